@@ -1,0 +1,28 @@
+# korvan_folder(<name> [DEPS lib...] [TEST_DEPS lib...])
+#
+# One static library per source folder, made of the folder's *.cpp, and one
+# GoogleTest program made of its tests/*.cpp, registered with CTest as a single
+# test. The library is called korvan_<name>, the test program <name>_tests.
+# Include paths are rooted at src/, so headers are included as
+# "foundation/SwapFile.h".
+function(korvan_folder name)
+  cmake_parse_arguments(KF "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(korvan_${name} STATIC ${sources})
+  target_include_directories(korvan_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(korvan_${name} PUBLIC ${KF_DEPS})
+
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(test_sources AND NOT KORVAN_FUZZ)
+    add_executable(${name}_tests ${test_sources})
+    target_link_libraries(${name}_tests PRIVATE korvan_${name} ${KF_TEST_DEPS}
+                          GTest::gtest GTest::gtest_main GTest::gmock)
+    target_compile_definitions(${name}_tests PRIVATE
+      KORVAN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+      KORVAN_BIN_DIR="${KORVAN_BIN_DIR}")
+    add_test(NAME ${name}_tests COMMAND ${name}_tests --gtest_brief=1)
+    set_tests_properties(${name}_tests PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+  endif()
+endfunction()

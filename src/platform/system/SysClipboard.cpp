@@ -1,0 +1,85 @@
+#include "platform/system/SysClipboard.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace sys {
+
+namespace {
+
+struct Registry {
+  std::vector<std::string> names;           // format 0xC000 + i
+  std::map<uint16_t, std::vector<uint8_t>> data;
+  ClipboardBackend* backend = nullptr;
+};
+
+Registry& Reg() {
+  static Registry r;
+  return r;
+}
+
+std::string Upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  return s;
+}
+
+}  // namespace
+
+uint16_t RegisterClipboardFormat(const std::string& name) {
+  if (name.empty()) return 0;
+  auto& r = Reg();
+  const std::string key = Upper(name);
+  for (size_t i = 0; i < r.names.size(); ++i)
+    if (Upper(r.names[i]) == key) return uint16_t(0xC000 + i);
+  if (r.names.size() >= 0x3FFF) return 0;
+  r.names.push_back(name);
+  return uint16_t(0xC000 + r.names.size() - 1);
+}
+
+std::string ClipboardFormatName(uint16_t format) {
+  auto& r = Reg();
+  if (format < 0xC000 || size_t(format - 0xC000) >= r.names.size()) return {};
+  return r.names[format - 0xC000];
+}
+
+bool SetClipboardData(uint16_t format, std::vector<uint8_t> data) {
+  auto& r = Reg();
+  if (r.backend) {
+    std::string name = ClipboardFormatName(format);
+    return !name.empty() && r.backend->Set(name, data);
+  }
+  r.data[format] = std::move(data);
+  return true;
+}
+
+bool GetClipboardData(uint16_t format, std::vector<uint8_t>& data) {
+  auto& r = Reg();
+  if (r.backend) {
+    std::string name = ClipboardFormatName(format);
+    return !name.empty() && r.backend->Get(name, data);
+  }
+  auto it = r.data.find(format);
+  if (it == r.data.end()) return false;
+  data = it->second;
+  return true;
+}
+
+bool ClipboardHasFormat(uint16_t format) {
+  auto& r = Reg();
+  if (r.backend) {
+    std::string name = ClipboardFormatName(format);
+    return !name.empty() && r.backend->Has(name);
+  }
+  return r.data.count(format) != 0;
+}
+
+void EmptyClipboard() {
+  auto& r = Reg();
+  if (r.backend) r.backend->Clear();
+  r.data.clear();
+}
+
+void SetClipboardBackend(ClipboardBackend* backend) { Reg().backend = backend; }
+
+}  // namespace sys

@@ -1,0 +1,113 @@
+#include "platform/system/SysFiles.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+
+namespace sys {
+
+namespace {
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace
+
+std::string TempFolder() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string folder = (dir && *dir) ? dir : "/tmp";
+  return WithSlash(folder);
+}
+
+std::string CurrentFolder() {
+  std::error_code ec;
+  auto p = std::filesystem::current_path(ec);
+  return ec ? std::string("./") : WithSlash(p.string());
+}
+
+std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix) {
+  // Like the system's unique-name service: a counter seeded at random, tried
+  // until a name is free; O_EXCL makes the claim atomic.
+  static std::mt19937 rng{std::random_device{}()};
+  static uint32_t counter = rng() & 0xFFFF;
+  for (int attempt = 0; attempt < 65536; ++attempt) {
+    counter = (counter + 1) & 0xFFFF;
+    if (counter == 0) counter = 1;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%X", counter);
+    std::string name = WithSlash(folder) + prefix + hex + ".TMP";
+    int fd = ::open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return name;
+    }
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+int64_t FreeDiskBytes(const std::string& path) {
+  std::filesystem::path p = ExpandFileName(path);
+  while (true) {
+    struct statvfs st {};
+    if (::statvfs(p.c_str(), &st) == 0) return int64_t(st.f_bavail) * int64_t(st.f_frsize);
+    if (!p.has_parent_path() || p.parent_path() == p) return -1;
+    p = p.parent_path();
+  }
+}
+
+std::string ExpandFileName(const std::string& path) {
+  std::filesystem::path p(path.empty() ? std::string(".") : path);
+  std::error_code ec;
+  auto abs = std::filesystem::absolute(p, ec);
+  if (ec) return path;
+  std::string out = abs.lexically_normal().string();
+  return out;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int64_t FileSize(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return int64_t(st.st_size);
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool TruncateFile(const std::string& path, int64_t size) {
+  return ::truncate(path.c_str(), off_t(size)) == 0;
+}
+
+std::string ExecutableFolder() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return CurrentFolder();
+  return WithSlash(exe.parent_path().string());
+}
+
+std::string UserName() {
+  if (struct passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name) return pw->pw_name;
+  const char* u = std::getenv("USER");
+  return u ? u : "user";
+}
+
+}  // namespace sys

@@ -1,0 +1,42 @@
+// File and folder services of the operating system, in the terms the rest of
+// the program needs: the temporary folder, unique temporary names, free space
+// and plain file facts. Folder values end with '/'.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace sys {
+
+// The temporary folder ($TMPDIR, else /tmp), with a trailing '/'.
+std::string TempFolder();
+
+// The process's current folder, with a trailing '/'.
+std::string CurrentFolder();
+
+// Creates an empty file named prefix + hexadecimal digits + ".TMP" in folder
+// (which ends with '/') that did not exist before, and returns its full name;
+// the empty string when no file could be created.
+std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix);
+
+// Free bytes for an unprivileged user on the file system that holds path (or
+// its nearest existing parent); -1 when it cannot be found out.
+int64_t FreeDiskBytes(const std::string& path);
+
+// Absolute, normalised form of a path (relative names are taken from the
+// current folder); the path does not have to exist.
+std::string ExpandFileName(const std::string& path);
+
+bool FileExists(const std::string& path);       // a regular file
+bool FolderExists(const std::string& path);
+int64_t FileSize(const std::string& path);      // -1 when there is no such file
+bool RemoveFile(const std::string& path);
+bool TruncateFile(const std::string& path, int64_t size);
+
+// Folder of the running executable, with a trailing '/'.
+std::string ExecutableFolder();
+
+// Login name of the user running the program.
+std::string UserName();
+
+}  // namespace sys
