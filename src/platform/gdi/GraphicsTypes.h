@@ -1,0 +1,139 @@
+// The drawing vocabulary shared by controls and canvases: colours, points,
+// rectangles, fonts, pens and brushes. Plain data with change notices; no
+// toolkit type appears here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// Colours are 0x00BBGGRR; a top byte of 0x02 asks for the nearest palette
+// colour on palette devices; 0x80000000 | n names system colour n.
+using TColor = uint32_t;
+
+constexpr TColor clBlack = 0x000000;
+constexpr TColor clMaroon = 0x000080;
+constexpr TColor clGreen = 0x008000;
+constexpr TColor clOlive = 0x008080;
+constexpr TColor clNavy = 0x800000;
+constexpr TColor clPurple = 0x800080;
+constexpr TColor clTeal = 0x808000;
+constexpr TColor clGray = 0x808080;
+constexpr TColor clSilver = 0xC0C0C0;
+constexpr TColor clRed = 0x0000FF;
+constexpr TColor clLime = 0x00FF00;
+constexpr TColor clYellow = 0x00FFFF;
+constexpr TColor clBlue = 0xFF0000;
+constexpr TColor clFuchsia = 0xFF00FF;
+constexpr TColor clAqua = 0xFFFF00;
+constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clNone = 0x1FFFFFFF;
+constexpr TColor clDefault = 0x20000000;
+constexpr TColor kPaletteFlag = 0x02000000;
+constexpr TColor kSystemColorFlag = 0x80000000;
+constexpr TColor clScrollBar = kSystemColorFlag | 0;
+constexpr TColor clBackground = kSystemColorFlag | 1;
+constexpr TColor clWindow = kSystemColorFlag | 5;
+constexpr TColor clWindowText = kSystemColorFlag | 8;
+constexpr TColor clHighlight = kSystemColorFlag | 13;
+constexpr TColor clHighlightText = kSystemColorFlag | 14;
+constexpr TColor clBtnFace = kSystemColorFlag | 15;
+constexpr TColor clBtnShadow = kSystemColorFlag | 16;
+constexpr TColor clGrayText = kSystemColorFlag | 17;
+constexpr TColor clBtnText = kSystemColorFlag | 18;
+constexpr TColor clInfoText = kSystemColorFlag | 23;
+constexpr TColor clInfoBk = kSystemColorFlag | 24;
+
+constexpr uint8_t GetRValue(TColor c) { return uint8_t(c & 0xFF); }
+constexpr uint8_t GetGValue(TColor c) { return uint8_t((c >> 8) & 0xFF); }
+constexpr uint8_t GetBValue(TColor c) { return uint8_t((c >> 16) & 0xFF); }
+constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
+  return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16);
+}
+
+struct TPoint {
+  int32_t x = 0;
+  int32_t y = 0;
+  friend bool operator==(const TPoint&, const TPoint&) = default;
+};
+
+struct TRect {
+  int32_t Left = 0;
+  int32_t Top = 0;
+  int32_t Right = 0;
+  int32_t Bottom = 0;
+  int32_t Width() const { return Right - Left; }
+  int32_t Height() const { return Bottom - Top; }
+  friend bool operator==(const TRect&, const TRect&) = default;
+};
+
+inline TRect Rect(int32_t l, int32_t t, int32_t r, int32_t b) { return TRect{l, t, r, b}; }
+inline TPoint Point(int32_t x, int32_t y) { return TPoint{x, y}; }
+
+using TNotifyChange = std::function<void()>;
+
+// Font styles as a bit set.
+enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+using TFontStyles = uint8_t;
+
+enum class TFontPitch : uint8_t { fpDefault, fpVariable, fpFixed };
+
+// Character sets keep their Windows numbers; fonts render Unicode whatever
+// the set, but the set is a property that stored settings read and write.
+constexpr uint8_t ANSI_CHARSET = 0;
+constexpr uint8_t DEFAULT_CHARSET = 1;
+constexpr uint8_t SYMBOL_CHARSET = 2;
+constexpr uint8_t EASTEUROPE_CHARSET = 238;
+
+class TFont {
+ public:
+  std::string Name = "DejaVu Sans";
+  // Height in pixels: negative for the character height, positive for the
+  // cell height. Size is in points; setting one sets the other through
+  // PixelsPerInch.
+  int32_t Height() const { return height_; }
+  void SetHeight(int32_t h) { height_ = h; Changed(); }
+  int32_t Size() const;
+  void SetSize(int32_t points);
+  TColor Color = clWindowText;
+  TFontStyles Style = 0;
+  uint8_t Charset = DEFAULT_CHARSET;
+  TFontPitch Pitch = TFontPitch::fpDefault;
+  int32_t Orientation = 0;  // escapement in tenths of a degree, counter-clockwise
+  int32_t PixelsPerInch = 96;
+  TNotifyChange OnChange;
+
+  void Assign(const TFont& other);
+  void Changed() { if (OnChange) OnChange(); }
+
+ private:
+  int32_t height_ = -11;  // 8 points at 96 pixels per inch
+};
+
+enum class TPenStyle : uint8_t { psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame };
+enum class TPenMode : uint8_t {
+  pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmNotCopy, pmMergePenNot, pmMaskPenNot,
+  pmMergeNotPen, pmMaskNotPen, pmMerge, pmNotMerge, pmMask, pmNotMask, pmXor, pmNotXor
+};
+
+class TPen {
+ public:
+  TColor Color = clBlack;
+  int32_t Width = 1;
+  TPenStyle Style = TPenStyle::psSolid;
+  TPenMode Mode = TPenMode::pmCopy;
+  TNotifyChange OnChange;
+  void Assign(const TPen& o) { Color = o.Color; Width = o.Width; Style = o.Style; Mode = o.Mode; Changed(); }
+  void Changed() { if (OnChange) OnChange(); }
+};
+
+enum class TBrushStyle : uint8_t { bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross };
+
+class TBrush {
+ public:
+  TColor Color = clWhite;
+  TBrushStyle Style = TBrushStyle::bsSolid;
+  TNotifyChange OnChange;
+  void Assign(const TBrush& o) { Color = o.Color; Style = o.Style; Changed(); }
+  void Changed() { if (OnChange) OnChange(); }
+};
