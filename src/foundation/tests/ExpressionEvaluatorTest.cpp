@@ -10,7 +10,20 @@
 
 namespace {
 
-TEST(ExpressionEvaluator, ValidExpressions) {
+// Numbers in the texts below use the point, whatever the user's locale says.
+class ExpressionEvaluator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = DecimalSeparator();
+    SetDecimalSeparator('.');
+  }
+  void TearDown() override { SetDecimalSeparator(old_); }
+
+ private:
+  char old_ = '.';
+};
+
+TEST_F(ExpressionEvaluator, ValidExpressions) {
   const struct {
     const char* text;
     double value;
@@ -34,7 +47,7 @@ TEST(ExpressionEvaluator, ValidExpressions) {
   }
 }
 
-TEST(ExpressionEvaluator, InvalidTextsGiveFalseAndZero) {
+TEST_F(ExpressionEvaluator, InvalidTextsGiveFalseAndZero) {
   const char* cases[] = {
       "",          "   ",        "2*-3",      "SIN 30",    "1/0",       "LN(-1)",    "LN(0)",
       "SQRT(-4)",  "ARCSIN(2)",  "ARCTANH(1)", "EXP(1000)", "1E308*10",  "(2+3",      "2+3)",
@@ -49,8 +62,7 @@ TEST(ExpressionEvaluator, InvalidTextsGiveFalseAndZero) {
   }
 }
 
-TEST(ExpressionEvaluator, NumbersFollowTheDecimalSeparator) {
-  char old = DecimalSeparator();
+TEST_F(ExpressionEvaluator, NumbersFollowTheDecimalSeparator) {
   SetDecimalSeparator(',');
   double v = 0;
   EXPECT_TRUE(EvaluateExpression("1,5*2", v));
@@ -58,10 +70,9 @@ TEST(ExpressionEvaluator, NumbersFollowTheDecimalSeparator) {
   EXPECT_TRUE(EvaluateExpression(",5+1", v));
   EXPECT_EQ(v, 1.5);
   EXPECT_FALSE(EvaluateExpression("1.5*2", v));
-  SetDecimalSeparator(old);
 }
 
-TEST(ExpressionEvaluator, OneEvaluatorServesSeveralTexts) {
+TEST_F(ExpressionEvaluator, OneEvaluatorServesSeveralTexts) {
   TExpressionEvaluator e;
   EXPECT_TRUE(e.Evaluate("1+1"));
   EXPECT_EQ(e.Result, 2);
@@ -70,7 +81,7 @@ TEST(ExpressionEvaluator, OneEvaluatorServesSeveralTexts) {
   EXPECT_EQ(e.Result, 9);
 }
 
-TEST(ExpressionEvaluator, HugeInputsFailWithoutCrashing) {
+TEST_F(ExpressionEvaluator, HugeInputsFailWithoutCrashing) {
   const int n = 1000000;
   double v = -1;
   // Long but flat: reduces as it goes and stays valid.
@@ -94,7 +105,7 @@ TEST(ExpressionEvaluator, HugeInputsFailWithoutCrashing) {
   EXPECT_FALSE(EvaluateExpression(std::string(n, '9') + "x", v));
 }
 
-TEST(ExpressionEvaluator, StacksAndRules) {
+TEST_F(ExpressionEvaluator, StacksAndRules) {
   TDoubleStack d(2);
   d.Push(1);
   d.Push(2);
