@@ -1,5 +1,6 @@
 #include "foundation/IniFile.h"
 
+#include "foundation/Mertek.h"
 #include "foundation/ShellHooks.h"
 #include "foundation/TextProcs.h"
 #include "platform/system/Exception.h"
@@ -378,6 +379,30 @@ void TKorvIniFile::SaveRealSettings(const TRealSettings& r) {
   SetPenWidth1(r[12]);
   SetPenWidth2(r[13]);
   SetPenWidth3(r[14]);
+}
+
+// ---- Margins unit -----------------------------------------------------------
+
+void TKorvIniFile::LoadMarginsUnit(TMertekObj& unit) {
+  int32_t display = 1, exponent = 0, decimals = 1;  // millimetres, fixed form, 1 decimal
+  const std::vector<std::string> fields = SplitCommas(ReadString("Margins", "Unit", "1,0,1"));
+  if (fields.size() == 3) {
+    int32_t v = 0;
+    if (ParseDecimal(fields[0], v)) display = v;
+    if (ParseDecimal(fields[1], v)) exponent = v;
+    if (ParseDecimal(fields[2], v)) decimals = v;
+  }
+  unit.BaseUnit = 1;
+  unit.DisplayUnit = display;
+  unit.ExponentForm = exponent == 1;
+  unit.Decimals = decimals;
+  unit.ExponentDigits = 5;
+  unit.FixedPrecision = 9;
+}
+
+void TKorvIniFile::SaveMarginsUnit(const TMertekObj& unit) {
+  WriteString("Margins", "Unit", std::to_string(unit.DisplayUnit) + "," + (unit.ExponentForm ? "1" : "0") + "," +
+                                     std::to_string(unit.Decimals));
 }
 
 // ---- Language and version -------------------------------------------------
