@@ -74,7 +74,7 @@ TEST_F(PresetFileTest, SaveAndLoadKeepEveryPreset) {
   presets.Put(2, &rec);
   presets.SaveToIni(folder_.File("KVUNITS.INI"));
   presets.Get(2, &rec);
-  EXPECT_EQ(rec.units[5].displayUnit, 0);
+  EXPECT_EQ(int32_t{rec.units[5].displayUnit}, 0);
 
   TKvUnitFile back;
   back.Create();
@@ -87,7 +87,7 @@ TEST_F(PresetFileTest, SaveAndLoadKeepEveryPreset) {
   EXPECT_EQ(back.FindByUnits(Filled(7)), 0);
   back.Get(2, &rec);
   EXPECT_EQ(rec.name.Get(), "Mine");
-  EXPECT_EQ(rec.units[5].displayUnit, 1);
+  EXPECT_EQ(int32_t{rec.units[5].displayUnit}, 1);
 
   back.Delete(2);
   back.SaveToIni(folder_.File("KVUNITS.INI"));
@@ -166,7 +166,7 @@ TEST(ShippedPresets, EveryKindHasADisplayUnit) {
     for (int64_t i = 1; i <= presets.Count(); ++i) {
       TKvUnitRec rec;
       presets.Get(i, &rec);
-      for (int32_t k = 1; k <= kQuantityKindCount; ++k) EXPECT_GT(rec.units[k].displayUnit, 0) << file << " " << k;
+      for (int32_t k = 1; k <= kQuantityKindCount; ++k) EXPECT_GT(int32_t{rec.units[k].displayUnit}, 0) << file << " " << k;
     }
   }
   TKvUnitFile defaults;
