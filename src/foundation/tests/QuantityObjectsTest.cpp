@@ -174,6 +174,21 @@ TEST_F(GlobalQuantitiesTest, UnitSystemTakesDefaultsWhereUnset) {
   SetupQuantity(99, 1, -1);  // no such kind: nothing
 }
 
+// A damaged preset can put any numbers into the unit system; values are still
+// written, in the reference unit where the unit does not exist.
+TEST_F(GlobalQuantitiesTest, HostileSettingsStillFormat) {
+  const TUnitSetting hostile[] = {{2000000000, 0, 2000000000}, {-5, 1, -7}, {3, 1, 2000000000}, {999, 0, -1}};
+  for (const TUnitSetting& s : hostile) {
+    for (int32_t k = 1; k <= kQuantityKindCount; ++k) CurrentUnits[k] = s;
+    ApplyUnitSystem();
+    for (int32_t k = 1; k <= kQuantityKindCount; ++k) {
+      const std::string text = GetQuantityObject(k)->FormatValue(1234.5, true);
+      EXPECT_FALSE(text.empty()) << k;
+      EXPECT_LT(text.size(), 200u) << k;
+    }
+  }
+}
+
 TEST_F(GlobalQuantitiesTest, MarginsUnitFromTheSettings) {
   ScratchFolder folder;
   TKorvIniFile ini(folder.File("User_test.ini"));
