@@ -315,6 +315,12 @@ template <class Less>
 void TSwapFile::QuickSort(Less& less) {
   if (count_ < 2) return;
   uint8_t* pivot = buf3_.get();
+  uint8_t* tmp = buf2_.get();
+  // An in-memory store holds every record in its one page: the loops may
+  // address records directly. Paged stores go through the page lookup.
+  const bool direct = inMemory_ && curSlot_ == 1;
+  const int32_t R = recSize_;
+  auto rec = [&](int64_t i) { return direct ? pages_ + (i - 1) * R : GetRecordPtr(i); };
   TQSortVerem stack;
   stack.Create(count_);
   TQSortVerem::Pair range;
@@ -322,14 +328,24 @@ void TSwapFile::QuickSort(Less& less) {
     int64_t lo = range.low, hi = range.high;
     do {
       int64_t i = lo, j = hi;
-      std::memcpy(pivot, GetRecordPtr(lo + (hi - lo) / 2), size_t(recSize_));
+      CopyRecord(pivot, rec(lo + (hi - lo) / 2), R);
       do {
         // The bounds only matter for an order that is not a strict weak
         // ordering; with a sound one the scans stop at the pivot.
-        while (i < hi && less(GetRecordPtr(i), pivot)) ++i;
-        while (j > lo && less(pivot, GetRecordPtr(j))) --j;
+        while (i < hi && less(rec(i), pivot)) ++i;
+        while (j > lo && less(pivot, rec(j))) --j;
         if (i <= j) {
-          Exchange(i, j);
+          if (direct) {
+            if (i != j) {
+              uint8_t* a = rec(i);
+              uint8_t* b = rec(j);
+              CopyRecord(tmp, a, R);
+              CopyRecord(a, b, R);
+              CopyRecord(b, tmp, R);
+            }
+          } else {
+            Exchange(i, j);
+          }
           ++i;
           --j;
         }
@@ -338,6 +354,7 @@ void TSwapFile::QuickSort(Less& less) {
       hi = j;
     } while (lo < hi);
   }
+  if (direct) MarkDirty();
 }
 
 template <class Less>
