@@ -228,7 +228,10 @@ uint8_t* TSwapFile::LocateSlow(int64_t i) {
   }
   if (inMemory_ && (pageRecs_ < count_ || pageRecs_ < i)) {
     const int64_t prevLast = curLast_;
-    GrowPage(std::max({count_ - pageRecs_, i - pageRecs_, int64_t(growStep_)}));
+    // At least the growth step, and at least the page again, so that a
+    // store filled record by record is copied a bounded number of times.
+    GrowPage(std::max({count_ - pageRecs_, i - pageRecs_, int64_t(growStep_),
+                       int64_t(pageRecs_)}));
     if (prevLast < count_) LoadPage(1);
   } else {
     LoadPage(inMemory_ ? 1 : s);
@@ -285,8 +288,14 @@ void TSwapFile::WriteAllBack() {
 void TSwapFile::ResizePage(int64_t records) {
   if (records > std::numeric_limits<int32_t>::max() || records < 1) Fail(sweMemory);
   const int64_t bytes = records * recSize_;
-  auto* p = static_cast<uint8_t*>(std::realloc(pages_, size_t(bytes)));
+  // A fresh block and one copy of the records that exist, rather than
+  // realloc: a large block moved by realloc gets its pages remapped, which
+  // some systems then serve far slower on every later access.
+  auto* p = static_cast<uint8_t*>(std::malloc(size_t(bytes)));
   if (!p) Fail(sweMemory);
+  const int64_t keep = std::min(std::min(count_, records) * recSize_, pageBytes_);
+  if (keep > 0) std::memcpy(p, pages_, size_t(keep));
+  std::free(pages_);
   pages_ = p;
   pageRecs_ = int32_t(records);
   pageBytes_ = bytes;
@@ -304,7 +313,10 @@ void TSwapFile::GrowPage(int64_t d) {
 
 void TSwapFile::Trim() {
   if (!inMemory_ || !made_) return;
-  if (pageRecs_ > basePageRecs_ && pageRecs_ - count_ > shrinkSlack_)
+  // Only once three quarters of the page are spare: a store that shrinks by
+  // a record and grows by one again must not copy itself each time.
+  const int64_t spare = pageRecs_ - count_;
+  if (pageRecs_ > basePageRecs_ && spare > shrinkSlack_ && spare > pageRecs_ / 4 * 3)
     ResizePage(std::max<int64_t>(count_, basePageRecs_));
 }
 

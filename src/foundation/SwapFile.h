@@ -90,7 +90,7 @@ class TSwapFile {
   // Copies record i; outside 1..Count the buffer gets zeros and false.
   bool Get(int64_t i, void* buffer) const {
     if (i >= curFirst_ && i <= curLast_ && i <= count_) {
-      std::memcpy(buffer, curMem_ + (i - curFirst_) * recSize_, size_t(recSize_));
+      CopyRecord(buffer, curMem_ + (i - curFirst_) * recSize_, recSize_);
       return true;
     }
     return const_cast<TSwapFile*>(this)->GetSlow(i, buffer);
@@ -98,7 +98,7 @@ class TSwapFile {
   // Writes record i (i >= 1), raising the count to i; nothing when read-only.
   void Put(int64_t i, const void* buffer) {
     if (i >= curFirst_ && i <= curLast_ && !readOnly_) {
-      std::memcpy(curMem_ + (i - curFirst_) * recSize_, buffer, size_t(recSize_));
+      CopyRecord(curMem_ + (i - curFirst_) * recSize_, buffer, recSize_);
       *curDirty_ = true;
       if (i > count_) count_ = i;
       return;
@@ -189,6 +189,25 @@ class TSwapFile {
   void MarkDirty() { *curDirty_ = true; }
   // Last record of the page that the last Locate made current.
   int64_t LocatedEnd() const { return curLast_; }
+
+  // One record; the common small sizes as plain moves, not a library call.
+  // Inlined into a caller with a small buffer, the compiler sees the cases
+  // of larger sizes too, which the record size never selects there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+  static void CopyRecord(void* dst, const void* src, int32_t size) {
+    switch (size) {
+      case 4: std::memcpy(dst, src, 4); break;
+      case 8: std::memcpy(dst, src, 8); break;
+      case 1: std::memcpy(dst, src, 1); break;
+      case 2: std::memcpy(dst, src, 2); break;
+      case 16: std::memcpy(dst, src, 16); break;
+      default: std::memcpy(dst, src, size_t(size));
+    }
+  }
+#pragma GCC diagnostic pop
 
   // What the typed stores read directly.
   int64_t count_ = 0;
@@ -296,6 +315,12 @@ template <class Less>
 void TSwapFile::QuickSort(Less& less) {
   if (count_ < 2) return;
   uint8_t* pivot = buf3_.get();
+  uint8_t* tmp = buf2_.get();
+  // An in-memory store holds every record in its one page: the loops may
+  // address records directly. Paged stores go through the page lookup.
+  const bool direct = inMemory_ && curSlot_ == 1;
+  const int32_t R = recSize_;
+  auto rec = [&](int64_t i) { return direct ? pages_ + (i - 1) * R : GetRecordPtr(i); };
   TQSortVerem stack;
   stack.Create(count_);
   TQSortVerem::Pair range;
@@ -303,14 +328,24 @@ void TSwapFile::QuickSort(Less& less) {
     int64_t lo = range.low, hi = range.high;
     do {
       int64_t i = lo, j = hi;
-      std::memcpy(pivot, GetRecordPtr(lo + (hi - lo) / 2), size_t(recSize_));
+      CopyRecord(pivot, rec(lo + (hi - lo) / 2), R);
       do {
         // The bounds only matter for an order that is not a strict weak
         // ordering; with a sound one the scans stop at the pivot.
-        while (i < hi && less(GetRecordPtr(i), pivot)) ++i;
-        while (j > lo && less(pivot, GetRecordPtr(j))) --j;
+        while (i < hi && less(rec(i), pivot)) ++i;
+        while (j > lo && less(pivot, rec(j))) --j;
         if (i <= j) {
-          Exchange(i, j);
+          if (direct) {
+            if (i != j) {
+              uint8_t* a = rec(i);
+              uint8_t* b = rec(j);
+              CopyRecord(tmp, a, R);
+              CopyRecord(a, b, R);
+              CopyRecord(b, tmp, R);
+            }
+          } else {
+            Exchange(i, j);
+          }
           ++i;
           --j;
         }
@@ -319,6 +354,7 @@ void TSwapFile::QuickSort(Less& less) {
       hi = j;
     } while (lo < hi);
   }
+  if (direct) MarkDirty();
 }
 
 template <class Less>
