@@ -73,6 +73,7 @@ TEST_P(TriangulationTable, CoversTheRegionExactly) {
                      0};
     EXPECT_TRUE(PointInPolygonXY(outline, static_cast<int32_t>(outline.size()) - 1, g)) << c.name;
     for (const auto& h : c.holes) {
+      if (h.size() < 3) continue;  // encloses nothing
       const TVector3A hole = h.front() == h.back() ? h : Closed(h);
       EXPECT_FALSE(PointInPolygonXY(hole, static_cast<int32_t>(hole.size()) - 1, g)) << c.name;
     }
