@@ -88,6 +88,10 @@ void TriangulatePolygon(const TVector3A& outer, const TPoliXYList& holes, TTrian
   gluTessCallback(tess, GLU_TESS_COMBINE_DATA, reinterpret_cast<_GLUfuncptr>(&OnCombine));
   gluTessCallback(tess, GLU_TESS_ERROR_DATA, reinterpret_cast<_GLUfuncptr>(&OnError));
   TessWork work;
+  // A region of n points and h holes gives n + 2h - 2 triangles when simple.
+  size_t expected = outer.size() + 2 * holes.size();
+  for (const TVector3A& hole : holes) expected += hole.size();
+  work.triangles.reserve(expected);
   gluTessBeginPolygon(tess, &work);
   PassContour(tess, outer);
   for (const TVector3A& hole : holes) PassContour(tess, hole);
