@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -217,6 +218,148 @@ void PolygonExtremes(const TVector3A& points, TBox3& box, int32_t (&indices)[6])
   }
 }
 
+namespace {
+
+// A uniform grid of square cells over a plan box, holding item indices in one
+// contiguous array (cell c owns items[start[c] .. start[c + 1])). It lets the
+// validity test compare only items that share a cell instead of every pair.
+struct PlanGrid {
+  double x0 = 0, y0 = 0, h = 1;
+  int32_t gx = 1, gy = 1;
+  std::vector<int32_t> start, items;
+
+  void Frame(const TBox3& box, double cell) {
+    x0 = box.min.x;
+    y0 = box.min.y;
+    const double dx = box.max.x - box.min.x, dy = box.max.y - box.min.y;
+    gx = gy = 1;
+    h = 1;
+    // Coordinates that are not finite leave one cell: every pair is compared.
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(cell)) return;
+    // At most 4096 cells a side: beyond that the cells grow instead.
+    h = MaxDouble(cell, MaxDouble(dx, dy) / 4096.0);
+    if (!(h > 0)) {
+      h = 1;
+      return;
+    }
+    gx = static_cast<int32_t>(MinDouble(dx / h, 4096.0)) + 1;
+    gy = static_cast<int32_t>(MinDouble(dy / h, 4096.0)) + 1;
+  }
+  int32_t Cx(double x) const { return Clip(std::floor((x - x0) / h), gx); }
+  int32_t Cy(double y) const { return Clip(std::floor((y - y0) / h), gy); }
+  static int32_t Clip(double c, int32_t n) {
+    if (!(c > 0)) return 0;  // also a not-a-number
+    return c >= n ? n - 1 : static_cast<int32_t>(c);
+  }
+  size_t Cells() const { return static_cast<size_t>(gx) * static_cast<size_t>(gy); }
+
+  // Fills the grid from items given as cell rectangles [cx0, cx1] x [cy0, cy1].
+  template <class RectOf>
+  void Fill(int32_t count, RectOf rectOf) {
+    start.assign(Cells() + 1, 0);
+    int32_t r[4];
+    for (int32_t i = 0; i < count; ++i) {
+      rectOf(i, r);
+      for (int32_t cy = r[2]; cy <= r[3]; ++cy)
+        for (int32_t cx = r[0]; cx <= r[1]; ++cx) ++start[static_cast<size_t>(cy) * gx + cx + 1];
+    }
+    for (size_t c = 0; c < Cells(); ++c) start[c + 1] += start[c];
+    items.assign(static_cast<size_t>(start[Cells()]), 0);
+    std::vector<int32_t> fill(start.begin(), start.end() - 1);
+    for (int32_t i = 0; i < count; ++i) {
+      rectOf(i, r);
+      for (int32_t cy = r[2]; cy <= r[3]; ++cy)
+        for (int32_t cx = r[0]; cx <= r[1]; ++cx) items[fill[static_cast<size_t>(cy) * gx + cx]++] = i;
+    }
+  }
+};
+
+bool HasCoincidentVertices(const TVector3A& kept, int32_t count, double tol) {
+  TBox3 box;
+  BoxInitEmpty(box);
+  for (int32_t i = 0; i < count; ++i) BoxExtendXY(box, kept[i]);
+  PlanGrid g;
+  g.Frame(box, MaxDouble(tol, MaxDouble(box.max.x - box.min.x, box.max.y - box.min.y) /
+                                  std::ceil(std::sqrt(static_cast<double>(count)))));
+  g.Fill(count, [&](int32_t i, int32_t (&r)[4]) {
+    r[0] = r[1] = g.Cx(kept[i].x);
+    r[2] = r[3] = g.Cy(kept[i].y);
+  });
+  // Cells are at least tol wide, so a pair within tol lies in neighbouring cells.
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t cx = g.Cx(kept[i].x), cy = g.Cy(kept[i].y);
+    for (int32_t y = MaxInt(cy - 1, 0); y <= MinInt(cy + 1, g.gy - 1); ++y)
+      for (int32_t x = MaxInt(cx - 1, 0); x <= MinInt(cx + 1, g.gx - 1); ++x) {
+        const size_t c = static_cast<size_t>(y) * g.gx + x;
+        for (int32_t k = g.start[c]; k < g.start[c + 1]; ++k) {
+          const int32_t j = g.items[k];
+          if (j != i && PlanDistance(kept[i], kept[j]) <= tol) return true;
+        }
+      }
+  }
+  return false;
+}
+
+bool HasCrossingEdges(const TVector3A& kept, int32_t high) {
+  // Edge 0 is the closing edge (last, first); edge e > 0 is (e - 1, e).
+  const int32_t edges = high + 1;
+  auto ends = [&](int32_t e, const TVector3*& p, const TVector3*& q) {
+    p = e == 0 ? &kept[high] : &kept[e - 1];
+    q = e == 0 ? &kept[0] : &kept[e];
+  };
+  TBox3 box;
+  BoxInitEmpty(box);
+  double scale = 0;
+  for (int32_t i = 0; i <= high; ++i) {
+    BoxExtendXY(box, kept[i]);
+    scale = MaxDouble(scale, MaxDouble(std::fabs(kept[i].x), std::fabs(kept[i].y)));
+  }
+  const double w = MaxDouble(box.max.x - box.min.x, box.max.y - box.min.y);
+  // Edges that cross properly share a point, so their boxes meet; the margin
+  // covers rounding only.
+  const double pad = 1e-9 * (w + scale);
+  PlanGrid g;
+  double sideCells = std::ceil(std::sqrt(static_cast<double>(edges)));
+  for (;;) {
+    g.Frame(box, w / sideCells);
+    size_t covered = 0;
+    for (int32_t e = 0; e < edges; ++e) {
+      const TVector3 *p, *q;
+      ends(e, p, q);
+      const size_t nx = static_cast<size_t>(g.Cx(MaxDouble(p->x, q->x) + pad) -
+                                            g.Cx(MinDouble(p->x, q->x) - pad) + 1);
+      const size_t ny = static_cast<size_t>(g.Cy(MaxDouble(p->y, q->y) + pad) -
+                                            g.Cy(MinDouble(p->y, q->y) - pad) + 1);
+      covered += nx * ny;
+    }
+    // Long edges cover many cells; coarsen until the grid stays near linear
+    // in size (one cell compares every pair, as a plain double loop would).
+    if (covered <= 16 * static_cast<size_t>(edges) + 4096 || sideCells <= 1) break;
+    sideCells = std::floor(sideCells / 2);
+  }
+  g.Fill(edges, [&](int32_t e, int32_t (&r)[4]) {
+    const TVector3 *p, *q;
+    ends(e, p, q);
+    r[0] = g.Cx(MinDouble(p->x, q->x) - pad);
+    r[1] = g.Cx(MaxDouble(p->x, q->x) + pad);
+    r[2] = g.Cy(MinDouble(p->y, q->y) - pad);
+    r[3] = g.Cy(MaxDouble(p->y, q->y) + pad);
+  });
+  for (size_t c = 0; c < g.Cells(); ++c)
+    for (int32_t a = g.start[c]; a < g.start[c + 1]; ++a) {
+      const TVector3 *p, *q;
+      ends(g.items[a], p, q);
+      for (int32_t b = a + 1; b < g.start[c + 1]; ++b) {
+        const TVector3 *r, *s;
+        ends(g.items[b], r, s);
+        if (PlanSegmentsCross(*p, *q, *r, *s)) return true;
+      }
+    }
+  return false;
+}
+
+}  // namespace
+
 bool IsPolygonSelfIntersectingXY(const TVector3A& points, double tol) {
   if (points.size() < 4) return false;
   TVector3A kept;
@@ -224,21 +367,12 @@ bool IsPolygonSelfIntersectingXY(const TVector3A& points, double tol) {
   kept.push_back(points[0]);
   for (size_t i = 1; i < points.size(); ++i)
     if (PlanDistance(points[i], kept.back()) > tol) kept.push_back(points[i]);
-  const size_t n = kept.size();
-  if (n <= 3) return false;
-  const size_t high = n - 1;
-  // Coincident vertices (the closing point, last, is left out).
-  for (size_t a = 1; a < high; ++a)
-    for (size_t b = 0; b < a; ++b)
-      if (PlanDistance(kept[a], kept[b]) <= tol) return true;
-  // Crossing edges, the closing edge (last, first) included.
-  for (size_t e = 0; e <= high; ++e) {
-    const TVector3& p = e == 0 ? kept[high] : kept[e - 1];
-    const TVector3& q = e == 0 ? kept[0] : kept[e];
-    for (size_t j = 0; j < high; ++j)
-      if (PlanSegmentsCross(p, q, kept[j], kept[j + 1])) return true;
-  }
-  return false;
+  if (kept.size() <= 3) return false;
+  const int32_t high = static_cast<int32_t>(kept.size()) - 1;
+  // Any two vertices within tol (the closing point, last, left out), then any
+  // two edges that cross properly, the closing edge (last, first) included.
+  // Both look only at near neighbours on a grid, so large outlines stay fast.
+  return HasCoincidentVertices(kept, high, tol) || HasCrossingEdges(kept, high);
 }
 
 namespace {

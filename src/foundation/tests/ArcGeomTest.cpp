@@ -159,13 +159,16 @@ TEST(ArcGeom, LineCircleAndTangents) {
 
 TEST(ArcGeom, PointsAtTwoDistancesAndCylinder) {
   TVector3 a, b;
-  // Plan circles about p (radius 5) and q (radius 3), centres 4 apart: (4, ±3).
+  // Plan circles about p and q, both of radius 5, centres 6 apart: (3, ±4).
+  ASSERT_TRUE(PointsAtTwoDistances({0, 0, 0}, {6, 0, 0}, 3, 5, 5, a, b));
+  EXPECT_NEAR(a.x, 3, 1e-9);
+  EXPECT_NEAR(std::fabs(a.y), 4, 1e-9);
+  EXPECT_NEAR(b.y, -a.y, 1e-9);
+  // A common chord through q itself (radii 5 and 3, centres 4 apart) still
+  // gives the two points (4, ±3).
   ASSERT_TRUE(PointsAtTwoDistances({0, 0, 0}, {4, 0, 0}, 3, 5, 3, a, b));
   EXPECT_NEAR(a.x, 4, 1e-9);
   EXPECT_NEAR(std::fabs(a.y), 3, 1e-9);
-  EXPECT_NEAR(b.y, -a.y, 1e-9);
-  // The chord through q itself (g = 0) still gives the two points.
-  ASSERT_TRUE(PointsAtTwoDistances({0, 0, 0}, {4, 0, 0}, 3, 5, 3, a, b));
   // p lifted by 3 along z: the sphere of radius 5 cuts the plane z = 0 in radius 4.
   ASSERT_TRUE(PointsAtTwoDistances({0, 0, 3}, {5, 0, 0}, 3, 5, 3, a, b));
   EXPECT_NEAR(PointDistance(a, {0, 0, 3}), 5, 1e-9);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <numbers>
 
 namespace {
 
@@ -254,4 +256,70 @@ TEST(PolygonGeom, ListUtilities) {
   EXPECT_EQ(set[3], UnitSquare);
   CopyVectorArray(set[1], r);
   EXPECT_EQ(r, UnitSquare);
+}
+
+namespace {
+
+// Every pair compared, the plain way: the grid search must agree with it.
+bool SelfIntersectingByAllPairs(const TVector3A& points, double tol) {
+  if (points.size() < 4) return false;
+  TVector3A k{points[0]};
+  for (size_t i = 1; i < points.size(); ++i)
+    if (PlanDistance(points[i], k.back()) > tol) k.push_back(points[i]);
+  if (k.size() <= 3) return false;
+  const size_t high = k.size() - 1;
+  for (size_t a = 1; a < high; ++a)
+    for (size_t b = 0; b < a; ++b)
+      if (PlanDistance(k[a], k[b]) <= tol) return true;
+  for (size_t e = 0; e <= high; ++e)
+    for (size_t j = 0; j < high; ++j)
+      if (PlanSegmentsCross(e == 0 ? k[high] : k[e - 1], e == 0 ? k[0] : k[e], k[j], k[j + 1]))
+        return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(PolygonGeom, SelfIntersectionAgreesWithComparingEveryPair) {
+  // Random walks (mostly crossing), jittered circles (mostly simple), spiky
+  // stars and long diagonal zigzags (edges that span the whole outline).
+  uint32_t seed = 12345;
+  auto rnd = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / 16777216.0;
+  };
+  int crossing = 0, simple = 0;
+  for (int trial = 0; trial < 240; ++trial) {
+    const int kind = trial % 4;
+    const int n = 4 + static_cast<int>(rnd() * (trial < 200 ? 40 : 400));
+    TVector3A p;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n;
+      switch (kind) {
+        case 0: p.push_back({rnd() * 10, rnd() * 10, 0}); break;
+        case 1: p.push_back({std::cos(a) * (5 + 0.2 * rnd()), std::sin(a) * (5 + 0.2 * rnd()), 0}); break;
+        case 2: p.push_back({std::cos(a) * (i % 2 ? 2 : 5), std::sin(a) * (i % 2 ? 2 : 5), 0}); break;
+        default: p.push_back({i % 2 ? 10.0 : 0.0, i + rnd() * 3, 0}); break;
+      }
+    }
+    if (trial % 3 == 0) p.push_back(p.front());
+    if (trial % 7 == 0) p[n / 2] = p[n / 3];  // a repeated vertex
+    const double tol = trial % 5 == 0 ? 0.3 : 1e-6;
+    const bool expected = SelfIntersectingByAllPairs(p, tol);
+    EXPECT_EQ(IsPolygonSelfIntersectingXY(p, tol), expected) << "trial " << trial;
+    (expected ? crossing : simple)++;
+  }
+  EXPECT_GT(crossing, 20);
+  EXPECT_GT(simple, 20);
+}
+
+TEST(PolygonGeom, SelfIntersectionWithCoordinatesThatAreNotFinite) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double bad : {inf, -inf, nan}) {
+    TVector3A p = {{0, 0, 0}, {1, 0, 0}, {bad, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+    EXPECT_EQ(IsPolygonSelfIntersectingXY(p, 1e-6), SelfIntersectingByAllPairs(p, 1e-6));
+    p[2] = {1, bad, 0};
+    EXPECT_EQ(IsPolygonSelfIntersectingXY(p, 1e-6), SelfIntersectingByAllPairs(p, 1e-6));
+  }
 }
