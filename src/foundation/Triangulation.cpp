@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <cmath>
 #include <deque>
 
 static_assert(sizeof(TVector3) == 3 * sizeof(GLdouble), "a point must be three packed doubles");
@@ -75,11 +76,22 @@ void PassContour(GLUtesselator* tess, const TVector3A& points) {
   gluTessEndContour(tess);
 }
 
+bool HasNaN(const TVector3A& points) {
+  for (const TVector3& p : points)
+    if (std::isnan(p.x) || std::isnan(p.y) || std::isnan(p.z)) return true;
+  return false;
+}
+
 }  // namespace
 
 void TriangulatePolygon(const TVector3A& outer, const TPoliXYList& holes, TTriangList& triangles) {
   triangles.clear();
   if (outer.size() < 3) return;
+  // The tessellator clamps huge coordinates but crashes on a not-a-number (as a
+  // damaged model can hold); such a region has no triangles.
+  if (HasNaN(outer)) return;
+  for (const TVector3A& hole : holes)
+    if (HasNaN(hole)) return;
   GLUtesselator* tess = gluNewTess();
   if (tess == nullptr) return;
   gluTessCallback(tess, GLU_TESS_BEGIN_DATA, reinterpret_cast<_GLUfuncptr>(&OnBegin));

@@ -7,6 +7,7 @@
 
 // triangles := the triangles of the region bounded by outer less holes. A
 // contour's last point is left out when it repeats its first byte for byte.
-// An outline of fewer than three points gives no triangles; a tessellator
-// error keeps the triangles reported before it.
+// An outline of fewer than three points, or a contour with a not-a-number
+// coordinate, gives no triangles; a tessellator error keeps the triangles
+// reported before it.
 void TriangulatePolygon(const TVector3A& outer, const TPoliXYList& holes, TTriangList& triangles);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -131,4 +132,17 @@ TEST(Triangulation, CallsDoNotShareState) {
   b = a;
   TriangulatePolygon({{0, 0, 0}, {1, 0, 0}}, {}, b);
   EXPECT_TRUE(b.empty());
+}
+
+TEST(Triangulation, CoordinatesThatAreNotNumbersGiveNoTriangles) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  TTriangList tri;
+  TriangulatePolygon({{0, 0, 0}, {2, 0, 0}, {2, nan, 0}, {0, 2, 0}}, {}, tri);
+  EXPECT_TRUE(tri.empty());
+  TriangulatePolygon(Square(0, 0, 2), {{{0.5, 0.5, 0}, {1, 1, nan}, {1.5, 0.5, 0}}}, tri);
+  EXPECT_TRUE(tri.empty());
+  // Huge and infinite coordinates are clamped by the tessellator, not fatal.
+  const double inf = std::numeric_limits<double>::infinity();
+  TriangulatePolygon({{0, 0, 0}, {2, 0, 0}, {2, inf, 0}, {0, 2, 0}}, {}, tri);
+  EXPECT_EQ(tri.size(), 2u);
 }
