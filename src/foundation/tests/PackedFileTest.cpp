@@ -216,6 +216,20 @@ TEST_F(PackedFileTest, BlockViewsReadTheFileInPlace) {
   TSwapFile none;
   none.CreateOnBlock(f, 77, 12, 16, 3, 0);
   EXPECT_EQ(none.Count(), 0);
+  {
+    // The container's file gone from the disk: the view cannot open it.
+    TPackedFile gone;
+    gone.CreateOpen(Path("gone.kvs"), 0, 0);
+    gone.WriteBlock(1, "data", 4);
+    std::filesystem::remove(Path("gone.kvs"));
+    TSwapFile lost;
+    try {
+      lost.CreateOnBlock(gone, 1, 1, 0, 0, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const ESwapFileError& e) {
+      EXPECT_EQ(e.Code, 3);
+    }
+  }
   // A container in memory gets its swap file for the view.
   TPackedFile mem;
   mem.Create();

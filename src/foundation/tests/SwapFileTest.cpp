@@ -326,7 +326,12 @@ TEST_F(SwapFileTest, NamedFilesKeepTheirRecordsAndShareModes) {
     for (int32_t i = 1; i <= 1000; ++i) s.Append(&i);
     // Another writer is refused while this store holds the file.
     TSwapFile second;
-    EXPECT_THROW(second.CreateOpen(name, 4, 0, 0), ESwapFileError);
+    try {
+      second.CreateOpen(name, 4, 0, 0);
+      ADD_FAILURE() << "two writers on one file";
+    } catch (const ESwapFileError& e) {
+      EXPECT_EQ(e.Code, 1);
+    }
   }
   EXPECT_EQ(std::filesystem::file_size(name), 4000u);
   {
@@ -377,6 +382,21 @@ TEST_F(SwapFileTest, SwapFilesCarryThePrefixAndGoWithTheirStore) {
     EXPECT_TRUE(std::filesystem::exists(mem.GetFileName()));
   }
   SetSwapFilePrefix(old);
+  // While an analysis runs, swap files go to the current folder instead.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::create_directory(Path("model"));
+  std::filesystem::current_path(Path("model"));
+  SwapMngr().SwapInCurrentFolder = true;
+  {
+    TSwapFile s;
+    s.CreateSwapped(8, 16, 2, 0);
+    EXPECT_EQ(std::filesystem::path(s.GetFileName()).parent_path(),
+              std::filesystem::current_path());
+  }
+  SwapMngr().SwapInCurrentFolder = false;
+  std::filesystem::current_path(cwd);
+  EXPECT_TRUE(std::filesystem::is_empty(Path("model")));
+  std::filesystem::remove(Path("model"));
 }
 
 TEST_F(SwapFileTest, FreeingTheManagerReleasesLiveStores) {
