@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -210,9 +211,25 @@ class TSwapFile {
 #pragma GCC diagnostic ignored "-Wstringop-overread"
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
   static void CopyRecord(void* dst, const void* src, int32_t size) {
-    if (size == 8) std::memcpy(dst, src, 8);
-    else if (size == 4) std::memcpy(dst, src, 4);
-    else std::memcpy(dst, src, size_t(size));
+    if (size == 8) {
+      std::memcpy(dst, src, 8);
+    } else if (size == 4) {
+      std::memcpy(dst, src, 4);
+    } else if (size >= 16 && size <= 256) {
+      // 16-byte moves, the last one overlapping: records never overlap
+      // each other, and a record copied onto itself stays as it is.
+      auto* d = static_cast<uint8_t*>(dst);
+      auto* s = static_cast<const uint8_t*>(src);
+      int32_t off = 0;
+      for (; off + 16 <= size; off += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + off),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + off)));
+      if (off < size)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size - 16)));
+    } else {
+      std::memcpy(dst, src, size_t(size));
+    }
   }
 #pragma GCC diagnostic pop
 
