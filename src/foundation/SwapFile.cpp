@@ -234,8 +234,12 @@ uint8_t* TSwapFile::LocateSlow(int64_t i) {
     const int64_t prevLast = curLast_;
     // At least the growth step, and at least the page again, so that a
     // store filled record by record is copied a bounded number of times.
-    GrowPage(std::max({count_ - pageRecs_, i - pageRecs_, int64_t(growStep_),
-                       int64_t(pageRecs_)}));
+    int64_t d = std::max({count_ - pageRecs_, i - pageRecs_, int64_t(growStep_),
+                          int64_t(pageRecs_)});
+    // Near the largest page, only what is needed rather than a refusal.
+    constexpr int64_t kMaxPage = std::numeric_limits<int32_t>::max();
+    if (pageRecs_ + d > kMaxPage) d = std::max(std::max(count_, i), kMaxPage) - pageRecs_;
+    GrowPage(d);
     if (prevLast < count_) LoadPage(1);
   } else {
     LoadPage(inMemory_ ? 1 : s);
