@@ -80,6 +80,15 @@ void TLineList::NoteAppended(int32_t Position) {
   EndsAt[static_cast<size_t>(r.EndPt)].push_back(Position);
 }
 
+void TLineList::RecordsChanged() {
+  RecordOf.clear();
+  for (int32_t r = 0; r < LineCount; ++r) {
+    const TSegmentRec& rec = Lines[static_cast<size_t>(r)];
+    RecordOf.try_emplace(PairKey(rec.StartPt, rec.EndPt), r);
+  }
+  Dirty = true;
+}
+
 int32_t TLineList::FindRecord(int32_t s, int32_t e) {
   auto it = RecordOf.find(PairKey(s, e));
   return it == RecordOf.end() ? -1 : it->second;

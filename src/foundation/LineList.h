@@ -103,6 +103,8 @@ class TLineList : public TObject {
   // Segment positions changed other than by appending: the look-up tables are
   // rebuilt on the next query.
   void PositionsChanged() { Dirty = true; }
+  // Segment records were changed in place: their look-up is rebuilt as well.
+  void RecordsChanged();
   std::unique_ptr<TIntegerList> CopyOf(const TIntegerList* List) const;
 
  private:
