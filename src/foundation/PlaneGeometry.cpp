@@ -128,8 +128,13 @@ bool IsPointOnSegment2D(const TPoint2d& a, const TPoint2d& b, const TPoint2d& p,
   if (std::fabs(dx) < tol && std::fabs(dy) < tol && SamePoint2D(a, p)) return true;
   if (p.x < Min2(a.x, b.x) - tol || p.x > Max2(a.x, b.x) + tol) return false;
   if (p.y < Min2(a.y, b.y) - tol || p.y > Max2(a.y, b.y) + tol) return false;
+  // A point equal to an end point lies on the segment, however steep it is.
+  if (SamePoint2D(a, p) || SamePoint2D(b, p)) return true;
   double x, y;
-  if (std::fabs(dx) >= tol) {
+  // Measure the offset across the segment's main direction: measured along y
+  // on a steep segment, it would grow with the slope and reject points that
+  // lie well within the tolerance of the segment.
+  if (std::fabs(dx) >= tol && std::fabs(dx) >= std::fabs(dy)) {
     y = a.y + dy * (p.x - a.x) / dx;
     x = p.x;
   } else {

@@ -97,6 +97,9 @@ class TPolygonList : public TObject {
 
  private:
   void CheckIndex(int32_t Index) const;
+  // Splits every segment at the start points, of this list and of Other, that
+  // lie on it.
+  void SplitAtTouchingPoints(const TPolygonList* Other);
   template <class F>
   void Guarded(const char* Name, F&& Body) const {
     try {

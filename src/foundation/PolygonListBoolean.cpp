@@ -253,8 +253,13 @@ void TPolygonList::CrossByOtherPolyList(const TPolygonList* B,
             std::vector<TPoint2d>& onS = splitsS[static_cast<size_t>(base + j)];
             std::vector<TPoint2d>& onT = splitsT[static_cast<size_t>(t)];
             if (!collinear) {
-              if (!SamePoint2D(x, s1) && !SamePoint2D(x, s2)) onS.push_back(x);
-              if (!SamePoint2D(x, t1) && !SamePoint2D(x, t2)) onT.push_back(x);
+              // A crossing that coincides with an end point of one segment cuts
+              // the other one at that very end point, so that both outlines share
+              // the vertex exactly and later inside tests agree on it.
+              const bool atS1 = SamePoint2D(x, s1), atS2 = SamePoint2D(x, s2);
+              const bool atT1 = SamePoint2D(x, t1), atT2 = SamePoint2D(x, t2);
+              if (!atS1 && !atS2) onS.push_back(atT1 ? t1 : (atT2 ? t2 : x));
+              if (!atT1 && !atT2) onT.push_back(atS1 ? s1 : (atS2 ? s2 : x));
               continue;
             }
             if (same ? (SamePoint2D(s2, t1) || SamePoint2D(s1, t2)) : SamePoint2D(s1, t1))
@@ -285,25 +290,32 @@ void TPolygonList::CrossByOtherPolyList(const TPolygonList* B,
 }
 
 void TPolygonList::SzakaszSzetvagasErintesnel() {
-  Guarded("TPolygonList.SzakaszSzetvagasErintesnel", [&] {
-    TRegionIndex index(*this, true);
-    TSplitPoints splits(index.A.size());
-    // Every start point against the segments near it, rather than every start
-    // point against every segment.
-    for (const TPoint2d& v : index.A) {
-      for (int32_t id : index.Near(v.x, v.x)) {
-        const TPoint2d& q = index.A[static_cast<size_t>(id)];
-        const TPoint2d& r = index.B[static_cast<size_t>(id)];
-        TPoint2d mn, mx;
-        Box(q, r, mn, mx);
-        if (!BoxesOverlap2D(v, v, mn, mx)) continue;
-        if (SamePoint2D(v, q) || SamePoint2D(v, r)) continue;
-        if (!IsPointOnSegment2D(q, r, v, PlaneTolerance)) continue;
-        splits[static_cast<size_t>(id)].push_back(v);
-      }
+  Guarded("TPolygonList.SzakaszSzetvagasErintesnel", [&] { SplitAtTouchingPoints(nullptr); });
+}
+
+void TPolygonList::SplitAtTouchingPoints(const TPolygonList* Other) {
+  TRegionIndex index(*this, true);
+  TSplitPoints splits(index.A.size());
+  std::vector<TPoint2d> points = index.A;
+  if (Other) {
+    const TRegionIndex other(*Other, false);
+    points.insert(points.end(), other.A.begin(), other.A.end());
+  }
+  // Every start point against the segments near it, rather than every start
+  // point against every segment.
+  for (const TPoint2d& v : points) {
+    for (int32_t id : index.Near(v.x, v.x)) {
+      const TPoint2d& q = index.A[static_cast<size_t>(id)];
+      const TPoint2d& r = index.B[static_cast<size_t>(id)];
+      TPoint2d mn, mx;
+      Box(q, r, mn, mx);
+      if (!BoxesOverlap2D(v, v, mn, mx)) continue;
+      if (SamePoint2D(v, q) || SamePoint2D(v, r)) continue;
+      if (!IsPointOnSegment2D(q, r, v, PlaneTolerance)) continue;
+      splits[static_cast<size_t>(id)].push_back(v);
     }
-    ApplySplits(*this, splits);
-  });
+  }
+  ApplySplits(*this, splits);
 }
 
 // Intersection, union and difference.
@@ -320,8 +332,12 @@ void TPolygonList::AndOr(const TPolygonList* B, std::unique_ptr<TPolygonList>& A
             OnError, 0);
     std::unique_ptr<TPolygonList> A1, B1;
     CrossByOtherPolyList(B, A1, B1);
-    A1->SzakaszSzetvagasErintesnel();
-    B1->SzakaszSzetvagasErintesnel();
+    // Touching vertices cut the segments they touch, within each region as
+    // usual and also across the two: a vertex of one outline that lies within
+    // the tolerance of the other's segment, without a crossing there, would
+    // otherwise leave a sliver piece that only one side has.
+    A1->SplitAtTouchingPoints(B1.get());
+    B1->SplitAtTouchingPoints(A1.get());
 
     TLineList andLines(OnError), orLines(OnError);
     TPoint2d minA, maxA, minB, maxB;

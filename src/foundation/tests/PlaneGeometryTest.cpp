@@ -61,6 +61,11 @@ TEST(PlaneGeometry, PointOnSegmentCases) {
       {{1, 1}, {1, 1}, {1, 1}, true},       // zero length, same point
       {{1, 1}, {1, 1}, {1, 1 + 5e-7}, true},   // zero length, within tolerance
       {{1, 1}, {1, 1}, {1, 1 + 5e-6}, false},  // zero length, other point
+      // Steep segments: the tolerance is measured across the segment, and a
+      // point equal to an end point is on it.
+      {{0, 0}, {1, 100}, {0.5 + 8e-7, 50}, true},
+      {{0, 0}, {1, 100}, {0.5 + 1e-4, 50}, false},
+      {{0, 0}, {1, 100}, {1 + 7e-7, 100}, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(IsPointOnSegment2D(c.a, c.b, c.p, 1e-6), c.on) << c.p.x << "," << c.p.y;

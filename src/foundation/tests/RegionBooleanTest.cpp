@@ -189,6 +189,25 @@ TEST(RegionBoolean, RandomPolygonsKeepTheAreaInvariant) {
   }
 }
 
+TEST(RegionBoolean, FinelyDividedWavyOutlinesCrossingAtShallowAngles) {
+  // Thousands of crossings, some within the tolerance of a vertex of the other
+  // outline: every piece must find its successor when chained.
+  auto wavy = [](double cx, double cy, int n, int waves, double phase) {
+    std::vector<TPoint2d> v;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * i / n;
+      const double r = 1 + 0.05 * std::sin(waves * a + phase);
+      v.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return v;
+  };
+  auto a = Region({wavy(0, 0, 10000, 200, 0)});
+  auto b = Region({wavy(0.3, 0.1, 10000, 200, 1)});
+  std::unique_ptr<TPolygonList> andPoly, orPoly;
+  ASSERT_NO_THROW(a->AndOr(b.get(), andPoly, orPoly));
+  EXPECT_NEAR(andPoly->TotalArea() + orPoly->TotalArea(), 2 * b->TotalArea(), 1e-6);
+}
+
 TEST(RegionBoolean, DifferenceWithNothingKeepsOutlineAndHole) {
   auto a = Region({Rect(0, 0, 10, 10), Rect(3, 3, 7, 7, true)});
   TPolygonList none;
