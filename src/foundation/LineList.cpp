@@ -37,9 +37,9 @@ void TLineList::Clear() {
   Lists->Clear();
   Lines.clear();
   LineCount = 0;
-  RecordOf.clear();
-  StartsAt.clear();
-  EndsAt.clear();
+  RecordOf.Clear();
+  StartsAt.Reset(0);
+  EndsAt.Reset(0);
   Dirty = false;
 }
 
@@ -52,13 +52,13 @@ std::unique_ptr<TIntegerList> TLineList::CopyOf(const TIntegerList* List) const 
 
 void TLineList::Rebuild() {
   const size_t npts = static_cast<size_t>(Points->Count());
-  StartsAt.assign(npts, {});
-  EndsAt.assign(npts, {});
+  StartsAt.Reset(npts);
+  EndsAt.Reset(npts);
   const int32_t n = Count();
   for (int32_t pos = 0; pos < n; ++pos) {
     const TSegmentRec& r = Segment(pos);
-    StartsAt[static_cast<size_t>(r.StartPt)].push_back(pos);
-    EndsAt[static_cast<size_t>(r.EndPt)].push_back(pos);
+    StartsAt.Append(r.StartPt, pos);
+    EndsAt.Append(r.EndPt, pos);
   }
   Dirty = false;
 }
@@ -66,38 +66,36 @@ void TLineList::Rebuild() {
 void TLineList::Indexed() {
   if (Dirty) Rebuild();
   const size_t npts = static_cast<size_t>(Points->Count());
-  if (StartsAt.size() < npts) {
-    StartsAt.resize(npts);
-    EndsAt.resize(npts);
-  }
+  StartsAt.Grow(npts);
+  EndsAt.Grow(npts);
 }
 
 void TLineList::NoteAppended(int32_t Position) {
   if (Dirty) return;
   Indexed();
   const TSegmentRec& r = Segment(Position);
-  StartsAt[static_cast<size_t>(r.StartPt)].push_back(Position);
-  EndsAt[static_cast<size_t>(r.EndPt)].push_back(Position);
+  StartsAt.Append(r.StartPt, Position);
+  EndsAt.Append(r.EndPt, Position);
 }
 
 void TLineList::RecordsChanged() {
-  RecordOf.clear();
+  RecordOf.Clear();
   for (int32_t r = 0; r < LineCount; ++r) {
     const TSegmentRec& rec = Lines[static_cast<size_t>(r)];
-    RecordOf.try_emplace(PairKey(rec.StartPt, rec.EndPt), r);
+    RecordOf.TryEmplace(PairKey(rec.StartPt, rec.EndPt), r);
   }
   Dirty = true;
 }
 
 int32_t TLineList::FindRecord(int32_t s, int32_t e) {
-  auto it = RecordOf.find(PairKey(s, e));
-  return it == RecordOf.end() ? -1 : it->second;
+  const int32_t* rec = RecordOf.Find(PairKey(s, e));
+  return rec ? *rec : -1;
 }
 
 int32_t TLineList::StoreRecord(int32_t s, int32_t e) {
   Lines.push_back(TSegmentRec{s, e});
   const int32_t rec = LineCount++;
-  RecordOf.try_emplace(PairKey(s, e), rec);
+  RecordOf.TryEmplace(PairKey(s, e), rec);
   return rec;
 }
 
@@ -201,9 +199,9 @@ int32_t TLineList::IndexOfPoints(int32_t StartPt, int32_t EndPt, int32_t From) {
   CheckIndex(EndPt, Points->Count() - 1);
   CheckIndex(From, Count());
   Indexed();
-  const std::vector<int32_t>& from = StartsAt[static_cast<size_t>(StartPt)];
-  for (auto it = std::lower_bound(from.begin(), from.end(), From); it != from.end(); ++it)
-    if (Segment(*it).EndPt == EndPt) return *it;
+  for (int32_t p = StartsAt.Head[static_cast<size_t>(StartPt)]; p >= 0;
+       p = StartsAt.Next[static_cast<size_t>(p)])
+    if (p >= From && Segment(p).EndPt == EndPt) return p;
   return -1;
 }
 
@@ -243,7 +241,7 @@ std::unique_ptr<TIntegerList> TLineList::LinesStartingAt(int32_t Index, int32_t 
   const TSegmentRec& r = Segment(Index);
   const int32_t pt = Which == 1 ? r.StartPt : r.EndPt;
   auto out = std::make_unique<TIntegerList>(64, OnError);
-  for (int32_t pos : StartsAt[static_cast<size_t>(pt)]) out->Add(pos, true);
+  StartsAt.ForEach(pt, [&](int32_t pos) { out->Add(pos, true); });
   return out;
 }
 
@@ -253,7 +251,7 @@ std::unique_ptr<TIntegerList> TLineList::LinesEndingAt(int32_t Index, int32_t Wh
   const TSegmentRec& r = Segment(Index);
   const int32_t pt = Which == 1 ? r.StartPt : r.EndPt;
   auto out = std::make_unique<TIntegerList>(64, OnError);
-  for (int32_t pos : EndsAt[static_cast<size_t>(pt)]) out->Add(pos, true);
+  EndsAt.ForEach(pt, [&](int32_t pos) { out->Add(pos, true); });
   return out;
 }
 
@@ -263,7 +261,7 @@ std::unique_ptr<TIntegerList> TLineList::FindMultiStartPoint() {
     Indexed();
     const int32_t n = Count();
     for (int32_t i = 0; i < n; ++i)
-      if (StartsAt[static_cast<size_t>(Segment(i).StartPt)].size() >= 2) {
+      if (StartsAt.Size[static_cast<size_t>(Segment(i).StartPt)] >= 2) {
         result = LinesStartingAt(i, 1);
         return;
       }

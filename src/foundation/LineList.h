@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "foundation/FlatHash.h"
 #include "foundation/IntegerList.h"
 #include "foundation/ListError.h"
 #include "foundation/Object.h"
@@ -108,11 +108,45 @@ class TLineList : public TObject {
   std::unique_ptr<TIntegerList> CopyOf(const TIntegerList* List) const;
 
  private:
+  // Positions grouped by a point, in ascending order, as chains through one
+  // array: no allocation per point.
+  struct TPositionChains {
+    std::vector<int32_t> Head, Tail, Size;  // per point
+    std::vector<int32_t> Next;              // per position
+    void Reset(size_t PointCount) {
+      Head.assign(PointCount, -1);
+      Tail.assign(PointCount, -1);
+      Size.assign(PointCount, 0);
+      Next.clear();
+    }
+    void Grow(size_t PointCount) {
+      if (Head.size() >= PointCount) return;
+      Head.resize(PointCount, -1);
+      Tail.resize(PointCount, -1);
+      Size.resize(PointCount, 0);
+    }
+    void Append(int32_t Pt, int32_t Pos) {
+      if (Next.size() <= static_cast<size_t>(Pos)) Next.resize(static_cast<size_t>(Pos) + 1, -1);
+      Next[static_cast<size_t>(Pos)] = -1;
+      int32_t& tail = Tail[static_cast<size_t>(Pt)];
+      if (tail >= 0)
+        Next[static_cast<size_t>(tail)] = Pos;
+      else
+        Head[static_cast<size_t>(Pt)] = Pos;
+      tail = Pos;
+      ++Size[static_cast<size_t>(Pt)];
+    }
+    template <class F>
+    void ForEach(int32_t Pt, F&& f) const {
+      for (int32_t p = Head[static_cast<size_t>(Pt)]; p >= 0; p = Next[static_cast<size_t>(p)]) f(p);
+    }
+  };
+
   // Look-up tables so that finding a segment by its points costs the degree of
   // its start point rather than a scan of all positions.
-  std::unordered_map<uint64_t, int32_t> RecordOf;  // (start, end) -> first record
-  std::vector<std::vector<int32_t>> StartsAt;       // point -> positions starting there
-  std::vector<std::vector<int32_t>> EndsAt;         // point -> positions ending there
+  TFlatHash RecordOf;         // (start, end) -> first record
+  TPositionChains StartsAt;   // point -> positions starting there
+  TPositionChains EndsAt;     // point -> positions ending there
   bool Dirty = false;
 
   void Rebuild();

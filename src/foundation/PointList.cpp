@@ -22,7 +22,8 @@ int64_t CellOf(double v) {
 uint64_t CellKey(int64_t ix, int64_t iy) {
   const uint64_t a = static_cast<uint64_t>(ix) * 0x9E3779B97F4A7C15ull;
   const uint64_t b = static_cast<uint64_t>(iy);
-  return a ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+  const uint64_t key = a ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+  return key == TFlatHash::EmptyKey ? key - 1 : key;
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ void TPointList::Clear() {
   Order->Clear();
   Points.clear();
   PointCount = 0;
-  Grid.clear();
+  Grid.Clear();
   GridNext.clear();
   FirstPosition.clear();
   PositionsDirty = false;
@@ -58,9 +59,9 @@ int32_t TPointList::Store(const TPoint2d& P) {
   const int32_t s = PointCount++;
   Points.push_back(P);
   const uint64_t key = CellKey(CellOf(P.x), CellOf(P.y));
-  auto [it, inserted] = Grid.try_emplace(key, s);
-  GridNext.push_back(inserted ? -1 : it->second);
-  if (!inserted) it->second = s;
+  auto [head, inserted] = Grid.TryEmplace(key, s);
+  GridNext.push_back(inserted ? -1 : *head);
+  if (!inserted) *head = s;
   FirstPosition.push_back(INT32_MAX);
   return s;
 }
@@ -82,9 +83,8 @@ int32_t TPointList::FindStored(const TPoint2d& P) {
   const int64_t y0 = CellOf(P.y - PlaneTolerance), y1 = CellOf(P.y + PlaneTolerance);
   for (int64_t ix = x0;; ++ix) {
     for (int64_t iy = y0;; ++iy) {
-      auto it = Grid.find(CellKey(ix, iy));
-      if (it != Grid.end())
-        for (int32_t s = it->second; s >= 0; s = GridNext[static_cast<size_t>(s)])
+      if (const int32_t* head = Grid.Find(CellKey(ix, iy)))
+        for (int32_t s = *head; s >= 0; s = GridNext[static_cast<size_t>(s)])
           if (SamePoint2D(Points[static_cast<size_t>(s)], P))
             best = std::min(best, FirstPosition[static_cast<size_t>(s)]);
       if (iy == y1) break;

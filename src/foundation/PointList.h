@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "foundation/FlatHash.h"
 #include "foundation/IntegerList.h"
 #include "foundation/ListError.h"
 #include "foundation/Object.h"
@@ -63,7 +63,7 @@ class TPointList : public TObject {
  private:
   // Look-ups go through a hash grid of the stored points, so that adding n
   // points costs n, not n squared, comparisons.
-  std::unordered_map<uint64_t, int32_t> Grid;  // cell -> first stored point in it
+  TFlatHash Grid;                              // cell -> first stored point in it
   std::vector<int32_t> GridNext;               // stored point -> next in its cell
   std::vector<int32_t> FirstPosition;          // stored point -> lowest position using it
   bool PositionsDirty = false;                 // FirstPosition must be rebuilt

@@ -93,7 +93,7 @@ std::unique_ptr<TPolygonList> TLineList::SzakaszokbolPoligonLista(bool RemoveDeg
     int32_t unused = n;
     // Unused segments ending at each point, and the unused segments whose start
     // point has exactly one of those: the preferred places to start a chain.
-    std::vector<int32_t> incoming(StartsAt.size(), 0);
+    std::vector<int32_t> incoming(StartsAt.Head.size(), 0);
     for (int32_t i = 0; i < n; ++i) ++incoming[static_cast<size_t>(Segment(i).EndPt)];
     std::set<int32_t> single;
     for (int32_t i = 0; i < n; ++i)
@@ -105,13 +105,13 @@ std::unique_ptr<TPolygonList> TLineList::SzakaszokbolPoligonLista(bool RemoveDeg
       single.erase(c);
       const int32_t pt = Segment(c).EndPt;
       const int32_t left = --incoming[static_cast<size_t>(pt)];
-      for (int32_t s : StartsAt[static_cast<size_t>(pt)]) {
-        if (used[static_cast<size_t>(s)]) continue;
+      StartsAt.ForEach(pt, [&](int32_t s) {
+        if (used[static_cast<size_t>(s)]) return;
         if (left == 1)
           single.insert(s);
         else
           single.erase(s);
-      }
+      });
     };
     auto firstNotUsed = [&]() -> int32_t {
       if (!single.empty()) return *single.begin();
@@ -131,14 +131,14 @@ std::unique_ptr<TPolygonList> TLineList::SzakaszokbolPoligonLista(bool RemoveDeg
       if (c == -1) Error("TLineList.SzakaszokbolPoligonLista: lindex = -1", OnError, -1);
       int32_t chosen = -1;
       double best = 0.0;
-      for (int32_t s : StartsAt[static_cast<size_t>(Segment(c).EndPt)]) {
-        if (used[static_cast<size_t>(s)] || s == c) continue;
+      StartsAt.ForEach(Segment(c).EndPt, [&](int32_t s) {
+        if (used[static_cast<size_t>(s)] || s == c) return;
         const double angle = VertexAngle2D(StartOf(c), EndOf(c), EndOf(s));
         if (chosen == -1 || (TurnLargest ? angle > best : angle < best)) {
           chosen = s;
           best = angle;
         }
-      }
+      });
       if (chosen == -1)
         Error(ListFormat(TurnLargest ? "TLineList.SzakaszokbolTartomanyPoligonLista: "
                                        "lineidlist.Count = 0 [LineList.LineIndex=%d ; "
