@@ -195,9 +195,16 @@ std::unique_ptr<TPolygon> TPolygon::SzakaszEgyesites(bool MergeLists) {
     int32_t p = 0;
     while (p < n) {
       const TPoint2d runStart = S(p);
-      TPoint2d runEnd = S(p + 1);
+      const TPoint2d firstEnd = S(p + 1);
+      TPoint2d runEnd = firstEnd;
       int32_t k = p + 1;
-      while (k < n && JoinsRun(runStart, runEnd, S(k), S(k + 1))) {
+      // Each joining segment must also end within the tolerance of the run's
+      // first segment line: tested only against the growing run, a finely
+      // divided arc would join up into a chord far outside the tolerance.
+      while (k < n && JoinsRun(runStart, runEnd, S(k), S(k + 1)) &&
+             FlatPointLineDistance(TFlatPoint{runStart.x, runStart.y, 0},
+                                   TFlatPoint{firstEnd.x, firstEnd.y, 0},
+                                   TFlatPoint{S(k + 1).x, S(k + 1).y, 0}) < PlaneTolerance) {
         runEnd = S(k + 1);
         ++k;
       }

@@ -99,6 +99,18 @@ TEST(Polygon, MergesCollinearRuns) {
   EXPECT_EQ(spike->SzakaszEgyesites(false)->Count(), 5);
 }
 
+TEST(Polygon, MergingAFinelyDividedArcStaysWithinTolerance) {
+  // Consecutive segments of a fine circle are collinear within 1e-6, but the
+  // merged chords must not cut the arc by more than the tolerance: the area
+  // may change by at most perimeter x tolerance.
+  auto circle = fixtures::MakePolygon(fixtures::Circle(0, 0, 1, 20000));
+  auto merged = circle->SzakaszEgyesites(false);
+  EXPECT_LT(merged->Count(), circle->Count());
+  TPolygon fresh;
+  fresh.AddFromLineList(*merged, false, true);
+  EXPECT_NEAR(fresh.Get_Terulet(), circle->Get_Terulet(), 2 * std::numbers::pi * 1e-6);
+}
+
 TEST(Polygon, SegmentMeetsOutline) {
   auto sq = MakePolygon(Rect(0, 0, 4, 4));
   std::unique_ptr<TPointList> pts;
