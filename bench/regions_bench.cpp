@@ -1,5 +1,7 @@
 // Union, intersection and difference of two wavy rings of n vertices each, by
-// the polygon list and by Clipper on the same shapes.
+// the polygon list and by Clipper on the same shapes. Arguments: n and the
+// number of ripples (40: a few dozen crossings; n/100: thousands of crossings
+// and small islands).
 #include <benchmark/benchmark.h>
 #include <clipper.hpp>
 
@@ -45,11 +47,13 @@ ClipperLib::Path ToPath(const std::vector<TPoint2d>& v) {
 
 struct Shapes {
   std::vector<TPoint2d> a, b;
-  explicit Shapes(int n) : a(Wavy(0, 0, n, 40, 0.0)), b(Wavy(0.3, 0.1, n, 40, 1.0)) {}
+  explicit Shapes(const benchmark::State& state)
+      : a(Wavy(0, 0, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0.0)),
+        b(Wavy(0.3, 0.1, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 1.0)) {}
 };
 
 void BM_Korvan_AndOr(benchmark::State& state) {
-  Shapes s(static_cast<int>(state.range(0)));
+  Shapes s(state);
   auto b = Region(s.b);
   for (auto _ : state) {
     auto a = Region(s.a);
@@ -60,7 +64,7 @@ void BM_Korvan_AndOr(benchmark::State& state) {
 }
 
 void BM_Korvan_Difference(benchmark::State& state) {
-  Shapes s(static_cast<int>(state.range(0)));
+  Shapes s(state);
   auto b = Region(s.b);
   for (auto _ : state) {
     auto a = Region(s.a);
@@ -70,7 +74,7 @@ void BM_Korvan_Difference(benchmark::State& state) {
 }
 
 void ClipperRun(benchmark::State& state, ClipperLib::ClipType type) {
-  Shapes s(static_cast<int>(state.range(0)));
+  Shapes s(state);
   const ClipperLib::Path a = ToPath(s.a), b = ToPath(s.b);
   for (auto _ : state) {
     ClipperLib::Clipper c;
@@ -90,7 +94,9 @@ void BM_Clipper_Difference(benchmark::State& state) { ClipperRun(state, ClipperL
 
 }  // namespace
 
-#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
+#define SIZES                                                                          \
+  ->Args({1000, 40})->Args({10000, 40})->Args({100000, 40})->Args({10000, 100})         \
+      ->Args({100000, 1000})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Korvan_AndOr) SIZES;
 BENCHMARK(BM_Korvan_Difference) SIZES;
 BENCHMARK(BM_Clipper_Union) SIZES;

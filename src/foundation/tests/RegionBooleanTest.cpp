@@ -208,6 +208,33 @@ TEST(RegionBoolean, FinelyDividedWavyOutlinesCrossingAtShallowAngles) {
   EXPECT_NEAR(andPoly->TotalArea() + orPoly->TotalArea(), 2 * b->TotalArea(), 1e-6);
 }
 
+TEST(RegionBoolean, SelfIntersectingInputGivesAResultOrTheNamedError) {
+  // Outlines are never cut at their own crossings; such input must still end
+  // in a result or in the operation's own error, never in a crash.
+  const std::vector<TPoint2d> bowTie{{0, 0}, {2, 2}, {2, 0}, {0, 2}};
+  const std::vector<TPoint2d> loop{{0, 0}, {4, 0}, {4, 4}, {1, 4}, {1, -1}};
+  struct Case { std::vector<TPoint2d> a, b; };
+  const Case cases[] = {
+      {bowTie, Rect(1, -1, 3, 3)}, {bowTie, Rect(5, 5, 6, 6)}, {loop, Rect(2, 2, 6, 6)}};
+  for (const Case& c : cases) {
+    auto a = Region({c.a});
+    auto b = Region({c.b});
+    std::unique_ptr<TPolygonList> andPoly, orPoly;
+    try {
+      a->AndOr(b.get(), andPoly, orPoly);
+      EXPECT_NE(orPoly, nullptr);
+    } catch (const EPolygonListError&) {
+      EXPECT_EQ(a->Count(), 0);
+    }
+  }
+  // A loop crossing itself once, met by a square: the overlap is still found.
+  auto a = Region({loop});
+  auto b = Region({Rect(2, 2, 6, 6)});
+  std::unique_ptr<TPolygonList> andPoly, orPoly;
+  a->AndOr(b.get(), andPoly, orPoly);
+  EXPECT_NEAR(andPoly->TotalArea(), 4, 1e-9);
+}
+
 TEST(RegionBoolean, DifferenceWithNothingKeepsOutlineAndHole) {
   auto a = Region({Rect(0, 0, 10, 10), Rect(3, 3, 7, 7, true)});
   TPolygonList none;
