@@ -7,9 +7,10 @@
 
 namespace {
 
-// One segment's part of the upward-ray test of a point: whether P lies on it,
-// and whether it crosses the ray. A ray through a vertex is moved right by the
-// tolerance for the segments that end there, so the vertex counts once.
+// One segment's part of the upward-ray test of a point: whether P lies on it
+// (within the tolerance), and whether it crosses the ray. A ray through a
+// vertex is moved right by the tolerance for the segments that end there, so
+// the vertex counts once.
 void RayTest(const TPoint2d& P, const TPoint2d& a, const TPoint2d& b, int32_t& crossings,
              bool& onBoundary) {
   if (IsPointOnSegment2D(a, b, P, PlaneTolerance)) {
@@ -26,11 +27,14 @@ void RayTest(const TPoint2d& P, const TPoint2d& a, const TPoint2d& b, int32_t& c
     ++crossings;
     return;
   }
-  TPoint2d x;
-  bool collinear = false, same = false;
-  if (SegmentIntersection2D(q, TPoint2d{q.x, mx.y + 1.0}, a, b, PlaneTolerance, x, collinear,
-                            same))
-    ++crossings;
+  // The segment straddles the ray's height: it crosses the ray when it passes
+  // x = q.x at or above q. Decided exactly, not within the tolerance: a point
+  // farther than the tolerance from every segment is not on the boundary, and a
+  // near miss below it must not count as a crossing above it.
+  const double dx = b.x - a.x;
+  if (dx == 0.0) return;  // vertical: runs along the ray, never across it
+  const double y = a.y + (b.y - a.y) * ((q.x - a.x) / dx);
+  if (y >= q.y) ++crossings;
 }
 
 }  // namespace

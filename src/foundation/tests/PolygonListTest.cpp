@@ -53,6 +53,28 @@ TEST(PolygonList, PointInsideSquareTriangleAndHole) {
   EXPECT_FALSE(on);
 }
 
+TEST(PolygonList, PointsJustBeyondTheToleranceOfASteepEdgeKeepTheirSide) {
+  // A steep edge split at X, as cutting leaves it: points a little more than the
+  // tolerance from the edge, near X, are inside or outside by their true side,
+  // never counted across by a near miss of the ray.
+  TPolygonList l;
+  AddPolygon(l, {{0, 0}, {0.05, 0.55}, {0.1, 1.1}, {-1, 1.1}});
+  const double len = std::hypot(0.1, 1.1);
+  const TPoint2d u{0.1 / len, 1.1 / len}, outward{1.1 / len, -0.1 / len};
+  int checked = 0;
+  for (double along = -6e-6; along <= 6e-6; along += 0.1e-6)
+    for (double across : {-3e-6, -1.5e-6, -1.05e-6, -1.02e-6, -1.01e-6, 1.01e-6, 1.5e-6, 3e-6}) {
+      const TPoint2d p{0.05 + along * u.x + across * outward.x,
+                       0.55 + along * u.y + across * outward.y};
+      if (SamePoint2D(p, {0.05, 0.55})) continue;  // equal to X: on the boundary
+      bool on = true;
+      EXPECT_EQ(l.PointInside(p, on), across < 0) << along << " " << across;
+      EXPECT_FALSE(on);
+      ++checked;
+    }
+  EXPECT_GT(checked, 200);
+}
+
 TEST(PolygonList, SegmentInsideAcrossNotchesAndHoles) {
   TPolygonList L;  // L-shape with the notch at the upper right
   AddPolygon(L, {{0, 0}, {4, 0}, {4, 2}, {2, 2}, {2, 4}, {0, 4}});
