@@ -235,6 +235,46 @@ TEST(RegionBoolean, SelfIntersectingInputGivesAResultOrTheNamedError) {
   EXPECT_NEAR(andPoly->TotalArea(), 4, 1e-9);
 }
 
+TEST(RegionBoolean, RandomRegionsWithHoles) {
+  // Outlines with holes on both sides. Merging collinear runs may move an
+  // outline by up to the tolerance, so areas agree within perimeter x 1e-6.
+  std::mt19937 rng(7);
+  auto star = [&](double cx, double cy, double rmin, double rmax, int n, bool hole) {
+    std::uniform_real_distribution<double> r(rmin, rmax), jitter(0, 0.8);
+    std::vector<TPoint2d> v;
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * std::numbers::pi * (i + jitter(rng)) / n;
+      const double rr = r(rng);
+      v.push_back({cx + rr * std::cos(a), cy + rr * std::sin(a)});
+    }
+    if (hole) std::reverse(v.begin(), v.end());
+    return v;
+  };
+  std::uniform_real_distribution<double> shift(-0.8, 0.8), unit(-2, 2);
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(trial);
+    // Enough outline vertices that the hole always lies inside its outline.
+    auto a = Region({star(0, 0, 0.7, 1.0, 9 + trial % 20, false),
+                     star(0.05, 0, 0.2, 0.4, 3 + trial % 7, true)});
+    const double bx = shift(rng), by = shift(rng);
+    auto b = Region({star(bx, by, 0.5, 1.0, 10 + trial % 11, false)});
+    if (trial % 2) FillPolygon(*b->GetPolygon(b->Add()), star(bx, by, 0.1, 0.3, 3 + trial % 5, true));
+    const double areaA = a->TotalArea(), areaB = b->TotalArea();
+    Combined r = Combine(*a, *b);
+    EXPECT_NEAR(r.And->TotalArea() + r.Or->TotalArea(), areaA + areaB, 1e-6);
+    EXPECT_NEAR(r.AMinusB->TotalArea(), areaA - r.And->TotalArea(), 1e-6);
+    for (int k = 0; k < 30; ++k) {
+      const TPoint2d p{unit(rng), unit(rng)};
+      bool onA, onB;
+      const bool inA = a->PointInside(p, onA), inB = b->PointInside(p, onB);
+      if (onA || onB) continue;
+      EXPECT_EQ(Inside(*r.Or, p), inA || inB) << p.x << "," << p.y;
+      EXPECT_EQ(Inside(*r.And, p), inA && inB) << p.x << "," << p.y;
+      EXPECT_EQ(Inside(*r.AMinusB, p), inA && !inB) << p.x << "," << p.y;
+    }
+  }
+}
+
 TEST(RegionBoolean, DifferenceWithNothingKeepsOutlineAndHole) {
   auto a = Region({Rect(0, 0, 10, 10), Rect(3, 3, 7, 7, true)});
   TPolygonList none;
