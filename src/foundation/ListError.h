@@ -5,18 +5,19 @@
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 #include <string>
+
+#include "platform/system/Exception.h"
 
 // Handler told of a list error: the message text and the Plain flag (-1 or 0).
 using TListErrorEvent = std::function<void(const std::string& Text, int32_t Plain)>;
 
-class EIntegerListError : public std::runtime_error { using runtime_error::runtime_error; };
-class EPointerListError : public std::runtime_error { using runtime_error::runtime_error; };
-class EPointListError : public std::runtime_error { using runtime_error::runtime_error; };
-class ELineListError : public std::runtime_error { using runtime_error::runtime_error; };
-class EPolygonListError : public std::runtime_error { using runtime_error::runtime_error; };
-class ETreeNodeError : public std::runtime_error { using runtime_error::runtime_error; };
+class EIntegerListError : public Exception { using Exception::Exception; };
+class EPointerListError : public Exception { using Exception::Exception; };
+class EPointListError : public Exception { using Exception::Exception; };
+class ELineListError : public Exception { using Exception::Exception; };
+class EPolygonListError : public Exception { using Exception::Exception; };
+class ETreeNodeError : public Exception { using Exception::Exception; };
 
 // printf-style formatting of list messages.
 std::string ListFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
