@@ -128,6 +128,16 @@ TEST(PolygonList, ContainmentTreeAndRedundantPolygons) {
   EXPECT_EQ(tree->GetChild(1)->Tag, 3);
   EXPECT_EQ(l.FindRedundant(false)->Count, 0);
 
+  // A hole listed first that coincides with its outline still lands below it.
+  TPolygonList same;
+  AddPolygon(same, Rect(0, 0, 3, 3, true));
+  AddPolygon(same, Rect(0, 0, 3, 3));
+  auto sameTree = same.BuildTree();
+  ASSERT_EQ(sameTree->ChildCount(), 1);
+  EXPECT_EQ(sameTree->GetChild(0)->Tag, 1);
+  ASSERT_EQ(sameTree->GetChild(0)->ChildCount(), 1);
+  EXPECT_EQ(sameTree->GetChild(0)->GetChild(0)->Tag, 0);
+
   TPolygonList cw;
   AddPolygon(cw, Rect(0, 0, 1, 1, true));
   auto r = cw.FindRedundant(false);
