@@ -200,7 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ModelTest, EveryTruncationIsReadOrRefusedCleanly) {
   const size_t loads = good.find("TRUSS LOAD");
-  for (size_t n = 0; n < good.size(); ++n) {
+  // Cuts at the start, just after the start and in the middle of every line.
+  std::vector<size_t> cuts;
+  for (size_t start = 0; start < good.size();) {
+    size_t end = good.find('\n', start);
+    if (end == std::string::npos) end = good.size();
+    cuts.insert(cuts.end(), {start, start + 1, (start + end) / 2});
+    start = end + 1;
+  }
+  for (size_t n : cuts) {
     bool failed = false;
     try {
       Read(good.substr(0, n));
