@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace solver {
 
@@ -76,11 +77,21 @@ KORVAN_INLINE void TileDots(const double* const* pl, const double* const* pg, in
       acc[i][b] += l[i][k] * g[b][k];
 }
 
+// Sum of a[k] b[k] over a short run, without the vector set-up.
+KORVAN_INLINE double ShortDot(const double* a, const double* b, int64_t n) {
+  double s = 0;
+  for (int64_t k = 0; k < n; ++k) s += a[k] * b[k];
+  return s;
+}
+
 template <class V, int W, int R, int C>
 KORVAN_INLINE void ReduceTargetsT(const TColumnView& v, int32_t rowFirst, int32_t rowLast,
                                   const TTargetColumns& t) {
   double* S = v.S;
   double* T = t.T;
+  std::vector<int32_t> started, late;
+  started.reserve(size_t(t.Count));
+  late.reserve(size_t(t.Count));
   for (int32_t r0 = rowFirst; r0 <= rowLast; r0 += R) {
     const int rows = int(std::min<int32_t>(R, rowLast - r0 + 1));
     // Row r0 + i: its factors L(k, r0 + i) for k = r0 - 1 upward, as far as
@@ -97,19 +108,25 @@ KORVAN_INLINE void ReduceTargetsT(const TColumnView& v, int32_t rowFirst, int32_
       pl[i] = S + rowDiag[i] + ii + 1;
       lenL[i] = std::max<int64_t>(0, int64_t(r0) - rowTop[i]);
     }
-    for (int32_t b0 = 0; b0 < t.Count; b0 += C) {
-      const int cols = int(std::min<int32_t>(C, t.Count - b0));
-      // Skip a group of targets that all start below this row group.
-      bool any = false;
-      for (int b = 0; b < cols; ++b) any |= t.Top[b0 + b] <= r0 + rows - 1;
-      if (!any) continue;
+    // Targets whose profile reaches above the row group take the blocked
+    // sums; those starting inside it only the rows of the group.
+    started.clear();
+    late.clear();
+    for (int32_t b = 0; b < t.Count; ++b) {
+      if (t.Top[b] < r0) started.push_back(b);
+      else if (t.Top[b] <= r0 + rows - 1) late.push_back(b);
+    }
+    const int32_t ns = int32_t(started.size());
+    for (int32_t b0 = 0; b0 < ns; b0 += C) {
+      const int cols = int(std::min<int32_t>(C, ns - b0));
       const double* pg[C];
       int64_t lenG[C];
+      int32_t idx[C];
       int64_t n = INT64_MAX;
       for (int b = 0; b < C; ++b) {
-        int bb = b0 + (b < cols ? b : cols - 1);
-        pg[b] = T + t.Origin[bb] - r0 + 1;
-        lenG[b] = std::max<int64_t>(0, int64_t(r0) - t.Top[bb]);
+        idx[b] = started[size_t(b0 + (b < cols ? b : cols - 1))];
+        pg[b] = T + t.Origin[idx[b]] - r0 + 1;
+        lenG[b] = int64_t(r0) - t.Top[idx[b]];
         for (int i = 0; i < R; ++i) n = std::min(n, std::min(lenL[i], lenG[b]));
       }
       double acc[R][C];
@@ -117,18 +134,29 @@ KORVAN_INLINE void ReduceTargetsT(const TColumnView& v, int32_t rowFirst, int32_
       for (int i = 0; i < rows; ++i) {
         const int32_t r = r0 + i;
         for (int b = 0; b < cols; ++b) {
-          const int32_t bb = b0 + b;
-          const int32_t top = t.Top[bb];
-          if (r < top) continue;
+          const int32_t bb = idx[b];
           double s = acc[i][b];
           int64_t m = std::min(lenL[i], lenG[b]);
-          if (m > n) s += DotRunT<V, W>(pl[i] + n, pg[b] + n, m - n);
+          if (m - n > 32)
+            s += DotRunT<V, W>(pl[i] + n, pg[b] + n, m - n);
+          else
+            s += ShortDot(pl[i] + n, pg[b] + n, m - n);
           // Rows of this group above r: their terms are final by now.
-          const int32_t kFirst = std::max({r0, top, rowTop[i]});
+          const int32_t kFirst = std::max({r0, t.Top[bb], rowTop[i]});
           for (int32_t k = kFirst; k < r; ++k)
             s += S[rowDiag[i] + (r - k)] * T[t.Origin[bb] - k];
           T[t.Origin[bb] - r] -= s;
         }
+      }
+    }
+    for (int32_t bb : late) {
+      const int32_t top = t.Top[bb];
+      for (int i = top - r0; i < rows; ++i) {
+        const int32_t r = r0 + i;
+        double s = 0;
+        const int32_t kFirst = std::max(top, rowTop[i]);
+        for (int32_t k = kFirst; k < r; ++k) s += S[rowDiag[i] + (r - k)] * T[t.Origin[bb] - k];
+        T[t.Origin[bb] - r] -= s;
       }
     }
   }
@@ -136,25 +164,76 @@ KORVAN_INLINE void ReduceTargetsT(const TColumnView& v, int32_t rowFirst, int32_
 
 template <class V, int W, int R, int C>
 KORVAN_INLINE void FactorColumnsT(const TColumnView& v, int32_t p, int32_t q, double* pivots) {
+  constexpr int32_t kPanel = 64;
   double* S = v.S;
-  int64_t origin[128];
-  int32_t top[128];
+  int64_t origin[kPanel];
+  int32_t top[kPanel];
+  int64_t above[kPanel];       // rows of a panel column above the panel
+  const double* lp[kPanel];    // their factors L(k, j), k = a - 1 upward
+  const double* gp[kPanel];    // their reduced terms g(k, j), k = a - 1 upward
+  std::vector<double> factors;
+  std::vector<double> w(size_t(kPanel) * kPanel);
   for (int32_t a = p; a <= q;) {
-    // A panel of columns reduced together by the columns before it: sized
-    // so that the panel stays in the second-level cache while the earlier
-    // columns stream past it once.
-    int64_t len = std::max<int32_t>(1, v.Len(a));
-    int32_t width = int32_t(std::clamp<int64_t>(65536 / len, 4, 128));
-    int32_t e = std::min(q, a + width - 1);
+    const int32_t e = std::min(q, a + kPanel - 1);
+    const int32_t width = e - a + 1;
     int32_t rowFirst = a;
+    int64_t total = 0;
     for (int32_t j = a; j <= e; ++j) {
       origin[j - a] = v.Diag(j) + j;
       top[j - a] = v.Top(j);
       rowFirst = std::min(rowFirst, top[j - a]);
+      above[j - a] = std::max<int64_t>(0, int64_t(a) - top[j - a]);
+      total += above[j - a];
     }
+    // The panel's terms are first met in descending order, a line at a
+    // time in each of its columns; bring them in as one ascending run.
+    for (const double* x = S + v.Diag(a); x < S + v.Diag(e) + v.Len(e); x += 8)
+      __builtin_prefetch(x, 1, 3);
     if (rowFirst < a) {
-      TTargetColumns t{S, origin, top, e - a + 1};
+      // The rows above the panel, reduced by every finished column at once.
+      TTargetColumns t{S, origin, top, width};
       ReduceTargetsT<V, W, R, C>(v, rowFirst, a - 1, t);
+      // Their factors, and the sums over them that the panel's own rows
+      // need: w(i, b) = sum over k < a of L(k, a + i) g(k, a + b).
+      factors.resize(size_t(total));
+      double* f = factors.data();
+      for (int32_t b = 0; b < width; ++b) {
+        gp[b] = S + origin[b] - (a - 1);
+        lp[b] = f;
+        for (int64_t k = 0; k < above[b]; ++k) f[k] = gp[b][k] / PivotDivisor(pivots[a - 1 - k]);
+        f += above[b];
+      }
+      for (int32_t i0 = 0; i0 < width; i0 += R)
+        for (int32_t b0 = i0; b0 < width; b0 += C) {
+          const double* pl[R];
+          const double* pg[C];
+          int64_t lenL[R], lenG[C], n = INT64_MAX;
+          const int rows = std::min<int32_t>(R, width - i0), cols = std::min<int32_t>(C, width - b0);
+          for (int i = 0; i < R; ++i) {
+            int ii = i0 + (i < rows ? i : rows - 1);
+            pl[i] = lp[ii], lenL[i] = above[ii];
+          }
+          for (int b = 0; b < C; ++b) {
+            int bb = b0 + (b < cols ? b : cols - 1);
+            pg[b] = gp[bb], lenG[b] = above[bb];
+            for (int i = 0; i < R; ++i) n = std::min(n, std::min(lenL[i], lenG[b]));
+          }
+          double acc[R][C];
+          TileDots<V, W, R, C>(pl, pg, n, acc);
+          for (int i = 0; i < rows; ++i)
+            for (int b = 0; b < cols; ++b) {
+              int64_t m = std::min(lenL[i], lenG[b]);
+              double s = acc[i][b];
+              if (m - n > 32)
+                s += DotRunT<V, W>(pl[i] + n, pg[b] + n, m - n);
+              else
+                s += ShortDot(pl[i] + n, pg[b] + n, m - n);
+              w[size_t(i0 + i) * kPanel + size_t(b0 + b)] = s;
+            }
+        }
+    } else {
+      for (int32_t i = 0; i < width; ++i)
+        for (int32_t b = 0; b < width; ++b) w[size_t(i) * kPanel + b] = 0.0;
     }
     // Inside the panel, column by column: rows of the panel, then the
     // division by the pivots and the new pivot.
@@ -164,8 +243,10 @@ KORVAN_INLINE void FactorColumnsT(const TColumnView& v, int32_t p, int32_t q, do
       for (int32_t r = std::max(a, tj); r < j; ++r) {
         const int64_t dr = v.Diag(r);
         const int32_t tr = v.Top(r);
-        int64_t m = r - std::max(tr, tj);
-        if (m > 0) S[dj + (j - r)] -= DotRunT<V, W>(S + dr + 1, S + dj + (j - r) + 1, m);
+        double s = w[size_t(r - a) * kPanel + size_t(j - a)];
+        int64_t m = r - std::max({tr, tj, a});
+        if (m > 0) s += ShortDot(S + dr + 1, S + dj + (j - r) + 1, m);
+        S[dj + (j - r)] -= s;
       }
       double ajj = S[dj];
       for (int32_t r = tj; r < j; ++r) {
