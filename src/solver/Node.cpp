@@ -215,7 +215,7 @@ void TNode::UpdateDisplacements() {
   Model.EndStep();
 }
 
-void TNode::UpdateRotation(int32_t node, const double* theta, double* out, const double* delta) {
+void TNode::UpdateRotationOf(const double* theta, double* out, const double* delta, int32_t node) {
   const double pi = 3.14159265358979323846;
   double a = std::sqrt(theta[0] * theta[0] + theta[1] * theta[1] + theta[2] * theta[2]);
   double nu[3] = {theta[0], theta[1], theta[2]};

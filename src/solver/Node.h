@@ -64,7 +64,11 @@ class TNode {
                     const double* v);
   void ApplyPrescribedDisplacements();
   void UpdateDisplacements();
-  void UpdateRotation(int32_t node, const double* theta, double* out, const double* delta);
+  void UpdateRotation(int32_t node, const double* theta, double* out, const double* delta) {
+    UpdateRotationOf(theta, out, delta, node);
+  }
+  // The composition itself; error 105 names node when the increment is too large.
+  static void UpdateRotationOf(const double* theta, double* out, const double* delta, int32_t node);
   void ReportLoadTotals();
   void ReportMasses();
 
