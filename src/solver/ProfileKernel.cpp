@@ -162,78 +162,156 @@ KORVAN_INLINE void ReduceTargetsT(const TColumnView& v, int32_t rowFirst, int32_
   }
 }
 
-template <class V, int W, int R, int C>
+// acc[i][b] = sum over k < nk of l[k R + i] g[k ldg + b] for R rows and 2W
+// targets: the rows' factors packed k by k, the targets' terms packed k by k.
+template <class V, int W, int R>
+KORVAN_INLINE void PackedProducts(const double* l, const double* g, int64_t ldg, int64_t nk,
+                                  double* acc, int64_t ldacc) {
+  V c[R][2];
+  KORVAN_UNROLL for (int i = 0; i < R; ++i) c[i][0] = V{}, c[i][1] = V{};
+  for (int64_t k = 0; k < nk; ++k) {
+    V g0, g1;
+    std::memcpy(&g0, g + k * ldg, sizeof(V));
+    std::memcpy(&g1, g + k * ldg + W, sizeof(V));
+    KORVAN_UNROLL for (int i = 0; i < R; ++i) {
+      const double x = l[k * R + i];
+      c[i][0] += x * g0;
+      c[i][1] += x * g1;
+    }
+  }
+  KORVAN_UNROLL for (int i = 0; i < R; ++i) {
+    std::memcpy(acc + i * ldacc, &c[i][0], sizeof(V));
+    std::memcpy(acc + i * ldacc + W, &c[i][1], sizeof(V));
+  }
+}
+
+template <class V, int W, int R>
 KORVAN_INLINE void FactorColumnsT(const TColumnView& v, int32_t p, int32_t q, double* pivots) {
   constexpr int32_t kPanel = 64;
+  constexpr int32_t kBlock = 2 * W;  // targets of one packed product
   double* S = v.S;
   int64_t origin[kPanel];
   int32_t top[kPanel];
-  int64_t above[kPanel];       // rows of a panel column above the panel
-  const double* lp[kPanel];    // their factors L(k, j), k = a - 1 upward
-  const double* gp[kPanel];    // their reduced terms g(k, j), k = a - 1 upward
-  std::vector<double> factors;
-  std::vector<double> w(size_t(kPanel) * kPanel);
+  // Packed copies: gp holds the panel's reduced terms g(k, j) row by row
+  // (k from the panel's highest row), lp the factors of a group of rows.
+  std::vector<double> gp, lp, acc, w;
   for (int32_t a = p; a <= q;) {
     const int32_t e = std::min(q, a + kPanel - 1);
     const int32_t width = e - a + 1;
+    const int32_t ld = (width + kBlock - 1) / kBlock * kBlock;
     int32_t rowFirst = a;
-    int64_t total = 0;
     for (int32_t j = a; j <= e; ++j) {
       origin[j - a] = v.Diag(j) + j;
       top[j - a] = v.Top(j);
       rowFirst = std::min(rowFirst, top[j - a]);
-      above[j - a] = std::max<int64_t>(0, int64_t(a) - top[j - a]);
-      total += above[j - a];
     }
+    for (int32_t b = width; b < ld; ++b) top[b] = a;  // padding starts below every row
     // The panel's terms are first met in descending order, a line at a
     // time in each of its columns; bring them in as one ascending run.
     for (const double* x = S + v.Diag(a); x < S + v.Diag(e) + v.Len(e); x += 8)
       __builtin_prefetch(x, 1, 3);
-    if (rowFirst < a) {
-      // The rows above the panel, reduced by every finished column at once.
-      TTargetColumns t{S, origin, top, width};
-      ReduceTargetsT<V, W, R, C>(v, rowFirst, a - 1, t);
-      // Their factors, and the sums over them that the panel's own rows
-      // need: w(i, b) = sum over k < a of L(k, a + i) g(k, a + b).
-      factors.resize(size_t(total));
-      double* f = factors.data();
+    const int32_t rows = a - rowFirst;
+    w.assign(size_t(kPanel) * ld, 0.0);
+    if (rows > 0) {
+      // The rows above the panel in groups of R, in increasing order:
+      // g(r, b) = a(r, b) - sum over k < r of L(k, r) g(k, b). A term outside
+      // a column's profile is 0 in the packed copies, so every sum may run
+      // over the same rows.
+      gp.assign(size_t(rows) * ld, 0.0);
+      lp.resize(size_t(rows) * R);
+      acc.resize(size_t(R) * ld);
+      // The panel's terms above the panel, row by row; each column is read
+      // as one ascending run.
       for (int32_t b = 0; b < width; ++b) {
-        gp[b] = S + origin[b] - (a - 1);
-        lp[b] = f;
-        for (int64_t k = 0; k < above[b]; ++k) f[k] = gp[b][k] / PivotDivisor(pivots[a - 1 - k]);
-        f += above[b];
+        const double* col = S + origin[b];  // term of row k at col[-k]
+        for (int32_t k = a - 1; k >= std::max(rowFirst, top[b]); --k)
+          gp[size_t(k - rowFirst) * ld + b] = col[-k];
       }
-      for (int32_t i0 = 0; i0 < width; i0 += R)
-        for (int32_t b0 = i0; b0 < width; b0 += C) {
-          const double* pl[R];
-          const double* pg[C];
-          int64_t lenL[R], lenG[C], n = INT64_MAX;
-          const int rows = std::min<int32_t>(R, width - i0), cols = std::min<int32_t>(C, width - b0);
-          for (int i = 0; i < R; ++i) {
-            int ii = i0 + (i < rows ? i : rows - 1);
-            pl[i] = lp[ii], lenL[i] = above[ii];
-          }
-          for (int b = 0; b < C; ++b) {
-            int bb = b0 + (b < cols ? b : cols - 1);
-            pg[b] = gp[bb], lenG[b] = above[bb];
-            for (int i = 0; i < R; ++i) n = std::min(n, std::min(lenL[i], lenG[b]));
-          }
-          double acc[R][C];
-          TileDots<V, W, R, C>(pl, pg, n, acc);
-          for (int i = 0; i < rows; ++i)
-            for (int b = 0; b < cols; ++b) {
-              int64_t m = std::min(lenL[i], lenG[b]);
-              double s = acc[i][b];
-              if (m - n > 32)
-                s += DotRunT<V, W>(pl[i] + n, pg[b] + n, m - n);
-              else
-                s += ShortDot(pl[i] + n, pg[b] + n, m - n);
-              w[size_t(i0 + i) * kPanel + size_t(b0 + b)] = s;
-            }
+      for (int32_t r0 = rowFirst; r0 < a; r0 += R) {
+        const int32_t n = std::min<int32_t>(R, a - r0);
+        // The next group's columns are read next: have them on their way.
+        if (r0 + R < a) {
+          const int32_t last = std::min(a - 1, r0 + 2 * R - 1);
+          for (const double* x = S + v.Diag(r0 + R); x < S + v.Diag(last) + v.Len(last); x += 8)
+            __builtin_prefetch(x, 0, 3);
         }
-    } else {
-      for (int32_t i = 0; i < width; ++i)
-        for (int32_t b = 0; b < width; ++b) w[size_t(i) * kPanel + b] = 0.0;
+        int32_t kLo = r0;
+        for (int32_t i = 0; i < n; ++i) kLo = std::min(kLo, std::max(rowFirst, v.Top(r0 + i)));
+        const int32_t nk = r0 - kLo;
+        std::fill(lp.begin(), lp.begin() + int64_t(nk) * R, 0.0);
+        for (int32_t i = 0; i < n; ++i) {
+          const int32_t r = r0 + i;
+          const double* col = S + v.Diag(r) + r;  // L(k, r) at col[-k]
+          for (int32_t k = r0 - 1; k >= std::max(kLo, v.Top(r)); --k) lp[size_t(k - kLo) * R + i] = col[-k];
+        }
+        for (int32_t b0 = 0; b0 < ld; b0 += kBlock) {
+          int32_t kb = r0;
+          for (int32_t b = b0; b < b0 + kBlock; ++b) kb = std::min(kb, top[b]);
+          kb = std::max(kb, kLo);
+          if (kb >= r0) {
+            for (int32_t i = 0; i < R; ++i)
+              for (int32_t b = b0; b < b0 + kBlock; ++b) acc[size_t(i) * ld + b] = 0.0;
+            continue;
+          }
+          PackedProducts<V, W, R>(lp.data() + size_t(kb - kLo) * R,
+                                  gp.data() + size_t(kb - rowFirst) * ld + b0, ld, r0 - kb,
+                                  acc.data() + b0, ld);
+        }
+        // The rows of the group one after the other: the rows above each
+        // are final by then. Terms outside a column's profile stay 0.
+        for (int32_t i = 0; i < n; ++i) {
+          const int32_t r = r0 + i;
+          const double* col = S + v.Diag(r) + r;
+          double* ai = acc.data() + size_t(i) * ld;
+          for (int32_t k = std::max(r0, v.Top(r)); k < r; ++k) {
+            const double x = col[-k];
+            const double* gk = gp.data() + size_t(k - rowFirst) * ld;
+            for (int32_t b = 0; b < ld; b += W) {
+              V av, gv;
+              std::memcpy(&av, ai + b, sizeof(V));
+              std::memcpy(&gv, gk + b, sizeof(V));
+              av += x * gv;
+              std::memcpy(ai + b, &av, sizeof(V));
+            }
+          }
+          double* gr = gp.data() + size_t(r - rowFirst) * ld;
+          for (int32_t b = 0; b < ld; b += W) {
+            V av, gv;
+            std::memcpy(&av, ai + b, sizeof(V));
+            std::memcpy(&gv, gr + b, sizeof(V));
+            gv -= av;
+            std::memcpy(gr + b, &gv, sizeof(V));
+          }
+        }
+      }
+      // Back into the columns, each as one ascending run.
+      for (int32_t b = 0; b < width; ++b) {
+        double* col = S + origin[b];
+        for (int32_t k = a - 1; k >= std::max(rowFirst, top[b]); --k)
+          col[-k] = gp[size_t(k - rowFirst) * ld + b];
+      }
+      // The panel's own rows need the sums over the rows above the panel:
+      // w(i, b) = sum over k < a of L(k, a + i) g(k, a + b), for i <= b.
+      for (int32_t i0 = 0; i0 < width; i0 += R) {
+        const int32_t n = std::min<int32_t>(R, width - i0);
+        int32_t kLo = a;
+        for (int32_t i = 0; i < n; ++i) kLo = std::min(kLo, std::max(rowFirst, top[i0 + i]));
+        const int32_t nk = a - kLo;
+        if (nk <= 0) continue;
+        for (int32_t k = kLo; k < a; ++k) {
+          const double d = PivotDivisor(pivots[k]);
+          const double* gk = gp.data() + size_t(k - rowFirst) * ld + i0;
+          double* lk = lp.data() + size_t(k - kLo) * R;
+          for (int32_t i = 0; i < R; ++i) lk[i] = i < n ? gk[i] / d : 0.0;
+        }
+        for (int32_t b0 = i0 / kBlock * kBlock; b0 < ld; b0 += kBlock) {
+          PackedProducts<V, W, R>(lp.data(), gp.data() + size_t(kLo - rowFirst) * ld + b0, ld, nk,
+                                  acc.data() + b0, ld);
+          for (int32_t i = 0; i < n; ++i)
+            for (int32_t b = b0; b < b0 + kBlock; ++b)
+              w[size_t(i0 + i) * ld + b] = acc[size_t(i) * ld + b];
+        }
+      }
     }
     // Inside the panel, column by column: rows of the panel, then the
     // division by the pivots and the new pivot.
@@ -243,7 +321,7 @@ KORVAN_INLINE void FactorColumnsT(const TColumnView& v, int32_t p, int32_t q, do
       for (int32_t r = std::max(a, tj); r < j; ++r) {
         const int64_t dr = v.Diag(r);
         const int32_t tr = v.Top(r);
-        double s = w[size_t(r - a) * kPanel + size_t(j - a)];
+        double s = w[size_t(r - a) * ld + size_t(j - a)];
         int64_t m = r - std::max({tr, tj, a});
         if (m > 0) s += ShortDot(S + dr + 1, S + dj + (j - r) + 1, m);
         S[dj + (j - r)] -= s;
@@ -279,7 +357,7 @@ __attribute__((target("avx512f"))) void Reduce512(const TColumnView& v, int32_t 
 }
 __attribute__((target("avx512f"))) void Factor512(const TColumnView& v, int32_t p, int32_t q,
                                                   double* d) {
-  FactorColumnsT<V8, 8, 4, 4>(v, p, q, d);
+  FactorColumnsT<V8, 8, 8>(v, p, q, d);
 }
 __attribute__((target("avx512f"))) double Dot512(const double* a, const double* b, int64_t n) {
   return DotRunT<V8, 8>(a, b, n);
@@ -291,7 +369,7 @@ __attribute__((target("avx2,fma"))) void Reduce256(const TColumnView& v, int32_t
 }
 __attribute__((target("avx2,fma"))) void Factor256(const TColumnView& v, int32_t p, int32_t q,
                                                    double* d) {
-  FactorColumnsT<V4, 4, 2, 4>(v, p, q, d);
+  FactorColumnsT<V4, 4, 4>(v, p, q, d);
 }
 __attribute__((target("avx2,fma"))) double Dot256(const double* a, const double* b, int64_t n) {
   return DotRunT<V4, 4>(a, b, n);
@@ -301,7 +379,7 @@ void Reduce128(const TColumnView& v, int32_t a, int32_t b, const TTargetColumns&
   ReduceTargetsT<V2, 2, 2, 4>(v, a, b, t);
 }
 void Factor128(const TColumnView& v, int32_t p, int32_t q, double* d) {
-  FactorColumnsT<V2, 2, 2, 4>(v, p, q, d);
+  FactorColumnsT<V2, 2, 4>(v, p, q, d);
 }
 double Dot128(const double* a, const double* b, int64_t n) { return DotRunT<V2, 2>(a, b, n); }
 
