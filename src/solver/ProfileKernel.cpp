@@ -17,6 +17,9 @@ namespace solver {
 namespace {
 
 #define KORVAN_UNROLL _Pragma("GCC unroll 16")
+#ifndef KORVAN_PANEL
+#define KORVAN_PANEL 96
+#endif
 #define KORVAN_INLINE inline __attribute__((always_inline))
 
 typedef double V8 __attribute__((vector_size(64)));
@@ -187,7 +190,7 @@ KORVAN_INLINE void PackedProducts(const double* l, const double* g, int64_t ldg,
 
 template <class V, int W, int R>
 KORVAN_INLINE void FactorColumnsT(const TColumnView& v, int32_t p, int32_t q, double* pivots) {
-  constexpr int32_t kPanel = 64;
+  constexpr int32_t kPanel = KORVAN_PANEL;
   constexpr int32_t kBlock = 2 * W;  // targets of one packed product
   double* S = v.S;
   int64_t origin[kPanel];
@@ -299,10 +302,10 @@ KORVAN_INLINE void FactorColumnsT(const TColumnView& v, int32_t p, int32_t q, do
         const int32_t nk = a - kLo;
         if (nk <= 0) continue;
         for (int32_t k = kLo; k < a; ++k) {
-          const double d = PivotDivisor(pivots[k]);
+          const double d = 1.0 / PivotDivisor(pivots[k]);
           const double* gk = gp.data() + size_t(k - rowFirst) * ld + i0;
           double* lk = lp.data() + size_t(k - kLo) * R;
-          for (int32_t i = 0; i < R; ++i) lk[i] = i < n ? gk[i] / d : 0.0;
+          for (int32_t i = 0; i < R; ++i) lk[i] = i < n ? gk[i] * d : 0.0;
         }
         for (int32_t b0 = i0 / kBlock * kBlock; b0 < ld; b0 += kBlock) {
           PackedProducts<V, W, R>(lp.data(), gp.data() + size_t(kLo - rowFirst) * ld + b0, ld, nk,
@@ -323,7 +326,10 @@ KORVAN_INLINE void FactorColumnsT(const TColumnView& v, int32_t p, int32_t q, do
         const int32_t tr = v.Top(r);
         double s = w[size_t(r - a) * ld + size_t(j - a)];
         int64_t m = r - std::max({tr, tj, a});
-        if (m > 0) s += ShortDot(S + dr + 1, S + dj + (j - r) + 1, m);
+        if (m > 24)
+          s += DotRunT<V, W>(S + dr + 1, S + dj + (j - r) + 1, m);
+        else if (m > 0)
+          s += ShortDot(S + dr + 1, S + dj + (j - r) + 1, m);
         S[dj + (j - r)] -= s;
       }
       double ajj = S[dj];
@@ -383,14 +389,16 @@ void Factor128(const TColumnView& v, int32_t p, int32_t q, double* d) {
 }
 double Dot128(const double* a, const double* b, int64_t n) { return DotRunT<V2, 2>(a, b, n); }
 
-const Kernels& Pick() {
-  static const Kernels k = [] {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f")) return Kernels{Reduce512, Factor512, Dot512, "avx512f"};
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-      return Kernels{Reduce256, Factor256, Dot256, "avx2"};
-    return Kernels{Reduce128, Factor128, Dot128, "sse2"};
-  }();
+Kernels Best() {
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f")) return Kernels{Reduce512, Factor512, Dot512, "avx512f"};
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+    return Kernels{Reduce256, Factor256, Dot256, "avx2"};
+  return Kernels{Reduce128, Factor128, Dot128, "sse2"};
+}
+
+Kernels& Pick() {
+  static Kernels k = Best();
   return k;
 }
 
@@ -410,5 +418,21 @@ double DotRun(const double* a, const double* b, int64_t n) {
 }
 
 const char* KernelName() { return Pick().name; }
+
+bool SelectKernel(const std::string& name) {
+  __builtin_cpu_init();
+  if (name == "avx512f" && __builtin_cpu_supports("avx512f")) {
+    Pick() = Kernels{Reduce512, Factor512, Dot512, "avx512f"};
+  } else if (name == "avx2" && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+    Pick() = Kernels{Reduce256, Factor256, Dot256, "avx2"};
+  } else if (name == "sse2") {
+    Pick() = Kernels{Reduce128, Factor128, Dot128, "sse2"};
+  } else if (name.empty()) {
+    Pick() = Best();
+  } else {
+    return false;
+  }
+  return true;
+}
 
 }  // namespace solver

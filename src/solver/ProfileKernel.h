@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace solver {
 
@@ -52,5 +53,8 @@ double DotRun(const double* a, const double* b, int64_t n);
 
 // The name of the vector unit the kernels use ("avx512f", "avx2", "sse2").
 const char* KernelName();
+// Makes the kernels use the named vector unit (tests compare them; the empty
+// name goes back to the widest); false when the processor lacks it.
+bool SelectKernel(const std::string& name);
 
 }  // namespace solver

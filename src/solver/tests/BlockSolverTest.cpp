@@ -91,10 +91,15 @@ void DenseSolve(const std::vector<double>& L, const std::vector<double>& D, int3
 struct Size {
   int32_t neq, band;
   uint32_t seed;
+  const char* unit;  // vector unit of the kernels
 };
 
 class ProfileSolver : public ::testing::TestWithParam<Size> {
  protected:
+  void SetUp() override {
+    if (!SelectKernel(GetParam().unit)) GTEST_SKIP() << "no " << GetParam().unit << " here";
+  }
+  void TearDown() override { SelectKernel(""); }
   test::RecordingModel model;
 };
 
@@ -165,9 +170,13 @@ TEST_P(ProfileSolver, MatchesADenseFactorisationInMemoryAndInBlocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ProfileSolver,
-                         ::testing::Values(Size{1, 1, 1}, Size{2, 2, 2}, Size{9, 3, 3}, Size{40, 1, 4},
-                                           Size{60, 60, 5}, Size{150, 12, 6}, Size{300, 45, 7},
-                                           Size{257, 130, 8}, Size{500, 9, 9}));
+                         ::testing::Values(Size{1, 1, 1, "avx512f"}, Size{2, 2, 2, "avx512f"},
+                                           Size{9, 3, 3, "avx512f"}, Size{40, 1, 4, "avx512f"},
+                                           Size{60, 60, 5, "avx512f"}, Size{150, 12, 6, "avx512f"},
+                                           Size{300, 45, 7, "avx512f"}, Size{257, 130, 8, "avx512f"},
+                                           Size{500, 9, 9, "avx512f"}, Size{300, 45, 7, "avx2"},
+                                           Size{257, 130, 8, "avx2"}, Size{300, 45, 7, "sse2"},
+                                           Size{257, 130, 8, "sse2"}, Size{60, 60, 5, "sse2"}));
 
 TEST(ProfileSolverPivots, CountsNegativePivots) {
   test::RecordingModel model;
