@@ -83,7 +83,9 @@ void TBlockSolver::LoadBlock(TScratchFile& file) {
   BlockPointers.assign(size_t(BlockWidth) + 1, 1);
   for (int32_t j = f; j <= BlockLast; ++j)
     BlockPointers[j - f + 1] = BlockPointers[j - f] + std::min(Height(j), j - f + 1);
-  BlockStore.assign(size_t(BlockTerms), 0.0);
+  // One store serves every block: grown when a block needs more, never
+  // cleared (each kept term is read from the file).
+  if (BlockStore.size() < size_t(BlockTerms)) BlockStore.resize(size_t(BlockTerms));
   // Columns kept whole lie next to each other in the file as in the store:
   // one read per run, a run ending after a column that is cut short.
   for (int32_t j = f; j <= BlockLast;) {
@@ -136,7 +138,8 @@ void TBlockSolver::ReduceAndUpdateCoupling(TScratchFile& file) {
     tops[i] = b - lc + 1;
     origins[i] = int64_t(CouplingPointers[i]) + b;
   }
-  CouplingStore.assign(size_t(CouplingPointers[count]), 0.0);
+  if (CouplingStore.size() < size_t(CouplingPointers[count]))
+    CouplingStore.resize(size_t(CouplingPointers[count]));
   for (int32_t i = 0; i < count; ++i) {  // LoadCoupling
     int32_t c = b + 1 + i, lc = CouplingPointers[i + 1] - CouplingPointers[i];
     if (lc == 0) continue;
@@ -148,7 +151,8 @@ void TBlockSolver::ReduceAndUpdateCoupling(TScratchFile& file) {
   TColumnView view{BlockStore.data(), BlockPointers.data(), f};
   TTargetColumns targets{CouplingStore.data(), origins.data(), tops.data(), count};
   ReduceTargets(view, f, b, targets);
-  std::vector<double> reduced(CouplingStore);  // g before the division by the pivots
+  std::vector<double> reduced(CouplingStore.begin(),
+                              CouplingStore.begin() + CouplingPointers[count]);  // g before the division
   for (int32_t i = 0; i < count; ++i)
     for (int32_t r = tops[i]; r <= b; ++r) CouplingStore[origins[i] - r] /= PivotDivisor(Pivots[r]);
   for (int32_t i = 0; i < count; ++i) {  // StoreCoupling
@@ -159,27 +163,27 @@ void TBlockSolver::ReduceAndUpdateCoupling(TScratchFile& file) {
   }
   // UpdateRemainder: the block's share of every later term of the coupled
   // columns, sum of L(k, r) g(k, c) over the block rows k.
-  std::vector<double> terms;
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t c = b + 1 + i;
-    const int32_t lc = CouplingPointers[i + 1] - CouplingPointers[i];
-    if (lc == 0) continue;
-    const int32_t rowFirst = std::max(c - Height(c) + 1, b + 1);
-    const int32_t m = c - rowFirst + 1;
-    terms.resize(size_t(m));
-    SeekReal(file, int64_t(address_[c]) - 1);
-    ReadReals(file, terms.data(), m);
-    const double* g = reduced.data() + CouplingPointers[i];
-    for (int32_t r = rowFirst; r <= c; ++r) {
-      const int32_t k = r - b - 1;  // r is coupled column k
-      const int32_t lr = CouplingPointers[k + 1] - CouplingPointers[k];
-      const int32_t n = std::min(lr, lc);
-      if (n > 0) terms[c - r] -= DotRun(CouplingStore.data() + CouplingPointers[k], g, n);
+  std::vector<double> terms, sums;
+  constexpr int32_t kChunk = 256;
+  for (int32_t c0 = 0; c0 < count; c0 += kChunk) {
+    const int32_t c1 = std::min(count, c0 + kChunk);
+    sums.assign(size_t(c1) * size_t(c1 - c0), 0.0);
+    CouplingProducts(CouplingStore.data(), reduced.data(), CouplingPointers.data(), c0, c1, sums.data(),
+                     c1 - c0);
+    for (int32_t i = c0; i < c1; ++i) {
+      const int32_t c = b + 1 + i;
+      if (CouplingPointers[i + 1] == CouplingPointers[i]) continue;
+      const int32_t rowFirst = std::max(c - Height(c) + 1, b + 1);
+      const int32_t m = c - rowFirst + 1;
+      terms.resize(size_t(m));
+      SeekReal(file, int64_t(address_[c]) - 1);
+      ReadReals(file, terms.data(), m);
+      for (int32_t r = rowFirst; r <= c; ++r)
+        terms[c - r] -= sums[size_t(r - b - 1) * size_t(c1 - c0) + size_t(i - c0)];
+      SeekReal(file, int64_t(address_[c]) - 1);
+      WriteReals(file, terms.data(), m);
     }
-    SeekReal(file, int64_t(address_[c]) - 1);
-    WriteReals(file, terms.data(), m);
   }
-  std::vector<double>().swap(CouplingStore);
 }
 
 int32_t TBlockSolver::Decompose(double* matrix, TScratchFile* file) {
@@ -207,7 +211,6 @@ int32_t TBlockSolver::Decompose(double* matrix, TScratchFile* file) {
       StoreBlock(*file);
       if (model_.Stopped()) break;
       if (CoupledCount > 0) ReduceAndUpdateCoupling(*file);
-      std::vector<double>().swap(BlockStore);
       if (model_.Stopped()) break;
       last = BlockLast;
     }

@@ -346,14 +346,61 @@ KORVAN_INLINE void FactorColumnsT(const TColumnView& v, int32_t p, int32_t q, do
   }
 }
 
+// out[(r) ldo + (c - c0)] = sum over k < min(len r, len c) of L_r[k] G_c[k]
+// for the parts r <= c, c0 <= c < c1; part i starts at ptr[i] and runs
+// ptr[i + 1] - ptr[i] terms. Rows are packed R at a time, targets 2W at a
+// time, both k by k, so that the sums are packed products.
+template <class V, int W, int R>
+KORVAN_INLINE void CouplingProductsT(const double* L, const double* G, const int32_t* ptr,
+                                     int32_t c0, int32_t c1, double* out, int64_t ldo) {
+  constexpr int32_t kBlock = 2 * W;
+  auto len = [ptr](int32_t i) { return ptr[i + 1] - ptr[i]; };
+  const int32_t nt = c1 - c0;
+  const int32_t blocks = (nt + kBlock - 1) / kBlock;
+  std::vector<int32_t> blockLen(size_t(blocks), 0);
+  std::vector<int64_t> blockStart(size_t(blocks) + 1, 0);
+  for (int32_t t = 0; t < blocks; ++t) {
+    for (int32_t c = c0 + t * kBlock; c < std::min(c1, c0 + (t + 1) * kBlock); ++c)
+      blockLen[t] = std::max(blockLen[t], len(c));
+    blockStart[t + 1] = blockStart[t] + int64_t(blockLen[t]) * kBlock;
+  }
+  std::vector<double> pg(size_t(blockStart[blocks]), 0.0);
+  for (int32_t t = 0; t < blocks; ++t)
+    for (int32_t b = 0; b < kBlock && c0 + t * kBlock + b < c1; ++b) {
+      const int32_t c = c0 + t * kBlock + b;
+      for (int32_t k = 0; k < len(c); ++k) pg[size_t(blockStart[t] + int64_t(k) * kBlock + b)] = G[ptr[c] + k];
+    }
+  std::vector<double> pl, acc(static_cast<size_t>(R * kBlock));
+  for (int32_t r0 = 0; r0 < c1; r0 += R) {
+    const int32_t n = std::min<int32_t>(R, c1 - r0);
+    int32_t maxLen = 0;
+    for (int32_t i = 0; i < n; ++i) maxLen = std::max(maxLen, len(r0 + i));
+    if (maxLen == 0) continue;
+    pl.assign(size_t(maxLen) * R, 0.0);
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t k = 0; k < len(r0 + i); ++k) pl[size_t(k) * R + i] = L[ptr[r0 + i] + k];
+    for (int32_t t = std::max(0, (r0 - c0) / kBlock); t < blocks; ++t) {
+      const int32_t nk = std::min(maxLen, blockLen[t]);
+      const int32_t cFirst = c0 + t * kBlock;
+      if (nk == 0 || cFirst + kBlock - 1 < r0) continue;
+      PackedProducts<V, W, R>(pl.data(), pg.data() + blockStart[t], kBlock, nk, acc.data(), kBlock);
+      for (int32_t i = 0; i < n; ++i)
+        for (int32_t b = 0; b < kBlock && cFirst + b < c1; ++b)
+          if (r0 + i <= cFirst + b) out[int64_t(r0 + i) * ldo + (cFirst + b - c0)] = acc[size_t(i) * kBlock + b];
+    }
+  }
+}
+
 using ReduceFn = void (*)(const TColumnView&, int32_t, int32_t, const TTargetColumns&);
 using FactorFn = void (*)(const TColumnView&, int32_t, int32_t, double*);
 using DotFn = double (*)(const double*, const double*, int64_t);
+using CouplingFn = void (*)(const double*, const double*, const int32_t*, int32_t, int32_t, double*, int64_t);
 
 struct Kernels {
   ReduceFn reduce;
   FactorFn factor;
   DotFn dot;
+  CouplingFn coupling;
   const char* name;
 };
 
@@ -364,6 +411,10 @@ __attribute__((target("avx512f"))) void Reduce512(const TColumnView& v, int32_t 
 __attribute__((target("avx512f"))) void Factor512(const TColumnView& v, int32_t p, int32_t q,
                                                   double* d) {
   FactorColumnsT<V8, 8, 8>(v, p, q, d);
+}
+__attribute__((target("avx512f"))) void Coupling512(const double* l, const double* g, const int32_t* p, int32_t c0,
+                                  int32_t c1, double* o, int64_t ld) {
+  CouplingProductsT<V8, 8, 8>(l, g, p, c0, c1, o, ld);
 }
 __attribute__((target("avx512f"))) double Dot512(const double* a, const double* b, int64_t n) {
   return DotRunT<V8, 8>(a, b, n);
@@ -377,6 +428,10 @@ __attribute__((target("avx2,fma"))) void Factor256(const TColumnView& v, int32_t
                                                    double* d) {
   FactorColumnsT<V4, 4, 4>(v, p, q, d);
 }
+__attribute__((target("avx2,fma"))) void Coupling256(const double* l, const double* g, const int32_t* p, int32_t c0,
+                                  int32_t c1, double* o, int64_t ld) {
+  CouplingProductsT<V4, 4, 4>(l, g, p, c0, c1, o, ld);
+}
 __attribute__((target("avx2,fma"))) double Dot256(const double* a, const double* b, int64_t n) {
   return DotRunT<V4, 4>(a, b, n);
 }
@@ -387,14 +442,18 @@ void Reduce128(const TColumnView& v, int32_t a, int32_t b, const TTargetColumns&
 void Factor128(const TColumnView& v, int32_t p, int32_t q, double* d) {
   FactorColumnsT<V2, 2, 4>(v, p, q, d);
 }
+void Coupling128(const double* l, const double* g, const int32_t* p, int32_t c0,
+                                  int32_t c1, double* o, int64_t ld) {
+  CouplingProductsT<V2, 2, 4>(l, g, p, c0, c1, o, ld);
+}
 double Dot128(const double* a, const double* b, int64_t n) { return DotRunT<V2, 2>(a, b, n); }
 
 Kernels Best() {
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f")) return Kernels{Reduce512, Factor512, Dot512, "avx512f"};
+  if (__builtin_cpu_supports("avx512f")) return Kernels{Reduce512, Factor512, Dot512, Coupling512, "avx512f"};
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-    return Kernels{Reduce256, Factor256, Dot256, "avx2"};
-  return Kernels{Reduce128, Factor128, Dot128, "sse2"};
+    return Kernels{Reduce256, Factor256, Dot256, Coupling256, "avx2"};
+  return Kernels{Reduce128, Factor128, Dot128, Coupling128, "sse2"};
 }
 
 Kernels& Pick() {
@@ -413,6 +472,11 @@ void FactorColumns(const TColumnView& v, int32_t p, int32_t q, double* pivots) {
   if (p <= q) Pick().factor(v, p, q, pivots);
 }
 
+void CouplingProducts(const double* L, const double* G, const int32_t* ptr, int32_t c0, int32_t c1,
+                      double* out, int64_t ldo) {
+  if (c0 < c1) Pick().coupling(L, G, ptr, c0, c1, out, ldo);
+}
+
 double DotRun(const double* a, const double* b, int64_t n) {
   return n > 0 ? Pick().dot(a, b, n) : 0.0;
 }
@@ -422,11 +486,11 @@ const char* KernelName() { return Pick().name; }
 bool SelectKernel(const std::string& name) {
   __builtin_cpu_init();
   if (name == "avx512f" && __builtin_cpu_supports("avx512f")) {
-    Pick() = Kernels{Reduce512, Factor512, Dot512, "avx512f"};
+    Pick() = Kernels{Reduce512, Factor512, Dot512, Coupling512, "avx512f"};
   } else if (name == "avx2" && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
-    Pick() = Kernels{Reduce256, Factor256, Dot256, "avx2"};
+    Pick() = Kernels{Reduce256, Factor256, Dot256, Coupling256, "avx2"};
   } else if (name == "sse2") {
-    Pick() = Kernels{Reduce128, Factor128, Dot128, "sse2"};
+    Pick() = Kernels{Reduce128, Factor128, Dot128, Coupling128, "sse2"};
   } else if (name.empty()) {
     Pick() = Best();
   } else {

@@ -48,6 +48,12 @@ void ReduceTargets(const TColumnView& v, int32_t rowFirst, int32_t rowLast,
 // 1e-30 divide as 1e-30.
 void FactorColumns(const TColumnView& v, int32_t p, int32_t q, double* pivots);
 
+// Sums over the coupled parts of a block (each part running upward from the
+// block's last row): out[r ldo + c - c0] = sum over the rows common to parts
+// r and c of L_r G_c, for r <= c and c0 <= c < c1. Part i starts at ptr[i].
+void CouplingProducts(const double* L, const double* G, const int32_t* ptr, int32_t c0, int32_t c1,
+                      double* out, int64_t ldo);
+
 // Sum of a[i] b[i], i < n.
 double DotRun(const double* a, const double* b, int64_t n);
 
