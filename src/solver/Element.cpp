@@ -124,7 +124,67 @@ void TElement::ReadLoads() {
     Model->IOFile->Fail(ioInvalidValue, "Element kind " + KindName + " takes no loads");
 }
 
-void TElement::NewLoadStore() { Loads = std::make_unique<TSwapLoadV>(LoadCount); }
+void TElement::NewLoadStore() {
+  Loads = std::make_unique<TSwapLoadV>();
+  Loads->Create(LoadCount);
+}
+
+void TElement::ReadLoadHeader(int32_t r, TLoadRecord& rec) {
+  TIOFile& f = *Model->IOFile;
+  rec = TLoadRecord{};
+  rec.Element = f.ReadInteger();
+  rec.Case = f.ReadInteger();
+  // The element's load range and the load arrays are indexed by these.
+  f.CheckRange(rec.Element, 1, Count, "Element number");
+  f.CheckRange(rec.Case, 1, Model->CaseCount, "Load case");
+  for (int i = 0; i < 4; ++i) f.ReadChar();
+  rec.Type = f.ReadChar();
+  auto& range = LoadRanges[size_t(rec.Element - 1)];
+  if (range[0] == 0)
+    range = {r, r};
+  else
+    range[1] += 1;  // the records of one element follow each other
+}
+
+void TElement::MassMatrix(int32_t, bool, TElementMatrix&) {}
+
+void TElement::DoneAnalysis() { EndLoads.reset(); }
+
+void TElement::NewStateStore(std::unique_ptr<TSwapDouble>& store) const {
+  store = std::make_unique<TSwapDouble>();
+  CreateStateStore(*store, int64_t(std::max(0, Model->CaseCount)) * Count * StatePoints * StateValues);
+}
+
+void TElement::ClearStateStore(TSwapDouble& store) {
+  if (store.Count() > 0) store.ZeroRange(1, store.Count());
+}
+
+void TElement::CombineStores(const TSwapDouble& A, const TSwapDouble& B, TSwapDouble& target, double a,
+                             double b) {
+  for (int64_t i = 1; i <= target.Count(); ++i) target.SetValue(i, b * A.GetValue(i) + a * B.GetValue(i));
+}
+
+std::string TElement::StateFileName() const { return Model->IOFile->WorkFileName("_" + KindName + ".str"); }
+
+void TElement::SaveState() {
+  if (!Stresses) return;
+  const int64_t n = std::min<int64_t>(Stresses->Count(), int64_t(Count) * StatePoints * StateValues);
+  Stresses->SaveRangeToFile(StateFileName(), 1, n);
+}
+
+void TElement::LoadState() {
+  if (!Stresses) NewStateStore(Stresses);
+  Stresses->LoadFromFileAt(StateFileName(), 1);
+}
+
+void TElement::NegateState() {
+  if (!Stresses) return;
+  for (int64_t i = 1; i <= Stresses->Count(); ++i) Stresses->SetValue(i, -Stresses->GetValue(i));
+}
+
+void TElement::NewNodalForces(std::vector<double>& a) const {
+  a.assign(size_t(Count) * size_t(NodeCount) * size_t(std::max(0, Model->CaseCount)) * 6, 0.0);
+}
 
 int32_t TElement::ReadNodeNumber(bool zeroAllowed) {
   TIOFile& f = *Model->IOFile;
@@ -229,6 +289,47 @@ void TElement::AssembleStiffness(bool material, bool geometric, double* matrix) 
   model.EndStep();
 }
 
+void AssembleLumpedMasses(TModel& model, int32_t definition, double* matrix) {
+  TEquilibrium& eq = *model.Equilibrium;
+  TNode& nodes = *model.Nodes;
+  eq.WindowFirst = 1;
+  eq.WindowLast = eq.ProfileSize();
+  if (definition == 0) return;
+  if (nodes.MassTotals.size() != size_t(nodes.Count) * 6) nodes.MassTotals.assign(size_t(nodes.Count) * 6, 0.0);
+  TElementMatrix M;
+  TElement::NewElementMatrix(M);
+  for (int32_t k = 1; k <= model.Elements->Count(); ++k) {
+    TElement& kind = model.Elements->Items(k);
+    if (!kind.HasMass) continue;
+    model.ShowStep(KindText(model, 1005, kind.DisplayName), kind.Count, 1);
+    for (int32_t index = 1; index <= kind.Count; ++index) {
+      kind.PrepareElement(index);
+      TElement::ClearElementMatrix(M);
+      kind.CurrentPart = 6;
+      kind.MassMatrix(index, definition == 1, M);
+      kind.AssembleElementMatrix(index, definition == 1, matrix, M);
+      if (definition != 1) {
+        TElement::ClearElementMatrix(M);
+        kind.MassMatrix(index, true, M);
+      }
+      kind.AddLumpedMassTotals(index, M);
+      if (ErrorMessage.Code != 0 || model.Stopped()) break;
+    }
+    model.EndStep();
+    if (ErrorMessage.Code != 0 || model.Stopped()) break;
+  }
+}
+
+void TElement::AddLumpedMassTotals(int32_t index, const TElementMatrix& M) {
+  TNode& nodes = *Model->Nodes;
+  const TElementRecord& r = Records[size_t(index - 1)];
+  for (int32_t a = 1; a <= NodeCount; ++a) {
+    if (r[a] <= 0) continue;
+    for (int i = 0; i < 6; ++i)
+      nodes.MassTotals[size_t(r[a] - 1) * 6 + i] += M[324 * (a - 1) + 36 * (a - 1) + 6 * i + i];
+  }
+}
+
 void AssembleStiffnessInMemory(TModel& model, double* matrix, bool material, bool geometric) {
   TEquilibrium& eq = *model.Equilibrium;
   eq.WindowFirst = 1;
@@ -240,7 +341,13 @@ void AssembleStiffnessInMemory(TModel& model, double* matrix, bool material, boo
   }
 }
 
-void AssembleStiffnessBlocks(TModel& model, TScratchFile& file, bool material, bool geometric) {
+namespace {
+
+// The global matrix onto a file, block by block: each block of columns that
+// fits the buffer is assembled from the elements that reach into it and
+// written at its profile addresses. element() forms one element's matrix.
+template <class Form>
+void AssembleBlocks(TModel& model, TScratchFile& file, int32_t textId, bool massKindsOnly, Form element) {
   TEquilibrium& eq = *model.Equilibrium;
   const int32_t neq = eq.EquationCount;
   const int64_t total = eq.ProfileSize();
@@ -277,19 +384,29 @@ void AssembleStiffnessBlocks(TModel& model, TScratchFile& file, bool material, b
     std::fill(buffer.begin(), buffer.end(), 0.0);
     for (int32_t k = 1; k <= kinds.Count() && !stop; ++k) {
       TElement& kind = kinds.Items(k);
-      model.ShowStep(KindText(model, 1004, kind.DisplayName), model.ElementTotal, 1);
+      if (massKindsOnly && !kind.HasMass) continue;
+      model.ShowStep(KindText(model, textId, kind.DisplayName), model.ElementTotal, 1);
       int32_t finished = 0;
       for (int32_t index = 1; index <= kind.Count; ++index) {
         const TElementRecord& r = kind.Records[size_t(index - 1)];
         if (r[22] < first || r[21] > last) continue;
         kind.PrepareElement(index);
         TElement::ClearElementMatrix(K);
-        kind.Stiffness(index, material, K, geometric && GeometricFlag(model, kind));
+        element(kind, index, K);
         if (ErrorMessage.Code != 0 || model.Stopped()) {
           stop = true;
           break;
         }
         kind.AssembleElementMatrix(index, false, buffer.data(), K);
+        if (massKindsOnly) {
+          // The lumped matrix of the element gives its nodes' mass totals,
+          // once, in the block where the element is finished.
+          if (last >= r[22]) {
+            TElement::ClearElementMatrix(K);
+            kind.MassMatrix(index, true, K);
+            kind.AddLumpedMassTotals(index, K);
+          }
+        }
         if (last >= r[22]) model.StepProgress(++finished);
       }
       model.EndStep();
@@ -303,6 +420,23 @@ void AssembleStiffnessBlocks(TModel& model, TScratchFile& file, bool material, b
   }
   eq.WindowFirst = 1;
   eq.WindowLast = total;
+}
+
+}  // namespace
+
+void AssembleStiffnessBlocks(TModel& model, TScratchFile& file, bool material, bool geometric) {
+  AssembleBlocks(model, file, 1004, false, [&](TElement& kind, int32_t index, TElementMatrix& K) {
+    kind.Stiffness(index, material, K, geometric && GeometricFlag(model, kind));
+  });
+}
+
+void AssembleMassBlocks(TModel& model, TScratchFile& file) {
+  TNode& nodes = *model.Nodes;
+  if (nodes.MassTotals.size() != size_t(nodes.Count) * 6) nodes.MassTotals.assign(size_t(nodes.Count) * 6, 0.0);
+  AssembleBlocks(model, file, 1005, true, [](TElement& kind, int32_t index, TElementMatrix& M) {
+    kind.CurrentPart = 6;
+    kind.MassMatrix(index, false, M);
+  });
 }
 
 }  // namespace solver

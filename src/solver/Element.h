@@ -52,8 +52,10 @@ class TElement {
   virtual void PrepareElement(int32_t index) = 0;
   // Adds the material and/or geometric stiffness of element index to K.
   virtual void Stiffness(int32_t index, bool material, TElementMatrix& K, bool geometric) = 0;
+  // Mass matrix of element index (lumped or consistent) of CurrentPart.
+  virtual void MassMatrix(int32_t index, bool lumped, TElementMatrix& M);
   virtual void InitAnalysis() {}
-  virtual void DoneAnalysis() {}
+  virtual void DoneAnalysis();
   virtual void ApplyLoadFactor(double) {}
   virtual void DofString(int32_t, std::string& code) { code = "000"; }
 
@@ -63,7 +65,31 @@ class TElement {
   void AssembleElementMatrix(int32_t index, bool diagonalOnly, double* target,
                              const TElementMatrix& K);
   void AssembleStiffness(bool material, bool geometric, double* matrix);
+  // Adds the diagonal of a lumped element mass matrix to its nodes' totals.
+  void AddLumpedMassTotals(int32_t index, const TElementMatrix& M);
   void NewLoadStore();
+  // The common start of a load record: element number, case, four
+  // characters and the type letter; records the element's load range.
+  void ReadLoadHeader(int32_t r, TLoadRecord& rec);
+
+  // Integration-point stores of CaseCount x Count x StatePoints x StateValues values.
+  void NewStateStore(std::unique_ptr<TSwapDouble>& store) const;
+  static void ClearStateStore(TSwapDouble& store);
+  static void FreeStateStore(std::unique_ptr<TSwapDouble>& store) { store.reset(); }
+  // target := b A + a B over the whole store.
+  static void CombineStores(const TSwapDouble& A, const TSwapDouble& B, TSwapDouble& target, double a,
+                            double b);
+  // Stresses to and from the state file beside the input.
+  void SaveState();
+  void LoadState();
+  void NegateState();
+  std::string StateFileName() const;
+  void WriteNodalForceListing() {}  // the solver writes no listing
+  void WriteStateListing(const std::string&, const std::string&) {}
+
+  void NewNodalForces(std::vector<double>& a) const;
+  static void ClearNodalForces(std::vector<double>& a) { std::fill(a.begin(), a.end(), 0.0); }
+  static void FreeNodalForces(std::vector<double>& a) { std::vector<double>().swap(a); }
 
   static void NewElementMatrix(TElementMatrix& K) { K.assign(kElementMatrixSize, 0.0); }
   static void ClearElementMatrix(TElementMatrix& K) { std::fill(K.begin(), K.end(), 0.0); }
@@ -94,6 +120,10 @@ class TElement {
   int32_t LoadCount = 0;
   std::vector<std::array<int32_t, 2>> LoadRanges;  // first and last load record, 0 when none
   std::unique_ptr<TSwapLoadV> Loads;
+  std::unique_ptr<TSwapDouble> InitialStrains, Strains, StrainIncrement, PlasticStrain, PlasticState,
+      Stresses;
+  std::vector<double> NodalForces;  // per element, node and case 6 doubles
+  std::unique_ptr<TSwapDoubleV6> EndLoads;
   double Frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // current element frame, rows = local axes
   int32_t PartCount = 1;
   uint8_t Parts[3] = {};
@@ -134,5 +164,10 @@ bool RegisterElementKind(const std::string& keyword, TElementFactory factory);
 void AssembleStiffnessInMemory(TModel& model, double* matrix, bool material, bool geometric);
 // The global stiffness matrix onto a scratch file, block by block.
 void AssembleStiffnessBlocks(TModel& model, TScratchFile& file, bool material, bool geometric);
+// The consistent global mass matrix onto a scratch file, block by block.
+void AssembleMassBlocks(TModel& model, TScratchFile& file);
+// The global mass in memory: one value per equation (definition 1) or the
+// profile matrix (2); definition 0 adds no element mass.
+void AssembleLumpedMasses(TModel& model, int32_t definition, double* matrix);
 
 }  // namespace solver

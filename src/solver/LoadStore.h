@@ -1,9 +1,12 @@
-// The element load records of one kind, numbered from 1, and the store of
-// six doubles per record that some kinds keep element load vectors in.
+// The element stores of one kind, on the program's paged record stores: the
+// element load records, six doubles per record for element load vectors, and
+// the integration-point state (one double per record). Small stores stay in
+// memory; large ones are swapped to a file a few pages at a time.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "foundation/SwapFile.h"
 
 namespace solver {
 
@@ -17,15 +20,25 @@ struct TLoadRecord {
   double X, Y;    // position of a "P" load
 };
 
-class TSwapLoadV {
- public:
-  explicit TSwapLoadV(int32_t count) : records_(size_t(count > 0 ? count : 0), TLoadRecord{}) {}
-  int32_t Count() const { return int32_t(records_.size()); }
-  void Get(int32_t i, TLoadRecord& r) const { r = records_[size_t(i - 1)]; }
-  void Put(int32_t i, const TLoadRecord& r) { records_[size_t(i - 1)] = r; }
+// Stores below this size stay in memory in one page.
+constexpr int64_t kInMemoryStoreBytes = 2 * 1024 * 1024;
 
- private:
-  std::vector<TLoadRecord> records_;
+class TSwapLoadV : public TSwapFile {
+ public:
+  // count zero-filled records.
+  void Create(int32_t count);
+  void GetLoad(int64_t i, TLoadRecord& r) const { Get(i, &r); }
+  void PutLoad(int64_t i, const TLoadRecord& r) { Put(i, &r); }
 };
+
+class TSwapDoubleV6 : public TSwapFile {
+ public:
+  void Create(int32_t count);
+  void Get6(int64_t i, double* v) const { Get(i, v); }
+  void Put6(int64_t i, const double* v) { Put(i, v); }
+};
+
+// An integration-point store of n values.
+void CreateStateStore(TSwapDouble& store, int64_t n);
 
 }  // namespace solver

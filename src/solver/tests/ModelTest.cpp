@@ -13,6 +13,8 @@
 #include "solver/Model.h"
 #include "solver/Node.h"
 #include "solver/Rigid.h"
+
+#include <filesystem>
 #include "solver/tests/SolverTestSupport.h"
 
 namespace solver {
@@ -186,7 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"element count 2^31 - 1", "TRUSS\r\n        2", "TRUSS\r\n2147483647", ioReadBeyondEnd},
         Malformed{"kind count 2^31 - 1", "FINITE ELEMENT\r\n        1", "FINITE ELEMENT\r\n2147483647", ioReadBeyondEnd},
         Malformed{"load count 2^31 - 1", "TRUSS LOAD\r\n        0", "TRUSS LOAD\r\n2147483647", ioReadBeyondEnd},
-        Malformed{"load count for a kind without loads", "TRUSS LOAD\r\n        0", "TRUSS LOAD\r\n        1\r\n        1        1    G  1.0", ioInvalidValue},
+        Malformed{"load count for a kind without loads", "TRUSS\r\n        2\r\n        1        1        2        0        1        1\r\n        2        2        3        0        1        1\r\nTRUSS LOAD\r\n        0", "GAP\r\n        2\r\n        1        1        2        0        1        1\r\n        2        2        3        0        1        1\r\nGAP LOAD\r\n        1\r\n        1        1    G  1.0", ioInvalidValue},
+        Malformed{"load on element 3 of 2", "TRUSS LOAD\r\n        0", "TRUSS LOAD\r\n        1\r\n        3        1    G  1.0", ioInvalidValue},
+        Malformed{"load of case 3 of 2", "TRUSS LOAD\r\n        0", "TRUSS LOAD\r\n        1\r\n        1        3    G  1.0", ioInvalidValue},
+        Malformed{"load record cut after its letter", "TRUSS LOAD\r\n        0", "TRUSS LOAD\r\n        1\r\n        1        1    G", 0},
         Malformed{"nodal load on node 7 of 3", "        3       -1", "        7       -1", ioInvalidValue},
         Malformed{"nodal load of case 5 of 2", "        2        1  1.0", "        2        5  1.0", ioInvalidValue},
         Malformed{"element node 9 of 3", "        2        2        3        0", "        2        2        9        0", ioInvalidValue},
@@ -220,6 +225,71 @@ TEST_F(ModelTest, EveryTruncationIsReadOrRefusedCleanly) {
       EXPECT_TRUE(failed) << "cut at " << n;
     }
   }
+}
+
+TEST_F(ModelTest, ReadsElementLoadsAndKeepsStateFiles) {
+  std::string text = good;
+  const std::string from = "TRUSS LOAD\r\n        0";
+  text.replace(text.find(from), from.size(),
+               "TRUSS LOAD\r\n        3\r\n        1        1    G  2.5\r\n        2        1    G  1.0 trailing\r\n"
+               "        2        2\t  \tG  3.0");
+  auto m = Read(text);
+  TElement& bars = m->Elements->Items(1);
+  ASSERT_EQ(bars.LoadCount, 3);
+  ASSERT_TRUE(bars.Loads);
+  EXPECT_EQ(bars.LoadRanges[0], (std::array<int32_t, 2>{1, 1}));
+  EXPECT_EQ(bars.LoadRanges[1], (std::array<int32_t, 2>{2, 3}));
+  TLoadRecord r;
+  bars.Loads->GetLoad(3, r);
+  EXPECT_EQ(r.Element, 2);
+  EXPECT_EQ(r.Case, 2);
+  EXPECT_EQ(r.Type, 'G');  // the fifth character after the case, whatever the four before
+  EXPECT_DOUBLE_EQ(r.Factor, 3.0);
+
+  // Stresses to the state file beside the input and back, one case.
+  bars.NewStateStore(bars.Stresses);
+  ASSERT_EQ(bars.Stresses->Count(), 2 * 2 * 1 * 2);  // cases x elements x points x values
+  for (int64_t i = 1; i <= 4; ++i) bars.Stresses->SetValue(i, double(i));
+  bars.SaveState();
+  EXPECT_EQ(std::filesystem::file_size(dir.Path("m_Truss.str")), 4u * 8);
+  bars.NegateState();
+  EXPECT_EQ(bars.Stresses->GetValue(2), -2.0);
+  bars.LoadState();
+  EXPECT_EQ(bars.Stresses->GetValue(2), 2.0);
+  std::unique_ptr<TSwapDouble> sum;
+  bars.NewStateStore(sum);
+  TElement::CombineStores(*bars.Stresses, *bars.Stresses, *sum, 1.0, 2.0);
+  EXPECT_EQ(sum->GetValue(3), 9.0);
+}
+
+TEST_F(ModelTest, MassesInMemoryAndInBlocksAgree) {
+  auto m = Read(good);
+  m->Run();
+  TEquilibrium& eq = *m->Equilibrium;
+  std::vector<double> lumped(size_t(eq.EquationCount), 0.0), consistent;
+  AssembleLumpedMasses(*m, 1, lumped.data());
+  EXPECT_DOUBLE_EQ(lumped[0], 1.0);  // X of node 2: half of each bar
+  EXPECT_DOUBLE_EQ(lumped[2], 0.5);  // Y of node 3: half of bar 2
+  EXPECT_DOUBLE_EQ(m->Nodes->MassTotals[6], 1.0);
+  std::vector<double> none(size_t(eq.EquationCount), 0.0);
+  AssembleLumpedMasses(*m, 0, none.data());  // no element masses
+  EXPECT_EQ(none, std::vector<double>(size_t(eq.EquationCount), 0.0));
+
+  eq.NewMatrix(consistent);
+  m->Nodes->MassTotals.clear();
+  AssembleLumpedMasses(*m, 2, consistent.data());
+  const std::vector<double> totals = m->Nodes->MassTotals;
+  TScratchFile file;
+  ASSERT_TRUE(file.CreateTemporary());
+  m->Nodes->MassTotals.clear();
+  TBlockSolver::ForcedBlockLimit = 3;  // one column per block: bar 2 spans all three
+  AssembleMassBlocks(*m, file);
+  TBlockSolver::ForcedBlockLimit = 0;
+  std::vector<double> fromFile(consistent.size());
+  SeekReal(file, 0);
+  ReadReals(file, fromFile.data(), int64_t(fromFile.size()));
+  EXPECT_EQ(fromFile, consistent);
+  EXPECT_EQ(m->Nodes->MassTotals, totals);  // each element counted once
 }
 
 TEST_F(ModelTest, MissingInputIsAnInputError) {

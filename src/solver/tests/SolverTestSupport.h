@@ -52,7 +52,29 @@ class RecordingModel : public TModel {
 // Two-node bars with an axial stiffness E A / L along the bar (global axes).
 class TestBar : public TElement {
  public:
-  TestBar() { NodeCount = 2; }
+  explicit TestBar(bool loads = true) : acceptsLoads(loads) { NodeCount = 2; }
+  void Create(TModel& model) override {
+    TElement::Create(model);
+    HasMass = true;
+    StatePoints = 1;
+    StateValues = 2;
+  }
+  void ReadLoads() override {
+    if (!acceptsLoads) return TElement::ReadLoads();
+    TIOFile& f = *Model->IOFile;
+    for (int32_t r = 1; r <= LoadCount; ++r) {
+      TLoadRecord rec;
+      ReadLoadHeader(r, rec);
+      if (rec.Type == 'G') rec.Factor = f.ReadReal();
+      f.SkipLine();
+      Loads->PutLoad(r, rec);
+    }
+  }
+  // Half the bar's mass on each node, in X, Y and Z.
+  void MassMatrix(int32_t, bool, TElementMatrix& M) override {
+    for (int a = 0; a < 2; ++a)
+      for (int i = 0; i < 3; ++i) M[324 * a + 36 * a + 7 * i] = mass;
+  }
   void ReadElements() override {
     TIOFile& f = *Model->IOFile;
     for (auto& r : Records) {
@@ -83,10 +105,13 @@ class TestBar : public TElement {
       }
   }
   double stiffness = 1000.0;
+  double mass = 0.5;
+  bool acceptsLoads;
 };
 
 inline void RegisterTestKinds() {
   RegisterElementKind("TRUSS", []() -> std::unique_ptr<TElement> { return std::make_unique<TestBar>(); });
+  RegisterElementKind("GAP", []() -> std::unique_ptr<TElement> { return std::make_unique<TestBar>(false); });
 }
 
 // A folder of its own in the temporary folder, removed with everything in it;
