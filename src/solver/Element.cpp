@@ -95,6 +95,10 @@ void TElement::Create(TModel& model) {
     Records.assign(size_t(Count), TElementRecord{});
     LoadRanges.assign(size_t(Count), {0, 0});
     ReadElements();
+    // Every later loop indexes the node and equation tables by these.
+    for (const TElementRecord& r : Records)
+      for (int32_t a = 1; a <= NodeCount; ++a)
+        model.IOFile->CheckRange(r[a], 0, model.Nodes->Count, "Node number");
     AddColumnHeights();
   } else {
     Count = 0;
