@@ -199,7 +199,10 @@ KORVAN_INLINE void FactorColumnsT(const TColumnView& v, int32_t p, int32_t q, do
   // fetched fresh from the system for every run of columns.
   static thread_local std::vector<double> gp, lp, acc, w;
   for (int32_t a = p; a <= q;) {
-    const int32_t e = std::min(q, a + kPanel - 1);
+    // A panel of about a quarter of the column height keeps the panel's own
+    // triangle (single sums) small beside the packed products above it.
+    const int32_t span = std::clamp(v.Len(a) / 4, 16, kPanel);
+    const int32_t e = std::min(q, a + span - 1);
     const int32_t width = e - a + 1;
     const int32_t ld = (width + kBlock - 1) / kBlock * kBlock;
     int32_t rowFirst = a;
