@@ -20,8 +20,9 @@ double PivotDivisor(double d) { return std::fabs(d) < kTinyPivot ? kTinyPivot : 
 
 // Columns handed to the kernel at a time, between progress reports.
 constexpr int32_t kFactorChunk = 256;
-// Doubles read from a file at a time while solving.
-constexpr int64_t kSolveChunk = 1 << 22;
+// Doubles read from a file at a time while solving: runs of columns of a
+// few megabytes, through one buffer for both passes.
+constexpr int64_t kSolveChunk = 1 << 18;
 
 }  // namespace
 
@@ -231,7 +232,7 @@ void TBlockSolver::ReadColumns(TScratchFile& file, int32_t first, int32_t last,
 }
 
 void TBlockSolver::ForwardReduce(double* matrix, TScratchFile* file, double* v, int32_t n) {
-  std::vector<double> buffer;
+  std::vector<double>& buffer = solveBuffer_;
   int32_t chunkFirst = 1, chunkLast = 0;
   const double* base = matrix;
   for (int32_t j = 1; j <= neq_; ++j) {
@@ -281,7 +282,7 @@ void TBlockSolver::DivideByPivots(double* v, int32_t n) {
 }
 
 void TBlockSolver::BackSubstitute(double* matrix, TScratchFile* file, double* v, int32_t n) {
-  std::vector<double> buffer;
+  std::vector<double>& buffer = solveBuffer_;
   int32_t chunkFirst = neq_ + 1;
   const double* base = matrix;
   for (int32_t c = neq_; c >= 1; --c) {

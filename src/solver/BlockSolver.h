@@ -64,6 +64,7 @@ class TBlockSolver {
   const int32_t* address_;
   int32_t neq_;
   int64_t counter_ = 0;
+  std::vector<double> solveBuffer_;
 };
 
 }  // namespace solver

@@ -95,6 +95,10 @@ void TElement::Create(TModel& model) {
     Records.assign(size_t(Count), TElementRecord{});
     LoadRanges.assign(size_t(Count), {0, 0});
     ReadElements();
+    // Every later loop indexes the node and equation tables by these.
+    for (const TElementRecord& r : Records)
+      for (int32_t a = 1; a <= NodeCount; ++a)
+        model.IOFile->CheckRange(r[a], 0, model.Nodes->Count, "Node number");
     AddColumnHeights();
   } else {
     Count = 0;
@@ -375,6 +379,7 @@ void AssembleBlocks(TModel& model, TScratchFile& file, int32_t textId, bool mass
   TElementMatrix K;
   TElement::NewElementMatrix(K);
   bool stop = false;
+  int32_t finished = 0;  // elements done in every block they meet, over all kinds
   for (int32_t first = 1; first <= neq && !stop;) {
     int32_t last = first;
     while (last < neq && int64_t(eq.ColumnAddress[size_t(last) + 2]) - eq.ColumnAddress[size_t(first)] <= B)
@@ -386,7 +391,6 @@ void AssembleBlocks(TModel& model, TScratchFile& file, int32_t textId, bool mass
       TElement& kind = kinds.Items(k);
       if (massKindsOnly && !kind.HasMass) continue;
       model.ShowStep(KindText(model, textId, kind.DisplayName), model.ElementTotal, 1);
-      int32_t finished = 0;
       for (int32_t index = 1; index <= kind.Count; ++index) {
         const TElementRecord& r = kind.Records[size_t(index - 1)];
         if (r[22] < first || r[21] > last) continue;

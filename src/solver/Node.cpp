@@ -36,6 +36,17 @@ TNodeLoad::TNodeLoad(TNode& owner) : Owner(owner) {
 TNode::TNode(TModel& model) : Model(model) {
   TIOFile& f = *model.IOFile;
   model.ShowStepText(1000);
+  try {
+    Read(f);
+  } catch (...) {
+    model.EndStep();  // the step ends also when the input does not
+    throw;
+  }
+  model.EndStep();
+}
+
+void TNode::Read(TIOFile& f) {
+  TModel& model = Model;
   f.SkipLine();
   Count = f.ReadCount(21);
   KPointCount = f.ReadInteger();
@@ -60,7 +71,6 @@ TNode::TNode(TModel& model) : Model(model) {
   ConstrainedLoadTotals.assign(size_t(std::max(0, model.CaseCount)) * 6, 0.0);
   LoadResultants.assign(size_t(std::max(0, model.CaseCount)) * 6, 0.0);
   HasPrescribed = false;
-  model.EndStep();
 }
 
 int32_t TNode::CaseCountOf() const { return Model.CaseCount; }

@@ -13,6 +13,7 @@ namespace solver {
 class TModel;
 class TNode;
 class TScratchFile;
+class TIOFile;
 
 struct TNodeRecord {
   double X, Y, Z;
@@ -88,6 +89,7 @@ class TNode {
 
  private:
   int32_t CaseCountOf() const;
+  void Read(TIOFile& f);
   // The 6 x 6 move of a nodal load at the node to the origin, applied to v.
   void AddMovedToOrigin(int32_t node, const double* v, double* target) const;
 };

@@ -92,9 +92,7 @@ KORVAN_INLINE void ReduceTargetsT(const TColumnView& v, int32_t rowFirst, int32_
                                   const TTargetColumns& t) {
   double* S = v.S;
   double* T = t.T;
-  std::vector<int32_t> started, late;
-  started.reserve(size_t(t.Count));
-  late.reserve(size_t(t.Count));
+  static thread_local std::vector<int32_t> started, late;
   for (int32_t r0 = rowFirst; r0 <= rowLast; r0 += R) {
     const int rows = int(std::min<int32_t>(R, rowLast - r0 + 1));
     // Row r0 + i: its factors L(k, r0 + i) for k = r0 - 1 upward, as far as
@@ -197,9 +195,14 @@ KORVAN_INLINE void FactorColumnsT(const TColumnView& v, int32_t p, int32_t q, do
   int32_t top[kPanel];
   // Packed copies: gp holds the panel's reduced terms g(k, j) row by row
   // (k from the panel's highest row), lp the factors of a group of rows.
-  std::vector<double> gp, lp, acc, w;
+  // Kept between calls: the work memory of a panel is touched once, not
+  // fetched fresh from the system for every run of columns.
+  static thread_local std::vector<double> gp, lp, acc, w;
   for (int32_t a = p; a <= q;) {
-    const int32_t e = std::min(q, a + kPanel - 1);
+    // A panel of about a quarter of the column height keeps the panel's own
+    // triangle (single sums) small beside the packed products above it.
+    const int32_t span = std::clamp(v.Len(a) / 4, 16, kPanel);
+    const int32_t e = std::min(q, a + span - 1);
     const int32_t width = e - a + 1;
     const int32_t ld = (width + kBlock - 1) / kBlock * kBlock;
     int32_t rowFirst = a;

@@ -117,9 +117,10 @@ TEST_F(ModelTest, AssemblesAndSolvesTheBars) {
   // The same matrix assembled block by block onto a file.
   TScratchFile file;
   ASSERT_TRUE(file.CreateTemporary());
-  TBlockSolver::ForcedBlockLimit = 3;
+  TBlockSolver::ForcedBlockLimit = 3;  // one column per block
   AssembleStiffnessBlocks(*m, file, true, false);
   TBlockSolver::ForcedBlockLimit = 0;
+  EXPECT_EQ(m->lastProgress, 2);  // bar 2 meets all three blocks and is counted once
   std::vector<double> fromFile(K.size());
   SeekReal(file, 0);
   ReadReals(file, fromFile.data(), int64_t(K.size()));
