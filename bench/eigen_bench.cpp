@@ -252,7 +252,6 @@ BENCHMARK(BM_Subspace)
     ->Args({100, 10, 0})
     ->Args({100, 50, 0})
     ->Args({100, 10, 1})
-    ->Args({100, 50, 1})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 BENCHMARK(BM_Arpack)

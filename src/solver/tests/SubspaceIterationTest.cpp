@@ -302,7 +302,9 @@ TEST(SubspaceIteration, ShiftIsSmallWhenNoPositiveEigenvalueWasFound) {
     CheckEigenpairs(model, K.data(), nullptr, 2, 1e-8, errors.data(), 1, 2, 2, 4, X.data(),
                     lambda.data(), pr.address.data(), pr.B.data(), nullptr);
     for (int32_t i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(K[size_t(i)], pr.K[size_t(i)] + 0.01);
-    if (c.lambda[0] == 0) EXPECT_EQ(errors[0], 1.0);  // no estimate for a zero eigenvalue
+    if (c.lambda[0] == 0) {
+      EXPECT_EQ(errors[0], 1.0);  // no estimate for a zero eigenvalue
+    }
   }
   ErrorMessage.Clear();
 }
