@@ -4,7 +4,8 @@
 // with the matrices in memory and in scratch files; beside it, on the same
 // matrices in the same run, ARPACK's implicitly restarted Lanczos in
 // shift-invert mode (mode 3, sigma = 0) whose solves use the solver's own
-// profile factorisation of K. One core.
+// profile factorisation of K. One core. The difference of the eigenvalues
+// from ARPACK's is reported with each subspace run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +30,8 @@ void dseupd_(int* rvec, const char* howmny, int* select, double* d, double* z, i
              double* resid, int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd,
              double* workl, int* lworkl, int* info, size_t howmnyLen, size_t bmatLen,
              size_t whichLen);
+// Present when the BLAS under ARPACK is OpenBLAS: it is held to one core.
+void openblas_set_num_threads(int) __attribute__((weak));
 }
 
 namespace {
@@ -101,8 +104,8 @@ const Plate& MakePlate(int n) {
   return g;
 }
 
-// Eigenvalues of the last subspace run per (n, p), for the comparison.
-std::map<std::pair<int, int>, std::vector<double>>& SubspaceValues() {
+// Eigenvalues of the ARPACK run per (n, p), for the comparison.
+std::map<std::pair<int, int>, std::vector<double>>& ArpackValues() {
   static std::map<std::pair<int, int>, std::vector<double>> values;
   return values;
 }
@@ -113,11 +116,12 @@ void Counters(benchmark::State& state, const Plate& g, int p) {
   state.counters["modes"] = p;
 }
 
-// Subspace of q = min(2p, p + 8) vectors, eigenvalue tolerance 1e-10.
+// Subspace of q = min(2p, p + 8) vectors, eigenvalue tolerance 10^-tol.
 void BM_Subspace(benchmark::State& state) {
   const Plate& g = MakePlate(int(state.range(0)));
   const int p = int(state.range(1));
   const bool inFiles = state.range(2) != 0;
+  const double tolerance = std::pow(10.0, -double(state.range(3)));
   const int q = std::min(2 * p, p + 8);
   QuietModel model;
   std::vector<double> K, X, lambda(static_cast<size_t>(q)), errors(static_cast<size_t>(q));
@@ -146,7 +150,7 @@ void BM_Subspace(benchmark::State& state) {
     state.ResumeTiming();
     solver::StartVectors(model, k, &kFile, 1, q, p, g.neq, X.data(), g.address.data(), m, &mFile);
     TBlockSolver(model, g.address.data(), g.neq, k).Decompose(k, &kFile);
-    solver::SubspaceIteration(model, k, &kFile, iterations, 1e-10, converged, 100, 1, q, p, g.neq,
+    solver::SubspaceIteration(model, k, &kFile, iterations, tolerance, converged, 100, 1, q, p, g.neq,
                               lambda.data(), X.data(), g.address.data(), m, &mFile);
     state.PauseTiming();
     // The error estimates and the Sturm check need K assembled again.
@@ -157,7 +161,7 @@ void BM_Subspace(benchmark::State& state) {
       K = g.K;
     }
     auto t0 = std::chrono::steady_clock::now();
-    balance = solver::CheckEigenpairs(model, k, &kFile, converged, 1e-10, errors.data(), 1, q, p,
+    balance = solver::CheckEigenpairs(model, k, &kFile, converged, tolerance, errors.data(), 1, q, p,
                                       g.neq, X.data(), lambda.data(), g.address.data(), m, &mFile);
     checkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.ResumeTiming();
@@ -172,7 +176,13 @@ void BM_Subspace(benchmark::State& state) {
   state.counters["lambda1"] = lambda[0];
   state.counters["lambdaP"] = lambda[size_t(p - 1)];
   if (solver::ErrorMessage.Code != 0) state.SkipWithError("eigensolver failed");
-  SubspaceValues()[{g.n, p}] = std::vector<double>(lambda.begin(), lambda.begin() + p);
+  auto it = ArpackValues().find({g.n, p});
+  if (it != ArpackValues().end()) {
+    double diff = 0;
+    for (int i = 0; i < p; ++i)
+      diff = std::max(diff, std::fabs(lambda[size_t(i)] - it->second[size_t(i)]) / it->second[size_t(i)]);
+    state.counters["rel_diff"] = diff;
+  }
 }
 
 // ARPACK: nev = p, ncv = 2p, tolerance 1e-10, shift-invert about 0 with
@@ -181,6 +191,7 @@ void BM_Arpack(benchmark::State& state) {
   const Plate& g = MakePlate(int(state.range(0)));
   const int p = int(state.range(1));
   QuietModel model;
+  if (openblas_set_num_threads) openblas_set_num_threads(1);
   std::vector<double> K;
   int n = g.neq, nev = p, ncv = std::min(2 * p, g.neq), ldv = g.neq;
   int lworkl = ncv * (ncv + 8);
@@ -236,28 +247,25 @@ void BM_Arpack(benchmark::State& state) {
   std::sort(values.begin(), values.end());
   state.counters["lambda1"] = values[0];
   state.counters["lambdaP"] = values[size_t(p - 1)];
-  auto it = SubspaceValues().find({g.n, p});
-  if (it != SubspaceValues().end()) {
-    double diff = 0;
-    for (int i = 0; i < p; ++i)
-      diff = std::max(diff, std::fabs(values[size_t(i)] - it->second[size_t(i)]) / values[size_t(i)]);
-    state.counters["rel_diff"] = diff;
-  }
+  ArpackValues()[{g.n, p}] = values;
 }
 
 }  // namespace
 
-BENCHMARK(BM_Subspace)
-    ->ArgNames({"n", "p", "file"})
-    ->Args({100, 10, 0})
-    ->Args({100, 50, 0})
-    ->Args({100, 10, 1})
-    ->Unit(benchmark::kSecond)
-    ->Iterations(1);
+// ARPACK first, so that each subspace run reports its difference from it.
 BENCHMARK(BM_Arpack)
     ->ArgNames({"n", "p"})
     ->Args({100, 10})
     ->Args({100, 50})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK(BM_Subspace)
+    ->ArgNames({"n", "p", "file", "tol"})
+    ->Args({100, 10, 0, 10})
+    ->Args({100, 50, 0, 10})
+    ->Args({100, 10, 1, 10})
+    ->Args({100, 10, 0, 6})
+    ->Args({100, 50, 0, 6})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 
