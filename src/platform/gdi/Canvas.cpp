@@ -570,7 +570,8 @@ static void PaintFigure(TRasterOp& op, QRect bound, const TPen& pen, const QBrus
   if (s.Empty()) return;
   QPainter p;
   s.Begin(p);
-  if (bkMode == OPAQUE) {
+  // Only one-pixel styled outlines show the background (in their gaps).
+  if (bkMode == OPAQUE && w <= 1 && !StylePattern(pen.Style).empty()) {
     p.setBackgroundMode(Qt::OpaqueMode);
     p.setBackground(QColor::fromRgb(ToRgb32(ColorToRGB(bkColor))));
   }
@@ -641,7 +642,7 @@ void TCanvas::DoEllipse(const TRect& r) {
   QPoint a = op.Map({r.Left, r.Top}), b = op.Map({r.Right, r.Bottom});
   QRect box(a, QPoint(b.x() - 1, b.y() - 1));
   if (box.width() < 1 || box.height() < 1) return;
-  QRect drawBox(a, QSize(box.width() - 1, box.height() - 1));
+  QRectF drawBox(QPointF(a), QSizeF(box.width() - 1, box.height() - 1));
   PaintFigure(
       op, box, Pen, MakeQBrush(Brush, textColor_, bkMode_, bkColor_), bkMode_, bkColor_,
       [&](QPainter& p, bool) { p.drawEllipse(drawBox); }, [](TSurface&) { return false; });
