@@ -348,7 +348,8 @@ class TRasterOp {
   }
   int ScaleWidth(int w) const {
     double s = std::sqrt(std::abs(play_.sx * play_.sy));
-    return std::max(1, int(std::lround(w * s)));
+    // Wider than any picture is of no use and beyond what the rasteriser takes.
+    return int(std::clamp(std::lround(w * s), 1L, 16384L));
   }
   double Scale() const { return play_.sy; }
   QImage& Image() { return target_->image; }
