@@ -96,9 +96,12 @@ struct TCanvasCache {
 
 namespace {
 
+bool IsSymbolFont(const TFont& f) { return QString::fromStdString(f.Name).compare("Symbol", Qt::CaseInsensitive) == 0; }
+
 QFont MakeFont(const TFont& f, double scale) {
   EnsureGuiApplication();
-  QFont q(QString::fromStdString(f.Name));
+  // The "Symbol" face draws its letters as Greek: any Unicode font with Greek serves.
+  QFont q(IsSymbolFont(f) ? QStringLiteral("DejaVu Sans") : QString::fromStdString(f.Name));
   q.setBold(f.Style & fsBold);
   q.setItalic(f.Style & fsItalic);
   q.setUnderline(f.Style & fsUnderline);
@@ -702,14 +705,47 @@ TColor TCanvas::DoGetPixel(TPoint pt) const {
 
 // ---- text -------------------------------------------------------------------
 
-static QString ToQString(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+// Characters of the "Symbol" face in Unicode: Latin letters stand for Greek
+// ones, and a few upper codes for mathematical signs.
+static char16_t SymbolChar(char16_t c) {
+  static const char16_t upper[26] = {u'Α', u'Β', u'Χ', u'Δ', u'Ε', u'Φ', u'Γ', u'Η', u'Ι', u'ϑ', u'Κ', u'Λ', u'Μ',
+                                     u'Ν', u'Ο', u'Π', u'Θ', u'Ρ', u'Σ', u'Τ', u'Υ', u'ς', u'Ω', u'Ξ', u'Ψ', u'Ζ'};
+  static const char16_t lower[26] = {u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι', u'ϕ', u'κ', u'λ', u'μ',
+                                     u'ν', u'ο', u'π', u'θ', u'ρ', u'σ', u'τ', u'υ', u'ϖ', u'ω', u'ξ', u'ψ', u'ζ'};
+  if (c >= 'A' && c <= 'Z') return upper[c - 'A'];
+  if (c >= 'a' && c <= 'z') return lower[c - 'a'];
+  switch (c) {
+    case 0xA3: return u'≤';
+    case 0xA5: return u'∞';
+    case 0xB0: return u'°';
+    case 0xB1: return u'±';
+    case 0xB3: return u'≥';
+    case 0xB4: return u'×';
+    case 0xB6: return u'∂';
+    case 0xB7: return u'•';
+    case 0xB8: return u'÷';
+    case 0xB9: return u'≠';
+    case 0xBB: return u'≈';
+    case 0xD6: return u'√';
+    case 0xE5: return u'∑';
+    case 0xF2: return u'∫';
+    default: return c;
+  }
+}
+
+static QString ToQString(const std::string& s, const TFont& f) {
+  QString q = QString::fromUtf8(s.data(), qsizetype(s.size()));
+  if (IsSymbolFont(f))
+    for (qsizetype i = 0; i < q.size(); ++i) q[i] = QChar(SymbolChar(q[i].unicode()));
+  return q;
+}
 
 void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
   if (op.Empty() || text.empty()) return;
   QFont f = MakeFont(Font, op.Scale());
   QFontMetrics m(f);
-  QString s = ToQString(text);
+  QString s = ToQString(text, Font);
   int w = m.horizontalAdvance(s), asc = m.ascent(), desc = m.descent();
   double dx = 0, dy = asc;  // offset of the cell's top-left corner to the baseline origin
   uint32_t h = textAlign_ & TA_CENTER;
@@ -732,12 +768,13 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
 
 TSize TCanvas::TextExtent(const std::string& text) const {
   QFontMetrics m(MakeFont(Font, 1));
-  return {m.horizontalAdvance(ToQString(text)), m.ascent() + m.descent()};
+  return {m.horizontalAdvance(ToQString(text, Font)), m.ascent() + m.descent()};
 }
 
 bool TCanvas::GetCharABCWidths(uint32_t ch, TABC& abc) const {
   QFontMetrics m(MakeFont(Font, 1));
   char32_t c = ch;
+  if (IsSymbolFont(Font) && ch < 0x10000) c = SymbolChar(char16_t(ch));
   QString s = QString::fromUcs4(&c, 1);
   int adv = m.horizontalAdvance(s);
   QRect br = m.boundingRect(s);

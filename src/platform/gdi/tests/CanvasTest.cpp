@@ -362,3 +362,14 @@ TEST(Canvas, CanvasWithoutSurfaceDrawsNothingAndReadsNoPixel) {
   TBitmap b(3, 3);
   EXPECT_EQ(b.Canvas().Pixel(3, 0), CLR_INVALID);
 }
+
+TEST(Canvas, SymbolFaceDrawsGreekLetters) {
+  TBitmap b(4, 4);
+  TCanvas& c = b.Canvas();
+  c.Font.SetHeight(-20);
+  c.Font.Name = "Symbol";
+  TSize alpha = c.TextExtent("a");
+  c.Font.Name = "DejaVu Sans";
+  EXPECT_EQ(alpha, c.TextExtent("\u03b1"));
+  EXPECT_NE(c.TextExtent("a").cx, c.TextExtent("\u03c9").cx);
+}
