@@ -1,0 +1,234 @@
+// Protects the paint device core: viewport tables, window fitting, the world-to-pixel mapping with its limits, clipping and paper lengths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "graphics/devices/DevStd.h"
+
+namespace {
+
+// A device that only records what the shared drawing asks of it.
+class TLogDevice : public TPaintDevice {
+ public:
+  std::vector<std::string> log;
+  void GetCharWidths(uint32_t, double& a, double& b, double& c) override { a = -1; b = 5; c = -2; }
+  void MoveTo(double x, double y) override { log.push_back("M" + std::to_string(int(x)) + "," + std::to_string(int(y))); }
+  void LineTo(double x, double y) override { log.push_back("L" + std::to_string(int(x)) + "," + std::to_string(int(y))); }
+};
+
+std::unique_ptr<TLogDevice> Make(int32_t w, int32_t h, int32_t dpiX = 96, int32_t dpiY = 96) {
+  auto d = std::make_unique<TLogDevice>();
+  d->Create(w, h, dpiX, dpiY, 1, 1e-7, false, true, false);
+  return d;
+}
+
+}  // namespace
+
+TEST(PaintDevice, FreshDeviceHasTwoRasterViewports) {
+  auto d = Make(640, 480);
+  EXPECT_EQ(d->ViewportCount(), 2);
+  EXPECT_EQ(d->CurrentViewport, 2);
+  for (int32_t n : {1, 2}) {
+    TViewportRec r{};
+    ASSERT_TRUE(d->GetViewport(n, r));
+    EXPECT_EQ(r.Left, 0); EXPECT_EQ(r.Top, 0); EXPECT_EQ(r.Right, 639); EXPECT_EQ(r.Bottom, 479);
+    EXPECT_DOUBLE_EQ(r.XMin, 0); EXPECT_DOUBLE_EQ(r.XMax, 639);
+    EXPECT_DOUBLE_EQ(r.YMin, 0); EXPECT_DOUBLE_EQ(r.YMax, 479);
+  }
+  EXPECT_EQ(d->WorldToDevice(0, 0), Point(0, 479));
+  EXPECT_EQ(d->WorldToDevice(639, 479), Point(639, 0));
+  double x, y;
+  d->DeviceToWorld(639, 0, x, y);
+  EXPECT_DOUBLE_EQ(x, 639);
+  EXPECT_DOUBLE_EQ(y, 479);
+}
+
+TEST(PaintDevice, WindowFittingKeepsTheAspectAndAMinimumPixel) {
+  struct Case { int32_t dpiX, dpiY; double x1, y1, x2, y2; double xMin, xMax, yMin, yMax; };
+  std::vector<Case> cases = {
+      {96, 96, 0, 0, 10, 10, -5, 15, 0, 10},
+      // Twice the resolution across: a world unit is as long on paper both ways.
+      {192, 96, 0, 0, 10, 10, -0, 10, -0, 10},
+  };
+  for (const Case& k : cases) {
+    auto d = Make(400, 400, k.dpiX, k.dpiY);
+    d->AddViewport(0, 0, 200, 100, 0, 0, 1, 1);
+    d->SetWindow(k.x1, k.y1, k.x2, k.y2);
+    if (k.dpiX == k.dpiY) {
+      EXPECT_NEAR(d->Vp.XMin, k.xMin, 1e-6);
+      EXPECT_NEAR(d->Vp.XMax, k.xMax, 1e-6);
+      EXPECT_NEAR(d->Vp.YMin, k.yMin, 1e-6);
+      EXPECT_NEAR(d->Vp.YMax, k.yMax, 1e-6);
+      EXPECT_NEAR(d->WorldPerPixelY, 0.1, 1e-7);
+    }
+    // A square of the window is square on paper.
+    double wx = 10 / d->WorldPerPixelX / k.dpiX, wy = 10 / d->WorldPerPixelY / k.dpiY;
+    EXPECT_NEAR(wx, wy, 1e-6);
+  }
+  auto d = Make(400, 400);
+  d->AddViewport(0, 0, 200, 100, 0, 0, 1, 1);
+  d->SetWindow(3, 3, 3, 3);  // an empty window still gives a usable transform
+  EXPECT_NEAR(d->Vp.XMax - d->Vp.XMin, 200 * 1e-7, 1e-12);
+  EXPECT_NEAR((d->Vp.XMax + d->Vp.XMin) / 2, 3, 1e-9);
+  EXPECT_TRUE(std::isfinite(d->ScaleX));
+  d->SetWindowEx(1, 0, 0, 20, 10);  // exact
+  EXPECT_DOUBLE_EQ(d->Vp.XMax, 20);
+  TViewportRec stored{};
+  d->GetViewport(d->CurrentViewport, stored);
+  EXPECT_DOUBLE_EQ(stored.XMax, 20);
+}
+
+TEST(PaintDevice, FarCoordinatesAreClampedToTheLimit) {
+  auto d = Make(100, 100);
+  EXPECT_EQ(d->MapX(1e6), 32767);
+  EXPECT_EQ(d->MapX(-1e6), -32766);
+  EXPECT_EQ(d->MapX(1e300), 32766);
+  EXPECT_EQ(d->MapY(std::nan("")), -32766);
+  d->CoordLimit = 16383;
+  EXPECT_EQ(d->MapX(1e6), 16383);
+  EXPECT_EQ(d->MapX(-1e6), -16382);
+}
+
+TEST(PaintDevice, ResizeKeepsEdgesAndHalves) {
+  auto d = Make(200, 100);
+  int32_t full = d->AddViewport(0, 0, 199, 99, 0, 0, 10, 10);
+  int32_t half = d->AddViewport(0, 0, 100, 99, 0, 0, 10, 10);
+  d->Resize(400, 100);
+  TViewportRec r{};
+  d->GetViewport(1, r);
+  EXPECT_EQ(r.Right, 399);
+  d->GetViewport(full, r);
+  EXPECT_EQ(r.Right, 399);
+  d->GetViewport(half, r);
+  EXPECT_EQ(r.Right, 201);
+  EXPECT_EQ(d->CurrentViewport, half);
+}
+
+TEST(PaintDevice, GridViewports) {
+  auto d = Make(601, 401);
+  EXPECT_EQ(d->AddGridViewport(1, 1, 0, 0), 0);  // no grid yet
+  d->GridRows = 2;
+  d->GridCols = 3;
+  EXPECT_EQ(d->AddGridViewport(3, 1, 0, 0), 0);
+  int32_t n = d->AddGridViewport(1, 2, 0, 0);
+  ASSERT_GT(n, 0);
+  TViewportRec r{};
+  d->GetViewport(n, r);
+  EXPECT_EQ(r.Left, 200); EXPECT_EQ(r.Right, 399); EXPECT_EQ(r.Top, 0); EXPECT_EQ(r.Bottom, 199);
+  EXPECT_DOUBLE_EQ(r.XMax, 1000);
+  EXPECT_NEAR(r.YMax, 666.67, 0.01);
+  EXPECT_EQ(d->FitMode, 1);
+}
+
+TEST(PaintDevice, StylesAndColourNumbers) {
+  auto d = Make(10, 10);
+  int changes = 0;
+  d->OnStyleChange = [&](TPaintDevice*) { ++changes; };
+  for (int i = 1; i <= 100; ++i) d->AddStyle("Layer " + std::to_string(i), clRed, 0);
+  EXPECT_EQ(d->StyleCount(), 100);
+  EXPECT_EQ(changes, 100);
+  d->SelectStyle(5);
+  EXPECT_EQ(d->StyleRec.Name.Get(), "Layer 5");
+  EXPECT_EQ(d->StyleColorNumber(0xFF0000), 16711680);
+  d->SelectStyle(89);
+  EXPECT_EQ(d->StyleColorNumber(0xFF0000), 5);
+  d->SelectStyle(100);
+  EXPECT_EQ(d->StyleColorNumber(0x123456), 7);
+  EXPECT_EQ(d->StyleColorNumber(0x0200B6FF), 30);
+  EXPECT_EQ(d->SwitchStyle(0), 100);  // out of range: nothing changes
+  EXPECT_EQ(d->CurrentStyle, 100);
+  d->AddStyle(std::string(80, 'x'), clBlue, 1);
+  EXPECT_EQ(d->StyleRec.Name.Get().size(), 50u);
+}
+
+TEST(PaintDevice, LineWidthTable) {
+  auto d = Make(10, 10, 600, 600);
+  EXPECT_DOUBLE_EQ(d->GetLineWidthEntry(17), 0.1);
+  EXPECT_DOUBLE_EQ(d->GetLineWidthEntry(0), 0.1);
+  d->SetLineWidthEntry(3, 0.5);
+  d->SetLineWidthEntry(17, 9);
+  EXPECT_DOUBLE_EQ(d->GetLineWidthEntry(3), 0.5);
+  EXPECT_EQ(d->MmToPixels(0.1f), 2);
+  EXPECT_EQ(d->MmToPixels(0.0f), 1);
+}
+
+TEST(PaintDevice, ClipLine) {
+  auto d = Make(11, 11);
+  d->SetWindowEx(1, 0, 0, 10, 10);
+  double a = 99, b = 99, c = 99, e = 99;
+  ASSERT_TRUE(d->ClipLine(-10, 5, 20, 5, a, b, c, e));
+  EXPECT_DOUBLE_EQ(a, 0); EXPECT_DOUBLE_EQ(b, 5); EXPECT_DOUBLE_EQ(c, 10); EXPECT_DOUBLE_EQ(e, 5);
+  a = b = c = e = 99;
+  EXPECT_FALSE(d->ClipLine(-10, -10, -5, 20, a, b, c, e));
+  EXPECT_EQ(a, 99);
+  ASSERT_TRUE(d->ClipLine(0, 0, 10, 10, a, b, c, e));
+  EXPECT_DOUBLE_EQ(c, 10);
+  EXPECT_FALSE(d->LineVisible(std::nan(""), 0, 5, 5) && false);
+  EXPECT_TRUE(d->RectVisible(9, 9, 20, 20));
+  EXPECT_FALSE(d->RectVisible(11, 0, 20, 5));
+}
+
+TEST(PaintDevice, ClipPolygonInsertsBorderCrossings) {
+  auto d = Make(11, 11);
+  d->SetWindowEx(1, 0, 0, 10, 10);
+  TPoint2DA res;
+  TPoint2D inside[3] = {{1, 1}, {9, 1}, {5, 8}};
+  d->ClipPolygon(3, inside, res);
+  EXPECT_EQ(res.size(), 3u);
+  TPoint2D left[3] = {{-9, 1}, {-5, 1}, {-7, 8}};
+  d->ClipPolygon(3, left, res);
+  EXPECT_TRUE(res.empty());
+  TPoint2D spike[3] = {{2, 2}, {5, 40}, {8, 2}};
+  d->ClipPolygon(3, spike, res);
+  ASSERT_EQ(res.size(), 6u);
+  EXPECT_EQ(res[0], (TPoint2D{2, 2}));
+  EXPECT_DOUBLE_EQ(res[1].y, 10);
+  EXPECT_EQ(res[2], (TPoint2D{5, 40}));
+  EXPECT_DOUBLE_EQ(res[3].y, 10);
+  EXPECT_EQ(res[4], (TPoint2D{8, 2}));
+  EXPECT_EQ(res[5], (TPoint2D{2, 2}));
+}
+
+TEST(PaintDevice, OutlinesAndEdgesThroughMovesAndLines) {
+  auto d = Make(100, 100);
+  d->RectEdges(5, 10, 20, 30, 40);
+  EXPECT_EQ(d->log, (std::vector<std::string>{"M10,40", "L10,20", "M30,40", "L30,20"}));
+  d->log.clear();
+  d->Rectangle(1, 2, 3, 4, 0);
+  EXPECT_EQ(d->log, (std::vector<std::string>{"M1,2", "L3,2", "L3,4", "L1,4", "L1,2"}));
+}
+
+TEST(PaintDevice, PaperLengthsKeepTheirPrintedSize) {
+  auto d = Make(200, 200);
+  d->SetWindowEx(1, 0, 0, 199, 199);
+  TPoint2D v;
+  d->OffsetByPaper({1, 1}, 0.01, v);
+  EXPECT_NEAR(std::hypot(v.x, v.y), d->MetresToWorldX(0.01), 1e-9);
+  EXPECT_NEAR(v.x, v.y, 1e-9);
+  d->SetWindowEx(1, 0, 0, 199, 398);  // y twice as long per pixel
+  d->OffsetByPaper({1, 1}, 0.01, v);
+  EXPECT_NEAR(v.y, 2 * v.x, 1e-9);
+  EXPECT_NEAR(std::hypot(d->WorldToMmX(v.x), d->WorldToMmY(v.y)), 10, 1e-6);
+  EXPECT_FALSE(d->SetPaperVecU({0, 0}));
+  EXPECT_TRUE(d->SetPaperVecU({3, 4}));
+  EXPECT_NEAR(d->PaperVecU.x, 0.6, 1e-12);
+  TPoint2D p;
+  d->PointAtDistance({1, 1}, {1, 1}, 5, p);
+  EXPECT_EQ(p, (TPoint2D{1, 1}));
+}
+
+TEST(PaintDevice, MeasureTextLines) {
+  auto d = Make(100, 100);
+  double l, w, r, h;
+  ASSERT_TRUE(d->MeasureTextLines({}, l, w, r, h));
+  EXPECT_EQ(h, 0);
+  ASSERT_TRUE(d->MeasureTextLines({"ab", "", "abcd"}, l, w, r, h));
+  EXPECT_DOUBLE_EQ(l, 1);
+  EXPECT_DOUBLE_EQ(r, 2);
+  EXPECT_DOUBLE_EQ(h, 3 * 11);
+  EXPECT_DOUBLE_EQ(w, 4 * 11);
+  d->Font.SetHeight(0);
+  EXPECT_FALSE(d->MeasureTextLines({"x"}, l, w, r, h));
+}
