@@ -6,6 +6,7 @@
 // world window, outlines and paper-length conversions are shared here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -26,12 +27,14 @@ struct TPoint2D {
 };
 using TPoint2DA = std::vector<TPoint2D>;
 
-#pragma pack(push, 1)
 // One viewport: device pixels (inclusive) and the world window shown there.
+// Naturally aligned at 48 bytes, so it needs no packing.
 struct TViewportRec {
   int32_t Left, Top, Right, Bottom;
   double XMin, YMin, XMax, YMax;
 };
+static_assert(offsetof(TViewportRec, XMin) == 16);
+#pragma pack(push, 1)
 // One named style (a layer of the exchange files).
 struct TPaintStyleRec {
   ShortString<50> Name;

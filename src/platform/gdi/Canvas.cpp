@@ -350,6 +350,8 @@ class TRasterOp {
     return QRect(QPoint(l, t), QPoint(rr - 1, b - 1));
   }
   int ScaleWidth(int w) const {
+    // The thinnest pens stay one pixel at any size, and keep their pattern.
+    if (w <= 1) return 1;
     double s = std::sqrt(std::abs(play_.sx * play_.sy));
     // Wider than any picture is of no use and beyond what the rasteriser takes.
     return int(std::clamp(std::lround(w * s), 1L, 16384L));

@@ -142,6 +142,14 @@ TEST(Metafile, PlaysAtAnySizeAndPosition) {
   for (int y = 190; y < 210; ++y) rows += big.Pixel(200, y) == clBlack;
   EXPECT_GE(rows, 7);
   EXPECT_LE(rows, 9);
+  // The thinnest pens stay one pixel wide and keep their pattern.
+  TMetafile dashes;
+  Record(dashes, [](TCanvas& c) { c.Pen.Style = TPenStyle::psDash; c.MoveTo(0, 50); c.LineTo(100, 50); });
+  TBitmap twice(200, 200);
+  twice.Canvas().StretchDraw({0, 0, 200, 200}, dashes);
+  EXPECT_EQ(twice.Pixel(5, 100), clBlack);
+  EXPECT_EQ(twice.Pixel(5, 101), clWhite);
+  EXPECT_EQ(twice.Pixel(20, 100), clWhite);
 }
 
 TEST(Metafile, PlaybackKeepsTheTargetStateAndItsClip) {
