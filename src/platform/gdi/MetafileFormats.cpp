@@ -918,15 +918,18 @@ class TWmfWriter {
     if (!haveModes_ || rop_ != w_.rop) Rec(META_SETROP2), W(int32_t(Rop2Code(w_.rop))), W(0), End(), rop_ = w_.rop;
     haveModes_ = true;
     if (pen && (pen_ < 0 || penNow_.Color != w_.pen.Color || penNow_.Value != w_.pen.Value || penNow_.Style != w_.pen.Style)) {
-      Free(pen_);
+      // The new object is selected before the old one is deleted: a selected
+      // object cannot be deleted, and readers differ on what they do then.
+      int16_t old = pen_;
       pen_ = NewSlot();
       Rec(META_CREATEPENINDIRECT), W(w_.pen.Style), W(S16(w_.pen.Value)), W(0), o_.u32(ColorToRGB(w_.pen.Color)), End();
       Rec(META_SELECTOBJECT), W(pen_), End();
+      Free(old);
       penNow_ = w_.pen;
     }
     TColor bc = w_.BrushColor();
     if (brush && (brush_ < 0 || brushNow_.Style != w_.brush.Style || brushColor_ != bc)) {
-      Free(brush_);
+      int16_t old = brush_;
       brush_ = NewSlot();
       uint8_t s = w_.brush.Style;
       Rec(META_CREATEBRUSHINDIRECT), W(s == uint8_t(TBrushStyle::bsSolid) ? 0 : s == uint8_t(TBrushStyle::bsClear) ? 1 : 2);
@@ -934,13 +937,14 @@ class TWmfWriter {
       W(Hatched(s) ? int32_t(HatchCode(s)) : 0);
       End();
       Rec(META_SELECTOBJECT), W(brush_), End();
+      Free(old);
       brushNow_ = w_.brush;
       brushColor_ = bc;
     }
     if (font && (font_ < 0 || fontNow_.Text != w_.font.Text || fontNow_.FontHeight != w_.font.FontHeight ||
                  fontNow_.Style != w_.font.Style || fontNow_.FontOrientation != w_.font.FontOrientation ||
                  fontNow_.FontCharset != w_.font.FontCharset || fontNow_.FontPitch != w_.font.FontPitch)) {
-      Free(font_);
+      int16_t old = font_;
       font_ = NewSlot();
       const TMetaRecord& f = w_.font;
       Rec(META_CREATEFONTINDIRECT), W(S16(f.FontHeight)), W(0), W(S16(f.FontOrientation)), W(S16(f.FontOrientation)),
@@ -952,6 +956,7 @@ class TWmfWriter {
       for (size_t i = 0; i < 32; ++i) o_.u8(i < name.size() ? uint8_t(name[i]) : 0);
       End();
       Rec(META_SELECTOBJECT), W(font_), End();
+      Free(old);
       fontNow_ = f;
     }
   }
@@ -985,7 +990,7 @@ class TWmfWriter {
         End();
         break;
       case TMetaOp::FillRect: {
-        Sync(false, true, false);
+        Sync(true, true, false);
         // A rectangle drawn with the empty pen in copy mode.
         int16_t nullPen = NewSlot();
         Rec(META_CREATEPENINDIRECT), W(5), W(1), W(0), o_.u32(0), End();
