@@ -49,8 +49,9 @@ int32_t CanvasBkMode(uint8_t mode) { return mode ? OPAQUE : TRANSPARENT; }
 size_t TGDIPaintDevice::FontCacheCount() { return Fonts().size(); }
 size_t TGDIPaintDevice::BrushCacheCount() { return Brushes().size(); }
 void TGDIPaintDevice::EmptyCaches() {
-  Fonts().clear();
-  Brushes().clear();
+  // A handle still selected by a living device stays until that device lets it go.
+  std::erase_if(Fonts(), [](const auto& h) { return h->Selected == 0; });
+  std::erase_if(Brushes(), [](const auto& h) { return h->Selected == 0; });
 }
 
 TGDIPaintDevice::TGDIPaintDevice() = default;

@@ -54,6 +54,7 @@ class TGDIPaintDevice : public TPaintDevice {
   // The program-wide caches (shared by every device).
   static size_t FontCacheCount();
   static size_t BrushCacheCount();
+  // Deletes every handle no device has selected (all of them at the end of the run).
   static void EmptyCaches();
 
   bool GetIndexMarkup() override { return Markup.IndexMarkup; }
