@@ -201,6 +201,8 @@ QImage DecodeDib(const uint8_t* d, size_t n, size_t bitsOffset, bool haveBitsOff
   bool bottomUp = h > 0;
   if (h < 0) h = -h;
   if (w <= 0 || h <= 0 || w * h > kMaxPixels) Bad("impossible size");
+  // Run-length data can claim a large picture in a few bytes; such pictures stay modest.
+  if ((comp == BI_RLE8 || comp == BI_RLE4) && w * h > kMaxPixels / 8) Bad("impossible size");
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) Bad("unsupported bit depth");
   if (comp == BI_RLE8 && bits != 8) Bad("run-length coding does not match the bit depth");
   if (comp == BI_RLE4 && bits != 4) Bad("run-length coding does not match the bit depth");

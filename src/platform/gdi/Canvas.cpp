@@ -122,7 +122,8 @@ QFont MakeFont(const TFont& f, double scale) {
   } else {
     px = 12;
   }
-  q.setPixelSize(std::max(1, int(std::lround(px * std::abs(scale)))));
+  // Heights beyond any page (a damaged file can ask for them) are held to one.
+  q.setPixelSize(int(std::clamp(std::lround(px * std::abs(scale)), 1L, 16384L)));
   return q;
 }
 
