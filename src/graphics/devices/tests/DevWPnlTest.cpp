@@ -167,6 +167,20 @@ TEST(GdiPaintDevice, LineOutsideTheWindowMovesThePen) {
   EXPECT_EQ(b.Pixel(25, 49), clBlack);
 }
 
+TEST(GdiPaintDevice, CoordinatesStopAtTheCanvasLimit) {
+  TBitmap b(64, 48);
+  TPnlPaintDevice d;
+  d.Create(&b.Canvas(), 64, 48, false);
+  EXPECT_EQ(d.CoordLimit, 16383);
+  EXPECT_EQ(d.WorldToDevice(1e6, -1e6), Point(16383, 16383));
+  EXPECT_EQ(d.WorldToDevice(-1e6, 1e6), Point(-16382, -16382));
+  // A line from far off still reaches the canvas where it crosses it.
+  d.SetWindowEx(1, 0, 0, 63, 47);
+  d.Line(-1e9, 20, 1e9, 20);
+  EXPECT_EQ(b.Pixel(0, 27), clBlack);
+  EXPECT_EQ(b.Pixel(63, 27), clBlack);
+}
+
 TEST(GdiPaintDevice, PenPositionIsRelativeToTheViewport) {
   TBitmap b(300, 200);
   TPnlPaintDevice d;
