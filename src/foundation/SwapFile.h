@@ -7,8 +7,10 @@
 // step, so that a derived store's MemoryMoved is reached while sizing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,7 +83,7 @@ class TSwapFile {
   // Address of record i inside its page, valid until the next access of this
   // store; nullptr outside 1..Count.
   uint8_t* GetRecordPtr(int64_t i) {
-    if (i >= curFirst_ && i <= curLast_ && i <= count_) return curMem_ + (i - curFirst_) * recSize_;
+    if (uint64_t(i - curFirst_) < uint64_t(curReadSpan_)) return Addr(i);
     if (i < 1 || i > count_) return nullptr;
     return LocateSlow(i);
   }
@@ -89,8 +91,8 @@ class TSwapFile {
 
   // Copies record i; outside 1..Count the buffer gets zeros and false.
   bool Get(int64_t i, void* buffer) const {
-    if (i >= curFirst_ && i <= curLast_ && i <= count_) {
-      std::memcpy(buffer, curMem_ + (i - curFirst_) * recSize_, size_t(recSize_));
+    if (uint64_t(i - curFirst_) < uint64_t(curReadSpan_)) {
+      CopyRecord(buffer, Addr(i), recSize_);
       return true;
     }
     return const_cast<TSwapFile*>(this)->GetSlow(i, buffer);
@@ -98,9 +100,9 @@ class TSwapFile {
   // Writes record i (i >= 1), raising the count to i; nothing when read-only.
   void Put(int64_t i, const void* buffer) {
     if (i >= curFirst_ && i <= curLast_ && !readOnly_) {
-      std::memcpy(curMem_ + (i - curFirst_) * recSize_, buffer, size_t(recSize_));
+      CopyRecord(Addr(i), buffer, recSize_);
       *curDirty_ = true;
-      if (i > count_) count_ = i;
+      if (i > count_) SetCount(i);
       return;
     }
     PutSlow(i, buffer);
@@ -183,12 +185,53 @@ class TSwapFile {
 
   // Record i for writing (i >= 1): grows an in-memory page, loads a page.
   uint8_t* Locate(int64_t i) {
-    if (i >= curFirst_ && i <= curLast_) return curMem_ + (i - curFirst_) * recSize_;
+    if (i >= curFirst_ && i <= curLast_) return Addr(i);
     return LocateSlow(i);
   }
   void MarkDirty() { *curDirty_ = true; }
+  // Every change of the count goes here: it keeps the readable span of the
+  // current page that the read fast path checks.
+  void SetCount(int64_t n) {
+    count_ = n;
+    curReadSpan_ = std::max<int64_t>(0, std::min(curLast_, n) - curFirst_ + 1);
+  }
   // Last record of the page that the last Locate made current.
   int64_t LocatedEnd() const { return curLast_; }
+
+  // Address of record i of the current page.
+  uint8_t* Addr(int64_t i) const {
+    return reinterpret_cast<uint8_t*>(curBase_ + uintptr_t(i) * uintptr_t(recSize_));
+  }
+
+  // One record; the common small sizes as plain moves, not a library call.
+  // Inlined into a caller with a small buffer, the compiler sees the cases
+  // of larger sizes too, which the record size never selects there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+  static void CopyRecord(void* dst, const void* src, int32_t size) {
+    if (size == 8) {
+      std::memcpy(dst, src, 8);
+    } else if (size == 4) {
+      std::memcpy(dst, src, 4);
+    } else if (size >= 16 && size <= 256) {
+      // 16-byte moves, the last one overlapping: records never overlap
+      // each other, and a record copied onto itself stays as it is.
+      auto* d = static_cast<uint8_t*>(dst);
+      auto* s = static_cast<const uint8_t*>(src);
+      int32_t off = 0;
+      for (; off + 16 <= size; off += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + off),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + off)));
+      if (off < size)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size - 16)));
+    } else {
+      std::memcpy(dst, src, size_t(size));
+    }
+  }
+#pragma GCC diagnostic pop
 
   // What the typed stores read directly.
   int64_t count_ = 0;
@@ -265,6 +308,10 @@ class TSwapFile {
   int64_t curFirst_ = 1;
   int64_t curLast_ = 0;
   uint8_t* curMem_ = nullptr;
+  // Records of the current page that exist (first .. min(last, count)), and
+  // the address record 0 would have in it, so a hit costs one compare.
+  int64_t curReadSpan_ = 0;
+  uintptr_t curBase_ = 0;  // unsigned: it may lie outside any object
   bool* curDirty_ = nullptr;
   bool noDirty_ = false;  // target of curDirty_ before any slot is current
   int32_t growStep_ = 1;
@@ -287,7 +334,7 @@ class TQSortVerem : public TSwapFile {
   bool Pop(Pair& p) {
     if (count_ <= 0) return false;
     Get(count_, &p);
-    --count_;  // the top record only; the page keeps its size while sorting
+    SetCount(count_ - 1);  // the top record only; the page keeps its size while sorting
     return true;
   }
 };
@@ -296,6 +343,12 @@ template <class Less>
 void TSwapFile::QuickSort(Less& less) {
   if (count_ < 2) return;
   uint8_t* pivot = buf3_.get();
+  uint8_t* tmp = buf2_.get();
+  // An in-memory store holds every record in its one page: the loops may
+  // address records directly. Paged stores go through the page lookup.
+  const bool direct = inMemory_ && curSlot_ == 1;
+  const int32_t R = recSize_;
+  auto rec = [&](int64_t i) { return direct ? pages_ + (i - 1) * R : GetRecordPtr(i); };
   TQSortVerem stack;
   stack.Create(count_);
   TQSortVerem::Pair range;
@@ -303,14 +356,24 @@ void TSwapFile::QuickSort(Less& less) {
     int64_t lo = range.low, hi = range.high;
     do {
       int64_t i = lo, j = hi;
-      std::memcpy(pivot, GetRecordPtr(lo + (hi - lo) / 2), size_t(recSize_));
+      CopyRecord(pivot, rec(lo + (hi - lo) / 2), R);
       do {
         // The bounds only matter for an order that is not a strict weak
         // ordering; with a sound one the scans stop at the pivot.
-        while (i < hi && less(GetRecordPtr(i), pivot)) ++i;
-        while (j > lo && less(pivot, GetRecordPtr(j))) --j;
+        while (i < hi && less(rec(i), pivot)) ++i;
+        while (j > lo && less(pivot, rec(j))) --j;
         if (i <= j) {
-          Exchange(i, j);
+          if (direct) {
+            if (i != j) {
+              uint8_t* a = rec(i);
+              uint8_t* b = rec(j);
+              CopyRecord(tmp, a, R);
+              CopyRecord(a, b, R);
+              CopyRecord(b, tmp, R);
+            }
+          } else {
+            Exchange(i, j);
+          }
           ++i;
           --j;
         }
@@ -319,6 +382,7 @@ void TSwapFile::QuickSort(Less& less) {
       hi = j;
     } while (lo < hi);
   }
+  if (direct) MarkDirty();
 }
 
 template <class Less>
