@@ -1,5 +1,7 @@
 #include "graphics/devices/DevStd.h"
 
+#include "foundation/ArcGeom.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -668,4 +670,116 @@ void TPaintDevice::PointAtDistance(const TPoint2D& from, const TPoint2D& towards
     return;
   }
   p = {from.x + l * d.x, from.y + l * d.y};
+}
+
+// ---- space and plane operations -------------------------------------------------
+
+void TPaintDevice::WorldToDevicePointsPlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord,
+                                            std::vector<TPoint>& dest) const {
+  dest.resize(size_t(std::max(0, n)));
+  for (int32_t i = 0; i < n; ++i) dest[size_t(i)] = {MapX(pts[i][xCoord - 1]), MapY(pts[i][yCoord - 1])};
+}
+
+void TPaintDevice::ClipPolygonPlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord,
+                                    TVector3A& res) const {
+  res.clear();
+  if (n < 3 || xCoord < 1 || xCoord > 3 || yCoord < 1 || yCoord > 3) return;
+  const int xi = xCoord - 1, yi = yCoord - 1;
+  double minX = pts[0][xi], maxX = minX, minY = pts[0][yi], maxY = minY;
+  for (int32_t i = 1; i < n; ++i) {
+    minX = std::min(minX, pts[i][xi]); maxX = std::max(maxX, pts[i][xi]);
+    minY = std::min(minY, pts[i][yi]); maxY = std::max(maxY, pts[i][yi]);
+  }
+  if (minX > Vp.XMax || maxX < Vp.XMin || minY > Vp.YMax || maxY < Vp.YMin) return;
+  if (minX >= Vp.XMin && maxX <= Vp.XMax && minY >= Vp.YMin && maxY <= Vp.YMax) {
+    res.assign(pts, pts + n);
+    return;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const TVector3& a = pts[i];
+    const TVector3& b = pts[(i + 1) % n];
+    if (i == 0) res.push_back(a);
+    double x1, y1, x2, y2;
+    if (ClipLine(a[xi], a[yi], b[xi], b[yi], x1, y1, x2, y2)) {
+      // An inserted point keeps the third coordinate of the end it was cut from.
+      if (x1 != a[xi] || y1 != a[yi]) {
+        TVector3 p = a;
+        p[xi] = x1;
+        p[yi] = y1;
+        res.push_back(p);
+      }
+      if (x2 != b[xi] || y2 != b[yi]) {
+        TVector3 p = b;
+        p[xi] = x2;
+        p[yi] = y2;
+        res.push_back(p);
+      }
+    }
+    res.push_back(b);
+  }
+}
+
+void TPaintDevice::PointAtDistance3D(const TVector3& from, const TVector3& towards, double l, TVector3& p) const {
+  TVector3 d{towards.x - from.x, towards.y - from.y, towards.z - from.z};
+  if (!VecNormalize(d)) {
+    p = from;
+    return;
+  }
+  p = {from.x + l * d.x, from.y + l * d.y, from.z + l * d.z};
+}
+
+void TPaintDevice::Circle3D(const TVector3& centre, const TVector3& normal, double r, int32_t segments) {
+  TVector3A pts;
+  CirclePoints(centre, normal, segments, r, pts);
+  Polyline3D(int32_t(pts.size()), pts.data());
+}
+
+void TPaintDevice::Disk3D(const TVector3& centre, const TVector3& normal, double r, int32_t segments) {
+  TVector3A pts;
+  CirclePoints(centre, normal, segments, r, pts);
+  Polygon3D(int32_t(pts.size()), pts.data());
+}
+
+void TPaintDevice::Arc3D(const TVector3& centre, const TVector3& start, const TVector3& planePoint, double sweep,
+                         int32_t segments) {
+  TVector3 a{start.x - centre.x, start.y - centre.y, start.z - centre.z};
+  TVector3 b{planePoint.x - centre.x, planePoint.y - centre.y, planePoint.z - centre.z};
+  TVector3 normal{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  TVector3A pts;
+  ArcPoints(centre, start, normal, sweep, segments, pts);
+  Polyline3D(int32_t(pts.size()), pts.data());
+}
+
+void TPaintDevice::Polyline3D(int32_t n, const TVector3* pts) {
+  if (n < 1) return;
+  MoveTo3D(pts[0]);
+  for (int32_t i = 1; i < n; ++i) LineTo3D(pts[i]);
+}
+
+void TPaintDevice::PolylinePlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord) {
+  if (n < 1 || xCoord < 1 || xCoord > 3 || yCoord < 1 || yCoord > 3) return;
+  MoveTo(pts[0][xCoord - 1], pts[0][yCoord - 1]);
+  for (int32_t i = 1; i < n; ++i) LineTo(pts[i][xCoord - 1], pts[i][yCoord - 1]);
+}
+
+void TPaintDevice::Line3D(const TVector3& a, const TVector3& b) {
+  MoveTo3D(a);
+  LineTo3D(b);
+}
+
+void TPaintDevice::RectanglePlane(int32_t i, int32_t j, double u1, double v1, double u2, double v2, double w) {
+  if (i < 1 || i > 3 || j < 1 || j > 3 || i == j) return;
+  int32_t k = 6 / (i * j);
+  auto at = [&](double u, double v) {
+    TVector3 p;
+    p[i - 1] = u;
+    p[j - 1] = v;
+    p[k - 1] = w;
+    return p;
+  };
+  MoveTo3D(at(u1, v1));
+  LineTo3D(at(u2, v1));
+  LineTo3D(at(u2, v2));
+  LineTo3D(at(u1, v2));
+  LineTo3D(at(u1, v1));
 }

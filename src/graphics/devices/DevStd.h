@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/ShortString.h"
+#include "foundation/VectorGeom.h"
 #include "foundation/SwapFile.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -173,6 +174,9 @@ class TPaintDevice {
   void DeviceToWorld(int32_t px, int32_t py, double& x, double& y) const { x = UnmapX(px); y = UnmapY(py); }
   void WorldToDevicePoints(const TPoint2D* pts, int32_t n, std::vector<TPoint>& dest) const;
   void WorldToDeviceXY(const TPoint2D& p, int32_t& px, int32_t& py) const { px = MapX(p.x); py = MapY(p.y); }
+  // Coordinates xCoord and yCoord (1..3) of points in space as the plane's x and y.
+  void WorldToDevicePointsPlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord,
+                                std::vector<TPoint>& dest) const;
   double PixelsToWorldX(double n) const { return n * PixelLengthX; }
   double PixelsToWorldY(double n) const { return n * PixelLengthY; }
   double OffsetWorldX(double n, double x) const { return x + n * PixelLengthX; }
@@ -212,6 +216,7 @@ class TPaintDevice {
                 double& cy2) const;
   bool RectVisible(double x1, double y1, double x2, double y2) const;
   void ClipPolygon(int32_t n, const TPoint2D* pts, TPoint2DA& res) const;
+  void ClipPolygonPlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord, TVector3A& res) const;
 
   // --- texts and paper lengths ---
   bool MeasureTextLines(const std::vector<std::string>& lines, double& leftOverhang, double& maxWidth,
@@ -241,8 +246,9 @@ class TPaintDevice {
   void PaperToWorldEx(TPoint2D& p, double up, double vp, double u, double v) const;
   void PointAtPaper(const TPoint2D& from, const TPoint2D& towards, double l, TPoint2D& p) const;
   void PointAtDistance(const TPoint2D& from, const TPoint2D& towards, double l, TPoint2D& p) const;
+  void PointAtDistance3D(const TVector3& from, const TVector3& towards, double l, TVector3& p) const;
 
-  // --- the virtual operations (two-dimensional; the devices here draw no 3D) ---
+  // --- the virtual operations ---
   virtual bool GetIndexMarkup() { return false; }
   virtual void SetIndexMarkup(bool) {}
   virtual void SetColor(TColor c) { Color = c; }
@@ -264,20 +270,38 @@ class TPaintDevice {
   virtual void ClearViewport() {}
   virtual void Arc(double, double, double, double, double) {}
   virtual void Circle(int32_t, double, double, double, double) {}
+  virtual void Marker3D(const TVector3&, double) {}
+  virtual void Circle3D(const TVector3& centre, const TVector3& normal, double r, int32_t segments);
+  virtual void Disk3D(const TVector3& centre, const TVector3& normal, double r, int32_t segments);
+  // sweep in radians, counter-clockwise in the plane through the three points.
+  virtual void Arc3D(const TVector3& centre, const TVector3& start, const TVector3& planePoint, double sweep,
+                     int32_t segments);
   virtual void Polyline(int32_t n, const TPoint2D* pts);
+  virtual void Polyline3D(int32_t n, const TVector3* pts);
+  virtual void PolylinePlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord);
   virtual void Polygon(int32_t, const TPoint2D*) {}
+  virtual void Polygon3D(int32_t, const TVector3*) {}
+  virtual void PolygonPlane(int32_t, const TVector3*, int32_t, int32_t) {}
   virtual void FillRect(double, double, double, double) {}
   virtual void Disk(int32_t, double, double, double, double) {}
+  virtual void Dot3D(const TVector3&, double) {}
   virtual double FontHeightX() { return std::abs(Font.Height()) * WorldPerPixelX; }
   virtual double FontHeightY() { return std::abs(Font.Height()) * WorldPerPixelY; }
   virtual void GetCharWidths(uint32_t ch, double& a, double& b, double& c) = 0;
   virtual void Line(double x1, double y1, double x2, double y2);
+  virtual void Line3D(const TVector3& a, const TVector3& b);
   virtual void LineTo(double, double) {}
+  virtual void LineTo3D(const TVector3&) {}
   virtual void MoveTo(double, double) {}
+  virtual void MoveTo3D(const TVector3&) {}
   virtual void GetPenPos(TPoint2D&) {}
   virtual void Dot(TColor, double, double) {}
+  virtual void Point3D(const TVector3&, int32_t, TColor) {}
   virtual void Rectangle(double x1, double y1, double x2, double y2, double z);
+  // i and j (1..3, different) name the two coordinates of the plane; the third is w.
+  virtual void RectanglePlane(int32_t i, int32_t j, double u1, double v1, double u2, double v2, double w);
   virtual void TextOut(const std::string&, double, double, double) {}
+  virtual void TextOutPlane(const TVector3&, int32_t, int32_t, const std::string&) {}
   virtual double TextHeight(const std::string&) { return std::abs(Font.Height()) * WorldPerPixelY; }
   virtual double TextWidth(const std::string& text);
   virtual void MarkupTextOut(const std::string&, double, double) {}

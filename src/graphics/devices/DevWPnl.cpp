@@ -355,6 +355,12 @@ void TGDIPaintDevice::Polyline(int32_t n, const TPoint2D* pts) {
   for (int32_t i = 0; i + 1 < n; ++i) Line(pts[i].x, pts[i].y, pts[i + 1].x, pts[i + 1].y);
 }
 
+void TGDIPaintDevice::PolylinePlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord) {
+  if (xCoord < 1 || xCoord > 3 || yCoord < 1 || yCoord > 3) return;
+  for (int32_t i = 0; i + 1 < n; ++i)
+    Line(pts[i][xCoord - 1], pts[i][yCoord - 1], pts[i + 1][xCoord - 1], pts[i + 1][yCoord - 1]);
+}
+
 void TGDIPaintDevice::Arc(double x, double y, double startAngle, double endAngle, double r) {
   if (!RectVisible(x - r, y - r, x + r, y + r)) return;
   SelectIfDirty(2 | 8);
@@ -413,6 +419,17 @@ void TGDIPaintDevice::Polygon(int32_t n, const TPoint2D* pts) {
   SelectIfDirty(4 | 8);
   FillHatched(PointBuffer);
   SelectObjects();
+}
+
+void TGDIPaintDevice::PolygonPlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord) {
+  TVector3A clipped;
+  ClipPolygonPlane(n, pts, xCoord, yCoord, clipped);
+  if (clipped.size() <= 2) return;
+  WorldToDevicePointsPlane(int32_t(clipped.size()), clipped.data(), xCoord, yCoord, PointBuffer);
+  SelectIfDirty(4 | 8);
+  FillHatched(PointBuffer);
+  SelectObjects();
+  if (CanvasDC) CanvasDC->MoveTo(0, 0);
 }
 
 void TGDIPaintDevice::FillRect(double x1, double y1, double x2, double y2) {

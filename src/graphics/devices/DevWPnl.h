@@ -72,7 +72,9 @@ class TGDIPaintDevice : public TPaintDevice {
   void Arc(double x, double y, double startAngle, double endAngle, double r) override;
   void Circle(int32_t segments, double x, double y, double r, double z) override;
   void Polyline(int32_t n, const TPoint2D* pts) override;
+  void PolylinePlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord) override;
   void Polygon(int32_t n, const TPoint2D* pts) override;
+  void PolygonPlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord) override;
   void FillRect(double x1, double y1, double x2, double y2) override;
   void Disk(int32_t segments, double x, double y, double r, double z) override;
   void GetCharWidths(uint32_t ch, double& a, double& b, double& c) override;

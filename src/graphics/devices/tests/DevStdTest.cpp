@@ -16,6 +16,9 @@ class TLogDevice : public TPaintDevice {
   void GetCharWidths(uint32_t, double& a, double& b, double& c) override { a = -1; b = 5; c = -2; }
   void MoveTo(double x, double y) override { log.push_back("M" + std::to_string(int(x)) + "," + std::to_string(int(y))); }
   void LineTo(double x, double y) override { log.push_back("L" + std::to_string(int(x)) + "," + std::to_string(int(y))); }
+  std::vector<TVector3> moves, lines;
+  void MoveTo3D(const TVector3& p) override { moves.push_back(p); }
+  void LineTo3D(const TVector3& p) override { lines.push_back(p); }
 };
 
 std::unique_ptr<TLogDevice> Make(int32_t w, int32_t h, int32_t dpiX = 96, int32_t dpiY = 96) {
@@ -231,4 +234,49 @@ TEST(PaintDevice, MeasureTextLines) {
   EXPECT_DOUBLE_EQ(w, 4 * 11);
   d->Font.SetHeight(0);
   EXPECT_FALSE(d->MeasureTextLines({"x"}, l, w, r, h));
+}
+
+TEST(PaintDevice, SpaceOperationsThroughMovesAndLines) {
+  auto d = Make(100, 100);
+  d->RectanglePlane(1, 3, 1, 2, 3, 4, 7);  // the x-z plane at y = 7
+  ASSERT_EQ(d->moves.size(), 1u);
+  EXPECT_EQ(d->moves[0], (TVector3{1, 7, 2}));
+  ASSERT_EQ(d->lines.size(), 4u);
+  EXPECT_EQ(d->lines[1], (TVector3{3, 7, 4}));
+  d->moves.clear();
+  d->lines.clear();
+  d->RectanglePlane(2, 3, 1, 2, 3, 4, 7);  // the y-z plane at x = 7
+  EXPECT_EQ(d->moves[0], (TVector3{7, 1, 2}));
+  d->moves.clear();
+  d->lines.clear();
+  d->Circle3D({0, 0, 0}, {0, 0, 1}, 2, 12);
+  EXPECT_EQ(d->moves.size(), 1u);
+  EXPECT_EQ(d->lines.size(), 12u);  // 13 points, the last back at the first
+  EXPECT_NEAR(d->lines.back().x, d->moves[0].x, 1e-9);
+  d->moves.clear();
+  d->lines.clear();
+  d->Arc3D({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, M_PI / 2, 4);
+  ASSERT_EQ(d->lines.size(), 4u);
+  EXPECT_NEAR(d->lines.back().y, 1, 1e-9);  // a quarter turn towards the plane point
+  TVector3 p;
+  d->PointAtDistance3D({1, 1, 1}, {1, 1, 1}, 5, p);
+  EXPECT_EQ(p, (TVector3{1, 1, 1}));
+  d->PointAtDistance3D({0, 0, 0}, {0, 0, 2}, 5, p);
+  EXPECT_EQ(p, (TVector3{0, 0, 5}));
+}
+
+TEST(PaintDevice, ClipPolygonPlaneKeepsTheThirdCoordinate) {
+  auto d = Make(11, 11);
+  d->SetWindowEx(1, 0, 0, 10, 10);
+  // Points in the x-z plane with y as the third coordinate.
+  TVector3 spike[3] = {{2, 5, 2}, {5, 9, 40}, {8, 3, 2}};
+  TVector3A res;
+  d->ClipPolygonPlane(3, spike, 1, 3, res);
+  ASSERT_EQ(res.size(), 6u);
+  EXPECT_DOUBLE_EQ(res[1].z, 10);
+  // Both crossings are cut from the far point, and keep its third coordinate.
+  EXPECT_DOUBLE_EQ(res[1].y, 9);
+  EXPECT_DOUBLE_EQ(res[3].z, 10);
+  EXPECT_DOUBLE_EQ(res[3].y, 9);
+  EXPECT_EQ(res[2], spike[1]);
 }

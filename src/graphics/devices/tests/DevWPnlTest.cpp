@@ -362,3 +362,21 @@ TEST(MetafileGenerator, StripsStackDownwardsAtTheDeviceResolution) {
   EXPECT_EQ(out.Pixel(10, 0), clWhite);
   EXPECT_EQ(out.Pixel(9, 0), clBlack);
 }
+
+TEST(GdiPaintDevice, PlaneFiguresUseTwoOfThreeCoordinates) {
+  TBitmap b(50, 50);
+  TPnlPaintDevice d;
+  d.Create(&b.Canvas(), 50, 50, false);
+  d.SetWindowEx(1, 0, 0, 49, 49);
+  d.Brush.Color = clRed;
+  d.Brush.Changed();
+  TVector3 square[4] = {{10, 99, 10}, {30, 99, 10}, {30, 99, 30}, {10, 99, 30}};
+  d.PolygonPlane(4, square, 1, 3);
+  EXPECT_EQ(b.Pixel(20, 29), clRed);
+  EXPECT_EQ(b.Canvas().PenPos(), Point(0, 0));
+  d.PolylinePlane(2, square, 1, 3);
+  EXPECT_EQ(b.Pixel(20, 39), clBlack);
+  // Figures in space draw nothing on a canvas device.
+  d.Circle3D({25, 25, 0}, {0, 0, 1}, 10, 16);
+  EXPECT_EQ(b.Pixel(35, 24), clWhite);
+}
