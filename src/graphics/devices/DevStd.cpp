@@ -424,7 +424,8 @@ void TPaintDevice::Resize(int32_t width, int32_t height) {
   TViewportRec v1{};
   GetViewport(1, v1);
   int32_t oldRight = v1.Right, oldBottom = v1.Bottom;
-  double kx = double(width) / (v1.Right - v1.Left), ky = double(height) / (v1.Bottom - v1.Top);
+  // A raster of one pixel across gives no factor; it grows as from one pixel.
+  double kx = double(width) / std::max(1, v1.Right - v1.Left), ky = double(height) / std::max(1, v1.Bottom - v1.Top);
   int32_t current = CurrentViewport;
   SetBitmapSize(width, height);
   Width = width;

@@ -6,8 +6,10 @@
 // world window, outlines and paper-length conversions are shared here.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
