@@ -27,11 +27,15 @@ struct TScene {
   }
 };
 
+// Arguments: pen width, dashed, short segments (about 2 % of the window, as
+// the members of a model view) instead of lines across the whole window.
 void Lines(benchmark::State& state) {
   TScene s;
   s.device.Pen.Width = int32_t(state.range(0));
   s.device.Pen.Style = state.range(1) ? TPenStyle::psDash : TPenStyle::psSolid;
   s.device.Pen.Changed();
+  if (state.range(2))
+    for (int i = 0; i < kPrimitives; ++i) s.pts[2 * size_t(i) + 1] = {s.pts[2 * size_t(i)].x + 1.5, s.pts[2 * size_t(i)].y + 1.2};
   for (auto _ : state) {
     s.device.BeginPaint();
     for (int i = 0; i < kPrimitives; ++i) s.device.Line(s.pts[2 * i].x, s.pts[2 * i].y, s.pts[2 * i + 1].x, s.pts[2 * i + 1].y);
@@ -39,7 +43,10 @@ void Lines(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kPrimitives);
 }
-BENCHMARK(Lines)->Args({1, 0})->Args({1, 1})->Args({3, 0})->Args({3, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(Lines)
+    ->Args({1, 0, 0})->Args({1, 1, 0})->Args({3, 0, 0})->Args({3, 1, 0})
+    ->Args({1, 0, 1})->Args({3, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 // Small triangles (a few pixels across), as hatches and markers of a model view draw them.
 void Polygons(benchmark::State& state) {
