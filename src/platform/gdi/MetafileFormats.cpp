@@ -9,6 +9,7 @@
 
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/RasterTarget.h"
+#include "platform/system/SysCodePage.h"
 
 namespace {
 
@@ -46,20 +47,39 @@ TPenMode PenModeOf(uint32_t r2) {
 std::u16string Utf16(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())).toStdU16String(); }
 std::string Utf8(const char16_t* s, size_t n) { return QString::fromUtf16(s, qsizetype(n)).toStdString(); }
 
-// Text of a 16-bit metafile: one byte per character, Latin-1 where it fits.
-std::string Narrow(const std::string& s) {
-  std::string out;
-  for (char16_t c : Utf16(s)) out.push_back(c < 256 ? char(c) : '?');
-  return out;
-}
-std::string Widen(const uint8_t* s, size_t n) {
-  std::string out;
-  for (size_t i = 0; i < n; ++i) {
-    if (!s[i]) break;
-    char16_t c = s[i];
-    out += Utf8(&c, 1);
+// Text of a 16-bit metafile: one byte per character in the code page of the
+// font's character set; the "Symbol" face keeps its letters as they are.
+int CodePageOf(uint8_t charset) {
+  switch (charset) {
+    case 238: return 1250;  // east European
+    case 204: return 1251;  // Cyrillic
+    case 161: return 1253;  // Greek
+    case 162: return 1254;  // Turkish
+    case 186: return 1257;  // Baltic
+    default: return 1252;
   }
-  return out;
+}
+std::string Narrow(const std::string& s, uint8_t charset) {
+  if (charset == SYMBOL_CHARSET) {
+    std::string out;
+    for (char16_t c : Utf16(s)) out.push_back(c < 256 ? char(c) : '?');
+    return out;
+  }
+  return sys::Utf8ToCodePage(s, CodePageOf(charset));
+}
+std::string Widen(const uint8_t* s, size_t n, uint8_t charset) {
+  size_t len = 0;
+  while (len < n && s[len]) ++len;
+  std::string bytes(reinterpret_cast<const char*>(s), len);
+  if (charset == SYMBOL_CHARSET) {
+    std::string out;
+    for (char c : bytes) {
+      char16_t u = uint8_t(c);
+      out += Utf8(&u, 1);
+    }
+    return out;
+  }
+  return sys::CodePageToUtf8(bytes, CodePageOf(charset));
 }
 
 // Advances of the characters of a text in the recorded font.
@@ -778,7 +798,7 @@ void TMetafile::ReadEmf(const uint8_t* d, size_t n) {
           for (uint32_t i = 0; i < chars; ++i) u[i] = char16_t(Rd16(r + off + 2 * i));
           t.Text = Utf8(u.data(), u.size());
         } else {
-          t.Text = Widen(r + off, chars);
+          t.Text = Widen(r + off, chars, s.font.FontCharset);
         }
         sink.Draw(std::move(t));
         break;
@@ -952,7 +972,7 @@ class TWmfWriter {
       o_.u8(f.Style & fsItalic ? 1 : 0); o_.u8(f.Style & fsUnderline ? 1 : 0); o_.u8(f.Style & fsStrikeOut ? 1 : 0);
       o_.u8(f.FontCharset); o_.u8(0); o_.u8(0); o_.u8(0);
       o_.u8(f.FontPitch == uint8_t(TFontPitch::fpFixed) ? 1 : f.FontPitch == uint8_t(TFontPitch::fpVariable) ? 2 : 0);
-      std::string name = Narrow(f.Text).substr(0, 31);
+      std::string name = Narrow(f.Text, ANSI_CHARSET).substr(0, 31);
       for (size_t i = 0; i < 32; ++i) o_.u8(i < name.size() ? uint8_t(name[i]) : 0);
       End();
       Rec(META_SELECTOBJECT), W(font_), End();
@@ -1008,10 +1028,11 @@ class TWmfWriter {
         break;
       case TMetaOp::TextOut: {
         Sync(false, false, true);
-        std::string t = Narrow(r.Text).substr(0, 32767);
-        std::u16string u;
-        for (char c : t) u.push_back(char16_t(uint8_t(c)));
+        std::string t = Narrow(r.Text, w_.font.FontCharset).substr(0, 32767);
+        // One advance per byte: the characters as the code page gives them back.
+        std::u16string u = Utf16(Widen(reinterpret_cast<const uint8_t*>(t.data()), t.size(), w_.font.FontCharset));
         std::vector<int32_t> dx = Advances(w_.font, u);
+        dx.resize(t.size(), dx.empty() ? 0 : dx.back());
         Rec(META_EXTTEXTOUT), W(S16(p[0].y)), W(S16(p[0].x)), W(int32_t(t.size())), W(0);
         for (char c : t) o_.u8(uint8_t(c));
         if (o_.v.size() % 2) o_.u8(0);
@@ -1155,7 +1176,7 @@ void TMetafile::ReadWmf(const uint8_t* d, size_t n) {
         f.FontCharset = r[13];
         uint8_t pitch = r[17] & 3;
         f.FontPitch = uint8_t(pitch == 1 ? TFontPitch::fpFixed : pitch == 2 ? TFontPitch::fpVariable : TFontPitch::fpDefault);
-        f.Text = Widen(r + 18, std::min<size_t>(32, np - 18));
+        f.Text = Widen(r + 18, std::min<size_t>(32, np - 18), ANSI_CHARSET);
         o->kind = TFileObject::Font;
         o->rec = f;
         break;
@@ -1196,7 +1217,7 @@ void TMetafile::ReadWmf(const uint8_t* d, size_t n) {
         size_t padded = (size_t(std::max(len, 0)) + 1) & ~size_t(1);
         if (len < 0 || np < 2 + padded + 4) Bad("text is cut short");
         TMetaRecord t{TMetaOp::TextOut, {{RdI16(r + 2 + padded + 2), RdI16(r + 2 + padded)}}};
-        t.Text = Widen(r + 2, size_t(len));
+        t.Text = Widen(r + 2, size_t(len), s.font.FontCharset);
         sink.Draw(std::move(t));
         break;
       }
@@ -1207,7 +1228,7 @@ void TMetafile::ReadWmf(const uint8_t* d, size_t n) {
         size_t at = 8 + ((opts & 0x0006) ? 8 : 0);
         if (len < 0 || np < at + size_t(len)) Bad("text is cut short");
         TMetaRecord t{TMetaOp::TextOut, {{P(1), P(0)}}};
-        t.Text = Widen(r + at, size_t(len));
+        t.Text = Widen(r + at, size_t(len), s.font.FontCharset);
         sink.Draw(std::move(t));
         break;
       }

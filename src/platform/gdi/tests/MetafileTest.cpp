@@ -310,3 +310,20 @@ TEST(Metafile, OutsideReaderOpensOurFiles) {
   }
   std::filesystem::remove_all(dir);
 }
+
+TEST(Metafile, WmfTextTakesTheCodePageOfTheCharacterSet) {
+  struct Case { uint8_t charset; const char* text; const char* back; };
+  for (Case k : {Case{EASTEUROPE_CHARSET, "\xC3\xA1rv\xC3\xADzt\xC5\xB1r\xC5\x91", "\xC3\xA1rv\xC3\xADzt\xC5\xB1r\xC5\x91"},
+                 Case{ANSI_CHARSET, "caf\xC3\xA9 \xC5\x91", "caf\xC3\xA9 ?"}}) {
+    TMetafile mf;
+    Record(mf, [&](TCanvas& c) { c.Font.Charset = k.charset; c.TextOut(1, 1, k.text); });
+    mf.Enhanced = false;
+    std::vector<uint8_t> bytes = mf.SaveToBytes();
+    TMetafile back;
+    back.LoadFromBytes(bytes.data(), bytes.size());
+    std::string text;
+    for (const TMetaRecord& r : back.Records())
+      if (r.Op == TMetaOp::TextOut) text = r.Text;
+    EXPECT_EQ(text, k.back) << int(k.charset);
+  }
+}
