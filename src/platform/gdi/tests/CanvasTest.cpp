@@ -373,3 +373,17 @@ TEST(Canvas, SymbolFaceDrawsGreekLetters) {
   EXPECT_EQ(alpha, c.TextExtent("\u03b1"));
   EXPECT_NE(c.TextExtent("a").cx, c.TextExtent("\u03c9").cx);
 }
+
+TEST(Canvas, ColoursAreRgbWordsWithThePaletteFlag) {
+  TBitmap b(4, 1);
+  TCanvas& c = b.Canvas();
+  c.SetPixel(0, 0, kPaletteFlag | RGB(10, 20, 30));  // palette-relative: the same colour on true colour
+  c.SetPixel(1, 0, clWindowText);                     // a system colour
+  c.Brush.Color = kPaletteFlag | clRed;
+  c.FillRect({2, 0, 4, 1});
+  EXPECT_EQ(b.Pixel(0, 0), RGB(10, 20, 30));
+  EXPECT_EQ(GetRValue(b.Pixel(0, 0)), 10);
+  EXPECT_EQ(GetBValue(b.Pixel(0, 0)), 30);
+  EXPECT_EQ(b.Pixel(1, 0), clBlack);
+  EXPECT_EQ(b.Pixel(3, 0), clRed);
+}
