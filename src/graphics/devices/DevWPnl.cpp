@@ -102,8 +102,8 @@ TCanvas* TGDIPaintDevice::MeasureDC() const {
 // ---- objects --------------------------------------------------------------------
 
 TGdiBrushHandle* TGDIPaintDevice::GetBrushHandle() {
-  // Clear and cross both come out as a cross hatch, as the platform made them.
-  TBrushStyle style = Brush.Style == TBrushStyle::bsClear ? TBrushStyle::bsCross : Brush.Style;
+  // A clear brush stays clear: it fills nothing (a disk with it is an outlined circle).
+  TBrushStyle style = Brush.Style;
   for (auto& h : Brushes())
     if (h->Style == style && h->Color == Brush.Color) return h.get();
   Evict(Brushes(), size_t(std::max(1, BrushCacheLimit)));

@@ -380,3 +380,18 @@ TEST(GdiPaintDevice, PlaneFiguresUseTwoOfThreeCoordinates) {
   d.Circle3D({25, 25, 0}, {0, 0, 1}, 10, 16);
   EXPECT_EQ(b.Pixel(35, 24), clWhite);
 }
+
+TEST(GdiPaintDevice, ClearBrushFillsNothing) {
+  TBitmap b(60, 60);
+  TPnlPaintDevice d;
+  d.Create(&b.Canvas(), 60, 60, false);
+  d.SetWindowEx(1, 0, 0, 59, 59);
+  d.Brush.Style = TBrushStyle::bsClear;
+  d.Brush.Changed();
+  d.Disk(16, 30, 30, 20, 0);
+  EXPECT_EQ(b.Pixel(30, 29), clWhite);  // inside: untouched
+  EXPECT_EQ(Inked(b).Width(), 40);      // the outline is there
+  TPoint2D tri[3] = {{5, 5}, {50, 5}, {25, 50}};
+  d.Polygon(3, tri);
+  EXPECT_EQ(b.Pixel(25, 45), clWhite);
+}
