@@ -300,12 +300,25 @@ void TGDIPaintDevice::MoveTo(double x, double y) {
   ForDCs([&](TCanvas& dc) { dc.MoveTo(p.x, p.y); });
 }
 
+// A canvas line leaves out its last pixel; the device adds it. In an
+// inverting pen mode it goes through the same mode, so that a line drawn
+// twice leaves nothing behind (a wide line already covers its ends).
+void TGDIPaintDevice::EndPixel(TCanvas& dc, TPoint p) {
+  if (dc.Pen.Mode == TPenMode::pmCopy) {
+    dc.SetPixel(p.x, p.y, EffectivePen.Color);
+  } else if (dc.Pen.Width <= 1) {
+    dc.MoveTo(p.x, p.y);
+    dc.LineTo(p.x + 1, p.y);
+    dc.MoveTo(p.x, p.y);
+  }
+}
+
 void TGDIPaintDevice::LineTo(double x, double y) {
   SelectIfDirty(2 | 8);
   TPoint p = WorldToDevice(x, y);
   ForDCs([&](TCanvas& dc) {
     dc.LineTo(p.x, p.y);
-    dc.SetPixel(p.x, p.y, EffectivePen.Color);  // a line leaves out its last pixel
+    EndPixel(dc, p);
   });
 }
 
@@ -330,7 +343,7 @@ void TGDIPaintDevice::Line(double x1, double y1, double x2, double y2) {
     ForDCs([&](TCanvas& dc) {
       dc.MoveTo(p1.x + ox, p1.y + oy);
       dc.LineTo(p2.x + ox, p2.y + oy);
-      dc.SetPixel(p2.x + ox, p2.y + oy, EffectivePen.Color);
+      EndPixel(dc, {p2.x + ox, p2.y + oy});
     });
   };
   int32_t w = EffectivePen.Width;

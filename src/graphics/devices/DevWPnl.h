@@ -106,6 +106,7 @@ class TGDIPaintDevice : public TPaintDevice {
     if (DirtyFlags & bits) SelectObjects();
   }
   void EnsureUprightFont();
+  void EndPixel(TCanvas& dc, TPoint p);
   void FillHatched(const std::vector<TPoint>& pts);
 
  private:

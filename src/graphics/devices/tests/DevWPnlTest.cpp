@@ -395,3 +395,25 @@ TEST(GdiPaintDevice, ClearBrushFillsNothing) {
   d.Polygon(3, tri);
   EXPECT_EQ(b.Pixel(25, 45), clWhite);
 }
+
+TEST(GdiPaintDevice, InvertedLinesDrawnTwiceLeaveNothing) {
+  for (int32_t width : {1, 4}) {
+    TBitmap b(60, 60);
+    TPnlPaintDevice d;
+    d.Create(&b.Canvas(), 60, 60, false);
+    d.SetWindowEx(1, 0, 0, 59, 59);
+    d.Pen.Mode = TPenMode::pmXor;
+    d.Pen.Color = clYellow;
+    d.Pen.Width = width;
+    d.Pen.Changed();
+    for (int pass = 0; pass < 2; ++pass) {
+      d.Line(5, 5, 50, 40);
+      d.MoveTo(10, 50);
+      d.LineTo(50, 50);
+      if (pass == 0) {
+        EXPECT_NE(b.Pixel(50, 9), clWhite) << width;  // the end pixel is drawn
+      }
+    }
+    EXPECT_EQ(Inked(b).Right, -1) << width;
+  }
+}
