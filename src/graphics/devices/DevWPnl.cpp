@@ -75,6 +75,7 @@ void TGDIPaintDevice::Create(TCanvas* canvas, int32_t width, int32_t height, boo
   DirtyFlags = 15;
   CoordLimit = 16383;
   CopyPen(EffectivePen, Pen);
+  CopyPen(penSeen_, Pen);
   ClearPen.Style = TPenStyle::psClear;
   ClearPen.Width = 1;
   ClearPen.Color = clWhite;
@@ -132,7 +133,21 @@ void TGDIPaintDevice::SelectObjects() {
   SetBkColor(BkColor);
 }
 
+void TGDIPaintDevice::CatchUp() {
+  if (!Ready) return;
+  if (Pen.Color != penSeen_.Color || Pen.Width != penSeen_.Width || Pen.Style != penSeen_.Style ||
+      Pen.Mode != penSeen_.Mode)
+    PenChange();
+  if (!selectedBrush_ || Brush.Color != selectedBrush_->Color || Brush.Style != selectedBrush_->Style)
+    DirtyFlags |= 4;
+  if (Font.Color != LastTextColor) FontChanged();
+  if (FontHandle && (FontHandle->Font.Name != Font.Name.substr(0, 31) || FontHandle->Font.Height() != Font.Height() ||
+                     FontHandle->Font.Style != Font.Style || FontHandle->Font.Pitch != Font.Pitch))
+    ReleaseFont();
+}
+
 void TGDIPaintDevice::PenChange() {
+  CopyPen(penSeen_, Pen);
   CopyPen(EffectivePen, Pen);
   if (PhysicalLineWidths && !FixedLineWidth) EffectivePen.Width = MmToPixels(float(GetLineWidthEntry(Pen.Width)));
   ForDCs([&](TCanvas& dc) { CopyPen(dc.Pen, EffectivePen); });
@@ -295,6 +310,7 @@ void TGDIPaintDevice::ClearViewport() {
 // ---- drawing --------------------------------------------------------------------
 
 void TGDIPaintDevice::MoveTo(double x, double y) {
+  CatchUp();
   SelectIfDirty(8);
   TPoint p = WorldToDevice(x, y);
   ForDCs([&](TCanvas& dc) { dc.MoveTo(p.x, p.y); });
@@ -314,6 +330,7 @@ void TGDIPaintDevice::EndPixel(TCanvas& dc, TPoint p) {
 }
 
 void TGDIPaintDevice::LineTo(double x, double y) {
+  CatchUp();
   SelectIfDirty(2 | 8);
   TPoint p = WorldToDevice(x, y);
   ForDCs([&](TCanvas& dc) {
@@ -332,6 +349,7 @@ void TGDIPaintDevice::GetPenPos(TPoint2D& p) {
 }
 
 void TGDIPaintDevice::Line(double x1, double y1, double x2, double y2) {
+  CatchUp();
   SelectIfDirty(2 | 8);
   double a, b, c, d;
   if (!ClipLine(x1, y1, x2, y2, a, b, c, d)) {
@@ -375,6 +393,7 @@ void TGDIPaintDevice::PolylinePlane(int32_t n, const TVector3* pts, int32_t xCoo
 }
 
 void TGDIPaintDevice::Arc(double x, double y, double startAngle, double endAngle, double r) {
+  CatchUp();
   if (!RectVisible(x - r, y - r, x + r, y + r)) return;
   SelectIfDirty(2 | 8);
   int32_t l = MapX(x - r), t = MapY(y - r), rr = MapX(x + r), b = MapY(y + r);
@@ -385,6 +404,7 @@ void TGDIPaintDevice::Arc(double x, double y, double startAngle, double endAngle
 }
 
 void TGDIPaintDevice::Circle(int32_t, double x, double y, double r, double) {
+  CatchUp();
   if (!RectVisible(x - r, y - r, x + r, y + r)) return;
   SelectIfDirty(2 | 8);
   int32_t l = MapX(x - r), t = MapY(y + r), rr = MapX(x + r), b = MapY(y - r), m = MapY(y);
@@ -425,6 +445,7 @@ void TGDIPaintDevice::FillHatched(const std::vector<TPoint>& pts) {
 }
 
 void TGDIPaintDevice::Polygon(int32_t n, const TPoint2D* pts) {
+  CatchUp();
   TPoint2DA clipped;
   ClipPolygon(n, pts, clipped);
   if (clipped.size() <= 2) return;
@@ -435,6 +456,7 @@ void TGDIPaintDevice::Polygon(int32_t n, const TPoint2D* pts) {
 }
 
 void TGDIPaintDevice::PolygonPlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord) {
+  CatchUp();
   TVector3A clipped;
   ClipPolygonPlane(n, pts, xCoord, yCoord, clipped);
   if (clipped.size() <= 2) return;
@@ -446,6 +468,7 @@ void TGDIPaintDevice::PolygonPlane(int32_t n, const TVector3* pts, int32_t xCoor
 }
 
 void TGDIPaintDevice::FillRect(double x1, double y1, double x2, double y2) {
+  CatchUp();
   if (!RectVisible(x1, y1, x2, y2)) return;
   if (Brush.Style != TBrushStyle::bsSolid) {
     TPoint2D p[4] = {{x1 - PixelLengthX, y1}, {x1 - PixelLengthX, y2 + PixelLengthY}, {x2, y2 + PixelLengthY}, {x2, y1}};
@@ -459,6 +482,7 @@ void TGDIPaintDevice::FillRect(double x1, double y1, double x2, double y2) {
 }
 
 void TGDIPaintDevice::Disk(int32_t, double x, double y, double r, double) {
+  CatchUp();
   if (!RectVisible(x - r, y - r, x + r, y + r)) return;
   SelectIfDirty(2 | 4 | 8);
   int32_t l = MapX(x - r), t = MapY(y - r), rr = MapX(x + r), b = MapY(y + r);
@@ -473,6 +497,7 @@ void TGDIPaintDevice::Disk(int32_t, double x, double y, double r, double) {
 }
 
 void TGDIPaintDevice::Dot(TColor color, double x, double y) {
+  CatchUp();
   SelectIfDirty(8);
   if (PixelMultiplier == 1) {
     TPoint p = WorldToDevice(x, y);
@@ -494,6 +519,7 @@ void TGDIPaintDevice::Dot(TColor color, double x, double y) {
 // ---- text -------------------------------------------------------------------
 
 void TGDIPaintDevice::TextOut(const std::string& text, double x, double y, double angle) {
+  CatchUp();
   if (!FontHandle || std::abs(FontAngle - angle) > 2) SelectFont(float(angle));
   SelectIfDirty(8);
   TPoint p = WorldToDevice(x, y);
@@ -507,6 +533,7 @@ void TGDIPaintDevice::TextOut(const std::string& text, double x, double y, doubl
 }
 
 void TGDIPaintDevice::GetCharWidths(uint32_t ch, double& a, double& b, double& c) {
+  CatchUp();
   if (!FontHandle) SelectFont(FontAngle);
   TABC abc;
   TCanvas* dc = MeasureDC();
@@ -517,18 +544,21 @@ void TGDIPaintDevice::GetCharWidths(uint32_t ch, double& a, double& b, double& c
 }
 
 double TGDIPaintDevice::TextHeight(const std::string& text) {
+  CatchUp();
   EnsureUprightFont();
   TCanvas* dc = MeasureDC();
   return dc ? dc->TextExtent(text).cy * WorldPerPixelY : 0;
 }
 
 double TGDIPaintDevice::TextWidth(const std::string& text) {
+  CatchUp();
   EnsureUprightFont();
   TCanvas* dc = MeasureDC();
   return dc ? dc->TextExtent(text).cx * WorldPerPixelX : 0;
 }
 
 void TGDIPaintDevice::MarkupTextOut(const std::string& text, double x, double y) {
+  CatchUp();
   EnsureUprightFont();
   TPoint p = WorldToDevice(x, y);
   ForDCs([&](TCanvas& dc) {
@@ -538,6 +568,7 @@ void TGDIPaintDevice::MarkupTextOut(const std::string& text, double x, double y)
 }
 
 double TGDIPaintDevice::MarkupTextWidth(const std::string& text) {
+  CatchUp();
   EnsureUprightFont();
   TCanvas* dc = MeasureDC();
   if (!dc) return 0;

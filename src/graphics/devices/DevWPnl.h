@@ -107,10 +107,14 @@ class TGDIPaintDevice : public TPaintDevice {
   }
   void EnsureUprightFont();
   void EndPixel(TCanvas& dc, TPoint p);
+  // Pen, brush and font fields may be assigned without a change notice (the
+  // notices come from the setters); each operation first catches up with them.
+  void CatchUp();
   void FillHatched(const std::vector<TPoint>& pts);
 
  private:
   TGdiBrushHandle* selectedBrush_ = nullptr;
+  TPen penSeen_;
 };
 
 // The device of ordinary panels: dialog previews, diagram windows, cursors.

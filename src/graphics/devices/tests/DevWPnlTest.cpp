@@ -417,3 +417,20 @@ TEST(GdiPaintDevice, InvertedLinesDrawnTwiceLeaveNothing) {
     EXPECT_EQ(Inked(b).Right, -1) << width;
   }
 }
+
+TEST(GdiPaintDevice, FieldsAssignedWithoutNoticeAreTakenUp) {
+  TBitmap b(60, 60);
+  TPnlPaintDevice d;
+  d.Create(&b.Canvas(), 60, 60, false);
+  d.SetWindowEx(1, 0, 0, 59, 59);
+  d.Pen.Color = clRed;  // no change notice
+  d.Line(0, 30, 59, 30);
+  EXPECT_EQ(b.Pixel(30, 29), clRed);
+  d.Brush.Color = clBlue;
+  d.FillRect(10, 40, 20, 50);
+  EXPECT_EQ(b.Pixel(15, 15), clBlue);
+  d.Font.SetHeight(-12);
+  double before = d.TextWidth("MMMM");
+  d.Font.Style = fsBold;
+  EXPECT_GT(d.TextWidth("MMMM"), before);
+}
