@@ -384,6 +384,9 @@ class TSurface {
       img_ = &layer_;
       off_ = area_.topLeft();
     }
+    // One detach check for the whole figure, not one per pixel.
+    bits_ = img_->bits();
+    bpl_ = img_->bytesPerLine();
   }
   ~TSurface() {
     if (area_.isEmpty() || img_ != &layer_) return;
@@ -405,8 +408,8 @@ class TSurface {
   }
   // One pixel in device coordinates, inside the area.
   void Put(int x, int y, uint32_t argb) {
-    if (!area_.contains(x, y)) return;
-    reinterpret_cast<uint32_t*>(img_->scanLine(y - off_.y()))[x - off_.x()] = argb;
+    if (x < area_.left() || x > area_.right() || y < area_.top() || y > area_.bottom()) return;
+    reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_)[x - off_.x()] = argb;
   }
   const QRect& Area() const { return area_; }
 
@@ -416,6 +419,8 @@ class TSurface {
   QRect area_;
   QImage layer_;
   QImage* img_ = nullptr;
+  uchar* bits_ = nullptr;
+  qsizetype bpl_ = 0;
   QPoint off_;
 };
 
