@@ -581,6 +581,43 @@ void TPaintDevice::ClipPolygon(int32_t n, const TPoint2D* pts, TPoint2DA& res) c
   }
 }
 
+bool TPaintDevice::ClipPolygonToRegion(int32_t n, const TPoint2D* pts, const TPolygonList& region,
+                                       bool& wasClipped, std::unique_ptr<TPolygonList>& clipped) const {
+  wasClipped = false;
+  if (n < 3) return false;
+  double minX = pts[0].x, maxX = minX, minY = pts[0].y, maxY = minY;
+  for (int32_t i = 1; i < n; ++i) {
+    minX = std::min(minX, pts[i].x); maxX = std::max(maxX, pts[i].x);
+    minY = std::min(minY, pts[i].y); maxY = std::max(maxY, pts[i].y);
+  }
+  if (minX > Vp.XMax || maxX < Vp.XMin || minY > Vp.YMax || maxY < Vp.YMin) return false;
+  if (minX >= Vp.XMin && maxX <= Vp.XMax && minY >= Vp.YMin && maxY <= Vp.YMax) return true;
+  wasClipped = true;
+  auto p2 = [&](int32_t i) { return TPoint2d{pts[i].x, pts[i].y}; };
+  // The edges run against the given order (point i + 1 to point i), one after
+  // the other; `forward` takes them the given way round instead.
+  auto build = [&](TPolygon& poly, bool forward) {
+    poly.Clear();
+    for (int32_t k = 0; k < n; ++k) {
+      if (forward) poly.Add(p2(k), p2((k + 1) % n), true, false, 0, nullptr, false);
+      else poly.Add(p2((n - k) % n), p2(n - 1 - k), true, false, 0, nullptr, false);
+    }
+  };
+  TPolygonList list;
+  TPolygon& poly = *list.GetPolygon(list.Add());
+  build(poly, false);
+  // Material runs counter-clockwise: a clockwise outline is turned round.
+  if (poly.Get_Terulet() < 0) {
+    TPolygon turned;
+    build(turned, true);
+    poly.Assign(turned);
+  }
+  std::unique_ptr<TPolygonList> orPoly;
+  clipped.reset();
+  list.AndOr(&region, clipped, orPoly);
+  return true;
+}
+
 // ---- texts and paper ----------------------------------------------------------
 
 bool TPaintDevice::MeasureTextLines(const std::vector<std::string>& lines, double& leftOverhang,

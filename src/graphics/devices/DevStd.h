@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/PolygonList.h"
 #include "foundation/ShortString.h"
 #include "foundation/VectorGeom.h"
 #include "foundation/SwapFile.h"
@@ -219,6 +220,12 @@ class TPaintDevice {
   bool RectVisible(double x1, double y1, double x2, double y2) const;
   void ClipPolygon(int32_t n, const TPoint2D* pts, TPoint2DA& res) const;
   void ClipPolygonPlane(int32_t n, const TVector3* pts, int32_t xCoord, int32_t yCoord, TVector3A& res) const;
+  // For areas that must be cut exactly (hatches of exchange files): the part of
+  // the polygon inside the region. False when nothing can be visible; true
+  // with wasClipped false when the polygon lies wholly in the window (clipped
+  // is then left alone), else clipped receives the intersection.
+  bool ClipPolygonToRegion(int32_t n, const TPoint2D* pts, const TPolygonList& region, bool& wasClipped,
+                           std::unique_ptr<TPolygonList>& clipped) const;
 
   // --- texts and paper lengths ---
   bool MeasureTextLines(const std::vector<std::string>& lines, double& leftOverhang, double& maxWidth,

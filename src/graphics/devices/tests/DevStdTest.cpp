@@ -280,3 +280,27 @@ TEST(PaintDevice, ClipPolygonPlaneKeepsTheThirdCoordinate) {
   EXPECT_DOUBLE_EQ(res[3].y, 9);
   EXPECT_EQ(res[2], spike[1]);
 }
+
+TEST(PaintDevice, ClipPolygonToRegionCutsOnlyWhatCrossesTheWindow) {
+  auto d = Make(11, 11);
+  d->SetWindowEx(1, 0, 0, 10, 10);
+  TPolygonList region;
+  region.AddRectangle({0, 0}, {10, 10}, 0);
+  bool was = true;
+  std::unique_ptr<TPolygonList> clipped;
+  TPoint2D inside[3] = {{1, 1}, {9, 1}, {5, 8}};
+  EXPECT_TRUE(d->ClipPolygonToRegion(3, inside, region, was, clipped));
+  EXPECT_FALSE(was);
+  EXPECT_FALSE(clipped);
+  TPoint2D outside[3] = {{20, 1}, {29, 1}, {25, 8}};
+  EXPECT_FALSE(d->ClipPolygonToRegion(3, outside, region, was, clipped));
+  // Clockwise and counter-clockwise alike: the part inside the region.
+  for (bool clockwise : {false, true}) {
+    TPoint2D square[4] = {{5, 5}, {15, 5}, {15, 15}, {5, 15}};
+    if (clockwise) std::swap(square[1], square[3]);
+    ASSERT_TRUE(d->ClipPolygonToRegion(4, square, region, was, clipped));
+    EXPECT_TRUE(was);
+    ASSERT_TRUE(clipped);
+    EXPECT_NEAR(clipped->TotalArea(), 25, 1e-6) << clockwise;
+  }
+}
