@@ -53,3 +53,12 @@ class TBridged : public W {
 
 // Watches the widgets inside a control's widget.
 void WatchChildWidgets(TControl* c, QWidget* w);
+
+class QPainter;
+// The drawing layer's canvas on a painter, for paint and owner-draw events;
+// until the drawing layer registers one, controls draw their own face.
+struct TPainterCanvasHooks {
+  TCanvas* (*Begin)(QPainter* painter, TControl* control) = nullptr;
+  void (*End)(TCanvas* canvas) = nullptr;
+};
+TPainterCanvasHooks& PainterCanvasHooks();

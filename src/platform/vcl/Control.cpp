@@ -913,8 +913,16 @@ class TChildWatcher : public QObject {
 }  // namespace
 
 void WatchChildWidgets(TControl* c, QWidget* w) {
-  auto* watcher = new TChildWatcher(c, w);
-  for (QWidget* child : w->findChildren<QWidget*>()) child->installEventFilter(watcher);
+  QObject* watcher = w->findChild<QObject*>("korvanWatcher", Qt::FindDirectChildrenOnly);
+  if (!watcher) {
+    watcher = new TChildWatcher(c, w);
+    watcher->setObjectName("korvanWatcher");
+  }
+  for (QWidget* child : w->findChildren<QWidget*>()) {
+    if (child->property("korvanWatched").toBool()) continue;
+    child->setProperty("korvanWatched", true);
+    child->installEventFilter(watcher);
+  }
 }
 
 // --- conversions ---
