@@ -62,3 +62,8 @@ struct TPainterCanvasHooks {
   void (*End)(TCanvas* canvas) = nullptr;
 };
 TPainterCanvasHooks& PainterCanvasHooks();
+
+class TImageList;
+class QIcon;
+// Picture i of an image list as an icon; an empty icon when out of range.
+QIcon ImageListIcon(const TImageList* list, int i);

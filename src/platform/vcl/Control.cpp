@@ -462,14 +462,21 @@ TWinControl* TWinControl::FindControl(HWND h) {
 void TWinControl::InsertControl(TControl* c) {
   controls_.push_back(c);
   c->parent_ = this;
-  if (c->widget_ && ContainerWidget()) {
-    c->widget_->setParent(ContainerWidget());
-    c->ApplyGeometry();
-    c->widget_->setVisible(c->visible_);
-  }
+  if (c->widget_ && ContainerWidget()) PlaceChildWidget(c);
   c->ParentFontChanged();
   if (c->parentColor_) c->SetParentColor(true);
   if (c->align_ != TAlign::alNone) Realign();
+}
+
+void TWinControl::PlaceChildWidget(TControl* c) {
+  c->widget_->setParent(ContainerWidget());
+  c->ApplyGeometry();
+  c->widget_->setVisible(c->visible_);
+}
+
+void TWinControl::UnplaceChildWidget(TControl* c) {
+  c->widget_->hide();
+  c->widget_->setParent(nullptr);
 }
 
 void TWinControl::RemoveControl(TControl* c) {
@@ -478,10 +485,7 @@ void TWinControl::RemoveControl(TControl* c) {
   controls_.erase(it);
   c->parent_ = nullptr;
   if (TForm* f = GetParentForm(this)) f->ControlRemoved(c);
-  if (c->widget_ && !Destroying()) {
-    c->widget_->hide();
-    c->widget_->setParent(nullptr);
-  }
+  if (c->widget_ && !Destroying()) UnplaceChildWidget(c);
   if (c->align_ != TAlign::alNone && !Destroying()) Realign();
 }
 

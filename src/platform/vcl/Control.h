@@ -235,6 +235,10 @@ class TWinControl : public TControl {
   void RemoveControl(TControl* c);
   // The widget that child controls are placed in.
   virtual QWidget* ContainerWidget() const { return widget_; }
+  // Puts a new child's widget in place, and takes it out again; page
+  // controls and tool bars place their children themselves.
+  virtual void PlaceChildWidget(TControl* c);
+  virtual void UnplaceChildWidget(TControl* c);
   // The child at a client point (visible children only), or nullptr.
   TControl* ControlAtPos(TPoint p) const;
 
