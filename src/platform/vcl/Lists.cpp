@@ -16,7 +16,7 @@ TPainterCanvasHooks& PainterCanvasHooks() {
 
 void TOwnerDrawDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {
   auto& hooks = PainterCanvasHooks();
-  if (Draw && hooks.Begin) {
+  if ((Draw || DrawIndex) && hooks.Begin) {
     uint16_t state = 0;
     if (o.state & QStyle::State_Selected) state |= 1;
     if (!(o.state & QStyle::State_Enabled)) state |= 4;
@@ -25,7 +25,8 @@ void TOwnerDrawDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const
     TCanvas* old = control_->Canvas();
     control_->SetCanvas(c);
     QRect r = o.rect;
-    bool drawn = Draw(i.row(), Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1), state);
+    TRect rect = Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    bool drawn = DrawIndex ? DrawIndex(i, rect, state) : Draw(i.row(), rect, state);
     control_->SetCanvas(old);
     if (hooks.End) hooks.End(c);
     if (drawn) return;

@@ -13,6 +13,8 @@ class TOwnerDrawDelegate : public QStyledItemDelegate {
   TOwnerDrawDelegate(QObject* parent, TControl* control) : QStyledItemDelegate(parent), control_(control) {}
   // Answers false to let the item draw itself.
   std::function<bool(int row, TRect rect, uint16_t state)> Draw;
+  // The same with the model index, for trees.
+  std::function<bool(const QModelIndex& index, TRect rect, uint16_t state)> DrawIndex;
   // Height of a row, or 0 for the widget's own.
   std::function<int(int row)> Height;
 
