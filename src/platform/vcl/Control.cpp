@@ -870,12 +870,21 @@ bool BridgeEvent(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QE
     return true;
   }
   if (!TControl::FromWidget(w)) return true;  // freed while handling
+  bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+  bool r;
   if (replacement) {
-    bool r = base(replacement);
+    r = base(replacement);
     delete replacement;
-    return r;
+  } else {
+    r = base(e);
   }
-  return base(e);
+  // Keys belong to the focused control alone: they do not travel on to the
+  // parents as the toolkit would let them.
+  if (key) {
+    e->accept();
+    return true;
+  }
+  return r;
 }
 
 bool BridgeChildEvent(TControl* c, QWidget* child, QEvent* e) {
@@ -892,6 +901,15 @@ bool BridgeChildEvent(TControl* c, QWidget* child, QEvent* e) {
       bool byBase;
       QEvent* replacement = nullptr;
       bool pass = Translate(c, child, e, nullptr, true, byBase, replacement);
+      bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
+      if (pass && key && TControl::FromWidget(child) == c) {
+        // The inner widget handles the key here, so that the key does not
+        // travel on to the control's own widget and arrive twice.
+        static_cast<QObject*>(child)->event(replacement ? replacement : e);
+        delete replacement;
+        e->accept();
+        return true;
+      }
       delete replacement;
       return !pass;
     }
