@@ -120,10 +120,24 @@ void TSpeedButton::Click() {
 
 // --- TCheckBox ---
 
+namespace {
+// Clicks go unchecked, checked, grayed (when grayed is allowed), unchecked.
+class TCheckWidget : public TBridged<QCheckBox> {
+ protected:
+  void nextCheckState() override {
+    Qt::CheckState s = checkState();
+    if (s == Qt::Unchecked) setCheckState(Qt::Checked);
+    else if (s == Qt::Checked && static_cast<TCheckBox*>(control)->AllowGrayed()) setCheckState(Qt::PartiallyChecked);
+    else setCheckState(Qt::Unchecked);
+  }
+};
+}  // namespace
+
 TCheckBox::TCheckBox(TComponent* AOwner) : TWinControl(AOwner) {
   width_ = 97;
   height_ = 17;
-  auto* w = Make<QCheckBox>(this);
+  auto* w = new TCheckWidget;
+  w->control = this;
   QObject::connect(w, &QCheckBox::stateChanged, [this](int) { Toggled(); });
   AttachWidget(w);
 }

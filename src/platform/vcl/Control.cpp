@@ -93,7 +93,14 @@ TControl::~TControl() {
 }
 
 void TControl::DetachWidget() {
-  if (!widget_) return;
+  if (!widget_ || widget_->property("korvanDetached").toBool()) return;
+  // The control is going: the signals of its widget and of the widget's own
+  // parts (not those of child controls) must not reach it any more.
+  for (QObject* o : widget_->findChildren<QObject*>()) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || FromWidget(w) == this) QObject::disconnect(o, nullptr, nullptr, nullptr);
+  }
+  QObject::disconnect(widget_, nullptr, nullptr, nullptr);
   WidgetMap().erase(widget_);
   widget_->setProperty("korvanDetached", true);
 }

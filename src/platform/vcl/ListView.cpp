@@ -90,7 +90,15 @@ TListItem* TListItems::Insert(int i) {
 void TListItems::Delete(int i) {
   TListItem* it = items_.at(size_t(i)).get();
   view_->setting_ = true;
+  bool chosen = it->item_->isSelected();
   delete it->item_;
+  // Deleting the selected item leaves none selected.
+  if (chosen) {
+    auto* w = TW(view_->Widget());
+    w->setCurrentItem(nullptr);
+    w->clearSelection();
+    for (auto& other : items_) other->item_->setData(0, Qt::UserRole + 1, false);
+  }
   view_->setting_ = false;
   items_.erase(items_.begin() + i);
 }
@@ -255,8 +263,14 @@ void TListView::CustomSort(const std::function<int(TListItem*, TListItem*)>& com
   std::stable_sort(v.begin(), v.end(), [&](auto& a, auto& b) { return compare(a.get(), b.get()) < 0; });
   auto* w = TW(widget_);
   setting_ = true;
+  std::vector<bool> selected;
+  for (auto& i : v) selected.push_back(i->item_->isSelected());
+  QTreeWidgetItem* current = w->currentItem();
   for (auto& i : v) w->takeTopLevelItem(w->indexOfTopLevelItem(i->item_));
   for (auto& i : v) w->addTopLevelItem(i->item_);
+  // Sorting moves items but keeps which are selected.
+  if (current) w->setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+  for (size_t k = 0; k < v.size(); ++k) v[k]->item_->setSelected(selected[k]);
   setting_ = false;
 }
 

@@ -66,7 +66,13 @@ TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_u
   };
   items_->RemoveRow = [this, w](int i) {
     syncing_ = true;
+    bool chosen = w->item(i)->isSelected() || w->currentRow() == i;
     delete w->takeItem(i);
+    // Removing the chosen item leaves none chosen.
+    if (chosen && !multiSelect_) {
+      w->setCurrentItem(nullptr);
+      w->clearSelection();
+    }
     syncing_ = false;
   };
   items_->SetRow = [w](int i, const std::string& s) { w->item(i)->setText(QString::fromStdString(s)); };
@@ -105,8 +111,8 @@ void TListBox::SetItemIndex(int i) {
   auto* w = LW(widget_);
   syncing_ = true;
   if (i < 0 || i >= items_->Count()) {
+    w->setCurrentItem(nullptr);
     w->clearSelection();
-    w->setCurrentRow(-1);
   } else {
     w->setCurrentRow(i, multiSelect_ ? QItemSelectionModel::Current : QItemSelectionModel::ClearAndSelect);
     w->scrollToItem(w->item(i));

@@ -20,6 +20,11 @@ TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) {
   AttachWidget(w);
 }
 
+// Leaves the page control while still a tab sheet, so that its tab goes.
+TTabSheet::~TTabSheet() {
+  if (pageControl_) SetParent(nullptr);
+}
+
 void TTabSheet::SetPageControl(TPageControl* p) { SetParent(p); }
 
 void TTabSheet::SetCaption(const std::string& s) {

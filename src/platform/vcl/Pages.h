@@ -14,6 +14,7 @@ using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)
 class TTabSheet : public TWinControl {
  public:
   explicit TTabSheet(TComponent* AOwner);
+  ~TTabSheet() override;
   TPageControl* PageControl() const { return pageControl_; }
   void SetPageControl(TPageControl* p);
   void SetCaption(const std::string& s) override;
