@@ -97,7 +97,8 @@ void TListItems::Delete(int i) {
     auto* w = TW(view_->Widget());
     w->setCurrentItem(nullptr);
     w->clearSelection();
-    for (auto& other : items_) other->item_->setData(0, Qt::UserRole + 1, false);
+    for (auto& other : items_)
+      if (other.get() != it) other->item_->setData(0, Qt::UserRole + 1, false);
   }
   view_->setting_ = false;
   items_.erase(items_.begin() + i);
