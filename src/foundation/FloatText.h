@@ -1,0 +1,31 @@
+// Numbers as text: the program's decimal separator and the float-to-text and
+// text-to-float conversions that every formatted value goes through.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The decimal separator in force: the user's locale at start-up; the program
+// (and tests) may set another one.
+char DecimalSeparator();
+void SetDecimalSeparator(char c);
+
+enum class TFloatFormat {
+  ffGeneral,   // shortest of fixed and exponent form, trailing zeros removed
+  ffExponent,  // d.dddE+dd with `precision` significant digits
+  ffFixed,     // `digits` decimals; exponent form once the integer digits exceed `precision`
+};
+
+// Writes x in the given form with the given separator. For ffGeneral and
+// ffExponent `digits` is the least number of exponent digits (0 to 4); for
+// ffFixed it is the number of decimals (0 to 18). Precision is clamped to
+// 1..17 significant digits. Halves round away from zero.
+std::string FloatToStrF(double x, TFloatFormat format, int precision, int digits, char separator);
+std::string FloatToStrF(double x, TFloatFormat format, int precision, int digits);
+
+// Reads an optional sign, digits with at most one separator, and an optional
+// exponent ("E" or "e", optional sign, digits); blanks around it are allowed.
+// False for anything else and for a value beyond the range of a double.
+bool TryStrToFloat(std::string_view s, double& value, char separator);
+bool TryStrToFloat(std::string_view s, double& value);
+double StrToFloatDef(std::string_view s, double def);

@@ -1,0 +1,257 @@
+#include "platform/system/MemIniFile.h"
+
+#include "platform/system/Exception.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <strings.h>
+#include <unistd.h>
+
+namespace {
+
+bool SameText(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
+
+}  // namespace
+
+TMemIniFile::TMemIniFile(std::string fileName) : fileName_(std::move(fileName)) { Load(); }
+
+void TMemIniFile::Load() {
+  sections_.clear();
+  std::ifstream in(fileName_, std::ios::binary);
+  if (!in) return;
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(std::move(line));
+  SetStrings(lines);
+}
+
+void TMemIniFile::SetStrings(const std::vector<std::string>& lines) {
+  sections_.clear();
+  Section* current = nullptr;
+  for (const std::string& rawLine : lines) {
+    std::string line = Trim(rawLine);
+    if (line.empty()) continue;
+    if (line.front() == '[' && line.back() == ']') {
+      current = &FindOrAdd(Trim(line.substr(1, line.size() - 2)));
+      continue;
+    }
+    if (!current) current = &FindOrAdd("");
+    size_t eq = line.find('=');
+    if (line[0] == ';' || eq == std::string::npos || eq == 0) {
+      current->entries.push_back(Entry{"", line, true});
+      continue;
+    }
+    std::string key = Trim(line.substr(0, eq));
+    std::string value = line.substr(eq + 1);
+    // A repeated key keeps its first value, as lookups would find it first.
+    bool seen = false;
+    for (const Entry& e : current->entries)
+      if (!e.raw && SameText(e.key, key)) seen = true;
+    if (!seen) current->entries.push_back(Entry{key, value, false});
+  }
+}
+
+std::vector<std::string> TMemIniFile::GetStrings() const {
+  std::vector<std::string> out;
+  for (const Section& s : sections_) {
+    if (!s.name.empty() || &s != &sections_.front()) out.push_back("[" + s.name + "]");
+    for (const Entry& e : s.entries) out.push_back(e.raw ? e.value : e.key + "=" + e.value);
+    out.push_back("");
+  }
+  return out;
+}
+
+TMemIniFile::Section* TMemIniFile::Find(const std::string& name) {
+  for (Section& s : sections_)
+    if (SameText(s.name, name)) return &s;
+  return nullptr;
+}
+
+const TMemIniFile::Section* TMemIniFile::Find(const std::string& name) const {
+  for (const Section& s : sections_)
+    if (SameText(s.name, name)) return &s;
+  return nullptr;
+}
+
+TMemIniFile::Section& TMemIniFile::FindOrAdd(const std::string& name) {
+  if (Section* s = Find(name)) return *s;
+  sections_.push_back(Section{name, {}});
+  return sections_.back();
+}
+
+std::string TMemIniFile::ReadString(const std::string& section, const std::string& key,
+                                    const std::string& defaultValue) {
+  if (const Section* s = Find(section))
+    for (const Entry& e : s->entries)
+      if (!e.raw && SameText(e.key, key)) return e.value;
+  return defaultValue;
+}
+
+void TMemIniFile::WriteString(const std::string& section, const std::string& key,
+                              const std::string& value) {
+  std::string k = Trim(key);
+  if (k.empty()) return;
+  // Line breaks would split the entry when the file is read back.
+  std::string v = value;
+  for (char& c : v)
+    if (c == '\n' || c == '\r') c = ' ';
+  Section& s = FindOrAdd(section);
+  for (Entry& e : s.entries)
+    if (!e.raw && SameText(e.key, k)) {
+      e.value = v;
+      return;
+    }
+  s.entries.push_back(Entry{k, v, false});
+}
+
+int32_t TMemIniFile::ReadInteger(const std::string& section, const std::string& key,
+                                 int32_t defaultValue) {
+  std::string text = Trim(ReadString(section, key, ""));
+  if (text.empty()) return defaultValue;
+  const char* p = text.c_str();
+  bool negative = false;
+  if (*p == '-' || *p == '+') negative = *p++ == '-';
+  int base = 10;
+  if (*p == '$') {
+    base = 16;
+    ++p;
+  } else if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) {
+    base = 16;
+    p += 2;
+  }
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(p, text.c_str() + text.size(), v, base);
+  if (ec != std::errc() || end != text.c_str() + text.size() || p == end) return defaultValue;
+  if (negative) v = -v;
+  if (base == 16 && !negative && v >= 0x80000000LL && v <= 0xFFFFFFFFLL) v -= 0x100000000LL;
+  if (v < INT32_MIN || v > INT32_MAX) return defaultValue;
+  return int32_t(v);
+}
+
+void TMemIniFile::WriteInteger(const std::string& section, const std::string& key, int32_t value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+bool TMemIniFile::ReadBool(const std::string& section, const std::string& key, bool defaultValue) {
+  return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TMemIniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+std::string TMemIniFile::FloatToText(double value) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0");
+}
+
+bool TMemIniFile::TextToFloat(const std::string& raw, double& value) {
+  std::string text = Trim(raw);
+  if (text.empty()) return false;
+  // Files written under a locale with a decimal comma read back alike.
+  for (char& c : text)
+    if (c == ',') c = '.';
+  const char* b = text.c_str();
+  if (*b == '+') ++b;
+  auto [end, ec] = std::from_chars(b, text.c_str() + text.size(), value);
+  return ec == std::errc() && end == text.c_str() + text.size();
+}
+
+double TMemIniFile::ReadFloat(const std::string& section, const std::string& key,
+                              double defaultValue) {
+  double v = 0;
+  return TextToFloat(ReadString(section, key, ""), v) ? v : defaultValue;
+}
+
+void TMemIniFile::WriteFloat(const std::string& section, const std::string& key, double value) {
+  WriteString(section, key, FloatToText(value));
+}
+
+bool TMemIniFile::SectionExists(const std::string& section) const { return Find(section) != nullptr; }
+
+bool TMemIniFile::ValueExists(const std::string& section, const std::string& key) const {
+  if (const Section* s = Find(section))
+    for (const Entry& e : s->entries)
+      if (!e.raw && SameText(e.key, key)) return true;
+  return false;
+}
+
+std::vector<std::string> TMemIniFile::ReadSection(const std::string& section) const {
+  std::vector<std::string> out;
+  if (const Section* s = Find(section))
+    for (const Entry& e : s->entries)
+      if (!e.raw) out.push_back(e.key);
+  return out;
+}
+
+std::vector<std::string> TMemIniFile::ReadSections() const {
+  std::vector<std::string> out;
+  for (const Section& s : sections_)
+    if (!s.name.empty()) out.push_back(s.name);
+  return out;
+}
+
+std::vector<std::string> TMemIniFile::ReadSectionValues(const std::string& section) const {
+  std::vector<std::string> out;
+  if (const Section* s = Find(section))
+    for (const Entry& e : s->entries)
+      if (!e.raw) out.push_back(e.key + "=" + e.value);
+  return out;
+}
+
+void TMemIniFile::EraseSection(const std::string& section) {
+  for (auto it = sections_.begin(); it != sections_.end(); ++it)
+    if (SameText(it->name, section)) {
+      sections_.erase(it);
+      return;
+    }
+}
+
+void TMemIniFile::DeleteKey(const std::string& section, const std::string& key) {
+  if (Section* s = Find(section))
+    for (auto it = s->entries.begin(); it != s->entries.end(); ++it)
+      if (!it->raw && SameText(it->key, key)) {
+        s->entries.erase(it);
+        return;
+      }
+}
+
+void TMemIniFile::Clear() { sections_.clear(); }
+
+void TMemIniFile::UpdateFile() {
+  const std::string temp = fileName_ + ".new";
+  FILE* f = std::fopen(temp.c_str(), "wb");
+  if (!f) throw EFCreateError("Cannot create file \"" + fileName_ + "\". " + std::strerror(errno));
+  bool ok = true;
+  for (const std::string& line : GetStrings()) {
+    ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
+    ok = ok && std::fputc('\n', f) != EOF;
+  }
+  ok = (std::fflush(f) == 0) && ok;
+  ok = (::fsync(::fileno(f)) == 0) && ok;
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok || std::rename(temp.c_str(), fileName_.c_str()) != 0) {
+    int err = errno;
+    std::remove(temp.c_str());
+    throw EWriteError("Cannot write file \"" + fileName_ + "\". " + std::strerror(err));
+  }
+}
+
+void TMemIniFile::Rename(const std::string& fileName, bool reload) {
+  fileName_ = fileName;
+  if (reload) Load();
+}
