@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -85,6 +86,74 @@ LRESULT SendMessage(HWND h, UINT msg, WPARAM w, LPARAM l) {
 }
 
 bool PeekMessagePending(UINT msg) { return Application->HasPendingMessage(msg); }
+
+namespace {
+TPoint cursorPos;
+bool cursorPosSet = false;
+TPoint lastMessagePos;
+TMouseParameters mouseParameters;
+}  // namespace
+
+TPoint GetCursorPos() {
+  EnsureApplication();
+  if (cursorPosSet) return cursorPos;
+  QPoint p = QCursor::pos();
+  return Point(p.x(), p.y());
+}
+
+void SetCursorPos(TPoint p) {
+  EnsureApplication();
+  cursorPos = p;
+  cursorPosSet = true;
+  QCursor::setPos(p.x, p.y);
+}
+
+TPoint LastMessageCursorPos() { return lastMessagePos; }
+
+void SetLastMessageCursorPos(TPoint p) {
+  lastMessagePos = p;
+  // A real pointer move replaces the position set by code.
+  cursorPosSet = false;
+}
+
+bool MouseMovePendingInQueue() { return Application->HasPendingMessage(WM_MOUSEMOVE); }
+
+TMouseParameters SystemMouseParameters() { return mouseParameters; }
+void SetSystemMouseParameters(const TMouseParameters& p) { mouseParameters = p; }
+
+int ScreenBitsPerPixel() {
+  EnsureApplication();
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->depth() : 24;
+}
+
+bool FontFamilyHasCharset(const std::string& face, uint8_t charset) {
+  EnsureApplication();
+  // A letter each set has and Latin-1 has not, or the set's script.
+  char32_t probe = 0;
+  QFontDatabase::WritingSystem ws = QFontDatabase::Any;
+  switch (charset) {
+    case 0: ws = QFontDatabase::Latin; break;
+    case 2: ws = QFontDatabase::Symbol; break;
+    case 161: ws = QFontDatabase::Greek; break;
+    case 162: ws = QFontDatabase::Latin; probe = 0x011F; break;  // g breve
+    case 177: ws = QFontDatabase::Hebrew; break;
+    case 178: ws = QFontDatabase::Arabic; break;
+    case 186: ws = QFontDatabase::Latin; probe = 0x0101; break;  // a macron
+    case 204: ws = QFontDatabase::Cyrillic; break;
+    case 222: ws = QFontDatabase::Thai; break;
+    case 238: ws = QFontDatabase::Latin; probe = 0x0151; break;  // o double acute
+    default: break;
+  }
+  // The face is cut to the 31 characters a logical font's name holds.
+  QString name = QString::fromStdString(face).left(31);
+  for (const QString& family : QFontDatabase::families(ws)) {
+    if (!name.isEmpty() && family.compare(name, Qt::CaseInsensitive) != 0) continue;
+    if (!probe) return true;
+    if (QFontMetrics(QFont(family)).inFontUcs4(probe)) return true;
+  }
+  return false;
+}
 
 // --- TApplication ---
 

@@ -176,6 +176,33 @@ struct TScreenRef {
 extern TApplicationRef Application;
 extern TScreenRef Screen;
 
+// The mouse pointer: where it is now, and where it was at the last mouse
+// message handled. Moving it by code is kept by the layer (and moves the real
+// pointer where the platform allows).
+TPoint GetCursorPos();
+void SetCursorPos(TPoint p);
+TPoint LastMessageCursorPos();
+void SetLastMessageCursorPos(TPoint p);
+// True while a mouse move waits to be handled.
+bool MouseMovePendingInQueue();
+
+// The system's mouse speed settings (two thresholds and an acceleration).
+struct TMouseParameters {
+  int Threshold1 = 6;
+  int Threshold2 = 10;
+  int Acceleration = 1;
+};
+TMouseParameters SystemMouseParameters();
+void SetSystemMouseParameters(const TMouseParameters& p);
+
+// Bits per pixel of the screen.
+int ScreenBitsPerPixel();
+
+// Whether an installed font family (any, when face is empty) has the glyphs
+// of a Windows character set (0 ANSI, 2 symbol, 161 Greek, 162 Turkish, 204
+// Cyrillic, 238 Eastern European ...).
+bool FontFamilyHasCharset(const std::string& face, uint8_t charset);
+
 // Posts a message to a window's queue; false when the window does not exist.
 bool PostMessage(HWND h, UINT msg, WPARAM w, LPARAM l);
 // Sends a message to a window at once and answers its result.

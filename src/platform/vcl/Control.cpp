@@ -788,6 +788,7 @@ bool Translate(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QEve
       SetCurrentShiftState(ShiftFromQt(me->modifiers(), me->buttons()));
       QPoint p = me->position().toPoint();
       if (w != c->Widget()) p = w->mapTo(c->Widget(), p);
+      SetLastMessageCursorPos(Point(int(me->globalPosition().x()), int(me->globalPosition().y())));
       UINT msg = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(e->type(), me->button());
       TMessage m{msg, MouseKeys(me->buttons() | me->button(), me->modifiers()), MakeLParam(p.x(), p.y()), 0};
       if (e->type() == QEvent::MouseButtonRelease) m.WParam &= ~(msg == WM_LBUTTONUP ? MK_LBUTTON : msg == WM_RBUTTONUP ? MK_RBUTTON : MK_MBUTTON);

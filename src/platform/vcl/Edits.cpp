@@ -23,6 +23,7 @@ TEdit::TEdit(TComponent* AOwner) : TWinControl(AOwner) {
   color_ = clWindow;
   auto* w = new TBridged<QLineEdit>;
   w->control = this;
+  clickOnMouseUp_ = true;
   QObject::connect(w, &QLineEdit::textChanged, [this](const QString& t) {
     if (setting_) return;
     if (CharCase != TCharCase::ecNormal) {
@@ -100,6 +101,7 @@ TMemo::TMemo(TComponent* AOwner) : TWinControl(AOwner), lines_(std::make_unique<
   color_ = clWindow;
   auto* w = new TBridged<QPlainTextEdit>;
   w->control = this;
+  clickOnMouseUp_ = true;
   w->setTabChangesFocus(true);
   // The widget holds the text; the lines follow it on every change.
   auto rewrite = [this, w] {

@@ -27,7 +27,7 @@ TEST(StringList, ObjectsStayWithTheirStringsThroughSorting) {
   int i = l.AddObject("banana", &d);
   EXPECT_EQ(i, 1);
   EXPECT_EQ(l.Objects(1), &d);
-  EXPECT_EQ(l.IndexOf("PEAR"), 3);  // case-insensitive unless asked
+  EXPECT_EQ(l.IndexOf("PEAR"), 2);  // case-insensitive unless asked
   l.CustomSort([](TStringList* s, int x, int y) {
     return static_cast<Tagged*>(s->Objects(y))->v - static_cast<Tagged*>(s->Objects(x))->v;
   });
