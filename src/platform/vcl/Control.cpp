@@ -420,8 +420,9 @@ void TControl::WndProc(TMessage& msg) {
       Application->DoHint(this);
       break;
     case WM_PAINT:
-      // The widget draws its own face first; the control paints over it.
-      DefaultHandler(msg);
+      // The widget draws its own face first (through a handler of the
+      // message, if any); the control paints over it.
+      Dispatch(msg);
       Paint();
       return;
     default: break;

@@ -105,12 +105,12 @@ class TForm : public TWinControl {
   friend class TWinControl;
 
  TRect ClientRect() const override;
+  QWidget* ContainerWidget() const override { return client_; }
 
  protected:
   void Notification(TComponent* c, TOperation op) override;
   void WndProc(TMessage& msg) override;
   void Paint() override;
-  QWidget* ContainerWidget() const override { return client_; }
   void AlignControls(int oldWidth, int oldHeight) override;
   virtual void DoShow();
   virtual void DoHide();

@@ -2,6 +2,24 @@
 
 void TItemStrings::Changed() {
   if (UpdateCount() == 0 && InsertRow) {
+    // A change made by the widget's side while it catches up is taken in
+    // another round.
+    if (syncing_) {
+      pending_ = true;
+    } else {
+      syncing_ = true;
+      do {
+        pending_ = false;
+        Sync();
+      } while (pending_);
+      syncing_ = false;
+    }
+  }
+  TStringList::Changed();
+}
+
+void TItemStrings::Sync() {
+  {
     // Only the changed middle part reaches the widget, so that adding rows
     // one at a time stays cheap for the widget.
     size_t n = items_.size(), m = shown_.size();
@@ -19,5 +37,4 @@ void TItemStrings::Changed() {
     if (back) for (size_t i = 0; i < back; ++i) shown_[n - 1 - i] = items_[n - 1 - i].s;
     if (AfterSync) AfterSync();
   }
-  TStringList::Changed();
 }

@@ -21,5 +21,8 @@ class TItemStrings : public TStringList {
   void Changed() override;
 
  private:
+  void Sync();
   std::vector<std::string> shown_;
+  bool syncing_ = false;
+  bool pending_ = false;
 };
