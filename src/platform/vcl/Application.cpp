@@ -210,8 +210,8 @@ bool TApplication::HasPendingMessage(UINT msg) const {
 }
 
 void TApplication::DeliverPosted() {
-  if (delivering_) return;  // a handler that processes messages resumes this loop
-  delivering_ = true;
+  // A handler that runs a loop of its own (a modal form) delivers the
+  // messages after its own from there, in the same order.
   while (!queue_.empty()) {
     TMsg m = queue_.front();
     queue_.pop_front();
@@ -231,17 +231,13 @@ void TApplication::DeliverPosted() {
       HandleException(this, e);
     }
   }
-  delivering_ = false;
 }
 
 void TApplication::ProcessMessages() {
   for (int round = 0; round < 1000; ++round) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
-    bool wasDelivering = delivering_;
-    delivering_ = false;
     DeliverPosted();
-    delivering_ = wasDelivering;
     if (queue_.empty()) break;
   }
 }

@@ -117,7 +117,6 @@ class TApplication : public TComponent {
   std::string hint_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
-  bool delivering_ = false;
   std::vector<TWindowHook> hooks_;
   std::vector<TActionList*> actionLists_;
 };

@@ -7,7 +7,6 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/TestResponder.h"
 
-#include <QEventLoop>
 #include <QIcon>
 #include <QMenuBar>
 #include <QTimer>
@@ -37,7 +36,6 @@ TForm::TForm(TComponent* AOwner) : TWinControl(AOwner) {
 
 TForm::~TForm() {
   BeginDestroy();
-  if (loop_) loop_->quit();
   Screen->RemoveForm(this);
   if (Application->MainForm() == this) Application->SetMainForm(nullptr);
   if (menu_) menu_->MenuBar()->setParent(nullptr);
@@ -76,7 +74,6 @@ void TForm::SetCaption(const std::string& s) {
 
 void TForm::SetModalResult(TModalResult r) {
   modalResult_ = r;
-  if (r != mrNone && loop_) loop_->quit();
 }
 
 void TForm::PlaceOnScreen() {
@@ -275,11 +272,14 @@ TModalResult TForm::ShowModal() {
         int r = responder->OnShowModal ? responder->OnShowModal(*this) : mrCancel;
         if (modalResult_ == mrNone) modalResult_ = r == mrNone ? mrCancel : r;
       } else {
-        QEventLoop loop;
-        loop_ = &loop;
-        loop.exec();
-        loop_ = nullptr;
-        if (Destroying()) return mrCancel;
+        // The program's own loop: toolkit events, posted messages, and idle
+        // updates of actions while nothing waits.
+        HWND self = Handle();
+        while (modalResult_ == mrNone && !Application->Terminated()) {
+          Application->HandleMessage();
+          if (TWinControl::FindControl(self) != this || Destroying()) return mrCancel;
+        }
+        if (modalResult_ == mrNone) modalResult_ = mrCancel;
       }
     }
     if (modalResult_ == mrNone) continue;

@@ -5,7 +5,6 @@
 #include "platform/vcl/Control.h"
 
 class TMainMenu;
-class QEventLoop;
 
 using TModalResult = int;
 constexpr TModalResult mrNone = 0;
@@ -128,7 +127,6 @@ class TForm : public TWinControl {
   TFormStyle formStyle_ = TFormStyle::fsNormal;
   TMainMenu* menu_ = nullptr;
   std::string iconFile_;
-  QEventLoop* loop_ = nullptr;
   QWidget* client_ = nullptr;
   int menuHeight_ = 0;
 };

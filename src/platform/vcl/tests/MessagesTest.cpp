@@ -119,3 +119,12 @@ TEST(Messages, ExceptionsInHandlersGoToOnException) {
   Application->OnException = nullptr;
   EXPECT_EQ(what, "broken");
 }
+
+TEST(Messages, TheEventLoopDeliversPostedMessages) {
+  TForm form(nullptr);
+  int delivered = 0;
+  form.SetMessageHandler(WM_USER + 6, [&](TMessage&) { ++delivered; });
+  PostMessage(form.Handle(), WM_USER + 6, 0, 0);
+  Application->HandleMessage();
+  EXPECT_EQ(delivered, 1);
+}
