@@ -74,13 +74,13 @@ TDrawGrid::TDrawGrid(TComponent* AOwner) : TWinControl(AOwner) {
   QObject::connect(w->verticalScrollBar(), &QScrollBar::valueChanged, [this](int v) { ScrollBarMoved(true, v); });
   QObject::connect(w->horizontalScrollBar(), &QScrollBar::valueChanged, [this](int v) { ScrollBarMoved(false, v); });
   AttachWidget(w);
-  editor_ = new TInplaceEdit(this);
-  editor_->SetParent(this);
-  editor_->Hide();
-  editor_->OnExit = [this](TObject*) {
-    if (editing_) HideEditor(true);
-  };
   UpdateScrollBars();
+}
+
+TInplaceEdit* TDrawGrid::CreateEditor() { return new TInplaceEdit(this); }
+
+void TDrawGrid::InvalidateEditor() {
+  if (editing_ && editor_) editor_->SetText(GetEditText(col_, row_));
 }
 
 TDrawGrid::~TDrawGrid() { editor_ = nullptr; }
@@ -149,6 +149,7 @@ void TDrawGrid::SetDefaultRowHeight(int h) {
 
 void TDrawGrid::SetColWidths(int i, int w) {
   colWidths_.at(size_t(i)) = std::max(0, w);
+  ColWidthsChanged();
   UpdateScrollBars();
   PlaceEditor();
   Invalidate();
@@ -156,6 +157,7 @@ void TDrawGrid::SetColWidths(int i, int w) {
 
 void TDrawGrid::SetRowHeights(int i, int h) {
   rowHeights_.at(size_t(i)) = std::max(0, h);
+  RowHeightsChanged();
   UpdateScrollBars();
   PlaceEditor();
   Invalidate();
@@ -463,7 +465,14 @@ void TDrawGrid::SetEditorMode(bool v) {
 }
 
 void TDrawGrid::ShowEditor() {
-  if (!editor_ || !CanEditShow()) return;
+  if (!CanEditShow()) return;
+  if (!editor_) {
+    editor_ = CreateEditor();
+    editor_->SetParent(this);
+    editor_->OnExit = [this](TObject*) {
+      if (editing_) HideEditor(true);
+    };
+  }
   editing_ = true;
   editor_->SetText(GetEditText(col_, row_));
   editor_->Modified = false;
@@ -498,6 +507,7 @@ bool TDrawGrid::WantsKey(WORD key) const { return editing_ && (key == VK_RETURN 
 void TDrawGrid::KeyDown(WORD& key, TShiftState shift) {
   TWinControl::KeyDown(key, shift);
   if (key == 0) return;
+  if (!CanGridAcceptKey(key, shift)) return;
   bool extend = (shift & ssShift) && (options_ & goRangeSelect) && !(options_ & goRowSelect);
   int page = std::max(1, VisibleRowCount());
   int c = col_, r = row_;
@@ -539,7 +549,7 @@ void TDrawGrid::KeyDown(WORD& key, TShiftState shift) {
 void TDrawGrid::KeyPress(char& key) {
   TWinControl::KeyPress(key);
   // Typing on a cell opens the editor with what was typed.
-  if (key >= 32 && !editing_ && CanEditShow()) {
+  if ((unsigned char)key >= 32 && !editing_ && CanEditShow() && CanEditAcceptKey(key)) {
     ShowEditor();
     if (editing_) {
       editor_->SetText(std::string(1, key));

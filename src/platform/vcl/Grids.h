@@ -95,7 +95,14 @@ class TDrawGrid : public TWinControl {
 
   bool EditorMode() const;
   void SetEditorMode(bool v);
+  // The in-place editor; made by CreateEditor the first time it opens.
   TInplaceEdit* InplaceEditor() const { return editor_; }
+  void ShowEditor();
+  void HideEditor(bool commit);
+  // Reads the current cell's text into the open editor again.
+  void InvalidateEditor();
+  // Moves the current cell as the keyboard would (SelectCell may refuse).
+  void MoveColRow(int c, int r, bool moveAnchor) { FocusCell(c, r, moveAnchor); }
 
   // Client rectangle of a cell; empty when it is scrolled out of view.
   TRect CellRect(int c, int r) const;
@@ -125,6 +132,14 @@ class TDrawGrid : public TWinControl {
   virtual std::string GetEditText(int c, int r);
   virtual void SetEditText(int c, int r, const std::string& value);
   virtual bool CanEditShow() const;
+  // The editor factory: a derived grid makes its own kind of editor.
+  virtual TInplaceEdit* CreateEditor();
+  // Whether a typed character may open the editor, and whether the grid
+  // takes a navigation key (false leaves the current cell where it is).
+  virtual bool CanEditAcceptKey(char key) { (void)key; return true; }
+  virtual bool CanGridAcceptKey(WORD key, TShiftState shift) { (void)key; (void)shift; return true; }
+  virtual void ColWidthsChanged() {}
+  virtual void RowHeightsChanged() {}
   virtual void TopLeftChanged();
   virtual void SizeChanged(int oldColCount, int oldRowCount) { (void)oldColCount; (void)oldRowCount; }
   bool WantsKey(WORD key) const override;
@@ -137,8 +152,6 @@ class TDrawGrid : public TWinControl {
 
   // Moves the current cell (if SelectCell allows) and keeps it in view.
   void FocusCell(int c, int r, bool moveAnchor);
-  void ShowEditor();
-  void HideEditor(bool commit);
   void PlaceEditor();
   void UpdateScrollBars();
   void ClampTopLeft();

@@ -350,3 +350,39 @@ TEST(Dates, EncodeAndDecodeRoundTrip) {
   DecodeDate(36526.75, y, m, d);
   EXPECT_EQ(y * 10000 + m * 100 + d, 20000101);
 }
+
+TEST_F(Controls, DerivedGridsMakeTheirOwnEditorAndMayKeepKeys) {
+  struct Editor : TInplaceEdit {
+    using TInplaceEdit::TInplaceEdit;
+  };
+  struct Grid : TStringGrid {
+    using TStringGrid::TStringGrid;
+    int made = 0;
+    bool takeDown = false;
+    TInplaceEdit* CreateEditor() override {
+      ++made;
+      return new Editor(this);
+    }
+    bool CanGridAcceptKey(WORD key, TShiftState) override { return key != VK_DOWN || takeDown; }
+    bool CanEditAcceptKey(char key) override { return key != '#'; }
+  };
+  auto* g = new Grid(&form);
+  g->SetParent(&form);
+  g->SetOptions(g->Options() | goEditing);
+  g->SetFocus();
+  SendKey(g, VK_DOWN);
+  EXPECT_EQ(g->Row(), 1);
+  g->takeDown = true;
+  SendKey(g, VK_DOWN);
+  EXPECT_EQ(g->Row(), 2);
+  SendText(g, "#");
+  EXPECT_FALSE(g->EditorMode());
+  EXPECT_EQ(g->made, 0);  // no editor until one is needed
+  SendText(g, "7");
+  EXPECT_TRUE(g->EditorMode());
+  EXPECT_NE(dynamic_cast<Editor*>(g->InplaceEditor()), nullptr);
+  g->HideEditor(true);
+  g->ShowEditor();
+  EXPECT_EQ(g->made, 1);
+  EXPECT_EQ(g->InplaceEditor()->Text(), "7");
+}
