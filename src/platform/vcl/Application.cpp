@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QProxyStyle>
 #include <QScreen>
 
 #include <algorithm>
@@ -42,12 +43,28 @@ class TPump : public QObject {
 TPump* pump = nullptr;
 }  // namespace
 
+namespace {
+// Tool tips wait and stay as long as the application's hint timing says.
+class THintStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (theApplication) {
+      if (hint == SH_ToolTip_WakeUpDelay) return theApplication->HintPause;
+      if (hint == SH_ToolTip_FallAsleepDelay) return theApplication->HintShortPause;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+}  // namespace
+
 void EnsureApplication() {
   if (theApplication) return;
   if (!QCoreApplication::instance()) {
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
       setenv("QT_QPA_PLATFORM", "offscreen", 0);
     qtApp = new QApplication(qtArgc, qtArgv);
+    QApplication::setStyle(new THintStyle);
   }
   pump = new TPump;
   theApplication = new TApplication;

@@ -256,7 +256,9 @@ void TControl::SetCaption(const std::string& s) { caption_ = s; }
 
 void TControl::SetHint(const std::string& h) {
   hint_ = h;
-  if (widget_) widget_->setToolTip(showHint_ ? QString::fromStdString(GetShortHint(h)) : QString());
+  if (!widget_) return;
+  widget_->setToolTip(showHint_ ? QString::fromStdString(GetShortHint(h)) : QString());
+  widget_->setToolTipDuration(Application->HintHidePause);
 }
 
 void TControl::SetShowHint(bool v) {

@@ -337,8 +337,8 @@ void TComboBox::SetCaption(const std::string& s) {
   } else if (i >= 0) {
     w->setCurrentIndex(i);
   }
+  // Text set by code is no change by the user: OnChange stays quiet.
   syncing_ = false;
-  Change();
 }
 
 void TComboBox::SetDropDownCount(int n) {

@@ -5,6 +5,10 @@
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -127,4 +131,19 @@ TEST(Messages, TheEventLoopDeliversPostedMessages) {
   PostMessage(form.Handle(), WM_USER + 6, 0, 0);
   Application->HandleMessage();
   EXPECT_EQ(delivered, 1);
+}
+
+TEST(Messages, TheMouseEnteringAControlSetsTheApplicationHint) {
+  TForm form(nullptr);
+  auto* button = new TButton(&form);
+  button->SetParent(&form);
+  button->SetHint("Save|Saves the model");
+  button->SetShowHint(true);
+  std::vector<std::string> hints;
+  Application->OnHint = [&](TObject*) { hints.push_back(Application->Hint()); };
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(button->Widget(), &enter);
+  Application->OnHint = nullptr;
+  EXPECT_EQ(hints, std::vector<std::string>{"Saves the model"});
+  EXPECT_EQ(button->Widget()->toolTip().toStdString(), "Save");
 }
