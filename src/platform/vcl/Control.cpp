@@ -850,6 +850,10 @@ bool BridgeEvent(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QE
       }
       return r;
     }
+    case QEvent::WindowActivate:
+      // The user brought a form forward.
+      if (auto* f = dynamic_cast<TForm*>(c); f && f->Visible()) Screen->SetActiveForm(f);
+      return base(e);
     case QEvent::Paint: {
       TMessage m{WM_PAINT, 0, 0, 0};
       bool r = false;

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 class TGridWidget : public TBridged<QAbstractScrollArea> {
@@ -560,10 +561,30 @@ void TDrawGrid::KeyPress(char& key) {
   }
 }
 
+int TDrawGrid::ColumnEdgeAt(int x, int y) const {
+  if (!(options_ & goColSizing)) return -1;
+  TGridCoord g = MouseCoord(x, y);
+  if (g.Y < 0 || g.Y >= fixedRows_) return -1;
+  for (int c = 0; c < ColCount(); ++c) {
+    TRect r = CellRect(c, g.Y);
+    if (r.Width() <= 0 && c >= fixedCols_) continue;
+    if (r.Right > 0 && std::abs(x - r.Right) <= 3) return c;
+  }
+  return -1;
+}
+
 void TDrawGrid::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
   if (!Focused() && CanFocus()) SetFocus();
   TWinControl::MouseDown(b, s, x, y);
   if (b != TMouseButton::mbLeft) return;
+  // A drag on a column edge in the fixed rows sizes the column.
+  if (int c = ColumnEdgeAt(x, y); c >= 0) {
+    HideEditor(true);
+    sizingCol_ = c;
+    sizingStart_ = x;
+    sizingWidth_ = colWidths_[size_t(c)];
+    return;
+  }
   TGridCoord g = MouseCoord(x, y);
   if (g.X < fixedCols_ || g.Y < fixedRows_) return;
   bool extend = (s & ssShift) && (options_ & goRangeSelect);
@@ -573,6 +594,11 @@ void TDrawGrid::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
 
 void TDrawGrid::MouseMove(TShiftState s, int x, int y) {
   TWinControl::MouseMove(s, x, y);
+  if (sizingCol_ >= 0) {
+    SetColWidths(sizingCol_, std::max(0, sizingWidth_ + x - sizingStart_));
+    return;
+  }
+  ContainerWidget()->setCursor(ColumnEdgeAt(x, y) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
   if (!(s & ssLeft)) {
     selecting_ = false;
     return;
@@ -580,6 +606,14 @@ void TDrawGrid::MouseMove(TShiftState s, int x, int y) {
   if (!selecting_) return;
   TGridCoord g = MouseCoord(x, y);
   if (g.X >= fixedCols_ && g.Y >= fixedRows_) FocusCell(g.X, g.Y, false);
+}
+
+void TDrawGrid::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
+  if (b == TMouseButton::mbLeft) {
+    sizingCol_ = -1;
+    selecting_ = false;
+  }
+  TWinControl::MouseUp(b, s, x, y);
 }
 
 void TDrawGrid::DblClick() {

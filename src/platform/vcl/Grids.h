@@ -147,7 +147,10 @@ class TDrawGrid : public TWinControl {
   void KeyPress(char& key) override;
   void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
   void MouseMove(TShiftState s, int x, int y) override;
+  void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
   void DblClick() override;
+  // The column whose right edge is under x in the fixed rows, or -1.
+  int ColumnEdgeAt(int x, int y) const;
   void Resize() override;
 
   // Moves the current cell (if SelectCell allows) and keeps it in view.
@@ -169,6 +172,8 @@ class TDrawGrid : public TWinControl {
   bool editing_ = false;
   bool updatingScroll_ = false;
   bool selecting_ = false;
+  int sizingCol_ = -1;
+  int sizingStart_ = 0, sizingWidth_ = 0;
 };
 
 class TStringGrid : public TDrawGrid {

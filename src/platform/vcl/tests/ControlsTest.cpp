@@ -386,3 +386,28 @@ TEST_F(Controls, DerivedGridsMakeTheirOwnEditorAndMayKeepKeys) {
   EXPECT_EQ(g->made, 1);
   EXPECT_EQ(g->InplaceEditor()->Text(), "7");
 }
+
+TEST_F(Controls, ColumnsAreSizedByDraggingTheirEdgeInTheFixedRow) {
+  struct Grid : TDrawGrid {
+    using TDrawGrid::TDrawGrid;
+    int changes = 0;
+    void ColWidthsChanged() override { ++changes; }
+  };
+  auto* g = new Grid(&form);
+  g->SetParent(&form);
+  g->SetBounds(0, 0, 300, 150);
+  g->SetOptions(g->Options() | goColSizing);
+  TRect head = g->CellRect(1, 0);
+  int edge = head.Right;
+  SendMouseDown(g, TMouseButton::mbLeft, edge, head.Top + 5);
+  SendMouseMove(g, edge + 30, head.Top + 5, ssLeft);
+  SendMouseUp(g, TMouseButton::mbLeft, edge + 30, head.Top + 5);
+  EXPECT_EQ(g->ColWidths(1), 64 + 30);
+  EXPECT_GT(g->changes, 0);
+  // Without the option, the same drag selects instead.
+  g->SetOptions(g->Options() & ~goColSizing);
+  SendMouseDown(g, TMouseButton::mbLeft, g->CellRect(1, 0).Right, head.Top + 5);
+  SendMouseMove(g, g->CellRect(1, 0).Right + 30, head.Top + 5, ssLeft);
+  SendMouseUp(g, TMouseButton::mbLeft, g->CellRect(1, 0).Right + 30, head.Top + 5);
+  EXPECT_EQ(g->ColWidths(1), 94);
+}
