@@ -411,3 +411,44 @@ TEST_F(Controls, ColumnsAreSizedByDraggingTheirEdgeInTheFixedRow) {
   SendMouseUp(g, TMouseButton::mbLeft, g->CellRect(1, 0).Right + 30, head.Top + 5);
   EXPECT_EQ(g->ColWidths(1), 94);
 }
+
+TEST_F(Controls, NotebookPagesFollowTheirNamesAndCheckListBoxesKeepStates) {
+  auto* nb = Add<TNotebook>(0, 0, 200, 100);
+  EXPECT_EQ(nb->Pages()->Count(), 1);
+  nb->Pages()->SetCommaText("General,Loads,Results");
+  ASSERT_EQ(nb->Pages()->Count(), 3);
+  TPage* loads = nb->Page(1);
+  EXPECT_EQ(nb->Pages()->Objects(1), loads);
+  auto* inside = new TButton(&form);
+  inside->SetParent(loads);
+  int changes = 0;
+  nb->OnPageChanged = [&](TObject*) { ++changes; };
+  nb->SetActivePage("Results");
+  EXPECT_EQ(nb->PageIndex(), 2);
+  nb->Pages()->Delete(0);
+  EXPECT_EQ(nb->Page(0), loads);  // the page keeps its controls
+  EXPECT_EQ(loads->ControlCount(), 1);
+  EXPECT_EQ(changes, 1);
+
+  auto* clb = Add<TCheckListBox>(0, 120, 120, 80);
+  clb->Items()->SetCommaText("a,b,c");
+  clb->SetState(1, TCheckBoxState::cbGrayed);
+  clb->SetChecked(2, true);
+  clb->Items()->Insert(0, "first");
+  EXPECT_EQ(clb->State(2), TCheckBoxState::cbGrayed);
+  EXPECT_TRUE(clb->Checked(3));
+  EXPECT_FALSE(clb->Checked(0));
+}
+
+TEST_F(Controls, ScrollBarsCountThePageInTheirMaximum) {
+  auto* sb = Add<TScrollBar>(0, 0, 200, 16);
+  sb->SetPageSize(10);
+  sb->SetParams(0, 0, 100);
+  EXPECT_EQ(sb->Max(), 100);
+  sb->SetPosition(200);
+  EXPECT_EQ(sb->Position(), 91);  // the thumb stops where the page ends
+  int changes = 0;
+  sb->OnChange = [&](TObject*) { ++changes; };
+  sb->SetPosition(5);
+  EXPECT_EQ(changes, 1);
+}
