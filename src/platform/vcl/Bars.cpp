@@ -164,6 +164,7 @@ void TStatusPanel::SetAlignment(TAlignment a) {
 }
 
 TStatusBar::TStatusBar(TComponent* AOwner) : TWinControl(AOwner) {
+  tabStop_ = false;
   width_ = 200;
   height_ = 19;
   auto* w = new TBridged<QWidget>;
@@ -240,6 +241,7 @@ void TStatusBar::Paint() {
 // --- TToolBar ---
 
 TToolBar::TToolBar(TComponent* AOwner) : TWinControl(AOwner) {
+  tabStop_ = false;
   width_ = 200;
   height_ = 29;
   auto* w = new TBridged<QWidget>;

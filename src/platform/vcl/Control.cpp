@@ -670,6 +670,12 @@ void TWinControl::WndProc(TMessage& msg) {
         msg.Result = 1;
         return;
       }
+      // Tab moves between the form's controls, unless the control keeps it.
+      if (f && key == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !WantsKey(VK_TAB)) {
+        f->SelectNext(f == this ? nullptr : this, !(shift & ssShift));
+        msg.Result = 1;
+        return;
+      }
       KeyDown(key, shift);
       if (key == 0) {
         msg.Result = 1;

@@ -62,7 +62,7 @@ class TMemo : public TWinControl {
   TNotifyEvent OnChange;
 
  protected:
-  bool WantsKey(WORD key) const override { return key == VK_RETURN && WantReturns; }
+  bool WantsKey(WORD key) const override { return (key == VK_RETURN && WantReturns) || (key == VK_TAB && WantTabs); }
   void PullText();
   std::unique_ptr<TItemStrings> lines_;
   bool readOnly_ = false;

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -333,6 +335,29 @@ bool TForm::DialogKey(WORD key, TShiftState shift) {
   if (!target) return false;
   target->Click();
   return true;
+}
+
+void TForm::SelectNext(TWinControl* current, bool goForward) {
+  // Depth first, each parent's children by tab order (then by insertion).
+  std::vector<TWinControl*> order;
+  std::function<void(const TWinControl*)> walk = [&](const TWinControl* w) {
+    std::vector<TWinControl*> kids;
+    for (int i = 0; i < w->ControlCount(); ++i)
+      if (auto* k = dynamic_cast<TWinControl*>(w->Controls(i))) kids.push_back(k);
+    std::stable_sort(kids.begin(), kids.end(), [](TWinControl* a, TWinControl* b) { return a->TabOrder() < b->TabOrder(); });
+    for (TWinControl* k : kids) {
+      if (!k->Visible() || !k->Enabled()) continue;
+      if (k->TabStop() && k->CanFocus()) order.push_back(k);
+      walk(k);
+    }
+  };
+  walk(this);
+  if (order.empty()) return;
+  auto it = std::find(order.begin(), order.end(), current);
+  size_t n = order.size();
+  size_t i = it == order.end() ? (goForward ? n - 1 : 0) : size_t(it - order.begin());
+  TWinControl* next = order[goForward ? (i + 1) % n : (i + n - 1) % n];
+  next->SetFocus();
 }
 
 bool TForm::IsShortCut(WORD key, TShiftState shift) {

@@ -95,6 +95,9 @@ class TForm : public TWinControl {
   void ControlRemoved(TControl* c);
   // Enter and Esc for the default and cancel buttons; true when used.
   virtual bool DialogKey(WORD key, TShiftState shift);
+  // Moves the focus to the next (or previous) control in tab order after
+  // current, among the enabled, visible controls with a tab stop.
+  void SelectNext(TWinControl* current, bool goForward);
   // Shortcuts of the form's menu and action lists; true when used.
   virtual bool IsShortCut(WORD key, TShiftState shift);
 

@@ -37,6 +37,10 @@ TInplaceEdit::TInplaceEdit(TDrawGrid* grid) : TEdit(nullptr), grid_(grid) {
   visible_ = false;
 }
 
+bool TInplaceEdit::WantsKey(WORD key) const {
+  return key == VK_RETURN || key == VK_ESCAPE || (key == VK_TAB && (grid_->Options() & goTabs));
+}
+
 void TInplaceEdit::KeyDown(WORD& key, TShiftState shift) {
   TEdit::KeyDown(key, shift);
   switch (key) {
@@ -503,7 +507,9 @@ void TDrawGrid::PlaceEditor() {
   editor_->SetBounds(r.Left, r.Top, r.Width(), r.Height());
 }
 
-bool TDrawGrid::WantsKey(WORD key) const { return editing_ && (key == VK_RETURN || key == VK_ESCAPE); }
+bool TDrawGrid::WantsKey(WORD key) const {
+  return (editing_ && (key == VK_RETURN || key == VK_ESCAPE)) || (key == VK_TAB && (options_ & goTabs));
+}
 
 void TDrawGrid::KeyDown(WORD& key, TShiftState shift) {
   TWinControl::KeyDown(key, shift);

@@ -45,7 +45,7 @@ class TInplaceEdit : public TEdit {
   TDrawGrid* Grid() const { return grid_; }
 
  protected:
-  bool WantsKey(WORD key) const override { return key == VK_RETURN || key == VK_ESCAPE; }
+  bool WantsKey(WORD key) const override;
   void KeyDown(WORD& key, TShiftState shift) override;
 
  private:

@@ -15,6 +15,7 @@ QTabWidget* TW(QWidget* w) { return static_cast<QTabWidget*>(w); }
 // --- TTabSheet ---
 
 TTabSheet::TTabSheet(TComponent* AOwner) : TWinControl(AOwner) {
+  tabStop_ = false;
   auto* w = new TBridged<QWidget>;
   w->control = this;
   AttachWidget(w);
@@ -217,12 +218,14 @@ void TTabControl::Resize() {
 // --- TNotebook ---
 
 TPage::TPage(TComponent* AOwner) : TWinControl(AOwner) {
+  tabStop_ = false;
   auto* w = new TBridged<QWidget>;
   w->control = this;
   AttachWidget(w);
 }
 
 TNotebook::TNotebook(TComponent* AOwner) : TWinControl(AOwner), pages_(std::make_unique<TItemStrings>()) {
+  tabStop_ = false;
   width_ = 150;
   height_ = 150;
   auto* w = new TBridged<QStackedWidget>;

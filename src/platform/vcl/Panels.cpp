@@ -103,6 +103,7 @@ void TLabel::SetTransparent(bool v) {
 // --- TPanel ---
 
 TPanel::TPanel(TComponent* AOwner) : TWinControl(AOwner) {
+  tabStop_ = false;
   width_ = 185;
   height_ = 41;
   auto* w = new TBridged<QFrame>;
@@ -175,6 +176,7 @@ void TPanel::Paint() {
 // --- TGroupBox ---
 
 TGroupBox::TGroupBox(TComponent* AOwner) : TWinControl(AOwner) {
+  tabStop_ = false;
   width_ = 185;
   height_ = 105;
   auto* w = new TBridged<QGroupBox>;
@@ -190,6 +192,7 @@ void TGroupBox::SetCaption(const std::string& s) {
 // --- TRadioGroup ---
 
 TRadioGroup::TRadioGroup(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_unique<TItemStrings>()) {
+  tabStop_ = false;
   width_ = 185;
   height_ = 105;
   auto* w = new TBridged<QGroupBox>;
@@ -419,6 +422,7 @@ void TPaintBox::Paint() {
 // --- TScrollBox ---
 
 TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) {
+  tabStop_ = false;
   width_ = 185;
   height_ = 41;
   auto* w = new TBridged<QScrollArea>;

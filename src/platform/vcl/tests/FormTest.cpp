@@ -151,6 +151,27 @@ TEST(Form, FocusMovesRunExitAndEnter) {
   EXPECT_EQ(d.ActiveControl(), nullptr);
 }
 
+TEST(Form, TabMovesTheFocusInTabOrder) {
+  Dialog d(nullptr);
+  auto* panel = new TPanel(&d);
+  panel->SetParent(&d);
+  auto* inPanel = new TEdit(&d);
+  inPanel->SetParent(panel);
+  auto* skipped = new TEdit(&d);
+  skipped->SetParent(&d);
+  skipped->SetTabStop(false);
+  d.Show();
+  std::vector<TWinControl*> seen;
+  for (int i = 0; i < 5; ++i) {
+    SendKey(static_cast<TWinControl*>(d.ActiveControl()), VK_TAB);
+    seen.push_back(d.ActiveControl());
+  }
+  // A panel has no tab stop of its own; the edit inside it has.
+  EXPECT_EQ(seen, (std::vector<TWinControl*>{d.ok, d.cancel, inPanel, d.edit, d.ok}));
+  SendKey(d.edit, VK_TAB, ssShift);
+  EXPECT_EQ(d.ActiveControl(), inPanel);
+}
+
 TEST(Form, AlignedChildrenShareTheClientAreaAndAnchorsFollowResizing) {
   TForm f(nullptr);
   f.SetBounds(0, 0, 400, 300);
