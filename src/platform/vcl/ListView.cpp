@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Bridge.h"
 #include "platform/vcl/ImageList.h"
+#include "platform/vcl/OwnerDraw.h"
 
 #include <QHeaderView>
 #include <QIcon>
@@ -158,6 +159,15 @@ TListView::TListView(TComponent* AOwner) : TWinControl(AOwner), items_(std::make
     if (setting_) return;
     if (TListItem* li = ItemOf(it); li && OnChange) OnChange(this, li, TItemChange::ctState);
   });
+  auto* d = new TOwnerDrawDelegate(w, this);
+  d->DrawIndex = [this](const QModelIndex& i, TRect, uint16_t state) {
+    if (!OnCustomDrawItem || i.column() != 0 || i.parent().isValid()) return false;
+    if (i.row() < 0 || i.row() >= items_->Count()) return false;
+    bool defaultDraw = true;
+    OnCustomDrawItem(this, ItemOf(TW(widget_)->topLevelItem(i.row())), state, defaultDraw);
+    return !defaultDraw;
+  };
+  w->setItemDelegate(d);
   AttachWidget(w);
 }
 

@@ -84,6 +84,7 @@ enum class TItemChange : uint8_t { ctText, ctImage, ctState };
 using TLVSelectItemEvent = std::function<void(TObject* Sender, TListItem* Item, bool Selected)>;
 using TLVColumnClickEvent = std::function<void(TObject* Sender, TListColumn* Column)>;
 using TLVChangeEvent = std::function<void(TObject* Sender, TListItem* Item, TItemChange Change)>;
+using TLVCustomDrawItemEvent = std::function<void(TObject* Sender, TListItem* Item, uint16_t State, bool& DefaultDraw)>;
 using TLVCompareEvent = std::function<void(TObject* Sender, TListItem* Item1, TListItem* Item2, int Data, int& Compare)>;
 
 class TListView : public TWinControl {
@@ -120,6 +121,9 @@ class TListView : public TWinControl {
   TLVColumnClickEvent OnColumnClick;
   TLVChangeEvent OnChange;
   TLVCompareEvent OnCompare;
+  // Drawing an item with the canvas bound by the drawing layer; leaving
+  // DefaultDraw set lets the list draw it as well.
+  TLVCustomDrawItemEvent OnCustomDrawItem;
 
  private:
   friend class TListItem;
