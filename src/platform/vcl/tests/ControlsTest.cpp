@@ -1,5 +1,6 @@
 // Standard controls keep the class library's meaning: ItemIndex -1 for none, item objects, user changes fire events and code changes do not, three-state check boxes, pages, grids with the in-place editor, trees and lists.
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Bridge.h"
 #include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
@@ -451,4 +452,26 @@ TEST_F(Controls, ScrollBarsCountThePageInTheirMaximum) {
   sb->OnChange = [&](TObject*) { ++changes; };
   sb->SetPosition(5);
   EXPECT_EQ(changes, 1);
+}
+
+TEST_F(Controls, PaintEventsSeeTheCanvasTheDrawingLayerBinds) {
+  static int canvasStandIn = 0;
+  static TCanvas* const kCanvas = reinterpret_cast<TCanvas*>(&canvasStandIn);
+  static int begun = 0, ended = 0;
+  auto& hooks = PainterCanvasHooks();
+  TPainterCanvasHooks keep = hooks;
+  hooks.Begin = [](QPainter*, TControl*) {
+    ++begun;
+    return kCanvas;
+  };
+  hooks.End = [](TCanvas*) { ++ended; };
+  auto* pb = Add<TPaintBox>(10, 10, 50, 50);
+  std::vector<TCanvas*> seen;
+  pb->OnPaint = [&](TObject*) { seen.push_back(pb->Canvas()); };
+  Grab(pb);  // renders the control, as the screen would
+  hooks = keep;
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(seen.front(), kCanvas);
+  EXPECT_EQ(pb->Canvas(), nullptr);  // only while painting
+  EXPECT_EQ(begun, ended);
 }
