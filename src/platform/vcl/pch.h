@@ -6,6 +6,9 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QIcon>
 #include <QString>
 #include <QWidget>
 #include <functional>
