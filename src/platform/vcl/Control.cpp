@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -879,6 +880,7 @@ bool BridgeEvent(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QE
   }
   bool byBase = false;
   QEvent* replacement = nullptr;
+  QPointer<QWidget> alive(w);
   bool pass = Translate(c, w, e, base, true, byBase, replacement);
   bool translated = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ||
                     e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
@@ -890,7 +892,10 @@ bool BridgeEvent(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QE
     e->accept();
     return true;
   }
-  if (!TControl::FromWidget(w)) return true;  // freed while handling
+  if (!alive || !TControl::FromWidget(w)) {  // freed while handling
+    delete replacement;
+    return true;
+  }
   bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
   bool r;
   if (replacement) {

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 
 #include <algorithm>
@@ -91,8 +92,9 @@ void SendKey(TWinControl* c, WORD vk, TShiftState shift) {
   int key = VirtualKeyToQtKey(vk);
   QString text = KeyText(vk, shift);
   QKeyEvent down(QEvent::KeyPress, key, Modifiers(shift), text);
+  QPointer<QWidget> alive(w);
   QCoreApplication::sendEvent(w, &down);
-  if (!TControl::FromWidget(w)) return;  // the key closed and freed it
+  if (!alive) return;  // the key closed and freed it
   QKeyEvent up(QEvent::KeyRelease, key, Modifiers(shift), text);
   QCoreApplication::sendEvent(w, &up);
 }
