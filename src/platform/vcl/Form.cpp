@@ -112,7 +112,14 @@ void TForm::SetVisible(bool v) {
     }
     Screen->SetActiveForm(this);
     DoShow();
-    if (activeControl_ && activeControl_->CanFocus()) activeControl_->SetFocus();
+    // The active control (else the first in tab order) takes the focus and
+    // hears OnEnter.
+    TWinControl* first = activeControl_;
+    activeControl_ = nullptr;
+    if (first && first->CanFocus())
+      first->SetFocus();
+    else
+      SelectNext(nullptr, true);
   } else {
     widget_->hide();
     if (Screen->ActiveForm() == this) Screen->SetActiveForm(nullptr);

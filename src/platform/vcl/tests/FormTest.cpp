@@ -135,8 +135,9 @@ TEST(Form, FocusMovesRunExitAndEnter) {
   Dialog d(nullptr);
   auto* second = new TEdit(&d);
   second->SetParent(&d);
-  d.Show();
   std::vector<std::string> events;
+  d.edit->OnEnter = [&](TObject*) { events.push_back("enter1"); };
+  d.Show();
   d.edit->OnExit = [&](TObject*) { events.push_back("exit1"); };
   second->OnEnter = [&](TObject*) { events.push_back("enter2"); };
   EXPECT_EQ(d.ActiveControl(), d.edit);
@@ -145,10 +146,23 @@ TEST(Form, FocusMovesRunExitAndEnter) {
   EXPECT_EQ(d.ActiveControl(), second);
   EXPECT_TRUE(second->Focused());
   EXPECT_FALSE(d.edit->Focused());
-  EXPECT_EQ(events, (std::vector<std::string>{"exit1", "enter2"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"enter1", "exit1", "enter2"}));
   // A freed active control is forgotten.
   delete second;
   EXPECT_EQ(d.ActiveControl(), nullptr);
+}
+
+TEST(Form, WithoutAnActiveControlTheFirstInTabOrderTakesTheFocus) {
+  TForm f(nullptr);
+  auto* panel = new TPanel(&f);
+  panel->SetParent(&f);
+  auto* a = new TEdit(&f);
+  a->SetParent(panel);
+  auto* b = new TEdit(&f);
+  b->SetParent(&f);
+  b->SetTabOrder(-1);
+  f.Show();
+  EXPECT_EQ(f.ActiveControl(), b);
 }
 
 TEST(Form, TabMovesTheFocusInTabOrder) {
