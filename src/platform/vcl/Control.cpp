@@ -671,6 +671,16 @@ void TWinControl::WndProc(TMessage& msg) {
         msg.Result = 1;
         return;
       }
+      // F1 asks for the help topic of the control, else of its nearest parent
+      // that names one.
+      if (key == VK_F1 && shift == 0) {
+        for (TControl* x = this; x; x = x->Parent())
+          if (x->HelpContext != 0) {
+            Application->HelpContext(x->HelpContext);
+            msg.Result = 1;
+            return;
+          }
+      }
       // Tab moves between the form's controls, unless the control keeps it.
       if (f && key == VK_TAB && !(shift & (ssCtrl | ssAlt)) && !WantsKey(VK_TAB)) {
         f->SelectNext(f == this ? nullptr : this, !(shift & ssShift));

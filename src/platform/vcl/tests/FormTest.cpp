@@ -186,6 +186,19 @@ TEST(Form, TabMovesTheFocusInTabOrder) {
   EXPECT_EQ(d.ActiveControl(), inPanel);
 }
 
+TEST(Form, F1AsksForTheNearestHelpTopic) {
+  Dialog d(nullptr);
+  d.HelpContext = 120;
+  d.Show();
+  Application->HelpFile = "korvan.chm";
+  Application->HelpRequests.clear();
+  SendKey(d.edit, VK_F1);
+  d.edit->HelpContext = 7;
+  SendKey(d.edit, VK_F1);
+  EXPECT_EQ(Application->HelpRequests, (std::vector<std::string>{"korvan.chm#1:120", "korvan.chm#1:7"}));
+  Application->HelpRequests.clear();
+}
+
 TEST(Form, AlignedChildrenShareTheClientAreaAndAnchorsFollowResizing) {
   TForm f(nullptr);
   f.SetBounds(0, 0, 400, 300);
