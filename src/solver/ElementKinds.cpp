@@ -1,0 +1,32 @@
+#include "solver/ElementKinds.h"
+
+#include <memory>
+
+#include "solver/Beam.h"
+#include "solver/Element.h"
+#include "solver/Truss.h"
+
+namespace solver {
+
+namespace {
+
+template <class Kind>
+std::unique_ptr<TElement> Make() {
+  return std::make_unique<Kind>();
+}
+
+void Register(const char* keyword, TElementFactory factory, bool onlyMissing) {
+  if (onlyMissing)
+    for (int32_t k = 0; k < kElementKindCount; ++k)
+      if (std::string(ElementKinds()[k].Keyword) == keyword && ElementKinds()[k].Factory) return;
+  RegisterElementKind(keyword, factory);
+}
+
+}  // namespace
+
+void RegisterBuiltInKinds(bool onlyMissing) {
+  Register("TRUSS", &Make<TTruss>, onlyMissing);
+  Register("BEAM", &Make<TBeam>, onlyMissing);
+}
+
+}  // namespace solver
