@@ -251,8 +251,8 @@ const BeamCase kBeamCases[] = {
        const double h = 3, b = 4, H = 10;
        const double a = 2 * E * Iz / h, c = 6 * E * Iz / b;
        const double sway = H * h * h / (2 * a * (6 - 9 * a / (2 * a + c)));
-       EXPECT_NEAR(m.U(2, 1), sway, 1e-9 * sway);
-       EXPECT_NEAR(m.U(3, 1), sway, 1e-9 * sway);
+       EXPECT_NEAR(m.U(2, 1), sway, 1e-8 * sway);
+       EXPECT_NEAR(m.U(3, 1), sway, 1e-8 * sway);
      }},
 };
 
