@@ -155,7 +155,7 @@ void TBeam::DistributedLoad(const TLoadRecord& rec, double d[2][6]) const {
 void TBeam::AssembleElementLoads(double* P) {
   if (LoadCount <= 0 || !Loads) return;
   TModel& model = *Model;
-  model.ShowStepText(1008);
+  ShowKindStep(1008);
   for (int32_t index = 1; index <= Count; ++index) {
     const auto& range = LoadRanges[size_t(index - 1)];
     if (range[0] == 0) continue;
@@ -192,11 +192,12 @@ void TBeam::EvaluateEquilibratedLoads() {
   const TNode& nodes = *model.Nodes;
   if (!Stresses) NewStateStore(Stresses);
   if (NodalForces.empty()) NewNodalForces(NodalForces);
-  model.ShowStep(std::string(), Count, 1);
+  ShowKindStep(1011);
   const double g = 1 / std::sqrt(3.0);
   for (int32_t index = 1; index <= Count; ++index) {
     PrepareElement(index);
     if (ErrorMessage.Code != 0 || model.Stopped()) break;
+    model.StepProgress(index);
     double Km[144] = {};
     MaterialMatrix(Km);
     const double L = Length;

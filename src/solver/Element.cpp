@@ -154,6 +154,8 @@ void TElement::MassMatrix(int32_t, bool, TElementMatrix&) {}
 
 void TElement::AssembleElementLoads(double*) {}
 
+void TElement::ShowKindStep(int32_t id) { Model->ShowStep(KindText(*Model, id, DisplayName), Count, 1); }
+
 double* TElement::NodalForcesAt(int32_t index, int32_t a, int32_t c) {
   return NodalForces.data() + 6 * ((int64_t(index - 1) * NodeCount + (a - 1)) * Model->CaseCount + (c - 1));
 }

@@ -84,6 +84,8 @@ class TElement {
   // The 6 nodal forces of element node a, case c.
   double* NodalForcesAt(int32_t index, int32_t a, int32_t c);
 
+  // Shows step text id of the kind (its "%s" takes the display name).
+  void ShowKindStep(int32_t id);
   void AddColumnHeights();
   // Adds element matrix K of element index to target: one value per
   // equation (diagonalOnly) or the terms of the profile inside the window.

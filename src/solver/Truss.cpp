@@ -61,7 +61,7 @@ void TTruss::AssembleElementLoads(double* P) {
   if (LoadCount <= 0 || !Loads) return;
   TModel& model = *Model;
   const TGravity& g = *model.Gravity;
-  model.ShowStepText(1008);
+  ShowKindStep(1008);
   for (int32_t index = 1; index <= Count; ++index) {
     const auto& range = LoadRanges[size_t(index - 1)];
     if (range[0] == 0) continue;
@@ -104,11 +104,12 @@ void TTruss::EvaluateEquilibratedLoads() {
   const TNode& nodes = *model.Nodes;
   if (!Stresses) NewStateStore(Stresses);
   if (NodalForces.empty()) NewNodalForces(NodalForces);
-  model.ShowStep(std::string(), Count, 1);
+  ShowKindStep(1011);
   const bool corotational = GeometricNonlinear && Kinematics == 2;
   for (int32_t index = 1; index <= Count; ++index) {
     PrepareElement(index);
     if (ErrorMessage.Code != 0 || model.Stopped()) break;
+    model.StepProgress(index);
     for (int32_t c = 1; c <= model.CaseCount; ++c) {
       double strain;
       if (corotational) {
