@@ -4,6 +4,8 @@
 
 #include "solver/Beam.h"
 #include "solver/Element.h"
+#include "solver/Gap.h"
+#include "solver/Spring.h"
 #include "solver/Truss.h"
 
 namespace solver {
@@ -27,6 +29,8 @@ void Register(const char* keyword, TElementFactory factory, bool onlyMissing) {
 void RegisterBuiltInKinds(bool onlyMissing) {
   Register("TRUSS", &Make<TTruss>, onlyMissing);
   Register("BEAM", &Make<TBeam>, onlyMissing);
+  Register("SPRING", &Make<TSpring>, onlyMissing);
+  Register("GAP", &Make<TGap>, onlyMissing);
 }
 
 }  // namespace solver

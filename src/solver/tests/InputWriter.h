@@ -23,6 +23,7 @@ struct InputWriter {
   struct KindBlock {
     std::string Keyword;
     std::vector<Line> Elements;
+    std::vector<std::string> Raw;    // whole element lines after the number (springs, gaps)
     std::vector<std::string> Loads;  // whole load lines after the element and case
   };
 
@@ -55,13 +56,18 @@ struct InputWriter {
   KindBlock& Kind(const std::string& keyword) {
     for (auto& k : Kinds)
       if (k.Keyword == keyword) return k;
-    Kinds.push_back({keyword, {}, {}});
+    Kinds.push_back({keyword, {}, {}, {}});
     return Kinds.back();
   }
   int Element(const std::string& keyword, int n1, int n2, int ref = 0, int mat = 1, int prop = 1) {
     KindBlock& k = Kind(keyword);
     k.Elements.push_back({n1, n2, ref, mat, prop});
     return int(k.Elements.size());
+  }
+  int RawElement(const std::string& keyword, const std::string& rest) {
+    KindBlock& k = Kind(keyword);
+    k.Raw.push_back(rest);
+    return int(k.Raw.size());
   }
   // An element load: element, case, type letter and the rest of the line.
   void ElementLoad(const std::string& keyword, int element, int c, char type, const std::string& rest) {
@@ -127,12 +133,13 @@ struct InputWriter {
     line(std::to_string(Kinds.size()));
     for (const KindBlock& k : Kinds) {
       line(k.Keyword);
-      line(std::to_string(k.Elements.size()));
+      line(std::to_string(k.Elements.size() + k.Raw.size()));
       n = 0;
       for (const Line& e : k.Elements) {
         std::snprintf(b, sizeof b, "%8d%8d%8d%8d%8d%8d", ++n, e.N1, e.N2, e.Ref, e.Mat, e.Prop);
         line(b);
       }
+      for (const auto& r : k.Raw) line(std::to_string(++n) + " " + r);
     }
     for (const KindBlock& k : Kinds) {
       line(k.Keyword + " LOAD");
@@ -159,6 +166,13 @@ class ResultModel : public RecordingModel {
     beam.assign(v, v + size_t(beams->Count) * 2 * CaseCount * 6);
   }
   void IncrementResults(const TIncrementRecord& r) override { increments.push_back(r); }
+  void SpringResults(const double* v) override { spring.assign(v, v + KindCount("Spring") * 2 * CaseCount * 6); }
+  void GapResults(const double* v) override { gap.assign(v, v + KindCount("Gap") * 2 * CaseCount * 6); }
+  size_t KindCount(const std::string& name) const {
+    for (int32_t k = 1; k <= Elements->Count(); ++k)
+      if (Elements->Items(k).KindName == name) return size_t(Elements->Items(k).Count);
+    return 0;
+  }
 
   // Displacement d (1..6) of node n, case c, as last reported.
   double U(int n, int d, int c = 1) const { return displacements[size_t(6 * ((n - 1) * CaseCount + c - 1) + d - 1)]; }
@@ -168,7 +182,7 @@ class ResultModel : public RecordingModel {
   }
 
   std::vector<std::vector<double>> truss;
-  std::vector<double> beam;
+  std::vector<double> beam, spring, gap;
   std::vector<TIncrementRecord> increments;
 };
 
