@@ -83,7 +83,8 @@ TEST_F(LinkElementTest, SpringFrameAndDirections) {
     // the opposite sign.
     EXPECT_NEAR(At(m->spring, 1, exchanged ? 1 : 2, c.dir), exchanged ? -c.force : c.force, 1e-9);
     for (int d = 1; d <= 6; ++d) {
-      if (d != c.dir) EXPECT_EQ(At(m->spring, 1, 2, d), 0.0);
+      if (d == c.dir) continue;
+      EXPECT_EQ(At(m->spring, 1, 2, d), 0.0);
     }
     EXPECT_NEAR(m->U(c.dir == 3 ? 3 : 2, c.dir), c.force / 100, 1e-12);
   }
