@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "solver/Beam.h"
+#include "solver/Beam3.h"
 #include "solver/Element.h"
 #include "solver/Gap.h"
 #include "solver/Spring.h"
@@ -29,6 +30,7 @@ void Register(const char* keyword, TElementFactory factory, bool onlyMissing) {
 void RegisterBuiltInKinds(bool onlyMissing) {
   Register("TRUSS", &Make<TTruss>, onlyMissing);
   Register("BEAM", &Make<TBeam>, onlyMissing);
+  Register("TBEAM", &Make<TTBeam>, onlyMissing);
   Register("SPRING", &Make<TSpring>, onlyMissing);
   Register("GAP", &Make<TGap>, onlyMissing);
 }

@@ -166,6 +166,11 @@ class ResultModel : public RecordingModel {
     beam.assign(v, v + size_t(beams->Count) * 2 * CaseCount * 6);
   }
   void IncrementResults(const TIncrementRecord& r) override { increments.push_back(r); }
+  // Per element: per node and case the six extrapolated state values.
+  void TBeamResults(const double* v, int32_t index) override {
+    ribs.resize(size_t(index));
+    ribs[size_t(index - 1)].assign(v, v + 3 * CaseCount * 6);
+  }
   void SpringResults(const double* v) override { spring.assign(v, v + KindCount("Spring") * 2 * CaseCount * 6); }
   void GapResults(const double* v) override { gap.assign(v, v + KindCount("Gap") * 2 * CaseCount * 6); }
   size_t KindCount(const std::string& name) const {
@@ -181,7 +186,7 @@ class ResultModel : public RecordingModel {
     return beam[size_t(6 * (((e - 1) * 2 + (a - 1)) * CaseCount + c - 1) + d - 1)];
   }
 
-  std::vector<std::vector<double>> truss;
+  std::vector<std::vector<double>> truss, ribs;
   std::vector<double> beam, spring, gap;
   std::vector<TIncrementRecord> increments;
 };
