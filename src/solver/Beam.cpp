@@ -238,16 +238,33 @@ void TBeam::EvaluateEquilibratedLoads() {
 }
 
 void TBeam::ApplyLoadFactor(double lambda) {
-  if (!EndLoads || NodalForces.empty()) return;
+  if (NodalForces.empty()) return;
   const int32_t cases = Model->CaseCount;
-  for (int32_t index = 1; index <= Count; ++index)
-    for (int a = 0; a < 2; ++a)
-      for (int32_t c = 1; c <= cases; ++c) {
-        double e[6];
-        EndLoads->Get6((int64_t(index - 1) * 2 + a) * cases + c, e);
-        double* f = NodalForcesAt(index, a + 1, c);
-        for (int i = 0; i < 6; ++i) f[i] -= lambda * e[i];
-      }
+  if (EndLoads)
+    for (int32_t index = 1; index <= Count; ++index)
+      for (int a = 0; a < 2; ++a)
+        for (int32_t c = 1; c <= cases; ++c) {
+          double e[6];
+          EndLoads->Get6((int64_t(index - 1) * 2 + a) * cases + c, e);
+          double* f = NodalForcesAt(index, a + 1, c);
+          for (int i = 0; i < 6; ++i) f[i] -= lambda * e[i];
+        }
+  // The foundation along a beam is part of its end forces.
+  TElementList& kinds = *Model->Elements;
+  for (int32_t k = 1; k <= kinds.Count(); ++k) {
+    TElement& support = kinds.Items(k);
+    if (support.KindName != "Winkler_Beam" || support.NodalForces.empty()) continue;
+    for (int32_t index = 1; index <= support.Count; ++index) {
+      const int32_t beam = support.Records[size_t(index - 1)][13];
+      if (beam < 1 || beam > Count) continue;
+      for (int a = 1; a <= 2; ++a)
+        for (int32_t c = 1; c <= cases; ++c) {
+          const double* s = support.NodalForcesAt(index, a, c);
+          double* f = NodalForcesAt(beam, a, c);
+          for (int i = 0; i < 6; ++i) f[i] += s[i];
+        }
+    }
+  }
 }
 
 void TBeam::WriteResults() {

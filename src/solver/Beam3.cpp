@@ -53,12 +53,20 @@ void TTBeam::PrepareElement(int32_t index) {
   LineFrame(index, false);
   Constants(index);
   if (GCurve > 0) G = CurveValue(Model->Curves->Item(GCurve), 3, 0.0);
+  Positions(index);
+}
+
+void TTBeam::Positions(int32_t index) {
   const TElementRecord& r = Records[size_t(index - 1)];
   const TNode& nodes = *Model->Nodes;
   const TNodeRecord& a = nodes.Record(r[1]);
+  const TNodeRecord& e = nodes.Record(r[3]);
+  double x[3] = {e.X - a.X, e.Y - a.Y, e.Z - a.Z};
+  const double l = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+  for (double& v : x) v = l > 0 ? v / l : 0.0;
   for (int n = 0; n < 3; ++n) {
     const TNodeRecord& b = nodes.Record(r[n + 1]);
-    S[n] = Frame[0] * (b.X - a.X) + Frame[1] * (b.Y - a.Y) + Frame[2] * (b.Z - a.Z);
+    S[n] = x[0] * (b.X - a.X) + x[1] * (b.Y - a.Y) + x[2] * (b.Z - a.Z);
   }
 }
 
@@ -180,7 +188,7 @@ void TTBeam::AssembleElementLoads(double* P) {
   model.EndStep();
 }
 
-void TTBeam::Strains(const Point& p, const double* u, double* eps) const {
+void TTBeam::PointStrains(const Point& p, const double* u, double* eps) const {
   for (int r = 0; r < 6; ++r) {
     eps[r] = 0;
     for (int i = 0; i < 3; ++i) {
@@ -211,7 +219,7 @@ void TTBeam::EvaluateEquilibratedLoads() {
       double N[2];
       for (int q = 0; q < 2; ++q) {
         double eps[6];
-        Strains(At(kGauss2[q]), u, eps);
+        PointStrains(At(kGauss2[q]), u, eps);
         for (int r = 0; r < 6; ++r) Stresses->SetValue(StateIndex(index, c, q + 1, kStateOfRow[r]), D[r] * eps[r]);
         N[q] = D[0] * eps[0];
       }

@@ -19,20 +19,21 @@ class TTBeam : public TLineElement {
   void EvaluateEquilibratedLoads() override;
   void WriteResults() override;
 
-  // Position of each node along the element axis, from N1.
+  // Position of each node along the chord from N1 to N3.
   double S[3] = {};
+  void Positions(int32_t index);
 
   // 18 x 18 matrices of the element prepared last, element axes.
   void MaterialMatrix(double* K) const;
   void GeometricMatrix(const double* N, double* K) const;  // N at the two stress points
 
- private:
+ protected:
   // Shape values, ξ-derivatives, the Jacobian and the strain rows at ξ.
   struct Point {
     double N[3], dN[3], J;
   };
   Point At(double xi) const;
-  void Strains(const Point& p, const double* u, double* eps) const;
+  void PointStrains(const Point& p, const double* u, double* eps) const;
 };
 
 }  // namespace solver

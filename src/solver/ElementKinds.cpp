@@ -8,6 +8,7 @@
 #include "solver/Gap.h"
 #include "solver/Spring.h"
 #include "solver/Truss.h"
+#include "solver/WinklerBeam.h"
 
 namespace solver {
 
@@ -31,6 +32,8 @@ void RegisterBuiltInKinds(bool onlyMissing) {
   Register("TRUSS", &Make<TTruss>, onlyMissing);
   Register("BEAM", &Make<TBeam>, onlyMissing);
   Register("TBEAM", &Make<TTBeam>, onlyMissing);
+  Register("WINKLER_BEAM_SUPPORT", &Make<TWinklerBeamSupport>, onlyMissing);
+  Register("WINKLER_TBEAM_SUPPORT", &Make<TWinklerTBeamSupport>, onlyMissing);
   Register("SPRING", &Make<TSpring>, onlyMissing);
   Register("GAP", &Make<TGap>, onlyMissing);
 }

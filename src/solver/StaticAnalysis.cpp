@@ -303,9 +303,11 @@ void TStatic::Analyse() {
         TElement::ClearNodalForces(kind.NodalForces);
         kind.EvaluateEquilibratedLoads();
         kind.AssembleEquilibratedLoads(F_.data());
-        kind.ApplyLoadFactor(lambda);
         if (failed()) return;
       }
+      // After every kind has its forces: a beam's end forces take in those
+      // of the foundation along it, whichever kind came first in the input.
+      for (int32_t q = 1; q <= kinds.Count(); ++q) kinds.Items(q).ApplyLoadFactor(lambda);
       m.ShowStepText(1019);
       for (int64_t j = 0; j < size; ++j) R_[j] = lambda * P_[j] - F_[j];
       m.OverallProgress(base + 100 * (i - 1) + 95);

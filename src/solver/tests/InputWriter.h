@@ -166,6 +166,14 @@ class ResultModel : public RecordingModel {
     beam.assign(v, v + size_t(beams->Count) * 2 * CaseCount * 6);
   }
   void IncrementResults(const TIncrementRecord& r) override { increments.push_back(r); }
+  void WinklerBeamSupportResults(const double* v, int32_t index) override {
+    winkler.resize(size_t(index));
+    winkler[size_t(index - 1)].assign(v, v + 2 * CaseCount * 6);
+  }
+  void WinklerTBeamSupportResults(const double* v, int32_t index) override {
+    winklerRibs.resize(size_t(index));
+    winklerRibs[size_t(index - 1)].assign(v, v + 3 * CaseCount * 6);
+  }
   // Per element: per node and case the six extrapolated state values.
   void TBeamResults(const double* v, int32_t index) override {
     ribs.resize(size_t(index));
@@ -186,7 +194,7 @@ class ResultModel : public RecordingModel {
     return beam[size_t(6 * (((e - 1) * 2 + (a - 1)) * CaseCount + c - 1) + d - 1)];
   }
 
-  std::vector<std::vector<double>> truss, ribs;
+  std::vector<std::vector<double>> truss, ribs, winkler, winklerRibs;
   std::vector<double> beam, spring, gap;
   std::vector<TIncrementRecord> increments;
 };
