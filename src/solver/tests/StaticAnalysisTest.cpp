@@ -239,3 +239,67 @@ TEST_F(StaticAnalysisTest, FrameOfTrussesAndBeamsRunsFirstAndSecondOrder) {
 
 }  // namespace
 }  // namespace solver
+
+namespace solver {
+namespace {
+
+TEST_F(StaticAnalysisTest, FrameWithEveryLineKindRunsFirstAndSecondOrder) {
+  // A portal of beams with a truss brace, a rib on a foundation as its
+  // ground beam, a beam on a foundation, a spring to a side support and a
+  // gap that closes against a wall under the sway load.
+  InputWriter in;
+  in.Moduli = {2.1e8, 5000, 1e6};  // curves 2 (foundation, spring) and 3 (stiff spring)
+  const std::array<int, 6> free{0, 0, 0, 0, 0, 0};
+  const int base1 = in.AddNode(0, 0, 0, free);
+  const int mid = in.AddNode(2, 0, 0, free);
+  const int base2 = in.AddNode(4, 0, 0, free);
+  const int top1 = in.AddNode(0, 0, 3, free);
+  const int top2 = in.AddNode(4, 0, 3, free);
+  const int wall = in.AddNode(4.01, 0, 3, kFixed);
+  const int side = in.AddNode(-1, 0, 3, kFixed);
+  const int ref = in.AddNode(0, 10, 0, kFixed);
+  const int refTop = in.AddNode(0, 10, 3, kFixed);
+  const int far = in.AddNode(6, 0, 0, free);
+  in.Sections[0][4] = in.Sections[0][5];
+  // Bases held by stiff springs in every direction to fixed points.
+  const int anchor1 = in.AddNode(0, 0, 0, kFixed);
+  const int anchor2 = in.AddNode(4, 0, 0, kFixed);
+  auto n = [](int i) { return std::to_string(i); };
+  in.Element("BEAM", base1, top1, ref);
+  in.Element("BEAM", base2, top2, ref);
+  in.Element("BEAM", top1, top2, refTop);
+  in.Element("BEAM", base2, far, ref);
+  in.Element("TRUSS", base1, top2, ref);
+  in.RawElement("TBEAM", n(base1) + " " + n(mid) + " " + n(base2) + " " + n(ref) + " 1 1");
+  in.RawElement("WINKLER_TBEAM_SUPPORT", "1 " + n(base1) + " " + n(mid) + " " + n(base2) + " 0 2 2 2 0 0 0");
+  in.RawElement("WINKLER_BEAM_SUPPORT", "4 " + n(base2) + " " + n(far) + " " + n(ref) + " 2 2 2 2 0 0");
+  in.RawElement("SPRING", n(anchor1) + " " + n(base1) + " 3 3 3 3 3 3 " + n(anchor1) + " " + n(top1) + " " + n(ref) + " 0");
+  in.RawElement("SPRING", n(anchor2) + " " + n(base2) + " 3 3 3 3 3 3 " + n(anchor2) + " " + n(top2) + " " + n(ref) + " 0");
+  in.RawElement("SPRING", n(side) + " " + n(top1) + " 2 0 0 0 0 0 " + n(side) + " " + n(top1) + " " + n(ref) + " 0");
+  in.RawElement("GAP", n(top2) + " " + n(wall) + " -1 0.001 0 1e5 " + n(top2) + " " + n(wall) + " " + n(ref) + " 0 0 0 0");
+  in.ElementLoad("BEAM", 3, 1, 'V', n(top1) + " 0 -10 0 0 0 0\n" + n(top2) + " 0 -10 0 0 0 0");
+  in.ElementLoad("TRUSS", 1, 1, 'G', "1");
+  in.Load(top1, 1, {60, 0, 0, 0, 0, 0});
+  for (const char* control : {"0 0 2 1 30 1e-9 1e-9 1e-9 0 0 0", "1 0 2 1 30 1e-9 1e-9 1e-9 0 0 0"}) {
+    SCOPED_TRACE(control);
+    ErrorMessage.Clear();
+    in.Control = control;
+    auto m = RunInput(dir, in);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    ASSERT_EQ(m->increments.size(), 1u);
+    EXPECT_TRUE(m->increments[0].Converged);
+    // The sway closes the gap: the top stops just past the wall's opening.
+    EXPECT_GT(m->U(top2, 1), 0.001);
+    EXPECT_LT(m->U(top2, 1), 0.0013);
+    ASSERT_EQ(m->gap.size(), 2u * 6);
+    EXPECT_LT(m->gap[6], 0.0);  // the closed gap pushes back on the wall side
+    EXPECT_EQ(m->truss.size(), 1u);
+    EXPECT_EQ(m->ribs.size(), 1u);
+    EXPECT_EQ(m->winkler.size(), 1u);
+    EXPECT_EQ(m->winklerRibs.size(), 1u);
+    EXPECT_EQ(m->spring.size(), 3u * 2 * 6);
+  }
+}
+
+}  // namespace
+}  // namespace solver
