@@ -205,10 +205,15 @@ void TBeam::EvaluateEquilibratedLoads() {
       double u[12];
       LocalNodeValues(index, 1, c, nodes.TotalDisplacements, u);
       LocalNodeValues(index, 2, c, nodes.TotalDisplacements, u + 6);
-      const double N = E * A * (u[6] - u[0]) / L;
+      // Initial strains of the temperature loads of this case at the two
+      // stress points: axial, and the curvatures of the Mz and My rows.
+      double e0[2][3] = {};
+      if (HasThermalLoads) ThermalStrains(index, c, e0);
+      const double N = E * A * ((u[6] - u[0]) / L - (e0[0][0] + e0[1][0]) / 2);
       const double T = G * It * (u[9] - u[3]) / L;
       // Curvatures at the two stress points from the second derivatives of
       // the cubic functions (d/dx = 2/L d/dξ).
+      double thermal[12] = {};
       for (int p = 0; p < 2; ++p) {
         const double x = p == 0 ? -g : g, j2 = 4 / (L * L);
         const double H2[2] = {1.5 * x, -1.5 * x};
@@ -218,8 +223,18 @@ void TBeam::EvaluateEquilibratedLoads() {
           kz += -H2[n] * j2 * u[6 * n + 1] - R2[n] * j2 * u[6 * n + 5];
           ky += -H2[n] * j2 * u[6 * n + 2] + R2[n] * j2 * u[6 * n + 4];
         }
-        const double s[6] = {N, 0, 0, T, E * Iy * ky, E * Iz * kz};
+        const double s[6] = {N, 0, 0, T, E * Iy * (ky - e0[p][2]), E * Iz * (kz - e0[p][1])};
         for (int v = 0; v < 6; ++v) Stresses->SetValue(StateIndex(index, c, p + 1, v + 1), s[v]);
+        // The restrained part of the initial strains: -B^T D e0 at the point.
+        const double w = L / 2;
+        const double dN[2] = {-1 / L, 1 / L};
+        for (int n = 0; n < 2; ++n) {
+          thermal[6 * n + 0] -= dN[n] * E * A * e0[p][0] * w;
+          thermal[6 * n + 1] -= -H2[n] * j2 * E * Iz * e0[p][1] * w;
+          thermal[6 * n + 5] -= -R2[n] * j2 * E * Iz * e0[p][1] * w;
+          thermal[6 * n + 2] -= -H2[n] * j2 * E * Iy * e0[p][2] * w;
+          thermal[6 * n + 4] -= R2[n] * j2 * E * Iy * e0[p][2] * w;
+        }
       }
       double K[144];
       std::copy(Km, Km + 144, K);
@@ -229,12 +244,33 @@ void TBeam::EvaluateEquilibratedLoads() {
         for (int i = 0; i < 6; ++i) {
           double s = 0;
           for (int j = 0; j < 12; ++j) s += K[12 * (6 * a + i) + j] * u[j];
-          f[i] = s;
+          f[i] = s + thermal[6 * a + i];
         }
       }
     }
   }
   model.EndStep();
+}
+
+void TBeam::ThermalStrains(int32_t index, int32_t c, double e0[2][3]) const {
+  const auto& range = LoadRanges[size_t(index - 1)];
+  if (range[0] == 0) return;
+  const double* alpha = Model->Materials->Item(Records[size_t(index - 1)][4]).ThermalExpansion;
+  const double g = 1 / std::sqrt(3.0);
+  for (int32_t r = range[0]; r <= range[1]; ++r) {
+    TLoadRecord rec;
+    Loads->GetLoad(r, rec);
+    if (rec.Type != 'T' || rec.Case != c) continue;
+    for (int p = 0; p < 2; ++p) {
+      const double x = p == 0 ? -g : g;
+      const double N[2] = {(1 - x) / 2, (1 + x) / 2};
+      for (int n = 0; n < 2; ++n) {
+        e0[p][0] += alpha[0] * N[n] * rec.Values[n][0];
+        e0[p][1] += alpha[5] * N[n] * rec.Values[n][5];
+        e0[p][2] += alpha[4] * N[n] * rec.Values[n][4];
+      }
+    }
+  }
 }
 
 void TBeam::ApplyLoadFactor(double lambda) {

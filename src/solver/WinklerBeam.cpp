@@ -1,5 +1,6 @@
 #include "solver/WinklerBeam.h"
 
+#include <climits>
 #include <cmath>
 
 #include "solver/Curve.h"
@@ -26,8 +27,10 @@ void ReadSupport(TElement& kind, int32_t supportedCount, bool refRequired) {
   for (TElementRecord& r : kind.Records) {
     f.ReadInteger();
     r[13] = f.ReadInteger();
-    // Its end forces are completed with this support's forces.
-    f.CheckRange(r[13], 1, std::max(1, supportedCount), "Supported element number");
+    // Its end forces are completed with this support's forces. The
+    // supported kind may follow in the input; a number beyond its count is
+    // passed over where the forces are added.
+    f.CheckRange(r[13], 1, supportedCount > 0 ? supportedCount : INT32_MAX, "Supported element number");
     for (int32_t a = 1; a <= kind.NodeCount; ++a) r[a] = kind.ReadNodeNumber(false);
     r[kind.NodeCount + 1] = kind.ReadNodeNumber(!refRequired);
     for (int j = 0; j < 6; ++j) r[14 + j] = kind.ReadReference(model.Curves->Count, "Curve number");

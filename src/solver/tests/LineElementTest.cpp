@@ -269,6 +269,44 @@ TEST_F(LineElementTest, BeamsMatchClosedFormAnswers) {
   }
 }
 
+TEST_F(LineElementTest, TemperatureStrainsABeamFreelyOrStressesItWhenHeld) {
+  // Uniform change dT and a gradient g across y: a free cantilever of two
+  // elements lengthens by a dT L and curves by a g (the curvature row takes
+  // -v'': v = -a g x^2 / 2) without forces; held at both ends it keeps
+  // N = -E A a dT and end moments E Iz a g with no displacement.
+  const double L = 4, dT = 30, grad = 5, alpha = 1.2e-5;
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held);
+    ErrorMessage.Clear();
+    InputWriter in;
+    in.AddNode(0, 0, 0, kFixed);
+    in.AddNode(L / 2, 0, 0, kFree);
+    in.AddNode(L, 0, 0, held ? kFixed : kFree);
+    in.AddNode(0, 0, 1, kFixed);
+    in.Element("BEAM", 1, 2, 4);
+    in.Element("BEAM", 2, 3, 4);
+    for (int e = 1; e <= 2; ++e)
+      in.ElementLoad("BEAM", e, 1, 'T', std::to_string(e) + " 30 5 0\n" + std::to_string(e + 1) + " 30 5 0");
+    auto m = RunInput(dir, in);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    const double k0 = alpha * grad;
+    if (!held) {
+      EXPECT_NEAR(m->U(3, 1), alpha * dT * L, 1e-12);
+      EXPECT_NEAR(m->U(3, 2), -k0 * L * L / 2, 1e-12);
+      EXPECT_NEAR(m->U(3, 6), -k0 * L, 1e-12);
+      for (double f : m->beam) EXPECT_NEAR(f, 0.0, 1e-6);
+    } else {
+      EXPECT_NEAR(m->U(2, 1), 0.0, 1e-15);
+      EXPECT_NEAR(m->U(2, 2), 0.0, 1e-15);
+      // End forces: the held bar pushes on its ends, the held curvature
+      // gives equal and opposite end moments.
+      EXPECT_NEAR(m->BeamEnd(1, 2, 1), -E * A * alpha * dT, 1e-6);
+      EXPECT_NEAR(std::fabs(m->BeamEnd(1, 1, 6)), E * Iz * k0, 1e-9);
+      EXPECT_NEAR(m->BeamEnd(1, 1, 6), -m->BeamEnd(1, 2, 6), 1e-9);
+    }
+  }
+}
+
 TEST_F(LineElementTest, SecondOrderCantileverColumnIsAmplifiedAsInClosedForm) {
   // Column of height L, axial compression P and lateral tip force H:
   // tip deflection H (tan kL - kL) / (P k), k = sqrt(P / E I).
