@@ -1,5 +1,6 @@
 #include "solver/StaticAnalysis.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -54,6 +55,15 @@ TStaticControl::TStaticControl(TModel& model) : Model(model) {
   f.CheckRange(ControlCurve, 0, model.Curves->Count, "Control curve");
   f.CheckRange(ControlNode, 0, model.Nodes->Count, "Control node");
   f.CheckRange(ControlDirection, 0, 6, "Control direction");
+  // Every increment is a full solution: a curve reaching beyond reason is
+  // refused rather than run for days.
+  if (ControlCurve > 0) {
+    const TPriCurve& curve = model.Curves->Item(ControlCurve);
+    const double last = curve.Points.empty() ? 1.0 : curve.Points.back().x;
+    if (!(last >= -0.5 && last < kMaxIncrements + 0.5))
+      f.Fail(ioInvalidValue, "Control curve: last increment out of range");
+  }
+  f.CheckRange(MaxIterations, INT32_MIN, kMaxIterations, "Maximum iterations");
   GeometricNonlinearity = geometric == 1;
   MaterialNonlinearity = material >= 1;
   AnyCriterion = material == 2;
@@ -194,13 +204,15 @@ void TStatic::Analyse() {
     const TPriCurve& curve = m.Curves->Item(c.ControlCurve);
     if (!curve.Points.empty()) n = int32_t(std::lround(curve.Points.back().x));
   }
-  const int32_t span = std::max(1, n - s + 1);
-  m.SetOverallRange(100 * span * c.MaxIterations, 1);
-  m.OverallProgress(10 * span * c.MaxIterations);
+  const int64_t span = std::max(1, n - s + 1);
+  // Positions in int32: a long run's range is cut at the largest.
+  auto position = [](int64_t p) { return int32_t(std::min<int64_t>(p, INT32_MAX)); };
+  m.SetOverallRange(position(100 * span * c.MaxIterations), 1);
+  m.OverallProgress(position(10 * span * c.MaxIterations));
 
   const int64_t size = int64_t(U_.size());
   for (int32_t k = s; k <= n; ++k) {
-    const int32_t base = 100 * (k - s) * c.MaxIterations;
+    const int64_t base = 100 * int64_t(k - s) * c.MaxIterations;
     const double dl = ControlValue(k) - ControlValue(k - 1);
     if (c.ControlMethod == 2) {
       lambda += dl;
@@ -212,7 +224,7 @@ void TStatic::Analyse() {
     }
     double prevEdU = 0, prevEU = 0, prevD = 0, prevE = 0;
     int32_t grade = 2;
-    m.OverallProgress(base + 10);
+    m.OverallProgress(position(base + 10));
     bool ok = false;
     int32_t i = 0;
     double EdU = 0, EU = 0, Pa = 0, D = 0, NU = 0;
@@ -237,7 +249,7 @@ void TStatic::Analyse() {
         };
         assemble(true);
         if (failed()) return;
-        m.OverallProgress(base + 100 * (i - 1) + 25);
+        m.OverallProgress(position(base + 100 * int64_t(i - 1) + 25));
         eq.ApplyNodalPenalties(K, file);
         if (first) {
           const int32_t zeros = eq.FindZeroDiagonals(K, file);
@@ -250,7 +262,7 @@ void TStatic::Analyse() {
         }
         const int32_t pivots = eq.Decompose(K, file);
         if (failed()) return;
-        m.OverallProgress(base + 100 * (i - 1) + 65);
+        m.OverallProgress(position(base + 100 * int64_t(i - 1) + 65));
         if (pivots < 0 && c.ControlMethod == 2 && c.GeometricNonlinearity) {
           // "Discarding Initial Stress Matrix...": the material stiffness
           // alone is positive where the stresses made it indefinite.
@@ -260,7 +272,7 @@ void TStatic::Analyse() {
           if (first) eq.EstimateConditioning(K, file, 1.0);
           eq.Decompose(K, file);
           if (failed()) return;
-          m.OverallProgress(base + 100 * (i - 1) + 80);
+          m.OverallProgress(position(base + 100 * int64_t(i - 1) + 80));
         }
         if (cases == 1 && first) eq.SolveConditionVector(K, file);
         if (c.ControlMethod == 1) {
@@ -280,7 +292,7 @@ void TStatic::Analyse() {
       eq.Solve(K, file, W_.data(), cases);
       if (cases > 1 && first) eq.TakeConditionVector(W_.data());
       for (int64_t j = 0; j < size; ++j) dU_[j] += W_[j];
-      m.OverallProgress(base + 100 * (i - 1) + 85);
+      m.OverallProgress(position(base + 100 * int64_t(i - 1) + 85));
       if (failed()) return;
 
       if (c.ControlMethod == 1) {
@@ -310,7 +322,7 @@ void TStatic::Analyse() {
       for (int32_t q = 1; q <= kinds.Count(); ++q) kinds.Items(q).ApplyLoadFactor(lambda);
       m.ShowStepText(1019);
       for (int64_t j = 0; j < size; ++j) R_[j] = lambda * P_[j] - F_[j];
-      m.OverallProgress(base + 100 * (i - 1) + 95);
+      m.OverallProgress(position(base + 100 * int64_t(i - 1) + 95));
 
       EdU = SumAbsProduct(R_, dU_);
       const double Rn = SumAbs(R_), Pn = SumAbs(P_);
@@ -348,12 +360,12 @@ void TStatic::Analyse() {
         else
           grade = 2;
       }
-      m.OverallProgress(base + 100 * i);
+      m.OverallProgress(position(base + 100 * int64_t(i)));
       if (ok || i == c.MaxIterations || cases > 1) break;
       prevEdU = EdU, prevEU = EU, prevD = D, prevE = dE;
     }
     if (Poll()) return;
-    m.OverallProgress(base + 100 * c.MaxIterations);
+    m.OverallProgress(position(base + 100 * int64_t(c.MaxIterations)));
     if (!ok && cases <= 1 && (c.GeometricNonlinearity || c.MaterialNonlinearity)) {
       ErrorMessage.Code = 1004;
       ErrorMessage.Increment = k;

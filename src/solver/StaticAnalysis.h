@@ -42,6 +42,10 @@ class TAnalysis {
 
 class TStaticControl {
  public:
+  // Largest number of increments and of iterations an input may ask for.
+  static constexpr int32_t kMaxIncrements = 1000000;
+  static constexpr int32_t kMaxIterations = 1000000;
+
   // Reads the line after the title of the control block.
   explicit TStaticControl(TModel& model);
 

@@ -124,6 +124,15 @@ TEST_F(StaticAnalysisTest, MalformedControlIsAnInputError) {
     auto m = RunInput(dir, in, false);
     EXPECT_THROW(m->Run(), EInOutError);
   }
+  // Counts that would keep the run going for days.
+  InputWriter in = Bar();
+  in.Curves.push_back({0, 0, 1e9, 1});
+  in.Control = "0 0 2 1 10 1e-6 1e-6 1e-6 2 0 0";
+  auto m = RunInput(dir, in, false);
+  EXPECT_THROW(m->Run(), EInOutError);
+  in.Control = "0 0 2 1 2000000000 1e-6 1e-6 1e-6 0 0 0";
+  m = RunInput(dir, in, false);
+  EXPECT_THROW(m->Run(), EInOutError);
 }
 
 TEST_F(StaticAnalysisTest, RestartContinuesFromTheSavedWorkFiles) {
