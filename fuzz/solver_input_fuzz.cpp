@@ -75,7 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const solver::EInOutError&) {
     return 0;
   }
-  model.Run();
+  try {
+    // The analysis reads its own control block and restart files.
+    model.Run();
+  } catch (const solver::EInOutError&) {
+    return 0;
+  }
   solver::TEquilibrium& eq = *model.Equilibrium;
   if (solver::ErrorMessage.Code == 0 && eq.ProfileBuilt && eq.ProfileSize() < (1 << 22)) {
     std::vector<double> K, P;

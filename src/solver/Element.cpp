@@ -152,6 +152,57 @@ void TElement::ReadLoadHeader(int32_t r, TLoadRecord& rec) {
 
 void TElement::MassMatrix(int32_t, bool, TElementMatrix&) {}
 
+void TElement::AssembleElementLoads(double*) {}
+
+void TElement::ShowKindStep(int32_t id) { Model->ShowStep(KindText(*Model, id, DisplayName), Count, 1); }
+
+double* TElement::NodalForcesAt(int32_t index, int32_t a, int32_t c) {
+  return NodalForces.data() + 6 * ((int64_t(index - 1) * NodeCount + (a - 1)) * Model->CaseCount + (c - 1));
+}
+
+void TElement::AddNodeVector(int32_t index, int32_t a, int32_t c, const double* local, double* V) {
+  const int32_t node = Records[size_t(index - 1)][a];
+  if (node <= 0) return;
+  double g[6] = {};
+  // Rows of the frame are the element axes: global = frame^T local.
+  for (int h = 0; h < 2; ++h)
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) g[3 * h + j] += Frame[3 * i + j] * local[3 * h + i];
+  if (std::all_of(g, g + 6, [](double x) { return x == 0; })) return;
+  const TNode& nodes = *Model->Nodes;
+  Model->Rigid->TransformLoad(nodes.Record(node), g);
+  const TEquilibrium& eq = *Model->Equilibrium;
+  for (int i = 0; i < 6; ++i) {
+    const int32_t e = eq.Equation(node, i + 1);
+    if (e > 0) V[int64_t(e - 1) * Model->CaseCount + (c - 1)] += g[i];
+  }
+}
+
+void TElement::LocalNodeValues(int32_t index, int32_t a, int32_t c, const std::vector<double>& source,
+                               double* out) const {
+  std::fill(out, out + 6, 0.0);
+  const int32_t node = Records[size_t(index - 1)][a];
+  if (node <= 0 || source.empty()) return;
+  const double* u = source.data() + 6 * (int64_t(node - 1) * Model->CaseCount + (c - 1));
+  for (int h = 0; h < 2; ++h)
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) out[3 * h + i] += Frame[3 * i + j] * u[3 * h + j];
+}
+
+void TElement::AssembleEquilibratedLoads(double* F) {
+  if (NodalForces.empty()) return;
+  TModel& model = *Model;
+  model.ShowStep(KindText(model, 1006, DisplayName), Count, 1);
+  for (int32_t index = 1; index <= Count; ++index) {
+    model.StepProgress(index);
+    PrepareElement(index);
+    if (ErrorMessage.Code != 0 || model.Stopped()) break;
+    for (int32_t a = 1; a <= NodeCount; ++a)
+      for (int32_t c = 1; c <= model.CaseCount; ++c) AddNodeVector(index, a, c, NodalForcesAt(index, a, c), F);
+  }
+  model.EndStep();
+}
+
 void TElement::DoneAnalysis() { EndLoads.reset(); }
 
 void TElement::NewStateStore(std::unique_ptr<TSwapDouble>& store) const {

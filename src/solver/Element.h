@@ -59,6 +59,33 @@ class TElement {
   virtual void ApplyLoadFactor(double) {}
   virtual void DofString(int32_t, std::string& code) { code = "000"; }
 
+  // The analysis steps of a kind. Element loads of every case go into the
+  // load vector set P in global axes.
+  virtual void AssembleElementLoads(double* P);
+  // Stresses of every element and case from the total displacements.
+  virtual void EvaluateStressIncrement() {}
+  // NodalForces (element axes) from the current stresses and displacements.
+  virtual void EvaluateEquilibratedLoads() {}
+  // Adds NodalForces, turned into global axes, to the vector set F.
+  virtual void AssembleEquilibratedLoads(double* F);
+  // Hands the kind's results to the model's hooks.
+  virtual void WriteResults() {}
+
+  // Adds a 6-vector of element axes at element node a of case c to the
+  // vector set V, in global axes and through the node's rigid body.
+  void AddNodeVector(int32_t index, int32_t a, int32_t c, const double* local, double* V);
+  // The 6 values of element node a, case c of a node array, in element axes.
+  void LocalNodeValues(int32_t index, int32_t a, int32_t c, const std::vector<double>& source,
+                       double* out) const;
+  // Value v (1-based) of state point p of element index and case c.
+  int64_t StateIndex(int32_t index, int32_t c, int32_t p, int32_t v) const {
+    return (int64_t(c - 1) * Count + (index - 1)) * StatePoints * StateValues + int64_t(p - 1) * StateValues + v;
+  }
+  // The 6 nodal forces of element node a, case c.
+  double* NodalForcesAt(int32_t index, int32_t a, int32_t c);
+
+  // Shows step text id of the kind (its "%s" takes the display name).
+  void ShowKindStep(int32_t id);
   void AddColumnHeights();
   // Adds element matrix K of element index to target: one value per
   // equation (diagonalOnly) or the terms of the profile inside the window.

@@ -2,10 +2,12 @@
 
 #include "solver/Curve.h"
 #include "solver/Element.h"
+#include "solver/ElementKinds.h"
 #include "solver/Equilibrium.h"
 #include "solver/Material.h"
 #include "solver/Node.h"
 #include "solver/Rigid.h"
+#include "solver/StaticAnalysis.h"
 
 namespace solver {
 
@@ -27,6 +29,7 @@ void TModel::FreeAll() {
 
 void TModel::Create(const std::string& inputName) {
   ErrorMessage.Clear();
+  RegisterBuiltInKinds(true);
   try {
     IOFile = std::make_unique<TIOFile>();
     IOFile->Create(inputName);
@@ -72,6 +75,16 @@ void TModel::Run() {
       // Every analysis starts by laying out the profile from the column
       // heights; the analyses themselves take over from here.
       if (!Equilibrium->ProfileBuilt) Equilibrium->BuildProfile();
+      if (ErrorMessage.Code != 0) break;
+      if (AnalysisType == 1) {
+        TStatic analysis(*this);
+        StaticAnalysis = &analysis;
+        struct Reset {
+          TStatic*& p;
+          ~Reset() { p = nullptr; }
+        } reset{StaticAnalysis};
+        analysis.Run();
+      }
       break;
     default:
       break;  // dynamic analysis (4) and unknown kinds are read but not run

@@ -88,7 +88,10 @@ TEST_F(ModelTest, ReadsEveryBlockOfTheInput) {
   EXPECT_NE(std::find(m->textIds.begin(), m->textIds.end(), 101), m->textIds.end());
 
   m->Run();  // lays out the profile: addresses 1, 2, 4, 7
-  EXPECT_EQ(ErrorMessage.Code, 0);
+  // The static analysis that follows finds Y of node 2 without stiffness
+  // across the bars (and Y of node 3) and reports them instead of solving.
+  EXPECT_EQ(ErrorMessage.Code, 106);
+  EXPECT_EQ(ErrorMessage.Element, 2);
   EXPECT_EQ(eq.ColumnAddress[2], 2);
   EXPECT_EQ(eq.ColumnAddress[3], 4);
   EXPECT_EQ(eq.ColumnAddress[4], 7);
@@ -98,7 +101,7 @@ TEST_F(ModelTest, ReadsEveryBlockOfTheInput) {
 
 TEST_F(ModelTest, AssemblesAndSolvesTheBars) {
   auto m = Read(good);
-  m->Run();
+  m->Equilibrium->BuildProfile();
   TEquilibrium& eq = *m->Equilibrium;
   std::vector<double> K, P;
   eq.NewMatrix(K);
@@ -265,7 +268,7 @@ TEST_F(ModelTest, ReadsElementLoadsAndKeepsStateFiles) {
 
 TEST_F(ModelTest, MassesInMemoryAndInBlocksAgree) {
   auto m = Read(good);
-  m->Run();
+  m->Equilibrium->BuildProfile();
   TEquilibrium& eq = *m->Equilibrium;
   std::vector<double> lumped(size_t(eq.EquationCount), 0.0), consistent;
   AssembleLumpedMasses(*m, 1, lumped.data());

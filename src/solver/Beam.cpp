@@ -1,0 +1,310 @@
+#include "solver/Beam.h"
+
+#include <cmath>
+
+#include "solver/Material.h"
+#include "solver/Model.h"
+#include "solver/Node.h"
+
+namespace solver {
+
+namespace {
+
+// Symmetric 12 x 12: sets (i, j) and (j, i).
+void Put(double* K, int i, int j, double v) {
+  K[12 * i + j] += v;
+  if (i != j) K[12 * j + i] += v;
+}
+
+}  // namespace
+
+TBeam::TBeam() {
+  KindName = "Beam";
+  NodeCount = 2;
+}
+
+void TBeam::Create(TModel& model) {
+  TElement::Create(model);
+  IntegrationDomain = 1;
+  StateValues = 6;
+  StatePoints = 2;
+  Kinematics = 2;
+  HasMass = true;
+  HasGeometricStiffness = true;
+}
+
+void TBeam::PrepareElement(int32_t index) {
+  // Second-order effects of the beam enter through its geometric stiffness
+  // in the frame of the undeformed element.
+  LineFrame(index, false);
+  Constants(index);
+}
+
+double TBeam::AxialForce(int32_t index, int32_t c) const {
+  if (!Stresses) return 0.0;
+  return (Stresses->GetValue(StateIndex(index, c, 1, 1)) + Stresses->GetValue(StateIndex(index, c, 2, 1))) / 2;
+}
+
+void TBeam::MaterialMatrix(double* K) const {
+  const double L = Length, L2 = L * L, L3 = L2 * L;
+  const double ea = E * A / L, gt = G * It / L;
+  Put(K, 0, 0, ea), Put(K, 6, 6, ea), Put(K, 0, 6, -ea);
+  Put(K, 3, 3, gt), Put(K, 9, 9, gt), Put(K, 3, 9, -gt);
+  // Bending in the x-y plane (v, θz) and in the x-z plane (w, θy); the
+  // slope of w is -θy, hence the opposite coupling signs.
+  for (int plane = 0; plane < 2; ++plane) {
+    const double ei = plane == 0 ? E * Iz : E * Iy;
+    const int v = plane == 0 ? 1 : 2, r = plane == 0 ? 5 : 4;
+    const double s = plane == 0 ? 1.0 : -1.0;
+    Put(K, v, v, 12 * ei / L3), Put(K, v + 6, v + 6, 12 * ei / L3), Put(K, v, v + 6, -12 * ei / L3);
+    Put(K, v, r, s * 6 * ei / L2), Put(K, v, r + 6, s * 6 * ei / L2);
+    Put(K, v + 6, r, -s * 6 * ei / L2), Put(K, v + 6, r + 6, -s * 6 * ei / L2);
+    Put(K, r, r, 4 * ei / L), Put(K, r + 6, r + 6, 4 * ei / L), Put(K, r, r + 6, 2 * ei / L);
+  }
+}
+
+void TBeam::GeometricMatrix(double N, double* K) const {
+  const double L = Length, c = N / (30 * L);
+  Put(K, 0, 0, N / L), Put(K, 6, 6, N / L), Put(K, 0, 6, -N / L);
+  for (int plane = 0; plane < 2; ++plane) {
+    const int v = plane == 0 ? 1 : 2, r = plane == 0 ? 5 : 4;
+    const double s = plane == 0 ? 1.0 : -1.0;
+    Put(K, v, v, 36 * c), Put(K, v + 6, v + 6, 36 * c), Put(K, v, v + 6, -36 * c);
+    Put(K, v, r, s * 3 * L * c), Put(K, v, r + 6, s * 3 * L * c);
+    Put(K, v + 6, r, -s * 3 * L * c), Put(K, v + 6, r + 6, -s * 3 * L * c);
+    Put(K, r, r, 4 * L * L * c), Put(K, r + 6, r + 6, 4 * L * L * c), Put(K, r, r + 6, -L * L * c);
+  }
+}
+
+void TBeam::Scatter(const double* K12, TElementMatrix& K) {
+  for (int a = 0; a < 2; ++a)
+    for (int b = 0; b < 2; ++b)
+      for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) K[324 * a + 36 * b + 6 * i + j] += K12[12 * (6 * a + i) + 6 * b + j];
+}
+
+void TBeam::Stiffness(int32_t index, bool material, TElementMatrix& K, bool geometric) {
+  double K12[144] = {};
+  if (material) MaterialMatrix(K12);
+  if (geometric) GeometricMatrix(AxialForce(index, 1), K12);
+  Scatter(K12, K);
+}
+
+void TBeam::MassMatrix(int32_t, bool lumped, TElementMatrix& M) {
+  const double m = Rho * A * Length, L = Length;
+  double K12[144] = {};
+  if (lumped) {
+    for (int i : {0, 1, 2, 6, 7, 8}) K12[13 * i] = m / 2;
+  } else {
+    // Linear along the axis, cubic across it; no rotary or torsional inertia.
+    Put(K12, 0, 0, m / 3), Put(K12, 6, 6, m / 3), Put(K12, 0, 6, m / 6);
+    const double c = m / 420;
+    for (int plane = 0; plane < 2; ++plane) {
+      const int v = plane == 0 ? 1 : 2, r = plane == 0 ? 5 : 4;
+      const double s = plane == 0 ? 1.0 : -1.0;
+      Put(K12, v, v, 156 * c), Put(K12, v + 6, v + 6, 156 * c), Put(K12, v, v + 6, 54 * c);
+      Put(K12, v, r, s * 22 * L * c), Put(K12, v, r + 6, -s * 13 * L * c);
+      Put(K12, v + 6, r, s * 13 * L * c), Put(K12, v + 6, r + 6, -s * 22 * L * c);
+      Put(K12, r, r, 4 * L * L * c), Put(K12, r + 6, r + 6, 4 * L * L * c), Put(K12, r, r + 6, -3 * L * L * c);
+    }
+  }
+  Scatter(K12, M);
+}
+
+void TBeam::InitAnalysis() {
+  EndLoads = std::make_unique<TSwapDoubleV6>();
+  EndLoads->Create(Count * 2 * Model->CaseCount);
+}
+
+void TBeam::DistributedLoad(const TLoadRecord& rec, double d[2][6]) const {
+  const TGravity& g = *Model->Gravity;
+  double q[2][6] = {};
+  if (rec.Type == 'G') {
+    for (int i = 0; i < 3; ++i) {
+      double w = 0;
+      for (int j = 0; j < 3; ++j) w += Frame[3 * i + j] * g.Direction[j];
+      q[0][i] = q[1][i] = Rho * g.Constant * A * w * rec.Factor;
+    }
+  } else {
+    for (int n = 0; n < 2; ++n)
+      for (int i = 0; i < 6; ++i) q[n][i] = rec.Values[n][i];
+  }
+  // Three points integrate the cubic functions times a linear load exactly.
+  const double xs[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)};
+  const double ws[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+  const double L = Length;
+  for (int p = 0; p < 3; ++p) {
+    const double x = xs[p], f = ws[p] * L / 2;
+    const double N[2] = {(1 - x) / 2, (1 + x) / 2};
+    const double H[2] = {0.5 - 0.75 * x + 0.25 * x * x * x, 0.5 + 0.75 * x - 0.25 * x * x * x};
+    const double R[2] = {L / 8 * (1 - x - x * x + x * x * x), L / 8 * (-1 - x + x * x + x * x * x)};
+    double qp[6];
+    for (int i = 0; i < 6; ++i) qp[i] = N[0] * q[0][i] + N[1] * q[1][i];
+    // Distributed moments about y and z give no load.
+    for (int n = 0; n < 2; ++n) {
+      d[n][0] += f * N[n] * qp[0];
+      d[n][1] += f * H[n] * qp[1];
+      d[n][5] += f * R[n] * qp[1];
+      d[n][2] += f * H[n] * qp[2];
+      d[n][4] -= f * R[n] * qp[2];
+      d[n][3] += f * N[n] * qp[3];
+    }
+  }
+}
+
+void TBeam::AssembleElementLoads(double* P) {
+  if (LoadCount <= 0 || !Loads) return;
+  TModel& model = *Model;
+  ShowKindStep(1008);
+  for (int32_t index = 1; index <= Count; ++index) {
+    const auto& range = LoadRanges[size_t(index - 1)];
+    if (range[0] == 0) continue;
+    PrepareElement(index);
+    if (ErrorMessage.Code != 0 || model.Stopped()) break;
+    for (int32_t r = range[0]; r <= range[1]; ++r) {
+      TLoadRecord rec;
+      Loads->GetLoad(r, rec);
+      double d[2][6] = {};
+      if (rec.Type == 'F') {
+        for (int a = 0; a < 2; ++a)
+          for (int i = 0; i < 6; ++i) d[a][i] = rec.Values[a][i];
+      } else if (rec.Type == 'G' || rec.Type == 'V') {
+        DistributedLoad(rec, d);
+      }
+      for (int a = 0; a < 2; ++a) {
+        AddNodeVector(index, a + 1, rec.Case, d[a], P);
+        // The span loads are kept to turn nodal forces into end forces.
+        if (EndLoads) {
+          const int64_t k = (int64_t(index - 1) * 2 + a) * model.CaseCount + rec.Case;
+          double e[6];
+          EndLoads->Get6(k, e);
+          for (int i = 0; i < 6; ++i) e[i] += d[a][i];
+          EndLoads->Put6(k, e);
+        }
+      }
+    }
+  }
+  model.EndStep();
+}
+
+void TBeam::EvaluateEquilibratedLoads() {
+  TModel& model = *Model;
+  const TNode& nodes = *model.Nodes;
+  if (!Stresses) NewStateStore(Stresses);
+  if (NodalForces.empty()) NewNodalForces(NodalForces);
+  ShowKindStep(1011);
+  const double g = 1 / std::sqrt(3.0);
+  for (int32_t index = 1; index <= Count; ++index) {
+    PrepareElement(index);
+    if (ErrorMessage.Code != 0 || model.Stopped()) break;
+    model.StepProgress(index);
+    double Km[144] = {};
+    MaterialMatrix(Km);
+    const double L = Length;
+    for (int32_t c = 1; c <= model.CaseCount; ++c) {
+      double u[12];
+      LocalNodeValues(index, 1, c, nodes.TotalDisplacements, u);
+      LocalNodeValues(index, 2, c, nodes.TotalDisplacements, u + 6);
+      // Initial strains of the temperature loads of this case at the two
+      // stress points: axial, and the curvatures of the Mz and My rows.
+      double e0[2][3] = {};
+      if (HasThermalLoads) ThermalStrains(index, c, e0);
+      const double N = E * A * ((u[6] - u[0]) / L - (e0[0][0] + e0[1][0]) / 2);
+      const double T = G * It * (u[9] - u[3]) / L;
+      // Curvatures at the two stress points from the second derivatives of
+      // the cubic functions (d/dx = 2/L d/dξ).
+      double thermal[12] = {};
+      for (int p = 0; p < 2; ++p) {
+        const double x = p == 0 ? -g : g, j2 = 4 / (L * L);
+        const double H2[2] = {1.5 * x, -1.5 * x};
+        const double R2[2] = {L / 8 * (6 * x - 2), L / 8 * (6 * x + 2)};
+        double kz = 0, ky = 0;
+        for (int n = 0; n < 2; ++n) {
+          kz += -H2[n] * j2 * u[6 * n + 1] - R2[n] * j2 * u[6 * n + 5];
+          ky += -H2[n] * j2 * u[6 * n + 2] + R2[n] * j2 * u[6 * n + 4];
+        }
+        const double s[6] = {N, 0, 0, T, E * Iy * (ky - e0[p][2]), E * Iz * (kz - e0[p][1])};
+        for (int v = 0; v < 6; ++v) Stresses->SetValue(StateIndex(index, c, p + 1, v + 1), s[v]);
+        // The restrained part of the initial strains: -B^T D e0 at the point.
+        const double w = L / 2;
+        const double dN[2] = {-1 / L, 1 / L};
+        for (int n = 0; n < 2; ++n) {
+          thermal[6 * n + 0] -= dN[n] * E * A * e0[p][0] * w;
+          thermal[6 * n + 1] -= -H2[n] * j2 * E * Iz * e0[p][1] * w;
+          thermal[6 * n + 5] -= -R2[n] * j2 * E * Iz * e0[p][1] * w;
+          thermal[6 * n + 2] -= -H2[n] * j2 * E * Iy * e0[p][2] * w;
+          thermal[6 * n + 4] -= R2[n] * j2 * E * Iy * e0[p][2] * w;
+        }
+      }
+      double K[144];
+      std::copy(Km, Km + 144, K);
+      if (GeometricNonlinear) GeometricMatrix(N, K);
+      for (int a = 0; a < 2; ++a) {
+        double* f = NodalForcesAt(index, a + 1, c);
+        for (int i = 0; i < 6; ++i) {
+          double s = 0;
+          for (int j = 0; j < 12; ++j) s += K[12 * (6 * a + i) + j] * u[j];
+          f[i] = s + thermal[6 * a + i];
+        }
+      }
+    }
+  }
+  model.EndStep();
+}
+
+void TBeam::ThermalStrains(int32_t index, int32_t c, double e0[2][3]) const {
+  const auto& range = LoadRanges[size_t(index - 1)];
+  if (range[0] == 0) return;
+  const double* alpha = Model->Materials->Item(Records[size_t(index - 1)][4]).ThermalExpansion;
+  const double g = 1 / std::sqrt(3.0);
+  for (int32_t r = range[0]; r <= range[1]; ++r) {
+    TLoadRecord rec;
+    Loads->GetLoad(r, rec);
+    if (rec.Type != 'T' || rec.Case != c) continue;
+    for (int p = 0; p < 2; ++p) {
+      const double x = p == 0 ? -g : g;
+      const double N[2] = {(1 - x) / 2, (1 + x) / 2};
+      for (int n = 0; n < 2; ++n) {
+        e0[p][0] += alpha[0] * N[n] * rec.Values[n][0];
+        e0[p][1] += alpha[5] * N[n] * rec.Values[n][5];
+        e0[p][2] += alpha[4] * N[n] * rec.Values[n][4];
+      }
+    }
+  }
+}
+
+void TBeam::ApplyLoadFactor(double lambda) {
+  if (NodalForces.empty()) return;
+  const int32_t cases = Model->CaseCount;
+  if (EndLoads)
+    for (int32_t index = 1; index <= Count; ++index)
+      for (int a = 0; a < 2; ++a)
+        for (int32_t c = 1; c <= cases; ++c) {
+          double e[6];
+          EndLoads->Get6((int64_t(index - 1) * 2 + a) * cases + c, e);
+          double* f = NodalForcesAt(index, a + 1, c);
+          for (int i = 0; i < 6; ++i) f[i] -= lambda * e[i];
+        }
+  // The foundation along a beam is part of its end forces.
+  TElementList& kinds = *Model->Elements;
+  for (int32_t k = 1; k <= kinds.Count(); ++k) {
+    TElement& support = kinds.Items(k);
+    if (support.KindName != "Winkler_Beam" || support.NodalForces.empty()) continue;
+    for (int32_t index = 1; index <= support.Count; ++index) {
+      const int32_t beam = support.Records[size_t(index - 1)][13];
+      if (beam < 1 || beam > Count) continue;
+      for (int a = 1; a <= 2; ++a)
+        for (int32_t c = 1; c <= cases; ++c) {
+          const double* s = support.NodalForcesAt(index, a, c);
+          double* f = NodalForcesAt(beam, a, c);
+          for (int i = 0; i < 6; ++i) f[i] += s[i];
+        }
+    }
+  }
+}
+
+void TBeam::WriteResults() {
+  if (!NodalForces.empty()) Model->BeamResults(NodalForces.data());
+}
+
+}  // namespace solver

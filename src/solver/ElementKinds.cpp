@@ -1,0 +1,41 @@
+#include "solver/ElementKinds.h"
+
+#include <memory>
+
+#include "solver/Beam.h"
+#include "solver/Beam3.h"
+#include "solver/Element.h"
+#include "solver/Gap.h"
+#include "solver/Spring.h"
+#include "solver/Truss.h"
+#include "solver/WinklerBeam.h"
+
+namespace solver {
+
+namespace {
+
+template <class Kind>
+std::unique_ptr<TElement> Make() {
+  return std::make_unique<Kind>();
+}
+
+void Register(const char* keyword, TElementFactory factory, bool onlyMissing) {
+  if (onlyMissing)
+    for (int32_t k = 0; k < kElementKindCount; ++k)
+      if (std::string(ElementKinds()[k].Keyword) == keyword && ElementKinds()[k].Factory) return;
+  RegisterElementKind(keyword, factory);
+}
+
+}  // namespace
+
+void RegisterBuiltInKinds(bool onlyMissing) {
+  Register("TRUSS", &Make<TTruss>, onlyMissing);
+  Register("BEAM", &Make<TBeam>, onlyMissing);
+  Register("TBEAM", &Make<TTBeam>, onlyMissing);
+  Register("WINKLER_BEAM_SUPPORT", &Make<TWinklerBeamSupport>, onlyMissing);
+  Register("WINKLER_TBEAM_SUPPORT", &Make<TWinklerTBeamSupport>, onlyMissing);
+  Register("SPRING", &Make<TSpring>, onlyMissing);
+  Register("GAP", &Make<TGap>, onlyMissing);
+}
+
+}  // namespace solver

@@ -1,0 +1,157 @@
+#include "solver/Truss.h"
+
+#include <cmath>
+
+#include "solver/Material.h"
+#include "solver/Model.h"
+#include "solver/Node.h"
+
+namespace solver {
+
+TTruss::TTruss() {
+  KindName = "Truss";
+  NodeCount = 2;
+}
+
+void TTruss::Create(TModel& model) {
+  TElement::Create(model);
+  IntegrationDomain = 1;
+  StateValues = 1;
+  StatePoints = 1;
+  Kinematics = 2;
+  HasMass = true;
+  HasGeometricStiffness = true;
+}
+
+void TTruss::PrepareElement(int32_t index) {
+  LineFrame(index, GeometricNonlinear && Kinematics == 2);
+  Constants(index);
+}
+
+double TTruss::AxialForce(int32_t index, int32_t c) const {
+  return Stresses ? Stresses->GetValue(StateIndex(index, c, 1, 1)) : 0.0;
+}
+
+void TTruss::Stiffness(int32_t index, bool material, TElementMatrix& K, bool geometric) {
+  // Local blocks: node a, b with sign +1 on the diagonal blocks, -1 between.
+  const double k = material ? E * A / InitialLength : 0.0;
+  const double n = geometric ? AxialForce(index, 1) / Length : 0.0;
+  for (int a = 0; a < 2; ++a)
+    for (int b = 0; b < 2; ++b) {
+      const double s = a == b ? 1.0 : -1.0;
+      double* B = K.data() + 324 * a + 36 * b;
+      B[0] += s * (k + n);
+      B[7] += s * n;
+      B[14] += s * n;
+    }
+}
+
+void TTruss::MassMatrix(int32_t, bool lumped, TElementMatrix& M) {
+  const double m = Rho * A * InitialLength;
+  for (int a = 0; a < 2; ++a)
+    for (int b = 0; b < 2; ++b) {
+      const double v = lumped ? (a == b ? m / 2 : 0.0) : (a == b ? m / 3 : m / 6);
+      if (v == 0) continue;
+      double* B = M.data() + 324 * a + 36 * b;
+      for (int i = 0; i < 3; ++i) B[7 * i] += v;
+    }
+}
+
+void TTruss::AssembleElementLoads(double* P) {
+  if (LoadCount <= 0 || !Loads) return;
+  TModel& model = *Model;
+  const TGravity& g = *model.Gravity;
+  ShowKindStep(1008);
+  for (int32_t index = 1; index <= Count; ++index) {
+    const auto& range = LoadRanges[size_t(index - 1)];
+    if (range[0] == 0) continue;
+    PrepareElement(index);
+    if (ErrorMessage.Code != 0 || model.Stopped()) break;
+    for (int32_t r = range[0]; r <= range[1]; ++r) {
+      TLoadRecord rec;
+      Loads->GetLoad(r, rec);
+      double d[2][6] = {};
+      switch (rec.Type) {
+        case 'F':
+          for (int a = 0; a < 2; ++a)
+            for (int i = 0; i < 6; ++i) d[a][i] = rec.Values[a][i];
+          break;
+        case 'G': {
+          // Weight per length along the gravity direction, in element axes;
+          // the single load point gives each node half.
+          const double w = Rho * g.Constant * A * Length * rec.Factor / 2;
+          for (int i = 0; i < 3; ++i) {
+            double q = 0;
+            for (int j = 0; j < 3; ++j) q += Frame[3 * i + j] * g.Direction[j];
+            d[0][i] = d[1][i] = w * q;
+          }
+          break;
+        }
+        case 'V':
+          for (int i = 0; i < 3; ++i) d[0][i] = d[1][i] = (rec.Values[0][i] + rec.Values[1][i]) / 2 * Length / 2;
+          break;
+        default:
+          break;
+      }
+      for (int a = 0; a < 2; ++a) AddNodeVector(index, a + 1, rec.Case, d[a], P);
+    }
+  }
+  model.EndStep();
+}
+
+void TTruss::EvaluateEquilibratedLoads() {
+  TModel& model = *Model;
+  const TNode& nodes = *model.Nodes;
+  if (!Stresses) NewStateStore(Stresses);
+  if (NodalForces.empty()) NewNodalForces(NodalForces);
+  ShowKindStep(1011);
+  const bool corotational = GeometricNonlinear && Kinematics == 2;
+  for (int32_t index = 1; index <= Count; ++index) {
+    PrepareElement(index);
+    if (ErrorMessage.Code != 0 || model.Stopped()) break;
+    model.StepProgress(index);
+    for (int32_t c = 1; c <= model.CaseCount; ++c) {
+      double strain;
+      if (corotational) {
+        // The frame already follows the displaced nodes: the strain is the
+        // change of the chord length.
+        strain = (Length - InitialLength) / InitialLength;
+      } else {
+        double u1[6], u2[6];
+        LocalNodeValues(index, 1, c, nodes.TotalDisplacements, u1);
+        LocalNodeValues(index, 2, c, nodes.TotalDisplacements, u2);
+        strain = (u2[0] - u1[0]) / InitialLength;
+      }
+      // A temperature change strains the bar freely; only the rest is stressed.
+      const auto& range = LoadRanges[size_t(index - 1)];
+      if (HasThermalLoads && range[0] > 0)
+        for (int32_t r = range[0]; r <= range[1]; ++r) {
+          TLoadRecord rec;
+          Loads->GetLoad(r, rec);
+          if (rec.Type == 'T' && rec.Case == c) strain -= Alpha * (rec.Values[0][0] + rec.Values[1][0]) / 2;
+        }
+      const double N = E * A * strain;
+      Stresses->SetValue(StateIndex(index, c, 1, 1), N);
+      double* f1 = NodalForcesAt(index, 1, c);
+      double* f2 = NodalForcesAt(index, 2, c);
+      std::fill(f1, f1 + 6, 0.0);
+      std::fill(f2, f2 + 6, 0.0);
+      f1[0] = -N;
+      f2[0] = N;
+    }
+  }
+  model.EndStep();
+}
+
+void TTruss::WriteResults() {
+  TModel& model = *Model;
+  std::vector<double> values(size_t(2 * model.CaseCount));
+  for (int32_t index = 1; index <= Count; ++index) {
+    // One stress point: both nodes get its axial force.
+    for (int32_t c = 1; c <= model.CaseCount; ++c)
+      values[size_t(c - 1)] = values[size_t(model.CaseCount + c - 1)] = AxialForce(index, c);
+    model.TrussResults(values.data(), index);
+  }
+}
+
+}  // namespace solver
