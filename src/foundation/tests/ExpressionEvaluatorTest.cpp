@@ -1,4 +1,4 @@
-// Expression evaluator: precedence, signs, functions in degrees, and that every malformed or absurd text fails as specified instead of crashing.
+// Expression evaluator: precedence, signs, functions in degrees, and that every malformed or absurd text fails cleanly (false, or the bounded stacks overflowing) instead of crashing.
 #include "foundation/ExpressionEvaluator.h"
 
 #include <gtest/gtest.h>
