@@ -1,0 +1,25 @@
+#include "foundation/ShellHooks.h"
+
+#include <cstdio>
+
+TMessageBoxProc ShowWarningProc = nullptr;
+TFileNameProc OpenModelFileNameProc = nullptr;
+TFontInstalledProc FontInstalledProc = nullptr;
+TTextByIdProc ProgramTextProc = nullptr;
+TTextByIdProc DocumentTextProc = nullptr;
+
+void ShowWarning(const std::string& text, int32_t mode) {
+  if (ShowWarningProc) {
+    ShowWarningProc(text, mode);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+std::string OpenModelFileName() { return OpenModelFileNameProc ? OpenModelFileNameProc() : std::string(); }
+
+bool FontInstalled(const std::string& face) { return FontInstalledProc && FontInstalledProc(face); }
+
+std::string ProgramText(int32_t id) { return ProgramTextProc ? ProgramTextProc(id) : std::string(); }
+
+std::string DocumentText(int32_t id) { return DocumentTextProc ? DocumentTextProc(id) : std::string(); }

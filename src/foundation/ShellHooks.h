@@ -1,0 +1,33 @@
+// Services that the foundation uses but that live above it: the program's
+// message boxes (application shell), the open model's file name (model view
+// desktop), the installed fonts (screen) and the language text tables. The
+// owners fill these hooks in at start-up; until then the foundation gets the
+// neutral answer written beside each.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// text = title "|" message; mode as the shell's boxes take it.
+using TMessageBoxProc = void (*)(const std::string& text, int32_t mode);
+// Unset: the text goes to the standard error stream, so a failure is never
+// silent.
+extern TMessageBoxProc ShowWarningProc;
+void ShowWarning(const std::string& text, int32_t mode);
+
+// Full file name of the model of the active model view; unset: empty.
+using TFileNameProc = std::string (*)();
+extern TFileNameProc OpenModelFileNameProc;
+std::string OpenModelFileName();
+
+// Whether a font face is installed; unset: no face counts as installed.
+using TFontInstalledProc = bool (*)(const std::string& face);
+extern TFontInstalledProc FontInstalledProc;
+bool FontInstalled(const std::string& face);
+
+// Texts by number from the program and document text tables; unset: empty.
+using TTextByIdProc = std::string (*)(int32_t id);
+extern TTextByIdProc ProgramTextProc;
+extern TTextByIdProc DocumentTextProc;
+std::string ProgramText(int32_t id);
+std::string DocumentText(int32_t id);
