@@ -35,6 +35,10 @@ std::string CurrentFolder() {
   return ec ? std::string("./") : WithSlash(p.string());
 }
 
+bool SetCurrentFolder(const std::string& folder) {
+  return !folder.empty() && ::chdir(folder.c_str()) == 0;
+}
+
 std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix) {
   // Like the system's unique-name service: a counter seeded at random, tried
   // until a name is free; O_EXCL makes the claim atomic.

@@ -15,6 +15,9 @@ std::string TempFolder();
 // The process's current folder, with a trailing '/'.
 std::string CurrentFolder();
 
+// Makes folder the process's current folder; false when it cannot.
+bool SetCurrentFolder(const std::string& folder);
+
 // Creates an empty file named prefix + hexadecimal digits + ".TMP" in folder
 // (which ends with '/') that did not exist before, and returns its full name;
 // the empty string when no file could be created.
