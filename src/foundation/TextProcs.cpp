@@ -6,6 +6,7 @@
 
 #include "foundation/FloatText.h"
 #include "foundation/Utf8.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/system/SysCodePage.h"
 #include "platform/system/SysLocale.h"
 
@@ -101,6 +102,10 @@ void FitTextToWidth(std::string& s, int32_t width, const TTextWidthFunc& textWid
   }
   while (!s.empty() && textWidth(s) > room) s.resize(Utf8LastCharStart(s));
   s += "...";
+}
+
+void FitTextToWidth(std::string& s, int32_t width, const TCanvas& canvas) {
+  FitTextToWidth(s, width, [&canvas](const std::string& t) { return canvas.TextWidth(t); });
 }
 
 bool SplitAtFirst(std::string_view s, std::string_view separator, std::string& left, std::string& right) {

@@ -13,6 +13,8 @@
 
 #include "platform/gdi/GraphicsTypes.h"
 
+class TCanvas;
+
 // Choosing by a flag.
 std::string IfThenStr(bool flag, const std::string& a, const std::string& b);
 int32_t IfThenInt(bool flag, int32_t a, int32_t b);
@@ -31,7 +33,10 @@ void CapitalizeFirst(std::string& s);
 int32_t CountOccurrences(std::string_view s, std::string_view sub);
 std::string TruncateText(std::string_view s, int32_t maxLength, bool withEllipsis);
 
-// Width of a text as drawn on some canvas, in pixels.
+// Cuts s to fit width pixels, ending it with "..."; empty when not even
+// "..." fits. The canvas measures with its current font.
+void FitTextToWidth(std::string& s, int32_t width, const TCanvas& canvas);
+// The same with any measure of a text's width in pixels.
 using TTextWidthFunc = std::function<int32_t(const std::string&)>;
 void FitTextToWidth(std::string& s, int32_t width, const TTextWidthFunc& textWidth);
 
