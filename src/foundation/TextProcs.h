@@ -14,6 +14,7 @@
 #include "platform/gdi/GraphicsTypes.h"
 
 class TCanvas;
+class TStrings;
 
 // Choosing by a flag.
 std::string IfThenStr(bool flag, const std::string& a, const std::string& b);
@@ -56,6 +57,9 @@ struct TStringItem {
   std::string Text;
   const void* Object = nullptr;
 };
+// Same count, and item by item the same text (compared upper-cased unless
+// caseSensitive) and the same object.
+bool SameStringLists(const TStrings& a, const TStrings& b, bool caseSensitive);
 bool SameStringLists(const std::vector<TStringItem>& a, const std::vector<TStringItem>& b, bool caseSensitive);
 
 // Numbers and sizes.
