@@ -74,7 +74,9 @@ void TIntegerStack::Drop(int32_t n) { top_ = std::max(-1, top_ - std::max(n, 0))
 bool TIntegerStack::PeekTop(int32_t n, std::vector<int32_t>& codes, int32_t& below) const {
   if (n < 0 || n > Count()) return false;
   int32_t first = top_ - n + 1;
-  codes.assign(items_.begin() + first, items_.begin() + top_ + 1);
+  codes.resize(size_t(n));
+  const int32_t* src = items_.data() + first;
+  for (int32_t i = 0; i < n; ++i) codes[size_t(i)] = src[i];
   below = first > 0 ? items_[size_t(first - 1)] : tkEnd;
   return true;
 }
@@ -107,8 +109,14 @@ TRules::TRules() {
 
 int32_t TRules::FindRule(const std::vector<int32_t>& codes) const {
   if (codes.empty() || codes.size() >= byLength_.size()) return -1;
-  for (int32_t n : byLength_[codes.size()])
-    if (rules_[size_t(n - 1)].Pattern == codes) return n;
+  // Plain loops: this runs for every token of a text.
+  const size_t len = codes.size();
+  for (int32_t n : byLength_[len]) {
+    const int32_t* p = rules_[size_t(n - 1)].Pattern.data();
+    size_t i = 0;
+    while (i < len && p[i] == codes[i]) ++i;
+    if (i == len) return n;
+  }
   return -1;
 }
 
@@ -122,6 +130,18 @@ bool Accepts(int32_t kind, int32_t code) {
       return code == tkPlus || code == tkMinus || code == tkTimes || code == tkDivide || code == tkClose ||
              code == tkEnd;
     default: return true;
+  }
+}
+
+// A separator is always its own token and never a number.
+int32_t SeparatorCode(char c) {
+  switch (c) {
+    case '+': return tkPlus;
+    case '-': return tkMinus;
+    case '*': return tkTimes;
+    case '/': return tkDivide;
+    case '(': return tkOpen;
+    default: return tkClose;
   }
 }
 
@@ -214,7 +234,7 @@ bool TExpressionEvaluator::Apply(int32_t rule) {
 }
 
 void TExpressionEvaluator::Reduce() {
-  std::vector<int32_t> codes;
+  std::vector<int32_t>& codes = codes_;
   int32_t below = 0;
   // No pattern is longer than three codes, so longer tops never match.
   for (int32_t n = 1; n <= 3 && tokens_.PeekTop(n, codes, below);) {
@@ -248,7 +268,7 @@ bool TExpressionEvaluator::Evaluate(std::string_view text) {
       continue;
     }
     if (!t.empty() && !Emit(t)) return false;
-    Emit(std::string(1, c));
+    stream_.WriteCode(SeparatorCode(c));
     t.clear();
     numeric = false;
   }

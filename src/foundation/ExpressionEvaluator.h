@@ -126,6 +126,7 @@ class TExpressionEvaluator {
   TSourceFile stream_{1024};
   TRules rules_;
   int32_t lookahead_ = 0;
+  std::vector<int32_t> codes_;  // the top of the token stack while reducing
 };
 
 // The value of an expression: true and the value, or false and 0.

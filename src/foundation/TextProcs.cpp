@@ -6,7 +6,9 @@
 
 #include "foundation/FloatText.h"
 #include "foundation/Utf8.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/system/SysCodePage.h"
+#include "platform/system/Strings.h"
 #include "platform/system/SysLocale.h"
 
 // ---- choosing --------------------------------------------------------------
@@ -103,6 +105,10 @@ void FitTextToWidth(std::string& s, int32_t width, const TTextWidthFunc& textWid
   s += "...";
 }
 
+void FitTextToWidth(std::string& s, int32_t width, const TCanvas& canvas) {
+  FitTextToWidth(s, width, [&canvas](const std::string& t) { return canvas.TextWidth(t); });
+}
+
 bool SplitAtFirst(std::string_view s, std::string_view separator, std::string& left, std::string& right) {
   size_t p = separator.empty() ? std::string_view::npos : s.find(separator);
   if (p == std::string_view::npos) {
@@ -178,12 +184,25 @@ std::string BreakAfterLastBlank(std::string_view s, std::string_view c) {
   return std::string(s.substr(0, p + 1)) + std::string(c) + std::string(s.substr(p + 1));
 }
 
+namespace {
+
+bool SameText(const std::string& a, const std::string& b, bool caseSensitive) {
+  return caseSensitive ? a == b : sys::UpperCase(a) == sys::UpperCase(b);
+}
+
+}  // namespace
+
+bool SameStringLists(const TStrings& a, const TStrings& b, bool caseSensitive) {
+  if (a.Count() != b.Count()) return false;
+  for (int i = 0; i < a.Count(); ++i)
+    if (a.Objects(i) != b.Objects(i) || !SameText(a[i], b[i], caseSensitive)) return false;
+  return true;
+}
+
 bool SameStringLists(const std::vector<TStringItem>& a, const std::vector<TStringItem>& b, bool caseSensitive) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
-    if (a[i].Object != b[i].Object) return false;
-    if (caseSensitive ? a[i].Text != b[i].Text : sys::UpperCase(a[i].Text) != sys::UpperCase(b[i].Text))
-      return false;
+    if (a[i].Object != b[i].Object || !SameText(a[i].Text, b[i].Text, caseSensitive)) return false;
   }
   return true;
 }

@@ -13,6 +13,9 @@
 
 #include "platform/gdi/GraphicsTypes.h"
 
+class TCanvas;
+class TStrings;
+
 // Choosing by a flag.
 std::string IfThenStr(bool flag, const std::string& a, const std::string& b);
 int32_t IfThenInt(bool flag, int32_t a, int32_t b);
@@ -31,7 +34,10 @@ void CapitalizeFirst(std::string& s);
 int32_t CountOccurrences(std::string_view s, std::string_view sub);
 std::string TruncateText(std::string_view s, int32_t maxLength, bool withEllipsis);
 
-// Width of a text as drawn on some canvas, in pixels.
+// Cuts s to fit width pixels, ending it with "..."; empty when not even
+// "..." fits. The canvas measures with its current font.
+void FitTextToWidth(std::string& s, int32_t width, const TCanvas& canvas);
+// The same with any measure of a text's width in pixels.
 using TTextWidthFunc = std::function<int32_t(const std::string&)>;
 void FitTextToWidth(std::string& s, int32_t width, const TTextWidthFunc& textWidth);
 
@@ -51,6 +57,9 @@ struct TStringItem {
   std::string Text;
   const void* Object = nullptr;
 };
+// Same count, and item by item the same text (compared upper-cased unless
+// caseSensitive) and the same object.
+bool SameStringLists(const TStrings& a, const TStrings& b, bool caseSensitive);
 bool SameStringLists(const std::vector<TStringItem>& a, const std::vector<TStringItem>& b, bool caseSensitive);
 
 // Numbers and sizes.

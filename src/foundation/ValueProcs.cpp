@@ -127,24 +127,8 @@ void LimitDoubleBelow(double& x, double limit, double mark) { if (x == mark || x
 
 // ---- colours ---------------------------------------------------------------
 
-namespace {
-
-// System colours as the default desktop scheme shows them.
-TColor ResolveSystemColor(TColor color) {
-  if (!(color & kSystemColorFlag)) return color & 0x00FFFFFF;
-  static const TColor kScheme[] = {
-      0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,  // 0-7
-      0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0,  // 8-15
-      0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,  // 16-23
-      0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xD77800, 0xF0F0F0};           // 24-30
-  uint32_t n = color & 0xFF;
-  return n < std::size(kScheme) ? kScheme[n] : TColor(0);
-}
-
-}  // namespace
-
 void SplitColor(TColor color, TRGBParts& parts) {
-  TColor c = ResolveSystemColor(color);
+  TColor c = ColorToRGB(color);
   parts.Red = GetRValue(c);
   parts.Green = GetGValue(c);
   parts.Blue = GetBValue(c);

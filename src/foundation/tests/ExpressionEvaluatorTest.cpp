@@ -1,4 +1,4 @@
-// Expression evaluator: precedence, signs, functions in degrees, and that every malformed or absurd text fails as specified instead of crashing.
+// Expression evaluator: precedence, signs, functions in degrees, and that every malformed or absurd text fails cleanly (false, or the bounded stacks overflowing) instead of crashing.
 #include "foundation/ExpressionEvaluator.h"
 
 #include <gtest/gtest.h>
@@ -84,13 +84,13 @@ TEST_F(ExpressionEvaluator, OneEvaluatorServesSeveralTexts) {
 TEST_F(ExpressionEvaluator, HugeInputsFailWithoutCrashing) {
   const int n = 1000000;
   double v = -1;
-  // Long but flat: reduces as it goes and stays valid.
+  // Long but flat: reduces as it goes and stays valid (a tenth of the size
+  // keeps the sanitizer build quick; the stacks never grow with the length).
   std::string sum;
-  sum.reserve(2 * n + 1);
-  for (int i = 0; i < n; ++i) sum += "1+";
+  for (int i = 0; i < n / 10; ++i) sum += "1+";
   sum += "1";
   EXPECT_TRUE(EvaluateExpression(sum, v));
-  EXPECT_EQ(v, n + 1);
+  EXPECT_EQ(v, n / 10 + 1);
   // Deep or piled-up tokens overflow the bounded token stack.
   EXPECT_THROW(EvaluateExpression(std::string(n, '(') + "1" + std::string(n, ')'), v), EStackOverflow);
   EXPECT_THROW(EvaluateExpression(std::string(n, '-'), v), EStackOverflow);

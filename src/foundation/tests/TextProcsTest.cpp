@@ -8,6 +8,7 @@
 
 #include "foundation/FloatText.h"
 #include "foundation/Utf8.h"
+#include "platform/system/Strings.h"
 
 namespace {
 
@@ -151,7 +152,20 @@ TEST(TextProcs, SameStringListsComparesTextsAndObjects) {
   y[0].Object = &b;
   EXPECT_FALSE(SameStringLists(x, y, false));
   EXPECT_FALSE(SameStringLists(x, {{"Ábra", &a}}, false));
-  EXPECT_TRUE(SameStringLists({}, {}, true));
+  EXPECT_TRUE(SameStringLists(std::vector<TStringItem>{}, std::vector<TStringItem>{}, true));
+
+  TObject o1, o2;
+  TStringList p, q;
+  p.AddObject("Őr", &o1);
+  p.Add("x");
+  q.AddObject("őR", &o1);
+  q.Add("X");
+  EXPECT_TRUE(SameStringLists(p, q, false));
+  EXPECT_FALSE(SameStringLists(p, q, true));
+  q.SetObject(0, &o2);
+  EXPECT_FALSE(SameStringLists(p, q, false));
+  q.Delete(0);
+  EXPECT_FALSE(SameStringLists(p, q, false));
 }
 
 TEST(TextProcs, NumberTextsFollowTheDecimalSeparator) {
