@@ -1,5 +1,6 @@
 // Protects metafiles: what a recording canvas keeps plays back as drawn, at any size, through EMF and WMF files, and damaged files are refused.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -282,7 +283,7 @@ TEST(Metafile, OutsideReaderOpensOurFiles) {
   if (!office && !wmf2svg) GTEST_SKIP() << "neither libreoffice nor wmf2svg is installed";
   TMetafile mf;
   Record(mf, [](TCanvas& c) { Figure(c); Text(c); });
-  std::string dir = TempPath("korvan_metafile_outside");
+  std::string dir = TempPath("korvan_metafile_outside_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   mf.Enhanced = false;
   mf.SaveToFile(dir + "/figure.wmf");
@@ -304,7 +305,7 @@ TEST(Metafile, OutsideReaderOpensOurFiles) {
     EXPECT_GT(std::filesystem::file_size(dir + "/figure.svg"), 500u);
   }
   if (office) {
-    std::string cmd = "cd " + dir + " && libreoffice --headless --convert-to png figure.emf >/dev/null 2>&1";
+    std::string cmd = "cd " + dir + " && libreoffice -env:UserInstallation=file://" + dir + "/profile --headless --convert-to png figure.emf >/dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     EXPECT_TRUE(std::filesystem::exists(dir + "/figure.png"));
   }
