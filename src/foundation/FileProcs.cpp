@@ -259,13 +259,14 @@ void DeleteFilesByMask(const std::string& mask) {
     if (e.isFile) sys::RemoveFile(folder + e.name);
 }
 
-std::vector<TStringItem> ListFiles(const std::string& folder, const std::string& pattern) {
-  std::vector<TStringItem> list;
+std::unique_ptr<TStringList> ListFiles(const std::string& folder, const std::string& pattern) {
+  auto list = std::make_unique<TStringList>();
   std::string found;
   for (const sys::FolderEntry& e : FindMatches(folder + pattern, found)) {
     if (!e.isFile || e.hidden) continue;
-    const intptr_t number = intptr_t(list.size()) + 1;
-    list.push_back({folder + e.name, reinterpret_cast<const void*>(number)});
+    // The item's number rides in its object slot, as list users expect.
+    const intptr_t number = intptr_t(list->Count()) + 1;
+    list->AddObject(folder + e.name, reinterpret_cast<TObject*>(number));
   }
   return list;
 }

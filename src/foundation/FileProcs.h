@@ -11,7 +11,10 @@
 // ".*" also matches names without an extension.
 #pragma once
 
+#include "platform/system/Strings.h"
+
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,8 +80,9 @@ void DeleteFilesByMask(const std::string& mask);
 // folder + name of every ordinary file matching folder + pattern (hidden
 // files, special files and folders left out), in name order; each item's
 // object is its 1-based number.
-std::vector<TStringItem> ListFiles(const std::string& folder, const std::string& pattern);
-// The number ListFiles stored as an item's object.
-inline int32_t ListFileNumber(const TStringItem& item) {
-  return int32_t(reinterpret_cast<intptr_t>(item.Object));
+// The caller owns the list.
+std::unique_ptr<TStringList> ListFiles(const std::string& folder, const std::string& pattern);
+// The number ListFiles stored as item i's object.
+inline int32_t ListFileNumber(const TStrings& list, int i) {
+  return int32_t(reinterpret_cast<intptr_t>(list.Objects(i)));
 }

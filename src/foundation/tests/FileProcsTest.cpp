@@ -31,9 +31,9 @@ sys::SharedFile Hold(const std::string& path, sys::FileAccess access, sys::FileS
   return f;
 }
 
-std::vector<std::string> Texts(const std::vector<TStringItem>& items) {
+std::vector<std::string> Texts(const TStrings& list) {
   std::vector<std::string> out;
-  for (const TStringItem& i : items) out.push_back(i.Text);
+  for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
   return out;
 }
 
@@ -265,16 +265,16 @@ TEST(WholeFiles, DeleteAndListByMask) {
   for (const Case& c : cases) {
     std::vector<std::string> expected;
     for (const std::string& n : c.names) expected.push_back(m + n);
-    const std::vector<TStringItem> list = ListFiles(m, c.pattern);
-    EXPECT_EQ(Texts(list), expected) << c.pattern;
-    for (size_t k = 0; k < list.size(); ++k) EXPECT_EQ(ListFileNumber(list[k]), int32_t(k + 1));
+    const std::unique_ptr<TStringList> list = ListFiles(m, c.pattern);
+    EXPECT_EQ(Texts(*list), expected) << c.pattern;
+    for (int k = 0; k < list->Count(); ++k) EXPECT_EQ(ListFileNumber(*list, k), int32_t(k + 1));
   }
-  EXPECT_TRUE(ListFiles(m + "nofolder/", "*").empty());
+  EXPECT_EQ(ListFiles(m + "nofolder/", "*")->Count(), 0);
 
   DeleteFilesByMask(m + "*.none");
-  EXPECT_EQ(ListFiles(m, "*").size(), 7u);
+  EXPECT_EQ(ListFiles(m, "*")->Count(), 7);
   DeleteFilesByMask(m + "KSW*.*");
-  EXPECT_EQ(Texts(ListFiles(m, "*")),
+  EXPECT_EQ(Texts(*ListFiles(m, "*")),
             (std::vector<std::string>{m + "A.SEC", m + "b.sec", m + "c.txt", m + "other.TMP"}));
   EXPECT_TRUE(sys::FolderExists(folder.File("KSWdir.TMP")));
   DeleteFilesByMask(m + "*.tmp");  // hidden files go too
