@@ -3,6 +3,7 @@
 #include <cstdio>
 
 TMessageBoxProc ShowWarningProc = nullptr;
+TErrorBoxProc ShowErrorProc = nullptr;
 TFileNameProc OpenModelFileNameProc = nullptr;
 TFontInstalledProc FontInstalledProc = nullptr;
 TTextByIdProc ProgramTextProc = nullptr;
@@ -11,6 +12,14 @@ TTextByIdProc DocumentTextProc = nullptr;
 void ShowWarning(const std::string& text, int32_t mode) {
   if (ShowWarningProc) {
     ShowWarningProc(text, mode);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void ShowError(const std::string& text) {
+  if (ShowErrorProc) {
+    ShowErrorProc(text);
     return;
   }
   std::fprintf(stderr, "%s\n", text.c_str());
