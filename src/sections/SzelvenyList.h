@@ -113,6 +113,26 @@ class TSzelvenyList {
   void AddThinBox(bool singlePart, uint8_t classCode, double ts, double tb, double h, double w);
   void AddPolygon(int32_t n, const TStressPoint* points, float& zc, float& yc, uint8_t kind);
 
+  // --- Editing the geometry of one section ---
+  void MergeSection(int32_t t, TSzelvenyList& source, int32_t s, double rotationDeg, double dy,
+                    double dz, bool onePart);
+  void CopySelected(int32_t t, TSzelvenyList& source, int32_t s, bool centre, float& yc, float& zc);
+  void DeleteSelected(int32_t a, float& yc, bool centre, float& zc);
+  void MoveSection(int32_t i, double dz, double dy);
+  void MoveGeometry(int32_t i, bool withStressPoints, double dz, double dy);
+  void RotateSection(int32_t i, bool withStressPoints, double angleDeg, double cy, double cz);
+  void MirrorSection(int32_t i, bool withStressPoints, double y1, double z1, double y2, double z2);
+  void CentreOnCentroid(int32_t i);
+  void MakeClosedCell(int32_t a);
+  void DeleteContour(int32_t a, int32_t k);
+  void DeleteContourOf(int32_t a, int32_t contour);
+  bool StressPointExists(const TSzelvenyRec& rec, const TStressPoint& p, int32_t exceptSlot) const;
+  void DeleteStressPoint(TSzelvenyRec& rec, int32_t k);
+  bool RemoveDuplicateStressPoints(TSzelvenyRec& rec);
+  void OpenPartGap(int32_t a, int32_t n);
+  void OpenSegmentGap(int32_t a, int32_t n);
+  void OpenContourGap(int32_t a, int32_t n);
+
   TSzelvListUndo& Undo() { return undo_; }
   TFlagsObj& SegmentFlags() { return segFlags_; }
 
@@ -121,6 +141,10 @@ class TSzelvenyList {
 
  private:
   void MakeUndo();
+  // Applies f to every point of the section's segments, arc centres and
+  // part origins.
+  template <class F>
+  void ForEachGeometryPoint(int32_t i, F&& f);
   void SaveSnapshot(TPackedFile& pf);
   void LoadSnapshot(TPackedFile& pf);
   // Appends a section built from a run of segments and contours (builders).

@@ -70,3 +70,10 @@ inline void AddEdges(std::vector<TSzelvSzakaszRec>& segs, TestContour& c,
     c.items.push_back({uint16_t(segs.size()), 1});
   }
 }
+
+// A copy of a value: record fields are packed and must not be bound to the
+// references of the comparison macros.
+template <class T>
+T Val(T v) {
+  return v;
+}

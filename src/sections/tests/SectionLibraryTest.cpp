@@ -12,6 +12,7 @@
 #include "sections/SzelvenyDBFile.h"
 #include "sections/SzelvenyFileList.h"
 #include "sections/tests/ScratchFolder.h"
+#include "sections/tests/SectionFixture.h"
 
 namespace {
 
@@ -68,17 +69,17 @@ TEST_F(SectionLibrary, SaveOpenAndSortKeepSectionsWithTheirGeometry) {
   {
     TSzelvenyDBFile f;
     f.OpenForEdit(path);
-    EXPECT_EQ(f.Header().Title.Get(), "My sections");
-    ASSERT_EQ(f.Count(), 3);
+    EXPECT_EQ(Val(f.Header().Title.Get()), "My sections");
+    ASSERT_EQ(Val(f.Count()), 3);
     f.SortByName();
     f.Save();
   }
   TSzelvenyDBFile f;
   f.Open(path);
-  ASSERT_EQ(f.Count(), 3);
+  ASSERT_EQ(Val(f.Count()), 3);
   const char* names[] = {"A10", "a20", "b30"};
   for (int32_t i = 1; i <= 3; ++i) {
-    EXPECT_EQ(Name(f, i), names[i - 1]);
+    EXPECT_EQ(Val(Name(f, i)), names[i - 1]);
     double y0, z0, y1, z1;
     f.GetBounds(i, y0, z0, y1, z1);
     EXPECT_DOUBLE_EQ(y1 - y0, i);  // each name still has its own rectangle
@@ -87,7 +88,7 @@ TEST_F(SectionLibrary, SaveOpenAndSortKeepSectionsWithTheirGeometry) {
   TSzelvenyList model;
   model.CreatePlain();
   model.AddFrom(f, 2);
-  EXPECT_EQ(model.SegmentCount(1), 4);
+  EXPECT_EQ(Val(model.SegmentCount(1)), 4);
 }
 
 TEST_F(SectionLibrary, SetHeaderReachesTheFile) {
@@ -100,8 +101,8 @@ TEST_F(SectionLibrary, SetHeaderReachesTheFile) {
   }
   TSzelvenyDBFile f;
   f.Open(path);
-  EXPECT_EQ(f.Header().Title.Get(), "After");
-  EXPECT_EQ(f.Header().Family, 101);
+  EXPECT_EQ(Val(f.Header().Title.Get()), "After");
+  EXPECT_EQ(Val(f.Header().Family), 101);
 }
 
 TEST_F(SectionLibrary, OldFormatIsUpgradedOnOpenForEdit) {
@@ -131,21 +132,21 @@ TEST_F(SectionLibrary, OldFormatIsUpgradedOnOpenForEdit) {
   {
     TSzelvenyDBFile f;
     f.OpenForEdit(path);
-    ASSERT_EQ(f.Count(), 2);
+    ASSERT_EQ(Val(f.Count()), 2);
     TSzelvenyRec r;
     f.GetSection(2, r);
-    EXPECT_EQ(r.Name.Get(), "S2");
-    EXPECT_EQ(r.A, 11.0);
-    EXPECT_EQ(r.Family, 105);
-    EXPECT_EQ(r.ClassCode, 0);
-    EXPECT_EQ(r.StressPointCount, 3);
-    EXPECT_EQ(r.StressPoints[1].y, 0.25f);
-    EXPECT_EQ(r.Iyz, 0.5);
+    EXPECT_EQ(Val(r.Name.Get()), "S2");
+    EXPECT_EQ(Val(r.A), 11.0);
+    EXPECT_EQ(Val(r.Family), 105);
+    EXPECT_EQ(Val(r.ClassCode), 0);
+    EXPECT_EQ(Val(r.StressPointCount), 3);
+    EXPECT_EQ(Val(r.StressPoints[1].y), Val(0.25f));
+    EXPECT_EQ(Val(r.Iyz), 0.5);
   }
   TPackedFile pf;
   pf.CreateOpenRead(path, 1, 1024);
-  EXPECT_EQ(pf.GetBlockSize(kLibraryOldSectionsBlock), 0);
-  EXPECT_EQ(pf.GetBlockSize(kLibraryBlocks.Sections), 2 * 306);
+  EXPECT_EQ(Val(pf.GetBlockSize(kLibraryOldSectionsBlock)), 0);
+  EXPECT_EQ(Val(pf.GetBlockSize(kLibraryBlocks.Sections)), 2 * 306);
 }
 
 TEST_F(SectionLibrary, DamagedFilesAreRefusedAndLeftAsTheyWere) {
@@ -216,7 +217,7 @@ TEST_F(SectionLibrary, DamagedFilesAreRefusedAndLeftAsTheyWere) {
 TEST_F(SectionLibrary, FolderListing) {
   TSzelvenyFileList empty;
   empty.Create(dir.Path(), 0);
-  EXPECT_EQ(empty.Count(), 0);
+  EXPECT_EQ(Val(empty.Count()), 0);
 
   WriteLibrary(dir.File("eu_ipe.sec"), "whatever", {{"IPE 100", 1}}, 100);  // standard, other case
   WriteLibrary(dir.File("Zed.SEC"), "Zed library", {{"z", 1}}, 100);
@@ -226,28 +227,28 @@ TEST_F(SectionLibrary, FolderListing) {
 
   TSzelvenyFileList all;
   all.Create(dir.Path().substr(0, dir.Path().size() - 1), 0);  // the '/' is added
-  ASSERT_EQ(all.Count(), 4);
+  ASSERT_EQ(Val(all.Count()), 4);
   // Sorted by title: the standard library carries program text 161 + 3.
-  EXPECT_EQ(all.GetTitle(1), "An empty one");
-  EXPECT_EQ(all.GetTitle(2), "General");
-  EXPECT_EQ(all.GetTitle(3), "Zed library");
-  EXPECT_EQ(all.GetTitle(4), "program 164");
-  EXPECT_EQ(all.GetName(4), "eu_ipe.sec");
-  EXPECT_EQ(all.GetFileName(4), dir.File("eu_ipe.sec"));
-  EXPECT_EQ(all.GetName(9), "");
+  EXPECT_EQ(Val(all.GetTitle(1)), "An empty one");
+  EXPECT_EQ(Val(all.GetTitle(2)), "General");
+  EXPECT_EQ(Val(all.GetTitle(3)), "Zed library");
+  EXPECT_EQ(Val(all.GetTitle(4)), "program 164");
+  EXPECT_EQ(Val(all.GetName(4)), "eu_ipe.sec");
+  EXPECT_EQ(Val(all.GetFileName(4)), Val(dir.File("eu_ipe.sec")));
+  EXPECT_EQ(Val(all.GetName(9)), "");
 
   TSzelvenyFileList atLeastOne;
   atLeastOne.Create(dir.Path(), 1);
-  EXPECT_EQ(atLeastOne.Count(), 3);  // the empty user library is left out
+  EXPECT_EQ(Val(atLeastOne.Count()), 3);  // the empty user library is left out
 
   // Family list: d = family - 100 or 12 for general ones, counted per family.
   std::vector<std::pair<std::string, int32_t>> families;
   all.FillFamilyList(families);
-  ASSERT_EQ(families.size(), 4u);
-  EXPECT_EQ(families[0].second, 1301);
-  EXPECT_EQ(families[1].second, 1302);
-  EXPECT_EQ(families[2].second, 101);
-  EXPECT_EQ(families[3].second, 102);
+  ASSERT_EQ(Val(families.size()), 4u);
+  EXPECT_EQ(Val(families[0].second), 1301);
+  EXPECT_EQ(Val(families[1].second), 1302);
+  EXPECT_EQ(Val(families[2].second), 101);
+  EXPECT_EQ(Val(families[3].second), 102);
 
   // The standard library is read-only: its header cannot be replaced.
   TSzelvLibHeader h;
@@ -258,24 +259,24 @@ TEST_F(SectionLibrary, FolderListing) {
   rec.Header.ReadOnly = 1;
   all.Put(4, &rec);
   all.SetEntryHeader(4, Header("renamed"));
-  EXPECT_EQ(all.GetTitle(4), "program 164");
+  EXPECT_EQ(Val(all.GetTitle(4)), "program 164");
   all.SetEntryHeader(3, Header("Renamed"));
-  EXPECT_EQ(all.GetTitle(3), "Renamed");
+  EXPECT_EQ(Val(all.GetTitle(3)), "Renamed");
 }
 
 TEST_F(SectionLibrary, AddAndDeleteLibraries) {
   TSzelvenyFileList list;
   list.Create(dir.Path(), 0);
-  EXPECT_EQ(list.AddLibrary(dir.File("B.SEC"), Header("Beta")), 1);
-  EXPECT_EQ(list.AddLibrary(dir.File("A.SEC"), Header("Alpha")), 1);
-  EXPECT_EQ(list.GetTitle(2), "Beta");
+  EXPECT_EQ(Val(list.AddLibrary(dir.File("B.SEC"), Header("Beta"))), 1);
+  EXPECT_EQ(Val(list.AddLibrary(dir.File("A.SEC"), Header("Alpha"))), 1);
+  EXPECT_EQ(Val(list.GetTitle(2)), "Beta");
   WriteLibrary(dir.File("A.SEC"), "Alpha", {{"a", 1}});
   EXPECT_TRUE(list.DeleteLibrary(1));
   EXPECT_FALSE(sys::FileExists(dir.File("A.SEC")));
-  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(Val(list.Count()), 1);
   EXPECT_FALSE(list.DeleteLibrary(5));
   EXPECT_FALSE(list.DeleteLibrary(1));  // B.SEC was never written: nothing to delete
-  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(Val(list.Count()), 1);
 }
 
 // The libraries shipped beside the program, against published section tables.

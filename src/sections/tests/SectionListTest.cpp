@@ -42,11 +42,11 @@ class SectionList : public ::testing::Test {
 }  // namespace
 
 TEST_F(SectionList, IndexOfNameIgnoresCase) {
-  EXPECT_EQ(list.IndexOfName("IPE 100"), 0);
+  EXPECT_EQ(Val(list.IndexOfName("IPE 100")), 0);
   AddNamed("IPE 100");
   AddNamed("Ipe 200");
-  EXPECT_EQ(list.IndexOfName("ipe 200"), 2);
-  EXPECT_EQ(list.IndexOfName("IPE 300"), 0);
+  EXPECT_EQ(Val(list.IndexOfName("ipe 200")), 2);
+  EXPECT_EQ(Val(list.IndexOfName("IPE 300")), 0);
 }
 
 TEST_F(SectionList, MakeUniqueName) {
@@ -67,10 +67,10 @@ TEST_F(SectionList, OutOfRangeReadsGiveZerosAndFalse) {
   TSzelvenyRec r;
   r.A = 5;
   EXPECT_FALSE(list.GetSection(1, r));
-  EXPECT_EQ(r.A, 0);
-  EXPECT_EQ(list.SegmentCount(7), 0);
-  EXPECT_EQ(list.SelectedSegmentCount(-1), 0);
-  EXPECT_EQ(list.SelectedStressPointCount(3), 0);
+  EXPECT_EQ(Val(r.A), 0);
+  EXPECT_EQ(Val(list.SegmentCount(7)), 0);
+  EXPECT_EQ(Val(list.SelectedSegmentCount(-1)), 0);
+  EXPECT_EQ(Val(list.SelectedStressPointCount(3)), 0);
   EXPECT_TRUE(list.HasOnlyHoles(1));
 }
 
@@ -81,29 +81,29 @@ TEST_F(SectionList, CopiedSectionsKeepTheirGeometryThroughDeleteAndReplace) {
     source.AddRectangle(0, false, 0.5, k);
     list.AddFrom(source, 1);
   }
-  ASSERT_EQ(list.Count(), 3);
+  ASSERT_EQ(Val(list.Count()), 3);
   for (int k = 1; k <= 3; ++k) {
     EXPECT_DOUBLE_EQ(Width(k), k);
-    EXPECT_EQ(list.SegmentCount(k), 4);
+    EXPECT_EQ(Val(list.SegmentCount(k)), 4);
     TSzelvGeomRec g;
     TSzelvenyRec r;
     list.GetSection(k, r);
     ASSERT_TRUE(list.GetGeometryHeader(r.GeomIndex, g));
-    EXPECT_EQ(g.PartCount, 1);  // a copy without parts becomes one rigid part
+    EXPECT_EQ(Val(g.PartCount), 1);  // a copy without parts becomes one rigid part
   }
   list.Delete(1);
-  ASSERT_EQ(list.Count(), 2);
+  ASSERT_EQ(Val(list.Count()), 2);
   EXPECT_DOUBLE_EQ(Width(1), 2);
   EXPECT_DOUBLE_EQ(Width(2), 3);
   TSzelvenyRec r;
   list.GetSection(2, r);
-  EXPECT_EQ(r.GeomIndex, 2);  // lowered with the removed directory record
+  EXPECT_EQ(Val(r.GeomIndex), 2);  // lowered with the removed directory record
 
   // Replacing section 1 drops its old geometry and keeps the other's.
   source.Clear();
   source.AddCircle(0, false, 0, false, 5);
   list.InsertFrom(1, source, 1);
-  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(Val(list.Count()), 2);
   EXPECT_NEAR(Width(1), 5, 1e-5);
   EXPECT_DOUBLE_EQ(Width(2), 3);
   EXPECT_TRUE(lastError.empty());
@@ -135,7 +135,7 @@ TEST_F(SectionList, GeometryIndexWithoutDirectoryRecordIsDropped) {
   r.GeomIndex = 4;
   source.PutSection(1, r);
   list.AddFrom(source, 1);
-  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(Val(list.Count()), 0);
   EXPECT_FALSE(lastError.empty());
 }
 
@@ -147,12 +147,12 @@ TEST_F(SectionList, StressPointSelectionNeverSelectsTheCentroid) {
   EXPECT_FALSE(list.IsStressPointSelected(1));
   list.SelectAllStressPoints(1, true);
   EXPECT_FALSE(list.IsStressPointSelected(1));
-  EXPECT_EQ(list.SelectedStressPointCount(1), 3);
+  EXPECT_EQ(Val(list.SelectedStressPointCount(1)), 3);
   list.SaveSegmentSelection();
   list.SelectStressPoint(3, false);
-  EXPECT_EQ(list.SelectedStressPointCount(1), 2);
+  EXPECT_EQ(Val(list.SelectedStressPointCount(1)), 2);
   list.RestoreSegmentSelection();
-  EXPECT_EQ(list.SelectedStressPointCount(1), 3);
+  EXPECT_EQ(Val(list.SelectedStressPointCount(1)), 3);
 }
 
 TEST_F(SectionList, SegmentSelection) {
@@ -164,13 +164,13 @@ TEST_F(SectionList, SegmentSelection) {
   list.GetSection(2, r);
   list.GetGeometryHeader(r.GeomIndex, g);
   list.SetSegmentFlag(g.FirstSegment + 1, kFlagSelected, true);
-  EXPECT_EQ(list.SelectedSegmentCount(2), 1);
-  EXPECT_EQ(list.SelectedSegmentCount(1), 0);
+  EXPECT_EQ(Val(list.SelectedSegmentCount(2)), 1);
+  EXPECT_EQ(Val(list.SelectedSegmentCount(1)), 0);
   list.SelectAllSegments(true);
-  EXPECT_EQ(list.SelectedSegmentCount(1), 4);
+  EXPECT_EQ(Val(list.SelectedSegmentCount(1)), 4);
   list.Delete(1);  // the flags move with their segments
-  EXPECT_EQ(list.SegmentFlags().Count(), 4);
-  EXPECT_EQ(list.SelectedSegmentCount(1), 4);
+  EXPECT_EQ(Val(list.SegmentFlags().Count()), 4);
+  EXPECT_EQ(Val(list.SelectedSegmentCount(1)), 4);
 }
 
 TEST_F(SectionList, SaveAndLoadKeepEverySection) {
@@ -183,15 +183,15 @@ TEST_F(SectionList, SaveAndLoadKeepEverySection) {
   TSzelvenyList back;
   back.Create();
   back.LoadFromFile(pf, kModelBlocks);
-  ASSERT_EQ(back.Count(), 3);
+  ASSERT_EQ(Val(back.Count()), 3);
   for (int32_t i = 1; i <= 3; ++i) {
     TSzelvenyRec a, b;
     list.GetSection(i, a);
     back.GetSection(i, b);
-    EXPECT_EQ(0, std::memcmp(&a, &b, sizeof a));
-    EXPECT_EQ(back.SegmentCount(i), list.SegmentCount(i));
+    EXPECT_EQ(0, Val(std::memcmp(&a, &b, sizeof a)));
+    EXPECT_EQ(Val(back.SegmentCount(i)), Val(list.SegmentCount(i)));
   }
-  EXPECT_EQ(back.SegmentFlags().Count(), 4 + 4 + 7);
+  EXPECT_EQ(Val(back.SegmentFlags().Count()), 4 + 4 + 7);
 }
 
 TEST_F(SectionList, UndoAndRedoRestoreTheList) {
@@ -199,15 +199,15 @@ TEST_F(SectionList, UndoAndRedoRestoreTheList) {
   list.Undo().RecordStep();
   list.AddCircle(0, false, 0, true, 3);
   list.SelectAllSegments(true);
-  ASSERT_EQ(list.Count(), 2);
+  ASSERT_EQ(Val(list.Count()), 2);
   ASSERT_TRUE(list.Undo().UndoStep());
-  EXPECT_EQ(list.Count(), 1);
-  EXPECT_EQ(list.SegmentFlags().Count(), 4);
-  EXPECT_EQ(list.SelectedSegmentCount(1), 0);
+  EXPECT_EQ(Val(list.Count()), 1);
+  EXPECT_EQ(Val(list.SegmentFlags().Count()), 4);
+  EXPECT_EQ(Val(list.SelectedSegmentCount(1)), 0);
   EXPECT_DOUBLE_EQ(Width(1), 2);
   ASSERT_TRUE(list.Undo().RedoStep());
-  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(Val(list.Count()), 2);
   EXPECT_NEAR(Width(2), 3, 1e-5);
-  EXPECT_EQ(list.SelectedSegmentCount(2), 0);  // a restored state has nothing selected
+  EXPECT_EQ(Val(list.SelectedSegmentCount(2)), 0);  // a restored state has nothing selected
   EXPECT_FALSE(list.Undo().RedoStep());
 }

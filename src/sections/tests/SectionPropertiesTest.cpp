@@ -79,7 +79,7 @@ TEST_F(SectionProperties, BuilderClosedFormsMatchTextbookValues) {
   list.AddThinI(true, 0, s, tf, hi, w);
   const double ts = 0.008, tb = 0.012, hb = 0.2, wb = 0.1;
   list.AddThinBox(true, 0, ts, tb, hb, wb);
-  ASSERT_EQ(list.Count(), 5);
+  ASSERT_EQ(Val(list.Count()), 5);
 
   ExpectNear(Of(list, 1), {b * h, b * h * h * h / 12, h * b * b * b / 12, 0, 0}, 1e-12, "rectangle");
   const double di = D - 2 * t;
@@ -110,8 +110,8 @@ TEST_F(SectionProperties, BuilderClosedFormsMatchTextbookValues) {
                       2 * (hm * ts * ts * ts / 12 + hm * ts * wm * wm / 4) + 2 * tb * wm * wm * wm / 12, 0, 0};
   ExpectNear(Of(list, 5), boxWant, 1e-6, "thin box");
   const double bredt = 4 * (wm * hm) * (wm * hm) / (2 * (wm / tb + hm / ts));
-  EXPECT_GT(Of(list, 5).It, bredt);
-  EXPECT_LT(Of(list, 5).It, bredt * 1.05);
+  EXPECT_GT(Val(Of(list, 5).It), bredt);
+  EXPECT_LT(Val(Of(list, 5).It), Val(bredt * 1.05));
 }
 
 TEST_F(SectionProperties, ThinPlateTorsionByAspectRatio) {
@@ -130,16 +130,16 @@ TEST_F(SectionProperties, RejectedParametersAppendNothing) {
   list.AddThinPlate(true, 0, 0.1, 0.05);     // shorter than thick
   float zc, yc;
   list.AddPolygon(3, nullptr, zc, yc, 0);
-  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(Val(list.Count()), 0);
 }
 
 TEST_F(SectionProperties, HoleRectangleIsNegative) {
   list.AddRectangle(1, true, 0.2, 0.1);
   const Props p = Of(list, 1);
-  EXPECT_LT(p.A, 0);
-  EXPECT_LT(p.Iy, 0);
-  EXPECT_LT(p.Iz, 0);
-  EXPECT_GT(p.It, 0);
+  EXPECT_LT(Val(p.A), 0);
+  EXPECT_LT(Val(p.Iy), 0);
+  EXPECT_LT(Val(p.Iz), 0);
+  EXPECT_GT(Val(p.It), 0);
   EXPECT_TRUE(list.HasOnlyHoles(1));
 }
 
@@ -191,8 +191,8 @@ TEST_F(SectionProperties, RectangleAndCircleByIntegration) {
   list.AddCircle(0, false, 0, true, d);
   const Props closed = Of(list, 2);
   const Props general = General(list, 2);
-  EXPECT_LT(general.A, closed.A);
-  EXPECT_LT(general.Iy, closed.Iy);
+  EXPECT_LT(Val(general.A), Val(closed.A));
+  EXPECT_LT(Val(general.Iy), Val(closed.Iy));
   ExpectNear(general, closed, 5e-3, "circle");
   EXPECT_NEAR(general.It, std::pow(general.A, 4) / (4 * kPi * kPi * (general.Iy + general.Iz)),
               1e-9 * general.It);
@@ -230,7 +230,7 @@ TEST_F(SectionProperties, HollowSectionsByIntegrationAgreeWithClosedForms) {
   const Props exact{double(w) * h - wi * hi, (double(w) * h * h * h - wi * hi * hi * hi) / 12,
                     (double(h) * w * w * w - hi * wi * wi * wi) / 12, 0, 0};
   ExpectNear(General(list, 3), exact, 1e-5, "box");
-  EXPECT_EQ(Of(list, 3).It, 0);  // not convex: no compact-solid estimate
+  EXPECT_EQ(Val(Of(list, 3).It), 0);  // not convex: no compact-solid estimate
 }
 
 TEST_F(SectionProperties, PolygonOrientationDoesNotMatter) {
@@ -243,7 +243,7 @@ TEST_F(SectionProperties, PolygonOrientationDoesNotMatter) {
   EXPECT_FLOAT_EQ(zc, 1);
   EXPECT_DOUBLE_EQ(Of(list, 1).A, 4);
   EXPECT_DOUBLE_EQ(Of(list, 2).A, 4);
-  EXPECT_GT(Of(list, 2).It, 0);  // convex
+  EXPECT_GT(Val(Of(list, 2).It), 0);  // convex
 }
 
 TEST_F(SectionProperties, EqualAngleHasPrincipalAxesAt45Degrees) {
@@ -310,7 +310,7 @@ TEST_F(SectionProperties, StressPointCountZeroEndsAsOne) {
   float yc, zc, i1, i2, al;
   list.ComputeProperties(1, yc, zc, i1, i2, al);
   list.GetSection(1, r);
-  EXPECT_EQ(r.StressPointCount, 1);
+  EXPECT_EQ(Val(r.StressPointCount), 1);
 }
 
 TEST_F(SectionProperties, NoGeometryGivesZerosAndLeavesTheRecord) {
@@ -322,5 +322,5 @@ TEST_F(SectionProperties, NoGeometryGivesZerosAndLeavesTheRecord) {
   EXPECT_EQ(yc + zc + i1 + i2 + al, 0);
   list.ComputeProperties(9, yc, zc, i1, i2, al);
   list.GetSection(1, r);
-  EXPECT_EQ(r.A, 7);
+  EXPECT_EQ(Val(r.A), 7);
 }
