@@ -133,24 +133,33 @@ void TSzelvenyList::MergeSection(int32_t t, TSzelvenyList& source, int32_t s, do
     Tg.Kind = Rg.Kind;
     T.Family = kFamilyGeneral;
     if (T.ClassCode != R.ClassCode) T.ClassCode = 0;
-    auto openRun = [&](int32_t& first, uint16_t count, int64_t storeCount, int32_t n,
+    // Record fields are packed: the runs are opened on copies.
+    auto openRun = [&](int32_t first, uint16_t count, int64_t storeCount, int32_t n,
                        void (TSzelvenyList::*gap)(int32_t, int32_t)) {
-      if (count == 0) first = int32_t(storeCount + 1);
-      else (this->*gap)(first + count, n);
+      if (count == 0) return int32_t(storeCount + 1);
+      (this->*gap)(first + count, n);
+      return first;
     };
     // The gaps move the runs behind them, the source's among them when it is
     // this list; the directory records are read again afterwards.
-    openRun(Tg.FirstSegment, Tg.SegmentCount, segments_.Count(), Rg.SegmentCount,
-            &TSzelvenyList::OpenSegmentGap);
-    directory_.Put(T.GeomIndex, &Tg);
+    const int32_t firstSegment =
+        openRun(Tg.FirstSegment, Tg.SegmentCount, segments_.Count(), Rg.SegmentCount,
+                &TSzelvenyList::OpenSegmentGap);
     GetGeometryHeader(T.GeomIndex, Tg);
-    openRun(Tg.FirstContour, Tg.ContourCount, contours_.Count(), Rg.ContourCount,
-            &TSzelvenyList::OpenContourGap);
+    Tg.FirstSegment = firstSegment;
     directory_.Put(T.GeomIndex, &Tg);
+    const int32_t firstContour =
+        openRun(Tg.FirstContour, Tg.ContourCount, contours_.Count(), Rg.ContourCount,
+                &TSzelvenyList::OpenContourGap);
     GetGeometryHeader(T.GeomIndex, Tg);
-    openRun(Tg.FirstPart, Tg.PartCount, parts_.Count(), addParts, &TSzelvenyList::OpenPartGap);
+    Tg.FirstContour = firstContour;
     directory_.Put(T.GeomIndex, &Tg);
+    const int32_t firstPart = openRun(Tg.FirstPart, Tg.PartCount, parts_.Count(), addParts,
+                                      &TSzelvenyList::OpenPartGap);
     GetGeometryHeader(T.GeomIndex, Tg);
+    Tg.FirstPart = firstPart;
+    Tg.Kind = Rg.Kind;
+    directory_.Put(T.GeomIndex, &Tg);
     source.GetSection(s, R);
     source.GetGeometryHeader(R.GeomIndex, Rg);
   }
@@ -372,9 +381,13 @@ void TSzelvenyList::MirrorSection(int32_t i, bool withStressPoints, double y1, d
     GetSegment(g.FirstSegment + k, s);
     if (!s.Arc || !(l2 > 0)) continue;
     arc[k + 1] = true;
-    std::swap(s.Y1, s.Y2);
-    std::swap(s.Z1, s.Z2);
-    std::swap(s.T1, s.T2);
+    const TSzelvSzakaszRec o = s;
+    s.Y1 = o.Y2;
+    s.Z1 = o.Z2;
+    s.Y2 = o.Y1;
+    s.Z2 = o.Z1;
+    s.T1 = o.T2;
+    s.T2 = o.T1;
     segments_.Put(g.FirstSegment + k, &s);
   }
   double thetaL = std::atan2(dz, dy);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/AzonPoliList.h"
 #include "foundation/FlagsObj.h"
 #include "foundation/PackedFile.h"
 #include "foundation/SwapFile.h"
@@ -133,6 +134,13 @@ class TSzelvenyList {
   void OpenSegmentGap(int32_t a, int32_t n);
   void OpenContourGap(int32_t a, int32_t n);
 
+  // --- Outline polylines (the caller owns the lists it is given) ---
+  // One polyline of the section's outline, holes bridged into it; n pieces
+  // for a full circle.
+  std::unique_ptr<TAzonPoliListObj> ExportOutline(int32_t i, int32_t n);
+  void ContourPolylines(int32_t i, TAzonPoliListObj& list, bool finalPass, double tolerance);
+  std::unique_ptr<TAzonPoliListObj> GraphPolylines(int32_t i);
+
   TSzelvListUndo& Undo() { return undo_; }
   TFlagsObj& SegmentFlags() { return segFlags_; }
 
@@ -151,6 +159,7 @@ class TSzelvenyList {
   int32_t AppendShape(TSzelvenyRec& rec, uint8_t kind, const TGrSzelvSzakaszA& segs,
                       const std::vector<std::pair<uint8_t, std::vector<uint16_t>>>& contours,
                       bool singlePart);
+  void GeometryOutline(int32_t i, int32_t n, TAzonPoliListObj& list, int64_t entry);
   void WallProperties(const TGrSzelvSzakaszA& segs, double& A, double& It, double& Iy,
                       double& Iz, double& Iyz) const;
 
