@@ -205,10 +205,10 @@ TEST_F(SectionLibrary, DamagedFilesAreRefusedAndLeftAsTheyWere) {
         if (mode == 2) f.CreateNew(dir.File("BAD.SEC"), Header("x"));
         ADD_FAILURE() << c.what << " accepted in mode " << mode;
       } catch (const ESwapFileError& e) {
-        EXPECT_EQ(e.Code, sweOpen) << c.what;
+        EXPECT_EQ(Val(e.Code), sweOpen) << c.what;
       }
     }
-    EXPECT_EQ(dir.Read("BAD.SEC"), before) << c.what;
+    EXPECT_EQ(Val(dir.Read("BAD.SEC")), before) << c.what;
   }
   TSzelvenyDBFile missing;
   EXPECT_THROW(missing.Open(dir.File("NONE.SEC")), ESwapFileError);

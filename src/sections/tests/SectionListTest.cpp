@@ -122,11 +122,11 @@ TEST_F(SectionList, BrokenGeometryIsNotCopied) {
     LoadOneSection(source, TestRecord("bad"), kGeomSolid, segs, {contour});
     lastError.clear();
     list.AddFrom(source, 1);
-    EXPECT_EQ(list.Count(), 0) << c.what;
+    EXPECT_EQ(Val(list.Count()), 0) << c.what;
     EXPECT_EQ(lastError, "text 443") << c.what;
     TSzelvenyRec r;
     source.GetSection(1, r);
-    EXPECT_EQ(r.GeomIndex, 0) << c.what;  // the source's broken geometry is dropped
+    EXPECT_EQ(Val(r.GeomIndex), 0) << c.what;  // the source's broken geometry is dropped
   }
 }
 

@@ -159,10 +159,10 @@ TEST_F(SectionProperties, GeneralCalculationAgreesWithClosedForms) {
   for (const Case& k : cases) {
     list.Clear();
     list.AddSolidI(true, k.a, k.b, k.c, k.d, k.e, k.f);
-    ASSERT_EQ(list.Count(), 1) << k.what;
+    ASSERT_EQ(Val(list.Count()), 1) << k.what;
     TSzelvenyRec r;
     list.GetSection(1, r);
-    EXPECT_EQ(r.Family, k.family) << k.what;
+    EXPECT_EQ(Val(r.Family), Val(k.family)) << k.what;
     const double W = k.d + k.e + k.f;
     std::vector<std::array<double, 4>> rects{{k.e, k.b, k.f + k.e / 2, k.a + k.b / 2}};
     if (k.a > 0) rects.push_back({W, k.a, W / 2, k.a / 2});
