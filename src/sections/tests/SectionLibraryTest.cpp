@@ -292,14 +292,14 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
   struct Published {
     const char* library;
     const char* section;
-    double A, Iy, Iz, It, Iw, Wy;  // cm², cm⁴, cm⁶, cm³ (0 = not checked)
+    double A, Iy, Iz, It, Iw, Wy, Avz;  // cm², cm⁴, cm⁶, cm³ (Avz 0 = not checked)
   } table[] = {
-      {"EU_IPE", "IPE 300", 53.81, 8356, 603.8, 20.12, 125.9e3, 557.1},
-      {"EU_HE", "HE 200 B", 78.08, 5696, 2003, 59.28, 171.1e3, 569.6},
-      {"UC", "UC 203x203x46", 58.7, 4568, 1548, 22.2, 143e3, 450},
+      {"EU_IPE", "IPE 300", 53.81, 8356, 603.8, 20.12, 125.9e3, 557.1, 25.68},
+      {"EU_HE", "HE 200 B", 78.08, 5696, 2003, 59.28, 171.1e3, 569.6, 24.83},
+      {"UC", "UC 203x203x46", 58.7, 4568, 1548, 22.2, 143e3, 450, 0},
       // W 14x90: 26.5 in², 999 in⁴, 362 in⁴, 4.06 in⁴, 16000 in⁶, 143 in³.
       {"AISC_W_Shapes", "W 14x90", 26.5 * 6.4516, 999 * 41.6231, 362 * 41.6231, 4.06 * 41.6231,
-       16000 * 268.8, 143 * 16.387},
+       16000 * 268.8, 143 * 16.387, 0},
   };
   for (const Published& p : table) {
     TSzelvenyDBFile f;
@@ -317,6 +317,7 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
     within(r.It * 1e8, p.It, "It");
     within(r.Iw * 1e12, p.Iw, "Iw");
     within(r.Iy / (r.Height / 2) * 1e6, p.Wy, "Wel,y");
+    if (p.Avz > 0) within(r.Az * 1e4, p.Avz, "Avz");
 
     // The outline with its root fillets, integrated, agrees with the formulas.
     TSzelvenyList copy;
