@@ -1,0 +1,260 @@
+// Profile factorisation and solution on the stiffness-shaped profile of an
+// n x n grid of plate-like nodes (6 degrees of freedom, four-node cells,
+// nodes numbered row by row), in memory and in blocks on a scratch file;
+// beside it OpenBLAS dgemm on a square block of the profile's height and
+// CHOLMOD's supernodal Cholesky of the same matrix, all on one core.
+#include <benchmark/benchmark.h>
+#include <cblas.h>
+#include <cholmod.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "solver/BlockSolver.h"
+#include "solver/Model.h"
+#include "solver/ProfileKernel.h"
+#include "solver/ScratchFile.h"
+
+extern "C" void openblas_set_num_threads(int);
+
+namespace {
+
+using solver::TBlockSolver;
+
+class QuietModel : public solver::TModel {
+ public:
+  bool Stopped() override { return false; }
+};
+
+struct Grid {
+  int n = 0;
+  int32_t neq = 0;
+  int32_t maxHeight = 0;
+  std::vector<int32_t> address;  // [1 .. neq + 1]
+  std::vector<double> terms;     // assembled, before factorisation
+  double factorFlops = 0;
+  double solveFlops = 0;
+  std::vector<int32_t> cellNodes;  // 4 per cell
+};
+
+// The element matrix every cell adds: B^T B + I for a fixed random B, so
+// the assembled matrix is symmetric positive definite.
+std::vector<double> CellMatrix() {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<double> B(24 * 24), K(24 * 24);
+  for (double& b : B) b = u(rng);
+  for (int i = 0; i < 24; ++i)
+    for (int j = 0; j < 24; ++j) {
+      double s = i == j ? 1.0 : 0.0;
+      for (int k = 0; k < 24; ++k) s += B[24 * k + i] * B[24 * k + j];
+      K[24 * i + j] = s;
+    }
+  return K;
+}
+
+const Grid& MakeGrid(int n) {
+  static std::map<int, std::unique_ptr<Grid>> cache;
+  auto& slot = cache[n];
+  if (slot) return *slot;
+  slot = std::make_unique<Grid>();
+  Grid& g = *slot;
+  g.n = n;
+  const int32_t nodes = n * n;
+  g.neq = 6 * nodes;
+  std::vector<int32_t> height(size_t(g.neq) + 2, 0);
+  for (int r = 0; r + 1 < n; ++r)
+    for (int c = 0; c + 1 < n; ++c) {
+      int32_t k = r * n + c;
+      int32_t cell[4] = {k, k + 1, k + n, k + n + 1};
+      g.cellNodes.insert(g.cellNodes.end(), cell, cell + 4);
+      for (int32_t node : cell)
+        for (int d = 0; d < 6; ++d) {
+          int32_t e = 6 * node + d + 1;
+          height[e] = std::max(height[e], e - 6 * k);
+        }
+    }
+  g.address.assign(size_t(g.neq) + 2, 0);
+  g.address[1] = 1;
+  for (int32_t j = 1; j <= g.neq; ++j) {
+    g.address[j + 1] = g.address[j] + height[j];
+    g.maxHeight = std::max(g.maxHeight, height[j]);
+  }
+  g.terms.assign(size_t(g.address[g.neq + 1] - 1), 0.0);
+  std::vector<double> K = CellMatrix();
+  for (size_t q = 0; q < g.cellNodes.size(); q += 4)
+    for (int a = 0; a < 4; ++a)
+      for (int b = 0; b < 4; ++b)
+        for (int i = 0; i < 6; ++i)
+          for (int j = 0; j < 6; ++j) {
+            int32_t e = 6 * g.cellNodes[q + a] + i + 1, f = 6 * g.cellNodes[q + b] + j + 1;
+            if (f > e) continue;
+            g.terms[g.address[e] - 1 + (e - f)] += K[24 * (6 * a + i) + 6 * b + j];
+          }
+  // Multiply-adds of the column reduction, counted as two operations each.
+  for (int32_t j = 1; j <= g.neq; ++j) {
+    int32_t tj = j - height[j] + 1;
+    for (int32_t r = tj; r < j; ++r) {
+      int32_t tr = r - height[r] + 1;
+      g.factorFlops += 2.0 * (r - std::max(tr, tj)) + 3.0;
+    }
+  }
+  g.solveFlops = 4.0 * double(g.terms.size());
+  return g;
+}
+
+void Counters(benchmark::State& state, const Grid& g, double flops) {
+  state.counters["equations"] = g.neq;
+  state.counters["profile"] = double(g.terms.size());
+  state.counters["height"] = g.maxHeight;
+  state.counters["GFLOP/s"] =
+      benchmark::Counter(flops * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_FactorMemory(benchmark::State& state) {
+  const Grid& g = MakeGrid(int(state.range(0)));
+  QuietModel model;
+  std::vector<double> a;
+  for (auto _ : state) {
+    state.PauseTiming();
+    a = g.terms;
+    state.ResumeTiming();
+    TBlockSolver solver(model, g.address.data(), g.neq, a.data());
+    benchmark::DoNotOptimize(solver.Decompose(a.data(), nullptr));
+  }
+  Counters(state, g, g.factorFlops);
+  state.SetLabel(solver::KernelName());
+}
+
+void BM_SolveMemory(benchmark::State& state) {
+  const Grid& g = MakeGrid(int(state.range(0)));
+  QuietModel model;
+  std::vector<double> a = g.terms;
+  TBlockSolver(model, g.address.data(), g.neq, a.data()).Decompose(a.data(), nullptr);
+  std::vector<double> x;
+  for (auto _ : state) {
+    state.PauseTiming();
+    x.assign(size_t(g.neq), 1.0);
+    state.ResumeTiming();
+    TBlockSolver(model, g.address.data(), g.neq, a.data()).Solve(a.data(), nullptr, x.data(), 1);
+    benchmark::DoNotOptimize(x.data());
+  }
+  Counters(state, g, g.solveFlops);
+}
+
+// In blocks of an eighth of the profile on a scratch file.
+void BM_FactorFile(benchmark::State& state) {
+  const Grid& g = MakeGrid(int(state.range(0)));
+  QuietModel model;
+  solver::TScratchFile file;
+  if (!file.CreateTemporary()) {
+    state.SkipWithError("no scratch file");
+    return;
+  }
+  int32_t blocks = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    solver::SeekReal(file, 0);
+    solver::WriteReals(file, g.terms.data(), int64_t(g.terms.size()));
+    TBlockSolver::ForcedBlockLimit = int64_t(g.terms.size()) / 8;
+    state.ResumeTiming();
+    TBlockSolver solver(model, g.address.data(), g.neq, nullptr);
+    benchmark::DoNotOptimize(solver.Decompose(nullptr, &file));
+    blocks = solver.BlockCount;
+  }
+  TBlockSolver::ForcedBlockLimit = 0;
+  Counters(state, g, g.factorFlops);
+  state.counters["blocks"] = blocks;
+}
+
+void BM_SolveFile(benchmark::State& state) {
+  const Grid& g = MakeGrid(int(state.range(0)));
+  QuietModel model;
+  std::vector<double> a = g.terms;
+  TBlockSolver(model, g.address.data(), g.neq, a.data()).Decompose(a.data(), nullptr);
+  solver::TScratchFile file;
+  if (!file.CreateTemporary()) {
+    state.SkipWithError("no scratch file");
+    return;
+  }
+  solver::WriteReals(file, a.data(), int64_t(a.size()));
+  std::vector<double> x;
+  for (auto _ : state) {
+    state.PauseTiming();
+    x.assign(size_t(g.neq), 1.0);
+    state.ResumeTiming();
+    TBlockSolver(model, g.address.data(), g.neq, nullptr).Solve(nullptr, &file, x.data(), 1);
+    benchmark::DoNotOptimize(x.data());
+  }
+  Counters(state, g, g.solveFlops);
+}
+
+// dgemm on a square block as high as the grid's profile.
+void BM_Dgemm(benchmark::State& state) {
+  const Grid& g = MakeGrid(int(state.range(0)));
+  openblas_set_num_threads(1);
+  const int m = g.maxHeight;
+  std::vector<double> A(size_t(m) * m, 0.5), B(size_t(m) * m, 0.25), C(size_t(m) * m, 0.0);
+  for (auto _ : state) {
+    cblas_dgemm(CblasColMajor, CblasNoTrans, CblasNoTrans, m, m, m, 1.0, A.data(), m, B.data(), m,
+                1.0, C.data(), m);
+    benchmark::DoNotOptimize(C.data());
+  }
+  state.counters["size"] = m;
+  state.counters["GFLOP/s"] = benchmark::Counter(2.0 * m * m * double(m) * 1e-9,
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// CHOLMOD's supernodal Cholesky of the same matrix, with its own ordering
+// (analysis outside the timing, numerical factorisation timed).
+void BM_Cholmod(benchmark::State& state) {
+  const Grid& g = MakeGrid(int(state.range(0)));
+  openblas_set_num_threads(1);
+  cholmod_common c;
+  cholmod_start(&c);
+  c.supernodal = CHOLMOD_SUPERNODAL;
+  // Upper triangle by columns: exactly the nonzero terms of the profile.
+  size_t nnz = 0;
+  for (double v : g.terms) nnz += v != 0;
+  cholmod_sparse* A = cholmod_allocate_sparse(size_t(g.neq), size_t(g.neq), nnz, 1, 1, 1, CHOLMOD_REAL, &c);
+  auto* p = static_cast<int*>(A->p);
+  auto* i = static_cast<int*>(A->i);
+  auto* x = static_cast<double*>(A->x);
+  size_t k = 0;
+  for (int32_t j = 1; j <= g.neq; ++j) {
+    p[j - 1] = int(k);
+    int32_t h = g.address[j + 1] - g.address[j];
+    for (int32_t t = h - 1; t >= 0; --t) {  // rows in increasing order
+      double v = g.terms[g.address[j] - 1 + t];
+      if (v == 0) continue;
+      i[k] = j - t - 1;
+      x[k++] = v;
+    }
+  }
+  p[g.neq] = int(k);
+  cholmod_factor* L = cholmod_analyze(A, &c);
+  for (auto _ : state) cholmod_factorize(A, L, &c);
+  state.counters["equations"] = g.neq;
+  state.counters["GFLOP/s"] =
+      benchmark::Counter(c.fl * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["fill"] = c.lnz;
+  cholmod_free_factor(&L, &c);
+  cholmod_free_sparse(&A, &c);
+  cholmod_finish(&c);
+}
+
+#define KORVAN_GRIDS ->Arg(30)->Arg(60)->Arg(100)->Arg(140)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_FactorMemory) KORVAN_GRIDS;
+BENCHMARK(BM_FactorFile) KORVAN_GRIDS;
+BENCHMARK(BM_SolveMemory) KORVAN_GRIDS;
+BENCHMARK(BM_SolveFile) KORVAN_GRIDS;
+BENCHMARK(BM_Dgemm) KORVAN_GRIDS;
+BENCHMARK(BM_Cholmod) KORVAN_GRIDS;
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,446 @@
+#include "solver/Element.h"
+
+#include <algorithm>
+
+#include "solver/BlockSolver.h"
+#include "solver/Equilibrium.h"
+#include "solver/Model.h"
+#include "solver/Node.h"
+#include "solver/Rigid.h"
+#include "solver/ScratchFile.h"
+#include "solver/SolverMath.h"
+
+namespace solver {
+
+namespace {
+
+TElementKindEntry gKinds[kElementKindCount] = {
+    {"BEAM", "Beam", 102, nullptr},
+    {"TRUSS", "Truss", 101, nullptr},
+    {"WINKLER_BEAM_SUPPORT", "Winkler_Beam", 112, nullptr},
+    {"TBEAM", "TBeam", 103, nullptr},
+    {"WINKLER_TBEAM_SUPPORT", "Winkler_TBeam", 113, nullptr},
+    {"SPRING", "Spring", 105, nullptr},
+    {"GAP", "Gap", 104, nullptr},
+    {"MEMBRANE_Q8", "MembraneQ8", 107, nullptr},
+    {"MEMBRANE_T6", "MembraneT6", 106, nullptr},
+    {"PLATE_Q9", "PlateQ9", 109, nullptr},
+    {"PLATE_T6", "PlateT6", 108, nullptr},
+    {"WINKLER_Q8_SUPPORT", "WinklerQ8", 111, nullptr},
+    {"WINKLER_T6_SUPPORT", "WinklerT6", 110, nullptr},
+    {"LINE3LOAD", "L3Load", 114, nullptr},
+    {"SPRING_L3", "SpringLine3", 115, nullptr},
+};
+
+// A step text of a kind: the "%s" of the format takes its display name.
+std::string KindText(TModel& model, int32_t id, const std::string& name) {
+  std::string text;
+  model.GetText(id, text);
+  size_t p = text.find("%s");
+  if (p != std::string::npos) text.replace(p, 2, name);
+  return text;
+}
+
+bool GeometricFlag(const TModel& model, const TElement& kind) {
+  return model.AnalysisType == 1 ? kind.GeometricNonlinear : kind.HasGeometricStiffness;
+}
+
+}  // namespace
+
+TElementKindEntry* ElementKinds() { return gKinds; }
+
+bool RegisterElementKind(const std::string& keyword, TElementFactory factory) {
+  for (auto& k : gKinds)
+    if (keyword == k.Keyword) {
+      k.Factory = factory;
+      return true;
+    }
+  return false;
+}
+
+void TElementList::Create(TModel& model) {
+  TIOFile& f = *model.IOFile;
+  f.SkipLine();
+  int32_t kinds = f.ReadCount(5);
+  f.SkipLine();
+  for (int32_t k = 0; k < kinds; ++k) {
+    std::string keyword = f.ReadString();
+    // The keyword is compared whole, trailing blanks included; the line end
+    // of the writer is not part of it.
+    f.SkipLine();
+    const TElementKindEntry* entry = nullptr;
+    for (const auto& e : gKinds)
+      if (keyword == e.Keyword) {
+        entry = &e;
+        break;
+      }
+    // A line that names no kind would make the lines after it be taken as
+    // keywords and the rest of the file be read out of step.
+    if (!entry) f.Fail(ioInvalidValue, "Unknown element kind '" + keyword + "'");
+    if (!entry->Factory) f.Fail(ioInvalidValue, "Element kind '" + keyword + "' is not available");
+    std::unique_ptr<TElement> kind = entry->Factory();
+    kind->TextId = entry->TextId;
+    if (kind->KindName.empty()) kind->KindName = entry->KindName;
+    kind->Create(model);
+    Add(std::move(kind));
+  }
+}
+
+TElement::~TElement() = default;
+
+void TElement::Create(TModel& model) {
+  Model = &model;
+  ReadCount();
+  if (Count > 0) {
+    Records.assign(size_t(Count), TElementRecord{});
+    LoadRanges.assign(size_t(Count), {0, 0});
+    ReadElements();
+    // Every later loop indexes the node and equation tables by these.
+    for (const TElementRecord& r : Records)
+      for (int32_t a = 1; a <= NodeCount; ++a)
+        model.IOFile->CheckRange(r[a], 0, model.Nodes->Count, "Node number");
+    AddColumnHeights();
+  } else {
+    Count = 0;
+  }
+  Kinematics = 0;
+  GeometricNonlinear = MaterialNonlinear = StateChanged = false;
+  HasMass = HasGeometricStiffness = HasThermalLoads = false;
+  if (TextId > 0) model.GetText(TextId, DisplayName);
+}
+
+void TElement::ReadCount() {
+  TIOFile& f = *Model->IOFile;
+  // An element line holds at least the number and its nodes.
+  Count = f.ReadCount(2 * (NodeCount + 1));
+  f.SkipLine();
+}
+
+void TElement::ReadLoadCount() {
+  TIOFile& f = *Model->IOFile;
+  f.SkipLine();
+  LoadCount = f.ReadCount(8);
+  f.SkipLine();
+}
+
+void TElement::ReadLoads() {
+  if (LoadCount > 0)
+    Model->IOFile->Fail(ioInvalidValue, "Element kind " + KindName + " takes no loads");
+}
+
+void TElement::NewLoadStore() {
+  Loads = std::make_unique<TSwapLoadV>();
+  Loads->Create(LoadCount);
+}
+
+void TElement::ReadLoadHeader(int32_t r, TLoadRecord& rec) {
+  TIOFile& f = *Model->IOFile;
+  rec = TLoadRecord{};
+  rec.Element = f.ReadInteger();
+  rec.Case = f.ReadInteger();
+  // The element's load range and the load arrays are indexed by these.
+  f.CheckRange(rec.Element, 1, Count, "Element number");
+  f.CheckRange(rec.Case, 1, Model->CaseCount, "Load case");
+  for (int i = 0; i < 4; ++i) f.ReadChar();
+  rec.Type = f.ReadChar();
+  auto& range = LoadRanges[size_t(rec.Element - 1)];
+  if (range[0] == 0)
+    range = {r, r};
+  else
+    range[1] += 1;  // the records of one element follow each other
+}
+
+void TElement::MassMatrix(int32_t, bool, TElementMatrix&) {}
+
+void TElement::DoneAnalysis() { EndLoads.reset(); }
+
+void TElement::NewStateStore(std::unique_ptr<TSwapDouble>& store) const {
+  store = std::make_unique<TSwapDouble>();
+  CreateStateStore(*store, int64_t(std::max(0, Model->CaseCount)) * Count * StatePoints * StateValues);
+}
+
+void TElement::ClearStateStore(TSwapDouble& store) {
+  if (store.Count() > 0) store.ZeroRange(1, store.Count());
+}
+
+void TElement::CombineStores(const TSwapDouble& A, const TSwapDouble& B, TSwapDouble& target, double a,
+                             double b) {
+  for (int64_t i = 1; i <= target.Count(); ++i) target.SetValue(i, b * A.GetValue(i) + a * B.GetValue(i));
+}
+
+std::string TElement::StateFileName() const { return Model->IOFile->WorkFileName("_" + KindName + ".str"); }
+
+void TElement::SaveState() {
+  if (!Stresses) return;
+  const int64_t n = std::min<int64_t>(Stresses->Count(), int64_t(Count) * StatePoints * StateValues);
+  Stresses->SaveRangeToFile(StateFileName(), 1, n);
+}
+
+void TElement::LoadState() {
+  if (!Stresses) NewStateStore(Stresses);
+  Stresses->LoadFromFileAt(StateFileName(), 1);
+}
+
+void TElement::NegateState() {
+  if (!Stresses) return;
+  for (int64_t i = 1; i <= Stresses->Count(); ++i) Stresses->SetValue(i, -Stresses->GetValue(i));
+}
+
+void TElement::NewNodalForces(std::vector<double>& a) const {
+  a.assign(size_t(Count) * size_t(NodeCount) * size_t(std::max(0, Model->CaseCount)) * 6, 0.0);
+}
+
+int32_t TElement::ReadNodeNumber(bool zeroAllowed) {
+  TIOFile& f = *Model->IOFile;
+  int32_t n = f.ReadInteger();
+  f.CheckRange(n, zeroAllowed ? 0 : 1, Model->Nodes->Count, "Node number");
+  return n;
+}
+
+int32_t TElement::ReadReference(int32_t count, const char* what) {
+  TIOFile& f = *Model->IOFile;
+  int32_t n = f.ReadInteger();
+  f.CheckRange(n, 0, count, what);
+  return n;
+}
+
+void TElement::AddColumnHeights() {
+  TEquilibrium& eq = *Model->Equilibrium;
+  std::vector<int32_t>& H = eq.ColumnAddress;
+  int32_t eqs[54];
+  for (const TElementRecord& r : Records) {
+    int32_t n = 0, lowest = INT32_MAX;
+    for (int32_t a = 1; a <= NodeCount; ++a) {
+      int32_t node = r[a];
+      if (node <= 0) continue;
+      for (int32_t i = 1; i <= 6; ++i) {
+        int32_t e = eq.Equation(node, i);
+        if (e > 0) eqs[n++] = e, lowest = std::min(lowest, e);
+      }
+    }
+    // Over every pair of the element's equations the largest reach of an
+    // equation is to the element's lowest one.
+    for (int32_t k = 0; k < n; ++k) {
+      int32_t e = eqs[k];
+      H[size_t(e)] = std::max(H[size_t(e)], e - lowest + 1);
+    }
+  }
+}
+
+void TElement::AssembleElementMatrix(int32_t index, bool diagonalOnly, double* target,
+                                     const TElementMatrix& K) {
+  TEquilibrium& eq = *Model->Equilibrium;
+  const TNode& nodes = *Model->Nodes;
+  const TElementRecord& rec = Records[size_t(index - 1)];
+  double B[36];
+  for (int32_t a = 1; a <= NodeCount; ++a) {
+    const int32_t r = rec[a];
+    if (r <= 0) continue;
+    for (int32_t b = 1; b <= NodeCount; ++b) {
+      const int32_t s = rec[b];
+      if (s <= 0 || (diagonalOnly && r != s)) continue;
+      const double* src = K.data() + 324 * (a - 1) + 36 * (b - 1);
+      std::copy(src, src + 36, B);
+      // Each 3 x 3 sub-block S into global axes: R^T S R.
+      for (int bi = 0; bi < 2; ++bi)
+        for (int bj = 0; bj < 2; ++bj) {
+          double S[9], W[9];
+          for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) S[3 * i + j] = B[6 * (3 * bi + i) + 3 * bj + j];
+          double Rt[9];
+          for (int i = 0; i < 9; ++i) Rt[i] = Frame[i];
+          Transpose3(Rt);
+          MatMul3(Rt, S, W);
+          MatMul3(W, Frame, S);
+          for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) B[6 * (3 * bi + i) + 3 * bj + j] = S[3 * i + j];
+        }
+      Model->Rigid->TransformStiffness(nodes.Record(r), nodes.Record(s), B);
+      for (int32_t i = 1; i <= 6; ++i) {
+        const int32_t e = eq.Equation(r, i);
+        if (e <= 0) continue;
+        for (int32_t j = 1; j <= 6; ++j) {
+          const int32_t fq = eq.Equation(s, j);
+          if (fq <= 0 || fq > e) continue;
+          const double x = B[6 * (i - 1) + (j - 1)];
+          if (x == 0) continue;
+          if (diagonalOnly) {
+            if (i == j) target[e - 1] += x;
+            continue;
+          }
+          const int64_t address = int64_t(eq.ColumnAddress[size_t(e)]) + (e - fq);
+          const int64_t pos = address - eq.WindowFirst + 1;
+          if (pos >= 1 && pos <= eq.WindowLast) target[pos - 1] += x;
+        }
+      }
+    }
+  }
+}
+
+void TElement::AssembleStiffness(bool material, bool geometric, double* matrix) {
+  TModel& model = *Model;
+  model.ShowStep(KindText(model, 1004, DisplayName), Count, 1);
+  TElementMatrix K;
+  NewElementMatrix(K);
+  for (int32_t index = 1; index <= Count; ++index) {
+    model.StepProgress(index);
+    PrepareElement(index);
+    ClearElementMatrix(K);
+    Stiffness(index, material, K, geometric);
+    if (ErrorMessage.Code != 0 || model.Stopped()) break;
+    AssembleElementMatrix(index, false, matrix, K);
+  }
+  model.EndStep();
+}
+
+void AssembleLumpedMasses(TModel& model, int32_t definition, double* matrix) {
+  TEquilibrium& eq = *model.Equilibrium;
+  TNode& nodes = *model.Nodes;
+  eq.WindowFirst = 1;
+  eq.WindowLast = eq.ProfileSize();
+  if (definition == 0) return;
+  if (nodes.MassTotals.size() != size_t(nodes.Count) * 6) nodes.MassTotals.assign(size_t(nodes.Count) * 6, 0.0);
+  TElementMatrix M;
+  TElement::NewElementMatrix(M);
+  for (int32_t k = 1; k <= model.Elements->Count(); ++k) {
+    TElement& kind = model.Elements->Items(k);
+    if (!kind.HasMass) continue;
+    model.ShowStep(KindText(model, 1005, kind.DisplayName), kind.Count, 1);
+    for (int32_t index = 1; index <= kind.Count; ++index) {
+      kind.PrepareElement(index);
+      TElement::ClearElementMatrix(M);
+      kind.CurrentPart = 6;
+      kind.MassMatrix(index, definition == 1, M);
+      kind.AssembleElementMatrix(index, definition == 1, matrix, M);
+      if (definition != 1) {
+        TElement::ClearElementMatrix(M);
+        kind.MassMatrix(index, true, M);
+      }
+      kind.AddLumpedMassTotals(index, M);
+      if (ErrorMessage.Code != 0 || model.Stopped()) break;
+    }
+    model.EndStep();
+    if (ErrorMessage.Code != 0 || model.Stopped()) break;
+  }
+}
+
+void TElement::AddLumpedMassTotals(int32_t index, const TElementMatrix& M) {
+  TNode& nodes = *Model->Nodes;
+  const TElementRecord& r = Records[size_t(index - 1)];
+  for (int32_t a = 1; a <= NodeCount; ++a) {
+    if (r[a] <= 0) continue;
+    for (int i = 0; i < 6; ++i)
+      nodes.MassTotals[size_t(r[a] - 1) * 6 + i] += M[324 * (a - 1) + 36 * (a - 1) + 6 * i + i];
+  }
+}
+
+void AssembleStiffnessInMemory(TModel& model, double* matrix, bool material, bool geometric) {
+  TEquilibrium& eq = *model.Equilibrium;
+  eq.WindowFirst = 1;
+  eq.WindowLast = eq.ProfileSize();
+  for (int32_t k = 1; k <= model.Elements->Count(); ++k) {
+    TElement& kind = model.Elements->Items(k);
+    kind.AssembleStiffness(material, geometric && GeometricFlag(model, kind), matrix);
+    if (ErrorMessage.Code != 0 || model.Stopped()) break;
+  }
+}
+
+namespace {
+
+// The global matrix onto a file, block by block: each block of columns that
+// fits the buffer is assembled from the elements that reach into it and
+// written at its profile addresses. element() forms one element's matrix.
+template <class Form>
+void AssembleBlocks(TModel& model, TScratchFile& file, int32_t textId, bool massKindsOnly, Form element) {
+  TEquilibrium& eq = *model.Equilibrium;
+  const int32_t neq = eq.EquationCount;
+  const int64_t total = eq.ProfileSize();
+  TElementList& kinds = *model.Elements;
+  // The equation range of every element, so that a block visits only the
+  // elements that reach into it.
+  for (int32_t k = 1; k <= kinds.Count(); ++k) {
+    TElement& kind = kinds.Items(k);
+    for (TElementRecord& r : kind.Records) {
+      int32_t lo = neq, hi = 0;
+      for (int32_t a = 1; a <= kind.NodeCount; ++a) {
+        if (r[a] <= 0) continue;
+        for (int32_t i = 1; i <= 6; ++i) {
+          int32_t e = eq.Equation(r[a], i);
+          if (e > 0) lo = std::min(lo, e), hi = std::max(hi, e);
+        }
+      }
+      r[21] = lo, r[22] = hi;
+    }
+  }
+  int64_t memory = TBlockSolver::ForcedBlockLimit > 0 ? TBlockSolver::ForcedBlockLimit
+                                                      : FreeMemoryDoubles();
+  const int64_t B = std::min(total, std::max<int64_t>(neq, memory));
+  std::vector<double> buffer(size_t(std::max<int64_t>(B, 1)));
+  TElementMatrix K;
+  TElement::NewElementMatrix(K);
+  bool stop = false;
+  int32_t finished = 0;  // elements done in every block they meet, over all kinds
+  for (int32_t first = 1; first <= neq && !stop;) {
+    int32_t last = first;
+    while (last < neq && int64_t(eq.ColumnAddress[size_t(last) + 2]) - eq.ColumnAddress[size_t(first)] <= B)
+      ++last;
+    eq.WindowFirst = eq.ColumnAddress[size_t(first)];
+    eq.WindowLast = B;
+    std::fill(buffer.begin(), buffer.end(), 0.0);
+    for (int32_t k = 1; k <= kinds.Count() && !stop; ++k) {
+      TElement& kind = kinds.Items(k);
+      if (massKindsOnly && !kind.HasMass) continue;
+      model.ShowStep(KindText(model, textId, kind.DisplayName), model.ElementTotal, 1);
+      for (int32_t index = 1; index <= kind.Count; ++index) {
+        const TElementRecord& r = kind.Records[size_t(index - 1)];
+        if (r[22] < first || r[21] > last) continue;
+        kind.PrepareElement(index);
+        TElement::ClearElementMatrix(K);
+        element(kind, index, K);
+        if (ErrorMessage.Code != 0 || model.Stopped()) {
+          stop = true;
+          break;
+        }
+        kind.AssembleElementMatrix(index, false, buffer.data(), K);
+        if (massKindsOnly) {
+          // The lumped matrix of the element gives its nodes' mass totals,
+          // once, in the block where the element is finished.
+          if (last >= r[22]) {
+            TElement::ClearElementMatrix(K);
+            kind.MassMatrix(index, true, K);
+            kind.AddLumpedMassTotals(index, K);
+          }
+        }
+        if (last >= r[22]) model.StepProgress(++finished);
+      }
+      model.EndStep();
+    }
+    if (stop) break;
+    SeekReal(file, int64_t(eq.ColumnAddress[size_t(first)]) - 1);
+    WriteReals(file, buffer.data(),
+               int64_t(eq.ColumnAddress[size_t(last) + 1]) - eq.ColumnAddress[size_t(first)]);
+    if (model.Stopped()) break;
+    first = last + 1;
+  }
+  eq.WindowFirst = 1;
+  eq.WindowLast = total;
+}
+
+}  // namespace
+
+void AssembleStiffnessBlocks(TModel& model, TScratchFile& file, bool material, bool geometric) {
+  AssembleBlocks(model, file, 1004, false, [&](TElement& kind, int32_t index, TElementMatrix& K) {
+    kind.Stiffness(index, material, K, geometric && GeometricFlag(model, kind));
+  });
+}
+
+void AssembleMassBlocks(TModel& model, TScratchFile& file) {
+  TNode& nodes = *model.Nodes;
+  if (nodes.MassTotals.size() != size_t(nodes.Count) * 6) nodes.MassTotals.assign(size_t(nodes.Count) * 6, 0.0);
+  AssembleBlocks(model, file, 1005, true, [](TElement& kind, int32_t index, TElementMatrix& M) {
+    kind.CurrentPart = 6;
+    kind.MassMatrix(index, false, M);
+  });
+}
+
+}  // namespace solver

@@ -1,0 +1,303 @@
+#include "solver/Equilibrium.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "platform/system/SharedFile.h"
+#include "solver/BlockSolver.h"
+#include "solver/Model.h"
+#include "solver/Rigid.h"
+#include "solver/ScratchFile.h"
+
+namespace solver {
+
+TEquilibrium::TEquilibrium(TModel& model) : Model(model) {
+  NumberEquations();
+  ListEquations();
+  ColumnAddress.assign(size_t(EquationCount) + 2, 0);
+  ZeroPivotTable.assign(size_t(Model.Nodes->Count) * 6, 0);
+  ConditionVector.assign(size_t(EquationCount), 0.0);
+  WindowFirst = 1;
+  WindowLast = 0;
+}
+
+void TEquilibrium::NumberEquations() {
+  const TNode& nodes = *Model.Nodes;
+  const TRigid& rigid = *Model.Rigid;
+  EquationTable.assign(size_t(nodes.Count) * 6, 0);
+  int64_t count = 0;
+  for (int32_t k = 1; k <= nodes.Count; ++k) {
+    const TNodeRecord& n = nodes.Record(k);
+    int32_t* eq = &EquationTable[size_t(k - 1) * 6];
+    if (n.Rigid > 0) {
+      const TRigidBody& body = rigid.Body(n.Rigid);
+      if (body.FirstNode != k) {
+        // Every member shares the six equations of the body's centre.
+        const int32_t* first = &EquationTable[size_t(body.FirstNode - 1) * 6];
+        std::copy(first, first + 6, eq);
+        continue;
+      }
+      for (int i = 0; i < 6; ++i) eq[i] = body.FixedDofs[i] == 1 ? 0 : int32_t(++count);
+    } else {
+      for (int i = 0; i < 6; ++i) eq[i] = n.Codes[i] == 0 ? int32_t(++count) : 0;
+    }
+  }
+  EquationCount = int32_t(count);
+}
+
+void TEquilibrium::BuildProfile() {
+  const int32_t neq = EquationCount;
+  if (neq < 1 || ColumnAddress[1] != 1) {
+    ErrorMessage.Code = 15;  // equation 1 on no element, or no equation at all
+    return;
+  }
+  // A free degree of freedom that no element touches keeps its own (zero)
+  // diagonal, so that the zero-diagonal check names it instead of the
+  // column being left without storage.
+  int64_t address = 1;
+  for (int32_t j = 1; j <= neq; ++j) address += std::max(1, ColumnAddress[j]);
+  if (address - 1 > INT32_MAX - 1) {
+    ErrorMessage.Code = 15;  // more terms than the 32-bit addresses reach
+    return;
+  }
+  address = 1;
+  for (int32_t j = 1; j <= neq; ++j) {
+    int32_t h = std::max(1, ColumnAddress[j]);
+    ColumnAddress[j] = int32_t(address);
+    address += h;
+  }
+  ColumnAddress[size_t(neq) + 1] = int32_t(address);
+  ProfileBuilt = true;
+  WindowFirst = 1;
+  WindowLast = address - 1;
+  ListProfile();
+}
+
+void TEquilibrium::NewMatrix(std::vector<double>& a) const { a.assign(size_t(ProfileSize()), 0.0); }
+void TEquilibrium::ClearMatrix(std::vector<double>& a) { std::fill(a.begin(), a.end(), 0.0); }
+void TEquilibrium::NewVectors(std::vector<double>& a) const {
+  a.assign(size_t(EquationCount) * size_t(std::max(0, Model.CaseCount)), 0.0);
+}
+void TEquilibrium::ClearVectors(std::vector<double>& a) { std::fill(a.begin(), a.end(), 0.0); }
+void TEquilibrium::CopyVectors(const std::vector<double>& source, std::vector<double>& target) {
+  target = source;
+}
+void TEquilibrium::NewVectorSet(int32_t n, std::vector<double>& a) const {
+  a.assign(size_t(std::max(0, n)) * size_t(EquationCount), 0.0);
+}
+void TEquilibrium::FreeArray(std::vector<double>& a) { std::vector<double>().swap(a); }
+
+void TEquilibrium::ClearMatrixFile(TScratchFile& file, bool vectorOnly) {
+  const int64_t total = vectorOnly ? EquationCount : ProfileSize();
+  std::vector<double> zeros(size_t(std::min<int64_t>(std::max<int64_t>(total, 1), 1 << 20)), 0.0);
+  SeekReal(file, 0);
+  for (int64_t done = 0; done < total;) {
+    int64_t n = std::min<int64_t>(int64_t(zeros.size()), total - done);
+    WriteReals(file, zeros.data(), n);
+    done += n;
+  }
+}
+
+double TEquilibrium::ReadTerm(const double* matrix, TScratchFile* file, int64_t address) {
+  if (matrix) return matrix[address - 1];
+  double d = 0;
+  SeekReal(*file, address - 1);
+  ReadReals(*file, &d, 1);
+  return d;
+}
+
+void TEquilibrium::WriteTerm(double* matrix, TScratchFile* file, int64_t address, double value) {
+  if (matrix) {
+    matrix[address - 1] = value;
+    return;
+  }
+  SeekReal(*file, address - 1);
+  WriteReals(*file, &value, 1);
+}
+
+void TEquilibrium::MultiplyMatrix(const double* matrix, TScratchFile* file, int32_t v, int32_t n,
+                                  int64_t size, double* y, const double* x) {
+  const int32_t neq = EquationCount;
+  auto X = [&](int32_t e) { return x[int64_t(e - 1) * n + (v - 1)]; };
+  if (size <= neq) {
+    std::vector<double> diag;
+    const double* a = matrix;
+    if (!a) {
+      diag.resize(size_t(neq));
+      SeekReal(*file, 0);
+      ReadReals(*file, diag.data(), neq);
+      a = diag.data();
+    }
+    for (int32_t i = 1; i <= neq; ++i) y[i - 1] = a[i - 1] * X(i);
+    return;
+  }
+  std::vector<double> column;
+  for (int32_t i = 1; i <= neq; ++i) {
+    const int32_t h = ColumnAddress[i + 1] - ColumnAddress[i];
+    const double* col;
+    if (matrix) {
+      col = matrix + (ColumnAddress[i] - 1);
+    } else {
+      column.resize(size_t(h));
+      SeekReal(*file, int64_t(ColumnAddress[i]) - 1);
+      ReadReals(*file, column.data(), h);
+      col = column.data();
+    }
+    const double xi = X(i);
+    double s = col[0] * xi;
+    for (int32_t t = 1; t < h; ++t) {
+      s += col[t] * X(i - t);
+      y[i - t - 1] += col[t] * xi;
+    }
+    y[i - 1] = s;
+  }
+}
+
+void TEquilibrium::CombineVectors(const double* x, const double* y, double cx, double cy,
+                                  double* z) {
+  const int64_t n = int64_t(EquationCount) * std::max(0, Model.CaseCount);
+  if (y)
+    for (int64_t i = 0; i < n; ++i) z[i] = cx * x[i] + cy * y[i];
+  else
+    for (int64_t i = 0; i < n; ++i) z[i] = cx * x[i];
+}
+
+int32_t TEquilibrium::Decompose(double* matrix, TScratchFile* file) {
+  TBlockSolver solver(Model, ColumnAddress.data(), EquationCount, matrix);
+  return solver.Decompose(matrix, file);
+}
+
+void TEquilibrium::Solve(double* matrix, TScratchFile* file, double* vectors, int32_t n) {
+  TBlockSolver solver(Model, ColumnAddress.data(), EquationCount, matrix);
+  solver.Solve(matrix, file, vectors, n);
+}
+
+int32_t TEquilibrium::FindZeroDiagonals(const double* matrix, TScratchFile* file) {
+  Model.ShowStepText(1017);
+  // The first nodal degree of freedom of each equation, nodes in order.
+  std::vector<int64_t> first(size_t(EquationCount) + 1, -1);
+  for (size_t i = EquationTable.size(); i-- > 0;)
+    if (EquationTable[i] > 0) first[size_t(EquationTable[i])] = int64_t(i);
+  int32_t count = 0;
+  for (int32_t e = 1; e <= EquationCount; ++e) {
+    double d = ReadTerm(matrix, file, ColumnAddress[e]);
+    if (std::fabs(d) <= 1e-20) {
+      ++count;
+      if (first[e] >= 0) ZeroPivotTable[size_t(first[e])] = e;
+    }
+  }
+  Model.EndStep();
+  return count;
+}
+
+void TEquilibrium::ApplyNodalPenalties(double* matrix, TScratchFile* file) {
+  const TNode& nodes = *Model.Nodes;
+  if (!nodes.NodeLoads) return;
+  for (const TNodalRecord& r : nodes.NodeLoads->Records) {
+    if (r.Case != 0) continue;
+    for (int i = 0; i < 6; ++i) {
+      if (r.Values[i] == 0) continue;
+      int32_t e = Equation(r.Node, i + 1);
+      if (e <= 0) continue;
+      double d = std::fabs(ReadTerm(matrix, file, ColumnAddress[e]));
+      WriteTerm(matrix, file, ColumnAddress[e], d > 1 ? d * 1e50 : d + 1e50);
+    }
+  }
+}
+
+void TEquilibrium::EstimateConditioning(const double* matrix, TScratchFile* file, double c) {
+  Model.ShowStepText(1012);
+  ConditionValue = c;
+  std::vector<double> x(size_t(EquationCount), c);
+  ConditionVector.assign(size_t(EquationCount), 0.0);
+  MultiplyMatrix(matrix, file, 1, 1, ProfileSize(), ConditionVector.data(), x.data());
+  Model.EndStep();
+}
+
+void TEquilibrium::SolveConditionVector(double* matrix, TScratchFile* file) {
+  Solve(matrix, file, ConditionVector.data(), 1);
+}
+
+void TEquilibrium::PutConditionVector(double* vectors) {
+  const int32_t n = Model.CaseCount;
+  for (int32_t e = 1; e <= EquationCount; ++e)
+    vectors[int64_t(e - 1) * n + (n - 1)] = ConditionVector[size_t(e - 1)];
+}
+
+void TEquilibrium::TakeConditionVector(double* vectors) {
+  const int32_t n = Model.CaseCount;
+  for (int32_t e = 1; e <= EquationCount; ++e) {
+    double& v = vectors[int64_t(e - 1) * n + (n - 1)];
+    ConditionVector[size_t(e - 1)] = v;
+    v -= ConditionValue;
+  }
+}
+
+double TEquilibrium::ConditioningError() const {
+  double m = 0;
+  for (double v : ConditionVector) m = std::max(m, std::fabs(v - ConditionValue));
+  return m;
+}
+
+void TEquilibrium::ExpandDisplacements(const double* vectors, TNodeArray& out) {
+  Model.ShowStepText(1016);
+  const TNode& nodes = *Model.Nodes;
+  const int32_t cases = Model.CaseCount;
+  if (out.size() != size_t(nodes.Count) * size_t(std::max(0, cases)) * 6)
+    nodes.NewNodeArray(out);
+  else
+    TNode::ClearNodeArray(out);
+  for (int32_t k = 1; k <= nodes.Count; ++k) {
+    const TNodeRecord& node = nodes.Record(k);
+    for (int32_t c = 1; c <= cases; ++c) {
+      double* u = nodes.At(out, k, c);
+      for (int i = 0; i < 6; ++i) {
+        int32_t e = Equation(k, i + 1);
+        if (e > 0) u[i] = vectors[int64_t(e - 1) * cases + (c - 1)];
+      }
+      if (node.Rigid > 0) {
+        // (u, theta) of the centre moved to the node: u + theta x d.
+        const double* centre = Model.Rigid->Body(node.Rigid).Centre;
+        double d[3] = {node.X - centre[0], node.Y - centre[1], node.Z - centre[2]};
+        double tx = u[4] * d[2] - u[5] * d[1];
+        double ty = u[5] * d[0] - u[3] * d[2];
+        double tz = u[3] * d[1] - u[4] * d[0];
+        u[0] += tx, u[1] += ty, u[2] += tz;
+      }
+    }
+  }
+  Model.EndStep();
+}
+
+void TEquilibrium::ReportDisplacements(const TNodeArray& displacements) {
+  Model.NodalDisplacements(displacements.data());
+}
+
+void TEquilibrium::WriteDisplacementFile(int32_t c) {
+  const TNode& nodes = *Model.Nodes;
+  std::string path = Model.IOFile->WorkFileName(".dis");
+  sys::SharedFile f;
+  if (!f.Open(path, sys::FileAccess::Write, sys::FileShare::DenyWrite, sys::FileCreate::CreateAlways))
+    throw EInOutError(ioDiskWrite, "Cannot create " + path);
+  std::vector<double> data(size_t(nodes.Count) * 6, 0.0);
+  TNodeArray& total = Model.Nodes->TotalDisplacements;
+  if (!total.empty())
+    for (int32_t k = 1; k <= nodes.Count; ++k)
+      std::copy_n(nodes.At(total, k, c), 6, data.data() + size_t(k - 1) * 6);
+  int64_t bytes = int64_t(data.size() * sizeof(double));
+  if (f.WriteAt(data.data(), bytes, 0) != bytes) throw EInOutError(ioDiskWrite, "Disk write error in " + path);
+}
+
+void TEquilibrium::ReadDisplacementFile(TNodeArray& out) {
+  const TNode& nodes = *Model.Nodes;
+  std::string path = Model.IOFile->WorkFileName(".dis");
+  sys::SharedFile f;
+  if (!f.Open(path, sys::FileAccess::Read, sys::FileShare::DenyNone))
+    throw EInOutError(ioFileNotFound, "File not found: " + path);
+  out.assign(size_t(nodes.Count) * 6, 0.0);
+  int64_t bytes = int64_t(out.size() * sizeof(double));
+  if (f.ReadAt(out.data(), bytes, 0) < 0) throw EInOutError(ioDiskRead, "Disk read error in " + path);
+}
+
+}  // namespace solver

@@ -1,0 +1,86 @@
+// Keeper of the global system: which nodal degrees of freedom carry an
+// equation, the profile layout of the symmetric system matrices, and the
+// global operations on matrices and vector sets of that layout.
+//
+// Storage shared by the solver: a profile matrix is one run of doubles with
+// 1-based addresses, column j starting with its diagonal at ColumnAddress[j]
+// followed by the terms above it; a size not greater than neq means a
+// diagonal (lumped) matrix of one double per equation. A matrix lives in
+// memory or, when the memory pointer is null, in a scratch file. A vector set
+// of n vectors keeps the value of vector v at equation e at (e - 1) n + v.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "solver/Node.h"
+
+namespace solver {
+
+class TModel;
+class TScratchFile;
+
+class TEquilibrium {
+ public:
+  explicit TEquilibrium(TModel& model);  // numbers the equations
+
+  void NumberEquations();
+  void ListEquations() {}  // the solver writes no listing
+  // Turns the column heights left in ColumnAddress into addresses; sets
+  // error 15 for a topology that gives no profile.
+  void BuildProfile();
+  void ListProfile() {}
+  int64_t ProfileSize() const { return int64_t(ColumnAddress[size_t(EquationCount) + 1]) - 1; }
+
+  // Equation of (node, dof), both 1-based; 0 = none.
+  int32_t Equation(int32_t node, int32_t dof) const {
+    return EquationTable[size_t(node - 1) * 6 + size_t(dof - 1)];
+  }
+
+  void NewMatrix(std::vector<double>& a) const;
+  static void ClearMatrix(std::vector<double>& a);
+  void NewVectors(std::vector<double>& a) const;
+  static void ClearVectors(std::vector<double>& a);
+  static void CopyVectors(const std::vector<double>& source, std::vector<double>& target);
+  void NewVectorSet(int32_t n, std::vector<double>& a) const;
+  static void FreeArray(std::vector<double>& a);
+
+  void ClearMatrixFile(TScratchFile& file, bool vectorOnly);
+  // y = A x, x vector v (1-based) of a set of n vectors; size <= neq means
+  // a diagonal matrix.
+  void MultiplyMatrix(const double* matrix, TScratchFile* file, int32_t v, int32_t n,
+                      int64_t size, double* y, const double* x);
+  // z = cx x + cy y over neq x CaseCount values (y may be null; z may be x or y).
+  void CombineVectors(const double* x, const double* y, double cx, double cy, double* z);
+  int32_t Decompose(double* matrix, TScratchFile* file);
+  void Solve(double* matrix, TScratchFile* file, double* vectors, int32_t n);
+  int32_t FindZeroDiagonals(const double* matrix, TScratchFile* file);
+  void ApplyNodalPenalties(double* matrix, TScratchFile* file);
+  void EstimateConditioning(const double* matrix, TScratchFile* file, double c);
+  void SolveConditionVector(double* matrix, TScratchFile* file);
+  void PutConditionVector(double* vectors);
+  void TakeConditionVector(double* vectors);
+  double ConditioningError() const;
+  void ExpandDisplacements(const double* vectors, TNodeArray& out);
+  void ReportDisplacements(const TNodeArray& displacements);
+  void WriteDisplacementFile(int32_t c);
+  void ReadDisplacementFile(TNodeArray& out);
+
+  TModel& Model;
+  int32_t EquationCount = 0;
+  std::vector<int32_t> EquationTable;   // 6 per node
+  std::vector<int32_t> ColumnAddress;   // [1 .. neq + 1]; heights until BuildProfile
+  std::vector<int32_t> ZeroPivotTable;  // 6 per node
+  std::vector<double> ConditionVector;
+  double ConditionValue = 0;
+  int64_t WindowFirst = 1;
+  int64_t WindowLast = 0;
+  bool ProfileBuilt = false;
+
+ private:
+  double ReadTerm(const double* matrix, TScratchFile* file, int64_t address);
+  void WriteTerm(double* matrix, TScratchFile* file, int64_t address, double value);
+};
+
+}  // namespace solver

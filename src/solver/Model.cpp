@@ -1,0 +1,159 @@
+#include "solver/Model.h"
+
+#include "solver/Curve.h"
+#include "solver/Element.h"
+#include "solver/Equilibrium.h"
+#include "solver/Material.h"
+#include "solver/Node.h"
+#include "solver/Rigid.h"
+
+namespace solver {
+
+TModel::TModel() = default;
+
+TModel::~TModel() { FreeAll(); }
+
+void TModel::FreeAll() {
+  Elements.reset();
+  Equilibrium.reset();
+  Rigid.reset();
+  Nodes.reset();
+  Curves.reset();
+  Sections.reset();
+  Materials.reset();
+  Gravity.reset();
+  IOFile.reset();
+}
+
+void TModel::Create(const std::string& inputName) {
+  ErrorMessage.Clear();
+  try {
+    IOFile = std::make_unique<TIOFile>();
+    IOFile->Create(inputName);
+    TIOFile& f = *IOFile;
+    AnalysisType = f.ReadInteger();
+    CaseCount = f.ReadInteger();
+    RestartIncrement = f.ReadInteger();
+    // Every node, element and equation gets arrays per case: a count
+    // outside reason is refused before anything is sized by it.
+    f.CheckRange(CaseCount, 1, kMaxCaseCount, "Number of load cases");
+    f.SkipLine();
+    Gravity = std::make_unique<TGravity>(*this);
+    Curves = std::make_unique<TCurve>(*this);
+    Materials = std::make_unique<TMaterial>(*this);
+    Sections = std::make_unique<TXSection>(*this);
+    Nodes = std::make_unique<TNode>(*this);
+    Rigid = std::make_unique<TRigid>(*this);
+    Equilibrium = std::make_unique<TEquilibrium>(*this);
+    Elements = std::make_unique<TElementList>();
+    Elements->Create(*this);
+    ElementTotal = 0;
+    for (int32_t k = 1; k <= Elements->Count(); ++k) {
+      TElement& kind = Elements->Items(k);
+      kind.ReadLoadCount();
+      if (kind.LoadCount >= 1) {
+        kind.NewLoadStore();
+        kind.ReadLoads();
+      }
+      ElementTotal += kind.Count;
+    }
+  } catch (...) {
+    FreeAll();
+    throw;
+  }
+}
+
+void TModel::Run() {
+  ErrorMessage.Clear();
+  switch (AnalysisType) {
+    case 1:
+    case 2:
+    case 3:
+      // Every analysis starts by laying out the profile from the column
+      // heights; the analyses themselves take over from here.
+      if (!Equilibrium->ProfileBuilt) Equilibrium->BuildProfile();
+      break;
+    default:
+      break;  // dynamic analysis (4) and unknown kinds are read but not run
+  }
+}
+
+void TModel::ShowStepText(int32_t id) {
+  std::string text;
+  GetText(id, text);
+  ShowStep(text, 0, 1);
+}
+
+void TModel::StepProgress(int32_t) {}
+void TModel::ShowStep(const std::string&, int32_t, int32_t) {}
+void TModel::SetOverallRange(int32_t, int32_t) {}
+void TModel::OverallProgress(int32_t) {}
+void TModel::NodalDisplacements(const double*) {}
+void TModel::BeamResults(const double*) {}
+void TModel::WinklerBeamSupportResults(const double*, int32_t) {}
+void TModel::WinklerTBeamSupportResults(const double*, int32_t) {}
+void TModel::TrussResults(const double*, int32_t) {}
+void TModel::SpareResults(const double*, int32_t) {}
+void TModel::TBeamResults(const double*, int32_t) {}
+void TModel::SpringResults(const double*) {}
+void TModel::GapResults(const double*) {}
+void TModel::MembraneQ8Results(const double*, int32_t) {}
+void TModel::MembraneT6Results(const double*, int32_t) {}
+void TModel::PlateQ9Results(const double*, int32_t) {}
+void TModel::PlateQ9StiffnessData(const double*) {}
+void TModel::PlateT6Results(const double*, int32_t) {}
+void TModel::PlateT6StiffnessData(const double*) {}
+void TModel::WinklerQ8SupportResults(const double*, int32_t) {}
+void TModel::WinklerT6SupportResults(const double*, int32_t) {}
+void TModel::SpringLine3Results(const double*, int32_t) {}
+void TModel::IncrementResults(const TIncrementRecord&) {}
+void TModel::EigenResults(int32_t, int32_t, const double*, const double*) {}
+void TModel::ConstrainedLoadTotals(const double*) {}
+void TModel::LoadResultants(const double*) {}
+void TModel::SeismicMasses(const double*) {}
+
+void TModel::GetText(int32_t id, std::string& text) {
+  switch (id) {
+    case 101: text = "Truss"; break;
+    case 102: text = "Beam"; break;
+    case 103: text = "Rib"; break;
+    case 104: text = "Gap"; break;
+    case 105: text = "Spring"; break;
+    case 106: text = "MembraneT6"; break;
+    case 107: text = "MembraneQ8"; break;
+    case 108: text = "PlateT6"; break;
+    case 109: text = "PlateQ9"; break;
+    case 110: text = "WinklerT6 support"; break;
+    case 111: text = "WinklerQ8 support"; break;
+    case 112: text = "Winkler beam support"; break;
+    case 113: text = "Winkler rib support"; break;
+    case 114: text = "L3 load"; break;
+    case 115: text = "Line spring"; break;
+    case 1000: text = "Reading nodal data"; break;
+    case 1001: text = "Nodal load assembly"; break;
+    case 1002: text = "Nodal mass assembly"; break;
+    case 1003: text = "Updating displacements"; break;
+    case 1004: text = "%s element stiffness matrix evaluation"; break;
+    case 1005: text = "%s element mass matrix evaluation"; break;
+    case 1006: text = "%s element equilibrated load assembly"; break;
+    case 1007: text = "%s initial strain evaluation"; break;
+    case 1008: text = "%s element load evaluation"; break;
+    case 1009: text = "%s element strain evaluation"; break;
+    case 1010: text = "%s element stress evaluation"; break;
+    case 1011: text = "%s element equilibrated load evaluation"; break;
+    case 1012: text = "Ill conditioning estimator evaluation"; break;
+    case 1013: text = "Solution of equations: Decomposition"; break;
+    case 1014: text = "Solution of equations: Backsubstitution"; break;
+    case 1015: text = "Checking stiffness matrix diagonal terms"; break;
+    case 1016: text = "Nodal displacement vector assembly"; break;
+    case 1017: text = "Checking for zero diagonal terms"; break;
+    case 1018: text = "Initializing"; break;
+    case 1019: text = "Checking convergence"; break;
+    case 1020: text = "Writing results"; break;
+    case 1021: text = "Closing"; break;
+    case 1022: text = "Processing"; break;
+    default: break;
+  }
+}
+
+}  // namespace solver
