@@ -14,6 +14,7 @@
 #include "foundation/FlagsObj.h"
 #include "foundation/PackedFile.h"
 #include "foundation/SwapFile.h"
+#include "platform/system/Object.h"
 #include "sections/SectionGraph.h"
 #include "sections/SzelvListUndo.h"
 #include "sections/SzelvenyRec.h"
@@ -29,10 +30,10 @@ constexpr TSzelvBlockIds kModelBlocks{617, 246, 245, 244, 243, 242};
 // Text shown when a section's geometry is broken and cannot be copied.
 constexpr int32_t kTextBadSectionGeometry = 443;
 
-class TSzelvenyList {
+class TSzelvenyList : public TObject {
  public:
   TSzelvenyList() = default;
-  virtual ~TSzelvenyList();
+  ~TSzelvenyList() override;
   TSzelvenyList(const TSzelvenyList&) = delete;
   TSzelvenyList& operator=(const TSzelvenyList&) = delete;
 

@@ -14,20 +14,17 @@ constexpr double kPi = 3.14159265358979323846;
 
 std::string lastError;
 void CatchError(const std::string& text) { lastError = text; }
-std::string TextById(int32_t id) { return "text " + std::to_string(id); }
 
 class SectionEditing : public ::testing::Test {
  protected:
   void SetUp() override {
     ShowErrorProc = CatchError;
-    ProgramTextProc = TextById;
     lastError.clear();
     list.CreatePlain();
     source.CreatePlain();
   }
   void TearDown() override {
     ShowErrorProc = nullptr;
-    ProgramTextProc = nullptr;
   }
   TSzelvenyRec Rec(int32_t i) {
     TSzelvenyRec r;
@@ -54,6 +51,7 @@ class SectionEditing : public ::testing::Test {
     part.A = 1;
     LoadOneSection(into, TestRecord("walls"), kGeomComposed, segs, {}, {part});
   }
+  ShippedTexts texts;
   TSzelvenyList list, source;
 };
 

@@ -77,3 +77,19 @@ template <class T>
 T Val(T v) {
   return v;
 }
+
+// The shipped text tables, open for one test.
+#include "foundation/ProgramFolders.h"
+#include "foundation/StringTable.h"
+
+class ShippedTexts {
+ public:
+  ShippedTexts() {
+    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+    OpenTextTables();
+  }
+  ~ShippedTexts() {
+    CloseTextTables();
+    ProgramDir.clear();
+  }
+};

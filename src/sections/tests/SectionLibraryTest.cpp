@@ -16,8 +16,6 @@
 
 namespace {
 
-std::string ProgramTitle(int32_t id) { return "program " + std::to_string(id); }
-std::string DocumentTitle(int32_t id) { return "document " + std::to_string(id); }
 
 TSzelvLibHeader Header(const std::string& title, int16_t family = 0, uint16_t readOnly = 0) {
   TSzelvLibHeader h{};
@@ -50,14 +48,7 @@ void WriteLibrary(const std::string& path, const std::string& title,
 
 class SectionLibrary : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ProgramTextProc = ProgramTitle;
-    DocumentTextProc = DocumentTitle;
-  }
-  void TearDown() override {
-    ProgramTextProc = nullptr;
-    DocumentTextProc = nullptr;
-  }
+  ShippedTexts texts;
   ScratchFolder dir;
 };
 
@@ -229,13 +220,18 @@ TEST_F(SectionLibrary, FolderListing) {
   all.Create(dir.Path().substr(0, dir.Path().size() - 1), 0);  // the '/' is added
   ASSERT_EQ(Val(all.Count()), 4);
   // Sorted by title: the standard library carries program text 161 + 3.
+  const std::string ipe = ProgramText(kLibraryTitleText + 3);
+  ASSERT_EQ(ipe, "IPE I beams");
   EXPECT_EQ(Val(all.GetTitle(1)), "An empty one");
   EXPECT_EQ(Val(all.GetTitle(2)), "General");
-  EXPECT_EQ(Val(all.GetTitle(3)), "Zed library");
-  EXPECT_EQ(Val(all.GetTitle(4)), "program 164");
-  EXPECT_EQ(Val(all.GetName(4)), "eu_ipe.sec");
-  EXPECT_EQ(Val(all.GetFileName(4)), Val(dir.File("eu_ipe.sec")));
+  EXPECT_EQ(Val(all.GetTitle(3)), ipe);
+  EXPECT_EQ(Val(all.GetTitle(4)), "Zed library");
+  EXPECT_EQ(Val(all.GetName(3)), "eu_ipe.sec");
+  EXPECT_EQ(Val(all.GetFileName(3)), dir.File("eu_ipe.sec"));
   EXPECT_EQ(Val(all.GetName(9)), "");
+  TSzelvFileRec rec;
+  all.Get(3, &rec);
+  EXPECT_EQ(rec.SecondTitle.Get(), DocumentText(kLibraryDocTitleText + 3));
 
   TSzelvenyFileList atLeastOne;
   atLeastOne.Create(dir.Path(), 1);
@@ -245,23 +241,18 @@ TEST_F(SectionLibrary, FolderListing) {
   std::vector<std::pair<std::string, int32_t>> families;
   all.FillFamilyList(families);
   ASSERT_EQ(Val(families.size()), 4u);
-  EXPECT_EQ(Val(families[0].second), 1301);
-  EXPECT_EQ(Val(families[1].second), 1302);
-  EXPECT_EQ(Val(families[2].second), 101);
-  EXPECT_EQ(Val(families[3].second), 102);
+  EXPECT_EQ(families[0].second, 1301);
+  EXPECT_EQ(families[1].second, 1302);
+  EXPECT_EQ(families[2].second, 101);
+  EXPECT_EQ(families[3].second, 102);
 
-  // The standard library is read-only: its header cannot be replaced.
-  TSzelvLibHeader h;
-  ASSERT_TRUE(all.GetHeader(4, h));
-  h.ReadOnly = 1;
-  TSzelvFileRec rec;
-  all.Get(4, &rec);
+  // A read-only library's header cannot be replaced in the list.
   rec.Header.ReadOnly = 1;
-  all.Put(4, &rec);
-  all.SetEntryHeader(4, Header("renamed"));
-  EXPECT_EQ(Val(all.GetTitle(4)), "program 164");
-  all.SetEntryHeader(3, Header("Renamed"));
-  EXPECT_EQ(Val(all.GetTitle(3)), "Renamed");
+  all.Put(3, &rec);
+  all.SetEntryHeader(3, Header("renamed"));
+  EXPECT_EQ(Val(all.GetTitle(3)), ipe);
+  all.SetEntryHeader(4, Header("Renamed"));
+  EXPECT_EQ(Val(all.GetTitle(4)), "Renamed");
 }
 
 TEST_F(SectionLibrary, AddAndDeleteLibraries) {

@@ -11,20 +11,17 @@ namespace {
 
 std::string lastError;
 void CatchError(const std::string& text) { lastError = text; }
-std::string TextById(int32_t id) { return "text " + std::to_string(id); }
 
 class SectionList : public ::testing::Test {
  protected:
   void SetUp() override {
     ShowErrorProc = CatchError;
-    ProgramTextProc = TextById;
     lastError.clear();
     list.CreatePlain();
     source.CreatePlain();
   }
   void TearDown() override {
     ShowErrorProc = nullptr;
-    ProgramTextProc = nullptr;
   }
   void AddNamed(const std::string& name) {
     TSzelvenyRec r = TestRecord(name);
@@ -36,6 +33,7 @@ class SectionList : public ::testing::Test {
     list.GetBounds(i, y0, z0, y1, z1);
     return y1 - y0;
   }
+  ShippedTexts texts;
   TSzelvenyList list, source;
 };
 
@@ -123,7 +121,7 @@ TEST_F(SectionList, BrokenGeometryIsNotCopied) {
     lastError.clear();
     list.AddFrom(source, 1);
     EXPECT_EQ(Val(list.Count()), 0) << c.what;
-    EXPECT_EQ(lastError, "text 443") << c.what;
+    EXPECT_EQ(lastError, ProgramText(kTextBadSectionGeometry)) << c.what;
     TSzelvenyRec r;
     source.GetSection(1, r);
     EXPECT_EQ(Val(r.GeomIndex), 0) << c.what;  // the source's broken geometry is dropped
