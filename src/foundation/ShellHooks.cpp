@@ -5,12 +5,21 @@
 #include "foundation/StringTable.h"
 
 TMessageBoxProc ShowWarningProc = nullptr;
+TErrorBoxProc ShowErrorProc = nullptr;
 TFileNameProc OpenModelFileNameProc = nullptr;
 TFontInstalledProc FontInstalledProc = nullptr;
 
 void ShowWarning(const std::string& text, int32_t mode) {
   if (ShowWarningProc) {
     ShowWarningProc(text, mode);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void ShowError(const std::string& text) {
+  if (ShowErrorProc) {
+    ShowErrorProc(text);
     return;
   }
   std::fprintf(stderr, "%s\n", text.c_str());

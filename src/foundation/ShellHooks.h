@@ -14,6 +14,10 @@ using TMessageBoxProc = void (*)(const std::string& text, int32_t mode);
 // silent.
 extern TMessageBoxProc ShowWarningProc;
 void ShowWarning(const std::string& text, int32_t mode);
+// The shell's error box (text = title "|" message); unset: standard error.
+using TErrorBoxProc = void (*)(const std::string& text);
+extern TErrorBoxProc ShowErrorProc;
+void ShowError(const std::string& text);
 
 // Full file name of the model of the active model view; unset: empty.
 using TFileNameProc = std::string (*)();

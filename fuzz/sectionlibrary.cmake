@@ -1,0 +1,3 @@
+korvan_fuzzer(sectionlibrary_fuzz
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/sectionlibrary_fuzz.cpp
+  DEPS korvan_sections)

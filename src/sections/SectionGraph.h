@@ -1,0 +1,26 @@
+// The drawing outline of one section: its outline and hole contours as closed
+// polygons, arcs replaced by points no further apart than the arc division
+// angle. Drawing and filling come with the paint devices; the properties of
+// solid sections are integrated over these polygons.
+#pragma once
+
+#include <vector>
+
+#include "sections/SzelvenyRec.h"
+
+struct TSzelvenyGraph {
+  // Closed point lists (the first point repeated at the end).
+  std::vector<std::vector<TStressPoint>> Outlines;
+  std::vector<std::vector<TStressPoint>> Holes;
+};
+
+// Largest angle, in degrees, between the points that replace an arc (30 at
+// start). The property calculation integrates with a finer division.
+double ArcDivisionAngle();
+void SetArcDivisionAngle(double degrees);
+void RestoreArcDivisionAngle();
+
+// Appends the points of a counter-clockwise arc from p1 to p2 about c,
+// without p1, ending with p2, in pieces of at most stepDegrees.
+void AppendArcPoints(const TStressPoint& p1, const TStressPoint& p2, const TStressPoint& c,
+                     double stepDegrees, std::vector<TStressPoint>& out);

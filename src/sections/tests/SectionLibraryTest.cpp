@@ -1,0 +1,327 @@
+// Protects the section library files: create, save, open, upgrade of the old format, sorting, refusal of damaged files without touching them, the folder listing, and the shipped standard libraries against published section tables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "foundation/ShellHooks.h"
+#include "foundation/SwapFileError.h"
+#include "sections/SzelvenyDBFile.h"
+#include "sections/SzelvenyFileList.h"
+#include "sections/tests/ScratchFolder.h"
+#include "sections/tests/SectionFixture.h"
+
+namespace {
+
+
+TSzelvLibHeader Header(const std::string& title, int16_t family = 0, uint16_t readOnly = 0) {
+  TSzelvLibHeader h{};
+  h.Title.Set(title);
+  h.Family = family;
+  h.ReadOnly = readOnly;
+  return h;
+}
+
+std::string Name(const TSzelvenyList& list, int32_t i) { return list.GetName(i); }
+
+// A library of the given sections, each a rectangle b x 1 named as given.
+void WriteLibrary(const std::string& path, const std::string& title,
+                  const std::vector<std::pair<std::string, double>>& sections, int16_t family = 0) {
+  TSzelvenyDBFile f;
+  f.CreateNew(path, Header(title, family));
+  TSzelvenyList scratch;
+  scratch.CreatePlain();
+  for (const auto& [name, b] : sections) {
+    scratch.Clear();
+    scratch.AddRectangle(0, true, 1, b);
+    TSzelvenyRec r;
+    scratch.GetSection(1, r);
+    r.Name.Set(name);
+    scratch.PutSection(1, r);
+    f.AddFrom(scratch, 1);
+  }
+  f.Save();
+}
+
+class SectionLibrary : public ::testing::Test {
+ protected:
+  ShippedTexts texts;
+  ScratchFolder dir;
+};
+
+}  // namespace
+
+TEST_F(SectionLibrary, SaveOpenAndSortKeepSectionsWithTheirGeometry) {
+  const std::string path = dir.File("MINE.SEC");
+  WriteLibrary(path, "My sections", {{"b30", 3}, {"A10", 1}, {"a20", 2}});
+  {
+    TSzelvenyDBFile f;
+    f.OpenForEdit(path);
+    EXPECT_EQ(Val(f.Header().Title.Get()), "My sections");
+    ASSERT_EQ(Val(f.Count()), 3);
+    f.SortByName();
+    f.Save();
+  }
+  TSzelvenyDBFile f;
+  f.Open(path);
+  ASSERT_EQ(Val(f.Count()), 3);
+  const char* names[] = {"A10", "a20", "b30"};
+  for (int32_t i = 1; i <= 3; ++i) {
+    EXPECT_EQ(Val(Name(f, i)), names[i - 1]);
+    double y0, z0, y1, z1;
+    f.GetBounds(i, y0, z0, y1, z1);
+    EXPECT_DOUBLE_EQ(y1 - y0, i);  // each name still has its own rectangle
+  }
+  // Sections read in place copy out with their geometry.
+  TSzelvenyList model;
+  model.CreatePlain();
+  model.AddFrom(f, 2);
+  EXPECT_EQ(Val(model.SegmentCount(1)), 4);
+}
+
+TEST_F(SectionLibrary, SetHeaderReachesTheFile) {
+  const std::string path = dir.File("H.SEC");
+  WriteLibrary(path, "Before", {{"x", 1}});
+  {
+    TSzelvenyDBFile f;
+    f.OpenForEdit(path);
+    f.SetHeader(Header("After", 101));
+  }
+  TSzelvenyDBFile f;
+  f.Open(path);
+  EXPECT_EQ(Val(f.Header().Title.Get()), "After");
+  EXPECT_EQ(Val(f.Header().Family), 101);
+}
+
+TEST_F(SectionLibrary, OldFormatIsUpgradedOnOpenForEdit) {
+  const std::string path = dir.File("OLD.SEC");
+  uint8_t old[2][225] = {};
+  for (int k = 0; k < 2; ++k) {
+    old[k][0] = 2;
+    old[k][1] = 'S';
+    old[k][2] = char('1' + k);
+    const double a = 10.0 + k;
+    std::memcpy(&old[k][19], &a, 8);  // A
+    old[k][67] = 105;                 // family
+    old[k][68] = 3;                   // stress points
+    const float y = 0.25f;
+    std::memcpy(&old[k][69 + 8], &y, 4);  // stress point 2
+    const double iyz = 0.5;
+    std::memcpy(&old[k][145 + 72], &iyz, 8);  // last of the ten doubles
+  }
+  {
+    TPackedFile pf;
+    pf.CreateOpen(path, 1, 1024);
+    const TSzelvLibHeader h = Header("Old");
+    pf.WriteBlock(kLibraryHeaderBlock, &h, sizeof h);
+    pf.WriteBlock(kLibraryOldSectionsBlock, old, sizeof old);
+    pf.Flush();
+  }
+  {
+    TSzelvenyDBFile f;
+    f.OpenForEdit(path);
+    ASSERT_EQ(Val(f.Count()), 2);
+    TSzelvenyRec r;
+    f.GetSection(2, r);
+    EXPECT_EQ(Val(r.Name.Get()), "S2");
+    EXPECT_EQ(Val(r.A), 11.0);
+    EXPECT_EQ(Val(r.Family), 105);
+    EXPECT_EQ(Val(r.ClassCode), 0);
+    EXPECT_EQ(Val(r.StressPointCount), 3);
+    EXPECT_EQ(Val(r.StressPoints[1].y), Val(0.25f));
+    EXPECT_EQ(Val(r.Iyz), 0.5);
+  }
+  TPackedFile pf;
+  pf.CreateOpenRead(path, 1, 1024);
+  EXPECT_EQ(Val(pf.GetBlockSize(kLibraryOldSectionsBlock)), 0);
+  EXPECT_EQ(Val(pf.GetBlockSize(kLibraryBlocks.Sections)), 2 * 306);
+}
+
+TEST_F(SectionLibrary, DamagedFilesAreRefusedAndLeftAsTheyWere) {
+  const std::string good = dir.File("GOOD.SEC");
+  WriteLibrary(good, "Good", {{"a", 1}, {"b", 2}});
+  const std::string bytes = dir.Read("GOOD.SEC");
+
+  // Each damage is made on a copy built from the good file's blocks.
+  auto withBlock = [&](uint16_t id, const std::string& data) {
+    TPackedFile pf;
+    pf.CreateOpen(dir.File("BAD.SEC"), 1, 1024);
+    pf.WriteBlock(id, data.data(), int32_t(data.size()));
+    pf.Flush();
+  };
+  auto sectionWithGeom = [](int32_t geom) {
+    TSzelvenyRec r{};
+    r.StressPointCount = 1;
+    r.GeomIndex = geom;
+    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+  };
+  auto directoryWithSegments = [](int32_t first, uint16_t n) {
+    TSzelvGeomRec g{1, first, n, 1, 0, 1, 0};
+    return std::string(reinterpret_cast<const char*>(&g), sizeof g);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"truncated", [&] { dir.Write("BAD.SEC", bytes.substr(0, bytes.size() - 10)); }},
+      {"sections not whole records", [&] {
+         dir.Write("BAD.SEC", bytes);
+         withBlock(kLibraryBlocks.Sections, std::string(305, '\0'));
+       }},
+      {"header of the wrong size", [&] {
+         dir.Write("BAD.SEC", bytes);
+         withBlock(kLibraryHeaderBlock, std::string(44, '\0'));
+       }},
+      {"geometry index past the directory", [&] {
+         dir.Write("BAD.SEC", bytes);
+         withBlock(kLibraryBlocks.Sections, sectionWithGeom(99));
+       }},
+      {"segment count past the segments", [&] {
+         dir.Write("BAD.SEC", bytes);
+         withBlock(kLibraryBlocks.Directory, directoryWithSegments(5, 1000));
+       }},
+      {"garbage", [&] { dir.Write("BAD.SEC", std::string("\x03\x00\xff\xff\xff\x7f junk", 12)); }},
+  };
+  for (const Case& c : cases) {
+    c.damage();
+    const std::string before = dir.Read("BAD.SEC");
+    for (int mode = 0; mode < 3; ++mode) {
+      TSzelvenyDBFile f;
+      try {
+        if (mode == 0) f.Open(dir.File("BAD.SEC"));
+        if (mode == 1) f.OpenForEdit(dir.File("BAD.SEC"));
+        if (mode == 2) f.CreateNew(dir.File("BAD.SEC"), Header("x"));
+        ADD_FAILURE() << c.what << " accepted in mode " << mode;
+      } catch (const ESwapFileError& e) {
+        EXPECT_EQ(Val(e.Code), sweOpen) << c.what;
+      }
+    }
+    EXPECT_EQ(Val(dir.Read("BAD.SEC")), before) << c.what;
+  }
+  TSzelvenyDBFile missing;
+  EXPECT_THROW(missing.Open(dir.File("NONE.SEC")), ESwapFileError);
+}
+
+TEST_F(SectionLibrary, FolderListing) {
+  TSzelvenyFileList empty;
+  empty.Create(dir.Path(), 0);
+  EXPECT_EQ(Val(empty.Count()), 0);
+
+  WriteLibrary(dir.File("eu_ipe.sec"), "whatever", {{"IPE 100", 1}}, 100);  // standard, other case
+  WriteLibrary(dir.File("Zed.SEC"), "Zed library", {{"z", 1}}, 100);
+  WriteLibrary(dir.File("EMPTY.SEC"), "An empty one", {});
+  WriteLibrary(dir.File("GEN.SEC"), "General", {{"g", 1}});
+  dir.Write("TINY.SEC", std::string(40, 'x'));
+
+  TSzelvenyFileList all;
+  all.Create(dir.Path().substr(0, dir.Path().size() - 1), 0);  // the '/' is added
+  ASSERT_EQ(Val(all.Count()), 4);
+  // Sorted by title: the standard library carries program text 161 + 3.
+  const std::string ipe = ProgramText(kLibraryTitleText + 3);
+  ASSERT_EQ(ipe, "IPE I beams");
+  EXPECT_EQ(Val(all.GetTitle(1)), "An empty one");
+  EXPECT_EQ(Val(all.GetTitle(2)), "General");
+  EXPECT_EQ(Val(all.GetTitle(3)), ipe);
+  EXPECT_EQ(Val(all.GetTitle(4)), "Zed library");
+  EXPECT_EQ(Val(all.GetName(3)), "eu_ipe.sec");
+  EXPECT_EQ(Val(all.GetFileName(3)), dir.File("eu_ipe.sec"));
+  EXPECT_EQ(Val(all.GetName(9)), "");
+  TSzelvFileRec rec;
+  all.Get(3, &rec);
+  EXPECT_EQ(rec.SecondTitle.Get(), DocumentText(kLibraryDocTitleText + 3));
+
+  TSzelvenyFileList atLeastOne;
+  atLeastOne.Create(dir.Path(), 1);
+  EXPECT_EQ(Val(atLeastOne.Count()), 3);  // the empty user library is left out
+
+  // Family list: d = family - 100 or 12 for general ones, counted per family.
+  std::vector<std::pair<std::string, int32_t>> families;
+  all.FillFamilyList(families);
+  ASSERT_EQ(Val(families.size()), 4u);
+  EXPECT_EQ(families[0].second, 1301);
+  EXPECT_EQ(families[1].second, 1302);
+  EXPECT_EQ(families[2].second, 101);
+  EXPECT_EQ(families[3].second, 102);
+
+  // A read-only library's header cannot be replaced in the list.
+  rec.Header.ReadOnly = 1;
+  all.Put(3, &rec);
+  all.SetEntryHeader(3, Header("renamed"));
+  EXPECT_EQ(Val(all.GetTitle(3)), ipe);
+  all.SetEntryHeader(4, Header("Renamed"));
+  EXPECT_EQ(Val(all.GetTitle(4)), "Renamed");
+}
+
+TEST_F(SectionLibrary, AddAndDeleteLibraries) {
+  TSzelvenyFileList list;
+  list.Create(dir.Path(), 0);
+  EXPECT_EQ(Val(list.AddLibrary(dir.File("B.SEC"), Header("Beta"))), 1);
+  EXPECT_EQ(Val(list.AddLibrary(dir.File("A.SEC"), Header("Alpha"))), 1);
+  EXPECT_EQ(Val(list.GetTitle(2)), "Beta");
+  WriteLibrary(dir.File("A.SEC"), "Alpha", {{"a", 1}});
+  EXPECT_TRUE(list.DeleteLibrary(1));
+  EXPECT_FALSE(sys::FileExists(dir.File("A.SEC")));
+  EXPECT_EQ(Val(list.Count()), 1);
+  EXPECT_FALSE(list.DeleteLibrary(5));
+  EXPECT_FALSE(list.DeleteLibrary(1));  // B.SEC was never written: nothing to delete
+  EXPECT_EQ(Val(list.Count()), 1);
+}
+
+// The libraries shipped beside the program, against published section tables.
+TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
+  TSzelvenyFileList libs;
+  libs.Create(KORVAN_BIN_DIR, 1);
+  const char* shipped[] = {"EU_IPE.SEC", "EU_HE.SEC", "UB.SEC", "UC.SEC", "AISC_W_Shapes.SEC"};
+  for (const char* name : shipped) {
+    bool found = false;
+    for (int32_t i = 1; i <= libs.Count(); ++i) found = found || libs.GetName(i) == name;
+    EXPECT_TRUE(found) << name;
+  }
+  struct Published {
+    const char* library;
+    const char* section;
+    double A, Iy, Iz, It, Iw, Wy, Avz;  // cm², cm⁴, cm⁶, cm³ (Avz 0 = not checked)
+  } table[] = {
+      {"EU_IPE", "IPE 300", 53.81, 8356, 603.8, 20.12, 125.9e3, 557.1, 25.68},
+      {"EU_HE", "HE 200 B", 78.08, 5696, 2003, 59.28, 171.1e3, 569.6, 24.83},
+      {"UC", "UC 203x203x46", 58.7, 4568, 1548, 22.2, 143e3, 450, 0},
+      // W 14x90: 26.5 in², 999 in⁴, 362 in⁴, 4.06 in⁴, 16000 in⁶, 143 in³.
+      {"AISC_W_Shapes", "W 14x90", 26.5 * 6.4516, 999 * 41.6231, 362 * 41.6231, 4.06 * 41.6231,
+       16000 * 268.8, 143 * 16.387, 0},
+  };
+  for (const Published& p : table) {
+    TSzelvenyDBFile f;
+    f.Open(std::string(KORVAN_BIN_DIR) + "/" + p.library + ".SEC");
+    const int32_t i = f.IndexOfName(p.section);
+    ASSERT_GT(i, 0) << p.section;
+    TSzelvenyRec r;
+    f.GetSection(i, r);
+    auto within = [&](double got, double want, const char* what) {
+      EXPECT_NEAR(got, want, 0.01 * want) << p.section << " " << what;
+    };
+    within(r.A * 1e4, p.A, "A");
+    within(r.Iy * 1e8, p.Iy, "Iy");
+    within(r.Iz * 1e8, p.Iz, "Iz");
+    within(r.It * 1e8, p.It, "It");
+    within(r.Iw * 1e12, p.Iw, "Iw");
+    within(r.Iy / (r.Height / 2) * 1e6, p.Wy, "Wel,y");
+    if (p.Avz > 0) within(r.Az * 1e4, p.Avz, "Avz");
+
+    // The outline with its root fillets, integrated, agrees with the formulas.
+    TSzelvenyList copy;
+    copy.CreatePlain();
+    copy.AddFrom(f, i);
+    float yc, zc, i1, i2, al;
+    copy.ComputeProperties(1, yc, zc, i1, i2, al);
+    TSzelvenyRec g;
+    copy.GetSection(1, g);
+    EXPECT_NEAR(g.A, r.A, 2e-3 * r.A) << p.section;
+    EXPECT_NEAR(g.Iy, r.Iy, 2e-3 * r.Iy) << p.section;
+    EXPECT_NEAR(g.Iz, r.Iz, 5e-3 * r.Iz) << p.section;
+    EXPECT_NEAR(g.Width, r.Width, 1e-6) << p.section;
+    EXPECT_NEAR(i1, r.Iy, 2e-3 * r.Iy) << p.section;
+  }
+}
