@@ -177,42 +177,56 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
   Realize();
   TPoint from = penPos_;
   penPos_ = {x, y};
+  Changing();
   DoLineTo(from, penPos_);
+  Changed();
 }
 
 void TCanvas::Polyline(const TPoint* pts, int32_t count) {
   if (!pts || count < 2) return;
   Realize();
+  Changing();
   DoPolyline(pts, count);
+  Changed();
 }
 
 void TCanvas::Polygon(const TPoint* pts, int32_t count) {
   if (!pts || count < 2) return;
   Realize();
+  Changing();
   DoPolygon(pts, count);
+  Changed();
 }
 
 void TCanvas::Rectangle(int32_t l, int32_t t, int32_t r, int32_t b) {
   Realize();
+  Changing();
   DoRectangle(TRect{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)});
+  Changed();
 }
 
 void TCanvas::Ellipse(int32_t l, int32_t t, int32_t r, int32_t b) {
   Realize();
+  Changing();
   DoEllipse(TRect{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)});
+  Changed();
 }
 
 void TCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                   int32_t x4, int32_t y4) {
   Realize();
+  Changing();
   DoArc(TRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}, {x3, y3},
         {x4, y4});
+  Changed();
 }
 
 void TCanvas::FillRect(const TRect& r) {
   Realize();
   if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  Changing();
   DoFillRect(r);
+  Changed();
 }
 
 void TCanvas::FrameRect(const TRect& r) {
@@ -228,32 +242,42 @@ TColor TCanvas::Pixel(int32_t x, int32_t y) const { return DoGetPixel({x, y}); }
 
 void TCanvas::SetPixel(int32_t x, int32_t y, TColor c) {
   Realize();
+  Changing();
   DoSetPixel({x, y}, c);
+  Changed();
 }
 
 void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
   Realize();
   TPoint p{x, y};
   if (textAlign_ & TA_UPDATECP) p = penPos_;
+  Changing();
   DoTextOut(p, text);
+  Changed();
   if (textAlign_ & TA_UPDATECP) penPos_.x += TextExtent(text).cx;
 }
 
 void TCanvas::Draw(int32_t x, int32_t y, const TBitmap& bmp) {
   if (bmp.Empty()) return;
   Realize();
+  Changing();
   DoStretchBitmap({x, y, x + bmp.Width(), y + bmp.Height()}, bmp, bmp.Transparent);
+  Changed();
 }
 
 void TCanvas::StretchDraw(const TRect& dest, const TBitmap& bmp) {
   if (bmp.Empty()) return;
   Realize();
+  Changing();
   DoStretchBitmap(dest, bmp, bmp.Transparent);
+  Changed();
 }
 
 void TCanvas::StretchDraw(const TRect& dest, const TMetafile& mf) {
   Realize();
+  Changing();
   mf.Play(*this, dest);
+  Changed();
 }
 
 TColor TCanvas::SetTextColor(TColor c) {
@@ -846,6 +870,7 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& src, const TRect& srcRe
   QRect sr(QPoint(srcRect.Left + src.viewportOrg_.x, srcRect.Top + src.viewportOrg_.y),
            QSize(srcRect.Right - srcRect.Left, srcRect.Bottom - srcRect.Top));
   if (r.width() < 1 || r.height() < 1 || sr.width() < 1 || sr.height() < 1) return;
+  Changing();
   QImage piece = src.target_->image.copy(sr);  // outside the source reads as black
   if (piece.size() != r.size()) piece = piece.scaled(r.size());
   QRect vis = r & op.Box();
@@ -868,4 +893,5 @@ void TCanvas::CopyRect(const TRect& dest, const TCanvas& src, const TRect& srcRe
       d[x] = 0xFF000000u | (o & 0xFFFFFF);
     }
   }
+  Changed();
 }

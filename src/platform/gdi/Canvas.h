@@ -114,6 +114,11 @@ class TCanvas {
   };
 
  protected:
+  // Around every operation that changes the surface: a window's canvas
+  // shows what was drawn outside a paint event.
+  virtual void Changing() {}
+  virtual void Changed() {}
+
   // The drawing primitives, after the pen, brush and font are realised.
   // The base draws onto its raster target; a recording canvas keeps them.
   virtual void DoMoveTo(TPoint p);

@@ -3,6 +3,7 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bridge.h"
+#include "platform/vcl/ControlCanvas.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Menus.h"
 
@@ -199,6 +200,7 @@ bool TControl::Showing() const {
 
 void TControl::SetEnabled(bool v) {
   enabled_ = v;
+  if (ownCanvas_) static_cast<TControlCanvas*>(ownCanvas_.get())->Invalidated();
   if (widget_) widget_->setEnabled(v);
 }
 
@@ -217,6 +219,7 @@ void TControl::ParentFontChanged() {
 }
 
 void TControl::FontChanged() {
+  if (ownCanvas_) static_cast<TControlCanvas*>(ownCanvas_.get())->Invalidated();
   if (!widget_) return;
   widget_->setFont(ToQFont(font_));
   QPalette pal = widget_->palette();
@@ -243,6 +246,7 @@ void TControl::SetParentColor(bool v) {
 }
 
 void TControl::ColorChanged() {
+  if (ownCanvas_) static_cast<TControlCanvas*>(ownCanvas_.get())->Invalidated();
   if (!widget_) return;
   QPalette pal = widget_->palette();
   QColor q = ToQColor(color_);
@@ -316,10 +320,12 @@ LRESULT TControl::Perform(UINT msg, WPARAM w, LPARAM l) {
 }
 
 void TControl::Invalidate() {
+  if (ownCanvas_) static_cast<TControlCanvas*>(ownCanvas_.get())->Invalidated();
   if (widget_) widget_->update();
 }
 
 void TControl::Repaint() {
+  if (ownCanvas_) static_cast<TControlCanvas*>(ownCanvas_.get())->Invalidated();
   if (widget_) widget_->repaint();
 }
 
@@ -426,7 +432,11 @@ void TControl::WndProc(TMessage& msg) {
       // The widget draws its own face first (through a handler of the
       // message, if any); the control paints over it.
       Dispatch(msg);
-      Paint();
+      if (paintsOnCanvas_ && widget_ && currentNative && currentNative->control == this &&
+          currentNative->ev && currentNative->ev->type() == QEvent::Paint)
+        PaintOnCanvas(this, widget_, [this] { Paint(); });
+      else
+        Paint();
       return;
     default: break;
   }

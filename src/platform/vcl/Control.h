@@ -194,6 +194,12 @@ class TControl : public TComponent {
   bool clickOnMouseUp_ = false;
   bool captureLeft_ = false;
   TCanvas* canvas_ = nullptr;
+  // The canvas of a painted control, drawing into its back buffer.
+  std::unique_ptr<TCanvas> ownCanvas_;
+  // Paint runs on the canvas in every paint event (controls the program
+  // paints itself).
+  bool paintsOnCanvas_ = false;
+  friend class TControlCanvas* EnsureControlCanvas(TControl* c);
   TColor defaultColor_ = clBtnFace;
 
   friend class TWinControl;

@@ -1,32 +1,19 @@
 #include "platform/vcl/CustomControl.h"
 
 #include "platform/vcl/Bridge.h"
-
-#include <QPainter>
-
-namespace {
-void PaintWith(TControl* c, QWidget* w, const std::function<void()>& paint) {
-  auto& hooks = PainterCanvasHooks();
-  if (!hooks.Begin) return paint();
-  QPainter p(w);
-  TCanvas* cv = hooks.Begin(&p, c);
-  TCanvas* old = c->Canvas();
-  c->SetCanvas(cv);
-  paint();
-  c->SetCanvas(old);
-  if (hooks.End) hooks.End(cv);
-}
-}  // namespace
+#include "platform/vcl/ControlCanvas.h"
 
 TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
   auto* w = new TBridged<QWidget>;
   w->control = this;
   w->setFocusPolicy(Qt::StrongFocus);
   AttachWidget(w);
+  EnsureControlCanvas(this);
+  paintsOnCanvas_ = true;
 }
 
 void TCustomControl::Paint() {
-  if (OnPaint) PaintWith(this, widget_, [this] { OnPaint(this); });
+  if (OnPaint) OnPaint(this);
 }
 
 TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
@@ -34,8 +21,10 @@ TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner) {
   w->control = this;
   clickOnMouseUp_ = true;
   AttachWidget(w);
+  EnsureControlCanvas(this);
+  paintsOnCanvas_ = true;
 }
 
 void TGraphicControl::Paint() {
-  if (OnPaint) PaintWith(this, widget_, [this] { OnPaint(this); });
+  if (OnPaint) OnPaint(this);
 }

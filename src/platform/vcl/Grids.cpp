@@ -1,6 +1,7 @@
 #include "platform/vcl/Grids.h"
 
 #include "platform/vcl/Bridge.h"
+#include "platform/vcl/ControlCanvas.h"
 
 #include <QAbstractScrollArea>
 #include <QLineEdit>
@@ -79,6 +80,8 @@ TDrawGrid::TDrawGrid(TComponent* AOwner) : TWinControl(AOwner) {
   QObject::connect(w->verticalScrollBar(), &QScrollBar::valueChanged, [this](int v) { ScrollBarMoved(true, v); });
   QObject::connect(w->horizontalScrollBar(), &QScrollBar::valueChanged, [this](int v) { ScrollBarMoved(false, v); });
   AttachWidget(w);
+  // Item and measuring handlers use the canvas, in paint events and out.
+  EnsureControlCanvas(this);
   UpdateScrollBars();
 }
 
@@ -367,14 +370,29 @@ void TDrawGrid::PaintCells(QPainter& p) {
         if (fixed) st |= gdFixed;
         else if (c >= sel.Left && c <= sel.Right && r >= sel.Top && r <= sel.Bottom) st |= gdSelected;
         if (c == col_ && r == row_ && !fixed) st |= gdFocused;
-        if (DefaultDrawing) DrawCellFace(p, c, r, rc, st);
         if (OnDrawCell && hooks.Begin) {
+          // The cell's canvas shows the cell only; the default face goes
+          // into the same back buffer first, so the handler draws over it.
+          p.save();
+          p.setClipRect(QRect(rc.Left, rc.Top, rc.Width(), rc.Height()), Qt::IntersectClip);
           TCanvas* cv = hooks.Begin(&p, this);
+          auto* cc = dynamic_cast<TControlCanvas*>(cv);
+          if (DefaultDrawing) {
+            if (cc) {
+              QPainter face(&cc->Image());
+              DrawCellFace(face, c, r, rc, st);
+            } else {
+              DrawCellFace(p, c, r, rc, st);
+            }
+          }
           TCanvas* old = canvas_;
           canvas_ = cv;
           DrawCell(c, r, rc, st);
           canvas_ = old;
           if (hooks.End) hooks.End(cv);
+          p.restore();
+        } else if (DefaultDrawing) {
+          DrawCellFace(p, c, r, rc, st);
         }
         if (gridLineWidth_ > 0) {
           bool v = fixed ? (options_ & goFixedVertLine) : (options_ & goVertLine);

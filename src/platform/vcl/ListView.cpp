@@ -1,6 +1,7 @@
 #include "platform/vcl/ListView.h"
 
 #include "platform/vcl/Bridge.h"
+#include "platform/vcl/ControlCanvas.h"
 #include "platform/vcl/ImageList.h"
 #include "platform/vcl/OwnerDraw.h"
 
@@ -169,6 +170,8 @@ TListView::TListView(TComponent* AOwner) : TWinControl(AOwner), items_(std::make
   };
   w->setItemDelegate(d);
   AttachWidget(w);
+  // Item and measuring handlers use the canvas, in paint events and out.
+  EnsureControlCanvas(this);
 }
 
 TListView::~TListView() {

@@ -1,6 +1,7 @@
 #include "platform/vcl/Lists.h"
 
 #include "platform/vcl/Bridge.h"
+#include "platform/vcl/ControlCanvas.h"
 #include "platform/vcl/OwnerDraw.h"
 
 #include <QAbstractItemView>
@@ -9,11 +10,6 @@
 #include <QListWidget>
 #include <QPainter>
 
-TPainterCanvasHooks& PainterCanvasHooks() {
-  static TPainterCanvasHooks h;
-  return h;
-}
-
 void TOwnerDrawDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {
   auto& hooks = PainterCanvasHooks();
   if ((Draw || DrawIndex) && hooks.Begin) {
@@ -21,14 +17,25 @@ void TOwnerDrawDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const
     if (o.state & QStyle::State_Selected) state |= 1;
     if (!(o.state & QStyle::State_Enabled)) state |= 4;
     if (o.state & QStyle::State_HasFocus) state |= 16;
+    // The canvas covers this item only: what it shows of the back buffer
+    // is the item's rectangle.
+    p->save();
+    p->setClipRect(o.rect, Qt::IntersectClip);
     TCanvas* c = hooks.Begin(p, control_);
     TCanvas* old = control_->Canvas();
     control_->SetCanvas(c);
+    if (c && (state & 1)) {
+      // A chosen item is drawn in the highlight colours unless the handler
+      // says otherwise.
+      c->Brush.Color = clHighlight;
+      c->Font.Color = clHighlightText;
+    }
     QRect r = o.rect;
     TRect rect = Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
     bool drawn = DrawIndex ? DrawIndex(i, rect, state) : Draw(i.row(), rect, state);
     control_->SetCanvas(old);
     if (hooks.End) hooks.End(c);
+    p->restore();
     if (drawn) return;
   }
   QStyledItemDelegate::paint(p, o, i);
@@ -94,6 +101,8 @@ TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_u
   };
   w->setItemDelegate(d);
   AttachWidget(w);
+  // Item and measuring handlers use the canvas, in paint events and out.
+  EnsureControlCanvas(this);
 }
 
 TListBox::~TListBox() {
@@ -280,6 +289,8 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make
   };
   w->setItemDelegate(d);
   AttachWidget(w);
+  // Item and measuring handlers use the canvas, in paint events and out.
+  EnsureControlCanvas(this);
   SetStyle(TComboBoxStyle::csDropDown);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/vcl/Panels.h"
 
 #include "platform/vcl/Bridge.h"
+#include "platform/vcl/ControlCanvas.h"
 #include "platform/vcl/Buttons.h"
 
 #include <QFrame>
@@ -401,22 +402,12 @@ TPaintBox::TPaintBox(TComponent* AOwner) : TControl(AOwner) {
   w->control = this;
   clickOnMouseUp_ = true;
   AttachWidget(w);
+  EnsureControlCanvas(this);
+  paintsOnCanvas_ = true;
 }
 
 void TPaintBox::Paint() {
-  auto& hooks = PainterCanvasHooks();
-  if (!OnPaint) return;
-  if (!hooks.Begin) {
-    OnPaint(this);
-    return;
-  }
-  QPainter p(widget_);
-  TCanvas* c = hooks.Begin(&p, this);
-  TCanvas* old = canvas_;
-  canvas_ = c;
-  OnPaint(this);
-  canvas_ = old;
-  if (hooks.End) hooks.End(c);
+  if (OnPaint) OnPaint(this);
 }
 
 // --- TScrollBox ---

@@ -1,6 +1,7 @@
 #include "platform/vcl/TreeView.h"
 
 #include "platform/vcl/Bridge.h"
+#include "platform/vcl/ControlCanvas.h"
 #include "platform/vcl/ImageList.h"
 #include "platform/vcl/OwnerDraw.h"
 
@@ -327,6 +328,8 @@ TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner), nodes_(std::make
   };
   w->setItemDelegate(d);
   AttachWidget(w);
+  // Item and measuring handlers use the canvas, in paint events and out.
+  EnsureControlCanvas(this);
 }
 
 TTreeView::~TTreeView() {

@@ -1,4 +1,5 @@
 // Standard controls keep the class library's meaning: ItemIndex -1 for none, item objects, user changes fire events and code changes do not, three-state check boxes, pages, grids with the in-place editor, trees and lists.
+#include "platform/gdi/Canvas.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bridge.h"
 #include "platform/vcl/Bars.h"
@@ -455,8 +456,8 @@ TEST_F(Controls, ScrollBarsCountThePageInTheirMaximum) {
 }
 
 TEST_F(Controls, PaintEventsSeeTheCanvasTheDrawingLayerBinds) {
-  static int canvasStandIn = 0;
-  static TCanvas* const kCanvas = reinterpret_cast<TCanvas*>(&canvasStandIn);
+  static TCanvas standIn;
+  static TCanvas* const kCanvas = &standIn;
   static int begun = 0, ended = 0;
   auto& hooks = PainterCanvasHooks();
   TPainterCanvasHooks keep = hooks;
@@ -472,6 +473,6 @@ TEST_F(Controls, PaintEventsSeeTheCanvasTheDrawingLayerBinds) {
   hooks = keep;
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(seen.front(), kCanvas);
-  EXPECT_EQ(pb->Canvas(), nullptr);  // only while painting
+  EXPECT_NE(pb->Canvas(), kCanvas);  // only while painting
   EXPECT_EQ(begun, ended);
 }
