@@ -4,6 +4,8 @@
 
 #include "solver/Beam.h"
 #include "solver/Element.h"
+#include "solver/Membrane.h"
+#include "solver/Plate.h"
 #include "solver/Truss.h"
 
 namespace solver {
@@ -27,6 +29,10 @@ void Register(const char* keyword, TElementFactory factory, bool onlyMissing) {
 void RegisterBuiltInKinds(bool onlyMissing) {
   Register("TRUSS", &Make<TTruss>, onlyMissing);
   Register("BEAM", &Make<TBeam>, onlyMissing);
+  Register("MEMBRANE_Q8", &Make<TMembraneQ8>, onlyMissing);
+  Register("MEMBRANE_T6", &Make<TMembraneT6>, onlyMissing);
+  Register("PLATE_Q9", &Make<TPlateQ9>, onlyMissing);
+  Register("PLATE_T6", &Make<TPlateT6>, onlyMissing);
 }
 
 }  // namespace solver

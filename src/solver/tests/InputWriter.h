@@ -24,6 +24,7 @@ struct InputWriter {
     std::string Keyword;
     std::vector<Line> Elements;
     std::vector<std::string> Loads;  // whole load lines after the element and case
+    std::vector<std::string> Raw;    // element lines after the number, for other record layouts
   };
 
   int Analysis = 1, Cases = 1, Restart = 0;
@@ -34,6 +35,7 @@ struct InputWriter {
   struct Mat {
     int Curve;
     double Nu, Density, Alpha;
+    int E2Curve = 0, GCurve = 0;
   };
   std::vector<Mat> Materials{{1, 0.3, 7850, 1.2e-5}};
   std::vector<std::array<double, 6>> Sections{{1e-3, 8e-4, 8e-4, 2e-6, 4e-6, 3e-6}};
@@ -55,7 +57,7 @@ struct InputWriter {
   KindBlock& Kind(const std::string& keyword) {
     for (auto& k : Kinds)
       if (k.Keyword == keyword) return k;
-    Kinds.push_back({keyword, {}, {}});
+    Kinds.push_back({keyword, {}, {}, {}});
     return Kinds.back();
   }
   int Element(const std::string& keyword, int n1, int n2, int ref = 0, int mat = 1, int prop = 1) {
@@ -101,7 +103,8 @@ struct InputWriter {
     line(std::to_string(Materials.size()));
     n = 0;
     for (const Mat& m : Materials) {
-      std::snprintf(b, sizeof b, "%8d %5d %5d %.15g %5d %.15g %.15g", ++n, m.Curve, 0, m.Nu, 0, m.Density, m.Alpha);
+      std::snprintf(b, sizeof b, "%8d %5d %5d %.15g %5d %.15g %.15g", ++n, m.Curve, m.E2Curve, m.Nu, m.GCurve, m.Density,
+                    m.Alpha);
       line(b);
     }
     line("XSECT");
@@ -127,11 +130,15 @@ struct InputWriter {
     line(std::to_string(Kinds.size()));
     for (const KindBlock& k : Kinds) {
       line(k.Keyword);
-      line(std::to_string(k.Elements.size()));
+      line(std::to_string(k.Elements.size() + k.Raw.size()));
       n = 0;
       for (const Line& e : k.Elements) {
         std::snprintf(b, sizeof b, "%8d%8d%8d%8d%8d%8d", ++n, e.N1, e.N2, e.Ref, e.Mat, e.Prop);
         line(b);
+      }
+      for (const std::string& e : k.Raw) {
+        std::snprintf(b, sizeof b, "%8d", ++n);
+        line(b + e);
       }
     }
     for (const KindBlock& k : Kinds) {
