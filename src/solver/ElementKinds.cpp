@@ -3,9 +3,12 @@
 #include <memory>
 
 #include "solver/Beam.h"
+#include "solver/Beam3.h"
 #include "solver/Element.h"
+#include "solver/Gap.h"
 #include "solver/Membrane.h"
 #include "solver/Plate.h"
+#include "solver/Spring.h"
 #include "solver/Truss.h"
 
 namespace solver {
@@ -33,6 +36,9 @@ void RegisterBuiltInKinds(bool onlyMissing) {
   Register("MEMBRANE_T6", &Make<TMembraneT6>, onlyMissing);
   Register("PLATE_Q9", &Make<TPlateQ9>, onlyMissing);
   Register("PLATE_T6", &Make<TPlateT6>, onlyMissing);
+  Register("TBEAM", &Make<TTBeam>, onlyMissing);
+  Register("SPRING", &Make<TSpring>, onlyMissing);
+  Register("GAP", &Make<TGap>, onlyMissing);
 }
 
 }  // namespace solver

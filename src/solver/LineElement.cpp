@@ -14,14 +14,14 @@ void TLineElement::ReadElements() {
   TIOFile& f = *Model->IOFile;
   for (TElementRecord& r : Records) {
     f.ReadInteger();  // the element number: elements are numbered by their line
-    r[1] = ReadNodeNumber(false);
-    r[2] = ReadNodeNumber(false);
-    r[3] = ReadNodeNumber(true);
-    r[4] = ReadReference(Model->Materials->Count, "Material number");
-    r[5] = ReadReference(Model->Sections->Count, "Section number");
+    const int32_t n = NodeCount;
+    for (int32_t a = 1; a <= n; ++a) r[a] = ReadNodeNumber(false);
+    r[n + 1] = ReadNodeNumber(true);
+    r[n + 2] = ReadReference(Model->Materials->Count, "Material number");
+    r[n + 3] = ReadReference(Model->Sections->Count, "Section number");
     // Stiffness and loads need both; a bar without them has no meaning.
-    f.CheckRange(r[4], 1, Model->Materials->Count, "Material number");
-    f.CheckRange(r[5], 1, Model->Sections->Count, "Section number");
+    f.CheckRange(r[n + 2], 1, Model->Materials->Count, "Material number");
+    f.CheckRange(r[n + 3], 1, Model->Sections->Count, "Section number");
     f.SkipLine();
   }
 }
@@ -65,9 +65,11 @@ void TLineElement::ReadLineLoads(int32_t tValues, int32_t vValues) {
 void TLineElement::LineFrame(int32_t index, bool displaced) {
   const TElementRecord& r = Records[size_t(index - 1)];
   const TNode& nodes = *Model->Nodes;
+  // The two end nodes and the reference point; a middle node does not enter.
+  const int32_t ids[3] = {r[1], r[NodeCount], r[NodeCount + 1]};
   double p[3][3];
   for (int k = 0; k < 3; ++k) {
-    const int32_t n = r[k + 1];
+    const int32_t n = ids[k];
     if (n <= 0) {
       p[k][0] = p[k][1] = p[k][2] = 0;
       continue;
@@ -79,7 +81,7 @@ void TLineElement::LineFrame(int32_t index, bool displaced) {
                             (p[1][2] - p[0][2]) * (p[1][2] - p[0][2]));
   if (displaced && !nodes.TotalDisplacements.empty()) {
     for (int k = 0; k < 2; ++k) {
-      const double* u = nodes.TotalDisplacements.data() + 6 * (int64_t(r[k + 1] - 1) * Model->CaseCount);
+      const double* u = nodes.TotalDisplacements.data() + 6 * (int64_t(ids[k] - 1) * Model->CaseCount);
       for (int i = 0; i < 3; ++i) p[k][i] += u[i];
     }
   }
@@ -94,7 +96,7 @@ void TLineElement::LineFrame(int32_t index, bool displaced) {
     return;
   }
   double v[3] = {0, 0, 0}, y[3], z[3];
-  if (r[3] > 0) VecSub(p[0], p[2], v);
+  if (ids[2] > 0) VecSub(p[0], p[2], v);
   VecCross(v, x, y);
   // A reference point on the axis (or none) leaves y undefined; any normal
   // serves then, so that the transverse terms still reach global axes.
@@ -112,10 +114,11 @@ void TLineElement::LineFrame(int32_t index, bool displaced) {
 
 void TLineElement::Constants(int32_t index) {
   const TElementRecord& r = Records[size_t(index - 1)];
-  const TMaterialRecord& m = Model->Materials->Item(r[4]);
-  const TSectionRecord& s = Model->Sections->Item(r[5]);
+  const TMaterialRecord& m = Model->Materials->Item(r[NodeCount + 2]);
+  const TSectionRecord& s = Model->Sections->Item(r[NodeCount + 3]);
   E = m.E1Curve > 0 ? CurveValue(Model->Curves->Item(m.E1Curve), 3, 0.0) : 0.0;
   G = E / (2 * (1 + m.PoissonRatio));
+  GCurve = m.GCurve;
   A = s.AxialArea, Ay = s.ShearAreaY, Az = s.ShearAreaZ;
   It = s.TorsionalInertia, Iy = s.FlexuralInertiaY, Iz = s.FlexuralInertiaZ;
   Rho = m.MassDensity;

@@ -1,6 +1,7 @@
 // What the two-node line kinds (truss, beam) share: reading their element
 // and load lines, their frame from the end nodes and a reference point, and
-// the material and section constants of an element.
+// the material and section constants of an element. Records hold the
+// nodes, then the reference point, material and section.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +26,7 @@ class TLineElement : public TElement {
 
   double InitialLength = 0;  // undeformed
   double Length = 0;         // current, equal to InitialLength unless displaced
+  int32_t GCurve = 0;  // the material's shear modulus curve, 0 = none
   double E = 0, G = 0, A = 0, Ay = 0, Az = 0, It = 0, Iy = 0, Iz = 0, Rho = 0, Alpha = 0;
 };
 

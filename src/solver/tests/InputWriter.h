@@ -23,8 +23,8 @@ struct InputWriter {
   struct KindBlock {
     std::string Keyword;
     std::vector<Line> Elements;
+    std::vector<std::string> Raw;    // whole element lines after the number (springs, gaps)
     std::vector<std::string> Loads;  // whole load lines after the element and case
-    std::vector<std::string> Raw;    // element lines after the number, for other record layouts
   };
 
   int Analysis = 1, Cases = 1, Restart = 0;
@@ -64,6 +64,11 @@ struct InputWriter {
     KindBlock& k = Kind(keyword);
     k.Elements.push_back({n1, n2, ref, mat, prop});
     return int(k.Elements.size());
+  }
+  int RawElement(const std::string& keyword, const std::string& rest) {
+    KindBlock& k = Kind(keyword);
+    k.Raw.push_back(rest);
+    return int(k.Raw.size());
   }
   // An element load: element, case, type letter and the rest of the line.
   void ElementLoad(const std::string& keyword, int element, int c, char type, const std::string& rest) {
@@ -136,10 +141,7 @@ struct InputWriter {
         std::snprintf(b, sizeof b, "%8d%8d%8d%8d%8d%8d", ++n, e.N1, e.N2, e.Ref, e.Mat, e.Prop);
         line(b);
       }
-      for (const std::string& e : k.Raw) {
-        std::snprintf(b, sizeof b, "%8d", ++n);
-        line(b + e);
-      }
+      for (const auto& r : k.Raw) line(std::to_string(++n) + " " + r);
     }
     for (const KindBlock& k : Kinds) {
       line(k.Keyword + " LOAD");
@@ -166,6 +168,18 @@ class ResultModel : public RecordingModel {
     beam.assign(v, v + size_t(beams->Count) * 2 * CaseCount * 6);
   }
   void IncrementResults(const TIncrementRecord& r) override { increments.push_back(r); }
+  // Per element: per node and case the six extrapolated state values.
+  void TBeamResults(const double* v, int32_t index) override {
+    ribs.resize(size_t(index));
+    ribs[size_t(index - 1)].assign(v, v + 3 * CaseCount * 6);
+  }
+  void SpringResults(const double* v) override { spring.assign(v, v + KindCount("Spring") * 2 * CaseCount * 6); }
+  void GapResults(const double* v) override { gap.assign(v, v + KindCount("Gap") * 2 * CaseCount * 6); }
+  size_t KindCount(const std::string& name) const {
+    for (int32_t k = 1; k <= Elements->Count(); ++k)
+      if (Elements->Items(k).KindName == name) return size_t(Elements->Items(k).Count);
+    return 0;
+  }
 
   // Displacement d (1..6) of node n, case c, as last reported.
   double U(int n, int d, int c = 1) const { return displacements[size_t(6 * ((n - 1) * CaseCount + c - 1) + d - 1)]; }
@@ -174,8 +188,8 @@ class ResultModel : public RecordingModel {
     return beam[size_t(6 * (((e - 1) * 2 + (a - 1)) * CaseCount + c - 1) + d - 1)];
   }
 
-  std::vector<std::vector<double>> truss;
-  std::vector<double> beam;
+  std::vector<std::vector<double>> truss, ribs;
+  std::vector<double> beam, spring, gap;
   std::vector<TIncrementRecord> increments;
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "solver/Beam.h"
+#include "solver/Beam3.h"
 #include "solver/ElementKinds.h"
 #include "solver/Material.h"
 #include "solver/Truss.h"
@@ -398,6 +399,79 @@ TEST_F(LineElementTest, LumpedAndConsistentMassesKeepTheBarMass) {
       }
     }
   }
+}
+
+// A cantilever rib of four three-node elements along X (middle nodes at
+// the midpoints), fixed at node 1, loaded at its tip.
+struct RibCase {
+  const char* name;
+  std::array<double, 6> tip;
+  void (*check)(const ResultModel&, double L, double E, double G, double A, double Ay, double Iz);
+};
+
+TEST_F(LineElementTest, RibsMatchAxialBendingAndShearDeformation) {
+  const double L = 4;
+  const RibCase cases[] = {
+      {"axial end load",
+       {7, 0, 0, 0, 0, 0},
+       [](const ResultModel& m, double L, double E, double, double A, double, double) {
+         EXPECT_NEAR(m.U(9, 1), 7 * L / (E * A), 1e-15);
+         EXPECT_NEAR(m.U(2, 1), 7 * L / 8 / (E * A), 1e-15);  // the first middle node
+         for (int n = 0; n < 3; ++n) EXPECT_NEAR(m.ribs[0][size_t(6 * n)], 7, 1e-9);
+       }},
+      {"tip force: bending and shear deflection",
+       {0, 3, 0, 0, 0, 0},
+       [](const ResultModel& m, double L, double E, double G, double, double Ay, double Iz) {
+         const double w = 3 * L * L * L / (3 * E * Iz) + 3 * L / (G * Ay);
+         EXPECT_NEAR(m.U(9, 2), w, 1e-9 * w);
+         EXPECT_NEAR(m.ribs[3][size_t(6 * 2 + 1)], 3, 1e-6);  // shear Vy at the tip node
+       }},
+      {"end moment: constant bending, no shear",
+       {0, 0, 0, 0, 0, 5},
+       [](const ResultModel& m, double L, double E, double, double, double, double Iz) {
+         EXPECT_NEAR(m.U(9, 6), 5 * L / (E * Iz), 1e-12);
+         for (const auto& r : m.ribs)
+           for (int n = 0; n < 3; ++n) {
+             EXPECT_NEAR(std::fabs(r[size_t(6 * n + 5)]), 5, 1e-6);
+             EXPECT_NEAR(r[size_t(6 * n + 1)], 0, 1e-6);
+           }
+       }},
+  };
+  for (const RibCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorMessage.Clear();
+    InputWriter in;
+    in.AddNode(0, 0, 0, kFixed);
+    for (int i = 1; i <= 8; ++i) in.AddNode(L * i / 8, 0, 0, kFree);
+    in.AddNode(0, 0, 1, kFixed);
+    for (int e = 0; e < 4; ++e) in.RawElement("TBEAM", std::to_string(2 * e + 1) + " " + std::to_string(2 * e + 2) + " " +
+                                                           std::to_string(2 * e + 3) + " 10 1 1");
+    in.Load(9, 1, c.tip);
+    auto m = RunInput(dir, in);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    ASSERT_EQ(m->ribs.size(), 4u);
+    c.check(*m, L, E, E / (2 * (1 + nu)), A, in.Sections[0][1], Iz);
+  }
+}
+
+TEST_F(LineElementTest, RibLumpedMassGoesOneSixthTwoThirdsOneSixth) {
+  InputWriter in;
+  in.AddNode(0, 0, 0, kFree);
+  in.AddNode(1, 0, 0, kFree);
+  in.AddNode(2, 0, 0, kFree);
+  in.AddNode(0, 0, 1, kFixed);
+  in.RawElement("TBEAM", "1 2 3 4 1 1");
+  auto m = RunInput(dir, in, false);
+  TElement& rib = m->Elements->Items(1);
+  rib.PrepareElement(1);
+  TElementMatrix M;
+  TElement::NewElementMatrix(M);
+  rib.MassMatrix(1, true, M);
+  const double mass = m->Materials->Item(1).MassDensity * A * 2;
+  const double share[3] = {1.0 / 6, 2.0 / 3, 1.0 / 6};
+  for (int a = 0; a < 3; ++a)
+    for (int i = 0; i < 6; ++i)
+      EXPECT_NEAR(M[size_t(324 * a + 36 * a + 7 * i)], i < 3 ? share[a] * mass : 0.0, 1e-12 * mass);
 }
 
 }  // namespace

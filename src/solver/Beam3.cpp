@@ -1,0 +1,253 @@
+#include "solver/Beam3.h"
+
+#include <cmath>
+
+#include "solver/Curve.h"
+#include "solver/Material.h"
+#include "solver/Model.h"
+#include "solver/Node.h"
+
+namespace solver {
+
+namespace {
+
+const double kG2 = 1 / std::sqrt(3.0);
+const double kGauss2[2] = {-kG2, kG2};
+const double kGauss3[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)};
+const double kWeight3[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+
+// Strain row r of node i at a point: the (column, factor) pairs of the
+// node's six local degrees of freedom. Rows: axial, κz, κy, twist, γy, γz.
+int Row(int r, double Ni, double dNi, int* col, double* f) {
+  switch (r) {
+    case 0: col[0] = 0, f[0] = dNi; return 1;
+    case 1: col[0] = 5, f[0] = dNi; return 1;
+    case 2: col[0] = 4, f[0] = dNi; return 1;
+    case 3: col[0] = 3, f[0] = dNi; return 1;
+    case 4: col[0] = 1, f[0] = dNi, col[1] = 5, f[1] = -Ni; return 2;
+    default: col[0] = 2, f[0] = dNi, col[1] = 4, f[1] = Ni; return 2;
+  }
+}
+
+// Strain row r to its stored state value.
+constexpr int kStateOfRow[6] = {1, 6, 5, 4, 2, 3};
+
+}  // namespace
+
+TTBeam::TTBeam() {
+  KindName = "TBeam";
+  NodeCount = 3;
+}
+
+void TTBeam::Create(TModel& model) {
+  TElement::Create(model);
+  IntegrationDomain = 1;
+  StateValues = 6;
+  StatePoints = 2;
+  Kinematics = 2;
+  HasMass = true;
+  HasGeometricStiffness = true;
+}
+
+void TTBeam::PrepareElement(int32_t index) {
+  LineFrame(index, false);
+  Constants(index);
+  if (GCurve > 0) G = CurveValue(Model->Curves->Item(GCurve), 3, 0.0);
+  const TElementRecord& r = Records[size_t(index - 1)];
+  const TNode& nodes = *Model->Nodes;
+  const TNodeRecord& a = nodes.Record(r[1]);
+  for (int n = 0; n < 3; ++n) {
+    const TNodeRecord& b = nodes.Record(r[n + 1]);
+    S[n] = Frame[0] * (b.X - a.X) + Frame[1] * (b.Y - a.Y) + Frame[2] * (b.Z - a.Z);
+  }
+}
+
+TTBeam::Point TTBeam::At(double x) const {
+  Point p;
+  p.N[0] = x * (x - 1) / 2, p.N[1] = 1 - x * x, p.N[2] = x * (x + 1) / 2;
+  const double d[3] = {x - 0.5, -2 * x, x + 0.5};
+  p.J = d[0] * S[0] + d[1] * S[1] + d[2] * S[2];
+  for (int i = 0; i < 3; ++i) p.dN[i] = d[i] / p.J;  // d/dx
+  return p;
+}
+
+void TTBeam::MaterialMatrix(double* K) const {
+  const double D[6] = {E * A, E * Iz, E * Iy, G * It, G * Ay, G * Az};
+  for (double x : kGauss2) {
+    const Point p = At(x);
+    if (!(p.J > 1e-20)) continue;
+    for (int r = 0; r < 6; ++r) {
+      int ci[2], cj[2];
+      double fi[2], fj[2];
+      for (int i = 0; i < 3; ++i) {
+        const int ni = Row(r, p.N[i], p.dN[i], ci, fi);
+        for (int j = 0; j < 3; ++j) {
+          const int nj = Row(r, p.N[j], p.dN[j], cj, fj);
+          for (int a = 0; a < ni; ++a)
+            for (int b = 0; b < nj; ++b) K[18 * (6 * i + ci[a]) + 6 * j + cj[b]] += fi[a] * D[r] * fj[b] * p.J;
+        }
+      }
+    }
+  }
+}
+
+void TTBeam::GeometricMatrix(const double* N, double* K) const {
+  for (int q = 0; q < 2; ++q) {
+    const Point p = At(kGauss2[q]);
+    if (!(p.J > 1e-20)) continue;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        for (int t = 0; t < 3; ++t) K[18 * (6 * i + t) + 6 * j + t] += N[q] * p.dN[i] * p.dN[j] * p.J;
+  }
+}
+
+void TTBeam::Stiffness(int32_t index, bool material, TElementMatrix& K, bool geometric) {
+  double K18[324] = {};
+  if (material) MaterialMatrix(K18);
+  if (geometric && Stresses) {
+    const double N[2] = {Stresses->GetValue(StateIndex(index, 1, 1, 1)), Stresses->GetValue(StateIndex(index, 1, 2, 1))};
+    GeometricMatrix(N, K18);
+  }
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b)
+      for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 6; ++j) K[size_t(324 * a + 36 * b + 6 * i + j)] += K18[18 * (6 * a + i) + 6 * b + j];
+}
+
+void TTBeam::MassMatrix(int32_t, bool lumped, TElementMatrix& M) {
+  const double rhoA = Rho * A;
+  double diag[3] = {}, total = 0;
+  for (int q = 0; q < 3; ++q) {
+    const Point p = At(kGauss3[q]);
+    const double f = kWeight3[q] * p.J * rhoA;
+    total += f;
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) {
+        const double v = f * p.N[a] * p.N[b];
+        if (a == b) diag[a] += v;
+        if (!lumped)
+          for (int t = 0; t < 3; ++t) M[size_t(324 * a + 36 * b + 7 * t)] += v;
+      }
+  }
+  if (lumped) {
+    // The diagonal scaled to the element's whole mass.
+    const double s = diag[0] + diag[1] + diag[2];
+    for (int a = 0; a < 3; ++a)
+      for (int t = 0; t < 3; ++t) M[size_t(324 * a + 36 * a + 7 * t)] += s > 1e-20 ? diag[a] * total / s : 0.0;
+  }
+}
+
+void TTBeam::AssembleElementLoads(double* P) {
+  if (LoadCount <= 0 || !Loads) return;
+  TModel& model = *Model;
+  const TGravity& g = *model.Gravity;
+  ShowKindStep(1008);
+  for (int32_t index = 1; index <= Count; ++index) {
+    const auto& range = LoadRanges[size_t(index - 1)];
+    if (range[0] == 0) continue;
+    PrepareElement(index);
+    if (ErrorMessage.Code != 0 || model.Stopped()) break;
+    for (int32_t r = range[0]; r <= range[1]; ++r) {
+      TLoadRecord rec;
+      Loads->GetLoad(r, rec);
+      double d[3][6] = {};
+      if (rec.Type == 'F') {
+        for (int a = 0; a < 3; ++a)
+          for (int i = 0; i < 6; ++i) d[a][i] = rec.Values[a][i];
+      } else if (rec.Type == 'G' || rec.Type == 'V') {
+        double q[3][6] = {};
+        for (int n = 0; n < 3; ++n)
+          for (int i = 0; i < 6; ++i) {
+            if (rec.Type == 'V') {
+              q[n][i] = rec.Values[n][i];
+            } else if (i < 3) {
+              double w = 0;
+              for (int j = 0; j < 3; ++j) w += Frame[3 * i + j] * g.Direction[j];
+              q[n][i] = Rho * g.Constant * A * w * rec.Factor;
+            }
+          }
+        for (double x : kGauss2) {
+          const Point p = At(x);
+          for (int i = 0; i < 6; ++i) {
+            const double qp = p.N[0] * q[0][i] + p.N[1] * q[1][i] + p.N[2] * q[2][i];
+            for (int n = 0; n < 3; ++n) d[n][i] += p.J * p.N[n] * qp;
+          }
+        }
+      }
+      for (int a = 0; a < 3; ++a) AddNodeVector(index, a + 1, rec.Case, d[a], P);
+    }
+  }
+  model.EndStep();
+}
+
+void TTBeam::Strains(const Point& p, const double* u, double* eps) const {
+  for (int r = 0; r < 6; ++r) {
+    eps[r] = 0;
+    for (int i = 0; i < 3; ++i) {
+      int c[2];
+      double f[2];
+      const int n = Row(r, p.N[i], p.dN[i], c, f);
+      for (int k = 0; k < n; ++k) eps[r] += f[k] * u[6 * i + c[k]];
+    }
+  }
+}
+
+void TTBeam::EvaluateEquilibratedLoads() {
+  TModel& model = *Model;
+  const TNode& nodes = *model.Nodes;
+  if (!Stresses) NewStateStore(Stresses);
+  if (NodalForces.empty()) NewNodalForces(NodalForces);
+  ShowKindStep(1011);
+  for (int32_t index = 1; index <= Count; ++index) {
+    model.StepProgress(index);
+    PrepareElement(index);
+    if (ErrorMessage.Code != 0 || model.Stopped()) break;
+    double Km[324] = {};
+    MaterialMatrix(Km);
+    const double D[6] = {E * A, E * Iz, E * Iy, G * It, G * Ay, G * Az};
+    for (int32_t c = 1; c <= model.CaseCount; ++c) {
+      double u[18];
+      for (int a = 0; a < 3; ++a) LocalNodeValues(index, a + 1, c, nodes.TotalDisplacements, u + 6 * a);
+      double N[2];
+      for (int q = 0; q < 2; ++q) {
+        double eps[6];
+        Strains(At(kGauss2[q]), u, eps);
+        for (int r = 0; r < 6; ++r) Stresses->SetValue(StateIndex(index, c, q + 1, kStateOfRow[r]), D[r] * eps[r]);
+        N[q] = D[0] * eps[0];
+      }
+      double K[324];
+      std::copy(Km, Km + 324, K);
+      if (GeometricNonlinear) GeometricMatrix(N, K);
+      for (int a = 0; a < 3; ++a) {
+        double* f = NodalForcesAt(index, a + 1, c);
+        for (int i = 0; i < 6; ++i) {
+          double s = 0;
+          for (int j = 0; j < 18; ++j) s += K[18 * (6 * a + i) + j] * u[j];
+          f[i] = s;
+        }
+      }
+    }
+  }
+  model.EndStep();
+}
+
+void TTBeam::WriteResults() {
+  TModel& model = *Model;
+  const int32_t cases = model.CaseCount;
+  std::vector<double> values(size_t(3 * cases * 6));
+  // The two stress points lie at the corners of a cell in which the nodes
+  // sit at -√3, 0 and √3: linear extrapolation.
+  const double pos[3] = {-std::sqrt(3.0), 0.0, std::sqrt(3.0)};
+  for (int32_t index = 1; index <= Count; ++index) {
+    for (int n = 0; n < 3; ++n)
+      for (int32_t c = 1; c <= cases; ++c)
+        for (int v = 1; v <= 6; ++v) {
+          const double a = Stresses->GetValue(StateIndex(index, c, 1, v));
+          const double b = Stresses->GetValue(StateIndex(index, c, 2, v));
+          values[size_t((n * cases + c - 1) * 6 + v - 1)] = (1 - pos[n]) / 2 * a + (1 + pos[n]) / 2 * b;
+        }
+    model.TBeamResults(values.data(), index);
+  }
+}
+
+}  // namespace solver
