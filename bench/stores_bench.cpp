@@ -107,6 +107,7 @@ void VectorRandomGet(benchmark::State& state) {
     uint64_t sum = 0;
     for (int64_t i : idx) {
       out = v[size_t(i - 1)];
+      benchmark::DoNotOptimize(out);  // the whole record, as the store copies it
       sum += out.Key();
     }
     benchmark::DoNotOptimize(sum);
@@ -125,6 +126,7 @@ void StoreRandomGet(benchmark::State& state) {
     uint64_t sum = 0;
     for (int64_t i : idx) {
       s->Get(i, out.bytes);
+      benchmark::DoNotOptimize(out);
       sum += out.Key();
     }
     benchmark::DoNotOptimize(sum);
@@ -142,6 +144,7 @@ void VectorScan(benchmark::State& state) {
     uint64_t sum = 0;
     for (const auto& p : v) {
       out = p;
+      benchmark::DoNotOptimize(out);
       sum += out.Key();
     }
     benchmark::DoNotOptimize(sum);
@@ -160,6 +163,7 @@ void StoreScan(benchmark::State& state) {
     uint64_t sum = 0;
     for (int64_t i = 1; i <= kRecords; ++i) {
       s->Get(i, out.bytes);
+      benchmark::DoNotOptimize(out);
       sum += out.Key();
     }
     benchmark::DoNotOptimize(sum);

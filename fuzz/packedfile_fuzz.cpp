@@ -2,7 +2,10 @@
 // opened read-write it must end up holding whole blocks only, and no reader
 // (blocks, sequential reads, block cursors, block views, indexed files on
 // blocks) may read outside the data or allocate for counts it does not hold.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,15 +20,16 @@
 
 namespace {
 
+char folderPath[128];  // plain storage: the exit handler still reads it
+
 std::string Folder() {
-  static std::string folder = [] {
-    std::string f = "/tmp/korvan-packedfile-fuzz-" + std::to_string(::getpid()) + "/";
-    std::string cmd = "mkdir -p " + f;
-    if (std::system(cmd.c_str()) != 0) std::abort();
-    ::setenv("TMPDIR", f.c_str(), 1);  // swap files of the stores go here too
-    return f;
-  }();
-  return folder;
+  if (!folderPath[0]) {
+    std::snprintf(folderPath, sizeof folderPath, "/tmp/korvan-packedfile-fuzz-%d/", int(::getpid()));
+    if (::mkdir(folderPath, 0700) != 0 && errno != EEXIST) std::abort();
+    ::setenv("TMPDIR", folderPath, 1);  // swap files of the stores go here too
+    std::atexit([] { ::rmdir(folderPath); });  // empty by then
+  }
+  return folderPath;
 }
 
 void Write(const std::string& path, const uint8_t* data, size_t size) {

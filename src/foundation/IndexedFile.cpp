@@ -267,9 +267,6 @@ void TIndexedFile::Assign(TIndexedFile& other) {
   if (&other == this) return;
   index_->Assign(*other.index_);
   data_->Assign(*other.data_);
-  // Assign copies nothing into a store when the source is empty.
-  if (other.index_->Count() == 0) index_->Clear();
-  if (other.data_->Count() == 0) data_->Clear();
 }
 
 void TIndexedFile::Clear() {

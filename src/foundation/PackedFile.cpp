@@ -327,7 +327,7 @@ void TSwapFile::CopyRecordsFromBytes(TSwapFile& bytes, int64_t bytePos, int64_t 
     Locate(j + n - 1);  // grow once, then read straight into the page
     bytes.GetRange(bytePos, n * recSize_, pages_ + (j - 1) * recSize_);
     MarkDirty();
-    if (j + n - 1 > count_) count_ = j + n - 1;
+    if (j + n - 1 > count_) SetCount(j + n - 1);
     return;
   }
   const int64_t c = TransferRecords();
@@ -396,7 +396,7 @@ void TSwapFile::CreateOnBlock(TPackedFile& container, uint16_t blockId, int32_t 
     baseOffset_ = pos - 1;
     mngr_->MakeRoom();
     OpenNamed(sys::FileCreate::OpenExisting);
-    count_ = expected;
+    SetCount(expected);
   }
   Locate(1);
 }

@@ -1,4 +1,5 @@
 // Settings keys whose accessors apply a rule of their own.
+#include "foundation/ProgramFolders.h"
 #include "foundation/IniFile.h"
 
 #include "foundation/ShellHooks.h"
@@ -81,7 +82,7 @@ std::string TKorvIniFile::GetLastExportFolder() { return ReadString("Export", "F
 void TKorvIniFile::SetLastExportFolder(const std::string& folder) { WriteString("Export", "Folder", folder); }
 
 std::string TKorvIniFile::GetRTFTemplate() {
-  return ReadString("Export", "RTFTemplate", sys::ExecutableFolder() + "NormalSablon.rtf");
+  return ReadString("Export", "RTFTemplate", ProgramFolder() + "NormalSablon.rtf");
 }
 
 void TKorvIniFile::SetRTFTemplate(const std::string& fileName) { WriteString("Export", "RTFTemplate", fileName); }
@@ -131,7 +132,7 @@ void TKorvIniFile::SetImportFolder(int32_t kind, const std::string& folder) {
 }
 
 std::string TKorvIniFile::GetGalleryBrowse() {
-  const std::string programFolder = sys::ExecutableFolder();
+  const std::string programFolder = ProgramFolder();
   const std::string folder = ReadString("Import", "GalleryBrowse", programFolder);
   return sys::FolderExists(folder) ? folder : programFolder;
 }

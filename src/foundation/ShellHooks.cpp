@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
+#include "foundation/StringTable.h"
+
 TMessageBoxProc ShowWarningProc = nullptr;
 TFileNameProc OpenModelFileNameProc = nullptr;
 TFontInstalledProc FontInstalledProc = nullptr;
-TTextByIdProc ProgramTextProc = nullptr;
-TTextByIdProc DocumentTextProc = nullptr;
 
 void ShowWarning(const std::string& text, int32_t mode) {
   if (ShowWarningProc) {
@@ -20,6 +20,6 @@ std::string OpenModelFileName() { return OpenModelFileNameProc ? OpenModelFileNa
 
 bool FontInstalled(const std::string& face) { return FontInstalledProc && FontInstalledProc(face); }
 
-std::string ProgramText(int32_t id) { return ProgramTextProc ? ProgramTextProc(id) : std::string(); }
+std::string ProgramText(int32_t id) { return ProgramTexts ? ProgramTexts->GetText(id) : std::string(); }
 
-std::string DocumentText(int32_t id) { return DocumentTextProc ? DocumentTextProc(id) : std::string(); }
+std::string DocumentText(int32_t id) { return DocumentTexts ? DocumentTexts->GetText(id) : std::string(); }

@@ -1,8 +1,8 @@
 // Services that the foundation uses but that live above it: the program's
 // message boxes (application shell), the open model's file name (model view
-// desktop), the installed fonts (screen) and the language text tables. The
-// owners fill these hooks in at start-up; until then the foundation gets the
-// neutral answer written beside each.
+// desktop) and the installed fonts (screen). The owners fill these hooks in
+// at start-up; until then the foundation gets the neutral answer written
+// beside each. Also the short way to a text of the open text tables.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +25,7 @@ using TFontInstalledProc = bool (*)(const std::string& face);
 extern TFontInstalledProc FontInstalledProc;
 bool FontInstalled(const std::string& face);
 
-// Texts by number from the program and document text tables; unset: empty.
-using TTextByIdProc = std::string (*)(int32_t id);
-extern TTextByIdProc ProgramTextProc;
-extern TTextByIdProc DocumentTextProc;
+// Texts by number from the open program and document text tables; empty
+// while a table is not open.
 std::string ProgramText(int32_t id);
 std::string DocumentText(int32_t id);

@@ -99,7 +99,7 @@ void TSwapFile::Init(TSwapFileMode mode, int32_t recordSize, int32_t ioRecLen,
   }
   for (int64_t k = 0; k < slots; ++k) slots_[size_t(k)].mem = pages_ + k * pageBytes_;
   made_ = true;
-  count_ = 0;
+  SetCount(0);
   baseOffset_ = 0;
   RowLength = 1;
   ResetSlots();
@@ -163,7 +163,7 @@ void TSwapFile::CreateOpen(const std::string& name, int32_t recordSize, int32_t 
   // Named only once open: a store that could not open a file held by
   // another must not erase it when it goes.
   fileNamed_ = true;
-  count_ = std::max<int64_t>(file_.Size(), 0) / recSize_;
+  SetCount(std::max<int64_t>(file_.Size(), 0) / recSize_);
   Locate(1);
 }
 
@@ -183,7 +183,7 @@ void TSwapFile::CreateOpenRead(const std::string& name, int32_t recordSize, int3
     expected = std::max<int64_t>(file_.Size(), 0) / recordSize;
   }
   Init(sfmReadOnly, recordSize, recordSize, pageRecords, pageCount, memoryPercent, expected);
-  count_ = expected;
+  SetCount(expected);
   Locate(1);
 }
 
@@ -202,6 +202,8 @@ void TSwapFile::ResetSlots() {
   curLast_ = 0;
   curMem_ = nullptr;
   curDirty_ = &noDirty_;
+  curReadSpan_ = 0;
+  curBase_ = 0;
   for (auto& s : slots_) {
     s.first = 0;
     s.dirty = false;
@@ -215,6 +217,8 @@ void TSwapFile::SetCurrent(uint16_t slot) {
   curLast_ = s.first + pageRecs_ - 1;
   curMem_ = s.mem;
   curDirty_ = &s.dirty;
+  curBase_ = reinterpret_cast<uintptr_t>(curMem_) - uintptr_t(curFirst_) * uintptr_t(recSize_);
+  SetCount(count_);
 }
 
 uint8_t* TSwapFile::LocateSlow(int64_t i) {
@@ -230,8 +234,12 @@ uint8_t* TSwapFile::LocateSlow(int64_t i) {
     const int64_t prevLast = curLast_;
     // At least the growth step, and at least the page again, so that a
     // store filled record by record is copied a bounded number of times.
-    GrowPage(std::max({count_ - pageRecs_, i - pageRecs_, int64_t(growStep_),
-                       int64_t(pageRecs_)}));
+    int64_t d = std::max({count_ - pageRecs_, i - pageRecs_, int64_t(growStep_),
+                          int64_t(pageRecs_)});
+    // Near the largest page, only what is needed rather than a refusal.
+    constexpr int64_t kMaxPage = std::numeric_limits<int32_t>::max();
+    if (pageRecs_ + d > kMaxPage) d = std::max(std::max(count_, i), kMaxPage) - pageRecs_;
+    GrowPage(d);
     if (prevLast < count_) LoadPage(1);
   } else {
     LoadPage(inMemory_ ? 1 : s);
@@ -386,7 +394,7 @@ void TSwapFile::Release(bool destroying) noexcept {
   slots_.clear();
   slotCount_ = 0;
   ResetSlots();
-  count_ = 0;
+  SetCount(0);
   fileNamed_ = false;
   readOnly_ = true;  // what remains of a released store accepts nothing
   made_ = false;
@@ -410,7 +418,7 @@ void TSwapFile::PutSlow(int64_t i, const void* buffer) {
   if (readOnly_ || i < 1) return;
   std::memcpy(Locate(i), buffer, size_t(recSize_));
   MarkDirty();
-  if (i > count_) count_ = i;
+  if (i > count_) SetCount(i);
 }
 
 void TSwapFile::PutZeroGap(int64_t i, const void* buffer) {
@@ -435,7 +443,7 @@ void TSwapFile::PutPart(int64_t i, int32_t offset, const void* buffer, int32_t n
   if (readOnly_ || i < 1 || n <= 0 || offset < 0 || offset > recSize_ - n) return;
   std::memcpy(Locate(i) + offset, buffer, size_t(n));
   MarkDirty();
-  if (i > count_) count_ = i;
+  if (i > count_) SetCount(i);
 }
 
 // --- Ranges ---
@@ -462,7 +470,7 @@ void TSwapFile::CopyIn(int64_t i, int64_t n, const uint8_t* buffer) {
     i += k;
     n -= k;
     // Raised chunk by chunk: a page written back later takes the count.
-    if (i - 1 > count_) count_ = i - 1;
+    if (i - 1 > count_) SetCount(i - 1);
   }
 }
 
@@ -492,7 +500,7 @@ void TSwapFile::ZeroRange(int64_t i, int64_t n) {
     MarkDirty();
     i += k;
     n -= k;
-    if (i - 1 > count_) count_ = i - 1;
+    if (i - 1 > count_) SetCount(i - 1);
   }
 }
 
@@ -507,7 +515,7 @@ void TSwapFile::FillRange(int64_t i, int64_t n, const void* record) {
     MarkDirty();
     i += k;
     n -= k;
-    if (i - 1 > count_) count_ = i - 1;
+    if (i - 1 > count_) SetCount(i - 1);
   }
 }
 
@@ -520,7 +528,7 @@ void TSwapFile::CopyFrom(TSwapFile& source, int64_t i, int64_t j, int64_t n) {
     std::memmove(pages_ + (j - 1) * recSize_, source.pages_ + (i - 1) * recSize_,
                  size_t(n * recSize_));
     MarkDirty();
-    if (j + n - 1 > count_) count_ = j + n - 1;
+    if (j + n - 1 > count_) SetCount(j + n - 1);
     return;
   }
   const int64_t c = TransferRecords();
@@ -576,7 +584,7 @@ void TSwapFile::MoveTail(int64_t src, int64_t dst) {
   if (inMemory_) {
     if (dst > src) {
       Locate(count_ + dst - src);
-      count_ += dst - src;
+      SetCount(count_ + dst - src);
     }
     std::memmove(pages_ + (dst - 1) * recSize_, pages_ + (src - 1) * recSize_,
                  size_t(n * recSize_));
@@ -622,7 +630,7 @@ void TSwapFile::InsertGap(int64_t i, int64_t n) {
     MoveTail(i, i + n);
   } else {
     Locate(i + n - 1);
-    count_ = i + n - 1;
+    SetCount(i + n - 1);
     MarkDirty();
   }
 }
@@ -630,7 +638,7 @@ void TSwapFile::InsertGap(int64_t i, int64_t n) {
 void TSwapFile::Delete(int64_t i) {
   if (readOnly_ || i < 1 || i > count_) return;
   if (i < count_) MoveTail(i + 1, i);
-  --count_;
+  SetCount(count_ - 1);
   Trim();
 }
 
@@ -638,9 +646,9 @@ void TSwapFile::DeleteRange(int64_t i, int64_t n) {
   if (readOnly_ || i < 1 || i > count_ || n < 1) return;
   if (n <= count_ - i) {  // i + n <= count, without overflow
     MoveTail(i + n, i);
-    count_ -= n;
+    SetCount(count_ - n);
   } else if (inMemory_) {
-    count_ = i - 1;
+    SetCount(i - 1);
   } else {
     TruncateAt(i);
   }
@@ -654,7 +662,7 @@ void TSwapFile::TruncateAt(int64_t i) {
     const int64_t keep = baseOffset_ + (i - 1) * recSize_;
     if (file_.Size() >= keep) file_.Truncate(keep);
   }
-  count_ = std::min(count_, i - 1);
+  SetCount(std::min(count_, i - 1));
   Trim();
 }
 
@@ -677,7 +685,7 @@ void TSwapFile::Exchange(int64_t i, int64_t j) {
 
 void TSwapFile::Clear() {
   if (readOnly_ || !made_) return;
-  count_ = 0;
+  SetCount(0);
   ResetSlots();
   if (!inMemory_ && fileNamed_) {
     EnsureOpen();
@@ -808,7 +816,7 @@ void TSwapFile::LoadFromFileAt(const std::string& fileName, int64_t i) {
     const int64_t r = got / recSize_;
     if (r > 0) {
       MarkDirty();
-      if (pos + r - 1 > count_) count_ = pos + r - 1;
+      if (pos + r - 1 > count_) SetCount(pos + r - 1);
     }
     pos += r;
     offset += r * recSize_;

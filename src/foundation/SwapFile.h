@@ -7,8 +7,10 @@
 // step, so that a derived store's MemoryMoved is reached while sizing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <emmintrin.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,7 +83,7 @@ class TSwapFile {
   // Address of record i inside its page, valid until the next access of this
   // store; nullptr outside 1..Count.
   uint8_t* GetRecordPtr(int64_t i) {
-    if (i >= curFirst_ && i <= curLast_ && i <= count_) return curMem_ + (i - curFirst_) * recSize_;
+    if (uint64_t(i - curFirst_) < uint64_t(curReadSpan_)) return Addr(i);
     if (i < 1 || i > count_) return nullptr;
     return LocateSlow(i);
   }
@@ -89,8 +91,8 @@ class TSwapFile {
 
   // Copies record i; outside 1..Count the buffer gets zeros and false.
   bool Get(int64_t i, void* buffer) const {
-    if (i >= curFirst_ && i <= curLast_ && i <= count_) {
-      CopyRecord(buffer, curMem_ + (i - curFirst_) * recSize_, recSize_);
+    if (uint64_t(i - curFirst_) < uint64_t(curReadSpan_)) {
+      CopyRecord(buffer, Addr(i), recSize_);
       return true;
     }
     return const_cast<TSwapFile*>(this)->GetSlow(i, buffer);
@@ -98,9 +100,9 @@ class TSwapFile {
   // Writes record i (i >= 1), raising the count to i; nothing when read-only.
   void Put(int64_t i, const void* buffer) {
     if (i >= curFirst_ && i <= curLast_ && !readOnly_) {
-      CopyRecord(curMem_ + (i - curFirst_) * recSize_, buffer, recSize_);
+      CopyRecord(Addr(i), buffer, recSize_);
       *curDirty_ = true;
-      if (i > count_) count_ = i;
+      if (i > count_) SetCount(i);
       return;
     }
     PutSlow(i, buffer);
@@ -183,12 +185,23 @@ class TSwapFile {
 
   // Record i for writing (i >= 1): grows an in-memory page, loads a page.
   uint8_t* Locate(int64_t i) {
-    if (i >= curFirst_ && i <= curLast_) return curMem_ + (i - curFirst_) * recSize_;
+    if (i >= curFirst_ && i <= curLast_) return Addr(i);
     return LocateSlow(i);
   }
   void MarkDirty() { *curDirty_ = true; }
+  // Every change of the count goes here: it keeps the readable span of the
+  // current page that the read fast path checks.
+  void SetCount(int64_t n) {
+    count_ = n;
+    curReadSpan_ = std::max<int64_t>(0, std::min(curLast_, n) - curFirst_ + 1);
+  }
   // Last record of the page that the last Locate made current.
   int64_t LocatedEnd() const { return curLast_; }
+
+  // Address of record i of the current page.
+  uint8_t* Addr(int64_t i) const {
+    return reinterpret_cast<uint8_t*>(curBase_ + uintptr_t(i) * uintptr_t(recSize_));
+  }
 
   // One record; the common small sizes as plain moves, not a library call.
   // Inlined into a caller with a small buffer, the compiler sees the cases
@@ -198,13 +211,24 @@ class TSwapFile {
 #pragma GCC diagnostic ignored "-Wstringop-overread"
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
   static void CopyRecord(void* dst, const void* src, int32_t size) {
-    switch (size) {
-      case 4: std::memcpy(dst, src, 4); break;
-      case 8: std::memcpy(dst, src, 8); break;
-      case 1: std::memcpy(dst, src, 1); break;
-      case 2: std::memcpy(dst, src, 2); break;
-      case 16: std::memcpy(dst, src, 16); break;
-      default: std::memcpy(dst, src, size_t(size));
+    if (size == 8) {
+      std::memcpy(dst, src, 8);
+    } else if (size == 4) {
+      std::memcpy(dst, src, 4);
+    } else if (size >= 16 && size <= 256) {
+      // 16-byte moves, the last one overlapping: records never overlap
+      // each other, and a record copied onto itself stays as it is.
+      auto* d = static_cast<uint8_t*>(dst);
+      auto* s = static_cast<const uint8_t*>(src);
+      int32_t off = 0;
+      for (; off + 16 <= size; off += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + off),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + off)));
+      if (off < size)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size - 16)));
+    } else {
+      std::memcpy(dst, src, size_t(size));
     }
   }
 #pragma GCC diagnostic pop
@@ -284,6 +308,10 @@ class TSwapFile {
   int64_t curFirst_ = 1;
   int64_t curLast_ = 0;
   uint8_t* curMem_ = nullptr;
+  // Records of the current page that exist (first .. min(last, count)), and
+  // the address record 0 would have in it, so a hit costs one compare.
+  int64_t curReadSpan_ = 0;
+  uintptr_t curBase_ = 0;  // unsigned: it may lie outside any object
   bool* curDirty_ = nullptr;
   bool noDirty_ = false;  // target of curDirty_ before any slot is current
   int32_t growStep_ = 1;
@@ -306,7 +334,7 @@ class TQSortVerem : public TSwapFile {
   bool Pop(Pair& p) {
     if (count_ <= 0) return false;
     Get(count_, &p);
-    --count_;  // the top record only; the page keeps its size while sorting
+    SetCount(count_ - 1);  // the top record only; the page keeps its size while sorting
     return true;
   }
 };

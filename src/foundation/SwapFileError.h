@@ -3,7 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <exception>
+
+#include "platform/system/Exception.h"
 
 // Codes of ESwapFileError and the text ids the error handler shows for them.
 enum TSwapErrorCode : uint8_t {
@@ -20,10 +21,9 @@ enum TSwapErrorCode : uint8_t {
 constexpr int kSwapErrorTextIds[7] = {414, 426, 427, 428, 429, 430, 473};
 constexpr int kSwapErrorTitleTextId = 2608;
 
-class ESwapFileError : public std::exception {
+class ESwapFileError : public Exception {
  public:
-  explicit ESwapFileError(uint8_t code) : Code(code) {}
-  const char* what() const noexcept override { return "SWAPERROR"; }
+  explicit ESwapFileError(uint8_t code) : Exception("SWAPERROR"), Code(code) {}
   int TextId() const { return Code < 7 ? kSwapErrorTextIds[Code] : kSwapErrorTextIds[5]; }
 
   uint8_t Code;

@@ -1,3 +1,4 @@
+#include "foundation/ProgramFolders.h"
 #include "foundation/UnitPresets.h"
 
 #include "foundation/IniFile.h"
@@ -102,7 +103,7 @@ int32_t CompareUnitSystems(const TUnitSystem& a, const TUnitSystem& b) {
   return 0;
 }
 
-std::string PresetFolder() { return sys::ExecutableFolder(); }
+std::string PresetFolder() { return ProgramFolder(); }
 
 void LoadDefaultUnits(TUnitSystem& target, const std::string& folder) {
   TKvUnitFile presets;

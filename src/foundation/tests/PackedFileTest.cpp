@@ -216,6 +216,20 @@ TEST_F(PackedFileTest, BlockViewsReadTheFileInPlace) {
   TSwapFile none;
   none.CreateOnBlock(f, 77, 12, 16, 3, 0);
   EXPECT_EQ(none.Count(), 0);
+  {
+    // The container's file gone from the disk: the view cannot open it.
+    TPackedFile gone;
+    gone.CreateOpen(Path("gone.kvs"), 0, 0);
+    gone.WriteBlock(1, "data", 4);
+    std::filesystem::remove(Path("gone.kvs"));
+    TSwapFile lost;
+    try {
+      lost.CreateOnBlock(gone, 1, 1, 0, 0, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const ESwapFileError& e) {
+      EXPECT_EQ(e.Code, 3);
+    }
+  }
   // A container in memory gets its swap file for the view.
   TPackedFile mem;
   mem.Create();
@@ -315,4 +329,72 @@ TEST_F(PackedFileTest, AbsurdCountsReadNothing) {
     }
   }
   std::filesystem::remove(Path("random.kvs"));
+}
+
+// Random block work on a container paged in tiny pages against a list of
+// blocks: the bytes of the file are always the blocks in their order.
+TEST_F(PackedFileTest, RandomBlockWorkMatchesAList) {
+  TPackedFile f;
+  f.CreateSwapped(16, 3);
+  std::vector<std::pair<uint16_t, std::string>> model;
+  std::mt19937 rng(5);
+  auto find = [&](uint16_t id) {
+    for (size_t k = 0; k < model.size(); ++k)
+      if (model[k].first == id) return int(k);
+    return -1;
+  };
+  auto bytes = [&](size_t n) {
+    std::string s(n, '\0');
+    for (auto& c : s) c = char('a' + rng() % 26);
+    return s;
+  };
+  for (int step = 0; step < 600; ++step) {
+    const uint16_t id = uint16_t(1 + rng() % 6);
+    const int k = find(id);
+    switch (rng() % 5) {
+      case 0: {
+        const std::string d = bytes(rng() % 40);
+        f.WriteBlock(id, d.data(), int32_t(d.size()));
+        if (k < 0) model.emplace_back(id, d);
+        else model[size_t(k)].second = d;
+        break;
+      }
+      case 1:
+        f.DeleteBlock(id);
+        if (k >= 0) model.erase(model.begin() + k);
+        break;
+      case 2: {
+        const std::string d = bytes(rng() % 20);
+        f.AppendBytes(id, d.data(), int32_t(d.size()));
+        if (k < 0) model.emplace_back(id, d);
+        else model[size_t(k)].second += d;
+        break;
+      }
+      case 3:
+        if (k >= 0) {
+          const int32_t off = int32_t(1 + rng() % 10), n = int32_t(1 + rng() % 10);
+          f.DeleteBlockBytes(id, off, n);
+          std::string& d = model[size_t(k)].second;
+          if (off <= int32_t(d.size())) {
+            d.erase(size_t(off - 1), size_t(n));
+            if (d.empty()) model.erase(model.begin() + k);
+          }
+        }
+        break;
+      case 4: {
+        const uint16_t to = uint16_t(1 + rng() % 6);
+        if (k >= 0 && find(to) < 0) {
+          f.RenameBlock(id, to);
+          model[size_t(k)].first = to;
+        }
+        break;
+      }
+    }
+    std::string expected;
+    for (auto& [bid, data] : model) expected += Block(bid, data);
+    ASSERT_EQ(f.Count(), int64_t(expected.size())) << step;
+    std::string got(expected.size(), '\0');
+    f.GetRange(1, int64_t(got.size()), got.data());
+    ASSERT_EQ(got, expected) << step;
+  }
 }

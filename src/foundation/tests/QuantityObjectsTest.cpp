@@ -5,43 +5,27 @@
 #include "foundation/QuantityObjects.h"
 
 #include "foundation/IniFile.h"
-#include "foundation/ShellHooks.h"
+#include "foundation/ProgramFolders.h"
+#include "foundation/StringTable.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <map>
 #include <string>
 
 namespace {
 
-// The document texts as shipped, read from their source.
-std::map<int32_t, std::string>& DocTexts() {
-  static std::map<int32_t, std::string> texts = [] {
-    std::map<int32_t, std::string> m;
-    std::string root = KORVAN_TEST_DATA;  // <source>/src/foundation/tests/data
-    root = root.substr(0, root.rfind("/src/"));
-    std::ifstream in(root + "/data/texts/WDOKTEXT.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-      const size_t tab = line.find('\t');
-      if (tab != std::string::npos && line[0] != '#') m[std::stoi(line.substr(0, tab))] = line.substr(tab + 1);
-    }
-    return m;
-  }();
-  return texts;
-}
-
-std::string DocText(int32_t id) {
-  auto it = DocTexts().find(id);
-  return it == DocTexts().end() ? std::string() : it->second;
-}
-
+// The unit names come from the document text table as built beside the program.
 class QuantityObjectsTest : public ::testing::Test {
  protected:
-  void SetUp() override { DocumentTextProc = DocText; }
-  void TearDown() override { DocumentTextProc = nullptr; }
+  void SetUp() override {
+    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+    OpenTextTables();
+  }
+  void TearDown() override {
+    CloseTextTables();
+    ProgramDir.clear();
+  }
 };
 
 TEST_F(QuantityObjectsTest, ComposedUnitsSplitAndConvert) {

@@ -326,7 +326,12 @@ TEST_F(SwapFileTest, NamedFilesKeepTheirRecordsAndShareModes) {
     for (int32_t i = 1; i <= 1000; ++i) s.Append(&i);
     // Another writer is refused while this store holds the file.
     TSwapFile second;
-    EXPECT_THROW(second.CreateOpen(name, 4, 0, 0), ESwapFileError);
+    try {
+      second.CreateOpen(name, 4, 0, 0);
+      ADD_FAILURE() << "two writers on one file";
+    } catch (const ESwapFileError& e) {
+      EXPECT_EQ(e.Code, 1);
+    }
   }
   EXPECT_EQ(std::filesystem::file_size(name), 4000u);
   {
@@ -377,6 +382,21 @@ TEST_F(SwapFileTest, SwapFilesCarryThePrefixAndGoWithTheirStore) {
     EXPECT_TRUE(std::filesystem::exists(mem.GetFileName()));
   }
   SetSwapFilePrefix(old);
+  // While an analysis runs, swap files go to the current folder instead.
+  const auto cwd = std::filesystem::current_path();
+  std::filesystem::create_directory(Path("model"));
+  std::filesystem::current_path(Path("model"));
+  SwapMngr().SwapInCurrentFolder = true;
+  {
+    TSwapFile s;
+    s.CreateSwapped(8, 16, 2, 0);
+    EXPECT_EQ(std::filesystem::path(s.GetFileName()).parent_path(),
+              std::filesystem::current_path());
+  }
+  SwapMngr().SwapInCurrentFolder = false;
+  std::filesystem::current_path(cwd);
+  EXPECT_TRUE(std::filesystem::is_empty(Path("model")));
+  std::filesystem::remove(Path("model"));
 }
 
 TEST_F(SwapFileTest, FreeingTheManagerReleasesLiveStores) {
@@ -601,4 +621,64 @@ TEST_F(SwapFileTest, TypedStoresReadThroughTheirPointer) {
   words.SetValue(3, 65535);
   EXPECT_EQ(words.Count(), 3);
   EXPECT_EQ(words.GetValue(3), 65535);
+}
+
+// Records so large that the transfer buffer holds two of them: every move
+// and copy of a paged store runs in many chunks, upwards and downwards.
+TEST_F(SwapFileTest, PagedMovesInManyChunks) {
+  constexpr int32_t R = 131072;
+  TSwapFile s;
+  s.CreateSwapped(R, 3, 2, 0);
+  std::vector<uint32_t> model;
+  std::vector<uint8_t> rec(R);
+  auto make = [&](uint32_t key) {
+    std::fill(rec.begin(), rec.end(), uint8_t(key));
+    std::memcpy(rec.data(), &key, 4);
+    std::memcpy(rec.data() + R - 4, &key, 4);
+    return rec.data();
+  };
+  auto check = [&](int line) {
+    ASSERT_EQ(s.Count(), int64_t(model.size())) << line;
+    for (size_t k = 0; k < model.size(); ++k) {
+      s.Get(int64_t(k + 1), rec.data());
+      uint32_t head, tail;
+      std::memcpy(&head, rec.data(), 4);
+      std::memcpy(&tail, rec.data() + R - 4, 4);
+      ASSERT_EQ(head, model[k]) << line << " at " << k;
+      ASSERT_EQ(tail, model[k]) << line << " at " << k;
+    }
+  };
+  for (uint32_t k = 1; k <= 20; ++k) {
+    s.Append(make(k));
+    model.push_back(k);
+  }
+  s.Insert(2, make(100));
+  model.insert(model.begin() + 1, 100);
+  check(__LINE__);
+  s.Delete(3);
+  model.erase(model.begin() + 2);
+  check(__LINE__);
+  s.DeleteRange(4, 7);
+  model.erase(model.begin() + 3, model.begin() + 10);
+  check(__LINE__);
+  s.InsertGap(2, 5);
+  model.insert(model.begin() + 1, 5, 0);
+  s.ZeroRange(2, 5);
+  check(__LINE__);
+  s.CopyFrom(s, 1, 4, 10);  // overlapping, upwards
+  {
+    std::vector<uint32_t> run(model.begin(), model.begin() + 10);
+    if (model.size() < 13) model.resize(13);
+    std::copy(run.begin(), run.end(), model.begin() + 3);
+  }
+  check(__LINE__);
+  s.CopyFrom(s, 6, 2, 8);  // overlapping, downwards
+  {
+    std::vector<uint32_t> run(model.begin() + 5, model.begin() + 13);
+    std::copy(run.begin(), run.end(), model.begin() + 1);
+  }
+  check(__LINE__);
+  s.Sort([](const void* a, const void* b) { return Key(a) < Key(b); });
+  std::sort(model.begin(), model.end());
+  check(__LINE__);
 }

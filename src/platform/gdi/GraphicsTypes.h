@@ -137,3 +137,38 @@ class TBrush {
   void Assign(const TBrush& o) { Color = o.Color; Style = o.Style; Changed(); }
   void Changed() { if (OnChange) OnChange(); }
 };
+
+struct TSize {
+  int32_t cx = 0;
+  int32_t cy = 0;
+  friend bool operator==(const TSize&, const TSize&) = default;
+};
+
+// Widths of one character: the space before the glyph (A), the glyph (B)
+// and the space after it (C); A and C may be negative.
+struct TABC {
+  int32_t abcA = 0;
+  uint32_t abcB = 0;
+  int32_t abcC = 0;
+};
+
+// Background modes of text, styled lines and hatches.
+constexpr int32_t TRANSPARENT = 1;
+constexpr int32_t OPAQUE = 2;
+
+// Text alignment bits: horizontal and vertical reference of TextOut.
+constexpr uint32_t TA_NOUPDATECP = 0;
+constexpr uint32_t TA_UPDATECP = 1;
+constexpr uint32_t TA_LEFT = 0;
+constexpr uint32_t TA_RIGHT = 2;
+constexpr uint32_t TA_CENTER = 6;
+constexpr uint32_t TA_TOP = 0;
+constexpr uint32_t TA_BOTTOM = 8;
+constexpr uint32_t TA_BASELINE = 24;
+
+// The value a pixel query answers where there is no pixel to read.
+constexpr TColor CLR_INVALID = 0xFFFFFFFF;
+
+// Resolves a system colour to its RGB value and drops the palette flag, so
+// the value can be painted on a true-colour surface.
+TColor ColorToRGB(TColor c);

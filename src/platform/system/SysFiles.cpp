@@ -101,6 +101,34 @@ bool TruncateFile(const std::string& path, int64_t size) {
   return ::truncate(path.c_str(), off_t(size)) == 0;
 }
 
+std::vector<FolderEntry> ListFolder(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::vector<FolderEntry> entries;
+  std::error_code ec;
+  fs::directory_iterator it(folder.empty() ? fs::path(".") : fs::path(folder), ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    FolderEntry e;
+    e.name = it->path().filename().string();
+    std::error_code sec;
+    const fs::file_status st = it->status(sec);  // follows links
+    e.isFile = !sec && fs::is_regular_file(st);
+    e.isFolder = !sec && fs::is_directory(st);
+    e.hidden = !e.name.empty() && e.name[0] == '.';
+    if (e.isFile) {
+      const auto size = it->file_size(sec);
+      e.size = sec ? 0 : int64_t(size);
+    }
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const bool same = std::filesystem::equivalent(a, b, ec);
+  return !ec && same;
+}
+
 std::string ExecutableFolder() {
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sys {
 
@@ -35,6 +36,22 @@ bool FolderExists(const std::string& path);
 int64_t FileSize(const std::string& path);      // -1 when there is no such file
 bool RemoveFile(const std::string& path);
 bool TruncateFile(const std::string& path, int64_t size);
+
+// One entry of a folder listing.
+struct FolderEntry {
+  std::string name;
+  bool isFile = false;    // a regular file (links followed)
+  bool isFolder = false;  // links followed
+  bool hidden = false;    // hidden by this platform's rule: the name starts with '.'
+  int64_t size = 0;       // bytes of a regular file
+};
+
+// The entries of folder ("" for the current folder), without "." and "..";
+// empty when the folder cannot be read.
+std::vector<FolderEntry> ListFolder(const std::string& folder);
+
+// Whether two names lead to the same existing file.
+bool SameFile(const std::string& a, const std::string& b);
 
 // Folder of the running executable, with a trailing '/'.
 std::string ExecutableFolder();

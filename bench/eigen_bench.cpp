@@ -1,0 +1,272 @@
+// The lowest 10 and 50 vibration modes of a plate-like model (n x n grid of
+// nodes, three degrees of freedom per node, four-node cells, one edge held
+// by stiff springs, lumped mass) by the subspace iteration of the solver,
+// with the matrices in memory and in scratch files; beside it, on the same
+// matrices in the same run, ARPACK's implicitly restarted Lanczos in
+// shift-invert mode (mode 3, sigma = 0) whose solves use the solver's own
+// profile factorisation of K. One core. The difference of the eigenvalues
+// from ARPACK's is reported with each subspace run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "solver/BlockSolver.h"
+#include "solver/IOFile.h"
+#include "solver/Model.h"
+#include "solver/ScratchFile.h"
+#include "solver/SubspaceIteration.h"
+
+extern "C" {
+void dsaupd_(int* ido, const char* bmat, int* n, const char* which, int* nev, double* tol,
+             double* resid, int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd,
+             double* workl, int* lworkl, int* info, size_t bmatLen, size_t whichLen);
+void dseupd_(int* rvec, const char* howmny, int* select, double* d, double* z, int* ldz,
+             double* sigma, const char* bmat, int* n, const char* which, int* nev, double* tol,
+             double* resid, int* ncv, double* v, int* ldv, int* iparam, int* ipntr, double* workd,
+             double* workl, int* lworkl, int* info, size_t howmnyLen, size_t bmatLen,
+             size_t whichLen);
+// Present when the BLAS under ARPACK is OpenBLAS: it is held to one core.
+void openblas_set_num_threads(int) __attribute__((weak));
+}
+
+namespace {
+
+using solver::TBlockSolver;
+
+class QuietModel : public solver::TModel {
+ public:
+  bool Stopped() override { return false; }
+};
+
+struct Plate {
+  int n = 0;
+  int32_t neq = 0;
+  std::vector<int32_t> address;  // [1 .. neq + 1]
+  std::vector<double> K, M;      // K profile, M diagonal
+};
+
+// Each cell adds the bilinear Laplacian of the unit square times a 3 x 3
+// coupling of the node's degrees of freedom: a symmetric semi-definite
+// matrix with a membrane-like spectrum; the springs on the first row of
+// nodes make it definite.
+const Plate& MakePlate(int n) {
+  static std::map<int, std::unique_ptr<Plate>> cache;
+  auto& slot = cache[n];
+  if (slot) return *slot;
+  slot = std::make_unique<Plate>();
+  Plate& g = *slot;
+  g.n = n;
+  constexpr int D = 3;
+  g.neq = D * n * n;
+  std::vector<int32_t> height(size_t(g.neq) + 2, 1);
+  std::vector<int32_t> cells;
+  for (int r = 0; r + 1 < n; ++r)
+    for (int c = 0; c + 1 < n; ++c) {
+      int32_t k = r * n + c;
+      int32_t cell[4] = {k, k + 1, k + n, k + n + 1};
+      cells.insert(cells.end(), cell, cell + 4);
+      for (int32_t node : cell)
+        for (int d = 0; d < D; ++d) {
+          int32_t e = D * node + d + 1;
+          height[e] = std::max(height[e], e - D * k);
+        }
+    }
+  g.address.assign(size_t(g.neq) + 2, 0);
+  g.address[1] = 1;
+  for (int32_t j = 1; j <= g.neq; ++j) g.address[j + 1] = g.address[j] + height[j];
+  g.K.assign(size_t(g.address[g.neq + 1] - 1), 0.0);
+  // Corner nodes (0,0), (1,0), (0,1), (1,1): neighbours along an edge and
+  // across the diagonal.
+  const double L[4][4] = {{4, -1, -1, -2}, {-1, 4, -2, -1}, {-1, -2, 4, -1}, {-2, -1, -1, 4}};
+  const double S[D][D] = {{2.0, 0.3, 0.3}, {0.3, 1.0, 0.1}, {0.3, 0.1, 1.0}};
+  const double scale = 1e5 / 6;
+  for (size_t q = 0; q < cells.size(); q += 4)
+    for (int a = 0; a < 4; ++a)
+      for (int b = 0; b < 4; ++b)
+        for (int i = 0; i < D; ++i)
+          for (int j = 0; j < D; ++j) {
+            int32_t e = D * cells[q + a] + i + 1, f = D * cells[q + b] + j + 1;
+            if (f > e) continue;
+            g.K[g.address[e] - 1 + (e - f)] += scale * L[a][b] * S[i][j];
+          }
+  for (int c = 0; c < n; ++c)
+    for (int d = 0; d < D; ++d) g.K[g.address[D * c + d + 1] - 1] += 1e3 * scale;
+  g.M.assign(size_t(g.neq), 0.0);
+  for (int32_t node = 0; node < n * n; ++node) {
+    g.M[size_t(D * node)] = 1.0;
+    g.M[size_t(D * node + 1)] = g.M[size_t(D * node + 2)] = 0.01;
+  }
+  return g;
+}
+
+// Eigenvalues of the ARPACK run per (n, p), for the comparison.
+std::map<std::pair<int, int>, std::vector<double>>& ArpackValues() {
+  static std::map<std::pair<int, int>, std::vector<double>> values;
+  return values;
+}
+
+void Counters(benchmark::State& state, const Plate& g, int p) {
+  state.counters["equations"] = g.neq;
+  state.counters["profile"] = double(g.K.size());
+  state.counters["modes"] = p;
+}
+
+// Subspace of q = min(2p, p + 8) vectors, eigenvalue tolerance 10^-tol.
+void BM_Subspace(benchmark::State& state) {
+  const Plate& g = MakePlate(int(state.range(0)));
+  const int p = int(state.range(1));
+  const bool inFiles = state.range(2) != 0;
+  const double tolerance = std::pow(10.0, -double(state.range(3)));
+  const int q = std::min(2 * p, p + 8);
+  QuietModel model;
+  std::vector<double> K, X, lambda(static_cast<size_t>(q)), errors(static_cast<size_t>(q));
+  solver::TScratchFile kFile, mFile;
+  if (inFiles && !(kFile.CreateTemporary() && mFile.CreateTemporary())) {
+    state.SkipWithError("no scratch file");
+    return;
+  }
+  int32_t iterations = 0, converged = 0, balance = 0;
+  double checkSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    solver::ErrorMessage.Clear();
+    K = g.K;
+    X.assign(size_t(q) * size_t(g.neq), 0.0);
+    double* k = K.data();
+    const double* m = g.M.data();
+    if (inFiles) {
+      solver::SeekReal(kFile, 0);
+      solver::WriteReals(kFile, K.data(), int64_t(K.size()));
+      solver::SeekReal(mFile, 0);
+      solver::WriteReals(mFile, g.M.data(), int64_t(g.M.size()));
+      TBlockSolver::ForcedBlockLimit = int64_t(K.size()) / 8;  // eight blocks
+      k = nullptr, m = nullptr;
+    }
+    state.ResumeTiming();
+    solver::StartVectors(model, k, &kFile, 1, q, p, g.neq, X.data(), g.address.data(), m, &mFile);
+    TBlockSolver(model, g.address.data(), g.neq, k).Decompose(k, &kFile);
+    solver::SubspaceIteration(model, k, &kFile, iterations, tolerance, converged, 100, 1, q, p, g.neq,
+                              lambda.data(), X.data(), g.address.data(), m, &mFile);
+    state.PauseTiming();
+    // The error estimates and the Sturm check need K assembled again.
+    if (inFiles) {
+      solver::SeekReal(kFile, 0);
+      solver::WriteReals(kFile, g.K.data(), int64_t(g.K.size()));
+    } else {
+      K = g.K;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    balance = solver::CheckEigenpairs(model, k, &kFile, converged, tolerance, errors.data(), 1, q, p,
+                                      g.neq, X.data(), lambda.data(), g.address.data(), m, &mFile);
+    checkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.ResumeTiming();
+  }
+  TBlockSolver::ForcedBlockLimit = 0;
+  Counters(state, g, p);
+  state.counters["iterations"] = iterations;
+  state.counters["converged"] = converged;
+  state.counters["sturm"] = balance;
+  state.counters["check_s"] = checkSeconds;
+  state.counters["max_error"] = *std::max_element(errors.begin(), errors.begin() + p);
+  state.counters["lambda1"] = lambda[0];
+  state.counters["lambdaP"] = lambda[size_t(p - 1)];
+  if (solver::ErrorMessage.Code != 0) state.SkipWithError("eigensolver failed");
+  auto it = ArpackValues().find({g.n, p});
+  if (it != ArpackValues().end()) {
+    double diff = 0;
+    for (int i = 0; i < p; ++i)
+      diff = std::max(diff, std::fabs(lambda[size_t(i)] - it->second[size_t(i)]) / it->second[size_t(i)]);
+    state.counters["rel_diff"] = diff;
+  }
+}
+
+// ARPACK: nev = p, ncv = 2p, tolerance 1e-10, shift-invert about 0 with
+// the profile factorisation of K (y = K^-1 M x).
+void BM_Arpack(benchmark::State& state) {
+  const Plate& g = MakePlate(int(state.range(0)));
+  const int p = int(state.range(1));
+  QuietModel model;
+  if (openblas_set_num_threads) openblas_set_num_threads(1);
+  std::vector<double> K;
+  int n = g.neq, nev = p, ncv = std::min(2 * p, g.neq), ldv = g.neq;
+  int lworkl = ncv * (ncv + 8);
+  const size_t un = size_t(n), uncv = size_t(ncv), unev = size_t(nev);
+  std::vector<double> resid(un), v(un * uncv), workd(3 * un), workl(static_cast<size_t>(lworkl)), d(unev),
+      z(un * unev);
+  std::vector<int> select(uncv);
+  int ops = 0, info = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    K = g.K;
+    state.ResumeTiming();
+    TBlockSolver(model, g.address.data(), g.neq, K.data()).Decompose(K.data(), nullptr);
+    int ido = 0, iparam[11] = {}, ipntr[11] = {};
+    iparam[0] = 1, iparam[2] = 1000, iparam[6] = 3;
+    double tol = 1e-10;
+    info = 0;
+    ops = 0;
+    for (;;) {
+      dsaupd_(&ido, "G", &n, "LM", &nev, &tol, resid.data(), &ncv, v.data(), &ldv, iparam, ipntr,
+              workd.data(), workl.data(), &lworkl, &info, 1, 2);
+      double* x = workd.data() + ipntr[0] - 1;
+      double* y = workd.data() + ipntr[1] - 1;
+      if (ido == -1) {
+        for (int i = 0; i < n; ++i) y[i] = g.M[size_t(i)] * x[i];
+      } else if (ido == 1) {
+        const double* bx = workd.data() + ipntr[2] - 1;
+        std::copy(bx, bx + n, y);
+      } else if (ido == 2) {
+        for (int i = 0; i < n; ++i) y[i] = g.M[size_t(i)] * x[i];
+        continue;
+      } else {
+        break;
+      }
+      TBlockSolver(model, g.address.data(), g.neq, K.data()).Solve(K.data(), nullptr, y, 1);
+      ++ops;
+    }
+    if (info < 0) break;
+    int rvec = 1, ierr = 0;
+    double sigma = 0;
+    dseupd_(&rvec, "A", select.data(), d.data(), z.data(), &ldv, &sigma, "G", &n, "LM", &nev, &tol,
+            resid.data(), &ncv, v.data(), &ldv, iparam, ipntr, workd.data(), workl.data(), &lworkl,
+            &ierr, 1, 1, 2);
+    if (ierr != 0) info = ierr;
+  }
+  Counters(state, g, p);
+  state.counters["solves"] = ops;
+  if (info < 0) {
+    state.SkipWithError("ARPACK failed");
+    return;
+  }
+  std::vector<double> values(d.begin(), d.end());
+  std::sort(values.begin(), values.end());
+  state.counters["lambda1"] = values[0];
+  state.counters["lambdaP"] = values[size_t(p - 1)];
+  ArpackValues()[{g.n, p}] = values;
+}
+
+}  // namespace
+
+// ARPACK first, so that each subspace run reports its difference from it.
+BENCHMARK(BM_Arpack)
+    ->ArgNames({"n", "p"})
+    ->Args({100, 10})
+    ->Args({100, 50})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+BENCHMARK(BM_Subspace)
+    ->ArgNames({"n", "p", "file", "tol"})
+    ->Args({100, 10, 0, 10})
+    ->Args({100, 50, 0, 10})
+    ->Args({100, 10, 1, 10})
+    ->Args({100, 10, 0, 6})
+    ->Args({100, 50, 0, 6})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
+
+BENCHMARK_MAIN();

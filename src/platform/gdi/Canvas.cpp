@@ -1,0 +1,871 @@
+#include "platform/gdi/Canvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPolygon>
+#include <QString>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/RasterTarget.h"
+
+void EnsureGuiApplication() {
+  if (QCoreApplication::instance()) return;
+  if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static int argc = 1;
+  static char name[] = "korvan";
+  static char* argv[] = {name, nullptr};
+  // Lives for the rest of the run: fonts and painters need it to the end.
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  (void)app;
+}
+
+namespace gdi {
+
+uint32_t Rop2(TPenMode mode, uint32_t pen, uint32_t dst) {
+  uint32_t r = dst;
+  switch (mode) {
+    case TPenMode::pmBlack: r = 0; break;
+    case TPenMode::pmWhite: r = 0xFFFFFF; break;
+    case TPenMode::pmNop: r = dst; break;
+    case TPenMode::pmNot: r = ~dst; break;
+    case TPenMode::pmCopy: r = pen; break;
+    case TPenMode::pmNotCopy: r = ~pen; break;
+    case TPenMode::pmMergePenNot: r = pen | ~dst; break;
+    case TPenMode::pmMaskPenNot: r = pen & ~dst; break;
+    case TPenMode::pmMergeNotPen: r = ~pen | dst; break;
+    case TPenMode::pmMaskNotPen: r = ~pen & dst; break;
+    case TPenMode::pmMerge: r = pen | dst; break;
+    case TPenMode::pmNotMerge: r = ~(pen | dst); break;
+    case TPenMode::pmMask: r = pen & dst; break;
+    case TPenMode::pmNotMask: r = ~(pen & dst); break;
+    case TPenMode::pmXor: r = pen ^ dst; break;
+    case TPenMode::pmNotXor: r = ~(pen ^ dst); break;
+  }
+  return 0xFF000000u | (r & 0xFFFFFF);
+}
+
+// On/off run lengths of the styled one-pixel pens.
+static const std::vector<int>& StylePattern(TPenStyle s) {
+  static const std::vector<int> none, dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
+      dashDotDot{9, 3, 3, 3, 3, 3};
+  switch (s) {
+    case TPenStyle::psDash: return dash;
+    case TPenStyle::psDot: return dot;
+    case TPenStyle::psDashDot: return dashDot;
+    case TPenStyle::psDashDotDot: return dashDotDot;
+    default: return none;
+  }
+}
+
+// 8 x 8 hatch cells, true where the hatch line runs.
+static bool HatchBit(TBrushStyle s, int x, int y) {
+  switch (s) {
+    case TBrushStyle::bsHorizontal: return y == 4;
+    case TBrushStyle::bsVertical: return x == 4;
+    case TBrushStyle::bsFDiagonal: return x == y;
+    case TBrushStyle::bsBDiagonal: return x + y == 7;
+    case TBrushStyle::bsCross: return x == 4 || y == 4;
+    case TBrushStyle::bsDiagCross: return x == y || x + y == 7;
+    default: return true;
+  }
+}
+
+}  // namespace gdi
+
+using namespace gdi;
+
+// Per-canvas toolkit objects kept between calls.
+struct TCanvasCache {
+  QFont font;
+  bool valid = false;
+  std::string name;
+  int32_t height = 0;
+  TFontStyles style = 0;
+  TFontPitch pitch = TFontPitch::fpDefault;
+  double scale = 1;
+};
+
+namespace {
+
+bool IsSymbolFont(const TFont& f) { return QString::fromStdString(f.Name).compare("Symbol", Qt::CaseInsensitive) == 0; }
+
+QFont MakeFont(const TFont& f, double scale) {
+  EnsureGuiApplication();
+  // The "Symbol" face draws its letters as Greek: any Unicode font with Greek serves.
+  QFont q(IsSymbolFont(f) ? QStringLiteral("DejaVu Sans") : QString::fromStdString(f.Name));
+  q.setBold(f.Style & fsBold);
+  q.setItalic(f.Style & fsItalic);
+  q.setUnderline(f.Style & fsUnderline);
+  q.setStrikeOut(f.Style & fsStrikeOut);
+  if (f.Pitch == TFontPitch::fpFixed) q.setFixedPitch(true);
+  q.setKerning(false);
+  q.setHintingPreference(QFont::PreferFullHinting);
+  int32_t h = f.Height();
+  double px;
+  if (h < 0) {
+    px = -h;  // character height
+  } else if (h > 0) {
+    // Cell height: find the character height that gives that cell.
+    q.setPixelSize(100);
+    QFontMetricsF m(q);
+    double cell = m.ascent() + m.descent();
+    px = cell > 0 ? h * 100.0 / cell : h;
+  } else {
+    px = 12;
+  }
+  // Heights beyond any page (a damaged file can ask for them) are held to one.
+  q.setPixelSize(int(std::clamp(std::lround(px * std::abs(scale)), 1L, 16384L)));
+  return q;
+}
+
+struct TDeviceBox {
+  QRect box;  // visible device pixels
+  bool empty() const { return box.isEmpty(); }
+};
+
+}  // namespace
+
+void BindCanvas(TCanvas& canvas, TRasterTarget* target) { canvas.SetRasterTarget(target); }
+
+TCanvas::TCanvas() = default;
+TCanvas::~TCanvas() = default;
+
+void TCanvas::Realize() {
+  TRealized& r = realized_;
+  if (Brush.Color != r.brushColor || Brush.Style != r.brushStyle) {
+    r.brushColor = Brush.Color;
+    r.brushStyle = Brush.Style;
+    if (Brush.Style == TBrushStyle::bsSolid) {
+      bkColor_ = Brush.Color;
+      bkMode_ = OPAQUE;
+    } else {
+      bkMode_ = TRANSPARENT;
+    }
+  }
+  if (Font.Name != r.fontName || Font.Height() != r.fontHeight || Font.Color != r.fontColor ||
+      Font.Style != r.fontStyle || Font.Orientation != r.fontOrientation ||
+      Font.Charset != r.fontCharset || Font.Pitch != r.fontPitch) {
+    r.fontName = Font.Name;
+    r.fontHeight = Font.Height();
+    r.fontColor = Font.Color;
+    r.fontStyle = Font.Style;
+    r.fontOrientation = Font.Orientation;
+    r.fontCharset = Font.Charset;
+    r.fontPitch = Font.Pitch;
+    textColor_ = Font.Color;
+  }
+}
+
+// ---- public operations: realise, then the primitive --------------------------
+
+void TCanvas::MoveTo(int32_t x, int32_t y) {
+  Realize();
+  penPos_ = {x, y};
+  DoMoveTo(penPos_);
+}
+
+void TCanvas::LineTo(int32_t x, int32_t y) {
+  Realize();
+  TPoint from = penPos_;
+  penPos_ = {x, y};
+  DoLineTo(from, penPos_);
+}
+
+void TCanvas::Polyline(const TPoint* pts, int32_t count) {
+  if (!pts || count < 2) return;
+  Realize();
+  DoPolyline(pts, count);
+}
+
+void TCanvas::Polygon(const TPoint* pts, int32_t count) {
+  if (!pts || count < 2) return;
+  Realize();
+  DoPolygon(pts, count);
+}
+
+void TCanvas::Rectangle(int32_t l, int32_t t, int32_t r, int32_t b) {
+  Realize();
+  DoRectangle(TRect{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)});
+}
+
+void TCanvas::Ellipse(int32_t l, int32_t t, int32_t r, int32_t b) {
+  Realize();
+  DoEllipse(TRect{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)});
+}
+
+void TCanvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                  int32_t x4, int32_t y4) {
+  Realize();
+  DoArc(TRect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}, {x3, y3},
+        {x4, y4});
+}
+
+void TCanvas::FillRect(const TRect& r) {
+  Realize();
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  DoFillRect(r);
+}
+
+void TCanvas::FrameRect(const TRect& r) {
+  // A one-pixel frame in the brush colour, as four thin fills.
+  if (r.Right <= r.Left || r.Bottom <= r.Top) return;
+  FillRect({r.Left, r.Top, r.Right, r.Top + 1});
+  FillRect({r.Left, r.Bottom - 1, r.Right, r.Bottom});
+  FillRect({r.Left, r.Top, r.Left + 1, r.Bottom});
+  FillRect({r.Right - 1, r.Top, r.Right, r.Bottom});
+}
+
+TColor TCanvas::Pixel(int32_t x, int32_t y) const { return DoGetPixel({x, y}); }
+
+void TCanvas::SetPixel(int32_t x, int32_t y, TColor c) {
+  Realize();
+  DoSetPixel({x, y}, c);
+}
+
+void TCanvas::TextOut(int32_t x, int32_t y, const std::string& text) {
+  Realize();
+  TPoint p{x, y};
+  if (textAlign_ & TA_UPDATECP) p = penPos_;
+  DoTextOut(p, text);
+  if (textAlign_ & TA_UPDATECP) penPos_.x += TextExtent(text).cx;
+}
+
+void TCanvas::Draw(int32_t x, int32_t y, const TBitmap& bmp) {
+  if (bmp.Empty()) return;
+  Realize();
+  DoStretchBitmap({x, y, x + bmp.Width(), y + bmp.Height()}, bmp, bmp.Transparent);
+}
+
+void TCanvas::StretchDraw(const TRect& dest, const TBitmap& bmp) {
+  if (bmp.Empty()) return;
+  Realize();
+  DoStretchBitmap(dest, bmp, bmp.Transparent);
+}
+
+void TCanvas::StretchDraw(const TRect& dest, const TMetafile& mf) {
+  Realize();
+  mf.Play(*this, dest);
+}
+
+TColor TCanvas::SetTextColor(TColor c) {
+  Realize();
+  TColor old = textColor_;
+  textColor_ = c;
+  return old;
+}
+TColor TCanvas::GetTextColor() {
+  Realize();
+  return textColor_;
+}
+TColor TCanvas::SetBkColor(TColor c) {
+  Realize();
+  TColor old = bkColor_;
+  bkColor_ = c;
+  return old;
+}
+TColor TCanvas::GetBkColor() {
+  Realize();
+  return bkColor_;
+}
+int32_t TCanvas::SetBkMode(int32_t mode) {
+  Realize();
+  int32_t old = bkMode_;
+  if (mode == TRANSPARENT || mode == OPAQUE) bkMode_ = mode;
+  return old;
+}
+int32_t TCanvas::GetBkMode() {
+  Realize();
+  return bkMode_;
+}
+uint32_t TCanvas::SetTextAlign(uint32_t align) {
+  Realize();
+  uint32_t old = textAlign_;
+  textAlign_ = align;
+  return old;
+}
+TPoint TCanvas::SetViewportOrg(TPoint org) {
+  TPoint old = viewportOrg_;
+  viewportOrg_ = org;
+  return old;
+}
+TSize TCanvas::SetViewportExt(TSize ext) {
+  TSize old = viewportExt_;
+  viewportExt_ = ext;
+  return old;
+}
+void TCanvas::SelectClipRect(const TRect* r) {
+  if (r) clip_ = *r;
+  else clip_.reset();
+}
+
+TSize TCanvas::SurfaceSize() const {
+  if (!target_) return {};
+  return {target_->image.width(), target_->image.height()};
+}
+
+// ---- raster drawing ---------------------------------------------------------
+
+namespace {
+
+// Everything one raster operation needs, worked out once.
+class TRasterOp {
+ public:
+  TRasterOp(TRasterTarget* t, const TCanvas::TPlayTransform& play, TPoint vorg,
+            const std::optional<TRect>& clip, const std::optional<TRect>& playClip)
+      : target_(t), play_(play), vorg_(vorg) {
+    if (!t || t->image.isNull()) return;
+    box_ = t->image.rect();
+    if (clip) box_ &= MapDeviceRect(*clip);
+    if (playClip) box_ &= QRect(QPoint(playClip->Left, playClip->Top),
+                                QPoint(playClip->Right - 1, playClip->Bottom - 1));
+  }
+  bool Empty() const { return box_.isEmpty(); }
+  const QRect& Box() const { return box_; }
+
+  // Logical point to device pixel.
+  QPoint Map(TPoint p) const {
+    // Coordinates stay within what the raster code can step through safely.
+    constexpr double kLimit = double(1 << 27);
+    double x = (double(p.x) + vorg_.x) * play_.sx + play_.ox;
+    double y = (double(p.y) + vorg_.y) * play_.sy + play_.oy;
+    return QPoint(int(std::lround(std::clamp(x, -kLimit, kLimit))),
+                  int(std::lround(std::clamp(y, -kLimit, kLimit))));
+  }
+  // A rectangle of device-context pixels (clip rectangles) to image pixels.
+  QRect MapDeviceRect(const TRect& r) const {
+    int l = int(std::lround(r.Left * play_.sx + play_.ox));
+    int t = int(std::lround(r.Top * play_.sy + play_.oy));
+    int rr = int(std::lround(r.Right * play_.sx + play_.ox));
+    int b = int(std::lround(r.Bottom * play_.sy + play_.oy));
+    if (rr < l) std::swap(l, rr);
+    if (b < t) std::swap(t, b);
+    return QRect(QPoint(l, t), QPoint(rr - 1, b - 1));
+  }
+  int ScaleWidth(int w) const {
+    // The thinnest pens stay one pixel at any size, and keep their pattern.
+    if (w <= 1) return 1;
+    double s = std::sqrt(std::abs(play_.sx * play_.sy));
+    // Wider than any picture is of no use and beyond what the rasteriser takes.
+    return int(std::clamp(std::lround(w * s), 1L, 16384L));
+  }
+  double Scale() const { return play_.sy; }
+  QImage& Image() { return target_->image; }
+
+ private:
+  TRasterTarget* target_;
+  TCanvas::TPlayTransform play_;
+  TPoint vorg_;
+  QRect box_;
+};
+
+// A surface that one figure is drawn on: the image itself for the copy mode,
+// else a transparent layer that is then combined with the image through the
+// pen mode, so fills, outlines and pattern gaps all take the mode alike.
+class TSurface {
+ public:
+  TSurface(TRasterOp& op, TPenMode mode, QRect bound) : op_(op), mode_(mode) {
+    area_ = bound & op.Box();
+    if (area_.isEmpty() || mode == TPenMode::pmNop) { area_ = QRect(); return; }
+    if (mode == TPenMode::pmCopy) {
+      img_ = &op.Image();
+      off_ = QPoint(0, 0);
+    } else {
+      layer_ = QImage(area_.size(), QImage::Format_ARGB32);
+      layer_.fill(0);
+      img_ = &layer_;
+      off_ = area_.topLeft();
+    }
+    // One detach check for the whole figure, not one per pixel.
+    bits_ = img_->bits();
+    bpl_ = img_->bytesPerLine();
+  }
+  ~TSurface() {
+    if (area_.isEmpty() || img_ != &layer_) return;
+    QImage& dst = op_.Image();
+    for (int y = 0; y < layer_.height(); ++y) {
+      const uint32_t* s = reinterpret_cast<const uint32_t*>(layer_.constScanLine(y));
+      uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y + off_.y())) + off_.x();
+      for (int x = 0; x < layer_.width(); ++x)
+        if (s[x] >> 24) d[x] = Rop2(mode_, s[x] & 0xFFFFFF, d[x] & 0xFFFFFF);
+    }
+  }
+  bool Empty() const { return area_.isEmpty(); }
+  // A painter on the surface, in device coordinates, clipped to the area.
+  void Begin(QPainter& p) {
+    p.begin(img_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.translate(-off_.x(), -off_.y());
+    p.setClipRect(area_);
+  }
+  // One pixel in device coordinates, inside the area.
+  void Put(int x, int y, uint32_t argb) {
+    if (x < area_.left() || x > area_.right() || y < area_.top() || y > area_.bottom()) return;
+    reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_)[x - off_.x()] = argb;
+  }
+  const QRect& Area() const { return area_; }
+
+ private:
+  TRasterOp& op_;
+  TPenMode mode_;
+  QRect area_;
+  QImage layer_;
+  QImage* img_ = nullptr;
+  uchar* bits_ = nullptr;
+  qsizetype bpl_ = 0;
+  QPoint off_;
+};
+
+// Cuts the segment a-b to the rectangle r (Liang-Barsky); false when nothing
+// of it lies inside. t0 and t1 are the parameters of the part kept.
+bool ClipSegment(QPointF a, QPointF b, const QRectF& r, double& t0, double& t1) {
+  t0 = 0;
+  t1 = 1;
+  double dx = b.x() - a.x(), dy = b.y() - a.y();
+  double p[4] = {-dx, dx, -dy, dy};
+  double q[4] = {a.x() - r.left(), r.right() - a.x(), a.y() - r.top(), r.bottom() - a.y()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// One-pixel line from a to b (device pixels), the last pixel left out unless
+// asked for; a styled pen walks its pattern along, the gaps painted in the
+// background colour in opaque mode. The walk starts and stops at the edges
+// of the visible area, so far-off end points cost nothing.
+void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenStyle style,
+              bool opaqueGaps, uint32_t bk, long& phase) {
+  const std::vector<int>& pat = StylePattern(style);
+  long period = 0;
+  for (int v : pat) period += v;
+  long total = std::max(std::labs(long(b.x()) - a.x()), std::labs(long(b.y()) - a.y()));
+  QRectF area = QRectF(s.Area()).adjusted(-2, -2, 2, 2);
+  double t0, t1;
+  if (!ClipSegment(a, b, area, t0, t1)) {
+    phase += total;
+    return;
+  }
+  QPoint ca = a, cb = b;
+  long skip = 0;
+  if (t0 > 0) {
+    ca = QPoint(int(std::lround(a.x() + t0 * (b.x() - a.x()))), int(std::lround(a.y() + t0 * (b.y() - a.y()))));
+    skip = std::max(std::labs(long(ca.x()) - a.x()), std::labs(long(ca.y()) - a.y()));
+  }
+  if (t1 < 1) {
+    cb = QPoint(int(std::lround(a.x() + t1 * (b.x() - a.x()))), int(std::lround(a.y() + t1 * (b.y() - a.y()))));
+    last = true;  // the true end lies outside anyway
+  }
+  phase += skip;
+  int dx = std::abs(cb.x() - ca.x()), dy = -std::abs(cb.y() - ca.y());
+  int sx = ca.x() < cb.x() ? 1 : -1, sy = ca.y() < cb.y() ? 1 : -1;
+  int err = dx + dy;
+  int x = ca.x(), y = ca.y();
+  long steps = std::max(dx, -dy);
+  for (long i = 0; i <= steps; ++i) {
+    if (i == steps && !last) break;
+    bool on = true;
+    if (period) {
+      long k = phase % period;
+      size_t j = 0;
+      while (k >= pat[j]) { k -= pat[j]; ++j; }
+      on = (j % 2) == 0;
+      ++phase;
+    }
+    if (on) s.Put(x, y, color);
+    else if (opaqueGaps) s.Put(x, y, bk);
+    int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x += sx; }
+    if (e2 <= dx) { err += dx; y += sy; }
+  }
+  phase += total - skip - steps;
+}
+
+QRect BoundOf(const std::vector<QPoint>& pts, int grow) {
+  int l = pts[0].x(), r = l, t = pts[0].y(), b = t;
+  for (const QPoint& p : pts) {
+    l = std::min(l, p.x()); r = std::max(r, p.x());
+    t = std::min(t, p.y()); b = std::max(b, p.y());
+  }
+  return QRect(QPoint(l - grow, t - grow), QPoint(r + grow, b + grow));
+}
+
+}  // namespace
+
+// The pen as the toolkit draws it: wide pens are solid, as on the platform
+// these drawings were made for; one-pixel styled pens keep their pattern.
+static QPen MakeQPen(const TPen& pen, int width, bool opaque, uint32_t bk) {
+  (void)opaque; (void)bk;
+  if (pen.Style == TPenStyle::psClear) return QPen(Qt::NoPen);
+  QPen q(QColor::fromRgb(ToRgb32(ColorToRGB(pen.Color))));
+  if (width > 1) {
+    q.setWidth(width);
+    q.setCapStyle(Qt::RoundCap);
+    q.setJoinStyle(Qt::RoundJoin);
+    return q;
+  }
+  q.setWidth(0);
+  const std::vector<int>& pat = StylePattern(pen.Style);
+  if (!pat.empty()) {
+    QList<qreal> d;
+    for (int v : pat) d.append(v);
+    q.setDashPattern(d);
+  }
+  return q;
+}
+
+static QBrush MakeQBrush(const TBrush& b, TColor textColor, int32_t bkMode, TColor bkColor) {
+  if (b.Style == TBrushStyle::bsClear) return QBrush(Qt::NoBrush);
+  if (b.Style == TBrushStyle::bsSolid) return QBrush(QColor::fromRgb(ToRgb32(ColorToRGB(b.Color))));
+  // Hatch lines in the text colour; the gaps in the background colour when
+  // the background is opaque, else left as they are.
+  QImage tile(8, 8, QImage::Format_ARGB32);
+  uint32_t fg = ToRgb32(ColorToRGB(textColor));
+  uint32_t bg = bkMode == OPAQUE ? ToRgb32(ColorToRGB(bkColor)) : 0;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) tile.setPixel(x, y, HatchBit(b.Style, x, y) ? fg : bg);
+  return QBrush(tile);
+}
+
+void TCanvas::DoMoveTo(TPoint) {}
+
+void TCanvas::DoLineTo(TPoint from, TPoint to) {
+  TPoint pts[2] = {from, to};
+  DoPolyline(pts, 2);
+}
+
+void TCanvas::DoPolyline(const TPoint* pts, int32_t count) {
+  if (Pen.Style == TPenStyle::psClear || count < 2) return;
+  TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
+  if (op.Empty()) return;
+  std::vector<QPoint> d(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) d[size_t(i)] = op.Map(pts[i]);
+  int w = op.ScaleWidth(Pen.Width);
+  TSurface s(op, Pen.Mode, BoundOf(d, w));
+  if (s.Empty()) return;
+  uint32_t color = ToRgb32(ColorToRGB(Pen.Color));
+  if (w <= 1) {
+    long phase = 0;
+    for (size_t i = 0; i + 1 < d.size(); ++i)
+      PlotLine(s, d[i], d[i + 1], false, color, Pen.Style, bkMode_ == OPAQUE,
+               ToRgb32(ColorToRGB(bkColor_)), phase);
+    return;
+  }
+  QPainter p;
+  s.Begin(p);
+  p.setPen(MakeQPen(Pen, w, false, 0));
+  p.drawPolyline(d.data(), int(d.size()));
+}
+
+// Fills a figure with the brush and outlines it with the pen, through the
+// pen mode; `outline` draws the one-pixel outline itself when it is exact.
+template <class Fill, class Outline>
+static void PaintFigure(TRasterOp& op, QRect bound, const TPen& pen, const QBrush& brush,
+                        int32_t bkMode, TColor bkColor, Fill fill, Outline onePixel) {
+  int w = op.ScaleWidth(pen.Width);
+  TSurface s(op, pen.Mode, bound.adjusted(-w, -w, w, w));
+  if (s.Empty()) return;
+  QPainter p;
+  s.Begin(p);
+  // Only one-pixel styled outlines show the background (in their gaps).
+  if (bkMode == OPAQUE && w <= 1 && !StylePattern(pen.Style).empty()) {
+    p.setBackgroundMode(Qt::OpaqueMode);
+    p.setBackground(QColor::fromRgb(ToRgb32(ColorToRGB(bkColor))));
+  }
+  if (brush.style() != Qt::NoBrush) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(brush);
+    fill(p, false);
+  }
+  if (pen.Style == TPenStyle::psClear) return;
+  if (w <= 1 && onePixel(s)) return;
+  p.setBrush(Qt::NoBrush);
+  p.setPen(MakeQPen(pen, w, false, 0));
+  fill(p, true);
+}
+
+void TCanvas::DoPolygon(const TPoint* pts, int32_t count) {
+  TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
+  if (op.Empty()) return;
+  std::vector<QPoint> d(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) d[size_t(i)] = op.Map(pts[i]);
+  uint32_t color = ToRgb32(ColorToRGB(Pen.Color));
+  uint32_t bk = ToRgb32(ColorToRGB(bkColor_));
+  PaintFigure(
+      op, BoundOf(d, 1), Pen, MakeQBrush(Brush, textColor_, bkMode_, bkColor_), bkMode_, bkColor_,
+      [&](QPainter& p, bool outline) {
+        if (outline) p.drawPolygon(d.data(), int(d.size()), Qt::OddEvenFill);
+        else p.drawPolygon(d.data(), int(d.size()), Qt::OddEvenFill);
+      },
+      [&](TSurface& s) {
+        long phase = 0;
+        for (size_t i = 0; i < d.size(); ++i)
+          PlotLine(s, d[i], d[(i + 1) % d.size()], false, color, Pen.Style, bkMode_ == OPAQUE, bk,
+                   phase);
+        return true;
+      });
+}
+
+void TCanvas::DoRectangle(const TRect& r) {
+  TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
+  if (op.Empty()) return;
+  QPoint a = op.Map({r.Left, r.Top}), b = op.Map({r.Right, r.Bottom});
+  if (b.x() - a.x() < 1 || b.y() - a.y() < 1) return;
+  bool noPen = Pen.Style == TPenStyle::psClear;
+  // Without a pen the fill stops one pixel short on the right and bottom.
+  QRect fillRect(a, QPoint(b.x() - (noPen ? 2 : 1), b.y() - (noPen ? 2 : 1)));
+  std::vector<QPoint> corners{a, QPoint(b.x() - 1, a.y()), QPoint(b.x() - 1, b.y() - 1),
+                              QPoint(a.x(), b.y() - 1)};
+  uint32_t color = ToRgb32(ColorToRGB(Pen.Color));
+  uint32_t bk = ToRgb32(ColorToRGB(bkColor_));
+  PaintFigure(
+      op, QRect(a, b), Pen, MakeQBrush(Brush, textColor_, bkMode_, bkColor_), bkMode_, bkColor_,
+      [&](QPainter& p, bool outline) {
+        if (outline) p.drawPolygon(corners.data(), 4);
+        else p.fillRect(fillRect, p.brush());
+      },
+      [&](TSurface& s) {
+        long phase = 0;
+        for (size_t i = 0; i < 4; ++i)
+          PlotLine(s, corners[i], corners[(i + 1) % 4], false, color, Pen.Style,
+                   bkMode_ == OPAQUE, bk, phase);
+        return true;
+      });
+}
+
+void TCanvas::DoEllipse(const TRect& r) {
+  TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
+  if (op.Empty()) return;
+  QPoint a = op.Map({r.Left, r.Top}), b = op.Map({r.Right, r.Bottom});
+  QRect box(a, QPoint(b.x() - 1, b.y() - 1));
+  if (box.width() < 1 || box.height() < 1) return;
+  QRectF drawBox(QPointF(a), QSizeF(box.width() - 1, box.height() - 1));
+  PaintFigure(
+      op, box, Pen, MakeQBrush(Brush, textColor_, bkMode_, bkColor_), bkMode_, bkColor_,
+      [&](QPainter& p, bool) { p.drawEllipse(drawBox); }, [](TSurface&) { return false; });
+}
+
+void TCanvas::DoArc(const TRect& r, TPoint start, TPoint end) {
+  if (Pen.Style == TPenStyle::psClear) return;
+  TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
+  if (op.Empty()) return;
+  QPoint a = op.Map({r.Left, r.Top}), b = op.Map({r.Right, r.Bottom});
+  QPoint ps = op.Map(start), pe = op.Map(end);
+  QRectF box(a, QSizeF(b.x() - a.x() - 1, b.y() - a.y() - 1));
+  if (box.width() <= 0 || box.height() <= 0) return;
+  QPointF c = box.center();
+  double rx = box.width() / 2, ry = box.height() / 2;
+  // Angles of the rays as parameters on the ellipse, counter-clockwise on the screen.
+  double a1 = std::atan2(-(ps.y() - c.y()) / ry, (ps.x() - c.x()) / rx) * 180 / M_PI;
+  double a2 = std::atan2(-(pe.y() - c.y()) / ry, (pe.x() - c.x()) / rx) * 180 / M_PI;
+  double span = a2 - a1;
+  while (span <= 0) span += 360;
+  if (ps == pe) span = 360;
+  PaintFigure(
+      op, box.toAlignedRect(), Pen, QBrush(Qt::NoBrush), bkMode_, bkColor_,
+      [&](QPainter& p, bool outline) {
+        if (outline) p.drawArc(box, int(std::lround(a1 * 16)), int(std::lround(span * 16)));
+      },
+      [](TSurface&) { return false; });
+}
+
+void TCanvas::DoFillRect(const TRect& r) {
+  TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
+  if (op.Empty() || Brush.Style == TBrushStyle::bsClear) return;
+  QPoint a = op.Map({r.Left, r.Top}), b = op.Map({r.Right, r.Bottom});
+  QRect rect(a, QPoint(b.x() - 1, b.y() - 1));
+  TSurface s(op, TPenMode::pmCopy, rect);
+  if (s.Empty()) return;
+  QPainter p;
+  s.Begin(p);
+  p.fillRect(rect, MakeQBrush(Brush, textColor_, bkMode_, bkColor_));
+}
+
+void TCanvas::DoSetPixel(TPoint pt, TColor c) {
+  TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
+  if (op.Empty()) return;
+  QPoint d = op.Map(pt);
+  if (op.Box().contains(d))
+    reinterpret_cast<uint32_t*>(op.Image().scanLine(d.y()))[d.x()] = ToRgb32(ColorToRGB(c));
+}
+
+TColor TCanvas::DoGetPixel(TPoint pt) const {
+  if (!target_ || target_->image.isNull()) return CLR_INVALID;
+  QPoint d(pt.x + viewportOrg_.x, pt.y + viewportOrg_.y);
+  if (!target_->image.rect().contains(d)) return CLR_INVALID;
+  return FromRgb32(target_->image.pixel(d));
+}
+
+// ---- text -------------------------------------------------------------------
+
+// Characters of the "Symbol" face in Unicode: Latin letters stand for Greek
+// ones, and a few upper codes for mathematical signs.
+static char16_t SymbolChar(char16_t c) {
+  static const char16_t upper[26] = {u'Α', u'Β', u'Χ', u'Δ', u'Ε', u'Φ', u'Γ', u'Η', u'Ι', u'ϑ', u'Κ', u'Λ', u'Μ',
+                                     u'Ν', u'Ο', u'Π', u'Θ', u'Ρ', u'Σ', u'Τ', u'Υ', u'ς', u'Ω', u'Ξ', u'Ψ', u'Ζ'};
+  static const char16_t lower[26] = {u'α', u'β', u'χ', u'δ', u'ε', u'φ', u'γ', u'η', u'ι', u'ϕ', u'κ', u'λ', u'μ',
+                                     u'ν', u'ο', u'π', u'θ', u'ρ', u'σ', u'τ', u'υ', u'ϖ', u'ω', u'ξ', u'ψ', u'ζ'};
+  if (c >= 'A' && c <= 'Z') return upper[c - 'A'];
+  if (c >= 'a' && c <= 'z') return lower[c - 'a'];
+  switch (c) {
+    case 0xA3: return u'≤';
+    case 0xA5: return u'∞';
+    case 0xB0: return u'°';
+    case 0xB1: return u'±';
+    case 0xB3: return u'≥';
+    case 0xB4: return u'×';
+    case 0xB6: return u'∂';
+    case 0xB7: return u'•';
+    case 0xB8: return u'÷';
+    case 0xB9: return u'≠';
+    case 0xBB: return u'≈';
+    case 0xD6: return u'√';
+    case 0xE5: return u'∑';
+    case 0xF2: return u'∫';
+    default: return c;
+  }
+}
+
+static QString ToQString(const std::string& s, const TFont& f) {
+  QString q = QString::fromUtf8(s.data(), qsizetype(s.size()));
+  if (IsSymbolFont(f))
+    for (qsizetype i = 0; i < q.size(); ++i) q[i] = QChar(SymbolChar(q[i].unicode()));
+  return q;
+}
+
+void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
+  TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
+  if (op.Empty() || text.empty()) return;
+  QFont f = MakeFont(Font, op.Scale());
+  QFontMetrics m(f);
+  QString s = ToQString(text, Font);
+  int w = m.horizontalAdvance(s), asc = m.ascent(), desc = m.descent();
+  double dx = 0, dy = asc;  // offset of the cell's top-left corner to the baseline origin
+  uint32_t h = textAlign_ & TA_CENTER;
+  if (h == TA_CENTER) dx = -w / 2.0;
+  else if (h == TA_RIGHT) dx = -w;
+  uint32_t v = textAlign_ & TA_BASELINE;
+  if (v == TA_BASELINE) dy = 0;
+  else if (v == TA_BOTTOM) dy = -desc;
+  QPoint d = op.Map(pt);
+  QPainter p(&op.Image());
+  p.setClipRect(op.Box());
+  p.translate(d);
+  p.rotate(-Font.Orientation / 10.0);
+  if (bkMode_ == OPAQUE)
+    p.fillRect(QRectF(dx, dy - asc, w, asc + desc), QColor::fromRgb(ToRgb32(ColorToRGB(bkColor_))));
+  p.setFont(f);
+  p.setPen(QColor::fromRgb(ToRgb32(ColorToRGB(textColor_))));
+  p.drawText(QPointF(dx, dy), s);
+}
+
+TSize TCanvas::TextExtent(const std::string& text) const {
+  QFontMetrics m(MakeFont(Font, 1));
+  return {m.horizontalAdvance(ToQString(text, Font)), m.ascent() + m.descent()};
+}
+
+bool TCanvas::GetCharABCWidths(uint32_t ch, TABC& abc) const {
+  QFontMetrics m(MakeFont(Font, 1));
+  char32_t c = ch;
+  if (IsSymbolFont(Font) && ch < 0x10000) c = SymbolChar(char16_t(ch));
+  QString s = QString::fromUcs4(&c, 1);
+  int adv = m.horizontalAdvance(s);
+  QRect br = m.boundingRect(s);
+  abc.abcA = br.isEmpty() ? 0 : br.left();
+  abc.abcB = uint32_t(br.isEmpty() ? std::max(adv, 0) : br.width());
+  abc.abcC = adv - abc.abcA - int32_t(abc.abcB);
+  return true;
+}
+
+void TCanvas::GetTextMetrics(int32_t& ascent, int32_t& descent, int32_t& internalLeading) const {
+  QFont f = MakeFont(Font, 1);
+  QFontMetrics m(f);
+  ascent = m.ascent();
+  descent = m.descent();
+  internalLeading = std::max(0, ascent + descent - f.pixelSize());
+}
+
+TRect TCanvas::ClipRect() const {
+  TSize sz = SurfaceSize();
+  TRect r{0, 0, sz.cx, sz.cy};
+  if (clip_) {
+    r.Left = std::max(r.Left, clip_->Left);
+    r.Top = std::max(r.Top, clip_->Top);
+    r.Right = std::min(r.Right, clip_->Right);
+    r.Bottom = std::min(r.Bottom, clip_->Bottom);
+  }
+  return {r.Left - viewportOrg_.x, r.Top - viewportOrg_.y, r.Right - viewportOrg_.x,
+          r.Bottom - viewportOrg_.y};
+}
+
+// ---- pictures ---------------------------------------------------------------
+
+void TCanvas::DoStretchBitmap(const TRect& dest, const TBitmap& bmp, bool transparent) {
+  TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
+  if (op.Empty()) return;
+  QPoint a = op.Map({dest.Left, dest.Top}), b = op.Map({dest.Right, dest.Bottom});
+  QRect r(a, b - QPoint(1, 1));
+  if (r.width() < 1 || r.height() < 1) return;
+  const QImage& src = RasterOf(bmp).image;
+  QPainter p(&op.Image());
+  p.setClipRect(op.Box());
+  if (transparent) {
+    QImage t = src.convertToFormat(QImage::Format_ARGB32);
+    uint32_t key = ToRgb32(bmp.EffectiveTransparentColor()) & 0xFFFFFF;
+    for (int y = 0; y < t.height(); ++y) {
+      uint32_t* l = reinterpret_cast<uint32_t*>(t.scanLine(y));
+      for (int x = 0; x < t.width(); ++x)
+        if ((l[x] & 0xFFFFFF) == key) l[x] = 0;
+    }
+    p.drawImage(r, t);
+  } else {
+    p.drawImage(r, src);
+  }
+}
+
+void TCanvas::CopyRect(const TRect& dest, const TCanvas& src, const TRect& srcRect) {
+  TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
+  if (op.Empty() || !src.target_ || src.target_->image.isNull()) return;
+  QPoint a = op.Map({dest.Left, dest.Top}), b = op.Map({dest.Right, dest.Bottom});
+  QRect r(a, b - QPoint(1, 1));
+  QRect sr(QPoint(srcRect.Left + src.viewportOrg_.x, srcRect.Top + src.viewportOrg_.y),
+           QSize(srcRect.Right - srcRect.Left, srcRect.Bottom - srcRect.Top));
+  if (r.width() < 1 || r.height() < 1 || sr.width() < 1 || sr.height() < 1) return;
+  QImage piece = src.target_->image.copy(sr);  // outside the source reads as black
+  if (piece.size() != r.size()) piece = piece.scaled(r.size());
+  QRect vis = r & op.Box();
+  QImage& dst = op.Image();
+  for (int y = vis.top(); y <= vis.bottom(); ++y) {
+    const uint32_t* s = reinterpret_cast<const uint32_t*>(piece.constScanLine(y - r.top())) - r.left();
+    uint32_t* d = reinterpret_cast<uint32_t*>(dst.scanLine(y));
+    for (int x = vis.left(); x <= vis.right(); ++x) {
+      uint32_t sv = s[x] & 0xFFFFFF, dv = d[x] & 0xFFFFFF, o;
+      switch (CopyMode) {
+        case cmSrcInvert: o = sv ^ dv; break;
+        case cmSrcAnd: o = sv & dv; break;
+        case cmSrcPaint: o = sv | dv; break;
+        case cmNotSrcCopy: o = ~sv; break;
+        case cmDstInvert: o = ~dv; break;
+        case cmBlackness: o = 0; break;
+        case cmWhiteness: o = 0xFFFFFF; break;
+        default: o = sv; break;
+      }
+      d[x] = 0xFF000000u | (o & 0xFFFFFF);
+    }
+  }
+}

@@ -1,0 +1,36 @@
+// What a canvas draws on inside the platform layer: one image. Bitmaps and
+// the back buffers of painted windows own one each. Platform code only.
+#pragma once
+
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+struct TRasterTarget {
+  QImage image;  // always Format_RGB32
+};
+
+// The program's one GUI application object, made on first need so that fonts
+// can be measured and drawn (on the offscreen platform when no display is
+// set). A toolkit front end that makes its own application first is used as
+// it is.
+void EnsureGuiApplication();
+
+// 0x00BBGGRR to the image's 0xFFRRGGBB and back.
+inline uint32_t ToRgb32(uint32_t c) {
+  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline uint32_t FromRgb32(uint32_t p) {
+  return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16);
+}
+
+class TBitmap;
+// The image behind a bitmap, for the platform's own drawing code.
+const TRasterTarget& RasterOf(const TBitmap& bmp);
+TRasterTarget& RasterOf(TBitmap& bmp);
+
+// Device-independent bitmaps (info header, palette, bits), as inside BMP
+// files and metafile records. DecodeDib raises EInvalidGraphic on damage.
+QImage DecodeDib(const uint8_t* data, size_t size, size_t bitsOffset, bool haveBitsOffset);
+std::vector<uint8_t> EncodeDib(const QImage& img, int bits);

@@ -1,0 +1,389 @@
+// Protects what the drawings see of the canvas: which pixels lines, figures, hatches, pen modes, clipping and text touch.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/Bitmap.h"
+
+namespace {
+
+int Count(const TBitmap& b, TColor c, TRect r = {0, 0, -1, -1}) {
+  if (r.Right < 0) r = {0, 0, b.Width(), b.Height()};
+  int n = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) n += b.Pixel(x, y) == c;
+  return n;
+}
+
+// Bounding box of the pixels that differ from white.
+TRect Inked(const TBitmap& b) {
+  TRect r{b.Width(), b.Height(), -1, -1};
+  for (int y = 0; y < b.Height(); ++y)
+    for (int x = 0; x < b.Width(); ++x)
+      if (b.Pixel(x, y) != clWhite) {
+        r.Left = std::min(r.Left, x); r.Top = std::min(r.Top, y);
+        r.Right = std::max(r.Right, x + 1); r.Bottom = std::max(r.Bottom, y + 1);
+      }
+  return r;
+}
+
+std::vector<TColor> Row(const TBitmap& b, int y, int x0, int x1) {
+  std::vector<TColor> v;
+  for (int x = x0; x < x1; ++x) v.push_back(b.Pixel(x, y));
+  return v;
+}
+
+}  // namespace
+
+TEST(Canvas, LinesLeaveOutTheirLastPixel) {
+  TBitmap b(20, 20);
+  TCanvas& c = b.Canvas();
+  c.Pen.Color = clRed;
+  c.MoveTo(2, 3);
+  c.LineTo(10, 3);
+  EXPECT_EQ(Count(b, clRed), 8);
+  EXPECT_EQ(b.Pixel(2, 3), clRed);
+  EXPECT_EQ(b.Pixel(10, 3), clWhite);
+  EXPECT_EQ(c.PenPos(), Point(10, 3));
+  // A closed polyline covers every corner exactly once.
+  TBitmap p(20, 20);
+  p.Canvas().Pen.Color = clBlue;
+  p.Canvas().Polyline({{2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}});
+  EXPECT_EQ(Count(p, clBlue), 24);
+}
+
+TEST(Canvas, StyledPensKeepTheirPatternAndFillGapsOnlyWhenOpaque) {
+  for (int mode : {TRANSPARENT, OPAQUE}) {
+    TBitmap b(40, 3);
+    TCanvas& c = b.Canvas();
+    c.Pen.Color = clBlack;
+    c.Pen.Style = TPenStyle::psDash;
+    c.SetBkColor(clLime);
+    c.SetBkMode(mode);
+    c.MoveTo(0, 1);
+    c.LineTo(40, 1);
+    // 18 pixels on, 6 off, then on again.
+    for (int x = 0; x < 18; ++x) EXPECT_EQ(b.Pixel(x, 1), clBlack) << x;
+    for (int x = 18; x < 24; ++x) EXPECT_EQ(b.Pixel(x, 1), mode == OPAQUE ? clLime : clWhite) << x;
+    EXPECT_EQ(b.Pixel(24, 1), clBlack);
+  }
+}
+
+TEST(Canvas, WidePensDrawSolidAndWide) {
+  TBitmap b(40, 20);
+  TCanvas& c = b.Canvas();
+  c.Pen.Width = 5;
+  c.Pen.Style = TPenStyle::psDash;  // a wide pen cannot carry a pattern
+  c.Pen.Color = clBlack;
+  c.MoveTo(5, 10);
+  c.LineTo(35, 10);
+  for (int x = 6; x < 34; ++x) EXPECT_EQ(b.Pixel(x, 10), clBlack) << x;
+  TRect ink = Inked(b);
+  EXPECT_GE(ink.Height(), 5);
+  EXPECT_LE(ink.Height(), 6);
+}
+
+// Each figure drawn twice in an inverting mode leaves the picture as it was.
+TEST(Canvas, InvertingModesDrawnTwiceRestoreThePicture) {
+  struct Case {
+    const char* name;
+    TPenMode mode;
+    std::function<void(TCanvas&)> draw;
+  };
+  std::vector<Case> cases = {
+      {"xor line", TPenMode::pmXor, [](TCanvas& c) { c.MoveTo(1, 1); c.LineTo(30, 17); }},
+      {"not line", TPenMode::pmNot, [](TCanvas& c) { c.MoveTo(30, 1); c.LineTo(1, 20); }},
+      {"notxor polyline", TPenMode::pmNotXor, [](TCanvas& c) { c.Polyline({{2, 2}, {20, 5}, {5, 20}, {2, 2}}); }},
+      {"xor rectangle", TPenMode::pmXor, [](TCanvas& c) { c.Rectangle(3, 4, 25, 18); }},
+      {"xor ellipse", TPenMode::pmXor, [](TCanvas& c) { c.Ellipse(3, 4, 25, 18); }},
+      {"xor wide line", TPenMode::pmXor, [](TCanvas& c) { c.Pen.Width = 4; c.MoveTo(2, 2); c.LineTo(28, 20); }},
+      {"xor hatched polygon", TPenMode::pmXor, [](TCanvas& c) {
+         c.Brush.Style = TBrushStyle::bsDiagCross;
+         c.Polygon({{2, 2}, {28, 6}, {10, 22}});
+       }},
+  };
+  for (const Case& k : cases) {
+    TBitmap b(32, 24);
+    TCanvas& c = b.Canvas();
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 32; ++x) c.SetPixel(x, y, RGB(uint8_t(x * 8), uint8_t(y * 10), 77));
+    TBitmap before;
+    before.Assign(b);
+    c.Pen.Color = RGB(200, 30, 90);
+    c.Brush.Color = RGB(10, 220, 40);
+    c.Pen.Mode = k.mode;
+    k.draw(c);
+    int changed = 0;
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 32; ++x) changed += b.Pixel(x, y) != before.Pixel(x, y);
+    EXPECT_GT(changed, 0) << k.name;
+    k.draw(c);
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 32; ++x) ASSERT_EQ(b.Pixel(x, y), before.Pixel(x, y)) << k.name << " at " << x << "," << y;
+  }
+}
+
+TEST(Canvas, HatchesTakeTheTextColourAndTheBackgroundMode) {
+  for (int mode : {TRANSPARENT, OPAQUE}) {
+    TBitmap b(16, 16);
+    TCanvas& c = b.Canvas();
+    c.FillRect({0, 0, 16, 16});
+    c.Brush.Color = clRed;  // not the hatch colour
+    c.Brush.Style = TBrushStyle::bsCross;
+    c.SetTextColor(clBlue);
+    c.SetBkColor(clYellow);
+    c.SetBkMode(mode);
+    c.FillRect({0, 0, 16, 16});
+    EXPECT_EQ(Count(b, clRed), 0);
+    // Two lines each way per 8 x 8 cell: 15 of 64 pixels.
+    EXPECT_EQ(Count(b, clBlue), 4 * 15);
+    EXPECT_EQ(Count(b, mode == OPAQUE ? clYellow : clWhite), 4 * 49);
+  }
+  // Every style draws its own lines; diagonals run the right way.
+  TBitmap f(8, 8);
+  f.Canvas().SetTextColor(clBlack);
+  f.Canvas().Brush.Style = TBrushStyle::bsFDiagonal;
+  f.Canvas().FillRect({0, 0, 8, 8});
+  EXPECT_EQ(f.Pixel(0, 0), clBlack);
+  EXPECT_EQ(f.Pixel(7, 7), clBlack);
+  EXPECT_EQ(f.Pixel(7, 0), clWhite);
+}
+
+TEST(Canvas, ANewBrushOrFontSetsTheBackgroundAndTextStateOnce) {
+  TBitmap b(4, 4);
+  TCanvas& c = b.Canvas();
+  c.Brush.Color = clAqua;
+  EXPECT_EQ(c.GetBkColor(), clAqua);
+  EXPECT_EQ(c.GetBkMode(), OPAQUE);
+  c.Brush.Style = TBrushStyle::bsCross;
+  EXPECT_EQ(c.GetBkMode(), TRANSPARENT);
+  // A mode set after the brush stays for the drawing.
+  c.SetBkMode(OPAQUE);
+  c.FillRect({0, 0, 4, 4});
+  EXPECT_EQ(c.GetBkMode(), OPAQUE);
+  c.Font.Color = clMaroon;
+  EXPECT_EQ(c.GetTextColor(), clMaroon);
+  c.SetTextColor(clNavy);
+  c.TextOut(0, 0, "x");
+  EXPECT_EQ(c.GetTextColor(), clNavy);
+}
+
+TEST(Canvas, FiguresCoverTheirBoxLessTheRightAndBottomEdge) {
+  TBitmap b(20, 20);
+  TCanvas& c = b.Canvas();
+  c.Brush.Color = clLime;
+  c.FillRect({2, 2, 6, 6});
+  EXPECT_EQ(Count(b, clLime), 16);
+  EXPECT_EQ(Inked(b), Rect(2, 2, 6, 6));
+
+  TBitmap r(20, 20);
+  r.Canvas().Pen.Color = clRed;
+  r.Canvas().Brush.Color = clLime;
+  r.Canvas().Rectangle(2, 2, 8, 8);
+  EXPECT_EQ(Inked(r), Rect(2, 2, 8, 8));
+  EXPECT_EQ(Count(r, clRed), 20);
+  EXPECT_EQ(Count(r, clLime), 16);
+
+  // Without a pen the fill stops one pixel short.
+  TBitmap n(20, 20);
+  n.Canvas().Pen.Style = TPenStyle::psClear;
+  n.Canvas().Brush.Color = clLime;
+  n.Canvas().Rectangle(2, 2, 8, 8);
+  EXPECT_EQ(Inked(n), Rect(2, 2, 7, 7));
+
+  TBitmap e(20, 20);
+  e.Canvas().Ellipse(2, 2, 12, 12);
+  EXPECT_EQ(Inked(e), Rect(2, 2, 12, 12));
+}
+
+TEST(Canvas, ViewportOriginMovesDrawingAndClippingStaysOnDevicePixels) {
+  TBitmap b(40, 40);
+  TCanvas& c = b.Canvas();
+  c.SetViewportOrg({10, 10});
+  TRect clip{10, 10, 30, 30};
+  c.SelectClipRect(&clip);
+  EXPECT_EQ(c.ClipRect(), Rect(0, 0, 20, 20));
+  c.Pen.Color = clBlack;
+  c.MoveTo(-100, 5);
+  c.LineTo(100, 5);  // device row 15
+  EXPECT_EQ(b.Pixel(9, 15), clWhite);
+  EXPECT_EQ(b.Pixel(10, 15), clBlack);
+  EXPECT_EQ(b.Pixel(29, 15), clBlack);
+  EXPECT_EQ(b.Pixel(30, 15), clWhite);
+  c.Brush.Color = clRed;
+  c.FillRect({-50, -50, 50, 50});
+  EXPECT_EQ(Inked(b), Rect(10, 10, 30, 30));
+  c.SelectClipRect(nullptr);
+  c.SetViewportOrg({0, 0});
+  c.SetPixel(0, 0, clBlue);
+  EXPECT_EQ(b.Pixel(0, 0), clBlue);
+}
+
+TEST(Canvas, FarOffCoordinatesDrawTheirVisiblePart) {
+  TBitmap b(50, 50);
+  TCanvas& c = b.Canvas();
+  c.Pen.Color = clBlack;
+  c.Pen.Style = TPenStyle::psDot;
+  c.MoveTo(-2000000000, 25);
+  c.LineTo(2000000000, 25);
+  EXPECT_GT(Count(b, clBlack, {0, 25, 50, 26}), 20);
+  c.Pen.Style = TPenStyle::psSolid;
+  c.Pen.Width = 3;
+  c.Brush.Color = clGreen;
+  c.Polygon({{-2000000000, -2000000000}, {2000000000, -2000000000}, {0, 2000000000}});
+  EXPECT_EQ(Count(b, clWhite), 0);
+}
+
+TEST(Canvas, ArcRunsCounterClockwiseFromStartToEnd) {
+  TBitmap b(41, 41);
+  TCanvas& c = b.Canvas();
+  c.Pen.Color = clBlack;
+  // From the ray to the right round to the ray upwards: the upper right quarter.
+  c.Arc(0, 0, 41, 41, 40, 20, 20, 0);
+  EXPECT_GT(Count(b, clBlack, {21, 0, 41, 20}), 10);
+  EXPECT_EQ(Count(b, clBlack, {0, 22, 41, 41}), 0);
+  EXPECT_EQ(Count(b, clBlack, {0, 0, 18, 41}), 0);
+}
+
+TEST(Canvas, TextIsMeasuredWithARealFont) {
+  TBitmap b(4, 4);
+  TCanvas& c = b.Canvas();
+  c.Font.SetHeight(-20);
+  TSize w = c.TextExtent("W"), i = c.TextExtent("i");
+  EXPECT_GT(w.cx, i.cx);  // empty boxes would be alike
+  EXPECT_GE(w.cy, 20);
+  EXPECT_EQ(c.TextWidth("WWW"), 3 * w.cx);
+  EXPECT_EQ(c.TextWidth(""), 0);
+  TABC abc;
+  ASSERT_TRUE(c.GetCharABCWidths('W', abc));
+  EXPECT_EQ(abc.abcA + int32_t(abc.abcB) + abc.abcC, w.cx);
+  int32_t asc, desc, lead;
+  c.GetTextMetrics(asc, desc, lead);
+  EXPECT_EQ(asc + desc, w.cy);
+  // A positive height is the cell height.
+  c.Font.SetHeight(30);
+  EXPECT_NEAR(c.TextHeight("x"), 30, 1);
+}
+
+TEST(Canvas, TextSitsAtItsReferencePointAtAnyAngle) {
+  struct Case {
+    int32_t orientation;
+    uint32_t align;
+    // Expected ink box relative to the reference point (100, 100), in the text's own size.
+    std::function<TRect(TSize)> box;
+  };
+  std::vector<Case> cases = {
+      {0, TA_LEFT | TA_TOP, [](TSize s) { return Rect(100, 100, 100 + s.cx, 100 + s.cy); }},
+      {0, TA_RIGHT | TA_BOTTOM, [](TSize s) { return Rect(100 - s.cx, 100 - s.cy, 100, 100); }},
+      {900, TA_LEFT | TA_TOP, [](TSize s) { return Rect(100, 100 - s.cx, 100 + s.cy, 100); }},
+      {900, TA_CENTER | TA_TOP, [](TSize s) { return Rect(100, 100 - s.cx / 2, 100 + s.cy, 100 + s.cx / 2); }},
+      {-900, TA_LEFT | TA_TOP, [](TSize s) { return Rect(100 - s.cy, 100, 100, 100 + s.cx); }},
+  };
+  for (const Case& k : cases) {
+    TBitmap b(200, 200);
+    TCanvas& c = b.Canvas();
+    c.Font.SetHeight(-24);
+    c.Font.Orientation = k.orientation;
+    c.SetBkMode(TRANSPARENT);
+    c.SetTextAlign(k.align);
+    c.TextOut(100, 100, "HHHH");
+    TSize s = c.TextExtent("HHHH");
+    TRect want = k.box(s), got = Inked(b);
+    // The ink lies inside the text cell, and fills most of it along the text.
+    EXPECT_GE(got.Left, want.Left - 2) << k.orientation;
+    EXPECT_GE(got.Top, want.Top - 2) << k.orientation;
+    EXPECT_LE(got.Right, want.Right + 2) << k.orientation;
+    EXPECT_LE(got.Bottom, want.Bottom + 2) << k.orientation;
+    EXPECT_GT(std::max(got.Width(), got.Height()), s.cx * 3 / 4) << k.orientation;
+  }
+}
+
+TEST(Canvas, OpaqueTextFillsItsCell) {
+  TBitmap b(100, 40);
+  TCanvas& c = b.Canvas();
+  c.Font.SetHeight(-16);
+  c.SetBkColor(clYellow);
+  c.SetBkMode(OPAQUE);
+  c.TextOut(5, 5, "ab");
+  TSize s = c.TextExtent("ab");
+  EXPECT_EQ(b.Pixel(5, 5), clYellow);
+  EXPECT_EQ(b.Pixel(5 + s.cx - 1, 5 + s.cy - 1), clYellow);
+  EXPECT_EQ(b.Pixel(5 + s.cx, 5), clWhite);
+}
+
+TEST(Canvas, BitmapsDrawStretchedAndWithATransparentColour) {
+  TBitmap src(4, 4);
+  src.Canvas().Brush.Color = clFuchsia;
+  src.Canvas().FillRect({0, 0, 4, 4});
+  src.Canvas().Brush.Color = clNavy;
+  src.Canvas().FillRect({1, 1, 3, 3});
+  TBitmap b(20, 20);
+  b.Canvas().StretchDraw({0, 0, 8, 8}, src);
+  EXPECT_EQ(Count(b, clNavy), 16);
+  EXPECT_EQ(Count(b, clFuchsia), 48);
+  TBitmap t(20, 20);
+  src.Transparent = true;  // the bottom-left pixel names the colour
+  t.Canvas().Draw(10, 10, src);
+  EXPECT_EQ(Count(t, clNavy), 4);
+  EXPECT_EQ(Count(t, clFuchsia), 0);
+  src.TransparentMode = TTransparentMode::tmFixed;
+  src.TransparentColor = clNavy;
+  TBitmap u(20, 20);
+  u.Canvas().Draw(0, 0, src);
+  EXPECT_EQ(Count(u, clNavy), 0);
+  EXPECT_EQ(Count(u, clFuchsia), 12);
+}
+
+TEST(Canvas, CopyRectWithInversionTwiceRestores) {
+  TBitmap src(10, 10), dst(10, 10);
+  src.Canvas().Brush.Color = RGB(12, 200, 99);
+  src.Canvas().FillRect({0, 0, 5, 10});
+  dst.Canvas().Brush.Color = RGB(70, 7, 150);
+  dst.Canvas().FillRect({3, 0, 10, 10});
+  TBitmap before;
+  before.Assign(dst);
+  dst.Canvas().CopyMode = cmSrcInvert;
+  dst.Canvas().CopyRect({0, 0, 10, 10}, src.Canvas(), {0, 0, 10, 10});
+  EXPECT_NE(dst.Pixel(4, 4), before.Pixel(4, 4));
+  dst.Canvas().CopyRect({0, 0, 10, 10}, src.Canvas(), {0, 0, 10, 10});
+  for (int y = 0; y < 10; ++y) EXPECT_EQ(Row(dst, y, 0, 10), Row(before, y, 0, 10));
+}
+
+TEST(Canvas, CanvasWithoutSurfaceDrawsNothingAndReadsNoPixel) {
+  TCanvas c;
+  c.MoveTo(0, 0);
+  c.LineTo(10, 10);
+  c.Rectangle(0, 0, 5, 5);
+  c.TextOut(0, 0, "x");
+  EXPECT_EQ(c.Pixel(0, 0), CLR_INVALID);
+  EXPECT_EQ(c.SurfaceSize(), (TSize{0, 0}));
+  TBitmap b(3, 3);
+  EXPECT_EQ(b.Canvas().Pixel(3, 0), CLR_INVALID);
+}
+
+TEST(Canvas, SymbolFaceDrawsGreekLetters) {
+  TBitmap b(4, 4);
+  TCanvas& c = b.Canvas();
+  c.Font.SetHeight(-20);
+  c.Font.Name = "Symbol";
+  TSize alpha = c.TextExtent("a");
+  c.Font.Name = "DejaVu Sans";
+  EXPECT_EQ(alpha, c.TextExtent("\u03b1"));
+  EXPECT_NE(c.TextExtent("a").cx, c.TextExtent("\u03c9").cx);
+}
+
+TEST(Canvas, ColoursAreRgbWordsWithThePaletteFlag) {
+  TBitmap b(4, 1);
+  TCanvas& c = b.Canvas();
+  c.SetPixel(0, 0, kPaletteFlag | RGB(10, 20, 30));  // palette-relative: the same colour on true colour
+  c.SetPixel(1, 0, clWindowText);                     // a system colour
+  c.Brush.Color = kPaletteFlag | clRed;
+  c.FillRect({2, 0, 4, 1});
+  EXPECT_EQ(b.Pixel(0, 0), RGB(10, 20, 30));
+  EXPECT_EQ(GetRValue(b.Pixel(0, 0)), 10);
+  EXPECT_EQ(GetBValue(b.Pixel(0, 0)), 30);
+  EXPECT_EQ(b.Pixel(1, 0), clBlack);
+  EXPECT_EQ(b.Pixel(3, 0), clRed);
+}

@@ -1,0 +1,39 @@
+#include "platform/system/SysProcess.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+extern char** environ;
+
+namespace sys {
+
+namespace {
+pid_t Spawn(const std::vector<std::string>& argv) {
+  if (argv.empty()) return -1;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return -1;
+  return pid;
+}
+}  // namespace
+
+bool StartProgram(const std::vector<std::string>& argv) {
+  // A child not waited for must not stay behind as a zombie.
+  std::signal(SIGCHLD, SIG_IGN);
+  return Spawn(argv) > 0;
+}
+
+int RunProgram(const std::vector<std::string>& argv) {
+  std::signal(SIGCHLD, SIG_DFL);
+  pid_t pid = Spawn(argv);
+  if (pid <= 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace sys

@@ -1,0 +1,422 @@
+#include "platform/vcl/Application.h"
+
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Bridge.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Form.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCursor>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QProxyStyle>
+#include <QScreen>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+QApplication* qtApp = nullptr;
+TApplication* theApplication = nullptr;
+TScreen* theScreen = nullptr;
+int qtArgc = 1;
+char qtArg0[] = "korvan";
+char* qtArgv[] = {qtArg0, nullptr};
+char applicationWindow;  // the address names the application's own window
+
+// Wakes the toolkit's loop when a message is posted, so that modal loops and
+// the main loop deliver it.
+class TPump : public QObject {
+ public:
+  bool scheduled = false;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    scheduled = false;
+    if (theApplication) theApplication->DeliverPosted();
+    return true;
+  }
+};
+TPump* pump = nullptr;
+}  // namespace
+
+namespace {
+// Tool tips wait and stay as long as the application's hint timing says.
+class THintStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (theApplication) {
+      if (hint == SH_ToolTip_WakeUpDelay) return theApplication->HintPause;
+      if (hint == SH_ToolTip_FallAsleepDelay) return theApplication->HintShortPause;
+    }
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+}  // namespace
+
+void EnsureApplication() {
+  if (theApplication) return;
+  if (!QCoreApplication::instance()) {
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+      setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    qtApp = new QApplication(qtArgc, qtArgv);
+    QApplication::setStyle(new THintStyle);
+  }
+  pump = new TPump;
+  theApplication = new TApplication;
+  theScreen = new TScreen;
+}
+
+TApplication* TApplicationRef::operator->() const {
+  EnsureApplication();
+  return theApplication;
+}
+TApplicationRef::operator TApplication*() const {
+  EnsureApplication();
+  return theApplication;
+}
+TScreen* TScreenRef::operator->() const {
+  EnsureApplication();
+  return theScreen;
+}
+TScreenRef::operator TScreen*() const {
+  EnsureApplication();
+  return theScreen;
+}
+TApplicationRef Application;
+TScreenRef Screen;
+
+bool PostMessage(HWND h, UINT msg, WPARAM w, LPARAM l) { return Application->Post(h, msg, w, l); }
+
+LRESULT SendMessage(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (h == Application->Handle()) {
+    TMessage m{msg, w, l, 0};
+    Application->RunHooks(m);
+    return m.Result;
+  }
+  TWinControl* c = TWinControl::FindControl(h);
+  return c ? c->Perform(msg, w, l) : 0;
+}
+
+bool PeekMessagePending(UINT msg) { return Application->HasPendingMessage(msg); }
+
+namespace {
+TPoint cursorPos;
+bool cursorPosSet = false;
+TPoint lastMessagePos;
+TMouseParameters mouseParameters;
+}  // namespace
+
+TPoint GetCursorPos() {
+  EnsureApplication();
+  if (cursorPosSet) return cursorPos;
+  QPoint p = QCursor::pos();
+  return Point(p.x(), p.y());
+}
+
+void SetCursorPos(TPoint p) {
+  EnsureApplication();
+  cursorPos = p;
+  cursorPosSet = true;
+  QCursor::setPos(p.x, p.y);
+}
+
+TPoint LastMessageCursorPos() { return lastMessagePos; }
+
+void SetLastMessageCursorPos(TPoint p) {
+  lastMessagePos = p;
+  // A real pointer move replaces the position set by code.
+  cursorPosSet = false;
+}
+
+bool MouseMovePendingInQueue() { return Application->HasPendingMessage(WM_MOUSEMOVE); }
+
+TMouseParameters SystemMouseParameters() { return mouseParameters; }
+void SetSystemMouseParameters(const TMouseParameters& p) { mouseParameters = p; }
+
+int ScreenBitsPerPixel() {
+  EnsureApplication();
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->depth() : 24;
+}
+
+bool FontFamilyHasCharset(const std::string& face, uint8_t charset) {
+  EnsureApplication();
+  // A letter each set has and Latin-1 has not, or the set's script.
+  char32_t probe = 0;
+  QFontDatabase::WritingSystem ws = QFontDatabase::Any;
+  switch (charset) {
+    case 0: ws = QFontDatabase::Latin; break;
+    case 2: ws = QFontDatabase::Symbol; break;
+    case 161: ws = QFontDatabase::Greek; break;
+    case 162: ws = QFontDatabase::Latin; probe = 0x011F; break;  // g breve
+    case 177: ws = QFontDatabase::Hebrew; break;
+    case 178: ws = QFontDatabase::Arabic; break;
+    case 186: ws = QFontDatabase::Latin; probe = 0x0101; break;  // a macron
+    case 204: ws = QFontDatabase::Cyrillic; break;
+    case 222: ws = QFontDatabase::Thai; break;
+    case 238: ws = QFontDatabase::Latin; probe = 0x0151; break;  // o double acute
+    default: break;
+  }
+  // The face is cut to the 31 characters a logical font's name holds.
+  QString name = QString::fromStdString(face).left(31);
+  for (const QString& family : QFontDatabase::families(ws)) {
+    if (!name.isEmpty() && family.compare(name, Qt::CaseInsensitive) != 0) continue;
+    if (!probe) return true;
+    if (QFontMetrics(QFont(family)).inFontUcs4(probe)) return true;
+  }
+  return false;
+}
+
+// --- TApplication ---
+
+TApplication::TApplication() {
+  ExeName = QCoreApplication::applicationFilePath().toStdString();
+}
+
+TApplication::~TApplication() = default;
+
+HWND TApplication::Handle() const { return reinterpret_cast<HWND>(&applicationWindow); }
+
+bool TApplication::Active() const { return QGuiApplication::applicationState() == Qt::ApplicationActive; }
+
+void TApplication::SetHint(const std::string& h) {
+  if (h == hint_) return;
+  hint_ = h;
+  if (OnHint) OnHint(this);
+}
+
+void TApplication::DoHint(TControl* c) {
+  // The nearest control with a hint gives it.
+  for (TControl* x = c; x; x = x->Parent())
+    if (!x->Hint().empty()) {
+      SetHint(GetLongHint(x->Hint()));
+      return;
+    }
+  SetHint("");
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  QCoreApplication::quit();
+}
+
+bool TApplication::Post(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (h && h != Handle() && !TWinControl::FindControl(h)) return false;
+  TMsg m;
+  m.hwnd = h;
+  m.message = msg;
+  m.wParam = w;
+  m.lParam = l;
+  QPoint p = QCursor::pos();
+  m.pt = Point(p.x(), p.y());
+  queue_.push_back(m);
+  if (pump && !pump->scheduled) {
+    pump->scheduled = true;
+    QCoreApplication::postEvent(pump, new QEvent(QEvent::User));
+  }
+  return true;
+}
+
+bool TApplication::HasPendingMessage(UINT msg) const {
+  return std::any_of(queue_.begin(), queue_.end(), [msg](const TMsg& m) { return m.message == msg; });
+}
+
+void TApplication::DeliverPosted() {
+  // A handler that runs a loop of its own (a modal form) delivers the
+  // messages after its own from there, in the same order.
+  while (!queue_.empty()) {
+    TMsg m = queue_.front();
+    queue_.pop_front();
+    try {
+      bool handled = false;
+      if (OnMessage) OnMessage(m, handled);
+      if (handled) continue;
+      if (m.hwnd == nullptr || m.hwnd == Handle()) {
+        TMessage msg{m.message, m.wParam, m.lParam, 0};
+        RunHooks(msg);
+        if (m.message == WM_QUIT) Terminate();
+        continue;
+      }
+      // The window may have gone since the message was posted.
+      if (TWinControl* c = TWinControl::FindControl(m.hwnd)) c->Perform(m.message, m.wParam, m.lParam);
+    } catch (const std::exception& e) {
+      HandleException(this, e);
+    }
+  }
+}
+
+void TApplication::ProcessMessages() {
+  for (int round = 0; round < 1000; ++round) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    DeliverPosted();
+    if (queue_.empty()) break;
+  }
+}
+
+void TApplication::HandleMessage() {
+  if (queue_.empty() && !QCoreApplication::instance()->eventDispatcher()->processEvents(QEventLoop::AllEvents)) {
+    Idle();
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
+  DeliverPosted();
+}
+
+void TApplication::Run() {
+  while (!terminated_) HandleMessage();
+}
+
+void TApplication::Idle() {
+  bool done = true;
+  if (OnIdle) OnIdle(this, done);
+  for (TActionList* l : std::vector<TActionList*>(actionLists_)) l->UpdateActions();
+}
+
+void TApplication::RegisterActionList(TActionList* l) { actionLists_.push_back(l); }
+
+void TApplication::UnregisterActionList(TActionList* l) {
+  actionLists_.erase(std::remove(actionLists_.begin(), actionLists_.end(), l), actionLists_.end());
+}
+
+void TApplication::HandleException(TObject* sender, const std::exception& e) {
+  if (OnException)
+    OnException(sender, e);
+  else
+    ShowException(e);
+}
+
+void TApplication::ShowException(const std::exception& e) {
+  std::string text = e.what();
+  if (!text.empty() && text.back() != '.') text += '.';
+  MessageBox(text, Title, MB_OK | MB_ICONSTOP);
+}
+
+int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
+  return ShowMessageBox(text, caption, flags);
+}
+
+void TApplication::Minimize() {
+  if (mainForm_) mainForm_->SetWindowState(TWindowState::wsMinimized);
+}
+
+void TApplication::Restore() {
+  if (mainForm_) mainForm_->SetWindowState(TWindowState::wsNormal);
+}
+
+void TApplication::BringToFront() {
+  if (mainForm_) mainForm_->BringToFront();
+}
+
+bool TApplication::HelpCommand(WORD command, intptr_t data) {
+  bool callHelp = true;
+  if (OnHelp) {
+    bool r = OnHelp(command, data, callHelp);
+    if (!callHelp) return r;
+  }
+  HelpRequests.push_back(HelpFile + "#" + std::to_string(command) + ":" + std::to_string(data));
+  return !HelpFile.empty();
+}
+
+bool TApplication::HelpContext(int context) { return HelpCommand(1, context); }
+
+bool TApplication::HelpJump(const std::string& topic) {
+  HelpRequests.push_back(HelpFile + "#" + topic);
+  return !HelpFile.empty();
+}
+
+void TApplication::RunHooks(TMessage& msg) {
+  for (auto& hook : std::vector<TWindowHook>(hooks_))
+    if (hook && hook(msg)) return;
+}
+
+void TApplication::HookMainWindow(TWindowHook hook) { hooks_.push_back(std::move(hook)); }
+void TApplication::UnhookMainWindow() {
+  if (!hooks_.empty()) hooks_.pop_back();
+}
+
+void TApplication::AdoptForm(TForm* f) {
+  if (!mainForm_) mainForm_ = f;
+  f->AfterConstruction();
+}
+
+// --- TScreen ---
+
+TScreen::TScreen() = default;
+TScreen::~TScreen() = default;
+
+int TScreen::Width() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().width() : 1024;
+}
+
+int TScreen::Height() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? s->geometry().height() : 768;
+}
+
+int TScreen::PixelsPerInch() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? int(s->logicalDotsPerInch() + 0.5) : 96;
+}
+
+TRect TScreen::WorkAreaRect() const {
+  QScreen* s = QGuiApplication::primaryScreen();
+  if (!s) return Rect(0, 0, Width(), Height());
+  QRect r = s->availableGeometry();
+  return Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+}
+
+TWinControl* TScreen::ActiveControl() const { return activeForm_ ? activeForm_->ActiveControl() : nullptr; }
+
+void TScreen::SetCursor(TCursor c) {
+  if (c == cursor_) return;
+  if (cursor_ != crDefault) QApplication::restoreOverrideCursor();
+  cursor_ = c;
+  if (c == crDefault) return;
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  if (c == crHourGlass || c == crSQLWait) shape = Qt::WaitCursor;
+  else if (c == crAppStart) shape = Qt::BusyCursor;
+  else if (c == crCross) shape = Qt::CrossCursor;
+  else if (c == crHandPoint) shape = Qt::PointingHandCursor;
+  else if (c == crNo || c == crNoDrop) shape = Qt::ForbiddenCursor;
+  else if (c == crSizeAll) shape = Qt::SizeAllCursor;
+  QApplication::setOverrideCursor(QCursor(shape));
+}
+
+HCURSOR TScreen::Cursors(int i) const {
+  auto it = cursors_.find(i);
+  return it == cursors_.end() ? nullptr : it->second;
+}
+
+void TScreen::SetCursors(int i, HCURSOR h) { cursors_[i] = h; }
+
+TStrings* TScreen::Fonts() {
+  if (!fonts_) {
+    fonts_ = std::make_unique<TStringList>();
+    for (const QString& f : QFontDatabase::families()) fonts_->Add(f.toStdString());
+    fonts_->SetSorted(true);
+  }
+  return fonts_.get();
+}
+
+void TScreen::AddForm(TForm* f) {
+  if (std::find(forms_.begin(), forms_.end(), f) == forms_.end()) forms_.push_back(f);
+}
+
+void TScreen::RemoveForm(TForm* f) {
+  forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end());
+  if (activeForm_ == f) activeForm_ = nullptr;
+}
+
+void TScreen::SetActiveForm(TForm* f) {
+  if (f == activeForm_) return;
+  TForm* old = activeForm_;
+  activeForm_ = f;
+  if (old && old->OnDeactivate) old->OnDeactivate(old);
+  if (f && f->OnActivate) f->OnActivate(f);
+}

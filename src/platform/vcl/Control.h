@@ -1,0 +1,298 @@
+// Controls and windowed controls: placement, parent and children, visibility,
+// font and colour, focus, mouse and key events, and a replaceable window
+// procedure fed with message records. Each control wraps one widget of the
+// toolkit; the toolkit itself is hidden behind a forward declaration.
+#pragma once
+
+#include "platform/gdi/GraphicsTypes.h"
+#include "platform/vcl/Component.h"
+#include "platform/vcl/Messages.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+class TCanvas;
+class TPopupMenu;
+class TWinControl;
+class TForm;
+class TBasicAction;
+struct TNativeEvent;
+class QEvent;
+
+enum class TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAnchorKind : uint8_t { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };
+using TAnchors = uint8_t;
+
+using TCursor = int16_t;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
+constexpr TCursor crMultiDrag = -16;
+constexpr TCursor crSQLWait = -17;
+constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
+constexpr TCursor crHelp = -20;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+
+using TWndMethod = std::function<void(TMessage&)>;
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char& Key)>;
+
+// Shift state of the message being handled (keys and buttons).
+TShiftState CurrentShiftState();
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* p);
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+  void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+  void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+  void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+  virtual void SetBounds(int l, int t, int w, int h);
+  TRect BoundsRect() const { return Rect(left_, top_, left_ + width_, top_ + height_); }
+  void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
+  virtual TRect ClientRect() const { return Rect(0, 0, width_, height_); }
+  int ClientWidth() const { return ClientRect().Width(); }
+  int ClientHeight() const { return ClientRect().Height(); }
+  void SetClientWidth(int v) { SetWidth(v + width_ - ClientWidth()); }
+  void SetClientHeight(int v) { SetHeight(v + height_ - ClientHeight()); }
+  TPoint ClientToScreen(TPoint p) const;
+  TPoint ScreenToClient(TPoint p) const;
+
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign a);
+  TAnchors Anchors() const { return anchors_; }
+  void SetAnchors(TAnchors a) { anchors_ = a; }
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool v);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  // Visible, and so are all its parents.
+  bool Showing() const;
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool v);
+
+  TFont& Font() { return font_; }
+  const TFont& Font() const { return font_; }
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool v);
+  TColor Color() const { return color_; }
+  virtual void SetColor(TColor c);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool v);
+
+  // Caption and Text are one value, as in the class library.
+  virtual std::string Caption() const { return caption_; }
+  virtual void SetCaption(const std::string& s);
+  std::string Text() const { return Caption(); }
+  void SetText(const std::string& s) { SetCaption(s); }
+
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& h);
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool v);
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor c);
+  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TPopupMenu* m);
+  TBasicAction* Action() const { return action_; }
+  void SetAction(TBasicAction* a);
+  int HelpContext = 0;
+
+  // The window procedure; replace it to see (and perhaps keep) every message
+  // before the control handles it. Call the saved one to pass a message on.
+  TWndMethod WindowProc;
+  // Sends a message through WindowProc at once and answers its Result.
+  LRESULT Perform(UINT msg, WPARAM w = 0, LPARAM l = 0);
+  // Handler for a message number, in place of a message method of a class.
+  void SetMessageHandler(UINT msg, TWndMethod handler) { handlers_[msg] = std::move(handler); }
+
+  void Invalidate();
+  void Repaint();
+  void Refresh() { Repaint(); }
+  void Update();
+  void BringToFront();
+  void SendToBack();
+  // Canvas of a painted control; bound by the drawing layer, else nullptr.
+  TCanvas* Canvas() const { return canvas_; }
+  void SetCanvas(TCanvas* c) { canvas_ = c; }
+
+  virtual void Click();
+  virtual void DblClick();
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TNotifyEvent OnResize;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+  TMouseWheelEvent OnMouseWheel;
+
+  // The wrapped widget: for the platform layer and its tests only.
+  QWidget* Widget() const { return widget_; }
+  static TControl* FromWidget(const QWidget* w);
+
+  // Called by the action linked to this control when the action changes.
+  virtual void ActionChanged();
+
+ protected:
+  // Default handling of the messages that every control understands; ends
+  // with Dispatch.
+  virtual void WndProc(TMessage& msg);
+  // Message handler table, then DefaultHandler.
+  virtual void Dispatch(TMessage& msg);
+  // Lets the toolkit handle the native event behind the message, if any.
+  virtual void DefaultHandler(TMessage& msg);
+
+  virtual void MouseDown(TMouseButton b, TShiftState s, int x, int y);
+  virtual void MouseUp(TMouseButton b, TShiftState s, int x, int y);
+  virtual void MouseMove(TShiftState s, int x, int y);
+  virtual void Resize();
+  virtual void Paint() {}
+  // Size and place changes made by the toolkit (the user dragging a frame).
+  virtual void WidgetResized(int w, int h);
+  virtual void WidgetMoved(int l, int t);
+  // Font or colour changed: pass them to the widget.
+  virtual void FontChanged();
+  virtual void ColorChanged();
+  virtual void ParentFontChanged();
+  void Notification(TComponent* c, TOperation op) override;
+
+  // Derived constructors create their widget and attach it here.
+  void AttachWidget(QWidget* w);
+  // Clicks made of a left press and release inside (panels, labels, images).
+  bool clickOnMouseUp_ = false;
+  bool captureLeft_ = false;
+  TCanvas* canvas_ = nullptr;
+  TColor defaultColor_ = clBtnFace;
+
+  friend class TWinControl;
+  friend class TForm;
+  friend bool BridgeEvent(TControl*, QWidget*, QEvent*, const std::function<bool(QEvent*)>&);
+  void DetachWidget();
+  void ApplyGeometry();
+
+  QWidget* widget_ = nullptr;
+  TWinControl* parent_ = nullptr;
+  int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+  TAlign align_ = TAlign::alNone;
+  TAnchors anchors_ = akLeft | akTop;
+  bool visible_ = true;
+  bool enabled_ = true;
+  bool parentFont_ = true;
+  bool parentColor_ = false;
+  TFont font_;
+  TColor color_ = clBtnFace;
+  std::string caption_;
+  std::string hint_;
+  bool showHint_ = false;
+  TCursor cursor_ = crDefault;
+  TPopupMenu* popupMenu_ = nullptr;
+  TBasicAction* action_ = nullptr;
+  std::map<UINT, TWndMethod> handlers_;
+  bool applyingGeometry_ = false;
+};
+
+// A control that can hold other controls, take the focus and receive keys.
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+
+  int ControlCount() const { return int(controls_.size()); }
+  TControl* Controls(int i) const { return controls_.at(size_t(i)); }
+  void InsertControl(TControl* c);
+  void RemoveControl(TControl* c);
+  // The widget that child controls are placed in.
+  virtual QWidget* ContainerWidget() const { return widget_; }
+  // Puts a new child's widget in place, and takes it out again; page
+  // controls and tool bars place their children themselves.
+  virtual void PlaceChildWidget(TControl* c);
+  virtual void UnplaceChildWidget(TControl* c);
+  // The child at a client point (visible children only), or nullptr.
+  TControl* ControlAtPos(TPoint p) const;
+
+  HWND Handle() const { return reinterpret_cast<HWND>(const_cast<TWinControl*>(this)); }
+  bool HandleAllocated() const { return true; }
+  static TWinControl* FindControl(HWND h);
+
+  virtual bool CanFocus() const;
+  virtual void SetFocus();
+  bool Focused() const;
+  int TabOrder() const { return tabOrder_; }
+  void SetTabOrder(int v) { tabOrder_ = v; }
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool v);
+  void DisableAlign() { ++alignDisabled_; }
+  void EnableAlign() { if (--alignDisabled_ == 0) Realign(); }
+  void Realign();
+  void SetBounds(int l, int t, int w, int h) override;
+
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TKeyEvent OnKeyDown;
+  TKeyEvent OnKeyUp;
+  TKeyPressEvent OnKeyPress;
+
+  // The focus moved to or from this control (called by the form).
+  virtual void DoEnter();
+  virtual void DoExit();
+
+ protected:
+  void WndProc(TMessage& msg) override;
+  // Keys the control keeps for itself rather than passing on to the form's
+  // default and cancel buttons (Enter in a memo, say).
+  virtual bool WantsKey(WORD key) const { (void)key; return false; }
+  virtual void KeyDown(WORD& key, TShiftState shift);
+  virtual void KeyUp(WORD& key, TShiftState shift);
+  virtual void KeyPress(char& key);
+  void ParentFontChanged() override;
+  void WidgetResized(int w, int h) override;
+  // Lays out aligned children and moves anchored ones after a size change.
+  virtual void AlignControls(int oldWidth, int oldHeight);
+  TRect AlignRect() const;
+
+  friend class TControl;
+  std::vector<TControl*> controls_;
+  int tabOrder_ = 0;
+  bool tabStop_ = true;
+  int alignDisabled_ = 0;
+  int alignedWidth_ = 0, alignedHeight_ = 0;
+};
+
+// The form that holds a control, or nullptr.
+TForm* GetParentForm(const TControl* c);
+
+// Short and long parts of a hint "short|long".
+std::string GetShortHint(const std::string& hint);
+std::string GetLongHint(const std::string& hint);

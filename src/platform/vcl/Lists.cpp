@@ -1,0 +1,384 @@
+#include "platform/vcl/Lists.h"
+
+#include "platform/vcl/Bridge.h"
+#include "platform/vcl/OwnerDraw.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+
+TPainterCanvasHooks& PainterCanvasHooks() {
+  static TPainterCanvasHooks h;
+  return h;
+}
+
+void TOwnerDrawDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {
+  auto& hooks = PainterCanvasHooks();
+  if ((Draw || DrawIndex) && hooks.Begin) {
+    uint16_t state = 0;
+    if (o.state & QStyle::State_Selected) state |= 1;
+    if (!(o.state & QStyle::State_Enabled)) state |= 4;
+    if (o.state & QStyle::State_HasFocus) state |= 16;
+    TCanvas* c = hooks.Begin(p, control_);
+    TCanvas* old = control_->Canvas();
+    control_->SetCanvas(c);
+    QRect r = o.rect;
+    TRect rect = Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+    bool drawn = DrawIndex ? DrawIndex(i, rect, state) : Draw(i.row(), rect, state);
+    control_->SetCanvas(old);
+    if (hooks.End) hooks.End(c);
+    if (drawn) return;
+  }
+  QStyledItemDelegate::paint(p, o, i);
+}
+
+QSize TOwnerDrawDelegate::sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const {
+  QSize s = QStyledItemDelegate::sizeHint(o, i);
+  if (Height) {
+    int h = Height(i.row());
+    if (h > 0) s.setHeight(h);
+  }
+  return s;
+}
+
+namespace {
+QListWidget* LW(QWidget* w) { return static_cast<QListWidget*>(w); }
+QComboBox* CB(QWidget* w) { return static_cast<QComboBox*>(w); }
+}  // namespace
+
+// --- TListBox ---
+
+TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_unique<TItemStrings>()) {
+  width_ = 121;
+  height_ = 97;
+  defaultColor_ = clWindow;
+  color_ = clWindow;
+  auto* w = new TBridged<QListWidget>;
+  w->control = this;
+  w->setSelectionMode(QAbstractItemView::SingleSelection);
+  items_->InsertRow = [this, w](int i, const std::string& s) {
+    syncing_ = true;
+    w->insertItem(i, QString::fromStdString(s));
+    RowInserted(i);
+    syncing_ = false;
+  };
+  items_->RemoveRow = [this, w](int i) {
+    syncing_ = true;
+    bool chosen = w->item(i)->isSelected() || w->currentRow() == i;
+    delete w->takeItem(i);
+    // Removing the chosen item leaves none chosen.
+    if (chosen && !multiSelect_) {
+      w->setCurrentItem(nullptr);
+      w->clearSelection();
+    }
+    syncing_ = false;
+  };
+  items_->SetRow = [w](int i, const std::string& s) { w->item(i)->setText(QString::fromStdString(s)); };
+  // A user's choice is a click; a choice made by code is not.
+  QObject::connect(w, &QListWidget::itemSelectionChanged, [this] {
+    if (!syncing_) Click();
+  });
+  auto* d = new TOwnerDrawDelegate(w, this);
+  d->Draw = [this](int row, TRect r, uint16_t state) {
+    if (style_ == TListBoxStyle::lbStandard || !OnDrawItem) return false;
+    OnDrawItem(this, row, r, state);
+    return true;
+  };
+  d->Height = [this](int row) {
+    if (style_ == TListBoxStyle::lbStandard) return 0;
+    int h = itemHeight_;
+    if (style_ == TListBoxStyle::lbOwnerDrawVariable && OnMeasureItem) OnMeasureItem(this, row, h);
+    return h;
+  };
+  w->setItemDelegate(d);
+  AttachWidget(w);
+}
+
+TListBox::~TListBox() {
+  items_->InsertRow = nullptr;
+}
+
+int TListBox::ItemIndex() const {
+  auto* w = LW(widget_);
+  if (multiSelect_) return w->currentRow();
+  auto sel = w->selectedItems();
+  return sel.isEmpty() ? -1 : w->row(sel.first());
+}
+
+void TListBox::SetItemIndex(int i) {
+  auto* w = LW(widget_);
+  syncing_ = true;
+  if (i < 0 || i >= items_->Count()) {
+    w->setCurrentItem(nullptr);
+    w->clearSelection();
+  } else {
+    w->setCurrentRow(i, multiSelect_ ? QItemSelectionModel::Current : QItemSelectionModel::ClearAndSelect);
+    w->scrollToItem(w->item(i));
+  }
+  syncing_ = false;
+}
+
+void TListBox::SetMultiSelect(bool v) {
+  multiSelect_ = v;
+  LW(widget_)->setSelectionMode(v ? (ExtendedSelect ? QAbstractItemView::ExtendedSelection : QAbstractItemView::MultiSelection)
+                                  : QAbstractItemView::SingleSelection);
+}
+
+bool TListBox::Selected(int i) const {
+  items_->Strings(i);  // range check
+  return LW(widget_)->item(i)->isSelected();
+}
+
+void TListBox::SetSelected(int i, bool v) {
+  items_->Strings(i);
+  syncing_ = true;
+  if (!multiSelect_ && v) LW(widget_)->clearSelection();
+  LW(widget_)->item(i)->setSelected(v);
+  syncing_ = false;
+}
+
+int TListBox::SelCount() const { return multiSelect_ ? int(LW(widget_)->selectedItems().size()) : -1; }
+
+void TListBox::SetStyle(TListBoxStyle s) {
+  style_ = s;
+  LW(widget_)->setUniformItemSizes(s != TListBoxStyle::lbOwnerDrawVariable);
+  LW(widget_)->doItemsLayout();
+}
+
+void TListBox::SetItemHeight(int h) {
+  itemHeight_ = h;
+  LW(widget_)->doItemsLayout();
+}
+
+int TListBox::TopIndex() const {
+  QListWidgetItem* it = LW(widget_)->itemAt(2, 2);
+  return it ? LW(widget_)->row(it) : 0;
+}
+
+void TListBox::SetTopIndex(int i) {
+  if (i >= 0 && i < items_->Count()) LW(widget_)->scrollToItem(LW(widget_)->item(i), QAbstractItemView::PositionAtTop);
+}
+
+int TListBox::ItemAtPos(TPoint p, bool existing) const {
+  auto* w = LW(widget_);
+  QPoint vp = w->viewport()->mapFrom(w, QPoint(p.x, p.y));
+  QListWidgetItem* it = w->itemAt(vp);
+  if (it) return w->row(it);
+  return existing ? -1 : items_->Count();
+}
+
+TRect TListBox::ItemRect(int i) const {
+  auto* w = LW(widget_);
+  if (i < 0 || i >= items_->Count()) return {};
+  QRect r = w->visualItemRect(w->item(i));
+  r.translate(w->viewport()->pos());
+  return Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+}
+
+// --- TCheckListBox ---
+
+TCheckListBox::TCheckListBox(TComponent* AOwner) : TListBox(AOwner) {
+  QObject::connect(LW(widget_), &QListWidget::itemChanged, [this](QListWidgetItem*) {
+    if (!syncing_ && OnClickCheck) OnClickCheck(this);
+  });
+}
+
+void TCheckListBox::RowInserted(int i) {
+  QListWidgetItem* it = LW(widget_)->item(i);
+  it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+  it->setCheckState(Qt::Unchecked);
+}
+
+TCheckBoxState TCheckListBox::State(int i) const {
+  items_->Strings(i);
+  Qt::CheckState s = LW(widget_)->item(i)->checkState();
+  return s == Qt::Checked ? TCheckBoxState::cbChecked : s == Qt::PartiallyChecked ? TCheckBoxState::cbGrayed : TCheckBoxState::cbUnchecked;
+}
+
+void TCheckListBox::SetState(int i, TCheckBoxState s) {
+  items_->Strings(i);
+  syncing_ = true;
+  LW(widget_)->item(i)->setCheckState(s == TCheckBoxState::cbChecked ? Qt::Checked : s == TCheckBoxState::cbGrayed ? Qt::PartiallyChecked : Qt::Unchecked);
+  syncing_ = false;
+}
+
+bool TCheckListBox::ItemEnabled(int i) const {
+  items_->Strings(i);
+  return LW(widget_)->item(i)->flags() & Qt::ItemIsEnabled;
+}
+
+void TCheckListBox::SetItemEnabled(int i, bool v) {
+  items_->Strings(i);
+  QListWidgetItem* it = LW(widget_)->item(i);
+  it->setFlags(v ? it->flags() | Qt::ItemIsEnabled : it->flags() & ~Qt::ItemIsEnabled);
+}
+
+// --- TComboBox ---
+
+namespace {
+class TComboWidget : public TBridged<QComboBox> {
+ public:
+  TComboBox* combo = nullptr;
+  void showPopup() override {
+    if (combo) combo->DoDropDown();
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (combo) combo->DoCloseUp();
+  }
+};
+}  // namespace
+
+TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_unique<TItemStrings>()) {
+  width_ = 145;
+  height_ = 21;
+  auto* w = new TComboWidget;
+  w->control = this;
+  w->combo = this;
+  w->setEditable(true);
+  w->setInsertPolicy(QComboBox::NoInsert);
+  items_->InsertRow = [this, w](int i, const std::string& s) {
+    syncing_ = true;
+    QString keep = w->isEditable() ? w->currentText() : QString();
+    int idx = w->currentIndex();
+    w->insertItem(i, QString::fromStdString(s));
+    // Inserting into an empty combo must not select the new item.
+    if (idx < 0) w->setCurrentIndex(-1);
+    if (w->isEditable() && idx < 0) w->setEditText(keep);
+    syncing_ = false;
+  };
+  items_->RemoveRow = [this, w](int i) {
+    syncing_ = true;
+    QString keep = w->currentText();
+    bool wasCurrent = w->currentIndex() == i;
+    w->removeItem(i);
+    if (wasCurrent) w->setCurrentIndex(-1);
+    if (w->isEditable() && !wasCurrent) w->setEditText(keep);
+    syncing_ = false;
+  };
+  items_->SetRow = [w](int i, const std::string& s) { w->setItemText(i, QString::fromStdString(s)); };
+  QObject::connect(w, &QComboBox::activated, [this](int) {
+    if (syncing_) return;
+    if (OnSelect) OnSelect(this);
+    Click();
+    Change();
+  });
+  auto* d = new TOwnerDrawDelegate(w, this);
+  d->Draw = [this](int row, TRect r, uint16_t state) {
+    if (style_ < TComboBoxStyle::csOwnerDrawFixed || !OnDrawItem) return false;
+    OnDrawItem(this, row, r, state);
+    return true;
+  };
+  d->Height = [this](int row) {
+    if (style_ < TComboBoxStyle::csOwnerDrawFixed) return 0;
+    int h = ItemHeight;
+    if (style_ == TComboBoxStyle::csOwnerDrawVariable && OnMeasureItem) OnMeasureItem(this, row, h);
+    return h;
+  };
+  w->setItemDelegate(d);
+  AttachWidget(w);
+  SetStyle(TComboBoxStyle::csDropDown);
+}
+
+TComboBox::~TComboBox() { items_->InsertRow = nullptr; }
+
+void TComboBox::SetStyle(TComboBoxStyle s) {
+  style_ = s;
+  auto* w = CB(widget_);
+  bool editable = s == TComboBoxStyle::csDropDown || s == TComboBoxStyle::csSimple;
+  syncing_ = true;
+  int idx = w->currentIndex();
+  w->setEditable(editable);
+  w->setCurrentIndex(idx);
+  syncing_ = false;
+  if (editable) {
+    w->lineEdit()->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+    if (!w->lineEdit()->property("korvanConnected").toBool()) {
+      w->lineEdit()->setProperty("korvanConnected", true);
+      QObject::connect(w->lineEdit(), &QLineEdit::textEdited, [this](const QString&) {
+        if (!syncing_) Change();
+      });
+    }
+    WatchChildWidgets(this, w);
+  }
+}
+
+int TComboBox::ItemIndex() const {
+  auto* w = CB(widget_);
+  int i = w->currentIndex();
+  // Typed text that is not the current item's leaves no item chosen.
+  if (i >= 0 && w->isEditable() && w->currentText() != w->itemText(i)) return -1;
+  return i;
+}
+
+void TComboBox::SetItemIndex(int i) {
+  auto* w = CB(widget_);
+  syncing_ = true;
+  w->setCurrentIndex(i >= 0 && i < items_->Count() ? i : -1);
+  if (i < 0 && w->isEditable()) w->setEditText(QString());
+  syncing_ = false;
+}
+
+std::string TComboBox::Caption() const {
+  auto* w = CB(widget_);
+  return w->currentText().toStdString();
+}
+
+void TComboBox::SetCaption(const std::string& s) {
+  auto* w = CB(widget_);
+  syncing_ = true;
+  int i = w->findText(QString::fromStdString(s), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+  if (w->isEditable()) {
+    w->setCurrentIndex(i);
+    w->setEditText(QString::fromStdString(s));
+  } else if (i >= 0) {
+    w->setCurrentIndex(i);
+  }
+  // Text set by code is no change by the user: OnChange stays quiet.
+  syncing_ = false;
+}
+
+void TComboBox::SetDropDownCount(int n) {
+  dropDownCount_ = n;
+  CB(widget_)->setMaxVisibleItems(n);
+}
+
+bool TComboBox::DroppedDown() const { return CB(widget_)->view()->isVisible(); }
+
+void TComboBox::SetDroppedDown(bool v) {
+  if (v)
+    CB(widget_)->showPopup();
+  else
+    CB(widget_)->hidePopup();
+}
+
+void TComboBox::SetMaxLength(int n) {
+  maxLength_ = n;
+  if (QLineEdit* e = CB(widget_)->lineEdit()) e->setMaxLength(n > 0 ? n : 32767);
+}
+
+void TComboBox::Clear() {
+  items_->Clear();
+  SetItemIndex(-1);
+}
+
+void TComboBox::SelectAll() {
+  if (QLineEdit* e = CB(widget_)->lineEdit()) e->selectAll();
+}
+
+void TComboBox::DoDropDown() {
+  if (OnDropDown) OnDropDown(this);
+}
+
+void TComboBox::DoCloseUp() {
+  if (OnCloseUp) OnCloseUp(this);
+}
+
+bool TComboBox::WantsKey(WORD key) const { return (key == VK_RETURN || key == VK_ESCAPE) && DroppedDown(); }
+
+void TComboBox::Change() {
+  if (OnChange) OnChange(this);
+}

@@ -1,0 +1,115 @@
+// List boxes, check list boxes and combo boxes. Items are string lists that
+// carry an object per item; ItemIndex is -1 when nothing is selected.
+#pragma once
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Control.h"
+#include "platform/vcl/ItemStrings.h"
+
+#include <memory>
+
+enum TOwnerDrawStateFlag : uint16_t { odSelected = 1, odGrayed = 2, odDisabled = 4, odChecked = 8, odFocused = 16, odDefault = 32, odComboBoxEdit = 4096 };
+using TOwnerDrawState = uint16_t;
+using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
+
+enum class TListBoxStyle : uint8_t { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+
+class TListBox : public TWinControl {
+ public:
+  explicit TListBox(TComponent* AOwner);
+  ~TListBox() override;
+  TStrings* Items() const { return items_.get(); }
+  int ItemIndex() const;
+  void SetItemIndex(int i);
+  bool MultiSelect() const { return multiSelect_; }
+  void SetMultiSelect(bool v);
+  bool ExtendedSelect = true;
+  bool Selected(int i) const;
+  void SetSelected(int i, bool v);
+  int SelCount() const;
+  bool Sorted() const { return items_->Sorted(); }
+  void SetSorted(bool v) { items_->SetSorted(v); }
+  TListBoxStyle Style() const { return style_; }
+  void SetStyle(TListBoxStyle s);
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int h);
+  int TopIndex() const;
+  void SetTopIndex(int i);
+  void Clear() { items_->Clear(); }
+  // The item at a client point; -1 (or the nearest item when not existing).
+  int ItemAtPos(TPoint p, bool existing) const;
+  TRect ItemRect(int i) const;
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+
+ protected:
+  virtual void RowInserted(int) {}
+  std::unique_ptr<TItemStrings> items_;
+  bool multiSelect_ = false;
+  TListBoxStyle style_ = TListBoxStyle::lbStandard;
+  int itemHeight_ = 16;
+  bool syncing_ = false;
+};
+
+class TCheckListBox : public TListBox {
+ public:
+  explicit TCheckListBox(TComponent* AOwner);
+  bool Checked(int i) const { return State(i) == TCheckBoxState::cbChecked; }
+  void SetChecked(int i, bool v) { SetState(i, v ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked); }
+  TCheckBoxState State(int i) const;
+  void SetState(int i, TCheckBoxState s);
+  bool ItemEnabled(int i) const;
+  void SetItemEnabled(int i, bool v);
+  bool AllowGrayed = false;
+  TNotifyEvent OnClickCheck;
+
+ protected:
+  void RowInserted(int i) override;
+};
+
+enum class TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
+
+class TComboBox : public TWinControl {
+ public:
+  explicit TComboBox(TComponent* AOwner);
+  ~TComboBox() override;
+  TStrings* Items() const { return items_.get(); }
+  int ItemIndex() const;
+  void SetItemIndex(int i);
+  std::string Caption() const override;
+  void SetCaption(const std::string& s) override;
+  TComboBoxStyle Style() const { return style_; }
+  void SetStyle(TComboBoxStyle s);
+  bool Sorted() const { return items_->Sorted(); }
+  void SetSorted(bool v) { items_->SetSorted(v); }
+  int DropDownCount() const { return dropDownCount_; }
+  void SetDropDownCount(int n);
+  bool DroppedDown() const;
+  void SetDroppedDown(bool v);
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int n);
+  int ItemHeight = 16;
+  void Clear();
+  void SelectAll();
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelect;
+  TNotifyEvent OnDropDown;
+  TNotifyEvent OnCloseUp;
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+
+  // For the widget: the drop-down list opens or closes.
+  void DoDropDown();
+  void DoCloseUp();
+
+ protected:
+  bool WantsKey(WORD key) const override;
+  void Change();
+  std::unique_ptr<TItemStrings> items_;
+  TComboBoxStyle style_ = TComboBoxStyle::csDropDown;
+  int dropDownCount_ = 8;
+  int maxLength_ = 0;
+  bool syncing_ = false;
+};

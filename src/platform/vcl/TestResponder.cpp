@@ -1,0 +1,179 @@
+#include "platform/vcl/TestResponder.h"
+
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Bridge.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+TTestResponder* activeResponder = nullptr;
+
+Qt::KeyboardModifiers Modifiers(TShiftState s) {
+  Qt::KeyboardModifiers m;
+  if (s & ssShift) m |= Qt::ShiftModifier;
+  if (s & ssCtrl) m |= Qt::ControlModifier;
+  if (s & ssAlt) m |= Qt::AltModifier;
+  return m;
+}
+
+QWidget* KeyTarget(TWinControl* c) {
+  QWidget* w = c->Widget();
+  if (!w) return nullptr;
+  if (QWidget* f = w->focusWidget(); f && TControl::FromWidget(f) == c) return f;
+  if (w->focusProxy()) return w->focusProxy();
+  return w;
+}
+
+QString KeyText(WORD vk, TShiftState s) {
+  if (s & (ssCtrl | ssAlt)) return {};
+  if (vk >= 'A' && vk <= 'Z') return QString(QChar((s & ssShift) ? vk : vk - 'A' + 'a'));
+  if (vk >= '0' && vk <= '9') return QString(QChar(vk));
+  switch (vk) {
+    case VK_RETURN: return "\r";
+    case VK_ESCAPE: return QString(QChar(27));
+    case VK_BACK: return QString(QChar(8));
+    case VK_TAB: return "\t";
+    case VK_SPACE: return " ";
+    default: return {};
+  }
+}
+
+void SendMouse(TControl* c, QEvent::Type type, TMouseButton b, int x, int y, TShiftState shift) {
+  QWidget* w = c->Widget();
+  if (!w) return;
+  QPoint p(x, y);
+  // The inner widget under the point takes the event, as it would on screen.
+  if (QWidget* child = w->childAt(p); child && TControl::FromWidget(child) == c) {
+    p = child->mapFrom(w, p);
+    w = child;
+  }
+  Qt::MouseButton button = b == TMouseButton::mbRight ? Qt::RightButton
+                           : b == TMouseButton::mbMiddle ? Qt::MiddleButton
+                                                         : Qt::LeftButton;
+  Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  if (type == QEvent::MouseMove) {
+    button = Qt::NoButton;
+    buttons = Qt::NoButton;
+    if (shift & ssLeft) buttons |= Qt::LeftButton;
+    if (shift & ssRight) buttons |= Qt::RightButton;
+  }
+  QMouseEvent e(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, buttons, Modifiers(shift));
+  QCoreApplication::sendEvent(w, &e);
+}
+}  // namespace
+
+TTestResponder::TTestResponder() : previous_(activeResponder) {
+  EnsureApplication();
+  activeResponder = this;
+}
+
+TTestResponder::~TTestResponder() { activeResponder = previous_; }
+
+TTestResponder* TTestResponder::Active() { return activeResponder; }
+
+std::vector<TShownRecord> TTestResponder::ShownOf(const std::string& kind) const {
+  std::vector<TShownRecord> r;
+  std::copy_if(Shown.begin(), Shown.end(), std::back_inserter(r), [&](const TShownRecord& s) { return s.Kind == kind; });
+  return r;
+}
+
+void SendKey(TWinControl* c, WORD vk, TShiftState shift) {
+  QWidget* w = KeyTarget(c);
+  if (!w) return;
+  int key = VirtualKeyToQtKey(vk);
+  QString text = KeyText(vk, shift);
+  QKeyEvent down(QEvent::KeyPress, key, Modifiers(shift), text);
+  QPointer<QWidget> alive(w);
+  QCoreApplication::sendEvent(w, &down);
+  if (!alive) return;  // the key closed and freed it
+  QKeyEvent up(QEvent::KeyRelease, key, Modifiers(shift), text);
+  QCoreApplication::sendEvent(w, &up);
+}
+
+void SendText(TWinControl* c, const std::string& text) {
+  QString all = QString::fromStdString(text);
+  for (QChar ch : all) {
+    QWidget* w = KeyTarget(c);
+    if (!w) return;
+    int key = ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : ch.isDigit() ? Qt::Key_0 + (ch.unicode() - '0') : 0;
+    if (ch.unicode() > 127) key = 0;
+    if (ch == ' ') key = Qt::Key_Space;
+    QKeyEvent down(QEvent::KeyPress, key, ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
+    QCoreApplication::sendEvent(w, &up);
+  }
+}
+
+void SendMouseDown(TControl* c, TMouseButton b, int x, int y, TShiftState shift) {
+  SendMouse(c, QEvent::MouseButtonPress, b, x, y, shift);
+}
+
+void SendMouseUp(TControl* c, TMouseButton b, int x, int y, TShiftState shift) {
+  SendMouse(c, QEvent::MouseButtonRelease, b, x, y, shift);
+}
+
+void SendMouseMove(TControl* c, int x, int y, TShiftState shift) { SendMouse(c, QEvent::MouseMove, TMouseButton::mbLeft, x, y, shift); }
+
+void SendClick(TControl* c, int x, int y) {
+  SendMouseDown(c, TMouseButton::mbLeft, x, y);
+  SendMouseUp(c, TMouseButton::mbLeft, x, y);
+}
+
+void SendDoubleClick(TControl* c, int x, int y) {
+  SendClick(c, x, y);
+  SendMouse(c, QEvent::MouseButtonDblClick, TMouseButton::mbLeft, x, y, 0);
+  SendMouseUp(c, TMouseButton::mbLeft, x, y);
+}
+
+namespace {
+QImage GrabImage(TControl* c) {
+  QWidget* w = c->Widget();
+  if (!w) return {};
+  QCoreApplication::processEvents();
+  // On a real display the screen shows what the user sees; elsewhere the
+  // widgets render themselves.
+  if (QGuiApplication::platformName() == "xcb" && w->isWindow() && w->isVisible()) {
+    if (QScreen* s = w->screen()) {
+      QPixmap p = s->grabWindow(w->winId());
+      if (!p.isNull()) return p.toImage().convertToFormat(QImage::Format_RGB32);
+    }
+  }
+  return w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+}  // namespace
+
+bool GrabToPng(TControl* c, const std::string& fileName) {
+  QImage img = GrabImage(c);
+  return !img.isNull() && img.save(QString::fromStdString(fileName), "PNG");
+}
+
+TGrab Grab(TControl* c) {
+  QImage img = GrabImage(c);
+  TGrab g;
+  g.Width = img.width();
+  g.Height = img.height();
+  g.Pixels.resize(size_t(g.Width) * size_t(g.Height));
+  for (int y = 0; y < g.Height; ++y) {
+    auto* line = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+    for (int x = 0; x < g.Width; ++x) {
+      QRgb p = line[x];
+      g.Pixels[size_t(y) * size_t(g.Width) + size_t(x)] = RGB(uint8_t(qRed(p)), uint8_t(qGreen(p)), uint8_t(qBlue(p)));
+    }
+  }
+  return g;
+}
+
+TColor TGrab::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= Width || y >= Height) return clNone;
+  return Pixels[size_t(y) * size_t(Width) + size_t(x)];
+}

@@ -1,0 +1,79 @@
+// Answers the layer's modal loops while tests run: message boxes, modal
+// forms, common dialogs, input queries and pop-up menus are answered from
+// what the test queued, and everything shown is recorded. Also sends real
+// key and mouse input to controls, as a user would.
+#pragma once
+
+#include "platform/vcl/Control.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+class TForm;
+class TPopupMenu;
+class TMenuItem;
+class TCommonDialog;
+
+struct TShownRecord {
+  std::string Kind;     // "MessageBox", "ShowModal", "OpenDialog", "PopupMenu", ...
+  std::string Caption;  // title or caption
+  std::string Text;     // message text, dialog file name or chosen item
+  int Result = 0;
+};
+
+class TTestResponder {
+ public:
+  TTestResponder();
+  ~TTestResponder();
+  TTestResponder(const TTestResponder&) = delete;
+  TTestResponder& operator=(const TTestResponder&) = delete;
+  static TTestResponder* Active();
+
+  // Message boxes take these results in turn (IDOK, IDYES, mrYes, ...);
+  // when none is queued, the box's default button answers.
+  std::deque<int> MessageBoxAnswers;
+  // A shown modal form: the function may work the form's controls and
+  // answers a modal result when the form did not set one; without it the
+  // form is cancelled.
+  std::function<int(TForm& form)> OnShowModal;
+  // Common dialogs: file names for open and save dialogs (an empty string
+  // cancels), and true or false for the others; a dialog with nothing
+  // queued is cancelled.
+  std::deque<std::string> FileNames;
+  std::deque<bool> DialogAnswers;
+  // A dialog about to answer: may set its chosen font, colour, options.
+  std::function<void(TCommonDialog& dialog)> OnDialog;
+  // Texts typed into input queries (none queued: the query is cancelled).
+  std::deque<std::string> InputTexts;
+  // A pop-up menu: answers the item to click, or nullptr for none.
+  std::function<TMenuItem*(TPopupMenu& menu)> OnPopup;
+
+  std::vector<TShownRecord> Shown;
+  // The records of one kind.
+  std::vector<TShownRecord> ShownOf(const std::string& kind) const;
+
+ private:
+  TTestResponder* previous_ = nullptr;
+};
+
+// Real input through the toolkit, as from the keyboard and the mouse: the
+// events reach the control's widget (or the widget inside it that has the
+// focus) and pass through its window procedure.
+void SendKey(TWinControl* c, WORD vk, TShiftState shift = 0);
+void SendText(TWinControl* c, const std::string& text);
+void SendMouseDown(TControl* c, TMouseButton b, int x, int y, TShiftState shift = 0);
+void SendMouseUp(TControl* c, TMouseButton b, int x, int y, TShiftState shift = 0);
+void SendMouseMove(TControl* c, int x, int y, TShiftState shift = 0);
+void SendClick(TControl* c, int x, int y);
+void SendDoubleClick(TControl* c, int x, int y);
+// A picture of a form or control as the screen would show it, saved as PNG.
+bool GrabToPng(TControl* c, const std::string& fileName);
+// The colour of one pixel of such a picture (0x00BBGGRR), for checks.
+struct TGrab {
+  int Width = 0, Height = 0;
+  std::vector<uint32_t> Pixels;  // row by row
+  TColor Pixel(int x, int y) const;
+};
+TGrab Grab(TControl* c);

@@ -1,0 +1,376 @@
+#include "platform/vcl/TreeView.h"
+
+#include "platform/vcl/Bridge.h"
+#include "platform/vcl/ImageList.h"
+#include "platform/vcl/OwnerDraw.h"
+
+#include <QHeaderView>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace {
+class TTreeWidget : public TBridged<QTreeWidget> {
+ public:
+  TTreeView* view = nullptr;
+  bool Editing() const { return state() == EditingState; }
+  QTreeWidgetItem* ItemOf(const QModelIndex& i) const { return itemFromIndex(i); }
+
+ protected:
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+    if (trigger != NoEditTriggers && view) {
+      TTreeNode* n = view->Items()->NodeOf(itemFromIndex(index));
+      if (!n || !view->CanEdit(n)) return false;
+    }
+    return QTreeWidget::edit(index, trigger, event);
+  }
+};
+
+QTreeWidget* TW(QWidget* w) { return static_cast<QTreeWidget*>(w); }
+}  // namespace
+
+// --- TTreeNode ---
+
+TTreeView* TTreeNode::TreeView() const { return owner_->Owner(); }
+
+void TTreeNode::SetText(const std::string& s) {
+  text_ = s;
+  TreeView()->setting_ = true;
+  item_->setText(0, QString::fromStdString(s));
+  TreeView()->setting_ = false;
+}
+
+void TTreeNode::UpdateIcon() {
+  TTreeView* v = TreeView();
+  QIcon icon = ImageListIcon(v->images_, Selected() && selectedIndex_ >= 0 ? selectedIndex_ : imageIndex_);
+  QIcon state = ImageListIcon(v->stateImages_, stateIndex_);
+  v->setting_ = true;
+  if (state.isNull()) {
+    item_->setIcon(0, icon);
+  } else {
+    // The state picture stands left of the node's own picture.
+    QPixmap a = state.pixmap(16, 16), b = icon.isNull() ? QPixmap() : icon.pixmap(16, 16);
+    QPixmap both(a.width() + b.width(), std::max(a.height(), b.height()));
+    both.fill(Qt::transparent);
+    QPainter p(&both);
+    p.drawPixmap(0, 0, a);
+    if (!b.isNull()) p.drawPixmap(a.width(), 0, b);
+    p.end();
+    item_->setIcon(0, QIcon(both));
+  }
+  v->setting_ = false;
+}
+
+void TTreeNode::SetImageIndex(int i) {
+  imageIndex_ = i;
+  UpdateIcon();
+}
+
+void TTreeNode::SetSelectedIndex(int i) {
+  selectedIndex_ = i;
+  UpdateIcon();
+}
+
+void TTreeNode::SetStateIndex(int i) {
+  stateIndex_ = i;
+  UpdateIcon();
+}
+
+TTreeNode* TTreeNode::Parent() const { return owner_->NodeOf(item_->parent()); }
+
+int TTreeNode::Count() const { return item_->childCount(); }
+
+TTreeNode* TTreeNode::Item(int i) const { return owner_->NodeOf(item_->child(i)); }
+
+int TTreeNode::Index() const {
+  QTreeWidgetItem* p = item_->parent();
+  return p ? p->indexOfChild(item_) : item_->treeWidget()->indexOfTopLevelItem(item_);
+}
+
+TTreeNode* TTreeNode::getNextSibling() const {
+  QTreeWidgetItem* p = item_->parent();
+  int i = Index() + 1;
+  QTreeWidgetItem* n = p ? (i < p->childCount() ? p->child(i) : nullptr) : item_->treeWidget()->topLevelItem(i);
+  return owner_->NodeOf(n);
+}
+
+TTreeNode* TTreeNode::getPrevSibling() const {
+  QTreeWidgetItem* p = item_->parent();
+  int i = Index() - 1;
+  if (i < 0) return nullptr;
+  return owner_->NodeOf(p ? p->child(i) : item_->treeWidget()->topLevelItem(i));
+}
+
+TTreeNode* TTreeNode::GetNext() const {
+  if (Count()) return Item(0);
+  for (const TTreeNode* n = this; n; n = n->Parent())
+    if (TTreeNode* s = n->getNextSibling()) return s;
+  return nullptr;
+}
+
+int TTreeNode::Level() const {
+  int l = 0;
+  for (QTreeWidgetItem* p = item_->parent(); p; p = p->parent()) ++l;
+  return l;
+}
+
+int TTreeNode::AbsoluteIndex() const {
+  int i = 0;
+  for (TTreeNode* n = owner_->GetFirstNode(); n; n = n->GetNext(), ++i)
+    if (n == this) return i;
+  return -1;
+}
+
+bool TTreeNode::Expanded() const { return item_->isExpanded(); }
+void TTreeNode::SetExpanded(bool v) { item_->setExpanded(v); }
+
+void TTreeNode::Expand(bool recurse) {
+  SetExpanded(true);
+  if (recurse)
+    for (int i = 0; i < Count(); ++i) Item(i)->Expand(true);
+}
+
+void TTreeNode::Collapse(bool recurse) {
+  SetExpanded(false);
+  if (recurse)
+    for (int i = 0; i < Count(); ++i) Item(i)->Collapse(true);
+}
+
+bool TTreeNode::Selected() const { return item_->treeWidget()->currentItem() == item_; }
+
+void TTreeNode::SetSelected(bool v) {
+  if (v)
+    TreeView()->SetSelected(this);
+  else if (Selected())
+    TreeView()->SetSelected(nullptr);
+}
+
+void TTreeNode::MakeVisible() { item_->treeWidget()->scrollToItem(item_); }
+
+void TTreeNode::EditText() { item_->treeWidget()->editItem(item_, 0); }
+
+void TTreeNode::Delete() { owner_->Delete(this); }
+
+void TTreeNode::DeleteChildren() {
+  while (Count()) owner_->Delete(Item(Count() - 1));
+}
+
+// --- TTreeNodes ---
+
+TTreeNodes::~TTreeNodes() = default;
+
+TTreeNode* TTreeNodes::NodeOf(const QTreeWidgetItem* item) const {
+  if (!item) return nullptr;
+  auto it = nodes_.find(item);
+  return it == nodes_.end() ? nullptr : it->second.get();
+}
+
+TTreeNode* TTreeNodes::Make(QTreeWidgetItem* parent, int index, const std::string& s, void* data) {
+  auto* item = new QTreeWidgetItem;
+  auto node = std::make_unique<TTreeNode>();
+  node->owner_ = this;
+  node->item_ = item;
+  node->text_ = s;
+  node->Data = data;
+  TTreeNode* n = node.get();
+  nodes_[item] = std::move(node);
+  view_->setting_ = true;
+  item->setText(0, QString::fromStdString(s));
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  if (parent) {
+    parent->insertChild(index < 0 ? parent->childCount() : index, item);
+  } else {
+    QTreeWidget* t = TW(view_->Widget());
+    t->insertTopLevelItem(index < 0 ? t->topLevelItemCount() : index, item);
+  }
+  view_->setting_ = false;
+  return n;
+}
+
+TTreeNode* TTreeNodes::AddObject(TTreeNode* sibling, const std::string& s, void* data) {
+  return Make(sibling ? sibling->item_->parent() : nullptr, -1, s, data);
+}
+
+TTreeNode* TTreeNodes::AddFirst(TTreeNode* sibling, const std::string& s) {
+  return Make(sibling ? sibling->item_->parent() : nullptr, 0, s, nullptr);
+}
+
+TTreeNode* TTreeNodes::AddChildObject(TTreeNode* parent, const std::string& s, void* data) {
+  return Make(parent ? parent->item_ : nullptr, -1, s, data);
+}
+
+TTreeNode* TTreeNodes::AddChildFirst(TTreeNode* parent, const std::string& s) {
+  return Make(parent ? parent->item_ : nullptr, 0, s, nullptr);
+}
+
+TTreeNode* TTreeNodes::Insert(TTreeNode* sibling, const std::string& s) {
+  if (!sibling) return Add(nullptr, s);
+  return Make(sibling->item_->parent(), sibling->Index(), s, nullptr);
+}
+
+void TTreeNodes::Forget(QTreeWidgetItem* item) {
+  for (int i = 0; i < item->childCount(); ++i) Forget(item->child(i));
+  auto it = nodes_.find(item);
+  if (it == nodes_.end()) return;
+  if (view_->OnDeletion && !view_->Destroying()) view_->OnDeletion(view_, it->second.get());
+  if (view_->shown_ == it->second.get()) view_->shown_ = nullptr;
+  nodes_.erase(it);
+}
+
+void TTreeNodes::Delete(TTreeNode* node) {
+  if (!node) return;
+  QTreeWidgetItem* item = node->item_;
+  view_->setting_ = true;
+  Forget(item);
+  delete item;
+  view_->setting_ = false;
+  if (!view_->Destroying()) {
+    TTreeNode* now = view_->Selected();
+    if (now != view_->shown_) {
+      view_->shown_ = now;
+      if (view_->OnChange) view_->OnChange(view_, now);
+    }
+  }
+}
+
+void TTreeNodes::Clear() {
+  QTreeWidget* t = TW(view_->Widget());
+  while (t->topLevelItemCount()) Delete(NodeOf(t->topLevelItem(t->topLevelItemCount() - 1)));
+}
+
+TTreeNode* TTreeNodes::GetFirstNode() const {
+  QTreeWidget* t = TW(view_->Widget());
+  return t->topLevelItemCount() ? NodeOf(t->topLevelItem(0)) : nullptr;
+}
+
+TTreeNode* TTreeNodes::Item(int i) const {
+  TTreeNode* n = GetFirstNode();
+  while (n && i-- > 0) n = n->GetNext();
+  return n;
+}
+
+void TTreeNodes::BeginUpdate() {
+  if (updating_++ == 0) view_->Widget()->setUpdatesEnabled(false);
+}
+
+void TTreeNodes::EndUpdate() {
+  if (--updating_ == 0) view_->Widget()->setUpdatesEnabled(true);
+}
+
+// --- TTreeView ---
+
+TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner), nodes_(std::make_unique<TTreeNodes>(this)) {
+  width_ = 121;
+  height_ = 97;
+  defaultColor_ = clWindow;
+  color_ = clWindow;
+  auto* w = new TTreeWidget;
+  w->control = this;
+  w->view = this;
+  w->setHeaderHidden(true);
+  w->setColumnCount(1);
+  w->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+  QObject::connect(w, &QTreeWidget::currentItemChanged, [this, w](QTreeWidgetItem* cur, QTreeWidgetItem* prev) {
+    if (setting_) return;
+    TTreeNode* n = nodes_->NodeOf(cur);
+    bool allow = true;
+    if (OnChanging) OnChanging(this, n, allow);
+    if (!allow) {
+      setting_ = true;
+      w->setCurrentItem(prev);
+      setting_ = false;
+      return;
+    }
+    if (TTreeNode* p = nodes_->NodeOf(prev)) p->UpdateIcon();
+    if (n) n->UpdateIcon();
+    shown_ = n;
+    if (OnChange) OnChange(this, n);
+  });
+  QObject::connect(w, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* it) {
+    TTreeNode* n = nodes_->NodeOf(it);
+    bool allow = true;
+    if (OnExpanding) OnExpanding(this, n, allow);
+    if (!allow) {
+      it->setExpanded(false);
+      return;
+    }
+    if (OnExpanded) OnExpanded(this, n);
+  });
+  QObject::connect(w, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* it) {
+    TTreeNode* n = nodes_->NodeOf(it);
+    bool allow = true;
+    if (OnCollapsing) OnCollapsing(this, n, allow);
+    if (!allow) {
+      it->setExpanded(true);
+      return;
+    }
+    if (OnCollapsed) OnCollapsed(this, n);
+  });
+  QObject::connect(w, &QTreeWidget::itemChanged, [this](QTreeWidgetItem* it, int) {
+    if (setting_) return;
+    TTreeNode* n = nodes_->NodeOf(it);
+    if (!n) return;
+    std::string s = it->text(0).toStdString();
+    if (s == n->text_) return;
+    if (OnEdited) OnEdited(this, n, s);
+    n->SetText(s);
+  });
+  auto* d = new TOwnerDrawDelegate(w, this);
+  d->DrawIndex = [this, w](const QModelIndex& i, TRect, uint16_t state) {
+    if (!OnCustomDrawItem) return false;
+    bool defaultDraw = true;
+    OnCustomDrawItem(this, nodes_->NodeOf(w->ItemOf(i)), state, defaultDraw);
+    return !defaultDraw;
+  };
+  w->setItemDelegate(d);
+  AttachWidget(w);
+}
+
+TTreeView::~TTreeView() {
+  BeginDestroy();
+  nodes_->Clear();
+}
+
+bool TTreeView::CanEdit(TTreeNode* n) {
+  if (ReadOnly) return false;
+  bool allow = true;
+  if (OnEditing) OnEditing(this, n, allow);
+  return allow;
+}
+
+TTreeNode* TTreeView::Selected() const { return nodes_->NodeOf(TW(widget_)->currentItem()); }
+
+void TTreeView::SetSelected(TTreeNode* n) {
+  // Chosen by code: OnChange runs, as the class library's tree does.
+  TW(widget_)->setCurrentItem(n ? n->item_ : nullptr);
+  if (!n) TW(widget_)->clearSelection();
+}
+
+TTreeNode* TTreeView::TopItem() const { return nodes_->NodeOf(TW(widget_)->itemAt(2, 2)); }
+
+TTreeNode* TTreeView::GetNodeAt(int x, int y) const {
+  auto* w = TW(widget_);
+  QPoint vp = w->viewport()->mapFrom(w, QPoint(x, y));
+  return nodes_->NodeOf(w->itemAt(vp));
+}
+
+void TTreeView::SetImages(TImageList* l) {
+  images_ = l;
+  for (TTreeNode* n = nodes_->GetFirstNode(); n; n = n->GetNext()) n->UpdateIcon();
+}
+
+void TTreeView::SetStateImages(TImageList* l) {
+  stateImages_ = l;
+  for (TTreeNode* n = nodes_->GetFirstNode(); n; n = n->GetNext()) n->UpdateIcon();
+}
+
+void TTreeView::SetShowRoot(bool v) { TW(widget_)->setRootIsDecorated(v); }
+void TTreeView::SetShowButtons(bool v) { TW(widget_)->setItemsExpandable(true), TW(widget_)->setRootIsDecorated(v); }
+
+void TTreeView::FullExpand() { TW(widget_)->expandAll(); }
+void TTreeView::FullCollapse() { TW(widget_)->collapseAll(); }
+
+bool TTreeView::IsEditing() const { return static_cast<TTreeWidget*>(widget_)->Editing(); }

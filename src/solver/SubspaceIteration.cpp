@@ -1,0 +1,492 @@
+#include "solver/SubspaceIteration.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "solver/BlockSolver.h"
+#include "solver/IOFile.h"
+#include "solver/Model.h"
+#include "solver/ScratchFile.h"
+#include "solver/SolverMath.h"
+
+namespace solver {
+
+namespace {
+
+// Doubles read from a scratch file at a time when a pass goes over a profile.
+constexpr int64_t kReadChunk = 1 << 22;
+constexpr double kTiny = 1e-50;
+constexpr double kJacobiTolerance = 1e-7;
+constexpr int32_t kJacobiSweeps = 50;
+
+// Walks the columns of a profile matrix in order, from memory or in runs of
+// whole columns read from its file.
+class TColumnReader {
+ public:
+  TColumnReader(const double* matrix, TScratchFile* file, const int32_t* address, int32_t neq)
+      : matrix_(matrix), file_(file), address_(address), neq_(neq) {}
+
+  // Column j (diagonal first, then upward); j must not decrease.
+  const double* Column(int32_t j) {
+    if (matrix_) return matrix_ + (address_[j] - 1);
+    if (j > last_) {
+      first_ = last_ = j;
+      while (last_ < neq_ && int64_t(address_[last_ + 2]) - address_[first_] <= kReadChunk) ++last_;
+      const int64_t n = int64_t(address_[last_ + 1]) - address_[first_];
+      buffer_.resize(size_t(n));
+      SeekReal(*file_, int64_t(address_[first_]) - 1);
+      ReadReals(*file_, buffer_.data(), n);
+    }
+    return buffer_.data() + (address_[j] - address_[first_]);
+  }
+  int32_t Height(int32_t j) const { return address_[j + 1] - address_[j]; }
+
+ private:
+  const double* matrix_;
+  TScratchFile* file_;
+  const int32_t* address_;
+  int32_t neq_;
+  int32_t first_ = 0, last_ = 0;
+  std::vector<double> buffer_;
+};
+
+// Diagonal term of equation i of a diagonal or profile matrix.
+double DiagonalTerm(const double* matrix, TScratchFile* file, bool diagonal,
+                    const int32_t* address, int32_t i) {
+  const int64_t at = diagonal ? int64_t(i) - 1 : int64_t(address[i]) - 1;
+  if (matrix) return matrix[at];
+  double d = 0;
+  SeekReal(*file, at);
+  ReadReals(*file, &d, 1);
+  return d;
+}
+
+// Column i of a profile product for n vectors: y(i) is assigned, the rows
+// above it receive their share of x(i).
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void ColumnProduct(const double* col, int32_t h, int32_t n, const double* xi, double* yi) {
+  const double d = col[0];
+  for (int32_t v = 0; v < n; ++v) yi[v] = d * xi[v];
+  for (int32_t t = 1; t < h; ++t) {
+    const double a = col[t];
+    const double* xk = xi - int64_t(t) * n;
+    double* yk = yi - int64_t(t) * n;
+    for (int32_t v = 0; v < n; ++v) {
+      yi[v] += a * xk[v];
+      yk[v] += a * xi[v];
+    }
+  }
+}
+
+// R(i, j) += sum over the rows e of U(e, i) V(e, j) for i >= j, rows of n
+// values; R is n x n row-major and only its lower triangle is touched.
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void ProjectRows(const double* U, const double* V, int64_t rows, int32_t n, double* R) {
+  for (int64_t e = 0; e < rows; ++e) {
+    const double* u = U + e * n;
+    const double* w = V + e * n;
+    for (int32_t j = 0; j < n; ++j) {
+      const double vj = w[j];
+      double* r = R + int64_t(j) * n;
+      for (int32_t i = j; i < n; ++i) r[i] += u[i] * vj;
+    }
+  }
+}
+
+// out(j) = sum over i of row(i) T(i, j), T n x n row-major.
+__attribute__((target_clones("avx512f", "avx2", "default")))
+void RowTimesMatrix(const double* row, const double* T, int32_t n, double* out) {
+  for (int32_t j = 0; j < n; ++j) out[j] = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double a = row[i];
+    const double* t = T + int64_t(i) * n;
+    for (int32_t j = 0; j < n; ++j) out[j] += a * t[j];
+  }
+}
+
+// The symmetric q x q matrix of the projections y_i . x_j (i >= j), mirrored.
+void Project(const double* Y, const double* X, int32_t neq, int32_t q, std::vector<double>& R) {
+  R.assign(size_t(q) * q, 0.0);
+  // The rows go in slices so that the partial sums stay in the cache.
+  constexpr int64_t kSlice = 256;
+  for (int64_t e = 0; e < neq; e += kSlice)
+    ProjectRows(Y + e * q, X + e * q, std::min<int64_t>(kSlice, neq - e), q, R.data());
+  for (int32_t j = 0; j < q; ++j)
+    for (int32_t i = j + 1; i < q; ++i) R[size_t(i) * q + j] = R[size_t(j) * q + i];
+}
+
+// The linear congruential generator of the starting vectors.
+struct TRandom {
+  uint32_t seed;
+  uint32_t Next(uint32_t range) {
+    seed = seed * 134775813u + 1u;
+    return uint32_t((uint64_t(seed) * range) >> 32);
+  }
+};
+
+double OffDiagonalSum(const double* A, int32_t q) {
+  double s = 0;
+  for (int32_t i = 0; i < q; ++i)
+    for (int32_t j = i + 1; j < q; ++j) s += std::fabs(A[size_t(i) * q + j]);
+  return s;
+}
+
+// Columns j and k of the symmetric A become A e_j + alpha A e_k and
+// A e_k + beta A e_j (rows likewise), which zeroes the pair term.
+void Rotate(double* A, int32_t q, int32_t j, int32_t k, double alpha, double beta) {
+  auto at = [&](int32_t r, int32_t c) -> double& { return A[size_t(r) * q + c]; };
+  for (int32_t i = 0; i < q; ++i) {
+    if (i == j || i == k) continue;
+    const double aj = at(i, j), ak = at(i, k);
+    at(i, j) = at(j, i) = aj + alpha * ak;
+    at(i, k) = at(k, i) = ak + beta * aj;
+  }
+  const double ajj = at(j, j), akk = at(k, k), ajk = at(j, k);
+  at(j, j) = ajj + 2 * alpha * ajk + alpha * alpha * akk;
+  at(k, k) = akk + 2 * beta * ajk + beta * beta * ajj;
+  at(j, k) = at(k, j) = 0;
+}
+
+}  // namespace
+
+void MultiplyVectorSet(const double* A, TScratchFile* file, bool diagonal, int32_t neq,
+                       const int32_t* columnAddress, int32_t n, const double* X, double* Y) {
+  if (neq <= 0 || n <= 0) return;
+  if (diagonal) {
+    std::vector<double> diag;
+    const double* a = A;
+    if (!a) {
+      diag.resize(size_t(neq));
+      SeekReal(*file, 0);
+      ReadReals(*file, diag.data(), neq);
+      a = diag.data();
+    }
+    for (int32_t i = 0; i < neq; ++i) {
+      const double d = a[i];
+      const double* x = X + int64_t(i) * n;
+      double* y = Y + int64_t(i) * n;
+      for (int32_t v = 0; v < n; ++v) y[v] = d * x[v];
+    }
+    return;
+  }
+  TColumnReader reader(A, file, columnAddress, neq);
+  for (int32_t i = 1; i <= neq; ++i)
+    ColumnProduct(reader.Column(i), reader.Height(i), n, X + int64_t(i - 1) * n,
+                  Y + int64_t(i - 1) * n);
+}
+
+bool StartVectors(TModel& model, const double* K, TScratchFile* kFile, int32_t bKind, int32_t q,
+                  int32_t p, int32_t neq, double* X, const int32_t* columnAddress,
+                  const double* B, TScratchFile* bFile) {
+  (void)model;
+  const bool diagonal = bKind <= kDiagonalMassKind;
+  std::vector<double> ratio(size_t(std::max(neq, 0)), 0.0);
+  int32_t c = 0;
+  const int32_t width = std::max(q, 0);
+  for (int32_t i = 1; i <= neq; ++i) {
+    const double b = DiagonalTerm(B, bFile, diagonal, columnAddress, i);
+    const double k = DiagonalTerm(K, kFile, false, columnAddress, i);
+    if (width > 0) {
+      double* row = X + int64_t(i - 1) * width;
+      row[0] = b;
+      std::fill(row + 1, row + width, 0.0);
+    }
+    ratio[size_t(i - 1)] = b / k;
+    if (std::fabs(b) > 1e-6) ++c;
+  }
+  int32_t d = c / 3;
+  if (d == 0 && c > 1) d = 1;
+  // No vectors at all is refused like too many: there is nothing to iterate.
+  const bool refused = diagonal ? (q > c || d < p || q < 1) : (q > c || q < 1);
+  if (refused) {
+    ErrorMessage.Code = kErrEigenRank;
+    const int32_t feasible = diagonal ? d : (c >= 16 ? c - 8 : c / 2);
+    ErrorMessage.Element = feasible;
+    ErrorMessage.Item = feasible;
+    return false;
+  }
+
+  // Each further vector gets a unit at the equation of the largest ratio,
+  // searched first in a shrinking leading range, so that the units spread
+  // over the structure.
+  const int32_t s = neq / q;
+  int32_t bound = neq;
+  for (int32_t j = 2; j <= q; ++j) {
+    bound -= s;
+    int32_t e = 0;
+    double best = -1;
+    for (int32_t i = 1; i <= bound; ++i) {
+      const double r = std::fabs(ratio[size_t(i - 1)]);
+      if (r >= best) best = r, e = i;
+    }
+    for (int32_t i = bound + 1; i <= neq; ++i) {
+      const double r = std::fabs(ratio[size_t(i - 1)]);
+      if (r > best) best = r, e = i;
+    }
+    if (e == 0) continue;  // every ratio not a number
+    X[int64_t(e - 1) * q + (j - 1)] = SignOf(ratio[size_t(e - 1)]);
+    ratio[size_t(e - 1)] = 0;
+  }
+
+  // A fixed perturbation keeps the last vector out of any special subspace
+  // and gives the same vectors in every run.
+  TRandom random{314};
+  for (int32_t i = 1; i <= neq; ++i) {
+    double& x = X[int64_t(i - 1) * q + (q - 1)];
+    x += SignOf(x) * double(random.Next(1000)) / 1000.0;
+  }
+  return true;
+}
+
+void GeneralizedJacobi(TModel& model, double* A, double* C, int32_t sweepLimit, double* Q,
+                       double* eigenvalues, int32_t q) {
+  model.ShowStepText(1022);
+  auto a = [&](int32_t r, int32_t c) { return A[size_t(r) * q + c]; };
+  auto b = [&](int32_t r, int32_t c) { return C[size_t(r) * q + c]; };
+  for (int32_t i = 0; i < q; ++i)
+    for (int32_t j = 0; j < q; ++j) Q[size_t(i) * q + j] = i == j ? 1.0 : 0.0;
+
+  bool exceeded = false;
+  for (int32_t t = 1;; ++t) {
+    // Not a number never passes, so a damaged pair ends on the sweep limit.
+    if (OffDiagonalSum(A, q) < kJacobiTolerance && OffDiagonalSum(C, q) < kJacobiTolerance) break;
+    if (t > sweepLimit) {
+      exceeded = true;
+      break;
+    }
+    for (int32_t j = 0; j < q; ++j)
+      for (int32_t k = j + 1; k < q; ++k) {
+        const double aj = a(j, j) * b(j, k) - a(j, k) * b(j, j);
+        const double ak = a(k, k) * b(j, k) - a(j, k) * b(k, k);
+        const double ab = a(k, k) * b(j, j) - a(j, j) * b(k, k);
+        // A negative discriminant means a pair that is not positive
+        // definite; the rotation goes on with its magnitude.
+        const double check = (ab * ab + 4 * aj * ak) / 4;
+        const double root = std::sqrt(std::fabs(check));
+        const double den = ab > 0 ? ab / 2 + root : ab / 2 - root;
+        double alpha, beta;
+        if (std::fabs(den) < kTiny) {
+          alpha = -a(j, k) / a(k, k);
+          beta = 0;
+        } else {
+          alpha = aj / den;
+          beta = -ak / den;
+        }
+        Rotate(A, q, j, k, alpha, beta);
+        Rotate(C, q, j, k, alpha, beta);
+        double* vj = Q + size_t(j) * q;
+        double* vk = Q + size_t(k) * q;
+        for (int32_t i = 0; i < q; ++i) {
+          const double oj = vj[i];
+          vj[i] = oj + alpha * vk[i];
+          vk[i] += beta * oj;
+        }
+      }
+  }
+  if (exceeded) {
+    ErrorMessage.Code = kErrJacobiSweeps;
+  } else {
+    for (int32_t i = 0; i < q; ++i) {
+      double c = b(i, i);
+      if (std::fabs(c) < kTiny) c = SignOf(c) * kTiny;
+      eigenvalues[i] = a(i, i) / c;
+      const double scale = 1 / std::sqrt(std::fabs(c));
+      for (int32_t w = 0; w < q; ++w) Q[size_t(i) * q + w] *= scale;
+    }
+  }
+  model.EndStep();
+}
+
+void SubspaceIteration(TModel& model, double* K, TScratchFile* kFile, int32_t& iterations,
+                       double tolerance, int32_t& converged, int32_t iterationLimit,
+                       int32_t bKind, int32_t q, int32_t p, int32_t neq, double* eigenvalues,
+                       double* X, const int32_t* columnAddress, const double* B,
+                       TScratchFile* bFile) {
+  if (q < 1 || neq < 1) return;
+  const bool diagonal = bKind <= kDiagonalMassKind;
+  const size_t setSize = size_t(neq) * size_t(q);
+  std::vector<double> W(setSize);  // B X, kept while X is solved for
+  const size_t qs = size_t(q);
+  std::vector<double> Kr, Br, Q(qs * qs), Qt(qs * qs), row(qs), lambda(qs);
+  std::vector<std::pair<double, int32_t>> pairs(qs);
+  const int32_t limit = std::max(iterationLimit, 1);
+
+  for (int32_t r = 1;; ++r) {
+    // Y = B X; X̄ = K^-1 Y; the projections of K and B on X̄.
+    MultiplyVectorSet(B, bFile, diagonal, neq, columnAddress, q, X, W.data());
+    if (model.Stopped()) return;
+    std::copy(W.begin(), W.end(), X);
+    TBlockSolver(model, columnAddress, neq, K).Solve(K, kFile, X, q);
+    if (model.Stopped()) return;
+    Project(W.data(), X, neq, q, Kr);
+    MultiplyVectorSet(B, bFile, diagonal, neq, columnAddress, q, X, W.data());
+    if (model.Stopped()) return;
+    Project(X, W.data(), neq, q, Br);
+
+    GeneralizedJacobi(model, Kr.data(), Br.data(), kJacobiSweeps, Q.data(), lambda.data(), q);
+    if (ErrorMessage.Code != 0) return;
+
+    // Increasing absolute value by neighbour exchanges, then exact zeros
+    // behind the rest, both groups keeping their order; the projected
+    // vectors move with their values.
+    for (int32_t i = 0; i < q; ++i) pairs[size_t(i)] = {lambda[size_t(i)], i};
+    for (bool exchanged = true; exchanged;) {
+      exchanged = false;
+      for (size_t i = 0; i + 1 < pairs.size(); ++i)
+        if (std::fabs(pairs[i + 1].first) < std::fabs(pairs[i].first)) {
+          std::swap(pairs[i], pairs[i + 1]);
+          exchanged = true;
+        }
+    }
+    std::stable_partition(pairs.begin(), pairs.end(),
+                          [](const std::pair<double, int32_t>& e) { return e.first != 0.0; });
+    // Qt(i, j) = Q(j, i) of the sorted vectors, so that a row of X̄ times Qt
+    // is the row of X.
+    for (int32_t j = 0; j < q; ++j) {
+      lambda[size_t(j)] = pairs[size_t(j)].first;
+      const double* vector = Q.data() + size_t(pairs[size_t(j)].second) * q;
+      for (int32_t i = 0; i < q; ++i) Qt[size_t(i) * q + j] = vector[i];
+    }
+
+    // X := X̄ Q, equation by equation.
+    for (int32_t e = 0; e < neq; ++e) {
+      double* x = X + int64_t(e) * q;
+      RowTimesMatrix(x, Qt.data(), q, row.data());
+      std::copy(row.begin(), row.end(), x);
+      if (model.Stopped()) return;
+    }
+
+    // At convergence the projected vectors are lambda times unit vectors:
+    // the squares of each component summed over the vectors give lambda^2.
+    int32_t count = 0;
+    if (r > 1) {
+      for (int32_t k = 0; k < q; ++k) {
+        double s = 0;
+        for (int32_t i = 0; i < q; ++i) s += Qt[size_t(k) * q + i] * Qt[size_t(k) * q + i];
+        const double lk = lambda[size_t(k)];
+        const double err = s <= kTiny ? 0.0 : std::fabs(s - lk * lk) / s;
+        if (!(err < tolerance)) break;
+        ++count;
+      }
+    }
+    std::copy(lambda.begin(), lambda.end(), eigenvalues);
+    iterations = r;
+    converged = count;
+    model.OverallProgress(int32_t(std::lround(20 + 60.0 * r / limit)));
+    if (count >= p || r >= limit) break;
+  }
+}
+
+int32_t CheckEigenpairs(TModel& model, double* K, TScratchFile* kFile, int32_t converged,
+                        double tolerance, double* errors, int32_t bKind, int32_t q, int32_t p,
+                        int32_t neq, const double* X, double* eigenvalues,
+                        const int32_t* columnAddress, const double* B, TScratchFile* bFile) {
+  const bool diagonal = bKind <= kDiagonalMassKind;
+  if (q >= 1 && neq >= 1) {
+    const size_t setSize = size_t(neq) * size_t(q);
+    std::vector<double> KX(setSize), BX(setSize);
+    MultiplyVectorSet(K, kFile, false, neq, columnAddress, q, X, KX.data());
+    MultiplyVectorSet(B, bFile, diagonal, neq, columnAddress, q, X, BX.data());
+    for (int32_t i = 0; i < q; ++i) {
+      double& lambda = eigenvalues[i];
+      if (std::fabs(lambda) <= kTiny) {
+        errors[i] = 1.0;
+      } else {
+        if (std::fabs(lambda) < tolerance) lambda = std::fabs(lambda);
+        double residual = 0, norm = 0;
+        for (int32_t e = 0; e < neq; ++e) {
+          const double k = KX[size_t(e) * q + i];
+          const double d = k - lambda * BX[size_t(e) * q + i];
+          residual += d * d;
+          norm += k * k;
+        }
+        errors[i] = std::sqrt(residual) / std::sqrt(norm);
+      }
+      if (model.Stopped()) return 0;
+    }
+  }
+  if (converged <= 0) {
+    ErrorMessage.Code = kErrNoEigenvalue;
+    return 0;
+  }
+
+  // The eigenvalues found: those converged of the first p, extended by the
+  // further ones that lie within the shift.
+  const int32_t m = std::min(std::min(p, converged), q);
+  int32_t np = 0, nn = 0;
+  double upper = 0, lower = 0;
+  for (int32_t i = 0; i < m; ++i) {
+    const double l = eigenvalues[i];
+    if (l >= 0) {
+      upper = np == 0 ? l : std::max(upper, l);
+      ++np;
+    } else {
+      lower = nn == 0 ? l : std::min(lower, l);
+      ++nn;
+    }
+  }
+  if (np > 0)
+    for (int32_t i = m; i < q && eigenvalues[i] >= 0 && eigenvalues[i] <= 1.01 * upper; ++i) ++np;
+  if (nn > 0)
+    for (int32_t i = m; i < q && eigenvalues[i] < 0 && eigenvalues[i] >= 1.01 * lower; ++i) ++nn;
+  const double sigma = np > 0 && upper > 0 ? 1.01 * upper : 0.01;
+  const int32_t found = np > 0 ? np : nn;
+
+  // K - sigma B counts by its negative pivots the eigenvalues below sigma.
+  if (diagonal) {
+    std::vector<double> diag(static_cast<size_t>(neq));
+    if (B) {
+      std::copy(B, B + neq, diag.begin());
+    } else {
+      SeekReal(*bFile, 0);
+      ReadReals(*bFile, diag.data(), neq);
+    }
+    for (int32_t i = 1; i <= neq; ++i) {
+      const int64_t at = int64_t(columnAddress[i]) - 1;
+      if (K) {
+        K[at] -= sigma * diag[size_t(i - 1)];
+      } else {
+        double d = 0;
+        SeekReal(*kFile, at);
+        ReadReals(*kFile, &d, 1);
+        d -= sigma * diag[size_t(i - 1)];
+        SeekReal(*kFile, at);
+        WriteReals(*kFile, &d, 1);
+      }
+    }
+  } else if (K) {
+    TColumnReader bColumns(B, bFile, columnAddress, neq);
+    for (int32_t j = 1; j <= neq; ++j) {
+      const double* b = bColumns.Column(j);
+      double* k = K + (columnAddress[j] - 1);
+      for (int32_t t = 0, h = bColumns.Height(j); t < h; ++t) k[t] -= sigma * b[t];
+    }
+  } else {
+    // Runs of whole columns of K read, shifted and written back in place.
+    TColumnReader bColumns(B, bFile, columnAddress, neq);
+    std::vector<double> run;
+    for (int32_t first = 1; first <= neq;) {
+      int32_t last = first;
+      while (last < neq && int64_t(columnAddress[last + 2]) - columnAddress[first] <= kReadChunk)
+        ++last;
+      const int64_t n = int64_t(columnAddress[last + 1]) - columnAddress[first];
+      run.resize(size_t(n));
+      SeekReal(*kFile, int64_t(columnAddress[first]) - 1);
+      ReadReals(*kFile, run.data(), n);
+      for (int32_t j = first; j <= last; ++j) {
+        const double* b = bColumns.Column(j);
+        double* k = run.data() + (columnAddress[j] - columnAddress[first]);
+        for (int32_t t = 0, h = bColumns.Height(j); t < h; ++t) k[t] -= sigma * b[t];
+      }
+      SeekReal(*kFile, int64_t(columnAddress[first]) - 1);
+      WriteReals(*kFile, run.data(), n);
+      first = last + 1;
+    }
+  }
+  const int32_t pivots = TBlockSolver(model, columnAddress, neq, K).Decompose(K, kFile);
+  return found + pivots;
+}
+
+}  // namespace solver

@@ -1,0 +1,74 @@
+// The lowest eigenpairs of K phi = lambda B phi by subspace iteration: K is
+// the stiffness in profile form, B a diagonal (lumped) or profile mass for
+// vibration, or the negated geometric stiffness for buckling. The caller owns
+// the subspace X (q vectors of neq values, vector set layout: vector v at
+// equation e at (e - 1) q + v), the eigenvalues and the error estimates; the
+// projected q x q problems are solved by the generalised Jacobi method.
+//
+// Every matrix lies in memory or, when its memory pointer is null, in a
+// scratch file at its profile addresses (a diagonal B as neq doubles from the
+// start of its file). Failures are codes in the solver's error record.
+#pragma once
+
+#include <cstdint>
+
+namespace solver {
+
+class TModel;
+class TScratchFile;
+
+// Codes of the error record set here.
+enum : int32_t {
+  kErrJacobiSweeps = 1004,     // the projected problem did not converge
+  kErrEigenRank = 2001,        // more eigenvalues asked for than B can carry
+  kErrNoEigenvalue = 2002,     // no eigenvalue within the tolerance
+};
+
+// A B of this kind or less is diagonal (neq doubles); above it, a profile.
+constexpr int32_t kDiagonalMassKind = 1;
+
+// Starting vectors after the ratios of the diagonals of B and K (K not yet
+// decomposed). False, with error 2001 and the largest feasible number of
+// eigenvalues in Element and Item, when B has too few non-zero diagonal
+// terms for q vectors and p eigenvalues.
+bool StartVectors(TModel& model, const double* K, TScratchFile* kFile, int32_t bKind, int32_t q,
+                  int32_t p, int32_t neq, double* X, const int32_t* columnAddress,
+                  const double* B, TScratchFile* bFile);
+
+// Iterates the subspace with the decomposed K until the first p eigenvalues
+// meet the tolerance or the iteration limit is reached. On return X holds
+// the q eigenvector estimates in the order of the eigenvalues (increasing
+// absolute value, exact zeros last); iterations and converged give the
+// iterations done and the number of leading converged eigenvalues. A stop
+// or an error ends it early without results.
+void SubspaceIteration(TModel& model, double* K, TScratchFile* kFile, int32_t& iterations,
+                       double tolerance, int32_t& converged, int32_t iterationLimit,
+                       int32_t bKind, int32_t q, int32_t p, int32_t neq, double* eigenvalues,
+                       double* X, const int32_t* columnAddress, const double* B,
+                       TScratchFile* bFile);
+
+// Eigenpairs of the symmetric q x q pair (A, C), both row-major and changed
+// in place: eigenvector i is row i of Q (q x q), scaled so that its C-norm
+// is 1. Error 1004 when the sweep limit passes before the off-diagonal terms
+// vanish.
+void GeneralizedJacobi(TModel& model, double* A, double* C, int32_t sweepLimit, double* Q,
+                       double* eigenvalues, int32_t q);
+
+// Error estimates of the q pairs against K assembled again (undecomposed),
+// then the Sturm sequence check: K is shifted to K - sigma B just above the
+// highest eigenvalue found and decomposed, and the result is the count found
+// plus the pivot count of that decomposition, negative when more eigenvalues
+// lie below sigma than were found. Eigenvalues below the tolerance in
+// absolute value are replaced by their absolute value. Error 2002 (result 0)
+// when none converged.
+int32_t CheckEigenpairs(TModel& model, double* K, TScratchFile* kFile, int32_t converged,
+                        double tolerance, double* errors, int32_t bKind, int32_t q, int32_t p,
+                        int32_t neq, const double* X, double* eigenvalues,
+                        const int32_t* columnAddress, const double* B, TScratchFile* bFile);
+
+// Y = A X for all n vectors of the set X at once (one pass over A); A is
+// diagonal when diagonal is true. Y must not overlap X.
+void MultiplyVectorSet(const double* A, TScratchFile* file, bool diagonal, int32_t neq,
+                       const int32_t* columnAddress, int32_t n, const double* X, double* Y);
+
+}  // namespace solver

@@ -1,0 +1,370 @@
+// Protects the subspace iteration eigensolver: lowest eigenpairs of problems
+// with closed-form answers (diagonal, spring chains with lumped and
+// consistent masses, mixed signs), the same answers with the matrices in
+// scratch files, the starting vectors and their rank test, the Sturm
+// sequence balance, and failures that end as codes instead of results.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "solver/BlockSolver.h"
+#include "solver/IOFile.h"
+#include "solver/ScratchFile.h"
+#include "solver/SubspaceIteration.h"
+#include "solver/tests/SolverTestSupport.h"
+
+namespace solver {
+namespace {
+
+// K and B in profile form (B diagonal when bKind <= 1).
+struct Problem {
+  int32_t neq = 0;
+  std::vector<int32_t> address;  // [1 .. neq + 1]
+  std::vector<double> K, B;
+  int32_t bKind = 1;
+};
+
+// Diagonal K and B: eigenvalues k_i / b_i.
+Problem Diagonal(const std::vector<double>& k, const std::vector<double>& b) {
+  Problem p;
+  p.neq = int32_t(k.size());
+  p.address.assign(size_t(p.neq) + 2, 0);
+  for (int32_t j = 1; j <= p.neq + 1; ++j) p.address[j] = j;
+  p.K = k;
+  p.B = b;
+  return p;
+}
+
+// n masses between two walls, springs k: K = k tridiag(-1, 2, -1); the mass
+// is m on the diagonal (lumped) or m tridiag(1, 4, 1) / 6 (consistent).
+Problem Chain(int32_t n, double k, double m, bool consistent) {
+  Problem p;
+  p.neq = n;
+  p.address.assign(size_t(n) + 2, 0);
+  p.address[1] = 1;
+  for (int32_t j = 1; j <= n; ++j) p.address[j + 1] = p.address[j] + (j == 1 ? 1 : 2);
+  const size_t terms = size_t(p.address[n + 1] - 1);
+  p.K.assign(terms, 0.0);
+  for (int32_t j = 1; j <= n; ++j) {
+    p.K[p.address[j] - 1] = 2 * k;
+    if (j > 1) p.K[p.address[j]] = -k;
+  }
+  if (consistent) {
+    p.bKind = 2;
+    p.B.assign(terms, 0.0);
+    for (int32_t j = 1; j <= n; ++j) {
+      p.B[p.address[j] - 1] = 4 * m / 6;
+      if (j > 1) p.B[p.address[j]] = m / 6;
+    }
+  } else {
+    p.B.assign(size_t(n), m);
+  }
+  return p;
+}
+
+// Eigenvalue j (1-based) of Chain.
+double ChainEigenvalue(int32_t n, double k, double m, bool consistent, int32_t j) {
+  const double theta = j * std::numbers::pi / (n + 1);
+  return consistent ? 6 * k * (1 - std::cos(theta)) / (m * (2 + std::cos(theta)))
+                    : 2 * k * (1 - std::cos(theta)) / m;
+}
+
+struct Outcome {
+  bool started = false;
+  int32_t iterations = 0, converged = 0, balance = 0, code = 0;
+  std::vector<double> lambda, errors, X;
+};
+
+// The order of a modal run: start vectors, decomposition, iterations, K
+// assembled again, error estimates and Sturm check.
+Outcome Solve(const Problem& pr, int32_t q, int32_t p, double tolerance, int32_t limit,
+              bool inFiles, test::RecordingModel& model) {
+  ErrorMessage.Clear();
+  Outcome o;
+  o.lambda.assign(size_t(q), 0.0);
+  o.errors.assign(size_t(q), 0.0);
+  o.X.assign(size_t(q) * size_t(pr.neq), 0.0);
+  std::vector<double> K = pr.K, B = pr.B;
+  TScratchFile kFile, bFile;
+  double* k = K.data();
+  const double* b = B.data();
+  auto writeK = [&] {
+    SeekReal(kFile, 0);
+    WriteReals(kFile, pr.K.data(), int64_t(pr.K.size()));
+  };
+  if (inFiles) {
+    EXPECT_TRUE(kFile.CreateTemporary() && bFile.CreateTemporary());
+    writeK();
+    WriteReals(bFile, B.data(), int64_t(B.size()));
+    k = nullptr, b = nullptr;
+    TBlockSolver::ForcedBlockLimit = 64;  // many blocks
+  }
+  const int32_t* ca = pr.address.data();
+  o.started = StartVectors(model, k, &kFile, pr.bKind, q, p, pr.neq, o.X.data(), ca, b, &bFile);
+  if (o.started) {
+    TBlockSolver(model, ca, pr.neq, k).Decompose(k, &kFile);
+    SubspaceIteration(model, k, &kFile, o.iterations, tolerance, o.converged, limit, pr.bKind, q,
+                      p, pr.neq, o.lambda.data(), o.X.data(), ca, b, &bFile);
+    if (ErrorMessage.Code == 0) {
+      if (inFiles)
+        writeK();
+      else
+        K = pr.K;
+      o.balance = CheckEigenpairs(model, k, &kFile, o.converged, tolerance, o.errors.data(),
+                                  pr.bKind, q, p, pr.neq, o.X.data(), o.lambda.data(), ca, b,
+                                  &bFile);
+    }
+  }
+  TBlockSolver::ForcedBlockLimit = 0;
+  o.code = ErrorMessage.Code;
+  ErrorMessage.Clear();
+  return o;
+}
+
+// ||K x - lambda B x|| / ||K x|| for vector v of the set.
+double Residual(const Problem& pr, const std::vector<double>& X, int32_t q, int32_t v,
+                double lambda) {
+  std::vector<double> kx(size_t(pr.neq) * q), bx(size_t(pr.neq) * q);
+  MultiplyVectorSet(pr.K.data(), nullptr, false, pr.neq, pr.address.data(), q, X.data(), kx.data());
+  MultiplyVectorSet(pr.B.data(), nullptr, pr.bKind <= 1, pr.neq, pr.address.data(), q, X.data(),
+                    bx.data());
+  double r = 0, n = 0;
+  for (int32_t e = 0; e < pr.neq; ++e) {
+    const double a = kx[size_t(e) * q + v], d = a - lambda * bx[size_t(e) * q + v];
+    r += d * d, n += a * a;
+  }
+  return std::sqrt(r / n);
+}
+
+struct ChainCase {
+  const char* name;
+  int32_t n;
+  double k, m;
+  bool consistent, inFiles;
+  int32_t q, p;
+};
+
+class ChainModes : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(ChainModes, LowestEigenvaluesMatchTheClosedForm) {
+  const ChainCase c = GetParam();
+  Problem pr = Chain(c.n, c.k, c.m, c.consistent);
+  test::RecordingModel model;
+  Outcome o = Solve(pr, c.q, c.p, 1e-10, 60, c.inFiles, model);
+  ASSERT_TRUE(o.started);
+  ASSERT_EQ(o.code, 0);
+  EXPECT_GE(o.converged, c.p);
+  EXPECT_LT(o.iterations, 60);
+  for (int32_t j = 1; j <= c.p; ++j) {
+    const double exact = ChainEigenvalue(c.n, c.k, c.m, c.consistent, j);
+    EXPECT_NEAR(o.lambda[j - 1], exact, 1e-8 * exact) << j;
+    EXPECT_LT(o.errors[j - 1], 1e-4) << j;
+    EXPECT_LT(Residual(pr, o.X, c.q, j - 1, o.lambda[j - 1]), 1e-4) << j;
+  }
+  // Everything below the shift was found: the balance is not negative.
+  EXPECT_GE(o.balance, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, ChainModes,
+    ::testing::Values(ChainCase{"LumpedMemory", 40, 1000, 2, false, false, 8, 4},
+                      ChainCase{"LumpedFiles", 40, 1000, 2, false, true, 8, 4},
+                      ChainCase{"ConsistentMemory", 40, 1000, 2, true, false, 8, 4},
+                      ChainCase{"ConsistentFiles", 40, 1000, 2, true, true, 8, 4},
+                      // Engineering units: stiff springs, heavy masses.
+                      ChainCase{"Newtons", 60, 2e8, 500, false, false, 12, 6},
+                      ChainCase{"SoftAndLight", 60, 1e-3, 1e-2, true, false, 12, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SubspaceIteration, MemoryAndFilesGiveTheSameModes) {
+  for (bool consistent : {false, true}) {
+    Problem pr = Chain(50, 300, 1.5, consistent);
+    test::RecordingModel model;
+    Outcome mem = Solve(pr, 10, 5, 1e-9, 40, false, model);
+    Outcome file = Solve(pr, 10, 5, 1e-9, 40, true, model);
+    ASSERT_EQ(mem.code, 0);
+    ASSERT_EQ(file.code, 0);
+    EXPECT_EQ(mem.iterations, file.iterations);
+    EXPECT_EQ(mem.converged, file.converged);
+    EXPECT_EQ(mem.balance, file.balance);
+    for (size_t i = 0; i < mem.lambda.size(); ++i)
+      EXPECT_NEAR(mem.lambda[i], file.lambda[i], 1e-12 * std::fabs(mem.lambda[i]));
+    for (size_t i = 0; i < mem.X.size(); ++i) EXPECT_NEAR(mem.X[i], file.X[i], 1e-9);
+  }
+}
+
+TEST(SubspaceIteration, DiagonalProblemGivesItsRatiosInOrder) {
+  Problem pr = Diagonal({9, 4, 30, 1, 16, 25, 36, 8, 12, 50}, {1, 2, 3, 1, 4, 5, 6, 2, 1, 5});
+  test::RecordingModel model;
+  Outcome o = Solve(pr, 6, 3, 1e-10, 30, false, model);
+  ASSERT_EQ(o.code, 0);
+  const double expected[] = {1, 2, 4};  // 1/1, 4/2, 16/4 (also 8/2)
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(o.lambda[size_t(i)], expected[i], 1e-9) << i;
+  for (int32_t i = 1; i < 6; ++i) EXPECT_LE(std::fabs(o.lambda[i - 1]), std::fabs(o.lambda[i]));
+}
+
+TEST(SubspaceIteration, MixedSignsAreOrderedByMagnitude) {
+  // A negated geometric stiffness of both signs, as in buckling.
+  Problem pr = Diagonal({3, 1, 5, 2, 8, 7, 9, 4, 6, 10, 11, 12},
+                        {-1, 1, 2, -1, 1, -1, 1, 1, -2, 1, -1, 1});
+  test::RecordingModel model;
+  Outcome o = Solve(pr, 8, 4, 1e-10, 40, false, model);
+  ASSERT_EQ(o.code, 0);
+  const double expected[] = {1, -2, 2.5, -3};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(o.lambda[size_t(i)], expected[i], 1e-9) << i;
+}
+
+TEST(SubspaceIteration, StartVectorsAreFixed) {
+  Problem pr = Diagonal({1, 1, 1, 1, 1, 1}, {1, 2, 3, 4, 5, 6});
+  test::RecordingModel model;
+  std::vector<double> X(18, -7.0);
+  ASSERT_TRUE(StartVectors(model, pr.K.data(), nullptr, 1, 3, 1, 6, X.data(), pr.address.data(),
+                           pr.B.data(), nullptr));
+  // Vector 1 is the diagonal of B; vector 2 has its unit at the largest
+  // ratio, vector 3 at the largest left after it; the last vector carries
+  // the fixed perturbation of seed 314.
+  const int32_t draws[] = {853, 547, 102, 289, 475, 841};
+  for (int32_t i = 1; i <= 6; ++i) {
+    EXPECT_EQ(X[size_t(i - 1) * 3], pr.B[size_t(i - 1)]);
+    EXPECT_EQ(X[size_t(i - 1) * 3 + 1], i == 6 ? 1.0 : 0.0);
+    EXPECT_DOUBLE_EQ(X[size_t(i - 1) * 3 + 2], (i == 5 ? 1.0 : 0.0) + draws[i - 1] / 1000.0) << i;
+  }
+}
+
+TEST(SubspaceIteration, RankOfBLimitsTheEigenvalues) {
+  // Nine diagonal terms of B above 1e-6 among twelve.
+  std::vector<double> b = {1, 1, 1, 1e-7, 1, 1, 1, 0, 1, 1, 0, 1};
+  struct Case {
+    bool profile;
+    int32_t q, p;
+    bool accepted;
+    int32_t feasible;
+  } cases[] = {{false, 6, 3, true, 0},  {false, 6, 4, false, 3}, {false, 10, 2, false, 3},
+               {true, 9, 4, true, 0},   {true, 10, 2, false, 4}, {false, 0, 0, false, 3}};
+  for (const Case& c : cases) {
+    Problem pr = Diagonal(std::vector<double>(12, 1.0), b);
+    if (c.profile) pr.bKind = 2;  // one term per column: the diagonal itself
+    test::RecordingModel model;
+    ErrorMessage.Clear();
+    std::vector<double> X(size_t(std::max(c.q, 1)) * 12);
+    EXPECT_EQ(StartVectors(model, pr.K.data(), nullptr, pr.bKind, c.q, c.p, 12, X.data(),
+                           pr.address.data(), pr.B.data(), nullptr),
+              c.accepted)
+        << c.profile << " " << c.q << " " << c.p;
+    EXPECT_EQ(ErrorMessage.Code, c.accepted ? 0 : kErrEigenRank);
+    EXPECT_EQ(ErrorMessage.Element, c.feasible);
+    EXPECT_EQ(ErrorMessage.Item, c.feasible);
+  }
+  ErrorMessage.Clear();
+}
+
+TEST(SubspaceIteration, OneIterationConvergesNothingAndTheCheckSaysSo) {
+  Problem pr = Chain(30, 10, 1, false);
+  test::RecordingModel model;
+  Outcome o = Solve(pr, 6, 3, 1e-8, 1, false, model);
+  EXPECT_EQ(o.iterations, 1);
+  EXPECT_EQ(o.converged, 0);
+  EXPECT_EQ(o.balance, 0);
+  EXPECT_EQ(o.code, kErrNoEigenvalue);
+}
+
+TEST(SubspaceIteration, SturmBalanceCountsMissedEigenvalues) {
+  // Vectors 2 and 3 of a diagonal problem handed in as if they were the
+  // lowest: eigenvalue 1 lies below the shift and was not found.
+  Problem pr = Diagonal({1, 2, 3, 4, 5}, {1, 1, 1, 1, 1});
+  test::RecordingModel model;
+  ErrorMessage.Clear();
+  std::vector<double> X = {0, 0, 1, 0, 0, 1, 0, 0, 0, 0};  // 2 vectors, equation by equation
+  std::vector<double> lambda = {2, 3}, errors(2);
+  std::vector<double> K = pr.K;
+  int32_t balance = CheckEigenpairs(model, K.data(), nullptr, 2, 1e-8, errors.data(), 1, 2, 2, 5,
+                                    X.data(), lambda.data(), pr.address.data(), pr.B.data(), nullptr);
+  EXPECT_EQ(balance, -1);
+  EXPECT_EQ(ErrorMessage.Code, 0);
+  EXPECT_NEAR(errors[0], 0.0, 1e-15);
+  EXPECT_NEAR(errors[1], 0.0, 1e-15);
+  EXPECT_DOUBLE_EQ(K[0], 1 - 3.03);  // shifted by 1.01 times the highest found
+}
+
+TEST(SubspaceIteration, ShiftIsSmallWhenNoPositiveEigenvalueWasFound) {
+  struct Case {
+    std::vector<double> lambda;
+  } cases[] = {{{-1, -2}}, {{0, 0}}};
+  for (const Case& c : cases) {
+    Problem pr = Diagonal({1, 2, 3, 4}, {-1, -1, -1, -1});
+    test::RecordingModel model;
+    ErrorMessage.Clear();
+    std::vector<double> X = {1, 0, 0, 1, 0, 0, 0, 0};
+    std::vector<double> lambda = c.lambda, errors(2);
+    std::vector<double> K = pr.K;
+    CheckEigenpairs(model, K.data(), nullptr, 2, 1e-8, errors.data(), 1, 2, 2, 4, X.data(),
+                    lambda.data(), pr.address.data(), pr.B.data(), nullptr);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(K[size_t(i)], pr.K[size_t(i)] + 0.01);
+    if (c.lambda[0] == 0) {
+      EXPECT_EQ(errors[0], 1.0);  // no estimate for a zero eigenvalue
+    }
+  }
+  ErrorMessage.Clear();
+}
+
+TEST(SubspaceIteration, StopEndsWithoutResults) {
+  Problem pr = Chain(30, 10, 1, false);
+  for (int stopAfter : {0, 1, 5, 40}) {
+    test::RecordingModel model;
+    std::vector<double> X(size_t(6) * 30);
+    ASSERT_TRUE(StartVectors(model, pr.K.data(), nullptr, 1, 6, 3, 30, X.data(),
+                             pr.address.data(), pr.B.data(), nullptr));
+    std::vector<double> K = pr.K;
+    TBlockSolver(model, pr.address.data(), 30, K.data()).Decompose(K.data(), nullptr);
+    model.stopAfter = stopAfter;
+    std::vector<double> lambda(6, -1.0);
+    int32_t iterations = -1, converged = -1;
+    SubspaceIteration(model, K.data(), nullptr, iterations, 1e-12, converged, 50, 1, 6, 3, 30,
+                      lambda.data(), X.data(), pr.address.data(), pr.B.data(), nullptr);
+    EXPECT_EQ(iterations, -1) << stopAfter;
+    EXPECT_EQ(converged, -1);
+    EXPECT_EQ(lambda[0], -1.0);
+  }
+}
+
+TEST(GeneralizedJacobi, SolvesTheProjectedPairOrFailsAfterItsSweeps) {
+  const double A0[9] = {4, 1, 0.5, 1, 3, 0.2, 0.5, 0.2, 2};
+  const double C0[9] = {2, 0.3, 0.1, 0.3, 1, 0.05, 0.1, 0.05, 1.5};
+  test::RecordingModel model;
+  {
+    ErrorMessage.Clear();
+    double A[9], C[9], Q[9], lambda[3];
+    std::copy(A0, A0 + 9, A), std::copy(C0, C0 + 9, C);
+    GeneralizedJacobi(model, A, C, 50, Q, lambda, 3);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    for (int i = 0; i < 3; ++i) {
+      const double* v = Q + 3 * i;
+      double cn = 0;
+      for (int r = 0; r < 3; ++r) {
+        double av = 0, cv = 0;
+        for (int c = 0; c < 3; ++c) av += A0[3 * r + c] * v[c], cv += C0[3 * r + c] * v[c];
+        EXPECT_NEAR(av, lambda[i] * cv, 1e-10) << i;
+        cn += v[r] * cv;
+      }
+      EXPECT_NEAR(cn, 1.0, 1e-12);
+    }
+  }
+  struct Case {
+    int32_t sweeps;
+    double poison;
+  } failures[] = {{0, 0}, {50, std::nan("")}};
+  for (const Case& f : failures) {
+    ErrorMessage.Clear();
+    double A[9], C[9], Q[9], lambda[3];
+    std::copy(A0, A0 + 9, A), std::copy(C0, C0 + 9, C);
+    A[1] = A[3] = A[1] + f.poison;
+    GeneralizedJacobi(model, A, C, f.sweeps, Q, lambda, 3);
+    EXPECT_EQ(ErrorMessage.Code, kErrJacobiSweeps);
+  }
+  ErrorMessage.Clear();
+}
+
+}  // namespace
+}  // namespace solver
