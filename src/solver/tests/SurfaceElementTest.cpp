@@ -5,7 +5,9 @@
 #include <cmath>
 #include <map>
 
+#include "solver/Curve.h"
 #include "solver/ElementKinds.h"
+#include "solver/Plate.h"
 #include "solver/tests/InputWriter.h"
 
 namespace solver {
@@ -26,8 +28,11 @@ class SurfaceModel : public ResultModel {
     forces.resize(size_t(i));
     forces[size_t(i - 1)].assign(v, v + n * CaseCount);
   }
+  void EigenResults(int32_t, int32_t count, const double* values, const double*) override {
+    eigenvalues.assign(values, values + count);
+  }
   std::vector<std::vector<double>> forces;
-  std::vector<double> stiffness;
+  std::vector<double> stiffness, eigenvalues;
 };
 
 enum class Shape { Q8, Q9, T6 };
@@ -274,6 +279,72 @@ TEST_F(SurfaceElementTest, SquarePlatesConvergeToTimoshenkosCoefficients) {
     });
     ExpectConverges(rows, 0.002);
   }
+}
+
+TEST_F(SurfaceElementTest, SimplySupportedPlateVibratesAtItsClosedFormFrequency) {
+  // Consistent mass rho t on the deflection, 4 x 4 PlateQ9, a = 1, t = 0.01:
+  // omega = 2 pi^2 sqrt(D / (rho t)).
+  const double E = 1e4, nu = 0.3, t = 0.01, rho = 2.5;
+  InputWriter in;
+  Isotropic(in, E, nu);
+  in.Materials[0].Density = rho * 1000;
+  Mesh m{Shape::Q9, 4, 4, 1, 1};
+  AddMesh(in, m, "PLATE_Q9", t, 3, [&](int i, int j) {
+    const bool ex = i == 0 || i == 8, ey = j == 0 || j == 8;
+    return std::array<int, 6>{1, 1, ex || ey || m.Centre(i, j), ex, ey, 1};
+  }, kNoMove);
+  in.Analysis = 2;
+  std::string text = in.Text();
+  const std::string old = "STATIC ANALYSIS CONTROL\n" + in.Control + "\n";
+  text.replace(text.find(old), old.size(), "MODAL ANALYSIS CONTROL\n0 1 2 0 40 1 3 1e-10 1e-10\n");
+  dir.Write("m.IN", text);
+  auto r = std::make_unique<SurfaceModel>();
+  r->Create(dir.Path("m"));
+  r->Run();
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  ASSERT_FALSE(r->eigenvalues.empty());
+  const double D = E * t * t * t / (12 * (1 - nu * nu));
+  const double omega = 2 * M_PI * M_PI * std::sqrt(D / (rho * t));
+  EXPECT_NEAR(std::sqrt(r->eigenvalues[0]), omega, 0.01 * omega);
+}
+
+TEST_F(SurfaceElementTest, CrackedConcretePlateLosesPoissonCouplingAndKeepsItsStiffnessRecord) {
+  // Moment-curvature curves (1, 2) and a shear modulus (3); a curvature past
+  // the kink gives a secant well below the uncracked one.
+  const double t = 0.2, I = t * t * t / 12, kx = 0.005;
+  InputWriter in;
+  in.Moduli = {};
+  in.Curves = {{0, 0, 0.001, 10, 0.01, 20}, {0, 0, 0.001, 10, 0.01, 20}, {0, 0, 1, 1e6}};
+  in.Materials = {{1, 0.2, 2500, 0, 2, 3}};
+  Mesh m{Shape::Q9, 1, 1, 1, 1};
+  AddMesh(in, m, "PLATE_Q9", t, 3, [](int, int) { return std::array<int, 6>{1, 1, 1, 1, 1, 1}; }, kNoMove);
+  in.Kind("PLATE_Q9").Raw[0].back() = '1';  // RC flag
+  dir.Write("m.IN", in.Text());
+  auto r = std::make_unique<SurfaceModel>();
+  r->Create(dir.Path("m"));
+  auto& plate = dynamic_cast<TPlateQ9&>(r->Elements->Items(1));
+  plate.MaterialNonlinear = true;
+  plate.NewStateStore(plate.Strains);
+  plate.Strains->SetValue(plate.StateIndex(1, 1, 5, 1), kx);
+  plate.PrepareElement(1);
+  plate.PlateShape(0, 0);
+  TPlateRigidity R;
+  for (bool cracked : {false, true}) {
+    SCOPED_TRACE(cracked);
+    plate.Strains->SetValue(plate.StateIndex(1, 1, 5, 1), cracked ? kx : 0.0);
+    plate.Rigidity(1, 5, true, R);
+    const double Ex = CurveValue(r->Curves->Item(1), 2, cracked ? kx : 0.0) / I;
+    EXPECT_NEAR(R.Bending[0][0], Ex * I / (1 - (cracked ? 0 : 0.04)), 1e-9 * Ex);
+    EXPECT_EQ(R.Bending[0][1] == 0, cracked);
+    // The record of case 1 holds the moduli, the curve values and the Poisson ratios.
+    EXPECT_NEAR(plate.StiffnessData[0], Ex, 1e-9 * Ex);
+    EXPECT_NEAR(plate.StiffnessData[2], Ex * I, 1e-9 * Ex);
+    EXPECT_EQ(plate.StiffnessData[4], cracked ? 0.0 : 0.2);
+  }
+  // Handed over whole with the results.
+  plate.WriteResults();
+  ASSERT_EQ(r->stiffness.size(), 6u);
+  EXPECT_EQ(r->stiffness[0], plate.StiffnessData[0]);
 }
 
 }  // namespace
