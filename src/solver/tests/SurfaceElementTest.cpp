@@ -308,6 +308,49 @@ TEST_F(SurfaceElementTest, SimplySupportedPlateVibratesAtItsClosedFormFrequency)
   EXPECT_NEAR(std::sqrt(r->eigenvalues[0]), omega, 0.01 * omega);
 }
 
+TEST_F(SurfaceElementTest, CompressedSimplySupportedPlateBucklesAtFourTimesTheEulerLoad) {
+  // Membranes carry the compression, plates the bending, on the same nodes;
+  // a static run with restart leaves nx = -q, and the buckling factor is
+  // N_cr / q with N_cr = 4 pi^2 D / a^2 (a = 1, 4 x 4 mesh).
+  const double E = 1e4, nu = 0.3, t = 0.01, q = 1;
+  InputWriter in;
+  Isotropic(in, E, nu);
+  Mesh m{Shape::Q9, 4, 4, 1, 1};
+  const int ref = AddMesh(in, m, "PLATE_Q9", t, 3, [&](int i, int j) {
+    const bool ex = i == 0 || i == 8, ey = j == 0 || j == 8, c = m.Centre(i, j);
+    return std::array<int, 6>{i == 0 || c, (i == 0 && j == 0) || c, ex || ey || c, ex, ey, 1};
+  }, kNoMove);
+  for (const auto& e : m.Elements()) {
+    std::string line;
+    char b[64];
+    for (int k = 0; k < 8; ++k) std::snprintf(b, sizeof b, "%8d", e[size_t(k)]), line += b;
+    std::snprintf(b, sizeof b, "%8d%8d %.15g 1 0", ref, 1, t);
+    in.Kind("MEMBRANE_Q8").Raw.push_back(line + b);
+  }
+  for (int j = 0; j < 8; j += 2) EdgeLoad(in, m.Id(8, j), m.Id(8, j + 1), m.Id(8, j + 2), -q, 0, 0.25);
+  in.Restart = 1;
+  dir.Write("m.IN", in.Text());
+  {
+    auto r = std::make_unique<SurfaceModel>();
+    r->Create(dir.Path("m"));
+    r->Run();
+    ASSERT_EQ(ErrorMessage.Code, 0);
+  }
+  in.Analysis = 3;
+  std::string text = in.Text();
+  const std::string old = "STATIC ANALYSIS CONTROL\n" + in.Control + "\n";
+  text.replace(text.find(old), old.size(), "BUCKLING ANALYSIS CONTROL\n0 1 40 1 3 1e-10 1e-10\n");
+  dir.Write("m.IN", text);
+  auto r = std::make_unique<SurfaceModel>();
+  r->Create(dir.Path("m"));
+  r->Run();
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  ASSERT_FALSE(r->eigenvalues.empty());
+  const double D = E * t * t * t / (12 * (1 - nu * nu));
+  const double exact = 4 * M_PI * M_PI * D / q;
+  EXPECT_NEAR(r->eigenvalues[0], exact, 0.01 * exact);
+}
+
 TEST_F(SurfaceElementTest, CrackedConcretePlateLosesPoissonCouplingAndKeepsItsStiffnessRecord) {
   // Moment-curvature curves (1, 2) and a shear modulus (3); a curvature past
   // the kink gives a secant well below the uncracked one.
