@@ -6,6 +6,8 @@
 #include "solver/Beam3.h"
 #include "solver/Element.h"
 #include "solver/Gap.h"
+#include "solver/Membrane.h"
+#include "solver/Plate.h"
 #include "solver/Spring.h"
 #include "solver/Truss.h"
 #include "solver/WinklerBeam.h"
@@ -31,6 +33,10 @@ void Register(const char* keyword, TElementFactory factory, bool onlyMissing) {
 void RegisterBuiltInKinds(bool onlyMissing) {
   Register("TRUSS", &Make<TTruss>, onlyMissing);
   Register("BEAM", &Make<TBeam>, onlyMissing);
+  Register("MEMBRANE_Q8", &Make<TMembraneQ8>, onlyMissing);
+  Register("MEMBRANE_T6", &Make<TMembraneT6>, onlyMissing);
+  Register("PLATE_Q9", &Make<TPlateQ9>, onlyMissing);
+  Register("PLATE_T6", &Make<TPlateT6>, onlyMissing);
   Register("TBEAM", &Make<TTBeam>, onlyMissing);
   Register("WINKLER_BEAM_SUPPORT", &Make<TWinklerBeamSupport>, onlyMissing);
   Register("WINKLER_TBEAM_SUPPORT", &Make<TWinklerTBeamSupport>, onlyMissing);

@@ -1,11 +1,13 @@
 #include "solver/Model.h"
 
+#include "solver/BucklingAnalysis.h"
 #include "solver/Curve.h"
 #include "solver/Element.h"
 #include "solver/ElementKinds.h"
 #include "solver/Equilibrium.h"
 #include "solver/Material.h"
 #include "solver/Node.h"
+#include "solver/ModalAnalysis.h"
 #include "solver/Rigid.h"
 #include "solver/StaticAnalysis.h"
 
@@ -83,6 +85,22 @@ void TModel::Run() {
           TStatic*& p;
           ~Reset() { p = nullptr; }
         } reset{StaticAnalysis};
+        analysis.Run();
+      } else if (AnalysisType == 2) {
+        TModal analysis(*this);
+        ModalAnalysis = &analysis;
+        struct Reset {
+          TModal*& p;
+          ~Reset() { p = nullptr; }
+        } reset{ModalAnalysis};
+        analysis.Run();
+      } else {
+        TBuckling analysis(*this);
+        BucklingAnalysis = &analysis;
+        struct Reset {
+          TBuckling*& p;
+          ~Reset() { p = nullptr; }
+        } reset{BucklingAnalysis};
         analysis.Run();
       }
       break;

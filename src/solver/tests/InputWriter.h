@@ -35,6 +35,7 @@ struct InputWriter {
   struct Mat {
     int Curve;
     double Nu, Density, Alpha;
+    int E2Curve = 0, GCurve = 0;
   };
   std::vector<Mat> Materials{{1, 0.3, 7850, 1.2e-5}};
   std::vector<std::array<double, 6>> Sections{{1e-3, 8e-4, 8e-4, 2e-6, 4e-6, 3e-6}};
@@ -107,7 +108,8 @@ struct InputWriter {
     line(std::to_string(Materials.size()));
     n = 0;
     for (const Mat& m : Materials) {
-      std::snprintf(b, sizeof b, "%8d %5d %5d %.15g %5d %.15g %.15g", ++n, m.Curve, 0, m.Nu, 0, m.Density, m.Alpha);
+      std::snprintf(b, sizeof b, "%8d %5d %5d %.15g %5d %.15g %.15g", ++n, m.Curve, m.E2Curve, m.Nu, m.GCurve, m.Density,
+                    m.Alpha);
       line(b);
     }
     line("XSECT");

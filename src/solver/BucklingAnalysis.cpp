@@ -1,0 +1,143 @@
+#include "solver/BucklingAnalysis.h"
+
+#include <vector>
+
+#include "solver/Element.h"
+#include "solver/Equilibrium.h"
+#include "solver/ModalAnalysis.h"
+#include "solver/Model.h"
+#include "solver/Node.h"
+#include "solver/ScratchFile.h"
+#include "solver/SolverMath.h"
+#include "solver/SubspaceIteration.h"
+
+namespace solver {
+
+bool TBuckling::ForceMatrixFile = false;
+
+TBucklingControl::TBucklingControl(TModel& model) : Model(model) {
+  TIOFile& f = *model.IOFile;
+  f.SkipLine();
+  Nonlinear = f.ReadInteger() == 1;
+  SolutionMethod = f.ReadInteger();
+  MaxIterations = f.ReadInteger();
+  EigenvalueCount = f.ReadInteger();
+  SubspaceSize = f.ReadInteger();
+  EigenvalueTolerance = f.ReadReal();
+  EigenvectorTolerance = f.ReadReal();
+  CheckEigenCounts(f, EigenvalueCount, SubspaceSize, MaxIterations);
+}
+
+TBuckling::TBuckling(TModel& model) : TAnalysis(model) { Control = std::make_unique<TBucklingControl>(model); }
+
+void TBuckling::Run() {
+  TModel& m = Model;
+  TEquilibrium& eq = *m.Equilibrium;
+  TNode& nodes = *m.Nodes;
+  TElementList& kinds = *m.Elements;
+  const TBucklingControl& c = *Control;
+  const int32_t neq = eq.EquationCount, q = c.SubspaceSize, p = c.EigenvalueCount;
+  const bool inMemory = !ForceMatrixFile && FreeMemoryDoubles() > 2 * eq.ProfileSize();
+  std::vector<double> K, B;
+  std::vector<double> X(size_t(neq) * size_t(q), 0.0), eigenvalues(size_t(q), 0.0), errors(size_t(q), 0.0);
+  TScratchFile kFile, bFile;
+  double* Km = nullptr;
+  double* Bm = nullptr;
+  TScratchFile* kf = nullptr;
+  TScratchFile* bf = nullptr;
+  auto stopped = [&] { return ErrorMessage.Code != 0 || m.Stopped(); };
+  auto close = [&] {
+    m.ShowStepText(1021);
+    for (int32_t k = 1; k <= kinds.Count(); ++k) TElement::FreeStateStore(kinds.Items(k).Stresses);
+    kFile.Close();
+    bFile.Close();
+    m.EndStep();
+  };
+  auto assemble = [&](bool material, std::vector<double>& A, TScratchFile& file) {
+    if (inMemory) {
+      TEquilibrium::ClearMatrix(A);
+      AssembleStiffnessInMemory(m, A.data(), material, !material);
+    } else {
+      AssembleStiffnessBlocks(m, file, material, !material);
+    }
+  };
+
+  m.SetOverallRange(100, 1);
+  m.OverallProgress(0);
+  m.ShowStepText(1018);
+  if (inMemory) {
+    eq.NewMatrix(K);
+    eq.NewMatrix(B);
+    Km = K.data(), Bm = B.data();
+  } else {
+    for (auto [file, ext] : {std::pair{&kFile, ".st0"}, std::pair{&bFile, ".stg"}})
+      if (!file->Create(m.IOFile->WorkFileName(ext), true))
+        throw EInOutError(ioDiskWrite, "Cannot create " + m.IOFile->WorkFileName(ext));
+    kf = &kFile, bf = &bFile;
+  }
+  for (int32_t k = 1; k <= kinds.Count(); ++k) {
+    TElement& kind = kinds.Items(k);
+    kind.GeometricNonlinear = kind.MaterialNonlinear = false;
+  }
+  m.OverallProgress(1);
+  m.EndStep();
+  if (stopped()) return close();
+
+  // The saved stresses, negated, make the geometric assembly give -Kg.
+  for (int32_t k = 1; k <= kinds.Count(); ++k) {
+    TElement& kind = kinds.Items(k);
+    kind.NewStateStore(kind.Stresses);
+    if (kind.HasGeometricStiffness) {
+      kind.LoadState();
+      kind.NegateState();
+    }
+  }
+  m.OverallProgress(2);
+  assemble(true, K, kFile);
+  if (!stopped()) assemble(false, B, bFile);
+  if (!stopped()) eq.ApplyNodalPenalties(Km, kf);
+  m.OverallProgress(7);
+  for (int32_t k = 1; k <= kinds.Count(); ++k) TElement::FreeStateStore(kinds.Items(k).Stresses);
+  if (stopped()) return close();
+
+  if (!StartVectors(m, Km, kf, 2, q, p, neq, X.data(), eq.ColumnAddress.data(), Bm, bf)) return close();
+  if (eq.Decompose(Km, kf) <= 0) {
+    ErrorMessage.Code = 101;
+    return close();
+  }
+  m.OverallProgress(20);
+  if (stopped()) return close();
+  int32_t iterations = 0, converged = 0;
+  SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, 2, q, p, neq,
+                    eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Bm, bf);
+  if (stopped()) return close();
+  ErrorMessage.Element = converged;
+
+  assemble(true, K, kFile);
+  if (!stopped()) eq.ApplyNodalPenalties(Km, kf);
+  m.OverallProgress(85);
+  if (stopped()) return close();
+  const int32_t balance = CheckEigenpairs(m, Km, kf, converged, c.EigenvalueTolerance, errors.data(), 2, q, p, neq,
+                                          X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Bm, bf);
+  if (ErrorMessage.Code != 0) return close();
+  if (balance < 0) {
+    ErrorMessage.Code = 2003;
+    ErrorMessage.Item = balance;
+    return close();
+  }
+  m.OverallProgress(98);
+  m.ShowStepText(1020);
+  m.EigenResults(iterations, q, eigenvalues.data(), errors.data());
+  m.CaseCount = q;
+  TNodeArray shapes;
+  nodes.NewNodeArray(shapes);
+  eq.ExpandDisplacements(X.data(), shapes);
+  eq.ReportDisplacements(shapes);
+  TNode::FreeNodeArray(shapes);
+  m.CaseCount = 1;
+  m.OverallProgress(100);
+  m.EndStep();
+  close();
+}
+
+}  // namespace solver

@@ -1,0 +1,205 @@
+#include "solver/ModalAnalysis.h"
+
+#include <vector>
+
+#include "solver/Element.h"
+#include "solver/Equilibrium.h"
+#include "solver/Model.h"
+#include "solver/Node.h"
+#include "solver/SolverMath.h"
+#include "solver/SubspaceIteration.h"
+
+namespace solver {
+
+bool TModal::ForceMatrixFile = false;
+
+void CheckEigenCounts(TIOFile& f, int32_t& p, int32_t& q, int32_t& iterations) {
+  // The subspace needs at least one vector beyond the wanted eigenvalues.
+  f.CheckRange(p, 1, 10000, "Number of eigenvalues");
+  f.CheckRange(q, p + 1, 10000, "Number of subspace vectors");
+  if (iterations < 1) iterations = 1;
+}
+
+TModalControl::TModalControl(TModel& model) : Model(model) {
+  TIOFile& f = *model.IOFile;
+  f.SkipLine();
+  SecondOrder = f.ReadInteger() == 1;
+  SolutionMethod = f.ReadInteger();
+  MassDefinition = f.ReadInteger();
+  LoadsToMasses = f.ReadInteger() == 1;
+  MaxIterations = f.ReadInteger();
+  EigenvalueCount = f.ReadInteger();
+  SubspaceSize = f.ReadInteger();
+  EigenvalueTolerance = f.ReadReal();
+  EigenvectorTolerance = f.ReadReal();
+  f.CheckRange(MassDefinition, 0, 2, "Mass definition");
+  CheckEigenCounts(f, EigenvalueCount, SubspaceSize, MaxIterations);
+}
+
+TModal::TModal(TModel& model) : TAnalysis(model) { Control = std::make_unique<TModalControl>(model); }
+
+void TModal::Run() {
+  TModel& m = Model;
+  TEquilibrium& eq = *m.Equilibrium;
+  TNode& nodes = *m.Nodes;
+  TElementList& kinds = *m.Elements;
+  const TModalControl& c = *Control;
+  const int32_t neq = eq.EquationCount, q = c.SubspaceSize, p = c.EigenvalueCount;
+  const int32_t massKind = c.MassDefinition <= kDiagonalMassKind ? kDiagonalMassKind : 2;
+  const int32_t profiles = massKind == 2 ? 2 : 1;
+  const bool inMemory = !ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() * profiles;
+  std::vector<double> K, M, X, P;
+  std::vector<double> eigenvalues(size_t(q), 0.0), errors(size_t(q), 0.0);
+  TScratchFile kFile, mFile;
+  auto stopped = [&] { return ErrorMessage.Code != 0 || m.Stopped(); };
+  auto close = [&] {
+    m.ShowStepText(1021);
+    TNode::FreeNodeArray(nodes.LoadArray);
+    TNode::FreeNodeArray(nodes.MassArray);
+    if (c.LoadsToMasses)
+      for (int32_t k = 1; k <= kinds.Count(); ++k) kinds.Items(k).DoneAnalysis();
+    kFile.Close();
+    mFile.Close();
+    m.EndStep();
+  };
+
+  m.SetOverallRange(100, 1);
+  m.OverallProgress(0);
+  m.ShowStepText(1018);
+  double* Km = nullptr;
+  double* Mm = nullptr;
+  TScratchFile* kf = nullptr;
+  TScratchFile* mf = nullptr;
+  if (inMemory) {
+    eq.NewMatrix(K);
+    Km = K.data();
+  } else {
+    if (!kFile.Create(m.IOFile->WorkFileName(".st0"), true))
+      throw EInOutError(ioDiskWrite, "Cannot create " + m.IOFile->WorkFileName(".st0"));
+    kf = &kFile;
+  }
+  if (massKind == 2 && !inMemory) {
+    if (!mFile.Create(m.IOFile->WorkFileName(".mss"), true))
+      throw EInOutError(ioDiskWrite, "Cannot create " + m.IOFile->WorkFileName(".mss"));
+    eq.ClearMatrixFile(mFile, false);
+    mf = &mFile;
+  } else {
+    if (massKind == 2)
+      eq.NewMatrix(M);
+    else
+      M.assign(size_t(neq), 0.0);
+    Mm = M.data();
+  }
+  if (c.LoadsToMasses) eq.NewVectors(P);
+  X.assign(size_t(neq) * size_t(q), 0.0);
+  for (int32_t k = 1; k <= kinds.Count(); ++k) {
+    TElement& kind = kinds.Items(k);
+    if (c.LoadsToMasses) kind.InitAnalysis();
+    kind.GeometricNonlinear = kind.MaterialNonlinear = false;
+  }
+  nodes.MassTotals.assign(size_t(nodes.Count) * 6, 0.0);
+  if (c.LoadsToMasses) nodes.NewNodeArray(nodes.LoadArray);
+  m.OverallProgress(1);
+  m.EndStep();
+  if (stopped()) return close();
+
+  if (c.SecondOrder) {
+    nodes.NewNodeArray(nodes.TotalDisplacements);
+    for (int32_t k = 1; k <= kinds.Count(); ++k) {
+      TElement& kind = kinds.Items(k);
+      kind.NewStateStore(kind.Stresses);
+      if (kind.HasGeometricStiffness) kind.LoadState();
+    }
+  }
+  m.OverallProgress(2);
+
+  if (c.LoadsToMasses) nodes.AssembleNodalLoads(P.data(), Mm, mf, c.MassDefinition);
+  nodes.AssembleNodalMasses(c.MassDefinition, mf, Mm);
+  m.OverallProgress(3);
+  if (stopped()) return close();
+
+  auto assembleK = [&] {
+    if (inMemory) {
+      TEquilibrium::ClearMatrix(K);
+      AssembleStiffnessInMemory(m, Km, true, c.SecondOrder);
+    } else {
+      AssembleStiffnessBlocks(m, kFile, true, c.SecondOrder);
+    }
+    if (!stopped()) eq.ApplyNodalPenalties(Km, kf);
+  };
+  if (inMemory) {
+    TEquilibrium::ClearMatrix(K);
+    AssembleStiffnessInMemory(m, Km, true, c.SecondOrder);
+  } else {
+    AssembleStiffnessBlocks(m, kFile, true, c.SecondOrder);
+  }
+  if (stopped()) return close();
+  if (mf)
+    AssembleMassBlocks(m, mFile);
+  else
+    AssembleLumpedMasses(m, c.MassDefinition, Mm);
+  if (stopped()) return close();
+  nodes.ReportMasses();
+  m.OverallProgress(6);
+  eq.ApplyNodalPenalties(Km, kf);
+  m.OverallProgress(7);
+  if (stopped()) return close();
+
+  if (!c.SecondOrder) {
+    const int32_t zeros = eq.FindZeroDiagonals(Km, kf);
+    if (zeros > 0) {
+      ErrorMessage.Code = 106;
+      ErrorMessage.Element = zeros;
+      return close();
+    }
+    eq.EstimateConditioning(Km, kf, 1.0);
+  }
+  if (!StartVectors(m, Km, kf, massKind, q, p, neq, X.data(), eq.ColumnAddress.data(), Mm, mf))
+    return close();
+  if (eq.Decompose(Km, kf) <= 0) {
+    ErrorMessage.Code = 101;
+    return close();
+  }
+  m.OverallProgress(20);
+  if (stopped()) return close();
+  if (!c.SecondOrder) eq.SolveConditionVector(Km, kf);
+
+  int32_t iterations = 0, converged = 0;
+  SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, massKind, q, p, neq,
+                    eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf);
+  if (stopped()) return close();
+  ErrorMessage.Element = converged;
+  m.OverallProgress(60);
+
+  assembleK();
+  m.OverallProgress(85);
+  if (c.SecondOrder) {
+    TNode::FreeNodeArray(nodes.TotalDisplacements);
+    for (int32_t k = 1; k <= kinds.Count(); ++k) TElement::FreeStateStore(kinds.Items(k).Stresses);
+  }
+  if (stopped()) return close();
+  const int32_t balance = CheckEigenpairs(m, Km, kf, converged, c.EigenvalueTolerance, errors.data(), massKind, q,
+                                          p, neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Mm, mf);
+  if (ErrorMessage.Code != 0) return close();
+  if (balance < 0) {
+    ErrorMessage.Code = 2003;
+    ErrorMessage.Element = ErrorMessage.Item = balance;
+    return close();
+  }
+  m.OverallProgress(98);
+  m.ShowStepText(1020);
+  m.EigenResults(iterations, q, eigenvalues.data(), errors.data());
+
+  m.CaseCount = q;
+  TNodeArray shapes;
+  nodes.NewNodeArray(shapes);
+  eq.ExpandDisplacements(X.data(), shapes);
+  eq.ReportDisplacements(shapes);
+  TNode::FreeNodeArray(shapes);
+  m.CaseCount = 1;
+  m.OverallProgress(100);
+  m.EndStep();
+  close();
+}
+
+}  // namespace solver

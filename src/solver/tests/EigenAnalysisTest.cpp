@@ -1,0 +1,122 @@
+// Protects the modal and buckling analyses: natural frequencies and critical
+// loads of beams against their closed forms, and buckling from the state a
+// static run leaves behind.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "solver/ElementKinds.h"
+#include "solver/Material.h"
+#include "solver/tests/InputWriter.h"
+
+namespace solver {
+namespace {
+
+using test::InputWriter;
+using test::ResultModel;
+using test::TempDir;
+
+class EigenModel : public ResultModel {
+ public:
+  void EigenResults(int32_t, int32_t count, const double* values, const double* errs) override {
+    eigenvalues.assign(values, values + count);
+    errors.assign(errs, errs + count);
+  }
+  std::vector<double> eigenvalues, errors;
+};
+
+// Runs the input with its analysis control block in place of the static one.
+std::unique_ptr<EigenModel> RunAs(const TempDir& dir, InputWriter in, int analysis, const std::string& title,
+                                  const std::string& control) {
+  in.Analysis = analysis;
+  std::string text = in.Text();
+  const std::string old = "STATIC ANALYSIS CONTROL\n" + in.Control + "\n";
+  if (!title.empty()) text.replace(text.find(old), old.size(), title + "\n" + control + "\n");
+  dir.Write("m.IN", text);
+  auto m = std::make_unique<EigenModel>();
+  m->Create(dir.Path("m"));
+  m->Run();
+  return m;
+}
+
+class EigenAnalysisTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterBuiltInKinds();
+    ErrorMessage.Clear();
+  }
+  void TearDown() override { ErrorMessage.Clear(); }
+  TempDir dir;
+  const double E = 2.1e8, A = 1e-3, I = 4e-6, L = 4;
+};
+
+// A beam along X bending in the XZ plane, n elements; ends by the flags.
+InputWriter Beam(int n, double L, bool pinnedStart, bool supportedEnd) {
+  InputWriter in;
+  in.Sections = {{1e-3, 8e-4, 8e-4, 2e-6, 4e-6, 4e-6}};
+  for (int i = 0; i <= n; ++i) {
+    const bool first = i == 0, last = i == n;
+    std::array<int, 6> c{first, 1, first || (last && supportedEnd), 1, first && !pinnedStart, 1};
+    in.AddNode(L * i / n, 0, 0, c);
+  }
+  const int ref = in.AddNode(0, 1, 0, {1, 1, 1, 1, 1, 1});
+  for (int i = 1; i <= n; ++i) in.Element("BEAM", i, i + 1, ref);
+  return in;
+}
+
+TEST_F(EigenAnalysisTest, BeamFrequenciesMatchTheClosedForms) {
+  // Consistent mass of the beam elements, 10 elements: the first bending
+  // frequency of a simply supported and of a cantilever beam.
+  struct Case {
+    const char* name;
+    bool pinned, supported;
+    double beta;  // omega = beta^2 sqrt(E I / (m L^4))
+  };
+  for (const Case c : {Case{"simply supported", true, true, M_PI}, Case{"cantilever", false, false, 1.875104069}}) {
+    SCOPED_TRACE(c.name);
+    InputWriter in = Beam(10, L, c.pinned, c.supported);
+    auto m = RunAs(dir, in, 2, "MODAL ANALYSIS CONTROL", "0 1 2 0 40 2 4 1e-10 1e-10");
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    ASSERT_EQ(m->eigenvalues.size(), 4u);
+    const double mass = m->Materials->Item(1).MassDensity * A;
+    const double omega = c.beta * c.beta * std::sqrt(E * I / (mass * std::pow(L, 4)));
+    EXPECT_NEAR(std::sqrt(m->eigenvalues[0]), omega, 1e-3 * omega);
+    EXPECT_LT(m->errors[0], 1e-6);
+    // Mode shapes come back as cases, one per subspace vector.
+    EXPECT_EQ(m->displacements.size(), size_t(6 * 4 * m->Nodes->Count));
+  }
+}
+
+TEST_F(EigenAnalysisTest, ColumnsBuckleAtTheEulerLoadOfTheirSavedState) {
+  // A static run with restart saves the axial forces; the buckling run
+  // then finds P_cr / P.
+  struct Case {
+    const char* name;
+    bool pinned;
+    double k;  // P_cr = k pi^2 E I / L^2
+  };
+  for (const Case c : {Case{"pinned", true, 1.0}, Case{"cantilever", false, 0.25}}) {
+    SCOPED_TRACE(c.name);
+    const int n = 10;
+    const double P = 10;
+    InputWriter in = Beam(n, L, c.pinned, c.pinned);
+    in.Restart = 1;
+    in.Load(n + 1, 1, {-P, 0, 0, 0, 0, 0});
+    auto s = RunAs(dir, in, 1, "", "");
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    auto b = RunAs(dir, in, 3, "BUCKLING ANALYSIS CONTROL", "0 1 40 1 3 1e-10 1e-10");
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    const double exact = c.k * M_PI * M_PI * E * I / (L * L) / P;
+    ASSERT_FALSE(b->eigenvalues.empty());
+    EXPECT_NEAR(b->eigenvalues[0], exact, 1e-3 * exact);
+  }
+}
+
+TEST_F(EigenAnalysisTest, MalformedControlIsRefused) {
+  // Fewer subspace vectors than eigenvalues would leave nothing to iterate.
+  InputWriter in = Beam(4, L, true, true);
+  EXPECT_THROW(RunAs(dir, in, 2, "MODAL ANALYSIS CONTROL", "0 1 2 0 40 3 3 1e-10 1e-10"), std::exception);
+}
+
+}  // namespace
+}  // namespace solver

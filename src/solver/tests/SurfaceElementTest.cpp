@@ -1,0 +1,394 @@
+// Protects the membrane and plate kinds: patch tests, convergence to closed-form
+// answers on refinement, surface loads and the hand-over of their results.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "solver/Curve.h"
+#include "solver/ElementKinds.h"
+#include "solver/Plate.h"
+#include "solver/tests/InputWriter.h"
+
+namespace solver {
+namespace {
+
+using test::InputWriter;
+using test::ResultModel;
+using test::TempDir;
+
+class SurfaceModel : public ResultModel {
+ public:
+  void MembraneQ8Results(const double* v, int32_t i) override { Keep(v, i, 8 * 3); }
+  void MembraneT6Results(const double* v, int32_t i) override { Keep(v, i, 6 * 3); }
+  void PlateQ9Results(const double* v, int32_t i) override { Keep(v, i, 9 * 6); }
+  void PlateT6Results(const double* v, int32_t i) override { Keep(v, i, 6 * 6); }
+  void PlateQ9StiffnessData(const double* v) override { stiffness.assign(v, v + 6 * forces.size()); }
+  void Keep(const double* v, int32_t i, int n) {
+    forces.resize(size_t(i));
+    forces[size_t(i - 1)].assign(v, v + n * CaseCount);
+  }
+  void EigenResults(int32_t, int32_t count, const double* values, const double*) override {
+    eigenvalues.assign(values, values + count);
+  }
+  std::vector<std::vector<double>> forces;
+  std::vector<double> stiffness, eigenvalues;
+};
+
+enum class Shape { Q8, Q9, T6 };
+
+// A rectangle [0, a] x [0, b] in the XY plane, nx x ny cells, on a grid of
+// (2nx + 1) x (2ny + 1) nodes; the last node is the reference direction X.
+struct Mesh {
+  Shape shape;
+  int nx, ny;
+  double a, b;
+  int Columns() const { return 2 * nx + 1; }
+  int Id(int i, int j) const { return j * Columns() + i + 1; }
+  std::vector<std::vector<int>> Elements() const {
+    std::vector<std::vector<int>> e;
+    for (int ey = 0; ey < ny; ++ey)
+      for (int ex = 0; ex < nx; ++ex) {
+        const int i = 2 * ex, j = 2 * ey;
+        auto n = [&](int di, int dj) { return Id(i + di, j + dj); };
+        if (shape == Shape::T6) {
+          e.push_back({n(0, 0), n(1, 0), n(2, 0), n(1, 1), n(0, 2), n(0, 1)});
+          e.push_back({n(2, 2), n(1, 2), n(0, 2), n(1, 1), n(2, 0), n(2, 1)});
+        } else {
+          std::vector<int> q{n(0, 0), n(1, 0), n(2, 0), n(2, 1), n(2, 2), n(1, 2), n(0, 2), n(0, 1)};
+          if (shape == Shape::Q9) q.push_back(n(1, 1));
+          e.push_back(q);
+        }
+      }
+    return e;
+  }
+  bool Used(int i, int j) const { return shape != Shape::Q8 || i % 2 == 0 || j % 2 == 0; }
+  bool Centre(int i, int j) const { return shape == Shape::Q9 && i % 2 == 1 && j % 2 == 1; }
+};
+
+// Writes the mesh's nodes (codes from the callback), its elements of the
+// keyword, and the reference node.
+template <class Codes, class Move>
+int AddMesh(InputWriter& in, const Mesh& m, const std::string& keyword, double t, int status, Codes codes,
+            Move move) {
+  for (int j = 0; j <= 2 * m.ny; ++j)
+    for (int i = 0; i <= 2 * m.nx; ++i) {
+      double x = m.a * i / (2 * m.nx), y = m.b * j / (2 * m.ny);
+      move(i, j, x, y);
+      in.AddNode(x, y, 0, m.Used(i, j) ? codes(i, j) : std::array<int, 6>{1, 1, 1, 1, 1, 1});
+    }
+  const int ref = in.AddNode(1, 0, 0, {1, 1, 1, 1, 1, 1});
+  for (const auto& e : m.Elements()) {
+    std::string s;
+    char b[64];
+    for (int n : e) std::snprintf(b, sizeof b, "%8d", n), s += b;
+    std::snprintf(b, sizeof b, "%8d%8d %.15g %d 0", ref, 1, t, status);
+    in.Kind(keyword).Raw.push_back(s + b);
+  }
+  return ref;
+}
+
+const auto kNoMove = [](int, int, double&, double&) {};
+
+std::unique_ptr<SurfaceModel> RunSurface(const TempDir& dir, const InputWriter& in) {
+  dir.Write("m.IN", in.Text());
+  auto m = std::make_unique<SurfaceModel>();
+  m->Create(dir.Path("m"));
+  m->Run();
+  return m;
+}
+
+// Isotropic material: curves 1 (E), 2 (G).
+void Isotropic(InputWriter& in, double E, double nu) {
+  in.Moduli = {E, E / (2 * (1 + nu))};
+  in.Materials = {{1, nu, 0, 0, 1, 2}};
+}
+
+class SurfaceElementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterBuiltInKinds();
+    ErrorMessage.Clear();
+  }
+  void TearDown() override { ErrorMessage.Clear(); }
+  TempDir dir;
+};
+
+// Shares of a uniform edge load q over one quadratic edge of length h.
+void EdgeLoad(InputWriter& in, int n1, int n2, int n3, double qx, double qy, double h) {
+  in.Load(n1, 1, {qx * h / 6, qy * h / 6, 0, 0, 0, 0});
+  in.Load(n2, 1, {qx * h * 4 / 6, qy * h * 4 / 6, 0, 0, 0, 0});
+  in.Load(n3, 1, {qx * h / 6, qy * h / 6, 0, 0, 0, 0});
+}
+
+TEST_F(SurfaceElementTest, MembranesOnADistortedPatchCarryAUniformTensionExactly) {
+  const double E = 1000, nu = 0.3, t = 0.2, q = 5, a = 4, b = 2;
+  for (auto [shape, keyword] : {std::pair{Shape::Q8, "MEMBRANE_Q8"}, std::pair{Shape::T6, "MEMBRANE_T6"}}) {
+    SCOPED_TRACE(keyword);
+    InputWriter in;
+    Isotropic(in, E, nu);
+    Mesh m{shape, 2, 2, a, b};
+    // Interior nodes moved: isoparametric elements still give the linear field.
+    auto move = [&](int i, int j, double& x, double& y) {
+      if (i == 0 || j == 0 || i == 4 || j == 4) return;
+      x += 0.13 * ((i * 7 + j * 3) % 5 - 2) / 2, y += 0.09 * ((i * 3 + j * 5) % 5 - 2) / 2;
+    };
+    AddMesh(in, m, keyword, t, 1, [&](int i, int j) {
+      return std::array<int, 6>{i == 0, i == 0 && j == 0, 1, 1, 1, 1};
+    }, move);
+    for (int j = 0; j < 4; j += 2) EdgeLoad(in, m.Id(4, j), m.Id(4, j + 1), m.Id(4, j + 2), q * t, 0, b / 2);
+    auto r = RunSurface(dir, in);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    const double sx = q / E;  // strain
+    for (int j = 0; j <= 4; ++j) EXPECT_NEAR(r->U(m.Id(4, j), 1), sx * a, 1e-10);
+    EXPECT_NEAR(r->U(m.Id(0, 4), 2), -nu * sx * b, 1e-10);
+    ASSERT_FALSE(r->forces.empty());
+    for (const auto& f : r->forces)
+      for (size_t k = 0; k < f.size(); k += 3) {
+        EXPECT_NEAR(f[k], q * t, 1e-8);
+        EXPECT_NEAR(f[k + 1], 0, 1e-8);
+        EXPECT_NEAR(f[k + 2], 0, 1e-8);
+      }
+  }
+}
+
+TEST_F(SurfaceElementTest, PlaneStrainAndNoInPlaneStatusesGiveTheirStiffness) {
+  // One Q8 element under uniform tension, free in y (plane stress), or with
+  // the plane-strain matrix; a plate status leaves it without stiffness.
+  const double E = 1000, nu = 0.25, t = 1, q = 2;
+  for (int status : {1, 2, 3}) {
+    SCOPED_TRACE(status);
+    InputWriter in;
+    Isotropic(in, E, nu);
+    Mesh m{Shape::Q8, 1, 1, 1, 1};
+    AddMesh(in, m, "MEMBRANE_Q8", t, status, [&](int i, int j) {
+      return std::array<int, 6>{i == 0, i == 0 && j == 0, 1, 1, 1, 1};
+    }, kNoMove);
+    EdgeLoad(in, m.Id(2, 0), m.Id(2, 1), m.Id(2, 2), q, 0, 1);
+    auto r = RunSurface(dir, in);
+    if (status == 3) {
+      EXPECT_NE(ErrorMessage.Code, 0);  // nothing holds the load
+      continue;
+    }
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    // Plane strain, free in y: ex = (1 - nu^2) q / E.
+    const double ex = status == 1 ? q / E : (1 - nu * nu) * q / E;
+    EXPECT_NEAR(r->U(m.Id(2, 2), 1), ex, 1e-12);
+  }
+}
+
+struct ConvergenceRow {
+  int n;
+  double value, error;
+};
+
+// The error at each mesh relative to the closed form.
+template <class Solve>
+std::vector<ConvergenceRow> Converge(std::initializer_list<int> meshes, double exact, Solve solve) {
+  std::vector<ConvergenceRow> rows;
+  for (int n : meshes) {
+    const double v = solve(n);
+    rows.push_back({n, v, std::fabs(v - exact) / std::fabs(exact)});
+  }
+  return rows;
+}
+
+void ExpectConverges(const std::vector<ConvergenceRow>& rows, double finest) {
+  for (size_t k = 1; k < rows.size(); ++k) EXPECT_LT(rows[k].error, rows[k - 1].error) << "mesh " << rows[k].n;
+  EXPECT_LT(rows.back().error, finest);
+}
+
+TEST_F(SurfaceElementTest, PlaneStressCantileverConvergesToTheElasticityAnswer) {
+  // End shear P with a parabolic distribution on a cantilever of L = 10,
+  // h = 1, t = 1: v = P L^3 / (3 E I) + (4 + 5 nu) P L / (2 E h t).
+  const double E = 1e4, nu = 0.25, L = 10, h = 1, P = 1;
+  const double exact = P * L * L * L / (3 * E * h * h * h / 12) + (4 + 5 * nu) * P * L / (2 * E * h);
+  // mesh (cells along the height), tip deflection, relative error:
+  //   1  0.400338  5.68e-03
+  //   2  0.402103  1.30e-03
+  //   4  0.402364  6.49e-04
+  auto rows = Converge({1, 2, 4}, exact, [&](int n) {
+    InputWriter in;
+    Isotropic(in, E, nu);
+    Mesh m{Shape::Q8, 10 * n, n, L, h};
+    AddMesh(in, m, "MEMBRANE_Q8", 1, 1, [&](int i, int) {
+      return std::array<int, 6>{i == 0, i == 0, 1, 1, 1, 1};
+    }, kNoMove);
+    // Consistent nodal shares of the parabolic shear on each tip edge.
+    const double g[3] = {-0.774596669241483, 0, 0.774596669241483}, w[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+    std::map<int, double> f;
+    const double s = h / n;
+    for (int e = 0; e < n; ++e)
+      for (int k = 0; k < 3; ++k) {
+        const double y = (e + (g[k] + 1) / 2) * s - h / 2;
+        const double tau = 1.5 * P / h * (1 - 4 * y * y / (h * h));
+        const double N[3] = {g[k] * (g[k] - 1) / 2, 1 - g[k] * g[k], g[k] * (g[k] + 1) / 2};
+        for (int a = 0; a < 3; ++a) f[m.Id(20 * n, 2 * e + a)] += N[a] * tau * w[k] * s / 2;
+      }
+    for (auto [node, v] : f) in.Load(node, 1, {0, v, 0, 0, 0, 0});
+    auto r = RunSurface(dir, in);
+    EXPECT_EQ(ErrorMessage.Code, 0);
+    return r->U(m.Id(20 * n, n), 2);
+  });
+  ExpectConverges(rows, 0.002);
+}
+
+// Square plate a x a, t, under uniform load q on every element; the
+// centre deflection against Timoshenko's coefficient times q a^4 / D.
+double PlateCentre(const TempDir& dir, Shape shape, const char* keyword, int n, bool clamped, double t,
+                   double* centreMoment = nullptr) {
+  const double E = 1e4, nu = 0.3, a = 1, q = 1;
+  InputWriter in;
+  Isotropic(in, E, nu);
+  Mesh m{shape, n, n, a, a};
+  AddMesh(in, m, keyword, t, 3, [&](int i, int j) {
+    const bool ex = i == 0 || i == 2 * n, ey = j == 0 || j == 2 * n;
+    const int c = m.Centre(i, j);
+    // Hard simple support: no deflection and no rotation about the edge's normal.
+    return std::array<int, 6>{1, 1, ex || ey || c, ex || (clamped && ey), ey || (clamped && ex), 1};
+  }, kNoMove);
+  const int elements = int(m.Elements().size());
+  const int nodes = keyword[6] == 'Q' ? 9 : 6;
+  for (int e = 1; e <= elements; ++e) {
+    std::string rest;
+    for (int k = 1; k <= nodes; ++k) rest += (k > 1 ? "\n" : "") + std::string("1 0 0 ") + std::to_string(-q);
+    in.ElementLoad(keyword, e, 1, 'V', rest);
+  }
+  auto r = RunSurface(dir, in);
+  EXPECT_EQ(ErrorMessage.Code, 0);
+  if (centreMoment && !r->forces.empty()) *centreMoment = r->forces[0][0];
+  const double D = E * t * t * t / (12 * (1 - nu * nu));
+  return -r->U(m.Id(n, n), 3) * D / (q * a * a * a * a);
+}
+
+TEST_F(SurfaceElementTest, SquarePlatesConvergeToTimoshenkosCoefficients) {
+  // PlateQ9, t / a = 0.01, centre deflection coefficient w D / (q a^4):
+  //        simply supported (0.00406235)   clamped (0.00126532)
+  //   n    value        error               value        error
+  //   2    0.00383060   5.71e-02            0.00154322   2.20e-01
+  //   4    0.00404177   5.07e-03            0.00123889   2.09e-02
+  //   8    0.00406408   4.26e-04            0.00126413   9.39e-04
+  struct Case {
+    bool clamped;
+    double exact;
+  };
+  for (const Case c : {Case{false, 0.00406235}, Case{true, 0.00126532}}) {
+    SCOPED_TRACE(c.clamped ? "clamped" : "simply supported");
+    auto rows = Converge({2, 4, 8}, c.exact, [&](int n) {
+      return PlateCentre(dir, Shape::Q9, "PLATE_Q9", n, c.clamped, 0.01);
+    });
+    ExpectConverges(rows, 0.002);
+  }
+}
+
+TEST_F(SurfaceElementTest, SimplySupportedPlateVibratesAtItsClosedFormFrequency) {
+  // Consistent mass rho t on the deflection, 4 x 4 PlateQ9, a = 1, t = 0.01:
+  // omega = 2 pi^2 sqrt(D / (rho t)).
+  const double E = 1e4, nu = 0.3, t = 0.01, rho = 2.5;
+  InputWriter in;
+  Isotropic(in, E, nu);
+  in.Materials[0].Density = rho * 1000;
+  Mesh m{Shape::Q9, 4, 4, 1, 1};
+  AddMesh(in, m, "PLATE_Q9", t, 3, [&](int i, int j) {
+    const bool ex = i == 0 || i == 8, ey = j == 0 || j == 8;
+    return std::array<int, 6>{1, 1, ex || ey || m.Centre(i, j), ex, ey, 1};
+  }, kNoMove);
+  in.Analysis = 2;
+  std::string text = in.Text();
+  const std::string old = "STATIC ANALYSIS CONTROL\n" + in.Control + "\n";
+  text.replace(text.find(old), old.size(), "MODAL ANALYSIS CONTROL\n0 1 2 0 40 1 3 1e-10 1e-10\n");
+  dir.Write("m.IN", text);
+  auto r = std::make_unique<SurfaceModel>();
+  r->Create(dir.Path("m"));
+  r->Run();
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  ASSERT_FALSE(r->eigenvalues.empty());
+  const double D = E * t * t * t / (12 * (1 - nu * nu));
+  const double omega = 2 * M_PI * M_PI * std::sqrt(D / (rho * t));
+  EXPECT_NEAR(std::sqrt(r->eigenvalues[0]), omega, 0.01 * omega);
+}
+
+TEST_F(SurfaceElementTest, CompressedSimplySupportedPlateBucklesAtFourTimesTheEulerLoad) {
+  // Membranes carry the compression, plates the bending, on the same nodes;
+  // a static run with restart leaves nx = -q, and the buckling factor is
+  // N_cr / q with N_cr = 4 pi^2 D / a^2 (a = 1, 4 x 4 mesh).
+  const double E = 1e4, nu = 0.3, t = 0.01, q = 1;
+  InputWriter in;
+  Isotropic(in, E, nu);
+  Mesh m{Shape::Q9, 4, 4, 1, 1};
+  const int ref = AddMesh(in, m, "PLATE_Q9", t, 3, [&](int i, int j) {
+    const bool ex = i == 0 || i == 8, ey = j == 0 || j == 8, c = m.Centre(i, j);
+    return std::array<int, 6>{i == 0 || c, (i == 0 && j == 0) || c, ex || ey || c, ex, ey, 1};
+  }, kNoMove);
+  for (const auto& e : m.Elements()) {
+    std::string line;
+    char b[64];
+    for (int k = 0; k < 8; ++k) std::snprintf(b, sizeof b, "%8d", e[size_t(k)]), line += b;
+    std::snprintf(b, sizeof b, "%8d%8d %.15g 1 0", ref, 1, t);
+    in.Kind("MEMBRANE_Q8").Raw.push_back(line + b);
+  }
+  for (int j = 0; j < 8; j += 2) EdgeLoad(in, m.Id(8, j), m.Id(8, j + 1), m.Id(8, j + 2), -q, 0, 0.25);
+  in.Restart = 1;
+  dir.Write("m.IN", in.Text());
+  {
+    auto r = std::make_unique<SurfaceModel>();
+    r->Create(dir.Path("m"));
+    r->Run();
+    ASSERT_EQ(ErrorMessage.Code, 0);
+  }
+  in.Analysis = 3;
+  std::string text = in.Text();
+  const std::string old = "STATIC ANALYSIS CONTROL\n" + in.Control + "\n";
+  text.replace(text.find(old), old.size(), "BUCKLING ANALYSIS CONTROL\n0 1 40 1 3 1e-10 1e-10\n");
+  dir.Write("m.IN", text);
+  auto r = std::make_unique<SurfaceModel>();
+  r->Create(dir.Path("m"));
+  r->Run();
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  ASSERT_FALSE(r->eigenvalues.empty());
+  const double D = E * t * t * t / (12 * (1 - nu * nu));
+  const double exact = 4 * M_PI * M_PI * D / q;
+  EXPECT_NEAR(r->eigenvalues[0], exact, 0.01 * exact);
+}
+
+TEST_F(SurfaceElementTest, CrackedConcretePlateLosesPoissonCouplingAndKeepsItsStiffnessRecord) {
+  // Moment-curvature curves (1, 2) and a shear modulus (3); a curvature past
+  // the kink gives a secant well below the uncracked one.
+  const double t = 0.2, I = t * t * t / 12, kx = 0.005;
+  InputWriter in;
+  in.Moduli = {};
+  in.Curves = {{0, 0, 0.001, 10, 0.01, 20}, {0, 0, 0.001, 10, 0.01, 20}, {0, 0, 1, 1e6}};
+  in.Materials = {{1, 0.2, 2500, 0, 2, 3}};
+  Mesh m{Shape::Q9, 1, 1, 1, 1};
+  AddMesh(in, m, "PLATE_Q9", t, 3, [](int, int) { return std::array<int, 6>{1, 1, 1, 1, 1, 1}; }, kNoMove);
+  in.Kind("PLATE_Q9").Raw[0].back() = '1';  // RC flag
+  dir.Write("m.IN", in.Text());
+  auto r = std::make_unique<SurfaceModel>();
+  r->Create(dir.Path("m"));
+  auto& plate = dynamic_cast<TPlateQ9&>(r->Elements->Items(1));
+  plate.MaterialNonlinear = true;
+  plate.NewStateStore(plate.Strains);
+  plate.Strains->SetValue(plate.StateIndex(1, 1, 5, 1), kx);
+  plate.PrepareElement(1);
+  plate.PlateShape(0, 0);
+  TPlateRigidity R;
+  for (bool cracked : {false, true}) {
+    SCOPED_TRACE(cracked);
+    plate.Strains->SetValue(plate.StateIndex(1, 1, 5, 1), cracked ? kx : 0.0);
+    plate.Rigidity(1, 5, true, R);
+    const double Ex = CurveValue(r->Curves->Item(1), 2, cracked ? kx : 0.0) / I;
+    EXPECT_NEAR(R.Bending[0][0], Ex * I / (1 - (cracked ? 0 : 0.04)), 1e-9 * Ex);
+    EXPECT_EQ(R.Bending[0][1] == 0, cracked);
+    // The record of case 1 holds the moduli, the curve values and the Poisson ratios.
+    EXPECT_NEAR(plate.StiffnessData[0], Ex, 1e-9 * Ex);
+    EXPECT_NEAR(plate.StiffnessData[2], Ex * I, 1e-9 * Ex);
+    EXPECT_EQ(plate.StiffnessData[4], cracked ? 0.0 : 0.2);
+  }
+  // Handed over whole with the results.
+  plate.WriteResults();
+  ASSERT_EQ(r->stiffness.size(), 6u);
+  EXPECT_EQ(r->stiffness[0], plate.StiffnessData[0]);
+}
+
+}  // namespace
+}  // namespace solver
