@@ -378,6 +378,10 @@ void TScreen::SetCursor(TCursor c) {
   if (cursor_ != crDefault) QApplication::restoreOverrideCursor();
   cursor_ = c;
   if (c == crDefault) return;
+  if (HCURSOR own = c > 0 ? Cursors(c) : nullptr) {
+    QApplication::setOverrideCursor(*static_cast<QCursor*>(own));
+    return;
+  }
   Qt::CursorShape shape = Qt::ArrowCursor;
   if (c == crHourGlass || c == crSQLWait) shape = Qt::WaitCursor;
   else if (c == crAppStart) shape = Qt::BusyCursor;
