@@ -7,7 +7,10 @@
 #include <cblas.h>
 #include <cholmod.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -257,4 +260,21 @@ BENCHMARK(BM_Cholmod) KORVAN_GRIDS;
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// One core for the yardsticks too: OpenBLAS (also the copy behind CHOLMOD)
+// and OpenMP take their thread counts from the environment when they are
+// loaded, so the program starts itself again with the variables set.
+int main(int argc, char** argv) {
+  if (!std::getenv("KORVAN_BENCH_ONE_CORE")) {
+    ::setenv("KORVAN_BENCH_ONE_CORE", "1", 1);
+    ::setenv("OPENBLAS_NUM_THREADS", "1", 1);
+    ::setenv("OMP_NUM_THREADS", "1", 1);
+    ::setenv("OMP_WAIT_POLICY", "passive", 1);
+    ::setenv("OMP_THREAD_LIMIT", "1", 1);
+    ::execv("/proc/self/exe", argv);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/ListError.h"
-#include "foundation/Object.h"
+#include "platform/system/Object.h"
 
 using TIntegerArray = std::vector<int32_t>;
 using TPointerArray = std::vector<void*>;

@@ -11,7 +11,7 @@
 #include "foundation/FlatHash.h"
 #include "foundation/IntegerList.h"
 #include "foundation/ListError.h"
-#include "foundation/Object.h"
+#include "platform/system/Object.h"
 #include "foundation/PlaneGeometry.h"
 
 using TAPoint2d = std::vector<TPoint2d>;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/ListError.h"
-#include "foundation/Object.h"
+#include "platform/system/Object.h"
 
 class TIntListPointerList : public TObject {
  public:

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "foundation/ListError.h"
-#include "foundation/Object.h"
+#include "platform/system/Object.h"
 #include "foundation/PointerList.h"
 
 class TTreeNode : public TObject {
