@@ -276,6 +276,8 @@ void TControl::SetCursor(TCursor c) {
   if (!widget_) return;
   if (c == crDefault)
     widget_->unsetCursor();
+  else if (HCURSOR own = c > 0 ? Screen->Cursors(c) : nullptr)
+    widget_->setCursor(*static_cast<QCursor*>(own));  // a program cursor registered by number
   else
     widget_->setCursor(QCursor(CursorShape(c)));
 }

@@ -1,12 +1,96 @@
-// The program: starts the foundation, opens the model named on the command
-// line once the shell exists, and shuts down in order.
+// The program: starts the program-wide state, shows the debug window as the
+// one window until the main window exists, runs the event loop and, when the
+// window is closed, shuts down in order.
+//
+//   korvan [--smoke-test] [model file]
+//
+// --smoke-test closes the window by itself once it is showing, so that an
+// unattended run goes through start-up, the event loop and shut-down.
+#include "foundation/Debug.h"
+#include "foundation/KorvError.h"
+#include "foundation/ShellHooks.h"
+#include "foundation/StringTable.h"
+#include "foundation/SwapMngr.h"
+#include "foundation/gui/DebugForm.h"
+#include "foundation/gui/ProgramInit.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/Messages.h"
+#include "platform/vcl/Timer.h"
+#include "ui/main/ApplicationErrors.h"
+
 #include <cstdio>
 #include <string>
 
+namespace {
+constexpr const char* kProgramName = "Korvan";
+constexpr const char* kProgramVersion = "7.0.2b";
+
+void ShowWarningBox(const std::string& text, int32_t mode) { ShowProgramWarning(text, mode); }
+
+int Run(bool smokeTest, const std::string& modelFile) {
+  EnsureApplication();
+  Application->Title = kProgramName;
+  ShowWarningProc = ShowWarningBox;
+  FontCharsetProc = LayerFontSupportsCharset;
+
+  try {
+    InitializeProgram();
+  } catch (const EKorvError& e) {
+    ShowError(e.what(), 1);
+    return 1;
+  }
+  Application->OnException = HandleApplicationException;
+
+  TfrmDebug* debug = nullptr;
+  Application->CreateForm(debug);
+  debug->SetCaption(std::string(kProgramName) + " " + kProgramVersion);
+  debug->AddDebugLine(std::string(kProgramName) + " " + kProgramVersion + " started.");
+  if (!modelFile.empty()) debug->AddDebugLine("Model file: " + modelFile);
+  debug->Show();
+
+  // A window that never shows fails the unattended run instead of hanging it.
+  bool neverShown = false;
+  if (smokeTest) {
+    TTimer* closer = new TTimer(debug);
+    closer->SetInterval(200);
+    closer->OnTimer = [debug, closer, &neverShown, ticks = 0](TObject*) mutable {
+      if (!debug->Showing() && ++ticks < 100) return;
+      closer->SetEnabled(false);
+      neverShown = !debug->Showing();
+      PostMessage(debug->Handle(), WM_CLOSE, 0, 0);
+    };
+    closer->SetEnabled(true);
+  }
+
+  Application->Run();
+
+  FinalizeProgram();
+  debug->Free();
+  return neverShown ? 3 : 0;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
-  std::string model = argc > 1 ? argv[1] : "";
-  std::printf("Korvan: foundation started%s%s.\n", model.empty() ? "" : "; model ",
-              model.c_str());
-  std::printf("Korvan: the main window is not built yet; shutting down.\n");
-  return 0;
+  bool smokeTest = false;
+  std::string modelFile;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--smoke-test")
+      smokeTest = true;
+    else if (modelFile.empty())
+      modelFile = arg;
+  }
+
+  // The toolkit would end the process on a display it cannot open.
+  const std::string noDisplay = NoDisplayReason();
+  if (!noDisplay.empty()) {
+    std::fprintf(stderr, "%s cannot start: %s.\n", kProgramName, noDisplay.c_str());
+    return 2;
+  }
+
+  const int status = Run(smokeTest, modelFile);
+  // The stores' manager outlives everything that may still hold a store.
+  FreeSwapMngr();
+  return status;
 }
