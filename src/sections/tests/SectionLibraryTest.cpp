@@ -11,7 +11,7 @@
 #include "foundation/SwapFileError.h"
 #include "sections/SzelvenyDBFile.h"
 #include "sections/SzelvenyFileList.h"
-#include "sections/tests/ScratchFolder.h"
+#include "foundation/tests/ScratchFolder.h"
 #include "sections/tests/SectionFixture.h"
 
 namespace {
