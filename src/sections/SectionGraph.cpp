@@ -47,3 +47,13 @@ void AppendArcPoints(const TStressPoint& p1, const TStressPoint& p2, const TStre
   }
   out.push_back(p2);
 }
+
+bool PointInContour(const std::vector<TStressPoint>& contour, double y, double z) {
+  bool in = false;
+  const size_t n = contour.size();
+  for (size_t a = 0, b = n ? n - 1 : 0; a < n; b = a++) {
+    const double ya = contour[a].y, za = contour[a].z, yb = contour[b].y, zb = contour[b].z;
+    if ((za > z) != (zb > z) && y < (yb - ya) * (z - za) / (zb - za) + ya) in = !in;
+  }
+  return in;
+}

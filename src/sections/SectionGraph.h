@@ -6,13 +6,24 @@
 
 #include <vector>
 
+#include "foundation/VectorGeom.h"
 #include "sections/SzelvenyRec.h"
 
 struct TSzelvenyGraph {
   // Closed point lists (the first point repeated at the end).
   std::vector<std::vector<TStressPoint>> Outlines;
   std::vector<std::vector<TStressPoint>> Holes;
+  // One triangle list per outline: the outline less the holes inside it,
+  // computed once so that filling repeats no polygon arithmetic. A corner
+  // holds the section's (y, z) in its x and y.
+  std::vector<TTriangList> Triangles;
+  // One flag per outline or hole contour of the section, in contour order:
+  // true for a hole that cuts nothing (it lies outside every outline).
+  std::vector<bool> HoleFlags;
 };
+
+// Whether p lies inside the closed point list (even-odd rule).
+bool PointInContour(const std::vector<TStressPoint>& contour, double y, double z);
 
 // Largest angle, in degrees, between the points that replace an arc (30 at
 // start). The property calculation integrates with a finer division.

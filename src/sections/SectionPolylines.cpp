@@ -124,7 +124,7 @@ void TSzelvenyList::GeometryOutline(int32_t i, int32_t n, TAzonPoliListObj& list
       const int64_t e = first ? entry : list.AddPolyline(0, 0, 0);
       first = false;
       if (!s.Arc) {
-        std::vector<P2> c = WallCorners(s);
+        std::vector<P2> c = ::WallCorners(s);
         c.push_back(c.front());
         AddAll(list, e, c);
       } else {
@@ -366,7 +366,7 @@ void TSzelvenyList::ContourPolylines(int32_t i, TAzonPoliListObj& list, bool /*f
       TSzelvSzakaszRec s;
       if (!GetSegment(g.FirstSegment + k - 1, s) || s.T1 == 0 || s.T2 == 0) continue;
       if (!s.Arc) {
-        std::vector<P2> c = WallCorners(s);
+        std::vector<P2> c = ::WallCorners(s);
         c.push_back(c.front());
         AddAll(list, list.AddPolyline(k, 0, 0), c);
         continue;

@@ -1,5 +1,7 @@
 #include "sections/SzelvenyList.h"
 
+#include "foundation/Triangulation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -488,6 +490,7 @@ const TSzelvenyGraph& TSzelvenyList::GetGraph(int32_t i) {
   auto g = std::make_unique<TSzelvenyGraph>();
   TSzelvenyRec rec;
   TSzelvGeomRec geo;
+  std::vector<size_t> outlineFlagAt, holeFlagAt;
   if (GetSection(i, rec) && GetGeometryHeader(rec.GeomIndex, geo)) {
     for (int32_t k = 0; k < geo.ContourCount; ++k) {
       TSzelvKonturRec c;
@@ -522,8 +525,42 @@ const TSzelvenyGraph& TSzelvenyList::GetGraph(int32_t i) {
       }
       if (pts.size() < 3) continue;
       if (pts.front().y != pts.back().y || pts.front().z != pts.back().z) pts.push_back(pts.front());
-      (c.Kind == kContourOutline ? g->Outlines : g->Holes).push_back(std::move(pts));
+      if (c.Kind == kContourOutline) {
+        g->Outlines.push_back(std::move(pts));
+        outlineFlagAt.push_back(g->HoleFlags.size());
+        g->HoleFlags.push_back(false);
+      } else {
+        holeFlagAt.push_back(g->HoleFlags.size());
+        g->HoleFlags.push_back(false);
+        g->Holes.push_back(std::move(pts));
+      }
     }
+  }
+  // A hole that lies outside every outline cuts nothing: it is flagged and
+  // takes no part in the region.
+  {
+    std::vector<std::vector<TStressPoint>> kept;
+    for (size_t h = 0; h < g->Holes.size(); ++h) {
+      const TStressPoint p = g->Holes[h].front();
+      bool inside = false;
+      for (const auto& o : g->Outlines) inside = inside || PointInContour(o, p.y, p.z);
+      if (inside) kept.push_back(std::move(g->Holes[h]));
+      else g->HoleFlags[holeFlagAt[h]] = true;
+    }
+    g->Holes = std::move(kept);
+  }
+  auto toVectors = [](const std::vector<TStressPoint>& pts) {
+    TVector3A v;
+    for (const auto& p : pts) v.push_back({p.y, p.z, 0});
+    return v;
+  };
+  for (const auto& o : g->Outlines) {
+    TPoliXYList inner;
+    for (const auto& h : g->Holes)
+      if (PointInContour(o, h.front().y, h.front().z)) inner.push_back(toVectors(h));
+    TTriangList tris;
+    TriangulatePolygon(toVectors(o), inner, tris);
+    g->Triangles.push_back(std::move(tris));
   }
   if (i < 1) {
     static TSzelvenyGraph empty;

@@ -14,12 +14,15 @@
 #include "foundation/FlagsObj.h"
 #include "foundation/PackedFile.h"
 #include "foundation/SwapFile.h"
+#include "platform/gdi/GraphicsTypes.h"
 #include "platform/system/Object.h"
 #include "sections/SectionGraph.h"
 #include "sections/SzelvListUndo.h"
 #include "sections/SzelvenyRec.h"
 
 // Block ids of the six stores in a library file and in an undo snapshot.
+class TPaintDevice;
+
 struct TSzelvBlockIds {
   uint16_t Sections, Items, Contours, Segments, Parts, Directory;
 };
@@ -93,6 +96,30 @@ class TSzelvenyList : public TObject {
   void ClearGraphs();
   // Bounding box of the geometry; all 0 without segments.
   void GetBounds(int32_t i, double& ymin, double& zmin, double& ymax, double& zmax) const;
+
+  // --- Drawing on a paint device ---
+  // Draws section i placed so that (originY, originZ) lands on (targetY,
+  // targetZ) after a rotation of rotationDeg; flags as in SectionDrawing.h.
+  // The two options and the polyline list are kept for the callers; the
+  // drawing does not depend on them.
+  void DrawSection(TPaintDevice& d, int32_t i, int32_t option1, int32_t option2,
+                   TPoliXYList* polylines, int32_t wallFilter, TColor cellColor,
+                   int32_t styleIndex, uint32_t flags, double targetY, double targetZ,
+                   double rotationDeg, double originY, double originZ);
+  static void RotatePoint(double& y, double& z, double angle, double dy, double dz);
+  static void PlacePoint(const TStressPoint& p, double targetY, double targetZ,
+                         double rotationDeg, double originY, double originZ, double& y,
+                         double& z);
+  // The 4 corners of a straight wall about the placed segment p1-p2, the first
+  // repeated as a fifth.
+  static void WallCorners(const TStressPoint& p1, const TStressPoint& p2, double targetY,
+                          double targetZ, double rotationDeg, double originY, double originZ,
+                          double t1, double t2, TVector2 corners[5]);
+  // Radius, start and end angle (end >= start) and piece count of the arc p1-p2
+  // about centre, for a device length unit and a wall thickness.
+  static void ArcParameters(const TStressPoint& p1, const TStressPoint& p2, double unit,
+                            double thickness, const TStressPoint& centre, double& r,
+                            double& a1, double& a2, int32_t& pieces);
 
   // --- Section properties ---
   void ComputeProperties(int32_t i, float& yc, float& zc, float& i1, float& i2, float& alpha);

@@ -362,3 +362,8 @@ void TBitmap::LoadFromFile(const std::string& path) {
 }
 
 void TBitmap::SaveToFile(const std::string& path) const { WriteWholeFile(path, SaveToBytes()); }
+
+void TBitmap::SaveToPng(const std::string& path) const {
+  if (!raster_->image.save(QString::fromStdString(path), "PNG"))
+    throw EInvalidGraphic("cannot write " + path);
+}

@@ -64,6 +64,8 @@ class TBitmap {
   void SaveToFile(const std::string& path) const;
   void LoadFromBytes(const uint8_t* data, size_t size);
   std::vector<uint8_t> SaveToBytes() const;
+  // A PNG file of the picture as it shows (raises EInvalidGraphic when it cannot be written).
+  void SaveToPng(const std::string& path) const;
 
  private:
   friend const TRasterTarget& RasterOf(const TBitmap&);
