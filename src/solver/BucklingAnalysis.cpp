@@ -33,7 +33,6 @@ TBuckling::TBuckling(TModel& model) : TAnalysis(model) { Control = std::make_uni
 void TBuckling::Run() {
   TModel& m = Model;
   TEquilibrium& eq = *m.Equilibrium;
-  TNode& nodes = *m.Nodes;
   TElementList& kinds = *m.Elements;
   const TBucklingControl& c = *Control;
   const int32_t neq = eq.EquationCount, q = c.SubspaceSize, p = c.EigenvalueCount;
@@ -125,18 +124,7 @@ void TBuckling::Run() {
     ErrorMessage.Item = balance;
     return close();
   }
-  m.OverallProgress(98);
-  m.ShowStepText(1020);
-  m.EigenResults(iterations, q, eigenvalues.data(), errors.data());
-  m.CaseCount = q;
-  TNodeArray shapes;
-  nodes.NewNodeArray(shapes);
-  eq.ExpandDisplacements(X.data(), shapes);
-  eq.ReportDisplacements(shapes);
-  TNode::FreeNodeArray(shapes);
-  m.CaseCount = 1;
-  m.OverallProgress(100);
-  m.EndStep();
+  HandOverEigenResults(m, iterations, q, eigenvalues.data(), errors.data(), X.data());
   close();
 }
 

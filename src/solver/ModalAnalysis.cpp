@@ -186,20 +186,25 @@ void TModal::Run() {
     ErrorMessage.Element = ErrorMessage.Item = balance;
     return close();
   }
+  HandOverEigenResults(m, iterations, q, eigenvalues.data(), errors.data(), X.data());
+  close();
+}
+
+void HandOverEigenResults(TModel& m, int32_t iterations, int32_t q, const double* eigenvalues,
+                          const double* errors, const double* X) {
   m.OverallProgress(98);
   m.ShowStepText(1020);
-  m.EigenResults(iterations, q, eigenvalues.data(), errors.data());
-
+  m.EigenResults(iterations, q, eigenvalues, errors);
+  // The mode shapes go out as q cases of nodal displacements.
   m.CaseCount = q;
   TNodeArray shapes;
-  nodes.NewNodeArray(shapes);
-  eq.ExpandDisplacements(X.data(), shapes);
-  eq.ReportDisplacements(shapes);
+  m.Nodes->NewNodeArray(shapes);
+  m.Equilibrium->ExpandDisplacements(X, shapes);
+  m.Equilibrium->ReportDisplacements(shapes);
   TNode::FreeNodeArray(shapes);
   m.CaseCount = 1;
   m.OverallProgress(100);
   m.EndStep();
-  close();
 }
 
 }  // namespace solver

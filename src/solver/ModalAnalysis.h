@@ -41,4 +41,9 @@ class TModal : public TAnalysis {
 // and refuses counts the subspace iteration cannot work with.
 void CheckEigenCounts(TIOFile& f, int32_t& p, int32_t& q, int32_t& iterations);
 
+// Hands the eigenvalues, their errors and the mode shapes (q vectors of the
+// set X) of a finished modal or buckling run to the model's hooks.
+void HandOverEigenResults(TModel& m, int32_t iterations, int32_t q, const double* eigenvalues,
+                          const double* errors, const double* X);
+
 }  // namespace solver
