@@ -1,5 +1,7 @@
 #include "model/LayerListFile.h"
 
+#include <cstring>
+
 #include "foundation/ColorSchemes.h"
 #include "foundation/IniFile.h"
 #include "platform/system/SysLocale.h"
@@ -24,6 +26,15 @@ void TLayerListFile::MemoryMoved() {
   TSwapFile::MemoryMoved();
 }
 
+TLayerRec TLayerListFile::Read(int64_t i) const {
+  TLayerRec rec;
+  if (inMemory_ && layers_)
+    std::memcpy(&rec, layers_ + (i - 1), sizeof rec);
+  else
+    Get(i, &rec);
+  return rec;
+}
+
 int32_t TLayerListFile::AddLayer(int32_t id, const std::string& name, uint32_t color,
                                  uint8_t penStyle, float lineWeight, uint16_t flags) {
   if (DuplicateCheck) {
@@ -44,20 +55,14 @@ int32_t TLayerListFile::AddLayer(int32_t id, const std::string& name, uint32_t c
 
 int32_t TLayerListFile::IndexOfName(const std::string& name) const {
   const std::string key = sys::UpperCase(name);
-  TLayerRec rec;
-  for (int64_t i = 1; i <= Count(); ++i) {
-    Get(i, &rec);
-    if (sys::UpperCase(rec.Name.Get()) == key) return int32_t(i);
-  }
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (sys::UpperCase(Read(i).Name.Get()) == key) return int32_t(i);
   return 0;
 }
 
 int32_t TLayerListFile::IndexOfId(int32_t id) const {
-  TLayerRec rec;
-  for (int64_t i = 1; i <= Count(); ++i) {
-    Get(i, &rec);
-    if (rec.Id == id) return int32_t(i);
-  }
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (Read(i).Id == id) return int32_t(i);
   return 0;
 }
 

@@ -75,6 +75,9 @@ class TLayerListFile : public TSwapFile {
   virtual void DoLayerAdded(int32_t index, const TLayerRec& layer);
 
  private:
+  // Record i (1 <= i <= Count), straight from memory when the list is there.
+  TLayerRec Read(int64_t i) const;
+
   TLayerRec* layers_ = nullptr;  // the records while the list is in memory
   TSwapLong renumberMap_;
   TSwapLong keepMap_;

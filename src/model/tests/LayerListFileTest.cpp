@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,25 @@ TEST(LayerListFile, WholeListRoundTripsThroughAPackedFileBlock) {
   back.LoadFromPacked(pf, 40);
   EXPECT_TRUE(back.SameAs(list));
   EXPECT_EQ(back.IndexOfName("ÁRKÁD"), 2);
+}
+
+TEST(LayerListFile, DamagedBlockReadsItsWholeRecordsOnly) {
+  TLayerRec rec{};
+  rec.Id = 3;
+  rec.Name.Set("A");
+  rec.Name.len = 200;  // a length byte past the 32 characters
+  uint8_t bytes[sizeof rec + 20] = {};
+  std::memcpy(bytes, &rec, sizeof rec);
+  TPackedFile pf;
+  pf.Create();
+  pf.WriteBlock(40, bytes, int32_t(sizeof bytes));
+
+  TLayerListFile list;
+  list.Create();
+  list.LoadFromPacked(pf, 40);
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.IndexOfId(3), 1);
+  EXPECT_EQ(Name(list, 1).size(), 32u);
 }
 
 TEST(LayerListFile, DefaultLayersOfANewModel) {
