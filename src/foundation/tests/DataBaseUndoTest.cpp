@@ -227,8 +227,8 @@ TEST_F(UndoOwner, MasksCarryThePreviousStep) {
   undo_->AddStep("b", 8);
   TUndoStepRec r{};
   undo_->Steps().Get(2, &r);
-  EXPECT_EQ(r.PrevMask, 2);
-  EXPECT_EQ(r.Mask, 10);
+  EXPECT_EQ(uint16_t(r.PrevMask), 2);
+  EXPECT_EQ(uint16_t(r.Mask), 10);
   undo_->UndoStep();
   EXPECT_EQ(undo_->CurrentMask, 2);  // the previous mask of the restored step
 }

@@ -49,11 +49,11 @@ TEST(LayerListFile, DuplicateNamesFollowTheCheck) {
 
   TLayerRec r;
   ASSERT_TRUE(list.GetLayer(1, r));
-  EXPECT_EQ(r.Id, 5);
-  EXPECT_EQ(r.Color, 0x123456u);
+  EXPECT_EQ(int32_t(r.Id), 5);
+  EXPECT_EQ(uint32_t(r.Color), 0x123456u);
   EXPECT_EQ(r.PenStyle, 2);
-  EXPECT_FLOAT_EQ(r.LineWeight, 0.3f);
-  EXPECT_EQ(r.Flags, 9);
+  EXPECT_FLOAT_EQ(float(r.LineWeight), 0.3f);
+  EXPECT_EQ(uint16_t(r.Flags), 9);
 }
 
 TEST(LayerListFile, LongNamesKeepTheirFirst32Characters) {
@@ -75,10 +75,10 @@ TEST(LayerListFile, LayerFlagBitZeroOnlyInsideTheList) {
   list.SetLayerFlag(2, false);
   TLayerRec r;
   list.GetLayer(1, r);
-  EXPECT_EQ(r.Flags, 9);
+  EXPECT_EQ(uint16_t(r.Flags), 9);
   list.SetLayerFlag(1, false);
   list.GetLayer(1, r);
-  EXPECT_EQ(r.Flags, 8);
+  EXPECT_EQ(uint16_t(r.Flags), 8);
 }
 
 TEST(LayerListFile, TwoPhaseDeletionGivesTheOldToNewMap) {
@@ -183,12 +183,12 @@ TEST(LayerListFile, DefaultLayersOfANewModel) {
     TLayerRec r;
     list.GetLayer(i, r);
     const auto& w = want[i - 1];
-    EXPECT_EQ(r.Id, w.id) << i;
+    EXPECT_EQ(int32_t(r.Id), w.id) << i;
     EXPECT_EQ(r.Name.Get(), w.name) << i;
-    EXPECT_EQ(r.Color, w.color) << i;
-    EXPECT_EQ(r.Flags, 1) << i;
+    EXPECT_EQ(uint32_t(r.Color), w.color) << i;
+    EXPECT_EQ(uint16_t(r.Flags), 1) << i;
     EXPECT_EQ(r.PenStyle, 0) << i;
-    EXPECT_FLOAT_EQ(r.LineWeight, 0.15f) << i;
+    EXPECT_FLOAT_EQ(float(r.LineWeight), 0.15f) << i;
   }
 }
 
