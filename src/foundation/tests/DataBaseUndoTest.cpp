@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -301,6 +304,26 @@ TEST_F(UndoOwner, ClearFreesEverythingAndRestartsTheNumbers) {
   EXPECT_EQ(undo_->StepCount(), 0);
   Do("s3");
   EXPECT_EQ(Number(1), 1u);
+}
+
+TEST(UndoTime, StepsAreStampedInDaysFrom30December1899) {
+  using namespace std::chrono;
+  const std::time_t t = std::time(nullptr);
+  const std::tm local = *std::localtime(&t);
+  const sys_days today{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
+  const double expectedDay = double((today - sys_days{year{1899} / 12 / 30}).count());
+
+  const double before = UndoTimeNow();
+  TDataBaseUndo undo;
+  undo.Create();
+  undo.AddStepDefault("now");
+  std::string name;
+  double time = 0;
+  undo.GetStepInfo(1, name, time);
+  EXPECT_GE(time, before);
+  EXPECT_LT(time - before, 1.0 / 24);
+  // The next day too, in case the test runs across midnight.
+  EXPECT_TRUE(std::floor(before) == expectedDay || std::floor(before) == expectedDay + 1);
 }
 
 }  // namespace
