@@ -3,6 +3,7 @@
 // the room beside a web left clear.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,9 @@ void Load(TSzelvenyList& list, const Shape& sh) {
     contours.push_back({kContourHole, {}});
     AddEdges(segs, contours.back(), p);
   }
-  LoadOneSection(list, TestRecord(sh.name), kGeomSolid, segs, contours);
+  // One part: the properties of solid sections are integrated only for
+  // sections made of parts.
+  LoadOneSection(list, TestRecord(sh.name), kGeomSolid, segs, contours, {TSzelvReszRec{}});
 }
 
 const Pts kBox{{-40, -50}, {40, -50}, {40, 50}, {-40, 50}};
@@ -66,29 +69,80 @@ const std::vector<Shape> kShapes{
 
 constexpr int kCell = 120, kW = kCell * 5, kH = 130;
 
+// Net area of the drawing outline: outer boundaries less inner ones.
+double NetArea(const TSzelvenyGraph& g) {
+  double a = 0;
+  for (const auto* set : {&g.Outlines, &g.Holes})
+    for (const auto& c : *set) {
+      double s = 0;
+      for (size_t k = 0; k + 1 < c.size(); ++k) s += double(c[k].y) * c[k + 1].z - double(c[k + 1].y) * c[k].z;
+      a += (set == &g.Outlines ? 1 : -1) * std::fabs(s / 2);
+    }
+  return a;
+}
+
+Pts Box(float y0, float z0, float y1, float z1) { return {{y0, z0}, {y1, z0}, {y1, z1}, {y0, z1}}; }
+Pts Reversed(Pts p) { return {p.rbegin(), p.rend()}; }
+
 }  // namespace
 
-TEST(SectionDrawing, HolesInsideCutAndHolesOutsideAreFlagged) {
+TEST(SectionDrawing, RegionOfOverlappingContours) {
   const struct {
-    Pts hole;
-    size_t holes;
-    bool flag;
+    const char* name;
+    std::vector<Pts> outlines, holes;
+    size_t outer, inner;
+    double area;
+    std::vector<bool> flags;  // per contour: the outlines, then the holes
   } cases[] = {
-      {kInnerBox, 1, false},
-      {{{60, 0}, {80, 0}, {80, 20}, {60, 20}}, 0, true},
+      {"hole inside", {kBox}, {kInnerBox}, 1, 1, 8000 - 2400, {false, false}},
+      {"hole outside", {kBox}, {Box(60, 0, 80, 20)}, 1, 0, 8000, {false, true}},
+      // The overlap counts once, whichever way the contours run.
+      {"overlapping outlines", {Box(-40, -20, 10, 20), Reversed(Box(-10, -40, 40, 10))}, {}, 1, 0,
+       2000 + 2500 - 600, {false, false}},
+      {"outline inside outline", {kBox, kInnerBox}, {}, 1, 0, 8000, {false, false}},
+      {"hole across the edge", {kBox}, {Box(20, -10, 60, 10)}, 1, 0, 8000 - 400, {false, false}},
+      {"overlapping holes", {kBox}, {Box(-20, -30, 10, 0), Reversed(Box(-10, -10, 20, 30))}, 1, 1,
+       8000 - (900 + 1200 - 200), {false, false, false}},
+      {"hole over everything", {kBox}, {Box(-60, -60, 60, 60)}, 0, 0, 0, {false, true}},
+      {"hole in a hole", {kBox}, {kInnerBox, Box(-10, -10, 10, 10)}, 1, 1, 8000 - 2400,
+       {false, false, true}},
+      {"hole around a hole", {kBox}, {Box(-10, -10, 10, 10), kInnerBox}, 1, 1, 8000 - 2400,
+       {false, true, false}},
+      // Of two equal holes one is idle, the other still cuts.
+      {"equal holes", {kBox}, {kInnerBox, kInnerBox}, 1, 1, 8000 - 2400, {false, true, false}},
+      // The holes are taken from all outlines together: an outline within a
+      // hole goes with it.
+      {"outline in a hole", {kBox, Box(-15, -25, 15, 25)}, {kInnerBox, Box(-5, -5, 5, 5)}, 1, 1,
+       8000 - 2400, {false, false, false, true}},
+      // Four bars united into a frame leave a hole of their own; an island in
+      // it keeps its hole out of the frame's triangles.
+      {"island in a frame",
+       {Box(-40, 40, 40, 50), Box(-40, -50, 40, -40), Box(-40, -50, -30, 50), Box(30, -50, 40, 50),
+        Box(-15, -25, 15, 25)},
+       {Box(-5, -5, 5, 5)}, 2, 2, 8000 - 4800 + 1500 - 100, {false, false, false, false, false, false}},
   };
   for (const auto& c : cases) {
     TSzelvenyList list;
     list.CreatePlain();
-    Load(list, {"r", {kBox}, {c.hole}});
+    Load(list, {c.name, c.outlines, c.holes});
     const TSzelvenyGraph& g = list.GetGraph(1);
-    EXPECT_EQ(g.Outlines.size(), 1u);
-    EXPECT_EQ(g.Holes.size(), c.holes);
-    ASSERT_EQ(g.HoleFlags.size(), 2u);
-    EXPECT_FALSE(g.HoleFlags[0]);
-    EXPECT_EQ(g.HoleFlags[1], c.flag);
-    ASSERT_EQ(g.Triangles.size(), 1u);
-    EXPECT_EQ(g.Triangles[0].size(), c.holes ? 8u : 2u);
+    EXPECT_EQ(g.Outlines.size(), c.outer) << c.name;
+    EXPECT_EQ(g.Holes.size(), c.inner) << c.name;
+    EXPECT_NEAR(NetArea(g), c.area, 1e-3) << c.name;
+    EXPECT_EQ(g.HoleFlags, c.flags) << c.name;
+    ASSERT_EQ(g.Triangles.size(), c.outer) << c.name;
+    double filled = 0;
+    for (const TTriangList& tl : g.Triangles)
+      for (const TTriangle& t : tl)
+        filled += std::fabs((t.p[1].x - t.p[0].x) * (t.p[2].y - t.p[0].y) -
+                            (t.p[2].x - t.p[0].x) * (t.p[1].y - t.p[0].y)) / 2;
+    EXPECT_NEAR(filled, c.area, 1e-3) << c.name;
+    // The properties integrate over the same region.
+    float yc, zc, i1, i2, alpha;
+    list.ComputeProperties(1, yc, zc, i1, i2, alpha);
+    TSzelvenyRec r;
+    list.GetSection(1, r);
+    EXPECT_NEAR(Val(r.A), c.area, 1e-3) << c.name;
   }
 }
 
