@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 
+#include "foundation/PolygonGeom.h"
 #include "foundation/PolygonList.h"
 #include "foundation/Triangulation.h"
 
@@ -130,9 +131,10 @@ void Triangulate(const TPts& outer, const std::vector<const TPts*>& holes, TTria
   TriangulatePolygon(Vectors(outer), inner, tris);
 }
 
-// The contours taken as they stand: used when the polygon arithmetic fails on
-// a contour it cannot handle (one that crosses itself, say), so that the
-// section is still drawn. A hole is kept when its first point lies in an outline.
+// The contours taken as they stand, for contours the polygon arithmetic is not
+// made for (one that crosses itself has no inside of its own) or when it
+// fails, so that the section is still drawn. A hole is kept when its first
+// point lies in an outline.
 void ContoursAsDrawn(const std::vector<TGraphContour>& contours, TSzelvenyGraph& g) {
   g = TSzelvenyGraph{};
   g.HoleFlags.assign(contours.size(), false);
@@ -160,6 +162,12 @@ void ContoursAsDrawn(const std::vector<TGraphContour>& contours, TSzelvenyGraph&
 }  // namespace
 
 void BuildDrawingRegion(const std::vector<TGraphContour>& contours, TSzelvenyGraph& g) {
+  for (const TGraphContour& c : contours)
+    if ((c.Kind == kContourOutline || c.Kind == kContourHole) &&
+        IsPolygonSelfIntersectingXY(Vectors(c.Points), PlaneTolerance)) {
+      ContoursAsDrawn(contours, g);
+      return;
+    }
   try {
     g = TSzelvenyGraph{};
     g.HoleFlags.assign(contours.size(), false);

@@ -202,6 +202,16 @@ TEST(SectionDrawing, RegionOfOverlappingContours) {
   // Twelve-sided at the 30-degree division (area 3 r²); the inner and outer
   // edges by the slot run parallel, 10 apart, so the slot takes 10 × 10.
   EXPECT_NEAR(NetArea(g), 3 * (45 * 45 - 35 * 35) - 10 * 10, 1e-2);
+
+  // An outline that crosses itself has no inside of its own: the contours are
+  // drawn as they stand, the hole in one lobe kept.
+  Load(list, {"bow tie", {{{-40, -40}, {40, 40}, {40, -40}, {-40, 40}}}, {Box(-30, -5, -20, 5)}});
+  const TSzelvenyGraph& bow = list.GetGraph(1);
+  EXPECT_EQ(bow.Outlines.size(), 1u);
+  EXPECT_EQ(bow.Holes.size(), 1u);
+  EXPECT_EQ(bow.HoleFlags, (std::vector<bool>{false, false}));
+  ASSERT_EQ(bow.Triangles.size(), 1u);
+  EXPECT_FALSE(bow.Triangles[0].empty());
 }
 
 TEST(SectionDrawing, FilledSectionsLeaveHolesAndWebGapsClear) {
