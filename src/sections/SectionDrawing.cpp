@@ -28,6 +28,23 @@ void SetBrush(TPaintDevice& d, TColor c, TBrushStyle style) {
   d.Brush.Changed();
 }
 
+// The label font of the device: the printer font on printer pages, the screen
+// font elsewhere; sizes in points are converted at the device's resolution.
+void SetLabelFont(TPaintDevice& d, const TSectionDrawColors& pal, TColor color) {
+  const TFontSetting& f = d.IsPrinter ? pal.PrinterLabelFont : pal.ScreenLabelFont;
+  d.Font.Name = f.name;
+  d.Font.Charset = f.charset;
+  d.Font.Pitch = TFontPitch(std::min<uint8_t>(f.pitch, 2));
+  d.Font.Style = f.style;
+  d.Font.PixelsPerInch = d.DpiY;
+  if (f.height != 0)
+    d.Font.SetHeight(f.height);
+  else
+    d.Font.SetSize(f.size);
+  d.Font.Color = color;
+  d.Font.Changed();
+}
+
 // Angle of p about c in 0..2π, from the arc-cosine of the y offset, mirrored
 // below the centre.
 double AngleAbout(const TStressPoint& p, const TStressPoint& c, double r) {
@@ -263,9 +280,7 @@ void TSzelvenyList::DrawSection(TPaintDevice& d, int32_t i, int32_t /*option1*/,
 
   if (flags & kDrawStressPoints) {
     const int n = std::min<int>(rec.StressPointCount, kMaxStressPoints);
-    d.Font.SetHeight(pal.LabelFontHeight);
-    d.Font.Color = pal.StressPointText;
-    d.Font.Changed();
+    SetLabelFont(d, pal, pal.StressPointText);
     for (int k = 1; k <= n; ++k) {
       const TPoint2D p = place(rec.StressPoints[k - 1].y, rec.StressPoints[k - 1].z);
       SetPen(d, pal.StressPoint, 1);
@@ -291,11 +306,11 @@ void TSzelvenyList::DrawSection(TPaintDevice& d, int32_t i, int32_t /*option1*/,
   if ((flags & kDrawPrincipalAxes) && GetGeometryHeader(rec.GeomIndex, geo)) {
     float yc, zc, i1, i2, alpha;
     ComputeProperties(i, yc, zc, i1, i2, alpha);
-    const double k = 0.6 * std::max(rec.Width, rec.Height);
+    GetSection(i, rec);  // the calculation brings the width and height up to date
+    const double k = 0.6 * std::max(double(rec.Width), double(rec.Height));  // copies: packed fields
     const TPoint2D c = place(yc, zc);
     SetPen(d, pal.PrincipalAxis, 1, TPenStyle::psDot);
-    d.Font.Color = pal.PrincipalAxis;
-    d.Font.Changed();
+    SetLabelFont(d, pal, pal.PrincipalAxis);
     for (int axis = 0; axis < 2; ++axis) {
       const double a = (alpha + axis * 90.0) * kPi / 180;  // alpha comes in degrees
       const TPoint2D e = place(yc + k * std::cos(a), zc + k * std::sin(a));

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "foundation/IniFile.h"
 #include "platform/gdi/GraphicsTypes.h"
 
 struct TSectionDrawColors {
@@ -20,7 +21,9 @@ struct TSectionDrawColors {
   TColor StressPoint = clBlue;
   TColor StressPointText = clNavy;
   TColor PrincipalAxis = clGreen;
-  int32_t LabelFontHeight = -11;
+  // Labels (stress point numbers, axis names) on screens and on printer pages.
+  TFontSetting ScreenLabelFont{238, 0, 6, -10, "Verdana", 0, 0};
+  TFontSetting PrinterLabelFont{238, 0, 9, 0, "Times New Roman", 0, 0};
 };
 
 // The settings every section drawing uses; changed by the settings dialogs.

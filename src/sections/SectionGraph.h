@@ -4,6 +4,7 @@
 // solid sections are integrated over these polygons.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "foundation/VectorGeom.h"
@@ -17,10 +18,23 @@ struct TSzelvenyGraph {
   // computed once so that filling repeats no polygon arithmetic. A corner
   // holds the section's (y, z) in its x and y.
   std::vector<TTriangList> Triangles;
-  // One flag per outline or hole contour of the section, in contour order:
-  // true for a hole that cuts nothing (it lies outside every outline).
+  // One flag per contour of the section, in contour order: true for a hole
+  // that cuts nothing (it misses every outline, takes all of them away, or
+  // lies within other holes); false for every other contour.
   std::vector<bool> HoleFlags;
 };
+
+// One contour of a section as a closed point list, with its contour kind.
+struct TGraphContour {
+  uint8_t Kind = 0;
+  std::vector<TStressPoint> Points;
+};
+
+// Builds the region of the contours into g: the outlines united, less the
+// union of the holes; its boundaries sorted into outer and inner ones by their
+// signed area; the triangles of every outer boundary with the inner ones it
+// holds; one hole flag per contour (true for a hole that cuts nothing).
+void BuildDrawingRegion(const std::vector<TGraphContour>& contours, TSzelvenyGraph& g);
 
 // Whether p lies inside the closed point list (even-odd rule).
 bool PointInContour(const std::vector<TStressPoint>& contour, double y, double z);

@@ -493,13 +493,15 @@ const TSzelvenyGraph& TSzelvenyList::GetGraph(int32_t i) {
   auto g = std::make_unique<TSzelvenyGraph>();
   TSzelvenyRec rec;
   TSzelvGeomRec geo;
-  std::vector<size_t> outlineFlagAt, holeFlagAt;
+  std::vector<TGraphContour> contours;
   if (GetSection(i, rec) && GetGeometryHeader(rec.GeomIndex, geo)) {
     for (int32_t k = 0; k < geo.ContourCount; ++k) {
       TSzelvKonturRec c;
+      TGraphContour& gc = contours.emplace_back();
       if (!GetContour(geo.FirstContour + k, c)) continue;
+      gc.Kind = c.Kind;
       if (c.Kind != kContourOutline && c.Kind != kContourHole) continue;
-      std::vector<TStressPoint> pts;
+      std::vector<TStressPoint>& pts = gc.Points;
       for (int32_t m = 0; m < c.ItemCount; ++m) {
         TSzelvKonturElemRec it;
         TSzelvSzakaszRec s;
@@ -526,45 +528,11 @@ const TSzelvenyGraph& TSzelvenyList::GetGraph(int32_t i) {
           pts.push_back(b);
         }
       }
-      if (pts.size() < 3) continue;
-      if (pts.front().y != pts.back().y || pts.front().z != pts.back().z) pts.push_back(pts.front());
-      if (c.Kind == kContourOutline) {
-        g->Outlines.push_back(std::move(pts));
-        outlineFlagAt.push_back(g->HoleFlags.size());
-        g->HoleFlags.push_back(false);
-      } else {
-        holeFlagAt.push_back(g->HoleFlags.size());
-        g->HoleFlags.push_back(false);
-        g->Holes.push_back(std::move(pts));
-      }
+      if (!pts.empty() && (pts.front().y != pts.back().y || pts.front().z != pts.back().z))
+        pts.push_back(pts.front());
     }
   }
-  // A hole that lies outside every outline cuts nothing: it is flagged and
-  // takes no part in the region.
-  {
-    std::vector<std::vector<TStressPoint>> kept;
-    for (size_t h = 0; h < g->Holes.size(); ++h) {
-      const TStressPoint p = g->Holes[h].front();
-      bool inside = false;
-      for (const auto& o : g->Outlines) inside = inside || PointInContour(o, p.y, p.z);
-      if (inside) kept.push_back(std::move(g->Holes[h]));
-      else g->HoleFlags[holeFlagAt[h]] = true;
-    }
-    g->Holes = std::move(kept);
-  }
-  auto toVectors = [](const std::vector<TStressPoint>& pts) {
-    TVector3A v;
-    for (const auto& p : pts) v.push_back({p.y, p.z, 0});
-    return v;
-  };
-  for (const auto& o : g->Outlines) {
-    TPoliXYList inner;
-    for (const auto& h : g->Holes)
-      if (PointInContour(o, h.front().y, h.front().z)) inner.push_back(toVectors(h));
-    TTriangList tris;
-    TriangulatePolygon(toVectors(o), inner, tris);
-    g->Triangles.push_back(std::move(tris));
-  }
+  BuildDrawingRegion(contours, *g);
   if (i < 1) {
     static TSzelvenyGraph empty;
     return empty;

@@ -120,6 +120,7 @@ class TPaintDevice {
   bool HasBitmap = false;
   int32_t TextAlignV = 0, TextAlignH = 0;
   uint8_t MediumKind = 0;
+  bool IsPrinter = false;  // a printer page rather than a screen
   uint8_t Options = 0;
   double LineWidths[16];
   bool StrokeWideLines = false;
