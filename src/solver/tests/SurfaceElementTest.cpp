@@ -281,6 +281,21 @@ TEST_F(SurfaceElementTest, SquarePlatesConvergeToTimoshenkosCoefficients) {
   }
 }
 
+TEST_F(SurfaceElementTest, TriangularPlatesConvergeOnAThickSimplySupportedSquare) {
+  // PlateT6, t / a = 0.1: the thin-plate coefficient plus the shear
+  // deflection of the centre's Marcus moment 2 beta q a^2 / (1 + nu), beta =
+  // 0.0479 (nu = 0.3), over kappa G t: 0.00406235 + 0.4 beta (t/a)^2 / (1 - nu^2).
+  //   n    value        error
+  //   2    0.00323010   2.44e-01
+  //   4    0.00416351   2.56e-02
+  //   8    0.00426472   1.91e-03
+  const double nu = 0.3, ta = 0.1;
+  const double exact = 0.00406235 + 0.4 * 0.0479 * ta * ta / (1 - nu * nu);
+  ExpectConverges(Converge({2, 4, 8}, exact, [&](int n) {
+    return PlateCentre(dir, Shape::T6, "PLATE_T6", n, false, ta);
+  }), 0.003);
+}
+
 TEST_F(SurfaceElementTest, SimplySupportedPlateVibratesAtItsClosedFormFrequency) {
   // Consistent mass rho t on the deflection, 4 x 4 PlateQ9, a = 1, t = 0.01:
   // omega = 2 pi^2 sqrt(D / (rho t)).
@@ -370,12 +385,11 @@ TEST_F(SurfaceElementTest, CrackedConcretePlateLosesPoissonCouplingAndKeepsItsSt
   plate.NewStateStore(plate.Strains);
   plate.Strains->SetValue(plate.StateIndex(1, 1, 5, 1), kx);
   plate.PrepareElement(1);
-  plate.PlateShape(0, 0);
   TPlateRigidity R;
   for (bool cracked : {false, true}) {
     SCOPED_TRACE(cracked);
     plate.Strains->SetValue(plate.StateIndex(1, 1, 5, 1), cracked ? kx : 0.0);
-    plate.Rigidity(1, 5, true, R);
+    plate.Rigidity(1, 5, true, t, R);
     const double Ex = CurveValue(r->Curves->Item(1), 2, cracked ? kx : 0.0) / I;
     EXPECT_NEAR(R.Bending[0][0], Ex * I / (1 - (cracked ? 0 : 0.04)), 1e-9 * Ex);
     EXPECT_EQ(R.Bending[0][1] == 0, cracked);
