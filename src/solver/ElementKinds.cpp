@@ -11,6 +11,7 @@
 #include "solver/Spring.h"
 #include "solver/Truss.h"
 #include "solver/WinklerBeam.h"
+#include "solver/WinklerSurface.h"
 
 namespace solver {
 
@@ -40,6 +41,8 @@ void RegisterBuiltInKinds(bool onlyMissing) {
   Register("TBEAM", &Make<TTBeam>, onlyMissing);
   Register("WINKLER_BEAM_SUPPORT", &Make<TWinklerBeamSupport>, onlyMissing);
   Register("WINKLER_TBEAM_SUPPORT", &Make<TWinklerTBeamSupport>, onlyMissing);
+  Register("WINKLER_Q8_SUPPORT", &Make<TWinklerQ8Support>, onlyMissing);
+  Register("WINKLER_T6_SUPPORT", &Make<TWinklerT6Support>, onlyMissing);
   Register("SPRING", &Make<TSpring>, onlyMissing);
   Register("GAP", &Make<TGap>, onlyMissing);
 }

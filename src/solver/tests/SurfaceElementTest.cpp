@@ -24,6 +24,12 @@ class SurfaceModel : public ResultModel {
   void PlateQ9Results(const double* v, int32_t i) override { Keep(v, i, 9 * 6); }
   void PlateT6Results(const double* v, int32_t i) override { Keep(v, i, 6 * 6); }
   void PlateQ9StiffnessData(const double* v) override { stiffness.assign(v, v + 6 * forces.size()); }
+  void WinklerQ8SupportResults(const double* v, int32_t i) override { KeepBed(v, i, 8 * 3); }
+  void WinklerT6SupportResults(const double* v, int32_t i) override { KeepBed(v, i, 6 * 3); }
+  void KeepBed(const double* v, int32_t i, int n) {
+    beds.resize(size_t(i));
+    beds[size_t(i - 1)].assign(v, v + n * CaseCount);
+  }
   void Keep(const double* v, int32_t i, int n) {
     forces.resize(size_t(i));
     forces[size_t(i - 1)].assign(v, v + n * CaseCount);
@@ -31,7 +37,7 @@ class SurfaceModel : public ResultModel {
   void EigenResults(int32_t, int32_t count, const double* values, const double*) override {
     eigenvalues.assign(values, values + count);
   }
-  std::vector<std::vector<double>> forces;
+  std::vector<std::vector<double>> forces, beds;
   std::vector<double> stiffness, eigenvalues;
 };
 
@@ -89,6 +95,31 @@ int AddMesh(InputWriter& in, const Mesh& m, const std::string& keyword, double t
 }
 
 const auto kNoMove = [](int, int, double&, double&) {};
+
+// Bed elements under the mesh's elements (a nine-node element's centre left
+// out) with curves Wx, Wy, Wz.
+void AddBed(InputWriter& in, const Mesh& m, const std::string& keyword, int ref, int wx, int wy, int wz) {
+  int e = 0;
+  for (auto nodes : m.Elements()) {
+    if (nodes.size() == 9) nodes.pop_back();
+    std::string s = std::to_string(++e);
+    for (int n : nodes) s += " " + std::to_string(n);
+    in.Kind(keyword).Raw.push_back(s + " " + std::to_string(ref) + " " + std::to_string(wx) + " " +
+                                   std::to_string(wy) + " " + std::to_string(wz));
+  }
+}
+
+// A uniform surface load (vx, vy, vz) on every element of a kind.
+void UniformLoad(InputWriter& in, const std::string& keyword, int elements, int nodes, double vx, double vy,
+                 double vz) {
+  char b[128];
+  std::snprintf(b, sizeof b, "1 %.15g %.15g %.15g", vx, vy, vz);
+  for (int e = 1; e <= elements; ++e) {
+    std::string rest;
+    for (int k = 1; k <= nodes; ++k) rest += (k > 1 ? "\n" : "") + std::string(b);
+    in.ElementLoad(keyword, e, 1, 'V', rest);
+  }
+}
 
 std::unique_ptr<SurfaceModel> RunSurface(const TempDir& dir, const InputWriter& in) {
   dir.Write("m.IN", in.Text());
@@ -247,13 +278,7 @@ double PlateCentre(const TempDir& dir, Shape shape, const char* keyword, int n, 
     // Hard simple support: no deflection and no rotation about the edge's normal.
     return std::array<int, 6>{1, 1, ex || ey || c, ex || (clamped && ey), ey || (clamped && ex), 1};
   }, kNoMove);
-  const int elements = int(m.Elements().size());
-  const int nodes = keyword[6] == 'Q' ? 9 : 6;
-  for (int e = 1; e <= elements; ++e) {
-    std::string rest;
-    for (int k = 1; k <= nodes; ++k) rest += (k > 1 ? "\n" : "") + std::string("1 0 0 ") + std::to_string(-q);
-    in.ElementLoad(keyword, e, 1, 'V', rest);
-  }
+  UniformLoad(in, keyword, int(m.Elements().size()), keyword[6] == 'Q' ? 9 : 6, 0, 0, -q);
   auto r = RunSurface(dir, in);
   EXPECT_EQ(ErrorMessage.Code, 0);
   if (centreMoment && !r->forces.empty()) *centreMoment = r->forces[0][0];
@@ -364,6 +389,97 @@ TEST_F(SurfaceElementTest, CompressedSimplySupportedPlateBucklesAtFourTimesTheEu
   const double D = E * t * t * t / (12 * (1 - nu * nu));
   const double exact = 4 * M_PI * M_PI * D / q;
   EXPECT_NEAR(r->eigenvalues[0], exact, 0.01 * exact);
+}
+
+TEST_F(SurfaceElementTest, BedsUnderAUniformSettlementCarryTheirModulusOverTheArea) {
+  // A membrane free only in Z on a bed of modulus k in local z: a uniform
+  // load p settles it by p / k everywhere.
+  const double k = 400, p = 6, a = 3, b = 2;
+  for (auto [shape, membrane, bed] : {std::tuple{Shape::Q8, "MEMBRANE_Q8", "WINKLER_Q8_SUPPORT"},
+                                      std::tuple{Shape::T6, "MEMBRANE_T6", "WINKLER_T6_SUPPORT"}}) {
+    SCOPED_TRACE(bed);
+    InputWriter in;
+    Isotropic(in, 1000, 0.3);
+    in.Moduli.push_back(k);
+    Mesh m{shape, 2, 1, a, b};
+    const int ref = AddMesh(in, m, membrane, 0.1, 1, [](int, int) { return std::array<int, 6>{1, 1, 0, 1, 1, 1}; },
+                            kNoMove);
+    AddBed(in, m, bed, ref, 0, 0, 3);
+    const int elements = int(m.Elements().size());
+    UniformLoad(in, membrane, elements, shape == Shape::T6 ? 6 : 8, 0, 0, -p);
+    auto r = RunSurface(dir, in);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    for (int n = 1; n < ref; ++n)
+      if (m.Used((n - 1) % m.Columns(), (n - 1) / m.Columns())) {
+        EXPECT_NEAR(r->U(n, 3), -p / k, 1e-12) << n;
+      }
+    // Pressures k d at every node; the bed carries k d A.
+    ASSERT_EQ(r->beds.size(), size_t(elements));
+    for (const auto& v : r->beds)
+      for (size_t i = 0; i < v.size(); i += 3) {
+        EXPECT_NEAR(v[i + 2], -p, 1e-9);
+        EXPECT_EQ(v[i], 0);
+      }
+    // The settled element carries k d A; without Wx and Wy it holds nothing
+    // in its plane.
+    TElement& kind = r->Elements->Items(2);
+    TElementMatrix K;
+    TElement::NewElementMatrix(K);
+    kind.PrepareElement(1);
+    kind.Stiffness(1, true, K, true);
+    double z = 0;
+    for (int e = 0; e < kind.NodeCount; ++e)
+      for (int f = 0; f < kind.NodeCount; ++f)
+        for (int i = 0; i < 6; ++i)
+          for (int j = 0; j < 6; ++j) {
+            const double v = K[size_t(324 * e + 36 * f + 6 * i + j)];
+            if (i == 2 && j == 2)
+              z += v;
+            else
+              EXPECT_EQ(v, 0);
+          }
+    EXPECT_NEAR(z * (-p / k), -p * a * b / elements, 1e-9);
+  }
+}
+
+TEST_F(SurfaceElementTest, PlatesOnAnElasticBed) {
+  // Unit bed modulus and plate rigidity: the characteristic length is 1.
+  const double nu = 0.3, t = 0.05, E = 12 * (1 - nu * nu) / (t * t * t), k = 1;
+  auto run = [&](const Mesh& m, auto codes, auto load) {
+    InputWriter in;
+    Isotropic(in, E, nu);
+    in.Moduli.push_back(k);
+    const int ref = AddMesh(in, m, "PLATE_Q9", t, 3, codes, kNoMove);
+    AddBed(in, m, "WINKLER_Q8_SUPPORT", ref, 0, 0, 3);
+    load(in);
+    return RunSurface(dir, in);
+  };
+  {
+    // A free plate under a uniform load sinks evenly by q / k.
+    const double q = 0.02;
+    Mesh m{Shape::Q9, 2, 2, 3, 3};
+    auto r = run(m, [&](int i, int j) { return std::array<int, 6>{1, 1, m.Centre(i, j), 0, 0, 1}; },
+                 [&](InputWriter& in) { UniformLoad(in, "PLATE_Q9", 4, 9, 0, 0, -q); });
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    for (int j = 0; j <= 4; ++j)
+      for (int i = 0; i <= 4; ++i)
+        if (!m.Centre(i, j)) {
+          EXPECT_NEAR(r->U(m.Id(i, j), 3), -q / k, 1e-10);
+          EXPECT_NEAR(r->U(m.Id(i, j), 4), 0, 1e-10);
+        }
+  }
+  {
+    // A point load P at the centre of a large plate: w = P / (8 sqrt(k D)).
+    // A quarter of a 10 x 10 plate, 10 x 10 elements, with symmetry edges:
+    // 0.501240 against 0.5.
+    const double P = 4;
+    Mesh m{Shape::Q9, 10, 10, 5, 5};
+    auto r = run(m, [&](int i, int j) { return std::array<int, 6>{1, 1, m.Centre(i, j), j == 0, i == 0, 1}; },
+                 [&](InputWriter& in) { in.Load(m.Id(0, 0), 1, {0, 0, -P / 4, 0, 0, 0}); });
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    const double exact = P / (8 * std::sqrt(k * 1.0));
+    EXPECT_NEAR(-r->U(m.Id(0, 0), 3), exact, 0.01 * exact);
+  }
 }
 
 TEST_F(SurfaceElementTest, CrackedConcretePlateLosesPoissonCouplingAndKeepsItsStiffnessRecord) {
