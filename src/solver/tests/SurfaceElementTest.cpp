@@ -391,6 +391,46 @@ TEST_F(SurfaceElementTest, CompressedSimplySupportedPlateBucklesAtFourTimesTheEu
   EXPECT_NEAR(r->eigenvalues[0], exact, 0.01 * exact);
 }
 
+TEST_F(SurfaceElementTest, HeatedMembranesAreStressedOnlyWhereTheyAreHeldBack) {
+  // Uniform heating dT: held on every edge, n = -E t alpha dT / (1 - nu) in
+  // both directions; free to expand, no force and the free thermal strain.
+  const double E = 2000, nu = 0.25, t = 0.3, alpha = 1e-5, dT = 40, a = 2, b = 1;
+  for (auto [shape, keyword] : {std::pair{Shape::Q8, "MEMBRANE_Q8"}, std::pair{Shape::T6, "MEMBRANE_T6"}}) {
+    for (bool held : {true, false}) {
+      SCOPED_TRACE(std::string(keyword) + (held ? " held" : " free"));
+      InputWriter in;
+      Isotropic(in, E, nu);
+      in.Materials[0].Alpha = alpha;
+      Mesh m{shape, 2, 1, a, b};
+      AddMesh(in, m, keyword, t, 1, [&](int i, int j) {
+        // Held: every edge along its normal.
+        return std::array<int, 6>{i == 0 || (held && i == 4), (i == 0 && j == 0) || (held && (j == 0 || j == 2)), 1,
+                                  1, 1, 1};
+      }, kNoMove);
+      const int nodes = shape == Shape::T6 ? 6 : 8;
+      for (int e = 1; e <= int(m.Elements().size()); ++e) {
+        std::string rest;
+        for (int k = 1; k <= nodes; ++k) rest += (k > 1 ? "\n" : "") + std::string("1 ") + std::to_string(dT) + " 0";
+        in.ElementLoad(keyword, e, 1, 'T', rest);
+      }
+      auto r = RunSurface(dir, in);
+      ASSERT_EQ(ErrorMessage.Code, 0);
+      const double n = held ? -E * t * alpha * dT / (1 - nu) : 0.0;
+      ASSERT_FALSE(r->forces.empty());
+      for (const auto& f : r->forces)
+        for (size_t k = 0; k < f.size(); k += 3) {
+          EXPECT_NEAR(f[k], n, 1e-9);
+          EXPECT_NEAR(f[k + 1], n, 1e-9);
+          EXPECT_NEAR(f[k + 2], 0, 1e-9);
+        }
+      if (!held) {
+        EXPECT_NEAR(r->U(m.Id(4, 2), 1), alpha * dT * a, 1e-12);
+        EXPECT_NEAR(r->U(m.Id(4, 2), 2), alpha * dT * b, 1e-12);
+      }
+    }
+  }
+}
+
 TEST_F(SurfaceElementTest, BedsUnderAUniformSettlementCarryTheirModulusOverTheArea) {
   // A membrane free only in Z on a bed of modulus k in local z: a uniform
   // load p settles it by p / k everywhere.
