@@ -225,6 +225,13 @@ void TSurface::PressureLoad(int32_t, const TLoadRecord& rec, double (*d)[6]) {
     for (int32_t i = 0; i < 6; ++i) d[a][i] = share[a] * rec.Values[0][i];
 }
 
+void TSurface::LoadState() {
+  TElement::LoadState();
+  if (!Strains || Model->Nodes->TotalDisplacements.empty()) return;
+  ClearStateStore(*Strains);
+  EvaluateStrains(*Strains);
+}
+
 bool TSurface::PointShares(double x, double y, double* share) const {
   const int32_t n = NodeCount == 9 ? 8 : NodeCount;
   double A[64] = {}, inv[64];

@@ -33,6 +33,10 @@ class TSurface : public TElement {
   void LoadInterpolation(int32_t node, const TShapeRecord& S, double* L) override;
   void Gravity(int32_t index, const TShapeRecord& S, double* g) override;
   void PressureLoad(int32_t index, const TLoadRecord& rec, double (*d)[6]) override;
+  // The saved state holds the forces only; the strains that belong to them
+  // follow from the displacements of that state, so that a resumed run's
+  // next increment adds only its own strain.
+  void LoadState() override;
 
   // Density factor of element index (1, or 0 for a kind that has no mass there).
   virtual double MassFactor(int32_t) const { return 1.0; }

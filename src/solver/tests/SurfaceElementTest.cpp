@@ -183,6 +183,32 @@ TEST_F(SurfaceElementTest, MembranesOnADistortedPatchCarryAUniformTensionExactly
   }
 }
 
+TEST_F(SurfaceElementTest, RestartedRunContinuesFromTheSavedMembraneForces) {
+  // Edge tension q times the load factor; the first run saves its state at
+  // factor 1, the second resumes and ends at factor 3.
+  const double E = 1000, nu = 0.3, t = 0.5, q = 4;
+  InputWriter in;
+  Isotropic(in, E, nu);
+  in.Curves.push_back({0, 0, 1, 1});
+  in.Control = "0 0 2 1 10 1e-9 1e-9 1e-9 3 0 0";
+  in.Restart = 1;
+  Mesh m{Shape::Q8, 1, 1, 1, 1};
+  AddMesh(in, m, "MEMBRANE_Q8", t, 1, [&](int i, int j) {
+    return std::array<int, 6>{i == 0, i == 0 && j == 0, 1, 1, 1, 1};
+  }, kNoMove);
+  EdgeLoad(in, m.Id(2, 0), m.Id(2, 1), m.Id(2, 2), q * t, 0, 1);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    if (run == 2) in.Restart = 2, in.Curves.back() = {0, 0, 3, 3};
+    auto r = RunSurface(dir, in);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    const double factor = run == 1 ? 1 : 3;
+    EXPECT_NEAR(r->U(m.Id(2, 2), 1), factor * q / E, 1e-12);
+    ASSERT_FALSE(r->forces.empty());
+    for (size_t k = 0; k < r->forces[0].size(); k += 3) EXPECT_NEAR(r->forces[0][k], factor * q * t, 1e-9);
+  }
+}
+
 TEST_F(SurfaceElementTest, PlaneStrainAndNoInPlaneStatusesGiveTheirStiffness) {
   // One Q8 element under uniform tension, free in y (plane stress), or with
   // the plane-strain matrix; a plate status leaves it without stiffness.
