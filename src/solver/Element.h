@@ -149,7 +149,7 @@ class TElement {
                             double b);
   // Stresses to and from the state file beside the input.
   void SaveState();
-  void LoadState();
+  virtual void LoadState();
   void NegateState();
   std::string StateFileName() const;
   void WriteNodalForceListing() {}  // the solver writes no listing

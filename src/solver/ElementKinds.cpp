@@ -6,11 +6,13 @@
 #include "solver/Beam3.h"
 #include "solver/Element.h"
 #include "solver/Gap.h"
+#include "solver/LoadElement.h"
 #include "solver/Membrane.h"
 #include "solver/Plate.h"
 #include "solver/Spring.h"
 #include "solver/Truss.h"
 #include "solver/WinklerBeam.h"
+#include "solver/WinklerSurface.h"
 
 namespace solver {
 
@@ -40,6 +42,9 @@ void RegisterBuiltInKinds(bool onlyMissing) {
   Register("TBEAM", &Make<TTBeam>, onlyMissing);
   Register("WINKLER_BEAM_SUPPORT", &Make<TWinklerBeamSupport>, onlyMissing);
   Register("WINKLER_TBEAM_SUPPORT", &Make<TWinklerTBeamSupport>, onlyMissing);
+  Register("WINKLER_Q8_SUPPORT", &Make<TWinklerQ8Support>, onlyMissing);
+  Register("WINKLER_T6_SUPPORT", &Make<TWinklerT6Support>, onlyMissing);
+  Register("LINE3LOAD", &Make<TLine3Load>, onlyMissing);
   Register("SPRING", &Make<TSpring>, onlyMissing);
   Register("GAP", &Make<TGap>, onlyMissing);
 }

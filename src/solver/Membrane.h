@@ -11,27 +11,35 @@ namespace solver {
 class TMembrane : public TSurface {
  public:
   void Create(TModel& model) override;
-  void Stiffness(int32_t index, bool material, TElementMatrix& K, bool geometric) override;
-  void EvaluateEquilibratedLoads() override;
+  void DofPattern(int32_t* dofMap, int32_t* stateMap) override;
+  void StrainMatrix(int32_t index, int32_t node, const TShapeRecord& S, const TJacobianRecord& J,
+                    double* B) override;
+  void ElasticityMatrix(int32_t index, int32_t mode, const TShapeRecord& S, int32_t point, double* D) override;
+  void GradientOperator(int32_t index, int32_t node, const TShapeRecord& S, const TJacobianRecord& J,
+                        double* G) override;
+  void StressMatrix(int32_t index, int32_t point, double* S) override;
+  void Stiffness(int32_t index, bool material, TElementMatrix& K, bool geometric) override {
+    BaseElementStiffness(index, material, K, geometric);
+  }
+  void EvaluateStressIncrement() override { BaseStressIncrement(); }
+  void EvaluateEquilibratedLoads() override { BaseEquilibratedLoads(); }
 
   // Elasticity with the thickness built in (forces per unit length) of
-  // element index at the point of the current shape functions.
-  void Elasticity(int32_t index, double D[3][3]) const;
-  // Writes the forces of every element in element-node layout to the hook.
-  void WriteForces(void (TModel::*hook)(const double*, int32_t));
+  // element index at the point of a shape record.
+  void Elasticity(int32_t index, const TShapeRecord& S, double D[3][3]) const;
 };
 
 class TMembraneQ8 : public TMembrane {
  public:
   TMembraneQ8();
-  TGaussQuadrature Rule(int32_t purpose) const override;
+  void IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) override;
   void WriteResults() override { WriteForces(&TModel::MembraneQ8Results); }
 };
 
 class TMembraneT6 : public TMembrane {
  public:
   TMembraneT6();
-  TGaussQuadrature Rule(int32_t purpose) const override;
+  void IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) override;
   void WriteResults() override { WriteForces(&TModel::MembraneT6Results); }
 };
 

@@ -45,7 +45,7 @@ double TPlate::MassFactor(int32_t index) const {
   return SurfaceData[size_t(index - 1)].Status == 4 ? 0.0 : 1.0;
 }
 
-void TPlate::Rigidity(int32_t index, int32_t p, bool secant, TPlateRigidity& R) {
+void TPlate::Rigidity(int32_t index, int32_t p, bool secant, double t, TPlateRigidity& R) {
   const TSurfaceData& s = SurfaceData[size_t(index - 1)];
   const TMaterialRecord& m = Model->Materials->Item(Records[size_t(index - 1)][12]);
   const TCurve& curves = *Model->Curves;
@@ -60,7 +60,7 @@ void TPlate::Rigidity(int32_t index, int32_t p, bool secant, TPlateRigidity& R) 
     ky = Strains->GetValue(StateIndex(index, 1, p, 2));
   }
   auto value = [&](int32_t c, double x) { return c > 0 ? CurveValue(curves.Item(c), kind, x) : 0.0; };
-  const double t = ThicknessAt(index), I = t * t * t / 12;
+  const double I = t * t * t / 12;
   double Ex = value(m.E1Curve, kx), Ey = value(m.E2Curve, ky);
   double Ex0 = value(m.E1Curve, 0), Ey0 = value(m.E2Curve, 0);
   const double Gs = value(m.GCurve, 0);
@@ -107,123 +107,48 @@ void PartMatrix(uint8_t part, const TPlateRigidity& R, double D[6][6]) {
 
 }  // namespace
 
-void TPlate::Stiffness(int32_t index, bool material, TElementMatrix& K, bool) {
-  if (!material) return;
-  double B[6][9][6], D[6][6];
-  TPlateRigidity R;
-  for (int32_t k = 0; k < PartCount; ++k) {
-    CurrentPart = Parts[k];
-    const TGaussQuadrature rule = Rule(spStiffness);
-    for (int32_t p = 1; p <= rule.PointCount; ++p) {
-      const double det = StrainRows(rule.Xi[p], rule.Eta[p], B);
-      if (!(det > 0)) {
-        ErrorMessage.Code = 103;
-        ErrorMessage.Element = index;
-        ErrorMessage.KindName = KindName;
-        return;
-      }
-      Rigidity(index, p, false, R);
-      PartMatrix(CurrentPart, R, D);
-      const double w = rule.Weight[p] * det;
-      for (int32_t a = 0; a < NodeCount; ++a) {
-        double DB[6][6];  // D times the rows of node a
-        for (int r = 0; r < 6; ++r)
-          for (int i = 0; i < 6; ++i) {
-            double s = 0;
-            for (int q = 0; q < 6; ++q) s += D[r][q] * B[q][a][i];
-            DB[r][i] = s;
-          }
-        for (int32_t b = 0; b < NodeCount; ++b) {
-          double* Kab = K.data() + 324 * a + 36 * b;
-          for (int i = 0; i < 6; ++i)
-            for (int j = 0; j < 6; ++j) {
-              double s = 0;
-              for (int r = 0; r < 6; ++r) s += DB[r][i] * B[r][b][j];
-              Kab[6 * i + j] += w * s;
-            }
-        }
-      }
-    }
+void TPlate::DofPattern(int32_t* dofMap, int32_t* stateMap) {
+  switch (CurrentPart) {
+    case 0: SetInt6(3, 4, 5, 0, 0, 0, dofMap); break;
+    case 2: SetInt6(0, 4, 5, 1, 2, 6, dofMap); break;
+    case 3: SetInt6(3, 4, 5, 0, 0, 0, dofMap); break;
+    case 5: SetInt6(0, 0, 0, 1, 2, 6, dofMap); break;
+    case 6: SetInt6(1, 2, 3, 0, 0, 0, dofMap); break;
+    default: SetInt6(0, 0, 0, 0, 0, 0, dofMap); break;
   }
-  CurrentPart = Parts[0];
+  for (int32_t r = 0; r < 6; ++r) stateMap[r] = PartRow(CurrentPart, r) ? r + 1 : 0;
 }
 
-void TPlate::Displacements(int32_t index, int32_t c, double u[9][6]) {
-  for (int32_t a = 0; a < NodeCount; ++a) LocalNodeValues(index, a + 1, c, Model->Nodes->TotalDisplacements, u[a]);
+void TPlate::StrainMatrix(int32_t, int32_t i, const TShapeRecord& S, const TJacobianRecord& J, double* B) {
+  double R[6][6] = {};
+  StrainRows(i, S, J, R);
+  int32_t dofMap[6], stateMap[6];
+  DofPattern(dofMap, stateMap);
+  for (int32_t r = 0; r < 6; ++r)
+    for (int32_t k = 0; k < 6; ++k)
+      B[6 * r + k] = dofMap[k] > 0 && PartRow(CurrentPart, r) ? R[r][dofMap[k] - 1] : 0.0;
 }
 
-void TPlate::EvaluateEquilibratedLoads() {
-  TModel& model = *Model;
-  if (!Stresses) NewStateStore(Stresses);
-  if (!Strains) NewStateStore(Strains);
-  if (NodalForces.empty()) NewNodalForces(NodalForces);
-  ShowKindStep(1011);
-  double B[6][9][6], D[6][6], u[9][6];
+void TPlate::ElasticityMatrix(int32_t index, int32_t mode, const TShapeRecord& S, int32_t point, double* D) {
   TPlateRigidity R;
-  for (int32_t index = 1; index <= Count; ++index) {
-    PrepareElement(index);
-    if (ErrorMessage.Code != 0 || model.Stopped()) break;
-    model.StepProgress(index);
-    for (int32_t c = 1; c <= model.CaseCount; ++c) {
-      Displacements(index, c, u);
-      for (int32_t a = 0; a < NodeCount; ++a) std::fill_n(NodalForcesAt(index, a + 1, c), 6, 0.0);
-      for (int32_t k = 0; k < PartCount; ++k) {
-        CurrentPart = Parts[k];
-        const TGaussQuadrature rule = Rule(spStress);
-        for (int32_t p = 1; p <= rule.PointCount; ++p) {
-          const double det = StrainRows(rule.Xi[p], rule.Eta[p], B);
-          double e[6] = {};
-          for (int r = 0; r < 6; ++r)
-            for (int32_t a = 0; a < NodeCount; ++a)
-              for (int i = 0; i < 6; ++i) e[r] += B[r][a][i] * u[a][i];
-          // Curvatures first, so that a cracked section's secant stiffness follows them.
-          for (int r = 0; r < 6; ++r)
-            if (PartRow(CurrentPart, r)) Strains->SetValue(StateIndex(index, c, p, r + 1), e[r]);
-          Rigidity(index, p, MaterialNonlinear, R);
-          PartMatrix(CurrentPart, R, D);
-          double s[6] = {};
-          for (int r = 0; r < 6; ++r) {
-            for (int q = 0; q < 6; ++q) s[r] += D[r][q] * e[q];
-            if (PartRow(CurrentPart, r)) Stresses->SetValue(StateIndex(index, c, p, r + 1), s[r]);
-          }
-          // Nodal forces are the work-conjugate of the stresses.
-          const double w = rule.Weight[p] * det;
-          for (int32_t a = 0; a < NodeCount; ++a) {
-            double* f = NodalForcesAt(index, a + 1, c);
-            for (int i = 0; i < 6; ++i)
-              for (int r = 0; r < 6; ++r) f[i] += w * B[r][a][i] * s[r];
-          }
-        }
-      }
-      CurrentPart = Parts[0];
-    }
-  }
-  model.EndStep();
+  Rigidity(index, point, mode == 1 && MaterialNonlinear, ThicknessAt(index, S), R);
+  double d[6][6];
+  PartMatrix(CurrentPart, R, d);
+  for (int32_t i = 0; i < 6; ++i)
+    for (int32_t j = 0; j < 6; ++j) D[6 * i + j] = d[i][j];
+}
+
+void TPlate::EvaluateStressIncrement() {
+  // A cracked section's secant stiffness belongs to the total curvature.
+  if (MaterialNonlinear)
+    EvaluateStressTotal();
+  else
+    BaseStressIncrement();
 }
 
 void TPlate::WriteForces(void (TModel::*hook)(const double*, int32_t), void (TModel::*stiffness)(const double*)) {
-  TModel& model = *Model;
-  const int32_t cases = model.CaseCount, width = cases * StateValues;
-  std::vector<double> points(size_t(28 * width));
-  std::vector<double> values(size_t(NodeCount * width));
-  for (int32_t index = 1; index <= Count; ++index) {
-    std::fill(values.begin(), values.end(), 0.0);
-    for (int32_t k = 0; k < PartCount; ++k) {
-      CurrentPart = Parts[k];
-      const TGaussQuadrature rule = Rule(spStress);
-      std::fill(points.begin(), points.end(), 0.0);
-      for (int32_t c = 1; c <= cases; ++c)
-        for (int32_t p = 1; p <= rule.PointCount; ++p)
-          for (int32_t v = 1; v <= StateValues; ++v)
-            if (PartRow(CurrentPart, v - 1))
-              points[size_t((p - 1) * width + (c - 1) * StateValues + v - 1)] =
-                  Stresses ? Stresses->GetValue(StateIndex(index, c, p, v)) : 0.0;
-      ExtrapolateToNodes(rule, points.data(), width, 0, width, values.data());
-    }
-    CurrentPart = Parts[0];
-    (model.*hook)(values.data(), index);
-  }
-  (model.*stiffness)(StiffnessData.data());
+  TElement::WriteForces(hook);
+  (Model->*stiffness)(StiffnessData.data());
 }
 
 // ---- nine-node quadrilateral ----
@@ -233,10 +158,10 @@ TPlateQ9::TPlateQ9() {
   NodeCount = 9;
 }
 
-TGaussQuadrature TPlateQ9::Rule(int32_t purpose) const {
+void TPlateQ9::IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) {
   purpose &= 0x7f;
-  const int32_t n = purpose >= spMass || CurrentPart == 2 ? 3 : 2;
-  return TGaussQuadrature(3, 1, n, n);
+  n1 = 1;
+  n2 = n3 = purpose == ipMass || purpose == ipLoad || CurrentPart == 2 ? 3 : 2;
 }
 
 void TPlateQ9::PrepareElement(int32_t index) {
@@ -254,8 +179,8 @@ void TPlateQ9::PrepareElement(int32_t index) {
   for (int32_t k = 0; k < 8; ++k) CentreWeights[k] = inv[k];
 }
 
-void TPlateQ9::PlateShape(double xi, double eta) {
-  Shape(xi, eta);
+void TPlateQ9::Shape(TShapeRecord& S, double xi, double eta, double zeta) {
+  TSurface::Shape(S, xi, eta, zeta);
   for (int32_t k = 0; k < 9; ++k) {
     const double xk = kQuadXi[k], ek = kQuadEta[k];
     double fx, dfx, fe, dfe;
@@ -272,40 +197,35 @@ void TPlateQ9::PlateShape(double xi, double eta) {
   for (int32_t k = 0; k < 8; ++k) {
     const double c = kQuadXi[k] != 0 && kQuadEta[k] != 0 ? -0.25 : 0.5;
     const double d = CentreWeights[k] - c;
-    DeflectionN[k] = N[k] + d * LagrangeN[8];
-    DeflectionDXi[k] = DXi[k] + d * LagrangeDXi[8];
-    DeflectionDEta[k] = DEta[k] + d * LagrangeDEta[8];
+    DeflectionN[k] = S.N(k + 1) + d * LagrangeN[8];
+    DeflectionDXi[k] = S.DXi(k + 1) + d * LagrangeDXi[8];
+    DeflectionDEta[k] = S.DEta(k + 1) + d * LagrangeDEta[8];
   }
   DeflectionN[8] = DeflectionDXi[8] = DeflectionDEta[8] = 0;
 }
 
-double TPlateQ9::StrainRows(double xi, double eta, double B[6][9][6]) {
-  for (int r = 0; r < 6; ++r)
-    for (int a = 0; a < 9; ++a)
-      for (int i = 0; i < 6; ++i) B[r][a][i] = 0;
-  PlateShape(xi, eta);
-  double dX[9], dY[9], lX[9], lY[9], sX[9], sY[9];
-  const double det = Jacobian(DXi, DEta, dX, dY);
-  if (!(det > 0)) return det;
-  Jacobian(LagrangeDXi, LagrangeDEta, lX, lY);
-  Jacobian(DeflectionDXi, DeflectionDEta, sX, sY);
-  for (int32_t a = 0; a < 9; ++a) {
-    if (CurrentPart == 2) {
-      B[0][a][4] = -lX[a];
-      B[1][a][3] = lY[a];
-      B[2][a][3] = lX[a], B[2][a][4] = -lY[a];
-      B[5][a][0] = -0.5 * dY[a], B[5][a][1] = 0.5 * dX[a], B[5][a][5] = -LagrangeN[a];
-    } else if (CurrentPart == 3) {
-      B[3][a][2] = sX[a], B[3][a][4] = LagrangeN[a];
-      B[4][a][2] = sY[a], B[4][a][3] = -LagrangeN[a];
-    }
+void TPlateQ9::StrainRows(int32_t i, const TShapeRecord& S, const TJacobianRecord& J, double B[6][6]) {
+  const int32_t a = i - 1;
+  auto d = [&](const double* dXi, const double* dEta, int32_t c) {
+    return J.Inverse[c][0] * dXi[a] + J.Inverse[c][1] * dEta[a];
+  };
+  const double lX = d(LagrangeDXi, LagrangeDEta, 0), lY = d(LagrangeDXi, LagrangeDEta, 1);
+  if (CurrentPart == 2) {
+    B[0][4] = -lX;
+    B[1][3] = lY;
+    B[2][3] = lX, B[2][4] = -lY;
+    B[5][0] = -0.5 * J.D(S, i, 1), B[5][1] = 0.5 * J.D(S, i, 0), B[5][5] = -LagrangeN[a];
+  } else if (CurrentPart == 3) {
+    B[3][2] = d(DeflectionDXi, DeflectionDEta, 0), B[3][4] = LagrangeN[a];
+    B[4][2] = d(DeflectionDXi, DeflectionDEta, 1), B[4][3] = -LagrangeN[a];
   }
-  return det;
 }
 
-void TPlateQ9::Displacements(int32_t index, int32_t c, double u[9][6]) {
-  TPlate::Displacements(index, c, u);
-  for (int32_t k = 0; k < 8; ++k) u[8][2] += CentreWeights[k] * u[k][2];
+void TPlateQ9::ElementNodeDisplacements(int32_t index, const std::vector<double>& source, std::vector<double>& u) {
+  TElement::ElementNodeDisplacements(index, source, u);
+  const size_t cases = size_t(std::max(0, Model->CaseCount));
+  for (size_t c = 0; c < cases; ++c)
+    for (size_t k = 0; k < 8; ++k) u[6 * (8 * cases + c) + 2] += CentreWeights[k] * u[6 * (k * cases + c) + 2];
 }
 
 // ---- six-node triangle ----
@@ -315,32 +235,23 @@ TPlateT6::TPlateT6() {
   NodeCount = 6;
 }
 
-TGaussQuadrature TPlateT6::Rule(int32_t purpose) const {
+void TPlateT6::IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) {
   purpose &= 0x7f;
-  const bool seven = purpose == spMass || (purpose < spMass && CurrentPart == 5);
-  return TGaussQuadrature(2, 1, 1, seven ? 7 : 3);
+  n1 = n2 = 1;
+  n3 = purpose == ipMass || (purpose != ipLoad && CurrentPart == 5) ? 7 : 3;
 }
 
-double TPlateT6::StrainRows(double xi, double eta, double B[6][9][6]) {
-  for (int r = 0; r < 6; ++r)
-    for (int a = 0; a < 9; ++a)
-      for (int i = 0; i < 6; ++i) B[r][a][i] = 0;
-  Shape(xi, eta);
-  double dX[9], dY[9];
-  const double det = Jacobian(DXi, DEta, dX, dY);
-  if (!(det > 0)) return det;
-  for (int32_t a = 0; a < 6; ++a) {
-    if (CurrentPart == 0) {
-      B[0][a][4] = -dX[a];
-      B[1][a][3] = dY[a];
-      B[2][a][3] = dX[a], B[2][a][4] = -dY[a];
-      B[3][a][2] = dX[a], B[3][a][4] = N[a];
-      B[4][a][2] = dY[a], B[4][a][3] = -N[a];
-    } else if (CurrentPart == 5) {
-      B[5][a][0] = -0.5 * dY[a], B[5][a][1] = 0.5 * dX[a], B[5][a][5] = -N[a];
-    }
+void TPlateT6::StrainRows(int32_t i, const TShapeRecord& S, const TJacobianRecord& J, double B[6][6]) {
+  const double dX = J.D(S, i, 0), dY = J.D(S, i, 1), N = S.N(i);
+  if (CurrentPart == 0) {
+    B[0][4] = -dX;
+    B[1][3] = dY;
+    B[2][3] = dX, B[2][4] = -dY;
+    B[3][2] = dX, B[3][4] = N;
+    B[4][2] = dY, B[4][3] = -N;
+  } else if (CurrentPart == 5) {
+    B[5][0] = -0.5 * dY, B[5][1] = 0.5 * dX, B[5][5] = -N;
   }
-  return det;
 }
 
 }  // namespace solver

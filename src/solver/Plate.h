@@ -23,35 +23,41 @@ class TPlate : public TSurface {
  public:
   void Create(TModel& model) override;
   double MassFactor(int32_t index) const override;
-  void Stiffness(int32_t index, bool material, TElementMatrix& K, bool geometric) override;
-  void EvaluateEquilibratedLoads() override;
+  // Strain rows 1 .. 6 are kx, ky, kxy, gxz, gyz and the drilling strain;
+  // each part fills some of them.
+  void DofPattern(int32_t* dofMap, int32_t* stateMap) override;
+  void StrainMatrix(int32_t index, int32_t node, const TShapeRecord& S, const TJacobianRecord& J,
+                    double* B) override;
+  void ElasticityMatrix(int32_t index, int32_t mode, const TShapeRecord& S, int32_t point, double* D) override;
+  void GeometricStiffness(int32_t, TElementMatrix&) override {}
+  void Stiffness(int32_t index, bool material, TElementMatrix& K, bool) override {
+    BaseElementStiffness(index, material, K, false);
+  }
+  void EvaluateStressIncrement() override;
+  void EvaluateEquilibratedLoads() override { BaseEquilibratedLoads(); }
 
-  // Rigidities of element index at state point p of the current shape
-  // functions; curvatures are read from Strains when the material is
-  // non-linear and the part bends, and the stiffness record is kept.
-  void Rigidity(int32_t index, int32_t p, bool secant, TPlateRigidity& R);
-  // Strain rows of the current part at the point (xi, eta) of element
-  // index: rows 1..6 (kx, ky, kxy, gxz, gyz, drilling) of each node's six
-  // element-axis freedoms. Returns det J.
-  virtual double StrainRows(double xi, double eta, double B[6][9][6]) = 0;
-  // Element-axis displacements of element index, case c, as the strains use them.
-  virtual void Displacements(int32_t index, int32_t c, double u[9][6]);
+  // Strain rows of node i by element-axis freedom (rows 1 .. 6, freedoms X .. ZZ).
+  virtual void StrainRows(int32_t i, const TShapeRecord& S, const TJacobianRecord& J, double R[6][6]) = 0;
+  // Rigidities of element index at state point p and thickness t; curvatures
+  // are read from Strains when the material is non-linear and the part
+  // bends, and the stiffness record is kept.
+  void Rigidity(int32_t index, int32_t p, bool secant, double t, TPlateRigidity& R);
   void WriteForces(void (TModel::*hook)(const double*, int32_t), void (TModel::*stiffness)(const double*));
 
   std::vector<double> StiffnessData;  // Count x cases records of 6
-  double ShearFactor = 1.0;           // of Gs t / 1.2, for the triangle's drilling part
 };
 
 class TPlateQ9 : public TPlate {
  public:
   TPlateQ9();
-  TGaussQuadrature Rule(int32_t purpose) const override;
+  void IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) override;
   void PrepareElement(int32_t index) override;
-  double StrainRows(double xi, double eta, double B[6][9][6]) override;
-  void Displacements(int32_t index, int32_t c, double u[9][6]) override;
+  // Serendipity functions in the record; Lagrange and deflection functions
+  // of the same point in the fields below.
+  void Shape(TShapeRecord& out, double xi, double eta, double zeta) override;
+  void StrainRows(int32_t i, const TShapeRecord& S, const TJacobianRecord& J, double R[6][6]) override;
+  void ElementNodeDisplacements(int32_t index, const std::vector<double>& source, std::vector<double>& u) override;
   void WriteResults() override { WriteForces(&TModel::PlateQ9Results, &TModel::PlateQ9StiffnessData); }
-  // Lagrange and deflection functions with their natural derivatives at (xi, eta).
-  void PlateShape(double xi, double eta);
 
   double LagrangeN[9] = {}, LagrangeDXi[9] = {}, LagrangeDEta[9] = {};
   double DeflectionN[9] = {}, DeflectionDXi[9] = {}, DeflectionDEta[9] = {};
@@ -61,8 +67,8 @@ class TPlateQ9 : public TPlate {
 class TPlateT6 : public TPlate {
  public:
   TPlateT6();
-  TGaussQuadrature Rule(int32_t purpose) const override;
-  double StrainRows(double xi, double eta, double B[6][9][6]) override;
+  void IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) override;
+  void StrainRows(int32_t i, const TShapeRecord& S, const TJacobianRecord& J, double R[6][6]) override;
   void WriteResults() override { WriteForces(&TModel::PlateT6Results, &TModel::PlateT6StiffnessData); }
 };
 

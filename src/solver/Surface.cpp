@@ -1,5 +1,6 @@
 #include "solver/Surface.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "solver/Material.h"
@@ -11,20 +12,8 @@ namespace solver {
 
 namespace {
 
-// Natural coordinates of the nodes: triangle (0..1), quadrilateral (-1..1).
-const double kTriXi[6] = {0, 0.5, 1, 0.5, 0, 0};
-const double kTriEta[6] = {0, 0, 0, 0.5, 1, 0.5};
 const double kQuadXi[9] = {-1, 0, 1, 1, 1, 0, -1, -1, 0};
 const double kQuadEta[9] = {-1, -1, -1, 0, 1, 1, 1, 0, 0};
-
-// One-dimensional Lagrange functions through n points at -1, (0,) 1.
-double Lagrange1(int32_t n, int32_t k, double p) {
-  if (n == 1) return 1;
-  if (n == 2) return k == 0 ? (1 - p) / 2 : (1 + p) / 2;
-  if (k == 0) return p * (p - 1) / 2;
-  if (k == 1) return 1 - p * p;
-  return p * (p + 1) / 2;
-}
 
 }  // namespace
 
@@ -162,92 +151,85 @@ void TSurface::PrepareElement(int32_t index) {
   }
 }
 
-void TSurface::Shape(double xi, double eta) {
-  for (int k = 0; k < 9; ++k) N[k] = DXi[k] = DEta[k] = 0;
+void TSurface::Shape(TShapeRecord& S, double xi, double eta, double) {
+  S = TShapeRecord{};
+  S[1] = xi, S[2] = eta;
   if (NodeCount == 6) {
     const double l = 1 - xi - eta;
-    N[0] = l * (1 - 2 * xi - 2 * eta), N[1] = 4 * xi * l, N[2] = xi * (2 * xi - 1);
-    N[3] = 4 * xi * eta, N[4] = eta * (2 * eta - 1), N[5] = 4 * eta * l;
-    DXi[0] = 4 * xi + 4 * eta - 3, DXi[1] = 4 - 8 * xi - 4 * eta, DXi[2] = 4 * xi - 1;
-    DXi[3] = 4 * eta, DXi[4] = 0, DXi[5] = -4 * eta;
-    DEta[0] = 4 * xi + 4 * eta - 3, DEta[1] = -4 * xi, DEta[2] = 0;
-    DEta[3] = 4 * xi, DEta[4] = 4 * eta - 1, DEta[5] = 4 - 8 * eta - 4 * xi;
+    S.N(1) = l * (1 - 2 * xi - 2 * eta), S.N(2) = 4 * xi * l, S.N(3) = xi * (2 * xi - 1);
+    S.N(4) = 4 * xi * eta, S.N(5) = eta * (2 * eta - 1), S.N(6) = 4 * eta * l;
+    S.DXi(1) = 4 * xi + 4 * eta - 3, S.DXi(2) = 4 - 8 * xi - 4 * eta, S.DXi(3) = 4 * xi - 1;
+    S.DXi(4) = 4 * eta, S.DXi(5) = 0, S.DXi(6) = -4 * eta;
+    S.DEta(1) = 4 * xi + 4 * eta - 3, S.DEta(2) = -4 * xi, S.DEta(3) = 0;
+    S.DEta(4) = 4 * xi, S.DEta(5) = 4 * eta - 1, S.DEta(6) = 4 - 8 * eta - 4 * xi;
     return;
   }
   if (NodeCount != 8 && NodeCount != 9) return;
-  for (int k = 0; k < 8; ++k) {
+  for (int32_t k = 0; k < 8; ++k) {
     const double xk = kQuadXi[k], ek = kQuadEta[k];
+    const int32_t n = k + 1;
     if (xk != 0 && ek != 0) {
-      N[k] = (1 + xi * xk) * (1 + eta * ek) * (xi * xk + eta * ek - 1) / 4;
-      DXi[k] = xk * (1 + eta * ek) * (2 * xi * xk + eta * ek) / 4;
-      DEta[k] = ek * (1 + xi * xk) * (xi * xk + 2 * eta * ek) / 4;
+      S.N(n) = (1 + xi * xk) * (1 + eta * ek) * (xi * xk + eta * ek - 1) / 4;
+      S.DXi(n) = xk * (1 + eta * ek) * (2 * xi * xk + eta * ek) / 4;
+      S.DEta(n) = ek * (1 + xi * xk) * (xi * xk + 2 * eta * ek) / 4;
     } else if (xk == 0) {
-      N[k] = (1 - xi * xi) * (1 + eta * ek) / 2;
-      DXi[k] = -xi * (1 + eta * ek);
-      DEta[k] = ek * (1 - xi * xi) / 2;
+      S.N(n) = (1 - xi * xi) * (1 + eta * ek) / 2;
+      S.DXi(n) = -xi * (1 + eta * ek);
+      S.DEta(n) = ek * (1 - xi * xi) / 2;
     } else {
-      N[k] = (1 + xi * xk) * (1 - eta * eta) / 2;
-      DXi[k] = xk * (1 - eta * eta) / 2;
-      DEta[k] = -eta * (1 + xi * xk);
+      S.N(n) = (1 + xi * xk) * (1 - eta * eta) / 2;
+      S.DXi(n) = xk * (1 - eta * eta) / 2;
+      S.DEta(n) = -eta * (1 + xi * xk);
     }
   }
 }
 
-double TSurface::Jacobian(const double* dXi, const double* dEta, double* dX, double* dY) const {
-  double j11 = 0, j12 = 0, j21 = 0, j22 = 0;
-  for (int32_t k = 0; k < NodeCount; ++k) {
-    j11 += DXi[k] * XL[k], j12 += DXi[k] * YL[k];
-    j21 += DEta[k] * XL[k], j22 += DEta[k] * YL[k];
-  }
-  const double det = j11 * j22 - j12 * j21;
-  if (!(det > 0)) return det;
-  for (int32_t k = 0; k < 9; ++k) {
-    dX[k] = (j22 * dXi[k] - j12 * dEta[k]) / det;
-    dY[k] = (-j21 * dXi[k] + j11 * dEta[k]) / det;
-  }
-  return det;
+void TSurface::ElementNodeCoordinates(int32_t a, double* x) const {
+  x[0] = XL[a - 1], x[1] = YL[a - 1], x[2] = 0;
 }
 
-double TSurface::ThicknessAt(int32_t index) const {
+double TSurface::ThicknessAt(int32_t index, const TShapeRecord& S) const {
   const TSurfaceData& d = SurfaceData[size_t(index - 1)];
   double t = 0;
-  for (int32_t k = 0; k < 9; ++k) t += N[k] * d.Thickness[k];
+  for (int32_t k = 1; k <= 9; ++k) t += S.N(k) * d.Thickness[k - 1];
   return t;
 }
 
-void TSurface::MassMatrix(int32_t index, bool lumped, TElementMatrix& M) {
+void TSurface::DensityMatrix(int32_t index, int32_t, const TShapeRecord& S, int32_t, double* R) {
+  std::fill_n(R, 36, 0.0);
   const double rho = Model->Materials->Item(Records[size_t(index - 1)][12]).MassDensity * MassFactor(index);
-  if (rho == 0) return;
-  const TGaussQuadrature rule = Rule(spMass);
-  double m[9][9] = {};
-  double dX[9], dY[9];
-  for (int32_t p = 1; p <= rule.PointCount; ++p) {
-    Shape(rule.Xi[p], rule.Eta[p]);
-    const double det = Jacobian(DXi, DEta, dX, dY);
-    if (!(det > 0)) continue;
-    const double w = rho * ThicknessAt(index) * rule.Weight[p] * det;
-    for (int a = 0; a < NodeCount; ++a)
-      for (int b = 0; b < NodeCount; ++b) m[a][b] += w * N[a] * N[b];
+  for (int32_t k = 0; k < 3; ++k) R[7 * k] = rho * ThicknessAt(index, S);
+}
+
+void TSurface::LoadInterpolation(int32_t node, const TShapeRecord& S, double* L) {
+  std::fill_n(L, 36, 0.0);
+  for (int32_t k = 0; k < 3; ++k) L[7 * k] = S.N(node);
+}
+
+void TSurface::Gravity(int32_t index, const TShapeRecord& S, double* g) {
+  const TGravity& G = *Model->Gravity;
+  const double rho = Model->Materials->Item(Records[size_t(index - 1)][12]).MassDensity;
+  const double len = VecLength(G.Direction);
+  const double w = len > 0 ? rho * G.Constant * ThicknessAt(index, S) / len : 0.0;
+  // The weight along gravity, turned into element axes.
+  for (int32_t i = 0; i < 3; ++i) {
+    g[i] = 0;
+    for (int32_t j = 0; j < 3; ++j) g[i] += Frame[3 * i + j] * G.Direction[j] * w;
   }
-  if (lumped) {
-    // Diagonal scaled to the element's total mass: the corners of quadratic
-    // elements would otherwise get negative row sums.
-    double total = 0, diagonal = 0;
-    for (int a = 0; a < NodeCount; ++a) {
-      diagonal += m[a][a];
-      for (int b = 0; b < NodeCount; ++b) total += m[a][b];
-    }
-    for (int a = 0; a < NodeCount; ++a) {
-      const double v = diagonal > 0 ? m[a][a] * total / diagonal : 0.0;
-      for (int b = 0; b < NodeCount; ++b) m[a][b] = a == b ? v : 0.0;
-    }
-  }
-  for (int a = 0; a < NodeCount; ++a)
-    for (int b = 0; b < NodeCount; ++b) {
-      if (m[a][b] == 0) continue;
-      double* B = M.data() + 324 * a + 36 * b;
-      for (int i = 0; i < 3; ++i) B[7 * i] += m[a][b];
-    }
+}
+
+void TSurface::PressureLoad(int32_t, const TLoadRecord& rec, double (*d)[6]) {
+  double share[9];
+  if (!PointShares(rec.X, rec.Y, share)) return;
+  for (int32_t a = 0; a < NodeCount; ++a)
+    for (int32_t i = 0; i < 6; ++i) d[a][i] = share[a] * rec.Values[0][i];
+}
+
+void TSurface::LoadState() {
+  TElement::LoadState();
+  if (!Strains || Model->Nodes->TotalDisplacements.empty()) return;
+  ClearStateStore(*Strains);
+  EvaluateStrains(*Strains);
 }
 
 bool TSurface::PointShares(double x, double y, double* share) const {
@@ -272,106 +254,6 @@ bool TSurface::PointShares(double x, double y, double* share) const {
     share[k] = s;
   }
   return true;
-}
-
-void TSurface::AssembleElementLoads(double* P) {
-  if (LoadCount <= 0 || !Loads) return;
-  TModel& model = *Model;
-  const TGravity& g = *model.Gravity;
-  ShowKindStep(1008);
-  const TGaussQuadrature rule = Rule(spLoad);
-  double dX[9], dY[9];
-  for (int32_t index = 1; index <= Count; ++index) {
-    const auto& range = LoadRanges[size_t(index - 1)];
-    if (range[0] == 0) continue;
-    PrepareElement(index);
-    if (ErrorMessage.Code != 0 || model.Stopped()) break;
-    model.StepProgress(index);
-    const double rho = model.Materials->Item(Records[size_t(index - 1)][12]).MassDensity;
-    for (int32_t r = range[0]; r <= range[1]; ++r) {
-      TLoadRecord rec;
-      Loads->GetLoad(r, rec);
-      double d[9][6] = {};
-      switch (rec.Type) {
-        case 'G':
-        case 'V': {
-          double gl[3] = {};
-          if (rec.Type == 'G') {
-            // Weight per area along gravity, turned into element axes.
-            double len = VecLength(g.Direction);
-            for (int i = 0; i < 3; ++i)
-              for (int j = 0; j < 3; ++j)
-                gl[i] += Frame[3 * i + j] * (len > 0 ? g.Direction[j] / len : 0.0);
-          }
-          for (int32_t p = 1; p <= rule.PointCount; ++p) {
-            Shape(rule.Xi[p], rule.Eta[p]);
-            const double det = Jacobian(DXi, DEta, dX, dY);
-            if (!(det > 0)) continue;
-            const double w = rule.Weight[p] * det;
-            double q[3] = {};
-            if (rec.Type == 'G') {
-              for (int i = 0; i < 3; ++i) q[i] = rho * g.Constant * ThicknessAt(index) * rec.Factor * gl[i];
-            } else {
-              for (int32_t k = 0; k < NodeCount; ++k)
-                for (int i = 0; i < 3; ++i) q[i] += N[k] * rec.Values[k][i];
-            }
-            for (int32_t a = 0; a < NodeCount; ++a)
-              for (int i = 0; i < 3; ++i) d[a][i] += N[a] * q[i] * w;
-          }
-          break;
-        }
-        case 'P': {
-          double share[9];
-          if (!PointShares(rec.X, rec.Y, share)) break;
-          for (int32_t a = 0; a < NodeCount; ++a)
-            for (int i = 0; i < 6; ++i) d[a][i] = share[a] * rec.Values[0][i];
-          break;
-        }
-        default:
-          break;
-      }
-      for (int32_t a = 0; a < NodeCount; ++a) AddNodeVector(index, a + 1, rec.Case, d[a], P);
-    }
-  }
-  model.EndStep();
-}
-
-void TSurface::ExtrapolateToNodes(const TGaussQuadrature& rule, const double* pointValues, int32_t count,
-                                  int32_t first, int32_t stride, double* nodeValues) const {
-  const int32_t np = rule.PointCount;
-  for (int32_t a = 0; a < NodeCount; ++a) {
-    double e[28] = {};
-    if (np == 1) {
-      e[1] = 1;
-    } else if (NodeCount == 6) {
-      // Positions of the nodes in the cell whose corners are the points.
-      double pp, qq;
-      if (np == 3) {
-        pp = (kTriXi[a] - 1.0 / 6) * 2, qq = (kTriEta[a] - 1.0 / 6) * 2;
-        e[1] = 1 - pp - qq, e[2] = pp, e[3] = qq;
-      } else if (np == 7) {
-        const double a7 = -0.14549722437, b7 = 0.54289067629, c7 = -0.085781352578, d7 = 1.29099444874;
-        const double P7[6][2] = {{a7, a7}, {b7, c7}, {d7, a7}, {b7, b7}, {a7, d7}, {c7, b7}};
-        pp = P7[a][0], qq = P7[a][1];
-        const double l = 1 - pp - qq;
-        e[1] = 2 * l * (0.5 - pp - qq), e[2] = 4 * pp * l, e[3] = 2 * pp * (pp - 0.5);
-        e[4] = 4 * pp * qq, e[5] = 2 * qq * (qq - 0.5), e[6] = 4 * qq * l;
-      }
-    } else {
-      const int32_t n1 = np == 4 ? 2 : (np == 9 ? 3 : 0);
-      if (n1 > 0) {
-        const double s = n1 == 2 ? std::sqrt(3.0) : std::sqrt(5.0 / 3.0);
-        const double pp = kQuadXi[a] * s, qq = kQuadEta[a] * s;
-        for (int32_t j = 0; j < n1; ++j)
-          for (int32_t k = 0; k < n1; ++k) e[1 + j * n1 + k] = Lagrange1(n1, k, pp) * Lagrange1(n1, j, qq);
-      }
-    }
-    for (int32_t v = 0; v < count; ++v) {
-      double s = 0;
-      for (int32_t p = 1; p <= np; ++p) s += e[p] * pointValues[(p - 1) * stride + first + v];
-      nodeValues[a * stride + first + v] += s;
-    }
-  }
 }
 
 }  // namespace solver

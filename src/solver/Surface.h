@@ -19,9 +19,6 @@ struct TSurfaceData {
   int32_t RC;      // > 0: modulus curves are moment-curvature curves
 };
 
-// Integration purposes of a kind's rules.
-enum TSurfacePurpose : int32_t { spStress = 0, spStiffness = 1, spMass = 2, spLoad = 3 };
-
 class TSurface : public TElement {
  public:
   void Create(TModel& model) override;
@@ -29,33 +26,30 @@ class TSurface : public TElement {
   void ReadLoads() override;
   // Frame and local node coordinates of element index.
   void PrepareElement(int32_t index) override;
-  void MassMatrix(int32_t index, bool lumped, TElementMatrix& M) override;
-  void AssembleElementLoads(double* P) override;
+  // T6 or Q8 shape functions; the natural coordinates in entries 1 and 2.
+  void Shape(TShapeRecord& out, double xi, double eta, double zeta) override;
+  void ElementNodeCoordinates(int32_t a, double* x) const override;
+  void DensityMatrix(int32_t index, int32_t mode, const TShapeRecord& S, int32_t point, double* R) override;
+  void LoadInterpolation(int32_t node, const TShapeRecord& S, double* L) override;
+  void Gravity(int32_t index, const TShapeRecord& S, double* g) override;
+  void PressureLoad(int32_t index, const TLoadRecord& rec, double (*d)[6]) override;
+  // The saved state holds the forces only; the strains that belong to them
+  // follow from the displacements of that state, so that a resumed run's
+  // next increment adds only its own strain.
+  void LoadState() override;
 
-  // The rule of a purpose for the kind's current part.
-  virtual TGaussQuadrature Rule(int32_t purpose) const = 0;
   // Density factor of element index (1, or 0 for a kind that has no mass there).
   virtual double MassFactor(int32_t) const { return 1.0; }
 
-  // T6 or Q8 shape functions and their natural derivatives at (xi, eta).
-  void Shape(double xi, double eta);
-  // Derivatives in local axes from the natural ones of the current element;
-  // returns det J (0 or less for a degenerate element).
-  double Jacobian(const double* dXi, const double* dEta, double* dX, double* dY) const;
-  // Thickness at the point of the current shape functions.
-  double ThicknessAt(int32_t index) const;
+  // Thickness of element index at the point of a shape record.
+  double ThicknessAt(int32_t index, const TShapeRecord& S) const;
   // Shares of the element's nodes of a concentrated load at local (x, y)
   // relative to N1; false when the nodes do not span the polynomial.
   bool PointShares(double x, double y, double* share) const;
-  // Values at the nodes from values at the points of a rule (per point,
-  // values in a row of count): the Lagrange functions through the points.
-  void ExtrapolateToNodes(const TGaussQuadrature& rule, const double* pointValues, int32_t count,
-                          int32_t first, int32_t stride, double* nodeValues) const;
 
   std::vector<TSurfaceData> SurfaceData;
   int32_t Current = 0;  // element prepared last
   double XL[9] = {}, YL[9] = {};  // local node coordinates of that element
-  double N[9] = {}, DXi[9] = {}, DEta[9] = {};
 };
 
 }  // namespace solver

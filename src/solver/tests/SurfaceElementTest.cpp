@@ -24,6 +24,12 @@ class SurfaceModel : public ResultModel {
   void PlateQ9Results(const double* v, int32_t i) override { Keep(v, i, 9 * 6); }
   void PlateT6Results(const double* v, int32_t i) override { Keep(v, i, 6 * 6); }
   void PlateQ9StiffnessData(const double* v) override { stiffness.assign(v, v + 6 * forces.size()); }
+  void WinklerQ8SupportResults(const double* v, int32_t i) override { KeepBed(v, i, 8 * 3); }
+  void WinklerT6SupportResults(const double* v, int32_t i) override { KeepBed(v, i, 6 * 3); }
+  void KeepBed(const double* v, int32_t i, int n) {
+    beds.resize(size_t(i));
+    beds[size_t(i - 1)].assign(v, v + n * CaseCount);
+  }
   void Keep(const double* v, int32_t i, int n) {
     forces.resize(size_t(i));
     forces[size_t(i - 1)].assign(v, v + n * CaseCount);
@@ -31,7 +37,7 @@ class SurfaceModel : public ResultModel {
   void EigenResults(int32_t, int32_t count, const double* values, const double*) override {
     eigenvalues.assign(values, values + count);
   }
-  std::vector<std::vector<double>> forces;
+  std::vector<std::vector<double>> forces, beds;
   std::vector<double> stiffness, eigenvalues;
 };
 
@@ -89,6 +95,31 @@ int AddMesh(InputWriter& in, const Mesh& m, const std::string& keyword, double t
 }
 
 const auto kNoMove = [](int, int, double&, double&) {};
+
+// Bed elements under the mesh's elements (a nine-node element's centre left
+// out) with curves Wx, Wy, Wz.
+void AddBed(InputWriter& in, const Mesh& m, const std::string& keyword, int ref, int wx, int wy, int wz) {
+  int e = 0;
+  for (auto nodes : m.Elements()) {
+    if (nodes.size() == 9) nodes.pop_back();
+    std::string s = std::to_string(++e);
+    for (int n : nodes) s += " " + std::to_string(n);
+    in.Kind(keyword).Raw.push_back(s + " " + std::to_string(ref) + " " + std::to_string(wx) + " " +
+                                   std::to_string(wy) + " " + std::to_string(wz));
+  }
+}
+
+// A uniform surface load (vx, vy, vz) on every element of a kind.
+void UniformLoad(InputWriter& in, const std::string& keyword, int elements, int nodes, double vx, double vy,
+                 double vz) {
+  char b[128];
+  std::snprintf(b, sizeof b, "1 %.15g %.15g %.15g", vx, vy, vz);
+  for (int e = 1; e <= elements; ++e) {
+    std::string rest;
+    for (int k = 1; k <= nodes; ++k) rest += (k > 1 ? "\n" : "") + std::string(b);
+    in.ElementLoad(keyword, e, 1, 'V', rest);
+  }
+}
 
 std::unique_ptr<SurfaceModel> RunSurface(const TempDir& dir, const InputWriter& in) {
   dir.Write("m.IN", in.Text());
@@ -149,6 +180,32 @@ TEST_F(SurfaceElementTest, MembranesOnADistortedPatchCarryAUniformTensionExactly
         EXPECT_NEAR(f[k + 1], 0, 1e-8);
         EXPECT_NEAR(f[k + 2], 0, 1e-8);
       }
+  }
+}
+
+TEST_F(SurfaceElementTest, RestartedRunContinuesFromTheSavedMembraneForces) {
+  // Edge tension q times the load factor; the first run saves its state at
+  // factor 1, the second resumes and ends at factor 3.
+  const double E = 1000, nu = 0.3, t = 0.5, q = 4;
+  InputWriter in;
+  Isotropic(in, E, nu);
+  in.Curves.push_back({0, 0, 1, 1});
+  in.Control = "0 0 2 1 10 1e-9 1e-9 1e-9 3 0 0";
+  in.Restart = 1;
+  Mesh m{Shape::Q8, 1, 1, 1, 1};
+  AddMesh(in, m, "MEMBRANE_Q8", t, 1, [&](int i, int j) {
+    return std::array<int, 6>{i == 0, i == 0 && j == 0, 1, 1, 1, 1};
+  }, kNoMove);
+  EdgeLoad(in, m.Id(2, 0), m.Id(2, 1), m.Id(2, 2), q * t, 0, 1);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    if (run == 2) in.Restart = 2, in.Curves.back() = {0, 0, 3, 3};
+    auto r = RunSurface(dir, in);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    const double factor = run == 1 ? 1 : 3;
+    EXPECT_NEAR(r->U(m.Id(2, 2), 1), factor * q / E, 1e-12);
+    ASSERT_FALSE(r->forces.empty());
+    for (size_t k = 0; k < r->forces[0].size(); k += 3) EXPECT_NEAR(r->forces[0][k], factor * q * t, 1e-9);
   }
 }
 
@@ -247,13 +304,7 @@ double PlateCentre(const TempDir& dir, Shape shape, const char* keyword, int n, 
     // Hard simple support: no deflection and no rotation about the edge's normal.
     return std::array<int, 6>{1, 1, ex || ey || c, ex || (clamped && ey), ey || (clamped && ex), 1};
   }, kNoMove);
-  const int elements = int(m.Elements().size());
-  const int nodes = keyword[6] == 'Q' ? 9 : 6;
-  for (int e = 1; e <= elements; ++e) {
-    std::string rest;
-    for (int k = 1; k <= nodes; ++k) rest += (k > 1 ? "\n" : "") + std::string("1 0 0 ") + std::to_string(-q);
-    in.ElementLoad(keyword, e, 1, 'V', rest);
-  }
+  UniformLoad(in, keyword, int(m.Elements().size()), keyword[6] == 'Q' ? 9 : 6, 0, 0, -q);
   auto r = RunSurface(dir, in);
   EXPECT_EQ(ErrorMessage.Code, 0);
   if (centreMoment && !r->forces.empty()) *centreMoment = r->forces[0][0];
@@ -279,6 +330,21 @@ TEST_F(SurfaceElementTest, SquarePlatesConvergeToTimoshenkosCoefficients) {
     });
     ExpectConverges(rows, 0.002);
   }
+}
+
+TEST_F(SurfaceElementTest, TriangularPlatesConvergeOnAThickSimplySupportedSquare) {
+  // PlateT6, t / a = 0.1: the thin-plate coefficient plus the shear
+  // deflection of the centre's Marcus moment 2 beta q a^2 / (1 + nu), beta =
+  // 0.0479 (nu = 0.3), over kappa G t: 0.00406235 + 0.4 beta (t/a)^2 / (1 - nu^2).
+  //   n    value        error
+  //   2    0.00323010   2.44e-01
+  //   4    0.00416351   2.56e-02
+  //   8    0.00426472   1.91e-03
+  const double nu = 0.3, ta = 0.1;
+  const double exact = 0.00406235 + 0.4 * 0.0479 * ta * ta / (1 - nu * nu);
+  ExpectConverges(Converge({2, 4, 8}, exact, [&](int n) {
+    return PlateCentre(dir, Shape::T6, "PLATE_T6", n, false, ta);
+  }), 0.003);
 }
 
 TEST_F(SurfaceElementTest, SimplySupportedPlateVibratesAtItsClosedFormFrequency) {
@@ -351,6 +417,137 @@ TEST_F(SurfaceElementTest, CompressedSimplySupportedPlateBucklesAtFourTimesTheEu
   EXPECT_NEAR(r->eigenvalues[0], exact, 0.01 * exact);
 }
 
+TEST_F(SurfaceElementTest, HeatedMembranesAreStressedOnlyWhereTheyAreHeldBack) {
+  // Uniform heating dT: held on every edge, n = -E t alpha dT / (1 - nu) in
+  // both directions; free to expand, no force and the free thermal strain.
+  const double E = 2000, nu = 0.25, t = 0.3, alpha = 1e-5, dT = 40, a = 2, b = 1;
+  for (auto [shape, keyword] : {std::pair{Shape::Q8, "MEMBRANE_Q8"}, std::pair{Shape::T6, "MEMBRANE_T6"}}) {
+    for (bool held : {true, false}) {
+      SCOPED_TRACE(std::string(keyword) + (held ? " held" : " free"));
+      InputWriter in;
+      Isotropic(in, E, nu);
+      in.Materials[0].Alpha = alpha;
+      Mesh m{shape, 2, 1, a, b};
+      AddMesh(in, m, keyword, t, 1, [&](int i, int j) {
+        // Held: every edge along its normal.
+        return std::array<int, 6>{i == 0 || (held && i == 4), (i == 0 && j == 0) || (held && (j == 0 || j == 2)), 1,
+                                  1, 1, 1};
+      }, kNoMove);
+      const int nodes = shape == Shape::T6 ? 6 : 8;
+      for (int e = 1; e <= int(m.Elements().size()); ++e) {
+        std::string rest;
+        for (int k = 1; k <= nodes; ++k) rest += (k > 1 ? "\n" : "") + std::string("1 ") + std::to_string(dT) + " 0";
+        in.ElementLoad(keyword, e, 1, 'T', rest);
+      }
+      auto r = RunSurface(dir, in);
+      ASSERT_EQ(ErrorMessage.Code, 0);
+      const double n = held ? -E * t * alpha * dT / (1 - nu) : 0.0;
+      ASSERT_FALSE(r->forces.empty());
+      for (const auto& f : r->forces)
+        for (size_t k = 0; k < f.size(); k += 3) {
+          EXPECT_NEAR(f[k], n, 1e-9);
+          EXPECT_NEAR(f[k + 1], n, 1e-9);
+          EXPECT_NEAR(f[k + 2], 0, 1e-9);
+        }
+      if (!held) {
+        EXPECT_NEAR(r->U(m.Id(4, 2), 1), alpha * dT * a, 1e-12);
+        EXPECT_NEAR(r->U(m.Id(4, 2), 2), alpha * dT * b, 1e-12);
+      }
+    }
+  }
+}
+
+TEST_F(SurfaceElementTest, BedsUnderAUniformSettlementCarryTheirModulusOverTheArea) {
+  // A membrane free only in Z on a bed of modulus k in local z: a uniform
+  // load p settles it by p / k everywhere.
+  const double k = 400, p = 6, a = 3, b = 2;
+  for (auto [shape, membrane, bed] : {std::tuple{Shape::Q8, "MEMBRANE_Q8", "WINKLER_Q8_SUPPORT"},
+                                      std::tuple{Shape::T6, "MEMBRANE_T6", "WINKLER_T6_SUPPORT"}}) {
+    SCOPED_TRACE(bed);
+    InputWriter in;
+    Isotropic(in, 1000, 0.3);
+    in.Moduli.push_back(k);
+    Mesh m{shape, 2, 1, a, b};
+    const int ref = AddMesh(in, m, membrane, 0.1, 1, [](int, int) { return std::array<int, 6>{1, 1, 0, 1, 1, 1}; },
+                            kNoMove);
+    AddBed(in, m, bed, ref, 0, 0, 3);
+    const int elements = int(m.Elements().size());
+    UniformLoad(in, membrane, elements, shape == Shape::T6 ? 6 : 8, 0, 0, -p);
+    auto r = RunSurface(dir, in);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    for (int n = 1; n < ref; ++n)
+      if (m.Used((n - 1) % m.Columns(), (n - 1) / m.Columns())) {
+        EXPECT_NEAR(r->U(n, 3), -p / k, 1e-12) << n;
+      }
+    // Pressures k d at every node; the bed carries k d A.
+    ASSERT_EQ(r->beds.size(), size_t(elements));
+    for (const auto& v : r->beds)
+      for (size_t i = 0; i < v.size(); i += 3) {
+        EXPECT_NEAR(v[i + 2], -p, 1e-9);
+        EXPECT_EQ(v[i], 0);
+      }
+    // The settled element carries k d A; without Wx and Wy it holds nothing
+    // in its plane.
+    TElement& kind = r->Elements->Items(2);
+    TElementMatrix K;
+    TElement::NewElementMatrix(K);
+    kind.PrepareElement(1);
+    kind.Stiffness(1, true, K, true);
+    double z = 0;
+    for (int e = 0; e < kind.NodeCount; ++e)
+      for (int f = 0; f < kind.NodeCount; ++f)
+        for (int i = 0; i < 6; ++i)
+          for (int j = 0; j < 6; ++j) {
+            const double v = K[size_t(324 * e + 36 * f + 6 * i + j)];
+            if (i == 2 && j == 2)
+              z += v;
+            else
+              EXPECT_EQ(v, 0);
+          }
+    EXPECT_NEAR(z * (-p / k), -p * a * b / elements, 1e-9);
+  }
+}
+
+TEST_F(SurfaceElementTest, PlatesOnAnElasticBed) {
+  // Unit bed modulus and plate rigidity: the characteristic length is 1.
+  const double nu = 0.3, t = 0.05, E = 12 * (1 - nu * nu) / (t * t * t), k = 1;
+  auto run = [&](const Mesh& m, auto codes, auto load) {
+    InputWriter in;
+    Isotropic(in, E, nu);
+    in.Moduli.push_back(k);
+    const int ref = AddMesh(in, m, "PLATE_Q9", t, 3, codes, kNoMove);
+    AddBed(in, m, "WINKLER_Q8_SUPPORT", ref, 0, 0, 3);
+    load(in);
+    return RunSurface(dir, in);
+  };
+  {
+    // A free plate under a uniform load sinks evenly by q / k.
+    const double q = 0.02;
+    Mesh m{Shape::Q9, 2, 2, 3, 3};
+    auto r = run(m, [&](int i, int j) { return std::array<int, 6>{1, 1, m.Centre(i, j), 0, 0, 1}; },
+                 [&](InputWriter& in) { UniformLoad(in, "PLATE_Q9", 4, 9, 0, 0, -q); });
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    for (int j = 0; j <= 4; ++j)
+      for (int i = 0; i <= 4; ++i)
+        if (!m.Centre(i, j)) {
+          EXPECT_NEAR(r->U(m.Id(i, j), 3), -q / k, 1e-10);
+          EXPECT_NEAR(r->U(m.Id(i, j), 4), 0, 1e-10);
+        }
+  }
+  {
+    // A point load P at the centre of a large plate: w = P / (8 sqrt(k D)).
+    // A quarter of a 10 x 10 plate, 10 x 10 elements, with symmetry edges:
+    // 0.501240 against 0.5.
+    const double P = 4;
+    Mesh m{Shape::Q9, 10, 10, 5, 5};
+    auto r = run(m, [&](int i, int j) { return std::array<int, 6>{1, 1, m.Centre(i, j), j == 0, i == 0, 1}; },
+                 [&](InputWriter& in) { in.Load(m.Id(0, 0), 1, {0, 0, -P / 4, 0, 0, 0}); });
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    const double exact = P / (8 * std::sqrt(k * 1.0));
+    EXPECT_NEAR(-r->U(m.Id(0, 0), 3), exact, 0.01 * exact);
+  }
+}
+
 TEST_F(SurfaceElementTest, CrackedConcretePlateLosesPoissonCouplingAndKeepsItsStiffnessRecord) {
   // Moment-curvature curves (1, 2) and a shear modulus (3); a curvature past
   // the kink gives a secant well below the uncracked one.
@@ -370,12 +567,11 @@ TEST_F(SurfaceElementTest, CrackedConcretePlateLosesPoissonCouplingAndKeepsItsSt
   plate.NewStateStore(plate.Strains);
   plate.Strains->SetValue(plate.StateIndex(1, 1, 5, 1), kx);
   plate.PrepareElement(1);
-  plate.PlateShape(0, 0);
   TPlateRigidity R;
   for (bool cracked : {false, true}) {
     SCOPED_TRACE(cracked);
     plate.Strains->SetValue(plate.StateIndex(1, 1, 5, 1), cracked ? kx : 0.0);
-    plate.Rigidity(1, 5, true, R);
+    plate.Rigidity(1, 5, true, t, R);
     const double Ex = CurveValue(r->Curves->Item(1), 2, cracked ? kx : 0.0) / I;
     EXPECT_NEAR(R.Bending[0][0], Ex * I / (1 - (cracked ? 0 : 0.04)), 1e-9 * Ex);
     EXPECT_EQ(R.Bending[0][1] == 0, cracked);
