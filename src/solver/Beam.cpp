@@ -255,7 +255,7 @@ void TBeam::EvaluateEquilibratedLoads() {
 void TBeam::ThermalStrains(int32_t index, int32_t c, double e0[2][3]) const {
   const auto& range = LoadRanges[size_t(index - 1)];
   if (range[0] == 0) return;
-  const double* alpha = Model->Materials->Item(Records[size_t(index - 1)][4]).ThermalExpansion;
+  const double* alpha = Model->Materials->Item(Records[size_t(index - 1)][12]).ThermalExpansion;
   const double g = 1 / std::sqrt(3.0);
   for (int32_t r = range[0]; r <= range[1]; ++r) {
     TLoadRecord rec;

@@ -17,11 +17,11 @@ void TLineElement::ReadElements() {
     const int32_t n = NodeCount;
     for (int32_t a = 1; a <= n; ++a) r[a] = ReadNodeNumber(false);
     r[n + 1] = ReadNodeNumber(true);
-    r[n + 2] = ReadReference(Model->Materials->Count, "Material number");
-    r[n + 3] = ReadReference(Model->Sections->Count, "Section number");
+    r[12] = ReadReference(Model->Materials->Count, "Material number");
+    r[13] = ReadReference(Model->Sections->Count, "Section number");
     // Stiffness and loads need both; a bar without them has no meaning.
-    f.CheckRange(r[n + 2], 1, Model->Materials->Count, "Material number");
-    f.CheckRange(r[n + 3], 1, Model->Sections->Count, "Section number");
+    f.CheckRange(r[12], 1, Model->Materials->Count, "Material number");
+    f.CheckRange(r[13], 1, Model->Sections->Count, "Section number");
     f.SkipLine();
   }
 }
@@ -114,8 +114,8 @@ void TLineElement::LineFrame(int32_t index, bool displaced) {
 
 void TLineElement::Constants(int32_t index) {
   const TElementRecord& r = Records[size_t(index - 1)];
-  const TMaterialRecord& m = Model->Materials->Item(r[NodeCount + 2]);
-  const TSectionRecord& s = Model->Sections->Item(r[NodeCount + 3]);
+  const TMaterialRecord& m = Model->Materials->Item(r[12]);
+  const TSectionRecord& s = Model->Sections->Item(r[13]);
   E = m.E1Curve > 0 ? CurveValue(Model->Curves->Item(m.E1Curve), 3, 0.0) : 0.0;
   G = E / (2 * (1 + m.PoissonRatio));
   GCurve = m.GCurve;

@@ -1,7 +1,7 @@
 // What the two-node line kinds (truss, beam) share: reading their element
 // and load lines, their frame from the end nodes and a reference point, and
 // the material and section constants of an element. Records hold the
-// nodes, then the reference point, material and section.
+// nodes, then the reference point; material and section in entries 12, 13.
 #pragma once
 
 #include <cstdint>
