@@ -258,6 +258,15 @@ void TElement::TangentElasticity(int32_t index, int32_t mode, double* Dt, const 
     if (std::fabs(k) <= 1e-7) v = std::max(v, y0);
     return std::max(0.0, v);
   };
+  // The yield value of a point at equivalent stress q inside the surface is
+  // that of the surface itself, where the curve gives back the stress it is
+  // read at: evaluated at q alone it would let a hardened point that was
+  // unloaded yield again below its earlier stress.
+  auto surface = [&](double k, double q) {
+    double g = yield(k, q);
+    for (int i = 0; i < 100 && g - q > t; ++i) q = g, g = yield(k, q);
+    return g;
+  };
   auto F = [&](const double* s, double* a) { return EquivalentStress(materials, material, s, a); };
 
   double D[36];
@@ -282,7 +291,7 @@ void TElement::TangentElasticity(int32_t index, int32_t mode, double* Dt, const 
     MatVec6(D, de, ds);
     for (int i = 0; i < 6; ++i) trial[i] = sigma[i] + ds[i];
     const double F1 = F(sigma, a), F2 = F(trial, a);
-    const double g = yield(kappa, F1);
+    const double g = surface(kappa, F1);
     const double r1 = F1 - g, r2 = F2 - g;
     std::vector<double> result(stored);
     double* updated = result.data();
@@ -373,7 +382,7 @@ void TElement::TangentElasticity(int32_t index, int32_t mode, double* Dt, const 
     WriteState(index, point, updated, *Stresses);
   } else {
     const double F1 = F(sigma, a);
-    const double r = F1 - yield(kappa, F1);
+    const double r = F1 - surface(kappa, F1);
     const bool unloaded = PlasticState && PlasticState->GetValue(first) == 1.0;
     std::copy(D, D + 36, Dt);
     if (!(r < -t || unloaded)) {

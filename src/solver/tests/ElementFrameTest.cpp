@@ -9,7 +9,6 @@
 #include "solver/ElementKinds.h"
 #include "solver/Node.h"
 #include "solver/SolverMath.h"
-#include "solver/Truss.h"
 #include "solver/tests/InputWriter.h"
 
 namespace solver {
@@ -231,40 +230,38 @@ TEST_F(FrameFixture, RelativeRotationOfNinetyDegreesIsAnError) {
   }
 }
 
-// A bar of unit area whose material is a stress-strain curve: the base's
-// plastic return works on its single stress point.
-class UniaxialBar : public TTruss {
- public:
-  void ElasticityMatrix(int32_t, int32_t, const double*, int32_t, double* D) override {
-    std::fill(D, D + 36, 0.0);
-    D[0] = E0;
-  }
-  static inline double E0 = 2e5;
-};
-
+// A bar of area 2 whose material is a stress-strain curve: the base's
+// plastic return works on the stress of its single point while the bar
+// stores the axial force.
 class PlasticReturnTest : public ElementFrameTest {
  protected:
   // Curve points (strain, stress) of the material.
   void Build(const std::vector<double>& curve) {
-    RegisterElementKind("TRUSS", []() -> std::unique_ptr<TElement> { return std::make_unique<UniaxialBar>(); });
     InputWriter in;
     in.Curves.push_back(curve);
     in.Materials[0].Curve = 2;
-    in.Sections[0][0] = 1;
+    in.Sections[0][0] = kArea;
     in.AddNode(0, 0, 0, kFree);
     in.AddNode(1, 0, 0, kFree);
     in.Element("TRUSS", 1, 2);
     model = RunInput(dir, in, false);
     bar = &model->Elements->Items(1);
+    bar->PrepareElement(1);
     for (auto* s : {&bar->Stresses, &bar->StrainIncrement, &bar->PlasticStrain, &bar->PlasticState})
       bar->NewStateStore(*s);
   }
-  // One strain step; returns the stress and leaves the tangent in Dt.
+  // One strain step; returns the stress and leaves the tangent modulus in Dt.
   double Step(double de) {
     bar->StrainIncrement->SetValue(1, de);
-    bar->TangentElasticity(1, 1, Dt, nullptr, 1);
-    return bar->Stresses->GetValue(1);
+    Tangent(1);
+    return bar->Stresses->GetValue(1) / kArea;
   }
+  void Tangent(int mode) {
+    bar->TangentElasticity(1, mode, Dt, nullptr, 1);
+    Dt[0] /= kArea;
+  }
+  void SetStress(double s) { bar->Stresses->SetValue(1, s * kArea); }
+  static constexpr double kArea = 2;
   double Kappa() const { return bar->PlasticStrain->GetValue(1); }
   double Flag() const { return bar->PlasticState->GetValue(1); }
   std::unique_ptr<test::ResultModel> model;
@@ -293,7 +290,7 @@ TEST_F(PlasticReturnTest, PerfectlyPlasticBarStaysOnTheYieldValueAndUnloadsElast
   EXPECT_NEAR(Kappa(), 0.0045, 1e-9);
   EXPECT_NEAR(Dt[0], E, 1e-6);
   // The tangent of the current state (mode 0) is elastic inside the surface.
-  bar->TangentElasticity(1, 0, Dt, nullptr, 1);
+  Tangent(0);
   EXPECT_NEAR(Dt[0], E, 1e-6);
 }
 
@@ -305,24 +302,24 @@ TEST_F(PlasticReturnTest, HardeningBarFollowsTheCurveAndReverseStepIsReturnedToo
   for (double total : {0.00101, 0.003, 0.02}) {
     SCOPED_TRACE(total);
     ErrorMessage.Clear();
-    bar->Stresses->SetValue(1, 0);
+    SetStress(0);
     bar->PlasticStrain->SetValue(1, 0);
     const double s = Step(total);
     EXPECT_NEAR(s, fy + Et * (total - 0.001), 1e-4 * fy);
     EXPECT_NEAR(Kappa(), total - s / E, 1e-6 * total);
     // The tangent of the return is the curve's slope.
     EXPECT_NEAR(Dt[0], Et, 1e-3 * Et);
-    bar->TangentElasticity(1, 0, Dt, nullptr, 1);
+    Tangent(0);
     EXPECT_NEAR(Dt[0], Et, 1e-3 * Et);
   }
   // A point that starts beyond the surface is left as it is.
-  bar->Stresses->SetValue(1, 500);
+  SetStress(500);
   bar->PlasticStrain->SetValue(1, 0);
   EXPECT_EQ(Step(0.001), 500);
   // From the yielded state at strain 0.02 (stress 219) one step back by 0.004
   // would end at -581 elastically: the step is flagged as unloading, and the
   // stress is returned to the compressive side of the surface.
-  bar->Stresses->SetValue(1, fy + Et * 0.019);
+  SetStress(fy + Et * 0.019);
   bar->PlasticStrain->SetValue(1, 0.02 - (fy + Et * 0.019) / E);
   const double s = Step(-0.004);
   EXPECT_EQ(Flag(), 1.0);
@@ -330,7 +327,7 @@ TEST_F(PlasticReturnTest, HardeningBarFollowsTheCurveAndReverseStepIsReturnedToo
   EXPECT_GT(s, -(fy + Et * 0.019) - 10);
   EXPECT_LT(s, -(fy + Et * 0.019) + 1e-6);
   // In mode 0 a flagged point answers with the elastic tangent.
-  bar->TangentElasticity(1, 0, Dt, nullptr, 1);
+  Tangent(0);
   EXPECT_NEAR(Dt[0], E, 1e-6);
 }
 
