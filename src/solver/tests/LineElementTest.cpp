@@ -564,6 +564,56 @@ TEST_F(LineElementTest, RibsMatchAxialBendingAndShearDeformation) {
   }
 }
 
+TEST_F(LineElementTest, HeatedRibsExpandAndCurveFreelyOrAreStressedWhenHeld) {
+  // Two ribs in a row along X, heated uniformly by dT and with changes per
+  // section height gy across y and gz across z. Free (a cantilever) they
+  // lengthen by a dT L and curve by a gy about z (rotation a gy x) and by
+  // a gz about y (rotation a gz x), without forces. Held at both ends they
+  // keep N = -E A a dT and the moments E Iz a gy and E Iy a gz, unmoved.
+  const double L = 4, dT = 30, gy = 5, gz = -2, alpha = 1.2e-5;
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held);
+    ErrorMessage.Clear();
+    InputWriter in;
+    in.AddNode(0, 0, 0, kFixed);
+    for (int i = 1; i <= 4; ++i) in.AddNode(L * i / 4, 0, 0, held && i == 4 ? kFixed : kFree);
+    in.AddNode(0, 0, 1, kFixed);
+    for (int e = 0; e < 2; ++e) {
+      std::string line;
+      for (int k = 1; k <= 3; ++k) line += std::to_string(2 * e + k) + " ";
+      in.RawElement("TBEAM", line + "6 1 1");
+      std::string load;
+      for (int k = 1; k <= 3; ++k) load += (k > 1 ? "\n" : "") + std::to_string(2 * e + k) + " 30 5 -2";
+      in.ElementLoad("TBEAM", e + 1, 1, 'T', load);
+    }
+    auto m = RunInput(dir, in);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    ASSERT_EQ(m->ribs.size(), 2u);
+    if (!held) {
+      for (int i = 1; i <= 4; ++i) {
+        const double x = L * i / 4;
+        EXPECT_NEAR(m->U(i + 1, 1), alpha * dT * x, 1e-12);
+        EXPECT_NEAR(m->U(i + 1, 6), alpha * gy * x, 1e-12);
+        EXPECT_NEAR(m->U(i + 1, 2), alpha * gy * x * x / 2, 1e-12);
+        EXPECT_NEAR(m->U(i + 1, 5), alpha * gz * x, 1e-12);
+        EXPECT_NEAR(m->U(i + 1, 3), -alpha * gz * x * x / 2, 1e-12);
+      }
+      for (const auto& r : m->ribs)
+        for (double f : r) EXPECT_NEAR(f, 0.0, 1e-6);
+    } else {
+      for (int i = 2; i <= 4; ++i)
+        for (int d = 1; d <= 6; ++d) EXPECT_NEAR(m->U(i, d), 0.0, 1e-15);
+      for (const auto& r : m->ribs)
+        for (int n = 0; n < 3; ++n) {
+          EXPECT_NEAR(r[size_t(6 * n)], -E * A * alpha * dT, 1e-6);
+          EXPECT_NEAR(r[size_t(6 * n + 5)], -E * Iz * alpha * gy, 1e-9);
+          EXPECT_NEAR(r[size_t(6 * n + 4)], -E * Iy * alpha * gz, 1e-9);
+          EXPECT_NEAR(r[size_t(6 * n + 1)], 0.0, 1e-9);
+        }
+    }
+  }
+}
+
 TEST_F(LineElementTest, RibLumpedMassGoesOneSixthTwoThirdsOneSixth) {
   InputWriter in;
   in.AddNode(0, 0, 0, kFree);
