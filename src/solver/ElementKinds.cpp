@@ -9,6 +9,7 @@
 #include "solver/Membrane.h"
 #include "solver/Plate.h"
 #include "solver/Spring.h"
+#include "solver/SpringLine3.h"
 #include "solver/Truss.h"
 #include "solver/WinklerBeam.h"
 
@@ -42,6 +43,7 @@ void RegisterBuiltInKinds(bool onlyMissing) {
   Register("WINKLER_TBEAM_SUPPORT", &Make<TWinklerTBeamSupport>, onlyMissing);
   Register("SPRING", &Make<TSpring>, onlyMissing);
   Register("GAP", &Make<TGap>, onlyMissing);
+  Register("SPRING_L3", &Make<TSpringLine3>, onlyMissing);
 }
 
 }  // namespace solver
