@@ -3,7 +3,8 @@
 // written as a solver input in a temporary folder and run through Run. The
 // counters give each phase's share of the run: stiffness assembly,
 // factorisation, back-substitution, element forces, set-up (allocation of
-// the profile matrix) and the rest.
+// the profile matrix and the other stores of the run) and the rest, as a
+// per cent of the run and in milliseconds.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -124,11 +125,11 @@ std::string FrameInput(int bays, int storeys) {
 }
 
 void BM_StaticFrame(benchmark::State& state) {
-  const int bays = int(state.range(0));
+  const int bays = int(state.range(0)), storeys = int(state.range(1));
   const auto dir = std::filesystem::temp_directory_path() / ("korvan_static_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto saved = std::filesystem::current_path();
-  std::ofstream((dir / "frame.IN").string(), std::ios::binary) << FrameInput(bays, 20);
+  std::ofstream((dir / "frame.IN").string(), std::ios::binary) << FrameInput(bays, storeys);
   std::map<std::string, double> total;
   int32_t equations = 0;
   for (auto _ : state) {
@@ -143,13 +144,17 @@ void BM_StaticFrame(benchmark::State& state) {
   }
   double sum = 0;
   for (auto& [phase, t] : total) sum += t;
-  for (auto& [phase, t] : total) state.counters[phase + " %"] = sum > 0 ? 100 * t / sum : 0;
+  for (auto& [phase, t] : total) {
+    state.counters[phase + " %"] = sum > 0 ? 100 * t / sum : 0;
+    state.counters[phase + " ms"] = 1000 * t / double(state.iterations());
+  }
   state.counters["equations"] = equations;
   std::filesystem::current_path(saved);
   std::filesystem::remove_all(dir);
 }
 
-BENCHMARK(BM_StaticFrame)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Bays by bays, storeys: 4,860, 20,280 and 43,350 equations.
+BENCHMARK(BM_StaticFrame)->Args({6, 20})->Args({12, 20})->Args({16, 25})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -60,6 +60,25 @@ void TUndoManager::AddStepAboveDepth(const void* record) {
   --depth_;
 }
 
+void TUndoManager::AddStepAtDepth(const void* record, int32_t depth) {
+  const int32_t saved = depth_;
+  depth_ = depth;
+  try {
+    AddStep(record);
+  } catch (...) {
+    depth_ = saved;
+    throw;
+  }
+  depth_ = saved;
+}
+
+void TUndoManager::SetPosition(int32_t position) {
+  const int32_t p = std::clamp(position, 0, stepCount_);
+  if (p == position_) return;
+  position_ = p;
+  Changed();
+}
+
 void TUndoManager::Undo(void* record) {
   if (!CanUndo()) return;
   steps_.Get(position_, record);

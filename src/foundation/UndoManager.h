@@ -58,6 +58,10 @@ class TUndoManager {
   // The extra step of an undo from the top: stored with the depth raised by
   // one for this one step, so the oldest step is not lost for it.
   void AddStepAboveDepth(const void* record);
+  // AddStep as if the depth were the given one, for this one step.
+  void AddStepAtDepth(const void* record, int32_t depth);
+  // Moves the position (clamped to 0..StepCount) without returning a step.
+  void SetPosition(int32_t position);
   TSwapFile& Steps() { return steps_; }
   void Changed() {
     if (OnChange) OnChange(this);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t kUndoDepth = 20;
 constexpr uint16_t kUndoSegmentFlagsBlock = 7;
 constexpr uint16_t kUndoStressFlagsBlock = 8;
 
@@ -40,9 +39,13 @@ TSzelvenyList::~TSzelvenyList() { ClearGraphs(); }
 void TSzelvenyList::MakeUndo() {
   spFlags_.Create();
   for (int k = 0; k < kMaxStressPoints; ++k) spFlags_.AddZero();
-  undo_.OnSave = [this](TSzelvListUndo*, TPackedFile& pf) { SaveSnapshot(pf); };
-  undo_.OnRestore = [this](TSzelvListUndo*, TPackedFile& pf) { LoadSnapshot(pf); };
-  undo_.Create(kUndoDepth);
+  undo_.OnSave = [this](TDataBaseUndo*, TUndoStepRec& step) {
+    if (step.Snapshot) SaveSnapshot(*step.Snapshot);
+  };
+  undo_.OnRestore = [this](TDataBaseUndo*, TUndoStepRec& step) {
+    if (step.Snapshot) LoadSnapshot(*step.Snapshot);
+  };
+  undo_.Create();
   graphBuilt_.Create();
 }
 

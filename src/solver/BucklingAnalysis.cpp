@@ -37,7 +37,7 @@ void TBuckling::Run() {
   const TBucklingControl& c = *Control;
   const int32_t neq = eq.EquationCount, q = c.SubspaceSize, p = c.EigenvalueCount;
   const bool inMemory = !ForceMatrixFile && FreeMemoryDoubles() > 2 * eq.ProfileSize();
-  std::vector<double> K, B;
+  TMatrixArray K, B;
   std::vector<double> X(size_t(neq) * size_t(q), 0.0), eigenvalues(size_t(q), 0.0), errors(size_t(q), 0.0);
   TScratchFile kFile, bFile;
   double* Km = nullptr;
@@ -52,7 +52,7 @@ void TBuckling::Run() {
     bFile.Close();
     m.EndStep();
   };
-  auto assemble = [&](bool material, std::vector<double>& A, TScratchFile& file) {
+  auto assemble = [&](bool material, TMatrixArray& A, TScratchFile& file) {
     if (inMemory) {
       TEquilibrium::ClearMatrix(A);
       AssembleStiffnessInMemory(m, A.data(), material, !material);

@@ -150,10 +150,6 @@ void TElement::ReadLoadHeader(int32_t r, TLoadRecord& rec) {
     range[1] += 1;  // the records of one element follow each other
 }
 
-void TElement::MassMatrix(int32_t, bool, TElementMatrix&) {}
-
-void TElement::AssembleElementLoads(double*) {}
-
 void TElement::ShowKindStep(int32_t id) { Model->ShowStep(KindText(*Model, id, DisplayName), Count, 1); }
 
 double* TElement::NodalForcesAt(int32_t index, int32_t a, int32_t c) {

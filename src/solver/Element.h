@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/GaussQuadrature.h"
 #include "solver/LoadStore.h"
 
 namespace solver {
@@ -31,6 +32,46 @@ struct TElementRecord {
 // 9 x 9 node blocks of 6 x 6: term (a, i; b, j) at 324(a-1) + 36(b-1) + 6(i-1) + (j-1).
 constexpr int32_t kElementMatrixSize = 54 * 54;
 using TElementMatrix = std::vector<double>;
+
+
+// ---- Element integration records ----
+
+// Shape functions at one point: entries 4 .. 12 hold N1 .. N9, 13 .. 21
+// dN/dxi, 22 .. 30 dN/deta, 31 .. 39 dN/dzeta; entries 1 .. 3 are the
+// kind's own (surfaces keep the natural coordinates there). 1-based.
+struct TShapeRecord {
+  double Entries[39] = {};
+  double& operator[](int32_t i) { return Entries[i - 1]; }
+  double operator[](int32_t i) const { return Entries[i - 1]; }
+  double N(int32_t n) const { return Entries[2 + n]; }
+  double DXi(int32_t n) const { return Entries[11 + n]; }
+  double DEta(int32_t n) const { return Entries[20 + n]; }
+  double DZeta(int32_t n) const { return Entries[29 + n]; }
+  double& N(int32_t n) { return Entries[2 + n]; }
+  double& DXi(int32_t n) { return Entries[11 + n]; }
+  double& DEta(int32_t n) { return Entries[20 + n]; }
+  double& DZeta(int32_t n) { return Entries[29 + n]; }
+};
+
+// The Jacobian of the natural coordinates at one point: rows xi, eta, zeta.
+struct TJacobianRecord {
+  double J[3][3] = {};
+  double Inverse[3][3] = {};
+  double Det = 0;
+  // Derivative along local axis c (0 .. 2) of node n of a shape record.
+  double D(const TShapeRecord& S, int32_t n, int32_t c) const {
+    return Inverse[c][0] * S.DXi(n) + Inverse[c][1] * S.DEta(n) + Inverse[c][2] * S.DZeta(n);
+  }
+};
+
+// Integration purposes of IntegrationOrder.
+enum TIntegrationPurpose : int32_t {
+  ipStrain = 0,
+  ipMass = 1,
+  ipStiffness = 2,
+  ipGeometric = 3,
+  ipLoad = 4,
+};
 
 class TElement {
  public:
@@ -121,6 +162,94 @@ class TElement {
   static void NewElementMatrix(TElementMatrix& K) { K.assign(kElementMatrixSize, 0.0); }
   static void ClearElementMatrix(TElementMatrix& K) { std::fill(K.begin(), K.end(), 0.0); }
   static void FreeElementMatrix(TElementMatrix& K) { TElementMatrix().swap(K); }
+
+  // ---- Element integration ----------------------------------------------
+  // Gauss integration of the isoparametric element matrices and vectors
+  // through the kind's shape, strain, material and density operations;
+  // element loads; extrapolation of point values to the nodes. Node
+  // matrices are 6 x 6 (B, D, R, L, M), 9 x 6 (G) and 9 x 9 (S), row-major;
+  // their columns are a node's freedoms as DofMap numbers them.
+
+  virtual void GeometryShape(TShapeRecord& out, double xi, double eta, double zeta) { Shape(out, xi, eta, zeta); }
+  virtual void Shape(TShapeRecord& out, double xi, double eta, double zeta);
+  // Gauss orders of a purpose (TIntegrationPurpose; the top bit is ignored).
+  virtual void IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3);
+  // The freedoms (1 .. 6, 0 none) of the node matrix columns and the stored
+  // value numbers (1 .. StateValues, 0 none) of the strain rows of CurrentPart.
+  virtual void DofPattern(int32_t* dofMap, int32_t* stateMap);
+  virtual void StrainMatrix(int32_t index, int32_t node, const TShapeRecord& S, const TJacobianRecord& J,
+                            double* B);
+  virtual void NonlinearStrainMatrix(int32_t index, int32_t node, const TShapeRecord& S, const TJacobianRecord& J,
+                                     const double* A, double* B);
+  // Mode 0 for stiffness, 1 for the stress update.
+  virtual void ElasticityMatrix(int32_t index, int32_t mode, const TShapeRecord& S, int32_t point, double* D);
+  virtual void DisplacementGradient(int32_t index, const TShapeRecord& S, const TJacobianRecord& J, double* A);
+  virtual void GradientMatrix(int32_t index, const double* H, double* A);
+  virtual void GradientOperator(int32_t index, int32_t node, const TShapeRecord& S, const TJacobianRecord& J,
+                                double* G);
+  virtual void StressMatrix(int32_t index, int32_t point, double* S);
+  virtual void DensityMatrix(int32_t index, int32_t mode, const TShapeRecord& S, int32_t point, double* R);
+  virtual void LoadInterpolation(int32_t node, const TShapeRecord& S, double* L);
+  virtual void MassInterpolation(int32_t node, const TShapeRecord& S, double* M);
+  // Self-weight per unit of the element's measure, in element axes.
+  virtual void Gravity(int32_t index, const TShapeRecord& S, double* g);
+  // A concentrated "P" load as values per node.
+  virtual void PressureLoad(int32_t, const TLoadRecord&, double (*)[6]) {}
+  virtual void AfterLoadAssembly(int32_t, const std::vector<double>&) {}
+  // Coordinates of node a (1-based) of the prepared element in its frame.
+  virtual void ElementNodeCoordinates(int32_t a, double* x) const;
+  // Node displacements of element index in element axes from a node array:
+  // per node and case 6 values, node a case c at (a-1)·CaseCount + c - 1.
+  virtual void ElementNodeDisplacements(int32_t index, const std::vector<double>& source, std::vector<double>& u);
+  virtual void InitialStrainLoad(int32_t index, const int32_t* dofMap, TSwapDouble& store, const int32_t* stateMap);
+  // Initial strains of one "T" record into T (per point, 6 values).
+  virtual void ThermalStrains(int32_t index, std::vector<double>& T, const TLoadRecord& rec);
+  virtual void MaterialStiffness(int32_t index, TElementMatrix& K);
+  virtual void GeometricStiffness(int32_t index, TElementMatrix& K);
+  virtual void EvaluateStressTotal();
+  virtual void EvaluateStrains(TSwapDouble& store);
+  virtual void EvaluateInitialStrains(TSwapDouble& store);
+  // Element loads of every case into P and, when a mass matrix or file is
+  // given, loads along gravity into masses of definition massDefinition.
+  virtual void AssembleElementLoads(double* P, double* massMatrix, TScratchFile* massFile,
+                                    int32_t massDefinition);
+
+  // The rule of a purpose in the kind's domain.
+  TGaussQuadrature Rule(int32_t purpose);
+  // J, its inverse and det J of the prepared element; error 103 when det J
+  // is below 1e-20.
+  bool Jacobian(int32_t index, uint8_t domain, TJacobianRecord& J, const TShapeRecord& S);
+  void IntegrateMaterialStiffness(int32_t index, const int32_t* dofMap, TElementMatrix& K);
+  void IntegrateGeometricStiffness(int32_t index, const int32_t* dofMap, TElementMatrix& K);
+  // Scatters V into block (a, b) and, for a != b, its transpose into (b, a).
+  static void AddToElementMatrix(int32_t a, int32_t b, TElementMatrix& K, const double* V, const int32_t* dofMap);
+  void IntegrateMass(int32_t index, bool lumped, TElementMatrix& M, const int32_t* dofMap);
+  void InternalForces(int32_t index, const int32_t* dofMap, std::vector<double>& out, const TSwapDouble& store,
+                      const int32_t* stateMap);
+  // u: node displacements as ElementNodeDisplacements gives them.
+  void IntegrateStrains(int32_t index, const int32_t* dofMap, TSwapDouble& store, const std::vector<double>& u,
+                        const int32_t* stateMap);
+  void IntegrateStresses(int32_t index, TSwapDouble& target, const TSwapDouble& source, const int32_t* stateMap);
+  void DistributedLoadVector(int32_t index, const TLoadRecord& rec, double (*d)[6]);
+  void NodalLoadVector(int32_t index, const TLoadRecord& rec, double (*d)[6]);
+  // One element's node vector (element axes) into P or into masses.
+  void AddElementNodeLoads(int32_t index, const std::vector<double>& v, TScratchFile* massFile, double* massMatrix,
+                           double* P, int32_t massDefinition = 1);
+  // Loads along gravity turned into masses must not have mixed signs: per
+  // translation, nodal values of mixed signs are replaced by their sum shared
+  // in proportion to the lumped masses m (equal shares when those are 0).
+  static void RedistributeForMasses(int32_t nodeCount, const double (*m)[6], double (*d)[6]);
+  // Point-to-node factors: E[27 (n-1) + (p-1)] for node n and point p.
+  void ExtrapolationMatrix(double* E);
+  // Adds the nodal values of every part of element index from a point
+  // store: per node, case and value (StateValues).
+  void ExtrapolateToNodes(int32_t index, const TSwapDouble& store, std::vector<double>& values);
+  void WriteForces(void (TModel::*hook)(const double*, int32_t));
+  void EvaluateInternalForces(const TSwapDouble& store, std::vector<double>& out);
+  void BaseStressIncrement();
+  void BaseEquilibratedLoads();
+  void BaseElementStiffness(int32_t index, bool material, TElementMatrix& K, bool geometric);
+  // ---- end of element integration ----
 
   // Reads a node number of an element line: 1 .. node count, or 0 as well
   // where the field may name no node (a reference point).

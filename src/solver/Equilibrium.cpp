@@ -74,8 +74,8 @@ void TEquilibrium::BuildProfile() {
   ListProfile();
 }
 
-void TEquilibrium::NewMatrix(std::vector<double>& a) const { a.assign(size_t(ProfileSize()), 0.0); }
-void TEquilibrium::ClearMatrix(std::vector<double>& a) { std::fill(a.begin(), a.end(), 0.0); }
+void TEquilibrium::NewMatrix(TMatrixArray& a) const { a.assign(size_t(ProfileSize()), 0.0); }
+void TEquilibrium::ClearMatrix(TMatrixArray& a) { std::fill(a.begin(), a.end(), 0.0); }
 void TEquilibrium::NewVectors(std::vector<double>& a) const {
   a.assign(size_t(EquationCount) * size_t(std::max(0, Model.CaseCount)), 0.0);
 }
@@ -87,6 +87,7 @@ void TEquilibrium::NewVectorSet(int32_t n, std::vector<double>& a) const {
   a.assign(size_t(std::max(0, n)) * size_t(EquationCount), 0.0);
 }
 void TEquilibrium::FreeArray(std::vector<double>& a) { std::vector<double>().swap(a); }
+void TEquilibrium::FreeArray(TMatrixArray& a) { TMatrixArray().swap(a); }
 
 void TEquilibrium::ClearMatrixFile(TScratchFile& file, bool vectorOnly) {
   const int64_t total = vectorOnly ? EquationCount : ProfileSize();

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "solver/MatrixArray.h"
 #include "solver/Node.h"
 
 namespace solver {
@@ -38,13 +39,14 @@ class TEquilibrium {
     return EquationTable[size_t(node - 1) * 6 + size_t(dof - 1)];
   }
 
-  void NewMatrix(std::vector<double>& a) const;
-  static void ClearMatrix(std::vector<double>& a);
+  void NewMatrix(TMatrixArray& a) const;
+  static void ClearMatrix(TMatrixArray& a);
   void NewVectors(std::vector<double>& a) const;
   static void ClearVectors(std::vector<double>& a);
   static void CopyVectors(const std::vector<double>& source, std::vector<double>& target);
   void NewVectorSet(int32_t n, std::vector<double>& a) const;
   static void FreeArray(std::vector<double>& a);
+  static void FreeArray(TMatrixArray& a);
 
   void ClearMatrixFile(TScratchFile& file, bool vectorOnly);
   // y = A x, x vector v (1-based) of a set of n vectors; size <= neq means

@@ -48,7 +48,8 @@ void TModal::Run() {
   const int32_t massKind = c.MassDefinition <= kDiagonalMassKind ? kDiagonalMassKind : 2;
   const int32_t profiles = massKind == 2 ? 2 : 1;
   const bool inMemory = !ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() * profiles;
-  std::vector<double> K, M, X, P;
+  TMatrixArray K, M;
+  std::vector<double> X, P;
   std::vector<double> eigenvalues(size_t(q), 0.0), errors(size_t(q), 0.0);
   TScratchFile kFile, mFile;
   auto stopped = [&] { return ErrorMessage.Code != 0 || m.Stopped(); };

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/MatrixArray.h"
 #include "solver/ScratchFile.h"
 
 namespace solver {
@@ -84,7 +85,7 @@ class TStatic : public TAnalysis {
   void Close();
   bool Poll();
 
-  std::vector<double> matrix_;
+  TMatrixArray matrix_;
   TScratchFile file_;
   std::vector<double> P_, F_, R_, U_, dU_, W_, UP_;
 };

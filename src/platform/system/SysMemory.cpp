@@ -1,5 +1,6 @@
 #include "platform/system/SysMemory.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -56,6 +57,33 @@ int OpenFileLimit() {
   if (::getrlimit(RLIMIT_NOFILE, &rl) != 0) return 0;
   if (rl.rlim_cur == RLIM_INFINITY) return 1 << 30;
   return int(std::min<rlim_t>(rl.rlim_cur, 1 << 30));
+}
+
+namespace {
+size_t LargeBlockSpan(size_t bytes) { return (bytes + kLargePageBytes - 1) / kLargePageBytes * kLargePageBytes; }
+}  // namespace
+
+void* AllocateLargeBlock(size_t bytes) {
+  if (bytes == 0 || bytes > SIZE_MAX - 2 * kLargePageBytes) return nullptr;
+  const size_t span = LargeBlockSpan(bytes);
+  // Map one large page more than needed and cut the ends off, so that the
+  // block starts on a large page boundary.
+  const size_t mapped = span + kLargePageBytes;
+  void* p = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return nullptr;
+  const uintptr_t start = uintptr_t(p), aligned = (start + kLargePageBytes - 1) & ~uintptr_t(kLargePageBytes - 1);
+  if (aligned > start) ::munmap(p, aligned - start);
+  const uintptr_t end = start + mapped, blockEnd = aligned + span;
+  if (end > blockEnd) ::munmap(reinterpret_cast<void*>(blockEnd), end - blockEnd);
+#ifdef MADV_HUGEPAGE
+  // Only advice: without large pages the block works as ordinary memory.
+  ::madvise(reinterpret_cast<void*>(aligned), span, MADV_HUGEPAGE);
+#endif
+  return reinterpret_cast<void*>(aligned);
+}
+
+void FreeLargeBlock(void* block, size_t bytes) {
+  if (block != nullptr && bytes > 0) ::munmap(block, LargeBlockSpan(bytes));
 }
 
 }  // namespace sys

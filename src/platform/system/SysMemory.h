@@ -1,6 +1,7 @@
 // Memory and process-limit facts of the machine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace sys {
@@ -21,5 +22,16 @@ bool EnsureOpenFileLimit(int n);
 
 // The soft limit on open files now.
 int OpenFileLimit();
+
+// A zero-filled block of at least `bytes` for one large array, aligned to the
+// large page size and offered to the kernel for large pages, so that the first
+// touch of a matrix of hundreds of megabytes takes a few hundred page faults
+// instead of tens of thousands. nullptr when the system refuses the memory.
+// Give it back with FreeLargeBlock and the same size.
+void* AllocateLargeBlock(size_t bytes);
+void FreeLargeBlock(void* block, size_t bytes);
+
+// Size of the large pages that AllocateLargeBlock aligns to.
+constexpr size_t kLargePageBytes = size_t(2) << 20;
 
 }  // namespace sys

@@ -194,7 +194,7 @@ TEST_F(SectionList, SaveAndLoadKeepEverySection) {
 
 TEST_F(SectionList, UndoAndRedoRestoreTheList) {
   list.AddRectangle(0, true, 1, 2);
-  list.Undo().RecordStep();
+  list.Undo().AddStepDefault("rectangle");
   list.AddCircle(0, false, 0, true, 3);
   list.SelectAllSegments(true);
   ASSERT_EQ(Val(list.Count()), 2);

@@ -103,7 +103,8 @@ TEST_F(ModelTest, AssemblesAndSolvesTheBars) {
   auto m = Read(good);
   m->Equilibrium->BuildProfile();
   TEquilibrium& eq = *m->Equilibrium;
-  std::vector<double> K, P;
+  TMatrixArray K;
+  std::vector<double> P;
   eq.NewMatrix(K);
   AssembleStiffnessInMemory(*m, K.data(), true, false);
   // Bar 1 (1-2) and bar 2 (2-3) along X: X of node 2 gets 2k, the Y terms
@@ -124,7 +125,7 @@ TEST_F(ModelTest, AssemblesAndSolvesTheBars) {
   AssembleStiffnessBlocks(*m, file, true, false);
   TBlockSolver::ForcedBlockLimit = 0;
   EXPECT_EQ(m->lastProgress, 2);  // bar 2 meets all three blocks and is counted once
-  std::vector<double> fromFile(K.size());
+  TMatrixArray fromFile(K.size());
   SeekReal(file, 0);
   ReadReals(file, fromFile.data(), int64_t(K.size()));
   EXPECT_EQ(fromFile, K);
@@ -270,7 +271,8 @@ TEST_F(ModelTest, MassesInMemoryAndInBlocksAgree) {
   auto m = Read(good);
   m->Equilibrium->BuildProfile();
   TEquilibrium& eq = *m->Equilibrium;
-  std::vector<double> lumped(size_t(eq.EquationCount), 0.0), consistent;
+  std::vector<double> lumped(size_t(eq.EquationCount), 0.0);
+  TMatrixArray consistent;
   AssembleLumpedMasses(*m, 1, lumped.data());
   EXPECT_DOUBLE_EQ(lumped[0], 1.0);  // X of node 2: half of each bar
   EXPECT_DOUBLE_EQ(lumped[2], 0.5);  // Y of node 3: half of bar 2
@@ -289,7 +291,7 @@ TEST_F(ModelTest, MassesInMemoryAndInBlocksAgree) {
   TBlockSolver::ForcedBlockLimit = 3;  // one column per block: bar 2 spans all three
   AssembleMassBlocks(*m, file);
   TBlockSolver::ForcedBlockLimit = 0;
-  std::vector<double> fromFile(consistent.size());
+  TMatrixArray fromFile(consistent.size());
   SeekReal(file, 0);
   ReadReals(file, fromFile.data(), int64_t(fromFile.size()));
   EXPECT_EQ(fromFile, consistent);

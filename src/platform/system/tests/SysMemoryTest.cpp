@@ -1,4 +1,5 @@
-// Memory and open-file facts that the record stores size themselves from.
+// Memory and open-file facts that the record stores size themselves from, and
+// the large blocks that hold big matrices.
 #include "platform/system/SysClipboard.h"
 #include "platform/system/SysMemory.h"
 
@@ -12,6 +13,19 @@ TEST(SysMemory, ReportedMemoryIsCappedAtTwoGiB) {
 TEST(SysMemory, OpenFileLimitCanBeRaisedToSixty) {
   EXPECT_TRUE(sys::EnsureOpenFileLimit(60));
   EXPECT_GE(sys::OpenFileLimit(), 60);
+}
+
+TEST(SysMemory, LargeBlocksAreAlignedZeroedAndWritableToTheEnd) {
+  EXPECT_EQ(sys::AllocateLargeBlock(0), nullptr);
+  for (size_t bytes : {size_t(1), sys::kLargePageBytes, 2 * sys::kLargePageBytes + 8}) {
+    auto* p = static_cast<unsigned char*>(sys::AllocateLargeBlock(bytes));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % sys::kLargePageBytes, 0u);
+    EXPECT_EQ(p[0], 0);
+    EXPECT_EQ(p[bytes - 1], 0);
+    p[0] = p[bytes - 1] = 1;
+    sys::FreeLargeBlock(p, bytes);
+  }
 }
 
 TEST(SysClipboard, FormatsAreNamedOnceAndDataIsKeptPerFormat) {
