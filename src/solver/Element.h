@@ -320,14 +320,11 @@ class TElement {
   // Diagonal stiffness of the six curves in record entries 14 .. 19:
   // secants for mode 1, tangents otherwise, at the point's strains.
   virtual void CurveStiffness(int32_t index, int32_t mode, double* K, int32_t point);
-  // Material matrix D (6 x 6) of element index at a point; mode 0 for the
-  // stiffness, 1 for the stress update. The base gives zero.
-  virtual void ElasticityMatrix(int32_t index, int32_t mode, const double* shape, int32_t point, double* D);
   // Elastic-plastic material of the element's first modulus curve: mode 1
   // updates the point's stress, plastic measure and unloading flag from its
   // strain increment and leaves the tangent in Dt; other modes give the
   // tangent of the current state only.
-  virtual void TangentElasticity(int32_t index, int32_t mode, double* Dt, const double* shape, int32_t point);
+  virtual void TangentElasticity(int32_t index, int32_t mode, double* Dt, const TShapeRecord& shape, int32_t point);
   // The StateValues values of case 1 of one point from or into a store.
   virtual void ReadState(int32_t index, int32_t point, double* values, const TSwapDouble& store) const;
   virtual void WriteState(int32_t index, int32_t point, const double* values, TSwapDouble& store) const;

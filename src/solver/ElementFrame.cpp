@@ -225,8 +225,6 @@ void TElement::WriteState(int32_t index, int32_t point, const double* values, TS
   for (int32_t v = 1; v <= StateValues; ++v) store.SetValue(StateIndex(index, 1, point, v), values[v - 1]);
 }
 
-void TElement::ElasticityMatrix(int32_t, int32_t, const double*, int32_t, double* D) { std::fill(D, D + 36, 0.0); }
-
 void TElement::CurveStiffness(int32_t index, int32_t mode, double* K, int32_t point) {
   std::fill(K, K + 36, 0.0);
   const uint8_t kind = mode == 1 ? 2 : 3;
@@ -240,7 +238,7 @@ void TElement::CurveStiffness(int32_t index, int32_t mode, double* K, int32_t po
   }
 }
 
-void TElement::TangentElasticity(int32_t index, int32_t mode, double* Dt, const double* shape, int32_t point) {
+void TElement::TangentElasticity(int32_t index, int32_t mode, double* Dt, const TShapeRecord& shape, int32_t point) {
   std::fill(Dt, Dt + 36, 0.0);
   const int32_t material = Records[size_t(index - 1)][12];
   if (material < 1 || material > Model->Materials->Count || !Stresses) return;

@@ -6,15 +6,9 @@
 #include "solver/Curve.h"
 #include "solver/Model.h"
 #include "solver/Node.h"
+#include "solver/SolverMath.h"
 
 namespace solver {
-
-namespace {
-
-const double kX3[3] = {-0.774596669241483, 0.0, 0.774596669241483};
-const double kW3[3] = {0.555555555555555, 0.888888888888889, 0.555555555555555};
-
-}  // namespace
 
 TSpringLine3::TSpringLine3() {
   KindName = "SpringLine3";
@@ -52,140 +46,83 @@ void TSpringLine3::PrepareElement(int32_t index) {
     p[0] = q.X, p[1] = q.Y, p[2] = q.Z;
   };
   double a[3], b[3], c[3];
-  position(r[1], a);
-  if (r[7] >= 1) {
-    position(r[6], b);
-    position(r[7], c);
-  } else {
-    // Without a reference point the springs act along the global axes.
-    std::copy(a, a + 3, b);
-    std::copy(a, a + 3, c);
-    b[0] += 1, c[2] += 1;
-  }
   const double none[6] = {};
-  BuildFrame(index, a, b, c, false, none, none);
+  position(r[1], a);
+  position(r[6], b);
+  if (r[7] >= 1) {
+    position(r[7], c);
+    BuildFrame(index, a, b, c, false, none, none);
+    std::copy(&NodeCoordinates[0][0], &NodeCoordinates[0][0] + 18, &lineCoordinates_[0][0]);
+    return;
+  }
+  // Without a reference point the springs act along the global axes: the
+  // frame of N1 and the points one unit along X and along Z from it. The
+  // length along the lines is still measured along them.
+  double x[3] = {a[0] + 1, a[1], a[2]}, z[3] = {a[0], a[1], a[2] + 1};
+  BuildFrame(index, a, x, z, false, none, none);
+  if (ErrorMessage.Code != 0) return;
+  double d[3], T[9];
+  VecSub(a, b, d);
+  // Any point off the line completes the frame of the line.
+  const double ad[3] = {std::fabs(d[0]), std::fabs(d[1]), std::fabs(d[2])};
+  std::copy(a, a + 3, c);
+  c[ad[2] <= ad[0] && ad[2] <= ad[1] ? 2 : (ad[1] <= ad[0] ? 1 : 0)] += 1;
+  LocalFrame(a, b, c, T);
+  if (ErrorMessage.Code != 0) {
+    ErrorMessage.Element = index;
+    ErrorMessage.KindName = KindName;
+    return;
+  }
+  for (int32_t n = 1; n <= 6; ++n) {
+    double p[3];
+    position(r[n], p);
+    MatVec3(T, p, lineCoordinates_[n - 1]);
+  }
 }
 
-void TSpringLine3::ShapeAt(double x, double* N, double* dN) {
-  N[3] = x * (x - 1) / 2, N[4] = 1 - x * x, N[5] = x * (x + 1) / 2;
-  for (int n = 0; n < 3; ++n) N[n] = -N[n + 3];
-  dN[0] = dN[3] = (x - 0.5) / 2;
-  dN[1] = dN[4] = -x;
-  dN[2] = dN[5] = (x + 0.5) / 2;
+void TSpringLine3::Shape(TShapeRecord& out, double x, double, double) {
+  out = TShapeRecord{};
+  out.N(4) = x * (x - 1) / 2, out.N(5) = 1 - x * x, out.N(6) = x * (x + 1) / 2;
+  for (int32_t n = 1; n <= 3; ++n) out.N(n) = -out.N(n + 3);
+  out.DXi(1) = out.DXi(4) = (x - 0.5) / 2;
+  out.DXi(2) = out.DXi(5) = -x;
+  out.DXi(3) = out.DXi(6) = (x + 0.5) / 2;
 }
 
-double TSpringLine3::LineJacobian(const double* dN) const {
-  // The whole tangent of the middle line: with the global axes of a spring
-  // without reference point the line may run in any direction.
-  double t[3] = {};
-  for (int n = 0; n < 6; ++n)
-    for (int i = 0; i < 3; ++i) t[i] += dN[n] * NodeCoordinates[n][i];
-  return std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
+void TSpringLine3::IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) {
+  const int32_t p = purpose & 0x7fffffff;
+  // Along a line the points run in the third direction.
+  n1 = n2 = 1;
+  n3 = p == ipStrain || p == ipStiffness ? 3 : 0;
 }
 
-void TSpringLine3::ElasticityMatrix(int32_t index, int32_t mode, const double*, int32_t point, double* D) {
+void TSpringLine3::DofPattern(int32_t* dofMap, int32_t* stateMap) {
+  for (int32_t k = 0; k < 6; ++k) dofMap[k] = stateMap[k] = k + 1;
+}
+
+void TSpringLine3::StrainMatrix(int32_t, int32_t node, const TShapeRecord& S, const TJacobianRecord&, double* B) {
+  std::fill_n(B, 36, 0.0);
+  for (int32_t k = 0; k < 6; ++k) B[7 * k] = S.N(node);
+}
+
+void TSpringLine3::ElasticityMatrix(int32_t index, int32_t mode, const TShapeRecord&, int32_t point, double* D) {
   CurveStiffness(index, mode, D, point);
 }
 
+void TSpringLine3::ElementNodeCoordinates(int32_t a, double* x) const {
+  std::copy_n(lineCoordinates_[a - 1], 3, x);
+}
+
+void TSpringLine3::ElementNodeDisplacements(int32_t index, const std::vector<double>& source,
+                                            std::vector<double>& u) {
+  u.assign(size_t(NodeCount) * size_t(std::max(0, Model->CaseCount)) * 6, 0.0);
+  ElementDisplacements(index, u.data(), source);
+}
+
 void TSpringLine3::Stiffness(int32_t index, bool material, TElementMatrix& K, bool) {
-  if (!material) return;
-  for (int q = 0; q < 3; ++q) {
-    double N[6], dN[6], D[36];
-    ShapeAt(kX3[q], N, dN);
-    const double f = kW3[q] * LineJacobian(dN);
-    if (!(f > 1e-20)) {
-      ErrorMessage.Code = 103;
-      ErrorMessage.Element = index;
-      ErrorMessage.KindName = KindName;
-      return;
-    }
-    ElasticityMatrix(index, 0, nullptr, q + 1, D);
-    for (int a = 0; a < 6; ++a)
-      for (int b = 0; b < 6; ++b)
-        for (int k = 0; k < 6; ++k) K[size_t(324 * a + 36 * b + 7 * k)] += N[a] * D[7 * k] * N[b] * f;
-  }
+  if (material) MaterialStiffness(index, K);
 }
 
-void TSpringLine3::EvaluateStressIncrement() {
-  TModel& model = *Model;
-  const TNode& nodes = *model.Nodes;
-  if (!Stresses) NewStateStore(Stresses);
-  if (!Strains) NewStateStore(Strains);
-  ClearStateStore(*Stresses);
-  ClearStateStore(*Strains);
-  const int32_t cases = model.CaseCount;
-  std::vector<double> u(size_t(6 * cases * 6));
-  for (int32_t index = 1; index <= Count; ++index) {
-    PrepareElement(index);
-    ElementDisplacements(index, u.data(), nodes.TotalDisplacements);
-    if (ErrorMessage.Code != 0 || model.Stopped()) break;
-    for (int q = 0; q < 3; ++q) {
-      double N[6], dN[6];
-      ShapeAt(kX3[q], N, dN);
-      for (int32_t c = 1; c <= cases; ++c)
-        for (int k = 0; k < 6; ++k) {
-          double e = 0;
-          for (int n = 0; n < 6; ++n) e += N[n] * u[size_t(6 * (n * cases + c - 1) + k)];
-          Strains->SetValue(StateIndex(index, c, q + 1, k + 1), e);
-        }
-      // The secants at the point's strains give the forces per length.
-      double D[36];
-      ElasticityMatrix(index, 1, nullptr, q + 1, D);
-      for (int32_t c = 1; c <= cases; ++c)
-        for (int k = 0; k < 6; ++k)
-          Stresses->SetValue(StateIndex(index, c, q + 1, k + 1),
-                             D[7 * k] * Strains->GetValue(StateIndex(index, c, q + 1, k + 1)));
-    }
-  }
-}
-
-void TSpringLine3::EvaluateEquilibratedLoads() {
-  TModel& model = *Model;
-  if (!Stresses) NewStateStore(Stresses);
-  if (NodalForces.empty()) NewNodalForces(NodalForces);
-  ShowKindStep(1011);
-  for (int32_t index = 1; index <= Count; ++index) {
-    model.StepProgress(index);
-    PrepareElement(index);
-    if (ErrorMessage.Code != 0 || model.Stopped()) break;
-    for (int32_t c = 1; c <= model.CaseCount; ++c)
-      for (int32_t a = 1; a <= 6; ++a) std::fill_n(NodalForcesAt(index, a, c), 6, 0.0);
-    for (int q = 0; q < 3; ++q) {
-      double N[6], dN[6];
-      ShapeAt(kX3[q], N, dN);
-      const double f = kW3[q] * LineJacobian(dN);
-      for (int32_t c = 1; c <= model.CaseCount; ++c)
-        for (int32_t a = 1; a <= 6; ++a) {
-          double* F = NodalForcesAt(index, a, c);
-          for (int k = 0; k < 6; ++k) F[k] += N[a - 1] * Stresses->GetValue(StateIndex(index, c, q + 1, k + 1)) * f;
-        }
-    }
-  }
-  model.EndStep();
-}
-
-void TSpringLine3::WriteResults() {
-  TModel& model = *Model;
-  if (!Stresses) return;
-  const int32_t cases = model.CaseCount;
-  std::vector<double> values(size_t(6 * cases * 6));
-  // Three points to the nodes of each line: the quadratic through the
-  // points, the nodes at -a, 0, a with a = √(5/3).
-  const double s = std::sqrt(5.0 / 3);
-  const double pos[3] = {-s, 0.0, s};
-  for (int32_t index = 1; index <= Count; ++index) {
-    for (int n = 0; n < 6; ++n) {
-      const double p = pos[n % 3];
-      const double E[3] = {p * (p - 1) / 2, 1 - p * p, p * (p + 1) / 2};
-      for (int32_t c = 1; c <= cases; ++c)
-        for (int v = 1; v <= 6; ++v) {
-          double x = 0;
-          for (int q = 0; q < 3; ++q) x += E[q] * Stresses->GetValue(StateIndex(index, c, q + 1, v));
-          values[size_t((n * cases + c - 1) * 6 + v - 1)] = x;
-        }
-    }
-    model.SpringLine3Results(values.data(), index);
-  }
-}
+void TSpringLine3::WriteResults() { WriteForces(&TModel::SpringLine3Results); }
 
 }  // namespace solver

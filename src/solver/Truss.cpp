@@ -33,7 +33,7 @@ double TTruss::AxialForce(int32_t index, int32_t c) const {
   return Stresses ? Stresses->GetValue(StateIndex(index, c, 1, 1)) : 0.0;
 }
 
-void TTruss::ElasticityMatrix(int32_t, int32_t, const double*, int32_t, double* D) {
+void TTruss::ElasticityMatrix(int32_t, int32_t, const TShapeRecord&, int32_t, double* D) {
   std::fill(D, D + 36, 0.0);
   D[0] = E * A;
 }
@@ -55,7 +55,7 @@ void TTruss::Stiffness(int32_t index, bool material, TElementMatrix& K, bool geo
   double ea = E * A;
   if (material && MaterialNonlinear && Stresses) {
     double Dt[36];
-    TangentElasticity(index, 0, Dt, nullptr, 1);
+    TangentElasticity(index, 0, Dt, TShapeRecord{}, 1);
     ea = Dt[0];
   }
   const double k = material ? ea / InitialLength : 0.0;
@@ -166,7 +166,7 @@ void TTruss::EvaluateEquilibratedLoads() {
         StrainIncrement->SetValue(StateIndex(index, 1, 1, 1), strain - Strains->GetValue(StateIndex(index, 1, 1, 1)));
         Strains->SetValue(StateIndex(index, 1, 1, 1), strain);
         double Dt[36];
-        TangentElasticity(index, 1, Dt, nullptr, 1);
+        TangentElasticity(index, 1, Dt, TShapeRecord{}, 1);
         if (ErrorMessage.Code != 0) break;
         N = Stresses->GetValue(StateIndex(index, 1, 1, 1));
       }

@@ -21,7 +21,7 @@ class TTruss : public TLineElement {
   void WriteResults() override;
   // E A on the axial strain; the stored axial force is handed to the
   // plastic return as a stress and written back as a force.
-  void ElasticityMatrix(int32_t index, int32_t mode, const double* shape, int32_t point, double* D) override;
+  void ElasticityMatrix(int32_t index, int32_t mode, const TShapeRecord& shape, int32_t point, double* D) override;
   void ReadState(int32_t index, int32_t point, double* values, const TSwapDouble& store) const override;
   void WriteState(int32_t index, int32_t point, const double* values, TSwapDouble& store) const override;
   void ToStressBasis(int32_t index, double* D) override;

@@ -257,7 +257,7 @@ class PlasticReturnTest : public ElementFrameTest {
     return bar->Stresses->GetValue(1) / kArea;
   }
   void Tangent(int mode) {
-    bar->TangentElasticity(1, mode, Dt, nullptr, 1);
+    bar->TangentElasticity(1, mode, Dt, TShapeRecord{}, 1);
     Dt[0] /= kArea;
   }
   void SetStress(double s) { bar->Stresses->SetValue(1, s * kArea); }
