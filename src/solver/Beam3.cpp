@@ -1,6 +1,8 @@
 #include "solver/Beam3.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "solver/Curve.h"
 #include "solver/Material.h"
@@ -50,7 +52,9 @@ void TTBeam::Create(TModel& model) {
 }
 
 void TTBeam::PrepareElement(int32_t index) {
-  LineFrame(index, false);
+  // In second-order analysis the frame follows the chord and twist of the
+  // displaced end nodes, as the beam's does.
+  LineFrame(index, GeometricNonlinear && Kinematics == 2, true);
   Constants(index);
   if (GCurve > 0) G = CurveValue(Model->Curves->Item(GCurve), 3, 0.0);
   Positions(index);
@@ -227,6 +231,8 @@ void TTBeam::EvaluateEquilibratedLoads() {
   if (!Stresses) NewStateStore(Stresses);
   if (NodalForces.empty()) NewNodalForces(NodalForces);
   ShowKindStep(1011);
+  const int32_t cases = model.CaseCount;
+  std::vector<double> displacements(size_t(3 * cases * 6));
   for (int32_t index = 1; index <= Count; ++index) {
     model.StepProgress(index);
     PrepareElement(index);
@@ -234,9 +240,13 @@ void TTBeam::EvaluateEquilibratedLoads() {
     double Km[324] = {};
     MaterialMatrix(Km);
     const double D[6] = {E * A, E * Iz, E * Iy, G * It, G * Ay, G * Az};
-    for (int32_t c = 1; c <= model.CaseCount; ++c) {
+    // Node displacements in element axes; in the co-rotated frame only
+    // their deformational part.
+    ElementDisplacements(index, displacements.data(), nodes.TotalDisplacements);
+    if (ErrorMessage.Code != 0) break;
+    for (int32_t c = 1; c <= cases; ++c) {
       double u[18];
-      for (int a = 0; a < 3; ++a) LocalNodeValues(index, a + 1, c, nodes.TotalDisplacements, u + 6 * a);
+      for (int a = 0; a < 3; ++a) std::copy_n(displacements.data() + 6 * (a * cases + c - 1), 6, u + 6 * a);
       // Temperature strains are initial strains: only what the element's
       // deformation does not follow is stressed, and the nodes receive the
       // restrained part, -B^T D e0, with the forces.

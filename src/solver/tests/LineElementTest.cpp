@@ -410,6 +410,29 @@ TEST_F(LineElementTest, SecondOrderCantileverUnderEndMomentCurlsIntoAnArc) {
     EXPECT_NEAR(m->BeamEnd(e, 1, 1), 0.0, 1e-7 * M);
     EXPECT_NEAR(m->BeamEnd(e, 1, 3), 0.0, 1e-7 * M);
   }
+
+  // Ribs follow their rotations too. Their middle nodes leave the chord as
+  // the ribs curve, which the straight element's stiffness does not see, so
+  // the iterations converge only linearly: a tenth of the rotation, in one
+  // increment. Four ribs shorten the cantilever's reach as the arc does
+  // (L phi^2 / 6 = 8.3e-3, where the linear theory gives nothing) within
+  // 1e-4 L.
+  ErrorMessage.Clear();
+  const double phiRibs = 0.1;
+  InputWriter ribs;
+  ribs.AddNode(0, 0, 0, kFixed);
+  for (int i = 1; i <= 8; ++i) ribs.AddNode(L * i / 8, 0, 0, {0, 1, 0, 1, 0, 1});
+  ribs.AddNode(0, 0, 10, kFixed);
+  for (int e = 0; e < 4; ++e)
+    ribs.RawElement("TBEAM", std::to_string(2 * e + 1) + " " + std::to_string(2 * e + 2) + " " +
+                                 std::to_string(2 * e + 3) + " 10 1 1");
+  ribs.Load(9, 1, {0, 0, 0, 0, EI * phiRibs / L, 0});
+  ribs.Control = "1 0 2 1 40 1e-9 1e-9 1e-9 0 0 0";
+  m = RunInput(dir, ribs);
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  EXPECT_NEAR(m->U(9, 1), L * (std::sin(phiRibs) / phiRibs - 1), 1e-4 * L);
+  EXPECT_NEAR(m->U(9, 3), -L / phiRibs * (1 - std::cos(phiRibs)), 1e-4 * L);
+  EXPECT_NEAR(m->U(9, 5), phiRibs, 1e-9);
 }
 
 TEST_F(LineElementTest, PatchTestsRigidMotionIsForceFreeAndConstantStrainIsExact) {
