@@ -34,9 +34,10 @@ void TBeam::Create(TModel& model) {
 }
 
 void TBeam::PrepareElement(int32_t index) {
-  // Second-order effects of the beam enter through its geometric stiffness
-  // in the frame of the undeformed element.
-  LineFrame(index, false);
+  // In second-order analysis the frame follows the displaced chord and the
+  // twist of the end nodes, so that large rotations leave only the
+  // deformation in element axes.
+  LineFrame(index, GeometricNonlinear && Kinematics == 2, true);
   Constants(index);
 }
 
@@ -194,17 +195,23 @@ void TBeam::EvaluateEquilibratedLoads() {
   if (NodalForces.empty()) NewNodalForces(NodalForces);
   ShowKindStep(1011);
   const double g = 1 / std::sqrt(3.0);
+  const int32_t cases = model.CaseCount;
+  std::vector<double> displacements(size_t(2 * cases * 6));
   for (int32_t index = 1; index <= Count; ++index) {
     PrepareElement(index);
     if (ErrorMessage.Code != 0 || model.Stopped()) break;
     model.StepProgress(index);
+    // Node displacements in element axes; in the co-rotated frame only
+    // their deformational part.
+    ElementDisplacements(index, displacements.data(), nodes.TotalDisplacements);
+    if (ErrorMessage.Code != 0) break;
     double Km[144] = {};
     MaterialMatrix(Km);
     const double L = Length;
-    for (int32_t c = 1; c <= model.CaseCount; ++c) {
+    for (int32_t c = 1; c <= cases; ++c) {
       double u[12];
-      LocalNodeValues(index, 1, c, nodes.TotalDisplacements, u);
-      LocalNodeValues(index, 2, c, nodes.TotalDisplacements, u + 6);
+      std::copy_n(displacements.data() + 6 * (c - 1), 6, u);
+      std::copy_n(displacements.data() + 6 * (cases + c - 1), 6, u + 6);
       // Initial strains of the temperature loads of this case at the two
       // stress points: axial, and the curvatures of the Mz and My rows.
       double e0[2][3] = {};
@@ -255,7 +262,7 @@ void TBeam::EvaluateEquilibratedLoads() {
 void TBeam::ThermalStrains(int32_t index, int32_t c, double e0[2][3]) const {
   const auto& range = LoadRanges[size_t(index - 1)];
   if (range[0] == 0) return;
-  const double* alpha = Model->Materials->Item(Records[size_t(index - 1)][4]).ThermalExpansion;
+  const double* alpha = Model->Materials->Item(Records[size_t(index - 1)][12]).ThermalExpansion;
   const double g = 1 / std::sqrt(3.0);
   for (int32_t r = range[0]; r <= range[1]; ++r) {
     TLoadRecord rec;

@@ -1,6 +1,8 @@
 #include "solver/Beam3.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "solver/Curve.h"
 #include "solver/Material.h"
@@ -50,7 +52,9 @@ void TTBeam::Create(TModel& model) {
 }
 
 void TTBeam::PrepareElement(int32_t index) {
-  LineFrame(index, false);
+  // In second-order analysis the frame follows the chord and twist of the
+  // displaced end nodes, as the beam's does.
+  LineFrame(index, GeometricNonlinear && Kinematics == 2, true);
   Constants(index);
   if (GCurve > 0) G = CurveValue(Model->Curves->Item(GCurve), 3, 0.0);
   Positions(index);
@@ -200,12 +204,35 @@ void TTBeam::PointStrains(const Point& p, const double* u, double* eps) const {
   }
 }
 
+void TTBeam::ThermalStrains(int32_t index, int32_t c, double e0[2][3]) const {
+  const auto& range = LoadRanges[size_t(index - 1)];
+  if (range[0] == 0) return;
+  const double* alpha = Model->Materials->Item(Records[size_t(index - 1)][12]).ThermalExpansion;
+  for (int32_t r = range[0]; r <= range[1]; ++r) {
+    TLoadRecord rec;
+    Loads->GetLoad(r, rec);
+    if (rec.Type != 'T' || rec.Case != c) continue;
+    // The uniform change strains the axis; the changes across y and z per
+    // section height (values 6 and 5) curve it in the rows of Mz and My.
+    for (int q = 0; q < 2; ++q) {
+      const Point p = At(kGauss2[q]);
+      for (int n = 0; n < 3; ++n) {
+        e0[q][0] += alpha[0] * p.N[n] * rec.Values[n][0];
+        e0[q][1] += alpha[5] * p.N[n] * rec.Values[n][5];
+        e0[q][2] += alpha[4] * p.N[n] * rec.Values[n][4];
+      }
+    }
+  }
+}
+
 void TTBeam::EvaluateEquilibratedLoads() {
   TModel& model = *Model;
   const TNode& nodes = *model.Nodes;
   if (!Stresses) NewStateStore(Stresses);
   if (NodalForces.empty()) NewNodalForces(NodalForces);
   ShowKindStep(1011);
+  const int32_t cases = model.CaseCount;
+  std::vector<double> displacements(size_t(3 * cases * 6));
   for (int32_t index = 1; index <= Count; ++index) {
     model.StepProgress(index);
     PrepareElement(index);
@@ -213,15 +240,29 @@ void TTBeam::EvaluateEquilibratedLoads() {
     double Km[324] = {};
     MaterialMatrix(Km);
     const double D[6] = {E * A, E * Iz, E * Iy, G * It, G * Ay, G * Az};
-    for (int32_t c = 1; c <= model.CaseCount; ++c) {
+    // Node displacements in element axes; in the co-rotated frame only
+    // their deformational part.
+    ElementDisplacements(index, displacements.data(), nodes.TotalDisplacements);
+    if (ErrorMessage.Code != 0) break;
+    for (int32_t c = 1; c <= cases; ++c) {
       double u[18];
-      for (int a = 0; a < 3; ++a) LocalNodeValues(index, a + 1, c, nodes.TotalDisplacements, u + 6 * a);
-      double N[2];
+      for (int a = 0; a < 3; ++a) std::copy_n(displacements.data() + 6 * (a * cases + c - 1), 6, u + 6 * a);
+      // Temperature strains are initial strains: only what the element's
+      // deformation does not follow is stressed, and the nodes receive the
+      // restrained part, -B^T D e0, with the forces.
+      double e0[2][3] = {};
+      if (HasThermalLoads) ThermalStrains(index, c, e0);
+      double N[2], thermal[18] = {};
       for (int q = 0; q < 2; ++q) {
+        const Point p = At(kGauss2[q]);
         double eps[6];
-        PointStrains(At(kGauss2[q]), u, eps);
+        PointStrains(p, u, eps);
+        for (int r = 0; r < 3; ++r) eps[r] -= e0[q][r];
         for (int r = 0; r < 6; ++r) Stresses->SetValue(StateIndex(index, c, q + 1, kStateOfRow[r]), D[r] * eps[r]);
         N[q] = D[0] * eps[0];
+        const int column[3] = {0, 5, 4};  // X, ZZ, YY of the axial and curvature rows
+        for (int i = 0; i < 3; ++i)
+          for (int r = 0; r < 3; ++r) thermal[6 * i + column[r]] -= p.dN[i] * D[r] * e0[q][r] * p.J;
       }
       double K[324];
       std::copy(Km, Km + 324, K);
@@ -231,7 +272,7 @@ void TTBeam::EvaluateEquilibratedLoads() {
         for (int i = 0; i < 6; ++i) {
           double s = 0;
           for (int j = 0; j < 18; ++j) s += K[18 * (6 * a + i) + j] * u[j];
-          f[i] = s;
+          f[i] = s + thermal[6 * a + i];
         }
       }
     }

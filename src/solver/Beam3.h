@@ -1,6 +1,6 @@
 // The three-node space beam with shear deformation (ribs): quadratic
 // displacements and rotations, shear terms under-integrated so that thin
-// ribs do not lock.
+// ribs do not lock; temperature loads act as initial strains.
 #pragma once
 
 #include "solver/LineElement.h"
@@ -26,6 +26,9 @@ class TTBeam : public TLineElement {
   // 18 x 18 matrices of the element prepared last, element axes.
   void MaterialMatrix(double* K) const;
   void GeometricMatrix(const double* N, double* K) const;  // N at the two stress points
+  // Initial strains of the temperature loads of element index, case c, at
+  // the two stress points: axial strain and the curvatures of rows 2 and 3.
+  void ThermalStrains(int32_t index, int32_t c, double e0[2][3]) const;
 
  protected:
   // Shape values, ξ-derivatives, the Jacobian and the strain rows at ξ.

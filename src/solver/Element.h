@@ -280,11 +280,66 @@ class TElement {
       Stresses;
   std::vector<double> NodalForces;  // per element, node and case 6 doubles
   std::unique_ptr<TSwapDoubleV6> EndLoads;
-  double Frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // current element frame, rows = local axes
   int32_t PartCount = 1;
   uint8_t Parts[3] = {};
   uint8_t CurrentPart = 0;
   int32_t TextId = 0;  // display text of the kind
+
+  // ---- Element frames, co-rotational update and plasticity (ElementFrame.cpp) ----
+  // Matrices are 3 x 3 row by row; the rows of a frame are the element axes
+  // in global components.
+
+  // Frame of element index from three points A, B, C (x from A to B, z on
+  // C's side). With corotational set, the frame follows the displaced chord
+  // A + uA .. B + uB and the mean twist of the two nodes' rotations (uA, uB:
+  // six displacements of each node, global axes). Also fills
+  // NodeCoordinates. Error 12 for points that give no frame.
+  void BuildFrame(int32_t index, const double* A, const double* B, const double* C, bool corotational,
+                  const double* uA, const double* uB);
+  // Called inside BuildFrame once BaseFrame is known; a kind may change it.
+  virtual void AdjustFrame(int32_t) {}
+  // Rotation through c = cos, s = sin about coordinate direction 1, 2 or 3.
+  static void CoordinateRotation(int32_t direction, double* M, double c, double s);
+  // Finite rotation matrix of rotation vector theta.
+  static void RotationMatrix(const double* theta, double* M);
+  // I + skew(theta): the rotation matrix for small rotations.
+  static void SmallRotationMatrix(const double* theta, double* M);
+  // theta (global rotation of a node) := its rotation relative to the
+  // co-rotated frame, in element axes. Errors 11 and 104 when the relative
+  // rotation cannot be represented.
+  void UpdateCorotationalFrame(int32_t index, double* theta);
+  // Translation u of the node at position X into element axes; in the
+  // co-rotated frame only its deformational part remains.
+  void ToLocal(const double* X, double* u) const;
+  // The element's node displacements of every case of a node array, in
+  // element axes: NodeCount x CaseCount x 6 values (node slowest).
+  void ElementDisplacements(int32_t index, double* out, const std::vector<double>& source);
+  static void ToFrame(const double* R, double* v);    // v := R v (3 values)
+  static void FromFrame(const double* R, double* v);  // each half of 6 values := R^T half
+
+  // Diagonal stiffness of the six curves in record entries 14 .. 19:
+  // secants for mode 1, tangents otherwise, at the point's strains.
+  virtual void CurveStiffness(int32_t index, int32_t mode, double* K, int32_t point);
+  // Elastic-plastic material of the element's first modulus curve: mode 1
+  // updates the point's stress, plastic measure and unloading flag from its
+  // strain increment and leaves the tangent in Dt; other modes give the
+  // tangent of the current state only.
+  virtual void TangentElasticity(int32_t index, int32_t mode, double* Dt, const TShapeRecord& shape, int32_t point);
+  // The StateValues values of case 1 of one point from or into a store.
+  virtual void ReadState(int32_t index, int32_t point, double* values, const TSwapDouble& store) const;
+  virtual void WriteState(int32_t index, int32_t point, const double* values, TSwapDouble& store) const;
+  // Conversions of D around the plastic return, for kinds that store forces.
+  virtual void ToStressBasis(int32_t, double*) {}
+  virtual void FromStressBasis(int32_t, double*) {}
+
+  double BaseFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};     // T0: the undeformed element
+  double SpinFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};     // Rc: co-rotated frame relative to T0
+  double CurrentFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};  // R = Rc T0, the frame in use
+  double (&Frame)[9] = CurrentFrame;
+  double InitialOrigin[3] = {};  // T0 A
+  double CurrentOrigin[3] = {};  // T0 (A + uA); InitialOrigin when not co-rotational
+  double ReferenceFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  double NodeCoordinates[9][3] = {};  // element nodes in the frame R
 };
 
 using TElementFactory = std::unique_ptr<TElement> (*)();

@@ -10,6 +10,7 @@
 #include "solver/Membrane.h"
 #include "solver/Plate.h"
 #include "solver/Spring.h"
+#include "solver/SpringLine3.h"
 #include "solver/Truss.h"
 #include "solver/WinklerBeam.h"
 #include "solver/WinklerSurface.h"
@@ -47,6 +48,7 @@ void RegisterBuiltInKinds(bool onlyMissing) {
   Register("LINE3LOAD", &Make<TLine3Load>, onlyMissing);
   Register("SPRING", &Make<TSpring>, onlyMissing);
   Register("GAP", &Make<TGap>, onlyMissing);
+  Register("SPRING_L3", &Make<TSpringLine3>, onlyMissing);
 }
 
 }  // namespace solver

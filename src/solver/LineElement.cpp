@@ -1,5 +1,6 @@
 #include "solver/LineElement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "solver/Curve.h"
@@ -17,11 +18,11 @@ void TLineElement::ReadElements() {
     const int32_t n = NodeCount;
     for (int32_t a = 1; a <= n; ++a) r[a] = ReadNodeNumber(false);
     r[n + 1] = ReadNodeNumber(true);
-    r[n + 2] = ReadReference(Model->Materials->Count, "Material number");
-    r[n + 3] = ReadReference(Model->Sections->Count, "Section number");
+    r[12] = ReadReference(Model->Materials->Count, "Material number");
+    r[13] = ReadReference(Model->Sections->Count, "Section number");
     // Stiffness and loads need both; a bar without them has no meaning.
-    f.CheckRange(r[n + 2], 1, Model->Materials->Count, "Material number");
-    f.CheckRange(r[n + 3], 1, Model->Sections->Count, "Section number");
+    f.CheckRange(r[12], 1, Model->Materials->Count, "Material number");
+    f.CheckRange(r[13], 1, Model->Sections->Count, "Section number");
     f.SkipLine();
   }
 }
@@ -62,7 +63,7 @@ void TLineElement::ReadLineLoads(int32_t tValues, int32_t vValues) {
   }
 }
 
-void TLineElement::LineFrame(int32_t index, bool displaced) {
+void TLineElement::LineFrame(int32_t index, bool corotational, bool rotations) {
   const TElementRecord& r = Records[size_t(index - 1)];
   const TNode& nodes = *Model->Nodes;
   // The two end nodes and the reference point; a middle node does not enter.
@@ -77,45 +78,45 @@ void TLineElement::LineFrame(int32_t index, bool displaced) {
     const TNodeRecord& q = nodes.Record(n);
     p[k][0] = q.X, p[k][1] = q.Y, p[k][2] = q.Z;
   }
-  InitialLength = std::sqrt((p[1][0] - p[0][0]) * (p[1][0] - p[0][0]) + (p[1][1] - p[0][1]) * (p[1][1] - p[0][1]) +
-                            (p[1][2] - p[0][2]) * (p[1][2] - p[0][2]));
-  if (displaced && !nodes.TotalDisplacements.empty()) {
+  // Current translations (and rotations) of the end nodes, case 1.
+  double u[2][6] = {};
+  if (corotational && !nodes.TotalDisplacements.empty())
     for (int k = 0; k < 2; ++k) {
-      const double* u = nodes.TotalDisplacements.data() + 6 * (int64_t(ids[k] - 1) * Model->CaseCount);
-      for (int i = 0; i < 3; ++i) p[k][i] += u[i];
+      const double* v = nodes.TotalDisplacements.data() + 6 * (int64_t(ids[k] - 1) * Model->CaseCount);
+      std::copy_n(v, rotations ? 6 : 3, u[k]);
     }
-  }
-  double x[3];
+  double x[3], d[3];
   VecSub(p[0], p[1], x);
-  Length = VecNormalize(x);
-  if (!(Length > 0)) {
+  InitialLength = VecNormalize(x);
+  for (int i = 0; i < 3; ++i) d[i] = p[1][i] + u[1][i] - p[0][i] - u[0][i];
+  Length = corotational ? VecLength(d) : InitialLength;
+  if (!(InitialLength > 0) || !(Length > 0)) {
     // Coincident end nodes give no axis and a zero Jacobian.
     ErrorMessage.Code = 103;
     ErrorMessage.Element = index;
     ErrorMessage.KindName = KindName;
     return;
   }
-  double v[3] = {0, 0, 0}, y[3], z[3];
-  if (ids[2] > 0) VecSub(p[0], p[2], v);
-  VecCross(v, x, y);
   // A reference point on the axis (or none) leaves y undefined; any normal
   // serves then, so that the transverse terms still reach global axes.
-  if (!(VecNormalize(y) > 1e-12 * std::max(1.0, Length))) {
+  double c[3], v[3] = {0, 0, 0}, y[3];
+  if (ids[2] > 0) VecSub(p[0], p[2], v);
+  VecCross(v, x, y);
+  if (VecNormalize(y) > 1e-12 * std::max(1.0, InitialLength)) {
+    std::copy(p[2], p[2] + 3, c);
+  } else {
     const double ax[3] = {std::fabs(x[0]), std::fabs(x[1]), std::fabs(x[2])};
-    double t[3] = {0, 0, 0};
-    t[ax[2] <= ax[0] && ax[2] <= ax[1] ? 2 : (ax[1] <= ax[0] ? 1 : 0)] = 1;
-    VecCross(x, t, y);
-    VecNormalize(y);
+    const int t = ax[2] <= ax[0] && ax[2] <= ax[1] ? 2 : (ax[1] <= ax[0] ? 1 : 0);
+    std::copy(p[0], p[0] + 3, c);
+    c[t] -= 1;
   }
-  VecCross(x, y, z);
-  VecNormalize(z);
-  for (int i = 0; i < 3; ++i) Frame[i] = x[i], Frame[3 + i] = y[i], Frame[6 + i] = z[i];
+  BuildFrame(index, p[0], p[1], c, corotational, u[0], u[1]);
 }
 
 void TLineElement::Constants(int32_t index) {
   const TElementRecord& r = Records[size_t(index - 1)];
-  const TMaterialRecord& m = Model->Materials->Item(r[NodeCount + 2]);
-  const TSectionRecord& s = Model->Sections->Item(r[NodeCount + 3]);
+  const TMaterialRecord& m = Model->Materials->Item(r[12]);
+  const TSectionRecord& s = Model->Sections->Item(r[13]);
   E = m.E1Curve > 0 ? CurveValue(Model->Curves->Item(m.E1Curve), 3, 0.0) : 0.0;
   G = E / (2 * (1 + m.PoissonRatio));
   GCurve = m.GCurve;

@@ -1,7 +1,7 @@
 // What the two-node line kinds (truss, beam) share: reading their element
 // and load lines, their frame from the end nodes and a reference point, and
 // the material and section constants of an element. Records hold the
-// nodes, then the reference point, material and section.
+// nodes, then the reference point; material and section in entries 12, 13.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +17,10 @@ class TLineElement : public TElement {
   // number of values a T or V line gives per node.
   void ReadLineLoads(int32_t tValues, int32_t vValues);
   // Frame and lengths of element index: from N1 along the chord, y normal
-  // to the plane of the reference point. With displaced set, the current
-  // translations of case 1 move the end nodes.
-  void LineFrame(int32_t index, bool displaced);
+  // to the plane of the reference point. With corotational set, the frame
+  // follows the current translations of case 1 of the end nodes, and with
+  // rotations also their twist about the chord.
+  void LineFrame(int32_t index, bool corotational, bool rotations = false);
   // E (tangent of the first modulus curve at 0), G, A, density and thermal
   // coefficient of element index.
   void Constants(int32_t index);

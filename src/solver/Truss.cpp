@@ -1,5 +1,6 @@
 #include "solver/Truss.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "solver/Material.h"
@@ -32,9 +33,32 @@ double TTruss::AxialForce(int32_t index, int32_t c) const {
   return Stresses ? Stresses->GetValue(StateIndex(index, c, 1, 1)) : 0.0;
 }
 
+void TTruss::ElasticityMatrix(int32_t, int32_t, const TShapeRecord&, int32_t, double* D) {
+  std::fill(D, D + 36, 0.0);
+  D[0] = E * A;
+}
+
+void TTruss::ReadState(int32_t index, int32_t point, double* values, const TSwapDouble& store) const {
+  values[0] = store.GetValue(StateIndex(index, 1, point, 1)) / A;
+}
+
+void TTruss::WriteState(int32_t index, int32_t point, const double* values, TSwapDouble& store) const {
+  store.SetValue(StateIndex(index, 1, point, 1), values[0] * A);
+}
+
+void TTruss::ToStressBasis(int32_t, double* D) { D[0] /= A; }
+
+void TTruss::FromStressBasis(int32_t, double* D) { D[0] *= A; }
+
 void TTruss::Stiffness(int32_t index, bool material, TElementMatrix& K, bool geometric) {
   // Local blocks: node a, b with sign +1 on the diagonal blocks, -1 between.
-  const double k = material ? E * A / InitialLength : 0.0;
+  double ea = E * A;
+  if (material && MaterialNonlinear && Stresses) {
+    double Dt[36];
+    TangentElasticity(index, 0, Dt, TShapeRecord{}, 1);
+    ea = Dt[0];
+  }
+  const double k = material ? ea / InitialLength : 0.0;
   const double n = geometric ? AxialForce(index, 1) / Length : 0.0;
   for (int a = 0; a < 2; ++a)
     for (int b = 0; b < 2; ++b) {
@@ -106,6 +130,11 @@ void TTruss::EvaluateEquilibratedLoads() {
   if (NodalForces.empty()) NewNodalForces(NodalForces);
   ShowKindStep(1011);
   const bool corotational = GeometricNonlinear && Kinematics == 2;
+  const bool plastic = MaterialNonlinear;
+  if (plastic) {
+    if (!Strains) NewStateStore(Strains);
+    if (!StrainIncrement) NewStateStore(StrainIncrement);
+  }
   for (int32_t index = 1; index <= Count; ++index) {
     PrepareElement(index);
     if (ErrorMessage.Code != 0 || model.Stopped()) break;
@@ -130,7 +159,17 @@ void TTruss::EvaluateEquilibratedLoads() {
           Loads->GetLoad(r, rec);
           if (rec.Type == 'T' && rec.Case == c) strain -= Alpha * (rec.Values[0][0] + rec.Values[1][0]) / 2;
         }
-      const double N = E * A * strain;
+      double N = E * A * strain;
+      if (plastic && c == 1) {
+        // The material follows its curve from the state of the last
+        // evaluation: the strain since then goes through the plastic return.
+        StrainIncrement->SetValue(StateIndex(index, 1, 1, 1), strain - Strains->GetValue(StateIndex(index, 1, 1, 1)));
+        Strains->SetValue(StateIndex(index, 1, 1, 1), strain);
+        double Dt[36];
+        TangentElasticity(index, 1, Dt, TShapeRecord{}, 1);
+        if (ErrorMessage.Code != 0) break;
+        N = Stresses->GetValue(StateIndex(index, 1, 1, 1));
+      }
       Stresses->SetValue(StateIndex(index, c, 1, 1), N);
       double* f1 = NodalForcesAt(index, 1, c);
       double* f2 = NodalForcesAt(index, 2, c);

@@ -1,6 +1,7 @@
 // The two-node space bar: axial force only, stiffness on the three
 // translations of its nodes, self-weight, distributed and temperature loads,
-// and a frame that follows the displaced nodes in second-order analysis.
+// a frame that follows the displaced nodes in second-order analysis, and an
+// elastic-plastic material from its stress-strain curve when asked.
 #pragma once
 
 #include "solver/LineElement.h"
@@ -18,6 +19,13 @@ class TTruss : public TLineElement {
   void AssembleElementLoads(double* P) override;
   void EvaluateEquilibratedLoads() override;
   void WriteResults() override;
+  // E A on the axial strain; the stored axial force is handed to the
+  // plastic return as a stress and written back as a force.
+  void ElasticityMatrix(int32_t index, int32_t mode, const TShapeRecord& shape, int32_t point, double* D) override;
+  void ReadState(int32_t index, int32_t point, double* values, const TSwapDouble& store) const override;
+  void WriteState(int32_t index, int32_t point, const double* values, TSwapDouble& store) const override;
+  void ToStressBasis(int32_t index, double* D) override;
+  void FromStressBasis(int32_t index, double* D) override;
 
   // The axial force of element index, case c (positive in tension).
   double AxialForce(int32_t index, int32_t c) const;

@@ -176,9 +176,11 @@ void TWinklerTBeamSupport::PrepareElement(int32_t index) {
   if (Records[size_t(index - 1)][4] >= 1) {
     LineFrame(index, false);
   } else {
-    // Without a reference point the foundation acts along the global axes.
-    const double I[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    std::copy(I, I + 9, Frame);
+    // Without a reference point the foundation acts along the global axes:
+    // the frame of N1 and the points one unit along X and along Z from it.
+    const TNodeRecord& q = Model->Nodes->Record(Records[size_t(index - 1)][1]);
+    const double a[3] = {q.X, q.Y, q.Z}, b[3] = {q.X + 1, q.Y, q.Z}, c[3] = {q.X, q.Y, q.Z + 1}, none[6] = {};
+    BuildFrame(index, a, b, c, false, none, none);
   }
   Positions(index);
 }

@@ -181,6 +181,11 @@ class ResultModel : public RecordingModel {
     ribs.resize(size_t(index));
     ribs[size_t(index - 1)].assign(v, v + 3 * CaseCount * 6);
   }
+  // Per element: per node and case the six extrapolated spring forces.
+  void SpringLine3Results(const double* v, int32_t index) override {
+    lineSprings.resize(size_t(index));
+    lineSprings[size_t(index - 1)].assign(v, v + 6 * CaseCount * 6);
+  }
   void SpringResults(const double* v) override { spring.assign(v, v + KindCount("Spring") * 2 * CaseCount * 6); }
   void GapResults(const double* v) override { gap.assign(v, v + KindCount("Gap") * 2 * CaseCount * 6); }
   size_t KindCount(const std::string& name) const {
@@ -196,7 +201,7 @@ class ResultModel : public RecordingModel {
     return beam[size_t(6 * (((e - 1) * 2 + (a - 1)) * CaseCount + c - 1) + d - 1)];
   }
 
-  std::vector<std::vector<double>> truss, ribs, winkler, winklerRibs;
+  std::vector<std::vector<double>> truss, ribs, winkler, winklerRibs, lineSprings;
   std::vector<double> beam, spring, gap;
   std::vector<TIncrementRecord> increments;
 };

@@ -128,6 +128,36 @@ TEST_F(LineElementTest, HeatedBarsBetweenFixedEndsAreCompressed) {
   EXPECT_NEAR(m->U(2, 1), 0.0, 1e-15);
 }
 
+TEST_F(LineElementTest, BarPulledPastYieldFollowsItsCurveAndUnloadsElastically) {
+  // A bar of length 1 under displacement control: its material yields at
+  // 2e5 and hardens with slope 2e6 (bilinear curve). The load factor of a
+  // unit end load is the axial force. Reloaded after unloading, it stays
+  // elastic up to its earlier stress and then follows the curve again.
+  const double fy = 2e5, Et = 2e6, E0 = 2e8;
+  InputWriter in;
+  in.Curves.push_back({0, 0, 0.001, fy, 0.101, fy + Et * 0.1});
+  in.Materials[0].Curve = 2;
+  in.AddNode(0, 0, 0, kFixed);
+  in.AddNode(1, 0, 0, {0, 1, 1, 1, 1, 1});
+  in.Element("TRUSS", 1, 2);
+  in.Load(2, 1, {1, 0, 0, 0, 0, 0});
+  // End displacement per increment: elastic, yielded, further, back, again.
+  in.Curves.push_back({0, 0, 1, 0.0005, 2, 0.002, 3, 0.004, 4, 0.003, 5, 0.0045});
+  in.Control = "0 1 1 1 10 1e-8 1e-8 1e-8 3 2 1";
+  auto m = RunInput(dir, in);
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  ASSERT_EQ(m->increments.size(), 5u);
+  const double onCurve[5] = {E0 * 0.0005, fy + Et * 0.001, fy + Et * 0.003, fy + Et * 0.003 - E0 * 0.001,
+                             fy + Et * 0.0035};
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k + 1);
+    EXPECT_TRUE(m->increments[size_t(k)].Converged);
+    EXPECT_NEAR(m->increments[size_t(k)].LoadFactor, onCurve[k] * A, 1e-6 * fy * A);
+  }
+  EXPECT_NEAR(m->truss[0][0], onCurve[4] * A, 1e-6 * fy * A);
+  EXPECT_NEAR(m->U(2, 1), 0.0045, 1e-15);
+}
+
 TEST_F(LineElementTest, LoadCasesAreSolvedSideBySide) {
   InputWriter in;
   in.Cases = 3;
@@ -309,14 +339,17 @@ TEST_F(LineElementTest, TemperatureStrainsABeamFreelyOrStressesItWhenHeld) {
 
 TEST_F(LineElementTest, SecondOrderCantileverColumnIsAmplifiedAsInClosedForm) {
   // Column of height L, axial compression P and lateral tip force H:
-  // tip deflection H (tan kL - kL) / (P k), k = sqrt(P / E I).
-  const double L = 5, P = 40, H = 2;  // about half the buckling load
+  // tip deflection H (tan kL - kL) / (P k), k = sqrt(P / E I), of the column
+  // shortened by P / (E A). The closed form is the theory of small
+  // deflections; the second-order run follows the rotations of the members,
+  // so the lateral force is kept small (a tip rotation of 5e-4).
+  const double L0 = 5, P = 40, H = 0.02;  // about half the buckling load
+  const double L = L0 * (1 - P / (E * A));
   const int n = 16;
   InputWriter in;
-  in.Sections[0][0] = 1e3;  // the closed form ignores the shortening
   in.AddNode(0, 0, 0, kFixed);
   for (int i = 1; i <= n; ++i) {
-    in.AddNode(0, 0, L * i / n, {0, 1, 0, 1, 0, 1});
+    in.AddNode(0, 0, L0 * i / n, {0, 1, 0, 1, 0, 1});
     in.Element("BEAM", i, i + 1, n + 2);
   }
   in.AddNode(10, 0, 0, kFixed);
@@ -327,7 +360,7 @@ TEST_F(LineElementTest, SecondOrderCantileverColumnIsAmplifiedAsInClosedForm) {
   const double EI = E * Iy;  // bending in the X-Z plane about element y
   const double k = std::sqrt(P / EI);
   const double expected = H * (std::tan(k * L) - k * L) / (P * k);
-  const double first = H * L * L * L / (3 * EI);
+  const double first = H * L0 * L0 * L0 / (3 * EI);
   EXPECT_GT(expected, 1.2 * first);  // the case has a clear second-order effect
   EXPECT_NEAR(m->U(n + 1, 1), expected, 1e-5 * expected);
   ASSERT_EQ(m->increments.size(), 1u);
@@ -338,6 +371,68 @@ TEST_F(LineElementTest, SecondOrderCantileverColumnIsAmplifiedAsInClosedForm) {
   in.Control = "0 0 2 1 20 1e-9 1e-9 1e-9 0 0 0";
   m = RunInput(dir, in);
   EXPECT_NEAR(m->U(n + 1, 1), first, 1e-9 * first);
+}
+
+TEST_F(LineElementTest, SecondOrderCantileverUnderEndMomentCurlsIntoAnArc) {
+  // A large rotation: end moment M on a cantilever of n equal elements. In
+  // the co-rotated frames every element keeps its chord length and the
+  // constant moment M with end rotations of +-M Le / (2 E I) against its
+  // chord, so the nodes lie on a circle of radius Le / (2 sin(phi / 2n)),
+  // phi = M L / (E I) = 1 rad at the tip. The continuous beam's arc of
+  // radius L / phi differs from it by phi^2 / (24 n^2) = 1.6e-4.
+  const double L = 5, phi = 1.0;
+  const int n = 16;
+  const double EI = E * Iy, M = EI * phi / L, Le = L / n;
+  InputWriter in;
+  in.AddNode(0, 0, 0, kFixed);
+  for (int i = 1; i <= n; ++i) {
+    in.AddNode(L * i / n, 0, 0, {0, 1, 0, 1, 0, 1});
+    in.Element("BEAM", i, i + 1, n + 2);
+  }
+  in.AddNode(0, 0, 10, kFixed);  // element z along Z: bending about element y
+  in.Load(n + 1, 1, {0, 0, 0, 0, M, 0});
+  // Four increments of load.
+  in.Curves.push_back({0, 0, 4, 1});
+  in.Control = "1 0 2 1 30 1e-9 1e-9 1e-9 2 0 0";
+  auto m = RunInput(dir, in);
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  ASSERT_EQ(m->increments.size(), 4u);
+  EXPECT_TRUE(m->increments.back().Converged);
+  const double R = Le / (2 * std::sin(phi / (2 * n)));
+  // A positive rotation about Y turns the beam down towards -Z.
+  EXPECT_NEAR(L + m->U(n + 1, 1), R * std::sin(phi), 1e-9 * L);
+  EXPECT_NEAR(m->U(n + 1, 3), -R * (1 - std::cos(phi)), 1e-9 * L);
+  EXPECT_NEAR(m->U(n + 1, 5), phi, 1e-9);
+  EXPECT_NEAR(L + m->U(n + 1, 1), L / phi * std::sin(phi), 2e-4 * L);
+  // Every element carries the moment alone.
+  for (int e = 1; e <= n; ++e) {
+    EXPECT_NEAR(std::fabs(m->BeamEnd(e, 1, 5)), M, 1e-7 * M);
+    EXPECT_NEAR(m->BeamEnd(e, 1, 1), 0.0, 1e-7 * M);
+    EXPECT_NEAR(m->BeamEnd(e, 1, 3), 0.0, 1e-7 * M);
+  }
+
+  // Ribs follow their rotations too. Their middle nodes leave the chord as
+  // the ribs curve, which the straight element's stiffness does not see, so
+  // the iterations converge only linearly: a tenth of the rotation, in one
+  // increment. Four ribs shorten the cantilever's reach as the arc does
+  // (L phi^2 / 6 = 8.3e-3, where the linear theory gives nothing) within
+  // 1e-4 L.
+  ErrorMessage.Clear();
+  const double phiRibs = 0.1;
+  InputWriter ribs;
+  ribs.AddNode(0, 0, 0, kFixed);
+  for (int i = 1; i <= 8; ++i) ribs.AddNode(L * i / 8, 0, 0, {0, 1, 0, 1, 0, 1});
+  ribs.AddNode(0, 0, 10, kFixed);
+  for (int e = 0; e < 4; ++e)
+    ribs.RawElement("TBEAM", std::to_string(2 * e + 1) + " " + std::to_string(2 * e + 2) + " " +
+                                 std::to_string(2 * e + 3) + " 10 1 1");
+  ribs.Load(9, 1, {0, 0, 0, 0, EI * phiRibs / L, 0});
+  ribs.Control = "1 0 2 1 40 1e-9 1e-9 1e-9 0 0 0";
+  m = RunInput(dir, ribs);
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  EXPECT_NEAR(m->U(9, 1), L * (std::sin(phiRibs) / phiRibs - 1), 1e-4 * L);
+  EXPECT_NEAR(m->U(9, 3), -L / phiRibs * (1 - std::cos(phiRibs)), 1e-4 * L);
+  EXPECT_NEAR(m->U(9, 5), phiRibs, 1e-9);
 }
 
 TEST_F(LineElementTest, PatchTestsRigidMotionIsForceFreeAndConstantStrainIsExact) {
@@ -489,6 +584,56 @@ TEST_F(LineElementTest, RibsMatchAxialBendingAndShearDeformation) {
     ASSERT_EQ(ErrorMessage.Code, 0);
     ASSERT_EQ(m->ribs.size(), 4u);
     c.check(*m, L, E, E / (2 * (1 + nu)), A, in.Sections[0][1], Iz);
+  }
+}
+
+TEST_F(LineElementTest, HeatedRibsExpandAndCurveFreelyOrAreStressedWhenHeld) {
+  // Two ribs in a row along X, heated uniformly by dT and with changes per
+  // section height gy across y and gz across z. Free (a cantilever) they
+  // lengthen by a dT L and curve by a gy about z (rotation a gy x) and by
+  // a gz about y (rotation a gz x), without forces. Held at both ends they
+  // keep N = -E A a dT and the moments E Iz a gy and E Iy a gz, unmoved.
+  const double L = 4, dT = 30, gy = 5, gz = -2, alpha = 1.2e-5;
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held);
+    ErrorMessage.Clear();
+    InputWriter in;
+    in.AddNode(0, 0, 0, kFixed);
+    for (int i = 1; i <= 4; ++i) in.AddNode(L * i / 4, 0, 0, held && i == 4 ? kFixed : kFree);
+    in.AddNode(0, 0, 1, kFixed);
+    for (int e = 0; e < 2; ++e) {
+      std::string line;
+      for (int k = 1; k <= 3; ++k) line += std::to_string(2 * e + k) + " ";
+      in.RawElement("TBEAM", line + "6 1 1");
+      std::string load;
+      for (int k = 1; k <= 3; ++k) load += (k > 1 ? "\n" : "") + std::to_string(2 * e + k) + " 30 5 -2";
+      in.ElementLoad("TBEAM", e + 1, 1, 'T', load);
+    }
+    auto m = RunInput(dir, in);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    ASSERT_EQ(m->ribs.size(), 2u);
+    if (!held) {
+      for (int i = 1; i <= 4; ++i) {
+        const double x = L * i / 4;
+        EXPECT_NEAR(m->U(i + 1, 1), alpha * dT * x, 1e-12);
+        EXPECT_NEAR(m->U(i + 1, 6), alpha * gy * x, 1e-12);
+        EXPECT_NEAR(m->U(i + 1, 2), alpha * gy * x * x / 2, 1e-12);
+        EXPECT_NEAR(m->U(i + 1, 5), alpha * gz * x, 1e-12);
+        EXPECT_NEAR(m->U(i + 1, 3), -alpha * gz * x * x / 2, 1e-12);
+      }
+      for (const auto& r : m->ribs)
+        for (double f : r) EXPECT_NEAR(f, 0.0, 1e-6);
+    } else {
+      for (int i = 2; i <= 4; ++i)
+        for (int d = 1; d <= 6; ++d) EXPECT_NEAR(m->U(i, d), 0.0, 1e-15);
+      for (const auto& r : m->ribs)
+        for (int n = 0; n < 3; ++n) {
+          EXPECT_NEAR(r[size_t(6 * n)], -E * A * alpha * dT, 1e-6);
+          EXPECT_NEAR(r[size_t(6 * n + 5)], -E * Iz * alpha * gy, 1e-9);
+          EXPECT_NEAR(r[size_t(6 * n + 4)], -E * Iy * alpha * gz, 1e-9);
+          EXPECT_NEAR(r[size_t(6 * n + 1)], 0.0, 1e-9);
+        }
+    }
   }
 }
 
