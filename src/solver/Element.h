@@ -196,11 +196,6 @@ class TElement {
   // A concentrated "P" load as values per node.
   virtual void PressureLoad(int32_t, const TLoadRecord&, double (*)[6]) {}
   virtual void AfterLoadAssembly(int32_t, const std::vector<double>&) {}
-  // Coordinates of node a (1-based) of the prepared element in its frame.
-  virtual void ElementNodeCoordinates(int32_t a, double* x) const;
-  // Node displacements of element index in element axes from a node array:
-  // per node and case 6 values, node a case c at (a-1)·CaseCount + c - 1.
-  virtual void ElementNodeDisplacements(int32_t index, const std::vector<double>& source, std::vector<double>& u);
   virtual void InitialStrainLoad(int32_t index, const int32_t* dofMap, TSwapDouble& store, const int32_t* stateMap);
   // Initial strains of one "T" record into T (per point, 6 values).
   virtual void ThermalStrains(int32_t index, std::vector<double>& T, const TLoadRecord& rec);
@@ -226,7 +221,7 @@ class TElement {
   void IntegrateMass(int32_t index, bool lumped, TElementMatrix& M, const int32_t* dofMap);
   void InternalForces(int32_t index, const int32_t* dofMap, std::vector<double>& out, const TSwapDouble& store,
                       const int32_t* stateMap);
-  // u: node displacements as ElementNodeDisplacements gives them.
+  // u: node displacements as ElementDisplacements gives them.
   void IntegrateStrains(int32_t index, const int32_t* dofMap, TSwapDouble& store, const std::vector<double>& u,
                         const int32_t* stateMap);
   void IntegrateStresses(int32_t index, TSwapDouble& target, const TSwapDouble& source, const int32_t* stateMap);
@@ -313,7 +308,7 @@ class TElement {
   void ToLocal(const double* X, double* u) const;
   // The element's node displacements of every case of a node array, in
   // element axes: NodeCount x CaseCount x 6 values (node slowest).
-  void ElementDisplacements(int32_t index, double* out, const std::vector<double>& source);
+  virtual void ElementDisplacements(int32_t index, double* out, const std::vector<double>& source);
   static void ToFrame(const double* R, double* v);    // v := R v (3 values)
   static void FromFrame(const double* R, double* v);  // each half of 6 values := R^T half
 
@@ -339,7 +334,9 @@ class TElement {
   double InitialOrigin[3] = {};  // T0 A
   double CurrentOrigin[3] = {};  // T0 (A + uA); InitialOrigin when not co-rotational
   double ReferenceFrame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  double NodeCoordinates[9][3] = {};  // element nodes in the frame R
+  // The element's nodes in the frame R; the integration loops take their
+  // Jacobian from these.
+  double NodeCoordinates[9][3] = {};
 };
 
 using TElementFactory = std::unique_ptr<TElement> (*)();

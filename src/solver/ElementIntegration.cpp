@@ -80,8 +80,8 @@ void TElement::DisplacementGradient(int32_t index, const TShapeRecord& S, const 
   if (!GeometricNonlinear || Kinematics != 1) return;
   int32_t dofMap[6], stateMap[6];
   DofPattern(dofMap, stateMap);
-  std::vector<double> u;
-  ElementNodeDisplacements(index, Model->Nodes->TotalDisplacements, u);
+  std::vector<double> u(size_t(NodeCount) * size_t(std::max(0, Model->CaseCount)) * 6);
+  ElementDisplacements(index, u.data(), Model->Nodes->TotalDisplacements);
   double H[9] = {};
   for (int32_t i = 1; i <= NodeCount; ++i) {
     double G[54];
@@ -116,16 +116,6 @@ void TElement::MassInterpolation(int32_t node, const TShapeRecord& S, double* M)
 
 void TElement::Gravity(int32_t, const TShapeRecord&, double* g) { std::fill_n(g, 3, 0.0); }
 
-void TElement::ElementNodeCoordinates(int32_t, double* x) const { std::fill_n(x, 3, 0.0); }
-
-void TElement::ElementNodeDisplacements(int32_t index, const std::vector<double>& source, std::vector<double>& u) {
-  const int32_t cases = Model->CaseCount;
-  u.assign(size_t(NodeCount) * size_t(std::max(0, cases)) * 6, 0.0);
-  for (int32_t a = 1; a <= NodeCount; ++a)
-    for (int32_t c = 1; c <= cases; ++c)
-      LocalNodeValues(index, a, c, source, u.data() + 6 * (size_t(a - 1) * size_t(cases) + size_t(c - 1)));
-}
-
 TGaussQuadrature TElement::Rule(int32_t purpose) {
   int32_t n1 = 0, n2 = 0, n3 = 0;
   IntegrationOrder(purpose, n1, n2, n3);
@@ -137,8 +127,7 @@ bool TElement::Jacobian(int32_t index, uint8_t domain, TJacobianRecord& J, const
   for (auto& row : A)
     for (double& x : row) x = 0;
   for (int32_t n = 1; n <= NodeCount; ++n) {
-    double x[3];
-    ElementNodeCoordinates(n, x);
+    const double* x = NodeCoordinates[n - 1];
     for (int32_t c = 0; c < 3; ++c) {
       A[0][c] += S.DXi(n) * x[c];
       A[1][c] += S.DEta(n) * x[c];
@@ -692,13 +681,13 @@ void TElement::WriteForces(void (TModel::*hook)(const double*, int32_t)) {
 void TElement::EvaluateStrains(TSwapDouble& store) {
   TModel& model = *Model;
   ShowKindStep(1009);
-  std::vector<double> u;
+  std::vector<double> u(size_t(NodeCount) * size_t(std::max(0, model.CaseCount)) * 6);
   int32_t dofMap[6], stateMap[6];
   for (int32_t index = 1; index <= Count; ++index) {
     model.StepProgress(index);
     PrepareElement(index);
     if (Failed(model)) break;
-    ElementNodeDisplacements(index, model.Nodes->TotalDisplacements, u);
+    ElementDisplacements(index, u.data(), model.Nodes->TotalDisplacements);
     if (ErrorMessage.Code != 0) {
       ErrorMessage.Element = index;
       ErrorMessage.KindName = KindName;

@@ -1,5 +1,6 @@
 #include "solver/LoadElement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "solver/Model.h"
@@ -54,12 +55,12 @@ void TLine3Load::ReadLoads() {
 void TLine3Load::PrepareElement(int32_t index) {
   const TElementRecord& r = Records[size_t(index - 1)];
   const TNode& nodes = *Model->Nodes;
-  double P[3][3], ref[3] = {0, 0, 0};
+  double P[3][3];
   for (int32_t a = 0; a < 3; ++a) {
     const TNodeRecord& q = nodes.Record(r[a + 1]);
     P[a][0] = q.X, P[a][1] = q.Y, P[a][2] = q.Z;
   }
-  double x[3], v[3] = {0, 0, 0}, y[3], z[3];
+  double x[3], v[3] = {0, 0, 0}, y[3], c[3];
   VecSub(P[0], P[2], x);
   if (!(VecNormalize(x) > 0)) {
     // Coincident end nodes give no axis and a zero Jacobian.
@@ -70,23 +71,20 @@ void TLine3Load::PrepareElement(int32_t index) {
   }
   if (r[4] > 0) {
     const TNodeRecord& q = nodes.Record(r[4]);
-    ref[0] = q.X, ref[1] = q.Y, ref[2] = q.Z;
-    VecSub(P[0], ref, v);
+    c[0] = q.X, c[1] = q.Y, c[2] = q.Z;
+    VecSub(P[0], c, v);
   }
   VecCross(v, x, y);
   // A reference point on the axis (or none) leaves the normal open; any
   // normal serves, so that the loads still reach global axes.
   if (!(VecNormalize(y) > 1e-12)) {
     const double ax[3] = {std::fabs(x[0]), std::fabs(x[1]), std::fabs(x[2])};
-    double t[3] = {0, 0, 0};
-    t[ax[2] <= ax[0] && ax[2] <= ax[1] ? 2 : (ax[1] <= ax[0] ? 1 : 0)] = 1;
-    VecCross(x, t, y);
-    VecNormalize(y);
+    std::copy(P[0], P[0] + 3, c);
+    c[ax[2] <= ax[0] && ax[2] <= ax[1] ? 2 : (ax[1] <= ax[0] ? 1 : 0)] -= 1;
   }
-  VecCross(x, y, z);
-  VecNormalize(z);
-  for (int32_t i = 0; i < 3; ++i) Frame[i] = x[i], Frame[3 + i] = y[i], Frame[6 + i] = z[i];
-  for (int32_t a = 0; a < 3; ++a) MatVec3(Frame, P[a], Coordinates[a]);
+  // x from N1 to N3, z towards the reference point.
+  const double none[6] = {};
+  BuildFrame(index, P[0], P[2], c, false, none, none);
 }
 
 void TLine3Load::Shape(TShapeRecord& S, double xi, double, double) {
@@ -104,10 +102,6 @@ void TLine3Load::IntegrationOrder(int32_t, int32_t& n1, int32_t& n2, int32_t& n3
 void TLine3Load::DofPattern(int32_t* dofMap, int32_t* stateMap) {
   SetInt6(1, 2, 3, 4, 5, 6, dofMap);
   SetInt6(1, 0, 0, 0, 0, 0, stateMap);
-}
-
-void TLine3Load::ElementNodeCoordinates(int32_t a, double* x) const {
-  for (int32_t i = 0; i < 3; ++i) x[i] = Coordinates[a - 1][i];
 }
 
 }  // namespace solver

@@ -31,9 +31,6 @@ class TLine3Load : public TLoadElement {
   void Shape(TShapeRecord& out, double xi, double eta, double zeta) override;
   void IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) override;
   void DofPattern(int32_t* dofMap, int32_t* stateMap) override;
-  void ElementNodeCoordinates(int32_t a, double* x) const override;
-
-  double Coordinates[3][3] = {};  // of the prepared element's nodes in its frame
 };
 
 }  // namespace solver

@@ -171,7 +171,7 @@ void TPlateQ9::PrepareElement(int32_t index) {
   // eight boundary deflections.
   double A[64] = {}, inv[64];
   for (int32_t k = 0; k < 8; ++k) {
-    const double x = XL[k], y = YL[k], xi = kQuadXi[k], eta = kQuadEta[k];
+    const double x = NodeCoordinates[k][0], y = NodeCoordinates[k][1], xi = kQuadXi[k], eta = kQuadEta[k];
     double* r = A + kLUStride * k;
     r[0] = 1, r[1] = x, r[2] = y, r[3] = x * x, r[4] = x * y, r[5] = y * y, r[6] = xi * xi * eta, r[7] = xi * eta * eta;
   }
@@ -221,11 +221,13 @@ void TPlateQ9::StrainRows(int32_t i, const TShapeRecord& S, const TJacobianRecor
   }
 }
 
-void TPlateQ9::ElementNodeDisplacements(int32_t index, const std::vector<double>& source, std::vector<double>& u) {
-  TElement::ElementNodeDisplacements(index, source, u);
+void TPlateQ9::ElementDisplacements(int32_t index, double* out, const std::vector<double>& source) {
+  TElement::ElementDisplacements(index, out, source);
+  if (ErrorMessage.Code != 0) return;
+  // The centre deflection follows the boundary deflections.
   const size_t cases = size_t(std::max(0, Model->CaseCount));
   for (size_t c = 0; c < cases; ++c)
-    for (size_t k = 0; k < 8; ++k) u[6 * (8 * cases + c) + 2] += CentreWeights[k] * u[6 * (k * cases + c) + 2];
+    for (size_t k = 0; k < 8; ++k) out[6 * (8 * cases + c) + 2] += CentreWeights[k] * out[6 * (k * cases + c) + 2];
 }
 
 // ---- six-node triangle ----

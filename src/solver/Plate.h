@@ -56,7 +56,7 @@ class TPlateQ9 : public TPlate {
   // of the same point in the fields below.
   void Shape(TShapeRecord& out, double xi, double eta, double zeta) override;
   void StrainRows(int32_t i, const TShapeRecord& S, const TJacobianRecord& J, double R[6][6]) override;
-  void ElementNodeDisplacements(int32_t index, const std::vector<double>& source, std::vector<double>& u) override;
+  void ElementDisplacements(int32_t index, double* out, const std::vector<double>& source) override;
   void WriteResults() override { WriteForces(&TModel::PlateQ9Results, &TModel::PlateQ9StiffnessData); }
 
   double LagrangeN[9] = {}, LagrangeDXi[9] = {}, LagrangeDEta[9] = {};

@@ -52,7 +52,6 @@ void TSpringLine3::PrepareElement(int32_t index) {
   if (r[7] >= 1) {
     position(r[7], c);
     BuildFrame(index, a, b, c, false, none, none);
-    std::copy(&NodeCoordinates[0][0], &NodeCoordinates[0][0] + 18, &lineCoordinates_[0][0]);
     return;
   }
   // Without a reference point the springs act along the global axes: the
@@ -73,10 +72,11 @@ void TSpringLine3::PrepareElement(int32_t index) {
     ErrorMessage.KindName = KindName;
     return;
   }
+  // The integration measures the springs' length along the lines.
   for (int32_t n = 1; n <= 6; ++n) {
     double p[3];
     position(r[n], p);
-    MatVec3(T, p, lineCoordinates_[n - 1]);
+    MatVec3(T, p, NodeCoordinates[n - 1]);
   }
 }
 
@@ -107,16 +107,6 @@ void TSpringLine3::StrainMatrix(int32_t, int32_t node, const TShapeRecord& S, co
 
 void TSpringLine3::ElasticityMatrix(int32_t index, int32_t mode, const TShapeRecord&, int32_t point, double* D) {
   CurveStiffness(index, mode, D, point);
-}
-
-void TSpringLine3::ElementNodeCoordinates(int32_t a, double* x) const {
-  std::copy_n(lineCoordinates_[a - 1], 3, x);
-}
-
-void TSpringLine3::ElementNodeDisplacements(int32_t index, const std::vector<double>& source,
-                                            std::vector<double>& u) {
-  u.assign(size_t(NodeCount) * size_t(std::max(0, Model->CaseCount)) * 6, 0.0);
-  ElementDisplacements(index, u.data(), source);
 }
 
 void TSpringLine3::Stiffness(int32_t index, bool material, TElementMatrix& K, bool) {

@@ -28,8 +28,6 @@ class TSpringLine3 : public TElement {
   // The springs' moduli: slopes for the stiffness (mode 0), secants for
   // the forces (mode 1), at the point's strains in a nonlinear run.
   void ElasticityMatrix(int32_t index, int32_t mode, const TShapeRecord& S, int32_t point, double* D) override;
-  void ElementNodeCoordinates(int32_t a, double* x) const override;
-  void ElementNodeDisplacements(int32_t index, const std::vector<double>& source, std::vector<double>& u) override;
   void Stiffness(int32_t index, bool material, TElementMatrix& K, bool geometric) override;
   void EvaluateStressIncrement() override { EvaluateStressTotal(); }
   void EvaluateEquilibratedLoads() override { BaseEquilibratedLoads(); }
@@ -37,11 +35,6 @@ class TSpringLine3 : public TElement {
   void WriteResults() override;
 
   std::vector<int32_t> GeomUpdateFlags;  // as read; no operation uses them
-
- private:
-  // Node positions along the lines, x along the line from N1 to N6: the
-  // measure of the spring length whatever axes the springs act in.
-  double lineCoordinates_[6][3] = {};
 };
 
 }  // namespace solver

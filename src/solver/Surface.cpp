@@ -121,7 +121,7 @@ void TSurface::PrepareElement(int32_t index) {
     ErrorMessage.KindName = KindName;
     return;
   }
-  double x[3] = {0, 0, 0}, y[3], z[3];
+  double x[3] = {0, 0, 0};
   if (r[11] > 0) {
     const TNodeRecord& q = nodes.Record(r[11]);
     x[0] = q.X, x[1] = q.Y, x[2] = q.Z;
@@ -135,19 +135,18 @@ void TSurface::PrepareElement(int32_t index) {
     for (int i = 0; i < 3; ++i) x[i] = a[i];
     VecNormalize(x);
   }
-  VecCross(n, x, y);
-  VecNormalize(y);
-  VecCross(x, y, z);
-  for (int i = 0; i < 3; ++i) Frame[i] = x[i], Frame[3 + i] = y[i], Frame[6 + i] = z[i];
-  for (int32_t k = 0; k < NodeCount; ++k) {
-    double d[3];
-    VecSub(O, P[k], d);
-    XL[k] = VecDot(d, x);
-    YL[k] = VecDot(d, y);
-  }
+  // x along the reference direction, y = n × x, z = x × y: the normal.
+  double B[3], Z[3];
+  for (int i = 0; i < 3; ++i) B[i] = O[i] + x[i], Z[i] = O[i] + n[i];
+  const double none[6] = {};
+  BuildFrame(index, O, B, Z, false, none, none);
+  if (ErrorMessage.Code != 0) return;
+  // The quadrilaterals measure their nodes from the last one.
   if (NodeCount >= 8) {
-    const double x0 = XL[NodeCount - 1], y0 = YL[NodeCount - 1];
-    for (int32_t k = 0; k < NodeCount; ++k) XL[k] -= x0, YL[k] -= y0;
+    const double x0 = NodeCoordinates[NodeCount - 1][0], y0 = NodeCoordinates[NodeCount - 1][1],
+                 z0 = NodeCoordinates[NodeCount - 1][2];
+    for (int32_t k = 0; k < NodeCount; ++k)
+      NodeCoordinates[k][0] -= x0, NodeCoordinates[k][1] -= y0, NodeCoordinates[k][2] -= z0;
   }
 }
 
@@ -182,10 +181,6 @@ void TSurface::Shape(TShapeRecord& S, double xi, double eta, double) {
       S.DEta(n) = -eta * (1 + xi * xk);
     }
   }
-}
-
-void TSurface::ElementNodeCoordinates(int32_t a, double* x) const {
-  x[0] = XL[a - 1], x[1] = YL[a - 1], x[2] = 0;
 }
 
 double TSurface::ThicknessAt(int32_t index, const TShapeRecord& S) const {
@@ -240,7 +235,8 @@ bool TSurface::PointShares(double x, double y, double* share) const {
     out[6] = n == 6 ? 0 : u * u * v;
     out[7] = n == 6 ? 0 : u * v * v;
   };
-  for (int32_t k = 0; k < n; ++k) row(XL[k] - XL[0], YL[k] - YL[0], A + kLUStride * k);
+  const double(*X)[3] = NodeCoordinates;
+  for (int32_t k = 0; k < n; ++k) row(X[k][0] - X[0][0], X[k][1] - X[0][1], A + kLUStride * k);
   if (n == 6) A[kLUStride * 6 + 6] = A[kLUStride * 7 + 7] = 1;
   const int32_t before = ErrorMessage.Code;
   InvertMatrix(A, 8, inv);

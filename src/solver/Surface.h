@@ -24,11 +24,10 @@ class TSurface : public TElement {
   void Create(TModel& model) override;
   void ReadElements() override;
   void ReadLoads() override;
-  // Frame and local node coordinates of element index.
+  // Frame of element index in its plane and its nodes in that frame.
   void PrepareElement(int32_t index) override;
   // T6 or Q8 shape functions; the natural coordinates in entries 1 and 2.
   void Shape(TShapeRecord& out, double xi, double eta, double zeta) override;
-  void ElementNodeCoordinates(int32_t a, double* x) const override;
   void DensityMatrix(int32_t index, int32_t mode, const TShapeRecord& S, int32_t point, double* R) override;
   void LoadInterpolation(int32_t node, const TShapeRecord& S, double* L) override;
   void Gravity(int32_t index, const TShapeRecord& S, double* g) override;
@@ -49,7 +48,6 @@ class TSurface : public TElement {
 
   std::vector<TSurfaceData> SurfaceData;
   int32_t Current = 0;  // element prepared last
-  double XL[9] = {}, YL[9] = {};  // local node coordinates of that element
 };
 
 }  // namespace solver

@@ -21,6 +21,7 @@ class BaseKind : public TElement {
     NodeCount = nodes;
     IntegrationDomain = domain;
     PartCount = 1;
+    for (int32_t a = 0; a < 9; ++a) NodeCoordinates[a][0] = a;
   }
   void ReadElements() override {}
   void PrepareElement(int32_t) override {}
@@ -43,9 +44,6 @@ class BaseKind : public TElement {
     SetInt6(1, 2, 3, 0, 0, 0, dofMap);
     SetInt6(1, 0, 0, 0, 0, 0, stateMap);
   }
-  void ElementNodeCoordinates(int32_t a, double* x) const override {
-    x[0] = X[a - 1], x[1] = x[2] = 0;
-  }
   void StrainMatrix(int32_t, int32_t i, const TShapeRecord& S, const TJacobianRecord& J, double* B) override {
     std::fill_n(B, 36, 0.0);
     B[0] = J.D(S, i, 0);
@@ -59,7 +57,11 @@ class BaseKind : public TElement {
     for (int k = 0; k < 3; ++k) R[7 * k] = Density[k];
   }
 
-  double X[9] = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+  // The nodes' positions along local x.
+  struct Positions {
+    TElement* Kind;
+    double& operator[](int32_t a) { return Kind->NodeCoordinates[a][0]; }
+  } X{this};
   double EA = 1, Density[3] = {1, 1, 1};
 
  private:
