@@ -1,5 +1,6 @@
 #include "solver/Beam.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "solver/Material.h"
@@ -117,75 +118,64 @@ void TBeam::InitAnalysis() {
   EndLoads->Create(Count * 2 * Model->CaseCount);
 }
 
-void TBeam::DistributedLoad(const TLoadRecord& rec, double d[2][6]) const {
-  const TGravity& g = *Model->Gravity;
-  double q[2][6] = {};
-  if (rec.Type == 'G') {
-    for (int i = 0; i < 3; ++i) {
-      double w = 0;
-      for (int j = 0; j < 3; ++j) w += Frame[3 * i + j] * g.Direction[j];
-      q[0][i] = q[1][i] = Rho * g.Constant * A * w * rec.Factor;
-    }
-  } else {
-    for (int n = 0; n < 2; ++n)
-      for (int i = 0; i < 6; ++i) q[n][i] = rec.Values[n][i];
-  }
-  // Three points integrate the cubic functions times a linear load exactly.
-  const double xs[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)};
-  const double ws[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
-  const double L = Length;
-  for (int p = 0; p < 3; ++p) {
-    const double x = xs[p], f = ws[p] * L / 2;
-    const double N[2] = {(1 - x) / 2, (1 + x) / 2};
-    const double H[2] = {0.5 - 0.75 * x + 0.25 * x * x * x, 0.5 + 0.75 * x - 0.25 * x * x * x};
-    const double R[2] = {L / 8 * (1 - x - x * x + x * x * x), L / 8 * (-1 - x + x * x + x * x * x)};
-    double qp[6];
-    for (int i = 0; i < 6; ++i) qp[i] = N[0] * q[0][i] + N[1] * q[1][i];
-    // Distributed moments about y and z give no load.
-    for (int n = 0; n < 2; ++n) {
-      d[n][0] += f * N[n] * qp[0];
-      d[n][1] += f * H[n] * qp[1];
-      d[n][5] += f * R[n] * qp[1];
-      d[n][2] += f * H[n] * qp[2];
-      d[n][4] -= f * R[n] * qp[2];
-      d[n][3] += f * N[n] * qp[3];
-    }
+void TBeam::GeometryShape(TShapeRecord& S, double xi, double, double) {
+  S = TShapeRecord{};
+  S[1] = xi;
+  S.N(1) = (1 - xi) / 2, S.N(2) = (1 + xi) / 2;
+  S.DXi(1) = -0.5, S.DXi(2) = 0.5;
+}
+
+void TBeam::Shape(TShapeRecord& S, double x, double eta, double zeta) {
+  GeometryShape(S, x, eta, zeta);
+  const double c = Length / 8;
+  HermiteU[0] = 0.5 - 0.75 * x + 0.25 * x * x * x, HermiteU[1] = 0.5 + 0.75 * x - 0.25 * x * x * x;
+  HermiteU1[0] = 0.75 * x * x - 0.75, HermiteU1[1] = 0.75 - 0.75 * x * x;
+  HermiteU2[0] = 1.5 * x, HermiteU2[1] = -1.5 * x;
+  HermiteR[0] = c * (1 - x - x * x + x * x * x), HermiteR[1] = c * (-1 - x + x * x + x * x * x);
+  HermiteR1[0] = c * (-1 - 2 * x + 3 * x * x), HermiteR1[1] = c * (-1 + 2 * x + 3 * x * x);
+  HermiteR2[0] = c * (6 * x - 2), HermiteR2[1] = c * (6 * x + 2);
+}
+
+void TBeam::IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) {
+  // Along a line the points run in the third direction; three load points
+  // integrate the cubic functions times a linear load exactly.
+  static constexpr int32_t kOrders[5] = {2, 4, 2, 3, 3};
+  const int32_t p = purpose & 0x7f;
+  n1 = n2 = 1;
+  n3 = p >= 0 && p <= 4 ? kOrders[p] : 2;
+}
+
+void TBeam::LoadInterpolation(int32_t node, const TShapeRecord& S, double* L) {
+  // Rows u, v, w, θx of the point; columns the node's X .. ZZ.
+  std::fill_n(L, 36, 0.0);
+  const int32_t i = node - 1;
+  L[0] = S.N(node);
+  L[6 + 1] = HermiteU[i], L[6 + 5] = HermiteR[i];
+  L[12 + 2] = HermiteU[i], L[12 + 4] = -HermiteR[i];
+  L[18 + 3] = S.N(node);
+}
+
+void TBeam::Gravity(int32_t, const TShapeRecord&, double* g) {
+  const TGravity& G = *Model->Gravity;
+  for (int i = 0; i < 3; ++i) {
+    double w = 0;
+    for (int j = 0; j < 3; ++j) w += Frame[3 * i + j] * G.Direction[j];
+    g[i] = Rho * G.Constant * A * w;
   }
 }
 
-void TBeam::AssembleElementLoads(double* P) {
-  if (LoadCount <= 0 || !Loads) return;
-  TModel& model = *Model;
-  ShowKindStep(1008);
-  for (int32_t index = 1; index <= Count; ++index) {
-    const auto& range = LoadRanges[size_t(index - 1)];
-    if (range[0] == 0) continue;
-    PrepareElement(index);
-    if (ErrorMessage.Code != 0 || model.Stopped()) break;
-    for (int32_t r = range[0]; r <= range[1]; ++r) {
-      TLoadRecord rec;
-      Loads->GetLoad(r, rec);
-      double d[2][6] = {};
-      if (rec.Type == 'F') {
-        for (int a = 0; a < 2; ++a)
-          for (int i = 0; i < 6; ++i) d[a][i] = rec.Values[a][i];
-      } else if (rec.Type == 'G' || rec.Type == 'V') {
-        DistributedLoad(rec, d);
-      }
-      for (int a = 0; a < 2; ++a) {
-        AddNodeVector(index, a + 1, rec.Case, d[a], P);
-        // The span loads are kept to turn nodal forces into end forces.
-        if (EndLoads) {
-          const int64_t k = (int64_t(index - 1) * 2 + a) * model.CaseCount + rec.Case;
-          double e[6];
-          EndLoads->Get6(k, e);
-          for (int i = 0; i < 6; ++i) e[i] += d[a][i];
-          EndLoads->Put6(k, e);
-        }
-      }
+void TBeam::AfterLoadAssembly(int32_t index, const std::vector<double>& v) {
+  if (!EndLoads) return;
+  const int32_t cases = Model->CaseCount;
+  for (int32_t a = 0; a < 2; ++a)
+    for (int32_t c = 1; c <= cases; ++c) {
+      const int64_t k = (int64_t(index - 1) * 2 + a) * cases + c;
+      const double* d = v.data() + 6 * (size_t(a) * size_t(cases) + size_t(c - 1));
+      double e[6];
+      EndLoads->Get6(k, e);
+      for (int i = 0; i < 6; ++i) e[i] += d[i];
+      EndLoads->Put6(k, e);
     }
-  }
-  model.EndStep();
 }
 
 void TBeam::EvaluateEquilibratedLoads() {

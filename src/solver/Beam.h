@@ -3,6 +3,8 @@
 // forces include the loads along its span.
 #pragma once
 
+#include <vector>
+
 #include "solver/LineElement.h"
 
 namespace solver {
@@ -16,7 +18,18 @@ class TBeam : public TLineElement {
   void Stiffness(int32_t index, bool material, TElementMatrix& K, bool geometric) override;
   void MassMatrix(int32_t index, bool lumped, TElementMatrix& M) override;
   void InitAnalysis() override;
-  void AssembleElementLoads(double* P) override;
+  // Linear functions for the geometry; with them the cubic translation and
+  // rotation functions into the Hermite fields, which the load
+  // interpolation reads (PrepareElement sets the length first).
+  void GeometryShape(TShapeRecord& out, double xi, double eta, double zeta) override;
+  void Shape(TShapeRecord& out, double xi, double eta, double zeta) override;
+  void IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) override;
+  // u, v, w and the twist of node i from its six freedoms; distributed
+  // moments about y and z give no load.
+  void LoadInterpolation(int32_t node, const TShapeRecord& S, double* L) override;
+  void Gravity(int32_t index, const TShapeRecord& S, double* g) override;
+  // The span loads are kept to turn nodal forces into end forces.
+  void AfterLoadAssembly(int32_t index, const std::vector<double>& v) override;
   void EvaluateEquilibratedLoads() override;
   void ApplyLoadFactor(double lambda) override;
   void WriteResults() override;
@@ -32,8 +45,13 @@ class TBeam : public TLineElement {
   double AxialForce(int32_t index, int32_t c) const;
 
  private:
+  // H1, H2 and R1, R2 with their first and second ξ-derivatives at the
+  // point of the last Shape (entries 1 and 2 used).
+  double HermiteU[9] = {}, HermiteU1[9] = {}, HermiteU2[9] = {};
+  double HermiteR[9] = {}, HermiteR1[9] = {}, HermiteR2[9] = {};
+
+ private:
   static void Scatter(const double* K12, TElementMatrix& K);
-  void DistributedLoad(const TLoadRecord& rec, double d[2][6]) const;
 };
 
 }  // namespace solver

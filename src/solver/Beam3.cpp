@@ -149,47 +149,26 @@ void TTBeam::MassMatrix(int32_t, bool lumped, TElementMatrix& M) {
   }
 }
 
-void TTBeam::AssembleElementLoads(double* P) {
-  if (LoadCount <= 0 || !Loads) return;
-  TModel& model = *Model;
-  const TGravity& g = *model.Gravity;
-  ShowKindStep(1008);
-  for (int32_t index = 1; index <= Count; ++index) {
-    const auto& range = LoadRanges[size_t(index - 1)];
-    if (range[0] == 0) continue;
-    PrepareElement(index);
-    if (ErrorMessage.Code != 0 || model.Stopped()) break;
-    for (int32_t r = range[0]; r <= range[1]; ++r) {
-      TLoadRecord rec;
-      Loads->GetLoad(r, rec);
-      double d[3][6] = {};
-      if (rec.Type == 'F') {
-        for (int a = 0; a < 3; ++a)
-          for (int i = 0; i < 6; ++i) d[a][i] = rec.Values[a][i];
-      } else if (rec.Type == 'G' || rec.Type == 'V') {
-        double q[3][6] = {};
-        for (int n = 0; n < 3; ++n)
-          for (int i = 0; i < 6; ++i) {
-            if (rec.Type == 'V') {
-              q[n][i] = rec.Values[n][i];
-            } else if (i < 3) {
-              double w = 0;
-              for (int j = 0; j < 3; ++j) w += Frame[3 * i + j] * g.Direction[j];
-              q[n][i] = Rho * g.Constant * A * w * rec.Factor;
-            }
-          }
-        for (double x : kGauss2) {
-          const Point p = At(x);
-          for (int i = 0; i < 6; ++i) {
-            const double qp = p.N[0] * q[0][i] + p.N[1] * q[1][i] + p.N[2] * q[2][i];
-            for (int n = 0; n < 3; ++n) d[n][i] += p.J * p.N[n] * qp;
-          }
-        }
-      }
-      for (int a = 0; a < 3; ++a) AddNodeVector(index, a + 1, rec.Case, d[a], P);
-    }
+void TTBeam::Shape(TShapeRecord& S, double x, double, double) {
+  S = TShapeRecord{};
+  S[1] = x;
+  S.N(1) = x * (x - 1) / 2, S.N(2) = 1 - x * x, S.N(3) = x * (x + 1) / 2;
+  S.DXi(1) = x - 0.5, S.DXi(2) = -2 * x, S.DXi(3) = x + 0.5;
+}
+
+void TTBeam::IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) {
+  // Along a line the points run in the third direction.
+  n1 = n2 = 1;
+  n3 = (purpose & 0x7f) == ipMass ? 3 : 2;
+}
+
+void TTBeam::Gravity(int32_t, const TShapeRecord&, double* g) {
+  const TGravity& G = *Model->Gravity;
+  for (int i = 0; i < 3; ++i) {
+    double w = 0;
+    for (int j = 0; j < 3; ++j) w += Frame[3 * i + j] * G.Direction[j];
+    g[i] = Rho * G.Constant * A * w;
   }
-  model.EndStep();
 }
 
 void TTBeam::PointStrains(const Point& p, const double* u, double* eps) const {

@@ -15,7 +15,10 @@ class TTBeam : public TLineElement {
   void PrepareElement(int32_t index) override;
   void Stiffness(int32_t index, bool material, TElementMatrix& K, bool geometric) override;
   void MassMatrix(int32_t index, bool lumped, TElementMatrix& M) override;
-  void AssembleElementLoads(double* P) override;
+  // Quadratic functions along the rib, for geometry, loads and mass.
+  void Shape(TShapeRecord& out, double xi, double eta, double zeta) override;
+  void IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) override;
+  void Gravity(int32_t index, const TShapeRecord& S, double* g) override;
   void EvaluateEquilibratedLoads() override;
   void WriteResults() override;
 

@@ -140,6 +140,11 @@ void TModal::Run() {
   else
     AssembleLumpedMasses(m, c.MassDefinition, Mm);
   if (stopped()) return close();
+  if (c.LoadsToMasses)
+    for (int32_t k = 1; k <= kinds.Count(); ++k) {
+      kinds.Items(k).AssembleElementLoads(P.data(), Mm, mf, c.MassDefinition);
+      if (stopped()) return close();
+    }
   nodes.ReportMasses();
   m.OverallProgress(6);
   eq.ApplyNodalPenalties(Km, kf);

@@ -81,46 +81,26 @@ void TTruss::MassMatrix(int32_t, bool lumped, TElementMatrix& M) {
     }
 }
 
-void TTruss::AssembleElementLoads(double* P) {
-  if (LoadCount <= 0 || !Loads) return;
-  TModel& model = *Model;
-  const TGravity& g = *model.Gravity;
-  ShowKindStep(1008);
-  for (int32_t index = 1; index <= Count; ++index) {
-    const auto& range = LoadRanges[size_t(index - 1)];
-    if (range[0] == 0) continue;
-    PrepareElement(index);
-    if (ErrorMessage.Code != 0 || model.Stopped()) break;
-    for (int32_t r = range[0]; r <= range[1]; ++r) {
-      TLoadRecord rec;
-      Loads->GetLoad(r, rec);
-      double d[2][6] = {};
-      switch (rec.Type) {
-        case 'F':
-          for (int a = 0; a < 2; ++a)
-            for (int i = 0; i < 6; ++i) d[a][i] = rec.Values[a][i];
-          break;
-        case 'G': {
-          // Weight per length along the gravity direction, in element axes;
-          // the single load point gives each node half.
-          const double w = Rho * g.Constant * A * Length * rec.Factor / 2;
-          for (int i = 0; i < 3; ++i) {
-            double q = 0;
-            for (int j = 0; j < 3; ++j) q += Frame[3 * i + j] * g.Direction[j];
-            d[0][i] = d[1][i] = w * q;
-          }
-          break;
-        }
-        case 'V':
-          for (int i = 0; i < 3; ++i) d[0][i] = d[1][i] = (rec.Values[0][i] + rec.Values[1][i]) / 2 * Length / 2;
-          break;
-        default:
-          break;
-      }
-      for (int a = 0; a < 2; ++a) AddNodeVector(index, a + 1, rec.Case, d[a], P);
-    }
+void TTruss::Shape(TShapeRecord& S, double xi, double, double) {
+  S = TShapeRecord{};
+  S[1] = xi;
+  S.N(1) = (1 - xi) / 2, S.N(2) = (1 + xi) / 2;
+  S.DXi(1) = -0.5, S.DXi(2) = 0.5;
+}
+
+void TTruss::IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) {
+  // Along a line the points run in the third direction.
+  n1 = n2 = 1;
+  n3 = (purpose & 0x7f) == ipMass ? 2 : 1;
+}
+
+void TTruss::Gravity(int32_t, const TShapeRecord&, double* g) {
+  const TGravity& G = *Model->Gravity;
+  for (int i = 0; i < 3; ++i) {
+    double q = 0;
+    for (int j = 0; j < 3; ++j) q += Frame[3 * i + j] * G.Direction[j];
+    g[i] = Rho * G.Constant * A * q;
   }
-  model.EndStep();
 }
 
 void TTruss::EvaluateEquilibratedLoads() {

@@ -16,7 +16,12 @@ class TTruss : public TLineElement {
   void PrepareElement(int32_t index) override;
   void Stiffness(int32_t index, bool material, TElementMatrix& K, bool geometric) override;
   void MassMatrix(int32_t index, bool lumped, TElementMatrix& M) override;
-  void AssembleElementLoads(double* P) override;
+  // Linear shapes along the bar; the element loads are integrated by the
+  // base with one point, the mass with two.
+  void Shape(TShapeRecord& out, double xi, double eta, double zeta) override;
+  void IntegrationOrder(int32_t purpose, int32_t& n1, int32_t& n2, int32_t& n3) override;
+  // Weight per length along gravity, in element axes.
+  void Gravity(int32_t index, const TShapeRecord& S, double* g) override;
   void EvaluateEquilibratedLoads() override;
   void WriteResults() override;
   // E A on the axial strain; the stored axial force is handed to the

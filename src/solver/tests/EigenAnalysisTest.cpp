@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "solver/ElementKinds.h"
 #include "solver/Material.h"
@@ -84,6 +85,40 @@ TEST_F(EigenAnalysisTest, BeamFrequenciesMatchTheClosedForms) {
     EXPECT_LT(m->errors[0], 1e-6);
     // Mode shapes come back as cases, one per subspace vector.
     EXPECT_EQ(m->displacements.size(), size_t(6 * 4 * m->Nodes->Count));
+  }
+}
+
+TEST_F(EigenAnalysisTest, SpanLoadsAlongGravityVibrateAsTheEquivalentDensity) {
+  // Lumped masses: a simply supported beam whose mass is its density, and
+  // the same beam whose mass comes only from a span load of weight rho A g
+  // per length along gravity (local y). Nodal values of mixed signs are
+  // shared in proportion to the lumped masses, so that the total stays and
+  // no node gets a negative mass.
+  InputWriter dense = Beam(10, L, true, true);
+  auto d = RunAs(dir, dense, 2, "MODAL ANALYSIS CONTROL", "0 1 1 0 40 2 4 1e-10 1e-10");
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  ASSERT_FALSE(d->eigenvalues.empty());
+  const double rho = d->Materials->Item(1).MassDensity, q = rho * A * dense.Gravity;
+  struct Case {
+    const char* name;
+    double q1, q2;  // intensities at the element's nodes
+  };
+  for (const Case c : {Case{"uniform", q, q}, Case{"mixed signs", 5 * q, -3 * q}}) {
+    SCOPED_TRACE(c.name);
+    InputWriter in = Beam(10, L, true, true);
+    for (int e = 1; e <= 10; ++e) {
+      char b[160];
+      std::snprintf(b, sizeof b, "%d 0 %.15g 0 0 0 0\n%d 0 %.15g 0 0 0 0", e, c.q1, e + 1, c.q2);
+      in.ElementLoad("BEAM", e, 1, 'V', b);
+    }
+    // No element masses: only the loads turned into masses.
+    auto m = RunAs(dir, in, 2, "MODAL ANALYSIS CONTROL", "0 1 0 1 40 2 4 1e-10 1e-10");
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    ASSERT_FALSE(m->eigenvalues.empty());
+    EXPECT_NEAR(m->eigenvalues[0], d->eigenvalues[0], 1e-9 * d->eigenvalues[0]);
+    double total = 0;
+    for (int n = 1; n <= m->Nodes->Count; ++n) total += m->Nodes->MassTotals[size_t(6 * (n - 1) + 2)];
+    EXPECT_NEAR(total, rho * A * L, 1e-9 * rho * A * L);
   }
 }
 

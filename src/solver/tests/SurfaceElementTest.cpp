@@ -374,6 +374,38 @@ TEST_F(SurfaceElementTest, SimplySupportedPlateVibratesAtItsClosedFormFrequency)
   EXPECT_NEAR(std::sqrt(r->eigenvalues[0]), omega, 0.01 * omega);
 }
 
+TEST_F(SurfaceElementTest, SelfWeightTurnedIntoMassesVibratesAsTheDensity) {
+  // The nine-node plate's self-weight reaches its boundary nodes with
+  // negative corner shares; turned into masses it is shared as the lumped
+  // masses are, so that the plate vibrates as with its lumped density.
+  const double E = 1e4, nu = 0.3, t = 0.01, rho = 2500;
+  std::vector<double> first;
+  for (const char* control : {"0 1 1 0 40 1 3 1e-10 1e-10", "0 1 0 1 40 1 3 1e-10 1e-10"}) {
+    SCOPED_TRACE(control);
+    InputWriter in;
+    Isotropic(in, E, nu);
+    in.Materials[0].Density = rho;
+    Mesh m{Shape::Q9, 4, 4, 1, 1};
+    AddMesh(in, m, "PLATE_Q9", t, 3, [&](int i, int j) {
+      const bool ex = i == 0 || i == 8, ey = j == 0 || j == 8;
+      return std::array<int, 6>{1, 1, ex || ey || m.Centre(i, j), ex, ey, 1};
+    }, kNoMove);
+    for (int e = 1; e <= 16; ++e) in.ElementLoad("PLATE_Q9", e, 1, 'G', "1");
+    in.Analysis = 2;
+    std::string text = in.Text();
+    const std::string old = "STATIC ANALYSIS CONTROL\n" + in.Control + "\n";
+    text.replace(text.find(old), old.size(), "MODAL ANALYSIS CONTROL\n" + std::string(control) + "\n");
+    dir.Write("m.IN", text);
+    auto r = std::make_unique<SurfaceModel>();
+    r->Create(dir.Path("m"));
+    r->Run();
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    ASSERT_FALSE(r->eigenvalues.empty());
+    first.push_back(r->eigenvalues[0]);
+  }
+  EXPECT_NEAR(first[1], first[0], 1e-9 * first[0]);
+}
+
 TEST_F(SurfaceElementTest, CompressedSimplySupportedPlateBucklesAtFourTimesTheEulerLoad) {
   // Membranes carry the compression, plates the bending, on the same nodes;
   // a static run with restart leaves nx = -q, and the buckling factor is
