@@ -3,6 +3,8 @@
 // every kind to the model's hooks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "solver/ElementKinds.h"
@@ -11,51 +13,55 @@
 namespace solver::test {
 namespace {
 
+// Keeps what every kind hands over, by hook name.
 class CountingModel : public ResultModel {
  public:
-  void WinklerBeamSupportResults(const double* v, int32_t i) override {
-    ++calls["WinklerBeam"];
-    ResultModel::WinklerBeamSupportResults(v, i);
+  void Keep(const char* hook, const double* v, size_t n) {
+    ++calls[hook];
+    values[hook].insert(values[hook].end(), v, v + n * size_t(CaseCount));
   }
-  void WinklerTBeamSupportResults(const double* v, int32_t i) override {
-    ++calls["WinklerTBeam"];
-    ResultModel::WinklerTBeamSupportResults(v, i);
+  void WinklerBeamSupportResults(const double* v, int32_t) override { Keep("WinklerBeam", v, 2 * 6); }
+  void WinklerTBeamSupportResults(const double* v, int32_t) override { Keep("WinklerTBeam", v, 3 * 6); }
+  void TrussResults(const double* v, int32_t) override { Keep("Truss", v, 2); }
+  void BeamResults(const double* v) override { Keep("Beam", v, KindCount("Beam") * 2 * 6); }
+  void TBeamResults(const double* v, int32_t) override { Keep("TBeam", v, 3 * 6); }
+  void SpringResults(const double* v) override { Keep("Spring", v, KindCount("Spring") * 2 * 6); }
+  void GapResults(const double* v) override { Keep("Gap", v, KindCount("Gap") * 2 * 6); }
+  void MembraneQ8Results(const double* v, int32_t) override { Keep("MembraneQ8", v, 8 * 3); }
+  void MembraneT6Results(const double* v, int32_t) override { Keep("MembraneT6", v, 6 * 3); }
+  void PlateQ9Results(const double* v, int32_t) override { Keep("PlateQ9", v, 9 * 6); }
+  void PlateT6Results(const double* v, int32_t) override { Keep("PlateT6", v, 6 * 6); }
+  void WinklerQ8SupportResults(const double* v, int32_t) override { Keep("WinklerQ8", v, 8 * 3); }
+  void WinklerT6SupportResults(const double* v, int32_t) override { Keep("WinklerT6", v, 6 * 3); }
+  void SpringLine3Results(const double* v, int32_t) override { Keep("SpringLine3", v, 6 * 6); }
+  void EigenResults(int32_t, int32_t count, const double* v, const double*) override {
+    eigenvalues.assign(v, v + count);
   }
-  void TrussResults(const double* v, int32_t i) override {
-    ++calls["Truss"];
-    ResultModel::TrussResults(v, i);
-  }
-  void BeamResults(const double* v) override {
-    ++calls["Beam"];
-    ResultModel::BeamResults(v);
-  }
-  void TBeamResults(const double* v, int32_t i) override {
-    ++calls["TBeam"];
-    ResultModel::TBeamResults(v, i);
-  }
-  void SpringResults(const double* v) override {
-    ++calls["Spring"];
-    ResultModel::SpringResults(v);
-  }
-  void GapResults(const double* v) override {
-    ++calls["Gap"];
-    ResultModel::GapResults(v);
-  }
-  void MembraneQ8Results(const double*, int32_t) override { ++calls["MembraneQ8"]; }
-  void MembraneT6Results(const double*, int32_t) override { ++calls["MembraneT6"]; }
-  void PlateQ9Results(const double*, int32_t) override { ++calls["PlateQ9"]; }
-  void PlateT6Results(const double*, int32_t) override { ++calls["PlateT6"]; }
-  void WinklerQ8SupportResults(const double*, int32_t) override { ++calls["WinklerQ8"]; }
-  void WinklerT6SupportResults(const double*, int32_t) override { ++calls["WinklerT6"]; }
-  void EigenResults(int32_t, int32_t count, const double* values, const double*) override {
-    eigenvalues.assign(values, values + count);
+  void SeismicMasses(const double* v) override { masses.assign(v, v + 6 * size_t(Nodes->Count)); }
+  double MassZ() const {
+    double s = 0;
+    for (size_t n = 0; n < masses.size(); n += 6) s += masses[n + 2];
+    return s;
   }
   std::map<std::string, int> calls;
-  std::vector<double> eigenvalues;
+  std::map<std::string, std::vector<double>> values;
+  std::vector<double> eigenvalues, masses;
 };
 
+bool AllFinite(const std::vector<double>& v) {
+  return std::all_of(v.begin(), v.end(), [](double x) { return std::isfinite(x); });
+}
+
+double Largest(const std::vector<double>& v) {
+  double m = 0;
+  for (double x : v) m = std::max(m, std::fabs(x));
+  return m;
+}
+
 // A shell patch of each surface shape on an elastic bed, a frame of beams
-// above it with its own beds, a truss, a spring, a gap and a line load.
+// above it with its own beds, a truss, a spring, a gap, a line load and a
+// line spring between the rib and the triangle's edge; loads on the plate,
+// the triangle, the beam, the rib, the truss and the line load.
 InputWriter Structure() {
   InputWriter in;
   in.Moduli = {3e7, 1.2e7, 5e4};  // E, G, bed and spring modulus
@@ -86,12 +92,17 @@ InputWriter Structure() {
   in.RawElement("SPRING", "19 13 3 3 3 0 0 0 19 13 0 0");
   in.RawElement("GAP", "20 14 -1 0.05 0 1e4 20 14 0 0 0 0 0");
   in.RawElement("LINE3LOAD", "17 19 20 21");
+  in.RawElement("SPRING_L3", "17 19 20 10 11 12 3 3 3 0 0 0 18 1");
   in.Load(19, 1, {0, 0, -10, 0, 0, 0});
   std::string plate;
   for (int k = 1; k <= 9; ++k) plate += (k > 1 ? "\n" : "") + std::string("1 0 0 -2");
   in.ElementLoad("PLATE_Q9", 1, 1, 'V', plate);
   in.ElementLoad("MEMBRANE_T6", 1, 1, 'G', "1");
   in.ElementLoad("LINE3LOAD", 1, 1, 'V', "17 0 0 -3 0 0 0\n19 0 0 -3 0 0 0\n20 0 0 -3 0 0 0");
+  // The second beam runs down from node 20: its local x is -Z.
+  in.ElementLoad("BEAM", 2, 1, 'V', "20 4 0 0 0 0 0\n11 4 0 0 0 0 0");
+  in.ElementLoad("TBEAM", 1, 1, 'G', "1");
+  in.ElementLoad("TRUSS", 1, 1, 'G', "1");
   in.Restart = 1;  // the buckling run starts from the saved state
   return in;
 }
@@ -113,27 +124,71 @@ TEST(AllKindsTest, EveryKindTakesPartInEveryAnalysis) {
   ErrorMessage.Clear();
   TempDir dir;
   const InputWriter in = Structure();
+  // Hooks per element, or once for the whole kind.
+  struct Hook {
+    const char* name;
+    const char* kind;
+    bool wholeKind;
+  };
+  const Hook hooks[] = {{"MembraneQ8", "MembraneQ8", false}, {"MembraneT6", "MembraneT6", false},
+                        {"PlateQ9", "PlateQ9", false},       {"PlateT6", "PlateT6", false},
+                        {"WinklerQ8", "WinklerQ8", false},   {"WinklerT6", "WinklerT6", false},
+                        {"Beam", "Beam", true},              {"TBeam", "TBeam", false},
+                        {"WinklerBeam", "Winkler_Beam", false}, {"WinklerTBeam", "Winkler_TBeam", false},
+                        {"Truss", "Truss", false},           {"Spring", "Spring", true},
+                        {"Gap", "Gap", true},                {"SpringLine3", "SpringLine3", false}};
   auto s = RunAnalysis(dir, in, 1, "");
   ASSERT_EQ(ErrorMessage.Code, 0);
-  for (const char* hook : {"MembraneQ8", "MembraneT6", "PlateQ9", "PlateT6", "WinklerQ8", "WinklerT6", "Beam",
-                           "TBeam", "WinklerBeam", "WinklerTBeam", "Truss", "Spring", "Gap"})
-    EXPECT_EQ(s->calls[hook], 1) << hook;
+  for (const Hook& h : hooks) {
+    SCOPED_TRACE(h.name);
+    ASSERT_GT(s->KindCount(h.kind), 0u);
+    EXPECT_EQ(s->calls[h.name], h.wholeKind ? 1 : int(s->KindCount(h.kind)));
+    EXPECT_TRUE(AllFinite(s->values[h.name]));
+    // Every kind here carries something but the gap, which stays open.
+    if (h.name != std::string("Gap")) {
+      EXPECT_GT(Largest(s->values[h.name]), 0);
+    }
+  }
   ASSERT_FALSE(s->displacements.empty());
+  EXPECT_TRUE(AllFinite(s->displacements));
   EXPECT_LT(s->U(19, 3), 0);
-  // The loads of the plate, the membrane's weight and the line load all arrive.
+  // The loads of every loaded kind arrive: the plate's pressure, the
+  // triangle's, rib's and truss's weights, the beam's span load, the line load.
   ASSERT_EQ(s->resultants.size(), 6u);
-  const double weight = 2500e-3 * 9.81 * 0.2 * 2;
-  EXPECT_NEAR(s->resultants[2], -10 - 2 * 4 - weight - 3 * 2, 1e-6);
+  const double rhoG = 2500e-3 * 9.81, A = 1e-3;
+  const double weights = rhoG * 0.2 * 2 + rhoG * A * 2 + rhoG * A * std::sqrt(13.0);
+  const double applied = -10 - 2 * 4 - 3 * 2 - 4 * 2 - weights;
+  EXPECT_NEAR(s->resultants[2], applied, 1e-9);
 
-  auto m = RunAnalysis(dir, in, 2, "MODAL ANALYSIS CONTROL\n0 1 2 0 200 2 8 1e-8 1e-8\n");
+  // Modal runs with the loads turned into masses and without: the loads add
+  // their weight along gravity to the masses, whatever kind carries them.
+  auto plain = RunAnalysis(dir, in, 2, "MODAL ANALYSIS CONTROL\n0 1 2 0 200 2 8 1e-8 1e-8\n");
   ASSERT_EQ(ErrorMessage.Code, 0);
-  ASSERT_GE(m->eigenvalues.size(), 2u);
-  EXPECT_GT(m->eigenvalues[0], 0);
-  EXPECT_GE(m->eigenvalues[1], m->eigenvalues[0]);
-
+  auto m = RunAnalysis(dir, in, 2, "MODAL ANALYSIS CONTROL\n0 1 2 1 200 2 8 1e-8 1e-8\n");
+  ASSERT_EQ(ErrorMessage.Code, 0);
+  EXPECT_NEAR(m->MassZ() - plain->MassZ(), -applied / 9.81, 1e-9);
   auto b = RunAnalysis(dir, in, 3, "BUCKLING ANALYSIS CONTROL\n0 1 40 1 3 1e-10 1e-10\n");
   ASSERT_EQ(ErrorMessage.Code, 0);
-  EXPECT_FALSE(b->eigenvalues.empty());
+  for (const CountingModel* r : {m.get(), b.get()}) {
+    ASSERT_GE(r->eigenvalues.size(), 2u);
+    EXPECT_TRUE(AllFinite(r->eigenvalues));
+    EXPECT_GT(r->eigenvalues[0], 0);
+    EXPECT_GE(r->eigenvalues[1], r->eigenvalues[0]);
+    // The mode shapes move the nodes of every kind; they come as cases.
+    ASSERT_FALSE(r->displacements.empty());
+    EXPECT_TRUE(AllFinite(r->displacements));
+    const size_t modes = r->displacements.size() / size_t(6 * r->Nodes->Count);
+    for (int32_t k = 1; k <= r->Elements->Count(); ++k) {
+      const TElement& kind = r->Elements->Items(k);
+      double moved = 0;
+      for (const TElementRecord& e : kind.Records)
+        for (int32_t a = 1; a <= kind.NodeCount; ++a)
+          for (size_t c = 0; c < modes; ++c)
+            for (size_t d = 0; d < 3; ++d)
+              moved = std::max(moved, std::fabs(r->displacements[6 * (size_t(e[a] - 1) * modes + c) + d]));
+      EXPECT_GT(moved, 0) << kind.KindName;
+    }
+  }
   ErrorMessage.Clear();
 }
 
