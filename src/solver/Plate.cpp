@@ -73,7 +73,17 @@ void TPlate::Rigidity(int32_t index, int32_t p, bool secant, double t, TPlateRig
     nux = Ey != 0 || Ex != 0 ? nu * Ey / Ex : 0.0, nuy = nu;
   // A cracked section loses its Poisson coupling.
   if (s.RC > 0 && (std::fabs(Ex0 - Ex) > 0.001 || std::fabs(Ey0 - Ey) > 0.001)) nux = nuy = 0;
-  const double G = Ex * Ey / (2 * nuy * Ey + Ex + Ey);
+  // The twisting moment is the secant G times the twist at any curvature,
+  // so the tangent matrix takes G from the secant moduli too: built from
+  // the slopes it is too soft by the ratio of secant to slope, and the
+  // iteration on the twist of a cracked slab overshoots and diverges.
+  double Gx = Ex, Gy = Ey;
+  if (kind == 3 && MaterialNonlinear && bends) {
+    auto secant = [&](int32_t c, double x) { return c > 0 ? CurveValue(curves.Item(c), 2, x) : 0.0; };
+    Gx = secant(m.E1Curve, kx), Gy = secant(m.E2Curve, ky);
+    if (s.RC > 0) Gx /= I, Gy /= I;
+  }
+  const double G = Gx * Gy / (2 * nuy * Gy + Gx + Gy);
   const double Gd = 1e-6 * G * t;
   if (MaterialNonlinear && s.RC > 0 && kind == 2 && bends && p == (NodeCount == 9 ? 5 : 1)) {
     double* rec = StiffnessData.data() + 6 * size_t(index - 1) * size_t(Model->CaseCount);

@@ -618,5 +618,44 @@ TEST_F(SurfaceElementTest, CrackedConcretePlateLosesPoissonCouplingAndKeepsItsSt
   EXPECT_EQ(r->stiffness[0], plate.StiffnessData[0]);
 }
 
+TEST_F(SurfaceElementTest, CrackedConcreteStripUnderEndMomentFollowsItsMomentCurvatureCurve) {
+  // A clamped strip in one-way bending under a constant moment m per unit
+  // width: the curvature is the curve's at m (with free long edges the
+  // Poisson coupling drops out of mx either way), so the tip deflection is
+  // kappa L^2 / 2. Below the kink the section is uncracked, above it the
+  // secant iteration has to find the cracked curvature.
+  const double L = 2, b = 0.5, t = 0.2;
+  struct Case {
+    double m, kappa;
+    bool cracked;
+  };
+  for (const Case& c : {Case{5, 0.0005, false}, Case{15, 0.001 + 5 * 0.009 / 10, true}}) {
+    SCOPED_TRACE(c.m);
+    InputWriter in;
+    in.Moduli = {};
+    in.Curves = {{0, 0, 0.001, 10, 0.01, 20}, {0, 0, 0.001, 10, 0.01, 20}, {0, 0, 1, 1e6}, {0, 0, 1, 1}};
+    in.Materials = {{1, 0.2, 0, 0, 2, 3}};
+    in.Control = "0 1 2 1 20 1e-9 1e-9 1e-9 4 0 0";
+    Mesh m{Shape::Q9, 4, 1, L, b};
+    AddMesh(in, m, "PLATE_Q9", t, 3, [&](int i, int j) {
+      return std::array<int, 6>{1, 1, i == 0 || m.Centre(i, j), i == 0, i == 0, 1};
+    }, kNoMove);
+    for (auto& line : in.Kind("PLATE_Q9").Raw) line.back() = '1';  // RC flag
+    const double M = c.m * b;
+    const int tip = 2 * m.nx;
+    in.Load(m.Id(tip, 0), 1, {0, 0, 0, 0, -M / 6, 0});
+    in.Load(m.Id(tip, 1), 1, {0, 0, 0, 0, -M * 4 / 6, 0});
+    in.Load(m.Id(tip, 2), 1, {0, 0, 0, 0, -M / 6, 0});
+    auto r = RunSurface(dir, in);
+    ASSERT_EQ(ErrorMessage.Code, 0);
+    const double w = c.kappa * L * L / 2;
+    for (int j = 0; j <= 2; ++j) EXPECT_NEAR(std::abs(r->U(m.Id(tip, j), 3)), w, 0.01 * w);
+    // The stiffness records handed over say whether the section cracked:
+    // the Poisson ratio of a cracked direction is 0.
+    ASSERT_EQ(r->stiffness.size(), size_t(6 * m.nx));
+    for (int e = 0; e < m.nx; ++e) EXPECT_NEAR(r->stiffness[size_t(6 * e + 4)], c.cracked ? 0.0 : 0.2, 1e-6);
+  }
+}
+
 }  // namespace
 }  // namespace solver
