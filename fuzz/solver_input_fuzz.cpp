@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +23,10 @@ namespace fs = std::filesystem;
 // Inputs beyond this are not tried: a few KB hold every kind and analysis,
 // and larger models only make each run slower.
 constexpr size_t kMaxInput = 16384;
+// Load cases per run: every node and equation has arrays of six values per
+// case, and the reader admits up to a million cases; a fuzzed header would
+// otherwise spend its time allocating and clearing gigabytes.
+constexpr long kMaxCases = 100;
 // Polls of the stop test per run: a fuzzed control block may ask for
 // thousands of increments or iterations, each a full solution.
 constexpr int kPollBudget = 20000;
@@ -44,6 +49,10 @@ const fs::path& Folder() {
 }
 
 void RunOne(const std::string& text) {
+  // The header's second number is the case count.
+  char* end = nullptr;
+  std::strtol(text.c_str(), &end, 10);
+  if (std::strtol(end, nullptr, 10) > kMaxCases) return;
   {
     std::ofstream out(Folder() / "m.IN", std::ios::binary | std::ios::trunc);
     out.write(text.data(), std::streamsize(text.size()));
