@@ -1,96 +1,87 @@
 // Any solver input, however malformed, is either read into a model or
-// refused with the reader's error: no crash, no hang, no absurd allocation;
-// a model that is read is numbered, laid out, assembled and solved.
+// refused with the reader's error, and a model that is read runs its
+// analysis to its end or to an error code: no crash, no hang, no absurd
+// allocation. A second input after a NUL byte runs next in the same folder,
+// as the driver's second pass of a second-order modal or buckling run reads
+// the work files that the first pass left.
 #include <unistd.h>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
-#include "platform/system/SysFiles.h"
-#include "solver/Element.h"
-#include "solver/Equilibrium.h"
+#include "solver/ElementKinds.h"
 #include "solver/Model.h"
-#include "solver/Node.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// Inputs beyond this are not tried: a few KB hold every kind and analysis,
+// and larger models only make each run slower.
+constexpr size_t kMaxInput = 16384;
+// Load cases per run: every node and equation has arrays of six values per
+// case, and the reader admits up to a million cases; a fuzzed header would
+// otherwise spend its time allocating and clearing gigabytes.
+constexpr long kMaxCases = 100;
+// Polls of the stop test per run: a fuzzed control block may ask for
+// thousands of increments or iterations, each a full solution.
+constexpr int kPollBudget = 20000;
+
 class QuietModel : public solver::TModel {
  public:
-  bool Stopped() override { return solver::ErrorMessage.Code != 0; }
+  // Stops on an error as the analysis driver does, and once the budget is
+  // spent as a user would.
+  bool Stopped() override { return solver::ErrorMessage.Code != 0 || ++polls_ > kPollBudget; }
+
+ private:
+  int polls_ = 0;
 };
 
-// Two-node springs between the nodes in every direction.
-class FuzzBar : public solver::TElement {
- public:
-  FuzzBar() { NodeCount = 2; }
-  void ReadElements() override {
-    solver::TIOFile& f = *Model->IOFile;
-    for (auto& r : Records) {
-      f.ReadInteger();
-      r[1] = ReadNodeNumber(false);
-      r[2] = ReadNodeNumber(false);
-      r[3] = ReadNodeNumber(true);
-      r[12] = f.ReadInteger();
-      r[13] = f.ReadInteger();
-      f.SkipLine();
-    }
+// A folder of the process's own in the temporary folder, made for every
+// input and removed with whatever the runs left in it.
+const fs::path& Folder() {
+  static const fs::path folder = fs::temp_directory_path() / ("korvan_solverfuzz_" + std::to_string(::getpid()));
+  return folder;
+}
+
+void RunOne(const std::string& text) {
+  // The header's second number is the case count.
+  char* end = nullptr;
+  std::strtol(text.c_str(), &end, 10);
+  if (std::strtol(end, nullptr, 10) > kMaxCases) return;
+  {
+    std::ofstream out(Folder() / "m.IN", std::ios::binary | std::ios::trunc);
+    out.write(text.data(), std::streamsize(text.size()));
   }
-  void PrepareElement(int32_t) override {}
-  void Stiffness(int32_t, bool, solver::TElementMatrix& K, bool) override {
-    for (int a = 0; a < 2; ++a)
-      for (int b = 0; b < 2; ++b)
-        for (int i = 0; i < 6; ++i) K[324 * a + 36 * b + 7 * i] = a == b ? 1.0 : -0.5;
+  QuietModel model;
+  try {
+    model.Create((Folder() / "m").string());
+    // The analysis reads its control block and, on a restart, the work files.
+    model.Run();
+  } catch (const solver::EInOutError&) {
   }
-};
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string folder = sys::TempFolder();
-  static const std::string name = "solverfuzz_" + std::to_string(::getpid());
-  static bool registered = [] {
-    solver::RegisterElementKind("TRUSS", []() -> std::unique_ptr<solver::TElement> {
-      return std::make_unique<FuzzBar>();
-    });
-    return true;
-  }();
+  if (size > kMaxInput) return 0;
+  static const bool registered = (solver::RegisterBuiltInKinds(), true);
   (void)registered;
-  {
-    std::ofstream out(folder + name + ".IN", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-  }
   // The solver moves to the input's folder; the fuzzer's own paths are
   // relative to where it started.
-  static const std::string start = sys::CurrentFolder();
-  struct Back {
-    ~Back() { sys::SetCurrentFolder(start); }
-  } back;
-  QuietModel model;
-  try {
-    model.Create(folder + name);
-  } catch (const solver::EInOutError&) {
-    return 0;
-  }
-  try {
-    // The analysis reads its own control block and restart files.
-    model.Run();
-  } catch (const solver::EInOutError&) {
-    return 0;
-  }
-  solver::TEquilibrium& eq = *model.Equilibrium;
-  if (solver::ErrorMessage.Code == 0 && eq.ProfileBuilt && eq.ProfileSize() < (1 << 22)) {
-    std::vector<double> K, P;
-    eq.NewMatrix(K);
-    solver::AssembleStiffnessInMemory(model, K.data(), true, false);
-    eq.ApplyNodalPenalties(K.data(), nullptr);
-    eq.NewVectors(P);
-    model.Nodes->AssembleNodalLoads(P.data(), nullptr, nullptr);
-    eq.Decompose(K.data(), nullptr);
-    eq.Solve(K.data(), nullptr, P.data(), model.CaseCount);
-  }
+  static const fs::path start = fs::current_path();
+  const std::string all(reinterpret_cast<const char*>(data), size);
+  const size_t split = all.find('\0');
+  fs::create_directories(Folder());
+  RunOne(all.substr(0, split));
+  if (split != std::string::npos) RunOne(all.substr(split + 1));
+  std::error_code ec;
+  fs::current_path(start, ec);
+  fs::remove_all(Folder(), ec);
   return 0;
 }

@@ -156,6 +156,11 @@ int64_t TruncWithTolerance(double x) {
   // Rounding x -/+ 0.499999999999 to the nearest integer cuts towards zero
   // but lets a value a hair below the next integer count as that integer.
   double y = x > 0 ? x - 0.499999999999 : x + 0.499999999999;
+  // A value that no integer holds (not a number, an infinity from a
+  // degenerate material law) saturates instead of being converted.
+  if (std::isnan(y)) return 0;
+  if (y >= 9.2e18) return INT64_MAX;
+  if (y <= -9.2e18) return INT64_MIN;
   return int64_t(std::nearbyint(y));
 }
 

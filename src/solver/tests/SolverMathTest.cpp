@@ -20,6 +20,10 @@ TEST(SolverMath, TruncWithTolerance) {
     int64_t expected;
   } cases[] = {{2.5, 2}, {2.9, 2}, {-2.9, -2}, {2.9999999999995, 3}, {0.0, 0}, {-3.0, -3}, {3.0, 3}};
   for (auto c : cases) EXPECT_EQ(TruncWithTolerance(c.x), c.expected) << c.x;
+  // Values no integer holds saturate rather than overflow the conversion.
+  EXPECT_EQ(TruncWithTolerance(INFINITY), INT64_MAX);
+  EXPECT_EQ(TruncWithTolerance(-1e300), INT64_MIN);
+  EXPECT_EQ(TruncWithTolerance(NAN), 0);
 }
 
 TEST(SolverMath, VectorsAndFrames) {
