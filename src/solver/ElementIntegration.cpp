@@ -49,6 +49,33 @@ const double kQuadEta[9] = {-1, -1, -1, 0, 1, 1, 1, 0, 0};
 
 bool Failed(TModel& model) { return ErrorMessage.Code != 0 || model.Stopped(); }
 
+// Runs body(index) for every element of the kind after preparing it, with the
+// step's progress when asked; ends at the first error or stop request.
+template <class Body>
+void EachElement(TElement& kind, bool progress, Body body) {
+  TModel& model = *kind.Model;
+  for (int32_t index = 1; index <= kind.Count; ++index) {
+    if (progress) model.StepProgress(index);
+    kind.PrepareElement(index);
+    if (Failed(model)) break;
+    body(index);
+    if (Failed(model)) break;
+  }
+}
+
+// Runs body(dofMap, stateMap) for each part of the kind as the current part,
+// until an error; the first part is current again afterwards.
+template <class Body>
+void EachPart(TElement& kind, Body body) {
+  int32_t dofMap[6], stateMap[6];
+  for (int32_t k = 0; k < kind.PartCount && ErrorMessage.Code == 0; ++k) {
+    kind.CurrentPart = kind.Parts[k];
+    kind.DofPattern(dofMap, stateMap);
+    body(dofMap, stateMap);
+  }
+  kind.CurrentPart = kind.Parts[0];
+}
+
 }  // namespace
 
 void TElement::Shape(TShapeRecord& out, double, double, double) { out = TShapeRecord{}; }
@@ -228,12 +255,7 @@ void TElement::IntegrateGeometricStiffness(int32_t index, const int32_t* dofMap,
 }
 
 void TElement::MaterialStiffness(int32_t index, TElementMatrix& K) {
-  int32_t dofMap[6], stateMap[6];
-  for (int32_t k = 0; k < PartCount && ErrorMessage.Code == 0; ++k) {
-    CurrentPart = Parts[k];
-    DofPattern(dofMap, stateMap);
-    IntegrateMaterialStiffness(index, dofMap, K);
-  }
+  EachPart(*this, [&](const int32_t* dofMap, const int32_t*) { IntegrateMaterialStiffness(index, dofMap, K); });
 }
 
 void TElement::GeometricStiffness(int32_t index, TElementMatrix& K) {
@@ -642,11 +664,8 @@ void TElement::ExtrapolationMatrix(double* E) {
 
 void TElement::ExtrapolateToNodes(int32_t index, const TSwapDouble& store, std::vector<double>& values) {
   const int32_t cases = Model->CaseCount;
-  int32_t dofMap[6], stateMap[6];
   double E[27 * 9];
-  for (int32_t part = 0; part < PartCount; ++part) {
-    CurrentPart = Parts[part];
-    DofPattern(dofMap, stateMap);
+  EachPart(*this, [&](const int32_t*, const int32_t* stateMap) {
     ExtrapolationMatrix(E);
     const int32_t points = std::min(Rule(ipStrain).PointCount, StatePoints);
     for (int32_t k = 0; k < 6; ++k) {
@@ -662,8 +681,7 @@ void TElement::ExtrapolateToNodes(int32_t index, const TSwapDouble& store, std::
         }
       }
     }
-  }
-  CurrentPart = Parts[0];
+  });
 }
 
 void TElement::WriteForces(void (TModel::*hook)(const double*, int32_t)) {
@@ -682,24 +700,17 @@ void TElement::EvaluateStrains(TSwapDouble& store) {
   TModel& model = *Model;
   ShowKindStep(1009);
   std::vector<double> u(size_t(NodeCount) * size_t(std::max(0, model.CaseCount)) * 6);
-  int32_t dofMap[6], stateMap[6];
-  for (int32_t index = 1; index <= Count; ++index) {
-    model.StepProgress(index);
-    PrepareElement(index);
-    if (Failed(model)) break;
+  EachElement(*this, true, [&](int32_t index) {
     ElementDisplacements(index, u.data(), model.Nodes->TotalDisplacements);
     if (ErrorMessage.Code != 0) {
       ErrorMessage.Element = index;
       ErrorMessage.KindName = KindName;
-      break;
+      return;
     }
-    for (int32_t k = 0; k < PartCount && ErrorMessage.Code == 0; ++k) {
-      CurrentPart = Parts[k];
-      DofPattern(dofMap, stateMap);
+    EachPart(*this, [&](const int32_t* dofMap, const int32_t* stateMap) {
       IntegrateStrains(index, dofMap, store, u, stateMap);
-    }
-    CurrentPart = Parts[0];
-  }
+    });
+  });
   model.EndStep();
   if (ErrorMessage.Code != 0 || !(HasThermalLoads || model.Nodes->HasPrescribed)) return;
   // Initial strains do not change during a run: they are evaluated once.
@@ -711,21 +722,13 @@ void TElement::EvaluateStrains(TSwapDouble& store) {
 }
 
 void TElement::EvaluateInitialStrains(TSwapDouble& store) {
-  TModel& model = *Model;
   ShowKindStep(1007);
-  int32_t dofMap[6], stateMap[6];
-  for (int32_t index = 1; index <= Count; ++index) {
-    model.StepProgress(index);
-    PrepareElement(index);
-    if (Failed(model)) break;
-    for (int32_t k = 0; k < PartCount; ++k) {
-      CurrentPart = Parts[k];
-      DofPattern(dofMap, stateMap);
+  EachElement(*this, true, [&](int32_t index) {
+    EachPart(*this, [&](const int32_t* dofMap, const int32_t* stateMap) {
       InitialStrainLoad(index, dofMap, store, stateMap);
-    }
-    CurrentPart = Parts[0];
-  }
-  model.EndStep();
+    });
+  });
+  Model->EndStep();
 }
 
 void TElement::BaseStressIncrement() {
@@ -741,18 +744,11 @@ void TElement::BaseStressIncrement() {
     CombineStores(*T1, *Strains, *StrainIncrement, -1, 1);
     CombineStores(*Strains, *StrainIncrement, *Strains, 1, 1);
     ShowKindStep(1010);
-    int32_t dofMap[6], stateMap[6];
-    for (int32_t index = 1; index <= Count; ++index) {
-      model.StepProgress(index);
-      PrepareElement(index);
-      if (Failed(model)) break;
-      for (int32_t k = 0; k < PartCount; ++k) {
-        CurrentPart = Parts[k];
-        DofPattern(dofMap, stateMap);
+    EachElement(*this, true, [&](int32_t index) {
+      EachPart(*this, [&](const int32_t*, const int32_t* stateMap) {
         IntegrateStresses(index, *T2, *StrainIncrement, stateMap);
-      }
-      CurrentPart = Parts[0];
-    }
+      });
+    });
     model.EndStep();
     CombineStores(*Stresses, *T2, *Stresses, 1, 1);
   }
@@ -767,36 +763,23 @@ void TElement::EvaluateStressTotal() {
   ClearStateStore(*Strains);
   EvaluateStrains(*Strains);
   if (ErrorMessage.Code != 0 || model.Stopped()) return;
-  int32_t dofMap[6], stateMap[6];
-  for (int32_t index = 1; index <= Count; ++index) {
-    PrepareElement(index);
-    if (Failed(model)) break;
-    for (int32_t k = 0; k < PartCount; ++k) {
-      CurrentPart = Parts[k];
-      DofPattern(dofMap, stateMap);
+  EachElement(*this, false, [&](int32_t index) {
+    EachPart(*this, [&](const int32_t*, const int32_t* stateMap) {
       IntegrateStresses(index, *Stresses, *Strains, stateMap);
-    }
-    CurrentPart = Parts[0];
-  }
+    });
+  });
 }
 
 void TElement::EvaluateInternalForces(const TSwapDouble& store, std::vector<double>& out) {
   TModel& model = *Model;
   ShowKindStep(1011);
-  int32_t dofMap[6], stateMap[6];
   const size_t width = size_t(NodeCount) * size_t(std::max(0, model.CaseCount)) * 6;
-  for (int32_t index = 1; index <= Count; ++index) {
-    model.StepProgress(index);
-    PrepareElement(index);
-    if (Failed(model)) break;
+  EachElement(*this, true, [&](int32_t index) {
     std::fill_n(out.begin() + std::ptrdiff_t(width * size_t(index - 1)), width, 0.0);
-    for (int32_t k = 0; k < PartCount && ErrorMessage.Code == 0; ++k) {
-      CurrentPart = Parts[k];
-      DofPattern(dofMap, stateMap);
+    EachPart(*this, [&](const int32_t* dofMap, const int32_t* stateMap) {
       InternalForces(index, dofMap, out, store, stateMap);
-    }
-    CurrentPart = Parts[0];
-  }
+    });
+  });
   model.EndStep();
 }
 

@@ -40,14 +40,8 @@ std::unique_ptr<EigenModel> RunAs(const TempDir& dir, InputWriter in, int analys
   return m;
 }
 
-class EigenAnalysisTest : public ::testing::Test {
+class EigenAnalysisTest : public test::SolverTest {
  protected:
-  void SetUp() override {
-    RegisterBuiltInKinds();
-    ErrorMessage.Clear();
-  }
-  void TearDown() override { ErrorMessage.Clear(); }
-  TempDir dir;
   const double E = 2.1e8, A = 1e-3, I = 4e-6, L = 4;
 };
 

@@ -23,17 +23,12 @@ constexpr double kPi = std::numbers::pi;
 
 void Apply(const double* M, const double* v, double* out) { MatVec3(M, v, out); }
 
-class ElementFrameTest : public ::testing::Test {
+class ElementFrameTest : public test::SolverTest {
  protected:
-  void SetUp() override {
-    RegisterBuiltInKinds();
-    ErrorMessage.Clear();
-  }
   void TearDown() override {
     RegisterBuiltInKinds();
-    ErrorMessage.Clear();
+    SolverTest::TearDown();
   }
-  TempDir dir;
 };
 
 TEST_F(ElementFrameTest, RotationMatricesTurnVectorsAndStayOrthogonal) {

@@ -3,10 +3,13 @@
 // result hooks hand over.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "solver/ElementKinds.h"
 #include "solver/StaticAnalysis.h"
 #include "solver/tests/SolverTestSupport.h"
 
@@ -214,5 +217,17 @@ inline std::unique_ptr<ResultModel> RunInput(const TempDir& dir, const InputWrit
   if (run) m->Run();
   return m;
 }
+
+// The frame of a test that runs solver inputs: every element kind
+// registered, a clean error record before and after, a temporary folder.
+class SolverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterBuiltInKinds();
+    ErrorMessage.Clear();
+  }
+  void TearDown() override { ErrorMessage.Clear(); }
+  TempDir dir;
+};
 
 }  // namespace solver::test

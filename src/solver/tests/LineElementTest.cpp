@@ -24,14 +24,8 @@ constexpr std::array<int, 6> kPinXZ{1, 1, 1, 1, 1, 1};
 constexpr std::array<int, 6> kFreeXZ{0, 1, 0, 1, 1, 1};
 constexpr std::array<int, 6> kFree{0, 0, 0, 0, 0, 0};
 
-class LineElementTest : public ::testing::Test {
+class LineElementTest : public test::SolverTest {
  protected:
-  void SetUp() override {
-    RegisterBuiltInKinds();
-    ErrorMessage.Clear();
-  }
-  void TearDown() override { ErrorMessage.Clear(); }
-  TempDir dir;
   const double E = 2.1e8, A = 1e-3, It = 2e-6, Iy = 4e-6, Iz = 3e-6, nu = 0.3;
 };
 

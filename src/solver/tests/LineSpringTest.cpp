@@ -18,13 +18,8 @@ using test::TempDir;
 
 constexpr std::array<int, 6> kFixed{1, 1, 1, 1, 1, 1};
 
-class LineSpringTest : public ::testing::Test {
+class LineSpringTest : public test::SolverTest {
  protected:
-  void SetUp() override {
-    RegisterBuiltInKinds();
-    ErrorMessage.Clear();
-  }
-  void TearDown() override { ErrorMessage.Clear(); }
   // Two coincident lines from a to a + t (nodes 1-3 and 4-6), the first
   // held, the second free in the given degrees of freedom only; node 7 a
   // held point. curves: Kx .. Kzz; ref: reference point number.

@@ -20,16 +20,10 @@ using test::TempDir;
 constexpr std::array<int, 6> kFixed{1, 1, 1, 1, 1, 1};
 constexpr std::array<int, 6> kAlongX{0, 1, 1, 1, 1, 1};
 
-class LinkElementTest : public ::testing::Test {
+class LinkElementTest : public test::SolverTest {
  protected:
-  void SetUp() override {
-    RegisterBuiltInKinds();
-    ErrorMessage.Clear();
-  }
-  void TearDown() override { ErrorMessage.Clear(); }
   // Force component d (1..6) of element e at node a, case 1, of a whole-kind array.
   static double At(const std::vector<double>& v, int e, int a, int d) { return v[size_t(6 * ((e - 1) * 2 + a - 1) + d - 1)]; }
-  TempDir dir;
 };
 
 TEST_F(LinkElementTest, SpringChainSharesTheLoadInSeries) {

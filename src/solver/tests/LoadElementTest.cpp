@@ -8,15 +8,7 @@
 namespace solver::test {
 namespace {
 
-class LoadElementTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegisterBuiltInKinds();
-    ErrorMessage.Clear();
-  }
-  void TearDown() override { ErrorMessage.Clear(); }
-  TempDir dir;
-};
+class LoadElementTest : public SolverTest {};
 
 // A simply supported beam of two elements along X (bending about Z), with
 // the reference point above it.

@@ -20,14 +20,10 @@ using test::TempDir;
 constexpr std::array<int, 6> kFixed{1, 1, 1, 1, 1, 1};
 constexpr std::array<int, 6> kAlongX{0, 1, 1, 1, 1, 1};
 
-class StaticAnalysisTest : public ::testing::Test {
+class StaticAnalysisTest : public test::SolverTest {
  protected:
-  void SetUp() override {
-    RegisterBuiltInKinds();
-    ErrorMessage.Clear();
-  }
   void TearDown() override {
-    ErrorMessage.Clear();
+    SolverTest::TearDown();
     TStatic::ForceMatrixFile = false;
   }
   // A bar of stiffness E A / L = 2.1e5 / 2 along X with an end load.
@@ -40,7 +36,6 @@ class StaticAnalysisTest : public ::testing::Test {
     return in;
   }
   static constexpr double kBar = 2.1e8 * 1e-3 / 2;
-  TempDir dir;
 };
 
 TEST_F(StaticAnalysisTest, LoadControlFollowsTheControlCurveIncrementByIncrement) {

@@ -135,15 +135,7 @@ void Isotropic(InputWriter& in, double E, double nu) {
   in.Materials = {{1, nu, 0, 0, 1, 2}};
 }
 
-class SurfaceElementTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegisterBuiltInKinds();
-    ErrorMessage.Clear();
-  }
-  void TearDown() override { ErrorMessage.Clear(); }
-  TempDir dir;
-};
+class SurfaceElementTest : public test::SolverTest {};
 
 // Shares of a uniform edge load q over one quadratic edge of length h.
 void EdgeLoad(InputWriter& in, int n1, int n2, int n3, double qx, double qy, double h) {

@@ -18,14 +18,8 @@ using test::TempDir;
 constexpr std::array<int, 6> kFixed{1, 1, 1, 1, 1, 1};
 constexpr std::array<int, 6> kVertical{1, 1, 0, 1, 0, 1};  // Z and the slope about Y
 
-class WinklerBeamTest : public ::testing::Test {
+class WinklerBeamTest : public test::SolverTest {
  protected:
-  void SetUp() override {
-    RegisterBuiltInKinds();
-    ErrorMessage.Clear();
-  }
-  void TearDown() override { ErrorMessage.Clear(); }
-  TempDir dir;
   const double E = 2.1e8, Iy = 4e-6;
 };
 
