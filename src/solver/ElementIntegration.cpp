@@ -49,6 +49,17 @@ const double kQuadEta[9] = {-1, -1, -1, 0, 1, 1, 1, 0, 0};
 
 bool Failed(TModel& model) { return ErrorMessage.Code != 0 || model.Stopped(); }
 
+// The common start at Gauss point p of element index: the geometry shape,
+// the Jacobian and the kind's shape; false when the Jacobian failed (the
+// error is set and the loop ends).
+bool AtPoint(TElement& kind, int32_t index, const TGaussQuadrature& rule, int32_t p, TShapeRecord& S1,
+             TJacobianRecord& J, TShapeRecord& S2) {
+  kind.GeometryShape(S1, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
+  if (!kind.Jacobian(index, kind.IntegrationDomain, J, S1)) return false;
+  kind.Shape(S2, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
+  return true;
+}
+
 // Runs body(index) for every element of the kind after preparing it, with the
 // step's progress when asked; ends at the first error or stop request.
 template <class Body>
@@ -209,9 +220,7 @@ void TElement::IntegrateMaterialStiffness(int32_t index, const int32_t* dofMap, 
   TJacobianRecord J;
   double A[54], D[36], T[9][36], W[36], V[36], BNL[36];
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
-    GeometryShape(S1, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
-    if (!Jacobian(index, IntegrationDomain, J, S1)) return;
-    Shape(S2, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
+    if (!AtPoint(*this, index, rule, p, S1, J, S2)) return;
     const double f = rule.Weight[p] * J.Det;
     DisplacementGradient(index, S2, J, A);
     ElasticityMatrix(index, 0, S1, p, D);
@@ -237,9 +246,7 @@ void TElement::IntegrateGeometricStiffness(int32_t index, const int32_t* dofMap,
   TJacobianRecord J;
   double S[81], G[9][54], W[54], V[36];
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
-    GeometryShape(S1, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
-    if (!Jacobian(index, IntegrationDomain, J, S1)) return;
-    Shape(S2, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
+    if (!AtPoint(*this, index, rule, p, S1, J, S2)) return;
     const double f = rule.Weight[p] * J.Det;
     StressMatrix(index, p, S);
     for (double& x : S) x *= f;
@@ -284,9 +291,7 @@ void TElement::IntegrateMass(int32_t index, bool lumped, TElementMatrix& M, cons
   double R[36], L[9][36], W[36], V[36];
   double t[6] = {};  // element mass per freedom
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
-    GeometryShape(S1, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
-    if (!Jacobian(index, IntegrationDomain, J, S1)) return;
-    Shape(S2, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
+    if (!AtPoint(*this, index, rule, p, S1, J, S2)) return;
     const double f = rule.Weight[p] * J.Det;
     DensityMatrix(index, 0, S1, p, R);
     for (double& x : R) x *= f;
@@ -328,9 +333,7 @@ void TElement::InternalForces(int32_t index, const int32_t* dofMap, std::vector<
   double A[54], T[36], BNL[36];
   std::vector<double> sigma(size_t(std::max(0, cases)) * 6);
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
-    GeometryShape(S1, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
-    if (!Jacobian(index, IntegrationDomain, J, S1)) return;
-    Shape(S2, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
+    if (!AtPoint(*this, index, rule, p, S1, J, S2)) return;
     const double f = rule.Weight[p] * J.Det;
     DisplacementGradient(index, S2, J, A);
     for (int32_t c = 1; c <= cases; ++c)
@@ -364,9 +367,7 @@ void TElement::IntegrateStrains(int32_t index, const int32_t* dofMap, TSwapDoubl
   double A[54], T[36], BNL[36];
   std::vector<double> eps(size_t(std::max(0, cases)) * 6);
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
-    GeometryShape(S1, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
-    if (!Jacobian(index, IntegrationDomain, J, S1)) return;
-    Shape(S2, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
+    if (!AtPoint(*this, index, rule, p, S1, J, S2)) return;
     DisplacementGradient(index, S2, J, A);
     std::fill(eps.begin(), eps.end(), 0.0);
     for (int32_t i = 1; i <= NodeCount; ++i) {
@@ -455,9 +456,7 @@ void TElement::DistributedLoadVector(int32_t index, const TLoadRecord& rec, doub
   TJacobianRecord J;
   double L[36];
   for (int32_t p = 1; p <= rule.PointCount; ++p) {
-    GeometryShape(S1, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
-    if (!Jacobian(index, IntegrationDomain, J, S1)) return;
-    Shape(S2, rule.Xi[p], rule.Eta[p], rule.Zeta[p]);
+    if (!AtPoint(*this, index, rule, p, S1, J, S2)) return;
     const double f = rule.Weight[p] * J.Det;
     double q[6] = {};
     if (rec.Type == 'G') {
