@@ -177,7 +177,26 @@ constexpr uint32_t kStock = 0x80000000u;
 constexpr uint32_t NULL_PEN = 8, BLACK_PEN = 7, WHITE_PEN = 6, NULL_BRUSH = 5, BLACK_BRUSH = 4,
                    WHITE_BRUSH = 0;
 
+// A picture record for either writer: a transparent picture goes out as its
+// mask ANDed in and its colours ORed over, as the old devices drew them.
+template <class Writer>
+void WriteBitmap(Writer& w, const TMetaRecord& r, const std::vector<TPoint>& p) {
+  if (!r.Picture || r.Picture->Empty()) return;
+  w.Sync(false, false, false);
+  if (r.Picture->Transparent) {
+    QImage mask, colour;
+    SplitTransparent(*r.Picture, mask, colour);
+    w.Blit(p, mask, cmSrcAnd);
+    w.Blit(p, colour, cmSrcPaint);
+  } else {
+    w.Blit(p, RasterOf(*r.Picture).image, r.Rop ? r.Rop : cmSrcCopy);
+  }
+}
+
 class TEmfWriter {
+  template <class Writer>
+  friend void WriteBitmap(Writer&, const TMetaRecord&, const std::vector<TPoint>&);
+
  public:
   explicit TEmfWriter(const TMetafile& mf) : mf_(mf) {}
 
@@ -412,19 +431,9 @@ class TEmfWriter {
         End();
         break;
       }
-      case TMetaOp::Bitmap: {
-        if (!r.Picture || r.Picture->Empty()) break;
-        Sync(false, false, false);
-        if (r.Picture->Transparent) {
-          QImage mask, colour;
-          SplitTransparent(*r.Picture, mask, colour);
-          Blit(p, mask, cmSrcAnd);
-          Blit(p, colour, cmSrcPaint);
-        } else {
-          Blit(p, RasterOf(*r.Picture).image, r.Rop ? r.Rop : cmSrcCopy);
-        }
+      case TMetaOp::Bitmap:
+        WriteBitmap(*this, r, p);
         break;
-      }
       default: break;
     }
   }
@@ -850,6 +859,9 @@ enum : uint16_t {
 int16_t S16(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
 
 class TWmfWriter {
+  template <class Writer>
+  friend void WriteBitmap(Writer&, const TMetaRecord&, const std::vector<TPoint>&);
+
  public:
   explicit TWmfWriter(const TMetafile& mf) : mf_(mf) {}
 
@@ -1040,19 +1052,9 @@ class TWmfWriter {
         End();
         break;
       }
-      case TMetaOp::Bitmap: {
-        if (!r.Picture || r.Picture->Empty()) break;
-        Sync(false, false, false);
-        if (r.Picture->Transparent) {
-          QImage mask, colour;
-          SplitTransparent(*r.Picture, mask, colour);
-          Blit(p, mask, cmSrcAnd);
-          Blit(p, colour, cmSrcPaint);
-        } else {
-          Blit(p, RasterOf(*r.Picture).image, r.Rop ? r.Rop : cmSrcCopy);
-        }
+      case TMetaOp::Bitmap:
+        WriteBitmap(*this, r, p);
         break;
-      }
       default: break;
     }
   }
