@@ -3,4 +3,4 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(POLYCLIPPING REQUIRED IMPORTED_TARGET polyclipping)
 korvan_bench(regions_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/regions_bench.cpp
-  DEPS korvan_foundation PkgConfig::POLYCLIPPING)
+  DEPS korvan_foundation_geometry PkgConfig::POLYCLIPPING)

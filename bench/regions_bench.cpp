@@ -10,7 +10,7 @@
 #include <numbers>
 #include <vector>
 
-#include "foundation/PolygonList.h"
+#include "foundation/geometry/PolygonList.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "foundation/SwapFile.h"
+#include "foundation/stores/SwapFile.h"
 
 namespace {
 

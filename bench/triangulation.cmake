@@ -3,4 +3,4 @@
 find_package(OpenGL REQUIRED COMPONENTS OpenGL)
 korvan_bench(triangulation_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/triangulation_bench.cpp
-  DEPS korvan_foundation OpenGL::GLU)
+  DEPS korvan_foundation_geometry OpenGL::GLU)

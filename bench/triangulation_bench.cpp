@@ -5,7 +5,7 @@
 // O(n) times (the star's spikes near its leftmost point) costs O(n^2) in GLU
 // itself. A jittered outline does the same near its leftmost point, where the
 // jitter outruns the advance in x; the exact circle shows the near-linear case.
-#include "foundation/Triangulation.h"
+#include "foundation/geometry/Triangulation.h"
 
 #include <GL/glu.h>
 #include <benchmark/benchmark.h>

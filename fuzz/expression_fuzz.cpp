@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "foundation/ExpressionEvaluator.h"
-#include "foundation/FloatText.h"
+#include "foundation/text/ExpressionEvaluator.h"
+#include "foundation/text/FloatText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The first byte chooses the decimal separator, so both kinds are explored.

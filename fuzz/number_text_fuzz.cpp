@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "foundation/FloatText.h"
+#include "foundation/text/FloatText.h"
 
 namespace {
 

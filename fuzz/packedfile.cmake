@@ -1,3 +1,3 @@
 korvan_fuzzer(packedfile_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/packedfile_fuzz.cpp
-  DEPS korvan_foundation)
+  DEPS korvan_foundation_stores)

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/IndexedFile.h"
-#include "foundation/PackedFile.h"
+#include "foundation/stores/IndexedFile.h"
+#include "foundation/stores/PackedFile.h"
 
 namespace {
 

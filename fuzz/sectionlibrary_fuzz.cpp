@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/SwapFileError.h"
+#include "foundation/stores/SwapFileError.h"
 #include "sections/SzelvenyDBFile.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "foundation/IniFile.h"
-#include "foundation/UnitPresets.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/UnitPresets.h"
 #include "platform/system/SysFiles.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

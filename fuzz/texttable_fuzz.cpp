@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "foundation/ProgramFolders.h"
-#include "foundation/ShellHooks.h"
-#include "foundation/StringTable.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
 
 namespace {
 

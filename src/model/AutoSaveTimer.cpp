@@ -3,8 +3,8 @@
 #include <exception>
 #include <string>
 
-#include "foundation/IniFile.h"
-#include "foundation/ShellHooks.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
 
 namespace {
 constexpr int32_t kDefaultAutoSaveMinutes = 10;

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "foundation/ColorSchemes.h"
-#include "foundation/IniFile.h"
+#include "foundation/settings/ColorSchemes.h"
+#include "foundation/settings/IniFile.h"
 #include "platform/system/SysLocale.h"
 
 namespace {

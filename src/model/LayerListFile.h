@@ -10,8 +10,8 @@
 #include <functional>
 #include <string>
 
-#include "foundation/ShortString.h"
-#include "foundation/SwapFile.h"
+#include "foundation/text/ShortString.h"
+#include "foundation/stores/SwapFile.h"
 
 #pragma pack(push, 1)
 // One layer; the owners keep whole lists as blocks of their files.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/ShellHooks.h"
+#include "foundation/settings/ShellHooks.h"
 #include "sections/SzelvenyList.h"
 
 namespace {

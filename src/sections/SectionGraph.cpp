@@ -5,9 +5,9 @@
 #include <exception>
 #include <memory>
 
-#include "foundation/PolygonGeom.h"
-#include "foundation/PolygonList.h"
-#include "foundation/Triangulation.h"
+#include "foundation/geometry/PolygonGeom.h"
+#include "foundation/geometry/PolygonList.h"
+#include "foundation/geometry/Triangulation.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/VectorGeom.h"
+#include "foundation/geometry/VectorGeom.h"
 #include "sections/SzelvenyRec.h"
 
 struct TSzelvenyGraph {

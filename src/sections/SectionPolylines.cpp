@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "foundation/ArcGeom.h"
+#include "foundation/geometry/ArcGeom.h"
 #include "sections/SzelvenyList.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/EngineeringProcs.h"
+#include "foundation/geometry/EngineeringProcs.h"
 #include "sections/SzelvenyList.h"
 
 namespace {

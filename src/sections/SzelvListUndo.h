@@ -3,7 +3,7 @@
 // masks, time and a snapshot of the whole list (the list ignores the masks).
 #pragma once
 
-#include "foundation/DataBaseUndo.h"
+#include "foundation/stores/DataBaseUndo.h"
 
 class TSzelvListUndo : public TDataBaseUndo {
  public:

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "foundation/SwapFileError.h"
+#include "foundation/stores/SwapFileError.h"
 #include "platform/system/SysFiles.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "foundation/PackedFile.h"
+#include "foundation/stores/PackedFile.h"
 #include "sections/SzelvenyList.h"
 
 // Block ids of a library file besides those of its section list.

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <map>
 
-#include "foundation/PackedFile.h"
-#include "foundation/ShellHooks.h"
+#include "foundation/stores/PackedFile.h"
+#include "foundation/settings/ShellHooks.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysLocale.h"
 #include "sections/SzelvenyDBFile.h"

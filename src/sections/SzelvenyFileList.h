@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/SwapFile.h"
+#include "foundation/stores/SwapFile.h"
 #include "sections/SzelvenyRec.h"
 
 constexpr int32_t kStandardLibraryCount = 53;

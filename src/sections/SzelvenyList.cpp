@@ -1,12 +1,13 @@
 #include "sections/SzelvenyList.h"
 
-#include "foundation/Triangulation.h"
+#include "foundation/geometry/Triangulation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "foundation/ShellHooks.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
 #include "platform/system/SysLocale.h"
 
 namespace {
@@ -45,7 +46,7 @@ void TSzelvenyList::MakeUndo() {
   undo_.OnRestore = [this](TDataBaseUndo*, TUndoStepRec& step) {
     if (step.Snapshot) LoadSnapshot(*step.Snapshot);
   };
-  undo_.Create();
+  undo_.Create(UndoLevelsSetting());
   graphBuilt_.Create();
 }
 

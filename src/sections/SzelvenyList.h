@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/AzonPoliList.h"
-#include "foundation/FlagsObj.h"
-#include "foundation/PackedFile.h"
-#include "foundation/SwapFile.h"
-#include "platform/gdi/GraphicsTypes.h"
+#include "foundation/geometry/AzonPoliList.h"
+#include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedFile.h"
+#include "foundation/stores/SwapFile.h"
+#include "platform/types/GraphicsTypes.h"
 #include "platform/system/Object.h"
 #include "sections/SectionGraph.h"
 #include "sections/SzelvListUndo.h"

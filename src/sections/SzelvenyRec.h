@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/ShortString.h"
+#include "foundation/text/ShortString.h"
 
 // Shape family codes of a section record (byte 67).
 enum : uint8_t {

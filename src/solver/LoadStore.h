@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "foundation/SwapFile.h"
+#include "foundation/stores/SwapFile.h"
 
 namespace solver {
 

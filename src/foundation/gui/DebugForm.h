@@ -1,7 +1,7 @@
 // The developer's debug window: trace lines, cleared or saved to a file.
 #pragma once
 
-#include "foundation/Debug.h"
+#include "foundation/text/Debug.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Edits.h"

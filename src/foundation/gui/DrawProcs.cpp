@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/text/TextProcs.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/gdi/Metafile.h"
@@ -30,6 +31,10 @@ std::unique_ptr<TMetafile> BitmapToMetafile(TBitmap& bitmap) {
     c.Draw(0, 0, bitmap);
   }
   return mf;
+}
+
+void FitTextToWidth(std::string& s, int32_t width, const TCanvas& canvas) {
+  FitTextToWidth(s, width, [&canvas](const std::string& t) { return canvas.TextWidth(t); });
 }
 
 void TextOutRotated(TCanvas& canvas, int32_t x, int32_t y, bool centred, double angle,

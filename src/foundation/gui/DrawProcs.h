@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gdi/GraphicsTypes.h"
+#include "platform/types/GraphicsTypes.h"
 
 class TCanvas;
 class TBitmap;
@@ -27,6 +27,10 @@ std::unique_ptr<TMetafile> BitmapToMetafile(TBitmap& bitmap);
 // as before afterwards.
 void TextOutRotated(TCanvas& canvas, int32_t x, int32_t y, bool centred, double angle,
                     const std::string& text);
+
+// Cuts s to fit width pixels in the canvas's current font, ending it with
+// "..."; empty when not even "..." fits.
+void FitTextToWidth(std::string& s, int32_t width, const TCanvas& canvas);
 
 // The size of a block of lines in the device's font.
 struct TTextBlockExtent {

@@ -1,6 +1,6 @@
 #include "foundation/gui/ModelCursors.h"
 
-#include "foundation/ProgramFolders.h"
+#include "foundation/settings/ProgramFolders.h"
 #include "platform/vcl/Application.h"
 
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "foundation/gui/ProgramInit.h"
 
-#include "foundation/ProgramStartup.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/gui/ModelCursors.h"
 #include "foundation/gui/UiProcs.h"
 #include "platform/system/SysFiles.h"

@@ -1,6 +1,6 @@
 #include "foundation/gui/UiProcs.h"
 
-#include "foundation/TextProcs.h"
+#include "foundation/text/TextProcs.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"

@@ -1,6 +1,6 @@
 #include "graphics/devices/DevStd.h"
 
-#include "foundation/ArcGeom.h"
+#include "foundation/geometry/ArcGeom.h"
 
 #include <algorithm>
 #include <cmath>

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "foundation/PolygonList.h"
-#include "foundation/ShortString.h"
-#include "foundation/VectorGeom.h"
-#include "foundation/SwapFile.h"
+#include "foundation/geometry/PolygonList.h"
+#include "foundation/text/ShortString.h"
+#include "foundation/geometry/VectorGeom.h"
+#include "foundation/stores/SwapFile.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/GraphicsTypes.h"
+#include "platform/types/GraphicsTypes.h"
 
 // A point of the drawing plane, world units.
 struct TPoint2D {

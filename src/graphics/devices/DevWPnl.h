@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphics/devices/DevStd.h"
-#include "ui/controls/uTEX.h"
+#include "graphics/markup/uTEX.h"
 
 // A font made for the devices: the face at one escapement.
 struct TGdiFontHandle {

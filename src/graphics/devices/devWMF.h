@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/SwapFile.h"
+#include "foundation/stores/SwapFile.h"
 #include "graphics/devices/DevWPnl.h"
 #include "platform/gdi/Metafile.h"
 

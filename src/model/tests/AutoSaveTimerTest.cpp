@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/IniFile.h"
-#include "foundation/ShellHooks.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ScratchFolder.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/ColorSchemes.h"
-#include "foundation/IniFile.h"
-#include "foundation/PackedFile.h"
+#include "foundation/settings/ColorSchemes.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/stores/PackedFile.h"
 #include "foundation/tests/ScratchFolder.h"
 
 namespace {

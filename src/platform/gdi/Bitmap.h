@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/GraphicsTypes.h"
+#include "platform/types/GraphicsTypes.h"
 #include "platform/system/Exception.h"
 
 struct TRasterTarget;

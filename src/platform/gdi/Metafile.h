@@ -10,7 +10,7 @@
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/gdi/GraphicsTypes.h"
+#include "platform/types/GraphicsTypes.h"
 
 enum class TMetaOp : uint8_t {
   Pen, Brush, Font, TextColor, BkColor, BkMode, Rop2, TextAlign, ViewportOrg, Clip, NoClip,

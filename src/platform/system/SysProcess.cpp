@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -35,5 +36,7 @@ int RunProgram(const std::vector<std::string>& argv) {
   if (waitpid(pid, &status, 0) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+int ProcessId() { return int(::getpid()); }
 
 }  // namespace sys

@@ -14,4 +14,7 @@ bool StartProgram(const std::vector<std::string>& argv);
 // started or did not end normally.
 int RunProgram(const std::vector<std::string>& argv);
 
+// The operating system's number of the running process.
+int ProcessId();
+
 }  // namespace sys

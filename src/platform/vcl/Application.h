@@ -3,7 +3,7 @@
 // forms, cursors and fonts.
 #pragma once
 
-#include "platform/gdi/GraphicsTypes.h"
+#include "platform/types/GraphicsTypes.h"
 #include "platform/system/Strings.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Control.h"

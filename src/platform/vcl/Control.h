@@ -4,7 +4,7 @@
 // toolkit; the toolkit itself is hidden behind a forward declaration.
 #pragma once
 
-#include "platform/gdi/GraphicsTypes.h"
+#include "platform/types/GraphicsTypes.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Messages.h"
 

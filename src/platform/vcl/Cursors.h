@@ -3,7 +3,7 @@
 // under positive cursor numbers.
 #pragma once
 
-#include "platform/gdi/GraphicsTypes.h"
+#include "platform/types/GraphicsTypes.h"
 #include "platform/vcl/Application.h"
 
 #include <string>

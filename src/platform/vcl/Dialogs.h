@@ -2,7 +2,7 @@
 // colour, printer set-up). Under a test responder they answer from it.
 #pragma once
 
-#include "platform/gdi/GraphicsTypes.h"
+#include "platform/types/GraphicsTypes.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Messages.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/ShellHooks.h"
+#include "foundation/settings/ShellHooks.h"
 #include "sections/SzelvenyList.h"
 #include "sections/tests/SectionFixture.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/PackedFile.h"
+#include "foundation/stores/PackedFile.h"
 #include "sections/SzelvenyList.h"
 
 struct TestContour {
@@ -79,8 +79,8 @@ T Val(T v) {
 }
 
 // The shipped text tables, open for one test.
-#include "foundation/ProgramFolders.h"
-#include "foundation/StringTable.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/StringTable.h"
 
 class ShippedTexts {
  public:

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "foundation/ShellHooks.h"
-#include "foundation/SwapFileError.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/SwapFileError.h"
 #include "sections/SzelvenyDBFile.h"
 #include "sections/SzelvenyFileList.h"
 #include "foundation/tests/ScratchFolder.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "foundation/ShellHooks.h"
+#include "foundation/settings/ShellHooks.h"
 #include "sections/SzelvenyList.h"
 #include "sections/tests/SectionFixture.h"
 

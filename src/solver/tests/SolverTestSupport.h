@@ -2,7 +2,6 @@
 // a small bar kind standing in for the element kinds, and temporary folders.
 #pragma once
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "solver/Equilibrium.h"
 #include "solver/Model.h"
 #include "solver/Node.h"
+#include "platform/system/SysProcess.h"
 
 namespace solver::test {
 
@@ -121,7 +121,7 @@ class TempDir {
   TempDir() {
     saved_ = std::filesystem::current_path();
     path_ = std::filesystem::temp_directory_path() /
-            ("korvan_solver_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
+            ("korvan_solver_" + std::to_string(sys::ProcessId()) + "_" + std::to_string(counter_++));
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {

@@ -7,7 +7,7 @@
 
 #include "platform/vcl/CustomControl.h"
 #include "platform/vcl/Panels.h"
-#include "ui/controls/uTEX.h"
+#include "graphics/markup/uTEX.h"
 
 class TLabelTEX : public TGraphicControl {
  public:

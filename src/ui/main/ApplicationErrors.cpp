@@ -1,7 +1,7 @@
 #include "ui/main/ApplicationErrors.h"
 
-#include "foundation/ShellHooks.h"
-#include "foundation/SwapFileError.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/SwapFileError.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 

@@ -6,11 +6,11 @@
 //
 // --smoke-test closes the window by itself once it is showing, so that an
 // unattended run goes through start-up, the event loop and shut-down.
-#include "foundation/Debug.h"
-#include "foundation/KorvError.h"
-#include "foundation/ShellHooks.h"
-#include "foundation/StringTable.h"
-#include "foundation/SwapMngr.h"
+#include "foundation/text/Debug.h"
+#include "foundation/text/KorvError.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/stores/SwapMngr.h"
 #include "foundation/gui/DebugForm.h"
 #include "foundation/gui/ProgramInit.h"
 #include "platform/vcl/Application.h"

@@ -1,7 +1,7 @@
 // The application's error handler: storage errors are named by their code, other exceptions by their message, and the box is answered.
-#include "foundation/ProgramFolders.h"
-#include "foundation/StringTable.h"
-#include "foundation/SwapFileError.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/stores/SwapFileError.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/TestResponder.h"

@@ -1,0 +1,26 @@
+# cmake -DREADELF=<readelf> -DPROGRAMS=<a,b,...> -P NoToolkitCheck.cmake
+#
+# The data side builds and runs without a display: none of the given programs
+# may need a library of the toolkit or of the window system at run time.
+cmake_minimum_required(VERSION 3.25)
+string(REPLACE "," ";" programs "${PROGRAMS}")
+set(faults "")
+foreach(p IN LISTS programs)
+  execute_process(COMMAND ${READELF} -d "${p}" OUTPUT_VARIABLE dyn RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    list(APPEND faults "${p}: cannot read its dynamic section")
+    continue()
+  endif()
+  string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" needed "${dyn}")
+  foreach(n IN LISTS needed)
+    if(n MATCHES "\\[((libQt|libX|libxcb|libEGL|libGLX|libjpeg|libfontconfig|libfreetype)[^]]*)\\]")
+      get_filename_component(name "${p}" NAME)
+      list(APPEND faults "${name} needs ${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  string(REPLACE ";" "\n  " text "${faults}")
+  message(FATAL_ERROR "The data side needs the toolkit:\n  ${text}")
+endif()
+message(STATUS "${PROGRAMS}: no toolkit library")

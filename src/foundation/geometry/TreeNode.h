@@ -1,0 +1,33 @@
+// Tree node with owned children; the polygon list returns its containment tree
+// in these.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/text/ListError.h"
+#include "platform/system/Object.h"
+#include "foundation/geometry/PointerList.h"
+
+class TTreeNode : public TObject {
+ public:
+  std::unique_ptr<TIntListPointerList> Children;  // owned child nodes, in the order added
+  TTreeNode* Parent = nullptr;
+  TListErrorEvent OnError;
+  int32_t Tag = 0;
+  std::string Text;
+  double Value = 0.0;
+
+  TTreeNode(TTreeNode* Parent, const std::string& Text, int32_t Tag, double Value,
+            TListErrorEvent OnError = nullptr);
+  ~TTreeNode() override;
+
+  void Clear();
+  int32_t AddChild(const std::string& Text, int32_t Tag, double Value);
+  int32_t ChildCount() const;
+  TTreeNode* GetChild(int32_t Index);
+
+  [[noreturn]] virtual void Error(const std::string& Msg, const TListErrorEvent& Handler,
+                                  int32_t Plain);
+};

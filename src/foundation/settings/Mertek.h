@@ -1,0 +1,171 @@
+// Units of measure: for one quantity, the list of its units with their
+// factors and names, the internal unit in which the program stores values,
+// the unit in which they are shown and typed, and the number format. Every
+// value the program shows, reads, prints or reports goes through one of these.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+#include <string>
+
+#include "foundation/text/FloatText.h"
+
+class TMertekObj {
+ public:
+  explicit TMertekObj(int32_t unitCount);
+  virtual ~TMertekObj() = default;
+
+  int32_t BaseUnit = 1;        // internal unit of stored values
+  int32_t UnitCount;
+  int32_t Decimals = 2;        // digits after the separator in fixed form
+  bool ExponentForm = false;
+  int32_t DisplayUnit = 1;     // unit in which values are shown and typed
+  int32_t ExponentDigits = 3;  // significant digits of the mantissa in exponent form
+  int32_t FixedPrecision = 9;  // more integer digits than this switch to exponent form
+  // Characters of which a text must consist to count as zero; the decimal
+  // separator is the one in force at construction.
+  std::bitset<256> ZeroChars;
+
+  // Units are numbered 1 to UnitCount; another index has factor 1 and no name.
+  virtual double Convert(int32_t from, int32_t to, double x) const;
+  virtual double ToInternal(int32_t unit, double x) const;
+  virtual void ToInternalVar(double& x, int32_t unit) const;
+  virtual void FromInternalVar(double& x, int32_t unit) const;
+  virtual std::string GetUnitNameOf(int32_t unit) const = 0;
+  virtual std::string GetUnitCaption(int32_t unit) const;
+  virtual double GetFactor(int32_t unit) const = 0;
+  virtual bool IsMetricUnit(int32_t unit) const;
+  virtual bool IsImperialUnit(int32_t unit) const;
+
+  std::string GetUnitName() const;
+  double DisplayToBase(double x) const;
+  double BaseToDisplay(double x) const;
+
+  // x in the internal unit, written in the display unit by the settings.
+  std::string FormatValue(double x, bool showUnit, bool normalizeZero = true, bool normalizeZero2 = true) const;
+  // x already in the display unit.
+  std::string FormatDisplayValue(double x, bool showUnit, bool normalizeZero = true, bool normalizeZero2 = true) const;
+  // x given in unit u.
+  std::string FormatFromUnit(int32_t u, double x, bool showUnit, bool normalizeZero = true) const;
+  // x in the internal unit with d decimals (-1: exponent form), never with the unit name.
+  std::string FormatDecimals(double x, int32_t d, bool normalizeZero = true, bool normalizeZero2 = true) const;
+  std::string FormatConverted(int32_t from, int32_t to, double x, TFloatFormat kind, int32_t precision,
+                              int32_t digits, bool showUnit, bool normalizeZero, bool normalizeZero2) const;
+  // The power of ten of the display value, back in the internal unit.
+  double DecadeValue(double x) const;
+  void NormalizeZeroText(std::string& text) const;
+
+ private:
+  std::string NumberText(int32_t from, int32_t to, double x, TFloatFormat kind, int32_t precision,
+                         int32_t digits, bool normalize) const;
+  std::string SettingsNumberText(int32_t from, double x, bool normalize) const;
+  std::string WithUnit(std::string text, int32_t unit, bool showUnit) const;
+};
+
+// Length: mm, cm, dm, m, in, ft, yd (reference unit m).
+class THosszMertek : public TMertekObj {
+ public:
+  THosszMertek() : TMertekObj(7) {}
+  std::string GetUnitNameOf(int32_t unit) const override;
+  double GetFactor(int32_t unit) const override;
+  bool IsMetricUnit(int32_t unit) const override { return unit >= 1 && unit <= 4; }
+  bool IsImperialUnit(int32_t unit) const override { return unit >= 5 && unit <= 7; }
+};
+
+// Area: the length units squared.
+class TTeruletMertek : public THosszMertek {
+ public:
+  std::string GetUnitNameOf(int32_t unit) const override;
+  double GetFactor(int32_t unit) const override;
+};
+
+// Volume: the length units cubed.
+class TTerfogatMertek : public THosszMertek {
+ public:
+  std::string GetUnitNameOf(int32_t unit) const override;
+  double GetFactor(int32_t unit) const override;
+};
+
+// Angle: degree, rad, mrad (reference unit degree).
+class TSzogMertek : public TMertekObj {
+ public:
+  TSzogMertek() : TMertekObj(3) {}
+  std::string GetUnitNameOf(int32_t unit) const override;
+  double GetFactor(int32_t unit) const override;
+};
+
+// Force: N, daN, kN, MN, lbf, kips (reference unit kN).
+class TEroMertek : public TMertekObj {
+ public:
+  TEroMertek() : TMertekObj(6) {}
+  std::string GetUnitNameOf(int32_t unit) const override;
+  double GetFactor(int32_t unit) const override;
+  bool IsMetricUnit(int32_t unit) const override { return unit >= 1 && unit <= 4; }
+  bool IsImperialUnit(int32_t unit) const override { return unit >= 5 && unit <= 6; }
+};
+
+// Mass: kg, q, t, lb (reference unit kg).
+class TTomegMertek : public TMertekObj {
+ public:
+  TTomegMertek() : TMertekObj(4) {}
+  std::string GetUnitNameOf(int32_t unit) const override;
+  double GetFactor(int32_t unit) const override;
+  bool IsMetricUnit(int32_t unit) const override { return unit >= 1 && unit <= 3; }
+  bool IsImperialUnit(int32_t unit) const override { return unit == 4; }
+};
+
+// Temperature: degrees Celsius and Fahrenheit, converted with the offset.
+class THoMertek : public TMertekObj {
+ public:
+  THoMertek() : TMertekObj(2) {}
+  double Convert(int32_t from, int32_t to, double x) const override;
+  std::string GetUnitNameOf(int32_t unit) const override;
+  double GetFactor(int32_t unit) const override;
+  bool IsMetricUnit(int32_t unit) const override { return unit == 1; }
+  bool IsImperialUnit(int32_t unit) const override { return unit == 2; }
+};
+
+// Time: ms, s (reference unit s).
+class TIdoMertek : public TMertekObj {
+ public:
+  TIdoMertek() : TMertekObj(2) {}
+  std::string GetUnitNameOf(int32_t unit) const override;
+  double GetFactor(int32_t unit) const override;
+};
+
+// Frequency: Hz, kHz (reference unit Hz).
+class TFrekvMertek : public TMertekObj {
+ public:
+  TFrekvMertek() : TMertekObj(2) {}
+  std::string GetUnitNameOf(int32_t unit) const override;
+  double GetFactor(int32_t unit) const override;
+};
+
+// Dimensionless: one unit without a name; values are never converted.
+class TNullMertek : public TMertekObj {
+ public:
+  TNullMertek() : TMertekObj(1) {}
+  double Convert(int32_t from, int32_t to, double x) const override;
+  std::string GetUnitNameOf(int32_t unit) const override;
+  std::string GetUnitCaption(int32_t unit) const override;
+  double GetFactor(int32_t unit) const override;
+};
+
+// Percent: values are stored and shown as they are.
+class TSzazalekMertek : public TNullMertek {
+ public:
+  TSzazalekMertek();
+  std::string GetUnitNameOf(int32_t unit) const override;
+  std::string GetUnitCaption(int32_t unit) const override;
+};
+
+// Per mille: an internal ratio is shown multiplied by 1000, in both directions;
+// callers that read a typed per-mille value divide it by 1000 themselves.
+class TEzrelekMertek : public TNullMertek {
+ public:
+  TEzrelekMertek();
+  double Convert(int32_t from, int32_t to, double x) const override;
+  std::string GetUnitNameOf(int32_t unit) const override;
+  std::string GetUnitCaption(int32_t unit) const override;
+  double GetFactor(int32_t unit) const override;
+};

@@ -1,0 +1,159 @@
+#include "foundation/stores/ChainFile.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+void TChainFile::MakeBuffers() {
+  const int32_t DR = data_->RecordSize();
+  if (DR < 4) throw std::invalid_argument("chain records hold at least their link");
+  rec1_ = std::make_unique<uint8_t[]>(size_t(DR));
+  rec2_ = std::make_unique<uint8_t[]>(size_t(DR));
+}
+
+void TChainFile::CreateFull(int32_t IR, int32_t IP, int32_t IN, int32_t DR, int32_t DP,
+                            int32_t DN) {
+  MakeStores(IR, IP, IN, DR, DP, DN);
+  MakeBuffers();
+}
+
+void TChainFile::CreatePaged(int32_t IR, int32_t IP, int32_t DR, int32_t DP) {
+  MakeStoresInMemory(IR, IP, DR, DP);
+  MakeBuffers();
+}
+
+ChainHeader TChainFile::ReadHeader(int64_t i) const {
+  const int32_t empty = int32_t(data_->Count() + 1);
+  ChainHeader h{empty, empty, 0};
+  const uint8_t* p = index_->GetRecordPtr(i);
+  if (!p) return h;
+  ChainHeader stored;
+  std::memcpy(&stored, p, sizeof stored);
+  if (stored.count <= 0 || stored.first == 0) return h;
+  return stored;
+}
+
+void TChainFile::WriteHeader(int64_t i, const ChainHeader& h) {
+  index_->PutPart(i, 0, &h, int32_t(sizeof h));
+}
+
+int64_t TChainFile::Add(void* record) {
+  const int64_t i = index_->Append(record);
+  if (i == 0) return 0;
+  WriteHeader(i, ChainHeader{0, 0, 0});
+  index_->Get(i, record);
+  return i;
+}
+
+void TChainFile::ClearChain(int64_t i) {
+  if (i < 1 || i > Count()) return;
+  WriteHeader(i, ChainHeader{0, 0, 0});
+}
+
+void TChainFile::AppendRecord(int64_t i, const void* record) {
+  if (i < 1 || i > Count() || !Writable()) return;
+  std::memcpy(rec1_.get(), record, size_t(data_->RecordSize()));
+  const int32_t zero = 0;
+  std::memcpy(rec1_.get(), &zero, 4);
+  const int64_t d = data_->Append(rec1_.get());
+  if (d == 0 || d > INT32_MAX) return;
+  ChainHeader h = ReadHeader(i);
+  if (h.count == 0) {
+    h = ChainHeader{int32_t(d), int32_t(d), 1};
+  } else {
+    // A damaged last link is not followed outside the data.
+    if (ValidRecord(h.last) && h.last != d) data_->PutPart(h.last, 0, &d, 4);
+    h.last = int32_t(d);
+    ++h.count;
+  }
+  WriteHeader(i, h);
+}
+
+void TChainFile::Append(int64_t i, const void* payload) {
+  std::memset(rec2_.get(), 0, 4);
+  std::memcpy(rec2_.get() + 4, payload, size_t(PayloadSize()));
+  AppendRecord(i, rec2_.get());
+}
+
+bool TChainFile::RemoveFullRecord(int64_t i, const void* record) {
+  if (i < 1 || i > Count() || !Writable()) return false;
+  ChainHeader h = ReadHeader(i);
+  if (h.count == 0) return false;
+  const size_t payload = size_t(PayloadSize());
+  std::vector<uint8_t> wanted(payload);
+  std::memcpy(wanted.data(), static_cast<const uint8_t*>(record) + 4, payload);
+  int32_t prev = 0, cur = h.first;
+  for (int64_t steps = 0; cur != 0 && ValidRecord(cur) && steps < data_->Count(); ++steps) {
+    data_->Get(cur, rec1_.get());
+    int32_t link;
+    std::memcpy(&link, rec1_.get(), 4);
+    if (std::memcmp(rec1_.get() + 4, wanted.data(), payload) == 0) {
+      if (prev == 0) h.first = link;
+      else data_->PutPart(prev, 0, &link, 4);
+      if (cur == h.last) h.last = prev;
+      --h.count;
+      if (h.count == 0) h = ChainHeader{0, 0, 0};
+      WriteHeader(i, h);
+      return true;
+    }
+    prev = cur;
+    cur = link;
+  }
+  return false;
+}
+
+bool TChainFile::RemoveRecord(int64_t i, const void* payload) {
+  std::memset(rec2_.get(), 0, 4);
+  std::memcpy(rec2_.get() + 4, payload, size_t(PayloadSize()));
+  return RemoveFullRecord(i, rec2_.get());
+}
+
+int32_t TChainFile::GetChainCount(int64_t i) const { return ReadHeader(i).count; }
+
+int32_t TChainFile::First(int64_t i) {
+  const ChainHeader h = ReadHeader(i);
+  current_ = 0;
+  steps_ = 0;
+  next_ = h.count == 0 ? 0 : h.first;
+  return next_;
+}
+
+int32_t TChainFile::Next(void* record) {
+  if (next_ == 0 || !ValidRecord(next_) || steps_ >= data_->Count()) return 0;
+  data_->Get(next_, record);
+  current_ = next_;
+  std::memcpy(&next_, record, 4);
+  ++steps_;
+  return current_;
+}
+
+int32_t TChainFile::NextPayload(void* payload) {
+  const int32_t r = Next(rec2_.get());
+  if (r != 0) std::memcpy(payload, rec2_.get() + 4, size_t(PayloadSize()));
+  return r;
+}
+
+bool TChainFile::Compact() {
+  if (data_->ReadOnly() || index_->ReadOnly()) return false;
+  try {
+    const int32_t IR = index_->RecordSize(), DR = data_->RecordSize();
+    TChainFile fresh;
+    fresh.CreatePaged(IR, std::max(1, 131072 / IR), DR, std::max(1, 131072 / DR));
+    std::vector<uint8_t> rec(static_cast<size_t>(IR));
+    const WalkState saved = GetWalk();
+    for (int64_t i = 1; i <= Count(); ++i) {
+      index_->Get(i, rec.data());
+      const int64_t k = fresh.Add(rec.data());
+      for (int32_t r = First(i); r != 0 && (r = Next(rec1_.get())) != 0;)
+        fresh.AppendRecord(k, rec1_.get());
+    }
+    SetWalk(saved);
+    // The data store keeps its count when it held more than the rebuilt
+    // chains: the records beyond them are no longer referenced.
+    if (fresh.index_->Count() > 0) index_->CopyFrom(*fresh.index_, 1, 1, fresh.index_->Count());
+    if (fresh.data_->Count() > 0) data_->CopyFrom(*fresh.data_, 1, 1, fresh.data_->Count());
+    return true;
+  } catch (...) {
+    return false;
+  }
+}

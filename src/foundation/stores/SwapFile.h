@@ -1,0 +1,492 @@
+// The record store under every table, list and file of the program: fixed-
+// length records numbered from 1, kept either in one growable block of memory
+// or in a few page slots swapped to and from a file. Typed stores add value
+// access; TQSortVerem is the explicit stack of the store's quicksort.
+//
+// A store is made in two steps: the light constructor, then one Create...
+// step, so that a derived store's MemoryMoved is reached while sizing.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <emmintrin.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/stores/SwapFileError.h"
+#include "platform/system/SharedFile.h"
+
+class TPackedFile;
+class TSwapMngr;
+
+enum TSwapFileMode : uint8_t {
+  sfmTemp = 0,       // swap file in the temporary folder, made on demand
+  sfmFile = 1,       // a named file, read-write, flushed when freed
+  sfmReadOnly = 2,   // a named file opened for reading
+  sfmBlockView = 3,  // one block of a packed file, read in place
+};
+
+class TSwapFile;
+
+// Told with the store and the new base address whenever the page memory moves.
+using TMemoryMovedEvent = void (*)(void* data, TSwapFile* store, void* base);
+// DeleteWhere's test: true removes the record; a kept record keeps whatever
+// the test wrote into it.
+using TRecordPredicate = std::function<bool(int64_t index, void* record, void* param)>;
+// Sort's order: true when a goes before b.
+using TRecordLess = bool (*)(void* context, const void* a, const void* b);
+// MakeUniqueName's source of names.
+using TGetRecordName = std::function<void(int64_t index, std::string& name)>;
+
+class TSwapFile {
+ public:
+  // Bytes the paged moves and copies transfer at a time.
+  static constexpr int32_t kTransferBytes = 262144;
+  // Most bytes one clipboard copy may take.
+  static constexpr int64_t kClipboardLimit = 16777216;
+
+  TSwapFile();
+  virtual ~TSwapFile();
+  TSwapFile(const TSwapFile&) = delete;
+  TSwapFile& operator=(const TSwapFile&) = delete;
+
+  // --- Making the store (exactly one of these, once) ---
+  // In memory; the first page holds max(1, 2048 div recordSize) records.
+  void Create(int32_t recordSize);
+  // In memory; the first page holds pageRecords records.
+  void CreatePaged(int32_t recordSize, int32_t pageRecords);
+  // Temporary: paged on a fresh swap file when both counts are positive.
+  void CreateSwapped(int32_t recordSize, int32_t pageRecords, int32_t pageCount,
+                     float memoryPercent);
+  void CreateTemp(const std::string& name, int32_t recordSize, int32_t pageRecords,
+                  int32_t pageCount, float memoryPercent);
+  // A named file, read-write, created when missing; count = its records.
+  void CreateOpen(const std::string& name, int32_t recordSize, int32_t pageRecords,
+                  int32_t pageCount);
+  // A named file, read-only; a file that cannot be opened gives an empty store.
+  void CreateOpenRead(const std::string& name, int32_t recordSize, int32_t pageRecords,
+                      int32_t pageCount, float memoryPercent);
+  // Read-only view of one block of a packed file, read from its file in place.
+  void CreateOnBlock(TPackedFile& container, uint16_t blockId, int32_t recordSize,
+                     int32_t pageRecords, int32_t pageCount, float memoryPercent);
+
+  // --- Record access (indexes from 1) ---
+  int64_t Count() const { return count_; }
+  int32_t RecordSize() const { return recSize_; }
+  bool ReadOnly() const { return readOnly_; }
+  bool InMemory() const { return inMemory_; }
+  TSwapFileMode Mode() const { return mode_; }
+
+  // Address of record i inside its page, valid until the next access of this
+  // store; nullptr outside 1..Count.
+  uint8_t* GetRecordPtr(int64_t i) {
+    if (uint64_t(i - curFirst_) < uint64_t(curReadSpan_)) return Addr(i);
+    if (i < 1 || i > count_) return nullptr;
+    return LocateSlow(i);
+  }
+  const uint8_t* GetRecordPtr(int64_t i) const { return const_cast<TSwapFile*>(this)->GetRecordPtr(i); }
+
+  // Copies record i; outside 1..Count the buffer gets zeros and false.
+  bool Get(int64_t i, void* buffer) const {
+    if (uint64_t(i - curFirst_) < uint64_t(curReadSpan_)) {
+      CopyRecord(buffer, Addr(i), recSize_);
+      return true;
+    }
+    return const_cast<TSwapFile*>(this)->GetSlow(i, buffer);
+  }
+  // Writes record i (i >= 1), raising the count to i; nothing when read-only.
+  void Put(int64_t i, const void* buffer) {
+    if (i >= curFirst_ && i <= curLast_ && !readOnly_) {
+      CopyRecord(Addr(i), buffer, recSize_);
+      *curDirty_ = true;
+      if (i > count_) SetCount(i);
+      return;
+    }
+    PutSlow(i, buffer);
+  }
+  // Put, zero-filling the records between the old count and i.
+  void PutZeroGap(int64_t i, const void* buffer);
+  bool GetPart(int64_t i, int32_t offset, void* buffer, int32_t n) const;
+  void PutPart(int64_t i, int32_t offset, const void* buffer, int32_t n);
+  void PutCell(int64_t row, int64_t column, const void* buffer) {
+    Put((row - 1) * RowLength + column, buffer);
+  }
+  // The new count, or 0 when it did not grow.
+  int64_t Append(const void* buffer) {
+    const int64_t before = count_;
+    Put(count_ + 1, buffer);
+    return count_ > before ? count_ : 0;
+  }
+  int64_t AppendByte(uint8_t value) { return Append(&value); }
+
+  bool GetRange(int64_t i, int64_t n, void* buffer) const;
+  void PutRange(int64_t i, int64_t n, const void* buffer);
+  void ZeroRange(int64_t i, int64_t n);
+  void FillRange(int64_t i, int64_t n, const void* record);
+  void CopyFrom(TSwapFile& source, int64_t i, int64_t j, int64_t n);
+  void AppendFrom(TSwapFile& source, int64_t i, int64_t n) { CopyFrom(source, i, count_ + 1, n); }
+  void Assign(TSwapFile& source);
+  bool SameAs(const TSwapFile& other) const;
+
+  void Insert(int64_t i, const void* buffer);
+  void InsertGap(int64_t i, int64_t n);
+  void Delete(int64_t i);
+  void DeleteRange(int64_t i, int64_t n);
+  void TruncateAt(int64_t i);
+  void Exchange(int64_t i, int64_t j);
+  void Clear();
+  void Flush();
+
+  // --- Whole-store work ---
+  // Calls RecordRemoved for each removed record; the number removed.
+  virtual int64_t DeleteWhere(void* param, const TRecordPredicate& predicate);
+  // Non-recursive quicksort (not stable); works alike on paged stores.
+  void Sort(TRecordLess less, void* context);
+  template <class Less>  // Less(const void* a, const void* b) -> bool
+  void Sort(Less&& less);
+
+  void MakeUniqueName(const std::string& name, int64_t skipIndex, const TGetRecordName& getName,
+                      int32_t maxLength, bool ignoreCase, std::string& result) const;
+
+  // --- Plain files of records ---
+  void LoadFromFileAt(const std::string& fileName, int64_t i);
+  void LoadFromFile(const std::string& fileName) { LoadFromFileAt(fileName, 1); }
+  void AppendFromFile(const std::string& fileName) { LoadFromFileAt(fileName, count_ + 1); }
+  void SaveRangeToFile(const std::string& fileName, int64_t i, int64_t n);
+  void SaveToFile(const std::string& fileName) { SaveRangeToFile(fileName, 1, count_); }
+
+  // --- Clipboard ---
+  bool CopyToClipboard(uint16_t format, int64_t i, int64_t n);
+  bool PasteFromClipboard(uint16_t format, int64_t i);
+
+  // --- Packed block files ---
+  void SaveToPacked(TPackedFile& container, uint16_t blockId);
+  void LoadFromPacked(TPackedFile& container, uint16_t blockId);
+  void SaveToPackedAt(TPackedFile& container, uint16_t blockId, int64_t j);
+
+  void SetMemoryCallback(TMemoryMovedEvent code, void* data);
+  std::string GetFileName() const { return fileNamed_ ? fileName_ : std::string(); }
+  bool FileOpen() const { return fileOpen_; }
+  int32_t PageRecords() const { return pageRecs_; }
+  int32_t GrowthStep() const { return growStep_; }
+  uint16_t SlotCount() const { return slotCount_; }
+  // The page memory (all records of an in-memory store, from record 1).
+  uint8_t* PageMemory() const { return pages_; }
+
+  // Records per row for PutCell; set directly by its user.
+  int32_t RowLength = 1;
+
+ protected:
+  virtual void RecordRemoved(int64_t index, void* record, void* param);
+  virtual void MemoryMoved();
+
+  // Record i for writing (i >= 1): grows an in-memory page, loads a page.
+  uint8_t* Locate(int64_t i) {
+    if (i >= curFirst_ && i <= curLast_) return Addr(i);
+    return LocateSlow(i);
+  }
+  void MarkDirty() { *curDirty_ = true; }
+  // Every change of the count goes here: it keeps the readable span of the
+  // current page that the read fast path checks.
+  void SetCount(int64_t n) {
+    count_ = n;
+    curReadSpan_ = std::max<int64_t>(0, std::min(curLast_, n) - curFirst_ + 1);
+  }
+  // Last record of the page that the last Locate made current.
+  int64_t LocatedEnd() const { return curLast_; }
+
+  // Address of record i of the current page.
+  uint8_t* Addr(int64_t i) const {
+    return reinterpret_cast<uint8_t*>(curBase_ + uintptr_t(i) * uintptr_t(recSize_));
+  }
+
+  // One record; the common small sizes as plain moves, not a library call.
+  // Inlined into a caller with a small buffer, the compiler sees the cases
+  // of larger sizes too, which the record size never selects there.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+  static void CopyRecord(void* dst, const void* src, int32_t size) {
+    if (size == 8) {
+      std::memcpy(dst, src, 8);
+    } else if (size == 4) {
+      std::memcpy(dst, src, 4);
+    } else if (size >= 16 && size <= 256) {
+      // 16-byte moves, the last one overlapping: records never overlap
+      // each other, and a record copied onto itself stays as it is.
+      auto* d = static_cast<uint8_t*>(dst);
+      auto* s = static_cast<const uint8_t*>(src);
+      int32_t off = 0;
+      for (; off + 16 <= size; off += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + off),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + off)));
+      if (off < size)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size - 16),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size - 16)));
+    } else {
+      std::memcpy(dst, src, size_t(size));
+    }
+  }
+#pragma GCC diagnostic pop
+
+  // What the typed stores read directly.
+  int64_t count_ = 0;
+  uint8_t* pages_ = nullptr;
+  bool inMemory_ = true;
+
+ private:
+  friend class TSwapMngr;
+  friend class TPackedFile;
+
+  struct Slot {
+    uint8_t* mem = nullptr;
+    int64_t first = 0;
+    bool dirty = false;
+  };
+
+  void Init(TSwapFileMode mode, int32_t recordSize, int32_t ioRecLen, int32_t pageRecords,
+            int32_t pageCount, float memoryPercent, int64_t expected);
+  void CheckNotMade() const;
+  uint8_t* LocateSlow(int64_t i);
+  bool GetSlow(int64_t i, void* buffer);
+  void PutSlow(int64_t i, const void* buffer);
+  void SetCurrent(uint16_t slot);
+  void ResetSlots();
+  void LoadPage(int64_t s);
+  void WriteBack(uint16_t slot);
+  void WriteAllBack();
+  void GrowPage(int64_t d);
+  void ResizePage(int64_t records);
+  void Trim();
+  void EnsureOpen();
+  void OpenNamed(sys::FileCreate create);
+  void CloseFile();
+  void MoveTail(int64_t src, int64_t dst);
+  // Bytes of records i.. into / from a buffer, page by page, no count checks.
+  void CopyOut(int64_t i, int64_t n, uint8_t* buffer);
+  void CopyIn(int64_t i, int64_t n, const uint8_t* buffer);
+  int64_t TransferRecords() const;
+  // Records of this store to and from the bytes of a byte store (a packed
+  // file) at a 1-based byte position: one move when both are in memory,
+  // otherwise through the transfer buffer.
+  void CopyRecordsToBytes(TSwapFile& bytes, int64_t bytePos, int64_t i, int64_t n);
+  void CopyRecordsFromBytes(TSwapFile& bytes, int64_t bytePos, int64_t j, int64_t n);
+  std::string MakeSwapName();
+  // Frees pages and the file as destruction does; the manager calls it at
+  // program end for stores still registered.
+  void Release(bool destroying) noexcept;
+  sys::FileAccess Access() const;
+  sys::FileShare Share() const;
+
+  template <class Less>
+  void QuickSort(Less& less);
+
+  bool readOnly_ = false;
+  bool made_ = false;
+  TMemoryMovedEvent onMoved_ = nullptr;
+  void* onMovedData_ = nullptr;
+  sys::SharedFile file_;
+  std::string fileName_;
+  std::vector<Slot> slots_;
+  uint16_t slotCount_ = 0;
+  uint16_t nextVictim_ = 1;
+  uint16_t slotsInUse_ = 0;
+  uint16_t curSlot_ = 0;
+  bool fileNamed_ = false;
+  bool fileOpen_ = false;
+  int32_t basePageRecs_ = 0;
+  int32_t pageRecs_ = 0;
+  int64_t pageBytes_ = 0;
+  int32_t ioRecLen_ = 0;
+  int32_t recSize_ = 0;
+  int64_t baseOffset_ = 0;
+  // The current slot's range; empty (first > last) when none is current.
+  int64_t curFirst_ = 1;
+  int64_t curLast_ = 0;
+  uint8_t* curMem_ = nullptr;
+  // Records of the current page that exist (first .. min(last, count)), and
+  // the address record 0 would have in it, so a hit costs one compare.
+  int64_t curReadSpan_ = 0;
+  uintptr_t curBase_ = 0;  // unsigned: it may lie outside any object
+  bool* curDirty_ = nullptr;
+  bool noDirty_ = false;  // target of curDirty_ before any slot is current
+  int32_t growStep_ = 1;
+  int32_t shrinkSlack_ = 1;
+  TPackedFile* container_ = nullptr;
+  std::unique_ptr<uint8_t[]> buf1_, buf2_, buf3_;
+  TSwapFileMode mode_ = sfmTemp;
+  TSwapMngr* mngr_ = nullptr;
+};
+
+// The quicksort's stack of (low, high) index pairs.
+class TQSortVerem : public TSwapFile {
+ public:
+  struct Pair {
+    int64_t low, high;
+  };
+  // Starts with the pair (1, n).
+  void Create(int64_t n);
+  void Push(const Pair& p) { Append(&p); }
+  bool Pop(Pair& p) {
+    if (count_ <= 0) return false;
+    Get(count_, &p);
+    SetCount(count_ - 1);  // the top record only; the page keeps its size while sorting
+    return true;
+  }
+};
+
+template <class Less>
+void TSwapFile::QuickSort(Less& less) {
+  if (count_ < 2) return;
+  uint8_t* pivot = buf3_.get();
+  uint8_t* tmp = buf2_.get();
+  // An in-memory store holds every record in its one page: the loops may
+  // address records directly. Paged stores go through the page lookup.
+  const bool direct = inMemory_ && curSlot_ == 1;
+  const int32_t R = recSize_;
+  auto rec = [&](int64_t i) { return direct ? pages_ + (i - 1) * R : GetRecordPtr(i); };
+  TQSortVerem stack;
+  stack.Create(count_);
+  TQSortVerem::Pair range;
+  while (stack.Pop(range)) {
+    int64_t lo = range.low, hi = range.high;
+    do {
+      int64_t i = lo, j = hi;
+      CopyRecord(pivot, rec(lo + (hi - lo) / 2), R);
+      do {
+        // The bounds only matter for an order that is not a strict weak
+        // ordering; with a sound one the scans stop at the pivot.
+        while (i < hi && less(rec(i), pivot)) ++i;
+        while (j > lo && less(pivot, rec(j))) --j;
+        if (i <= j) {
+          if (direct) {
+            if (i != j) {
+              uint8_t* a = rec(i);
+              uint8_t* b = rec(j);
+              CopyRecord(tmp, a, R);
+              CopyRecord(a, b, R);
+              CopyRecord(b, tmp, R);
+            }
+          } else {
+            Exchange(i, j);
+          }
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (i < hi) stack.Push({i, hi});
+      hi = j;
+    } while (lo < hi);
+  }
+  if (direct) MarkDirty();
+}
+
+template <class Less>
+void TSwapFile::Sort(Less&& less) {
+  if (readOnly_) return;
+  QuickSort(less);
+}
+
+// --- Typed stores ---
+
+// Shared part of the typed stores: a typed pointer to the page memory, kept
+// fresh by MemoryMoved, for direct reads of in-memory stores.
+template <class T>
+class TSwapTyped : public TSwapFile {
+ public:
+  void Create() { TSwapFile::Create(int32_t(sizeof(T))); }
+  void CreatePaged(int32_t pageRecords) { TSwapFile::CreatePaged(int32_t(sizeof(T)), pageRecords); }
+  void CreateSwapped(int32_t pageRecords, int32_t pageCount, float memoryPercent) {
+    TSwapFile::CreateSwapped(int32_t(sizeof(T)), pageRecords, pageCount, memoryPercent);
+  }
+  using TSwapFile::Create;
+  using TSwapFile::CreatePaged;
+  using TSwapFile::CreateSwapped;
+
+  int64_t Add(T value) { return Append(&value); }
+  void SetValue(int64_t i, T value) { Put(i, &value); }
+
+ protected:
+  void MemoryMoved() override {
+    typed_ = reinterpret_cast<T*>(pages_);
+    TSwapFile::MemoryMoved();
+  }
+  // Value i, expecting 1 <= i <= Count; 0 outside.
+  T Read(int64_t i) const {
+    if (inMemory_ && typed_) {
+      if (i >= 1 && i <= count_) {
+        T v;
+        std::memcpy(&v, typed_ + (i - 1), sizeof(T));
+        return v;
+      }
+      return T{};
+    }
+    T v{};
+    Get(i, &v);
+    return v;
+  }
+
+  T* typed_ = nullptr;
+};
+
+class TSwapByte : public TSwapTyped<uint8_t> {
+ public:
+  uint8_t GetValue(int64_t i) const { return Read(i); }
+  // Reads the next n records from the read cursor.
+  bool ReadNext(void* buffer, int64_t n);
+  bool AtEnd() const { return cursor_ > count_; }
+
+ private:
+  int64_t cursor_ = 0;
+};
+
+class TSwapBool : public TSwapTyped<uint8_t> {
+ public:
+  int64_t Add(bool value) { return TSwapTyped::Add(value ? 1 : 0); }
+  bool GetValue(int64_t i) const { return Read(i) != 0; }
+  void SetValue(int64_t i, bool value) { TSwapTyped::SetValue(i, value ? 1 : 0); }
+  void ClearRange(int64_t i, int64_t n) {
+    const uint8_t v = 0;
+    FillRange(i, n, &v);
+  }
+  void SetRange(int64_t i, int64_t n) {
+    const uint8_t v = 1;
+    FillRange(i, n, &v);
+  }
+};
+
+class TSwapWord : public TSwapTyped<uint16_t> {
+ public:
+  uint16_t GetValue(int64_t i) const { return Read(i); }
+};
+
+class TSwapLong : public TSwapTyped<int32_t> {
+ public:
+  // 0 outside 1..Count.
+  virtual int32_t GetValue(int64_t i) const { return Read(i); }
+  int64_t IndexOf(int32_t value) const;
+  void SortAscending();
+  // Every 0 becomes its own index (in-memory stores).
+  void NumberZeros();
+};
+
+class TSwapSingle : public TSwapTyped<float> {
+ public:
+  float GetValue(int64_t i) const { return Read(i); }
+  int64_t IndexOf(float tolerance, float value) const;
+  int64_t IndexOfRelative(float tolerance, float value) const;
+  int64_t AddUnique(float tolerance, float value);
+  void Sort();
+};
+
+class TSwapDouble : public TSwapTyped<double> {
+ public:
+  double GetValue(int64_t i) const { return Read(i); }
+  double* GetAddress(int64_t i) { return reinterpret_cast<double*>(GetRecordPtr(i)); }
+  int64_t IndexOf(double tolerance, double value) const;
+  void Sort();
+};

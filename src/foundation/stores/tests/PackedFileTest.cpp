@@ -1,0 +1,400 @@
+// The packed block file keeps its blocks whole and in place, reads damaged
+// files without reading past the data, and repairs only files opened for
+// writing; record stores and block views travel through its blocks.
+#include "foundation/stores/PackedFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/stores/tests/StoreFixture.h"
+
+namespace {
+
+std::string Block(uint16_t id, const std::string& data, int32_t claimed = -1) {
+  std::string b(6, '\0');
+  const int32_t len = claimed == -1 ? int32_t(data.size()) : claimed;
+  std::memcpy(b.data(), &id, 2);
+  std::memcpy(b.data() + 2, &len, 4);
+  return b + data;
+}
+
+std::string BlockData(TPackedFile& f, uint16_t id) {
+  std::string s;
+  f.ReadStringBlock(id, s);
+  return s;
+}
+
+}  // namespace
+
+using PackedFileTest = StoreTest;
+
+TEST_F(PackedFileTest, BlocksStayWholeAndInPlace) {
+  const std::string name = Path("model.kvs");
+  {
+    TPackedFile f;
+    f.CreateOpen(name, 0, 0);
+    int32_t len = 99;
+    EXPECT_EQ(f.FindBlock(1, len), 0);
+    EXPECT_EQ(len, 0);
+    f.WriteBlock(7, "abc", 3);  // the first block starts at byte 0
+    f.WriteBlock(8, "", 0);     // an empty block keeps its head
+    f.WriteBlock(9, "tail", 4);
+    EXPECT_EQ(f.FindBlock(7, len), 7);
+    EXPECT_EQ(f.FindBlock(8, len), 16);
+    EXPECT_EQ(len, 0);
+    f.WriteBlock(7, "abcdefgh", 8);  // longer, then shorter: later blocks follow
+    EXPECT_EQ(BlockData(f, 9), "tail");
+    f.WriteBlock(7, "z", 1);
+    EXPECT_EQ(BlockData(f, 9), "tail");
+    EXPECT_EQ(BlockData(f, 7), "z");
+    f.WriteStringBlock(9, "");  // leaves the block as it is
+    EXPECT_EQ(BlockData(f, 9), "tail");
+    f.RenameBlock(9, 10);
+    EXPECT_EQ(f.GetBlockSize(9), 0);
+    EXPECT_EQ(BlockData(f, 10), "tail");
+  }
+  EXPECT_EQ(ReadAll(name), Block(7, "z") + Block(8, "") + Block(10, "tail"));
+  {
+    TPackedFile f;
+    f.CreateOpen(name, 16, 2);  // paged this time
+    f.DeleteBlockBytes(10, 2, 2);
+    EXPECT_EQ(BlockData(f, 10), "tl");
+    f.DeleteBlockBytes(10, 5, 1);  // beyond the data: nothing
+    EXPECT_EQ(BlockData(f, 10), "tl");
+    f.DeleteBlockBytes(10, 1, 100);  // everything: the block goes
+    int32_t len;
+    EXPECT_EQ(f.FindBlock(10, len), 0);
+    f.DeleteBlock(8);
+    char buf[4] = {};
+    EXPECT_FALSE(f.ReadBlock(7, buf, 2));  // another length: another version
+    EXPECT_TRUE(f.ReadBlock(7, buf, 1));
+    EXPECT_EQ(buf[0], 'z');
+    EXPECT_TRUE(f.ReadBlockPart(7, 1, 1, buf));
+    EXPECT_FALSE(f.ReadBlockPart(7, 1, 2, buf));
+  }
+  EXPECT_EQ(ReadAll(name), Block(7, "z"));
+  // Two blocks of one id: lookups see the first.
+  WriteAll(name, Block(3, "first") + Block(3, "second"));
+  TPackedFile r;
+  r.CreateOpenRead(name, 0, 0);
+  EXPECT_EQ(BlockData(r, 3), "first");
+  r.WriteBlock(3, "x", 1);  // read-only: nothing
+  EXPECT_EQ(BlockData(r, 3), "first");
+  std::filesystem::remove(name);
+}
+
+TEST_F(PackedFileTest, AppendedValuesReadBackInOrder) {
+  TPackedFile f;
+  f.Create();
+  TSwapFile store;
+  store.CreateSwapped(12, 8, 2, 0);  // paged: copied through the transfer buffer
+  for (int32_t i = 1; i <= 50; ++i) {
+    int32_t rec[3] = {i, -i, i * i};
+    store.Append(rec);
+  }
+  f.AppendString(5, "héllo");
+  f.AppendStore(5, store);
+  f.AppendString(5, "");
+  f.AppendBytes(5, "\x01\x02", 2);
+  EXPECT_FALSE(f.GetFileName().empty());  // the first append gave it a swap file
+
+  ASSERT_TRUE(f.BeginRead(5));
+  std::string s = "x";
+  EXPECT_TRUE(f.ReadString(s));
+  EXPECT_EQ(s, "héllo");
+  TSwapFile back;
+  back.Create(12);
+  EXPECT_TRUE(f.ReadStore(back));
+  EXPECT_TRUE(back.SameAs(store));
+  EXPECT_TRUE(f.ReadString(s));
+  EXPECT_EQ(s, "");
+  uint8_t two[3];
+  EXPECT_FALSE(f.ReadBytes(two, 3));  // only two remain: nothing read
+  EXPECT_TRUE(f.ReadBytes(two, 2));
+  EXPECT_EQ(two[1], 2);
+  EXPECT_FALSE(f.BeginRead(6));
+  EXPECT_FALSE(f.ReadBytes(two, 1));
+
+  ASSERT_TRUE(f.BeginRead(5));
+  f.ReadString(s);
+  TSwapFile other;
+  other.Create(8);
+  EXPECT_FALSE(f.ReadStore(other));  // written with another record size
+
+  // A block whose length is no multiple of the record size keeps its tail.
+  f.WriteBlock(9, "abc", 3);
+  f.AppendSwapFile(9, store);
+  EXPECT_EQ(f.GetBlockSize(9), 3 + 50 * 12);
+  char head[3];
+  f.ReadBlockPart(9, 1, 3, head);
+  EXPECT_EQ(std::string(head, 3), "abc");
+}
+
+TEST_F(PackedFileTest, StoresSaveAndLoadAsBlocks) {
+  TPackedFile f;
+  f.CreateSwapped(64, 4);
+  f.WriteBlock(1, "before", 6);
+  for (int paged = 0; paged < 2; ++paged) {
+    SCOPED_TRACE(paged);
+    TSwapFile s;
+    if (paged) s.CreateSwapped(8, 16, 2, 0);
+    else s.Create(8);
+    for (int64_t i = 1; i <= 300; ++i) s.Append(&i);
+    s.SaveToPacked(f, 2);
+    EXPECT_EQ(f.GetBlockSize(2), 2400);
+    TSwapFile back;
+    if (paged) back.Create(8);
+    else back.CreateSwapped(8, 16, 2, 0);
+    back.LoadFromPacked(f, 2);
+    EXPECT_TRUE(back.SameAs(s));
+    back.LoadFromPacked(f, 99);  // missing: empty
+    EXPECT_EQ(back.Count(), 0);
+    s.DeleteRange(101, 200);
+    s.SaveToPacked(f, 2);  // shrinks in place
+    EXPECT_EQ(f.GetBlockSize(2), 800);
+    s.SaveToPackedAt(f, 2, 51);  // records 51..150: grows the block
+    EXPECT_EQ(f.GetBlockSize(2), 1200);
+    TPackedFileBlock b(f, 8, 2);
+    EXPECT_EQ(b.GetCount(), 150);
+    int64_t v = 0;
+    EXPECT_TRUE(b.GetRecord(51, &v));
+    EXPECT_EQ(v, 1);
+    EXPECT_TRUE(b.GetRecord(50, &v));
+    EXPECT_EQ(v, 50);
+    EXPECT_FALSE(b.GetRecord(151, &v));
+    EXPECT_FALSE(b.GetRecord(0, &v));
+    v = -1;
+    EXPECT_TRUE(b.PutRecord(150, &v));
+    EXPECT_FALSE(b.PutRecord(151, &v));
+    EXPECT_EQ(BlockData(f, 1), "before");
+    f.DeleteBlock(2);
+  }
+  // Export and import a block's data as a plain file.
+  f.WriteBlock(4, "exported", 8);
+  f.ExportBlock(4, Path("block.bin"));
+  EXPECT_EQ(ReadAll(Path("block.bin")), "exported");
+  f.ImportBlock(1, Path("block.bin"));
+  EXPECT_EQ(BlockData(f, 1), "exported");
+  f.ImportBlock(1, Path("missing.bin"));
+  EXPECT_EQ(f.GetBlockSize(1), 0);
+  std::filesystem::remove(Path("block.bin"));
+}
+
+TEST_F(PackedFileTest, BlockViewsReadTheFileInPlace) {
+  const std::string name = Path("lib.kvs");
+  struct Remove {
+    std::string name;
+    ~Remove() { std::filesystem::remove(name); }
+  } removeAfter{name};
+  TPackedFile f;
+  f.CreateOpen(name, 0, 0);
+  TSwapFile s;
+  s.Create(12);
+  for (int32_t i = 1; i <= 500; ++i) {
+    int32_t rec[3] = {i, 2 * i, 3 * i};
+    s.Append(rec);
+  }
+  f.WriteBlock(1, "head", 4);
+  s.SaveToPacked(f, 2);
+  f.WriteBlock(3, "after", 5);
+  for (float percent : {0.0f, 50.0f}) {
+    TSwapFile view;
+    view.CreateOnBlock(f, 2, 12, 16, 3, percent);  // paged, then in memory
+    EXPECT_EQ(view.Mode(), sfmBlockView);
+    EXPECT_TRUE(view.ReadOnly());
+    EXPECT_TRUE(view.SameAs(s));
+    int32_t rec[3];
+    EXPECT_FALSE(view.Get(501, rec));  // never the next block's bytes
+    view.Put(1, rec);
+    EXPECT_EQ(view.Count(), 500);
+  }
+  TSwapFile none;
+  none.CreateOnBlock(f, 77, 12, 16, 3, 0);
+  EXPECT_EQ(none.Count(), 0);
+  {
+    // The container's file gone from the disk: the view cannot open it.
+    TPackedFile gone;
+    gone.CreateOpen(Path("gone.kvs"), 0, 0);
+    gone.WriteBlock(1, "data", 4);
+    std::filesystem::remove(Path("gone.kvs"));
+    TSwapFile lost;
+    try {
+      lost.CreateOnBlock(gone, 1, 1, 0, 0, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const ESwapFileError& e) {
+      EXPECT_EQ(e.Code, 3);
+    }
+  }
+  // A container in memory gets its swap file for the view.
+  TPackedFile mem;
+  mem.Create();
+  s.SaveToPacked(mem, 2);
+  TSwapFile view;
+  view.CreateOnBlock(mem, 2, 12, 0, 0, 0);
+  EXPECT_TRUE(view.SameAs(s));
+}
+
+// Damaged files: the read-only open changes nothing and finds only whole
+// blocks; the read-write open cuts the file back to its last whole block.
+struct Damage {
+  const char* name;
+  std::string tail;
+};
+
+class PackedFileDamage : public StoreTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(PackedFileDamage, ReadOnlyLeavesItReadWriteCutsIt) {
+  const std::string whole = Block(1, "one") + Block(2, "two!");
+  const std::string file = whole + GetParam().tail;
+  const std::string name = Path("damaged.kvs");
+  WriteAll(name, file);
+  for (int paged = 0; paged < 2; ++paged) {
+    TPackedFile r;
+    r.CreateOpenRead(name, paged ? 4 : 0, paged ? 2 : 0);
+    EXPECT_EQ(BlockData(r, 2), "two!");
+    EXPECT_EQ(r.GetBlockSize(9), 0);  // the damaged block is not there
+    EXPECT_FALSE(r.BeginRead(9));
+    TPackedFileBlock b(r, 4, 9);
+    EXPECT_EQ(b.GetCount(), 0);
+    EXPECT_EQ(r.DamagedTailPosition() == 0, GetParam().tail.empty());
+  }
+  EXPECT_EQ(ReadAll(name), file);
+  {
+    TPackedFile w;
+    w.CreateOpen(name, 0, 0);
+    EXPECT_EQ(w.DamagedTailPosition(), 0);
+    EXPECT_EQ(ReadAll(name), whole);  // cut at once
+    w.WriteBlock(9, "new", 3);
+  }
+  EXPECT_EQ(ReadAll(name), whole + Block(9, "new"));
+  std::filesystem::remove(name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, PackedFileDamage,
+    ::testing::Values(Damage{"Whole", ""}, Damage{"HalfAHead", std::string("\x09\x00\x05", 3)},
+                      Damage{"PastTheEnd", Block(9, "abc", 1000)},
+                      Damage{"NegativeLength", Block(9, "abc", -5)},
+                      Damage{"HugeLength", Block(9, "abcd", 0x7FFFFFFF)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PackedFileTest, AbsurdCountsReadNothing) {
+  TPackedFile f;
+  f.Create();
+  // A store that claims 2^31 - 1 records of 8 bytes, and a string that
+  // claims 2 GiB, with only a few bytes behind them.
+  const int32_t store[4] = {0x7FFFFFFF, 8, 1, 2};
+  f.WriteBlock(1, store, sizeof store);
+  const int32_t negative[2] = {-3, 8};
+  f.WriteBlock(2, negative, sizeof negative);
+  const int32_t text[2] = {0x7FFFFFFF, 0x41414141};
+  f.WriteBlock(3, text, sizeof text);
+  TSwapFile s;
+  s.Create(8);
+  int64_t keep = 5;
+  s.Append(&keep);
+  ASSERT_TRUE(f.BeginRead(1));
+  EXPECT_FALSE(f.ReadStore(s));
+  EXPECT_EQ(s.Count(), 1);  // untouched
+  ASSERT_TRUE(f.BeginRead(2));
+  EXPECT_FALSE(f.ReadStore(s));
+  ASSERT_TRUE(f.BeginRead(3));
+  std::string str = "kept";
+  EXPECT_FALSE(f.ReadString(str));
+  EXPECT_EQ(str, "kept");
+
+  // Random bytes never crash a reader and never count beyond the file.
+  std::mt19937 rng(99);
+  for (int round = 0; round < 200; ++round) {
+    std::string bytes(size_t(rng() % 64), '\0');
+    for (auto& c : bytes) c = char(rng() % 4 == 0 ? 0 : rng());
+    WriteAll(Path("random.kvs"), bytes);
+    TPackedFile r;
+    r.CreateOpenRead(Path("random.kvs"), 8, 2);
+    for (uint16_t id = 0; id < 4; ++id) {
+      int32_t len;
+      const int64_t pos = r.FindBlock(id, len);
+      if (pos > 0) {
+        EXPECT_LE(pos - 1 + len, int64_t(bytes.size()));
+      }
+      if (r.BeginRead(id)) {
+        r.ReadString(str);
+        r.ReadStore(s);
+      }
+    }
+  }
+  std::filesystem::remove(Path("random.kvs"));
+}
+
+// Random block work on a container paged in tiny pages against a list of
+// blocks: the bytes of the file are always the blocks in their order.
+TEST_F(PackedFileTest, RandomBlockWorkMatchesAList) {
+  TPackedFile f;
+  f.CreateSwapped(16, 3);
+  std::vector<std::pair<uint16_t, std::string>> model;
+  std::mt19937 rng(5);
+  auto find = [&](uint16_t id) {
+    for (size_t k = 0; k < model.size(); ++k)
+      if (model[k].first == id) return int(k);
+    return -1;
+  };
+  auto bytes = [&](size_t n) {
+    std::string s(n, '\0');
+    for (auto& c : s) c = char('a' + rng() % 26);
+    return s;
+  };
+  for (int step = 0; step < 600; ++step) {
+    const uint16_t id = uint16_t(1 + rng() % 6);
+    const int k = find(id);
+    switch (rng() % 5) {
+      case 0: {
+        const std::string d = bytes(rng() % 40);
+        f.WriteBlock(id, d.data(), int32_t(d.size()));
+        if (k < 0) model.emplace_back(id, d);
+        else model[size_t(k)].second = d;
+        break;
+      }
+      case 1:
+        f.DeleteBlock(id);
+        if (k >= 0) model.erase(model.begin() + k);
+        break;
+      case 2: {
+        const std::string d = bytes(rng() % 20);
+        f.AppendBytes(id, d.data(), int32_t(d.size()));
+        if (k < 0) model.emplace_back(id, d);
+        else model[size_t(k)].second += d;
+        break;
+      }
+      case 3:
+        if (k >= 0) {
+          const int32_t off = int32_t(1 + rng() % 10), n = int32_t(1 + rng() % 10);
+          f.DeleteBlockBytes(id, off, n);
+          std::string& d = model[size_t(k)].second;
+          if (off <= int32_t(d.size())) {
+            d.erase(size_t(off - 1), size_t(n));
+            if (d.empty()) model.erase(model.begin() + k);
+          }
+        }
+        break;
+      case 4: {
+        const uint16_t to = uint16_t(1 + rng() % 6);
+        if (k >= 0 && find(to) < 0) {
+          f.RenameBlock(id, to);
+          model[size_t(k)].first = to;
+        }
+        break;
+      }
+    }
+    std::string expected;
+    for (auto& [bid, data] : model) expected += Block(bid, data);
+    ASSERT_EQ(f.Count(), int64_t(expected.size())) << step;
+    std::string got(expected.size(), '\0');
+    f.GetRange(1, int64_t(got.size()), got.data());
+    ASSERT_EQ(got, expected) << step;
+  }
+}

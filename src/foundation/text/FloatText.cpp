@@ -1,0 +1,211 @@
+#include "foundation/text/FloatText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/system/SysLocale.h"
+
+namespace {
+
+char& Separator() {
+  static char sep = sys::DecimalSeparator();
+  return sep;
+}
+
+// |x| = 0.d1d2d3... * 10^exp, with digits[0] != '0' (or empty for zero).
+struct Decimal {
+  std::string digits;
+  int exp = 0;
+};
+
+Decimal ToDecimal(double x) {
+  Decimal d;
+  if (x == 0) return d;
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
+  std::string_view s(buf, size_t(r.ptr - buf));
+  size_t e = s.find('e');
+  for (size_t i = 0; i < e; ++i)
+    if (s[i] != '.') d.digits += s[i];
+  int ex = 0;
+  std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), ex);
+  d.exp = ex + 1;
+  return d;
+}
+
+// Rounds to n significant digits, halves away from zero. n <= 0 rounds at a
+// position before the first digit: the result is zero or a single 1.
+void Round(Decimal& d, int n) {
+  if (d.digits.empty()) return;
+  if (n < 0) {
+    d.digits.clear();
+    return;
+  }
+  if (size_t(n) >= d.digits.size()) return;
+  bool up = d.digits[size_t(n)] >= '5';
+  d.digits.resize(size_t(n));
+  if (up) {
+    int i = n - 1;
+    while (i >= 0 && d.digits[size_t(i)] == '9') d.digits[size_t(i--)] = '0';
+    if (i < 0) {
+      d.digits.insert(d.digits.begin(), '1');
+      d.exp += 1;
+    } else {
+      d.digits[size_t(i)] += 1;
+    }
+  }
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+}
+
+char DigitAt(const Decimal& d, int i) {  // i-th digit (0-based) after the leading point
+  return (i >= 0 && size_t(i) < d.digits.size()) ? d.digits[size_t(i)] : '0';
+}
+
+std::string ExponentText(int e, int minDigits, bool plus) {
+  std::string s = std::to_string(std::abs(e));
+  if (int(s.size()) < minDigits) s.insert(0, size_t(minDigits) - s.size(), '0');
+  return "E" + std::string(e < 0 ? "-" : plus ? "+" : "") + s;
+}
+
+// Plain positional text of d with `decimals` digits after the separator.
+std::string Positional(const Decimal& d, int decimals, char sep) {
+  std::string out;
+  if (d.digits.empty() || d.exp <= 0) {
+    out = "0";
+  } else {
+    for (int i = 0; i < d.exp; ++i) out += DigitAt(d, i);
+  }
+  if (decimals > 0) {
+    out += sep;
+    for (int i = 0; i < decimals; ++i) out += d.digits.empty() ? '0' : DigitAt(d, d.exp + i);
+  }
+  return out;
+}
+
+std::string General(double x, int precision, int digits, char sep) {
+  Decimal d = ToDecimal(x);
+  Round(d, precision);
+  if (d.digits.empty()) return "0";
+  std::string sign = x < 0 ? "-" : "";
+  if (d.exp > precision || d.exp < -4) {
+    std::string m(1, d.digits[0]);
+    if (d.digits.size() > 1) m += sep + d.digits.substr(1);
+    return sign + m + ExponentText(d.exp - 1, digits, false);
+  }
+  int decimals = std::max(0, int(d.digits.size()) - d.exp);
+  return sign + Positional(d, decimals, sep);
+}
+
+std::string Exponent(double x, int precision, int digits, char sep) {
+  Decimal d = ToDecimal(x);
+  Round(d, precision);
+  std::string out = x < 0 ? "-" : "";
+  out += DigitAt(d, 0);
+  if (precision > 1) {
+    out += sep;
+    for (int i = 1; i < precision; ++i) out += DigitAt(d, i);
+  }
+  return out + ExponentText(d.digits.empty() ? 0 : d.exp - 1, digits, true);
+}
+
+std::string Fixed(double x, int precision, int decimals, char sep) {
+  Decimal d = ToDecimal(x);
+  if (d.exp > precision) return General(x, precision, 0, sep);
+  Round(d, std::min(precision, d.exp + decimals));
+  if (d.exp > precision) return General(x, precision, 0, sep);
+  return (x < 0 ? "-" : "") + Positional(d, decimals, sep);
+}
+
+}  // namespace
+
+char DecimalSeparator() { return Separator(); }
+void SetDecimalSeparator(char c) { Separator() = c; }
+
+std::string FloatToStrF(double x, TFloatFormat format, int precision, int digits, char separator) {
+  if (std::isnan(x)) return "NAN";
+  if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+  precision = std::clamp(precision, 1, 17);
+  switch (format) {
+    case TFloatFormat::ffGeneral:
+      return General(x, precision, std::clamp(digits, 0, 4), separator);
+    case TFloatFormat::ffExponent:
+      return Exponent(x, precision, std::clamp(digits, 0, 4), separator);
+    case TFloatFormat::ffFixed:
+      return Fixed(x, precision, std::clamp(digits, 0, 18), separator);
+  }
+  return {};
+}
+
+std::string FloatToStrF(double x, TFloatFormat format, int precision, int digits) {
+  return FloatToStrF(x, format, precision, digits, DecimalSeparator());
+}
+
+bool TryStrToFloat(std::string_view s, double& value, char separator) {
+  size_t i = 0, n = s.size();
+  while (i < n && s[i] == ' ') ++i;
+  while (n > i && s[n - 1] == ' ') --n;
+  std::string canon;
+  if (i < n && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-') canon += '-';
+    ++i;
+  }
+  size_t mantDigits = 0;
+  int firstNonZero = -1;   // digit position of the first non-zero digit
+  int pointPos = -1;       // number of digits before the separator
+  while (i < n) {
+    char c = s[i];
+    if (c >= '0' && c <= '9') {
+      if (c != '0' && firstNonZero < 0) firstNonZero = int(std::min<size_t>(mantDigits, 1 << 30));
+      canon += c;
+      ++mantDigits;
+    } else if (c == separator && pointPos < 0) {
+      pointPos = int(std::min<size_t>(mantDigits, 1 << 30));
+      canon += '.';
+    } else {
+      break;
+    }
+    ++i;
+  }
+  if (mantDigits == 0) return false;
+  long exponent = 0;
+  if (i < n && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    bool neg = false;
+    if (i < n && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
+    size_t start = i;
+    while (i < n && s[i] >= '0' && s[i] <= '9') {
+      // Beyond a million the exponent is out of range either way.
+      exponent = std::min(exponent * 10 + (s[i] - '0'), 1000000L);
+      ++i;
+    }
+    if (i == start) return false;
+    if (neg) exponent = -exponent;
+    canon += 'e' + std::to_string(exponent);
+  }
+  if (i != n) return false;
+  if (firstNonZero < 0) {
+    value = canon[0] == '-' ? -0.0 : 0.0;
+    return true;
+  }
+  double v = 0;
+  auto r = std::from_chars(canon.data(), canon.data() + canon.size(), v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Tell an underflow (reads as zero) from an overflow (no value).
+    long magnitude = (pointPos < 0 ? long(mantDigits) : long(pointPos)) - firstNonZero + exponent;
+    if (magnitude > 0) return false;
+    v = canon[0] == '-' ? -0.0 : 0.0;
+  } else if (r.ec != std::errc() || r.ptr != canon.data() + canon.size()) {
+    return false;
+  }
+  value = v;
+  return true;
+}
+
+bool TryStrToFloat(std::string_view s, double& value) { return TryStrToFloat(s, value, DecimalSeparator()); }
+
+double StrToFloatDef(std::string_view s, double def) {
+  double v;
+  return TryStrToFloat(s, v) ? v : def;
+}
