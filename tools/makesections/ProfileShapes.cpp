@@ -201,7 +201,8 @@ void AddProfile(TSzelvenyList& list, TSzelvenyList& scratch, const ProfileRow& r
     if (!(v >= 0) || !std::isfinite(v)) throw std::runtime_error("a negative dimension");
   std::vector<Corner> outer, hole;
   double b = 0, h = 0, web = 0, flange = 0, It = 0, Iw = 0;
-  // Shear areas from the walls that carry each shear (mm²), set below.
+  // Shear areas (mm²): for rolled I sections and channels the integrated
+  // area less what does not carry the shear, set once the area is known.
   double shearY = 0, shearZ = 0;
   switch (row.kind) {
     case ProfileKind::I:
@@ -216,8 +217,8 @@ void AddProfile(TSzelvenyList& list, TSzelvenyList& scratch, const ProfileRow& r
                {B, H, 0},   {-B, H, 0},   {-B, Zt, r2}, {-W, Zw, r1}, {-W, -Zw, r1}, {-B, -Zt, r2}};
       It = TorsionI(h, b, web, flange, r1, s, ym);
       Iw = flange * b * b * b * (h - flange) * (h - flange) / 24;
-      shearY = 2 * b * flange;
-      shearZ = (h - 2 * flange) * web + (web + 2 * r1) * flange;
+      shearY = -(h - 2 * flange) * web;          // A less the web
+      shearZ = -2 * b * flange + (web + 2 * r1) * flange;  // A less the flanges, as rolled
       break;
     }
     case ProfileKind::U:
@@ -232,8 +233,8 @@ void AddProfile(TSzelvenyList& list, TSzelvenyList& scratch, const ProfileRow& r
       It = TorsionChannel(h, b, web, flange, r1);
       const double hm = h - flange, bm = b - web / 2;
       Iw = flange * bm * bm * bm * hm * hm / 12 * (3 * bm * flange + 2 * hm * web) / (6 * bm * flange + hm * web);
-      shearY = 2 * b * flange;
-      shearZ = (h - 2 * flange) * web + (web + r1) * flange;
+      shearY = -(h - 2 * flange) * web;
+      shearZ = -2 * b * flange + (web + r1) * flange;
       break;
     }
     case ProfileKind::L: {
@@ -278,6 +279,9 @@ void AddProfile(TSzelvenyList& list, TSzelvenyList& scratch, const ProfileRow& r
   if (!inner.empty()) Integrate(inner, -1, m);
   const double A = m.A, yc = m.Sy / A, zc = m.Sz / A;
   const double Iy = m.Jyy - A * zc * zc, Iz = m.Jzz - A * yc * yc, Iyz = m.Jyz - A * yc * zc;
+  if (row.kind == ProfileKind::I || row.kind == ProfileKind::TI || row.kind == ProfileKind::U ||
+      row.kind == ProfileKind::TU)
+    shearY += A, shearZ += A;
   if (row.kind == ProfileKind::CHS) shearY = shearZ = 2 * A / kPi;
   if (row.kind == ProfileKind::RHS) shearY = A * b / (b + h), shearZ = A * h / (b + h);
 
