@@ -125,8 +125,9 @@ int Build(const std::string& out, const std::string& list, const std::vector<std
 // when each given value is within 1 %, or 2 % for tapered flanges, whose
 // published values come from the makers' own model of the taper. A library
 // stores the published torsion constant where its table gives one; the
-// closed-form estimate must then lie within 10 % of it, which catches a
-// mistyped value.
+// closed-form estimate must then lie within 30 % of it, which catches a
+// misplaced digit (the closed forms stray by up to 26 % where root radii
+// are large against the walls, as in bearing piles).
 int Check(const std::string& folder, const std::vector<std::string>& files, bool verbose) {
   int bad = 0, checked = 0;
   std::map<std::string, std::unique_ptr<TSzelvenyDBFile>> open;
@@ -175,7 +176,7 @@ int Check(const std::string& folder, const std::vector<std::string>& files, bool
     }
     if (estimate >= 0) {
       const double dev = estimate / row.It - 1;
-      const bool off = !(std::fabs(dev) <= 0.10);
+      const bool off = !(std::fabs(dev) <= 0.30);
       if (off || verbose)
         std::printf("%s%s %s It estimate: %.4g against published %.4g (%+.2f %%)\n", off ? "OFF " : "",
                     row.library.c_str(), row.name.c_str(), estimate, row.It, dev * 100);

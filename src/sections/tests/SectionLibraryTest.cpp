@@ -277,7 +277,7 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
   TSzelvenyFileList libs;
   libs.Create(KORVAN_BIN_DIR, 1);
   const char* shipped[] = {"EU_LEQ.SEC", "EU_LNE.SEC", "EU_IPE.SEC", "EU_IPN.SEC", "EU_HE.SEC",
-                           "UB.SEC",     "UC.SEC",     "UPN.SEC",    "AISC_W_Shapes.SEC"};
+                           "EU_HP.SEC",  "UB.SEC",     "UC.SEC",     "UPN.SEC",    "AISC_W_Shapes.SEC"};
   for (const char* name : shipped) {
     bool found = false;
     for (int32_t i = 1; i <= libs.Count(); ++i) found = found || libs.GetName(i) == name;
@@ -300,6 +300,7 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
       {"UPN", "UPN 200", kFamilyChannel, 32.2, 1910, 148, 11.9, 0, 191, 0},
       {"EU_LEQ", "L 100x100x10", kFamilyAngle, 19.2, 176.7, 176.7, 0, 0, 0, 0},
       {"EU_LNE", "L 150x100x10", kFamilyAngle, 24.2, 553, 199, 8.63, 0, 0, 0},
+      {"EU_HP", "HP 320x88", kFamilyI, 113, 18700, 5630, 78.7, 0, 1240, 0},
   };
   for (const Published& p : table) {
     TSzelvenyDBFile f;
