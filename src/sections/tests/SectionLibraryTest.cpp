@@ -277,7 +277,8 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
   TSzelvenyFileList libs;
   libs.Create(KORVAN_BIN_DIR, 1);
   const char* shipped[] = {"EU_LEQ.SEC", "EU_LNE.SEC", "EU_IPE.SEC", "EU_IPN.SEC", "EU_HE.SEC",
-                           "EU_HP.SEC",  "UB.SEC",     "UC.SEC",     "UPN.SEC",    "AISC_W_Shapes.SEC"};
+                           "EU_HD.SEC",  "EU_HP.SEC",
+                           "UB.SEC",     "UC.SEC",     "UPN.SEC",    "AISC_W_Shapes.SEC"};
   for (const char* name : shipped) {
     bool found = false;
     for (int32_t i = 1; i <= libs.Count(); ++i) found = found || libs.GetName(i) == name;
