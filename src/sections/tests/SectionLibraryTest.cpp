@@ -278,7 +278,8 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
   libs.Create(KORVAN_BIN_DIR, 1);
   const char* shipped[] = {"EU_LEQ.SEC", "EU_LNE.SEC", "EU_IPE.SEC", "EU_IPN.SEC", "EU_HE.SEC",
                            "EU_HD.SEC",  "EU_HP.SEC",
-                           "UB.SEC",     "UC.SEC",     "UPN.SEC",    "AISC_W_Shapes.SEC"};
+                           "UB.SEC",     "UC.SEC",     "UPN.SEC",    "AISC_Pipes.SEC",
+                           "AISC_ES_Pipes.SEC", "AISC_DES_Pipes.SEC", "AISC_W_Shapes.SEC"};
   for (const char* name : shipped) {
     bool found = false;
     for (int32_t i = 1; i <= libs.Count(); ++i) found = found || libs.GetName(i) == name;
@@ -302,6 +303,9 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
       {"EU_LEQ", "L 100x100x10", kFamilyAngle, 19.2, 176.7, 176.7, 0, 0, 0, 0},
       {"EU_LNE", "L 150x100x10", kFamilyAngle, 24.2, 553, 199, 8.63, 0, 0, 0},
       {"EU_HP", "HP 320x88", kFamilyI, 113, 18700, 5630, 78.7, 0, 1240, 0},
+      // Pipe 6 XS: 7.83 in², 38.3 in⁴, J 76.6 in⁴, S 11.6 in³.
+      {"AISC_ES_Pipes", "Pipe6XS", kFamilyTube, 7.83 * 6.4516, 38.3 * 41.6231, 38.3 * 41.6231, 76.6 * 41.6231,
+       0, 11.6 * 16.387, 0},
   };
   for (const Published& p : table) {
     TSzelvenyDBFile f;
@@ -335,8 +339,10 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
     copy.ComputeProperties(1, yc, zc, i1, i2, al);
     TSzelvenyRec g;
     copy.GetSection(1, g);
-    EXPECT_NEAR(g.A, r.A, 2e-3 * r.A) << p.section;
-    EXPECT_NEAR(g.Iy, r.Iy, 2e-3 * r.Iy) << p.section;
+    // The list divides arcs into 5-degree chords, which a whole circle feels.
+    const double chords = p.family == kFamilyTube ? 5e-3 : 2e-3;
+    EXPECT_NEAR(g.A, r.A, chords * r.A) << p.section;
+    EXPECT_NEAR(g.Iy, r.Iy, chords * r.Iy) << p.section;
     EXPECT_NEAR(g.Iz, r.Iz, 5e-3 * r.Iz) << p.section;
     EXPECT_NEAR(g.Iyz, r.Iyz, 5e-3 * (r.Iy + r.Iz)) << p.section;
     EXPECT_NEAR(g.Width, r.Width, 1e-6) << p.section;
@@ -344,7 +350,7 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
     EXPECT_NEAR(yc, 0, 1e-5) << p.section;
     EXPECT_NEAR(zc, 0, 1e-5) << p.section;
     if (r.Iyz == 0) {
-      EXPECT_NEAR(i1, std::max(r.Iy, r.Iz), 2e-3 * r.Iy) << p.section;
+      EXPECT_NEAR(i1, std::max(r.Iy, r.Iz), chords * r.Iy) << p.section;
     }
   }
 }
