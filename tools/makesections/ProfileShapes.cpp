@@ -262,7 +262,11 @@ void AddProfile(TSzelvenyList& list, TSzelvenyList& scratch, const ProfileRow& r
       h = d[0], b = d[1];
       const double t = d[2], ro = d[3], ri = d[4];
       web = flange = t;
-      if (!(t > 0 && h > 2 * t && b > 2 * t && ro >= t && ri <= ro - t + 1e-9))
+      // Hot-finished sections have an inner radius larger than ro - t (the
+      // corner thickens); the wall must only stay whole across the corner.
+      const double offset = std::max(0.0, ro - t - ri);
+      if (!(t > 0 && h > 2 * t && b > 2 * t && ro <= std::min(b, h) / 2 && ri <= std::min(b, h) / 2 - t &&
+            std::sqrt(2.0) * offset + ri < ro))
         throw std::runtime_error("impossible hollow section");
       outer = Rectangle(b, h, ro);
       hole = Rectangle(b - 2 * t, h - 2 * t, ri);
