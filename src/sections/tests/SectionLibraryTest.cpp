@@ -279,7 +279,8 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
   const char* shipped[] = {"EU_LEQ.SEC", "EU_LNE.SEC", "EU_IPE.SEC", "EU_IPN.SEC", "EU_HE.SEC",
                            "EU_HD.SEC",  "EU_HP.SEC",
                            "UB.SEC",     "UC.SEC",     "UPN.SEC",    "MSZ_CSO.SEC", "MSZ_HHN.SEC",
-                           "MSZ_HHT.SEC", "DU_CSO.SEC", "DU_NEGY.SEC", "DU_TEGLA.SEC", "AISC_Pipes.SEC",
+                           "MSZ_HHT.SEC", "DU_CSO.SEC", "DU_NEGY.SEC", "DU_TEGLA.SEC",
+                           "AISC_Square_Tubing.SEC", "AISC_Rectangular_Tubing.SEC", "AISC_Pipes.SEC",
                            "AISC_ES_Pipes.SEC", "AISC_DES_Pipes.SEC", "AISC_W_Shapes.SEC"};
   for (const char* name : shipped) {
     bool found = false;
@@ -308,6 +309,9 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
       // larger than the outside one less the wall) and cold-formed.
       {"MSZ_HHT", "RHS 200x100x8.0", kFamilyBox, 44.8, 2230, 739, 1800, 0, 223, 0},
       {"DU_NEGY", "SHS 100x100x5.0", kFamilyBox, 18.4, 271, 271, 441, 0, 54.2, 0},
+      // HSS 8x4x1/2: 9.74 in², 71.8 in⁴, 23.6 in⁴, J 61.1 in⁴, S 17.9 in³.
+      {"AISC_Rectangular_Tubing", "HSS8X4X1/2", kFamilyBox, 9.74 * 6.4516, 71.8 * 41.6231, 23.6 * 41.6231,
+       61.1 * 41.6231, 0, 17.9 * 16.387, 0},
       // Pipe 6 XS: 7.83 in², 38.3 in⁴, J 76.6 in⁴, S 11.6 in³.
       {"AISC_ES_Pipes", "Pipe6XS", kFamilyTube, 7.83 * 6.4516, 38.3 * 41.6231, 38.3 * 41.6231, 76.6 * 41.6231,
        0, 11.6 * 16.387, 0},
