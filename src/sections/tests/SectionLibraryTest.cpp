@@ -280,6 +280,7 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
                            "EU_HD.SEC",  "EU_HP.SEC",
                            "UB.SEC",     "UC.SEC",     "UPN.SEC",    "MSZ_CSO.SEC", "MSZ_HHN.SEC",
                            "MSZ_HHT.SEC", "DU_CSO.SEC", "DU_NEGY.SEC", "DU_TEGLA.SEC",
+                           "AISC_S_Shapes.SEC", "AISC_HP_Shapes.SEC", "AISC_Channels.SEC", "AISC_Angles.SEC",
                            "AISC_Square_Tubing.SEC", "AISC_Rectangular_Tubing.SEC", "AISC_Pipes.SEC",
                            "AISC_ES_Pipes.SEC", "AISC_DES_Pipes.SEC", "AISC_W_Shapes.SEC"};
   for (const char* name : shipped) {
@@ -312,6 +313,9 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
       // HSS 8x4x1/2: 9.74 in², 71.8 in⁴, 23.6 in⁴, J 61.1 in⁴, S 17.9 in³.
       {"AISC_Rectangular_Tubing", "HSS8X4X1/2", kFamilyBox, 9.74 * 6.4516, 71.8 * 41.6231, 23.6 * 41.6231,
        61.1 * 41.6231, 0, 17.9 * 16.387, 0},
+      // L 4x4x1/2: 3.75 in², 5.52 in⁴, J 0.322 in⁴, S 1.96 in³.
+      {"AISC_Angles", "L4X4X1/2", kFamilyAngle, 3.75 * 6.4516, 5.52 * 41.6231, 5.52 * 41.6231, 0.322 * 41.6231, 0,
+       1.96 * 16.387, 0},
       // Pipe 6 XS: 7.83 in², 38.3 in⁴, J 76.6 in⁴, S 11.6 in³.
       {"AISC_ES_Pipes", "Pipe6XS", kFamilyTube, 7.83 * 6.4516, 38.3 * 41.6231, 38.3 * 41.6231, 76.6 * 41.6231,
        0, 11.6 * 16.387, 0},
