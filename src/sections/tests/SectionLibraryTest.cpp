@@ -277,7 +277,7 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
   TSzelvenyFileList libs;
   libs.Create(KORVAN_BIN_DIR, 1);
   const char* shipped[] = {"EU_LEQ.SEC", "EU_LNE.SEC", "EU_IPE.SEC", "EU_IPN.SEC", "EU_HE.SEC",
-                           "EU_HD.SEC",  "EU_HP.SEC",
+                           "EU_HD.SEC",  "EU_HP.SEC",  "EU_HL.SEC",
                            "UB.SEC",     "UC.SEC",     "UPN.SEC",    "MSZ_CSO.SEC", "MSZ_HHN.SEC",
                            "MSZ_HHT.SEC", "DU_CSO.SEC", "DU_NEGY.SEC", "DU_TEGLA.SEC",
                            "AISC_S_Shapes.SEC", "AISC_HP_Shapes.SEC", "AISC_Channels.SEC", "AISC_Angles.SEC",
@@ -306,6 +306,7 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
       {"EU_LEQ", "L 100x100x10", kFamilyAngle, 19.2, 176.7, 176.7, 0, 0, 0, 0},
       {"EU_LNE", "L 150x100x10", kFamilyAngle, 24.2, 553, 199, 8.63, 0, 0, 0},
       {"EU_HP", "HP 320x88", kFamilyI, 113, 18700, 5630, 78.7, 0, 1240, 0},
+      {"EU_HL", "HL 1000 B", kFamilyI, 473, 814000, 38600, 1590, 0, 0, 0},
       // Hollow sections with their corners: hot-finished (inside radius
       // larger than the outside one less the wall) and cold-formed.
       {"MSZ_HHT", "RHS 200x100x8.0", kFamilyBox, 44.8, 2230, 739, 1800, 0, 223, 0},
