@@ -43,26 +43,30 @@ struct TIncidence {
   }
 };
 
-bool OutgoingLine(const TTopoClass& s, int32_t l, int32_t firstNewLine) {
+// A line the mesher made: after a re-insertion the first new line index
+// moves past the lines of the earlier mesh, whose lines at new points still
+// count, or a new point would not see all its neighbours.
+bool OutgoingLine(const TTopoClass& s, int32_t l, int32_t firstNewLine, int32_t firstNewPoint) {
   const TTopoLineRec& r = s.rLines[l];
-  return l >= firstNewLine && !r.rDoNotUse && r.rP1id != r.rP2id && r.rPolygonIdList.Count() > 0;
+  const bool made = l >= firstNewLine || r.rP1id >= firstNewPoint || r.rP2id >= firstNewPoint;
+  return made && !r.rDoNotUse && r.rP1id != r.rP2id && r.rPolygonIdList.Count() > 0;
 }
 
-std::vector<std::vector<int32_t>> BuildOutgoing(const TTopoClass& s, int32_t firstNewLine) {
+std::vector<std::vector<int32_t>> BuildOutgoing(const TTopoClass& s, int32_t firstNewLine, int32_t firstNewPoint) {
   std::vector<std::vector<int32_t>> out(static_cast<size_t>(s.rPoints.Count()));
-  for (int32_t l = std::max(0, firstNewLine); l < s.rLines.Count(); ++l)
-    if (OutgoingLine(s, l, firstNewLine)) {
+  for (int32_t l = 0; l < s.rLines.Count(); ++l)
+    if (OutgoingLine(s, l, firstNewLine, firstNewPoint)) {
       auto& v = out[static_cast<size_t>(s.rLines[l].rP1id)];
       if (std::find(v.begin(), v.end(), l) == v.end()) v.push_back(l);
     }
   return out;
 }
 
-void OutgoingOf(const TTopoClass& s, const TIncidence& inc, int32_t p, int32_t firstNewLine,
+void OutgoingOf(const TTopoClass& s, const TIncidence& inc, int32_t p, int32_t firstNewLine, int32_t firstNewPoint,
                 std::vector<int32_t>& out) {
   out.clear();
   for (int32_t l : inc.linesAt[static_cast<size_t>(p)])
-    if (s.rLines[l].rP1id == p && OutgoingLine(s, l, firstNewLine)) out.push_back(l);
+    if (s.rLines[l].rP1id == p && OutgoingLine(s, l, firstNewLine, firstNewPoint)) out.push_back(l);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }
@@ -119,14 +123,19 @@ bool Contains(const TTopoClass& s, int32_t k, int32_t p) { return s.rPolygons[k]
 bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
   if (rStopped) return false;
   const double A0 = s * s * std::sqrt(3.0) / 4;
-  std::vector<std::vector<int32_t>> out = BuildOutgoing(store, fFirstNewLineIdx);
+  std::vector<std::vector<int32_t>> out = BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx);
   TIncidence inc(store);
   bool merged = false;
   for (int32_t j = std::max(0, rFirstNewPointIdx); j < store.rPoints.Count(); ++j) {
-    const std::vector<int32_t>& o = out[static_cast<size_t>(j)];
-    const size_t v = o.size();
+    // Neighbours are told apart by point: a merge earlier in this scan may
+    // have turned a line to j into a second line to the same neighbour, or
+    // into a line from a point to itself.
     std::vector<int32_t> q;
-    for (int32_t l : o) q.push_back(store.rLines[l].rP2id);
+    for (int32_t l : out[static_cast<size_t>(j)]) {
+      const int32_t far = store.rLines[l].rP2id;
+      if (store.rLines[l].rP1id == j && far != j && std::find(q.begin(), q.end(), far) == q.end()) q.push_back(far);
+    }
+    const size_t v = q.size();
     const std::vector<int32_t> polys = inc.PolysOf(store, j);
     if (polys.size() == 3) {
       if (v < 3) {
@@ -196,7 +205,7 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
       for (int32_t k : polys) store.rPolygons.ClearCache(k);
       // The outgoing lists of the points around are built anew.
       for (int32_t p : {j, q[0], q[1], q[2], q[3]})
-        OutgoingOf(store, inc, p, fFirstNewLineIdx, out[static_cast<size_t>(p)]);
+        OutgoingOf(store, inc, p, fFirstNewLineIdx, rFirstNewPointIdx, out[static_cast<size_t>(p)]);
       merged = true;
     }
   }
@@ -206,7 +215,7 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
 
 bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store) {
   if (rStopped) return false;
-  std::vector<std::vector<int32_t>> out = BuildOutgoing(store, fFirstNewLineIdx);
+  std::vector<std::vector<int32_t>> out = BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx);
   TIncidence inc(store);
   bool any = false;
   const int32_t n = store.rPoints.Count();
