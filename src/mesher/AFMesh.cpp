@@ -1,5 +1,6 @@
 #include "mesher/AFMesh.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -177,10 +178,13 @@ void TAFMesh::InitFront(bool first, bool skipReform) {
 void TAFMesh::BuildFrontList() {
   rFrontPolys.clear();
   const TTopoClass& t = *rTopoData;
-  for (int32_t k = 0; k < t.rPolygons.Count(); ++k) {
+  const int32_t inputs = std::min(t.rFirstNewPolyIdx, t.rPolygons.Count());
+  for (int32_t k = 0; k < inputs; ++k) {
     const int32_t n = t.rPolygons[k].rLineIdList.Count();
-    if (n > 3 || ((n == 2 || n == 3) && k < t.rFirstNewPolyIdx)) rFrontPolys.push_back(k);
+    if (n == 2 || n == 3) rFrontPolys.push_back(k);
   }
+  rFrontPolys.insert(rFrontPolys.end(), t.LargePolygons().begin(), t.LargePolygons().end());
+  std::sort(rFrontPolys.begin(), rFrontPolys.end());
 }
 
 void TAFMesh::FirstFrontLine() {

@@ -122,6 +122,7 @@ bool Contains(const TTopoClass& s, int32_t k, int32_t p) { return s.rPolygons[k]
 
 bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
   if (rStopped) return false;
+  store.PurgeEmptyReferences();
   const double A0 = s * s * std::sqrt(3.0) / 4;
   std::vector<std::vector<int32_t>> out = BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx);
   TIncidence inc(store);
@@ -215,6 +216,7 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
 
 bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store) {
   if (rStopped) return false;
+  store.PurgeEmptyReferences();
   std::vector<std::vector<int32_t>> out = BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx);
   TIncidence inc(store);
   bool any = false;
@@ -252,6 +254,7 @@ bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store) {
 }
 
 bool TAFMesh::RepairInvertedTriangles(TTopoClass& store) {
+  store.PurgeEmptyReferences();
   std::vector<int32_t> bad;
   if (!store.FindBadTriangles(bad)) return false;
   std::vector<int32_t> rest;
@@ -326,6 +329,7 @@ bool TAFMesh::RepairInvertedTriangles(TTopoClass& store) {
 }
 
 void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t steps) {
+  store.PurgeEmptyReferences();
   for (int32_t k = 0; k < store.rPolygons.Count(); ++k) store.rPolygons.ClearCache(k);
   if (kind != 0 && kind != 1) return;
   const int32_t n = store.rPoints.Count();
@@ -419,6 +423,7 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
 bool TAFMesh::SplitBoundaryBridges() {
   if (rStopped) return false;
   TTopoClass& nt = *rNewTopoData;
+  nt.PurgeEmptyReferences();
   // Whether two boundary points share an input polygon, compared by place.
   auto shareInput = [&](TTopoPoint a, TTopoPoint b) {
     const TTopoClass& it = *rInitialTopo;

@@ -19,6 +19,8 @@ TTopoClass::TTopoClass(std::string name, TTopoProgressEvent onProgress, TTopoErr
       rOnProgress(std::move(onProgress)) {}
 
 void TTopoClass::Clear() {
+  fLargePolys.clear();
+  fPurgePending = false;
   rPoints.Clear();
   rLines.Clear();
   rPolygons.Clear();
@@ -26,6 +28,8 @@ void TTopoClass::Clear() {
 }
 
 void TTopoClass::Reset() {
+  fLargePolys.clear();
+  fPurgePending = false;
   rPoints.Reset();
   rLines.Reset();
   rPolygons.Reset();
@@ -44,6 +48,8 @@ void TTopoClass::Assign(const TTopoClass* source, bool clearNewFlags) {
   rFirstNewPointIdx = source->rFirstNewPointIdx;
   rFirstNewLineIdx = source->rFirstNewLineIdx;
   rFirstNewPolyIdx = source->rFirstNewPolyIdx;
+  fLargePolys = source->fLargePolys;
+  fPurgePending = source->fPurgePending;
   if (!clearNewFlags) return;
 clearFlags:
   for (int32_t i = 0; i < rPoints.Count(); ++i)
@@ -67,12 +73,14 @@ void TTopoClass::Progress(int32_t code, double fraction) {
 void TTopoClass::PolyAddLine(int32_t poly, int32_t line) {
   rPolygons.W(poly).rLineIdList.Add(line, true);
   ++rLines.W(line).fUse;
+  LineCountChanged(poly);
   if (fObserver) fObserver->PolyLineAdded(poly, line);
 }
 
 void TTopoClass::PolyInsertLine(int32_t poly, int32_t pos, int32_t line) {
   rPolygons.W(poly).rLineIdList.Insert(pos, line);
   ++rLines.W(line).fUse;
+  LineCountChanged(poly);
   if (fObserver) fObserver->PolyLineAdded(poly, line);
 }
 
@@ -80,6 +88,7 @@ void TTopoClass::PolyDeleteLine(int32_t poly, int32_t pos) {
   const int32_t line = rPolygons[poly].rLineIdList.Item(pos);
   rPolygons.W(poly).rLineIdList.Delete(pos);
   --rLines.W(line).fUse;
+  LineCountChanged(poly);
   if (fObserver) fObserver->PolyLineRemoved(poly, line);
 }
 
@@ -102,6 +111,33 @@ void TTopoClass::PolyClearLines(int32_t poly) {
     if (fObserver) fObserver->PolyLineRemoved(poly, lines[i]);
   }
   rPolygons.W(poly).rLineIdList.Clear();
+  LineCountChanged(poly);
+}
+
+void TTopoClass::LineCountChanged(int32_t poly) {
+  if (rPolygons[poly].rLineIdList.Count() > 3)
+    fLargePolys.insert(poly);
+  else
+    fLargePolys.erase(poly);
+}
+
+void TTopoClass::PurgeEmptyReferences() {
+  if (!fPurgePending) return;
+  fPurgePending = false;
+  std::vector<char> empty(static_cast<size_t>(rPolygons.Count()), 0);
+  for (int32_t k = 0; k < rPolygons.Count(); ++k) empty[static_cast<size_t>(k)] = rPolygons[k].rLineIdList.Count() == 0;
+  for (int32_t l = 0; l < rLines.Count(); ++l) {
+    const TTopoIntegerList& pl = rLines[l].rPolygonIdList;
+    bool has = false;
+    for (int32_t i = 0; i < pl.Count() && !has; ++i)
+      has = pl[i] >= 0 && pl[i] < rPolygons.Count() && empty[static_cast<size_t>(pl[i])];
+    if (has) {
+      TTopoIntegerList& w = rLines.W(l).rPolygonIdList;
+      for (int32_t i = w.Count() - 1; i >= 0; --i)
+        if (w[i] >= 0 && w[i] < rPolygons.Count() && empty[static_cast<size_t>(w[i])]) w.Delete(i);
+    }
+    if ((l + 1) % 2048 == 0) TopoProcessMessages();
+  }
 }
 
 void TTopoClass::PolyAddPoint(int32_t poly, int32_t point) {
@@ -146,6 +182,9 @@ void TTopoClass::RecountLineUse() {
   }
   for (int32_t l = 0; l < rLines.Count(); ++l)
     if (rLines[l].fUse != use[static_cast<size_t>(l)]) rLines.W(l).fUse = use[static_cast<size_t>(l)];
+  fLargePolys.clear();
+  for (int32_t p = 0; p < rPolygons.Count(); ++p)
+    if (rPolygons[p].rLineIdList.Count() > 3) fLargePolys.insert(p);
 }
 
 // --- the input file ---
@@ -393,6 +432,7 @@ class TBinReader {
 }  // namespace
 
 void TTopoClass::WriteText(const std::string& fileName, int32_t stage) {
+  PurgeEmptyReferences();
   const int32_t code = 10 + stage;
   Progress(code, 0);
   const double total = std::max(1, rPoints.Count() + rLines.Count() + rPolygons.Count());
@@ -559,6 +599,7 @@ void TTopoClass::ReadText(const std::string& fileName, int32_t stage) {
 }
 
 void TTopoClass::WriteBinary(const std::string& fileName, int32_t stage) {
+  PurgeEmptyReferences();
   const int32_t code = 10 + stage;
   Progress(code, 0);
   const double total = std::max(1, rPoints.Count() + rLines.Count() + rPolygons.Count());

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,11 @@ class TTopoClass {
   void PolySetPoint(int32_t poly, int32_t pos, int32_t point);
   void PolyClearPoints(int32_t poly);
   void RecountLineUse();
+  // Polygons of more than three lines, ascending: the fronts.
+  const std::set<int32_t>& LargePolygons() const { return fLargePolys; }
+  // Removes empty polygons from the lines' polygon lists where a clean-up of
+  // all lines left that for later; nothing reads those entries before.
+  void PurgeEmptyReferences();
 
   void SetObserver(TTopoListObserver* observer) { fObserver = observer; }
   void SetAccelerator(TTopoAccelerator* accelerator) { fAccelerator = accelerator; }
@@ -144,6 +150,10 @@ class TTopoClass {
   void Progress(int32_t code, double fraction);
   void DropDuplicateSinglePoints();
 
+  void LineCountChanged(int32_t poly);
+
+  std::set<int32_t> fLargePolys;
+  bool fPurgePending = false;
   TTopoListObserver* fObserver = nullptr;
   TTopoAccelerator* fAccelerator = nullptr;
 };

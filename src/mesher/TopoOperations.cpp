@@ -544,16 +544,8 @@ void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShare
 }
 
 void TTopoClass::CleanUp(const std::vector<int32_t>* lines) {
-  std::vector<char> empty(static_cast<size_t>(rPolygons.Count()), 0);
-  bool anyEmpty = false;
-  for (int32_t k = 0; k < rPolygons.Count(); ++k) {
-    const int32_t n = rPolygons[k].rLineIdList.Count();
-    if (n == 0) {
-      empty[static_cast<size_t>(k)] = 1;
-      anyEmpty = true;
-      continue;
-    }
-    if (n <= 3) continue;
+  const std::vector<int32_t> large(fLargePolys.begin(), fLargePolys.end());
+  for (int32_t k : large) {
     int32_t i = 0;
     while (i < rPolygons[k].rLineIdList.Count()) {
       const TTopoIntegerList& ll = rPolygons[k].rLineIdList;
@@ -571,28 +563,23 @@ void TTopoClass::CleanUp(const std::vector<int32_t>* lines) {
       }
     }
   }
-  if (!anyEmpty) return;
-  auto clean = [&](int32_t l) {
+  if (!lines) {
+    // Over all lines the removal waits until something reads those entries.
+    fPurgePending = true;
+    return;
+  }
+  auto emptyPoly = [&](int32_t k) { return k >= 0 && k < rPolygons.Count() && rPolygons[k].rLineIdList.Count() == 0; };
+  int32_t done = 0;
+  for (int32_t l : *lines) {
     const TTopoIntegerList& pl = rLines[l].rPolygonIdList;
     bool has = false;
-    for (int32_t i = 0; i < pl.Count() && !has; ++i)
-      has = pl[i] >= 0 && pl[i] < rPolygons.Count() && empty[static_cast<size_t>(pl[i])];
-    if (!has) return;
-    TTopoIntegerList& w = rLines.W(l).rPolygonIdList;
-    for (int32_t i = w.Count() - 1; i >= 0; --i)
-      if (w[i] >= 0 && w[i] < rPolygons.Count() && empty[static_cast<size_t>(w[i])]) w.Delete(i);
-  };
-  if (lines) {
-    int32_t done = 0;
-    for (int32_t l : *lines) {
-      clean(l);
-      if (++done % 2048 == 0) TopoProcessMessages();
+    for (int32_t i = 0; i < pl.Count() && !has; ++i) has = emptyPoly(pl[i]);
+    if (has) {
+      TTopoIntegerList& w = rLines.W(l).rPolygonIdList;
+      for (int32_t i = w.Count() - 1; i >= 0; --i)
+        if (emptyPoly(w[i])) w.Delete(i);
     }
-  } else {
-    for (int32_t l = 0; l < rLines.Count(); ++l) {
-      clean(l);
-      if ((l + 1) % 2048 == 0) TopoProcessMessages();
-    }
+    if (++done % 2048 == 0) TopoProcessMessages();
   }
 }
 
