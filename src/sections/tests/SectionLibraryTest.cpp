@@ -309,8 +309,8 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
       {"EU_HL", "HL 1000 B", kFamilyI, 473, 814000, 38600, 1590, 0, 0, 0},
       // Hollow sections with their corners: hot-finished (inside radius
       // larger than the outside one less the wall) and cold-formed.
-      {"MSZ_HHT", "RHS 200x100x8.0", kFamilyBox, 44.8, 2230, 739, 1800, 0, 223, 0},
-      {"DU_NEGY", "SHS 100x100x5.0", kFamilyBox, 18.4, 271, 271, 441, 0, 54.2, 0},
+      {"DU_TEGLA", "RHS 200x100x8.0", kFamilyBox, 44.8, 2230, 739, 1800, 0, 223, 0},
+      {"MSZ_HHN", "SHS 100x100x5.0", kFamilyBox, 18.4, 271, 271, 441, 0, 54.2, 0},
       // HSS 8x4x1/2: 9.74 in², 71.8 in⁴, 23.6 in⁴, J 61.1 in⁴, S 17.9 in³.
       {"AISC_Rectangular_Tubing", "HSS8X4X1/2", kFamilyBox, 9.74 * 6.4516, 71.8 * 41.6231, 23.6 * 41.6231,
        61.1 * 41.6231, 0, 17.9 * 16.387, 0},
