@@ -578,6 +578,17 @@ void TProjector::GetGLMatrices(double modelView[16], double projection[16]) cons
     p[11] = -1;
     p[14] = perspB_;
   }
+  // OpenGL puts the window's edges on the viewport's outer pixel edges; the
+  // pixel mapping above puts them on the centres of its outer pixels. Half a
+  // pixel more on every side makes OpenGL's pixels the projector's.
+  const int32_t vw = Viewport.Right - Viewport.Left + 1, vh = Viewport.Bottom - Viewport.Top + 1;
+  if (vw > 1 && vh > 1) {
+    const double sx = double(vw - 1) / vw, sy = double(vh - 1) / vh;
+    for (int c = 0; c < 4; ++c) {
+      p[size_t(c * 4)] *= sx;
+      p[size_t(c * 4 + 1)] *= sy;
+    }
+  }
   std::copy(m.begin(), m.end(), modelView);
   std::copy(p.begin(), p.end(), projection);
 }

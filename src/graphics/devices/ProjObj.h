@@ -143,7 +143,9 @@ class TProjector {
   void RestoreState(const TProjectorState& s);
 
   // The model-view and projection matrices of OpenGL (column by column, as
-  // OpenGL keeps them), made from the same stored values as ProjectPoint.
+  // OpenGL keeps them), made from the same stored values as ProjectPoint:
+  // drawn in a viewport of the projector's, a point lands on the pixel
+  // ProjectToPixel gives it.
   void GetGLMatrices(double modelView[16], double projection[16]) const;
   // Loads them into the current OpenGL context.
   void ApplyGLMatrices() const;

@@ -15,6 +15,7 @@
 namespace {
 thread_local TGLContext* currentContext = nullptr;
 std::atomic<int32_t> framebufferLimit{0};
+std::atomic<int32_t> viewportLimit{0};
 std::string& BackendName() {
   static std::string name;
   return name;
@@ -198,12 +199,20 @@ int32_t TGLContext::MaxFramebufferSize() {
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
     ReleaseCurrent();
     maxSize_ = std::max<int32_t>(1, std::min({renderbuffer, viewport[0], viewport[1]}));
+    maxViewport_ = std::max<int32_t>(1, std::min(viewport[0], viewport[1]));
   }
-  const int32_t limit = framebufferLimit.load();
-  return limit > 0 ? std::min(limit, maxSize_) : maxSize_;
+  const int32_t limit = std::min(framebufferLimit.load() > 0 ? framebufferLimit.load() : maxSize_, MaxViewportSize());
+  return std::min(limit, maxSize_);
+}
+
+int32_t TGLContext::MaxViewportSize() {
+  if (maxViewport_ == 0) MaxFramebufferSize();
+  const int32_t limit = viewportLimit.load();
+  return limit > 0 ? std::min(limit, maxViewport_) : maxViewport_;
 }
 
 void TGLContext::SetFramebufferLimit(int32_t limit) { framebufferLimit = std::max(0, limit); }
+void TGLContext::SetViewportLimit(int32_t limit) { viewportLimit = std::max(0, limit); }
 
 void TGLContext::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, TBitmap& bitmap, int32_t dx, int32_t dy) {
   QImage& img = RasterOf(bitmap).image;

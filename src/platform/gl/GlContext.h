@@ -53,9 +53,12 @@ class TGLContext {
 
   // The largest side a framebuffer (and a viewport) may have here.
   int32_t MaxFramebufferSize();
-  // Lowers that limit for every context (0 lifts it): tests reach the limit
-  // with small pictures.
+  // The largest side of a viewport, which may lie partly outside the framebuffer.
+  int32_t MaxViewportSize();
+  // Lower those limits for every context (0 lifts them): tests reach the
+  // limits with small pictures.
   static void SetFramebufferLimit(int32_t limit);
+  static void SetViewportLimit(int32_t limit);
 
   // Copies w x h pixels of the framebuffer drawn into, from (x, y) counted
   // from its bottom-left as OpenGL counts, into the bitmap with their top-left
@@ -89,6 +92,7 @@ class TGLContext {
 
   std::vector<TTarget> targets_{TTarget{}};
   int32_t maxSize_ = 0;
+  int32_t maxViewport_ = 0;
   int32_t count_ = 0;
   std::thread::id owner_;
   TGLContext* previous_ = nullptr;

@@ -20,16 +20,24 @@ void Apply(const double m[16], const double v[4], double out[4]) {
   for (int r = 0; r < 4; ++r) out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2] + m[12 + r] * v[3];
 }
 
-// Window coordinates of a world point through the OpenGL matrices: X and Z
-// from normalised device coordinates back onto the window, the depth from
-// OpenGL's depth range 0..1.
+// Pixel position (unrounded, x and y from the top) and depth of a world
+// point through the OpenGL matrices and the viewport, as OpenGL rasterises
+// it: pixel i covers i .. i + 1, its centre is i + 0.5.
 TVector3 ThroughMatrices(const TProjector& p, const double mv[16], const double pr[16], const TVector3& w) {
   double v[4] = {w.x, w.y, w.z, 1}, e[4], c[4];
   Apply(mv, v, e);
   Apply(pr, e, c);
   const double nx = c[0] / c[3], ny = c[1] / c[3], nz = c[2] / c[3];
-  return {p.WinLeft + (nx + 1) / 2 * (p.WinRight - p.WinLeft), nz * 0.5 + 0.5,
-          p.WinBottom + (ny + 1) / 2 * (p.WinTop - p.WinBottom)};
+  const TRect& vp = p.Viewport;
+  const double width = vp.Right - vp.Left + 1, height = vp.Bottom - vp.Top + 1;
+  return {vp.Left + (nx + 1) / 2 * width - 0.5, nz * 0.5 + 0.5, vp.Top + (1 - ny) / 2 * height - 0.5};
+}
+
+// The same by the projector's own arithmetic.
+TVector3 ByProjector(const TProjector& p, const TVector3& w) {
+  TVector3 win;
+  p.ProjectPoint(w, win);
+  return {p.PixScaleX * win.x + p.PixOffsetX, win.y, p.PixScaleY * win.z + p.PixOffsetY};
 }
 
 struct ViewCase {
@@ -99,12 +107,9 @@ TEST_P(ProjectorViews, OpenGLMatricesAgreeWithProjectPoint) {
   double mv[16], pr[16];
   p.GetGLMatrices(mv, pr);
   for (const TVector3& v : points) {
-    TVector3 w;
-    p.ProjectPoint(v, w);
-    const TVector3 g = ThroughMatrices(p, mv, pr, v);
-    const double scale = p.WinRight - p.WinLeft;
-    EXPECT_NEAR(g.x, w.x, 1e-9 * scale);
-    EXPECT_NEAR(g.z, w.z, 1e-9 * scale);
+    const TVector3 g = ThroughMatrices(p, mv, pr, v), w = ByProjector(p, v);
+    EXPECT_NEAR(g.x, w.x, 1e-9 * 640);
+    EXPECT_NEAR(g.z, w.z, 1e-9 * 640);
     EXPECT_NEAR(g.y, w.y, 1e-9);
   }
   // What ApplyGLMatrices loads is what GetGLMatrices gives (OpenGL keeps
@@ -270,21 +275,17 @@ TEST(Projector, ChangingTheProjectionKindKeepsOpenGLAndProjectPointTogether) {
   double mv[16], pr[16];
   p.GetGLMatrices(mv, pr);
   for (const TVector3& v : {TVector3{0, 0, 0}, TVector3{10, 3, 7}}) {
-    TVector3 w;
-    p.ProjectPoint(v, w);
-    const TVector3 g = ThroughMatrices(p, mv, pr, v);
-    EXPECT_NEAR(g.x, w.x, 1e-9);
-    EXPECT_NEAR(g.z, w.z, 1e-9);
+    const TVector3 g = ThroughMatrices(p, mv, pr, v), w = ByProjector(p, v);
+    EXPECT_NEAR(g.x, w.x, 1e-9 * 400);
+    EXPECT_NEAR(g.z, w.z, 1e-9 * 400);
     EXPECT_NEAR(g.y, w.y, 1e-9);
   }
   // A new distance before the next recalculation changes both alike.
   p.SetViewKind(kOtherView);
   p.ChangeDistance(p.Distance * 3);
   p.GetGLMatrices(mv, pr);
-  TVector3 w;
-  p.ProjectPoint({10, 3, 7}, w);
-  const TVector3 g = ThroughMatrices(p, mv, pr, {10, 3, 7});
-  EXPECT_NEAR(g.x, w.x, 1e-9);
+  const TVector3 g = ThroughMatrices(p, mv, pr, {10, 3, 7}), w = ByProjector(p, {10, 3, 7});
+  EXPECT_NEAR(g.x, w.x, 1e-9 * 400);
   EXPECT_NEAR(g.y, w.y, 1e-9);
 }
 
