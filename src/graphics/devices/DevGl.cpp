@@ -313,6 +313,12 @@ void TGlPaintDevice::Dot3D(const TVector3& p, double size) {
   if (Pen.Color != Brush.Color) {
     point(d);  // the ring, one pixel wide around the centre
     d -= 2;
+    // The centre lies at the ring's depth: it must pass where the ring is.
+    glPushAttrib(GL_DEPTH_BUFFER_BIT);
+    glDepthFunc(GL_LEQUAL);
+    WithPenColor(Brush.Color, [&] { point(d); });
+    glPopAttrib();
+    return;
   }
   WithPenColor(Brush.Color, [&] { point(d); });
 }
