@@ -157,14 +157,18 @@ void TGlPaintDevice::ApplyPen() {
     }
     cachedPenStyle_ = uint8_t(GLPen.Style);
   }
-  if (int64_t(GLPen.Color) != cachedColor_ || ColorAlpha != cachedAlpha_) {
-    const TColor rgb = ColorToRGB(GLPen.Color);
-    const float c[4] = {GetRValue(rgb) / 255.0f, GetGValue(rgb) / 255.0f, GetBValue(rgb) / 255.0f, ColorAlpha};
-    glColor4fv(c);
-    if (!NoPenMaterial) glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, c);
-    cachedColor_ = int64_t(GLPen.Color);
-    cachedAlpha_ = ColorAlpha;
-  }
+  SyncPenColor();
+}
+
+void TGlPaintDevice::SyncPenColor() {
+  GLPen.Color = Pen.Color;
+  if (int64_t(Pen.Color) == cachedColor_ && ColorAlpha == cachedAlpha_) return;
+  const TColor rgb = ColorToRGB(Pen.Color);
+  const float c[4] = {GetRValue(rgb) / 255.0f, GetGValue(rgb) / 255.0f, GetBValue(rgb) / 255.0f, ColorAlpha};
+  glColor4fv(c);
+  if (!NoPenMaterial) glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, c);
+  cachedColor_ = int64_t(Pen.Color);
+  cachedAlpha_ = ColorAlpha;
 }
 
 void TGlPaintDevice::ApplyBrush() {
@@ -215,17 +219,15 @@ void TGlPaintDevice::SetMaterial(int32_t face, const TGLMaterial& m) {
 
 template <class F>
 void TGlPaintDevice::WithPenColor(TColor c, F draw) {
-  const TColor saved = Pen.Color;
+  // The pen gets its colour back at once; OpenGL only when a figure in the
+  // pen colour comes (a run of polygons then changes no colour at all).
   struct TRestore {
     TGlPaintDevice* d;
     TColor c;
-    ~TRestore() {
-      d->Pen.Color = c;
-      d->Pen.Changed();
-    }
-  } restore{this, saved};
+    ~TRestore() { d->Pen.Color = c; }
+  } restore{this, Pen.Color};
   Pen.Color = c;
-  Pen.Changed();
+  if (GLRC) SyncPenColor();
   draw();
 }
 
@@ -238,6 +240,7 @@ void TGlPaintDevice::Circle(int32_t segments, double x, double y, double r, doub
 }
 
 void TGlPaintDevice::Marker3D(const TVector3& p, double radius) {
+  SyncPenColor();
   glPushAttrib(0x0BA0);
   glMatrixMode(GL_MODELVIEW);
   glPushMatrix();
@@ -254,6 +257,7 @@ void TGlPaintDevice::Marker3D(const TVector3& p, double radius) {
 
 void TGlPaintDevice::Polyline3D(int32_t n, const TVector3* pts) {
   if (n < 1) return;
+  SyncPenColor();
   glBegin(GL_LINE_STRIP);
   for (int32_t i = 0; i < n; ++i) glVertex3d(pts[i].x, pts[i].y, pts[i].z);
   glEnd();
@@ -311,6 +315,7 @@ void TGlPaintDevice::Dot3D(const TVector3& p, double size) {
     }
   } undo;
   if (Pen.Color != Brush.Color) {
+    SyncPenColor();
     point(d);  // the ring, one pixel wide around the centre
     d -= 2;
     // The centre lies at the ring's depth: it must pass where the ring is.
@@ -344,6 +349,7 @@ void TGlPaintDevice::Point3D(const TVector3& p, int32_t size, TColor color) {
 }
 
 void TGlPaintDevice::Line(double x1, double y1, double x2, double y2) {
+  SyncPenColor();
   glBegin(GL_LINE_STRIP);
   glVertex2d(x1, y1);
   glVertex2d(x2, y2);
@@ -353,6 +359,7 @@ void TGlPaintDevice::Line(double x1, double y1, double x2, double y2) {
 }
 
 void TGlPaintDevice::Line3D(const TVector3& a, const TVector3& b) {
+  SyncPenColor();
   glBegin(GL_LINE_STRIP);
   glVertex3d(a.x, a.y, a.z);
   glVertex3d(b.x, b.y, b.z);

@@ -76,6 +76,8 @@ class TGlPaintDevice : public TPaintDevice {
 
  private:
   void ResetCaches();
+  // The pen colour to OpenGL (colour and material) when it differs from the one applied.
+  void SyncPenColor();
   // The pen colour switched for one figure and put back on every way out.
   template <class F>
   void WithPenColor(TColor c, F draw);

@@ -246,10 +246,16 @@ TEST_F(DevGl, PolygonsSendANormalOnlyFromThreePointsAndGiveThePenBack) {
   EXPECT_NEAR(n[2], 1, 1e-6);
   EXPECT_EQ(dev.Pen.Color, clBlue);
   EXPECT_EQ(dev.PenPos3D, three[2]);
+  // The fill colour stays with OpenGL while polygons follow each other; a
+  // line brings the pen colour back.
   GLfloat c[4];
   glGetFloatv(GL_CURRENT_COLOR, c);
+  EXPECT_EQ(c[0], 1.0f);
+  EXPECT_EQ(c[2], 0.0f);
+  dev.Line3D({0, 0, 0}, {1, 1, 1});
+  glGetFloatv(GL_CURRENT_COLOR, c);
   EXPECT_EQ(c[0], 0.0f);
-  EXPECT_EQ(c[2], 1.0f);  // blue again
+  EXPECT_EQ(c[2], 1.0f);
   dev.EndPaint();
 }
 
