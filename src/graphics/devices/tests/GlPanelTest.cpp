@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "graphics/devices/OpenGlPanel.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/gl/GlContext.h"
+#include "platform/system/SysClipboard.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 
@@ -500,6 +503,51 @@ TEST_F(GlPanelTest, PictureShowsOnTheWindowWithTheDrawingOnTop) {
   double d;
   panel->ProjectToPixel(FaceCentre(4), x, d, y);
   EXPECT_EQ(panel->Canvas()->Pixel(x, y), panel->Bitmap()->Pixel(x, y));
+}
+
+TEST_F(GlPanelTest, BufferPaintDrawsTheGDIPartOnTheWindowAfterThePicture) {
+  panel->SetPaintMethod(GLBufferPaint);
+  panel->OnGDIPaint = [this](TObject*) {
+    EXPECT_EQ(panel->TargetCanvas(), panel->Canvas());
+    panel->GDICanvas()->Brush.Color = clGreen;
+    panel->GDICanvas()->FillRect({0, 0, 10, 10});
+  };
+  Render();
+  EXPECT_EQ(panel->Canvas()->Pixel(5, 5), clGreen);
+  EXPECT_EQ(panel->Bitmap()->Pixel(5, 5), kBackground);  // the picture itself has no GDI part
+  EXPECT_EQ(panel->Canvas()->Pixel(50, 5), kBackground);
+}
+
+TEST_F(GlPanelTest, CreationEventClipboardAndAnimation) {
+  TGlPanel p(nullptr);
+  int created = 0;
+  p.OnCreateWnd = [&](TObject*) { ++created; };
+  p.SetBounds(0, 0, 40, 30);
+  p.MakeCurrent();
+  p.ReleaseCurrent();
+  p.MakeCurrent();
+  p.ReleaseCurrent();
+  EXPECT_EQ(created, 1);
+
+  p.CopyToClipboard();
+  std::vector<uint8_t> bmp;
+  ASSERT_TRUE(sys::GetClipboardData(sys::RegisterClipboardFormat("image/bmp"), bmp));
+  TBitmap back;
+  back.LoadFromBytes(bmp.data(), bmp.size());
+  EXPECT_EQ(back.Width(), 40);
+  EXPECT_EQ(back.Height(), 30);
+
+  p.SetAnimInterval(5);
+  p.SetAnimEnabled(true);
+  const double g = p.GLGamma();
+  for (int i = 0; i < 50 && p.GLGamma() == g; ++i) {
+    Application->ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  p.SetAnimEnabled(false);
+  const double turned = p.GLGamma() - g;
+  EXPECT_GT(turned, 0);
+  EXPECT_NEAR(std::fmod(turned, 5), 0, 1e-9);  // whole steps of AnimGamma
 }
 
 TEST(OpenGlPanel, PaintsOnlyThroughItsHandlerAndKeepsItsProjector) {
