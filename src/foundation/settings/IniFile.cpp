@@ -140,12 +140,20 @@ double TKorvIniFile::ReadFloat(const std::string& section, const std::string& ke
 }
 
 void TKorvIniFile::UpdateFile() {
-  try {
-    TMemIniFile::UpdateFile();
-  } catch (const EFCreateError&) {
+  // Whatever stops the save (the file cannot be made, the disk is full, the
+  // name is a folder), the user is told and the program goes on with the
+  // settings in memory; the file keeps its old content.
+  auto warn = [] {
     ShowWarning(ProgramText(kTextSettingsNotSavedTitle) + "|" + ProgramText(kTextSettingsNotSaved) + "\n" +
                     ProgramText(kTextSettingsFolderHint) + "\n" + ProgramText(kTextSettingsKeptInMemory),
                 1);
+  };
+  try {
+    TMemIniFile::UpdateFile();
+  } catch (const EFCreateError&) {
+    warn();
+  } catch (const EWriteError&) {
+    warn();
   }
 }
 

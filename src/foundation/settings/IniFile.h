@@ -94,8 +94,8 @@ class TKorvIniFile : public TMemIniFile {
                       int32_t defaultValue) override;
   double ReadFloat(const std::string& section, const std::string& key,
                    double defaultValue) override;
-  // A file that cannot be created is reported in the warning box and the
-  // program goes on with the settings in memory; other failures raise.
+  // A file that cannot be created or written is reported in the warning box
+  // and the program goes on with the settings in memory.
   void UpdateFile() override;
 
   static std::string GetLoginName();

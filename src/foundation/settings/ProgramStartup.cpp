@@ -10,6 +10,7 @@
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/settings/UnitSystem.h"
 #include "platform/system/SysFiles.h"
+#include "platform/system/SysProcess.h"
 
 #include <algorithm>
 #include <chrono>
@@ -71,13 +72,20 @@ double Today() {
 }  // namespace
 
 void DeleteStaleSwapFiles() {
+  // The user's private temporary folder: other users' files are never seen.
   const std::string folder = sys::TempFolder();
   const std::unique_ptr<TStringList> files = ListFiles(folder, SwapFilePrefix() + "*.*");
   for (int i = 0; i < files->Count(); ++i) {
+    const std::string& file = (*files)[i];
     // Unlike the desktop platform of old, Linux lets an open file be deleted;
     // a file held under the stores' share rules belongs to a live program.
-    if (GetFileAccessState((*files)[i]) == kAccessInUse) continue;
-    sys::RemoveFile((*files)[i]);
+    if (GetFileAccessState(file) == kAccessInUse) continue;
+    // A file whose maker still runs is that program's, even while the file
+    // is closed (a store reopens it on its next access); ours are our live
+    // stores'.
+    const int maker = sys::TempFileProcess(file, SwapFilePrefix());
+    if (maker == sys::ProcessId() ? SwapMngr().UsesFile(file) : sys::ProcessRunning(maker)) continue;
+    sys::RemoveFile(file);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/system/MemIniFile.h"
 
+#include "platform/system/AtomicFile.h"
 #include "platform/system/Exception.h"
 
 #include <cerrno>
@@ -233,22 +234,15 @@ void TMemIniFile::DeleteKey(const std::string& section, const std::string& key) 
 void TMemIniFile::Clear() { sections_.clear(); }
 
 void TMemIniFile::UpdateFile() {
-  const std::string temp = fileName_ + ".new";
-  FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) throw EFCreateError("Cannot create file \"" + fileName_ + "\". " + std::strerror(errno));
-  bool ok = true;
+  std::string text;
   for (const std::string& line : GetStrings()) {
-    ok = ok && std::fwrite(line.data(), 1, line.size(), f) == line.size();
-    ok = ok && std::fputc('\n', f) != EOF;
+    text += line;
+    text += '\n';
   }
-  ok = (std::fflush(f) == 0) && ok;
-  ok = (::fsync(::fileno(f)) == 0) && ok;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok || std::rename(temp.c_str(), fileName_.c_str()) != 0) {
-    int err = errno;
-    std::remove(temp.c_str());
-    throw EWriteError("Cannot write file \"" + fileName_ + "\". " + std::strerror(err));
-  }
+  const sys::FileWriteResult r = sys::WriteFileWhole(fileName_, text.data(), int64_t(text.size()));
+  if (r.ok) return;
+  if (r.createFailed) throw EFCreateError("Cannot create file \"" + fileName_ + "\". " + r.error);
+  throw EWriteError("Cannot write file \"" + fileName_ + "\". " + r.error);
 }
 
 void TMemIniFile::Rename(const std::string& fileName, bool reload) {

@@ -47,10 +47,13 @@ class TMemIniFile {
   std::vector<std::string> GetStrings() const;
   void SetStrings(const std::vector<std::string>& lines);
 
-  // Writes the file: into a sibling temporary file first, renamed over the
-  // target when complete, so the old file survives a failed write. Raises
-  // EFCreateError when the file cannot be created, EWriteError when writing
-  // fails.
+  // Writes the file whole (sys::AtomicFile): a sibling of a name of this
+  // process's own is renamed over the file only once complete, so the old
+  // file survives a failed write and two programs saving at once leave one
+  // of their contents; a symbolic link is written through and the file keeps
+  // its mode. Raises EFCreateError when the file cannot be begun (a missing
+  // folder, no right to write there, a folder of that name), EWriteError
+  // when writing or committing it fails.
   virtual void UpdateFile();
 
   // A new name; reload reads the new file in place of what is in memory.

@@ -31,8 +31,10 @@ class KorvanProgramTest : public ::testing::Test {
   }
 
   int SwapFilesLeft() const {
+    // The program keeps them in the user's private folder of its TMPDIR.
+    EnvGuard tmp("TMPDIR", temp_.Path());
     int n = 0;
-    for (const auto& e : fs::directory_iterator(temp_.Path())) n += e.path().filename().string().rfind("KSW", 0) == 0;
+    for (const auto& e : fs::directory_iterator(sys::TempFolder())) n += e.path().filename().string().rfind("KSW", 0) == 0;
     return n;
   }
 
