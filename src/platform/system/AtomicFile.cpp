@@ -51,8 +51,9 @@ void RemoveDeadSiblings(const std::string& target) {
     const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
     const size_t dot = middle.find('.');
     if (dot == 0 || dot == std::string::npos) continue;
+    const std::string digits = middle.substr(0, dot);
     char* end = nullptr;
-    const unsigned long pid = std::strtoul(middle.substr(0, dot).c_str(), &end, 16);
+    const unsigned long pid = std::strtoul(digits.c_str(), &end, 16);
     if (!end || *end != '\0' || pid == 0 || int(pid) == ProcessId() || ProcessRunning(int(pid))) continue;
     dead.push_back(folder + "/" + name);
   }
