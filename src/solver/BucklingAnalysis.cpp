@@ -46,7 +46,7 @@ void TBuckling::Run() {
   TScratchFile* bf = nullptr;
   auto stopped = [&] { return ErrorMessage.Code != 0 || m.Stopped(); };
   auto close = [&] {
-    m.ShowStepText(1021);
+    m.ShowStepText(kTextClosing);
     for (int32_t k = 1; k <= kinds.Count(); ++k) TElement::FreeStateStore(kinds.Items(k).Stresses);
     kFile.Close();
     bFile.Close();
@@ -63,7 +63,7 @@ void TBuckling::Run() {
 
   m.SetOverallRange(100, 1);
   m.OverallProgress(0);
-  m.ShowStepText(1018);
+  m.ShowStepText(kTextInitializing);
   if (inMemory) {
     eq.NewMatrix(K);
     eq.NewMatrix(B);
@@ -101,7 +101,7 @@ void TBuckling::Run() {
 
   if (!StartVectors(m, Km, kf, 2, q, p, neq, X.data(), eq.ColumnAddress.data(), Bm, bf)) return close();
   if (eq.Decompose(Km, kf) <= 0) {
-    ErrorMessage.Code = 101;
+    ErrorMessage.Code = kErrNotPositiveDefinite;
     return close();
   }
   m.OverallProgress(20);
@@ -120,7 +120,7 @@ void TBuckling::Run() {
                                           X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Bm, bf);
   if (ErrorMessage.Code != 0) return close();
   if (balance < 0) {
-    ErrorMessage.Code = 2003;
+    ErrorMessage.Code = kErrMissingEigenvalues;
     ErrorMessage.Item = balance;
     return close();
   }

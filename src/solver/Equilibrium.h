@@ -21,10 +21,17 @@ namespace solver {
 
 class TModel;
 class TScratchFile;
+class TSolverHooks;
 
 class TEquilibrium {
  public:
-  explicit TEquilibrium(TModel& model);  // numbers the equations
+  // Numbers the equations of the model's nodes; progress and texts go to
+  // the model's hooks.
+  explicit TEquilibrium(TModel& model);
+  // The global operations alone, without nodes: a profile of equationCount
+  // equations whose column heights the caller leaves in ColumnAddress, and
+  // vector sets of caseCount vectors.
+  TEquilibrium(TSolverHooks& hooks, int32_t equationCount, int32_t caseCount);
 
   void NumberEquations();
   void ListEquations() {}  // the solver writes no listing
@@ -64,12 +71,14 @@ class TEquilibrium {
   void PutConditionVector(double* vectors);
   void TakeConditionVector(double* vectors);
   double ConditioningError() const;
+  // The operations on nodes below need the model.
   void ExpandDisplacements(const double* vectors, TNodeArray& out);
   void ReportDisplacements(const TNodeArray& displacements);
   void WriteDisplacementFile(int32_t c);
   void ReadDisplacementFile(TNodeArray& out);
 
-  TModel& Model;
+  TModel* Model;  // null without nodes
+  TSolverHooks& Hooks;
   int32_t EquationCount = 0;
   std::vector<int32_t> EquationTable;   // 6 per node
   std::vector<int32_t> ColumnAddress;   // [1 .. neq + 1]; heights until BuildProfile
@@ -81,8 +90,11 @@ class TEquilibrium {
   bool ProfileBuilt = false;
 
  private:
+  int32_t Cases() const;
   double ReadTerm(const double* matrix, TScratchFile* file, int64_t address);
   void WriteTerm(double* matrix, TScratchFile* file, int64_t address, double value);
+
+  int32_t caseCount_ = 1;
 };
 
 }  // namespace solver

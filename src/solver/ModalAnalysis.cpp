@@ -54,7 +54,7 @@ void TModal::Run() {
   TScratchFile kFile, mFile;
   auto stopped = [&] { return ErrorMessage.Code != 0 || m.Stopped(); };
   auto close = [&] {
-    m.ShowStepText(1021);
+    m.ShowStepText(kTextClosing);
     TNode::FreeNodeArray(nodes.LoadArray);
     TNode::FreeNodeArray(nodes.MassArray);
     if (c.LoadsToMasses)
@@ -66,7 +66,7 @@ void TModal::Run() {
 
   m.SetOverallRange(100, 1);
   m.OverallProgress(0);
-  m.ShowStepText(1018);
+  m.ShowStepText(kTextInitializing);
   double* Km = nullptr;
   double* Mm = nullptr;
   TScratchFile* kf = nullptr;
@@ -154,7 +154,7 @@ void TModal::Run() {
   if (!c.SecondOrder) {
     const int32_t zeros = eq.FindZeroDiagonals(Km, kf);
     if (zeros > 0) {
-      ErrorMessage.Code = 106;
+      ErrorMessage.Code = kErrSingularStiffness;
       ErrorMessage.Element = zeros;
       return close();
     }
@@ -163,7 +163,7 @@ void TModal::Run() {
   if (!StartVectors(m, Km, kf, massKind, q, p, neq, X.data(), eq.ColumnAddress.data(), Mm, mf))
     return close();
   if (eq.Decompose(Km, kf) <= 0) {
-    ErrorMessage.Code = 101;
+    ErrorMessage.Code = kErrNotPositiveDefinite;
     return close();
   }
   m.OverallProgress(20);
@@ -188,7 +188,7 @@ void TModal::Run() {
                                           p, neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Mm, mf);
   if (ErrorMessage.Code != 0) return close();
   if (balance < 0) {
-    ErrorMessage.Code = 2003;
+    ErrorMessage.Code = kErrMissingEigenvalues;
     ErrorMessage.Element = ErrorMessage.Item = balance;
     return close();
   }
@@ -199,7 +199,7 @@ void TModal::Run() {
 void HandOverEigenResults(TModel& m, int32_t iterations, int32_t q, const double* eigenvalues,
                           const double* errors, const double* X) {
   m.OverallProgress(98);
-  m.ShowStepText(1020);
+  m.ShowStepText(kTextWritingResults);
   m.EigenResults(iterations, q, eigenvalues, errors);
   // The mode shapes go out as q cases of nodal displacements.
   m.CaseCount = q;

@@ -181,7 +181,7 @@ void LocalFrame(const double* p1, const double* p2, const double* p3, double* Ou
   VecCross(v, e1, e2);
   VecCross(e1, e2, e3);
   double sum = VecNormalize(e1) + VecNormalize(e2) + VecNormalize(e3);
-  if (!(sum > 0)) ErrorMessage.Code = 12;
+  if (!(sum > 0)) ErrorMessage.Code = kErrDegenerateFrame;
   for (int i = 0; i < 3; ++i) Out[i] = e1[i], Out[3 + i] = e2[i], Out[6 + i] = e3[i];
 }
 
@@ -193,7 +193,7 @@ void LUDecompose(double* A, int32_t n, int32_t* perm, double& det) {
     double big = 0;
     for (int j = 0; j < n; ++j) big = std::fmax(big, std::fabs(A[S * i + j]));
     if (big == 0) {
-      ErrorMessage.Code = 13;
+      ErrorMessage.Code = kErrSingularMatrix;
       return;
     }
     scale[i] = 1.0 / big;
@@ -224,7 +224,7 @@ void LUDecompose(double* A, int32_t n, int32_t* perm, double& det) {
     }
     perm[j] = imax;
     if (A[S * j + j] == 0) {
-      ErrorMessage.Code = 13;
+      ErrorMessage.Code = kErrSingularMatrix;
       return;
     }
     double d = 1.0 / A[S * j + j];
