@@ -36,9 +36,13 @@ void TBuckling::Run() {
   TElementList& kinds = *m.Elements;
   const TBucklingControl& c = *Control;
   const int32_t neq = eq.EquationCount, q = c.SubspaceSize, p = c.EigenvalueCount;
-  const bool inMemory = !ForceMatrixFile && FreeMemoryDoubles() > 2 * eq.ProfileSize();
+  // The subspace and the mode shapes handed over take q vectors and cases;
+  // the saved stresses one store.
+  const double caseBytes = CaseArrayBytes(0, 0, false, 1) + 8.0 * double(q) * (4.0 * neq + 6.0 * m.Nodes->Count);
+  const bool inMemory = !ForceMatrixFile && FreeMemoryDoubles() > 2 * eq.ProfileSize() &&
+                        caseBytes + 16.0 * double(eq.ProfileSize()) <= double(MemoryLimitBytes());
   TMatrixArray K, B;
-  std::vector<double> X(size_t(neq) * size_t(q), 0.0), eigenvalues(size_t(q), 0.0), errors(size_t(q), 0.0);
+  std::vector<double> X, eigenvalues(size_t(q), 0.0), errors(size_t(q), 0.0);
   TScratchFile kFile, bFile;
   double* Km = nullptr;
   double* Bm = nullptr;
@@ -64,6 +68,8 @@ void TBuckling::Run() {
   m.SetOverallRange(100, 1);
   m.OverallProgress(0);
   m.ShowStepText(kTextInitializing);
+  if (!MemoryFits(caseBytes)) return close();
+  X.assign(size_t(neq) * size_t(q), 0.0);
   if (inMemory) {
     eq.NewMatrix(K);
     eq.NewMatrix(B);

@@ -47,7 +47,14 @@ void TModal::Run() {
   const int32_t neq = eq.EquationCount, q = c.SubspaceSize, p = c.EigenvalueCount;
   const int32_t massKind = c.MassDefinition <= kDiagonalMassKind ? kDiagonalMassKind : 2;
   const int32_t profiles = massKind == 2 ? 2 : 1;
-  const bool inMemory = !ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() * profiles;
+  // Per case: the loads turned into masses and the node arrays; the
+  // subspace and the mode shapes handed over take q vectors and cases.
+  const double caseBytes =
+      CaseArrayBytes(c.LoadsToMasses ? 1 : 0, (c.LoadsToMasses ? 1 : 0) + (c.SecondOrder ? 1 : 0) + 1, false,
+                     c.SecondOrder ? 1 : 0) +
+      8.0 * double(q) * (4.0 * neq + 6.0 * nodes.Count) + 8.0 * neq;
+  const bool inMemory = !ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() * profiles &&
+                        caseBytes + 8.0 * double(eq.ProfileSize()) * profiles <= double(MemoryLimitBytes());
   TMatrixArray K, M;
   std::vector<double> X, P;
   std::vector<double> eigenvalues(size_t(q), 0.0), errors(size_t(q), 0.0);
@@ -67,6 +74,7 @@ void TModal::Run() {
   m.SetOverallRange(100, 1);
   m.OverallProgress(0);
   m.ShowStepText(kTextInitializing);
+  if (!MemoryFits(caseBytes)) return close();
   double* Km = nullptr;
   double* Mm = nullptr;
   TScratchFile* kf = nullptr;

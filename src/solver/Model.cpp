@@ -1,5 +1,8 @@
 #include "solver/Model.h"
 
+#include <new>
+#include <stdexcept>
+
 #include "solver/BucklingAnalysis.h"
 #include "solver/Curve.h"
 #include "solver/Element.h"
@@ -70,6 +73,18 @@ void TModel::Create(const std::string& inputName) {
 
 void TModel::Run() {
   ErrorMessage.Clear();
+  try {
+    RunAnalysis();
+  } catch (const std::bad_alloc&) {
+    // Memory ran out past the check of what the analysis needs: the run
+    // ends as a failed one, its arrays freed on the way out.
+    ErrorMessage.Code = kErrOutOfMemory;
+  } catch (const std::length_error&) {
+    ErrorMessage.Code = kErrOutOfMemory;
+  }
+}
+
+void TModel::RunAnalysis() {
   switch (AnalysisType) {
     case 1:
     case 2:

@@ -39,7 +39,8 @@ class TModel : public TSolverHooks {
   // When reading fails, whatever was built is freed again and the reader's
   // EInOutError propagates.
   void Create(const std::string& inputName);
-  // Clears the error record and performs the analysis of AnalysisType.
+  // Clears the error record and performs the analysis of AnalysisType. A
+  // failed allocation ends the run with error kErrOutOfMemory.
   void Run();
 
   // Result hooks, in slot order; progress, the stop test and the texts come
@@ -93,6 +94,7 @@ class TModel : public TSolverHooks {
 
  private:
   void FreeAll();
+  void RunAnalysis();
 };
 
 }  // namespace solver

@@ -1,6 +1,8 @@
 #include "solver/SolverMath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -263,6 +265,16 @@ void InvertMatrix(const double* A, int32_t n, double* Out) {
   }
 }
 
+uint64_t ForcedMemoryLimit = 0;
+
+uint64_t MemoryLimitBytes() {
+  uint64_t limit = sys::PhysicalMemoryBytes();
+  if (limit == 0) limit = UINT64_MAX;  // unknown: only the process limit holds
+  limit = std::min(limit, sys::ProcessMemoryHeadroom());
+  if (ForcedMemoryLimit > 0) limit = std::min(limit, ForcedMemoryLimit);
+  return limit;
+}
+
 int64_t FreeMemoryDoubles() {
   // The desktop platform this was sized for reports its available physical
   // memory; 70 per cent of it may go into one block of the matrix.
@@ -271,6 +283,9 @@ int64_t FreeMemoryDoubles() {
     uint64_t total = sys::PhysicalMemoryReported();
     bytes = total > 67108864u ? 0.7 * double(total) : 0.5 * double(total);
   }
+  // A process limit, or a smaller machine that a test stands in, bounds it
+  // the same way.
+  bytes = std::min(bytes, 0.7 * double(MemoryLimitBytes()));
   int64_t n = int64_t(bytes / 8);
   return n < 131072 ? 131072 : n;
 }

@@ -1,5 +1,6 @@
 #include "solver/StaticAnalysis.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -35,6 +36,30 @@ double SumAbsProduct(const std::vector<double>& x, const std::vector<double>& y)
 TAnalysis::TAnalysis(TModel& model) : Model(model) {
   if (!model.Equilibrium->ProfileBuilt) model.Equilibrium->BuildProfile();
   model.Equilibrium->ListProfile();
+}
+
+double TAnalysis::CaseArrayBytes(int32_t vectorSets, int32_t nodeArrays, bool nodalForces,
+                                 int32_t stateStores) const {
+  const double cases = std::max(0, Model.CaseCount);
+  double bytes = 8.0 * vectorSets * Model.Equilibrium->EquationCount * cases;
+  bytes += 48.0 * nodeArrays * Model.Nodes->Count * cases;
+  TElementList& kinds = *Model.Elements;
+  for (int32_t k = 1; k <= kinds.Count(); ++k) {
+    const TElement& kind = kinds.Items(k);
+    if (nodalForces) bytes += 48.0 * kind.Count * kind.NodeCount * cases;
+    // A store beyond its in-memory size pages through a file, two pages in
+    // memory.
+    const double store = 8.0 * cases * kind.Count * kind.StatePoints * kind.StateValues;
+    bytes += stateStores * std::min(store, double(kInMemoryStoreBytes));
+  }
+  return bytes;
+}
+
+bool TAnalysis::MemoryFits(double bytes) {
+  if (bytes <= double(MemoryLimitBytes())) return true;
+  ErrorMessage.Code = kErrOutOfMemory;
+  ErrorMessage.Item = int32_t(std::min(std::ceil(bytes / 1048576.0), double(INT32_MAX)));
+  return false;
 }
 
 TStaticControl::TStaticControl(TModel& model) : Model(model) {
@@ -139,7 +164,12 @@ bool TStatic::SetUp() {
   m.SetOverallRange(100, 1);
   m.OverallProgress(0);
   m.ShowStepText(kTextInitializing);
-  inMemory_ = !ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize();
+  // Everything per case must fit in memory; the matrix goes to ".st0" when
+  // it does not fit beside them.
+  const double caseBytes = CaseArrayBytes(c.ControlMethod == 1 ? 7 : 6, 3, true, c.MaterialNonlinearity ? 6 : 4);
+  if (!MemoryFits(caseBytes)) return false;
+  inMemory_ = !ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() &&
+              caseBytes + 8.0 * double(eq.ProfileSize()) <= double(MemoryLimitBytes());
   if (inMemory_) {
     eq.NewMatrix(matrix_);
   } else if (!file_.Create(m.IOFile->WorkFileName(".st0"), true)) {

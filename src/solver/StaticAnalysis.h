@@ -38,6 +38,15 @@ class TAnalysis {
   TAnalysis& operator=(const TAnalysis&) = delete;
   virtual void Run() = 0;
 
+  // Bytes of the arrays per load case that an analysis allocates:
+  // vectorSets vector sets of neq x CaseCount doubles, nodeArrays node
+  // arrays, and per element kind its nodal forces (when nodalForces) and
+  // stateStores integration-point stores, as far as these stay in memory.
+  double CaseArrayBytes(int32_t vectorSets, int32_t nodeArrays, bool nodalForces, int32_t stateStores) const;
+  // Whether arrays of `bytes` fit the memory a run may take; when not, the
+  // error kErrOutOfMemory with the megabytes needed in Item.
+  static bool MemoryFits(double bytes);
+
   TModel& Model;
 };
 
