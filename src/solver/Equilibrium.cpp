@@ -186,9 +186,7 @@ void TEquilibrium::Solve(double* matrix, TScratchFile* file, double* vectors, in
 int32_t TEquilibrium::FindZeroDiagonals(const double* matrix, TScratchFile* file) {
   Hooks.ShowStepText(kTextZeroDiagonals);
   // The first nodal degree of freedom of each equation, nodes in order.
-  std::vector<int64_t> first(size_t(EquationCount) + 1, -1);
-  for (size_t i = EquationTable.size(); i-- > 0;)
-    if (EquationTable[i] > 0) first[size_t(EquationTable[i])] = int64_t(i);
+  const std::vector<int64_t> first = FirstFreedoms();
   int32_t count = 0;
   for (int32_t e = 1; e <= EquationCount; ++e) {
     double d = ReadTerm(matrix, file, ColumnAddress[e]);
@@ -223,6 +221,8 @@ void TEquilibrium::EstimateConditioning(const double* matrix, TScratchFile* file
   std::vector<double> x(size_t(EquationCount), c);
   ConditionVector.assign(size_t(EquationCount), 0.0);
   MultiplyMatrix(matrix, file, 1, 1, ProfileSize(), ConditionVector.data(), x.data());
+  ConditionDiagonal.resize(size_t(EquationCount));
+  for (int32_t e = 1; e <= EquationCount; ++e) ConditionDiagonal[size_t(e - 1)] = ReadTerm(matrix, file, ColumnAddress[e]);
   Hooks.EndStep();
 }
 
@@ -249,6 +249,62 @@ double TEquilibrium::ConditioningError() const {
   double m = 0;
   for (double v : ConditionVector) m = std::max(m, std::fabs(v - ConditionValue));
   return m;
+}
+
+bool TEquilibrium::ConditioningShowsSingular() const {
+  for (double v : ConditionVector)
+    if (!std::isfinite(v)) return true;
+  return !(ConditioningError() <= kSingularConditionError * std::fabs(ConditionValue));
+}
+
+std::vector<int64_t> TEquilibrium::FirstFreedoms() const {
+  std::vector<int64_t> first(size_t(EquationCount) + 1, -1);
+  for (size_t i = EquationTable.size(); i-- > 0;)
+    if (EquationTable[i] > 0) first[size_t(EquationTable[i])] = int64_t(i);
+  return first;
+}
+
+int32_t TEquilibrium::MarkVanishedPivots(const double* matrix, TScratchFile* file) {
+  const std::vector<int64_t> first = FirstFreedoms();
+  auto mark = [&](int32_t e) {
+    if (first[size_t(e)] >= 0) ZeroPivotTable[size_t(first[size_t(e)])] = e;
+  };
+  int32_t count = 0, smallest = 0;
+  double smallestRatio = 0;
+  for (int32_t e = 1; e <= EquationCount; ++e) {
+    const double d = ReadTerm(matrix, file, ColumnAddress[e]);
+    const double a = e <= int32_t(ConditionDiagonal.size()) ? ConditionDiagonal[size_t(e - 1)] : 0.0;
+    // A pivot that is not finite, or whose diagonal was zero, counts as
+    // vanished too.
+    const double ratio = a != 0 ? std::fabs(d / a) : 0.0;
+    if (!std::isfinite(d) || !(ratio > kVanishedPivot)) {
+      ++count;
+      mark(e);
+    } else if (smallest == 0 || ratio < smallestRatio) {
+      smallest = e, smallestRatio = ratio;
+    }
+  }
+  if (count == 0 && smallest > 0) {
+    mark(smallest);
+    count = 1;
+  }
+  return count;
+}
+
+int32_t TEquilibrium::MarkNonFinite(std::initializer_list<const std::vector<double>*> sets) {
+  const int32_t cases = std::max(1, Cases());
+  const std::vector<int64_t> first = FirstFreedoms();
+  std::vector<bool> marked(size_t(EquationCount) + 1, false);
+  int32_t count = 0;
+  for (const std::vector<double>* set : sets)
+    for (size_t i = 0; i < set->size(); ++i) {
+      const int32_t e = int32_t(i / size_t(cases)) + 1;
+      if (std::isfinite((*set)[i]) || e > EquationCount || marked[size_t(e)]) continue;
+      marked[size_t(e)] = true;
+      ++count;
+      if (first[size_t(e)] >= 0) ZeroPivotTable[size_t(first[size_t(e)])] = e;
+    }
+  return count;
 }
 
 void TEquilibrium::ExpandDisplacements(const double* vectors, TNodeArray& out) {

@@ -25,6 +25,12 @@ double SumAbs(const std::vector<double>& x) {
   return s;
 }
 
+bool AllFinite(const std::vector<double>& x) {
+  for (double v : x)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
 double SumAbsProduct(const std::vector<double>& x, const std::vector<double>& y) {
   double s = 0;
   for (size_t i = 0; i < x.size(); ++i) s += std::fabs(x[i] * y[i]);
@@ -322,9 +328,18 @@ bool TStatic::RunIncrement(int32_t k) {
     ErrorMessage.Iteration = i;
     return false;
   }
+  // Results that are not finite are no results: the stiffness did not
+  // determine them.
+  if (!AllFinite(U_) || !AllFinite(R_)) return Singular(m.Equilibrium->MarkNonFinite({&U_, &R_}));
   ReportIncrement(k, i, ok, norms);
   if (m.RestartIncrement > 0) SaveRestartState();
   return true;
+}
+
+bool TStatic::Singular(int32_t equations) {
+  ErrorMessage.Code = kErrSingularStiffness;
+  ErrorMessage.Element = equations;
+  return false;
 }
 
 bool TStatic::RenewalDue(int32_t i, bool first, int32_t grade) {
@@ -362,11 +377,7 @@ bool TStatic::RenewStiffness(bool first, int64_t at) {
   eq.ApplyNodalPenalties(K_, kFile_);
   if (first) {
     const int32_t zeros = eq.FindZeroDiagonals(K_, kFile_);
-    if (zeros > 0) {
-      ErrorMessage.Code = kErrSingularStiffness;
-      ErrorMessage.Element = zeros;
-      return false;
-    }
+    if (zeros > 0) return Singular(zeros);
     eq.EstimateConditioning(K_, kFile_, 1.0);
   }
   const int32_t pivots = eq.Decompose(K_, kFile_);
@@ -407,6 +418,9 @@ bool TStatic::SolveCorrection(bool first, int64_t at) {
   if (cases > 1 && first) eq.PutConditionVector(W_.data());
   eq.Solve(K_, kFile_, W_.data(), cases);
   if (cases > 1 && first) eq.TakeConditionVector(W_.data());
+  // A mechanism passes the zero-diagonal check but not the estimator: the
+  // run ends before its displacements of 1e30 are taken for results.
+  if (first && eq.ConditioningShowsSingular()) return Singular(eq.MarkVanishedPivots(K_, kFile_));
   for (size_t j = 0; j < dU_.size(); ++j) dU_[j] += W_[j];
   m.OverallProgress(Position(at + 85));
   return !Failed();

@@ -122,12 +122,15 @@ class TStatic : public TAnalysis {
   // One increment: Newton-Raphson iterations until convergence, then its
   // results and, when asked, its restart state.
   bool RunIncrement(int32_t k);
+  // Ends the run with the singular-stiffness error for that many equations
+  // (marked in the zero-pivot table); false.
+  static bool Singular(int32_t equations);
   bool RenewalDue(int32_t i, bool first, int32_t grade);
   void AssembleStiffness(bool first, bool geometric);
   // K assembled, constrained and decomposed; on the first iteration the
   // zero-diagonal check and the conditioning estimator.
   bool RenewStiffness(bool first, int64_t at);
-  // dU := K^-1 R.
+  // dU := K^-1 R; on the first iteration the estimator's check.
   bool SolveCorrection(bool first, int64_t at);
   // Displacement control: the load factor that keeps the control freedom.
   void ControlLoadFactor(int32_t i, double dl);
