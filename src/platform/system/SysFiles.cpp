@@ -114,6 +114,18 @@ int TempFileProcess(const std::string& fileName, const std::string& prefix) {
   return int(std::strtoul(digits.substr(0, 8).c_str(), nullptr, 16));
 }
 
+std::string CreatePrivateTempFolder(const std::string& prefix) {
+  std::string name = TempFolder() + prefix + "XXXXXX";
+  if (!::mkdtemp(name.data())) return {};  // mkdtemp creates the folder with mode 0700
+  return WithSlash(name);
+}
+
+bool RemoveFolderTree(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return !ec && !std::filesystem::exists(std::filesystem::symlink_status(folder, ec));
+}
+
 int64_t FreeDiskBytes(const std::string& path) {
   std::filesystem::path p = ExpandFileName(path);
   while (true) {
