@@ -432,3 +432,17 @@ bool TKorvIniFile::IsOlderVersion(int32_t major, int32_t minor, const std::strin
   GetVersion(sMajor, sMinor, sRelease);
   return CompareVersion(major, minor, release, sRelease, sMinor, sMajor) == 1;
 }
+
+std::string SettingsNotSavedText() {
+  auto text = [](int32_t id, const char* english) {
+    std::string t = ProgramText(id);
+    return t.empty() ? std::string(english) : t;
+  };
+  return text(kTextSettingsNotSavedTitle, "Settings not saved") + "|" +
+         text(kTextSettingsNotSaved, "The settings file cannot be created.") + "\n" +
+         text(kTextSettingsFolderHint,
+              "Check that you may write in the program folder or in your configuration folder.") +
+         "\n" +
+         text(kTextSettingsKeptInMemory,
+              "The program goes on with the settings in memory; changes made in this session may be lost at exit.");
+}
