@@ -15,10 +15,7 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <cstddef>
 #include <cstdlib>
-#include <cstring>
-
 
 namespace {
 QApplication* qtApp = nullptr;

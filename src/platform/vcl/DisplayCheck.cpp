@@ -7,7 +7,6 @@
 #include <QPluginLoader>
 #include <QStringList>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
