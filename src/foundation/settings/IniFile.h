@@ -252,3 +252,8 @@ extern TKorvIniFile* ProgramSettings;
 // The undo levels an undo history takes: those of the program's settings,
 // 1 while there are none.
 int32_t UndoLevelsSetting();
+
+// The warning that the settings cannot be saved and stay in memory (title
+// "|" message), in the built-in English wording while the program's text
+// table is not open.
+std::string SettingsNotSavedText();

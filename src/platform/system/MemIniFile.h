@@ -4,8 +4,10 @@
 // without regard to letter case; values are kept as text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TMemIniFile {
@@ -65,6 +67,16 @@ class TMemIniFile {
   static bool TextToFloat(const std::string& text, double& value);
 
  private:
+  // Hash and equality of names without regard to ASCII letter case, for the
+  // indexes: a file of many keys loads in linear time.
+  struct NameHash {
+    size_t operator()(const std::string& s) const;
+  };
+  struct NameEqual {
+    bool operator()(const std::string& a, const std::string& b) const;
+  };
+  using NameIndex = std::unordered_map<std::string, size_t, NameHash, NameEqual>;
+
   struct Entry {
     std::string key;    // empty for a line without '=' (kept as raw)
     std::string value;  // or the raw line
@@ -72,7 +84,12 @@ class TMemIniFile {
   };
   struct Section {
     std::string name;
-    std::vector<Entry> entries;
+    std::vector<Entry> entries;  // in the order written
+    NameIndex keys;              // key -> its entry
+    const Entry* FindKey(const std::string& key) const;
+    Entry* FindKey(const std::string& key);
+    void Add(Entry entry);
+    void Reindex();
   };
 
   void Load();
@@ -82,4 +99,5 @@ class TMemIniFile {
 
   std::string fileName_;
   std::vector<Section> sections_;  // a first unnamed section holds lines before any head
+  NameIndex sectionIndex_;         // name -> its section
 };

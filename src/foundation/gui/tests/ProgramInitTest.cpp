@@ -1,10 +1,11 @@
-// Start-up and shut-down against a temporary program folder: the settings file is made or rewritten as its version asks, stale swap files go while held ones and others stay, the palette, cursors and program-wide values are set and cleared again.
+// Start-up and shut-down against a temporary program folder: the settings file is made or rewritten as its version asks, settings no folder can take stay in memory with one warning in the program's words, stale swap files go while held ones and others stay, the palette, cursors and program-wide values are set and cleared again.
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/stores/SwapMngr.h"
@@ -122,6 +123,50 @@ TEST_F(ProgramInitTest, OlderSettingsAreRewrittenAtOnceNewerOnesNot) {
     EXPECT_EQ(program_.Read(SettingsName()) != stored, c.rewritten) << c.version;
     FinalizeProgram();
   }
+}
+
+TEST_F(ProgramInitTest, SettingsNoFolderTakesStayInMemoryWithOneWarning) {
+  namespace fs = std::filesystem;
+  static std::vector<std::string> warnings;
+  warnings.clear();
+  ShowWarningProc = [](const std::string& text, int32_t) { warnings.push_back(text); };
+  // The configuration folder lies under a file, and the program folder may not
+  // be written: by its mode, and for the superuser by a folder in the settings
+  // file's place.
+  temp_.Write("file", "");
+  EnvGuard home("HOME", temp_.File("file/home"));
+  EnvGuard config("XDG_CONFIG_HOME", temp_.File("file/config"));
+  fs::create_directory(SettingsFile());
+  fs::permissions(program_.Path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+
+  InitializeProgram(program_.Path());
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].substr(0, warnings[0].find('|')), ProgramText(477));
+  EXPECT_EQ(warnings[0], SettingsNotSavedText());
+  EXPECT_NE(warnings[0].find("The settings file cannot be created."), std::string::npos);
+  ASSERT_NE(ProgramSettings, nullptr);
+  ProgramSettings->SetUndoLevels(7);
+  EXPECT_EQ(ProgramSettings->GetUndoLevels(), 7);
+  ProgramSettings->AddRecentFile(program_.File("model.kvs"));
+  EXPECT_EQ(ProgramSettings->GetLastFile(), program_.File("model.kvs"));
+  FinalizeProgram();
+  fs::permissions(program_.Path(), fs::perms::owner_all, fs::perm_options::add);
+  ShowWarningProc = nullptr;
+
+  EXPECT_EQ(warnings.size(), 1u);
+  EXPECT_TRUE(fs::is_directory(SettingsFile()));
+  EXPECT_TRUE(fs::is_empty(SettingsFile()));
+  for (const auto& e : fs::directory_iterator(program_.Path()))
+    EXPECT_FALSE(e.is_regular_file() && e.path().filename().string().rfind("User_", 0) == 0) << e.path();
+}
+
+TEST(SettingsNotSavedText, IsEnglishWhileTheTextTableIsClosed) {
+  ASSERT_EQ(ProgramTexts, nullptr);
+  EXPECT_EQ(SettingsNotSavedText(),
+            "Settings not saved|The settings file cannot be created.\n"
+            "Check that you may write in the program folder or in your configuration folder.\n"
+            "The program goes on with the settings in memory; changes made in this session may be lost at exit.");
 }
 
 TEST_F(ProgramInitTest, StaleSwapFilesGoHeldOnesAndOthersStay) {

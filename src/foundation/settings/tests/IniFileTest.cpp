@@ -478,8 +478,7 @@ TEST_F(IniFileTest, EveryFailedSaveIsReportedAndTheProgramGoesOn) {
     sys::ClearFileFaults();
     ShowWarningProc = nullptr;
     ASSERT_EQ(g_warnings.size(), 1u);
-    EXPECT_EQ(g_warnings[0], ProgramText(477) + "|" + ProgramText(478) + "\n" + ProgramText(476) + "\n" +
-                                 ProgramText(479));
+    EXPECT_EQ(g_warnings[0], SettingsNotSavedText());
     EXPECT_EQ(ini.GetAutoSaveTime(), 33);
     if (c.fault < 0) {
       EXPECT_TRUE(std::filesystem::is_directory(Name()));
