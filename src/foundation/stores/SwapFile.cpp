@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -844,7 +845,19 @@ void TSwapFile::FlushPages() {
 
 void TSwapFile::Flush() {
   FlushPages();
-  if (made_ && mode_ == sfmFile && uncommitted_) Commit();
+  if (made_ && mode_ == sfmFile && uncommitted_ && updating_ == 0) Commit();
+}
+
+void TSwapFile::EndUpdate(bool commit) {
+  if (updating_ > 0 && --updating_ == 0 && commit) Flush();
+}
+
+TSwapFileUpdate::TSwapFileUpdate(TSwapFile& store) : store_(store), exceptions_(std::uncaught_exceptions()) {
+  store_.BeginUpdate();
+}
+
+TSwapFileUpdate::~TSwapFileUpdate() noexcept(false) {
+  store_.EndUpdate(std::uncaught_exceptions() == exceptions_);
 }
 
 // --- Whole-store work ---

@@ -146,6 +146,13 @@ class TSwapFile {
   // (ESwapFileError code 1 or 2 when that fails: the file stays as it was,
   // the changes stay in the store and a later Flush tries again).
   void Flush();
+  // Brackets many changes of a named read-write store (a whole model written
+  // block by block): inside them Flush only writes the pages, and the last
+  // EndUpdate commits the file once, as Flush would (and raises as Flush).
+  // Brackets nest; TSwapFileUpdate closes one in every case.
+  void BeginUpdate() { ++updating_; }
+  void EndUpdate(bool commit = true);
+  bool Updating() const { return updating_ > 0; }
 
   // --- Whole-store work ---
   // Calls RecordRemoved for each removed record; the number removed.
@@ -348,6 +355,7 @@ class TSwapFile {
   std::string workName_;
   sys::SharedFile target_;
   bool uncommitted_ = false;
+  int32_t updating_ = 0;
   std::string keepSuffix_;
   std::string keptAs_;
   std::unique_ptr<uint8_t[]> buf1_, buf2_, buf3_;
@@ -522,4 +530,19 @@ class TSwapDouble : public TSwapTyped<double> {
   double* GetAddress(int64_t i) { return reinterpret_cast<double*>(GetRecordPtr(i)); }
   int64_t IndexOf(double tolerance, double value) const;
   void Sort();
+};
+
+// One BeginUpdate/EndUpdate bracket of a store. Left by an exception, the
+// bracket closes without committing: the file keeps its old content until the
+// store is flushed or freed.
+class TSwapFileUpdate {
+ public:
+  explicit TSwapFileUpdate(TSwapFile& store);
+  ~TSwapFileUpdate() noexcept(false);
+  TSwapFileUpdate(const TSwapFileUpdate&) = delete;
+  TSwapFileUpdate& operator=(const TSwapFileUpdate&) = delete;
+
+ private:
+  TSwapFile& store_;
+  int exceptions_;
 };

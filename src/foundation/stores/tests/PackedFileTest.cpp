@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -377,6 +378,39 @@ TEST_F(PackedFileTest, AFailedSaveLeavesTheFileByteIdentical) {
     sys::ClearFileFaults();
     EXPECT_GT(failures, 0);
     EXPECT_EQ(ReadAll(name), after);
+  }
+  std::filesystem::remove(name);
+}
+
+// A whole file written block by block inside one update bracket is committed
+// once, at the bracket's end; a bracket left by an error commits nothing.
+TEST_F(PackedFileTest, AnUpdateBracketCommitsOnceAtItsEnd) {
+  const std::string name = Path("model.kvs");
+  WriteAll(name, Block(1, "old"));
+  {
+    TPackedFile f;
+    f.CreateOpen(name, 64, 4);
+    {
+      TSwapFileUpdate update(f);
+      for (uint16_t id = 2; id <= 40; ++id) {
+        f.WriteBlock(id, "block", 5);
+        f.AppendString(id, "more");
+        f.Flush();
+      }
+      EXPECT_EQ(ReadAll(name), Block(1, "old"));
+    }
+    EXPECT_EQ(f.GetBlockSize(40), 5 + 4 + 4);
+    const std::string saved = ReadAll(name);
+    EXPECT_NE(saved, Block(1, "old"));
+
+    try {
+      TSwapFileUpdate update(f);
+      f.WriteBlock(41, "half", 4);
+      throw std::runtime_error("the disk is full");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(f.Updating());
+    EXPECT_EQ(ReadAll(name), saved);
   }
   std::filesystem::remove(name);
 }
