@@ -8,6 +8,7 @@
 #include <map>
 
 #include "foundation/geometry/ArcGeom.h"
+#include "graphics/devices/GlPanel.h"
 #include "platform/gl/GlContext.h"
 
 namespace {
@@ -210,11 +211,7 @@ void TGlPaintDevice::Present() {
 
 void TGlPaintDevice::SetMaterial(int32_t face, const TGLMaterial& m) {
   TCurrent current(GLRC);
-  glMaterialfv(GLenum(face), GL_AMBIENT, m.Ambient);
-  glMaterialfv(GLenum(face), GL_DIFFUSE, m.Diffuse);
-  glMaterialfv(GLenum(face), GL_EMISSION, m.Emission);
-  glMaterialfv(GLenum(face), GL_SPECULAR, m.Specular);
-  glMateriali(GLenum(face), GL_SHININESS, m.Shininess);
+  GLSetMaterial(face, m);
 }
 
 template <class F>
