@@ -1031,13 +1031,11 @@ void TGlPanel::CopyToClipboard() {
 
 // ---- depths ---------------------------------------------------------------------------------------
 
-bool TGlPanel::ReadDepthFrom(const float* depths, int32_t sx, int32_t sy, int32_t sw, int32_t sh, float clear,
-                             int32_t cx, int32_t cy, int32_t, double& depth) const {
+bool TGlPanel::ReadDepthFrom(const float* depths, int32_t sw, int32_t sh, float clear, int32_t cx, int32_t cy,
+                             double& depth) {
   // Rings of growing half size around the pixel, column by column; the
   // first depth that is not the clear value is the answer.
   depth = clear;
-  (void)sx;
-  (void)sy;
   cx = std::clamp(cx, 0, sw - 1);
   cy = std::clamp(cy, 0, sh - 1);
   for (int32_t k = 0;; ++k) {
@@ -1074,7 +1072,7 @@ bool TGlPanel::ReadDepthNear(int32_t px, int32_t py, double& depth, int32_t aura
   std::vector<float> d(size_t(sw) * size_t(sh), clear);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glReadPixels(x0, y0, sw, sh, GL_DEPTH_COMPONENT, GL_FLOAT, d.data());
-  return ReadDepthFrom(d.data(), x0, y0, sw, sh, clear, px - x0, row - y0, aura, depth);
+  return ReadDepthFrom(d.data(), sw, sh, clear, px - x0, row - y0, depth);
 }
 
 bool TGlPanel::IsPointVisible(const TVector3& p, int32_t aura) {
@@ -1092,7 +1090,7 @@ bool TGlPanel::IsPointVisible(const TVector3& p, int32_t aura) {
     for (int32_t j = 0; j < sh; ++j)
       for (int32_t i = 0; i < sw; ++i)
         square[size_t(j) * size_t(sw) + size_t(i)] = savedDepth_[size_t(y0 + j) * size_t(w) + size_t(x0 + i)];
-    ReadDepthFrom(square.data(), x0, y0, sw, sh, savedDepthClear_, px - v.Left - x0, row - y0, aura, found);
+    ReadDepthFrom(square.data(), sw, sh, savedDepthClear_, px - v.Left - x0, row - y0, found);
   } else {
     projector_->ProjectToPixel(p, px, depth, py);
     ReadDepthNear(px, py, found, aura);

@@ -327,8 +327,10 @@ class TGlPanel : public TCustomControl {
   // the centre of the top-left pixel, with stepX and stepY window units from
   // one pixel centre to the next; in pieces of at most the framebuffer limit.
   void RenderWindowToBitmap(TBitmap* bitmap, double left, double top, double stepX, double stepY);
-  bool ReadDepthFrom(const float* depths, int32_t vpX, int32_t vpY, int32_t vpW, int32_t vpH, float clear,
-                     int32_t px, int32_t py, int32_t aura, double& depth) const;
+  // The depth search in a square of sw x sh depths (rows from the bottom)
+  // around the position (cx, cy) in it.
+  static bool ReadDepthFrom(const float* depths, int32_t sw, int32_t sh, float clear, int32_t cx, int32_t cy,
+                            double& depth);
   int32_t ViewWidth();
   int32_t ViewHeight();
   void UpdateCursor();

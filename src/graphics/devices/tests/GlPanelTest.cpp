@@ -217,11 +217,9 @@ TEST_F(GlPanelTest, NewPanelHasItsDefaults) {
   // The projector's changes mark the view's lists.
   p.PaintGL();
   EXPECT_EQ(p.Status() & kGLRender, 0);
-  const TGLPanelStatusSet before = p.Status();
   p.SetGLGamma(10);
   EXPECT_EQ(p.Status() & 960, 960);
   EXPECT_EQ(p.Status() & kGLRender, kGLRender);
-  (void)before;
 }
 
 TEST_F(GlPanelTest, SolidCubeShowsItsFrontFacesWithTheirDepths) {
