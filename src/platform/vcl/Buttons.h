@@ -13,6 +13,9 @@ class TButton : public TWinControl {
   // Clicking sets the form's modal result to this value when it is not 0.
   int ModalResult = 0;
   void Click() override;
+
+ protected:
+  bool WantsChars() const override { return false; }
 };
 
 // A button with a picture; the picture is a file name until bitmaps reach it.
@@ -64,6 +67,9 @@ class TCheckBox : public TWinControl {
   bool AllowGrayed() const { return allowGrayed_; }
   void SetAllowGrayed(bool v);
 
+ protected:
+  bool WantsChars() const override { return false; }
+
  private:
   void Toggled();
   TCheckBoxState state_ = TCheckBoxState::cbUnchecked;
@@ -78,6 +84,9 @@ class TRadioButton : public TWinControl {
   bool Checked() const { return checked_; }
   // Checking one unchecks the other radio buttons of the same parent.
   void SetChecked(bool v);
+
+ protected:
+  bool WantsChars() const override { return false; }
 
  private:
   bool checked_ = false;
