@@ -46,11 +46,20 @@ class TSpeedButton : public TControl {
   void SetFlat(bool v);
   void SetGlyphFile(const std::string& fileName);
   void Click() override;
+  // Held down by the mouse at the moment.
+  bool Pressed() const;
+  // The mouse is over the button, as its hover look shows; a mouse-leave
+  // message takes the look away.
+  bool MouseInControl() const { return mouseInControl_; }
+
+ protected:
+  void WndProc(TMessage& msg) override;
 
  private:
   bool down_ = false;
   int groupIndex_ = 0;
   bool flat_ = false;
+  bool mouseInControl_ = false;
 };
 
 enum class TCheckBoxState : uint8_t { cbUnchecked, cbChecked, cbGrayed };

@@ -1139,7 +1139,8 @@ QColor ToQColor(TColor c) {
       case clHighlightText: return p.color(QPalette::HighlightedText);
       case clBtnFace: return p.color(QPalette::Button);
       case clBtnShadow: return p.color(QPalette::Dark);
-      case clGrayText: return p.color(QPalette::PlaceholderText);
+      case clGrayText: case clInactiveCaptionText: return p.color(QPalette::PlaceholderText);
+      case clBtnHighlight: return p.color(QPalette::Light);
       case clInfoBk: return p.color(QPalette::ToolTipBase);
       case clInfoText: return p.color(QPalette::ToolTipText);
       case clScrollBar: return p.color(QPalette::Mid);

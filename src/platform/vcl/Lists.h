@@ -92,6 +92,19 @@ class TComboBox : public TWinControl {
   int ItemHeight = 16;
   void Clear();
   void SelectAll();
+  // The selection in the edit part (editable styles; 0 without one). The
+  // selection message CB_SETEDITSEL with a start of -1 removes it.
+  int SelStart() const;
+  void SetSelStart(int i);
+  int SelLength() const;
+  void SetSelLength(int n);
+  std::string SelText() const;
+  // The edit part's own undo of the user's last change.
+  bool CanUndo() const;
+  void Undo() { Perform(WM_UNDO); }
+  // The least width of the dropped-down list, in pixels (0: the combo's).
+  int DroppedWidth() const { return droppedWidth_; }
+  void SetDroppedWidth(int w) { droppedWidth_ = w; }
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelect;
@@ -103,13 +116,20 @@ class TComboBox : public TWinControl {
   // For the widget: the drop-down list opens or closes.
   void DoDropDown();
   void DoCloseUp();
+  // Draws one item of an owner-drawn combo on Canvas(): OnDrawItem, else
+  // the item's text. In the edit part the state holds odComboBoxEdit.
+  virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);
 
  protected:
   bool WantsKey(WORD key) const override;
+  // The clipboard and undo messages of the edit part, and CB_SETEDITSEL,
+  // end here.
+  void DefaultHandler(TMessage& msg) override;
   void Change();
   std::unique_ptr<TItemStrings> items_;
   TComboBoxStyle style_ = TComboBoxStyle::csDropDown;
   int dropDownCount_ = 8;
   int maxLength_ = 0;
+  int droppedWidth_ = 0;
   bool syncing_ = false;
 };
