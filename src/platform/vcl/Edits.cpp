@@ -88,7 +88,11 @@ void TEdit::SetSelLength(int n) { line_->setSelection(SelStart(), n); }
 
 std::string TEdit::SelText() const { return line_->selectedText().toStdString(); }
 
+void TEdit::SetSelText(const std::string& s) { line_->insert(QString::fromStdString(s)); }
+
 void TEdit::SelectAll() { line_->selectAll(); }
+
+void TEdit::SetMargins(int left, int right) { line_->setTextMargins(left, 0, right, 0); }
 
 bool TEdit::CanUndo() const { return line_->isUndoAvailable(); }
 

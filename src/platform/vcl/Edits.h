@@ -29,9 +29,13 @@ class TEdit : public TWinControl {
   int SelLength() const;
   void SetSelLength(int n);
   std::string SelText() const;
+  // Replaces the selection (or inserts at the caret) as typing would.
+  void SetSelText(const std::string& s);
   void SelectAll();
   void Clear() { SetCaption(""); }
   bool AutoSelect = true;
+  // Inner margins of the text, in pixels.
+  void SetMargins(int left, int right);
   // The edit's own undo of the user's last change; the program's setting of
   // the text leaves nothing to undo.
   bool CanUndo() const;

@@ -1,11 +1,13 @@
 #include "platform/vcl/Lists.h"
 
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Bridge.h"
 #include "platform/vcl/ControlCanvas.h"
 #include "platform/vcl/LineEdit.h"
 #include "platform/vcl/OwnerDraw.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -473,6 +475,25 @@ void TComboBox::DefaultHandler(TMessage& msg) {
   }
   if (e && LineEditMessage(e, msg)) return;
   TWinControl::DefaultHandler(msg);
+}
+
+TRect TComboBox::EditFieldRect() const {
+  auto* w = CB(widget_);
+  QStyleOptionComboBox opt;
+  opt.initFrom(w);
+  opt.editable = w->isEditable();
+  opt.frame = w->hasFrame();
+  QRect r = w->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, w);
+  return Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
+}
+
+void TComboBox::SetMargins(int left, int right) {
+  if (QLineEdit* e = CB(widget_)->lineEdit()) e->setTextMargins(left, 0, right, 0);
+}
+
+int VerticalScrollBarWidth() {
+  EnsureApplication();
+  return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
 }
 
 void TComboBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {

@@ -68,6 +68,9 @@ class TCheckListBox : public TListBox {
   void RowInserted(int i) override;
 };
 
+// Width of the system's vertical scroll bar, in pixels.
+int VerticalScrollBarWidth();
+
 enum class TComboBoxStyle : uint8_t { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
 
 class TComboBox : public TWinControl {
@@ -113,9 +116,14 @@ class TComboBox : public TWinControl {
   TDrawItemEvent OnDrawItem;
   TMeasureItemEvent OnMeasureItem;
 
+  // The part that shows the chosen item or the typed text, in client pixels.
+  TRect EditFieldRect() const;
+  // Inner margins of the edit part's text, in pixels.
+  void SetMargins(int left, int right);
+
   // For the widget: the drop-down list opens or closes.
-  void DoDropDown();
-  void DoCloseUp();
+  virtual void DoDropDown();
+  virtual void DoCloseUp();
   // Draws one item of an owner-drawn combo on Canvas(): OnDrawItem, else
   // the item's text. In the edit part the state holds odComboBoxEdit.
   virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);
@@ -125,7 +133,8 @@ class TComboBox : public TWinControl {
   // The clipboard and undo messages of the edit part, and CB_SETEDITSEL,
   // end here.
   void DefaultHandler(TMessage& msg) override;
-  void Change();
+  // The user changed the text or chose an item: OnChange.
+  virtual void Change();
   std::unique_ptr<TItemStrings> items_;
   TComboBoxStyle style_ = TComboBoxStyle::csDropDown;
   int dropDownCount_ = 8;
