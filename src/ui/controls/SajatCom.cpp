@@ -173,11 +173,7 @@ bool TruncateNear(double y, double& result) {
   return true;
 }
 
-namespace {
-
-// The value of a text by the edit type and the edit's own conversion; any
-// conversion error reads as 0.
-double ReadValue(TObject* sender, const std::string& text, TEditType type, const TStrToValEvent& conv) {
+double TextToValue(TObject* sender, const std::string& text, TEditType type, const TStrToValEvent& conv) {
   try {
     if (conv) return conv(sender, text);
     if (type == edtHex) {
@@ -191,28 +187,25 @@ double ReadValue(TObject* sender, const std::string& text, TEditType type, const
   }
 }
 
-// The text of a value; raises on an error.
-std::string WriteValue(TObject* sender, double x, TEditType type, const std::string& fmt, const TValToStrEvent& conv) {
+std::string ValueToText(TObject* sender, double x, TEditType type, const std::string& fmt, const TValToStrEvent& conv) {
   if (conv) return conv(sender, x);
   if (type == edtHex) return HexText(RoundToInt32(x));
   return FormatFloat(fmt, x);
 }
 
-std::string WriteInt(TObject* sender, int32_t n, TEditType type, const std::string& fmt, const TIntValToStrEvent& conv) {
+std::string IntValueToText(TObject* sender, int32_t n, TEditType type, const std::string& fmt, const TIntValToStrEvent& conv) {
   if (conv) return conv(sender, n);
   if (type == edtHex) return HexText(n);
   return FormatFloat(fmt, n);
 }
 
-int32_t RoundedValue(double v) {
+int32_t ValueToInt(double v) {
   try {
     return RoundToInt32(v);
   } catch (const EConvertError&) {
     return 0;
   }
 }
-
-}  // namespace
 
 // ---- TTmrEdit ---------------------------------------------------------------------
 
@@ -244,16 +237,16 @@ void TTmrEdit::SetWaitingTime(int32_t ms) {
 
 double TTmrEdit::ValueExt() const {
   if (!Modified) return storedValue_;
-  return ReadValue(const_cast<TTmrEdit*>(this), Text(), editType_, OnStrToVal);
+  return TextToValue(const_cast<TTmrEdit*>(this), Text(), editType_, OnStrToVal);
 }
 
-int32_t TTmrEdit::ValueInt() const { return RoundedValue(ValueExt()); }
+int32_t TTmrEdit::ValueInt() const { return ValueToInt(ValueExt()); }
 
 void TTmrEdit::SetValueExt(double x) {
   settingValue_ = true;
   storedValue_ = x;
   try {
-    SetText(WriteValue(this, x, editType_, valueFmt_, OnValToStr));
+    SetText(ValueToText(this, x, editType_, valueFmt_, OnValToStr));
   } catch (const std::exception&) {
     SetText("0");
   }
@@ -265,7 +258,7 @@ void TTmrEdit::SetValueInt(int32_t n) {
   settingValue_ = true;
   storedValue_ = n;
   try {
-    SetText(WriteInt(this, n, editType_, valueFmt_, OnIntValToStr));
+    SetText(IntValueToText(this, n, editType_, valueFmt_, OnIntValToStr));
   } catch (const std::exception&) {
     SetText("0");
   }
@@ -401,16 +394,16 @@ void TTmrSpinEdit::SetWaitingTime(int32_t ms) {
 
 double TTmrSpinEdit::ValueExt() const {
   if (!Modified) return storedValue_;
-  return ReadValue(const_cast<TTmrSpinEdit*>(this), Text(), editType_, OnStrToVal);
+  return TextToValue(const_cast<TTmrSpinEdit*>(this), Text(), editType_, OnStrToVal);
 }
 
-int32_t TTmrSpinEdit::ValueInt() const { return RoundedValue(ValueExt()); }
+int32_t TTmrSpinEdit::ValueInt() const { return ValueToInt(ValueExt()); }
 
 void TTmrSpinEdit::SetValueExt(double x) {
   settingValue_ = true;
   storedValue_ = x;
   try {
-    SetText(WriteValue(this, x, editType_, valueFmt_, OnValToStr));
+    SetText(ValueToText(this, x, editType_, valueFmt_, OnValToStr));
   } catch (const std::exception&) {
     SetText("0");
   }
@@ -425,7 +418,7 @@ void TTmrSpinEdit::SetValueInt(int32_t n) {
   settingValue_ = true;
   storedValue_ = n;
   try {
-    SetText(WriteInt(this, n, editType_, valueFmt_, OnIntValToStr));
+    SetText(IntValueToText(this, n, editType_, valueFmt_, OnIntValToStr));
   } catch (const std::exception&) {
     SetText("0");
   }

@@ -71,6 +71,18 @@ std::string HexText(int32_t n);
 // counts as that integer. False when y has no integer value.
 bool TruncateNear(double y, double& result);
 
+// The value of a text by the edit's own conversion when it has one, else as
+// a hexadecimal integer for edtHex, else as a float by the locale; a text
+// that does not read (a conversion error) gives 0.
+double TextToValue(TObject* sender, const std::string& text, TEditType type, const TStrToValEvent& conv);
+// The text of a value (of an integer value): the edit's own conversion when
+// it has one, else "%x" for edtHex, else the digit picture fmt (FormatFloat).
+// Raises on an error.
+std::string ValueToText(TObject* sender, double x, TEditType type, const std::string& fmt, const TValToStrEvent& conv);
+std::string IntValueToText(TObject* sender, int32_t n, TEditType type, const std::string& fmt, const TIntValToStrEvent& conv);
+// The nearest integer of a value (RoundToInt32); not-a-number gives 0.
+int32_t ValueToInt(double v);
+
 // ---- TTmrEdit --------------------------------------------------------------
 
 class TTmrEdit : public TEdit {
