@@ -100,16 +100,18 @@ void SendKey(TWinControl* c, WORD vk, TShiftState shift) {
 }
 
 void SendText(TWinControl* c, const std::string& text) {
-  QString all = QString::fromStdString(text);
-  for (QChar ch : all) {
+  // One key per character, also beyond the basic plane.
+  for (char32_t cp : QString::fromStdString(text).toStdU32String()) {
     QWidget* w = KeyTarget(c);
     if (!w) return;
-    int key = ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : ch.isDigit() ? Qt::Key_0 + (ch.unicode() - '0') : 0;
-    if (ch.unicode() > 127) key = 0;
-    if (ch == ' ') key = Qt::Key_Space;
-    QKeyEvent down(QEvent::KeyPress, key, ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
+    QString ch = QString::fromUcs4(&cp, 1);
+    bool upper = cp >= 'A' && cp <= 'Z';
+    int key = (cp >= 'a' && cp <= 'z') ? Qt::Key_A + int(cp - 'a') : upper ? Qt::Key_A + int(cp - 'A')
+            : (cp >= '0' && cp <= '9') ? Qt::Key_0 + int(cp - '0') : cp == ' ' ? Qt::Key_Space : 0;
+    Qt::KeyboardModifiers m = upper ? Qt::ShiftModifier : Qt::NoModifier;
+    QKeyEvent down(QEvent::KeyPress, key, m, ch);
     QCoreApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier, QString(ch));
+    QKeyEvent up(QEvent::KeyRelease, key, m, ch);
     QCoreApplication::sendEvent(w, &up);
   }
 }
