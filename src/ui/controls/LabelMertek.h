@@ -119,9 +119,10 @@ class TLabelMertek : public TLabelTEX {
   void SelectMatchingItem();
 
   void SetBounds(int l, int t, int w, int h) override;
+  // The caption, the unit in brackets and the equals sign.
+  std::string LabelText() const override;
 
  protected:
-  std::string LabelText() const override;
   void AdjustBounds() override;
   void Click() override;
   void Notification(TComponent* c, TOperation op) override;
