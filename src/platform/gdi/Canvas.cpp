@@ -823,7 +823,15 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   p.rotate(-Font.Orientation / 10.0);
   if (bkMode_ == OPAQUE)
     p.fillRect(QRectF(dx, dy - asc, w, asc + desc), QColor::fromRgb(ToRgb32(ColorToRGB(bkColor_))));
-  p.setFont(f);
+  if (target_->oneBit) {
+    // A one-bit surface takes whole pixels: the glyphs unsmoothed.
+    QFont hard(f);
+    hard.setStyleStrategy(QFont::NoAntialias);
+    p.setFont(hard);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+  } else {
+    p.setFont(f);
+  }
   p.setPen(QColor::fromRgb(ToRgb32(ColorToRGB(textColor_))));
   p.drawText(QPointF(dx, dy), s);
 }
