@@ -339,7 +339,11 @@ TComboBox::TComboBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make
   SetStyle(TComboBoxStyle::csDropDown);
 }
 
-TComboBox::~TComboBox() { items_->InsertRow = nullptr; }
+TComboBox::~TComboBox() {
+  // The widget hides on its way out and would tell a combo that is no more.
+  static_cast<TComboWidget*>(widget_)->combo = nullptr;
+  items_->InsertRow = nullptr;
+}
 
 void TComboBox::SetStyle(TComboBoxStyle s) {
   style_ = s;
