@@ -41,6 +41,8 @@ constexpr TColor clBtnFace = kSystemColorFlag | 15;
 constexpr TColor clBtnShadow = kSystemColorFlag | 16;
 constexpr TColor clGrayText = kSystemColorFlag | 17;
 constexpr TColor clBtnText = kSystemColorFlag | 18;
+constexpr TColor clInactiveCaptionText = kSystemColorFlag | 19;
+constexpr TColor clBtnHighlight = kSystemColorFlag | 20;
 constexpr TColor clInfoText = kSystemColorFlag | 23;
 constexpr TColor clInfoBk = kSystemColorFlag | 24;
 

@@ -112,6 +112,7 @@ class TForm : public TWinControl {
  protected:
   void Notification(TComponent* c, TOperation op) override;
   void WndProc(TMessage& msg) override;
+  bool WantsChars() const override { return false; }
   void Paint() override;
   void AlignControls(int oldWidth, int oldHeight) override;
   virtual void DoShow();
