@@ -318,7 +318,7 @@ class TGlPanel : public TCustomControl {
   void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
   void MouseMove(TShiftState s, int x, int y) override;
   void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
-  void KeyPress(char& key) override;
+  void KeyPress(char32_t& key) override;
   bool MouseWheel(int32_t delta, TShiftState shift, TPoint pos);
   void AnimationStep();
   void SetAnimAngle(int32_t which, double v);

@@ -117,7 +117,7 @@ bool TGlPanel::MouseWheel(int32_t delta, TShiftState shift, TPoint pos) {
   return handled;
 }
 
-void TGlPanel::KeyPress(char& key) {
+void TGlPanel::KeyPress(char32_t& key) {
   // Keys count only while the pointer is over the panel.
   const TPoint p = ScreenToClient(GetCursorPos());
   const TRect cr = ClientRect();

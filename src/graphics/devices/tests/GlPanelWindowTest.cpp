@@ -6,20 +6,16 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "graphics/devices/GlPanel.h"
 #include "platform/gl/GlContext.h"
-#include "platform/system/SysProcess.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 
 namespace {
-
-const char* kChildFlag = "KORVAN_GL_WINDOW_CHILD";
 
 std::string PicturePath(const std::string& step) {
   return std::string(KORVAN_BIN_DIR) + "/../gl-view" + (step.empty() ? "" : "-" + step) + ".png";
@@ -75,15 +71,11 @@ void Settle(int rounds = 10) {
 // Runs the window half of this test in a child process on a virtual X
 // display, since this process uses the offscreen platform.
 TEST(GlPanelWindow, ShowsAndNavigatesOnAnXDisplay) {
-  if (std::getenv(kChildFlag)) GTEST_SKIP() << "running as the child";
-  if (sys::RunProgram({"sh", "-c", "command -v xvfb-run >/dev/null && command -v Xvfb >/dev/null"}) != 0)
-    GTEST_SKIP() << "Xvfb is not installed: no X display for the window test";
-  const std::string self = std::string(KORVAN_BIN_DIR) + "/graphics_devices_tests";
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
   std::remove(PicturePath("").c_str());
-  const int status = sys::RunProgram({"env", "-u", "QT_QPA_PLATFORM", "-u", "WAYLAND_DISPLAY",
-                                      std::string(kChildFlag) + "=1", "QT_QPA_PLATFORM=xcb", "xvfb-run", "-a",
-                                      "-s", "-screen 0 1024x768x24", self,
-                                      "--gtest_filter=GlPanelWindowChild.*", "--gtest_brief=1"});
+  std::string whyNot;
+  const int status = RunOnVirtualDisplay("GlPanelWindowChild.*", whyNot);
+  if (status < 0) GTEST_SKIP() << whyNot;
   EXPECT_EQ(status, 0) << "the panel did not show or navigate on the X display";
   std::FILE* f = std::fopen(PicturePath("").c_str(), "rb");
   EXPECT_NE(f, nullptr) << "no picture was written";
@@ -91,7 +83,7 @@ TEST(GlPanelWindow, ShowsAndNavigatesOnAnXDisplay) {
 }
 
 TEST(GlPanelWindowChild, PanelOnAFormDrivenByWheelDragAndKeys) {
-  if (!std::getenv(kChildFlag)) GTEST_SKIP() << "only in the child on an X display";
+  if (!OnVirtualDisplay()) GTEST_SKIP() << "only in the child on an X display";
   EnsureApplication();
   TForm form(nullptr);
   form.SetCaption("3-D view");
@@ -137,7 +129,8 @@ TEST(GlPanelWindowChild, PanelOnAFormDrivenByWheelDragAndKeys) {
   panel->SetGLGamma(35);
   panel->FitToBox();
   panel->SetFocus();
-  Settle(50);
+  ASSERT_TRUE(WaitUntilShown(&form));
+  Settle();
   ASSERT_EQ(TGLContext::Backend(), "toolkit") << "the desktop's OpenGL was not used";
   ASSERT_TRUE(panel->Focused());
   ASSERT_GT(gdiPaints, 0);
