@@ -74,6 +74,9 @@ inline TPoint Point(int32_t x, int32_t y) { return TPoint{x, y}; }
 
 using TNotifyChange = std::function<void()>;
 
+// Window states as forms have them and the settings keep them.
+enum class TWindowState : uint8_t { wsNormal, wsMinimized, wsMaximized };
+
 // Font styles as a bit set.
 enum TFontStyle : uint8_t { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
 using TFontStyles = uint8_t;
