@@ -11,6 +11,7 @@
 #include "foundation/stores/SwapMngr.h"
 #include "platform/system/SysClipboard.h"
 #include "platform/system/SysFiles.h"
+#include "platform/system/SysLocale.h"
 
 namespace {
 
@@ -753,10 +754,9 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-std::string UpperAscii(std::string s) {
-  for (auto& c : s) c = char(std::toupper((unsigned char)c));
-  return s;
-}
+// Names compared without regard to case go through the one upper-casing of
+// the program, which knows letters beyond ASCII.
+std::string UpperName(const std::string& s) { return sys::UpperCase(s); }
 
 }  // namespace
 
@@ -765,12 +765,12 @@ void TSwapFile::MakeUniqueName(const std::string& name, int64_t skipIndex,
                                bool ignoreCase, std::string& result) const {
   std::string taken;
   auto exists = [&](const std::string& candidate) {
-    const std::string key = ignoreCase ? UpperAscii(candidate) : candidate;
+    const std::string key = ignoreCase ? UpperName(candidate) : candidate;
     for (int64_t i = 1; i <= count_; ++i) {
       if (i == skipIndex) continue;
       taken.clear();
       getName(i, taken);
-      if ((ignoreCase ? UpperAscii(taken) : taken) == key) return true;
+      if ((ignoreCase ? UpperName(taken) : taken) == key) return true;
     }
     return false;
   };
