@@ -4,7 +4,11 @@
 // a reader asks for them.
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBJointObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 
 void TKorvDataBase::DoChanged() {
   if (OnChanged) OnChanged(this);
@@ -24,16 +28,16 @@ void TKorvDataBase::Changed(const TDBChangeSet& changes) {
     action();
     PendingChanges.Exclude(kind);
   };
-  drop(ckLineInterfaces, [] {});
-  drop(ckLinesAtNodes, [] {});
+  drop(ckLineInterfaces, [&] { lines_->InvalidateInterfaceChain(); });
+  drop(ckLinesAtNodes, [&] { nodes_->InvalidateLineChain(); });
   drop(ckMemberLines, [&] { owners::InvalidateMemberLines(*this); });
-  drop(ckSurfacesAtNodes, [] {});
-  drop(ckSurfacesOnLines, [] {});
+  drop(ckSurfacesAtNodes, [&] { nodes_->InvalidateSurfaceChain(); });
+  drop(ckSurfacesOnLines, [&] { lines_->InvalidateSurfaceChain(); });
   drop(ckJointLookup, [&] { joints_->ClearCache(); });
-  drop(ckDomainSurfaces, [] {});
-  drop(ckLineDomains, [] {});
-  drop(ckNodeSupports, [] {});
-  drop(ckLineSupports, [] {});
+  drop(ckDomainSurfaces, [&] { domains_->ClearSurfaceChains(); });
+  drop(ckLineDomains, [&] { lines_->InvalidateDomainChain(); });
+  drop(ckNodeSupports, [&] { nodes_->InvalidateSupportChain(); });
+  drop(ckLineSupports, [&] { lines_->InvalidateSupportChains(); });
   drop(ckSupportLoads, [&] { owners::ClearSupportLoadChain(*this); });
 
   if (PendingChanges.Has(ckSectionProperties)) {
@@ -41,7 +45,7 @@ void TKorvDataBase::Changed(const TDBChangeSet& changes) {
     owners::ClearStressResults(*this);
     PendingChanges.Exclude(ckSectionProperties);
   }
-  drop(ckTriangulations, [] {});
+  drop(ckTriangulations, [&] { domains_->InvalidateCaches(0); });
 
   if (incoming.Has(ckPlacedReinforcement)) {
     ResetResultScales(163, 168);
@@ -97,10 +101,12 @@ bool TKorvDataBase::ProcessChanges(const TDBChangeSet& request) {
     if (due(ckSupports)) {
       owners::NumberSupports(*this);
       owners::NumberLineBeds(*this);
+      surfaces_->NumberFoundations();
       ClearChanges({ckSupports});
     }
     if (due(ckNodeTopology)) owners::RecutSectionPlanes(*this);
     if (due(ckLineFlags)) owners::UpdateLineEdgeFlags(*this);
+    if (due(ckSurfaceElements)) surfaces_->CountKinds();
     if (resultSets_) owners::RequestResults(*this, request);
     if (request.Has(ckSurfaceResults47)) owners::RebuildSmoothedSurfaceResults(*this);
   } catch (...) {

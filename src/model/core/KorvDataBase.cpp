@@ -6,6 +6,10 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FileProcs.h"
 #include "model/core/PendingOwners.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/stores/DBJointObj.h"
 #include "model/stores/DBVonalzokObj.h"
@@ -37,6 +41,10 @@ TKorvDataBase::TKorvDataBase() = default;
 TKorvDataBase::~TKorvDataBase() {
   // The tables go before the files, which CloseFiles may delete when empty.
   errors_.reset();
+  domains_.reset();
+  surfaces_.reset();
+  lines_.reset();
+  nodes_.reset();
   joints_.reset();
   perspectives_.reset();
   rulers_.reset();
@@ -52,6 +60,14 @@ void TKorvDataBase::Create() {
   undo_ = std::make_unique<TDataBaseUndo>();
   undo_->Create(UndoLevelsSetting());
   errors_ = std::make_unique<TDBErrorList>(this);
+  nodes_ = std::make_unique<TDBCspObj>();
+  nodes_->Create(this);
+  lines_ = std::make_unique<TDBVonalObj>();
+  lines_->Create(this);
+  surfaces_ = std::make_unique<TDBFeluletObj>();
+  surfaces_->Create(true, this);
+  domains_ = std::make_unique<TDBRegioObj>();
+  domains_->Create(this);
   joints_ = std::make_unique<TDBJointObj>();
   joints_->Create(this);
   perspectives_ = std::make_unique<TPerspObj>();
@@ -70,6 +86,10 @@ void TKorvDataBase::ClearViewStores() {
 }
 
 void TKorvDataBase::ClearTables() {
+  nodes_->Clear();
+  lines_->Clear();
+  surfaces_->Clear();
+  domains_->Clear();
   joints_->Clear();
   perspectives_->Clear();
   rulers_->Clear();
@@ -113,9 +133,9 @@ void TKorvDataBase::Clear() {
 
 // --- Counts ---
 
-int64_t TKorvDataBase::NodeCount() const { return 0; }
-int64_t TKorvDataBase::LineCount() const { return 0; }
-int64_t TKorvDataBase::SurfaceCount() const { return 0; }
+int64_t TKorvDataBase::NodeCount() const { return nodes_->Count(); }
+int64_t TKorvDataBase::LineCount() const { return lines_->Count(); }
+int64_t TKorvDataBase::SurfaceCount() const { return surfaces_->Count(); }
 int64_t TKorvDataBase::LoadGroupCount() const { return owners::LoadGroupCount(*this); }
 int64_t TKorvDataBase::LoadCaseCount() const { return owners::LoadCaseCount(*this); }
 int64_t TKorvDataBase::CombinationCount() const { return owners::CombinationCount(*this); }
@@ -126,7 +146,11 @@ int64_t TKorvDataBase::ResultSetTotal() const {
   return resultSets_ ? owners::ResultCountOfSets(*this) : 0;
 }
 
-int64_t TKorvDataBase::SurfaceElementTotal() const { return 0; }
+int64_t TKorvDataBase::SurfaceElementTotal() const {
+  int64_t n = 0;
+  for (uint8_t kind = 1; kind <= 4; ++kind) n += surfaces_->KindCount(kind);
+  return n;
+}
 
 // --- Names ---
 

@@ -52,12 +52,15 @@ enum TModelText : int32_t {
   kTextRecoveredSuffix = 962,
   kTextOpenFailed = 2841,
   kTextSaveAsFailed = 2874,
+  kTextCheckingModel = 12003,
   kTextFileInUseTitle = 2919,
   kTextFileInUse = 2920,
 };
 
 // Codes of error records and of the error list.
 constexpr int32_t kErrorListOnOpen = 20001;
+// Domains whose contour names a line the model does not have.
+constexpr int32_t kErrorBadDomainContours = 104;
 
 class TKorvDataBase {
  public:
@@ -82,6 +85,10 @@ class TKorvDataBase {
   void Clear();
 
   // --- Tables ---
+  TDBCspObj& Nodes() const { return *nodes_; }
+  TDBVonalObj& Lines() const { return *lines_; }
+  TDBFeluletObj& Surfaces() const { return *surfaces_; }
+  TDBRegioObj& Domains() const { return *domains_; }
   TDBErrorList& Errors() const { return *errors_; }
   TDBJointObj& Joints() const { return *joints_; }
   TPerspObj& Perspectives() const { return *perspectives_; }
@@ -253,6 +260,10 @@ class TKorvDataBase {
 
   std::unique_ptr<TDataBaseUndo> undo_;
   std::unique_ptr<TDBErrorList> errors_;
+  std::unique_ptr<TDBCspObj> nodes_;
+  std::unique_ptr<TDBVonalObj> lines_;
+  std::unique_ptr<TDBFeluletObj> surfaces_;
+  std::unique_ptr<TDBRegioObj> domains_;
   std::unique_ptr<TDBJointObj> joints_;
   std::unique_ptr<TPerspObj> perspectives_;
   std::unique_ptr<TDBVonalzokObj> rulers_;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "platform/system/SysLocale.h"
 
 void TDBJointObj::Create(TKorvDataBase* database) {
@@ -69,7 +70,9 @@ void TDBJointObj::MaterialDeleted(int32_t m) {
     });
   } catch (...) {
     ClearCache();
+    database_->Lines().RenumberJoints(map);
     throw;
   }
   ClearCache();
+  database_->Lines().RenumberJoints(map);
 }

@@ -28,8 +28,8 @@ void TVonalObj::GetMidPoint(int64_t i, TVector3& m) const {
 void TVonalObj::GetBox(int64_t i, TBox3& box) const {
   TVector3 a, b;
   GetEndPoints(i, a, b);
-  box.Min = TVector3{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
-  box.Max = TVector3{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
+  box.min = TVector3{std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+  box.max = TVector3{std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
 double TVonalObj::GetLength(int64_t i) const {

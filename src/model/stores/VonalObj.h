@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "foundation/geometry/LineGeom.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/stores/CspKoordObj.h"
 
@@ -15,10 +16,6 @@ struct TLineNodeRec {
 };
 #pragma pack(pop)
 static_assert(sizeof(TLineNodeRec) == 8);
-
-struct TBox3 {
-  TVector3 Min, Max;
-};
 
 class TVonalObj : public TSwapFile {
  public:

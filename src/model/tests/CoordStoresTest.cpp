@@ -99,5 +99,5 @@ TEST(CoordStoresTest, LinesAreFoundInStoredOrderOnly) {
   EXPECT_EQ(m, (TVector3{1, 0, 0}));
   TBox3 box;
   lines.GetBox(3, box);
-  EXPECT_EQ(box.Max, (TVector3{2, 2, 0}));
+  EXPECT_EQ(box.max, (TVector3{2, 2, 0}));
 }
