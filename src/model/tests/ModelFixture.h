@@ -11,6 +11,9 @@
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/stores/DBJointObj.h"
+#include "model/stores/DBVonalzokObj.h"
+#include "model/stores/PerspObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 namespace fixture {
@@ -157,6 +160,155 @@ inline std::string Inconsistency(TKorvDataBase& db) {
         if (x.Line < 1 || x.Line > l.Count()) return "contour " + std::to_string(i);
     }
   return std::string();
+}
+
+}  // namespace fixture
+
+namespace fixture {
+
+// Blocks of owners whose code is still to come, and one no owner has.
+inline const std::vector<uint16_t>& ForeignBlockIds() {
+  static const std::vector<uint16_t> ids = {551, 366, 517, 606, 604, 605, 531, 670, 539, 671, 442, 547, 617, 23,
+                                            516, 338, 555, 550, 440, 611, 195, 572, 457, 339, 85,
+                                            86, 571, 463, 610, 334, 468, 620, 662, 9999};
+  return ids;
+}
+
+inline std::string ForeignBlock(uint16_t id) {
+  std::string data;
+  for (int k = 0; k < 7 + id % 13; ++k) data.push_back(char(id * 31 + k * 7));
+  return data;
+}
+
+// A model with something in every table this code holds and a kept block
+// for every owner still to come.
+inline void FillEveryTable(TKorvDataBase& db) {
+  BuildGrid(db, 4, 3);
+  AddHole(db, 1, {{1, 1}, {3, 1}, {2, 2}});
+  TDBVonalObj& l = db.Lines();
+  const uint8_t kinds[] = {lkTruss, lkBeam, lkRib, lkSpring, lkGap, lkInterface0, lkInterface1};
+  for (uint8_t kind : kinds) {
+    const int64_t i = AddLine(db, 1, 12, kind, 2);
+    TLineAttrRec a = l.Attr(i);
+    a.Direction = 2;
+    a.Member = int32_t(10 + i);
+    // Lines without an element keep only their direction and member.
+    if (kind <= lkGap) {
+      a.Section = 3;
+      a.Raw[20] = uint8_t(kind + 1);
+    } else {
+      a.Material = 0;
+    }
+    l.PutAttr(i, a);
+    l.PutJoints(i, TLineJointRec{int32_t(i), 0});
+    l.SetFlag(i, kFlagsSelected, i % 2 == 0);
+    l.SetFlag2(i, kLine2SurfaceEdge, true);
+  }
+  TLineRCParamRec rc;
+  TDBVonalObj::InitRCParams(rc);
+  rc.ColumnSection = 1;
+  l.RCParams().PutParams(l.Count() - 5, rc);
+  TBeamDesignRec design{};
+  design.Bytes[100] = 5;
+  l.SetBeamDesignParams(l.Count() - 6, design);
+  l.ArchRefs().SetValue(2, 4);
+  TLineFpAttrRec fp{};
+  fp.DofMask = 5;
+  l.PutFpAttr(3, fp);
+  TNodeAttrRec na{};
+  na.DofMask = 0x3F;
+  na.Prescribed[1] = 0.25f;
+  db.Nodes().PutAttr(2, na);
+  db.Nodes().SetFlag(4, kFlagsMarked, true);
+  TSurfaceRec s = db.Surfaces().Surface(2);
+  s.Thickness = 0.3f;
+  s.Foundation[1] = 2e3f;
+  s.Reserved[3] = 9;
+  db.Surfaces().PutSurface(2, s);
+  db.Surfaces().Params().Records()[0].Defined = 1;
+  db.Surfaces().SetFlag(3, kFlagsSelected, true);
+  TDomainRec d;
+  db.Domains().GetDomain(1, d);
+  d.Props.Thickness = 0.25f;
+  d.Props.Reserved[0] = 1;
+  db.Domains().PutDomain(1, d);
+  db.Domains().SetHoleFlag(1, 1, true, kFlagsSelected);
+  db.Domains().ArchLinks().SetValue(1, 3);
+  TPerspRec p{};
+  p.Name.Set("front");
+  p.Distance = 12;
+  db.Perspectives().Append(&p);
+  db.Rulers().AddRuler({{0, 0, 0}, {1, 1, 0}});
+  TJointRec j{};
+  j.Name.Set("J1");
+  j.Material = 2;
+  j.DesignData[400] = 7;
+  db.Joints().AddJoint(j);
+  for (int k = 0; k < TKorvDataBase::vsCount; ++k) {
+    TSwapFile& v = db.ViewStore(TKorvDataBase::TViewStore(k));
+    std::vector<uint8_t> rec(size_t(v.RecordSize()), uint8_t(k + 1));
+    v.Append(rec.data());
+  }
+  db.ModelSettings.ActivePage = 3;
+  db.ModelSettings.ResultScales[5] = 2.5f;
+  db.ViewSettingsA.SnapRadius = 5;
+  db.ViewSettingsB.AngleStep = 30;
+  db.ProjectData.First.Set("Bridge");
+  db.ProjectData.Second.Set("Árpád");
+  db.Gravity.Acceleration = 9.80665;
+  db.UnitSettings[3].decimals = 4;
+  TPackedFile foreign;
+  foreign.Create();
+  for (uint16_t id : ForeignBlockIds()) {
+    const std::string data = ForeignBlock(id);
+    foreign.WriteBlock(id, data.data(), int32_t(data.size()));
+  }
+  for (uint16_t id : ForeignBlockIds()) db.Kept().Take(foreign, id);
+}
+
+// Where two images part, for a short failure message; empty when equal.
+inline std::string Difference(const std::string& a, const std::string& b) {
+  if (a == b) return std::string();
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+         std::to_string(i);
+}
+
+inline std::string Bytes(const TSwapFile& s) {
+  std::string b(size_t(s.Count() * s.RecordSize()), '\0');
+  if (s.Count() > 0) s.GetRange(1, s.Count(), b.data());
+  return b;
+}
+
+// Every table this code holds, as bytes, with the records kept by the
+// database and the kept blocks.
+inline std::string TablesImage(TKorvDataBase& db) {
+  std::string image;
+  TDBCspObj& n = db.Nodes();
+  TDBVonalObj& l = db.Lines();
+  TDBFeluletObj& s = db.Surfaces();
+  TDBRegioObj& d = db.Domains();
+  for (const TSwapFile* st : std::initializer_list<const TSwapFile*>{
+           &n, &n.Flags(), &n.Attrs(), &l, &l.Flags(), &l.Flags2(), &l.Attrs(), &l.FpAttrs(), &l.ArchRefs(),
+           &l.RCParams(), &l.BeamDesignIndex(), &l.BeamDesign(), &l.Joints(), &s, &s.Flags(), &s.Params(),
+           &d.IndexStore(), &d.DataStore(), &d.Holes().DataStore(), &d.HoleEdges().DataStore(), &d.Flags(),
+           &d.HoleFlags(), &d.ArchLinks(), &d.Params(), &db.Perspectives(), &db.Rulers(), &db.Joints()})
+    image += Bytes(*st) + "|";
+  for (int k = 0; k < TKorvDataBase::vsCount; ++k) image += Bytes(db.ViewStore(TKorvDataBase::TViewStore(k)));
+  auto raw = [&](const auto& r) { image.append(reinterpret_cast<const char*>(&r), sizeof r); };
+  raw(db.ModelSettings);
+  raw(db.ViewSettingsA);
+  raw(db.ViewSettingsB);
+  raw(db.ProjectData);
+  raw(db.Gravity);
+  raw(db.UnitSettings);
+  for (uint16_t id : ForeignBlockIds()) {
+    std::string b(size_t(db.Kept().Size(id)), '\0');
+    db.Kept().Read(id, 0, int32_t(b.size()), b.data());
+    image += std::to_string(id) + ":" + b;
+  }
+  return image;
 }
 
 }  // namespace fixture
