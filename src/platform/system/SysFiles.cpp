@@ -60,6 +60,18 @@ std::string CreateUniqueTempFile(const std::string& folder, const std::string& p
   return {};
 }
 
+std::string CreatePrivateTempFolder(const std::string& prefix) {
+  std::string name = TempFolder() + prefix + "XXXXXX";
+  if (!::mkdtemp(name.data())) return {};  // mkdtemp creates the folder with mode 0700
+  return WithSlash(name);
+}
+
+bool RemoveFolderTree(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  return !ec && !std::filesystem::exists(std::filesystem::symlink_status(folder, ec));
+}
+
 int64_t FreeDiskBytes(const std::string& path) {
   std::filesystem::path p = ExpandFileName(path);
   while (true) {

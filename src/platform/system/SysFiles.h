@@ -23,6 +23,15 @@ bool SetCurrentFolder(const std::string& folder);
 // the empty string when no file could be created.
 std::string CreateUniqueTempFile(const std::string& folder, const std::string& prefix);
 
+// Creates a folder of the user's own (mode 0700) with a name unique to this
+// call, prefix + random characters, in the temporary folder, and returns it
+// with a trailing '/'; the empty string when it cannot be made.
+std::string CreatePrivateTempFolder(const std::string& prefix);
+
+// Removes a folder with everything in it (links are removed, not followed);
+// false when something stayed.
+bool RemoveFolderTree(const std::string& folder);
+
 // Free bytes for an unprivileged user on the file system that holds path (or
 // its nearest existing parent); -1 when it cannot be found out.
 int64_t FreeDiskBytes(const std::string& path);
