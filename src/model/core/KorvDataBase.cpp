@@ -59,6 +59,8 @@ TKorvDataBase::~TKorvDataBase() {
 void TKorvDataBase::Create() {
   undo_ = std::make_unique<TDataBaseUndo>();
   undo_->Create(UndoLevelsSetting());
+  undo_->OnRestore = [this](TDataBaseUndo* sender, TUndoStepRec& step) { UndoRestore(sender, step); };
+  undo_->OnSave = [this](TDataBaseUndo* sender, TUndoStepRec& step) { UndoStore(sender, step); };
   errors_ = std::make_unique<TDBErrorList>(this);
   nodes_ = std::make_unique<TDBCspObj>();
   nodes_->Create(this);

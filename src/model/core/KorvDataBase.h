@@ -46,6 +46,7 @@ enum TModelText : int32_t {
   kTextWritingSections = 130,
   kTextProjectFirst = 385,   // document text
   kTextProjectSecond = 386,  // document text
+  kTextDamagedModel = 430,
   kTextPairNotWritable = 433,
   kTextNoHeader = 434,
   kTextNewerVersion = 435,

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
 
 namespace owners {
@@ -33,6 +34,13 @@ void ClearDesignStores(TKorvDataBase&, bool, bool, bool, bool) {}
 void InvalidateReinforcementLayout(TKorvDataBase&) {}
 void RequestResults(TKorvDataBase&, const TDBChangeSet&) {}
 void RebuildSmoothedSurfaceResults(TKorvDataBase&) {}
+
+void RemoveStaleResults(TKorvDataBase&, TPackedFile& resultFile, bool& changed) {
+  if (resultFile.Count() == 0) return;
+  resultFile.Clear();
+  resultFile.Flush();
+  changed = true;
+}
 
 void ClearGoverningList(TKorvDataBase&) {}
 void RecomputeLoadExtremes(TKorvDataBase&) {}

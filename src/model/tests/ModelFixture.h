@@ -264,6 +264,9 @@ inline void FillEveryTable(TKorvDataBase& db) {
     foreign.WriteBlock(id, data.data(), int32_t(data.size()));
   }
   for (uint16_t id : ForeignBlockIds()) db.Kept().Take(foreign, id);
+  // The checks of a model read from a file save the selection as they start.
+  for (TFlagsObj* f : {&db.Nodes().Flags(), &db.Lines().Flags(), &db.Surfaces().Flags(), &db.Domains().Flags()})
+    f->SaveSelection();
 }
 
 // Where two images part, for a short failure message; empty when equal.

@@ -1,0 +1,79 @@
+#include "model/core/ModelFileCheck.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/FileProcs.h"
+#include "foundation/stores/PackedFile.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/ModelRecords.h"
+#include "platform/system/SysFiles.h"
+
+TCheckModelFileVersionProc CheckModelFileVersionProc = nullptr;
+TDowngradeModelFileProc DowngradeModelFileProc = nullptr;
+TCommitFileProc CommitFileProc = nullptr;
+
+namespace {
+
+// Files no larger than this hold nothing to check.
+constexpr int64_t kEmptyPairSize = 26;
+
+std::string Message(int32_t title, int32_t text) { return ProgramText(title) + "|" + ProgramText(text); }
+
+}  // namespace
+
+void ModelPairNames(const std::string& fileName, std::string& model, std::string& result) {
+  model = sys::ExpandFileName(fileName);
+  SetExtension(model, "kvs");
+  result = model;
+  SetExtension(result, "kve");
+}
+
+bool CheckModelFileVersion(std::string& fileName, std::unique_ptr<TPackedFile>& model,
+                           std::unique_ptr<TPackedFile>& result, int32_t& oldMajor, int32_t& oldMinor) {
+  if (CheckModelFileVersionProc) return CheckModelFileVersionProc(fileName, model, result, oldMajor, oldMinor);
+  model.reset();
+  result.reset();
+  oldMajor = 7;
+  oldMinor = 0;
+  std::string kvs, kve;
+  ModelPairNames(fileName, kvs, kve);
+  if (sys::FileSize(kvs) <= kEmptyPairSize && sys::FileSize(kve) <= kEmptyPairSize) return true;
+  if (GetFileAccessState(kvs) == kAccessInUse || GetFileAccessState(kve) == kAccessInUse) {
+    ShowError(Message(kTextFileInUseTitle, kTextFileInUse));
+    return false;
+  }
+  TPackedFile file;
+  file.CreateOpenRead(kvs, 0, 0);
+  TModelFileHeader header;
+  if (!file.ReadBlock(kHeaderBlock, &header, int32_t(sizeof header))) {
+    ShowError(ProgramText(kTextNoHeader));
+    return false;
+  }
+  if (header.Major > 7 || (header.Major == 7 && header.Minor > 0)) {
+    ShowError(ProgramText(kTextNewerVersion));
+    return false;
+  }
+  if (!IsCurrentVersion(header)) {
+    // Older files are read through the converter of the model-file commands.
+    ShowError(ProgramText(kTextNoHeader));
+    return false;
+  }
+  return true;
+}
+
+void DowngradeModelFile(const std::string& fileName, int32_t targetVersion) {
+  if (DowngradeModelFileProc) DowngradeModelFileProc(fileName, targetVersion);
+}
+
+void CommitFile(const std::string& path, const TPackedFile& image) {
+  if (!CommitFileProc) throw std::runtime_error("no file layer to write " + path);
+  if (image.InMemory()) {
+    CommitFileProc(path, image.PageMemory(), image.Count());
+    return;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(image.Count()));
+  if (!bytes.empty()) image.GetRange(1, image.Count(), bytes.data());
+  CommitFileProc(path, bytes.data(), int64_t(bytes.size()));
+}
