@@ -44,8 +44,9 @@ bool CheckModelFileVersion(std::string& fileName, std::unique_ptr<TPackedFile>& 
     ShowError(Message(kTextFileInUseTitle, kTextFileInUse));
     return false;
   }
+  // Paged: only the head of the file is read.
   TPackedFile file;
-  file.CreateOpenRead(kvs, 0, 0);
+  file.CreateOpenRead(kvs, 4096, 2);
   TModelFileHeader header;
   if (!file.ReadBlock(kHeaderBlock, &header, int32_t(sizeof header))) {
     ShowError(ProgramText(kTextNoHeader));

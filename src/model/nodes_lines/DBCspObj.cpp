@@ -210,8 +210,9 @@ int64_t TDBCspObj::AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorn
   a.RigidBody = rigidBody;
   attrs_.Append(&a);
   if (rigidBody > 0) owners::RigidBodyMembersChanged(*owner_, rigidBody, +1);
-  flags_.Add(DefaultNewRecordFlags);
-  flags_.SetFlagState(Count(), kNodeSurfaceCorner, surfaceCorner);
+  // The default word of new records, with the corner bit as asked.
+  flags_.Add(surfaceCorner ? uint16_t(DefaultNewRecordFlags | kNodeSurfaceCorner)
+                           : uint16_t(DefaultNewRecordFlags & ~kNodeSurfaceCorner));
   owner_->Changed(kNodeAdded);
   return Count();
 }

@@ -12,6 +12,9 @@ constexpr int64_t kScanBelow = 64;
 constexpr int64_t kMostCells = 64;
 // Cell edge of a store searched first with a zero tolerance.
 constexpr double kDefaultCell = 1e-3;
+// Cells of several tolerances: a search mostly visits one or two cells, and
+// nodes of a model lie far more than that apart.
+constexpr double kCellPerTolerance = 8;
 
 bool Finite(const TCoordRec& p) {
   return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -25,9 +28,48 @@ void TCoordIndex::Invalidate() {
   if (!valid_) return;
   valid_ = false;
   indexed_ = 0;
-  heads_.Clear();
+  cells_.clear();
+  cells_.shrink_to_fit();
+  used_ = 0;
   next_.clear();
   next_.shrink_to_fit();
+}
+
+int32_t* TCoordIndex::FindHead(uint64_t key) const {
+  if (cells_.empty()) return nullptr;
+  const size_t mask = cells_.size() - 1;
+  for (size_t i = size_t(key) & mask;; i = (i + 1) & mask) {
+    const TCellSlot& c = cells_[i];
+    if (c.key == key) return const_cast<int32_t*>(&c.head);
+    if (c.key == kNoKey) return nullptr;
+  }
+}
+
+int32_t& TCoordIndex::InsertHead(uint64_t key) {
+  if (2 * (used_ + 1) > cells_.size()) Rehash(std::max<size_t>(64, 2 * cells_.size()));
+  const size_t mask = cells_.size() - 1;
+  for (size_t i = size_t(key) & mask;; i = (i + 1) & mask) {
+    TCellSlot& c = cells_[i];
+    if (c.key == key) return c.head;
+    if (c.key == kNoKey) {
+      c.key = key;
+      c.head = 0;
+      ++used_;
+      return c.head;
+    }
+  }
+}
+
+void TCoordIndex::Rehash(size_t capacity) {
+  std::vector<TCellSlot> old(capacity, TCellSlot{kNoKey, 0, 0});
+  old.swap(cells_);
+  const size_t mask = capacity - 1;
+  for (const TCellSlot& c : old) {
+    if (c.key == kNoKey) continue;
+    size_t i = size_t(c.key) & mask;
+    while (cells_[i].key != kNoKey) i = (i + 1) & mask;
+    cells_[i] = c;
+  }
 }
 
 int64_t TCoordIndex::CellOf(double x) const {
@@ -46,7 +88,8 @@ uint64_t TCoordIndex::Key(int64_t cx, int64_t cy, int64_t cz) const {
   uint64_t h = uint64_t(cx) * 0x9E3779B97F4A7C15ull;
   h ^= uint64_t(cy) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
   h ^= uint64_t(cz) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-  return h == TFlatHash::EmptyKey ? 0 : h;
+  h ^= h >> 29;  // the table takes the low bits
+  return h == kNoKey ? 0 : h;
 }
 
 void TCoordIndex::Build(const TCoordRec* points, int64_t n, double cell) {
@@ -54,6 +97,9 @@ void TCoordIndex::Build(const TCoordRec* points, int64_t n, double cell) {
   cell_ = cell;
   inv_ = 1.0 / cell;
   next_.assign(size_t(n + 1), -1);
+  size_t capacity = 64;
+  while (capacity < size_t(2 * n + 2)) capacity *= 2;
+  Rehash(capacity);
   valid_ = true;
   for (int64_t i = 1; i <= n; ++i) Append(i, points[i - 1]);
 }
@@ -67,20 +113,15 @@ void TCoordIndex::Append(int64_t i, const TCoordRec& p) {
 void TCoordIndex::Insert(int64_t i, const TCoordRec& p) {
   next_[size_t(i)] = -1;
   if (!Finite(p)) return;  // such a point never lies within any tolerance
-  const uint64_t key = Key(CellOf(p.x), CellOf(p.y), CellOf(p.z));
-  auto [head, inserted] = heads_.TryEmplace(key, int32_t(i));
-  if (inserted) {
-    next_[size_t(i)] = 0;
-  } else {
-    next_[size_t(i)] = *head;
-    *head = int32_t(i);
-  }
+  int32_t& head = InsertHead(Key(CellOf(p.x), CellOf(p.y), CellOf(p.z)));
+  next_[size_t(i)] = head;
+  head = int32_t(i);
 }
 
 void TCoordIndex::Remove(int64_t i, const TCoordRec& p) {
   if (i < 1 || i >= int64_t(next_.size()) || next_[size_t(i)] < 0) return;
   const uint64_t key = Key(CellOf(p.x), CellOf(p.y), CellOf(p.z));
-  int32_t* link = heads_.Find(key);
+  int32_t* link = FindHead(key);
   while (link && *link != 0) {
     if (*link == i) {
       *link = next_[size_t(i)];
@@ -110,7 +151,7 @@ int64_t TCoordIndex::Find(const TCoordRec* points, const TCoordRec& p, int64_t f
   for (int64_t cx = lo[0]; cx <= hi[0]; ++cx)
     for (int64_t cy = lo[1]; cy <= hi[1]; ++cy)
       for (int64_t cz = lo[2]; cz <= hi[2]; ++cz) {
-        const int32_t* head = const_cast<TFlatHash&>(heads_).Find(Key(cx, cy, cz));
+        const int32_t* head = FindHead(Key(cx, cy, cz));
         for (int32_t k = head ? *head : 0; k > 0; k = next_[size_t(k)]) {
           if (k < first || k > last || (best && k >= best)) continue;
           const TCoordRec& q = points[k - 1];
@@ -179,7 +220,7 @@ int64_t TCspKoordObj::FindCoord(const TCoordRec& p, int64_t first, int64_t last,
 
   if (index_.Valid() && index_.Indexed() > count_) index_.Invalidate();
   if (!index_.Valid()) {
-    const double cell = t > 0 && std::isfinite(t) ? 2 * t : kDefaultCell;
+    const double cell = t > 0 && std::isfinite(t) ? kCellPerTolerance * t : kDefaultCell;
     index_.Build(coords_, count_, cell);
   }
   // Records appended by the store's own writers since the cells were made.
@@ -190,7 +231,7 @@ int64_t TCspKoordObj::FindCoord(const TCoordRec& p, int64_t first, int64_t last,
   // The tolerance spans too many cells: cells fitted to it serve this search
   // and the next ones with the same tolerance.
   if (std::isfinite(t) && 2 * t > index_.CellSize()) {
-    index_.Build(coords_, count_, 2 * t);
+    index_.Build(coords_, count_, kCellPerTolerance * t);
     found = index_.Find(coords_, p, first, last, t);
     if (found >= 0) return found;
   }

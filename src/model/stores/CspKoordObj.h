@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "foundation/geometry/FlatHash.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/SwapFile.h"
 
@@ -39,11 +38,25 @@ class TCoordIndex {
   int64_t CellOf(double x) const;
   uint64_t Key(int64_t cx, int64_t cy, int64_t cz) const;
 
+  // One slot of the cell table: a cell's key and the first point of its
+  // chain (0 when the chain is empty), side by side so that a look-up costs
+  // one cache line.
+  struct TCellSlot {
+    uint64_t key;
+    int32_t head;
+    int32_t unused;
+  };
+  static constexpr uint64_t kNoKey = ~0ull;
+  int32_t* FindHead(uint64_t key) const;
+  int32_t& InsertHead(uint64_t key);
+  void Rehash(size_t capacity);
+
   bool valid_ = false;
   double cell_ = 0;
   double inv_ = 0;
   int64_t indexed_ = 0;
-  TFlatHash heads_;            // cell key -> first point of its chain, 0 when none
+  std::vector<TCellSlot> cells_;  // open addressing, a power of two long
+  size_t used_ = 0;
   std::vector<int32_t> next_;  // next point of the same cell; -1: not indexed
 };
 
