@@ -10,8 +10,8 @@ constexpr uint8_t kMinor = 0;
 void DefaultViewSettings(TViewSettingsRec& s, const uint8_t (&switches)[5]) {
   std::memset(&s, 0, sizeof s);
   std::memcpy(s.Switches, switches, 5);
-  for (double& g : s.GridSpacing) g = 0.01;
-  for (double& c : s.CursorStep) c = 0.1;
+  for (int k = 0; k < 3; ++k) s.GridSpacing[k] = 0.01;
+  for (int k = 0; k < 3; ++k) s.CursorStep[k] = 0.1;
   s.CtrlMultiplier = 0.1;
   s.Flag61 = 1;
   s.EditTolerance = 0.0001;
@@ -41,7 +41,7 @@ void DefaultModelSettings(TModelSettingsRec& s, uint8_t designCode, int32_t scre
   std::memset(&s, 0, sizeof s);
   s.ActivePage = 0;
   s.ViewLayout = 1;
-  for (double& g : s.GridSpacing) g = 1;
+  for (int k = 0; k < 3; ++k) s.GridSpacing[k] = 1;
   s.GridType = 1;
   s.ForceFactor = s.MomentFactor = s.LineLoadFactor = s.SurfaceLoadFactor = 1;
   s.ContourAngle = 9;
@@ -52,7 +52,7 @@ void DefaultModelSettings(TModelSettingsRec& s, uint8_t designCode, int32_t scre
   for (int i = 0; i < 8; ++i) s.ResultTreeOpen[i] = 1;
   s.DesignCode = designCode;
   s.MouseGrid = 1;
-  for (double& c : s.CursorStep) c = 0.1;
+  for (int k = 0; k < 3; ++k) s.CursorStep[k] = 0.1;
   s.CtrlMultiplier = 0.1;
   s.SnapRadius = 3;
   s.EditTolerance = 0.001;
@@ -71,12 +71,12 @@ void DefaultViewSettingsB(TViewSettingsRec& s) { DefaultViewSettings(s, {1, 0, 0
 
 void SetLengthDefaults(TModelSettingsRec& m, TViewSettingsRec& a, TViewSettingsRec& b,
                        double f) {
-  for (double& g : m.GridSpacing) g = 1 * f;
-  for (double& c : m.CursorStep) c = 0.1 * f;
+  for (int k = 0; k < 3; ++k) m.GridSpacing[k] = 1 * f;
+  for (int k = 0; k < 3; ++k) m.CursorStep[k] = 0.1 * f;
   m.EditTolerance = 0.001 * f;
   for (TViewSettingsRec* v : {&a, &b}) {
-    for (double& g : v->GridSpacing) g = 0.01 * f;
-    for (double& c : v->CursorStep) c = 0.1 * f;
+    for (int k = 0; k < 3; ++k) v->GridSpacing[k] = 0.01 * f;
+    for (int k = 0; k < 3; ++k) v->CursorStep[k] = 0.1 * f;
     v->EditTolerance = 0.0001 * f;
   }
 }

@@ -158,29 +158,34 @@ void TDBRegioObj::CompactDomains(const TSwapLong& map) {
   TSwapLong arch;
   arch.Create();
   TRegioPoliDataA run;
-  auto copyRun = [&](const TLongIndexFile& from, int64_t entry, TSwapFile& to, int32_t& first,
-                     int32_t& count) {
+  // The new first record and length of the copied run.
+  auto copyRun = [&](const TLongIndexFile& from, int64_t entry, TSwapFile& to) {
     int64_t f, m;
     from.GetEntry(entry, f, m);
-    first = int32_t(to.Count() + 1);
-    count = int32_t(m);
-    if (m == 0) return;
-    run.resize(size_t(m));
-    from.DataStore().GetRange(f, m, run.data());
-    to.PutRange(to.Count() + 1, m, run.data());
+    const std::pair<int32_t, int32_t> placed{int32_t(to.Count() + 1), int32_t(m)};
+    if (m > 0) {
+      run.resize(size_t(m));
+      from.DataStore().GetRange(f, m, run.data());
+      to.PutRange(to.Count() + 1, m, run.data());
+    }
+    return placed;
   };
   for (int64_t i = 1; i <= Count(); ++i) {
     if (map.GetValue(i) <= 0) continue;
     TDomainRec r{};
     IndexStore().Get(i, &r);
-    copyRun(*this, i, edges, r.FirstEdge, r.EdgeCount);
+    const auto [first, count] = copyRun(*this, i, edges);
+    r.FirstEdge = first;
+    r.EdgeCount = count;
     int64_t hf, hm;
     holes_.GetEntry(i, hf, hm);
     r.FirstHole = int32_t(holeRecs.Count() + 1);
     r.HoleCount = int32_t(hm);
     for (int64_t g = hf; g < hf + hm; ++g) {
       THoleRec h{};
-      copyRun(holeEdges_, g, holeEdges, h.FirstEdge, h.EdgeCount);
+      const auto [hf, hc] = copyRun(holeEdges_, g, holeEdges);
+      h.FirstEdge = hf;
+      h.EdgeCount = hc;
       holeRecs.Append(&h);
       holeFlags.Add(holeFlags_.GetValue(g));
     }

@@ -128,8 +128,12 @@ void TDBRegioObj::DeleteDomains(int64_t k) {
     if (lines.GetKind(l) != lkRib) continue;
     TLineAttrRec a = lines.Attr(l);
     TRibPart& rib = a.Rib;
-    for (int32_t& dom : rib.Domain) dom = Renumbered(map, dom);
-    if (rib.Domain[0] == 0 && rib.Domain[1] > 0) std::swap(rib.Domain[0], rib.Domain[1]);
+    rib.Domain[0] = Renumbered(map, rib.Domain[0]);
+    rib.Domain[1] = Renumbered(map, rib.Domain[1]);
+    if (rib.Domain[0] == 0 && rib.Domain[1] > 0) {
+      rib.Domain[0] = rib.Domain[1];
+      rib.Domain[1] = 0;
+    }
     if (rib.Domain[0] == 0 && rib.Surface[0] == 0) rib.Reserved = rib.EccentricityY = rib.EccentricityZ = 0;
     lines.Attrs().Put(l, &a);
   }
@@ -138,8 +142,8 @@ void TDBRegioObj::DeleteDomains(int64_t k) {
   owners::CompactDomainDistribution(*database_, map);
   TDBFeluletObj& surfaces = database_->Surfaces();
   for (int64_t s = 1; s <= surfaces.Count(); ++s) {
-    int32_t& dom = surfaces.SurfaceRef(s).Domain;
-    dom = Renumbered(map, dom);
+    TSurfaceRec& r = surfaces.SurfaceRef(s);
+    r.Domain = Renumbered(map, r.Domain);
   }
   database_->Changed({ckDomainSurfaces, ckLineDomains, ckTriangulations, ckModified});
   map.Clear();

@@ -432,9 +432,12 @@ void TDBVonalObj::PutJoints(int64_t i, const TLineJointRec& r) {
 void TDBVonalObj::RenumberJoints(const TSwapLong& map) {
   for (int64_t i = 1; i <= joints_.Count(); ++i) {
     TLineJointRec& j = joints_.Records()[i - 1];
-    for (int32_t* k : {&j.First, &j.Second}) {
-      if (*k <= 0) continue;
-      *k = map.GetValue(*k);
+    if (j.First > 0) {
+      j.First = map.GetValue(j.First);
+      owner_->Changed({ckModified});
+    }
+    if (j.Second > 0) {
+      j.Second = map.GetValue(j.Second);
       owner_->Changed({ckModified});
     }
   }

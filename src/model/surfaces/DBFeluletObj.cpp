@@ -429,11 +429,15 @@ bool TDBFeluletObj::CheckElementProperties() {
       ++bad;
       continue;
     }
-    for (int32_t* ref : {&r.ZReference, &r.XReference})
-      if (*ref < 0 || *ref > references) {
-        *ref = 0;
-        ok = false;
-      }
+    // The fields of the packed record are read and written by value.
+    if (r.ZReference < 0 || r.ZReference > references) {
+      r.ZReference = 0;
+      ok = false;
+    }
+    if (r.XReference < 0 || r.XReference > references) {
+      r.XReference = 0;
+      ok = false;
+    }
   }
   if (bad > 0) {
     database_->Errors().Add(kErrorBadSurfaceProperties, bad, {}, {}, std::string(), 0);

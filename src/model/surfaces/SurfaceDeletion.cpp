@@ -28,8 +28,12 @@ void RenumberLineSurfaces(TDBVonalObj& lines, const TSwapLong& map, bool withDom
     if (kind == lkRib) {
       TLineAttrRec& a = lines.Attrs().Records()[l - 1];
       TRibPart& rib = a.Rib;
-      for (int32_t& s : rib.Surface) s = Renumbered(map, s);
-      if (rib.Surface[0] == 0 && rib.Surface[1] > 0) std::swap(rib.Surface[0], rib.Surface[1]);
+      rib.Surface[0] = Renumbered(map, rib.Surface[0]);
+      rib.Surface[1] = Renumbered(map, rib.Surface[1]);
+      if (rib.Surface[0] == 0 && rib.Surface[1] > 0) {
+        rib.Surface[0] = rib.Surface[1];
+        rib.Surface[1] = 0;
+      }
       if (rib.Surface[0] == 0 && (!withDomain || rib.Domain[0] == 0))
         rib.Reserved = rib.EccentricityY = rib.EccentricityZ = 0;
     } else if (kind == lkSpring) {

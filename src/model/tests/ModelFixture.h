@@ -124,8 +124,9 @@ inline TGrid BuildGrid(TKorvDataBase& db, int32_t nx, int32_t ny, bool withDomai
 }
 
 // Every reference between the built tables lies inside its table, and the
-// parallel stores have the length of their tables. Empty when all agree.
-inline std::string Inconsistency(TKorvDataBase& db) {
+// parallel stores have the length of their tables; with closedContours,
+// every contour has three edges at least. Empty when all agree.
+inline std::string Inconsistency(TKorvDataBase& db, bool closedContours = true) {
   TDBCspObj& n = db.Nodes();
   TDBVonalObj& l = db.Lines();
   TDBFeluletObj& s = db.Surfaces();
@@ -155,7 +156,7 @@ inline std::string Inconsistency(TKorvDataBase& db) {
   for (int64_t i = 1; i <= d.Count(); ++i)
     for (int64_t c = 0; c <= d.HoleCount(i); ++c) {
       d.GetOutline(i, c, e);
-      if (e.size() < 3) return "short contour " + std::to_string(i);
+      if (closedContours && e.size() < 3) return "short contour " + std::to_string(i);
       for (const TRegioPoliData& x : e)
         if (x.Line < 1 || x.Line > l.Count()) return "contour " + std::to_string(i);
     }
