@@ -82,7 +82,7 @@ TEST_F(ChangeNoticeTest, SectionKindLeftPendingIsHandledByTheNextNotice) {
   db.PendingChanges.Include(ckSectionProperties);  // as a restored snapshot may leave it
   db.Changed({ckModified});
   EXPECT_FALSE(db.PendingChanges.Has(ckSectionProperties));
-  EXPECT_EQ(db.ModelSettings.ResultScales[36], 0);
+  EXPECT_EQ(+(db.ModelSettings.ResultScales[36]), 0);
 }
 
 TEST_F(ChangeNoticeTest, SurfaceResultKindsNeverStayPending) {

@@ -92,7 +92,7 @@ TEST(CoordStoresTest, LinesAreFoundInStoredOrderOnly) {
   EXPECT_EQ(lines.FindLineInList(list, 1, 2), 0);
   TLineNodeRec r{9, 9};
   EXPECT_FALSE(lines.GetLine(0, r));
-  EXPECT_EQ(r.N1, 0);
+  EXPECT_EQ(+(r.N1), 0);
   EXPECT_DOUBLE_EQ(lines.GetLength(3), std::sqrt(8.0));
   TVector3 m;
   lines.GetMidPoint(2, m);

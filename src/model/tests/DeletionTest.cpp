@@ -77,7 +77,7 @@ TEST_F(DeletionTest, SpringByTwoNodesLosesItsElementWithANode) {
   db.Nodes().DeleteNodes(16);  // takes two grid lines before the springs
   EXPECT_EQ(db.Lines().GetKind(spring - 2), lkPlain);
   EXPECT_EQ(db.Lines().GetKind(other - 2), lkSpring);
-  EXPECT_EQ(db.Lines().Line(other - 2).N2, 5);
+  EXPECT_EQ(+(db.Lines().Line(other - 2).N2), 5);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 

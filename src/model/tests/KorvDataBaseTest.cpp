@@ -20,15 +20,15 @@ TEST(KorvDataBaseTest, NewModelIsEmptyAndUntitled) {
   EXPECT_FALSE(db.HasModelFile());
   EXPECT_FALSE(db.ReadOnly);
   EXPECT_EQ(db.GetFileName(), ModelDir + db.ModelName + ".kvs");
-  EXPECT_EQ(db.Gravity.Direction[2], -1);
-  EXPECT_EQ(db.Gravity.Acceleration, 9.81);
-  EXPECT_EQ(db.ModelSettings.EditTolerance, 0.001);
+  EXPECT_EQ(+(db.Gravity.Direction[2]), -1);
+  EXPECT_EQ(+(db.Gravity.Acceleration), 9.81);
+  EXPECT_EQ(+(db.ModelSettings.EditTolerance), 0.001);
   EXPECT_EQ(db.ModelTolerance(), 0.001);
-  EXPECT_FLOAT_EQ(db.ModelSettings.ZoomFactor, 1.3f);
-  EXPECT_EQ(db.ModelSettings.ResultTreeOpen[7], 1);
-  EXPECT_EQ(db.ModelSettings.ResultTreeOpen[8], 0);
-  EXPECT_EQ(db.ViewSettingsB.Switches[1], 0);
-  EXPECT_EQ(db.ViewSettingsA.EditTolerance, 0.0001);
+  EXPECT_FLOAT_EQ(+(db.ModelSettings.ZoomFactor), 1.3f);
+  EXPECT_EQ(+(db.ModelSettings.ResultTreeOpen[7]), 1);
+  EXPECT_EQ(+(db.ModelSettings.ResultTreeOpen[8]), 0);
+  EXPECT_EQ(+(db.ViewSettingsB.Switches[1]), 0);
+  EXPECT_EQ(+(db.ViewSettingsA.EditTolerance), 0.0001);
 }
 
 TEST(KorvDataBaseTest, LengthDefaultsFollowTheUnitOfLength) {

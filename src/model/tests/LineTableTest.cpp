@@ -105,10 +105,10 @@ TEST_F(LineTableTest, WholeFormGivesEachLineTheKindOfItsBlock) {
   ASSERT_EQ(lines().Count(), 3);
   EXPECT_EQ(lines().GetKind(1), lkTruss);
   EXPECT_EQ(lines().GetKind(2), lkBeam);
-  EXPECT_EQ(lines().Attr(2).Spring.Stiffness[0], 5);
+  EXPECT_EQ(+(lines().Attr(2).Spring.Stiffness[0]), 5);
   EXPECT_EQ(lines().GetKind(3), lkPlain);
-  EXPECT_EQ(lines().Attr(3).Material, 0);
-  EXPECT_EQ(lines().Attr(3).Member, 4);  // from the direction block
+  EXPECT_EQ(+(lines().Attr(3).Material), 0);
+  EXPECT_EQ(+(lines().Attr(3).Member), 4);  // from the direction block
   EXPECT_EQ(lines().GetRCColumnSection(1), 2);
   TLineJointRec j;
   lines().GetJoints(1, j);
@@ -132,7 +132,7 @@ TEST_F(LineTableTest, ShortDirectionBlockAndBadEntriesAreIgnored) {
   f.WriteBlock(kLineBeamAttrBlock, beams.data(), int32_t(beams.size()));
   lines().LoadFromPacked(f, true);
   EXPECT_EQ(lines().Count(), 2);
-  EXPECT_EQ(lines().Attr(2).Member, 6);  // from the kind block
+  EXPECT_EQ(+(lines().Attr(2).Member), 6);  // from the kind block
 }
 
 TEST_F(LineTableTest, PartialFormKeepsEveryAttribute) {
@@ -145,7 +145,7 @@ TEST_F(LineTableTest, PartialFormKeepsEveryAttribute) {
   lines().SaveToPacked(f, false);
   lines().Clear();
   lines().LoadFromPacked(f, false);
-  EXPECT_EQ(lines().Attr(1).Material, 9);
+  EXPECT_EQ(+(lines().Attr(1).Material), 9);
 }
 
 TEST_F(LineTableTest, SelectedRangesText) {

@@ -233,7 +233,7 @@ TEST_F(ModelFilesTest, PurgeTestOnlyChangesNothing) {
   EXPECT_FALSE(changed);
   EXPECT_EQ(results.GetBlockSize(317), 1);
   EXPECT_TRUE(db.PendingChanges == pending);
-  EXPECT_EQ(db.ModelSettings.ResultScales[0], 3);
+  EXPECT_EQ(+(db.ModelSettings.ResultScales[0]), 3);
   EXPECT_TRUE(db.PurgeStaleResults(results, true, false, changed));
   EXPECT_TRUE(changed);
   EXPECT_EQ(results.Count(), 0);

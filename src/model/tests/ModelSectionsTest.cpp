@@ -108,9 +108,9 @@ TEST(ModelSectionsTest, StoredDefaultsAndFixedRecordSizes) {
   b.Gravity.Acceleration = 1;
   bool fixed;
   b.ReadSections(f.file, nullptr, kWholeModelMask, fixed, false);
-  EXPECT_FLOAT_EQ(b.ModelSettings.ZoomFactor, 1.3f);
-  EXPECT_EQ(b.ViewSettingsA.SnapRadius, 3);
-  EXPECT_EQ(b.Gravity.Acceleration, 1);  // a block of the wrong size is not read
+  EXPECT_FLOAT_EQ(+(b.ModelSettings.ZoomFactor), 1.3f);
+  EXPECT_EQ(+(b.ViewSettingsA.SnapRadius), 3);
+  EXPECT_EQ(+(b.Gravity.Acceleration), 1);  // a block of the wrong size is not read
 }
 
 TEST(ModelSectionsTest, ChangedTimeOnlyWhenAsked) {

@@ -76,7 +76,7 @@ TEST_F(SmallTablesTest, JointsFollowDeletedMaterials) {
   j.MaterialDeleted(3);
   ASSERT_EQ(j.Count(), 2);
   j.GetJoint(2, r);
-  EXPECT_EQ(r.Material, 4);
+  EXPECT_EQ(+(r.Material), 4);
   EXPECT_TRUE(db.PendingChanges.Has(ckModified));
 }
 

@@ -81,7 +81,7 @@ TEST_F(SurfaceTableTest, StructurallyBadSurfacesAreDeletedAfterReading) {
   surfaces().SetFlag(5, kFlagsSelected, true);
   surfaces().CheckAfterRead();
   ASSERT_EQ(surfaces().Count(), 1);
-  EXPECT_EQ(surfaces().Surface(1).Domain, 0);
+  EXPECT_EQ(+(surfaces().Surface(1).Domain), 0);
   EXPECT_TRUE(surfaces().HasFlag(1, kFlagsSelected));  // the selection is kept
   TErrorRec e;
   db.Errors().GetError(1, e);
@@ -94,9 +94,9 @@ TEST_F(SurfaceTableTest, BadElementPropertiesAreCleared) {
   const int64_t plain = Quad({{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
   // No material table holds material 1: the plate loses its properties.
   EXPECT_FALSE(surfaces().CheckElementProperties());
-  EXPECT_EQ(surfaces().Surface(plate).Kind, ekPlain);
-  EXPECT_EQ(surfaces().Surface(plate).Thickness, 0);
-  EXPECT_EQ(surfaces().Surface(plain).Kind, ekPlain);
+  EXPECT_EQ(+(surfaces().Surface(plate).Kind), ekPlain);
+  EXPECT_EQ(+(surfaces().Surface(plate).Thickness), 0);
+  EXPECT_EQ(+(surfaces().Surface(plain).Kind), ekPlain);
   TErrorRec e;
   db.Errors().GetError(1, e);
   EXPECT_EQ(e.Id, 103);
