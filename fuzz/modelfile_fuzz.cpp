@@ -87,8 +87,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
   }
   {
-    TKorvDataBase db;
-    db.Create();
+    // Made once: opening a file clears the model first, and the second
+    // model is cleared before each reading.
+    static TKorvDataBase& db = *[] {
+      auto* d = new TKorvDataBase;
+      d->Create();
+      return d;
+    }();
+    static TKorvDataBase& again = *[] {
+      auto* d = new TKorvDataBase;
+      d->Create();
+      return d;
+    }();
     if (db.Open(name, false)) {
       Check(fixture::Inconsistency(db, false).empty(), fixture::Inconsistency(db, false));
       Walk(db);
@@ -96,8 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       TPackedFile first;
       first.Create();
       db.WriteSections(first, nullptr, kWholeModelMask, false);
-      TKorvDataBase again;
-      again.Create();
+      again.Clear();
       bool fixed = false;
       again.ReadSections(first, nullptr, kWholeModelMask, fixed, false);
       TPackedFile second;

@@ -56,8 +56,8 @@ static_assert(sizeof(TJointEntry) == 12);
 template <class Entry, class F>
 void ForEachEntry(TPackedFile& file, uint16_t id, F&& f) {
   if (!file.BeginRead(id)) return;
-  std::vector<Entry> run(1024);
   const int64_t n = file.GetBlockRecordCount(id, int32_t(sizeof(Entry)));
+  std::vector<Entry> run(static_cast<size_t>(std::min<int64_t>(n, 1024)));
   for (int64_t done = 0; done < n;) {
     const int64_t k = std::min<int64_t>(n - done, int64_t(run.size()));
     if (!file.ReadBytes(run.data(), int32_t(k * int64_t(sizeof(Entry))))) return;
