@@ -127,7 +127,7 @@ bool TKorvDataBase::OpenPair(const std::string& name, bool createResultSets) {
   CreateEmptyFile(kve);
   bool ok = false;
   if (GetFileAccessState(kvs) != kAccessInUse && GetFileAccessState(kve) != kAccessInUse) {
-    modelFile_ = OpenRead(kvs, 0, 0);
+    modelFile_ = OpenRead(kvs, kResultPage, kResultPages);
     resultFile_ = OpenRead(kve, kResultPage, kResultPages);
     ok = true;
   }
@@ -142,7 +142,7 @@ bool TKorvDataBase::OpenPairForWrite(const std::string& name, bool createResultS
   if (GetFileAccessState(kvs) != kAccessWritable || GetFileAccessState(kve) != kAccessWritable) return false;
   // The model file itself is only ever replaced whole (CommitModelImage);
   // the result file is changed in place.
-  modelFile_ = OpenRead(kvs, 0, 0);
+  modelFile_ = OpenRead(kvs, kResultPage, kResultPages);
   resultFile_ = std::make_unique<TPackedFile>();
   resultFile_->CreateOpen(kve, kResultPage, kResultPages);
   if (createResultSets) CreateResultSets();
@@ -184,9 +184,20 @@ void TKorvDataBase::ReopenCurrent() { OpenPair(GetFileName(), true); }
 
 bool TKorvDataBase::BackupModelFile() {
   if (!HasModelFile()) return false;
-  std::string backup = GetFileName();
+  const std::string name = GetFileName();
+  std::string backup = name;
   SetExtension(backup, "~kv");
-  return CopyFileBySwap(GetFileName(), backup);
+  if (!sys::FileExists(name) || GetFileAccessState(backup) != kAccessWritable) return false;
+  // The backup, too, replaces the old one only when it is whole.
+  try {
+    TPackedFile copy;
+    copy.Create();
+    copy.LoadFromFile(name);
+    CommitFile(backup, copy);
+    return true;
+  } catch (...) {
+    return false;
+  }
 }
 
 bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {

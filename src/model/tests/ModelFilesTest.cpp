@@ -90,6 +90,14 @@ TEST_F(ModelFilesTest, SaveAsOpenHoldsEveryTable) {
   EXPECT_EQ(fixture::Difference(fixture::TablesImage(db), fixture::TablesImage(b)), "");
 }
 
+TEST_F(ModelFilesTest, BackupCopiesTheModelFile) {
+  EXPECT_FALSE(db.BackupModelFile());  // untitled: nothing to copy
+  fixture::BuildGrid(db, 2, 2);
+  ASSERT_TRUE(db.Save(File("b"), false));
+  ASSERT_TRUE(db.BackupModelFile());
+  EXPECT_EQ(ReadFile(File("b.~kv")), ReadFile(File("b.kvs")));
+}
+
 TEST_F(ModelFilesTest, AnEmptyPairIsRemovedWhenClosed) {
   ASSERT_TRUE(db.OpenPair(File("empty"), true));
   EXPECT_TRUE(std::filesystem::exists(File("empty.kvs")));
