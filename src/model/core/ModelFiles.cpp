@@ -311,7 +311,7 @@ bool TKorvDataBase::Save(const std::string& fileName, bool keepResults) {
     ShowExceptionMessage(kTextOpenFailed, ExceptionText(std::current_exception()));
     // The old files are as they were; the model stays in memory to be saved
     // elsewhere.
-    resultFile_.reset();
+    FreeFile(resultFile_);
     ReopenPrevious();
     return false;
   }
