@@ -140,12 +140,16 @@ double TKorvIniFile::ReadFloat(const std::string& section, const std::string& ke
 }
 
 void TKorvIniFile::UpdateFile() {
+  // Whatever stops the save (the file cannot be made, the disk is full, the
+  // name is a folder), the user is told and the program goes on with the
+  // settings in memory; the file keeps its old content.
+  auto warn = [] { ShowWarning(SettingsNotSavedText(), 1); };
   try {
     TMemIniFile::UpdateFile();
   } catch (const EFCreateError&) {
-    ShowWarning(ProgramText(kTextSettingsNotSavedTitle) + "|" + ProgramText(kTextSettingsNotSaved) + "\n" +
-                    ProgramText(kTextSettingsFolderHint) + "\n" + ProgramText(kTextSettingsKeptInMemory),
-                1);
+    warn();
+  } catch (const EWriteError&) {
+    warn();
   }
 }
 
@@ -431,4 +435,18 @@ bool TKorvIniFile::IsOlderVersion(int32_t major, int32_t minor, const std::strin
   std::string sRelease;
   GetVersion(sMajor, sMinor, sRelease);
   return CompareVersion(major, minor, release, sRelease, sMinor, sMajor) == 1;
+}
+
+std::string SettingsNotSavedText() {
+  auto text = [](int32_t id, const char* english) {
+    std::string t = ProgramText(id);
+    return t.empty() ? std::string(english) : t;
+  };
+  return text(kTextSettingsNotSavedTitle, "Settings not saved") + "|" +
+         text(kTextSettingsNotSaved, "The settings file cannot be created.") + "\n" +
+         text(kTextSettingsFolderHint,
+              "Check that you may write in the program folder or in your configuration folder.") +
+         "\n" +
+         text(kTextSettingsKeptInMemory,
+              "The program goes on with the settings in memory; changes made in this session may be lost at exit.");
 }

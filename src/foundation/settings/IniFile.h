@@ -94,8 +94,8 @@ class TKorvIniFile : public TMemIniFile {
                       int32_t defaultValue) override;
   double ReadFloat(const std::string& section, const std::string& key,
                    double defaultValue) override;
-  // A file that cannot be created is reported in the warning box and the
-  // program goes on with the settings in memory; other failures raise.
+  // A file that cannot be created or written is reported in the warning box
+  // and the program goes on with the settings in memory.
   void UpdateFile() override;
 
   static std::string GetLoginName();
@@ -252,3 +252,8 @@ extern TKorvIniFile* ProgramSettings;
 // The undo levels an undo history takes: those of the program's settings,
 // 1 while there are none.
 int32_t UndoLevelsSetting();
+
+// The warning that the settings cannot be saved and stay in memory (title
+// "|" message), in the built-in English wording while the program's text
+// table is not open.
+std::string SettingsNotSavedText();

@@ -112,7 +112,7 @@ QFont MakeFont(const TFont& f, double scale) {
   int32_t h = f.Height();
   double px;
   if (h < 0) {
-    px = -h;  // character height
+    px = -double(h);  // character height (INT32_MIN has no positive int32_t)
   } else if (h > 0) {
     // Cell height: find the character height that gives that cell.
     q.setPixelSize(100);

@@ -6,9 +6,11 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "platform/system/FileFaults.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -448,6 +450,43 @@ TEST_F(IniFileTest, UnwritableFileIsReportedAndMemoryKept) {
   ASSERT_EQ(g_warnings.size(), 1u);
   EXPECT_NE(g_warnings[0].find('|'), std::string::npos);
   EXPECT_EQ(ini.GetAutoSaveTime(), 33);
+}
+
+// Whatever stops a save (the disk full half way, a failed flush or rename,
+// a folder where the file should be), the user is told with the same
+// warning, the program goes on with its settings, and the file keeps its
+// old content.
+TEST_F(IniFileTest, EveryFailedSaveIsReportedAndTheProgramGoesOn) {
+  struct Case {
+    const char* name;
+    int fault;  // a sys::FileFault, or -1 for a folder in the file's place
+  };
+  for (const Case c : {Case{"short write", int(sys::FileFault::ShortWrite)},
+                       Case{"no space", int(sys::FileFault::WriteFails)},
+                       Case{"flush", int(sys::FileFault::SyncFails)},
+                       Case{"rename", int(sys::FileFault::RenameFails)}, Case{"folder", -1}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Name());
+    if (c.fault < 0) std::filesystem::create_directory(Name());
+    else Write("[Integrity]\nAutoSaveTime=10\n");
+    g_warnings.clear();
+    ShowWarningProc = CollectWarning;
+    TKorvIniFile ini(Name());
+    ini.SetAutoSaveTime(33);
+    if (c.fault >= 0) sys::InjectFileFault(sys::FileFault(c.fault), 1);
+    EXPECT_NO_THROW(ini.UpdateFile());
+    sys::ClearFileFaults();
+    ShowWarningProc = nullptr;
+    ASSERT_EQ(g_warnings.size(), 1u);
+    EXPECT_EQ(g_warnings[0], SettingsNotSavedText());
+    EXPECT_EQ(ini.GetAutoSaveTime(), 33);
+    if (c.fault < 0) {
+      EXPECT_TRUE(std::filesystem::is_directory(Name()));
+    } else {
+      EXPECT_EQ(Text(), "[Integrity]\nAutoSaveTime=10\n");
+    }
+  }
+  std::filesystem::remove_all(Name());
 }
 
 TEST_F(IniFileTest, ReadOnlyProgramFolderMovesTheFileToTheConfigFolder) {

@@ -4,10 +4,41 @@
 #include "platform/system/SysMemory.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 TEST(SysMemory, ReportedMemoryIsCappedAtTwoGiB) {
   EXPECT_GT(sys::PhysicalMemoryBytes(), 0u);
   EXPECT_LE(sys::PhysicalMemoryReported(), uint64_t(2) << 30);
+}
+
+TEST(SysMemory, HeadroomFollowsTheProcessDataLimit) {
+  // The limit is lowered in a child, so that this process keeps its own.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    unsigned long long pages[6] = {};
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    const bool read = f && std::fscanf(f, "%llu %llu %llu %llu %llu %llu", &pages[0], &pages[1], &pages[2],
+                                       &pages[3], &pages[4], &pages[5]) == 6;
+    if (f) std::fclose(f);
+    const uint64_t used = pages[5] * uint64_t(::sysconf(_SC_PAGESIZE));
+    constexpr uint64_t kRoom = uint64_t(64) << 20;
+    struct rlimit rl {};
+    if (!read || ::getrlimit(RLIMIT_DATA, &rl) != 0) ::_exit(2);
+    if (rl.rlim_max != RLIM_INFINITY && rl.rlim_max < used + kRoom) ::_exit(0);  // cannot be set here
+    rl.rlim_cur = used + kRoom;
+    if (::setrlimit(RLIMIT_DATA, &rl) != 0) ::_exit(3);
+    const uint64_t headroom = sys::ProcessMemoryHeadroom();
+    ::_exit(headroom > kRoom / 2 && headroom <= kRoom ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(SysMemory, OpenFileLimitCanBeRaisedToSixty) {
