@@ -138,17 +138,6 @@ void BM_ChangedThenProcess(benchmark::State& state) {
 }
 BENCHMARK(BM_ChangedThenProcess)->Unit(benchmark::kMillisecond);
 
-// Until the platform's file layer lands, whole files are written plainly.
-const bool kPlainCommit = [] {
-  if (!CommitFileProc)
-    CommitFileProc = [](const std::string& path, const uint8_t* data, int64_t size) {
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-      if (!out) throw std::runtime_error(path);
-    };
-  return true;
-}();
-
 }  // namespace
 
 BENCHMARK_MAIN();

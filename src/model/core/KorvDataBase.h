@@ -273,6 +273,9 @@ class TKorvDataBase {
   std::unique_ptr<TPackedFile> modelFile_;
   std::unique_ptr<TPackedFile> resultFile_;
   bool resultSets_ = false;
+  // The model file the model was read from when that file was damaged: a
+  // save over it keeps the damaged original beside it.
+  std::string damagedFile_;
   int32_t progressSteps_ = 0;
   int32_t progressMax_ = 0;
 };

@@ -1,18 +1,18 @@
 #include "model/core/ModelFileCheck.h"
 
-#include <stdexcept>
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/KorvError.h"
 #include "foundation/stores/FileProcs.h"
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelRecords.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/SysFiles.h"
 
 TCheckModelFileVersionProc CheckModelFileVersionProc = nullptr;
 TDowngradeModelFileProc DowngradeModelFileProc = nullptr;
-TCommitFileProc CommitFileProc = nullptr;
 
 namespace {
 
@@ -69,12 +69,13 @@ void DowngradeModelFile(const std::string& fileName, int32_t targetVersion) {
 }
 
 void CommitFile(const std::string& path, const TPackedFile& image) {
-  if (!CommitFileProc) throw std::runtime_error("no file layer to write " + path);
+  sys::FileWriteResult written;
   if (image.InMemory()) {
-    CommitFileProc(path, image.PageMemory(), image.Count());
-    return;
+    written = sys::WriteFileWhole(path, image.PageMemory(), image.Count());
+  } else {
+    std::vector<uint8_t> bytes(static_cast<size_t>(image.Count()));
+    if (!bytes.empty()) image.GetRange(1, image.Count(), bytes.data());
+    written = sys::WriteFileWhole(path, bytes.data(), int64_t(bytes.size()));
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(image.Count()));
-  if (!bytes.empty()) image.GetRange(1, image.Count(), bytes.data());
-  CommitFileProc(path, bytes.data(), int64_t(bytes.size()));
+  if (!written.ok) throw EKorvError(path + ": " + written.error);
 }

@@ -29,9 +29,7 @@ void DowngradeModelFile(const std::string& fileName, int32_t targetVersion);
 // The pair of a model file name: the name with ".kvs" and with ".kve".
 void ModelPairNames(const std::string& fileName, std::string& model, std::string& result);
 
-// Writes data as the whole new content of a file, which takes the old
-// file's place only when complete; throws when it cannot, and the old file
-// is then as it was.
-using TCommitFileProc = void (*)(const std::string& path, const uint8_t* data, int64_t size);
-extern TCommitFileProc CommitFileProc;
+// The image as the whole new content of the file, through the file layer:
+// it takes the old file's place only when complete. Raises EKorvError with
+// the system's words when it cannot; the old file is then as it was.
 void CommitFile(const std::string& path, const TPackedFile& image);

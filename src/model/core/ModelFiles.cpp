@@ -15,6 +15,8 @@
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/core/PendingOwners.h"
+#include "foundation/text/KorvError.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/SysFiles.h"
 
 namespace {
@@ -211,6 +213,7 @@ bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
   }
   try {
     Clear();
+    damagedFile_.clear();
     if (upgradedModel && upgradedResult) {
       CloseFiles();
       modelFile_ = std::move(upgradedModel);
@@ -239,7 +242,10 @@ bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
     if (OnAfterRead) OnAfterRead(modelFile_.get(), resultFile_.get(), kWholeModelMask);
     if (!FromStream) ClearChanges({ckModified});
     if (fixed || damaged) Changed({ckModified});
-    if (damaged) ShowWarning(ProgramText(kTextFileInUseTitle) + "|" + ProgramText(kTextDamagedModel), 1);
+    if (damaged) {
+      damagedFile_ = modelFile_->GetFileName();
+      ShowWarning(ProgramText(kTextFileInUseTitle) + "|" + ProgramText(kTextDamagedModel), 1);
+    }
     return true;
   } catch (...) {
     ShowExceptionMessage(kTextOpenFailed, ExceptionText(std::current_exception()));
@@ -296,7 +302,11 @@ bool TKorvDataBase::Save(const std::string& fileName, bool keepResults) {
     owners::PrepareSave(*this);
     WriteSections(image, resultFile_.get(), kWholeModelMask, stale);
     if (OnAfterWrite) OnAfterWrite(&image, resultFile_.get(), kWholeModelMask);
+    if (!damagedFile_.empty() && sys::SameFile(damagedFile_, kvs) &&
+        sys::KeepFileBeside(kvs, TPackedFile::kDamagedSuffix).empty())
+      throw EKorvError(kvs);
     CommitModelImage(image, kvs);
+    damagedFile_.clear();
     if (!OpenPair(kvs, true)) throw std::runtime_error(kvs);
     ClearChanges(kResultsStale);
     undo_->Clear();

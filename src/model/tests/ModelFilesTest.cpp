@@ -11,6 +11,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/core/ModelFileCheck.h"
+#include "platform/system/FileFaults.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
 
@@ -20,17 +21,6 @@ std::string ReadFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
-
-// Until the platform's file layer lands, whole files are written plainly.
-const bool kPlainCommit = [] {
-  if (!CommitFileProc)
-    CommitFileProc = [](const std::string& path, const uint8_t* data, int64_t size) {
-      std::ofstream out(path, std::ios::binary | std::ios::trunc);
-      out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-      if (!out) throw std::runtime_error(path);
-    };
-  return true;
-}();
 
 void QuietBoxes() {
   ShowWarningProc = [](const std::string&, int32_t) {};
@@ -209,24 +199,72 @@ TEST_F(ModelFilesTest, UndoStepBringsBackTheTablesAndPendingSet) {
   EXPECT_FALSE(db.PendingChanges.Has(ckModified));
 }
 
+// If anything fails before the save is complete, the user's file must remain
+// byte-identical, and the model must stay in memory to be saved elsewhere.
 TEST_F(ModelFilesTest, AFailedSaveLeavesTheOldFileAndTheModel) {
   fixture::BuildGrid(db, 3, 3);
   ASSERT_TRUE(db.Save(File("m"), false));
   const std::string old = ReadFile(File("m.kvs"));
   db.Nodes().AddNode({5, 5, 5}, 0, false, 0);
-  const TCommitFileProc saved = CommitFileProc;
-  CommitFileProc = [](const std::string&, const uint8_t*, int64_t) { throw std::runtime_error("disk full"); };
-  EXPECT_FALSE(db.Save(File("m"), false));
-  CommitFileProc = saved;
-  EXPECT_EQ(ReadFile(File("m.kvs")), old);
-  EXPECT_EQ(db.NodeCount(), 10);
-  EXPECT_TRUE(db.PendingChanges.Has(ckModified));
-  EXPECT_EQ(db.GetFileName(), File("m.kvs"));
+  sys::ClearFileFaults();
+  ASSERT_TRUE(db.Save(File("count"), false));  // how many writes a save makes
+  const int64_t writes = sys::FileWriteCount();
+  ASSERT_GT(writes, 0);
+  db.Changed({ckModified});
+
+  struct Fault {
+    sys::FileFault kind;
+    int64_t n;
+  };
+  std::vector<Fault> faults{{sys::FileFault::SyncFails, 1}, {sys::FileFault::SyncFails, 2},
+                            {sys::FileFault::RenameFails, 1}};
+  for (int64_t n = 1; n <= writes; ++n) {
+    faults.push_back({sys::FileFault::WriteFails, n});
+    faults.push_back({sys::FileFault::ShortWrite, n});
+  }
+  for (const Fault& f : faults) {
+    db.Changed({ckModified});
+    sys::ClearFileFaults();
+    sys::InjectFileFault(f.kind, f.n);
+    const bool saved = db.Save(File("m"), false);
+    sys::ClearFileFaults();
+    if (saved) {  // the fault hit no step of this save: put the old file back
+      ASSERT_NE(f.kind, sys::FileFault::WriteFails);
+      folder.Write("m.kvs", old);
+      db.Open(File("count.kvs"), false);
+      continue;
+    }
+    EXPECT_EQ(ReadFile(File("m.kvs")), old) << int(f.kind) << " at " << f.n;
+    EXPECT_EQ(db.NodeCount(), 10);
+    EXPECT_TRUE(db.PendingChanges.Has(ckModified));
+  }
   ASSERT_TRUE(db.Save(File("elsewhere"), false));
   TKorvDataBase b;
   b.Create();
   ASSERT_TRUE(b.Open(File("elsewhere.kvs"), false));
   EXPECT_EQ(b.NodeCount(), 10);
+  size_t siblings = 0;
+  for (auto& e : std::filesystem::directory_iterator(folder.Path()))
+    siblings += e.path().filename().string().find("m.kvs") == 0 && e.path().filename() != "m.kvs";
+  EXPECT_EQ(siblings, 0u);
+}
+
+TEST_F(ModelFilesTest, ADamagedFileOpensReadOnlyAndIsKeptWhenSavedOver) {
+  fixture::BuildGrid(db, 3, 3);
+  ASSERT_TRUE(db.Save(File("d"), false));
+  db.CloseFiles();  // an open pair keeps other openers from writing it
+  std::string bytes = ReadFile(File("d.kvs"));
+  bytes.resize(bytes.size() - 10);  // the last block cut short
+  folder.Write("d.kvs", bytes);
+  TKorvDataBase b;
+  b.Create();
+  ASSERT_TRUE(b.Open(File("d.kvs"), false));
+  EXPECT_TRUE(b.ReadOnly);
+  EXPECT_TRUE(b.PendingChanges.Has(ckModified));
+  EXPECT_EQ(fixture::Inconsistency(b, false), "");
+  ASSERT_TRUE(b.Save(File("d"), false));
+  EXPECT_FALSE(b.ReadOnly);
+  EXPECT_EQ(ReadFile(File("d.kvs.damaged")), bytes);
 }
 
 TEST_F(ModelFilesTest, PurgeTestOnlyChangesNothing) {
