@@ -9,6 +9,7 @@
 
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/FileProcs.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/core/ModelFileCheck.h"
 #include "platform/system/FileFaults.h"
@@ -144,7 +145,11 @@ TEST_F(ModelFilesTest, RecoveryFileBringsBackTheModelItsChangesAndViews) {
     EXPECT_EQ(step.Mask, kRecoveryMask);
     f.WriteBlock(700, "views", 5);
   };
-  const std::string recovery = File("AUTOSAVE.KRV");
+  // Recovery files live in the temporary folder, which only the user can read.
+  const std::string recovery = MakeTempFileName("AUTOSAVE");
+  const auto perms = std::filesystem::status(GetTempDir()).permissions();
+  EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+            std::filesystem::perms::none);
   ASSERT_TRUE(db.SaveRecovery(recovery));
 
   TKorvDataBase b;
@@ -163,6 +168,7 @@ TEST_F(ModelFilesTest, RecoveryFileBringsBackTheModelItsChangesAndViews) {
   EXPECT_TRUE(b.PendingChanges.Has(ckModified));
   b.UnitSettings = db.UnitSettings;
   EXPECT_EQ(fixture::Difference(fixture::TablesImage(db), fixture::TablesImage(b)), "");
+  sys::RemoveFile(recovery);
 }
 
 TEST_F(ModelFilesTest, RecoveryNamesThatNoModelCouldHaveMakeNoFile) {
