@@ -7,7 +7,7 @@
 
 namespace {
 
-class DeletionTest : public ::testing::Test {
+class DeleteAndRenumberKeepsEveryTableConsistent : public ::testing::Test {
  protected:
   void SetUp() override {
     db.Create();
@@ -30,7 +30,7 @@ class DeletionTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(DeletionTest, DeletingAnInnerNodeTakesItsLinesSurfacesAndHole) {
+TEST_F(DeleteAndRenumberKeepsEveryTableConsistent, DeletingAnInnerNodeTakesItsLinesSurfacesAndHole) {
   const int64_t before = db.Lines().Count();
   db.Nodes().DeleteNodes(6);
   EXPECT_EQ(db.Nodes().Count(), 15);
@@ -44,14 +44,14 @@ TEST_F(DeletionTest, DeletingAnInnerNodeTakesItsLinesSurfacesAndHole) {
   EXPECT_EQ(db.Nodes().GetLineChain().Count(), 15);
 }
 
-TEST_F(DeletionTest, DeletingABoundaryNodeTakesTheDomain) {
+TEST_F(DeleteAndRenumberKeepsEveryTableConsistent, DeletingABoundaryNodeTakesTheDomain) {
   db.Nodes().DeleteNodes(1);
   EXPECT_EQ(db.Domains().Count(), 0);
   EXPECT_EQ(db.Surfaces().Count(), 8);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
-TEST_F(DeletionTest, DeletingTheSelectedNodes) {
+TEST_F(DeleteAndRenumberKeepsEveryTableConsistent, DeletingTheSelectedNodes) {
   for (int32_t n : {4, 13, 16}) db.Nodes().SetFlag(n, kFlagsSelected, true);
   db.Lines().SetFlag(1, kFlagsSelected, true);  // a line selection does not leak into the deletion
   db.Nodes().DeleteNodes(0);
@@ -63,7 +63,7 @@ TEST_F(DeletionTest, DeletingTheSelectedNodes) {
   EXPECT_EQ(db.Nodes().Count(), 13);
 }
 
-TEST_F(DeletionTest, SpringByTwoNodesLosesItsElementWithANode) {
+TEST_F(DeleteAndRenumberKeepsEveryTableConsistent, SpringByTwoNodesLosesItsElementWithANode) {
   const int64_t spring = fixture::AddLine(db, 1, 2, lkSpring);
   const int64_t other = fixture::AddLine(db, 1, 5, lkSpring);
   TLineAttrRec a = db.Lines().Attr(spring);
@@ -81,7 +81,7 @@ TEST_F(DeletionTest, SpringByTwoNodesLosesItsElementWithANode) {
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
-TEST_F(DeletionTest, DeletingLinesRenumbersSurfaceEdgesAndContours) {
+TEST_F(DeleteAndRenumberKeepsEveryTableConsistent, DeletingLinesRenumbersSurfaceEdgesAndContours) {
   const int32_t inner = LineBetween(6, 7);
   db.Lines().DeleteLines(inner);
   EXPECT_EQ(db.Domains().HoleCount(1), 0);
