@@ -1,202 +1,218 @@
-// makesections <profiles.txt> <output folder>
-//
-// Writes the standard section libraries from the table of rolled section
-// dimensions: one library file per file stem named in the table, each section
-// with its outline (flanges, web and root fillets) and the properties of the
-// standard formulas for rolled I and H sections, in metres.
+// makesections build <output folder> <library,...> <table>...
+//   Writes the standard section libraries named in the list from the tables
+//   of section dimensions: each section with its outline (walls, root and toe
+//   radii, corner radii) and the properties integrated from that outline.
+// makesections check <library folder> <table>... [-v]
+//   Compares every section of the written libraries with the properties the
+//   tables quote from their published sources; -v lists every comparison.
 #include <cmath>
-#include <cstring>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ProfileShapes.h"
+#include "ProfileTable.h"
+#include "foundation/stores/PackedFile.h"
 #include "platform/system/SysFiles.h"
 #include "sections/SzelvenyDBFile.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-struct Profile {
-  std::string name;
-  double h, b, tw, tf, r;  // mm
-};
 
 struct Library {
   const char* stem;
   const char* title;
 };
 
+// Titles of the standard libraries as stored in their headers (the file list
+// shows them in the program's language instead).
 const Library kLibraries[] = {
+    {"EU_LEQ", "Equal-leg angles (EU)"},
+    {"EU_LNE", "Unequal-leg angles (EU)"},
     {"EU_IPE", "IPE European I beams"},
+    {"EU_IPN", "IPN I beams"},
     {"EU_HE", "HE European wide flange beams"},
+    {"EU_HL", "HL wide flange beams"},
+    {"EU_HD", "HD wide flange columns"},
+    {"EU_HP", "HP bearing piles"},
     {"UB", "UB British universal beams"},
     {"UC", "UC British universal columns"},
+    {"UAP", "UAP channels"},
+    {"UPN", "UPN channels"},
+    {"MSZ_CSO", "Hot-finished CHS (MSZ)"},
+    {"MSZ_HHN", "Cold-formed SHS (MSZ)"},
+    {"MSZ_HHT", "Cold-formed RHS (MSZ)"},
+    {"DU_CSO", "Cold-formed CHS (DIN)"},
+    {"DU_LEQ", "Equal-leg angles (DIN)"},
+    {"DU_LNE", "Unequal-leg angles (DIN)"},
+    {"DU_TEGLA", "Hot-finished RHS (DIN)"},
+    {"DU_NEGY", "Hot-finished SHS (DIN)"},
+    {"AISC_S_Shapes", "S shapes"},
+    {"AISC_M_Shapes", "M shapes"},
+    {"AISC_HP_Shapes", "HP shapes"},
+    {"AISC_Square_Tubing", "Square tubing"},
+    {"AISC_Rectangular_Tubing", "Rectangular tubing"},
+    {"AISC_Pipes", "Pipes"},
+    {"AISC_ES_Pipes", "Extra strong pipes"},
+    {"AISC_DES_Pipes", "Double extra strong pipes"},
+    {"AISC_M_Channels", "MC channels"},
+    {"AISC_Channels", "C channels"},
+    {"AISC_Angles", "Angles"},
     {"AISC_W_Shapes", "W shapes"},
 };
 
-TSzelvSzakaszRec Seg(double y1, double z1, double y2, double z2) {
-  TSzelvSzakaszRec s{};
-  s.Y1 = float(y1);
-  s.Z1 = float(z1);
-  s.Y2 = float(y2);
-  s.Z2 = float(z2);
-  s.InContour = 1;
-  return s;
+const Library* FindLibrary(const std::string& stem) {
+  for (const Library& lib : kLibraries)
+    if (stem == lib.stem) return &lib;
+  return nullptr;
 }
 
-// Appends the section to a plain list through a polygon-free route: the
-// outline is written as one contour of lines and concave fillet arcs.
-void AddRolledI(TSzelvenyList& list, TSzelvenyList& scratch, const Profile& p) {
-  const double m = 0.001;
-  const double h = p.h * m, b = p.b * m, tw = p.tw * m, tf = p.tf * m, r = p.r * m;
-  const double H = h / 2, B = b / 2, W = tw / 2, F = H - tf;
+std::vector<ProfileRow> ReadTables(const std::vector<std::string>& files) {
+  std::vector<ProfileRow> rows;
+  for (const std::string& f : files) {
+    std::vector<ProfileRow> more = ReadProfileTable(f);
+    rows.insert(rows.end(), more.begin(), more.end());
+  }
+  return rows;
+}
 
-  // Closed forms of a doubly symmetric rolled section with four root fillets.
-  const double A = 2 * b * tf + (h - 2 * tf) * tw + (4 - kPi) * r * r;
-  const double Iy = (b * h * h * h - (b - tw) * std::pow(h - 2 * tf, 3)) / 12 + 0.03 * std::pow(r, 4) +
-                    0.2146 * r * r * std::pow(h - 2 * tf - 0.4468 * r, 2);
-  const double Iz = (2 * tf * b * b * b + (h - 2 * tf) * tw * tw * tw) / 12 + 0.03 * std::pow(r, 4) +
-                    0.2146 * r * r * std::pow(tw + 0.4468 * r, 2);
-  const double D = ((r + tw / 2) * (r + tw / 2) + (r + tf) * (r + tf) - r * r) / (2 * r + tf);
-  const double alpha = (tw / tf) * (0.145 + 0.1 * r / tf);
-  const double It = 2.0 / 3 * (b - 0.63 * tf) * tf * tf * tf + (h - 2 * tf) * tw * tw * tw / 3 +
-                    2 * alpha * std::pow(D, 4);
-  const double Iw = tf * b * b * b * (h - tf) * (h - tf) / 24;
+int Build(const std::string& out, const std::string& list, const std::vector<std::string>& files) {
+  std::vector<std::string> stems;
+  std::stringstream ss(list);
+  for (std::string s; std::getline(ss, s, ',');) stems.push_back(s);
+  std::map<std::string, std::vector<ProfileRow>> byLibrary;
+  for (ProfileRow& row : ReadTables(files)) {
+    if (row.name.size() > size_t(kSectionNameLength))
+      throw std::runtime_error(row.where + ": name longer than 18 characters");
+    byLibrary[row.library].push_back(std::move(row));
+  }
+  for (const auto& [stem, rows] : byLibrary)
+    if (std::find(stems.begin(), stems.end(), stem) == stems.end())
+      throw std::runtime_error(rows.front().where + ": library " + stem + " is not in the build's list");
+  for (const std::string& stem : stems) {
+    const Library* lib = FindLibrary(stem);
+    const auto found = byLibrary.find(stem);
+    if (!lib || found == byLibrary.end()) throw std::runtime_error("no table rows for library " + stem);
+    const std::string path = out + "/" + stem + ".SEC";
+    sys::RemoveFile(path);
+    TSzelvLibHeader header{};
+    header.Title.Set(lib->title);
+    header.Family = FamilyOf(found->second.front().kind);
+    header.ReadOnly = 1;
+    // The library is gathered in memory and written once through large
+    // pages: a library file opened as the program opens it pages a byte at
+    // a time, which for a thousand sections costs seconds.
+    TSzelvenyList scratch, sections;
+    scratch.CreatePlain();
+    sections.CreatePlain();
+    std::set<std::string> names;
+    for (const ProfileRow& row : found->second) {
+      std::string upper = row.name;
+      for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+      if (!names.insert(upper).second) throw std::runtime_error(row.where + ": " + row.name + " twice in " + stem);
+      try {
+        AddProfile(sections, scratch, row);
+      } catch (const std::runtime_error& e) {
+        throw std::runtime_error(row.where + ": " + row.name + ": " + e.what());
+      }
+    }
+    TPackedFile file;
+    file.CreateOpen(path, 1 << 16, 16);
+    sections.SaveToFile(file, kLibraryBlocks);
+    file.WriteBlock(kLibraryHeaderBlock, &header, sizeof header);
+    file.Flush();
+  }
+  return 0;
+}
 
-  // Counter-clockwise outline from the bottom left corner. A concave fillet
-  // is walked clockwise about its centre, so it is stored as the
-  // counter-clockwise arc the other way round and used backwards.
-  TGrSzelvSzakaszA segs;
-  std::vector<uint8_t> dirs;
-  auto line = [&](double y1, double z1, double y2, double z2) {
-    segs.push_back(Seg(y1, z1, y2, z2));
-    dirs.push_back(1);
-  };
-  auto fillet = [&](double y1, double z1, double y2, double z2, double cy, double cz) {
-    TSzelvSzakaszRec s = Seg(y2, z2, y1, z1);
-    s.Arc = 1;
-    s.CY = float(cy);
-    s.CZ = float(cz);
-    segs.push_back(s);
-    dirs.push_back(2);
-  };
-  line(-B, -H, B, -H);
-  line(B, -H, B, -F);
-  line(B, -F, W + r, -F);
-  fillet(W + r, -F, W, -F + r, W + r, -F + r);
-  line(W, -F + r, W, F - r);
-  fillet(W, F - r, W + r, F, W + r, F - r);
-  line(W + r, F, B, F);
-  line(B, F, B, H);
-  line(B, H, -B, H);
-  line(-B, H, -B, F);
-  line(-B, F, -W - r, F);
-  fillet(-W - r, F, -W, F - r, -W - r, F - r);
-  line(-W, F - r, -W, -F + r);
-  fillet(-W, -F + r, -W - r, -F, -W - r, -F + r);
-  line(-W - r, -F, -B, -F);
-  line(-B, -F, -B, -H);
-
-  // The section goes through the list's own loading of its stores, then into
-  // the library, where it becomes one rigid part with the formula values.
-  TSzelvenyRec rec;
-  std::memset(&rec, 0, sizeof rec);
-  rec.Name.Set(p.name);
-  rec.A = A;
-  rec.Ay = A - (h - 2 * tf) * tw;
-  rec.Az = A - 2 * b * tf + (tw + 2 * r) * tf;
-  rec.It = It;
-  rec.Iy = Iy;
-  rec.Iz = Iz;
-  rec.Iw = Iw;
-  rec.Family = kFamilyI;
-  rec.Width = rec.B = b;
-  rec.Height = rec.H = h;
-  rec.WebThickness = tw;
-  rec.FlangeThickness = tf;
-  rec.CentroidLeft = B;
-  rec.CentroidBottom = H;
-  rec.GeomIndex = 1;
-  SetRectStressPoints(rec);
-  const uint16_t n = uint16_t(segs.size());
-  const TSzelvGeomRec geom{kGeomSolid, 1, n, 1, 0, 1, 1};
-  const TSzelvKonturRec contour{1, n, kContourOutline};
-  std::vector<TSzelvKonturElemRec> items(n);
-  for (uint16_t k = 0; k < n; ++k) items[k] = {uint16_t(k + 1), dirs[k]};
-  TPackedFile pf;
-  pf.Create();
-  pf.WriteBlock(kUndoBlocks.Sections, &rec, sizeof rec);
-  pf.WriteBlock(kUndoBlocks.Directory, &geom, sizeof geom);
-  pf.WriteBlock(kUndoBlocks.Segments, segs.data(), int32_t(n * sizeof(TSzelvSzakaszRec)));
-  pf.WriteBlock(kUndoBlocks.Contours, &contour, sizeof contour);
-  pf.WriteBlock(kUndoBlocks.Items, items.data(), int32_t(n * sizeof(TSzelvKonturElemRec)));
-  scratch.LoadFromFile(pf, kUndoBlocks);
-  list.AddFrom(scratch, 1);
+// Published values are rounded to three or four figures; a section agrees
+// when each given value is within 1 %, or 2 % for tapered flanges, whose
+// published values come from the makers' own model of the taper. A library
+// stores the published torsion constant where its table gives one; the
+// closed-form estimate must then lie within 30 % of it, which catches a
+// misplaced digit (the closed forms stray by up to 26 % where root radii
+// are large against the walls, as in bearing piles).
+int Check(const std::string& folder, const std::vector<std::string>& files, bool verbose) {
+  int bad = 0, checked = 0;
+  std::map<std::string, std::unique_ptr<TSzelvenyDBFile>> open;
+  for (const ProfileRow& row : ReadTables(files)) {
+    if (row.A < 0 && row.Iy < 0 && row.Iz < 0 && row.It < 0) continue;
+    auto& lib = open[row.library];
+    if (!lib) {
+      lib = std::make_unique<TSzelvenyDBFile>();
+      lib->Open(folder + "/" + row.library + ".SEC");
+    }
+    const int32_t i = lib->IndexOfName(row.name);
+    if (i == 0) {
+      std::printf("%s: %s missing from %s\n", row.where.c_str(), row.name.c_str(), row.library.c_str());
+      ++bad;
+      continue;
+    }
+    TSzelvenyRec r;
+    lib->GetSection(i, r);
+    const double tol = IsTapered(row.kind) ? 0.02 : 0.01;
+    const struct {
+      const char* what;
+      double got, want;
+    } values[] = {{"A", r.A * 1e4, row.A}, {"Iy", r.Iy * 1e8, row.Iy}, {"Iz", r.Iz * 1e8, row.Iz},
+                  {"It", r.It * 1e8, row.It}};
+    ++checked;
+    double estimate = -1;
+    if (row.It > 0) {
+      ProfileRow own = row;
+      own.It = -1;
+      TSzelvenyList scratch, one;
+      scratch.CreatePlain();
+      one.CreatePlain();
+      AddProfile(one, scratch, own);
+      TSzelvenyRec e;
+      one.GetSection(1, e);
+      estimate = e.It * 1e8;
+    }
+    for (const auto& v : values) {
+      if (v.want < 0) continue;
+      const double dev = v.got / v.want - 1;
+      const bool off = !(std::fabs(dev) <= tol);
+      if (off || verbose)
+        std::printf("%s%s %s %s: %.4g against published %.4g (%+.2f %%)\n", off ? "OFF " : "", row.library.c_str(),
+                    row.name.c_str(), v.what, v.got, v.want, dev * 100);
+      if (off) ++bad;
+    }
+    if (estimate >= 0) {
+      const double dev = estimate / row.It - 1;
+      const bool off = !(std::fabs(dev) <= 0.30);
+      if (off || verbose)
+        std::printf("%s%s %s It estimate: %.4g against published %.4g (%+.2f %%)\n", off ? "OFF " : "",
+                    row.library.c_str(), row.name.c_str(), estimate, row.It, dev * 100);
+      if (off) ++bad;
+    }
+  }
+  std::printf("makesections: %d sections checked against their tables, %d values off\n", checked, bad);
+  return bad == 0 ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: makesections <profiles.txt> <output folder>\n");
-    return 2;
-  }
-  std::ifstream in(argv[1]);
-  if (!in) {
-    std::fprintf(stderr, "makesections: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  std::map<std::string, std::vector<Profile>> byLibrary;
-  std::string line;
-  int lineNo = 0;
-  while (std::getline(in, line)) {
-    ++lineNo;
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> f;
-    std::stringstream ss(line);
-    std::string cell;
-    while (std::getline(ss, cell, '\t')) f.push_back(cell);
-    Profile p;
-    try {
-      if (f.size() != 7) throw std::invalid_argument("fields");
-      p = {f[1], std::stod(f[2]), std::stod(f[3]), std::stod(f[4]), std::stod(f[5]), std::stod(f[6])};
-    } catch (const std::exception&) {
-      std::fprintf(stderr, "makesections: %s:%d: expected 7 tab-separated fields\n", argv[1], lineNo);
-      return 1;
-    }
-    if (!(p.h > 2 * p.tf + 2 * p.r && p.b > p.tw + 2 * p.r && p.tw > 0 && p.tf > 0 && p.r >= 0) ||
-        p.name.size() > size_t(kSectionNameLength)) {
-      std::fprintf(stderr, "makesections: %s:%d: impossible section %s\n", argv[1], lineNo,
-                   p.name.c_str());
-      return 1;
-    }
-    byLibrary[f[0]].push_back(p);
-  }
-  const std::string out = std::string(argv[2]) + "/";
+  const std::vector<std::string> args(argv + 1, argv + argc);
   try {
-    for (const Library& lib : kLibraries) {
-      const auto found = byLibrary.find(lib.stem);
-      if (found == byLibrary.end()) continue;
-      const std::string path = out + lib.stem + ".SEC";
-      sys::RemoveFile(path);
-      TSzelvLibHeader header{};
-      header.Title.Set(lib.title);
-      header.Family = kFamilyI;
-      header.ReadOnly = 1;
-      TSzelvenyList scratch;
-      scratch.CreatePlain();
-      TSzelvenyDBFile file;
-      file.CreateNew(path, header);
-      for (const Profile& p : found->second) AddRolledI(file, scratch, p);
-      file.Save();
+    if (args.size() >= 4 && args[0] == "build")
+      return Build(args[1], args[2], std::vector<std::string>(args.begin() + 3, args.end()));
+    if (args.size() >= 3 && args[0] == "check") {
+      std::vector<std::string> files(args.begin() + 2, args.end());
+      const bool verbose = files.back() == "-v";
+      if (verbose) files.pop_back();
+      return Check(args[1], files, verbose);
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "makesections: %s\n", e.what());
     return 1;
   }
-  return 0;
+  std::fprintf(stderr,
+               "usage: makesections build <output folder> <library,...> <table>...\n"
+               "       makesections check <library folder> <table>... [-v]\n");
+  return 2;
 }

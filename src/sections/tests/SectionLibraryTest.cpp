@@ -270,11 +270,19 @@ TEST_F(SectionLibrary, AddAndDeleteLibraries) {
   EXPECT_EQ(Val(list.Count()), 1);
 }
 
-// The libraries shipped beside the program, against published section tables.
+// The libraries shipped beside the program, against published section tables
+// (every row of every table is compared by the section_tables test; these
+// rows also go through the list's own integration of their outlines).
 TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
   TSzelvenyFileList libs;
   libs.Create(KORVAN_BIN_DIR, 1);
-  const char* shipped[] = {"EU_IPE.SEC", "EU_HE.SEC", "UB.SEC", "UC.SEC", "AISC_W_Shapes.SEC"};
+  const char* shipped[] = {"EU_LEQ.SEC", "EU_LNE.SEC", "EU_IPE.SEC", "EU_IPN.SEC", "EU_HE.SEC",
+                           "EU_HD.SEC",  "EU_HP.SEC",  "EU_HL.SEC",
+                           "UB.SEC",     "UC.SEC",     "UPN.SEC",    "MSZ_CSO.SEC", "MSZ_HHN.SEC",
+                           "MSZ_HHT.SEC", "DU_CSO.SEC", "DU_NEGY.SEC", "DU_TEGLA.SEC",
+                           "AISC_S_Shapes.SEC", "AISC_HP_Shapes.SEC", "AISC_Channels.SEC", "AISC_Angles.SEC",
+                           "AISC_Square_Tubing.SEC", "AISC_Rectangular_Tubing.SEC", "AISC_Pipes.SEC",
+                           "AISC_ES_Pipes.SEC", "AISC_DES_Pipes.SEC", "AISC_W_Shapes.SEC"};
   for (const char* name : shipped) {
     bool found = false;
     for (int32_t i = 1; i <= libs.Count(); ++i) found = found || libs.GetName(i) == name;
@@ -283,14 +291,35 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
   struct Published {
     const char* library;
     const char* section;
-    double A, Iy, Iz, It, Iw, Wy, Avz;  // cm², cm⁴, cm⁶, cm³ (Avz 0 = not checked)
+    uint8_t family;
+    // cm², cm⁴, cm⁶, cm³; 0 = not given by the table
+    double A, Iy, Iz, It, Iw, Wy, Avz;
   } table[] = {
-      {"EU_IPE", "IPE 300", 53.81, 8356, 603.8, 20.12, 125.9e3, 557.1, 25.68},
-      {"EU_HE", "HE 200 B", 78.08, 5696, 2003, 59.28, 171.1e3, 569.6, 24.83},
-      {"UC", "UC 203x203x46", 58.7, 4568, 1548, 22.2, 143e3, 450, 0},
+      {"EU_IPE", "IPE 300", kFamilyI, 53.81, 8356, 603.8, 20.12, 125.9e3, 557.1, 25.68},
+      {"EU_HE", "HE 200 B", kFamilyI, 78.08, 5696, 2003, 59.28, 171.1e3, 569.6, 24.83},
+      {"UC", "UC 203x203x46", kFamilyI, 58.7, 4568, 1548, 22.2, 143e3, 450, 0},
       // W 14x90: 26.5 in², 999 in⁴, 362 in⁴, 4.06 in⁴, 16000 in⁶, 143 in³.
-      {"AISC_W_Shapes", "W 14x90", 26.5 * 6.4516, 999 * 41.6231, 362 * 41.6231, 4.06 * 41.6231,
+      {"AISC_W_Shapes", "W 14x90", kFamilyI, 26.5 * 6.4516, 999 * 41.6231, 362 * 41.6231, 4.06 * 41.6231,
        16000 * 268.8, 143 * 16.387, 0},
+      {"EU_IPN", "IPN 300", kFamilyI, 69.0, 9800, 451, 56.8, 0, 653, 0},
+      {"UPN", "UPN 200", kFamilyChannel, 32.2, 1910, 148, 11.9, 0, 191, 0},
+      {"EU_LEQ", "L 100x100x10", kFamilyAngle, 19.2, 176.7, 176.7, 0, 0, 0, 0},
+      {"EU_LNE", "L 150x100x10", kFamilyAngle, 24.2, 553, 199, 8.63, 0, 0, 0},
+      {"EU_HP", "HP 320x88", kFamilyI, 113, 18700, 5630, 78.7, 0, 1240, 0},
+      {"EU_HL", "HL 1000 B", kFamilyI, 473, 814000, 38600, 1590, 0, 0, 0},
+      // Hollow sections with their corners: hot-finished (inside radius
+      // larger than the outside one less the wall) and cold-formed.
+      {"DU_TEGLA", "RHS 200x100x8.0", kFamilyBox, 44.8, 2230, 739, 1800, 0, 223, 0},
+      {"MSZ_HHN", "SHS 100x100x5.0", kFamilyBox, 18.4, 271, 271, 441, 0, 54.2, 0},
+      // HSS 8x4x1/2: 9.74 in², 71.8 in⁴, 23.6 in⁴, J 61.1 in⁴, S 17.9 in³.
+      {"AISC_Rectangular_Tubing", "HSS8X4X1/2", kFamilyBox, 9.74 * 6.4516, 71.8 * 41.6231, 23.6 * 41.6231,
+       61.1 * 41.6231, 0, 17.9 * 16.387, 0},
+      // L 4x4x1/2: 3.75 in², 5.52 in⁴, J 0.322 in⁴, S 1.96 in³.
+      {"AISC_Angles", "L4X4X1/2", kFamilyAngle, 3.75 * 6.4516, 5.52 * 41.6231, 5.52 * 41.6231, 0.322 * 41.6231, 0,
+       1.96 * 16.387, 0},
+      // Pipe 6 XS: 7.83 in², 38.3 in⁴, J 76.6 in⁴, S 11.6 in³.
+      {"AISC_ES_Pipes", "Pipe6XS", kFamilyTube, 7.83 * 6.4516, 38.3 * 41.6231, 38.3 * 41.6231, 76.6 * 41.6231,
+       0, 11.6 * 16.387, 0},
   };
   for (const Published& p : table) {
     TSzelvenyDBFile f;
@@ -299,18 +328,24 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
     ASSERT_GT(i, 0) << p.section;
     TSzelvenyRec r;
     f.GetSection(i, r);
-    auto within = [&](double got, double want, const char* what) {
-      EXPECT_NEAR(got, want, 0.01 * want) << p.section << " " << what;
+    EXPECT_EQ(Val(r.Family), Val(p.family)) << p.section;
+    auto within = [&](double got, double want, double tol, const char* what) {
+      if (want > 0) {
+        EXPECT_NEAR(got, want, tol * want) << p.section << " " << what;
+      }
     };
-    within(r.A * 1e4, p.A, "A");
-    within(r.Iy * 1e8, p.Iy, "Iy");
-    within(r.Iz * 1e8, p.Iz, "Iz");
-    within(r.It * 1e8, p.It, "It");
-    within(r.Iw * 1e12, p.Iw, "Iw");
-    within(r.Iy / (r.Height / 2) * 1e6, p.Wy, "Wel,y");
-    if (p.Avz > 0) within(r.Az * 1e4, p.Avz, "Avz");
+    const double tol = p.family == kFamilyI && std::string(p.library) == "EU_IPN" ? 0.02 : 0.01;
+    within(r.A * 1e4, p.A, tol, "A");
+    within(r.Iy * 1e8, p.Iy, tol, "Iy");
+    within(r.Iz * 1e8, p.Iz, tol, "Iz");
+    within(r.It * 1e8, p.It, tol, "It");
+    within(r.Iw * 1e12, p.Iw, 0.01, "Iw");
+    // The elastic modulus about y from the extreme fibre of the section.
+    within(r.Iy / std::max(r.CentroidBottom, r.Height - r.CentroidBottom) * 1e6, p.Wy, tol, "Wel,y");
+    within(r.Az * 1e4, p.Avz, 0.01, "Avz");
 
-    // The outline with its root fillets, integrated, agrees with the formulas.
+    // The outline with its radii, integrated by the list, agrees with the
+    // stored values, and the centroid is the origin of the outline.
     TSzelvenyList copy;
     copy.CreatePlain();
     copy.AddFrom(f, i);
@@ -318,10 +353,18 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
     copy.ComputeProperties(1, yc, zc, i1, i2, al);
     TSzelvenyRec g;
     copy.GetSection(1, g);
-    EXPECT_NEAR(g.A, r.A, 2e-3 * r.A) << p.section;
-    EXPECT_NEAR(g.Iy, r.Iy, 2e-3 * r.Iy) << p.section;
+    // The list divides arcs into 5-degree chords, which a whole circle feels.
+    const double chords = p.family == kFamilyTube ? 5e-3 : 2e-3;
+    EXPECT_NEAR(g.A, r.A, chords * r.A) << p.section;
+    EXPECT_NEAR(g.Iy, r.Iy, chords * r.Iy) << p.section;
     EXPECT_NEAR(g.Iz, r.Iz, 5e-3 * r.Iz) << p.section;
+    EXPECT_NEAR(g.Iyz, r.Iyz, 5e-3 * (r.Iy + r.Iz)) << p.section;
     EXPECT_NEAR(g.Width, r.Width, 1e-6) << p.section;
-    EXPECT_NEAR(i1, r.Iy, 2e-3 * r.Iy) << p.section;
+    EXPECT_NEAR(g.CentroidLeft, r.CentroidLeft, 1e-5) << p.section;
+    EXPECT_NEAR(yc, 0, 1e-5) << p.section;
+    EXPECT_NEAR(zc, 0, 1e-5) << p.section;
+    if (r.Iyz == 0) {
+      EXPECT_NEAR(i1, std::max(r.Iy, r.Iz), chords * r.Iy) << p.section;
+    }
   }
 }

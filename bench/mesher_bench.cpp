@@ -1,0 +1,301 @@
+// Triangles per second and shape quality of the mesher against Gmsh and
+// Triangle on a square with holes and a circle, from 1e3 to 1e6 triangles.
+// Run: build/bench/mesher_bench [--benchmark_filter=...]; the 1e6 rows take
+// minutes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mesher/DomainMeshing.h"
+#include "platform/system/SysFiles.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct TDomain {
+  std::vector<TMeshPolygon> polygons;  // outer counterclockwise, holes clockwise
+  std::vector<TTopoPoint> holeCentres;
+  double area = 0;
+};
+
+TMeshPolygon Divided(const std::vector<TTopoPoint>& corners, double h, bool hole) {
+  TMeshPolygon p;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    const TTopoPoint a = corners[i], b = corners[(i + 1) % corners.size()];
+    const int n = std::max(1, static_cast<int>(std::lround(std::hypot(b.X - a.X, b.Y - a.Y) / h)));
+    for (int k = 0; k < n; ++k) p.push_back({a.X + (b.X - a.X) * k / n, a.Y + (b.Y - a.Y) * k / n});
+  }
+  if (hole) std::reverse(p.begin(), p.end());
+  p.push_back(p.front());
+  return p;
+}
+
+TMeshPolygon Circle(TTopoPoint c, double r, double h, bool hole) {
+  const int n = std::max(8, static_cast<int>(std::lround(2 * kPi * r / h)));
+  TMeshPolygon p;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * kPi * k / n * (hole ? -1 : 1);
+    p.push_back({c.X + r * std::cos(a), c.Y + r * std::sin(a)});
+  }
+  p.push_back(p.front());
+  return p;
+}
+
+// Element size for about n equilateral triangles on an area.
+double SizeFor(double area, double n) { return std::sqrt(4 * area / (std::sqrt(3.0) * n)); }
+
+TDomain SquareWithHoles(double n) {
+  const double area = 100 - 4 * 4 - kPi * 1.5 * 1.5;
+  const double h = SizeFor(area, n);
+  TDomain d;
+  d.polygons = {Divided({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, h, false),
+                Divided({{1.5, 1.5}, {3.5, 1.5}, {3.5, 3.5}, {1.5, 3.5}}, h, true),
+                Divided({{6.5, 6.5}, {8.5, 6.5}, {8.5, 8.5}, {6.5, 8.5}}, h, true),
+                Circle({5, 5}, 1.5, h, true)};
+  d.holeCentres = {{2.5, 2.5}, {7.5, 7.5}, {5, 5}};
+  d.area = area;
+  return d;
+}
+
+TDomain Disc(double n) {
+  const double area = kPi * 25;
+  TDomain d;
+  d.polygons = {Circle({0, 0}, 5, SizeFor(area, n), false)};
+  d.area = area;
+  return d;
+}
+
+struct TStats {
+  size_t triangles = 0;
+  double minAngle = 180, meanQuality = 0, worstQuality = 1;
+};
+
+void AddTriangle(TStats& s, TTopoPoint a, TTopoPoint b, TTopoPoint c) {
+  const TTopoPoint v[3] = {a, b, c};
+  double l2 = 0;
+  for (int i = 0; i < 3; ++i) {
+    const TTopoPoint p = v[i], q = v[(i + 1) % 3], r = v[(i + 2) % 3];
+    const double cs = ((q.X - p.X) * (r.X - p.X) + (q.Y - p.Y) * (r.Y - p.Y)) /
+                      (std::hypot(q.X - p.X, q.Y - p.Y) * std::hypot(r.X - p.X, r.Y - p.Y));
+    s.minAngle = std::min(s.minAngle, std::acos(std::max(-1.0, std::min(1.0, cs))) * 180 / kPi);
+    l2 += (q.X - p.X) * (q.X - p.X) + (q.Y - p.Y) * (q.Y - p.Y);
+  }
+  const double area = std::fabs((b.X - a.X) * (c.Y - a.Y) - (b.Y - a.Y) * (c.X - a.X)) / 2;
+  const double q = 4 * std::sqrt(3.0) * area / l2;
+  s.meanQuality += q;
+  s.worstQuality = std::min(s.worstQuality, q);
+  ++s.triangles;
+}
+
+void Report(benchmark::State& state, const TStats& s, double seconds) {
+  state.counters["triangles"] = static_cast<double>(s.triangles);
+  state.counters["tri_per_s"] = seconds > 0 ? s.triangles / seconds : 0;
+  state.counters["min_angle"] = s.minAngle;
+  state.counters["mean_q"] = s.triangles ? s.meanQuality / static_cast<double>(s.triangles) : 0;
+  state.counters["worst_q"] = s.worstQuality;
+}
+
+TDomain MakeDomain(int which, double n) { return which == 0 ? SquareWithHoles(n) : Disc(n); }
+
+void BM_Korvan(benchmark::State& state) {
+  const TDomain d = MakeDomain(static_cast<int>(state.range(0)), static_cast<double>(state.range(1)));
+  const double h = SizeFor(d.area, static_cast<double>(state.range(1)));
+  TMeshExchangeFolder folder;
+  TStats stats;
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const TMeshDomainResult r = MeshDomain(folder, {d.polygons, {}}, h, 1e-6, 1, nullptr);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    stats = TStats{};
+    if (r.code != 0) {
+      state.SkipWithError(("mesher error " + std::to_string(r.code)).c_str());
+      break;
+    }
+    for (const TMeshOutputTriangle& t : r.mesh.triangles)
+      AddTriangle(stats, r.mesh.points[static_cast<size_t>(t.points[0] - 1)],
+                  r.mesh.points[static_cast<size_t>(t.points[1] - 1)], r.mesh.points[static_cast<size_t>(t.points[2] - 1)]);
+  }
+  Report(state, stats, seconds);
+}
+
+bool HaveProgram(const char* name) {
+  const std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+// Reads the nodes and triangles of a Gmsh version 2 mesh file.
+TStats ReadGmsh(const std::string& file) {
+  TStats s;
+  std::ifstream in(file);
+  std::string line;
+  std::vector<TTopoPoint> nodes;
+  std::vector<int> ids;
+  while (std::getline(in, line)) {
+    if (line == "$Nodes") {
+      size_t n;
+      in >> n;
+      for (size_t i = 0; i < n; ++i) {
+        int id;
+        double x, y, z;
+        in >> id >> x >> y >> z;
+        if (static_cast<size_t>(id) >= nodes.size()) nodes.resize(static_cast<size_t>(id) + 1);
+        nodes[static_cast<size_t>(id)] = {x, y};
+      }
+    } else if (line == "$Elements") {
+      size_t n;
+      in >> n;
+      std::getline(in, line);
+      for (size_t i = 0; i < n; ++i) {
+        std::getline(in, line);
+        std::istringstream ls(line);
+        int id, type, tags;
+        ls >> id >> type >> tags;
+        for (int t = 0; t < tags; ++t) ls >> id;
+        if (type != 2) continue;
+        int a, b, c;
+        ls >> a >> b >> c;
+        AddTriangle(s, nodes[static_cast<size_t>(a)], nodes[static_cast<size_t>(b)], nodes[static_cast<size_t>(c)]);
+      }
+    }
+  }
+  return s;
+}
+
+void BM_Gmsh(benchmark::State& state) {
+  if (!HaveProgram("gmsh")) {
+    state.SkipWithError("gmsh is not installed");
+    return;
+  }
+  const TDomain d = MakeDomain(static_cast<int>(state.range(0)), static_cast<double>(state.range(1)));
+  const double h = SizeFor(d.area, static_cast<double>(state.range(1)));
+  TMeshExchangeFolder folder;
+  const std::string geo = folder.Folder() + "d.geo", msh = folder.Folder() + "d.msh";
+  {
+    std::ofstream g(geo);
+    g.precision(17);
+    int point = 0, line = 0;
+    std::vector<int> loops;
+    for (size_t k = 0; k < d.polygons.size(); ++k) {
+      const TMeshPolygon& p = d.polygons[k];
+      const int first = point + 1, n = static_cast<int>(p.size()) - 1;
+      for (int i = 0; i < n; ++i) g << "Point(" << ++point << ") = {" << p[static_cast<size_t>(i)].X << ", " << p[static_cast<size_t>(i)].Y << ", 0, " << h << "};\n";
+      const int firstLine = line + 1;
+      for (int i = 0; i < n; ++i) g << "Line(" << ++line << ") = {" << first + i << ", " << first + (i + 1) % n << "};\n";
+      g << "Curve Loop(" << k + 1 << ") = {";
+      for (int i = 0; i < n; ++i) g << (i ? ", " : "") << firstLine + i;
+      g << "};\n";
+      loops.push_back(static_cast<int>(k) + 1);
+    }
+    g << "Plane Surface(1) = {";
+    for (size_t i = 0; i < loops.size(); ++i) g << (i ? ", " : "") << loops[i];
+    g << "};\nMesh.Algorithm = 6;\nMesh.CharacteristicLengthFromPoints = 1;\nMesh.CharacteristicLengthExtendFromBoundary = 1;\n";
+  }
+  TStats stats;
+  double seconds = 0;
+  for (auto _ : state) {
+    const std::string cmd = "gmsh -2 -nt 1 -format msh2 -v 0 " + geo + " -o " + msh + " >/dev/null 2>&1";
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = std::system(cmd.c_str());
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    if (rc != 0) {
+      state.SkipWithError("gmsh failed");
+      break;
+    }
+    stats = ReadGmsh(msh);
+  }
+  Report(state, stats, seconds);
+}
+
+void BM_Triangle(benchmark::State& state) {
+  if (!HaveProgram("triangle")) {
+    state.SkipWithError("triangle is not installed");
+    return;
+  }
+  const TDomain d = MakeDomain(static_cast<int>(state.range(0)), static_cast<double>(state.range(1)));
+  const double h = SizeFor(d.area, static_cast<double>(state.range(1)));
+  TMeshExchangeFolder folder;
+  const std::string base = folder.Folder() + "d";
+  size_t total = 0;
+  for (const TMeshPolygon& p : d.polygons) total += p.size() - 1;
+  {
+    std::ofstream f(base + ".poly");
+    f.precision(17);
+    f << total << " 2 0 0\n";
+    size_t id = 1;
+    for (const TMeshPolygon& p : d.polygons)
+      for (size_t i = 0; i + 1 < p.size(); ++i) f << id++ << " " << p[i].X << " " << p[i].Y << "\n";
+    f << total << " 0\n";
+    id = 1;
+    size_t start = 1;
+    for (const TMeshPolygon& p : d.polygons) {
+      const size_t n = p.size() - 1;
+      for (size_t i = 0; i < n; ++i) f << id++ << " " << start + i << " " << start + (i + 1) % n << "\n";
+      start += n;
+    }
+    f << d.holeCentres.size() << "\n";
+    for (size_t i = 0; i < d.holeCentres.size(); ++i) f << i + 1 << " " << d.holeCentres[i].X << " " << d.holeCentres[i].Y << "\n";
+  }
+  TStats stats;
+  double seconds = 0;
+  char area[64];
+  std::snprintf(area, sizeof area, "%.10g", h * h * std::sqrt(3.0) / 4);
+  for (auto _ : state) {
+    const std::string cmd = std::string("triangle -pq30a") + area + "Q " + base + ".poly >/dev/null 2>&1";
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = std::system(cmd.c_str());
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(seconds);
+    if (rc != 0) {
+      state.SkipWithError("triangle failed");
+      break;
+    }
+    stats = TStats{};
+    std::ifstream nodes(base + ".1.node"), eles(base + ".1.ele");
+    size_t n, dim, attr, marks;
+    nodes >> n >> dim >> attr >> marks;
+    std::vector<TTopoPoint> pts(n + 1);
+    for (size_t i = 0; i < n; ++i) {
+      size_t id;
+      double x, y;
+      nodes >> id >> x >> y;
+      for (size_t k = 0; k < attr + marks; ++k) nodes >> x;
+      pts[id] = {x, y};
+      pts[id].Y = y;
+    }
+    size_t ne, per, eattr;
+    eles >> ne >> per >> eattr;
+    for (size_t i = 0; i < ne; ++i) {
+      size_t id, a, b, c;
+      eles >> id >> a >> b >> c;
+      double skip;
+      for (size_t k = 3; k < per + eattr; ++k) eles >> skip;
+      AddTriangle(stats, pts[a], pts[b], pts[c]);
+    }
+  }
+  Report(state, stats, seconds);
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  for (int domain : {0, 1})
+    for (int64_t n : {1000, 10000, 100000, 1000000}) b->Args({domain, n});
+  b->ArgNames({"disc", "n"})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_Korvan)->Apply(Sizes);
+BENCHMARK(BM_Gmsh)->Apply(Sizes);
+BENCHMARK(BM_Triangle)->Apply(Sizes);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,484 @@
+#include "mesher/AFMesh.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+#include "mesher/MeshSearch.h"
+#include "platform/system/MemIniFile.h"
+
+using namespace TopoMath;
+
+TAFMesh::TAFMesh(std::string name, double minAngle, double minDist, double elementSize, TTopoErrorEvent onError,
+                 TTopoProgressEvent onProgress, bool useElementSize)
+    : rAFMName(std::move(name)),
+      AFM_MINSZOG(minAngle),
+      AFM_MINDIST(minDist),
+      AFM_LATLAG(elementSize),
+      AFM_MINSZOG_FOK(minAngle * 180 / kPi),
+      AFM_SZOGFELEZO_MIN_SZOG(RoundEven((minAngle * 180 / kPi + 60) * 1000) / 1000),
+      rOnProgress(std::move(onProgress)),
+      rOnError(std::move(onError)),
+      rUseElementSize(useElementSize) {
+  rTopoData = NewStore("TopoData");
+}
+
+TAFMesh::~TAFMesh() { StopSearch(); }
+
+std::unique_ptr<TTopoClass> TAFMesh::NewStore(const std::string& name) {
+  // The stores report through the mesher, which stops the run on every error.
+  auto onError = [this](int32_t code, const std::string& text, const std::vector<TTopoPoint>& points) {
+    if (rOnError) rOnError(code, text, points);
+    SetStopped(true);
+  };
+  auto store = std::make_unique<TTopoClass>(name, rOnProgress, onError);
+  store->rStopped = rStopped;
+  return store;
+}
+
+void TAFMesh::SetStopped(bool value) {
+  rStopped = value;
+  for (TTopoClass* s : {rInitialTopo.get(), rTopoData.get(), rNewTopoData.get()})
+    if (s) s->rStopped = value;
+}
+
+std::string TAFMesh::ErrorText(int32_t code) {
+  switch (code) {
+    case 1005: return "Too many iterations.";
+    case 1006: return "Last trinangle causes intersection.";
+    case 1007: return "Last triange is not inside the area.";
+    case 1008: return "Trianles' area is bigger than polygon area.";
+    case 1301: return "Single point(s) on polygon line.";
+    case 1302:
+    case 1303: return "Can not insert single point(s).";
+    case 1401: return "Maximum length line is too long.";
+    default: return "Internal error.";
+  }
+}
+
+void TAFMesh::ReportError(int32_t code, const std::vector<TTopoPoint>& points) {
+  if (rOnError) rOnError(code, "TAFMesh variable: " + rAFMName + "; " + ErrorText(code), points);
+  // The handler is expected to stop the run; a run without one stops too, so
+  // that a failed step is never repeated forever.
+  SetStopped(true);
+}
+
+void TAFMesh::Notify(int32_t code, double fraction) {
+  if (rOnProgress) rOnProgress(code, fraction);
+}
+
+bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, int32_t smoothKind,
+                  int32_t smoothSteps, double tolerance, bool splitBoundaryBridges, const std::string& dumpFile,
+                  const std::string& restoreFile) {
+  fSmoothKind = smoothKind;
+  fSmoothSteps = smoothSteps;
+  LoadInput(inputFile);
+  InitFront(true, false);
+  SetTolerance(tolerance);
+  if (!rStopped) {
+    if (!restoreFile.empty()) {
+      ReadState(restoreFile, true);
+      if (rOnProgress) Notify(1, MeshedFraction(*rNewTopoData));
+    }
+    MeshFront();
+  }
+  if (!rStopped && !dumpFile.empty()) WriteState(dumpFile, false, true);
+  if (!rStopped) Compact();
+  if (!rStopped) Smooth(smoothKind, *rNewTopoData, false, smoothSteps);
+  TopoProcessMessages();
+  int32_t budget = 1, cycles = 100;
+  bool changed = true;
+  if (!rStopped) {
+    while (changed && !rStopped) {
+      if (cycles < 1) break;
+      changed = false;
+      while (RemoveLowValencePoints(*rNewTopoData, AFM_LATLAG) && !rStopped) {
+        CompactAndSmooth();
+        TopoProcessMessages();
+        changed = true;
+      }
+      while (ReinsertCrowdedPoints(*rNewTopoData) && !rStopped) {
+        changed = true;
+        rNewTopoData->rFirstNewLineIdx = rNewTopoData->rLines.Count();
+        rNewTopoData->rFirstInnerPointIdx = rNewTopoData->rFirstNewPointIdx;
+        rTopoData->Assign(rNewTopoData.get(), false);
+        InitFront(false, false);
+        if (!rStopped) MeshFront();
+        if (rStopped) continue;
+        Compact();
+        if (!rStopped) Smooth(smoothKind, *rNewTopoData, false, smoothSteps);
+        while (RemoveLowValencePoints(*rNewTopoData, AFM_LATLAG) && !rStopped) {
+          CompactAndSmooth();
+          TopoProcessMessages();
+        }
+      }
+      --cycles;
+      budget = 1;
+      if (rStopped) continue;
+      if (splitBoundaryBridges) {
+        SplitBoundaryBridges();
+        if (!rStopped) CompactAndSmooth();
+        changed = true;
+      }
+      budget = rNewTopoData->TriangleCount();
+      while (!rStopped && RepairInvertedTriangles(*rNewTopoData) && budget > 0) {
+        CompactAndSmooth();
+        TopoProcessMessages();
+        --budget;
+        changed = true;
+      }
+      if (budget < 1) ReportError(1500, {});
+    }
+  }
+  if (budget > 0 && cycles > 0 && !rStopped) {
+    rTopoData->Assign(rNewTopoData.get(), false);
+    WriteOutput(outputFile);
+    return true;
+  }
+  return false;
+}
+
+void TAFMesh::LoadInput(const std::string& inputFile) {
+  rTopoData->ReadInput(inputFile);
+  rFirstNewPointIdx = rTopoData->rPoints.Count();
+  fFirstNewLineIdx = rTopoData->rLines.Count();
+}
+
+void TAFMesh::InitFront(bool first, bool skipReform) {
+  if (rStopped) return;
+  rNewTopoData = NewStore("NewTopoData");
+  rNewTopoData->Assign(rTopoData.get(), false);
+  if (first) {
+    rInitialTopo = NewStore("InitialTopo");
+    rInitialTopo->Assign(rTopoData.get(), false);
+    rPolygonsArea = 0;
+  }
+  BuildFrontList();
+  if (rFrontPolys.empty()) {
+    rFrontPolyIdx = rFrontPrevLineIdx = rFrontLineIdx = -1;
+    return;
+  }
+  rFrontPolyIdx = 0;
+  rFrontPrevLineIdx = rFrontLineIdx = -1;
+  InsertSinglePoints(*rNewTopoData, -1, -1, AFM_LATLAG);
+  rTopoData->Assign(rNewTopoData.get(), false);
+  BuildFrontList();
+  FirstFrontLine();
+  if (!skipReform) rNewTopoData->ReformFront(rFrontPolys, first);
+  rTopoData->Assign(rNewTopoData.get(), false);
+  BuildFrontList();
+  if (first) rPolygonsArea = rNewTopoData->TotalArea();
+  if (!rFrontPolys.empty())
+    FirstFrontLine();
+  else
+    rFrontPolyIdx = rFrontPrevLineIdx = rFrontLineIdx = -1;
+}
+
+void TAFMesh::BuildFrontList() {
+  rFrontPolys.clear();
+  const TTopoClass& t = *rTopoData;
+  const int32_t inputs = std::min(t.rFirstNewPolyIdx, t.rPolygons.Count());
+  for (int32_t k = 0; k < inputs; ++k) {
+    const int32_t n = t.rPolygons[k].rLineIdList.Count();
+    if (n == 2 || n == 3) rFrontPolys.push_back(k);
+  }
+  rFrontPolys.insert(rFrontPolys.end(), t.LargePolygons().begin(), t.LargePolygons().end());
+  std::sort(rFrontPolys.begin(), rFrontPolys.end());
+}
+
+void TAFMesh::FirstFrontLine() {
+  if (rStopped) return;
+  rFrontPrevLineIdx = -1;
+  rFrontLineIdx = -1;
+  NextFrontLine();
+}
+
+void TAFMesh::NextFrontLine() {
+  if (rStopped) return;
+  if (rFrontPolyIdx < 0 || rFrontPolyIdx >= static_cast<int32_t>(rFrontPolys.size())) {
+    rFrontLineIdx = -1;
+    return;
+  }
+  const TTopoIntegerList& lines = rTopoData->rPolygons[rFrontPolys[static_cast<size_t>(rFrontPolyIdx)]].rLineIdList;
+  const int32_t n = lines.Count();
+  rFrontPrevLineIdx = rFrontLineIdx;
+  ++rFrontLineIdx;
+  while (rFrontLineIdx < n && rNewTopoData->rLines[lines[rFrontLineIdx]].rDoNotUse) ++rFrontLineIdx;
+  if (rFrontLineIdx >= n) rFrontLineIdx = -1;
+}
+
+void TAFMesh::StartSearch() {
+  StopSearch();
+  double cell = AFM_LATLAG;
+  if (!(cell > 0)) {
+    // Without an element size the boundary's mean segment length sets the grid.
+    double sum = 0;
+    const int32_t n = rNewTopoData->rLines.Count();
+    for (int32_t l = 0; l < n; ++l) sum += Distance(rNewTopoData->LineP1(l), rNewTopoData->LineP2(l));
+    cell = n > 0 ? sum / n : 1;
+  }
+  fSearch = std::make_unique<TMeshSearch>(*rNewTopoData, cell);
+}
+
+void TAFMesh::StopSearch() { fSearch.reset(); }
+
+bool TAFMesh::MeshFront() {
+  SetStopped(false);
+  StartSearch();
+  fMeshedExactAt = -1;
+  bool result;
+  do {
+    result = MeshPass();
+    TopoProcessMessages();
+  } while (result && !rStopped);
+  StopSearch();
+  return result;
+}
+
+bool TAFMesh::MeshPass() {
+  SetStopped(false);
+  if (fSearch) fSearch->StartPass(*rTopoData, rFrontPolys);
+  while (AdvanceStep() && !rStopped) TopoProcessMessages();
+  if (fSearch) fSearch->EndPass();
+  return EndPass();
+}
+
+bool TAFMesh::EndPass() {
+  if (rStopped) return false;
+  rTopoData->Assign(rNewTopoData.get(), true);
+  for (int32_t k : rFrontPolys) rTopoData->SplitPolygon(k);
+  rNewTopoData->Assign(rTopoData.get(), false);
+  BuildFrontList();
+  rTopoData->ReformFront(rFrontPolys, false);
+  rNewTopoData->Assign(rTopoData.get(), false);
+  BuildFrontList();
+  if (rFrontPolys.empty()) {
+    rFrontPolyIdx = rFrontPrevLineIdx = rFrontLineIdx = -1;
+    return false;
+  }
+  rFrontPolyIdx = 0;
+  FirstFrontLine();
+  return true;
+}
+
+void TAFMesh::Compact() {
+  rTopoData->Compact();
+  rFirstNewPointIdx = rTopoData->rFirstNewPointIdx;
+  fFirstNewLineIdx = rTopoData->rFirstNewLineIdx;
+  rNewTopoData->Assign(rTopoData.get(), false);
+}
+
+void TAFMesh::CompactAndSmooth() {
+  rTopoData->Assign(rNewTopoData.get(), false);
+  Compact();
+  if (!rStopped) Smooth(fSmoothKind, *rNewTopoData, false, fSmoothSteps);
+}
+
+double TAFMesh::MeshedFraction(TTopoClass& topology) {
+  const double f = topology.MeshedArea() / rPolygonsArea;
+  if (f > 1.02) {
+    ReportError(1008, {});
+    return 1;
+  }
+  return f;
+}
+
+void TAFMesh::ProgressAfterTriangle() {
+  // The exact meshed area is a sum over every polygon; after each triangle
+  // it is carried forward by the new triangle's area and recounted whenever
+  // the store has grown by a twentieth.
+  TTopoClass& t = *rNewTopoData;
+  const int32_t count = t.rPolygons.Count();
+  if (fMeshedExactAt < 0 || count >= fMeshedExactAt + fMeshedExactAt / 20 + 64) {
+    fMeshedSum = t.MeshedArea();
+    fMeshedExactAt = count;
+    Notify(1, MeshedFraction(t));
+    return;
+  }
+  if (count > 0) {
+    const TTopoIntegerList& lines = t.rPolygons[count - 1].rLineIdList;
+    if (lines.Count() == 3)
+      fMeshedSum += TriangleArea(t.LineP1(lines[0]), t.LineP1(lines[1]), t.LineP1(lines[2]));
+  }
+  double f = fMeshedSum / rPolygonsArea;
+  if (f > 1) f = 1;
+  Notify(1, f);
+}
+
+namespace {
+
+void AppendFixed(std::string& s, double v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 13);
+  s.append(buf, r.ptr);
+}
+
+}  // namespace
+
+void TAFMesh::WriteOutput(const std::string& fileName) {
+  const TTopoClass& t = *rTopoData;
+  std::vector<char> usedPoint(static_cast<size_t>(t.rPoints.Count()), 0);
+  std::vector<char> usedLine(static_cast<size_t>(t.rLines.Count()), 0);
+  std::vector<int32_t> triangles;
+  for (int32_t k = 0; k < t.rPolygons.Count(); ++k) {
+    const TTopoPolygonRec& p = t.rPolygons[k];
+    if (p.rPointIdList.Count() != 3) continue;
+    triangles.push_back(k);
+    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) {
+      const int32_t l = p.rLineIdList[i];
+      usedLine[static_cast<size_t>(l)] = 1;
+      usedPoint[static_cast<size_t>(t.rLines[l].rP1id)] = 1;
+      usedPoint[static_cast<size_t>(t.rLines[l].rP2id)] = 1;
+    }
+  }
+  std::string s, body;
+  int32_t n = 0;
+  for (int32_t p = 0; p < t.rPoints.Count(); ++p) {
+    if (!usedPoint[static_cast<size_t>(p)]) continue;
+    ++n;
+    body += std::to_string(p);
+    body += ' ';
+    AppendFixed(body, t.rPoints[p].X);
+    body += ' ';
+    AppendFixed(body, t.rPoints[p].Y);
+    body += "\r\n";
+  }
+  s += std::to_string(n) + "\r\n" + body;
+  body.clear();
+  n = 0;
+  for (int32_t l = 0; l < t.rLines.Count(); ++l) {
+    if (!usedLine[static_cast<size_t>(l)]) continue;
+    ++n;
+    body += std::to_string(l) + ' ' + std::to_string(t.rLines[l].rP1id) + ' ' + std::to_string(t.rLines[l].rP2id) +
+            "\r\n";
+  }
+  s += std::to_string(n) + "\r\n" + body;
+  s += std::to_string(triangles.size()) + "\r\n";
+  for (int32_t k : triangles) {
+    const TTopoPolygonRec& p = t.rPolygons[k];
+    s += std::to_string(k);
+    for (int32_t i = 0; i < p.rPointIdList.Count(); ++i) s += ' ' + std::to_string(p.rPointIdList[i]);
+    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) s += ' ' + std::to_string(p.rLineIdList[i]);
+    s += "\r\n";
+  }
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  if (!out) throw EMesherFileError("Cannot create file " + fileName);
+  out.write(s.data(), static_cast<std::streamsize>(s.size()));
+  out.close();
+  if (!out) throw EMesherFileError("Cannot write file " + fileName);
+}
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOnly(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string ChangeExt(const std::string& path, const std::string& ext) {
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path + ext;
+  return path.substr(0, dot) + ext;
+}
+
+// A dump name read back from a state file: a bare file name in the state
+// file's folder, nothing that leads elsewhere.
+std::string DumpPath(const std::string& folder, const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+    throw EMesherFileError("Invalid dump file name in mesher state: \"" + name + "\"");
+  return folder + name;
+}
+
+}  // namespace
+
+void TAFMesh::WriteState(const std::string& fileName, bool withNew, bool binary) {
+  std::remove(fileName.c_str());
+  TMemIniFile ini(fileName);
+  std::string front = std::to_string(rFrontPolys.size()) + ": ";
+  for (size_t i = 0; i < rFrontPolys.size(); ++i) front += (i ? "," : "") + std::to_string(rFrontPolys[i]);
+  ini.WriteString("Self", "rAFMName", rAFMName);
+  ini.WriteString("Self", "rFrontPolys", front);
+  ini.WriteFloat("Self", "AFM_MINSZOG", AFM_MINSZOG);
+  ini.WriteFloat("Self", "AFM_MINDIST", AFM_MINDIST);
+  ini.WriteFloat("Self", "AFM_LATLAG", AFM_LATLAG);
+  ini.WriteFloat("Self", "AFM_MINSZOG_FOK", AFM_MINSZOG_FOK);
+  ini.WriteFloat("Self", "AFM_SZOGFELEZO_MIN_SZOG", AFM_SZOGFELEZO_MIN_SZOG);
+  ini.WriteFloat("Self", "rPolygonsArea", rPolygonsArea);
+  ini.WriteInteger("Self", "rFirstNewPointIdx", rFirstNewPointIdx);
+  ini.WriteInteger("Self", "fFirstNewLineIdx", fFirstNewLineIdx);
+  ini.WriteInteger("Self", "rFrontPolyIdx", rFrontPolyIdx);
+  ini.WriteInteger("Self", "rFrontPrevLineIdx", rFrontPrevLineIdx);
+  ini.WriteInteger("Self", "rFrontLineIdx", rFrontLineIdx);
+  const std::string n0 = NameOnly(ChangeExt(fileName, ".0.DUMP"));
+  const std::string n1 = NameOnly(ChangeExt(fileName, ".1.DUMP"));
+  const std::string n2 = withNew ? NameOnly(ChangeExt(fileName, ".2.DUMP")) : n1;
+  ini.WriteString("FileNames", "rInitialTopo", n0);
+  ini.WriteString("FileNames", "rTopoData", n1);
+  ini.WriteString("FileNames", "rNewTopoData", n2);
+  ini.UpdateFile();
+  const std::string folder = FolderOf(fileName);
+  for (const std::string& n : {n0, n1, n2}) std::remove((folder + n).c_str());
+  auto dump = [&](TTopoClass* t, const std::string& name, int32_t stage) {
+    if (!t) return;
+    if (binary)
+      t->WriteBinary(folder + name, stage);
+    else
+      t->WriteText(folder + name, stage);
+  };
+  dump(rInitialTopo.get(), n0, 0);
+  dump(rTopoData.get(), n1, 1);
+  if (withNew) dump(rNewTopoData.get(), n2, 2);
+}
+
+void TAFMesh::ReadState(const std::string& fileName, bool binary) {
+  TMemIniFile ini(fileName);
+  rAFMName = ini.ReadString("Self", "rAFMName", "");
+  TTopoIntegerList front;
+  try {
+    front.FromText(ini.ReadString("Self", "rFrontPolys", "0:"));
+  } catch (const EConvertError& e) {
+    throw EMesherFileError("Damaged mesher state " + fileName + ": " + e.Message());
+  }
+  rFrontPolys = front.Items();
+  AFM_MINSZOG = ini.ReadFloat("Self", "AFM_MINSZOG", 0);
+  AFM_MINDIST = ini.ReadFloat("Self", "AFM_MINDIST", 0);
+  AFM_LATLAG = ini.ReadFloat("Self", "AFM_LATLAG", 0);
+  AFM_MINSZOG_FOK = ini.ReadFloat("Self", "AFM_MINSZOG_FOK", 0);
+  AFM_SZOGFELEZO_MIN_SZOG = ini.ReadFloat("Self", "AFM_SZOGFELEZO_MIN_SZOG", 0);
+  rPolygonsArea = ini.ReadFloat("Self", "rPolygonsArea", 0);
+  rFirstNewPointIdx = ini.ReadInteger("Self", "rFirstNewPointIdx", 0);
+  fFirstNewLineIdx = ini.ReadInteger("Self", "fFirstNewLineIdx", 0);
+  rFrontPolyIdx = ini.ReadInteger("Self", "rFrontPolyIdx", 0);
+  rFrontPrevLineIdx = ini.ReadInteger("Self", "rFrontPrevLineIdx", 0);
+  rFrontLineIdx = ini.ReadInteger("Self", "rFrontLineIdx", 0);
+  const std::string folder = FolderOf(fileName);
+  const std::string n0 = ini.ReadString("FileNames", "rInitialTopo", "");
+  const std::string n1 = ini.ReadString("FileNames", "rTopoData", "");
+  const std::string n2 = ini.ReadString("FileNames", "rNewTopoData", "");
+  auto load = [&](TTopoClass& t, const std::string& name, int32_t stage) {
+    if (binary)
+      t.ReadBinary(DumpPath(folder, name), stage);
+    else
+      t.ReadText(DumpPath(folder, name), stage);
+  };
+  if (!rInitialTopo) rInitialTopo = NewStore("InitialTopo");
+  load(*rInitialTopo, n0, 0);
+  load(*rTopoData, n1, 1);
+  if (!rNewTopoData) rNewTopoData = NewStore("NewTopoData");
+  if (n2 != n1)
+    load(*rNewTopoData, n2, 2);
+  else
+    rNewTopoData->Assign(rTopoData.get(), false);
+  // A state that does not fit its stores would index outside them.
+  for (int32_t k : rFrontPolys)
+    if (k < 0 || k >= rTopoData->rPolygons.Count() || k >= rNewTopoData->rPolygons.Count())
+      throw EMesherFileError("Damaged mesher state " + fileName);
+  if (rFrontPolyIdx >= static_cast<int32_t>(rFrontPolys.size())) rFrontPolyIdx = -1;
+}

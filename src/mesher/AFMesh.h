@@ -1,0 +1,108 @@
+// The advancing-front mesher: turns one plane domain, given as boundary
+// polygons and single interior points in its input file, into triangles of
+// about a requested size, improves them and writes its output file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mesher/TopoClass.h"
+
+class TMeshSearch;
+
+// One proposal for the apex of the next triangle.
+struct TAFMCandidate {
+  bool isNew = true;
+  int32_t point = -1;
+  double x = 0, y = 0;
+  double freeAngle1 = 0, freeAngle2 = 0;
+  int32_t neighbour1 = -1, neighbour2 = -1;
+  double apexAngleBefore = 0, apexAngleAfter = 0;
+  int32_t predecessor = -1, polygon1 = -1;
+  int32_t successor = -1, polygon2 = -1;
+  bool acceptable = false;
+};
+
+class TAFMesh {
+ public:
+  TAFMesh(std::string name, double minAngle, double minDist, double elementSize, TTopoErrorEvent onError,
+          TTopoProgressEvent onProgress, bool useElementSize);
+  ~TAFMesh();
+  TAFMesh(const TAFMesh&) = delete;
+  TAFMesh& operator=(const TAFMesh&) = delete;
+
+  // Meshes inputFile into outputFile; false when no output was written.
+  bool Run(const std::string& inputFile, const std::string& outputFile, int32_t smoothKind, int32_t smoothSteps,
+           double tolerance, bool splitBoundaryBridges, const std::string& dumpFile,
+           const std::string& restoreFile);
+  void SetStopped(bool value);
+  bool Stopped() const { return rStopped; }
+
+  std::string rAFMName;
+  std::unique_ptr<TTopoClass> rInitialTopo;
+  std::unique_ptr<TTopoClass> rTopoData;
+  std::unique_ptr<TTopoClass> rNewTopoData;
+  std::vector<int32_t> rFrontPolys;
+  double AFM_MINSZOG;
+  double AFM_MINDIST;
+  double AFM_LATLAG;
+  double AFM_MINSZOG_FOK;
+  double AFM_SZOGFELEZO_MIN_SZOG;
+  double rPolygonsArea = 0;
+  int32_t rFirstNewPointIdx = -1;
+  int32_t fFirstNewLineIdx = -1;
+  int32_t rFrontPolyIdx = -1;
+  int32_t rFrontPrevLineIdx = -1;
+  int32_t rFrontLineIdx = -1;
+  TTopoProgressEvent rOnProgress;
+  TTopoErrorEvent rOnError;
+  bool rStopped = false;
+  bool rUseElementSize;
+
+  // The steps of a run, open to the tests.
+  void LoadInput(const std::string& inputFile);
+  void InitFront(bool first, bool skipReform);
+  void BuildFrontList();
+  void FirstFrontLine();
+  void NextFrontLine();
+  bool MeshFront();
+  bool MeshPass();
+  bool EndPass();
+  void Compact();
+  void CompactAndSmooth();
+  double MeshedFraction(TTopoClass& topology);
+  void ReportError(int32_t code, const std::vector<TTopoPoint>& points);
+  void WriteOutput(const std::string& fileName);
+  void WriteState(const std::string& fileName, bool withNew, bool binary);
+  void ReadState(const std::string& fileName, bool binary);
+
+  bool AdvanceStep();
+  void EvaluateCandidate(bool isNew, int32_t point, int32_t polygonOfPoint, TAFMCandidate& record, double x,
+                         double y);
+
+  bool InsertSinglePoints(TTopoClass& store, int32_t first, int32_t last, double c);
+  bool RemoveLowValencePoints(TTopoClass& store, double s);
+  bool ReinsertCrowdedPoints(TTopoClass& store);
+  bool RepairInvertedTriangles(TTopoClass& store);
+  void Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t steps);
+  bool SplitBoundaryBridges();
+
+  static std::string ErrorText(int32_t code);
+
+ private:
+  bool Conflict(TTopoPoint C, TTopoPoint P1, TTopoPoint P2);
+  int32_t NearestTurn(int32_t F, int32_t L, bool atFirst, int32_t& farPoint, double& angle);
+  void Notify(int32_t code, double fraction);
+  void ProgressAfterTriangle();
+  std::unique_ptr<TTopoClass> NewStore(const std::string& name);
+  void StartSearch();
+  void StopSearch();
+
+  int32_t fSmoothKind = 0;
+  int32_t fSmoothSteps = 0;
+  std::unique_ptr<TMeshSearch> fSearch;
+  double fMeshedSum = 0;
+  int32_t fMeshedExactAt = -1;
+};

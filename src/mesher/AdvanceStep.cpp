@@ -1,0 +1,312 @@
+// One step of the advancing front: the apex of the next triangle at the
+// current front line, chosen from a fixed sequence of proposals.
+#include <algorithm>
+#include <cmath>
+
+#include "mesher/AFMesh.h"
+#include "mesher/MeshSearch.h"
+
+using namespace TopoMath;
+
+namespace {
+
+int32_t Cyclic(int32_t i, int32_t n) { return ((i % n) + n) % n; }
+
+double Thousandths(double radians) { return RoundEven(radians * 180 / kPi * 1000) / 1000; }
+
+struct TApex {
+  bool isNew = true;
+  int32_t point = -1;
+  int32_t polygon = -1;
+  TTopoPoint at;
+};
+
+}  // namespace
+
+bool TAFMesh::Conflict(TTopoPoint C, TTopoPoint P1, TTopoPoint P2) {
+  TTopoClass& t = *rNewTopoData;
+  return t.SegmentCrossesLines(P1, C, nullptr, true) || t.SegmentCrossesLines(P2, C, nullptr, true) ||
+         t.TriangleHoldsPoint(P1, P2, C);
+}
+
+int32_t TAFMesh::NearestTurn(int32_t F, int32_t L, bool atFirst, int32_t& farPoint, double& angle) {
+  const TTopoClass& t = *rTopoData;
+  const TTopoPoint end = atFirst ? t.LineP1(L) : t.LineP2(L);
+  std::vector<int32_t> candidates;
+  if (fSearch)
+    fSearch->ReferenceLinesAt(F, L, end, candidates);
+  else
+    candidates = t.LinesAtPoint(F, end, {L});
+  return t.NearestTurnLine(L, candidates, atFirst, farPoint, angle);
+}
+
+void TAFMesh::EvaluateCandidate(bool isNew, int32_t point, int32_t polygonOfPoint, TAFMCandidate& rec, double x,
+                                double y) {
+  TTopoClass& nt = *rNewTopoData;
+  const TTopoClass& t = *rTopoData;
+  const int32_t F = rFrontPolys[static_cast<size_t>(rFrontPolyIdx)];
+  const int32_t L = t.rPolygons[F].rLineIdList[rFrontLineIdx];
+  const int32_t iP1 = t.rLines[L].rP1id, iP2 = t.rLines[L].rP2id;
+  const TTopoPoint P1 = t.Pt(iP1), P2 = t.Pt(iP2);
+  const bool inputL = L < nt.rFirstNewLineIdx;
+
+  rec.acceptable = false;
+  rec.isNew = isNew;
+  rec.point = isNew ? -1 : point;
+  if (!isNew) {
+    x = nt.rPoints[point].X;
+    y = nt.rPoints[point].Y;
+  }
+  rec.x = x;
+  rec.y = y;
+  const TTopoPoint C{x, y};
+
+  std::vector<TLineAtPoint> entries;
+  for (int end = 0; end < 2; ++end) {
+    const TTopoPoint E = end == 0 ? P1 : P2;
+    if (fSearch) {
+      fSearch->FrontLinesAt(E, L, entries);
+    } else {
+      entries = nt.LinesAtPointOfPolygons(rFrontPolys, E, {L});
+    }
+    if (entries.empty()) {
+      ReportError(1001, {E, C});
+      continue;
+    }
+    // Order matters only for ties and for dropping L's reverse twins: the
+    // lines of F first (last found first), then the rest in the front's order.
+    auto keyOf = [&](const TLineAtPoint& e) {
+      const int64_t pos = nt.rPolygons[e.polygon].rLineIdList.IndexOf(e.line);
+      const int64_t order = fSearch ? fSearch->FrontPosition(e.polygon) : 0;
+      return e.polygon == F ? -pos - 1 : (order << 32) + pos;
+    };
+    if (entries.size() > 1) {
+      if (!fSearch) {
+        std::vector<TLineAtPoint> ordered;
+        for (const TLineAtPoint& e : entries)
+          if (e.polygon == F) ordered.insert(ordered.begin(), e);
+        for (const TLineAtPoint& e : entries)
+          if (e.polygon != F) ordered.push_back(e);
+        entries.swap(ordered);
+      } else if (inputL) {
+        std::stable_sort(entries.begin(), entries.end(),
+                         [&](const TLineAtPoint& a, const TLineAtPoint& b) { return keyOf(a) < keyOf(b); });
+      }
+    }
+    const bool ordered = !fSearch || (inputL && entries.size() > 1);
+    if (inputL && entries.size() > 1) {
+      for (size_t i = 0; i < entries.size() && entries.size() > 1;) {
+        const TTopoLineRec& l = nt.rLines[entries[i].line];
+        if (entries[i].line < nt.rFirstNewLineIdx && l.rP1id == iP2 && l.rP2id == iP1)
+          entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+        else
+          ++i;
+      }
+    }
+    std::vector<double> G(entries.size());
+    std::vector<int32_t> N(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const TTopoLineRec& l = nt.rLines[entries[i].line];
+      const int32_t far = SamePoint(nt.Pt(l.rP1id), E) ? l.rP2id : l.rP1id;
+      const TTopoPoint Np = nt.Pt(far);
+      double g = end == 0 ? AngleBetween(P2, P1, Np) - AngleBetween(P2, P1, C)
+                          : AngleBetween(Np, P2, P1) - AngleBetween(C, P2, P1);
+      if (inputL && entries[i].line < nt.rFirstNewLineIdx && l.rP1id == iP2 && l.rP2id == iP1 &&
+          g * 180 / kPi < Tolerance())
+        g += 2 * kPi;
+      G[i] = g;
+      N[i] = far;
+    }
+    size_t best = 0;
+    for (size_t i = 1; i < entries.size(); ++i)
+      if (G[i] < G[best]) best = i;
+    if (!ordered)
+      for (size_t i = 0; i < entries.size(); ++i)
+        if (i != best && G[i] == G[best] && keyOf(entries[i]) < keyOf(entries[best])) best = i;
+    if (end == 0) {
+      rec.freeAngle1 = G[best];
+      rec.neighbour1 = N[best];
+      rec.polygon1 = entries[best].polygon;
+    } else {
+      rec.freeAngle2 = G[best];
+      rec.neighbour2 = N[best];
+      rec.polygon2 = entries[best].polygon;
+    }
+  }
+
+  const bool apexRule = !isNew && polygonOfPoint >= 0;
+  if (!apexRule) {
+    rec.apexAngleBefore = rec.apexAngleAfter = AFM_MINSZOG;
+    rec.predecessor = rec.successor = -1;
+  } else {
+    const TTopoPolygonRec& Q = nt.rPolygons[polygonOfPoint];
+    const int32_t pos = Q.rPointIdList.IndexOf(point);
+    if (pos < 0) {
+      ReportError(1002, {C});
+    } else {
+      const int32_t n = Q.rLineIdList.Count();
+      rec.successor = nt.rLines[Q.rLineIdList[pos]].rP2id;
+      rec.predecessor = nt.rLines[Q.rLineIdList[Cyclic(pos - 1, n)]].rP1id;
+      const TTopoPoint succ = nt.Pt(rec.successor), pred = nt.Pt(rec.predecessor);
+      const double base = AngleBetween(P1, C, P2);
+      rec.apexAngleAfter = AngleBetween(succ, C, P2) - base;
+      rec.apexAngleBefore = AngleBetween(P1, C, pred) - base;
+    }
+  }
+  rec.acceptable = (rec.freeAngle1 >= AFM_MINSZOG || rec.freeAngle1 == 0) &&
+                   (rec.freeAngle2 >= AFM_MINSZOG || rec.freeAngle2 == 0) &&
+                   (!apexRule || (rec.apexAngleBefore >= AFM_MINSZOG && rec.apexAngleAfter >= AFM_MINSZOG));
+  rec.freeAngle1 = Thousandths(rec.freeAngle1);
+  rec.freeAngle2 = Thousandths(rec.freeAngle2);
+  rec.apexAngleBefore = Thousandths(rec.apexAngleBefore);
+  rec.apexAngleAfter = Thousandths(rec.apexAngleAfter);
+}
+
+bool TAFMesh::AdvanceStep() {
+  if (rStopped || rFrontPolyIdx < 0 || rFrontLineIdx < 0) return false;
+  TTopoClass& t = *rTopoData;
+  TTopoClass& nt = *rNewTopoData;
+  const int32_t F = rFrontPolys[static_cast<size_t>(rFrontPolyIdx)];
+  const int32_t nl = t.rPolygons[F].rLineIdList.Count();
+  const int32_t L = t.rPolygons[F].rLineIdList[rFrontLineIdx];
+  const int32_t Lprev = t.rPolygons[F].rLineIdList[Cyclic(rFrontLineIdx - 1, nl)];
+  const int32_t Lnext = t.rPolygons[F].rLineIdList[Cyclic(rFrontLineIdx + 1, nl)];
+  const int32_t iP1 = t.rLines[L].rP1id, iP2 = t.rLines[L].rP2id;
+  const TTopoPoint P1 = t.Pt(iP1), P2 = t.Pt(iP2);
+  const std::vector<TTopoPoint> six{P1, P2, t.LineP1(Lprev), t.LineP2(Lprev), t.LineP1(Lnext), t.LineP2(Lnext)};
+
+  double h0 = (Distance(P1, P2) + Distance(t.LineP1(Lprev), t.LineP2(Lprev)) +
+               Distance(t.LineP1(Lnext), t.LineP2(Lnext))) /
+              3;
+  if (rUseElementSize && AFM_LATLAG > 0) h0 = (AFM_LATLAG + h0) / 2;
+  double H = h0 * 1.7320508075688772932;
+
+  int32_t N1, N2;
+  double a1, a2;
+  const int32_t line1 = NearestTurn(F, L, true, N1, a1);
+  const int32_t line2 = NearestTurn(F, L, false, N2, a2);
+  if (line1 < 0) ReportError(1003, six);
+  if (line2 < 0) ReportError(1004, six);
+  if (line1 < 0 || line2 < 0) return false;
+  const double a1k = RoundEven(a1 * 180 / kPi * 1000), a2k = RoundEven(a2 * 180 / kPi * 1000);
+  const double lowK = AFM_SZOGFELEZO_MIN_SZOG * 1000;
+  const bool bis1 = lowK <= a1k && a1k <= 120000;
+  const bool bis2 = lowK <= a2k && a2k <= 120000;
+
+  int32_t tries = 1;
+  bool failed = true;
+  TApex apex;
+  TAFMCandidate cur, ideal;
+  while (failed && tries <= 100 && !rStopped) {
+    TopoProcessMessages();
+    H /= 2;
+    const TTopoPoint I = OffsetMidpoint(P1, P2, H);
+    EvaluateCandidate(true, -1, -1, cur, I.X, I.Y);
+    ideal = cur;
+    const bool idealConflict = Conflict(I, P1, P2);
+    TApex C{true, -1, -1, I};
+    if (tries == 1 && (bis1 || bis2)) {
+      TTopoPoint B1{}, B2{};
+      if (bis1) B1 = RotatedPoint(P1, P2, -a1 / 2, h0);
+      if (bis2) B2 = RotatedPoint(P2, P1, a2 / 2, h0);
+      C.at = bis1 && bis2 ? TTopoPoint{(B1.X + B2.X) / 2, (B1.Y + B2.Y) / 2} : (bis1 ? B1 : B2);
+      EvaluateCandidate(true, -1, -1, cur, C.at.X, C.at.Y);
+    }
+    if (cur.freeAngle1 < AFM_MINSZOG_FOK || cur.freeAngle2 < AFM_MINSZOG_FOK) {
+      const bool hasA = cur.freeAngle1 < AFM_MINSZOG_FOK && cur.neighbour1 >= 0;
+      const bool hasB = cur.freeAngle2 < AFM_MINSZOG_FOK && cur.neighbour2 >= 0;
+      TAFMCandidate ra, rb;
+      bool confA = false, confB = false;
+      double qA = 0, qB = 0;
+      if (hasA) {
+        EvaluateCandidate(false, cur.neighbour1, cur.polygon1, ra, 0, 0);
+        const TTopoPoint n1 = nt.Pt(cur.neighbour1);
+        confA = Conflict(n1, P1, P2) || ra.freeAngle2 < 0;
+        qA = TriangleQuality(P1, n1, P2);
+      }
+      if (hasB) {
+        EvaluateCandidate(false, cur.neighbour2, cur.polygon2, rb, 0, 0);
+        const TTopoPoint n2 = nt.Pt(cur.neighbour2);
+        confB = Conflict(n2, P1, P2) || rb.freeAngle1 < 0;
+        qB = TriangleQuality(P1, n2, P2);
+      }
+      bool takeA = false;
+      if (hasA && hasB)
+        takeA = confA != confB ? !confA : qA < qB;
+      else
+        takeA = hasA;
+      if (hasA || hasB) {
+        if (takeA)
+          C = {false, cur.neighbour1, hasB ? ra.polygon1 : cur.polygon1, nt.Pt(cur.neighbour1)};
+        else
+          C = {false, cur.neighbour2, cur.polygon2, nt.Pt(cur.neighbour2)};
+      }
+    }
+    EvaluateCandidate(C.isNew, C.point, C.polygon, cur, C.at.X, C.at.Y);
+    failed = Conflict(C.at, P1, P2) || cur.freeAngle1 < 0 || cur.freeAngle2 < 0;
+    const bool candidateFailed = failed;
+    if (C.isNew || failed) {
+      TNearbyPoint M{};
+      bool found = false;
+      const double radius = h0 * AFM_MINDIST * 1.01;
+      if (fSearch) {
+        found = fSearch->NearestFrontPoint({iP1, iP2}, radius, I, M);
+      } else {
+        const auto near = nt.NearbyFrontPoints(rFrontPolys, {iP1, iP2}, false, radius, I);
+        if (!near.empty()) {
+          M = near.front();
+          found = true;
+        }
+      }
+      if (found && AFM_MINDIST * h0 > M.distance) {
+        TAFMCandidate rm;
+        EvaluateCandidate(false, M.point, M.polygon, rm, 0, 0);
+        const TTopoPoint Mp = nt.Pt(M.point);
+        if (M.point == rm.neighbour1 || M.point == rm.neighbour2) {
+          double x, y, z;
+          TriangleAngles(P1, Mp, P2, x, y, z);
+          failed = Conflict(Mp, P1, P2) || x == 0 || y == 0 || z == 0;
+        } else {
+          failed = Conflict(Mp, P1, P2) || rm.apexAngleBefore == 0 || rm.apexAngleAfter == 0;
+        }
+        if (!failed && (rm.acceptable || tries != 1 || candidateFailed || Distance(Mp, I) < 0.025 * AFM_LATLAG)) {
+          C = {false, M.point, M.polygon, Mp};
+          cur = rm;
+        }
+      }
+    }
+    ++tries;
+    if (!failed) {
+      double x, y, z;
+      TriangleAngles(P1, C.at, P2, x, y, z);
+      failed = x < 0.0001 || y < 0.0001 || z < 0.0001 || x >= 180 || y >= 180 || z >= 180;
+    }
+    if (failed && !idealConflict && ideal.freeAngle1 > 0 && ideal.freeAngle2 > 0) {
+      C = {true, -1, -1, I};
+      cur = ideal;
+      failed = false;
+    }
+    apex = C;
+  }
+  const bool apexAtEnd = !apex.isNew && (apex.point == iP1 || apex.point == iP2);
+  if (tries > 100 && !apexAtEnd) ReportError(1005, six);
+  EvaluateCandidate(apex.isNew, apex.point, apex.polygon, cur, apex.at.X, apex.at.Y);
+  if ((nt.SegmentCrossesLines(P1, apex.at, nullptr, true) || nt.SegmentCrossesLines(P2, apex.at, nullptr, true)) &&
+      !apexAtEnd)
+    ReportError(1006, six);
+  if (tries <= 100 && !apexAtEnd) nt.AddTriangleAtLine(F, L, apex.isNew ? -1 : apex.point, apex.at);
+
+  const int32_t fl = nt.rPolygons[F].rLineIdList.Count();
+  if (fl > 3 || (fl > 2 && F < nt.rFirstNewPolyIdx))
+    NextFrontLine();
+  else
+    rFrontLineIdx = -1;
+  bool result = rFrontLineIdx >= 0;
+  if (rFrontLineIdx < 0 && rFrontPolyIdx + 1 < static_cast<int32_t>(rFrontPolys.size())) {
+    ++rFrontPolyIdx;
+    FirstFrontLine();
+    result = rFrontLineIdx >= 0;
+  }
+  if (rOnProgress) ProgressAfterTriangle();
+  return result;
+}

@@ -1,0 +1,74 @@
+#include "mesher/DomainMeshing.h"
+
+#include <cmath>
+
+#include "mesher/AFMesh.h"
+#include "platform/system/SysFiles.h"
+
+TMeshDomainResult MeshDomain(const TMeshExchangeFolder& folder, const TMeshDomainInput& input, double elementSize,
+                             double modelTolerance, int32_t domainNumber, TMeshProgressSink* sink) {
+  TMeshDomainResult result;
+  folder.DeleteFiles();
+  struct TCleanFiles {
+    const TMeshExchangeFolder& f;
+    ~TCleanFiles() { f.DeleteFiles(); }
+  } clean{folder};
+  bool any = false;
+  for (const TMeshPolygon& p : input.polygons) any = any || p.size() > 1;
+  if (!any && input.singlePoints.empty()) return result;
+  WriteMeshInput(folder.InputFile(), input.polygons, input.singlePoints);
+  TAFMesh* running = nullptr;
+  auto onError = [&](int32_t code, const std::string&, const std::vector<TTopoPoint>& points) {
+    result.errorPoints.insert(result.errorPoints.end(), points.begin(), points.end());
+    if (running) running->SetStopped(true);
+    result.code = code;
+  };
+  auto onProgress = [&](int32_t code, double fraction) {
+    if (!sink) return;
+    if (sink->StopRequested()) {
+      if (running) running->SetStopped(true);
+      result.code = -1;
+      return;
+    }
+    sink->ShowProgress(domainNumber, code, fraction);
+  };
+  TAFMesh mesher("Korvan_Mesh", 30 * TopoMath::kPi / 180, 0.5, elementSize, onError, onProgress, true);
+  running = &mesher;
+  const double tolerance = static_cast<float>(std::max(1e-10, modelTolerance));
+  mesher.Run(folder.InputFile(), folder.OutputFile(), 0, 100, tolerance, false, "", "");
+  running = nullptr;
+  if (result.code == 0 && mesher.Stopped()) result.code = -1;
+  if (result.code == 0 && sys::FileExists(folder.OutputFile())) {
+    result.mesh = ReadMeshOutput(folder.OutputFile());
+    result.meshed = true;
+  }
+  return result;
+}
+
+TMeshProgressState::TView TMeshProgressState::Update(int32_t domainNumber, int32_t phase, double fraction) {
+  TView v;
+  if (domainNumber != fLastDomain) {
+    fLastDomain = domainNumber;
+    v.domainChanged = true;
+    v.domainText = std::to_string(domainNumber) + " / " + std::to_string(fDomainCount);
+  }
+  if (std::fabs(fraction - fLastFraction) < 0.005) return v;
+  fLastFraction = fraction;
+  v.valueChanged = true;
+  v.phaseChanged = phase != fLastPhase;
+  fLastPhase = phase;
+  v.phase = phase;
+  const double d = std::nearbyint(fraction / fFullScale * 100);
+  int64_t value;
+  if (phase == 1) {
+    const int64_t count = std::max(1, fDomainCount);
+    // MulDiv rounds to the nearest; the rest is integer division.
+    const int64_t base = static_cast<int64_t>(std::nearbyint(100.0 * (domainNumber - 1) / count));
+    value = base + static_cast<int64_t>(d) / count + 1;
+  } else {
+    value = static_cast<int64_t>(d);
+  }
+  v.value = static_cast<int32_t>(std::clamp<int64_t>(value, 0, 100));
+  if (phase == 1) v.percentText = std::to_string(v.value) + "%";
+  return v;
+}

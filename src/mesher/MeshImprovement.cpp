@@ -1,0 +1,533 @@
+// Improvement of a closed mesh: removal of new points with three or four
+// neighbours, re-insertion of crowded points, repair of inverted triangles,
+// smoothing and the optional splitting of lines that bridge input points.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "mesher/AFMesh.h"
+
+using namespace TopoMath;
+
+namespace {
+
+// Lines by their end points and polygons by their points, kept up to date
+// while points are merged away.
+struct TIncidence {
+  std::vector<std::vector<int32_t>> linesAt;  // lines with the point as an end
+  std::vector<std::vector<int32_t>> polysAt;  // polygons listing the point
+
+  explicit TIncidence(const TTopoClass& s)
+      : linesAt(static_cast<size_t>(s.rPoints.Count())), polysAt(static_cast<size_t>(s.rPoints.Count())) {
+    for (int32_t l = 0; l < s.rLines.Count(); ++l) {
+      const TTopoLineRec& r = s.rLines[l];
+      linesAt[static_cast<size_t>(r.rP1id)].push_back(l);
+      if (r.rP2id != r.rP1id) linesAt[static_cast<size_t>(r.rP2id)].push_back(l);
+    }
+    for (int32_t k = 0; k < s.rPolygons.Count(); ++k) {
+      const TTopoIntegerList& pts = s.rPolygons[k].rPointIdList;
+      for (int32_t i = 0; i < pts.Count(); ++i) {
+        auto& v = polysAt[static_cast<size_t>(pts[i])];
+        if (v.empty() || v.back() != k) v.push_back(k);
+      }
+    }
+  }
+  std::vector<int32_t> PolysOf(const TTopoClass& s, int32_t p) const {
+    std::vector<int32_t> r;
+    for (int32_t k : polysAt[static_cast<size_t>(p)])
+      if (s.rPolygons[k].rPointIdList.IndexOf(p) >= 0 && (r.empty() || r.back() != k)) r.push_back(k);
+    std::sort(r.begin(), r.end());
+    r.erase(std::unique(r.begin(), r.end()), r.end());
+    return r;
+  }
+};
+
+// A line the mesher made: after a re-insertion the first new line index
+// moves past the lines of the earlier mesh, whose lines at new points still
+// count, or a new point would not see all its neighbours.
+bool OutgoingLine(const TTopoClass& s, int32_t l, int32_t firstNewLine, int32_t firstNewPoint) {
+  const TTopoLineRec& r = s.rLines[l];
+  const bool made = l >= firstNewLine || r.rP1id >= firstNewPoint || r.rP2id >= firstNewPoint;
+  return made && !r.rDoNotUse && r.rP1id != r.rP2id && r.rPolygonIdList.Count() > 0;
+}
+
+std::vector<std::vector<int32_t>> BuildOutgoing(const TTopoClass& s, int32_t firstNewLine, int32_t firstNewPoint) {
+  std::vector<std::vector<int32_t>> out(static_cast<size_t>(s.rPoints.Count()));
+  for (int32_t l = 0; l < s.rLines.Count(); ++l)
+    if (OutgoingLine(s, l, firstNewLine, firstNewPoint)) {
+      auto& v = out[static_cast<size_t>(s.rLines[l].rP1id)];
+      if (std::find(v.begin(), v.end(), l) == v.end()) v.push_back(l);
+    }
+  return out;
+}
+
+void OutgoingOf(const TTopoClass& s, const TIncidence& inc, int32_t p, int32_t firstNewLine, int32_t firstNewPoint,
+                std::vector<int32_t>& out) {
+  out.clear();
+  for (int32_t l : inc.linesAt[static_cast<size_t>(p)])
+    if (s.rLines[l].rP1id == p && OutgoingLine(s, l, firstNewLine, firstNewPoint)) out.push_back(l);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+// Removes a polygon from its points' and lines' polygon lists and empties it.
+void EmptyPolygon(TTopoClass& s, TIncidence& inc, int32_t k) {
+  const TTopoPolygonRec rec = s.rPolygons[k];
+  for (int32_t i = 0; i < rec.rPointIdList.Count(); ++i) {
+    const int32_t p = rec.rPointIdList[i];
+    if (s.rPoints[p].rPolygonIdList.IndexOf(k) >= 0) s.rPoints.W(p).rPolygonIdList.Remove(k);
+  }
+  for (int32_t i = 0; i < rec.rLineIdList.Count(); ++i) {
+    const int32_t l = rec.rLineIdList[i];
+    if (s.rLines[l].rPolygonIdList.IndexOf(k) >= 0) s.rLines.W(l).rPolygonIdList.Remove(k);
+  }
+  s.PolyClearLines(k);
+  s.PolyClearPoints(k);
+  s.rPolygons.ClearCache(k);
+  (void)inc;
+}
+
+// Every line end at j becomes q (the first end that matches).
+void MoveLineEnds(TTopoClass& s, TIncidence& inc, int32_t j, int32_t q) {
+  std::vector<int32_t> lines = inc.linesAt[static_cast<size_t>(j)];
+  for (int32_t l : lines) {
+    TTopoLineRec& r = s.rLines.W(l);
+    if (r.rP1id == j)
+      r.rP1id = q;
+    else if (r.rP2id == j)
+      r.rP2id = q;
+    else
+      continue;
+    auto& at = inc.linesAt[static_cast<size_t>(q)];
+    if (std::find(at.begin(), at.end(), l) == at.end()) at.push_back(l);
+  }
+  std::vector<int32_t> rest;
+  for (int32_t l : lines)
+    if (s.rLines[l].rP1id == j || s.rLines[l].rP2id == j) rest.push_back(l);
+  inc.linesAt[static_cast<size_t>(j)] = rest;
+}
+
+void ReplacePoint(TTopoClass& s, TIncidence& inc, int32_t k, int32_t j, int32_t q) {
+  const int32_t pos = s.rPolygons[k].rPointIdList.IndexOf(j);
+  if (pos < 0) return;
+  s.PolySetPoint(k, pos, q);
+  inc.polysAt[static_cast<size_t>(q)].push_back(k);
+  s.rPolygons.ClearCache(k);
+}
+
+bool Contains(const TTopoClass& s, int32_t k, int32_t p) { return s.rPolygons[k].rPointIdList.IndexOf(p) >= 0; }
+
+}  // namespace
+
+bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
+  if (rStopped) return false;
+  store.PurgeEmptyReferences();
+  const double A0 = s * s * std::sqrt(3.0) / 4;
+  std::vector<std::vector<int32_t>> out = BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx);
+  TIncidence inc(store);
+  bool merged = false;
+  for (int32_t j = std::max(0, rFirstNewPointIdx); j < store.rPoints.Count(); ++j) {
+    // Neighbours are told apart by point: a merge earlier in this scan may
+    // have turned a line to j into a second line to the same neighbour, or
+    // into a line from a point to itself.
+    std::vector<int32_t> q;
+    for (int32_t l : out[static_cast<size_t>(j)]) {
+      const int32_t far = store.rLines[l].rP2id;
+      if (store.rLines[l].rP1id == j && far != j && std::find(q.begin(), q.end(), far) == q.end()) q.push_back(far);
+    }
+    const size_t v = q.size();
+    const std::vector<int32_t> polys = inc.PolysOf(store, j);
+    if (polys.size() == 3) {
+      if (v < 3) {
+        ReportError(1101, {store.Pt(j)});
+        continue;
+      }
+      const double area = TriangleArea(store.Pt(q[0]), store.Pt(q[1]), store.Pt(q[2]));
+      if (!(area > 0 && area / A0 <= 1.5)) continue;
+      if (v != 3) {
+        ReportError(1101, {store.Pt(j)});
+        continue;
+      }
+      const int32_t p0 = polys[0];
+      int32_t keep = q[0];
+      if (Contains(store, p0, q[0])) keep = Contains(store, p0, q[1]) ? q[2] : q[1];
+      ReplacePoint(store, inc, p0, j, keep);
+      EmptyPolygon(store, inc, polys[1]);
+      EmptyPolygon(store, inc, polys[2]);
+      MoveLineEnds(store, inc, j, keep);
+      for (int32_t k : polys) store.rPolygons.ClearCache(k);
+      merged = true;
+    } else if (polys.size() == 4) {
+      if (v != 4) {
+        ReportError(1103, {store.Pt(j)});
+        continue;
+      }
+      std::vector<double> az;
+      for (int32_t p : q) az.push_back(Azimuth(store.Pt(p), store.Pt(j)));
+      for (size_t a = 0; a < 4; ++a)
+        for (size_t b = a + 1; b < 4; ++b)
+          if (az[b] < az[a]) {
+            std::swap(az[a], az[b]);
+            std::swap(q[a], q[b]);
+          }
+      int32_t at[4];
+      bool missing = false;
+      for (size_t k = 0; k < 4; ++k) {
+        at[k] = -1;
+        for (int32_t m : polys)
+          if (Contains(store, m, q[k]) && Contains(store, m, q[(k + 1) % 4]) && Contains(store, m, j)) {
+            at[k] = m;
+            break;
+          }
+        missing = missing || at[k] < 0;
+      }
+      if (missing) {
+        ReportError(1102, {store.Pt(j), store.Pt(q[0]), store.Pt(q[1]), store.Pt(q[2]), store.Pt(q[3])});
+        continue;
+      }
+      const TTopoPoint Q0 = store.Pt(q[0]), Q1 = store.Pt(q[1]), Q2 = store.Pt(q[2]), Q3 = store.Pt(q[3]);
+      const double qa1 = TriangleQuality(Q0, Q1, Q2), qa2 = TriangleQuality(Q0, Q2, Q3);
+      const double qb1 = TriangleQuality(Q0, Q1, Q3), qb2 = TriangleQuality(Q1, Q2, Q3);
+      const double aa1 = TriangleArea(Q0, Q1, Q2), aa2 = TriangleArea(Q0, Q2, Q3);
+      const double ab1 = TriangleArea(Q0, Q1, Q3), ab2 = TriangleArea(Q1, Q2, Q3);
+      bool splitA = std::min(qa1, qa2) < std::min(qb1, qb2);
+      const double otherQ = splitA ? std::max(qa1, qa2) : std::max(qb1, qb2);
+      if (otherQ >= 240 - Tolerance()) splitA = !splitA;
+      const double ar1 = splitA ? aa1 : ab1, ar2 = splitA ? aa2 : ab2;
+      if (ar1 / A0 >= 1.5 || ar2 / A0 >= 1.5) continue;
+      const int32_t keep = splitA ? q[0] : q[3];
+      // at[k] holds (q_k, q_k+1): A keeps 1 and 2, B keeps 0 and 1.
+      const int32_t kept[2] = {splitA ? at[1] : at[0], splitA ? at[2] : at[1]};
+      const int32_t gone[2] = {splitA ? at[0] : at[2], splitA ? at[3] : at[3]};
+      for (int32_t k : gone) EmptyPolygon(store, inc, k);
+      for (int32_t k : kept) ReplacePoint(store, inc, k, j, keep);
+      MoveLineEnds(store, inc, j, keep);
+      for (int32_t k : polys) store.rPolygons.ClearCache(k);
+      // The outgoing lists of the points around are built anew.
+      for (int32_t p : {j, q[0], q[1], q[2], q[3]})
+        OutgoingOf(store, inc, p, fFirstNewLineIdx, rFirstNewPointIdx, out[static_cast<size_t>(p)]);
+      merged = true;
+    }
+  }
+  store.CleanUp(nullptr);
+  return merged;
+}
+
+bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store) {
+  if (rStopped) return false;
+  store.PurgeEmptyReferences();
+  std::vector<std::vector<int32_t>> out = BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx);
+  TIncidence inc(store);
+  bool any = false;
+  const int32_t n = store.rPoints.Count();
+  for (int32_t j = std::max(0, rFirstNewPointIdx); j < n && !rStopped; ++j) {
+    if (out[static_cast<size_t>(j)].size() <= 8) continue;
+    std::vector<int32_t> ring;
+    double sum = 0;
+    int32_t sides = 0;
+    for (int32_t m : inc.PolysOf(store, j)) {
+      const TTopoPolygonRec& rec = store.rPolygons[m];
+      const int32_t c = rec.rPointIdList.IndexOf(j);
+      const int32_t cnt = rec.rLineIdList.Count();
+      if (c < 0 || cnt == 0) continue;
+      ring.push_back(rec.rLineIdList[(c + 1) % cnt]);
+      for (int32_t k : {c, (c + 2) % cnt}) {
+        const int32_t l = rec.rLineIdList[k];
+        sum += Distance(store.LineP1(l), store.LineP2(l));
+        ++sides;
+      }
+      store.DeletePolygon(m);
+    }
+    store.rPoints.W(j).rLineIdList.Clear();
+    store.rPoints.W(j).rPolygonIdList.Clear();
+    for (int32_t l : inc.linesAt[static_cast<size_t>(j)]) {
+      TTopoLineRec& r = store.rLines.W(l);
+      if (r.rP1id == j) r.rP2id = j;
+      if (r.rP2id == j) r.rP1id = j;
+    }
+    store.AddPolygonFromLines(ring, false);
+    InsertSinglePoints(store, j, j, sides > 0 ? sum / sides / 2 : AFM_LATLAG);
+    any = true;
+  }
+  return any;
+}
+
+bool TAFMesh::RepairInvertedTriangles(TTopoClass& store) {
+  store.PurgeEmptyReferences();
+  std::vector<int32_t> bad;
+  if (!store.FindBadTriangles(bad)) return false;
+  std::vector<int32_t> rest;
+  for (int32_t k : bad) {
+    if (std::fabs(store.rPolygons.Cache(k).area) < kAreaLimit)
+      store.DeletePolygon(k);
+    else
+      rest.push_back(k);
+  }
+  auto cornerAfter = [&](int32_t poly, int32_t p) -> int32_t {
+    const TTopoIntegerList& pts = store.rPolygons[poly].rPointIdList;
+    const int32_t n = pts.Count();
+    if (n == 0) return -1;
+    int32_t at = pts.IndexOf(p);
+    if (at < 0)
+      for (int32_t i = n - 1; i >= 0 && at < 0; --i)
+        if (SamePoint(store.Pt(pts[i]), store.Pt(p))) at = i;
+    return at < 0 ? -1 : pts[(at + 1) % n];
+  };
+  for (size_t i = 0; i < rest.size(); ++i) {
+    const int32_t T = rest[i];
+    const TTopoPolygonRec rec = store.rPolygons[T];
+    std::vector<TTopoPoint> tp;
+    for (int32_t k = 0; k < rec.rPointIdList.Count(); ++k) tp.push_back(store.Pt(rec.rPointIdList[k]));
+    int32_t side = -1;
+    for (int32_t k = 0; k < rec.rLineIdList.Count() && side < 0; ++k) {
+      const int32_t l = rec.rLineIdList[k];
+      if (store.SegmentCrossesLines(store.LineP1(l), store.LineP2(l), nullptr, true)) side = l;
+    }
+    if (side < 0) {
+      ReportError(1501, tp);
+      continue;
+    }
+    const int32_t A = store.rLines[side].rP1id, B = store.rLines[side].rP2id;
+    std::vector<TTopoPoint> abt{store.Pt(A), store.Pt(B)};
+    abt.insert(abt.end(), tp.begin(), tp.end());
+    if (side < store.rFirstNewLineIdx) {
+      ReportError(1502, abt);
+      continue;
+    }
+    const int32_t opposite = store.rLines.FindLine(B, A);
+    if (opposite < 0) {
+      ReportError(1503, abt);
+      continue;
+    }
+    if (store.rLines[opposite].rPolygonIdList.Count() != 1) {
+      ReportError(1504, {store.Pt(A), store.Pt(B)});
+      continue;
+    }
+    const int32_t N = store.rLines[opposite].rPolygonIdList[0];
+    for (size_t k = i + 1; k < rest.size(); ++k)
+      if (rest[k] == N) {
+        rest.erase(rest.begin() + static_cast<std::ptrdiff_t>(k));
+        break;
+      }
+    const int32_t X = cornerAfter(T, B);
+    if (X < 0) {
+      ReportError(1505, {store.Pt(B)});
+      continue;
+    }
+    const int32_t Y = cornerAfter(N, A);
+    if (Y < 0) {
+      ReportError(1505, {store.Pt(A)});
+      continue;
+    }
+    store.DeletePolygon(T);
+    store.DeletePolygon(N);
+    store.AddPolygonFromPoints({B, X, Y}, false);
+    store.AddPolygonFromPoints({X, A, Y}, false);
+  }
+  return true;
+}
+
+void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t steps) {
+  store.PurgeEmptyReferences();
+  for (int32_t k = 0; k < store.rPolygons.Count(); ++k) store.rPolygons.ClearCache(k);
+  if (kind != 0 && kind != 1) return;
+  const int32_t n = store.rPoints.Count();
+  const int32_t first = std::max(0, rFirstNewPointIdx);
+  std::vector<double> xy(static_cast<size_t>(2 * n));
+  for (int32_t p = 0; p < n; ++p) {
+    xy[static_cast<size_t>(2 * p)] = store.rPoints[p].X;
+    xy[static_cast<size_t>(2 * p + 1)] = store.rPoints[p].Y;
+  }
+  // Neighbours (kind 0) or triangles (kind 1) of each point, in one array.
+  std::vector<int32_t> start(static_cast<size_t>(n) + 1, 0), items;
+  if (kind == 0) {
+    std::vector<std::vector<int32_t>> nb(static_cast<size_t>(n));
+    auto add = [&](int32_t a, int32_t b) {
+      auto& v = nb[static_cast<size_t>(a)];
+      if (std::find(v.begin(), v.end(), b) == v.end()) v.push_back(b);
+    };
+    for (int32_t l = 0; l < store.rLines.Count(); ++l) {
+      const TTopoLineRec& r = store.rLines[l];
+      if (r.rDoNotUse || r.rP1id == r.rP2id || r.rPolygonIdList.Count() == 0) continue;
+      add(r.rP1id, r.rP2id);
+      add(r.rP2id, r.rP1id);
+    }
+    for (int32_t p = 0; p < n; ++p) {
+      start[static_cast<size_t>(p) + 1] = start[static_cast<size_t>(p)] + static_cast<int32_t>(nb[static_cast<size_t>(p)].size());
+      items.insert(items.end(), nb[static_cast<size_t>(p)].begin(), nb[static_cast<size_t>(p)].end());
+    }
+  } else {
+    std::vector<std::vector<int32_t>> tri(static_cast<size_t>(n));
+    for (int32_t k = 0; k < store.rPolygons.Count(); ++k) {
+      const TTopoIntegerList& pts = store.rPolygons[k].rPointIdList;
+      if (pts.Count() != 3) continue;
+      for (int32_t i = 0; i < 3; ++i)
+        if (pts[i] >= first) {
+          auto& v = tri[static_cast<size_t>(pts[i])];
+          if (v.empty() || v.back() != k) v.push_back(k);
+        }
+    }
+    for (int32_t p = 0; p < n; ++p) {
+      const auto& v = tri[static_cast<size_t>(p)];
+      start[static_cast<size_t>(p) + 1] = start[static_cast<size_t>(p)] + 3 * static_cast<int32_t>(v.size());
+      for (int32_t k : v)
+        for (int32_t i = 0; i < 3; ++i) items.push_back(store.rPolygons[k].rPointIdList[i]);
+    }
+  }
+  for (int32_t step = 0; step < steps && !rStopped; ++step) {
+    if (withProgress) Notify(2, static_cast<double>(step) / steps);
+    for (int32_t p = first; p < n; ++p) {
+      const int32_t b = start[static_cast<size_t>(p)], e = start[static_cast<size_t>(p) + 1];
+      if (b == e) continue;
+      if (kind == 0) {
+        double sx = 0, sy = 0;
+        for (int32_t i = b; i < e; ++i) {
+          sx += xy[static_cast<size_t>(2 * items[static_cast<size_t>(i)])];
+          sy += xy[static_cast<size_t>(2 * items[static_cast<size_t>(i)] + 1)];
+        }
+        xy[static_cast<size_t>(2 * p)] = sx / (e - b);
+        xy[static_cast<size_t>(2 * p + 1)] = sy / (e - b);
+      } else {
+        double sw = 0, sx = 0, sy = 0;
+        for (int32_t i = b; i < e; i += 3) {
+          const int32_t a = items[static_cast<size_t>(i)], c = items[static_cast<size_t>(i) + 1],
+                        d = items[static_cast<size_t>(i) + 2];
+          const TTopoPoint A{xy[static_cast<size_t>(2 * a)], xy[static_cast<size_t>(2 * a + 1)]};
+          const TTopoPoint B{xy[static_cast<size_t>(2 * c)], xy[static_cast<size_t>(2 * c + 1)]};
+          const TTopoPoint C{xy[static_cast<size_t>(2 * d)], xy[static_cast<size_t>(2 * d + 1)]};
+          const double w = TriangleArea(A, B, C);
+          sw += w;
+          sx += w * (A.X + B.X + C.X) / 3;
+          sy += w * (A.Y + B.Y + C.Y) / 3;
+        }
+        // A point whose triangles have no area stays where it is.
+        if (sw > 0) {
+          xy[static_cast<size_t>(2 * p)] = sx / sw;
+          xy[static_cast<size_t>(2 * p + 1)] = sy / sw;
+        }
+      }
+      TopoProcessMessages();
+    }
+  }
+  for (int32_t p = first; p < n; ++p) {
+    const double x = xy[static_cast<size_t>(2 * p)], y = xy[static_cast<size_t>(2 * p + 1)];
+    if (x != store.rPoints[p].X || y != store.rPoints[p].Y) {
+      TTopoPointRec& w = store.rPoints.W(p);
+      w.X = x;
+      w.Y = y;
+    }
+  }
+}
+
+bool TAFMesh::SplitBoundaryBridges() {
+  if (rStopped) return false;
+  TTopoClass& nt = *rNewTopoData;
+  nt.PurgeEmptyReferences();
+  // Whether two boundary points share an input polygon, compared by place.
+  auto shareInput = [&](TTopoPoint a, TTopoPoint b) {
+    const TTopoClass& it = *rInitialTopo;
+    std::unordered_set<int32_t> pa;
+    for (int32_t p = 0; p < it.rPoints.Count(); ++p)
+      if (SamePoint(it.Pt(p), a))
+        for (int32_t i = 0; i < it.rPoints[p].rPolygonIdList.Count(); ++i) pa.insert(it.rPoints[p].rPolygonIdList[i]);
+    for (int32_t p = 0; p < it.rPoints.Count(); ++p)
+      if (SamePoint(it.Pt(p), b))
+        for (int32_t i = 0; i < it.rPoints[p].rPolygonIdList.Count(); ++i)
+          if (pa.count(it.rPoints[p].rPolygonIdList[i])) return true;
+    return false;
+  };
+  std::vector<int32_t> newPoints;
+  bool any = false;
+  for (bool again = true; again && !rStopped;) {
+    again = false;
+    for (int32_t k = 0; k < nt.rPolygons.Count() && !again; ++k) {
+      const int32_t cnt = nt.rPolygons[k].rLineIdList.Count();
+      for (int32_t i = 0; i < cnt && !again; ++i) {
+        const int32_t l = nt.rPolygons[k].rLineIdList[i];
+        const int32_t A = nt.rLines[l].rP1id, B = nt.rLines[l].rP2id;
+        if (A >= nt.rFirstNewPointIdx || B >= nt.rFirstNewPointIdx || A == B) continue;
+        const bool single = A >= nt.rFirstInnerPointIdx || B >= nt.rFirstInnerPointIdx;
+        if (!single && !(l >= nt.rFirstNewLineIdx && !shareInput(nt.Pt(A), nt.Pt(B)))) continue;
+        const int32_t o = nt.rLines.FindLine(B, A);
+        if (o < 0 || nt.rLines[o].rPolygonIdList.Count() == 0) continue;
+        const int32_t k2 = nt.rLines[o].rPolygonIdList[0];
+        const TTopoPoint a = nt.Pt(A), b = nt.Pt(B);
+        const int32_t M = nt.AddPoint((a.X + b.X) / 2, (a.Y + b.Y) / 2);
+        newPoints.push_back(M);
+        // In each polygon the line is replaced by its halves, M between.
+        for (const auto& [poly, line] : {std::pair{k, l}, std::pair{k2, o}}) {
+          const int32_t pos = nt.rPolygons[poly].rLineIdList.IndexOf(line);
+          if (pos < 0) continue;
+          const int32_t s = nt.rLines[line].rP1id, e = nt.rLines[line].rP2id;
+          const int32_t h1 = nt.AddLine(s, M), h2 = nt.AddLine(M, e);
+          for (int32_t h : {h1, h2}) {
+            nt.rLines.W(h).rPolygonIdList.Add(poly, false);
+            nt.rPoints.W(M).rLineIdList.Add(h, true);
+          }
+          nt.rPoints.W(s).rLineIdList.Add(h1, true);
+          nt.rPoints.W(e).rLineIdList.Add(h2, true);
+          nt.rPoints.W(M).rPolygonIdList.Add(poly, false);
+          nt.PolySetLine(poly, pos, h1);
+          nt.PolyInsertLine(poly, pos + 1, h2);
+          nt.PolyInsertPoint(poly, pos + 1, M);
+          nt.rPolygons.ClearCache(poly);
+          TTopoLineRec& old = nt.rLines.W(line);
+          old.rP2id = old.rP1id;
+          old.rPolygonIdList.Clear();
+        }
+        rTopoData->Assign(&nt, false);
+        any = again = true;
+      }
+    }
+  }
+  if (!any) return false;
+  const std::unordered_set<int32_t> made(newPoints.begin(), newPoints.end());
+  const int32_t polys = nt.rPolygons.Count();
+  for (int32_t k = 0; k < polys && !rStopped; ++k) {
+    const int32_t n = nt.rPolygons[k].rPointIdList.Count();
+    if (n < 4 || n > 6) continue;
+    int32_t at = -1;
+    for (int32_t i = 0; i < n && at < 0; ++i)
+      if (made.count(nt.rPolygons[k].rPointIdList[i])) at = i;
+    if (at < 0) {
+      bool touches = false;
+      for (int32_t i = 0; i < n; ++i) touches = touches || nt.rPolygons[k].rPointIdList[i] >= rFirstNewPointIdx;
+      (void)touches;
+      continue;
+    }
+    auto line = [&](int32_t pos) { return nt.rPolygons[k].rLineIdList[((pos % n) + n) % n]; };
+    auto point = [&](int32_t pos) { return nt.rPolygons[k].rPointIdList[((pos % n) + n) % n]; };
+    if (n == 4) {
+      nt.AddTriangleAtLine(k, line(at), point(at + 2), {});
+    } else if (n == 5) {
+      if (point(at + 2) < nt.rFirstNewPointIdx)
+        nt.AddTriangleAtLine(k, line(at - 2), point(at), {});
+      else
+        nt.AddTriangleAtLine(k, line(at), point(at + 2), {});
+    } else {
+      int32_t pos = at;
+      for (int c = 0; c < 3; ++c) {
+        const int32_t m = nt.rPolygons[k].rPointIdList.Count();
+        if (m < 3) break;
+        const int32_t l = nt.rPolygons[k].rLineIdList[pos % m];
+        const int32_t apex = nt.rPolygons[k].rPointIdList[(pos + 2) % m];
+        nt.AddTriangleAtLine(k, l, apex, {});
+        ++pos;
+      }
+    }
+  }
+  rTopoData->Assign(&nt, false);
+  InitFront(false, true);
+  TTopoClass& fresh = *rNewTopoData;
+  for (int32_t k : std::vector<int32_t>(rFrontPolys)) {
+    const TTopoIntegerList& pts = fresh.rPolygons[k].rPointIdList;
+    if (pts.Count() != 4) continue;
+    const TTopoPoint p0 = fresh.Pt(pts[0]), p1 = fresh.Pt(pts[1]), p2 = fresh.Pt(pts[2]), p3 = fresh.Pt(pts[3]);
+    const double qa = std::min(TriangleQuality(p0, p3, p2), TriangleQuality(p0, p2, p1));
+    const double qb = std::min(TriangleQuality(p0, p3, p1), TriangleQuality(p1, p3, p2));
+    const int32_t apex = qa >= qb ? pts[3] : pts[2];
+    fresh.AddTriangleAtLine(k, fresh.rPolygons[k].rLineIdList[0], apex, {});
+  }
+  return true;
+}

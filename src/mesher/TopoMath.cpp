@@ -1,0 +1,184 @@
+#include "mesher/TopoMath.h"
+
+#include <cmath>
+
+namespace TopoMath {
+
+namespace {
+double gTolerance = 1e-5;
+
+double Cross(TTopoPoint a, TTopoPoint b) { return a.X * b.Y - a.Y * b.X; }
+}  // namespace
+
+double Tolerance() { return gTolerance; }
+void SetTolerance(double t) { gTolerance = t; }
+
+double RoundEven(double x) { return std::nearbyint(x); }
+
+double Azimuth(TTopoPoint P, TTopoPoint O) {
+  const double dx = P.X - O.X, dy = P.Y - O.Y;
+  const double g = std::fabs(dy) > kZeroLength ? std::atan(std::fabs(dx) / std::fabs(dy)) : kPi / 2;
+  if (dy < 0 && dx >= 0) return kPi - g;
+  if (dy < 0 && dx < 0) return kPi + g;
+  if (dy >= 0 && dx < 0) return 2 * kPi - g;
+  return g;
+}
+
+TTopoPoint PolarPoint(TTopoPoint O, double theta, double r) {
+  return {O.X + r * std::sin(theta), O.Y + r * std::cos(theta)};
+}
+
+double AngleBetween(TTopoPoint P, TTopoPoint O, TTopoPoint Q) {
+  double a = Azimuth(P, O) - Azimuth(Q, O);
+  if (a < 0) a += 2 * kPi;
+  return a;
+}
+
+double AngleGap(TTopoPoint A, TTopoPoint B, TTopoPoint C, TTopoPoint O, TTopoPoint D) {
+  return AngleBetween(D, O, A) - (AngleBetween(B, O, A) + AngleBetween(D, O, C));
+}
+
+bool SamePoint(TTopoPoint P, TTopoPoint Q) {
+  return std::fabs(P.X - Q.X) <= gTolerance && std::fabs(P.Y - Q.Y) <= gTolerance;
+}
+
+bool ShareEndpoint(TTopoPoint P, TTopoPoint Q, TTopoPoint R, TTopoPoint S) {
+  return SamePoint(P, R) || SamePoint(P, S) || SamePoint(Q, R) || SamePoint(Q, S);
+}
+
+bool SameSegment(TTopoPoint P, TTopoPoint Q, TTopoPoint R, TTopoPoint S) {
+  return (SamePoint(P, R) && SamePoint(Q, S)) || (SamePoint(P, S) && SamePoint(Q, R));
+}
+
+bool BoxesOverlap(TTopoPoint min1, TTopoPoint max1, TTopoPoint min2, TTopoPoint max2) {
+  const double t = gTolerance;
+  return max2.X + t >= min1.X && max1.X + t >= min2.X && max2.Y + t >= min1.Y && max1.Y + t >= min2.Y;
+}
+
+void SegmentBox(TTopoPoint P, TTopoPoint Q, TTopoPoint& min, TTopoPoint& max) {
+  min = {P.X < Q.X ? P.X : Q.X, P.Y < Q.Y ? P.Y : Q.Y};
+  max = {P.X > Q.X ? P.X : Q.X, P.Y > Q.Y ? P.Y : Q.Y};
+}
+
+TTopoPoint OffsetMidpoint(TTopoPoint P1, TTopoPoint P2, double h) {
+  const double len = Distance(P1, P2);
+  const double f = len >= kZeroLength ? h / len : 0.5;
+  return {(P1.X + P2.X) / 2 + f * -(P2.Y - P1.Y), (P1.Y + P2.Y) / 2 + f * (P2.X - P1.X)};
+}
+
+TTopoPoint RotatedPoint(TTopoPoint A, TTopoPoint B, double delta, double r) {
+  double theta = Azimuth(B, A) + delta;
+  if (theta >= 2 * kPi) theta -= 2 * kPi;
+  if (theta < 0) theta += 2 * kPi;
+  return PolarPoint(A, theta, r);
+}
+
+void TriangleAngles(TTopoPoint A, TTopoPoint B, TTopoPoint C, double& atC, double& atB, double& atA) {
+  auto deg = [](double a) {
+    double d = a * 180 / kPi;
+    if (RoundEven(d) >= 360) d -= 360;
+    return d;
+  };
+  atA = deg(AngleBetween(C, A, B));
+  atB = deg(AngleBetween(A, B, C));
+  atC = deg(AngleBetween(B, C, A));
+}
+
+double TriangleArea(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
+  return std::fabs(B.X * C.Y + A.X * B.Y + A.Y * C.X - B.X * A.Y - B.Y * C.X - C.Y * A.X) / 2;
+}
+
+bool InsideTriangle(TTopoPoint A, TTopoPoint B, TTopoPoint C, TTopoPoint X) {
+  const bool s1 = Cross(VectorDiff(C, B), VectorDiff(X, B)) < 0;
+  const bool s2 = Cross(VectorDiff(B, A), VectorDiff(X, A)) < 0;
+  const bool s3 = Cross(VectorDiff(A, C), VectorDiff(X, C)) < 0;
+  return s1 == s2 && s2 == s3;
+}
+
+TTopoPoint VectorDiff(TTopoPoint a, TTopoPoint b) { return {a.X - b.X, a.Y - b.Y}; }
+double Dot(TTopoPoint a, TTopoPoint b) { return a.X * b.X + a.Y * b.Y; }
+double VectorLength(TTopoPoint v) { return std::sqrt(v.X * v.X + v.Y * v.Y); }
+double Distance(TTopoPoint a, TTopoPoint b) { return VectorLength(VectorDiff(a, b)); }
+
+bool Normalize(TTopoPoint& v) {
+  const double len = VectorLength(v);
+  if (len <= 1e-6) return false;
+  v.X /= len;
+  v.Y /= len;
+  return true;
+}
+
+bool ProjectOnLine(TTopoPoint A, TTopoPoint B, TTopoPoint X, TTopoPoint& foot) {
+  TTopoPoint d = VectorDiff(B, A);
+  if (!Normalize(d)) return false;
+  const double s = Dot(VectorDiff(X, A), d);
+  foot = {A.X + s * d.X, A.Y + s * d.Y};
+  return true;
+}
+
+double DistanceToLine(TTopoPoint A, TTopoPoint B, TTopoPoint X) {
+  TTopoPoint foot;
+  if (!ProjectOnLine(A, B, X, foot)) return 0;
+  return Distance(X, foot);
+}
+
+bool LineIntersection(TTopoPoint P, TTopoPoint Q, TTopoPoint R, TTopoPoint S, TTopoPoint& X) {
+  const double t = gTolerance;
+  const TTopoPoint p{P.X / t, P.Y / t}, q{Q.X / t, Q.Y / t}, r{R.X / t, R.Y / t}, s{S.X / t, S.Y / t};
+  const double d = (p.Y - q.Y) * (s.X - r.X) - (r.Y - s.Y) * (q.X - p.X);
+  if (std::fabs(d) < 1) {
+    X = {0, 0};
+    return false;
+  }
+  const double T = r.X * s.Y - s.X * r.Y;
+  const double U = q.Y * p.X - p.Y * q.X;
+  X = {((q.X - p.X) * T - (s.X - r.X) * U) / d * t, ((r.Y - s.Y) * U - (p.Y - q.Y) * T) / d * t};
+  return true;
+}
+
+namespace {
+// True when X is so far from the line PQ that the projection cannot find it
+// within the tolerance: a cheap test that saves the projection.
+bool ClearlyOffLine(TTopoPoint P, TTopoPoint Q, TTopoPoint X) {
+  const double dx = Q.X - P.X, dy = Q.Y - P.Y;
+  const double len = std::sqrt(dx * dx + dy * dy);
+  if (len <= 1e-6) return false;
+  const double rx = X.X - P.X, ry = X.Y - P.Y;
+  const double off = std::fabs(dx * ry - dy * rx) / len;
+  return off > 2 * gTolerance + 1e-9 * (len + std::fabs(rx) + std::fabs(ry));
+}
+}  // namespace
+
+bool Collinear(TTopoPoint P, TTopoPoint Q, TTopoPoint R, TTopoPoint S) {
+  if (ClearlyOffLine(P, Q, R) || ClearlyOffLine(P, Q, S)) return false;
+  return DistanceToLine(P, Q, R) < gTolerance && DistanceToLine(P, Q, S) < gTolerance;
+}
+
+bool SegmentsIntersect(TTopoPoint P, TTopoPoint Q, TTopoPoint R, TTopoPoint S, bool& collinear,
+                       TTopoPoint& X) {
+  collinear = false;
+  bool hit = LineIntersection(P, Q, R, S, X);
+  TTopoPoint min1, max1, min2, max2;
+  SegmentBox(P, Q, min1, max1);
+  SegmentBox(R, S, min2, max2);
+  if (hit) hit = BoxesOverlap(min1, max1, X, X) && BoxesOverlap(min2, max2, X, X);
+  collinear = Collinear(P, Q, R, S);
+  if (collinear && !hit) return BoxesOverlap(min1, max1, min2, max2);
+  return hit;
+}
+
+bool PointOnSegment(TTopoPoint X, TTopoPoint A, TTopoPoint B) {
+  if (SamePoint(X, A) || SamePoint(X, B)) return false;
+  bool collinear;
+  TTopoPoint hit;
+  const TTopoPoint probe{X.X - (B.Y - A.Y), X.Y - (B.X - A.X)};
+  return SegmentsIntersect(A, B, X, probe, collinear, hit);
+}
+
+double TriangleQuality(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
+  double a, b, c;
+  TriangleAngles(A, B, C, c, b, a);
+  return std::fabs(60 - a) + std::fabs(60 - b) + std::fabs(60 - c);
+}
+
+}  // namespace TopoMath

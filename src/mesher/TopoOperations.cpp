@@ -1,0 +1,827 @@
+// The operations the mesher applies to its topology store: cutting triangles
+// off the front, spikes, bridges and loops, re-forming the front, clean-up,
+// compaction and the cached areas and boxes.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "mesher/TopoClass.h"
+#include "mesher/TopoGrid.h"
+
+using namespace TopoMath;
+
+namespace {
+
+int32_t Cyclic(int32_t i, int32_t n) { return ((i % n) + n) % n; }
+
+// Grid cell for place look-ups with the point tolerance.
+double PlaceCell() { return std::max(Tolerance() * 4, 1e-300); }
+
+void VisitPlace(const TTopoGrid& grid, TTopoPoint place, const auto& visit) {
+  const double t = Tolerance();
+  grid.Visit({place.X - t, place.Y - t}, {place.X + t, place.Y + t}, [&](int32_t id) {
+    visit(id);
+    return true;
+  });
+}
+
+}  // namespace
+
+int32_t TTopoClass::AddPoint(double x, double y) {
+  TTopoPointRec p;
+  p.X = x;
+  p.Y = y;
+  const int32_t i = rPoints.AddEmpty();
+  rPoints.W(i) = std::move(p);
+  return i;
+}
+
+int32_t TTopoClass::AddLine(int32_t p1, int32_t p2) {
+  const int32_t i = rLines.AddEmpty();
+  TTopoLineRec& l = rLines.W(i);
+  l.rP1id = p1;
+  l.rP2id = p2;
+  return i;
+}
+
+int32_t TTopoClass::AddPolygonRaw(const std::vector<int32_t>& lines, bool isNew) {
+  const int32_t k = rPolygons.AddEmpty();
+  rPolygons.W(k).rNew = isNew ? 1 : 0;
+  for (int32_t l : lines) {
+    PolyAddLine(k, l);
+    PolyAddPoint(k, rLines[l].rP1id);
+  }
+  return k;
+}
+
+int32_t TTopoClass::AddPolygonFromLines(const std::vector<int32_t>& lines, bool isNew) {
+  const int32_t k = AddPolygonRaw(lines, isNew);
+  for (int32_t l : lines) {
+    rLines.W(l).rPolygonIdList.Add(k, false);
+    const int32_t p1 = rLines[l].rP1id, p2 = rLines[l].rP2id;
+    rPoints.W(p1).rPolygonIdList.Add(k, false);
+    rPoints.W(p1).rLineIdList.Add(l, true);
+    rPoints.W(p2).rLineIdList.Add(l, true);
+  }
+  return k;
+}
+
+int32_t TTopoClass::AddPolygonFromPoints(const std::vector<int32_t>& points, bool isNew) {
+  const int32_t k = rPolygons.AddEmpty();
+  rPolygons.W(k).rNew = isNew ? 1 : 0;
+  const int32_t n = static_cast<int32_t>(points.size());
+  std::vector<int32_t> lines(points.size());
+  for (int32_t i = 0; i < n; ++i) {
+    lines[static_cast<size_t>(i)] = AddLine(points[static_cast<size_t>(i)], points[static_cast<size_t>((i + 1) % n)]);
+    rLines.W(lines[static_cast<size_t>(i)]).rPolygonIdList.Add(k, false);
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t p = points[static_cast<size_t>(i)];
+    PolyAddPoint(k, p);
+    PolyAddLine(k, lines[static_cast<size_t>(i)]);
+    TTopoPointRec& pt = rPoints.W(p);
+    pt.rLineIdList.Add(lines[static_cast<size_t>(Cyclic(i - 1, n))], true);
+    pt.rLineIdList.Add(lines[static_cast<size_t>(i)], true);
+    pt.rPolygonIdList.Add(k, false);
+  }
+  return k;
+}
+
+void TTopoClass::DeletePolygon(int32_t index) {
+  const TTopoPolygonRec poly = rPolygons.Item(index);
+  const std::unordered_set<int32_t> points(poly.rPointIdList.Items().begin(), poly.rPointIdList.Items().end());
+  for (int32_t i = 0; i < poly.rLineIdList.Count(); ++i) {
+    const int32_t l = poly.rLineIdList[i];
+    const TTopoLineRec& line = rLines[l];
+    const int32_t ends[2] = {line.rP1id, line.rP2id};
+    for (int e = 0; e < 2; ++e) {
+      if (e == 1 && ends[1] == ends[0]) break;
+      if (points.count(ends[e])) rPoints.W(ends[e]).rLineIdList.Remove(l);
+    }
+    if (rLines[l].rPolygonIdList.IndexOf(index) >= 0) rLines.W(l).rPolygonIdList.Remove(index);
+  }
+  for (int32_t p : points)
+    if (rPoints[p].rPolygonIdList.IndexOf(index) >= 0) rPoints.W(p).rPolygonIdList.Remove(index);
+  PolyClearLines(index);
+  PolyClearPoints(index);
+  rPolygons.ClearCache(index);
+}
+
+int32_t TTopoClass::FirstFreeLine(int32_t polygon) const {
+  const TTopoIntegerList& lines = rPolygons[polygon].rLineIdList;
+  for (int32_t i = 0; i < lines.Count(); ++i)
+    if (!rLines[lines[i]].rDoNotUse) return lines[i];
+  return -1;
+}
+
+std::vector<int32_t> TTopoClass::LinesAtPoint(int32_t polygon, TTopoPoint place,
+                                              const std::vector<int32_t>& excluded) const {
+  std::vector<int32_t> result;
+  const TTopoIntegerList& lines = rPolygons[polygon].rLineIdList;
+  for (int32_t i = 0; i < lines.Count(); ++i) {
+    const int32_t l = lines[i];
+    if (std::find(excluded.begin(), excluded.end(), l) != excluded.end()) continue;
+    if (SamePoint(LineP1(l), place) || SamePoint(LineP2(l), place)) result.push_back(l);
+  }
+  return result;
+}
+
+std::vector<TLineAtPoint> TTopoClass::LinesAtPointOfPolygons(const std::vector<int32_t>& polygons, TTopoPoint place,
+                                                             const std::vector<int32_t>& excluded) const {
+  std::vector<TLineAtPoint> result;
+  for (int32_t poly : polygons)
+    for (int32_t l : LinesAtPoint(poly, place, excluded)) result.push_back({l, poly});
+  return result;
+}
+
+std::vector<int32_t> TTopoClass::LinesStartingAt(const std::vector<int32_t>& polygons, TTopoPoint place,
+                                                 const std::vector<int32_t>& excluded) const {
+  std::vector<int32_t> result;
+  for (int32_t poly : polygons) {
+    const TTopoIntegerList& lines = rPolygons[poly].rLineIdList;
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+      const int32_t l = lines[i];
+      if (std::find(excluded.begin(), excluded.end(), l) != excluded.end()) continue;
+      if (SamePoint(LineP1(l), place)) result.push_back(l);
+    }
+  }
+  return result;
+}
+
+int32_t TTopoClass::NearestTurnLine(int32_t line, const std::vector<int32_t>& candidates, bool atFirstEnd,
+                                    int32_t& farPoint, double& angle) const {
+  const TTopoLineRec& L = rLines[line];
+  const TTopoPoint p1 = Pt(L.rP1id), p2 = Pt(L.rP2id);
+  const TTopoPoint end = atFirstEnd ? p1 : p2;
+  int32_t best = -1;
+  farPoint = -1;
+  angle = 0;
+  for (int32_t c : candidates) {
+    const TTopoLineRec& C = rLines[c];
+    const int32_t n = SamePoint(Pt(C.rP1id), end) ? C.rP2id : C.rP1id;
+    double a = atFirstEnd ? AngleBetween(p2, p1, Pt(n)) : AngleBetween(Pt(n), p2, p1);
+    if (a == 0 && line < rFirstNewLineIdx && c < rFirstNewLineIdx) a = 2 * kPi;
+    if (best < 0 || a < angle) {
+      best = c;
+      farPoint = n;
+      angle = a;
+    }
+  }
+  return best;
+}
+
+std::vector<TNearbyPoint> TTopoClass::NearbyFrontPoints(const std::vector<int32_t>& front,
+                                                        const std::vector<int32_t>& excludedPoints, bool withLoose,
+                                                        double radius, TTopoPoint centre) const {
+  std::vector<TNearbyPoint> result;
+  auto inSquare = [&](TTopoPoint p) {
+    return centre.X - radius <= p.X && p.X <= centre.X + radius && centre.Y - radius <= p.Y &&
+           p.Y <= centre.Y + radius;
+  };
+  auto excluded = [&](int32_t p) {
+    for (int32_t e : excludedPoints)
+      if (e == p || SamePoint(Pt(e), Pt(p))) return true;
+    return false;
+  };
+  for (int32_t poly : front) {
+    const TTopoIntegerList& points = rPolygons[poly].rPointIdList;
+    for (int32_t i = 0; i < points.Count(); ++i) {
+      const int32_t p = points[i];
+      if (!inSquare(Pt(p)) || excluded(p)) continue;
+      result.push_back({p, Distance(Pt(p), centre), poly});
+    }
+  }
+  if (withLoose)
+    for (int32_t p = 0; p < rPoints.Count(); ++p)
+      if (rPoints[p].rLineIdList.Count() == 0 && inSquare(Pt(p)))
+        result.push_back({p, Distance(Pt(p), centre), -1});
+  for (size_t i = 0; i < result.size(); ++i)
+    for (size_t j = i + 1; j < result.size(); ++j)
+      if (result[j].distance < result[i].distance) std::swap(result[i], result[j]);
+  return result;
+}
+
+int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoPoint apexPlace) {
+  const int32_t P1 = rLines[L].rP1id, P2 = rLines[L].rP2id;
+  const int32_t h = rPolygons[F].rLineIdList.IndexOf(L);
+  if (h < 0) {
+    ReportError(1, {Pt(P1), Pt(P2)});
+    return -1;
+  }
+  if (rLines[L].rPolygonIdList.IndexOf(F) < 0) {
+    ReportError(2, {Pt(P1), Pt(P2)});
+    return -1;
+  }
+  const bool isNew = apex < 0;
+  const int32_t n = rLines.Count();
+  const int32_t T = rPolygons.AddEmpty();
+  rPolygons.W(T).rNew = isNew ? 1 : 0;
+  int32_t C = apex;
+  if (isNew) {
+    C = AddPoint(apexPlace.X, apexPlace.Y);
+    TTopoPointRec& c = rPoints.W(C);
+    for (int32_t k = 0; k < 4; ++k) c.rLineIdList.Add(n + k, true);
+    c.rPolygonIdList.Add(T, true);
+    c.rPolygonIdList.Add(F, true);
+    c.rNew = 1;
+  } else {
+    TTopoPointRec& c = rPoints.W(C);
+    for (int32_t k = 0; k < 4; ++k) c.rLineIdList.Add(n + k, true);
+    c.rPolygonIdList.Add(T, false);
+    if (c.rPolygonIdList.Count() == 1) c.rPolygonIdList.Add(F, false);
+  }
+  const int32_t ends[4][2] = {{P2, C}, {C, P1}, {P1, C}, {C, P2}};
+  for (int32_t k = 0; k < 4; ++k) {
+    const int32_t l = AddLine(ends[k][0], ends[k][1]);
+    TTopoLineRec& line = rLines.W(l);
+    line.rNew = isNew ? 1 : 0;
+    if (k < 2) {
+      line.rPolygonIdList.Add(T, true);
+      line.rPolygonIdList.Add(F, true);
+    } else {
+      line.rPolygonIdList.Add(F, true);
+      line.rPolygonIdList.Add(T, true);
+    }
+  }
+  if (h + 1 >= rPolygons[F].rPointIdList.Count())
+    PolyAddPoint(F, C);
+  else
+    PolyInsertPoint(F, h + 1, C);
+  PolyInsertLine(F, h, n + 2);
+  PolySetLine(F, h + 1, n + 3);
+  PolyAddLine(T, L);
+  PolyAddLine(T, n);
+  PolyAddLine(T, n + 1);
+  PolyAddPoint(T, P1);
+  PolyAddPoint(T, P2);
+  PolyAddPoint(T, C);
+  {
+    TTopoIntegerList& lp = rLines.W(L).rPolygonIdList;
+    lp[lp.IndexOf(F)] = T;
+  }
+  {
+    TTopoPointRec& p1 = rPoints.W(P1);
+    p1.rLineIdList.Add(n + 1, true);
+    p1.rLineIdList.Add(n + 2, true);
+    p1.rPolygonIdList.Add(T, false);
+    TTopoPointRec& p2 = rPoints.W(P2);
+    p2.rLineIdList.Add(n, true);
+    p2.rLineIdList.Add(n + 3, true);
+    p2.rPolygonIdList.Add(T, false);
+  }
+  rPolygons.ClearCache(F);
+  if (!isNew) {
+    auto spikeAtP1 = [&](int32_t& pos) {
+      const TTopoIntegerList& lines = rPolygons[F].rLineIdList;
+      pos = lines.IndexOf(n + 2);
+      if (pos < 0) return false;
+      const int32_t before = lines[Cyclic(pos - 1, lines.Count())];
+      return SamePoint(LineP1(before), Pt(C)) && SamePoint(LineP2(before), Pt(P1));
+    };
+    auto spikeAtP2 = [&](int32_t& pos) {
+      const TTopoIntegerList& lines = rPolygons[F].rLineIdList;
+      pos = lines.IndexOf(n + 3);
+      if (pos < 0) return false;
+      const int32_t after = lines[Cyclic(pos + 1, lines.Count())];
+      return SamePoint(LineP1(after), Pt(P2)) && SamePoint(LineP2(after), Pt(C));
+    };
+    int32_t pos1 = -1, pos2 = -1;
+    const bool s1 = spikeAtP1(pos1);
+    const bool s2 = spikeAtP2(pos2);
+    if (s1) {
+      const int32_t n1 = rPolygons[F].rLineIdList.Count();
+      RemoveSpike(F, pos1, Cyclic(pos1 - 1, n1), pos1);
+    }
+    if (s2) {
+      spikeAtP2(pos2);
+      const int32_t n2 = rPolygons[F].rLineIdList.Count();
+      if (pos2 >= 0) RemoveSpike(F, Cyclic(pos2 + 1, n2), pos2, Cyclic(pos2 + 1, n2));
+    }
+  }
+  return C;
+}
+
+void TTopoClass::RemoveSpike(int32_t F, int32_t p, int32_t l1, int32_t l2) {
+  if (p < 0) {
+    ReportError(3, {});
+    return;
+  }
+  rPolygons.ClearCache(F);
+  const int32_t tip = rPolygons[F].rPointIdList.Item(p);
+  if (l1 < 0 || l2 < 0) {
+    ReportError(4, {Pt(tip)});
+    return;
+  }
+  const int32_t line1 = rPolygons[F].rLineIdList.Item(l1);
+  const int32_t line2 = rPolygons[F].rLineIdList.Item(l2);
+  rLines.W(line1).rDoNotUse = 1;
+  rLines.W(line2).rDoNotUse = 1;
+  PolyDeleteLine(F, std::max(l1, l2));
+  if (l1 != l2) PolyDeleteLine(F, std::min(l1, l2));
+  const int32_t np = rPolygons[F].rPointIdList.Count();
+  const int32_t q = Cyclic(p - 1, np);
+  PolyDeletePoint(F, std::max(p, q));
+  if (p != q) PolyDeletePoint(F, std::min(p, q));
+  for (int32_t l : {line1, line2}) {
+    if (l == line2 && line2 == line1) break;
+    if (!rLines.W(l).rPolygonIdList.Remove(F)) ReportError(5, {Pt(tip)});
+  }
+  if (rPoints[tip].rPolygonIdList.IndexOf(F) >= 0) rPoints.W(tip).rPolygonIdList.Remove(F);
+}
+
+int32_t TTopoClass::SplitAtBridge(int32_t F) {
+  const std::vector<int32_t> lines = rPolygons[F].rLineIdList.Items();
+  const int32_t n = static_cast<int32_t>(lines.size());
+  TTopoGrid starts(PlaceCell());
+  for (int32_t j = 0; j < n; ++j) starts.Insert(j, LineP1(lines[static_cast<size_t>(j)]));
+  int32_t bi = -1, bj = -1;
+  for (int32_t i = n - 1; i >= 0 && bi < 0; --i) {
+    const int32_t li = lines[static_cast<size_t>(i)];
+    const TTopoPoint a = LineP1(li), b = LineP2(li);
+    int32_t best = -1;
+    VisitPlace(starts, b, [&](int32_t j) {
+      if (j <= i || j <= best) return;
+      const int32_t lj = lines[static_cast<size_t>(j)];
+      if (SamePoint(LineP1(lj), b) && SamePoint(LineP2(lj), a)) best = j;
+    });
+    if (best >= 0) {
+      bi = i;
+      bj = best;
+    }
+  }
+  if (bi < 0) return -2;
+  int32_t result = -1;
+  if (bj - bi > 1) {
+    const int32_t Q = rPolygons.AddEmpty();
+    for (int32_t k = bi + 1; k < bj; ++k) {
+      const int32_t l = lines[static_cast<size_t>(k)];
+      const int32_t p = rPolygons[F].rPointIdList[k];
+      PolyAddLine(Q, l);
+      PolyAddPoint(Q, p);
+      TTopoIntegerList& lp = rLines.W(l).rPolygonIdList;
+      const int32_t at = lp.IndexOf(F);
+      if (at < 0)
+        ReportError(7, {LineP1(l), LineP2(l)});
+      else
+        lp[at] = Q;
+      if (rPoints[p].rPolygonIdList.IndexOf(F) >= 0) {
+        TTopoIntegerList& pp = rPoints.W(p).rPolygonIdList;
+        pp[pp.IndexOf(F)] = Q;
+      }
+    }
+    result = Q;
+  }
+  const int32_t endOfFirst = rLines[lines[static_cast<size_t>(bi)]].rP2id;
+  for (int32_t k = bj; k >= bi; --k) {
+    PolyDeleteLine(F, k);
+    PolyDeletePoint(F, k);
+  }
+  for (int32_t l : {lines[static_cast<size_t>(bi)], lines[static_cast<size_t>(bj)]})
+    if (!rLines.W(l).rPolygonIdList.Remove(F)) ReportError(8, {LineP1(l), LineP2(l)});
+  if (rPoints[endOfFirst].rPolygonIdList.IndexOf(F) >= 0) rPoints.W(endOfFirst).rPolygonIdList.Remove(F);
+  rPolygons.ClearCache(F);
+  return result;
+}
+
+bool TTopoClass::FindSmallestLoop(int32_t F, int32_t& start, int32_t& end, int32_t& length) const {
+  const TTopoIntegerList& lines = rPolygons[F].rLineIdList;
+  const int32_t n = lines.Count();
+  start = end = length = -1;
+  if (n <= 3) return false;
+  // Positions j (ascending) of the lines that end at each point.
+  std::unordered_map<int32_t, std::vector<int32_t>> endingAt;
+  for (int32_t j = 2; j <= n - 2; ++j) endingAt[rLines[lines[j]].rP2id].push_back(j);
+  for (int32_t i = 0; i <= n - 4; ++i) {
+    auto it = endingAt.find(rLines[lines[i]].rP1id);
+    if (it == endingAt.end()) continue;
+    const auto& js = it->second;
+    auto j = std::lower_bound(js.begin(), js.end(), i + 2);
+    if (j == js.end()) continue;
+    const int32_t len = *j - i + 1;
+    if (length < 0 || len < length) {
+      start = i;
+      end = *j;
+      length = len;
+    }
+  }
+  return length > 0;
+}
+
+void TTopoClass::SplitPolygon(int32_t F) {
+  const std::vector<int32_t> startLines = rPolygons[F].rLineIdList.Items();
+  std::vector<int32_t> collected{F};
+  for (;;) {
+    const int32_t q = SplitAtBridge(F);
+    if (q == -2) break;
+    if (q >= 0) collected.push_back(q);
+  }
+  for (int32_t G : collected) {
+    int32_t s, e, k;
+    while (FindSmallestLoop(G, s, e, k)) {
+      const int32_t Q = rPolygons.AddEmpty();
+      for (int32_t pos = s; pos <= e; ++pos) {
+        const int32_t l = rPolygons[G].rLineIdList[pos];
+        const int32_t p = rPolygons[G].rPointIdList[pos];
+        PolyAddLine(Q, l);
+        PolyAddPoint(Q, p);
+        TTopoIntegerList& lp = rLines.W(l).rPolygonIdList;
+        const int32_t at = lp.IndexOf(G);
+        if (at < 0)
+          ReportError(9, {LineP1(l), LineP2(l)});
+        else
+          lp[at] = Q;
+        const int32_t pat = rPoints[p].rPolygonIdList.IndexOf(G);
+        if (pos == s) {
+          TTopoIntegerList& pp = rPoints.W(p).rPolygonIdList;
+          if (pat >= 0)
+            pp.Insert(pat + 1, Q);
+          else
+            pp.Add(Q, false);
+        } else if (pat >= 0) {
+          rPoints.W(p).rPolygonIdList[pat] = Q;
+        }
+      }
+      for (int32_t pos = e + 1; pos >= s + 1; --pos) PolyDeletePoint(G, pos);
+      for (int32_t pos = e; pos >= s; --pos) PolyDeleteLine(G, pos);
+      rPolygons.ClearCache(G);
+    }
+  }
+  CleanUp(&startLines);
+}
+
+std::vector<std::vector<int32_t>> TTopoClass::ReverseLineTable() const {
+  std::vector<std::vector<int32_t>> table(static_cast<size_t>(rLines.Count()));
+  TTopoGrid starts(PlaceCell());
+  for (int32_t l = 0; l < rLines.Count(); ++l) starts.Insert(l, LineP1(l));
+  for (int32_t l = 0; l < rLines.Count(); ++l) {
+    const TTopoPoint a = LineP1(l), b = LineP2(l);
+    auto& row = table[static_cast<size_t>(l)];
+    VisitPlace(starts, b, [&](int32_t r) {
+      if (r != l && SamePoint(LineP1(r), b) && SamePoint(LineP2(r), a)) row.push_back(r);
+    });
+    std::sort(row.begin(), row.end());
+  }
+  return table;
+}
+
+void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShared) {
+  std::unordered_set<int32_t> marked(front.begin(), front.end());
+  // Lines of the front polygons by the place they start at, in front order.
+  struct TEntry {
+    int32_t order;
+    int32_t line;
+  };
+  std::vector<TEntry> entries;
+  TTopoGrid starts(PlaceCell());
+  for (size_t v = 0; v < front.size(); ++v) {
+    const TTopoIntegerList& lines = rPolygons[front[v]].rLineIdList;
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+      starts.Insert(static_cast<int32_t>(entries.size()), LineP1(lines[i]));
+      entries.push_back({static_cast<int32_t>(v), lines[i]});
+    }
+  }
+  if (cancelShared) {
+    for (const TEntry& e : entries) {
+      const TTopoPoint a = LineP1(e.line), b = LineP2(e.line);
+      VisitPlace(starts, b, [&](int32_t k) {
+        const TEntry& r = entries[static_cast<size_t>(k)];
+        if (r.order == e.order || r.line == e.line) return;
+        if (front[static_cast<size_t>(r.order)] == front[static_cast<size_t>(e.order)]) return;
+        if (SamePoint(LineP1(r.line), b) && SamePoint(LineP2(r.line), a)) {
+          if (!rLines[e.line].rDoNotUse) rLines.W(e.line).rDoNotUse = 1;
+          if (!rLines[r.line].rDoNotUse) rLines.W(r.line).rDoNotUse = 1;
+        }
+      });
+    }
+  }
+  std::vector<int32_t> candidates;
+  std::vector<size_t> found;
+  for (int32_t V : front) {
+    for (;;) {
+      const int32_t a = FirstFreeLine(V);
+      if (a < 0) break;
+      std::vector<int32_t> chain{a};
+      rLines.W(a).rDoNotUse = 1;
+      for (;;) {
+        const int32_t last = chain.back();
+        const TTopoPoint end = LineP2(last);
+        found.clear();
+        VisitPlace(starts, end, [&](int32_t k) {
+          const TEntry& r = entries[static_cast<size_t>(k)];
+          if (r.line != last && SamePoint(LineP1(r.line), end)) found.push_back(static_cast<size_t>(k));
+        });
+        std::sort(found.begin(), found.end());
+        candidates.clear();
+        for (size_t k : found) candidates.push_back(entries[k].line);
+        int32_t farPoint;
+        double angle;
+        const int32_t next = NearestTurnLine(last, candidates, false, farPoint, angle);
+        if (next < 0) {
+          ReportError(11, {LineP2(last)});
+          chain.clear();
+          break;
+        }
+        if (rLines[next].rDoNotUse) break;
+        rLines.W(next).rDoNotUse = 1;
+        chain.push_back(next);
+      }
+      const int32_t len = static_cast<int32_t>(chain.size());
+      const bool input = V < rFirstNewPolyIdx;
+      if (len > 2 || (input && (len == 2 || len == 3))) {
+        if (input && (len == 2 || len == 3) && len == rPolygons[V].rLineIdList.Count())
+          marked.erase(V);
+        else
+          AddPolygonFromLines(chain, false);
+      }
+    }
+  }
+  for (int32_t V : front)
+    if (marked.count(V)) DeletePolygon(V);
+  for (int32_t l = 0; l < rLines.Count(); ++l)
+    if (rLines[l].rDoNotUse) rLines.W(l).rDoNotUse = 0;
+  CleanUp(nullptr);
+}
+
+void TTopoClass::CleanUp(const std::vector<int32_t>* lines) {
+  const std::vector<int32_t> large(fLargePolys.begin(), fLargePolys.end());
+  for (int32_t k : large) {
+    int32_t i = 0;
+    while (i < rPolygons[k].rLineIdList.Count()) {
+      const TTopoIntegerList& ll = rPolygons[k].rLineIdList;
+      const int32_t cnt = ll.Count();
+      const int32_t l = ll[i];
+      const int32_t prev = ll[Cyclic(i - 1, cnt)];
+      const TTopoPoint at = LineP2(prev);
+      if (!SamePoint(LineP1(l), at) && SamePoint(LineP2(l), at)) {
+        PolyDeleteLine(k, i);
+        if (i < rPolygons[k].rPointIdList.Count()) PolyDeletePoint(k, i);
+        rLines.W(l).rPolygonIdList.Remove(k);
+        if (rPolygons[k].rLineIdList.Count() == 0) break;
+      } else {
+        ++i;
+      }
+    }
+  }
+  if (!lines) {
+    // Over all lines the removal waits until something reads those entries.
+    fPurgePending = true;
+    return;
+  }
+  auto emptyPoly = [&](int32_t k) { return k >= 0 && k < rPolygons.Count() && rPolygons[k].rLineIdList.Count() == 0; };
+  int32_t done = 0;
+  for (int32_t l : *lines) {
+    const TTopoIntegerList& pl = rLines[l].rPolygonIdList;
+    bool has = false;
+    for (int32_t i = 0; i < pl.Count() && !has; ++i) has = emptyPoly(pl[i]);
+    if (has) {
+      TTopoIntegerList& w = rLines.W(l).rPolygonIdList;
+      for (int32_t i = w.Count() - 1; i >= 0; --i)
+        if (emptyPoly(w[i])) w.Delete(i);
+    }
+    if (++done % 2048 == 0) TopoProcessMessages();
+  }
+}
+
+void TTopoClass::Compact() {
+  rStopped = false;
+  Progress(2, 0);
+  std::vector<char> usedPoint(static_cast<size_t>(rPoints.Count()), 0);
+  std::vector<char> usedLine(static_cast<size_t>(rLines.Count()), 0);
+  std::vector<int32_t> triangles;
+  for (int32_t k = 0; k < rPolygons.Count(); ++k) {
+    const TTopoPolygonRec& p = rPolygons[k];
+    if (p.rPointIdList.Count() != 3) continue;
+    triangles.push_back(k);
+    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) {
+      const int32_t l = p.rLineIdList[i];
+      usedLine[static_cast<size_t>(l)] = 1;
+      usedPoint[static_cast<size_t>(rLines[l].rP1id)] = 1;
+      usedPoint[static_cast<size_t>(rLines[l].rP2id)] = 1;
+    }
+  }
+  TTopoClass S(rName, rOnProgress, rOnError);
+  std::vector<int32_t> pointMap(static_cast<size_t>(rPoints.Count()), -1);
+  TTopoGrid placed(PlaceCell());
+  const double total = std::max(1, rPoints.Count());
+  int32_t seen = 0;
+  for (int32_t p = 0; p < rPoints.Count(); ++p) {
+    if (!usedPoint[static_cast<size_t>(p)]) continue;
+    const TTopoPoint at = Pt(p);
+    int32_t same = -1;
+    VisitPlace(placed, at, [&](int32_t q) {
+      if ((same < 0 || q < same) && SamePoint(S.Pt(q), at)) same = q;
+    });
+    if (same < 0) {
+      same = S.AddPoint(at.X, at.Y);
+      placed.Insert(same, at);
+    }
+    pointMap[static_cast<size_t>(p)] = same;
+    if (++seen % 256 == 0) {
+      Progress(2, p / total);
+      TopoProcessMessages();
+    }
+  }
+  auto firstMapped = [&](int32_t from, int32_t to, int32_t fallback) {
+    for (int32_t p = std::max(0, from); p < std::min(to, rPoints.Count()); ++p)
+      if (usedPoint[static_cast<size_t>(p)]) return pointMap[static_cast<size_t>(p)];
+    return fallback;
+  };
+  S.rFirstInnerPointIdx = firstMapped(rFirstInnerPointIdx, rFirstNewPointIdx, S.rPoints.Count());
+  S.rFirstNewPointIdx = firstMapped(rFirstNewPointIdx, rPoints.Count(), S.rPoints.Count());
+  if (rStopped) return;
+  std::vector<int32_t> lineMap(static_cast<size_t>(rLines.Count()), -1);
+  std::unordered_map<uint64_t, int32_t> made;
+  S.rFirstNewLineIdx = -1;
+  for (int32_t l = 0; l < rLines.Count(); ++l) {
+    if (!usedLine[static_cast<size_t>(l)]) continue;
+    const int32_t a = pointMap[static_cast<size_t>(rLines[l].rP1id)];
+    const int32_t b = pointMap[static_cast<size_t>(rLines[l].rP2id)];
+    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+    auto it = made.find(key);
+    int32_t m;
+    if (it != made.end()) {
+      m = it->second;
+    } else {
+      m = S.AddLine(a, b);
+      made.emplace(key, m);
+    }
+    S.rPoints.W(a).rLineIdList.Add(m, false);
+    S.rPoints.W(b).rLineIdList.Add(m, false);
+    lineMap[static_cast<size_t>(l)] = m;
+    if (l >= rFirstNewLineIdx && S.rFirstNewLineIdx < 0) S.rFirstNewLineIdx = m;
+  }
+  if (S.rFirstNewLineIdx < 0) S.rFirstNewLineIdx = S.rLines.Count();
+  if (rStopped) return;
+  S.rFirstNewPolyIdx = 0;
+  std::vector<int32_t> tri(3);
+  for (int32_t k : triangles) {
+    const TTopoIntegerList& lines = rPolygons[k].rLineIdList;
+    tri.assign(static_cast<size_t>(lines.Count()), 0);
+    for (int32_t i = 0; i < lines.Count(); ++i) tri[static_cast<size_t>(i)] = lineMap[static_cast<size_t>(lines[i])];
+    const int32_t q = S.AddPolygonRaw(tri, false);
+    for (int32_t l : tri) S.rLines.W(l).rPolygonIdList.Add(q, false);
+    const TTopoIntegerList& pts = S.rPolygons[q].rPointIdList;
+    for (int32_t i = 0; i < pts.Count(); ++i) S.rPoints.W(pts[i]).rPolygonIdList.Add(q, false);
+  }
+  Assign(&S, false);
+  Progress(2, 1);
+}
+
+void TTopoClass::LineBox(int32_t line, TTopoPoint& min, TTopoPoint& max) const {
+  SegmentBox(LineP1(line), LineP2(line), min, max);
+}
+
+void TTopoClass::PolygonBox(int32_t polygon, TTopoPoint& min, TTopoPoint& max) {
+  const TTopoPolyCache& c = rPolygons.Cache(polygon);
+  if (c.boxValid) {
+    min = c.rMin;
+    max = c.rMax;
+    return;
+  }
+  const TTopoIntegerList& lines = rPolygons[polygon].rLineIdList;
+  min = max = {0, 0};
+  for (int32_t i = 0; i < lines.Count(); ++i) {
+    TTopoPoint a, b;
+    LineBox(lines[i], a, b);
+    if (i == 0) {
+      min = a;
+      max = b;
+    } else {
+      min = {std::min(min.X, a.X), std::min(min.Y, a.Y)};
+      max = {std::max(max.X, b.X), std::max(max.Y, b.Y)};
+    }
+  }
+  TTopoPolyCache& w = rPolygons.CacheW(polygon);
+  w.boxValid = true;
+  w.rMin = min;
+  w.rMax = max;
+}
+
+double TTopoClass::SignedArea(int32_t polygon) {
+  const TTopoIntegerList& lines = rPolygons[polygon].rLineIdList;
+  if (lines.Count() < 3) return 0;
+  TTopoPoint mn, mx;
+  PolygonBox(polygon, mn, mx);
+  double a = 0;
+  for (int32_t i = 0; i < lines.Count(); ++i) {
+    const TTopoPoint p1 = LineP1(lines[i]), p2 = LineP2(lines[i]);
+    a += (p1.X - p2.X) * ((p1.Y - mn.Y) + (p2.Y - mn.Y)) / 2;
+  }
+  return a;
+}
+
+double TTopoClass::TotalArea() {
+  double total = 0;
+  for (int32_t k = 0; k < rPolygons.Count(); ++k) {
+    const TTopoPolyCache& c = rPolygons.Cache(k);
+    if (c.areaValid) {
+      total += c.area;
+      continue;
+    }
+    const double a = SignedArea(k);
+    TTopoPolyCache& w = rPolygons.CacheW(k);
+    w.area = a;
+    w.areaValid = true;
+    total += a;
+  }
+  return total;
+}
+
+double TTopoClass::MeshedArea() {
+  double total = 0;
+  for (int32_t k = 0; k < rPolygons.Count(); ++k) {
+    const TTopoIntegerList& lines = rPolygons[k].rLineIdList;
+    if (lines.Count() != 3) continue;
+    const TTopoPolyCache& c = rPolygons.Cache(k);
+    if (c.areaValid) {
+      total += c.area;
+      continue;
+    }
+    const double a = TriangleArea(LineP1(lines[0]), LineP1(lines[1]), LineP1(lines[2]));
+    TTopoPolyCache& w = rPolygons.CacheW(k);
+    w.area = a;
+    w.areaValid = true;
+    total += a;
+  }
+  return total;
+}
+
+bool TTopoClass::FindBadTriangles(std::vector<int32_t>& bad) {
+  bad.clear();
+  for (int32_t k = 0; k < rPolygons.Count(); ++k) {
+    if (rPolygons[k].rLineIdList.Count() != 3) continue;
+    rPolygons.ClearCache(k);
+    const double a = SignedArea(k);
+    TTopoPolyCache& w = rPolygons.CacheW(k);
+    w.area = a;
+    w.areaValid = true;
+    if (!(a > 0 && a >= kAreaLimit)) bad.push_back(k);
+  }
+  return !bad.empty();
+}
+
+int32_t TTopoClass::TriangleCount() const {
+  int32_t n = 0;
+  for (int32_t k = 0; k < rPolygons.Count(); ++k)
+    if (rPolygons[k].rLineIdList.Count() == 3) ++n;
+  return n;
+}
+
+bool TTopoClass::LineCrosses(TTopoPoint A, TTopoPoint B, TTopoPoint minAB, TTopoPoint maxAB, int32_t line) const {
+  const TTopoPoint C = LineP1(line), D = LineP2(line);
+  TTopoPoint mn, mx;
+  SegmentBox(C, D, mn, mx);
+  if (!BoxesOverlap(minAB, maxAB, mn, mx)) return false;
+  bool collinear;
+  TTopoPoint X;
+  const bool i = SegmentsIntersect(A, B, C, D, collinear, X);
+  if (!i) return false;
+  bool shared = ShareEndpoint(A, B, C, D);
+  if (shared && collinear && !SameSegment(A, B, C, D))
+    if (PointOnSegment(C, A, B) || PointOnSegment(D, A, B)) shared = false;
+  return !shared;
+}
+
+bool TTopoClass::SegmentCrossesLines(TTopoPoint A, TTopoPoint B, const std::vector<int32_t>* polygons, bool all) {
+  if (all && fAccelerator) return fAccelerator->SegmentCrossesLines(A, B);
+  TTopoPoint mn, mx;
+  SegmentBox(A, B, mn, mx);
+  auto test = [&](int32_t k) {
+    const TTopoIntegerList& lines = rPolygons[k].rLineIdList;
+    if (lines.Count() == 0) return false;
+    TTopoPoint pmn, pmx;
+    PolygonBox(k, pmn, pmx);
+    if (!BoxesOverlap(mn, mx, pmn, pmx)) return false;
+    for (int32_t i = 0; i < rPolygons[k].rLineIdList.Count(); ++i)
+      if (LineCrosses(A, B, mn, mx, rPolygons[k].rLineIdList[i])) return true;
+    return false;
+  };
+  if (all) {
+    for (int32_t k = 0; k < rPolygons.Count(); ++k)
+      if (test(k)) return true;
+  } else if (polygons) {
+    for (int32_t k : *polygons)
+      if (test(k)) return true;
+  }
+  return false;
+}
+
+bool TTopoClass::PointHeld(TTopoPoint A, TTopoPoint B, TTopoPoint C, TTopoPoint min, TTopoPoint max,
+                           int32_t point) const {
+  const TTopoPointRec& p = rPoints[point];
+  if (p.rPolygonIdList.Count() == 0 || p.rLineIdList.Count() == 0) return false;
+  const TTopoPoint X = p.P();
+  if (!BoxesOverlap(min, max, X, X)) return false;
+  if (!InsideTriangle(A, B, C, X)) return false;
+  return !SamePoint(X, A) && !SamePoint(X, B) && !SamePoint(X, C);
+}
+
+bool TTopoClass::TriangleHoldsPoint(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
+  if (fAccelerator) return fAccelerator->TriangleHoldsPoint(A, B, C);
+  const TTopoPoint mn{std::min({A.X, B.X, C.X}), std::min({A.Y, B.Y, C.Y})};
+  const TTopoPoint mx{std::max({A.X, B.X, C.X}), std::max({A.Y, B.Y, C.Y})};
+  for (int32_t p = 0; p < rPoints.Count(); ++p)
+    if (PointHeld(A, B, C, mn, mx, p)) return true;
+  return false;
+}

@@ -1,0 +1,139 @@
+// Meshes of a table of domains are valid (no overlap, no gap, every boundary
+// segment an edge of one triangle, every interior edge of two) and keep the
+// boundary divisions; a stop request ends the run without output or files.
+#include <gtest/gtest.h>
+
+#include "mesher/AFMesh.h"
+#include "mesher/DomainMeshing.h"
+#include "mesher/tests/MeshTestDomains.h"
+#include "platform/system/SysFiles.h"
+
+using namespace meshtest;
+
+namespace {
+
+struct TDomainCase {
+  const char* name;
+  TMeshDomainInput (*make)();
+  double size;
+  double minAngle;  // degrees; lower where the boundary forces small angles
+};
+
+TMeshDomainInput Square() { return {{Box(0, 0, 1, 1, 0.1, false)}, {}}; }
+TMeshDomainInput ThinRectangle() { return {{Box(0, 0, 50, 1, 0.25, false)}, {}}; }
+TMeshDomainInput LShape() { return {{Divided({{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 0.1)}, {}}; }
+TMeshDomainInput OneHole() { return {{Box(0, 0, 4, 4, 0.2, false), Box(1.5, 1.5, 2.5, 2.5, 0.2, true)}, {}}; }
+TMeshDomainInput FiveHoles() {
+  return {{Box(0, 0, 6, 6, 0.2, false), Box(1, 1, 2, 2, 0.2, true), Box(4, 1, 5, 2, 0.2, true),
+           Circle({3, 3}, 0.6, 20, true), Box(1, 4, 2, 5, 0.2, true), Circle({4.5, 4.5}, 0.5, 16, true)},
+          {}};
+}
+TMeshDomainInput CircleWithHoleNearEdge() { return {{Circle({0, 0}, 3, 96, false), Circle({2.2, 0}, 0.5, 16, true)}, {}}; }
+TMeshDomainInput ShortEdgeBesideLong() {
+  return {{Divided({{0, 0}, {4, 0}, {4, 0.05}, {4.2, 2}, {0, 2}}, 0.2)}, {}};
+}
+// Boundary divisions growing tenfold from the left end to the right one.
+TMeshDomainInput GradedSize() {
+  auto graded = [](double x0, double x1, double y, bool reverse) {
+    std::vector<double> xs{0};
+    const double h0 = 0.05, ratio = std::pow(10.0, 1.0 / 60);
+    double x = 0, h = h0;
+    while (x + h < 10) {
+      x += h;
+      xs.push_back(x);
+      h *= ratio;
+    }
+    xs.back() = 10;
+    TMeshPolygon p;
+    for (double v : xs) p.push_back({x0 + (x1 - x0) * v / 10, y});
+    if (reverse) std::reverse(p.begin(), p.end());
+    return p;
+  };
+  TMeshPolygon p = graded(0, 10, 0, false);  // bottom, left to right
+  p.pop_back();
+  for (int k = 0; k < 4; ++k) p.push_back({10, 0.5 * k});  // right side, coarse
+  TMeshPolygon top = graded(0, 10, 2, true);
+  top.pop_back();
+  p.insert(p.end(), top.begin(), top.end());
+  for (int k = 0; k < 40; ++k) p.push_back({0, 2 - 0.05 * k});  // left side, fine
+  p.push_back(p.front());
+  return {{p}, {}};
+}
+TMeshDomainInput SinglePoints() { return {{Box(0, 0, 2, 2, 0.1, false)}, {{0.5, 0.5}, {1.3, 1.1}}}; }
+
+class MesherQuality : public ::testing::TestWithParam<TDomainCase> {};
+
+TEST_P(MesherQuality, MeshIsValidAndKeepsTheBoundaryDivisions) {
+  const TDomainCase& c = GetParam();
+  const TMeshDomainInput in = c.make();
+  TMeshExchangeFolder folder;
+  const TMeshDomainResult r = MeshDomain(folder, in, c.size, 1e-5, 1, nullptr);
+  ASSERT_EQ(r.code, 0) << c.name;
+  ASSERT_TRUE(r.meshed) << c.name;
+  const TMeshCheck check = CheckMesh(in, r.mesh);
+  EXPECT_TRUE(check.valid) << c.name << ": " << check.fault;
+  EXPECT_GT(check.minAngle, c.minAngle) << c.name;
+  EXPECT_FALSE(sys::FileExists(folder.InputFile()));
+  EXPECT_FALSE(sys::FileExists(folder.OutputFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Domains, MesherQuality,
+    ::testing::Values(TDomainCase{"square", Square, 0.1, 30}, TDomainCase{"thin 1:50", ThinRectangle, 0.25, 30},
+                      TDomainCase{"L-shape", LShape, 0.1, 30}, TDomainCase{"one hole", OneHole, 0.2, 30},
+                      TDomainCase{"five holes", FiveHoles, 0.2, 25},
+                      TDomainCase{"circle, hole near edge", CircleWithHoleNearEdge, 0.2, 25},
+                      TDomainCase{"short edge beside long", ShortEdgeBesideLong, 0.2, 10},
+                      TDomainCase{"size varying tenfold", GradedSize, 0.16, 15},
+                      TDomainCase{"single points", SinglePoints, 0.1, 25}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+class StopAfter : public TMeshProgressSink {
+ public:
+  explicit StopAfter(int reports) : fLeft(reports) {}
+  void ShowProgress(int32_t, int32_t, double) override { ++shown; }
+  bool StopRequested() override {
+    ++asked;
+    return --fLeft < 0;
+  }
+  int shown = 0, asked = 0;
+
+ private:
+  int fLeft;
+};
+
+TEST(MesherStop, StopsPromptlyWithoutOutputOrFiles) {
+  const TMeshDomainInput in = OneHole();
+  TMeshExchangeFolder folder;
+  StopAfter sink(5);
+  const TMeshDomainResult r = MeshDomain(folder, in, 0.2, 1e-5, 1, &sink);
+  EXPECT_EQ(r.code, -1);
+  EXPECT_FALSE(r.meshed);
+  EXPECT_EQ(sink.shown, 5);
+  // The stop is seen at the next report, and no more are asked for than a
+  // few after it.
+  EXPECT_LE(sink.asked, 8);
+  EXPECT_FALSE(sys::FileExists(folder.InputFile()));
+  EXPECT_FALSE(sys::FileExists(folder.OutputFile()));
+}
+
+TEST(MesherStop, ProgressRisesToTheWholeArea) {
+  struct Sink : TMeshProgressSink {
+    void ShowProgress(int32_t, int32_t phase, double f) override {
+      if (phase == 1) last = f;
+    }
+    bool StopRequested() override { return false; }
+    double last = 0;
+  } sink;
+  TMeshExchangeFolder folder;
+  const TMeshDomainResult r = MeshDomain(folder, Square(), 0.1, 1e-5, 1, &sink);
+  ASSERT_EQ(r.code, 0);
+  EXPECT_NEAR(sink.last, 1.0, 0.02);
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The mesher's geometry, its topology store and exchange files: angle and
+// crossing conventions, id list texts, the input forms and numbering, dumps
+// read back equal, cutting triangles and spikes, and damaged exchange files
+// refused with the mesher's own error instead of a crash.
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <fstream>
+
+#include "mesher/AFMesh.h"
+#include "mesher/DomainMeshing.h"
+#include "mesher/MeshExchange.h"
+#include "mesher/TopoClass.h"
+#include "platform/system/SysFiles.h"
+
+using namespace TopoMath;
+
+namespace {
+
+void Save(const std::string& file, const std::string& text) {
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+TEST(TopoMath, AnglesAndPointsFollowTheirConventions) {
+  SetTolerance(1e-5);
+  EXPECT_DOUBLE_EQ(Azimuth({1, 0}, {0, 0}), kPi / 2);
+  EXPECT_DOUBLE_EQ(Azimuth({0, 0}, {0, 0}), kPi / 2);
+  EXPECT_DOUBLE_EQ(Azimuth({-1, -1}, {0, 0}), 5 * kPi / 4);
+  const TTopoPoint m = OffsetMidpoint({0, 0}, {2, 0}, 1);
+  EXPECT_DOUBLE_EQ(m.X, 1);
+  EXPECT_DOUBLE_EQ(m.Y, 1);
+  double c, b, a;
+  TriangleAngles({0, 0}, {0, 1}, {1, 0}, c, b, a);
+  EXPECT_NEAR(c, 45, 1e-12);
+  EXPECT_NEAR(b, 45, 1e-12);
+  EXPECT_NEAR(a, 90, 1e-12);
+  EXPECT_TRUE(SamePoint({0, 0}, {0.00001, 0}));
+  TTopoPoint x;
+  EXPECT_FALSE(LineIntersection({0, 0}, {1, 0}, {0, 1}, {1, 1 + 1e-11}, x));
+}
+
+TEST(TopoMath, SegmentsMeetingAtAnEndDoNotCrossButOverlappingOnesDo) {
+  SetTolerance(1e-5);
+  TTopoClass t("TopoData", nullptr, nullptr);
+  const int32_t a = t.AddPoint(0, 0), b = t.AddPoint(1, 0), c = t.AddPoint(1, 1), d = t.AddPoint(2, 0);
+  t.AddPolygonFromPoints({a, b, c}, false);
+  EXPECT_FALSE(t.SegmentCrossesLines({1, 0}, {2, 0}, nullptr, true));  // common end
+  EXPECT_TRUE(t.SegmentCrossesLines({0.5, 0}, {2, 0}, nullptr, true));  // along a side
+  EXPECT_TRUE(t.SegmentCrossesLines({0.5, -1}, {0.5, 1}, nullptr, true));
+  EXPECT_TRUE(t.SegmentCrossesLines({0.5, 0}, {0.5, 0}, nullptr, true));  // a point on a line
+  (void)d;
+}
+
+TEST(TopoIntegerList, TextFormsRoundTrip) {
+  TTopoIntegerList l;
+  EXPECT_EQ(l.ToText(true), "0: ");
+  l.Add(5, true);
+  l.Add(7, true);
+  EXPECT_EQ(l.ToText(true), "2: 5,7");
+  EXPECT_EQ(l.Add(5, false), 0);
+  TTopoIntegerList r;
+  r.FromText("2: 5,7");
+  EXPECT_EQ(r.Items(), (std::vector<int32_t>{5, 7}));
+  r.FromText("5, ,7,");
+  EXPECT_EQ(r.Items(), (std::vector<int32_t>{5, 7}));
+  EXPECT_THROW(r.Delete(5), ETopoIntegerListError);
+}
+
+class TopoStore : public ::testing::Test {
+ protected:
+  TMeshExchangeFolder folder;
+  std::string File(const char* name) { return folder.Folder() + name; }
+};
+
+TEST_F(TopoStore, ReadsBothInputFormsAndNumbersInFileOrder) {
+  TTopoClass t("TopoData", nullptr, nullptr);
+  Save(File("one.txt"), "4\n0 0\n1 0\n1 1\n0 1\n");
+  t.ReadInput(File("one.txt"));
+  EXPECT_EQ(t.rPolygons.Count(), 1);
+  EXPECT_EQ(t.rPoints.Count(), 4);
+  EXPECT_EQ(t.rFirstInnerPointIdx, 4);
+  // A square with a hole and two single points; "abc" as a count is none.
+  Save(File("multi.txt"),
+       "0\n2\n4\n0 0\n4 0\n4 4\n0 4\n4\n1 1\n1 3\n3 3\n3 1\n2\n2.0 0.5\n-2.25E+0000 1.5E+0000 rest\n");
+  t.ReadInput(File("multi.txt"));
+  EXPECT_EQ(t.rPoints.Count(), 10);
+  EXPECT_EQ(t.rFirstInnerPointIdx, 8);
+  EXPECT_EQ(t.rFirstNewPointIdx, 10);
+  EXPECT_EQ(t.rLines[4].rP1id, 4);
+  EXPECT_EQ(t.rLines[7].rP2id, 4);
+  EXPECT_DOUBLE_EQ(t.rPoints[9].X, -2.25);
+  EXPECT_NEAR(t.TotalArea(), 16 - 4, 1e-12);
+  Save(File("abc.txt"), "0\n1\n3\n0 0\n1 0\n0 1\nabc\n");
+  t.ReadInput(File("abc.txt"));
+  EXPECT_EQ(t.rPoints.Count(), 3);
+  // A single point on a boundary corner is dropped; the next takes its place.
+  Save(File("dup.txt"), "0\n1\n3\n0 0\n1 0\n0 1\n2\n1 0\n0.2 0.2\n");
+  t.ReadInput(File("dup.txt"));
+  EXPECT_EQ(t.rFirstNewPointIdx, 4);
+  EXPECT_DOUBLE_EQ(t.rPoints[3].X, 0.2);
+}
+
+TEST_F(TopoStore, RefusesDamagedInputWithItsOwnError) {
+  const char* damaged[] = {"",
+                           "0\n",
+                           "0\n2\n3\n0 0\n1 0\n0 1\n",       // a polygon missing
+                           "0\n1\n3\n0 0\n1 0\n",             // truncated
+                           "0\n1\n3\n0 0\n1 x\n0 1\n",        // not a number
+                           "0\n1\n-3\n",                      // negative count
+                           "0\n1\n3\n0 0\nnan 0\n0 1\n",      // not finite
+                           "0\n1\n3\n0 0\n1 0\n0 1\n2\n0.5 0.5\n"};  // single point missing
+  TTopoClass t("TopoData", nullptr, nullptr);
+  for (const char* text : damaged) {
+    Save(File("bad.txt"), text);
+    EXPECT_THROW(t.ReadInput(File("bad.txt")), EMesherFileError) << text;
+  }
+  EXPECT_THROW(t.ReadInput(File("missing.txt")), EMesherFileError);
+}
+
+TEST_F(TopoStore, BinaryAndTextDumpsReadBackEqual) {
+  TTopoClass t("TopoData", nullptr, nullptr);
+  Save(File("in.txt"), "0\n1\n4\n0 0\n1 0\n1 1\n0 1\n");
+  t.ReadInput(File("in.txt"));
+  t.AddTriangleAtLine(0, 0, -1, {0.5, 0.4});
+  t.TotalArea();
+  for (bool binary : {true, false}) {
+    if (binary)
+      t.WriteBinary(File("d.bin"), 1);
+    else
+      t.WriteText(File("d.txt"), 1);
+    TTopoClass r("TopoData", nullptr, nullptr);
+    if (binary)
+      r.ReadBinary(File("d.bin"), 1);
+    else
+      r.ReadText(File("d.txt"), 1);
+    ASSERT_EQ(r.rPoints.Count(), t.rPoints.Count());
+    ASSERT_EQ(r.rPolygons.Count(), t.rPolygons.Count());
+    EXPECT_EQ(r.rFirstNewLineIdx, t.rFirstNewLineIdx);
+    for (int32_t i = 0; i < t.rPoints.Count(); ++i) {
+      EXPECT_EQ(r.rPoints[i].X, t.rPoints[i].X);
+      EXPECT_EQ(r.rPoints[i].rLineIdList.Items(), t.rPoints[i].rLineIdList.Items());
+    }
+    for (int32_t k = 0; k < t.rPolygons.Count(); ++k) {
+      EXPECT_EQ(r.rPolygons[k].rLineIdList.Items(), t.rPolygons[k].rLineIdList.Items());
+      EXPECT_EQ(r.rPolygons.Cache(k).area, t.rPolygons.Cache(k).area);
+    }
+  }
+  Save(File("cut.bin"), "TOPODATA\x01\x00");
+  TTopoClass r("TopoData", nullptr, nullptr);
+  EXPECT_THROW(r.ReadBinary(File("cut.bin"), 1), EMesherFileError);
+  Save(File("wrong.bin"), "NOTATOPO");
+  r.ReadBinary(File("wrong.bin"), 1);
+  EXPECT_EQ(r.rPoints.Count(), 0);
+}
+
+TEST_F(TopoStore, CuttingTrianglesOffASquareFront) {
+  SetTolerance(1e-5);
+  TTopoClass t("TopoData", nullptr, nullptr);
+  Save(File("in.txt"), "0\n1\n4\n0 0\n1 0\n1 1\n0 1\n");
+  t.ReadInput(File("in.txt"));
+  // A new apex: the front gets five lines, the triangle starts with the line.
+  const int32_t c = t.AddTriangleAtLine(0, 0, -1, {0.5, 0.4});
+  EXPECT_EQ(t.rPolygons[0].rLineIdList.Count(), 5);
+  EXPECT_EQ(t.rPolygons[1].rLineIdList[0], 0);
+  EXPECT_EQ(t.rPolygons[1].rPointIdList.Items(), (std::vector<int32_t>{0, 1, c}));
+  // The apex at the far end of the line before: the spike goes.
+  TTopoClass s("TopoData", nullptr, nullptr);
+  s.ReadInput(File("in.txt"));
+  s.AddTriangleAtLine(0, 0, 3, {});
+  EXPECT_EQ(s.rPolygons[0].rLineIdList.Count(), 3);
+  EXPECT_EQ(s.rPolygons[0].rPointIdList.Count(), 3);
+  EXPECT_TRUE(s.rLines[3].rDoNotUse);
+  // Compaction keeps the triangle alone, numbered from 0.
+  s.Compact();
+  EXPECT_EQ(s.rPolygons.Count(), 2);
+  EXPECT_EQ(s.TriangleCount(), 2);
+}
+
+TEST(MesherRun, ConstantsAndOutputFormat) {
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.25, nullptr, nullptr, true);
+  EXPECT_DOUBLE_EQ(m.AFM_SZOGFELEZO_MIN_SZOG, 90.0);
+  TMeshExchangeFolder folder;
+  WriteMeshInput(folder.InputFile(), {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}}}, {});
+  std::ifstream in(folder.InputFile(), std::ios::binary);
+  std::string first, second, third, point;
+  std::getline(in, first);
+  std::getline(in, second);
+  std::getline(in, third);
+  std::getline(in, point);
+  EXPECT_EQ(first, "0\r");
+  EXPECT_EQ(third, "4\r");
+  EXPECT_EQ(point.size(), 42u);  // two fields of 20, a blank, CR
+  ASSERT_TRUE(m.Run(folder.InputFile(), folder.OutputFile(), 0, 100, 1e-6, false, "", ""));
+  const TMeshOutput out = ReadMeshOutput(folder.OutputFile());
+  EXPECT_FALSE(out.triangles.empty());
+  std::ifstream o(folder.OutputFile(), std::ios::binary);
+  std::string count, line;
+  std::getline(o, count);
+  std::getline(o, line);
+  EXPECT_EQ(line.substr(0, 2), "0 ");
+  EXPECT_NE(line.find('.'), std::string::npos);
+  EXPECT_EQ(line.back(), '\r');
+}
+
+TEST(MeshExchange, PrivateFolderIsTheProcessOwnAndGoesAway) {
+  std::string name;
+  {
+    TMeshExchangeFolder a, b;
+    name = a.Folder();
+    EXPECT_NE(a.Folder(), b.Folder());
+    const auto perms = std::filesystem::status(a.Folder()).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    Save(a.InputFile(), "x");
+  }
+  EXPECT_FALSE(sys::FolderExists(name));
+}
+
+TEST(MeshExchange, DamagedOutputIsRefused) {
+  TMeshExchangeFolder folder;
+  const std::string good = "3\r\n0 0.0 0.0\r\n1 1.0 0.0\r\n2 0.0 1.0\r\n3\r\n0 0 1\r\n1 1 2\r\n2 2 0\r\n1\r\n0 0 1 2 0 1 2\r\n";
+  Save(folder.OutputFile(), good);
+  EXPECT_EQ(ReadMeshOutput(folder.OutputFile()).triangles.size(), 1u);
+  const std::string damaged[] = {
+      good.substr(0, good.size() - 10),                        // truncated
+      "3\r\n0 0.0 0.0\r\n0 1.0 0.0\r\n2 0.0 1.0\r\n0\r\n0\r\n",  // index twice
+      "1\r\n0 0.0 0.0\r\n1\r\n0 0 7\r\n0\r\n",                 // unknown point
+      "1\r\n0 x 0.0\r\n0\r\n0\r\n",                            // not a number
+      "2000000000\r\n",                                        // count beyond the file
+      "1\r\n0 0.0 0.0\r\n0\r\n1\r\n0 0 0 0 5 5 5\r\n"};        // unknown line
+  for (const std::string& text : damaged) {
+    Save(folder.OutputFile(), text);
+    EXPECT_THROW(ReadMeshOutput(folder.OutputFile()), EMesherFileError) << text;
+  }
+}
+
+TEST(MeshProgressState, WindowValuesFollowDomainAndPhase) {
+  TMeshProgressState s(1.0, 4);
+  auto v = s.Update(2, 1, 0.5);
+  EXPECT_TRUE(v.domainChanged);
+  EXPECT_EQ(v.domainText, "2 / 4");
+  EXPECT_EQ(v.value, 25 + 50 / 4 + 1);
+  EXPECT_EQ(v.percentText, "38%");
+  EXPECT_FALSE(s.Update(2, 1, 0.503).valueChanged);
+  v = s.Update(2, 2, 0.8);
+  EXPECT_TRUE(v.phaseChanged);
+  EXPECT_EQ(v.value, 80);
+}
+
+}  // namespace
