@@ -9,6 +9,7 @@
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/stores/DBJointObj.h"
@@ -48,6 +49,8 @@ TKorvDataBase::~TKorvDataBase() {
   joints_.reset();
   perspectives_.reset();
   rulers_.reset();
+  materials_.reset();
+  rebarSteels_.reset();
   for (auto& s : viewStores_) s.reset();
   undo_.reset();
   try {
@@ -70,12 +73,16 @@ void TKorvDataBase::Create() {
   surfaces_->Create(true, this);
   domains_ = std::make_unique<TDBRegioObj>();
   domains_->Create(this);
+  materials_ = std::make_unique<TDBAnyagObj>();
+  materials_->Create(this);
   joints_ = std::make_unique<TDBJointObj>();
   joints_->Create(this);
   perspectives_ = std::make_unique<TPerspObj>();
   perspectives_->Create();
   rulers_ = std::make_unique<TDBVonalzokObj>();
   rulers_->Create(this);
+  rebarSteels_ = std::make_unique<TDBBetonacelObj>();
+  rebarSteels_->Create(this);
   for (int k = 0; k < vsCount; ++k) {
     viewStores_[k] = std::make_unique<TSwapFile>();
     viewStores_[k]->CreatePaged(kViewStoreShapes[k].record, kViewStoreShapes[k].page);
@@ -92,9 +99,11 @@ void TKorvDataBase::ClearTables() {
   lines_->Clear();
   surfaces_->Clear();
   domains_->Clear();
+  materials_->Clear();
   joints_->Clear();
   perspectives_->Clear();
   rulers_->Clear();
+  rebarSteels_->Clear();
   kept_.Clear();
 }
 

@@ -30,6 +30,8 @@ class TDBErrorList;
 class TDBJointObj;
 class TPerspObj;
 class TDBVonalzokObj;
+class TDBAnyagObj;
+class TDBBetonacelObj;
 class TLayerListFile;
 struct TLayerRec;
 
@@ -94,6 +96,8 @@ class TKorvDataBase {
   TDBJointObj& Joints() const { return *joints_; }
   TPerspObj& Perspectives() const { return *perspectives_; }
   TDBVonalzokObj& Rulers() const { return *rulers_; }
+  TDBAnyagObj& Materials() const { return *materials_; }
+  TDBBetonacelObj& RebarSteels() const { return *rebarSteels_; }
   TDataBaseUndo& UndoManager() const { return *undo_; }
   // Blocks of owners whose code is still to come, kept as they were read.
   TKeptBlocks& Kept() { return kept_; }
@@ -268,6 +272,8 @@ class TKorvDataBase {
   std::unique_ptr<TDBJointObj> joints_;
   std::unique_ptr<TPerspObj> perspectives_;
   std::unique_ptr<TDBVonalzokObj> rulers_;
+  std::unique_ptr<TDBAnyagObj> materials_;
+  std::unique_ptr<TDBBetonacelObj> rebarSteels_;
   std::unique_ptr<TSwapFile> viewStores_[vsCount];
   TKeptBlocks kept_;
   std::unique_ptr<TPackedFile> modelFile_;

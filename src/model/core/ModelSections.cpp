@@ -9,6 +9,7 @@
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/stores/DBJointObj.h"
 #include "model/stores/DBVonalzokObj.h"
@@ -50,16 +51,13 @@ constexpr std::initializer_list<uint16_t> kSurfaceDistributionBlocks = {531, 532
                                                                         536, 537, 538, 670};
 constexpr std::initializer_list<uint16_t> kDomainDistributionBlocks = {539, 540, 541, 542, 543,
                                                                        544, 545, 546, 671};
-constexpr std::initializer_list<uint16_t> kElementTableBlocks = {
-    442, 443,                      // interfaces
-    547,                           // materials
-    617, 242, 243, 244, 245, 246,  // model sections
-    552,                           // rebar steels
-    23, 347,                       // references
-    336, 337,                      // functions
-    522, 519, 520, 521,            // steel design parameters
-    516, 345, 529,                 // supports
-    338};                          // rigid bodies
+constexpr std::initializer_list<uint16_t> kInterfaceBlocks = {442, 443};
+constexpr std::initializer_list<uint16_t> kSectionBlocks = {617, 242, 243, 244, 245, 246};
+constexpr std::initializer_list<uint16_t> kReferenceBlocks = {23, 347};
+constexpr std::initializer_list<uint16_t> kFunctionAndSteelBlocks = {336, 337,             // functions
+                                                                      522, 519, 520, 521};  // steel design
+constexpr std::initializer_list<uint16_t> kSupportBlocks = {516, 345, 529};
+constexpr std::initializer_list<uint16_t> kRigidBodyBlocks = {338};
 constexpr std::initializer_list<uint16_t> kColumnBlocks = {555, 417};
 constexpr std::initializer_list<uint16_t> kLoadBlocks = {550, 607, 608, 609, 440, 462};
 constexpr uint16_t kLoadCaseExtraBlock = 330;    // with mask bit 3 or 4
@@ -139,7 +137,14 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
     kept_.Write(file, kSurfaceDistributionBlocks);
     domains_->SaveToFile(file, whole);
     kept_.Write(file, kDomainDistributionBlocks);
-    kept_.Write(file, kElementTableBlocks);
+    kept_.Write(file, kInterfaceBlocks);
+    materials_->SaveToPacked(file, kMaterialBlock);
+    kept_.Write(file, kSectionBlocks);
+    rebarSteels_->SaveToPacked(file, kRebarSteelBlock);
+    kept_.Write(file, kReferenceBlocks);
+    kept_.Write(file, kFunctionAndSteelBlocks);
+    kept_.Write(file, kSupportBlocks);
+    kept_.Write(file, kRigidBodyBlocks);
   }
   if (Selects(mask, kColumnGroup)) kept_.Write(file, kColumnBlocks);
   if (Selects(mask, kJointGroup)) joints_->SaveToPacked(file, kJointBlock);
@@ -225,7 +230,14 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     kept_.Take(file, kSurfaceDistributionBlocks);
     domains_->LoadFromFile(file);
     kept_.Take(file, kDomainDistributionBlocks);
-    kept_.Take(file, kElementTableBlocks);
+    kept_.Take(file, kInterfaceBlocks);
+    materials_->LoadFromPacked(file, kMaterialBlock);
+    kept_.Take(file, kSectionBlocks);
+    rebarSteels_->LoadFromPacked(file, kRebarSteelBlock);
+    kept_.Take(file, kReferenceBlocks);
+    kept_.Take(file, kFunctionAndSteelBlocks);
+    kept_.Take(file, kSupportBlocks);
+    kept_.Take(file, kRigidBodyBlocks);
   }
   if (Selects(mask, kColumnGroup)) kept_.Take(file, kColumnBlocks);
   ProgressBarStep();

@@ -9,13 +9,8 @@ namespace owners {
 
 namespace {
 
-constexpr uint16_t kMaterialBlock = 547;
-constexpr int32_t kMaterialSize = 333;
-constexpr int32_t kMaterialKindOffset = 41;
 constexpr uint16_t kReferenceBlock = 23;
 constexpr int32_t kReferenceSize = 73;
-constexpr uint16_t kRebarSteelBlock = 552;
-constexpr int32_t kRebarSteelSize = 76;
 constexpr uint16_t kRigidBodyBlock = 338;
 
 }  // namespace
@@ -57,17 +52,6 @@ void NumberSupports(TKorvDataBase&) {}
 void NumberLineBeds(TKorvDataBase&) {}
 void RecutSectionPlanes(TKorvDataBase&) {}
 
-int64_t MaterialCount(const TKorvDataBase& db) {
-  return db.Kept().RecordCount(kMaterialBlock, kMaterialSize);
-}
-
-uint8_t MaterialKind(const TKorvDataBase& db, int32_t m) {
-  uint8_t kind = 0;
-  if (m >= 1 && m <= MaterialCount(db))
-    db.Kept().Read(kMaterialBlock, (m - 1) * kMaterialSize + kMaterialKindOffset, 1, &kind);
-  return kind;
-}
-
 int64_t ReferenceCount(const TKorvDataBase& db) {
   return db.Kept().RecordCount(kReferenceBlock, kReferenceSize);
 }
@@ -103,20 +87,17 @@ bool GetReference(const TKorvDataBase& db, int32_t r, TReferenceData& ref) {
   return true;
 }
 
-void ReadMaterial(const TKorvDataBase& db, int32_t m, uint8_t* record) {
-  if (m >= 1 && m <= MaterialCount(db))
-    db.Kept().Read(kMaterialBlock, (m - 1) * kMaterialSize, kMaterialSize, record);
-}
-
-void ReadRebarSteel(const TKorvDataBase& db, int32_t r, uint8_t* record) {
-  if (r >= 1 && r <= db.Kept().RecordCount(kRebarSteelBlock, kRebarSteelSize))
-    db.Kept().Read(kRebarSteelBlock, (r - 1) * kRebarSteelSize, kRebarSteelSize, record);
-}
-
 int64_t RigidBodyCount(const TKorvDataBase& db) { return db.Kept().RecordCount(kRigidBodyBlock, 4); }
 void RigidBodyMembersChanged(TKorvDataBase&, int32_t, int32_t) {}
 void RebuildRigidBodies(TKorvDataBase&) {}
 void DefaultBeamDesign(const TKorvDataBase&, int64_t, TBeamDesignRec& record) { record = TBeamDesignRec{}; }
+
+void ColumnSectionsMaterialDeleted(TKorvDataBase&, int32_t) {}
+void ColumnSectionsRebarSteelsRenumbered(TKorvDataBase&, const TSwapLong&) {}
+void MarkColumnRebarSteels(TKorvDataBase&, TSwapBool&) {}
+
+void ResetElementFilter(TKorvDataBase&) {}
+void ReportMaterialDeleted(TKorvDataBase&, int32_t) {}
 
 void ClearSurfaceDistribution(TKorvDataBase&) {}
 void ClearSurfaceDistributionOf(TKorvDataBase&, int64_t) {}

@@ -57,9 +57,6 @@ void NumberLineBeds(TKorvDataBase& db);
 void RecutSectionPlanes(TKorvDataBase& db);
 
 // --- Tables referred to by index: their counts as the kept blocks hold them ---
-int64_t MaterialCount(const TKorvDataBase& db);
-// The kind byte of material m (2: concrete); 0 outside the table.
-uint8_t MaterialKind(const TKorvDataBase& db, int32_t m);
 int64_t ReferenceCount(const TKorvDataBase& db);
 // The kind byte of reference r; 0xFF outside the table.
 uint8_t ReferenceKind(const TKorvDataBase& db, int32_t r);
@@ -85,15 +82,23 @@ struct TReferenceData {
 };
 // Reference r as the kept records hold it; false outside the table.
 bool GetReference(const TKorvDataBase& db, int32_t r, TReferenceData& ref);
-// The 333-byte material record and the 76-byte rebar steel record; the
-// buffer stays zero outside the tables.
-void ReadMaterial(const TKorvDataBase& db, int32_t m, uint8_t* record);
-void ReadRebarSteel(const TKorvDataBase& db, int32_t r, uint8_t* record);
 int64_t RigidBodyCount(const TKorvDataBase& db);
 void RigidBodyMembersChanged(TKorvDataBase& db, int32_t body, int32_t delta);
 void RebuildRigidBodies(TKorvDataBase& db);
 // The design code's beam design record of a bar (zeros).
 void DefaultBeamDesign(const TKorvDataBase& db, int64_t line, TBeamDesignRec& record);
+
+// --- Column cross-sections of the reinforced-concrete column design ---
+// Material d was deleted: the entries' concrete follows (d becomes 0).
+void ColumnSectionsMaterialDeleted(TKorvDataBase& db, int32_t d);
+// The entries' rebar steel takes its mapped number (0: deleted).
+void ColumnSectionsRebarSteelsRenumbered(TKorvDataBase& db, const TSwapLong& map);
+// Flags the rebar steels the entries name.
+void MarkColumnRebarSteels(TKorvDataBase& db, TSwapBool& used);
+
+// --- The table browser's element filter and the report store ---
+void ResetElementFilter(TKorvDataBase& db);
+void ReportMaterialDeleted(TKorvDataBase& db, int32_t d);
 
 // --- Reinforcement distribution of surfaces and domains ---
 void ClearSurfaceDistribution(TKorvDataBase& db);

@@ -8,6 +8,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBAnyagObj.h"
 
 namespace {
 
@@ -417,7 +418,7 @@ void TDBVonalObj::SyncBeamMaterials(int32_t m) {
   for (int64_t i = 1; i <= n; ++i) {
     const int32_t material = Attr(i).Material;
     if (GetKind(i) > lkRib || (m != 0 && material != m)) continue;
-    if (material < 1 || owners::MaterialKind(*owner_, material) != 2) continue;
+    if (material < 1 || owner_->Materials().KindOf(material) != mkConcrete) continue;
     rcParams_.Records()[i - 1].Material = material;
     const int32_t k = beamDesignIdx_.GetValue(i);
     if (k >= 1 && k <= beamDesign_.Count()) std::memcpy(beamDesign_.Records()[k - 1].Bytes, &material, 4);

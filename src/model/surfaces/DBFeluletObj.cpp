@@ -11,6 +11,7 @@
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/stores/DBErrorList.h"
 
 namespace {
@@ -361,11 +362,11 @@ void TDBFeluletObj::GetDesignData(int64_t i, TSurfaceDesignRec& d) const {
   float thickness;
   std::memcpy(&thickness, &d.Params.Thickness, 4);
   if (d.Params.Defined != 0 && thickness > 0) {
-    owners::ReadMaterial(*database_, d.Params.Concrete, d.Material);
-    owners::ReadRebarSteel(*database_, d.Params.RebarSteel, d.RebarSteel);
+    database_->Materials().Get(d.Params.Concrete, d.Material);
+    database_->RebarSteels().Get(d.Params.RebarSteel, d.RebarSteel);
   } else {
     const TSurfaceRec& r = Surface(i);
-    owners::ReadMaterial(*database_, r.Material, d.Material);
+    database_->Materials().Get(r.Material, d.Material);
     std::memcpy(&d.Params.Thickness, &r.Thickness, 4);
   }
 }
@@ -417,7 +418,7 @@ bool TDBFeluletObj::CheckElementProperties() {
   database_->ProcessChanges({ckSurfaceElements});
   flags_.SelectAll(false);
   bool ok = true;
-  const int64_t materials = owners::MaterialCount(*database_);
+  const int64_t materials = database_->Materials().Count();
   const int64_t references = owners::ReferenceCount(*database_);
   int32_t bad = 0;
   for (int64_t i = 1; i <= Count(); ++i) {

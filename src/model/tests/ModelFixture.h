@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/stores/DBJointObj.h"
 #include "model/stores/DBVonalzokObj.h"
 #include "model/stores/PerspObj.h"
@@ -152,6 +154,38 @@ inline std::string Inconsistency(TKorvDataBase& db, bool closedContours = true) 
   if (d.Flags().Count() != d.Count() || d.Params().Count() != d.Count() || d.ArchLinks().Count() != d.Count())
     return "domain stores";
   if (d.HoleFlags().Count() != d.Holes().SubItemTotal()) return "hole flags";
+  // Materials and rebar steels named by elements and their design data.
+  const int64_t materials = db.Materials().Count(), steels = db.RebarSteels().Count();
+  auto within = [](int64_t v, int64_t n) { return v >= 0 && v <= n; };
+  for (int64_t i = 1; i <= l.Count(); ++i) {
+    if (l.GetKind(i) > lkRib) continue;
+    const TLineRCParamRec& rc = l.RCParams().Records()[i - 1];
+    if (!within(l.Attr(i).Material, materials) || !within(rc.Material, materials) || !within(rc.RebarSteel, steels))
+      return "line material " + std::to_string(i);
+  }
+  // The beam design records that lines name (a record no line names is dead).
+  for (int64_t i = 1; i <= l.Count(); ++i) {
+    const int32_t k = l.BeamDesignIndex().GetValue(i);
+    if (k == 0) continue;
+    if (!within(k, l.BeamDesign().Count())) return "beam design index " + std::to_string(i);
+    int32_t v[3];
+    std::memcpy(v, l.BeamDesign().Records()[k - 1].Bytes, sizeof v);
+    if (!within(v[0], materials) || !within(v[1], steels) || !within(v[2], steels)) return "beam design record";
+  }
+  for (int64_t i = 1; i <= s.Count(); ++i)
+    if (s.Surface(i).Kind != ekPlain && !within(s.Surface(i).Material, materials))
+      return "surface material " + std::to_string(i);
+  for (int64_t i = 1; i <= d.Count(); ++i) {
+    TDomainRec r;
+    d.GetDomain(i, r);
+    if (!within(r.Props.Material, materials)) return "domain material " + std::to_string(i);
+  }
+  for (TDBVasParObj* params : {&s.Params(), &d.Params()})
+    for (int64_t i = 1; i <= params->Count(); ++i) {
+      const TReinforcementParamRec& p = params->Records()[i - 1];
+      if (p.Defined && (!within(p.Concrete, materials) || !within(p.RebarSteel, steels)))
+        return "reinforcement parameters " + std::to_string(i);
+    }
   TRegioPoliDataA e;
   for (int64_t i = 1; i <= d.Count(); ++i)
     for (int64_t c = 0; c <= d.HoleCount(i); ++c) {
@@ -169,7 +203,7 @@ namespace fixture {
 
 // Blocks of owners whose code is still to come, and one no owner has.
 inline const std::vector<uint16_t>& ForeignBlockIds() {
-  static const std::vector<uint16_t> ids = {551, 366, 517, 606, 604, 605, 531, 670, 539, 671, 442, 547, 617, 23,
+  static const std::vector<uint16_t> ids = {551, 366, 517, 606, 604, 605, 531, 670, 539, 671, 442, 617, 23,
                                             516, 338, 555, 550, 440, 611, 195, 572, 457, 339, 85,
                                             86, 571, 463, 610, 334, 468, 620, 662, 9999};
   return ids;
@@ -235,6 +269,19 @@ inline void FillEveryTable(TKorvDataBase& db) {
   db.Domains().PutDomain(1, d);
   db.Domains().SetHoleFlag(1, 1, true, kFlagsSelected);
   db.Domains().ArchLinks().SetValue(1, 3);
+  for (int k = 1; k <= 2; ++k) {
+    TMaterialRec m{};
+    m.Kind = k == 1 ? mkConcrete : mkSteel;
+    m.Name.Set(k == 1 ? "C25/30" : "S235");
+    m.Ex = k == 1 ? 3.1e7 : 2.1e8;
+    m.Design[3] = 0.5 * k;
+    m.Unused253[7] = uint8_t(k);
+    db.Materials().AddMaterial(m);
+  }
+  TRebarSteelRec steel{};
+  steel.Name.Set("B500");
+  steel.E = 2e8;
+  db.RebarSteels().AddRebarSteel(steel);
   TPerspRec p{};
   p.Name.Set("front");
   p.Distance = 12;
@@ -297,7 +344,8 @@ inline std::string TablesImage(TKorvDataBase& db) {
            &n, &n.Flags(), &n.Attrs(), &l, &l.Flags(), &l.Flags2(), &l.Attrs(), &l.FpAttrs(), &l.ArchRefs(),
            &l.RCParams(), &l.BeamDesignIndex(), &l.BeamDesign(), &l.Joints(), &s, &s.Flags(), &s.Params(),
            &d.IndexStore(), &d.DataStore(), &d.Holes().DataStore(), &d.HoleEdges().DataStore(), &d.Flags(),
-           &d.HoleFlags(), &d.ArchLinks(), &d.Params(), &db.Perspectives(), &db.Rulers(), &db.Joints()})
+           &d.HoleFlags(), &d.ArchLinks(), &d.Params(), &db.Perspectives(), &db.Rulers(), &db.Joints(),
+           &db.Materials(), &db.RebarSteels()})
     image += Bytes(*st) + "|";
   for (int k = 0; k < TKorvDataBase::vsCount; ++k) image += Bytes(db.ViewStore(TKorvDataBase::TViewStore(k)));
   auto raw = [&](const auto& r) { image.append(reinterpret_cast<const char*>(&r), sizeof r); };
