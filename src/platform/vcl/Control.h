@@ -285,6 +285,9 @@ class TWinControl : public TControl {
   // The focus moved to or from this control (called by the form).
   virtual void DoEnter();
   virtual void DoExit();
+  // Tells the control (WM_WINDOWPOSCHANGED) that its place or size changed,
+  // by code or by the user; the layer calls it after every change.
+  void WindowPosChanged();
 
  protected:
   void WndProc(TMessage& msg) override;

@@ -7,6 +7,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/TestResponder.h"
 
+#include <QApplication>
 #include <QIcon>
 #include <QMenuBar>
 #include <QTimer>
@@ -54,6 +55,10 @@ TForm::~TForm() {
 void TForm::AfterConstruction() {
   if (created_) return;
   created_ = true;
+  DoCreate();
+}
+
+void TForm::DoCreate() {
   if (OnCreate) OnCreate(this);
 }
 
@@ -110,6 +115,7 @@ void TForm::SetVisible(bool v) {
       case TWindowState::wsMinimized: widget_->showMinimized(); break;
       default: widget_->show(); break;
     }
+    MoveToFrontOfZOrder(this);
     Screen->SetActiveForm(this);
     DoShow();
     // The active control (else the first in tab order) takes the focus and
@@ -136,18 +142,51 @@ void TForm::DoHide() {
 }
 
 void TForm::BringToFront() {
+  TWindowPos pos{Handle(), HWND_TOP, left_, top_, width_, height_, SWP_NOMOVE | SWP_NOSIZE};
+  Perform(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
   widget_->raise();
+  if (parent_) {
+    TControl::BringToFront();
+    return;
+  }
+  MoveToFrontOfZOrder(this);
   widget_->activateWindow();
   Screen->SetActiveForm(this);
+}
+
+void TForm::SendToBack() {
+  TWindowPos pos{Handle(), HWND_BOTTOM, left_, top_, width_, height_, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE};
+  Perform(WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+  if (parent_) {
+    TControl::SendToBack();
+    return;
+  }
+  widget_->lower();
+  MoveToBackOfZOrder(this);
+}
+
+void TForm::SetEraseBackground(bool v) {
+  eraseBackground_ = v;
+  for (QWidget* w : {widget_, client_}) {
+    w->setAttribute(Qt::WA_OpaquePaintEvent, !v);
+    w->setAttribute(Qt::WA_NoSystemBackground, !v);
+  }
+  client_->setAutoFillBackground(v && client_->autoFillBackground());
 }
 
 bool TForm::Active() const { return Screen->ActiveForm() == this; }
 
 void TForm::SetActiveControl(TWinControl* c) {
-  if (c && c->CanFocus() && visible_)
+  if (c && c->CanFocus() && visible_) {
     c->SetFocus();
-  else
+  } else if (!c && visible_ && activeControl_) {
+    // The focus goes to the form itself: the controls left hear their exit,
+    // and a handler may take the focus back.
+    if (QWidget* fw = QApplication::focusWidget(); fw && widget_->isAncestorOf(fw)) fw->clearFocus();
+    FocusChanged(nullptr);
+  } else {
     activeControl_ = c;
+  }
 }
 
 void TForm::FocusChanged(TWinControl* c) {
@@ -227,9 +266,13 @@ void TForm::SetMenu(TMainMenu* m) {
     menu_->MenuBar()->hide();
     menu_->MenuBar()->setParent(nullptr);
     menu_->RemoveFreeNotification(this);
+    menu_->SetWindow(nullptr);
   }
   menu_ = m;
-  if (m) m->FreeNotification(this);
+  if (m) {
+    m->FreeNotification(this);
+    m->SetWindow(Handle());
+  }
   int top = 0;
   if (m) {
     QMenuBar* bar = m->MenuBar();

@@ -56,7 +56,10 @@ class TForm : public TWinControl {
   void Close();
   bool CloseQuery();
   void SetVisible(bool v) override;
+  // Raising and lowering tell the form first (WM_WINDOWPOSCHANGING with the
+  // window it goes behind), then change the order of the windows.
   void BringToFront();
+  void SendToBack();
   bool Active() const;
 
   TWinControl* ActiveControl() const { return activeControl_; }
@@ -76,6 +79,10 @@ class TForm : public TWinControl {
   const std::string& IconFile() const { return iconFile_; }
   void SetIconFile(const std::string& fileName);
   std::string HelpFile;
+  // With false the background is not cleared before painting: the form
+  // paints all of it itself.
+  bool EraseBackground() const { return eraseBackground_; }
+  void SetEraseBackground(bool v);
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -118,6 +125,9 @@ class TForm : public TWinControl {
   virtual void DoHide();
   void PlaceOnScreen();
   TControl* FindButton(bool defaultButton) const;
+  // Runs OnCreate; a base form that must finish its construction once the
+  // derived form's controls exist overrides it and calls it last.
+  virtual void DoCreate();
 
  private:
   TModalResult modalResult_ = mrNone;
@@ -132,6 +142,7 @@ class TForm : public TWinControl {
   std::string iconFile_;
   QWidget* client_ = nullptr;
   int menuHeight_ = 0;
+  bool eraseBackground_ = true;
 };
 
 // Creates a form and runs its OnCreate.

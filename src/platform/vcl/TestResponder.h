@@ -68,6 +68,8 @@ void SendMouseUp(TControl* c, TMouseButton b, int x, int y, TShiftState shift = 
 void SendMouseMove(TControl* c, int x, int y, TShiftState shift = 0);
 void SendClick(TControl* c, int x, int y);
 void SendDoubleClick(TControl* c, int x, int y);
+// The mouse has rested at a point of the control: its hint shows.
+void SendHintRequest(TControl* c, int x, int y);
 // A picture of a form or control as the screen would show it, saved as PNG.
 bool GrabToPng(TControl* c, const std::string& fileName);
 // Tests that need a real X display run a part of themselves again in a child
