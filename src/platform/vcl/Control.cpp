@@ -627,9 +627,10 @@ void TWinControl::DoExit() {
   if (OnExit) OnExit(this);
 }
 
-void TWinControl::ParentFontChanged() {
-  TControl::ParentFontChanged();
-  for (TControl* c : controls_) c->ParentFontChanged();
+void TWinControl::FontChanged() {
+  TControl::FontChanged();
+  if (!Destroying())
+    for (TControl* c : controls_) c->ParentFontChanged();
 }
 
 void TWinControl::SetBounds(int l, int t, int w, int h) {

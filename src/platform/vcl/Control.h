@@ -300,7 +300,9 @@ class TWinControl : public TControl {
   virtual void KeyDown(WORD& key, TShiftState shift);
   virtual void KeyUp(WORD& key, TShiftState shift);
   virtual void KeyPress(char32_t& key);
-  void ParentFontChanged() override;
+  // A new font (its own or its parent's) passes on to the children that
+  // take their parent's.
+  void FontChanged() override;
   void WidgetResized(int w, int h) override;
   // Lays out aligned children and moves anchored ones after a size change.
   virtual void AlignControls(int oldWidth, int oldHeight);

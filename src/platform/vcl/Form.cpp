@@ -150,6 +150,9 @@ void TForm::BringToFront() {
     return;
   }
   MoveToFrontOfZOrder(this);
+  // While another form is modal, the others come forward without becoming
+  // active, as disabled windows do.
+  if (TForm* a = Screen->ActiveForm(); a && a != this && a->Modal() && a->Visible()) return;
   widget_->activateWindow();
   Screen->SetActiveForm(this);
 }
