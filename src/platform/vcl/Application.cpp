@@ -311,6 +311,10 @@ bool TApplication::Post(HWND h, UINT msg, WPARAM w, LPARAM l) {
   return true;
 }
 
+void TApplication::DropMessagesFor(HWND h) {
+  queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [h](const TMsg& m) { return m.hwnd == h; }), queue_.end());
+}
+
 bool TApplication::HasPendingMessage(UINT msg) const {
   return std::any_of(queue_.begin(), queue_.end(), [msg](const TMsg& m) { return m.message == msg; });
 }

@@ -145,6 +145,9 @@ class TApplication : public TComponent {
   bool Post(HWND h, UINT msg, WPARAM w, LPARAM l);
   int PendingMessages() const { return int(queue_.size()); }
   bool HasPendingMessage(UINT msg) const;
+  // A window went away: what waits for it goes too, so that a window made
+  // later at the same place never receives it.
+  void DropMessagesFor(HWND h);
   void DeliverPosted();
   void DoHint(TControl* c);
   void RegisterActionList(TActionList* l);

@@ -544,6 +544,7 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) { LiveWinControl
 TWinControl::~TWinControl() {
   BeginDestroy();
   LiveWinControls().erase(this);
+  Application->DropMessagesFor(Handle());
   DetachWidget();
   // Children go with their parent, whoever owns them.
   while (!controls_.empty()) {

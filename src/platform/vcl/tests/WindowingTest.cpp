@@ -282,3 +282,12 @@ TEST(Windowing, AnOverlayInvertsAcrossChildWindowsAndLeavesNoTrace) {
   }
   EXPECT_EQ(Grab(&form).Pixels, before.Pixels) << "freeing the overlay takes its drawing away";
 }
+
+TEST(Windowing, MessagesForAWindowGoWithIt) {
+  constexpr UINT kMine = WM_USER + 77;
+  auto* f = new TForm(nullptr);
+  ASSERT_TRUE(PostMessage(f->Handle(), kMine, 0, 0));
+  EXPECT_TRUE(PeekMessagePending(kMine));
+  delete f;
+  EXPECT_FALSE(PeekMessagePending(kMine)) << "a window made later at the same place must not receive it";
+}
