@@ -200,7 +200,7 @@ void TAFMesh::NextFrontLine() {
     rFrontLineIdx = -1;
     return;
   }
-  const TTopoIntegerList& lines = rTopoData->rPolygons[rFrontPolys[static_cast<size_t>(rFrontPolyIdx)]].rLineIdList;
+  const auto& lines = rTopoData->rPolygons[rFrontPolys[static_cast<size_t>(rFrontPolyIdx)]].rLineIdList;
   const int32_t n = lines.Count();
   rFrontPrevLineIdx = rFrontLineIdx;
   ++rFrontLineIdx;
@@ -226,7 +226,7 @@ void TAFMesh::StopSearch() { fSearch.reset(); }
 bool TAFMesh::MeshFront() {
   SetStopped(false);
   StartSearch();
-  fMeshedExactAt = -1;
+  if (rOnProgress) fMeshedSum = rNewTopoData->MeshedArea();
   bool result;
   do {
     result = MeshPass();
@@ -246,6 +246,22 @@ bool TAFMesh::MeshPass() {
 
 bool TAFMesh::EndPass() {
   if (rStopped) return false;
+  // Triangles that the splitting and re-forming of the front finish.
+  std::vector<std::pair<int32_t, double>> before;
+  const int32_t polysBefore = rNewTopoData->rPolygons.Count();
+  if (rOnProgress)
+    for (int32_t k : rFrontPolys) before.push_back({k, TriangleAreaOf(*rNewTopoData, k)});
+  struct TCount {
+    TAFMesh& m;
+    const std::vector<std::pair<int32_t, double>>& before;
+    int32_t polysBefore;
+    ~TCount() {
+      if (!m.rOnProgress || !m.rNewTopoData) return;
+      const TTopoClass& t = *m.rNewTopoData;
+      for (const auto& [k, area] : before) m.fMeshedSum += TriangleAreaOf(t, k) - area;
+      for (int32_t k = polysBefore; k < t.rPolygons.Count(); ++k) m.fMeshedSum += TriangleAreaOf(t, k);
+    }
+  } count{*this, before, polysBefore};
   rTopoData->Assign(rNewTopoData.get(), true);
   for (int32_t k : rFrontPolys) rTopoData->SplitPolygon(k);
   rNewTopoData->Assign(rTopoData.get(), false);
@@ -284,25 +300,20 @@ double TAFMesh::MeshedFraction(TTopoClass& topology) {
   return f;
 }
 
+double TAFMesh::TriangleAreaOf(const TTopoClass& t, int32_t polygon) {
+  const auto& lines = t.rPolygons[polygon].rLineIdList;
+  if (lines.Count() != 3) return 0;
+  return TriangleArea(t.LineP1(lines[0]), t.LineP1(lines[1]), t.LineP1(lines[2]));
+}
+
 void TAFMesh::ProgressAfterTriangle() {
-  // The exact meshed area is a sum over every polygon; after each triangle
-  // it is carried forward by the new triangle's area and recounted whenever
-  // the store has grown by a twentieth.
-  TTopoClass& t = *rNewTopoData;
-  const int32_t count = t.rPolygons.Count();
-  if (fMeshedExactAt < 0 || count >= fMeshedExactAt + fMeshedExactAt / 20 + 64) {
-    fMeshedSum = t.MeshedArea();
-    fMeshedExactAt = count;
-    Notify(1, MeshedFraction(t));
-    return;
-  }
-  if (count > 0) {
-    const TTopoIntegerList& lines = t.rPolygons[count - 1].rLineIdList;
-    if (lines.Count() == 3)
-      fMeshedSum += TriangleArea(t.LineP1(lines[0]), t.LineP1(lines[1]), t.LineP1(lines[2]));
-  }
+  // The meshed area is counted once when the front starts and then carried
+  // along with every polygon that becomes or stops being a triangle.
   double f = fMeshedSum / rPolygonsArea;
-  if (f > 1) f = 1;
+  if (f > 1.02) {
+    ReportError(1008, {});
+    f = 1;
+  }
   Notify(1, f);
 }
 

@@ -103,6 +103,6 @@ class TAFMesh {
   int32_t fSmoothKind = 0;
   int32_t fSmoothSteps = 0;
   std::unique_ptr<TMeshSearch> fSearch;
+  static double TriangleAreaOf(const TTopoClass& t, int32_t polygon);
   double fMeshedSum = 0;
-  int32_t fMeshedExactAt = -1;
 };

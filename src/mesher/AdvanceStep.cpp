@@ -294,7 +294,12 @@ bool TAFMesh::AdvanceStep() {
   if ((nt.SegmentCrossesLines(P1, apex.at, nullptr, true) || nt.SegmentCrossesLines(P2, apex.at, nullptr, true)) &&
       !apexAtEnd)
     ReportError(1006, six);
-  if (tries <= 100 && !apexAtEnd) nt.AddTriangleAtLine(F, L, apex.isNew ? -1 : apex.point, apex.at);
+  if (tries <= 100 && !apexAtEnd) {
+    const double areaBefore = rOnProgress ? TriangleAreaOf(nt, F) : 0;
+    nt.AddTriangleAtLine(F, L, apex.isNew ? -1 : apex.point, apex.at);
+    if (rOnProgress)
+      fMeshedSum += TriangleAreaOf(nt, F) - areaBefore + TriangleAreaOf(nt, nt.rPolygons.Count() - 1);
+  }
 
   const int32_t fl = nt.rPolygons[F].rLineIdList.Count();
   if (fl > 3 || (fl > 2 && F < nt.rFirstNewPolyIdx))

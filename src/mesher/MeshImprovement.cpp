@@ -26,7 +26,7 @@ struct TIncidence {
       if (r.rP2id != r.rP1id) linesAt[static_cast<size_t>(r.rP2id)].push_back(l);
     }
     for (int32_t k = 0; k < s.rPolygons.Count(); ++k) {
-      const TTopoIntegerList& pts = s.rPolygons[k].rPointIdList;
+      const auto& pts = s.rPolygons[k].rPointIdList;
       for (int32_t i = 0; i < pts.Count(); ++i) {
         auto& v = polysAt[static_cast<size_t>(pts[i])];
         if (v.empty() || v.back() != k) v.push_back(k);
@@ -265,7 +265,7 @@ bool TAFMesh::RepairInvertedTriangles(TTopoClass& store) {
       rest.push_back(k);
   }
   auto cornerAfter = [&](int32_t poly, int32_t p) -> int32_t {
-    const TTopoIntegerList& pts = store.rPolygons[poly].rPointIdList;
+    const auto& pts = store.rPolygons[poly].rPointIdList;
     const int32_t n = pts.Count();
     if (n == 0) return -1;
     int32_t at = pts.IndexOf(p);
@@ -360,7 +360,7 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
   } else {
     std::vector<std::vector<int32_t>> tri(static_cast<size_t>(n));
     for (int32_t k = 0; k < store.rPolygons.Count(); ++k) {
-      const TTopoIntegerList& pts = store.rPolygons[k].rPointIdList;
+      const auto& pts = store.rPolygons[k].rPointIdList;
       if (pts.Count() != 3) continue;
       for (int32_t i = 0; i < 3; ++i)
         if (pts[i] >= first) {
@@ -521,7 +521,7 @@ bool TAFMesh::SplitBoundaryBridges() {
   InitFront(false, true);
   TTopoClass& fresh = *rNewTopoData;
   for (int32_t k : std::vector<int32_t>(rFrontPolys)) {
-    const TTopoIntegerList& pts = fresh.rPolygons[k].rPointIdList;
+    const auto& pts = fresh.rPolygons[k].rPointIdList;
     if (pts.Count() != 4) continue;
     const TTopoPoint p0 = fresh.Pt(pts[0]), p1 = fresh.Pt(pts[1]), p2 = fresh.Pt(pts[2]), p3 = fresh.Pt(pts[3]);
     const double qa = std::min(TriangleQuality(p0, p3, p2), TriangleQuality(p0, p2, p1));

@@ -4,8 +4,18 @@
 
 using namespace TopoMath;
 
-TMeshSearch::TMeshSearch(TTopoClass& store, double cell)
-    : fStore(store), fLineGrid(cell), fPointGrid(cell), fFrontPointGrid(cell), fRefGrid(cell) {
+namespace {
+
+constexpr int64_t kMaxCells = 1 << 22;
+
+uint64_t EdgeKey(int32_t a, int32_t b) {
+  if (a > b) std::swap(a, b);
+  return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+
+}  // namespace
+
+TMeshSearch::TMeshSearch(TTopoClass& store, double cell) : fStore(store), fCell(cell) {
   Rebuild();
   fStore.SetAccelerator(this);
 }
@@ -16,9 +26,22 @@ TMeshSearch::~TMeshSearch() {
 }
 
 void TMeshSearch::Rebuild() {
-  fLineGrid.Clear();
-  fPointGrid.Clear();
-  fLineBoxes.clear();
+  TTopoPoint mn{0, 0}, mx{0, 0};
+  for (int32_t p = 0; p < fStore.rPoints.Count(); ++p) {
+    const TTopoPoint at = fStore.Pt(p);
+    if (p == 0) {
+      mn = mx = at;
+    } else {
+      mn = {std::min(mn.X, at.X), std::min(mn.Y, at.Y)};
+      mx = {std::max(mx.X, at.X), std::max(mx.Y, at.Y)};
+    }
+  }
+  fLineGrid.Reset(mn, mx, fCell, kMaxCells);
+  fPointGrid.Reset(mn, mx, fCell, kMaxCells);
+  fEdges.clear();
+  fMoreLines.clear();
+  fEdgeOf.clear();
+  fEdgeStamp.clear();
   fIndexedPoints = fIndexedLines = 0;
   CatchUp();
 }
@@ -28,13 +51,45 @@ void TMeshSearch::CatchUp() {
     Rebuild();
     return;
   }
-  for (; fIndexedPoints < fStore.rPoints.Count(); ++fIndexedPoints)
-    fPointGrid.Insert(fIndexedPoints, fStore.Pt(fIndexedPoints));
-  for (; fIndexedLines < fStore.rLines.Count(); ++fIndexedLines) {
-    TTopoPoint mn, mx;
-    fStore.LineBox(fIndexedLines, mn, mx);
-    fLineGrid.InsertBox(fIndexedLines, mn, mx);
+  for (; fIndexedPoints < fStore.rPoints.Count(); ++fIndexedPoints) {
+    const TTopoPoint at = fStore.Pt(fIndexedPoints);
+    fPointGrid.Add(fPointGrid.Ix(at.X), fPointGrid.Iy(at.Y), {at, fIndexedPoints});
   }
+  for (; fIndexedLines < fStore.rLines.Count(); ++fIndexedLines) IndexLine(fIndexedLines);
+}
+
+void TMeshSearch::IndexLine(int32_t line) {
+  const TTopoLineRec& l = fStore.rLines[line];
+  auto [it, added] = fEdgeOf.try_emplace(EdgeKey(l.rP1id, l.rP2id), static_cast<int32_t>(fEdges.size()));
+  if (!added) {
+    TEdge& e = fEdges[static_cast<size_t>(it->second)];
+    if (e.line1 < 0) {
+      e.line1 = line;
+    } else {
+      if (e.more < 0) {
+        e.more = static_cast<int32_t>(fMoreLines.size());
+        fMoreLines.emplace_back();
+      }
+      fMoreLines[static_cast<size_t>(e.more)].push_back(line);
+    }
+    return;
+  }
+  fEdges.push_back({line, -1, -1});
+  fEdgeStamp.push_back(0);
+  const TTopoPoint c = fStore.Pt(l.rP1id), d = fStore.Pt(l.rP2id);
+  TTopoPoint mn, mx;
+  SegmentBox(c, d, mn, mx);
+  fLineGrid.AddBox(mn, mx, {c, d, it->second});
+}
+
+bool TMeshSearch::EdgeLive(int32_t edge) const {
+  const TEdge& e = fEdges[static_cast<size_t>(edge)];
+  if (fStore.rLines[e.line0].fUse > 0) return true;
+  if (e.line1 >= 0 && fStore.rLines[e.line1].fUse > 0) return true;
+  if (e.more >= 0)
+    for (int32_t l : fMoreLines[static_cast<size_t>(e.more)])
+      if (fStore.rLines[l].fUse > 0) return true;
+  return false;
 }
 
 bool TMeshSearch::SegmentCrossesLines(TTopoPoint A, TTopoPoint B) {
@@ -42,9 +97,19 @@ bool TMeshSearch::SegmentCrossesLines(TTopoPoint A, TTopoPoint B) {
   TTopoPoint mn, mx;
   SegmentBox(A, B, mn, mx);
   const double t = Tolerance();
+  if (++fStamp == 0) {
+    std::fill(fEdgeStamp.begin(), fEdgeStamp.end(), 0);
+    fStamp = 1;
+  }
   bool crosses = false;
-  fLineGrid.Visit({mn.X - t, mn.Y - t}, {mx.X + t, mx.Y + t}, [&](int32_t l) {
-    if (fStore.rLines[l].fUse > 0 && fStore.LineCrosses(A, B, mn, mx, l)) crosses = true;
+  fLineGrid.Visit({mn.X - t, mn.Y - t}, {mx.X + t, mx.Y + t}, [&](const TEdgeEntry& e) {
+    TTopoPoint emn, emx;
+    SegmentBox(e.c, e.d, emn, emx);
+    if (!BoxesOverlap(mn, mx, emn, emx)) return true;
+    uint32_t& stamp = fEdgeStamp[static_cast<size_t>(e.edge)];
+    if (stamp == fStamp) return true;
+    stamp = fStamp;
+    if (EdgeLive(e.edge) && TTopoClass::SegmentCrossesSegment(A, B, mn, mx, e.c, e.d)) crosses = true;
     return !crosses;
   });
   return crosses;
@@ -56,8 +121,9 @@ bool TMeshSearch::TriangleHoldsPoint(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
   const TTopoPoint mx{std::max({A.X, B.X, C.X}), std::max({A.Y, B.Y, C.Y})};
   const double t = Tolerance();
   bool held = false;
-  fPointGrid.Visit({mn.X - t, mn.Y - t}, {mx.X + t, mx.Y + t}, [&](int32_t p) {
-    if (fStore.PointHeld(A, B, C, mn, mx, p)) held = true;
+  fPointGrid.Visit({mn.X - t, mn.Y - t}, {mx.X + t, mx.Y + t}, [&](const TPointEntry& e) {
+    if (!BoxesOverlap(mn, mx, e.p, e.p)) return true;
+    if (fStore.PointHeld(A, B, C, mn, mx, e.point)) held = true;
     return !held;
   });
   return held;
@@ -67,8 +133,8 @@ void TMeshSearch::PointsAt(TTopoPoint place, std::vector<int32_t>& points) {
   CatchUp();
   points.clear();
   const double t = Tolerance();
-  fPointGrid.Visit({place.X - t, place.Y - t}, {place.X + t, place.Y + t}, [&](int32_t p) {
-    if (SamePoint(fStore.Pt(p), place)) points.push_back(p);
+  fPointGrid.Visit({place.X - t, place.Y - t}, {place.X + t, place.Y + t}, [&](const TPointEntry& e) {
+    if (SamePoint(e.p, place)) points.push_back(e.point);
     return true;
   });
   std::sort(points.begin(), points.end());
@@ -78,7 +144,9 @@ void TMeshSearch::StartPass(const TTopoClass& reference, const std::vector<int32
   EndPass();
   fInPass = true;
   fReference = &reference;
-  fFrontPos.assign(static_cast<size_t>(fStore.rPolygons.Count()), -1);
+  fFront = front;
+  if (fFrontPos.size() < static_cast<size_t>(fStore.rPolygons.Count()))
+    fFrontPos.resize(static_cast<size_t>(fStore.rPolygons.Count()), -1);
   for (size_t i = 0; i < front.size(); ++i)
     if (front[i] >= 0 && front[i] < fStore.rPolygons.Count() && fFrontPos[static_cast<size_t>(front[i])] < 0)
       fFrontPos[static_cast<size_t>(front[i])] = static_cast<int32_t>(i);
@@ -89,10 +157,13 @@ void TMeshSearch::StartPass(const TTopoClass& reference, const std::vector<int32
     const TTopoPolygonRec& ref = reference.rPolygons[poly];
     for (int32_t i = 0; i < ref.rLineIdList.Count(); ++i) {
       const int32_t l = ref.rLineIdList[i];
-      const int32_t id = static_cast<int32_t>(fRefLines.size());
-      fRefLines.push_back({poly, i, l});
-      fRefGrid.Insert(id, reference.LineP1(l));
-      fRefGrid.Insert(id, reference.LineP2(l));
+      const TTopoLineRec& r = reference.rLines[l];
+      FrontLinesOf(r.rP1id);  // marks the point in use
+      fRefLines[static_cast<size_t>(r.rP1id)].push_back({poly, i, l});
+      if (r.rP2id != r.rP1id) {
+        FrontLinesOf(r.rP2id);
+        fRefLines[static_cast<size_t>(r.rP2id)].push_back({poly, i, l});
+      }
     }
   }
   fStore.SetObserver(this);
@@ -102,27 +173,45 @@ void TMeshSearch::EndPass() {
   if (!fInPass) return;
   fInPass = false;
   fStore.SetObserver(nullptr);
-  fFrontPos.clear();
-  fFrontLines.clear();
-  fFrontPoints.clear();
-  fFrontPointGrid.Clear();
-  fRefLines.clear();
-  fRefGrid.Clear();
+  for (int32_t poly : fFront)
+    if (poly >= 0 && poly < static_cast<int32_t>(fFrontPos.size())) fFrontPos[static_cast<size_t>(poly)] = -1;
+  fFront.clear();
+  for (int32_t p : fTouched) {
+    fFrontLines[static_cast<size_t>(p)].clear();
+    fFrontPolysAt[static_cast<size_t>(p)].clear();
+    fRefLines[static_cast<size_t>(p)].clear();
+    fTouchedMark[static_cast<size_t>(p)] = 0;
+  }
+  fTouched.clear();
   fReference = nullptr;
+}
+
+std::vector<TLineAtPoint>& TMeshSearch::FrontLinesOf(int32_t point) {
+  const size_t p = static_cast<size_t>(point);
+  if (p >= fFrontLines.size()) {
+    const size_t n = std::max(p + 1, fFrontLines.size() * 2);
+    fFrontLines.resize(n);
+    fFrontPolysAt.resize(n);
+    fRefLines.resize(n);
+    fTouchedMark.resize(n, 0);
+  }
+  if (!fTouchedMark[p]) {
+    fTouchedMark[p] = 1;
+    fTouched.push_back(point);
+  }
+  return fFrontLines[p];
 }
 
 void TMeshSearch::ReferenceLinesAt(int32_t F, int32_t L, TTopoPoint place, std::vector<int32_t>& lines) {
   lines.clear();
   if (!fReference) return;
   std::vector<std::pair<int32_t, int32_t>> found;
-  const double t = Tolerance();
-  fRefGrid.Visit({place.X - t, place.Y - t}, {place.X + t, place.Y + t}, [&](int32_t id) {
-    const TRefLine& r = fRefLines[static_cast<size_t>(id)];
-    if (r.poly != F || r.line == L) return true;
-    if (SamePoint(fReference->LineP1(r.line), place) || SamePoint(fReference->LineP2(r.line), place))
-      found.push_back({r.pos, r.line});
-    return true;
-  });
+  PointsAt(place, fScratch);
+  for (int32_t p : fScratch) {
+    if (static_cast<size_t>(p) >= fRefLines.size()) continue;
+    for (const TRefLine& r : fRefLines[static_cast<size_t>(p)])
+      if (r.poly == F && r.line != L) found.push_back({r.pos, r.line});
+  }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
   for (const auto& f : found) lines.push_back(f.second);
@@ -130,12 +219,10 @@ void TMeshSearch::ReferenceLinesAt(int32_t F, int32_t L, TTopoPoint place, std::
 
 void TMeshSearch::FrontLinesAt(TTopoPoint place, int32_t L, std::vector<TLineAtPoint>& result) {
   result.clear();
-  std::vector<int32_t> points;
-  PointsAt(place, points);
-  for (int32_t p : points) {
-    auto it = fFrontLines.find(p);
-    if (it == fFrontLines.end()) continue;
-    for (const TLineAtPoint& e : it->second) {
+  PointsAt(place, fScratch);
+  for (int32_t p : fScratch) {
+    if (static_cast<size_t>(p) >= fFrontLines.size()) continue;
+    for (const TLineAtPoint& e : fFrontLines[static_cast<size_t>(p)]) {
       if (e.line == L) continue;
       bool dup = false;
       for (const TLineAtPoint& r : result) dup = dup || (r.line == e.line && r.polygon == e.polygon);
@@ -146,79 +233,83 @@ void TMeshSearch::FrontLinesAt(TTopoPoint place, int32_t L, std::vector<TLineAtP
 
 bool TMeshSearch::NearestFrontPoint(const std::vector<int32_t>& excluded, double radius, TTopoPoint centre,
                                     TNearbyPoint& nearest) {
+  CatchUp();
+  // Of equal distances the scan gives the first in front order: the front
+  // position of the polygon, then the point's first place in its list.
   bool any = false;
+  bool bestOrderKnown = false;
   int32_t bestOrder = 0, bestPos = 0;
   auto orderOf = [&](int32_t point, int32_t poly, int32_t& order, int32_t& pos) {
     order = FrontPosition(poly);
     pos = fStore.rPolygons[poly].rPointIdList.IndexOf(point);
   };
-  fFrontPointGrid.Visit({centre.X - radius, centre.Y - radius}, {centre.X + radius, centre.Y + radius},
-                        [&](int32_t p) {
-                          auto it = fFrontPoints.find(p);
-                          if (it == fFrontPoints.end() || it->second.empty()) return true;
-                          const TTopoPoint at = fStore.Pt(p);
-                          if (!(centre.X - radius <= at.X && at.X <= centre.X + radius &&
-                                centre.Y - radius <= at.Y && at.Y <= centre.Y + radius))
-                            return true;
-                          for (int32_t e : excluded)
-                            if (e == p || SamePoint(fStore.Pt(e), at)) return true;
-                          const double d = Distance(at, centre);
-                          for (int32_t poly : it->second) {
-                            if (!any || d < nearest.distance) {
-                              any = true;
-                              nearest = {p, d, poly};
-                              orderOf(p, poly, bestOrder, bestPos);
-                            } else if (d == nearest.distance) {
-                              int32_t o, q;
-                              orderOf(p, poly, o, q);
-                              if (o < bestOrder || (o == bestOrder && q < bestPos)) {
-                                nearest = {p, d, poly};
-                                bestOrder = o;
-                                bestPos = q;
-                              }
-                            }
-                          }
-                          return true;
-                        });
+  const TTopoPoint mn{centre.X - radius, centre.Y - radius}, mx{centre.X + radius, centre.Y + radius};
+  fPointGrid.Visit(mn, mx, [&](const TPointEntry& e) {
+    const int32_t p = e.point;
+    if (static_cast<size_t>(p) >= fFrontPolysAt.size()) return true;
+    const std::vector<int32_t>& polys = fFrontPolysAt[static_cast<size_t>(p)];
+    if (polys.empty()) return true;
+    const TTopoPoint at = e.p;
+    if (!(mn.X <= at.X && at.X <= mx.X && mn.Y <= at.Y && at.Y <= mx.Y)) return true;
+    for (int32_t x : excluded)
+      if (x == p || SamePoint(fStore.Pt(x), at)) return true;
+    const double d = Distance(at, centre);
+    for (int32_t poly : polys) {
+      if (!any || d < nearest.distance) {
+        any = true;
+        nearest = {p, d, poly};
+        bestOrderKnown = false;
+      } else if (d == nearest.distance) {
+        if (!bestOrderKnown) {
+          orderOf(nearest.point, nearest.polygon, bestOrder, bestPos);
+          bestOrderKnown = true;
+        }
+        int32_t o, q;
+        orderOf(p, poly, o, q);
+        if (o < bestOrder || (o == bestOrder && q < bestPos)) {
+          nearest = {p, d, poly};
+          bestOrder = o;
+          bestPos = q;
+        }
+      }
+    }
+    return true;
+  });
   return any;
 }
 
 void TMeshSearch::PolyLineAdded(int32_t poly, int32_t line) {
   if (FrontPosition(poly) < 0) return;
   const TTopoLineRec& l = fStore.rLines[line];
-  fFrontLines[l.rP1id].push_back({line, poly});
-  if (l.rP2id != l.rP1id) fFrontLines[l.rP2id].push_back({line, poly});
+  FrontLinesOf(l.rP1id).push_back({line, poly});
+  if (l.rP2id != l.rP1id) FrontLinesOf(l.rP2id).push_back({line, poly});
 }
 
 void TMeshSearch::PolyLineRemoved(int32_t poly, int32_t line) {
   if (FrontPosition(poly) < 0) return;
   const TTopoLineRec& l = fStore.rLines[line];
   for (int32_t p : {l.rP1id, l.rP2id}) {
-    auto it = fFrontLines.find(p);
-    if (it == fFrontLines.end()) continue;
-    auto& v = it->second;
-    for (size_t i = 0; i < v.size(); ++i)
-      if (v[i].line == line && v[i].polygon == poly) {
-        v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
-        break;
-      }
+    if (static_cast<size_t>(p) < fFrontLines.size()) {
+      auto& v = fFrontLines[static_cast<size_t>(p)];
+      for (size_t i = 0; i < v.size(); ++i)
+        if (v[i].line == line && v[i].polygon == poly) {
+          v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        }
+    }
     if (l.rP2id == l.rP1id) break;
   }
 }
 
 void TMeshSearch::PolyPointAdded(int32_t poly, int32_t point) {
   if (FrontPosition(poly) < 0) return;
-  auto& v = fFrontPoints[point];
-  if (v.empty()) fFrontPointGrid.Insert(point, fStore.Pt(point));
-  v.push_back(poly);
+  FrontLinesOf(point);
+  fFrontPolysAt[static_cast<size_t>(point)].push_back(poly);
 }
 
 void TMeshSearch::PolyPointRemoved(int32_t poly, int32_t point) {
-  if (FrontPosition(poly) < 0) return;
-  auto it = fFrontPoints.find(point);
-  if (it == fFrontPoints.end()) return;
-  auto& v = it->second;
+  if (FrontPosition(poly) < 0 || static_cast<size_t>(point) >= fFrontPolysAt.size()) return;
+  auto& v = fFrontPolysAt[static_cast<size_t>(point)];
   auto at = std::find(v.begin(), v.end(), poly);
   if (at != v.end()) v.erase(at);
-  if (v.empty()) fFrontPointGrid.Remove(point, fStore.Pt(point));
 }

@@ -3,16 +3,88 @@
 // scanning the whole store. They give exactly the answers of the scans.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "mesher/TopoClass.h"
-#include "mesher/TopoGrid.h"
+
+// A uniform grid of cells over a box; places outside the box fall into its
+// border cells. Each cell holds a chain of blocks of entries.
+template <class E>
+class TCellGrid {
+ public:
+  void Reset(TTopoPoint min, TTopoPoint max, double cell, int64_t maxCells) {
+    fMin = min;
+    const double w = std::max(max.X - min.X, 0.0), h = std::max(max.Y - min.Y, 0.0);
+    if (!(cell > 0) || !std::isfinite(cell)) cell = std::max({w, h, 1.0});
+    // Thin or sparse domains would need too many cells: coarser ones then.
+    while ((w / cell + 1) * (h / cell + 1) > static_cast<double>(maxCells)) cell *= 1.5;
+    fInv = 1 / cell;
+    fNx = static_cast<int32_t>(w * fInv) + 1;
+    fNy = static_cast<int32_t>(h * fInv) + 1;
+    fHead.assign(static_cast<size_t>(fNx) * static_cast<size_t>(fNy), -1);
+    fBlocks.clear();
+  }
+  int32_t Ix(double x) const { return Clamp((x - fMin.X) * fInv, fNx); }
+  int32_t Iy(double y) const { return Clamp((y - fMin.Y) * fInv, fNy); }
+  void Add(int32_t ix, int32_t iy, const E& e) {
+    int32_t& head = fHead[Cell(ix, iy)];
+    if (head < 0 || fBlocks[static_cast<size_t>(head)].count == kBlock) {
+      fBlocks.push_back(TBlock{head, 0, {}});
+      head = static_cast<int32_t>(fBlocks.size() - 1);
+    }
+    TBlock& b = fBlocks[static_cast<size_t>(head)];
+    b.items[b.count++] = e;
+  }
+  void AddBox(TTopoPoint min, TTopoPoint max, const E& e) {
+    const int32_t x0 = Ix(min.X), x1 = Ix(max.X), y0 = Iy(min.Y), y1 = Iy(max.Y);
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = x0; x <= x1; ++x) Add(x, y, e);
+  }
+  // Visits the entries of every cell that the box touches; the visitor
+  // returns false to stop.
+  template <class F>
+  bool Visit(TTopoPoint min, TTopoPoint max, F&& visit) const {
+    const int32_t x0 = Ix(min.X), x1 = Ix(max.X), y0 = Iy(min.Y), y1 = Iy(max.Y);
+    for (int32_t y = y0; y <= y1; ++y)
+      for (int32_t x = x0; x <= x1; ++x)
+        for (int32_t b = fHead[Cell(x, y)]; b >= 0; b = fBlocks[static_cast<size_t>(b)].next) {
+          const TBlock& block = fBlocks[static_cast<size_t>(b)];
+          for (int32_t i = 0; i < block.count; ++i)
+            if (!visit(block.items[i])) return false;
+        }
+    return true;
+  }
+
+ private:
+  static constexpr int32_t kBlock = 6;
+  struct TBlock {
+    int32_t next;
+    int32_t count;
+    E items[kBlock];
+  };
+  static int32_t Clamp(double v, int32_t n) {
+    if (!(v > 0)) return 0;
+    if (v >= n - 1) return n - 1;
+    return static_cast<int32_t>(v);
+  }
+  size_t Cell(int32_t ix, int32_t iy) const {
+    return static_cast<size_t>(iy) * static_cast<size_t>(fNx) + static_cast<size_t>(ix);
+  }
+  TTopoPoint fMin;
+  double fInv = 1;
+  int32_t fNx = 1, fNy = 1;
+  std::vector<int32_t> fHead;
+  std::vector<TBlock> fBlocks;
+};
 
 class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
  public:
-  // Binds to the store whose geometry only grows while bound.
+  // Binds to the store whose geometry only grows while bound: points keep
+  // their places and lines their ends.
   TMeshSearch(TTopoClass& store, double cell);
   ~TMeshSearch() override;
 
@@ -47,24 +119,52 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
  private:
   void CatchUp();
   void Rebuild();
+  void IndexLine(int32_t line);
+  bool EdgeLive(int32_t edge) const;
+  std::vector<TLineAtPoint>& FrontLinesOf(int32_t point);
 
   TTopoClass& fStore;
-  TTopoGrid fLineGrid;
-  TTopoGrid fPointGrid;
+  double fCell;
+
+  // Lines are indexed as edges: a line and its reverse twin, or a second
+  // line between the same two points, lie on the same segment and give the
+  // same crossing answer, so the segment is tested once.
+  struct TEdgeEntry {
+    TTopoPoint c, d;
+    int32_t edge;
+  };
+  struct TEdge {
+    int32_t line0, line1;
+    int32_t more;  // index into fMoreLines, -1 when two lines at most
+  };
+  struct TPointEntry {
+    TTopoPoint p;
+    int32_t point;
+  };
+  TCellGrid<TEdgeEntry> fLineGrid;
+  TCellGrid<TPointEntry> fPointGrid;
+  std::vector<TEdge> fEdges;
+  std::vector<std::vector<int32_t>> fMoreLines;
+  std::unordered_map<uint64_t, int32_t> fEdgeOf;  // by the two point indices
+  std::vector<uint32_t> fEdgeStamp;
+  uint32_t fStamp = 0;
   int32_t fIndexedPoints = 0;
   int32_t fIndexedLines = 0;
-  std::vector<TTopoPoint> fLineBoxes;  // two corners per indexed line
 
-  // Front of the current pass.
-  bool fInPass = false;
-  std::vector<int32_t> fFrontPos;
-  std::unordered_map<int32_t, std::vector<TLineAtPoint>> fFrontLines;  // by end point
-  std::unordered_map<int32_t, std::vector<int32_t>> fFrontPoints;      // point -> polygons
-  TTopoGrid fFrontPointGrid;
+  // Front of the current pass, by point: the front lines at the point, the
+  // front polygons that list it (once per listing) and the lines of the
+  // reference front polygons at it.
   struct TRefLine {
     int32_t poly, pos, line;
   };
-  std::vector<TRefLine> fRefLines;
-  TTopoGrid fRefGrid;
+  bool fInPass = false;
+  std::vector<int32_t> fFront;
+  std::vector<int32_t> fFrontPos;  // by polygon; -1 off the front
+  std::vector<std::vector<TLineAtPoint>> fFrontLines;
+  std::vector<std::vector<int32_t>> fFrontPolysAt;
+  std::vector<std::vector<TRefLine>> fRefLines;
+  std::vector<int32_t> fTouched;  // points whose lists above are in use
+  std::vector<char> fTouchedMark;
   const TTopoClass* fReference = nullptr;
+  std::vector<int32_t> fScratch;
 };

@@ -92,6 +92,14 @@ class TTopoClass {
   void PolySetPoint(int32_t poly, int32_t pos, int32_t point);
   void PolyClearPoints(int32_t poly);
   void RecountLineUse();
+  // Flags set through these are remembered, so that clearing them visits
+  // only the items that carry them.
+  void MarkNewPoint(int32_t point);
+  void MarkNewLine(int32_t line);
+  void MarkNewPolygon(int32_t polygon);
+  void MarkDoNotUse(int32_t line);
+  void ClearNewFlags();
+  void ClearDoNotUse();
   // Polygons of more than three lines, ascending: the fronts.
   const std::set<int32_t>& LargePolygons() const { return fLargePolys; }
   // Removes empty polygons from the lines' polygon lists where a clean-up of
@@ -142,6 +150,8 @@ class TTopoClass {
   bool TriangleHoldsPoint(TTopoPoint A, TTopoPoint B, TTopoPoint C);
   // The plain scans behind the two searches above.
   bool LineCrosses(TTopoPoint A, TTopoPoint B, TTopoPoint minAB, TTopoPoint maxAB, int32_t line) const;
+  static bool SegmentCrossesSegment(TTopoPoint A, TTopoPoint B, TTopoPoint minAB, TTopoPoint maxAB, TTopoPoint C,
+                                    TTopoPoint D);
   bool PointHeld(TTopoPoint A, TTopoPoint B, TTopoPoint C, TTopoPoint min, TTopoPoint max, int32_t point) const;
 
   double SignedArea(int32_t polygon);
@@ -153,6 +163,7 @@ class TTopoClass {
   void LineCountChanged(int32_t poly);
 
   std::set<int32_t> fLargePolys;
+  std::vector<int32_t> fNewPoints, fNewLines, fNewPolys, fMarkedLines;
   bool fPurgePending = false;
   TTopoListObserver* fObserver = nullptr;
   TTopoAccelerator* fAccelerator = nullptr;

@@ -4,7 +4,9 @@
 // stores at every pass while changing only the region at the front.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,34 +29,173 @@ using TTopoMessagesProc = void (*)();
 extern TTopoMessagesProc TopoProcessMessagesProc;
 void TopoProcessMessages();
 
-class TTopoIntegerList {
+[[noreturn]] void RaiseIntegerListIndexError(const TTopoErrorEvent* onError, int32_t index);
+
+// A list of ids with room for N of them in place: the records of a store
+// hold millions of short lists, which would otherwise each cost an
+// allocation and make copying a record expensive.
+template <int N>
+class TTopoIdList {
  public:
-  explicit TTopoIntegerList(int32_t growthStep = 4, const TTopoErrorEvent* onError = nullptr)
-      : fGrowth(growthStep), fOnError(onError) {}
+  TTopoIdList() {}
+  explicit TTopoIdList(int32_t /*growthStep*/) {}
+  TTopoIdList(const TTopoIdList& other) { CopyFrom(other); }
+  TTopoIdList(TTopoIdList&& other) noexcept { MoveFrom(other); }
+  TTopoIdList& operator=(const TTopoIdList& other) {
+    if (this != &other) {
+      fCount = 0;
+      Reserve(other.fCount);
+      std::copy(other.begin(), other.end(), Data());
+      fCount = other.fCount;
+    }
+    return *this;
+  }
+  TTopoIdList& operator=(TTopoIdList&& other) noexcept {
+    if (this != &other) {
+      Free();
+      MoveFrom(other);
+    }
+    return *this;
+  }
+  ~TTopoIdList() { Free(); }
 
-  int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
-  int32_t operator[](int32_t i) const { return fItems[static_cast<size_t>(i)]; }
-  int32_t& operator[](int32_t i) { return fItems[static_cast<size_t>(i)]; }
-  int32_t Item(int32_t i) const;  // checked
-  int32_t GrowthStep() const { return fGrowth; }
-  void SetErrorHandler(const TTopoErrorEvent* onError) { fOnError = onError; }
-  const std::vector<int32_t>& Items() const { return fItems; }
+  int32_t Count() const { return fCount; }
+  const int32_t* Data() const { return fCap > N ? fHeap : fInline; }
+  int32_t* Data() { return fCap > N ? fHeap : fInline; }
+  const int32_t* begin() const { return Data(); }
+  const int32_t* end() const { return Data() + fCount; }
+  int32_t operator[](int32_t i) const { return Data()[i]; }
+  int32_t& operator[](int32_t i) { return Data()[i]; }
+  int32_t Item(int32_t i) const {
+    if (i < 0 || i >= fCount) RaiseIntegerListIndexError(nullptr, i);
+    return Data()[i];
+  }
+  std::vector<int32_t> Items() const { return std::vector<int32_t>(begin(), end()); }
 
-  int32_t Add(int32_t value, bool allowDuplicate);
-  void AddList(const TTopoIntegerList& other, bool allowDuplicates);
-  void Clear() { fItems.clear(); }
-  void Reset() { std::vector<int32_t>().swap(fItems); }
-  int32_t IndexOf(int32_t value) const;
-  void Insert(int32_t position, int32_t value);
-  void Delete(int32_t position);
+  int32_t Add(int32_t value, bool allowDuplicate) {
+    if (!allowDuplicate) {
+      const int32_t at = IndexOf(value);
+      if (at >= 0) return at;
+    }
+    if (fCount == fCap) Reserve(fCount + 1);
+    Data()[fCount] = value;
+    return fCount++;
+  }
+  template <class L>
+  void AddList(const L& other, bool allowDuplicates) {
+    for (int32_t i = 0; i < other.Count(); ++i) Add(other[i], allowDuplicates);
+  }
+  void Clear() { fCount = 0; }
+  void Reset() {
+    Free();
+    fCount = 0;
+    fCap = N;
+  }
+  int32_t IndexOf(int32_t value) const {
+    const int32_t* d = Data();
+    for (int32_t i = 0; i < fCount; ++i)
+      if (d[i] == value) return i;
+    return -1;
+  }
+  void Insert(int32_t position, int32_t value) {
+    if (position < 0 || position > fCount) RaiseIntegerListIndexError(nullptr, position);
+    if (fCount == fCap) Reserve(fCount + 1);
+    int32_t* d = Data();
+    std::memmove(d + position + 1, d + position, sizeof(int32_t) * static_cast<size_t>(fCount - position));
+    d[position] = value;
+    ++fCount;
+  }
+  void Delete(int32_t position) {
+    if (position < 0 || position >= fCount) RaiseIntegerListIndexError(nullptr, position);
+    int32_t* d = Data();
+    std::memmove(d + position, d + position + 1, sizeof(int32_t) * static_cast<size_t>(fCount - position - 1));
+    --fCount;
+  }
   // Removes the first occurrence; false when absent.
-  bool Remove(int32_t value);
+  bool Remove(int32_t value) {
+    const int32_t at = IndexOf(value);
+    if (at < 0) return false;
+    Delete(at);
+    return true;
+  }
+  void Reserve(int32_t n) {
+    if (n <= fCap) return;
+    const int32_t cap = std::max(n, std::max(2 * fCap, 8));
+    int32_t* heap = new int32_t[static_cast<size_t>(cap)];
+    std::copy(begin(), end(), heap);
+    Free();
+    fHeap = heap;
+    fCap = cap;
+  }
   std::string ToText(bool withCount) const;
   void FromText(const std::string& text);
 
  private:
-  [[noreturn]] void IndexError(int32_t index) const;
-  std::vector<int32_t> fItems;
+  void Free() {
+    if (fCap > N) delete[] fHeap;
+  }
+  void CopyFrom(const TTopoIdList& other) {
+    Reserve(other.fCount);
+    std::copy(other.begin(), other.end(), Data());
+    fCount = other.fCount;
+  }
+  void MoveFrom(TTopoIdList& other) {
+    fCount = other.fCount;
+    fCap = other.fCap;
+    if (other.fCap > N) {
+      fHeap = other.fHeap;
+      other.fCap = N;
+      other.fCount = 0;
+    } else {
+      std::copy(other.fInline, other.fInline + other.fCount, fInline);
+    }
+  }
+
+  int32_t fCount = 0;
+  int32_t fCap = N;
+  union {
+    int32_t fInline[N];
+    int32_t* fHeap;
+  };
+};
+
+std::string IdListText(const int32_t* items, int32_t count, bool withCount);
+std::vector<int32_t> IdListFromText(const std::string& text);
+
+template <int N>
+std::string TTopoIdList<N>::ToText(bool withCount) const {
+  return IdListText(Data(), fCount, withCount);
+}
+
+template <int N>
+void TTopoIdList<N>::FromText(const std::string& text) {
+  const std::vector<int32_t> items = IdListFromText(text);
+  Clear();
+  for (int32_t v : items) Add(v, true);
+}
+
+// A free-standing id list with its growth step and its own error handler.
+class TTopoIntegerList : public TTopoIdList<4> {
+ public:
+  explicit TTopoIntegerList(int32_t growthStep = 4, const TTopoErrorEvent* onError = nullptr)
+      : fGrowth(growthStep), fOnError(onError) {}
+
+  int32_t Item(int32_t i) const {
+    if (i < 0 || i >= Count()) RaiseIntegerListIndexError(fOnError, i);
+    return (*this)[i];
+  }
+  void Insert(int32_t position, int32_t value) {
+    if (position < 0 || position > Count()) RaiseIntegerListIndexError(fOnError, position);
+    TTopoIdList<4>::Insert(position, value);
+  }
+  void Delete(int32_t position) {
+    if (position < 0 || position >= Count()) RaiseIntegerListIndexError(fOnError, position);
+    TTopoIdList<4>::Delete(position);
+  }
+  int32_t GrowthStep() const { return fGrowth; }
+  void SetErrorHandler(const TTopoErrorEvent* onError) { fOnError = onError; }
+
+ private:
   int32_t fGrowth;
   const TTopoErrorEvent* fOnError;
 };
@@ -62,8 +203,8 @@ class TTopoIntegerList {
 struct TTopoPointRec {
   double X = 0;
   double Y = 0;
-  TTopoIntegerList rLineIdList{64};
-  TTopoIntegerList rPolygonIdList{4};
+  TTopoIdList<10> rLineIdList;
+  TTopoIdList<6> rPolygonIdList;
   uint8_t rNew = 0;
   TTopoPoint P() const { return {X, Y}; }
 };
@@ -71,7 +212,7 @@ struct TTopoPointRec {
 struct TTopoLineRec {
   int32_t rP1id = 0;
   int32_t rP2id = 0;
-  TTopoIntegerList rPolygonIdList{4};
+  TTopoIdList<2> rPolygonIdList;
   uint8_t rNew = 0;
   uint8_t rDoNotUse = 0;
   // How often the line stands in polygons' line lists; kept by the store.
@@ -79,8 +220,8 @@ struct TTopoLineRec {
 };
 
 struct TTopoPolygonRec {
-  TTopoIntegerList rPointIdList{64};
-  TTopoIntegerList rLineIdList{64};
+  TTopoIdList<3> rPointIdList;
+  TTopoIdList<3> rLineIdList;
   uint8_t rNew = 0;
 };
 
@@ -92,49 +233,104 @@ struct TTopoPolyCache {
   TTopoPoint rMin, rMax;    // fMinMaxList
 };
 
-// Records in chunks of 256, shared between copies until written.
+// Records in chunks that copies of a store share until one of them writes
+// to a chunk: the mesher copies whole stores at every pass while changing
+// only the region at the front. Single-threaded: the counts are plain.
 template <class T>
 class TCowArray {
  public:
-  static constexpr int kShift = 8;
+  static constexpr int kShift = 10;
   static constexpr int32_t kChunk = 1 << kShift;
 
+  TCowArray() = default;
+  TCowArray(const TCowArray& other) : fChunks(other.fChunks), fCount(other.fCount) {
+    for (TChunk* c : fChunks) ++c->refs;
+  }
+  TCowArray& operator=(const TCowArray& other) {
+    if (this == &other) return *this;
+    // Chunks already shared with the source stay as they are.
+    const size_t n = other.fChunks.size();
+    for (size_t i = 0; i < fChunks.size(); ++i) {
+      if (i < n && fChunks[i] == other.fChunks[i]) continue;
+      Release(fChunks[i]);
+      fChunks[i] = nullptr;
+    }
+    fChunks.resize(n, nullptr);
+    for (size_t i = 0; i < n; ++i)
+      if (!fChunks[i]) {
+        fChunks[i] = other.fChunks[i];
+        ++fChunks[i]->refs;
+      }
+    fCount = other.fCount;
+    return *this;
+  }
+  TCowArray(TCowArray&& other) noexcept : fChunks(std::move(other.fChunks)), fCount(other.fCount) {
+    other.fChunks.clear();
+    other.fCount = 0;
+  }
+  TCowArray& operator=(TCowArray&& other) noexcept {
+    if (this != &other) {
+      Clear();
+      fChunks.swap(other.fChunks);
+      fCount = other.fCount;
+      other.fCount = 0;
+    }
+    return *this;
+  }
+  ~TCowArray() { Clear(); }
+
   int32_t Count() const { return fCount; }
-  const T& Get(int32_t i) const { return (*fChunks[static_cast<size_t>(i >> kShift)])[i & (kChunk - 1)]; }
+  const T& Get(int32_t i) const { return fChunks[static_cast<size_t>(i >> kShift)]->items[i & (kChunk - 1)]; }
   T& Write(int32_t i) {
-    auto& c = fChunks[static_cast<size_t>(i >> kShift)];
-    if (c.use_count() > 1) c = std::make_shared<std::vector<T>>(*c);
-    return (*c)[i & (kChunk - 1)];
+    TChunk*& c = fChunks[static_cast<size_t>(i >> kShift)];
+    if (c->refs > 1) c = Own(c);
+    return c->items[i & (kChunk - 1)];
   }
   int32_t Append(T&& item) {
     if ((fCount & (kChunk - 1)) == 0) {
-      fChunks.push_back(std::make_shared<std::vector<T>>());
-      fChunks.back()->reserve(kChunk);
-    } else if (fChunks.back().use_count() > 1) {
-      auto copy = std::make_shared<std::vector<T>>();
-      copy->reserve(kChunk);
-      *copy = *fChunks.back();
-      fChunks.back() = std::move(copy);
+      fChunks.push_back(new TChunk);
+      fChunks.back()->items.reserve(kChunk);
+    } else if (fChunks.back()->refs > 1) {
+      fChunks.back() = Own(fChunks.back());
     }
-    fChunks.back()->push_back(std::move(item));
+    fChunks.back()->items.push_back(std::move(item));
     return fCount++;
   }
   void Clear() {
+    for (TChunk* c : fChunks) Release(c);
     fChunks.clear();
     fCount = 0;
   }
   void Truncate(int32_t n) {
     while (fCount > n) {
-      auto& c = fChunks.back();
-      if (c.use_count() > 1) c = std::make_shared<std::vector<T>>(*c);
-      c->pop_back();
-      if (c->empty()) fChunks.pop_back();
+      TChunk*& c = fChunks.back();
+      if (c->refs > 1) c = Own(c);
+      c->items.pop_back();
+      if (c->items.empty()) {
+        Release(c);
+        fChunks.pop_back();
+      }
       --fCount;
     }
   }
 
  private:
-  std::vector<std::shared_ptr<std::vector<T>>> fChunks;
+  struct TChunk {
+    int32_t refs = 1;
+    std::vector<T> items;
+  };
+  static void Release(TChunk* c) {
+    if (c && --c->refs == 0) delete c;
+  }
+  // A private copy of a shared chunk.
+  static TChunk* Own(TChunk* c) {
+    TChunk* copy = new TChunk;
+    copy->items.reserve(kChunk);
+    copy->items = c->items;
+    --c->refs;
+    return copy;
+  }
+  std::vector<TChunk*> fChunks;
   int32_t fCount = 0;
 };
 

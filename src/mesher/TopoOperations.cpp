@@ -47,7 +47,7 @@ int32_t TTopoClass::AddLine(int32_t p1, int32_t p2) {
 
 int32_t TTopoClass::AddPolygonRaw(const std::vector<int32_t>& lines, bool isNew) {
   const int32_t k = rPolygons.AddEmpty();
-  rPolygons.W(k).rNew = isNew ? 1 : 0;
+  if (isNew) MarkNewPolygon(k);
   for (int32_t l : lines) {
     PolyAddLine(k, l);
     PolyAddPoint(k, rLines[l].rP1id);
@@ -69,7 +69,7 @@ int32_t TTopoClass::AddPolygonFromLines(const std::vector<int32_t>& lines, bool 
 
 int32_t TTopoClass::AddPolygonFromPoints(const std::vector<int32_t>& points, bool isNew) {
   const int32_t k = rPolygons.AddEmpty();
-  rPolygons.W(k).rNew = isNew ? 1 : 0;
+  if (isNew) MarkNewPolygon(k);
   const int32_t n = static_cast<int32_t>(points.size());
   std::vector<int32_t> lines(points.size());
   for (int32_t i = 0; i < n; ++i) {
@@ -90,7 +90,7 @@ int32_t TTopoClass::AddPolygonFromPoints(const std::vector<int32_t>& points, boo
 
 void TTopoClass::DeletePolygon(int32_t index) {
   const TTopoPolygonRec poly = rPolygons.Item(index);
-  const std::unordered_set<int32_t> points(poly.rPointIdList.Items().begin(), poly.rPointIdList.Items().end());
+  const std::unordered_set<int32_t> points(poly.rPointIdList.begin(), poly.rPointIdList.end());
   for (int32_t i = 0; i < poly.rLineIdList.Count(); ++i) {
     const int32_t l = poly.rLineIdList[i];
     const TTopoLineRec& line = rLines[l];
@@ -109,7 +109,7 @@ void TTopoClass::DeletePolygon(int32_t index) {
 }
 
 int32_t TTopoClass::FirstFreeLine(int32_t polygon) const {
-  const TTopoIntegerList& lines = rPolygons[polygon].rLineIdList;
+  const auto& lines = rPolygons[polygon].rLineIdList;
   for (int32_t i = 0; i < lines.Count(); ++i)
     if (!rLines[lines[i]].rDoNotUse) return lines[i];
   return -1;
@@ -118,7 +118,7 @@ int32_t TTopoClass::FirstFreeLine(int32_t polygon) const {
 std::vector<int32_t> TTopoClass::LinesAtPoint(int32_t polygon, TTopoPoint place,
                                               const std::vector<int32_t>& excluded) const {
   std::vector<int32_t> result;
-  const TTopoIntegerList& lines = rPolygons[polygon].rLineIdList;
+  const auto& lines = rPolygons[polygon].rLineIdList;
   for (int32_t i = 0; i < lines.Count(); ++i) {
     const int32_t l = lines[i];
     if (std::find(excluded.begin(), excluded.end(), l) != excluded.end()) continue;
@@ -139,7 +139,7 @@ std::vector<int32_t> TTopoClass::LinesStartingAt(const std::vector<int32_t>& pol
                                                  const std::vector<int32_t>& excluded) const {
   std::vector<int32_t> result;
   for (int32_t poly : polygons) {
-    const TTopoIntegerList& lines = rPolygons[poly].rLineIdList;
+    const auto& lines = rPolygons[poly].rLineIdList;
     for (int32_t i = 0; i < lines.Count(); ++i) {
       const int32_t l = lines[i];
       if (std::find(excluded.begin(), excluded.end(), l) != excluded.end()) continue;
@@ -185,7 +185,7 @@ std::vector<TNearbyPoint> TTopoClass::NearbyFrontPoints(const std::vector<int32_
     return false;
   };
   for (int32_t poly : front) {
-    const TTopoIntegerList& points = rPolygons[poly].rPointIdList;
+    const auto& points = rPolygons[poly].rPointIdList;
     for (int32_t i = 0; i < points.Count(); ++i) {
       const int32_t p = points[i];
       if (!inSquare(Pt(p)) || excluded(p)) continue;
@@ -216,7 +216,7 @@ int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoP
   const bool isNew = apex < 0;
   const int32_t n = rLines.Count();
   const int32_t T = rPolygons.AddEmpty();
-  rPolygons.W(T).rNew = isNew ? 1 : 0;
+  if (isNew) MarkNewPolygon(T);
   int32_t C = apex;
   if (isNew) {
     C = AddPoint(apexPlace.X, apexPlace.Y);
@@ -224,7 +224,7 @@ int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoP
     for (int32_t k = 0; k < 4; ++k) c.rLineIdList.Add(n + k, true);
     c.rPolygonIdList.Add(T, true);
     c.rPolygonIdList.Add(F, true);
-    c.rNew = 1;
+    MarkNewPoint(C);
   } else {
     TTopoPointRec& c = rPoints.W(C);
     for (int32_t k = 0; k < 4; ++k) c.rLineIdList.Add(n + k, true);
@@ -234,8 +234,8 @@ int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoP
   const int32_t ends[4][2] = {{P2, C}, {C, P1}, {P1, C}, {C, P2}};
   for (int32_t k = 0; k < 4; ++k) {
     const int32_t l = AddLine(ends[k][0], ends[k][1]);
+    if (isNew) MarkNewLine(l);
     TTopoLineRec& line = rLines.W(l);
-    line.rNew = isNew ? 1 : 0;
     if (k < 2) {
       line.rPolygonIdList.Add(T, true);
       line.rPolygonIdList.Add(F, true);
@@ -257,7 +257,7 @@ int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoP
   PolyAddPoint(T, P2);
   PolyAddPoint(T, C);
   {
-    TTopoIntegerList& lp = rLines.W(L).rPolygonIdList;
+    auto& lp = rLines.W(L).rPolygonIdList;
     lp[lp.IndexOf(F)] = T;
   }
   {
@@ -273,14 +273,14 @@ int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoP
   rPolygons.ClearCache(F);
   if (!isNew) {
     auto spikeAtP1 = [&](int32_t& pos) {
-      const TTopoIntegerList& lines = rPolygons[F].rLineIdList;
+      const auto& lines = rPolygons[F].rLineIdList;
       pos = lines.IndexOf(n + 2);
       if (pos < 0) return false;
       const int32_t before = lines[Cyclic(pos - 1, lines.Count())];
       return SamePoint(LineP1(before), Pt(C)) && SamePoint(LineP2(before), Pt(P1));
     };
     auto spikeAtP2 = [&](int32_t& pos) {
-      const TTopoIntegerList& lines = rPolygons[F].rLineIdList;
+      const auto& lines = rPolygons[F].rLineIdList;
       pos = lines.IndexOf(n + 3);
       if (pos < 0) return false;
       const int32_t after = lines[Cyclic(pos + 1, lines.Count())];
@@ -315,8 +315,8 @@ void TTopoClass::RemoveSpike(int32_t F, int32_t p, int32_t l1, int32_t l2) {
   }
   const int32_t line1 = rPolygons[F].rLineIdList.Item(l1);
   const int32_t line2 = rPolygons[F].rLineIdList.Item(l2);
-  rLines.W(line1).rDoNotUse = 1;
-  rLines.W(line2).rDoNotUse = 1;
+  MarkDoNotUse(line1);
+  MarkDoNotUse(line2);
   PolyDeleteLine(F, std::max(l1, l2));
   if (l1 != l2) PolyDeleteLine(F, std::min(l1, l2));
   const int32_t np = rPolygons[F].rPointIdList.Count();
@@ -359,14 +359,14 @@ int32_t TTopoClass::SplitAtBridge(int32_t F) {
       const int32_t p = rPolygons[F].rPointIdList[k];
       PolyAddLine(Q, l);
       PolyAddPoint(Q, p);
-      TTopoIntegerList& lp = rLines.W(l).rPolygonIdList;
+      auto& lp = rLines.W(l).rPolygonIdList;
       const int32_t at = lp.IndexOf(F);
       if (at < 0)
         ReportError(7, {LineP1(l), LineP2(l)});
       else
         lp[at] = Q;
       if (rPoints[p].rPolygonIdList.IndexOf(F) >= 0) {
-        TTopoIntegerList& pp = rPoints.W(p).rPolygonIdList;
+        auto& pp = rPoints.W(p).rPolygonIdList;
         pp[pp.IndexOf(F)] = Q;
       }
     }
@@ -385,7 +385,7 @@ int32_t TTopoClass::SplitAtBridge(int32_t F) {
 }
 
 bool TTopoClass::FindSmallestLoop(int32_t F, int32_t& start, int32_t& end, int32_t& length) const {
-  const TTopoIntegerList& lines = rPolygons[F].rLineIdList;
+  const auto& lines = rPolygons[F].rLineIdList;
   const int32_t n = lines.Count();
   start = end = length = -1;
   if (n <= 3) return false;
@@ -425,7 +425,7 @@ void TTopoClass::SplitPolygon(int32_t F) {
         const int32_t p = rPolygons[G].rPointIdList[pos];
         PolyAddLine(Q, l);
         PolyAddPoint(Q, p);
-        TTopoIntegerList& lp = rLines.W(l).rPolygonIdList;
+        auto& lp = rLines.W(l).rPolygonIdList;
         const int32_t at = lp.IndexOf(G);
         if (at < 0)
           ReportError(9, {LineP1(l), LineP2(l)});
@@ -433,7 +433,7 @@ void TTopoClass::SplitPolygon(int32_t F) {
           lp[at] = Q;
         const int32_t pat = rPoints[p].rPolygonIdList.IndexOf(G);
         if (pos == s) {
-          TTopoIntegerList& pp = rPoints.W(p).rPolygonIdList;
+          auto& pp = rPoints.W(p).rPolygonIdList;
           if (pat >= 0)
             pp.Insert(pat + 1, Q);
           else
@@ -475,7 +475,7 @@ void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShare
   std::vector<TEntry> entries;
   TTopoGrid starts(PlaceCell());
   for (size_t v = 0; v < front.size(); ++v) {
-    const TTopoIntegerList& lines = rPolygons[front[v]].rLineIdList;
+    const auto& lines = rPolygons[front[v]].rLineIdList;
     for (int32_t i = 0; i < lines.Count(); ++i) {
       starts.Insert(static_cast<int32_t>(entries.size()), LineP1(lines[i]));
       entries.push_back({static_cast<int32_t>(v), lines[i]});
@@ -489,8 +489,8 @@ void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShare
         if (r.order == e.order || r.line == e.line) return;
         if (front[static_cast<size_t>(r.order)] == front[static_cast<size_t>(e.order)]) return;
         if (SamePoint(LineP1(r.line), b) && SamePoint(LineP2(r.line), a)) {
-          if (!rLines[e.line].rDoNotUse) rLines.W(e.line).rDoNotUse = 1;
-          if (!rLines[r.line].rDoNotUse) rLines.W(r.line).rDoNotUse = 1;
+          MarkDoNotUse(e.line);
+          MarkDoNotUse(r.line);
         }
       });
     }
@@ -502,7 +502,7 @@ void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShare
       const int32_t a = FirstFreeLine(V);
       if (a < 0) break;
       std::vector<int32_t> chain{a};
-      rLines.W(a).rDoNotUse = 1;
+      MarkDoNotUse(a);
       for (;;) {
         const int32_t last = chain.back();
         const TTopoPoint end = LineP2(last);
@@ -523,7 +523,7 @@ void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShare
           break;
         }
         if (rLines[next].rDoNotUse) break;
-        rLines.W(next).rDoNotUse = 1;
+        MarkDoNotUse(next);
         chain.push_back(next);
       }
       const int32_t len = static_cast<int32_t>(chain.size());
@@ -538,8 +538,7 @@ void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShare
   }
   for (int32_t V : front)
     if (marked.count(V)) DeletePolygon(V);
-  for (int32_t l = 0; l < rLines.Count(); ++l)
-    if (rLines[l].rDoNotUse) rLines.W(l).rDoNotUse = 0;
+  ClearDoNotUse();
   CleanUp(nullptr);
 }
 
@@ -548,7 +547,7 @@ void TTopoClass::CleanUp(const std::vector<int32_t>* lines) {
   for (int32_t k : large) {
     int32_t i = 0;
     while (i < rPolygons[k].rLineIdList.Count()) {
-      const TTopoIntegerList& ll = rPolygons[k].rLineIdList;
+      const auto& ll = rPolygons[k].rLineIdList;
       const int32_t cnt = ll.Count();
       const int32_t l = ll[i];
       const int32_t prev = ll[Cyclic(i - 1, cnt)];
@@ -571,11 +570,11 @@ void TTopoClass::CleanUp(const std::vector<int32_t>* lines) {
   auto emptyPoly = [&](int32_t k) { return k >= 0 && k < rPolygons.Count() && rPolygons[k].rLineIdList.Count() == 0; };
   int32_t done = 0;
   for (int32_t l : *lines) {
-    const TTopoIntegerList& pl = rLines[l].rPolygonIdList;
+    const auto& pl = rLines[l].rPolygonIdList;
     bool has = false;
     for (int32_t i = 0; i < pl.Count() && !has; ++i) has = emptyPoly(pl[i]);
     if (has) {
-      TTopoIntegerList& w = rLines.W(l).rPolygonIdList;
+      auto& w = rLines.W(l).rPolygonIdList;
       for (int32_t i = w.Count() - 1; i >= 0; --i)
         if (emptyPoly(w[i])) w.Delete(i);
     }
@@ -656,12 +655,12 @@ void TTopoClass::Compact() {
   S.rFirstNewPolyIdx = 0;
   std::vector<int32_t> tri(3);
   for (int32_t k : triangles) {
-    const TTopoIntegerList& lines = rPolygons[k].rLineIdList;
+    const auto& lines = rPolygons[k].rLineIdList;
     tri.assign(static_cast<size_t>(lines.Count()), 0);
     for (int32_t i = 0; i < lines.Count(); ++i) tri[static_cast<size_t>(i)] = lineMap[static_cast<size_t>(lines[i])];
     const int32_t q = S.AddPolygonRaw(tri, false);
     for (int32_t l : tri) S.rLines.W(l).rPolygonIdList.Add(q, false);
-    const TTopoIntegerList& pts = S.rPolygons[q].rPointIdList;
+    const auto& pts = S.rPolygons[q].rPointIdList;
     for (int32_t i = 0; i < pts.Count(); ++i) S.rPoints.W(pts[i]).rPolygonIdList.Add(q, false);
   }
   Assign(&S, false);
@@ -679,7 +678,7 @@ void TTopoClass::PolygonBox(int32_t polygon, TTopoPoint& min, TTopoPoint& max) {
     max = c.rMax;
     return;
   }
-  const TTopoIntegerList& lines = rPolygons[polygon].rLineIdList;
+  const auto& lines = rPolygons[polygon].rLineIdList;
   min = max = {0, 0};
   for (int32_t i = 0; i < lines.Count(); ++i) {
     TTopoPoint a, b;
@@ -699,7 +698,7 @@ void TTopoClass::PolygonBox(int32_t polygon, TTopoPoint& min, TTopoPoint& max) {
 }
 
 double TTopoClass::SignedArea(int32_t polygon) {
-  const TTopoIntegerList& lines = rPolygons[polygon].rLineIdList;
+  const auto& lines = rPolygons[polygon].rLineIdList;
   if (lines.Count() < 3) return 0;
   TTopoPoint mn, mx;
   PolygonBox(polygon, mn, mx);
@@ -731,7 +730,7 @@ double TTopoClass::TotalArea() {
 double TTopoClass::MeshedArea() {
   double total = 0;
   for (int32_t k = 0; k < rPolygons.Count(); ++k) {
-    const TTopoIntegerList& lines = rPolygons[k].rLineIdList;
+    const auto& lines = rPolygons[k].rLineIdList;
     if (lines.Count() != 3) continue;
     const TTopoPolyCache& c = rPolygons.Cache(k);
     if (c.areaValid) {
@@ -769,18 +768,26 @@ int32_t TTopoClass::TriangleCount() const {
 }
 
 bool TTopoClass::LineCrosses(TTopoPoint A, TTopoPoint B, TTopoPoint minAB, TTopoPoint maxAB, int32_t line) const {
-  const TTopoPoint C = LineP1(line), D = LineP2(line);
+  return SegmentCrossesSegment(A, B, minAB, maxAB, LineP1(line), LineP2(line));
+}
+
+bool TTopoClass::SegmentCrossesSegment(TTopoPoint A, TTopoPoint B, TTopoPoint minAB, TTopoPoint maxAB, TTopoPoint C,
+                                       TTopoPoint D) {
   TTopoPoint mn, mx;
   SegmentBox(C, D, mn, mx);
   if (!BoxesOverlap(minAB, maxAB, mn, mx)) return false;
+  // Segments that share an end cross only where they overlap beyond it,
+  // which needs them on one line.
+  const bool shared = ShareEndpoint(A, B, C, D);
+  if (shared && !Collinear(A, B, C, D)) return false;
   bool collinear;
   TTopoPoint X;
   const bool i = SegmentsIntersect(A, B, C, D, collinear, X);
   if (!i) return false;
-  bool shared = ShareEndpoint(A, B, C, D);
-  if (shared && collinear && !SameSegment(A, B, C, D))
-    if (PointOnSegment(C, A, B) || PointOnSegment(D, A, B)) shared = false;
-  return !shared;
+  if (!shared) return true;
+  if (collinear && !SameSegment(A, B, C, D))
+    if (PointOnSegment(C, A, B) || PointOnSegment(D, A, B)) return true;
+  return false;
 }
 
 bool TTopoClass::SegmentCrossesLines(TTopoPoint A, TTopoPoint B, const std::vector<int32_t>* polygons, bool all) {
@@ -788,7 +795,7 @@ bool TTopoClass::SegmentCrossesLines(TTopoPoint A, TTopoPoint B, const std::vect
   TTopoPoint mn, mx;
   SegmentBox(A, B, mn, mx);
   auto test = [&](int32_t k) {
-    const TTopoIntegerList& lines = rPolygons[k].rLineIdList;
+    const auto& lines = rPolygons[k].rLineIdList;
     if (lines.Count() == 0) return false;
     TTopoPoint pmn, pmx;
     PolygonBox(k, pmn, pmx);
