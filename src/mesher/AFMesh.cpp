@@ -29,6 +29,7 @@ TAFMesh::~TAFMesh() { StopSearch(); }
 std::unique_ptr<TTopoClass> TAFMesh::NewStore(const std::string& name) {
   // The stores report through the mesher, which stops the run on every error.
   auto onError = [this](int32_t code, const std::string& text, const std::vector<TTopoPoint>& points) {
+    ++fErrorCount;
     if (rOnError) rOnError(code, text, points);
     SetStopped(true);
   };
@@ -58,6 +59,7 @@ std::string TAFMesh::ErrorText(int32_t code) {
 }
 
 void TAFMesh::ReportError(int32_t code, const std::vector<TTopoPoint>& points) {
+  ++fErrorCount;
   if (rOnError) rOnError(code, "TAFMesh variable: " + rAFMName + "; " + ErrorText(code), points);
   // The handler is expected to stop the run; a run without one stops too, so
   // that a failed step is never repeated forever.
@@ -319,11 +321,35 @@ void TAFMesh::ProgressAfterTriangle() {
 
 namespace {
 
-void AppendFixed(std::string& s, double v) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 13);
-  s.append(buf, r.ptr);
-}
+// The output text, built in one buffer.
+class TTextOut {
+ public:
+  explicit TTextOut(size_t reserve) { fText.reserve(reserve); }
+  TTextOut& Int(int64_t v) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    fText.append(buf, r.ptr);
+    return *this;
+  }
+  TTextOut& Fixed(double v) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 13);
+    fText.append(buf, r.ptr);
+    return *this;
+  }
+  TTextOut& Char(char c) {
+    fText.push_back(c);
+    return *this;
+  }
+  TTextOut& Eol() {
+    fText.append("\r\n", 2);
+    return *this;
+  }
+  const std::string& Text() const { return fText; }
+
+ private:
+  std::string fText;
+};
 
 }  // namespace
 
@@ -343,39 +369,30 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
       usedPoint[static_cast<size_t>(t.rLines[l].rP2id)] = 1;
     }
   }
-  std::string s, body;
-  int32_t n = 0;
+  const int64_t points = std::count(usedPoint.begin(), usedPoint.end(), 1);
+  const int64_t lines = std::count(usedLine.begin(), usedLine.end(), 1);
+  TTextOut s(static_cast<size_t>(points * 48 + lines * 24 + static_cast<int64_t>(triangles.size()) * 64 + 64));
+  s.Int(points).Eol();
   for (int32_t p = 0; p < t.rPoints.Count(); ++p) {
     if (!usedPoint[static_cast<size_t>(p)]) continue;
-    ++n;
-    body += std::to_string(p);
-    body += ' ';
-    AppendFixed(body, t.rPoints[p].X);
-    body += ' ';
-    AppendFixed(body, t.rPoints[p].Y);
-    body += "\r\n";
+    s.Int(p).Char(' ').Fixed(t.rPoints[p].X).Char(' ').Fixed(t.rPoints[p].Y).Eol();
   }
-  s += std::to_string(n) + "\r\n" + body;
-  body.clear();
-  n = 0;
+  s.Int(lines).Eol();
   for (int32_t l = 0; l < t.rLines.Count(); ++l) {
     if (!usedLine[static_cast<size_t>(l)]) continue;
-    ++n;
-    body += std::to_string(l) + ' ' + std::to_string(t.rLines[l].rP1id) + ' ' + std::to_string(t.rLines[l].rP2id) +
-            "\r\n";
+    s.Int(l).Char(' ').Int(t.rLines[l].rP1id).Char(' ').Int(t.rLines[l].rP2id).Eol();
   }
-  s += std::to_string(n) + "\r\n" + body;
-  s += std::to_string(triangles.size()) + "\r\n";
+  s.Int(static_cast<int64_t>(triangles.size())).Eol();
   for (int32_t k : triangles) {
     const TTopoPolygonRec& p = t.rPolygons[k];
-    s += std::to_string(k);
-    for (int32_t i = 0; i < p.rPointIdList.Count(); ++i) s += ' ' + std::to_string(p.rPointIdList[i]);
-    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) s += ' ' + std::to_string(p.rLineIdList[i]);
-    s += "\r\n";
+    s.Int(k);
+    for (int32_t i = 0; i < p.rPointIdList.Count(); ++i) s.Char(' ').Int(p.rPointIdList[i]);
+    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) s.Char(' ').Int(p.rLineIdList[i]);
+    s.Eol();
   }
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   if (!out) throw EMesherFileError("Cannot create file " + fileName);
-  out.write(s.data(), static_cast<std::streamsize>(s.size()));
+  out.write(s.Text().data(), static_cast<std::streamsize>(s.Text().size()));
   out.close();
   if (!out) throw EMesherFileError("Cannot write file " + fileName);
 }

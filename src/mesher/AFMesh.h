@@ -93,6 +93,11 @@ class TAFMesh {
 
  private:
   bool Conflict(TTopoPoint C, TTopoPoint P1, TTopoPoint P2);
+  bool Crosses(TTopoPoint A, TTopoPoint B);
+  bool Holds(TTopoPoint A, TTopoPoint B, TTopoPoint C);
+  void ForgetAnswers();
+  void EvaluateCandidateNow(bool isNew, int32_t point, int32_t polygonOfPoint, TAFMCandidate& record, double x,
+                            double y);
   int32_t NearestTurn(int32_t F, int32_t L, bool atFirst, int32_t& farPoint, double& angle);
   void Notify(int32_t code, double fraction);
   void ProgressAfterTriangle();
@@ -105,4 +110,25 @@ class TAFMesh {
   std::unique_ptr<TMeshSearch> fSearch;
   static double TriangleAreaOf(const TTopoClass& t, int32_t polygon);
   double fMeshedSum = 0;
+  int64_t fErrorCount = 0;
+
+  // Answers given within the current step (see Crosses).
+  struct TCrossMemo {
+    TTopoPoint a, b;
+    bool result;
+  };
+  struct THoldMemo {
+    TTopoPoint a, b, c;
+    bool result;
+  };
+  struct TEvalMemo {
+    bool isNew;
+    int32_t point, polygon;
+    double x, y;
+    TAFMCandidate rec;
+  };
+  bool fMemoActive = false;
+  std::vector<TCrossMemo> fCrossMemo;
+  std::vector<THoldMemo> fHoldMemo;
+  std::vector<TEvalMemo> fEvalMemo;
 };

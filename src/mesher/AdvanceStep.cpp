@@ -1,6 +1,7 @@
 // One step of the advancing front: the apex of the next triangle at the
 // current front line, chosen from a fixed sequence of proposals.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "mesher/AFMesh.h"
@@ -21,12 +22,39 @@ struct TApex {
   TTopoPoint at;
 };
 
+bool Same(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
+bool Same(TTopoPoint a, TTopoPoint b) { return Same(a.X, b.X) && Same(a.Y, b.Y); }
+
 }  // namespace
 
+// Within one step the store does not change until the triangle is cut off,
+// so a question asked again gets the answer it got before.
+bool TAFMesh::Crosses(TTopoPoint A, TTopoPoint B) {
+  if (fMemoActive)
+    for (const TCrossMemo& m : fCrossMemo)
+      if (Same(m.a, A) && Same(m.b, B)) return m.result;
+  const bool result = rNewTopoData->SegmentCrossesLines(A, B, nullptr, true);
+  if (fMemoActive) fCrossMemo.push_back({A, B, result});
+  return result;
+}
+
+bool TAFMesh::Holds(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
+  if (fMemoActive)
+    for (const THoldMemo& m : fHoldMemo)
+      if (Same(m.a, A) && Same(m.b, B) && Same(m.c, C)) return m.result;
+  const bool result = rNewTopoData->TriangleHoldsPoint(A, B, C);
+  if (fMemoActive) fHoldMemo.push_back({A, B, C, result});
+  return result;
+}
+
 bool TAFMesh::Conflict(TTopoPoint C, TTopoPoint P1, TTopoPoint P2) {
-  TTopoClass& t = *rNewTopoData;
-  return t.SegmentCrossesLines(P1, C, nullptr, true) || t.SegmentCrossesLines(P2, C, nullptr, true) ||
-         t.TriangleHoldsPoint(P1, P2, C);
+  return Crosses(P1, C) || Crosses(P2, C) || Holds(P1, P2, C);
+}
+
+void TAFMesh::ForgetAnswers() {
+  fCrossMemo.clear();
+  fHoldMemo.clear();
+  fEvalMemo.clear();
 }
 
 int32_t TAFMesh::NearestTurn(int32_t F, int32_t L, bool atFirst, int32_t& farPoint, double& angle) {
@@ -42,6 +70,24 @@ int32_t TAFMesh::NearestTurn(int32_t F, int32_t L, bool atFirst, int32_t& farPoi
 
 void TAFMesh::EvaluateCandidate(bool isNew, int32_t point, int32_t polygonOfPoint, TAFMCandidate& rec, double x,
                                 double y) {
+  if (!fMemoActive) {
+    EvaluateCandidateNow(isNew, point, polygonOfPoint, rec, x, y);
+    return;
+  }
+  if (!isNew) x = y = 0;
+  for (const TEvalMemo& m : fEvalMemo)
+    if (m.isNew == isNew && m.point == point && m.polygon == polygonOfPoint && Same(m.x, x) && Same(m.y, y)) {
+      rec = m.rec;
+      return;
+    }
+  const int64_t errors = fErrorCount;
+  EvaluateCandidateNow(isNew, point, polygonOfPoint, rec, x, y);
+  // An evaluation that reported an error is not repeated silently.
+  if (errors == fErrorCount) fEvalMemo.push_back({isNew, point, polygonOfPoint, x, y, rec});
+}
+
+void TAFMesh::EvaluateCandidateNow(bool isNew, int32_t point, int32_t polygonOfPoint, TAFMCandidate& rec, double x,
+                                   double y) {
   TTopoClass& nt = *rNewTopoData;
   const TTopoClass& t = *rTopoData;
   const int32_t F = rFrontPolys[static_cast<size_t>(rFrontPolyIdx)];
@@ -164,6 +210,8 @@ void TAFMesh::EvaluateCandidate(bool isNew, int32_t point, int32_t polygonOfPoin
 
 bool TAFMesh::AdvanceStep() {
   if (rStopped || rFrontPolyIdx < 0 || rFrontLineIdx < 0) return false;
+  ForgetAnswers();
+  fMemoActive = true;
   TTopoClass& t = *rTopoData;
   TTopoClass& nt = *rNewTopoData;
   const int32_t F = rFrontPolys[static_cast<size_t>(rFrontPolyIdx)];
@@ -187,7 +235,10 @@ bool TAFMesh::AdvanceStep() {
   const int32_t line2 = NearestTurn(F, L, false, N2, a2);
   if (line1 < 0) ReportError(1003, six);
   if (line2 < 0) ReportError(1004, six);
-  if (line1 < 0 || line2 < 0) return false;
+  if (line1 < 0 || line2 < 0) {
+    fMemoActive = false;
+    return false;
+  }
   const double a1k = RoundEven(a1 * 180 / kPi * 1000), a2k = RoundEven(a2 * 180 / kPi * 1000);
   const double lowK = AFM_SZOGFELEZO_MIN_SZOG * 1000;
   const bool bis1 = lowK <= a1k && a1k <= 120000;
@@ -291,9 +342,9 @@ bool TAFMesh::AdvanceStep() {
   const bool apexAtEnd = !apex.isNew && (apex.point == iP1 || apex.point == iP2);
   if (tries > 100 && !apexAtEnd) ReportError(1005, six);
   EvaluateCandidate(apex.isNew, apex.point, apex.polygon, cur, apex.at.X, apex.at.Y);
-  if ((nt.SegmentCrossesLines(P1, apex.at, nullptr, true) || nt.SegmentCrossesLines(P2, apex.at, nullptr, true)) &&
-      !apexAtEnd)
-    ReportError(1006, six);
+  if ((Crosses(P1, apex.at) || Crosses(P2, apex.at)) && !apexAtEnd) ReportError(1006, six);
+  fMemoActive = false;
+  ForgetAnswers();
   if (tries <= 100 && !apexAtEnd) {
     const double areaBefore = rOnProgress ? TriangleAreaOf(nt, F) : 0;
     nt.AddTriangleAtLine(F, L, apex.isNew ? -1 : apex.point, apex.at);

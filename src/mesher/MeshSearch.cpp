@@ -40,7 +40,8 @@ void TMeshSearch::Rebuild() {
   fPointGrid.Reset(mn, mx, fCell, kMaxCells);
   fEdges.clear();
   fMoreLines.clear();
-  fEdgeOf.clear();
+  fEdgeKeys.assign(1024, kNoKey);
+  fEdgeIds.assign(1024, -1);
   fEdgeStamp.clear();
   fIndexedPoints = fIndexedLines = 0;
   CatchUp();
@@ -60,9 +61,10 @@ void TMeshSearch::CatchUp() {
 
 void TMeshSearch::IndexLine(int32_t line) {
   const TTopoLineRec& l = fStore.rLines[line];
-  auto [it, added] = fEdgeOf.try_emplace(EdgeKey(l.rP1id, l.rP2id), static_cast<int32_t>(fEdges.size()));
+  bool added;
+  const int32_t edge = FindOrAddEdge(EdgeKey(l.rP1id, l.rP2id), added);
   if (!added) {
-    TEdge& e = fEdges[static_cast<size_t>(it->second)];
+    TEdge& e = fEdges[static_cast<size_t>(edge)];
     if (e.line1 < 0) {
       e.line1 = line;
     } else {
@@ -79,7 +81,39 @@ void TMeshSearch::IndexLine(int32_t line) {
   const TTopoPoint c = fStore.Pt(l.rP1id), d = fStore.Pt(l.rP2id);
   TTopoPoint mn, mx;
   SegmentBox(c, d, mn, mx);
-  fLineGrid.AddBox(mn, mx, {c, d, it->second});
+  fLineGrid.AddBox(mn, mx, {c, d, edge});
+}
+
+int32_t TMeshSearch::FindOrAddEdge(uint64_t key, bool& added) {
+  auto slot = [](uint64_t k, size_t size) {
+    return static_cast<size_t>((k * 0x9E3779B97F4A7C15ULL) >> 32) & (size - 1);
+  };
+  if (fEdges.size() * 2 >= fEdgeKeys.size()) {
+    std::vector<uint64_t> keys(fEdgeKeys.size() * 2, kNoKey);
+    std::vector<int32_t> ids(keys.size(), -1);
+    for (size_t i = 0; i < fEdgeKeys.size(); ++i) {
+      if (fEdgeKeys[i] == kNoKey) continue;
+      size_t j = slot(fEdgeKeys[i], keys.size());
+      while (keys[j] != kNoKey) j = (j + 1) & (keys.size() - 1);
+      keys[j] = fEdgeKeys[i];
+      ids[j] = fEdgeIds[i];
+    }
+    fEdgeKeys.swap(keys);
+    fEdgeIds.swap(ids);
+  }
+  const size_t mask = fEdgeKeys.size() - 1;
+  size_t j = slot(key, fEdgeKeys.size());
+  while (fEdgeKeys[j] != kNoKey) {
+    if (fEdgeKeys[j] == key) {
+      added = false;
+      return fEdgeIds[j];
+    }
+    j = (j + 1) & mask;
+  }
+  added = true;
+  fEdgeKeys[j] = key;
+  fEdgeIds[j] = static_cast<int32_t>(fEdges.size());
+  return fEdgeIds[j];
 }
 
 bool TMeshSearch::EdgeLive(int32_t edge) const {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 #include "mesher/TopoClass.h"
@@ -26,17 +26,21 @@ class TCellGrid {
     fNx = static_cast<int32_t>(w * fInv) + 1;
     fNy = static_cast<int32_t>(h * fInv) + 1;
     fHead.assign(static_cast<size_t>(fNx) * static_cast<size_t>(fNy), -1);
-    fBlocks.clear();
+    fPages.clear();
+    fBlockCount = 0;
   }
   int32_t Ix(double x) const { return Clamp((x - fMin.X) * fInv, fNx); }
   int32_t Iy(double y) const { return Clamp((y - fMin.Y) * fInv, fNy); }
   void Add(int32_t ix, int32_t iy, const E& e) {
     int32_t& head = fHead[Cell(ix, iy)];
-    if (head < 0 || fBlocks[static_cast<size_t>(head)].count == kBlock) {
-      fBlocks.push_back(TBlock{head, 0, {}});
-      head = static_cast<int32_t>(fBlocks.size() - 1);
+    if (head < 0 || Block(head).count == kBlock) {
+      if ((fBlockCount & (kPage - 1)) == 0) fPages.push_back(std::make_unique<TBlock[]>(kPage));
+      TBlock& b = Block(fBlockCount);
+      b.next = head;
+      b.count = 0;
+      head = fBlockCount++;
     }
-    TBlock& b = fBlocks[static_cast<size_t>(head)];
+    TBlock& b = Block(head);
     b.items[b.count++] = e;
   }
   void AddBox(TTopoPoint min, TTopoPoint max, const E& e) {
@@ -51,8 +55,8 @@ class TCellGrid {
     const int32_t x0 = Ix(min.X), x1 = Ix(max.X), y0 = Iy(min.Y), y1 = Iy(max.Y);
     for (int32_t y = y0; y <= y1; ++y)
       for (int32_t x = x0; x <= x1; ++x)
-        for (int32_t b = fHead[Cell(x, y)]; b >= 0; b = fBlocks[static_cast<size_t>(b)].next) {
-          const TBlock& block = fBlocks[static_cast<size_t>(b)];
+        for (int32_t b = fHead[Cell(x, y)]; b >= 0; b = Block(b).next) {
+          const TBlock& block = Block(b);
           for (int32_t i = 0; i < block.count; ++i)
             if (!visit(block.items[i])) return false;
         }
@@ -61,11 +65,15 @@ class TCellGrid {
 
  private:
   static constexpr int32_t kBlock = 6;
+  static constexpr int32_t kPageShift = 12;
+  static constexpr int32_t kPage = 1 << kPageShift;
   struct TBlock {
     int32_t next;
     int32_t count;
     E items[kBlock];
   };
+  TBlock& Block(int32_t b) { return fPages[static_cast<size_t>(b >> kPageShift)][b & (kPage - 1)]; }
+  const TBlock& Block(int32_t b) const { return fPages[static_cast<size_t>(b >> kPageShift)][b & (kPage - 1)]; }
   static int32_t Clamp(double v, int32_t n) {
     if (!(v > 0)) return 0;
     if (v >= n - 1) return n - 1;
@@ -78,7 +86,8 @@ class TCellGrid {
   double fInv = 1;
   int32_t fNx = 1, fNy = 1;
   std::vector<int32_t> fHead;
-  std::vector<TBlock> fBlocks;
+  std::vector<std::unique_ptr<TBlock[]>> fPages;  // blocks never move
+  int32_t fBlockCount = 0;
 };
 
 class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
@@ -145,7 +154,11 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   TCellGrid<TPointEntry> fPointGrid;
   std::vector<TEdge> fEdges;
   std::vector<std::vector<int32_t>> fMoreLines;
-  std::unordered_map<uint64_t, int32_t> fEdgeOf;  // by the two point indices
+  // Edge by the two point indices: open addressing, keys kNoKey when free.
+  static constexpr uint64_t kNoKey = ~0ULL;
+  std::vector<uint64_t> fEdgeKeys;
+  std::vector<int32_t> fEdgeIds;
+  int32_t FindOrAddEdge(uint64_t key, bool& added);
   std::vector<uint32_t> fEdgeStamp;
   uint32_t fStamp = 0;
   int32_t fIndexedPoints = 0;
