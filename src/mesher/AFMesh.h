@@ -127,6 +127,24 @@ class TAFMesh {
     double x, y;
     TAFMCandidate rec;
   };
+  // The front lines at each end of the step's line, with what the
+  // evaluation of a candidate needs of them.
+  struct TEndLines {
+    bool valid = false;
+    bool ordered = false;
+    double azL = 0;
+    std::vector<TLineAtPoint> entries;
+    std::vector<double> base;
+    std::vector<int32_t> far;
+    std::vector<char> twin;
+    std::vector<int64_t> key;
+    std::vector<char> keyKnown;
+    int32_t F = -1;
+  };
+  int64_t FrontKey(int32_t F, const TLineAtPoint& e) const;
+  const TEndLines& EndLines(int end);
+  TEndLines fEndLines[2];
+  std::vector<double> fG;
   bool fMemoActive = false;
   std::vector<TCrossMemo> fCrossMemo;
   std::vector<THoldMemo> fHoldMemo;

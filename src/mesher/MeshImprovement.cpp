@@ -342,20 +342,38 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
   // Neighbours (kind 0) or triangles (kind 1) of each point, in one array.
   std::vector<int32_t> start(static_cast<size_t>(n) + 1, 0), items;
   if (kind == 0) {
-    std::vector<std::vector<int32_t>> nb(static_cast<size_t>(n));
+    // Room for every line end first, then each point's neighbours in the
+    // order of the lines, without duplicates, packed.
+    auto usable = [&](const TTopoLineRec& r) {
+      return !r.rDoNotUse && r.rP1id != r.rP2id && r.rPolygonIdList.Count() != 0;
+    };
+    std::vector<int32_t> room(static_cast<size_t>(n) + 1, 0), fill(static_cast<size_t>(n), 0);
+    for (int32_t l = 0; l < store.rLines.Count(); ++l) {
+      const TTopoLineRec& r = store.rLines[l];
+      if (!usable(r)) continue;
+      ++room[static_cast<size_t>(r.rP1id) + 1];
+      ++room[static_cast<size_t>(r.rP2id) + 1];
+    }
+    for (int32_t p = 0; p < n; ++p) room[static_cast<size_t>(p) + 1] += room[static_cast<size_t>(p)];
+    std::vector<int32_t> all(static_cast<size_t>(room[static_cast<size_t>(n)]));
     auto add = [&](int32_t a, int32_t b) {
-      auto& v = nb[static_cast<size_t>(a)];
-      if (std::find(v.begin(), v.end(), b) == v.end()) v.push_back(b);
+      int32_t* v = all.data() + room[static_cast<size_t>(a)];
+      int32_t& count = fill[static_cast<size_t>(a)];
+      for (int32_t i = 0; i < count; ++i)
+        if (v[i] == b) return;
+      v[count++] = b;
     };
     for (int32_t l = 0; l < store.rLines.Count(); ++l) {
       const TTopoLineRec& r = store.rLines[l];
-      if (r.rDoNotUse || r.rP1id == r.rP2id || r.rPolygonIdList.Count() == 0) continue;
+      if (!usable(r)) continue;
       add(r.rP1id, r.rP2id);
       add(r.rP2id, r.rP1id);
     }
+    items.reserve(all.size());
     for (int32_t p = 0; p < n; ++p) {
-      start[static_cast<size_t>(p) + 1] = start[static_cast<size_t>(p)] + static_cast<int32_t>(nb[static_cast<size_t>(p)].size());
-      items.insert(items.end(), nb[static_cast<size_t>(p)].begin(), nb[static_cast<size_t>(p)].end());
+      const int32_t* v = all.data() + room[static_cast<size_t>(p)];
+      items.insert(items.end(), v, v + fill[static_cast<size_t>(p)]);
+      start[static_cast<size_t>(p) + 1] = static_cast<int32_t>(items.size());
     }
   } else {
     std::vector<std::vector<int32_t>> tri(static_cast<size_t>(n));

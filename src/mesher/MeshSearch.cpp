@@ -275,7 +275,7 @@ bool TMeshSearch::NearestFrontPoint(const std::vector<int32_t>& excluded, double
   int32_t bestOrder = 0, bestPos = 0;
   auto orderOf = [&](int32_t point, int32_t poly, int32_t& order, int32_t& pos) {
     order = FrontPosition(poly);
-    pos = fStore.rPolygons[poly].rPointIdList.IndexOf(point);
+    pos = PointPosition(poly, point);
   };
   const TTopoPoint mn{centre.X - radius, centre.Y - radius}, mx{centre.X + radius, centre.Y + radius};
   fPointGrid.Visit(mn, mx, [&](const TPointEntry& e) {
@@ -310,6 +310,18 @@ bool TMeshSearch::NearestFrontPoint(const std::vector<int32_t>& excluded, double
     return true;
   });
   return any;
+}
+
+int32_t TMeshSearch::PointPosition(int32_t poly, int32_t point) const {
+  const auto& points = fStore.rPolygons[poly].rPointIdList;
+  if (points.Count() > 16 && FrontPosition(poly) >= 0 && static_cast<size_t>(point) < fFrontPolysAt.size()) {
+    // The front polygons that list the point, once per listing.
+    const auto& polys = fFrontPolysAt[static_cast<size_t>(point)];
+    const auto times = std::count(polys.begin(), polys.end(), poly);
+    if (times == 0) return -1;
+    if (times == 1) return points.IndexNear(point, points.LastChange());
+  }
+  return points.IndexOf(point);
 }
 
 void TMeshSearch::PolyLineAdded(int32_t poly, int32_t line) {

@@ -160,7 +160,10 @@ void TTopoClass::PolyClearLines(int32_t poly) {
 }
 
 void TTopoClass::LineCountChanged(int32_t poly) {
-  if (rPolygons[poly].rLineIdList.Count() > 3)
+  const bool large = rPolygons[poly].rLineIdList.Count() > 3;
+  if (large == (rPolygons[poly].fLarge != 0)) return;
+  rPolygons.W(poly).fLarge = large ? 1 : 0;
+  if (large)
     fLargePolys.insert(poly);
   else
     fLargePolys.erase(poly);
@@ -228,8 +231,11 @@ void TTopoClass::RecountLineUse() {
   for (int32_t l = 0; l < rLines.Count(); ++l)
     if (rLines[l].fUse != use[static_cast<size_t>(l)]) rLines.W(l).fUse = use[static_cast<size_t>(l)];
   fLargePolys.clear();
-  for (int32_t p = 0; p < rPolygons.Count(); ++p)
-    if (rPolygons[p].rLineIdList.Count() > 3) fLargePolys.insert(p);
+  for (int32_t p = 0; p < rPolygons.Count(); ++p) {
+    const bool large = rPolygons[p].rLineIdList.Count() > 3;
+    if (large != (rPolygons[p].fLarge != 0)) rPolygons.W(p).fLarge = large ? 1 : 0;
+    if (large) fLargePolys.insert(p);
+  }
   fNewPoints.clear();
   fNewLines.clear();
   fNewPolys.clear();

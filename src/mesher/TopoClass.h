@@ -118,6 +118,8 @@ class TTopoClass {
   int32_t AddPolygonFromPoints(const std::vector<int32_t>& points, bool isNew);
   void DeletePolygon(int32_t index);
   int32_t FirstFreeLine(int32_t polygon) const;
+  // The first position of the line in the polygon's list, or -1.
+  int32_t LinePosition(int32_t polygon, int32_t line) const;
   std::vector<int32_t> LinesAtPoint(int32_t polygon, TTopoPoint place, const std::vector<int32_t>& excluded) const;
   std::vector<TLineAtPoint> LinesAtPointOfPolygons(const std::vector<int32_t>& polygons, TTopoPoint place,
                                                    const std::vector<int32_t>& excluded) const;

@@ -7,9 +7,6 @@
 
 TTopoMessagesProc TopoProcessMessagesProc = nullptr;
 
-void TopoProcessMessages() {
-  if (TopoProcessMessagesProc) TopoProcessMessagesProc();
-}
 
 namespace {
 

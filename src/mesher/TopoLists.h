@@ -27,7 +27,9 @@ using TTopoProgressEvent = std::function<void(int32_t code, double fraction)>;
 // Lets pending window messages run; the program's shell fills it in.
 using TTopoMessagesProc = void (*)();
 extern TTopoMessagesProc TopoProcessMessagesProc;
-void TopoProcessMessages();
+inline void TopoProcessMessages() {
+  if (TopoProcessMessagesProc) TopoProcessMessagesProc();
+}
 
 [[noreturn]] void RaiseIntegerListIndexError(const TTopoErrorEvent* onError, int32_t index);
 
@@ -174,6 +176,187 @@ void TTopoIdList<N>::FromText(const std::string& text) {
   for (int32_t v : items) Add(v, true);
 }
 
+// The line and point lists of a polygon. A front polygon has thousands of
+// lines and every step cuts its triangle where the previous one was cut, so
+// the free room of the list is kept at the place of the last change (a gap)
+// and an insertion or deletion there moves nothing.
+template <int N>
+class TTopoSeqList {
+ public:
+  TTopoSeqList() {}
+  explicit TTopoSeqList(int32_t /*growthStep*/) {}
+  TTopoSeqList(const TTopoSeqList& other) { CopyFrom(other); }
+  TTopoSeqList(TTopoSeqList&& other) noexcept { MoveFrom(other); }
+  TTopoSeqList& operator=(const TTopoSeqList& other) {
+    if (this != &other) {
+      Free();
+      fCount = 0;
+      fCap = N;
+      fGapAt = 0;
+      CopyFrom(other);
+    }
+    return *this;
+  }
+  TTopoSeqList& operator=(TTopoSeqList&& other) noexcept {
+    if (this != &other) {
+      Free();
+      MoveFrom(other);
+    }
+    return *this;
+  }
+  ~TTopoSeqList() { Free(); }
+
+  int32_t Count() const { return fCount; }
+  int32_t operator[](int32_t i) const { return Raw()[Phys(i)]; }
+  int32_t& operator[](int32_t i) { return Raw()[Phys(i)]; }
+  int32_t Item(int32_t i) const {
+    if (i < 0 || i >= fCount) RaiseIntegerListIndexError(nullptr, i);
+    return (*this)[i];
+  }
+  // Contiguous views close the gap first.
+  const int32_t* Data() const {
+    MoveGap(fCount);
+    return Raw();
+  }
+  const int32_t* begin() const { return Data(); }
+  const int32_t* end() const { return Data() + fCount; }
+  std::vector<int32_t> Items() const { return std::vector<int32_t>(begin(), end()); }
+
+  int32_t Add(int32_t value, bool allowDuplicate) {
+    if (!allowDuplicate) {
+      const int32_t at = IndexOf(value);
+      if (at >= 0) return at;
+    }
+    Insert(fCount, value);
+    return fCount - 1;
+  }
+  void Clear() {
+    fCount = 0;
+    fGapAt = 0;
+  }
+  void Reset() {
+    Free();
+    fCount = 0;
+    fCap = N;
+    fGapAt = 0;
+  }
+  int32_t IndexOf(int32_t value) const {
+    const int32_t* d = Raw();
+    for (int32_t i = 0; i < fGapAt; ++i)
+      if (d[i] == value) return i;
+    const int32_t gap = fCap - fCount;
+    for (int32_t i = fGapAt; i < fCount; ++i)
+      if (d[i + gap] == value) return i;
+    return -1;
+  }
+  // The position of a value that the list holds once, found by looking
+  // outward from a position where it is likely to be; -1 when absent.
+  int32_t IndexNear(int32_t value, int32_t hint) const {
+    if (fCount == 0) return -1;
+    hint = std::min(std::max(hint, 0), fCount - 1);
+    for (int32_t d = 0; d < fCount; ++d) {
+      const int32_t up = hint + d, down = hint - d - 1;
+      if (up >= fCount && down < 0) break;
+      if (up < fCount && (*this)[up] == value) return up;
+      if (down >= 0 && (*this)[down] == value) return down;
+    }
+    return -1;
+  }
+  // Where the last change was made: a good place to look next.
+  int32_t LastChange() const { return fGapAt; }
+  void Insert(int32_t position, int32_t value) {
+    if (position < 0 || position > fCount) RaiseIntegerListIndexError(nullptr, position);
+    if (fCount == fCap) Grow(fCount + 1);
+    MoveGap(position);
+    Raw()[position] = value;
+    ++fGapAt;
+    ++fCount;
+  }
+  void Delete(int32_t position) {
+    if (position < 0 || position >= fCount) RaiseIntegerListIndexError(nullptr, position);
+    MoveGap(position);
+    --fCount;
+  }
+  bool Remove(int32_t value) {
+    const int32_t at = IndexOf(value);
+    if (at < 0) return false;
+    Delete(at);
+    return true;
+  }
+  void Reserve(int32_t n) {
+    if (n > fCap) Grow(n);
+  }
+  std::string ToText(bool withCount) const { return IdListText(Data(), fCount, withCount); }
+  void FromText(const std::string& text) {
+    const std::vector<int32_t> items = IdListFromText(text);
+    Clear();
+    for (int32_t v : items) Add(v, true);
+  }
+
+ private:
+  int32_t Phys(int32_t i) const { return i < fGapAt ? i : i + fCap - fCount; }
+  const int32_t* Raw() const { return fCap > N ? fHeap : fInline; }
+  int32_t* Raw() { return fCap > N ? fHeap : fInline; }
+  int32_t* RawMut() const { return const_cast<int32_t*>(Raw()); }
+  void MoveGap(int32_t to) const {
+    if (to == fGapAt) return;
+    int32_t* d = RawMut();
+    const int32_t gap = fCap - fCount;
+    if (gap > 0) {
+      if (to < fGapAt)
+        std::memmove(d + to + gap, d + to, sizeof(int32_t) * static_cast<size_t>(fGapAt - to));
+      else
+        std::memmove(d + fGapAt, d + fGapAt + gap, sizeof(int32_t) * static_cast<size_t>(to - fGapAt));
+    }
+    fGapAt = to;
+  }
+  void Grow(int32_t n) {
+    const int32_t cap = std::max(n, std::max(2 * fCap, 8));
+    int32_t* heap = new int32_t[static_cast<size_t>(cap)];
+    const int32_t* d = Raw();
+    const int32_t gap = fCap - fCount;
+    std::copy(d, d + fGapAt, heap);
+    std::copy(d + fGapAt + gap, d + fCap, heap + fGapAt + (cap - fCount));
+    Free();
+    fHeap = heap;
+    fCap = cap;
+  }
+  void Free() {
+    if (fCap > N) delete[] fHeap;
+  }
+  void CopyFrom(const TTopoSeqList& other) {
+    if (other.fCount > N) {
+      fHeap = new int32_t[static_cast<size_t>(other.fCount)];
+      fCap = other.fCount;
+    }
+    int32_t* d = Raw();
+    for (int32_t i = 0; i < other.fCount; ++i) d[i] = other[i];
+    fCount = other.fCount;
+    fGapAt = fCount;
+  }
+  void MoveFrom(TTopoSeqList& other) {
+    fCount = other.fCount;
+    fCap = other.fCap;
+    fGapAt = other.fGapAt;
+    if (other.fCap > N) {
+      fHeap = other.fHeap;
+      other.fCap = N;
+      other.fCount = 0;
+      other.fGapAt = 0;
+    } else {
+      std::copy(other.fInline, other.fInline + N, fInline);
+    }
+  }
+
+  int32_t fCount = 0;
+  int32_t fCap = N;
+  mutable int32_t fGapAt = 0;  // the gap holds fCap - fCount free places
+  union {
+    int32_t fInline[N];
+    int32_t* fHeap;
+  };
+};
+
 // A free-standing id list with its growth step and its own error handler.
 class TTopoIntegerList : public TTopoIdList<4> {
  public:
@@ -220,9 +403,11 @@ struct TTopoLineRec {
 };
 
 struct TTopoPolygonRec {
-  TTopoIdList<3> rPointIdList;
-  TTopoIdList<3> rLineIdList;
+  TTopoSeqList<3> rPointIdList;
+  TTopoSeqList<3> rLineIdList;
   uint8_t rNew = 0;
+  // More than three lines: the store lists the polygon among its fronts.
+  uint8_t fLarge = 0;
 };
 
 // The polygon list's caches beside each record.

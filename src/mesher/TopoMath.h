@@ -50,6 +50,12 @@ double Azimuth(TTopoPoint P, TTopoPoint O);
 TTopoPoint PolarPoint(TTopoPoint O, double theta, double r);
 // Azimuth(P, O) - Azimuth(Q, O) brought into [0, 2pi).
 double AngleBetween(TTopoPoint P, TTopoPoint O, TTopoPoint Q);
+// The same from the two azimuths.
+inline double AngleFromAzimuths(double azP, double azQ) {
+  double a = azP - azQ;
+  if (a < 0) a += 2 * kPi;
+  return a;
+}
 double AngleGap(TTopoPoint A, TTopoPoint B, TTopoPoint C, TTopoPoint O, TTopoPoint D);
 // The point at distance h on the left of P1->P2 above its midpoint.
 TTopoPoint OffsetMidpoint(TTopoPoint P1, TTopoPoint P2, double h);

@@ -108,6 +108,14 @@ void TTopoClass::DeletePolygon(int32_t index) {
   rPolygons.ClearCache(index);
 }
 
+int32_t TTopoClass::LinePosition(int32_t polygon, int32_t line) const {
+  const auto& lines = rPolygons[polygon].rLineIdList;
+  // A line that stands in one polygon's list only is found where the
+  // polygon was last changed, or near it.
+  if (lines.Count() > 16 && rLines[line].fUse == 1) return lines.IndexNear(line, lines.LastChange());
+  return lines.IndexOf(line);
+}
+
 int32_t TTopoClass::FirstFreeLine(int32_t polygon) const {
   const auto& lines = rPolygons[polygon].rLineIdList;
   for (int32_t i = 0; i < lines.Count(); ++i)
@@ -204,7 +212,7 @@ std::vector<TNearbyPoint> TTopoClass::NearbyFrontPoints(const std::vector<int32_
 
 int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoPoint apexPlace) {
   const int32_t P1 = rLines[L].rP1id, P2 = rLines[L].rP2id;
-  const int32_t h = rPolygons[F].rLineIdList.IndexOf(L);
+  const int32_t h = LinePosition(F, L);
   if (h < 0) {
     ReportError(1, {Pt(P1), Pt(P2)});
     return -1;
@@ -274,14 +282,14 @@ int32_t TTopoClass::AddTriangleAtLine(int32_t F, int32_t L, int32_t apex, TTopoP
   if (!isNew) {
     auto spikeAtP1 = [&](int32_t& pos) {
       const auto& lines = rPolygons[F].rLineIdList;
-      pos = lines.IndexOf(n + 2);
+      pos = LinePosition(F, n + 2);
       if (pos < 0) return false;
       const int32_t before = lines[Cyclic(pos - 1, lines.Count())];
       return SamePoint(LineP1(before), Pt(C)) && SamePoint(LineP2(before), Pt(P1));
     };
     auto spikeAtP2 = [&](int32_t& pos) {
       const auto& lines = rPolygons[F].rLineIdList;
-      pos = lines.IndexOf(n + 3);
+      pos = LinePosition(F, n + 3);
       if (pos < 0) return false;
       const int32_t after = lines[Cyclic(pos + 1, lines.Count())];
       return SamePoint(LineP1(after), Pt(P2)) && SamePoint(LineP2(after), Pt(C));
@@ -602,8 +610,10 @@ void TTopoClass::Compact() {
   TTopoClass S(rName, rOnProgress, rOnError);
   std::vector<int32_t> pointMap(static_cast<size_t>(rPoints.Count()), -1);
   TTopoGrid placed(PlaceCell());
+  placed.Reserve(triangles.size());
   const double total = std::max(1, rPoints.Count());
   int32_t seen = 0;
+  int32_t firstInner = -1, firstNew = -1;
   for (int32_t p = 0; p < rPoints.Count(); ++p) {
     if (!usedPoint[static_cast<size_t>(p)]) continue;
     const TTopoPoint at = Pt(p);
@@ -616,35 +626,31 @@ void TTopoClass::Compact() {
       placed.Insert(same, at);
     }
     pointMap[static_cast<size_t>(p)] = same;
+    if (firstInner < 0 && p >= rFirstInnerPointIdx && p < rFirstNewPointIdx) firstInner = same;
+    if (firstNew < 0 && p >= rFirstNewPointIdx) firstNew = same;
     if (++seen % 256 == 0) {
       Progress(2, p / total);
       TopoProcessMessages();
     }
   }
-  auto firstMapped = [&](int32_t from, int32_t to, int32_t fallback) {
-    for (int32_t p = std::max(0, from); p < std::min(to, rPoints.Count()); ++p)
-      if (usedPoint[static_cast<size_t>(p)]) return pointMap[static_cast<size_t>(p)];
-    return fallback;
-  };
-  S.rFirstInnerPointIdx = firstMapped(rFirstInnerPointIdx, rFirstNewPointIdx, S.rPoints.Count());
-  S.rFirstNewPointIdx = firstMapped(rFirstNewPointIdx, rPoints.Count(), S.rPoints.Count());
+  S.rFirstInnerPointIdx = firstInner >= 0 ? firstInner : S.rPoints.Count();
+  S.rFirstNewPointIdx = firstNew >= 0 ? firstNew : S.rPoints.Count();
   if (rStopped) return;
   std::vector<int32_t> lineMap(static_cast<size_t>(rLines.Count()), -1);
-  std::unordered_map<uint64_t, int32_t> made;
   S.rFirstNewLineIdx = -1;
   for (int32_t l = 0; l < rLines.Count(); ++l) {
     if (!usedLine[static_cast<size_t>(l)]) continue;
     const int32_t a = pointMap[static_cast<size_t>(rLines[l].rP1id)];
     const int32_t b = pointMap[static_cast<size_t>(rLines[l].rP2id)];
-    const uint64_t key = (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
-    auto it = made.find(key);
-    int32_t m;
-    if (it != made.end()) {
-      m = it->second;
-    } else {
-      m = S.AddLine(a, b);
-      made.emplace(key, m);
-    }
+    // A line already made between the same points in the same direction is
+    // listed at its first point.
+    int32_t m = -1;
+    for (int32_t x : S.rPoints[a].rLineIdList)
+      if (S.rLines[x].rP1id == a && S.rLines[x].rP2id == b) {
+        m = x;
+        break;
+      }
+    if (m < 0) m = S.AddLine(a, b);
     S.rPoints.W(a).rLineIdList.Add(m, false);
     S.rPoints.W(b).rLineIdList.Add(m, false);
     lineMap[static_cast<size_t>(l)] = m;
