@@ -1,6 +1,7 @@
 #include "mesher/MeshSearch.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace TopoMath;
 
@@ -36,15 +37,23 @@ void TMeshSearch::Rebuild() {
       mx = {std::max(mx.X, at.X), std::max(mx.Y, at.Y)};
     }
   }
-  fLineGrid.Reset(mn, mx, fCell, kMaxCells);
+  fLineGrid.Reset(mn, mx, fCell * 2, kMaxCells);
   fPointGrid.Reset(mn, mx, fCell, kMaxCells);
   fEdges.clear();
   fMoreLines.clear();
+  fEdgeStamp.clear();
+  fRecent.clear();
+  fIndexedPoints = fIndexedLines = 0;
+  // The lines there are now are matched with their twins through a table
+  // by their points; lines made later find theirs among the lines made just
+  // before them.
   fEdgeKeys.assign(1024, kNoKey);
   fEdgeIds.assign(1024, -1);
-  fEdgeStamp.clear();
-  fIndexedPoints = fIndexedLines = 0;
+  fUseTable = true;
   CatchUp();
+  fUseTable = false;
+  std::vector<uint64_t>().swap(fEdgeKeys);
+  std::vector<int32_t>().swap(fEdgeIds);
 }
 
 void TMeshSearch::CatchUp() {
@@ -61,8 +70,23 @@ void TMeshSearch::CatchUp() {
 
 void TMeshSearch::IndexLine(int32_t line) {
   const TTopoLineRec& l = fStore.rLines[line];
-  bool added;
-  const int32_t edge = FindOrAddEdge(EdgeKey(l.rP1id, l.rP2id), added);
+  const uint64_t key = EdgeKey(l.rP1id, l.rP2id);
+  int32_t edge = -1;
+  bool added = true;
+  if (fUseTable) {
+    edge = FindOrAddEdge(key, added);
+  } else {
+    // A triangle's lines come in twins made together.
+    for (const auto& [k, e] : fRecent)
+      if (k == key) {
+        edge = e;
+        added = false;
+        break;
+      }
+    if (added) edge = static_cast<int32_t>(fEdges.size());
+    if (fRecent.size() == 3) fRecent.erase(fRecent.begin());
+    fRecent.push_back({key, edge});
+  }
   if (!added) {
     TEdge& e = fEdges[static_cast<size_t>(edge)];
     if (e.line1 < 0) {
@@ -76,12 +100,25 @@ void TMeshSearch::IndexLine(int32_t line) {
     }
     return;
   }
-  fEdges.push_back({line, -1, -1});
+  fEdges.push_back({l.rP1id, l.rP2id, line, -1, -1});
   fEdgeStamp.push_back(0);
-  const TTopoPoint c = fStore.Pt(l.rP1id), d = fStore.Pt(l.rP2id);
   TTopoPoint mn, mx;
-  SegmentBox(c, d, mn, mx);
-  fLineGrid.AddBox(mn, mx, {c, d, edge});
+  SegmentBox(fStore.Pt(l.rP1id), fStore.Pt(l.rP2id), mn, mx);
+  // The cell keeps a box in single precision that holds the exact one.
+  const TEdgeEntry entry{Down(mn.X), Down(mn.Y), Up(mx.X), Up(mx.Y), edge};
+  fLineGrid.AddBox(mn, mx, entry);
+}
+
+float TMeshSearch::Down(double v) {
+  float f = static_cast<float>(v);
+  if (static_cast<double>(f) > v) f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+  return f;
+}
+
+float TMeshSearch::Up(double v) {
+  float f = static_cast<float>(v);
+  if (static_cast<double>(f) < v) f = std::nextafter(f, std::numeric_limits<float>::infinity());
+  return f;
 }
 
 int32_t TMeshSearch::FindOrAddEdge(uint64_t key, bool& added) {
@@ -136,14 +173,18 @@ bool TMeshSearch::SegmentCrossesLines(TTopoPoint A, TTopoPoint B) {
     fStamp = 1;
   }
   bool crosses = false;
-  fLineGrid.Visit({mn.X - t, mn.Y - t}, {mx.X + t, mx.Y + t}, [&](const TEdgeEntry& e) {
-    TTopoPoint emn, emx;
-    SegmentBox(e.c, e.d, emn, emx);
-    if (!BoxesOverlap(mn, mx, emn, emx)) return true;
+  // The box test with the single precision boxes lets through everything
+  // the exact one does.
+  const double x0 = mn.X - t, y0 = mn.Y - t, x1 = mx.X + t, y1 = mx.Y + t;
+  fLineGrid.Visit({x0, y0}, {x1, y1}, [&](const TEdgeEntry& e) {
+    if (e.maxX < x0 || e.minX > x1 || e.maxY < y0 || e.minY > y1) return true;
     uint32_t& stamp = fEdgeStamp[static_cast<size_t>(e.edge)];
     if (stamp == fStamp) return true;
     stamp = fStamp;
-    if (EdgeLive(e.edge) && TTopoClass::SegmentCrossesSegment(A, B, mn, mx, e.c, e.d)) crosses = true;
+    const TEdge& edge = fEdges[static_cast<size_t>(e.edge)];
+    if (EdgeLive(e.edge) &&
+        TTopoClass::SegmentCrossesSegment(A, B, mn, mx, fStore.Pt(edge.p1), fStore.Pt(edge.p2)))
+      crosses = true;
     return !crosses;
   });
   return crosses;

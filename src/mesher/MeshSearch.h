@@ -64,7 +64,7 @@ class TCellGrid {
   }
 
  private:
-  static constexpr int32_t kBlock = 6;
+  static constexpr int32_t kBlock = 12;
   static constexpr int32_t kPageShift = 12;
   static constexpr int32_t kPage = 1 << kPageShift;
   struct TBlock {
@@ -141,10 +141,11 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   // line between the same two points, lie on the same segment and give the
   // same crossing answer, so the segment is tested once.
   struct TEdgeEntry {
-    TTopoPoint c, d;
+    float minX, minY, maxX, maxY;
     int32_t edge;
   };
   struct TEdge {
+    int32_t p1, p2;
     int32_t line0, line1;
     int32_t more;  // index into fMoreLines, -1 when two lines at most
   };
@@ -161,6 +162,10 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   std::vector<uint64_t> fEdgeKeys;
   std::vector<int32_t> fEdgeIds;
   int32_t FindOrAddEdge(uint64_t key, bool& added);
+  bool fUseTable = false;
+  std::vector<std::pair<uint64_t, int32_t>> fRecent;  // the last lines indexed, by key, with their edges
+  static float Down(double v);
+  static float Up(double v);
   std::vector<uint32_t> fEdgeStamp;
   uint32_t fStamp = 0;
   int32_t fIndexedPoints = 0;
