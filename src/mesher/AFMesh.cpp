@@ -210,17 +210,18 @@ void TAFMesh::NextFrontLine() {
   if (rFrontLineIdx >= n) rFrontLineIdx = -1;
 }
 
+double TAFMesh::SearchCell(const TTopoClass& store) const {
+  if (AFM_LATLAG > 0) return AFM_LATLAG;
+  // Without an element size the mean segment length sets the grid.
+  double sum = 0;
+  const int32_t n = store.rLines.Count();
+  for (int32_t l = 0; l < n; ++l) sum += Distance(store.LineP1(l), store.LineP2(l));
+  return n > 0 ? sum / n : 1;
+}
+
 void TAFMesh::StartSearch() {
   StopSearch();
-  double cell = AFM_LATLAG;
-  if (!(cell > 0)) {
-    // Without an element size the boundary's mean segment length sets the grid.
-    double sum = 0;
-    const int32_t n = rNewTopoData->rLines.Count();
-    for (int32_t l = 0; l < n; ++l) sum += Distance(rNewTopoData->LineP1(l), rNewTopoData->LineP2(l));
-    cell = n > 0 ? sum / n : 1;
-  }
-  fSearch = std::make_unique<TMeshSearch>(*rNewTopoData, cell);
+  fSearch = std::make_unique<TMeshSearch>(*rNewTopoData, SearchCell(*rNewTopoData));
 }
 
 void TAFMesh::StopSearch() { fSearch.reset(); }

@@ -103,6 +103,7 @@ class TAFMesh {
   void ProgressAfterTriangle();
   std::unique_ptr<TTopoClass> NewStore(const std::string& name);
   void StartSearch();
+  double SearchCell(const TTopoClass& store) const;
   void StopSearch();
 
   int32_t fSmoothKind = 0;

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "mesher/AFMesh.h"
+#include "mesher/MeshSearch.h"
 
 using namespace TopoMath;
 
@@ -271,12 +272,17 @@ bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store) {
   TGroups out;
   BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx, out);
   std::unique_ptr<TIncidence> inc;
+  std::unique_ptr<TMeshSearch> search;
   bool any = false;
   const int32_t n = store.rPoints.Count();
   std::vector<int32_t> polys;
   for (int32_t j = std::max(0, rFirstNewPointIdx); j < n && !rStopped; ++j) {
     if (out.Size(j) <= 8) continue;
-    if (!inc) inc = std::make_unique<TIncidence>(store);
+    if (!inc) {
+      inc = std::make_unique<TIncidence>(store);
+      // The re-insertions search the whole mesh around each point.
+      if (!store.Accelerator()) search = std::make_unique<TMeshSearch>(store, SearchCell(store));
+    }
     std::vector<int32_t> ring;
     double sum = 0;
     int32_t sides = 0;
@@ -301,6 +307,7 @@ bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store) {
       TTopoLineRec& r = store.rLines.W(*l);
       if (r.rP1id == j) r.rP2id = j;
       if (r.rP2id == j) r.rP1id = j;
+      if (search) search->LineEndsChanged(*l);
     }
     store.AddPolygonFromLines(ring, false);
     InsertSinglePoints(store, j, j, sides > 0 ? sum / sides / 2 : AFM_LATLAG);

@@ -42,6 +42,7 @@ void TMeshSearch::Rebuild() {
   fEdges.clear();
   fMoreLines.clear();
   fEdgeStamp.clear();
+  fLineEdge.clear();
   fRecent.clear();
   fIndexedPoints = fIndexedLines = 0;
   // The lines there are now are matched with their twins through a table
@@ -87,6 +88,8 @@ void TMeshSearch::IndexLine(int32_t line) {
     if (fRecent.size() == 3) fRecent.erase(fRecent.begin());
     fRecent.push_back({key, edge});
   }
+  if (fLineEdge.size() <= static_cast<size_t>(line)) fLineEdge.resize(static_cast<size_t>(line) + 1, -1);
+  fLineEdge[static_cast<size_t>(line)] = edge;
   if (!added) {
     TEdge& e = fEdges[static_cast<size_t>(edge)];
     if (e.line1 < 0) {
@@ -153,9 +156,30 @@ int32_t TMeshSearch::FindOrAddEdge(uint64_t key, bool& added) {
   return fEdgeIds[j];
 }
 
+void TMeshSearch::LineEndsChanged(int32_t line) {
+  if (line >= fIndexedLines) return;
+  // The line leaves its old segment and is indexed again as a segment of
+  // its own.
+  const int32_t old = fLineEdge[static_cast<size_t>(line)];
+  if (old >= 0) {
+    TEdge& e = fEdges[static_cast<size_t>(old)];
+    std::vector<int32_t> lines{e.line0};
+    if (e.line1 >= 0) lines.push_back(e.line1);
+    if (e.more >= 0) lines.insert(lines.end(), fMoreLines[static_cast<size_t>(e.more)].begin(), fMoreLines[static_cast<size_t>(e.more)].end());
+    lines.erase(std::remove(lines.begin(), lines.end(), line), lines.end());
+    // An edge without lines keeps a line that is never live.
+    e.line0 = lines.empty() ? -1 : lines[0];
+    e.line1 = lines.size() > 1 ? lines[1] : -1;
+    if (e.more >= 0) fMoreLines[static_cast<size_t>(e.more)].assign(lines.begin() + std::min<size_t>(2, lines.size()), lines.end());
+  }
+  fRecent.clear();
+  IndexLine(line);
+  fRecent.clear();
+}
+
 bool TMeshSearch::EdgeLive(int32_t edge) const {
   const TEdge& e = fEdges[static_cast<size_t>(edge)];
-  if (fStore.rLines[e.line0].fUse > 0) return true;
+  if (e.line0 >= 0 && fStore.rLines[e.line0].fUse > 0) return true;
   if (e.line1 >= 0 && fStore.rLines[e.line1].fUse > 0) return true;
   if (e.more >= 0)
     for (int32_t l : fMoreLines[static_cast<size_t>(e.more)])
@@ -213,6 +237,15 @@ void TMeshSearch::PointsAt(TTopoPoint place, std::vector<int32_t>& points) {
     return true;
   });
   std::sort(points.begin(), points.end());
+}
+
+void TMeshSearch::PointsInBox(TTopoPoint min, TTopoPoint max, std::vector<int32_t>& points) {
+  CatchUp();
+  points.clear();
+  fPointGrid.Visit(min, max, [&](const TPointEntry& e) {
+    if (e.p.X >= min.X && e.p.X <= max.X && e.p.Y >= min.Y && e.p.Y <= max.Y) points.push_back(e.point);
+    return true;
+  });
 }
 
 void TMeshSearch::StartPass(const TTopoClass& reference, const std::vector<int32_t>& front) {

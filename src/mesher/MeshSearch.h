@@ -100,6 +100,7 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   bool SegmentCrossesLines(TTopoPoint A, TTopoPoint B) override;
   bool TriangleHoldsPoint(TTopoPoint A, TTopoPoint B, TTopoPoint C) override;
   void PointsAt(TTopoPoint place, std::vector<int32_t>& points) override;
+  void PointsInBox(TTopoPoint min, TTopoPoint max, std::vector<int32_t>& points) override;
 
   // The front of one pass: the front polygons of the bound store and the
   // reference store of the pass (same polygon indices).
@@ -121,6 +122,9 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   int32_t FrontPosition(int32_t poly) const {
     return poly >= 0 && poly < static_cast<int32_t>(fFrontPos.size()) ? fFrontPos[static_cast<size_t>(poly)] : -1;
   }
+
+  // A line whose ends were moved while bound.
+  void LineEndsChanged(int32_t line);
 
   void PolyLineAdded(int32_t poly, int32_t line) override;
   void PolyLineRemoved(int32_t poly, int32_t line) override;
@@ -167,6 +171,7 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   static float Down(double v);
   static float Up(double v);
   std::vector<uint32_t> fEdgeStamp;
+  std::vector<int32_t> fLineEdge;  // by line
   uint32_t fStamp = 0;
   int32_t fIndexedPoints = 0;
   int32_t fIndexedLines = 0;

@@ -35,6 +35,8 @@ class TTopoAccelerator {
   virtual bool TriangleHoldsPoint(TTopoPoint A, TTopoPoint B, TTopoPoint C) = 0;
   // Indices of the points within tolerance of a place.
   virtual void PointsAt(TTopoPoint place, std::vector<int32_t>& points) = 0;
+  // Indices of (at least) the points in a box, in no particular order.
+  virtual void PointsInBox(TTopoPoint min, TTopoPoint max, std::vector<int32_t>& points) = 0;
 };
 
 struct TNearbyPoint {
