@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "platform/system/SysFiles.h"
 
@@ -117,7 +118,10 @@ class TOutputReader {
 TMeshOutput ReadMeshOutput(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw EMesherFileError("Cannot open file " + fileName);
-  TOutputReader r(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), fileName);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw EMesherFileError("Cannot read file " + fileName);
+  TOutputReader r(std::move(text).str(), fileName);
   TMeshOutput out;
   std::vector<std::string_view> f;
   r.Line(1, f);

@@ -323,9 +323,10 @@ class TInputReader {
 std::string LoadFile(const std::string& fileName) {
   std::ifstream in(fileName, std::ios::binary);
   if (!in) throw EMesherFileError("Cannot open file " + fileName);
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ostringstream text;
+  text << in.rdbuf();
   if (in.bad()) throw EMesherFileError("Cannot read file " + fileName);
-  return text;
+  return std::move(text).str();
 }
 
 void SaveFile(const std::string& fileName, const std::string& data) {

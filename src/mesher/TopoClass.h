@@ -168,6 +168,7 @@ class TTopoClass {
 
   std::set<int32_t> fLargePolys;
   std::vector<int32_t> fNewPoints, fNewLines, fNewPolys, fMarkedLines;
+  std::vector<int32_t> fScratch;
   bool fPurgePending = false;
   TTopoListObserver* fObserver = nullptr;
   TTopoAccelerator* fAccelerator = nullptr;

@@ -89,15 +89,18 @@ int32_t TTopoClass::AddPolygonFromPoints(const std::vector<int32_t>& points, boo
 }
 
 void TTopoClass::DeletePolygon(int32_t index) {
-  const TTopoPolygonRec poly = rPolygons.Item(index);
-  const std::unordered_set<int32_t> points(poly.rPointIdList.begin(), poly.rPointIdList.end());
+  const TTopoPolygonRec& poly = rPolygons.Item(index);
+  std::vector<int32_t>& points = fScratch;
+  points.assign(poly.rPointIdList.begin(), poly.rPointIdList.end());
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
   for (int32_t i = 0; i < poly.rLineIdList.Count(); ++i) {
     const int32_t l = poly.rLineIdList[i];
     const TTopoLineRec& line = rLines[l];
     const int32_t ends[2] = {line.rP1id, line.rP2id};
     for (int e = 0; e < 2; ++e) {
       if (e == 1 && ends[1] == ends[0]) break;
-      if (points.count(ends[e])) rPoints.W(ends[e]).rLineIdList.Remove(l);
+      if (std::binary_search(points.begin(), points.end(), ends[e])) rPoints.W(ends[e]).rLineIdList.Remove(l);
     }
     if (rLines[l].rPolygonIdList.IndexOf(index) >= 0) rLines.W(l).rPolygonIdList.Remove(index);
   }
@@ -397,19 +400,19 @@ bool TTopoClass::FindSmallestLoop(int32_t F, int32_t& start, int32_t& end, int32
   const int32_t n = lines.Count();
   start = end = length = -1;
   if (n <= 3) return false;
-  // Positions j (ascending) of the lines that end at each point.
-  std::unordered_map<int32_t, std::vector<int32_t>> endingAt;
-  for (int32_t j = 2; j <= n - 2; ++j) endingAt[rLines[lines[j]].rP2id].push_back(j);
+  // The lines j from 2 to n - 2 by the point they end at, then by j.
+  std::vector<std::pair<int32_t, int32_t>> endingAt;
+  endingAt.reserve(static_cast<size_t>(n));
+  for (int32_t j = 2; j <= n - 2; ++j) endingAt.push_back({rLines[lines[j]].rP2id, j});
+  std::sort(endingAt.begin(), endingAt.end());
   for (int32_t i = 0; i <= n - 4; ++i) {
-    auto it = endingAt.find(rLines[lines[i]].rP1id);
-    if (it == endingAt.end()) continue;
-    const auto& js = it->second;
-    auto j = std::lower_bound(js.begin(), js.end(), i + 2);
-    if (j == js.end()) continue;
-    const int32_t len = *j - i + 1;
+    const int32_t p = rLines[lines[i]].rP1id;
+    auto j = std::lower_bound(endingAt.begin(), endingAt.end(), std::pair<int32_t, int32_t>{p, i + 2});
+    if (j == endingAt.end() || j->first != p) continue;
+    const int32_t len = j->second - i + 1;
     if (length < 0 || len < length) {
       start = i;
-      end = *j;
+      end = j->second;
       length = len;
     }
   }
@@ -506,9 +509,14 @@ void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShare
   std::vector<int32_t> candidates;
   std::vector<size_t> found;
   for (int32_t V : front) {
+    // Lines once marked stay marked: the search for a free line goes on
+    // from where it stopped.
+    int32_t from = 0;
     for (;;) {
-      const int32_t a = FirstFreeLine(V);
-      if (a < 0) break;
+      const auto& vLines = rPolygons[V].rLineIdList;
+      while (from < vLines.Count() && rLines[vLines[from]].rDoNotUse) ++from;
+      if (from >= vLines.Count()) break;
+      const int32_t a = vLines[from];
       std::vector<int32_t> chain{a};
       MarkDoNotUse(a);
       for (;;) {
@@ -524,7 +532,9 @@ void TTopoClass::ReformFront(const std::vector<int32_t>& front, bool cancelShare
         for (size_t k : found) candidates.push_back(entries[k].line);
         int32_t farPoint;
         double angle;
-        const int32_t next = NearestTurnLine(last, candidates, false, farPoint, angle);
+        // One candidate wins whatever its angle.
+        const int32_t next = candidates.size() == 1 ? candidates[0]
+                                                    : NearestTurnLine(last, candidates, false, farPoint, angle);
         if (next < 0) {
           ReportError(11, {LineP2(last)});
           chain.clear();
