@@ -322,34 +322,46 @@ void TAFMesh::ProgressAfterTriangle() {
 
 namespace {
 
-// The output text, built in one buffer.
+// The output text, built in one buffer that is sized for the worst case
+// of each item before the item is written.
 class TTextOut {
  public:
-  explicit TTextOut(size_t reserve) { fText.reserve(reserve); }
+  explicit TTextOut(size_t reserve) { fText.resize(reserve); }
+  // Room for n more characters.
+  TTextOut& Room(size_t n) {
+    if (fText.size() - fLength < n) fText.resize(std::max(fText.size() * 2, fLength + n));
+    return *this;
+  }
   TTextOut& Int(int64_t v) {
-    char buf[24];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    fText.append(buf, r.ptr);
+    auto r = std::to_chars(fText.data() + fLength, fText.data() + fText.size(), v);
+    fLength = static_cast<size_t>(r.ptr - fText.data());
     return *this;
   }
   TTextOut& Fixed(double v) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 13);
-    fText.append(buf, r.ptr);
+    auto r = std::to_chars(fText.data() + fLength, fText.data() + fText.size(), v, std::chars_format::fixed, 13);
+    if (r.ec != std::errc()) {
+      // Beyond the room asked for: a huge coordinate.
+      char buf[400];
+      auto w = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 13);
+      Room(static_cast<size_t>(w.ptr - buf));
+      std::copy(buf, w.ptr, fText.data() + fLength);
+      fLength += static_cast<size_t>(w.ptr - buf);
+      return *this;
+    }
+    fLength = static_cast<size_t>(r.ptr - fText.data());
     return *this;
   }
   TTextOut& Char(char c) {
-    fText.push_back(c);
+    fText[fLength++] = c;
     return *this;
   }
-  TTextOut& Eol() {
-    fText.append("\r\n", 2);
-    return *this;
-  }
-  const std::string& Text() const { return fText; }
+  TTextOut& Eol() { return Char('\r').Char('\n'); }
+  const char* Data() const { return fText.data(); }
+  size_t Length() const { return fLength; }
 
  private:
   std::string fText;
+  size_t fLength = 0;
 };
 
 }  // namespace
@@ -372,28 +384,28 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
   }
   const int64_t points = std::count(usedPoint.begin(), usedPoint.end(), 1);
   const int64_t lines = std::count(usedLine.begin(), usedLine.end(), 1);
-  TTextOut s(static_cast<size_t>(points * 48 + lines * 24 + static_cast<int64_t>(triangles.size()) * 64 + 64));
-  s.Int(points).Eol();
+  TTextOut s(static_cast<size_t>(points * 64 + lines * 40 + static_cast<int64_t>(triangles.size()) * 96 + 64));
+  s.Room(24).Int(points).Eol();
   for (int32_t p = 0; p < t.rPoints.Count(); ++p) {
     if (!usedPoint[static_cast<size_t>(p)]) continue;
-    s.Int(p).Char(' ').Fixed(t.rPoints[p].X).Char(' ').Fixed(t.rPoints[p].Y).Eol();
+    s.Room(80).Int(p).Char(' ').Fixed(t.rPoints[p].X).Room(40).Char(' ').Fixed(t.rPoints[p].Y).Room(2).Eol();
   }
-  s.Int(lines).Eol();
+  s.Room(24).Int(lines).Eol();
   for (int32_t l = 0; l < t.rLines.Count(); ++l) {
     if (!usedLine[static_cast<size_t>(l)]) continue;
-    s.Int(l).Char(' ').Int(t.rLines[l].rP1id).Char(' ').Int(t.rLines[l].rP2id).Eol();
+    s.Room(40).Int(l).Char(' ').Int(t.rLines[l].rP1id).Char(' ').Int(t.rLines[l].rP2id).Eol();
   }
-  s.Int(static_cast<int64_t>(triangles.size())).Eol();
+  s.Room(24).Int(static_cast<int64_t>(triangles.size())).Eol();
   for (int32_t k : triangles) {
     const TTopoPolygonRec& p = t.rPolygons[k];
-    s.Int(k);
-    for (int32_t i = 0; i < p.rPointIdList.Count(); ++i) s.Char(' ').Int(p.rPointIdList[i]);
-    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) s.Char(' ').Int(p.rLineIdList[i]);
-    s.Eol();
+    s.Room(16).Int(k);
+    for (int32_t i = 0; i < p.rPointIdList.Count(); ++i) s.Room(16).Char(' ').Int(p.rPointIdList[i]);
+    for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) s.Room(16).Char(' ').Int(p.rLineIdList[i]);
+    s.Room(2).Eol();
   }
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   if (!out) throw EMesherFileError("Cannot create file " + fileName);
-  out.write(s.Text().data(), static_cast<std::streamsize>(s.Text().size()));
+  out.write(s.Data(), static_cast<std::streamsize>(s.Length()));
   out.close();
   if (!out) throw EMesherFileError("Cannot write file " + fileName);
 }

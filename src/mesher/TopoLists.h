@@ -528,6 +528,7 @@ class TTopoPointList {
   TTopoPointRec& W(int32_t i) { return fItems.Write(i); }
   const TTopoPointRec& Item(int32_t i) const;  // checked
   int32_t AddEmpty();
+  int32_t Append(TTopoPointRec&& rec) { return fItems.Append(std::move(rec)); }
   int32_t Add(const TTopoPointRec& rec);
   void Put(int32_t index, const TTopoPointRec& rec);
   void AppendAll(const TTopoPointList& other);
@@ -553,6 +554,7 @@ class TTopoLineList {
   TTopoLineRec& W(int32_t i) { return fItems.Write(i); }
   const TTopoLineRec& Item(int32_t i) const;  // checked
   int32_t AddEmpty();
+  int32_t Append(TTopoLineRec&& rec) { return fItems.Append(std::move(rec)); }
   int32_t Add(const TTopoLineRec& rec);
   void Put(int32_t index, const TTopoLineRec& rec);
   void AppendAll(const TTopoLineList& other);
@@ -585,6 +587,7 @@ class TTopoPolygonList {
   void ClearCache(int32_t i);
   const TTopoPolygonRec& Item(int32_t i) const;  // checked
   int32_t AddEmpty();
+  int32_t Append(TTopoPolygonRec&& rec) { return fItems.Append(TTopoPolyItem{std::move(rec), {}}); }
   int32_t Add(const TTopoPolygonRec& rec);
   void Put(int32_t index, const TTopoPolygonRec& rec, bool areaValid = false, TTopoPoint min = {},
            TTopoPoint max = {}, bool boxValid = false, double area = 0);

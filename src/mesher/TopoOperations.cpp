@@ -632,7 +632,10 @@ void TTopoClass::Compact() {
       if ((same < 0 || q < same) && SamePoint(S.Pt(q), at)) same = q;
     });
     if (same < 0) {
-      same = S.AddPoint(at.X, at.Y);
+      TTopoPointRec rec;
+      rec.X = at.X;
+      rec.Y = at.Y;
+      same = S.rPoints.Append(std::move(rec));
       placed.Insert(same, at);
     }
     pointMap[static_cast<size_t>(p)] = same;
@@ -655,29 +658,43 @@ void TTopoClass::Compact() {
     // A line already made between the same points in the same direction is
     // listed at its first point.
     int32_t m = -1;
-    for (int32_t x : S.rPoints[a].rLineIdList)
+    TTopoPointRec& pa = S.rPoints.W(a);
+    for (int32_t x : pa.rLineIdList)
       if (S.rLines[x].rP1id == a && S.rLines[x].rP2id == b) {
         m = x;
         break;
       }
-    if (m < 0) m = S.AddLine(a, b);
-    S.rPoints.W(a).rLineIdList.Add(m, false);
-    S.rPoints.W(b).rLineIdList.Add(m, false);
+    if (m < 0) {
+      TTopoLineRec rec;
+      rec.rP1id = a;
+      rec.rP2id = b;
+      m = S.rLines.Append(std::move(rec));
+      // A new line is in neither list yet.
+      pa.rLineIdList.Add(m, true);
+      if (b != a) S.rPoints.W(b).rLineIdList.Add(m, true);
+    }
     lineMap[static_cast<size_t>(l)] = m;
     if (l >= rFirstNewLineIdx && S.rFirstNewLineIdx < 0) S.rFirstNewLineIdx = m;
   }
   if (S.rFirstNewLineIdx < 0) S.rFirstNewLineIdx = S.rLines.Count();
   if (rStopped) return;
   S.rFirstNewPolyIdx = 0;
-  std::vector<int32_t> tri(3);
   for (int32_t k : triangles) {
     const auto& lines = rPolygons[k].rLineIdList;
-    tri.assign(static_cast<size_t>(lines.Count()), 0);
-    for (int32_t i = 0; i < lines.Count(); ++i) tri[static_cast<size_t>(i)] = lineMap[static_cast<size_t>(lines[i])];
-    const int32_t q = S.AddPolygonRaw(tri, false);
-    for (int32_t l : tri) S.rLines.W(l).rPolygonIdList.Add(q, false);
-    const auto& pts = S.rPolygons[q].rPointIdList;
-    for (int32_t i = 0; i < pts.Count(); ++i) S.rPoints.W(pts[i]).rPolygonIdList.Add(q, false);
+    TTopoPolygonRec rec;
+    const int32_t q = S.rPolygons.Count();
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+      const int32_t m = lineMap[static_cast<size_t>(lines[i])];
+      rec.rLineIdList.Add(m, true);
+      TTopoLineRec& line = S.rLines.W(m);
+      rec.rPointIdList.Add(line.rP1id, true);
+      ++line.fUse;
+      line.rPolygonIdList.Add(q, false);
+    }
+    for (int32_t i = 0; i < rec.rPointIdList.Count(); ++i) S.rPoints.W(rec.rPointIdList[i]).rPolygonIdList.Add(q, false);
+    const bool large = rec.rLineIdList.Count() > 3;
+    S.rPolygons.Append(std::move(rec));
+    if (large) S.LineCountChanged(q);
   }
   Assign(&S, false);
   Progress(2, 1);
