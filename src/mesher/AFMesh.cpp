@@ -326,29 +326,35 @@ namespace {
 // of each item before the item is written.
 class TTextOut {
  public:
-  explicit TTextOut(size_t reserve) { fText.resize(reserve); }
+  explicit TTextOut(size_t reserve) : fSize(std::max<size_t>(reserve, 256)), fText(new char[fSize]) {}
   // Room for n more characters.
   TTextOut& Room(size_t n) {
-    if (fText.size() - fLength < n) fText.resize(std::max(fText.size() * 2, fLength + n));
+    if (fSize - fLength < n) {
+      const size_t size = std::max(fSize * 2, fLength + n);
+      std::unique_ptr<char[]> text(new char[size]);
+      std::copy(fText.get(), fText.get() + fLength, text.get());
+      fText.swap(text);
+      fSize = size;
+    }
     return *this;
   }
   TTextOut& Int(int64_t v) {
-    auto r = std::to_chars(fText.data() + fLength, fText.data() + fText.size(), v);
-    fLength = static_cast<size_t>(r.ptr - fText.data());
+    auto r = std::to_chars(fText.get() + fLength, fText.get() + fSize, v);
+    fLength = static_cast<size_t>(r.ptr - fText.get());
     return *this;
   }
   TTextOut& Fixed(double v) {
-    auto r = std::to_chars(fText.data() + fLength, fText.data() + fText.size(), v, std::chars_format::fixed, 13);
+    auto r = std::to_chars(fText.get() + fLength, fText.get() + fSize, v, std::chars_format::fixed, 13);
     if (r.ec != std::errc()) {
       // Beyond the room asked for: a huge coordinate.
       char buf[400];
       auto w = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 13);
       Room(static_cast<size_t>(w.ptr - buf));
-      std::copy(buf, w.ptr, fText.data() + fLength);
+      std::copy(buf, w.ptr, fText.get() + fLength);
       fLength += static_cast<size_t>(w.ptr - buf);
       return *this;
     }
-    fLength = static_cast<size_t>(r.ptr - fText.data());
+    fLength = static_cast<size_t>(r.ptr - fText.get());
     return *this;
   }
   TTextOut& Char(char c) {
@@ -356,11 +362,12 @@ class TTextOut {
     return *this;
   }
   TTextOut& Eol() { return Char('\r').Char('\n'); }
-  const char* Data() const { return fText.data(); }
+  const char* Data() const { return fText.get(); }
   size_t Length() const { return fLength; }
 
  private:
-  std::string fText;
+  size_t fSize;
+  std::unique_ptr<char[]> fText;
   size_t fLength = 0;
 };
 
@@ -384,7 +391,7 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
   }
   const int64_t points = std::count(usedPoint.begin(), usedPoint.end(), 1);
   const int64_t lines = std::count(usedLine.begin(), usedLine.end(), 1);
-  TTextOut s(static_cast<size_t>(points * 64 + lines * 40 + static_cast<int64_t>(triangles.size()) * 96 + 64));
+  TTextOut s(static_cast<size_t>(points * 40 + lines * 24 + static_cast<int64_t>(triangles.size()) * 56 + 64));
   s.Room(24).Int(points).Eol();
   for (int32_t p = 0; p < t.rPoints.Count(); ++p) {
     if (!usedPoint[static_cast<size_t>(p)]) continue;

@@ -64,7 +64,7 @@ void TMeshSearch::CatchUp() {
   }
   for (; fIndexedPoints < fStore.rPoints.Count(); ++fIndexedPoints) {
     const TTopoPoint at = fStore.Pt(fIndexedPoints);
-    fPointGrid.Add(fPointGrid.Ix(at.X), fPointGrid.Iy(at.Y), {at, fIndexedPoints});
+    fPointGrid.Add(fPointGrid.Ix(at.X), fPointGrid.Iy(at.Y), {at.X, at.Y, fIndexedPoints});
   }
   for (; fIndexedLines < fStore.rLines.Count(); ++fIndexedLines) IndexLine(fIndexedLines);
 }
@@ -221,7 +221,8 @@ bool TMeshSearch::TriangleHoldsPoint(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
   const double t = Tolerance();
   bool held = false;
   fPointGrid.Visit({mn.X - t, mn.Y - t}, {mx.X + t, mx.Y + t}, [&](const TPointEntry& e) {
-    if (!BoxesOverlap(mn, mx, e.p, e.p)) return true;
+    const TTopoPoint at{e.x, e.y};
+    if (!BoxesOverlap(mn, mx, at, at)) return true;
     if (fStore.PointHeld(A, B, C, mn, mx, e.point)) held = true;
     return !held;
   });
@@ -233,7 +234,7 @@ void TMeshSearch::PointsAt(TTopoPoint place, std::vector<int32_t>& points) {
   points.clear();
   const double t = Tolerance();
   fPointGrid.Visit({place.X - t, place.Y - t}, {place.X + t, place.Y + t}, [&](const TPointEntry& e) {
-    if (SamePoint(e.p, place)) points.push_back(e.point);
+    if (SamePoint({e.x, e.y}, place)) points.push_back(e.point);
     return true;
   });
   std::sort(points.begin(), points.end());
@@ -243,7 +244,7 @@ void TMeshSearch::PointsInBox(TTopoPoint min, TTopoPoint max, std::vector<int32_
   CatchUp();
   points.clear();
   fPointGrid.Visit(min, max, [&](const TPointEntry& e) {
-    if (e.p.X >= min.X && e.p.X <= max.X && e.p.Y >= min.Y && e.p.Y <= max.Y) points.push_back(e.point);
+    if (e.x >= min.X && e.x <= max.X && e.y >= min.Y && e.y <= max.Y) points.push_back(e.point);
     return true;
   });
 }
@@ -357,7 +358,7 @@ bool TMeshSearch::NearestFrontPoint(const std::vector<int32_t>& excluded, double
     if (static_cast<size_t>(p) >= fFrontPolysAt.size()) return true;
     const std::vector<int32_t>& polys = fFrontPolysAt[static_cast<size_t>(p)];
     if (polys.empty()) return true;
-    const TTopoPoint at = e.p;
+    const TTopoPoint at{e.x, e.y};
     if (!(mn.X <= at.X && at.X <= mx.X && mn.Y <= at.Y && at.Y <= mx.Y)) return true;
     for (int32_t x : excluded)
       if (x == p || SamePoint(fStore.Pt(x), at)) return true;

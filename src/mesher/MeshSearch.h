@@ -34,7 +34,8 @@ class TCellGrid {
   void Add(int32_t ix, int32_t iy, const E& e) {
     int32_t& head = fHead[Cell(ix, iy)];
     if (head < 0 || Block(head).count == kBlock) {
-      if ((fBlockCount & (kPage - 1)) == 0) fPages.push_back(std::make_unique<TBlock[]>(kPage));
+      // Pages are not cleared: a block is filled before it is read.
+      if ((fBlockCount & (kPage - 1)) == 0) fPages.push_back(std::unique_ptr<TBlock[]>(new TBlock[kPage]));
       TBlock& b = Block(fBlockCount);
       b.next = head;
       b.count = 0;
@@ -154,7 +155,7 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
     int32_t more;  // index into fMoreLines, -1 when two lines at most
   };
   struct TPointEntry {
-    TTopoPoint p;
+    double x, y;
     int32_t point;
   };
   TCellGrid<TEdgeEntry> fLineGrid;
