@@ -15,6 +15,8 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include <optional>
+
 void TOwnerDrawDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {
   auto& hooks = PainterCanvasHooks();
   if ((Draw || DrawIndex) && hooks.Begin) {
@@ -38,10 +40,28 @@ void TOwnerDrawDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const
     QRect r = o.rect;
     TRect rect = Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
     bool drawn = DrawIndex ? DrawIndex(i, rect, state) : Draw(i.row(), rect, state);
+    std::optional<TFont> font;
+    TColor brush = clWindow;
+    if (!drawn && DefaultUsesCanvas && c) {
+      font = c->Font;
+      brush = c->Brush.Color;
+    }
     control_->SetCanvas(old);
     if (hooks.End) hooks.End(c);
     p->restore();
     if (drawn) return;
+    if (font) {
+      QStyleOptionViewItem opt(o);
+      opt.font = ToQFont(*font);
+      opt.fontMetrics = QFontMetrics(opt.font);
+      QColor fg = ToQColor(font->Color), bg = ToQColor(brush);
+      opt.palette.setColor(QPalette::Text, fg);
+      opt.palette.setColor(QPalette::HighlightedText, fg);
+      opt.palette.setColor(QPalette::Highlight, bg);
+      p->fillRect(o.rect, bg);
+      QStyledItemDelegate::paint(p, opt, i);
+      return;
+    }
   }
   QStyledItemDelegate::paint(p, o, i);
 }
