@@ -24,7 +24,7 @@ class TTreeWidget : public TBridged<QTreeWidget> {
  protected:
   void drawRow(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
     auto& hooks = PainterCanvasHooks();
-    if (!view || !view->OwnerDrawRows() || !view->OnCustomDrawItem || !hooks.Begin) {
+    if (!view || !view->OwnerDrawRows() || !hooks.Begin) {
       QTreeWidget::drawRow(p, o, i);
       return;
     }
@@ -39,8 +39,7 @@ class TTreeWidget : public TBridged<QTreeWidget> {
     uint16_t state = 0;
     if (currentIndex() == i) state |= 1;
     if (currentIndex() == i && hasFocus()) state |= 16;
-    bool defaultDraw = false;
-    view->OnCustomDrawItem(view, view->Items()->NodeOf(itemFromIndex(i)), state, defaultDraw);
+    view->CustomDrawRow(view->Items()->NodeOf(itemFromIndex(i)), state);
     view->SetCanvas(old);
     if (hooks.End) hooks.End(c);
     p->restore();
@@ -373,6 +372,7 @@ TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner), nodes_(std::make
     OnCustomDrawItem(this, nodes_->NodeOf(w->ItemOf(i)), state, defaultDraw);
     return !defaultDraw;
   };
+  d->Height = [this](int) { return ownerDrawRows_ ? OwnerRowHeight() : 0; };
   w->setItemDelegate(d);
   AttachWidget(w);
   // Item and measuring handlers use the canvas, in paint events and out.
@@ -500,4 +500,14 @@ THitTests TTreeView::GetHitTestInfoAt(int x, int y) const {
   if (x < t.Left) return THitTests(htOnItem | htOnIcon);
   if (x < t.Right) return THitTests(htOnItem | htOnLabel);
   return htOnRight;
+}
+
+void TTreeView::CustomDrawRow(TTreeNode* n, TOwnerDrawState state) {
+  bool defaultDraw = false;
+  if (OnCustomDrawItem) OnCustomDrawItem(this, n, state, defaultDraw);
+}
+
+int TTreeView::OwnerRowHeight() const {
+  int text = QFontMetrics(widget_->font()).height() + 4;
+  return std::max(text, images_ ? images_->Height() + 2 : 0);
 }

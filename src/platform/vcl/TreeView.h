@@ -168,6 +168,11 @@ class TTreeView : public TWinControl {
 
   // For the widget.
   bool CanEdit(TTreeNode* n);
+  // Draws a whole row when the program draws rows: fires OnCustomDrawItem.
+  virtual void CustomDrawRow(TTreeNode* n, TOwnerDrawState state);
+  // Row height when the program draws rows: the node-image list's height
+  // and the font's, with a margin.
+  int OwnerRowHeight() const;
 
  private:
   friend class TTreeNode;

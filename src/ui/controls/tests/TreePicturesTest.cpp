@@ -7,6 +7,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/controls/IconTreeView.h"
 #include "ui/controls/StructCombo.h"
 
 namespace {
@@ -51,4 +52,53 @@ TEST(TreePicturesChild, TreeCombo) {
   for (uint32_t p : g.Pixels) differing += TColor(p) != first;
   EXPECT_GE(differing, 50) << "the open tree shows nothing";
   combo->DropDown();
+}
+
+TEST(TreePicturesChild, IconTree) {
+  if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+  TForm form(nullptr);
+  form.SetCaption("Icon tree");
+  form.SetBounds(10, 10, 320, 240);
+  // An eye (open or shut) and a lock (open or closed), drawn as small marks.
+  TImageList images(nullptr);
+  for (int k = 0; k < 4; ++k) {
+    std::vector<uint32_t> px(16 * 16, 0xFFFFFF);
+    for (int y = 3; y < 13; ++y)
+      for (int x = 3; x < 13; ++x) {
+        bool edge = y == 3 || y == 12 || x == 3 || x == 12;
+        if (k == 0) px[y * 16 + x] = edge ? 0x000000 : 0x00C000;  // shown
+        if (k == 1 && edge) px[y * 16 + x] = 0x808080;             // hidden
+        if (k == 2) px[y * 16 + x] = edge ? 0x000000 : 0x0000E0;  // locked
+        if (k == 3 && (y == 3 || x == 3)) px[y * 16 + x] = 0x808080;
+      }
+    px[15 * 16] = 0x010101;
+    images.AddPixels(16, 16, px.data());
+  }
+  auto* tree = new TIconTreeView(&form);
+  tree->SetParent(&form);
+  tree->SetBounds(10, 10, 290, 190);
+  tree->SetColor(clWhite);
+  tree->SetImageCellCount(2);
+  tree->SetImageList(&images);
+  tree->Loaded();
+  TTreeNode* bg = tree->AddNode(nullptr, "Background layers", TIconTreeView::NewNodeData(4, true));
+  TTreeNode* walls = tree->AddChildNode(bg, "Walls", TIconTreeView::NewNodeData(4, true));
+  tree->AddChildNode(walls, "Ground floor", TIconTreeView::NewNodeData(4, true));
+  tree->AddChildNode(walls, "First floor", TIconTreeView::NewNodeData(4, true));
+  tree->AddChildNode(bg, "Grid", TIconTreeView::NewNodeData(4, true));
+  TTreeNode* files = tree->AddNode(nullptr, "Drawing files", TIconTreeView::NewNodeData(4, false));
+  tree->AddChildNode(files, "plan.dxf", TIconTreeView::NewNodeData(4, true));
+  tree->OnGetItemImage = [](TObject*, TTreeNode* n, int cell, int& index) {
+    if (cell == 1) index = n->Text() == "Grid" ? 1 : 0;
+    if (cell == 2) index = n->Text() == "Walls" ? 2 : 3;
+  };
+  tree->FullExpand();
+  tree->SetSelected(walls);
+  form.Show();
+  ASSERT_TRUE(WaitUntilShown(&form));
+  ASSERT_TRUE(GrabToPng(&form, Picture("icontree")));
+  TGrab g = Grab(tree);
+  int green = 0;
+  for (uint32_t p : g.Pixels) green += TColor(p) == TColor(0x00C000);
+  EXPECT_GE(green, 100) << "the cells do not show";
 }
