@@ -346,9 +346,7 @@ TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner), nodes_(std::make
   });
   QObject::connect(w, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* it) {
     TTreeNode* n = nodes_->NodeOf(it);
-    bool allow = true;
-    if (OnCollapsing) OnCollapsing(this, n, allow);
-    if (!allow) {
+    if (!CanCollapse(n)) {
       it->setExpanded(true);
       return;
     }
@@ -497,7 +495,15 @@ THitTests TTreeView::GetHitTestInfoAt(int x, int y) const {
     return buttons && vp.x() >= cell.left() - w->indentation() ? htOnButton : htOnIndent;
   }
   TRect t = n->DisplayRect(true);
-  if (x < t.Left) return THitTests(htOnItem | htOnIcon);
+  if (x < t.Left) {
+    // The state picture stands left of the node's own picture.
+    bool state = stateImages_ && n->StateIndex() >= 0;
+    bool own = images_ && n->ImageIndex() >= 0;
+    int textLeft = t.Left - ViewportOffset(w).x();  // in the viewport, as cell
+    int mid = cell.left() + (textLeft - cell.left()) / 2;
+    if (state && (!own || vp.x() < mid)) return THitTests(htOnItem | htOnStateIcon);
+    return THitTests(htOnItem | htOnIcon);
+  }
   if (x < t.Right) return THitTests(htOnItem | htOnLabel);
   return htOnRight;
 }
@@ -510,4 +516,10 @@ void TTreeView::CustomDrawRow(TTreeNode* n, TOwnerDrawState state) {
 int TTreeView::OwnerRowHeight() const {
   int text = QFontMetrics(widget_->font()).height() + 4;
   return std::max(text, images_ ? images_->Height() + 2 : 0);
+}
+
+bool TTreeView::CanCollapse(TTreeNode* n) {
+  bool allow = true;
+  if (OnCollapsing) OnCollapsing(this, n, allow);
+  return allow;
 }

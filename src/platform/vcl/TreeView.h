@@ -168,6 +168,9 @@ class TTreeView : public TWinControl {
 
   // For the widget.
   bool CanEdit(TTreeNode* n);
+  // Asked before a node collapses (by the user or by code): fires
+  // OnCollapsing; false keeps it expanded.
+  virtual bool CanCollapse(TTreeNode* n);
   // Draws a whole row when the program draws rows: fires OnCustomDrawItem.
   virtual void CustomDrawRow(TTreeNode* n, TOwnerDrawState state);
   // Row height when the program draws rows: the node-image list's height

@@ -7,6 +7,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/controls/CheckTree.h"
 #include "ui/controls/IconTreeView.h"
 #include "ui/controls/StructCombo.h"
 
@@ -101,4 +102,54 @@ TEST(TreePicturesChild, IconTree) {
   int green = 0;
   for (uint32_t p : g.Pixels) green += TColor(p) == TColor(0x00C000);
   EXPECT_GE(green, 100) << "the cells do not show";
+}
+
+TEST(TreePicturesChild, CheckTree) {
+  if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+  TForm form(nullptr);
+  form.SetCaption("Check tree");
+  form.SetBounds(10, 10, 320, 260);
+  // Boxes: unchecked, partly, checked; then the same greyed.
+  TImageList states(nullptr);
+  for (int i = 0; i < 7; ++i) {
+    std::vector<uint32_t> px(16 * 16, 0xFFFFFF);
+    uint32_t ink = i > 3 ? 0xA0A0A0 : 0x000000;
+    for (int k = 2; k < 14; ++k) px[2 * 16 + k] = px[13 * 16 + k] = px[k * 16 + 2] = px[k * 16 + 13] = ink;
+    int mark = i > 3 ? i - 3 : i;
+    for (int y = 5; y < 11; ++y)
+      for (int x = 5; x < 11; ++x)
+        if (mark == 3 || (mark == 2 && (x + y) % 2 == 0)) px[y * 16 + x] = ink;
+    px[15 * 16] = 0x010101;
+    states.AddPixels(16, 16, px.data());
+  }
+  auto* tree = new TCheckTree(&form);
+  tree->SetParent(&form);
+  tree->SetBounds(10, 10, 290, 210);
+  tree->SetStateImages(&states);
+  TTreeNodes* n = tree->Items();
+  TTreeNode* report = n->Add(nullptr, "Document");
+  TTreeNode* tables = n->AddChild(report, "Tables");
+  n->AddChild(tables, "Nodes");
+  n->AddChild(tables, "Bars");
+  TTreeNode* drawings = n->AddChild(report, "Drawings");
+  n->AddChild(drawings, "Plan");
+  n->AddChild(drawings, "Section");
+  for (TTreeNode* k = n->GetFirstNode(); k; k = k->GetNext()) k->SetStateIndex(kCheckUnchecked);
+  tree->Toggle(n->Item(2));
+  tree->DisableItem(6);
+  tree->FullExpand();
+  form.Show();
+  ASSERT_TRUE(WaitUntilShown(&form));
+  ASSERT_TRUE(GrabToPng(&form, Picture("checktree")));
+  // The disabled item's text (smoothed, so near grey) right of its box.
+  TGrab g = Grab(tree);
+  TRect r = n->Item(6)->DisplayRect(true);
+  int grey = 0;
+  for (int y = r.Top; y < r.Bottom; ++y)
+    for (int x = r.Left; x < r.Right; ++x) {
+      TColor p = g.Pixel(x, y);
+      int red = p & 0xFF, green = (p >> 8) & 0xFF, blue = (p >> 16) & 0xFF;
+      grey += red == green && green == blue && red > 0x60 && red < 0xC0;
+    }
+  EXPECT_GE(grey, 5) << "the disabled item is not grey";
 }
