@@ -75,11 +75,7 @@ void TEditListBox::ShowEdit(bool show) {
     if (OnEditHide) OnEditHide(this);
     return;
   }
-  if (firstShow_) {
-    firstShow_ = false;
-    editor_->SetLeft(leftOffset_);
-    editor_->SetWidth(Width() - leftOffset_ - 3);
-  }
+  PlaceEditorForShow();
   if (Items()->Count() == 0) {
     if (!AutoAddNew) return;
     Items()->Add(NewLineText());
@@ -89,6 +85,13 @@ void TEditListBox::ShowEdit(bool show) {
   if (OnEdit) OnEdit(this);
   editor_->SetVisible(true);
   editor_->SetFocus();
+}
+
+void TEditListBox::PlaceEditorForShow() {
+  if (!firstShow_) return;
+  firstShow_ = false;
+  editor_->SetLeft(leftOffset_);
+  editor_->SetWidth(Width() - leftOffset_ - 3);
 }
 
 bool TEditListBox::DuplicateCheckPasses() {
@@ -214,13 +217,17 @@ void TEditListBox::DblClick() {
     TListBox::DblClick();
     return;
   }
+  OpenEditorAsDoubleClick();
+}
+
+void TEditListBox::OpenEditorAsDoubleClick() {
   EditItem(ItemIndex());
   if (!editor_->Visible()) ShowEdit(true);
 }
 
 void TEditListBox::KeyPress(char32_t& key) {
   if (key == 13 && editable_) {
-    DblClick();
+    OpenEditorAsDoubleClick();
     key = 0;
     return;
   }

@@ -72,6 +72,11 @@ class TEditListBox : public TListBox {
   void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
   // The line's text as the editor starts with it, and the editor's font.
   virtual void PrepareEditor(int index);
+  // Places the editor when it shows (the plain list: on its first showing).
+  virtual void PlaceEditorForShow();
+  // The double click's action, also for Enter in classes that drop the
+  // double click.
+  void OpenEditorAsDoubleClick();
   // What the new line of an empty list holds.
   virtual std::string NewLineText() const { return ""; }
   bool DuplicateCheckPasses();

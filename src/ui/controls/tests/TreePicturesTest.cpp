@@ -7,7 +7,9 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/controls/CheckList3D.h"
 #include "ui/controls/CheckTree.h"
+#include "ui/controls/EditListBox3D.h"
 #include "ui/controls/IconTreeView.h"
 #include "ui/controls/StructCombo.h"
 
@@ -152,4 +154,55 @@ TEST(TreePicturesChild, CheckTree) {
       grey += red == green && green == blue && red > 0x60 && red < 0xC0;
     }
   EXPECT_GE(grey, 5) << "the disabled item is not grey";
+}
+
+TEST(TreePicturesChild, EditableLists) {
+  if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+  TForm form(nullptr);
+  form.SetCaption("Editable lists");
+  form.SetBounds(10, 10, 640, 260);
+  const std::string mark(1, kLineImageMark);
+  TImageList checks(nullptr);
+  for (int i = 0; i < 2; ++i) {
+    std::vector<uint32_t> px(12 * 12, 0xFFFFFF);
+    for (int k = 0; k < 12; ++k) px[k] = px[11 * 12 + k] = px[k * 12] = px[k * 12 + 11] = 0x000000;
+    if (i)
+      for (int k = 3; k < 9; ++k) px[k * 12 + k] = px[k * 12 + 11 - k] = 0x000000;
+    px[11 * 12] = 0x010101;
+    checks.AddPixels(12, 12, px.data());
+  }
+  auto* plain = new TEditListBox(&form);
+  plain->SetParent(&form);
+  plain->SetBounds(10, 10, 140, 200);
+  for (const char* s : {"0.00", "12.50", "25.00", "37.50", ""}) plain->Items()->Add(s);
+  auto* raised = new TEditListBox3D(&form);
+  raised->SetParent(&form);
+  raised->SetBounds(160, 10, 140, 200);
+  raised->TEXOutput = true;
+  for (const char* s : {"Plane x_1", "Plane x_2", "Plane y^2"}) raised->Items()->Add(s);
+  raised->SetItemIndex(1);
+  auto* lines = new TEditListBox3D(&form);
+  lines->SetParent(&form);
+  lines->SetBounds(310, 10, 140, 200);
+  lines->SetEditListStyle(TEditListStyle::esLines);
+  for (const char* s : {"Concrete C25/30", "Steel S355", "Timber C24"}) lines->Items()->Add(s);
+  auto* list = new TCheckList3D(&form);
+  list->SetParent(&form);
+  list->SetBounds(460, 10, 160, 200);
+  list->SetImages(&checks);
+  list->Loaded();
+  for (const char* s : {"Part A", "Part B", "Part C"}) list->Items()->Add(s + mark + "0");
+  list->SetCheckedQuiet(1, true);
+  form.Show();
+  ASSERT_TRUE(WaitUntilShown(&form));
+  plain->EditItem(1);
+  WaitUntilShown(plain->Editor(), 300);
+  ASSERT_TRUE(GrabToPng(&form, Picture("editlists")));
+  for (TControl* c : std::vector<TControl*>{plain, raised, lines, list}) {
+    TGrab g = Grab(c);
+    TColor first = g.Pixel(g.Width - 3, g.Height - 3);
+    int differing = 0;
+    for (uint32_t p : g.Pixels) differing += TColor(p) != first;
+    EXPECT_GE(differing, 50);
+  }
 }
