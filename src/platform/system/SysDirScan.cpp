@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+
 #include <filesystem>
 
 namespace sys {
 
-bool ReadFolderNoFollow(const std::string& folder, std::vector<ScanEntry>& out) {
+bool ReadFolderNoFollow(const std::string& folder, std::vector<ScanEntry>& out, bool details) {
   out.clear();
   DIR* d = opendir(folder.empty() ? "." : folder.c_str());
   if (!d) return false;
@@ -20,18 +22,34 @@ bool ReadFolderNoFollow(const std::string& folder, std::vector<ScanEntry>& out) 
     ScanEntry s;
     s.name = n;
     unsigned char type = e->d_type;
-    if (type == DT_DIR || type == DT_UNKNOWN || type == DT_LNK) {
+    if (details || type == DT_DIR || type == DT_UNKNOWN || type == DT_LNK) {
       struct stat st {};
       if (fstatat(fd, n, &st, AT_SYMLINK_NOFOLLOW) == 0) {
         s.isLink = S_ISLNK(st.st_mode);
         s.isFolder = S_ISDIR(st.st_mode);
         if (s.isFolder) s.device = uint64_t(st.st_dev);
+        if (details && s.isLink && fstatat(fd, n, &st, 0) != 0) st = {};
+        if (details) {
+          s.isFile = S_ISREG(st.st_mode);
+          s.linkToFolder = s.isLink && S_ISDIR(st.st_mode);
+          s.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+          s.size = s.isFile ? int64_t(st.st_size) : 0;
+          s.modified = int64_t(st.st_mtime);
+        }
       }
     }
     out.push_back(std::move(s));
   }
   closedir(d);
   return true;
+}
+
+uint32_t PackedFileTime(int64_t seconds) {
+  time_t t = time_t(seconds);
+  struct tm tm {};
+  if (!localtime_r(&t, &tm) || tm.tm_year < 80) return 0;
+  return uint32_t(tm.tm_year - 80) << 25 | uint32_t(tm.tm_mon + 1) << 21 | uint32_t(tm.tm_mday) << 16 |
+         uint32_t(tm.tm_hour) << 11 | uint32_t(tm.tm_min) << 5 | uint32_t(tm.tm_sec / 2);
 }
 
 bool FolderDevice(const std::string& folder, uint64_t& device) {

@@ -14,11 +14,22 @@ struct ScanEntry {
   bool isFolder = false;  // a real folder, not a link to one
   bool isLink = false;
   uint64_t device = 0;    // the file system of a folder (0 for other entries)
+  // With details: what the entry leads to (links followed for files).
+  bool isFile = false;    // a regular file
+  bool linkToFolder = false;
+  bool readOnly = false;  // nobody may write it
+  int64_t size = 0;       // bytes of a file
+  int64_t modified = 0;   // seconds since 1970 (UTC)
 };
 
 // The entries of folder without "." and ".."; false (and none) when the
 // folder cannot be read.
-bool ReadFolderNoFollow(const std::string& folder, std::vector<ScanEntry>& out);
+bool ReadFolderNoFollow(const std::string& folder, std::vector<ScanEntry>& out, bool details = false);
+
+// A time as the packed date and time of the system's file records, in local
+// time: years since 1980 in bits 31-25, month 24-21, day 20-16, hour 15-11,
+// minute 10-5, seconds / 2 in 4-0; 0 for a time before 1980.
+uint32_t PackedFileTime(int64_t seconds);
 
 // The file system a folder lies on, the folder itself when it is a link;
 // false when there is no such entry.
