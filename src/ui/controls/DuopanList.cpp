@@ -19,7 +19,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }
 
 // The name without everything from its last ".".
-std::string Stem(const std::string& name) {
+std::string StemOf(const std::string& name) {
   size_t dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
@@ -212,7 +212,7 @@ void TDuopanList::Reload() {
   auto& times = ints_[size_t(columns_[2].DataIndex)];
   for (const auto& e : entries) {
     if (!e.isFile || !EndsWith(e.name, Extension)) continue;
-    names.push_back(sys::DisplayName(Stem(e.name)));
+    names.push_back(sys::DisplayName(StemOf(e.name)));
     raw_.push_back(e.name);
     readOnly_.push_back(e.readOnly);
     currentItemCount_ = int(names.size());
@@ -459,6 +459,15 @@ void TDuopanList::KeyPress(char32_t& key) {
 }
 
 void TDuopanList::KeyUp(WORD& key, TShiftState shift) {
+  switch (key) {
+    case VK_DELETE:
+    case VK_F8: DeleteSelected(); break;
+    case VK_F2: RenameSelected(); break;
+    case VK_F5: CopySelected(); break;
+    case VK_F6: MoveSelected(); break;
+    case VK_F7: MakeDirectory(); break;
+    default: break;
+  }
   if (key == VK_ADD) SelectAllFiles();
   if (key == VK_SUBTRACT) DeselectAllFiles();
   TListView::KeyUp(key, shift);

@@ -50,6 +50,26 @@ class TDuopanList : public TListView {
   // The model folder list, set by the owner.
   TUSDList* USDList = nullptr;
 
+  // The file a message is about, and the reason of a failed operation.
+  std::string FileToOverwrite;
+  std::string InvalidDrive;
+  std::string FailureText;
+  bool SilentMode() const;
+  void SetSilentMode(bool v);
+
+  TNotifyEvent OnCopied, OnCopying, OnCopyToItself, OnDeleteDir, OnDeleting, OnDelete, OnDeleteFailed;
+  TNotifyEvent OnFalseRename, OnIncompleteDir, OnInvalidDrive, OnMadeDir, OnMakeDir, OnMoved, OnMoving;
+  TNotifyEvent OnNoSpace, OnNoSpaceSingle, OnOverwriting, OnProtectionDele, OnProtectionOver, OnProtectionRena;
+  TNotifyEvent OnRenamed, OnRenaming, OnUSDChange;
+  // A file operation failed on FailedFile for FailureText; once per file.
+  TNotifyEvent OnOperationFailed;
+
+  void CopySelected();
+  void MoveSelected();
+  void DeleteSelected();
+  void RenameSelected();
+  void MakeDirectory();
+
   TNotifyEvent OnAddingSubItems;
   TNotifyEvent OnCounted;
   TNotifyEvent OnDblClickOnFile;
@@ -123,6 +143,16 @@ class TDuopanList : public TListView {
     std::string raw;      // the name's bytes
     bool models = false;  // in the model folder list
   };
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+  bool CommonChecks(int pos, std::string& source, std::string& target);
+  void CompanionStep(const TListItem* item, int pos, Pairs& pending);
+  void CopyBatch();
+  void MoveBatch();
+  void FocusAfter(int first);
+  void ModelDirectoryCheck();
+  void QueueDelete(const TListItem* item, int pos, std::vector<std::string>& pending);
+  void ReportFailures(const std::vector<std::pair<std::string, std::string>>& failures);
+  std::string Stem(int pos) const;
   void MakeDirectoryItems();
   void FillFiles();
   void MarkCompanions();
