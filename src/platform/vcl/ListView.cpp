@@ -198,6 +198,13 @@ void TListView::SyncRow(TListItem* item) {
   it->setText(0, QString::fromStdString(item->caption_));
   for (int i = 0; i < item->subItems_->Count(); ++i) it->setText(i + 1, QString::fromStdString(item->subItems_->Strings(i)));
   for (int i = item->subItems_->Count() + 1; i < it->columnCount(); ++i) it->setText(i, QString());
+  for (int i = 0; i < ColumnCount() && i < it->columnCount(); ++i) {
+    TAlignment a = columns_[size_t(i)]->Alignment;
+    Qt::Alignment h = a == TAlignment::taRightJustify ? Qt::AlignRight
+                      : a == TAlignment::taCenter     ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft;
+    it->setTextAlignment(i, h | Qt::AlignVCenter);
+  }
   QIcon icon = ImageListIcon(viewStyle_ == TViewStyle::vsIcon ? LargeImages : SmallImages, item->imageIndex_);
   QIcon state = ImageListIcon(StateImages, item->stateIndex_);
   if (!state.isNull()) {

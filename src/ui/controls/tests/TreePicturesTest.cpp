@@ -1,13 +1,18 @@
 // The tree combo, the icon tree and the editable lists show on an X display: pictures written beside the build for a person to look at, each control's place checked to differ from the form's background.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/system/SysFiles.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/CheckList3D.h"
+#include "ui/controls/DirCombo.h"
+#include "ui/controls/DuopanList.h"
 #include "ui/controls/CheckTree.h"
 #include "ui/controls/EditListBox3D.h"
 #include "ui/controls/IconTreeView.h"
@@ -205,4 +210,50 @@ TEST(TreePicturesChild, EditableLists) {
     for (uint32_t p : g.Pixels) differing += TColor(p) != first;
     EXPECT_GE(differing, 50);
   }
+}
+
+TEST(TreePicturesChild, FilePanes) {
+  if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+  std::string root = sys::CreatePrivateTempFolder("korvpics");
+  if (root.back() == '/') root.pop_back();
+  for (const char* d : {"Bridges", "Halls", "old"}) std::filesystem::create_directories(root + "/" + d);
+  const std::pair<const char*, size_t> files[] = {{"frame.kvs", 20000}, {"frame.kve", 900000}, {"slab.kvs", 1500},
+                                                  {"hall roof.kvs", 2000000}, {"bad\xE9name.kvs", 10}};
+  for (auto [name, size] : files) std::ofstream(root + "/" + name, std::ios::binary) << std::string(size, 'x');
+  TForm form(nullptr);
+  form.SetCaption("Model library panes");
+  form.SetBounds(10, 10, 520, 360);
+  TImageList pics(nullptr);
+  const uint32_t colours[] = {0x00C0E0, 0xFFFFFF, 0x808080, 0x00A000};  // folder, file, parent, file with results
+  for (uint32_t c : colours) {
+    std::vector<uint32_t> px(16 * 16, 0x010101);
+    for (int y = 3; y < 13; ++y)
+      for (int x = 2; x < 14; ++x) px[y * 16 + x] = (y == 3 || y == 12 || x == 2 || x == 13) ? 0x000000 : c;
+    pics.AddPixels(16, 16, px.data());
+  }
+  auto* history = new TDirCombo(&form);
+  history->SetParent(&form);
+  history->SetBounds(10, 10, 320, 22);
+  history->AddDirectory("/home/engineer/models/2026/bridges/north approach", false);
+  history->AddDirectory(root, false);
+  auto* pane = new TDuopanList(&form);
+  pane->SetParent(&form);
+  pane->SetBounds(10, 45, 320, 270);
+  pane->SmallImages = &pics;
+  pane->SetExtension(".kvs");
+  pane->Ext2 = ".kve";
+  pane->SetDirectory(root);
+  pane->Reload();
+  form.Show();
+  ASSERT_TRUE(WaitUntilShown(&form));
+  ASSERT_TRUE(GrabToPng(&form, Picture("filepane")));
+  history->SetDroppedDown(true);
+  WaitUntilShown(history, 300);
+  EXPECT_TRUE(GrabScreenToPng(Picture("dircombo")));
+  history->SetDroppedDown(false);
+  TGrab g = Grab(pane);
+  int green = 0;
+  for (uint32_t p : g.Pixels) green += TColor(p) == TColor(0x00A000);
+  EXPECT_GE(green, 20) << "the model with results is not marked";
+  sys::RemoveFolderTree(root);
 }
