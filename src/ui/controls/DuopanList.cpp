@@ -10,6 +10,7 @@
 #include "platform/system/SysDirScan.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Menus.h"
 #include "ui/controls/USD.h"
 
 namespace {
@@ -55,6 +56,15 @@ TDuopanList::TDuopanList(TComponent* AOwner) : TListView(AOwner) {
     selectedFile_ = f->Caption();
     if (!updating_ && OnSelecting) OnSelecting(this);
   };
+  SetMessageHandler(WM_RESTORESELECTION, [this](TMessage&) {
+    updating_ = true;
+    Items()->BeginUpdate();
+    Application->ProcessMessages();
+    RestoreSelection();
+    Items()->EndUpdate();
+    updating_ = false;
+    entered_ = false;
+  });
 }
 
 TDuopanList::~TDuopanList() = default;
@@ -181,6 +191,7 @@ void TDuopanList::Reload() {
   Screen->SetCursor(crHourGlass);
   Items()->BeginUpdate();
   Items()->Clear();
+  lastDirItem_ = nullptr;
   std::vector<sys::ScanEntry> entries;
   sys::ReadFolderNoFollow(directory_, entries, true);
 
@@ -331,6 +342,7 @@ void TDuopanList::ColumnClicked(int column) {
   updating_ = true;
   Items()->BeginUpdate();
   Items()->Clear();
+  lastDirItem_ = nullptr;
   MakeDirectoryItems();
   if (!raw_.empty()) FillFiles();
   RestoreSelection();
@@ -445,6 +457,60 @@ void TDuopanList::DblClick() {
     selectedFile_ = f->Caption();
     if (OnDblClickOnFile) OnDblClickOnFile(this);
   }
+}
+
+void TDuopanList::Click() {
+  // The click that brought the focus: a saved selection is put back after
+  // it; with none saved the click acts as any other.
+  if (entered_ && saved_) {
+    PostMessage(Handle(), WM_RESTORESELECTION, 0, 0);
+    return;
+  }
+  entered_ = false;
+  TListView::Click();
+  TListItem* f = Selected();
+  if (!f) return;
+  if (f->ImageIndex() == kPaneFolderImage) {
+    // Two single clicks on one folder enter it.
+    if (f == lastDirItem_) {
+      lastDirItem_ = nullptr;
+      EnterDirectory();
+    } else {
+      lastDirItem_ = f;
+    }
+  } else if (f->ImageIndex() == kPaneParentImage) {
+    lastDirItem_ = nullptr;
+    GoUp();
+  } else {
+    lastDirItem_ = nullptr;
+    selectedFile_ = f->Caption();
+  }
+}
+
+void TDuopanList::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
+  if (b != TMouseButton::mbRight) {
+    TListView::MouseDown(b, s, x, y);
+    return;
+  }
+  if (IsFileItem(Selected()) && PopupMenu()) {
+    popupPoint_ = ClientToScreen(Point(x, y));
+    PopupMenu()->Popup(popupPoint_.x, popupPoint_.y);
+  }
+}
+
+void TDuopanList::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
+  TListView::MouseUp(b, s, x, y);
+  if (b == TMouseButton::mbLeft && GetItemAt(x, y)) Click();
+}
+
+void TDuopanList::DoEnter() {
+  TListView::DoEnter();
+  entered_ = true;
+}
+
+void TDuopanList::DoExit() {
+  TListView::DoExit();
+  if (FileSelCount() > 1) SaveSelection();
 }
 
 void TDuopanList::KeyPress(char32_t& key) {

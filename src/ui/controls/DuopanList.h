@@ -12,6 +12,7 @@
 
 #include "platform/system/Strings.h"
 #include "platform/vcl/ListView.h"
+#include "platform/vcl/Messages.h"
 
 class TUSDList;
 
@@ -132,8 +133,18 @@ class TDuopanList : public TListView {
   static std::string FormatPackedTime(uint32_t packed, const std::string& picture);
 
   void DblClick() override;
+  void Click() override;
+  // The pane's own message: restore the saved selection once the click that
+  // brought the focus has been handled.
+  static constexpr UINT WM_RESTORESELECTION = WM_USER + 1;
+  // The screen point of the last popup.
+  TPoint PopupPoint() const { return popupPoint_; }
 
  protected:
+  void MouseDown(TMouseButton b, TShiftState s, int x, int y) override;
+  void MouseUp(TMouseButton b, TShiftState s, int x, int y) override;
+  void DoEnter() override;
+  void DoExit() override;
   void KeyPress(char32_t& key) override;
   void KeyUp(WORD& key, TShiftState shift) override;
 
@@ -178,6 +189,9 @@ class TDuopanList : public TListView {
   int sortColumn_ = 0;
   int minSelectedIndex_ = 0;
   bool updating_ = false;
+  bool entered_ = false;
+  const TListItem* lastDirItem_ = nullptr;
+  TPoint popupPoint_{};
   // The saved selection: flags by position and the focused caption.
   bool saved_ = false;
   std::vector<bool> savedFlags_;

@@ -179,3 +179,24 @@ TEST_F(PaneFixture, NavigationAndDrives) {
   else
     ::unsetenv("HOME");
 }
+
+TEST_F(PaneFixture, TwoSingleClicksEnterAFolderAndTheParentEntryGoesUp) {
+  form.SetBounds(0, 0, 320, 420);
+  form.Show();
+  pane->Reload();
+  auto click = [&](const std::string& caption) {
+    TListItem* it = ItemNamed(caption);
+    ASSERT_NE(it, nullptr) << caption;
+    pane->SetSelected(it);
+    pane->Click();
+  };
+  click("beta");
+  EXPECT_EQ(pane->Directory(), root);
+  click("beta");
+  EXPECT_EQ(pane->Directory(), root + "/beta");
+  click("");  // the parent entry
+  EXPECT_EQ(pane->Directory(), root);
+  click("frame");
+  EXPECT_EQ(pane->SelectedFile(), "frame");
+  EXPECT_EQ(pane->SelectedFileFullName(), root + "/frame.kvs");
+}
