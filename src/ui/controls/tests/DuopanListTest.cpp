@@ -1,8 +1,6 @@
 // The file pane lists folders first and model files after them, marks files with a result file beside them, sorts every file exactly once by any column, shows names that are no UTF-8 but opens them by their bytes, and remembers a folder per drive.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -40,7 +38,7 @@ struct PaneFixture : ::testing::Test {
     File("empty2.kvs", 0);
     File("notes.txt", 5);
     File("ro.kvs", 3);
-    ::chmod((root + "/ro.kvs").c_str(), 0444);
+    fs::permissions(root + "/ro.kvs", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     pane = new TDuopanList(&form);
     pane->SetParent(&form);
     pane->SetBounds(0, 0, 300, 400);
@@ -50,7 +48,7 @@ struct PaneFixture : ::testing::Test {
     pane->SetDirectory(root);
   }
   void TearDown() override {
-    ::chmod((root + "/ro.kvs").c_str(), 0644);
+    fs::permissions(root + "/ro.kvs", fs::perms::owner_write, fs::perm_options::add);
     sys::RemoveFolderTree(root);
   }
   void File(const std::string& name, size_t size) { std::ofstream(root + "/" + name, std::ios::binary) << std::string(size, 'x'); }

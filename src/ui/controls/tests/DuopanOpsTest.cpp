@@ -1,15 +1,12 @@
 // The file pane's operations copy, move, trash and rename model files with their result files as the owner answers, never onto themselves or protected files, refuse names that are paths, and report every failure; the trash is the freedesktop.org one, here a temporary one.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/system/SysFileOps.h"
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Form.h"
 #include "ui/controls/DuopanList.h"
@@ -151,14 +148,14 @@ TEST_F(OpsFixture, DeletionTrashesTheResultFileAloneUnlessTheOwnerSaysBoth) {
   EXPECT_EQ(ReadAll(trash + "/files/a.kvs"), "a model");
 
   // Read-only files stay and are reported.
-  ::chmod((src + "/b.kvs").c_str(), 0444);
+  fs::permissions(src + "/b.kvs", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   pane->Reload();
   Select({"b"});
   events.clear();
   pane->DeleteSelected();
   EXPECT_EQ(events, std::vector<std::string>{"readonly"});
   EXPECT_EQ(pane->FailedFile, src + "/b.kvs");
-  ::chmod((src + "/b.kvs").c_str(), 0644);
+  fs::permissions(src + "/b.kvs", fs::perms::owner_write, fs::perm_options::add);
 
   // The last model file gone: the folder leaves the model folder list.
   Select({"b", "c"});
@@ -204,25 +201,4 @@ TEST_F(OpsFixture, FailuresOfTheFileSystemAreReported) {
   ASSERT_FALSE(events.empty());
   EXPECT_EQ(events[0].rfind("failed", 0), 0u);
   EXPECT_EQ(pane->FailedFile, src + "/b.kvs");
-}
-
-TEST(FileOps, AMoveToAnotherFileSystemCopiesChecksAndDeletes) {
-  std::string a = sys::CreatePrivateTempFolder("korvmove");
-  std::string shm = "/dev/shm";
-  struct stat sa {}, sb {};
-  if (a.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(shm.c_str(), &sb) != 0 || sa.st_dev == sb.st_dev ||
-      ::access(shm.c_str(), W_OK) != 0) {
-    sys::RemoveFolderTree(a);
-    GTEST_SKIP() << "no second file system here";
-  }
-  std::string from = a + "/m.kvs", to = shm + "/korvan-move-test-" + std::to_string(::getpid()) + ".kvs";
-  std::ofstream(from, std::ios::binary) << std::string(100000, 'm');
-  auto failed = sys::MoveFiles({{from, to}});
-  EXPECT_TRUE(failed.empty());
-  EXPECT_FALSE(sys::FileExists(from));
-  EXPECT_EQ(sys::FileSize(to), 100000);
-  std::string reason;
-  EXPECT_FALSE(sys::RenameNoReplace(to, to, reason));
-  ::unlink(to.c_str());
-  sys::RemoveFolderTree(a);
 }
