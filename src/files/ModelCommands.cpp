@@ -191,7 +191,9 @@ void LoadModelFile(const std::string& fileName, bool askFirst) {
   if (s.EndTasksFrom) s.EndTasksFrom(0);
   Run(s.ValidateAllViews);
   if (!db.Open(name, readOnly)) {
-    NewModelCommand();
+    // A refused file leaves the open model as it was; a file that failed
+    // while it was read leaves no model, and the user gets a new one.
+    if (!db.OpenRefused) NewModelCommand();
     finish();
     return;
   }
