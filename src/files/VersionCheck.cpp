@@ -192,7 +192,12 @@ bool CheckModelFileVersion(std::string& fileName, std::unique_ptr<TPackedFile>& 
   const bool kvd = IsKvdFileName(fileName);
   const std::string modelName = sys::ExpandFileName(fileName);
   const std::string resultName = WithExtension(modelName, kvd ? "kvr" : "kve");
-  if (sys::FileSize(modelName) <= kEmptyPairSize && sys::FileSize(resultName) <= kEmptyPairSize) return true;
+  if (sys::FileSize(modelName) <= kEmptyPairSize && sys::FileSize(resultName) <= kEmptyPairSize) {
+    // An empty or header-only pair; one cut inside its header is neither.
+    if (!Damaged(modelName) && !Damaged(resultName)) return true;
+    ShowError(Text(kTextNotModelFile));
+    return false;
+  }
 
   const uint8_t modelAccess = GetFileAccessState(modelName), resultAccess = GetFileAccessState(resultName);
   if (modelAccess == kAccessInUse || resultAccess == kAccessInUse) {
