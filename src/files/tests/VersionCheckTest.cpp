@@ -29,6 +29,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A packed field by value: a reference to it may be misaligned.
+template <class T>
+T Copy(T value) {
+  return value;
+}
+
 std::vector<std::string> shown;
 std::vector<std::string> steps;
 
@@ -379,10 +385,10 @@ TEST_F(VersionCheckTest, DowngradeRowsRunDownToTheTargetAndTheHeaderTakesIt) {
       f.CreateOpenRead(File(name), 4096, 2);
       TModelFileHeader h;
       ASSERT_TRUE(f.ReadBlock(0, &h, 20));
-      EXPECT_EQ(h.Major, row.major);
-      EXPECT_EQ(h.Minor, row.minor);
+      EXPECT_EQ(Copy(h.Major), row.major);
+      EXPECT_EQ(Copy(h.Minor), row.minor);
       EXPECT_EQ(h.Product.Get(), "Korvan 7.0");
-      EXPECT_EQ(h.Year, 2003);
+      EXPECT_EQ(Copy(h.Year), 2003);
       EXPECT_EQ(vfix::Block(f, 1), "nodes");
     }
   }
@@ -435,7 +441,7 @@ TEST_P(SaveAsSixTest, AModelSavedAsSixComesBackWithEverythingSixHolds) {
     EXPECT_EQ(vfix::Block(sixResults, 5000), "results");
     TModelFileHeader h;
     ASSERT_TRUE(sixResults.ReadBlock(0, &h, 20));
-    EXPECT_EQ(h.Major, 6);
+    EXPECT_EQ(Copy(h.Major), 6);
   }
 
   TKorvDataBase again;
@@ -455,8 +461,8 @@ TEST_P(SaveAsSixTest, AModelSavedAsSixComesBackWithEverythingSixHolds) {
   TGeomLineRec line;
   ASSERT_EQ(again.Background().Lines().Count(), 1);
   again.Background().Lines().Records().Get(1, &line);
-  EXPECT_EQ(line.P1.y, 2);
-  EXPECT_EQ(line.P2.z, 6);
+  EXPECT_EQ(Copy(line.P1.y), 2);
+  EXPECT_EQ(Copy(line.P2.z), 6);
   again.CloseFiles();
 }
 

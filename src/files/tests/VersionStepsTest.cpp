@@ -17,6 +17,12 @@ using vfix::Get;
 
 namespace {
 
+// A packed field by value: a reference to it may be misaligned.
+template <class T>
+T Copy(T value) {
+  return value;
+}
+
 struct TMem : TPackedFile {
   TMem() { Create(); }
 };
@@ -138,15 +144,15 @@ TEST_F(Stage3Test, EveryBlockTakesItsSevenLayoutAndTheOldIdsGo) {
   EXPECT_EQ(list.Points().GetLayer(1), 1);
   TGeomLineRec line;
   list.Lines().Records().Get(1, &line);
-  EXPECT_EQ(line.P2.z, 6);
+  EXPECT_EQ(Copy(line.P2.z), 6);
   ASSERT_EQ(list.Layers().Count(), 1);
   TLayerRec layer;
   list.GetLayerRecord(1, layer);
   EXPECT_EQ(layer.Name.Get(), "0");
-  EXPECT_EQ(layer.Id, 0);
-  EXPECT_EQ(layer.Flags, 15);
-  EXPECT_EQ(layer.Color, 0x0200B600u);
-  EXPECT_FLOAT_EQ(layer.LineWeight, 0.15f);
+  EXPECT_EQ(Copy(layer.Id), 0);
+  EXPECT_EQ(Copy(layer.Flags), 15);
+  EXPECT_EQ(Copy(layer.Color), 0x0200B600u);
+  EXPECT_FLOAT_EQ(Copy(layer.LineWeight), 0.15f);
   ASSERT_EQ(list.DXFFiles().Count(), 1);
   EXPECT_EQ(list.DXFFiles().GetItem(0)->FileName, "KORVAN60.DXF");
 
@@ -244,17 +250,17 @@ TEST_F(Stage3Test, BackToSixHoldsTheSixLayoutAndLosesNothingWithoutLoadsItCannot
   for (int k = 0; k < 3; ++k) {
     TLayerRec r;
     layers.GetLayer(k + 1, r);
-    EXPECT_EQ(r.Id, fixed[k].first);
+    EXPECT_EQ(Copy(r.Id), fixed[k].first);
     EXPECT_EQ(r.Name.Get(), fixed[k].second);
-    EXPECT_EQ(r.Flags, 1);
+    EXPECT_EQ(Copy(r.Flags), 1);
   }
   TGeomList list(false);
   for (int32_t k = kGeomPoints; k <= kGeomRegions; ++k) list.GetKind(k)->LoadFromPacked(inner);
   ASSERT_EQ(list.Lines().Count(), 1);
   GeomItemHeader head;
   list.Lines().GetAttributes(1, head);
-  EXPECT_EQ(head.Layer, 2);
-  EXPECT_EQ(head.Color, 0x0200B600);
+  EXPECT_EQ(Copy(head.Layer), 2);
+  EXPECT_EQ(Copy(head.Color), 0x0200B600);
 }
 
 // Loads and supports of lines 6.0 has no room for.
