@@ -186,17 +186,18 @@ void LoadModelFile(const std::string& fileName, bool askFirst) {
   }
 
   Run(s.HidePerspective);
-  DeleteAutoSave();
   RestartAutoSave();
   if (s.EndTasksFrom) s.EndTasksFrom(0);
   Run(s.ValidateAllViews);
   if (!db.Open(name, readOnly)) {
-    // A refused file leaves the open model as it was; a file that failed
-    // while it was read leaves no model, and the user gets a new one.
+    // A refused file leaves the open model as it was, its autosave file
+    // too; a file that failed while it was read leaves no model, and the
+    // user gets a new one.
     if (!db.OpenRefused) NewModelCommand();
     finish();
     return;
   }
+  DeleteAutoSave();
   RebuildDerived(db);
   if (s.AddToRecentDocuments) s.AddToRecentDocuments(name);
   AddRecentFile(name);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "files/ModelCommands.h"
+#include "files/RecoveryFiles.h"
 #include "files/Version70Steps.h"
 #include "files/tests/PrivateTemp.h"
 #include "files/tests/VersionFixtures.h"
@@ -259,8 +260,10 @@ TEST_F(VersionCheckTest, RefusedFilesLeaveTheOpenModelAndEveryFileAsTheyWere) {
     }
     const std::string before = vfix::ReadFile(target), beforeResults = vfix::ReadFile(File("Other.kve"));
     const std::string tables = fixture::TablesImage(db_);
+    vfix::WriteFile(AutoSaveFileName(), "the open model's autosave");
     shown.clear();
     LoadModelFile(target, false);
+    EXPECT_EQ(vfix::ReadFile(AutoSaveFileName()), "the open model's autosave");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], c.message);
     EXPECT_TRUE(db_.OpenRefused || c.modelBytes.empty());
