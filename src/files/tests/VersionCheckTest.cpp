@@ -279,6 +279,18 @@ TEST_F(VersionCheckTest, RefusedFilesLeaveTheOpenModelAndEveryFileAsTheyWere) {
   EXPECT_TRUE(db_.Save(openName, true));
 }
 
+TEST_F(VersionCheckTest, ARefusedFileLeavesAnUntitledModelItsResults) {
+  fixture::BuildGrid(db_, 2, 2);
+  vfix::WriteBlock(*db_.ResultFile(), 5000, "results");
+  const std::string name = db_.ModelName;
+  vfix::WriteFile(File("New.kvs"), Headed(8, 0));
+  EXPECT_FALSE(db_.Open(File("New.kvs"), false));
+  EXPECT_TRUE(db_.OpenRefused);
+  EXPECT_EQ(vfix::Block(*db_.ResultFile(), 5000), "results");
+  EXPECT_EQ(db_.ModelName, name);
+  EXPECT_FALSE(db_.HasModelFile());
+}
+
 TEST_F(VersionCheckTest, AFileCutInsideAnyBlockIsRefusedWithAMessage) {
   const std::string whole = vfix::Model60();
   const std::vector<int64_t> starts = vfix::BlockStarts(whole);

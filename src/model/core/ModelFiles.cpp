@@ -209,7 +209,9 @@ bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
   // A refused file leaves the open model, its files and results untouched.
   // The model's own pair is let go first, so that its own handles do not
   // count as another opener's.
-  const bool ownPair = HasModelFile() && !FromStream && sys::SameFile(GetFileName(), sys::ExpandFileName(name));
+  std::string kvs, kve;
+  ModelPairNames(name, kvs, kve);
+  const bool ownPair = HasModelFile() && !FromStream && sys::SameFile(GetFileName(), kvs);
   if (ownPair) CloseFiles();
   OpenRefused = !CheckModelFileVersion(name, upgradedModel, upgradedResult, oldMajor, oldMinor);
   if (OpenRefused) {
