@@ -16,6 +16,7 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/FileProcs.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/TextProcs.h"
 #include "model/tests/ModelFixture.h"
@@ -226,4 +227,37 @@ TEST_F(ModelCommandsTest, AFileThatOpensOnlyForReadingOpensReadOnlyAndSavingAsks
   EXPECT_EQ(SaveModelCommand(), kAnswerYes);
   EXPECT_EQ(other.GetFileName(), File("Copy.kvs"));
   EXPECT_FALSE(other.ReadOnly);
+}
+
+TEST_F(ModelCommandsTest, AWriteProtectedFileOpensReadOnlyUnlessTheUserLiftsTheProtection) {
+  fixture::BuildGrid(db_, 2, 2);
+  ASSERT_TRUE(db_.Save(File("Locked"), false));
+  db_.CloseFiles();
+  const auto protect = [this] {
+    fs::permissions(File("Locked.kvs"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+  };
+  protect();
+  if (GetFileAccessState(File("Locked.kvs")) == kAccessWritable) {
+    fs::permissions(File("Locked.kvs"), fs::perms::owner_write, fs::perm_options::add);
+    GTEST_SKIP() << "this user may write write-protected files";
+  }
+  TKorvDataBase other;
+  other.Create();
+  ModelFileShell.DataBase = &other;
+  // Declined: read-only, the protection stays.
+  LoadModelFile(File("Locked.kvs"), false);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], ProgramText(kTextClearReadOnlyQuestion));
+  EXPECT_TRUE(other.ReadOnly);
+  EXPECT_EQ(other.NodeCount(), db_.NodeCount());
+  // Accepted: the protection goes and the model opens for writing.
+  other.CloseFiles();
+  AskYesNoProc = [](const std::string& t, int32_t) {
+    shown.push_back(t);
+    return true;
+  };
+  LoadModelFile(File("Locked.kvs"), false);
+  EXPECT_FALSE(other.ReadOnly);
+  EXPECT_NE(fs::status(File("Locked.kvs")).permissions() & fs::perms::owner_write, fs::perms::none);
 }
