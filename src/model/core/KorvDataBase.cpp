@@ -7,6 +7,8 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FileProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/data/MertKombListObj.h"
 #include "loads/data/ModelCodeAccess.h"
 #include "model/core/PendingOwners.h"
@@ -49,6 +51,8 @@ TKorvDataBase::TKorvDataBase() = default;
 
 TKorvDataBase::~TKorvDataBase() {
   designCode_.reset();
+  loads_.reset();
+  loadCases_.reset();
   // The tables go before the files, which CloseFiles may delete when empty.
   errors_.reset();
   domains_.reset();
@@ -98,6 +102,10 @@ void TKorvDataBase::Create() {
   references_->Create(this);
   supports_ = std::make_unique<TDBTamaszObj>();
   supports_->Create(this);
+  loadCases_ = std::make_unique<TDBTeherEsetObj>();
+  loadCases_->Create(this);
+  loads_ = std::make_unique<TDBTeherObj>();
+  loads_->Create(this);
   parts_ = std::make_unique<TDBReszletObj>();
   parts_->Create(this);
   sectionLines_ = std::make_unique<TDBMetszetObj>();
@@ -126,6 +134,8 @@ void TKorvDataBase::ClearViewStores() {
 
 void TKorvDataBase::ClearTables() {
   critical_->Clear();
+  loads_->Clear();
+  loadCases_->Clear();
   nodes_->Clear();
   lines_->Clear();
   surfaces_->Clear();
@@ -187,7 +197,7 @@ int64_t TKorvDataBase::NodeCount() const { return nodes_->Count(); }
 int64_t TKorvDataBase::LineCount() const { return lines_->Count(); }
 int64_t TKorvDataBase::SurfaceCount() const { return surfaces_->Count(); }
 int64_t TKorvDataBase::LoadGroupCount() const { return owners::LoadGroupCount(*this); }
-int64_t TKorvDataBase::LoadCaseCount() const { return owners::LoadCaseCount(*this); }
+int64_t TKorvDataBase::LoadCaseCount() const { return loadCases_->Count(); }
 int64_t TKorvDataBase::CombinationCount() const { return owners::CombinationCount(*this); }
 int64_t TKorvDataBase::ModelFileBlockCount() const { return modelFile_ ? modelFile_->Count() : 0; }
 int64_t TKorvDataBase::ResultFileBlockCount() const { return resultFile_ ? resultFile_->Count() : 0; }

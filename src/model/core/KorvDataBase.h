@@ -26,6 +26,8 @@ class TDBCspObj;
 class TDBSzabvanyObj;
 class TCodeModel;
 class TDBMertKombListObj;
+class TDBTeherObj;
+class TDBTeherEsetObj;
 class TDBVonalObj;
 class TDBFeluletObj;
 class TDBRegioObj;
@@ -127,6 +129,10 @@ class TKorvDataBase {
     vsArchItems1, vsArchItems2, vsLayersShown1, vsLayersShown2, vsCount
   };
   TSwapFile& ViewStore(TViewStore which) const { return *viewStores_[which]; }
+
+  // The loads of every case, and the load cases.
+  TDBTeherObj& Loads() const { return *loads_; }
+  TDBTeherEsetObj& LoadCases() const { return *loadCases_; }
 
   // The critical combinations the design code generated or read.
   TDBMertKombListObj& CriticalCombinations() const { return *critical_; }
@@ -302,6 +308,8 @@ class TKorvDataBase {
   std::unique_ptr<TCodeModel> codeAccess_;
   std::unique_ptr<TDBSzabvanyObj> designCode_;
   std::unique_ptr<TDBMertKombListObj> critical_;
+  std::unique_ptr<TDBTeherObj> loads_;
+  std::unique_ptr<TDBTeherEsetObj> loadCases_;
   std::unique_ptr<TDBCspObj> nodes_;
   std::unique_ptr<TDBVonalObj> lines_;
   std::unique_ptr<TDBFeluletObj> surfaces_;

@@ -6,6 +6,8 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
@@ -63,8 +65,6 @@ constexpr std::initializer_list<uint16_t> kFunctionAndSteelBlocks = {336, 337,  
                                                                       522, 519, 520, 521};  // steel design
 constexpr std::initializer_list<uint16_t> kRigidBodyBlocks = {338};
 constexpr std::initializer_list<uint16_t> kColumnBlocks = {555, 417};
-constexpr std::initializer_list<uint16_t> kLoadBlocks = {550, 607, 608, 609, 440, 462};
-constexpr uint16_t kLoadCaseExtraBlock = 330;    // with mask bit 3 or 4
 constexpr uint16_t kCombinationExtraBlock = 331;  // with mask bit 4
 constexpr std::initializer_list<uint16_t> kCombinationBlocksA = {611, 195, 667};
 constexpr std::initializer_list<uint16_t> kCombinationBlocksB = {457, 339, 85, 86, 571};
@@ -155,8 +155,8 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
   ProgressBarStep();
 
   if (Selects(mask, kLoadGroup)) {
-    kept_.Write(file, kLoadBlocks);
-    if (mask & 0x0018) kept_.Write(file, kLoadCaseExtraBlock);
+    loads_->WriteToModelFile(file);
+    loadCases_->WriteToModelFile(file, (mask & 0x0018) != 0);
   }
   if (Selects(mask, kCombinationGroup)) {
     kept_.Write(file, kCombinationBlocksA);
@@ -250,8 +250,8 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
   ProgressBarStep();
 
   if (Selects(mask, kLoadGroup)) {
-    kept_.Take(file, kLoadBlocks);
-    if (mask & 0x0018) kept_.Take(file, kLoadCaseExtraBlock);
+    loads_->ReadFromModelFile(file);
+    loadCases_->ReadFromModelFile(file, (mask & 0x0018) != 0);
   }
   if (Selects(mask, kCombinationGroup)) {
     kept_.Take(file, kCombinationBlocksA);
@@ -332,9 +332,9 @@ bool TKorvDataBase::CheckModel() {
       errors_->Add(kErrorBadDomainContours, bad, {}, {}, std::string(), 0);
     owners::CheckDomainProperties(*this);
     ProgressStep();
-    owners::CheckLoads(*this);
+    loads_->RemoveInvalidLoads();
     ProgressStep();
-    owners::RecountLoads(*this);
+    loadCases_->RecountLoads();
     ProgressStep();
     parts_->Check();
     ProgressStep();
