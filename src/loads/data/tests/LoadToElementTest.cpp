@@ -1,0 +1,192 @@
+// Bar loads given in global axes reach the solver as the fixed-end forces of the bar's own axes, whichever way the bar points or runs, and support displacements become the spring forces of their support.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadConversion.h"
+#include "model/core/LocalFrame.h"
+#include "model/tests/ModelFixture.h"
+
+namespace {
+
+struct TBarCase {
+  const char* name;
+  TVector3 end;       // the bar runs from the origin to here
+  uint8_t kind;       // 3 point, 4 distributed
+  float from, to;     // positions (negative: relative)
+  TVector3 start, stop;  // global intensities (force or force per length)
+};
+
+const TBarCase kBarCases[] = {
+    {"PointAlongX", {4, 0, 0}, 3, 1, 0, {0, 0, -10}, {}},
+    {"PointAlongY", {0, 4, 0}, 3, -0.25f, 0, {0, 0, -10}, {}},
+    {"PointAlongZ", {0, 0, 4}, 3, 3, 0, {5, 0, 0}, {}},
+    {"PointSkew", {3, 4, 0}, 3, 2, 0, {0, 0, -7}, {}},
+    {"UniformAlongX", {4, 0, 0}, 4, 0, 4, {0, -3, 0}, {0, -3, 0}},
+    {"UniformAlongZ", {0, 0, 5}, 4, -0.0f, -1, {2, 1, 0}, {2, 1, 0}},
+    {"TrapezoidAlongY", {0, 4, 0}, 4, -0.25f, -0.75f, {0, 0, -2}, {0, 0, -6}},
+    {"TrapezoidOffsetsSkew", {2, 2, 1}, 4, 0.5f, 2.5f, {1, -2, 3}, {0, 4, -1}},
+};
+
+class BarLoadToEndForcesTest : public ::testing::TestWithParam<TBarCase> {
+ protected:
+  void SetUp() override {
+    db.Create();
+    db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  }
+  int32_t Bar(const TVector3& end, uint8_t direction) {
+    const int32_t n = int32_t(db.Nodes().AddNode(end, 0, false, 0));
+    const int32_t l = int32_t(fixture::AddLine(db, direction == 1 ? 1 : n, direction == 1 ? n : 1, lkBeam));
+    TLineAttrRec a = db.Lines().Attr(l);
+    a.Direction = direction;
+    db.Lines().PutAttr(l, a);
+    return l;
+  }
+  static TTeherRec Record(const TBarCase& c, int32_t line) {
+    TTeherRec r{};
+    r.Case = 1;
+    r.Kind = c.kind;
+    r.Entity = line;
+    const TVector3 s = c.start, e = c.stop;
+    for (int k = 0; k < 3; ++k) SetLoadSingle(r, 9 + 4 * k, float((&s.x)[k]));
+    if (c.kind == 3) {
+      SetLoadSingle(r, 33, c.from);
+      SetLoadByte(r, 37, 'G');
+    } else {
+      for (int k = 0; k < 3; ++k) SetLoadSingle(r, 33 + 4 * k, float((&e.x)[k]));
+      SetLoadByte(r, 57, 'G');
+      SetLoadSingle(r, 58, c.from);
+      SetLoadSingle(r, 62, c.to);
+    }
+    return r;
+  }
+  TKorvDataBase db;
+};
+
+// What the conversion must give: the record turned into the bar's axes by
+// hand, then the local closed forms.
+TEST_P(BarLoadToEndForcesTest, GlobalLoadGivesTheLocalFixedEndForces) {
+  const TBarCase& c = GetParam();
+  const int32_t line = Bar(c.end, 1);
+  TLocalFrame m;
+  db.Lines().GetLocalSystem(line, m);
+  TTeherRec local = Record(c, line);
+  for (int offset : {9, 33}) {
+    if (offset == 33 && c.kind == 3) break;  // there the position lies
+    const TVector3 v{LoadSingle(local, offset), LoadSingle(local, offset + 4), LoadSingle(local, offset + 8)};
+    for (int k = 0; k < 3; ++k) SetLoadSingle(local, offset + 4 * k, float(VecDot(m[size_t(k)], v)));
+  }
+  const double L = VecLength(c.end);
+  TTeherRec expected, got;
+  LocalBarLoadToEndForces(local, L, expected);
+  db.Loads().BarLoadToEndForces(Record(c, line), got);
+  EXPECT_EQ(got.Kind, 8);
+  EXPECT_EQ(got.Entity, line);
+  for (int k = 0; k < 12; ++k)
+    EXPECT_NEAR(LoadSingle(got, 9 + 4 * k), LoadSingle(expected, 9 + 4 * k), 1e-4) << "value " << k;
+
+  // The end forces balance the load: their global sum is minus its resultant.
+  TVector3 sum = ZeroVector, load;
+  for (int node = 0; node < 2; ++node) {
+    const TVector3 f{LoadSingle(got, 9 + 24 * node), LoadSingle(got, 13 + 24 * node), LoadSingle(got, 17 + 24 * node)};
+    for (int k = 0; k < 3; ++k) VecScaleAdd(m[size_t(k)], sum, sum, (&f.x)[k]);
+  }
+  if (c.kind == 3) {
+    load = c.start;
+  } else {
+    const double a = c.from >= 0 && c.to >= 0 ? c.from : -c.from * L;
+    const double b = c.from >= 0 && c.to >= 0 ? c.to : -c.to * L;
+    VecAdd(c.start, c.stop, load);
+    VecScale(load, load, (b - a) / 2);
+  }
+  // Axial parts included: the whole resultant comes back.
+  EXPECT_NEAR(sum.x, -load.x, 1e-4);
+  EXPECT_NEAR(sum.y, -load.y, 1e-4);
+  EXPECT_NEAR(sum.z, -load.z, 1e-4);
+
+  // A bar stored the other way round whose local x runs as the first one's:
+  // the same load, measured from its stored first node, gives the same forces.
+  const int32_t reversed = Bar(c.end, 2);
+  TBarCase seen = c;
+  if (c.kind == 3) {
+    seen.from = c.from >= 0 ? float(L - c.from) : -1 - c.from;
+  } else {
+    std::swap(seen.start, seen.stop);
+    if (c.from >= 0 && c.to >= 0) {
+      seen.from = float(L - c.to);
+      seen.to = float(L - c.from);
+    } else {
+      seen.from = -(1 + c.to);
+      seen.to = -(1 + c.from);
+    }
+  }
+  TTeherRec back;
+  db.Loads().BarLoadToEndForces(Record(seen, reversed), back);
+  TLocalFrame mr;
+  db.Lines().GetLocalSystem(reversed, mr);
+  EXPECT_NEAR(VecDot(mr[0], m[0]), 1, 1e-9);  // the same local x as the first bar
+  for (int k = 0; k < 12; ++k) EXPECT_NEAR(LoadSingle(back, 9 + 4 * k), LoadSingle(got, 9 + 4 * k), 1e-4) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BarLoadToEndForcesTest, ::testing::ValuesIn(kBarCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BarLoadClosedFormTest, APointLoadOnASkewBarGivesTheFixedBeamReactions) {
+  TKorvDataBase db;
+  db.Create();
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  db.Nodes().AddNode({3, 4, 0}, 0, false, 0);
+  const int32_t line = int32_t(fixture::AddLine(db, 1, 2, lkBeam));
+  TTeherRec r{};
+  r.Case = 1;
+  r.Kind = 3;
+  r.Entity = line;
+  SetLoadSingle(r, 17, -10);  // global Z, square to the bar
+  SetLoadSingle(r, 33, 1);     // a = 1, b = 4 on L = 5
+  SetLoadByte(r, 37, 'G');
+  TTeherRec f;
+  db.Loads().BarLoadToEndForces(r, f);
+  const double P = 10, a = 1, b = 4, L = 5;
+  auto force = [&](int node) {
+    return std::hypot(LoadSingle(f, 9 + 24 * node), LoadSingle(f, 13 + 24 * node), LoadSingle(f, 17 + 24 * node));
+  };
+  auto moment = [&](int node) {
+    return std::hypot(LoadSingle(f, 21 + 24 * node), LoadSingle(f, 25 + 24 * node), LoadSingle(f, 29 + 24 * node));
+  };
+  EXPECT_NEAR(force(0), P * b * b * (3 * a + b) / (L * L * L), 1e-4);
+  EXPECT_NEAR(force(1), P * a * a * (a + 3 * b) / (L * L * L), 1e-4);
+  EXPECT_NEAR(moment(0), P * a * b * b / (L * L), 1e-4);
+  EXPECT_NEAR(moment(1), P * a * a * b / (L * L), 1e-4);
+}
+
+TEST(SupportDisplacementTest, ADisplacementBecomesTheSpringForceOfItsSupport) {
+  TKorvDataBase db;
+  db.Create();
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  TSupportRec s{};
+  s.Kind = skGlobal;
+  s.Node = 1;
+  for (int k = 0; k < 6; ++k) s.Stiffness[k] = 1000.0 * (k + 1);
+  db.Supports().AddSupport(s);
+  s.Kind = skLineGlobal;
+  db.Supports().AddSupport(s);
+  TTeherRec r{};
+  r.Case = 1;
+  r.Kind = 30;
+  r.Entity = 1;
+  SetLoadSingle(r, 17, -0.01f);
+  SetLoadSingle(r, 21, 0.002f);
+  double v[6];
+  db.Loads().SupportDisplacementVector(r, true, v);
+  EXPECT_NEAR(v[2], -30, 1e-4);
+  EXPECT_NEAR(v[3], 8, 1e-4);
+  EXPECT_NEAR(v[0] + v[1] + v[4] + v[5], 0, 1e-12);
+  r.Entity = 2;  // a line support takes none
+  db.Loads().SupportDisplacementVector(r, true, v);
+  for (double x : v) EXPECT_EQ(x, 0);
+}
+
+}  // namespace
