@@ -136,6 +136,17 @@ class TDBTeherObj : public TSwapFile {
   // support's system or (global) in global axes; zeros for other loads.
   void SupportDisplacementVector(const TTeherRec& r, bool global, double (&out)[6]) const;
   double BarLength(int32_t line) const;
+  // Works in place on a store of loads of the cases being analysed: point
+  // and line loads on domains and elements become element-local point loads
+  // (kind 33) of the elements that carry them; a domain point load outside
+  // every element of its domain stays as it is.
+  void DistributeSurfaceLoads(TSwapFile& store) const;
+  // The element of the domain that holds the point (inside, on an edge or a
+  // corner), or 0.
+  int32_t ElementAtPoint(int32_t domain, const TVector3& p) const;
+  // A kind-33 load: vectors in element axes, the point relative to the
+  // element's first node in element axes.
+  void PointLoadToElement(TTeherRec& r) const;
 
   // --- Model file (blocks 550, 607, 608, 609) ---
   void ReadFromModelFile(TPackedFile& file);
@@ -152,6 +163,11 @@ class TDBTeherObj : public TSwapFile {
   // Steps 1-3 of a rebuild; the polygons taken out go into `removed` when given.
   void DropRemovedPolygons(TPoliListObj* removed, bool notices);
   int32_t MappedPolygon(int32_t p) const;
+  // Three stretches of a line-load piece from P to Q on the element, each
+  // component's resultant appended as a point load.
+  void AppendPiecePointLoads(const TTeherRec& piece, int32_t element, const TVector3& P, const TVector3& Q,
+                             const float (&start)[4], const float (&end)[4], TSwapFile& store) const;
+  void CutDomainLineLoad(const TTeherRec& r, TSwapFile& store) const;
   void Raise(const TDBChangeSet& kinds);
 
   TKorvDataBase* db_ = nullptr;

@@ -190,3 +190,113 @@ TEST(SupportDisplacementTest, ADisplacementBecomesTheSpringForceOfItsSupport) {
 }
 
 }  // namespace
+
+namespace {
+
+// Four unit plates in the x-y plane, all of domain 1.
+class SurfaceDistributionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Create();
+    fixture::BuildGrid(db, 3, 3);
+    for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
+      db.Surfaces().SurfaceRef(i).Kind = ekPlate;
+      db.Surfaces().SurfaceRef(i).Domain = 1;
+    }
+    db.Changed({ckDomainSurfaces});
+    store.Create(int32_t(sizeof(TTeherRec)));
+  }
+  TTeherRec PointLoad(const TVector3& p) const {
+    TTeherRec r{};
+    r.Case = 1;
+    r.Kind = 31;
+    r.Entity = 1;
+    SetLoadSingle(r, 17, -8);
+    SetLoadPoint(r, 33, p);
+    return r;
+  }
+  TTeherRec LineLoad(const TVector3& p, const TVector3& q, int32_t polygon) const {
+    TTeherRec r{};
+    r.Case = 1;
+    r.Kind = 32;
+    r.Entity = 1;
+    SetLoadSingle(r, 25, 2);  // Z, start and end
+    SetLoadSingle(r, 29, 2);
+    SetLoadInt(r, 42, polygon);
+    SetLoadInt(r, 46, 1);
+    SetLoadPoint(r, 50, p);
+    SetLoadPoint(r, 74, q);
+    return r;
+  }
+  // The forces of the element-local point loads appended after record n, in global axes.
+  TVector3 AppendedForce(int64_t n, int64_t& count) {
+    TVector3 sum = ZeroVector;
+    count = 0;
+    TTeherRec r;
+    for (int64_t i = n + 1; i <= store.Count(); ++i) {
+      store.Get(i, &r);
+      TLocalSystem m;
+      db.Surfaces().GetLocalSystem(r.Entity, m);
+      for (int k = 0; k < 3; ++k) VecScaleAdd(m[size_t(k)], sum, sum, LoadSingle(r, 9 + 4 * k));
+      ++count;
+    }
+    return sum;
+  }
+  TKorvDataBase db;
+  TSwapFile store;
+};
+
+}  // namespace
+
+TEST_F(SurfaceDistributionTest, ADomainPointLoadGoesToTheElementThatHoldsIt) {
+  struct {
+    TVector3 p;
+    bool found;
+  } const points[] = {{{0.5, 0.5, 0}, true},   // inside
+                      {{1, 0.5, 0}, true},     // on an edge two elements share
+                      {{1, 1, 0}, true},       // on the node of four
+                      {{0, 2, 0}, true},       // on an outer corner
+                      {{5, 5, 0}, false},      // outside every element: stays on the domain
+                      {{0.5, 0.5, 1}, false}}; // off the plane
+  for (const auto& c : points) {
+    const TTeherRec r = PointLoad(c.p);
+    store.Append(&r);
+  }
+  db.Loads().DistributeSurfaceLoads(store);
+  ASSERT_EQ(store.Count(), 6);
+  for (int64_t i = 1; i <= 6; ++i) {
+    TTeherRec r;
+    store.Get(i, &r);
+    const auto& c = points[i - 1];
+    EXPECT_EQ(r.Kind, c.found ? 33 : 31) << i;
+    if (!c.found) continue;
+    ASSERT_GE(r.Entity, 1);
+    EXPECT_TRUE(db.Surfaces().ContainsPoint(r.Entity, c.p) || c.p.x == 1 || c.p.y == 2) << i;
+    EXPECT_EQ(LoadInt(r, 62), -1);
+    EXPECT_EQ(LoadByte(r, 61), 1);
+    // The point is kept relative to the element's first node, in element axes.
+    const TVector3 first = db.Nodes().Coord(db.Surfaces().Surface(r.Entity).Corners[0]);
+    EXPECT_NEAR(VecLength(LoadPoint(r, 33)), PointDistance(first, c.p), 1e-9) << i;
+    EXPECT_NEAR(VecLength(TVector3{LoadSingle(r, 9), LoadSingle(r, 13), LoadSingle(r, 17)}), 8, 1e-5) << i;
+  }
+}
+
+TEST_F(SurfaceDistributionTest, ADomainLineLoadIsLaidOverTheElementsItCrosses) {
+  const TTeherRec r = LineLoad({0.5, 0.5, 0}, {1.5, 0.5, 0}, 1);
+  store.Append(&r);
+  db.Loads().DistributeSurfaceLoads(store);
+  int64_t count = 0;
+  const TVector3 f = AppendedForce(1, count);
+  EXPECT_EQ(count, 6);  // three stretches on each of the two elements
+  EXPECT_NEAR(f.z, 2.0, 1e-5);
+  EXPECT_NEAR(f.x, 0, 1e-6);
+}
+
+TEST_F(SurfaceDistributionTest, ALineLoadOnASharedEdgeCountsOnce) {
+  const TTeherRec r = LineLoad({1, 0, 0}, {1, 2, 0}, 3);
+  store.Append(&r);
+  db.Loads().DistributeSurfaceLoads(store);
+  int64_t count = 0;
+  const TVector3 f = AppendedForce(1, count);
+  EXPECT_NEAR(f.z, 4.0, 1e-5);
+}
