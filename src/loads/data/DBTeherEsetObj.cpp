@@ -6,6 +6,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
@@ -122,6 +123,8 @@ void TDBTeherEsetObj::DeleteCase(int32_t a) {
   // 6
   if (a <= scales_.Count()) scales_.Delete(a);
   db_->Changed({ckModified, ckLinearResults});
+  // 7
+  db_->AnalysisParams().RemoveCase(a);
   // 8
   Delete(a);
   // 9: results stored for the old case are gone with it.

@@ -28,6 +28,9 @@ class TCodeModel;
 class TDBMertKombListObj;
 class TDBTeherObj;
 class TDBTeherEsetObj;
+class TDBTeherCsoportObj;
+class TDBTomegObj;
+class TDBSzamParamList;
 class TDBVonalObj;
 class TDBFeluletObj;
 class TDBRegioObj;
@@ -133,6 +136,10 @@ class TKorvDataBase {
   // The loads of every case, and the load cases.
   TDBTeherObj& Loads() const { return *loads_; }
   TDBTeherEsetObj& LoadCases() const { return *loadCases_; }
+  TDBTeherCsoportObj& LoadGroups() const { return *loadGroups_; }
+  // Concentrated masses on nodes, and the analyses' parameter sets.
+  TDBTomegObj& Masses() const { return *masses_; }
+  TDBSzamParamList& AnalysisParams() const { return *analysisParams_; }
 
   // The critical combinations the design code generated or read.
   TDBMertKombListObj& CriticalCombinations() const { return *critical_; }
@@ -310,6 +317,9 @@ class TKorvDataBase {
   std::unique_ptr<TDBMertKombListObj> critical_;
   std::unique_ptr<TDBTeherObj> loads_;
   std::unique_ptr<TDBTeherEsetObj> loadCases_;
+  std::unique_ptr<TDBTeherCsoportObj> loadGroups_;
+  std::unique_ptr<TDBTomegObj> masses_;
+  std::unique_ptr<TDBSzamParamList> analysisParams_;
   std::unique_ptr<TDBCspObj> nodes_;
   std::unique_ptr<TDBVonalObj> lines_;
   std::unique_ptr<TDBFeluletObj> surfaces_;

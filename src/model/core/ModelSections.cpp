@@ -6,8 +6,11 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBSzamParamList.h"
+#include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
@@ -67,7 +70,7 @@ constexpr std::initializer_list<uint16_t> kRigidBodyBlocks = {338};
 constexpr std::initializer_list<uint16_t> kColumnBlocks = {555, 417};
 constexpr uint16_t kCombinationExtraBlock = 331;  // with mask bit 4
 constexpr std::initializer_list<uint16_t> kCombinationBlocksA = {611, 195, 667};
-constexpr std::initializer_list<uint16_t> kCombinationBlocksB = {457, 339, 85, 86, 571};
+constexpr std::initializer_list<uint16_t> kEnvelopeFlagBlocks = {85, 86};
 constexpr std::initializer_list<uint16_t> kArchBlocks = {463, 396, 397, 398, 399, 464,
                                                          556, 557, 402, 436, 437, 438};
 constexpr std::initializer_list<uint16_t> kViewAidBlocks = {468};
@@ -162,7 +165,10 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
     kept_.Write(file, kCombinationBlocksA);
     if (mask & 0x0010) kept_.Write(file, kCombinationExtraBlock);
     critical_->WriteToModelFile(file);
-    kept_.Write(file, kCombinationBlocksB);
+    loadGroups_->WriteToModelFile(file);
+    masses_->WriteToModelFile(file);
+    kept_.Write(file, kEnvelopeFlagBlocks);
+    analysisParams_->WriteToModelFile(file);
   }
   ProgressBarStep();
   if (Selects(mask, kArchGroup)) kept_.Write(file, kArchBlocks);
@@ -257,7 +263,10 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     kept_.Take(file, kCombinationBlocksA);
     if (mask & 0x0010) kept_.Take(file, kCombinationExtraBlock);
     critical_->ReadFromModelFile(file);
-    kept_.Take(file, kCombinationBlocksB);
+    loadGroups_->ReadFromModelFile(file);
+    masses_->ReadFromModelFile(file);
+    kept_.Take(file, kEnvelopeFlagBlocks);
+    analysisParams_->ReadFromModelFile(file);
   }
   if (Selects(mask, kJointGroup)) {
     joints_->LoadFromPacked(file, kJointBlock);

@@ -34,7 +34,6 @@ void RemoveStaleResults(TKorvDataBase&, TPackedFile& resultFile, bool& changed) 
 
 void ClearGoverningList(TKorvDataBase&) {}
 void RebuildDomainLoads(TKorvDataBase&) {}
-int64_t LoadGroupCount(const TKorvDataBase&) { return 0; }
 int64_t CombinationCount(const TKorvDataBase&) { return 0; }
 
 void InvalidateMemberLines(TKorvDataBase&) {}
@@ -86,7 +85,6 @@ void TransferEdgeLoadsOfLines(TKorvDataBase&, const TSwapLong&) {}
 void NodesRenumberedInInterfaces(TKorvDataBase&, const TSwapLong&) {}
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}
 void NodesDeleted(TKorvDataBase&, const TSwapLong&) {}
-int64_t DeleteNodalMasses(TKorvDataBase&) { return 0; }
 void LinesRenumbered(TKorvDataBase&, const TSwapLong&) {}
 void LineElementsCleared(TKorvDataBase&, const TSwapLong&) {}
 void ValidateLineAttributes(TKorvDataBase&) {}

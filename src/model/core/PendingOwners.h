@@ -40,7 +40,6 @@ void RemoveStaleResults(TKorvDataBase& db, TPackedFile& resultFile, bool& change
 // --- Load tables ---
 void ClearGoverningList(TKorvDataBase& db);
 void RebuildDomainLoads(TKorvDataBase& db);
-int64_t LoadGroupCount(const TKorvDataBase& db);    // 0
 int64_t CombinationCount(const TKorvDataBase& db);  // 0
 
 // --- Derived data of later tables ---
@@ -122,7 +121,6 @@ void TransferEdgeLoadsOfLines(TKorvDataBase& db, const TSwapLong& lineMap);
 void NodesRenumberedInInterfaces(TKorvDataBase& db, const TSwapLong& map);
 void NodeTablesRenumbered(TKorvDataBase& db, const TSwapLong& map);
 void NodesDeleted(TKorvDataBase& db, const TSwapLong& map);
-int64_t DeleteNodalMasses(TKorvDataBase& db);  // 0
 void LinesRenumbered(TKorvDataBase& db, const TSwapLong& map);
 void LineElementsCleared(TKorvDataBase& db, const TSwapLong& map);
 void ValidateLineAttributes(TKorvDataBase& db);

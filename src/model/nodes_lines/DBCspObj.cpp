@@ -6,6 +6,7 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -225,7 +226,7 @@ int64_t TDBCspObj::AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorn
 
 int64_t TDBCspObj::DeleteNodalLoads(int64_t d, int32_t loadCase) { return owner_->Loads().DeleteNodalLoads(d, loadCase); }
 
-int64_t TDBCspObj::DeleteNodalMasses(int64_t) { return owners::DeleteNodalMasses(*owner_); }
+int64_t TDBCspObj::DeleteNodalMasses(int64_t d) { return owner_->Masses().DeleteNodalMasses(d); }
 
 std::unique_ptr<TSwapLong> TDBCspObj::FindNodesOnSegment(const TCoordRec& a, const TCoordRec& b) {
   auto list = std::make_unique<TSwapLong>();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -88,6 +89,7 @@ void TDBCspObj::DeleteNodes(int64_t d) {
   flags_.DeleteWhere(nullptr, gone);
   owners::NodesDeleted(db, map);
   db.Loads().NodesRenumbered(map);
+  db.Masses().NodesRenumbered(map);
   map.Clear();
 
   db.Changed(TDBChangeSet{ckNodeTopology} | kModelChanged);

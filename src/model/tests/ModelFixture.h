@@ -11,8 +11,11 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBSzamParamList.h"
+#include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
@@ -308,8 +311,8 @@ namespace fixture {
 // Blocks of owners whose code is still to come, and one no owner has.
 inline const std::vector<uint16_t>& ForeignBlockIds() {
   static const std::vector<uint16_t> ids = {366, 517, 604, 605, 531, 670, 539, 671, 442,
-                                            338, 555, 611, 195, 457, 339, 85,
-                                            86, 571, 463, 468, 620, 662, 9999};
+                                            338, 555, 611, 195, 85,
+                                            86, 463, 468, 620, 662, 9999};
   return ids;
 }
 
@@ -486,6 +489,17 @@ inline void FillEveryTable(TKorvDataBase& db) {
   const int64_t loadPolygon = db.Loads().Polygons().Add(&polygon);
   const TVector3 vertices[2] = {{0, 0, 0}, {1, 0, 0}};
   db.Loads().Polygons().AddSubItems(loadPolygon, 2, vertices);
+  TTeherCsoportRec group{};
+  TDBTeherCsoportObj::SetGroupName(group, "Snow");
+  group.Kind = gkVariable;
+  group.Factors[0] = 1.5;
+  db.LoadGroups().AddGroup(group);
+  db.Masses().AddMass(TTomegRec{3, {1, 2, 3}, {}});
+  TSzamParamRec analysis{};
+  analysis.Type = atVibration1;
+  analysis.CaseId = 2;
+  analysis.Params[4] = 6;
+  db.AnalysisParams().StoreParams(analysis);
   // The checks of a model read from a file save the selection as they start.
   for (TFlagsObj* f : {&db.Nodes().Flags(), &db.Lines().Flags(), &db.Surfaces().Flags(), &db.Domains().Flags(),
                        &db.References().Flags(), &db.Supports().Flags()})
@@ -539,7 +553,8 @@ inline std::string TablesImage(TKorvDataBase& db) {
   raw(db.UnitSettings);
   for (const TSwapFile* st : std::initializer_list<const TSwapFile*>{
            &db.Loads(), &db.Loads().Flags(), &db.Loads().Polygons().IndexStore(),
-           &db.Loads().Polygons().DataStore(), &db.LoadCases()})
+           &db.Loads().Polygons().DataStore(), &db.LoadCases(), &db.LoadGroups(), &db.Masses(),
+           &db.AnalysisParams()})
     image += Bytes(*st) + "|";
   TPackedFile critical;
   critical.Create();

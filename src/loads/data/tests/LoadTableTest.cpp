@@ -1,11 +1,14 @@
-// The load table and the load cases keep counts, references and results map right through adding, replacing, deleting and copying, and a model file saved before they existed opens with every load.
+// The load table, cases, groups, masses and parameter sets keep counts, references and the results map right through adding, replacing, deleting and copying, and a model file saved before they existed opens with every load.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
+#include "loads/data/DBSzamParamList.h"
+#include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
 
@@ -302,4 +305,68 @@ TEST(LoadFileTest, AFileWithoutCasesGetsTheDefaultCase) {
   bool fixed = false;
   db.ReadSections(file, nullptr, kWholeModelMask, fixed, true);
   EXPECT_EQ(db.LoadCases().Count(), 1);
+}
+
+TEST_F(LoadTableTest, DeletingAGroupFreesItsCasesAndMovesTheLaterOnesDown) {
+  AddCases(db, 4);
+  for (int g = 1; g <= 3; ++g) {
+    TTeherCsoportRec r{};
+    TDBTeherCsoportObj::SetGroupName(r, "G" + std::to_string(g));
+    db.LoadGroups().AddGroup(r);
+  }
+  for (int64_t c = 1; c <= 4; ++c) {
+    TTeherEsetRec r;
+    db.LoadCases().GetLoadCase(c, r);
+    r.Group = uint8_t(c == 4 ? 0 : c);
+    db.LoadCases().SetLoadCase(c, r);
+  }
+  db.LoadGroups().DeleteGroup(1);
+  const uint8_t expected[] = {0, 1, 2, 0};
+  for (int64_t c = 1; c <= 4; ++c) {
+    TTeherEsetRec r;
+    db.LoadCases().GetLoadCase(c, r);
+    EXPECT_EQ(r.Group, expected[c - 1]) << c;
+  }
+  EXPECT_EQ(db.LoadGroups().GroupName(1), "G2");
+  EXPECT_EQ(TDBTeherCsoportObj::CombinationFactor(1), 1.0);
+  EXPECT_EQ(TDBTeherCsoportObj::CombinationFactor(3), 0.9);
+  EXPECT_EQ(TDBTeherCsoportObj::CombinationFactor(4), 0.8);
+}
+
+TEST_F(LoadTableTest, ANewNameAloneLeavesTheCriticalCombinationsValid) {
+  TTeherCsoportRec r{};
+  db.LoadGroups().AddGroup(r);
+  db.ClearChanges(TDBChangeSet::Range(0, 79));
+  TDBTeherCsoportObj::SetGroupName(r, "Wind");
+  db.LoadGroups().SetGroup(1, r);
+  EXPECT_TRUE(db.PendingChanges.Has(ckModified));
+  EXPECT_FALSE(db.PendingChanges.Has(ckCriticalList));
+  r.Factors[2] = 0.6;
+  db.LoadGroups().SetGroup(1, r);
+  EXPECT_TRUE(db.PendingChanges.Has(ckCriticalList));
+}
+
+TEST_F(LoadTableTest, ParameterSetsAndMassesFollowCaseAndNodeDeletions) {
+  AddCases(db, 5);
+  for (int32_t id : {3, 5, 3, -5}) {
+    TSzamParamRec p{};
+    p.Type = atNonlinearStatic;
+    p.CaseId = id;
+    db.AnalysisParams().StoreParams(p);
+  }
+  EXPECT_EQ(db.AnalysisParams().Count(), 3);  // (1, 3) stored twice is one set
+  db.LoadCases().DeleteCase(3);
+  EXPECT_EQ(db.AnalysisParams().Count(), 2);
+  EXPECT_GT(db.AnalysisParams().FindParams(atNonlinearStatic, 4), 0);
+  EXPECT_GT(db.AnalysisParams().FindParams(atNonlinearStatic, -5), 0);
+
+  TTomegRec m{5, {1, 1, 1}, {}};
+  db.Masses().AddMass(m);
+  EXPECT_FALSE(db.Masses().SetMass(1, m));
+  m.Node = 9;
+  db.Masses().AddMass(m);
+  db.Nodes().DeleteNodes(5);
+  ASSERT_EQ(db.Masses().Count(), 1);
+  db.Masses().GetMass(1, m);
+  EXPECT_EQ(m.Node, 8);
 }
