@@ -7,6 +7,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBSzamParamList.h"
+#include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
@@ -91,6 +92,7 @@ void TDBTeherEsetObj::MarkCaseChanged(int64_t i) {
   TTeherEsetRec r;
   if (!GetLoadCase(i, r)) return;
   if (r.Group != 0 && db_) db_->Changed({ckCriticalList});
+  if (db_) db_->Combinations().MarkCombinationsWithCase(int32_t(i));
   // The entry of the old case that is case i now; usually it is entry i.
   TCaseMapRec m;
   auto mark = [&](int64_t k) {
@@ -109,9 +111,13 @@ void TDBTeherEsetObj::DeleteCase(int32_t a) {
   if (a < 1 || a > Count() || !db_) return;
   TTeherEsetRec r;
   GetLoadCase(a, r);
-  // 1-4: the critical lists, and the combinations once they are held here.
+  // 1: the critical lists.
   if (r.Group != 0) db_->Changed({ckCriticalList});
   else db_->CriticalCombinations().RemoveCase(a);
+  // 3, 4: generated combinations that used it are made again; the factors follow.
+  TDBTeherKombObj& combinations = db_->Combinations();
+  if (combinations.TypeUsesCase(a, ctGenerated)) combinations.DeleteGeneratedCombinations();
+  combinations.RemoveCaseFromCombinations(a);
   // 5: the polygons of the case, then its loads; later cases move down.
   TDBTeherObj& loads = db_->Loads();
   loads.DeletePolygonLoadsOfCase(a);

@@ -148,6 +148,13 @@ class TDBTeherObj : public TSwapFile {
   // element's first node in element axes.
   void PointLoadToElement(TTeherRec& r) const;
 
+  // --- Surface and domain loads ---
+  // The domain-derived flags of the element loads, while change kind 18 is pending.
+  void MarkDomainDerivedLoads();
+  // The edge loads on the meshes of the flagged domains (flag per domain
+  // number) become line loads of their domains, each with a polygon.
+  void EdgeLoadsToDomainLines(const std::vector<bool>& domainFlags);
+
   // --- Model file (blocks 550, 607, 608, 609) ---
   void ReadFromModelFile(TPackedFile& file);
   void WriteToModelFile(TPackedFile& file);

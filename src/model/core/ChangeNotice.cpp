@@ -3,6 +3,7 @@
 // makes stale are cleared, and expensive derived data are rebuilt only when
 // a reader asks for them.
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
@@ -98,7 +99,7 @@ bool TKorvDataBase::ProcessChanges(const TDBChangeSet& request) {
   try {
     auto due = [&](int kind) { return request.Has(kind) && PendingChanges.Has(kind); };
     if (due(ckLoadExtremes)) loadCases_->ComputeLoadDrawingScales();
-    if (due(ckLoadData)) owners::RebuildDomainLoads(*this);
+    if (due(ckLoadData)) loads_->MarkDomainDerivedLoads();
     if (due(ckLineElements)) owners::RenumberLineElements(*this);
     if (due(ckSupports)) {
       supports_->NumberSupports();

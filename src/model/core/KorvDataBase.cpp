@@ -10,6 +10,7 @@
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/MertKombListObj.h"
@@ -111,6 +112,8 @@ void TKorvDataBase::Create() {
   loads_->Create(this);
   loadGroups_ = std::make_unique<TDBTeherCsoportObj>();
   loadGroups_->Create(this);
+  combinations_ = std::make_unique<TDBTeherKombObj>();
+  combinations_->Create(this);
   masses_ = std::make_unique<TDBTomegObj>();
   masses_->Create(this);
   analysisParams_ = std::make_unique<TDBSzamParamList>();
@@ -146,6 +149,7 @@ void TKorvDataBase::ClearTables() {
   loads_->Clear();
   loadCases_->Clear();
   loadGroups_->Clear();
+  combinations_->Clear();
   masses_->Clear();
   analysisParams_->Clear();
   nodes_->Clear();
@@ -210,7 +214,7 @@ int64_t TKorvDataBase::LineCount() const { return lines_->Count(); }
 int64_t TKorvDataBase::SurfaceCount() const { return surfaces_->Count(); }
 int64_t TKorvDataBase::LoadGroupCount() const { return loadGroups_->Count(); }
 int64_t TKorvDataBase::LoadCaseCount() const { return loadCases_->Count(); }
-int64_t TKorvDataBase::CombinationCount() const { return owners::CombinationCount(*this); }
+int64_t TKorvDataBase::CombinationCount() const { return combinations_->Count(); }
 int64_t TKorvDataBase::ModelFileBlockCount() const { return modelFile_ ? modelFile_->Count() : 0; }
 int64_t TKorvDataBase::ResultFileBlockCount() const { return resultFile_ ? resultFile_->Count() : 0; }
 

@@ -29,6 +29,7 @@ class TDBMertKombListObj;
 class TDBTeherObj;
 class TDBTeherEsetObj;
 class TDBTeherCsoportObj;
+class TDBTeherKombObj;
 class TDBTomegObj;
 class TDBSzamParamList;
 class TDBVonalObj;
@@ -137,6 +138,7 @@ class TKorvDataBase {
   TDBTeherObj& Loads() const { return *loads_; }
   TDBTeherEsetObj& LoadCases() const { return *loadCases_; }
   TDBTeherCsoportObj& LoadGroups() const { return *loadGroups_; }
+  TDBTeherKombObj& Combinations() const { return *combinations_; }
   // Concentrated masses on nodes, and the analyses' parameter sets.
   TDBTomegObj& Masses() const { return *masses_; }
   TDBSzamParamList& AnalysisParams() const { return *analysisParams_; }
@@ -318,6 +320,7 @@ class TKorvDataBase {
   std::unique_ptr<TDBTeherObj> loads_;
   std::unique_ptr<TDBTeherEsetObj> loadCases_;
   std::unique_ptr<TDBTeherCsoportObj> loadGroups_;
+  std::unique_ptr<TDBTeherKombObj> combinations_;
   std::unique_ptr<TDBTomegObj> masses_;
   std::unique_ptr<TDBSzamParamList> analysisParams_;
   std::unique_ptr<TDBCspObj> nodes_;

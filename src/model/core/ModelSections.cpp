@@ -9,6 +9,7 @@
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/MertKombListObj.h"
@@ -68,8 +69,7 @@ constexpr std::initializer_list<uint16_t> kFunctionAndSteelBlocks = {336, 337,  
                                                                       522, 519, 520, 521};  // steel design
 constexpr std::initializer_list<uint16_t> kRigidBodyBlocks = {338};
 constexpr std::initializer_list<uint16_t> kColumnBlocks = {555, 417};
-constexpr uint16_t kCombinationExtraBlock = 331;  // with mask bit 4
-constexpr std::initializer_list<uint16_t> kCombinationBlocksA = {611, 195, 667};
+constexpr uint16_t kCombinationExchangeBlock = 611;
 constexpr std::initializer_list<uint16_t> kEnvelopeFlagBlocks = {85, 86};
 constexpr std::initializer_list<uint16_t> kArchBlocks = {463, 396, 397, 398, 399, 464,
                                                          556, 557, 402, 436, 437, 438};
@@ -162,8 +162,8 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
     loadCases_->WriteToModelFile(file, (mask & 0x0018) != 0);
   }
   if (Selects(mask, kCombinationGroup)) {
-    kept_.Write(file, kCombinationBlocksA);
-    if (mask & 0x0010) kept_.Write(file, kCombinationExtraBlock);
+    kept_.Write(file, kCombinationExchangeBlock);
+    combinations_->WriteToModelFile(file, (mask & 0x0010) != 0);
     critical_->WriteToModelFile(file);
     loadGroups_->WriteToModelFile(file);
     masses_->WriteToModelFile(file);
@@ -260,8 +260,8 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     loadCases_->ReadFromModelFile(file, (mask & 0x0018) != 0);
   }
   if (Selects(mask, kCombinationGroup)) {
-    kept_.Take(file, kCombinationBlocksA);
-    if (mask & 0x0010) kept_.Take(file, kCombinationExtraBlock);
+    kept_.Take(file, kCombinationExchangeBlock);
+    combinations_->ReadFromModelFile(file, (mask & 0x0010) != 0);
     critical_->ReadFromModelFile(file);
     loadGroups_->ReadFromModelFile(file);
     masses_->ReadFromModelFile(file);

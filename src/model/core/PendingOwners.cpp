@@ -33,8 +33,6 @@ void RemoveStaleResults(TKorvDataBase&, TPackedFile& resultFile, bool& changed) 
 }
 
 void ClearGoverningList(TKorvDataBase&) {}
-void RebuildDomainLoads(TKorvDataBase&) {}
-int64_t CombinationCount(const TKorvDataBase&) { return 0; }
 
 void InvalidateMemberLines(TKorvDataBase&) {}
 void RenumberLineElements(TKorvDataBase&) {}

@@ -39,8 +39,6 @@ void RemoveStaleResults(TKorvDataBase& db, TPackedFile& resultFile, bool& change
 
 // --- Load tables ---
 void ClearGoverningList(TKorvDataBase& db);
-void RebuildDomainLoads(TKorvDataBase& db);
-int64_t CombinationCount(const TKorvDataBase& db);  // 0
 
 // --- Derived data of later tables ---
 void InvalidateMemberLines(TKorvDataBase& db);

@@ -14,6 +14,7 @@
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/MertKombListObj.h"
@@ -311,7 +312,7 @@ namespace fixture {
 // Blocks of owners whose code is still to come, and one no owner has.
 inline const std::vector<uint16_t>& ForeignBlockIds() {
   static const std::vector<uint16_t> ids = {366, 517, 604, 605, 531, 670, 539, 671, 442,
-                                            338, 555, 611, 195, 85,
+                                            338, 555, 611, 85,
                                             86, 463, 468, 620, 662, 9999};
   return ids;
 }
@@ -500,6 +501,10 @@ inline void FillEveryTable(TKorvDataBase& db) {
   analysis.CaseId = 2;
   analysis.Params[4] = 6;
   db.AnalysisParams().StoreParams(analysis);
+  TTeherKombRec combination{};
+  combination.Factors[0] = 1.35;
+  combination.Factors[1] = 1.5;
+  db.Combinations().AddCombination(combination, ctUser);
   // The checks of a model read from a file save the selection as they start.
   for (TFlagsObj* f : {&db.Nodes().Flags(), &db.Lines().Flags(), &db.Surfaces().Flags(), &db.Domains().Flags(),
                        &db.References().Flags(), &db.Supports().Flags()})
@@ -554,7 +559,7 @@ inline std::string TablesImage(TKorvDataBase& db) {
   for (const TSwapFile* st : std::initializer_list<const TSwapFile*>{
            &db.Loads(), &db.Loads().Flags(), &db.Loads().Polygons().IndexStore(),
            &db.Loads().Polygons().DataStore(), &db.LoadCases(), &db.LoadGroups(), &db.Masses(),
-           &db.AnalysisParams()})
+           &db.AnalysisParams(), &db.Combinations()})
     image += Bytes(*st) + "|";
   TPackedFile critical;
   critical.Create();

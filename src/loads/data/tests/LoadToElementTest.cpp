@@ -300,3 +300,63 @@ TEST_F(SurfaceDistributionTest, ALineLoadOnASharedEdgeCountsOnce) {
   const TVector3 f = AppendedForce(1, count);
   EXPECT_NEAR(f.z, 4.0, 1e-5);
 }
+
+TEST_F(SurfaceDistributionTest, AnElementLoadEqualToItsDomainsLoadIsMarkedDerived) {
+  TTeherRec domain{};
+  domain.Case = 1;
+  domain.Kind = 26;
+  domain.Entity = 1;
+  for (int k = 0; k < 4; ++k) SetLoadSingle(domain, 41 + 4 * k, -5);
+  SetLoadByte(domain, 57, 'G');
+  TTeherRec element = domain;
+  element.Kind = 16;
+  element.Entity = 2;
+  db.Loads().AddLoad(domain);
+  db.Loads().AddLoad(element);
+  db.ProcessChanges({ckLoadData});
+  TTeherRec r;
+  db.Loads().GetLoad(2, r);
+  EXPECT_EQ(LoadByte(r, 59), 1);
+  EXPECT_FALSE(db.PendingChanges.Has(ckLoadData));
+  SetLoadSingle(r, 41, -6);  // one corner differs
+  db.Loads().SetLoad(2, r);
+  db.ProcessChanges({ckLoadData});
+  db.Loads().GetLoad(2, r);
+  EXPECT_EQ(LoadByte(r, 59), 0);
+}
+
+TEST_F(SurfaceDistributionTest, TriangleEdgeLoadsBecomeDomainLineLoadsWithPolygonsOfTheirOwn) {
+  // A triangle of the domain, edges 1 and 3 loaded.
+  const int64_t t = fixture::AddSurface(db, {1, 2, 5}, {1, 4, 3}, ekPlate);
+  db.Surfaces().SurfaceRef(t).Domain = 1;
+  TTeherRec edges{};
+  edges.Case = 1;
+  edges.Kind = 17;
+  edges.Entity = int32_t(t);
+  SetLoadSingle(edges, 9 + 64 + 0, -3);   // Z of edge 1, start
+  SetLoadSingle(edges, 9 + 64 + 16, -4);  // Z of edge 3, start
+  SetLoadByte(edges, 105, 'G');
+  SetLoadByte(edges, 107, 'G');
+  SetLoadByte(edges, 109, 1);
+  SetLoadByte(edges, 111, 1);
+  db.Loads().AddLoad(edges);
+  std::vector<bool> flags(2, false);
+  flags[1] = true;
+  db.Loads().EdgeLoadsToDomainLines(flags);
+  ASSERT_EQ(db.Loads().Count(), 2);
+  EXPECT_EQ(db.Loads().Polygons().Count(), 2);
+  TTeherRec a, b;
+  db.Loads().GetLoad(1, a);
+  db.Loads().GetLoad(2, b);
+  EXPECT_EQ(a.Kind, 32);
+  EXPECT_EQ(a.Entity, 1);
+  EXPECT_EQ(LoadSingle(a, 25), -3.0f);
+  EXPECT_EQ(LoadSingle(b, 29), -4.0f);
+  EXPECT_EQ(LoadInt(b, 42), 2);
+  // Edge 3 runs from the third corner back to the first.
+  EXPECT_EQ(PointDistance(LoadPoint(b, 50), db.Nodes().Coord(5)), 0);
+  EXPECT_EQ(PointDistance(LoadPoint(b, 74), db.Nodes().Coord(1)), 0);
+  TTeherEsetRec c;
+  db.LoadCases().GetLoadCase(1, c);
+  EXPECT_EQ(c.LoadCount, 2);
+}
