@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/stores/ChainFile.h"
@@ -154,6 +155,13 @@ class TDBTeherObj : public TSwapFile {
   // The edge loads on the meshes of the flagged domains (flag per domain
   // number) become line loads of their domains, each with a polygon.
   void EdgeLoadsToDomainLines(const std::vector<bool>& domainFlags);
+
+  // Whether a concentrated or line load on a domain or element suits its
+  // element type; on false, the reason as the program's text.
+  bool ValidateSurfaceLoad(const TTeherRec& r, std::string& message) const;
+  bool IsValidSurfaceLoad(const TTeherRec& r) const;
+  // 0, the text of the reason, or minus the text to show after text 1427.
+  int32_t SurfaceLoadError(const TTeherRec& r) const;
 
   // --- Model file (blocks 550, 607, 608, 609) ---
   void ReadFromModelFile(TPackedFile& file);

@@ -1,15 +1,20 @@
 // Keeping the two layers of surface loads consistent: element loads that
 // repeat their domain's load are marked, and the edge loads of a mesh that
 // is about to go are kept as line loads of its domain.
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
+#include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/LocalFrame.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 namespace {
@@ -140,3 +145,151 @@ void TDBTeherObj::EdgeLoadsToDomainLines(const std::vector<bool>& domainFlags) {
   }
   Raise({ckLoadExtremes, ckLoadData, ckModified});
 }
+
+namespace {
+
+TVector3 Vector3Of(const TTeherRec& r, int offset) {
+  return {LoadSingle(r, offset), LoadSingle(r, offset + 4), LoadSingle(r, offset + 8)};
+}
+
+TVector3 AxisOf(int c) { return c == 0 ? XUnitVector : c == 1 ? YUnitVector : ZUnitVector; }
+
+constexpr double kAlong = 1e-6;  // sine below which two directions are parallel
+
+bool Zero(const TVector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+
+bool AlongNormal(const TVector3& v, const TVector3& n) {
+  const double l = VecLength(v), m = VecLength(n);
+  if (l == 0 || m == 0) return false;
+  TVector3 c;
+  VecCross(v, n, c);
+  return VecLength(c) / (l * m) <= kAlong;
+}
+
+bool HasNormalPart(const TVector3& v, const TVector3& n) {
+  const double l = VecLength(v), m = VecLength(n);
+  return l > 0 && m > 0 && std::fabs(VecDot(v, n)) / (l * m) > kAlong;
+}
+
+double NormalCosine(const TVector3& v, const TVector3& n) {
+  const double l = VecLength(v), m = VecLength(n);
+  return l > 0 && m > 0 ? std::fabs(VecDot(v, n)) / (l * m) : 0;
+}
+
+// The closing rule: nothing given, or values of both groups.
+int32_t Groups(const TTeherRec& r, std::initializer_list<int> allowed, std::initializer_list<int> excluded) {
+  bool any = false, bad = false;
+  for (int o : allowed) any |= LoadSingle(r, o) != 0;
+  for (int o : excluded) bad |= LoadSingle(r, o) != 0;
+  if (!any && !bad) return 5456;
+  if (any && bad) return 5463;
+  if (!any) return 5456;
+  return 0;
+}
+
+}  // namespace
+
+int32_t TDBTeherObj::SurfaceLoadError(const TTeherRec& r) const {
+  const bool point = r.Kind == 31 || r.Kind == 33, line = r.Kind == 32 || r.Kind == 34;
+  if (!point && !line) return 0;
+  uint8_t type = 0;
+  TVector3 n = ZeroVector;
+  if (r.Kind == 31 || r.Kind == 32) {
+    TDBRegioObj& domains = db_->Domains();
+    if (r.Entity < 1 || r.Entity > domains.Count()) return point ? -5466 : 0;
+    TDomainRec d;
+    domains.GetDomain(r.Entity, d);
+    type = d.Props.Kind;
+    n = {d.Normal[0], d.Normal[1], d.Normal[2]};
+  } else {
+    const TDBFeluletObj& s = db_->Surfaces();
+    if (r.Entity < 1 || r.Entity > s.Count()) return point ? -5466 : 0;
+    type = s.Surface(r.Entity).Kind;
+    s.GetNormal(r.Entity, n);
+  }
+  const bool membrane = type == 1 || type == 2, plate = type == 3, shell = type == 4;
+  if (point) {
+    if (type == 0) return -5466;
+    const uint8_t mode = LoadByte(r, 61);
+    const TVector3 F = Vector3Of(r, 9), M = Vector3Of(r, 21);
+    TVector3 d = ZeroVector;
+    if (mode == 2 && (membrane || shell)) {
+      const int32_t ref = LoadInt(r, 57);
+      if (ref == 0) return 5458;
+      TReferenceRec rec;
+      if (!db_->References().GetReference(ref, rec)) return 5459;
+      if (rec.Kind == 0) {
+        if (PointDistance(rec.P1, LoadPoint(r, 33)) < db_->ModelTolerance()) return 5459;
+        VecFromTo(LoadPoint(r, 33), rec.P1, d);
+      } else {
+        d = rec.P2;
+      }
+    }
+    if (membrane) {
+      if (mode == 0) {
+        if (!Zero(F) && AlongNormal(F, n)) return 5457;
+        return Groups(r, {9, 13, 17}, {21, 25, 29});
+      }
+      if (mode == 1) return Groups(r, {9, 13}, {17, 21, 25, 29});
+      if (AlongNormal(d, n)) return 5457;
+      return Groups(r, {9}, {13, 17, 21, 25, 29});
+    }
+    if (plate) {
+      if (mode == 2) return 5461;
+      if (mode == 1) return Groups(r, {17, 21, 25}, {9, 13, 29});
+      if (!Zero(F) && !HasNormalPart(F, n)) return 5460;
+      if (!Zero(M) && AlongNormal(M, n)) return 5462;
+      return Zero(F) && Zero(M) ? 5456 : 0;
+    }
+    if (shell) {
+      if (mode == 2) {
+        if (LoadSingle(r, 21) != 0 && NormalCosine(d, n) >= 0.01) return -5467;
+        return Groups(r, {9, 21}, {13, 17, 25, 29});
+      }
+      const TVector3 normal = mode == 1 ? ZUnitVector : n;
+      if (!Zero(M) && NormalCosine(M, normal) >= 0.01) return -5467;
+      return Zero(F) && Zero(M) ? 5456 : 0;
+    }
+    return Groups(r, {9, 13, 17, 21, 25, 29}, {});
+  }
+  // Line loads: pairs X (9, 13), Y (17, 21), Z (25, 29), moment (33, 37).
+  auto pair = [&](int c) { return LoadSingle(r, 9 + 8 * c) != 0 || LoadSingle(r, 13 + 8 * c) != 0; };
+  const uint8_t mode = LoadByte(r, 41);
+  if (membrane) {
+    if (mode == 1) {
+      if (pair(2)) return 5457;
+    } else {
+      for (int c = 0; c < 3; ++c)
+        if (pair(c) && AlongNormal(AxisOf(c), n)) return 5457;
+    }
+    if (pair(3)) return 5468;
+    return pair(0) || pair(1) || pair(2) ? 0 : 5456;
+  }
+  if (plate) {
+    if (mode == 1) {
+      if (pair(0) || pair(1)) return 5460;
+      return pair(2) || pair(3) ? 0 : 5456;
+    }
+    bool acting = pair(3);
+    for (int c = 0; c < 3; ++c) {
+      if (!pair(c)) continue;
+      if (!HasNormalPart(AxisOf(c), n)) return 5460;
+      acting = true;
+    }
+    return acting ? 0 : 5456;
+  }
+  if (shell) return 0;
+  return pair(0) || pair(1) || pair(2) || pair(3) ? 0 : 5456;
+}
+
+bool TDBTeherObj::ValidateSurfaceLoad(const TTeherRec& r, std::string& message) const {
+  const int32_t e = SurfaceLoadError(r);
+  if (e == 0) {
+    message.clear();
+    return true;
+  }
+  message = e < 0 ? ProgramText(1427) + "|" + ProgramText(-e) : ProgramText(e);
+  return false;
+}
+
+bool TDBTeherObj::IsValidSurfaceLoad(const TTeherRec& r) const { return SurfaceLoadError(r) == 0; }

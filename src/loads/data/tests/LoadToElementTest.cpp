@@ -360,3 +360,61 @@ TEST_F(SurfaceDistributionTest, TriangleEdgeLoadsBecomeDomainLineLoadsWithPolygo
   db.LoadCases().GetLoadCase(1, c);
   EXPECT_EQ(c.LoadCount, 2);
 }
+
+namespace {
+
+struct TSurfaceLoadCase {
+  const char* name;
+  uint8_t elementKind;
+  uint8_t loadKind;  // 33 point, 34 line
+  uint8_t mode;
+  std::vector<std::pair<int, float>> values;  // offset, value
+  int32_t error;  // 0 valid, text, or minus the text shown after 1427
+};
+
+const TSurfaceLoadCase kSurfaceLoadCases[] = {
+    {"MembraneReferenceWithoutIndex", 1, 33, 2, {{9, 5}}, 5458},
+    {"PlateAnyReference", 3, 33, 2, {{9, 5}}, 5461},
+    {"MembraneNormalForce", 1, 33, 0, {{17, -5}}, 5457},
+    {"PlateNormalForce", 3, 33, 0, {{17, -5}}, 0},
+    {"PlateInPlaneForce", 3, 33, 0, {{9, 5}}, 5460},
+    {"PlateMomentAboutNormal", 3, 33, 0, {{17, 1}, {29, 2}}, 5462},
+    {"MembraneNothing", 1, 33, 0, {}, 5456},
+    {"MembraneForceAndMoment", 1, 33, 1, {{9, 1}, {21, 1}}, 5463},
+    {"ShellMomentAboutNormal", 4, 33, 0, {{29, 3}}, -5467},
+    {"ShellMomentInPlane", 4, 33, 0, {{21, 3}}, 0},
+    {"NoElementType", 0, 33, 0, {{9, 1}}, -5466},
+    {"MembraneLineMoment", 1, 34, 0, {{9, 1}, {33, 1}}, 5468},
+    {"MembraneLineNormal", 1, 34, 0, {{25, 1}, {29, 1}}, 5457},
+    {"PlateLineInPlane", 3, 34, 0, {{9, 1}, {13, 1}}, 5460},
+    {"PlateLineNormal", 3, 34, 0, {{25, -2}, {29, -2}}, 0},
+    {"ShellLineAnything", 4, 34, 0, {{9, 1}, {33, 1}}, 0},
+};
+
+class SurfaceLoadRuleTest : public ::testing::TestWithParam<TSurfaceLoadCase> {};
+
+}  // namespace
+
+TEST_P(SurfaceLoadRuleTest, ALoadSuitsItsElementTypeOrNamesTheReason) {
+  const TSurfaceLoadCase& c = GetParam();
+  TKorvDataBase db;
+  db.Create();
+  fixture::BuildGrid(db, 2, 2, false);
+  db.Surfaces().SurfaceRef(1).Kind = c.elementKind;
+  TTeherRec r{};
+  r.Case = 1;
+  r.Kind = c.loadKind;
+  r.Entity = 1;
+  SetLoadByte(r, c.loadKind == 33 ? 61 : 41, c.mode);
+  for (const auto& [offset, value] : c.values) SetLoadSingle(r, offset, value);
+  EXPECT_EQ(db.Loads().SurfaceLoadError(r), c.error);
+  std::string message;
+  EXPECT_EQ(db.Loads().ValidateSurfaceLoad(r, message), c.error == 0);
+  EXPECT_EQ(db.Loads().IsValidSurfaceLoad(r), c.error == 0);
+  if (c.error < 0) {
+    EXPECT_EQ(message, "|");  // text 1427, "|", the text (no text table here)
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SurfaceLoadRuleTest, ::testing::ValuesIn(kSurfaceLoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
