@@ -137,6 +137,9 @@ class TDBTeherObj : public TSwapFile {
   // support's system or (global) in global axes; zeros for other loads.
   void SupportDisplacementVector(const TTeherRec& r, bool global, double (&out)[6]) const;
   double BarLength(int32_t line) const;
+  // A nodal load with a reference: force and moment along the reference's
+  // direction (from the node towards a reference point); 1 when resolved.
+  int ResolveNodeLoadReference(const TTeherRec& in, TTeherRec& out) const;
   // Works in place on a store of loads of the cases being analysed: point
   // and line loads on domains and elements become element-local point loads
   // (kind 33) of the elements that carry them; a domain point load outside

@@ -10,6 +10,7 @@
 #include "model/core/LocalFrame.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -141,8 +142,64 @@ void TDBTeherObj::LoadToElementSystem(const TTeherRec& in, TTeherRec& out) const
       }
       return;
     }
+    case 17: {
+      const TDBFeluletObj& s = db_->Surfaces();
+      if (in.Entity < 1 || in.Entity > s.Count()) return;
+      const TSurfaceRec& e = s.Surface(in.Entity);
+      const int corners = TDBFeluletObj::CornersOf(e);
+      TLocalSystem m;
+      s.GetLocalSystem(in.Entity, m);
+      const TDBCspObj& nodes = db_->Nodes();
+      auto corner = [&](int k) {
+        const int32_t c = e.Corners[k];
+        return c >= 1 && c <= nodes.Count() ? nodes.Coord(c) : ZeroVector;
+      };
+      for (int edge = 1; edge <= corners; ++edge) {
+        if (LoadByte(in, 108 + edge) != 1 || LoadByte(in, 104 + edge) != 'G') continue;
+        // Component c of edge e, end k at 9 + 32c + 8(e - 1) + 4k.
+        auto at = [&](int c, int k) { return 9 + 32 * c + 8 * (edge - 1) + 4 * k; };
+        if (LoadByte(in, 112 + edge) == 1) {
+          for (int c = 0; c < 3; ++c) {
+            const double f = SineToDirection(kAxes[c], corner(edge - 1), corner(edge % corners));
+            for (int k = 0; k < 2; ++k)
+              if (LoadSingle(out, at(c, k)) != 0) SetLoadSingle(out, at(c, k), float(LoadSingle(out, at(c, k)) * f));
+          }
+        }
+        for (int k = 0; k < 2; ++k) {
+          const TVector3 v{LoadSingle(out, at(0, k)), LoadSingle(out, at(1, k)), LoadSingle(out, at(2, k))};
+          const TVector3 l = ToLocal(m, v);
+          SetLoadSingle(out, at(0, k), float(l.x));
+          SetLoadSingle(out, at(1, k), float(l.y));
+          SetLoadSingle(out, at(2, k), float(l.z));
+        }
+      }
+      return;
+    }
     default: return;
   }
+}
+
+int TDBTeherObj::ResolveNodeLoadReference(const TTeherRec& in, TTeherRec& out) const {
+  out = in;
+  const int32_t ref = LoadInt(in, 33);
+  if (in.Kind != 1 || ref <= 0) return 0;
+  TReferenceRec r;
+  if (!db_->References().GetReference(ref, r)) return 0;
+  TVector3 d;
+  if (r.Kind == 0) {
+    if (in.Entity < 1 || in.Entity > db_->Nodes().Count()) return 0;
+    VecFromTo(db_->Nodes().Coord(in.Entity), r.P1, d);
+    const double len = VecLength(d);
+    if (len > 0) VecScale(d, d, 1 / len);
+  } else {
+    d = r.P2;
+  }
+  TVector3 f, m;
+  VecScale(d, f, LoadSingle(in, 9));
+  VecScale(d, m, LoadSingle(in, 21));
+  SetVector(out, 9, f);
+  SetVector(out, 21, m);
+  return 1;
 }
 
 void TDBTeherObj::BarLoadToEndForces(const TTeherRec& in, TTeherRec& out) const {

@@ -8,6 +8,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadConversion.h"
 #include "model/core/LocalFrame.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -418,3 +419,47 @@ TEST_P(SurfaceLoadRuleTest, ALoadSuitsItsElementTypeOrNamesTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SurfaceLoadRuleTest, ::testing::ValuesIn(kSurfaceLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NodeLoadReferenceTest, AReferencedNodalLoadActsAlongTheReference) {
+  TKorvDataBase db;
+  db.Create();
+  db.Nodes().AddNode({1, 1, 1}, 0, false, 0);
+  TReferenceRec point{};
+  point.Kind = rkPoint;
+  point.P1 = {1, 1, 5};
+  db.References().AddReference(point);
+  TTeherRec r{};
+  r.Case = 1;
+  r.Kind = 1;
+  r.Entity = 1;
+  SetLoadSingle(r, 9, 3);
+  SetLoadSingle(r, 21, -2);
+  SetLoadInt(r, 33, 1);
+  TTeherRec out;
+  EXPECT_EQ(db.Loads().ResolveNodeLoadReference(r, out), 1);
+  EXPECT_FLOAT_EQ(LoadSingle(out, 17), 3);
+  EXPECT_FLOAT_EQ(LoadSingle(out, 9), 0);
+  EXPECT_FLOAT_EQ(LoadSingle(out, 29), -2);
+}
+
+TEST_F(SurfaceDistributionTest, AGlobalEdgeLoadTurnsIntoTheElementsAxes) {
+  TTeherRec r{};
+  r.Case = 1;
+  r.Kind = 17;
+  r.Entity = 1;
+  SetLoadByte(r, 109, 1);
+  SetLoadByte(r, 105, 'G');
+  SetLoadSingle(r, 9 + 64, -4);      // Z, edge 1, start
+  SetLoadSingle(r, 9 + 64 + 4, -6);  // Z, edge 1, end
+  TTeherRec out;
+  db.Loads().LoadToElementSystem(r, out);
+  TLocalSystem m;
+  db.Surfaces().GetLocalSystem(1, m);
+  for (int k = 0; k < 2; ++k) {
+    const TVector3 l{LoadSingle(out, 9 + 4 * k), LoadSingle(out, 41 + 4 * k), LoadSingle(out, 73 + 4 * k)};
+    TVector3 g = ZeroVector;
+    for (int c = 0; c < 3; ++c) VecScaleAdd(m[size_t(c)], g, g, (&l.x)[c]);
+    EXPECT_NEAR(g.z, k == 0 ? -4 : -6, 1e-5);
+    EXPECT_NEAR(g.x, 0, 1e-5);
+  }
+}
