@@ -282,6 +282,9 @@ bool TAFMesh::EndPass() {
 }
 
 void TAFMesh::Compact() {
+  // The copy is replaced by the compacted store below; its share of the old
+  // records would keep them all alive beside the new ones.
+  rNewTopoData->Clear();
   rTopoData->Compact();
   rFirstNewPointIdx = rTopoData->rFirstNewPointIdx;
   fFirstNewLineIdx = rTopoData->rFirstNewLineIdx;
