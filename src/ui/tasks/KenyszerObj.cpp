@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "foundation/geometry/ArcGeom.h"
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/settings/ShellHooks.h"
 
@@ -46,6 +47,14 @@ void TKenyszerObj::PlaneAxes(uint8_t plane, int32_t& h, int32_t& v, int32_t& dep
     case 0: h = 1, v = 3, depth = 2; return;
     case 2: h = 2, v = 3, depth = 1; return;
     default: h = 1, v = 2, depth = 3; return;
+  }
+}
+
+void TKenyszerObj::ViewAxes(uint8_t viewKind, int32_t& h, int32_t& v, int32_t& depth) {
+  switch (viewKind) {
+    case 1: h = 1, v = 2, depth = 3; return;
+    case 2: h = 2, v = 3, depth = 1; return;
+    default: h = 1, v = 3, depth = 2; return;
   }
 }
 
@@ -255,6 +264,87 @@ void TKenyszerObj::Constrain(const TVector3& point, const TVector3& origin, TVec
       return;
     }
     default: result = point; return;
+  }
+}
+
+namespace {
+// Of two solutions, the one nearer p.
+const TVector3& Nearer(const TVector3& p, const TVector3& a, const TVector3& b) {
+  return PointDistance(p, a) <= PointDistance(p, b) ? a : b;
+}
+}  // namespace
+
+void TKenyszerObj::IntersectLine(const TVector3& point, const TVector3& a, TVector3& result, bool& ok,
+                                 uint8_t viewKind, bool snap, const TVector3& origin, const TVector3& b) const {
+  result = point;
+  ok = true;
+  int32_t h, v, depth;
+  PlaneAxes(Plane, h, v, depth);
+  switch (Kind) {
+    case kFixX:
+    case kFixY:
+    case kFixZ: {
+      int32_t vh, vv, vdepth;
+      ViewAxes(viewKind, vh, vv, vdepth);
+      if (Kind == vdepth - 1) return;
+      TVector3 n, q;
+      n[Kind] = 1;
+      q[Kind] = RefPoint[Kind];
+      TVector3 x;
+      if (LinePlaneIntersection(n, q, a, b, x)) {
+        result = x;
+        return;
+      }
+      ok = std::fabs(a[Kind] - RefPoint[Kind]) <= kTolerance && std::fabs(b[Kind] - RefPoint[Kind]) <= kTolerance;
+      if (snap && ok && StepRounding) StepRounding->RoundToStep(result, origin);
+      return;
+    }
+    case kLine: {
+      if (ArePointsCollinear(LineA, LineB, a) && ArePointsCollinear(LineA, LineB, b)) {
+        if (snap && StepRounding) StepRounding->RoundAlongLine(result, LineA, LineB, origin);
+        return;
+      }
+      const TVector3 d = Times(Minus(LineB, LineA), 1e6);
+      TVector3 x;
+      ok = SegmentsIntersect3D(Minus(LineA, d), Plus(LineA, d), a, b, ModelTolerance, x);
+      if (ok) result = x;
+      return;
+    }
+    case kCircle: {
+      TVector3 x1, x2;
+      ok = LineCylinderIntersection(RefPoint, depth, a, Radius, b, x1, x2);
+      if (ok) result = Nearer(point, x1, x2);
+      return;
+    }
+    case kSphere: {
+      TVector3 x1, x2;
+      ok = LineCircleIntersection(RefPoint, a, b, Radius, x1, x2);
+      if (ok) result = Nearer(point, x1, x2);
+      return;
+    }
+    case kPlane: {
+      TVector3 x;
+      if (LinePlaneIntersection(PlaneNormal, RefPoint, a, b, x)) {
+        result = x;
+        return;
+      }
+      ok = Satisfies(a, Plane) && Satisfies(b, Plane);
+      return;
+    }
+    case kSlope: {
+      TVector3 axis;
+      axis[depth - 1] = SlopeAngle >= 0 ? 1 : -1;
+      const double half = DegToRad(90) - std::fabs(SlopeAngle);
+      TVector3 x1, x2;
+      const int32_t n = LineConeIntersection(RefPoint, axis, a, b, half, false, true, x1, x2);
+      if (n < 1) {
+        ok = n == -1;
+        return;
+      }
+      result = n == 1 ? x1 : Nearer(point, x1, x2);
+      return;
+    }
+    default: return;
   }
 }
 

@@ -75,11 +75,18 @@ class TKenyszerObj {
   void ConstrainViewPoint(const TVector3& viewPoint, bool& applied, TVector3& worldPoint) const;
   // Moves point onto the guide; with snap the step rounding comes first.
   void Constrain(const TVector3& point, const TVector3& origin, TVector3& result, bool snap) const;
+  // Meets the guide with the line through a and b (an identified segment):
+  // result is the meeting point nearest point, ok whether there is one.
+  // viewKind: 0 X-Z, 1 X-Y, 2 Y-Z, 3 perspective.
+  void IntersectLine(const TVector3& point, const TVector3& a, TVector3& result, bool& ok, uint8_t viewKind,
+                     bool snap, const TVector3& origin, const TVector3& b) const;
   // The point lies on the guide within the global length tolerance.
   bool Satisfies(const TVector3& point, uint8_t plane) const;
 
   // The (horizontal, vertical, depth) coordinate numbers, 1..3, of a work plane.
   static void PlaneAxes(uint8_t plane, int32_t& h, int32_t& v, int32_t& depth);
+  // The same for a view kind.
+  static void ViewAxes(uint8_t viewKind, int32_t& h, int32_t& v, int32_t& depth);
 
   uint8_t Enabled = 1;
   uint8_t Kind = 0;
@@ -102,6 +109,9 @@ class TKenyszerObj {
   uint8_t Defined = 0;
   TNotify OnRelease;
   TNotify OnSet;
+  // The model tolerance of the view the guide works in (a length): how near
+  // an identified segment must come to the line guide to meet it.
+  double ModelTolerance = GeomCoarseTolerance;
   // Lent by the task cursor; not owned.
   TStepRounding* StepRounding = nullptr;
 

@@ -206,3 +206,48 @@ TEST(CursorConstraint, SnapRoundsToTheCursorStepsFirst) {
   k.Constrain({4.4, 3, 0}, {0, 0, 0}, r, true);
   ExpectNear(r, {4, 0, 0}, "line");
 }
+
+TEST(CursorConstraint, GuidesMeetIdentifiedSegments) {
+  const struct {
+    const char* guide;
+    void (*set)(TKenyszerObj&);
+    TVector3 a, b, point;
+    bool ok;
+    TVector3 result;
+  } cases[] = {
+      {"fix x", [](TKenyszerObj& k) { k.SetFixX(1, 2); }, {0, 0, 0}, {4, 4, 0}, {0, 0, 0}, true, {2, 2, 0}},
+      {"fix z, the depth of the view", [](TKenyszerObj& k) { k.SetFixZ(1, 1); }, {0, 0, 0}, {4, 4, 4}, {7, 8, 9},
+       true, {7, 8, 9}},
+      {"fix x, segment in its plane", [](TKenyszerObj& k) { k.SetFixX(1, 2); }, {2, 0, 0}, {2, 5, 0}, {2, 1, 0},
+       true, {2, 1, 0}},
+      {"fix x, parallel segment", [](TKenyszerObj& k) { k.SetFixX(1, 2); }, {3, 0, 0}, {3, 5, 0}, {3, 1, 0}, false,
+       {3, 1, 0}},
+      {"line", [](TKenyszerObj& k) { SetXYLine(k, {0, 0, 0}, {10, 0, 0}, true, 0, 0); }, {5, -1, 0}, {5, 1, 0},
+       {5, 0.5, 0}, true, {5, 0, 0}},
+      {"line, missed", [](TKenyszerObj& k) { SetXYLine(k, {0, 0, 0}, {10, 0, 0}, true, 0, 0); }, {5, 1, 0},
+       {5, 2, 0}, {5, 1, 0}, false, {5, 1, 0}},
+      {"sphere", [](TKenyszerObj& k) { k.SetSphere({0, 0, 0}, 2); }, {-5, 0, 0}, {5, 0, 0}, {1, 1, 0}, true,
+       {2, 0, 0}},
+      {"sphere, missed", [](TKenyszerObj& k) { k.SetSphere({0, 0, 0}, 2); }, {-5, 3, 0}, {5, 3, 0}, {1, 3, 0}, false,
+       {1, 3, 0}},
+      {"circle", [](TKenyszerObj& k) { k.SetCircle({0, 0, 5}, 1, 2); }, {-5, 0, 0}, {5, 0, 0}, {-3, 0, 0}, true,
+       {-2, 0, 0}},
+      {"plane", [](TKenyszerObj& k) { k.SetPlane3P({0, 0, 0}, {1, 0, 0}, {0, 1, 0}); }, {1, 1, -1}, {1, 1, 1},
+       {1, 1, 5}, true, {1, 1, 0}},
+      {"plane, parallel", [](TKenyszerObj& k) { k.SetPlane3P({0, 0, 0}, {1, 0, 0}, {0, 1, 0}); }, {0, 0, 1},
+       {1, 0, 1}, {0, 0, 1}, false, {0, 0, 1}},
+      {"slope", [](TKenyszerObj& k) { k.SetSlope({0, 0, 0}, 1, kPi / 4); }, {3, 0, -10}, {3, 0, 10}, {3, 0, 0},
+       true, {3, 0, 3}},
+      {"slope, below", [](TKenyszerObj& k) { k.SetSlope({0, 0, 0}, 1, kPi / 4); }, {-10, 0, -1}, {10, 0, -1},
+       {0, 0, -1}, false, {0, 0, -1}},
+  };
+  for (const auto& c : cases) {
+    TKenyszerObj k;
+    c.set(k);
+    TVector3 r{99, 99, 99};
+    bool ok = !c.ok;
+    k.IntersectLine(c.point, c.a, r, ok, 1, false, {0, 0, 0}, c.b);
+    EXPECT_EQ(ok, c.ok) << c.guide;
+    ExpectNear(r, c.result, c.guide);
+  }
+}
