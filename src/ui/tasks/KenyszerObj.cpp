@@ -14,6 +14,8 @@ namespace {
 constexpr double kTolerance = GeomSmallTolerance;
 // Closer than this to a centre, a point stays where it is.
 constexpr double kCentreDistance = 1e-6;
+// The sweep of a whole circle.
+constexpr double kFullTurn = 6.283185307179586;
 
 TVector3 Minus(const TVector3& a, const TVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 TVector3 Plus(const TVector3& a, const TVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -346,6 +348,73 @@ void TKenyszerObj::IntersectLine(const TVector3& point, const TVector3& a, TVect
     }
     default: return;
   }
+}
+
+void TKenyszerObj::IntersectArc(const TVector3& point, const TVector3& centre, const TVector3& start,
+                                const TVector3& axis, double sweep, TVector3& result, bool& ok,
+                                uint8_t viewKind) const {
+  (void)sweep;  // the guide meets the whole circle of the arc
+  result = point;
+  ok = false;
+  const double radius = PointDistance(centre, start);
+  int32_t h, v, depth;
+  PlaneAxes(Plane, h, v, depth);
+  TVector3 x1, x2;
+  bool on1 = false, on2 = false;
+  switch (Kind) {
+    case kFixX:
+    case kFixY:
+    case kFixZ: {
+      int32_t vh, vv, vdepth;
+      ViewAxes(viewKind, vh, vv, vdepth);
+      if (Kind == vdepth - 1) {
+        ok = true;
+        return;
+      }
+      TVector3 n, q;
+      n[Kind] = 1;
+      q[Kind] = RefPoint[Kind];
+      ok = CirclePlaneIntersection(n, q, axis, centre, radius, x1, x2);
+      break;
+    }
+    case kLine:
+      ok = ArcLineIntersection(centre, start, axis, kFullTurn, LineA, LineB, ModelTolerance, x1, x2, on1, on2);
+      break;
+    case kCircle: {
+      // The guide's circle at the arc's depth, about the work plane's depth axis.
+      TVector3 c = RefPoint, n, s;
+      c[depth - 1] = centre[depth - 1];
+      n[depth - 1] = 1;
+      s = c;
+      s[h - 1] += Radius;
+      ok = ArcArcIntersection(c, s, n, kFullTurn, centre, start, axis, kFullTurn, ModelTolerance, x1,
+                              x2, on1, on2);
+      break;
+    }
+    case kSphere: {
+      // The sphere cuts the arc's plane in a circle.
+      TVector3 n = axis;
+      if (!VecNormalize(n)) return;
+      const double d = VecDot(n, Minus(RefPoint, centre));
+      const double r2 = Radius * Radius - d * d;
+      if (r2 < 0) return;
+      const TVector3 c = Minus(RefPoint, Times(n, d));
+      TVector3 along = Minus(start, centre);
+      if (!VecNormalize(along)) return;
+      ok = ArcArcIntersection(c, Plus(c, Times(along, std::sqrt(r2))), n, kFullTurn, centre, start, axis,
+                              kFullTurn, ModelTolerance, x1, x2, on1, on2);
+      break;
+    }
+    case kPlane: ok = CirclePlaneIntersection(PlaneNormal, RefPoint, axis, centre, radius, x1, x2); break;
+    default: return;
+  }
+  if (Kind == kCircle || Kind == kSphere) {
+    // Two circles in different planes: only points on both count.
+    if (ok && !on1) x1 = x2;
+    if (ok && !on2) x2 = x1;
+    ok = ok && (on1 || on2);
+  }
+  if (ok) result = Nearer(point, x1, x2);
 }
 
 bool TKenyszerObj::Satisfies(const TVector3& point, uint8_t plane) const {

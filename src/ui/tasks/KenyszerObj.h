@@ -80,6 +80,10 @@ class TKenyszerObj {
   // viewKind: 0 X-Z, 1 X-Y, 2 Y-Z, 3 perspective.
   void IntersectLine(const TVector3& point, const TVector3& a, TVector3& result, bool& ok, uint8_t viewKind,
                      bool snap, const TVector3& origin, const TVector3& b) const;
+  // The same with an identified arc (centre, start point, axis and sweep):
+  // the guide meets the arc's circle.
+  void IntersectArc(const TVector3& point, const TVector3& centre, const TVector3& start, const TVector3& axis,
+                    double sweep, TVector3& result, bool& ok, uint8_t viewKind) const;
   // The point lies on the guide within the global length tolerance.
   bool Satisfies(const TVector3& point, uint8_t plane) const;
 

@@ -13,10 +13,10 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-void ExpectNear(const TVector3& a, const TVector3& b, const std::string& what) {
-  EXPECT_NEAR(a.x, b.x, 1e-9) << what;
-  EXPECT_NEAR(a.y, b.y, 1e-9) << what;
-  EXPECT_NEAR(a.z, b.z, 1e-9) << what;
+void ExpectNear(const TVector3& a, const TVector3& b, const std::string& what, double tol = 1e-9) {
+  EXPECT_NEAR(a.x, b.x, tol) << what;
+  EXPECT_NEAR(a.y, b.y, tol) << what;
+  EXPECT_NEAR(a.z, b.z, tol) << what;
 }
 
 // A line guide in the x-y view (view coordinates = world coordinates).
@@ -249,5 +249,40 @@ TEST(CursorConstraint, GuidesMeetIdentifiedSegments) {
     k.IntersectLine(c.point, c.a, r, ok, 1, false, {0, 0, 0}, c.b);
     EXPECT_EQ(ok, c.ok) << c.guide;
     ExpectNear(r, c.result, c.guide);
+  }
+}
+
+TEST(CursorConstraint, GuidesMeetIdentifiedArcs) {
+  // An arc of radius 2 about (0, 0, 0) in the x-y plane.
+  const TVector3 centre{0, 0, 0}, start{2, 0, 0}, axis{0, 0, 1};
+  const struct {
+    const char* guide;
+    void (*set)(TKenyszerObj&);
+    TVector3 point;
+    bool ok;
+    TVector3 result;
+  } cases[] = {
+      {"fix x", [](TKenyszerObj& k) { k.SetFixX(1, 0); }, {0.1, 1.5, 0}, true, {0, 2, 0}},
+      {"fix x, beside", [](TKenyszerObj& k) { k.SetFixX(1, 3); }, {1, 1, 0}, false, {1, 1, 0}},
+      {"fix z, the depth of the view", [](TKenyszerObj& k) { k.SetFixZ(1, 4); }, {1, 1, 0}, true, {1, 1, 0}},
+      {"line", [](TKenyszerObj& k) { SetXYLine(k, {-5, 0, 0}, {5, 0, 0}, true, 0, 0); }, {-1.5, 0.2, 0}, true,
+       {-2, 0, 0}},
+      {"circle", [](TKenyszerObj& k) { k.SetCircle({2, 0, 7}, 1, 2); }, {1, 1.5, 0}, true, {1, std::sqrt(3.0), 0}},
+      {"sphere", [](TKenyszerObj& k) { k.SetSphere({0, 2, 1}, std::sqrt(5.0)); }, {1, 1, 0}, true,
+       {std::sqrt(3.0), 1, 0}},
+      {"sphere, apart", [](TKenyszerObj& k) { k.SetSphere({0, 0, 5}, 1); }, {1, 1, 0}, false, {1, 1, 0}},
+      {"plane", [](TKenyszerObj& k) { k.SetPlane3P({0, 0, 0}, {0, 0, 1}, {1, 1, 0}); }, {-1, -1, 0}, true,
+       {-std::sqrt(2.0), -std::sqrt(2.0), 0}},
+      {"slope", [](TKenyszerObj& k) { k.SetSlope({0, 0, 0}, 1, 0.3); }, {1, 1, 0}, false, {1, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    TKenyszerObj k;
+    c.set(k);
+    TVector3 r{99, 99, 99};
+    bool ok = !c.ok;
+    k.IntersectArc(c.point, centre, start, axis, kPi / 2, r, ok, 1);
+    EXPECT_EQ(ok, c.ok) << c.guide;
+    // Two circles in one plane are met by a search to the model tolerance.
+    ExpectNear(r, c.result, c.guide, 1e-4);
   }
 }
