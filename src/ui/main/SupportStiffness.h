@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class TKorvDataBase;
+
 #pragma pack(push, 1)
 struct TSupportStiffnessInput {
   uint8_t TurnAxes;   // column: results turned from the member's axes to the global ones
@@ -36,3 +38,13 @@ static_assert(sizeof(TSupportStiffness) == 48);
 
 // A wall gives its values per unit length.
 void SupportStiffness(const TSupportStiffnessInput& in, TSupportStiffness& result);
+
+// The values from a material (and a section) of the model: E and Poisson's
+// ratio of the material, A, It, Iy and Iz of the section. An index of 0 or
+// less, or beyond the tables, gives zeros. Lengths and thicknesses below
+// 0.001 are computed as 0.001.
+void WallSupportStiffness(const TKorvDataBase& model, int32_t material, uint8_t turnAxes, uint8_t hinge1,
+                          double thickness, double height, uint8_t hinge2, TSupportStiffness& result);
+void ColumnSupportStiffness(const TKorvDataBase& model, int32_t material, int32_t section, uint8_t turnAxes,
+                            double length, uint8_t hinge1End1, uint8_t hinge1End2, uint8_t hinge2End1,
+                            uint8_t hinge2End2, TSupportStiffness& result);

@@ -1,7 +1,12 @@
 // The spring stiffnesses of a column or a wall below a support follow the closed forms for every combination of end hinges, in the member's or the global axes.
 #include <gtest/gtest.h>
 
+#include "model/core/KorvDataBase.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "ui/main/SupportStiffness.h"
+
+#include <utility>
 
 namespace {
 TSupportStiffnessInput Column(uint8_t h11, uint8_t h12, uint8_t h21, uint8_t h22, bool turn) {
@@ -74,4 +79,42 @@ TEST(SupportStiffness, WallPerUnitLength) {
     const double expected[6] = {12 * e * (t / 12) / l3, c.r1, e * t / l, c.r3, 1, 1};
     for (int k = 0; k < 6; ++k) EXPECT_NEAR(r.R[k], expected[k], 1e-9 * (1 + expected[k])) << int(c.end1) << int(c.end2);
   }
+}
+
+TEST(SupportStiffness, FromTheModelsMaterialAndSection) {
+  TKorvDataBase db;
+  db.Create();
+  TMaterialRec m{};
+  m.Name.Set("C25");
+  m.Ex = 2.1e8;
+  m.Poisson = 0.25;
+  const int32_t material = int32_t(db.Materials().AddMaterial(m));
+  TSzelvenyRec s{};
+  s.Name.Set("R30");
+  s.A = 0.01;
+  s.It = 2e-5;
+  s.Iy = 4e-5;
+  s.Iz = 1e-5;
+  const int32_t section = db.Sections().AddSection(s);
+
+  TSupportStiffness r{};
+  ColumnSupportStiffness(db, material, section, 0, 3, 0, 0, 0, 0, r);
+  TSupportStiffness direct{};
+  SupportStiffness(Column(0, 0, 0, 0, false), direct);
+  for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(r.R[k], direct.R[k]) << k;
+
+  // Missing material or section: zeros.
+  for (const auto& [mi, si] : {std::pair{0, section}, std::pair{material, 0}, std::pair{material + 1, section},
+                               std::pair{material, section + 1}}) {
+    TSupportStiffness z{{9, 9, 9, 9, 9, 9}};
+    ColumnSupportStiffness(db, mi, si, 0, 3, 0, 0, 0, 0, z);
+    for (double v : z.R) EXPECT_EQ(v, 0) << mi << " " << si;
+  }
+
+  // A wall of thickness 0 is computed with 0.001; a column of length 0 with 0.001.
+  TSupportStiffness w{};
+  WallSupportStiffness(db, material, 0, 0, 0, 3, 0, w);
+  EXPECT_DOUBLE_EQ(w.R[2], 2.1e8 * 0.001 / 3);
+  ColumnSupportStiffness(db, material, section, 0, 0, 0, 0, 0, 0, r);
+  EXPECT_DOUBLE_EQ(r.R[0], 2.1e8 * 0.01 / 0.001);
 }
