@@ -1,7 +1,6 @@
-// The readers of number lists, combination terms and font texts take what the tables and dialogs write, refuse what they cannot read, and read a very long line in one pass.
+// The readers of number lists, combination terms and font texts take what the tables and dialogs write, refuse what they cannot read, and read a line of a megabyte whole.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -80,27 +79,22 @@ TEST(NumberLists, CombinationTerms) {
   }
 }
 
-// A 1 MB line parses in one pass: ten times the text takes about ten times
-// as long, never a hundred.
-TEST(NumberLists, LongLinesInLinearTime) {
-  auto time = [](size_t items) {
-    std::string ints, terms = "C ";
-    for (size_t i = 0; i < items; ++i) {
-      ints += "12345 ";
-      terms += "1.5*(1+2)+";
-    }
-    terms += "1*(1)";
-    std::vector<int32_t> v;
-    std::vector<double> f(3, 0.0);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(ParseIntList(ints, v));
-    EXPECT_TRUE(ParseCombinationTerms(terms, f));
-    EXPECT_EQ(v.size(), items + 1);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  };
-  const double small = time(17500) + 1e-4;  // about 100 kB
-  const double large = time(175000);       // about 1 MB
-  EXPECT_LT(large / small, 40.0) << small << " s against " << large << " s";
+// A 1 MB line is read whole (its speed is measured in bench/shell_texts_bench).
+TEST(NumberLists, AMegabyteLine) {
+  std::string ints, terms = "C ";
+  for (size_t i = 0; i < 175000; ++i) {
+    ints += "12345 ";
+    terms += "1.5*(1+2)+";
+  }
+  terms += "1*(1)";
+  std::vector<int32_t> v;
+  std::vector<double> f(3, 0.0);
+  EXPECT_TRUE(ParseIntList(ints, v));
+  EXPECT_EQ(v.size(), 175001u);
+  EXPECT_EQ(v.back(), 12345);
+  EXPECT_TRUE(ParseCombinationTerms(terms, f));
+  EXPECT_DOUBLE_EQ(f[1], 1.5 * 175000 + 1);
+  EXPECT_DOUBLE_EQ(f[2], 1.5 * 175000);
 }
 
 TEST(FontTexts, WrittenAndReadBack) {
