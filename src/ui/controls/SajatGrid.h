@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/markup/uTEX.h"
@@ -64,6 +65,8 @@ struct TOszlop {
 
 // Cell texts that mark a cell that does not exist in its row.
 inline constexpr const char* kInvalidCell = "<invalid>";
+// The test of every cell read, by length first.
+inline bool IsInvalidCellText(std::string_view text) { return text == std::string_view(kInvalidCell); }
 
 // The editor type of a column kind (kinds 7 and up edit as text, the colour
 // kind as an integer).
@@ -452,6 +455,11 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   bool CellPass(TPaste& p, int32_t firstRow, int32_t firstColumn, int32_t rowsExisting);
   bool TypeCheck(TPaste& p, int32_t firstColumn);
   std::vector<uint8_t> CopyText(const TGridRect& sel);
+
+  // The rest of GetColumnCellText for a data cell's text as its owner gave it.
+  void ShownCellText(int32_t logicalColumn, bool forPrint, int32_t& code, std::string& text);
+  // A number's leading minus as printed tables show it; false when there is none.
+  bool PrintMinus(int32_t logicalColumn, std::string& text) const;
 
   // Export parts (SajatGridFiles.cpp).
   std::string ExportCellText(int32_t row, int32_t gridColumn, int32_t& code, bool forPrint = false);
