@@ -376,6 +376,10 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   bool LoadFromStringList(const TStrings& list);
   bool LoadFromTextFile(const std::string& fileName);
   bool HasSnapshot() const { return snapshot_ != nullptr; }
+  // The most bytes of cell texts the text and dBASE exports keep between
+  // their two passes, so that each cell is read once; the rows past it are
+  // read again. 0: a quarter of the free memory.
+  size_t ExportKeepLimit = 0;
   // Widths of the listing columns, in characters (see the text export).
   int32_t ColumnTextWidth(int32_t gridColumn);
   std::vector<int32_t> ColumnTextWidths();
@@ -462,7 +466,13 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   bool PrintMinus(int32_t logicalColumn, std::string& text) const;
 
   // Export parts (SajatGridFiles.cpp).
+  struct TExportCells;
   std::string ExportCellText(int32_t row, int32_t gridColumn, int32_t& code, bool forPrint = false);
+  // The rest of ExportCellText for a data cell's shown text.
+  void FinishExportText(int32_t gridColumn, std::string& text);
+  // The listing widths; each cell's text (as printed when printed is set)
+  // goes into keep, as far as it takes them, for the writing pass.
+  std::vector<int32_t> ExportWidths(TExportCells* keep, bool printed);
   std::string ConvertTex(std::string s);
 
   // Rows added or removed by the VCL grid's row count.
