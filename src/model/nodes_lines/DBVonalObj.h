@@ -193,6 +193,10 @@ class TDBVonalObj : public TVonalObj {
   // --- Chains from a line to what refers to it (derived) ---
   void InvalidateInterfaceChain() { interfaceChain_.Clear(); }
   void InvalidateSurfaceChain() { surfaceChain_.Clear(); }
+  // Per line the surfaces that have it as an edge, in ascending order;
+  // rebuilt when stale (its entry count differs from the line count).
+  TChainFile& GetSurfaceChain();
+  bool IsSurfaceChainValid() const { return surfaceChain_.Count() == Count(); }
   void InvalidateDomainChain() { domainChain_.Clear(); }
   void InvalidateSupportChains() {
     supportChain_.Clear();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/FlagsObj.h"
@@ -107,6 +108,23 @@ class TDBFeluletObj : public TSwapFile {
   uint8_t CommonDofMask(int64_t i) const;
   int32_t IndexOfEdge(int64_t i, int32_t line) const;
   int32_t IndexOfCorner(int64_t i, int32_t node) const;
+  void GetCornerPoint(int64_t i, int corner, TVector3& p) const;
+  // True when p lies on edge lines of surface i (model tolerance); their
+  // indices are appended.
+  bool FindEdgesAtPoint(const TVector3& p, int64_t i, std::vector<int32_t>& edges) const;
+
+  // The plane through corners 1 and 2 and the centre: unit normal n and
+  // offset d with n·p + d = 0 in it; false (all zero) when they are collinear.
+  bool GetPlane(int64_t i, double& nx, double& ny, double& nz, double& d) const;
+
+  // --- Searches (first match, 0 when none) ---
+  // A quadrilateral whose corners 1 and 3, or 2 and 4, are a and b.
+  int64_t FindQuadByDiagonal(int32_t a, int32_t b) const;
+  // Every corner is a, b or d, or on a quadrilateral c (when c is not 0).
+  int64_t FindByCorners(int32_t a, int32_t b, int32_t c, int32_t d) const;
+  // Edges equal to e1, e2, e4 (when not 0) or, on a quadrilateral, e3 (when
+  // not 0), plus one for each of e3 and e4 that is 0, make four.
+  int64_t FindByEdges(int32_t e1, int32_t e2, int32_t e3, int32_t e4) const;
 
   // --- Flags and selection ---
   bool HasFlag(int64_t i, uint16_t mask) const { return flags_.HasFlag(i, mask); }
