@@ -1,7 +1,8 @@
 // The model database at the sizes engineers build: a model made node by node
 // with a search for each point first, saving and opening models of N nodes,
 // 2N lines and N quadrilaterals (to a fresh pair and over an existing one),
-// and a million change notices followed by one processing.
+// a million change notices followed by one processing, deletions, and the
+// surface and line operations that geometry tools call surface by surface.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -276,6 +277,32 @@ void BM_ContourFinderGrid(benchmark::State& state) {
   state.counters["loops"] = double(loops);
 }
 BENCHMARK(BM_ContourFinderGrid)->DenseRange(100, 500, 100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The surface check over n plate quadrilaterals (about 2n lines), every
+// tenth of them running clockwise so that it is turned.
+void BM_CheckSurfaces(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = LineModel(2 * state.range(0), false);
+    TDBFeluletObj& surfaces = db->Surfaces();
+    for (int64_t i = 1; i <= surfaces.Count(); ++i) {
+      TSurfaceRec& r = surfaces.SurfaceRef(i);
+      r.Kind = ekPlate;
+      if (i % 10 == 0) {
+        std::swap(r.Corners[1], r.Corners[3]);
+        std::swap(r.Edges[0], r.Edges[3]);
+        std::swap(r.Edges[1], r.Edges[2]);
+      }
+    }
+    state.counters["surfaces"] = double(surfaces.Count());
+    state.ResumeTiming();
+    surfaces.CheckSurfaces();
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CheckSurfaces)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 #define DELETION_SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_DeleteLines) DELETION_SIZES;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
@@ -117,6 +118,20 @@ void FindFreeSurfacesInPlane(TKorvDataBase& db, const TVector3& point, const TVe
 // load table.
 void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
                       const std::vector<int32_t>& surfaces, const uint8_t* loadRecord);
+
+// --- The load table's records (117 bytes each) ---
+// Every load passes through visit with its index, which may rewrite the
+// record; the loads it answers false for are removed. No loads: no calls.
+using TLoadVisit = std::function<bool(int64_t index, uint8_t* record)>;
+void FilterLoads(TKorvDataBase& db, const TLoadVisit& visit);
+// Whether the load table can place the load on its entity (true).
+bool IsValidLoad(TKorvDataBase& db, const uint8_t* record);
+// The domain a point load at the record's point moves to (0).
+int64_t FindDomainForPointLoad(TKorvDataBase& db, const uint8_t* record);
+// Whether the load table still holds the polygon (false); drops its
+// reference to it.
+bool HoldsLoadPolygon(TKorvDataBase& db, int32_t polygon);
+void DropLoadPolygonRef(TKorvDataBase& db, int32_t polygon);
 
 // --- Reinforcement distribution of surfaces and domains ---
 void ClearSurfaceDistribution(TKorvDataBase& db);

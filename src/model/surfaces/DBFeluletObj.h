@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
+#include "foundation/stores/ChainFile.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/LocalFrame.h"
@@ -92,6 +93,7 @@ class TDBFeluletObj : public TSwapFile {
   void PutSurface(int64_t i, const TSurfaceRec& r);
   static void InitSurface(TSurfaceRec& r);
   int32_t GetElementNumber(int64_t i) const { return Surface(i).ElementNumber; }
+  void SetElementNumber(int64_t i, int32_t number) { SurfaceRef(i).ElementNumber = number; }
   // The corners a surface is read with: 3 or 4 (a damaged count reads as
   // no more than 4).
   static int CornersOf(const TSurfaceRec& r);
@@ -125,6 +127,35 @@ class TDBFeluletObj : public TSwapFile {
   // Edges equal to e1, e2, e4 (when not 0) or, on a quadrilateral, e3 (when
   // not 0), plus one for each of e3 and e4 that is 0, make four.
   int64_t FindByEdges(int32_t e1, int32_t e2, int32_t e3, int32_t e4) const;
+  // The surfaces in the plane of normal and point: without withDomain only
+  // those of no domain, without all only those no domain covers.
+  void FindInPlane(const TVector3& normal, const TVector3& point, bool all, bool withDomain,
+                   std::vector<int32_t>& list) const;
+  // The first surface of no domain that holds the point of a point load
+  // (kind 33) and that accepts the load; 0 when none.
+  int64_t FindSurfaceForPointLoad(const uint8_t* load) const;
+  // A component of surface i named by its kind (pmNode: a corner, pmLine:
+  // an edge, pmSurface: the surface) and index: corner k 2k - 1, edge k 2k,
+  // the surface 2 * corners + 1; 0 for anything else.
+  int32_t ComponentCode(int64_t i, uint8_t kind, int32_t index) const;
+
+  // --- Checks ---
+  // Degenerate surfaces go, mis-oriented ones turn, bad references are
+  // cleared; the user is told what went.
+  void CheckSurfaces();
+  // Surface loads the element cannot take go or lose their components.
+  void CheckSurfaceLoads();
+  enum TLoadVerdict : uint8_t { lvKeep, lvRemove };
+  // Rules of CheckSurfaceLoads for one 117-byte load record of a surface
+  // load kind (the record may be rewritten); caseCount: valid cases 1..n.
+  TLoadVerdict CheckSurfaceLoad(uint8_t* load, int64_t caseCount) const;
+  // A load of kind 16 or 17 on a surface that was turned follows its
+  // corners and edges.
+  static void ReverseLoad(uint8_t* load, int corners);
+  // Whether reference ref can give the local x axis (z direction) of surface
+  // i, or of every selected surface of the kinds (bit k: kind k) when i = 0.
+  bool CheckXReference(int64_t i, int32_t ref, uint8_t kinds) const;
+  bool CheckZReference(int64_t i, int32_t ref, uint8_t kinds) const;
 
   // --- Flags and selection ---
   bool HasFlag(int64_t i, uint16_t mask) const { return flags_.HasFlag(i, mask); }
@@ -149,6 +180,20 @@ class TDBFeluletObj : public TSwapFile {
   int32_t FoundationCount() const { return foundationCount_; }
   TSwapLong& FoundationNumbers() { return foundationNumbers_; }
   bool HasFoundation(int64_t i) const;
+  // Surfaces with an elastic foundation: all, the selected ones, and the
+  // selected ones without bringing the numbering up to date first.
+  int64_t SupportedCount();
+  int64_t SelectedSupportedCount();
+  int64_t SelectedSupportedCountAsIs() const;
+  int64_t ReinforcementParamCount() const { return params_.Count(); }
+  // Every part holding surface old as a member receives the new surfaces
+  // and lines.
+  void ReplaceInParts(int32_t old, const int32_t* surfaces, int32_t surfaceCount, const int32_t* lines,
+                      int32_t lineCount);
+  // A chain owned by the caller listing the loads of the kinds (bit k: kind
+  // k) per surface for a case, or per (case, surface) at
+  // (case - 1) * surfaces + surface for case 0.
+  std::unique_ptr<TChainFile> BuildLoadChain(int32_t loadCase, uint64_t kinds);
   bool GetFoundationComponents(bool (&components)[3]);
   void GetDesignData(int64_t i, TSurfaceDesignRec& r) const;
 
