@@ -304,6 +304,34 @@ void BM_CheckSurfaces(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckSurfaces)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Deleting every tenth of n plate quadrilaterals with their edge loads
+// handed on: one edge load per surface, spread over 50 load cases.
+void BM_DeleteSurfacesWithEdgeLoads(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = LineModel(2 * state.range(0), false);
+    fixture::TMemoryLoads loads;
+    if (state.range(1)) db->LoadRecords = &loads;
+    TDBFeluletObj& surfaces = db->Surfaces();
+    for (int64_t i = 1; i <= surfaces.Count(); ++i) {
+      surfaces.SurfaceRef(i).Kind = ekPlate;
+      auto r = fixture::TMemoryLoads::Make(int32_t(i % 50 + 1), int32_t(i), 17);
+      r[104 + 2] = 'G';
+      r[108 + 2] = 1;
+      loads.Add(r);
+      surfaces.SetFlag(i, kFlagsSelected, i % 10 == 0);
+    }
+    state.counters["surfaces"] = double(surfaces.Count());
+    state.ResumeTiming();
+    surfaces.DeleteSurfaces(0, true, false, true);
+    state.PauseTiming();
+    db->LoadRecords = nullptr;
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeleteSurfacesWithEdgeLoads)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
 #define DELETION_SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_DeleteLines) DELETION_SIZES;
 BENCHMARK(BM_DeleteMaterial) DELETION_SIZES;

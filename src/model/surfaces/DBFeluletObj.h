@@ -202,6 +202,25 @@ class TDBFeluletObj : public TSwapFile {
   // renumbered.
   void DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipProcessing, bool dimensions);
   void ClearElementProperties(int64_t d);
+  // The foundation stiffnesses of surface d (0: the selected ones) go.
+  void ClearFoundations(int64_t d);
+  // The edge loads of the surfaces the map sends to 0 move to their
+  // neighbours across the loaded edges; edge loads that find the
+  // neighbour's edge taken in every record of their case are dropped and
+  // the user is told. Their number.
+  int64_t TransferEdgeLoads(const TSwapLong& map);
+  // The one neighbour of surface s across its edge e (1-based) that the map
+  // keeps (no map: any), facing as s does and of its element kind.
+  bool FindEdgeNeighbour(int64_t s, int edge, const TSwapLong* map, int32_t& neighbourEdge,
+                         int64_t& neighbour) const;
+  bool SameOrientation(int64_t a, int64_t b) const;
+  bool SharesCorner(int64_t a, int64_t b) const;
+  // Loads of the case (0: all) and kinds (bit k: kind k) on surface d (0:
+  // the selected ones) or, for edge loads, on the edges along line l (0: the
+  // selected lines); their number.
+  int64_t DeleteSurfaceLoads(int64_t d, int64_t l, int32_t loadCase, uint64_t kinds);
+  // Point loads on surfaces (kind 33): the load given, or the selected ones.
+  int64_t DeletePointLoads(int64_t load, int32_t loadCase);
   void CompactStores(const TSwapLong& map);
 
   TFlagsObj& Flags() { return flags_; }
@@ -213,6 +232,8 @@ class TDBFeluletObj : public TSwapFile {
 
  private:
   void CornerPoints(const TSurfaceRec& r, TVector3 (&p)[4]) const;
+  // Loads on the surfaces follow the map; kind 33 only with points.
+  void RenumberLoads(const TSwapLong& map, bool points);
 
   TSurfaceRec* surfaces_ = nullptr;
   TDBVasParObj params_;
