@@ -332,6 +332,46 @@ void BM_DeleteSurfacesWithEdgeLoads(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteSurfacesWithEdgeLoads)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A tool meshing surface by surface: for each new triangle a search by its
+// edges (is it there already?), then the append. The indexes the search
+// uses stay valid across the appends.
+void BM_AddSurfacesOneByOne(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    const int32_t side = int32_t(std::lround(std::sqrt(double(state.range(0)) / 2))) + 1;
+    fixture::BuildGrid(*db, side, side, false);
+    TDBFeluletObj& surfaces = db->Surfaces();
+    const int64_t quads = surfaces.Count();
+    state.ResumeTiming();
+    int64_t found = 0;
+    for (int64_t q = 1; q <= quads; ++q) {
+      // The lower-right half of quadrilateral q along its diagonal 1-3.
+      const TSurfaceRec r = surfaces.Surface(q);
+      TSurfaceRec t;
+      TDBFeluletObj::InitSurface(t);
+      t.CornerCount = 3;
+      t.Corners[0] = r.Corners[0];
+      t.Corners[1] = r.Corners[1];
+      t.Corners[2] = r.Corners[2];
+      t.Edges[0] = r.Edges[0];
+      t.Edges[1] = r.Edges[1];
+      t.Edges[2] = r.Edges[2];  // stands in for the diagonal
+      t.Kind = ekShell;
+      found += surfaces.FindByCorners(t.Corners[0], t.Corners[1], 0, t.Corners[2]);
+      found += surfaces.FindByEdges(t.Edges[0], t.Edges[1], 0, t.Edges[2]);
+      surfaces.AddSurface(t);
+    }
+    benchmark::DoNotOptimize(found);
+    state.counters["added"] = double(quads);
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AddSurfacesOneByOne)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 #define DELETION_SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_DeleteLines) DELETION_SIZES;
 BENCHMARK(BM_DeleteMaterial) DELETION_SIZES;

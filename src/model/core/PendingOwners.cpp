@@ -84,6 +84,7 @@ void SplitLoadPolygon(TKorvDataBase&, const std::vector<TVector3>&, const std::v
 
 void ClearSurfaceDistribution(TKorvDataBase&) {}
 void ClearSurfaceDistributionOf(TKorvDataBase&, int64_t) {}
+void CopySurfaceDistribution(TKorvDataBase&, int64_t, int64_t) {}
 void CompactSurfaceDistribution(TKorvDataBase&, const TSwapLong&) {}
 int64_t SelectedWithDistributionCount(const TKorvDataBase&) { return 0; }
 int64_t SelectedDomainsWithDistribution(const TKorvDataBase&) { return 0; }

@@ -151,6 +151,8 @@ void DropLoadPolygonRef(TKorvDataBase& db, int32_t polygon);
 // --- Reinforcement distribution of surfaces and domains ---
 void ClearSurfaceDistribution(TKorvDataBase& db);
 void ClearSurfaceDistributionOf(TKorvDataBase& db, int64_t surface);
+// The distribution of every layer of surface source to surface target.
+void CopySurfaceDistribution(TKorvDataBase& db, int64_t source, int64_t target);
 void CompactSurfaceDistribution(TKorvDataBase& db, const TSwapLong& map);
 int64_t SelectedWithDistributionCount(const TKorvDataBase& db);  // 0
 int64_t SelectedDomainsWithDistribution(const TKorvDataBase& db);  // 0

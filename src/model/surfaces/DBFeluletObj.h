@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
@@ -89,7 +90,10 @@ class TDBFeluletObj : public TSwapFile {
   // --- Records ---
   void GetSurface(int64_t i, TSurfaceRec& r) const { Get(i, &r); }
   const TSurfaceRec& Surface(int64_t i) const { return surfaces_[i - 1]; }
-  TSurfaceRec& SurfaceRef(int64_t i) { return surfaces_[i - 1]; }
+  TSurfaceRec& SurfaceRef(int64_t i) {
+    elementIndexCount_ = -1;  // the element number may change through it
+    return surfaces_[i - 1];
+  }
   void PutSurface(int64_t i, const TSurfaceRec& r);
   static void InitSurface(TSurfaceRec& r);
   int32_t GetElementNumber(int64_t i) const { return Surface(i).ElementNumber; }
@@ -97,6 +101,29 @@ class TDBFeluletObj : public TSwapFile {
   // The corners a surface is read with: 3 or 4 (a damaged count reads as
   // no more than 4).
   static int CornersOf(const TSurfaceRec& r);
+
+  // Appends surface r, numbered and counted, with the node and line
+  // indexes kept valid when they are; its index.
+  int64_t AddSurface(const TSurfaceRec& r);
+  // Stores r over surface i; false when nothing changed.
+  bool SetSurface(int64_t i, const TSurfaceRec& r);
+  // Element properties, domain, flags and reinforcement of source to target.
+  void CopyProperties(int64_t source, int64_t target);
+  // The first surface with the element number; 0 when none.
+  int64_t FindByElementNumber(int32_t number) const;
+  // -1: no domain; 1: its element properties differ from its domain's.
+  int32_t DiffersFromDomain(int64_t i) const;
+
+  // --- Area, weight and design questions ---
+  // Signed by the corner order in the local system.
+  double GetArea(int64_t i) const;
+  double GetVolume(int64_t i) const;
+  double GetWeight(int64_t i) const;
+  bool IsDesignedKind(int64_t i) const;
+  // Bit k: the design code designs element kind k.
+  uint8_t GetCodeOptions() const;
+  bool HasDesignParams(int64_t i) const;
+  bool AnyReinforcementParams() const;
 
   // --- Geometry ---
   void GetCentre(int64_t i, TVector3& c) const;
@@ -247,4 +274,9 @@ class TDBFeluletObj : public TSwapFile {
   TSwapLong foundationNumbers_;
   TSwapLong lineMap_;
   TSwapLong surfaceMap_;
+  // Element number -> lowest surface, built by the first search after a
+  // change and kept across appends; a hit is checked against the record
+  // before it is believed.
+  mutable std::unordered_map<int32_t, int32_t> elementIndex_;
+  mutable int64_t elementIndexCount_ = -1;  // -1: to be built
 };

@@ -83,6 +83,7 @@ void RenumberLineSurfaces(TDBVonalObj& lines, const TSwapLong& map, bool withDom
 void TDBFeluletObj::CompactStores(const TSwapLong& map) {
   auto gone = [&map](int64_t i, void*, void*) { return map.GetValue(i) == 0; };
   DeleteWhere(nullptr, gone);
+  elementIndexCount_ = -1;
   flags_.DeleteWhere(nullptr, gone);
   params_.DeleteWhere(nullptr, gone);
   owners::CompactSurfaceDistribution(*database_, map);

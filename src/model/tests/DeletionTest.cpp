@@ -198,11 +198,14 @@ std::string LoadInconsistency(TKorvDataBase& db, const fixture::TMemoryLoads& lo
 }
 
 bool Yes(const std::string&) { return true; }
+void Quiet(const std::string&, int32_t) {}
 
 }  // namespace
 
 TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALiveRecordOfItsKind) {
   AskQuestionProc = Yes;
+  const TMessageBoxProc warn = ShowWarningProc;
+  ShowWarningProc = Quiet;  // edge loads that find no free slot are told of
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     std::mt19937 rng(seed);
     TKorvDataBase db;
@@ -237,4 +240,5 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
     db.LoadRecords = nullptr;
   }
   AskQuestionProc = nullptr;
+  ShowWarningProc = warn;
 }
