@@ -190,6 +190,12 @@ class TDBVonalObj : public TVonalObj {
   int32_t EdgeAndRibCount();
   int32_t BedElementCount();
 
+  // --- Adding ---
+  // Appends a line with its stores; the line, node and other indexes that
+  // are up to date stay so. Its index.
+  int64_t AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
+                  const TLineAttrRec& attr);
+
   // --- Chains from a line to what refers to it (derived) ---
   void InvalidateInterfaceChain() { interfaceChain_.Clear(); }
   void InvalidateSurfaceChain() { surfaceChain_.Clear(); }

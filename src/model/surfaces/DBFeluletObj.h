@@ -250,6 +250,22 @@ class TDBFeluletObj : public TSwapFile {
   int64_t DeletePointLoads(int64_t load, int32_t loadCase);
   void CompactStores(const TSwapLong& map);
 
+  // --- Subdivision and merging (the pieces are appended) ---
+  // The line joining p and q (made when there is none) or the line given,
+  // made an inner edge of surface s; the line.
+  int32_t MakeInnerEdge(int64_t s, int32_t line, int32_t p, int32_t q);
+  int32_t AddInnerNode(int64_t s, const TVector3& p);
+  void SplitQuadAlongDiagonal(int64_t s, int32_t diagonal, bool deleteOld);
+  void SplitFanAtNode(int64_t s, int32_t node, bool deleteOld);
+  // Across from the first edge to the second, each cut at a new node into
+  // the two pieces given; cut joins the two new nodes.
+  void SplitAcross(int64_t s, int32_t firstEdge, bool deleteOld, bool angleOption, const int32_t (&secondPieces)[2],
+                   const int32_t (&firstPieces)[2], int32_t cut, int32_t secondEdge);
+  void MergeTriangles(int64_t a, int64_t b, bool deleteLine, int32_t line);
+  // What the last subdivision made.
+  const std::vector<int32_t>& NewSurfaces() const { return newSurfaces_; }
+  const std::vector<int32_t>& NewLines() const { return newLines_; }
+
   TFlagsObj& Flags() { return flags_; }
   TDBVasParObj& Params() { return params_; }
   TKorvDataBase& Database() const { return *database_; }
@@ -259,6 +275,28 @@ class TDBFeluletObj : public TSwapFile {
 
  private:
   void CornerPoints(const TSurfaceRec& r, TVector3 (&p)[4]) const;
+  // A new surface of a cutting pattern: corners, edges and, per edge, the
+  // position in the old surface of the edge it is or is a piece of (-1: an
+  // inner edge).
+  struct TPiece {
+    int N;
+    int32_t Corners[4];
+    int32_t Edges[4];
+    int From[4];
+  };
+  // A cut edge: its pieces (touching corner Position, then Position + 1),
+  // the node they share and the old edge line.
+  struct TCut {
+    int32_t Piece[2];
+    int32_t Node = 0;
+    int32_t Line = 0;
+    int Position = 0;
+  };
+  bool OrderPieces(int64_t s, int pos, TCut& cut) const;
+  // Appends the pieces with the old surface's properties and carries over
+  // what named it; fallback: the piece taking what lies on none of its edges.
+  void MakePieces(int64_t s, const std::vector<TPiece>& pieces, const std::vector<TCut>& cuts, int fallback,
+                  bool deleteOld);
   // Loads on the surfaces follow the map; kind 33 only with points.
   void RenumberLoads(const TSwapLong& map, bool points);
 
@@ -274,6 +312,8 @@ class TDBFeluletObj : public TSwapFile {
   TSwapLong foundationNumbers_;
   TSwapLong lineMap_;
   TSwapLong surfaceMap_;
+  std::vector<int32_t> newLines_;
+  std::vector<int32_t> newSurfaces_;
   // Element number -> lowest surface, built by the first search after a
   // change and kept across appends; a hit is checked against the record
   // before it is believed.
