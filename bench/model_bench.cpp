@@ -372,6 +372,61 @@ void BM_AddSurfacesOneByOne(benchmark::State& state) {
 }
 BENCHMARK(BM_AddSurfacesOneByOne)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A tool cutting n quadrilaterals one by one across two opposite edges,
+// the old ones deleted: the new nodes, pieces and cut lines are appended
+// as it goes.
+void BM_SplitAcrossOneByOne(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    const int32_t side = int32_t(std::lround(std::sqrt(double(state.range(0))))) + 1;
+    fixture::BuildGrid(*db, side, side, false);
+    TDBFeluletObj& surfaces = db->Surfaces();
+    TDBVonalObj& lines = db->Lines();
+    TDBCspObj& nodes = db->Nodes();
+    const int64_t quads = surfaces.Count();
+    for (int64_t i = 1; i <= quads; ++i) surfaces.SurfaceRef(i).Kind = ekShell;
+    TLineAttrRec attr;
+    TDBVonalObj::InitAttr(attr);
+    TLineFpAttrRec fp;
+    TDBVonalObj::InitFpAttr(fp);
+    auto line = [&](int32_t a, int32_t b) { return int32_t(lines.AddLine({a, b}, lkPlain, false, fp, attr)); };
+    auto cut = [&](int32_t a, int32_t b, int32_t (&pieces)[2]) {
+      TVector3 p, q;
+      nodes.GetCoord(a, p);
+      nodes.GetCoord(b, q);
+      const int32_t m = int32_t(nodes.AddNode({(p.x + q.x) / 2, (p.y + q.y) / 2, 0}, 0, true, 0));
+      pieces[0] = line(a, m);
+      pieces[1] = line(m, b);
+      return m;
+    };
+    state.ResumeTiming();
+    // Deleting each old surface at once (range 1), always the first one
+    // with the pieces going to the end; or all old ones in one deletion.
+    const bool each = state.range(1) != 0;
+    for (int64_t k = 1; k <= quads; ++k) {
+      const int64_t i = each ? 1 : k;
+      const TSurfaceRec r = surfaces.Surface(i);
+      int32_t first[2], second[2];
+      const int32_t m1 = cut(r.Corners[0], r.Corners[1], first);
+      const int32_t m2 = cut(r.Corners[2], r.Corners[3], second);
+      surfaces.SplitAcross(i, r.Edges[0], each, false, second, first, line(m1, m2), r.Edges[2]);
+    }
+    if (!each) {
+      surfaces.SelectAll(false);
+      for (int64_t k = 1; k <= quads; ++k) surfaces.SetFlag(k, kFlagsSelected, true);
+      surfaces.DeleteSurfaces(0, false, false, true);
+    }
+    state.counters["split"] = double(quads);
+    state.counters["surfaces"] = double(surfaces.Count());
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SplitAcrossOneByOne)->Args({2500, 1})->Args({10000, 1})->Args({2500, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+
 #define DELETION_SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_DeleteLines) DELETION_SIZES;
 BENCHMARK(BM_DeleteMaterial) DELETION_SIZES;

@@ -56,8 +56,12 @@ int32_t Renumbered(const TSwapLong& map, int32_t i) {
 // plate domain holds it.
 void RenumberLineSurfaces(TDBVonalObj& lines, const TSwapLong& map, bool withDomain) {
   lines.SelectAll(false);
+  const uint16_t ribBit = TDBVonalObj::KindFlag(lkRib), springBit = TDBVonalObj::KindFlag(lkSpring);
   for (int64_t l = 1; l <= lines.Count(); ++l) {
-    const uint8_t kind = lines.GetKind(l);
+    // By the kind bits alone: this runs over every line at each deletion.
+    const uint16_t bits = lines.Flags().GetFlags(l, kLineKindBits);
+    if (bits != ribBit && bits != springBit) continue;
+    const uint8_t kind = bits == ribBit ? lkRib : lkSpring;
     if (kind == lkRib) {
       TLineAttrRec& a = lines.Attrs().Records()[l - 1];
       TRibPart& rib = a.Rib;

@@ -54,6 +54,11 @@ int32_t FindLineBetween(TKorvDataBase& db, int32_t p, int32_t q) {
   return best;
 }
 
+// A rib by its kind bits alone: the scans over every line stay cheap.
+bool IsRib(TDBVonalObj& lines, int64_t l) {
+  return lines.Flags().GetFlags(l, kLineKindBits) == TDBVonalObj::KindFlag(lkRib);
+}
+
 bool IsSupportOnEdge(uint8_t kind) { return kind == skEdgeNodal || kind == skLineGlobal || kind == skLineEdge; }
 
 }  // namespace
@@ -166,7 +171,7 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   // Ribs.
   TDBVonalObj& lines = db.Lines();
   for (int64_t l = 1; l <= lines.Count(); ++l) {
-    if (lines.GetKind(l) != lkRib) continue;
+    if (!IsRib(lines, l)) continue;
     TLineAttrRec a = lines.Attr(l);
     const int slot = a.Rib.Surface[0] == s ? 0 : a.Rib.Surface[1] == s ? 1 : -1;
     if (slot < 0) continue;
@@ -421,7 +426,7 @@ void TDBFeluletObj::MergeTriangles(int64_t a, int64_t b, bool deleteLine, int32_
   flags_.SetFlagState(m, kSavedSelection, flags_.HasFlag(a, kSavedSelection) && flags_.HasFlag(b, kSavedSelection));
   TDBVonalObj& lines = db.Lines();
   for (int64_t l = 1; l <= lines.Count(); ++l) {
-    if (lines.GetKind(l) != lkRib) continue;
+    if (!IsRib(lines, l)) continue;
     TLineAttrRec at = lines.Attr(l);
     int32_t* slot = (at.Rib.Surface[0] == a || at.Rib.Surface[0] == b)   ? &at.Rib.Surface[0]
                     : (at.Rib.Surface[1] == a || at.Rib.Surface[1] == b) ? &at.Rib.Surface[1]
