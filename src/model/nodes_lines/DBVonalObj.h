@@ -77,7 +77,19 @@ class TTypedRecords : public TSwapFile {
 
 using TDBVonalAttrObj = TTypedRecords<TLineAttrRec>;
 using TDBFpAttrObj = TTypedRecords<TLineFpAttrRec>;
-using TVBGerTrvParObj = TTypedRecords<TBeamDesignRec>;
+// The beam design records of the bar and rib lines; the line table maps
+// each line to its record (0: none).
+class TVBGerTrvParObj : public TTypedRecords<TBeamDesignRec> {
+ public:
+  // Drops the records no line refers to and puts the others in line order,
+  // with the map following. An error while they are gathered leaves the
+  // store and the map as they were.
+  void Compact(TSwapLong& lineMap);
+
+ protected:
+  // Gathers record k for the compacted store.
+  virtual void Gather(std::vector<TBeamDesignRec>& kept, int64_t k) const;
+};
 
 // The reinforced-concrete column parameters of the lines.
 class TDBVonalVBParObj : public TTypedRecords<TLineRCParamRec> {
