@@ -257,6 +257,13 @@ class TDBFeluletObj : public TSwapFile {
   int32_t AddInnerNode(int64_t s, const TVector3& p);
   void SplitQuadAlongDiagonal(int64_t s, int32_t diagonal, bool deleteOld);
   void SplitFanAtNode(int64_t s, int32_t node, bool deleteOld);
+  // Triangles round the inner node at the far end of spoke, a line from a
+  // corner.
+  void SplitFanFromCorner(int64_t s, int32_t spoke, bool deleteOld);
+  // Two surfaces either side of cut, from a new node on cutEdge (its two
+  // pieces given) to a corner.
+  void SplitFromCorner(int64_t s, int32_t corner, bool deleteOld, const int32_t (&cutPieces)[2], int32_t cut,
+                       int32_t cutEdge);
   // Across from the first edge to the second, each cut at a new node into
   // the two pieces given; cut joins the two new nodes.
   void SplitAcross(int64_t s, int32_t firstEdge, bool deleteOld, bool angleOption, const int32_t (&secondPieces)[2],

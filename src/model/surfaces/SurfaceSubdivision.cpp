@@ -490,3 +490,61 @@ void TDBFeluletObj::MergeTriangles(int64_t a, int64_t b, bool deleteLine, int32_
   newSurfaces_.assign(1, m);
   if (deleteLine) lines.DeleteLines(line);
 }
+
+void TDBFeluletObj::SplitFanFromCorner(int64_t s, int32_t spoke, bool deleteOld) {
+  const TSurfaceRec r = Surface(s);
+  const int n = CornersOf(r);
+  TDBVonalObj& lines = database_->Lines();
+  if (n < 3 || spoke < 1 || spoke > lines.Count()) return;
+  const TLineNodeRec ends = lines.Line(spoke);
+  int c = IndexOfCorner(s, ends.N1) - 1;
+  int32_t inner = ends.N2;
+  if (c < 0) {
+    c = IndexOfCorner(s, ends.N2) - 1;
+    inner = ends.N1;
+  }
+  if (c < 0) return;
+  newLines_.clear();
+  auto P = [&](int k) { return r.Corners[(c + k) % n]; };
+  auto E = [&](int k) { return r.Edges[(c + k) % n]; };
+  auto F = [&](int k) { return (c + k) % n; };
+  MakeInnerEdge(s, spoke, 0, 0);
+  std::vector<int32_t> spokes(static_cast<size_t>(n), 0);  // spokes[k]: to P(c + k)
+  spokes[0] = spoke;
+  for (int k = 1; k < n; ++k) spokes[size_t(k)] = MakeInnerEdge(s, 0, inner, P(k));
+  if (newLines_.size() < 5) newLines_.push_back(spoke);
+  std::vector<TPiece> pieces;
+  for (int k = 0; k < n; ++k)
+    pieces.push_back({3, {P(k), P(k + 1), inner}, {E(k), spokes[size_t((k + 1) % n)], spokes[size_t(k)]},
+                      {F(k), -1, -1}});
+  MakePieces(s, pieces, {}, (n - 1 - c + n) % n, deleteOld);
+}
+
+void TDBFeluletObj::SplitFromCorner(int64_t s, int32_t corner, bool deleteOld, const int32_t (&cutPieces)[2],
+                                    int32_t cut, int32_t cutEdge) {
+  const TSurfaceRec r = Surface(s);
+  const int n = CornersOf(r);
+  const int e = IndexOfEdge(s, cutEdge) - 1, b = IndexOfCorner(s, corner) - 1;
+  if (n < 3 || e < 0 || b < 0 || b == (e + 1) % n) return;
+  newLines_.clear();
+  TCut piece{{cutPieces[0], cutPieces[1]}};
+  if (!OrderPieces(s, e, piece)) return;
+  MakeInnerEdge(s, cut, 0, 0);
+  auto P = [&](int k) { return r.Corners[((k % n) + n) % n]; };
+  auto E = [&](int k) { return r.Edges[((k % n) + n) % n]; };
+  auto F = [&](int k) { return ((k % n) + n) % n; };
+  const int32_t m = piece.Node;
+  std::vector<TPiece> pieces;
+  if (b == F(e + 2))
+    pieces.push_back({3, {m, P(e + 1), corner}, {piece.Piece[1], E(e + 1), cut}, {e, F(e + 1), -1}});
+  else
+    pieces.push_back(
+        {4, {m, P(e + 1), P(e + 2), corner}, {piece.Piece[1], E(e + 1), E(e + 2), cut}, {e, F(e + 1), F(e + 2), -1}});
+  if (F(b + 1) == e)
+    pieces.push_back({3, {P(e), m, corner}, {piece.Piece[0], cut, E(b)}, {e, -1, b}});
+  else
+    pieces.push_back(
+        {4, {P(e), m, corner, P(b + 1)}, {piece.Piece[0], cut, E(b), E(b + 1)}, {e, -1, b, F(b + 1)}});
+  newLines_.assign(1, cut);
+  MakePieces(s, pieces, {piece}, 0, deleteOld);
+}

@@ -102,6 +102,14 @@ TEST_F(SurfaceSubdivisionTest, PatternsKeepAreaSharedEdgesAndLoads) {
          const auto a = t.Cut(3, 0.5), b = t.Cut(0, 0.5);
          t.s().SplitAcross(1, t.old.Edges[3], true, true, b.pieces, a.pieces, t.Line(a.node, b.node), t.old.Edges[0]);
        }, 5},
+      {"fan from a corner", [](SurfaceSubdivisionTest& t) {
+         const int32_t inner = t.s().AddInnerNode(1, {0.4, 0.6, 0});
+         t.s().SplitFanFromCorner(1, t.Line(t.old.Corners[0], inner), true);
+       }, 5},
+      {"from a corner", [](SurfaceSubdivisionTest& t) {
+         const auto a = t.Cut(0, 0.5);
+         t.s().SplitFromCorner(1, t.old.Corners[2], true, a.pieces, t.Line(a.node, t.old.Corners[2]), t.old.Edges[0]);
+       }, 3},
       {"fan at an inner node", [](SurfaceSubdivisionTest& t) {
          t.s().SplitFanAtNode(1, t.s().AddInnerNode(1, {0.4, 0.6, 0}), true);
        }, 5},
