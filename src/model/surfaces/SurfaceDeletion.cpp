@@ -10,6 +10,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 
+#include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -108,6 +109,7 @@ void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipP
   TDBVonalObj& lines = db.Lines();
   RenumberLineSurfaces(lines, map, true);
   owners::SurfacesRenumbered(db, map, dimensions);
+  db.Loads().SurfacesRenumbered(map);
   db.Parts().Renumber(pmSurface, map);
   if (db.Supports().SurfacesRenumbered(map)) db.Supports().DeleteSupports(0);
   CompactStores(map);
@@ -146,6 +148,7 @@ void TDBFeluletObj::ClearElementProperties(int64_t d) {
   if (any) {
     RenumberLoads(map, true);
     owners::SurfaceElementsCleared(db, map);
+    db.Loads().SurfaceElementsCleared(map);
     if (db.Supports().SurfacesRenumbered(map)) db.Supports().DeleteSupports(0);
   }
   TDBVonalObj& lines = db.Lines();
