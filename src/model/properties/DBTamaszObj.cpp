@@ -494,7 +494,9 @@ void TDBTamaszObj::ValidateAll() {
         continue;
       }
       if (!IsKind(kEdgeSupportKinds, r.Kind)) continue;
-      for (int32_t& d : r.Domain) {
+      // The packed record's fields are unaligned: each is copied and put back.
+      for (int side = 0; side < 2; ++side) {
+        int32_t d = r.Domain[side];
         if (d <= 0) continue;
         if (d <= domains.Count() && IsDomainEdge(d, r.Ref)) {
           // On to the inner domains that share the edge. Domains with one
@@ -519,8 +521,12 @@ void TDBTamaszObj::ValidateAll() {
               break;
             }
         }
+        r.Domain[side] = d;
       }
-      if (r.Domain[0] == 0 && r.Domain[1] != 0) std::swap(r.Domain[0], r.Domain[1]);
+      if (r.Domain[0] == 0 && r.Domain[1] != 0) {
+        r.Domain[0] = r.Domain[1];
+        r.Domain[1] = 0;
+      }
       if (std::memcmp(&r, &Support(i), sizeof r) != 0) Put(i, &r);
       if (r.Domain[0] == 0 && r.Surface[0] == 0) flags_.SetFlags(i, kFlagsSelected);
     }
