@@ -28,6 +28,17 @@ constexpr int32_t kTextSupportsDeletedCount = 2777;
 constexpr int32_t kErrorBadSupports = 1005;
 constexpr TDBChangeSet kSupportsChanged = TDBChangeSet{ckSupports, ckNodeSupports, ckLineSupports} | kModelChanged;
 
+// A support's surface or domain pair: the second moves into an empty first
+// slot. Copied byte-wise, as the packed record's fields are unaligned.
+void MoveSecondToEmptyFirst(void* pair) {
+  int32_t v[2];
+  std::memcpy(v, pair, sizeof v);
+  if (v[0] != 0) return;
+  v[0] = v[1];
+  v[1] = 0;
+  std::memcpy(pair, v, sizeof v);
+}
+
 bool IsKind(uint16_t kinds, uint8_t kind) { return kind < 16 && ((kinds >> kind) & 1); }
 
 int32_t Mapped(const TSwapLong& map, int32_t v) { return v >= 1 && v <= map.Count() ? map.GetValue(v) : 0; }
@@ -568,19 +579,21 @@ void TDBTamaszObj::CheckIndices() {
       case skLineEdge: {
         ok = (r.Kind != skEdgeNodal || in(r.Node, nodes)) && in(r.Ref, lines);
         if (!ok) break;
-        for (int32_t& s : r.Surface) {
+        // By index: the packed record's fields are unaligned.
+        for (int side = 0; side < 2; ++side) {
+          const int32_t s = r.Surface[side];
           if (s == 0) continue;
           bool edge = false;
           if (in(s, surfaces)) {
             const TSurfaceRec& e = db.Surfaces().Surface(s);
             for (int k = 0; k < TDBFeluletObj::CornersOf(e); ++k) edge |= e.Edges[k] == r.Ref;
           }
-          if (!edge) s = 0;
+          if (!edge) r.Surface[side] = 0;
         }
-        for (int32_t& d : r.Domain)
-          if (!in(d, domains)) d = 0;
-        if (r.Surface[0] == 0) std::swap(r.Surface[0], r.Surface[1]);
-        if (r.Domain[0] == 0) std::swap(r.Domain[0], r.Domain[1]);
+        for (int side = 0; side < 2; ++side)
+          if (!in(r.Domain[side], domains)) r.Domain[side] = 0;
+        MoveSecondToEmptyFirst(r.Surface);
+        MoveSecondToEmptyFirst(r.Domain);
         Put(i, &r);
         ok = r.Surface[0] != 0 || r.Domain[0] != 0;
         break;
@@ -654,7 +667,7 @@ void TDBTamaszObj::AssignEdgeSurfaces() {
         first2 = false;
       }
     }
-    if (r.Surface[0] == 0) std::swap(r.Surface[0], r.Surface[1]);
+    MoveSecondToEmptyFirst(r.Surface);
     Put(i, &r);
   }
   db.Changed({ckModified});
@@ -715,7 +728,7 @@ bool TDBTamaszObj::SurfacesRenumbered(const TSwapLong& map) {
     if (!IsKind(kEdgeSupportKinds, r.Kind)) continue;
     r.Surface[0] = Mapped(map, r.Surface[0]);
     r.Surface[1] = Mapped(map, r.Surface[1]);
-    if (r.Surface[0] == 0 && r.Surface[1] > 0) std::swap(r.Surface[0], r.Surface[1]);
+    if (r.Surface[1] > 0) MoveSecondToEmptyFirst(r.Surface);
     if (r.Surface[0] == 0 && r.Domain[0] == 0) {
       flags_.SetFlags(i, kFlagsSelected);
       any = true;
@@ -733,7 +746,7 @@ bool TDBTamaszObj::DomainsRenumbered(const TSwapLong& map) {
     if (!IsKind(kEdgeSupportKinds, r.Kind)) continue;
     r.Domain[0] = Mapped(map, r.Domain[0]);
     r.Domain[1] = Mapped(map, r.Domain[1]);
-    if (r.Domain[0] == 0 && r.Domain[1] > 0) std::swap(r.Domain[0], r.Domain[1]);
+    if (r.Domain[1] > 0) MoveSecondToEmptyFirst(r.Domain);
     if (r.Domain[0] == 0 && r.Surface[0] == 0) {
       flags_.SetFlags(i, kFlagsSelected);
       any = true;
