@@ -146,8 +146,10 @@ void TDBVonalObj::DeleteLines(int64_t d) {
 void TDBVonalObj::ClearElements(int64_t d, uint16_t kinds) {
   TKorvDataBase& db = *owner_;
   const int64_t n = Count();
-  TSwapLong& map = deleteMap_;
-  map.Clear();
+  // Not deleteMap_: a line deletion that takes a spring's surface clears
+  // the spring while its own map is still in use.
+  TSwapLong map;
+  map.Create();
   std::vector<int64_t> cleared;
   for (int64_t i = 1; i <= n; ++i) {
     const bool inScope = d > 0 ? i == d : flags_.HasFlag(i, kFlagsSelected);

@@ -49,8 +49,9 @@ std::string MaterialRecordFault(const TMaterialRec& r) {
   const double values[] = {r.Ex, r.Ey, r.Poisson, r.G, r.AlphaT, r.Density};
   for (double v : values)
     if (!std::isfinite(v)) return "a value that is not a number";
-  for (double v : r.Design)
-    if (!std::isfinite(v)) return "a design value that is not a number";
+  // By index: the packed record's array is unaligned.
+  for (size_t k = 0; k < sizeof r.Design / sizeof r.Design[0]; ++k)
+    if (!std::isfinite(r.Design[k])) return "a design value that is not a number";
   return std::string();
 }
 

@@ -197,7 +197,9 @@ void TDBReferenciaObj::ValidateAll() {
         db.Errors().Add(kind == rkVector ? kErrorNullVector : kErrorNullAxis, int32_t(i), {}, {}, std::string(), 0);
         any = true;
       } else if (std::fabs(length - 1) > kDegenerateLength) {
-        VecScale(r.P2, r.P2, 1 / length);
+        TVector3 unit;
+        VecScale(r.P2, unit, 1 / length);
+        r.P2 = unit;
         PutReference(i, r);
       }
     } else if (kind == rkPlane && ArePointsCollinear(r.P1, r.P2, r.P3)) {

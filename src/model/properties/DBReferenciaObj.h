@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/geometry/PackedVector.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/SwapFile.h"
@@ -25,9 +26,9 @@ enum TReferenceKind : uint8_t { rkPoint = 0, rkVector = 1, rkAxis = 2, rkPlane =
 #pragma pack(push, 1)
 struct TReferenceRec {
   uint8_t Kind;  // TReferenceKind
-  TVector3 P1;   // the point; the display position; the axis' start; the plane's first point
-  TVector3 P2;   // the direction (vector, axis); the plane's second point
-  TVector3 P3;   // the plane's third point
+  TVector3P P1;   // the point; the display position; the axis' start; the plane's first point
+  TVector3P P2;   // the direction (vector, axis); the plane's second point
+  TVector3P P3;   // the plane's third point
 };
 #pragma pack(pop)
 static_assert(sizeof(TReferenceRec) == 73);

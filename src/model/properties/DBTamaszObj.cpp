@@ -29,6 +29,17 @@ constexpr int32_t kTextSupportsDeletedCount = 2777;
 constexpr int32_t kErrorBadSupports = 1005;
 constexpr TDBChangeSet kSupportsChanged = TDBChangeSet{ckSupports, ckNodeSupports, ckLineSupports} | kModelChanged;
 
+// A support's surface or domain pair: the second moves into an empty first
+// slot. Copied byte-wise, as the packed record's fields are unaligned.
+void MoveSecondToEmptyFirst(void* pair) {
+  int32_t v[2];
+  std::memcpy(v, pair, sizeof v);
+  if (v[0] != 0) return;
+  v[0] = v[1];
+  v[1] = 0;
+  std::memcpy(pair, v, sizeof v);
+}
+
 bool IsKind(uint16_t kinds, uint8_t kind) { return kind < 16 && ((kinds >> kind) & 1); }
 
 int32_t Mapped(const TSwapLong& map, int32_t v) { return v >= 1 && v <= map.Count() ? map.GetValue(v) : 0; }
@@ -495,7 +506,9 @@ void TDBTamaszObj::ValidateAll() {
         continue;
       }
       if (!IsKind(kEdgeSupportKinds, r.Kind)) continue;
-      for (int32_t& d : r.Domain) {
+      // The packed record's fields are unaligned: each is copied and put back.
+      for (int side = 0; side < 2; ++side) {
+        int32_t d = r.Domain[side];
         if (d <= 0) continue;
         if (d <= domains.Count() && IsDomainEdge(d, r.Ref)) {
           // On to the inner domains that share the edge. Domains with one
@@ -520,8 +533,12 @@ void TDBTamaszObj::ValidateAll() {
               break;
             }
         }
+        r.Domain[side] = d;
       }
-      if (r.Domain[0] == 0 && r.Domain[1] != 0) std::swap(r.Domain[0], r.Domain[1]);
+      if (r.Domain[0] == 0 && r.Domain[1] != 0) {
+        r.Domain[0] = r.Domain[1];
+        r.Domain[1] = 0;
+      }
       if (std::memcmp(&r, &Support(i), sizeof r) != 0) Put(i, &r);
       if (r.Domain[0] == 0 && r.Surface[0] == 0) flags_.SetFlags(i, kFlagsSelected);
     }
@@ -563,19 +580,21 @@ void TDBTamaszObj::CheckIndices() {
       case skLineEdge: {
         ok = (r.Kind != skEdgeNodal || in(r.Node, nodes)) && in(r.Ref, lines);
         if (!ok) break;
-        for (int32_t& s : r.Surface) {
+        // By index: the packed record's fields are unaligned.
+        for (int side = 0; side < 2; ++side) {
+          const int32_t s = r.Surface[side];
           if (s == 0) continue;
           bool edge = false;
           if (in(s, surfaces)) {
             const TSurfaceRec& e = db.Surfaces().Surface(s);
             for (int k = 0; k < TDBFeluletObj::CornersOf(e); ++k) edge |= e.Edges[k] == r.Ref;
           }
-          if (!edge) s = 0;
+          if (!edge) r.Surface[side] = 0;
         }
-        for (int32_t& d : r.Domain)
-          if (!in(d, domains)) d = 0;
-        if (r.Surface[0] == 0) std::swap(r.Surface[0], r.Surface[1]);
-        if (r.Domain[0] == 0) std::swap(r.Domain[0], r.Domain[1]);
+        for (int side = 0; side < 2; ++side)
+          if (!in(r.Domain[side], domains)) r.Domain[side] = 0;
+        MoveSecondToEmptyFirst(r.Surface);
+        MoveSecondToEmptyFirst(r.Domain);
         Put(i, &r);
         ok = r.Surface[0] != 0 || r.Domain[0] != 0;
         break;
@@ -649,7 +668,7 @@ void TDBTamaszObj::AssignEdgeSurfaces() {
         first2 = false;
       }
     }
-    if (r.Surface[0] == 0) std::swap(r.Surface[0], r.Surface[1]);
+    MoveSecondToEmptyFirst(r.Surface);
     Put(i, &r);
   }
   db.Changed({ckModified});
@@ -710,7 +729,7 @@ bool TDBTamaszObj::SurfacesRenumbered(const TSwapLong& map) {
     if (!IsKind(kEdgeSupportKinds, r.Kind)) continue;
     r.Surface[0] = Mapped(map, r.Surface[0]);
     r.Surface[1] = Mapped(map, r.Surface[1]);
-    if (r.Surface[0] == 0 && r.Surface[1] > 0) std::swap(r.Surface[0], r.Surface[1]);
+    if (r.Surface[1] > 0) MoveSecondToEmptyFirst(r.Surface);
     if (r.Surface[0] == 0 && r.Domain[0] == 0) {
       flags_.SetFlags(i, kFlagsSelected);
       any = true;
@@ -728,7 +747,7 @@ bool TDBTamaszObj::DomainsRenumbered(const TSwapLong& map) {
     if (!IsKind(kEdgeSupportKinds, r.Kind)) continue;
     r.Domain[0] = Mapped(map, r.Domain[0]);
     r.Domain[1] = Mapped(map, r.Domain[1]);
-    if (r.Domain[0] == 0 && r.Domain[1] > 0) std::swap(r.Domain[0], r.Domain[1]);
+    if (r.Domain[1] > 0) MoveSecondToEmptyFirst(r.Domain);
     if (r.Domain[0] == 0 && r.Surface[0] == 0) {
       flags_.SetFlags(i, kFlagsSelected);
       any = true;

@@ -269,7 +269,7 @@ void TDBReszletObj::AddDomainWithLines(int64_t p, int32_t domain) {
   TRegioPoliDataA edges;
   for (int64_t c = 0; c <= domains.HoleCount(domain); ++c) {
     domains.GetOutline(domain, c, edges);
-    for (const TRegioPoliData& e : edges) lines.push_back(e.Line);
+    for (const TRegioPoliData& e : edges) lines.push_back(int32_t(e.Line));  // a copy: the field is unaligned
   }
   AddMembers(p, int32_t(lines.size()), lines.data(), pmLine);
   AddMembers(p, 1, &domain, pmDomain);

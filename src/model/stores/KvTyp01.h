@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/geometry/PackedVector.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/IndexedFile.h"
 #include "foundation/stores/SwapFile.h"
@@ -18,7 +19,7 @@ struct TPoliListRec {
   int32_t First;
   int32_t Count;
   uint8_t Load[117];  // in the load table's record format
-  TVector3 Normal;    // of the polygon's plane
+  TVector3P Normal;   // of the polygon's plane
 };
 struct TSikRec {
   int32_t First;

@@ -89,6 +89,21 @@ TEST_F(DeleteAndRenumberKeepsEveryTableConsistent, SpringByTwoNodesLosesItsEleme
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
+TEST_F(DeleteAndRenumberKeepsEveryTableConsistent, SpringOnADeletedSurfaceLosesItsElementAndNoOtherLineGoes) {
+  const int64_t spring = fixture::AddLine(db, 1, 6, lkSpring);
+  TLineAttrRec a = db.Lines().Attr(spring);
+  a.Spring.SystemKind = 4;
+  a.Spring.Ref1 = 1;
+  db.Lines().PutAttr(spring, a);
+  const int64_t before = db.Lines().Count();
+  db.Lines().DeleteLines(LineBetween(1, 2));  // an edge of surface 1
+  EXPECT_EQ(db.Lines().Count(), before - 1);
+  EXPECT_EQ(db.Surfaces().Count(), 8);
+  EXPECT_EQ(db.Lines().GetKind(spring - 1), lkPlain);
+  EXPECT_NE(LineBetween(2, 3), 0);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
 TEST_F(DeleteAndRenumberKeepsEveryTableConsistent, DeletingLinesRenumbersSurfaceEdgesAndContours) {
   const int32_t inner = LineBetween(6, 7);
   db.Lines().DeleteLines(inner);

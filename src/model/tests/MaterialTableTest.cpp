@@ -113,20 +113,20 @@ TEST_F(MaterialTableTest, DeletingAMaterialRemovesWhatIsMadeOfItAndRenumbersTheR
   EXPECT_EQ(db.Materials().GetName(2), "M3");
   // The surface of material 2 went; the others now name material 2.
   ASSERT_EQ(db.Surfaces().Count(), 3);
-  for (int64_t i = 1; i <= 3; ++i) EXPECT_EQ(db.Surfaces().Surface(i).Material, 2);
+  for (int64_t i = 1; i <= 3; ++i) EXPECT_EQ(+db.Surfaces().Surface(i).Material, 2);
   // The reinforcement whose concrete was material 2 was disarmed.
-  EXPECT_EQ(db.Surfaces().Params().Records()[0].Defined, 0);
-  EXPECT_EQ(db.Surfaces().Params().Records()[1].Concrete, 2);
+  EXPECT_EQ(+db.Surfaces().Params().Records()[0].Defined, 0);
+  EXPECT_EQ(+db.Surfaces().Params().Records()[1].Concrete, 2);
   TDomainRec d;
   db.Domains().GetDomain(1, d);
-  EXPECT_EQ(d.Props.Material, 2);
+  EXPECT_EQ(+d.Props.Material, 2);
   EXPECT_EQ(db.Lines().GetKind(beam2), lkPlain);
   EXPECT_EQ(db.Lines().GetKind(beam3), lkBeam);
-  EXPECT_EQ(db.Lines().Attr(beam3).Material, 2);
-  EXPECT_EQ(db.Lines().RCParams().Records()[beam3 - 1].Material, 2);
+  EXPECT_EQ(+db.Lines().Attr(beam3).Material, 2);
+  EXPECT_EQ(+db.Lines().RCParams().Records()[beam3 - 1].Material, 2);
   TJointRec j;
   db.Joints().GetJoint(1, j);
-  EXPECT_EQ(j.Material, 2);
+  EXPECT_EQ(+j.Material, 2);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
@@ -203,7 +203,7 @@ TEST_F(MaterialTableTest, StoredValuesAndNames) {
   m.AddMaterial(r);
   TMaterialRec back;
   m.GetMaterial(4, back);
-  EXPECT_EQ(back.Ey, 5);
+  EXPECT_EQ(+back.Ey, 5);
   std::string unique;
   m.UniqueName("abcdefghijklmno", 0, unique);
   EXPECT_EQ(unique, "abcdefghijklm_1");
@@ -247,8 +247,8 @@ TEST_F(MaterialTableTest, RebarSteelsFollowTheirDeletion) {
   steels.DeleteRebarSteel(3);
   EXPECT_EQ(steels.Count(), 3);
   EXPECT_EQ(steels.IndexOfName("b500c"), 3);
-  EXPECT_EQ(db.Surfaces().Params().Records()[3].RebarSteel, 3);
-  EXPECT_EQ(db.Surfaces().Params().Records()[0].RebarSteel, 1);
+  EXPECT_EQ(+db.Surfaces().Params().Records()[3].RebarSteel, 3);
+  EXPECT_EQ(+db.Surfaces().Params().Records()[0].RebarSteel, 1);
   // The beam design record lost one of its steels: the line loses it.
   EXPECT_FALSE(db.Lines().HasBeamDesignParams(beam3));
   EXPECT_EQ(fixture::Inconsistency(db), "");

@@ -25,7 +25,10 @@ class PartsTest : public ::testing::Test {
     r.Name.Set(name);
     r.Origin = origin;
     const int64_t p = db.Parts().AddPart(r);
-    for (const TReszletAdat& m : members) db.Parts().AddMembers(p, 1, &m.Index, m.Kind);
+    for (const TReszletAdat& m : members) {
+      const int32_t index = m.Index;  // the packed field itself is unaligned
+      db.Parts().AddMembers(p, 1, &index, m.Kind);
+    }
     return p;
   }
   std::string Row() {

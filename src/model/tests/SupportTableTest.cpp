@@ -92,15 +92,15 @@ TEST_F(SupportTableTest, MeshedEdgeGetsItsSurfacesInChainOrder) {
   const int64_t inner = Add(skLineEdge, 0, 4, 0, 1);  // line 4 lies between surfaces 1 and 2
   const int64_t outer = Add(skLineEdge, 0, 1, 0, 1);
   t.AssignEdgeSurfaces();
-  EXPECT_EQ(t.Support(inner).Surface[0], 1);
-  EXPECT_EQ(t.Support(inner).Surface[1], 2);
-  EXPECT_EQ(t.Support(outer).Surface[0], 1);
-  EXPECT_EQ(t.Support(outer).Surface[1], 0);
+  EXPECT_EQ(+t.Support(inner).Surface[0], 1);
+  EXPECT_EQ(+t.Support(inner).Surface[1], 2);
+  EXPECT_EQ(+t.Support(outer).Surface[0], 1);
+  EXPECT_EQ(+t.Support(outer).Surface[1], 0);
   // Deleting surface 1 moves surface 2 into the first field; deleting the
   // second as well leaves the domain to hold the support.
   db.Surfaces().DeleteSurfaces(1, false, false, false);
-  EXPECT_EQ(t.Support(inner).Surface[0], 1);
-  EXPECT_EQ(t.Support(inner).Surface[1], 0);
+  EXPECT_EQ(+t.Support(inner).Surface[0], 1);
+  EXPECT_EQ(+t.Support(inner).Surface[1], 0);
   EXPECT_EQ(t.Count(), 2);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
@@ -127,7 +127,7 @@ TEST_F(SupportTableTest, RepairsDeleteWhatLostItsFooting) {
   ShowWarningProc = nullptr;
   EXPECT_NE(shown.find('2'), std::string::npos);  // the number deleted
   ASSERT_EQ(t.Count(), 2);
-  EXPECT_EQ(t.Support(1).Ref, above);
+  EXPECT_EQ(+t.Support(1).Ref, above);
 
   // After reading: a support naming records outside their tables goes.
   TSupportRec r{};
@@ -141,7 +141,7 @@ TEST_F(SupportTableTest, RepairsDeleteWhatLostItsFooting) {
   db.Supports().AddSupport(r);
   t.CheckIndices();
   EXPECT_EQ(t.Count(), 3);
-  EXPECT_EQ(t.Support(3).Surface[0], 1);
+  EXPECT_EQ(+t.Support(3).Surface[0], 1);
   EXPECT_EQ(db.Errors().Count(), 1);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
@@ -158,9 +158,9 @@ TEST_F(SupportTableTest, DeletingWhatSupportsStandOnRenumbersOrRemovesThem) {
   Add(skByReference, 3, int32_t(db.References().AddReference(ref)));
   db.Nodes().DeleteNodes(9);  // takes lines 10 and 12, surface 4 and the domain
   EXPECT_EQ(t.Count(), 3);
-  EXPECT_EQ(t.Support(1).Node, 1);
-  EXPECT_EQ(t.Support(2).Ref, 2);
-  EXPECT_EQ(t.Support(2).Domain[0], 0);  // the domain went, its surface holds it
+  EXPECT_EQ(+t.Support(1).Node, 1);
+  EXPECT_EQ(+t.Support(2).Ref, 2);
+  EXPECT_EQ(+t.Support(2).Domain[0], 0);  // the domain went, its surface holds it
   EXPECT_EQ(fixture::Inconsistency(db), "");
   db.References().DeleteReferences(1);
   EXPECT_EQ(t.Count(), 2);
@@ -178,7 +178,7 @@ TEST_F(SupportTableTest, EdgeSupportsFollowTheirDomainsAfterGeometryChanges) {
   Add(skLineEdge, 0, far, 0, 1);  // no domain holds it: the support goes
   t.ValidateAll();
   ASSERT_EQ(t.Count(), 1);
-  EXPECT_EQ(t.Support(inside).Domain[0], 1);
+  EXPECT_EQ(+t.Support(inside).Domain[0], 1);
 
   // A second domain with the first one's outline: the two relate to each
   // other, and the walk from one to the other along the shared edge ends.
@@ -188,5 +188,5 @@ TEST_F(SupportTableTest, EdgeSupportsFollowTheirDomainsAfterGeometryChanges) {
   const int64_t onEdge = Add(skLineEdge, 0, 1, 0, 1);
   t.ValidateAll();
   ShowWarningProc = nullptr;
-  EXPECT_EQ(t.Support(onEdge).Domain[0], 2);
+  EXPECT_EQ(+t.Support(onEdge).Domain[0], 2);
 }
