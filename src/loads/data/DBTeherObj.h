@@ -131,6 +131,12 @@ class TDBTeherObj : public TSwapFile {
   // The load in the local system of its bar or surface element: bar loads
   // measured from the bar's start, projected intensities on true length.
   void LoadToElementSystem(const TTeherRec& in, TTeherRec& out) const;
+  // A surface edge load (kind 17) with each loaded edge's vectors in the
+  // edge's own system, for edges written as line elements; other kinds as
+  // LoadToElementSystem gives them.
+  void SurfaceEdgeLoadToEdgeSystem(const TTeherRec& in, TTeherRec& out) const;
+  // The unit normal of the element an edge load (kind 17) lies on; zeros otherwise.
+  void EdgeLoadSurfaceNormal(const TTeherRec& r, TVector3& normal) const;
   // A concentrated or distributed bar load as a kind-8 record of end forces.
   void BarLoadToEndForces(const TTeherRec& in, TTeherRec& out) const;
   // A support displacement as the spring force and moment it causes, in the
