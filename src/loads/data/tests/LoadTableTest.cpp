@@ -370,3 +370,54 @@ TEST_F(LoadTableTest, ParameterSetsAndMassesFollowCaseAndNodeDeletions) {
   db.Masses().GetMass(1, m);
   EXPECT_EQ(m.Node, 8);
 }
+
+TEST_F(LoadTableTest, TheCleanUpKeepsTheFirstLoadOfAKindOnAnEntityAndMergesEdgeLoads) {
+  AddCases(db, 2);
+  TTeherRec referenced = Load(1, 1, 4, 30);
+  SetLoadInt(referenced, 33, 1);
+  auto edge = [](int e, float value, uint8_t letter) {
+    TTeherRec r = Load(1, 17, 1, 0);
+    SetLoadByte(r, 108 + e, 1);
+    SetLoadByte(r, 104 + e, letter);
+    SetLoadByte(r, 112 + e, 1);
+    SetLoadSingle(r, 9 + 64 + 8 * (e - 1), value);
+    return r;
+  };
+  TTeherRec twoEdges = edge(2, -7, 'L');
+  SetLoadByte(twoEdges, 109, 1);
+  SetLoadSingle(twoEdges, 9 + 64, -99);  // edge 1 is the first load's already
+  const struct {
+    TTeherRec load;
+    bool kept;
+  } loads[] = {
+      {Load(1, 1, 4), true},           {Load(1, 1, 4, 20), false},  // one plain nodal load per node
+      {referenced, true},              {Load(2, 1, 4), true},       // along a reference; another case
+      {Load(1, 3, beam), true},        {Load(1, 3, beam), true},    // point bar loads may be many
+      {Load(1, 6, beam), true},        {Load(1, 6, beam, 5), false},
+      {Load(1, 12, beam), false},                                   // a truss kind on a beam
+      {edge(1, -4, 'G'), true},        {twoEdges, false},
+      {Load(1, 16, 1), true},          {Load(1, 16, 2), true},      {Load(1, 16, 1, 3), false},
+  };
+  for (const auto& l : loads) db.Loads().AddLoad(l.load);
+  EXPECT_EQ(db.Loads().RemoveSurplusLoads(), 5);
+  ASSERT_EQ(db.Loads().Count(), 9);
+  int64_t next = 1;
+  TTeherRec got;
+  for (const auto& l : loads) {
+    if (!l.kept) continue;
+    db.Loads().GetLoad(next++, got);
+    EXPECT_EQ(got.Kind, l.load.Kind);
+    if (got.Kind != 17) {
+      EXPECT_TRUE(TDBTeherObj::LoadsEqual(got, l.load)) << int(got.Kind);
+      continue;
+    }
+    EXPECT_EQ(LoadSingle(got, 9 + 64), -4);  // its own edge stays as it was
+    EXPECT_EQ(LoadByte(got, 105), 'G');
+    EXPECT_EQ(LoadByte(got, 110), 1);        // edge 2 taken over with letter, flag and values
+    EXPECT_EQ(LoadByte(got, 106), 'L');
+    EXPECT_EQ(LoadByte(got, 114), 1);
+    EXPECT_EQ(LoadSingle(got, 9 + 64 + 8), -7);
+  }
+  EXPECT_EQ(CaseLoadCount(db, 1), 8);
+  EXPECT_EQ(db.Loads().RemoveSurplusLoads(), 0);
+}
