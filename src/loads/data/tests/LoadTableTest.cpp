@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherCsoportObj.h"
@@ -420,4 +423,85 @@ TEST_F(LoadTableTest, TheCleanUpKeepsTheFirstLoadOfAKindOnAnEntityAndMergesEdgeL
   }
   EXPECT_EQ(CaseLoadCount(db, 1), 8);
   EXPECT_EQ(db.Loads().RemoveSurplusLoads(), 0);
+}
+
+namespace {
+
+struct TCodeSwitch {
+  const char* name;
+  uint8_t code;
+  std::vector<uint8_t> kinds;     // of the groups left, in order
+  std::vector<double> thirds;     // their third factors
+  std::vector<uint8_t> caseGroups;
+};
+
+// From the default code: permanent, variable, accidental and seismic groups, one case each, case 4 seismic.
+const TCodeSwitch kCodeSwitches[] = {
+    {"WithoutGroups", 3, {}, {}, {0, 0, 0, 0}},
+    {"AccidentalBecomesVariableSeismicGoes", 4, {0, 1, 1}, {1, 1, 0}, {1, 2, 3, 0}},
+    {"SeismicGroupGoesWhereNotKept", 2, {0, 1, 2}, {1, 1, 1}, {1, 2, 3, 0}},
+    {"SeismicKeptAsAccidental", 1, {0, 1, 2, 2}, {1, 1, 0, 0}, {1, 2, 3, 4}},
+};
+
+class GroupCodeTest : public ::testing::TestWithParam<TCodeSwitch> {};
+
+}  // namespace
+
+TEST_P(GroupCodeTest, GroupsFollowTheNewDesignCode) {
+  const TCodeSwitch& s = GetParam();
+  TKorvDataBase db;
+  db.Create();
+  AddCases(db, 4);
+  for (uint8_t g = 1; g <= 4; ++g) {
+    TTeherCsoportRec r{};
+    r.Kind = uint8_t(g - 1);
+    for (double& f : r.Factors) f = 0.5;
+    db.LoadGroups().AddGroup(r);
+    TTeherEsetRec c;
+    db.LoadCases().GetLoadCase(g, c);
+    c.Group = g;
+    if (g == 4) c.Type = ctSeismic;
+    db.LoadCases().SetLoadCase(g, c);
+  }
+  db.SetDesignCode(s.code);
+  ASSERT_EQ(db.LoadGroups().Count(), int64_t(s.kinds.size()));
+  for (int64_t i = 1; i <= db.LoadGroups().Count(); ++i) {
+    TTeherCsoportRec r;
+    db.LoadGroups().GetGroup(i, r);
+    EXPECT_EQ(r.Kind, s.kinds[size_t(i - 1)]) << i;
+    EXPECT_EQ(r.Factors[0], 0.5) << i;  // the first two factors stay
+    EXPECT_EQ(r.Factors[2], s.thirds[size_t(i - 1)]) << i;
+    EXPECT_EQ(r.Factors[5], 1.0) << i;
+  }
+  for (int64_t c = 1; c <= 4; ++c) {
+    TTeherEsetRec r;
+    db.LoadCases().GetLoadCase(c, r);
+    EXPECT_EQ(r.Group, s.caseGroups[size_t(c - 1)]) << c;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, GroupCodeTest, ::testing::ValuesIn(kCodeSwitches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadTableTest, PermanentCasesFillTheFirstSets) {
+  AddCases(db, 3);
+  TTeherCsoportRec permanent{}, variable{};
+  variable.Kind = gkVariable;
+  db.LoadGroups().AddGroup(permanent);
+  db.LoadGroups().AddGroup(variable);
+  const uint8_t groups[] = {1, 2, 1};
+  for (int64_t c = 1; c <= 3; ++c) {
+    TTeherEsetRec r;
+    db.LoadCases().GetLoadCase(c, r);
+    r.Group = groups[c - 1];
+    db.LoadCases().SetLoadCase(c, r);
+  }
+  const std::unique_ptr<TChainFile> chains = db.LoadGroups().GroupCases();
+  std::vector<TCaseSet13> sets;
+  db.LoadGroups().PermanentCaseSets(2, *chains, 3, sets);
+  ASSERT_EQ(sets.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(sets[k][0], k < 2 ? 0b1010 : 0) << k;
+    for (size_t b = 1; b < 13; ++b) EXPECT_EQ(sets[k][b], 0) << k;
+  }
 }
