@@ -1,7 +1,8 @@
 // The model database at the sizes engineers build: a model made node by node
 // with a search for each point first, saving and opening models of N nodes,
 // 2N lines and N quadrilaterals (to a fresh pair and over an existing one),
-// and a million change notices followed by one processing.
+// a million change notices followed by one processing, deletions, and the
+// surface and line operations that geometry tools call surface by surface.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -276,6 +277,155 @@ void BM_ContourFinderGrid(benchmark::State& state) {
   state.counters["loops"] = double(loops);
 }
 BENCHMARK(BM_ContourFinderGrid)->DenseRange(100, 500, 100)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The surface check over n plate quadrilaterals (about 2n lines), every
+// tenth of them running clockwise so that it is turned.
+void BM_CheckSurfaces(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = LineModel(2 * state.range(0), false);
+    TDBFeluletObj& surfaces = db->Surfaces();
+    for (int64_t i = 1; i <= surfaces.Count(); ++i) {
+      TSurfaceRec& r = surfaces.SurfaceRef(i);
+      r.Kind = ekPlate;
+      if (i % 10 == 0) {
+        std::swap(r.Corners[1], r.Corners[3]);
+        std::swap(r.Edges[0], r.Edges[3]);
+        std::swap(r.Edges[1], r.Edges[2]);
+      }
+    }
+    state.counters["surfaces"] = double(surfaces.Count());
+    state.ResumeTiming();
+    surfaces.CheckSurfaces();
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CheckSurfaces)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Deleting every tenth of n plate quadrilaterals with their edge loads
+// handed on: one edge load per surface, spread over 50 load cases.
+void BM_DeleteSurfacesWithEdgeLoads(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = LineModel(2 * state.range(0), false);
+    fixture::TMemoryLoads loads;
+    if (state.range(1)) db->LoadRecords = &loads;
+    TDBFeluletObj& surfaces = db->Surfaces();
+    for (int64_t i = 1; i <= surfaces.Count(); ++i) {
+      surfaces.SurfaceRef(i).Kind = ekPlate;
+      auto r = fixture::TMemoryLoads::Make(int32_t(i % 50 + 1), int32_t(i), 17);
+      r[104 + 2] = 'G';
+      r[108 + 2] = 1;
+      loads.Add(r);
+      surfaces.SetFlag(i, kFlagsSelected, i % 10 == 0);
+    }
+    state.counters["surfaces"] = double(surfaces.Count());
+    state.ResumeTiming();
+    surfaces.DeleteSurfaces(0, true, false, true);
+    state.PauseTiming();
+    db->LoadRecords = nullptr;
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DeleteSurfacesWithEdgeLoads)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A tool meshing surface by surface: for each new triangle a search by its
+// edges (is it there already?), then the append. The indexes the search
+// uses stay valid across the appends.
+void BM_AddSurfacesOneByOne(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    const int32_t side = int32_t(std::lround(std::sqrt(double(state.range(0)) / 2))) + 1;
+    fixture::BuildGrid(*db, side, side, false);
+    TDBFeluletObj& surfaces = db->Surfaces();
+    const int64_t quads = surfaces.Count();
+    state.ResumeTiming();
+    int64_t found = 0;
+    for (int64_t q = 1; q <= quads; ++q) {
+      // The lower-right half of quadrilateral q along its diagonal 1-3.
+      const TSurfaceRec r = surfaces.Surface(q);
+      TSurfaceRec t;
+      TDBFeluletObj::InitSurface(t);
+      t.CornerCount = 3;
+      t.Corners[0] = r.Corners[0];
+      t.Corners[1] = r.Corners[1];
+      t.Corners[2] = r.Corners[2];
+      t.Edges[0] = r.Edges[0];
+      t.Edges[1] = r.Edges[1];
+      t.Edges[2] = r.Edges[2];  // stands in for the diagonal
+      t.Kind = ekShell;
+      found += surfaces.FindByCorners(t.Corners[0], t.Corners[1], 0, t.Corners[2]);
+      found += surfaces.FindByEdges(t.Edges[0], t.Edges[1], 0, t.Edges[2]);
+      surfaces.AddSurface(t);
+    }
+    benchmark::DoNotOptimize(found);
+    state.counters["added"] = double(quads);
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AddSurfacesOneByOne)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A tool cutting n quadrilaterals one by one across two opposite edges,
+// the old ones deleted: the new nodes, pieces and cut lines are appended
+// as it goes.
+void BM_SplitAcrossOneByOne(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    const int32_t side = int32_t(std::lround(std::sqrt(double(state.range(0))))) + 1;
+    fixture::BuildGrid(*db, side, side, false);
+    TDBFeluletObj& surfaces = db->Surfaces();
+    TDBVonalObj& lines = db->Lines();
+    TDBCspObj& nodes = db->Nodes();
+    const int64_t quads = surfaces.Count();
+    for (int64_t i = 1; i <= quads; ++i) surfaces.SurfaceRef(i).Kind = ekShell;
+    TLineAttrRec attr;
+    TDBVonalObj::InitAttr(attr);
+    TLineFpAttrRec fp;
+    TDBVonalObj::InitFpAttr(fp);
+    auto line = [&](int32_t a, int32_t b) { return int32_t(lines.AddLine({a, b}, lkPlain, false, fp, attr)); };
+    auto cut = [&](int32_t a, int32_t b, int32_t (&pieces)[2]) {
+      TVector3 p, q;
+      nodes.GetCoord(a, p);
+      nodes.GetCoord(b, q);
+      const int32_t m = int32_t(nodes.AddNode({(p.x + q.x) / 2, (p.y + q.y) / 2, 0}, 0, true, 0));
+      pieces[0] = line(a, m);
+      pieces[1] = line(m, b);
+      return m;
+    };
+    state.ResumeTiming();
+    // Deleting each old surface at once (range 1), always the first one
+    // with the pieces going to the end; or all old ones in one deletion.
+    const bool each = state.range(1) != 0;
+    for (int64_t k = 1; k <= quads; ++k) {
+      const int64_t i = each ? 1 : k;
+      const TSurfaceRec r = surfaces.Surface(i);
+      int32_t first[2], second[2];
+      const int32_t m1 = cut(r.Corners[0], r.Corners[1], first);
+      const int32_t m2 = cut(r.Corners[2], r.Corners[3], second);
+      surfaces.SplitAcross(i, r.Edges[0], each, false, second, first, line(m1, m2), r.Edges[2]);
+    }
+    if (!each) {
+      surfaces.SelectAll(false);
+      for (int64_t k = 1; k <= quads; ++k) surfaces.SetFlag(k, kFlagsSelected, true);
+      surfaces.DeleteSurfaces(0, false, false, true);
+    }
+    state.counters["split"] = double(quads);
+    state.counters["surfaces"] = double(surfaces.Count());
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SplitAcrossOneByOne)->Args({2500, 1})->Args({10000, 1})->Args({2500, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 #define DELETION_SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_DeleteLines) DELETION_SIZES;

@@ -173,35 +173,63 @@ bool TDataBaseUndo::UndoStep() {
   // When the present state cannot be stored (recording off) the undo still
   // restores the top step, only without a way back.
   if (IsAtTop()) StoreTopState();
+  const int32_t position = Position();
+  const uint16_t mask = CurrentMask;
   TUndoStepRec r;
   Undo(&r);
   CurrentMask = r.PrevMask;
-  if (OnRestore) OnRestore(this, r);
+  RestoreOrStay(r, position, mask);
   ClearSavedMark();
   return true;
 }
 
 bool TDataBaseUndo::RedoStep() {
   if (!CanRedo()) return false;
+  const int32_t position = Position();
+  const uint16_t mask = CurrentMask;
   TUndoStepRec r;
   Redo(&r);
   CurrentMask = r.PrevMask;
-  if (OnRestore) OnRestore(this, r);
+  RestoreOrStay(r, position, mask);
   ClearSavedMark();
   return true;
+}
+
+void TDataBaseUndo::RestoreOrStay(TUndoStepRec& r, int32_t position, uint16_t mask) {
+  try {
+    if (OnRestore) OnRestore(this, r);
+  } catch (...) {
+    // The step was not restored: the history stays where it was, so that the
+    // same undo or redo can be tried again; the owner reports what it holds.
+    SetPosition(position);
+    CurrentMask = mask;
+    throw;
+  }
 }
 
 void TDataBaseUndo::UndoTo(int32_t k) {
   if (k < 1 || k > Position() || !CanUndo()) return;
   if (IsAtTop()) StoreTopState();
+  const int32_t position = Position();
   SetPosition(k);
-  UndoStep();
+  try {
+    UndoStep();
+  } catch (...) {
+    SetPosition(position);
+    throw;
+  }
 }
 
 void TDataBaseUndo::RedoTo(int32_t k) {
   if (k < Position() + 2 || k > StepCount() || !CanRedo()) return;
+  const int32_t position = Position();
   SetPosition(k - 2);
-  RedoStep();
+  try {
+    RedoStep();
+  } catch (...) {
+    SetPosition(position);
+    throw;
+  }
 }
 
 void TDataBaseUndo::UndoSteps(int32_t k) {

@@ -87,7 +87,8 @@ class TDataBaseUndo : public TUndoManager {
   void DropPending();
   bool HasPending() const { return Pending.Snapshot != nullptr; }
 
-  // One step back or forward; false when there was none.
+  // One step back or forward; false when there was none. A restore that
+  // fails leaves Position where it was and passes the failure on.
   bool UndoStep();
   bool RedoStep();
   // One restore that ends at step k.
@@ -140,5 +141,8 @@ class TDataBaseUndo : public TUndoManager {
   // back over it; false when it could not be stored.
   bool StoreTopState();
   bool ReadStep(int32_t i, TUndoStepRec& step) const;
+  // OnRestore of r; when it fails, Position and CurrentMask go back to the
+  // given ones and the failure passes on.
+  void RestoreOrStay(TUndoStepRec& r, int32_t position, uint16_t mask);
   static void FreeSnapshot(TUndoStepRec& step);
 };

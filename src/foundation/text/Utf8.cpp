@@ -12,7 +12,8 @@ size_t Utf8CharLen(std::string_view s, size_t i) {
 
 size_t Utf8Length(std::string_view s) {
   size_t count = 0;
-  for (size_t i = 0; i < s.size(); i += Utf8CharLen(s, i)) ++count;
+  // A byte below 0xC0 is a character of its own, as Utf8CharLen has it.
+  for (size_t i = 0; i < s.size(); ++count) i += static_cast<unsigned char>(s[i]) < 0xC0 ? 1 : Utf8CharLen(s, i);
   return count;
 }
 

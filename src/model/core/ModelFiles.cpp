@@ -450,11 +450,18 @@ void TKorvDataBase::UndoStore(TDataBaseUndo*, TUndoStepRec& step) {
 void TKorvDataBase::UndoRestore(TDataBaseUndo*, TUndoStepRec& step) {
   if (!step.Snapshot) return;
   bool fixed = false;
-  ReadSections(*step.Snapshot, nullptr, step.Mask, fixed, false);
-  ReadRecovery(*step.Snapshot);
-  Changed(kAfterLoadChanges | TDBChangeSet{ckSectionProperties, ckRequiredReinforcement, ckCrackWidths});
-  ResetResultScales();
-  if (OnReadViewState) OnReadViewState(this, step, *step.Snapshot);
+  try {
+    ReadSections(*step.Snapshot, nullptr, step.Mask, fixed, false);
+    ReadRecovery(*step.Snapshot);
+    Changed(kAfterLoadChanges | TDBChangeSet{ckSectionProperties, ckRequiredReinforcement, ckCrackWidths});
+    ResetResultScales();
+    if (OnReadViewState) OnReadViewState(this, step, *step.Snapshot);
+  } catch (...) {
+    // Some tables may hold the snapshot and others the present: the model
+    // differs from its file whatever it held before, and the views redraw it.
+    Changed(kAfterLoadChanges | TDBChangeSet{ckModified});
+    throw;
+  }
 }
 
 // --- Stale results ---

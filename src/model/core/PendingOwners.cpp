@@ -71,6 +71,7 @@ void SplitLoadPolygon(TKorvDataBase&, const std::vector<TVector3>&, const std::v
 
 void ClearSurfaceDistribution(TKorvDataBase&) {}
 void ClearSurfaceDistributionOf(TKorvDataBase&, int64_t) {}
+void CopySurfaceDistribution(TKorvDataBase&, int64_t, int64_t) {}
 void CompactSurfaceDistribution(TKorvDataBase&, const TSwapLong&) {}
 int64_t SelectedWithDistributionCount(const TKorvDataBase&) { return 0; }
 int64_t SelectedDomainsWithDistribution(const TKorvDataBase&) { return 0; }
@@ -78,7 +79,13 @@ void ClearDomainDistribution(TKorvDataBase&) {}
 void CompactDomainDistribution(TKorvDataBase&, const TSwapLong&) {}
 void ReinforcementParamsChanged(TKorvDataBase&) {}
 
-void TransferEdgeLoads(TKorvDataBase&, const TSwapLong&) {}
+int64_t FilterLoads(TKorvDataBase& db, const TLoadVisit& visit) {
+  return db.LoadRecords ? db.LoadRecords->Filter(visit) : 0;
+}
+bool IsValidLoad(TKorvDataBase&, const uint8_t*) { return true; }
+int64_t FindDomainForPointLoad(TKorvDataBase&, const uint8_t*) { return 0; }
+bool HoldsLoadPolygon(TKorvDataBase&, int32_t) { return false; }
+void DropLoadPolygonRef(TKorvDataBase&, int32_t) {}
 void TransferEdgeLoadsOfLines(TKorvDataBase&, const TSwapLong&) {}
 void NodesRenumberedInInterfaces(TKorvDataBase&, const TSwapLong&) {}
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}

@@ -105,6 +105,8 @@ class TDBCspObj : public TCspKoordObj {
   void InvalidateSupportChain() { supportChain_.Clear(); }
   void InvalidateLineChain() { lineChain_.Clear(); }
   void InvalidateSurfaceChain() { surfaceChain_.Clear(); }
+  bool IsSurfaceChainValid() const { return !Stale(surfaceChain_, Count()); }
+  bool IsLineChainValid() const { return !Stale(lineChain_, Count()); }
   // The first domain among the surface elements at a surface-corner node.
   int32_t GetDomainOfNode(int64_t i);
   // Node -> loads of case c (c = 0: every case, heads case by case) whose

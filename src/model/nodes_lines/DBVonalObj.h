@@ -77,7 +77,19 @@ class TTypedRecords : public TSwapFile {
 
 using TDBVonalAttrObj = TTypedRecords<TLineAttrRec>;
 using TDBFpAttrObj = TTypedRecords<TLineFpAttrRec>;
-using TVBGerTrvParObj = TTypedRecords<TBeamDesignRec>;
+// The beam design records of the bar and rib lines; the line table maps
+// each line to its record (0: none).
+class TVBGerTrvParObj : public TTypedRecords<TBeamDesignRec> {
+ public:
+  // Drops the records no line refers to and puts the others in line order,
+  // with the map following. An error while they are gathered leaves the
+  // store and the map as they were.
+  void Compact(TSwapLong& lineMap);
+
+ protected:
+  // Gathers record k for the compacted store.
+  virtual void Gather(std::vector<TBeamDesignRec>& kept, int64_t k) const;
+};
 
 // The reinforced-concrete column parameters of the lines.
 class TDBVonalVBParObj : public TTypedRecords<TLineRCParamRec> {
@@ -190,9 +202,19 @@ class TDBVonalObj : public TVonalObj {
   int32_t EdgeAndRibCount();
   int32_t BedElementCount();
 
+  // --- Adding ---
+  // Appends a line with its stores; the line, node and other indexes that
+  // are up to date stay so. Its index.
+  int64_t AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
+                  const TLineAttrRec& attr);
+
   // --- Chains from a line to what refers to it (derived) ---
   void InvalidateInterfaceChain() { interfaceChain_.Clear(); }
   void InvalidateSurfaceChain() { surfaceChain_.Clear(); }
+  // Per line the surfaces that have it as an edge, in ascending order;
+  // rebuilt when stale (its entry count differs from the line count).
+  TChainFile& GetSurfaceChain();
+  bool IsSurfaceChainValid() const { return surfaceChain_.Count() == Count(); }
   void InvalidateDomainChain() { domainChain_.Clear(); }
   void InvalidateSupportChains() {
     supportChain_.Clear();

@@ -39,7 +39,7 @@ void TDBCspObj::DeleteNodes(int64_t d) {
     for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) loses |= Renumbered(map, r.Corners[k]) == 0;
     surfaceMap.SetValue(s, loses ? 0 : int32_t(s));
   }
-  owners::TransferEdgeLoads(db, surfaceMap);
+  db.Surfaces().TransferEdgeLoads(surfaceMap);
   db.Parts().Renumber(pmNode, map);
 
   TDBVonalObj& lines = db.Lines();

@@ -56,6 +56,7 @@ void TDBFeluletObj::Clear() {
   owners::ClearSurfaceDistribution(*database_);
   flags_.Clear();
   foundationNumbers_.Clear();
+  elementIndexCount_ = -1;
   std::memset(kindCounts_, 0, sizeof kindCounts_);
   foundationCount_ = 0;
   database_->Changed({ckSurfacesAtNodes, ckSurfacesOnLines, ckDomainSurfaces});
@@ -73,6 +74,7 @@ void TDBFeluletObj::SyncStores() {
 
 void TDBFeluletObj::LoadFromPacked(TPackedFile& file) {
   TSwapFile::LoadFromPacked(file, kSurfaceBlock);
+  elementIndexCount_ = -1;
   flags_.LoadFromPacked(file, kSurfaceFlagBlock);
   params_.LoadFromPacked(file, kSurfaceParamBlock);
   SyncStores();
@@ -91,6 +93,7 @@ void TDBFeluletObj::SaveToPacked(TPackedFile& file, bool) {
 
 void TDBFeluletObj::PutSurface(int64_t i, const TSurfaceRec& r) {
   Put(i, &r);
+  elementIndexCount_ = -1;
   database_->Changed(kModelChanged);
 }
 

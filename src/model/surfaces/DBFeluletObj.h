@@ -9,8 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
+#include "foundation/stores/ChainFile.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/LocalFrame.h"
@@ -87,13 +90,40 @@ class TDBFeluletObj : public TSwapFile {
   // --- Records ---
   void GetSurface(int64_t i, TSurfaceRec& r) const { Get(i, &r); }
   const TSurfaceRec& Surface(int64_t i) const { return surfaces_[i - 1]; }
-  TSurfaceRec& SurfaceRef(int64_t i) { return surfaces_[i - 1]; }
+  TSurfaceRec& SurfaceRef(int64_t i) {
+    elementIndexCount_ = -1;  // the element number may change through it
+    return surfaces_[i - 1];
+  }
   void PutSurface(int64_t i, const TSurfaceRec& r);
   static void InitSurface(TSurfaceRec& r);
   int32_t GetElementNumber(int64_t i) const { return Surface(i).ElementNumber; }
+  void SetElementNumber(int64_t i, int32_t number) { SurfaceRef(i).ElementNumber = number; }
   // The corners a surface is read with: 3 or 4 (a damaged count reads as
   // no more than 4).
   static int CornersOf(const TSurfaceRec& r);
+
+  // Appends surface r, numbered and counted, with the node and line
+  // indexes kept valid when they are; its index.
+  int64_t AddSurface(const TSurfaceRec& r);
+  // Stores r over surface i; false when nothing changed.
+  bool SetSurface(int64_t i, const TSurfaceRec& r);
+  // Element properties, domain, flags and reinforcement of source to target.
+  void CopyProperties(int64_t source, int64_t target);
+  // The first surface with the element number; 0 when none.
+  int64_t FindByElementNumber(int32_t number) const;
+  // -1: no domain; 1: its element properties differ from its domain's.
+  int32_t DiffersFromDomain(int64_t i) const;
+
+  // --- Area, weight and design questions ---
+  // Signed by the corner order in the local system.
+  double GetArea(int64_t i) const;
+  double GetVolume(int64_t i) const;
+  double GetWeight(int64_t i) const;
+  bool IsDesignedKind(int64_t i) const;
+  // Bit k: the design code designs element kind k.
+  uint8_t GetCodeOptions() const;
+  bool HasDesignParams(int64_t i) const;
+  bool AnyReinforcementParams() const;
 
   // --- Geometry ---
   void GetCentre(int64_t i, TVector3& c) const;
@@ -107,6 +137,52 @@ class TDBFeluletObj : public TSwapFile {
   uint8_t CommonDofMask(int64_t i) const;
   int32_t IndexOfEdge(int64_t i, int32_t line) const;
   int32_t IndexOfCorner(int64_t i, int32_t node) const;
+  void GetCornerPoint(int64_t i, int corner, TVector3& p) const;
+  // True when p lies on edge lines of surface i (model tolerance); their
+  // indices are appended.
+  bool FindEdgesAtPoint(const TVector3& p, int64_t i, std::vector<int32_t>& edges) const;
+
+  // The plane through corners 1 and 2 and the centre: unit normal n and
+  // offset d with n·p + d = 0 in it; false (all zero) when they are collinear.
+  bool GetPlane(int64_t i, double& nx, double& ny, double& nz, double& d) const;
+
+  // --- Searches (first match, 0 when none) ---
+  // A quadrilateral whose corners 1 and 3, or 2 and 4, are a and b.
+  int64_t FindQuadByDiagonal(int32_t a, int32_t b) const;
+  // Every corner is a, b or d, or on a quadrilateral c (when c is not 0).
+  int64_t FindByCorners(int32_t a, int32_t b, int32_t c, int32_t d) const;
+  // Edges equal to e1, e2, e4 (when not 0) or, on a quadrilateral, e3 (when
+  // not 0), plus one for each of e3 and e4 that is 0, make four.
+  int64_t FindByEdges(int32_t e1, int32_t e2, int32_t e3, int32_t e4) const;
+  // The surfaces in the plane of normal and point: without withDomain only
+  // those of no domain, without all only those no domain covers.
+  void FindInPlane(const TVector3& normal, const TVector3& point, bool all, bool withDomain,
+                   std::vector<int32_t>& list) const;
+  // The first surface of no domain that holds the point of a point load
+  // (kind 33) and that accepts the load; 0 when none.
+  int64_t FindSurfaceForPointLoad(const uint8_t* load) const;
+  // A component of surface i named by its kind (pmNode: a corner, pmLine:
+  // an edge, pmSurface: the surface) and index: corner k 2k - 1, edge k 2k,
+  // the surface 2 * corners + 1; 0 for anything else.
+  int32_t ComponentCode(int64_t i, uint8_t kind, int32_t index) const;
+
+  // --- Checks ---
+  // Degenerate surfaces go, mis-oriented ones turn, bad references are
+  // cleared; the user is told what went.
+  void CheckSurfaces();
+  // Surface loads the element cannot take go or lose their components.
+  void CheckSurfaceLoads();
+  enum TLoadVerdict : uint8_t { lvKeep, lvRemove };
+  // Rules of CheckSurfaceLoads for one 117-byte load record of a surface
+  // load kind (the record may be rewritten); caseCount: valid cases 1..n.
+  TLoadVerdict CheckSurfaceLoad(uint8_t* load, int64_t caseCount) const;
+  // A load of kind 16 or 17 on a surface that was turned follows its
+  // corners and edges.
+  static void ReverseLoad(uint8_t* load, int corners);
+  // Whether reference ref can give the local x axis (z direction) of surface
+  // i, or of every selected surface of the kinds (bit k: kind k) when i = 0.
+  bool CheckXReference(int64_t i, int32_t ref, uint8_t kinds) const;
+  bool CheckZReference(int64_t i, int32_t ref, uint8_t kinds) const;
 
   // --- Flags and selection ---
   bool HasFlag(int64_t i, uint16_t mask) const { return flags_.HasFlag(i, mask); }
@@ -131,6 +207,20 @@ class TDBFeluletObj : public TSwapFile {
   int32_t FoundationCount() const { return foundationCount_; }
   TSwapLong& FoundationNumbers() { return foundationNumbers_; }
   bool HasFoundation(int64_t i) const;
+  // Surfaces with an elastic foundation: all, the selected ones, and the
+  // selected ones without bringing the numbering up to date first.
+  int64_t SupportedCount();
+  int64_t SelectedSupportedCount();
+  int64_t SelectedSupportedCountAsIs() const;
+  int64_t ReinforcementParamCount() const { return params_.Count(); }
+  // Every part holding surface old as a member receives the new surfaces
+  // and lines.
+  void ReplaceInParts(int32_t old, const int32_t* surfaces, int32_t surfaceCount, const int32_t* lines,
+                      int32_t lineCount);
+  // A chain owned by the caller listing the loads of the kinds (bit k: kind
+  // k) per surface for a case, or per (case, surface) at
+  // (case - 1) * surfaces + surface for case 0.
+  std::unique_ptr<TChainFile> BuildLoadChain(int32_t loadCase, uint64_t kinds);
   bool GetFoundationComponents(bool (&components)[3]);
   void GetDesignData(int64_t i, TSurfaceDesignRec& r) const;
 
@@ -139,7 +229,49 @@ class TDBFeluletObj : public TSwapFile {
   // renumbered.
   void DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipProcessing, bool dimensions);
   void ClearElementProperties(int64_t d);
+  // The foundation stiffnesses of surface d (0: the selected ones) go.
+  void ClearFoundations(int64_t d);
+  // The edge loads of the surfaces the map sends to 0 move to their
+  // neighbours across the loaded edges; edge loads that find the
+  // neighbour's edge taken in every record of their case are dropped and
+  // the user is told. Their number.
+  int64_t TransferEdgeLoads(const TSwapLong& map);
+  // The one neighbour of surface s across its edge e (1-based) that the map
+  // keeps (no map: any), facing as s does and of its element kind.
+  bool FindEdgeNeighbour(int64_t s, int edge, const TSwapLong* map, int32_t& neighbourEdge,
+                         int64_t& neighbour) const;
+  bool SameOrientation(int64_t a, int64_t b) const;
+  bool SharesCorner(int64_t a, int64_t b) const;
+  // Loads of the case (0: all) and kinds (bit k: kind k) on surface d (0:
+  // the selected ones) or, for edge loads, on the edges along line l (0: the
+  // selected lines); their number.
+  int64_t DeleteSurfaceLoads(int64_t d, int64_t l, int32_t loadCase, uint64_t kinds);
+  // Point loads on surfaces (kind 33): the load given, or the selected ones.
+  int64_t DeletePointLoads(int64_t load, int32_t loadCase);
   void CompactStores(const TSwapLong& map);
+
+  // --- Subdivision and merging (the pieces are appended) ---
+  // The line joining p and q (made when there is none) or the line given,
+  // made an inner edge of surface s; the line.
+  int32_t MakeInnerEdge(int64_t s, int32_t line, int32_t p, int32_t q);
+  int32_t AddInnerNode(int64_t s, const TVector3& p);
+  void SplitQuadAlongDiagonal(int64_t s, int32_t diagonal, bool deleteOld);
+  void SplitFanAtNode(int64_t s, int32_t node, bool deleteOld);
+  // Triangles round the inner node at the far end of spoke, a line from a
+  // corner.
+  void SplitFanFromCorner(int64_t s, int32_t spoke, bool deleteOld);
+  // Two surfaces either side of cut, from a new node on cutEdge (its two
+  // pieces given) to a corner.
+  void SplitFromCorner(int64_t s, int32_t corner, bool deleteOld, const int32_t (&cutPieces)[2], int32_t cut,
+                       int32_t cutEdge);
+  // Across from the first edge to the second, each cut at a new node into
+  // the two pieces given; cut joins the two new nodes.
+  void SplitAcross(int64_t s, int32_t firstEdge, bool deleteOld, bool angleOption, const int32_t (&secondPieces)[2],
+                   const int32_t (&firstPieces)[2], int32_t cut, int32_t secondEdge);
+  void MergeTriangles(int64_t a, int64_t b, bool deleteLine, int32_t line);
+  // What the last subdivision made.
+  const std::vector<int32_t>& NewSurfaces() const { return newSurfaces_; }
+  const std::vector<int32_t>& NewLines() const { return newLines_; }
 
   TFlagsObj& Flags() { return flags_; }
   TDBVasParObj& Params() { return params_; }
@@ -150,6 +282,30 @@ class TDBFeluletObj : public TSwapFile {
 
  private:
   void CornerPoints(const TSurfaceRec& r, TVector3 (&p)[4]) const;
+  // A new surface of a cutting pattern: corners, edges and, per edge, the
+  // position in the old surface of the edge it is or is a piece of (-1: an
+  // inner edge).
+  struct TPiece {
+    int N;
+    int32_t Corners[4];
+    int32_t Edges[4];
+    int From[4];
+  };
+  // A cut edge: its pieces (touching corner Position, then Position + 1),
+  // the node they share and the old edge line.
+  struct TCut {
+    int32_t Piece[2];
+    int32_t Node = 0;
+    int32_t Line = 0;
+    int Position = 0;
+  };
+  bool OrderPieces(int64_t s, int pos, TCut& cut) const;
+  // Appends the pieces with the old surface's properties and carries over
+  // what named it; fallback: the piece taking what lies on none of its edges.
+  void MakePieces(int64_t s, const std::vector<TPiece>& pieces, const std::vector<TCut>& cuts, int fallback,
+                  bool deleteOld);
+  // Loads on the surfaces follow the map; kind 33 only with points.
+  void RenumberLoads(const TSwapLong& map, bool points);
 
   TSurfaceRec* surfaces_ = nullptr;
   TDBVasParObj params_;
@@ -163,4 +319,11 @@ class TDBFeluletObj : public TSwapFile {
   TSwapLong foundationNumbers_;
   TSwapLong lineMap_;
   TSwapLong surfaceMap_;
+  std::vector<int32_t> newLines_;
+  std::vector<int32_t> newSurfaces_;
+  // Element number -> lowest surface, built by the first search after a
+  // change and kept across appends; a hit is checked against the record
+  // before it is believed.
+  mutable std::unordered_map<int32_t, int32_t> elementIndex_;
+  mutable int64_t elementIndexCount_ = -1;  // -1: to be built
 };

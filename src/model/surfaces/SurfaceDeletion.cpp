@@ -1,8 +1,14 @@
 // Surface elements deleted, or stripped of their element properties, with
 // the ribs, springs and everything else that names a surface renumbered.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
+#include <vector>
+
+#include "foundation/settings/ShellHooks.h"
 
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
@@ -17,6 +23,31 @@ namespace {
 
 constexpr uint16_t kRibAndSpring = (1u << lkRib) | (1u << lkSpring);
 
+constexpr size_t kLoadSize = owners::TLoadRecords::kSize;
+constexpr uint8_t kEdgeLoadKind = 17, kPointLoadKind = 33, kPolygonLoadKind = 34;
+constexpr size_t kEdgeSystem = 105, kEdgeFlag = 109, kEdgeThird = 113;
+constexpr uint8_t kGlobal = 'G';
+
+template <class T>
+T Read(const uint8_t* rec, size_t at) {
+  T v;
+  std::memcpy(&v, rec + at, sizeof v);
+  return v;
+}
+template <class T>
+void Write(uint8_t* rec, size_t at, T v) {
+  std::memcpy(rec + at, &v, sizeof v);
+}
+
+// Edge e's values, system and bytes (edges 0-based) to edge f of another
+// edge load.
+void CopyEdge(const uint8_t* from, int e, uint8_t* to, int f) {
+  for (int c = 0; c < 3; ++c) std::memcpy(to + 9 + 32 * c + 8 * f, from + 9 + 32 * c + 8 * e, 8);
+  for (const size_t at : {kEdgeSystem, kEdgeFlag, kEdgeThird}) to[at + size_t(f)] = from[at + size_t(e)];
+}
+
+bool IsSurfaceLoad(uint8_t kind) { return (kind >= 15 && kind <= 19) || kind == kPointLoadKind || kind == kPolygonLoadKind; }
+
 int32_t Renumbered(const TSwapLong& map, int32_t i) {
   return i >= 1 && i <= map.Count() ? map.GetValue(i) : 0;
 }
@@ -26,8 +57,12 @@ int32_t Renumbered(const TSwapLong& map, int32_t i) {
 // plate domain holds it.
 void RenumberLineSurfaces(TDBVonalObj& lines, const TSwapLong& map, bool withDomain) {
   lines.SelectAll(false);
+  const uint16_t ribBit = TDBVonalObj::KindFlag(lkRib), springBit = TDBVonalObj::KindFlag(lkSpring);
   for (int64_t l = 1; l <= lines.Count(); ++l) {
-    const uint8_t kind = lines.GetKind(l);
+    // By the kind bits alone: this runs over every line at each deletion.
+    const uint16_t bits = lines.Flags().GetFlags(l, kLineKindBits);
+    if (bits != ribBit && bits != springBit) continue;
+    const uint8_t kind = bits == ribBit ? lkRib : lkSpring;
     if (kind == lkRib) {
       TLineAttrRec& a = lines.Attrs().Records()[l - 1];
       TRibPart& rib = a.Rib;
@@ -53,6 +88,7 @@ void RenumberLineSurfaces(TDBVonalObj& lines, const TSwapLong& map, bool withDom
 void TDBFeluletObj::CompactStores(const TSwapLong& map) {
   auto gone = [&map](int64_t i, void*, void*) { return map.GetValue(i) == 0; };
   DeleteWhere(nullptr, gone);
+  elementIndexCount_ = -1;
   flags_.DeleteWhere(nullptr, gone);
   params_.DeleteWhere(nullptr, gone);
   owners::CompactSurfaceDistribution(*database_, map);
@@ -69,7 +105,7 @@ void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipP
     const bool go = d > 0 ? i == d : flags_.HasFlag(i, kFlagsSelected);
     map.SetValue(i, go ? 0 : int32_t(++k));
   }
-  if (transferEdgeLoads) owners::TransferEdgeLoads(db, map);
+  if (transferEdgeLoads) TransferEdgeLoads(map);
   TDBVonalObj& lines = db.Lines();
   RenumberLineSurfaces(lines, map, true);
   owners::SurfacesRenumbered(db, map, dimensions);
@@ -77,6 +113,7 @@ void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipP
   db.Parts().Renumber(pmSurface, map);
   if (db.Supports().SurfacesRenumbered(map)) db.Supports().DeleteSupports(0);
   CompactStores(map);
+  RenumberLoads(map, dimensions);
   map.Clear();
   if (lines.SelectedCount() > 0) lines.ClearElements(0, kRibAndSpring);
   db.Changed(TDBChangeSet{ckLineFlags, ckSurfaceElements, ckSupports, ckNodeTopology, ckSurfacesAtNodes,
@@ -99,7 +136,7 @@ void TDBFeluletObj::ClearElementProperties(int64_t d) {
     map.SetValue(i, concerned ? 0 : int32_t(i));
     any |= concerned;
   }
-  owners::TransferEdgeLoads(db, map);
+  TransferEdgeLoads(map);
   for (int64_t i = 1; i <= Count(); ++i) {
     if (map.GetValue(i) != 0) continue;
     TSurfaceRec r = Surface(i);
@@ -109,6 +146,7 @@ void TDBFeluletObj::ClearElementProperties(int64_t d) {
     owners::ClearSurfaceDistributionOf(db, i);
   }
   if (any) {
+    RenumberLoads(map, true);
     owners::SurfaceElementsCleared(db, map);
     db.Loads().SurfaceElementsCleared(map);
     if (db.Supports().SurfacesRenumbered(map)) db.Supports().DeleteSupports(0);
@@ -121,4 +159,213 @@ void TDBFeluletObj::ClearElementProperties(int64_t d) {
   db.ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports});
   SelectAll(false);
   owners::ValidateInterfaces(db);
+}
+
+void TDBFeluletObj::ClearFoundations(int64_t d) {
+  for (int64_t i = 1; i <= Count(); ++i) {
+    if (d > 0 ? i != d : !flags_.HasFlag(i, kFlagsSelected)) continue;
+    TSurfaceRec& r = SurfaceRef(i);
+    r.Foundation[0] = r.Foundation[1] = r.Foundation[2] = 0;
+  }
+  database_->Changed(TDBChangeSet{ckSupports} | kModelChanged);
+  SelectAll(false);
+}
+
+void TDBFeluletObj::RenumberLoads(const TSwapLong& map, bool points) {
+  TKorvDataBase& db = *database_;
+  owners::FilterLoads(db, [&](int64_t, uint8_t* load) {
+    const uint8_t kind = load[8];
+    if (!IsSurfaceLoad(kind) || (kind == kPointLoadKind && !points)) return true;
+    const int32_t s = Renumbered(map, Read<int32_t>(load, 4));
+    Write<int32_t>(load, 4, s);
+    if (s != 0) return true;
+    if (kind != kPolygonLoadKind) return false;
+    owners::DropLoadPolygonRef(db, Read<int32_t>(load, 42));
+    return true;
+  });
+}
+
+bool TDBFeluletObj::SameOrientation(int64_t a, int64_t b) const {
+  if (a == b) return false;
+  TLocalSystem ma, mb;
+  GetLocalSystem(a, ma);
+  GetLocalSystem(b, mb);
+  return VecDot(ma[2], mb[2]) >= 0.9999 && VecDot(ma[0], mb[0]) >= 0.9999;
+}
+
+bool TDBFeluletObj::SharesCorner(int64_t a, int64_t b) const {
+  const TSurfaceRec& r = Surface(a);
+  for (int k = 0; k < CornersOf(r); ++k)
+    if (IndexOfCorner(b, r.Corners[k]) > 0) return true;
+  return false;
+}
+
+bool TDBFeluletObj::FindEdgeNeighbour(int64_t s, int edge, const TSwapLong* map, int32_t& neighbourEdge,
+                                      int64_t& neighbour) const {
+  neighbourEdge = 0;
+  neighbour = 0;
+  const TSurfaceRec& r = Surface(s);
+  if (edge < 1 || edge > CornersOf(r)) return false;
+  const int32_t line = r.Edges[edge - 1];
+  TDBVonalObj& lines = database_->Lines();
+  if (line < 1 || line > lines.Count()) return false;
+  TChainFile& chain = lines.GetSurfaceChain();
+  if (chain.GetChainCount(line) <= 1) return false;
+  int64_t found = 0;
+  int candidates = 0;
+  int32_t t = 0;
+  chain.First(line);
+  while (chain.NextPayload(&t) != 0) {
+    if (t == s || (map && Renumbered(*map, t) <= 0)) continue;
+    if (Surface(t).Kind != r.Kind || !SameOrientation(s, t)) continue;
+    found = t;
+    ++candidates;
+  }
+  if (candidates > 1) {
+    neighbour = -1;
+    return false;
+  }
+  if (candidates == 0) return false;
+  neighbour = found;
+  neighbourEdge = IndexOfEdge(found, line);
+  return true;
+}
+
+int64_t TDBFeluletObj::TransferEdgeLoads(const TSwapLong& map) {
+  TKorvDataBase& db = *database_;
+  owners::TLoadRecords* loads = db.LoadRecords;
+  if (!loads || loads->Count() == 0) return 0;
+  const int64_t n = Count();
+  auto kept = [&](int64_t s) { return Renumbered(map, int32_t(s)) > 0; };
+  // The surfaces that go and those across their edges: only their edge
+  // loads are looked at and kept at hand, however many cases there are.
+  TDBVonalObj& lines = db.Lines();
+  TChainFile& onLine = lines.GetSurfaceChain();
+  std::vector<bool> concerned(size_t(n) + 1, false);
+  bool any = false;
+  for (int64_t s = 1; s <= n; ++s) {
+    if (kept(s)) continue;
+    any = concerned[size_t(s)] = true;
+    const TSurfaceRec& r = Surface(s);
+    for (int k = 0; k < CornersOf(r); ++k) {
+      if (r.Edges[k] < 1 || r.Edges[k] > lines.Count()) continue;
+      int32_t t = 0;
+      onLine.First(r.Edges[k]);
+      while (onLine.NextPayload(&t) != 0)
+        if (t >= 1 && t <= n) concerned[size_t(t)] = true;
+    }
+  }
+  if (!any) return 0;
+  auto key = [](int32_t loadCase, int64_t s) { return (uint64_t(uint32_t(loadCase)) << 32) | uint64_t(s); };
+  std::unordered_map<uint64_t, std::vector<int64_t>> edgeLoads;
+  std::vector<std::tuple<int32_t, int32_t, int64_t>> sources;  // surface, case, load
+  uint8_t rec[kLoadSize];
+  for (int64_t i = 1; i <= loads->Count(); ++i) {
+    loads->Get(i, rec);
+    if (rec[8] != kEdgeLoadKind) continue;
+    const int32_t s = Read<int32_t>(rec, 4), c = Read<int32_t>(rec, 0);
+    if (s < 1 || s > n || !concerned[size_t(s)]) continue;
+    edgeLoads[key(c, s)].push_back(i);
+    if (!kept(s)) sources.emplace_back(s, c, i);
+  }
+  std::sort(sources.begin(), sources.end());
+  // Edge e of load L to edge f of surface t: into the first edge load of
+  // the case on t whose edge f is free, or a new one when t has none.
+  uint8_t other[kLoadSize];
+  auto move = [&](const uint8_t* from, int e, int32_t loadCase, int64_t t, int f) {
+    std::vector<int64_t>& held = edgeLoads[key(loadCase, t)];
+    if (held.empty()) {
+      std::memset(other, 0, kLoadSize);
+      Write<int32_t>(other, 0, loadCase);
+      Write<int32_t>(other, 4, int32_t(t));
+      other[8] = kEdgeLoadKind;
+      CopyEdge(from, e, other, f);
+      held.push_back(loads->Add(other));
+      return true;
+    }
+    for (const int64_t j : held) {
+      loads->Get(j, other);
+      if (other[kEdgeFlag + size_t(f)] != 0) continue;
+      CopyEdge(from, e, other, f);
+      loads->Put(j, other);
+      return true;
+    }
+    return false;
+  };
+  int64_t dropped = 0;
+  for (const auto& [s, c, i] : sources) {
+    loads->Get(i, rec);
+    const TSurfaceRec& r = Surface(s);
+    for (int e = 0; e < CornersOf(r); ++e) {
+      if (rec[kEdgeFlag + size_t(e)] == 0) continue;
+      const int32_t line = r.Edges[e];
+      int64_t t = 0;
+      int32_t f = 0;
+      if (rec[kEdgeSystem + size_t(e)] == kGlobal) {
+        if (line >= 1 && line <= lines.Count()) {
+          int32_t u = 0;
+          onLine.First(line);
+          while (onLine.NextPayload(&u) != 0)
+            if (u >= 1 && u <= n && kept(u) && Surface(u).Kind == r.Kind) {
+              t = u;
+              f = IndexOfEdge(u, line);
+              break;
+            }
+        }
+      } else if (!FindEdgeNeighbour(s, e + 1, &map, f, t)) {
+        t = 0;
+      }
+      if (t > 0 && f > 0 && !move(rec, e, c, t, f - 1)) ++dropped;
+      rec[kEdgeFlag + size_t(e)] = 0;
+    }
+    loads->Put(i, rec);
+  }
+  if (dropped > 0) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Edge loads|%lld edge loads were dropped: the neighbouring edge already carries "
+                  "an edge load of the same load case.",
+                  static_cast<long long>(dropped));
+    ShowWarning(text, 0);
+  }
+  return dropped;
+}
+
+int64_t TDBFeluletObj::DeleteSurfaceLoads(int64_t d, int64_t l, int32_t loadCase, uint64_t kinds) {
+  TKorvDataBase& db = *database_;
+  const int64_t n = Count();
+  TDBVonalObj& lines = db.Lines();
+  auto surfaceGoes = [&](int32_t s) {
+    if (s < 1 || s > n) return true;
+    return d > 0 ? s == d : flags_.HasFlag(s, kFlagsSelected);
+  };
+  auto lineGoes = [&](int32_t line) {
+    if (line < 1 || line > lines.Count()) return false;
+    return l > 0 ? line == l : lines.Flags().HasFlag(line, kFlagsSelected);
+  };
+  return owners::FilterLoads(db, [&](int64_t, uint8_t* load) {
+    const uint8_t kind = load[8];
+    if (loadCase != 0 && Read<int32_t>(load, 0) != loadCase) return true;
+    if (kind >= 64 || !((kinds >> kind) & 1)) return true;
+    const int32_t s = Read<int32_t>(load, 4);
+    if (surfaceGoes(s)) return false;
+    if (kind != kEdgeLoadKind) return true;
+    const TSurfaceRec& r = Surface(s);
+    bool loaded = false;
+    for (int e = 0; e < CornersOf(r); ++e) {
+      if (load[kEdgeFlag + size_t(e)] == 0) continue;
+      if (lineGoes(r.Edges[e])) load[kEdgeFlag + size_t(e)] = 0;
+      else loaded = true;
+    }
+    return loaded;
+  });
+}
+
+int64_t TDBFeluletObj::DeletePointLoads(int64_t load, int32_t loadCase) {
+  TKorvDataBase& db = *database_;
+  owners::TLoadRecords* loads = db.LoadRecords;
+  return owners::FilterLoads(db, [&](int64_t i, uint8_t* rec) {
+    if (rec[8] != kPointLoadKind || (loadCase != 0 && Read<int32_t>(rec, 0) != loadCase)) return true;
+    return !(load > 0 ? i == load : loads->IsSelected(i));
+  });
 }

@@ -202,18 +202,45 @@ void FillReferringTables(TKorvDataBase& db, std::mt19937& rng) {
   for (int k = 0; k < 10; ++k) add(30, support(rng));
 }
 
+// Surface loads of three kinds, edge loads on every edge in global
+// directions, spread over the surfaces and two cases.
+void FillSurfaceLoads(TKorvDataBase& db, fixture::TMemoryLoads& loads) {
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i)
+    for (const uint8_t kind : {15, 16, 17}) {
+      auto r = fixture::TMemoryLoads::Make(int32_t(i % 2 + 1), int32_t(i), kind);
+      if (kind == 17)
+        for (int e = 0; e < 4; ++e) r[size_t(105 + e)] = 'G', r[size_t(109 + e)] = uint8_t(i % 3 == 0 || e == 1);
+      loads.Add(r);
+    }
+}
+
+// Empty when every surface load names a live surface.
+std::string LoadInconsistency(TKorvDataBase& db, const fixture::TMemoryLoads& loads) {
+  for (size_t k = 0; k < loads.Recs.size(); ++k) {
+    const int32_t s = loads.Entity(k);
+    if (s < 1 || s > db.Surfaces().Count()) return "load " + std::to_string(k + 1) + " on surface " + std::to_string(s);
+  }
+  return "";
+}
+
 bool Yes(const std::string&) { return true; }
+void Quiet(const std::string&, int32_t) {}
 
 }  // namespace
 
 TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALiveRecordOfItsKind) {
   AskQuestionProc = Yes;
+  const TMessageBoxProc warn = ShowWarningProc;
+  ShowWarningProc = Quiet;  // edge loads that find no free slot are told of
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     std::mt19937 rng(seed);
     TKorvDataBase db;
     db.Create();
     fixture::BuildGrid(db, 6, 6);
     FillReferringTables(db, rng);
+    fixture::TMemoryLoads loads;
+    db.LoadRecords = &loads;
+    FillSurfaceLoads(db, loads);
     ASSERT_EQ(fixture::Inconsistency(db, false), "") << "seed " << seed;
     for (int step = 0; step < 8; ++step) {
       std::uniform_int_distribution<int> op(0, 9);
@@ -235,7 +262,10 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
         default: selectSome(db.Lines().Flags()); db.Lines().ClearElements(0, 0x1F); break;
       }
       ASSERT_EQ(fixture::Inconsistency(db, false), "") << "seed " << seed << " step " << step << " op " << what;
+      ASSERT_EQ(LoadInconsistency(db, loads), "") << "seed " << seed << " step " << step << " op " << what;
     }
+    db.LoadRecords = nullptr;
   }
   AskQuestionProc = nullptr;
+  ShowWarningProc = warn;
 }

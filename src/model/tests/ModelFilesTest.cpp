@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
@@ -203,6 +204,22 @@ TEST_F(ModelFilesTest, UndoStepBringsBackTheTablesAndPendingSet) {
   ASSERT_TRUE(db.UndoManager().UndoStep());
   EXPECT_EQ(fixture::Difference(fixture::TablesImage(db), before), "");
   EXPECT_FALSE(db.PendingChanges.Has(ckModified));
+}
+
+// A restore that fails leaves a model that may be half old, half new: it must
+// count as modified, and the history must not move.
+TEST_F(ModelFilesTest, AFailedUndoMarksTheModelModified) {
+  fixture::BuildGrid(db, 2, 2);
+  db.UndoManager().AddStepDefault("delete");
+  db.Nodes().DeleteNodes(1);
+  db.ClearChanges(kModelChanged);
+  const int32_t position = db.UndoManager().Position();
+  db.OnReadViewState = [](TKorvDataBase*, TUndoStepRec&, TPackedFile&) { throw std::runtime_error("damaged"); };
+  EXPECT_THROW(db.UndoManager().UndoStep(), std::runtime_error);
+  EXPECT_TRUE(db.PendingChanges.Has(ckModified));
+  EXPECT_EQ(db.UndoManager().Position(), position);
+  db.OnReadViewState = nullptr;
+  EXPECT_TRUE(db.UndoManager().UndoStep());
 }
 
 // If anything fails before the save is complete, the user's file must remain

@@ -16,6 +16,9 @@ class Exception : public std::exception {
   std::string message_;
 };
 
+// An operation the user or the program broke off on purpose: handlers pass
+// it on silently.
+class EAbort : public Exception { using Exception::Exception; };
 // A text that should hold a number or a date does not.
 class EConvertError : public Exception { using Exception::Exception; };
 // A file cannot be created.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace sys {
 
@@ -50,7 +51,7 @@ bool SetClipboardData(uint16_t format, std::vector<uint8_t> data) {
   auto& r = Reg();
   if (r.backend) {
     std::string name = ClipboardFormatName(format);
-    return !name.empty() && r.backend->Set(name, data);
+    return !name.empty() && r.backend->Set(name, std::move(data));
   }
   r.data[format] = std::move(data);
   return true;

@@ -41,7 +41,8 @@ void EmptyClipboard();
 // The desktop clipboard, once a GUI layer provides one.
 struct ClipboardBackend {
   virtual ~ClipboardBackend() = default;
-  virtual bool Set(const std::string& formatName, const std::vector<uint8_t>& data) = 0;
+  // Takes the bytes over: a table copied whole is large.
+  virtual bool Set(const std::string& formatName, std::vector<uint8_t> data) = 0;
   virtual bool Get(const std::string& formatName, std::vector<uint8_t>& data) = 0;
   virtual bool Has(const std::string& formatName) = 0;
   virtual void Clear() = 0;

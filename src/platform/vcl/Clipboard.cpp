@@ -1,9 +1,9 @@
 #include "platform/vcl/Clipboard.h"
 
 #include "platform/system/SysClipboard.h"
-#include "platform/system/SysMemory.h"
 
-#include <cstring>
+#include <memory>
+#include <utility>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,26 +13,64 @@
 
 namespace {
 
+using TBytes = std::shared_ptr<const std::vector<uint8_t>>;
+
+// The program's formats kept as the bytes they were made as: a table copied
+// whole is a hundred megabytes, and handing it to the toolkit as a byte array
+// would copy it. A program that pastes gets a copy when it asks.
+class TOwnMimeData : public QMimeData {
+ public:
+  void Put(const QString& mime, TBytes bytes) {
+    for (auto& f : formats_)
+      if (f.first == mime) {
+        f.second = std::move(bytes);
+        return;
+      }
+    formats_.emplace_back(mime, std::move(bytes));
+  }
+  const std::vector<uint8_t>* Bytes(const QString& mime) const {
+    for (const auto& f : formats_)
+      if (f.first == mime) return f.second.get();
+    return nullptr;
+  }
+  // Another clipboard object takes over what this one holds.
+  void CopyTo(TOwnMimeData& other) const {
+    for (const auto& f : formats_) other.Put(f.first, f.second);
+  }
+  bool hasFormat(const QString& mime) const override { return Bytes(mime) != nullptr; }
+  QStringList formats() const override {
+    QStringList list;
+    for (const auto& f : formats_) list << f.first;
+    return list;
+  }
+
+ protected:
+  QVariant retrieveData(const QString& mime, QMetaType) const override {
+    const std::vector<uint8_t>* b = Bytes(mime);
+    if (!b) return {};
+    return QByteArray(reinterpret_cast<const char*>(b->data()), qsizetype(b->size()));
+  }
+
+ private:
+  std::vector<std::pair<QString, TBytes>> formats_;
+};
+
 class TDesktopClipboard : public sys::ClipboardBackend {
  public:
-  bool Set(const std::string& formatName, const std::vector<uint8_t>& data) override {
+  bool Set(const std::string& formatName, std::vector<uint8_t> data) override {
     QClipboard* cb = QGuiApplication::clipboard();
     if (!cb) return false;
-    auto* md = new QMimeData;
+    auto* md = new TOwnMimeData;
     // Formats put on the clipboard before stay while the clipboard is still ours.
-    if (last_ && cb->mimeData() == last_.data())
-      for (const QString& f : last_->formats()) md->setData(f, last_->data(f));
-    QByteArray bytes(qsizetype(data.size()), Qt::Uninitialized);
-    sys::OfferLargePages(bytes.data(), data.size());
-    if (!data.empty()) std::memcpy(bytes.data(), data.data(), data.size());
-    if (formatName != sys::kTextFormatName)
-      md->setData(Mime(formatName), bytes);
-    else if (QUtf8StringView(bytes).isValidUtf8())
-      // Kept as UTF-8 bytes, as other programs ask for it: a table copied
-      // whole is large, and twice as large as UTF-16.
-      md->setData(QStringLiteral("text/plain"), bytes);
-    else
-      md->setText(QString::fromUtf8(bytes));
+    if (last_ && cb->mimeData() == last_.data()) last_->CopyTo(*md);
+    const bool text = formatName == sys::kTextFormatName;
+    // Other programs ask for text as UTF-8: what is not gets its faults
+    // replaced once here rather than at each paste.
+    if (text && !QUtf8StringView(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())).isValidUtf8()) {
+      const QByteArray valid = QString::fromUtf8(reinterpret_cast<const char*>(data.data()), qsizetype(data.size())).toUtf8();
+      data.assign(valid.begin(), valid.end());
+    }
+    md->Put(text ? QStringLiteral("text/plain") : Mime(formatName), std::make_shared<const std::vector<uint8_t>>(std::move(data)));
     cb->setMimeData(md);
     last_ = md;
     return true;
@@ -41,14 +79,23 @@ class TDesktopClipboard : public sys::ClipboardBackend {
   bool Get(const std::string& formatName, std::vector<uint8_t>& data) override {
     const QMimeData* md = Current();
     if (!md) return false;
+    const bool text = formatName == sys::kTextFormatName;
+    const QString mime = text ? QStringLiteral("text/plain") : Mime(formatName);
+    // Our own copy, read without a byte array in between.
+    if (const auto* own = dynamic_cast<const TOwnMimeData*>(md)) {
+      const std::vector<uint8_t>* b = own->Bytes(mime);
+      if (!b) return false;
+      data = *b;
+      return true;
+    }
     QByteArray bytes;
-    if (formatName == sys::kTextFormatName) {
+    if (text) {
       if (!md->hasText()) return false;
       // UTF-8 without a round trip through UTF-16 when the text is there as such.
-      bytes = md->hasFormat(QStringLiteral("text/plain")) ? md->data(QStringLiteral("text/plain")) : md->text().toUtf8();
+      bytes = md->hasFormat(mime) ? md->data(mime) : md->text().toUtf8();
     } else {
-      if (!md->hasFormat(Mime(formatName))) return false;
-      bytes = md->data(Mime(formatName));
+      if (!md->hasFormat(mime)) return false;
+      bytes = md->data(mime);
     }
     data.assign(bytes.begin(), bytes.end());
     return true;
@@ -73,7 +120,7 @@ class TDesktopClipboard : public sys::ClipboardBackend {
     QClipboard* cb = QGuiApplication::clipboard();
     return cb ? cb->mimeData() : nullptr;
   }
-  QPointer<QMimeData> last_;
+  QPointer<TOwnMimeData> last_;
 };
 
 }  // namespace

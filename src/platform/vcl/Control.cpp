@@ -981,8 +981,39 @@ bool Translate(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QEve
 }
 }  // namespace
 
+namespace {
+// Presses of the mouse pass through the application's message handler
+// before the control sees them, as input messages do on the system; a
+// handler that keeps one (a drop-down closing on a click outside) stops it.
+bool PressKeptByApplication(TControl* c, QWidget* w, QEvent* e) {
+  if (!Application || !Application->OnMessage) return false;
+  auto* me = static_cast<QMouseEvent*>(e);
+  TMsg m;
+  switch (me->button()) {
+    case Qt::LeftButton: m.message = WM_LBUTTONDOWN; break;
+    case Qt::RightButton: m.message = WM_RBUTTONDOWN; break;
+    case Qt::MiddleButton: m.message = WM_MBUTTONDOWN; break;
+    default: return false;
+  }
+  TWinControl* wc = dynamic_cast<TWinControl*>(c);
+  if (!wc) wc = c->Parent();
+  m.hwnd = wc ? wc->Handle() : nullptr;
+  QPoint g = me->globalPosition().toPoint();
+  QPoint local = c->Widget() ? c->Widget()->mapFromGlobal(g) : w->mapFromGlobal(g);
+  m.lParam = MakeLParam(local.x(), local.y());
+  m.pt = Point(g.x(), g.y());
+  bool handled = false;
+  Application->OnMessage(m, handled);
+  return handled;
+}
+}  // namespace
+
 bool BridgeEvent(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QEvent*)>& base) {
   if (w->property("korvanDetached").toBool()) return base(e);
+  if (e->type() == QEvent::MouseButtonPress && PressKeptByApplication(c, w, e)) {
+    e->accept();
+    return true;
+  }
   switch (e->type()) {
     case QEvent::Resize: {
       bool r = base(e);
@@ -1098,6 +1129,7 @@ bool BridgeEvent(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QE
 }
 
 bool BridgeChildEvent(TControl* c, QWidget* child, QEvent* e) {
+  if (e->type() == QEvent::MouseButtonPress && PressKeptByApplication(c, child, e)) return true;
   switch (e->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

@@ -7,6 +7,8 @@
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -41,6 +43,11 @@ void TListItem::SetCaption(const std::string& s) {
 
 void TListItem::SetImageIndex(int i) {
   imageIndex_ = i;
+  view_->SyncRow(this);
+}
+
+void TListItem::SetStateIndex(int i) {
+  stateIndex_ = i;
   view_->SyncRow(this);
 }
 
@@ -191,7 +198,27 @@ void TListView::SyncRow(TListItem* item) {
   it->setText(0, QString::fromStdString(item->caption_));
   for (int i = 0; i < item->subItems_->Count(); ++i) it->setText(i + 1, QString::fromStdString(item->subItems_->Strings(i)));
   for (int i = item->subItems_->Count() + 1; i < it->columnCount(); ++i) it->setText(i, QString());
-  it->setIcon(0, ImageListIcon(viewStyle_ == TViewStyle::vsIcon ? LargeImages : SmallImages, item->imageIndex_));
+  for (int i = 0; i < ColumnCount() && i < it->columnCount(); ++i) {
+    TAlignment a = columns_[size_t(i)]->Alignment;
+    Qt::Alignment h = a == TAlignment::taRightJustify ? Qt::AlignRight
+                      : a == TAlignment::taCenter     ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft;
+    it->setTextAlignment(i, h | Qt::AlignVCenter);
+  }
+  QIcon icon = ImageListIcon(viewStyle_ == TViewStyle::vsIcon ? LargeImages : SmallImages, item->imageIndex_);
+  QIcon state = ImageListIcon(StateImages, item->stateIndex_);
+  if (!state.isNull()) {
+    // The state picture stands left of the item's own picture.
+    QPixmap a = state.pixmap(16, 16), b = icon.isNull() ? QPixmap() : icon.pixmap(16, 16);
+    QPixmap both(a.width() + b.width(), std::max(a.height(), b.height()));
+    both.fill(Qt::transparent);
+    QPainter p(&both);
+    p.drawPixmap(0, 0, a);
+    if (!b.isNull()) p.drawPixmap(a.width(), 0, b);
+    p.end();
+    icon = QIcon(both);
+  }
+  it->setIcon(0, icon);
   setting_ = false;
 }
 

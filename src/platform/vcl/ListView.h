@@ -38,6 +38,9 @@ class TListItem : public TObject {
   void* Data = nullptr;
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int i);
+  // The picture of StateImages left of the item's own; -1 for none.
+  int StateIndex() const { return stateIndex_; }
+  void SetStateIndex(int i);
   bool Selected() const;
   void SetSelected(bool v);
   bool Checked() const;
@@ -55,6 +58,7 @@ class TListItem : public TObject {
   std::string caption_;
   std::unique_ptr<TItemStrings> subItems_;
   int imageIndex_ = -1;
+  int stateIndex_ = -1;
 };
 
 class TListItems {
@@ -113,6 +117,7 @@ class TListView : public TWinControl {
   bool ReadOnly = true;
   TImageList* SmallImages = nullptr;
   TImageList* LargeImages = nullptr;
+  TImageList* StateImages = nullptr;
   // Sorts the items with OnCompare.
   void AlphaSort();
   void CustomSort(const std::function<int(TListItem*, TListItem*)>& compare);

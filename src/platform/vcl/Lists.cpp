@@ -15,6 +15,8 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include <optional>
+
 void TOwnerDrawDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const {
   auto& hooks = PainterCanvasHooks();
   if ((Draw || DrawIndex) && hooks.Begin) {
@@ -38,10 +40,28 @@ void TOwnerDrawDelegate::paint(QPainter* p, const QStyleOptionViewItem& o, const
     QRect r = o.rect;
     TRect rect = Rect(r.left(), r.top(), r.right() + 1, r.bottom() + 1);
     bool drawn = DrawIndex ? DrawIndex(i, rect, state) : Draw(i.row(), rect, state);
+    std::optional<TFont> font;
+    TColor brush = clWindow;
+    if (!drawn && DefaultUsesCanvas && c) {
+      font = c->Font;
+      brush = c->Brush.Color;
+    }
     control_->SetCanvas(old);
     if (hooks.End) hooks.End(c);
     p->restore();
     if (drawn) return;
+    if (font) {
+      QStyleOptionViewItem opt(o);
+      opt.font = ToQFont(*font);
+      opt.fontMetrics = QFontMetrics(opt.font);
+      QColor fg = ToQColor(font->Color), bg = ToQColor(brush);
+      opt.palette.setColor(QPalette::Text, fg);
+      opt.palette.setColor(QPalette::HighlightedText, fg);
+      opt.palette.setColor(QPalette::Highlight, bg);
+      p->fillRect(o.rect, bg);
+      QStyledItemDelegate::paint(p, opt, i);
+      return;
+    }
   }
   QStyledItemDelegate::paint(p, o, i);
 }
@@ -94,8 +114,8 @@ TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_u
   });
   auto* d = new TOwnerDrawDelegate(w, this);
   d->Draw = [this](int row, TRect r, uint16_t state) {
-    if (style_ == TListBoxStyle::lbStandard || !OnDrawItem) return false;
-    OnDrawItem(this, row, r, state);
+    if (style_ == TListBoxStyle::lbStandard) return false;
+    DrawItem(row, r, state);
     return true;
   };
   d->Height = [this](int row) {
@@ -159,6 +179,22 @@ void TListBox::SetStyle(TListBoxStyle s) {
   style_ = s;
   LW(widget_)->setUniformItemSizes(s != TListBoxStyle::lbOwnerDrawVariable);
   LW(widget_)->doItemsLayout();
+}
+
+void TListBox::SetBorderStyle(TBorderStyle b) {
+  borderStyle_ = b;
+  LW(widget_)->setFrameShape(b == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+void TListBox::DrawItem(int index, TRect rect, TOwnerDrawState state) {
+  if (OnDrawItem) {
+    OnDrawItem(this, index, rect, state);
+    return;
+  }
+  if (TCanvas* c = Canvas()) {
+    c->FillRect(rect);
+    if (index >= 0 && index < items_->Count()) c->TextOut(rect.Left + 2, rect.Top, items_->Strings(index));
+  }
 }
 
 void TListBox::SetItemHeight(int h) {

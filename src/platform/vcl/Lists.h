@@ -14,6 +14,7 @@ using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect
 using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 
 enum class TListBoxStyle : uint8_t { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+enum class TBorderStyle : uint8_t { bsNone, bsSingle };
 
 class TListBox : public TWinControl {
  public:
@@ -40,12 +41,19 @@ class TListBox : public TWinControl {
   // The item at a client point; -1 (or the nearest item when not existing).
   int ItemAtPos(TPoint p, bool existing) const;
   TRect ItemRect(int i) const;
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle b);
   TDrawItemEvent OnDrawItem;
   TMeasureItemEvent OnMeasureItem;
+
+  // Draws one item of an owner-drawn list on Canvas(): OnDrawItem, else
+  // the item's text.
+  virtual void DrawItem(int index, TRect rect, TOwnerDrawState state);
 
  protected:
   virtual void RowInserted(int) {}
   std::unique_ptr<TItemStrings> items_;
+  TBorderStyle borderStyle_ = TBorderStyle::bsSingle;
   bool multiSelect_ = false;
   TListBoxStyle style_ = TListBoxStyle::lbStandard;
   int itemHeight_ = 16;

@@ -15,6 +15,9 @@ class TOwnerDrawDelegate : public QStyledItemDelegate {
   std::function<bool(int row, TRect rect, uint16_t state)> Draw;
   // The same with the model index, for trees.
   std::function<bool(const QModelIndex& index, TRect rect, uint16_t state)> DrawIndex;
+  // When the handler leaves the item to the default drawing, that drawing
+  // takes the canvas's font, font colour and brush colour set by the handler.
+  bool DefaultUsesCanvas = false;
   // Height of a row, or 0 for the widget's own.
   std::function<int(int row)> Height;
 

@@ -7,6 +7,7 @@
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTreeWidget>
@@ -21,6 +22,49 @@ class TTreeWidget : public TBridged<QTreeWidget> {
   QTreeWidgetItem* ItemOf(const QModelIndex& i) const { return itemFromIndex(i); }
 
  protected:
+  void drawRow(QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+    auto& hooks = PainterCanvasHooks();
+    if (!view || !view->OwnerDrawRows() || !hooks.Begin) {
+      QTreeWidget::drawRow(p, o, i);
+      return;
+    }
+    // The program's canvas works in client coordinates and covers the row.
+    QPoint off = viewport()->mapTo(this, QPoint(0, 0));
+    p->save();
+    p->setClipRect(o.rect, Qt::IntersectClip);
+    p->translate(-off.x(), -off.y());
+    TCanvas* c = hooks.Begin(p, view);
+    TCanvas* old = view->Canvas();
+    view->SetCanvas(c);
+    uint16_t state = 0;
+    if (currentIndex() == i) state |= 1;
+    if (currentIndex() == i && hasFocus()) state |= 16;
+    view->CustomDrawRow(view->Items()->NodeOf(itemFromIndex(i)), state);
+    view->SetCanvas(old);
+    if (hooks.End) hooks.End(c);
+    p->restore();
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    // As in the system's tree, a press on a node's indentation selects
+    // nothing; only its expand button (left of the cell) acts.
+    QPoint pos = e->position().toPoint();
+    QModelIndex i = indexAt(pos);
+    if (i.isValid()) {
+      QRect cell = visualRect(i);
+      QTreeWidgetItem* item = itemFromIndex(i);
+      bool button = item && item->childCount() > 0 && pos.x() >= cell.left() - indentation();
+      if (pos.x() < cell.left() && !button) {
+        e->accept();
+        return;
+      }
+    }
+    QTreeWidget::mousePressEvent(e);
+  }
+  void drawBranches(QPainter* p, const QRect& r, const QModelIndex& i) const override {
+    if (view && view->OwnerDrawRows()) return;
+    QTreeWidget::drawBranches(p, r, i);
+  }
+
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
     if (trigger != NoEditTriggers && view) {
       TTreeNode* n = view->Items()->NodeOf(itemFromIndex(index));
@@ -302,9 +346,7 @@ TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner), nodes_(std::make
   });
   QObject::connect(w, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* it) {
     TTreeNode* n = nodes_->NodeOf(it);
-    bool allow = true;
-    if (OnCollapsing) OnCollapsing(this, n, allow);
-    if (!allow) {
+    if (!CanCollapse(n)) {
       it->setExpanded(true);
       return;
     }
@@ -320,12 +362,15 @@ TTreeView::TTreeView(TComponent* AOwner) : TWinControl(AOwner), nodes_(std::make
     n->SetText(s);
   });
   auto* d = new TOwnerDrawDelegate(w, this);
+  // A handler that leaves the drawing to the tree sets its font and colours.
+  d->DefaultUsesCanvas = true;
   d->DrawIndex = [this, w](const QModelIndex& i, TRect, uint16_t state) {
     if (!OnCustomDrawItem) return false;
     bool defaultDraw = true;
     OnCustomDrawItem(this, nodes_->NodeOf(w->ItemOf(i)), state, defaultDraw);
     return !defaultDraw;
   };
+  d->Height = [this](int) { return ownerDrawRows_ ? OwnerRowHeight() : 0; };
   w->setItemDelegate(d);
   AttachWidget(w);
   // Item and measuring handlers use the canvas, in paint events and out.
@@ -377,3 +422,104 @@ void TTreeView::FullExpand() { TW(widget_)->expandAll(); }
 void TTreeView::FullCollapse() { TW(widget_)->collapseAll(); }
 
 bool TTreeView::IsEditing() const { return static_cast<TTreeWidget*>(widget_)->Editing(); }
+
+// --- geometry, hit tests, rows drawn by the program ---
+
+namespace {
+QPoint ViewportOffset(QTreeWidget* w) { return w->viewport()->mapTo(w, QPoint(0, 0)); }
+}  // namespace
+
+int TTreeView::TextOffset(const TTreeNode* n) const {
+  if (ownerDrawRows_) return images_ ? images_->Width() : 0;
+  auto* w = TW(widget_);
+  int room = 0;
+  if (n && !n->item_->icon(0).isNull()) {
+    QSize s = w->iconSize();
+    room = (s.width() > 0 ? s.width() : 16) + 4;
+  }
+  return room + 3;
+}
+
+TRect TTreeNode::DisplayRect(bool textOnly) const {
+  auto* w = TW(TreeView()->Widget());
+  QRect r = w->visualItemRect(item_);
+  if (!r.isValid() || r.isEmpty()) return Rect(0, 0, 0, 0);
+  QPoint off = ViewportOffset(w);
+  r.translate(off);
+  if (!textOnly) return Rect(off.x(), r.top(), off.x() + w->viewport()->width(), r.bottom() + 1);
+  int left = r.left() + TreeView()->TextOffset(this);
+  QFont f = w->font();
+  int width = QFontMetrics(f).horizontalAdvance(QString::fromStdString(text_)) + 4;
+  return Rect(left, r.top(), left + width, r.bottom() + 1);
+}
+
+TTreeNode* TTreeNode::GetNextVisible() const {
+  auto* w = TW(TreeView()->Widget());
+  return owner_->NodeOf(w->itemBelow(item_));
+}
+
+int TTreeView::Indent() const { return TW(widget_)->indentation(); }
+void TTreeView::SetIndent(int v) { TW(widget_)->setIndentation(std::max(0, v)); }
+
+void TTreeView::SetHotTrack(bool v) {
+  hotTrack_ = v;
+  TW(widget_)->viewport()->setAttribute(Qt::WA_Hover, v);
+  TW(widget_)->viewport()->setMouseTracking(v);
+}
+
+void TTreeView::SetBorderStyle(TBorderStyle b) {
+  TW(widget_)->setFrameShape(b == TBorderStyle::bsNone ? QFrame::NoFrame : QFrame::StyledPanel);
+}
+
+void TTreeView::SetOwnerDrawRows(bool v) {
+  ownerDrawRows_ = v;
+  widget_->update();
+}
+
+THitTests TTreeView::GetHitTestInfoAt(int x, int y) const {
+  auto* w = TW(widget_);
+  QPoint vp = w->viewport()->mapFrom(w, QPoint(x, y));
+  QRect area = w->viewport()->rect();
+  THitTests h = 0;
+  if (vp.y() < 0) h |= htAbove;
+  if (vp.y() >= area.height()) h |= htBelow;
+  if (vp.x() < 0) h |= htToLeft;
+  if (vp.x() >= area.width()) h |= htToRight;
+  if (h) return h;
+  QTreeWidgetItem* item = w->itemAt(vp);
+  TTreeNode* n = nodes_->NodeOf(item);
+  if (!n) return htNowhere;
+  QRect cell = w->visualItemRect(item);
+  if (vp.x() < cell.left()) {
+    bool buttons = n->HasChildren() && (n->Level() > 0 || w->rootIsDecorated());
+    return buttons && vp.x() >= cell.left() - w->indentation() ? htOnButton : htOnIndent;
+  }
+  TRect t = n->DisplayRect(true);
+  if (x < t.Left) {
+    // The state picture stands left of the node's own picture.
+    bool state = stateImages_ && n->StateIndex() >= 0;
+    bool own = images_ && n->ImageIndex() >= 0;
+    int textLeft = t.Left - ViewportOffset(w).x();  // in the viewport, as cell
+    int mid = cell.left() + (textLeft - cell.left()) / 2;
+    if (state && (!own || vp.x() < mid)) return THitTests(htOnItem | htOnStateIcon);
+    return THitTests(htOnItem | htOnIcon);
+  }
+  if (x < t.Right) return THitTests(htOnItem | htOnLabel);
+  return htOnRight;
+}
+
+void TTreeView::CustomDrawRow(TTreeNode* n, TOwnerDrawState state) {
+  bool defaultDraw = false;
+  if (OnCustomDrawItem) OnCustomDrawItem(this, n, state, defaultDraw);
+}
+
+int TTreeView::OwnerRowHeight() const {
+  int text = QFontMetrics(widget_->font()).height() + 4;
+  return std::max(text, images_ ? images_->Height() + 2 : 0);
+}
+
+bool TTreeView::CanCollapse(TTreeNode* n) {
+  bool allow = true;
+  if (OnCollapsing) OnCollapsing(this, n, allow);
+  return allow;
+}

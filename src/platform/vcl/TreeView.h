@@ -13,6 +13,13 @@ class TTreeView;
 class TTreeNodes;
 class TImageList;
 
+// Where a client point lies on a tree (flags, several may hold at once).
+enum THitTest : uint16_t {
+  htAbove = 1, htBelow = 2, htNowhere = 4, htOnItem = 8, htOnButton = 16, htOnIcon = 32,
+  htOnIndent = 64, htOnLabel = 128, htOnRight = 256, htOnStateIcon = 512, htToLeft = 1024, htToRight = 2048
+};
+using THitTests = uint16_t;
+
 class TTreeNode : public TObject {
  public:
   const std::string& Text() const { return text_; }
@@ -34,6 +41,12 @@ class TTreeNode : public TObject {
   // The next node in depth-first order, or nullptr after the last.
   TTreeNode* GetNext() const;
   bool HasChildren() const { return Count() > 0; }
+  // The node's row (textOnly false) or the rectangle of its text, in the
+  // tree's client coordinates; empty when the node is not laid out (inside a
+  // collapsed parent).
+  TRect DisplayRect(bool textOnly) const;
+  // The next node shown (parents expanded), or nullptr.
+  TTreeNode* GetNextVisible() const;
   int Level() const;
   int Index() const;
   int AbsoluteIndex() const;
@@ -118,6 +131,24 @@ class TTreeView : public TWinControl {
   void SetStateImages(TImageList* l);
   bool ReadOnly = false;
   bool HideSelection = true;
+  // Pixels per level of indentation.
+  int Indent() const;
+  void SetIndent(int v);
+  // The item under the mouse is marked.
+  bool HotTrack() const { return hotTrack_; }
+  void SetHotTrack(bool v);
+  // Selecting a node expands it (kept; the layer's tree expands by its buttons).
+  bool AutoExpand = false;
+  void SetBorderStyle(TBorderStyle b);
+  THitTests GetHitTestInfoAt(int x, int y) const;
+  // The program draws whole rows (lines, buttons, pictures and text) in
+  // OnCustomDrawItem, on a canvas in client coordinates that covers the row;
+  // the tree then draws no lines or buttons of its own.
+  bool OwnerDrawRows() const { return ownerDrawRows_; }
+  void SetOwnerDrawRows(bool v);
+  // Where the text of a node starts right of its cell: the room of its
+  // pictures (the node-image list's width when the program draws rows).
+  int TextOffset(const TTreeNode* n) const;
   void SetShowRoot(bool v);
   void SetShowButtons(bool v);
   void FullExpand();
@@ -137,6 +168,14 @@ class TTreeView : public TWinControl {
 
   // For the widget.
   bool CanEdit(TTreeNode* n);
+  // Asked before a node collapses (by the user or by code): fires
+  // OnCollapsing; false keeps it expanded.
+  virtual bool CanCollapse(TTreeNode* n);
+  // Draws a whole row when the program draws rows: fires OnCustomDrawItem.
+  virtual void CustomDrawRow(TTreeNode* n, TOwnerDrawState state);
+  // Row height when the program draws rows: the node-image list's height
+  // and the font's, with a margin.
+  int OwnerRowHeight() const;
 
  private:
   friend class TTreeNode;
@@ -146,4 +185,6 @@ class TTreeView : public TWinControl {
   TImageList* stateImages_ = nullptr;
   TTreeNode* shown_ = nullptr;
   bool setting_ = false;
+  bool hotTrack_ = false;
+  bool ownerDrawRows_ = false;
 };

@@ -29,6 +29,13 @@ std::string HtmlBgColor(TColor colour);
 
 // ---- Clipboard and cell texts ----------------------------------------------
 
+// Printable ASCII alone, as most cells are: it holds no mark (their UTF-8
+// is not ASCII), no tab and no line end, so it goes out as it is.
+inline bool IsPlainCellText(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) - 0x20u >= 0x60u) return false;
+  return true;
+}
 // The text before the first "|" and the text after it (empty without one).
 void SplitAtBar(std::string_view text, std::string& before, std::string& after);
 // A cell text ending in the cell-code mark and a signed decimal number: n is

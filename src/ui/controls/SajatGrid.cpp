@@ -452,14 +452,23 @@ void TTmrDrawGrid::GetColumnCellText(int32_t row, int32_t logicalColumn, bool fo
   if (row < 0 || row >= RowCount() || logicalColumn < 0 || logicalColumn >= ColumnCount()) return;
   ReadCell(row, logicalColumn, text);
   if (row < FixedRows()) return;
+  ShownCellText(logicalColumn, forPrint, code, text);
+}
+
+void TTmrDrawGrid::ShownCellText(int32_t logicalColumn, bool forPrint, int32_t& code, std::string& text) {
   SplitIndexSuffix(text, code);
-  if (text == kInvalidCell) {
+  if (IsInvalidCellText(text)) {
     text.clear();
     return;
   }
+  if (forPrint) PrintMinus(logicalColumn, text);
+}
+
+bool TTmrDrawGrid::PrintMinus(int32_t logicalColumn, std::string& text) const {
   const uint8_t kind = Columns[size_t(logicalColumn)].Kind;
-  if (forPrint && kind >= okInteger && kind <= okFloatP && !text.empty() && text[0] == '-')
-    text = std::string(kPrintMinusUtf8) + text.substr(1);
+  if (kind < okInteger || kind > okFloatP || text.empty() || text[0] != '-') return false;
+  text.replace(0, 1, kPrintMinusUtf8);
+  return true;
 }
 
 void TTmrDrawGrid::GetCellText(int32_t row, int32_t gridColumn, bool forPrint, int32_t& code, std::string& text) {

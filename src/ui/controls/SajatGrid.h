@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/markup/uTEX.h"
@@ -64,6 +65,8 @@ struct TOszlop {
 
 // Cell texts that mark a cell that does not exist in its row.
 inline constexpr const char* kInvalidCell = "<invalid>";
+// The test of every cell read, by length first.
+inline bool IsInvalidCellText(std::string_view text) { return text == std::string_view(kInvalidCell); }
 
 // The editor type of a column kind (kinds 7 and up edit as text, the colour
 // kind as an integer).
@@ -373,6 +376,10 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   bool LoadFromStringList(const TStrings& list);
   bool LoadFromTextFile(const std::string& fileName);
   bool HasSnapshot() const { return snapshot_ != nullptr; }
+  // The most bytes of cell texts the text and dBASE exports keep between
+  // their two passes, so that each cell is read once; the rows past it are
+  // read again. 0: a quarter of the free memory.
+  size_t ExportKeepLimit = 0;
   // Widths of the listing columns, in characters (see the text export).
   int32_t ColumnTextWidth(int32_t gridColumn);
   std::vector<int32_t> ColumnTextWidths();
@@ -453,8 +460,19 @@ class TTmrDrawGrid : public TDrawGrid, public TComboGridHost {
   bool TypeCheck(TPaste& p, int32_t firstColumn);
   std::vector<uint8_t> CopyText(const TGridRect& sel);
 
+  // The rest of GetColumnCellText for a data cell's text as its owner gave it.
+  void ShownCellText(int32_t logicalColumn, bool forPrint, int32_t& code, std::string& text);
+  // A number's leading minus as printed tables show it; false when there is none.
+  bool PrintMinus(int32_t logicalColumn, std::string& text) const;
+
   // Export parts (SajatGridFiles.cpp).
+  struct TExportCells;
   std::string ExportCellText(int32_t row, int32_t gridColumn, int32_t& code, bool forPrint = false);
+  // The rest of ExportCellText for a data cell's shown text.
+  void FinishExportText(int32_t gridColumn, std::string& text);
+  // The listing widths; each cell's text (as printed when printed is set)
+  // goes into keep, as far as it takes them, for the writing pass.
+  std::vector<int32_t> ExportWidths(TExportCells* keep, bool printed);
   std::string ConvertTex(std::string s);
 
   // Rows added or removed by the VCL grid's row count.

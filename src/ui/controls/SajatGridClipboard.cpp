@@ -93,32 +93,58 @@ struct TTmrDrawGrid::TPaste {
 // ---- Copy ------------------------------------------------------------------------
 
 std::vector<uint8_t> TTmrDrawGrid::CopyText(const TGridRect& sel) {
-  std::vector<uint8_t> out;
   std::string text;
   int32_t code;
-  for (int32_t r = sel.Top; r <= sel.Bottom; ++r) {
-    for (int32_t c = sel.Left; c <= sel.Right; ++c) {
-      if (c > sel.Left) out.push_back('\t');
-      const int32_t lc = LogicalColumn(c);
-      if (r < FixedRows()) {
+  const int32_t fixedRows = FixedRows();
+  std::vector<int32_t> logical;
+  for (int32_t c = sel.Left; c <= sel.Right; ++c) logical.push_back(LogicalColumn(c));
+  // One line of the text, with its CR LF.
+  auto lineOf = [&](int32_t r, std::vector<uint8_t>& line) {
+    line.clear();
+    for (size_t i = 0; i < logical.size(); ++i) {
+      if (i > 0) line.push_back('\t');
+      const int32_t lc = logical[i];
+      if (r < fixedRows) {
         GetColumnCaption(lc, text);
         if (OnTEXConv) OnTEXConv(this, text);
+      } else if (lc < 0) {
+        text.clear();
       } else {
-        GetColumnCellText(r, lc, false, code, text);
+        ReadCell(r, lc, text);
+        if (IsPlainCellText(text)) {
+          if (!IsInvalidCellText(text)) line.insert(line.end(), text.begin(), text.end());
+          continue;
+        }
+        ShownCellText(lc, false, code, text);
         if (text.size() >= kMarkupTextMarkUtf8.size() && text.compare(0, kMarkupTextMarkUtf8.size(), kMarkupTextMarkUtf8) == 0) {
           text.erase(0, kMarkupTextMarkUtf8.size());
           if (OnTEXConv) OnTEXConv(this, text);
         }
       }
-      AppendCellText(out, text);
+      AppendCellText(line, text);
     }
-    out.push_back('\r');
-    out.push_back('\n');
-    // The first row tells about how long the text will be.
-    if (r == sel.Top && sel.Bottom > sel.Top) {
-      out.reserve(out.size() * size_t(sel.Bottom - sel.Top + 1) * 5 / 4);
-      sys::OfferLargePages(out.data() + out.size(), out.capacity() - out.size());
+    line.push_back('\r');
+    line.push_back('\n');
+  };
+  std::vector<uint8_t> out, line;
+  // The text is made once at its full size: its length is measured on a few
+  // lines spread over the selection (later rows are often longer).
+  const int32_t firstData = std::max(sel.Top, fixedRows);
+  const int64_t dataRows = int64_t(sel.Bottom) - firstData + 1;
+  if (dataRows > 64) {
+    constexpr int32_t kSamples = 16;
+    size_t sampled = 0;
+    for (int32_t k = 0; k < kSamples; ++k) {
+      lineOf(int32_t(firstData + (dataRows - 1) * k / (kSamples - 1)), line);
+      sampled += line.size();
     }
+    const size_t estimate = size_t(double(sampled) / kSamples * double(dataRows) * 1.125);
+    out.reserve(estimate + 4096 * size_t(std::max(0, firstData - sel.Top)));
+    sys::OfferLargePages(out.data(), out.capacity());
+  }
+  for (int32_t r = sel.Top; r <= sel.Bottom; ++r) {
+    lineOf(r, line);
+    out.insert(out.end(), line.begin(), line.end());
   }
   return out;
 }
@@ -145,27 +171,34 @@ void TTmrDrawGrid::CopyToClipboard() {
     const int32_t W = sel.Left == 0 ? -w : w;
     const int32_t H = sel.Top == 0 ? -h : h;
     std::vector<int32_t> realColumns;
-    block.resize(8 + size_t(w) + 4);
-    PutInt32(block.data(), W);
-    PutInt32(block.data() + 4, H);
+    const size_t head = 8 + size_t(w) + 4;
     for (int32_t c = sel.Left; c <= sel.Right; ++c) {
       const int32_t lc = LogicalColumn(c);
-      const bool real = lc >= 0 && IsRealKind(Columns[size_t(lc)].Kind);
-      block[size_t(8 + c - sel.Left)] = real ? 1 : 0;
-      if (real) realColumns.push_back(lc);
+      if (lc >= 0 && IsRealKind(Columns[size_t(lc)].Kind)) realColumns.push_back(lc);
     }
     const size_t n = realColumns.size() * size_t(dataRows);
-    PutInt32(block.data() + 8 + w, int32_t(std::min<size_t>(n, INT32_MAX)));
-    block.reserve(block.size() + 8 * n);
-    sys::OfferLargePages(block.data() + block.size(), block.capacity() - block.size());
-    block.resize(block.size() + 8 * n);
-    uint8_t* p = block.data() + 12 + w;
-    for (int32_t r = firstData; r <= sel.Bottom; ++r)
+    block.reserve(head + 8 * n);
+    sys::OfferLargePages(block.data(), block.capacity());
+    block.resize(head);
+    uint8_t* p = block.data();
+    PutInt32(p, W);
+    PutInt32(p + 4, H);
+    for (int32_t c = sel.Left; c <= sel.Right; ++c) {
+      const int32_t lc = LogicalColumn(c);
+      p[8 + c - sel.Left] = lc >= 0 && IsRealKind(Columns[size_t(lc)].Kind) ? 1 : 0;
+    }
+    PutInt32(p + 8 + w, int32_t(std::min<size_t>(n, INT32_MAX)));
+    // The values go on a row at a time, without filling the block first.
+    std::vector<uint8_t> values(8 * realColumns.size());
+    for (int32_t r = firstData; r <= sel.Bottom; ++r) {
+      uint8_t* v = values.data();
       for (int32_t lc : realColumns) {
-        const double v = ReadCellValue(r, lc);
-        std::memcpy(p, &v, 8);
-        p += 8;
+        const double x = ReadCellValue(r, lc);
+        std::memcpy(v, &x, 8);
+        v += 8;
       }
+      block.insert(block.end(), values.begin(), values.end());
+    }
     wholeRows = W < 0 || W == ColCount() - FixedCols();
   }
   std::vector<uint8_t> text = CopyText(sel);

@@ -4,15 +4,18 @@
 // the reports keep and show later without the model.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <set>
 
+#include "foundation/text/FloatText.h"
 #include "foundation/text/TextMarks.h"
 #include "foundation/text/Utf8.h"
 #include "platform/system/Exception.h"
 #include "platform/system/SysCodePage.h"
 #include "platform/system/SysFiles.h"
+#include "platform/system/SysMemory.h"
 #include "ui/controls/GridTexts.h"
 #include "ui/controls/SajatGrid.h"
 
@@ -20,7 +23,7 @@ namespace {
 
 // dBASE files keep the program's old single-byte code page.
 constexpr int kDbfCodePage = 1250;
-constexpr size_t kFlushSize = 1 << 20;
+constexpr size_t kFlushSize = size_t(4) << 20;
 
 bool StartsWithMarkup(const std::string& s) {
   return s.compare(0, kMarkupTextMarkUtf8.size(), kMarkupTextMarkUtf8) == 0;
@@ -48,7 +51,7 @@ class TOut {
  public:
   explicit TOut(const std::string& fileName) : name_(fileName), f_(fileName, std::ios::binary | std::ios::trunc) {
     if (!f_) throw EFCreateError("Cannot create file \"" + fileName + "\"");
-    buf_.reserve(kFlushSize + 4096);
+    buf_.reserve(kFlushSize + (size_t(64) << 10));
   }
   ~TOut() {
     try {
@@ -63,6 +66,11 @@ class TOut {
   }
   void Bytes(const std::string& s) {
     buf_ += s;
+    if (buf_.size() >= kFlushSize) Flush();
+  }
+  // Lines and records written in place: Buffer, then Written after each.
+  std::string& Buffer() { return buf_; }
+  void Written() {
     if (buf_.size() >= kFlushSize) Flush();
   }
   void Close() {
@@ -104,8 +112,6 @@ std::string Trim(const std::string& s) {
   return s.substr(a, s.find_last_not_of(' ') + 1 - a);
 }
 
-// The field names of a dBASE table must differ: a repeated name takes a
-// number at its end.
 bool IsAscii(std::string_view s) {
   for (char c : s)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -114,8 +120,13 @@ bool IsAscii(std::string_view s) {
 
 // The code page conversions start a converter each: plain ASCII, most cells,
 // needs none.
-std::string ToCodePage(const std::string& s) { return IsAscii(s) ? s : sys::Utf8ToCodePage(s, kDbfCodePage); }
 std::string FromCodePage(std::string_view s) { return IsAscii(s) ? std::string(s) : sys::CodePageToUtf8(s, kDbfCodePage); }
+
+// The kept texts of an export end at a line feed, which OneLine leaves in no
+// text.
+constexpr char kKeptEnd = '\n';
+
+bool IsNumberKind(uint8_t kind) { return kind >= okInteger && kind <= okFloatP; }
 
 // Appends a text placed in width characters (0 left, 1 right, 2 centred),
 // with a blank before and after: what LeftCell, RightCell and CenterCell
@@ -144,6 +155,8 @@ struct TBulkReset {
   }
 };
 
+// The field names of a dBASE table must differ: a repeated name takes a
+// number at its end.
 void MakeUniqueNames(std::vector<std::string>& names) {
   std::set<std::string> used;
   for (std::string& n : names) {
@@ -166,13 +179,46 @@ std::string TTmrDrawGrid::ConvertTex(std::string s) {
   return s;
 }
 
+// The cell texts of an export's width pass, kept for its writing pass so that
+// the owner is asked for each cell once. The rows are kept whole from the
+// first on, up to a share of the free memory; the rest are read again.
+struct TTmrDrawGrid::TExportCells {
+  std::string texts;  // each text followed by kKeptEnd
+  int32_t rows = 0;
+  bool full = false;
+  size_t limit = 0;
+  size_t at = 0;
+
+  explicit TExportCells(size_t bytes) {
+    if (bytes > 0) {
+      limit = bytes;
+      return;
+    }
+    const uint64_t available = sys::AvailableMemoryBytes();
+    uint64_t l = available ? available / 4 : uint64_t(256) << 20;
+    l = std::min(l, sys::ProcessMemoryHeadroom() / 4);
+    limit = size_t(std::min<uint64_t>(l, SIZE_MAX / 4));
+  }
+  std::string_view Next() {
+    const char* begin = texts.data() + at;
+    const char* end = static_cast<const char*>(std::memchr(begin, kKeptEnd, texts.size() - at));
+    at = size_t(end - texts.data()) + 1;
+    return {begin, size_t(end - begin)};
+  }
+};
+
+void TTmrDrawGrid::FinishExportText(int32_t gridColumn, std::string& text) {
+  if (StartsWithMarkup(text)) text = ConvertTex(text.substr(kMarkupTextMarkUtf8.size()));
+  else if (gridColumn < FixedCols() && FixedColTEX) text = ConvertTex(std::move(text));
+  text = OneLine(std::move(text));
+}
+
 // The text of a cell as the listing and the dBASE table show it.
 std::string TTmrDrawGrid::ExportCellText(int32_t row, int32_t gridColumn, int32_t& code, bool forPrint) {
   std::string text;
   GetCellText(row, gridColumn, forPrint, code, text);
-  if (StartsWithMarkup(text)) text = ConvertTex(text.substr(kMarkupTextMarkUtf8.size()));
-  else if (gridColumn < FixedCols() && FixedColTEX) text = ConvertTex(text);
-  return OneLine(text);
+  FinishExportText(gridColumn, text);
+  return text;
 }
 
 int32_t TTmrDrawGrid::ColumnTextWidth(int32_t gridColumn) {
@@ -180,19 +226,76 @@ int32_t TTmrDrawGrid::ColumnTextWidth(int32_t gridColumn) {
   return gridColumn >= 0 && size_t(gridColumn) < widths.size() ? widths[size_t(gridColumn)] : 0;
 }
 
-std::vector<int32_t> TTmrDrawGrid::ColumnTextWidths() {
-  std::vector<size_t> widths(size_t(std::max(VisibleCount, 0)));
-  for (int32_t c = 0; c < VisibleCount; ++c) {
+std::vector<int32_t> TTmrDrawGrid::ColumnTextWidths() { return ExportWidths(nullptr, false); }
+
+std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed) {
+  const int32_t n = std::max(VisibleCount, 0);
+  std::vector<size_t> widths(static_cast<size_t>(n));
+  for (int32_t c = 0; c < n; ++c) {
     std::string l1, l2;
     GetCaptionLines(c, l1, l2);
     widths[size_t(c)] = std::max(Utf8Length(OneLine(ConvertTex(l1))), Utf8Length(OneLine(ConvertTex(l2))));
   }
-  // Row by row: each cell is read once.
-  const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;
+  std::vector<int32_t> logical(static_cast<size_t>(n));
+  std::vector<char> number(static_cast<size_t>(n));
+  for (int32_t c = 0; c < n; ++c) {
+    logical[size_t(c)] = LogicalColumn(c);
+    number[size_t(c)] = logical[size_t(c)] >= 0 && IsNumberKind(Columns[size_t(logical[size_t(c)])].Kind);
+  }
+  // Row headers converted as markup take the whole way for every cell.
+  const int32_t texColumns = FixedColTEX ? FixedCols() : 0;
+  std::string text, print;
   int32_t code;
-  for (int32_t r = FixedRows(); r <= last; ++r)
-    for (int32_t c = 0; c < VisibleCount; ++c)
-      widths[size_t(c)] = std::max(widths[size_t(c)], Utf8Length(ExportCellText(r, c, code)));
+  // Reads a data cell into text (as the width takes it); answers the text to
+  // keep, which is the printed one where a number's minus is printed apart.
+  auto read = [&](int32_t r, int32_t c) -> const std::string& {
+    const int32_t lc = logical[size_t(c)];
+    if (lc < 0) {
+      text.clear();
+      return text;
+    }
+    ReadCell(r, lc, text);
+    const bool plain = c >= texColumns && IsPlainCellText(text);
+    if (plain && IsInvalidCellText(text)) text.clear();
+    else if (!plain) ShownCellText(lc, false, code, text);
+    const bool minus = printed && number[size_t(c)] && !text.empty() && text[0] == '-';
+    if (minus) {
+      print = text;
+      PrintMinus(lc, print);
+      if (!plain) FinishExportText(c, print);
+    }
+    if (!plain) FinishExportText(c, text);
+    return minus ? print : text;
+  };
+  const int32_t first = FixedRows();
+  const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;
+  const int64_t rows = int64_t(last) - first + 1;
+  // The kept texts are made once at their full size, measured on a few rows
+  // spread over the table.
+  if (keep && rows > 64) {
+    constexpr int32_t kSamples = 16;
+    size_t sampled = 0;
+    for (int32_t k = 0; k < kSamples; ++k)
+      for (int32_t c = 0; c < n; ++c) sampled += read(int32_t(first + (rows - 1) * k / (kSamples - 1)), c).size() + 1;
+    const double estimate = double(sampled) / kSamples * double(rows) * 1.125;
+    keep->texts.reserve(size_t(std::min(estimate, double(keep->limit) * 1.125)));
+    sys::OfferLargePages(keep->texts.data(), keep->texts.capacity());
+  }
+  for (int32_t r = first; r <= last; ++r) {
+    const bool keeping = keep && !keep->full;
+    for (int32_t c = 0; c < n; ++c) {
+      const std::string& kept = read(r, c);
+      widths[size_t(c)] = std::max(widths[size_t(c)], Utf8Length(text));
+      if (keeping) {
+        keep->texts += kept;
+        keep->texts += kKeptEnd;
+      }
+    }
+    if (keeping) {
+      ++keep->rows;
+      keep->full = keep->texts.size() >= keep->limit;
+    }
+  }
   std::vector<int32_t> out(widths.size());
   for (size_t i = 0; i < widths.size(); ++i) out[i] = int32_t(std::min<size_t>(widths[i], INT32_MAX));
   return out;
@@ -272,7 +375,8 @@ void TTmrDrawGrid::ExportHtml(const std::string& fileName) {
 // ---- Text listing -------------------------------------------------------------------
 
 void TTmrDrawGrid::ExportText(const std::string& fileName) {
-  const std::vector<int32_t> widths = ColumnTextWidths();
+  TExportCells kept(ExportKeepLimit);
+  const std::vector<int32_t> widths = ExportWidths(&kept, true);
   int64_t ruleLength = 0;
   bool twoLines = false;
   for (int32_t c = 0; c < VisibleCount; ++c) {
@@ -300,13 +404,20 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
   }
   out.Line(rule);
   out.Line("");
+  std::vector<uint8_t> alignment(size_t(std::max(VisibleCount, 0)));
+  for (int32_t c = 0; c < VisibleCount; ++c) alignment[size_t(c)] = ColumnAlignment(c);
   const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;
   int32_t code;
+  std::string text;
   for (int32_t r = FixedRows(); r <= last; ++r) {
-    line.clear();
-    for (int32_t c = 0; c < VisibleCount; ++c)
-      AppendPlaced(line, ExportCellText(r, c, code, true), widths[size_t(c)], ColumnAlignment(c));
-    out.Line(line);
+    const bool fromKept = r - FixedRows() < kept.rows;
+    std::string& b = out.Buffer();
+    for (int32_t c = 0; c < VisibleCount; ++c) {
+      if (!fromKept) text = ExportCellText(r, c, code, true);
+      AppendPlaced(b, fromKept ? kept.Next() : std::string_view(text), widths[size_t(c)], alignment[size_t(c)]);
+    }
+    b += "\r\n";
+    out.Written();
   }
   out.Line(rule);
   out.Close();
@@ -322,7 +433,8 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
   BulkState = 1;
   const int32_t n = VisibleCount;
   if (int64_t(n) * 32 + 33 > 0xFFFF) throw EWriteError("Too many columns for a dBASE table: " + std::to_string(n));
-  std::vector<int32_t> lengths = ColumnTextWidths();
+  TExportCells kept(ExportKeepLimit);
+  std::vector<int32_t> lengths = ExportWidths(&kept, false);
   std::vector<std::string> names(static_cast<size_t>(n));
   int64_t recordLength = 1;
   for (int32_t c = 0; c < n; ++c) {
@@ -367,23 +479,33 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
   head += char(13);
   TOut out(fileName);
   out.Bytes(head);
-  std::string record;
+  std::vector<uint8_t> kinds(static_cast<size_t>(n));
+  for (int32_t c = 0; c < n; ++c) kinds[size_t(c)] = ColumnKind(c);
+  const bool dotDecimal = DecimalSeparator() == '.';
   int32_t code;
+  std::string text, bytes;
   for (int32_t r = FixedRows(); r <= last; ++r) {
-    record.assign(1, ' ');
+    const bool fromKept = r - FixedRows() < kept.rows;
+    std::string& record = out.Buffer();
+    record += ' ';
     for (int32_t c = 0; c < n; ++c) {
-      std::string text = ExportCellText(r, c, code);
-      const uint8_t kind = ColumnKind(c);
-      if (kind == okFloat || kind == okFloatP) ToDotDecimal(text);
-      std::string bytes = ToCodePage(text);
+      const uint8_t kind = kinds[size_t(c)];
+      if (!fromKept) text = ExportCellText(r, c, code);
+      std::string_view field = fromKept ? kept.Next() : std::string_view(text);
+      if ((kind == okFloat || kind == okFloatP) && !dotDecimal) {
+        if (fromKept) text.assign(field);
+        ToDotDecimal(text);
+        field = text;
+      }
+      if (!IsAscii(field)) field = bytes = sys::Utf8ToCodePage(std::string(field), kDbfCodePage);
       const size_t width = size_t(lengths[size_t(c)]);
-      if (bytes.size() > width) bytes.resize(width);
+      if (field.size() > width) field = field.substr(0, width);
       const bool right = kind >= okHex && kind <= okFloatP;
-      if (right) record.append(width - bytes.size(), ' ');
-      record += bytes;
-      if (!right) record.append(width - bytes.size(), ' ');
+      if (right) record.append(width - field.size(), ' ');
+      record += field;
+      if (!right) record.append(width - field.size(), ' ');
     }
-    out.Bytes(record);
+    out.Written();
   }
   out.Close();
 }

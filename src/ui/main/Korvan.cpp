@@ -21,44 +21,59 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/Timer.h"
-#include "ui/main/ApplicationErrors.h"
+#include "ui/main/BoxHooks.h"
+#include "ui/main/ExceptionMessages.h"
+#include "ui/main/MessageBoxes.h"
+#include "ui/main/frKvMeN.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr const char* kProgramName = "Korvan";
 constexpr const char* kProgramVersion = "7.0.2b";
 
-void ShowWarningBox(const std::string& text, int32_t mode) { ShowProgramWarning(text, mode); }
-
-// Answers the boxes of an unattended run, and says what they were when it ends.
+// Answers the boxes of an unattended run with their focus button, and says
+// what they were when it ends.
 class TUnattended {
  public:
+  TUnattended() {
+    responder_.OnShowModal = [this](TForm& form) {
+      auto* box = dynamic_cast<TfrmKvMeN*>(&form);
+      if (!box) return mrCancel;
+      boxes_.push_back({"MessageBox", box->laCim->Caption(), box->laUzenet->Caption(), 0});
+      if (box->FocusButton) box->FocusButton->Click();
+      return mrCancel;
+    };
+  }
   ~TUnattended() {
     for (const TShownRecord& r : responder_.Shown)
+      if (r.Kind != "ShowModal") boxes_.push_back(r);
+    for (const TShownRecord& r : boxes_)
       std::fprintf(stderr, "%s: %s \"%s\": %s\n", kProgramName, r.Kind.c_str(), r.Caption.c_str(), r.Text.c_str());
   }
 
  private:
   TTestResponder responder_;
+  std::vector<TShownRecord> boxes_;
 };
 
 int Run(bool smokeTest, const std::string& modelFile) {
   EnsureApplication();
   const std::unique_ptr<TUnattended> unattended = smokeTest ? std::make_unique<TUnattended>() : nullptr;
   Application->Title = kProgramName;
-  ShowWarningProc = ShowWarningBox;
+  InstallMessageBoxes();
   FontCharsetProc = LayerFontSupportsCharset;
 
   try {
     InitializeProgram();
   } catch (const EKorvError& e) {
-    ShowError(e.what(), 1);
+    shell::ShowError(e.what(), 1);
     return 1;
   }
-  Application->OnException = HandleApplicationException;
+  Application->OnException = AppException;
 
   TfrmDebug* debug = nullptr;
   Application->CreateForm(debug);

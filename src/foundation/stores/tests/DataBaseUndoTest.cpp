@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -169,6 +170,42 @@ TEST_F(UndoOwner, AFailingRestoreStillFinishesTheProgress) {
   undo_->OnRestore = [](TDataBaseUndo*, TUndoStepRec&) { throw std::runtime_error("bad"); };
   EXPECT_THROW(undo_->UndoSteps(1), std::runtime_error);
   EXPECT_TRUE(bar.finished);
+}
+
+// A restore that fails must not move the history: the user can try the same
+// undo or redo again, and the steps keep their meaning.
+TEST_F(UndoOwner, AFailingRestoreLeavesThePositionWhereItWas) {
+  const struct {
+    const char* move;
+    std::function<void(TDataBaseUndo&)> run;
+  } cases[] = {
+      {"undo", [](TDataBaseUndo& u) { u.UndoStep(); }},
+      {"redo", [](TDataBaseUndo& u) { u.RedoStep(); }},
+      {"undo to 1", [](TDataBaseUndo& u) { u.UndoTo(1); }},
+      {"redo to 5", [](TDataBaseUndo& u) { u.RedoTo(5); }},
+      {"undo steps to 1", [](TDataBaseUndo& u) { u.UndoSteps(1); }},
+  };
+  for (const auto& c : cases) {
+    Make(20);
+    state_ = "s0";
+    for (const char* next : {"s1", "s2", "s3", "s4"}) Do(next);
+    // Two undos from the top leave a redo to do.
+    undo_->UndoStep();
+    undo_->UndoStep();
+    const int32_t position = undo_->Position(), count = undo_->StepCount();
+    const uint16_t mask = undo_->CurrentMask;
+    const auto restore = undo_->OnRestore;
+    undo_->OnRestore = [](TDataBaseUndo*, TUndoStepRec&) { throw std::runtime_error("bad snapshot"); };
+    EXPECT_THROW(c.run(*undo_), std::runtime_error) << c.move;
+    EXPECT_EQ(undo_->Position(), position) << c.move;
+    EXPECT_EQ(undo_->StepCount(), count) << c.move;
+    EXPECT_EQ(undo_->CurrentMask, mask) << c.move;
+    // Tried again, the same move works.
+    undo_->OnRestore = restore;
+    restored_.clear();
+    c.run(*undo_);
+    EXPECT_FALSE(restored_.empty()) << c.move;
+  }
 }
 
 TEST_F(UndoOwner, PendingStepCommitsOrRollsBack) {

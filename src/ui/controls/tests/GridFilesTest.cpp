@@ -139,6 +139,35 @@ TEST(GridExports, SmallTableMatchesItsGoldenFiles) {
   EXPECT_EQ(uint8_t(dbf[1]), tm.tm_year);
 }
 
+// The listing and the dBASE table ask the owner for each cell once; where
+// they keep only some rows' texts between their passes, they read the others
+// again and write the same files.
+TEST(GridExports, EachCellIsReadOnceOrAgainPastTheKeptTexts) {
+  for (size_t limit : {size_t(0), size_t(1), size_t(40)}) {
+    TSmallTable t;
+    int64_t reads = 0;
+    auto read = t.grid->OnRead;
+    t.grid->OnRead = [&](TObject* s, int32_t r, int32_t c) {
+      ++reads;
+      return read(s, r, c);
+    };
+    t.grid->ExportKeepLimit = limit;
+    ScratchFolder dir;
+    t.grid->ExportText(dir.File("table.txt"));
+    // Three rows of six shown columns.
+    if (limit == 0) {
+      EXPECT_EQ(reads, 18);
+    }
+    reads = 0;
+    t.grid->ExportDbf(dir.File("table.dbf"));
+    if (limit == 0) {
+      EXPECT_EQ(reads, 18);
+    }
+    ExpectGolden(dir.Read("table.txt"), "table.txt");
+    ExpectGolden(WithoutDate(dir.Read("table.dbf")), "table.dbf");
+  }
+}
+
 TEST(GridExports, DbaseFieldNamesAreUniqueAndFieldsNeverEmpty) {
   TSmallTable t;
   t.grid->Columns[1].Caption = "N_x|[kN]";

@@ -1,0 +1,173 @@
+// Surfaces appended and replaced one by one as the geometry tools make
+// them, with the node and line indexes kept valid across the appends; the
+// element properties copied, and area, weight and design questions.
+#include <algorithm>
+#include <cstring>
+
+#include "loads/data/DBSzabvanyObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/PendingOwners.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+int64_t TDBFeluletObj::AddSurface(const TSurfaceRec& rec) {
+  TKorvDataBase& db = *database_;
+  TSurfaceRec r = rec;
+  // Numbered as the next recount will number it: after every element
+  // already counted (the recount numbers all element kinds in one run).
+  if (!db.PendingChanges.Has(ckSurfaceElements))
+    r.ElementNumber = r.Kind != ekPlain
+                          ? kindCounts_[ekPlaneStress] + kindCounts_[ekPlaneStrain] + kindCounts_[ekPlate] +
+                                kindCounts_[ekShell] + 1
+                          : 0;
+  // The indexes are up to date when their head count is the table's; this
+  // is judged before the append changes nothing of theirs.
+  const bool nodeIndex = nodes_->IsSurfaceChainValid();
+  TDBVonalObj& lines = db.Lines();
+  const bool lineIndex = lines.IsSurfaceChainValid();
+  Append(&r);
+  const int32_t s = int32_t(Count());
+  flags_.Add(DefaultNewRecordFlags);
+  TReinforcementParamRec params{};
+  std::memcpy(&params.Thickness, &r.Thickness, 4);
+  params_.Append(&params);
+  if (foundationNumbers_.Count() == s - 1) foundationNumbers_.Add(0);
+  if (r.Kind < 5) ++kindCounts_[r.Kind];
+  if (elementIndexCount_ == s - 1) {
+    elementIndex_.emplace(r.ElementNumber, s);  // an earlier surface of the number stays first
+    elementIndexCount_ = s;
+  }
+  const int n = CornersOf(r);
+  if (nodeIndex) {
+    TChainFile& chain = nodes_->GetSurfaceChain();
+    if (r.CornerCount == 3 || r.CornerCount == 4)
+      for (int k = 0; k < n; ++k)
+        if (r.Corners[k] >= 1 && r.Corners[k] <= nodes_->Count()) chain.Append(r.Corners[k], &s);
+  }
+  if (lineIndex) {
+    TChainFile& chain = lines.GetSurfaceChain();
+    for (int k = 0; k < n; ++k)
+      if (r.Edges[k] >= 1 && r.Edges[k] <= lines.Count()) chain.Append(r.Edges[k], &s);
+  }
+  db.Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSupports, ckNodeTopology, ckDomainSurfaces,
+                          ckTriangulations} |
+             kModelChanged);
+  return s;
+}
+
+bool TDBFeluletObj::SetSurface(int64_t i, const TSurfaceRec& r) {
+  const TSurfaceRec& old = Surface(i);
+  if (std::memcmp(&old, &r, sizeof r) == 0) return false;
+  TKorvDataBase& db = *database_;
+  if (old.CornerCount != r.CornerCount || std::memcmp(old.Edges, r.Edges, 4 * size_t(CornersOf(r))) != 0)
+    db.Changed({ckSurfacesAtNodes, ckSurfacesOnLines, ckDomainSurfaces});
+  // A rib's design depends on the plate beside it.
+  if (std::memcmp(&old.Thickness, &r.Thickness, 4) != 0)
+    for (int k = 0; k < CornersOf(r); ++k)
+      if (r.Edges[k] >= 1 && r.Edges[k] <= db.Lines().Count()) db.Lines().ClearBeamDesignParams(r.Edges[k]);
+  Put(i, &r);
+  elementIndexCount_ = -1;
+  if (i <= params_.Count()) std::memcpy(&params_.Records()[i - 1].Thickness, &r.Thickness, 4);
+  db.Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports} | kModelChanged);
+  return true;
+}
+
+void TDBFeluletObj::CopyProperties(int64_t source, int64_t target) {
+  if (source < 1 || source > Count() || target < 1 || target > Count()) return;
+  const TSurfaceRec& from = Surface(source);
+  TSurfaceRec r = Surface(target);
+  r.Domain = from.Domain;
+  std::memcpy(reinterpret_cast<uint8_t*>(&r) + kSurfacePropsOffset,
+              reinterpret_cast<const uint8_t*>(&from) + kSurfacePropsOffset, kSurfacePropsSize);
+  SetSurface(target, r);
+  flags_.SetValue(target, flags_.GetValue(source));
+  if (source <= params_.Count() && target <= params_.Count())
+    params_.Records()[target - 1] = params_.Records()[source - 1];
+  owners::CopySurfaceDistribution(*database_, source, target);
+  database_->Changed({ckModified});
+}
+
+int64_t TDBFeluletObj::FindByElementNumber(int32_t number) const {
+  for (int pass = 0; pass < 2; ++pass) {
+    if (elementIndexCount_ != Count()) {
+      elementIndex_.clear();
+      for (int64_t i = 1; i <= Count(); ++i) elementIndex_.emplace(Surface(i).ElementNumber, int32_t(i));
+      elementIndexCount_ = Count();
+    }
+    const auto hit = elementIndex_.find(number);
+    if (hit == elementIndex_.end()) return 0;
+    if (hit->second <= Count() && Surface(hit->second).ElementNumber == number) return hit->second;
+    elementIndexCount_ = -1;  // changed behind the index's back: built anew
+  }
+  return 0;
+}
+
+int32_t TDBFeluletObj::DiffersFromDomain(int64_t i) const {
+  const TSurfaceRec& r = Surface(i);
+  if (r.Domain <= 0 || r.Domain > database_->Domains().Count()) return -1;
+  TDomainRec d;
+  database_->Domains().GetDomain(r.Domain, d);
+  return std::memcmp(&d.Props, reinterpret_cast<const uint8_t*>(&r) + kSurfacePropsOffset, kSurfacePropsSize) != 0;
+}
+
+double TDBFeluletObj::GetArea(int64_t i) const {
+  const TSurfaceRec& r = Surface(i);
+  const int n = CornersOf(r);
+  if (n < 3) return 0;
+  TLocalSystem m;
+  if (r.Kind != ekPlain) {
+    GetLocalSystem(i, m);
+  } else {
+    // A plain surface has no element axes: its plane's default ones.
+    TVector3 z, x, y;
+    GetNormal(i, z);
+    GetDefaultLocalX(i, x);
+    VecCross(z, x, y);
+    m = {x, y, z};
+  }
+  double x[4], y[4];
+  TVector3 p[4];
+  CornerPoints(r, p);
+  for (int k = 0; k < n; ++k) {
+    x[k] = VecDot(p[k], m[0]);
+    y[k] = VecDot(p[k], m[1]);
+  }
+  auto tri = [&](int a, int b, int c) {
+    return 0.5 * (x[a] * y[b] + x[b] * y[c] + x[c] * y[a] - x[a] * y[c] - x[b] * y[a] - x[c] * y[b]);
+  };
+  return n == 3 ? tri(0, 1, 2) : tri(0, 1, 2) + tri(0, 2, 3);
+}
+
+double TDBFeluletObj::GetVolume(int64_t i) const { return GetArea(i) * Surface(i).Thickness; }
+
+double TDBFeluletObj::GetWeight(int64_t i) const {
+  const TSurfaceRec& r = Surface(i);
+  if (r.Kind == ekPlain || r.Material < 1 || r.Material > database_->Materials().Count()) return 0;
+  TMaterialRec m;
+  database_->Materials().GetMaterial(r.Material, m);
+  return GetVolume(i) * m.Density;
+}
+
+bool TDBFeluletObj::IsDesignedKind(int64_t i) const {
+  return database_->DesignCode().DesignsSurfaceKind(Surface(i).Kind);
+}
+
+uint8_t TDBFeluletObj::GetCodeOptions() const {
+  uint8_t options = 0;
+  for (int k = 0; k <= 4; ++k)
+    if (database_->DesignCode().DesignsSurfaceKind(k)) options = uint8_t(options | (1u << k));
+  return options;
+}
+
+bool TDBFeluletObj::HasDesignParams(int64_t i) const {
+  return i <= params_.Count() && params_.Records()[i - 1].Defined != 0 && IsDesignedKind(i);
+}
+
+bool TDBFeluletObj::AnyReinforcementParams() const {
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (HasDesignParams(i)) return true;
+  return false;
+}

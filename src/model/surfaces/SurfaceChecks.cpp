@@ -1,0 +1,513 @@
+// Surfaces checked after geometry changes, their loads checked against
+// their element kinds, and the references that give their local axes.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "foundation/geometry/LineGeom.h"
+#include "foundation/geometry/PolygonGeom.h"
+#include "foundation/settings/ShellHooks.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/PendingOwners.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBReferenciaObj.h"
+#include "model/stores/DBReszletObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+namespace {
+
+constexpr int32_t kTextCheckingSurfaces = 158;
+constexpr int32_t kTextPropertiesClearedTitle = 2764;
+constexpr int32_t kTextPropertiesClearedCount = 2765;
+constexpr int32_t kTextSurfacesDeletedTitle = 2766;
+constexpr int32_t kTextSurfacesDeletedCount = 2767;
+constexpr int32_t kTextCheckingSurfaceLoads = 2768;
+
+// cos 1°: a normal this close to a global axis counts as along it.
+constexpr double kAxisCosLimit = 0.9998476951563912;
+
+// The load record fields this table reads.
+constexpr size_t kLoadSize = 117;
+constexpr size_t kLoadCase = 0, kLoadEntity = 4, kLoadKind = 8, kLoadValues = 9;
+constexpr size_t kLoadSystem = 57, kLoadSystemRef = 58;
+constexpr size_t kEdgeSystem = 105, kEdgeFlag = 109, kEdgeThird = 113;
+constexpr size_t kPointAt = 33, kPolygonAt = 42, kSegmentStart = 50, kSegmentEnd = 74;
+constexpr uint8_t kLocal = 'L';
+
+enum TCheckState : uint8_t { csGood = 0, csInvalid = 1, csBadReference = 2, csReversed = 3 };
+
+template <class T>
+T Read(const uint8_t* rec, size_t at) {
+  T v;
+  std::memcpy(&v, rec + at, sizeof v);
+  return v;
+}
+template <class T>
+void Write(uint8_t* rec, size_t at, T v) {
+  std::memcpy(rec + at, &v, sizeof v);
+}
+
+TVector3 ReadPoint(const uint8_t* rec, size_t at) {
+  return {Read<double>(rec, at), Read<double>(rec, at + 8), Read<double>(rec, at + 16)};
+}
+
+// Kind 16: component c (0..2) of corner k (0..3).
+size_t CornerValue(int c, int k) { return kLoadValues + size_t(16 * c + 4 * k); }
+// Kind 17: the start of the value pair of component c (0..2) on edge e (0..3).
+size_t EdgePair(int c, int e) { return kLoadValues + size_t(32 * c + 8 * e); }
+
+void SwapRange(uint8_t* rec, size_t a, size_t b, size_t n) {
+  uint8_t t[8];
+  for (size_t done = 0; done < n; done += 8) {
+    const size_t m = std::min<size_t>(8, n - done);
+    std::memcpy(t, rec + a + done, m);
+    std::memmove(rec + a + done, rec + b + done, m);
+    std::memcpy(rec + b + done, t, m);
+  }
+}
+
+void SwapEdgeSlots(uint8_t* rec, int e, int f) {
+  for (int c = 0; c < 3; ++c) SwapRange(rec, EdgePair(c, e), EdgePair(c, f), 8);
+  for (const size_t at : {kEdgeSystem, kEdgeFlag, kEdgeThird}) std::swap(rec[at + size_t(e)], rec[at + size_t(f)]);
+}
+
+bool PairZero(const uint8_t* rec, int c, int e) {
+  return Read<float>(rec, EdgePair(c, e)) == 0 && Read<float>(rec, EdgePair(c, e) + 4) == 0;
+}
+void ZeroPair(uint8_t* rec, int c, int e) { std::memset(rec + EdgePair(c, e), 0, 8); }
+
+std::string CountMessage(int32_t title, int32_t count, int64_t n) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%lld", static_cast<long long>(n));
+  std::string body = ProgramText(count);
+  const size_t at = body.find("%d");
+  if (at != std::string::npos) body.replace(at, 2, number);
+  else body += number;
+  return ProgramText(title) + "|" + body;
+}
+
+}  // namespace
+
+// --- Searches ---
+
+void TDBFeluletObj::FindInPlane(const TVector3& normal, const TVector3& point, bool all, bool withDomain,
+                                std::vector<int32_t>& list) const {
+  for (int64_t i = 1; i <= Count(); ++i) {
+    const TSurfaceRec& r = Surface(i);
+    if (!withDomain && r.Domain != 0) continue;
+    TVector3 n, c1;
+    GetNormal(i, n);
+    if (!AreVectorsParallel(n, normal)) continue;
+    GetCornerPoint(i, 1, c1);
+    if (!IsPointInPlane(n, c1, point)) continue;
+    if (!all && database_->Domains().FindCoveringDomain(i) != 0) continue;
+    list.push_back(int32_t(i));
+  }
+}
+
+int64_t TDBFeluletObj::FindSurfaceForPointLoad(const uint8_t* load) const {
+  const TVector3 p = ReadPoint(load, kPointAt);
+  uint8_t moved[kLoadSize];
+  std::memcpy(moved, load, kLoadSize);
+  for (int64_t i = 1; i <= Count(); ++i) {
+    if (Surface(i).Domain != 0 || !ContainsPoint(i, p)) continue;
+    Write<int32_t>(moved, kLoadEntity, int32_t(i));
+    if (owners::IsValidLoad(*database_, moved)) return i;
+  }
+  return 0;
+}
+
+int32_t TDBFeluletObj::ComponentCode(int64_t i, uint8_t kind, int32_t index) const {
+  const TSurfaceRec& r = Surface(i);
+  switch (kind) {
+    case pmNode: {
+      const int32_t k = IndexOfCorner(i, index);
+      return k > 0 ? 2 * k - 1 : 0;
+    }
+    case pmLine: {
+      const int32_t k = IndexOfEdge(i, index);
+      return k > 0 ? 2 * k : 0;
+    }
+    case pmSurface:
+      return index == i ? 2 * CornersOf(r) + 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+// --- References of the local axes ---
+
+namespace {
+
+struct TSurfaceFrame {
+  TVector3 c1, c2, m;
+  double span;  // the longest side of c1, c2, m
+};
+
+}  // namespace
+
+static TSurfaceFrame FrameOf(const TDBFeluletObj& s, int64_t i) {
+  TSurfaceFrame f;
+  s.GetCornerPoint(i, 1, f.c1);
+  s.GetCornerPoint(i, 2, f.c2);
+  s.GetCentre(i, f.m);
+  f.span = std::max({PointDistance(f.c1, f.c2), PointDistance(f.c2, f.m), PointDistance(f.c1, f.m)});
+  return f;
+}
+
+bool TDBFeluletObj::CheckXReference(int64_t i, int32_t ref, uint8_t kinds) const {
+  if (ref < 1) return true;
+  TReferenceRec rr;
+  if (!database_->References().GetReference(ref, rr)) return false;
+  const double tol = database_->ModelTolerance();
+  auto accepts = [&](int64_t s) {
+    const TSurfaceFrame f = FrameOf(*this, s);
+    auto inPlane = [&](const TVector3& p) { return IsPointInTrianglePlane(f.c1, f.c2, f.m, p); };
+    TVector3 q;
+    switch (rr.Kind & 0x7F) {
+      case 0:
+        return inPlane(rr.P1) && !SamePoint(rr.P1, f.m);
+      case 1:
+        VecScaleAdd(f.c1, rr.P2, q, f.span);
+        return inPlane(q);
+      case 2: {
+        VecAdd(f.m, rr.P2, q);
+        if (inPlane(q)) return true;
+        TVector3 end, hit;
+        VecAdd(rr.P1, rr.P2, end);
+        return LineTrianglePlaneIntersection(f.c1, f.c2, f.m, rr.P1, end, hit) && PointDistance(hit, f.m) >= tol;
+      }
+      case 3:
+        return !AreTrianglePlanesParallel(rr.P1, rr.P2, rr.P3, f.c1, f.c2, f.m);
+      default:
+        return false;
+    }
+  };
+  if (i > 0) return accepts(i);
+  for (int64_t s = 1; s <= Count(); ++s) {
+    const uint8_t k = Surface(s).Kind;
+    if (flags_.HasFlag(s, kFlagsSelected) && k < 8 && (kinds >> k) & 1 && !accepts(s)) return false;
+  }
+  return true;
+}
+
+bool TDBFeluletObj::CheckZReference(int64_t i, int32_t ref, uint8_t kinds) const {
+  if (ref < 1) return true;
+  TReferenceRec rr;
+  if (!database_->References().GetReference(ref, rr)) return false;
+  auto accepts = [&](int64_t s) {
+    const TSurfaceFrame f = FrameOf(*this, s);
+    TVector3 q;
+    switch (rr.Kind & 0x7F) {
+      case 0:
+        return !IsPointInTrianglePlane(f.c1, f.c2, f.m, rr.P1);
+      case 1:
+        VecScaleAdd(f.c1, rr.P2, q, f.span);
+        return !IsPointInTrianglePlane(f.c1, f.c2, f.m, q);
+      default:
+        return false;
+    }
+  };
+  if (i > 0) return accepts(i);
+  for (int64_t s = 1; s <= Count(); ++s) {
+    const uint8_t k = Surface(s).Kind;
+    if (flags_.HasFlag(s, kFlagsSelected) && k < 8 && (kinds >> k) & 1 && !accepts(s)) return false;
+  }
+  return true;
+}
+
+// --- Checks ---
+
+void TDBFeluletObj::ReverseLoad(uint8_t* load, int corners) {
+  const uint8_t kind = load[kLoadKind];
+  if (kind == 16) {
+    const int k = corners == 4 ? 3 : 2;
+    for (int c = 0; c < 3; ++c) SwapRange(load, CornerValue(c, 1), CornerValue(c, k), 4);
+  } else if (kind == 17) {
+    if (corners == 4) {
+      SwapEdgeSlots(load, 0, 3);
+      SwapEdgeSlots(load, 1, 2);
+    } else {
+      SwapEdgeSlots(load, 0, 2);
+    }
+    // Each edge now runs the other way.
+    for (int e = 0; e < 4; ++e)
+      for (int c = 0; c < 3; ++c) SwapRange(load, EdgePair(c, e), EdgePair(c, e) + 4, 4);
+  }
+}
+
+void TDBFeluletObj::CheckSurfaces() {
+  TKorvDataBase& db = *database_;
+  db.ProcessChanges({ckLineElements});
+  const TDBVonalObj& lines = db.Lines();
+  const int64_t n = Count();
+  std::vector<uint8_t> state(size_t(n) + 1, csGood);
+  int64_t invalid = 0, badReference = 0;
+  bool reversed = false, kindsChanged = false;
+  db.ProgressBegin(kTextCheckingSurfaces, double(n));
+  try {
+    for (int64_t i = 1; i <= n; ++i) {
+      db.ProgressStep();
+      TSurfaceRec r = Surface(i);
+      const int corners = CornersOf(r);
+      uint8_t& st = state[size_t(i)];
+      for (int k = 0; k < corners; ++k) {
+        const int32_t e = r.Edges[k];
+        if (e >= 1 && e <= lines.Count() && (lines.GetKind(e) == lkTruss || lines.GetKind(e) == lkBeam))
+          st = csInvalid;
+      }
+      TVector3 p[4], m;
+      CornerPoints(r, p);
+      GetCentre(i, m);
+      if (corners == 4) {
+        if (!IsPointInTrianglePlane(p[0], p[1], m, p[2]) || !IsPointInTrianglePlane(p[0], p[1], m, p[3]))
+          st = csInvalid;
+        // Closed by a copy of the first corner, so that every turn is seen.
+        if (!IsPolygonConvex3D(TVector3A{p[0], p[1], p[2], p[3], p[0]}, 4) ||
+            (ArePointsCollinear(p[0], p[1], p[2]) && ArePointsCollinear(p[0], p[1], p[3])))
+          st = csInvalid;
+      } else if (ArePointsCollinear(p[0], p[1], p[2])) {
+        st = csInvalid;
+      }
+      TVector3 normal;
+      GetNormal(i, normal);
+      if (r.Kind >= ekPlaneStress && r.Kind <= ekPlate && std::fabs(normal.x) < kAxisCosLimit &&
+          std::fabs(normal.y) < kAxisCosLimit && std::fabs(normal.z) < kAxisCosLimit) {
+        r.Kind = ekShell;
+        SurfaceRef(i).Kind = ekShell;
+        kindsChanged = true;
+      }
+      if (st == csGood && r.Kind != ekPlain) {
+        double nx, ny, nz, d;
+        PlaneFrom3Points(p[0], p[1], m, nx, ny, nz, d);
+        const TVector3 pn{nx, ny, nz};
+        TVector3 zRef, moved;
+        GetLocalZRefPoint(i, zRef);
+        VecAdd(p[0], normal, moved);
+        const double f = VecDot(pn, zRef) + d;
+        const double g = VecDot(pn, moved) + d;
+        if (std::fabs(f) <= 1e-8) {
+          st = csBadReference;
+        } else if (SignTol(f) != SignTol(g)) {
+          if (corners == 4) {
+            std::swap(r.Corners[1], r.Corners[3]);
+            std::swap(r.Edges[0], r.Edges[3]);
+            std::swap(r.Edges[1], r.Edges[2]);
+          } else {
+            std::swap(r.Corners[1], r.Corners[2]);
+            std::swap(r.Edges[0], r.Edges[2]);
+          }
+          st = csReversed;
+          reversed = true;
+        }
+      }
+      if ((st == csGood || st == csReversed) && r.Kind != ekPlain && r.XReference > 0) {
+        SurfaceRef(i) = r;  // the reference is judged on the turned surface
+        if (!CheckXReference(i, r.XReference, 0x1F)) st = csBadReference;
+      }
+      if (r.Kind == ekPlaneStress || r.Kind == ekPlaneStrain) r.Foundation[2] = 0;
+      else if (r.Kind == ekPlate) r.Foundation[0] = r.Foundation[1] = 0;
+      SurfaceRef(i) = r;
+      invalid += st == csInvalid;
+      badReference += st == csBadReference;
+    }
+  } catch (...) {
+    db.ProgressEnd();
+    throw;
+  }
+  db.ProgressEnd();
+  if (reversed) {
+    db.Changed(kModelChanged);
+    owners::FilterLoads(db, [&](int64_t, uint8_t* load) {
+      const int32_t s = Read<int32_t>(load, kLoadEntity);
+      const uint8_t kind = load[kLoadKind];
+      if ((kind == 16 || kind == 17) && s >= 1 && s <= n && state[size_t(s)] == csReversed)
+        ReverseLoad(load, CornersOf(Surface(s)));
+      return true;
+    });
+  }
+  // A membrane or plate turned shell is counted anew.
+  if (kindsChanged) db.Changed(TDBChangeSet{ckSurfaceElements} | kModelChanged);
+  auto selectState = [&](uint8_t which) {
+    flags_.SelectAll(false);
+    for (int64_t i = 1; i <= n; ++i)
+      if (state[size_t(i)] == which) flags_.SetFlags(i, kFlagsSelected);
+  };
+  if (badReference > 0) {
+    selectState(csBadReference);
+    ClearElementProperties(0);
+    selectState(csBadReference);
+    ShowWarning(CountMessage(kTextPropertiesClearedTitle, kTextPropertiesClearedCount, badReference), 0);
+  }
+  if (invalid > 0) {
+    selectState(csInvalid);
+    DeleteSurfaces(0, true, false, true);
+    ShowWarning(CountMessage(kTextSurfacesDeletedTitle, kTextSurfacesDeletedCount, invalid), 0);
+  }
+}
+
+TDBFeluletObj::TLoadVerdict TDBFeluletObj::CheckSurfaceLoad(uint8_t* load, int64_t caseCount) const {
+  const int32_t loadCase = Read<int32_t>(load, kLoadCase);
+  if (loadCase < 1 || loadCase > caseCount) return lvRemove;
+  const uint8_t kind = load[kLoadKind];
+  if (!((kind >= 15 && kind <= 19) || kind == 33 || kind == 34)) return lvKeep;
+  const int32_t s = Read<int32_t>(load, kLoadEntity);
+  if (s < 1 || s > Count()) return lvRemove;
+  const uint8_t k = Surface(s).Kind;
+  const bool membrane = k == ekPlaneStress || k == ekPlaneStrain;
+  if (k == ekShell && kind != 33 && kind != 34) return lvKeep;
+  switch (kind) {
+    case 16: {
+      if (load[kLoadSystem] != kLocal || load[kLoadSystemRef] != 0 || !(membrane || k == ekPlate)) return lvRemove;
+      auto allZero = [&](int c) {
+        for (int j = 0; j < 4; ++j)
+          if (Read<float>(load, CornerValue(c, j)) != 0) return false;
+        return true;
+      };
+      auto zero = [&](int c) {
+        for (int j = 0; j < 4; ++j) Write<float>(load, CornerValue(c, j), 0);
+      };
+      if (membrane) {
+        if (allZero(0) && allZero(1)) return lvRemove;
+        zero(2);
+      } else {
+        if (allZero(2)) return lvRemove;
+        zero(0);
+        zero(1);
+      }
+      return lvKeep;
+    }
+    case 17: {
+      bool anyLoaded = false;
+      for (int e = 0; e < 4; ++e) {
+        if (load[kEdgeFlag + size_t(e)] == 0) continue;
+        bool loaded = false;
+        if (load[kEdgeSystem + size_t(e)] == kLocal) {
+          if (membrane) {
+            ZeroPair(load, 2, e);
+            loaded = !(PairZero(load, 0, e) && PairZero(load, 1, e));
+          } else if (k == ekPlate) {
+            ZeroPair(load, 0, e);
+            ZeroPair(load, 1, e);
+            loaded = !PairZero(load, 2, e);
+          } else {
+            loaded = true;  // a plain surface's edge keeps its load as it stands
+          }
+        }
+        if (!loaded) load[kEdgeFlag + size_t(e)] = 0;
+        anyLoaded |= loaded;
+      }
+      return anyLoaded ? lvKeep : lvRemove;
+    }
+    case 18: {
+      const float a = Read<float>(load, 9), b = Read<float>(load, 13), c = Read<float>(load, 17);
+      if (membrane) return b == c && a != b ? lvKeep : lvRemove;
+      if (k == ekPlate) return a == 0 && b != c ? lvKeep : lvRemove;
+      return lvKeep;
+    }
+    default:
+      return lvKeep;
+  }
+}
+
+void TDBFeluletObj::CheckSurfaceLoads() {
+  TKorvDataBase& db = *database_;
+  const int64_t cases = db.LoadCaseCount();
+  db.ProgressBegin(kTextCheckingSurfaceLoads, 0);
+  try {
+    owners::FilterLoads(db, [&](int64_t, uint8_t* load) {
+      const uint8_t kind = load[kLoadKind];
+      if (CheckSurfaceLoad(load, cases) == lvRemove) return false;
+      if (kind != 33 && kind != 34) return true;
+      const int32_t s = Read<int32_t>(load, kLoadEntity);
+      auto inOrOn = [&](const TVector3& p) {
+        std::vector<int32_t> edges;
+        return ContainsPoint(s, p) || FindEdgesAtPoint(p, s, edges);
+      };
+      if (kind == 34) {
+        const int32_t polygon = Read<int32_t>(load, kPolygonAt);
+        if (owners::HoldsLoadPolygon(db, polygon) &&
+            (!inOrOn(ReadPoint(load, kSegmentStart)) || !inOrOn(ReadPoint(load, kSegmentEnd)) ||
+             !owners::IsValidLoad(db, load)))
+          owners::DropLoadPolygonRef(db, polygon);
+        return true;
+      }
+      if (inOrOn(ReadPoint(load, kPointAt)) && owners::IsValidLoad(db, load)) return true;
+      if (const int64_t d = owners::FindDomainForPointLoad(db, load); d > 0) {
+        Write<int32_t>(load, kLoadEntity, int32_t(d));
+        load[kLoadKind] = 31;
+        return true;
+      }
+      if (const int64_t t = FindSurfaceForPointLoad(load); t > 0) {
+        Write<int32_t>(load, kLoadEntity, int32_t(t));
+        return true;
+      }
+      return false;
+    });
+  } catch (...) {
+    db.ProgressEnd();
+    throw;
+  }
+  db.ProgressEnd();
+}
+
+// --- Counts, parts and load chains ---
+
+int64_t TDBFeluletObj::SelectedSupportedCountAsIs() const {
+  int64_t count = 0;
+  const int64_t n = std::min(Count(), foundationNumbers_.Count());
+  for (int64_t i = 1; i <= n; ++i)
+    if (foundationNumbers_.GetValue(i) > 0 && flags_.HasFlag(i, kFlagsSelected)) ++count;
+  return count;
+}
+
+int64_t TDBFeluletObj::SelectedSupportedCount() {
+  database_->ProcessChanges({ckSupports});
+  return SelectedSupportedCountAsIs();
+}
+
+int64_t TDBFeluletObj::SupportedCount() {
+  database_->ProcessChanges({ckSupports});
+  return foundationCount_;
+}
+
+void TDBFeluletObj::ReplaceInParts(int32_t old, const int32_t* surfaces, int32_t surfaceCount,
+                                   const int32_t* lines, int32_t lineCount) {
+  TDBReszletObj& parts = database_->Parts();
+  for (int64_t p = 1; p <= parts.Count(); ++p) {
+    TReszletAdatA members;
+    parts.GetMembers(p, members);
+    const bool holds = std::any_of(members.begin(), members.end(), [old](const TReszletAdat& m) {
+      return m.Kind == pmSurface && m.Index == old;
+    });
+    if (!holds) continue;
+    if (surfaceCount > 0) parts.AddMembers(p, surfaceCount, surfaces, pmSurface);
+    if (lineCount > 0) parts.AddMembers(p, lineCount, lines, pmLine);
+  }
+}
+
+std::unique_ptr<TChainFile> TDBFeluletObj::BuildLoadChain(int32_t loadCase, uint64_t kinds) {
+  TKorvDataBase& db = *database_;
+  auto chain = std::make_unique<TChainFile>();
+  chain->CreateDefault();
+  const int64_t n = Count();
+  const int64_t cases = db.LoadCaseCount();
+  const int64_t heads = loadCase != 0 ? n : cases * n;
+  if (heads > 0) chain->ZeroRange(1, heads);
+  owners::FilterLoads(db, [&](int64_t index, uint8_t* load) {
+    const uint8_t kind = load[kLoadKind];
+    const int32_t c = Read<int32_t>(load, kLoadCase);
+    const int32_t s = Read<int32_t>(load, kLoadEntity);
+    if (kind >= 64 || !((kinds >> kind) & 1) || s < 1 || s > n) return true;
+    if (loadCase != 0 && c != loadCase) return true;
+    if (loadCase == 0 && (c < 1 || c > cases)) return true;
+    const int32_t payload = int32_t(index);
+    chain->Append(loadCase != 0 ? s : (c - 1) * n + s, &payload);
+    return true;
+  });
+  return chain;
+}

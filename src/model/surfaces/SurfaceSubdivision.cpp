@@ -1,0 +1,550 @@
+// Surfaces cut into pieces and triangles joined by the geometry tools: the
+// pieces inherit the old surface's properties, and the ribs, edge supports,
+// loads and parts that named it go to the piece that now owns the same edge
+// or area.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "model/core/KorvDataBase.h"
+#include "model/core/PendingOwners.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+namespace {
+
+constexpr size_t kLoadSize = owners::TLoadRecords::kSize;
+constexpr uint8_t kEdgeLoadKind = 17;
+constexpr uint16_t kSavedSelection = 0x4000;
+constexpr size_t kMaxNewLines = 5;
+
+bool CopiedLoadKind(uint8_t kind) {
+  return kind == 15 || kind == 16 || kind == 18 || kind == 19 || kind == 33 || kind == 34;
+}
+
+int32_t LoadEntity(const uint8_t* rec) {
+  int32_t v;
+  std::memcpy(&v, rec + 4, 4);
+  return v;
+}
+void SetLoadEntity(uint8_t* rec, int32_t v) { std::memcpy(rec + 4, &v, 4); }
+
+// Edge k's data (0-based) of an edge load to edge j of another.
+void MoveEdgeData(const uint8_t* from, int k, uint8_t* to, int j) {
+  for (int c = 0; c < 3; ++c) std::memcpy(to + 9 + 32 * c + 8 * j, from + 9 + 32 * c + 8 * k, 8);
+  for (const size_t at : {size_t(105), size_t(109), size_t(113)}) to[at + size_t(j)] = from[at + size_t(k)];
+}
+
+// The first line joining p and q, through the node-to-lines index; 0 when none.
+int32_t FindLineBetween(TKorvDataBase& db, int32_t p, int32_t q) {
+  TDBCspObj& nodes = db.Nodes();
+  if (p < 1 || p > nodes.Count()) return 0;
+  TChainFile& chain = nodes.GetLineChain();
+  const TDBVonalObj& lines = db.Lines();
+  int32_t l = 0, best = 0;
+  chain.First(p);
+  while (chain.NextPayload(&l) != 0) {
+    const TLineNodeRec& r = lines.Line(l);
+    if (((r.N1 == p && r.N2 == q) || (r.N1 == q && r.N2 == p)) && (best == 0 || l < best)) best = l;
+  }
+  return best;
+}
+
+// A rib by its kind bits alone: the scans over every line stay cheap.
+bool IsRib(TDBVonalObj& lines, int64_t l) {
+  return lines.Flags().GetFlags(l, kLineKindBits) == TDBVonalObj::KindFlag(lkRib);
+}
+
+bool IsSupportOnEdge(uint8_t kind) { return kind == skEdgeNodal || kind == skLineGlobal || kind == skLineEdge; }
+
+}  // namespace
+
+int32_t TDBFeluletObj::MakeInnerEdge(int64_t s, int32_t line, int32_t p, int32_t q) {
+  TDBVonalObj& lines = database_->Lines();
+  if (line == 0) {
+    line = FindLineBetween(*database_, p, q);
+    if (line == 0) {
+      TLineAttrRec attr;
+      TDBVonalObj::InitAttr(attr);
+      TLineFpAttrRec fp;
+      TDBVonalObj::InitFpAttr(fp);
+      line = int32_t(lines.AddLine({std::min(p, q), std::max(p, q)}, lkPlain, false, fp, attr));
+      lines.Flags().SetFlags(line, kFlagsSelected);
+    }
+    if (newLines_.size() < kMaxNewLines) newLines_.push_back(line);
+  }
+  if (lines.GetKind(line) != lkRib) {
+    // The edge bits are not among the kind bits SetKind clears.
+    lines.Flags().ClearFlags(line, kLineElementEdge | kLinePlainEdge);
+    lines.SetKind(line, lkElementEdge);
+  }
+  if (const uint8_t mask = CommonDofMask(s); mask != 0) {
+    lines.FpAttrs().Records()[line - 1].DofMask = mask;
+    const TLineNodeRec& ends = lines.Line(line);
+    for (const int32_t node : {ends.N1, ends.N2}) {
+      TNodeAttrRec a{};
+      nodes_->GetAttr(node, a);
+      a.DofMask = mask;
+      nodes_->PutAttr(node, a);
+    }
+  }
+  database_->Changed({ckLineElements, ckLineFlags});
+  return line;
+}
+
+int32_t TDBFeluletObj::AddInnerNode(int64_t s, const TVector3& p) {
+  const int32_t node = int32_t(nodes_->AddNode(p, CommonDofMask(s), true, 0));
+  nodes_->Flags().SetFlags(node, kFlagsSelected);
+  TDBReszletObj& parts = database_->Parts();
+  for (int64_t k = 1; k <= parts.Count(); ++k) {
+    TReszletAdatA members;
+    parts.GetMembers(k, members);
+    if (std::any_of(members.begin(), members.end(),
+                    [s](const TReszletAdat& m) { return m.Kind == pmSurface && m.Index == s; }))
+      parts.AddMembers(k, 1, &node, pmNode);
+  }
+  return node;
+}
+
+// Orders the two pieces of the cut edge at position pos of s: piece [0]
+// touches corner P(pos), piece [1] corner P(pos + 1); the node they share.
+bool TDBFeluletObj::OrderPieces(int64_t s, int pos, TCut& cut) const {
+  const TSurfaceRec& r = Surface(s);
+  const TDBVonalObj& lines = database_->Lines();
+  const int n = CornersOf(r);
+  const int32_t a = r.Corners[pos], b = r.Corners[(pos + 1) % n];
+  auto touches = [&](int32_t line, int32_t node) {
+    const TLineNodeRec& l = lines.Line(line);
+    return l.N1 == node || l.N2 == node;
+  };
+  if (cut.Piece[0] < 1 || cut.Piece[1] < 1 || cut.Piece[0] > lines.Count() || cut.Piece[1] > lines.Count())
+    return false;
+  if (!touches(cut.Piece[0], a) && touches(cut.Piece[1], a)) std::swap(cut.Piece[0], cut.Piece[1]);
+  (void)b;
+  const TLineNodeRec& p = lines.Line(cut.Piece[0]);
+  const TLineNodeRec& q = lines.Line(cut.Piece[1]);
+  cut.Node = (p.N1 == q.N1 || p.N1 == q.N2) ? p.N1 : p.N2;
+  cut.Position = pos;
+  cut.Line = r.Edges[pos];
+  return true;
+}
+
+void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, const std::vector<TCut>& cuts,
+                               int fallback, bool deleteOld) {
+  TKorvDataBase& db = *database_;
+  const TSurfaceRec old = Surface(s);
+  const int n = CornersOf(old);
+  std::vector<int32_t> made;
+  for (const TPiece& piece : pieces) {
+    TSurfaceRec r = old;
+    r.CornerCount = uint8_t(piece.N);
+    for (int k = 0; k < 4; ++k) {
+      r.Corners[k] = k < piece.N ? piece.Corners[k] : 0;
+      r.Edges[k] = k < piece.N ? piece.Edges[k] : 0;
+    }
+    const int32_t t = int32_t(AddSurface(r));
+    CopyProperties(s, t);
+    made.push_back(t);
+  }
+  newSurfaces_ = made;
+  // The new surface and position holding a line as an edge; 0 when none.
+  auto holder = [&](int32_t line, int* position = nullptr) -> int32_t {
+    for (size_t p = 0; p < pieces.size(); ++p)
+      for (int j = 0; j < pieces[p].N; ++j)
+        if (pieces[p].Edges[j] == line) {
+          if (position) *position = j;
+          return made[p];
+        }
+    return 0;
+  };
+  const int32_t fallbackSurface = fallback >= 0 && size_t(fallback) < made.size() ? made[size_t(fallback)] : 0;
+  auto cutOf = [&](int32_t line) -> const TCut* {
+    for (const TCut& c : cuts)
+      if (c.Line == line) return &c;
+    return nullptr;
+  };
+
+  // Ribs.
+  TDBVonalObj& lines = db.Lines();
+  for (int64_t l = 1; l <= lines.Count(); ++l) {
+    if (!IsRib(lines, l)) continue;
+    TLineAttrRec a = lines.Attr(l);
+    const int slot = a.Rib.Surface[0] == s ? 0 : a.Rib.Surface[1] == s ? 1 : -1;
+    if (slot < 0) continue;
+    if (const TCut* c = cutOf(int32_t(l))) {
+      TLineFpAttrRec fp;
+      lines.GetFpAttr(l, fp);
+      for (const int32_t piece : c->Piece) {
+        TLineAttrRec pa = a;
+        pa.Rib.Surface[slot] = holder(piece);
+        lines.SetKind(piece, lkRib);
+        lines.PutAttr(piece, pa);
+        lines.PutFpAttr(piece, fp);
+      }
+      continue;
+    }
+    const int32_t t = holder(int32_t(l));
+    a.Rib.Surface[slot] = t != 0 ? t : fallbackSurface;
+    if (a.Rib.Surface[slot] == 0) continue;
+    lines.PutAttr(l, a);
+    db.Changed(TDBChangeSet{ckLineElements, ckLineFlags} | kModelChanged);
+  }
+
+  // Edge supports.
+  TDBTamaszObj& supports = db.Supports();
+  TChainFile* work = supports.WorkChain();
+  const int64_t visited = supports.Count();
+  for (int64_t i = 1; i <= visited; ++i) {
+    TSupportRec r = supports.Support(i);
+    if (!IsSupportOnEdge(r.Kind)) continue;
+    const int field = r.Surface[0] == s ? 0 : r.Surface[1] == s ? 1 : -1;
+    if (field < 0) continue;
+    const TCut* c = cutOf(r.Ref);
+    if (!c) {
+      const int32_t t = holder(r.Ref);
+      r.Surface[field] = t != 0 ? t : fallbackSurface;
+      if (r.Surface[field] != 0) supports.PutSupport(i, r);
+      continue;
+    }
+    if (work && i <= work->Count() && work->GetChainCount(i) > 0) {
+      // The other side of this edge was cut already: its copies are relinked.
+      int32_t copy = 0;
+      work->First(i);
+      while (work->NextPayload(&copy) != 0) {
+        TSupportRec cr = supports.Support(copy);
+        const int32_t t = holder(cr.Ref);
+        if (t == 0) continue;
+        if (cr.Surface[0] == s) cr.Surface[0] = t;
+        else if (cr.Surface[1] == s) cr.Surface[1] = t;
+        else continue;
+        supports.PutSupport(copy, cr);
+      }
+      continue;
+    }
+    if (r.Kind == skEdgeNodal) {
+      for (const int32_t piece : c->Piece) {
+        const TLineNodeRec& ends = lines.Line(piece);
+        if (ends.N1 != r.Node && ends.N2 != r.Node) continue;
+        r.Ref = piece;
+        r.Surface[field] = holder(piece);
+        supports.PutSupport(i, r);
+        break;
+      }
+      continue;
+    }
+    const bool saved = supports.HasFlag(i, kSavedSelection);
+    for (const int32_t piece : c->Piece) {
+      TSupportRec copy = r;
+      copy.Ref = piece;
+      copy.Surface[field] = holder(piece);
+      const int32_t k = int32_t(supports.AddSupport(copy));
+      supports.Flags().SetFlagState(k, kSavedSelection, saved);
+      if (work && i <= work->Count()) work->Append(i, &k);
+    }
+  }
+
+  // Loads: those that exist now; the copies appended are not visited.
+  if (owners::TLoadRecords* loads = db.LoadRecords) {
+    const int64_t count = loads->Count();
+    uint8_t rec[kLoadSize], copy[kLoadSize];
+    for (int64_t i = 1; i <= count; ++i) {
+      loads->Get(i, rec);
+      if (LoadEntity(rec) != s) continue;
+      const uint8_t kind = rec[8];
+      if (CopiedLoadKind(kind)) {
+        for (const int32_t t : made) {
+          std::memcpy(copy, rec, kLoadSize);
+          SetLoadEntity(copy, t);
+          loads->Add(copy);
+        }
+      } else if (kind == kEdgeLoadKind) {
+        for (size_t p = 0; p < pieces.size(); ++p) {
+          std::memcpy(copy, rec, kLoadSize);
+          SetLoadEntity(copy, made[p]);
+          std::memset(copy + 109, 0, 4);
+          bool any = false;
+          for (int j = 0; j < pieces[p].N; ++j) {
+            const int k = pieces[p].From[j];
+            if (k < 0 || k >= n || rec[109 + size_t(k)] == 0) continue;
+            MoveEdgeData(rec, k, copy, j);
+            any = true;
+          }
+          if (any) loads->Add(copy);
+        }
+      }
+    }
+  }
+
+  ReplaceInParts(int32_t(s), made.data(), int32_t(made.size()), newLines_.data(), int32_t(newLines_.size()));
+  // Every edge of the old surface went to a piece with its edge load
+  // already; handing the same loads on to the neighbours as well would
+  // count them twice.
+  if (deleteOld) DeleteSurfaces(s, false, false, true);
+}
+
+void TDBFeluletObj::SplitQuadAlongDiagonal(int64_t s, int32_t diagonal, bool deleteOld) {
+  const TSurfaceRec r = Surface(s);
+  TDBVonalObj& lines = database_->Lines();
+  if (r.CornerCount != 4 || diagonal < 1 || diagonal > lines.Count()) return;
+  const TLineNodeRec& d = lines.Line(diagonal);
+  int c = IndexOfCorner(s, d.N1) - 1;
+  if (c < 0 || r.Corners[(c + 2) % 4] != d.N2) return;
+  if (c >= 2) c -= 2;
+  newLines_.clear();
+  auto P = [&](int k) { return r.Corners[(c + k) % 4]; };
+  auto E = [&](int k) { return r.Edges[(c + k) % 4]; };
+  auto F = [&](int k) { return (c + k) % 4; };
+  const std::vector<TPiece> pieces = {
+      {3, {P(0), P(1), P(2)}, {E(0), E(1), diagonal}, {F(0), F(1), -1}},
+      {3, {P(2), P(3), P(0)}, {E(2), E(3), diagonal}, {F(2), F(3), -1}},
+  };
+  MakePieces(s, pieces, {}, 1, false);
+  MakeInnerEdge(s, diagonal, 0, 0);
+  if (deleteOld) DeleteSurfaces(s, false, false, true);
+}
+
+void TDBFeluletObj::SplitFanAtNode(int64_t s, int32_t node, bool deleteOld) {
+  const TSurfaceRec r = Surface(s);
+  const int n = CornersOf(r);
+  if (n < 3 || node < 1 || node > nodes_->Count()) return;
+  newLines_.clear();
+  std::vector<int32_t> spokes(static_cast<size_t>(n), 0);
+  for (int k = 0; k < n; ++k) spokes[size_t(k)] = MakeInnerEdge(s, 0, node, r.Corners[k]);
+  std::vector<TPiece> pieces;
+  for (int k = 0; k < n; ++k) {
+    const int k1 = (k + 1) % n;
+    pieces.push_back({3, {r.Corners[k], r.Corners[k1], node}, {r.Edges[k], spokes[size_t(k1)], spokes[size_t(k)]},
+                      {k, -1, -1}});
+  }
+  MakePieces(s, pieces, {}, 0, deleteOld);
+}
+
+void TDBFeluletObj::SplitAcross(int64_t s, int32_t firstEdge, bool deleteOld, bool angleOption,
+                                const int32_t (&secondPieces)[2], const int32_t (&firstPieces)[2], int32_t cut,
+                                int32_t secondEdge) {
+  const TSurfaceRec r = Surface(s);
+  const int n = CornersOf(r);
+  int ea = IndexOfEdge(s, firstEdge) - 1, eb = IndexOfEdge(s, secondEdge) - 1;
+  if (ea < 0 || eb < 0 || ea == eb) return;
+  newLines_.clear();
+  TCut a{{firstPieces[0], firstPieces[1]}}, b{{secondPieces[0], secondPieces[1]}};
+  if (!OrderPieces(s, ea, a) || !OrderPieces(s, eb, b)) return;
+  MakeInnerEdge(s, cut, 0, 0);
+  auto P = [&](int k) { return r.Corners[((k % n) + n) % n]; };
+  auto E = [&](int k) { return r.Edges[((k % n) + n) % n]; };
+  auto F = [&](int k) { return ((k % n) + n) % n; };
+  std::vector<TPiece> pieces;
+  if (n == 4 && std::abs(eb - ea) == 2) {
+    if (ea > eb) {
+      std::swap(ea, eb);
+      std::swap(a, b);
+    }
+    const int32_t m1 = a.Node, m2 = b.Node;
+    pieces = {
+        {4, {m1, P(ea + 1), P(eb), m2}, {a.Piece[1], E(ea + 1), b.Piece[0], cut}, {ea, F(ea + 1), eb, -1}},
+        {4, {m2, P(eb + 1), P(ea), m1}, {b.Piece[1], E(eb + 1), a.Piece[0], cut}, {eb, F(eb + 1), ea, -1}},
+    };
+    newLines_.assign(1, cut);
+    MakePieces(s, pieces, {a, b}, -1, deleteOld);
+    return;
+  }
+  // Adjacent edges: E2 = E1 + 1, with corner Q between them.
+  if (F(ea + 1) != eb) {
+    std::swap(ea, eb);
+    std::swap(a, b);
+  }
+  if (F(ea + 1) != eb) return;
+  const int32_t m1 = a.Node, m2 = b.Node;
+  pieces.push_back({3, {m1, P(ea + 1), m2}, {a.Piece[1], b.Piece[0], cut}, {ea, eb, -1}});
+  if (n == 3) {
+    pieces.push_back(
+        {4, {m2, P(eb + 1), P(ea), m1}, {b.Piece[1], E(eb + 1), a.Piece[0], cut}, {eb, F(eb + 1), ea, -1}});
+    newLines_.assign(1, cut);
+    MakePieces(s, pieces, {a, b}, -1, deleteOld);
+    return;
+  }
+  // The pentagon M2, P(E2+1), G, P(E1), M1 is cut from G.
+  const int32_t g = P(eb + 2);
+  TVector3 pg, pm1, pm2, pe1, pe2;
+  nodes_->GetCoord(g, pg);
+  nodes_->GetCoord(m1, pm1);
+  nodes_->GetCoord(m2, pm2);
+  nodes_->GetCoord(P(ea), pe1);
+  nodes_->GetCoord(P(eb + 1), pe2);
+  const bool toM1 = PointDistance(pe1, pm1) >= PointDistance(pe2, pm2);
+  bool two = false;
+  if (angleOption) {
+    // The second diagonal goes to the other new node; the angle it makes
+    // with the side to its neighbouring corner, and with the first.
+    const TVector3& other = toM1 ? pm2 : pm1;
+    const TVector3& first = toM1 ? pm1 : pm2;
+    const TVector3& side = toM1 ? pe2 : pe1;
+    TVector3 u, v, w;
+    VecSub(other, pg, u);
+    VecSub(side, pg, v);
+    VecSub(first, pg, w);
+    two = RadToDeg(VecAngle(u, v)) >= 15 && RadToDeg(VecAngle(u, w)) >= 15;
+  }
+  const int32_t dM1 = toM1 || two ? MakeInnerEdge(s, 0, g, m1) : 0;
+  const int32_t dM2 = !toM1 || two ? MakeInnerEdge(s, 0, g, m2) : 0;
+  if (two) {
+    pieces.push_back({3, {m2, P(eb + 1), g}, {b.Piece[1], E(eb + 1), dM2}, {eb, F(eb + 1), -1}});
+    pieces.push_back({3, {m1, g, P(ea)}, {dM1, E(eb + 2), a.Piece[0]}, {-1, F(eb + 2), ea}});
+    pieces.push_back({3, {m1, m2, g}, {cut, dM2, dM1}, {-1, -1, -1}});
+  } else if (toM1) {
+    pieces.push_back({4, {m2, P(eb + 1), g, m1}, {b.Piece[1], E(eb + 1), dM1, cut}, {eb, F(eb + 1), -1, -1}});
+    pieces.push_back({3, {m1, g, P(ea)}, {dM1, E(eb + 2), a.Piece[0]}, {-1, F(eb + 2), ea}});
+  } else {
+    pieces.push_back({3, {m2, P(eb + 1), g}, {b.Piece[1], E(eb + 1), dM2}, {eb, F(eb + 1), -1}});
+    pieces.push_back({4, {m1, m2, g, P(ea)}, {cut, dM2, E(eb + 2), a.Piece[0]}, {-1, -1, F(eb + 2), ea}});
+  }
+  if (newLines_.size() < kMaxNewLines) newLines_.push_back(cut);
+  MakePieces(s, pieces, {a, b}, -1, deleteOld);
+}
+
+void TDBFeluletObj::MergeTriangles(int64_t a, int64_t b, bool deleteLine, int32_t line) {
+  if (a < 1 || b < 1 || a > Count() || b > Count()) return;
+  const TSurfaceRec ra = Surface(a), rb = Surface(b);
+  const int c = IndexOfEdge(a, line) - 1, e = IndexOfEdge(b, line) - 1;
+  if (ra.CornerCount != 3 || rb.CornerCount != 3 || c < 0 || e < 0) return;
+  TKorvDataBase& db = *database_;
+  TSurfaceRec q = ra;
+  q.CornerCount = 4;
+  q.Corners[0] = ra.Corners[c];
+  q.Corners[1] = rb.Corners[(e + 2) % 3];
+  q.Corners[2] = ra.Corners[(c + 1) % 3];
+  q.Corners[3] = ra.Corners[(c + 2) % 3];
+  q.Edges[0] = rb.Edges[(e + 1) % 3];
+  q.Edges[1] = rb.Edges[(e + 2) % 3];
+  q.Edges[2] = ra.Edges[(c + 1) % 3];
+  q.Edges[3] = ra.Edges[(c + 2) % 3];
+  const int32_t m = int32_t(AddSurface(q));
+  flags_.SetFlagState(m, kSavedSelection, flags_.HasFlag(a, kSavedSelection) && flags_.HasFlag(b, kSavedSelection));
+  TDBVonalObj& lines = db.Lines();
+  for (int64_t l = 1; l <= lines.Count(); ++l) {
+    if (!IsRib(lines, l)) continue;
+    TLineAttrRec at = lines.Attr(l);
+    int32_t* slot = (at.Rib.Surface[0] == a || at.Rib.Surface[0] == b)   ? &at.Rib.Surface[0]
+                    : (at.Rib.Surface[1] == a || at.Rib.Surface[1] == b) ? &at.Rib.Surface[1]
+                                                                         : nullptr;
+    if (!slot) continue;
+    *slot = m;
+    lines.PutAttr(l, at);
+    db.Changed(kModelChanged);
+  }
+  TDBTamaszObj& supports = db.Supports();
+  for (int64_t i = 1; i <= supports.Count(); ++i) {
+    TSupportRec r = supports.Support(i);
+    if (!IsSupportOnEdge(r.Kind)) continue;
+    int32_t* field = (r.Surface[0] == a || r.Surface[0] == b)   ? &r.Surface[0]
+                     : (r.Surface[1] == a || r.Surface[1] == b) ? &r.Surface[1]
+                                                                : nullptr;
+    if (!field) continue;
+    *field = m;
+    supports.PutSupport(i, r);
+  }
+  if (owners::TLoadRecords* loads = db.LoadRecords) {
+    const int64_t count = loads->Count();
+    // Per load case the last edge load of each triangle.
+    std::vector<std::pair<int32_t, std::pair<int64_t, int64_t>>> edgeLoads;  // case -> (on a, on b)
+    uint8_t rec[kLoadSize];
+    for (int64_t i = 1; i <= count; ++i) {
+      loads->Get(i, rec);
+      const int32_t t = LoadEntity(rec);
+      if (t != a && t != b) continue;
+      if (rec[8] == kEdgeLoadKind) {
+        int32_t lc;
+        std::memcpy(&lc, rec, 4);
+        auto it = std::find_if(edgeLoads.begin(), edgeLoads.end(), [lc](const auto& x) { return x.first == lc; });
+        if (it == edgeLoads.end()) it = edgeLoads.insert(edgeLoads.end(), {lc, {0, 0}});
+        (t == a ? it->second.first : it->second.second) = i;
+      } else if (t == a && CopiedLoadKind(rec[8])) {
+        SetLoadEntity(rec, m);
+        loads->Put(i, rec);
+      }
+    }
+    uint8_t fa[kLoadSize], fb[kLoadSize], out[kLoadSize];
+    for (const auto& [lc, pair] : edgeLoads) {
+      const auto [onA, onB] = pair;
+      if (onA) loads->Get(onA, fa);
+      if (onB) loads->Get(onB, fb);
+      std::memcpy(out, onA ? fa : fb, kLoadSize);
+      SetLoadEntity(out, m);
+      std::memset(out + 109, 0, 4);
+      if (onA)
+        for (const int k : {1, 2})
+          if (fa[109 + size_t((c + k) % 3)] != 0) MoveEdgeData(fa, (c + k) % 3, out, k + 1);
+      if (onB)
+        for (const int k : {1, 2})
+          if (fb[109 + size_t((e + k) % 3)] != 0) MoveEdgeData(fb, (e + k) % 3, out, k - 1);
+      if (out[109] || out[110] || out[111] || out[112]) loads->Add(out);
+    }
+  }
+  const int32_t made[] = {m};
+  newLines_.clear();
+  ReplaceInParts(int32_t(a), made, 1, nullptr, 0);
+  newSurfaces_.assign(1, m);
+  if (deleteLine) lines.DeleteLines(line);
+}
+
+void TDBFeluletObj::SplitFanFromCorner(int64_t s, int32_t spoke, bool deleteOld) {
+  const TSurfaceRec r = Surface(s);
+  const int n = CornersOf(r);
+  TDBVonalObj& lines = database_->Lines();
+  if (n < 3 || spoke < 1 || spoke > lines.Count()) return;
+  const TLineNodeRec ends = lines.Line(spoke);
+  int c = IndexOfCorner(s, ends.N1) - 1;
+  int32_t inner = ends.N2;
+  if (c < 0) {
+    c = IndexOfCorner(s, ends.N2) - 1;
+    inner = ends.N1;
+  }
+  if (c < 0) return;
+  newLines_.clear();
+  auto P = [&](int k) { return r.Corners[(c + k) % n]; };
+  auto E = [&](int k) { return r.Edges[(c + k) % n]; };
+  auto F = [&](int k) { return (c + k) % n; };
+  MakeInnerEdge(s, spoke, 0, 0);
+  std::vector<int32_t> spokes(static_cast<size_t>(n), 0);  // spokes[k]: to P(c + k)
+  spokes[0] = spoke;
+  for (int k = 1; k < n; ++k) spokes[size_t(k)] = MakeInnerEdge(s, 0, inner, P(k));
+  if (newLines_.size() < 5) newLines_.push_back(spoke);
+  std::vector<TPiece> pieces;
+  for (int k = 0; k < n; ++k)
+    pieces.push_back({3, {P(k), P(k + 1), inner}, {E(k), spokes[size_t((k + 1) % n)], spokes[size_t(k)]},
+                      {F(k), -1, -1}});
+  MakePieces(s, pieces, {}, (n - 1 - c + n) % n, deleteOld);
+}
+
+void TDBFeluletObj::SplitFromCorner(int64_t s, int32_t corner, bool deleteOld, const int32_t (&cutPieces)[2],
+                                    int32_t cut, int32_t cutEdge) {
+  const TSurfaceRec r = Surface(s);
+  const int n = CornersOf(r);
+  const int e = IndexOfEdge(s, cutEdge) - 1, b = IndexOfCorner(s, corner) - 1;
+  if (n < 3 || e < 0 || b < 0 || b == (e + 1) % n) return;
+  newLines_.clear();
+  TCut piece{{cutPieces[0], cutPieces[1]}};
+  if (!OrderPieces(s, e, piece)) return;
+  MakeInnerEdge(s, cut, 0, 0);
+  auto P = [&](int k) { return r.Corners[((k % n) + n) % n]; };
+  auto E = [&](int k) { return r.Edges[((k % n) + n) % n]; };
+  auto F = [&](int k) { return ((k % n) + n) % n; };
+  const int32_t m = piece.Node;
+  std::vector<TPiece> pieces;
+  if (b == F(e + 2))
+    pieces.push_back({3, {m, P(e + 1), corner}, {piece.Piece[1], E(e + 1), cut}, {e, F(e + 1), -1}});
+  else
+    pieces.push_back(
+        {4, {m, P(e + 1), P(e + 2), corner}, {piece.Piece[1], E(e + 1), E(e + 2), cut}, {e, F(e + 1), F(e + 2), -1}});
+  if (F(b + 1) == e)
+    pieces.push_back({3, {P(e), m, corner}, {piece.Piece[0], cut, E(b)}, {e, -1, b}});
+  else
+    pieces.push_back(
+        {4, {P(e), m, corner, P(b + 1)}, {piece.Piece[0], cut, E(b), E(b + 1)}, {e, -1, b, F(b + 1)}});
+  newLines_.assign(1, cut);
+  MakePieces(s, pieces, {piece}, 0, deleteOld);
+}

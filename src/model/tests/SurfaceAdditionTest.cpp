@@ -1,0 +1,138 @@
+// Surfaces appended one by one are numbered as the recount would number
+// them and keep the node and line indexes valid; replacing a record raises
+// only what it changed; area, weight and copied properties.
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "model/tests/ModelFixture.h"
+
+namespace {
+
+class SurfaceAdditionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Create();
+    grid = fixture::BuildGrid(db, 4, 3, false);  // 6 quadrilaterals
+    db.ProcessChanges({ckSurfaceElements});
+  }
+  TSurfaceRec Triangle(int32_t a, int32_t b, int32_t c, uint8_t kind) {
+    TSurfaceRec r;
+    TDBFeluletObj::InitSurface(r);
+    r.CornerCount = 3;
+    r.Corners[0] = a;
+    r.Corners[1] = b;
+    r.Corners[2] = c;
+    r.Edges[0] = int32_t(fixture::AddLine(db, a, b));
+    r.Edges[1] = int32_t(fixture::AddLine(db, b, c));
+    r.Edges[2] = int32_t(fixture::AddLine(db, c, a));
+    r.Kind = kind;
+    r.Thickness = 0.25f;
+    return r;
+  }
+  TDBFeluletObj& s() { return db.Surfaces(); }
+  TKorvDataBase db;
+  fixture::TGrid grid{};
+};
+
+}  // namespace
+
+TEST_F(SurfaceAdditionTest, AppendsKeepTheIndexesAndTheNumbering) {
+  // Plates among plain surfaces: numbered after every element counted.
+  for (int64_t i = 1; i <= s().Count(); i += 2) s().SurfaceRef(i).Kind = ekPlate;
+  db.Changed({ckSurfaceElements});
+  db.ProcessChanges({ckSurfaceElements});
+  // Build the indexes, then append: they stay up to date.
+  db.Nodes().GetSurfaceChain();
+  TSurfaceRec plain = Triangle(1, 2, 6, ekPlain);
+  TSurfaceRec plate = Triangle(2, 3, 7, ekPlate);
+  db.Lines().GetSurfaceChain();
+  ASSERT_TRUE(db.Lines().IsSurfaceChainValid());
+  const int64_t a = s().AddSurface(plain);
+  EXPECT_FALSE(db.PendingChanges.Has(ckSurfaceElements));
+  const int64_t b = s().AddSurface(plate);
+  EXPECT_TRUE(db.Nodes().IsSurfaceChainValid());
+  EXPECT_TRUE(db.Lines().IsSurfaceChainValid());
+  EXPECT_EQ(s().Surface(a).ElementNumber, 0);
+  EXPECT_EQ(s().Surface(b).ElementNumber, 4);
+  EXPECT_EQ(s().FindByEdges(plate.Edges[0], plate.Edges[1], 0, plate.Edges[2]), b);
+  EXPECT_EQ(s().FindByCorners(2, 3, 0, 7), b);
+  EXPECT_EQ(s().KindCount(ekPlate), 4);
+  EXPECT_EQ(s().Flags().Count(), s().Count());
+  EXPECT_EQ(s().Params().Count(), s().Count());
+  float t;
+  std::memcpy(&t, &s().Params().Records()[b - 1].Thickness, 4);
+  EXPECT_EQ(t, 0.25f);
+  // The recount gives the same numbers.
+  db.Changed({ckSurfaceElements});
+  db.ProcessChanges({ckSurfaceElements});
+  EXPECT_EQ(s().Surface(b).ElementNumber, 4);
+  // What the indexes give is what a rebuild gives.
+  db.Changed({ckSurfacesAtNodes, ckSurfacesOnLines});
+  EXPECT_EQ(s().FindByEdges(plate.Edges[0], plate.Edges[1], 0, plate.Edges[2]), b);
+  EXPECT_EQ(fixture::Inconsistency(db, false), "");
+}
+
+TEST_F(SurfaceAdditionTest, FindByElementNumberAgreesWithTheScan) {
+  auto scan = [&](int32_t k) -> int64_t {
+    for (int64_t i = 1; i <= s().Count(); ++i)
+      if (s().Surface(i).ElementNumber == k) return i;
+    return 0;
+  };
+  for (int64_t i = 1; i <= s().Count(); ++i) s().SurfaceRef(i).Kind = ekShell;
+  db.Changed({ckSurfaceElements});
+  db.ProcessChanges({ckSurfaceElements});
+  for (int32_t k = -1; k <= 8; ++k) EXPECT_EQ(s().FindByElementNumber(k), scan(k)) << k;
+  s().AddSurface(Triangle(1, 2, 6, ekShell));
+  s().SetElementNumber(2, 5);  // a duplicate: the lower surface is found
+  for (int32_t k = -1; k <= 8; ++k) EXPECT_EQ(s().FindByElementNumber(k), scan(k)) << k;
+  s().DeleteSurfaces(1, false, false, false);
+  for (int32_t k = -1; k <= 8; ++k) EXPECT_EQ(s().FindByElementNumber(k), scan(k)) << k;
+}
+
+TEST_F(SurfaceAdditionTest, ReplacingOnlyTheThicknessKeepsTheTopology) {
+  TSurfaceRec r = s().Surface(1);
+  EXPECT_FALSE(s().SetSurface(1, r));
+  const int32_t rib = r.Edges[0];
+  db.Lines().BeamDesignIndex().SetValue(rib, 1);
+  db.PendingChanges = TDBChangeSet{};
+  r.Thickness = 0.3f;
+  EXPECT_TRUE(s().SetSurface(1, r));
+  for (const int kind : {ckSurfacesAtNodes, ckSurfacesOnLines, ckDomainSurfaces})
+    EXPECT_FALSE(db.PendingChanges.Has(kind)) << kind;
+  EXPECT_TRUE(db.PendingChanges.Has(ckSurfaceElements));
+  EXPECT_FALSE(db.Lines().HasBeamDesignParams(rib));
+  std::swap(r.Edges[0], r.Edges[1]);
+  EXPECT_TRUE(s().SetSurface(1, r));
+  EXPECT_TRUE(db.PendingChanges.Has(ckSurfacesOnLines) || !db.Lines().IsSurfaceChainValid());
+}
+
+TEST_F(SurfaceAdditionTest, AreaVolumeWeightAndProperties) {
+  TMaterialRec m{};
+  m.Name.Set("C");
+  m.Density = 25;
+  const int32_t mat = int32_t(db.Materials().AddMaterial(m));
+  TSurfaceRec& q = s().SurfaceRef(1);
+  q.Kind = ekPlate;
+  q.Material = mat;
+  q.Thickness = 0.2f;
+  EXPECT_NEAR(s().GetArea(1), 1.0, 1e-12);
+  EXPECT_NEAR(s().GetVolume(1), 0.2, 1e-6);
+  EXPECT_NEAR(s().GetWeight(1), 5.0, 1e-5);
+  EXPECT_NEAR(s().GetArea(2), 1.0, 1e-12);  // a plain surface by its plane's axes
+  EXPECT_EQ(s().GetWeight(2), 0);
+  // The element's z axis follows its corner order, so either winding is
+  // counterclockwise in its own axes.
+  const int64_t t = s().AddSurface(Triangle(1, 5, 2, ekPlate));
+  const int64_t u = s().AddSurface(Triangle(1, 2, 5, ekPlate));
+  EXPECT_NEAR(s().GetArea(t), 0.5, 1e-12);
+  EXPECT_NEAR(s().GetArea(u), 0.5, 1e-12);
+  s().SetFlag(1, kFlagsSelected, true);
+  s().CopyProperties(1, 3);
+  EXPECT_EQ(s().Surface(3).Kind, ekPlate);
+  EXPECT_EQ(s().Surface(3).Material, mat);
+  EXPECT_TRUE(s().HasFlag(3, kFlagsSelected));
+  EXPECT_EQ(s().DiffersFromDomain(3), -1);
+  EXPECT_EQ(s().GetCodeOptions(), db.DesignCode().SurfaceKindMask71());
+  EXPECT_FALSE(s().AnyReinforcementParams());
+}

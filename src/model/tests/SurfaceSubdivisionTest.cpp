@@ -1,0 +1,219 @@
+// Cutting a surface and merging triangles back keep the total area, keep
+// every shared edge shared, and hand the old surface's loads, ribs, edge
+// supports and parts to the pieces that own the same edges.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/tests/ModelFixture.h"
+
+namespace {
+
+// Two unit plate quadrilaterals side by side (nodes 1..6; surface 1 is
+// (1, 2, 5, 4) with edges x(1-2), y(2-5), x(4-5), y(1-4), sharing y(2-5)
+// with surface 2). Surface 1 carries an edge load on every edge, a surface
+// load, a rib on edge x(1-2), a line support on edge y(1-4), and is in a part.
+class SurfaceSubdivisionTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    db.Create();
+    db.LoadRecords = &loads;
+    fixture::BuildGrid(db, 3, 2, false);
+    for (int64_t i = 1; i <= 2; ++i) {
+      TSurfaceRec& r = s().SurfaceRef(i);
+      r.Kind = ekPlate;
+      r.Thickness = 0.2f;
+    }
+    old = s().Surface(1);
+    auto edgeLoad = fixture::TMemoryLoads::Make(1, 1, 17);
+    for (int k = 0; k < 4; ++k) {
+      const float v = float(10 + k);
+      std::memcpy(edgeLoad.data() + 9 + 8 * k, &v, 4);
+      edgeLoad[size_t(105 + k)] = 'G';
+      edgeLoad[size_t(109 + k)] = 1;
+    }
+    loads.Add(edgeLoad);
+    loads.Add(fixture::TMemoryLoads::Make(1, 1, 15));
+    db.Lines().SetKind(old.Edges[0], lkRib);
+    TLineAttrRec rib = db.Lines().Attr(old.Edges[0]);
+    rib.Rib.Surface[0] = 1;
+    db.Lines().PutAttr(old.Edges[0], rib);
+    TSupportRec sup{};
+    sup.Kind = skLineEdge;
+    sup.Ref = old.Edges[3];
+    sup.Surface[0] = 1;
+    db.Supports().AddSupport(sup);
+    db.Parts().AddNamedPart("part", TReszletAdatA{{pmSurface, 1}});
+  }
+  void TearDown() override { db.LoadRecords = nullptr; }
+  TDBFeluletObj& s() { return db.Surfaces(); }
+  int32_t Node(double x, double y) { return int32_t(db.Nodes().AddNode({x, y, 0}, 0, true, 0)); }
+  int32_t Line(int32_t a, int32_t b) { return int32_t(fixture::AddLine(db, a, b, lkPlainEdge)); }
+  // Edge k (0-based) of the old surface cut at a new node at fraction t.
+  struct TCutEdge {
+    int32_t node, pieces[2];
+  };
+  TCutEdge Cut(int k, double t) {
+    TVector3 a, b;
+    db.Nodes().GetCoord(old.Corners[k], a);
+    db.Nodes().GetCoord(old.Corners[(k + 1) % 4], b);
+    const int32_t m = Node(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+    TCutEdge c{m, {Line(old.Corners[k], m), Line(m, old.Corners[(k + 1) % 4])}};
+    pieceOf[c.pieces[0]] = pieceOf[c.pieces[1]] = k;
+    return c;
+  }
+  TKorvDataBase db;
+  fixture::TMemoryLoads loads;
+  TSurfaceRec old{};
+  std::map<int32_t, int> pieceOf;  // piece line -> old edge position
+};
+
+struct TPattern {
+  const char* name;
+  std::function<void(SurfaceSubdivisionTest&)> apply;
+  int64_t surfaces;  // after the old one is gone
+};
+
+}  // namespace
+
+TEST_F(SurfaceSubdivisionTest, PatternsKeepAreaSharedEdgesAndLoads) {
+  const TPattern patterns[] = {
+      {"diagonal 1-3", [](SurfaceSubdivisionTest& t) {
+         t.s().SplitQuadAlongDiagonal(1, t.Line(t.old.Corners[2], t.old.Corners[0]), true);
+       }, 3},
+      {"diagonal 2-4", [](SurfaceSubdivisionTest& t) {
+         t.s().SplitQuadAlongDiagonal(1, t.Line(t.old.Corners[1], t.old.Corners[3]), true);
+       }, 3},
+      {"across opposite edges", [](SurfaceSubdivisionTest& t) {
+         const auto a = t.Cut(0, 0.5), b = t.Cut(2, 0.3);
+         t.s().SplitAcross(1, t.old.Edges[0], true, false, b.pieces, a.pieces, t.Line(a.node, b.node), t.old.Edges[2]);
+       }, 3},
+      {"across adjacent edges, one diagonal", [](SurfaceSubdivisionTest& t) {
+         const auto a = t.Cut(3, 0.5), b = t.Cut(0, 0.5);
+         t.s().SplitAcross(1, t.old.Edges[3], true, false, b.pieces, a.pieces, t.Line(a.node, b.node), t.old.Edges[0]);
+       }, 4},
+      {"across adjacent edges, two diagonals", [](SurfaceSubdivisionTest& t) {
+         const auto a = t.Cut(3, 0.5), b = t.Cut(0, 0.5);
+         t.s().SplitAcross(1, t.old.Edges[3], true, true, b.pieces, a.pieces, t.Line(a.node, b.node), t.old.Edges[0]);
+       }, 5},
+      {"fan from a corner", [](SurfaceSubdivisionTest& t) {
+         const int32_t inner = t.s().AddInnerNode(1, {0.4, 0.6, 0});
+         t.s().SplitFanFromCorner(1, t.Line(t.old.Corners[0], inner), true);
+       }, 5},
+      {"from a corner", [](SurfaceSubdivisionTest& t) {
+         const auto a = t.Cut(0, 0.5);
+         t.s().SplitFromCorner(1, t.old.Corners[2], true, a.pieces, t.Line(a.node, t.old.Corners[2]), t.old.Edges[0]);
+       }, 3},
+      {"fan at an inner node", [](SurfaceSubdivisionTest& t) {
+         t.s().SplitFanAtNode(1, t.s().AddInnerNode(1, {0.4, 0.6, 0}), true);
+       }, 5},
+  };
+  for (const TPattern& p : patterns) {
+    TearDown();
+    db.Clear();
+    loads.Recs.clear();
+    loads.Selected.clear();
+    pieceOf.clear();
+    SetUp();
+    p.apply(*this);
+    SCOPED_TRACE(p.name);
+    ASSERT_EQ(s().Count(), p.surfaces);
+    EXPECT_EQ(fixture::Inconsistency(db, false), "");
+    double area = 0;
+    for (int64_t i = 1; i <= s().Count(); ++i) area += s().GetArea(i);
+    EXPECT_NEAR(area, 2.0, 1e-9);
+    // The edge shared before is shared still.
+    int uses = 0;
+    for (int64_t i = 1; i <= s().Count(); ++i) uses += s().IndexOfEdge(i, old.Edges[1]) > 0;
+    EXPECT_EQ(uses, 2);
+    // Every old edge, or each of its pieces, carries its edge load on the
+    // piece that holds it; the old surface's load went with it.
+    auto oldEdgeOf = [&](int32_t line) {
+      for (int k = 0; k < 4; ++k)
+        if (old.Edges[k] == line) return k;
+      const auto it = pieceOf.find(line);
+      return it == pieceOf.end() ? -1 : it->second;
+    };
+    int carried = 0, surfaceLoads = 0;
+    for (size_t j = 0; j < loads.Recs.size(); ++j) {
+      const auto& r = loads.Recs[j];
+      const int32_t t = loads.Entity(j);
+      ASSERT_GE(t, 1);
+      ASSERT_LE(t, s().Count());
+      if (r[8] == 15) ++surfaceLoads;
+      if (r[8] != 17) continue;
+      const TSurfaceRec& sr = s().Surface(t);
+      for (int e = 0; e < sr.CornerCount; ++e) {
+        if (r[size_t(109 + e)] == 0) continue;
+        const int k = oldEdgeOf(sr.Edges[e]);
+        ASSERT_GE(k, 0) << "an inner edge got a load";
+        float v;
+        std::memcpy(&v, r.data() + 9 + 8 * e, 4);
+        EXPECT_EQ(v, float(10 + k));
+        ++carried;
+      }
+    }
+    EXPECT_EQ(carried, 4 + int(pieceOf.size()) - int(pieceOf.size() / 2));
+    EXPECT_EQ(surfaceLoads, p.surfaces - 1);
+    // The rib on x(1-2) names a piece holding that edge, or its pieces do
+    // when it was cut (the cut line itself is then an edge of nothing).
+    for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
+      if (db.Lines().GetKind(l) != lkRib) continue;
+      if (l == old.Edges[0] && std::any_of(pieceOf.begin(), pieceOf.end(), [](auto& e) { return e.second == 0; }))
+        continue;
+      const int32_t t = db.Lines().Attr(l).Rib.Surface[0];
+      ASSERT_GE(t, 1);
+      EXPECT_GT(s().IndexOfEdge(t, int32_t(l)), 0);
+    }
+    // The part holds every piece.
+    TReszletAdatA members;
+    db.Parts().GetMembers(1, members);
+    int inPart = 0;
+    for (const TReszletAdat& m : members) inPart += m.Kind == pmSurface;
+    EXPECT_EQ(inPart, p.surfaces - 1);
+  }
+}
+
+TEST_F(SurfaceSubdivisionTest, DiagonalOrderAndMergingBack) {
+  const int32_t d = Line(old.Corners[2], old.Corners[0]);
+  s().SplitQuadAlongDiagonal(1, d, false);
+  ASSERT_EQ(s().Count(), 4);
+  const TSurfaceRec& t1 = s().Surface(3);
+  const TSurfaceRec& t2 = s().Surface(4);
+  EXPECT_EQ(t1.Corners[0], old.Corners[0]);
+  EXPECT_EQ(t1.Corners[2], old.Corners[2]);
+  EXPECT_EQ(t2.Corners[0], old.Corners[2]);
+  EXPECT_EQ(t2.Corners[2], old.Corners[0]);
+  EXPECT_EQ(db.Lines().GetKind(d), lkElementEdge);
+  // The old surface stays with its loads; each triangle got a copy.
+  int onOld = 0;
+  for (size_t j = 0; j < loads.Recs.size(); ++j) onOld += loads.Entity(j) == 1;
+  EXPECT_EQ(onOld, 2);
+  // An edge load on edges 1 and 3 of the quadrilateral: one flag at
+  // position 1 of each triangle.
+  int first = 0;
+  for (size_t j = 0; j < loads.Recs.size(); ++j)
+    if (loads.Recs[j][8] == 17 && loads.Entity(j) > 2) first += loads.Recs[j][109] != 0;
+  EXPECT_EQ(first, 2);
+
+  // Merging needs two triangles sharing the line.
+  s().MergeTriangles(1, 3, false, d);
+  EXPECT_EQ(s().Count(), 4);
+  s().MergeTriangles(3, 4, false, d);
+  ASSERT_EQ(s().Count(), 5);
+  EXPECT_NEAR(s().GetArea(5), 1.0, 1e-12);
+  const TSurfaceRec& q = s().Surface(5);
+  for (int k = 0; k < 4; ++k) EXPECT_GT(s().IndexOfEdge(1, q.Edges[k]), 0) << k;
+  // One combined edge load per case on the quadrilateral with all four edges.
+  int combined = 0;
+  for (size_t j = 0; j < loads.Recs.size(); ++j)
+    if (loads.Recs[j][8] == 17 && loads.Entity(j) == 5)
+      combined += loads.Recs[j][109] + loads.Recs[j][110] + loads.Recs[j][111] + loads.Recs[j][112];
+  EXPECT_EQ(combined, 4);
+}
