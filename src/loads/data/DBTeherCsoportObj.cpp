@@ -1,8 +1,11 @@
 #include "loads/data/DBTeherCsoportObj.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DesignCodeTable.h"
 #include "model/core/KorvDataBase.h"
 
 void TDBTeherCsoportObj::Create(TKorvDataBase* database) {
@@ -105,4 +108,90 @@ int64_t TDBTeherCsoportObj::CountGroupsOfKinds(uint8_t kinds) const {
   for (int64_t i = 1; i <= Count(); ++i)
     if (GetGroup(i, g) && g.Kind < 8 && ((kinds >> g.Kind) & 1)) ++n;
   return n;
+}
+
+void TDBTeherCsoportObj::PermanentCaseSets(int32_t n, TChainFile& chains, int32_t rows,
+                                           std::vector<TCaseSet13>& sets) const {
+  sets.assign(size_t(std::max(rows, 0) + 1), TCaseSet13{});
+  const size_t filled = std::min(size_t(std::max(n, 0)), sets.size());
+  TTeherCsoportRec g;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    if (!GetGroup(i, g) || g.Kind != gkPermanent) continue;
+    chains.First(i);
+    for (int32_t c = 0; chains.NextPayload(&c) != 0;) {
+      if (c < 0 || c > 103) continue;
+      for (size_t k = 0; k < filled; ++k) sets[k][size_t(c / 8)] |= uint8_t(1u << (c % 8));
+    }
+  }
+}
+
+namespace {
+
+constexpr int32_t kTextSeismicGroupName = 3009;
+
+}  // namespace
+
+void TDBTeherCsoportObj::SetDesignCode(int32_t oldId, int32_t newId) {
+  if (oldId == newId) return;
+  const TCodeFlags flags = CodeFlags(newId);
+  if (!flags.Has(cfUsesGroups)) {
+    for (int64_t g = Count(); g >= 1; --g) DeleteGroup(g);
+    return;
+  }
+  const bool seismicKept = flags.Has(cfSeismicGroups);
+  TTeherCsoportRec g;
+  switch (newId) {
+    case 0: case 1: case 4: {
+      // Where the new code has no accidental groups (4), they act as variable ones.
+      const uint8_t accidental = newId == 4 ? gkVariable : gkAccidental;
+      for (int64_t i = 1; i <= Count(); ++i) {
+        if (!GetGroup(i, g)) continue;
+        for (int k = 2; k < 6; ++k) g.Factors[k] = 1.0;
+        if (g.Kind == gkAccidental || (g.Kind == gkSeismic && seismicKept)) {
+          g.Factors[2] = 0;
+          g.Kind = accidental;
+        }
+        SetGroup(i, g);
+      }
+      break;
+    }
+    case 2: case 8: {
+      for (int64_t i = 1; i <= Count(); ++i) {
+        if (!GetGroup(i, g)) continue;
+        for (int k = 2; k < 6; ++k) g.Factors[k] = 1.0;
+        SetGroup(i, g);
+      }
+      if (!db_) break;
+      TDBTeherEsetObj& cases = db_->LoadCases();
+      TTeherEsetRec c;
+      int64_t seismicGroup = 0;
+      for (int64_t i = 1; i <= cases.Count(); ++i)
+        if (cases.GetLoadCase(i, c) && c.Type == ctSeismic) seismicGroup = c.Group;
+      if (seismicGroup == 0) break;
+      const std::unique_ptr<TChainFile> members = GroupCases();
+      if (seismicGroup <= Count() && members->GetChainCount(seismicGroup) > 0) {
+        GetGroup(seismicGroup, g);
+        g.Kind = gkSeismic;
+        SetGroup(seismicGroup, g);
+        break;
+      }
+      TTeherCsoportRec fresh{};
+      fresh.Factors[0] = 1.0;
+      fresh.Kind = gkSeismic;
+      std::string name;
+      MakeUniqueName(ProgramText(kTextSeismicGroupName), name);
+      SetGroupName(fresh, name);
+      const int64_t added = AddGroup(fresh);
+      for (int64_t i = 1; i <= cases.Count(); ++i) {
+        if (!cases.GetLoadCase(i, c) || c.Type != ctSeismic) continue;
+        c.Group = uint8_t(added);
+        cases.SetLoadCase(i, c);
+      }
+      break;
+    }
+    default: break;
+  }
+  if (seismicKept) return;
+  for (int64_t i = Count(); i >= 1; --i)
+    if (GetGroup(i, g) && g.Kind == gkSeismic) DeleteGroup(i);
 }

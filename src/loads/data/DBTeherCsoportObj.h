@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/stores/ChainFile.h"
 #include "foundation/stores/SwapFile.h"
@@ -14,6 +16,9 @@ class TKorvDataBase;
 class TPackedFile;
 
 constexpr uint16_t kLoadGroupBlock = 457;
+
+// Case numbers 0..103 as bits: case c is bit c mod 8 of byte c div 8.
+using TCaseSet13 = std::array<uint8_t, 13>;
 
 enum TLoadGroupKind : uint8_t { gkPermanent = 0, gkVariable = 1, gkAccidental = 2, gkSeismic = 3 };
 
@@ -45,6 +50,12 @@ class TDBTeherCsoportObj : public TSwapFile {
   // Per group its cases in case order.
   std::unique_ptr<TChainFile> GroupCases() const;
   int64_t CountGroupsOfKinds(uint8_t kinds) const;
+  // rows + 1 empty case sets, the first n of them holding every case of the
+  // permanent groups (chains as GroupCases makes them).
+  void PermanentCaseSets(int32_t n, TChainFile& chains, int32_t rows, std::vector<TCaseSet13>& sets) const;
+  // The groups follow a change of the model's design code: kept and
+  // converted when the new code works with groups, otherwise deleted.
+  void SetDesignCode(int32_t oldId, int32_t newId);
 
   void ReadFromModelFile(TPackedFile& file) { LoadFromPacked(file, kLoadGroupBlock); }
   void WriteToModelFile(TPackedFile& file) { SaveToPacked(file, kLoadGroupBlock); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
@@ -66,6 +67,27 @@ void TDBTeherKombObj::DeleteCombination(int64_t i) {
   if (!db_) return;
   db_->Changed({ckModified, ckCombinationResults});
   db_->AnalysisParams().RemoveCase(caseId);
+}
+
+void TDBTeherKombObj::FactorsToPairs(const TTeherKombRec& r, TAutoKombA& pairs) const {
+  pairs.clear();
+  const int32_t n = CaseCount();
+  for (int32_t c = 1; c <= n; ++c)
+    if (r.Factors[c - 1] != 0) pairs.push_back({c, r.Factors[c - 1]});
+}
+
+int32_t TDBTeherKombObj::CriticalToUserCombinations() {
+  DeleteGeneratedCombinations();
+  TDBSzabvanyObj& code = db_->DesignCode();
+  const int32_t error = TDBMertKombListObj::Generate(code, code.Owner(), true, 3);
+  if (error != 0) return error;
+  const TDBMertKombListObj& lists = db_->CriticalCombinations();
+  for (int64_t i = 1; i <= lists.Count(); ++i) {
+    TTeherKombRec r{};
+    lists.GetFactors(i, r.Factors);
+    AddCombination(r, ctGenerated);
+  }
+  return 0;
 }
 
 void TDBTeherKombObj::DeleteCombinationsOfType(uint8_t type) {

@@ -11,6 +11,7 @@
 
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/LoadRecords.h"
+#include "loads/data/MertKombListObj.h"
 
 class TKorvDataBase;
 class TPackedFile;
@@ -54,6 +55,11 @@ class TDBTeherKombObj : public TSwapFile {
   bool IsPlainCombination(int64_t i) const;
   // The loads of every combination, scaled, under the combination's case id.
   std::unique_ptr<TSwapFile> CombinedLoads(TLoadKinds kinds) const;
+  // The (case, factor) pairs of the non-zero factors of the existing cases, in case order.
+  void FactorsToPairs(const TTeherKombRec& r, TAutoKombA& pairs) const;
+  // The generated combinations are replaced by the critical combination
+  // lists the design code generates; its error code, or 0.
+  int32_t CriticalToUserCombinations();
 
   // The combination results after a linear static analysis, superposed from
   // the stored results of the caseCount cases and appended with their ids

@@ -1,7 +1,9 @@
 #include "loads/data/DBTeherObj.h"
 
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherEsetObj.h"
@@ -461,9 +463,7 @@ std::vector<int64_t> TDBTeherObj::CountPerCase(int32_t caseCount) const {
 
 // --- References ---
 
-int64_t TDBTeherObj::RemoveInvalidLoads() {
-  db_->ProcessChanges({ckLineElements});
-  const int64_t cases = db_->LoadCases().Count();
+bool TDBTeherObj::IsUnfitLoad(const TTeherRec& r, int64_t cases) const {
   const TDBVonalObj& lines = db_->Lines();
   auto lineIs = [&](int64_t l, std::initializer_list<uint8_t> kinds) {
     if (l < 1 || l > lines.Count()) return false;
@@ -472,31 +472,97 @@ int64_t TDBTeherObj::RemoveInvalidLoads() {
       if (k == want) return true;
     return false;
   };
-  auto invalid = [&](const TTeherRec& r) {
-    if (r.Case < 1 || r.Case > cases) return true;
-    if (HasNaN(r)) return true;
-    const int64_t e = r.Entity;
-    switch (r.Kind) {
-      case 1: return e < 1 || e > db_->Nodes().Count();
-      case 30: return e < 1 || e > db_->Supports().Count();
-      case 10: case 11: case 12: case 13: return !lineIs(e, {lkTruss});
-      case 3: case 4: case 5: case 6: case 7: case 8: case 9: return !lineIs(e, {lkBeam});
-      case 21: case 22: case 23: case 24: return !lineIs(e, {lkRib});
-      case 20: return !lineIs(e, {lkTruss, lkBeam});
-      case 15: case 16: case 17: case 18: case 19: case 33:
-        return e < 1 || e > db_->Surfaces().Count() || db_->Surfaces().Surface(e).Kind == ekPlain;
-      case 25: case 26: case 27: case 28: case 29: case 31: return e < 1 || e > db_->Domains().Count();
-      default: return false;
-    }
-  };
+  if (r.Case < 1 || r.Case > cases) return true;
+  if (HasNaN(r)) return true;
+  const int64_t e = r.Entity;
+  switch (r.Kind) {
+    case 1: return e < 1 || e > db_->Nodes().Count();
+    case 30: return e < 1 || e > db_->Supports().Count();
+    case 10: case 11: case 12: case 13: return !lineIs(e, {lkTruss});
+    case 3: case 4: case 5: case 6: case 7: case 8: case 9: return !lineIs(e, {lkBeam});
+    case 21: case 22: case 23: case 24: return !lineIs(e, {lkRib});
+    case 20: return !lineIs(e, {lkTruss, lkBeam});
+    case 15: case 16: case 17: case 18: case 19: case 33:
+      return e < 1 || e > db_->Surfaces().Count() || db_->Surfaces().Surface(e).Kind == ekPlain;
+    case 25: case 26: case 27: case 28: case 29: case 31: return e < 1 || e > db_->Domains().Count();
+    default: return false;
+  }
+}
+
+int64_t TDBTeherObj::RemoveInvalidLoads() {
+  db_->ProcessChanges({ckLineElements});
+  const int64_t cases = db_->LoadCases().Count();
   std::vector<int64_t> bad;
   TTeherRec r;
   for (int64_t i = 1; i <= Count(); ++i)
-    if (GetLoad(i, r) && invalid(r)) bad.push_back(i);
+    if (GetLoad(i, r) && IsUnfitLoad(r, cases)) bad.push_back(i);
   if (bad.empty()) return 0;
   DeleteLoads(bad);
   db_->Errors().Add(kErrorInvalidLoads, int32_t(bad.size()), {}, {}, std::string(), 0);
   return int64_t(bad.size());
+}
+
+namespace {
+
+// What a surplus load is counted by: one load per case, kind, entity and
+// (kinds 1 and 30) reference.
+struct TSurplusKey {
+  int32_t loadCase, entity, reference;
+  uint8_t kind;
+  bool operator==(const TSurplusKey&) const = default;
+};
+
+struct TSurplusKeyHash {
+  size_t operator()(const TSurplusKey& k) const {
+    uint64_t h = uint64_t(uint32_t(k.loadCase)) * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t(uint32_t(k.entity)) << 8 | k.kind) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+    h ^= uint64_t(uint32_t(k.reference)) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return size_t(h);
+  }
+};
+
+bool OnePerEntity(int kind) {
+  return kind == 1 || (kind >= 5 && kind <= 13) || (kind >= 15 && kind <= 22) || kind == 30;
+}
+
+}  // namespace
+
+int64_t TDBTeherObj::RemoveSurplusLoads() {
+  db_->ProcessChanges({ckLineElements});
+  const int64_t cases = db_->LoadCases().Count();
+  std::unordered_map<TSurplusKey, int64_t, TSurplusKeyHash> first;
+  std::vector<int64_t> drop;
+  TTeherRec r, kept;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    if (!GetLoad(i, r)) continue;
+    if (IsUnfitLoad(r, cases)) {
+      drop.push_back(i);
+      continue;
+    }
+    if (!OnePerEntity(r.Kind)) continue;
+    // A nodal load or support displacement along a reference is counted apart from one without.
+    const int32_t reference = r.Kind == 1 || r.Kind == 30 ? std::max(LoadInt(r, 33), 0) : 0;
+    const auto [at, isFirst] = first.try_emplace(TSurplusKey{r.Case, r.Entity, reference, r.Kind}, i);
+    if (isFirst) continue;
+    drop.push_back(i);
+    if (r.Kind != 17) continue;
+    // The first edge load takes over every edge it does not load itself.
+    GetLoad(at->second, kept);
+    bool merged = false;
+    for (int e = 1; e <= 4; ++e) {
+      if (EdgeLoaded(kept, e) || !EdgeLoaded(r, e)) continue;
+      for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 2; ++k) {
+          const int offset = 9 + 32 * c + 8 * (e - 1) + 4 * k;
+          SetLoadSingle(kept, offset, LoadSingle(r, offset));
+        }
+      for (int offset : {104, 108, 112}) SetLoadByte(kept, offset + e, LoadByte(r, offset + e));
+      merged = true;
+    }
+    if (merged) PutLoad(at->second, kept);
+  }
+  if (!drop.empty()) DeleteLoads(drop);
+  return int64_t(drop.size());
 }
 
 namespace {

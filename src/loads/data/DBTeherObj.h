@@ -100,6 +100,12 @@ class TDBTeherObj : public TSwapFile {
   // Drops loads whose case or entity does not exist or does not fit, and
   // loads with values that are not numbers; error 1006 with their number.
   int64_t RemoveInvalidLoads();
+  // The load step of the model clean-up: the loads RemoveInvalidLoads drops
+  // and, per case, the surplus loads of one kind on one entity (the first
+  // in table order stays; edge loads are merged into it first); the number
+  // deleted. Bar loads of kinds 3, 4, 23, 24 and surface point and line
+  // loads may be many.
+  int64_t RemoveSurplusLoads();
   // Entity maps old -> new (0 = removed), as the entity tables build them.
   void NodesRenumbered(const TSwapLong& map);
   void LinesRenumbered(const TSwapLong& map);
@@ -131,6 +137,12 @@ class TDBTeherObj : public TSwapFile {
   // The load in the local system of its bar or surface element: bar loads
   // measured from the bar's start, projected intensities on true length.
   void LoadToElementSystem(const TTeherRec& in, TTeherRec& out) const;
+  // A surface edge load (kind 17) with each loaded edge's vectors in the
+  // edge's own system, for edges written as line elements; other kinds as
+  // LoadToElementSystem gives them.
+  void SurfaceEdgeLoadToEdgeSystem(const TTeherRec& in, TTeherRec& out) const;
+  // The unit normal of the element an edge load (kind 17) lies on; zeros otherwise.
+  void EdgeLoadSurfaceNormal(const TTeherRec& r, TVector3& normal) const;
   // A concentrated or distributed bar load as a kind-8 record of end forces.
   void BarLoadToEndForces(const TTeherRec& in, TTeherRec& out) const;
   // A support displacement as the spring force and moment it causes, in the
@@ -174,6 +186,8 @@ class TDBTeherObj : public TSwapFile {
   void RecordRemoved(int64_t index, void* record, void* param) override;
 
  private:
+  // A load whose case or entity does not exist or does not fit, or with values that are not numbers.
+  bool IsUnfitLoad(const TTeherRec& r, int64_t cases) const;
   // The deletion under every marked deletion: counts and notices are
   // gathered per load and handed on once, the flag words follow.
   int64_t DeleteCounted(void* context, const TLoadPredicate& predicate);

@@ -179,6 +179,51 @@ void TDBTeherObj::LoadToElementSystem(const TTeherRec& in, TTeherRec& out) const
   }
 }
 
+void TDBTeherObj::SurfaceEdgeLoadToEdgeSystem(const TTeherRec& in, TTeherRec& out) const {
+  LoadToElementSystem(in, out);
+  if (in.Kind != 17) return;
+  const TDBFeluletObj& s = db_->Surfaces();
+  if (in.Entity < 1 || in.Entity > s.Count()) return;
+  const TSurfaceRec& e = s.Surface(in.Entity);
+  const int corners = TDBFeluletObj::CornersOf(e);
+  TLocalSystem element;
+  s.GetLocalSystem(in.Entity, element);
+  TVector3 normal;
+  s.GetNormal(in.Entity, normal);
+  const TDBCspObj& nodes = db_->Nodes();
+  auto corner = [&](int k) {
+    const int32_t c = e.Corners[k];
+    return c >= 1 && c <= nodes.Count() ? nodes.Coord(c) : ZeroVector;
+  };
+  for (int edge = 1; edge <= corners; ++edge) {
+    if (LoadByte(in, 108 + edge) != 1) continue;
+    // The edge written as a line element: x along the edge, z out of the surface.
+    const TVector3 origin = corner(edge - 1);
+    TVector3 plane;
+    VecAdd(origin, normal, plane);
+    TMatrix3 frame;
+    FrameFromPoints(origin, corner(edge % corners), plane, frame);
+    const TLocalFrame edgeSystem = FrameOfMatrix(frame);
+    auto at = [&](int c, int k) { return 9 + 32 * c + 8 * (edge - 1) + 4 * k; };
+    for (int k = 0; k < 2; ++k) {
+      const TVector3 l{LoadSingle(out, at(0, k)), LoadSingle(out, at(1, k)), LoadSingle(out, at(2, k))};
+      TVector3 g = ZeroVector;
+      for (int c = 0; c < 3; ++c) VecScaleAdd(element[size_t(c)], g, g, (&l.x)[c]);
+      const TVector3 v = ToLocal(edgeSystem, g);
+      SetLoadSingle(out, at(0, k), float(v.x));
+      SetLoadSingle(out, at(1, k), float(v.y));
+      SetLoadSingle(out, at(2, k), float(v.z));
+    }
+  }
+}
+
+void TDBTeherObj::EdgeLoadSurfaceNormal(const TTeherRec& r, TVector3& normal) const {
+  normal = ZeroVector;
+  const TDBFeluletObj& s = db_->Surfaces();
+  if (r.Kind != 17 || r.Entity < 1 || r.Entity > s.Count()) return;
+  if (!s.GetNormal(r.Entity, normal)) normal = ZeroVector;
+}
+
 int TDBTeherObj::ResolveNodeLoadReference(const TTeherRec& in, TTeherRec& out) const {
   out = in;
   const int32_t ref = LoadInt(in, 33);

@@ -373,6 +373,7 @@ void TKorvDataBase::ChangeDesignCode(uint8_t codeId) {
   // The load groups, load cases, steel design parameters, combinations and
   // the combination exchange convert themselves when their tables exist;
   // the element tables clear the design data of the old code.
+  loadGroups_->SetDesignCode(GetDesignCode(), codeId);
   for (int64_t i = 1; i <= surfaces_->Params().Count(); ++i) surfaces_->Params().Records()[i - 1].Defined = 0;
   domains_->ClearReinforcementFlags();
   lines_->ClearDesignParams();

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "model/tests/ModelFixture.h"
@@ -123,4 +125,79 @@ TEST_F(CombinationTest, CombinedLoadsAreScaledUnderTheCombinationsIds) {
   loads->Get(1, &c);
   EXPECT_EQ(c.Case, 6);
   EXPECT_EQ(LoadSingle(c, 9), 15.0f);
+}
+
+namespace {
+
+// A code that works with critical combinations and makes two lists, or fails with its error.
+class TListingCode : public TDBSzabvanyObj {
+ public:
+  TListingCode(TCodeModel* owner, int32_t error) : TDBSzabvanyObj(owner, 2), error_(error) {}
+  bool UsesCriticalCombinations() override { return true; }
+  int32_t GenerateCriticalCombinations(bool, uint8_t second) override {
+    second_ = second;
+    if (error_ != 0) return error_;
+    TDBMertKombListObj& lists = *Owner()->CriticalCombinations();
+    lists.Clear();
+    lists.AddList(1, 1, false, {{1, 1.35}, {4, 1.5}});
+    lists.AddList(1, 4, false, {{4, 1.5}, {2, 0.9}});
+    return 0;
+  }
+  int32_t error_;
+  uint8_t second_ = 0;
+};
+
+}  // namespace
+
+TEST_F(CombinationTest, FactorsBecomePairsOfTheExistingCasesInCaseOrder) {
+  TTeherKombRec r{};
+  r.Factors[0] = 1.35;
+  r.Factors[2] = -1;
+  r.Factors[4] = 0.5;
+  r.Factors[40] = 7;  // beyond the five cases
+  TAutoKombA pairs;
+  db.Combinations().FactorsToPairs(r, pairs);
+  ASSERT_EQ(pairs.size(), 3u);
+  EXPECT_EQ(pairs[0].Case, 1);
+  EXPECT_EQ(pairs[0].Factor, 1.35);
+  EXPECT_EQ(pairs[1].Case, 3);
+  EXPECT_EQ(pairs[1].Factor, -1);
+  EXPECT_EQ(pairs[2].Case, 5);
+}
+
+TEST_F(CombinationTest, CriticalListsReplaceTheGeneratedCombinations) {
+  Add({1, 1});
+  Add({0, 0, 1}, ctGenerated);
+  TCodeModel* owner = db.DesignCode().Owner();
+  ASSERT_NE(owner, nullptr);
+
+  // A code without critical combinations: its error, the generated ones gone all the same.
+  const int32_t noLists = db.Combinations().CriticalToUserCombinations();
+  EXPECT_NE(noLists, 0);
+  EXPECT_EQ(db.Combinations().Count(), 1);
+
+  auto failing = std::make_unique<TListingCode>(owner, 10003);
+  failing->Create();
+  db.AttachDesignCode(std::move(failing));
+  EXPECT_EQ(db.Combinations().CriticalToUserCombinations(), 10003);
+  EXPECT_EQ(db.Combinations().Count(), 1);
+
+  auto listing = std::make_unique<TListingCode>(owner, 0);
+  listing->Create();
+  TListingCode* code = listing.get();
+  db.AttachDesignCode(std::move(listing));
+  EXPECT_EQ(db.Combinations().CriticalToUserCombinations(), 0);
+  EXPECT_EQ(code->second_, 3);
+  ASSERT_EQ(db.Combinations().Count(), 3);
+  TTeherKombRec r;
+  db.Combinations().GetCombination(2, r);
+  EXPECT_EQ(db.Combinations().GetType(2), ctGenerated);
+  EXPECT_EQ(r.Factors[0], 1.35);
+  EXPECT_EQ(r.Factors[3], 1.5);
+  db.Combinations().GetCombination(3, r);
+  EXPECT_EQ(r.Factors[1], 0.9);
+  EXPECT_EQ(db.Combinations().GetType(1), ctUser);
+  // Run again: the lists replace the generated ones instead of adding to them.
+  EXPECT_EQ(db.Combinations().CriticalToUserCombinations(), 0);
+  EXPECT_EQ(db.Combinations().Count(), 3);
 }

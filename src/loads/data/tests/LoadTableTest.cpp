@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherCsoportObj.h"
@@ -369,4 +372,136 @@ TEST_F(LoadTableTest, ParameterSetsAndMassesFollowCaseAndNodeDeletions) {
   ASSERT_EQ(db.Masses().Count(), 1);
   db.Masses().GetMass(1, m);
   EXPECT_EQ(m.Node, 8);
+}
+
+TEST_F(LoadTableTest, TheCleanUpKeepsTheFirstLoadOfAKindOnAnEntityAndMergesEdgeLoads) {
+  AddCases(db, 2);
+  TTeherRec referenced = Load(1, 1, 4, 30);
+  SetLoadInt(referenced, 33, 1);
+  auto edge = [](int e, float value, uint8_t letter) {
+    TTeherRec r = Load(1, 17, 1, 0);
+    SetLoadByte(r, 108 + e, 1);
+    SetLoadByte(r, 104 + e, letter);
+    SetLoadByte(r, 112 + e, 1);
+    SetLoadSingle(r, 9 + 64 + 8 * (e - 1), value);
+    return r;
+  };
+  TTeherRec twoEdges = edge(2, -7, 'L');
+  SetLoadByte(twoEdges, 109, 1);
+  SetLoadSingle(twoEdges, 9 + 64, -99);  // edge 1 is the first load's already
+  const struct {
+    TTeherRec load;
+    bool kept;
+  } loads[] = {
+      {Load(1, 1, 4), true},           {Load(1, 1, 4, 20), false},  // one plain nodal load per node
+      {referenced, true},              {Load(2, 1, 4), true},       // along a reference; another case
+      {Load(1, 3, beam), true},        {Load(1, 3, beam), true},    // point bar loads may be many
+      {Load(1, 6, beam), true},        {Load(1, 6, beam, 5), false},
+      {Load(1, 12, beam), false},                                   // a truss kind on a beam
+      {edge(1, -4, 'G'), true},        {twoEdges, false},
+      {Load(1, 16, 1), true},          {Load(1, 16, 2), true},      {Load(1, 16, 1, 3), false},
+  };
+  for (const auto& l : loads) db.Loads().AddLoad(l.load);
+  EXPECT_EQ(db.Loads().RemoveSurplusLoads(), 5);
+  ASSERT_EQ(db.Loads().Count(), 9);
+  int64_t next = 1;
+  TTeherRec got;
+  for (const auto& l : loads) {
+    if (!l.kept) continue;
+    db.Loads().GetLoad(next++, got);
+    EXPECT_EQ(got.Kind, l.load.Kind);
+    if (got.Kind != 17) {
+      EXPECT_TRUE(TDBTeherObj::LoadsEqual(got, l.load)) << int(got.Kind);
+      continue;
+    }
+    EXPECT_EQ(LoadSingle(got, 9 + 64), -4);  // its own edge stays as it was
+    EXPECT_EQ(LoadByte(got, 105), 'G');
+    EXPECT_EQ(LoadByte(got, 110), 1);        // edge 2 taken over with letter, flag and values
+    EXPECT_EQ(LoadByte(got, 106), 'L');
+    EXPECT_EQ(LoadByte(got, 114), 1);
+    EXPECT_EQ(LoadSingle(got, 9 + 64 + 8), -7);
+  }
+  EXPECT_EQ(CaseLoadCount(db, 1), 8);
+  EXPECT_EQ(db.Loads().RemoveSurplusLoads(), 0);
+}
+
+namespace {
+
+struct TCodeSwitch {
+  const char* name;
+  uint8_t code;
+  std::vector<uint8_t> kinds;     // of the groups left, in order
+  std::vector<double> thirds;     // their third factors
+  std::vector<uint8_t> caseGroups;
+};
+
+// From the default code: permanent, variable, accidental and seismic groups, one case each, case 4 seismic.
+const TCodeSwitch kCodeSwitches[] = {
+    {"WithoutGroups", 3, {}, {}, {0, 0, 0, 0}},
+    {"AccidentalBecomesVariableSeismicGoes", 4, {0, 1, 1}, {1, 1, 0}, {1, 2, 3, 0}},
+    {"SeismicGroupGoesWhereNotKept", 2, {0, 1, 2}, {1, 1, 1}, {1, 2, 3, 0}},
+    {"SeismicKeptAsAccidental", 1, {0, 1, 2, 2}, {1, 1, 0, 0}, {1, 2, 3, 4}},
+};
+
+class GroupCodeTest : public ::testing::TestWithParam<TCodeSwitch> {};
+
+}  // namespace
+
+TEST_P(GroupCodeTest, GroupsFollowTheNewDesignCode) {
+  const TCodeSwitch& s = GetParam();
+  TKorvDataBase db;
+  db.Create();
+  AddCases(db, 4);
+  for (uint8_t g = 1; g <= 4; ++g) {
+    TTeherCsoportRec r{};
+    r.Kind = uint8_t(g - 1);
+    for (double& f : r.Factors) f = 0.5;
+    db.LoadGroups().AddGroup(r);
+    TTeherEsetRec c;
+    db.LoadCases().GetLoadCase(g, c);
+    c.Group = g;
+    if (g == 4) c.Type = ctSeismic;
+    db.LoadCases().SetLoadCase(g, c);
+  }
+  db.SetDesignCode(s.code);
+  ASSERT_EQ(db.LoadGroups().Count(), int64_t(s.kinds.size()));
+  for (int64_t i = 1; i <= db.LoadGroups().Count(); ++i) {
+    TTeherCsoportRec r;
+    db.LoadGroups().GetGroup(i, r);
+    EXPECT_EQ(r.Kind, s.kinds[size_t(i - 1)]) << i;
+    EXPECT_EQ(r.Factors[0], 0.5) << i;  // the first two factors stay
+    EXPECT_EQ(r.Factors[2], s.thirds[size_t(i - 1)]) << i;
+    EXPECT_EQ(r.Factors[5], 1.0) << i;
+  }
+  for (int64_t c = 1; c <= 4; ++c) {
+    TTeherEsetRec r;
+    db.LoadCases().GetLoadCase(c, r);
+    EXPECT_EQ(r.Group, s.caseGroups[size_t(c - 1)]) << c;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, GroupCodeTest, ::testing::ValuesIn(kCodeSwitches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LoadTableTest, PermanentCasesFillTheFirstSets) {
+  AddCases(db, 3);
+  TTeherCsoportRec permanent{}, variable{};
+  variable.Kind = gkVariable;
+  db.LoadGroups().AddGroup(permanent);
+  db.LoadGroups().AddGroup(variable);
+  const uint8_t groups[] = {1, 2, 1};
+  for (int64_t c = 1; c <= 3; ++c) {
+    TTeherEsetRec r;
+    db.LoadCases().GetLoadCase(c, r);
+    r.Group = groups[c - 1];
+    db.LoadCases().SetLoadCase(c, r);
+  }
+  const std::unique_ptr<TChainFile> chains = db.LoadGroups().GroupCases();
+  std::vector<TCaseSet13> sets;
+  db.LoadGroups().PermanentCaseSets(2, *chains, 3, sets);
+  ASSERT_EQ(sets.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(sets[k][0], k < 2 ? 0b1010 : 0) << k;
+    for (size_t b = 1; b < 13; ++b) EXPECT_EQ(sets[k][b], 0) << k;
+  }
 }

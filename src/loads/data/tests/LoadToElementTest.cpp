@@ -463,3 +463,43 @@ TEST_F(SurfaceDistributionTest, AGlobalEdgeLoadTurnsIntoTheElementsAxes) {
     EXPECT_NEAR(g.x, 0, 1e-5);
   }
 }
+
+TEST_F(SurfaceDistributionTest, AnEdgeWrittenAsALineElementCarriesItsLoadInTheEdgesAxes) {
+  TTeherRec r{};
+  r.Case = 1;
+  r.Kind = 17;
+  r.Entity = 1;
+  auto at = [](int edge, int c, int k) { return 9 + 32 * c + 8 * (edge - 1) + 4 * k; };
+  const TVector3 loads[3][2] = {{{1, 2, -4}, {0, 0, -6}}, {{3, 0, 0}, {0, -1, 5}}, {{7, 7, 7}, {7, 7, 7}}};
+  for (int edge = 1; edge <= 3; ++edge) {
+    SetLoadByte(r, 108 + edge, edge < 3 ? 1 : 0);  // edge 3 carries nothing
+    SetLoadByte(r, 104 + edge, 'G');
+    for (int k = 0; k < 2; ++k)
+      for (int c = 0; c < 3; ++c) SetLoadSingle(r, at(edge, c, k), float((&loads[edge - 1][k].x)[c]));
+  }
+  TVector3 normal;
+  db.Loads().EdgeLoadSurfaceNormal(r, normal);
+  EXPECT_NEAR(std::fabs(normal.z), 1, 1e-12);
+  TTeherRec out;
+  db.Loads().SurfaceEdgeLoadToEdgeSystem(r, out);
+  const TSurfaceRec& e = db.Surfaces().Surface(1);
+  for (int edge = 1; edge <= 3; ++edge) {
+    TVector3 along;
+    VecFromTo(db.Nodes().Coord(e.Corners[edge - 1]), db.Nodes().Coord(e.Corners[edge % 4]), along);
+    VecNormalize(along);
+    for (int k = 0; k < 2; ++k) {
+      const TVector3& g = loads[edge - 1][k];
+      const TVector3 v{LoadSingle(out, at(edge, 0, k)), LoadSingle(out, at(edge, 1, k)), LoadSingle(out, at(edge, 2, k))};
+      if (edge == 3) {
+        EXPECT_EQ(v.x, 7);
+        continue;
+      }
+      EXPECT_NEAR(v.x, VecDot(g, along), 1e-5) << edge << k;  // along the edge
+      EXPECT_NEAR(v.z, VecDot(g, normal), 1e-5) << edge << k;  // out of the surface
+      EXPECT_NEAR(VecLength(v), VecLength(g), 1e-5) << edge << k;
+    }
+  }
+  r.Kind = 16;
+  db.Loads().EdgeLoadSurfaceNormal(r, normal);
+  EXPECT_EQ(VecLength(normal), 0);
+}
