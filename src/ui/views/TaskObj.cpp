@@ -359,7 +359,8 @@ void TTaskObj::StepCursor(int32_t dh, int32_t dv, int32_t dd, TShiftState shift)
       p[h] = SnapToStep(dh * step[h] + p[h], cs);
       p[v] = SnapToStep(dv * step[v] + p[v], cs);
       if (TControl* vc = rec.ViewControl; vc && vc->Canvas()) {
-        const TRect clip = vc->Canvas()->ClipRect();
+        TRect clip = vc->Canvas()->ClipRect();
+        if (clip.Right <= clip.Left || clip.Bottom <= clip.Top) clip = vc->ClientRect();  // not drawn on yet
         const int32_t px = dev->MapX(p[h]), py = dev->MapY(p[v]);
         if (px < clip.Left || px >= clip.Right) p[h] = start[h];
         if (py < clip.Top || py >= clip.Bottom) p[v] = start[v];
