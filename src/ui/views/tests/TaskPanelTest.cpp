@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/IniFile.h"
+#include "foundation/tests/ScratchFolder.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/views/KorvTaskPanel.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/TaskPanel.h"
@@ -281,6 +284,47 @@ TEST_F(TaskPanel, FocusMovesToTheSecondPanelWithItsViewButton) {
   EXPECT_EQ(second->ViewButton, 1);
   const auto notify = std::find(events.begin(), events.end(), "Notify 2 2 1");
   EXPECT_NE(std::find(notify, events.end(), "Activate"), events.end());
+}
+
+}  // namespace
+
+namespace {
+
+int zoomTasksMade = 0;
+
+TEST(KorvTaskPanel, ScrollStepsFromDamagedSettingsNeverDivideByZeroAndTheViewButtonStartsTheZoomTask) {
+  ScratchFolder folder;
+  TKorvIniFile ini(folder.File("User_test.ini"));
+  ini.WriteInteger("MainForm", "ScrollPixels", 0);
+  ini.WriteInteger("MainForm", "ScrollPagePixels", 64);
+  ProgramSettings = &ini;
+  CreateTaskManager();
+  MakeZoomTask = [](TTaskPanel*, uint8_t) -> std::unique_ptr<TTaskObj> {
+    ++zoomTasksMade;
+    return std::make_unique<TTaskObj>(kLevelZoom);
+  };
+  {
+    TForm form(nullptr);
+    auto* p = new TKorvTaskPanel(&form, nullptr, 0, 0, 0, 1, 1);
+    p->SetParent(&form);
+    p->Create();
+    EXPECT_EQ(p->LineScroll, 1);
+    EXPECT_EQ(p->PageSteps(), 64);
+    p->SetBounds(0, 0, 300, 200);
+    TRect r;
+    p->GetReservedRect(r);
+    EXPECT_EQ(r, Rect(0, 130, 70, 200));
+    p->PressViewButton(4);
+    EXPECT_EQ(zoomTasksMade, 1);
+    EXPECT_EQ(TaskManager->CurrentTask->Level, kLevelZoom);
+    EXPECT_EQ(p->ViewButton, 4);
+    // The panel's own navigation ends the zoom task first.
+    p->EndInteraction();
+    EXPECT_EQ(TaskManager->CurrentTask->Level, kLevelBase);
+  }
+  MakeZoomTask = nullptr;
+  FreeTaskManager();
+  ProgramSettings = nullptr;
 }
 
 }  // namespace
