@@ -400,7 +400,9 @@ void TTaskPanel::ProjectorChanged(TProjector* projector, TProjChangedParamSet ch
     PerspectiveSettings.Distance = float(projector->Distance);
     if (persp) PerspectiveSettings.Mode = uint8_t(projector->Projection);
   }
-  if (IsMaximized()) {
+  // A view changed while maximized comes back with the restore; the window
+  // that only follows the larger viewport of the maximized panel does not.
+  if (IsMaximized() && !(changed & pcViewport)) {
     SavedWindow[0] = projector->WinLeft;
     SavedWindow[1] = projector->WinBottom;
     SavedWindow[2] = projector->WinRight;

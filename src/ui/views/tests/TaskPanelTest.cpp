@@ -255,9 +255,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScrollPositions,
                                            TScrollCase{0, 0, 0, 0, 100, 0}));     // nor a window: no trap
 
 TEST_F(TaskPanel, FocusMovesToTheSecondPanelWithItsViewButton) {
-  auto* desktop = new TTaskDesktop(form);
-  desktop->SetParent(form);
-  desktop->SetBounds(0, 0, 480, 360);
+  auto* desktop = new TTaskDesktop(form, form);
+  desktop->Create();
   panel->SetParent(desktop);
   panel->SetDesktop(desktop);
   desktop->AddPanel(panel);
