@@ -18,7 +18,6 @@ TViewData::TViewData(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitter
   LayerIdent.CreatePaged(50);
   ArchVisible.CreatePaged(int32_t(sizeof(TArchKinds)), 20);
   ArchIdent.CreatePaged(int32_t(sizeof(TArchKinds)), 20);
-  ComponentScale.fill(1);
   LegendTexts = std::make_unique<TStringList>();
 }
 

@@ -15,6 +15,7 @@
 #include "foundation/stores/SwapFile.h"
 #include "platform/system/Strings.h"
 #include "ui/views/KorvTaskPanel.h"
+#include "ui/views/ResultDisplayState.h"
 #include "ui/views/ViewChangeSet.h"
 #include "ui/views/ViewSwitches.h"
 
@@ -43,7 +44,7 @@ extern TCoordWindowVisibleProc CoordWindowVisibleProc;
 // Architectural object kinds 1 to 6 per storey.
 using TArchKinds = std::array<uint8_t, 6>;
 
-class TViewData : public TKorvTaskPanel {
+class TViewData : public TKorvTaskPanel, public TResultDisplayState {
  public:
   TViewData(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitterIndex, float left, float top, float width,
             float height, TKorvDataBase* dataBase);
@@ -64,9 +65,6 @@ class TViewData : public TKorvTaskPanel {
   std::unique_ptr<TStringList> LegendTexts;
   bool LegendTextsDirty = true;
   bool FitDepth = true;
-  std::array<float, 200> ComponentScale{};
-  // The shown case id of the result display state (used by the load test).
-  int32_t ShownCaseId = 0;
 
   // --- virtual operations ---
   virtual bool IsAnimating() { return Animating; }
@@ -77,8 +75,7 @@ class TViewData : public TKorvTaskPanel {
     (void)changes;
     return 0;
   }
-  // Whether the shown result display uses a colour legend (none yet).
-  virtual bool UsesColourLegend() { return false; }
+  virtual bool UsesColourLegend() { return UsesColourLegendState(); }
   // The colour legend window of the view shown or hidden; none here.
   virtual void SetLegendVisible(bool on) { legendVisible_ = on; }
   bool LegendVisible() const { return legendVisible_; }
