@@ -1,8 +1,10 @@
 // Any bytes as a model file: opening refuses or repairs it and never
 // crashes, hangs, reads outside a table or allocates for counts the file
-// does not hold. A model that opens holds tables that agree with each other,
-// answers its queries, deletes nodes without breaking a reference, and
-// writes blocks that read back into the same blocks.
+// does not hold; files of older versions go through the version check and
+// its steps. A model that opens holds tables that agree with each other,
+// answers its queries, deletes nodes without breaking a reference, writes
+// blocks that read back into the same blocks, and is saved as 6.0 and
+// opened again without harm.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "files/VersionCheck.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/tests/ModelFixture.h"
 
@@ -29,6 +32,7 @@ std::string Folder() {
     ShowWarningProc = [](const std::string&, int32_t) {};
     ShowErrorProc = [](const std::string&) {};
     ShowExceptionMessageProc = [](int32_t, const std::string&) {};
+    InstallVersionDriver();
   }
   return folderPath;
 }
@@ -118,12 +122,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       db.Nodes().DeleteNodes(0);
       Check(fixture::Inconsistency(db, false).empty(), "after deletion: " + fixture::Inconsistency(db, false));
       Walk(db);
+
+      // Down to 6.0 and up again.
+      if (db.SaveAs(Folder() + "six.kvs", 6004, true) && again.Open(Folder() + "six.kvs", true)) Walk(again);
+      again.CloseFiles();
     }
     db.CloseFiles();
   }
-  std::remove(name.c_str());
-  std::string kve = name;
-  kve.replace(kve.size() - 3, 3, "kve");
-  std::remove(kve.c_str());
+  for (const char* file : {"input.kvs", "input.kve", "six.kvs", "six.kve"}) std::remove((Folder() + file).c_str());
   return 0;
 }

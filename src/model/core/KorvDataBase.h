@@ -235,6 +235,9 @@ class TKorvDataBase {
   bool ReadOnly = false;
   bool FromRecovery = false;
   bool FromStream = false;
+  // The last Open was refused by the version check: the model that was
+  // open is still open, unchanged.
+  bool OpenRefused = false;
   std::string StreamName;
   std::string ModelName;
   std::string ImagesFolderName;

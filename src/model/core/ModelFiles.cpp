@@ -203,14 +203,22 @@ bool TKorvDataBase::BackupModelFile() {
 }
 
 bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
-  CloseFiles();
   std::string name = fileName;
   std::unique_ptr<TPackedFile> upgradedModel, upgradedResult;
   int32_t oldMajor = 7, oldMinor = 0;
-  if (!CheckModelFileVersion(name, upgradedModel, upgradedResult, oldMajor, oldMinor)) {
-    ReopenPrevious();
+  // A refused file leaves the open model, its files and results untouched.
+  // The model's own pair is let go first, so that its own handles do not
+  // count as another opener's.
+  std::string kvs, kve;
+  ModelPairNames(name, kvs, kve);
+  const bool ownPair = HasModelFile() && !FromStream && sys::SameFile(GetFileName(), kvs);
+  if (ownPair) CloseFiles();
+  OpenRefused = !CheckModelFileVersion(name, upgradedModel, upgradedResult, oldMajor, oldMinor);
+  if (OpenRefused) {
+    if (ownPair) ReopenPrevious();
     return false;
   }
+  if (!ownPair) CloseFiles();
   try {
     Clear();
     damagedFile_.clear();

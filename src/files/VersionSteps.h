@@ -1,0 +1,76 @@
+// What the version steps of the model file share: the step contract, the
+// block rewrites they are made of, and packed little-endian field access.
+// A step rewrites the blocks of an open model file and result file from one
+// version's layout to the next one's; it shows nothing, catches nothing and
+// never touches block 0, which the driver writes after the last step.
+//
+// Every read is bounded by its block: a record store is opened on whole
+// records only, and a trailing part shorter than one record is lost.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "foundation/stores/PackedFile.h"
+
+// A step: model file first, then result file.
+using TVersionStep = void (*)(TPackedFile& model, TPackedFile& result);
+// A downgrade step that may leave out data the target cannot hold; it sets
+// dropped to 1 then (never back to 0).
+using TDroppingVersionStep = void (*)(TPackedFile& model, TPackedFile& result, uint8_t& dropped);
+
+namespace vsteps {
+
+// Packed little-endian fields of a record buffer.
+template <class T>
+T Get(const uint8_t* record, int32_t offset) {
+  T value;
+  std::memcpy(&value, record + offset, sizeof value);
+  return value;
+}
+template <class T>
+void Put(uint8_t* record, int32_t offset, T value) {
+  std::memcpy(record + offset, &value, sizeof value);
+}
+
+// A short string of at most fromMax characters at from, cut to at most
+// toMax characters at to (length byte first); the bytes after the cut
+// length are left as they are.
+void CopyShortString(const uint8_t* from, int32_t fromMax, uint8_t* to, int32_t toMax);
+
+// Doubles to singles, clamped to +-3.0e37 (NaN gives +3.0e37).
+float NarrowToSingle(double value);
+
+// Whether a block of that id exists (also an empty one).
+bool HasBlock(const TPackedFile& file, uint16_t id);
+// The whole data of a single-record block when its length is exactly size.
+bool ReadSingle(const TPackedFile& file, uint16_t id, uint8_t* record, int32_t size);
+
+// Builds a new record (zero-filled first unless the buffer is reused) from
+// the old one; index is 1-based.
+using TRecordBuilder = std::function<void(int64_t index, const uint8_t* oldRecord, uint8_t* newRecord)>;
+
+// Table rewrite: the whole records of oldId, read in order, each built into
+// a record of newSize, saved under newId (replacing a block of that id), and
+// oldId deleted when it differs. Runs only when oldId holds at least one
+// record; returns whether it ran.
+bool RewriteTable(TPackedFile& file, uint16_t oldId, int32_t oldSize, uint16_t newId, int32_t newSize,
+                  const TRecordBuilder& build, bool reuseBuffer = false);
+// Single-record rewrite: only when oldId is exactly oldSize bytes long.
+bool RewriteSingle(TPackedFile& file, uint16_t oldId, int32_t oldSize, uint16_t newId, int32_t newSize,
+                   const TRecordBuilder& build);
+// A table kept in place, record by record: whatever keep answers false for
+// goes, the others are built again in the same block. Returns the count of
+// records that went.
+int64_t FilterTable(TPackedFile& file, uint16_t id, int32_t size,
+                    const std::function<bool(int64_t index, uint8_t* record)>& keep);
+// Copies the data of block from as block to (replacing it); nothing when
+// from is absent. Stands in for the copy through temporary files: the
+// result blocks are the same.
+void CopyBlock(TPackedFile& file, uint16_t from, uint16_t to);
+// Deletes every listed block that is there.
+void DeleteBlocks(TPackedFile& file, std::initializer_list<uint16_t> ids);
+
+}  // namespace vsteps

@@ -1,0 +1,519 @@
+// The version check at open and the save as an older version: refused files
+// leave the open model as it was, files are never written at open, the
+// steps run in the order of their versions, and a model saved as 6.0 comes
+// back with everything 6.0 can hold.
+#include "files/VersionCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/ModelCommands.h"
+#include "files/RecoveryFiles.h"
+#include "files/Version70Steps.h"
+#include "files/tests/PrivateTemp.h"
+#include "files/tests/VersionFixtures.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/stores/DataBaseUndo.h"
+#include "foundation/stores/FileProcs.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "model/core/ModelFileCheck.h"
+#include "platform/system/SharedFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A packed field by value: a reference to it may be misaligned.
+template <class T>
+T Copy(T value) {
+  return value;
+}
+
+std::vector<std::string> shown;
+std::vector<std::string> steps;
+
+class TRecordingBar : public TUndoProgress {
+ public:
+  void Start(const std::string& caption, bool, int32_t) override { captions.push_back(caption); }
+  void SetPosition(int32_t) override {}
+  void Finish() override { ++finished; }
+  std::vector<std::string> captions;
+  int finished = 0;
+};
+
+class VersionCheckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    temp_ = std::make_unique<PrivateTemp>(folder_.File("tmp"));
+    shown.clear();
+    steps.clear();
+    ShowWarningProc = [](const std::string& t, int32_t) { shown.push_back(t); };
+    ShowErrorProc = [](const std::string& t) { shown.push_back(t); };
+    ShowExceptionMessageProc = [](int32_t context, const std::string&) {
+      shown.push_back("exception " + std::to_string(context));
+    };
+    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
+    ProgramSettings = ini_.get();
+    savedSteps_ = VersionSteps;
+    InstallVersionDriver();
+    db_.Create();
+    db_.ProgressBar = &bar_;
+    ModelFileShell = TModelFileShell{};
+    ModelFileShell.DataBase = &db_;
+  }
+  void TearDown() override {
+    db_.CloseFiles();
+    VersionSteps = savedSteps_;
+    CheckModelFileVersionProc = nullptr;
+    DowngradeModelFileProc = nullptr;
+    ModelFileShell = TModelFileShell{};
+    ProgramSettings = nullptr;
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+    ShowExceptionMessageProc = nullptr;
+    temp_.reset();
+  }
+  std::string File(const std::string& name) const { return folder_.File(name); }
+
+  bool Check(const std::string& name, std::unique_ptr<TPackedFile>& model, std::unique_ptr<TPackedFile>& result,
+             int32_t& major, int32_t& minor) {
+    std::string n = name;
+    return modelfiles::CheckModelFileVersion(n, model, result, major, minor);
+  }
+
+  // Every step a recording one, named as in the catalogue.
+  void RecordEveryStep() {
+#define KV_RECORD(name) \
+  VersionSteps.name = [](TPackedFile&, TPackedFile&) { steps.push_back(#name); };
+#define KV_RECORD_DROPPING(name) \
+  VersionSteps.name = [](TPackedFile&, TPackedFile&, uint8_t&) { steps.push_back(#name); };
+    KV_RECORD(Upgrade2xTo25)
+    KV_RECORD(Upgrade25To30)
+    KV_RECORD(Upgrade30To35)
+    KV_RECORD(Upgrade35To36)
+    KV_RECORD(Upgrade36To40)
+    KV_RECORD(Upgrade40To50)
+    KV_RECORD(Upgrade5xSettings)
+    KV_RECORD(Mark5xSettings)
+    KV_RECORD(Upgrade5xTo60)
+    KV_RECORD(Upgrade60Stage1)
+    KV_RECORD(Upgrade60Stage2)
+    KV_RECORD(Upgrade60Stage3)
+    KV_RECORD_DROPPING(Downgrade70To6004)
+    KV_RECORD(Downgrade70Stage2)
+    KV_RECORD(Downgrade6004To6003)
+    KV_RECORD_DROPPING(Downgrade60To50)
+    KV_RECORD_DROPPING(Downgrade50To40)
+    KV_RECORD(Downgrade40To36)
+    KV_RECORD(Downgrade36To35)
+    KV_RECORD(Downgrade35To30)
+#undef KV_RECORD
+#undef KV_RECORD_DROPPING
+  }
+
+  // A file of that version holding a header and one more block.
+  std::string Headed(int major, int minor) {
+    TPackedFile f;
+    f.Create();
+    vfix::SetHeader(f, major, minor);
+    vfix::WriteBlock(f, 1, "nodes");
+    return vfix::Bytes(f);
+  }
+
+  ScratchFolder folder_;
+  std::unique_ptr<PrivateTemp> temp_;
+  std::unique_ptr<TKorvIniFile> ini_;
+  TVersionStepTable savedSteps_;
+  TRecordingBar bar_;
+  TKorvDataBase db_;
+};
+
+TEST_F(VersionCheckTest, ASixFileIsConvertedInMemoryAndItsFilesStayAsTheyAre) {
+  const std::string model = vfix::Model60(), results = Headed(6, 0);
+  vfix::WriteFile(File("Old.kvs"), model);
+  vfix::WriteFile(File("Old.kve"), results);
+  std::unique_ptr<TPackedFile> m, r;
+  int32_t major = 0, minor = 9;
+  ASSERT_TRUE(Check(File("Old.kvs"), m, r, major, minor));
+  EXPECT_TRUE(shown.empty());
+  ASSERT_TRUE(m && r);
+  EXPECT_EQ(major, 6);
+  EXPECT_EQ(minor, 0);
+  EXPECT_EQ(vfix::Block(*m, 0), vfix::Block(*r, 0));
+  TModelFileHeader header;
+  ASSERT_TRUE(m->ReadBlock(0, &header, 20));
+  EXPECT_TRUE(IsCurrentVersion(header));
+  EXPECT_TRUE(vsteps::HasBlock(*m, 616));
+  EXPECT_FALSE(HoldsStage3Blocks(*m));
+  EXPECT_EQ(bar_.captions, std::vector<std::string>{FormatTextArgs(ProgramText(kTextUpgrade60Stage3), {"Old.kvs"})});
+  EXPECT_EQ(bar_.finished, 1);
+
+  // Opened by the database: the model of the file, marked as converted,
+  // and not a byte of the pair written.
+  ASSERT_TRUE(db_.Open(File("Old.kvs"), false));
+  TKorvDataBase reference;
+  reference.Create();
+  fixture::BuildGrid(reference, 2, 2);
+  EXPECT_EQ(db_.NodeCount(), reference.NodeCount());
+  EXPECT_EQ(db_.Lines().Count(), reference.Lines().Count());
+  EXPECT_TRUE(db_.FromStream);
+  EXPECT_EQ(db_.FileMajor, 6);
+  EXPECT_EQ(db_.Background().Lines().Count(), 1);
+  db_.CloseFiles();
+  EXPECT_EQ(vfix::ReadFile(File("Old.kvs")), model);
+  EXPECT_EQ(vfix::ReadFile(File("Old.kve")), results);
+}
+
+TEST_F(VersionCheckTest, ASevenFileIsOnlyTidiedAndOnlyInMemory) {
+  // Nothing of 6.0 in it: opened as it is.
+  TKorvDataBase plain;
+  plain.Create();
+  TPackedFile f;
+  vfix::WriteModel(plain, f);
+  vfix::WriteFile(File("Plain.kvs"), vfix::Bytes(f));
+  std::unique_ptr<TPackedFile> m, r;
+  int32_t major = 0, minor = 0;
+  ASSERT_TRUE(Check(File("Plain.kvs"), m, r, major, minor));
+  EXPECT_FALSE(m || r);
+  EXPECT_EQ(major, 7);
+  EXPECT_EQ(minor, 0);
+  EXPECT_FALSE(fs::exists(File("Plain.kve")));
+
+  // A 6.0 block left in it goes in the copy the model is read from.
+  const std::string leftover = vfix::Model70WithLeftover();
+  vfix::WriteFile(File("Left.kvs"), leftover);
+  ASSERT_TRUE(Check(File("Left.kvs"), m, r, major, minor));
+  ASSERT_TRUE(m && r);
+  EXPECT_EQ(major, 7);
+  EXPECT_FALSE(vsteps::HasBlock(*m, 439));
+  EXPECT_EQ(vfix::ReadFile(File("Left.kvs")), leftover);
+
+  // Not writable: not tidied at all.
+  {
+    TSwapFile reader;
+    reader.CreateOpenRead(File("Left.kvs"), 1, 0, 0, 0);
+    ASSERT_TRUE(Check(File("Left.kvs"), m, r, major, minor));
+    EXPECT_FALSE(m || r);
+  }
+
+  // A header-only pair is not checked: not even a newer header refuses it.
+  TPackedFile tiny;
+  tiny.Create();
+  vfix::SetHeader(tiny, 8, 0);
+  ASSERT_EQ(tiny.Count(), 26);
+  vfix::WriteFile(File("Tiny.kvs"), vfix::Bytes(tiny));
+  vfix::WriteFile(File("Tiny.kve"), vfix::Bytes(tiny));
+  EXPECT_TRUE(Check(File("Tiny.kvs"), m, r, major, minor));
+  EXPECT_TRUE(shown.empty());
+}
+
+// A file that is refused, and what the user is told.
+struct TRefusal {
+  const char* name;
+  std::string modelBytes;  // empty: the model file is the open model's own, held
+  bool holdResult;
+  std::string message;
+};
+
+TEST_F(VersionCheckTest, RefusedFilesLeaveTheOpenModelAndEveryFileAsTheyWere) {
+  fixture::FillEveryTable(db_);
+  db_.ModelName = "Open model";
+  ASSERT_TRUE(db_.Save(File("Open"), false));
+  const std::string openName = db_.GetFileName();
+  std::string cut = vfix::Model60();
+  cut.resize(cut.size() - 100);
+  TPackedFile noHeader;
+  noHeader.Create();
+  vfix::WriteBlock(noHeader, 0, "short");
+  vfix::WriteBlock(noHeader, 1, "nodes");
+  const TRefusal cases[] = {
+      {"7.1", Headed(7, 1), false, ProgramText(kTextNewerModelFile)},
+      {"8.0", Headed(8, 0), false, ProgramText(kTextNewerModelFile)},
+      {"no header", vfix::Bytes(noHeader), false, ProgramText(kTextNotModelFile)},
+      {"cut short", cut, false, ProgramText(kTextNotModelFile)},
+      {"3.0, not convertible yet", Headed(3, 0), false, "exception " + std::to_string(kTextModelFileTitle)},
+      {"result file in use", Headed(6, 0), true,
+       ProgramText(kTextModelFileTitle) + "|" + ProgramText(kTextPairCannotOpen)},
+      {"model file in use", "", false, ProgramText(432)},
+  };
+  for (const TRefusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string target = File("Other.kvs");
+    sys::SharedFile holder;
+    if (c.modelBytes.empty()) {
+      vfix::WriteFile(target, Headed(7, 0));
+      ASSERT_TRUE(holder.Open(target, sys::FileAccess::Write, sys::FileShare::DenyNone));
+    } else {
+      vfix::WriteFile(target, c.modelBytes);
+      vfix::WriteFile(File("Other.kve"), Headed(7, 0));
+      if (c.holdResult) {
+        ASSERT_TRUE(holder.Open(File("Other.kve"), sys::FileAccess::Write, sys::FileShare::DenyNone));
+      }
+    }
+    const std::string before = vfix::ReadFile(target), beforeResults = vfix::ReadFile(File("Other.kve"));
+    const std::string tables = fixture::TablesImage(db_);
+    vfix::WriteFile(AutoSaveFileName(), "the open model's autosave");
+    shown.clear();
+    LoadModelFile(target, false);
+    EXPECT_EQ(vfix::ReadFile(AutoSaveFileName()), "the open model's autosave");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], c.message);
+    EXPECT_TRUE(db_.OpenRefused || c.modelBytes.empty());
+    EXPECT_EQ(db_.GetFileName(), openName);
+    EXPECT_EQ(db_.ModelName, "Open model");
+    EXPECT_EQ(fixture::Difference(fixture::TablesImage(db_), tables), "");
+    EXPECT_TRUE(db_.ModelFile() && db_.ModelFile()->Count() > 0);
+    EXPECT_EQ(vfix::ReadFile(target), before);
+    EXPECT_EQ(vfix::ReadFile(File("Other.kve")), beforeResults);
+  }
+  // The open model's own pair still saves.
+  db_.Changed({ckModified});
+  EXPECT_TRUE(db_.Save(openName, true));
+}
+
+TEST_F(VersionCheckTest, ARefusedFileLeavesAnUntitledModelItsResults) {
+  fixture::BuildGrid(db_, 2, 2);
+  vfix::WriteBlock(*db_.ResultFile(), 5000, "results");
+  const std::string name = db_.ModelName;
+  vfix::WriteFile(File("New.kvs"), Headed(8, 0));
+  EXPECT_FALSE(db_.Open(File("New.kvs"), false));
+  EXPECT_TRUE(db_.OpenRefused);
+  EXPECT_EQ(vfix::Block(*db_.ResultFile(), 5000), "results");
+  EXPECT_EQ(db_.ModelName, name);
+  EXPECT_FALSE(db_.HasModelFile());
+}
+
+TEST_F(VersionCheckTest, AFileCutInsideAnyBlockIsRefusedWithAMessage) {
+  const std::string whole = vfix::Model60();
+  const std::vector<int64_t> starts = vfix::BlockStarts(whole);
+  ASSERT_GT(starts.size(), 10u);
+  std::vector<int64_t> cuts;
+  for (size_t k = 0; k < starts.size(); ++k) {
+    const int64_t end = k + 1 < starts.size() ? starts[k + 1] : int64_t(whole.size());
+    for (int64_t at : {starts[k] + 1, starts[k] + 5, starts[k] + 6, (starts[k] + 6 + end) / 2, end - 1})
+      if (at > starts[k] && at < end) cuts.push_back(at);
+  }
+  for (int64_t at : cuts) {
+    vfix::WriteFile(File("Cut.kvs"), whole.substr(0, size_t(at)));
+    std::unique_ptr<TPackedFile> m, r;
+    int32_t major = 0, minor = 0;
+    shown.clear();
+    EXPECT_FALSE(Check(File("Cut.kvs"), m, r, major, minor)) << at;
+    EXPECT_EQ(shown.size(), 1u) << at;
+    EXPECT_FALSE(m || r);
+  }
+  // The same for the result file beside a whole model file.
+  vfix::WriteFile(File("Cut.kvs"), whole);
+  std::string results = Headed(6, 0);
+  vfix::WriteFile(File("Cut.kve"), results.substr(0, results.size() - 2));
+  std::unique_ptr<TPackedFile> m, r;
+  int32_t major = 0, minor = 0;
+  shown.clear();
+  EXPECT_FALSE(Check(File("Cut.kvs"), m, r, major, minor));
+  EXPECT_EQ(shown, std::vector<std::string>{ProgramText(kTextNotModelFile)});
+}
+
+TEST_F(VersionCheckTest, UpgradeRowsRunFromTheFilesVersionInOrder) {
+  RecordEveryStep();
+  const std::vector<std::string> all = {"Upgrade2xTo25",     "Upgrade25To30",  "Upgrade30To35",   "Upgrade35To36",
+                                        "Upgrade36To40",     "Upgrade40To50",  "Upgrade5xSettings", "Mark5xSettings",
+                                        "Upgrade5xTo60",     "Upgrade60Stage1", "Upgrade60Stage2", "Upgrade60Stage3"};
+  const struct {
+    int major, minor;
+    size_t first;  // index in all of the first step; all.size(): none
+  } rows[] = {{2, 0, 0}, {2, 5, 1}, {3, 0, 2}, {3, 6, 4}, {5, 5, 6}, {6, 3, 9}, {4, 5, 12}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::to_string(row.major) + "." + std::to_string(row.minor));
+    steps.clear();
+    vfix::WriteFile(File("Old.kvs"), Headed(row.major, row.minor));
+    std::unique_ptr<TPackedFile> m, r;
+    int32_t major = 0, minor = 0;
+    ASSERT_TRUE(Check(File("Old.kvs"), m, r, major, minor));
+    EXPECT_EQ(steps, std::vector<std::string>(all.begin() + long(row.first), all.end()));
+    ASSERT_TRUE(m);
+    TModelFileHeader header;
+    ASSERT_TRUE(m->ReadBlock(0, &header, 20));
+    EXPECT_TRUE(IsCurrentVersion(header));
+    EXPECT_EQ(major, row.major);
+    EXPECT_EQ(minor, row.minor);
+  }
+  // Progress texts of a 3.6 file, each ended.
+  bar_.captions.clear();
+  bar_.finished = 0;
+  vfix::WriteFile(File("Old.kvs"), Headed(3, 6));
+  std::unique_ptr<TPackedFile> m, r;
+  int32_t major = 0, minor = 0;
+  ASSERT_TRUE(Check(File("Old.kvs"), m, r, major, minor));
+  std::vector<std::string> expected;
+  for (int32_t t : {133, 134, 135, 136, 138, 137}) expected.push_back(FormatTextArgs(ProgramText(t), {"Old.kvs"}));
+  EXPECT_EQ(bar_.captions, expected);
+  EXPECT_EQ(bar_.finished, 6);
+}
+
+TEST_F(VersionCheckTest, AKvdFileHasItsBlocksRenumberedAndNoStepRuns) {
+  RecordEveryStep();
+  TPackedFile f;
+  f.Create();
+  vfix::SetHeader(f, 7, 0);
+  for (uint16_t id : {1, 307, 324, 471, 487}) vfix::WriteBlock(f, id, "kvd " + std::to_string(id));
+  vfix::WriteFile(File("Old.kvd"), vfix::Bytes(f));
+  std::unique_ptr<TPackedFile> m, r;
+  int32_t major = 0, minor = 0;
+  ASSERT_TRUE(Check(File("Old.kvd"), m, r, major, minor));
+  EXPECT_TRUE(steps.empty());
+  ASSERT_TRUE(m && r);
+  const std::pair<uint16_t, uint16_t> moved[] = {{307, 1}, {324, 307}, {1, 324}, {471, 470}, {487, 486}};
+  for (auto [from, to] : moved) EXPECT_EQ(vfix::Block(*m, to), "kvd " + std::to_string(from)) << to;
+  EXPECT_FALSE(vsteps::HasBlock(*m, 471));
+  EXPECT_FALSE(vsteps::HasBlock(*m, 487));
+  EXPECT_FALSE(fs::exists(File("Old.kvr")));
+}
+
+TEST_F(VersionCheckTest, DowngradeRowsRunDownToTheTargetAndTheHeaderTakesIt) {
+  RecordEveryStep();
+  const std::vector<std::string> all = {"Downgrade70To6004",   "Downgrade70Stage2", "Downgrade6004To6003",
+                                        "Downgrade60To50",     "Downgrade50To40",   "Downgrade40To36",
+                                        "Downgrade36To35",     "Downgrade35To30"};
+  const struct {
+    int32_t code;
+    size_t count;
+    int major, minor;
+  } rows[] = {{6004, 2, 6, 0}, {6003, 3, 6, 0}, {5000, 4, 5, 0}, {4000, 5, 4, 0},
+              {3600, 6, 3, 6}, {3500, 7, 3, 5}, {3000, 8, 3, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.code);
+    steps.clear();
+    vfix::WriteFile(File("Down.kvs"), Headed(7, 0));
+    vfix::WriteFile(File("Down.kve"), Headed(7, 0));
+    modelfiles::DowngradeModelFile(File("Down.kvs"), row.code);
+    EXPECT_EQ(steps, std::vector<std::string>(all.begin(), all.begin() + long(row.count)));
+    for (const char* name : {"Down.kvs", "Down.kve"}) {
+      TPackedFile f;
+      f.CreateOpenRead(File(name), 4096, 2);
+      TModelFileHeader h;
+      ASSERT_TRUE(f.ReadBlock(0, &h, 20));
+      EXPECT_EQ(Copy(h.Major), row.major);
+      EXPECT_EQ(Copy(h.Minor), row.minor);
+      EXPECT_EQ(h.Product.Get(), "Korvan 7.0");
+      EXPECT_EQ(Copy(h.Year), 2003);
+      EXPECT_EQ(vfix::Block(f, 1), "nodes");
+    }
+  }
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(VersionCheckTest, ADowngradeWhoseStepsAreNotAllThereLeavesTheSavedPairCurrent) {
+  const std::string model = Headed(7, 0);
+  vfix::WriteFile(File("Down.kvs"), model);
+  modelfiles::DowngradeModelFile(File("Down.kvs"), 5000);
+  EXPECT_EQ(shown, std::vector<std::string>{"exception " + std::to_string(kTextDowngradeFailed)});
+  EXPECT_EQ(vfix::ReadFile(File("Down.kvs")), model);
+}
+
+class SaveAsSixTest : public VersionCheckTest, public ::testing::WithParamInterface<int32_t> {};
+
+// Every block of a written model, for comparing two models block by block.
+std::map<uint16_t, std::string> Blocks(TKorvDataBase& db) {
+  TPackedFile f;
+  vfix::WriteModel(db, f);
+  std::map<uint16_t, std::string> blocks;
+  for (int64_t at : vfix::BlockStarts(vfix::Bytes(f))) {
+    uint16_t id;
+    f.GetRange(at + 1, 2, &id);
+    blocks[id] = vfix::Block(f, id);
+  }
+  return blocks;
+}
+
+TEST_P(SaveAsSixTest, AModelSavedAsSixComesBackWithEverythingSixHolds) {
+  // A 7.0 model with everything the last step converts, and results.
+  vfix::WriteFile(File("Source.kvs"), vfix::Model60());
+  ASSERT_TRUE(db_.Open(File("Source.kvs"), false));
+  const std::map<uint16_t, std::string> before = Blocks(db_);
+  TPackedFile results;
+  results.Create();
+  vfix::SetHeader(results, 7, 0);
+  vfix::WriteBlock(results, 5000, "results");
+  db_.ResultFile()->Assign(results);
+
+  ASSERT_TRUE(db_.SaveAs(File("Six"), GetParam(), true));
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  {
+    TPackedFile six;
+    six.CreateOpenRead(File("Six.kvs"), 4096, 4);
+    for (uint16_t id : {564, 565, 461, 485, 553, 554}) EXPECT_TRUE(vsteps::HasBlock(six, id)) << id;
+    for (uint16_t id : {601, 616, 606, 617, 618, 619}) EXPECT_FALSE(vsteps::HasBlock(six, id)) << id;
+    TPackedFile sixResults;
+    sixResults.CreateOpenRead(File("Six.kve"), 4096, 4);
+    EXPECT_EQ(vfix::Block(sixResults, 5000), "results");
+    TModelFileHeader h;
+    ASSERT_TRUE(sixResults.ReadBlock(0, &h, 20));
+    EXPECT_EQ(Copy(h.Major), 6);
+  }
+
+  TKorvDataBase again;
+  again.Create();
+  ASSERT_TRUE(again.Open(File("Six.kvs"), false));
+  EXPECT_EQ(again.FileMajor, 6);
+  std::map<uint16_t, std::string> after = Blocks(again);
+  // What 6.0 cannot hold: the view kind 3 of 7.0 and the drawing's layers
+  // and colours; the time stamps are the saves'.
+  for (uint16_t id : {616, 456, 606, 342}) {
+    EXPECT_EQ(after.count(id), before.count(id)) << id;
+    after.erase(id);
+  }
+  std::map<uint16_t, std::string> rest = before;
+  for (uint16_t id : {616, 456, 606, 342}) rest.erase(id);
+  EXPECT_EQ(after, rest);
+  TGeomLineRec line;
+  ASSERT_EQ(again.Background().Lines().Count(), 1);
+  again.Background().Lines().Records().Get(1, &line);
+  EXPECT_EQ(Copy(line.P1.y), 2);
+  EXPECT_EQ(Copy(line.P2.z), 6);
+  again.CloseFiles();
+}
+
+TEST_P(SaveAsSixTest, LoadsSixCannotHoldAreLeftOutAndTheUserIsTold) {
+  fixture::BuildGrid(db_, 2, 2);
+  TPackedFile loads;
+  loads.Create();
+  std::string cases(459, '\0');
+  vfix::Put<int32_t>(cases, 16, 2);
+  std::string load(117, '\0');
+  vfix::Put<int32_t>(load, 0, 1);
+  load[8] = 1;
+  std::string surfaceLoad = load;
+  surfaceLoad[8] = 31;
+  vfix::WriteBlock(loads, 440, cases);
+  vfix::WriteBlock(loads, 550, load + surfaceLoad);
+  db_.Kept().Take(loads, {440, 550});
+  TPackedFile results;
+  results.Create();
+  vfix::SetHeader(results, 7, 0);
+  vfix::WriteBlock(results, 5000, "results");
+  db_.ResultFile()->Assign(results);
+
+  ASSERT_TRUE(db_.SaveAs(File("Six"), GetParam(), true));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], ProgramText(472) + "|" + ProgramText(4796) + "\n\r" + ProgramText(4797));
+  // Emptied, and an empty named file goes.
+  EXPECT_TRUE(!fs::exists(File("Six.kve")) || fs::file_size(File("Six.kve")) == 0);
+  TPackedFile six;
+  six.CreateOpenRead(File("Six.kvs"), 4096, 4);
+  EXPECT_EQ(vfix::Block(six, 550), load);
+  EXPECT_EQ(vfix::Get<int32_t>(vfix::Block(six, 440), 16), 1);
+  // The model open in the program keeps its load.
+  EXPECT_EQ(db_.Kept().Size(550), 2 * 117);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, SaveAsSixTest, ::testing::Values(6004, 6003));
+
+}  // namespace

@@ -1,0 +1,37 @@
+// The model-file fuzzer starts from a fixture of every version the version
+// check converts; with KORVAN_WRITE_SEEDS set the test writes them afresh.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "files/tests/VersionFixtures.h"
+
+namespace {
+
+const std::string kSeeds = std::string(KORVAN_SOURCE_DIR) + "/fuzz/seeds/modelfile_fuzz/";
+
+void CheckSeed(const std::string& name, const std::string& bytes) {
+  if (std::getenv("KORVAN_WRITE_SEEDS")) {
+    vfix::WriteFile(kSeeds + name, bytes);
+    return;
+  }
+  EXPECT_EQ(vfix::ReadFile(kSeeds + name), bytes)
+      << name << " is not what the fixtures write; run the test with KORVAN_WRITE_SEEDS=1";
+}
+
+}  // namespace
+
+TEST(VersionSeedsTest, SeedsAreTheVersionFixtures) {
+  CheckSeed("version60.kvs", vfix::Model60(4));
+  CheckSeed("version60-mode0.kvs", vfix::Model60(0));
+  CheckSeed("version70-leftover.kvs", vfix::Model70WithLeftover());
+  // Versions whose steps come later: refused, but their path is fuzzed.
+  for (auto [major, minor] : {std::pair{2, 0}, {3, 6}, {5, 5}}) {
+    TPackedFile f;
+    f.Create();
+    vfix::SetHeader(f, major, minor);
+    vfix::WriteBlock(f, 332, vfix::Label60(1, 2, "Axis", 1));
+    CheckSeed("version" + std::to_string(major) + std::to_string(minor) + ".kvs", vfix::Bytes(f));
+  }
+}
