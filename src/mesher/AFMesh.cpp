@@ -282,6 +282,9 @@ bool TAFMesh::EndPass() {
 }
 
 void TAFMesh::Compact() {
+  // The copy is replaced by the compacted store below; its share of the old
+  // records would keep them all alive beside the new ones.
+  rNewTopoData->Clear();
   rTopoData->Compact();
   rFirstNewPointIdx = rTopoData->rFirstNewPointIdx;
   fFirstNewLineIdx = rTopoData->rFirstNewLineIdx;
@@ -322,34 +325,32 @@ void TAFMesh::ProgressAfterTriangle() {
 
 namespace {
 
-// The output text, built in one buffer that is sized for the worst case
-// of each item before the item is written.
+// The output text, written through a buffer of fixed size: the file of a
+// large mesh takes a hundred megabytes, which a buffer for the whole text
+// would take fresh from the system and clear for one write.
 class TTextOut {
  public:
-  explicit TTextOut(size_t reserve)
-      : fSize(std::max<size_t>(reserve, 256)), fText(static_cast<char*>(MeshArena::Allocate(fSize))) {}
-  ~TTextOut() { MeshArena::Free(fText, fSize); }
+  static constexpr size_t kSize = size_t(1) << 20;
+  explicit TTextOut(std::ofstream& out) : fOut(out), fText(static_cast<char*>(MeshArena::Allocate(kSize))) {}
+  ~TTextOut() { MeshArena::Free(fText, kSize); }
   TTextOut(const TTextOut&) = delete;
   TTextOut& operator=(const TTextOut&) = delete;
-  // Room for n more characters.
+  // Room for n more characters (n up to kSize).
   TTextOut& Room(size_t n) {
-    if (fSize - fLength < n) {
-      const size_t size = std::max(fSize * 2, fLength + n);
-      char* text = static_cast<char*>(MeshArena::Allocate(size));
-      std::copy(fText, fText + fLength, text);
-      MeshArena::Free(fText, fSize);
-      fText = text;
-      fSize = size;
-    }
+    if (kSize - fLength < n) Flush();
     return *this;
   }
+  void Flush() {
+    fOut.write(fText, static_cast<std::streamsize>(fLength));
+    fLength = 0;
+  }
   TTextOut& Int(int64_t v) {
-    auto r = std::to_chars(fText + fLength, fText + fSize, v);
+    auto r = std::to_chars(fText + fLength, fText + kSize, v);
     fLength = static_cast<size_t>(r.ptr - fText);
     return *this;
   }
   TTextOut& Fixed(double v) {
-    auto r = std::to_chars(fText + fLength, fText + fSize, v, std::chars_format::fixed, 13);
+    auto r = std::to_chars(fText + fLength, fText + kSize, v, std::chars_format::fixed, 13);
     if (r.ec != std::errc()) {
       // Beyond the room asked for: a huge coordinate.
       char buf[400];
@@ -367,11 +368,9 @@ class TTextOut {
     return *this;
   }
   TTextOut& Eol() { return Char('\r').Char('\n'); }
-  const char* Data() const { return fText; }
-  size_t Length() const { return fLength; }
 
  private:
-  size_t fSize;
+  std::ofstream& fOut;
   char* fText;
   size_t fLength = 0;
 };
@@ -396,7 +395,9 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
   }
   const int64_t points = std::count(usedPoint.begin(), usedPoint.end(), 1);
   const int64_t lines = std::count(usedLine.begin(), usedLine.end(), 1);
-  TTextOut s(static_cast<size_t>(points * 40 + lines * 24 + static_cast<int64_t>(triangles.size()) * 56 + 64));
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  if (!out) throw EMesherFileError("Cannot create file " + fileName);
+  TTextOut s(out);
   s.Room(24).Int(points).Eol();
   for (int32_t p = 0; p < t.rPoints.Count(); ++p) {
     if (!usedPoint[static_cast<size_t>(p)]) continue;
@@ -415,9 +416,7 @@ void TAFMesh::WriteOutput(const std::string& fileName) {
     for (int32_t i = 0; i < p.rLineIdList.Count(); ++i) s.Room(16).Char(' ').Int(p.rLineIdList[i]);
     s.Room(2).Eol();
   }
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) throw EMesherFileError("Cannot create file " + fileName);
-  out.write(s.Data(), static_cast<std::streamsize>(s.Length()));
+  s.Flush();
   out.close();
   if (!out) throw EMesherFileError("Cannot write file " + fileName);
 }

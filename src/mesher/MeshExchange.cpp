@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -57,17 +58,42 @@ void WriteMeshInput(const std::string& fileName, const std::vector<TMeshPolygon>
 
 namespace {
 
+// Reads the output file line by line through a buffer of fixed size: the
+// file of a large mesh takes a hundred megabytes, which a string of its
+// size would take fresh from the system and clear.
 class TOutputReader {
  public:
-  TOutputReader(std::string text, std::string name) : fText(std::move(text)), fName(std::move(name)) {}
+  static constexpr size_t kSize = size_t(1) << 20;
+
+  explicit TOutputReader(const std::string& name) : fIn(name, std::ios::binary), fName(name), fBuffer(kSize) {
+    if (!fIn) throw EMesherFileError("Cannot open file " + name);
+    // The size bounds the counts; a file whose size is not known holds none.
+    fIn.seekg(0, std::ios::end);
+    const std::streamoff size = fIn.tellg();
+    fIn.seekg(0);
+    if (!fIn) throw EMesherFileError("Cannot read file " + name);
+    fSize = size > 0 ? static_cast<size_t>(size) : 0;
+  }
 
   // The fields of the next line; the line must hold exactly n of them.
   void Line(size_t n, std::vector<std::string_view>& fields) {
-    if (fPos >= fText.size()) Fail("the file ends early");
-    size_t end = fText.find('\n', fPos);
-    if (end == std::string::npos) end = fText.size();
-    std::string_view line(fText.data() + fPos, end - fPos);
-    fPos = end + 1;
+    size_t end;
+    for (;;) {
+      const char* nl = static_cast<const char*>(std::memchr(fBuffer.data() + fBegin, '\n', fEnd - fBegin));
+      if (nl) {
+        end = static_cast<size_t>(nl - fBuffer.data());
+        break;
+      }
+      if (!Fill()) {
+        if (fBegin >= fEnd) Fail("the file ends early");
+        end = fEnd;
+        break;
+      }
+    }
+    std::string_view line(fBuffer.data() + fBegin, end - fBegin);
+    const size_t next = std::min(end + 1, fEnd);
+    fConsumed += next - fBegin;
+    fBegin = next;
     ++fLine;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     fields.clear();
@@ -98,7 +124,7 @@ class TOutputReader {
   // A count that the rest of the file cannot hold is damage.
   int32_t Count(std::string_view f) {
     const int32_t n = Int(f, 0, INT32_MAX);
-    if (static_cast<size_t>(n) > fText.size() - std::min(fPos, fText.size())) Fail("count beyond the file's size");
+    if (static_cast<size_t>(n) > fSize - std::min(fConsumed, fSize)) Fail("count beyond the file's size");
     return n;
   }
   [[noreturn]] void Fail(const std::string& what) const {
@@ -106,18 +132,35 @@ class TOutputReader {
   }
 
  private:
-  std::string fText;
+  // More of the file behind what is left in the buffer; false at its end.
+  bool Fill() {
+    if (fBegin > 0) {
+      std::memmove(fBuffer.data(), fBuffer.data() + fBegin, fEnd - fBegin);
+      fEnd -= fBegin;
+      fBegin = 0;
+    }
+    if (fEnd == fBuffer.size()) Fail("line too long");
+    if (!fIn) return false;
+    fIn.read(fBuffer.data() + fEnd, static_cast<std::streamsize>(fBuffer.size() - fEnd));
+    if (fIn.bad()) throw EMesherFileError("Cannot read file " + fName);
+    const size_t got = static_cast<size_t>(fIn.gcount());
+    fEnd += got;
+    return got > 0;
+  }
+
+  std::ifstream fIn;
   std::string fName;
-  size_t fPos = 0;
+  std::vector<char> fBuffer;
+  size_t fBegin = 0, fEnd = 0;  // the unread part of the buffer
+  size_t fSize = 0;             // of the file
+  size_t fConsumed = 0;         // bytes of the lines read
   int32_t fLine = 0;
 };
 
 }  // namespace
 
 TMeshOutput ReadMeshOutput(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) throw EMesherFileError("Cannot open file " + fileName);
-  TOutputReader r(ReadWholeFile(in, fileName), fileName);
+  TOutputReader r(fileName);
   TMeshOutput out;
   std::vector<std::string_view> f;
   r.Line(1, f);

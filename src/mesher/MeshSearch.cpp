@@ -225,12 +225,8 @@ void TMeshSearch::StartPass(const TTopoClass& reference, const std::vector<int32
     for (int32_t i = 0; i < ref.rLineIdList.Count(); ++i) {
       const int32_t l = ref.rLineIdList[i];
       const TTopoLineRec& r = reference.rLines[l];
-      FrontLinesOf(r.rP1id);  // marks the point in use
-      fRefLines[static_cast<size_t>(r.rP1id)].push_back({poly, i, l});
-      if (r.rP2id != r.rP1id) {
-        FrontLinesOf(r.rP2id);
-        fRefLines[static_cast<size_t>(r.rP2id)].push_back({poly, i, l});
-      }
+      TouchFrontPoint(r.rP1id).refs.push_back({poly, i, l});
+      if (r.rP2id != r.rP1id) TouchFrontPoint(r.rP2id).refs.push_back({poly, i, l});
     }
   }
   fStore.SetObserver(this);
@@ -245,34 +241,26 @@ void TMeshSearch::EndPass() {
   fFront.clear();
   // The lists go back to the arena: the next pass's front holds other
   // points, and the points behind it never use theirs again.
-  for (int32_t p : fTouched) {
-    TArenaVector<TLineAtPoint>().swap(fFrontLines[static_cast<size_t>(p)]);
-    TArenaVector<int32_t>().swap(fFrontPolysAt[static_cast<size_t>(p)]);
-    TArenaVector<TRefLine>().swap(fRefLines[static_cast<size_t>(p)]);
-    fTouchedMark[static_cast<size_t>(p)] = 0;
-  }
+  for (int32_t p : fTouched) fFrontPointOf[static_cast<size_t>(p)] = -1;
   fTouched.clear();
+  fFrontPoints.clear();
   fReference = nullptr;
 }
 
-TArenaVector<TLineAtPoint>& TMeshSearch::FrontLinesOf(int32_t point) {
+TMeshSearch::TFrontPoint& TMeshSearch::TouchFrontPoint(int32_t point) {
   const size_t p = static_cast<size_t>(point);
-  if (p >= fFrontLines.size()) {
-    const size_t n = std::max(p + 1, fFrontLines.size() * 2);
-    fFrontLines.resize(n);
-    fFrontPolysAt.resize(n);
-    fRefLines.resize(n);
-    fTouchedMark.resize(n, 0);
-  }
-  if (!fTouchedMark[p]) {
-    fTouchedMark[p] = 1;
+  if (p >= fFrontPointOf.size()) fFrontPointOf.resize(std::max(p + 1, fFrontPointOf.size() * 2), -1);
+  if (fFrontPointOf[p] < 0) {
+    fFrontPoints.emplace_back();
+    fFrontPointOf[p] = static_cast<int32_t>(fFrontPoints.size() - 1);
     fTouched.push_back(point);
     // Room for what a front point usually has, taken at once.
-    fFrontLines[p].reserve(4);
-    fFrontPolysAt[p].reserve(2);
-    fRefLines[p].reserve(4);
+    TFrontPoint& f = fFrontPoints.back();
+    f.lines.reserve(4);
+    f.polys.reserve(2);
+    f.refs.reserve(4);
   }
-  return fFrontLines[p];
+  return fFrontPoints[static_cast<size_t>(fFrontPointOf[p])];
 }
 
 void TMeshSearch::ReferenceLinesAt(int32_t F, int32_t L, TTopoPoint place, std::vector<int32_t>& lines) {
@@ -281,8 +269,9 @@ void TMeshSearch::ReferenceLinesAt(int32_t F, int32_t L, TTopoPoint place, std::
   std::vector<std::pair<int32_t, int32_t>> found;
   PointsAt(place, fScratch);
   for (int32_t p : fScratch) {
-    if (static_cast<size_t>(p) >= fRefLines.size()) continue;
-    for (const TRefLine& r : fRefLines[static_cast<size_t>(p)])
+    const TFrontPoint* f = FrontPointOf(p);
+    if (!f) continue;
+    for (const TRefLine& r : f->refs)
       if (r.poly == F && r.line != L) found.push_back({r.pos, r.line});
   }
   std::sort(found.begin(), found.end());
@@ -294,8 +283,9 @@ void TMeshSearch::FrontLinesAt(TTopoPoint place, int32_t L, std::vector<TLineAtP
   result.clear();
   PointsAt(place, fScratch);
   for (int32_t p : fScratch) {
-    if (static_cast<size_t>(p) >= fFrontLines.size()) continue;
-    for (const TLineAtPoint& e : fFrontLines[static_cast<size_t>(p)]) {
+    const TFrontPoint* f = FrontPointOf(p);
+    if (!f) continue;
+    for (const TLineAtPoint& e : f->lines) {
       if (e.line == L) continue;
       bool dup = false;
       for (const TLineAtPoint& r : result) dup = dup || (r.line == e.line && r.polygon == e.polygon);
@@ -319,9 +309,9 @@ bool TMeshSearch::NearestFrontPoint(const std::vector<int32_t>& excluded, double
   const TTopoPoint mn{centre.X - radius, centre.Y - radius}, mx{centre.X + radius, centre.Y + radius};
   fPointGrid.Visit(mn, mx, [&](const TPointEntry& e) {
     const int32_t p = e.point;
-    if (static_cast<size_t>(p) >= fFrontPolysAt.size()) return true;
-    const TArenaVector<int32_t>& polys = fFrontPolysAt[static_cast<size_t>(p)];
-    if (polys.empty()) return true;
+    const TFrontPoint* f = FrontPointOf(p);
+    if (!f || f->polys.empty()) return true;
+    const TArenaVector<int32_t>& polys = f->polys;
     const TTopoPoint at{e.x, e.y};
     if (!(mn.X <= at.X && at.X <= mx.X && mn.Y <= at.Y && at.Y <= mx.Y)) return true;
     for (int32_t x : excluded)
@@ -353,10 +343,10 @@ bool TMeshSearch::NearestFrontPoint(const std::vector<int32_t>& excluded, double
 
 int32_t TMeshSearch::PointPosition(int32_t poly, int32_t point) const {
   const auto& points = fStore.rPolygons[poly].rPointIdList;
-  if (points.Count() > 16 && FrontPosition(poly) >= 0 && static_cast<size_t>(point) < fFrontPolysAt.size()) {
+  const TFrontPoint* f = FrontPointOf(point);
+  if (points.Count() > 16 && FrontPosition(poly) >= 0 && f) {
     // The front polygons that list the point, once per listing.
-    const auto& polys = fFrontPolysAt[static_cast<size_t>(point)];
-    const auto times = std::count(polys.begin(), polys.end(), poly);
+    const auto times = std::count(f->polys.begin(), f->polys.end(), poly);
     if (times == 0) return -1;
     if (times == 1) return points.IndexNear(point, points.LastChange());
   }
@@ -366,16 +356,16 @@ int32_t TMeshSearch::PointPosition(int32_t poly, int32_t point) const {
 void TMeshSearch::PolyLineAdded(int32_t poly, int32_t line) {
   if (FrontPosition(poly) < 0) return;
   const TTopoLineRec& l = fStore.rLines[line];
-  FrontLinesOf(l.rP1id).push_back({line, poly});
-  if (l.rP2id != l.rP1id) FrontLinesOf(l.rP2id).push_back({line, poly});
+  TouchFrontPoint(l.rP1id).lines.push_back({line, poly});
+  if (l.rP2id != l.rP1id) TouchFrontPoint(l.rP2id).lines.push_back({line, poly});
 }
 
 void TMeshSearch::PolyLineRemoved(int32_t poly, int32_t line) {
   if (FrontPosition(poly) < 0) return;
   const TTopoLineRec& l = fStore.rLines[line];
   for (int32_t p : {l.rP1id, l.rP2id}) {
-    if (static_cast<size_t>(p) < fFrontLines.size()) {
-      auto& v = fFrontLines[static_cast<size_t>(p)];
+    if (FrontPointOf(p)) {
+      auto& v = fFrontPoints[static_cast<size_t>(fFrontPointOf[static_cast<size_t>(p)])].lines;
       for (size_t i = 0; i < v.size(); ++i)
         if (v[i].line == line && v[i].polygon == poly) {
           v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
@@ -388,13 +378,12 @@ void TMeshSearch::PolyLineRemoved(int32_t poly, int32_t line) {
 
 void TMeshSearch::PolyPointAdded(int32_t poly, int32_t point) {
   if (FrontPosition(poly) < 0) return;
-  FrontLinesOf(point);
-  fFrontPolysAt[static_cast<size_t>(point)].push_back(poly);
+  TouchFrontPoint(point).polys.push_back(poly);
 }
 
 void TMeshSearch::PolyPointRemoved(int32_t poly, int32_t point) {
-  if (FrontPosition(poly) < 0 || static_cast<size_t>(point) >= fFrontPolysAt.size()) return;
-  auto& v = fFrontPolysAt[static_cast<size_t>(point)];
+  if (FrontPosition(poly) < 0 || !FrontPointOf(point)) return;
+  auto& v = fFrontPoints[static_cast<size_t>(fFrontPointOf[static_cast<size_t>(point)])].polys;
   auto at = std::find(v.begin(), v.end(), poly);
   if (at != v.end()) v.erase(at);
 }

@@ -59,7 +59,6 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   void Rebuild();
   void IndexLine(int32_t line);
   bool EdgeLive(int32_t edge) const;
-  TArenaVector<TLineAtPoint>& FrontLinesOf(int32_t point);
 
   TTopoClass& fStore;
   double fCell;
@@ -99,14 +98,25 @@ class TMeshSearch : public TTopoAccelerator, public TTopoListObserver {
   struct TRefLine {
     int32_t poly, pos, line;
   };
+  struct TFrontPoint {
+    TArenaVector<TLineAtPoint> lines;
+    TArenaVector<int32_t> polys;
+    TArenaVector<TRefLine> refs;
+  };
   bool fInPass = false;
   TArenaVector<int32_t> fFront;
   TArenaVector<int32_t> fFrontPos;  // by polygon; -1 off the front
-  std::vector<TArenaVector<TLineAtPoint>, TArenaAllocator<TArenaVector<TLineAtPoint>>> fFrontLines;
-  std::vector<TArenaVector<int32_t>, TArenaAllocator<TArenaVector<int32_t>>> fFrontPolysAt;
-  std::vector<TArenaVector<TRefLine>, TArenaAllocator<TArenaVector<TRefLine>>> fRefLines;
-  TArenaVector<int32_t> fTouched;  // points whose lists above are in use
-  TArenaVector<char> fTouchedMark;
+  // The lists of the points the pass has touched, in a table of their own:
+  // a few thousand points of a mesh of a million have any.
+  std::vector<TFrontPoint, TArenaAllocator<TFrontPoint>> fFrontPoints;
+  TArenaVector<int32_t> fFrontPointOf;  // by point; -1 without lists
+  TArenaVector<int32_t> fTouched;       // points with lists, in table order
+  const TFrontPoint* FrontPointOf(int32_t point) const {
+    const size_t p = static_cast<size_t>(point);
+    if (p >= fFrontPointOf.size() || fFrontPointOf[p] < 0) return nullptr;
+    return &fFrontPoints[static_cast<size_t>(fFrontPointOf[p])];
+  }
+  TFrontPoint& TouchFrontPoint(int32_t point);
   const TTopoClass* fReference = nullptr;
   std::vector<int32_t> fScratch;
 };

@@ -697,6 +697,10 @@ void TTopoClass::Compact() {
   }
   if (S.rFirstNewLineIdx < 0) S.rFirstNewLineIdx = S.rLines.Count();
   if (rStopped) return;
+  // Only the polygons are read from here on: the old points and lines make
+  // room for the new polygons.
+  rPoints.Clear();
+  rLines.Clear();
   S.rFirstNewPolyIdx = 0;
   for (int32_t k : triangles) {
     const auto& lines = rPolygons[k].rLineIdList;

@@ -23,6 +23,8 @@
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "model/core/ModelFileCheck.h"
 #include "platform/system/SharedFile.h"
 
@@ -494,7 +496,8 @@ TEST_P(SaveAsSixTest, LoadsSixCannotHoldAreLeftOutAndTheUserIsTold) {
   surfaceLoad[8] = 31;
   vfix::WriteBlock(loads, 440, cases);
   vfix::WriteBlock(loads, 550, load + surfaceLoad);
-  db_.Kept().Take(loads, {440, 550});
+  db_.LoadCases().ReadFromModelFile(loads, false);
+  db_.Loads().ReadFromModelFile(loads);
   TPackedFile results;
   results.Create();
   vfix::SetHeader(results, 7, 0);
@@ -511,7 +514,7 @@ TEST_P(SaveAsSixTest, LoadsSixCannotHoldAreLeftOutAndTheUserIsTold) {
   EXPECT_EQ(vfix::Block(six, 550), load);
   EXPECT_EQ(vfix::Get<int32_t>(vfix::Block(six, 440), 16), 1);
   // The model open in the program keeps its load.
-  EXPECT_EQ(db_.Kept().Size(550), 2 * 117);
+  EXPECT_EQ(db_.Loads().Count(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, SaveAsSixTest, ::testing::Values(6004, 6003));

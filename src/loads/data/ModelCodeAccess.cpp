@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
@@ -69,8 +70,18 @@ int64_t TModelCodeAccess::NodeCount() const { return db_.NodeCount(); }
 int64_t TModelCodeAccess::LineCount() const { return db_.LineCount(); }
 int64_t TModelCodeAccess::SurfaceCount() const { return db_.SurfaceCount(); }
 int32_t TModelCodeAccess::LoadGroupCount() const { return int32_t(db_.LoadGroupCount()); }
-bool TModelCodeAccess::AnyCaseInGroup() const { return false; }
-int32_t TModelCodeAccess::PlainLoadCaseCount() const { return 0; }
+bool TModelCodeAccess::AnyCaseInGroup() const {
+  TTeherEsetRec c;
+  for (int64_t i = 1; i <= db_.LoadCases().Count(); ++i)
+    if (db_.LoadCases().GetLoadCase(i, c) && c.Group != 0) return true;
+  return false;
+}
+int32_t TModelCodeAccess::PlainLoadCaseCount() const {
+  int32_t n = 0;
+  for (int64_t i = 1; i <= db_.LoadCases().Count(); ++i)
+    if (db_.LoadCases().IsStandardCase(i)) ++n;
+  return n;
+}
 std::string TModelCodeAccess::ModelFileName() const { return db_.GetFileName(); }
 void TModelCodeAccess::Modified() { db_.Changed({ckModified}); }
 

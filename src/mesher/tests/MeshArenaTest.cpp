@@ -55,6 +55,29 @@ TEST(MeshArena, BlocksAreSeparateAlignedAndReused) {
   EXPECT_EQ(MeshArena::LiveBytes(), before);
 }
 
+// Large blocks freed side by side serve a block of another size, so that
+// growing arrays and dropped records take no fresh memory.
+TEST(MeshArena, FreedNeighboursServeOtherSizes) {
+  const size_t before = MeshArena::LiveBytes();
+  void* keep = MeshArena::Allocate(64);
+  char* a = static_cast<char*>(MeshArena::Allocate(100000));
+  char* b = static_cast<char*>(MeshArena::Allocate(60000));
+  char* c = static_cast<char*>(MeshArena::Allocate(9216));
+  ASSERT_EQ(b, a + 100032);  // whole cache lines, one after the other
+  MeshArena::Free(b, 60000);
+  MeshArena::Free(a, 100000);
+  char* joined = static_cast<char*>(MeshArena::Allocate(150000));
+  EXPECT_EQ(joined, a);
+  char* rest = static_cast<char*>(MeshArena::Allocate(10000));
+  EXPECT_EQ(rest, a + 150016);  // cut from what the larger block left
+  std::memset(joined, 1, 150000);
+  std::memset(rest, 2, 10000);
+  EXPECT_EQ(c[0] = 3, 3);
+  for (auto [p, n] : {std::pair<void*, size_t>{joined, 150000}, {rest, 10000}, {c, 9216}, {keep, 64}})
+    MeshArena::Free(p, n);
+  EXPECT_EQ(MeshArena::LiveBytes(), before);
+}
+
 TEST(MeshArena, StoreRecordsSurviveCopiesWritesAndTruncation) {
   const size_t before = MeshArena::LiveBytes();
   {

@@ -252,6 +252,19 @@ TEST(MeshExchange, DamagedOutputIsRefused) {
     Save(folder.OutputFile(), text);
     EXPECT_THROW(ReadMeshOutput(folder.OutputFile()), EMesherFileError) << text;
   }
+  // A file of several megabytes is read across the reader's buffer, and its
+  // last line needs no line end.
+  std::string big = "100000\r\n";
+  for (int i = 0; i < 100000; ++i) big += std::to_string(i) + " " + std::to_string(i) + ".1250000000000 -1.5000000000000\r\n";
+  big += "1\r\n0 99999 0\r\n1\r\n7 1 99999 0 0 0 0";
+  Save(folder.OutputFile(), big);
+  const TMeshOutput out = ReadMeshOutput(folder.OutputFile());
+  ASSERT_EQ(out.points.size(), 100000u);
+  EXPECT_EQ(out.points[77777].X, 77777.125);
+  EXPECT_EQ(out.lines[0].p1, 100000);
+  EXPECT_EQ(out.triangles[0].points[2], 1);
+  Save(folder.OutputFile(), big.substr(0, big.size() / 2));
+  EXPECT_THROW(ReadMeshOutput(folder.OutputFile()), EMesherFileError);
 }
 
 TEST(MeshProgressState, WindowValuesFollowDomainAndPhase) {

@@ -2,12 +2,14 @@
 // change kinds. Caches that depend on a kind are dropped at once, results it
 // makes stale are cleared, and expensive derived data are rebuilt only when
 // a reader asks for them.
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
-#include "model/properties/DBTamaszObj.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBJointObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -96,8 +98,8 @@ void TKorvDataBase::Changed(const TDBChangeSet& changes) {
 bool TKorvDataBase::ProcessChanges(const TDBChangeSet& request) {
   try {
     auto due = [&](int kind) { return request.Has(kind) && PendingChanges.Has(kind); };
-    if (due(ckLoadExtremes)) owners::RecomputeLoadExtremes(*this);
-    if (due(ckLoadData)) owners::RebuildDomainLoads(*this);
+    if (due(ckLoadExtremes)) loadCases_->ComputeLoadDrawingScales();
+    if (due(ckLoadData)) loads_->MarkDomainDerivedLoads();
     if (due(ckLineElements)) owners::RenumberLineElements(*this);
     if (due(ckSupports)) {
       supports_->NumberSupports();

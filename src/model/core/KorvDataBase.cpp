@@ -7,6 +7,12 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FileProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBSzamParamList.h"
+#include "loads/data/DBTeherCsoportObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
 #include "loads/data/MertKombListObj.h"
 #include "loads/data/ModelCodeAccess.h"
 #include "model/core/PendingOwners.h"
@@ -49,6 +55,8 @@ TKorvDataBase::TKorvDataBase() = default;
 
 TKorvDataBase::~TKorvDataBase() {
   designCode_.reset();
+  loads_.reset();
+  loadCases_.reset();
   // The tables go before the files, which CloseFiles may delete when empty.
   errors_.reset();
   domains_.reset();
@@ -98,6 +106,18 @@ void TKorvDataBase::Create() {
   references_->Create(this);
   supports_ = std::make_unique<TDBTamaszObj>();
   supports_->Create(this);
+  loadCases_ = std::make_unique<TDBTeherEsetObj>();
+  loadCases_->Create(this);
+  loads_ = std::make_unique<TDBTeherObj>();
+  loads_->Create(this);
+  loadGroups_ = std::make_unique<TDBTeherCsoportObj>();
+  loadGroups_->Create(this);
+  combinations_ = std::make_unique<TDBTeherKombObj>();
+  combinations_->Create(this);
+  masses_ = std::make_unique<TDBTomegObj>();
+  masses_->Create(this);
+  analysisParams_ = std::make_unique<TDBSzamParamList>();
+  analysisParams_->Create(this);
   parts_ = std::make_unique<TDBReszletObj>();
   parts_->Create(this);
   sectionLines_ = std::make_unique<TDBMetszetObj>();
@@ -126,6 +146,12 @@ void TKorvDataBase::ClearViewStores() {
 
 void TKorvDataBase::ClearTables() {
   critical_->Clear();
+  loads_->Clear();
+  loadCases_->Clear();
+  loadGroups_->Clear();
+  combinations_->Clear();
+  masses_->Clear();
+  analysisParams_->Clear();
   nodes_->Clear();
   lines_->Clear();
   surfaces_->Clear();
@@ -186,9 +212,9 @@ void TKorvDataBase::Clear() {
 int64_t TKorvDataBase::NodeCount() const { return nodes_->Count(); }
 int64_t TKorvDataBase::LineCount() const { return lines_->Count(); }
 int64_t TKorvDataBase::SurfaceCount() const { return surfaces_->Count(); }
-int64_t TKorvDataBase::LoadGroupCount() const { return owners::LoadGroupCount(*this); }
-int64_t TKorvDataBase::LoadCaseCount() const { return owners::LoadCaseCount(*this); }
-int64_t TKorvDataBase::CombinationCount() const { return owners::CombinationCount(*this); }
+int64_t TKorvDataBase::LoadGroupCount() const { return loadGroups_->Count(); }
+int64_t TKorvDataBase::LoadCaseCount() const { return loadCases_->Count(); }
+int64_t TKorvDataBase::CombinationCount() const { return combinations_->Count(); }
 int64_t TKorvDataBase::ModelFileBlockCount() const { return modelFile_ ? modelFile_->Count() : 0; }
 int64_t TKorvDataBase::ResultFileBlockCount() const { return resultFile_ ? resultFile_->Count() : 0; }
 

@@ -26,6 +26,12 @@ class TDBCspObj;
 class TDBSzabvanyObj;
 class TCodeModel;
 class TDBMertKombListObj;
+class TDBTeherObj;
+class TDBTeherEsetObj;
+class TDBTeherCsoportObj;
+class TDBTeherKombObj;
+class TDBTomegObj;
+class TDBSzamParamList;
 class TDBVonalObj;
 class TDBFeluletObj;
 class TDBRegioObj;
@@ -127,6 +133,15 @@ class TKorvDataBase {
     vsArchItems1, vsArchItems2, vsLayersShown1, vsLayersShown2, vsCount
   };
   TSwapFile& ViewStore(TViewStore which) const { return *viewStores_[which]; }
+
+  // The loads of every case, and the load cases.
+  TDBTeherObj& Loads() const { return *loads_; }
+  TDBTeherEsetObj& LoadCases() const { return *loadCases_; }
+  TDBTeherCsoportObj& LoadGroups() const { return *loadGroups_; }
+  TDBTeherKombObj& Combinations() const { return *combinations_; }
+  // Concentrated masses on nodes, and the analyses' parameter sets.
+  TDBTomegObj& Masses() const { return *masses_; }
+  TDBSzamParamList& AnalysisParams() const { return *analysisParams_; }
 
   // The critical combinations the design code generated or read.
   TDBMertKombListObj& CriticalCombinations() const { return *critical_; }
@@ -305,6 +320,12 @@ class TKorvDataBase {
   std::unique_ptr<TCodeModel> codeAccess_;
   std::unique_ptr<TDBSzabvanyObj> designCode_;
   std::unique_ptr<TDBMertKombListObj> critical_;
+  std::unique_ptr<TDBTeherObj> loads_;
+  std::unique_ptr<TDBTeherEsetObj> loadCases_;
+  std::unique_ptr<TDBTeherCsoportObj> loadGroups_;
+  std::unique_ptr<TDBTeherKombObj> combinations_;
+  std::unique_ptr<TDBTomegObj> masses_;
+  std::unique_ptr<TDBSzamParamList> analysisParams_;
   std::unique_ptr<TDBCspObj> nodes_;
   std::unique_ptr<TDBVonalObj> lines_;
   std::unique_ptr<TDBFeluletObj> surfaces_;

@@ -6,6 +6,12 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBSzamParamList.h"
+#include "loads/data/DBTeherCsoportObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
@@ -63,11 +69,8 @@ constexpr std::initializer_list<uint16_t> kFunctionAndSteelBlocks = {336, 337,  
                                                                       522, 519, 520, 521};  // steel design
 constexpr std::initializer_list<uint16_t> kRigidBodyBlocks = {338};
 constexpr std::initializer_list<uint16_t> kColumnBlocks = {555, 417};
-constexpr std::initializer_list<uint16_t> kLoadBlocks = {550, 607, 608, 609, 440, 462};
-constexpr uint16_t kLoadCaseExtraBlock = 330;    // with mask bit 3 or 4
-constexpr uint16_t kCombinationExtraBlock = 331;  // with mask bit 4
-constexpr std::initializer_list<uint16_t> kCombinationBlocksA = {611, 195, 667};
-constexpr std::initializer_list<uint16_t> kCombinationBlocksB = {457, 339, 85, 86, 571};
+constexpr uint16_t kCombinationExchangeBlock = 611;
+constexpr std::initializer_list<uint16_t> kEnvelopeFlagBlocks = {85, 86};
 constexpr std::initializer_list<uint16_t> kArchBlocks = {463, 396, 397, 398, 399, 464,
                                                          556, 557, 402, 436, 437, 438};
 constexpr std::initializer_list<uint16_t> kViewAidBlocks = {468};
@@ -155,14 +158,17 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
   ProgressBarStep();
 
   if (Selects(mask, kLoadGroup)) {
-    kept_.Write(file, kLoadBlocks);
-    if (mask & 0x0018) kept_.Write(file, kLoadCaseExtraBlock);
+    loads_->WriteToModelFile(file);
+    loadCases_->WriteToModelFile(file, (mask & 0x0018) != 0);
   }
   if (Selects(mask, kCombinationGroup)) {
-    kept_.Write(file, kCombinationBlocksA);
-    if (mask & 0x0010) kept_.Write(file, kCombinationExtraBlock);
+    kept_.Write(file, kCombinationExchangeBlock);
+    combinations_->WriteToModelFile(file, (mask & 0x0010) != 0);
     critical_->WriteToModelFile(file);
-    kept_.Write(file, kCombinationBlocksB);
+    loadGroups_->WriteToModelFile(file);
+    masses_->WriteToModelFile(file);
+    kept_.Write(file, kEnvelopeFlagBlocks);
+    analysisParams_->WriteToModelFile(file);
   }
   ProgressBarStep();
   if (Selects(mask, kArchGroup)) kept_.Write(file, kArchBlocks);
@@ -250,14 +256,17 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
   ProgressBarStep();
 
   if (Selects(mask, kLoadGroup)) {
-    kept_.Take(file, kLoadBlocks);
-    if (mask & 0x0018) kept_.Take(file, kLoadCaseExtraBlock);
+    loads_->ReadFromModelFile(file);
+    loadCases_->ReadFromModelFile(file, (mask & 0x0018) != 0);
   }
   if (Selects(mask, kCombinationGroup)) {
-    kept_.Take(file, kCombinationBlocksA);
-    if (mask & 0x0010) kept_.Take(file, kCombinationExtraBlock);
+    kept_.Take(file, kCombinationExchangeBlock);
+    combinations_->ReadFromModelFile(file, (mask & 0x0010) != 0);
     critical_->ReadFromModelFile(file);
-    kept_.Take(file, kCombinationBlocksB);
+    loadGroups_->ReadFromModelFile(file);
+    masses_->ReadFromModelFile(file);
+    kept_.Take(file, kEnvelopeFlagBlocks);
+    analysisParams_->ReadFromModelFile(file);
   }
   if (Selects(mask, kJointGroup)) {
     joints_->LoadFromPacked(file, kJointBlock);
@@ -332,9 +341,9 @@ bool TKorvDataBase::CheckModel() {
       errors_->Add(kErrorBadDomainContours, bad, {}, {}, std::string(), 0);
     owners::CheckDomainProperties(*this);
     ProgressStep();
-    owners::CheckLoads(*this);
+    loads_->RemoveInvalidLoads();
     ProgressStep();
-    owners::RecountLoads(*this);
+    loadCases_->RecountLoads();
     ProgressStep();
     parts_->Check();
     ProgressStep();

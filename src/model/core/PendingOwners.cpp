@@ -33,11 +33,6 @@ void RemoveStaleResults(TKorvDataBase&, TPackedFile& resultFile, bool& changed) 
 }
 
 void ClearGoverningList(TKorvDataBase&) {}
-void RecomputeLoadExtremes(TKorvDataBase&) {}
-void RebuildDomainLoads(TKorvDataBase&) {}
-int64_t LoadCaseCount(const TKorvDataBase&) { return 0; }
-int64_t LoadGroupCount(const TKorvDataBase&) { return 0; }
-int64_t CombinationCount(const TKorvDataBase&) { return 0; }
 
 void InvalidateMemberLines(TKorvDataBase&) {}
 void RenumberLineElements(TKorvDataBase&) {}
@@ -49,8 +44,6 @@ void ResizeViewStores(TKorvDataBase&) {}
 bool RepairBackground(TKorvDataBase&) { return false; }
 void CheckSteelParameters(TKorvDataBase&) {}
 void CheckDomainProperties(TKorvDataBase&) {}
-void CheckLoads(TKorvDataBase&) {}
-void RecountLoads(TKorvDataBase&) {}
 void CheckArchObjects(TKorvDataBase&) {}
 void PrepareSave(TKorvDataBase&) {}
 
@@ -70,13 +63,7 @@ void ReportSectionDeleted(TKorvDataBase&, int32_t) {}
 void ReportPartDeleted(TKorvDataBase&, int32_t) {}
 void ReportRenumber(TKorvDataBase&, TReportTableKind, const TSwapLong&) {}
 
-void MarkLoadReferences(TKorvDataBase&, TSwapBool&) {}
 void ReferencesRenumberedInInterfaces(TKorvDataBase&, const TSwapLong&) {}
-void ReferencesRenumberedInLoads(TKorvDataBase&, const TSwapLong&) {}
-
-void SupportsRenumberedInLoads(TKorvDataBase&, const TSwapLong&) {}
-void AppendDisplacementLoads(TKorvDataBase&, TChainFile&) {}
-int64_t RemoveDisplacementLoads(TKorvDataBase&, const TSwapLong&, int32_t) { return 0; }
 
 void FindFreeSurfacesInPlane(TKorvDataBase&, const TVector3&, const TVector3&, std::vector<int32_t>&) {}
 void SplitLoadPolygon(TKorvDataBase&, const std::vector<TVector3>&, const std::vector<int32_t>&,
@@ -96,15 +83,11 @@ void TransferEdgeLoadsOfLines(TKorvDataBase&, const TSwapLong&) {}
 void NodesRenumberedInInterfaces(TKorvDataBase&, const TSwapLong&) {}
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}
 void NodesDeleted(TKorvDataBase&, const TSwapLong&) {}
-int64_t DeleteNodalLoads(TKorvDataBase&) { return 0; }
-int64_t DeleteNodalMasses(TKorvDataBase&) { return 0; }
 void LinesRenumbered(TKorvDataBase&, const TSwapLong&) {}
 void LineElementsCleared(TKorvDataBase&, const TSwapLong&) {}
-int64_t DeleteLineLoads(TKorvDataBase&, const TSwapLong&, uint64_t, int32_t) { return 0; }
 void ValidateLineAttributes(TKorvDataBase&) {}
 void ValidateInterfaces(TKorvDataBase&) {}
 void SurfacesRenumbered(TKorvDataBase&, const TSwapLong&, bool) {}
 void SurfaceElementsCleared(TKorvDataBase&, const TSwapLong&) {}
-void DomainsRenumbered(TKorvDataBase&, const TSwapLong&) {}
 
 }  // namespace owners

@@ -39,11 +39,6 @@ void RemoveStaleResults(TKorvDataBase& db, TPackedFile& resultFile, bool& change
 
 // --- Load tables ---
 void ClearGoverningList(TKorvDataBase& db);
-void RecomputeLoadExtremes(TKorvDataBase& db);
-void RebuildDomainLoads(TKorvDataBase& db);
-int64_t LoadCaseCount(const TKorvDataBase& db);     // 0
-int64_t LoadGroupCount(const TKorvDataBase& db);    // 0
-int64_t CombinationCount(const TKorvDataBase& db);  // 0
 
 // --- Derived data of later tables ---
 void InvalidateMemberLines(TKorvDataBase& db);
@@ -59,8 +54,6 @@ void ResizeViewStores(TKorvDataBase& db);
 bool RepairBackground(TKorvDataBase& db);  // false: nothing repaired
 void CheckSteelParameters(TKorvDataBase& db);
 void CheckDomainProperties(TKorvDataBase& db);
-void CheckLoads(TKorvDataBase& db);
-void RecountLoads(TKorvDataBase& db);
 void CheckArchObjects(TKorvDataBase& db);
 void PrepareSave(TKorvDataBase& db);
 
@@ -93,20 +86,9 @@ enum TReportTableKind : int32_t {
 };
 void ReportRenumber(TKorvDataBase& db, TReportTableKind kind, const TSwapLong& map);
 
-// --- What names a reference: supports, interfaces and loads ---
-void MarkLoadReferences(TKorvDataBase& db, TSwapBool& used);
+// --- What names a reference: interfaces ---
 // The references follow the map; what loses its reference goes.
 void ReferencesRenumberedInInterfaces(TKorvDataBase& db, const TSwapLong& map);
-void ReferencesRenumberedInLoads(TKorvDataBase& db, const TSwapLong& map);
-
-// --- Support displacement loads (kind 30) ---
-// Loads on supports the map sends to 0 go, the others follow the map.
-void SupportsRenumberedInLoads(TKorvDataBase& db, const TSwapLong& map);
-// Appends each displacement load to the chain entry of its support.
-void AppendDisplacementLoads(TKorvDataBase& db, TChainFile& chain);
-// Removes the displacement loads of the case (0: all) on supports the map
-// sends to 0; the number removed (0).
-int64_t RemoveDisplacementLoads(TKorvDataBase& db, const TSwapLong& map, int32_t loadCase);
 
 // --- Polygon loads ---
 // The surface elements in the plane that belong to no domain and that no
@@ -137,16 +119,11 @@ void TransferEdgeLoadsOfLines(TKorvDataBase& db, const TSwapLong& lineMap);
 void NodesRenumberedInInterfaces(TKorvDataBase& db, const TSwapLong& map);
 void NodeTablesRenumbered(TKorvDataBase& db, const TSwapLong& map);
 void NodesDeleted(TKorvDataBase& db, const TSwapLong& map);
-int64_t DeleteNodalLoads(TKorvDataBase& db);   // 0
-int64_t DeleteNodalMasses(TKorvDataBase& db);  // 0
 void LinesRenumbered(TKorvDataBase& db, const TSwapLong& map);
 void LineElementsCleared(TKorvDataBase& db, const TSwapLong& map);
-// Loads of the kinds and case on lines the map sends to 0; the number deleted (0).
-int64_t DeleteLineLoads(TKorvDataBase& db, const TSwapLong& map, uint64_t kinds, int32_t loadCase);
 void ValidateLineAttributes(TKorvDataBase& db);
 void ValidateInterfaces(TKorvDataBase& db);
 void SurfacesRenumbered(TKorvDataBase& db, const TSwapLong& map, bool dimensions);
 void SurfaceElementsCleared(TKorvDataBase& db, const TSwapLong& map);
-void DomainsRenumbered(TKorvDataBase& db, const TSwapLong& map);
 
 }  // namespace owners

@@ -2,6 +2,7 @@
 // surfaces, ribs and everything else that names a domain renumbered.
 #include <algorithm>
 
+#include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
@@ -139,7 +140,7 @@ void TDBRegioObj::DeleteDomains(int64_t k) {
     if (rib.Domain[0] == 0 && rib.Surface[0] == 0) rib.Reserved = rib.EccentricityY = rib.EccentricityZ = 0;
     lines.Attrs().Put(l, &a);
   }
-  owners::DomainsRenumbered(*database_, map);
+  database_->Loads().DomainsRenumbered(map);
   database_->Parts().Renumber(pmDomain, map);
   const bool anySupport = database_->Supports().DomainsRenumbered(map);
   CompactDomains(map);

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
 #include "model/core/KorvDataBase.h"
-#include "model/properties/DBTamaszObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 uint8_t DefaultDofMask = 0;
@@ -175,12 +177,12 @@ int32_t TDBCspObj::GetDomainOfNode(int64_t i) {
   return 0;
 }
 
-std::unique_ptr<TChainFile> TDBCspObj::BuildLoadChain(int32_t c, const uint8_t (&)[5]) {
+std::unique_ptr<TChainFile> TDBCspObj::BuildLoadChain(int32_t c, const uint8_t (&kinds)[5]) {
   auto chain = std::make_unique<TChainFile>();
   chain->CreateDefault();
-  // Loads come with the load table; until then the chains stay empty.
-  const int64_t heads = c > 0 ? Count() : owners::LoadCaseCount(*owner_) * Count();
+  const int64_t heads = c > 0 ? Count() : owner_->LoadCaseCount() * Count();
   if (heads > 0) chain->ZeroRange(1, heads);
+  owner_->Loads().AppendToChain(*chain, c, kinds, TLoadEntity::Node, Count());
   return chain;
 }
 
@@ -222,9 +224,9 @@ int64_t TDBCspObj::AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorn
   return Count();
 }
 
-int64_t TDBCspObj::DeleteNodalLoads(int64_t, int32_t) { return owners::DeleteNodalLoads(*owner_); }
+int64_t TDBCspObj::DeleteNodalLoads(int64_t d, int32_t loadCase) { return owner_->Loads().DeleteNodalLoads(d, loadCase); }
 
-int64_t TDBCspObj::DeleteNodalMasses(int64_t) { return owners::DeleteNodalMasses(*owner_); }
+int64_t TDBCspObj::DeleteNodalMasses(int64_t d) { return owner_->Masses().DeleteNodalMasses(d); }
 
 std::unique_ptr<TSwapLong> TDBCspObj::FindNodesOnSegment(const TCoordRec& a, const TCoordRec& b) {
   auto list = std::make_unique<TSwapLong>();

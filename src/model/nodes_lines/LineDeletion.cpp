@@ -5,14 +5,15 @@
 #include <cstring>
 #include <vector>
 
+#include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
-#include "model/stores/DBReszletObj.h"
 #include "model/stores/DBErrorList.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 namespace {
@@ -56,6 +57,7 @@ void TDBVonalObj::DeleteLines(int64_t d) {
   db.Parts().Renumber(pmLine, map);
   db.SectionLines().Renumber(map);
   owners::LinesRenumbered(db, map);
+  db.Loads().LinesRenumbered(map);
 
   for (int64_t i = 1; i <= n; ++i) {
     if (GetKind(i) != lkSpring || Attr(i).Spring.SystemKind != 3) continue;
@@ -169,6 +171,7 @@ void TDBVonalObj::ClearElements(int64_t d, uint16_t kinds) {
     SetKind(i, lkPlain);
   }
   owners::LineElementsCleared(db, map);
+  db.Loads().LineElementsCleared(map);
   if (db.Supports().LineElementsCleared(map)) db.Supports().DeleteSupports(0);
   for (int64_t i : cleared) PutJoints(i, TLineJointRec{});
   map.Clear();
@@ -209,7 +212,7 @@ int64_t TDBVonalObj::DeleteLineLoads(int64_t d, uint64_t loadKinds, int32_t load
     const bool go = d > 0 ? i == d : flags_.HasFlag(i, kFlagsSelected);
     map.SetValue(i, go ? 0 : int32_t(i));
   }
-  const int64_t removed = owners::DeleteLineLoads(*owner_, map, loadKinds, loadCase);
+  const int64_t removed = owner_->Loads().DeleteLineLoads(map, loadKinds, loadCase);
   map.Clear();
   return removed;
 }

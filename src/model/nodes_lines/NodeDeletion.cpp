@@ -2,6 +2,8 @@
 // lines, surfaces and domains that lose a node deleted with them.
 #include <vector>
 
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -86,6 +88,8 @@ void TDBCspObj::DeleteNodes(int64_t d) {
   DeleteWhere(nullptr, gone);
   flags_.DeleteWhere(nullptr, gone);
   owners::NodesDeleted(db, map);
+  db.Loads().NodesRenumbered(map);
+  db.Masses().NodesRenumbered(map);
   map.Clear();
 
   db.Changed(TDBChangeSet{ckNodeTopology} | kModelChanged);

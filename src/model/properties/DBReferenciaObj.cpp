@@ -5,6 +5,7 @@
 
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
@@ -176,7 +177,7 @@ std::unique_ptr<TSwapBool> TDBReferenciaObj::UsedReferences() const {
     mark(r.Props.XReference);
   }
   db.Supports().MarkReferences(*used);
-  owners::MarkLoadReferences(db, *used);
+  db.Loads().MarkReferences(*used);
   return used;
 }
 
@@ -284,7 +285,7 @@ void TDBReferenciaObj::DeleteReferences(int64_t d) {
   }
   if (db.Supports().ReferencesRenumbered(map)) db.Supports().DeleteSupports(0);
   owners::ReportRenumber(db, owners::kReportReferences, map);
-  owners::ReferencesRenumberedInLoads(db, map);
+  db.Loads().ReferencesRenumbered(map);
   map.Clear();
   db.Changed({ckModified});
 }

@@ -10,6 +10,7 @@
 #include "foundation/geometry/EngineeringProcs.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
@@ -611,7 +612,7 @@ void TDBTamaszObj::DeleteSupports(int64_t d) {
     if (classNumbers_.Count() == map.Count()) classNumbers_.DeleteWhere(nullptr, gone);
     else classNumbers_.Clear();
     loadChain_.Clear();
-    owners::SupportsRenumberedInLoads(db, map);
+    db.Loads().SupportsRenumbered(map);
   }
   map.Clear();
   db.Changed(kSupportsChanged);
@@ -771,7 +772,7 @@ TChainFile& TDBTamaszObj::GetDisplacementLoadChain() {
   if (loadChain_.Count() == Count()) return loadChain_;
   loadChain_.Clear();
   if (Count() > 0) loadChain_.ZeroRange(1, Count());
-  owners::AppendDisplacementLoads(*database_, loadChain_);
+  database_->Loads().AppendDisplacementLoads(loadChain_);
   return loadChain_;
 }
 
@@ -782,7 +783,7 @@ int64_t TDBTamaszObj::RemoveDisplacementLoads(int64_t d, int32_t loadCase) {
     const bool go = d > 0 ? i == d : flags_.HasFlag(i, kFlagsSelected);
     map.Add(go ? 0 : int32_t(i));
   }
-  const int64_t removed = owners::RemoveDisplacementLoads(*database_, map, loadCase);
+  const int64_t removed = database_->Loads().RemoveDisplacementLoads(map, loadCase);
   map.Clear();
   return removed;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -72,6 +73,7 @@ void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipP
   TDBVonalObj& lines = db.Lines();
   RenumberLineSurfaces(lines, map, true);
   owners::SurfacesRenumbered(db, map, dimensions);
+  db.Loads().SurfacesRenumbered(map);
   db.Parts().Renumber(pmSurface, map);
   if (db.Supports().SurfacesRenumbered(map)) db.Supports().DeleteSupports(0);
   CompactStores(map);
@@ -108,6 +110,7 @@ void TDBFeluletObj::ClearElementProperties(int64_t d) {
   }
   if (any) {
     owners::SurfaceElementsCleared(db, map);
+    db.Loads().SurfaceElementsCleared(map);
     if (db.Supports().SurfacesRenumbered(map)) db.Supports().DeleteSupports(0);
   }
   TDBVonalObj& lines = db.Lines();

@@ -174,6 +174,32 @@ void FillReferringTables(TKorvDataBase& db, std::mt19937& rng) {
     sl.Name.Set("L" + std::to_string(k));
     db.SectionLines().AddLineRange(db.SectionLines().AddSection(sl), 3, line(rng) / 2 + 1);
   }
+  // Loads of every entity class over four cases.
+  for (int k = 2; k <= 4; ++k) {
+    TTeherEsetRec c{};
+    TDBTeherEsetObj::SetCaseName(c, "C" + std::to_string(k));
+    db.LoadCases().AddCase(c);
+  }
+  std::uniform_int_distribution<int32_t> loadCase(1, 4), support(1, int32_t(t.Count()));
+  auto add = [&](uint8_t kind, int32_t entity) {
+    TTeherRec r{};
+    r.Case = loadCase(rng);
+    r.Kind = kind;
+    r.Entity = entity;
+    SetLoadSingle(r, 9, 1.5f);
+    if (kind == 17) SetLoadByte(r, 109, 1), SetLoadByte(r, 111, 1);
+    db.Loads().AddLoad(r);
+  };
+  for (int k = 0; k < 30; ++k) add(1, node(rng));
+  for (int64_t i = 1; i <= l.Count(); ++i) {
+    const uint8_t kind = l.GetKind(i);
+    if (kind == lkBeam) add(4, int32_t(i)), add(3, int32_t(i));
+    if (kind == lkTruss) add(12, int32_t(i));
+    if (kind == lkRib) add(24, int32_t(i));
+  }
+  for (int k = 0; k < 20; ++k) add(uint8_t(k % 2 ? 16 : 17), surface(rng));
+  for (int k = 0; k < 5; ++k) add(26, 1);
+  for (int k = 0; k < 10; ++k) add(30, support(rng));
 }
 
 bool Yes(const std::string&) { return true; }
@@ -190,7 +216,7 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
     FillReferringTables(db, rng);
     ASSERT_EQ(fixture::Inconsistency(db, false), "") << "seed " << seed;
     for (int step = 0; step < 8; ++step) {
-      std::uniform_int_distribution<int> op(0, 8);
+      std::uniform_int_distribution<int> op(0, 9);
       auto pick = [&rng](int64_t n) { return std::uniform_int_distribution<int64_t>(1, std::max<int64_t>(n, 1))(rng); };
       auto selectSome = [&rng](TFlagsObj& f) {
         for (int64_t i = 1; i <= f.Count(); ++i) f.SetFlagState(i, kFlagsSelected, rng() % 7 == 0);
@@ -205,6 +231,7 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
         case 5: if (db.Sections().Count() > 0) db.Sections().DeleteSection(int32_t(pick(db.Sections().Count()))); break;
         case 6: if (db.References().Count() > 0) db.References().DeleteReferences(pick(db.References().Count())); break;
         case 7: selectSome(db.Supports().Flags()); db.Supports().DeleteSupports(0); break;
+        case 8: db.LoadCases().DeleteCase(int32_t(pick(db.LoadCases().Count()))); break;
         default: selectSome(db.Lines().Flags()); db.Lines().ClearElements(0, 0x1F); break;
       }
       ASSERT_EQ(fixture::Inconsistency(db, false), "") << "seed " << seed << " step " << step << " op " << what;

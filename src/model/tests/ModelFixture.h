@@ -11,6 +11,12 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBSzamParamList.h"
+#include "loads/data/DBTeherCsoportObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
@@ -135,7 +141,9 @@ inline TGrid BuildGrid(TKorvDataBase& db, int32_t nx, int32_t ny, bool withDomai
 
 // Every reference between the built tables lies inside its table, and the
 // parallel stores have the length of their tables; with closedContours,
-// every contour has three edges at least. Empty when all agree.
+// every contour has three edges at least; every load names a live case and
+// a live entity of the kind it needs, and the cases count their loads.
+// Empty when all agree.
 inline std::string Inconsistency(TKorvDataBase& db, bool closedContours = true) {
   TDBCspObj& n = db.Nodes();
   TDBVonalObj& l = db.Lines();
@@ -259,6 +267,33 @@ inline std::string Inconsistency(TKorvDataBase& db, bool closedContours = true) 
     for (int32_t x : sectionLines)
       if (x < 1 || x > l.Count()) return "section line " + std::to_string(i);
   }
+  TDBTeherObj& loads = db.Loads();
+  TDBTeherEsetObj& cases = db.LoadCases();
+  if (loads.Flags().Count() != loads.Count()) return "load flags";
+  if (cases.Count() < 1) return "no load case";
+  std::vector<int64_t> perCase(size_t(cases.Count() + 1), 0);
+  for (int64_t i = 1; i <= loads.Count(); ++i) {
+    TTeherRec r;
+    loads.GetLoad(i, r);
+    if (r.Case < 1 || r.Case > cases.Count()) return "load case of load " + std::to_string(i);
+    ++perCase[size_t(r.Case)];
+    const TLoadEntity e = LoadEntityOf(r.Kind);
+    const int64_t count = e == TLoadEntity::Node ? n.Count() : e == TLoadEntity::Line ? l.Count()
+                          : e == TLoadEntity::Surface ? s.Count() : e == TLoadEntity::Domain ? d.Count()
+                          : e == TLoadEntity::Support ? db.Supports().Count() : -1;
+    if (count >= 0 && (r.Entity < 1 || r.Entity > count)) return "load entity of load " + std::to_string(i);
+    if (e == TLoadEntity::Line) {
+      const uint8_t k = l.GetKind(r.Entity);
+      const bool fits = (r.Kind >= 3 && r.Kind <= 9) ? k == lkBeam : (r.Kind >= 10 && r.Kind <= 13) ? k == lkTruss
+                        : (r.Kind >= 21 && r.Kind <= 24) ? k == lkRib : r.Kind != 20 || k <= lkBeam;
+      if (!fits) return "load on a line of another kind " + std::to_string(i);
+    }
+  }
+  for (int64_t c = 1; c <= cases.Count(); ++c) {
+    TTeherEsetRec r;
+    cases.GetLoadCase(c, r);
+    if (r.LoadCount != perCase[size_t(c)]) return "load count of case " + std::to_string(c);
+  }
   TRegioPoliDataA e;
   for (int64_t i = 1; i <= d.Count(); ++i)
     for (int64_t c = 0; c <= d.HoleCount(i); ++c) {
@@ -277,8 +312,8 @@ namespace fixture {
 // Blocks of owners whose code is still to come, and one no owner has.
 inline const std::vector<uint16_t>& ForeignBlockIds() {
   static const std::vector<uint16_t> ids = {366, 517, 604, 605, 531, 670, 539, 671, 442,
-                                            338, 555, 550, 440, 611, 195, 457, 339, 85,
-                                            86, 571, 463, 468, 620, 662, 9999};
+                                            338, 555, 611, 85,
+                                            86, 463, 468, 620, 662, 9999};
   return ids;
 }
 
@@ -438,6 +473,38 @@ inline void FillEveryTable(TKorvDataBase& db) {
     foreign.WriteBlock(id, data.data(), int32_t(data.size()));
   }
   for (uint16_t id : ForeignBlockIds()) db.Kept().Take(foreign, id);
+  TTeherEsetRec second{};
+  TDBTeherEsetObj::SetCaseName(second, "G2");
+  db.LoadCases().AddCase(second);
+  for (int32_t k = 1; k <= 6; ++k) {
+    TTeherRec r{};
+    r.Case = 1 + k % 2;
+    r.Kind = 1;
+    r.Entity = k;
+    SetLoadSingle(r, 9 + 4 * (k % 3), float(k));
+    db.Loads().AddLoad(r);
+  }
+  db.Loads().SetSelected(2, true);
+  TPoliListRec polygon{};
+  polygon.Normal = {0, 0, 1};
+  const int64_t loadPolygon = db.Loads().Polygons().Add(&polygon);
+  const TVector3 vertices[2] = {{0, 0, 0}, {1, 0, 0}};
+  db.Loads().Polygons().AddSubItems(loadPolygon, 2, vertices);
+  TTeherCsoportRec group{};
+  TDBTeherCsoportObj::SetGroupName(group, "Snow");
+  group.Kind = gkVariable;
+  group.Factors[0] = 1.5;
+  db.LoadGroups().AddGroup(group);
+  db.Masses().AddMass(TTomegRec{3, {1, 2, 3}, {}});
+  TSzamParamRec analysis{};
+  analysis.Type = atVibration1;
+  analysis.CaseId = 2;
+  analysis.Params[4] = 6;
+  db.AnalysisParams().StoreParams(analysis);
+  TTeherKombRec combination{};
+  combination.Factors[0] = 1.35;
+  combination.Factors[1] = 1.5;
+  db.Combinations().AddCombination(combination, ctUser);
   // The checks of a model read from a file save the selection as they start.
   for (TFlagsObj* f : {&db.Nodes().Flags(), &db.Lines().Flags(), &db.Surfaces().Flags(), &db.Domains().Flags(),
                        &db.References().Flags(), &db.Supports().Flags()})
@@ -489,6 +556,11 @@ inline std::string TablesImage(TKorvDataBase& db) {
   raw(db.ProjectData);
   raw(db.Gravity);
   raw(db.UnitSettings);
+  for (const TSwapFile* st : std::initializer_list<const TSwapFile*>{
+           &db.Loads(), &db.Loads().Flags(), &db.Loads().Polygons().IndexStore(),
+           &db.Loads().Polygons().DataStore(), &db.LoadCases(), &db.LoadGroups(), &db.Masses(),
+           &db.AnalysisParams(), &db.Combinations()})
+    image += Bytes(*st) + "|";
   TPackedFile critical;
   critical.Create();
   db.CriticalCombinations().WriteToModelFile(critical);

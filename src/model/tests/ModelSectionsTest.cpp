@@ -79,19 +79,17 @@ TEST(ModelSectionsTest, ASnapshotOfSomeGroupsLeavesTheOthers) {
   EXPECT_TRUE(db.Kept().Has(9999));  // unknown ids travel with every mask
   EXPECT_FALSE(db.Kept().Has(550));
 
-  // The load cases' and combinations' extra blocks go only into snapshots
-  // of the load-case groups.
-  TPackedFile extra;
-  extra.Create();
-  extra.WriteBlock(330, "abc", 3);
-  extra.WriteBlock(331, "de", 2);
-  db.Kept().Take(extra, {330, 331});
+  // The result maps of the load cases and combinations go only into
+  // snapshots of the load-case groups.
+  db.Combinations().ResetMap();
   Written whole, cases;
   db.WriteSections(whole.file, nullptr, kWholeModelMask, false);
   db.WriteSections(cases.file, nullptr, 0x0010, false);
   EXPECT_EQ(whole.file.GetBlockSize(330), 0);
-  EXPECT_EQ(cases.file.GetBlockSize(330), 3);
-  EXPECT_EQ(cases.file.GetBlockSize(331), 2);
+  EXPECT_EQ(cases.file.GetBlockSize(330), int32_t(db.LoadCases().MapCount() * sizeof(TCaseMapRec)));
+  EXPECT_GT(cases.file.GetBlockSize(330), 0);
+  EXPECT_EQ(cases.file.GetBlockSize(331), int32_t(db.Combinations().MapCount() * sizeof(TCaseMapRec)));
+  EXPECT_GT(cases.file.GetBlockSize(331), 0);
 }
 
 TEST(ModelSectionsTest, StoredDefaultsAndFixedRecordSizes) {

@@ -1,0 +1,3 @@
+korvan_bench(loads_bench
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/loads_bench.cpp
+  DEPS korvan_model korvan_loads_data)

@@ -1,0 +1,81 @@
+// The model's load cases: their records with the load count of each, a
+// drawing scale record per case, the map that lets stored results follow
+// deleted and changed cases, and the records of the generated modal cases.
+// There is always at least one case.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/stores/SwapFile.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/ChangeSet.h"
+
+class TKorvDataBase;
+class TPackedFile;
+
+constexpr uint16_t kLoadCaseBlock = 440;
+constexpr uint16_t kLoadCaseMapBlock = 330;
+constexpr uint16_t kModalCaseBlock = 462;
+// The name of new cases, followed by a number.
+constexpr int32_t kTextLoadCaseName = 3003;
+
+enum TLoadCaseType : uint8_t { ctStandard = 0, ctInfluence = 1, ctSeismic = 2, ctModalSeismic = 3 };
+
+struct TModalCaseRec {
+  float Values[3];
+};
+static_assert(sizeof(TModalCaseRec) == 12);
+
+class TDBTeherEsetObj : public TSwapFile {
+ public:
+  void Create(TKorvDataBase* database);
+  void Clear();
+  void CreateDefaultCase();
+
+  // --- Records ---
+  bool GetLoadCase(int64_t i, TTeherEsetRec& r) const { return Get(i, &r); }
+  std::string CaseName(int64_t i) const;
+  static void SetCaseName(TTeherEsetRec& r, const std::string& name);
+  int64_t AddCase(const TTeherEsetRec& r);
+  void SetLoadCase(int64_t i, const TTeherEsetRec& r);
+  void MarkCaseChanged(int64_t i);
+  // Case a with its loads, its place in the other tables and its results.
+  void DeleteCase(int32_t a);
+
+  bool IsStandardCase(int64_t i) const;
+  bool HasSeismicCase() const { return FirstSeismicCase() > 0; }
+  int32_t FirstSeismicCase() const;
+  int32_t FirstModalCase() const;
+  int32_t ModalCaseCount() const;
+  void GetModalRecord(int64_t i, TModalCaseRec& r) const;
+  int32_t FindCaseByName(const std::string& name) const;
+  void MakeUniqueName(const std::string& base, std::string& name) const;
+  int32_t GetInfluenceComponent(int64_t i) const;
+  // Every case's load count from the load table.
+  void RecountLoads();
+  void SetDesignCode(int32_t oldId, int32_t newId);
+  void CopyCaseLoads(int32_t source, int32_t target, double factor);
+
+  // --- Drawing scales ---
+  void GetDrawingScale(int64_t i, TLoadDrawingScaleRec& r) const;
+  void SetDrawingScale(int64_t i, const TLoadDrawingScaleRec& r);
+  void ComputeLoadDrawingScales();
+  int32_t DrawnLength(int32_t group, int64_t i, double value) const;
+
+  // --- Result map ---
+  void ResetMap();
+  int64_t MapCount() const { return map_.Count(); }
+  TCaseMapRec MapEntry(int64_t oldCase) const;
+
+  // --- Model file (440, 462 and, when asked, 330) ---
+  void ReadFromModelFile(TPackedFile& file, bool withMap);
+  void WriteToModelFile(TPackedFile& file, bool withMap);
+
+ private:
+
+  TKorvDataBase* db_ = nullptr;
+  TSwapFile scales_;
+  TSwapFile map_;
+  TSwapFile modal_;
+};

@@ -1,0 +1,303 @@
+#include "loads/data/DBTeherKombObj.h"
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/stores/PackedFile.h"
+#include "loads/data/DBSzamParamList.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "model/core/KorvDataBase.h"
+
+void TDBTeherKombObj::Create(TKorvDataBase* database) {
+  db_ = database;
+  TSwapFile::Create(int32_t(sizeof(TTeherKombRec)));
+  types_.Create();
+  map_.Create(int32_t(sizeof(TCaseMapRec)));
+}
+
+void TDBTeherKombObj::Clear() {
+  TSwapFile::Clear();
+  types_.Clear();
+  map_.Clear();
+}
+
+int32_t TDBTeherKombObj::CaseCount() const {
+  return db_ ? int32_t(std::min<int64_t>(db_->LoadCases().Count(), kMaxCombinationCases)) : kMaxCombinationCases;
+}
+
+int64_t TDBTeherKombObj::AddCombination(const TTeherKombRec& r, uint8_t type) {
+  const int64_t i = Append(&r);
+  types_.PutZeroGap(i, &type);
+  if (db_) db_->Changed({ckModified, ckCombinationResults});
+  return i;
+}
+
+void TDBTeherKombObj::SetCombination(int64_t i, const TTeherKombRec& r) {
+  if (i < 1 || i > Count()) return;
+  Put(i, &r);
+  MarkChanged(i);
+}
+
+void TDBTeherKombObj::MarkChanged(int64_t i) {
+  TCaseMapRec m;
+  for (int64_t k = 1; k <= map_.Count(); ++k) {
+    map_.Get(k, &m);
+    if (m.Current != int32_t(i)) continue;
+    m.Changed = 1;
+    map_.Put(k, &m);
+    break;
+  }
+  if (db_) db_->Changed({ckModified, ckCombinationResults});
+}
+
+void TDBTeherKombObj::DeleteCombination(int64_t i) {
+  if (i < 1 || i > Count()) return;
+  const int32_t caseId = CaseCount() + int32_t(i);
+  Delete(i);
+  if (i <= types_.Count()) types_.Delete(i);
+  TCaseMapRec m;
+  for (int64_t k = 1; k <= map_.Count(); ++k) {
+    map_.Get(k, &m);
+    if (m.Current == int32_t(i)) m.Current = 0;
+    else if (m.Current > int32_t(i)) --m.Current;
+    map_.Put(k, &m);
+  }
+  if (!db_) return;
+  db_->Changed({ckModified, ckCombinationResults});
+  db_->AnalysisParams().RemoveCase(caseId);
+}
+
+void TDBTeherKombObj::DeleteCombinationsOfType(uint8_t type) {
+  for (int64_t i = Count(); i >= 1; --i)
+    if (GetType(i) == type) DeleteCombination(i);
+}
+
+void TDBTeherKombObj::RemoveEmptyCombinations() {
+  const size_t bytes = size_t(CaseCount()) * sizeof(double);
+  TTeherKombRec r;
+  for (int64_t i = Count(); i >= 1; --i) {
+    GetCombination(i, r);
+    const auto* p = reinterpret_cast<const uint8_t*>(r.Factors);
+    bool empty = true;
+    for (size_t k = 0; k < bytes && empty; ++k) empty = p[k] == 0;
+    if (empty) DeleteCombination(i);
+  }
+}
+
+bool TDBTeherKombObj::TypeUsesCase(int32_t loadCase, uint8_t type) const {
+  if (loadCase < 1 || loadCase > kMaxCombinationCases) return false;
+  TTeherKombRec r;
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (GetType(i) == type && GetCombination(i, r) && r.Factors[loadCase - 1] != 0) return true;
+  return false;
+}
+
+void TDBTeherKombObj::MarkCombinationsWithCase(int32_t loadCase) {
+  if (loadCase < 1 || loadCase > kMaxCombinationCases) return;
+  TTeherKombRec r;
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (GetCombination(i, r) && r.Factors[loadCase - 1] != 0) MarkChanged(i);
+}
+
+void TDBTeherKombObj::RemoveCaseFromCombinations(int32_t loadCase) {
+  if (loadCase < 1 || loadCase > kMaxCombinationCases) return;
+  // The case count before the deletion: the table still holds the case.
+  const int32_t n = CaseCount();
+  TTeherKombRec r;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    GetCombination(i, r);
+    if (r.Factors[loadCase - 1] != 0) MarkChanged(i);
+    for (int32_t c = loadCase; c < n; ++c) r.Factors[c - 1] = r.Factors[c];
+    if (n >= 1) r.Factors[n - 1] = 0;
+    SetCombination(i, r);
+  }
+  RemoveEmptyCombinations();
+}
+
+bool TDBTeherKombObj::IsPlainCombination(int64_t i) const {
+  TTeherKombRec r;
+  if (!GetCombination(i, r) || !db_) return false;
+  for (int32_t c = 1; c <= CaseCount(); ++c)
+    if (r.Factors[c - 1] != 0 && !db_->LoadCases().IsStandardCase(c)) return false;
+  return true;
+}
+
+std::unique_ptr<TSwapFile> TDBTeherKombObj::CombinedLoads(TLoadKinds kinds) const {
+  auto out = std::make_unique<TSwapFile>();
+  out->Create(int32_t(sizeof(TTeherRec)));
+  if (!db_) return out;
+  const TDBTeherObj& loads = db_->Loads();
+  const int32_t n = int32_t(db_->LoadCases().Count());
+  TTeherKombRec b;
+  TTeherRec r, scaled;
+  for (int64_t k = 1; k <= Count(); ++k) {
+    GetCombination(k, b);
+    for (int64_t i = 1; i <= loads.Count(); ++i) {
+      if (!loads.GetLoad(i, r) || !HasKind(kinds, r.Kind) || r.Case < 1 || r.Case > kMaxCombinationCases) continue;
+      const double x = b.Factors[r.Case - 1];
+      if (x == 0) continue;
+      TDBTeherObj::ScaleLoad(r, scaled, x);
+      scaled.Case = n + int32_t(k);
+      out->Append(&scaled);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// A result block whose records are superposed: the value singles from
+// `first` on, and whether the bytes before them come from the cases.
+struct TValueBlock {
+  uint16_t id;
+  int32_t bytes;
+  int32_t first;
+};
+
+// Families with their progress texts, in order.
+struct TFamily {
+  int32_t text;
+  std::vector<TValueBlock> blocks;
+  uint16_t index = 0, indexed = 0;  // an index block and the data block it points into
+  bool sectionFlags = false;        // block 360
+};
+
+const std::vector<TFamily>& Families() {
+  static const std::vector<TFamily> families = {
+      {2784, {{317, 24, 0}, {319, 24, 0}, {321, 24, 0}}},
+      {2785, {{352, 28, 4}, {354, 28, 4}, {356, 4, 0}}, 124, 354},
+      {2786, {{358, 72, 0}}, 0, 0, true},
+      {2787, {{362, 288, 0}, {364, 288, 0}, {421, 108, 0}, {423, 108, 0}}},
+      {2788, {{405, 24, 0}, {419, 24, 0}, {409, 24, 0}, {412, 36, 0}, {429, 4, 0}}, 406, 405},
+  };
+  return families;
+}
+
+std::vector<uint8_t> ReadAll(const TPackedFile& file, uint16_t id) {
+  std::vector<uint8_t> b(size_t(std::max(file.GetBlockSize(id), 0)));
+  if (!b.empty()) file.ReadBlock(id, b.data(), int32_t(b.size()));
+  return b;
+}
+
+}  // namespace
+
+void TDBTeherKombObj::SuperposeResults(TPackedFile& resultFile, int32_t caseCount, const TProgressHook& progress) const {
+  const int64_t M = Count();
+  if (M == 0 || caseCount < 1) return;
+  const int32_t N = caseCount;
+  std::vector<TTeherKombRec> combos(static_cast<size_t>(M));
+  for (int64_t k = 1; k <= M; ++k) GetCombination(k, combos[size_t(k - 1)]);
+  auto factor = [&](int64_t k, int32_t i) { return i <= kMaxCombinationCases ? combos[size_t(k - 1)].Factors[i - 1] : 0.0; };
+  bool any = false;
+  for (const TFamily& family : Families()) {
+    if (progress) progress(family.text, 1);
+    if (family.index != 0) {
+      // Index records (int32 start, byte count): the counts of case 1, the
+      // starts running on after the data block's records.
+      const std::vector<uint8_t> index = ReadAll(resultFile, family.index);
+      const int64_t R = int64_t(index.size() / 5) / N;
+      const int32_t dataRecords = resultFile.GetBlockRecordCount(family.indexed, 28);
+      if (R > 0) {
+        std::vector<uint8_t> add;
+        int32_t start = dataRecords + 1;
+        for (int64_t k = 1; k <= M; ++k)
+          for (int64_t e = 0; e < R; ++e) {
+            uint8_t rec[5];
+            std::memcpy(&rec[4], &index[size_t(e * 5 + 4)], 1);
+            std::memcpy(rec, &start, 4);
+            start += rec[4];
+            add.insert(add.end(), rec, rec + 5);
+          }
+        resultFile.AppendBytes(family.index, add.data(), int32_t(add.size()));
+      }
+    }
+    for (const TValueBlock& b : family.blocks) {
+      const std::vector<uint8_t> data = ReadAll(resultFile, b.id);
+      const int64_t R = int64_t(data.size() / size_t(b.bytes)) / N;
+      if (R == 0) continue;
+      any = true;
+      const int32_t values = (b.bytes - b.first) / 4;
+      std::vector<uint8_t> run(size_t(R * b.bytes));
+      for (int64_t k = 1; k <= M; ++k) {
+        std::fill(run.begin(), run.end(), 0);
+        for (int32_t i = 1; i <= N; ++i) {
+          const double f = factor(k, i);
+          if (f == 0) continue;
+          for (int64_t e = 0; e < R; ++e) {
+            const uint8_t* src = &data[size_t(((i - 1) * R + e) * b.bytes)];
+            uint8_t* dst = &run[size_t(e * b.bytes)];
+            if (b.first > 0) std::memcpy(dst, src, size_t(b.first));
+            for (int32_t v = 0; v < values; ++v) {
+              float x, y;
+              std::memcpy(&x, src + b.first + 4 * v, 4);
+              std::memcpy(&y, dst + b.first + 4 * v, 4);
+              y = float(y + f * x);
+              std::memcpy(dst + b.first + 4 * v, &y, 4);
+            }
+          }
+        }
+        resultFile.AppendBytes(b.id, run.data(), int32_t(run.size()));
+      }
+    }
+    if (family.sectionFlags) {
+      // The record of the first contributing case, zero where they differ.
+      const std::vector<uint8_t> data = ReadAll(resultFile, 360);
+      const int64_t R = int64_t(data.size() / 11) / N;
+      for (int64_t k = 1; k <= M && R > 0; ++k) {
+        std::vector<uint8_t> run(size_t(R * 11), 0);
+        for (int64_t e = 0; e < R; ++e) {
+          bool first = true;
+          for (int32_t i = 1; i <= N; ++i) {
+            if (factor(k, i) == 0) continue;
+            const uint8_t* src = &data[size_t(((i - 1) * R + e) * 11)];
+            uint8_t* dst = &run[size_t(e * 11)];
+            if (first) std::memcpy(dst, src, 11);
+            else if (std::memcmp(dst, src, 11) != 0) std::memset(dst, 0, 11);
+            first = false;
+          }
+        }
+        resultFile.AppendBytes(360, run.data(), int32_t(run.size()));
+      }
+    }
+    if (progress) progress(0, 0);
+  }
+  if (!any) return;
+  for (int64_t k = 1; k <= M; ++k) {
+    const int32_t rec[2] = {N + int32_t(k), 1};
+    resultFile.AppendBytes(kResultIndexBlock, rec, int32_t(sizeof rec));
+  }
+}
+
+void TDBTeherKombObj::ResetMap() {
+  map_.Clear();
+  for (int64_t i = 1; i <= Count(); ++i) {
+    const TCaseMapRec m{0, int32_t(i)};
+    map_.Append(&m);
+  }
+}
+
+TCaseMapRec TDBTeherKombObj::MapEntry(int64_t old) const {
+  TCaseMapRec m{};
+  map_.Get(old, &m);
+  return m;
+}
+
+void TDBTeherKombObj::ReadFromModelFile(TPackedFile& file, bool withMap) {
+  LoadFromPacked(file, kCombinationBlock);
+  if (withMap) map_.LoadFromPacked(file, kCombinationMapBlock);
+  else ResetMap();
+  if (file.GetBlockRecordCount(kCombinationTypeBlock, 1) == Count()) {
+    types_.LoadFromPacked(file, kCombinationTypeBlock);
+  } else {
+    types_.Clear();
+    const uint8_t zero = 0;
+    for (int64_t i = 1; i <= Count(); ++i) types_.Append(&zero);
+  }
+}
+
+void TDBTeherKombObj::WriteToModelFile(TPackedFile& file, bool withMap) {
+  SaveToPacked(file, kCombinationBlock);
+  types_.SaveToPacked(file, kCombinationTypeBlock);
+  if (withMap) map_.SaveToPacked(file, kCombinationMapBlock);
+}

@@ -1,0 +1,695 @@
+#include "loads/data/DBTeherObj.h"
+
+#include <cmath>
+#include <map>
+
+#include "foundation/stores/PackedFile.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/LoadValues.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBErrorList.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+namespace {
+
+constexpr int kPolygonOffset = 42;
+constexpr TLoadKinds kSurfaceLineKinds = LoadKinds({32, 34});
+
+bool IsPolygonKind(int kind) { return HasKind(kPolygonKinds, kind); }
+
+// The value singles a kind holds (offset, count), as scaling reads them:
+// a value that is not a number makes the load unusable.
+void ValueSingles(int kind, int& offset, int& count) {
+  offset = 9;
+  switch (kind) {
+    case 1: case 3: case 23: case 30: case 31: case 33: count = 6; return;
+    case 4: case 8: case 24: case 16: case 26: count = 12; return;
+    case 17: count = 24; return;
+    case 5: case 18: case 22: case 28: count = 3; return;
+    case 10: count = 2; return;
+    case 6: case 7: case 9: case 11: case 12: case 13: case 15: case 21: case 25: count = 1; return;
+    case 32: case 34: count = 8; return;
+    case 20: count = 6; return;
+    default: count = 0; return;
+  }
+}
+
+bool HasNaN(const TTeherRec& r) {
+  int offset, count;
+  ValueSingles(r.Kind, offset, count);
+  for (int k = 0; k < count; ++k)
+    if (!std::isfinite(LoadSingle(r, offset + 4 * k))) return true;
+  if (r.Kind == 3 || r.Kind == 23 || r.Kind == 20) return !std::isfinite(LoadSingle(r, 33));
+  if (r.Kind == 4 || r.Kind == 24) return !std::isfinite(LoadSingle(r, 58)) || !std::isfinite(LoadSingle(r, 62));
+  if (r.Kind == 31 || r.Kind == 33) {
+    const TVector3 p = LoadPoint(r, 33);
+    return !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z);
+  }
+  return false;
+}
+
+// Kind-17 edge e (1..4): its line through the surface's edge.
+bool EdgeLoaded(const TTeherRec& r, int e) { return LoadByte(r, 108 + e) != 0; }
+
+}  // namespace
+
+void TDBTeherObj::Create(TKorvDataBase* database) {
+  db_ = database;
+  TSwapFile::CreatePaged(int32_t(sizeof(TTeherRec)), 4096);
+  flags_.Create();
+  polygons_.Create();
+  Raise({ckLoadExtremes});
+}
+
+void TDBTeherObj::Raise(const TDBChangeSet& kinds) {
+  if (deleting_) deletionChanges_ |= kinds;
+  else if (db_) db_->Changed(kinds);
+}
+
+void TDBTeherObj::Clear() {
+  TSwapFile::Clear();
+  flags_.Clear();
+  polygons_.Clear();
+  Raise({ckSupportLoads});
+}
+
+void TDBTeherObj::PutLoad(int64_t i, const TTeherRec& r) {
+  Put(i, &r);
+  while (flags_.Count() < Count()) flags_.AddZero();
+  TDBChangeSet c{ckLoadExtremes, ckModified, ckLinearResults};
+  if (HasKind(kSurfaceDataKinds, r.Kind)) c.Include(ckLoadData);
+  Raise(c);
+}
+
+bool TDBTeherObj::SetLoad(int64_t i, const TTeherRec& r) {
+  TTeherRec old;
+  if (GetLoad(i, old) && ::LoadsEqual(old, r)) return false;
+  TTeherRec s = r;
+  SnapLoadPositions(s);
+  Put(i, &s);
+  TDBChangeSet c{ckLoadExtremes, ckSupportLoads, ckModified, ckLinearResults};
+  if (HasKind(kBarPositionKinds, s.Kind)) c.Include(ckNonlinearResults);
+  if (HasKind(kSurfaceDataKinds, s.Kind)) c.Include(ckLoadData);
+  Raise(c);
+  TDBTeherEsetObj& cases = db_->LoadCases();
+  if (s.Case >= 1 && s.Case <= cases.Count()) cases.MarkCaseChanged(s.Case);
+  return true;
+}
+
+int64_t TDBTeherObj::AddLoad(const TTeherRec& r) {
+  TTeherRec s = r;
+  SnapLoadPositions(s);
+  const int64_t i = Append(&s);
+  flags_.AddZero();
+  TDBTeherEsetObj& cases = db_->LoadCases();
+  TTeherEsetRec c;
+  if (s.Case >= 1 && s.Case <= cases.Count() && cases.GetLoadCase(s.Case, c)) {
+    ++c.LoadCount;
+    cases.SetLoadCase(s.Case, c);
+  }
+  if (HasKind(kBarPositionKinds, s.Kind)) Raise({ckNonlinearResults});
+  Raise({ckLoadExtremes, ckSupportLoads, ckModified, ckLinearResults});
+  return i;
+}
+
+bool TDBTeherObj::LoadsEqual(const TTeherRec& a, const TTeherRec& b) { return ::LoadsEqual(a, b); }
+bool TDBTeherObj::LoadGreater(const TTeherRec& a, const TTeherRec& b) { return ::LoadGreater(a, b); }
+void TDBTeherObj::ScaleLoad(const TTeherRec& source, TTeherRec& target, double factor) {
+  ::ScaleLoad(source, target, factor);
+}
+
+// --- Deletion ---
+
+void TDBTeherObj::RecordRemoved(int64_t index, void* record, void*) {
+  // OnLoadDeleted: the case loses the load, the notices wait for the end.
+  const auto& r = *static_cast<const TTeherRec*>(record);
+  if (r.Case >= 1 && r.Case < int64_t(removedPerCase_.size())) ++removedPerCase_[size_t(r.Case)];
+  TDBChangeSet c{ckLoadExtremes, ckSupportLoads, ckModified};
+  if (HasKind(kDomainLoadKinds, r.Kind)) c.Include(ckLoadData);
+  if (HasKind(kBarPositionKinds, r.Kind)) c.Include(ckNonlinearResults);
+  deletionChanges_ |= c;
+  if (index >= 1 && index < int64_t(deleted_.size())) deleted_[size_t(index)] = 1;
+}
+
+int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicate) {
+  if (Count() == 0) return 0;
+  TDBTeherEsetObj& cases = db_->LoadCases();
+  const bool outer = !deleting_;
+  deleted_.assign(size_t(Count() + 1), 0);
+  removedPerCase_.assign(size_t(cases.Count() + 1), 0);
+  if (outer) deletionChanges_ = {};
+  deleting_ = true;
+  int64_t removed = 0;
+  try {
+    removed = TSwapFile::DeleteWhere(context, [&](int64_t i, void* rec, void* ctx) {
+      return predicate(i, *static_cast<TTeherRec*>(rec), ctx);
+    });
+  } catch (...) {
+    deleting_ = !outer;
+    throw;
+  }
+  if (removed > 0) {
+    flags_.DeleteWhere(nullptr, [&](int64_t i, void*, void*) {
+      return i < int64_t(deleted_.size()) && deleted_[size_t(i)] != 0;
+    });
+  }
+  while (flags_.Count() < Count()) flags_.AddZero();
+  const std::vector<int64_t> perCase = std::move(removedPerCase_);
+  removedPerCase_.clear();
+  deleted_.clear();
+  if (outer) deleting_ = false;
+  for (size_t c = 1; c < perCase.size(); ++c) {
+    if (perCase[c] == 0) continue;
+    TTeherEsetRec r;
+    cases.GetLoadCase(int64_t(c), r);
+    r.LoadCount = int32_t(std::max<int64_t>(0, r.LoadCount - perCase[c]));
+    cases.SetLoadCase(int64_t(c), r);
+  }
+  if (outer && !deletionChanges_.Empty()) {
+    const TDBChangeSet c = deletionChanges_;
+    deletionChanges_ = {};
+    db_->Changed(c);
+  }
+  return removed;
+}
+
+void TDBTeherObj::StartPolygonMap() {
+  polyMap_ = std::make_unique<std::vector<int32_t>>(size_t(polygons_.Count() + 1));
+  for (size_t p = 0; p < polyMap_->size(); ++p) (*polyMap_)[p] = int32_t(p);
+  polygonsMarked_ = false;
+}
+
+int32_t TDBTeherObj::MappedPolygon(int32_t p) const {
+  if (!polyMap_ || p < 1 || p >= int32_t(polyMap_->size())) return 0;
+  return (*polyMap_)[size_t(p)];
+}
+
+int64_t TDBTeherObj::DeleteMarked(void* context, const TLoadPredicate& predicate) {
+  const bool ownMap = !polyMap_;
+  if (ownMap) StartPolygonMap();
+  const int64_t removed = DeleteCounted(context, predicate);
+  if (ownMap) {
+    RebuildPolygonLoads(false);
+    polyMap_.reset();
+    polygonsMarked_ = false;
+  }
+  return removed;
+}
+
+void TDBTeherObj::DeleteLoads(const std::vector<int64_t>& loads) {
+  std::vector<uint8_t> marked(size_t(Count() + 1), 0);
+  for (int64_t i : loads)
+    if (i >= 1 && i <= Count()) marked[size_t(i)] = 1;
+  const int64_t caseCount = db_->LoadCases().Count();
+  DeleteMarked(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+    if (!marked[size_t(i)]) return false;
+    if (r.Case >= 1 && r.Case <= caseCount) {
+      if (HasKind(kBarPositionKinds, r.Kind)) Raise({ckNonlinearResults});
+      if (HasKind(kDomainLoadKinds, r.Kind)) Raise({ckLoadData});
+      if (HasKind(kSurfaceLineKinds, r.Kind)) RemovePolygonRef(LoadInt(r, kPolygonOffset));
+      Raise({ckSupportLoads, ckModified});
+    }
+    return true;
+  });
+}
+
+// --- Polygons ---
+
+void TDBTeherObj::RemovePolygonRef(int32_t p) {
+  if (!polyMap_ || p < 1 || p >= int32_t(polyMap_->size()) || (*polyMap_)[size_t(p)] == 0) return;
+  (*polyMap_)[size_t(p)] = 0;
+  for (size_t q = size_t(p) + 1; q < polyMap_->size(); ++q)
+    if ((*polyMap_)[q] != 0) --(*polyMap_)[q];
+  polygonsMarked_ = true;
+}
+
+void TDBTeherObj::DropRemovedPolygons(TPoliListObj* removed, bool notices) {
+  DeleteCounted(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    if (!IsPolygonKind(r.Kind)) return false;
+    if (notices) Raise({ckSupportLoads, ckModified});
+    const int32_t m = MappedPolygon(LoadInt(r, kPolygonOffset));
+    if (m == 0) return true;
+    SetLoadInt(r, kPolygonOffset, m);
+    return false;
+  });
+  std::vector<TVector3> vertices;
+  for (int64_t p = polygons_.Count(); p >= 1; --p) {
+    if (MappedPolygon(int32_t(p)) != 0) continue;
+    if (removed) {
+      TPoliListRec head;
+      polygons_.GetItem(p, &head);
+      vertices.resize(size_t(polygons_.GetSubCount(p)));
+      if (!vertices.empty()) polygons_.GetSubItems(p, vertices.data());
+      const int64_t j = removed->Add(&head);
+      if (!vertices.empty()) removed->AddSubItems(j, int64_t(vertices.size()), vertices.data());
+    }
+    polygons_.Delete(p);
+  }
+}
+
+void TDBTeherObj::RebuildPolygonLoads(bool) {
+  if (!polyMap_ || !polygonsMarked_) return;
+  TPoliListObj removed;
+  removed.Create();
+  DropRemovedPolygons(&removed, false);
+  polyMap_.reset();
+  polygonsMarked_ = false;
+  // Laid again over the domains and elements that remain; the pieces come back to this table.
+  if (removed.Count() > 0) removed.DistributeLoads(*db_);
+}
+
+void TDBTeherObj::PurgeRemovedPolygons() {
+  if (!polyMap_ || !polygonsMarked_) return;
+  DropRemovedPolygons(nullptr, true);
+}
+
+void TDBTeherObj::DeletePolygonLoads(int32_t p) {
+  StartPolygonMap();
+  if (p > 0) {
+    RemovePolygonRef(p);
+  } else {
+    std::vector<int32_t> chosen;
+    TTeherRec r;
+    for (int64_t i = 1; i <= Count(); ++i)
+      if (IsSelected(i) && GetLoad(i, r) && IsPolygonKind(r.Kind)) chosen.push_back(LoadInt(r, kPolygonOffset));
+    for (int32_t q : chosen) RemovePolygonRef(q);
+  }
+  PurgeRemovedPolygons();
+  polyMap_.reset();
+  polygonsMarked_ = false;
+}
+
+void TDBTeherObj::DeletePolygonLoadsOfCase(int32_t loadCase) {
+  StartPolygonMap();
+  TTeherRec r;
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (GetLoad(i, r) && r.Case == loadCase && IsPolygonKind(r.Kind)) RemovePolygonRef(LoadInt(r, kPolygonOffset));
+  PurgeRemovedPolygons();
+  polyMap_.reset();
+  polygonsMarked_ = false;
+}
+
+void TDBTeherObj::GetPolygonVertexValues(int32_t loadCase, std::vector<std::vector<float>>& values) const {
+  values.assign(size_t(polygons_.Count() + 1), {});
+  for (int64_t p = 1; p <= polygons_.Count(); ++p) values[size_t(p)].assign(size_t(polygons_.GetSubCount(p)) * 4, 0.0f);
+  TTeherRec r;
+  TVector3 v;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    if (!GetLoad(i, r) || r.Case != loadCase || !IsPolygonKind(r.Kind)) continue;
+    const int32_t p = LoadInt(r, kPolygonOffset);
+    if (p < 1 || p > polygons_.Count()) continue;
+    const int64_t n = polygons_.GetSubCount(p);
+    const int32_t s = LoadInt(r, 46);
+    auto store = [&](int64_t vertex, int end) {
+      if (vertex < 1 || vertex > n || !polygons_.GetSubItem(p, vertex, &v)) return;
+      const TVector3 q = LoadPoint(r, end == 0 ? 50 : 74);
+      if (std::fabs(q.x - v.x) > 1e-10 || std::fabs(q.y - v.y) > 1e-10 || std::fabs(q.z - v.z) > 1e-10) return;
+      for (int k = 0; k < 4; ++k) values[size_t(p)][size_t((vertex - 1) * 4 + k)] = LoadSingle(r, 9 + 8 * k + 4 * end);
+    };
+    store(s, 0);
+    store(s + 1, 1);
+  }
+}
+
+// --- Selection ---
+
+bool TDBTeherObj::IsLoadOnSelected(const TTeherRec& r, bool withPointLoads) const {
+  const int64_t e = r.Entity;
+  switch (r.Kind) {
+    case 17: {
+      const TDBFeluletObj& s = db_->Surfaces();
+      if (e < 1 || e > s.Count()) return false;
+      for (int k = 1; k <= 4; ++k) {
+        const int32_t line = s.Surface(e).Edges[k - 1];
+        if (EdgeLoaded(r, k) && line >= 1 && line <= db_->Lines().Count() &&
+            db_->Lines().HasFlag(line, kFlagsSelected))
+          return true;
+      }
+      return false;
+    }
+    case 1: return e >= 1 && e <= db_->Nodes().Count() && db_->Nodes().HasFlag(e, kFlagsSelected);
+    case 30: return e >= 1 && e <= db_->Supports().Count() && db_->Supports().HasFlag(e, kFlagsSelected);
+    default: break;
+  }
+  switch (LoadEntityOf(r.Kind)) {
+    case TLoadEntity::Line: return e >= 1 && e <= db_->Lines().Count() && db_->Lines().HasFlag(e, kFlagsSelected);
+    case TLoadEntity::Domain:
+      return (e >= 1 && e <= db_->Domains().Count() && db_->Domains().HasFlag(e, kFlagsSelected)) ||
+             (r.Kind == 31 && withPointLoads);
+    case TLoadEntity::Surface:
+      return (e >= 1 && e <= db_->Surfaces().Count() && db_->Surfaces().HasFlag(e, kFlagsSelected)) ||
+             (r.Kind == 33 && withPointLoads);
+    default: return false;
+  }
+}
+
+bool TDBTeherObj::IsOnSelectedEntity(int64_t i) const {
+  TTeherRec r;
+  return GetLoad(i, r) && IsLoadOnSelected(r, IsSelected(i));
+}
+
+void TDBTeherObj::SelectLoad(int64_t i, bool on) {
+  TTeherRec r;
+  if (!GetLoad(i, r)) return;
+  if (!IsPolygonKind(r.Kind)) {
+    SetSelected(i, on);
+    return;
+  }
+  const int32_t p = LoadInt(r, kPolygonOffset);
+  for (int64_t j = 1; j <= Count(); ++j)
+    if (GetLoad(j, r) && IsPolygonKind(r.Kind) && LoadInt(r, kPolygonOffset) == p) SetSelected(j, on);
+}
+
+void TDBTeherObj::SelectLoadsOfPolygons(const std::vector<int32_t>& polygons) {
+  std::vector<uint8_t> in(size_t(polygons_.Count() + 1), 0);
+  for (int32_t p : polygons)
+    if (p >= 1 && p <= polygons_.Count()) in[size_t(p)] = 1;
+  TTeherRec r;
+  for (int64_t j = 1; j <= Count(); ++j) {
+    if (!GetLoad(j, r) || !IsPolygonKind(r.Kind)) continue;
+    const int32_t p = LoadInt(r, kPolygonOffset);
+    if (p >= 1 && p < int32_t(in.size()) && in[size_t(p)]) SetSelected(j, true);
+  }
+}
+
+// --- Counting ---
+
+int64_t TDBTeherObj::CountLoadsOfKinds(int32_t loadCase, TLoadKinds kinds) const {
+  int64_t n = 0;
+  if (kinds & kPolygonKinds) {
+    TPoliListRec head;
+    for (int64_t p = 1; p <= polygons_.Count(); ++p) {
+      polygons_.GetItem(p, &head);
+      TTeherRec copy;
+      std::memcpy(&copy, head.Load, sizeof copy);
+      if (copy.Case == loadCase) ++n;
+    }
+    kinds &= ~kPolygonKinds;
+  }
+  TTeherRec r;
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (GetLoad(i, r) && r.Case == loadCase && HasKind(kinds, r.Kind)) ++n;
+  return n;
+}
+
+bool TDBTeherObj::CaseHasLoadOfKinds(int32_t loadCase, TLoadKinds kinds) const {
+  TTeherRec r;
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (GetLoad(i, r) && r.Case == loadCase && HasKind(kinds, r.Kind)) return true;
+  return false;
+}
+
+int64_t TDBTeherObj::CountByKind(int32_t loadCase, bool all, int64_t (&counters)[kLoadKindCount]) {
+  for (auto& c : counters) c = 0;
+  int64_t edgeLoads = 0;
+  // Per polygon: pieces, pieces counted.
+  std::map<int32_t, std::pair<int64_t, int64_t>> pieces;
+  TTeherRec r;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    if (!GetLoad(i, r) || r.Case != loadCase || r.Kind < 1 || r.Kind > kLoadKindCount) continue;
+    if (r.Kind == 32 || r.Kind == 34) {
+      auto& t = pieces[LoadInt(r, kPolygonOffset)];
+      ++t.first;
+      if (all || IsSelected(i) || IsLoadOnSelected(r, false)) ++t.second;
+      continue;
+    }
+    if (r.Kind == 17) {
+      int edges = 0;
+      const TDBFeluletObj& s = db_->Surfaces();
+      for (int k = 1; k <= 4; ++k) {
+        if (!EdgeLoaded(r, k)) continue;
+        if (all) {
+          ++edges;
+          continue;
+        }
+        const int32_t line = r.Entity >= 1 && r.Entity <= s.Count() ? s.Surface(r.Entity).Edges[k - 1] : 0;
+        if (line >= 1 && line <= db_->Lines().Count() && db_->Lines().HasFlag(line, kFlagsSelected)) ++edges;
+      }
+      counters[16] += edges;
+      if (!all && r.Entity >= 1 && r.Entity <= s.Count() && s.HasFlag(r.Entity, kFlagsSelected)) ++edgeLoads;
+      continue;
+    }
+    if (all) {
+      ++counters[r.Kind - 1];
+      continue;
+    }
+    const bool own = IsSelected(i);
+    if (IsLoadOnSelected(r, own)) {
+      ++counters[r.Kind - 1];
+      if (r.Kind == 31 && own) SetSelected(i, true);
+    }
+  }
+  std::vector<int32_t> whole;
+  for (const auto& [p, t] : pieces)
+    if (t.first == t.second) whole.push_back(p);
+  counters[33] = int64_t(whole.size());
+  if (!whole.empty()) SelectLoadsOfPolygons(whole);
+  return all ? 0 : edgeLoads;
+}
+
+std::vector<int64_t> TDBTeherObj::CountPerCase(int32_t caseCount) const {
+  std::vector<int64_t> n(size_t(std::max(caseCount, 0) + 1), 0);
+  TTeherRec r;
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (GetLoad(i, r) && r.Case >= 1 && r.Case <= caseCount) ++n[size_t(r.Case)];
+  return n;
+}
+
+// --- References ---
+
+int64_t TDBTeherObj::RemoveInvalidLoads() {
+  db_->ProcessChanges({ckLineElements});
+  const int64_t cases = db_->LoadCases().Count();
+  const TDBVonalObj& lines = db_->Lines();
+  auto lineIs = [&](int64_t l, std::initializer_list<uint8_t> kinds) {
+    if (l < 1 || l > lines.Count()) return false;
+    const uint8_t k = lines.GetKind(l);
+    for (uint8_t want : kinds)
+      if (k == want) return true;
+    return false;
+  };
+  auto invalid = [&](const TTeherRec& r) {
+    if (r.Case < 1 || r.Case > cases) return true;
+    if (HasNaN(r)) return true;
+    const int64_t e = r.Entity;
+    switch (r.Kind) {
+      case 1: return e < 1 || e > db_->Nodes().Count();
+      case 30: return e < 1 || e > db_->Supports().Count();
+      case 10: case 11: case 12: case 13: return !lineIs(e, {lkTruss});
+      case 3: case 4: case 5: case 6: case 7: case 8: case 9: return !lineIs(e, {lkBeam});
+      case 21: case 22: case 23: case 24: return !lineIs(e, {lkRib});
+      case 20: return !lineIs(e, {lkTruss, lkBeam});
+      case 15: case 16: case 17: case 18: case 19: case 33:
+        return e < 1 || e > db_->Surfaces().Count() || db_->Surfaces().Surface(e).Kind == ekPlain;
+      case 25: case 26: case 27: case 28: case 29: case 31: return e < 1 || e > db_->Domains().Count();
+      default: return false;
+    }
+  };
+  std::vector<int64_t> bad;
+  TTeherRec r;
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (GetLoad(i, r) && invalid(r)) bad.push_back(i);
+  if (bad.empty()) return 0;
+  DeleteLoads(bad);
+  db_->Errors().Add(kErrorInvalidLoads, int32_t(bad.size()), {}, {}, std::string(), 0);
+  return int64_t(bad.size());
+}
+
+namespace {
+
+// Old -> new through an entity map (0 = removed; outside the map: kept as is).
+int32_t Mapped(const TSwapLong& map, int32_t e) {
+  if (e < 1 || e > map.Count()) return e;
+  return map.GetValue(e);
+}
+
+}  // namespace
+
+void TDBTeherObj::NodesRenumbered(const TSwapLong& map) {
+  DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    if (r.Kind != 1) return false;
+    r.Entity = Mapped(map, r.Entity);
+    return r.Entity == 0;
+  });
+}
+
+void TDBTeherObj::LinesRenumbered(const TSwapLong& map) {
+  const TDBFeluletObj& s = db_->Surfaces();
+  DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    if (r.Kind == 17) {
+      // An edge load keeps the edges whose line is still there.
+      if (r.Entity < 1 || r.Entity > s.Count()) return false;
+      bool any = false;
+      for (int k = 1; k <= 4; ++k) {
+        if (!EdgeLoaded(r, k)) continue;
+        const int32_t line = s.Surface(r.Entity).Edges[k - 1];
+        if (line >= 1 && line <= map.Count() && map.GetValue(line) == 0) SetLoadByte(r, 108 + k, 0);
+        else any = true;
+      }
+      return !any;
+    }
+    if (LoadEntityOf(r.Kind) != TLoadEntity::Line) return false;
+    r.Entity = Mapped(map, r.Entity);
+    return r.Entity == 0;
+  });
+}
+
+void TDBTeherObj::LineElementsCleared(const TSwapLong& map) {
+  DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    return LoadEntityOf(r.Kind) == TLoadEntity::Line && Mapped(map, r.Entity) == 0;
+  });
+}
+
+void TDBTeherObj::SurfaceElementsCleared(const TSwapLong& map) {
+  DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    return HasKind(kSurfaceDataKinds, r.Kind) && Mapped(map, r.Entity) == 0;
+  });
+}
+
+void TDBTeherObj::AppendDisplacementLoads(TChainFile& chain) const {
+  TTeherRec r;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    if (!GetLoad(i, r) || r.Kind != 30 || r.Entity < 1 || r.Entity > chain.Count()) continue;
+    const int32_t load = int32_t(i);
+    chain.Append(r.Entity, &load);
+  }
+}
+
+int64_t TDBTeherObj::RemoveDisplacementLoads(const TSwapLong& map, int32_t loadCase) {
+  return DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    if (r.Kind != 30 || (loadCase != 0 && r.Case != loadCase)) return false;
+    return Mapped(map, r.Entity) == 0;
+  });
+}
+
+void TDBTeherObj::AppendToChain(TChainFile& chain, int32_t c, const uint8_t (&kinds)[5], TLoadEntity entity,
+                                int64_t entityCount) const {
+  const int64_t cases = db_->LoadCases().Count();
+  TTeherRec r;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    if (!GetLoad(i, r) || r.Kind >= 40 || !((kinds[r.Kind >> 3] >> (r.Kind & 7)) & 1)) continue;
+    if (LoadEntityOf(r.Kind) != entity || r.Entity < 1 || r.Entity > entityCount) continue;
+    int64_t head;
+    if (c > 0) {
+      if (r.Case != c) continue;
+      head = r.Entity;
+    } else {
+      if (r.Case < 1 || r.Case > cases) continue;
+      head = entityCount * (r.Case - 1) + r.Entity;
+    }
+    const int32_t load = int32_t(i);
+    chain.Append(head, &load);
+  }
+}
+
+void TDBTeherObj::SurfacesRenumbered(const TSwapLong& map) {
+  DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    if (LoadEntityOf(r.Kind) != TLoadEntity::Surface) return false;
+    const int32_t m = Mapped(map, r.Entity);
+    if (r.Kind == 34 && m == 0) {
+      // The whole polygon is laid again over what remains.
+      RemovePolygonRef(LoadInt(r, kPolygonOffset));
+      return false;
+    }
+    r.Entity = m;
+    return m == 0;
+  });
+}
+
+void TDBTeherObj::DomainsRenumbered(const TSwapLong& map) {
+  DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    if (LoadEntityOf(r.Kind) != TLoadEntity::Domain) return false;
+    const int32_t m = Mapped(map, r.Entity);
+    if (r.Kind == 32 && m == 0) {
+      RemovePolygonRef(LoadInt(r, kPolygonOffset));
+      return false;
+    }
+    r.Entity = m;
+    return m == 0;
+  });
+}
+
+void TDBTeherObj::SupportsRenumbered(const TSwapLong& map) {
+  DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    if (r.Kind != 30) return false;
+    r.Entity = Mapped(map, r.Entity);
+    return r.Entity == 0;
+  });
+}
+
+namespace {
+
+// Where a kind keeps a reference index, or 0.
+int ReferenceOffset(const TTeherRec& r) {
+  switch (r.Kind) {
+    case 1: return 33;
+    case 3: case 23: return 38;
+    case 31: case 33: return LoadByte(r, 61) == 2 ? 57 : 0;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void TDBTeherObj::ReferencesRenumbered(const TSwapLong& map) {
+  DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    const int o = ReferenceOffset(r);
+    if (o == 0) return false;
+    const int32_t ref = LoadInt(r, o);
+    if (ref == 0) return false;
+    const int32_t m = Mapped(map, ref);
+    SetLoadInt(r, o, m);
+    return m == 0;
+  });
+}
+
+void TDBTeherObj::MarkReferences(TSwapBool& used) const {
+  TTeherRec r;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    if (!GetLoad(i, r)) continue;
+    const int o = ReferenceOffset(r);
+    if (o == 0) continue;
+    const int32_t ref = LoadInt(r, o);
+    if (ref >= 1 && ref <= used.Count()) used.SetValue(ref, true);
+  }
+}
+
+int64_t TDBTeherObj::DeleteLineLoads(const TSwapLong& map, TLoadKinds kinds, int32_t loadCase) {
+  return DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    if (!HasKind(kinds, r.Kind) || LoadEntityOf(r.Kind) != TLoadEntity::Line) return false;
+    if (loadCase != 0 && r.Case != loadCase) return false;
+    return r.Entity >= 1 && r.Entity <= map.Count() && map.GetValue(r.Entity) == 0;
+  });
+}
+
+int64_t TDBTeherObj::DeleteNodalLoads(int64_t node, int32_t loadCase) {
+  const TDBCspObj& nodes = db_->Nodes();
+  return DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    if (r.Kind != 1 || (loadCase != 0 && r.Case != loadCase)) return false;
+    if (node > 0) return r.Entity == node;
+    return r.Entity >= 1 && r.Entity <= nodes.Count() && nodes.HasFlag(r.Entity, kFlagsSelected);
+  });
+}
+
+// --- Model file ---
+
+void TDBTeherObj::ReadFromModelFile(TPackedFile& file) {
+  LoadFromPacked(file, kLoadBlock);
+  flags_.LoadFromPacked(file, kLoadFlagBlock);
+  polygons_.LoadFromPacked(file, kLoadPolygonBlock, kLoadPolygonVertexBlock);
+  if (flags_.Count() != Count()) {
+    if (flags_.Count() > Count()) flags_.TruncateAt(Count() + 1);
+    while (flags_.Count() < Count()) flags_.AddZero();
+  }
+  Raise({ckSupportLoads});
+}
+
+void TDBTeherObj::WriteToModelFile(TPackedFile& file) {
+  SaveToPacked(file, kLoadBlock);
+  flags_.SaveToPacked(file, kLoadFlagBlock);
+  polygons_.SaveToPacked(file, kLoadPolygonBlock, kLoadPolygonVertexBlock);
+}

@@ -1,0 +1,202 @@
+// The model's load table: every load of every load case as one 117-byte
+// record, in insertion order, with a flag word per load and the polygons
+// that line loads on surfaces and domains are laid along. The table keeps
+// the case table's load counts right, and the other tables keep the loads'
+// entity references right through its marked deletion.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/stores/ChainFile.h"
+#include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/SwapFile.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/ChangeSet.h"
+#include "model/stores/KvTyp01.h"
+
+class TKorvDataBase;
+class TPackedFile;
+
+constexpr uint16_t kLoadBlock = 550;
+constexpr uint16_t kLoadFlagBlock = 607;
+constexpr uint16_t kLoadPolygonBlock = 608;
+constexpr uint16_t kLoadPolygonVertexBlock = 609;
+
+// Error of the model check: loads naming what does not exist (their number).
+constexpr int32_t kErrorInvalidLoads = 1006;
+
+// Kinds by what they sit on.
+constexpr TLoadKinds kBarPositionKinds = LoadKinds({3, 4, 20});
+constexpr TLoadKinds kPolygonKinds = LoadKinds({32, 34, 35});
+constexpr TLoadKinds kDomainLoadKinds = LoadKinds({25, 26, 27, 28, 29, 31});
+constexpr TLoadKinds kSurfaceDataKinds = LoadKinds({15, 16, 17, 18, 19, 33});
+
+// The test of a marked deletion: called for every load in table order; it
+// may change the record (a kept record is stored as left) and answers true
+// to delete it.
+using TLoadPredicate = std::function<bool(int64_t index, TTeherRec& load, void* context)>;
+
+class TDBTeherObj : public TSwapFile {
+ public:
+  void Create(TKorvDataBase* database);
+  void Clear();
+
+  // --- Records ---
+  bool GetLoad(int64_t i, TTeherRec& r) const { return Get(i, &r); }
+  void PutLoad(int64_t i, const TTeherRec& r);
+  // Replaces load i when it differs; true when it changed.
+  bool SetLoad(int64_t i, const TTeherRec& r);
+  // Appends; the new load's number.
+  int64_t AddLoad(const TTeherRec& r);
+  // Loads by number (1-based).
+  void DeleteLoads(const std::vector<int64_t>& loads);
+  // The deletion every table runs on the loads; the number deleted.
+  int64_t DeleteMarked(void* context, const TLoadPredicate& predicate);
+
+  static bool LoadsEqual(const TTeherRec& a, const TTeherRec& b);
+  static bool LoadGreater(const TTeherRec& a, const TTeherRec& b);
+  static void ScaleLoad(const TTeherRec& source, TTeherRec& target, double factor);
+
+  // --- Entities and selection ---
+  bool IsLoadOnSelected(const TTeherRec& r, bool withPointLoads) const;
+  bool IsOnSelectedEntity(int64_t i) const;
+  bool HasFlag(int64_t i, uint16_t mask) const { return flags_.HasFlag(i, mask); }
+  void SetFlag(int64_t i, uint16_t mask, bool on) { flags_.SetFlagState(i, mask, on); }
+  bool IsSelected(int64_t i) const { return flags_.HasFlag(i, kFlagsSelected); }
+  void SetSelected(int64_t i, bool on) { flags_.SetFlagState(i, kFlagsSelected, on); }
+  // Polygon-bound pieces select and deselect with their whole polygon.
+  void SelectLoad(int64_t i, bool on);
+  void SelectLoadsOfPolygons(const std::vector<int32_t>& polygons);
+  int64_t GetSelectedCount() const { return flags_.SelectedCount(); }
+  void SelectAll(bool on) { flags_.SelectAll(on); }
+  void SaveSelection() { flags_.SaveSelection(); }
+  void RestoreSelection() { flags_.RestoreSelection(); }
+  TFlagsObj& Flags() { return flags_; }
+
+  // --- Counting ---
+  int64_t CountLoadsOfKinds(int32_t loadCase, TLoadKinds kinds) const;
+  bool CaseHasLoadOfKinds(int32_t loadCase, TLoadKinds kinds) const;
+  // counters[k - 1] for kind k; see the delete dialog.
+  int64_t CountByKind(int32_t loadCase, bool all, int64_t (&counters)[kLoadKindCount]);
+  // Loads per case, element 0 unused; cases beyond caseCount not counted.
+  std::vector<int64_t> CountPerCase(int32_t caseCount) const;
+
+  // --- Polygons ---
+  TPoliListObj& Polygons() { return polygons_; }
+  void RemovePolygonRef(int32_t p);
+  void RebuildPolygonLoads(bool newMarks);
+  void PurgeRemovedPolygons();
+  // Polygon p, or (p = 0) the polygons of the selected pieces, for good.
+  void DeletePolygonLoads(int32_t p);
+  void DeletePolygonLoadsOfCase(int32_t loadCase);
+  // Four intensities (16 bytes) per vertex of each polygon of the case.
+  void GetPolygonVertexValues(int32_t loadCase, std::vector<std::vector<float>>& values) const;
+
+  // --- Keeping references right ---
+  // Drops loads whose case or entity does not exist or does not fit, and
+  // loads with values that are not numbers; error 1006 with their number.
+  int64_t RemoveInvalidLoads();
+  // Entity maps old -> new (0 = removed), as the entity tables build them.
+  void NodesRenumbered(const TSwapLong& map);
+  void LinesRenumbered(const TSwapLong& map);
+  void SurfacesRenumbered(const TSwapLong& map);
+  void DomainsRenumbered(const TSwapLong& map);
+  void SupportsRenumbered(const TSwapLong& map);
+  void ReferencesRenumbered(const TSwapLong& map);
+  void MarkReferences(TSwapBool& used) const;
+  // Lines (surface elements) the map sends to 0 lost their element kind:
+  // the loads that need it go.
+  void LineElementsCleared(const TSwapLong& map);
+  void SurfaceElementsCleared(const TSwapLong& map);
+  // Each displacement load into the chain entry of its support.
+  void AppendDisplacementLoads(TChainFile& chain) const;
+  // Displacement loads of the case (0 = all) on supports the map sends to 0.
+  int64_t RemoveDisplacementLoads(const TSwapLong& map, int32_t loadCase);
+  // Loads of case c (0: every case, entries case by case) whose kind is in
+  // the 40-bit set, appended to the chain entry of their entity of the class.
+  void AppendToChain(TChainFile& chain, int32_t c, const uint8_t (&kinds)[5], TLoadEntity entity,
+                     int64_t entityCount) const;
+  // Loads of the kinds (and case, 0 = all) on the lines the map removes.
+  int64_t DeleteLineLoads(const TSwapLong& map, TLoadKinds kinds, int32_t loadCase);
+  // Nodal loads on the selected nodes (node 0) or on node n, of the case (0 = all).
+  int64_t DeleteNodalLoads(int64_t node, int32_t loadCase);
+
+  // --- Conversions for the analysis (the stored load stays as it is) ---
+  static double SineToDirection(const TVector3& direction, const TVector3& p1, const TVector3& p2);
+  static double AbsCosToDirection(const TVector3& direction, const TVector3& v);
+  // The load in the local system of its bar or surface element: bar loads
+  // measured from the bar's start, projected intensities on true length.
+  void LoadToElementSystem(const TTeherRec& in, TTeherRec& out) const;
+  // A concentrated or distributed bar load as a kind-8 record of end forces.
+  void BarLoadToEndForces(const TTeherRec& in, TTeherRec& out) const;
+  // A support displacement as the spring force and moment it causes, in the
+  // support's system or (global) in global axes; zeros for other loads.
+  void SupportDisplacementVector(const TTeherRec& r, bool global, double (&out)[6]) const;
+  double BarLength(int32_t line) const;
+  // A nodal load with a reference: force and moment along the reference's
+  // direction (from the node towards a reference point); 1 when resolved.
+  int ResolveNodeLoadReference(const TTeherRec& in, TTeherRec& out) const;
+  // Works in place on a store of loads of the cases being analysed: point
+  // and line loads on domains and elements become element-local point loads
+  // (kind 33) of the elements that carry them; a domain point load outside
+  // every element of its domain stays as it is.
+  void DistributeSurfaceLoads(TSwapFile& store) const;
+  // The element of the domain that holds the point (inside, on an edge or a
+  // corner), or 0.
+  int32_t ElementAtPoint(int32_t domain, const TVector3& p) const;
+  // A kind-33 load: vectors in element axes, the point relative to the
+  // element's first node in element axes.
+  void PointLoadToElement(TTeherRec& r) const;
+
+  // --- Surface and domain loads ---
+  // The domain-derived flags of the element loads, while change kind 18 is pending.
+  void MarkDomainDerivedLoads();
+  // The edge loads on the meshes of the flagged domains (flag per domain
+  // number) become line loads of their domains, each with a polygon.
+  void EdgeLoadsToDomainLines(const std::vector<bool>& domainFlags);
+
+  // Whether a concentrated or line load on a domain or element suits its
+  // element type; on false, the reason as the program's text.
+  bool ValidateSurfaceLoad(const TTeherRec& r, std::string& message) const;
+  bool IsValidSurfaceLoad(const TTeherRec& r) const;
+  // 0, the text of the reason, or minus the text to show after text 1427.
+  int32_t SurfaceLoadError(const TTeherRec& r) const;
+
+  // --- Model file (blocks 550, 607, 608, 609) ---
+  void ReadFromModelFile(TPackedFile& file);
+  void WriteToModelFile(TPackedFile& file);
+
+ protected:
+  void RecordRemoved(int64_t index, void* record, void* param) override;
+
+ private:
+  // The deletion under every marked deletion: counts and notices are
+  // gathered per load and handed on once, the flag words follow.
+  int64_t DeleteCounted(void* context, const TLoadPredicate& predicate);
+  void StartPolygonMap();
+  // Steps 1-3 of a rebuild; the polygons taken out go into `removed` when given.
+  void DropRemovedPolygons(TPoliListObj* removed, bool notices);
+  int32_t MappedPolygon(int32_t p) const;
+  // Three stretches of a line-load piece from P to Q on the element, each
+  // component's resultant appended as a point load.
+  void AppendPiecePointLoads(const TTeherRec& piece, int32_t element, const TVector3& P, const TVector3& Q,
+                             const float (&start)[4], const float (&end)[4], TSwapFile& store) const;
+  void CutDomainLineLoad(const TTeherRec& r, TSwapFile& store) const;
+  void Raise(const TDBChangeSet& kinds);
+
+  TKorvDataBase* db_ = nullptr;
+  TFlagsObj flags_;
+  TPoliListObj polygons_;
+  // Old polygon -> new (0 = removed), only within a deletion or rebuild.
+  std::unique_ptr<std::vector<int32_t>> polyMap_;
+  bool polygonsMarked_ = false;
+  // Of the running deletion: removed positions, per-case removals, notices.
+  std::vector<uint8_t> deleted_;
+  std::vector<int64_t> removedPerCase_;
+  TDBChangeSet deletionChanges_;
+  bool deleting_ = false;
+};

@@ -1,0 +1,11 @@
+// The conversions of loads for the analysis that need nothing of the model
+// but the values they are given.
+#pragma once
+
+#include "loads/data/LoadRecords.h"
+
+// The equivalent end forces (a kind-8 record: node 1 forces and moments at
+// 9 .. 29, node 2 at 33 .. 53) of a concentrated (3, 23) or distributed (4,
+// 24) bar load already in the bar's local system, on a bar of length L.
+// Other kinds give a kind-8 record of zeros.
+void LocalBarLoadToEndForces(const TTeherRec& local, double length, TTeherRec& out);

@@ -1,0 +1,126 @@
+// Combinations follow deleted cases with their factors and superpose the stored case results under their own case ids.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "model/tests/ModelFixture.h"
+
+namespace {
+
+class CombinationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Create();
+    for (int k = 2; k <= 5; ++k) {
+      TTeherEsetRec c{};
+      TDBTeherEsetObj::SetCaseName(c, "C" + std::to_string(k));
+      db.LoadCases().AddCase(c);
+    }
+  }
+  int64_t Add(std::vector<double> factors, uint8_t type = ctUser) {
+    TTeherKombRec r{};
+    for (size_t i = 0; i < factors.size(); ++i) r.Factors[i] = factors[i];
+    return db.Combinations().AddCombination(r, type);
+  }
+  TKorvDataBase db;
+};
+
+}  // namespace
+
+TEST_F(CombinationTest, DeletingACaseShiftsTheFactorsAndDropsCombinationsLeftEmpty) {
+  Add({1.35, 1.5, 1.0});
+  Add({1.0});
+  db.Combinations().ResetMap();
+  db.LoadCases().DeleteCase(2);
+  ASSERT_EQ(db.Combinations().Count(), 2);
+  TTeherKombRec r;
+  db.Combinations().GetCombination(1, r);
+  EXPECT_EQ(r.Factors[0], 1.35);
+  EXPECT_EQ(r.Factors[1], 1.0);
+  EXPECT_EQ(r.Factors[2], 0.0);
+  EXPECT_EQ(db.Combinations().MapEntry(1).Changed, 1);
+  db.LoadCases().DeleteCase(1);
+  ASSERT_EQ(db.Combinations().Count(), 1);  // (1.0) had nothing else
+  EXPECT_EQ(db.Combinations().MapEntry(2).Current, 0);
+}
+
+TEST_F(CombinationTest, GeneratedCombinationsThatUsedADeletedCaseGo) {
+  Add({0, 0, 1.0}, ctGenerated);
+  Add({1.0, 0, 0}, ctGenerated);
+  Add({1.0, 1.0}, ctUser);
+  db.LoadCases().DeleteCase(3);
+  ASSERT_EQ(db.Combinations().Count(), 1);
+  EXPECT_EQ(db.Combinations().GetType(1), ctUser);
+}
+
+TEST_F(CombinationTest, SuperposingIntoAnEmptyResultFileAddsNothing) {
+  Add({1.0, 2.0});
+  TPackedFile results;
+  results.Create();
+  db.Combinations().SuperposeResults(results, int32_t(db.LoadCases().Count()));
+  EXPECT_EQ(results.Count(), 0);
+}
+
+TEST_F(CombinationTest, CombinationResultsAreTheFactoredSumsUnderIdsAfterTheCases) {
+  Add({1.0, 2.0});
+  Add({0, 0, 0, 0, 0.5});
+  const int32_t N = 5, R = 2;
+  TPackedFile results;
+  results.Create();
+  // Displacements: 6 singles per node, value = case * 10 + node.
+  std::vector<float> disp;
+  for (int32_t c = 1; c <= N; ++c)
+    for (int32_t e = 1; e <= R; ++e)
+      for (int k = 0; k < 6; ++k) disp.push_back(float(c * 10 + e));
+  results.WriteBlock(317, disp.data(), int32_t(disp.size() * 4));
+  // Bar forces: 4 bytes of the case's own, then 6 singles.
+  std::vector<uint8_t> bars;
+  for (int32_t c = 1; c <= N; ++c)
+    for (int32_t e = 1; e <= R; ++e) {
+      uint8_t rec[28] = {};
+      rec[0] = uint8_t(c);
+      const float v = 1;
+      for (int k = 0; k < 6; ++k) std::memcpy(rec + 4 + 4 * k, &v, 4);
+      bars.insert(bars.end(), rec, rec + 28);
+    }
+  results.WriteBlock(352, bars.data(), int32_t(bars.size()));
+  std::vector<int32_t> phases;
+  db.Combinations().SuperposeResults(results, N, [&](int32_t text, int32_t) { phases.push_back(text); });
+
+  std::vector<float> d(size_t(results.GetBlockSize(317) / 4));
+  results.ReadBlock(317, d.data(), int32_t(d.size() * 4));
+  ASSERT_EQ(d.size(), size_t((N + 2) * R * 6));
+  EXPECT_FLOAT_EQ(d[size_t(N * R * 6)], 11 + 2 * 21);          // combination 1, node 1
+  EXPECT_FLOAT_EQ(d[size_t(N * R * 6 + 6)], 12 + 2 * 22);      // combination 1, node 2
+  EXPECT_FLOAT_EQ(d[size_t((N + 1) * R * 6)], 0.5f * 51);      // combination 2, node 1
+  std::vector<uint8_t> b(size_t(results.GetBlockSize(352)));
+  results.ReadBlock(352, b.data(), int32_t(b.size()));
+  EXPECT_EQ(b[size_t(N * R * 28)], 2);  // the last contributing case's own bytes stay
+  float v;
+  std::memcpy(&v, &b[size_t(N * R * 28 + 4)], 4);
+  EXPECT_FLOAT_EQ(v, 3);
+  std::vector<int32_t> index(size_t(results.GetBlockSize(kResultIndexBlock) / 4));
+  results.ReadBlock(kResultIndexBlock, index.data(), int32_t(index.size() * 4));
+  EXPECT_EQ(index, (std::vector<int32_t>{6, 1, 7, 1}));
+  EXPECT_EQ(phases, (std::vector<int32_t>{2784, 0, 2785, 0, 2786, 0, 2787, 0, 2788, 0}));
+}
+
+TEST_F(CombinationTest, CombinedLoadsAreScaledUnderTheCombinationsIds) {
+  TTeherRec r{};
+  r.Case = 2;
+  r.Kind = 1;
+  r.Entity = 1;
+  SetLoadSingle(r, 9, 10);
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  db.Loads().AddLoad(r);
+  Add({0, 1.5});
+  const auto loads = db.Combinations().CombinedLoads(LoadKinds({1}));
+  ASSERT_EQ(loads->Count(), 1);
+  TTeherRec c;
+  loads->Get(1, &c);
+  EXPECT_EQ(c.Case, 6);
+  EXPECT_EQ(LoadSingle(c, 9), 15.0f);
+}

@@ -1,0 +1,372 @@
+// The load table, cases, groups, masses and parameter sets keep counts, references and the results map right through adding, replacing, deleting and copying, and a model file saved before they existed opens with every load.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "loads/data/DBSzamParamList.h"
+#include "loads/data/DBTeherCsoportObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
+#include "model/stores/DBErrorList.h"
+#include "model/tests/ModelFixture.h"
+
+namespace {
+
+TTeherRec Load(int32_t loadCase, uint8_t kind, int32_t entity, float value = 10) {
+  TTeherRec r{};
+  r.Case = loadCase;
+  r.Kind = kind;
+  r.Entity = entity;
+  SetLoadSingle(r, 9, value);
+  return r;
+}
+
+int32_t CaseLoadCount(TKorvDataBase& db, int64_t c) {
+  TTeherEsetRec r;
+  db.LoadCases().GetLoadCase(c, r);
+  return r.LoadCount;
+}
+
+void AddCases(TKorvDataBase& db, int n) {
+  for (int k = 2; k <= n; ++k) {
+    TTeherEsetRec c{};
+    TDBTeherEsetObj::SetCaseName(c, "C" + std::to_string(k));
+    db.LoadCases().AddCase(c);
+  }
+}
+
+class LoadTableTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Create();
+    fixture::BuildGrid(db, 3, 3);
+    for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) db.Surfaces().SurfaceRef(i).Kind = ekPlate;
+    beam = int32_t(fixture::AddLine(db, 1, 9, lkBeam));
+    truss = int32_t(fixture::AddLine(db, 3, 7, lkTruss));
+    rib = int32_t(fixture::AddLine(db, 2, 8, lkRib));
+  }
+  TKorvDataBase db;
+  int32_t beam = 0, truss = 0, rib = 0;
+};
+
+}  // namespace
+
+TEST_F(LoadTableTest, AddingSnapsBarPositionsAndCountsTheCase) {
+  TTeherRec r = Load(1, 3, beam);
+  SetLoadSingle(r, 33, 5e-7f);
+  TTeherRec ribLoad = Load(1, 23, rib);
+  SetLoadSingle(ribLoad, 33, 5e-7f);
+  db.Loads().AddLoad(r);
+  db.Loads().AddLoad(ribLoad);
+  TTeherRec back;
+  db.Loads().GetLoad(1, back);
+  EXPECT_EQ(LoadSingle(back, 33), 0.0f);
+  db.Loads().GetLoad(2, back);
+  EXPECT_EQ(LoadSingle(back, 33), 5e-7f);
+  EXPECT_EQ(CaseLoadCount(db, 1), 2);
+  EXPECT_EQ(db.Loads().Flags().Count(), 2);
+}
+
+TEST_F(LoadTableTest, ReplacingWithAnEqualLoadChangesNothingAndRaisesNoNotice) {
+  db.Loads().AddLoad(Load(1, 1, 4));
+  db.ClearChanges(TDBChangeSet::Range(0, 79));
+  EXPECT_FALSE(db.Loads().SetLoad(1, Load(1, 1, 4)));
+  EXPECT_TRUE(db.PendingChanges.Empty());
+  EXPECT_TRUE(db.Loads().SetLoad(1, Load(1, 1, 4, 20)));
+  EXPECT_TRUE(db.PendingChanges.Has(ckModified));
+  EXPECT_EQ(db.LoadCases().MapEntry(1).Changed, 1);
+}
+
+TEST_F(LoadTableTest, DeletingLoadsLowersTheCountsOfLiveCasesOnly) {
+  AddCases(db, 2);
+  db.Loads().AddLoad(Load(1, 1, 1));
+  db.Loads().AddLoad(Load(2, 1, 2));
+  db.Loads().AddLoad(Load(2, 1, 3));
+  db.Loads().SetSelected(3, true);
+  db.Loads().DeleteLoads({1, 2});
+  EXPECT_EQ(CaseLoadCount(db, 1), 0);
+  EXPECT_EQ(CaseLoadCount(db, 2), 1);
+  ASSERT_EQ(db.Loads().Count(), 1);
+  EXPECT_TRUE(db.Loads().IsSelected(1));  // the flag words follow the records
+  // A load whose case is gone changes no count.
+  TTeherRec stray = Load(7, 1, 1);
+  db.Loads().Put(2, &stray);
+  db.Loads().Flags().AddZero();
+  db.Loads().DeleteLoads({2});
+  EXPECT_EQ(CaseLoadCount(db, 2), 1);
+}
+
+TEST_F(LoadTableTest, DeletingACaseMovesLaterLoadsDownAndDropsItsResults) {
+  AddCases(db, 4);
+  for (int32_t c = 1; c <= 4; ++c) db.Loads().AddLoad(Load(c, 1, c));
+  db.LoadCases().ResetMap();
+  db.LoadCases().DeleteCase(2);
+  ASSERT_EQ(db.LoadCases().Count(), 3);
+  EXPECT_EQ(db.LoadCases().CaseName(2), "C3");
+  ASSERT_EQ(db.Loads().Count(), 3);
+  TTeherRec r;
+  for (int64_t i = 1; i <= 3; ++i) {
+    db.Loads().GetLoad(i, r);
+    EXPECT_EQ(r.Case, i) << i;
+    EXPECT_EQ(CaseLoadCount(db, i), 1);
+  }
+  EXPECT_EQ(db.LoadCases().MapEntry(2).Current, 0);
+  EXPECT_EQ(db.LoadCases().MapEntry(3).Current, 2);
+  EXPECT_EQ(db.LoadCases().MapEntry(4).Current, 3);
+}
+
+TEST_F(LoadTableTest, DeletingTheOnlyCaseLeavesTheDefaultCase) {
+  db.Loads().AddLoad(Load(1, 1, 1));
+  db.LoadCases().DeleteCase(1);
+  ASSERT_EQ(db.LoadCases().Count(), 1);
+  EXPECT_EQ(db.LoadCases().CaseName(1), "1");  // no text table in the tests
+  EXPECT_EQ(CaseLoadCount(db, 1), 0);
+  EXPECT_EQ(db.Loads().Count(), 0);
+}
+
+TEST_F(LoadTableTest, CopyingACaseScalesItsLoadsAndGivesPolygonPiecesAPolygonOfTheirOwn) {
+  AddCases(db, 5);
+  TTeherRec piece = Load(1, 32, 1, 2);
+  SetLoadInt(piece, 42, 1);
+  TPoliListRec head{};
+  std::memcpy(head.Load, &piece, sizeof piece);
+  const int64_t p = db.Loads().Polygons().Add(&head);
+  const TVector3 vertices[2] = {{0, 0, 0}, {2, 0, 0}};
+  db.Loads().Polygons().AddSubItems(p, 2, vertices);
+  db.Loads().AddLoad(piece);
+  db.Loads().AddLoad(Load(1, 9, beam, 1));
+
+  db.LoadCases().CopyCaseLoads(1, 1, 2.0);
+  EXPECT_EQ(db.Loads().Count(), 2);
+  db.LoadCases().CopyCaseLoads(1, 7, 3.0);
+  ASSERT_EQ(db.LoadCases().Count(), 6);
+  EXPECT_EQ(CaseLoadCount(db, 6), 2);
+  TTeherRec r;
+  db.Loads().GetLoad(3, r);
+  EXPECT_EQ(r.Case, 6);
+  EXPECT_EQ(LoadSingle(r, 9), 6.0f);
+  EXPECT_EQ(LoadInt(r, 42), 2);
+  db.Loads().GetLoad(4, r);
+  EXPECT_EQ(LoadSingle(r, 9), 3.0f);  // a self weight takes the factor itself
+  ASSERT_EQ(db.Loads().Polygons().Count(), 2);
+  EXPECT_EQ(db.Loads().Polygons().GetSubCount(2), 2);
+  db.Loads().Polygons().GetItem(2, &head);
+  std::memcpy(&r, head.Load, sizeof r);
+  EXPECT_EQ(r.Case, 6);
+  EXPECT_EQ(LoadSingle(r, 9), 6.0f);
+}
+
+TEST_F(LoadTableTest, DeletingThePolygonOfACasesPiecesTakesEveryPieceAndThePolygon) {
+  AddCases(db, 2);
+  for (int32_t c = 1; c <= 2; ++c) {
+    TTeherRec piece = Load(c, 34, 1);
+    TPoliListRec head{};
+    std::memcpy(head.Load, &piece, sizeof piece);
+    const int32_t p = int32_t(db.Loads().Polygons().Add(&head));
+    SetLoadInt(piece, 42, p);
+    db.Loads().AddLoad(piece);
+    piece.Entity = 2;
+    db.Loads().AddLoad(piece);
+  }
+  db.Loads().DeletePolygonLoadsOfCase(1);
+  ASSERT_EQ(db.Loads().Count(), 2);
+  EXPECT_EQ(db.Loads().Polygons().Count(), 1);
+  TTeherRec r;
+  db.Loads().GetLoad(1, r);
+  EXPECT_EQ(r.Case, 2);
+  EXPECT_EQ(LoadInt(r, 42), 1);  // renumbered with its polygon
+  EXPECT_EQ(CaseLoadCount(db, 1), 0);
+}
+
+TEST_F(LoadTableTest, InvalidLoadsAreDroppedOnceWithTheirNumber) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const TTeherRec loads[] = {
+      Load(1, 12, beam),     // a truss kind on a beam
+      Load(3, 1, 1),         // a case that does not exist
+      Load(1, 1, 99),        // a node that does not exist
+      Load(1, 1, 2, nan),    // a value that is not a number
+      Load(1, 4, truss),     // a beam kind on a truss
+      Load(1, 21, rib),      // kept
+      Load(1, 12, truss),    // kept
+      Load(1, 26, 1),        // kept
+  };
+  for (const TTeherRec& r : loads) db.Loads().AddLoad(r);
+  db.Errors().Clear();
+  EXPECT_EQ(db.Loads().RemoveInvalidLoads(), 5);
+  EXPECT_EQ(db.Loads().Count(), 3);
+  ASSERT_EQ(db.Errors().Count(), 1);
+  EXPECT_EQ(CaseLoadCount(db, 1), 3);
+}
+
+TEST_F(LoadTableTest, EqualConcentratedForcesDrawAtTheEqualSizeOffset) {
+  for (int32_t n = 1; n <= 3; ++n) {
+    TTeherRec r = Load(1, 1, n);
+    SetLoadSingle(r, 13, 10);
+    db.Loads().AddLoad(r);
+  }
+  db.LoadCases().ComputeLoadDrawingScales();
+  TLoadDrawingScaleRec s;
+  db.LoadCases().GetDrawingScale(1, s);
+  EXPECT_EQ(s.Offset[0], 71.0f);
+  EXPECT_EQ(s.Scale[0], 0.0f);
+  EXPECT_FALSE(db.PendingChanges.Has(ckLoadExtremes));
+}
+
+TEST_F(LoadTableTest, EntityDeletionsCarryTheLoadsAlong) {
+  db.Loads().AddLoad(Load(1, 1, 9));
+  db.Loads().AddLoad(Load(1, 1, 1));
+  TTeherRec edges = Load(1, 17, 1);
+  SetLoadByte(edges, 109, 1);
+  db.Loads().AddLoad(edges);
+  db.Nodes().DeleteNodes(1);
+  ASSERT_EQ(fixture::Inconsistency(db, false), "");
+  TTeherRec r;
+  bool sawNode = false;
+  for (int64_t i = 1; i <= db.Loads().Count(); ++i) {
+    db.Loads().GetLoad(i, r);
+    if (r.Kind == 1) {
+      EXPECT_EQ(r.Entity, 8);  // node 9 is node 8 now
+      sawNode = true;
+    }
+  }
+  EXPECT_TRUE(sawNode);
+}
+
+// A file written before the load tables existed kept the load blocks as
+// bytes at their places; it opens with every load, and saves them unchanged.
+TEST(LoadFileTest, AFileSavedBeforeOpensWithEveryLoadAndSavesItAgainUnchanged) {
+  TKorvDataBase writer;
+  writer.Create();
+  fixture::BuildGrid(writer, 3, 3);
+  TPackedFile old;
+  old.Create();
+  writer.WriteSections(old, nullptr, kWholeModelMask, false);
+  // The blocks as an earlier save kept them: two cases, three loads, a polygon.
+  TTeherEsetRec cases[2]{};
+  TDBTeherEsetObj::SetCaseName(cases[0], "Dead");
+  TDBTeherEsetObj::SetCaseName(cases[1], "Live");
+  cases[0].LoadCount = 2;
+  cases[1].LoadCount = 1;
+  TTeherRec loads[3] = {Load(1, 1, 5, 12.5f), Load(1, 26, 1, -3), Load(2, 34, 3, 4)};
+  SetLoadInt(loads[2], 42, 1);
+  const uint16_t flags[3] = {0, kFlagsSelected, 0};
+  TPoliListRec polygon{};
+  std::memcpy(polygon.Load, &loads[2], sizeof loads[2]);
+  polygon.First = 1;
+  polygon.Count = 2;
+  polygon.Normal = {0, 0, 1};
+  const TVector3 vertices[2] = {{0, 0, 0}, {1, 1, 0}};
+  const TModalCaseRec modal{};
+  old.WriteBlock(kLoadBlock, loads, int32_t(sizeof loads));
+  old.WriteBlock(kLoadFlagBlock, flags, int32_t(sizeof flags));
+  old.WriteBlock(kLoadPolygonBlock, &polygon, int32_t(sizeof polygon));
+  old.WriteBlock(kLoadPolygonVertexBlock, vertices, int32_t(sizeof vertices));
+  old.WriteBlock(kLoadCaseBlock, cases, int32_t(sizeof cases));
+  old.WriteBlock(kModalCaseBlock, &modal, 0);
+
+  TKorvDataBase db;
+  db.Create();
+  bool fixed = false;
+  db.ReadSections(old, nullptr, kWholeModelMask, fixed, true);
+  ASSERT_EQ(db.LoadCases().Count(), 2);
+  EXPECT_EQ(db.LoadCases().CaseName(2), "Live");
+  ASSERT_EQ(db.Loads().Count(), 3);
+  EXPECT_TRUE(db.Loads().IsSelected(2));
+  TTeherRec r;
+  db.Loads().GetLoad(1, r);
+  EXPECT_EQ(LoadSingle(r, 9), 12.5f);
+  EXPECT_EQ(db.Loads().Polygons().Count(), 1);
+  EXPECT_EQ(CaseLoadCount(db, 1), 2);
+
+  TPackedFile saved;
+  saved.Create();
+  db.WriteSections(saved, nullptr, kWholeModelMask, false);
+  for (uint16_t id : {kLoadBlock, kLoadFlagBlock, kLoadPolygonBlock, kLoadPolygonVertexBlock, kLoadCaseBlock}) {
+    const int32_t n = old.GetBlockSize(id);
+    ASSERT_EQ(saved.GetBlockSize(id), n) << id;
+    std::string a(size_t(n), '\0'), b(size_t(n), '\0');
+    old.ReadBlock(id, a.data(), n);
+    saved.ReadBlock(id, b.data(), n);
+    EXPECT_EQ(a, b) << id;
+  }
+}
+
+TEST(LoadFileTest, AFileWithoutCasesGetsTheDefaultCase) {
+  TKorvDataBase writer;
+  writer.Create();
+  TPackedFile file;
+  file.Create();
+  writer.WriteSections(file, nullptr, kWholeModelMask, false);
+  file.WriteBlock(kLoadCaseBlock, nullptr, 0);
+  TKorvDataBase db;
+  db.Create();
+  bool fixed = false;
+  db.ReadSections(file, nullptr, kWholeModelMask, fixed, true);
+  EXPECT_EQ(db.LoadCases().Count(), 1);
+}
+
+TEST_F(LoadTableTest, DeletingAGroupFreesItsCasesAndMovesTheLaterOnesDown) {
+  AddCases(db, 4);
+  for (int g = 1; g <= 3; ++g) {
+    TTeherCsoportRec r{};
+    TDBTeherCsoportObj::SetGroupName(r, "G" + std::to_string(g));
+    db.LoadGroups().AddGroup(r);
+  }
+  for (int64_t c = 1; c <= 4; ++c) {
+    TTeherEsetRec r;
+    db.LoadCases().GetLoadCase(c, r);
+    r.Group = uint8_t(c == 4 ? 0 : c);
+    db.LoadCases().SetLoadCase(c, r);
+  }
+  db.LoadGroups().DeleteGroup(1);
+  const uint8_t expected[] = {0, 1, 2, 0};
+  for (int64_t c = 1; c <= 4; ++c) {
+    TTeherEsetRec r;
+    db.LoadCases().GetLoadCase(c, r);
+    EXPECT_EQ(r.Group, expected[c - 1]) << c;
+  }
+  EXPECT_EQ(db.LoadGroups().GroupName(1), "G2");
+  EXPECT_EQ(TDBTeherCsoportObj::CombinationFactor(1), 1.0);
+  EXPECT_EQ(TDBTeherCsoportObj::CombinationFactor(3), 0.9);
+  EXPECT_EQ(TDBTeherCsoportObj::CombinationFactor(4), 0.8);
+}
+
+TEST_F(LoadTableTest, ANewNameAloneLeavesTheCriticalCombinationsValid) {
+  TTeherCsoportRec r{};
+  db.LoadGroups().AddGroup(r);
+  db.ClearChanges(TDBChangeSet::Range(0, 79));
+  TDBTeherCsoportObj::SetGroupName(r, "Wind");
+  db.LoadGroups().SetGroup(1, r);
+  EXPECT_TRUE(db.PendingChanges.Has(ckModified));
+  EXPECT_FALSE(db.PendingChanges.Has(ckCriticalList));
+  r.Factors[2] = 0.6;
+  db.LoadGroups().SetGroup(1, r);
+  EXPECT_TRUE(db.PendingChanges.Has(ckCriticalList));
+}
+
+TEST_F(LoadTableTest, ParameterSetsAndMassesFollowCaseAndNodeDeletions) {
+  AddCases(db, 5);
+  for (int32_t id : {3, 5, 3, -5}) {
+    TSzamParamRec p{};
+    p.Type = atNonlinearStatic;
+    p.CaseId = id;
+    db.AnalysisParams().StoreParams(p);
+  }
+  EXPECT_EQ(db.AnalysisParams().Count(), 3);  // (1, 3) stored twice is one set
+  db.LoadCases().DeleteCase(3);
+  EXPECT_EQ(db.AnalysisParams().Count(), 2);
+  EXPECT_GT(db.AnalysisParams().FindParams(atNonlinearStatic, 4), 0);
+  EXPECT_GT(db.AnalysisParams().FindParams(atNonlinearStatic, -5), 0);
+
+  TTomegRec m{5, {1, 1, 1}, {}};
+  db.Masses().AddMass(m);
+  EXPECT_FALSE(db.Masses().SetMass(1, m));
+  m.Node = 9;
+  db.Masses().AddMass(m);
+  db.Nodes().DeleteNodes(5);
+  ASSERT_EQ(db.Masses().Count(), 1);
+  db.Masses().GetMass(1, m);
+  EXPECT_EQ(m.Node, 8);
+}
