@@ -1,0 +1,329 @@
+// A task panel hands its input to the current task only when no view navigation runs, brackets every paint with the cursor hidden (also when drawing fails), zooms at the pointer and fits with its margin, keeps view undo steps only for real changes after the first paint, and hands the focus and a running view button from panel to panel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "foundation/settings/IniFile.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/views/KorvTaskPanel.h"
+#include "ui/views/TaskDesktop.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/TaskPanel.h"
+
+namespace {
+
+std::vector<std::string> events;
+
+class TRecordTask : public TTaskObj {
+ public:
+  TRecordTask() : TTaskObj(kLevelTool) {}
+  void Activate() override {
+    events.push_back("Activate");
+    TTaskObj::Activate();
+  }
+  void Deactivate() override {
+    events.push_back("Deactivate");
+    TTaskObj::Deactivate();
+  }
+  void BeforePaint() override { events.push_back("BeforePaint"); }
+  void AfterPaint() override { events.push_back("AfterPaint"); }
+  void MouseDown(TTaskPanel*, TMouseButton, TShiftState, int32_t, int32_t) override { events.push_back("MouseDown"); }
+  void MouseMove(TTaskPanel*, TShiftState, int32_t, int32_t) override { events.push_back("MouseMove"); }
+  void MouseUp(TTaskPanel*, TMouseButton, TShiftState, int32_t, int32_t) override { events.push_back("MouseUp"); }
+  void ContextPopup(TTaskPanel*, TPopupMenu*) override { events.push_back("ContextPopup"); }
+  void KeyPress(TTaskPanel*, char32_t& ch, TShiftState) override { events.push_back("KeyPress " + std::string(1, char(ch))); }
+  void Notify(int32_t code, TObject*, intptr_t a, intptr_t b) override {
+    events.push_back("Notify " + std::to_string(code) + " " + std::to_string(a) + " " + std::to_string(b));
+  }
+  void ShowCursor(bool show) override {
+    shows += show ? 1 : -1;
+    TTaskObj::ShowCursor(show);
+  }
+  int shows = 0;
+};
+
+// The panel's protected handlers, reached as the toolkit reaches them.
+class TTestPanel : public TTaskPanel {
+ public:
+  using TTaskPanel::TTaskPanel;
+  using TTaskPanel::KeyPress;
+  using TTaskPanel::MouseMove;
+  using TTaskPanel::MouseUp;
+  using TTaskPanel::Paint;
+  bool FailDrawing = false;
+  double Extent[4] = {-1, -1, 1, 1};
+  void PaintGDI() override {
+    if (FailDrawing) throw std::runtime_error("drawing");
+  }
+  void GetModelExtent(double& x1, double& y1, double& x2, double& y2) override {
+    x1 = Extent[0];
+    y1 = Extent[1];
+    x2 = Extent[2];
+    y2 = Extent[3];
+  }
+};
+
+class TaskPanel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    events.clear();
+    CreateTaskManager();
+    auto t = std::make_unique<TRecordTask>();
+    task = t.get();
+    TaskManager->StartTask(std::move(t));
+    form = new TForm(nullptr);
+    form->SetBounds(40, 40, 500, 400);
+    panel = new TTestPanel(form, nullptr, 0, 0, 0, 1, 1);
+    panel->SetParent(form);
+    panel->Create();
+    panel->SetBounds(0, 0, 400, 300);
+    panel->SetVisible(true);
+    form->Show();
+    Application->ProcessMessages();
+    events.clear();
+  }
+  void TearDown() override {
+    form->Free();
+    FreeTaskManager();
+    Application->ProcessMessages();
+  }
+  double WindowWidth() const { return panel->Projector()->WinRight - panel->Projector()->WinLeft; }
+
+  TRecordTask* task = nullptr;
+  TForm* form = nullptr;
+  TTestPanel* panel = nullptr;
+};
+
+TEST_F(TaskPanel, APaintIsBracketedForTheTaskAlsoWhenDrawingFails) {
+  panel->FailDrawing = true;
+  panel->InvalidateView();
+  EXPECT_THROW(panel->Paint(), std::runtime_error);
+  EXPECT_EQ(task->shows, 0);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "BeforePaint"),
+            std::count(events.begin(), events.end(), "AfterPaint"));
+  panel->FailDrawing = false;
+  events.clear();
+  panel->InvalidateView();
+  panel->Paint();
+  // The paint's own bracket, and the one around the drawing of the view.
+  EXPECT_EQ(events, (std::vector<std::string>{"BeforePaint", "BeforePaint", "AfterPaint", "AfterPaint"}));
+}
+
+TEST_F(TaskPanel, TheFirstPaintAppliesTheStoredWindow) {
+  TTestPanel* p = new TTestPanel(form, nullptr, 0, 0, 0, 1, 1);
+  p->SetParent(form);
+  p->Create();
+  p->SetBounds(0, 0, 200, 200);
+  p->SetStoredWindow(100, 100, 110, 110);
+  p->Paint();
+  EXPECT_NEAR(p->Projector()->WinLeft, 100, 1e-9);
+  EXPECT_NEAR(p->Projector()->WinRight, 110, 1e-9);
+  EXPECT_FALSE(p->WindowPending);
+}
+
+TEST_F(TaskPanel, ARightReleaseWithAPopupMenuOpensItThroughTheTask) {
+  auto* menu = new TPopupMenu(form);
+  panel->SetPopupMenu(menu);
+  panel->MouseUp(TMouseButton::mbRight, 0, 10, 10);
+  EXPECT_EQ(events, (std::vector<std::string>{"Deactivate", "ContextPopup"}));
+  events.clear();
+  panel->MouseUp(TMouseButton::mbLeft, 0, 10, 10);
+  EXPECT_EQ(events, (std::vector<std::string>{"MouseUp"}));
+}
+
+TEST_F(TaskPanel, NoMouseEventReachesTheTaskWhileTheViewIsNavigated) {
+  panel->MouseMove(0, 5, 5);
+  EXPECT_EQ(events, (std::vector<std::string>{"MouseMove"}));
+  events.clear();
+  panel->StartAutoFunction(AutoMiddleBtnMove);
+  panel->MouseMove(0, 6, 6);
+  panel->MouseUp(TMouseButton::mbLeft, 0, 6, 6);
+  EXPECT_TRUE(events.empty());
+  // Esc ends the navigation; the task does not see it.
+  panel->StartAutoFunction(AutoMiddleBtnMove);
+  char32_t esc = 27;
+  panel->KeyPress(esc);
+  EXPECT_EQ(esc, 0u);
+  EXPECT_EQ(panel->ActiveAutoFunctions(), 0);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(TaskPanel, PlusAndMinusZoomAtThePointerOnlyInsideAndWithTheirFlag) {
+  panel->Projector()->SetWindow(0, 0, 40, 30);
+  const double before = WindowWidth();
+  SetCursorPos(form->ClientToScreen(Point(450, 350)));  // outside the panel
+  char32_t plus = '+';
+  panel->KeyPress(plus);
+  EXPECT_EQ(events, (std::vector<std::string>{"KeyPress +"}));
+  EXPECT_DOUBLE_EQ(WindowWidth(), before);
+  events.clear();
+  SetCursorPos(panel->ClientToScreen(Point(200, 150)));
+  plus = '+';
+  panel->KeyPress(plus);
+  EXPECT_EQ(plus, 0u);
+  EXPECT_LT(WindowWidth(), before);
+  EXPECT_EQ(panel->ProjUndo()->StepCount(), 1);
+  EXPECT_EQ(task->shows, 0);
+  events.clear();
+  panel->SetDisplayFlags(uint8_t(panel->DisplayFlags & ~kPanelZoomKeys));
+  char32_t minus = '-';
+  panel->KeyPress(minus);
+  EXPECT_EQ(events, (std::vector<std::string>{"KeyPress -"}));
+}
+
+TEST_F(TaskPanel, ViewKindChangesStoreUndoStepsOnlyAfterTheFirstPaintAndWhenTheKindChanges) {
+  panel = new TTestPanel(form, nullptr, 0, 0, 0, 1, 1);  // not painted yet
+  panel->SetParent(form);
+  panel->Create();
+  panel->SetBounds(0, 0, 300, 200);
+  panel->SetViewKind(kViewXY);
+  EXPECT_EQ(panel->ProjUndo()->StepCount(), 0);
+  EXPECT_EQ(panel->GetViewKind(), kViewXY);
+  EXPECT_EQ(panel->DepthDir, 3);
+  panel->FirstPaint = false;
+  panel->SetViewKind(kViewXY);
+  EXPECT_EQ(panel->ProjUndo()->StepCount(), 0);
+  panel->SetViewKind(kViewYZ);
+  EXPECT_EQ(panel->ProjUndo()->StepCount(), 1);
+  EXPECT_EQ(panel->HorzDir, 2);
+  panel->UndoView();
+  EXPECT_EQ(panel->GetViewKind(), kViewXY);
+}
+
+TEST_F(TaskPanel, AStoredPerspectiveWithoutADistanceNeverTraps) {
+  TPerspectiveRec rec{};
+  rec.Mode = 0;
+  rec.Angles[0] = 30;
+  rec.Distance = 0;
+  panel->SetPerspective(rec);
+  panel->SetViewKind(kViewPersp);
+  EXPECT_GT(panel->Projector()->Distance, 0);
+  rec.Distance = std::numeric_limits<float>::quiet_NaN();
+  rec.Angles[1] = std::numeric_limits<float>::quiet_NaN();
+  panel->SetPerspective(rec);
+  EXPECT_TRUE(std::isfinite(panel->Projector()->Distance));
+  EXPECT_TRUE(std::isfinite(panel->Projector()->Beta));
+}
+
+TEST_F(TaskPanel, TheFitLeavesAMarginOnlyOnAMultiPanelDesktop) {
+  panel->Extent[0] = 0, panel->Extent[1] = 0, panel->Extent[2] = 40, panel->Extent[3] = 30;
+  panel->Framed = false;
+  panel->ZoomAll();
+  const TProjector& p = *panel->Projector();
+  EXPECT_NEAR(WindowWidth(), 40, 0.2);
+  const double plainHeight = p.WinTop - p.WinBottom;
+  panel->Framed = true;
+  panel->ZoomAll();
+  // 36 pixels on every side, in the world units of the fitted window; the
+  // projector then keeps the pixel aspect, here by the height.
+  const double perPixel = plainHeight / 299;
+  EXPECT_NEAR(p.WinTop - p.WinBottom, plainHeight + 2 * 36 * perPixel, 0.05);
+  // The fit button stores the view it leaves.
+  panel->FitButton();
+  EXPECT_EQ(panel->ProjUndo()->StepCount(), 1);
+}
+
+struct TScrollCase {
+  double w1, w2, min, max;
+  int32_t horz, vert;
+};
+
+class ScrollPositions : public ::testing::TestWithParam<TScrollCase> {};
+
+TEST_P(ScrollPositions, ShowWhereTheWindowLiesOnTheModel) {
+  const TScrollCase& c = GetParam();
+  EXPECT_EQ(HorzScrollPosition(c.w1, c.w2, c.min, c.max), c.horz);
+  EXPECT_EQ(VertScrollPosition(c.w1, c.w2, c.min, c.max), c.vert);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScrollPositions,
+                         ::testing::Values(TScrollCase{-10, 0, 0, 10, 0, 100},     // wholly before the model
+                                           TScrollCase{10, 20, 0, 10, 100, 0},     // wholly after it
+                                           TScrollCase{0, 10, 0, 10, 50, 50},      // on it
+                                           TScrollCase{2.5, 12.5, 0, 10, 62, 38},  // 62.5: halves to even
+                                           TScrollCase{-5, 5, 0, 0, 50, 50},       // a model without extent
+                                           TScrollCase{0, 0, 0, 0, 100, 0}));     // nor a window: no trap
+
+TEST_F(TaskPanel, FocusMovesToTheSecondPanelWithItsViewButton) {
+  auto* desktop = new TTaskDesktop(form, form);
+  desktop->Create();
+  panel->SetParent(desktop);
+  panel->SetDesktop(desktop);
+  desktop->AddPanel(panel);
+  auto* second = new TTestPanel(form, desktop, 0, 0.5f, 0, 0.5f, 1);
+  second->Create();
+  desktop->AddPanel(second);
+  panel->SetFrame(0, 0, 0.5f, 1);
+  second->SetVisible(true);
+  panel->SetVisible(true);
+  Application->ProcessMessages();
+  panel->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_TRUE(panel->Focused());
+  desktop->ActiveIndex = 1;
+  panel->HasFocus = true;
+  panel->PressViewButton(1);
+  events.clear();
+  second->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(desktop->ActiveIndex, 2);
+  EXPECT_NE(std::find(events.begin(), events.end(), "Notify 2 2 1"), events.end());
+  EXPECT_FALSE(panel->HasFocus);
+  EXPECT_TRUE(second->HasFocus);
+  EXPECT_EQ(second->ViewButton, 1);
+  const auto notify = std::find(events.begin(), events.end(), "Notify 2 2 1");
+  EXPECT_NE(std::find(notify, events.end(), "Activate"), events.end());
+}
+
+}  // namespace
+
+namespace {
+
+int zoomTasksMade = 0;
+
+TEST(KorvTaskPanel, ScrollStepsFromDamagedSettingsNeverDivideByZeroAndTheViewButtonStartsTheZoomTask) {
+  ScratchFolder folder;
+  TKorvIniFile ini(folder.File("User_test.ini"));
+  ini.WriteInteger("MainForm", "ScrollPixels", 0);
+  ini.WriteInteger("MainForm", "ScrollPagePixels", 64);
+  ProgramSettings = &ini;
+  CreateTaskManager();
+  MakeZoomTask = [](TTaskPanel*, uint8_t) -> std::unique_ptr<TTaskObj> {
+    ++zoomTasksMade;
+    return std::make_unique<TTaskObj>(kLevelZoom);
+  };
+  {
+    TForm form(nullptr);
+    auto* p = new TKorvTaskPanel(&form, nullptr, 0, 0, 0, 1, 1);
+    p->SetParent(&form);
+    p->Create();
+    EXPECT_EQ(p->LineScroll, 1);
+    EXPECT_EQ(p->PageSteps(), 64);
+    p->SetBounds(0, 0, 300, 200);
+    TRect r;
+    p->GetReservedRect(r);
+    EXPECT_EQ(r, Rect(0, 130, 70, 200));
+    p->PressViewButton(4);
+    EXPECT_EQ(zoomTasksMade, 1);
+    EXPECT_EQ(TaskManager->CurrentTask->Level, kLevelZoom);
+    EXPECT_EQ(p->ViewButton, 4);
+    // The panel's own navigation ends the zoom task first.
+    p->EndInteraction();
+    EXPECT_EQ(TaskManager->CurrentTask->Level, kLevelBase);
+  }
+  MakeZoomTask = nullptr;
+  FreeTaskManager();
+  ProgramSettings = nullptr;
+}
+
+}  // namespace
