@@ -32,6 +32,7 @@ class TAzonPoliListObj : public TLongIndexFile {
   // Appends an entry without vertices; its index.
   int64_t AddPolyline(int32_t itemNumber, uint8_t curveMark, uint8_t kind);
   void AddVertex(int64_t polyline, const TVector3& p) { AddSubItem(polyline, &p); }
+  using TLongIndexFile::GetEntry;
   bool GetEntry(int64_t i, TAzonPoliRec& entry) const;
   int64_t GetPolygon(int64_t i, std::vector<TVector3>& points) const;
   // Recomputes the box of polyline p, or of every polyline for 0.
