@@ -287,3 +287,11 @@ TColor TGrab::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= Width || y >= Height) return clNone;
   return Pixels[size_t(y) * size_t(Width) + size_t(x)];
 }
+
+int TGrab::ShownPixels() const {
+  if (Pixels.empty()) return 0;
+  const TColor background = Pixel(Width - 3, Height - 3);
+  int n = 0;
+  for (uint32_t p : Pixels) n += TColor(p) != background;
+  return n;
+}

@@ -90,5 +90,8 @@ struct TGrab {
   int Width = 0, Height = 0;
   std::vector<uint32_t> Pixels;  // row by row
   TColor Pixel(int x, int y) const;
+  // Pixels of another colour than the one near the bottom-right corner, taken
+  // as the background: 0 for an empty grab.
+  int ShownPixels() const;
 };
 TGrab Grab(TControl* c);

@@ -157,6 +157,9 @@ class TDuopanList : public TListView {
   using Pairs = std::vector<std::pair<std::string, std::string>>;
   bool CommonChecks(int pos, std::string& source, std::string& target);
   void CompanionStep(const TListItem* item, int pos, Pairs& pending);
+  // The (source, target) pairs of the selected files that pass the common
+  // checks, each with its companion files.
+  Pairs SelectedPairs();
   void CopyBatch();
   void MoveBatch();
   void FocusAfter(int first);

@@ -131,7 +131,7 @@ void TDuopanList::CopySelected() {
   }
 }
 
-void TDuopanList::CopyBatch() {
+TDuopanList::Pairs TDuopanList::SelectedPairs() {
   Pairs pending;
   for (int i = 0; i < Items()->Count(); ++i) {
     TListItem* item = Items()->Item(i);
@@ -142,6 +142,11 @@ void TDuopanList::CopyBatch() {
     pending.push_back({source, target});
     CompanionStep(item, pos, pending);
   }
+  return pending;
+}
+
+void TDuopanList::CopyBatch() {
+  const Pairs pending = SelectedPairs();
   if (pending.empty()) return;
   std::vector<std::pair<std::string, std::string>> failures;
   for (auto& f : sys::CopyFiles(pending)) failures.push_back({f.path, f.reason});
@@ -178,16 +183,7 @@ void TDuopanList::MoveSelected() {
 void TDuopanList::MoveBatch() {
   FileSelCount();
   int first = MinSelectedIndex();
-  Pairs pending;
-  for (int i = 0; i < Items()->Count(); ++i) {
-    TListItem* item = Items()->Item(i);
-    int pos = item->Selected() ? FilePosition(item) : -1;
-    if (pos < 0) continue;
-    std::string source, target;
-    if (!CommonChecks(pos, source, target)) continue;
-    pending.push_back({source, target});
-    CompanionStep(item, pos, pending);
-  }
+  const Pairs pending = SelectedPairs();
   if (pending.empty()) return;
   std::vector<std::pair<std::string, std::string>> failures;
   for (auto& f : sys::MoveFiles(pending)) failures.push_back({f.path, f.reason});

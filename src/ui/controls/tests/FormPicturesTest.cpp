@@ -27,15 +27,6 @@ namespace {
 
 std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../forms-" + name + ".png"; }
 
-// Colours of a grab other than its most common one.
-int Shown(const TGrab& g) {
-  if (g.Pixels.empty()) return 0;
-  TColor background = g.Pixel(g.Width - 3, g.Height - 3);
-  int n = 0;
-  for (uint32_t p : g.Pixels) n += p != background;
-  return n;
-}
-
 // The program's texts and fonts, as at start-up.
 struct Program : ::testing::Test {
   TFontSettings fonts = ProgramFonts;
@@ -51,7 +42,7 @@ struct Program : ::testing::Test {
   void Save(TControl* c, const std::string& name) {
     ASSERT_TRUE(WaitUntilShown(c));
     EXPECT_TRUE(GrabToPng(c, Picture(name))) << name;
-    EXPECT_GE(Shown(Grab(c)), 50) << name << " shows nothing";
+    EXPECT_GE(Grab(c).ShownPixels(), 50) << name << " shows nothing";
   }
 };
 
@@ -133,8 +124,8 @@ TEST_F(FormPicturesChild, AFloatingWindowAndAPalette) {
   ASSERT_TRUE(WaitUntilShown(&main));
   ASSERT_TRUE(WaitUntilShown(palette));
   EXPECT_TRUE(GrabScreenToPng(Picture("floating")));
-  EXPECT_GE(Shown(Grab(f)), 50);
-  EXPECT_GE(Shown(Grab(palette)), 50);
+  EXPECT_GE(Grab(f).ShownPixels(), 50);
+  EXPECT_GE(Grab(palette).ShownPixels(), 50);
   palette->Free();
 }
 

@@ -204,11 +204,7 @@ TEST(TreePicturesChild, EditableLists) {
   WaitUntilShown(plain->Editor(), 300);
   ASSERT_TRUE(GrabToPng(&form, Picture("editlists")));
   for (TControl* c : std::vector<TControl*>{plain, raised, lines, list}) {
-    TGrab g = Grab(c);
-    TColor first = g.Pixel(g.Width - 3, g.Height - 3);
-    int differing = 0;
-    for (uint32_t p : g.Pixels) differing += TColor(p) != first;
-    EXPECT_GE(differing, 50);
+    EXPECT_GE(Grab(c).ShownPixels(), 50);
   }
 }
 

@@ -15,14 +15,6 @@ namespace {
 
 std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../boxes-" + name + ".png"; }
 
-int Shown(const TGrab& g) {
-  if (g.Pixels.empty()) return 0;
-  TColor background = g.Pixel(g.Width - 3, g.Height - 3);
-  int n = 0;
-  for (uint32_t p : g.Pixels) n += p != background;
-  return n;
-}
-
 struct BoxPicturesChild : ::testing::Test {
   TFontSettings fonts = ProgramFonts;
   void SetUp() override {
@@ -42,7 +34,7 @@ struct BoxPicturesChild : ::testing::Test {
     r.OnShowModal = [&](TForm& f) {
       EXPECT_TRUE(WaitUntilShown(&f)) << name;
       EXPECT_TRUE(GrabToPng(&f, Picture(name))) << name;
-      EXPECT_GE(Shown(Grab(&f)), 50) << name << " shows nothing";
+      EXPECT_GE(Grab(&f).ShownPixels(), 50) << name << " shows nothing";
       grabbed = true;
       return mrCancel;
     };
