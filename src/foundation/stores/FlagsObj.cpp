@@ -33,6 +33,21 @@ void TFlagsObj::SetBitAll(uint16_t mask, bool on) {
   }
 }
 
+std::unique_ptr<TSwapLong> TFlagsObj::SelectedList(int64_t count) const {
+  auto list = std::make_unique<TSwapLong>();
+  list->Create();
+  for (int64_t i = count; i >= 1; --i)
+    if (HasFlag(i, kFlagsSelected)) list->Add(int32_t(i));
+  return list;
+}
+
+void TFlagsObj::SelectListed(const TSwapLong& list, int64_t count) {
+  for (int64_t k = 1; k <= list.Count(); ++k) {
+    const int32_t i = list.GetValue(k);
+    if (i >= 1 && i <= count) SetFlags(i, kFlagsSelected);
+  }
+}
+
 void TFlagsObj::GetSelection(std::vector<bool>& selection) const {
   selection.assign(size_t(Count() + 1), false);
   for (int64_t i = 1; i <= Count(); ++i) selection[size_t(i)] = (GetValue(i) & kFlagsSelected) != 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/stores/SwapFile.h"
@@ -41,6 +42,10 @@ class TFlagsObj : public TSwapWord {
   void GetSelection(std::vector<bool>& selection) const;
   // Only an array of exactly Count + 1 elements changes anything.
   void SetSelection(const std::vector<bool>& selection);
+  // The selected records among 1..count, highest first.
+  std::unique_ptr<TSwapLong> SelectedList(int64_t count) const;
+  // Selects every listed record that lies within 1..count.
+  void SelectListed(const TSwapLong& list, int64_t count);
   int64_t SelectedCount() const { return CountWith(kFlagsSelected); }
   int64_t MarkedCount() const { return CountWith(kFlagsMarked); }
   bool AnySelected() const { return AnyWith(kFlagsSelected); }

@@ -314,19 +314,12 @@ void TDBRegioObj::SetHoleFlag(int64_t d, int64_t h, bool on, uint16_t mask) {
 }
 
 std::unique_ptr<TSwapLong> TDBRegioObj::GetSelectedList() const {
-  auto list = std::make_unique<TSwapLong>();
-  list->Create();
-  for (int64_t i = Count(); i >= 1; --i)
-    if (flags_.HasFlag(i, kFlagsSelected)) list->Add(int32_t(i));
-  return list;
+  return flags_.SelectedList(Count());
 }
 
 void TDBRegioObj::SelectList(const TSwapLong& list, bool clearFirst) {
   if (clearFirst) SelectAll(false);
-  for (int64_t k = 1; k <= list.Count(); ++k) {
-    const int32_t i = list.GetValue(k);
-    if (i >= 1 && i <= Count()) flags_.SetFlags(i, kFlagsSelected);
-  }
+  flags_.SelectListed(list, Count());
 }
 
 void TDBRegioObj::ClearReinforcementFlags() {

@@ -104,18 +104,11 @@ bool TDBCspObj::SetDofMask(int64_t i, uint8_t mask) {
 
 void TDBCspObj::SelectList(const TSwapLong& list, bool clearFirst) {
   if (clearFirst) SelectAll(false);
-  for (int64_t k = 1; k <= list.Count(); ++k) {
-    const int32_t i = list.GetValue(k);
-    if (i >= 1 && i <= Count()) flags_.SetFlags(i, kFlagsSelected);
-  }
+  flags_.SelectListed(list, Count());
 }
 
 std::unique_ptr<TSwapLong> TDBCspObj::GetSelectedList() const {
-  auto list = std::make_unique<TSwapLong>();
-  list->Create();
-  for (int64_t i = Count(); i >= 1; --i)
-    if (flags_.HasFlag(i, kFlagsSelected)) list->Add(int32_t(i));
-  return list;
+  return flags_.SelectedList(Count());
 }
 
 // --- Chains ---

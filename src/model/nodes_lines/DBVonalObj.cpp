@@ -500,18 +500,12 @@ void TDBVonalObj::SelectAll2(bool on) {
 
 void TDBVonalObj::SelectList(const TSwapLong& list, bool clearFirst) {
   if (clearFirst) SelectAll(false);
-  for (int64_t k = 1; k <= list.Count(); ++k) {
-    const int32_t i = list.GetValue(k);
-    if (i >= 1 && i <= Count()) flags_.SetFlags(i, kFlagsSelected);
-  }
+  flags_.SelectListed(list, Count());
 }
 
 void TDBVonalObj::SelectList2(const TSwapLong& list, bool clearFirst) {
   if (clearFirst) SelectAll2(false);
-  for (int64_t k = 1; k <= list.Count(); ++k) {
-    const int32_t i = list.GetValue(k);
-    if (i >= 1 && i <= Count()) flags2_.SetFlags(i, kFlagsSelected);
-  }
+  flags2_.SelectListed(list, Count());
 }
 
 void TDBVonalObj::SelectIndices(const std::vector<int32_t>& indices, int32_t last) {
@@ -521,19 +515,11 @@ void TDBVonalObj::SelectIndices(const std::vector<int32_t>& indices, int32_t las
 }
 
 std::unique_ptr<TSwapLong> TDBVonalObj::GetSelectedList() const {
-  auto list = std::make_unique<TSwapLong>();
-  list->Create();
-  for (int64_t i = Count(); i >= 1; --i)
-    if (flags_.HasFlag(i, kFlagsSelected)) list->Add(int32_t(i));
-  return list;
+  return flags_.SelectedList(Count());
 }
 
 std::unique_ptr<TSwapLong> TDBVonalObj::GetSelectedList2() const {
-  auto list = std::make_unique<TSwapLong>();
-  list->Create();
-  for (int64_t i = Count(); i >= 1; --i)
-    if (flags2_.HasFlag(i, kFlagsSelected)) list->Add(int32_t(i));
-  return list;
+  return flags2_.SelectedList(Count());
 }
 
 void TDBVonalObj::SelectSupportsOfSelectedLines() {

@@ -131,19 +131,12 @@ void TDBReferenciaObj::PutReference(int64_t i, const TReferenceRec& r) {
 }
 
 std::unique_ptr<TSwapLong> TDBReferenciaObj::GetSelectedList() const {
-  auto list = std::make_unique<TSwapLong>();
-  list->Create();
-  for (int64_t i = Count(); i >= 1; --i)
-    if (flags_.HasFlag(i, kFlagsSelected)) list->Add(int32_t(i));
-  return list;
+  return flags_.SelectedList(Count());
 }
 
 void TDBReferenciaObj::SelectList(const TSwapLong& list, bool clearFirst) {
   if (clearFirst) SelectAll(false);
-  for (int64_t k = 1; k <= list.Count(); ++k) {
-    const int32_t i = list.GetValue(k);
-    if (i >= 1 && i <= Count()) flags_.SetFlags(i, kFlagsSelected);
-  }
+  flags_.SelectListed(list, Count());
 }
 
 std::unique_ptr<TSwapBool> TDBReferenciaObj::UsedReferences() const {

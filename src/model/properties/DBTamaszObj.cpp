@@ -147,19 +147,12 @@ int64_t TDBTamaszObj::AddSupport(const TSupportRec& r) {
 // --- Flags and lists ---
 
 std::unique_ptr<TSwapLong> TDBTamaszObj::GetSelectedList() const {
-  auto list = std::make_unique<TSwapLong>();
-  list->Create();
-  for (int64_t i = Count(); i >= 1; --i)
-    if (flags_.HasFlag(i, kFlagsSelected)) list->Add(int32_t(i));
-  return list;
+  return flags_.SelectedList(Count());
 }
 
 void TDBTamaszObj::SelectList(const TSwapLong& list, bool clearFirst) {
   if (clearFirst) SelectAll(false);
-  for (int64_t k = 1; k <= list.Count(); ++k) {
-    const int32_t i = list.GetValue(k);
-    if (i >= 1 && i <= Count()) flags_.SetFlags(i, kFlagsSelected);
-  }
+  flags_.SelectListed(list, Count());
 }
 
 void TDBTamaszObj::SelectSupportedNodes() {

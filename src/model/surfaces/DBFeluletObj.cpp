@@ -288,19 +288,12 @@ int32_t TDBFeluletObj::IndexOfCorner(int64_t i, int32_t node) const {
 // --- Selection ---
 
 std::unique_ptr<TSwapLong> TDBFeluletObj::GetSelectedList() const {
-  auto list = std::make_unique<TSwapLong>();
-  list->Create();
-  for (int64_t i = Count(); i >= 1; --i)
-    if (flags_.HasFlag(i, kFlagsSelected)) list->Add(int32_t(i));
-  return list;
+  return flags_.SelectedList(Count());
 }
 
 void TDBFeluletObj::SelectList(const TSwapLong& list, bool clearFirst) {
   if (clearFirst) SelectAll(false);
-  for (int64_t k = list.Count(); k >= 1; --k) {
-    const int32_t i = list.GetValue(k);
-    if (i >= 1 && i <= Count()) flags_.SetFlags(i, kFlagsSelected);
-  }
+  flags_.SelectListed(list, Count());
 }
 
 int64_t TDBFeluletObj::CountSelectedOfKinds(uint8_t kinds) const {
