@@ -310,22 +310,22 @@ void BM_DeleteSurfacesWithEdgeLoads(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto db = LineModel(2 * state.range(0), false);
-    fixture::TMemoryLoads loads;
-    if (state.range(1)) db->LoadRecords = &loads;
+    fixture::AddLoadCases(*db, 50);
     TDBFeluletObj& surfaces = db->Surfaces();
     for (int64_t i = 1; i <= surfaces.Count(); ++i) {
       surfaces.SurfaceRef(i).Kind = ekPlate;
-      auto r = fixture::TMemoryLoads::Make(int32_t(i % 50 + 1), int32_t(i), 17);
-      r[104 + 2] = 'G';
-      r[108 + 2] = 1;
-      loads.Add(r);
+      if (state.range(1)) {
+        TTeherRec r = fixture::MakeLoad(int32_t(i % 50 + 1), int32_t(i), 17);
+        SetLoadByte(r, 104 + 2, 'G');
+        SetLoadByte(r, 108 + 2, 1);
+        db->Loads().AddLoad(r);
+      }
       surfaces.SetFlag(i, kFlagsSelected, i % 10 == 0);
     }
     state.counters["surfaces"] = double(surfaces.Count());
     state.ResumeTiming();
     surfaces.DeleteSurfaces(0, true, false, true);
     state.PauseTiming();
-    db->LoadRecords = nullptr;
     db.reset();
     state.ResumeTiming();
   }

@@ -269,6 +269,26 @@ class TDBFeluletObj : public TSwapFile {
   void SplitAcross(int64_t s, int32_t firstEdge, bool deleteOld, bool angleOption, const int32_t (&secondPieces)[2],
                    const int32_t (&firstPieces)[2], int32_t cut, int32_t secondEdge);
   void MergeTriangles(int64_t a, int64_t b, bool deleteLine, int32_t line);
+
+  // --- Refinement: a surface whose edges carry new nodes replaced by
+  // smaller ones through them (the pieces of an edge and the edges in any
+  // order) ---
+  void RefineOneEdge(int64_t s, int32_t edge, bool deleteOld, int32_t piece1, int32_t piece2);
+  void RefineTwoEdges(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&secondPieces)[2],
+                      const int32_t (&firstPieces)[2], int32_t secondEdge);
+  // Two divided edges meeting at a corner of a quadrilateral.
+  void RefineCorner(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&secondPieces)[2],
+                    const int32_t (&firstPieces)[2], int32_t secondEdge);
+  void RefineThreeEdges(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&thirdPieces)[2],
+                        const int32_t (&secondPieces)[2], const int32_t (&firstPieces)[2], int32_t thirdEdge,
+                        int32_t secondEdge);
+  void RefineFourEdges(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&fourthPieces)[2],
+                       const int32_t (&thirdPieces)[2], const int32_t (&secondPieces)[2],
+                       const int32_t (&firstPieces)[2], int32_t fourthEdge, int32_t thirdEdge, int32_t secondEdge);
+  // A triangle into three quadrilaterals round its centre.
+  void RefineTriangleToQuads(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&thirdPieces)[2],
+                             const int32_t (&secondPieces)[2], const int32_t (&firstPieces)[2], int32_t thirdEdge,
+                             int32_t secondEdge);
   // What the last subdivision made.
   const std::vector<int32_t>& NewSurfaces() const { return newSurfaces_; }
   const std::vector<int32_t>& NewLines() const { return newLines_; }
@@ -300,6 +320,9 @@ class TDBFeluletObj : public TSwapFile {
     int Position = 0;
   };
   bool OrderPieces(int64_t s, int pos, TCut& cut) const;
+  // Each cut (pieces and old edge line given) placed and ordered, the cuts
+  // sorted by their position in s; false when an edge is not one of s.
+  bool SortCuts(int64_t s, std::vector<TCut>& cuts) const;
   // Appends the pieces with the old surface's properties and carries over
   // what named it; fallback: the piece taking what lies on none of its edges.
   void MakePieces(int64_t s, const std::vector<TPiece>& pieces, const std::vector<TCut>& cuts, int fallback,
