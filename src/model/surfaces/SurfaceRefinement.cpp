@@ -10,6 +10,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 namespace {
@@ -233,4 +234,148 @@ void TDBFeluletObj::RefineTriangleToQuads(int64_t s, int32_t firstEdge, bool del
               {4, {c2.Node, r.Corners[2], c3.Node, x}, {c2.Piece[1], c3.Piece[0], spoke[2], spoke[1]}, {1, 2, -1, -1}}},
              cuts, 0, deleteOld);
   database_->Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSurfaceElements} | kModelChanged);
+}
+
+void TDBFeluletObj::RefineStrips(int64_t s, int32_t k, bool deleteOld, int32_t secondPiece, int32_t secondNode,
+                                 int32_t firstPiece, int32_t firstNode, int32_t secondEdge, int32_t firstEdge) {
+  const TSurfaceRec old = Surface(s);
+  // Strips are cut across the corner of a triangle only; a quadrilateral is left as it is.
+  if (CornersOf(old) != 3 || k < 2) return;
+  const int pa = IndexOfEdge(s, firstEdge) - 1, pb = IndexOfEdge(s, secondEdge) - 1;
+  if (pa < 0 || pb < 0 || pa == pb) return;
+  // Edge c leaves the shared corner C, edge c - 1 arrives at it.
+  const int c = pb == (pa + 1) % 3 ? pb : pa;
+  auto P = [&](int j) { return old.Corners[(c + j) % 3]; };
+  auto E = [&](int j) { return old.Edges[(c + j) % 3]; };
+  auto F = [&](int j) { return (c + j) % 3; };
+  const bool firstIsA = pa == c;
+  const int32_t pieceA = firstIsA ? firstPiece : secondPiece, nodeA = firstIsA ? firstNode : secondNode;
+  const int32_t pieceB = firstIsA ? secondPiece : firstPiece, nodeB = firstIsA ? secondNode : firstNode;
+  const int32_t C = P(0);
+  // Node t (1..k-1) and piece t (1..k) of an edge, counted from its far end.
+  auto nodeFromFar = [&](int32_t far, int32_t first, int t) { return far < C ? first + t - 1 : first + (k - 1) - t; };
+  auto pieceFromFar = [&](int32_t far, int32_t first, int t) { return far < C ? first + t - 1 : first + k - t; };
+  const int32_t farA = P(1), farB = P(2);
+  TCut cutA{{}, 0, E(0), F(0)}, cutB{{}, 0, E(2), F(2)};
+  for (int t = 1; t <= k; ++t) {
+    cutA.Piece.push_back(pieceFromFar(farA, pieceA, t));
+    cutB.Piece.push_back(pieceFromFar(farB, pieceB, t));
+  }
+  const std::vector<int32_t> savedLines = newLines_;
+  newLines_.clear();
+  std::vector<int32_t> joins(size_t(k), 0);  // joins[i]: the i-th joining line from the far edge
+  for (int i = 1; i < k; ++i)
+    joins[size_t(i)] = MakeInnerEdge(s, 0, nodeFromFar(farA, nodeA, i), nodeFromFar(farB, nodeB, i));
+  auto nA = [&](int i) { return nodeFromFar(farA, nodeA, i); };
+  auto nB = [&](int i) { return nodeFromFar(farB, nodeB, i); };
+  std::vector<TPiece> pieces;
+  pieces.push_back({4, {P(1), P(2), nB(1), nA(1)}, {E(1), cutB.Piece[0], joins[1], cutA.Piece[0]}, {F(1), F(2), -1, F(0)}});
+  for (int i = 1; i + 1 < k; ++i)
+    pieces.push_back({4, {nA(i), nB(i), nB(i + 1), nA(i + 1)},
+                      {joins[size_t(i)], cutB.Piece[size_t(i)], joins[size_t(i + 1)], cutA.Piece[size_t(i)]},
+                      {-1, F(2), -1, F(0)}});
+  pieces.push_back({3, {nA(k - 1), nB(k - 1), C},
+                    {joins[size_t(k - 1)], cutB.Piece[size_t(k - 1)], cutA.Piece[size_t(k - 1)]}, {-1, F(2), F(0)}});
+  refinedLines_.assign(joins.begin() + 1, joins.end());
+  newLines_ = refinedLines_;
+  const std::vector<int32_t> savedSurfaces = newSurfaces_;
+  MakePieces(s, pieces, {cutA, cutB}, int(pieces.size()) - 1, deleteOld);
+  refinedSurfaces_ = newSurfaces_;
+  newSurfaces_ = savedSurfaces;
+  newLines_ = savedLines;
+  database_->Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSurfaceElements} | kModelChanged);
+}
+
+void TDBFeluletObj::RefineGrid(int64_t s, int32_t n, bool deleteOld, const int32_t (&firstPieces)[4],
+                               const int32_t (&firstNodes)[4], int32_t r) {
+  TKorvDataBase& db = *database_;
+  const TSurfaceRec old = Surface(s);
+  if (CornersOf(old) != 4 || n < 1 || r < 1) return;
+  const int32_t* P = old.Corners;
+  auto parts = [&](int e) { return e % 2 == 0 ? n : r; };
+  // Edge e (0-based) runs from P[e]; its arguments come in the order of edges 4, 3, 2, 1.
+  auto division = [&](int e, int t) {
+    const int32_t first = firstNodes[3 - e];
+    return P[e] < P[(e + 1) % 4] ? first + t - 1 : first + (parts(e) - t) - 1;
+  };
+  TDBCspObj& nodes = *nodes_;
+  const uint8_t mask = CommonDofMask(s);
+  const int32_t firstInner = int32_t(nodes.Count() + 1);
+  if (n > 1 && r > 1) {
+    TVector3 p[4];
+    for (int k = 0; k < 4; ++k) nodes.GetCoord(P[k], p[k]);
+    for (int row = 1; row < r; ++row) {
+      const double f = double(row) / r;
+      const TVector3 a{p[0].x + f * (p[3].x - p[0].x), p[0].y + f * (p[3].y - p[0].y), p[0].z + f * (p[3].z - p[0].z)};
+      const TVector3 b{p[1].x + f * (p[2].x - p[1].x), p[1].y + f * (p[2].y - p[1].y), p[1].z + f * (p[2].z - p[1].z)};
+      for (int t = 1; t < n; ++t) {
+        const double g = double(t) / n;
+        const int64_t node = nodes.AddNode({a.x + g * (b.x - a.x), a.y + g * (b.y - a.y), a.z + g * (b.z - a.z)}, mask,
+                                           true, 0);
+        nodes.Flags().SetFlags(node, kFlagsSelected);
+      }
+    }
+  }
+  const int32_t innerCount = int32_t(nodes.Count() + 1 - firstInner);
+  auto node = [&](int i, int j) -> int32_t {
+    if (i == 1 && j == 1) return P[0];
+    if (i == 1 && j == n + 1) return P[1];
+    if (i == r + 1 && j == n + 1) return P[2];
+    if (i == r + 1 && j == 1) return P[3];
+    if (i == 1) return division(0, j - 1);
+    if (j == n + 1) return division(1, i - 1);
+    if (i == r + 1) return division(2, n + 1 - j);
+    if (j == 1) return division(3, r + 1 - i);
+    return firstInner + (j - 2) + (i - 2) * (n - 1);
+  };
+  TDBVonalObj& lines = db.Lines();
+  refinedLines_.clear();
+  auto side = [&](int32_t a, int32_t b) {
+    const int32_t found = LineBetween(a, b);
+    if (found > 0) return found;
+    TLineAttrRec attr;
+    TDBVonalObj::InitAttr(attr);
+    TLineFpAttrRec fp;
+    TDBVonalObj::InitFpAttr(fp);
+    fp.DofMask = mask;
+    const int32_t l = int32_t(lines.AddLine({std::min(a, b), std::max(a, b)}, lkPlain, false, fp, attr));
+    lines.Flags().SetFlags(l, kFlagsSelected);
+    lines.Flags().ClearFlags(l, kLineElementEdge | kLinePlainEdge);
+    lines.SetKind(l, lkElementEdge);
+    refinedLines_.push_back(l);
+    return l;
+  };
+  std::vector<TPiece> cells;
+  for (int i = 1; i <= r; ++i)
+    for (int j = 1; j <= n; ++j) {
+      const int32_t a = node(i, j), b = node(i, j + 1), c = node(i + 1, j + 1), d = node(i + 1, j);
+      cells.push_back({4, {a, b, c, d}, {side(a, b), side(b, c), side(c, d), side(d, a)},
+                       {i == 1 ? 0 : -1, j == n ? 1 : -1, i == r ? 2 : -1, j == 1 ? 3 : -1}});
+    }
+  std::vector<TCut> cuts;
+  for (int e = 0; e < 4; ++e) {
+    if (parts(e) < 2) continue;
+    TCut cut{{}, 0, old.Edges[e], e};
+    for (int t = 0; t < parts(e); ++t) cut.Piece.push_back(firstPieces[3 - e] + t);
+    cuts.push_back(cut);
+  }
+  // Parts that hold the surface get the nodes and lines as ranges; the
+  // surfaces come with the carry-over.
+  TDBReszletObj& partTable = db.Parts();
+  for (int64_t p = 1; p <= partTable.Count(); ++p) {
+    TReszletAdatA members;
+    partTable.GetMembers(p, members);
+    if (std::none_of(members.begin(), members.end(),
+                     [s](const TReszletAdat& m) { return m.Kind == pmSurface && m.Index == s; }))
+      continue;
+    if (innerCount > 0) partTable.AddMemberRange(p, innerCount, firstInner, pmNode);
+    if (!refinedLines_.empty()) partTable.AddMemberRange(p, int32_t(refinedLines_.size()), refinedLines_[0], pmLine);
+  }
+  const std::vector<int32_t> savedLines = newLines_, savedSurfaces = newSurfaces_;
+  newLines_.clear();
+  MakePieces(s, cells, cuts, 0, deleteOld);
+  refinedSurfaces_ = newSurfaces_;
+  newSurfaces_ = savedSurfaces;
+  newLines_ = savedLines;
+  db.Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports} | kModelChanged);
 }

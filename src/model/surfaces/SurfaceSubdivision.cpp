@@ -40,12 +40,13 @@ void MoveEdgeData(const TTeherRec& source, int k, TTeherRec& target, int j) {
   for (const size_t at : {size_t(105), size_t(109), size_t(113)}) to[at + size_t(j)] = from[at + size_t(k)];
 }
 
-// The first line joining p and q, through the node-to-lines index; 0 when none.
-int32_t FindLineBetween(TKorvDataBase& db, int32_t p, int32_t q) {
-  TDBCspObj& nodes = db.Nodes();
+}  // namespace
+
+int32_t TDBFeluletObj::LineBetween(int32_t p, int32_t q) const {
+  TDBCspObj& nodes = *nodes_;
   if (p < 1 || p > nodes.Count()) return 0;
   TChainFile& chain = nodes.GetLineChain();
-  const TDBVonalObj& lines = db.Lines();
+  const TDBVonalObj& lines = database_->Lines();
   int32_t l = 0, best = 0;
   chain.First(p);
   while (chain.NextPayload(&l) != 0) {
@@ -54,6 +55,8 @@ int32_t FindLineBetween(TKorvDataBase& db, int32_t p, int32_t q) {
   }
   return best;
 }
+
+namespace {
 
 // A rib by its kind bits alone: the scans over every line stay cheap.
 bool IsRib(TDBVonalObj& lines, int64_t l) {
@@ -67,7 +70,7 @@ bool IsSupportOnEdge(uint8_t kind) { return kind == skEdgeNodal || kind == skLin
 int32_t TDBFeluletObj::MakeInnerEdge(int64_t s, int32_t line, int32_t p, int32_t q) {
   TDBVonalObj& lines = database_->Lines();
   if (line == 0) {
-    line = FindLineBetween(*database_, p, q);
+    line = LineBetween(p, q);
     if (line == 0) {
       TLineAttrRec attr;
       TDBVonalObj::InitAttr(attr);
