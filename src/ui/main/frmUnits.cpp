@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kClientWidth = 560;
+constexpr int32_t kClientWidth = 620;
 constexpr int32_t kFormHeight = 424;
 constexpr int32_t kRowTop = 44;
 constexpr int32_t kRowStep = 22;
@@ -31,17 +31,17 @@ TfrmUnits::TfrmUnits(TComponent* AOwner) : TfrmDefault(AOwner) {
   co_Rendszer->SetName("co_Rendszer");
   co_Rendszer->SetParent(this);
   co_Rendszer->SetStyle(TComboBoxStyle::csDropDownList);
-  co_Rendszer->SetBounds(104, 9, 250, 22);
+  co_Rendszer->SetBounds(104, 9, 310, 22);
   co_Rendszer->OnChange = [this](TObject* s) { co_RendszerChange(s); };
   btnSave = new TButton(this);
   btnSave->SetName("btnSave");
   btnSave->SetParent(this);
-  btnSave->SetBounds(362, 8, 92, 25);
+  btnSave->SetBounds(422, 8, 92, 25);
   btnSave->OnClick = [this](TObject* s) { btnSaveClick(s); };
   btnDelete = new TButton(this);
   btnDelete->SetName("btnDelete");
   btnDelete->SetParent(this);
-  btnDelete->SetBounds(460, 8, 92, 25);
+  btnDelete->SetBounds(520, 8, 92, 25);
   btnDelete->OnClick = [this](TObject* s) { btnDeleteClick(s); };
 
   lbCsop = new TListBox(this);
@@ -58,35 +58,35 @@ TfrmUnits::TfrmUnits(TComponent* AOwner) : TfrmDefault(AOwner) {
   gbUnits->SetParent(this);
   gbUnits->SetBevelOuter(TBevelCut::bvLowered);
   gbUnits->SetCaption("");
-  gbUnits->SetBounds(192, 44, 360, 300);
+  gbUnits->SetBounds(192, 44, 420, 300);
   laUnits = new TLabel(this);
   laUnits->SetParent(gbUnits);
   laUnits->SetBounds(10, 6, 200, 16);
   laUnits->Font().Style = fsBold;
   laMert = new TLabel(this);
   laMert->SetParent(gbUnits);
-  laMert->SetBounds(170, 26, 90, 14);
+  laMert->SetBounds(216, 26, 90, 14);
   laTiz = new TLabel(this);
   laTiz->SetParent(gbUnits);
-  laTiz->SetBounds(274, 26, 80, 14);
+  laTiz->SetBounds(322, 26, 80, 14);
   for (int32_t row = 0; row < kUnitRowCount; ++row) {
     const int32_t top = kRowTop + row * kRowStep;
     auto* label = new TLabelTEX(this);
     label->SetName("LabelTEX" + std::to_string(row));
     label->SetParent(gbUnits);
-    label->SetBounds(10, top + 3, 150, 16);
+    label->SetBounds(10, top + 3, 200, 16);
     label->OnClick = [this](TObject* s) { LabelClick(s); };
     auto* combo = new TComboBox(this);
     combo->SetName("Combo" + std::to_string(row));
     combo->SetParent(gbUnits);
     combo->SetStyle(TComboBoxStyle::csDropDownList);
-    combo->SetBounds(170, top, 96, 20);
+    combo->SetBounds(216, top, 98, 20);
     combo->OnChange = [this](TObject* s) { ComboChange(s); };
     auto* decimals = new TComboBox(this);
     decimals->SetName("co" + std::to_string(row));
     decimals->SetParent(gbUnits);
     decimals->SetStyle(TComboBoxStyle::csDropDownList);
-    decimals->SetBounds(274, top, 76, 20);
+    decimals->SetBounds(322, top, 90, 20);
     decimals->OnChange = [this](TObject* s) { ComboDChange(s); };
     Labels[size_t(row)] = label;
     Combos[size_t(row)] = combo;
@@ -100,12 +100,12 @@ TfrmUnits::TfrmUnits(TComponent* AOwner) : TfrmDefault(AOwner) {
   btnOK = new TButton(this);
   btnOK->SetName("btnOK");
   btnOK->SetParent(this);
-  btnOK->SetBounds(376, 352, 84, 25);
+  btnOK->SetBounds(436, 352, 84, 25);
   btnOK->ModalResult = mrOk;
   btnCancel = new TButton(this);
   btnCancel->SetName("btnCancel");
   btnCancel->SetParent(this);
-  btnCancel->SetBounds(468, 352, 84, 25);
+  btnCancel->SetBounds(528, 352, 84, 25);
   btnCancel->ModalResult = mrCancel;
   btnCancel->Cancel = true;
 
