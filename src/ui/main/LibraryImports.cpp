@@ -7,7 +7,13 @@
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "platform/vcl/Form.h"
+#include "ui/main/DesktopHooks.h"
 #include "ui/main/MessageBoxes.h"
+
+std::function<std::unique_ptr<TMaterialLibraryView>()> CreateMaterialLibraryView;
+std::function<std::unique_ptr<TSectionSourceView>(int32_t kind)> CreateSectionLibraryView;
+std::function<std::unique_ptr<TSectionSourceView>()> CreateNewSectionsView;
 
 namespace shell {
 
@@ -73,5 +79,31 @@ int32_t AddSectionsToModel(TKorvDataBase& model, TSzelvenyList& list) {
   }
   return answer;
 }
+
+namespace {
+
+int32_t ImportSections(std::unique_ptr<TSectionSourceView> view) {
+  TKorvDataBase* model = DesktopOpenModel();
+  if (!model || !view || view->Empty()) return -1;
+  if (view->ShowModal() != mrOk || view->Chosen().Count() < 1) return -1;
+  return AddSectionsToModel(*model, view->Chosen());
+}
+
+}  // namespace
+
+int32_t ImportLibraryMaterials() {
+  TKorvDataBase* model = DesktopOpenModel();
+  if (!model || !CreateMaterialLibraryView) return -1;
+  const std::unique_ptr<TMaterialLibraryView> view = CreateMaterialLibraryView();
+  if (!view || view->Empty()) return -1;
+  if (view->ShowModal() != mrOk) return -1;
+  return AddMaterialsToModel(*model, view->Chosen());
+}
+
+int32_t ImportLibrarySections(int32_t kind) {
+  return CreateSectionLibraryView ? ImportSections(CreateSectionLibraryView(kind)) : -1;
+}
+
+int32_t EditNewSections() { return CreateNewSectionsView ? ImportSections(CreateNewSectionsView()) : -1; }
 
 }  // namespace shell

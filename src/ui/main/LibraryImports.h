@@ -5,13 +5,48 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class TKorvDataBase;
 class TSzelvenyList;
 struct TMaterialRec;
 
+// What the imports need of the material library dialog, the section
+// library dialog and the section editor; their owners install the
+// factories. An unset factory imports nothing.
+class TMaterialLibraryView {
+ public:
+  virtual ~TMaterialLibraryView() = default;
+  // No design code to choose from: the dialog is not shown.
+  virtual bool Empty() const = 0;
+  virtual int32_t ShowModal() = 0;
+  virtual std::vector<TMaterialRec> Chosen() const = 0;
+};
+
+class TSectionSourceView {
+ public:
+  virtual ~TSectionSourceView() = default;
+  // No library file (the editor never is): the dialog is not shown.
+  virtual bool Empty() const = 0;
+  virtual int32_t ShowModal() = 0;
+  virtual TSzelvenyList& Chosen() = 0;
+};
+
+extern std::function<std::unique_ptr<TMaterialLibraryView>()> CreateMaterialLibraryView;
+// The section library, set to a section kind.
+extern std::function<std::unique_ptr<TSectionSourceView>(int32_t kind)> CreateSectionLibraryView;
+// The section editor in its mode for new model sections.
+extern std::function<std::unique_ptr<TSectionSourceView>()> CreateNewSectionsView;
+
 namespace shell {
+
+// The library dialogs on the desktop's open model: -1 when nothing was
+// imported (no model, no dialog, Cancel or nothing chosen).
+int32_t ImportLibraryMaterials();
+int32_t ImportLibrarySections(int32_t kind);
+int32_t EditNewSections();
 
 // Answers the index of the last material added or overwritten; -1 when none.
 int32_t AddMaterialsToModel(TKorvDataBase& model, std::vector<TMaterialRec> records);

@@ -10,6 +10,7 @@
 #include "model/properties/DBSzelvenyObj.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/main/DesktopHooks.h"
 #include "ui/main/LibraryImports.h"
 
 namespace {
@@ -41,7 +42,13 @@ class LibraryImportsTest : public ::testing::Test {
       return a;
     };
   }
-  void TearDown() override { CloseTextTables(); }
+  void TearDown() override {
+    DesktopHooks = {};
+    CreateMaterialLibraryView = nullptr;
+    CreateSectionLibraryView = nullptr;
+    CreateNewSectionsView = nullptr;
+    CloseTextTables();
+  }
   TKorvDataBase db;
   TTestResponder responder;
   std::deque<int> answers;
@@ -84,6 +91,57 @@ TEST_F(LibraryImportsTest, SectionsByName) {
   db.Sections().GetSection(1, s);
   EXPECT_EQ(s.A, 0.2);
   EXPECT_EQ(db.Sections().Count(), 3);
+}
+
+struct TFakeMaterials : TMaterialLibraryView {
+  bool empty;
+  int32_t result;
+  bool* shown;
+  TFakeMaterials(bool e, int32_t r, bool* s) : empty(e), result(r), shown(s) {}
+  bool Empty() const override { return empty; }
+  int32_t ShowModal() override {
+    *shown = true;
+    return result;
+  }
+  std::vector<TMaterialRec> Chosen() const override { return {Material("S355", 2.1e8)}; }
+};
+
+struct TFakeSections : TSectionSourceView {
+  TSzelvenyList list;
+  int32_t result;
+  explicit TFakeSections(int32_t r) : result(r) {
+    list.CreatePlain();
+    list.PutSection(1, Section("HEA100", 0.002));
+  }
+  bool Empty() const override { return false; }
+  int32_t ShowModal() override { return result; }
+  TSzelvenyList& Chosen() override { return list; }
+};
+
+TEST_F(LibraryImportsTest, ThroughTheLibraryDialogs) {
+  struct {
+    const char* what;
+    bool modelOpen;
+    bool empty;
+    int32_t result;
+    bool shown;
+    int32_t answer;
+  } const cases[] = {{"no model", false, false, mrOk, false, -1},
+                     {"empty library", true, true, mrOk, false, -1},
+                     {"cancelled", true, false, mrCancel, true, -1},
+                     {"chosen", true, false, mrOk, true, 1}};
+  for (const auto& c : cases) {
+    DesktopHooks.OpenModel = [&]() { return c.modelOpen ? &db : nullptr; };
+    bool shown = false;
+    CreateMaterialLibraryView = [&] { return std::make_unique<TFakeMaterials>(c.empty, c.result, &shown); };
+    EXPECT_EQ(shell::ImportLibraryMaterials(), c.answer) << c.what;
+    EXPECT_EQ(shown, c.shown) << c.what;
+  }
+  EXPECT_EQ(shell::ImportLibrarySections(1), -1);  // no library dialog installed
+  CreateSectionLibraryView = [](int32_t) { return std::make_unique<TFakeSections>(mrOk); };
+  CreateNewSectionsView = [] { return std::make_unique<TFakeSections>(mrCancel); };
+  EXPECT_EQ(shell::ImportLibrarySections(1), 1);
+  EXPECT_EQ(shell::EditNewSections(), -1);
 }
 
 }  // namespace
