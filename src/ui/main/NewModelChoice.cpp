@@ -32,11 +32,18 @@ std::vector<TDesignCodeItem> NewModelDesignCodes() {
 
 TNewModelUnits::TNewModelUnits() { systems_.Create(); }
 
+TNewModelUnits::~TNewModelUnits() {
+  if (!open_) return;
+  CurrentUnits = AtOpening;
+  ApplyUnitSystem();
+}
+
 void TNewModelUnits::Open(const std::string& folder) {
   folder_ = folder;
   AtOpening = CurrentUnits;
   LoadDefaultUnits(CurrentUnits, folder);
   Own = CurrentUnits;
+  open_ = true;
   LoadSystems();
 }
 
@@ -62,6 +69,7 @@ void TNewModelUnits::ChooseSystem(int32_t n) {
 }
 
 void TNewModelUnits::Close(bool ok, int32_t chosen) {
+  open_ = false;
   if (!ok) {
     CurrentUnits = AtOpening;
   } else if (chosen < 1 || chosen > SystemCount()) {

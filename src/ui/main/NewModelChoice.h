@@ -32,6 +32,10 @@ std::vector<TDesignCodeItem> NewModelDesignCodes();
 class TNewModelUnits {
  public:
   TNewModelUnits();
+  // Opened and never closed (the dialog failed): the units at opening return.
+  ~TNewModelUnits();
+  TNewModelUnits(const TNewModelUnits&) = delete;
+  TNewModelUnits& operator=(const TNewModelUnits&) = delete;
 
   // The current units are kept as those at opening; the default units come
   // into force and become the dialog's own units.
@@ -56,4 +60,5 @@ class TNewModelUnits {
  private:
   std::string folder_;
   TKvUnitFile systems_;
+  bool open_ = false;
 };

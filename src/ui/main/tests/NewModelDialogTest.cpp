@@ -116,6 +116,13 @@ TEST_F(NewModelDialogTest, UnitsAreSettledWhenTheDialogCloses) {
     EXPECT_EQ(CurrentUnits, t.expected) << t.what;
     EXPECT_EQ(told_, 1) << t.what;
   }
+  CurrentUnits = Uniform(2, 1);
+  {
+    TNewModelUnits failed;  // opened, then the dialog failed before closing
+    failed.Open(folder_.Path());
+    failed.ChooseSystem(2);
+  }
+  EXPECT_EQ(CurrentUnits, Uniform(2, 1));
 }
 
 // The form itself reads the presets of the program folder.
