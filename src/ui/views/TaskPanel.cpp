@@ -127,6 +127,13 @@ TTaskPanel::~TTaskPanel() {
   Actions = nullptr;
 }
 
+void TTaskPanel::Notification(TComponent* c, TOperation op) {
+  TGlPanel::Notification(c, op);
+  if (op != TOperation::opRemove || !c || c != Actions) return;
+  Actions = nullptr;
+  for (TAction*& a : ButtonActions) a = nullptr;
+}
+
 void TTaskPanel::MakeStrips() {
   stripHeight_ = std::max(8, VerticalScrollBarWidth());
   stripWidth_ = stripHeight_;
@@ -168,6 +175,8 @@ void TTaskPanel::MakeStrips() {
   TForm* form = GetParentForm(this);
   if (!form) form = dynamic_cast<TForm*>(Owner());
   Actions = new TActionList(form);
+  // The form may free the list before the panel.
+  Actions->FreeNotification(this);
   for (int32_t i = 0; i < kPanelButtonCount; ++i) {
     const auto b = TPanelButton(i);
     auto* a = new TAction(Actions);
@@ -236,6 +245,7 @@ void TTaskPanel::ExecuteButton(TPanelButton b) {
 
 void TTaskPanel::UpdateButton(TPanelButton b) {
   TAction* a = ButtonActions[b];
+  if (!a) return;
   // Only the active panel answers the shortcuts, which every panel's list
   // holds: a key in one view must not act on another.
   const bool startable = (!TaskManager || TaskManager->CanStart(kLevelZoom)) && IsActive();

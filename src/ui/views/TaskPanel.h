@@ -206,6 +206,7 @@ class TTaskPanel : public TGlPanel {
 
  protected:
   void WndProc(TMessage& msg) override;
+  void Notification(TComponent* c, TOperation op) override;
   void Paint() override;
   void Resize() override;
   void KeyDown(WORD& key, TShiftState shift) override;

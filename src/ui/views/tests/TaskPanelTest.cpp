@@ -354,6 +354,17 @@ TEST_F(TaskPanel, BarsScrollThePictureAndTheThumbPlacesTheWindow) {
   EXPECT_EQ(panel->HScroll->Position(), 100);
 }
 
+TEST(TaskPanelLifetime, AFormFreeingItsActionsFirstLeavesThePanelSound) {
+  // The form frees what it owns last-made first: the panel's action list
+  // goes before the panel.
+  auto* owner = new TForm(nullptr);
+  auto* p = new TTaskPanel(owner, nullptr, 0, 0, 0, 1, 1);
+  p->Create();
+  ASSERT_NE(p->Actions, nullptr);
+  delete owner;
+  Application->ProcessMessages();
+}
+
 TEST_F(TaskPanel, FocusMovesToTheSecondPanelWithItsViewButton) {
   auto* desktop = new TTaskDesktop(form, form);
   desktop->Create();
