@@ -143,7 +143,8 @@ class TDBTeherObj : public TSwapFile {
   void SurfaceEdgeLoadToEdgeSystem(const TTeherRec& in, TTeherRec& out) const;
   // The unit normal of the element an edge load (kind 17) lies on; zeros otherwise.
   void EdgeLoadSurfaceNormal(const TTeherRec& r, TVector3& normal) const;
-  // A concentrated or distributed bar load as a kind-8 record of end forces.
+  // A concentrated or distributed bar load or an influence line as a kind-8
+  // record of end forces; other loads are copied as they are.
   void BarLoadToEndForces(const TTeherRec& in, TTeherRec& out) const;
   // A support displacement as the spring force and moment it causes, in the
   // support's system or (global) in global axes; zeros for other loads.

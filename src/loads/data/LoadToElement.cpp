@@ -1,6 +1,6 @@
 // The conversions of the load table that need the model: loads into the
-// system of the element that carries them, bar loads into equivalent end
-// forces, and support displacements into spring forces.
+// system of the element that carries them, bar loads and influence lines into
+// equivalent end forces, and support displacements into spring forces.
 #include <cmath>
 #include <utility>
 
@@ -10,7 +10,9 @@
 #include "model/core/LocalFrame.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBReferenciaObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -58,6 +60,22 @@ void MirrorBarLoad(TTeherRec& r, double L) {
     SetLoadSingle(r, 62, float(-(1 - ra)));
   }
   SwapBytes(r, 9, 33, 24);
+}
+
+// The torsional stiffness takes the section's torsion constant, as the bar's
+// own stiffness does; without a material or section every term is 0.
+TBarStiffness BarStiffness(const TKorvDataBase& db, int32_t material, int32_t section) {
+  TBarStiffness k;
+  TSzelvenyRec s;
+  if (!db.Sections().GetSection(section, s)) return k;
+  TMaterialRec m;
+  db.Materials().GetMaterial(material, m);
+  const double E = m.Ex, G = 0.5 * E / (1 + m.Poisson);
+  k.EA = E * s.A;
+  k.GIt = G * s.It;
+  k.EI1 = E * s.Iy;
+  k.EI2 = E * s.Iz;
+  return k;
 }
 
 }  // namespace
@@ -248,8 +266,10 @@ int TDBTeherObj::ResolveNodeLoadReference(const TTeherRec& in, TTeherRec& out) c
 }
 
 void TDBTeherObj::BarLoadToEndForces(const TTeherRec& in, TTeherRec& out) const {
-  TTeherRec local;
-  LoadToElementSystem(in, local);
+  if (in.Kind != 3 && in.Kind != 23 && in.Kind != 4 && in.Kind != 24 && in.Kind != 20) {
+    out = in;
+    return;
+  }
   const double L = BarLength(in.Entity);
   if (L <= 0) {
     out = TTeherRec{};
@@ -258,6 +278,15 @@ void TDBTeherObj::BarLoadToEndForces(const TTeherRec& in, TTeherRec& out) const 
     out.Kind = 8;
     return;
   }
+  if (in.Kind == 20) {
+    TTeherRec load = in;
+    const TLineAttrRec& a = db_->Lines().Attr(in.Entity);
+    if (a.Direction != 1) MirrorBarLoad(load, L);
+    InfluenceLineEndForces(load, L, BarStiffness(*db_, a.Material, a.Section), out);
+    return;
+  }
+  TTeherRec local;
+  LoadToElementSystem(in, local);
   LocalBarLoadToEndForces(local, L, out);
   out.Case = in.Case;
   out.Entity = in.Entity;
