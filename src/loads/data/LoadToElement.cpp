@@ -115,7 +115,19 @@ void TDBTeherObj::LoadToElementSystem(const TTeherRec& in, TTeherRec& out) const
       TLocalFrame m;
       lines.GetLocalSystem(in.Entity, m);
       if (in.Kind == 3 || in.Kind == 23) {
-        if (LoadInt(in, 38) <= 0 && LoadByte(in, 37) == 'G') {
+        if (LoadInt(in, 38) > 0) {
+          // The end forces read the values in the bar's axes: a referenced
+          // load is resolved in global axes and then turned like any other.
+          TVector3 d;
+          if (!BarLoadReferenceDirection(in, L, d)) return;
+          TVector3 f, mo;
+          VecScale(d, f, LoadSingle(in, 9));
+          VecScale(d, mo, LoadSingle(in, 21));
+          SetVector(out, 9, f);
+          SetVector(out, 21, mo);
+          TurnToLocal(out, 9, m);
+          TurnToLocal(out, 21, m);
+        } else if (LoadByte(in, 37) == 'G') {
           TurnToLocal(out, 9, m);
           TurnToLocal(out, 21, m);
         }
@@ -240,6 +252,28 @@ void TDBTeherObj::EdgeLoadSurfaceNormal(const TTeherRec& r, TVector3& normal) co
   const TDBFeluletObj& s = db_->Surfaces();
   if (r.Kind != 17 || r.Entity < 1 || r.Entity > s.Count()) return;
   if (!s.GetNormal(r.Entity, normal)) normal = ZeroVector;
+}
+
+bool TDBTeherObj::BarLoadReferenceDirection(const TTeherRec& r, double L, TVector3& d) const {
+  TReferenceRec ref;
+  if (!db_->References().GetReference(LoadInt(r, 38), ref)) return false;
+  if (ref.Kind != 0) {
+    d = ref.P2;
+    return true;
+  }
+  // From the load's point on the bar, its position taken from the stored
+  // first node.
+  const TLineNodeRec& n = db_->Lines().Line(r.Entity);
+  const TDBCspObj& nodes = db_->Nodes();
+  const float p = LoadSingle(r, 33);
+  const double t = p >= 0 ? p / L : -p;
+  TVector3 at;
+  VecLerp(nodes.Coord(n.N1), nodes.Coord(n.N2), at, t);
+  VecFromTo(at, ref.P1, d);
+  const double len = VecLength(d);
+  if (len <= 0) return false;
+  VecScale(d, d, 1 / len);
+  return true;
 }
 
 int TDBTeherObj::ResolveNodeLoadReference(const TTeherRec& in, TTeherRec& out) const {

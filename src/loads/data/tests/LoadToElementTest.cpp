@@ -139,6 +139,56 @@ TEST_P(BarLoadToEndForcesTest, GlobalLoadGivesTheLocalFixedEndForces) {
 INSTANTIATE_TEST_SUITE_P(Cases, BarLoadToEndForcesTest, ::testing::ValuesIn(kBarCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A load along a reference is the global load of that direction: a vector
+// reference gives its direction, a point reference the direction from the
+// load's point (measured from the stored first node) towards it.
+TEST_F(BarLoadToEndForcesTest, AReferencedPointLoadActsAlongItsReference) {
+  struct TCase {
+    const char* name;
+    uint8_t direction;
+    uint8_t referenceKind;
+    TVector3 reference;  // the point or the direction
+    TVector3 global;     // the direction of the same load given in global axes
+  };
+  // The bar runs along y to (0, 4, 0); the load lies 1 from the stored first
+  // node: at (0, 1, 0), or at (0, 3, 0) on the bar stored the other way.
+  const TCase cases[] = {
+      {"VectorReference", 1, rkVector, {0, 0, -1}, {0, 0, -10}},
+      {"PointReference", 1, rkPoint, {6, 1, 8}, {6, 0, 8}},
+      {"PointReferenceReversedBar", 2, rkPoint, {0, 3, -10}, {0, 0, -10}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t line = Bar({0, 4, 0}, c.direction);
+    TReferenceRec ref{};
+    ref.Kind = c.referenceKind;
+    if (c.referenceKind == rkPoint) ref.P1 = c.reference;
+    else ref.P2 = c.reference;
+    const int32_t index = int32_t(db.References().AddReference(ref));
+    TTeherRec referenced{};
+    referenced.Case = 1;
+    referenced.Kind = 3;
+    referenced.Entity = line;
+    SetLoadSingle(referenced, 9, 10);
+    SetLoadSingle(referenced, 21, 2);
+    SetLoadSingle(referenced, 33, 1);
+    SetLoadInt(referenced, 38, index);
+    TTeherRec global = referenced;
+    SetLoadInt(global, 38, 0);
+    SetLoadByte(global, 37, 'G');
+    TVector3 d = c.global;
+    VecScale(d, d, 1 / VecLength(d));
+    for (int k = 0; k < 3; ++k) {
+      SetLoadSingle(global, 9 + 4 * k, float(10 * (&d.x)[k]));
+      SetLoadSingle(global, 21 + 4 * k, float(2 * (&d.x)[k]));
+    }
+    TTeherRec want, got;
+    db.Loads().BarLoadToEndForces(global, want);
+    db.Loads().BarLoadToEndForces(referenced, got);
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(LoadSingle(got, 9 + 4 * k), LoadSingle(want, 9 + 4 * k), 1e-4) << k;
+  }
+}
+
 TEST(BarLoadClosedFormTest, APointLoadOnASkewBarGivesTheFixedBeamReactions) {
   TKorvDataBase db;
   db.Create();
