@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 
 namespace owners {
@@ -82,7 +83,11 @@ void ReinforcementParamsChanged(TKorvDataBase&) {}
 int64_t FilterLoads(TKorvDataBase& db, const TLoadVisit& visit) {
   return db.LoadRecords ? db.LoadRecords->Filter(visit) : 0;
 }
-bool IsValidLoad(TKorvDataBase&, const uint8_t*) { return true; }
+bool IsValidLoad(TKorvDataBase& db, const uint8_t* record) {
+  TTeherRec r;
+  std::memcpy(&r, record, sizeof r);
+  return db.Loads().IsValidSurfaceLoad(r);
+}
 int64_t FindDomainForPointLoad(TKorvDataBase&, const uint8_t*) { return 0; }
 bool HoldsLoadPolygon(TKorvDataBase&, int32_t) { return false; }
 void DropLoadPolygonRef(TKorvDataBase&, int32_t) {}

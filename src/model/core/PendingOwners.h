@@ -121,7 +121,7 @@ class TLoadRecords {
 // Every load passes through visit with its index, which may rewrite the
 // record; the loads it answers false for are removed; the number removed.
 int64_t FilterLoads(TKorvDataBase& db, const TLoadVisit& visit);
-// Whether the load table can place the load on its entity (true).
+// Whether the load table can place the load on its entity.
 bool IsValidLoad(TKorvDataBase& db, const uint8_t* record);
 // The domain a point load at the record's point moves to (0).
 int64_t FindDomainForPointLoad(TKorvDataBase& db, const uint8_t* record);

@@ -581,6 +581,24 @@ TEST_P(SurfaceLoadRuleTest, ALoadSuitsItsElementTypeOrNamesTheReason) {
 INSTANTIATE_TEST_SUITE_P(Cases, SurfaceLoadRuleTest, ::testing::ValuesIn(kSurfaceLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The surface table looks for an element to take a stray point load with
+// these rules: a force across the plane finds a plate, not a membrane.
+TEST(SurfaceLoadRuleTest, AnElementIsFoundForAPointLoadOnlyWhenItCanCarryIt) {
+  for (const uint8_t kind : {ekPlate, ekPlaneStress}) {
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 2, 2, false);
+    db.Surfaces().SurfaceRef(1).Kind = kind;
+    TTeherRec r{};
+    r.Case = 1;
+    r.Kind = 33;
+    SetLoadSingle(r, 17, -8);
+    SetLoadPoint(r, 33, {0.5, 0.5, 0});
+    EXPECT_EQ(db.Surfaces().FindSurfaceForPointLoad(reinterpret_cast<const uint8_t*>(&r)), kind == ekPlate ? 1 : 0)
+        << int(kind);
+  }
+}
+
 TEST(NodeLoadReferenceTest, AReferencedNodalLoadActsAlongTheReference) {
   TKorvDataBase db;
   db.Create();
