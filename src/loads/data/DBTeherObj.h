@@ -143,7 +143,8 @@ class TDBTeherObj : public TSwapFile {
   void SurfaceEdgeLoadToEdgeSystem(const TTeherRec& in, TTeherRec& out) const;
   // The unit normal of the element an edge load (kind 17) lies on; zeros otherwise.
   void EdgeLoadSurfaceNormal(const TTeherRec& r, TVector3& normal) const;
-  // A concentrated or distributed bar load as a kind-8 record of end forces.
+  // A concentrated or distributed bar load or an influence line as a kind-8
+  // record of end forces; other loads are copied as they are.
   void BarLoadToEndForces(const TTeherRec& in, TTeherRec& out) const;
   // A support displacement as the spring force and moment it causes, in the
   // support's system or (global) in global axes; zeros for other loads.
@@ -152,6 +153,10 @@ class TDBTeherObj : public TSwapFile {
   // A nodal load with a reference: force and moment along the reference's
   // direction (from the node towards a reference point); 1 when resolved.
   int ResolveNodeLoadReference(const TTeherRec& in, TTeherRec& out) const;
+  // The unit direction of a concentrated bar load's reference (int32 at 38)
+  // on a bar of length L: a point reference from the load's point towards
+  // it, otherwise the reference's own direction. False when there is none.
+  bool BarLoadReferenceDirection(const TTeherRec& r, double length, TVector3& d) const;
   // Works in place on a store of loads of the cases being analysed: point
   // and line loads on domains and elements become element-local point loads
   // (kind 33) of the elements that carry them; a domain point load outside
