@@ -61,6 +61,12 @@ class TDrawingView {
   virtual void RibOffsetBand(int64_t line, bool screen, std::array<TVector3, 6>& band) const = 0;
   virtual void DeformedLine(int64_t line, int32_t option, bool world, std::vector<TVector3>& points) const = 0;
   virtual void LineResultBase(int64_t line, bool world, std::vector<TVector3>& points) const = 0;
+
+  // The pick outlines that three-dimensional screen passes record.
+  enum TPickList { plDimensions, plDomains, plLoads };
+  virtual void ClearPickList(TPickList list) = 0;
+  virtual void UpdatePickBounds(TPickList list) = 0;
+  virtual bool ArchObjectsShown() const = 0;
 };
 
 // Services of the shell that the drawings call; each answers neutrally until it is set.

@@ -355,7 +355,7 @@ void TStdDrawing::DrawSpring() {
   if (LineSelected()) SetPen(3, SelLineWidth);
   else SetPen(16, 1);
   if (Is3D()) {
-    Device->Line3D(WorldPts[1], WorldPts[2]);
+    DrawSpringSymbol3D(WorldPts[1], WorldPts[2]);
   } else {
     int32_t xa = 1, ya = 3;
     View->ScreenAxes(xa, ya);
@@ -370,7 +370,7 @@ void TStdDrawing::DrawGap() {
   if (LineSelected()) SetPen(3, SelLineWidth);
   else SetPen(17, 1);
   if (Is3D()) {
-    Device->Line3D(WorldPts[1], WorldPts[2]);
+    DrawGapSymbol3D(WorldPts[1], WorldPts[2], CurLine.Attr.Gap.ActsIn);
   } else {
     int32_t xa = 1, ya = 3;
     View->ScreenAxes(xa, ya);

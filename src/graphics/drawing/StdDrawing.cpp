@@ -301,6 +301,7 @@ void TStdDrawing::StepDomains() {
   const bool all = Switch(67);
   const bool recording = Device->Dimension != 0 && Device->MediumKind == 0;
   PickDomains = recording && (Parts & kPartDetails) ? 1 : 0;
+  if (PickDomains) View->ClearPickList(TDrawingView::plDomains);
   struct TClear {
     uint8_t& flag;
     ~TClear() { flag = 0; }
@@ -352,10 +353,14 @@ void TStdDrawing::StepDimensions() {
   if (!StepRuns(0x21000, true, true)) return;
   const bool recording = Device->Dimension != 0 && Device->MediumKind == 0;
   PickDimensions = recording && (Parts & kPartSymbols) ? 1 : 0;
-  struct TClear {
-    uint8_t& flag;
-    ~TClear() { flag = 0; }
-  } clear{PickDimensions};
+  if (PickDimensions && View) View->ClearPickList(TDrawingView::plDimensions);
+  struct TEnd {
+    TStdDrawing* self;
+    ~TEnd() {
+      if (self->PickDimensions && self->View) self->View->UpdatePickBounds(TDrawingView::plDimensions);
+      self->PickDimensions = 0;
+    }
+  } end{this};
   Dispatch(ViewBits({5}));
   // The model keeps no dimension table yet; its drawers bring the loop.
 }
@@ -372,10 +377,12 @@ void TStdDrawing::StepLoads(int32_t pass) {
   if (!db->LoadCases().GetLoadCase(shown, c) || c.LoadCount <= 0 || c.Type == 2) return;
   const bool recording = Device->Dimension != 0 && Device->MediumKind == 0;
   PickLoads = recording && (Parts & kPartSymbols) ? 1 : 0;
+  if (PickLoads) View->ClearPickList(TDrawingView::plLoads);
   struct TEnd {
     TStdDrawing* self;
     ~TEnd() {
       self->LoadPolyMap.reset();
+      if (self->PickLoads) self->View->UpdatePickBounds(TDrawingView::plLoads);
       self->PickLoads = 0;
     }
   } end{this};
@@ -459,6 +466,83 @@ void TStdDrawing::RedrawLines(const int32_t* lines, int32_t last, TPaintDevice* 
   SingleRedraw(device, withPaint, parts, ViewBits({5}), [&] {
     for (int32_t i = 0; i <= last; ++i) DrawLine(lines[i], highlight);
   });
+}
+
+void TStdDrawing::RedrawSupport(int32_t support, TPaintDevice* device, bool highlight, bool withPaint,
+                                const uint32_t* parts) {
+  SingleRedraw(device, withPaint, parts, ViewBits({5}), [&] { DrawSupport(support, highlight); });
+}
+
+void TStdDrawing::RedrawInterface(int32_t element, bool highlight, bool withPaint) {
+  SingleRedraw(nullptr, withPaint, nullptr, ViewBits({5}), [&] { DrawInterface(element, highlight); });
+}
+
+void TStdDrawing::RedrawSurface(int32_t surface, TPaintDevice* device, bool highlight, bool withPaint,
+                                const uint32_t* parts) {
+  SingleRedraw(device, withPaint, parts, ViewBits({5}), [&] { DrawSurfaceLabels(surface, highlight); });
+}
+
+void TStdDrawing::RedrawMidsideNode(int32_t line, TPaintDevice* device, bool highlight, bool withPaint,
+                                    const uint32_t* parts) {
+  SingleRedraw(device, withPaint, parts, ViewBits({5}), [&] { DrawMidsideNode(line, highlight); });
+}
+
+void TStdDrawing::RedrawReference(int32_t reference, bool highlight, bool withPaint) {
+  SingleRedraw(nullptr, withPaint, nullptr, ViewBits({5}), [&] {
+    if (Switch(24)) DrawReference(reference, highlight);
+  });
+}
+
+void TStdDrawing::RedrawDomain(int32_t domain, int32_t second, TPaintDevice* device, bool third, bool withPaint,
+                               const uint32_t* parts) {
+  SingleRedraw(device, withPaint, parts, ViewBits({5}), [&] {
+    if (View && View->DomainShown(domain)) DrawDomain(domain, second, third);
+  });
+}
+
+void TStdDrawing::RedrawLoad(int32_t load, TPaintDevice* device, bool noNormalMomentLabels, bool withPaint,
+                             int32_t penWidth, bool pick, const uint32_t* parts) {
+  if (View && View->DrawModel()) View->DrawModel()->ProcessChanges({0});
+  SingleRedraw(device, withPaint, parts, ViewBits({5, 9}), [&] {
+    PickLoads = pick ? 1 : 0;
+    struct TEnd {
+      TStdDrawing* self;
+      ~TEnd() {
+        if (self->PickLoads && self->View) self->View->UpdatePickBounds(TDrawingView::plLoads);
+        self->PickLoads = 0;
+      }
+    } end{this};
+    DrawLoad(2, load, noNormalMomentLabels, penWidth);
+  });
+}
+
+void TStdDrawing::RedrawDimension(int32_t dimension, TPaintDevice* device, bool highlight, bool withPaint, bool pick,
+                                  const uint32_t* parts) {
+  SingleRedraw(device, withPaint, parts, ViewBits({5}), [&] {
+    PickDimensions = pick ? 1 : 0;
+    struct TEnd {
+      TStdDrawing* self;
+      ~TEnd() {
+        if (self->PickDimensions && self->View) self->View->UpdatePickBounds(TDrawingView::plDimensions);
+        self->PickDimensions = 0;
+      }
+    } end{this};
+    if (Is3D())
+      DrawDimension3D(dimension, highlight);
+    else
+      DrawDimension(dimension, highlight);
+  });
+}
+
+void TStdDrawing::RedrawArchObject(int32_t object, int32_t second, TPaintDevice* device, bool withPaint,
+                                   const uint32_t* parts) {
+  SingleRedraw(device, withPaint, parts, ViewBits({5}), [&] {
+    if (View && View->ArchObjectsShown()) DrawArchObject(object, second, 64);
+  });
+}
+
+void TStdDrawing::RedrawRuler(int32_t ruler, bool withPaint, bool normal) {
+  SingleRedraw(nullptr, withPaint, nullptr, 0, [&] { DrawRuler(ruler, normal); });
 }
 
 void TStdDrawing::RefreshOriginMarker() {

@@ -120,6 +120,8 @@ class TStdDrawing : public TKorvDrawObj {
   virtual void DrawBackgroundLayers(int32_t) {}
   virtual void DrawArchModel(int32_t) {}
   virtual void DrawRulers() {}
+  virtual void DrawArchObject(int32_t, int32_t, int32_t) {}
+  virtual void DrawRuler(int32_t, bool) {}
   virtual void DrawEndReleases() {}
   virtual void DrawBarLocalAxes() {}
   virtual void DrawSectionOutline() {}
@@ -148,6 +150,19 @@ class TStdDrawing : public TKorvDrawObj {
                    const uint32_t* parts);
   void RedrawLines(const int32_t* lines, int32_t last, TPaintDevice* device, bool highlight, bool withPaint,
                    const uint32_t* parts);
+  void RedrawSupport(int32_t support, TPaintDevice* device, bool highlight, bool withPaint, const uint32_t* parts);
+  void RedrawInterface(int32_t element, bool highlight, bool withPaint);
+  void RedrawSurface(int32_t surface, TPaintDevice* device, bool highlight, bool withPaint, const uint32_t* parts);
+  void RedrawMidsideNode(int32_t line, TPaintDevice* device, bool highlight, bool withPaint, const uint32_t* parts);
+  void RedrawReference(int32_t reference, bool highlight, bool withPaint);
+  void RedrawDomain(int32_t domain, int32_t second, TPaintDevice* device, bool third, bool withPaint,
+                    const uint32_t* parts);
+  void RedrawLoad(int32_t load, TPaintDevice* device, bool noNormalMomentLabels, bool withPaint, int32_t penWidth,
+                  bool pick, const uint32_t* parts);
+  void RedrawDimension(int32_t dimension, TPaintDevice* device, bool highlight, bool withPaint, bool pick,
+                       const uint32_t* parts);
+  void RedrawArchObject(int32_t object, int32_t second, TPaintDevice* device, bool withPaint, const uint32_t* parts);
+  void RedrawRuler(int32_t ruler, bool withPaint, bool normal);
 
   // --- symbol primitives and value labels ---
   void DrawValueLabel(int32_t placement, std::string text1, double x1, double y1, double x2, double y2,
@@ -159,6 +174,16 @@ class TStdDrawing : public TKorvDrawObj {
   void DrawDoubleLine(const TPoint2D& a, const TPoint2D& b, double offsetPixels);
   void DrawSpringSymbol(const TPoint2D& a, const TPoint2D& b);
   void DrawGapSymbol(const TPoint2D& a, const TPoint2D& b, int32_t gapKind);
+  void DrawTriangleArrow3D(const TVector3& base, const TVector3& tip, double widthRatio, bool filled, bool twin,
+                           const TVector3& planeDirection);
+  // A colour of -1 keeps the pen's.
+  void DrawArrowHead3D(const TVector3& tail, const TVector3& tip, int32_t firstColour, int32_t secondColour,
+                       double widthDivisor, bool filled, bool twin, const TVector3& planeDirection);
+  void DrawDoubleLine3D(const TVector3& a, const TVector3& b, double offsetPixels);
+  void DrawSpringSymbol3D(const TVector3& a, const TVector3& b);
+  void DrawGapSymbol3D(const TVector3& a, const TVector3& b, int32_t gapKind);
+  // World length of a number of pixels on a three-dimensional device, times the symbol scale.
+  double PixelsWorld3D(double pixels) const;
 
  protected:
   // The steps of a pass.

@@ -54,6 +54,10 @@ class TFakeView : public TDrawingView {
   void DeformedLine(int64_t, int32_t, bool, std::vector<TVector3>& points) const override { points = deformed; }
   void LineResultBase(int64_t, bool, std::vector<TVector3>& points) const override { points = base; }
   std::vector<TVector3> deformed, base;
+  std::vector<std::string> picks;
+  void ClearPickList(TPickList l) override { picks.push_back("clear " + std::to_string(int(l))); }
+  void UpdatePickBounds(TPickList l) override { picks.push_back("bounds " + std::to_string(int(l))); }
+  bool ArchObjectsShown() const override { return false; }
 
  private:
   TKorvDataBase* db_;

@@ -210,3 +210,23 @@ TEST(ModelDrawing, OriginMarkerRefreshKeepsTheInvalidSet) {
   EXPECT_EQ(view.invalid, ViewBits({3, 10}));
   EXPECT_EQ(d.SingleItem, 0);
 }
+
+TEST(ModelDrawing, PickRecordingEndsWithBoundsAndAClearedFlag) {
+  Model m;
+  TFakeView view(&m.db);
+  TRecordingDevice dev;
+  struct TLoads : TStdDrawing {
+    using TStdDrawing::TStdDrawing;
+    uint8_t seen = 0;
+    void DrawLoad(int32_t, int32_t, bool, int32_t) override {
+      seen = PickLoads;
+      throw std::runtime_error("load drawer failed");
+    }
+  } d(&dev, nullptr, 0);
+  d.View = &view;
+  EXPECT_THROW(d.RedrawLoad(1, nullptr, false, false, 1, true, nullptr), std::runtime_error);
+  EXPECT_EQ(d.seen, 1);
+  EXPECT_EQ(d.PickLoads, 0);
+  EXPECT_EQ(d.SingleItem, 0);
+  EXPECT_EQ(view.picks, std::vector<std::string>{"bounds 2"});
+}

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "graphics/drawing/StdDrawing.h"
+#include "graphics/drawing/tests/FakeView.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
 
 namespace {
@@ -93,4 +95,54 @@ TEST(SymbolPrimitives, ValueLabelPlacements) {
   TStdDrawing d(&dev, nullptr, 0);
   d.DrawValueLabel(3, "1", 60, 30, 20, 30, "2", p1, p2);
   EXPECT_EQ(dev.log, (std::vector<std::string>{"Text '1' 60,30 a360 h2 v8", "Text '2' 20,30 a360 h0 v8"}));
+}
+
+TEST(SymbolPrimitives, OpenGLTwinsInTheirLocalFrames) {
+  const TVector3 o{0, 0, 0}, x80{80, 0, 0}, up{0, 1, 0};
+  const std::vector<Figure> figures = {
+      {"head", [&](TStdDrawing& d) { d.DrawArrowHead3D(o, x80, -1, -1, 16, false, false, up); },
+       {"Line3D 60,5,0 60,-5,0", "Line3D 60,-5,0 80,0,0", "Line3D 80,0,0 60,5,0"}},
+      {"twin filled head, wider", [&](TStdDrawing& d) { d.DrawArrowHead3D(o, x80, -1, -1, 8, true, true, up); },
+       {"Polygon3D 60,10,0 60,-10,0 80,0,0", "Polygon3D 40,10,0 40,-10,0 60,0,0"}},
+      {"triangle", [&](TStdDrawing& d) { d.DrawTriangleArrow3D(o, x80, 4, true, false, up); },
+       {"Polygon3D 0,20,0 0,-20,0 80,0,0"}},
+      {"twin triangle", [&](TStdDrawing& d) { d.DrawTriangleArrow3D(o, x80, 4, true, true, up); },
+       {"Polygon3D 0,10,0 0,-10,0 40,0,0", "Polygon3D 40,10,0 40,-10,0 80,0,0"}},
+      {"head along the plane direction draws nothing",
+       [&](TStdDrawing& d) { d.DrawArrowHead3D(o, x80, -1, -1, 16, false, false, {1, 0, 0}); }, {}},
+  };
+  for (const Figure& f : figures) {
+    TRecordingDevice dev;
+    dev.Dimension = 1;
+    TStdDrawing d(&dev, nullptr, 0);
+    f.draw(d);
+    EXPECT_EQ(dev.log, f.log) << f.name;
+  }
+}
+
+TEST(SymbolPrimitives, OpenGLDoubleLineAndGapSquares) {
+  TRecordingDevice dev;
+  dev.Dimension = 1;
+  TStdDrawing d(&dev, nullptr, 0);
+  std::vector<TVector3> ends;
+  d.DrawDoubleLine3D({0, 0, 0}, {100, 0, 0}, 3);
+  ASSERT_EQ(dev.Count("Line3D"), 4);
+  for (const auto& e : dev.log) {
+    double ax, ay, az, bx, by, bz;
+    ASSERT_EQ(std::sscanf(e.c_str(), "Line3D %lf,%lf,%lf %lf,%lf,%lf", &ax, &ay, &az, &bx, &by, &bz), 6);
+    EXPECT_EQ(bx - ax, 100);
+    EXPECT_NEAR(std::hypot(ay, az), 3, 0.6) << e;  // rounded to whole units in the log
+  }
+  // In the hidden-line mode the squares of a gap are filled first.
+  for (uint8_t mode : {0, 1}) {
+    TFakeView view;
+    view.renderMode = mode;
+    TRecordingDevice g;
+    g.Dimension = 1;
+    TStdDrawing gd(&g, nullptr, 0);
+    gd.View = &view;
+    gd.DrawGapSymbol3D({0, 0, 0}, {100, 0, 0}, 1);
+    EXPECT_EQ(g.Count("Polygon3D"), mode == 1 ? 2 : 0);
+    EXPECT_EQ(g.Count("Line3D"), 2 + 8);
+  }
 }
