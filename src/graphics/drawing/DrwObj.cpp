@@ -84,15 +84,18 @@ void TKorvDrawObj::Setup(uint8_t clear) {
   d.ClearColor = DrawColors.colors[1];
   const bool screen = d.MediumKind == 0;
   const TFontSetting& f = ProgramFonts[screen ? feScreen : fePrinterDrawings];
-  d.Font.Charset = f.charset;
-  d.Font.Name = f.name;
-  d.Font.Pitch = TFontPitch(f.pitch <= 2 ? f.pitch : 0);
-  d.Font.Style = f.style;
-  d.Font.PixelsPerInch = d.DpiY;
-  if (screen)
-    d.Font.SetHeight(f.height);
-  else
-    d.Font.SetSize(f.size);
+  // Before the settings are read there is no drawing font: the device's stays.
+  if (!f.name.empty()) {
+    d.Font.Charset = f.charset;
+    d.Font.Name = f.name;
+    d.Font.Pitch = TFontPitch(f.pitch <= 2 ? f.pitch : 0);
+    d.Font.Style = f.style;
+    d.Font.PixelsPerInch = d.DpiY;
+    if (screen)
+      d.Font.SetHeight(f.height);
+    else
+      d.Font.SetSize(f.size);
+  }
   for (int32_t w = 1; w <= 3; ++w) d.SetLineWidthEntry(w, ProgramReals[11 + w]);
   d.SetLineWidthEntry(5, 0.075);
   PrepareDraw();
