@@ -294,7 +294,7 @@ void TStdDrawing::StepSurfaceLabels() {
 }
 
 void TStdDrawing::StepDomains() {
-  if (!Switch(67) && !AnyDomainSelected()) return;
+  if (!View || !View->DrawModel() || (!Switch(67) && !AnyDomainSelected())) return;
   const uint32_t m = Parts & 0x23610;
   if (m == 0x10 && !Switch(19)) return;
   if (!StepRuns(0x23610, Switch(71) || Switch(42) || Switch(52) || Switch(54), Switch(70))) return;
