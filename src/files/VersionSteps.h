@@ -12,6 +12,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/stores/PackedFile.h"
 
@@ -72,5 +74,50 @@ int64_t FilterTable(TPackedFile& file, uint16_t id, int32_t size,
 void CopyBlock(TPackedFile& file, uint16_t from, uint16_t to);
 // Deletes every listed block that is there.
 void DeleteBlocks(TPackedFile& file, std::initializer_list<uint16_t> ids);
+// Renames every listed (from, to) pair whose block is there.
+void RenameBlocks(TPackedFile& file, std::initializer_list<std::pair<uint16_t, uint16_t>> ids);
+
+// The whole records of a block, read once; a trailing part shorter than one
+// record is lost. Record i (1-based) must exist when asked for: a number read
+// from the file that names no record is damage and raises.
+class TRecordTable {
+ public:
+  TRecordTable(const TPackedFile& file, uint16_t id, int32_t size);
+  explicit TRecordTable(int32_t size) : size_(size) {}
+  int64_t Count() const { return int64_t(data_.size()) / size_; }
+  const uint8_t* At(int64_t i, const char* what) const;
+  uint8_t* At(int64_t i, const char* what) {
+    return const_cast<uint8_t*>(static_cast<const TRecordTable*>(this)->At(i, what));
+  }
+  // Appends a record and returns its number.
+  int64_t Append(const uint8_t* record);
+  void Save(TPackedFile& file, uint16_t id) const;
+
+ private:
+  int32_t size_;
+  uint16_t id_ = 0;
+  std::vector<uint8_t> data_;
+};
+
+// A folder of the user's own for the plain files a step exports blocks to,
+// removed with everything in it when the step leaves, also by an exception.
+class TStepScratch {
+ public:
+  TStepScratch();
+  ~TStepScratch();
+  TStepScratch(const TStepScratch&) = delete;
+  TStepScratch& operator=(const TStepScratch&) = delete;
+  std::string File(const std::string& name) const { return folder_ + name; }
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+};
+
+// Copies an indexed table (its index and data blocks) through the two
+// plain files "SEXTIND.$$$" and "SEXTDAT.$$$" of a scratch folder to every
+// listed (index, data) pair. Nothing when the index block is absent.
+void CopyIndexedTable(TPackedFile& file, uint16_t index, uint16_t data,
+                      std::initializer_list<std::pair<uint16_t, uint16_t>> to);
 
 }  // namespace vsteps
