@@ -8,6 +8,7 @@
 #include "files/ModelCommands.h"
 #include "files/Version70Steps.h"
 #include "files/versions/Version2xSteps.h"
+#include "files/versions/Version30Steps.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
@@ -24,6 +25,8 @@ TVersionStepTable VersionSteps = [] {
   TVersionStepTable t;
   t.Upgrade2xTo25 = Upgrade2xTo25;
   t.Upgrade25To30 = Upgrade25To30;
+  t.Upgrade30To35 = Upgrade30To35;
+  t.Downgrade35To30 = Downgrade35To30;
   t.Upgrade60Stage3 = Upgrade60Stage3;
   t.Downgrade70To6004 = Downgrade70To6004;
   return t;

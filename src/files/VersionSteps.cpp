@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "foundation/stores/SwapFile.h"
@@ -22,6 +23,18 @@ float NarrowToSingle(double value) {
   if (std::isnan(value) || value > kLimit) return float(kLimit);
   if (value < -kLimit) return float(-kLimit);
   return float(value);
+}
+
+float RoundToSingle(double value) {
+  if (std::fabs(value) > double(std::numeric_limits<float>::max()))
+    return std::copysign(std::numeric_limits<float>::infinity(), float(value > 0 ? 1 : -1));
+  return float(value);
+}
+
+uint16_t RoundToWord(double value) {
+  if (std::isnan(value) || value <= 0) return 0;
+  if (value >= double(UINT16_MAX)) return UINT16_MAX;
+  return uint16_t(std::lround(value));
 }
 
 bool HasBlock(const TPackedFile& file, uint16_t id) {

@@ -45,6 +45,12 @@ void CopyShortString(const uint8_t* from, int32_t fromMax, uint8_t* to, int32_t 
 // Doubles to singles, clamped to +-3.0e37 (NaN gives +3.0e37).
 float NarrowToSingle(double value);
 
+// Doubles to singles rounded without clamping: beyond the singles' range
+// the infinity of that sign.
+float RoundToSingle(double value);
+// The nearest word; NaN gives 0, values beyond the range the nearer limit.
+uint16_t RoundToWord(double value);
+
 // Whether a block of that id exists (also an empty one).
 bool HasBlock(const TPackedFile& file, uint16_t id);
 // The whole data of a single-record block when its length is exactly size.

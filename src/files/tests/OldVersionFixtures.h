@@ -16,6 +16,17 @@ using vfix::Put;
 using vfix::PutName;
 using vfix::WriteBlock;
 
+// An in-memory packed file, empty or holding the bytes of a file.
+struct TMem : TPackedFile {
+  TMem() { Create(); }
+  explicit TMem(const std::string& bytes) {
+    Create();
+    if (!bytes.empty()) PutRange(1, int64_t(bytes.size()), bytes.data());
+  }
+};
+
+inline std::string Record(const std::string& block, size_t size, size_t i) { return block.substr(i * size, size); }
+
 inline std::string Point(double x, double y, double z) {
   std::string r(24, '\0');
   Put<double>(r, 0, x);
@@ -170,6 +181,114 @@ inline std::pair<std::string, std::string> Pair25() {
   WriteBlock(r, 91, Pattern(64, 91));
   WriteBlock(r, 67, Pattern(248, 67));
   AddRenamedResults(r);
+  return {vfix::Bytes(m), vfix::Bytes(r)};
+}
+
+// A record of doubles that are exact as singles.
+inline std::string SingleExactDoubles(size_t n, double first) {
+  std::string r;
+  for (size_t k = 0; k < n; ++k) {
+    const double v = first + 0.25 * double(k);
+    r += std::string(reinterpret_cast<const char*>(&v), 8);
+  }
+  return r;
+}
+
+// A 3.0 mode record: mode data and the iteration count as a double.
+inline std::string Mode30(int seed, double iterations) {
+  std::string r = Pattern(48, seed);
+  Put<double>(r, 40, iterations);
+  return r;
+}
+
+// The 3.0 vibration settings: header values and one value per mode.
+inline std::string Vibration30(int modes) {
+  std::string r = Pattern(64, 105);
+  for (int k = 1; k <= modes && 8 + 8 * k < 64; ++k) Put<double>(r, 8 + 8 * size_t(k), 100.0 + k);
+  return r;
+}
+
+inline std::string Envelope30(uint8_t flag, double first) {
+  std::string r(57, '\0');
+  r[0] = char(flag);
+  r.replace(1, 56, SingleExactDoubles(7, first));
+  return r;
+}
+
+// A 3.0 pair: the early settings record and every result table the 3.0 to
+// 3.5 step converts.
+inline std::pair<std::string, std::string> Pair30() {
+  TPackedFile m, r;
+  m.Create();
+  r.Create();
+  vfix::SetHeader(m, 3, 0);
+  WriteBlock(m, 1, Nodes());
+  WriteBlock(m, 8, ReferencePoints());
+  WriteBlock(m, 129, Pattern(660, 129));
+  WriteBlock(m, 24, Pattern(480, 24) + Pattern(480, 25));
+  WriteBlock(m, 111, std::string(142, '\0'));
+  vfix::SetHeader(r, 3, 0);
+  WriteBlock(r, 105, Vibration30(3));
+  WriteBlock(r, 42, std::string("\x07\0\x08\0", 4));
+  WriteBlock(r, 90, Pattern(16, 90) + Pattern(16, 91));
+  WriteBlock(r, 106, Mode30(1, 4.4) + Mode30(2, 6.5) + Mode30(3, 12.0));
+  for (uint16_t id : {53, 54, 57}) WriteBlock(r, id, Pattern(24, id));
+  WriteBlock(r, 28, Pattern(10, 28));
+  WriteBlock(r, 92, Pattern(16, 92));
+  WriteBlock(r, 25, Pattern(12, 25));
+  WriteBlock(r, 48, Pattern(20, 48));
+  WriteBlock(r, 47, Pattern(30, 47));
+  WriteBlock(r, 84, Envelope30(1, 2.5) + Envelope30(0, -8.0));
+  for (uint16_t id : {61, 76, 81, 87, 130, 131, 137, 148}) WriteBlock(r, id, Pattern(8, id));
+  return {vfix::Bytes(m), vfix::Bytes(r)};
+}
+
+inline std::string Mode35(int seed, double value, uint16_t iterations) {
+  std::string r = Pattern(50, seed);
+  Put<double>(r, 40, value);
+  Put<uint16_t>(r, 48, iterations);
+  return r;
+}
+
+inline std::string ModeHeader35(uint16_t modes) {
+  std::string r = Pattern(20, 217);
+  Put<uint16_t>(r, 0, 0);
+  Put<uint16_t>(r, 2, modes);
+  return r;
+}
+
+inline std::string Envelope35(uint8_t flag, float first) {
+  std::string r(49, '\0');
+  r[0] = char(flag);
+  for (size_t at : {5, 17, 21, 33, 37, 41, 45}) Put<float>(r, at, first + float(at));
+  Put<float>(r, 13, 206000.0f);
+  return r;
+}
+
+// A 3.5 pair: both vibration sets, every table the 3.5 to 3.0 step
+// converts, and the 3.5 tables it drops.
+inline std::pair<std::string, std::string> Pair35() {
+  TPackedFile m, r;
+  m.Create();
+  r.Create();
+  vfix::SetHeader(m, 3, 5);
+  WriteBlock(m, 1, Nodes());
+  WriteBlock(m, 8, ReferencePoints());
+  WriteBlock(m, 192, Pattern(540, 192));
+  WriteBlock(m, 195, Pattern(792, 195));
+  vfix::SetHeader(r, 3, 5);
+  WriteBlock(r, 158, Pattern(18, 158) + Pattern(18, 159));
+  WriteBlock(r, 219, Mode35(1, 0.5, 3) + Mode35(2, 0.75, 9));
+  WriteBlock(r, 217, ModeHeader35(2));
+  WriteBlock(r, 220, Mode35(7, 1.5, 4));
+  WriteBlock(r, 218, ModeHeader35(1));
+  for (uint16_t id = 164; id <= 169; ++id) WriteBlock(r, id, Pattern(24, id));
+  WriteBlock(r, 163, Pattern(26, 163));
+  WriteBlock(r, 89, std::string("\0\0\0\0\0\0\xf0\x3f", 8));
+  for (uint16_t id : {174, 175, 176, 177, 178, 179}) WriteBlock(r, id, Pattern(12, id));
+  WriteBlock(r, 190, std::string("\0\0\x70\x41\0\0\x70\x41", 8));
+  WriteBlock(r, 197, Envelope35(1, 0.5f) + Envelope35(0, -4.0f));
+  for (uint16_t id = 198; id <= 207; ++id) WriteBlock(r, id, Pattern(8, id));
   return {vfix::Bytes(m), vfix::Bytes(r)};
 }
 

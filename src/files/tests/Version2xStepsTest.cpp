@@ -20,15 +20,8 @@ using vfix::Pattern;
 
 namespace {
 
-struct TMem : TPackedFile {
-  TMem() { Create(); }
-  explicit TMem(const std::string& bytes) {
-    Create();
-    if (!bytes.empty()) PutRange(1, int64_t(bytes.size()), bytes.data());
-  }
-};
-
-std::string Record(const std::string& block, size_t size, size_t i) { return block.substr(i * size, size); }
+using ofix::Record;
+using ofix::TMem;
 
 std::string Doubles(std::initializer_list<double> values) {
   std::string r;

@@ -28,6 +28,8 @@ TEST(VersionSeedsTest, SeedsAreTheVersionFixtures) {
   CheckSeed("version70-leftover.kvs", vfix::Model70WithLeftover());
   CheckSeed("version20.kvs", ofix::Pair2x().first);
   CheckSeed("version25.kvs", ofix::Pair25().first);
+  CheckSeed("version30.kvs", ofix::Pair30().first);
+  CheckSeed("version35.kvs", ofix::Pair35().first);
   // Versions whose steps come later: refused, but their path is fuzzed.
   for (auto [major, minor] : {std::pair{3, 6}, {5, 5}}) {
     TPackedFile f;
