@@ -265,6 +265,132 @@ inline std::string Envelope35(uint8_t flag, float first) {
   return r;
 }
 
+inline std::string LoadGroup35(const std::string& name, int seed) {
+  std::string r = Pattern(38, seed);
+  r.replace(0, 13, std::string(13, '\0'));
+  PutName(r, 0, name);
+  return r;
+}
+
+inline std::string LoadCase35(const std::string& name, uint8_t flag) {
+  std::string r = Pattern(15, flag);
+  r.replace(0, 9, std::string(9, '\0'));
+  PutName(r, 0, name);
+  r[14] = char(flag);
+  return r;
+}
+
+// A 3.6 cross-section: dimensions D1..D9 from 68.
+inline std::string Section36(const std::string& name, uint8_t code, std::initializer_list<double> d) {
+  std::string r = Pattern(150, code);
+  r.replace(0, 19, std::string(19, '\0'));
+  PutName(r, 0, name);
+  r[67] = char(code);
+  size_t at = 68;
+  for (double v : d) {
+    Put<double>(r, at, v);
+    at += 8;
+  }
+  return r;
+}
+
+inline std::string Dimensions(double d1, double d2, double d8, double d9) {
+  std::string r;
+  for (double v : {d1, d2, 0.01, 0.02, 0.03, 0.04, 0.05, d8, d9}) r += std::string(reinterpret_cast<const char*>(&v), 8);
+  return r;
+}
+
+inline std::string Section36(const std::string& name, uint8_t code, double d1, double d2, double d8, double d9) {
+  std::string r = Section36(name, code, {});
+  r.replace(68, 72, Dimensions(d1, d2, d8, d9));
+  return r;
+}
+
+inline std::string Gravity36(double x, double y, double z, double g) {
+  std::string r = Point(x, y, z);
+  r.resize(32);
+  Put<double>(r, 24, g);
+  return r;
+}
+
+inline std::string LoadGroup36(const std::string& name, uint8_t flag, int seed) {
+  std::string r = Pattern(39, seed);
+  r.replace(0, 13, std::string(13, '\0'));
+  PutName(r, 0, name);
+  r[14] = char(flag);
+  return r;
+}
+
+inline std::string VibrationHeader36(uint16_t modes) {
+  std::string r = Pattern(22, 36);
+  Put<uint16_t>(r, 0, 0);
+  Put<uint16_t>(r, 4, modes);
+  return r;
+}
+
+// A 3.6 pair: the 3.6 forms of load groups, cases, gravity and loads, the
+// settings and sections of 3.5 and the vibration results under their 3.6
+// ids.
+inline std::pair<std::string, std::string> Pair36() {
+  TPackedFile m, r;
+  m.Create();
+  r.Create();
+  vfix::SetHeader(m, 3, 6);
+  WriteBlock(m, 1, Nodes());
+  WriteBlock(m, 8, ReferencePoints());
+  WriteBlock(m, 192, Pattern(540, 192));
+  WriteBlock(m, 195, Pattern(792, 195));
+  WriteBlock(m, 214, LoadGroup36("Dead", 1, 1) + LoadGroup36("Live", 0, 2));
+  WriteBlock(m, 215, LoadCase35("LC1", 1) + LoadCase35("LC2", 2));
+  WriteBlock(m, 229, Gravity36(0, 0, -1, 9.81));
+  WriteBlock(m, 231, Pattern(162, 231));
+  WriteBlock(m, 126, Section36("Rect", 1, 0.3, 0.5, 0.15, 0.25) + Section36("Angle", 3, 0.1, 0.2, 0.03, 0.05) +
+                         Section36("Channel", 6, 0.1, 0.2, 0.03, 0.05) + Section36("Tee", 9, 0.4, 0.6, 0.2, 0.1) +
+                         Section36("Tube", 0, 0.2, 0.2, 0.1, 0.1) + Section36("Own", 20, 1, 2, 3, 4));
+  vfix::SetHeader(r, 3, 6);
+  WriteBlock(r, 217, VibrationHeader36(2));
+  WriteBlock(r, 218, VibrationHeader36(1));
+  WriteBlock(r, 219, Mode35(1, 0.5, 3) + Mode35(2, 0.75, 9));
+  WriteBlock(r, 220, Mode35(7, 1.5, 4));
+  for (uint16_t id = 221; id <= 228; ++id) WriteBlock(r, id, Pattern(24, id));
+  return {vfix::Bytes(m), vfix::Bytes(r)};
+}
+
+// A 4.0 section record: its check points and the two trailing ints.
+inline std::string Section40(const std::string& name, uint8_t code, uint8_t points) {
+  std::string r = Pattern(225, code + 40);
+  r.replace(0, 19, std::string(19, '\0'));
+  PutName(r, 0, name);
+  r[67] = char(code);
+  r[68] = char(points);
+  r.replace(145, 72, Dimensions(0.3, 0.5, 0.15, 0.25));
+  return r;
+}
+
+// A 4.0 pair: the settings with their factors, sections with check points
+// and the 4.0 result blocks 3.6 does not have.
+inline std::pair<std::string, std::string> Pair40() {
+  TPackedFile m, r;
+  m.Create();
+  r.Create();
+  vfix::SetHeader(m, 4, 0);
+  WriteBlock(m, 1, Nodes());
+  WriteBlock(m, 8, ReferencePoints());
+  WriteBlock(m, 240, Pattern(622, 240));
+  WriteBlock(m, 195, Pattern(792, 195));
+  WriteBlock(m, 214, LoadGroup36("Dead", 1, 1));
+  WriteBlock(m, 215, LoadCase35("LC1", 1));
+  WriteBlock(m, 229, Gravity36(1, 0, 0, 9.81));
+  WriteBlock(m, 231, Pattern(162, 231));
+  WriteBlock(m, 248, Section40("Rect", 100, 5) + Section40("Tee", 104, 5) + Section40("Own", 20, 1));
+  vfix::SetHeader(r, 4, 0);
+  WriteBlock(r, 217, VibrationHeader36(1));
+  WriteBlock(r, 219, Mode35(1, 0.5, 3));
+  for (uint16_t id = 221; id <= 228; ++id) WriteBlock(r, id, Pattern(24, id));
+  for (uint16_t id : {232, 234, 235, 236, 237}) WriteBlock(r, id, Pattern(16, id));
+  return {vfix::Bytes(m), vfix::Bytes(r)};
+}
+
 // A 3.5 pair: both vibration sets, every table the 3.5 to 3.0 step
 // converts, and the 3.5 tables it drops.
 inline std::pair<std::string, std::string> Pair35() {
@@ -276,7 +402,13 @@ inline std::pair<std::string, std::string> Pair35() {
   WriteBlock(m, 8, ReferencePoints());
   WriteBlock(m, 192, Pattern(540, 192));
   WriteBlock(m, 195, Pattern(792, 195));
+  WriteBlock(m, 128, LoadGroup35("Dead", 1) + LoadGroup35("Snow and wind", 2));
+  WriteBlock(m, 127, LoadCase35("LC1", 7) + LoadCase35("LC2", 0));
+  WriteBlock(m, 15, Point(0, 0.7071, -0.7071));
+  WriteBlock(m, 83, Pattern(123, 83) + Pattern(123, 84));
+  WriteBlock(m, 230, Pattern(150, 230));
   vfix::SetHeader(r, 3, 5);
+  for (uint16_t id = 159; id <= 162; ++id) WriteBlock(r, id, Pattern(20, id));
   WriteBlock(r, 158, Pattern(18, 158) + Pattern(18, 159));
   WriteBlock(r, 219, Mode35(1, 0.5, 3) + Mode35(2, 0.75, 9));
   WriteBlock(r, 217, ModeHeader35(2));

@@ -30,8 +30,10 @@ TEST(VersionSeedsTest, SeedsAreTheVersionFixtures) {
   CheckSeed("version25.kvs", ofix::Pair25().first);
   CheckSeed("version30.kvs", ofix::Pair30().first);
   CheckSeed("version35.kvs", ofix::Pair35().first);
+  CheckSeed("version36.kvs", ofix::Pair36().first);
+  CheckSeed("version40.kvs", ofix::Pair40().first);
   // Versions whose steps come later: refused, but their path is fuzzed.
-  for (auto [major, minor] : {std::pair{3, 6}, {5, 5}}) {
+  for (auto [major, minor] : {std::pair{5, 5}}) {
     TPackedFile f;
     f.Create();
     vfix::SetHeader(f, major, minor);
