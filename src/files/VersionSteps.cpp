@@ -5,11 +5,22 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/text/KorvError.h"
 #include "platform/system/SysFiles.h"
 
 namespace vsteps {
+
+TConversionSource ConversionSource;
+
+void ConversionScreenSize(int32_t& width, int32_t& height) {
+  if (ConversionSource.ScreenSize) ConversionSource.ScreenSize(width, height);
+  else ScreenSize(width, height);
+}
+
+double ConversionNow() { return ConversionSource.Now ? ConversionSource.Now() : UndoTimeNow(); }
 
 void CopyShortString(const uint8_t* from, int32_t fromMax, uint8_t* to, int32_t toMax) {
   // A length byte beyond its field is damage: the field holds no more.

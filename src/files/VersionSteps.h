@@ -25,6 +25,18 @@ using TDroppingVersionStep = void (*)(TPackedFile& model, TPackedFile& result, u
 
 namespace vsteps {
 
+// What a step writes that the files do not hold: the screen size and the
+// moment of the conversion. Unset members take the shell's screen size and
+// the system clock; a test sets its own so that every run writes the same
+// bytes.
+struct TConversionSource {
+  void (*ScreenSize)(int32_t& width, int32_t& height) = nullptr;
+  double (*Now)() = nullptr;  // days since 30 December 1899
+};
+extern TConversionSource ConversionSource;
+void ConversionScreenSize(int32_t& width, int32_t& height);
+double ConversionNow();
+
 // Packed little-endian fields of a record buffer.
 template <class T>
 T Get(const uint8_t* record, int32_t offset) {
