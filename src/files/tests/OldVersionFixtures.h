@@ -367,6 +367,84 @@ inline std::string Section40(const std::string& name, uint8_t code, uint8_t poin
   return r;
 }
 
+inline std::string Text6(const std::string& flags) {
+  std::string r(7, '\0');
+  PutName(r, 0, flags);
+  return r;
+}
+
+// A 4.0 support: number, two bytes, the extra node, two texts of six
+// degrees of freedom, two doubles and the numbers of spring values.
+inline std::string Support40(int32_t number, uint16_t node, const std::string& first, const std::string& second,
+                             std::initializer_list<int32_t> springs) {
+  std::string r = Pattern(111, number);
+  Put<int32_t>(r, 0, number);
+  r[4] = 2;
+  r[6] = 3;
+  Put<uint16_t>(r, 7, node);
+  r.replace(9, 7, Text6(first));
+  r.replace(16, 7, Text6(second));
+  Put<double>(r, 23, 0.5);
+  Put<double>(r, 31, 0.25);
+  size_t at = 39;
+  for (int32_t s : springs) {
+    Put<int32_t>(r, at, s);
+    at += 4;
+  }
+  return r;
+}
+
+inline std::string Surface40(uint8_t kind, uint8_t flag71) {
+  std::string r = Pattern(76, kind + 76);
+  r[42] = char(kind);
+  Put<uint16_t>(r, 43, 1);
+  Put<uint16_t>(r, 45, 6);
+  Put<double>(r, 34, 0.2);
+  Put<double>(r, 47, 1.0);
+  Put<double>(r, 55, 2.0);
+  Put<double>(r, 63, 3.0);
+  r[71] = char(flag71);
+  Put<int32_t>(r, 72, 33);
+  return r;
+}
+
+inline std::string Geometry40(uint8_t kind) {
+  std::string r = Pattern(62, kind + 60);
+  r[52] = 0;
+  r[53] = char(kind);
+  return r;
+}
+
+// The 4.0 node, line, support, surface, material, reference and geometry
+// tables, with a DOS accent in each name.
+inline void AddModelTables40(TPackedFile& m) {
+  std::string texts(142, '\0');
+  PutName(texts, 0, "H\xA0z");
+  PutName(texts, 71, "F\x94" "d\x82m");
+  WriteBlock(m, 111, texts);
+  WriteBlock(m, 7, std::string(3, '\0'));
+  WriteBlock(m, 18, std::string("\x01\0\0\0\0\0\0\0\x01\0\0\0", 12));
+  WriteBlock(m, 14, Text6("110000") + Text6("000000") + Text6("111111"));
+  WriteBlock(m, 5, Line25(1, 3) + Line25(2, 3));
+  WriteBlock(m, 110, Line25(2, 1));
+  WriteBlock(m, 113, Point(1000.0, 2000.0, 3000.0));
+  WriteBlock(m, 147, Support40(7, 1, "101000", "010000", {2, 0, 0, 0, 0, 0, 0, 3}));
+  WriteBlock(m, 133, Support40(8, 0, "000000", "000000", {}));
+  WriteBlock(m, 134, Support40(9, 0, "000000", "000000", {}));
+  WriteBlock(m, 6, std::string("\x04\x02", 2));
+  std::string attribute(9, '\0');
+  Put<uint16_t>(attribute, 0, 0x22);
+  attribute.replace(2, 7, Text6("111000"));
+  WriteBlock(m, 21, attribute + std::string(9, '\0'));
+  WriteBlock(m, 116, Surface40(1, 1) + Surface40(0, 0));
+  std::string material = Pattern(173, 66);
+  PutName(material, 0, "C\xA0 20");
+  Put<int32_t>(material, 13, 1);
+  WriteBlock(m, 66, material);
+  WriteBlock(m, 23, Reference(0, 9, 9, 9, 0, 0, 0));
+  WriteBlock(m, 60, Geometry40(3) + Geometry40(0));
+}
+
 // A 4.0 pair: the settings with their factors, sections with check points
 // and the 4.0 result blocks 3.6 does not have.
 inline std::pair<std::string, std::string> Pair40() {
@@ -383,6 +461,7 @@ inline std::pair<std::string, std::string> Pair40() {
   WriteBlock(m, 229, Gravity36(1, 0, 0, 9.81));
   WriteBlock(m, 231, Pattern(162, 231));
   WriteBlock(m, 248, Section40("Rect", 100, 5) + Section40("Tee", 104, 5) + Section40("Own", 20, 1));
+  AddModelTables40(m);
   vfix::SetHeader(r, 4, 0);
   WriteBlock(r, 217, VibrationHeader36(1));
   WriteBlock(r, 219, Mode35(1, 0.5, 3));

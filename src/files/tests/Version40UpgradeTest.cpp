@@ -8,6 +8,7 @@
 
 #include "files/VersionSteps.h"
 #include "files/tests/OldVersionFixtures.h"
+#include "foundation/text/KorvError.h"
 
 using ofix::TMem;
 using vfix::Block;
@@ -148,6 +149,133 @@ TEST_F(Version40UpgradeTest, TimeStampsAndUnitsAreWrittenOnlyWhereMissing) {
   const std::string before = vfix::Bytes(kept);
   v40::StampsAndUnits(kept);
   EXPECT_EQ(vfix::Bytes(kept), before);
+}
+
+}  // namespace
+
+namespace {
+
+using ofix::Record;
+
+TEST_F(Version40UpgradeTest, ModelTablesTakeTheirFiveZeroIdsAndForms) {
+  TMem m(ofix::Pair40().first);
+  EXPECT_FALSE(v40::UpgradeModelTables(m));
+  for (uint16_t id : {111, 7, 18, 14, 300, 5, 110, 147, 133, 134, 6, 21, 310, 116, 66, 248, 8, 60})
+    EXPECT_FALSE(vsteps::HasBlock(m, id)) << id;
+
+  // Names pass from the DOS code page to the Windows one.
+  const std::string texts = Block(m, 349);
+  EXPECT_EQ(texts.substr(0, 4), "\x03H\xE1z");
+  EXPECT_EQ(texts.substr(72, 4), "F\xF6" "d\xE9");
+
+  EXPECT_EQ(Block(m, 301), std::string(6, '\0'));
+  const std::string attributes = Block(m, 427);
+  ASSERT_EQ(attributes.size(), 3u * 29);
+  EXPECT_EQ(Get<int32_t>(attributes, 0), 1);
+  EXPECT_EQ(attributes[4], 0x03);  // "110000"
+  EXPECT_EQ(attributes[29 + 4], 0);
+  EXPECT_EQ(attributes[58 + 4], 0x3F);
+  EXPECT_EQ(Block(m, 338), std::string("\x02\0\0\0", 4));  // value 1 held twice
+  EXPECT_EQ(Block(m, 307), std::string("\x01\0\0\0\x03\0\0\0\x02\0\0\0\x03\0\0\0", 16));
+  EXPECT_EQ(Block(m, 323), std::string("\x02\0\0\0\x01\0\0\0", 8));
+
+  // Supports: the extra node names the reference appended after the one
+  // reference of 4.0; free, fixed and spring components.
+  const std::string s = Block(m, 311);
+  ASSERT_EQ(s.size(), 237u);
+  EXPECT_EQ(Get<int32_t>(s, 0), 7);
+  EXPECT_EQ(Get<int32_t>(s, 4), 1);
+  EXPECT_EQ(Get<int32_t>(s, 8), 2);
+  EXPECT_EQ(Get<int32_t>(s, 12), 3);
+  EXPECT_EQ(Get<int32_t>(s, 16), 2);
+  EXPECT_EQ(s[20], 1);
+  EXPECT_EQ(Get<float>(s, 25), 0.5f);
+  EXPECT_EQ(Get<float>(s, 29), 0.25f);
+  EXPECT_EQ(s[33], 2);
+  EXPECT_EQ(Get<double>(s, 34), 2000.0);
+  EXPECT_EQ(s[33 + 17], 0);
+  EXPECT_EQ(s[33 + 34], 1);
+  EXPECT_EQ(s[135], 0);
+  EXPECT_EQ(s[135 + 17], 2);
+  EXPECT_EQ(Get<double>(s, 135 + 18), 3000.0);
+  EXPECT_EQ(Get<int32_t>(Block(m, 313), 33), Get<int32_t>(ofix::Support40(9, 0, "", "", {}), 87));
+  EXPECT_EQ(Block(m, 312)[21], 0);
+
+  // Lines: a beam-like line with its running number, group and degrees of
+  // freedom; a line of kind 2.
+  EXPECT_EQ(Block(m, 309), std::string("\x08\0\x02\0", 4));
+  EXPECT_EQ(Block(m, 348), std::string(4, '\0'));
+  const std::string lines = Block(m, 428);
+  ASSERT_EQ(lines.size(), 2u * 33);
+  EXPECT_EQ(Get<int32_t>(lines, 0), 1);
+  EXPECT_EQ(Get<int32_t>(lines, 4), 1);
+  EXPECT_EQ(lines[8], 0x07);
+  EXPECT_EQ(Record(lines, 33, 1), std::string(33, '\0'));
+
+  const std::string surfaces = Block(m, 324);
+  ASSERT_EQ(surfaces.size(), 2u * 66);
+  const std::string old = ofix::Surface40(1, 1);
+  EXPECT_EQ(surfaces[0], 4);
+  EXPECT_EQ(surfaces.substr(1, 32), old.substr(0, 32));
+  EXPECT_EQ(Get<int32_t>(surfaces, 33), 1);
+  EXPECT_EQ(Get<float>(surfaces, 37), 0.2f);
+  EXPECT_EQ(surfaces[41], 2);
+  EXPECT_EQ(Get<int32_t>(surfaces, 42), 2);
+  EXPECT_EQ(Get<int32_t>(surfaces, 46), 33);
+  EXPECT_EQ(Get<int32_t>(surfaces, 50), 6);
+  EXPECT_EQ(Get<float>(surfaces, 62), 3.0f);
+  EXPECT_EQ(Get<int32_t>(surfaces, 66 + 33), 0);
+  EXPECT_EQ(Block(m, 325), std::string(4, '\0'));
+
+  const std::string material = Block(m, 316);
+  EXPECT_EQ(material.substr(0, 6), "\x05" "C\xE1 20");
+  EXPECT_EQ(Get<uint32_t>(material, 13), 0x02FF6D24u);
+  EXPECT_EQ(Get<uint32_t>(material, 17), 0x02FF2424u);
+  EXPECT_EQ(material.substr(21, 104), Pattern(173, 66).substr(69, 104));
+  EXPECT_EQ(material.substr(125, 48), Pattern(173, 66).substr(21, 48));
+  EXPECT_EQ(Block(m, 351).size(), 3u * 225);
+
+  // References: the old one, then the three extra nodes.
+  const std::string references = Block(m, 23);
+  ASSERT_EQ(references.size(), 4u * 73);
+  EXPECT_EQ(references.substr(73 * 3 + 1, 24), ofix::Point(2, 2, 2));
+  EXPECT_EQ(Block(m, 347), std::string(8, '\0'));
+
+  const std::string geometry = Block(m, 326);
+  ASSERT_EQ(geometry.size(), 2u * 65);
+  EXPECT_EQ(geometry[52], 3);
+  EXPECT_EQ(geometry.substr(53, 4), ofix::Geometry40(3).substr(54, 4));
+  EXPECT_EQ(geometry.substr(57, 8), std::string(8, '\0'));
+  EXPECT_EQ(Block(m, 345), std::string(4, '\0'));
+}
+
+TEST_F(Version40UpgradeTest, GeometryOfKindFiveOrSixIsTold) {
+  for (uint8_t kind : {5, 6}) {
+    TMem m;
+    vfix::WriteBlock(m, 60, ofix::Geometry40(kind));
+    EXPECT_TRUE(v40::UpgradeModelTables(m)) << int(kind);
+    const std::string g = Block(m, 326);
+    EXPECT_EQ(g.substr(53, 8), ofix::Geometry40(kind).substr(54, 8));
+    EXPECT_EQ(g.substr(61, 4), std::string(4, '\0'));
+  }
+}
+
+TEST_F(Version40UpgradeTest, NumbersThatNameNothingAreRefused) {
+  const struct {
+    const char* what;
+    uint16_t id;
+    std::string data;
+  } cases[] = {
+      {"spring value", 147, ofix::Support40(1, 0, "100000", "000000", {9})},
+      {"node attribute beyond the file", 18, std::string("\xff\xff\xff\x7f", 4)},
+  };
+  for (const auto& c : cases) {
+    TMem m;
+    vfix::WriteBlock(m, 14, ofix::Text6("111111"));
+    vfix::WriteBlock(m, 113, ofix::Point(1, 2, 3));
+    vfix::WriteBlock(m, c.id, c.data);
+    EXPECT_THROW(v40::UpgradeModelTables(m), EKorvError) << c.what;
+  }
 }
 
 }  // namespace

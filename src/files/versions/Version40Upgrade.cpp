@@ -8,6 +8,8 @@
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/PackedFile.h"
+#include "foundation/text/KorvError.h"
+#include "foundation/text/TextProcs.h"
 
 using vsteps::Get;
 using vsteps::Put;
@@ -15,6 +17,11 @@ using vsteps::Put;
 namespace {
 
 enum : uint16_t {
+  M5 = 5, M6 = 6, M7 = 7, M8 = 8, M14 = 14, M18 = 18, M21 = 21, M23 = 23, M60 = 60, M66 = 66, M110 = 110,
+  M111 = 111, M113 = 113, M116 = 116, M133 = 133, M134 = 134, M147 = 147, M248 = 248, M300 = 300, M301 = 301,
+  M307 = 307, M309 = 309, M310 = 310, M311 = 311, M312 = 312, M313 = 313, M316 = 316, M323 = 323, M324 = 324,
+  M325 = 325, M326 = 326, M338 = 338, M345 = 345, M347 = 347, M348 = 348, M349 = 349, M351 = 351, M427 = 427,
+  M428 = 428,
   M68 = 68, M72 = 72, M193 = 193, M240 = 240, M303 = 303, M305 = 305, M329 = 329, M342 = 342, M346 = 346,
   M403 = 403, M404 = 404,
 };
@@ -33,9 +40,248 @@ void Booleans(TPackedFile& m, uint16_t from, int32_t size, int32_t offset, uint1
   m.WriteBlock(to, flags.data(), int32_t(flags.size()));
 }
 
+// A name in the old DOS code page as a Windows one, cut to max characters.
+void RecodeName(const uint8_t* from, int32_t fromMax, uint8_t* to, int32_t toMax) {
+  const int32_t n = std::min<int32_t>(from[0], fromMax);
+  const std::string text = ConvertDosAccents(std::string_view(reinterpret_cast<const char*>(from + 1), size_t(n)));
+  const int32_t cut = std::min<int32_t>(int32_t(text.size()), toMax);
+  to[0] = uint8_t(cut);
+  std::memcpy(to + 1, text.data(), size_t(cut));
+}
+
+// A word of 0 for every record of a table.
+void ZeroWords(TPackedFile& m, uint16_t id, int64_t count) {
+  const std::vector<uint16_t> words(size_t(std::max<int64_t>(count, 0)), 0);
+  m.WriteBlock(id, words.data(), int32_t(words.size() * 2));
+}
+
+// The character i (from 0) of a short string; beyond its length a free one.
+char FlagChar(const uint8_t* text, int32_t max, int32_t i) {
+  return i < std::min<int32_t>(text[0], max) ? char(text[1 + i]) : '0';
+}
+
+void HeaderTexts(TPackedFile& m) {
+  uint8_t old[142];
+  if (vsteps::ReadSingle(m, M111, old, 142)) {
+    uint8_t texts[142] = {};
+    RecodeName(old, 70, texts, 70);
+    RecodeName(old + 71, 70, texts + 71, 70);
+    m.WriteBlock(M349, texts, 142);
+  }
+  m.DeleteBlock(M111);
+}
+
+void NodeTables(TPackedFile& m) {
+  const int64_t nodes = m.GetBlockRecordCount(M7, 1);
+  if (nodes >= 1) {
+    ZeroWords(m, M301, nodes);
+    m.DeleteBlock(M7);
+  }
+  if (vsteps::HasBlock(m, M18) && vsteps::HasBlock(m, M14)) {
+    const vsteps::TRecordTable values(m, M18, 4), texts(m, M14, 7);
+    int64_t largest = 0;
+    for (int64_t i = 1; i <= values.Count(); ++i) largest = std::max<int64_t>(largest, Get<int32_t>(values.At(i, "node"), 0));
+    // A number beyond anything the file holds is damage, not a table to make.
+    if (largest > m.Count()) throw EKorvError("node attribute " + std::to_string(largest) + " is not in the file");
+    std::vector<int32_t> uses(size_t(largest), 0);
+    vsteps::TRecordTable attributes(5);
+    for (int64_t i = 1; i <= values.Count(); ++i) {
+      const int32_t v = Get<int32_t>(values.At(i, "node"), 0);
+      if (v >= 1) ++uses[size_t(v - 1)];
+      uint8_t record[5];
+      Put<int32_t>(record, 0, v);
+      record[4] = v40::FlagStringToSet(texts.At(i, "node degrees of freedom"), 6);
+      attributes.Append(record);
+    }
+    attributes.Save(m, M300);
+    m.WriteBlock(M338, uses.data(), int32_t(uses.size() * 4));
+    vsteps::DeleteBlocks(m, {M18, M14});
+  }
+  vsteps::RewriteTable(m, M300, 5, M427, 29, [](int64_t, const uint8_t* o, uint8_t* n) { std::memcpy(n, o, 5); });
+  for (auto [from, to] : {std::pair{M5, M307}, std::pair{M110, M323}})
+    vsteps::RewriteTable(m, from, 4, to, 8, [](int64_t, const uint8_t* o, uint8_t* n) {
+      Put<int32_t>(n, 0, Get<uint16_t>(o, 0));
+      Put<int32_t>(n, 4, Get<uint16_t>(o, 2));
+    });
+}
+
+// The six entries of a 5.0 support from a text of '0' and '1' characters
+// and the numbers of their spring values.
+void SupportEntries(const uint8_t* o, int32_t textAt, int32_t numbersAt, uint8_t* n, int32_t entriesAt,
+                    const vsteps::TRecordTable& springs) {
+  for (int32_t i = 0; i < 6; ++i) {
+    uint8_t* entry = n + entriesAt + 17 * i;
+    if (FlagChar(o + textAt, 6, i) == '0') continue;
+    const int32_t number = Get<int32_t>(o, numbersAt + 4 * i);
+    entry[0] = number != 0 ? 2 : 1;
+    if (number != 0) std::memcpy(entry + 1, springs.At(number, "spring value"), 8);
+  }
+}
+
+void Supports(TPackedFile& m) {
+  const int64_t references = m.GetBlockRecordCount(M23, 73);
+  const vsteps::TRecordTable springs(m, M113, 8);
+  const auto common = [](int64_t i, const uint8_t* o, uint8_t* n) {
+    Put<int32_t>(n, 0, Get<int32_t>(o, 0));
+    Put<int32_t>(n, 4, int32_t(i));
+    Put<int32_t>(n, 8, o[4]);
+    Put<int32_t>(n, 12, o[6]);
+    n[20] = 1;
+  };
+  vsteps::RewriteTable(m, M147, 111, M311, 237, [&](int64_t i, const uint8_t* o, uint8_t* n) {
+    common(i, o, n);
+    // The extra node becomes the reference appended after the old ones.
+    Put<int32_t>(n, 16, int32_t(Get<uint16_t>(o, 7) + references));
+    SupportEntries(o, 9, 39, n, 33, springs);
+    SupportEntries(o, 16, 63, n, 135, springs);
+    Put<float>(n, 25, vsteps::RoundToSingle(Get<double>(o, 23)));
+    Put<float>(n, 29, vsteps::RoundToSingle(Get<double>(o, 31)));
+  });
+  vsteps::RewriteTable(m, M133, 111, M312, 237, [&](int64_t i, const uint8_t* o, uint8_t* n) {
+    common(i, o, n);
+    n[21] = 0;
+  });
+  vsteps::RewriteTable(m, M134, 111, M313, 237, [&](int64_t i, const uint8_t* o, uint8_t* n) {
+    common(i, o, n);
+    Put<int32_t>(n, 33, Get<int32_t>(o, 87));
+    std::memcpy(n + 41, o + 91, 12);
+    Put<int32_t>(n, 53, Get<int32_t>(o, 103));
+    Put<int32_t>(n, 57, Get<int32_t>(o, 107));
+  });
+}
+
+// Record i of a table, or a record of zeros when the table has none such:
+// a line without its attributes is a plain line.
+const uint8_t* RecordOrZero(const vsteps::TRecordTable& table, int64_t i) {
+  static const uint8_t kZeros[32] = {};
+  return i >= 1 && i <= table.Count() ? table.At(i, "record") : kZeros;
+}
+
+void Lines(TPackedFile& m) {
+  const vsteps::TRecordTable kinds(m, M6, 1);
+  if (kinds.Count() < 1) return;
+  const vsteps::TRecordTable attributes(m, M21, 9), nodes(m, M427, 29), ends(m, M307, 8);
+  std::vector<uint16_t> flags(size_t(kinds.Count()));
+  vsteps::TRecordTable extra(9);
+  int32_t running = 0;
+  for (int64_t i = 1; i <= kinds.Count(); ++i) {
+    const uint8_t b = kinds.At(i, "line")[0];
+    const uint8_t* a = RecordOrZero(attributes, i);
+    const uint16_t f = Get<uint16_t>(a, 0);
+    uint16_t flag = 0;
+    if (b & 2) flag = 2;
+    else if (b & 0x20) flag = 4;
+    else if (b & 4) flag = uint16_t(((f & 0x20) ? 8 : (f & 2) ? 0x20 : 0x10) + ((f & 8) ? 0x40 : 0));
+    flags[size_t(i - 1)] = flag;
+    uint8_t record[9] = {};
+    if (flag & (8 | 0x20)) Put<int32_t>(record, 0, ++running);
+    const uint8_t* e = RecordOrZero(ends, i);
+    const int32_t first = Get<int32_t>(RecordOrZero(nodes, Get<int32_t>(e, 0)), 0);
+    const int32_t second = Get<int32_t>(RecordOrZero(nodes, Get<int32_t>(e, 4)), 0);
+    Put<int32_t>(record, 4, first == second ? first : 0);
+    record[8] = v40::FlagStringToSet(a + 2, 6);
+    extra.Append(record);
+  }
+  m.WriteBlock(M309, flags.data(), int32_t(flags.size() * 2));
+  ZeroWords(m, M348, kinds.Count());
+  extra.Save(m, M310);
+  vsteps::DeleteBlocks(m, {M6, M21});
+}
+
+void Surfaces(TPackedFile& m, int64_t references) {
+  int32_t running = 0;
+  if (!vsteps::RewriteTable(m, M116, 76, M324, 66, [&](int64_t, const uint8_t* o, uint8_t* n) {
+        n[0] = 4;
+        std::memcpy(n + 1, o, 32);
+        const uint8_t kind = o[42];
+        if (kind != 0) Put<int32_t>(n, 33, ++running);
+        Put<float>(n, 37, vsteps::RoundToSingle(Get<double>(o, 34)));
+        n[41] = kind == 1 ? (o[71] != 0 ? 2 : 1) : kind == 2 ? 3 : kind == 3 ? 4 : 0;
+        Put<int32_t>(n, 42, int32_t(Get<uint16_t>(o, 43) + references));
+        Put<int32_t>(n, 46, Get<int32_t>(o, 72));
+        Put<int32_t>(n, 50, Get<uint16_t>(o, 45));
+        for (int32_t k = 0; k < 3; ++k) Put<float>(n, 54 + 4 * k, vsteps::RoundToSingle(Get<double>(o, 47 + 8 * k)));
+      }))
+    return;
+  ZeroWords(m, M325, m.GetBlockRecordCount(M324, 66));
+}
+
+void MaterialsAndSections(TPackedFile& m) {
+  vsteps::RewriteTable(m, M66, 173, M316, 173, [](int64_t, const uint8_t* o, uint8_t* n) {
+    RecodeName(o, 12, n, 12);
+    uint32_t fill = 0x02006DB6, edge = 0x02556D6D;
+    switch (Get<int32_t>(o, 13)) {
+      case 1: fill = 0x02FF6D24, edge = 0x02FF2424; break;
+      case 3: fill = 0x02AAB6B6; break;
+      case 4: fill = 0x025548DA; break;
+      default: break;
+    }
+    Put<uint32_t>(n, 13, fill);
+    Put<uint32_t>(n, 17, edge);
+    std::memcpy(n + 21, o + 69, 104);
+    std::memcpy(n + 125, o + 21, 48);
+  });
+  vsteps::RewriteTable(m, M248, 225, M351, 225, [](int64_t, const uint8_t* o, uint8_t* n) {
+    std::memcpy(n, o, 225);
+    RecodeName(o, 18, n, 18);
+  });
+}
+
+// The extra nodes of 4.0 become point references after the old ones.
+void ReferencePoints(TPackedFile& m) {
+  const vsteps::TRecordTable points(m, M8, 24);
+  if (points.Count() >= 1) {
+    vsteps::TRecordTable references(m, M23, 73);
+    uint8_t record[73] = {};
+    for (int64_t i = 1; i <= points.Count(); ++i) {
+      std::memcpy(record + 1, points.At(i, "point"), 24);
+      references.Append(record);
+    }
+    references.Save(m, M23);
+  }
+  m.DeleteBlock(M8);
+  const int64_t count = m.GetBlockRecordCount(M23, 73);
+  if (count >= 1 && m.GetBlockSize(M347) != count * 2) ZeroWords(m, M347, count);
+}
+
+// Answers whether a record of kind 5 or 6 was met.
+bool Geometry(TPackedFile& m) {
+  bool kind56 = false;
+  if (vsteps::RewriteTable(m, M60, 62, M326, 65, [&](int64_t, const uint8_t* o, uint8_t* n) {
+        std::memcpy(n, o, 52);
+        const uint8_t kind = o[53];
+        n[52] = kind;
+        if (kind == 1 || kind == 2 || kind == 3 || kind == 5 || kind == 6) Put<int32_t>(n, 53, Get<int32_t>(o, 54));
+        if (kind == 2 || kind == 5 || kind == 6) Put<int32_t>(n, 57, Get<int32_t>(o, 58));
+        kind56 = kind56 || kind == 5 || kind == 6;
+      }))
+    ZeroWords(m, M345, m.GetBlockRecordCount(M326, 65));
+  return kind56;
+}
+
 }  // namespace
 
 namespace v40 {
+
+uint8_t FlagStringToSet(const uint8_t* text, int32_t max) {
+  uint8_t set = 0;
+  for (int32_t i = 0; i < std::min<int32_t>(text[0], std::min(max, 8)); ++i)
+    if (text[1 + i] == '1') set = uint8_t(set | (1u << i));
+  return set;
+}
+
+bool UpgradeModelTables(TPackedFile& m) {
+  HeaderTexts(m);
+  NodeTables(m);
+  const int64_t references = m.GetBlockRecordCount(M23, 73);
+  Supports(m);
+  Lines(m);
+  vsteps::RewriteTable(m, M310, 9, M428, 33, [](int64_t, const uint8_t* o, uint8_t* n) { std::memcpy(n, o, 9); });
+  Surfaces(m, references);
+  MaterialsAndSections(m);
+  ReferencePoints(m);
+  return Geometry(m);
+}
 
 void SplitSettings(TPackedFile& m, TPackedFile& r) {
   std::vector<uint8_t> old(kSettings40);

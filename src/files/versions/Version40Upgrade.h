@@ -19,4 +19,14 @@ void SplitSettings(TPackedFile& model, TPackedFile& result);
 // Time stamps and units a 4.0 file has not got: now, and the default units.
 void StampsAndUnits(TPackedFile& model);
 
+// Header texts, node, line and support tables, surfaces, materials,
+// sections, reference points and geometry in their 5.0 form (the model
+// file's tables in the order of the upgrade, up to the geometry). Answers
+// whether a geometry record of kind 5 or 6 was met, whose results 5.0
+// cannot hold.
+bool UpgradeModelTables(TPackedFile& model);
+
+// Bit i - 1 set for each character i that is '1'.
+uint8_t FlagStringToSet(const uint8_t* shortString, int32_t max);
+
 }  // namespace v40
