@@ -445,6 +445,27 @@ inline void AddModelTables40(TPackedFile& m) {
   WriteBlock(m, 60, Geometry40(3) + Geometry40(0));
 }
 
+// A 4.0 load of a case and kind; its doubles from 9 on are exact as singles.
+inline std::string Load40(int32_t lc, uint8_t kind) {
+  std::string r = Pattern(162, kind);
+  Put<int32_t>(r, 0, lc);
+  Put<int32_t>(r, 4, 5);
+  r[8] = char(kind);
+  for (size_t k = 0; k < 12; ++k) Put<double>(r, 9 + 8 * k, 0.5 * double(k + 1));
+  if (kind == 25) {
+    Put<uint16_t>(r, 14, 2);
+    Put<uint16_t>(r, 16, 40);  // more terms than a record holds
+  }
+  return r;
+}
+
+inline std::string Mass40(int32_t node) {
+  std::string r(52, '\0');
+  Put<int32_t>(r, 0, node);
+  for (size_t k = 0; k < 6; ++k) Put<double>(r, 4 + 8 * k, k == 5 ? 1e300 : 1.5 * double(k));
+  return r;
+}
+
 // A 4.0 pair: the settings with their factors, sections with check points
 // and the 4.0 result blocks 3.6 does not have.
 inline std::pair<std::string, std::string> Pair40() {
@@ -457,9 +478,29 @@ inline std::pair<std::string, std::string> Pair40() {
   WriteBlock(m, 240, Pattern(622, 240));
   WriteBlock(m, 195, Pattern(792, 195));
   WriteBlock(m, 214, LoadGroup36("Dead", 1, 1));
-  WriteBlock(m, 215, LoadCase35("LC1", 1));
+  WriteBlock(m, 215, LoadCase35("Dead", 0) + LoadCase35("Wind", 2) + LoadCase35("Sn\x94w", 3));
   WriteBlock(m, 229, Gravity36(1, 0, 0, 9.81));
-  WriteBlock(m, 231, Pattern(162, 231));
+  WriteBlock(m, 231, Load40(1, 1) + Load40(1, 17) + Load40(2, 25) + Load40(0, 4) + Load40(9, 3) + Load40(1, 4));
+  WriteBlock(m, 17, Mass40(3));
+  std::string named = Pattern(22, 72);
+  named.replace(0, 13, std::string(13, '\0'));
+  PutName(named, 0, "Gr\x81n");
+  WriteBlock(m, 72, named);
+  WriteBlock(m, 73, "kept");
+  std::string lists = Pattern(18, 68) + Pattern(18, 69);
+  for (size_t k = 0; k < 2; ++k) {
+    lists.replace(18 * k, 13, std::string(13, '\0'));
+    PutName(lists, 18 * k, k == 0 ? "First" : "Second");
+  }
+  WriteBlock(m, 68, lists);
+  std::string values;
+  for (auto [v, owner] : {std::pair{10, 2}, {11, 1}, {12, 2}, {13, 7}}) {
+    std::string r(8, '\0');
+    Put<int32_t>(r, 0, v);
+    Put<int32_t>(r, 4, owner);
+    values += r;
+  }
+  WriteBlock(m, 69, values);
   WriteBlock(m, 248, Section40("Rect", 100, 5) + Section40("Tee", 104, 5) + Section40("Own", 20, 1));
   AddModelTables40(m);
   vfix::SetHeader(r, 4, 0);

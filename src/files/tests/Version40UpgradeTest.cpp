@@ -279,3 +279,68 @@ TEST_F(Version40UpgradeTest, NumbersThatNameNothingAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Version40UpgradeTest, LoadTablesTakeTheirFiveZeroForms) {
+  TMem m(ofix::Pair40().first);
+  v40::UpgradeLoadTables(m);
+  for (uint16_t id : {214, 350, 215, 231, 327, 17, 72, 73, 68, 69}) EXPECT_FALSE(vsteps::HasBlock(m, id)) << id;
+
+  const std::string groups = Block(m, 418);
+  ASSERT_EQ(groups.size(), 63u);
+  const std::string group = ofix::LoadGroup36("Dead", 1, 1);
+  EXPECT_EQ(groups.substr(0, 15), group.substr(0, 15));
+  EXPECT_EQ(groups.substr(15, 8), group.substr(15, 8));
+  EXPECT_EQ(groups.substr(23, 16), group.substr(15, 16));
+  EXPECT_EQ(groups.substr(55, 8), group.substr(31, 8));
+
+  // Cases: the wind case takes the data of its kind-25 load, the snow case
+  // (kind 3) that of the first kind-2 case.
+  const std::string cases = Block(m, 440);
+  ASSERT_EQ(cases.size(), 3u * 459);
+  const std::string wind = Record(cases, 459, 1), snow = Record(cases, 459, 2);
+  EXPECT_EQ(wind.substr(0, 5), "\x04Wind");
+  EXPECT_EQ(wind[21], 2);
+  EXPECT_EQ(Get<int32_t>(wind, 16), 1);
+  EXPECT_EQ(Get<int32_t>(wind, 27), 2);
+  EXPECT_EQ(Get<int32_t>(wind, 31), 30);
+  EXPECT_EQ(wind.substr(59, 120), ofix::Load40(2, 25).substr(42, 120));
+  EXPECT_EQ(snow.substr(0, 5), "\x04Sn\xF6w");
+  EXPECT_EQ(snow.substr(22, 157), wind.substr(22, 157));
+  EXPECT_EQ(snow.substr(179), std::string(280, '\0'));
+
+  // Loads of cases 0 and 9 are not kept, nor the kind-25 one.
+  const std::string loads = Block(m, 328);
+  ASSERT_EQ(loads.size(), 3u * 117);
+  const std::string plain = Record(loads, 117, 0), edges = Record(loads, 117, 1), plate = Record(loads, 117, 2);
+  EXPECT_EQ(plain.substr(0, 9), ofix::Load40(1, 1).substr(0, 9));
+  EXPECT_EQ(Get<float>(plain, 9 + 4 * 5), 3.0f);
+  EXPECT_EQ(Get<int32_t>(plain, 33), 0);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(Get<float>(edges, 9 + 8 * size_t(k)), 0.5f * float(k + 1));
+    EXPECT_EQ(Get<float>(edges, 13 + 8 * size_t(k)), 0.5f * float(k + 1));
+  }
+  EXPECT_EQ(edges.substr(105, 12), ofix::Load40(1, 17).substr(105, 12));
+  EXPECT_EQ(Get<float>(plate, 9 + 4 * 11), 6.0f);
+  EXPECT_EQ(plate[57], ofix::Load40(1, 4)[105]);
+  EXPECT_EQ(plate[67], 0);
+
+  const std::string masses = Block(m, 339);
+  ASSERT_EQ(masses.size(), 28u);
+  EXPECT_EQ(Get<float>(masses, 8), 1.5f);
+  EXPECT_EQ(Get<float>(masses, 24), 3.0e37f);  // clamped
+
+  const std::string named = Block(m, 332);
+  EXPECT_EQ(named.substr(8, 5), "\x04Gr\xFCn");
+  EXPECT_EQ(Block(m, 333), "kept");
+  // Runs in the order of the old values; a value of no entry is left out.
+  const std::string index = Block(m, 334), data = Block(m, 335);
+  ASSERT_EQ(index.size(), 2u * 28);
+  EXPECT_EQ(index.substr(8, 6), "\x05" "First");
+  EXPECT_EQ(Get<int32_t>(index, 4), 1);
+  EXPECT_EQ(Get<int32_t>(index, 28 + 4), 2);
+  EXPECT_EQ(data, std::string("\x0B\0\0\0\x0A\0\0\0\x0C\0\0\0", 12));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "files/VersionSteps.h"
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/settings/UnitSystem.h"
+#include "foundation/stores/IndexedFile.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
@@ -21,7 +22,8 @@ enum : uint16_t {
   M111 = 111, M113 = 113, M116 = 116, M133 = 133, M134 = 134, M147 = 147, M248 = 248, M300 = 300, M301 = 301,
   M307 = 307, M309 = 309, M310 = 310, M311 = 311, M312 = 312, M313 = 313, M316 = 316, M323 = 323, M324 = 324,
   M325 = 325, M326 = 326, M338 = 338, M345 = 345, M347 = 347, M348 = 348, M349 = 349, M351 = 351, M427 = 427,
-  M428 = 428,
+  M428 = 428, M17 = 17, M69 = 69, M73 = 73, M214 = 214, M215 = 215, M231 = 231, M327 = 327, M328 = 328,
+  M332 = 332, M333 = 333, M334 = 334, M335 = 335, M339 = 339, M350 = 350, M418 = 418, M440 = 440,
   M68 = 68, M72 = 72, M193 = 193, M240 = 240, M303 = 303, M305 = 305, M329 = 329, M342 = 342, M346 = 346,
   M403 = 403, M404 = 404,
 };
@@ -259,9 +261,164 @@ bool Geometry(TPackedFile& m) {
   return kind56;
 }
 
+constexpr int32_t kCase40 = 15, kCase50 = 179, kLoad40 = 162, kLoad50 = 117;
+
+void Narrow(uint8_t* n, int32_t at, const uint8_t* o, int32_t from, int32_t count) {
+  for (int32_t k = 0; k < count; ++k) Put<float>(n, at + 4 * k, vsteps::RoundToSingle(Get<double>(o, from + 8 * k)));
+}
+
+// A 4.0 load in the 117-byte record: its values narrowed by kind.
+void Load50(const uint8_t* o, uint8_t* n) {
+  std::memcpy(n, o, 9);
+  switch (o[8]) {
+    case 1: Narrow(n, 9, o, 9, 6); break;
+    case 3:
+    case 20:
+      Narrow(n, 9, o, 9, 6);
+      Narrow(n, 33, o, 57, 1);
+      n[37] = o[65];
+      break;
+    case 4:
+      Narrow(n, 9, o, 9, 12);
+      n[57] = o[105];
+      Narrow(n, 58, o, 106, 1);
+      Narrow(n, 62, o, 114, 1);
+      n[66] = o[122];
+      break;
+    case 5: case 18: case 22:
+      Narrow(n, 9, o, 9, 3);
+      n[21] = o[33];
+      break;
+    case 6: case 7: case 9: case 11: case 12: case 13: case 15: case 21: Narrow(n, 9, o, 9, 1); break;
+    case 8: Narrow(n, 9, o, 9, 12); break;
+    case 10: Narrow(n, 9, o, 9, 2); break;
+    case 16:
+      Narrow(n, 9, o, 9, 12);
+      n[57] = o[105];
+      n[58] = o[106];
+      break;
+    case 17:
+      // Edge values: each held twice, at both ends of the edge.
+      for (int32_t k = 0; k < 4; ++k)
+        for (int32_t at : {9, 41, 73}) {
+          Narrow(n, at + 8 * k, o, at + 8 * k, 1);
+          Narrow(n, at + 4 + 8 * k, o, at + 8 * k, 1);
+        }
+      for (int32_t k = 0; k < 4; ++k)
+        for (int32_t at : {105, 109, 113}) n[at + k] = o[at + k];
+      break;
+    case 30: Narrow(n, 9, o, 9, 6); break;
+    default: break;
+  }
+}
+
+void LoadCasesAndLoads(TPackedFile& m) {
+  if (m.GetBlockRecordCount(M215, kCase40) < 1 && m.GetBlockRecordCount(M231, kLoad40) < 1) return;
+  const vsteps::TRecordTable oldCases(m, M215, kCase40), oldLoads(m, M231, kLoad40);
+  vsteps::TRecordTable cases(kCase50), loads(kLoad50);
+  int64_t firstKind2 = 0;
+  std::vector<uint8_t> record(kCase50);
+  for (int64_t i = 1; i <= oldCases.Count(); ++i) {
+    const uint8_t* o = oldCases.At(i, "load case");
+    std::fill(record.begin(), record.end(), uint8_t(0));
+    uint8_t* n = record.data();
+    RecodeName(o, 8, n, 15);
+    Put<int32_t>(n, 16, Get<int32_t>(o, 9));
+    n[20] = o[13];
+    n[21] = o[14];
+    if (n[21] == 2 && firstKind2 == 0) firstKind2 = i;
+    cases.Append(n);
+  }
+  uint8_t load[kLoad50];
+  for (int64_t i = 1; i <= oldLoads.Count(); ++i) {
+    const uint8_t* o = oldLoads.At(i, "load");
+    const int32_t lc = Get<int32_t>(o, 0);
+    if (lc < 1 || lc > cases.Count()) continue;
+    if (o[8] == 25) {
+      // The load holds the data of its case, which becomes a case of kind 2.
+      uint8_t* c = cases.At(lc, "load case");
+      c[21] = 2;
+      Put<int32_t>(c, 16, 1);
+      Put<int32_t>(c, 22, Get<int32_t>(o, 9));
+      c[26] = o[13];
+      Put<int32_t>(c, 27, Get<uint16_t>(o, 14));
+      // No more terms than either record has room for.
+      const int32_t terms = std::min<int32_t>(Get<uint16_t>(o, 16), 30);
+      Put<int32_t>(c, 31, terms);
+      std::memcpy(c + 35, o + 18, 24);
+      std::memcpy(c + 59, o + 42, size_t(terms) * 4);
+      continue;
+    }
+    std::memset(load, 0, sizeof load);
+    Load50(o, load);
+    loads.Append(load);
+  }
+  if (firstKind2 != 0) {
+    const std::vector<uint8_t> source(cases.At(firstKind2, "load case"), cases.At(firstKind2, "load case") + kCase50);
+    for (int64_t i = 1; i <= cases.Count(); ++i) {
+      uint8_t* c = cases.At(i, "load case");
+      if (c[21] == 3) std::memcpy(c + 22, source.data() + 22, 157);
+    }
+  }
+  cases.Save(m, M327);
+  loads.Save(m, M328);
+  vsteps::DeleteBlocks(m, {M215, M231});
+}
+
+void NamedTables(TPackedFile& m) {
+  vsteps::RewriteTable(m, M72, 22, M332, 28, [](int64_t, const uint8_t* o, uint8_t* n) {
+    Put<int32_t>(n, 0, Get<int32_t>(o, 14));
+    Put<int32_t>(n, 4, Get<int32_t>(o, 18));
+    RecodeName(o, 12, n + 8, 18);
+    n[27] = o[13];
+  });
+  m.RenameBlock(M73, M333);
+  const vsteps::TRecordTable names(m, M68, 18);
+  if (names.Count() < 1) return;
+  const vsteps::TRecordTable values(m, M69, 8);
+  // The values of each entry in the order of the old table.
+  std::vector<std::vector<int32_t>> runs(size_t(names.Count()));
+  for (int64_t j = 1; j <= values.Count(); ++j) {
+    const uint8_t* v = values.At(j, "value");
+    const int32_t owner = Get<int32_t>(v, 4);
+    if (owner >= 1 && owner <= names.Count()) runs[size_t(owner - 1)].push_back(Get<int32_t>(v, 0));
+  }
+  TLongIndexFile table;
+  table.CreateFull(28, 0, 0, 4, 0, 0);
+  for (int64_t i = 1; i <= names.Count(); ++i) {
+    const uint8_t* o = names.At(i, "named table");
+    uint8_t entry[28] = {};
+    RecodeName(o, 12, entry + 8, 18);
+    entry[27] = o[17];
+    const int64_t k = table.Add(entry);
+    for (int32_t value : runs[size_t(i - 1)]) table.AddSubItem(k, &value);
+  }
+  table.SaveToPacked(m, M334, M335);
+  vsteps::DeleteBlocks(m, {M68, M69});
+}
+
 }  // namespace
 
 namespace v40 {
+
+void UpgradeLoadTables(TPackedFile& m) {
+  vsteps::RewriteTable(m, M214, 39, M350, 39, [](int64_t, const uint8_t* o, uint8_t* n) {
+    std::memcpy(n, o, 39);
+    RecodeName(o, 12, n, 12);
+  });
+  vsteps::RewriteTable(m, M350, 39, M418, 63, [](int64_t, const uint8_t* o, uint8_t* n) {
+    std::memcpy(n, o, 15);
+    const int32_t moves[8][2] = {{15, 15}, {19, 19}, {15, 23}, {19, 27}, {23, 31}, {27, 35}, {31, 55}, {35, 59}};
+    for (const auto& mv : moves) std::memcpy(n + mv[1], o + mv[0], 4);
+  });
+  LoadCasesAndLoads(m);
+  vsteps::RewriteTable(m, M327, kCase50, M440, 459, [](int64_t, const uint8_t* o, uint8_t* n) { std::memcpy(n, o, kCase50); });
+  vsteps::RewriteTable(m, M17, 52, M339, 28, [](int64_t, const uint8_t* o, uint8_t* n) {
+    std::memcpy(n, o, 4);
+    for (int32_t k = 0; k < 6; ++k) Put<float>(n, 4 + 4 * k, vsteps::NarrowToSingle(Get<double>(o, 4 + 8 * k)));
+  });
+  NamedTables(m);
+}
 
 uint8_t FlagStringToSet(const uint8_t* text, int32_t max) {
   uint8_t set = 0;

@@ -26,6 +26,10 @@ void StampsAndUnits(TPackedFile& model);
 // cannot hold.
 bool UpgradeModelTables(TPackedFile& model);
 
+// Load groups, load cases and loads, nodal masses and the two named tables
+// in their 5.0 form.
+void UpgradeLoadTables(TPackedFile& model);
+
 // Bit i - 1 set for each character i that is '1'.
 uint8_t FlagStringToSet(const uint8_t* shortString, int32_t max);
 
