@@ -11,6 +11,7 @@
 #include "files/versions/Version30Steps.h"
 #include "files/versions/Version35Steps.h"
 #include "files/versions/Version36Steps.h"
+#include "files/versions/Version40Upgrade.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
@@ -30,6 +31,7 @@ TVersionStepTable VersionSteps = [] {
   t.Upgrade30To35 = Upgrade30To35;
   t.Upgrade35To36 = Upgrade35To36;
   t.Upgrade36To40 = Upgrade36To40;
+  t.Upgrade40To50 = Upgrade40To50;
   t.Downgrade40To36 = Downgrade40To36;
   t.Downgrade36To35 = Downgrade36To35;
   t.Downgrade35To30 = Downgrade35To30;

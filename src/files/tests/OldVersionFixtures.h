@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -103,11 +104,14 @@ inline std::string Header25(const std::string& first, const std::string& second)
   return r;
 }
 
-// Line-element attributes whose reference point is an M8 point.
+// Line-element attributes whose reference point is an M8 point, with two
+// texts of six degrees of freedom and no spring values.
 inline std::string Attribute(size_t size, int32_t line, uint16_t point, int seed) {
   std::string r = Pattern(size, seed);
   Put<int32_t>(r, 0, line);
   Put<uint16_t>(r, 7, point);
+  r.replace(9, 14, std::string("\x06" "100000" "\x06" "000000", 14));
+  if (size > 39) r.replace(39, std::min<size_t>(size, 87) - 39, std::string(std::min<size_t>(size, 87) - 39, '\0'));
   return r;
 }
 
@@ -296,7 +300,8 @@ inline std::string Section36(const std::string& name, uint8_t code, std::initial
 
 inline std::string Dimensions(double d1, double d2, double d8, double d9) {
   std::string r;
-  for (double v : {d1, d2, 0.01, 0.02, 0.03, 0.04, 0.05, d8, d9}) r += std::string(reinterpret_cast<const char*>(&v), 8);
+  for (double v : {d1, d2, 0.01, 0.02, 0.03, 0.04, 0.05, d8, d9})
+    r += std::string(reinterpret_cast<const char*>(&v), 8);
   return r;
 }
 
@@ -466,6 +471,51 @@ inline std::string Mass40(int32_t node) {
   return r;
 }
 
+// Doubles 1, 2, 3, ... as many as a record of n bytes holds.
+inline std::string Counting(size_t n, double first) {
+  std::string r(n, '\0');
+  for (size_t k = 0; k + 8 <= n; k += 8) Put<double>(r, k, first + double(k / 8));
+  return r;
+}
+
+// The 4.0 result tables the upgrade narrows, moves or turns into per-case
+// tables; one node-result table of two cases for the three nodes.
+inline void AddResultTables40(TPackedFile& r) {
+  std::string displacements;
+  for (int k = 0; k < 6; ++k) displacements += Counting(48, 10.0 * k);
+  WriteBlock(r, 25, displacements);
+  WriteBlock(r, 26, displacements.substr(0, 144));
+  WriteBlock(r, 120, Counting(56, 1));
+  WriteBlock(r, 32, Counting(8, 7));
+  WriteBlock(r, 43, Counting(576, 0));
+  WriteBlock(r, 136, "x");
+  WriteBlock(r, 135, Counting(48, 0) + Counting(48, 6) + Counting(48, 12) + Counting(48, 18));
+  std::string kind(19, '\0');
+  kind[0] = 2;
+  Put<int32_t>(kind, 1, 4);
+  Put<int32_t>(kind, 5, 5);
+  kind[17] = 6;
+  kind[18] = 7;
+  WriteBlock(r, 152, kind);
+  WriteBlock(r, 62, Counting(48, 3));
+  WriteBlock(r, 63, std::string("\x01\0\0\0\x01", 5));
+  WriteBlock(r, 89, std::string(8, '\0'));
+  WriteBlock(r, 158, std::string("\xfe\xff", 2) + Pattern(16, 158) + std::string("\x03\0", 2) + Pattern(16, 159));
+  std::string buckling = Pattern(26, 163);
+  Put<uint16_t>(buckling, 0, 4);
+  WriteBlock(r, 163, buckling);
+  std::string envelope(49, '\0');
+  for (size_t at : {1, 5, 9, 13, 17}) Put<float>(envelope, at, 1000.0f);
+  WriteBlock(r, 197, envelope);
+  std::string steel = Pattern(55, 250);
+  steel.replace(0, 19, std::string(19, '\0'));
+  PutName(steel, 0, "S\x82 235");
+  Put<float>(steel, 27, 2000.0f);
+  for (size_t at : {31, 35, 39}) Put<float>(steel, at, 1000.0f);
+  WriteBlock(r, 250, steel);
+  WriteBlock(r, 251, Pattern(12, 251));
+}
+
 // A 4.0 pair: the settings with their factors, sections with check points
 // and the 4.0 result blocks 3.6 does not have.
 inline std::pair<std::string, std::string> Pair40() {
@@ -508,6 +558,7 @@ inline std::pair<std::string, std::string> Pair40() {
   WriteBlock(r, 219, Mode35(1, 0.5, 3));
   for (uint16_t id = 221; id <= 228; ++id) WriteBlock(r, id, Pattern(24, id));
   for (uint16_t id : {232, 234, 235, 236, 237}) WriteBlock(r, id, Pattern(16, id));
+  AddResultTables40(r);
   return {vfix::Bytes(m), vfix::Bytes(r)};
 }
 

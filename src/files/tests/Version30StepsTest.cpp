@@ -38,7 +38,9 @@ bool HasAny(const TPackedFile& f, std::initializer_list<uint16_t> ids) {
 // whose bytes the 3.5 form has no room for are those it gives back.
 std::string Settings170(uint8_t flag601, uint8_t flag603) {
   std::string r = Pattern(696, 170);
-  const auto doubles = [&](size_t at, size_t n, double first) { r.replace(at, 8 * n, ofix::SingleExactDoubles(n, first)); };
+  const auto doubles = [&](size_t at, size_t n, double first) {
+    r.replace(at, 8 * n, ofix::SingleExactDoubles(n, first));
+  };
   doubles(0, 4, 1.5);
   doubles(56, 1, -3.0);
   doubles(140, 2, 210000.0);

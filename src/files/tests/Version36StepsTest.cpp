@@ -72,8 +72,8 @@ TEST(Version35Steps, AThreeSixFileGoesBackWithItsVibrationResultsRenamed) {
   Downgrade36To35(m, r);
   EXPECT_FALSE(HasAny(m, {214, 215, 229, 231}));
   EXPECT_FALSE(HasAny(r, {217, 218, 219, 220, 221, 226, 227, 228}));
-  EXPECT_EQ(Block(m, 128), ofix::LoadGroup36("Dead", 1, 1).substr(0, 14) + ofix::LoadGroup36("Dead", 1, 1).substr(15) +
-                               ofix::LoadGroup36("Live", 0, 2).substr(0, 14) + ofix::LoadGroup36("Live", 0, 2).substr(15));
+  const std::string dead = ofix::LoadGroup36("Dead", 1, 1), live = ofix::LoadGroup36("Live", 0, 2);
+  EXPECT_EQ(Block(m, 128), dead.substr(0, 14) + dead.substr(15) + live.substr(0, 14) + live.substr(15));
   // A flag of 2 is not set in 3.5.
   const std::string cases = Block(m, 127);
   EXPECT_EQ(cases[14], 1);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "files/VersionSteps.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "files/tests/OldVersionFixtures.h"
 #include "foundation/text/KorvError.h"
 
@@ -341,6 +342,103 @@ TEST_F(Version40UpgradeTest, LoadTablesTakeTheirFiveZeroForms) {
   EXPECT_EQ(Get<int32_t>(index, 4), 1);
   EXPECT_EQ(Get<int32_t>(index, 28 + 4), 2);
   EXPECT_EQ(data, std::string("\x0B\0\0\0\x0A\0\0\0\x0C\0\0\0", 12));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Version40UpgradeTest, ResultTablesAreNarrowedMovedAndGainTheirPerCaseTables) {
+  auto [model, result] = ofix::Pair40();
+  TMem m(model), r(result);
+  CreateQuantityObjects();
+  GetQuantityObject(17)->DisplayUnit = 1;   // N/mm2
+  GetQuantityObject(22)->DisplayUnit = 18;  // kN/m2
+  v40::UpgradeResultTables(m, r, false);
+  for (uint16_t id : {25, 26, 120, 32, 43, 135, 136, 152, 62, 63, 89, 158, 163, 197, 250, 251})
+    EXPECT_FALSE(vsteps::HasBlock(r, id)) << id;
+
+  const std::string nodes = Block(r, 317);
+  ASSERT_EQ(nodes.size(), 6u * 24);
+  EXPECT_EQ(Get<float>(nodes, 24 * 5 + 20), 55.0f);
+  EXPECT_EQ(Block(r, 340), std::string("\x01\0\0\0\x01\0\0\0\x02\0\0\0\x01\0\0\0", 16));
+  EXPECT_EQ(Block(r, 341), std::string("\x01\0\0\0\x01\0\0\0", 8));
+  EXPECT_EQ(Get<float>(Block(r, 352), 24), 7.0f);
+  EXPECT_EQ(Block(r, 356).size(), 4u);
+  // Groups of eight values interleaved, the last eight at the end.
+  const std::string envelopes = Block(r, 362);
+  ASSERT_EQ(envelopes.size(), 288u);
+  const int order[] = {0, 32, 8, 40, 16, 48, 24, 56, 64};
+  for (int g = 0; g < 9; ++g) EXPECT_EQ(Get<float>(envelopes, 32 * size_t(g)), float(order[g])) << g;
+  // Three records make one; a fourth alone is lost.
+  const std::string joined = Block(r, 358);
+  ASSERT_EQ(joined.size(), 72u);
+  for (int v = 0; v < 18; ++v) EXPECT_EQ(Get<float>(joined, 4 * size_t(v)), float(v)) << v;
+  EXPECT_EQ(Block(r, 360), std::string("\x02\x04\0\0\0\x05\0\0\0\x06\x07", 11));
+  EXPECT_EQ(Block(r, 406), std::string("\x01\0\0\0\x01", 5));
+  EXPECT_EQ(Get<float>(Block(r, 405), 20), 8.0f);
+
+  EXPECT_EQ(Get<double>(Block(r, 425), 8), 1.0);
+  const std::string static2 = Block(r, 344);
+  ASSERT_EQ(static2.size(), 2u * 63);
+  EXPECT_EQ(Get<int32_t>(static2, 1), -2);  // the word sign-extended
+  EXPECT_EQ(Get<int32_t>(static2, 63 + 1), 3);
+  EXPECT_EQ(Get<int32_t>(static2, 26), 20);
+  EXPECT_EQ(Get<double>(static2, 50), 1e-7);
+  EXPECT_EQ(static2.substr(59, 2), "\x01\x01");
+  EXPECT_EQ(Block(r, 426).size(), 2u * 57);
+  const std::string vibration = Block(r, 433);
+  ASSERT_EQ(vibration.size(), 63u);
+  EXPECT_EQ(Get<int32_t>(vibration, 9), 1);
+  EXPECT_EQ(vibration[35], Get<int32_t>(vibration, 1) == 0 ? 1 : 0);
+  EXPECT_FALSE(vsteps::HasBlock(r, 434));  // no second vibration header
+  EXPECT_EQ(Block(r, 431), std::string("\x01\0\0\0\x04\0\0\0", 8));
+  EXPECT_EQ(Block(r, 432), Pattern(26, 163).substr(18, 8) + std::string(36, '\0'));
+  EXPECT_EQ(Get<int32_t>(Block(r, 435), 9), 1);
+  EXPECT_EQ(Get<int32_t>(Block(r, 435), 1), 4);
+
+  // Moved into the model file, in the units of the program.
+  const std::string limits = Block(m, 441);
+  EXPECT_EQ(Get<float>(limits, 13), 1000.0f);
+  EXPECT_EQ(Get<float>(limits, 5), 1.0e6f);  // 1000 N/mm2 in kN/m2
+  const std::string steel = Block(m, 416);
+  ASSERT_EQ(steel.size(), 59u);
+  EXPECT_EQ(steel.substr(8, 7), "\x06S\xE9 235");
+  EXPECT_EQ(Get<float>(steel, 27), 2.0f);
+  EXPECT_EQ(Get<float>(steel, 35), 1.0e6f);
+  EXPECT_EQ(Block(m, 417), Pattern(12, 251));
+  FreeQuantityObjects();
+}
+
+TEST_F(Version40UpgradeTest, GeometryResultsFiveZeroCannotHoldGo) {
+  TMem m, r;
+  vfix::WriteBlock(r, 62, ofix::Counting(48, 1));
+  vfix::WriteBlock(r, 63, std::string("\x01\0\0\0\x01", 5));
+  vfix::WriteBlock(r, 25, ofix::Counting(48, 1));
+  v40::UpgradeResultTables(m, r, true);
+  EXPECT_FALSE(vsteps::HasBlock(r, 62) || vsteps::HasBlock(r, 63) || vsteps::HasBlock(r, 405));
+  // Without nodes there are no cases to count.
+  EXPECT_EQ(Block(r, 340), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Version40UpgradeTest, TheWholeStepLeavesNoFourZeroBlockBehind) {
+  auto [model, result] = ofix::Pair40();
+  TMem m(model), r(result);
+  Upgrade40To50(m, r);
+  for (uint16_t id : {240, 74, 22, 113, 157, 111, 5, 8, 60, 66, 214, 215, 231, 248})
+    EXPECT_FALSE(vsteps::HasBlock(m, id)) << id;
+  for (uint16_t id : {199, 207, 88, 236, 232, 29, 58, 197, 25, 158, 163}) EXPECT_FALSE(vsteps::HasBlock(r, id)) << id;
+  for (uint16_t id : {303, 305, 329, 342, 346, 349, 307, 23, 326, 418, 440, 328, 351})
+    EXPECT_TRUE(vsteps::HasBlock(m, id)) << id;
+  // The same pair converts to the same bytes every run.
+  TMem m2(model), r2(result);
+  Upgrade40To50(m2, r2);
+  EXPECT_EQ(vfix::Bytes(m2), vfix::Bytes(m));
+  EXPECT_EQ(vfix::Bytes(r2), vfix::Bytes(r));
 }
 
 }  // namespace

@@ -24,24 +24,28 @@ using T = TVersionStepTable;
 const std::vector<TChain>& Chains() {
   static const std::vector<TChain> chains = {
       {"2.0 up", ofix::Pair2x,
-       {&T::Upgrade2xTo25, &T::Upgrade25To30, &T::Upgrade30To35, &T::Upgrade35To36, &T::Upgrade36To40}},
-      {"2.5 up", ofix::Pair25, {&T::Upgrade25To30, &T::Upgrade30To35, &T::Upgrade35To36, &T::Upgrade36To40}},
-      {"3.0 up", ofix::Pair30, {&T::Upgrade30To35, &T::Upgrade35To36, &T::Upgrade36To40}},
-      {"3.5 up", ofix::Pair35, {&T::Upgrade35To36, &T::Upgrade36To40}},
+       {&T::Upgrade2xTo25, &T::Upgrade25To30, &T::Upgrade30To35, &T::Upgrade35To36, &T::Upgrade36To40,
+        &T::Upgrade40To50}},
+      {"2.5 up", ofix::Pair25,
+       {&T::Upgrade25To30, &T::Upgrade30To35, &T::Upgrade35To36, &T::Upgrade36To40, &T::Upgrade40To50}},
+      {"3.0 up", ofix::Pair30, {&T::Upgrade30To35, &T::Upgrade35To36, &T::Upgrade36To40, &T::Upgrade40To50}},
+      {"3.5 up", ofix::Pair35, {&T::Upgrade35To36, &T::Upgrade36To40, &T::Upgrade40To50}},
       {"3.5 down", ofix::Pair35, {&T::Downgrade35To30}},
-      {"3.6 up", ofix::Pair36, {&T::Upgrade36To40}},
+      {"3.6 up", ofix::Pair36, {&T::Upgrade36To40, &T::Upgrade40To50}},
       {"3.6 down", ofix::Pair36, {&T::Downgrade36To35, &T::Downgrade35To30}},
+      {"4.0 up", ofix::Pair40, {&T::Upgrade40To50}},
       {"4.0 down", ofix::Pair40, {&T::Downgrade40To36, &T::Downgrade36To35, &T::Downgrade35To30}},
   };
   return chains;
 }
 
 // Runs the chain; false when a step refused the file with an error.
-bool RunChain(const TChain& chain, const std::string& model, const std::string& result) {
+bool RunChain(const TChain& chain, const std::string& model, const std::string& result, std::string* why = nullptr) {
   ofix::TMem m(model), r(result);
   try {
     for (auto step : chain.steps) (VersionSteps.*step)(m, r);
-  } catch (const EKorvError&) {
+  } catch (const EKorvError& e) {
+    if (why) *why = e.what();
     return false;
   }
   return true;
@@ -71,7 +75,8 @@ std::vector<std::string> Damaged(const std::string& bytes) {
 TEST(VersionChain, EveryFixtureIsConvertedWhole) {
   for (const TChain& chain : Chains()) {
     const auto [model, result] = chain.pair();
-    EXPECT_TRUE(RunChain(chain, model, result)) << chain.name;
+    std::string why;
+    EXPECT_TRUE(RunChain(chain, model, result, &why)) << chain.name << ": " << why;
   }
 }
 

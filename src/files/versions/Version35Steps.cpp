@@ -11,7 +11,9 @@ using vsteps::Put;
 
 namespace {
 
-enum : uint16_t { M15 = 15, M83 = 83, M127 = 127, M128 = 128, M214 = 214, M215 = 215, M229 = 229, M230 = 230, M231 = 231 };
+enum : uint16_t {
+  M15 = 15, M83 = 83, M127 = 127, M128 = 128, M214 = 214, M215 = 215, M229 = 229, M230 = 230, M231 = 231,
+};
 
 constexpr int32_t kLoadSize36 = 162;
 

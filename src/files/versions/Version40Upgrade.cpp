@@ -1,10 +1,13 @@
 #include "files/versions/Version40Upgrade.h"
 
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <cstring>
 #include <vector>
 
 #include "files/VersionSteps.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/UnitPresets.h"
 #include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/IndexedFile.h"
@@ -82,7 +85,8 @@ void NodeTables(TPackedFile& m) {
   if (vsteps::HasBlock(m, M18) && vsteps::HasBlock(m, M14)) {
     const vsteps::TRecordTable values(m, M18, 4), texts(m, M14, 7);
     int64_t largest = 0;
-    for (int64_t i = 1; i <= values.Count(); ++i) largest = std::max<int64_t>(largest, Get<int32_t>(values.At(i, "node"), 0));
+    for (int64_t i = 1; i <= values.Count(); ++i)
+      largest = std::max<int64_t>(largest, Get<int32_t>(values.At(i, "node"), 0));
     // A number beyond anything the file holds is damage, not a table to make.
     if (largest > m.Count()) throw EKorvError("node attribute " + std::to_string(largest) + " is not in the file");
     std::vector<int32_t> uses(size_t(largest), 0);
@@ -397,9 +401,202 @@ void NamedTables(TPackedFile& m) {
   vsteps::DeleteBlocks(m, {M68, M69});
 }
 
+// Kinds of the two quantity objects of surface loads.
+constexpr int32_t kYoungKind = 17, kSurfaceLoadKind = 22;
+
+float ConvertSurfaceLoad(int32_t kind, int32_t to, float value) {
+  const TMertekObj* q = GetQuantityObject(kind);
+  if (!q) return value;
+  return float(q->Convert(1, to < 0 ? q->DisplayUnit : to, double(value)));
+}
+
+void ResultsIntoModel(TPackedFile& m, TPackedFile& r) {
+  vsteps::TRecordTable limits(r, 197, 49);
+  if (limits.Count() >= 1) {
+    for (int64_t i = 1; i <= limits.Count(); ++i) {
+      uint8_t* n = limits.At(i, "record");
+      for (int32_t at : {1, 13}) Put<float>(n, at, ConvertSurfaceLoad(kYoungKind, -1, Get<float>(n, at)));
+      for (int32_t at : {5, 9, 17}) Put<float>(n, at, ConvertSurfaceLoad(kSurfaceLoadKind, -1, Get<float>(n, at)));
+    }
+    limits.Save(m, 441);
+  }
+  r.DeleteBlock(197);
+  if (vsteps::RewriteTable(r, 250, 55, 250, 59, [](int64_t, const uint8_t* o, uint8_t* n) {
+        Put<int32_t>(n, 0, Get<int32_t>(o, 19));
+        Put<int32_t>(n, 4, Get<int32_t>(o, 23));
+        RecodeName(o, 18, n + 8, 18);
+        Put<float>(n, 27, Get<float>(o, 27) / 1000.0f);
+        for (int32_t at : {31, 35, 39}) Put<float>(n, at, ConvertSurfaceLoad(kSurfaceLoadKind, 18, Get<float>(o, at)));
+        std::memcpy(n + 43, o + 43, 8);
+        Put<int32_t>(n, 55, Get<int32_t>(o, 51));
+      })) {
+    // Written under its new id in the model file.
+    std::vector<uint8_t> data(size_t(std::max(r.GetBlockSize(250), 0)));
+    if (!data.empty() && !r.ReadBlock(250, data.data(), int32_t(data.size()))) throw EKorvError("block 250");
+    m.WriteBlock(416, data.data(), int32_t(data.size()));
+  }
+  if (vsteps::HasBlock(r, 251)) {
+    std::vector<uint8_t> data(size_t(std::max(r.GetBlockSize(251), 0)));
+    if (!data.empty() && !r.ReadBlock(251, data.data(), int32_t(data.size()))) throw EKorvError("block 251");
+    m.WriteBlock(417, data.data(), int32_t(data.size()));
+  }
+  vsteps::DeleteBlocks(r, {250, 251});
+}
+
+void NarrowTable(TPackedFile& r, uint16_t from, uint16_t to, int32_t values) {
+  vsteps::RewriteTable(r, from, 8 * values, to, 4 * values, [values](int64_t, const uint8_t* o, uint8_t* n) {
+    for (int32_t k = 0; k < values; ++k) Put<float>(n, 4 * k, vsteps::NarrowToSingle(Get<double>(o, 8 * k)));
+  });
+}
+
+void NarrowResults(TPackedFile& r, bool dropGeometryResults) {
+  const std::pair<uint16_t, uint16_t> six[] = {{25, 317}, {26, 318}, {30, 319}, {31, 320}, {55, 321},
+                                               {56, 322}, {221, 367}, {224, 370}, {222, 368}, {225, 371},
+                                               {223, 369}, {226, 372}, {27, 373}};
+  for (auto [from, to] : six) NarrowTable(r, from, to, 6);
+  for (auto [from, to] : {std::pair<uint16_t, uint16_t>{120, 352}, {121, 353}, {122, 354}, {123, 355}})
+    NarrowTable(r, from, to, 7);
+  for (auto [from, to] : {std::pair<uint16_t, uint16_t>{32, 356}, {33, 357}}) NarrowTable(r, from, to, 1);
+  for (auto [from, to] : {std::pair<uint16_t, uint16_t>{43, 362}, {45, 364}})
+    vsteps::RewriteTable(r, from, 576, to, 288, [](int64_t, const uint8_t* o, uint8_t* n) {
+      const auto value = [&](int32_t to, int32_t from) {
+        Put<float>(n, 4 * to, vsteps::NarrowToSingle(Get<double>(o, 8 * from)));
+      };
+      // Groups of eight: A1, B1, A2, B2, ... then the last eight.
+      for (int32_t g = 0; g < 4; ++g)
+        for (int32_t j = 0; j < 8; ++j) {
+          value(16 * g + j, 8 * g + j);
+          value(16 * g + 8 + j, 32 + 8 * g + j);
+        }
+      for (int32_t j = 64; j < 72; ++j) value(j, j);
+    });
+  if (vsteps::HasBlock(r, 136)) {
+    const vsteps::TRecordTable parts(r, 135, 48);
+    vsteps::TRecordTable joined(72);
+    uint8_t record[72];
+    for (int64_t i = 1; i + 2 <= parts.Count(); i += 3) {
+      for (int32_t k = 0; k < 3; ++k)
+        for (int32_t v = 0; v < 6; ++v)
+          Put<float>(record, 24 * k + 4 * v, vsteps::NarrowToSingle(Get<double>(parts.At(i + k, "record"), 8 * v)));
+      joined.Append(record);
+    }
+    joined.Save(r, 358);
+    vsteps::DeleteBlocks(r, {136, 135});
+    vsteps::RewriteTable(r, 152, 19, 360, 11, [](int64_t, const uint8_t* o, uint8_t* n) {
+      n[0] = o[0];
+      if (o[0] == 2) {
+        std::memcpy(n + 1, o + 1, 8);
+        n[9] = o[17];
+        n[10] = o[18];
+      }
+    });
+  }
+  if (dropGeometryResults) {
+    vsteps::DeleteBlocks(r, {62, 63, 64, 65});
+    return;
+  }
+  for (auto [data, index, newData, newIndex] : {std::array<uint16_t, 4>{62, 63, 405, 406}, {64, 65, 407, 408}}) {
+    vsteps::RewriteTable(r, index, 5, newIndex, 5, [](int64_t, const uint8_t* o, uint8_t* n) { std::memcpy(n, o, 5); });
+    NarrowTable(r, data, newData, 6);
+  }
+}
+
+// Pairs (i, 1) for each case of a result table of one record per node.
+void CasePairs(TPackedFile& r, uint16_t table, int64_t nodes, uint16_t to) {
+  const int64_t n = nodes > 0 ? r.GetBlockRecordCount(table, 24) / nodes : 0;
+  std::vector<int32_t> pairs;
+  for (int64_t i = 1; i <= n; ++i) pairs.insert(pairs.end(), {int32_t(i), 1});
+  r.WriteBlock(to, pairs.data(), int32_t(pairs.size() * 4));
+}
+
+void ParameterRecords(TPackedFile& r, uint16_t to, int64_t count, int32_t size,
+                      const std::function<void(int64_t, uint8_t*)>& fill) {
+  vsteps::TRecordTable table(size);
+  std::vector<uint8_t> record(static_cast<size_t>(size));
+  for (int64_t i = 1; i <= count; ++i) {
+    std::fill(record.begin(), record.end(), uint8_t(0));
+    fill(i, record.data());
+    table.Append(record.data());
+  }
+  table.Save(r, to);
+}
+
+void CaseTables(TPackedFile& m, TPackedFile& r) {
+  const int64_t nodes = m.GetBlockRecordCount(1, 24);
+  if (vsteps::HasBlock(r, 317) && !vsteps::HasBlock(r, 340)) CasePairs(r, 317, nodes, 340);
+  const auto unitFactor = [](int64_t, uint8_t* n) { Put<double>(n, 8, 1.0); };
+  if (vsteps::HasBlock(r, 89)) {
+    ParameterRecords(r, 425, 1, 57, unitFactor);
+    r.DeleteBlock(89);
+  }
+  if (vsteps::HasBlock(r, 158)) {
+    const vsteps::TRecordTable cases(r, 158, 18);
+    if (!vsteps::HasBlock(r, 341)) {
+      CasePairs(r, 318, nodes, 341);
+      ParameterRecords(r, 344, cases.Count(), 63, [&](int64_t i, uint8_t* n) {
+        Put<int32_t>(n, 1, Get<int16_t>(cases.At(i, "case"), 0));
+        Put<int32_t>(n, 10, 1);
+        Put<double>(n, 14, 1.0);
+        Put<int32_t>(n, 22, 1);
+        Put<int32_t>(n, 26, 20);
+        Put<int32_t>(n, 30, 1);
+        Put<double>(n, 34, 0.001);
+        Put<double>(n, 42, 0.0001);
+        Put<double>(n, 50, 1e-7);
+        n[59] = n[60] = 1;
+      });
+    }
+    ParameterRecords(r, 426, cases.Count(), 57, unitFactor);
+    r.DeleteBlock(158);
+  }
+  for (auto [header, to] : {std::pair<uint16_t, uint16_t>{217, 433}, {218, 434}}) {
+    if (!vsteps::HasBlock(r, header) || vsteps::HasBlock(r, to)) continue;
+    const vsteps::TRecordTable headers(r, header, 22);
+    ParameterRecords(r, to, headers.Count(), 63, [&](int64_t i, uint8_t* n) {
+      const uint8_t* h = headers.At(i, "vibration header");
+      Put<int32_t>(n, 1, Get<int16_t>(h, 2));
+      Put<int32_t>(n, 5, 20);
+      Put<int32_t>(n, 9, Get<int16_t>(h, 4));
+      Put<double>(n, 13, 1e-10);
+      Put<double>(n, 21, 1e-5);
+      n[29] = 2;
+      n[30] = 1;
+      Put<int32_t>(n, 31, 1);
+      n[35] = Get<int32_t>(n, 1) == 0 ? 1 : 0;
+    });
+  }
+  if (vsteps::HasBlock(r, 163) && !vsteps::HasBlock(r, 431)) {
+    const vsteps::TRecordTable buckling(r, 163, 26);
+    ParameterRecords(r, 431, buckling.Count(), 8, [&](int64_t i, uint8_t* n) {
+      Put<int32_t>(n, 0, 1);
+      Put<int32_t>(n, 4, Get<int16_t>(buckling.At(i, "buckling case"), 0));
+    });
+    ParameterRecords(r, 432, buckling.Count(), 44,
+                     [&](int64_t i, uint8_t* n) { std::memcpy(n, buckling.At(i, "buckling case") + 18, 8); });
+    r.DeleteBlock(163);
+  }
+  if (vsteps::HasBlock(r, 431) && !vsteps::HasBlock(r, 435)) {
+    const vsteps::TRecordTable pairs(r, 431, 8);
+    ParameterRecords(r, 435, pairs.Count(), 63, [&](int64_t i, uint8_t* n) {
+      const uint8_t* p = pairs.At(i, "buckling case");
+      Put<int32_t>(n, 1, Get<int32_t>(p, 4));
+      Put<int32_t>(n, 5, 20);
+      Put<int32_t>(n, 9, Get<int32_t>(p, 0));
+      Put<double>(n, 13, 1e-10);
+      Put<double>(n, 21, 1e-5);
+    });
+  }
+}
+
 }  // namespace
 
 namespace v40 {
+
+void UpgradeResultTables(TPackedFile& m, TPackedFile& r, bool dropGeometryResults) {
+  ResultsIntoModel(m, r);
+  NarrowResults(r, dropGeometryResults);
+  CaseTables(m, r);
+}
 
 void UpgradeLoadTables(TPackedFile& m) {
   vsteps::RewriteTable(m, M214, 39, M350, 39, [](int64_t, const uint8_t* o, uint8_t* n) {
@@ -412,13 +609,29 @@ void UpgradeLoadTables(TPackedFile& m) {
     for (const auto& mv : moves) std::memcpy(n + mv[1], o + mv[0], 4);
   });
   LoadCasesAndLoads(m);
-  vsteps::RewriteTable(m, M327, kCase50, M440, 459, [](int64_t, const uint8_t* o, uint8_t* n) { std::memcpy(n, o, kCase50); });
+  vsteps::RewriteTable(m, M327, kCase50, M440, 459,
+                       [](int64_t, const uint8_t* o, uint8_t* n) { std::memcpy(n, o, kCase50); });
   vsteps::RewriteTable(m, M17, 52, M339, 28, [](int64_t, const uint8_t* o, uint8_t* n) {
     std::memcpy(n, o, 4);
     for (int32_t k = 0; k < 6; ++k) Put<float>(n, 4 + 4 * k, vsteps::NarrowToSingle(Get<double>(o, 4 + 8 * k)));
   });
   NamedTables(m);
 }
+
+}  // namespace v40
+
+void Upgrade40To50(TPackedFile& m, TPackedFile& r) {
+  v40::SplitSettings(m, r);
+  v40::StampsAndUnits(m);
+  const bool dropGeometryResults = v40::UpgradeModelTables(m);
+  v40::UpgradeLoadTables(m);
+  v40::UpgradeResultTables(m, r, dropGeometryResults);
+  vsteps::DeleteBlocks(m, {M240, 74, 22, M113, 157});
+  vsteps::DeleteBlocks(r, {199, 138, 207, 145, 200, 139, 201, 140, 202, 142, 206, 146, 205, 88, 236, 234, 237, 235,
+                           232, 203, 143, 204, 144, 29, 58, 197});
+}
+
+namespace v40 {
 
 uint8_t FlagStringToSet(const uint8_t* text, int32_t max) {
   uint8_t set = 0;

@@ -9,6 +9,8 @@
 
 class TPackedFile;
 
+void Upgrade40To50(TPackedFile& model, TPackedFile& result);
+
 namespace v40 {
 
 constexpr int32_t kSettings40 = 622, kCalcSettings50 = 740, kDisplaySettings50 = 15386, kOptions50 = 24;
@@ -29,6 +31,11 @@ bool UpgradeModelTables(TPackedFile& model);
 // Load groups, load cases and loads, nodal masses and the two named tables
 // in their 5.0 form.
 void UpgradeLoadTables(TPackedFile& model);
+
+// Result tables that move into the model file, narrowed result tables and
+// the per-case analysis parameter tables; the results of geometry 5.0
+// cannot hold go.
+void UpgradeResultTables(TPackedFile& model, TPackedFile& result, bool dropGeometryResults);
 
 // Bit i - 1 set for each character i that is '1'.
 uint8_t FlagStringToSet(const uint8_t* shortString, int32_t max);
