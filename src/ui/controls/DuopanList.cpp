@@ -37,6 +37,7 @@ std::string HomeRoot() {
 TDuopanList::TDuopanList(TComponent* AOwner) : TListView(AOwner) {
   SetMultiSelect(true);
   SetRowSelect(true);
+  SetFullDrag(true);
   SetWidth(210);
   SetParentFont(true);
   ReadOnly = true;
