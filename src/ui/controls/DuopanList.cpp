@@ -117,6 +117,8 @@ void TDuopanList::SetColumnValue(int column, int64_t value) {
   a[size_t(currentItemCount_ - 1)] = value;
 }
 
+std::string TDuopanList::ExploringDrive() const { return USDList ? USDList->Drive : std::string(); }
+
 void TDuopanList::SetColumnCaption(int index, const std::string& caption) {
   if (index >= 0 && index <= 2 && index < ColumnCount()) Columns(index)->SetCaption(caption);
 }
