@@ -87,6 +87,8 @@ class TDBTeherObj : public TSwapFile {
 
   // --- Polygons ---
   TPoliListObj& Polygons() { return polygons_; }
+  // Inside a marked deletion: polygon p's pieces go at its end and the
+  // polygon is laid again over what remains; a second call does nothing.
   void RemovePolygonRef(int32_t p);
   void RebuildPolygonLoads(bool newMarks);
   void PurgeRemovedPolygons();
@@ -109,15 +111,13 @@ class TDBTeherObj : public TSwapFile {
   // Entity maps old -> new (0 = removed), as the entity tables build them.
   void NodesRenumbered(const TSwapLong& map);
   void LinesRenumbered(const TSwapLong& map);
-  void SurfacesRenumbered(const TSwapLong& map);
   void DomainsRenumbered(const TSwapLong& map);
   void SupportsRenumbered(const TSwapLong& map);
   void ReferencesRenumbered(const TSwapLong& map);
   void MarkReferences(TSwapBool& used) const;
-  // Lines (surface elements) the map sends to 0 lost their element kind:
-  // the loads that need it go.
+  // Lines the map sends to 0 lost their element kind: the loads that need it
+  // go. (Surfaces renumber and clear their loads themselves.)
   void LineElementsCleared(const TSwapLong& map);
-  void SurfaceElementsCleared(const TSwapLong& map);
   // Each displacement load into the chain entry of its support.
   void AppendDisplacementLoads(TChainFile& chain) const;
   // Displacement loads of the case (0 = all) on supports the map sends to 0.
