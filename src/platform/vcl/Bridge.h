@@ -30,6 +30,16 @@ bool BridgeEvent(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QE
 // viewport of a list): answers true when the event must be eaten.
 bool BridgeChildEvent(TControl* c, QWidget* child, QEvent* e);
 
+// A drag's share of the input: the pointer's moves and button releases and
+// Escape while a drag is under way, and the left press that begins an
+// automatic drag. True when the drag took the message from the control.
+bool DragInput(TControl* c, const TMessage& m);
+// A control is going: a drag from it ends without a word, and it is no
+// longer a target.
+void DragSourceFreed(TControl* c);
+
+class QCursor;
+QCursor ToQCursor(TCursor c);
 QColor ToQColor(TColor c);
 TColor FromQColor(const QColor& c);
 QFont ToQFont(const TFont& f);

@@ -118,6 +118,7 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 TControl::~TControl() {
   BeginDestroy();
   if (captureControl == this) captureControl = nullptr;
+  DragSourceFreed(this);
   if (action_) action_->UnregisterClient(this);
   if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
   DetachWidget();
@@ -176,6 +177,8 @@ void TControl::ApplyGeometry() {
 }
 
 void TControl::SetBounds(int l, int t, int w, int h) {
+  w = constraints_.ConstrainWidth(w);
+  h = constraints_.ConstrainHeight(h);
   bool sized = w != width_ || h != height_;
   bool moved = l != left_ || t != top_;
   if (!sized && !moved) return;
@@ -186,6 +189,30 @@ void TControl::SetBounds(int l, int t, int w, int h) {
   ApplyGeometry();
   if (sized) Perform(WM_SIZE, 0, MakeLParam(w, h));
   if (parent_ && align_ != TAlign::alNone) parent_->Realign();
+}
+
+void TSizeConstraints::SetMinWidth(int v) {
+  minWidth_ = std::max(0, v);
+  Changed();
+}
+
+void TSizeConstraints::SetMinHeight(int v) {
+  minHeight_ = std::max(0, v);
+  Changed();
+}
+
+void TSizeConstraints::SetMaxWidth(int v) {
+  maxWidth_ = std::max(0, v);
+  Changed();
+}
+
+void TSizeConstraints::SetMaxHeight(int v) {
+  maxHeight_ = std::max(0, v);
+  Changed();
+}
+
+void TSizeConstraints::Changed() {
+  control_->SetBounds(control_->Left(), control_->Top(), control_->Width(), control_->Height());
 }
 
 void TControl::WidgetResized(int w, int h) {
@@ -303,15 +330,18 @@ void TControl::SetShowHint(bool v) {
   SetHint(hint_);
 }
 
+QCursor ToQCursor(TCursor c) {
+  if (HCURSOR own = c > 0 ? Screen->Cursors(c) : nullptr) return *static_cast<QCursor*>(own);  // registered by number
+  return QCursor(CursorShape(c));
+}
+
 void TControl::SetCursor(TCursor c) {
   cursor_ = c;
   if (!widget_) return;
   if (c == crDefault)
     widget_->unsetCursor();
-  else if (HCURSOR own = c > 0 ? Screen->Cursors(c) : nullptr)
-    widget_->setCursor(*static_cast<QCursor*>(own));  // a program cursor registered by number
   else
-    widget_->setCursor(QCursor(CursorShape(c)));
+    widget_->setCursor(ToQCursor(c));
 }
 
 void TControl::SetPopupMenu(TPopupMenu* m) {
@@ -902,6 +932,7 @@ bool Translate(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QEve
       SetCurrentShiftState(ShiftFromQt(k->modifiers()));
       WORD vk = QtKeyToVirtualKey(k->key());
       bool down = e->type() == QEvent::KeyPress;
+      if (down && DragInput(c, TMessage{WM_KEYDOWN, vk, 1, 0})) return false;
       bool alt = k->modifiers() & Qt::AltModifier;
       TMessage m{down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP), vk, 1, 0};
       bool r;
@@ -948,6 +979,8 @@ bool Translate(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QEve
       UINT msg = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(e->type(), me->button());
       TMessage m{msg, MouseKeys(me->buttons() | me->button(), me->modifiers()), MakeLParam(p.x(), p.y()), 0};
       if (e->type() == QEvent::MouseButtonRelease) m.WParam &= ~(msg == WM_LBUTTONUP ? MK_LBUTTON : msg == WM_RBUTTONUP ? MK_RBUTTON : MK_MBUTTON);
+      // A drag under way takes the pointer's moves and the release.
+      if (DragInput(c, m)) return false;
       return Send(c, m, e, base, deferred, handledByBase);
     }
     case QEvent::Wheel: {

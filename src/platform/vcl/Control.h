@@ -15,6 +15,7 @@
 #include <vector>
 
 class QWidget;
+class TControl;
 class TCanvas;
 class TPopupMenu;
 class TWinControl;
@@ -59,6 +60,23 @@ using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shi
 // Key is the typed character's Unicode code point; setting it to 0 drops it.
 using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 
+// Dragging one control onto another inside the program: the source begins
+// the drag (by code or, in automatic mode, on a left press), the controls
+// under the pointer are asked whether they take it, the one under the
+// pointer when a button is released gets the drop, and the source hears
+// the end in every case.
+enum class TDragMode : uint8_t { dmManual, dmAutomatic };
+enum class TDragState : uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+// What a drag carries when the source's OnStartDrag gives one; else the
+// source control is the drag's source. Owned by whoever made it.
+class TDragObject : public TObject {};
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+// Target is nullptr when nothing took the drop.
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+
 // Shift state of the message being handled (keys and buttons).
 TShiftState CurrentShiftState();
 
@@ -67,6 +85,34 @@ TShiftState CurrentShiftState();
 bool IsAccel(char32_t key, const std::string& caption);
 // A code point as UTF-8.
 std::string CodePointToUtf8(char32_t cp);
+
+// Smallest and largest width and height of a control; 0 is no limit. A
+// change applies to the control's present size at once.
+class TSizeConstraints {
+ public:
+  explicit TSizeConstraints(TControl* c) : control_(c) {}
+  int MinWidth() const { return minWidth_; }
+  int MinHeight() const { return minHeight_; }
+  int MaxWidth() const { return maxWidth_; }
+  int MaxHeight() const { return maxHeight_; }
+  void SetMinWidth(int v);
+  void SetMinHeight(int v);
+  void SetMaxWidth(int v);
+  void SetMaxHeight(int v);
+  // A size held within the limits (a smallest size wins over a largest).
+  int ConstrainWidth(int w) const { return Constrain(w, minWidth_, maxWidth_); }
+  int ConstrainHeight(int h) const { return Constrain(h, minHeight_, maxHeight_); }
+
+ private:
+  static int Constrain(int v, int lo, int hi) {
+    if (hi > 0 && v > hi) v = hi;
+    if (lo > 0 && v < lo) v = lo;
+    return v;
+  }
+  void Changed();
+  TControl* control_;
+  int minWidth_ = 0, minHeight_ = 0, maxWidth_ = 0, maxHeight_ = 0;
+};
 
 class TControl : public TComponent {
  public:
@@ -162,6 +208,24 @@ class TControl : public TComponent {
   bool MouseCapture() const;
   void SetMouseCapture(bool v);
 
+  // Dragging. A drag begun without Immediate starts once the pointer has
+  // moved Threshold pixels (-1: the desktop's distance); released before,
+  // the press stays a click. Escape cancels a drag.
+  TDragMode DragMode() const { return dragMode_; }
+  void SetDragMode(TDragMode m) { dragMode_ = m; }
+  TCursor DragCursor = crDrag;
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  // Ends this control's drag: dropped where the pointer is, or cancelled.
+  void EndDrag(bool Drop);
+  bool Dragging() const;
+  TStartDragEvent OnStartDrag;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+  // Size limits.
+  TSizeConstraints* Constraints() { return &constraints_; }
+  const TSizeConstraints* Constraints() const { return &constraints_; }
+
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;
   TNotifyEvent OnResize;
@@ -191,6 +255,18 @@ class TControl : public TComponent {
   virtual void MouseMove(TShiftState s, int x, int y);
   virtual void Resize();
   virtual void Paint() {}
+  virtual void DoStartDrag(TDragObject*& dragObject);
+  // Accept starts as whether an OnDragOver handler is there.
+  virtual void DragOver(TObject* source, int x, int y, TDragState state, bool& accept);
+  virtual void DragDrop(TObject* source, int x, int y);
+  virtual void DoEndDrag(TObject* target, int x, int y);
+  // May an automatic drag begin with a left press at this point?
+  virtual bool CanAutoDrag(int x, int y) const {
+    (void)x;
+    (void)y;
+    return true;
+  }
+  friend struct TDragCalls;
   // Size and place changes made by the toolkit (the user dragging a frame).
   virtual void WidgetResized(int w, int h);
   virtual void WidgetMoved(int l, int t);
@@ -235,6 +311,8 @@ class TControl : public TComponent {
   std::string hint_;
   bool showHint_ = false;
   TCursor cursor_ = crDefault;
+  TDragMode dragMode_ = TDragMode::dmManual;
+  TSizeConstraints constraints_{this};
   TPopupMenu* popupMenu_ = nullptr;
   TBasicAction* action_ = nullptr;
   std::map<UINT, TWndMethod> handlers_;
@@ -315,6 +393,10 @@ class TWinControl : public TControl {
   int alignDisabled_ = 0;
   int alignedWidth_ = 0, alignedHeight_ = 0;
 };
+
+// The control whose drag is under way (begun, perhaps not yet started by
+// the pointer's move), or nullptr.
+TControl* DragSource();
 
 // The control that has the mouse, or nullptr.
 TControl* GetCaptureControl();

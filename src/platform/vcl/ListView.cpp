@@ -299,6 +299,14 @@ void TListView::SetGridLines(bool) {}
 
 void TListView::SetRowSelect(bool v) { TW(widget_)->setAllColumnsShowFocus(v); }
 
+bool TListView::CanAutoDrag(int x, int y) const {
+  auto* w = TW(widget_);
+  QPoint p = w->viewport()->mapFrom(w, QPoint(x, y));
+  QTreeWidgetItem* it = w->itemAt(p);
+  if (!it) return false;
+  return fullDrag_ || w->visualRect(w->indexFromItem(it, 0)).contains(p);
+}
+
 void TListView::CustomSort(const std::function<int(TListItem*, TListItem*)>& compare) {
   auto& v = items_->items_;
   std::stable_sort(v.begin(), v.end(), [&](auto& a, auto& b) { return compare(a.get(), b.get()) < 0; });

@@ -114,6 +114,10 @@ class TListView : public TWinControl {
   void SetCheckboxes(bool v);
   void SetGridLines(bool v);
   void SetRowSelect(bool v);
+  // An automatic drag begins on any point of an item's row; without it
+  // only on the item's own picture and caption.
+  bool FullDrag() const { return fullDrag_; }
+  void SetFullDrag(bool v) { fullDrag_ = v; }
   bool ReadOnly = true;
   TImageList* SmallImages = nullptr;
   TImageList* LargeImages = nullptr;
@@ -130,6 +134,9 @@ class TListView : public TWinControl {
   // DefaultDraw set lets the list draw it as well.
   TLVCustomDrawItemEvent OnCustomDrawItem;
 
+ protected:
+  bool CanAutoDrag(int x, int y) const override;
+
  private:
   friend class TListItem;
   friend class TListItems;
@@ -142,5 +149,6 @@ class TListView : public TWinControl {
   TViewStyle viewStyle_ = TViewStyle::vsIcon;
   bool multiSelect_ = false;
   bool checkboxes_ = false;
+  bool fullDrag_ = false;
   bool setting_ = false;
 };

@@ -49,6 +49,10 @@ class TTreeWidget : public TBridged<QTreeWidget> {
     // nothing; only its expand button (left of the cell) acts.
     QPoint pos = e->position().toPoint();
     QModelIndex i = indexAt(pos);
+    if (e->button() == Qt::RightButton && view && !view->RightClickSelect) {
+      e->accept();
+      return;
+    }
     if (i.isValid()) {
       QRect cell = visualRect(i);
       QTreeWidgetItem* item = itemFromIndex(i);

@@ -131,6 +131,8 @@ class TTreeView : public TWinControl {
   void SetStateImages(TImageList* l);
   bool ReadOnly = false;
   bool HideSelection = true;
+  // A right press selects the node under it; without it the selection stays.
+  bool RightClickSelect = false;
   // Pixels per level of indentation.
   int Indent() const;
   void SetIndent(int v);

@@ -37,6 +37,7 @@ std::string HomeRoot() {
 TDuopanList::TDuopanList(TComponent* AOwner) : TListView(AOwner) {
   SetMultiSelect(true);
   SetRowSelect(true);
+  SetFullDrag(true);
   SetWidth(210);
   SetParentFont(true);
   ReadOnly = true;
@@ -115,6 +116,8 @@ void TDuopanList::SetColumnValue(int column, int64_t value) {
   a.resize(size_t(currentItemCount_));
   a[size_t(currentItemCount_ - 1)] = value;
 }
+
+std::string TDuopanList::ExploringDrive() const { return USDList ? USDList->Drive : std::string(); }
 
 void TDuopanList::SetColumnCaption(int index, const std::string& caption) {
   if (index >= 0 && index <= 2 && index < ColumnCount()) Columns(index)->SetCaption(caption);

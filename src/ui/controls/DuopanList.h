@@ -78,6 +78,8 @@ class TDuopanList : public TListView {
   TNotifyEvent OnSelecting;
 
   int CCount() const { return int(columns_.size()); }
+  // The drive the model folder list scans or scanned last.
+  std::string ExploringDrive() const;
   const TDuopanColumn& ColumnInfo(int i) const { return columns_.at(size_t(i)); }
   const std::string& CurrentFileName() const { return currentFileName_; }
   int CurrentItemCount() const { return currentItemCount_; }

@@ -30,6 +30,14 @@ TEditListBox::TEditListBox(TComponent* AOwner) : TListBox(AOwner) {
   editor_->SetWaitingTime(0);
 }
 
+void TEditListBox::Loaded() {
+  editor_->SetTabStop(TabStop());
+  editor_->SetTabOrder(TabOrder());
+  editor_->SetHeight(ItemHeight());
+  editor_->Constraints()->SetMaxHeight(ItemHeight() + 4);
+  editor_->Constraints()->SetMinHeight(ItemHeight());
+}
+
 void TEditListBox::SetEditable(bool v) {
   editable_ = v;
   if (!v) editor_->SetVisible(false);

@@ -63,6 +63,10 @@ class TEditListBox : public TListBox {
 
   void Click() override;
   void DblClick() override;
+  // After the properties are set, as window creation does: the editor
+  // takes the list's tab place again and the line height, within limits
+  // around it.
+  virtual void Loaded();
 
  protected:
   void KeyDown(WORD& key, TShiftState shift) override;

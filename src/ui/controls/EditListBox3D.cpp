@@ -62,6 +62,8 @@ void TEditListBox3D::SetEditListStyle(TEditListStyle s) {
     case TEditListStyle::esLines:
       ColorSelected = clHighlight;
       SetItemHeight(fh + 4);
+      editor_->Constraints()->SetMaxHeight(ItemHeight() + 4);
+      editor_->Constraints()->SetMinHeight(ItemHeight() - 2);
       SetBorderStyle(TBorderStyle::bsSingle);
       break;
     case TEditListStyle::esPoints:
@@ -75,7 +77,9 @@ void TEditListBox3D::SetEditListStyle(TEditListStyle s) {
 }
 
 void TEditListBox3D::Loaded() {
-  editor_->SetHeight(ItemHeight());
+  TEditListBox::Loaded();
+  editor_->Constraints()->SetMaxHeight(ItemHeight() + 2);
+  editor_->Constraints()->SetMinHeight(ItemHeight() - 2);
   if (!images_) return;
   int need = images_->Height() + 4 + (style3D_ == TEditListStyle::es3D ? 2 : 0);
   if (ItemHeight() < need) SetItemHeight(need);

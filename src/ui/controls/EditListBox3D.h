@@ -41,9 +41,10 @@ class TEditListBox3D : public TEditListBox {
   // Picture indices whose lines are bold.
   std::bitset<256> BoldSet;
 
-  // After the properties are set, as window creation does: room for the
-  // pictures, their width, and no editing of lines with centred pictures.
-  void Loaded();
+  // After the properties are set, as window creation does: narrower editor
+  // height limits, room for the pictures, their width, and no editing of
+  // lines with centred pictures.
+  void Loaded() override;
 
   int IndexOfText(const std::string& text) const;
   int ImageIndexOf(int index) const;

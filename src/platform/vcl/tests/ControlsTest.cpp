@@ -307,6 +307,18 @@ TEST_F(Controls, TreeNodesKeepDataAndOrder) {
   EXPECT_TRUE(t->CanEdit(root));
   t->ReadOnly = true;
   EXPECT_FALSE(t->CanEdit(root));
+
+  // A right press selects only when the tree is told to.
+  TTreeNode* other = t->Items()->Add(nullptr, "other");
+  t->SetSelected(root);
+  TRect r = other->DisplayRect(true);
+  SendMouseDown(t, TMouseButton::mbRight, r.Left + 2, r.Top + 2);
+  SendMouseUp(t, TMouseButton::mbRight, r.Left + 2, r.Top + 2);
+  EXPECT_EQ(t->Selected(), root);
+  t->RightClickSelect = true;
+  SendMouseDown(t, TMouseButton::mbRight, r.Left + 2, r.Top + 2);
+  SendMouseUp(t, TMouseButton::mbRight, r.Left + 2, r.Top + 2);
+  EXPECT_EQ(t->Selected(), other);
 }
 
 TEST_F(Controls, ListViewItemsCarrySubItemsAndSelection) {

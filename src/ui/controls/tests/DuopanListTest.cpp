@@ -172,6 +172,8 @@ TEST_F(PaneFixture, NavigationAndDrives) {
   EXPECT_EQ(pane->Directory(), root + "/Alpha");
   EXPECT_EQ(TDuopanList::DriveFree(root + "/missing"), -1);
   EXPECT_GT(TDuopanList::DriveFree("/"), 0);
+  usd.Drive = root + "/beta";
+  EXPECT_EQ(pane->ExploringDrive(), root + "/beta");
   if (oldHome)
     ::setenv("HOME", keep.c_str(), 1);
   else

@@ -1,4 +1,4 @@
-// The file pane's operations copy, move, trash and rename model files with their result files as the owner answers, never onto themselves or protected files, refuse names that are paths, and report every failure; the trash is the freedesktop.org one, here a temporary one.
+// The file pane's operations copy, move, trash and rename model files with their result files as the owner answers, never onto themselves or protected files, refuse names that are paths, report every failure, and copy what is dragged onto the other pane; the trash is the freedesktop.org one, here a temporary one.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +9,7 @@
 
 #include "platform/system/SysFiles.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/TestResponder.h"
 #include "ui/controls/DuopanList.h"
 #include "ui/controls/USD.h"
 
@@ -109,6 +110,52 @@ TEST_F(OpsFixture, CopiesGoToTheTargetButNeverOntoThemselves) {
   pane->CopySelected();
   EXPECT_EQ(events, std::vector<std::string>{"incomplete"});
   EXPECT_EQ(pane->TargetDirectory, src);
+}
+
+TEST_F(OpsFixture, FilesDraggedOntoTheOtherPaneAreCopiedThereAllTogether) {
+  // The owner's part, as the model library plays it: a press on selected
+  // files begins the drag, the other pane takes it and copies on the drop.
+  auto* other = new TDuopanList(&form);
+  other->SetParent(&form);
+  other->SetExtension(".kvs");
+  other->SetDirectory(dst);
+  pane->SetBounds(0, 0, 200, 200);
+  other->SetBounds(220, 0, 200, 200);
+  form.SetBounds(50, 50, 450, 220);
+  form.Show();
+  EXPECT_TRUE(pane->FullDrag());
+  pane->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState s, int, int) {
+    if (b == TMouseButton::mbLeft && !(s & ssDouble) && pane->FileSelCount() > 0) pane->BeginDrag(false);
+  };
+  other->OnDragOver = [&](TObject*, TObject* source, int, int, TDragState, bool& ok) { ok = source == pane; };
+  other->OnDragDrop = [&](TObject*, TObject* source, int, int) {
+    static_cast<TDuopanList*>(source)->CopySelected();
+    other->Reload();
+  };
+  Select({"a", "b"});
+  int y = 0;
+  while (y < 200 && pane->GetItemAt(150, y) != Item("b")) ++y;
+  ASSERT_LT(y, 200);
+  SendMouseDown(pane, TMouseButton::mbLeft, 150, y);
+  SendMouseMove(pane, 300, y, ssLeft);
+  SendMouseUp(pane, TMouseButton::mbLeft, 300, y);
+  EXPECT_EQ(ReadAll(dst + "/a.kvs"), "a model");
+  EXPECT_EQ(ReadAll(dst + "/b.kvs"), "b model");
+  EXPECT_EQ(other->FileCount(), 2);
+  EXPECT_EQ(pane->FileSelCount(), 2);
+  EXPECT_FALSE(pane->Dragging());
+
+  // The other pane takes nothing from itself.
+  int drops = 0;
+  other->OnDragDrop = [&](TObject*, TObject*, int, int) { ++drops; };
+  other->Items()->Item(other->Items()->Count() - 1)->SetSelected(true);
+  other->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { other->BeginDrag(false); };
+  int oy = 0;
+  while (oy < 200 && !other->IsFileItem(other->GetItemAt(50, oy))) ++oy;
+  SendMouseDown(other, TMouseButton::mbLeft, 50, oy);
+  SendMouseMove(other, 50, oy + 40, ssLeft);
+  SendMouseUp(other, TMouseButton::mbLeft, 50, oy + 40);
+  EXPECT_EQ(drops, 0);
 }
 
 TEST_F(OpsFixture, AMoveSkipsARefusedOverwriteAndMovesTheRest) {

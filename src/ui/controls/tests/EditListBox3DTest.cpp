@@ -1,4 +1,4 @@
-// The 3D editable lists keep a line's picture index behind its text through every edit, draw lines bold, pictured and dotted by it, compare texts exactly, and the check list toggles its lines by the left button and Space.
+// The 3D editable lists keep a line's picture index behind its text through every edit, draw lines bold, pictured and dotted by it, compare texts exactly, hold their editor's height near the line height, and the check list toggles its lines by the left button and Space.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/CheckList3D.h"
+#include "ui/controls/EditListBox.h"
 #include "ui/controls/EditListBox3D.h"
 
 namespace {
@@ -103,6 +104,28 @@ TEST_F(List3DFixture, LooksSetColoursAndLineHeights) {
   l->ImageAlign = TAlignment::taCenter;
   l->Loaded();
   EXPECT_FALSE(l->Editable());
+}
+
+TEST_F(List3DFixture, TheEditorsHeightStaysWithinItsLimitsAroundTheLineHeight) {
+  auto* plain = Make<TEditListBox>();
+  auto* flat = Make<TEditListBox3D>();
+  auto* lines = Make<TEditListBox3D>();
+  lines->SetEditListStyle(TEditListStyle::esLines);
+  struct Case {
+    TEditListBox* list;
+    bool loaded;
+    int below, above;  // limits around the line height
+  } cases[] = {{plain, true, 0, 4}, {flat, true, 2, 2}, {lines, false, 2, 4}};
+  for (const Case& c : cases) {
+    if (c.loaded) c.list->Loaded();
+    int ih = c.list->ItemHeight();
+    TTmrEdit* e = c.list->Editor();
+    EXPECT_EQ(e->Height(), ih);
+    e->SetHeight(ih + 20);
+    EXPECT_EQ(e->Height(), ih + c.above);
+    e->SetHeight(1);
+    EXPECT_EQ(e->Height(), ih - c.below);
+  }
 }
 
 TEST_F(List3DFixture, TheCheckListDrawsChecksAsPicturesAndLeadersAsDots) {
