@@ -25,53 +25,80 @@ constexpr TMapPalette kScreenPalette = {
     0x0200FFB6, 0x0200FFDA, 0x0200FFFF, 0x0200DAFF, 0x0200B6FF, 0x020091FF, 0x02006DFF, 0x020048FF,
     0x020024FF, 0x020024DA, 0x020000DA, 0x020000B6, 0x02000091, 0x0200006D, 0x020000FF};
 
-// Drawing colours for a light background (0x00BBGGRR, without the palette
-// flag), entries 1 to 113 in order: the structure, its elements and labels,
-// supports, loads, results, the editing aids and the dimension lines.
+// Drawing colours of the first light scheme (0x00BBGGRR, without the palette
+// flag), indices 0 to 112. The other schemes are derived from it.
 constexpr std::array<TColor, kDrawColorCount> kLightDrawColors = {
-    // 1-16: model geometry and elements
-    0x000000, 0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0x404040,
-    0xFF0000, 0x00A000, 0x0000FF, 0xA0A000, 0xA000A0, 0x0080C0, 0x606060, 0x8080FF,
-    // 17-32: supports, references, rigid bodies, interfaces
-    0x008040, 0x804000, 0x400080, 0x0040C0, 0xC04000, 0x40C000, 0x2020A0, 0xA02020,
-    0x20A020, 0x707000, 0x700070, 0x007070, 0x303030, 0x505050, 0x909090, 0xB0B0B0,
-    // 33-48: loads
-    0x0000C0, 0x0000A0, 0x000080, 0x4040C0, 0xC00000, 0xA00000, 0x00C0C0, 0x0080FF,
-    0xFF8000, 0x8000FF, 0x00C000, 0x008000, 0x4080FF, 0xFF8040, 0x80FF00, 0x0060A0,
-    // 49-64: results and diagrams
-    0xC00000, 0x0000C0, 0x008000, 0x800080, 0x008080, 0x808000, 0x404080, 0x804040,
-    0x408040, 0x2060C0, 0xC06020, 0x20C060, 0x6020C0, 0xC02060, 0x60C020, 0x000060,
-    // 65-80: selection, highlight, background layers, grid and cursors
-    0x0000FF, 0x00B600, 0xFF00FF, 0x00FFFF, 0xC0C0C0, 0xE0E0E0, 0xF0F0F0, 0x808080,
-    0xFFFFFF, 0x00A0FF, 0xFF6000, 0x6000FF, 0x00FF60, 0xA0A0A0, 0x505080, 0x805050,
-    // 81-96: section editor and reinforcement
-    0x404000, 0x400040, 0x004040, 0x202080, 0x802020, 0x208020, 0x0000E0, 0xE00000,
-    0x00E000, 0x6060A0, 0xA06060, 0x60A060, 0x303080, 0x803030, 0x308030, 0x101010,
-    // 97-113: design checks, labels and dimension lines
-    0x0000D0, 0x00D000, 0xD00000, 0x00D0D0, 0xD0D000, 0xD000D0, 0x3070B0, 0xB07030,
-    0x70B030, 0x7030B0, 0x30B070, 0xB03070, 0x505000, 0x500050, 0x005050, 0x202020,
+    // 0 splitter drag feedback, 1 view background, 2 marked, 3 selected,
+    // 4 pick highlight, 5-6 plain structure, 7 node numbers, 8 line symbols,
+    // 9 nodes, 10-12 element numbers, 13 releases, 14 material labels,
+    // 15-17 rib, spring and gap numbers, 18 thickness labels, 19 spare,
+    // 20-22 local axes x, y, z, 23 local systems
+    0x808080, 0xFFFFFF, 0x0080FF, 0x0000FF, 0xFF00FF, 0x404040, 0x000000, 0x800000,
+    0x008080, 0x000000, 0x004080, 0x808000, 0x800080, 0x0060C0, 0x006000, 0x604000,
+    0x400080, 0x808040, 0x804000, 0x406080, 0x0000C0, 0x00A000, 0xC00000, 0x606000,
+    // 24-28 surface kinds, 29-30 reference pen and font, 31-34 supports,
+    // 35 bedding hatch, 36-37 support labels, 38-39 forces and moments,
+    // 40-47 load pens, fills and bar loads
+    0x00A0A0, 0xA06000, 0x00A060, 0x8040C0, 0x6080C0, 0xA0A000, 0x808000, 0x008000,
+    0x00A000, 0x008080, 0xA0A0A0, 0x80A0C0, 0x006000, 0x206020, 0x0000C0, 0xC000C0,
+    0x0000A0, 0x8080FF, 0x0060FF, 0x2060C0, 0x4080C0, 0x0040A0, 0x8000C0, 0x6000A0,
+    // 48-59 load colours by element kind (three families of four), 60 fill
+    // that hides what lies behind, 61-64 grid points, lines and axes, 65 spare,
+    // 66 background layers, 67 plain segments, 68 empty frames, 69-71 deformed
+    // and further lines
+    0x0000D0, 0x0040E0, 0x4000C0, 0x2020A0, 0xC04000, 0xE06000, 0xA04020, 0x802000,
+    0x008000, 0x00A040, 0x408000, 0x206000, 0xF4F4F4, 0xA0A0A0, 0xD8D8D8, 0x606060,
+    0x909090, 0x0000FF, 0x00B600, 0x000000, 0x404040, 0xC06000, 0x606060, 0x808080,
+    // 72 cursors, 73 spare, 74 zoom frame, 75 selection frame, 76-78 spare,
+    // 79 axis symbol, 80-84 architectural objects, 85-87 displaced shape and
+    // its labels, 88-89 diagrams and their labels, 90-95 result labels
+    0x000000, 0x404040, 0xC00000, 0x0000C0, 0x808080, 0x606060, 0x404040, 0x404040,
+    0x4070A0, 0xA07040, 0x40A070, 0x7040A0, 0x808040, 0xC00000, 0x800000, 0x804040,
+    0x0000C0, 0x000080, 0x404080, 0x600000, 0x406040, 0x006000, 0x606000, 0x600060,
+    // 96-109 design checks and marks, 110 guide lines, 111 section planes,
+    // 112 dimension lines
+    0x303030, 0x0060A0, 0x00A0A0, 0xA000A0, 0x00C0C0, 0xC0C000, 0xC000C0, 0x3070B0,
+    0xB07030, 0x0080C0, 0x30B070, 0x0000FF, 0x008080, 0x606060, 0xC0A000, 0x8000FF,
     0x800000};
 
-// The second light scheme keeps the structure black and changes the accents.
-TColor SecondLight(int32_t entry, TColor c) {
-  if (entry % 2 == 1 || entry == 66 || entry == 113) return c;
+// The second light scheme changes the accents of the structure, loads and
+// results; the background, the editing aids, the axes and the background
+// layers stay.
+bool IsAccent(int32_t index) {
+  if (index >= 20 && index <= 22) return false;
+  return (index >= 7 && index <= 59) || (index >= 80 && index <= 112);
+}
+
+TColor SecondLight(int32_t index, TColor c) {
+  if (!IsAccent(index)) return c;
   // Rotate the channels: blue->green->red->blue.
   return ((c & 0xFF) << 8) | ((c >> 8 & 0xFF) << 16) | (c >> 16 & 0xFF);
 }
 
-// Dark schemes draw light colours on a dark background.
+// Dark schemes invert the lightness of every colour and keep its hue: the
+// background turns black, dark drawing colours turn light, full colours stay.
 TColor OnDark(TColor c) {
   const int r = c & 0xFF, g = c >> 8 & 0xFF, b = c >> 16 & 0xFF;
-  const int lum = (299 * r + 587 * g + 114 * b) / 1000;
-  if (lum >= 96) return c;
-  auto lift = [](int v) { return (v + 255) / 2; };
-  return RGB(uint8_t(lift(r)), uint8_t(lift(g)), uint8_t(lift(b)));
+  const int shift = 255 - std::max({r, g, b}) - std::min({r, g, b});
+  return RGB(uint8_t(r + shift), uint8_t(g + shift), uint8_t(b + shift));
+}
+
+int Luminance(TColor c) {
+  const int r = c & 0xFF, g = c >> 8 & 0xFF, b = c >> 16 & 0xFF;
+  return (299 * r + 587 * g + 114 * b) / 1000;
 }
 
 TColor Grey(TColor c) {
-  const int r = c & 0xFF, g = c >> 8 & 0xFF, b = c >> 16 & 0xFF;
-  const int lum = (299 * r + 587 * g + 114 * b) / 1000;
+  const int lum = Luminance(c);
   return RGB(uint8_t(lum), uint8_t(lum), uint8_t(lum));
+}
+
+// Two-colour output: what is (nearly) the background keeps it, everything
+// else takes the contrast colour.
+TColor TwoColour(TColor c, bool dark) {
+  const int lum = Luminance(c);
+  if (dark) return lum <= 24 ? kBlack : kWhite;
+  return lum >= 232 ? kWhite : kBlack;
 }
 
 TColor Plain(TColor c) { return c & 0x00FFFFFF; }
@@ -83,11 +110,12 @@ TColorSchemeTable MakeTable(int32_t set, int32_t scheme) {
     const bool white = (i >= 1 && i <= 6) || (i >= 24 && i <= 29);
     t.textPalette[size_t(i)] = 0x02000000 | (white ? kWhite : kBlack);
   }
-  for (int32_t e = 1; e <= kDrawColorCount; ++e) {
-    TColor c = kLightDrawColors[size_t(e - 1)];
-    if (scheme == 2 || scheme == 4) c = SecondLight(e, c);
-    if (scheme >= 3) c = OnDark(c);
-    t.drawColors[e] = 0x02000000 | c;
+  const bool dark = scheme >= 3;
+  for (int32_t i = 0; i < kDrawColorCount; ++i) {
+    TColor c = kLightDrawColors[size_t(i)];
+    if (scheme == 2 || scheme == 4) c = SecondLight(i, c);
+    if (dark) c = OnDark(c);
+    t.drawColors[i] = 0x02000000 | c;
   }
   const bool grey = set == 2 || set == 4;
   const bool blackWhite = set == 5;
@@ -101,7 +129,7 @@ TColorSchemeTable MakeTable(int32_t set, int32_t scheme) {
   }
   for (TColor& c : t.drawColors.colors) {
     if (grey) c = 0x02000000 | Grey(c);
-    if (blackWhite) c = Plain(c) == kWhite ? kWhite : kBlack;
+    if (blackWhite) c = TwoColour(Plain(c), dark);
     if (device) c = Plain(c);
   }
   return t;

@@ -13,11 +13,11 @@ constexpr int32_t kMapPaletteSize = 31;
 constexpr int32_t kSchemeCount = 4;
 constexpr int32_t kSchemeSetCount = 6;
 
-// Entries are numbered 1 to 113.
+// Indices 0 to 112; "colour N" of a drawing is index N.
 struct TDrawColorTable {
   std::array<TColor, kDrawColorCount> colors{};
-  TColor& operator[](int32_t entry) { return colors[size_t(entry - 1)]; }
-  const TColor& operator[](int32_t entry) const { return colors[size_t(entry - 1)]; }
+  TColor& operator[](int32_t index) { return colors[size_t(index)]; }
+  const TColor& operator[](int32_t index) const { return colors[size_t(index)]; }
   friend bool operator==(const TDrawColorTable&, const TDrawColorTable&) = default;
 };
 
@@ -30,8 +30,12 @@ struct TColorSchemeTable {
   TDrawColorTable drawColors;
 };
 
-// Entry of the drawing table that takes the background layer colour.
+// Index of the drawing table that takes the background layer colour.
 constexpr int32_t kBackgroundLayerColorEntry = 66;
+// Index of the view background.
+constexpr int32_t kViewBackgroundColorEntry = 1;
+// Index of the default dimension-line colour, the table's last.
+constexpr int32_t kDimensionColorEntry = kDrawColorCount - 1;
 
 extern TDrawColorTable DrawColors;
 extern TDrawColorTable AltDrawColors;

@@ -146,7 +146,7 @@ void TKorvIniFile::SetResultFont(const TFontSetting& font) { WriteFont("Dimensio
 // ---- Dimension tools ------------------------------------------------------
 
 TColor TKorvIniFile::GetColor(int32_t tool) {
-  return TColor(ReadInteger(DimensionSection(tool), "Color", int32_t(DrawColors[113])));
+  return TColor(ReadInteger(DimensionSection(tool), "Color", int32_t(DrawColors[kDimensionColorEntry])));
 }
 
 void TKorvIniFile::SetColor(int32_t tool, TColor color) {

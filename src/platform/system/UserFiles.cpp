@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <pwd.h>
 #include <system_error>
 #include <unistd.h>
@@ -24,13 +25,42 @@ std::string HomeFolder() {
   return TempFolder();
 }
 
-}  // namespace
-
-std::string UserConfigFolder() {
+// The desktop's configuration folder, with a trailing '/'.
+std::string ConfigBase() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   // The XDG rule: a relative value is invalid and is ignored.
-  std::string base = (xdg && xdg[0] == '/') ? std::string(xdg) : WithSlash(HomeFolder()) + ".config";
-  return WithSlash(base) + "korvan/";
+  return WithSlash((xdg && xdg[0] == '/') ? std::string(xdg) : WithSlash(HomeFolder()) + ".config");
+}
+
+}  // namespace
+
+std::string UserConfigFolder() { return ConfigBase() + "korvan/"; }
+
+std::string DocumentsFolder() {
+  const std::string home = HomeFolder();
+  const auto isFolder = [](const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+  };
+  // "$HOME/..." as the desktop writes it; any other "$" is not expanded.
+  std::string bare = home;
+  while (bare.size() > 1 && bare.back() == '/') bare.pop_back();
+  const auto expand = [&bare](std::string v) {
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    if (v.rfind("$HOME", 0) == 0) v = bare + v.substr(5);
+    return v.empty() || v[0] != '/' ? std::string() : v;
+  };
+  std::string chosen;
+  if (const char* env = std::getenv("XDG_DOCUMENTS_DIR")) chosen = expand(env);
+  if (!isFolder(chosen)) {
+    chosen.clear();
+    std::ifstream in(ConfigBase() + "user-dirs.dirs");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind("XDG_DOCUMENTS_DIR=", 0) == 0) chosen = expand(line.substr(18));
+  }
+  if (!isFolder(chosen)) chosen = WithSlash(home) + "Documents";
+  if (!isFolder(chosen)) chosen = home;
+  return WithSlash(chosen);
 }
 
 TUserFilePlace PlaceUserFile(const std::string& folder, const std::string& name) {

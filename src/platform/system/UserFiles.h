@@ -23,6 +23,11 @@ TUserFilePlace PlaceUserFile(const std::string& folder, const std::string& name)
 // The per-user configuration folder of the program, with a trailing '/'.
 std::string UserConfigFolder();
 
+// The user's documents folder, with a trailing '/': the desktop's own setting
+// (XDG_DOCUMENTS_DIR, in the environment or in user-dirs.dirs) when it names
+// an existing folder, else ~/Documents when it exists, else the home folder.
+std::string DocumentsFolder();
+
 // Whether a file can be saved under path: its folder takes a new file (tried
 // by making and removing one, which answers for the superuser and read-only
 // file systems too) and nothing but a file stands in its place.

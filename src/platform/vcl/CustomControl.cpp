@@ -7,6 +7,9 @@ TCustomControl::TCustomControl(TComponent* AOwner) : TWinControl(AOwner) {
   auto* w = new TBridged<QWidget>;
   w->control = this;
   w->setFocusPolicy(Qt::StrongFocus);
+  // The system tells a window of every move of the mouse over it, buttons
+  // down or not; the toolkit only when tracking is on.
+  w->setMouseTracking(true);
   AttachWidget(w);
   EnsureControlCanvas(this);
   paintsOnCanvas_ = true;

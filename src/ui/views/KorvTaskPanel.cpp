@@ -4,6 +4,9 @@
 
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Bars.h"
 #include "ui/views/TaskObj.h"
 
 namespace {
@@ -29,6 +32,24 @@ void TKorvTaskPanel::InitControls() {
   // A line of no pixels would scroll nothing and divide the page by zero.
   LineScroll = std::max(LineScroll, 1);
   PageScroll = std::max(PageScroll, LineScroll);
+  for (TScrollBar* bar : {HScroll, VScroll}) {
+    bar->SetSmallChange(1);
+    bar->SetLargeChange(PageSteps());
+  }
+  // Images of the main window's menus and the hint texts, per button.
+  struct TLook {
+    int32_t image, shortHint, longHint;
+  };
+  static constexpr TLook looks[kPanelButtonCount] = {{-1, 0, 0},    {-1, 0, 0},   {18, 371, 373}, {19, 370, 372}, {20, 374, 0},
+                                                     {38, 863, 0}, {39, 864, 0}, {29, 377, 0},   {37, 378, 0}};
+  for (int32_t i = 0; i < kPanelButtonCount; ++i) {
+    const TLook& l = looks[i];
+    ButtonActions[i]->SetImageIndex(l.image);
+    if (l.shortHint == 0) continue;
+    std::string hint = ProgramText(l.shortHint);
+    if (l.longHint != 0) hint += "|" + ProgramText(l.longHint);
+    ButtonActions[i]->SetHint(hint);
+  }
 }
 
 int32_t TKorvTaskPanel::PageSteps() const { return std::max(1, PageScroll / std::max(1, LineScroll)); }
@@ -51,9 +72,13 @@ void TKorvTaskPanel::EndInteraction() {
   TTaskPanel::EndInteraction();
 }
 
-void TKorvTaskPanel::UpdateMaximizeAction() {
+void TKorvTaskPanel::UpdateMaximizeAction(TAction* action) {
   const int32_t glyph = IsMaximized() ? 5 : 6;
-  if (glyph != MaxGlyph) MaxGlyph = glyph;
+  if (glyph != MaxGlyph) {
+    MaxGlyph = glyph;
+    ButtonGlyphs[pbMaximize] = glyph;
+  }
+  TTaskPanel::UpdateMaximizeAction(action);
 }
 
 bool TKorvTaskPanel::RenderToBitmap(TBitmap* bitmap, const TRect& r) {

@@ -32,7 +32,9 @@ class TKorvTaskPanel : public TTaskPanel {
   void EndInteraction() override;
   bool RenderToBitmap(TBitmap* bitmap, const TRect& r) override;
   // The maximize glyph follows the panel's state (5 while maximized).
-  void UpdateMaximizeAction();
+  void UpdateMaximizeAction(TAction* action) override;
+  // Glyph of each button in the main window's view images (-1: none).
+  int32_t ButtonGlyphs[kPanelButtonCount] = {4, 6, 0, 1, 7, 8, 9, 2, 3};
 
   void SaveView();
   void RestoreView();

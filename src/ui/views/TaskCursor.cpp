@@ -91,7 +91,7 @@ TPenMode CursorPenMode() { return RubberBandPenMode; }
 
 TColor ViewDrawColor(int32_t n) {
   if (n < 0 || n >= kDrawColorCount) return clBlack;
-  return DrawColors.colors[size_t(n)];
+  return DrawColors[n];
 }
 
 TPenStyle DrawPenStyle(int32_t n) {

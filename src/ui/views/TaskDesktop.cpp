@@ -771,6 +771,18 @@ std::unique_ptr<TBitmap> TTaskDesktop::RenderBitmap() {
   return result;
 }
 
+std::unique_ptr<TMetafile> TTaskDesktop::RenderMetafile() {
+  std::unique_ptr<TBitmap> picture = RenderBitmap();
+  auto result = std::make_unique<TMetafile>();
+  result->SetWidth(picture->Width());
+  result->SetHeight(picture->Height());
+  {
+    TMetafileCanvas canvas(*result, &picture->Canvas());
+    canvas.Draw(0, 0, *picture);
+  }
+  return result;
+}
+
 void TTaskDesktop::SetCursorPoint(const TVector3& p) {
   CursorPoint = p;
   if (TTaskPanel* a = ActivePanel(); a && TaskManager) TaskManager->PanelEntered(a->GetViewKind(), p[a->DepthDir - 1]);

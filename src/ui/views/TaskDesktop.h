@@ -8,6 +8,8 @@
 // the panels and splitters of its region.
 #pragma once
 
+#include "platform/gdi/Metafile.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -119,6 +121,8 @@ class TTaskDesktop : public TEmptyPanel {
   virtual void BeforeMoveSplitter(int32_t index) { (void)index; }
   virtual void NotifyLayoutChanged();
   virtual std::unique_ptr<TBitmap> RenderBitmap();
+  // The rendered bitmap as the one picture of a metafile of its size.
+  std::unique_ptr<TMetafile> RenderMetafile();
   virtual void CreateFirstPanel() {}
   virtual void CreateSplitPanel(TTaskPanel* source, float left, float top, float width, float height) {
     (void)source, (void)left, (void)top, (void)width, (void)height;

@@ -5,8 +5,12 @@
 #include <cstring>
 
 #include "platform/gdi/Canvas.h"
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Bars.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/Lists.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewMath.h"
@@ -22,9 +26,6 @@ template <class F>
 TScopeExit(F) -> TScopeExit<F>;
 
 TShiftState KeyboardShift() { return TShiftState(CurrentShiftState() & (ssShift | ssAlt | ssCtrl)); }
-
-// The height of the bottom strip (a horizontal scroll bar's height).
-constexpr int32_t kStripSize = 16;
 
 double Finite(double v, double fallback) { return std::isfinite(v) ? v : fallback; }
 
@@ -56,6 +57,18 @@ int32_t VertScrollPosition(double y1, double y2, double yMin, double yMax) {
   return RoundInt((yMax - y1) * 100 / (y2 - y1));
 }
 
+double HorzWindowForPosition(int32_t pos, double w, double xMin, double xMax) {
+  const double e = xMax - xMin;
+  if (e > GeomTolerance) return xMin + pos * (e + w) / 100 - w;
+  return xMax - (100 - pos) * w / 100;
+}
+
+double VertWindowForPosition(int32_t pos, double h, double yMin, double yMax) {
+  const double e = yMax - yMin;
+  if (e > GeomTolerance) return yMin + (100 - pos) * (e + h) / 100 - h;
+  return yMax - pos * h / 100;
+}
+
 // ---- TTaskPanel ------------------------------------------------------------------------
 
 TTaskPanel::TTaskPanel(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitterIndex, float left, float top,
@@ -79,6 +92,7 @@ TTaskPanel::TTaskPanel(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitt
   SetShading(shWireFrame);
   SetGLOptions(0);
   SplitterIndex = splitterIndex;
+  MakeStrips();
   Frame[0] = left;
   Frame[1] = top;
   Frame[2] = width;
@@ -93,6 +107,8 @@ void TTaskPanel::Create() {
   SetDesktop(Desktop);
   InitControls();
   PlaceOnDesktop(true);
+  BottomStrip->SetVisible(false);
+  RightStrip->SetVisible(false);
   FocusOnMouseEnter = false;
   if (Desktop && !Desktop->MultiPanel) Desktop->AddPanel(this);
 }
@@ -104,6 +120,147 @@ TTaskPanel::~TTaskPanel() {
     if (SplitterIndex > 0) Desktop->FreeSplitter(SplitterIndex);
   }
   overlayBitmap_.reset();
+  // The actions may belong to the form, which outlives the panel.
+  for (TSpeedButton* b : Buttons)
+    if (b) b->SetAction(nullptr);
+  delete Actions;
+  Actions = nullptr;
+}
+
+void TTaskPanel::Notification(TComponent* c, TOperation op) {
+  TGlPanel::Notification(c, op);
+  if (op != TOperation::opRemove || !c || c != Actions) return;
+  Actions = nullptr;
+  for (TAction*& a : ButtonActions) a = nullptr;
+}
+
+void TTaskPanel::MakeStrips() {
+  stripHeight_ = std::max(8, VerticalScrollBarWidth());
+  stripWidth_ = stripHeight_;
+  const int32_t h = stripHeight_, w = stripWidth_;
+  auto strip = [this](TWinControl* parent) {
+    auto* p = new TEmptyPanel(this);
+    p->SetParent(parent);
+    p->SetBevelOuter(TBevelCut::bvNone);
+    p->SetBevelInner(TBevelCut::bvNone);
+    p->SetVisible(false);
+    return p;
+  };
+  BottomStrip = strip(this);
+  BottomStrip->SetHeight(h);
+  RightStrip = strip(this);
+  RightStrip->SetWidth(w);
+  ViewButtons = strip(BottomStrip);
+  ViewButtons->SetBounds(0, 0, 7 * h + 13, h);
+  ViewButtons->SetVisible(true);
+  WindowButtons = strip(RightStrip);
+  WindowButtons->SetBounds(0, 0, w, 2 * w + 9);
+  WindowButtons->SetVisible(true);
+  HScroll = new TScrollBar(this);
+  HScroll->SetParent(BottomStrip);
+  HScroll->SetKind(TScrollBarKind::sbHorizontal);
+  VScroll = new TScrollBar(this);
+  VScroll->SetParent(RightStrip);
+  VScroll->SetKind(TScrollBarKind::sbVertical);
+  for (TScrollBar* bar : {HScroll, VScroll}) {
+    bar->SetParams(0, 0, 100);
+    bar->SetTabStop(false);
+    bar->OnScroll = [this, bar](TObject*, TScrollCode code, int& pos) {
+      BarScrolled(bar == VScroll, code, pos);
+      pos = bar == VScroll ? VertScrollPos() : HorzScrollPos();
+    };
+  }
+
+  // The form's shortcut handling finds the list among its components.
+  TForm* form = GetParentForm(this);
+  if (!form) form = dynamic_cast<TForm*>(Owner());
+  Actions = new TActionList(form);
+  // The form may free the list before the panel.
+  Actions->FreeNotification(this);
+  for (int32_t i = 0; i < kPanelButtonCount; ++i) {
+    const auto b = TPanelButton(i);
+    auto* a = new TAction(Actions);
+    a->SetActionList(Actions);
+    a->OnExecute = [this, b](TObject*) { ExecuteButton(b); };
+    a->OnUpdate = [this, b](TObject*) { UpdateButton(b); };
+    ButtonActions[i] = a;
+    auto* btn = new TSpeedButton(this);
+    btn->SetParent(b <= pbMaximize ? WindowButtons : ViewButtons);
+    btn->SetAction(a);
+    btn->SetShowHint(true);
+    Buttons[i] = btn;
+  }
+  Buttons[pbClose]->SetBounds(0, 0, w, w);
+  Buttons[pbMaximize]->SetBounds(0, w + 2, w, w);
+  Buttons[pbMaximize]->SetFlat(true);
+  // Kind 1, kind 2, fit (2 pixels further), kind 4, kind 5, undo, redo.
+  const TPanelButton row[] = {pbKind1, pbKind2, pbFit, pbKind4, pbKind5, pbUndo, pbRedo};
+  for (int32_t k = 0; k < 7; ++k) Buttons[row[k]]->SetBounds(k * h + (k >= 2 ? 2 : 0), 0, h, h);
+  for (TPanelButton b : {pbKind1, pbKind2, pbKind4, pbKind5}) {
+    Buttons[b]->SetGroupIndex(1);
+    Buttons[b]->AllowAllUp = true;
+  }
+  ButtonActions[pbKind1]->SetShortCut(TShortCut(scCtrl | 0xBF));
+  ButtonActions[pbKind2]->SetShortCut(TShortCut(scCtrl | scShift | 0xBF));
+  ButtonActions[pbFit]->SetShortCut(TextToShortCut("Ctrl+W"));
+  ButtonActions[pbUndo]->SetShortCut(TextToShortCut("Ctrl+["));
+  ButtonActions[pbRedo]->SetShortCut(TextToShortCut("Ctrl+]"));
+}
+
+namespace {
+TSpeedButton* KindButton(TSpeedButton* const* buttons, uint8_t kind) {
+  switch (kind) {
+    case 1: return buttons[pbKind1];
+    case 2: return buttons[pbKind2];
+    case 4: return buttons[pbKind4];
+    case 5: return buttons[pbKind5];
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+void TTaskPanel::ExecuteButton(TPanelButton b) {
+  switch (b) {
+    case pbClose:
+      if (ViewButton && TaskManager) TaskManager->EndTasksFrom(kLevelZoom);
+      if (Desktop) PostMessage(Desktop->Handle(), WM_TASKDESKTOP_CLOSEPANEL, WPARAM(GetIndex()), 0);
+      break;
+    case pbMaximize:
+      if (!Desktop) break;
+      if (IsMaximized())
+        Desktop->Restore();
+      else
+        Desktop->Maximize(GetIndex());
+      break;
+    case pbKind1: PressViewButton(1); break;
+    case pbKind2: PressViewButton(2); break;
+    case pbFit: FitButton(); break;
+    case pbKind4: PressViewButton(4); break;
+    case pbKind5: PressViewButton(5); break;
+    case pbUndo: UndoView(); break;
+    case pbRedo: RedoView(); break;
+    default: break;
+  }
+}
+
+void TTaskPanel::UpdateButton(TPanelButton b) {
+  TAction* a = ButtonActions[b];
+  if (!a) return;
+  // Only the active panel answers the shortcuts, which every panel's list
+  // holds: a key in one view must not act on another.
+  const bool startable = (!TaskManager || TaskManager->CanStart(kLevelZoom)) && IsActive();
+  switch (b) {
+    case pbClose: a->SetEnabled(Desktop && Desktop->PanelCount() > 1); break;
+    case pbMaximize: UpdateMaximizeAction(a); break;
+    case pbKind5: a->SetEnabled(startable && (DisplayFlags & kPanelRotateButton)); break;
+    case pbUndo: a->SetEnabled(projUndo_->CanUndo() && IsActive()); break;
+    case pbRedo: a->SetEnabled(projUndo_->CanRedo() && IsActive()); break;
+    default: a->SetEnabled(startable); break;
+  }
+}
+
+void TTaskPanel::UpdateMaximizeAction(TAction* action) {
+  if (action) action->SetEnabled(Desktop && Desktop->PanelCount() > 1);
 }
 
 int32_t TTaskPanel::GetIndex() const { return Desktop ? Desktop->IndexOf(this) : 0; }
@@ -246,11 +403,13 @@ void TTaskPanel::FocusPanel() {
 void TTaskPanel::PressViewButton(uint8_t kind) {
   ViewButton = kind;
   if (kind == 0) return;
+  if (TSpeedButton* b = KindButton(Buttons, kind)) b->SetDown(true);
   projUndo_->BeginPending();
   if (CanFocus() && !Focused()) SetFocus();
 }
 
-void TTaskPanel::ReleaseViewButton(uint8_t, bool commit) {
+void TTaskPanel::ReleaseViewButton(uint8_t kind, bool commit) {
+  if (TSpeedButton* b = KindButton(Buttons, kind)) b->SetDown(false);
   ViewButton = 0;
   if (commit) projUndo_->CommitPending();
 }
@@ -273,7 +432,7 @@ void TTaskPanel::ZoomAll() {
   if (FirstPaint) SetStoredWindow(x1, y1, x2, y2);
   if (Framed) {
     BindDevices();
-    const int32_t margin = kStripSize + 20;
+    const int32_t margin = stripHeight_ + 20;
     const double dx = std::abs(gdiDevice_->PixelsToWorldX(margin));
     const double dy = std::abs(gdiDevice_->PixelsToWorldY(margin));
     const TProjector& p = *Projector();
@@ -345,9 +504,106 @@ void TTaskPanel::GetViewportWindow(double window[4], uint32_t flags) {
 }
 
 void TTaskPanel::LayoutStrips() {
+  if (BottomStrip) {
+    const int32_t h = stripHeight_, w = stripWidth_;
+    const bool active = IsActive();
+    const bool bottom = (DisplayFlags & (kPanelHScroll | kPanelViewButtons)) && active;
+    const bool right = (DisplayFlags & (kPanelVScroll | kPanelWindowButtons)) && active;
+    const int32_t cw = std::max(1, ClientWidth()), ch = std::max(1, ClientHeight());
+    BottomStrip->SetBounds(0, ch - h, cw, h);
+    RightStrip->SetBounds(cw - w, 0, w, std::max(1, ch - (bottom ? h : 0)));
+    ViewButtons->SetVisible(DisplayFlags & kPanelViewButtons);
+    WindowButtons->SetVisible(DisplayFlags & kPanelWindowButtons);
+    const int32_t hx = (DisplayFlags & kPanelViewButtons) ? ViewButtons->Width() : 0;
+    HScroll->SetBounds(hx, 0, std::max(1, cw - hx - (right ? w : 0)), h);
+    HScroll->SetVisible(DisplayFlags & kPanelHScroll);
+    const int32_t vy = (DisplayFlags & kPanelWindowButtons) ? WindowButtons->Height() : 0;
+    VScroll->SetBounds(0, vy, w, std::max(1, RightStrip->Height() - vy));
+    VScroll->SetVisible(DisplayFlags & kPanelVScroll);
+    BottomStrip->SetVisible(bottom);
+    RightStrip->SetVisible(right);
+  }
   TRect r;
   GetViewRect(r);
   Projector()->SetViewport(r);
+}
+
+void TTaskPanel::UpdateScrollBars() {
+  if (!HScroll) return;
+  HScroll->SetPosition(std::clamp(HorzScrollPos(), 0, 100));
+  VScroll->SetPosition(std::clamp(VertScrollPos(), 0, 100));
+}
+
+void TTaskPanel::ScrollPicture(int32_t dx, int32_t dy) {
+  if (dx == 0 && dy == 0) return;
+  if (TaskManager) TaskManager->ShowCursor(false);
+  TScopeExit show{[] {
+    if (TaskManager) TaskManager->ShowCursor(true);
+  }};
+  BindDevices();
+  // The picture moves one way, the world window the other; the whole view
+  // is drawn again, the reserved corner included.
+  const double wx = gdiDevice_->PixelsToWorldX(dx), wy = gdiDevice_->PixelsToWorldY(dy);
+  const TProjector& p = *Projector();
+  Projector()->SetWindow(p.WinLeft - wx, p.WinBottom + wy, p.WinRight - wx, p.WinTop + wy);
+  InvalidateView();
+}
+
+void TTaskPanel::BarScrolled(bool vertical, TScrollCode code, int32_t pos) {
+  const int32_t line = std::max(1, LineScroll), page = std::max(1, PageScroll);
+  int32_t d = 0;
+  switch (code) {
+    case TScrollCode::scLineUp: d = line; break;
+    case TScrollCode::scLineDown: d = -line; break;
+    case TScrollCode::scPageUp: d = page; break;
+    case TScrollCode::scPageDown: d = -page; break;
+    case TScrollCode::scTrack:
+    case TScrollCode::scPosition:
+    case TScrollCode::scTop:
+    case TScrollCode::scBottom: {
+      if (code == TScrollCode::scTop) pos = 0;
+      if (code == TScrollCode::scBottom) pos = 100;
+      pos = std::clamp(pos, 0, 100);
+      GetModelExtent(ModelExtent[0], ModelExtent[1], ModelExtent[2], ModelExtent[3]);
+      const TProjector& p = *Projector();
+      if (vertical) {
+        const double h = p.WinTop - p.WinBottom;
+        const double y1 = VertWindowForPosition(pos, h, ModelExtent[1], ModelExtent[3]);
+        if (std::isfinite(y1)) Projector()->SetWindow(p.WinLeft, y1, p.WinRight, y1 + h);
+      } else {
+        const double w = p.WinRight - p.WinLeft;
+        const double x1 = HorzWindowForPosition(pos, w, ModelExtent[0], ModelExtent[2]);
+        if (std::isfinite(x1)) Projector()->SetWindow(x1, p.WinBottom, x1 + w, p.WinTop);
+      }
+      InvalidateView();
+      break;
+    }
+    default: break;
+  }
+  if (d != 0) {
+    if (vertical)
+      ScrollPicture(0, d);
+    else
+      ScrollPicture(d, 0);
+  }
+}
+
+void TTaskPanel::AlignFloatingForm(TControl* form, uint32_t flags) {
+  if (!form) return;
+  TRect r;
+  GetViewRect(r);
+  const TPoint tl = ClientToScreen(TPoint{r.Left, r.Top});
+  const TPoint br = ClientToScreen(TPoint{r.Right, r.Bottom});
+  int32_t x = form->Left(), y = form->Top();
+  if (flags & 4)
+    x = br.x - 4 - form->Width();
+  else if (flags & 1)
+    x = tl.x + 4;
+  if (flags & 2)
+    y = tl.y + 4;
+  else if (flags & 8)
+    y = br.y - 4 - form->Height();
+  form->SetBounds(x, y, form->Width(), form->Height());
 }
 
 int32_t TTaskPanel::HorzScrollPos() {
@@ -365,8 +621,8 @@ int32_t TTaskPanel::VertScrollPos() {
 void TTaskPanel::GetViewRect(TRect& r) {
   TGlPanel::GetViewRect(r);
   if (!(DisplayFlags & kPanelStripsTakeRoom) || !IsActive()) return;
-  if (DisplayFlags & (kPanelHScroll | kPanelViewButtons)) r.Bottom -= kStripSize;
-  if (DisplayFlags & (kPanelVScroll | kPanelWindowButtons)) r.Right -= kStripSize;
+  if (DisplayFlags & (kPanelHScroll | kPanelViewButtons)) r.Bottom -= stripHeight_;
+  if (DisplayFlags & (kPanelVScroll | kPanelWindowButtons)) r.Right -= stripWidth_;
 }
 
 void TTaskPanel::BindDevices() {
@@ -449,6 +705,7 @@ void TTaskPanel::Paint() {
     FirstPaint = false;
   }};
   TGlPanel::Paint();
+  UpdateScrollBars();
 }
 
 void TTaskPanel::Resize() {

@@ -15,6 +15,12 @@
 #include "graphics/devices/DevWPnl.h"
 #include "graphics/devices/GlPanel.h"
 #include "platform/vcl/Panels.h"
+
+class TAction;
+class TActionList;
+class TScrollBar;
+class TSpeedButton;
+enum class TScrollCode : uint8_t;
 #include "ui/views/ProjUndo.h"
 #include "ui/views/TaskCursor.h"
 
@@ -65,6 +71,24 @@ static_assert(offsetof(TPerspectiveRec, Mode) == 33);
 // counted from the top.
 int32_t HorzScrollPosition(double x1, double x2, double xMin, double xMax);
 int32_t VertScrollPosition(double y1, double y2, double yMin, double yMax);
+// The window edges (x1 or y1, keeping the width w or height h) that put the
+// thumb at pos; the inverse of the two functions above.
+double HorzWindowForPosition(int32_t pos, double w, double xMin, double xMax);
+double VertWindowForPosition(int32_t pos, double h, double yMin, double yMax);
+
+// The panel's buttons and actions, in the order of the button table.
+enum TPanelButton : int32_t {
+  pbClose,
+  pbMaximize,
+  pbKind1,
+  pbKind2,
+  pbFit,
+  pbKind4,
+  pbKind5,
+  pbUndo,
+  pbRedo,
+  kPanelButtonCount
+};
 
 class TTaskPanel : public TGlPanel {
  public:
@@ -100,6 +124,18 @@ class TTaskPanel : public TGlPanel {
   bool FocusOnMouseEnter = false;
   int32_t SplitterIndex = 0;
 
+  // Strips, button panels, bars, buttons and actions (owned by the panel;
+  // the action list by the parent form when there is one).
+  TEmptyPanel* BottomStrip = nullptr;
+  TEmptyPanel* RightStrip = nullptr;
+  TEmptyPanel* WindowButtons = nullptr;
+  TEmptyPanel* ViewButtons = nullptr;
+  TScrollBar* VScroll = nullptr;
+  TScrollBar* HScroll = nullptr;
+  TActionList* Actions = nullptr;
+  TSpeedButton* Buttons[kPanelButtonCount] = {};
+  TAction* ButtonActions[kPanelButtonCount] = {};
+
   TGDIPaintDevice* GdiDevice() const { return gdiDevice_.get(); }
   TGlPaintDevice* GlDevice() const { return glDevice_.get(); }
   TProjUndo* ProjUndo() const { return projUndo_.get(); }
@@ -113,6 +149,7 @@ class TTaskPanel : public TGlPanel {
   virtual void GetViewportWindow(double window[4], uint32_t flags);
   virtual void GetReservedRect(TRect& r) { r = TRect{}; }
   virtual void GetModelExtent(double& xMin, double& yMin, double& xMax, double& yMax);
+  virtual void UpdateMaximizeAction(TAction* action);
 
   // --- operations ---
   int32_t GetIndex() const;
@@ -145,6 +182,19 @@ class TTaskPanel : public TGlPanel {
   virtual void LayoutStrips();
   int32_t HorzScrollPos();
   int32_t VertScrollPos();
+  // The bars show where the world window lies against the model extent.
+  void UpdateScrollBars();
+  // Moves the picture by pixels (positive: right and down), as the arrows
+  // and page areas of the bars do.
+  void ScrollPicture(int32_t dx, int32_t dy);
+  // A scroll of a bar: arrows and pages move the picture, the thumb the window.
+  void BarScrolled(bool vertical, TScrollCode code, int32_t pos);
+  // Moves a floating tool window into the view area, inset by 4 pixels:
+  // flag 4 right edge, else 1 left; flag 2 top edge, else 8 bottom.
+  void AlignFloatingForm(TControl* form, uint32_t flags);
+  // The bottom strip's height and the right strip's width.
+  int32_t StripHeight() const { return stripHeight_; }
+  int32_t StripWidth() const { return stripWidth_; }
 
   // --- overrides of the GL panel ---
   void GetViewRect(TRect& r) override;
@@ -156,6 +206,7 @@ class TTaskPanel : public TGlPanel {
 
  protected:
   void WndProc(TMessage& msg) override;
+  void Notification(TComponent* c, TOperation op) override;
   void Paint() override;
   void Resize() override;
   void KeyDown(WORD& key, TShiftState shift) override;
@@ -176,12 +227,16 @@ class TTaskPanel : public TGlPanel {
   // projector's pixel rectangle and world window.
   void BindDevices();
   void UpdateAxes();
+  void MakeStrips();
+  void ExecuteButton(TPanelButton b);
+  void UpdateButton(TPanelButton b);
 
   std::unique_ptr<TGDIPaintDevice> gdiDevice_;
   std::unique_ptr<TGlPaintDevice> glDevice_;
   std::unique_ptr<TProjUndo> projUndo_;
   std::unique_ptr<TBitmap> overlayBitmap_;
   bool created_ = false;
+  int32_t stripHeight_ = 16, stripWidth_ = 16;
 };
 
 // The cursors' view of a plain task panel.

@@ -9,6 +9,14 @@
 #include "platform/vcl/Application.h"
 #include "ui/views/TaskObj.h"
 
+TResultPageTypeProc ResultPageTypeProc = nullptr;
+TRefreshResultPageProc RefreshResultPageProc = nullptr;
+
+namespace {
+// View states are saved with the model: changing one modifies the model.
+constexpr int kViewStateChange = 19;
+}  // namespace
+
 TViewData::TViewData(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitterIndex, float left, float top,
                      float width, float height, TKorvDataBase* dataBase)
     : TKorvTaskPanel(AOwner, desktop, splitterIndex, left, top, width, height), DataBase(dataBase) {
@@ -23,7 +31,11 @@ TViewData::TViewData(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitter
 
 TViewData::~TViewData() = default;
 
-void TViewData::SetDrawingKind(uint8_t) { Invalidate({vcRepaint}); }
+void TViewData::SetDrawingKind(uint8_t kind) {
+  if (kind == DrawingKind) return;
+  DrawingKind = kind;
+  Invalidate({vcRepaint});
+}
 
 void TViewData::ClearResultBuffers() {
   NodeExtremesDone = false;
@@ -158,3 +170,117 @@ void TViewData::ProjectPoint2D(const TVector3& p, double& x, double& y) const {
 }
 
 TCoordWindowVisibleProc CoordWindowVisibleProc = nullptr;
+
+// ---- result display setters ----------------------------------------------------------
+
+void TViewData::SetDisplayKind(uint8_t kind) {
+  if (kind == DisplayKind) return;
+  if (DeformedMode == 1 && (DisplayKind == 0 || kind == 0)) Invalidate({vcPositions, vcDepthList, vcResults});
+  DisplayKind = kind;
+  ChooseDrawingKind();
+  Invalidate({vcRepaint, vcResultBuffers});
+  SavePageState();
+}
+
+void TViewData::SetDeformedMode(uint8_t mode) {
+  if (mode == DeformedMode) return;
+  if (mode != 0 && (EnvelopeKind == 3 || EnvelopeKind == 6 || ComponentGroup() == 15)) return;
+  DeformedMode = mode;
+  if (DisplayKind != 0) Invalidate({vcPositions, vcDepthList});
+  if (AnalysisKind != 0 && DisplayKind != 0) Invalidate({vcRepaint});
+  SavePageState();
+}
+
+void TViewData::ChooseDrawingKind() {
+  if (RenderMode == 2) {
+    SetDrawingKind(17);
+  } else if (RenderMode == 3) {
+    SetDrawingKind(18);
+  } else if (AnalysisKind != 0 && DisplayKind != 0) {
+    SetDrawingKind(DrawingKindOfGroup(ComponentGroup()));
+    UpdateLayerCount();
+  } else {
+    SetDrawingKind(0);
+  }
+}
+
+void TViewData::SetRenderMode(uint8_t mode) {
+  if (mode != RenderMode && DataBase) DataBase->Changed({kViewStateChange});
+  RenderMode = mode;
+  const TGLOptionSet kept = TGLOptionSet(GLOptions() & ~(opglDepthTest | opglMaterialColors | opglLight));
+  const TGLOptionSet plain = TGLOptionSet(kept | opglDepthTest | opglMaterialColors);
+  switch (mode) {
+    case 0:
+    case 1:
+      SetSwitch(swHiddenLines, mode == 1);
+      SetShading(shWireFrame);
+      SetGLOptions(plain);
+      break;
+    case 2:
+      SetShading(shSolidEdges);
+      SetGLOptions(plain);
+      break;
+    case 3:
+      SetShading(shSolidEdges);
+      SetGLOptions(TGLOptionSet(plain | opglLight));
+      break;
+    default: break;
+  }
+  ChooseDrawingKind();
+}
+
+void TViewData::SetScaleFactor(int32_t component, float value) {
+  if (!StoreScaleFactor(component, value)) return;
+  if (DeformedMode == 1 && DisplayKind != 0) Invalidate({vcPositions, vcDepthList, vcResults});
+  if (AnalysisKind != 0 && DisplayKind != 0) Invalidate({vcRepaint});
+  SavePageState();
+}
+
+void TViewData::SetComponentScaleMode(int32_t component, uint8_t mode) {
+  if (!StoreComponentScaleMode(component, mode)) return;
+  if (component == Component && UsesColourLegend()) Invalidate({vcRepaint});
+  SavePageState();
+}
+
+void TViewData::SetComponentColourCount(int32_t component, int32_t count) {
+  if (!StoreComponentColourCount(component, count)) return;
+  if (component == Component && UsesColourLegend()) Invalidate({vcRepaint});
+  SavePageState();
+}
+
+void TViewData::SetComponentLevels(int32_t component, const TLevels& levels) {
+  if (!StoreComponentLevels(component, levels)) return;
+  if (component == Component && UsesColourLegend()) Invalidate({vcRepaint});
+  SavePageState();
+}
+
+void TViewData::SavePageCase(int32_t page) {
+  if (page < 0 || page >= int32_t(PageRecords.size())) return;
+  TPageRecord& r = PageRecords[size_t(page)];
+  r.AnalysisKind = AnalysisKind;
+  r.Case = RequestedCase;
+  r.Step = Step;
+  r.EnvelopeKind = EnvelopeKind;
+}
+
+void TViewData::SetPageRecord(int32_t page, const TPageRecord& record) {
+  if (page < 0 || page >= int32_t(PageRecords.size())) return;
+  PageRecords[size_t(page)] = record;
+}
+
+void TViewData::SavePageState() {
+  if (AnalysisKind == 0 || !PageStateOn) return;
+  const int32_t p = ResultPageTypeProc ? ResultPageTypeProc() : 0;
+  if (p < 0 || p >= int32_t(PageRecords.size())) return;
+  SavePageCase(p);
+  // The static, concrete and steel pages show one case.
+  if (p == 0 || p == 3 || p == 4)
+    for (int32_t other : {0, 3, 4})
+      if (other != p) SavePageCase(other);
+  TPageRecord& r = PageRecords[size_t(p)];
+  r.DisplayKind = DisplayKind;
+  r.DeformedMode = DeformedMode;
+  r.Component = Component;
+  if (RefreshResultPageProc) RefreshResultPageProc(this);
+  if (DataBase) DataBase->Changed({kViewStateChange});
+}

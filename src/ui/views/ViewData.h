@@ -20,6 +20,7 @@
 #include "ui/views/ViewSwitches.h"
 
 class TKorvDataBase;
+class TViewData;
 
 // View flag bits of the entity tables of a view.
 constexpr uint16_t kViewInPart = 0x0001;
@@ -40,6 +41,14 @@ struct TResultRange {
 // view tasks exist: nothing.
 using TCoordWindowVisibleProc = void (*)(bool visible);
 extern TCoordWindowVisibleProc CoordWindowVisibleProc;
+
+// The main window's current result page type (0 static, 1 vibration,
+// 2 buckling, 3 reinforced concrete, 4 steel) and the refresh of its result
+// controls from a view; unset until the main window exists: page 0, no refresh.
+using TResultPageTypeProc = int32_t (*)();
+extern TResultPageTypeProc ResultPageTypeProc;
+using TRefreshResultPageProc = void (*)(TViewData* view);
+extern TRefreshResultPageProc RefreshResultPageProc;
 
 // Architectural object kinds 1 to 6 per storey.
 using TArchKinds = std::array<uint8_t, 6>;
@@ -105,6 +114,23 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   void SetSurfaceInPart(int64_t i, bool on) { SurfaceFlags.SetFlagState(i, kViewInPart, on); }
   bool NodeSymbolAllowed(int64_t node) const;
   bool LineSymbolAllowed(int64_t line) const;
+
+  // --- the result display: setters that invalidate what they change ---
+  void SetDisplayKind(uint8_t kind);
+  void SetDeformedMode(uint8_t mode);
+  void ChooseDrawingKind();
+  void SetRenderMode(uint8_t mode);
+  void SetScaleFactor(int32_t component, float value);
+  void SetComponentScaleMode(int32_t component, uint8_t mode);
+  void SetScaleMode(uint8_t mode) { SetComponentScaleMode(Component, mode); }
+  void SetComponentColourCount(int32_t component, int32_t count);
+  void SetColourCount(int32_t count) { SetComponentColourCount(Component, count); }
+  void SetComponentLevels(int32_t component, const TLevels& levels);
+  void SetLevels(const TLevels& levels) { SetComponentLevels(Component, levels); }
+  // The state into the records of the main window's result pages.
+  void SavePageState();
+  void SavePageCase(int32_t page);
+  void SetPageRecord(int32_t page, const TPageRecord& record);
 
   // --- the architectural model ---
   bool GetArchVisible(int32_t storey, int32_t kind) const { return ArchByte(ArchVisible, storey, kind); }

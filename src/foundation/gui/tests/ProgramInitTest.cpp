@@ -77,8 +77,8 @@ TEST_F(ProgramInitTest, FirstRunSetsTheProgramUpAndShutDownClearsIt) {
   EXPECT_NE(GetQuantityObject(73), nullptr);
   EXPECT_NE(MarginsUnit(), nullptr);
   EXPECT_GT(StartDate, 45000.0);  // a day of this century
-  EXPECT_EQ(AltDrawColors[1], DrawColors[2]);
-  EXPECT_EQ(AltDrawColors[113], DrawColors[2]);
+  EXPECT_EQ(AltDrawColors[0], DrawColors[2]);
+  EXPECT_EQ(AltDrawColors[kDrawColorCount - 1], DrawColors[2]);
 
   // A true-colour screen: no palette object, the fixed table.
   EXPECT_FALSE(PaletteDevice);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,44 @@ TEST_F(ColorSchemesTest, ContrastColour) {
     ini_->SetColorScheme(scheme);
     EXPECT_EQ(SchemeContrastColor(), colour) << scheme;
   }
+}
+
+int Lum(TColor c) { return (299 * int(c & 0xFF) + 587 * int(c >> 8 & 0xFF) + 114 * int(c >> 16 & 0xFF)) / 1000; }
+
+int Distance(TColor a, TColor b) {
+  int d = 0;
+  for (int shift : {0, 8, 16}) d += std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF));
+  return d;
+}
+
+TEST_F(ColorSchemesTest, ViewBackgroundAndContrastFollowTheScheme) {
+  // Entries the views draw with: marked, selected, node numbers, cursor,
+  // zoom and selection frames, axis symbol, guide lines, section planes.
+  const int32_t shown[] = {2, 3, 7, 14, 18, 29, 30, 72, 74, 75, 79, 110, 111};
+  for (int32_t scheme = 1; scheme <= 4; ++scheme) {
+    ini_->SetColorScheme(scheme);
+    const TDrawColorTable& t = SchemeTable(1, scheme).drawColors;
+    const TColor background = t[kViewBackgroundColorEntry] & 0xFFFFFF;
+    const bool light = scheme <= 2;
+    if (light) EXPECT_GE(Lum(background), 230) << scheme;
+    else EXPECT_LE(Lum(background), 30) << scheme;
+    EXPECT_GE(std::abs(Lum(SchemeContrastColor()) - Lum(background)), 200) << scheme;
+    for (int32_t n : shown) EXPECT_GE(Distance(t[n] & 0xFFFFFF, background), 150) << scheme << ": " << n;
+    // The two-colour set draws every one of them in the contrast colour.
+    const TDrawColorTable& bw = SchemeTable(5, scheme).drawColors;
+    EXPECT_EQ(bw[kViewBackgroundColorEntry], background) << scheme;
+    for (int32_t n : shown) EXPECT_EQ(bw[n], SchemeContrastColor()) << scheme << ": " << n;
+  }
+}
+
+TEST_F(ColorSchemesTest, DarkSchemesLightenTheDrawingColours) {
+  const TDrawColorTable& light = SchemeTable(1, 1).drawColors;
+  const TDrawColorTable& dark = SchemeTable(1, 3).drawColors;
+  EXPECT_GT(Lum(dark[7] & 0xFFFFFF), Lum(light[7] & 0xFFFFFF));   // navy node numbers
+  EXPECT_EQ(dark[3], light[3]);                                   // full red stays
+  EXPECT_LT(Lum(dark[60] & 0xFFFFFF), 30);                        // the hiding fill darkens too
+  EXPECT_NE(SchemeTable(1, 2).drawColors[7], light[7]);           // the second scheme's accents
+  EXPECT_EQ(SchemeTable(1, 2).drawColors[kViewBackgroundColorEntry], light[kViewBackgroundColorEntry]);
 }
 
 std::vector<int32_t> Choose(int32_t n, int32_t variant, int32_t direction) {

@@ -120,11 +120,11 @@ TEST_F(IniFileTest, DimensionToolSections) {
 }
 
 TEST_F(IniFileTest, DimensionColourDefaultsToTheLastDrawingColour) {
-  const TColor saved = DrawColors[113];
-  DrawColors[113] = 0x00445566;
+  const TColor saved = DrawColors[kDimensionColorEntry];
+  DrawColors[kDimensionColorEntry] = 0x00445566;
   TKorvIniFile ini(Name());
   EXPECT_EQ(ini.GetColor(9), 0x00445566u);
-  DrawColors[113] = saved;
+  DrawColors[kDimensionColorEntry] = saved;
 }
 
 TEST_F(IniFileTest, FormPlacements) {

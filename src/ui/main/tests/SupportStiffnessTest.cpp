@@ -4,6 +4,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "ui/main/DesktopHooks.h"
 #include "ui/main/SupportStiffness.h"
 
 #include <utility>
@@ -117,4 +118,15 @@ TEST(SupportStiffness, FromTheModelsMaterialAndSection) {
   EXPECT_DOUBLE_EQ(w.R[2], 2.1e8 * 0.001 / 3);
   ColumnSupportStiffness(db, material, section, 0, 0, 0, 0, 0, 0, r);
   EXPECT_DOUBLE_EQ(r.R[0], 2.1e8 * 0.01 / 0.001);
+
+  // The desktop's open model: the same values; none open: zeros.
+  TSupportStiffness open{{9, 9, 9, 9, 9, 9}};
+  ColumnSupportStiffness(material, section, 0, 3, 0, 0, 0, 0, open);
+  for (double v : open.R) EXPECT_EQ(v, 0);
+  DesktopHooks.OpenModel = [&db] { return &db; };
+  ColumnSupportStiffness(material, section, 0, 3, 0, 0, 0, 0, open);
+  WallSupportStiffness(material, 0, 0, 0, 3, 0, w);
+  DesktopHooks = {};
+  for (int k = 0; k < 6; ++k) EXPECT_DOUBLE_EQ(open.R[k], direct.R[k]) << k;
+  EXPECT_DOUBLE_EQ(w.R[2], 2.1e8 * 0.001 / 3);
 }

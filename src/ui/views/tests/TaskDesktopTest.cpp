@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/TaskDesktop.h"
@@ -242,6 +243,27 @@ TEST_F(TaskDesktop, ACloseRequestPostedByAPanelClosesIt) {
   Application->Post(desktop->Handle(), WM_TASKDESKTOP_CLOSEPANEL, 2, 0);
   Application->ProcessMessages();
   EXPECT_EQ(desktop->PanelCount(), 1);
+  // The panel's close button posts the same request.
+  desktop->SplitHorizontal(1, 0.5);
+  TAction* close = desktop->GetPanel(2)->ButtonActions[pbClose];
+  close->Update();
+  ASSERT_TRUE(close->Enabled());
+  close->Execute();
+  EXPECT_EQ(desktop->PanelCount(), 2);  // posted, not yet handled
+  Application->ProcessMessages();
+  EXPECT_EQ(desktop->PanelCount(), 1);
+}
+
+TEST_F(TaskDesktop, TheMetafileHoldsTheDesktopPicture) {
+  desktop->SplitVertical(1, 0.5);
+  const std::unique_ptr<TBitmap> bitmap = desktop->RenderBitmap();
+  const std::unique_ptr<TMetafile> picture = desktop->RenderMetafile();
+  EXPECT_EQ(picture->Width(), bitmap->Width());
+  EXPECT_EQ(picture->Height(), bitmap->Height());
+  const auto& records = picture->Records();
+  ASSERT_FALSE(records.empty());
+  const auto bitmaps = std::count_if(records.begin(), records.end(), [](const TMetaRecord& r) { return r.Op == TMetaOp::Bitmap; });
+  EXPECT_EQ(bitmaps, 1);
 }
 
 TEST_F(TaskDesktop, DraggingASplitterMovesItWhereTheMouseLetGo) {

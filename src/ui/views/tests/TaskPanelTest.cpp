@@ -11,7 +11,10 @@
 
 #include "foundation/settings/IniFile.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Bars.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/TestResponder.h"
@@ -60,6 +63,7 @@ class TTestPanel : public TTaskPanel {
   using TTaskPanel::MouseMove;
   using TTaskPanel::MouseUp;
   using TTaskPanel::Paint;
+  using TTaskPanel::ExecuteButton;
   bool FailDrawing = false;
   double Extent[4] = {-1, -1, 1, 1};
   void PaintGDI() override {
@@ -224,10 +228,12 @@ TEST_F(TaskPanel, TheFitLeavesAMarginOnlyOnAMultiPanelDesktop) {
   const double plainHeight = p.WinTop - p.WinBottom;
   panel->Framed = true;
   panel->ZoomAll();
-  // 36 pixels on every side, in the world units of the fitted window; the
-  // projector then keeps the pixel aspect, here by the height.
+  // The strip's height and 20 pixels on every side, in the world units of
+  // the fitted window; the projector then keeps the pixel aspect, here by
+  // the height.
   const double perPixel = plainHeight / 299;
-  EXPECT_NEAR(p.WinTop - p.WinBottom, plainHeight + 2 * 36 * perPixel, 0.05);
+  const int32_t margin = panel->StripHeight() + 20;
+  EXPECT_NEAR(p.WinTop - p.WinBottom, plainHeight + 2 * margin * perPixel, 0.05);
   // The fit button stores the view it leaves.
   panel->FitButton();
   EXPECT_EQ(panel->ProjUndo()->StepCount(), 1);
@@ -253,6 +259,111 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScrollPositions,
                                            TScrollCase{2.5, 12.5, 0, 10, 62, 38},  // 62.5: halves to even
                                            TScrollCase{-5, 5, 0, 0, 50, 50},       // a model without extent
                                            TScrollCase{0, 0, 0, 0, 100, 0}));     // nor a window: no trap
+
+TEST(ScrollWindow, TheThumbPositionGivesTheWindowBack) {
+  const double extents[][2] = {{0, 10}, {-3, 40}, {5, 5}};
+  for (const auto& e : extents)
+    for (int32_t pos = 0; pos <= 100; pos += 5) {
+      const double x1 = HorzWindowForPosition(pos, 4, e[0], e[1]);
+      const double y1 = VertWindowForPosition(pos, 4, e[0], e[1]);
+      EXPECT_EQ(HorzScrollPosition(x1, x1 + 4, e[0], e[1]), pos) << e[0] << " " << pos;
+      EXPECT_EQ(VertScrollPosition(y1, y1 + 4, e[0], e[1]), pos) << e[0] << " " << pos;
+    }
+}
+
+TEST_F(TaskPanel, TheStripsFollowTheDisplayFlags) {
+  const int32_t h = panel->StripHeight(), w = panel->StripWidth();
+  panel->LayoutStrips();
+  struct Case {
+    uint8_t flags;
+    bool bottom, right;
+    int32_t barLeft, barWidth;
+  };
+  const Case cases[] = {
+      {0x73, true, true, 7 * h + 13, 400 - (7 * h + 13) - w},  // bars and view buttons
+      {0x63, true, true, 0, 400 - w},                          // no view buttons: the bar starts at 0
+      {0x71, true, false, 7 * h + 13, 400 - (7 * h + 13)},     // no vertical bar: the bar runs on
+      {0x60, false, false, -1, -1},                            // nothing to show
+  };
+  for (const Case& c : cases) {
+    panel->SetDisplayFlags(c.flags);
+    EXPECT_EQ(panel->BottomStrip->Visible(), c.bottom) << int(c.flags);
+    EXPECT_EQ(panel->RightStrip->Visible(), c.right) << int(c.flags);
+    if (c.barLeft < 0) continue;
+    EXPECT_EQ(panel->HScroll->Left(), c.barLeft) << int(c.flags);
+    EXPECT_EQ(panel->HScroll->Width(), c.barWidth) << int(c.flags);
+  }
+  // Strips that take their room shrink the view.
+  panel->SetDisplayFlags(0x77);
+  TRect r;
+  panel->GetViewRect(r);
+  EXPECT_EQ(r.Bottom, 299 - h);
+  EXPECT_EQ(r.Right, 399 - w);
+  EXPECT_EQ(panel->RightStrip->Height(), 300 - h);
+}
+
+TEST_F(TaskPanel, ButtonsActThroughTheirActionsAndShortcuts) {
+  panel->Extent[0] = 0, panel->Extent[1] = 0, panel->Extent[2] = 40, panel->Extent[3] = 30;
+  TAction* const* a = panel->ButtonActions;
+  for (int32_t i = 0; i < kPanelButtonCount; ++i) a[i]->Update();
+  EXPECT_FALSE(a[pbClose]->Enabled());  // no desktop of several panels
+  EXPECT_FALSE(a[pbMaximize]->Enabled());
+  EXPECT_FALSE(a[pbUndo]->Enabled());
+  EXPECT_TRUE(a[pbFit]->Enabled());
+  EXPECT_TRUE(a[pbKind5]->Enabled());
+  panel->SetDisplayFlags(0x33);  // no rotation button
+  a[pbKind5]->Update();
+  EXPECT_FALSE(a[pbKind5]->Enabled());
+
+  const double before = WindowWidth();
+  EXPECT_TRUE(form->IsShortCut('W', ssCtrl));  // the fit
+  EXPECT_NEAR(WindowWidth(), 40, 0.2);
+  a[pbUndo]->Update();
+  EXPECT_TRUE(a[pbUndo]->Enabled());
+  a[pbUndo]->Execute();
+  EXPECT_NEAR(WindowWidth(), before, 1e-9);
+
+  panel->Buttons[pbKind2]->Click();
+  EXPECT_EQ(panel->ViewButton, 2);
+  EXPECT_TRUE(panel->Buttons[pbKind2]->Down());
+  panel->ReleaseViewButton(2, false);
+  EXPECT_FALSE(panel->Buttons[pbKind2]->Down());
+  EXPECT_EQ(panel->ViewButton, 0);
+}
+
+TEST_F(TaskPanel, BarsScrollThePictureAndTheThumbPlacesTheWindow) {
+  panel->Extent[0] = 0, panel->Extent[1] = 0, panel->Extent[2] = 40, panel->Extent[3] = 30;
+  panel->LineScroll = 10;
+  panel->PageScroll = 50;
+  panel->ZoomAll();
+  const TProjector& p = *panel->Projector();
+  const double perPixel = WindowWidth() / 399, left = p.WinLeft, bottom = p.WinBottom;
+  task->shows = 0;
+  panel->BarScrolled(false, TScrollCode::scLineUp, 0);  // the picture moves right
+  EXPECT_NEAR(p.WinLeft, left - 10 * perPixel, 1e-6);
+  panel->BarScrolled(true, TScrollCode::scPageUp, 0);  // and down
+  EXPECT_NEAR(p.WinBottom, bottom + 50 * perPixel, 1e-3);
+  EXPECT_EQ(task->shows, 0);  // the cursor is back
+  for (int32_t pos : {0, 25, 50, 100}) {
+    panel->BarScrolled(false, TScrollCode::scTrack, pos);
+    panel->BarScrolled(true, TScrollCode::scTrack, pos);
+    EXPECT_EQ(panel->HorzScrollPos(), pos);
+    EXPECT_EQ(panel->VertScrollPos(), pos);
+  }
+  panel->UpdateScrollBars();
+  EXPECT_EQ(panel->HScroll->Position(), 100);
+}
+
+TEST(TaskPanelLifetime, AFormFreeingItsActionsFirstLeavesThePanelSound) {
+  // The form frees what it owns last-made first: the panel's action list
+  // goes before the panel.
+  auto* owner = new TForm(nullptr);
+  auto* p = new TTaskPanel(owner, nullptr, 0, 0, 0, 1, 1);
+  p->Create();
+  ASSERT_NE(p->Actions, nullptr);
+  delete owner;
+  Application->ProcessMessages();
+}
 
 TEST_F(TaskPanel, FocusMovesToTheSecondPanelWithItsViewButton) {
   auto* desktop = new TTaskDesktop(form, form);
@@ -281,6 +392,11 @@ TEST_F(TaskPanel, FocusMovesToTheSecondPanelWithItsViewButton) {
   EXPECT_FALSE(panel->HasFocus);
   EXPECT_TRUE(second->HasFocus);
   EXPECT_EQ(second->ViewButton, 1);
+  EXPECT_TRUE(second->Buttons[pbKind1]->Down());
+  // Only the active panel shows its bars and buttons.
+  EXPECT_FALSE(panel->BottomStrip->Visible());
+  EXPECT_TRUE(second->BottomStrip->Visible());
+  EXPECT_TRUE(second->WindowButtons->Visible());
   const auto notify = std::find(events.begin(), events.end(), "Notify 2 2 1");
   EXPECT_NE(std::find(notify, events.end(), "Activate"), events.end());
 }

@@ -188,6 +188,71 @@ TEST_F(ViewData, ArchitecturalTablesIgnoreBadIndexes) {
   EXPECT_FALSE(view->GetArchIdent(3, 3));
 }
 
+int32_t pageType = 0;
+
+TEST_F(ViewData, DisplaySettersChooseTheDrawingInvalidateAndRememberThePage) {
+  view->AnalysisKind = 1;
+  view->Component = 9;  // group 9: drawing 2
+  view->SetDisplayKind(1);
+  EXPECT_EQ(view->DrawingKind, 2);
+  EXPECT_TRUE(view->Invalid.Has(vcRepaint));
+  EXPECT_EQ(view->PageRecords[0].DisplayKind, 1);
+  EXPECT_EQ(view->PageRecords[0].Component, 9);
+
+  // The concrete page shares the static pages' case, not their display.
+  pageType = 3;
+  ResultPageTypeProc = [] { return pageType; };
+  view->RequestedCase = 4;
+  view->SetDisplayKind(2);
+  ResultPageTypeProc = nullptr;
+  EXPECT_EQ(view->PageRecords[3].DisplayKind, 2);
+  EXPECT_EQ(view->PageRecords[0].DisplayKind, 1);
+  EXPECT_EQ(view->PageRecords[0].Case, 4);
+  EXPECT_EQ(view->PageRecords[4].Case, 4);
+  EXPECT_EQ(view->PageRecords[1].Case, 1);  // the vibration page keeps its own
+
+  // The deformed shape is refused for envelopes of both extremes.
+  view->Invalid = TViewChangeSet{};
+  view->EnvelopeKind = 3;
+  view->SetDeformedMode(1);
+  EXPECT_EQ(view->DeformedMode, 0);
+  view->EnvelopeKind = 0;
+  view->SetDeformedMode(1);
+  EXPECT_EQ(view->DeformedMode, 1);
+  EXPECT_TRUE(view->Invalid.Has(vcPositions));
+
+  view->Invalid = TViewChangeSet{};
+  view->SetScaleFactor(3, view->GetScaleFactor(3));  // unchanged: nothing
+  EXPECT_TRUE(view->Invalid.Empty());
+  view->SetScaleFactor(3, 2.5f);
+  EXPECT_TRUE(view->Invalid.Has(vcResults));
+  EXPECT_EQ(view->GetScaleFactor(7), 2.5f);  // the displacement family
+}
+
+TEST_F(ViewData, RenderModesSetShadingLightAndDrawing) {
+  view->AnalysisKind = 1;
+  view->Component = 9;
+  view->SetDisplayKind(1);
+  struct Case {
+    uint8_t mode;
+    TGLShading shading;
+    bool light, hidden;
+    uint8_t drawing;
+  };
+  const Case cases[] = {{2, shSolidEdges, false, false, 17},
+                        {3, shSolidEdges, true, false, 18},
+                        {1, shWireFrame, false, true, 2},
+                        {0, shWireFrame, false, false, 2}};
+  for (const Case& c : cases) {
+    view->SetRenderMode(c.mode);
+    EXPECT_EQ(view->Shading(), c.shading) << int(c.mode);
+    EXPECT_EQ((view->GLOptions() & opglLight) != 0, c.light) << int(c.mode);
+    EXPECT_TRUE(view->GLOptions() & opglDepthTest) << int(c.mode);
+    EXPECT_EQ(view->GetSwitch(swHiddenLines) != 0, c.hidden) << int(c.mode);
+    EXPECT_EQ(view->DrawingKind, c.drawing) << int(c.mode);
+  }
+}
+
 TEST_F(ViewData, AxisViewsProjectNothing) {
   view->SetViewKind(kViewXY);
   std::vector<TVector3> pts{{1, 2, 3}, {4, 5, 6}};

@@ -1,6 +1,8 @@
 // On a real X display a desktop split into three views shows them with their cross-hair, hands the focus to the clicked view, zooms at the pointer on '+', and moves a splitter dragged by the mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -92,6 +94,15 @@ TEST(ViewsWindowChild, SplitFocusZoomAndDrag) {
     Application->ProcessMessages();
     EXPECT_LT(third->Projector()->WinRight - third->Projector()->WinLeft, before);
 
+    // The cross-hair follows the pointer, no button down.
+    SetCursorPos(third->ClientToScreen(Point(60, 40)));
+    SendMouseMove(third, 60, 40);
+    TaskManager->ShowCursor(true);
+    TTaskCursor* cross = TaskManager->CurrentTask->Cursor();
+    ASSERT_TRUE(cross->Shown);
+    Application->ProcessMessages();
+    EXPECT_EQ(cross->X, 60);
+
     // The vertical splitter dragged to the left: the first view narrows.
     TSplitPanel* bar = desktop->GetSplitter(1);
     const float oldPosition = bar->Position;
@@ -102,17 +113,25 @@ TEST(ViewsWindowChild, SplitFocusZoomAndDrag) {
     EXPECT_LT(desktop->GetSplitter(1)->Position, oldPosition);
     EXPECT_LT(desktop->GetPanel(1)->Frame[2], 0.5f);
 
-    // The cross-hair of the tool shows where the pointer is.
+    // After the panels moved, the cross-hair follows the pointer to its new
+    // place and leaves nothing where it was.
     SetCursorPos(third->ClientToScreen(Point(100, 60)));
     SendMouseMove(third, 100, 60);
-    TaskManager->ShowCursor(true);
-    TTaskCursor* cross = TaskManager->CurrentTask->Cursor();
-    ASSERT_TRUE(cross->Shown);
     Application->ProcessMessages();
-    EXPECT_EQ(cross->X, 100);  // shown where the pointer is
+    ASSERT_TRUE(cross->Shown);
+    EXPECT_EQ(cross->X, 100);
     ASSERT_TRUE(GrabToPng(&form, Picture("three")));
     const TGrab g = Grab(third);
     EXPECT_NE(g.Pixel(100, 20), g.Pixel(110, 20)) << "no cross-hair on the view";
+    // Along a row above the horizontal line only the vertical line differs
+    // from the background (the active frame and strips lie elsewhere).
+    std::map<TColor, int> colours;
+    for (int x = 0; x < g.Width; ++x) ++colours[g.Pixel(x, 20)];
+    const auto background = std::max_element(colours.begin(), colours.end(),
+                                              [](const auto& a, const auto& b) { return a.second < b.second; });
+    int others = 0;
+    for (int x = 0; x < g.Width - third->StripWidth(); ++x) others += g.Pixel(x, 20) != background->first;
+    EXPECT_LE(others, 2) << "a stale cross-hair is left where the pointer was";
     // The tasks go before the views they look at.
     TaskManager->EndTasksFrom(kLevelNone);
   }

@@ -1,0 +1,76 @@
+// The units dialog and the new-model dialog show on an X display: each is written beside the build as a picture for a person to look at, and the test checks that each shows more than its background.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ProgramStartup.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/StringTable.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/main/frmNew.h"
+#include "ui/main/frmUnits.h"
+
+namespace {
+
+std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../dialogs-" + name + ".png"; }
+
+struct DialogPicturesChild : ::testing::Test {
+  TFontSettings fonts = ProgramFonts;
+  TUnitSystem units = CurrentUnits;
+  void SetUp() override {
+    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+    ProgramFonts = TKorvIniFile::DefaultFonts();
+    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+    OpenTextTables();  // unit names come from the document texts
+    CreateQuantityObjects();
+    LoadDefaultUnits(CurrentUnits);
+  }
+  void TearDown() override {
+    FreeQuantityObjects();
+    CurrentUnits = units;
+    CloseTextTables();
+    ProgramFonts = fonts;
+  }
+  // Grabs the form while it is up, after prepare has set it out.
+  template <class T>
+  void Save(const std::string& name, const std::function<void(T&)>& prepare) {
+    TTestResponder r;
+    bool grabbed = false;
+    r.OnShowModal = [&](TForm& f) {
+      prepare(dynamic_cast<T&>(f));
+      EXPECT_TRUE(WaitUntilShown(&f)) << name;
+      EXPECT_TRUE(GrabToPng(&f, Picture(name))) << name;
+      EXPECT_GE(Grab(&f).ShownPixels(), 50) << name << " shows nothing";
+      grabbed = true;
+      return mrCancel;
+    };
+    std::unique_ptr<T> f(NewForm<T>(nullptr));
+    f->ShowModal();
+    EXPECT_TRUE(grabbed) << name;
+  }
+};
+
+}  // namespace
+
+TEST(DialogPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  int code = RunOnVirtualDisplay("DialogPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the dialogs did not all show on the X display";
+}
+
+TEST_F(DialogPicturesChild, UnitsAndNewModel) {
+  Save<TfrmUnits>("units-loads", [](TfrmUnits& f) {
+    f.lbCsop->SetItemIndex(5);
+    f.ShowGroup();
+  });
+  Save<TfrmUnits>("units-materials", [](TfrmUnits& f) {
+    f.lbCsop->SetItemIndex(2);
+    f.ShowGroup();
+  });
+  Save<TfrmUjModell>("new-model", [](TfrmUjModell&) {});
+}

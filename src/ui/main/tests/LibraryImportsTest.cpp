@@ -1,0 +1,147 @@
+// Materials and sections taken into the model: a new name is appended, a name in use is overwritten only on Yes and otherwise appended under a free name, and the answer names the last one added or overwritten.
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/StringTable.h"
+#include "model/core/KorvDataBase.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/main/DesktopHooks.h"
+#include "ui/main/LibraryImports.h"
+
+namespace {
+
+TMaterialRec Material(const char* name, double e) {
+  TMaterialRec m{};
+  m.Name.Set(name);
+  m.Ex = e;
+  m.Poisson = 0.2;
+  return m;
+}
+
+TSzelvenyRec Section(const char* name, double a) {
+  TSzelvenyRec s{};
+  s.Name.Set(name);
+  s.A = a;
+  return s;
+}
+
+class LibraryImportsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+    OpenTextTables();
+    db.Create();
+    responder.OnShowModal = [this](TForm&) {
+      const int a = answers.front();
+      answers.pop_front();
+      return a;
+    };
+  }
+  void TearDown() override {
+    DesktopHooks = {};
+    CreateMaterialLibraryView = nullptr;
+    CreateSectionLibraryView = nullptr;
+    CreateNewSectionsView = nullptr;
+    CloseTextTables();
+  }
+  TKorvDataBase db;
+  TTestResponder responder;
+  std::deque<int> answers;
+};
+
+TEST_F(LibraryImportsTest, MaterialsByName) {
+  db.Materials().AddMaterial(Material("C25", 3e7));
+  answers = {mrYes};
+  EXPECT_EQ(shell::AddMaterialsToModel(db, {Material("c25", 3.1e7), Material("S235", 2.1e8)}), 2);
+  ASSERT_EQ(db.Materials().Count(), 2);
+  TMaterialRec m{};
+  db.Materials().GetMaterial(1, m);
+  EXPECT_EQ(m.Ex, 3.1e7);  // overwritten in place
+  answers = {mrNo};
+  EXPECT_EQ(shell::AddMaterialsToModel(db, {Material("S235", 2e8)}), 3);
+  EXPECT_NE(db.Materials().GetName(3), "S235");
+  EXPECT_EQ(db.Materials().IndexOfName(db.Materials().GetName(3)), 3);
+  EXPECT_EQ(shell::AddMaterialsToModel(db, {}), -1);
+  EXPECT_TRUE(answers.empty());
+}
+
+TEST_F(LibraryImportsTest, SectionsByName) {
+  db.Sections().AddSection(Section("R30", 0.09));
+  TSzelvenyList list;
+  list.CreatePlain();
+  EXPECT_EQ(shell::AddSectionsToModel(db, list), 0);
+  list.PutSection(1, Section("R30", 0.1));
+  list.PutSection(2, Section("I200", 0.003));
+  answers = {mrNo};
+  EXPECT_EQ(shell::AddSectionsToModel(db, list), 3);
+  EXPECT_EQ(db.Sections().Count(), 3);
+  EXPECT_NE(db.Sections().GetName(2), "R30");  // appended under a free name
+  EXPECT_EQ(db.Sections().GetName(3), "I200");
+  TSzelvenyList again;
+  again.CreatePlain();
+  again.PutSection(1, Section("r30", 0.2));
+  answers = {mrYes};
+  EXPECT_EQ(shell::AddSectionsToModel(db, again), 1);
+  TSzelvenyRec s{};
+  db.Sections().GetSection(1, s);
+  EXPECT_EQ(s.A, 0.2);
+  EXPECT_EQ(db.Sections().Count(), 3);
+}
+
+struct TFakeMaterials : TMaterialLibraryView {
+  bool empty;
+  int32_t result;
+  bool* shown;
+  TFakeMaterials(bool e, int32_t r, bool* s) : empty(e), result(r), shown(s) {}
+  bool Empty() const override { return empty; }
+  int32_t ShowModal() override {
+    *shown = true;
+    return result;
+  }
+  std::vector<TMaterialRec> Chosen() const override { return {Material("S355", 2.1e8)}; }
+};
+
+struct TFakeSections : TSectionSourceView {
+  TSzelvenyList list;
+  int32_t result;
+  explicit TFakeSections(int32_t r) : result(r) {
+    list.CreatePlain();
+    list.PutSection(1, Section("HEA100", 0.002));
+  }
+  bool Empty() const override { return false; }
+  int32_t ShowModal() override { return result; }
+  TSzelvenyList& Chosen() override { return list; }
+};
+
+TEST_F(LibraryImportsTest, ThroughTheLibraryDialogs) {
+  struct {
+    const char* what;
+    bool modelOpen;
+    bool empty;
+    int32_t result;
+    bool shown;
+    int32_t answer;
+  } const cases[] = {{"no model", false, false, mrOk, false, -1},
+                     {"empty library", true, true, mrOk, false, -1},
+                     {"cancelled", true, false, mrCancel, true, -1},
+                     {"chosen", true, false, mrOk, true, 1}};
+  for (const auto& c : cases) {
+    DesktopHooks.OpenModel = [&]() { return c.modelOpen ? &db : nullptr; };
+    bool shown = false;
+    CreateMaterialLibraryView = [&] { return std::make_unique<TFakeMaterials>(c.empty, c.result, &shown); };
+    EXPECT_EQ(shell::ImportLibraryMaterials(), c.answer) << c.what;
+    EXPECT_EQ(shown, c.shown) << c.what;
+  }
+  EXPECT_EQ(shell::ImportLibrarySections(1), -1);  // no library dialog installed
+  CreateSectionLibraryView = [](int32_t) { return std::make_unique<TFakeSections>(mrOk); };
+  CreateNewSectionsView = [] { return std::make_unique<TFakeSections>(mrCancel); };
+  EXPECT_EQ(shell::ImportLibrarySections(1), 1);
+  EXPECT_EQ(shell::EditNewSections(), -1);
+}
+
+}  // namespace
