@@ -310,22 +310,22 @@ void BM_DeleteSurfacesWithEdgeLoads(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     auto db = LineModel(2 * state.range(0), false);
-    fixture::TMemoryLoads loads;
-    if (state.range(1)) db->LoadRecords = &loads;
+    fixture::AddLoadCases(*db, 50);
     TDBFeluletObj& surfaces = db->Surfaces();
     for (int64_t i = 1; i <= surfaces.Count(); ++i) {
       surfaces.SurfaceRef(i).Kind = ekPlate;
-      auto r = fixture::TMemoryLoads::Make(int32_t(i % 50 + 1), int32_t(i), 17);
-      r[104 + 2] = 'G';
-      r[108 + 2] = 1;
-      loads.Add(r);
+      if (state.range(1)) {
+        TTeherRec r = fixture::MakeLoad(int32_t(i % 50 + 1), int32_t(i), 17);
+        SetLoadByte(r, 104 + 2, 'G');
+        SetLoadByte(r, 108 + 2, 1);
+        db->Loads().AddLoad(r);
+      }
       surfaces.SetFlag(i, kFlagsSelected, i % 10 == 0);
     }
     state.counters["surfaces"] = double(surfaces.Count());
     state.ResumeTiming();
     surfaces.DeleteSurfaces(0, true, false, true);
     state.PauseTiming();
-    db->LoadRecords = nullptr;
     db.reset();
     state.ResumeTiming();
   }
@@ -426,6 +426,56 @@ void BM_SplitAcrossOneByOne(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SplitAcrossOneByOne)->Args({2500, 1})->Args({10000, 1})->Args({2500, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A mesh refinement halving every edge of n quadrilaterals one by one
+// (four quarters round a middle node each), the old ones deleted at once
+// (range 1) or in one deletion at the end (range 0).
+void BM_RefineFourEdgesOneByOne(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    const int32_t side = int32_t(std::lround(std::sqrt(double(state.range(0))))) + 1;
+    fixture::BuildGrid(*db, side, side, false);
+    TDBFeluletObj& surfaces = db->Surfaces();
+    TDBVonalObj& lines = db->Lines();
+    TDBCspObj& nodes = db->Nodes();
+    const int64_t quads = surfaces.Count();
+    for (int64_t i = 1; i <= quads; ++i) surfaces.SurfaceRef(i).Kind = ekShell;
+    TLineAttrRec attr;
+    TDBVonalObj::InitAttr(attr);
+    TLineFpAttrRec fp;
+    TDBVonalObj::InitFpAttr(fp);
+    auto cut = [&](int32_t a, int32_t b, int32_t (&pieces)[2]) {
+      TVector3 p, q;
+      nodes.GetCoord(a, p);
+      nodes.GetCoord(b, q);
+      const int32_t m = int32_t(nodes.AddNode({(p.x + q.x) / 2, (p.y + q.y) / 2, 0}, 0, true, 0));
+      pieces[0] = int32_t(lines.AddLine({a, m}, lkPlain, false, fp, attr));
+      pieces[1] = int32_t(lines.AddLine({m, b}, lkPlain, false, fp, attr));
+    };
+    state.ResumeTiming();
+    const bool each = state.range(1) != 0;
+    for (int64_t k = 1; k <= quads; ++k) {
+      const int64_t i = each ? 1 : k;
+      const TSurfaceRec r = surfaces.Surface(i);
+      int32_t p[4][2];
+      for (int e = 0; e < 4; ++e) cut(r.Corners[e], r.Corners[(e + 1) % 4], p[e]);
+      surfaces.RefineFourEdges(i, r.Edges[0], each, p[3], p[2], p[1], p[0], r.Edges[3], r.Edges[2], r.Edges[1]);
+    }
+    if (!each) {
+      surfaces.SelectAll(false);
+      for (int64_t k = 1; k <= quads; ++k) surfaces.SetFlag(k, kFlagsSelected, true);
+      surfaces.DeleteSurfaces(0, false, false, true);
+    }
+    state.counters["refined"] = double(quads);
+    state.counters["surfaces"] = double(surfaces.Count());
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RefineFourEdgesOneByOne)->Args({2500, 1})->Args({2500, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 #define DELETION_SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_DeleteLines) DELETION_SIZES;

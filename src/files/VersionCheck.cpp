@@ -7,6 +7,11 @@
 
 #include "files/ModelCommands.h"
 #include "files/Version70Steps.h"
+#include "files/versions/Version2xSteps.h"
+#include "files/versions/Version30Steps.h"
+#include "files/versions/Version35Steps.h"
+#include "files/versions/Version36Steps.h"
+#include "files/versions/Version40Upgrade.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
@@ -21,6 +26,15 @@
 
 TVersionStepTable VersionSteps = [] {
   TVersionStepTable t;
+  t.Upgrade2xTo25 = Upgrade2xTo25;
+  t.Upgrade25To30 = Upgrade25To30;
+  t.Upgrade30To35 = Upgrade30To35;
+  t.Upgrade35To36 = Upgrade35To36;
+  t.Upgrade36To40 = Upgrade36To40;
+  t.Upgrade40To50 = Upgrade40To50;
+  t.Downgrade40To36 = Downgrade40To36;
+  t.Downgrade36To35 = Downgrade36To35;
+  t.Downgrade35To30 = Downgrade35To30;
   t.Upgrade60Stage3 = Upgrade60Stage3;
   t.Downgrade70To6004 = Downgrade70To6004;
   return t;

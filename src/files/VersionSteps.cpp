@@ -2,12 +2,25 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/text/KorvError.h"
+#include "platform/system/SysFiles.h"
 
 namespace vsteps {
+
+TConversionSource ConversionSource;
+
+void ConversionScreenSize(int32_t& width, int32_t& height) {
+  if (ConversionSource.ScreenSize) ConversionSource.ScreenSize(width, height);
+  else ScreenSize(width, height);
+}
+
+double ConversionNow() { return ConversionSource.Now ? ConversionSource.Now() : UndoTimeNow(); }
 
 void CopyShortString(const uint8_t* from, int32_t fromMax, uint8_t* to, int32_t toMax) {
   // A length byte beyond its field is damage: the field holds no more.
@@ -21,6 +34,18 @@ float NarrowToSingle(double value) {
   if (std::isnan(value) || value > kLimit) return float(kLimit);
   if (value < -kLimit) return float(-kLimit);
   return float(value);
+}
+
+float RoundToSingle(double value) {
+  if (std::fabs(value) > double(std::numeric_limits<float>::max()))
+    return std::copysign(std::numeric_limits<float>::infinity(), float(value > 0 ? 1 : -1));
+  return float(value);
+}
+
+uint16_t RoundToWord(double value) {
+  if (std::isnan(value) || value <= 0) return 0;
+  if (value >= double(UINT16_MAX)) return UINT16_MAX;
+  return uint16_t(std::lround(value));
 }
 
 bool HasBlock(const TPackedFile& file, uint16_t id) {
@@ -92,6 +117,69 @@ void CopyBlock(TPackedFile& file, uint16_t from, uint16_t to) {
 
 void DeleteBlocks(TPackedFile& file, std::initializer_list<uint16_t> ids) {
   for (uint16_t id : ids) file.DeleteBlock(id);
+}
+
+void RenameBlocks(TPackedFile& file, std::initializer_list<std::pair<uint16_t, uint16_t>> ids) {
+  for (const auto& [from, to] : ids) file.RenameBlock(from, to);
+}
+
+TRecordTable::TRecordTable(const TPackedFile& file, uint16_t id, int32_t size) : size_(size), id_(id) {
+  const int32_t length = file.GetBlockSize(id);
+  if (length <= 0) return;
+  data_.resize(size_t(length / size) * size_t(size));
+  if (!data_.empty() && !file.ReadBlockPart(id, 1, int32_t(data_.size()), data_.data()))
+    throw EKorvError("block " + std::to_string(id) + " cannot be read");
+}
+
+const uint8_t* TRecordTable::At(int64_t i, const char* what) const {
+  if (i < 1 || i > Count())
+    throw EKorvError(std::string(what) + " " + std::to_string(i) + " is not in the file (block " +
+                     std::to_string(id_) + " holds " + std::to_string(Count()) + ")");
+  return data_.data() + size_t(i - 1) * size_t(size_);
+}
+
+int64_t TRecordTable::Append(const uint8_t* record) {
+  data_.insert(data_.end(), record, record + size_);
+  return Count();
+}
+
+void TRecordTable::Save(TPackedFile& file, uint16_t id) const {
+  file.WriteBlock(id, data_.data(), int32_t(data_.size()));
+}
+
+TStepScratch::TStepScratch() : folder_(sys::CreatePrivateTempFolder("korvan-step-")) {
+  if (folder_.empty()) throw EKorvError("no scratch folder for the version step");
+}
+
+TStepScratch::~TStepScratch() { sys::RemoveFolderTree(folder_); }
+
+namespace {
+
+void Export(TPackedFile& file, uint16_t id, const std::string& name) {
+  file.ExportBlock(id, name);
+  if (sys::FileSize(name) != std::max(file.GetBlockSize(id), 0))
+    throw EKorvError("block " + std::to_string(id) + " cannot be written to " + name);
+}
+
+void Import(TPackedFile& file, uint16_t id, const std::string& name) {
+  file.ImportBlock(id, name);
+  if (file.GetBlockSize(id) != sys::FileSize(name))
+    throw EKorvError(name + " cannot be read as block " + std::to_string(id));
+}
+
+}  // namespace
+
+void CopyIndexedTable(TPackedFile& file, uint16_t index, uint16_t data,
+                      std::initializer_list<std::pair<uint16_t, uint16_t>> to) {
+  if (!HasBlock(file, index)) return;
+  TStepScratch scratch;
+  const std::string indexName = scratch.File("SEXTIND.$$$"), dataName = scratch.File("SEXTDAT.$$$");
+  Export(file, index, indexName);
+  Export(file, data, dataName);
+  for (const auto& [newIndex, newData] : to) {
+    Import(file, newIndex, indexName);
+    Import(file, newData, dataName);
+  }
 }
 
 }  // namespace vsteps

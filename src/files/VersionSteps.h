@@ -12,6 +12,8 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/stores/PackedFile.h"
 
@@ -22,6 +24,18 @@ using TVersionStep = void (*)(TPackedFile& model, TPackedFile& result);
 using TDroppingVersionStep = void (*)(TPackedFile& model, TPackedFile& result, uint8_t& dropped);
 
 namespace vsteps {
+
+// What a step writes that the files do not hold: the screen size and the
+// moment of the conversion. Unset members take the shell's screen size and
+// the system clock; a test sets its own so that every run writes the same
+// bytes.
+struct TConversionSource {
+  void (*ScreenSize)(int32_t& width, int32_t& height) = nullptr;
+  double (*Now)() = nullptr;  // days since 30 December 1899
+};
+extern TConversionSource ConversionSource;
+void ConversionScreenSize(int32_t& width, int32_t& height);
+double ConversionNow();
 
 // Packed little-endian fields of a record buffer.
 template <class T>
@@ -42,6 +56,12 @@ void CopyShortString(const uint8_t* from, int32_t fromMax, uint8_t* to, int32_t 
 
 // Doubles to singles, clamped to +-3.0e37 (NaN gives +3.0e37).
 float NarrowToSingle(double value);
+
+// Doubles to singles rounded without clamping: beyond the singles' range
+// the infinity of that sign.
+float RoundToSingle(double value);
+// The nearest word; NaN gives 0, values beyond the range the nearer limit.
+uint16_t RoundToWord(double value);
 
 // Whether a block of that id exists (also an empty one).
 bool HasBlock(const TPackedFile& file, uint16_t id);
@@ -72,5 +92,50 @@ int64_t FilterTable(TPackedFile& file, uint16_t id, int32_t size,
 void CopyBlock(TPackedFile& file, uint16_t from, uint16_t to);
 // Deletes every listed block that is there.
 void DeleteBlocks(TPackedFile& file, std::initializer_list<uint16_t> ids);
+// Renames every listed (from, to) pair whose block is there.
+void RenameBlocks(TPackedFile& file, std::initializer_list<std::pair<uint16_t, uint16_t>> ids);
+
+// The whole records of a block, read once; a trailing part shorter than one
+// record is lost. Record i (1-based) must exist when asked for: a number read
+// from the file that names no record is damage and raises.
+class TRecordTable {
+ public:
+  TRecordTable(const TPackedFile& file, uint16_t id, int32_t size);
+  explicit TRecordTable(int32_t size) : size_(size) {}
+  int64_t Count() const { return int64_t(data_.size()) / size_; }
+  const uint8_t* At(int64_t i, const char* what) const;
+  uint8_t* At(int64_t i, const char* what) {
+    return const_cast<uint8_t*>(static_cast<const TRecordTable*>(this)->At(i, what));
+  }
+  // Appends a record and returns its number.
+  int64_t Append(const uint8_t* record);
+  void Save(TPackedFile& file, uint16_t id) const;
+
+ private:
+  int32_t size_;
+  uint16_t id_ = 0;
+  std::vector<uint8_t> data_;
+};
+
+// A folder of the user's own for the plain files a step exports blocks to,
+// removed with everything in it when the step leaves, also by an exception.
+class TStepScratch {
+ public:
+  TStepScratch();
+  ~TStepScratch();
+  TStepScratch(const TStepScratch&) = delete;
+  TStepScratch& operator=(const TStepScratch&) = delete;
+  std::string File(const std::string& name) const { return folder_ + name; }
+  const std::string& Folder() const { return folder_; }
+
+ private:
+  std::string folder_;
+};
+
+// Copies an indexed table (its index and data blocks) through the two
+// plain files "SEXTIND.$$$" and "SEXTDAT.$$$" of a scratch folder to every
+// listed (index, data) pair. Nothing when the index block is absent.
+void CopyIndexedTable(TPackedFile& file, uint16_t index, uint16_t data,
+                      std::initializer_list<std::pair<uint16_t, uint16_t>> to);
 
 }  // namespace vsteps

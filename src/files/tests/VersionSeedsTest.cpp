@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/tests/VersionFixtures.h"
+#include "files/tests/OldVersionFixtures.h"
 
 namespace {
 
@@ -26,8 +26,14 @@ TEST(VersionSeedsTest, SeedsAreTheVersionFixtures) {
   CheckSeed("version60.kvs", vfix::Model60(4));
   CheckSeed("version60-mode0.kvs", vfix::Model60(0));
   CheckSeed("version70-leftover.kvs", vfix::Model70WithLeftover());
+  CheckSeed("version20.kvs", ofix::Pair2x().first);
+  CheckSeed("version25.kvs", ofix::Pair25().first);
+  CheckSeed("version30.kvs", ofix::Pair30().first);
+  CheckSeed("version35.kvs", ofix::Pair35().first);
+  CheckSeed("version36.kvs", ofix::Pair36().first);
+  CheckSeed("version40.kvs", ofix::Pair40().first);
   // Versions whose steps come later: refused, but their path is fuzzed.
-  for (auto [major, minor] : {std::pair{2, 0}, {3, 6}, {5, 5}}) {
+  for (auto [major, minor] : {std::pair{5, 5}}) {
     TPackedFile f;
     f.Create();
     vfix::SetHeader(f, major, minor);

@@ -8,9 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <map>
+#include <vector>
 
+#include "files/tests/PrivateTemp.h"
 #include "foundation/settings/IniFile.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "foundation/text/KorvError.h"
+#include "platform/system/SysFiles.h"
 
 using vfix::Block;
 using vfix::Get;
@@ -54,6 +60,41 @@ TEST(VersionSteps, TableRewriteKeepsWholeRecordsOnlyAndASingleRecordOfTheWrongSi
   EXPECT_EQ(vsteps::NarrowToSingle(1e300), 3.0e37f);
   EXPECT_EQ(vsteps::NarrowToSingle(-1e300), -3.0e37f);
   EXPECT_EQ(vsteps::NarrowToSingle(std::nan("")), 3.0e37f);
+}
+
+// Every file and folder under root, as relative names.
+std::vector<std::string> Tree(const std::string& root) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root))
+    names.push_back(std::filesystem::relative(e.path(), root).string());
+  return names;
+}
+
+TEST(VersionSteps, AnIndexedTableIsCopiedThroughScratchFilesThatGoOnSuccessAndOnFailure) {
+  ScratchFolder folder;
+  const std::string tmp = folder.File("tmp/"), cwd = sys::CurrentFolder();
+  PrivateTemp temp(tmp);
+  TMem f;
+  vfix::WriteBlock(f, 48, "index");
+  vfix::WriteBlock(f, 47, std::string("data\0\1", 6));
+  vsteps::CopyIndexedTable(f, 48, 47, {{176, 177}, {178, 179}});
+  for (uint16_t id : {48, 176, 178}) EXPECT_EQ(Block(f, id), "index") << id;
+  for (uint16_t id : {47, 177, 179}) EXPECT_EQ(Block(f, id), std::string("data\0\1", 6)) << id;
+  // Only the user's own temporary folder is left, empty; nothing lands in
+  // the current folder.
+  EXPECT_EQ(Tree(tmp).size(), 1u);
+  EXPECT_FALSE(sys::FileExists(cwd + "SEXTIND.$$$"));
+  EXPECT_FALSE(sys::FileExists(cwd + "SEXTDAT.$$$"));
+
+  // A file that cannot take the copies raises, and the scratch files go.
+  vfix::WriteFile(folder.File("ro.kvs"), vfix::Bytes(f));
+  TPackedFile readOnly;
+  readOnly.CreateOpenRead(folder.File("ro.kvs"), 4096, 2);
+  EXPECT_THROW(vsteps::CopyIndexedTable(readOnly, 48, 47, {{150, 151}}), EKorvError);
+  EXPECT_EQ(Tree(tmp).size(), 1u);
+  // Nothing to copy without the index block.
+  vsteps::CopyIndexedTable(f, 60, 47, {{61, 62}});
+  EXPECT_FALSE(vsteps::HasBlock(f, 61) || vsteps::HasBlock(f, 62));
 }
 
 class Stage3Test : public ::testing::Test {

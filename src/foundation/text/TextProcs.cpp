@@ -522,6 +522,10 @@ std::string WindowsToDosText(std::string_view s) {
   return MapBytes(sys::Utf8ToCodePage(s, kWindowsPage), kWinToDos);
 }
 
+std::string ConvertDosAccents(std::string_view dosBytes) { return MapBytes(dosBytes, kDosToWin); }
+
+std::string RestoreDosAccents(std::string_view windowsBytes) { return MapBytes(windowsBytes, kWinToDos); }
+
 namespace {
 
 // Plain form of the accented letters U+00C0..U+00FF; empty for dropped ones.

@@ -109,6 +109,10 @@ int32_t CompareVersion(int32_t major, int32_t minor, std::string_view build,
 // the old DOS code page for a program text.
 std::string DosToWindowsText(std::string_view dosBytes);
 std::string WindowsToDosText(std::string_view s);
+// The same letters byte for byte, for texts that stay in a code page: old
+// DOS bytes to Central European Windows bytes and back.
+std::string ConvertDosAccents(std::string_view dosBytes);
+std::string RestoreDosAccents(std::string_view windowsBytes);
 
 // Keeps digits, A-Z, a-z, '_' and blanks, folds accented letters to plain
 // ones and drops everything else: a name safe inside a file name.

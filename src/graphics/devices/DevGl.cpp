@@ -109,6 +109,7 @@ void TGlPaintDevice::Create(TCanvas* targetDC, TBitmap* bitmap, TGLContext* glrc
   OutputFlags = kOutputBitmap;
   UseScaleFactor = true;
   MediumKind = 0;
+  Dimension = 1;
   CoordLimit = 16383;
   Options = kOptDepthTest;
   if (bitmap) SetBitmap(bitmap);

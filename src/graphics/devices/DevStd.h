@@ -130,6 +130,12 @@ class TPaintDevice {
   bool HasBitmap = false;
   int32_t TextAlignV = 0, TextAlignH = 0;
   uint8_t MediumKind = 0;
+  // 0: the device takes points projected into the view plane; 1: world points.
+  uint8_t Dimension = 0;
+  // The factor of symbol sizes that the drawing sets for each pass.
+  double SymbolScale = 1;
+  // The last finished picture is kept and can be shown again without drawing.
+  bool ImageKept = false;
   bool IsPrinter = false;  // a printer page rather than a screen
   uint8_t Options = 0;
   double LineWidths[16];

@@ -610,12 +610,6 @@ void TDBTeherObj::LineElementsCleared(const TSwapLong& map) {
   });
 }
 
-void TDBTeherObj::SurfaceElementsCleared(const TSwapLong& map) {
-  DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
-    return HasKind(kSurfaceDataKinds, r.Kind) && Mapped(map, r.Entity) == 0;
-  });
-}
-
 void TDBTeherObj::AppendDisplacementLoads(TChainFile& chain) const {
   TTeherRec r;
   for (int64_t i = 1; i <= Count(); ++i) {
@@ -650,20 +644,6 @@ void TDBTeherObj::AppendToChain(TChainFile& chain, int32_t c, const uint8_t (&ki
     const int32_t load = int32_t(i);
     chain.Append(head, &load);
   }
-}
-
-void TDBTeherObj::SurfacesRenumbered(const TSwapLong& map) {
-  DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
-    if (LoadEntityOf(r.Kind) != TLoadEntity::Surface) return false;
-    const int32_t m = Mapped(map, r.Entity);
-    if (r.Kind == 34 && m == 0) {
-      // The whole polygon is laid again over what remains.
-      RemovePolygonRef(LoadInt(r, kPolygonOffset));
-      return false;
-    }
-    r.Entity = m;
-    return m == 0;
-  });
 }
 
 void TDBTeherObj::DomainsRenumbered(const TSwapLong& map) {

@@ -87,6 +87,8 @@ class TDBTeherObj : public TSwapFile {
 
   // --- Polygons ---
   TPoliListObj& Polygons() { return polygons_; }
+  // Inside a marked deletion: polygon p's pieces go at its end and the
+  // polygon is laid again over what remains; a second call does nothing.
   void RemovePolygonRef(int32_t p);
   void RebuildPolygonLoads(bool newMarks);
   void PurgeRemovedPolygons();
@@ -109,15 +111,13 @@ class TDBTeherObj : public TSwapFile {
   // Entity maps old -> new (0 = removed), as the entity tables build them.
   void NodesRenumbered(const TSwapLong& map);
   void LinesRenumbered(const TSwapLong& map);
-  void SurfacesRenumbered(const TSwapLong& map);
   void DomainsRenumbered(const TSwapLong& map);
   void SupportsRenumbered(const TSwapLong& map);
   void ReferencesRenumbered(const TSwapLong& map);
   void MarkReferences(TSwapBool& used) const;
-  // Lines (surface elements) the map sends to 0 lost their element kind:
-  // the loads that need it go.
+  // Lines the map sends to 0 lost their element kind: the loads that need it
+  // go. (Surfaces renumber and clear their loads themselves.)
   void LineElementsCleared(const TSwapLong& map);
-  void SurfaceElementsCleared(const TSwapLong& map);
   // Each displacement load into the chain entry of its support.
   void AppendDisplacementLoads(TChainFile& chain) const;
   // Displacement loads of the case (0 = all) on supports the map sends to 0.
@@ -143,7 +143,8 @@ class TDBTeherObj : public TSwapFile {
   void SurfaceEdgeLoadToEdgeSystem(const TTeherRec& in, TTeherRec& out) const;
   // The unit normal of the element an edge load (kind 17) lies on; zeros otherwise.
   void EdgeLoadSurfaceNormal(const TTeherRec& r, TVector3& normal) const;
-  // A concentrated or distributed bar load as a kind-8 record of end forces.
+  // A concentrated or distributed bar load or an influence line as a kind-8
+  // record of end forces; other loads are copied as they are.
   void BarLoadToEndForces(const TTeherRec& in, TTeherRec& out) const;
   // A support displacement as the spring force and moment it causes, in the
   // support's system or (global) in global axes; zeros for other loads.
@@ -152,6 +153,10 @@ class TDBTeherObj : public TSwapFile {
   // A nodal load with a reference: force and moment along the reference's
   // direction (from the node towards a reference point); 1 when resolved.
   int ResolveNodeLoadReference(const TTeherRec& in, TTeherRec& out) const;
+  // The unit direction of a concentrated bar load's reference (int32 at 38)
+  // on a bar of length L: a point reference from the load's point towards
+  // it, otherwise the reference's own direction. False when there is none.
+  bool BarLoadReferenceDirection(const TTeherRec& r, double length, TVector3& d) const;
   // Works in place on a store of loads of the cases being analysed: point
   // and line loads on domains and elements become element-local point loads
   // (kind 33) of the elements that carry them; a domain point load outside

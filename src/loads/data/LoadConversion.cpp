@@ -82,6 +82,32 @@ void DistributedEndForces(const TTeherRec& r, double L, TEndForces f) {
 
 }  // namespace
 
+void InfluenceLineEndForces(const TTeherRec& load, double L, const TBarStiffness& k, TTeherRec& out) {
+  const double p = LoadSingle(load, 33);
+  const double x = (p >= 0 ? p : -p * L) / L, y = 1 - x;
+  double u[6];
+  for (int i = 0; i < 6; ++i) u[i] = LoadSingle(load, 9 + 4 * i);
+  const double L2 = L * L, L3 = L2 * L;
+  TEndForces f;
+  f[0] = k.EA / L * u[0];
+  f[1] = 12 * k.EI2 / L3 * u[1] - 6 * k.EI2 * (x - y) / L2 * u[5];
+  f[2] = 12 * k.EI1 / L3 * u[2] + 6 * k.EI1 * (x - y) / L2 * u[4];
+  f[3] = k.GIt / L * u[3];
+  f[4] = -6 * k.EI1 / L2 * u[2] + 2 * k.EI1 * (3 * y - 1) / L * u[4];
+  f[5] = 6 * k.EI2 / L2 * u[1] + 2 * k.EI2 * (3 * y - 1) / L * u[5];
+  f[6] = -f[0];
+  f[7] = -f[1];
+  f[8] = -f[2];
+  f[9] = -f[3];
+  f[10] = -6 * k.EI1 / L2 * u[2] - 2 * k.EI1 * (3 * x - 1) / L * u[4];
+  f[11] = 6 * k.EI2 / L2 * u[1] - 2 * k.EI2 * (3 * x - 1) / L * u[5];
+  out = TTeherRec{};
+  out.Case = load.Case;
+  out.Entity = load.Entity;
+  out.Kind = 8;
+  for (int i = 0; i < 12; ++i) SetLoadSingle(out, 9 + 4 * i, float(f[i]));
+}
+
 void LocalBarLoadToEndForces(const TTeherRec& local, double length, TTeherRec& out) {
   TEndForces f = {};
   switch (local.Kind) {

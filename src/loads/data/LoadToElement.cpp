@@ -1,6 +1,6 @@
 // The conversions of the load table that need the model: loads into the
-// system of the element that carries them, bar loads into equivalent end
-// forces, and support displacements into spring forces.
+// system of the element that carries them, bar loads and influence lines into
+// equivalent end forces, and support displacements into spring forces.
 #include <cmath>
 #include <utility>
 
@@ -10,7 +10,9 @@
 #include "model/core/LocalFrame.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBReferenciaObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -60,6 +62,22 @@ void MirrorBarLoad(TTeherRec& r, double L) {
   SwapBytes(r, 9, 33, 24);
 }
 
+// The torsional stiffness takes the section's torsion constant, as the bar's
+// own stiffness does; without a material or section every term is 0.
+TBarStiffness BarStiffness(const TKorvDataBase& db, int32_t material, int32_t section) {
+  TBarStiffness k;
+  TSzelvenyRec s;
+  if (!db.Sections().GetSection(section, s)) return k;
+  TMaterialRec m;
+  db.Materials().GetMaterial(material, m);
+  const double E = m.Ex, G = 0.5 * E / (1 + m.Poisson);
+  k.EA = E * s.A;
+  k.GIt = G * s.It;
+  k.EI1 = E * s.Iy;
+  k.EI2 = E * s.Iz;
+  return k;
+}
+
 }  // namespace
 
 double TDBTeherObj::SineToDirection(const TVector3& direction, const TVector3& p1, const TVector3& p2) {
@@ -97,7 +115,19 @@ void TDBTeherObj::LoadToElementSystem(const TTeherRec& in, TTeherRec& out) const
       TLocalFrame m;
       lines.GetLocalSystem(in.Entity, m);
       if (in.Kind == 3 || in.Kind == 23) {
-        if (LoadInt(in, 38) <= 0 && LoadByte(in, 37) == 'G') {
+        if (LoadInt(in, 38) > 0) {
+          // The end forces read the values in the bar's axes: a referenced
+          // load is resolved in global axes and then turned like any other.
+          TVector3 d;
+          if (!BarLoadReferenceDirection(in, L, d)) return;
+          TVector3 f, mo;
+          VecScale(d, f, LoadSingle(in, 9));
+          VecScale(d, mo, LoadSingle(in, 21));
+          SetVector(out, 9, f);
+          SetVector(out, 21, mo);
+          TurnToLocal(out, 9, m);
+          TurnToLocal(out, 21, m);
+        } else if (LoadByte(in, 37) == 'G') {
           TurnToLocal(out, 9, m);
           TurnToLocal(out, 21, m);
         }
@@ -224,6 +254,28 @@ void TDBTeherObj::EdgeLoadSurfaceNormal(const TTeherRec& r, TVector3& normal) co
   if (!s.GetNormal(r.Entity, normal)) normal = ZeroVector;
 }
 
+bool TDBTeherObj::BarLoadReferenceDirection(const TTeherRec& r, double L, TVector3& d) const {
+  TReferenceRec ref;
+  if (!db_->References().GetReference(LoadInt(r, 38), ref)) return false;
+  if (ref.Kind != 0) {
+    d = ref.P2;
+    return true;
+  }
+  // From the load's point on the bar, its position taken from the stored
+  // first node.
+  const TLineNodeRec& n = db_->Lines().Line(r.Entity);
+  const TDBCspObj& nodes = db_->Nodes();
+  const float p = LoadSingle(r, 33);
+  const double t = p >= 0 ? p / L : -p;
+  TVector3 at;
+  VecLerp(nodes.Coord(n.N1), nodes.Coord(n.N2), at, t);
+  VecFromTo(at, ref.P1, d);
+  const double len = VecLength(d);
+  if (len <= 0) return false;
+  VecScale(d, d, 1 / len);
+  return true;
+}
+
 int TDBTeherObj::ResolveNodeLoadReference(const TTeherRec& in, TTeherRec& out) const {
   out = in;
   const int32_t ref = LoadInt(in, 33);
@@ -248,8 +300,10 @@ int TDBTeherObj::ResolveNodeLoadReference(const TTeherRec& in, TTeherRec& out) c
 }
 
 void TDBTeherObj::BarLoadToEndForces(const TTeherRec& in, TTeherRec& out) const {
-  TTeherRec local;
-  LoadToElementSystem(in, local);
+  if (in.Kind != 3 && in.Kind != 23 && in.Kind != 4 && in.Kind != 24 && in.Kind != 20) {
+    out = in;
+    return;
+  }
   const double L = BarLength(in.Entity);
   if (L <= 0) {
     out = TTeherRec{};
@@ -258,6 +312,15 @@ void TDBTeherObj::BarLoadToEndForces(const TTeherRec& in, TTeherRec& out) const 
     out.Kind = 8;
     return;
   }
+  if (in.Kind == 20) {
+    TTeherRec load = in;
+    const TLineAttrRec& a = db_->Lines().Attr(in.Entity);
+    if (a.Direction != 1) MirrorBarLoad(load, L);
+    InfluenceLineEndForces(load, L, BarStiffness(*db_, a.Material, a.Section), out);
+    return;
+  }
+  TTeherRec local;
+  LoadToElementSystem(in, local);
   LocalBarLoadToEndForces(local, L, out);
   out.Case = in.Case;
   out.Entity = in.Entity;

@@ -52,9 +52,6 @@ class TDBFuggvenyObj;
 class TDBMerevTestObj;
 class TLayerListFile;
 struct TLayerRec;
-namespace owners {
-class TLoadRecords;
-}
 
 // Table-group masks of the model file's sections.
 constexpr uint16_t kWholeModelMask = 0x0001;
@@ -279,9 +276,6 @@ class TKorvDataBase {
   TGravityRec Gravity{};
   // Lent by the desktop; when set, reading and writing drive it directly.
   TUndoProgress* ProgressBar = nullptr;
-  // The load records the entity tables keep in step with their entities;
-  // until the load table comes, only a test lends its own (none: no loads).
-  owners::TLoadRecords* LoadRecords = nullptr;
 
   // What CloseFiles remembers of the model it closed.
   bool LastHadFile = false;

@@ -62,14 +62,7 @@ void FindFreeSurfacesInPlane(TKorvDataBase&, const TVector3&, const TVector3&, s
 void SplitLoadPolygon(TKorvDataBase&, const std::vector<TVector3>&, const std::vector<int32_t>&,
                       const std::vector<int32_t>&, const uint8_t*) {}
 
-int64_t FilterLoads(TKorvDataBase& db, const TLoadVisit& visit) {
-  return db.LoadRecords ? db.LoadRecords->Filter(visit) : 0;
-}
-bool IsValidLoad(TKorvDataBase&, const uint8_t*) { return true; }
 int64_t FindDomainForPointLoad(TKorvDataBase&, const uint8_t*) { return 0; }
-bool HoldsLoadPolygon(TKorvDataBase&, int32_t) { return false; }
-void DropLoadPolygonRef(TKorvDataBase&, int32_t) {}
-void TransferEdgeLoadsOfLines(TKorvDataBase&, const TSwapLong&) {}
 void NodesRenumberedInInterfaces(TKorvDataBase&, const TSwapLong&) {}
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}
 void NodesDeleted(TKorvDataBase&, const TSwapLong&) {}

@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
@@ -108,39 +107,14 @@ void FindFreeSurfacesInPlane(TKorvDataBase& db, const TVector3& point, const TVe
 void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
                       const std::vector<int32_t>& surfaces, const uint8_t* loadRecord);
 
-// --- The load table's records (117 bytes each) ---
-using TLoadVisit = std::function<bool(int64_t index, uint8_t* record)>;
-class TLoadRecords {
- public:
-  static constexpr size_t kSize = 117;
-  virtual ~TLoadRecords() = default;
-  virtual int64_t Count() const = 0;
-  virtual void Get(int64_t i, uint8_t* record) const = 0;
-  virtual void Put(int64_t i, const uint8_t* record) = 0;
-  // Appends with a clear flag word; the new index.
-  virtual int64_t Add(const uint8_t* record) = 0;
-  virtual bool IsSelected(int64_t i) const = 0;
-  // Every load passes through visit, which may rewrite it; those it answers
-  // false for are removed; the number removed.
-  virtual int64_t Filter(const TLoadVisit& visit) = 0;
-};
-// Every load passes through visit with its index, which may rewrite the
-// record; the loads it answers false for are removed; the number removed.
-int64_t FilterLoads(TKorvDataBase& db, const TLoadVisit& visit);
-// Whether the load table can place the load on its entity (true).
-bool IsValidLoad(TKorvDataBase& db, const uint8_t* record);
+// --- The domain table's search for point loads ---
 // The domain a point load at the record's point moves to (0).
 int64_t FindDomainForPointLoad(TKorvDataBase& db, const uint8_t* record);
-// Whether the load table still holds the polygon (false); drops its
-// reference to it.
-bool HoldsLoadPolygon(TKorvDataBase& db, int32_t polygon);
-void DropLoadPolygonRef(TKorvDataBase& db, int32_t polygon);
 
 // --- Renumbering of the tables that refer to nodes, lines, surfaces and
 // domains (supports, interfaces, parts, section lines, springs' owners,
 // loads, masses, rigid bodies, steel parameters, dimension lines, the
 // report's tables), and deletion of what loses its reference ---
-void TransferEdgeLoadsOfLines(TKorvDataBase& db, const TSwapLong& lineMap);
 void NodesRenumberedInInterfaces(TKorvDataBase& db, const TSwapLong& map);
 void NodeTablesRenumbered(TKorvDataBase& db, const TSwapLong& map);
 void NodesDeleted(TKorvDataBase& db, const TSwapLong& map);

@@ -274,6 +274,11 @@ class TDBVonalObj : public TVonalObj {
   // Lines that are an edge of no surface lose their surface-edge and mesh
   // bits of the second flag word.
   void ClearUnusedEdgeFlags();
+  // Directions d (0..2, local x, y, z) in which some beam or rib has an
+  // elastic bed; flags 3..7 stay false. Whether any is set.
+  bool UsedBedDirections(bool (&flags)[8]);
+  // Directions d (0..5) in which some spring is stiff; whether any is.
+  bool UsedSpringDirections(bool (&flags)[8]);
 
   // --- Stores ---
   TFlagsObj& Flags() { return flags_; }

@@ -47,7 +47,18 @@ void TDBVonalObj::DeleteLines(int64_t d) {
     map.SetValue(i, go ? 0 : int32_t(++k));
   }
   TDBFeluletObj& surfaces = db.Surfaces();
-  owners::TransferEdgeLoadsOfLines(db, map);
+  {
+    // The edge loads of every surface that loses an edge line go to its neighbours.
+    TSwapLong surfaceMap;
+    surfaceMap.Create();
+    for (int64_t s = 1; s <= surfaces.Count(); ++s) {
+      const TSurfaceRec& r = surfaces.Surface(s);
+      bool loses = false;
+      for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) loses |= Renumbered(map, r.Edges[k]) == 0;
+      surfaceMap.SetValue(s, loses ? 0 : int32_t(s));
+    }
+    surfaces.TransferEdgeLoads(surfaceMap);
+  }
 
   // Lines that stay in a rigid body, to rebuild the bodies from afterwards.
   std::vector<uint8_t> inBody;

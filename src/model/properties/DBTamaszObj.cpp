@@ -234,7 +234,16 @@ bool Directions(const TDBTamaszObj& t, uint16_t kinds, bool (&flags)[8]) {
 }  // namespace
 
 bool TDBTamaszObj::NodalDirections(bool (&flags)[8]) const { return Directions(*this, kNodalSupportKinds, flags); }
-bool TDBTamaszObj::LineDirections(bool (&flags)[8]) const { return Directions(*this, kLineSupportKinds, flags); }
+bool TDBTamaszObj::LineDirections(bool (&flags)[8]) const {
+  Directions(*this, kLineSupportKinds, flags);
+  // Elastic beds of beams and ribs restrain along the lines as well.
+  if (!flags[0] || !flags[1] || !flags[2]) {
+    bool beds[8];
+    database_->Lines().UsedBedDirections(beds);
+    for (int k = 0; k < 8; ++k) flags[k] |= beds[k];
+  }
+  return std::any_of(std::begin(flags), std::end(flags), [](bool f) { return f; });
+}
 
 // --- Geometry ---
 

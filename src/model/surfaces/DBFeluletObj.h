@@ -270,6 +270,39 @@ class TDBFeluletObj : public TSwapFile {
   void SplitAcross(int64_t s, int32_t firstEdge, bool deleteOld, bool angleOption, const int32_t (&secondPieces)[2],
                    const int32_t (&firstPieces)[2], int32_t cut, int32_t secondEdge);
   void MergeTriangles(int64_t a, int64_t b, bool deleteLine, int32_t line);
+
+  // --- Refinement: a surface whose edges carry new nodes replaced by
+  // smaller ones through them (the pieces of an edge and the edges in any
+  // order) ---
+  void RefineOneEdge(int64_t s, int32_t edge, bool deleteOld, int32_t piece1, int32_t piece2);
+  void RefineTwoEdges(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&secondPieces)[2],
+                      const int32_t (&firstPieces)[2], int32_t secondEdge);
+  // Two divided edges meeting at a corner of a quadrilateral.
+  void RefineCorner(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&secondPieces)[2],
+                    const int32_t (&firstPieces)[2], int32_t secondEdge);
+  void RefineThreeEdges(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&thirdPieces)[2],
+                        const int32_t (&secondPieces)[2], const int32_t (&firstPieces)[2], int32_t thirdEdge,
+                        int32_t secondEdge);
+  void RefineFourEdges(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&fourthPieces)[2],
+                       const int32_t (&thirdPieces)[2], const int32_t (&secondPieces)[2],
+                       const int32_t (&firstPieces)[2], int32_t fourthEdge, int32_t thirdEdge, int32_t secondEdge);
+  // A triangle whose two edges at a corner are each divided into k pieces
+  // (consecutive lines, their k - 1 nodes consecutive too) into strips
+  // across them.
+  void RefineStrips(int64_t s, int32_t k, bool deleteOld, int32_t secondPiece, int32_t secondNode, int32_t firstPiece,
+                    int32_t firstNode, int32_t secondEdge, int32_t firstEdge);
+  // A quadrilateral into r x n cells: edges 1 and 3 divided into n pieces,
+  // 2 and 4 into r, each edge's pieces and nodes consecutive from its corner
+  // with the lower node number (pieces and nodes of edges 4, 3, 2, 1).
+  void RefineGrid(int64_t s, int32_t n, bool deleteOld, const int32_t (&firstPieces)[4],
+                  const int32_t (&firstNodes)[4], int32_t r);
+  // What the last grid or strips made.
+  const std::vector<int32_t>& RefinedSurfaces() const { return refinedSurfaces_; }
+  const std::vector<int32_t>& RefinedLines() const { return refinedLines_; }
+  // A triangle into three quadrilaterals round its centre.
+  void RefineTriangleToQuads(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&thirdPieces)[2],
+                             const int32_t (&secondPieces)[2], const int32_t (&firstPieces)[2], int32_t thirdEdge,
+                             int32_t secondEdge);
   // What the last subdivision made.
   const std::vector<int32_t>& NewSurfaces() const { return newSurfaces_; }
   const std::vector<int32_t>& NewLines() const { return newLines_; }
@@ -293,15 +326,21 @@ class TDBFeluletObj : public TSwapFile {
     int32_t Edges[4];
     int From[4];
   };
-  // A cut edge: its pieces (touching corner Position, then Position + 1),
-  // the node they share and the old edge line.
+  // A cut edge: its pieces (two, the first touching corner Position, the
+  // second Position + 1; or, for a grid or strips, every piece in order),
+  // the node the first two share and the old edge line.
   struct TCut {
-    int32_t Piece[2];
+    std::vector<int32_t> Piece;
     int32_t Node = 0;
     int32_t Line = 0;
     int Position = 0;
   };
+  // The first line joining p and q, through the node-to-lines index; 0 when none.
+  int32_t LineBetween(int32_t p, int32_t q) const;
   bool OrderPieces(int64_t s, int pos, TCut& cut) const;
+  // Each cut (pieces and old edge line given) placed and ordered, the cuts
+  // sorted by their position in s; false when an edge is not one of s.
+  bool SortCuts(int64_t s, std::vector<TCut>& cuts) const;
   // Appends the pieces with the old surface's properties and carries over
   // what named it; fallback: the piece taking what lies on none of its edges.
   void MakePieces(int64_t s, const std::vector<TPiece>& pieces, const std::vector<TCut>& cuts, int fallback,
@@ -324,6 +363,8 @@ class TDBFeluletObj : public TSwapFile {
   TSwapLong surfaceMap_;
   std::vector<int32_t> newLines_;
   std::vector<int32_t> newSurfaces_;
+  std::vector<int32_t> refinedLines_;
+  std::vector<int32_t> refinedSurfaces_;
   // Element number -> lowest surface, built by the first search after a
   // change and kept across appends; a hit is checked against the record
   // before it is believed.

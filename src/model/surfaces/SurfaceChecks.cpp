@@ -9,6 +9,7 @@
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/PolygonGeom.h"
 #include "foundation/settings/ShellHooks.h"
+#include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
@@ -50,6 +51,9 @@ template <class T>
 void Write(uint8_t* rec, size_t at, T v) {
   std::memcpy(rec + at, &v, sizeof v);
 }
+
+uint8_t* Bytes(TTeherRec& r) { return reinterpret_cast<uint8_t*>(&r); }
+const TTeherRec& Record(const uint8_t* rec) { return *reinterpret_cast<const TTeherRec*>(rec); }
 
 TVector3 ReadPoint(const uint8_t* rec, size_t at) {
   return {Read<double>(rec, at), Read<double>(rec, at + 8), Read<double>(rec, at + 16)};
@@ -116,7 +120,7 @@ int64_t TDBFeluletObj::FindSurfaceForPointLoad(const uint8_t* load) const {
   for (int64_t i = 1; i <= Count(); ++i) {
     if (Surface(i).Domain != 0 || !ContainsPoint(i, p)) continue;
     Write<int32_t>(moved, kLoadEntity, int32_t(i));
-    if (owners::IsValidLoad(*database_, moved)) return i;
+    if (database_->Loads().IsValidSurfaceLoad(Record(moved))) return i;
   }
   return 0;
 }
@@ -322,12 +326,11 @@ void TDBFeluletObj::CheckSurfaces() {
   db.ProgressEnd();
   if (reversed) {
     db.Changed(kModelChanged);
-    owners::FilterLoads(db, [&](int64_t, uint8_t* load) {
-      const int32_t s = Read<int32_t>(load, kLoadEntity);
-      const uint8_t kind = load[kLoadKind];
-      if ((kind == 16 || kind == 17) && s >= 1 && s <= n && state[size_t(s)] == csReversed)
-        ReverseLoad(load, CornersOf(Surface(s)));
-      return true;
+    db.Loads().DeleteMarked(nullptr, [&](int64_t, TTeherRec& load, void*) {
+      const int32_t s = load.Entity;
+      if ((load.Kind == 16 || load.Kind == 17) && s >= 1 && s <= n && state[size_t(s)] == csReversed)
+        ReverseLoad(Bytes(load), CornersOf(Surface(s)));
+      return false;
     });
   }
   // A membrane or plate turned shell is counted anew.
@@ -416,37 +419,38 @@ TDBFeluletObj::TLoadVerdict TDBFeluletObj::CheckSurfaceLoad(uint8_t* load, int64
 
 void TDBFeluletObj::CheckSurfaceLoads() {
   TKorvDataBase& db = *database_;
+  TDBTeherObj& loads = db.Loads();
   const int64_t cases = db.LoadCaseCount();
   db.ProgressBegin(kTextCheckingSurfaceLoads, 0);
   try {
-    owners::FilterLoads(db, [&](int64_t, uint8_t* load) {
+    loads.DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+      uint8_t* load = Bytes(r);
       const uint8_t kind = load[kLoadKind];
-      if (CheckSurfaceLoad(load, cases) == lvRemove) return false;
-      if (kind != 33 && kind != 34) return true;
+      if (CheckSurfaceLoad(load, cases) == lvRemove) return true;
+      if (kind != 33 && kind != 34) return false;
       const int32_t s = Read<int32_t>(load, kLoadEntity);
       auto inOrOn = [&](const TVector3& p) {
         std::vector<int32_t> edges;
         return ContainsPoint(s, p) || FindEdgesAtPoint(p, s, edges);
       };
       if (kind == 34) {
-        const int32_t polygon = Read<int32_t>(load, kPolygonAt);
-        if (owners::HoldsLoadPolygon(db, polygon) &&
-            (!inOrOn(ReadPoint(load, kSegmentStart)) || !inOrOn(ReadPoint(load, kSegmentEnd)) ||
-             !owners::IsValidLoad(db, load)))
-          owners::DropLoadPolygonRef(db, polygon);
-        return true;
+        // A polygon already dropped stays dropped: the table ignores a second drop.
+        if (!inOrOn(ReadPoint(load, kSegmentStart)) || !inOrOn(ReadPoint(load, kSegmentEnd)) ||
+            !loads.IsValidSurfaceLoad(r))
+          loads.RemovePolygonRef(Read<int32_t>(load, kPolygonAt));
+        return false;
       }
-      if (inOrOn(ReadPoint(load, kPointAt)) && owners::IsValidLoad(db, load)) return true;
+      if (inOrOn(ReadPoint(load, kPointAt)) && loads.IsValidSurfaceLoad(r)) return false;
       if (const int64_t d = owners::FindDomainForPointLoad(db, load); d > 0) {
         Write<int32_t>(load, kLoadEntity, int32_t(d));
         load[kLoadKind] = 31;
-        return true;
+        return false;
       }
       if (const int64_t t = FindSurfaceForPointLoad(load); t > 0) {
         Write<int32_t>(load, kLoadEntity, int32_t(t));
-        return true;
+        return false;
       }
-      return false;
+      return true;
     });
   } catch (...) {
     db.ProgressEnd();
@@ -498,16 +502,16 @@ std::unique_ptr<TChainFile> TDBFeluletObj::BuildLoadChain(int32_t loadCase, uint
   const int64_t cases = db.LoadCaseCount();
   const int64_t heads = loadCase != 0 ? n : cases * n;
   if (heads > 0) chain->ZeroRange(1, heads);
-  owners::FilterLoads(db, [&](int64_t index, uint8_t* load) {
-    const uint8_t kind = load[kLoadKind];
-    const int32_t c = Read<int32_t>(load, kLoadCase);
-    const int32_t s = Read<int32_t>(load, kLoadEntity);
-    if (kind >= 64 || !((kinds >> kind) & 1) || s < 1 || s > n) return true;
-    if (loadCase != 0 && c != loadCase) return true;
-    if (loadCase == 0 && (c < 1 || c > cases)) return true;
+  const TDBTeherObj& loads = db.Loads();
+  TTeherRec load;
+  for (int64_t index = 1; index <= loads.Count(); ++index) {
+    loads.GetLoad(index, load);
+    const int32_t c = load.Case, s = load.Entity;
+    if (load.Kind >= 64 || !((kinds >> load.Kind) & 1) || s < 1 || s > n) continue;
+    if (loadCase != 0 && c != loadCase) continue;
+    if (loadCase == 0 && (c < 1 || c > cases)) continue;
     const int32_t payload = int32_t(index);
     chain->Append(loadCase != 0 ? s : (c - 1) * n + s, &payload);
-    return true;
-  });
+  }
   return chain;
 }

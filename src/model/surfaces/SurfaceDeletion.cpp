@@ -23,21 +23,13 @@ namespace {
 
 constexpr uint16_t kRibAndSpring = (1u << lkRib) | (1u << lkSpring);
 
-constexpr size_t kLoadSize = owners::TLoadRecords::kSize;
 constexpr uint8_t kEdgeLoadKind = 17, kPointLoadKind = 33, kPolygonLoadKind = 34;
 constexpr size_t kEdgeSystem = 105, kEdgeFlag = 109, kEdgeThird = 113;
 constexpr uint8_t kGlobal = 'G';
+constexpr int kPolygonAt = 42;
 
-template <class T>
-T Read(const uint8_t* rec, size_t at) {
-  T v;
-  std::memcpy(&v, rec + at, sizeof v);
-  return v;
-}
-template <class T>
-void Write(uint8_t* rec, size_t at, T v) {
-  std::memcpy(rec + at, &v, sizeof v);
-}
+uint8_t* Bytes(TTeherRec& r) { return reinterpret_cast<uint8_t*>(&r); }
+const uint8_t* Bytes(const TTeherRec& r) { return reinterpret_cast<const uint8_t*>(&r); }
 
 // Edge e's values, system and bytes (edges 0-based) to edge f of another
 // edge load.
@@ -109,7 +101,6 @@ void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipP
   TDBVonalObj& lines = db.Lines();
   RenumberLineSurfaces(lines, map, true);
   owners::SurfacesRenumbered(db, map, dimensions);
-  db.Loads().SurfacesRenumbered(map);
   db.Parts().Renumber(pmSurface, map);
   if (db.Supports().SurfacesRenumbered(map)) db.Supports().DeleteSupports(0);
   CompactStores(map);
@@ -148,7 +139,6 @@ void TDBFeluletObj::ClearElementProperties(int64_t d) {
   if (any) {
     RenumberLoads(map, true);
     owners::SurfaceElementsCleared(db, map);
-    db.Loads().SurfaceElementsCleared(map);
     if (db.Supports().SurfacesRenumbered(map)) db.Supports().DeleteSupports(0);
   }
   TDBVonalObj& lines = db.Lines();
@@ -172,16 +162,15 @@ void TDBFeluletObj::ClearFoundations(int64_t d) {
 }
 
 void TDBFeluletObj::RenumberLoads(const TSwapLong& map, bool points) {
-  TKorvDataBase& db = *database_;
-  owners::FilterLoads(db, [&](int64_t, uint8_t* load) {
-    const uint8_t kind = load[8];
-    if (!IsSurfaceLoad(kind) || (kind == kPointLoadKind && !points)) return true;
-    const int32_t s = Renumbered(map, Read<int32_t>(load, 4));
-    Write<int32_t>(load, 4, s);
-    if (s != 0) return true;
-    if (kind != kPolygonLoadKind) return false;
-    owners::DropLoadPolygonRef(db, Read<int32_t>(load, 42));
-    return true;
+  TDBTeherObj& loads = database_->Loads();
+  loads.DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    if (!IsSurfaceLoad(r.Kind) || (r.Kind == kPointLoadKind && !points)) return false;
+    r.Entity = Renumbered(map, r.Entity);
+    if (r.Entity != 0) return false;
+    if (r.Kind != kPolygonLoadKind) return true;
+    // The piece stays; the table lays its whole polygon again over what remains.
+    loads.RemovePolygonRef(LoadInt(r, kPolygonAt));
+    return false;
   });
 }
 
@@ -233,8 +222,8 @@ bool TDBFeluletObj::FindEdgeNeighbour(int64_t s, int edge, const TSwapLong* map,
 
 int64_t TDBFeluletObj::TransferEdgeLoads(const TSwapLong& map) {
   TKorvDataBase& db = *database_;
-  owners::TLoadRecords* loads = db.LoadRecords;
-  if (!loads || loads->Count() == 0) return 0;
+  TDBTeherObj& loads = db.Loads();
+  if (loads.Count() == 0) return 0;
   const int64_t n = Count();
   auto kept = [&](int64_t s) { return Renumbered(map, int32_t(s)) > 0; };
   // The surfaces that go and those across their edges: only their edge
@@ -259,11 +248,11 @@ int64_t TDBFeluletObj::TransferEdgeLoads(const TSwapLong& map) {
   auto key = [](int32_t loadCase, int64_t s) { return (uint64_t(uint32_t(loadCase)) << 32) | uint64_t(s); };
   std::unordered_map<uint64_t, std::vector<int64_t>> edgeLoads;
   std::vector<std::tuple<int32_t, int32_t, int64_t>> sources;  // surface, case, load
-  uint8_t rec[kLoadSize];
-  for (int64_t i = 1; i <= loads->Count(); ++i) {
-    loads->Get(i, rec);
-    if (rec[8] != kEdgeLoadKind) continue;
-    const int32_t s = Read<int32_t>(rec, 4), c = Read<int32_t>(rec, 0);
+  TTeherRec rec;
+  for (int64_t i = 1; i <= loads.Count(); ++i) {
+    loads.GetLoad(i, rec);
+    if (rec.Kind != kEdgeLoadKind) continue;
+    const int32_t s = rec.Entity, c = rec.Case;
     if (s < 1 || s > n || !concerned[size_t(s)]) continue;
     edgeLoads[key(c, s)].push_back(i);
     if (!kept(s)) sources.emplace_back(s, c, i);
@@ -271,37 +260,38 @@ int64_t TDBFeluletObj::TransferEdgeLoads(const TSwapLong& map) {
   std::sort(sources.begin(), sources.end());
   // Edge e of load L to edge f of surface t: into the first edge load of
   // the case on t whose edge f is free, or a new one when t has none.
-  uint8_t other[kLoadSize];
-  auto move = [&](const uint8_t* from, int e, int32_t loadCase, int64_t t, int f) {
+  TTeherRec other;
+  auto move = [&](const TTeherRec& from, int e, int32_t loadCase, int64_t t, int f) {
     std::vector<int64_t>& held = edgeLoads[key(loadCase, t)];
     if (held.empty()) {
-      std::memset(other, 0, kLoadSize);
-      Write<int32_t>(other, 0, loadCase);
-      Write<int32_t>(other, 4, int32_t(t));
-      other[8] = kEdgeLoadKind;
-      CopyEdge(from, e, other, f);
-      held.push_back(loads->Add(other));
+      other = TTeherRec{};
+      other.Case = loadCase;
+      other.Entity = int32_t(t);
+      other.Kind = kEdgeLoadKind;
+      CopyEdge(Bytes(from), e, Bytes(other), f);
+      held.push_back(loads.AddLoad(other));
       return true;
     }
     for (const int64_t j : held) {
-      loads->Get(j, other);
-      if (other[kEdgeFlag + size_t(f)] != 0) continue;
-      CopyEdge(from, e, other, f);
-      loads->Put(j, other);
+      loads.GetLoad(j, other);
+      if (Bytes(other)[kEdgeFlag + size_t(f)] != 0) continue;
+      CopyEdge(Bytes(from), e, Bytes(other), f);
+      loads.PutLoad(j, other);
       return true;
     }
     return false;
   };
   int64_t dropped = 0;
   for (const auto& [s, c, i] : sources) {
-    loads->Get(i, rec);
+    loads.GetLoad(i, rec);
+    uint8_t* bytes = Bytes(rec);
     const TSurfaceRec& r = Surface(s);
     for (int e = 0; e < CornersOf(r); ++e) {
-      if (rec[kEdgeFlag + size_t(e)] == 0) continue;
+      if (bytes[kEdgeFlag + size_t(e)] == 0) continue;
       const int32_t line = r.Edges[e];
       int64_t t = 0;
       int32_t f = 0;
-      if (rec[kEdgeSystem + size_t(e)] == kGlobal) {
+      if (bytes[kEdgeSystem + size_t(e)] == kGlobal) {
         if (line >= 1 && line <= lines.Count()) {
           int32_t u = 0;
           onLine.First(line);
@@ -316,9 +306,9 @@ int64_t TDBFeluletObj::TransferEdgeLoads(const TSwapLong& map) {
         t = 0;
       }
       if (t > 0 && f > 0 && !move(rec, e, c, t, f - 1)) ++dropped;
-      rec[kEdgeFlag + size_t(e)] = 0;
+      bytes[kEdgeFlag + size_t(e)] = 0;
     }
-    loads->Put(i, rec);
+    loads.PutLoad(i, rec);
   }
   if (dropped > 0) {
     char text[160];
@@ -343,29 +333,27 @@ int64_t TDBFeluletObj::DeleteSurfaceLoads(int64_t d, int64_t l, int32_t loadCase
     if (line < 1 || line > lines.Count()) return false;
     return l > 0 ? line == l : lines.Flags().HasFlag(line, kFlagsSelected);
   };
-  return owners::FilterLoads(db, [&](int64_t, uint8_t* load) {
-    const uint8_t kind = load[8];
-    if (loadCase != 0 && Read<int32_t>(load, 0) != loadCase) return true;
-    if (kind >= 64 || !((kinds >> kind) & 1)) return true;
-    const int32_t s = Read<int32_t>(load, 4);
-    if (surfaceGoes(s)) return false;
-    if (kind != kEdgeLoadKind) return true;
-    const TSurfaceRec& r = Surface(s);
+  return db.Loads().DeleteMarked(nullptr, [&](int64_t, TTeherRec& load, void*) {
+    if (loadCase != 0 && load.Case != loadCase) return false;
+    if (load.Kind >= 64 || !((kinds >> load.Kind) & 1)) return false;
+    if (surfaceGoes(load.Entity)) return true;
+    if (load.Kind != kEdgeLoadKind) return false;
+    uint8_t* bytes = Bytes(load);
+    const TSurfaceRec& r = Surface(load.Entity);
     bool loaded = false;
     for (int e = 0; e < CornersOf(r); ++e) {
-      if (load[kEdgeFlag + size_t(e)] == 0) continue;
-      if (lineGoes(r.Edges[e])) load[kEdgeFlag + size_t(e)] = 0;
+      if (bytes[kEdgeFlag + size_t(e)] == 0) continue;
+      if (lineGoes(r.Edges[e])) bytes[kEdgeFlag + size_t(e)] = 0;
       else loaded = true;
     }
-    return loaded;
+    return !loaded;
   });
 }
 
 int64_t TDBFeluletObj::DeletePointLoads(int64_t load, int32_t loadCase) {
-  TKorvDataBase& db = *database_;
-  owners::TLoadRecords* loads = db.LoadRecords;
-  return owners::FilterLoads(db, [&](int64_t i, uint8_t* rec) {
-    if (rec[8] != kPointLoadKind || (loadCase != 0 && Read<int32_t>(rec, 0) != loadCase)) return true;
-    return !(load > 0 ? i == load : loads->IsSelected(i));
+  TDBTeherObj& loads = database_->Loads();
+  return loads.DeleteMarked(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+    if (r.Kind != kPointLoadKind || (loadCase != 0 && r.Case != loadCase)) return false;
+    return load > 0 ? i == load : loads.IsSelected(i);
   });
 }

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
-#include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr size_t kLoadSize = owners::TLoadRecords::kSize;
 constexpr uint8_t kEdgeLoadKind = 17;
 constexpr uint16_t kSavedSelection = 0x4000;
 constexpr size_t kMaxNewLines = 5;
@@ -26,25 +25,28 @@ bool CopiedLoadKind(uint8_t kind) {
   return kind == 15 || kind == 16 || kind == 18 || kind == 19 || kind == 33 || kind == 34;
 }
 
-int32_t LoadEntity(const uint8_t* rec) {
-  int32_t v;
-  std::memcpy(&v, rec + 4, 4);
-  return v;
+// The edge flags of an edge load (edges 0-based).
+uint8_t& EdgeFlag(TTeherRec& r, int k) { return reinterpret_cast<uint8_t*>(&r)[109 + k]; }
+void ClearEdgeFlags(TTeherRec& r) {
+  for (int k = 0; k < 4; ++k) EdgeFlag(r, k) = 0;
 }
-void SetLoadEntity(uint8_t* rec, int32_t v) { std::memcpy(rec + 4, &v, 4); }
+bool AnyEdgeFlag(TTeherRec& r) { return EdgeFlag(r, 0) || EdgeFlag(r, 1) || EdgeFlag(r, 2) || EdgeFlag(r, 3); }
 
 // Edge k's data (0-based) of an edge load to edge j of another.
-void MoveEdgeData(const uint8_t* from, int k, uint8_t* to, int j) {
+void MoveEdgeData(const TTeherRec& source, int k, TTeherRec& target, int j) {
+  const uint8_t* from = reinterpret_cast<const uint8_t*>(&source);
+  uint8_t* to = reinterpret_cast<uint8_t*>(&target);
   for (int c = 0; c < 3; ++c) std::memcpy(to + 9 + 32 * c + 8 * j, from + 9 + 32 * c + 8 * k, 8);
   for (const size_t at : {size_t(105), size_t(109), size_t(113)}) to[at + size_t(j)] = from[at + size_t(k)];
 }
 
-// The first line joining p and q, through the node-to-lines index; 0 when none.
-int32_t FindLineBetween(TKorvDataBase& db, int32_t p, int32_t q) {
-  TDBCspObj& nodes = db.Nodes();
+}  // namespace
+
+int32_t TDBFeluletObj::LineBetween(int32_t p, int32_t q) const {
+  TDBCspObj& nodes = *nodes_;
   if (p < 1 || p > nodes.Count()) return 0;
   TChainFile& chain = nodes.GetLineChain();
-  const TDBVonalObj& lines = db.Lines();
+  const TDBVonalObj& lines = database_->Lines();
   int32_t l = 0, best = 0;
   chain.First(p);
   while (chain.NextPayload(&l) != 0) {
@@ -53,6 +55,8 @@ int32_t FindLineBetween(TKorvDataBase& db, int32_t p, int32_t q) {
   }
   return best;
 }
+
+namespace {
 
 // A rib by its kind bits alone: the scans over every line stay cheap.
 bool IsRib(TDBVonalObj& lines, int64_t l) {
@@ -66,7 +70,7 @@ bool IsSupportOnEdge(uint8_t kind) { return kind == skEdgeNodal || kind == skLin
 int32_t TDBFeluletObj::MakeInnerEdge(int64_t s, int32_t line, int32_t p, int32_t q) {
   TDBVonalObj& lines = database_->Lines();
   if (line == 0) {
-    line = FindLineBetween(*database_, p, q);
+    line = LineBetween(p, q);
     if (line == 0) {
       TLineAttrRec attr;
       TDBVonalObj::InitAttr(attr);
@@ -248,32 +252,32 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   }
 
   // Loads: those that exist now; the copies appended are not visited.
-  if (owners::TLoadRecords* loads = db.LoadRecords) {
-    const int64_t count = loads->Count();
-    uint8_t rec[kLoadSize], copy[kLoadSize];
+  {
+    TDBTeherObj& loads = db.Loads();
+    const int64_t count = loads.Count();
+    TTeherRec rec, copy;
     for (int64_t i = 1; i <= count; ++i) {
-      loads->Get(i, rec);
-      if (LoadEntity(rec) != s) continue;
-      const uint8_t kind = rec[8];
-      if (CopiedLoadKind(kind)) {
+      loads.GetLoad(i, rec);
+      if (rec.Entity != s) continue;
+      if (CopiedLoadKind(rec.Kind)) {
         for (const int32_t t : made) {
-          std::memcpy(copy, rec, kLoadSize);
-          SetLoadEntity(copy, t);
-          loads->Add(copy);
+          copy = rec;
+          copy.Entity = t;
+          loads.AddLoad(copy);
         }
-      } else if (kind == kEdgeLoadKind) {
+      } else if (rec.Kind == kEdgeLoadKind) {
         for (size_t p = 0; p < pieces.size(); ++p) {
-          std::memcpy(copy, rec, kLoadSize);
-          SetLoadEntity(copy, made[p]);
-          std::memset(copy + 109, 0, 4);
+          copy = rec;
+          copy.Entity = made[p];
+          ClearEdgeFlags(copy);
           bool any = false;
           for (int j = 0; j < pieces[p].N; ++j) {
             const int k = pieces[p].From[j];
-            if (k < 0 || k >= n || rec[109 + size_t(k)] == 0) continue;
+            if (k < 0 || k >= n || EdgeFlag(rec, k) == 0) continue;
             MoveEdgeData(rec, k, copy, j);
             any = true;
           }
-          if (any) loads->Add(copy);
+          if (any) loads.AddLoad(copy);
         }
       }
     }
@@ -447,41 +451,41 @@ void TDBFeluletObj::MergeTriangles(int64_t a, int64_t b, bool deleteLine, int32_
     *field = m;
     supports.PutSupport(i, r);
   }
-  if (owners::TLoadRecords* loads = db.LoadRecords) {
-    const int64_t count = loads->Count();
+  {
+    TDBTeherObj& loads = db.Loads();
+    const int64_t count = loads.Count();
     // Per load case the last edge load of each triangle.
     std::vector<std::pair<int32_t, std::pair<int64_t, int64_t>>> edgeLoads;  // case -> (on a, on b)
-    uint8_t rec[kLoadSize];
+    TTeherRec rec;
     for (int64_t i = 1; i <= count; ++i) {
-      loads->Get(i, rec);
-      const int32_t t = LoadEntity(rec);
+      loads.GetLoad(i, rec);
+      const int32_t t = rec.Entity;
       if (t != a && t != b) continue;
-      if (rec[8] == kEdgeLoadKind) {
-        int32_t lc;
-        std::memcpy(&lc, rec, 4);
+      if (rec.Kind == kEdgeLoadKind) {
+        const int32_t lc = rec.Case;
         auto it = std::find_if(edgeLoads.begin(), edgeLoads.end(), [lc](const auto& x) { return x.first == lc; });
         if (it == edgeLoads.end()) it = edgeLoads.insert(edgeLoads.end(), {lc, {0, 0}});
         (t == a ? it->second.first : it->second.second) = i;
-      } else if (t == a && CopiedLoadKind(rec[8])) {
-        SetLoadEntity(rec, m);
-        loads->Put(i, rec);
+      } else if (t == a && CopiedLoadKind(rec.Kind)) {
+        rec.Entity = m;
+        loads.PutLoad(i, rec);
       }
     }
-    uint8_t fa[kLoadSize], fb[kLoadSize], out[kLoadSize];
+    TTeherRec fa, fb, out;
     for (const auto& [lc, pair] : edgeLoads) {
       const auto [onA, onB] = pair;
-      if (onA) loads->Get(onA, fa);
-      if (onB) loads->Get(onB, fb);
-      std::memcpy(out, onA ? fa : fb, kLoadSize);
-      SetLoadEntity(out, m);
-      std::memset(out + 109, 0, 4);
+      if (onA) loads.GetLoad(onA, fa);
+      if (onB) loads.GetLoad(onB, fb);
+      out = onA ? fa : fb;
+      out.Entity = m;
+      ClearEdgeFlags(out);
       if (onA)
         for (const int k : {1, 2})
-          if (fa[109 + size_t((c + k) % 3)] != 0) MoveEdgeData(fa, (c + k) % 3, out, k + 1);
+          if (EdgeFlag(fa, (c + k) % 3) != 0) MoveEdgeData(fa, (c + k) % 3, out, k + 1);
       if (onB)
         for (const int k : {1, 2})
-          if (fb[109 + size_t((e + k) % 3)] != 0) MoveEdgeData(fb, (e + k) % 3, out, k - 1);
-      if (out[109] || out[110] || out[111] || out[112]) loads->Add(out);
+          if (EdgeFlag(fb, (e + k) % 3) != 0) MoveEdgeData(fb, (e + k) % 3, out, k - 1);
+      if (AnyEdgeFlag(out)) loads.AddLoad(out);
     }
   }
   const int32_t made[] = {m};

@@ -219,21 +219,24 @@ void FillReferringTables(TKorvDataBase& db, std::mt19937& rng) {
 
 // Surface loads of three kinds, edge loads on every edge in global
 // directions, spread over the surfaces and two cases.
-void FillSurfaceLoads(TKorvDataBase& db, fixture::TMemoryLoads& loads) {
+void FillSurfaceLoads(TKorvDataBase& db) {
   for (int64_t i = 1; i <= db.Surfaces().Count(); ++i)
     for (const uint8_t kind : {15, 16, 17}) {
-      auto r = fixture::TMemoryLoads::Make(int32_t(i % 2 + 1), int32_t(i), kind);
+      TTeherRec r = fixture::MakeLoad(int32_t(i % 2 + 1), int32_t(i), kind);
       if (kind == 17)
-        for (int e = 0; e < 4; ++e) r[size_t(105 + e)] = 'G', r[size_t(109 + e)] = uint8_t(i % 3 == 0 || e == 1);
-      loads.Add(r);
+        for (int e = 0; e < 4; ++e) SetLoadByte(r, 105 + e, 'G'), SetLoadByte(r, 109 + e, i % 3 == 0 || e == 1);
+      db.Loads().AddLoad(r);
     }
 }
 
-// Empty when every surface load names a live surface.
-std::string LoadInconsistency(TKorvDataBase& db, const fixture::TMemoryLoads& loads) {
-  for (size_t k = 0; k < loads.Recs.size(); ++k) {
-    const int32_t s = loads.Entity(k);
-    if (s < 1 || s > db.Surfaces().Count()) return "load " + std::to_string(k + 1) + " on surface " + std::to_string(s);
+// Empty when every edge load still loads an edge of its surface.
+std::string EdgeLoadInconsistency(TKorvDataBase& db) {
+  for (const TTeherRec& r : fixture::AllLoads(db)) {
+    if (r.Kind != 17) continue;
+    const int corners = TDBFeluletObj::CornersOf(db.Surfaces().Surface(r.Entity));
+    bool loaded = false;
+    for (int e = 0; e < corners; ++e) loaded |= LoadByte(r, 109 + e) != 0;
+    if (!loaded) return "edge load on surface " + std::to_string(r.Entity) + " loads no edge";
   }
   return "";
 }
@@ -253,9 +256,7 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
     db.Create();
     fixture::BuildGrid(db, 6, 6);
     FillReferringTables(db, rng);
-    fixture::TMemoryLoads loads;
-    db.LoadRecords = &loads;
-    FillSurfaceLoads(db, loads);
+    FillSurfaceLoads(db);
     ASSERT_EQ(fixture::Inconsistency(db, false), "") << "seed " << seed;
     for (int step = 0; step < 8; ++step) {
       std::uniform_int_distribution<int> op(0, 9);
@@ -277,9 +278,8 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
         default: selectSome(db.Lines().Flags()); db.Lines().ClearElements(0, 0x1F); break;
       }
       ASSERT_EQ(fixture::Inconsistency(db, false), "") << "seed " << seed << " step " << step << " op " << what;
-      ASSERT_EQ(LoadInconsistency(db, loads), "") << "seed " << seed << " step " << step << " op " << what;
+      ASSERT_EQ(EdgeLoadInconsistency(db), "") << "seed " << seed << " step " << step << " op " << what;
     }
-    db.LoadRecords = nullptr;
   }
   AskQuestionProc = nullptr;
   ShowWarningProc = warn;

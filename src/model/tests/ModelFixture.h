@@ -3,7 +3,6 @@
 // their own tables' editing), and checks that the tables agree.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -653,50 +652,29 @@ inline std::string TablesImage(TKorvDataBase& db) {
   return image;
 }
 
-// Load records held in memory, lent to the model while the load table is
-// still to come; the loads are plain 117-byte records.
-class TMemoryLoads : public owners::TLoadRecords {
- public:
-  using TRec = std::array<uint8_t, kSize>;
-  std::vector<TRec> Recs;
-  std::vector<bool> Selected;
-  static TRec Make(int32_t loadCase, int32_t entity, uint8_t kind) {
-    TRec r{};
-    std::memcpy(r.data(), &loadCase, 4);
-    std::memcpy(r.data() + 4, &entity, 4);
-    r[8] = kind;
-    return r;
+// A load of the case on the entity, every other byte zero.
+inline TTeherRec MakeLoad(int32_t loadCase, int32_t entity, uint8_t kind) {
+  TTeherRec r{};
+  r.Case = loadCase;
+  r.Entity = entity;
+  r.Kind = kind;
+  return r;
+}
+
+// The model gets load cases up to n (a new model has one).
+inline void AddLoadCases(TKorvDataBase& db, int n) {
+  for (int64_t k = db.LoadCases().Count() + 1; k <= n; ++k) {
+    TTeherEsetRec c{};
+    TDBTeherEsetObj::SetCaseName(c, "C" + std::to_string(k));
+    db.LoadCases().AddCase(c);
   }
-  int64_t Count() const override { return int64_t(Recs.size()); }
-  void Get(int64_t i, uint8_t* rec) const override { std::memcpy(rec, Recs[size_t(i - 1)].data(), kSize); }
-  void Put(int64_t i, const uint8_t* rec) override { std::memcpy(Recs[size_t(i - 1)].data(), rec, kSize); }
-  int64_t Add(const uint8_t* rec) override {
-    Recs.emplace_back();
-    std::memcpy(Recs.back().data(), rec, kSize);
-    Selected.push_back(false);
-    return Count();
-  }
-  int64_t Add(const TRec& rec) { return Add(rec.data()); }
-  bool IsSelected(int64_t i) const override { return size_t(i) <= Selected.size() && Selected[size_t(i - 1)]; }
-  int64_t Filter(const owners::TLoadVisit& visit) override {
-    std::vector<TRec> kept;
-    std::vector<bool> keptSelected;
-    kept.reserve(Recs.size());
-    for (size_t i = 0; i < Recs.size(); ++i)
-      if (visit(int64_t(i + 1), Recs[i].data())) {
-        kept.push_back(Recs[i]);
-        keptSelected.push_back(i < Selected.size() && Selected[i]);
-      }
-    const int64_t removed = int64_t(Recs.size() - kept.size());
-    Recs.swap(kept);
-    Selected.swap(keptSelected);
-    return removed;
-  }
-  int32_t Entity(size_t i) const {
-    int32_t v;
-    std::memcpy(&v, Recs[i].data() + 4, 4);
-    return v;
-  }
-};
+}
+
+// The load table's records in order.
+inline std::vector<TTeherRec> AllLoads(TKorvDataBase& db) {
+  std::vector<TTeherRec> all(size_t(db.Loads().Count()));
+  for (size_t i = 0; i < all.size(); ++i) db.Loads().GetLoad(int64_t(i + 1), all[i]);
+  return all;
+}
 
 }  // namespace fixture

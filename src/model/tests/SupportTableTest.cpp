@@ -4,6 +4,8 @@
 // on, with every other table left consistent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "foundation/settings/ShellHooks.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
@@ -189,4 +191,43 @@ TEST_F(SupportTableTest, EdgeSupportsFollowTheirDomainsAfterGeometryChanges) {
   t.ValidateAll();
   ShowWarningProc = nullptr;
   EXPECT_EQ(+t.Support(onEdge).Domain[0], 2);
+}
+
+TEST_F(SupportTableTest, LineDirectionsTakeInTheElasticBedsOfBeamsAndRibs) {
+  struct TCase {
+    const char* name;
+    double supportX;               // stiffness of a line support in direction 1 (-1: none)
+    uint8_t lineKind;              // of a line carrying a bed
+    float bed[3];
+    bool expected[8];
+  };
+  const TCase cases[] = {
+      {"nothing", -1, lkBeam, {0, 0, 0}, {}},
+      {"a beam's bed along y and z", -1, lkBeam, {0, 2, 3}, {false, true, true, false, false, false, false, false}},
+      {"a rib's bed along x", -1, lkRib, {1, 0, 0}, {true}},
+      {"a truss has no bed", -1, lkTruss, {1, 1, 1}, {}},
+      {"with a support stiff in x", 5, lkBeam, {0, 0, 4}, {true, false, true}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKorvDataBase m;
+    m.Create();
+    fixture::BuildGrid(m, 2, 2);
+    const int32_t l = int32_t(fixture::AddLine(m, 1, 4, c.lineKind));
+    TLineAttrRec a = m.Lines().Attr(l);
+    for (int d = 0; d < 3; ++d) a.Beam.Bed[d] = c.bed[d];
+    m.Lines().PutAttr(l, a);
+    if (c.supportX >= 0) {
+      TSupportRec r{};
+      r.Kind = skLineGlobal;
+      r.Ref = 1;
+      r.Surface[0] = 1;
+      r.Stiffness[0] = c.supportX;
+      m.Supports().AddSupport(r);
+    }
+    bool flags[8];
+    const bool any = m.Supports().LineDirections(flags);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(flags[k], c.expected[k]) << "flag " << k + 1;
+    EXPECT_EQ(any, std::any_of(std::begin(c.expected), std::end(c.expected), [](bool f) { return f; }));
+  }
 }

@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> warnings;
 void Capture(const std::string& text, int32_t) { warnings.push_back(text); }
 
-using TRec = fixture::TMemoryLoads::TRec;
+using fixture::MakeLoad;
 
 // Two plate quadrilaterals side by side sharing line 2 (edge 2 of a, edge 4
 // of b), and a triangle c away from them.
@@ -23,7 +23,7 @@ class SurfaceDeletionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     db.Create();
-    db.LoadRecords = &loads;
+    fixture::AddLoadCases(db, 3);
     warnings.clear();
     saved = ShowWarningProc;
     ShowWarningProc = Capture;
@@ -36,26 +36,21 @@ class SurfaceDeletionTest : public ::testing::Test {
     b = fixture::AddSurface(db, {2, 3, 6, 5}, {5, 6, 7, 2}, ekPlate, 0, 0.2f);
     c = fixture::AddSurface(db, {7, 8, 9}, {8, 9, 10}, ekPlate, 0, 0.2f);
   }
-  void TearDown() override {
-    ShowWarningProc = saved;
-    db.LoadRecords = nullptr;
-  }
+  void TearDown() override { ShowWarningProc = saved; }
   // An edge load of the case on edge e (1-based) of surface s.
-  static TRec EdgeLoad(int32_t loadCase, int64_t s, int e, uint8_t system, float value) {
-    TRec r = fixture::TMemoryLoads::Make(loadCase, int32_t(s), 17);
-    std::memcpy(r.data() + 1 + 8 * e, &value, 4);
-    r[size_t(104 + e)] = system;
-    r[size_t(108 + e)] = 1;
+  static TTeherRec EdgeLoad(int32_t loadCase, int64_t s, int e, uint8_t system, float value) {
+    TTeherRec r = MakeLoad(loadCase, int32_t(s), 17);
+    SetLoadSingle(r, 1 + 8 * e, value);
+    SetLoadByte(r, 104 + e, system);
+    SetLoadByte(r, 108 + e, 1);
     return r;
   }
-  static float EdgeValue(const TRec& r, int e) {
-    float v;
-    std::memcpy(&v, r.data() + 1 + 8 * e, 4);
-    return v;
-  }
+  static float EdgeValue(const TTeherRec& r, int e) { return LoadSingle(r, 1 + 8 * e); }
+  static uint8_t EdgeFlag(const TTeherRec& r, int e) { return LoadByte(r, 108 + e); }
+  void Add(const TTeherRec& r) { db.Loads().AddLoad(r); }
+  std::vector<TTeherRec> Loads() { return fixture::AllLoads(db); }
   TDBFeluletObj& s() { return db.Surfaces(); }
   TKorvDataBase db;
-  fixture::TMemoryLoads loads;
   TMessageBoxProc saved = nullptr;
   int64_t a = 0, b = 0, c = 0;
 };
@@ -63,47 +58,66 @@ class SurfaceDeletionTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(SurfaceDeletionTest, AGlobalEdgeLoadMovesIntoTheNeighboursFreeSlot) {
-  loads.Add(EdgeLoad(1, a, 2, 'G', 3.5f));
-  loads.Add(EdgeLoad(1, b, 1, 'G', 1.0f));  // b's own load of the case, edge 4 free
-  loads.Add(EdgeLoad(2, a, 1, 'G', 9.0f));  // on an edge no surface shares: goes
+  Add(EdgeLoad(1, a, 2, 'G', 3.5f));
+  Add(EdgeLoad(1, b, 1, 'G', 1.0f));  // b's own load of the case, edge 4 free
+  Add(EdgeLoad(2, a, 1, 'G', 9.0f));  // on an edge no surface shares: goes
   s().DeleteSurfaces(a, true, false, true);
   ASSERT_EQ(s().Count(), 2);
-  ASSERT_EQ(loads.Recs.size(), 1u);
-  const TRec& r = loads.Recs[0];
-  EXPECT_EQ(loads.Entity(0), 1);  // b is now surface 1
-  EXPECT_EQ(r[108 + 4], 1);
+  const auto loads = Loads();
+  ASSERT_EQ(loads.size(), 1u);
+  const TTeherRec& r = loads[0];
+  EXPECT_EQ(r.Entity, 1);  // b is now surface 1
+  EXPECT_EQ(EdgeFlag(r, 4), 1);
   EXPECT_EQ(EdgeValue(r, 4), 3.5f);
-  EXPECT_EQ(r[104 + 4], 'G');
+  EXPECT_EQ(LoadByte(r, 104 + 4), 'G');
   EXPECT_EQ(EdgeValue(r, 1), 1.0f);
   EXPECT_TRUE(warnings.empty());
+  // The load cases count what the table holds.
+  TTeherEsetRec c;
+  db.LoadCases().GetLoadCase(1, c);
+  EXPECT_EQ(c.LoadCount, 1);
+  db.LoadCases().GetLoadCase(2, c);
+  EXPECT_EQ(c.LoadCount, 0);
 }
 
 TEST_F(SurfaceDeletionTest, ANewEdgeLoadIsMadeWhenTheNeighbourHasNoneOfTheCase) {
-  loads.Add(EdgeLoad(3, b, 4, 'L', 2.0f));
+  Add(EdgeLoad(3, b, 4, 'L', 2.0f));
   s().DeleteSurfaces(b, true, false, true);
-  ASSERT_EQ(loads.Recs.size(), 1u);
-  EXPECT_EQ(loads.Entity(0), int32_t(a));
-  EXPECT_EQ(loads.Recs[0][108 + 2], 1);
-  EXPECT_EQ(EdgeValue(loads.Recs[0], 2), 2.0f);
+  const auto loads = Loads();
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].Entity, int32_t(a));
+  EXPECT_EQ(loads[0].Case, 3);
+  EXPECT_EQ(EdgeFlag(loads[0], 2), 1);
+  EXPECT_EQ(EdgeValue(loads[0], 2), 2.0f);
 }
 
 TEST_F(SurfaceDeletionTest, AnEdgeLoadThatFindsTheSlotTakenIsReported) {
-  loads.Add(EdgeLoad(1, a, 2, 'G', 3.5f));
-  loads.Add(EdgeLoad(1, b, 4, 'G', 1.0f));
+  Add(EdgeLoad(1, a, 2, 'G', 3.5f));
+  Add(EdgeLoad(1, b, 4, 'G', 1.0f));
   s().DeleteSurfaces(a, true, false, true);
-  ASSERT_EQ(loads.Recs.size(), 1u);
-  EXPECT_EQ(EdgeValue(loads.Recs[0], 4), 1.0f);
+  ASSERT_EQ(Loads().size(), 1u);
+  EXPECT_EQ(EdgeValue(Loads()[0], 4), 1.0f);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("1 edge load"), std::string::npos) << warnings[0];
+}
+
+TEST_F(SurfaceDeletionTest, DeletingALineHandsTheEdgeLoadsOfItsSurfacesOn) {
+  Add(EdgeLoad(2, a, 2, 'G', 3.5f));
+  db.Lines().DeleteLines(1);  // a's edge 1: a goes, its load on the shared edge stays
+  ASSERT_EQ(s().Count(), 2);
+  const auto loads = Loads();
+  ASSERT_EQ(loads.size(), 1u);
+  EXPECT_EQ(loads[0].Entity, 1);  // b
+  EXPECT_EQ(EdgeValue(loads[0], 4), 3.5f);
 }
 
 TEST_F(SurfaceDeletionTest, ALocalEdgeLoadNeedsTheSameKindAndAxes) {
   TSurfaceRec r = s().Surface(b);
   r.Kind = ekShell;
   s().PutSurface(b, r);
-  loads.Add(EdgeLoad(1, a, 2, 'L', 3.5f));
+  Add(EdgeLoad(1, a, 2, 'L', 3.5f));
   s().DeleteSurfaces(a, true, false, true);
-  EXPECT_TRUE(loads.Recs.empty());
+  EXPECT_EQ(db.Loads().Count(), 0);
   EXPECT_TRUE(warnings.empty());  // no neighbour to take it: it goes with the surface
 
   int32_t edge = 0;
@@ -129,42 +143,59 @@ TEST_F(SurfaceDeletionTest, NeighboursOrientationAndCorners) {
 }
 
 TEST_F(SurfaceDeletionTest, LoadsFollowTheRenumberingOrGo) {
-  loads.Add(fixture::TMemoryLoads::Make(1, int32_t(c), 15));
-  loads.Add(fixture::TMemoryLoads::Make(1, int32_t(a), 16));
-  loads.Add(fixture::TMemoryLoads::Make(1, int32_t(a), 33));  // placed again by position
-  loads.Add(fixture::TMemoryLoads::Make(1, int32_t(a), 34));  // kept, loses its polygon
-  loads.Add(fixture::TMemoryLoads::Make(1, 2, 5));            // a line load stays as it is
+  // A polygon load with one piece on a and one on c.
+  TPoliListRec head{};
+  const int32_t polygon = int32_t(db.Loads().Polygons().Add(&head));
+  TTeherRec piece = MakeLoad(1, int32_t(a), 34);
+  SetLoadInt(piece, 42, polygon);
+  Add(MakeLoad(1, int32_t(c), 15));
+  Add(MakeLoad(1, int32_t(a), 16));
+  Add(MakeLoad(1, int32_t(a), 33));  // placed again by position: left as it is
+  Add(piece);
+  piece.Entity = int32_t(c);
+  Add(piece);
+  Add(MakeLoad(1, 2, 5));  // a line load stays as it is
   s().DeleteSurfaces(a, false, true, false);
-  ASSERT_EQ(loads.Recs.size(), 4u);
-  EXPECT_EQ(loads.Entity(0), 2);
-  EXPECT_EQ(loads.Entity(1), int32_t(a));
-  EXPECT_EQ(loads.Entity(2), 0);
-  EXPECT_EQ(loads.Entity(3), 2);
+  std::vector<std::pair<int, int32_t>> left;  // kind, entity
+  for (const TTeherRec& r : Loads()) left.emplace_back(r.Kind, r.Entity);
+  // The polygon is laid again over what remains: its old pieces go, on c as well.
+  EXPECT_EQ(left, (std::vector<std::pair<int, int32_t>>{{15, 2}, {33, int32_t(a)}, {5, 2}}));
+  EXPECT_EQ(db.Loads().Polygons().Count(), 0);
   // Skipping the processing leaves the pending kinds to the caller.
   EXPECT_TRUE(db.PendingChanges.Has(ckSurfaceElements));
+
+  // With the flag set a point load follows its surface too; clearing the
+  // element of a surface drops its loads.
+  Add(MakeLoad(1, 2, 16));
+  s().DeleteSurfaces(1, false, true, true);
+  left.clear();
+  for (const TTeherRec& r : Loads()) left.emplace_back(r.Kind, r.Entity);
+  EXPECT_EQ(left, (std::vector<std::pair<int, int32_t>>{{15, 1}, {5, 2}, {16, 1}}));
+  s().ClearElementProperties(1);
+  EXPECT_EQ(db.Loads().Count(), 1);
 }
 
 TEST_F(SurfaceDeletionTest, SurfaceAndPointLoadsAreDeletedByCaseKindAndLine) {
-  TRec twoEdges = EdgeLoad(1, a, 1, 'G', 1);
-  twoEdges[108 + 2] = 1;
-  loads.Add(twoEdges);
-  loads.Add(EdgeLoad(1, b, 1, 'G', 1));
-  loads.Add(EdgeLoad(2, b, 1, 'G', 1));
-  loads.Add(fixture::TMemoryLoads::Make(1, int32_t(c), 16));
+  TTeherRec twoEdges = EdgeLoad(1, a, 1, 'G', 1);
+  SetLoadByte(twoEdges, 108 + 2, 1);
+  Add(twoEdges);
+  Add(EdgeLoad(1, b, 1, 'G', 1));
+  Add(EdgeLoad(2, b, 1, 'G', 1));
+  Add(MakeLoad(1, int32_t(c), 16));
   // Loads on surface c, and edge loads along line 2 (a's edge 2).
   EXPECT_EQ(s().DeleteSurfaceLoads(c, 2, 1, (1ull << 16) | (1ull << 17)), 1);
-  ASSERT_EQ(loads.Recs.size(), 3u);
-  EXPECT_EQ(loads.Recs[0][108 + 2], 0);
-  EXPECT_EQ(loads.Recs[0][108 + 1], 1);
+  ASSERT_EQ(Loads().size(), 3u);
+  EXPECT_EQ(EdgeFlag(Loads()[0], 2), 0);
+  EXPECT_EQ(EdgeFlag(Loads()[0], 1), 1);
   EXPECT_EQ(s().DeleteSurfaceLoads(b, 2, 0, 1ull << 17), 2);
 
-  loads.Add(fixture::TMemoryLoads::Make(1, int32_t(a), 33));
-  loads.Add(fixture::TMemoryLoads::Make(2, int32_t(a), 33));
-  loads.Selected.back() = true;
+  Add(MakeLoad(1, int32_t(a), 33));
+  Add(MakeLoad(2, int32_t(a), 33));
+  db.Loads().SetSelected(db.Loads().Count(), true);
   EXPECT_EQ(s().DeletePointLoads(0, 0), 1);
   EXPECT_EQ(s().DeletePointLoads(2, 2), 0);
   EXPECT_EQ(s().DeletePointLoads(2, 1), 1);
-  EXPECT_EQ(loads.Recs.size(), 1u);
+  EXPECT_EQ(db.Loads().Count(), 1);
 }
 
 TEST_F(SurfaceDeletionTest, FoundationsAreCleared) {

@@ -23,7 +23,6 @@ class SurfaceSubdivisionTest : public ::testing::Test {
  public:
   void SetUp() override {
     db.Create();
-    db.LoadRecords = &loads;
     fixture::BuildGrid(db, 3, 2, false);
     for (int64_t i = 1; i <= 2; ++i) {
       TSurfaceRec& r = s().SurfaceRef(i);
@@ -31,15 +30,14 @@ class SurfaceSubdivisionTest : public ::testing::Test {
       r.Thickness = 0.2f;
     }
     old = s().Surface(1);
-    auto edgeLoad = fixture::TMemoryLoads::Make(1, 1, 17);
+    TTeherRec edgeLoad = fixture::MakeLoad(1, 1, 17);
     for (int k = 0; k < 4; ++k) {
-      const float v = float(10 + k);
-      std::memcpy(edgeLoad.data() + 9 + 8 * k, &v, 4);
-      edgeLoad[size_t(105 + k)] = 'G';
-      edgeLoad[size_t(109 + k)] = 1;
+      SetLoadSingle(edgeLoad, 9 + 8 * k, float(10 + k));
+      SetLoadByte(edgeLoad, 105 + k, 'G');
+      SetLoadByte(edgeLoad, 109 + k, 1);
     }
-    loads.Add(edgeLoad);
-    loads.Add(fixture::TMemoryLoads::Make(1, 1, 15));
+    db.Loads().AddLoad(edgeLoad);
+    db.Loads().AddLoad(fixture::MakeLoad(1, 1, 15));
     db.Lines().SetKind(old.Edges[0], lkRib);
     TLineAttrRec rib = db.Lines().Attr(old.Edges[0]);
     rib.Rib.Surface[0] = 1;
@@ -51,7 +49,6 @@ class SurfaceSubdivisionTest : public ::testing::Test {
     db.Supports().AddSupport(sup);
     db.Parts().AddNamedPart("part", TReszletAdatA{{pmSurface, 1}});
   }
-  void TearDown() override { db.LoadRecords = nullptr; }
   TDBFeluletObj& s() { return db.Surfaces(); }
   int32_t Node(double x, double y) { return int32_t(db.Nodes().AddNode({x, y, 0}, 0, true, 0)); }
   int32_t Line(int32_t a, int32_t b) { return int32_t(fixture::AddLine(db, a, b, lkPlainEdge)); }
@@ -69,7 +66,6 @@ class SurfaceSubdivisionTest : public ::testing::Test {
     return c;
   }
   TKorvDataBase db;
-  fixture::TMemoryLoads loads;
   TSurfaceRec old{};
   std::map<int32_t, int> pieceOf;  // piece line -> old edge position
 };
@@ -113,14 +109,38 @@ TEST_F(SurfaceSubdivisionTest, PatternsKeepAreaSharedEdgesAndLoads) {
       {"fan at an inner node", [](SurfaceSubdivisionTest& t) {
          t.s().SplitFanAtNode(1, t.s().AddInnerNode(1, {0.4, 0.6, 0}), true);
        }, 5},
+      {"refine one edge, three triangles", [](SurfaceSubdivisionTest& t) {
+         const auto a = t.Cut(0, 0.5);
+         t.s().RefineOneEdge(1, t.old.Edges[0], true, a.pieces[1], a.pieces[0]);
+       }, 4},
+      {"refine one edge near a corner", [](SurfaceSubdivisionTest& t) {
+         const auto a = t.Cut(0, 0.2);
+         t.s().RefineOneEdge(1, t.old.Edges[0], true, a.pieces[0], a.pieces[1]);
+       }, 3},
+      {"refine two opposite edges", [](SurfaceSubdivisionTest& t) {
+         const auto a = t.Cut(0, 0.5), b = t.Cut(2, 0.5);
+         t.s().RefineTwoEdges(1, t.old.Edges[2], true, a.pieces, b.pieces, t.old.Edges[0]);
+       }, 3},
+      {"refine a corner", [](SurfaceSubdivisionTest& t) {
+         const auto a = t.Cut(0, 1.0 / 3), b = t.Cut(3, 0.5);
+         t.s().RefineCorner(1, t.old.Edges[3], true, a.pieces, b.pieces, t.old.Edges[0]);
+       }, 4},
+      {"refine three edges", [](SurfaceSubdivisionTest& t) {
+         const auto a = t.Cut(2, 0.5), b = t.Cut(3, 0.4), c = t.Cut(0, 0.6);
+         t.s().RefineThreeEdges(1, t.old.Edges[3], true, a.pieces, c.pieces, b.pieces, t.old.Edges[2],
+                                t.old.Edges[0]);
+       }, 5},
+      {"refine four edges", [](SurfaceSubdivisionTest& t) {
+         const auto a = t.Cut(0, 0.5), b = t.Cut(1, 0.5), c = t.Cut(2, 0.5), d = t.Cut(3, 0.5);
+         t.s().RefineFourEdges(1, t.old.Edges[2], true, a.pieces, d.pieces, b.pieces, c.pieces, t.old.Edges[0],
+                               t.old.Edges[3], t.old.Edges[1]);
+       }, 5},
   };
   for (const TPattern& p : patterns) {
-    TearDown();
     db.Clear();
-    loads.Recs.clear();
-    loads.Selected.clear();
     pieceOf.clear();
     SetUp();
+    const int64_t lineCount = db.Lines().Count();
     p.apply(*this);
     SCOPED_TRACE(p.name);
     ASSERT_EQ(s().Count(), p.surfaces);
@@ -128,10 +148,21 @@ TEST_F(SurfaceSubdivisionTest, PatternsKeepAreaSharedEdgesAndLoads) {
     double area = 0;
     for (int64_t i = 1; i <= s().Count(); ++i) area += s().GetArea(i);
     EXPECT_NEAR(area, 2.0, 1e-9);
-    // The edge shared before is shared still.
-    int uses = 0;
-    for (int64_t i = 1; i <= s().Count(); ++i) uses += s().IndexOfEdge(i, old.Edges[1]) > 0;
-    EXPECT_EQ(uses, 2);
+    // The edge shared before is shared still (by the neighbour alone when
+    // it was divided), every inner edge is shared, every piece used once.
+    std::map<int32_t, int> uses;
+    for (int64_t i = 1; i <= s().Count(); ++i)
+      for (int k = 0; k < TDBFeluletObj::CornersOf(s().Surface(i)); ++k) ++uses[s().Surface(i).Edges[k]];
+    for (int32_t l = 1; l <= int32_t(db.Lines().Count()); ++l) {
+      const bool cut = std::any_of(pieceOf.begin(), pieceOf.end(), [&](auto& e) { return old.Edges[e.second] == l; });
+      const int k = int(std::find(old.Edges, old.Edges + 4, l) - old.Edges);
+      int expected = 2;  // an inner edge
+      if (pieceOf.count(l)) expected = 1;
+      else if (k == 1) expected = cut ? 1 : 2;
+      else if (k < 4) expected = cut ? 0 : 1;
+      else if (l <= lineCount) continue;  // the other surface's own edges
+      EXPECT_EQ(uses[l], expected) << "line " << l;
+    }
     // Every old edge, or each of its pieces, carries its edge load on the
     // piece that holds it; the old surface's load went with it.
     auto oldEdgeOf = [&](int32_t line) {
@@ -141,21 +172,18 @@ TEST_F(SurfaceSubdivisionTest, PatternsKeepAreaSharedEdgesAndLoads) {
       return it == pieceOf.end() ? -1 : it->second;
     };
     int carried = 0, surfaceLoads = 0;
-    for (size_t j = 0; j < loads.Recs.size(); ++j) {
-      const auto& r = loads.Recs[j];
-      const int32_t t = loads.Entity(j);
+    for (const TTeherRec& r : fixture::AllLoads(db)) {
+      const int32_t t = r.Entity;
       ASSERT_GE(t, 1);
       ASSERT_LE(t, s().Count());
-      if (r[8] == 15) ++surfaceLoads;
-      if (r[8] != 17) continue;
+      if (r.Kind == 15) ++surfaceLoads;
+      if (r.Kind != 17) continue;
       const TSurfaceRec& sr = s().Surface(t);
       for (int e = 0; e < sr.CornerCount; ++e) {
-        if (r[size_t(109 + e)] == 0) continue;
+        if (LoadByte(r, 109 + e) == 0) continue;
         const int k = oldEdgeOf(sr.Edges[e]);
         ASSERT_GE(k, 0) << "an inner edge got a load";
-        float v;
-        std::memcpy(&v, r.data() + 9 + 8 * e, 4);
-        EXPECT_EQ(v, float(10 + k));
+        EXPECT_EQ(LoadSingle(r, 9 + 8 * e), float(10 + k));
         ++carried;
       }
     }
@@ -192,14 +220,14 @@ TEST_F(SurfaceSubdivisionTest, DiagonalOrderAndMergingBack) {
   EXPECT_EQ(t2.Corners[2], old.Corners[0]);
   EXPECT_EQ(db.Lines().GetKind(d), lkElementEdge);
   // The old surface stays with its loads; each triangle got a copy.
-  int onOld = 0;
-  for (size_t j = 0; j < loads.Recs.size(); ++j) onOld += loads.Entity(j) == 1;
+  int onOld = 0, first = 0;
+  for (const TTeherRec& r : fixture::AllLoads(db)) {
+    onOld += r.Entity == 1;
+    // An edge load on edges 1 and 3 of the quadrilateral: one flag at
+    // position 1 of each triangle.
+    if (r.Kind == 17 && r.Entity > 2) first += LoadByte(r, 109) != 0;
+  }
   EXPECT_EQ(onOld, 2);
-  // An edge load on edges 1 and 3 of the quadrilateral: one flag at
-  // position 1 of each triangle.
-  int first = 0;
-  for (size_t j = 0; j < loads.Recs.size(); ++j)
-    if (loads.Recs[j][8] == 17 && loads.Entity(j) > 2) first += loads.Recs[j][109] != 0;
   EXPECT_EQ(first, 2);
 
   // Merging needs two triangles sharing the line.
@@ -212,8 +240,8 @@ TEST_F(SurfaceSubdivisionTest, DiagonalOrderAndMergingBack) {
   for (int k = 0; k < 4; ++k) EXPECT_GT(s().IndexOfEdge(1, q.Edges[k]), 0) << k;
   // One combined edge load per case on the quadrilateral with all four edges.
   int combined = 0;
-  for (size_t j = 0; j < loads.Recs.size(); ++j)
-    if (loads.Recs[j][8] == 17 && loads.Entity(j) == 5)
-      combined += loads.Recs[j][109] + loads.Recs[j][110] + loads.Recs[j][111] + loads.Recs[j][112];
+  for (const TTeherRec& r : fixture::AllLoads(db))
+    if (r.Kind == 17 && r.Entity == 5)
+      for (int e = 0; e < 4; ++e) combined += LoadByte(r, 109 + e);
   EXPECT_EQ(combined, 4);
 }

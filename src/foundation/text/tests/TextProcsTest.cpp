@@ -294,6 +294,9 @@ TEST(TextProcs, OldDosTextsConvertHungarianAndRomanianLetters) {
   // Upper-case letters the old code page lacks become their nearest neighbours.
   EXPECT_EQ(WindowsToDosText("ÁÉÍÓÖŐÚÜŰ"), "\x8F\x90I\xA2\x94\x93\xA3\x9A\x96");
   EXPECT_EQ(WindowsToDosText("x€y"), "x\x80y");
+  // Byte for byte, every other byte kept.
+  EXPECT_EQ(ConvertDosAccents("\xA0\x82\x81\xEE\x88z"), "\xE1\xE9\xFC\xFE\x88z");
+  EXPECT_EQ(RestoreDosAccents("\xE1\xE9\xFC\xCD\xF5\x88z"), "\xA0\x82\x81I\x93\x88z");
   EXPECT_EQ(WindowsToDosText("中"), "?");
   // Round trip of the letters that exist on both sides.
   EXPECT_EQ(DosToWindowsText(WindowsToDosText("árvíztűrő tükörfúrógép")), "árvíztűrő tükörfúrógép");

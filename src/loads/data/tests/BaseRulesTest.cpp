@@ -56,16 +56,16 @@ TEST(BaseRulesTest, CrackDataFromDistributionsAndFaces) {
   EXPECT_FLOAT_EQ(crack.Diameters[0], float((0.012 * 0.012 + 0.016 * 0.016) / 0.028));
   EXPECT_FLOAT_EQ(crack.Distances[0], float((a1 * 0.03 + a2 * 0.05) / (a1 + a2)));
   // A distribution without entries gives zeros.
-  EXPECT_EQ(crack.Areas[1], 0);
-  EXPECT_EQ(crack.Diameters[1], 0);
-  EXPECT_EQ(crack.Distances[1], 0);
+  EXPECT_EQ(+crack.Areas[1], 0);
+  EXPECT_EQ(+crack.Diameters[1], 0);
+  EXPECT_EQ(+crack.Distances[1], 0);
   code->SelectCrackFace(1, crack);
-  EXPECT_EQ(crack.FaceAreas[0], crack.Areas[2]);
-  EXPECT_EQ(crack.FaceAreas[1], crack.Areas[0]);
-  EXPECT_EQ(crack.FaceDiameters[0], crack.Diameters[2]);
+  EXPECT_EQ(+crack.FaceAreas[0], +crack.Areas[2]);
+  EXPECT_EQ(+crack.FaceAreas[1], +crack.Areas[0]);
+  EXPECT_EQ(+crack.FaceDiameters[0], +crack.Diameters[2]);
   code->SelectCrackFace(2, crack);
-  EXPECT_EQ(crack.FaceAreas[0], crack.Areas[0]);
-  EXPECT_EQ(crack.FaceAreas[1], crack.Areas[2]);
+  EXPECT_EQ(+crack.FaceAreas[0], +crack.Areas[0]);
+  EXPECT_EQ(+crack.FaceAreas[1], +crack.Areas[2]);
 }
 
 TEST(BaseRulesTest, ParameterComparisonAndPosition) {

@@ -43,10 +43,10 @@ TEST_F(CombinationTest, DeletingACaseShiftsTheFactorsAndDropsCombinationsLeftEmp
   EXPECT_EQ(r.Factors[0], 1.35);
   EXPECT_EQ(r.Factors[1], 1.0);
   EXPECT_EQ(r.Factors[2], 0.0);
-  EXPECT_EQ(db.Combinations().MapEntry(1).Changed, 1);
+  EXPECT_EQ(+db.Combinations().MapEntry(1).Changed, 1);
   db.LoadCases().DeleteCase(1);
   ASSERT_EQ(db.Combinations().Count(), 1);  // (1.0) had nothing else
-  EXPECT_EQ(db.Combinations().MapEntry(2).Current, 0);
+  EXPECT_EQ(+db.Combinations().MapEntry(2).Current, 0);
 }
 
 TEST_F(CombinationTest, GeneratedCombinationsThatUsedADeletedCaseGo) {
@@ -159,7 +159,7 @@ TEST_F(CombinationTest, FactorsBecomePairsOfTheExistingCasesInCaseOrder) {
   db.Combinations().FactorsToPairs(r, pairs);
   ASSERT_EQ(pairs.size(), 3u);
   EXPECT_EQ(pairs[0].Case, 1);
-  EXPECT_EQ(pairs[0].Factor, 1.35);
+  EXPECT_EQ(+pairs[0].Factor, 1.35);
   EXPECT_EQ(pairs[1].Case, 3);
   EXPECT_EQ(pairs[1].Factor, -1);
   EXPECT_EQ(pairs[2].Case, 5);

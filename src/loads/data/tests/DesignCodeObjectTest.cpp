@@ -87,7 +87,7 @@ TEST(DesignCodeObjectTest, CustomCodeAnswersNeutrally) {
   TLoadGroupRec group{};
   group.Kind = 1;
   code->GetGroupDefaults(group);
-  for (double f : group.Factors) EXPECT_EQ(f, 0);
+  for (size_t i = 0; i < 6; ++i) EXPECT_EQ(+group.Factors[i], 0);
 }
 
 TEST(DesignCodeObjectTest, SetParamsRaisesAChangeOnlyForADifferentRecord) {
@@ -207,7 +207,7 @@ TEST_P(GroupDefaultsTest, NewGroupsGetTheirCodesFactors) {
   TLoadGroupRec g{};
   g.Kind = c.kind;
   code->GetGroupDefaults(g);
-  for (size_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(g.Factors[i], c.factors[i]) << "factor " << i + 1;
+  for (size_t i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(+g.Factors[i], c.factors[i]) << "factor " << i + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -45,7 +45,7 @@ TEST_F(LibrariesTest, RomanianConcreteArrivesInTheRecordsUnits) {
   bool found = false;
   for (int64_t i = 1; i <= lib->Count() && !found; ++i) found = lib->Get(i, &m) && m.Name.Get() == "Bc 20";
   ASSERT_TRUE(found);
-  EXPECT_EQ(m.Kind, kMaterialConcrete);
+  EXPECT_EQ(+m.Kind, kMaterialConcrete);
   EXPECT_EQ(m.Standard, MaterialCodeNumber(dcRomanian));
   EXPECT_DOUBLE_EQ(m.Ex, 27e6);  // Eb 27 000 N/mm2
   EXPECT_DOUBLE_EQ(MaterialValue(m, 173), 12500);  // Rc 12.5 N/mm2
@@ -65,7 +65,7 @@ TEST_F(LibrariesTest, EurocodeConcreteAgreesWithTheStandardsFormulas) {
     const double fck = MaterialValue(m, 221) / 1000;  // kN/m2 to N/mm2
     const double fcm = fck + 8;
     EXPECT_DOUBLE_EQ(fck, std::atof(name + 1));
-    EXPECT_EQ(m.Kind, kMaterialConcrete);
+    EXPECT_EQ(+m.Kind, kMaterialConcrete);
     EXPECT_NEAR(m.Ex / 1e6, 22 * std::pow(fcm / 10, 0.3), 0.5) << name;  // GPa, rounded in the table
     EXPECT_NEAR(MaterialValue(m, 189), std::min(0.7 * std::pow(fcm, 0.31), 2.8) / 1000, 0.05e-3) << name;
     const double ecu1 = fck >= 50 ? 2.8 + 27 * std::pow((98 - fcm) / 100, 4) : 3.5;
@@ -122,7 +122,7 @@ TEST_F(LibrariesTest, LibraryLookUpsFindOrAddInTheModel) {
   EXPECT_EQ(ec->FindOrAddLibraryMaterial(-7), 7);
   EXPECT_EQ(ec->FindOrAddLibraryMaterial(100000), 0);
   EXPECT_EQ(ec->FindOrAddFirstMaterialOfKind(kMaterialSteel), 2);
-  EXPECT_EQ(model.materials[1].Kind, kMaterialSteel);
+  EXPECT_EQ(+model.materials[1].Kind, kMaterialSteel);
   EXPECT_EQ(ec->FindOrAddFirstMaterialOfKind(4), 0);
   EXPECT_EQ(ec->FindOrAddRebarSteel(2), 1);
   auto combo = ec->FillMaterialCombo(kMaterialConcrete);

@@ -79,7 +79,7 @@ TEST_F(LoadTableTest, ReplacingWithAnEqualLoadChangesNothingAndRaisesNoNotice) {
   EXPECT_TRUE(db.PendingChanges.Empty());
   EXPECT_TRUE(db.Loads().SetLoad(1, Load(1, 1, 4, 20)));
   EXPECT_TRUE(db.PendingChanges.Has(ckModified));
-  EXPECT_EQ(db.LoadCases().MapEntry(1).Changed, 1);
+  EXPECT_EQ(+db.LoadCases().MapEntry(1).Changed, 1);
 }
 
 TEST_F(LoadTableTest, DeletingLoadsLowersTheCountsOfLiveCasesOnly) {
@@ -115,9 +115,9 @@ TEST_F(LoadTableTest, DeletingACaseMovesLaterLoadsDownAndDropsItsResults) {
     EXPECT_EQ(r.Case, i) << i;
     EXPECT_EQ(CaseLoadCount(db, i), 1);
   }
-  EXPECT_EQ(db.LoadCases().MapEntry(2).Current, 0);
-  EXPECT_EQ(db.LoadCases().MapEntry(3).Current, 2);
-  EXPECT_EQ(db.LoadCases().MapEntry(4).Current, 3);
+  EXPECT_EQ(+db.LoadCases().MapEntry(2).Current, 0);
+  EXPECT_EQ(+db.LoadCases().MapEntry(3).Current, 2);
+  EXPECT_EQ(+db.LoadCases().MapEntry(4).Current, 3);
 }
 
 TEST_F(LoadTableTest, DeletingTheOnlyCaseLeavesTheDefaultCase) {
@@ -455,7 +455,7 @@ TEST_P(GroupCodeTest, GroupsFollowTheNewDesignCode) {
   for (uint8_t g = 1; g <= 4; ++g) {
     TTeherCsoportRec r{};
     r.Kind = uint8_t(g - 1);
-    for (double& f : r.Factors) f = 0.5;
+    for (size_t k = 0; k < 6; ++k) r.Factors[k] = 0.5;
     db.LoadGroups().AddGroup(r);
     TTeherEsetRec c;
     db.LoadCases().GetLoadCase(g, c);
@@ -469,9 +469,9 @@ TEST_P(GroupCodeTest, GroupsFollowTheNewDesignCode) {
     TTeherCsoportRec r;
     db.LoadGroups().GetGroup(i, r);
     EXPECT_EQ(r.Kind, s.kinds[size_t(i - 1)]) << i;
-    EXPECT_EQ(r.Factors[0], 0.5) << i;  // the first two factors stay
-    EXPECT_EQ(r.Factors[2], s.thirds[size_t(i - 1)]) << i;
-    EXPECT_EQ(r.Factors[5], 1.0) << i;
+    EXPECT_EQ(+r.Factors[0], 0.5) << i;  // the first two factors stay
+    EXPECT_EQ(+r.Factors[2], s.thirds[size_t(i - 1)]) << i;
+    EXPECT_EQ(+r.Factors[5], 1.0) << i;
   }
   for (int64_t c = 1; c <= 4; ++c) {
     TTeherEsetRec r;

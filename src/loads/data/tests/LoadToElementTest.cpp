@@ -1,14 +1,18 @@
-// Bar loads given in global axes reach the solver as the fixed-end forces of the bar's own axes, whichever way the bar points or runs, and support displacements become the spring forces of their support.
+// Bar loads given in global axes reach the solver as the fixed-end forces of the bar's own axes, whichever way the bar points or runs, influence lines as the end forces of their unit jump, and support displacements become the spring forces of their support.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadConversion.h"
 #include "model/core/LocalFrame.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBReferenciaObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -135,6 +139,56 @@ TEST_P(BarLoadToEndForcesTest, GlobalLoadGivesTheLocalFixedEndForces) {
 INSTANTIATE_TEST_SUITE_P(Cases, BarLoadToEndForcesTest, ::testing::ValuesIn(kBarCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A load along a reference is the global load of that direction: a vector
+// reference gives its direction, a point reference the direction from the
+// load's point (measured from the stored first node) towards it.
+TEST_F(BarLoadToEndForcesTest, AReferencedPointLoadActsAlongItsReference) {
+  struct TCase {
+    const char* name;
+    uint8_t direction;
+    uint8_t referenceKind;
+    TVector3 reference;  // the point or the direction
+    TVector3 global;     // the direction of the same load given in global axes
+  };
+  // The bar runs along y to (0, 4, 0); the load lies 1 from the stored first
+  // node: at (0, 1, 0), or at (0, 3, 0) on the bar stored the other way.
+  const TCase cases[] = {
+      {"VectorReference", 1, rkVector, {0, 0, -1}, {0, 0, -10}},
+      {"PointReference", 1, rkPoint, {6, 1, 8}, {6, 0, 8}},
+      {"PointReferenceReversedBar", 2, rkPoint, {0, 3, -10}, {0, 0, -10}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t line = Bar({0, 4, 0}, c.direction);
+    TReferenceRec ref{};
+    ref.Kind = c.referenceKind;
+    if (c.referenceKind == rkPoint) ref.P1 = c.reference;
+    else ref.P2 = c.reference;
+    const int32_t index = int32_t(db.References().AddReference(ref));
+    TTeherRec referenced{};
+    referenced.Case = 1;
+    referenced.Kind = 3;
+    referenced.Entity = line;
+    SetLoadSingle(referenced, 9, 10);
+    SetLoadSingle(referenced, 21, 2);
+    SetLoadSingle(referenced, 33, 1);
+    SetLoadInt(referenced, 38, index);
+    TTeherRec global = referenced;
+    SetLoadInt(global, 38, 0);
+    SetLoadByte(global, 37, 'G');
+    TVector3 d = c.global;
+    VecScale(d, d, 1 / VecLength(d));
+    for (int k = 0; k < 3; ++k) {
+      SetLoadSingle(global, 9 + 4 * k, float(10 * (&d.x)[k]));
+      SetLoadSingle(global, 21 + 4 * k, float(2 * (&d.x)[k]));
+    }
+    TTeherRec want, got;
+    db.Loads().BarLoadToEndForces(global, want);
+    db.Loads().BarLoadToEndForces(referenced, got);
+    for (int k = 0; k < 12; ++k) EXPECT_NEAR(LoadSingle(got, 9 + 4 * k), LoadSingle(want, 9 + 4 * k), 1e-4) << k;
+  }
+}
+
 TEST(BarLoadClosedFormTest, APointLoadOnASkewBarGivesTheFixedBeamReactions) {
   TKorvDataBase db;
   db.Create();
@@ -161,6 +215,113 @@ TEST(BarLoadClosedFormTest, APointLoadOnASkewBarGivesTheFixedBeamReactions) {
   EXPECT_NEAR(force(1), P * a * a * (a + 3 * b) / (L * L * L), 1e-4);
   EXPECT_NEAR(moment(0), P * a * b * b / (L * L), 1e-4);
   EXPECT_NEAR(moment(1), P * a * a * b / (L * L), 1e-4);
+}
+
+// A unit jump of an influence line at an end of a bar is that end's unit
+// displacement: its end forces are the matching column of the beam's
+// stiffness matrix (with the opposite sign at the second end).
+struct TInfluenceCase {
+  const char* name;
+  float position;
+  uint8_t direction;  // of the bar
+  int node;           // the end the jump lies at
+};
+
+const TInfluenceCase kInfluenceCases[] = {
+    {"FirstEnd", 0, 1, 1},
+    {"SecondEndRelative", -1, 1, 2},
+    {"SecondEndAbsolute", 4, 1, 2},
+    {"FirstEndOfAReversedBar", 0, 2, 2},
+};
+
+class InfluenceLineTest : public ::testing::TestWithParam<TInfluenceCase> {
+ protected:
+  static constexpr double L = 4, E = 200, nu = 0.25, A = 0.01, It = 2e-5, Iy = 3e-5, Iz = 5e-5;
+  void SetUp() override {
+    db.Create();
+    TMaterialRec m{};
+    m.Name.Set("M");
+    m.Ex = E;
+    m.Poisson = nu;
+    db.Materials().AddMaterial(m);
+    TSzelvenyRec s{};
+    s.Name.Set("S");
+    s.A = A;
+    s.It = It;
+    s.Iy = Iy;
+    s.Iz = Iz;
+    db.Sections().AddSection(s);
+    db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+    db.Nodes().AddNode({0, L, 0}, 0, false, 0);
+  }
+  int32_t Bar(uint8_t direction, int32_t section = 1) {
+    const int32_t l = int32_t(fixture::AddLine(db, 1, 2, lkBeam, 1));
+    TLineAttrRec a = db.Lines().Attr(l);
+    a.Direction = direction;
+    a.Section = section;
+    db.Lines().PutAttr(l, a);
+    return l;
+  }
+  static TTeherRec Jump(int32_t line, int component, float position) {
+    TTeherRec r{};
+    r.Case = 1;
+    r.Kind = 20;
+    r.Entity = line;
+    SetLoadSingle(r, 9 + 4 * component, 1);
+    SetLoadSingle(r, 33, position);
+    return r;
+  }
+  // Local u, v, w, twist, rotations about y and z of node 1, then node 2.
+  static std::array<std::array<double, 12>, 12> Stiffness() {
+    const double G = E / (2 * (1 + nu)), L2 = L * L, L3 = L2 * L;
+    std::array<std::array<double, 12>, 12> K{};
+    auto set = [&](int i, int j, double v) { K[size_t(i)][size_t(j)] = K[size_t(j)][size_t(i)] = v; };
+    set(0, 0, E * A / L), set(6, 6, E * A / L), set(0, 6, -E * A / L);
+    set(3, 3, G * It / L), set(9, 9, G * It / L), set(3, 9, -G * It / L);
+    const double z = E * Iz, y = E * Iy;
+    set(1, 1, 12 * z / L3), set(7, 7, 12 * z / L3), set(1, 7, -12 * z / L3);
+    set(1, 5, 6 * z / L2), set(1, 11, 6 * z / L2), set(5, 7, -6 * z / L2), set(7, 11, -6 * z / L2);
+    set(5, 5, 4 * z / L), set(11, 11, 4 * z / L), set(5, 11, 2 * z / L);
+    set(2, 2, 12 * y / L3), set(8, 8, 12 * y / L3), set(2, 8, -12 * y / L3);
+    set(2, 4, -6 * y / L2), set(2, 10, -6 * y / L2), set(4, 8, 6 * y / L2), set(8, 10, 6 * y / L2);
+    set(4, 4, 4 * y / L), set(10, 10, 4 * y / L), set(4, 10, 2 * y / L);
+    return K;
+  }
+  TKorvDataBase db;
+};
+
+TEST_P(InfluenceLineTest, AJumpAtAnEndGivesThatEndsStiffness) {
+  const TInfluenceCase& c = GetParam();
+  const int32_t line = Bar(c.direction);
+  const auto K = Stiffness();
+  for (int component = 0; component < 6; ++component) {
+    TTeherRec f;
+    db.Loads().BarLoadToEndForces(Jump(line, component, c.position), f);
+    ASSERT_EQ(f.Kind, 8);
+    EXPECT_EQ(f.Entity, line);
+    const size_t column = size_t(c.node == 1 ? component : 6 + component);
+    const double sign = c.node == 1 ? 1 : -1;
+    for (size_t k = 0; k < 12; ++k) {
+      const double want = sign * K[k][column];
+      EXPECT_NEAR(LoadSingle(f, 9 + 4 * int(k)), want, 1e-5 * (1 + std::abs(want)))
+          << "component " << component << " value " << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InfluenceLineTest, ::testing::ValuesIn(kInfluenceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(InfluenceLineTest, WithoutASectionAndForOtherLoadsNothingIsMade) {
+  TTeherRec f;
+  db.Loads().BarLoadToEndForces(Jump(Bar(1, 0), 1, 2), f);
+  EXPECT_EQ(f.Kind, 8);
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(LoadSingle(f, 9 + 4 * k), 0) << k;
+  // A nodal load is not a bar load: the writers take it as it is.
+  TTeherRec nodal = Jump(1, 2, 0);
+  nodal.Kind = 1;
+  db.Loads().BarLoadToEndForces(nodal, f);
+  EXPECT_EQ(std::memcmp(&f, &nodal, sizeof f), 0);
 }
 
 TEST(SupportDisplacementTest, ADisplacementBecomesTheSpringForceOfItsSupport) {
@@ -419,6 +580,24 @@ TEST_P(SurfaceLoadRuleTest, ALoadSuitsItsElementTypeOrNamesTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SurfaceLoadRuleTest, ::testing::ValuesIn(kSurfaceLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The surface table looks for an element to take a stray point load with
+// these rules: a force across the plane finds a plate, not a membrane.
+TEST(SurfaceLoadRuleTest, AnElementIsFoundForAPointLoadOnlyWhenItCanCarryIt) {
+  for (const uint8_t kind : {ekPlate, ekPlaneStress}) {
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 2, 2, false);
+    db.Surfaces().SurfaceRef(1).Kind = kind;
+    TTeherRec r{};
+    r.Case = 1;
+    r.Kind = 33;
+    SetLoadSingle(r, 17, -8);
+    SetLoadPoint(r, 33, {0.5, 0.5, 0});
+    EXPECT_EQ(db.Surfaces().FindSurfaceForPointLoad(reinterpret_cast<const uint8_t*>(&r)), kind == ekPlate ? 1 : 0)
+        << int(kind);
+  }
+}
 
 TEST(NodeLoadReferenceTest, AReferencedNodalLoadActsAlongTheReference) {
   TKorvDataBase db;

@@ -1,0 +1,79 @@
+// What the model drawing asks of the view it draws: its display switches,
+// caches, visibility tests and projected positions. The view panel answers
+// it; the drawing sees the view only through this interface, so that the
+// drawings build and test below the views.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+#include <functional>
+#include <string>
+
+#include "foundation/geometry/VectorGeom.h"
+
+class TProjector;
+class TKorvDataBase;
+
+// Bits of the view's change set that the drawing asks the view to bring up to date.
+inline constexpr uint64_t ViewBits(std::initializer_list<int> bits) {
+  uint64_t s = 0;
+  for (int b : bits) s |= uint64_t(1) << b;
+  return s;
+}
+
+class TDrawingView {
+ public:
+  virtual ~TDrawingView() = default;
+
+  virtual bool SwitchOn(int32_t n) const = 0;  // display switch 1..100
+  virtual TProjector* DrawProjector() const = 0;
+  virtual TKorvDataBase* DrawModel() const = 0;
+  // Brings the listed caches and lists of the view up to date.
+  virtual void DispatchViewChanges(uint64_t bits) = 0;
+  virtual uint64_t InvalidBits() const = 0;
+  virtual void SetInvalidBits(uint64_t bits) = 0;
+
+  virtual uint8_t DrawRenderMode() const = 0;  // 0 wireframe
+  virtual int32_t DrawResultDisplayKind() const = 0;
+  virtual uint8_t DrawDeformedMode() const = 0;
+  virtual int32_t DrawShownCase() const = 0;
+  // The two coordinates (1 X, 2 Y, 3 Z) that are the screen's horizontal and vertical axes.
+  virtual void ScreenAxes(int32_t& x, int32_t& y) const = 0;
+  virtual void ProjectDrawPoint(const TVector3& world, TVector3& view) const = 0;
+  virtual bool PointVisible(const TVector3& world, double radius) = 0;
+
+  virtual bool NodeShown(int64_t node) const = 0;
+  virtual bool LineShown(int64_t line) const = 0;
+  virtual bool SurfaceShown(int64_t surface) const = 0;
+  virtual bool DomainShown(int64_t domain) const = 0;
+  // Shown (possibly displaced) position of a node, and the same in view coordinates.
+  virtual TVector3 NodePosition(int64_t node) const = 0;
+  virtual TVector3 NodeScreen(int64_t node) const = 0;
+
+  // Lines: shown on a section view, midpoint (shown and in view coordinates),
+  // the rib's outline band (six points; view coordinates when screen is set),
+  // and the deformed shape and the undeformed stations of a line's result
+  // (three-dimensional world points when world is set, else view coordinates).
+  virtual bool LineOnSectionView(int64_t line) const = 0;
+  virtual TVector3 LineMidPosition(int64_t line) const = 0;
+  virtual TVector3 LineMidScreen(int64_t line) const = 0;
+  virtual void RibOffsetBand(int64_t line, bool screen, std::array<TVector3, 6>& band) const = 0;
+  virtual void DeformedLine(int64_t line, int32_t option, bool world, std::vector<TVector3>& points) const = 0;
+  virtual void LineResultBase(int64_t line, bool world, std::vector<TVector3>& points) const = 0;
+
+  // The pick outlines that three-dimensional screen passes record.
+  enum TPickList { plDimensions, plDomains, plLoads };
+  virtual void ClearPickList(TPickList list) = 0;
+  virtual void UpdatePickBounds(TPickList list) = 0;
+  virtual bool ArchObjectsShown() const = 0;
+};
+
+// Services of the shell that the drawings call; each answers neutrally until it is set.
+struct TDrawingHooks {
+  std::function<void()> BeforePaint, AfterPaint;   // the current task hides / shows its cursor
+  std::function<bool()> IsResultPage;              // a result page of the main window is shown
+  std::function<bool()> AbortRequested;            // input waiting that should stop a long drawing
+  std::function<void(const std::string&)> DebugOutput;
+};
+TDrawingHooks& DrawingHooks();

@@ -1,0 +1,242 @@
+// The model drawing: draws the model of one view on any paint device in a
+// fixed order of steps, each gated by the parts mask and the view's display
+// switches; the base of every other drawing of the program. The drawers of
+// the entities, loads and results override or fill the virtual operations.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/geometry/VectorGeom.h"
+#include "model/nodes_lines/LineRecords.h"
+#include "graphics/drawing/DrawingView.h"
+#include "graphics/drawing/DrwObj.h"
+#include "platform/types/GraphicsTypes.h"
+
+class TProjector;
+class TSwapBool;
+class TSwapLong;
+class TStringList;
+struct TPoint2D;
+
+// Entry n (0 to 112) of the drawing colour table.
+TColor DrawColor(int32_t n);
+
+// Swallowed failures of drawing passes since the start (each also goes to the debug output).
+int64_t SwallowedPassFailures();
+
+// Pen width of selected lines.
+constexpr int32_t SelLineWidth = 3;
+
+// How often the long loops of a pass poll for an abort (entities).
+constexpr int32_t kAbortPollInterval = 256;
+
+class TStdDrawing : public TKorvDrawObj {
+ public:
+  TStdDrawing(TPaintDevice* device, TControl* owner, uint8_t setupMode);
+  ~TStdDrawing() override;
+
+  uint8_t BoxEdges = 15;
+  TDrawingView* View = nullptr;
+  TProjector* Projector = nullptr;
+  uint8_t SuppressSurfaceLabels = 0;
+  uint8_t SavedOutputFlags = 0;
+  std::unique_ptr<TSwapBool> DrawnFlags;
+  std::unique_ptr<TStringList> TextLines;
+  std::unique_ptr<TSwapLong> LoadPolyMap;
+  uint8_t SingleItem = 0;
+  uint8_t Highlight = 0;
+  int32_t CurIndex = 0;
+  std::array<TVector3, 10> WorldPts{};   // 1..9 used
+  std::array<TVector3, 10> ScreenPts{};  // 1..9 used
+  TLineInfoRec CurLine{};
+  std::array<uint8_t, 85> CurSurface{};
+  int32_t CornerCount = 0;
+  std::array<uint8_t, 127> CurSupport{};
+  uint8_t SupportPenStyle = 0;
+  uint8_t Animating = 0;
+  std::unique_ptr<TFont> LabelFont;
+  uint8_t PickDimensions = 0, PickDomains = 0, PickLoads = 0;
+  std::array<int32_t, 3> LevelAxes{};
+  uint8_t ExtPenStyle = 0, DimPenStyle = 0;
+  double ExtWeight = 0, DimWeight = 0;
+  TColor DimColor = 0;
+  TVector3 DimAnchor{};
+
+  // --- the operations of the drawing object ---
+  void Setup(uint8_t clear) override;
+  void Draw() override;
+  void Paint(uint32_t parts) override;
+  void PrepareDraw() override;
+
+  // --- the virtual operations the derived drawings override ---
+  virtual bool AbortTest();
+  virtual void DrawSurfaceSectionResult(int32_t) {}
+  virtual void DrawWorkPlaneGrid() {}
+  virtual void DrawStructure();
+  virtual void DrawRib();
+  virtual void DrawNodeSymbol() {}
+  virtual void DrawMidsideSymbol() {}
+  virtual void DrawSurfaceFace() {}
+  virtual void DrawSurfaceCentre() {}
+  virtual void DrawMeshLine();
+  virtual void DrawEdgeLine();
+  virtual void DrawTruss();
+  virtual void DrawBeam();
+  virtual void DrawSpring();
+  virtual void DrawGap();
+  virtual void DrawRigidLine();
+  virtual void DrawSupportSymbol() {}
+  virtual void DrawLineSegment();
+  virtual void DrawDottedLine();
+  virtual void DrawInterfaceSymbol() {}
+  virtual void DrawPlainLine();
+  virtual void ShowOriginMarker() {}
+  virtual void ShowAxesSymbol() {}
+  virtual bool AcceptMapBand(int32_t, int32_t) { return true; }
+  virtual bool AcceptMapTriangle(double, double, double) { return true; }
+  virtual bool AcceptMapValue(double&) { return true; }
+
+  // --- drawers of the entities (their own modules fill them in) ---
+  virtual void DrawNode(int32_t, bool) {}
+  virtual void DrawMidsideNode(int32_t, bool) {}
+  virtual void DrawSurface(int32_t, bool, bool) {}
+  virtual void HatchSurface(int32_t) {}
+  virtual void HatchDomain(int32_t) {}
+  virtual void DrawInterface(int32_t, bool) {}
+  virtual void DrawSupport(int32_t, bool) {}
+  virtual void DrawSurfaceLabels(int32_t, bool) {}
+  virtual void DrawDomain(int32_t, int32_t, bool) {}
+  virtual void DrawSectionPlaneFrame(int32_t) {}
+  virtual void DrawSectionPlaneTraces(int32_t) {}
+  virtual void DrawReference(int32_t, bool) {}
+  virtual void DrawMass(int32_t) {}
+  virtual void DrawDimension(int32_t, bool) {}
+  virtual void DrawDimension3D(int32_t, bool) {}
+  virtual void DrawLoad(int32_t, int32_t, bool, int32_t) {}
+  virtual void DrawBackgroundLayers(int32_t) {}
+  virtual void DrawArchModel(int32_t) {}
+  virtual void DrawRulers() {}
+  virtual void DrawArchObject(int32_t, int32_t, int32_t) {}
+  virtual void DrawRuler(int32_t, bool) {}
+  virtual void DrawEndReleases() {}
+  virtual void DrawBarLocalAxes() {}
+  virtual void DrawSectionOutline() {}
+  virtual void DrawMemberMark() {}
+
+  // --- lines and bars ---
+  virtual void DrawLine(int32_t line, bool highlight);
+  void DrawLineLabel(const std::string& text, int32_t colour, int32_t vAlign, int32_t hAlign, int32_t style,
+                     double fraction);
+  void DrawBarFoundation();
+  void DrawDeformedLine(int32_t colour, int32_t style, bool withOrdinates, int32_t option);
+
+  // --- the paint bracket and the frame's shared operations ---
+  void BeginPaint();
+  void EndPaint();
+  double SymbolScale() const;
+  bool Is3D() const;
+  bool TextAtPoint(const std::string& text, const TVector3& world, double radius, double angle, double x,
+                   double y);
+  bool TextAt(const std::string& text, const TVector3& world, double radius, double x, double y) {
+    return TextAtPoint(text, world, radius, 0, x, y);
+  }
+  bool ArrowPlaneDirection(const TVector3& a, const TVector3& b, double minPixels, TVector3& out) const;
+  void RefreshOriginMarker();
+  void RedrawNodes(const int32_t* nodes, int32_t last, TPaintDevice* device, bool highlight, bool withPaint,
+                   const uint32_t* parts);
+  void RedrawLines(const int32_t* lines, int32_t last, TPaintDevice* device, bool highlight, bool withPaint,
+                   const uint32_t* parts);
+  void RedrawSupport(int32_t support, TPaintDevice* device, bool highlight, bool withPaint, const uint32_t* parts);
+  void RedrawInterface(int32_t element, bool highlight, bool withPaint);
+  void RedrawSurface(int32_t surface, TPaintDevice* device, bool highlight, bool withPaint, const uint32_t* parts);
+  void RedrawMidsideNode(int32_t line, TPaintDevice* device, bool highlight, bool withPaint, const uint32_t* parts);
+  void RedrawReference(int32_t reference, bool highlight, bool withPaint);
+  void RedrawDomain(int32_t domain, int32_t second, TPaintDevice* device, bool third, bool withPaint,
+                    const uint32_t* parts);
+  void RedrawLoad(int32_t load, TPaintDevice* device, bool noNormalMomentLabels, bool withPaint, int32_t penWidth,
+                  bool pick, const uint32_t* parts);
+  void RedrawDimension(int32_t dimension, TPaintDevice* device, bool highlight, bool withPaint, bool pick,
+                       const uint32_t* parts);
+  void RedrawArchObject(int32_t object, int32_t second, TPaintDevice* device, bool withPaint, const uint32_t* parts);
+  void RedrawRuler(int32_t ruler, bool withPaint, bool normal);
+
+  // --- symbol primitives and value labels ---
+  void DrawValueLabel(int32_t placement, std::string text1, double x1, double y1, double x2, double y2,
+                      std::string text2, const TVector3& p1, const TVector3& p2);
+  static double LabelAngle(double x1, double y1, double x2, double y2);
+  void Line2D(const TPoint2D& a, const TPoint2D& b);
+  void DrawTriangleArrow(bool twin, bool filled, const TPoint2D& base, const TPoint2D& tip, double widthRatio);
+  void DrawArrowHead(bool twin, bool filled, const TPoint2D& tail, const TPoint2D& tip);
+  void DrawDoubleLine(const TPoint2D& a, const TPoint2D& b, double offsetPixels);
+  void DrawSpringSymbol(const TPoint2D& a, const TPoint2D& b);
+  void DrawGapSymbol(const TPoint2D& a, const TPoint2D& b, int32_t gapKind);
+  void DrawTriangleArrow3D(const TVector3& base, const TVector3& tip, double widthRatio, bool filled, bool twin,
+                           const TVector3& planeDirection);
+  // A colour of -1 keeps the pen's.
+  void DrawArrowHead3D(const TVector3& tail, const TVector3& tip, int32_t firstColour, int32_t secondColour,
+                       double widthDivisor, bool filled, bool twin, const TVector3& planeDirection);
+  void DrawDoubleLine3D(const TVector3& a, const TVector3& b, double offsetPixels);
+  void DrawSpringSymbol3D(const TVector3& a, const TVector3& b);
+  void DrawGapSymbol3D(const TVector3& a, const TVector3& b, int32_t gapKind);
+  // World length of a number of pixels on a three-dimensional device, times the symbol scale.
+  double PixelsWorld3D(double pixels) const;
+
+ protected:
+  // The steps of a pass.
+  void StepNodes();
+  void StepSurfaces(bool withEdges);
+  void StepSurfaceHatch();
+  void StepDomainHatch();
+  void StepBarsAndLines();
+  void StepInterfaces();
+  void StepSupports();
+  void StepSurfaceLabels();
+  void StepDomains();
+  void StepSectionFrames();
+  void StepSectionResults();
+  void StepSectionTraces();
+  void StepReferences();
+  void StepMasses();
+  void StepDimensions();
+  void StepLoads(int32_t pass);
+  void StepBackground();
+  void DepthSortedStructure();
+
+  // Whether a step with this mask runs: the masked parts must not be empty,
+  // and a labels-only or symbols-only pass needs its gate.
+  bool StepRuns(uint32_t mask, bool labelsGate, bool symbolsGate) const;
+  bool Switch(int32_t n) const { return View && View->SwitchOn(n); }
+  void Dispatch(uint64_t bits) {
+    if (View) View->DispatchViewChanges(bits);
+  }
+  // Reads the abort flag inside a loop; polls the abort test now and then.
+  bool LoopAborted(int64_t i);
+  // Entity counts of the model (0 without a view or model).
+  int64_t NodeCount() const;
+  int64_t LineCount() const;
+  int64_t SurfaceCount() const;
+  int64_t DomainCount() const;
+  int64_t SupportCount() const;
+  int64_t ReferenceCount() const;
+  int64_t SectionPlaneCount() const;
+  int64_t MassCount() const;
+  bool SpringsOrGaps() const;
+  bool LineSelected() const;
+  bool DeformedView() const;
+  // The segment of the current line, from point 1 to point 2.
+  void CurrentSegment();
+  void SetPen(int32_t colour, int32_t width);
+  bool AnyNodeMarkedOrSelected() const;
+  bool AnyLineSelected() const;
+  bool AnySurfaceSelected() const;
+  bool AnyDomainSelected() const;
+
+  // Runs f with SingleItem, the device, the paint bracket and the parts mask
+  // replaced, and everything put back on every way out.
+  template <class F>
+  void SingleRedraw(TPaintDevice* device, bool withPaint, const uint32_t* parts, uint64_t caches, F f);
+};

@@ -1,0 +1,64 @@
+// A view for the drawing tests: switches by number, every entity shown,
+// world points shown as they are in an X-Y view, and a log of the caches asked for.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "graphics/drawing/DrawingView.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+
+class TFakeView : public TDrawingView {
+ public:
+  explicit TFakeView(TKorvDataBase* db = nullptr) : db_(db) {}
+  std::array<bool, 101> switches{};
+  std::vector<uint64_t> dispatched;
+  uint64_t invalid = 0;
+  uint8_t renderMode = 0, deformedMode = 0;
+  int32_t displayKind = 0, shownCase = 0;
+  std::vector<TVector3> hidden;  // points that PointVisible refuses
+
+  bool SwitchOn(int32_t n) const override { return n >= 1 && n <= 100 && switches[size_t(n)]; }
+  TProjector* DrawProjector() const override { return nullptr; }
+  TKorvDataBase* DrawModel() const override { return db_; }
+  void DispatchViewChanges(uint64_t bits) override { dispatched.push_back(bits); }
+  uint64_t InvalidBits() const override { return invalid; }
+  void SetInvalidBits(uint64_t bits) override { invalid = bits; }
+  uint8_t DrawRenderMode() const override { return renderMode; }
+  int32_t DrawResultDisplayKind() const override { return displayKind; }
+  uint8_t DrawDeformedMode() const override { return deformedMode; }
+  int32_t DrawShownCase() const override { return shownCase; }
+  void ScreenAxes(int32_t& x, int32_t& y) const override { x = 1; y = 2; }
+  void ProjectDrawPoint(const TVector3& w, TVector3& v) const override { v = w; }
+  bool PointVisible(const TVector3& w, double) override {
+    for (const auto& h : hidden)
+      if (h == w) return false;
+    return true;
+  }
+  bool NodeShown(int64_t) const override { return true; }
+  bool LineShown(int64_t) const override { return true; }
+  bool SurfaceShown(int64_t) const override { return true; }
+  bool DomainShown(int64_t) const override { return true; }
+  TVector3 NodePosition(int64_t node) const override {
+    TVector3 p{};
+    if (db_) db_->Nodes().GetCoord(node, p);
+    return p;
+  }
+  TVector3 NodeScreen(int64_t node) const override { return NodePosition(node); }
+  bool LineOnSectionView(int64_t) const override { return false; }
+  TVector3 LineMidPosition(int64_t) const override { return {}; }
+  TVector3 LineMidScreen(int64_t) const override { return {}; }
+  void RibOffsetBand(int64_t, bool, std::array<TVector3, 6>& band) const override { band = {}; }
+  void DeformedLine(int64_t, int32_t, bool, std::vector<TVector3>& points) const override { points = deformed; }
+  void LineResultBase(int64_t, bool, std::vector<TVector3>& points) const override { points = base; }
+  std::vector<TVector3> deformed, base;
+  std::vector<std::string> picks;
+  void ClearPickList(TPickList l) override { picks.push_back("clear " + std::to_string(int(l))); }
+  void UpdatePickBounds(TPickList l) override { picks.push_back("bounds " + std::to_string(int(l))); }
+  bool ArchObjectsShown() const override { return false; }
+
+ private:
+  TKorvDataBase* db_;
+};
