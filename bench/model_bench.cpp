@@ -483,6 +483,35 @@ BENCHMARK(BM_DeleteMaterial) DELETION_SIZES;
 BENCHMARK(BM_DeleteReferences) DELETION_SIZES;
 BENCHMARK(BM_DeleteSupports) DELETION_SIZES;
 
+// --- Rigid bodies ---
+
+// A grid of lines without surface elements, about n lines; every line
+// selected, so that the bodies of the rows merge through the columns.
+void BM_AddSelectedLines(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    const int32_t side = int32_t(std::lround(std::sqrt(double(state.range(0)) / 2))) + 1;
+    for (int32_t j = 0; j < side; ++j)
+      for (int32_t i = 0; i < side; ++i) db->Nodes().AddNode({double(i), double(j), 0}, 0, false, 0);
+    for (int32_t j = 0; j < side; ++j)
+      for (int32_t i = 0; i < side; ++i) {
+        const int32_t n = j * side + i + 1;
+        if (i + 1 < side) fixture::AddLine(*db, n, n + 1);
+        if (j + 1 < side) fixture::AddLine(*db, n, n + side);
+      }
+    db->Lines().SelectAll(true);
+    state.ResumeTiming();
+    db->RigidBodies().AddSelectedLines();
+    benchmark::DoNotOptimize(db->RigidBodies().Count());
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_AddSelectedLines)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -52,7 +52,8 @@ void TKorvDataBase::Changed(const TDBChangeSet& changes) {
 
   if (incoming.Has(ckPlacedReinforcement)) {
     ResetResultScales(163, 168);
-    owners::InvalidateReinforcementLayout(*this);
+    surfaces_->Distribution().Invalidate();
+    domains_->Distribution().Invalidate();
     PendingChanges.Exclude(ckPlacedReinforcement);
   }
   if (incoming.Has(ckRequiredReinforcement)) {

@@ -19,7 +19,10 @@
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBFuggvenyObj.h"
+#include "model/properties/DBMerevTestObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
@@ -122,6 +125,12 @@ void TKorvDataBase::Create() {
   parts_->Create(this);
   sectionLines_ = std::make_unique<TDBMetszetObj>();
   sectionLines_->Create(this);
+  steelParams_ = std::make_unique<TDBAcelParamObj>();
+  steelParams_->Create(this);
+  functions_ = std::make_unique<TDBFuggvenyObj>();
+  functions_->Create();
+  rigidBodies_ = std::make_unique<TDBMerevTestObj>();
+  rigidBodies_->Create(this);
   joints_ = std::make_unique<TDBJointObj>();
   joints_->Create(this);
   perspectives_ = std::make_unique<TPerspObj>();
@@ -165,6 +174,9 @@ void TKorvDataBase::ClearTables() {
   supports_->Clear();
   parts_->Clear();
   sectionLines_->Clear();
+  steelParams_->Clear();
+  functions_->Clear();
+  rigidBodies_->Clear();
   rebarSteels_->Clear();
   background_->Clear();
   background_->DefaultColor =
@@ -377,6 +389,7 @@ void TKorvDataBase::ChangeDesignCode(uint8_t codeId) {
   for (int64_t i = 1; i <= surfaces_->Params().Count(); ++i) surfaces_->Params().Records()[i - 1].Defined = 0;
   domains_->ClearReinforcementFlags();
   lines_->ClearDesignParams();
+  steelParams_->ConvertToCode(GetDesignCode(), codeId);
   Changed(TDBChangeSet{23, 26, 28} | TDBChangeSet::Range(67, 74));
   AttachDesignCode(CreateDesignCode(codeId));
 }

@@ -47,6 +47,9 @@ class TDBReferenciaObj;
 class TDBTamaszObj;
 class TDBReszletObj;
 class TDBMetszetObj;
+class TDBAcelParamObj;
+class TDBFuggvenyObj;
+class TDBMerevTestObj;
 class TLayerListFile;
 struct TLayerRec;
 
@@ -118,6 +121,9 @@ class TKorvDataBase {
   TDBTamaszObj& Supports() const { return *supports_; }
   TDBReszletObj& Parts() const { return *parts_; }
   TDBMetszetObj& SectionLines() const { return *sectionLines_; }
+  TDBAcelParamObj& SteelParams() const { return *steelParams_; }
+  TDBFuggvenyObj& Functions() const { return *functions_; }
+  TDBMerevTestObj& RigidBodies() const { return *rigidBodies_; }
   // The background drawing layers (block 606 of the model file).
   TGeomList& Background() const { return *background_; }
   TDataBaseUndo& UndoManager() const { return *undo_; }
@@ -340,6 +346,9 @@ class TKorvDataBase {
   std::unique_ptr<TDBTamaszObj> supports_;
   std::unique_ptr<TDBReszletObj> parts_;
   std::unique_ptr<TDBMetszetObj> sectionLines_;
+  std::unique_ptr<TDBAcelParamObj> steelParams_;
+  std::unique_ptr<TDBFuggvenyObj> functions_;
+  std::unique_ptr<TDBMerevTestObj> rigidBodies_;
   std::unique_ptr<TGeomList> background_;
   std::unique_ptr<TSwapFile> viewStores_[vsCount];
   TKeptBlocks kept_;

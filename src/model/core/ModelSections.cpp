@@ -18,7 +18,10 @@
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBFuggvenyObj.h"
+#include "model/properties/DBMerevTestObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
@@ -60,14 +63,11 @@ constexpr std::initializer_list<uint16_t> kTableLayoutBlocks = {366};
 constexpr std::initializer_list<uint16_t> kMemberBlocks = {517};
 constexpr uint16_t kBackgroundBlock = 606;
 constexpr std::initializer_list<uint16_t> kDimensionBlocks = {604, 605};
-constexpr std::initializer_list<uint16_t> kSurfaceDistributionBlocks = {531, 532, 533, 534, 535,
-                                                                        536, 537, 538, 670};
-constexpr std::initializer_list<uint16_t> kDomainDistributionBlocks = {539, 540, 541, 542, 543,
-                                                                       544, 545, 546, 671};
+// Placed reinforcement: the first index block, the summaries, the first data
+// block (the four layers' blocks follow two apart).
+constexpr uint16_t kSurfaceBars[3] = {531, 670, 532};
+constexpr uint16_t kDomainBars[3] = {539, 671, 540};
 constexpr std::initializer_list<uint16_t> kInterfaceBlocks = {442, 443};
-constexpr std::initializer_list<uint16_t> kFunctionAndSteelBlocks = {336, 337,             // functions
-                                                                      522, 519, 520, 521};  // steel design
-constexpr std::initializer_list<uint16_t> kRigidBodyBlocks = {338};
 constexpr std::initializer_list<uint16_t> kColumnBlocks = {555, 417};
 constexpr uint16_t kCombinationExchangeBlock = 611;
 constexpr std::initializer_list<uint16_t> kEnvelopeFlagBlocks = {85, 86};
@@ -141,17 +141,18 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
   if (Selects(mask, kDimensionGroup)) kept_.Write(file, kDimensionBlocks);
   if (Selects(mask, kElementGroup)) {
     surfaces_->SaveToPacked(file, whole);
-    kept_.Write(file, kSurfaceDistributionBlocks);
+    surfaces_->Distribution().SaveToFile(file, kSurfaceBars[0], whole, kSurfaceBars[1], kSurfaceBars[2]);
     domains_->SaveToFile(file, whole);
-    kept_.Write(file, kDomainDistributionBlocks);
+    domains_->Distribution().SaveToFile(file, kDomainBars[0], whole, kDomainBars[1], kDomainBars[2]);
     kept_.Write(file, kInterfaceBlocks);
     materials_->SaveToPacked(file, kMaterialBlock);
     sections_->SaveToFile(file, kModelBlocks);
     rebarSteels_->SaveToPacked(file, kRebarSteelBlock);
     references_->SaveToFile(file);
-    kept_.Write(file, kFunctionAndSteelBlocks);
+    functions_->SaveToFile(file);
+    steelParams_->SaveToFile(file);
     supports_->SaveToFile(file);
-    kept_.Write(file, kRigidBodyBlocks);
+    rigidBodies_->SaveToFile(file);
   }
   if (Selects(mask, kColumnGroup)) kept_.Write(file, kColumnBlocks);
   if (Selects(mask, kJointGroup)) joints_->SaveToPacked(file, kJointBlock);
@@ -240,17 +241,21 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
   if (Selects(mask, kDimensionGroup)) kept_.Take(file, kDimensionBlocks);
   if (Selects(mask, kElementGroup)) {
     surfaces_->LoadFromPacked(file);
-    kept_.Take(file, kSurfaceDistributionBlocks);
+    int64_t repaired = surfaces_->Distribution().LoadFromFile(file, kSurfaceBars[0], kSurfaceBars[1], kSurfaceBars[2]);
+    surfaces_->Distribution().Fit(surfaces_->Count());
     domains_->LoadFromFile(file);
-    kept_.Take(file, kDomainDistributionBlocks);
+    repaired += domains_->Distribution().LoadFromFile(file, kDomainBars[0], kDomainBars[1], kDomainBars[2]);
+    domains_->Distribution().Fit(domains_->Count());
+    if (repaired > 0) fixed = true;
     kept_.Take(file, kInterfaceBlocks);
     materials_->LoadFromPacked(file, kMaterialBlock);
     sections_->LoadFromFile(file, kModelBlocks);
     rebarSteels_->LoadFromPacked(file, kRebarSteelBlock);
     references_->LoadFromFile(file);
-    kept_.Take(file, kFunctionAndSteelBlocks);
+    functions_->LoadFromFile(file);
+    steelParams_->LoadFromFile(file);
     supports_->LoadFromFile(file);
-    kept_.Take(file, kRigidBodyBlocks);
+    rigidBodies_->LoadFromFile(file);
   }
   if (Selects(mask, kColumnGroup)) kept_.Take(file, kColumnBlocks);
   ProgressBarStep();
@@ -331,7 +336,7 @@ bool TKorvDataBase::CheckModel() {
     ProgressStep();
     lines_->ValidateLines();
     ProgressStep();
-    owners::CheckSteelParameters(*this);
+    steelParams_->CheckMembers();
     ProgressStep();
     surfaces_->CheckAfterRead();
     ProgressStep();

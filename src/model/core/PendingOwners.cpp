@@ -1,17 +1,12 @@
 #include "model/core/PendingOwners.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
 
 namespace owners {
-
-namespace {
-
-constexpr uint16_t kRigidBodyBlock = 338;
-
-}  // namespace
 
 void CreateResultSets(TKorvDataBase&) {}
 void FreeResultSets(TKorvDataBase&) {}
@@ -21,7 +16,6 @@ void ClearSurfaceResults(TKorvDataBase&) {}
 void ClearEnvelopeResults(TKorvDataBase&) {}
 void ClearGoverningResults(TKorvDataBase&) {}
 void ClearDesignStores(TKorvDataBase&, bool, bool, bool, bool) {}
-void InvalidateReinforcementLayout(TKorvDataBase&) {}
 void RequestResults(TKorvDataBase&, const TDBChangeSet&) {}
 void RebuildSmoothedSurfaceResults(TKorvDataBase&) {}
 
@@ -42,14 +36,13 @@ void RecutSectionPlanes(TKorvDataBase&) {}
 
 void ResizeViewStores(TKorvDataBase&) {}
 bool RepairBackground(TKorvDataBase&) { return false; }
-void CheckSteelParameters(TKorvDataBase&) {}
 void CheckDomainProperties(TKorvDataBase&) {}
 void CheckArchObjects(TKorvDataBase&) {}
 void PrepareSave(TKorvDataBase&) {}
 
-int64_t RigidBodyCount(const TKorvDataBase& db) { return db.Kept().RecordCount(kRigidBodyBlock, 4); }
-void RigidBodyMembersChanged(TKorvDataBase&, int32_t, int32_t) {}
-void RebuildRigidBodies(TKorvDataBase&) {}
+bool ContinuesStructuralChain(TKorvDataBase&, int32_t, int32_t) { return true; }
+int64_t StructuralMemberCount(const TKorvDataBase&) { return INT32_MAX; }
+bool DivideLineEqual(TKorvDataBase&, int64_t, int32_t) { return false; }
 
 void ColumnSectionsMaterialDeleted(TKorvDataBase&, int32_t) {}
 void ColumnSectionsRebarSteelsRenumbered(TKorvDataBase&, const TSwapLong&) {}
@@ -69,23 +62,12 @@ void FindFreeSurfacesInPlane(TKorvDataBase&, const TVector3&, const TVector3&, s
 void SplitLoadPolygon(TKorvDataBase&, const std::vector<TVector3>&, const std::vector<int32_t>&,
                       const std::vector<int32_t>&, const uint8_t*) {}
 
-void ClearSurfaceDistribution(TKorvDataBase&) {}
-void ClearSurfaceDistributionOf(TKorvDataBase&, int64_t) {}
-void CopySurfaceDistribution(TKorvDataBase&, int64_t, int64_t) {}
-void CompactSurfaceDistribution(TKorvDataBase&, const TSwapLong&) {}
-int64_t SelectedWithDistributionCount(const TKorvDataBase&) { return 0; }
-int64_t SelectedDomainsWithDistribution(const TKorvDataBase&) { return 0; }
-void ClearDomainDistribution(TKorvDataBase&) {}
-void CompactDomainDistribution(TKorvDataBase&, const TSwapLong&) {}
-void ReinforcementParamsChanged(TKorvDataBase&) {}
-
 int64_t FindDomainForPointLoad(TKorvDataBase&, const uint8_t*) { return 0; }
 void NodesRenumberedInInterfaces(TKorvDataBase&, const TSwapLong&) {}
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}
 void NodesDeleted(TKorvDataBase&, const TSwapLong&) {}
 void LinesRenumbered(TKorvDataBase&, const TSwapLong&) {}
 void LineElementsCleared(TKorvDataBase&, const TSwapLong&) {}
-void ValidateLineAttributes(TKorvDataBase&) {}
 void ValidateInterfaces(TKorvDataBase&) {}
 void SurfacesRenumbered(TKorvDataBase&, const TSwapLong&, bool) {}
 void SurfaceElementsCleared(TKorvDataBase&, const TSwapLong&) {}

@@ -31,7 +31,6 @@ void ClearSurfaceResults(TKorvDataBase& db);
 void ClearEnvelopeResults(TKorvDataBase& db);
 void ClearGoverningResults(TKorvDataBase& db);
 void ClearDesignStores(TKorvDataBase& db, bool required, bool check, bool cracks, bool steel);
-void InvalidateReinforcementLayout(TKorvDataBase& db);
 void RequestResults(TKorvDataBase& db, const TDBChangeSet& request);
 void RebuildSmoothedSurfaceResults(TKorvDataBase& db);
 // Removes the results the pending kinds make stale from the result file;
@@ -53,14 +52,21 @@ void RecutSectionPlanes(TKorvDataBase& db);
 // --- Sections and checks of other tables ---
 void ResizeViewStores(TKorvDataBase& db);
 bool RepairBackground(TKorvDataBase& db);  // false: nothing repaired
-void CheckSteelParameters(TKorvDataBase& db);
 void CheckDomainProperties(TKorvDataBase& db);
 void CheckArchObjects(TKorvDataBase& db);
 void PrepareSave(TKorvDataBase& db);
 
-int64_t RigidBodyCount(const TKorvDataBase& db);
-void RigidBodyMembersChanged(TKorvDataBase& db, int32_t body, int32_t delta);
-void RebuildRigidBodies(TKorvDataBase& db);
+// --- Structural members and line division ---
+// The number of structural members (no member number is out of range until
+// the member table exists).
+int64_t StructuralMemberCount(const TKorvDataBase& db);  // INT32_MAX
+// Divides line into pieces equal pieces, keeping the line; false when it
+// was not divided (nothing is).
+bool DivideLineEqual(TKorvDataBase& db, int64_t line, int32_t pieces);  // false
+
+// --- The structural chain finder of the steel design ---
+// Whether line continues previous within one structural member (true).
+bool ContinuesStructuralChain(TKorvDataBase& db, int32_t line, int32_t previous);
 
 // --- Column cross-sections of the reinforced-concrete column design ---
 // Material d was deleted: the entries' concrete follows (d becomes 0).
@@ -105,18 +111,6 @@ void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, co
 // The domain a point load at the record's point moves to (0).
 int64_t FindDomainForPointLoad(TKorvDataBase& db, const uint8_t* record);
 
-// --- Reinforcement distribution of surfaces and domains ---
-void ClearSurfaceDistribution(TKorvDataBase& db);
-void ClearSurfaceDistributionOf(TKorvDataBase& db, int64_t surface);
-// The distribution of every layer of surface source to surface target.
-void CopySurfaceDistribution(TKorvDataBase& db, int64_t source, int64_t target);
-void CompactSurfaceDistribution(TKorvDataBase& db, const TSwapLong& map);
-int64_t SelectedWithDistributionCount(const TKorvDataBase& db);  // 0
-int64_t SelectedDomainsWithDistribution(const TKorvDataBase& db);  // 0
-void ClearDomainDistribution(TKorvDataBase& db);
-void CompactDomainDistribution(TKorvDataBase& db, const TSwapLong& map);
-void ReinforcementParamsChanged(TKorvDataBase& db);
-
 // --- Renumbering of the tables that refer to nodes, lines, surfaces and
 // domains (supports, interfaces, parts, section lines, springs' owners,
 // loads, masses, rigid bodies, steel parameters, dimension lines, the
@@ -126,7 +120,6 @@ void NodeTablesRenumbered(TKorvDataBase& db, const TSwapLong& map);
 void NodesDeleted(TKorvDataBase& db, const TSwapLong& map);
 void LinesRenumbered(TKorvDataBase& db, const TSwapLong& map);
 void LineElementsCleared(TKorvDataBase& db, const TSwapLong& map);
-void ValidateLineAttributes(TKorvDataBase& db);
 void ValidateInterfaces(TKorvDataBase& db);
 void SurfacesRenumbered(TKorvDataBase& db, const TSwapLong& map, bool dimensions);
 void SurfaceElementsCleared(TKorvDataBase& db, const TSwapLong& map);

@@ -72,7 +72,8 @@ void TDBRegioObj::Create(TKorvDataBase* database) {
   surfaceChain_.CreateDefault();
   coveredChain_.CreateDefault();
   planeList_.Create();
-  params_.Create();
+  params_.Create(database_);
+  distribution_.Create(database_);
   archLinks_.Create();
   map_.Create();
 }
@@ -92,7 +93,7 @@ void TDBRegioObj::Clear() {
   planeList_.Clear();
   archLinks_.Clear();
   params_.Clear();
-  owners::ClearDomainDistribution(*database_);
+  distribution_.Clear();
 }
 
 void TDBRegioObj::LoadFromFile(TPackedFile& file) {
@@ -323,8 +324,7 @@ void TDBRegioObj::SelectList(const TSwapLong& list, bool clearFirst) {
 }
 
 void TDBRegioObj::ClearReinforcementFlags() {
-  for (int64_t i = 1; i <= params_.Count(); ++i) params_.Records()[i - 1].Defined = 0;
-  owners::ReinforcementParamsChanged(*database_);
+  params_.ClearAll();
 }
 
 // --- Caches ---

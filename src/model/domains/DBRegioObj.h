@@ -15,7 +15,8 @@
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/IndexedFile.h"
 #include "model/stores/KvTyp01.h"
-#include "model/surfaces/DBVasParObj.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
 
 class TKorvDataBase;
 class TPackedFile;
@@ -219,6 +220,7 @@ class TDBRegioObj : public TLongIndexFile {
   TFlagsObj& Flags() { return flags_; }
   TFlagsObj& HoleFlags() { return holeFlags_; }
   TDBVasParObj& Params() { return params_; }
+  TDBVasKiosztObj& Distribution() { return distribution_; }
   TSwapLong& ArchLinks() { return archLinks_; }
   TKorvDataBase& Database() const { return *database_; }
   // The global record number of hole h of domain d; 0 when there is none.
@@ -241,6 +243,7 @@ class TDBRegioObj : public TLongIndexFile {
   TRegioNyilasList holes_;
   TLongIndexFile holeEdges_;
   TDBVasParObj params_;
+  TDBVasKiosztObj distribution_;
   TChainFile surfaceChain_;
   TChainFile coveredChain_;
   uint8_t loadKinds_[5] = {};

@@ -144,7 +144,7 @@ void TDBRegioObj::DeleteDomains(int64_t k) {
   database_->Parts().Renumber(pmDomain, map);
   const bool anySupport = database_->Supports().DomainsRenumbered(map);
   CompactDomains(map);
-  owners::CompactDomainDistribution(*database_, map);
+  distribution_.Compact(map);
   TDBFeluletObj& surfaces = database_->Surfaces();
   for (int64_t s = 1; s <= surfaces.Count(); ++s) {
     TSurfaceRec& r = surfaces.SurfaceRef(s);

@@ -477,4 +477,8 @@ int64_t TDBRegioObj::SelectedWithParamsCount() const {
   return n;
 }
 
-int64_t TDBRegioObj::SelectedWithDistributionCount() const { return owners::SelectedDomainsWithDistribution(*database_); }
+int64_t TDBRegioObj::SelectedWithDistributionCount() const {
+  int64_t n = 0;
+  for (int64_t d = 1; d <= Count(); ++d) n += flags_.HasFlag(d, kFlagsSelected) && distribution_.HasReinforcement(d);
+  return n;
+}

@@ -8,6 +8,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBMerevTestObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
@@ -209,7 +210,7 @@ int64_t TDBCspObj::AddNode(const TCoordRec& p, uint8_t dofMask, bool surfaceCorn
   a.DofMask = dofMask;
   a.RigidBody = rigidBody;
   attrs_.Append(&a);
-  if (rigidBody > 0) owners::RigidBodyMembersChanged(*owner_, rigidBody, +1);
+  if (rigidBody > 0) owner_->RigidBodies().MembersChanged(rigidBody, +1);
   // The default word of new records, with the corner bit as asked.
   flags_.Add(surfaceCorner ? uint16_t(DefaultNewRecordFlags | kNodeSurfaceCorner)
                            : uint16_t(DefaultNewRecordFlags & ~kNodeSurfaceCorner));

@@ -7,6 +7,7 @@
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBMerevTestObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -563,7 +564,7 @@ std::string TDBVonalObj::SelectedRangesText(uint16_t kinds) const {
 }
 
 int64_t TDBVonalObj::SelectedRigidBodyCount() const {
-  if (owners::RigidBodyCount(*owner_) == 0) return 0;
+  if (owner_->RigidBodies().Count() == 0) return 0;
   int64_t n = 0;
   for (int64_t i = 1; i <= Count(); ++i)
     if (flags_.HasFlag(i, kFlagsSelected) && GetFpAttrValue(i) > 0) ++n;

@@ -254,6 +254,23 @@ class TDBVonalObj : public TVonalObj {
   void CompactStores(const TSwapLong& map);
   // Lines with a node outside the node table are deleted (error 1003).
   void ValidateLines();
+
+  // --- Checks and repairs of the line elements ---
+  // Bars whose material, section or rib attachment does not exist become
+  // plain lines (errors 100 to 102); references out of range are reset.
+  // True when nothing had to be repaired.
+  bool ValidateAttributes();
+  // After element or geometry edits: loads, beds, supports, references and
+  // rib attachments fitted to the elements, rigid bodies rebuilt.
+  void RebuildElements();
+  // Bar loads fitted to the length of their line, or removed.
+  void TrimLineLoads();
+  // Line loads fitted to the element kind of their line, or removed.
+  void ValidateLineLoads();
+  // Line supports on lines that are neither beams nor ribs go.
+  void DropInvalidLineSupports();
+  // Offers to divide the bars too long for their elastic bed.
+  void CheckBedDivision();
   // Lines that are an edge of no surface lose their surface-edge and mesh
   // bits of the second flag word.
   void ClearUnusedEdgeFlags();

@@ -7,6 +7,7 @@
 
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBMerevTestObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -61,7 +62,7 @@ void TDBVonalObj::DeleteLines(int64_t d) {
 
   // Lines that stay in a rigid body, to rebuild the bodies from afterwards.
   std::vector<uint8_t> inBody;
-  if (owners::RigidBodyCount(db) > 0) {
+  if (db.RigidBodies().Count() > 0) {
     inBody.resize(size_t(n));
     for (int64_t i = 1; i <= n; ++i) inBody[size_t(i - 1)] = map.GetValue(i) > 0 && GetFpAttrValue(i) > 0;
   }
@@ -146,7 +147,7 @@ void TDBVonalObj::DeleteLines(int64_t d) {
     SelectAll(false);
     for (int64_t i = 1; i <= Count(); ++i)
       if (inBody[size_t(i - 1)]) flags_.SetFlags(i, kFlagsSelected);
-    owners::RebuildRigidBodies(db);
+    db.RigidBodies().RebuildFromSelection();
     SelectAll(false);
   }
   db.ProcessChanges(kDerived);
@@ -202,7 +203,7 @@ void TDBVonalObj::RemoveFromRigidBodies(int64_t d) {
     inBody[size_t(i - 1)] = !leaves && GetFpAttrValue(i) > 0;
   }
   for (int64_t i = 1; i <= Count(); ++i) flags_.SetFlagState(i, kFlagsSelected, inBody[size_t(i - 1)] != 0);
-  owners::RebuildRigidBodies(db);
+  db.RigidBodies().RebuildFromSelection();
   db.Changed(TDBChangeSet{ckLineElements, ckLineFlags} | kModelChanged);
   db.ProcessChanges({ckLineElements, ckLineFlags});
   SelectAll(false);
@@ -247,7 +248,7 @@ void TDBVonalObj::ValidateLines() {
       DeleteLines(0);
       owner_->Errors().Add(kErrorBadLines, bad, {}, {}, std::string(), 0);
     }
-    owners::ValidateLineAttributes(*owner_);
+    ValidateAttributes();
   } catch (...) {
     flags_.RestoreSelection();
     throw;

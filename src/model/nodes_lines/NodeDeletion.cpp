@@ -5,6 +5,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBMerevTestObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -82,7 +83,7 @@ void TDBCspObj::DeleteNodes(int64_t d) {
   attrs_.DeleteWhere(nullptr, [&](int64_t i, void* record, void*) {
     if (map.GetValue(i) != 0) return false;
     const int32_t body = static_cast<TNodeAttrRec*>(record)->RigidBody;
-    if (body > 0) owners::RigidBodyMembersChanged(db, body, -1);
+    if (body > 0) db.RigidBodies().MembersChanged(body, -1);
     return true;
   });
   DeleteWhere(nullptr, gone);

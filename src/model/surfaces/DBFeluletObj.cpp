@@ -38,7 +38,8 @@ void TDBFeluletObj::Create(bool, TKorvDataBase* database) {
   database_ = database;
   nodes_ = &database->Nodes();
   TSwapFile::Create(int32_t(sizeof(TSurfaceRec)));
-  params_.Create();
+  params_.Create(database);
+  distribution_.Create(database);
   flags_.Create();
   foundationNumbers_.Create();
   lineMap_.Create();
@@ -53,7 +54,7 @@ void TDBFeluletObj::MemoryMoved() {
 void TDBFeluletObj::Clear() {
   TSwapFile::Clear();
   params_.Clear();
-  owners::ClearSurfaceDistribution(*database_);
+  distribution_.Clear();
   flags_.Clear();
   foundationNumbers_.Clear();
   elementIndexCount_ = -1;
@@ -304,7 +305,9 @@ int64_t TDBFeluletObj::CountSelectedOfKinds(uint8_t kinds) const {
 }
 
 int64_t TDBFeluletObj::SelectedWithDistributionCount() const {
-  return owners::SelectedWithDistributionCount(*database_);
+  int64_t n = 0;
+  for (int64_t i = 1; i <= Count(); ++i) n += flags_.HasFlag(i, kFlagsSelected) && distribution_.HasReinforcement(i);
+  return n;
 }
 
 int64_t TDBFeluletObj::SelectedWithParamsCount() const {

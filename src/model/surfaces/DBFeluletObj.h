@@ -17,7 +17,8 @@
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/LocalFrame.h"
-#include "model/surfaces/DBVasParObj.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
 
 class TKorvDataBase;
 class TPackedFile;
@@ -308,6 +309,7 @@ class TDBFeluletObj : public TSwapFile {
 
   TFlagsObj& Flags() { return flags_; }
   TDBVasParObj& Params() { return params_; }
+  TDBVasKiosztObj& Distribution() { return distribution_; }
   TKorvDataBase& Database() const { return *database_; }
 
  protected:
@@ -348,6 +350,7 @@ class TDBFeluletObj : public TSwapFile {
 
   TSurfaceRec* surfaces_ = nullptr;
   TDBVasParObj params_;
+  TDBVasKiosztObj distribution_;
   TFlagsObj flags_;
   TDBCspObj* nodes_ = nullptr;
   TKorvDataBase* database_ = nullptr;

@@ -34,6 +34,7 @@ int64_t TDBFeluletObj::AddSurface(const TSurfaceRec& rec) {
   TReinforcementParamRec params{};
   std::memcpy(&params.Thickness, &r.Thickness, 4);
   params_.Append(&params);
+  distribution_.AddElementEntry(s);
   if (foundationNumbers_.Count() == s - 1) foundationNumbers_.Add(0);
   if (r.Kind < 5) ++kindCounts_[r.Kind];
   if (elementIndexCount_ == s - 1) {
@@ -86,7 +87,7 @@ void TDBFeluletObj::CopyProperties(int64_t source, int64_t target) {
   flags_.SetValue(target, flags_.GetValue(source));
   if (source <= params_.Count() && target <= params_.Count())
     params_.Records()[target - 1] = params_.Records()[source - 1];
-  owners::CopySurfaceDistribution(*database_, source, target);
+  distribution_.CopyElement(source, target);
   database_->Changed({ckModified});
 }
 

@@ -83,7 +83,7 @@ void TDBFeluletObj::CompactStores(const TSwapLong& map) {
   elementIndexCount_ = -1;
   flags_.DeleteWhere(nullptr, gone);
   params_.DeleteWhere(nullptr, gone);
-  owners::CompactSurfaceDistribution(*database_, map);
+  distribution_.Compact(map);
   if (foundationNumbers_.Count() == map.Count()) foundationNumbers_.DeleteWhere(nullptr, gone);
   else foundationNumbers_.Clear();
 }
@@ -134,7 +134,7 @@ void TDBFeluletObj::ClearElementProperties(int64_t d) {
     std::memset(reinterpret_cast<uint8_t*>(&r) + kSurfacePropsOffset, 0, kSurfacePropsSize);
     PutSurface(i, r);
     if (i <= params_.Count()) std::memset(&params_.Records()[i - 1], 0, sizeof(TReinforcementParamRec));
-    owners::ClearSurfaceDistributionOf(db, i);
+    distribution_.ClearElement(i);
   }
   if (any) {
     RenumberLoads(map, true);

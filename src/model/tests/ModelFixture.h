@@ -23,7 +23,11 @@
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBFuggvenyObj.h"
+#include "model/properties/DBMerevTestObj.h"
+#include "model/properties/DBVasKiosztObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
@@ -76,6 +80,7 @@ inline int64_t AddSurface(TKorvDataBase& db, std::vector<int32_t> corners, std::
   s.Flags().Add(DefaultNewRecordFlags);
   const TReinforcementParamRec none{};
   s.Params().Append(&none);
+  s.Distribution().AddElementEntry(s.Count());
   db.Changed({ckSurfaceElements, ckSurfacesAtNodes, ckSurfacesOnLines, ckModified});
   return s.Count();
 }
@@ -303,6 +308,28 @@ inline std::string Inconsistency(TKorvDataBase& db, bool closedContours = true) 
       for (const TRegioPoliData& x : e)
         if (x.Line < 1 || x.Line > l.Count()) return "contour " + std::to_string(i);
     }
+  // Placed bars never outlive their elements; steel sets name live lines and
+  // lines live sets; rigid bodies count the nodes that name them.
+  if (db.Surfaces().Distribution().Count() > s.Count()) return "placed bars of surfaces";
+  if (d.Distribution().Count() > d.Count()) return "placed bars of domains";
+  TDBAcelParamObj& sets = db.SteelParams();
+  if (sets.Members().Count() != sets.Count() || sets.Flags().Count() != sets.Count()) return "steel set stores";
+  for (int64_t i = 1; i <= sets.Count(); ++i)
+    for (int32_t line : sets.MemberLines(i))
+      if (line < 1 || line > l.Count()) return "steel set member " + std::to_string(i);
+  for (int64_t i = 1; i <= l.Count(); ++i)
+    if (l.Attr(i).SteelParams < 0 || l.Attr(i).SteelParams > sets.Count()) return "steel set of line " + std::to_string(i);
+  TDBMerevTestObj& bodies = db.RigidBodies();
+  std::vector<int32_t> inBody(size_t(bodies.Count()) + 1, 0);
+  for (int64_t i = 1; i <= db.Nodes().Count(); ++i) {
+    const int32_t b = db.Nodes().GetRigidBody(i);
+    if (b < 0 || b > bodies.Count()) return "rigid body of node " + std::to_string(i);
+    ++inBody[size_t(b)];
+  }
+  for (int64_t i = 1; i <= l.Count(); ++i)
+    if (l.GetFpAttrValue(i) < 0 || l.GetFpAttrValue(i) > bodies.Count()) return "rigid body of line " + std::to_string(i);
+  for (int64_t b = 1; b <= bodies.Count(); ++b)
+    if (bodies.GetValue(b) != inBody[size_t(b)]) return "node count of rigid body " + std::to_string(b);
   return std::string();
 }
 
@@ -312,9 +339,8 @@ namespace fixture {
 
 // Blocks of owners whose code is still to come, and one no owner has.
 inline const std::vector<uint16_t>& ForeignBlockIds() {
-  static const std::vector<uint16_t> ids = {366, 517, 604, 605, 531, 670, 539, 671, 442,
-                                            338, 555, 611, 85,
-                                            86, 463, 468, 620, 662, 9999};
+  static const std::vector<uint16_t> ids = {366, 517, 604, 605, 442, 555, 611, 85,
+                                            86,  463, 468, 620, 662, 9999};
   return ids;
 }
 
@@ -343,7 +369,7 @@ inline void FillEveryTable(TKorvDataBase& db) {
     a.Member = int32_t(10 + i);
     // Lines without an element keep only their direction and member.
     if (kind <= lkGap) {
-      a.Section = 3;
+      a.Section = 1;
       a.Raw[20] = uint8_t(kind + 1);
     } else {
       a.Material = 0;
@@ -434,6 +460,33 @@ inline void FillEveryTable(TKorvDataBase& db) {
   steel.Name.Set("B500");
   steel.E = 2e8;
   db.RebarSteels().AddRebarSteel(steel);
+  // Placed bars, a steel design set, a function and a rigid body.
+  TVasItemRec bar{0, 0.016f, 0.15f, 1, 0.04f};
+  db.Surfaces().Distribution().SetItems(1, 1, &bar, 1);
+  const TVasItemRec bars[2] = {{0, 0.012f, 0.2f, 0, 0.03f}, {0, 0.02f, 0.1f, 2, 0.05f}};
+  db.Surfaces().Distribution().SetItems(2, 3, bars, 2);
+  db.Domains().Distribution().SetItems(1, 2, bars, 2);
+  for (int64_t i = 1; i <= l.Count(); ++i) {
+    if (l.GetKind(i) != lkBeam) continue;
+    TSteelParamBytes set{};
+    set.b[0] = 1;
+    SetField<double>(set.b, 1, 0.7);
+    const int32_t member = int32_t(i);
+    db.SteelParams().AddParams(set, &member, 1);
+    TLineAttrRec a = l.Attr(i);
+    a.SteelParams = 1;
+    l.PutAttr(i, a);
+    break;
+  }
+  TFunctionRec function{};
+  function.Type = 'D';
+  const int64_t f = db.Functions().Add(&function);
+  const TFunctionPoint points[2] = {{0, 1}, {2, 3.5}};
+  db.Functions().AddSubItems(f, 2, points);
+  db.RigidBodies().Add(2);
+  db.Nodes().SetRigidBody(1, 1);
+  db.Nodes().SetRigidBody(2, 1);
+  l.PutFpAttrValue(1, 1);
   TPerspRec p{};
   p.Name.Set("front");
   p.Distance = 12;
@@ -542,8 +595,21 @@ inline std::string TablesImage(TKorvDataBase& db) {
            &d.HoleFlags(), &d.ArchLinks(), &d.Params(), &db.Perspectives(), &db.Rulers(), &db.Joints(),
            &db.Materials(), &db.RebarSteels(), &db.References(), &db.References().Flags(),
            &db.Supports(), &db.Supports().Flags(), &db.Supports().ArchLinks(), &db.Parts().IndexStore(),
-           &db.Parts().DataStore(), &db.SectionLines().IndexStore(), &db.SectionLines().DataStore()})
+           &db.Parts().DataStore(), &db.SectionLines().IndexStore(), &db.SectionLines().DataStore(),
+           &db.SteelParams(), &db.SteelParams().Flags(), &db.SteelParams().Members().IndexStore(),
+           &db.SteelParams().Members().DataStore(), &db.Functions().IndexStore(), &db.Functions().DataStore(),
+           &db.RigidBodies(), &s.Distribution().Summaries(), &d.Distribution().Summaries()})
     image += Bytes(*st) + "|";
+  // Placed bars as their chains read (the store's layout may be compacted).
+  for (TDBVasKiosztObj* bars : {&s.Distribution(), &d.Distribution()})
+    for (int64_t e = 1; e <= bars->Count(); ++e)
+      for (int layer = 1; layer <= 4; ++layer) {
+        TVasKiosztAdatA items;
+        bars->GetItems(e, layer, items);
+        for (TVasItemRec& it : items) it.Reserved = 0;
+        image += std::to_string(items.size()) + ":";
+        if (!items.empty()) image.append(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(TVasItemRec));
+      }
   for (int32_t i = 1; i <= db.Sections().Count(); ++i) {
     TSzelvenyRec r;
     db.Sections().GetSection(i, r);

@@ -1,0 +1,224 @@
+// Reinforcement of surfaces and domains: placed bars are written only when
+// they change, follow their elements, summarise per face and gather into
+// layouts; parameter edits of many elements report what they share; chains
+// that a damaged file lets loop are cut, never walked for ever.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ModelFixture.h"
+#include "foundation/settings/ShellHooks.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
+
+namespace {
+
+TVasItemRec Bar(float diameter, float spacing, float distance) { return TVasItemRec{0, diameter, spacing, 0, distance}; }
+
+class ReinforcementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Create();
+    fixture::BuildGrid(db, 4, 2, false);  // three plate elements in a row
+    db.ClearChanges(kModelChanged);
+    db.OnChangeNotify = [this](TDBChangeSet& c) { raised |= c; };
+  }
+  TDBVasKiosztObj& bars() { return db.Surfaces().Distribution(); }
+  TDBVasParObj& params() { return db.Surfaces().Params(); }
+  TKorvDataBase db;
+  TDBChangeSet raised;
+};
+
+}  // namespace
+
+TEST_F(ReinforcementTest, ItemsChangeOnlyWhenTheyDiffer) {
+  const std::vector<TVasItemRec> five = {Bar(0.01f, 0.1f, 0.03f), Bar(0.012f, 0.1f, 0.03f), Bar(0.014f, 0.2f, 0.03f),
+                                         Bar(0.016f, 0.2f, 0.04f), Bar(0.02f, 0.3f, 0.05f)};
+  EXPECT_TRUE(bars().SetItemsArray(2, 1, five));
+  EXPECT_TRUE(raised.Has(ckPlacedReinforcement));
+
+  raised = {};
+  EXPECT_FALSE(bars().SetItemsArray(2, 1, five));
+  EXPECT_TRUE(raised.Empty());
+
+  EXPECT_TRUE(bars().SetItems(2, 1, five.data(), 2));
+  EXPECT_TRUE(raised.Has(ckPlacedReinforcement));
+  EXPECT_EQ(bars().ItemCount(2, 1), 2);
+  TVasKiosztAdatA back;
+  bars().GetItemsNew(2, 1, back);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_FLOAT_EQ(back[1].Diameter, 0.012f);
+
+  // Growing again reuses the chain and appends the rest.
+  EXPECT_TRUE(bars().SetItems(2, 1, five.data(), 4));
+  bars().GetItemsNew(2, 1, back);
+  ASSERT_EQ(back.size(), 4u);
+  EXPECT_FLOAT_EQ(back[3].Distance, 0.04f);
+  EXPECT_FLOAT_EQ(bars().MaxDiameter(2, 1), 0.016f);
+  EXPECT_TRUE(bars().SetItems(2, 1, nullptr, 0));
+  EXPECT_FALSE(bars().HasReinforcement(2));
+}
+
+TEST_F(ReinforcementTest, SummariesTakeTheBarsNearestEachFace) {
+  const TVasItemRec top = Bar(0.016f, 0.15f, 0.04f);
+  bars().SetItems(1, 3, &top, 1);
+  const TVasItemRec bottom[2] = {Bar(0.02f, 0.1f, 0.05f), Bar(0.01f, 0.1f, 0.045f)};
+  bars().SetItems(2, 1, &bottom[0], 1);
+  bars().SetItems(2, 2, &bottom[1], 1);
+  bars().Summaries().Clear();  // stale: rebuilt for every element
+  bars().RebuildSummaries(params());
+
+  TRebarSummaryRec s;
+  bars().GetSummary(1, s);
+  EXPECT_FLOAT_EQ(s.TopDistance, 0.032f);
+  EXPECT_EQ(s.TopDirection, 0);
+  EXPECT_FLOAT_EQ(s.BottomDistance, 0);
+  bars().GetSummary(2, s);
+  EXPECT_FLOAT_EQ(s.BottomDistance, 0.04f);  // 0.045 - 0.005 beats 0.05 - 0.01 only when smaller: a tie keeps layer 1
+  EXPECT_EQ(s.BottomDirection, 0);
+  bars().GetSummary(3, s);  // no bars, no parameters: the code's default
+  EXPECT_FLOAT_EQ(s.TopDistance, 0.02f);
+  EXPECT_FLOAT_EQ(s.BottomDistance, 0.02f);
+}
+
+TEST_F(ReinforcementTest, EqualLayoutsAreListedOnceAndSortedByAmount) {
+  const TVasItemRec a[1] = {Bar(0.012f, 0.2f, 0.03f)};
+  const TVasItemRec b[1] = {Bar(0.012f, 0.2f, 0.05f)};  // same diameter and spacing: same layout
+  const TVasItemRec c[1] = {Bar(0.01f, 0.2f, 0.03f)};
+  bars().SetItems(1, 1, a, 1);
+  bars().SetItems(2, 1, b, 1);
+  bars().SetItems(3, 3, c, 1);
+  EXPECT_EQ(bars().LayoutCount(1), 1);
+  EXPECT_EQ(bars().LayoutCount(3), 1);
+  ASSERT_EQ(bars().LayoutCount(5), 2);
+  TVasKiosztAdatA layout;
+  bars().GetLayout(5, 1, layout);
+  EXPECT_FLOAT_EQ(layout[0].Diameter, 0.01f);  // the smaller amount first
+  EXPECT_EQ(bars().LayoutCount(6), 0);
+  EXPECT_EQ(bars().GetLayout(5, 3, layout), 0);
+
+  // A change of the bars drops the rows.
+  bars().SetItems(3, 2, c, 1);
+  EXPECT_EQ(bars().LayoutCount(6), 1);
+}
+
+TEST_F(ReinforcementTest, BarsFollowTheirSurfacesThroughDeletion) {
+  const TVasItemRec a = Bar(0.01f, 0.1f, 0.03f), c = Bar(0.03f, 0.1f, 0.03f);
+  bars().SetItems(1, 1, &a, 1);
+  bars().SetItems(3, 4, &c, 1);
+  db.Surfaces().DeleteSurfaces(2, false, false, false);
+  ASSERT_EQ(db.Surfaces().Count(), 2);
+  EXPECT_EQ(bars().Count(), 2);
+  EXPECT_EQ(bars().ItemCount(1, 1), 1);
+  EXPECT_FLOAT_EQ(bars().MaxDiameter(2, 4), 0.03f);
+  EXPECT_EQ(fixture::Inconsistency(db, false), "");
+}
+
+TEST_F(ReinforcementTest, CommonOfSelectedMarksFieldsThatDiffer) {
+  const float covers[3] = {0.03f, 0.03f, 0.04f};
+  for (int i = 1; i <= 3; ++i) {
+    TSurfaceRec s = db.Surfaces().Surface(i);
+    s.Kind = ekPlate;
+    db.Surfaces().PutSurface(i, s);
+    TReinforcementParamRec p{};
+    p.Defined = 1;
+    p.Thickness = 0.2f + 0.05f * float(i);
+    p.Concrete = 1;
+    p.SetFloatAt(21, covers[i - 1]);
+    params().PutParams(i, p);
+    db.Surfaces().SetFlag(i, kFlagsSelected, true);
+  }
+  TReinforcementParamRec common;
+  float thickness;
+  TParamFieldStates states;
+  uint8_t kinds;
+  params().CommonOfSelected(common, thickness, states, kinds);
+  EXPECT_EQ(kinds, 1u << ekPlate);
+  EXPECT_EQ(states[0], 1);  // all defined
+  EXPECT_EQ(states[1], 2);  // thicknesses differ
+  EXPECT_FLOAT_EQ(thickness, 0.25f);
+  EXPECT_EQ(states[2], 1);  // one concrete
+  EXPECT_EQ(states[9 - 2], 2);  // the cover at 21 (the third float from 13)
+  EXPECT_FLOAT_EQ(common.FloatAt(21), 0.03f);
+  EXPECT_EQ(params().DefinedCount(), 3);
+
+  db.Surfaces().SetFlag(2, kFlagsSelected, false);
+  params().ClearSelected();
+  EXPECT_EQ(params().DefinedCount(), 1);
+}
+
+TEST_F(ReinforcementTest, DutchEditDerivesTheAxisDistances) {
+  db.AttachDesignCode(db.CreateDesignCode(dcDutch));
+  TReinforcementParamRec values{};
+  using namespace dutch;
+  values.SetFloatAt(kTopCover, 0.03f);
+  values.SetFloatAt(kTopXDiameter, 0.01f);
+  values.SetFloatAt(kTopYDiameter, 0.02f);
+  values.SetByteAt(kTopOrder, 1);  // the y bars outermost
+  values.SetFloatAt(kBottomCover, 0.02f);
+  values.SetFloatAt(kBottomXDiameter, 0.012f);
+  values.SetFloatAt(kBottomYDiameter, 0.012f);
+  TParamFieldStates changed{};
+  for (int f : {12, 13, 14, 15, 18}) changed[size_t(f)] = 1;  // the diameters and the top order
+  params().ApplyChanged(1, values, changed);
+  TReinforcementParamRec r;
+  params().GetParams(1, r);
+  // The covers are no field of the edit: they stay 0.
+  EXPECT_FLOAT_EQ(r.FloatAt(kTopYDistance), 0.01f);
+  EXPECT_FLOAT_EQ(r.FloatAt(kTopXDistance), 0.02f + 0.005f);
+  EXPECT_FLOAT_EQ(r.FloatAt(kBottomXDistance), 0.006f);
+  EXPECT_FLOAT_EQ(r.FloatAt(kBottomYDistance), 0.012f + 0.006f);
+
+  raised = {};
+  params().ApplyChanged(1, values, TParamFieldStates{});
+  EXPECT_TRUE(raised.Empty());
+}
+
+TEST_F(ReinforcementTest, DamagedChainsAreCutAndTheModelSaysSo) {
+  const TVasItemRec three[3] = {Bar(0.01f, 0.1f, 0.03f), Bar(0.012f, 0.1f, 0.03f), Bar(0.014f, 0.1f, 0.03f)};
+  bars().SetItems(1, 1, three, 3);
+  bars().SetItems(2, 1, three, 2);
+  TPackedFile file;
+  file.Create();
+  bars().SaveToFile(file, 531, true, 670, 532);
+
+  struct Case {
+    const char* what;
+    int32_t link;        // written into the link of data record 2
+    int32_t headCount;   // chain count of element 1 (0: as saved)
+    int32_t kept;        // items element 1 reads back
+  } cases[] = {
+      {"loop back to the first record", 1, 0, 2},
+      {"link out of the data", 999, 0, 2},
+      {"count far beyond the records", 3, 0x7FFFFFF, 3},
+      {"link into the next element's chain", 4, 0, 3},
+  };
+  for (const Case& c : cases) {
+    TPackedFile damaged;
+    damaged.Create();
+    damaged.Assign(file);
+    int32_t len;
+    const int64_t data = damaged.FindBlock(532, len);
+    damaged.PutRange(data + 17, 4, &c.link);
+    if (c.headCount != 0) {
+      const int64_t index = damaged.FindBlock(531, len);
+      damaged.PutRange(index + 8, 4, &c.headCount);
+    }
+    static int warnings;
+    warnings = 0;
+    ShowWarningProc = [](const std::string&, int32_t) { ++warnings; };
+    TKorvDataBase other;
+    other.Create();
+    TDBVasKiosztObj& read = other.Surfaces().Distribution();
+    const int64_t repaired = read.LoadFromFile(damaged, 531, 670, 532);
+    ShowWarningProc = nullptr;
+    EXPECT_GE(repaired, 1) << c.what;
+    EXPECT_EQ(warnings, 1) << c.what;
+    EXPECT_EQ(read.ItemCount(1, 1), c.kept) << c.what;
+    TVasKiosztAdatA items;
+    read.GetItems(1, 1, items);
+    EXPECT_EQ(int32_t(items.size()), c.kept) << c.what;
+    EXPECT_EQ(read.ItemCount(2, 1), 2) << c.what;
+  }
+}
