@@ -40,6 +40,7 @@ class TBeam : public TLineElement {
   void GeometricMatrix(double N, double* K) const;
   // Initial strains (axial, Mz and My curvature rows) of the temperature
   // loads of element index, case c, at the two stress points.
+  using TLineElement::ThermalStrains;
   void ThermalStrains(int32_t index, int32_t c, double e0[2][3]) const;
   // Axial force of element index, case c, from its stored state.
   double AxialForce(int32_t index, int32_t c) const;

@@ -31,6 +31,7 @@ class TTBeam : public TLineElement {
   void GeometricMatrix(const double* N, double* K) const;  // N at the two stress points
   // Initial strains of the temperature loads of element index, case c, at
   // the two stress points: axial strain and the curvatures of rows 2 and 3.
+  using TLineElement::ThermalStrains;
   void ThermalStrains(int32_t index, int32_t c, double e0[2][3]) const;
 
  protected:

@@ -3,7 +3,9 @@
 // processor has is chosen at the first call. Multiply-add contraction is
 // allowed here only: these sums are dot products whose order is already the
 // vector unit's.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("fp-contract=fast")
+#endif
 
 #include "solver/ProfileKernel.h"
 

@@ -3,7 +3,9 @@
 // sum runs in one fixed order whichever thread takes its group, so the
 // solution is bit-identical for any number of threads. Multiply-add
 // contraction as in the factorisation.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("fp-contract=fast")
+#endif
 
 #include <algorithm>
 #include <atomic>

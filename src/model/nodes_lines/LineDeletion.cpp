@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int32_t kErrorBadLines = 1003;
-constexpr uint16_t kRibAndSpring = (1u << lkRib) | (1u << lkSpring);
 constexpr TDBChangeSet kDerived{ckLineElements, ckLineFlags, ckSupports};
 
 int32_t Renumbered(const TSwapLong& map, int32_t i) {

@@ -152,6 +152,7 @@ class TDBMetszetObj : public TNamedSubsets {
   void Create(TKorvDataBase* database);
   void GetSection(int64_t i, TSectionLineRec& r) const;
   void PutSection(int64_t i, const TSectionLineRec& r);
+  using TNamedSubsets::GetEntry;
   int32_t GetEntry(int64_t m) const;
   void PutMemberLine(int64_t m, int32_t line);
   void GetLines(int64_t i, std::vector<int32_t>& lines) const;

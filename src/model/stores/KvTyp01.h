@@ -99,6 +99,7 @@ class TCspRajzPufObj : public TSwapSingle {
 class TVonRajzPufObj : public TByteIndexFile {
  public:
   void Create() { CreateSimple(7, 8); }
+  using TByteIndexFile::GetEntry;
   bool GetEntry(int64_t entry, void* record7) const { return IndexStore().Get(entry, record7); }
   bool GetItem(int64_t j, void* record8) const { return DataStore().Get(j, record8); }
 };

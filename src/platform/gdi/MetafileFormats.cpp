@@ -182,8 +182,8 @@ enum : uint32_t {
   EMR_EXTCREATEPEN = 95
 };
 constexpr uint32_t kStock = 0x80000000u;
-constexpr uint32_t NULL_PEN = 8, BLACK_PEN = 7, WHITE_PEN = 6, NULL_BRUSH = 5, BLACK_BRUSH = 4,
-                   WHITE_BRUSH = 0;
+[[maybe_unused]] constexpr uint32_t NULL_PEN = 8, BLACK_PEN = 7, WHITE_PEN = 6, NULL_BRUSH = 5,
+                                    BLACK_BRUSH = 4, WHITE_BRUSH = 0;
 
 // A picture record for either writer: a transparent picture goes out as its
 // mask ANDed in and its colours ORed over, as the old devices drew them.
