@@ -210,6 +210,13 @@ void TDBAcelParamObj::LoadFromFile(TPackedFile& file) {
     if (Count() > 0) flags_.ZeroRange(1, Count());
   }
   if (members_.Count() != Count()) Clear();
+  // A line's set number is outside data too: one the table does not hold
+  // leaves the line without a set.
+  TDBVonalObj& lines = database_->Lines();
+  for (int64_t l = 1; l <= lines.Count() && l <= lines.Attrs().Count(); ++l) {
+    TLineAttrRec& a = lines.Attrs().Records()[l - 1];
+    if (a.SteelParams < 0 || a.SteelParams > Count()) a.SteelParams = 0;
+  }
   database_->Changed({ckSteelDesign, 74});
 }
 

@@ -38,8 +38,19 @@ void TDBMerevTestObj::Create(TKorvDataBase* database) {
 void TDBMerevTestObj::LoadFromFile(TPackedFile& file) {
   LoadFromPacked(file, kRigidBodyBlock);
   TDBCspObj& nodes = database_->Nodes();
-  for (int64_t i = 1; i <= nodes.Count(); ++i)
-    if (nodes.GetRigidBody(i) > Count()) nodes.SetRigidBody(i, 0);
+  // The node counts are recounted from the nodes, which are what the
+  // analysis reads; a stored count that disagrees would keep a body alive
+  // or drop it wrongly.
+  std::vector<int32_t> members(size_t(Count()) + 1, 0);
+  for (int64_t i = 1; i <= nodes.Count(); ++i) {
+    const int32_t b = nodes.GetRigidBody(i);
+    if (b < 0 || b > Count())
+      nodes.SetRigidBody(i, 0);
+    else
+      ++members[size_t(b)];
+  }
+  for (int64_t b = 1; b <= Count(); ++b)
+    if (GetValue(b) != members[size_t(b)]) SetValue(b, members[size_t(b)]);
   // A line's body index is as much outside data as a node's.
   TDBVonalObj& lines = database_->Lines();
   for (int64_t l = 1; l <= lines.Count() && l <= lines.FpAttrs().Count(); ++l) {

@@ -169,14 +169,22 @@ TEST_F(SteelAndRigidTest, ReadingDropsBodiesTheTableDoesNotHold) {
   db.RigidBodies().Add(2);
   db.Nodes().SetRigidBody(1, 1);
   db.Nodes().SetRigidBody(2, 7);
+  db.Nodes().SetRigidBody(3, -4);
   db.Lines().PutFpAttrValue(1, 9);
+  TLineAttrRec a = db.Lines().Attr(2);
+  a.SteelParams = 3;  // no sets exist
+  db.Lines().PutAttr(2, a);
   TPackedFile file;
   file.Create();
   db.RigidBodies().SaveToFile(file);
   db.RigidBodies().LoadFromFile(file);
   EXPECT_EQ(db.Nodes().GetRigidBody(1), 1);
   EXPECT_EQ(db.Nodes().GetRigidBody(2), 0);
+  EXPECT_EQ(db.Nodes().GetRigidBody(3), 0);
+  EXPECT_EQ(db.RigidBodies().GetValue(1), 1);  // recounted from the nodes
   EXPECT_EQ(db.Lines().GetFpAttrValue(1), 0);
+  db.SteelParams().LoadFromFile(file);
+  EXPECT_EQ(db.Lines().Attr(2).SteelParams, 0);
 
   // Bodies of fewer than two nodes go, the others close up.
   db.RigidBodies().SetValue(1, 1);
