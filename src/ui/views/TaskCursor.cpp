@@ -77,6 +77,41 @@ class THiddenForChange {
 // focus and pointer rules of task cursors do not apply to it.
 thread_local int32_t reshowing = 0;
 
+// The snapping steps of a cursor move in the view's two screen axes: the
+// grid's (finer with Ctrl in fine mode) or the cursor's own step.
+struct TSnapSteps {
+  bool ctrlFine, persp, grid;
+  int32_t h, v;
+  double sh, sv;
+};
+
+TSnapSteps SnapSteps(const TCursorViewRec& rec, TShiftState shift, double step, bool fineMode, bool gridSnap) {
+  TSnapSteps s{};
+  s.ctrlFine = (shift & ssCtrl) && fineMode;
+  s.persp = rec.ViewKind == kViewPersp;
+  s.grid = rec.GridSnap && !s.persp && gridSnap;
+  s.h = rec.HorzAxis - 1;
+  s.v = rec.VertAxis - 1;
+  s.sh = s.sv = step;
+  if (s.grid) {
+    s.sh = rec.GridSteps[s.h] * (s.ctrlFine ? rec.FineFactor : 1.0);
+    s.sv = rec.GridSteps[s.v] * (s.ctrlFine ? rec.FineFactor : 1.0);
+  }
+  return s;
+}
+
+// A point one step outside the visible window steps back into it.
+void KeepInsideWindow(TPaintDevice* dev, const TSnapSteps& s, TVector3& p) {
+  double xMin, yMin, xMax, yMax;
+  dev->GetViewportWindow(2, xMin, yMin, xMax, yMax);
+  if (xMin > xMax) std::swap(xMin, xMax);
+  if (yMin > yMax) std::swap(yMin, yMax);
+  if (p[s.h] > xMax) p[s.h] -= s.sh;
+  if (p[s.h] < xMin) p[s.h] += s.sh;
+  if (p[s.v] > yMax) p[s.v] -= s.sv;
+  if (p[s.v] < yMin) p[s.v] += s.sv;
+}
+
 }  // namespace
 
 void ViewKindAxes(uint8_t kind, int32_t& horz, int32_t& vert, int32_t& depth) {
@@ -650,15 +685,10 @@ bool TTaskCursor::MoveToPixel(int32_t x, int32_t y, bool move, TShiftState shift
   if (!FillView(rec)) return false;
   Idle = false;
   TScopeExit idle{[this] { Idle = true; }};
-  const bool ctrlFine = (shift & ssCtrl) && FineMode;
-  const bool persp = rec.ViewKind == kViewPersp;
-  const bool grid = rec.GridSnap && !persp && GridSnap;
-  const int32_t h = rec.HorzAxis - 1, v = rec.VertAxis - 1;
-  double sh = Step, sv = Step;
-  if (grid) {
-    sh = rec.GridSteps[h] * (ctrlFine ? rec.FineFactor : 1.0);
-    sv = rec.GridSteps[v] * (ctrlFine ? rec.FineFactor : 1.0);
-  }
+  const TSnapSteps st = SnapSteps(rec, shift, Step, FineMode, GridSnap);
+  const bool ctrlFine = st.ctrlFine, persp = st.persp, grid = st.grid;
+  const int32_t h = st.h, v = st.v;
+  const double sh = st.sh, sv = st.sv;
   TPaintDevice* dev = rec.Device;
   const TVector3 old = Point;
   TVector3 nw = old;
@@ -688,14 +718,7 @@ bool TTaskCursor::MoveToPixel(int32_t x, int32_t y, bool move, TShiftState shift
       nw[h] = persp ? wx : SnapToStep(wx, sh);
       nw[v] = persp ? wy : SnapToStep(wy, sv);
     }
-    double xMin, yMin, xMax, yMax;
-    dev->GetViewportWindow(2, xMin, yMin, xMax, yMax);
-    if (xMin > xMax) std::swap(xMin, xMax);
-    if (yMin > yMax) std::swap(yMin, yMax);
-    if (nw[h] > xMax) nw[h] -= sh;
-    if (nw[h] < xMin) nw[h] += sh;
-    if (nw[v] > yMax) nw[v] -= sv;
-    if (nw[v] < yMin) nw[v] += sv;
+    KeepInsideWindow(dev, st, nw);
   }
   if (nw == old) return false;
   if (move) {
@@ -716,15 +739,10 @@ void TTaskCursor::SnapPoint(const TVector3& p, const TVector3& origin, TVector3&
   Idle = false;
   TScopeExit idle{[this] { Idle = true; }};
   const TShiftState shift = CurrentShiftState();
-  const bool ctrlFine = (shift & ssCtrl) && FineMode;
-  const bool persp = rec.ViewKind == kViewPersp;
-  const bool grid = rec.GridSnap && !persp && GridSnap;
-  const int32_t h = rec.HorzAxis - 1, v = rec.VertAxis - 1;
-  double sh = Step, sv = Step;
-  if (grid) {
-    sh = rec.GridSteps[h] * (ctrlFine ? rec.FineFactor : 1.0);
-    sv = rec.GridSteps[v] * (ctrlFine ? rec.FineFactor : 1.0);
-  }
+  const TSnapSteps st = SnapSteps(rec, shift, Step, FineMode, GridSnap);
+  const bool ctrlFine = st.ctrlFine, persp = st.persp, grid = st.grid;
+  const int32_t h = st.h, v = st.v;
+  const double sh = st.sh, sv = st.sv;
   TPaintDevice* dev = rec.Device;
   TViewportScope vp(dev);
   TVector3 nw = p;
@@ -751,14 +769,7 @@ void TTaskCursor::SnapPoint(const TVector3& p, const TVector3& origin, TVector3&
       }
     }
   }
-  double xMin, yMin, xMax, yMax;
-  dev->GetViewportWindow(2, xMin, yMin, xMax, yMax);
-  if (xMin > xMax) std::swap(xMin, xMax);
-  if (yMin > yMax) std::swap(yMin, yMax);
-  if (nw[h] > xMax) nw[h] -= sh;
-  if (nw[h] < xMin) nw[h] += sh;
-  if (nw[v] > yMax) nw[v] -= sv;
-  if (nw[v] < yMin) nw[v] += sv;
+  KeepInsideWindow(dev, st, nw);
   result = nw;
 }
 

@@ -13,21 +13,12 @@
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/NewModelChoice.h"
 #include "ui/main/frmNew.h"
+#include "ui/main/tests/UnitPresetTexts.h"
 
 namespace {
 
-std::string SystemText(const std::string& name, int u, int d) {
-  std::string s = "[" + name + "]\n";
-  for (int k = 1; k <= kQuantityKindCount; ++k)
-    s += GetQuantityKey(k) + "=" + std::to_string(u) + ",0," + std::to_string(d) + "\n";
-  return s;
-}
-
-TUnitSystem Uniform(int u, int d) {
-  TUnitSystem units{};
-  for (int k = 1; k <= kQuantityKindCount; ++k) units[k] = {u, 0, d};
-  return units;
-}
+using unitpresets::SystemText;
+using unitpresets::Uniform;
 
 TEST(NewModelNames, RefusedCharacters) {
   struct {

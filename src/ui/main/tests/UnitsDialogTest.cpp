@@ -13,22 +13,12 @@
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/UnitsChoice.h"
 #include "ui/main/frmUnits.h"
+#include "ui/main/tests/UnitPresetTexts.h"
 
 namespace {
 
-// A system of 73 entries: unit u, decimals d for every kind.
-std::string SystemText(const std::string& name, int u, int d) {
-  std::string s = "[" + name + "]\n";
-  for (int k = 1; k <= kQuantityKindCount; ++k)
-    s += GetQuantityKey(k) + "=" + std::to_string(u) + ",0," + std::to_string(d) + "\n";
-  return s;
-}
-
-TUnitSystem Uniform(int u, int d) {
-  TUnitSystem units{};
-  for (int k = 1; k <= kQuantityKindCount; ++k) units[k] = {u, 0, d};
-  return units;
-}
+using unitpresets::SystemText;
+using unitpresets::Uniform;
 
 class UnitsDialogTest : public ::testing::Test {
  protected:
