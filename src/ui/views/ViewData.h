@@ -13,6 +13,7 @@
 
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/SwapFile.h"
+#include "model/stores/TakartListaObj.h"
 #include "platform/system/Strings.h"
 #include "ui/views/KorvTaskPanel.h"
 #include "ui/views/ResultDisplayState.h"
@@ -65,6 +66,7 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   float AnimFactor = 1;
   TKorvDataBase* DataBase;
   TFlagsObj NodeFlags, LineFlags, SurfaceFlags, SupportFlags, DomainFlags;
+  TTakartListaObj HiddenList;
   TViewSwitches Switches;
   TViewChangeSet Invalid = kNewViewInvalid;
   TSwapBool PartsShown, SectLinesShown, SectPlanesShown, LayerVisible, LayerIdent;

@@ -1,12 +1,35 @@
 #include "ui/views/Views.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <exception>
+#include <vector>
 
+#include "foundation/background/GeomList.h"
+#include "graphics/devices/ProjObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
+#include "model/stores/DBVonalzokObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "results/texts/TextHelpers.h"
+#include "ui/views/TaskDesktop.h"
+#include "ui/views/TaskObj.h"
 
 namespace {
+
+template <class F>
+struct TScopeExit {
+  F f;
+  ~TScopeExit() { f(); }
+};
+template <class F>
+TScopeExit(F) -> TScopeExit<F>;
 
 // The page records a new view starts with: static, vibration, buckling, concrete, steel.
 constexpr std::array<TPageRecord, 5> kDefaultPages = {{
@@ -19,11 +42,121 @@ constexpr std::array<TPageRecord, 5> kDefaultPages = {{
 
 const TViewChangeSet kNewPanelInvalid = {0, 4, 5, 6, 7, 8, 9, 10, 11, 12, 37, 38};
 
+// View states are saved with the model: changing one modifies the model.
+constexpr int kViewStateChange = 19;
+
+// Load kind of a support displacement.
+constexpr uint8_t kSupportDisplacementLoad = 30;
+
+bool SegmentMeetsWindow(double x1, double y1, double x2, double y2, const TProjector& p) {
+  const double l = std::min(p.WinLeft, p.WinRight), r = std::max(p.WinLeft, p.WinRight);
+  const double b = std::min(p.WinBottom, p.WinTop), t = std::max(p.WinBottom, p.WinTop);
+  // Clip the parameter range of the segment against the four sides.
+  double t0 = 0, t1 = 1;
+  const double dx = x2 - x1, dy = y2 - y1;
+  auto clip = [&](double q, double d) {
+    if (d == 0) return q >= 0;
+    const double u = q / d;
+    if (d < 0) {
+      if (u > t1) return false;
+      t0 = std::max(t0, u);
+    } else {
+      if (u < t0) return false;
+      t1 = std::min(t1, u);
+    }
+    return true;
+  };
+  return clip(x1 - l, -dx) && clip(r - x1, dx) && clip(y1 - b, -dy) && clip(t - y1, dy) && t0 <= t1;
+}
+
+void GrowBox(THiddenLineRec& r, const TVector3& p, bool& first) {
+  for (int k = 0; k < 3; ++k) {
+    if (first || p[k] < r.BoxMin[k]) r.BoxMin[k] = p[k];
+    if (first || p[k] > r.BoxMax[k]) r.BoxMax[k] = p[k];
+  }
+  first = false;
+}
+
 }  // namespace
+
+TResultCaseCountProc ResultCaseCountProc = nullptr;
+TResultUpdateProc ResultUpdateProc = nullptr;
+
+void SortDepthList(TTakartListaObj& list, int32_t axis, bool descending) {
+  const int64_t n = list.Count();
+  if (n < 2 || axis < 1 || axis > 3) return;
+  std::vector<THiddenLineRec> recs(static_cast<size_t>(n));
+  for (int64_t i = 1; i <= n; ++i) list.Get(i, &recs[size_t(i - 1)]);
+  const int k = axis - 1;
+  if (descending) {
+    std::stable_sort(recs.begin(), recs.end(), [k](const THiddenLineRec& a, const THiddenLineRec& b) {
+      return a.BoxMax[k] > b.BoxMax[k] || (a.BoxMax[k] == b.BoxMax[k] && a.BoxMin[k] > b.BoxMin[k]);
+    });
+  } else {
+    std::stable_sort(recs.begin(), recs.end(), [k](const THiddenLineRec& a, const THiddenLineRec& b) {
+      return a.BoxMin[k] < b.BoxMin[k] || (a.BoxMin[k] == b.BoxMin[k] && a.BoxMax[k] < b.BoxMax[k]);
+    });
+  }
+  for (int64_t i = 1; i <= n; ++i) list.Put(i, &recs[size_t(i - 1)]);
+}
 
 TViewPanel::TViewPanel(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitIndex, float left, float top,
                        float width, float height, TKorvDataBase* dataBase)
-    : TViewData(AOwner, desktop, splitIndex, left, top, width, height, dataBase) {}
+    : TViewData(AOwner, desktop, splitIndex, left, top, width, height, dataBase) {
+  HiddenList.Create();
+}
+
+TViewPanel* TViewPanel::CreateDefault(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitIndex, float left,
+                                      float top, float width, float height, TKorvDataBase* dataBase) {
+  if (TaskManager) TaskManager->ShowCursor(false);
+  TScopeExit show{[] {
+    if (TaskManager) TaskManager->ShowCursor(true);
+  }};
+  auto* v = new TViewPanel(AOwner, desktop, splitIndex, left, top, width, height, dataBase);
+  try {
+    v->Create();
+  } catch (...) {
+    delete v;
+    throw;
+  }
+  return v;
+}
+
+TViewPanel* TViewPanel::CreateFromRecord(TComponent* AOwner, TTaskDesktop* desktop, const TViewStateRec& record,
+                                         int32_t splitIndex, float left, float top, float width, float height,
+                                         TKorvDataBase* dataBase) {
+  TViewPanel* v = CreateDefault(AOwner, desktop, splitIndex, left, top, width, height, dataBase);
+  v->SetViewState(record);
+  return v;
+}
+
+TViewPanel* TViewPanel::CreateCopy(TViewPanel* source, float left, float top, float width, float height) {
+  TViewPanel* v = CreateDefault(source->Owner(), source->Desktop, source->SplitterIndex, left, top, width, height,
+                                source->DataBase);
+  TViewStateRec r;
+  source->GetViewState(r);
+  v->SetViewState(r);
+  v->ModelRanges = source->ModelRanges;
+  v->PartRanges = source->PartRanges;
+  for (auto [to, from] : {std::pair{&v->PartsShown, &source->PartsShown},
+                          {&v->SectLinesShown, &source->SectLinesShown},
+                          {&v->SectPlanesShown, &source->SectPlanesShown},
+                          {&v->LayerVisible, &source->LayerVisible},
+                          {&v->LayerIdent, &source->LayerIdent}}) {
+    to->Clear();
+    for (int64_t i = 1; i <= from->Count(); ++i) to->Add(from->GetValue(i) ? 1 : 0);
+  }
+  for (auto [to, from] : {std::pair{&v->ArchVisible, &source->ArchVisible}, {&v->ArchIdent, &source->ArchIdent}}) {
+    to->Clear();
+    TArchKinds rec{};
+    for (int64_t i = 1; i <= from->Count(); ++i) {
+      from->Get(i, rec.data());
+      to->Append(rec.data());
+    }
+  }
+  v->Invalidate({vcPartFlags, vcSectionFlags});
+  return v;
+}
 
 TViewPanel::~TViewPanel() = default;
 
@@ -169,3 +302,520 @@ void TViewPanel::RibOffsetBand(int64_t line, bool screen, std::array<TVector3, 6
 void TViewPanel::DeformedLine(int64_t, int32_t, bool, std::vector<TVector3>& points) const { points.clear(); }
 
 void TViewPanel::LineResultBase(int64_t, bool, std::vector<TVector3>& points) const { points.clear(); }
+
+// ---- the change dispatcher ----
+
+int32_t TViewPanel::DispatchChanges(const TViewChangeSet& changes) {
+  try {
+    for (int32_t bit : kDispatchOrder)
+      if (changes.Has(bit)) RunUpdate(bit);
+  } catch (const std::exception& e) {
+    if (DrawingHooks().DebugOutput) DrawingHooks().DebugOutput(std::string("view update: ") + e.what());
+    return 0;
+  }
+  return 1;
+}
+
+void TViewPanel::RunUpdate(int32_t bit) {
+  switch (bit) {
+    case vcFlagSizes: UpdateFlagSizes(); break;
+    case vcPartFlags: UpdatePartFlags(); break;
+    case vcSectionFlags: UpdateSectionFlags(); break;
+    case vcSupportLoads: UpdateSupportLoads(); break;
+    case vcPositions: UpdatePositions(); break;
+    case vcLayerPolys: UpdateLayerPolys(); break;
+    case vcWindowIndex: UpdateWindowIndex(); break;
+    case vcDepthList: UpdateDepthList(); break;
+    case vcDepthSort: UpdateDepthSort(); break;
+    default:
+      if (bit >= vcResults && bit <= vcLastResultGroup) UpdateResults(bit);
+      break;
+  }
+}
+
+void TViewPanel::UpdateChanges(const TViewChangeSet& changes) {
+  Invalidate(changes);
+  DispatchChanges(changes);
+}
+
+void TViewPanel::UpdateGeometry(bool fit) {
+  const bool was = FitDepth;
+  FitDepth = fit;
+  TScopeExit back{[this, was] { FitDepth = was; }};
+  DispatchChanges({vcLayerPolys, vcPartFlags});
+  UpdatePositions();
+}
+
+void TViewPanel::UpdateFlagSizes() {
+  if (!Invalid.Has(vcFlagSizes)) return;
+  const int64_t counts[5] = {
+      DataBase ? DataBase->Nodes().Count() : 0, DataBase ? DataBase->Lines().Count() : 0,
+      DataBase ? DataBase->Surfaces().Count() : 0, DataBase ? DataBase->Supports().Count() : 0,
+      DataBase ? DataBase->Domains().Count() : 0};
+  TFlagsObj* stores[5] = {&NodeFlags, &LineFlags, &SurfaceFlags, &SupportFlags, &DomainFlags};
+  for (int k = 0; k < 5; ++k) {
+    stores[k]->Clear();
+    for (int64_t i = 0; i < counts[k]; ++i) stores[k]->AddZero();
+  }
+  Validate({vcFlagSizes});
+  Invalidate({vcRepaint, vcPositions, vcPartFlags, vcSectionFlags, vcSupportLoads});
+}
+
+void TViewPanel::UpdatePartFlags() {
+  DispatchChanges({vcFlagSizes});
+  if (!Invalid.Has(vcPartFlags)) return;
+  NodeFlags.SetBitAll(kViewInPart, false);
+  LineFlags.SetBitAll(kViewInPart, false);
+  SurfaceFlags.SetBitAll(kViewInPart, false);
+  DomainFlags.SetBitAll(kViewInPart, false);
+  if (DataBase) {
+    TKorvDataBase& db = *DataBase;
+    auto showLine = [&](int64_t l) {
+      if (l < 1 || l > db.Lines().Count()) return;
+      LineFlags.SetFlags(l, kViewInPart);
+      TLineInfoRec info{};
+      db.Lines().GetLineInfo(l, info);
+      NodeFlags.SetFlags(info.StartNode, kViewInPart);
+      NodeFlags.SetFlags(info.EndNode, kViewInPart);
+    };
+    auto showSurface = [&](int64_t s) {
+      if (s < 1 || s > db.Surfaces().Count()) return;
+      SurfaceFlags.SetFlags(s, kViewInPart);
+      TSurfaceRec r{};
+      db.Surfaces().GetSurface(s, r);
+      for (int c = 0; c < TDBFeluletObj::CornersOf(r); ++c) {
+        if (r.Corners[c] >= 1 && r.Corners[c] <= NodeFlags.Count()) NodeFlags.SetFlags(r.Corners[c], kViewInPart);
+        showLine(r.Edges[c]);
+      }
+    };
+    const int64_t parts = std::min<int64_t>(db.Parts().Count(), PartsShown.Count());
+    TReszletAdatA members;
+    for (int64_t p = 1; p <= parts; ++p) {
+      if (!PartsShown.GetValue(p)) continue;
+      db.Parts().GetMembers(p, members);
+      for (const TReszletAdat& m : members) {
+        switch (m.Kind) {
+          case pmNode:
+            if (m.Index >= 1 && m.Index <= NodeFlags.Count()) NodeFlags.SetFlags(m.Index, kViewInPart);
+            break;
+          case pmLine: showLine(m.Index); break;
+          case pmSurface: showSurface(m.Index); break;
+          case pmDomain:
+            if (m.Index >= 1 && m.Index <= DomainFlags.Count()) DomainFlags.SetFlags(m.Index, kViewInPart);
+            break;
+          default: break;
+        }
+      }
+    }
+    // A surface of a shown domain is shown with it.
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+      if (SurfaceFlags.HasFlag(s, kViewInPart)) continue;
+      TSurfaceRec r{};
+      db.Surfaces().GetSurface(s, r);
+      if (r.Domain >= 1 && r.Domain <= DomainFlags.Count() && DomainFlags.HasFlag(r.Domain, kViewInPart))
+        showSurface(s);
+    }
+  }
+  Validate({vcPartFlags});
+  ClearRanges();
+  Invalidate({vcRepaint, vcPositions, vcWindowIndex});
+}
+
+void TViewPanel::UpdateSectionFlags() {
+  DispatchChanges({vcFlagSizes});
+  if (!Invalid.Has(vcSectionFlags)) return;
+  NodeFlags.SetBitAll(kViewOnSection, false);
+  LineFlags.SetBitAll(kViewOnSection, false);
+  if (DataBase) {
+    TKorvDataBase& db = *DataBase;
+    const int64_t sections = std::min<int64_t>(db.SectionLines().Count(), SectLinesShown.Count());
+    std::vector<int32_t> lines;
+    for (int64_t i = 1; i <= sections; ++i) {
+      if (!SectLinesShown.GetValue(i)) continue;
+      db.SectionLines().GetLines(i, lines);
+      for (int32_t l : lines)
+        if (l >= 1 && l <= LineFlags.Count()) LineFlags.SetFlags(l, kViewOnSection);
+    }
+    for (int64_t l = 1; l <= LineFlags.Count(); ++l) {
+      if (!LineFlags.HasFlag(l, kViewOnSection)) continue;
+      TLineInfoRec info{};
+      db.Lines().GetLineInfo(l, info);
+      for (int32_t n : {info.StartNode, info.EndNode})
+        if (n >= 1 && n <= NodeFlags.Count()) NodeFlags.SetFlags(n, kViewOnSection);
+    }
+  }
+  Validate({vcSectionFlags});
+  Invalidate({vcRepaint});
+}
+
+void TViewPanel::UpdateSupportLoads() {
+  DispatchChanges({vcFlagSizes});
+  if (!Invalid.Has(vcSupportLoads)) return;
+  SupportFlags.SetBitAll(kViewSupportLoad, false);
+  if (DataBase) {
+    const TDBTeherObj& loads = DataBase->Loads();
+    TTeherRec r{};
+    for (int64_t i = 1; i <= loads.Count(); ++i)
+      if (loads.GetLoad(i, r) && r.Kind == kSupportDisplacementLoad && r.Case == CaseId && r.Entity >= 1 &&
+          r.Entity <= SupportFlags.Count())
+        SupportFlags.SetFlags(r.Entity, kViewSupportLoad);
+  }
+  Validate({vcSupportLoads});
+  Invalidate({vcRepaint});
+}
+
+void TViewPanel::UpdatePositions() {
+  DispatchChanges({vcLayerPolys, vcPartFlags});
+  if (!Invalid.Has(vcPositions)) return;
+  // The shown positions are read from the model until the view's position
+  // stores exist; what remains here is the fit to the model.
+  if (FitDepth && FirstPaint) WindowPending = false;
+  Validate({vcPositions});
+  Invalidate({vcWindowIndex, vcDepthList});
+  InvalidateView();
+}
+
+void TViewPanel::UpdateLayerPolys() {
+  if (!Invalid.Has(vcLayerPolys)) return;
+  Validate({vcLayerPolys});
+}
+
+void TViewPanel::UpdateWindowIndex() {
+  DispatchChanges({vcPositions, vcPartFlags});
+  if (!Invalid.Has(vcWindowIndex)) return;
+  const TProjector& p = *Projector();
+  const bool all = Drawing && Drawing->Device && Drawing->Device->Dimension == 1;
+  for (int64_t n = 1; n <= NodeFlags.Count(); ++n) {
+    bool in = false;
+    if (IsNodeShown(n)) {
+      double x, y;
+      ProjectPoint2D(NodePosition(n), x, y);
+      in = all || SegmentMeetsWindow(x, y, x, y, p);
+    }
+    NodeFlags.SetFlagState(n, kViewInWindow, in);
+  }
+  if (DataBase) {
+    for (int64_t l = 1; l <= LineFlags.Count(); ++l) {
+      bool in = false;
+      if (IsLineShown(l)) {
+        TLineInfoRec info{};
+        DataBase->Lines().GetLineInfo(l, info);
+        double x1, y1, x2, y2;
+        ProjectPoint2D(NodePosition(info.StartNode), x1, y1);
+        ProjectPoint2D(NodePosition(info.EndNode), x2, y2);
+        in = all || SegmentMeetsWindow(x1, y1, x2, y2, p);
+      }
+      LineFlags.SetFlagState(l, kViewInWindow, in);
+    }
+  }
+  Validate({vcWindowIndex});
+  InvalidateView();
+}
+
+void TViewPanel::UpdateDepthList() {
+  DispatchChanges({vcPositions, vcPartFlags});
+  if (!Invalid.Has(vcDepthList)) return;
+  if (DataBase) DataBase->ProcessChanges({1, 3, 4});
+  HiddenList.Clear();
+  if (DataBase) {
+    TKorvDataBase& db = *DataBase;
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+      if (!IsSurfaceShown(s)) continue;
+      TSurfaceRec r{};
+      db.Surfaces().GetSurface(s, r);
+      if (r.Kind == ekPlain) continue;
+      THiddenLineRec h{1, int32_t(s), {}, {}};
+      bool first = true;
+      for (int c = 0; c < TDBFeluletObj::CornersOf(r); ++c) GrowBox(h, NodeScreen(r.Corners[c]), first);
+      HiddenList.Append(&h);
+    }
+    for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
+      if (!IsLineShown(l)) continue;
+      TLineInfoRec info{};
+      db.Lines().GetLineInfo(l, info);
+      if (info.Kind == 5 || info.Kind == 6) continue;
+      THiddenLineRec h{0, int32_t(l), {}, {}};
+      bool first = true;
+      GrowBox(h, NodeScreen(info.StartNode), first);
+      GrowBox(h, NodeScreen(info.EndNode), first);
+      if (info.Kind == 2) {
+        std::array<TVector3, 6> band;
+        RibOffsetBand(l, true, band);
+        for (const TVector3& q : band) GrowBox(h, q, first);
+      }
+      HiddenList.Append(&h);
+    }
+    for (int64_t i = 1; i <= db.Supports().Count(); ++i) {
+      TSupportRec r{};
+      db.Supports().GetSupport(i, r);
+      if (r.Kind >= 5 || !IsNodeShown(r.Node)) continue;
+      THiddenLineRec h{2, int32_t(i), {}, {}};
+      bool first = true;
+      GrowBox(h, NodeScreen(r.Node), first);
+      HiddenList.Append(&h);
+    }
+  }
+  Validate({vcDepthList});
+  Invalidate({vcRepaint, vcDepthSort});
+}
+
+void TViewPanel::UpdateDepthSort() {
+  DispatchChanges({vcDepthList});
+  if (!Invalid.Has(vcDepthSort)) return;
+  if (HiddenList.Count() > 1) {
+    DepthCoord = DepthDir;
+    DepthDescending = GetViewKind() != kViewXY && GetViewKind() != kViewYZ;
+    SortDepthList(HiddenList, DepthCoord, DepthDescending);
+  }
+  Validate({vcDepthSort});
+  Invalidate({vcRepaint});
+}
+
+void TViewPanel::UpdateResults(int32_t bit) {
+  if (bit == vcResults && DeformedMode == 1 && Invalid.Has(vcResults)) {
+    Invalidate({vcRepaint, vcPositions});
+    Validate({vcResults});
+  }
+  if (ResultUpdateProc) ResultUpdateProc(this, bit);
+  else Validate({bit});
+}
+
+// ---- painting ----
+
+void TViewPanel::PaintGDI() {
+  const bool frozen = Invalid.Has(vcSuspended);
+  if (Width() < kMinDrawnPanelSize || Height() < kMinDrawnPanelSize || frozen) {
+    if (!frozen) {
+      GdiDevice()->Clear();
+      SetLegendVisible(false);
+    }
+    Validate({vcRepaint, vcRedrawGL, vcRepaint2});
+    return;
+  }
+  if (Drawing) Drawing->Paint(Interactive ? 0x0008 : 0x20008);
+  Validate({vcRepaint, vcRedrawGL, vcRepaint2, vcSuspended});
+  if (Drawing && Drawing->Aborted) {
+    // The views still waiting for their picture stay as they are until entered.
+    auto freeze = [](TTaskPanel* p) {
+      if (auto* v = dynamic_cast<TViewPanel*>(p); v && v->Invalid.Intersects({vcRepaint, vcRedrawGL}))
+        v->Invalid.Include(vcSuspended);
+    };
+    if (Desktop) {
+      for (int32_t i = 1; i <= Desktop->PanelCount(); ++i) freeze(Desktop->GetPanel(i));
+    } else {
+      freeze(this);
+    }
+  }
+}
+
+void TViewPanel::DoEnter() {
+  if (Invalid.Has(vcSuspended)) {
+    Invalid.Exclude(vcSuspended);
+    Invalidate({vcRepaint});
+  }
+  TViewData::DoEnter();
+  StorePartVisibility();
+  StoreSectionVisibility();
+}
+
+void TViewPanel::WndProc(TMessage& msg) {
+  switch (msg.Msg) {
+    case WM_VIEW_HIDELEGEND:
+      SetLegendVisible(false);
+      msg.Result = 1;
+      return;
+    case WM_VIEW_LEGEND:
+      SetLegendVisible(Switches.On(swLegend) && UsesColourLegend());
+      LegendTextsDirty = true;
+      return;
+    case WM_VIEW_INFOPANEL:
+      infoPanelVisible_ = Switches.On(swInfoPanel);
+      msg.Result = 1;
+      return;
+    default: TViewData::WndProc(msg);
+  }
+}
+
+// ---- the view window ----
+
+bool TViewPanel::NodeExtent(double& xMin, double& yMin, double& xMax, double& yMax) const {
+  bool any = false;
+  const int64_t n = DataBase ? DataBase->Nodes().Count() : 0;
+  for (int64_t i = 1; i <= n; ++i) {
+    if (!IsNodeShown(i)) continue;
+    double x, y;
+    ProjectPoint2D(NodePosition(i), x, y);
+    if (!std::isfinite(x) || !std::isfinite(y)) continue;
+    if (!any || x < xMin) xMin = x;
+    if (!any || x > xMax) xMax = x;
+    if (!any || y < yMin) yMin = y;
+    if (!any || y > yMax) yMax = y;
+    any = true;
+  }
+  return any;
+}
+
+void TViewPanel::GetModelExtent(double& xMin, double& yMin, double& xMax, double& yMax) {
+  DispatchChanges({vcPositions, vcLayerPolys});
+  if (!NodeExtent(xMin, yMin, xMax, yMax)) {
+    xMin = -1, yMin = -0.5, xMax = 25, yMax = 15;
+    hasExtent_ = false;
+    return;
+  }
+  hasExtent_ = true;
+  if (xMax - xMin < 1e-8 && yMax - yMin < 1e-8) {
+    xMin -= 0.5, yMin -= 0.5, xMax += 0.5, yMax += 0.5;
+  }
+}
+
+void TViewPanel::FitView(bool fit, bool keepIfInside) {
+  UpdateChanges({vcPositions, vcLayerPolys});
+  const bool empty = (!DataBase || DataBase->Nodes().Count() == 0) &&
+                     (!Switches.On(swDxfShown) || !DataBase || DataBase->Background().TotalCount() == 0) &&
+                     (!Switches.On(swArchShown) || !ArchObjectsShown()) &&
+                     (!Switches.On(39) || !DataBase || DataBase->Rulers().Count() == 0);
+  if (empty || !fit || GetViewKind() == kViewPersp) {
+    TViewData::ZoomAll();
+    return;
+  }
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  GetModelExtent(x1, y1, x2, y2);
+  const TProjector& p = *Projector();
+  const double wl = std::min(p.WinLeft, p.WinRight), wr = std::max(p.WinLeft, p.WinRight);
+  const double wb = std::min(p.WinBottom, p.WinTop), wt = std::max(p.WinBottom, p.WinTop);
+  const bool inside = x1 >= wl && x2 <= wr && y1 >= wb && y2 <= wt;
+  auto centre = [&] {
+    const double cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, hw = (wr - wl) / 2, hh = (wt - wb) / 2;
+    Projector()->SetWindow(cx - hw, cy - hh, cx + hw, cy + hh);
+    InvalidateView();
+  };
+  if (inside) {
+    if (!keepIfInside) centre();
+  } else if (keepIfInside || x2 - x1 > wr - wl || y2 - y1 > wt - wb) {
+    TViewData::ZoomAll();
+  } else {
+    centre();
+  }
+}
+
+bool TViewPanel::EnsurePointVisible(bool redraw, double x, double y) {
+  const TProjector& p = *Projector();
+  const double wl = std::min(p.WinLeft, p.WinRight), wr = std::max(p.WinLeft, p.WinRight);
+  const double wb = std::min(p.WinBottom, p.WinTop), wt = std::max(p.WinBottom, p.WinTop);
+  if (x >= wl && x <= wr && y >= wb && y <= wt) return false;
+  const double hw = (wr - wl) / 2, hh = (wt - wb) / 2;
+  Projector()->SetWindow(x - hw, y - hh, x + hw, y + hh);
+  if (redraw) Repaint();
+  return true;
+}
+
+void TViewPanel::ProjectorChanged(TProjector* projector, TProjChangedParamSet changed) {
+  TViewData::ProjectorChanged(projector, changed);
+  if (changed & (pcWindowPos | pcViewport)) Invalidate({vcWindowIndex});
+  if (changed & pcWindowSize) Invalidate({vcPositions, vcWindowIndex});
+  if (changed & (pcRotation | pcProjection)) Invalidate({vcPositions, vcWindowIndex, vcDepthSort});
+  if (!FirstPaint && DataBase) DataBase->Changed({kViewStateChange});
+}
+
+// ---- result pages ----
+
+void TViewPanel::CheckPageRecord(int32_t page) {
+  if (page < 0 || page >= int32_t(PageRecords.size())) return;
+  TPageRecord& r = PageRecords[size_t(page)];
+  auto cases = [this](int32_t kind) { return ResultCaseCountProc ? ResultCaseCountProc(DataBase, kind) : 0; };
+  auto switchTo = [&r](uint8_t kind, int32_t component) {
+    r.AnalysisKind = kind;
+    r.Case = 1, r.Step = 1, r.EnvelopeKind = 0, r.Component = component, r.DisplayKind = 0, r.DeformedMode = 0;
+  };
+  if (r.AnalysisKind >= 1 && r.AnalysisKind <= 5 && cases(r.AnalysisKind) <= 0) {
+    switch (r.AnalysisKind) {
+      case 1:
+      case 2: {
+        const uint8_t other = r.AnalysisKind == 1 ? 2 : 1;
+        if (cases(other) > 0) switchTo(other, 1);
+        else r.AnalysisKind = 0;
+        break;
+      }
+      case 3:
+      case 4: {
+        const uint8_t other = r.AnalysisKind == 3 ? 4 : 3;
+        if (cases(other) > 0) switchTo(other, 171);
+        else r.AnalysisKind = 0;
+        break;
+      }
+      default: r.AnalysisKind = 0; break;
+    }
+  }
+  // Reinforcement results need reinforcement parameters, which the model's
+  // surfaces do not carry yet.
+  const int32_t group = ResultIdGroupStart(r.Component);
+  if (group == 81 || group == 114 || group == 156 || group == 162 || group == 179 || group == 163) r.DisplayKind = 0;
+}
+
+void TViewPanel::SelectResultPage(int32_t page) {
+  if (page < 0 || page >= int32_t(PageRecords.size())) return;
+  const bool keep = PageStateOn;
+  PageStateOn = false;
+  TScopeExit back{[this, keep] { PageStateOn = keep; }};
+  const uint8_t drawing = DrawingKind, display = DisplayKind, deformed = DeformedMode, envelope = EnvelopeKind;
+  const int32_t shown = CaseId, step = Step;
+  CheckPageRecord(page);
+  TPageRecord& r = PageRecords[size_t(page)];
+  if (r.EnvelopeKind == 0 && r.AnalysisKind == 1) {
+    const int32_t linear = ResultCaseCountProc ? ResultCaseCountProc(DataBase, 1) : 0;
+    if (shown > linear) r.Case = 1, r.Step = 1;
+    else r.Case = shown;
+  }
+  AnalysisKind = r.AnalysisKind;
+  RequestedCase = CaseId = r.Case;
+  EnvelopeKind = r.EnvelopeKind;
+  Step = r.Step;
+  SetDeformedMode(r.DeformedMode);
+  SetDisplayKind(r.DisplayKind);
+  Component = r.Component;
+  ChooseDrawingKind();
+  if (DrawingKind == drawing && CaseId == shown && Step == step && EnvelopeKind == envelope &&
+      DeformedMode == deformed && DisplayKind == display && DisplayKind == ResetDisplayKind)
+    Validate({vcRepaint});
+  else
+    Invalidate({vcRepaint, vcPositions});
+  ResetDisplayKind = 0;
+  PageStateOn = keep;
+  SavePageState();
+}
+
+void TViewPanel::ClearResultDisplay() {
+  if (AnalysisKind == 0) return;
+  const bool keep = PageStateOn;
+  PageStateOn = false;
+  TScopeExit back{[this, keep] { PageStateOn = keep; }};
+  const uint8_t drawing = DrawingKind, deformed = DeformedMode, envelope = EnvelopeKind;
+  const int32_t shown = CaseId;
+  ResetDisplayKind = DisplayKind;
+  AnalysisKind = 0;
+  EnvelopeKind = 0;
+  Step = 1;
+  ChooseDrawingKind();
+  if (DrawingKind == drawing && CaseId == shown && DeformedMode == deformed && EnvelopeKind == envelope)
+    Validate({vcRepaint});
+  else
+    Invalidate({vcRepaint});
+}
+
+// ---- parts ----
+
+void TViewPanel::StorePartVisibility() {
+  if (!DataBase) return;
+  const int64_t n = std::min<int64_t>(DataBase->Parts().Count(), PartsShown.Count());
+  for (int64_t p = 1; p <= n; ++p)
+    if (DataBase->Parts().Shown(p) != PartsShown.GetValue(p)) DataBase->Parts().SetShown(p, PartsShown.GetValue(p));
+}
+
+void TViewPanel::StoreSectionVisibility() {
+  if (!DataBase) return;
+  // The model keeps no section planes yet: only the section lines.
+  const int64_t n = std::min<int64_t>(DataBase->SectionLines().Count(), SectLinesShown.Count());
+  for (int64_t i = 1; i <= n; ++i)
+    if (DataBase->SectionLines().Shown(i) != SectLinesShown.GetValue(i))
+      DataBase->SectionLines().SetShown(i, SectLinesShown.GetValue(i));
+}

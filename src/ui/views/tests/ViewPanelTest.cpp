@@ -1,4 +1,4 @@
-// Protects the view panel's state record (a file format: it must round-trip byte for byte and a damaged one must be repaired, never applied as read) and its drawing factory.
+// Protects the view panel's state record (a file format: it must round-trip byte for byte and a damaged one must be repaired, never applied as read), its drawing factory, its change dispatcher, the depth order, the fitting of the window and the result pages.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "model/core/KorvDataBase.h"
+#include "model/tests/ModelFixture.h"
+#include "graphics/devices/ProjObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/Views.h"
@@ -83,4 +85,211 @@ TEST_F(ViewPanel, DamagedRecordIsRepairedBeforeUse) {
   EXPECT_GT(b.Window[2], b.Window[0]);  // an empty window is fitted
   EXPECT_EQ(b.Component, 1);
   EXPECT_EQ(b.ColourCounts[0], 0);
+}
+
+TEST_F(ViewPanel, DispatchOfNothingOrOfRedrawPartsChangesNothing) {
+  const uint64_t before = view->Invalid.Mask();
+  EXPECT_EQ(view->DispatchChanges({}), 1);
+  EXPECT_EQ(view->DispatchChanges({0, 1, 2, 3}), 1);
+  EXPECT_EQ(view->Invalid.Mask(), before);
+}
+
+TEST_F(ViewPanel, PartFlagsShowThePartsMembersWithTheirNodesAndEdges) {
+  for (double x : {0.0, 1.0, 2.0, 5.0}) db.Nodes().AddNode({x, 0, 0}, 0, false, 0);
+  fixture::AddLine(db, 1, 2);
+  fixture::AddLine(db, 2, 3);
+  fixture::AddLine(db, 3, 1);
+  fixture::AddSurface(db, {1, 2, 3}, {1, 2, 3}, ekPlate);
+  db.Parts().AddNamedPart("deck", {{pmSurface, 1}});
+  db.Parts().AddNamedPart("mast", {{pmNode, 4}});
+  view->PartsShown.Add(1);
+  view->PartsShown.Add(0);
+  view->SetSwitch(swPartsDisplay, 1);
+  view->Invalidate({vcFlagSizes, vcPartFlags});
+  ASSERT_EQ(view->DispatchChanges({vcPartFlags}), 1);
+  EXPECT_FALSE(view->Invalid.Has(vcPartFlags));
+  EXPECT_FALSE(view->Invalid.Has(vcFlagSizes));  // dispatched first
+  EXPECT_TRUE(view->Invalid.Has(vcPositions));
+  EXPECT_TRUE(view->IsSurfaceShown(1));
+  for (int64_t l = 1; l <= 3; ++l) EXPECT_TRUE(view->IsLineShown(l)) << l;
+  for (int64_t n = 1; n <= 3; ++n) EXPECT_TRUE(view->IsNodeShown(n)) << n;
+  EXPECT_FALSE(view->IsNodeShown(4));
+}
+
+TEST_F(ViewPanel, FailedUpdateLeavesItsBitAndTheLaterOnesPending) {
+  ResultUpdateProc = [](TViewPanel*, int32_t bit) {
+    if (bit == 15) throw std::runtime_error("no results");
+  };
+  view->Invalidate({15, vcFlagSizes, vcPositions});
+  EXPECT_EQ(view->DispatchChanges({15, vcFlagSizes, vcPositions}), 0);
+  ResultUpdateProc = nullptr;
+  EXPECT_TRUE(view->Invalid.Has(vcFlagSizes));
+  EXPECT_TRUE(view->Invalid.Has(vcPositions));
+  EXPECT_EQ(view->DispatchChanges({15, vcFlagSizes, vcPositions}), 1);  // a later dispatch handles them
+  EXPECT_FALSE(view->Invalid.Has(vcFlagSizes));
+  EXPECT_FALSE(view->Invalid.Has(vcPositions));
+}
+
+TEST(DepthList, SortsByDepthWithTiesBrokenByTheOtherCorner) {
+  struct TCase {
+    bool descending;
+    std::vector<int32_t> order;
+  };
+  // Boxes along y (axis 2): index, smallest, largest.
+  const double boxes[][3] = {{1, 0, 4}, {2, 2, 4}, {3, -1, 1}, {4, -1, 6}};
+  for (const TCase& c : {TCase{true, {4, 2, 1, 3}}, TCase{false, {3, 4, 1, 2}}}) {
+    TTakartListaObj list;
+    list.Create();
+    for (const auto& b : boxes) {
+      THiddenLineRec r{0, int32_t(b[0]), {9, b[1], 9}, {-9, b[2], -9}};
+      list.Append(&r);
+    }
+    SortDepthList(list, 2, c.descending);
+    std::vector<int32_t> got;
+    for (int64_t i = 1; i <= list.Count(); ++i) got.push_back(list.Records()[i - 1].Index);
+    EXPECT_EQ(got, c.order) << "descending " << c.descending;
+  }
+}
+
+TEST_F(ViewPanel, DepthListHoldsTheShownElementsSortedForTheView) {
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  db.Nodes().AddNode({1, 5, 0}, 0, false, 0);
+  db.Nodes().AddNode({0, 2, 1}, 0, false, 0);
+  fixture::AddLine(db, 1, 2);  // depth (y) 0..5
+  fixture::AddLine(db, 2, 3);  // 2..5
+  fixture::AddLine(db, 3, 1);  // 0..2
+  fixture::AddSurface(db, {1, 2, 3}, {1, 2, 3}, ekPlain);  // element type 0: not in the list
+  view->Invalidate({vcFlagSizes, vcDepthList, vcDepthSort});
+  ASSERT_EQ(view->DispatchChanges({vcDepthSort}), 1);
+  ASSERT_EQ(view->HiddenList.Count(), 3);
+  const THiddenLineRec* r = view->HiddenList.Records();
+  EXPECT_EQ(view->DepthCoord, 2);
+  EXPECT_TRUE(view->DepthDescending);  // X-Z view: the far side first
+  EXPECT_EQ(r[0].Index, 2);  // farthest reach 5 shared with line 1, nearer reach 2 against 0
+  EXPECT_EQ(r[1].Index, 1);
+  EXPECT_EQ(r[2].Index, 3);
+  EXPECT_FALSE(view->Invalid.Has(vcDepthSort));
+}
+
+TEST_F(ViewPanel, ModelExtentOfAnEmptyModelAndOfOneNode) {
+  double l, b, r, t;
+  view->GetModelExtent(l, b, r, t);
+  EXPECT_EQ(l, -1);
+  EXPECT_EQ(b, -0.5);
+  EXPECT_EQ(r, 25);
+  EXPECT_EQ(t, 15);
+  EXPECT_FALSE(view->HasModelExtent());
+  db.Nodes().AddNode({3, 7, 4}, 0, false, 0);  // X-Z view: x 3, z 4 on the screen
+  view->GetModelExtent(l, b, r, t);
+  EXPECT_TRUE(view->HasModelExtent());
+  EXPECT_DOUBLE_EQ(l, 2.5);
+  EXPECT_DOUBLE_EQ(r, 3.5);
+  EXPECT_DOUBLE_EQ(b, 3.5);
+  EXPECT_DOUBLE_EQ(t, 4.5);
+}
+
+TEST_F(ViewPanel, FitCentresAModelThatFitsAndKeepsItWhenAsked) {
+  db.Nodes().AddNode({10, 0, 2}, 0, false, 0);
+  db.Nodes().AddNode({14, 0, 6}, 0, false, 0);
+  view->Projector()->SetWindowExact(0, 0, 40, 20);
+  view->FitView(true, true);  // inside and kept
+  EXPECT_DOUBLE_EQ(view->Projector()->WinLeft, 0);
+  view->FitView(true, false);
+  const TProjector& p = *view->Projector();
+  EXPECT_NEAR((p.WinLeft + p.WinRight) / 2, 12, 1e-9);
+  EXPECT_NEAR((p.WinBottom + p.WinTop) / 2, 4, 1e-9);
+  EXPECT_NEAR(p.WinRight - p.WinLeft, 40, 1e-9);
+}
+
+TEST_F(ViewPanel, EnsurePointVisibleMovesTheWindowOnlyForAPointOutside) {
+  view->Projector()->SetWindowExact(0, 0, 40, 20);
+  EXPECT_FALSE(view->EnsurePointVisible(false, 10, 10));
+  EXPECT_TRUE(view->EnsurePointVisible(false, 100, -50));
+  const TProjector& p = *view->Projector();
+  EXPECT_NEAR((p.WinLeft + p.WinRight) / 2, 100, 1e-9);
+  EXPECT_NEAR((p.WinBottom + p.WinTop) / 2, -50, 1e-9);
+  EXPECT_NEAR(p.WinRight - p.WinLeft, 40, 1e-9);
+}
+
+TEST_F(ViewPanel, ProjectionChangeRaisesTheModelsNoticeOnlyAfterTheFirstPaint) {
+  int notices = 0;
+  db.OnChanged = [&](TKorvDataBase*) { ++notices; };
+  view->FirstPaint = true;
+  view->ProjectorChanged(view->Projector(), pcRotation);
+  EXPECT_EQ(notices, 0);
+  EXPECT_TRUE(view->Invalid.Has(vcDepthSort));
+  view->FirstPaint = false;
+  view->ProjectorChanged(view->Projector(), pcWindowPos);
+  EXPECT_GT(notices, 0);
+  db.OnChanged = nullptr;
+}
+
+TEST_F(ViewPanel, AFrozenViewIsNotDrawnUntilEntered) {
+  struct TCountingDrawing : TStdDrawing {
+    using TStdDrawing::TStdDrawing;
+    void Paint(uint32_t) override { ++paints; }
+    int paints = 0;
+  };
+  auto drawing = std::make_unique<TCountingDrawing>(view->GdiDevice(), view, 0);
+  TCountingDrawing* d = drawing.get();
+  view->Drawing = std::move(drawing);
+  view->Invalidate({vcSuspended, vcRepaint});
+  view->PaintGDI();
+  EXPECT_EQ(d->paints, 0);
+  EXPECT_TRUE(view->Invalid.Has(vcSuspended));
+  view->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_FALSE(view->Invalid.Has(vcSuspended));
+  EXPECT_TRUE(view->Invalid.Has(vcRepaint));
+  view->PaintGDI();
+  EXPECT_EQ(d->paints, 1);
+  EXPECT_FALSE(view->Invalid.Has(vcRepaint));
+}
+
+TEST_F(ViewPanel, ANarrowPanelIsNotDrawn) {
+  view->SetBounds(0, 0, 19, 200);
+  view->SetLegendVisible(true);
+  view->Invalidate({vcRepaint});
+  view->PaintGDI();
+  EXPECT_FALSE(view->LegendVisible());
+  EXPECT_FALSE(view->Invalid.Has(vcRepaint));
+}
+
+TEST_F(ViewPanel, PageRecordFollowsTheResultsThatExist) {
+  struct TCase {
+    uint8_t kind;
+    int present;  // bit k: results of analysis kind k exist
+    uint8_t expectKind;
+    int32_t expectComponent;
+  };
+  static int present = 0;
+  ResultCaseCountProc = [](TKorvDataBase*, int32_t kind) { return (present >> kind) & 1 ? 3 : 0; };
+  for (const TCase& c : {TCase{1, 1 << 1, 1, 3}, TCase{1, 1 << 2, 2, 1}, TCase{1, 0, 0, 3}, TCase{3, 1 << 4, 4, 171},
+                         TCase{4, 0, 0, 3}, TCase{5, 1 << 1, 0, 3}}) {
+    present = c.present;
+    TPageRecord r{c.kind, 3, 0, 0, 2, 2, 3};
+    view->PageRecords[0] = r;
+    view->CheckPageRecord(0);
+    EXPECT_EQ(view->PageRecords[0].AnalysisKind, c.expectKind) << int(c.kind) << " " << c.present;
+    EXPECT_EQ(view->PageRecords[0].Component, c.expectComponent) << int(c.kind) << " " << c.present;
+  }
+  present = 0;
+  view->SelectResultPage(0);  // no results at all
+  EXPECT_EQ(view->AnalysisKind, 0);
+  ResultCaseCountProc = nullptr;
+}
+
+TEST_F(ViewPanel, CopyTakesTheStateAndThePartFlags) {
+  view->PartsShown.Add(1);
+  view->PartsShown.Add(0);
+  view->SetSwitch(19, 1);
+  view->Projector()->SetWindowExact(1, 2, 30, 20);
+  view->SetStoredWindow(1, 2, 30, 20);
+  TViewPanel* copy = TViewPanel::CreateCopy(view, 0.5f, 0, 0.5f, 1);
+  copy->SetParent(form);
+  EXPECT_EQ(copy->GetSwitch(19), 1);
+  ASSERT_EQ(copy->PartsShown.Count(), 2);
+  EXPECT_TRUE(copy->PartsShown.GetValue(1));
+  EXPECT_FALSE(copy->PartsShown.GetValue(2));
+  EXPECT_EQ(copy->StoredWindow[2], 30);
 }
