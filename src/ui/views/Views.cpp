@@ -594,18 +594,8 @@ void TViewPanel::PaintGDI() {
   }
   if (Drawing) Drawing->Paint(Interactive ? 0x0008 : 0x20008);
   Validate({vcRepaint, vcRedrawGL, vcRepaint2, vcSuspended});
-  if (Drawing && Drawing->Aborted) {
-    // The views still waiting for their picture stay as they are until entered.
-    auto freeze = [](TTaskPanel* p) {
-      if (auto* v = dynamic_cast<TViewPanel*>(p); v && v->Invalid.Intersects({vcRepaint, vcRedrawGL}))
-        v->Invalid.Include(vcSuspended);
-    };
-    if (Desktop) {
-      for (int32_t i = 1; i <= Desktop->PanelCount(); ++i) freeze(Desktop->GetPanel(i));
-    } else {
-      freeze(this);
-    }
-  }
+  // The views still waiting for their picture stay as they are until entered.
+  if (Drawing && Drawing->Aborted) FreezeWaitingViews();
 }
 
 void TViewPanel::DoEnter() {

@@ -88,6 +88,12 @@ class TViewPanel : public TViewData, public TDrawingView {
 
   // --- painting ---
   void PaintGDI() override;
+  // The display lists: deleted by the flags word's bits (cleared as handled)
+  // and compiled for the render mode; drawn with their OpenGL state.
+  void BuildGLLists(TGLPanelStatusSet req, TGLPanelStatusSet& flags) override;
+  void DrawGLLists(TGLPanelStatusSet req, TGLPanelStatusSet& flags) override;
+  // False when the user aborted compiling; the waiting views are frozen then.
+  bool CompileLists(TGLPanelStatusSet& flags);
   bool InfoPanelVisible() override { return infoPanelVisible_; }
 
   // --- view window ---
@@ -161,6 +167,9 @@ class TViewPanel : public TViewData, public TDrawingView {
   bool infoPanelVisible_ = false;
   bool hasExtent_ = false;
 
+  bool ListsDrawable() const;
+  // Views that still wait for a redraw after an aborted drawing stay as they are until entered.
+  void FreezeWaitingViews();
   void UpdateFlagSizes();
   void UpdatePartFlags();
   void UpdateSectionFlags();

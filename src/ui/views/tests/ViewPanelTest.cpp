@@ -10,6 +10,7 @@
 #include "graphics/devices/ProjObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "ui/views/ViewLists.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -292,4 +293,70 @@ TEST_F(ViewPanel, CopyTakesTheStateAndThePartFlags) {
   EXPECT_TRUE(copy->PartsShown.GetValue(1));
   EXPECT_FALSE(copy->PartsShown.GetValue(2));
   EXPECT_EQ(copy->StoredWindow[2], 30);
+}
+
+TEST(ViewLists, FlagsDeleteAndModesCompileTheirLists) {
+  EXPECT_EQ(ViewListsToDelete(0x20), (std::vector<int32_t>{1004, 1012, 1003, 1009}));
+  EXPECT_EQ(ViewListsToDelete(0x101), (std::vector<int32_t>{1007, 1011}));
+  EXPECT_TRUE(ViewListsToDelete(0x200).empty());
+  struct TCase {
+    uint8_t mode;
+    bool interactive;
+    std::vector<int32_t> lists;
+  };
+  for (const TCase& c : {TCase{0, false, {1001, 1012, 1002, 1010, 1006, 1003, 1004, 1009, 1011}},
+                         TCase{1, true, {1002, 1006, 1003, 1004, 1011}}, TCase{2, false, {1007, 1008}},
+                         TCase{3, true, {1008}}}) {
+    const std::vector<int32_t> lists = ViewListsToCompile(c.mode, c.interactive);
+    EXPECT_EQ(lists, c.lists) << int(c.mode) << c.interactive;
+    // Every list compiled interactively has its reduced parts.
+    for (int32_t n : lists) EXPECT_NE(c.interactive ? FindViewList(n)->InteractiveParts : 1u, 0u) << n;
+  }
+  EXPECT_EQ(FindViewList(1005), nullptr);
+}
+
+namespace {
+// Records the parts of every pass, and aborts the pass of the given parts.
+struct TPartsDrawing : TStdDrawing {
+  using TStdDrawing::TStdDrawing;
+  std::vector<uint32_t> passes;
+  uint32_t abortAt = 0;
+  void Paint(uint32_t parts) override {
+    passes.push_back(parts);
+    Aborted = parts == abortAt ? 1 : 0;
+  }
+};
+}  // namespace
+
+TEST_F(ViewPanel, ListsAreCompiledOnceAndAgainOnlyWhenTheirFlagsAsk) {
+  auto drawing = std::make_unique<TPartsDrawing>(view->GdiDevice(), view, 0);
+  TPartsDrawing* d = drawing.get();
+  view->Drawing = std::move(drawing);
+  view->MarkInvalid(kGLAll);
+  view->PaintGL();
+  // The nine wireframe lists, then the grid on the bitmap and the overlay.
+  const std::vector<uint32_t> first = {0x0011, 0x2000, 0x0020, 0x0200, 0x0040, 0x0400, 0x1000, 0x0800, 0x8000};
+  ASSERT_GE(d->passes.size(), first.size());
+  EXPECT_EQ(std::vector<uint32_t>(d->passes.begin(), d->passes.begin() + 9), first);
+  EXPECT_EQ(d->passes[9], kPartGrid);
+  d->passes.clear();
+  view->MarkInvalid(kGLRender | 0x40);
+  view->PaintGL();
+  EXPECT_EQ(std::vector<uint32_t>(d->passes.begin(), d->passes.begin() + 2), (std::vector<uint32_t>{0x2000, 0x1000}));
+  EXPECT_EQ(d->passes[2], kPartGrid);
+}
+
+TEST_F(ViewPanel, AbortedCompilingStopsAndFreezesTheWaitingView) {
+  auto drawing = std::make_unique<TPartsDrawing>(view->GdiDevice(), view, 0);
+  TPartsDrawing* d = drawing.get();
+  view->Drawing = std::move(drawing);
+  d->abortAt = 0x0020;
+  view->Invalidate({vcRepaint});
+  TGLPanelStatusSet flags = kGLAll;
+  view->MakeCurrent();
+  const bool done = view->CompileLists(flags);
+  view->ReleaseCurrent();
+  EXPECT_FALSE(done);
+  EXPECT_EQ(d->passes, (std::vector<uint32_t>{0x0011, 0x2000, 0x0020}));
+  EXPECT_TRUE(view->Invalid.Has(vcSuspended));
 }
