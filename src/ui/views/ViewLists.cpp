@@ -2,10 +2,18 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <exception>
 
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextProcs.h"
 #include "graphics/devices/DevStd.h"
+#include "graphics/devices/devWMF.h"
+#include "model/core/KorvDataBase.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/system/SysClipboard.h"
 #include "graphics/devices/ProjObj.h"
 #include "platform/vcl/Application.h"
 #include "ui/views/TaskDesktop.h"
@@ -189,4 +197,66 @@ void TViewPanel::FreezeWaitingViews() {
   } else {
     freeze(this);
   }
+}
+
+// ---- pictures of the view ----
+
+namespace {
+
+// The largest picture a view metafile takes: a portrait A4 page inside its margins.
+constexpr double kMetafileWidthMm = 190, kMetafileHeightMm = 277;
+
+}  // namespace
+
+std::unique_ptr<TBitmap> TViewPanel::GetBitmap() { return CreateSnapshotBitmap(); }
+
+void ViewMetafileSize(int32_t panelWidth, int32_t panelHeight, int32_t dpiX, int32_t dpiY, int32_t& width,
+                       int32_t& height) {
+  const double limitW = kMetafileWidthMm / 25.4 * dpiX, limitH = kMetafileHeightMm / 25.4 * dpiY;
+  const double w = std::max(1, panelWidth), h = std::max(1, panelHeight);
+  const double scale = std::min(limitH / h, limitW / w);
+  width = std::max(1, int32_t(std::lround(w * scale - 0.5)));
+  height = std::max(1, int32_t(std::lround(h * scale - 0.5)));
+}
+
+std::unique_ptr<TMetafile> TViewPanel::CreateViewMetafile() {
+  if (RenderMode >= 1) return CreateSnapshotMetafile();
+  auto metafile = std::make_unique<TMetafile>();
+  TGDIPaintDevice* gdi = GdiDevice();
+  int32_t w = 0, h = 0;
+  ViewMetafileSize(Width(), Height(), gdi->DpiX, gdi->DpiY, w, h);
+  metafile->SetWidth(w);
+  metafile->SetHeight(h);
+  const std::string creator = FormatTextArgs(ProgramText(3841), {"7", "0"}) + ", " +
+                              FormatTextArgs(ProgramText(3842), {"Oltrix Kft."});
+  std::string title = DataBase ? DataBase->GetFileName() : std::string();
+  if (const size_t slash = title.find_last_of("/\\"); slash != std::string::npos) title.erase(0, slash + 1);
+  {
+    TWMFPaintDevice device;
+    device.Create(metafile.get(), GDICanvas(), creator, FormatTextArgs(ProgramText(3843), {title}));
+    double x1, y1, x2, y2;
+    gdi->GetViewportWindow(2, x1, y1, x2, y2);
+    device.DefineViewport(2, 0, 0, w - 1, h - 1, x1, y1, x2, y2);
+    device.SelectViewport(2);
+    if (Drawing) Drawing->DrawOn(&device, this, kAllParts);
+    device.SelectViewport(2);
+    device.Pen.Color = clBlack;
+    device.Pen.Style = TPenStyle::psSolid;
+    device.Pen.Width = 1;
+    device.Pen.Changed();
+    const double dx = std::abs(device.PixelsToWorldX(2)), dy = std::abs(device.PixelsToWorldY(2));
+    const double l = std::min(x1, x2) + dx, r = std::max(x1, x2) - dx;
+    const double b = std::min(y1, y2) + dy, t = std::max(y1, y2) - dy;
+    device.MoveTo(l, b);
+    device.LineTo(r, b);
+    device.LineTo(r, t);
+    device.LineTo(l, t);
+    device.LineTo(l, b);
+  }
+  return metafile;
+}
+
+void TViewPanel::CopyToClipboard() {
+  if (std::unique_ptr<TMetafile> m = CreateViewMetafile())
+    sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), m->SaveToEmf());
 }

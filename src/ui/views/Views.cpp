@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/background/GeomList.h"
+#include "foundation/background/LayerListFile.h"
 #include "graphics/devices/ProjObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
@@ -104,6 +105,7 @@ TViewPanel::TViewPanel(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitI
                        float width, float height, TKorvDataBase* dataBase)
     : TViewData(AOwner, desktop, splitIndex, left, top, width, height, dataBase) {
   HiddenList.Create();
+  SavedPartFlags.CreatePaged(25);
 }
 
 TViewPanel* TViewPanel::CreateDefault(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitIndex, float left,
@@ -808,4 +810,82 @@ void TViewPanel::StoreSectionVisibility() {
   for (int64_t i = 1; i <= n; ++i)
     if (DataBase->SectionLines().Shown(i) != SectLinesShown.GetValue(i))
       DataBase->SectionLines().SetShown(i, SectLinesShown.GetValue(i));
+}
+
+void TViewPanel::SavePartFlags() {
+  SavedPartFlags.Clear();
+  for (int64_t i = 1; i <= PartsShown.Count(); ++i) SavedPartFlags.Add(PartsShown.GetValue(i) ? 1 : 0);
+  SavedPartsMode = Switches.On(swPartsDisplay);
+}
+
+bool TViewPanel::RestorePartFlags() {
+  const bool previous = Switches.On(swPartsDisplay);
+  ApplyPartFlags(SavedPartFlags);
+  SetSwitch(swPartsDisplay, SavedPartsMode ? 1 : 0);
+  return previous;
+}
+
+void TViewPanel::ApplyPartFlags(const TSwapBool& flags) {
+  SetSwitch(swPartsDisplay, 1);
+  if (flags.Count() == PartsShown.Count())
+    for (int64_t i = 1; i <= flags.Count(); ++i) PartsShown.SetValue(i, flags.GetValue(i) ? 1 : 0);
+  Invalidate({vcPartFlags});
+}
+
+void TViewPanel::AddRangeToShownParts(int32_t count, uint8_t kind, int32_t first) {
+  if (!Switches.On(swPartsDisplay) || !DataBase || count <= 0) return;
+  const int64_t parts = std::min<int64_t>(DataBase->Parts().Count(), PartsShown.Count());
+  for (int64_t p = 1; p <= parts; ++p)
+    if (PartsShown.GetValue(p)) DataBase->Parts().AddMemberRange(p, count, first, kind);
+}
+
+void TViewPanel::AddListToShownParts(int32_t count, uint8_t kind, const int32_t* indices) {
+  if (!Switches.On(swPartsDisplay) || !DataBase || count <= 0 || !indices) return;
+  std::vector<int32_t> valid;
+  for (int32_t k = 0; k < count; ++k)
+    if (indices[k] > 0) valid.push_back(indices[k]);
+  if (valid.empty()) return;
+  const int64_t parts = std::min<int64_t>(DataBase->Parts().Count(), PartsShown.Count());
+  for (int64_t p = 1; p <= parts; ++p)
+    if (PartsShown.GetValue(p)) DataBase->Parts().AddMembers(p, int32_t(valid.size()), valid.data(), kind);
+}
+
+void TViewPanel::DeleteLayerFlags(const TSwapLong& kept) {
+  if (kept.Count() != LayerVisible.Count() || kept.Count() != LayerIdent.Count()) return;
+  for (int64_t i = kept.Count(); i >= 1; --i) {
+    if (kept.GetValue(i) != 0) continue;
+    LayerVisible.Delete(i);
+    LayerIdent.Delete(i);
+  }
+}
+
+void TViewPanel::AddLayerFlags(const TLayerRec& layer) {
+  LayerVisible.Add((layer.Flags & 0x01) ? 1 : 0);
+  LayerIdent.Add((layer.Flags & 0x08) ? 1 : 0);
+}
+
+void TViewPanel::BeginNavigation() {
+  TViewData::BeginNavigation();
+  Interactive = true;
+}
+
+void TViewPanel::EndNavigation() {
+  Interactive = false;
+  TViewData::EndNavigation();
+}
+
+int64_t TViewPanel::CollectSupports(uint16_t kinds, TSwapLong& list, int32_t mode) {
+  list.Clear();
+  if (!DataBase) return 0;
+  if (mode == 1) DispatchChanges({vcPartFlags});
+  const TDBTamaszObj& supports = DataBase->Supports();
+  for (int64_t i = 1; i <= supports.Count(); ++i) {
+    TSupportRec r{};
+    supports.GetSupport(i, r);
+    if (r.Kind > 15 || !(kinds & (1u << r.Kind))) continue;
+    if (mode == 1 && !IsNodeShown(r.Node)) continue;
+    if (mode == 2 && !supports.HasFlag(i, kFlagsSelected)) continue;
+    list.Add(int32_t(i));
+  }
+  return list.Count();
 }

@@ -35,6 +35,7 @@ extern TResultCaseCountProc ResultCaseCountProc;
 // result drawing buffers and the colour scale. Unset until the result
 // drawings exist: the bit is only validated.
 class TViewPanel;
+struct TLayerRec;
 using TResultUpdateProc = void (*)(TViewPanel* view, int32_t bit);
 extern TResultUpdateProc ResultUpdateProc;
 
@@ -47,6 +48,11 @@ constexpr std::array<int32_t, 33> kDispatchOrder = {13, 14, 18, 15, 16, 25, 24, 
 // largest depth (ties: the greater smallest first), ascending by the smallest
 // (ties: the smaller largest first).
 void SortDepthList(TTakartListaObj& list, int32_t axis, bool descending);
+
+// The pixel size of a view's metafile: the panel scaled to fill at most 190 mm
+// across and 277 mm down at the given pixel densities.
+void ViewMetafileSize(int32_t panelWidth, int32_t panelHeight, int32_t dpiX, int32_t dpiY, int32_t& width,
+                      int32_t& height);
 
 class TViewPanel : public TViewData, public TDrawingView {
  public:
@@ -72,6 +78,9 @@ class TViewPanel : public TViewData, public TDrawingView {
   bool DepthDescending = true;
   int32_t DepthCoord = 2;
   bool SavedPartsMode = false;
+  // Set while a mouse-driven view change runs: painting uses the reduced lists.
+  void BeginNavigation() override;
+  void EndNavigation() override;
 
   // The drawing-class factory; result kinds are drawn by the model drawing
   // until their drawings exist, and keep their kind.
@@ -92,6 +101,11 @@ class TViewPanel : public TViewData, public TDrawingView {
   // and compiled for the render mode; drawn with their OpenGL state.
   void BuildGLLists(TGLPanelStatusSet req, TGLPanelStatusSet& flags) override;
   void DrawGLLists(TGLPanelStatusSet req, TGLPanelStatusSet& flags) override;
+  // The picture of the view; the view as a metafile (vector drawing in
+  // wireframe, the picture otherwise) and on the clipboard.
+  std::unique_ptr<TBitmap> GetBitmap();
+  std::unique_ptr<TMetafile> CreateViewMetafile();
+  void CopyToClipboard();
   // False when the user aborted compiling; the waiting views are frozen then.
   bool CompileLists(TGLPanelStatusSet& flags);
   bool InfoPanelVisible() override { return infoPanelVisible_; }
@@ -113,6 +127,21 @@ class TViewPanel : public TViewData, public TDrawingView {
   void ClearResultDisplay();
 
   // --- parts ---
+  TSwapBool SavedPartFlags;
+  void SavePartFlags();
+  // The saved flags shown again; the parts display switch as it was before.
+  bool RestorePartFlags();
+  // Turns the parts display on; a store of another length leaves the flags as they are.
+  void ApplyPartFlags(const TSwapBool& flags);
+  // New entities join every part shown in the view, so that they stay visible.
+  void AddRangeToShownParts(int32_t count, uint8_t kind, int32_t first);
+  void AddListToShownParts(int32_t count, uint8_t kind, const int32_t* indices);
+  // Drops the flags of the background layers whose kept entry is 0; a list
+  // of another length changes nothing.
+  void DeleteLayerFlags(const TSwapLong& kept);
+  void AddLayerFlags(const TLayerRec& layer);
+  // Supports of the kinds (bit per kind 0 to 15): mode 0 all, 1 at shown nodes, 2 selected.
+  int64_t CollectSupports(uint16_t kinds, TSwapLong& list, int32_t mode);
   void StorePartVisibility();
   void StoreSectionVisibility();
 

@@ -8,8 +8,10 @@
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "graphics/devices/ProjObj.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "foundation/background/LayerListFile.h"
 #include "ui/views/ViewLists.h"
 #include "ui/views/Views.h"
 
@@ -359,4 +361,95 @@ TEST_F(ViewPanel, AbortedCompilingStopsAndFreezesTheWaitingView) {
   EXPECT_FALSE(done);
   EXPECT_EQ(d->passes, (std::vector<uint32_t>{0x0011, 0x2000, 0x0020}));
   EXPECT_TRUE(view->Invalid.Has(vcSuspended));
+}
+
+TEST(ViewMetafile, PanelIsScaledToFillThePageInsideItsMargins) {
+  struct TCase {
+    int32_t w, h, dpi, expectW, expectH;
+  };
+  // 190 mm at 96 dpi is 718.1 pixels, 277 mm is 1046.9.
+  for (const TCase& c : {TCase{300, 200, 96, 718, 478}, TCase{200, 600, 96, 348, 1046}, TCase{100, 100, 192, 1436, 1436},
+                         TCase{0, 0, 96, 718, 718}}) {
+    int32_t w = 0, h = 0;
+    ViewMetafileSize(c.w, c.h, c.dpi, c.dpi, w, h);
+    EXPECT_EQ(w, c.expectW) << c.w << "x" << c.h;
+    EXPECT_EQ(h, c.expectH) << c.w << "x" << c.h;
+  }
+}
+
+TEST_F(ViewPanel, WireframeMetafileHoldsTheModelDrawingAndItsFrame) {
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  db.Nodes().AddNode({10, 0, 5}, 0, false, 0);
+  fixture::AddLine(db, 1, 2);
+  auto drawing = std::make_unique<TPartsDrawing>(view->GdiDevice(), view, 0);
+  TPartsDrawing* d = drawing.get();
+  view->Drawing = std::move(drawing);
+  std::unique_ptr<TMetafile> m = view->CreateViewMetafile();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(d->passes, (std::vector<uint32_t>{kAllParts}));
+  int32_t w = 0, h = 0;
+  ViewMetafileSize(view->Width(), view->Height(), view->GdiDevice()->DpiX, view->GdiDevice()->DpiY, w, h);
+  EXPECT_EQ(m->Width(), w);
+  EXPECT_EQ(m->Height(), h);
+  EXPECT_GT(m->SaveToEmf().size(), 200u);  // the frame at least
+}
+
+TEST_F(ViewPanel, PartFlagsAreSavedAppliedAndRestored) {
+  view->PartsShown.Add(1);
+  view->PartsShown.Add(0);
+  view->SavePartFlags();
+  TSwapBool other;
+  other.Create();
+  other.Add(0);
+  other.Add(1);
+  view->ApplyPartFlags(other);
+  EXPECT_TRUE(view->Switches.On(swPartsDisplay));
+  EXPECT_FALSE(view->PartsShown.GetValue(1));
+  EXPECT_TRUE(view->PartsShown.GetValue(2));
+  EXPECT_TRUE(view->Invalid.Has(vcPartFlags));
+  other.Add(1);  // another length: the flags stay
+  view->ApplyPartFlags(other);
+  EXPECT_TRUE(view->PartsShown.GetValue(2));
+  EXPECT_TRUE(view->RestorePartFlags());
+  EXPECT_TRUE(view->PartsShown.GetValue(1));
+  EXPECT_FALSE(view->PartsShown.GetValue(2));
+  EXPECT_FALSE(view->Switches.On(swPartsDisplay));
+}
+
+TEST_F(ViewPanel, NewEntitiesJoinTheShownPartsOnly) {
+  for (int i = 0; i < 4; ++i) db.Nodes().AddNode({double(i), 0, 0}, 0, false, 0);
+  db.Parts().AddNamedPart("shown", {{pmNode, 1}});
+  db.Parts().AddNamedPart("hidden", {{pmNode, 2}});
+  view->PartsShown.Add(1);
+  view->PartsShown.Add(0);
+  view->AddRangeToShownParts(2, pmNode, 3);  // parts display off: nothing
+  EXPECT_EQ(db.Parts().MemberCount(1), 1);
+  view->SetSwitch(swPartsDisplay, 1);
+  view->AddRangeToShownParts(2, pmNode, 3);
+  const int32_t listed[] = {0, 2, -1};
+  view->AddListToShownParts(3, pmNode, listed);
+  EXPECT_EQ(db.Parts().MemberCount(1), 4);
+  EXPECT_EQ(db.Parts().MemberCount(2), 1);
+}
+
+TEST_F(ViewPanel, LayerFlagsFollowDeletedAndAddedLayers) {
+  for (uint16_t f : {0x01, 0x08, 0x09}) {
+    TLayerRec r{};
+    r.Flags = f;
+    view->AddLayerFlags(r);
+  }
+  ASSERT_EQ(view->LayerVisible.Count(), 3);
+  EXPECT_TRUE(view->LayerIdent.GetValue(2));
+  EXPECT_FALSE(view->LayerVisible.GetValue(2));
+  TSwapLong kept;
+  kept.Create();
+  kept.Add(1);
+  kept.Add(0);
+  view->DeleteLayerFlags(kept);  // another length: nothing
+  EXPECT_EQ(view->LayerVisible.Count(), 3);
+  kept.Add(1);
+  view->DeleteLayerFlags(kept);
+  ASSERT_EQ(view->LayerVisible.Count(), 2);
+  EXPECT_TRUE(view->LayerVisible.GetValue(2));
+  EXPECT_TRUE(view->LayerIdent.GetValue(2));
 }
