@@ -20,12 +20,31 @@ constexpr int kViewStateChange = 19;
 TViewData::TViewData(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitterIndex, float left, float top,
                      float width, float height, TKorvDataBase* dataBase)
     : TKorvTaskPanel(AOwner, desktop, splitterIndex, left, top, width, height), DataBase(dataBase) {
-  for (TFlagsObj* f : {&NodeFlags, &LineFlags, &SurfaceFlags, &SupportFlags, &DomainFlags}) f->Create();
+  for (TCspKoordObj* c : {&NodePos, &LineMidPos, &SurfacePos, &NodeScr, &LineMidScr, &SurfaceScr, &ArchWirePos})
+    c->Create();
+  for (TSwapLong* l : {&WinNodes, &WinLines, &WinSurfaces, &WinSupports, &WinInterfaces, &WinLayerPolys, &LineSupport})
+    l->Create();
+  WinSupportBoxes.CreatePaged(kWinSupportBoxSize, 10);
+  for (TAzonPoliListObj* p : {&WinLinePolys, &LayerPolys, &LayerPolysScr, &DimensionPolys, &DimensionPolysScr,
+                              &LoadPickPolys, &LoadPickPolysScr})
+    p->Create();
+  for (TAzonPoliListObj* p : {&DomainPolys, &DomainPolysScr})
+    p->CreatePaged(int32_t(sizeof(TAzonPoliRec)), 10, int32_t(sizeof(TVector3)), 256);
+  DomainPos.CreatePaged(10);
+  DomainScr.CreatePaged(10);
+  for (TFlagsObj* f : {&NodeFlags, &LineFlags, &SurfaceFlags, &SupportFlags}) f->Create();
+  DomainFlags.CreatePaged(20);
+  HiddenList.Create();
   for (TSwapBool* b : {&PartsShown, &SectLinesShown, &SectPlanesShown}) b->CreatePaged(25);
   LayerVisible.CreatePaged(50);
   LayerIdent.CreatePaged(50);
   ArchVisible.CreatePaged(int32_t(sizeof(TArchKinds)), 20);
   ArchIdent.CreatePaged(int32_t(sizeof(TArchKinds)), 20);
+  NodeValues.Create();
+  LineValues.Create();
+  SurfaceValues.Create();
+  NodeExtremes.Create();
+  SurfaceExtremes.Create();
   LegendTexts = std::make_unique<TStringList>();
 }
 
@@ -38,6 +57,11 @@ void TViewData::SetDrawingKind(uint8_t kind) {
 }
 
 void TViewData::ClearResultBuffers() {
+  NodeValues.Clear();
+  NodeExtremes.Clear();
+  LineValues.Clear();
+  SurfaceValues.Clear();
+  SurfaceExtremes.Clear();
   NodeExtremesDone = false;
   LineLabelsDone = false;
   SurfaceExtremesDone = false;
@@ -55,6 +79,10 @@ void TViewData::Invalidate(const TViewChangeSet& set) {
     if (set.Has(vcRedrawGL)) InvalidateView();
     if (set.Has(vcRepaint)) InvalidateAll();
   }
+  if (set.Has(vcPositions))
+    for (TAzonPoliListObj* p :
+         {&DomainPolys, &DomainPolysScr, &DimensionPolys, &DimensionPolysScr, &LoadPickPolys, &LoadPickPolysScr})
+      p->Clear();
   if (set.Has(vcLayerPolys)) Invalidate({vcRepaint, vcPositions});
   if (set.Has(vcRanges)) {
     ClearRanges();
@@ -167,6 +195,22 @@ void TViewData::ProjectPoint2D(const TVector3& p, double& x, double& y) const {
   ProjectPoint(p, q);
   x = q[HorzDir - 1];
   y = q[VertDir - 1];
+}
+
+TAzonPoliListObj& TViewData::PolysScr(TAzonPoliListObj& world, TAzonPoliListObj& scr) {
+  if (scr.Count() == world.Count()) return scr;
+  scr.Assign(world);
+  if (!IsOrthoView()) {
+    TSwapFile& vertices = scr.DataStore();
+    for (int64_t i = 1; i <= vertices.Count(); ++i) {
+      TVector3 p;
+      vertices.Get(i, &p);
+      Projector()->ProjectPoint(p, p);
+      vertices.Put(i, &p);
+    }
+  }
+  scr.UpdateBounds(0);
+  return scr;
 }
 
 TCoordWindowVisibleProc CoordWindowVisibleProc = nullptr;

@@ -1,9 +1,10 @@
 // The state of one model view: the model database it shows, the per-entity
 // view flags with the visibility rules built on them, the invalid set that
 // says which caches and parts of the picture are out of date, the 100
-// display switches, the layer and architectural-model visibility, and the
-// projection of points into the view's coordinates. The concrete model view
-// derives from it and creates the stores it declares.
+// display switches, the layer and architectural-model visibility, the
+// projection of points into the view's coordinates, and the caches of
+// positions, polygons and result values that the concrete model view (which
+// derives from it) fills.
 #pragma once
 
 #include <array>
@@ -11,8 +12,12 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/geometry/AzonPoliList.h"
+#include "foundation/geometry/CspKoordObj.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/SwapFile.h"
+#include "model/stores/KvTyp01.h"
+#include "model/stores/TakartListaObj.h"
 #include "platform/system/Strings.h"
 #include "ui/views/KorvTaskPanel.h"
 #include "ui/views/ResultDisplayState.h"
@@ -30,6 +35,9 @@ constexpr uint16_t kViewOnSection = 0x0004;
 
 // The info-panel message of a view (shown or hidden by switch 44, refreshed).
 constexpr UINT WM_VIEW_INFOPANEL = 1532;
+
+// Bytes of one screen box of a support symbol in the window.
+constexpr int32_t kWinSupportBoxSize = 53;
 
 // Result ids that the range tables cover.
 constexpr int32_t kViewResultIdCount = 190;
@@ -64,11 +72,31 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   bool AnimReversed = false;
   float AnimFactor = 1;
   TKorvDataBase* DataBase;
+  // Shown positions (deformed when the deformed shape is shown) and their
+  // copies in view coordinates, equal to them in axis views.
+  TCspKoordObj NodePos, LineMidPos, SurfacePos;
+  TCspKoordObj NodeScr, LineMidScr, SurfaceScr;
+  // The identification index: what lies at least partly inside the window.
+  TSwapLong WinNodes, WinLines, WinSurfaces, WinSupports, WinInterfaces, WinLayerPolys;
+  TCspKoordObj ArchWirePos;
+  TSwapFile WinSupportBoxes;
+  TSwapLong LineSupport;
+  TAzonPoliListObj WinLinePolys;
+  TAzonPoliListObj LayerPolys, LayerPolysScr;
+  // Filled by the drawings; emptied whenever the shown positions change.
+  TAzonPoliListObj DomainPolys, DomainPolysScr, DimensionPolys, DimensionPolysScr, LoadPickPolys, LoadPickPolysScr;
+  TCspKoordObj DomainPos, DomainScr;
   TFlagsObj NodeFlags, LineFlags, SurfaceFlags, SupportFlags, DomainFlags;
+  TTakartListaObj HiddenList;
   TViewSwitches Switches;
   TViewChangeSet Invalid = kNewViewInvalid;
   TSwapBool PartsShown, SectLinesShown, SectPlanesShown, LayerVisible, LayerIdent;
   TSwapFile ArchVisible, ArchIdent;
+  TCspRajzPufObj NodeValues;
+  TVonRajzPufObj LineValues;
+  TFelRajzPufObj SurfaceValues;
+  TSwapBool NodeExtremes;
+  TFelSzelsoPufObj SurfaceExtremes;
   bool NodeExtremesDone = false, LineLabelsDone = false, SurfaceExtremesDone = false;
   std::array<TResultRange, kViewResultIdCount> ModelRanges{}, PartRanges{};
   std::unique_ptr<TStringList> LegendTexts;
@@ -90,7 +118,6 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   bool LegendVisible() const { return legendVisible_; }
   // Whether the info panel of the view shows; none here.
   virtual bool InfoPanelVisible() { return false; }
-  // The result value buffers emptied; the view panel owns them.
   virtual void ClearResultBuffers();
 
   // --- invalid set ---
@@ -146,9 +173,15 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   void ProjectPoints(int64_t count, TVector3* points, size_t stride = sizeof(TVector3)) const;
   void ProjectPoint2D(const TVector3& p, double& x, double& y) const;
   TGDIPaintDevice* GetGDIDevice() const { return GdiDevice(); }
+  // The view-coordinate copy of a drawing's polygons, projected again
+  // whenever its entry count no longer matches the model-coordinate list.
+  TAzonPoliListObj& GetDomainPolysScr() { return PolysScr(DomainPolys, DomainPolysScr); }
+  TAzonPoliListObj& GetDimensionPolysScr() { return PolysScr(DimensionPolys, DimensionPolysScr); }
+  TAzonPoliListObj& GetLoadPickPolysScr() { return PolysScr(LoadPickPolys, LoadPickPolysScr); }
 
  private:
   static bool ArchByte(const TSwapFile& table, int32_t storey, int32_t kind);
   static void SetArchByte(TSwapFile& table, int32_t storey, int32_t kind, bool on);
+  TAzonPoliListObj& PolysScr(TAzonPoliListObj& world, TAzonPoliListObj& scr);
   bool legendVisible_ = false;
 };

@@ -78,9 +78,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ViewData, RangesAndBuffersAreEmptiedAtOnce) {
   view->ModelRanges[5] = {1, 2};
   view->NodeExtremesDone = view->LineLabelsDone = true;
+  view->NodeValues.Add(1.5f);
+  view->NodeExtremes.Add(true);
+  view->SurfaceValues.Append(std::vector<uint8_t>(size_t(view->SurfaceValues.RecordSize())).data());
   view->Invalidate({vcRanges, vcResultBuffers});
   EXPECT_EQ(view->ModelRanges[5].Max, 0);
   EXPECT_FALSE(view->NodeExtremesDone || view->LineLabelsDone);
+  EXPECT_EQ(view->NodeValues.Count() + view->NodeExtremes.Count() + view->SurfaceValues.Count(), 0);
   EXPECT_FALSE(view->Invalid.Has(vcRanges) || view->Invalid.Has(vcResultBuffers) || view->Invalid.Has(vcRepaint));
 }
 
@@ -251,6 +255,63 @@ TEST_F(ViewData, RenderModesSetShadingLightAndDrawing) {
     EXPECT_EQ(view->GetSwitch(swHiddenLines) != 0, c.hidden) << int(c.mode);
     EXPECT_EQ(view->DrawingKind, c.drawing) << int(c.mode);
   }
+}
+
+// One square polygon in each of the six caches that the drawings fill.
+static void FillPolygonCaches(TViewData& v) {
+  for (TAzonPoliListObj* list : {&v.DomainPolys, &v.DomainPolysScr, &v.DimensionPolys, &v.DimensionPolysScr,
+                                 &v.LoadPickPolys, &v.LoadPickPolysScr}) {
+    const int64_t p = list->AddPolyline(1, 0, 0);
+    for (const TVector3& q : {TVector3{0, 0, 0}, TVector3{2, 0, 0}, TVector3{2, 0, 2}}) list->AddVertex(p, q);
+  }
+}
+
+TEST_F(ViewData, ChangedPositionsEmptyThePolygonCachesAndNothingElse) {
+  for (int bit : {vcPositions, vcLayerPolys}) {
+    FillPolygonCaches(*view);
+    view->LayerPolys.AddPolyline(7, 0, 0);
+    view->NodePos.SetCoord(1, {1, 2, 3});
+    view->Invalidate(TViewChangeSet{bit});
+    for (TAzonPoliListObj* list : {&view->DomainPolys, &view->DomainPolysScr, &view->DimensionPolys,
+                                   &view->DimensionPolysScr, &view->LoadPickPolys, &view->LoadPickPolysScr})
+      EXPECT_EQ(list->Count(), 0) << bit;
+    EXPECT_EQ(view->LayerPolys.Count(), 1) << bit;
+    EXPECT_EQ(view->NodePos.Count(), 1) << bit;
+    view->LayerPolys.Clear();
+  }
+}
+
+TEST_F(ViewData, PolygonsInViewCoordinatesFollowTheModelList) {
+  view->SetViewKind(kViewPersp);
+  FillPolygonCaches(*view);
+  view->DomainPolysScr.Clear();
+  TAzonPoliListObj& scr = view->GetDomainPolysScr();
+  ASSERT_EQ(scr.Count(), 1);
+  std::vector<TVector3> world, projected;
+  view->DomainPolys.GetPolygon(1, world);
+  scr.GetPolygon(1, projected);
+  ASSERT_EQ(projected.size(), world.size());
+  TAzonPoliRec box{};
+  scr.GetEntry(1, box);
+  for (size_t i = 0; i < world.size(); ++i) {
+    TVector3 expected;
+    view->ProjectPoint(world[i], expected);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_DOUBLE_EQ(projected[i][k], expected[k]);
+      EXPECT_LE(box.Min[k], expected[k]);
+      EXPECT_GE(box.Max[k], expected[k]);
+    }
+  }
+  // With equal counts the copy is kept as it stands.
+  scr.PutSubItem(1, 1, &world[1]);
+  std::vector<TVector3> again;
+  view->GetDomainPolysScr().GetPolygon(1, again);
+  EXPECT_EQ(again[0], world[1]);
+  // In an axis view the copy holds the model coordinates.
+  view->SetViewKind(kViewXY);
+  view->LoadPickPolysScr.Clear();
+  view->GetLoadPickPolysScr().GetPolygon(1, again);
+  EXPECT_EQ(again, world);
 }
 
 TEST_F(ViewData, AxisViewsProjectNothing) {
