@@ -104,7 +104,6 @@ void SortDepthList(TTakartListaObj& list, int32_t axis, bool descending) {
 TViewPanel::TViewPanel(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitIndex, float left, float top,
                        float width, float height, TKorvDataBase* dataBase)
     : TViewData(AOwner, desktop, splitIndex, left, top, width, height, dataBase) {
-  HiddenList.Create();
   SavedPartFlags.CreatePaged(25);
 }
 
