@@ -261,23 +261,30 @@ void TViewPanel::SetViewState(const TViewStateRec& record) {
   Invalidate({vcRepaint});
 }
 
-// ---- positions until the view's geometry buffers exist ----
+// ---- positions: the view's stores once built, the model's points before ----
 
 bool TViewPanel::PointVisible(const TVector3&, double) { return true; }
 
 TVector3 TViewPanel::NodePosition(int64_t node) const {
   TVector3 p{};
-  if (DataBase) DataBase->Nodes().GetCoord(node, p);
+  if (node >= 1 && node <= NodePos.Count()) NodePos.GetCoord(node, p);
+  else if (DataBase) DataBase->Nodes().GetCoord(node, p);
   return p;
 }
 
 TVector3 TViewPanel::NodeScreen(int64_t node) const {
   TVector3 v{};
-  ProjectPoint(NodePosition(node), v);
+  if (node >= 1 && node <= NodeScr.Count()) NodeScr.GetCoord(node, v);
+  else ProjectPoint(NodePosition(node), v);
   return v;
 }
 
 TVector3 TViewPanel::LineMidPosition(int64_t line) const {
+  if (line >= 1 && line <= LineMidPos.Count()) {
+    TVector3 p{};
+    LineMidPos.GetCoord(line, p);
+    return p;
+  }
   if (!DataBase) return {};
   TLineInfoRec info{};
   DataBase->Lines().GetLineInfo(line, info);
@@ -287,17 +294,13 @@ TVector3 TViewPanel::LineMidPosition(int64_t line) const {
 
 TVector3 TViewPanel::LineMidScreen(int64_t line) const {
   TVector3 v{};
-  ProjectPoint(LineMidPosition(line), v);
+  if (line >= 1 && line <= LineMidScr.Count()) LineMidScr.GetCoord(line, v);
+  else ProjectPoint(LineMidPosition(line), v);
   return v;
 }
 
 void TViewPanel::RibOffsetBand(int64_t line, bool screen, std::array<TVector3, 6>& band) const {
-  TLineInfoRec info{};
-  if (DataBase) DataBase->Lines().GetLineInfo(line, info);
-  const TVector3 a = NodePosition(info.StartNode), m = LineMidPosition(line), b = NodePosition(info.EndNode);
-  band = {a, m, b, b, m, a};
-  if (screen)
-    for (TVector3& p : band) ProjectPoint(TVector3(p), p);
+  GetRibOffsetBand(!screen, line, sizeof(TVector3), band.data());
 }
 
 void TViewPanel::DeformedLine(int64_t, int32_t, bool, std::vector<TVector3>& points) const { points.clear(); }
@@ -468,9 +471,49 @@ void TViewPanel::UpdateSupportLoads() {
 void TViewPanel::UpdatePositions() {
   DispatchChanges({vcLayerPolys, vcPartFlags});
   if (!Invalid.Has(vcPositions)) return;
-  // The shown positions are read from the model until the view's position
-  // stores exist; what remains here is the fit to the model.
-  if (FitDepth && FirstPaint) WindowPending = false;
+  for (TCspKoordObj* c : {&NodePos, &LineMidPos, &SurfacePos, &NodeScr, &LineMidScr, &SurfaceScr, &ArchWirePos,
+                          &DomainPos, &DomainScr})
+    c->Clear();
+  if (DataBase) {
+    TKorvDataBase& db = *DataBase;
+    NodePos.Assign(db.Nodes());
+    for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
+      TLineInfoRec info{};
+      db.Lines().GetLineInfo(l, info);
+      TVector3 a{}, b{};
+      NodePos.GetCoord(info.StartNode, a);
+      NodePos.GetCoord(info.EndNode, b);
+      LineMidPos.AppendCoord({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
+    }
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+      TVector3 c{};
+      db.Surfaces().GetCentre(s, c);
+      SurfacePos.AppendCoord(c);
+    }
+    // The displaced positions of a deformed shape come with the view's result objects.
+    NodeScr.Assign(NodePos);
+    LineMidScr.Assign(LineMidPos);
+    SurfaceScr.Assign(SurfacePos);
+    for (int64_t d = 1; d <= db.Domains().Count(); ++d) {
+      TVector3 c{};
+      db.Domains().GetCentre(d, c);
+      DomainPos.AppendCoord(c);
+    }
+    DomainScr.Assign(DomainPos);
+  }
+  FitDepthRange();
+  if (!IsOrthoView()) {
+    for (TCspKoordObj* c : {&NodeScr, &LineMidScr, &SurfaceScr, &DomainScr}) {
+      for (int64_t i = 1; i <= c->Count(); ++i) {
+        TVector3 p{};
+        c->GetCoord(i, p);
+        ProjectPoint(TVector3(p), p);
+        c->Put(i, &p);
+      }
+    }
+  }
+  TVector3 centre;
+  UpdateExtents(false, centre);
   Validate({vcPositions});
   Invalidate({vcWindowIndex, vcDepthList});
   InvalidateView();
@@ -478,35 +521,109 @@ void TViewPanel::UpdatePositions() {
 
 void TViewPanel::UpdateLayerPolys() {
   if (!Invalid.Has(vcLayerPolys)) return;
+  // The background geometry's polygons are read by its own drawing; until
+  // then the view holds none.
   Validate({vcLayerPolys});
 }
+
+namespace {
+
+#pragma pack(push, 1)
+struct TSupportBoxRec {
+  double Min[3];
+  double Max[3];
+  int32_t Support;
+  uint8_t HitKind;
+};
+#pragma pack(pop)
+static_assert(sizeof(TSupportBoxRec) == kWinSupportBoxSize);
+
+bool BoxMeetsWindow(double x1, double y1, double x2, double y2, const TProjector& p) {
+  const double l = std::min(p.WinLeft, p.WinRight), r = std::max(p.WinLeft, p.WinRight);
+  const double b = std::min(p.WinBottom, p.WinTop), t = std::max(p.WinBottom, p.WinTop);
+  return std::min(x1, x2) <= r && std::max(x1, x2) >= l && std::min(y1, y2) <= t && std::max(y1, y2) >= b;
+}
+
+}  // namespace
 
 void TViewPanel::UpdateWindowIndex() {
   DispatchChanges({vcPositions, vcPartFlags});
   if (!Invalid.Has(vcWindowIndex)) return;
   const TProjector& p = *Projector();
+  // OpenGL clips by itself: every shown entity counts there.
   const bool all = Drawing && Drawing->Device && Drawing->Device->Dimension == 1;
+  const int32_t h = HorzDir - 1, v = VertDir - 1;
+  for (TSwapLong* l : {&WinNodes, &WinLines, &WinSurfaces, &WinSupports, &WinInterfaces, &WinLayerPolys}) l->Clear();
+  WinLinePolys.Clear();
+  WinSupportBoxes.Clear();
+  LineSupport.Clear();
   for (int64_t n = 1; n <= NodeFlags.Count(); ++n) {
     bool in = false;
     if (IsNodeShown(n)) {
-      double x, y;
-      ProjectPoint2D(NodePosition(n), x, y);
-      in = all || SegmentMeetsWindow(x, y, x, y, p);
+      TVector3 q{};
+      NodeScr.GetCoord(n, q);
+      in = all || BoxMeetsWindow(q[h], q[v], q[h], q[v], p);
     }
+    if (in) WinNodes.Add(int32_t(n));
     NodeFlags.SetFlagState(n, kViewInWindow, in);
   }
   if (DataBase) {
+    TKorvDataBase& db = *DataBase;
     for (int64_t l = 1; l <= LineFlags.Count(); ++l) {
+      WinLinePolys.AddPolyline(int32_t(l), 0, 0);
+      LineSupport.Add(0);
       bool in = false;
       if (IsLineShown(l)) {
-        TLineInfoRec info{};
-        DataBase->Lines().GetLineInfo(l, info);
-        double x1, y1, x2, y2;
-        ProjectPoint2D(NodePosition(info.StartNode), x1, y1);
-        ProjectPoint2D(NodePosition(info.EndNode), x2, y2);
-        in = all || SegmentMeetsWindow(x1, y1, x2, y2, p);
+        TVector3 a{}, b{};
+        GetLineEnds(false, l, a, b);
+        in = all || SegmentMeetsWindow(a[h], a[v], b[h], b[v], p);
       }
+      if (in) WinLines.Add(int32_t(l));
       LineFlags.SetFlagState(l, kViewInWindow, in);
+    }
+    WinLinePolys.UpdateBounds(0);
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+      if (!IsSurfaceShown(s)) continue;
+      TVector3 pts[9];
+      int32_t count = 0;
+      GetSurfacePoints(false, s, pts, count, 4);
+      if (count == 0) continue;
+      double x1 = pts[0][h], x2 = x1, y1 = pts[0][v], y2 = y1;
+      for (int32_t k = 1; k < count; ++k) {
+        x1 = std::min(x1, pts[k][h]), x2 = std::max(x2, pts[k][h]);
+        y1 = std::min(y1, pts[k][v]), y2 = std::max(y2, pts[k][v]);
+      }
+      if (all || BoxMeetsWindow(x1, y1, x2, y2, p)) WinSurfaces.Add(int32_t(s));
+    }
+    DispatchChanges({vcLayerPolys});
+    for (int64_t i = 1; i <= db.Supports().Count(); ++i) {
+      TSupportRec r{};
+      db.Supports().GetSupport(i, r);
+      if (r.Kind == 5 || r.Kind == 6) {
+        if (r.Ref >= 1 && r.Ref <= LineFlags.Count() && IsLineShown(r.Ref) &&
+            LineFlags.HasFlag(r.Ref, kViewInWindow)) {
+          WinSupports.Add(int32_t(i));
+          LineSupport.SetValue(r.Ref, int32_t(i));
+        }
+        continue;
+      }
+      if (!IsNodeShown(r.Node)) continue;
+      TSupportAxes axes;
+      GetSupportAxes(false, i, p.GetSymbolScale(), GdiDevice(), axes);
+      bool added = false;
+      for (size_t k = 0; k < 6; ++k) {
+        if (!axes.Flags[k]) continue;
+        const TVector3& a = axes.Segments[k][0];
+        const TVector3& b = axes.Segments[k][1];
+        if (!all && !BoxMeetsWindow(a[h], a[v], b[h], b[v], p)) continue;
+        if (!added) WinSupports.Add(int32_t(i));
+        added = true;
+        TSupportBoxRec box{};
+        for (int c = 0; c < 3; ++c) box.Min[c] = std::min(a[c], b[c]), box.Max[c] = std::max(a[c], b[c]);
+        box.Support = int32_t(i);
+        box.HitKind = 7;
+        WinSupportBoxes.Append(&box);
+      }
     }
   }
   Validate({vcWindowIndex});
@@ -629,31 +746,18 @@ void TViewPanel::WndProc(TMessage& msg) {
 
 // ---- the view window ----
 
-bool TViewPanel::NodeExtent(double& xMin, double& yMin, double& xMax, double& yMax) const {
-  bool any = false;
-  const int64_t n = DataBase ? DataBase->Nodes().Count() : 0;
-  for (int64_t i = 1; i <= n; ++i) {
-    if (!IsNodeShown(i)) continue;
-    double x, y;
-    ProjectPoint2D(NodePosition(i), x, y);
-    if (!std::isfinite(x) || !std::isfinite(y)) continue;
-    if (!any || x < xMin) xMin = x;
-    if (!any || x > xMax) xMax = x;
-    if (!any || y < yMin) yMin = y;
-    if (!any || y > yMax) yMax = y;
-    any = true;
-  }
-  return any;
-}
-
 void TViewPanel::GetModelExtent(double& xMin, double& yMin, double& xMax, double& yMax) {
   DispatchChanges({vcPositions, vcLayerPolys});
-  if (!NodeExtent(xMin, yMin, xMax, yMax)) {
+  TVector3 mn{}, mx{};
+  double radius = 0;
+  if (!ComputeExtents(false, mn, radius, mx)) {
     xMin = -1, yMin = -0.5, xMax = 25, yMax = 15;
     hasExtent_ = false;
     return;
   }
   hasExtent_ = true;
+  xMin = mn[HorzDir - 1], xMax = mx[HorzDir - 1];
+  yMin = mn[VertDir - 1], yMax = mx[VertDir - 1];
   if (xMax - xMin < 1e-8 && yMax - yMin < 1e-8) {
     xMin -= 0.5, yMin -= 0.5, xMax += 0.5, yMax += 0.5;
   }

@@ -210,6 +210,4 @@ class TViewPanel : public TViewData, public TDrawingView {
   void UpdateDepthSort();
   void UpdateResults(int32_t bit);
   void RunUpdate(int32_t bit);
-  // The extent of the shown nodes on the screen axes; false without nodes.
-  bool NodeExtent(double& xMin, double& yMin, double& xMax, double& yMax) const;
 };

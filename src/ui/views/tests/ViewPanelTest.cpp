@@ -183,6 +183,7 @@ TEST_F(ViewPanel, ModelExtentOfAnEmptyModelAndOfOneNode) {
   EXPECT_EQ(t, 15);
   EXPECT_FALSE(view->HasModelExtent());
   db.Nodes().AddNode({3, 7, 4}, 0, false, 0);  // X-Z view: x 3, z 4 on the screen
+  view->Invalidate({vcFlagSizes, vcPositions});  // as the desktop does after a model change
   view->GetModelExtent(l, b, r, t);
   EXPECT_TRUE(view->HasModelExtent());
   EXPECT_DOUBLE_EQ(l, 2.5);
@@ -452,4 +453,32 @@ TEST_F(ViewPanel, LayerFlagsFollowDeletedAndAddedLayers) {
   ASSERT_EQ(view->LayerVisible.Count(), 2);
   EXPECT_TRUE(view->LayerVisible.GetValue(2));
   EXPECT_TRUE(view->LayerIdent.GetValue(2));
+}
+
+TEST_F(ViewPanel, PositionsAndTheWindowIndexFollowTheModelAndTheWindow) {
+  for (TVector3 p : {TVector3{0, 0, 0}, TVector3{10, 0, 0}, TVector3{100, 0, 0}, TVector3{100, 0, 50}})
+    db.Nodes().AddNode(p, 0, false, 0);
+  fixture::AddLine(db, 1, 2);  // inside
+  fixture::AddLine(db, 2, 3);  // leaves the window
+  fixture::AddLine(db, 3, 4);  // outside
+  view->FitDepth = false;
+  view->Projector()->SetWindowExact(-1, -1, 20, 20);
+  view->Invalidate({vcFlagSizes, vcPositions, vcWindowIndex});
+  ASSERT_EQ(view->DispatchChanges({vcWindowIndex}), 1);
+  ASSERT_EQ(view->NodePos.Count(), 4);
+  ASSERT_EQ(view->LineMidPos.Count(), 3);
+  TVector3 mid{};
+  view->LineMidPos.GetCoord(2, mid);
+  EXPECT_EQ(mid, (TVector3{55, 0, 0}));
+  auto listed = [](const TSwapLong& l) {
+    std::vector<int32_t> v;
+    for (int64_t i = 1; i <= l.Count(); ++i) v.push_back(l.GetValue(i));
+    return v;
+  };
+  EXPECT_EQ(listed(view->WinNodes), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(listed(view->WinLines), (std::vector<int32_t>{1, 2}));
+  EXPECT_TRUE(view->NodeFlags.HasFlag(2, kViewInWindow));
+  EXPECT_FALSE(view->NodeFlags.HasFlag(3, kViewInWindow));
+  EXPECT_FALSE(view->LineFlags.HasFlag(3, kViewInWindow));
+  EXPECT_EQ(view->WinLinePolys.Count(), 3);  // one entry per line
 }
