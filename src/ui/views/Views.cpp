@@ -357,9 +357,11 @@ void TViewPanel::UpdateFlagSizes() {
       DataBase ? DataBase->Surfaces().Count() : 0, DataBase ? DataBase->Supports().Count() : 0,
       DataBase ? DataBase->Domains().Count() : 0};
   TFlagsObj* stores[5] = {&NodeFlags, &LineFlags, &SurfaceFlags, &SupportFlags, &DomainFlags};
+  // Written in one piece: record by record a store of a large model copies itself as it grows.
+  const std::vector<uint16_t> zeros(size_t(*std::max_element(counts, counts + 5)), 0);
   for (int k = 0; k < 5; ++k) {
     stores[k]->Clear();
-    for (int64_t i = 0; i < counts[k]; ++i) stores[k]->AddZero();
+    stores[k]->PutRange(1, counts[k], zeros.data());
   }
   Validate({vcFlagSizes});
   Invalidate({vcRepaint, vcPositions, vcPartFlags, vcSectionFlags, vcSupportLoads});
@@ -477,28 +479,26 @@ void TViewPanel::UpdatePositions() {
   if (DataBase) {
     TKorvDataBase& db = *DataBase;
     NodePos.Assign(db.Nodes());
+    std::vector<TVector3> points(size_t(db.Lines().Count()));
     for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
       TLineInfoRec info{};
       db.Lines().GetLineInfo(l, info);
       TVector3 a{}, b{};
       NodePos.GetCoord(info.StartNode, a);
       NodePos.GetCoord(info.EndNode, b);
-      LineMidPos.AppendCoord({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2});
+      points[size_t(l - 1)] = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
     }
-    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
-      TVector3 c{};
-      db.Surfaces().GetCentre(s, c);
-      SurfacePos.AppendCoord(c);
-    }
+    LineMidPos.PutRange(1, int64_t(points.size()), points.data());
+    points.assign(size_t(db.Surfaces().Count()), TVector3{});
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) db.Surfaces().GetCentre(s, points[size_t(s - 1)]);
+    SurfacePos.PutRange(1, int64_t(points.size()), points.data());
     // The displaced positions of a deformed shape come with the view's result objects.
     NodeScr.Assign(NodePos);
     LineMidScr.Assign(LineMidPos);
     SurfaceScr.Assign(SurfacePos);
-    for (int64_t d = 1; d <= db.Domains().Count(); ++d) {
-      TVector3 c{};
-      db.Domains().GetCentre(d, c);
-      DomainPos.AppendCoord(c);
-    }
+    points.assign(size_t(db.Domains().Count()), TVector3{});
+    for (int64_t d = 1; d <= db.Domains().Count(); ++d) db.Domains().GetCentre(d, points[size_t(d - 1)]);
+    DomainPos.PutRange(1, int64_t(points.size()), points.data());
     DomainScr.Assign(DomainPos);
   }
   FitDepthRange();
