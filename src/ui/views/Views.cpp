@@ -70,6 +70,20 @@ bool SegmentMeetsWindow(double x1, double y1, double x2, double y2, const TProje
   return clip(x1 - l, -dx) && clip(r - x1, dx) && clip(y1 - b, -dy) && clip(t - y1, dy) && t0 <= t1;
 }
 
+// Replaces a store's records by n records (or by a copy of another store)
+// in the memory it holds: emptying it first would give that memory back and
+// fetch it again on every rebuild.
+template <class TStore>
+void Refill(TStore& store, int64_t n, const void* data) {
+  if (n > 0) store.PutRange(1, n, data);
+  store.TruncateAt(n + 1);
+}
+template <class TStore>
+void RefillFrom(TStore& store, TSwapFile& source) {
+  if (source.Count() > 0) store.CopyFrom(source, 1, 1, source.Count());
+  store.TruncateAt(source.Count() + 1);
+}
+
 void GrowBox(THiddenLineRec& r, const TVector3& p, bool& first) {
   for (int k = 0; k < 3; ++k) {
     if (first || p[k] < r.BoxMin[k]) r.BoxMin[k] = p[k];
@@ -357,12 +371,8 @@ void TViewPanel::UpdateFlagSizes() {
       DataBase ? DataBase->Surfaces().Count() : 0, DataBase ? DataBase->Supports().Count() : 0,
       DataBase ? DataBase->Domains().Count() : 0};
   TFlagsObj* stores[5] = {&NodeFlags, &LineFlags, &SurfaceFlags, &SupportFlags, &DomainFlags};
-  // Written in one piece: record by record a store of a large model copies itself as it grows.
   const std::vector<uint16_t> zeros(size_t(*std::max_element(counts, counts + 5)), 0);
-  for (int k = 0; k < 5; ++k) {
-    stores[k]->Clear();
-    stores[k]->PutRange(1, counts[k], zeros.data());
-  }
+  for (int k = 0; k < 5; ++k) Refill(*stores[k], counts[k], zeros.data());
   Validate({vcFlagSizes});
   Invalidate({vcRepaint, vcPositions, vcPartFlags, vcSectionFlags, vcSupportLoads});
 }
@@ -473,12 +483,14 @@ void TViewPanel::UpdateSupportLoads() {
 void TViewPanel::UpdatePositions() {
   DispatchChanges({vcLayerPolys, vcPartFlags});
   if (!Invalid.Has(vcPositions)) return;
-  for (TCspKoordObj* c : {&NodePos, &LineMidPos, &SurfacePos, &NodeScr, &LineMidScr, &SurfaceScr, &ArchWirePos,
-                          &DomainPos, &DomainScr})
-    c->Clear();
-  if (DataBase) {
+  ArchWirePos.Clear();
+  if (!DataBase) {
+    for (TCspKoordObj* c : {&NodePos, &LineMidPos, &SurfacePos, &NodeScr, &LineMidScr, &SurfaceScr, &DomainPos,
+                            &DomainScr})
+      c->Clear();
+  } else {
     TKorvDataBase& db = *DataBase;
-    NodePos.Assign(db.Nodes());
+    RefillFrom(NodePos, db.Nodes());
     std::vector<TVector3> points(size_t(db.Lines().Count()));
     for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
       TLineInfoRec info{};
@@ -488,18 +500,18 @@ void TViewPanel::UpdatePositions() {
       NodePos.GetCoord(info.EndNode, b);
       points[size_t(l - 1)] = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
     }
-    LineMidPos.PutRange(1, int64_t(points.size()), points.data());
+    Refill(LineMidPos, int64_t(points.size()), points.data());
     points.assign(size_t(db.Surfaces().Count()), TVector3{});
     for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) db.Surfaces().GetCentre(s, points[size_t(s - 1)]);
-    SurfacePos.PutRange(1, int64_t(points.size()), points.data());
+    Refill(SurfacePos, int64_t(points.size()), points.data());
     // The displaced positions of a deformed shape come with the view's result objects.
-    NodeScr.Assign(NodePos);
-    LineMidScr.Assign(LineMidPos);
-    SurfaceScr.Assign(SurfacePos);
+    RefillFrom(NodeScr, NodePos);
+    RefillFrom(LineMidScr, LineMidPos);
+    RefillFrom(SurfaceScr, SurfacePos);
     points.assign(size_t(db.Domains().Count()), TVector3{});
     for (int64_t d = 1; d <= db.Domains().Count(); ++d) db.Domains().GetCentre(d, points[size_t(d - 1)]);
-    DomainPos.PutRange(1, int64_t(points.size()), points.data());
-    DomainScr.Assign(DomainPos);
+    Refill(DomainPos, int64_t(points.size()), points.data());
+    RefillFrom(DomainScr, DomainPos);
   }
   FitDepthRange();
   if (!IsOrthoView()) {
