@@ -91,6 +91,18 @@ bool TViewPanel::ListsDrawable() const {
   return Width() >= kMinDrawnPanelSize && Height() >= kMinDrawnPanelSize && !Invalid.Has(vcSuspended);
 }
 
+void TViewPanel::ApplyProjection() {
+  TViewData::ApplyProjection();
+  if (!IsOrthoView()) return;
+  // Axis views keep absolute coordinates in the plane, as the view's own
+  // projection of points does: only the depth stays relative to the target.
+  TVector3 t = Target;
+  t[DepthDir - 1] = 0;
+  glMatrixMode(GL_MODELVIEW);
+  glTranslated(t.x, t.y, t.z);
+  glMatrixMode(GL_PROJECTION);
+}
+
 void TViewPanel::BuildGLLists(TGLPanelStatusSet, TGLPanelStatusSet& flags) { CompileLists(flags); }
 
 bool TViewPanel::CompileLists(TGLPanelStatusSet& flags) {

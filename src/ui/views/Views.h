@@ -101,6 +101,7 @@ class TViewPanel : public TViewData, public TDrawingView {
   // and compiled for the render mode; drawn with their OpenGL state.
   void BuildGLLists(TGLPanelStatusSet req, TGLPanelStatusSet& flags) override;
   void DrawGLLists(TGLPanelStatusSet req, TGLPanelStatusSet& flags) override;
+  void ApplyProjection() override;
   // The picture of the view; the view as a metafile (vector drawing in
   // wireframe, the picture otherwise) and on the clipboard.
   std::unique_ptr<TBitmap> GetBitmap();

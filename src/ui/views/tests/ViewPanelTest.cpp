@@ -482,3 +482,25 @@ TEST_F(ViewPanel, PositionsAndTheWindowIndexFollowTheModelAndTheWindow) {
   EXPECT_FALSE(view->LineFlags.HasFlag(3, kViewInWindow));
   EXPECT_EQ(view->WinLinePolys.Count(), 3);  // one entry per line
 }
+
+TEST_F(ViewPanel, FrameModelPictureShowsItsBarsInTheXZView) {
+  // A portal frame: two columns and a beam, in the X-Z plane.
+  for (TVector3 p : {TVector3{0, 0, 0}, TVector3{0, 0, 4}, TVector3{6, 0, 4}, TVector3{6, 0, 0}})
+    db.Nodes().AddNode(p, 0, false, 0);
+  for (auto [a, b] : {std::pair{1, 2}, {2, 3}, {3, 4}}) fixture::AddLine(db, a, b, lkBeam);
+  view->Invalidate({vcFlagSizes, vcPositions});
+  view->FitView(false, false);
+  view->MarkInvalid(kGLAll);
+  view->PaintGL();
+  TBitmap* b = view->Bitmap();
+  ASSERT_NE(b, nullptr);
+  b->SaveToPng(std::string(KORVAN_BIN_DIR) + "/../view-frame-xz.png");
+  // The beam's middle, at (3, 0, 4), is drawn in another colour than the background.
+  view->GdiDevice()->SelectViewport(2);
+  const TPoint at = view->GdiDevice()->WorldToDevice(3, 4);
+  const int32_t x = at.x, y = at.y;
+  const TColor background = b->Pixel(5, 5);
+  bool drawn = false;
+  for (int dy = -2; dy <= 2; ++dy) drawn = drawn || b->Pixel(x, y + dy) != background;
+  EXPECT_TRUE(drawn) << x << "," << y;
+}
