@@ -1004,3 +1004,74 @@ int64_t TViewPanel::CollectSupports(uint16_t kinds, TSwapLong& list, int32_t mod
   }
   return list.Count();
 }
+
+// ---- partial updates after moves ----
+
+void TViewPanel::UpdateMovedNodes(std::span<const int32_t> nodes) {
+  DispatchChanges({vcPartFlags});
+  if (!DataBase) return;
+  const int32_t h = HorzDir - 1, v = VertDir - 1;
+  if (Invalid.Has(vcPositions)) {
+    for (int32_t n : nodes) {
+      if (n < 1 || n > DataBase->Nodes().Count()) continue;
+      TVector3 p{};
+      DataBase->Nodes().GetCoord(n, p);
+      NodePos.SetCoord(n, p);
+      ProjectPoint(TVector3(p), p);
+      NodeScr.SetCoord(n, p);
+    }
+    TVector3 centre;
+    UpdateExtents(false, centre);
+    Validate({vcPositions});
+    Invalidate({vcRepaint, vcWindowIndex, vcDepthList});
+  }
+  const TProjector& pr = *Projector();
+  for (int32_t n : nodes) {
+    if (n < 1 || n > NodeFlags.Count()) continue;
+    TVector3 q{};
+    NodeScr.GetCoord(n, q);
+    const bool in = IsNodeShown(n) && SegmentMeetsWindow(q[h], q[v], q[h], q[v], pr);
+    // A node flagged in the window is listed already.
+    if (in && !NodeFlags.HasFlag(n, kViewInWindow)) WinNodes.Add(n);
+    NodeFlags.SetFlagState(n, kViewInWindow, in);
+  }
+  Validate({vcWindowIndex});
+  Invalidate({vcRepaint});
+}
+
+void TViewPanel::UpdateMovedLines(std::span<const int32_t> lines) {
+  DispatchChanges({vcPartFlags});
+  if (!DataBase) return;
+  if (Invalid.Has(vcPositions)) {
+    std::vector<int32_t> ends;
+    for (int32_t l : lines) {
+      if (l < 1 || l > DataBase->Lines().Count()) continue;
+      TLineInfoRec info{};
+      DataBase->Lines().GetLineInfo(l, info);
+      ends.push_back(info.StartNode);
+      ends.push_back(info.EndNode);
+    }
+    UpdateMovedNodes(ends);
+  }
+  const int32_t h = HorzDir - 1, v = VertDir - 1;
+  const TProjector& pr = *Projector();
+  for (int32_t l : lines) {
+    if (l < 1 || l > DataBase->Lines().Count() || l > LineFlags.Count()) continue;
+    TLineInfoRec info{};
+    DataBase->Lines().GetLineInfo(l, info);
+    TVector3 a{}, b{};
+    NodePos.GetCoord(info.StartNode, a);
+    NodePos.GetCoord(info.EndNode, b);
+    TVector3 mid{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+    LineMidPos.SetCoord(l, mid);
+    ProjectPoint(TVector3(mid), mid);
+    LineMidScr.SetCoord(l, mid);
+    NodeScr.GetCoord(info.StartNode, a);
+    NodeScr.GetCoord(info.EndNode, b);
+    const bool in = IsLineShown(l) && SegmentMeetsWindow(a[h], a[v], b[h], b[v], pr);
+    if (in && !LineFlags.HasFlag(l, kViewInWindow)) WinLines.Add(l);
+    LineFlags.SetFlagState(l, kViewInWindow, in);
+  }
+  Validate({vcWindowIndex});
+  Invalidate({vcRepaint});
+}

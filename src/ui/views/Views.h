@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "graphics/drawing/DrawingView.h"
 #include "graphics/drawing/StdDrawing.h"
@@ -94,6 +95,9 @@ class TViewPanel : public TViewData, public TDrawingView {
   int32_t DispatchChanges(const TViewChangeSet& changes) override;
   void UpdateChanges(const TViewChangeSet& changes);
   void UpdateGeometry(bool fit);
+  // After the tools moved nodes or lines: only those are placed and tested against the window again.
+  void UpdateMovedNodes(std::span<const int32_t> nodes);
+  void UpdateMovedLines(std::span<const int32_t> lines);
 
   // --- painting ---
   void PaintGDI() override;

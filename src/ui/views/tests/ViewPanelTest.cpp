@@ -504,3 +504,45 @@ TEST_F(ViewPanel, FrameModelPictureShowsItsBarsInTheXZView) {
   for (int dy = -2; dy <= 2; ++dy) drawn = drawn || b->Pixel(x, y + dy) != background;
   EXPECT_TRUE(drawn) << x << "," << y;
 }
+
+TEST_F(ViewPanel, MovedNodesAndLinesArePlacedAndIndexedAlone) {
+  for (TVector3 p : {TVector3{0, 0, 0}, TVector3{10, 0, 0}, TVector3{100, 0, 0}}) db.Nodes().AddNode(p, 0, false, 0);
+  fixture::AddLine(db, 2, 3);
+  view->FitDepth = false;
+  view->Projector()->SetWindowExact(-1, -1, 20, 20);
+  view->Invalidate({vcFlagSizes, vcPositions, vcWindowIndex});
+  view->DispatchChanges({vcWindowIndex});
+  ASSERT_FALSE(view->NodeFlags.HasFlag(3, kViewInWindow));
+  db.Nodes().SetCoord(3, {15, 0, 5});  // moved into the window
+  view->Invalidate({vcPositions});
+  const int32_t moved[] = {3};
+  view->UpdateMovedNodes(moved);
+  EXPECT_FALSE(view->Invalid.Has(vcPositions));
+  TVector3 p{};
+  view->NodePos.GetCoord(3, p);
+  EXPECT_EQ(p, (TVector3{15, 0, 5}));
+  EXPECT_TRUE(view->NodeFlags.HasFlag(3, kViewInWindow));
+  EXPECT_EQ(view->WinNodes.GetValue(view->WinNodes.Count()), 3);
+  const int32_t line[] = {1};
+  view->UpdateMovedLines(line);
+  view->LineMidPos.GetCoord(1, p);
+  EXPECT_EQ(p, (TVector3{12.5, 0, 2.5}));
+  EXPECT_TRUE(view->LineFlags.HasFlag(1, kViewInWindow));
+}
+
+TEST_F(ViewPanel, SupportsAreCollectedByKindAndMode) {
+  for (int i = 0; i < 3; ++i) db.Nodes().AddNode({double(i), 0, 0}, 0, false, 0);
+  for (int32_t node : {1, 2, 3}) {
+    TSupportRec r{};
+    r.Node = node;
+    r.Kind = node == 2 ? 1 : 0;
+    db.Supports().AddSupport(r);
+  }
+  db.Supports().Flags().SetFlags(3, kFlagsSelected);
+  TSwapLong list;
+  list.Create();
+  EXPECT_EQ(view->CollectSupports(0x0001, list, 0), 2);  // kind 0: supports 1 and 3
+  EXPECT_EQ(list.GetValue(2), 3);
+  EXPECT_EQ(view->CollectSupports(0x0003, list, 2), 1);  // selected
+  EXPECT_EQ(list.GetValue(1), 3);
+}
