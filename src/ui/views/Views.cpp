@@ -1075,3 +1075,155 @@ void TViewPanel::UpdateMovedLines(std::span<const int32_t> lines) {
   Validate({vcWindowIndex});
   Invalidate({vcRepaint});
 }
+
+// ---- loads for the tables' starting sets ----
+
+namespace {
+
+enum class TLoadTarget { None, Node, Line, Surface, Domain, SupportNode };
+
+TLoadTarget TargetOf(uint8_t kind, bool selectedMode) {
+  if (kind == 1) return TLoadTarget::Node;
+  if ((kind >= 3 && kind <= 13) || (kind >= 20 && kind <= 24)) return TLoadTarget::Line;
+  if (selectedMode ? (kind == 15 || kind == 16 || kind == 18 || kind == 19 || kind == 33 || kind == 34)
+                   : ((kind >= 15 && kind <= 19) || kind == 33 || kind == 34))
+    return TLoadTarget::Surface;
+  if ((kind >= 25 && kind <= 29) || kind == 31 || kind == 32) return TLoadTarget::Domain;
+  if (kind == 30) return TLoadTarget::SupportNode;
+  return TLoadTarget::None;
+}
+
+template <class T>
+T LoadField(const TTeherRec& r, size_t offset) {
+  T v{};
+  std::memcpy(&v, reinterpret_cast<const uint8_t*>(&r) + offset, sizeof v);
+  return v;
+}
+
+// The order of two loads of one kind on one target by their values.
+bool LoadValueBefore(const TTeherRec& a, const TTeherRec& b) {
+  auto f = [](const TTeherRec& r, size_t o) { return LoadField<float>(r, o); };
+  auto bySign = [](float va, float vb, float ma, float mb) {
+    if ((va >= 0) == (vb >= 0)) return std::fabs(ma) < std::fabs(mb);
+    return va >= 0;
+  };
+  switch (a.Kind) {
+    case 1: return LoadField<int32_t>(a, 33) >= 1 && LoadField<int32_t>(b, 33) == 0;
+    case 3:
+    case 23: return bySign(f(a, 33), f(b, 33), f(a, 33), f(b, 33));
+    case 4:
+    case 24: return bySign(f(a, 62), f(b, 62), f(a, 62) + f(a, 58), f(b, 62) + f(b, 58));
+    case 5:
+    case 18:
+    case 22: return f(a, 9) < f(b, 9) || (f(a, 9) == f(b, 9) && f(a, 13) + f(a, 17) < f(b, 13) + f(b, 17));
+    case 6:
+    case 7:
+    case 11:
+    case 12: return f(a, 9) < f(b, 9);
+    case 10: return f(a, 9) < f(b, 9) || (f(a, 9) == f(b, 9) && f(a, 13) < f(b, 13));
+    default: return false;
+  }
+}
+
+// Offset of the first of the four loaded-edge flags of a surface edge load.
+constexpr size_t kEdgeFlags = 109;
+
+}  // namespace
+
+bool TViewPanel::LoadTargetIn(const TTeherRec& r, int32_t mode) const {
+  TKorvDataBase& db = *DataBase;
+  const bool selected = mode == 2;
+  switch (TargetOf(r.Kind, selected)) {
+    case TLoadTarget::Node:
+      return selected ? db.Nodes().HasFlag(r.Entity, kFlagsSelected) : IsNodeShown(r.Entity);
+    case TLoadTarget::Line:
+      return selected ? db.Lines().HasFlag(r.Entity, kFlagsSelected) : IsLineShown(r.Entity);
+    case TLoadTarget::Surface:
+      return selected ? db.Surfaces().HasFlag(r.Entity, kFlagsSelected) : IsSurfaceShown(r.Entity);
+    case TLoadTarget::Domain:
+      return selected ? db.Domains().HasFlag(r.Entity, kFlagsSelected) : IsDomainShown(r.Entity);
+    case TLoadTarget::SupportNode: {
+      if (r.Entity < 1 || r.Entity > db.Supports().Count()) return false;
+      TSupportRec s{};
+      db.Supports().GetSupport(r.Entity, s);
+      return selected ? db.Nodes().HasFlag(s.Node, kFlagsSelected) : IsNodeShown(s.Node);
+    }
+    default: return false;
+  }
+}
+
+int64_t TViewPanel::CollectLoads(TSwapLong& list, int32_t mode, const std::bitset<256>& kinds, int32_t loadCase) {
+  list.Clear();
+  if (!DataBase) return 0;
+  if (mode == 1) DispatchChanges({vcPartFlags});
+  TKorvDataBase& db = *DataBase;
+  const TDBTeherObj& loads = db.Loads();
+  std::vector<std::pair<int32_t, TTeherRec>> found;
+  TTeherRec r{};
+  for (int64_t i = 1; i <= loads.Count(); ++i) {
+    if (!loads.GetLoad(i, r) || r.Case != loadCase || !kinds.test(r.Kind)) continue;
+    int copies = 0;
+    if (mode == 0) {
+      copies = 1;
+    } else if (mode == 1) {
+      copies = LoadTargetIn(r, 1) ? 1 : 0;
+    } else if ((r.Kind == 31 || r.Kind == 33) && loads.IsSelected(i)) {
+      copies = 1;
+    } else if (r.Kind == 17) {
+      TSurfaceRec s{};
+      if (r.Entity >= 1 && r.Entity <= db.Surfaces().Count()) db.Surfaces().GetSurface(r.Entity, s);
+      for (int e = 0; e < TDBFeluletObj::CornersOf(s); ++e)
+        if (LoadField<uint8_t>(r, kEdgeFlags + size_t(e)) == 1 && db.Lines().HasFlag(s.Edges[e], kFlagsSelected))
+          ++copies;
+    } else {
+      copies = LoadTargetIn(r, 2) ? 1 : 0;
+    }
+    for (int k = 0; k < copies; ++k) found.emplace_back(int32_t(i), r);
+  }
+  std::bitset<256> full;
+  full.set(1);
+  for (int k = 3; k <= 13; ++k) full.set(size_t(k));
+  for (int k = 15; k <= 34; ++k) full.set(size_t(k));
+  const bool plain = kinds == full;
+  auto elementType = [&db](int32_t surface) -> int32_t {
+    if (surface < 1 || surface > db.Surfaces().Count()) return -1;
+    TSurfaceRec s{};
+    db.Surfaces().GetSurface(surface, s);
+    return s.Kind;
+  };
+  std::stable_sort(found.begin(), found.end(), [&](const auto& x, const auto& y) {
+    const TTeherRec &a = x.second, &b = y.second;
+    if (a.Kind != b.Kind) return a.Kind < b.Kind;
+    if (!plain && (a.Kind == 16 || a.Kind == 17)) {
+      const int32_t ta = elementType(a.Entity), tb = elementType(b.Entity);
+      if (ta != tb) return ta < tb;
+    }
+    if (a.Entity != b.Entity) return a.Entity < b.Entity;
+    return !plain && LoadValueBefore(a, b);
+  });
+  for (const auto& f : found) list.Add(f.first);
+  return list.Count();
+}
+
+int64_t TViewPanel::CollectEdgeLoads(std::vector<std::pair<int32_t, int32_t>>& list, int32_t loadCase,
+                                     int32_t mode) {
+  list.clear();
+  if (!DataBase) return 0;
+  if (mode == 1) DispatchChanges({vcPartFlags});
+  TKorvDataBase& db = *DataBase;
+  TTeherRec r{};
+  for (int64_t i = 1; i <= db.Loads().Count(); ++i) {
+    if (!db.Loads().GetLoad(i, r) || r.Case != loadCase || r.Kind != 17) continue;
+    if (r.Entity < 1 || r.Entity > db.Surfaces().Count()) continue;
+    if (mode == 1 && !IsSurfaceShown(r.Entity)) continue;
+    TSurfaceRec s{};
+    db.Surfaces().GetSurface(r.Entity, s);
+    for (int e = 0; e < TDBFeluletObj::CornersOf(s); ++e) {
+      if (LoadField<uint8_t>(r, kEdgeFlags + size_t(e)) != 1) continue;
+      if (mode == 2 && !db.Lines().HasFlag(s.Edges[e], kFlagsSelected)) continue;
+      list.emplace_back(int32_t(i), e + 1);
+    }
+  }
+  std::sort(list.begin(), list.end());
+  return int64_t(list.size());
+}

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <array>
+#include <bitset>
+#include <utility>
+#include <vector>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -37,6 +40,7 @@ extern TResultCaseCountProc ResultCaseCountProc;
 // drawings exist: the bit is only validated.
 class TViewPanel;
 struct TLayerRec;
+struct TTeherRec;
 using TResultUpdateProc = void (*)(TViewPanel* view, int32_t bit);
 extern TResultUpdateProc ResultUpdateProc;
 
@@ -147,6 +151,12 @@ class TViewPanel : public TViewData, public TDrawingView {
   void AddLayerFlags(const TLayerRec& layer);
   // Supports of the kinds (bit per kind 0 to 15): mode 0 all, 1 at shown nodes, 2 selected.
   int64_t CollectSupports(uint16_t kinds, TSwapLong& list, int32_t mode);
+  // Loads of the case whose kind is in the set: mode 0 all, 1 on shown
+  // entities, 2 on selected ones (an edge load once per selected loaded edge);
+  // sorted by kind, target and values.
+  int64_t CollectLoads(TSwapLong& list, int32_t mode, const std::bitset<256>& kinds, int32_t loadCase);
+  // (load, edge 1 to 4) for every loaded edge of the case's surface edge loads.
+  int64_t CollectEdgeLoads(std::vector<std::pair<int32_t, int32_t>>& list, int32_t loadCase, int32_t mode);
   void StorePartVisibility();
   void StoreSectionVisibility();
 
@@ -202,6 +212,7 @@ class TViewPanel : public TViewData, public TDrawingView {
   bool hasExtent_ = false;
 
   bool ListsDrawable() const;
+  bool LoadTargetIn(const TTeherRec& load, int32_t mode) const;
   // Views that still wait for a redraw after an aborted drawing stay as they are until entered.
   void FreezeWaitingViews();
   void UpdateFlagSizes();

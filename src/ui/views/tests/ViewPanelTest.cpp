@@ -12,6 +12,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "foundation/background/LayerListFile.h"
+#include "loads/data/LoadRecords.h"
 #include "ui/views/ViewLists.h"
 #include "ui/views/Views.h"
 
@@ -545,4 +546,47 @@ TEST_F(ViewPanel, SupportsAreCollectedByKindAndMode) {
   EXPECT_EQ(list.GetValue(2), 3);
   EXPECT_EQ(view->CollectSupports(0x0003, list, 2), 1);  // selected
   EXPECT_EQ(list.GetValue(1), 3);
+}
+
+TEST_F(ViewPanel, LoadsAreCollectedAndSortedByKindTargetAndValue) {
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  db.Nodes().AddNode({1, 0, 0}, 0, false, 0);
+  db.Nodes().AddNode({2, 0, 0}, 0, false, 0);
+  fixture::AddLine(db, 1, 2);
+  fixture::AddLine(db, 2, 3);
+  auto add = [&](int32_t loadCase, uint8_t kind, int32_t entity, size_t offset, auto value) {
+    TTeherRec r{};
+    r.Case = loadCase, r.Kind = kind, r.Entity = entity;
+    std::memcpy(reinterpret_cast<uint8_t*>(&r) + offset, &value, sizeof value);
+    db.Loads().Append(&r);
+    db.Loads().SetFlag(db.Loads().Count(), kFlagsSelected, false);
+  };
+  add(1, 3, 2, 33, -5.0f);  // 1
+  add(1, 3, 2, 33, 2.0f);   // 2
+  add(1, 1, 1, 33, 0);      // 3
+  add(1, 1, 1, 33, 2);      // 4
+  add(1, 3, 1, 33, 9.0f);   // 5
+  add(2, 3, 1, 33, 1.0f);   // 6: another case
+  add(1, 3, 2, 33, -1.0f);  // 7
+  TSwapLong list;
+  list.Create();
+  auto listed = [&] {
+    std::vector<int32_t> v;
+    for (int64_t i = 1; i <= list.Count(); ++i) v.push_back(list.GetValue(i));
+    return v;
+  };
+  std::bitset<256> some;
+  some.set(1).set(3);
+  // Kind 1: the one with the flag first; kind 3 on line 2: positive first, then the smaller magnitude.
+  EXPECT_EQ(view->CollectLoads(list, 0, some, 1), 6);
+  EXPECT_EQ(listed(), (std::vector<int32_t>{4, 3, 5, 2, 7, 1}));
+  std::bitset<256> full;
+  full.set(1);
+  for (int k = 3; k <= 13; ++k) full.set(size_t(k));
+  for (int k = 15; k <= 34; ++k) full.set(size_t(k));
+  view->CollectLoads(list, 0, full, 1);  // the full set: kind and target only
+  EXPECT_EQ(listed(), (std::vector<int32_t>{3, 4, 5, 1, 2, 7}));
+  db.Lines().SetFlag(2, kFlagsSelected, true);
+  EXPECT_EQ(view->CollectLoads(list, 2, some, 1), 3);
+  EXPECT_EQ(listed(), (std::vector<int32_t>{2, 7, 1}));
 }
