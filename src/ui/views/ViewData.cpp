@@ -206,6 +206,11 @@ void TViewData::ProjectPoint2D(const TVector3& p, double& x, double& y) const {
   y = q[VertDir - 1];
 }
 
+void TViewData::ProjectPoints2D(const std::vector<TVector3>& points, std::vector<TVector2>& out) const {
+  out.resize(points.size());
+  for (size_t i = 0; i < points.size(); ++i) ProjectPoint2D(points[i], out[i].x, out[i].y);
+}
+
 TAzonPoliListObj& TViewData::PolysScr(TAzonPoliListObj& world, TAzonPoliListObj& scr) {
   if (scr.Count() == world.Count()) return scr;
   scr.Assign(world);

@@ -206,6 +206,7 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // In place, points stride bytes apart; nothing in axis views.
   void ProjectPoints(int64_t count, TVector3* points, size_t stride = sizeof(TVector3)) const;
   void ProjectPoint2D(const TVector3& p, double& x, double& y) const;
+  void ProjectPoints2D(const std::vector<TVector3>& points, std::vector<TVector2>& out) const;
   TGDIPaintDevice* GetGDIDevice() const { return GdiDevice(); }
   // Changes of the projection that keep the visible region where the view
   // kind turns from an axis view into any other direction or back.
@@ -227,7 +228,8 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // the view coordinates of their projected copies ---
   void GetLineEnds(bool world, int64_t line, TVector3& first, TVector3& second) const;
   // Layout 4 the corners, 8 corners and edge midpoints in turn, 9 as 8 with
-  // the centre last; nothing (count 0) for any other layout.
+  // the centre last; nothing (count 0) for any other layout. Points holds
+  // room for nine.
   void GetSurfacePoints(bool world, int64_t surface, TVector3* points, int32_t& count, int32_t layout) const;
   // First node, midpoint, second node, then the three back again moved by
   // the rib's eccentricities in its local system.

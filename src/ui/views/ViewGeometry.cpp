@@ -244,9 +244,8 @@ void TViewData::FitDepthRange() {
   TVector3 centre;
   UpdateExtents(true, centre);
   const double d = PointDistance(FitMin, FitMax);
-  // The radius first: the projector raises a distance below 1.5 radii.
-  Projector()->Radius = d * 0.5;
   SetDistance(std::max<double>(PerspectiveSettings.Distance, d / 2 + 1));
+  Projector()->Radius = d * 0.5;
 }
 
 bool TViewData::ClipGuideLine(const TVector3& p1, const TVector3& p2, double (&clipped)[4],

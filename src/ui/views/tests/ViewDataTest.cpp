@@ -532,6 +532,13 @@ TEST_F(ViewData, AxisViewsProjectNothing) {
   view->ProjectPoint2D({7, 8, 9}, x, y);
   EXPECT_EQ(x, 7);
   EXPECT_EQ(y, 8);
+  // In a side view the plane's axes are y and z.
+  view->SetViewKind(kViewYZ);
+  std::vector<TVector2> flat;
+  view->ProjectPoints2D(pts, flat);
+  ASSERT_EQ(flat.size(), 2u);
+  EXPECT_EQ(flat[1].x, 5);
+  EXPECT_EQ(flat[1].y, 6);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
-// A view turns entities into points of its shown positions (surface layouts, support axes, rib bands), measures what it shows (nodes, guide lines, clamped extents, the fitted depth range) and finds the visible part of a guide line, its vanishing point in a perspective.
+// A view turns entities into points of its shown positions (surface layouts, support axes, rib bands), measures what it shows (nodes, guide lines, clamped extents, the fitted depth range) finds the visible part of a guide line, its vanishing point in a perspective, and tells points behind a drawn surface.
 #include <gtest/gtest.h>
+
+#include <GL/gl.h>
 
 #include <cmath>
 #include <limits>
@@ -221,6 +223,32 @@ TEST_F(ViewGeometry, InAPerspectiveAGuideLineEndsAtItsVanishingPoint) {
   const double scale = std::max(1.0, std::hypot(far[h], far[v]));
   EXPECT_NEAR(ex, far[h], 1e-6 * scale);
   EXPECT_NEAR(ey, far[v], 1e-6 * scale);
+}
+
+TEST_F(ViewGeometry, PointsBehindADrawnSurfaceAreHidden) {
+  // A square across the line of sight, seen from the front in a perspective
+  // and in the X-Z view (where the pixel comes from the plane's two axes).
+  view->SetShading(shSolidEdges);
+  view->SetGLOptions(opglDepthTest);
+  view->OnDrawGLlist = [](TGlPanel*, TGLPanelStatusSet req, TGLPanelStatusSet&) {
+    if (!(req & kGLListSolid)) return;
+    glBegin(GL_QUADS);
+    for (const TVector3& v : {TVector3{-1, 0, -1}, TVector3{1, 0, -1}, TVector3{1, 0, 1}, TVector3{-1, 0, 1}})
+      glVertex3d(v.x, v.y, v.z);
+    glEnd();
+  };
+  for (uint8_t kind : {kViewPersp, kViewXZ}) {
+    view->SetBox({-1, -1, -1}, {1, 1, 1});
+    view->SetViewKind(kind);
+    if (kind == kViewPersp) view->Projector()->FitFov();
+    else view->Projector()->SetWindow(-2, -2, 2, 2);
+    view->InvalidateView();
+    view->PaintGL();
+    EXPECT_TRUE(view->IsPointVisible({0.2, -0.5, 0.1}, 1)) << int(kind);
+    EXPECT_TRUE(view->IsPointVisible({0.2, 0, 0.1}, 1)) << int(kind);  // on it, within the tolerance
+    EXPECT_FALSE(view->IsPointVisible({0.2, 0.5, 0.1}, 1)) << int(kind);
+    EXPECT_TRUE(view->IsPointVisible({1.8, 0.5, 1.8}, 1)) << int(kind);  // beside it
+  }
 }
 
 }  // namespace
