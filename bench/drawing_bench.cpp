@@ -1,6 +1,7 @@
 // The model view's rebuilding and painting on a large model: the change
-// dispatch of every geometry bit, compiling the display lists, and drawing
-// them with the read-back at full-HD size.
+// dispatch of every geometry bit, compiling the display lists, drawing them
+// with the read-back at full-HD size, and the wireframe of the lines on the
+// GDI device.
 #include <benchmark/benchmark.h>
 
 #include "model/tests/ModelFixture.h"
@@ -73,6 +74,16 @@ void DrawTheListsWithReadBack(benchmark::State& state) {
   }
 }
 BENCHMARK(DrawTheListsWithReadBack)->Arg(316)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void GdiWireframe(benchmark::State& state) {
+  TScene s(int32_t(state.range(0)), 1920, 1080);
+  s.view->DispatchChanges(kGeometry);
+  s.view->FitView(false, false);
+  s.view->DispatchChanges(kGeometry);
+  for (auto _ : state) s.view->Drawing->Paint(kPartGeometry);
+  state.counters["lines"] = double(s.db.Lines().Count());
+}
+BENCHMARK(GdiWireframe)->Arg(224)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
