@@ -504,6 +504,18 @@ TEST_F(ViewPanel, FrameModelPictureShowsItsBarsInTheXZView) {
   bool drawn = false;
   for (int dy = -2; dy <= 2; ++dy) drawn = drawn || b->Pixel(x, y + dy) != background;
   EXPECT_TRUE(drawn) << x << "," << y;
+  // The same frame in a perspective view: still inside the picture after the fit.
+  view->SetViewKind(kViewPersp);
+  view->SetViewAngles(20, 0, 30);
+  view->Invalidate({vcPositions});
+  view->FitView(false, false);
+  view->MarkInvalid(kGLAll);
+  view->PaintGL();
+  b->SaveToPng(std::string(KORVAN_BIN_DIR) + "/../view-frame-perspective.png");
+  int32_t lit = 0;
+  for (int32_t py = 0; py < b->Height(); py += 2)
+    for (int32_t px = 0; px < b->Width(); px += 2) lit += b->Pixel(px, py) != background ? 1 : 0;
+  EXPECT_GT(lit, 20);
 }
 
 TEST_F(ViewPanel, MovedNodesAndLinesArePlacedAndIndexedAlone) {
