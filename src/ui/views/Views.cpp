@@ -682,6 +682,19 @@ void TViewPanel::UpdateDepthList() {
       THiddenLineRec h{2, int32_t(i), {}, {}};
       bool first = true;
       GrowBox(h, NodeScreen(r.Node), first);
+      // The arms of the symbol: 9 pixels for a fixed translation, 18 for a rotation.
+      const TVector3 node = NodePosition(r.Node);
+      for (int32_t k = 0; k < 6; ++k) {
+        if (!(r.Stiffness[k] > 1e-16)) continue;
+        TVector3 e{};
+        db.Supports().GetDirectionVector(i, k + 1, e);
+        const double size = std::sqrt(e.x * e.x + e.y * e.y + e.z * e.z);
+        if (!(size > 1e-20)) continue;
+        const double len = std::abs(GdiDevice()->PixelsToWorldX(k < 3 ? 9 : 18)) / size;
+        TVector3 arm{node.x + e.x * len, node.y + e.y * len, node.z + e.z * len};
+        ProjectPoint(TVector3(arm), arm);
+        GrowBox(h, arm, first);
+      }
       HiddenList.Append(&h);
     }
   }

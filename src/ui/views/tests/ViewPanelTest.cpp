@@ -602,3 +602,21 @@ TEST_F(ViewPanel, LoadsAreCollectedAndSortedByKindTargetAndValue) {
   EXPECT_EQ(view->CollectLoads(list, 2, some, 1), 3);
   EXPECT_EQ(listed(), (std::vector<int32_t>{2, 7, 1}));
 }
+
+TEST_F(ViewPanel, SupportDepthBoxReachesTheEndsOfItsArms) {
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  TSupportRec r{};
+  r.Node = 1;
+  r.Stiffness[0] = 1e10;  // fixed along x: a 9-pixel arm
+  r.Stiffness[5] = 1e10;  // fixed about z: an 18-pixel arm
+  db.Supports().AddSupport(r);
+  view->Invalidate({vcFlagSizes, vcDepthList, vcDepthSort});
+  ASSERT_EQ(view->DispatchChanges({vcDepthSort}), 1);
+  ASSERT_EQ(view->HiddenList.Count(), 1);
+  const THiddenLineRec& h = view->HiddenList.Records()[0];
+  EXPECT_EQ(h.Kind, 2);
+  const double px = std::abs(view->GdiDevice()->PixelsToWorldX(1));
+  EXPECT_NEAR(h.BoxMax[0] - h.BoxMin[0], 9 * px, 1e-9);  // the x arm
+  EXPECT_NEAR(h.BoxMax[2] - h.BoxMin[2], 18 * px, 1e-9);  // the arm of the rotation about z
+  EXPECT_NEAR(h.BoxMax[1] - h.BoxMin[1], 0, 1e-9);
+}
