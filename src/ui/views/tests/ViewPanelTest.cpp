@@ -13,6 +13,8 @@
 #include "platform/vcl/Form.h"
 #include "foundation/background/LayerListFile.h"
 #include "loads/data/LoadRecords.h"
+#include "ui/views/TaskDesktop.h"
+#include "ui/views/TaskObj.h"
 #include "ui/views/ViewLists.h"
 #include "ui/views/Views.h"
 
@@ -619,4 +621,47 @@ TEST_F(ViewPanel, SupportDepthBoxReachesTheEndsOfItsArms) {
   EXPECT_NEAR(h.BoxMax[0] - h.BoxMin[0], 9 * px, 1e-9);  // the x arm
   EXPECT_NEAR(h.BoxMax[2] - h.BoxMin[2], 18 * px, 1e-9);  // the arm of the rotation about z
   EXPECT_NEAR(h.BoxMax[1] - h.BoxMin[1], 0, 1e-9);
+}
+
+namespace {
+// A desktop of view panels over one model, split by copying the panel.
+class TViewDesktop : public TTaskDesktop {
+ public:
+  TViewDesktop(TComponent* owner, TWinControl* parent, TKorvDataBase* db) : TTaskDesktop(owner, parent), db_(db) {}
+  void CreateFirstPanel() override { AddPanel(TViewPanel::CreateDefault(Owner(), this, 0, 0, 0, 1, 1, db_)); }
+  void CreateSplitPanel(TTaskPanel* source, float l, float t, float w, float h) override {
+    AddPanel(TViewPanel::CreateCopy(static_cast<TViewPanel*>(source), l, t, w, h));
+  }
+
+ private:
+  TKorvDataBase* db_;
+};
+}  // namespace
+
+TEST(ViewPanelDesktop, AnAbortedPaintFreezesTheOtherWaitingViews) {
+  CreateTaskManager();
+  TKorvDataBase db;
+  db.Create();
+  auto* form = new TForm(nullptr);
+  form->SetBounds(30, 30, 604, 404);
+  auto* desktop = new TViewDesktop(form, form, &db);
+  desktop->Create();
+  form->Show();
+  Application->ProcessMessages();
+  desktop->SplitVertical(1, 0.5);
+  ASSERT_EQ(desktop->PanelCount(), 2);
+  auto* first = static_cast<TViewPanel*>(desktop->GetPanel(1));
+  auto* second = static_cast<TViewPanel*>(desktop->GetPanel(2));
+  auto drawing = std::make_unique<TPartsDrawing>(first->GdiDevice(), first, 0);
+  drawing->abortAt = 0x20008;
+  first->Drawing = std::move(drawing);
+  second->Validate({vcRepaint, vcRedrawGL, vcRepaint2, vcSuspended});
+  second->Invalidate({vcRepaint});
+  first->Invalidate({vcRepaint});
+  first->PaintGDI();
+  EXPECT_TRUE(second->Invalid.Has(vcSuspended));
+  EXPECT_FALSE(first->Invalid.Has(vcSuspended));  // its own pass is over
+  form->Free();
+  FreeTaskManager();
+  Application->ProcessMessages();
 }
