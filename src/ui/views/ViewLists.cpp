@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::array<TViewListSpec, 11> kLists = {{
+constexpr std::array<TViewListParts, 11> kLists = {{
     {1001, 0x0011, 0},
     {1012, 0x2000, 0},
     {1009, 0x0800, 0},
@@ -63,8 +63,8 @@ void CallOffset(GLuint list) {
 
 }  // namespace
 
-const TViewListSpec* FindViewList(int32_t number) {
-  for (const TViewListSpec& s : kLists)
+const TViewListParts* FindViewList(int32_t number) {
+  for (const TViewListParts& s : kLists)
     if (s.Number == number) return &s;
   return nullptr;
 }
@@ -115,10 +115,10 @@ bool TViewPanel::CompileLists(TGLPanelStatusSet& flags) {
   if (!Drawing) return true;
   for (int32_t n : ViewListsToCompile(RenderMode, Interactive)) {
     if (glIsList(GLuint(n))) continue;
-    const TViewListSpec* spec = FindViewList(n);
+    const TViewListParts* parts = FindViewList(n);
     glNewList(GLuint(n), GL_COMPILE);
     try {
-      Drawing->DrawOn(GlDevice(), this, Interactive ? spec->InteractiveParts : spec->Parts);
+      Drawing->DrawOn(GlDevice(), this, Interactive ? parts->InteractiveParts : parts->Parts);
     } catch (const std::exception& e) {
       if (DrawingHooks().DebugOutput) DrawingHooks().DebugOutput(std::string("display list: ") + e.what());
     }

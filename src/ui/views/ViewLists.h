@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <vector>
 
-struct TViewListSpec {
+struct TViewListParts {
   int32_t Number;
   uint32_t Parts;             // drawn into the list normally
   uint32_t InteractiveParts;  // during a mouse-driven view change; 0 = not built then
 };
 
-// The spec of a list number; nullptr for a number the views do not use.
-const TViewListSpec* FindViewList(int32_t number);
+// What a list number holds; nullptr for a number the views do not use.
+const TViewListParts* FindViewList(int32_t number);
 // The lists the set flags (0x01 to 0x100 of the panel's flags word) delete, in order.
 std::vector<int32_t> ViewListsToDelete(uint16_t flags);
 // The lists compiled for a render mode (0 wireframe to 3 rendered), in order.
