@@ -17,6 +17,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/stores/DBVonalzokObj.h"
+#include "model/properties/DBVasKiosztObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/TextHelpers.h"
 #include "ui/views/TaskDesktop.h"
@@ -866,10 +867,16 @@ void TViewPanel::CheckPageRecord(int32_t page) {
       default: r.AnalysisKind = 0; break;
     }
   }
-  // Reinforcement results need reinforcement parameters, which the model's
-  // surfaces do not carry yet.
+  // Reinforcement results need the surfaces' reinforcement parameters, layouts the placed bars.
   const int32_t group = ResultIdGroupStart(r.Component);
-  if (group == 81 || group == 114 || group == 156 || group == 162 || group == 179 || group == 163) r.DisplayKind = 0;
+  if (group == 81 || group == 114 || group == 156 || group == 162 || group == 179) {
+    if (!DataBase || !DataBase->Surfaces().AnyReinforcementParams()) r.DisplayKind = 0;
+  } else if (group == 163) {
+    int64_t layouts = 0;
+    for (int row = 1; DataBase && row <= TDBVasKiosztObj::kLayoutRows; ++row)
+      layouts += DataBase->Surfaces().Distribution().LayoutCount(row);
+    if (layouts == 0) r.DisplayKind = 0;
+  }
 }
 
 void TViewPanel::SelectResultPage(int32_t page) {

@@ -280,6 +280,12 @@ TEST_F(ViewPanel, PageRecordFollowsTheResultsThatExist) {
     EXPECT_EQ(view->PageRecords[0].AnalysisKind, c.expectKind) << int(c.kind) << " " << c.present;
     EXPECT_EQ(view->PageRecords[0].Component, c.expectComponent) << int(c.kind) << " " << c.present;
   }
+  // Reinforcement components without reinforcement parameters in the model show nothing.
+  present = 1 << 1;
+  view->PageRecords[3] = TPageRecord{1, 3, 0, 0, 1, 1, 81};
+  view->CheckPageRecord(3);
+  EXPECT_EQ(view->PageRecords[3].DisplayKind, 0);
+  EXPECT_EQ(view->PageRecords[3].AnalysisKind, 1);
   present = 0;
   view->SelectResultPage(0);  // no results at all
   EXPECT_EQ(view->AnalysisKind, 0);
