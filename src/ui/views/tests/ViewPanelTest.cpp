@@ -45,12 +45,12 @@ class ViewPanel : public ::testing::Test {
 TEST_F(ViewPanel, NewViewStartsFromTheDefaults) {
   TViewStateRec r;
   view->GetViewState(r);
-  EXPECT_EQ(r.Switches[4 - 1], 1);
-  EXPECT_EQ(r.Switches[19 - 1], 0);
-  EXPECT_EQ(r.Window[0], -1);
-  EXPECT_EQ(r.Window[3], 15);
-  EXPECT_EQ(r.Pages[1].Component, 173);
-  EXPECT_EQ(r.ScaleFactors[199], 1);
+  EXPECT_EQ(+r.Switches[4 - 1], 1);
+  EXPECT_EQ(+r.Switches[19 - 1], 0);
+  EXPECT_EQ(+r.Window[0], -1);
+  EXPECT_EQ(+r.Window[3], 15);
+  EXPECT_EQ(+r.Pages[1].Component, 173);
+  EXPECT_EQ(+r.ScaleFactors[199], 1);
   ASSERT_NE(view->Drawing, nullptr);
   EXPECT_EQ(view->Drawing->View, static_cast<TDrawingView*>(view));
 }
@@ -88,9 +88,9 @@ TEST_F(ViewPanel, DamagedRecordIsRepairedBeforeUse) {
   TViewStateRec b;
   view->GetViewState(b);
   for (double w : b.Window) EXPECT_TRUE(std::isfinite(w));
-  EXPECT_GT(b.Window[2], b.Window[0]);  // an empty window is fitted
-  EXPECT_EQ(b.Component, 1);
-  EXPECT_EQ(b.ColourCounts[0], 0);
+  EXPECT_GT(+b.Window[2], +b.Window[0]);  // an empty window is fitted
+  EXPECT_EQ(+b.Component, 1);
+  EXPECT_EQ(+b.ColourCounts[0], 0);
 }
 
 TEST_F(ViewPanel, DispatchOfNothingOrOfRedrawPartsChangesNothing) {
@@ -152,7 +152,7 @@ TEST(DepthList, SortsByDepthWithTiesBrokenByTheOtherCorner) {
     }
     SortDepthList(list, 2, c.descending);
     std::vector<int32_t> got;
-    for (int64_t i = 1; i <= list.Count(); ++i) got.push_back(list.Records()[i - 1].Index);
+    for (int64_t i = 1; i <= list.Count(); ++i) got.push_back(int32_t(list.Records()[i - 1].Index));
     EXPECT_EQ(got, c.order) << "descending " << c.descending;
   }
 }
@@ -171,9 +171,9 @@ TEST_F(ViewPanel, DepthListHoldsTheShownElementsSortedForTheView) {
   const THiddenLineRec* r = view->HiddenList.Records();
   EXPECT_EQ(view->DepthCoord, 2);
   EXPECT_TRUE(view->DepthDescending);  // X-Z view: the far side first
-  EXPECT_EQ(r[0].Index, 2);  // farthest reach 5 shared with line 1, nearer reach 2 against 0
-  EXPECT_EQ(r[1].Index, 1);
-  EXPECT_EQ(r[2].Index, 3);
+  EXPECT_EQ(+r[0].Index, 2);  // farthest reach 5 shared with line 1, nearer reach 2 against 0
+  EXPECT_EQ(+r[1].Index, 1);
+  EXPECT_EQ(+r[2].Index, 3);
   EXPECT_FALSE(view->Invalid.Has(vcDepthSort));
 }
 
@@ -277,15 +277,15 @@ TEST_F(ViewPanel, PageRecordFollowsTheResultsThatExist) {
     TPageRecord r{c.kind, 3, 0, 0, 2, 2, 3};
     view->PageRecords[0] = r;
     view->CheckPageRecord(0);
-    EXPECT_EQ(view->PageRecords[0].AnalysisKind, c.expectKind) << int(c.kind) << " " << c.present;
-    EXPECT_EQ(view->PageRecords[0].Component, c.expectComponent) << int(c.kind) << " " << c.present;
+    EXPECT_EQ(+view->PageRecords[0].AnalysisKind, c.expectKind) << int(c.kind) << " " << c.present;
+    EXPECT_EQ(+view->PageRecords[0].Component, c.expectComponent) << int(c.kind) << " " << c.present;
   }
   // Reinforcement components without reinforcement parameters in the model show nothing.
   present = 1 << 1;
   view->PageRecords[3] = TPageRecord{1, 3, 0, 0, 1, 1, 81};
   view->CheckPageRecord(3);
-  EXPECT_EQ(view->PageRecords[3].DisplayKind, 0);
-  EXPECT_EQ(view->PageRecords[3].AnalysisKind, 1);
+  EXPECT_EQ(+view->PageRecords[3].DisplayKind, 0);
+  EXPECT_EQ(+view->PageRecords[3].AnalysisKind, 1);
   present = 0;
   view->SelectResultPage(0);  // no results at all
   EXPECT_EQ(view->AnalysisKind, 0);
@@ -622,7 +622,7 @@ TEST_F(ViewPanel, SupportDepthBoxReachesTheEndsOfItsArms) {
   ASSERT_EQ(view->DispatchChanges({vcDepthSort}), 1);
   ASSERT_EQ(view->HiddenList.Count(), 1);
   const THiddenLineRec& h = view->HiddenList.Records()[0];
-  EXPECT_EQ(h.Kind, 2);
+  EXPECT_EQ(+h.Kind, 2);
   const double px = std::abs(view->GdiDevice()->PixelsToWorldX(1));
   EXPECT_NEAR(h.BoxMax[0] - h.BoxMin[0], 9 * px, 1e-9);  // the x arm
   EXPECT_NEAR(h.BoxMax[2] - h.BoxMin[2], 18 * px, 1e-9);  // the arm of the rotation about z
