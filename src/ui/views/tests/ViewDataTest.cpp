@@ -205,7 +205,7 @@ TEST_F(ViewData, DisplaySettersChooseTheDrawingInvalidateAndRememberThePage) {
   EXPECT_EQ(view->DrawingKind, 2);
   EXPECT_TRUE(view->Invalid.Has(vcRepaint));
   EXPECT_EQ(view->PageRecords[0].DisplayKind, 1);
-  EXPECT_EQ(view->PageRecords[0].Component, 9);
+  EXPECT_EQ(int32_t{view->PageRecords[0].Component}, 9);
 
   // The concrete page shares the static pages' case, not their display.
   pageType = 3;
@@ -215,9 +215,9 @@ TEST_F(ViewData, DisplaySettersChooseTheDrawingInvalidateAndRememberThePage) {
   ResultPageTypeProc = nullptr;
   EXPECT_EQ(view->PageRecords[3].DisplayKind, 2);
   EXPECT_EQ(view->PageRecords[0].DisplayKind, 1);
-  EXPECT_EQ(view->PageRecords[0].Case, 4);
-  EXPECT_EQ(view->PageRecords[4].Case, 4);
-  EXPECT_EQ(view->PageRecords[1].Case, 1);  // the vibration page keeps its own
+  EXPECT_EQ(int32_t{view->PageRecords[0].Case}, 4);
+  EXPECT_EQ(int32_t{view->PageRecords[4].Case}, 4);
+  EXPECT_EQ(int32_t{view->PageRecords[1].Case}, 1);  // the vibration page keeps its own
 
   // The deformed shape is refused for envelopes of both extremes.
   view->Invalid = TViewChangeSet{};
