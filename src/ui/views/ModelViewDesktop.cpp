@@ -14,6 +14,7 @@
 #include "ui/controls/KvComp00.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewGenerator.h"
 #include "ui/views/ViewLayouts.h"
 #include "ui/views/Views.h"
 
@@ -78,6 +79,7 @@ TModellViewDesktop::TModellViewDesktop(TComponent* AOwner, TWinControl* parent) 
 
 TModellViewDesktop::~TModellViewDesktop() {
   DrawingHooks() = TDrawingHooks{};
+  generator_.reset();
   // The panels go before the database they show.
   TTaskDesktop::ClearPanels();
   undo_.reset();
@@ -96,6 +98,7 @@ void TModellViewDesktop::CreateContents() {
   // The task manager is made before any window and outlives the desktop.
   if (!TaskManager) throw std::logic_error("the model view desktop needs the task manager");
   undo_ = std::make_unique<TDesktopUndo>(*Database, *TaskManager, this);
+  generator_ = std::make_unique<TViewGenerator>(this);
 
   TDrawingHooks& hooks = DrawingHooks();
   hooks.BeforePaint = [] {
@@ -363,6 +366,12 @@ void TModellViewDesktop::SetUndoEnabled(bool on) {
   undo_->SetUndoEnabled(on);
   TUndoManager& history = Database->UndoManager();
   if (history.OnChange) history.OnChange(&history);
+}
+
+std::unique_ptr<TMetafile> TModellViewDesktop::CreateDesktopMetafile(bool wholeDesktop) {
+  generator_->UseLayout = wholeDesktop;
+  generator_->PageWidth = generator_->PageHeight = 0;
+  return generator_->Generate();
 }
 
 // ---- model life cycle ---------------------------------------------------------------------

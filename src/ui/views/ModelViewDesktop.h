@@ -22,6 +22,7 @@
 #include "ui/views/ViewStateRec.h"
 
 class TKorvDataBase;
+class TPaintDevice;
 class TDBSzabvanyObj;
 class TDesktopUndo;
 class TViewData;
@@ -153,6 +154,25 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void SetUndoEnabled(bool on);
   bool UndoEnabled() const;
 
+  // --- highlights: one entity (or a list) redrawn at once into the current
+  // picture of view `view` (0: every view), without a repaint ---
+  void HighlightLines(const int32_t* lines, int32_t last, bool highlight, bool withPaint, int32_t view);
+  void HighlightNodes(const int32_t* nodes, int32_t last, bool highlight, bool withPaint, int32_t view);
+  void HighlightMidsideNode(int32_t line, bool highlight, bool withPaint, int32_t view);
+  void HighlightSurface(int32_t surface, bool highlight, bool withPaint, int32_t view);
+  void HighlightSupport(int32_t support, bool highlight, bool withPaint, int32_t view);
+  void HighlightDomain(int32_t domain, int32_t contour, bool selectedOnly, bool withPaint, int32_t view);
+  void HighlightLoad(int32_t load, bool highlight, bool pick, bool withPaint, int32_t view);
+  void HighlightDimension(int32_t dimension, bool highlight, bool withPaint, bool pick, int32_t view);
+  void HighlightArchObject(int32_t object, bool highlight, bool withPaint, int32_t view);
+  void HighlightReference(int32_t reference, bool highlight, bool withPaint);
+  void HighlightInterface(int32_t element, bool highlight, bool withPaint);
+
+  // --- pictures ---
+  // A new metafile of the whole desktop, or of the active view alone.
+  std::unique_ptr<TMetafile> CreateDesktopMetafile(bool wholeDesktop);
+  class TViewGenerator& Generator() const { return *generator_; }
+
   // --- model life cycle ---
   // A new, empty model with one default view.
   void ResetModel();
@@ -200,6 +220,10 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void ReapplyStoredView(int64_t k, TViewPanel* panel);
   void FillVisibility(int64_t k, TViewPanel* panel);
   void HookDatabase();
+  // The redraw on the OpenGL picture (context made current and released),
+  // the labels on the GDI picture when asked, and the display lists marked.
+  using TRedraw = std::function<void(TViewPanel& v, TPaintDevice* device, bool labelsOnly, const uint32_t* parts)>;
+  void Highlight(int32_t view, uint32_t glParts, bool labels, uint16_t lists, const TRedraw& redraw);
   template <class F>
   void ForEachView(F&& f) const {
     for (int32_t i = 1; i <= ViewCount(); ++i)
@@ -207,6 +231,7 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   }
 
   std::unique_ptr<TDesktopUndo> undo_;
+  std::unique_ptr<class TViewGenerator> generator_;
   std::unique_ptr<class TDesktopProgress> progress_;
   // Set by a restore that rebuilt the panels, for the after-open steps.
   bool restoring_ = false;

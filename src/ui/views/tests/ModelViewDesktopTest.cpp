@@ -421,3 +421,20 @@ TEST_F(ModelDesktop, DeletingTheLastPartSwitchesThePartsDisplayOff) {
   EXPECT_EQ(desktop->View(1)->GetSwitch(swPartsDisplay), 0);
   EXPECT_EQ(desktop->View(2)->GetSwitch(swPartsDisplay), 0);
 }
+
+TEST_F(ModelDesktop, PictureOfTheDesktopOrOfTheActiveView) {
+  fixture::BuildGrid(Db(), 3, 3);
+  desktop->SplitVertical(1, 0.5);
+  desktop->Activate(2);
+  const TRect c = desktop->DesktopClientRect();
+  auto whole = desktop->CreateDesktopMetafile(true);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->Width(), c.Width());
+  EXPECT_EQ(whole->Height(), c.Height());
+  EXPECT_FALSE(whole->Records().empty());
+
+  auto active = desktop->CreateDesktopMetafile(false);
+  ASSERT_NE(active, nullptr);
+  EXPECT_LT(active->Width(), c.Width());
+  EXPECT_GT(active->Width(), c.Width() / 4);
+}
