@@ -50,6 +50,7 @@ class ModelDesktop : public ::testing::Test {
     ShowWarningProc = nullptr;
     ShowErrorProc = nullptr;
     ShowExceptionMessageProc = nullptr;
+    ModelDesktopShell = TModelDesktopShell{};
   }
   static TModellViewDesktop* NewDesktop(TForm* host) {
     auto* d = new TModellViewDesktop(host, host);
@@ -189,6 +190,12 @@ TEST_F(ModelDesktop, LayoutWithoutMatchingSplittersShowsItsFirstViewAlone) {
   const TTaskPanel* p = desktop->GetPanel(1);
   EXPECT_EQ(std::vector<float>(p->Frame, p->Frame + 4), (std::vector<float>{0, 0, 1, 1}));
   EXPECT_EQ(p->SplitterIndex, 0);
+
+  // A layout number the model does not have: one default view of layout 1.
+  desktop->SetLayoutIndex(9);
+  desktop->RestoreLayout(9);
+  EXPECT_EQ(desktop->ViewCount(), 1);
+  EXPECT_EQ(desktop->GetLayoutIndex(), 1);
 }
 
 TEST_F(ModelDesktop, StoredViewsFollowWhatTheModelNoLongerHas) {
@@ -437,4 +444,44 @@ TEST_F(ModelDesktop, PictureOfTheDesktopOrOfTheActiveView) {
   ASSERT_NE(active, nullptr);
   EXPECT_LT(active->Width(), c.Width());
   EXPECT_GT(active->Width(), c.Width() / 4);
+}
+
+TEST_F(ModelDesktop, UndoneViewSettingsGoBackOnTheSamePanels) {
+  ThreePanels();
+  desktop->SaveLayout(1);
+  desktop->View(2)->SetViewKind(kViewXY);
+  desktop->View(2)->PartsShown.Clear();
+  desktop->ReapplyLayoutViews(1);
+  EXPECT_EQ(desktop->ViewCount(), 3);
+  EXPECT_EQ(desktop->View(2)->GetViewKind(), kViewXZ);
+  desktop->ReapplyLayoutViews(5);  // no such layout: nothing
+  EXPECT_EQ(desktop->ViewCount(), 3);
+}
+
+namespace {
+std::vector<std::string> shownErrors;
+}  // namespace
+
+TEST_F(ModelDesktop, DesignErrorsAreShownOnceTheComputationHasReturned) {
+  shownErrors.clear();
+  ShowErrorProc = [](const std::string& text) { shownErrors.push_back(text); };
+  ModelDesktopShell.ErrorText = [](int32_t code, int32_t, int32_t, const std::string&) {
+    return code == 1 ? std::string() : "limit exceeded " + std::to_string(code);
+  };
+  std::vector<std::pair<int32_t, int32_t>> lists;  // kind, errors
+  ModelDesktopShell.ShowErrorList = [&](const std::string&, TDBErrorList& errors, int32_t kind, int32_t,
+                                        const std::string&) { lists.emplace_back(kind, errors.Count()); };
+
+  Db().ErrorMessage(1, 0, 0, "");  // no text: nothing shown
+  Db().PostErrorMessage(7, 0, 0, "");
+  EXPECT_TRUE(shownErrors.empty());
+  Db().Errors().AddText(300, "beam 4");
+  Db().Errors().AddText(301, "beam 5");
+  Db().ReportErrors(20003);
+  Db().Errors().Clear();
+  EXPECT_TRUE(lists.empty());
+  Application->ProcessMessages();
+  EXPECT_EQ(shownErrors, std::vector<std::string>{"Hiba|limit exceeded 7"});
+  EXPECT_EQ(lists, (std::vector<std::pair<int32_t, int32_t>>{{3, 2}}));
+  EXPECT_TRUE(desktop->PendingErrors.empty());
 }
