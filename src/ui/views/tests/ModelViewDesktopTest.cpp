@@ -485,3 +485,13 @@ TEST_F(ModelDesktop, DesignErrorsAreShownOnceTheComputationHasReturned) {
   EXPECT_EQ(lists, (std::vector<std::pair<int32_t, int32_t>>{{3, 2}}));
   EXPECT_TRUE(desktop->PendingErrors.empty());
 }
+
+TEST_F(ModelDesktop, ChangesThatMakeResultsStaleEmptyEveryViewsRanges) {
+  desktop->SplitVertical(1, 0.5);
+  for (int32_t kind : {27, 19}) {
+    for (int32_t i = 1; i <= 2; ++i) desktop->View(i)->ModelRanges[4] = TResultRange{-1, 2};
+    Db().Changed(TDBChangeSet{kind});
+    for (int32_t i = 1; i <= 2; ++i)
+      EXPECT_EQ(desktop->View(i)->ModelRanges[4].Max, kind == 27 ? 0.0f : 2.0f) << kind << " view " << i;
+  }
+}
