@@ -213,8 +213,9 @@ void TViewPanel::SetAnimating(bool on) {
 
 void TViewPanel::GetViewState(TViewStateRec& r) const {
   r = TViewStateRec{};
+  // The panel keeps left, top, width and height; the record right and bottom.
   const float* rect = IsMaximized() ? SavedFrame : Frame;
-  for (int32_t k = 0; k < 4; ++k) r.Rect[k] = rect[k];
+  r.Rect[0] = rect[0], r.Rect[1] = rect[1], r.Rect[2] = rect[0] + rect[2], r.Rect[3] = rect[1] + rect[3];
   r.SplitIndex = SplitterIndex;
   std::memcpy(r.Switches, Switches.Bytes.data(), sizeof r.Switches);
   for (int32_t k = 0; k < 4; ++k) r.Window[k] = StoredWindow[k];
