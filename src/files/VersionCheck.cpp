@@ -12,6 +12,8 @@
 #include "files/versions/Version35Steps.h"
 #include "files/versions/Version36Steps.h"
 #include "files/versions/Version40Upgrade.h"
+#include "files/versions/Version50Downgrade.h"
+#include "files/versions/Version5xUpgrade.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
@@ -32,6 +34,9 @@ TVersionStepTable VersionSteps = [] {
   t.Upgrade35To36 = Upgrade35To36;
   t.Upgrade36To40 = Upgrade36To40;
   t.Upgrade40To50 = Upgrade40To50;
+  t.Upgrade5xSettings = Upgrade5xSettings;
+  t.Mark5xSettings = Mark5xSettings;
+  t.Downgrade50To40 = Downgrade50To40;
   t.Downgrade40To36 = Downgrade40To36;
   t.Downgrade36To35 = Downgrade36To35;
   t.Downgrade35To30 = Downgrade35To30;

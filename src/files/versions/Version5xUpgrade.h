@@ -1,0 +1,19 @@
+// The upgrade of a 5.0 or 5.5 model file to 6.0, first part: the settings
+// records take their 5.5 forms (the per-component tables grow from 113 to
+// 129 entries) and the settings flags of a 5.0 file are fixed. 5.5 files
+// hold some of these forms already; each conversion runs only on the blocks
+// it finds.
+#pragma once
+
+#include <cstdint>
+
+class TPackedFile;
+
+void Upgrade5xSettings(TPackedFile& model, TPackedFile& result);
+void Mark5xSettings(TPackedFile& model, TPackedFile& result);
+
+namespace v5x {
+
+constexpr int32_t kCalc50 = 740, kCalc55a = 820, kCalc55 = 821, kDisplay50 = 15386, kDisplay55 = 17514;
+
+}  // namespace v5x
