@@ -14,6 +14,7 @@
 #include "files/versions/Version40Upgrade.h"
 #include "files/versions/Version50Downgrade.h"
 #include "files/versions/Version5xUpgrade.h"
+#include "files/versions/Version70Stage1.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
@@ -40,8 +41,10 @@ TVersionStepTable VersionSteps = [] {
   t.Downgrade40To36 = Downgrade40To36;
   t.Downgrade36To35 = Downgrade36To35;
   t.Downgrade35To30 = Downgrade35To30;
+  t.Upgrade60Stage1 = Upgrade60Stage1;
   t.Upgrade60Stage3 = Upgrade60Stage3;
   t.Downgrade70To6004 = Downgrade70To6004;
+  t.Downgrade6004To6003 = Downgrade6004To6003;
   return t;
 }();
 

@@ -155,8 +155,11 @@ TEST_F(VersionCheckTest, ASixFileIsConvertedInMemoryAndItsFilesStayAsTheyAre) {
   EXPECT_TRUE(IsCurrentVersion(header));
   EXPECT_TRUE(vsteps::HasBlock(*m, 616));
   EXPECT_FALSE(HoldsStage3Blocks(*m));
-  EXPECT_EQ(bar_.captions, std::vector<std::string>{FormatTextArgs(ProgramText(kTextUpgrade60Stage3), {"Old.kvs"})});
-  EXPECT_EQ(bar_.finished, 1);
+  // The first stage runs too; it finds nothing of release 3 to convert.
+  const std::vector<std::string> captions = {FormatTextArgs(ProgramText(kTextUpgrade60Stage1), {"Old.kvs"}),
+                                             FormatTextArgs(ProgramText(kTextUpgrade60Stage3), {"Old.kvs"})};
+  EXPECT_EQ(bar_.captions, captions);
+  EXPECT_EQ(bar_.finished, 2);
 
   // Opened by the database: the model of the file, marked as converted,
   // and not a byte of the pair written.
@@ -511,7 +514,8 @@ TEST_P(SaveAsSixTest, LoadsSixCannotHoldAreLeftOutAndTheUserIsTold) {
   EXPECT_TRUE(!fs::exists(File("Six.kve")) || fs::file_size(File("Six.kve")) == 0);
   TPackedFile six;
   six.CreateOpenRead(File("Six.kvs"), 4096, 4);
-  EXPECT_EQ(vfix::Block(six, 550), load);
+  // Release 3 keeps its loads under their older id.
+  EXPECT_EQ(vfix::Block(six, GetParam() == 6003 ? 328 : 550), load);
   EXPECT_EQ(vfix::Get<int32_t>(vfix::Block(six, 440), 16), 1);
   // The model open in the program keeps its load.
   EXPECT_EQ(db_.Loads().Count(), 2);
