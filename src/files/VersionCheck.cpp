@@ -13,6 +13,7 @@
 #include "files/versions/Version36Steps.h"
 #include "files/versions/Version40Upgrade.h"
 #include "files/versions/Version50Downgrade.h"
+#include "files/versions/Version60Downgrade.h"
 #include "files/versions/Version5xUpgrade.h"
 #include "files/versions/Version70Stage1.h"
 #include "foundation/settings/ShellHooks.h"
@@ -37,6 +38,7 @@ TVersionStepTable VersionSteps = [] {
   t.Upgrade40To50 = Upgrade40To50;
   t.Upgrade5xSettings = Upgrade5xSettings;
   t.Mark5xSettings = Mark5xSettings;
+  t.Downgrade60To50 = Downgrade60To50;
   t.Downgrade50To40 = Downgrade50To40;
   t.Downgrade40To36 = Downgrade40To36;
   t.Downgrade36To35 = Downgrade36To35;

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <vector>
@@ -418,6 +419,7 @@ TEST_F(VersionCheckTest, DowngradeRowsRunDownToTheTargetAndTheHeaderTakesIt) {
 TEST_F(VersionCheckTest, ADowngradeWhoseStepsAreNotAllThereLeavesTheSavedPairCurrent) {
   const std::string model = Headed(7, 0);
   vfix::WriteFile(File("Down.kvs"), model);
+  VersionSteps.Downgrade60To50 = nullptr;
   modelfiles::DowngradeModelFile(File("Down.kvs"), 5000);
   EXPECT_EQ(shown, std::vector<std::string>{"exception " + std::to_string(kTextDowngradeFailed)});
   EXPECT_EQ(vfix::ReadFile(File("Down.kvs")), model);
@@ -523,4 +525,32 @@ TEST_P(SaveAsSixTest, LoadsSixCannotHoldAreLeftOutAndTheUserIsTold) {
 
 INSTANTIATE_TEST_SUITE_P(Releases, SaveAsSixTest, ::testing::Values(6004, 6003));
 
+class SaveAsOlderTest : public VersionCheckTest,
+                        public ::testing::WithParamInterface<std::tuple<int32_t, bool>> {};
+
+// 5.0 and older have no domains: the warning comes exactly when the model
+// has one.
+TEST_P(SaveAsOlderTest, TheDroppedDataWarningComesExactlyWhenDataGoes) {
+  const auto [version, withDomain] = GetParam();
+  fixture::BuildGrid(db_, 2, 2, withDomain);
+  const std::string nodes = Blocks(db_).at(1);
+  ASSERT_TRUE(db_.SaveAs(File("Old"), version, true));
+  if (withDomain) {
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], ProgramText(472) + "|" + ProgramText(4796) + "\n\r" + ProgramText(4797));
+  } else {
+    EXPECT_TRUE(shown.empty()) << shown.front();
+  }
+  TPackedFile old;
+  old.CreateOpenRead(File("Old.kvs"), 4096, 4);
+  TModelFileHeader h;
+  ASSERT_TRUE(old.ReadBlock(0, &h, 20));
+  EXPECT_EQ(Copy(h.Major) * 1000 + Copy(h.Minor) * 100, version);
+  EXPECT_EQ(vfix::Block(old, 1), nodes);
+  // The program's own model stays as it was.
+  EXPECT_EQ(Blocks(db_).at(1), nodes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SaveAsOlderTest,
+                         ::testing::Combine(::testing::Values(5000, 4000, 3600, 3500, 3000), ::testing::Bool()));
 }  // namespace

@@ -639,8 +639,9 @@ void ResultPart(TContext& c) {
   TPackedFile& m = c.m;
   TPackedFile& r = c.r;
   if (AnyCountAboveOne(r, 340) || AnyCountAboveOne(r, 341)) c.drops.results = true;
-  if (vsteps::HasBlock(m, M393) || vsteps::HasBlock(m, M394)) c.drops.Both();
-  if (vsteps::HasBlock(r, 359) || vsteps::HasBlock(r, 363)) c.drops.results = true;
+  // Empty tables hold nothing to lose.
+  if (m.GetBlockSize(M393) > 0 || m.GetBlockSize(M394) > 0) c.drops.Both();
+  if (r.GetBlockSize(359) > 0 || r.GetBlockSize(363) > 0) c.drops.results = true;
   if (vsteps::HasBlock(r, 425) && !c.drops.results) {
     const uint8_t zeros[8] = {};
     r.WriteBlock(89, zeros, 8);

@@ -175,6 +175,18 @@ void Upgrade60Stage1(TPackedFile& m, TPackedFile&) {
   m.DeleteBlock(M157);
 }
 
+namespace v60 {
+
+void DesignTablesToRelease3(TPackedFile& m) {
+  for (int32_t k = 0; k < 4; ++k) {
+    const auto& t = kDesignTables[k];
+    RewriteDesignTable(m, t[2], t[3], t[0], t[1], kFactor4, kFactor3);
+  }
+  vsteps::DeleteBlocks(m, {531, 532, 533, 534, 535, 536, 537, 538});
+}
+
+}  // namespace v60
+
 void Downgrade6004To6003(TPackedFile& m, TPackedFile&) {
   for (const auto& t : kDesignTables) RewriteDesignTable(m, t[2], t[3], t[0], t[1], kFactor4, kFactor3);
   vsteps::DeleteBlocks(m, {531, 532, 533, 534, 535, 536, 537, 538, 539, 540, 541, 542, 543, 544, 545, 546});

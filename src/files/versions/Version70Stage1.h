@@ -23,4 +23,7 @@ float CodeFactor(uint8_t code);
 // 1 of the surface-load quantity; 0 for a value that gives none.
 double ConcreteStrength(double storedValue);
 
+// The first four design tables back in their release-3 form.
+void DesignTablesToRelease3(TPackedFile& model);
+
 }  // namespace v60
