@@ -38,6 +38,7 @@ TVersionStepTable VersionSteps = [] {
   t.Upgrade40To50 = Upgrade40To50;
   t.Upgrade5xSettings = Upgrade5xSettings;
   t.Mark5xSettings = Mark5xSettings;
+  t.Upgrade5xTo60 = Upgrade5xTo60;
   t.Downgrade60To50 = Downgrade60To50;
   t.Downgrade50To40 = Downgrade50To40;
   t.Downgrade40To36 = Downgrade40To36;

@@ -1,13 +1,19 @@
-// The 5.x settings on their way to 6.0: the calculation state and the view
+// The 5.x files on their way to 6.0: the calculation state and the view
 // settings take their 5.5 forms with the per-component tables grown, the
-// oversized limit values are scaled, and a 5.5 file that holds the 5.5 forms
-// keeps them.
+// oversized limit values are scaled, a 5.5 file that holds the 5.5 forms
+// keeps them, the background becomes a geometry list, and the tables come
+// back from 6.0 as they were.
 #include "files/versions/Version5xUpgrade.h"
 
 #include <gtest/gtest.h>
 
 #include "files/VersionSteps.h"
 #include "files/tests/OldVersionFixtures.h"
+#include "files/versions/Version60Downgrade.h"
+#include "files/versions/Version70Stage1.h"
+#include "foundation/background/GeomClass.h"
+#include "foundation/background/GeomList.h"
+#include "foundation/text/KorvError.h"
 
 using ofix::TMem;
 using vfix::Block;
@@ -108,6 +114,99 @@ TEST(Version5xUpgrade, AFiveFiveFileKeepsItsSettings) {
   Mark5xSettings(odd, r);
   EXPECT_TRUE(vsteps::HasBlock(odd, 329) && vsteps::HasBlock(odd, 305));
   EXPECT_FALSE(vsteps::HasBlock(odd, 458) || vsteps::HasBlock(odd, 459));
+}
+
+// Four points joined by two lines and a fifth on its own.
+TEST(Version5xUpgrade, TheBackgroundBecomesAGeometryList) {
+  TMem m, r;
+  vfix::WriteBlock(m, 108, ofix::Point(0, 0, 0) + ofix::Point(1, 0, 0) + ofix::Point(1, 1, 0) +
+                               ofix::Point(0, 1, 0) + ofix::Point(5, 5, 5));
+  vfix::WriteBlock(m, 323, std::string("\x01\0\0\0\x02\0\0\0\x03\0\0\0\x04\0\0\0", 16));
+  v5x::BackgroundToGeometry(m);
+  EXPECT_FALSE(vsteps::HasBlock(m, 108) || vsteps::HasBlock(m, 323));
+  const std::string block = Block(m, 461);
+  TMem inner(block);
+  TGeomList list(false);
+  for (int32_t k = kGeomPoints; k <= kGeomRegions; ++k) list.GetKind(k)->LoadFromPacked(inner);
+  list.Layers().LoadFromPacked(inner, 1000);
+  ASSERT_EQ(list.Lines().Count(), 2);
+  ASSERT_EQ(list.Points().Count(), 1);
+  TGeomLineRec line;
+  ASSERT_TRUE(list.Lines().Records().Get(2, &line));
+  EXPECT_EQ(line.P1.x + line.P2.y, 2.0);
+  TGeomPointRec point;
+  ASSERT_TRUE(list.Points().Records().Get(1, &point));
+  EXPECT_EQ(point.P.z, 5.0);
+  TLayerRec layer;
+  ASSERT_TRUE(list.GetLayerRecord(point.Head.Layer, layer));
+  EXPECT_EQ(layer.Id, -1);
+  EXPECT_EQ(list.Layers().Count(), 3);
+
+  // A line naming a point the table does not hold is damage.
+  TMem bad;
+  vfix::WriteBlock(bad, 108, ofix::Point(0, 0, 0));
+  vfix::WriteBlock(bad, 323, std::string("\x01\0\0\0\x02\0\0\0", 8));
+  EXPECT_THROW(v5x::BackgroundToGeometry(bad), EKorvError);
+}
+
+std::string Named(size_t size, int seed, size_t at, size_t max, const std::string& name) {
+  std::string r = Pattern(size, seed);
+  r.replace(at, max + 1, std::string(max + 1, '\0'));
+  vfix::PutName(r, at, name);
+  return r;
+}
+
+// Up to 6.0 and down again: what both layouts hold comes back byte for byte.
+TEST(Version5xUpgrade, TablesComeBackFromSixZero) {
+  std::string material = Named(173, 16, 0, 12, "C20/25");
+  material.replace(125, 48, std::string(48, '\0'));
+  std::string layer = Named(36, 40, 3, 32, "Walls");
+  layer[0] = 7, layer[1] = 0, layer[2] = 1;
+  std::string member = Named(59, 41, 8, 18, "Beam");
+  vfix::Put<float>(member, 27, 2.5f);
+  std::string geometry = Pattern(65, 26);
+  geometry[52] = 2;
+  std::string element = Pattern(66, 24);
+  element[41] = 0;
+  std::string section = Named(225, 51, 0, 18, "IPE 200");
+  section.replace(193, 8, std::string(8, '\0'));
+  const std::string state = Pattern(v5x::kCalc55, 58), view = Pattern(v5x::kDisplay55, 59);
+  const struct {
+    uint16_t id;
+    std::string record;
+    size_t kept;  // leading bytes 5.0 gets back
+  } tables[] = {
+      {316, material, 173}, {395, Pattern(38, 95), 38}, {400, layer, 36}, {416, member, 59},
+      {326, geometry, 65},  {324, element, 66},         {351, section, 225}, {312, Pattern(237, 12), 30},
+      {311, Pattern(237, 11), 237}, {313, Pattern(237, 13), 61}, {393, Pattern(237, 93), 83},
+      {394, Pattern(237, 94), 48},
+  };
+  TMem m, r;
+  for (const auto& t : tables) vfix::WriteBlock(m, t.id, t.record + t.record);
+  vfix::WriteBlock(m, 458, state);
+  vfix::WriteBlock(m, 459, view);
+  vfix::WriteBlock(m, 1, ofix::Nodes());
+  Upgrade5xTo60(m, r);
+  for (uint16_t id : {547, 463, 464, 465, 516, 486, 485, 497, 498, 499, 500, 501, 478, 477})
+    EXPECT_TRUE(vsteps::HasBlock(m, id)) << id;
+  // Saving as 5.0 passes through release 3 of 6.0.
+  Downgrade6004To6003(m, r);
+  uint8_t dropped = 0;
+  Downgrade60To50(m, r, dropped);
+  EXPECT_EQ(dropped, 0);
+  for (const auto& t : tables) {
+    const std::string back = Block(m, t.id);
+    ASSERT_EQ(back.size(), 2 * t.record.size()) << t.id;
+    for (size_t i = 0; i < 2; ++i)
+      EXPECT_EQ(back.substr(i * t.record.size(), t.kept), t.record.substr(0, t.kept)) << t.id << " " << i;
+  }
+  EXPECT_EQ(Block(m, 458), state);
+  // The view settings: the flags 6.0 sets and the tail bytes it does not
+  // keep aside.
+  std::string expected = view;
+  for (size_t at : {45, 58, 86, 88}) expected[at] = 1;
+  expected.replace(17496, 18, std::string(18, '\x01'));
+  EXPECT_EQ(Block(m, 459), expected);
 }
 
 }  // namespace

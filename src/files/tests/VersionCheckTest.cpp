@@ -8,16 +8,16 @@
 
 #include <filesystem>
 #include <map>
-#include <tuple>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files/ModelCommands.h"
 #include "files/RecoveryFiles.h"
 #include "files/Version70Steps.h"
+#include "files/tests/OldVersionFixtures.h"
 #include "files/tests/PrivateTemp.h"
-#include "files/tests/VersionFixtures.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -240,12 +240,18 @@ TEST_F(VersionCheckTest, RefusedFilesLeaveTheOpenModelAndEveryFileAsTheyWere) {
   noHeader.Create();
   vfix::WriteBlock(noHeader, 0, "short");
   vfix::WriteBlock(noHeader, 1, "nodes");
+  // A 4.0 support whose spring value the file does not hold.
+  TPackedFile dangling;
+  dangling.Create();
+  vfix::SetHeader(dangling, 4, 0);
+  vfix::WriteBlock(dangling, 147, ofix::Support40(1, 0, "100000", "000000", {5}));
   const TRefusal cases[] = {
       {"7.1", Headed(7, 1), false, ProgramText(kTextNewerModelFile)},
       {"8.0", Headed(8, 0), false, ProgramText(kTextNewerModelFile)},
       {"no header", vfix::Bytes(noHeader), false, ProgramText(kTextNotModelFile)},
       {"cut short", cut, false, ProgramText(kTextNotModelFile)},
-      {"3.0, not convertible yet", Headed(3, 0), false, "exception " + std::to_string(kTextModelFileTitle)},
+      {"4.0 with a dangling reference", vfix::Bytes(dangling), false,
+       "exception " + std::to_string(kTextModelFileTitle)},
       {"result file in use", Headed(6, 0), true,
        ProgramText(kTextModelFileTitle) + "|" + ProgramText(kTextPairCannotOpen)},
       {"model file in use", "", false, ProgramText(432)},
