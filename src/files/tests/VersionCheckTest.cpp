@@ -555,6 +555,47 @@ TEST_P(SaveAsOlderTest, TheDroppedDataWarningComesExactlyWhenDataGoes) {
   EXPECT_EQ(vfix::Block(old, 1), nodes);
   // The program's own model stays as it was.
   EXPECT_EQ(Blocks(db_).at(1), nodes);
+
+  // Opened again, the copy holds the model's nodes and lines.
+  TKorvDataBase again;
+  again.Create();
+  ASSERT_TRUE(again.Open(File("Old.kvs"), false));
+  EXPECT_EQ(again.FileMajor, version / 1000);
+  const std::map<uint16_t, std::string> back = Blocks(again), before = Blocks(db_);
+  for (uint16_t id : {1, 307}) EXPECT_EQ(back.at(id), before.at(id)) << id;
+  again.CloseFiles();
+}
+
+// Each version's fixture is converted at open, in memory, up to the
+// current version; the files stay as they are.
+TEST_F(VersionCheckTest, EveryOlderVersionIsConvertedAtOpen) {
+  const struct {
+    const char* name;
+    std::pair<std::string, std::string> (*pair)();
+    int32_t major, minor;
+  } fixtures[] = {
+      {"2.0", ofix::Pair2x, 2, 0}, {"2.5", ofix::Pair25, 2, 5}, {"3.0", ofix::Pair30, 3, 0},
+      {"3.5", ofix::Pair35, 3, 5}, {"3.6", ofix::Pair36, 3, 6}, {"4.0", ofix::Pair40, 4, 0},
+      {"5.0", ofix::Pair50, 5, 0},
+  };
+  for (const auto& f : fixtures) {
+    SCOPED_TRACE(f.name);
+    const auto [model, result] = f.pair();
+    vfix::WriteFile(File("Old.kvs"), model);
+    vfix::WriteFile(File("Old.kve"), result);
+    std::unique_ptr<TPackedFile> m, r;
+    int32_t major = 0, minor = 0;
+    shown.clear();
+    ASSERT_TRUE(Check(File("Old.kvs"), m, r, major, minor)) << (shown.empty() ? "" : shown.front());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(major * 10 + minor, f.major * 10 + f.minor);
+    ASSERT_TRUE(m);
+    TModelFileHeader header;
+    ASSERT_TRUE(m->ReadBlock(0, &header, 20));
+    EXPECT_TRUE(IsCurrentVersion(header));
+    EXPECT_EQ(vfix::Block(*m, 1), ofix::Nodes());
+    EXPECT_EQ(vfix::ReadFile(File("Old.kvs")), model);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, SaveAsOlderTest,
