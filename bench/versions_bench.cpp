@@ -86,6 +86,11 @@ void UpgradeFrom36(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(UpgradeFrom36)->Arg(10000)->Arg(100000)->Arg(200000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+BENCHMARK(UpgradeFrom36)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

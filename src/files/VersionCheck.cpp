@@ -16,6 +16,7 @@
 #include "files/versions/Version60Downgrade.h"
 #include "files/versions/Version5xUpgrade.h"
 #include "files/versions/Version70Stage1.h"
+#include "files/versions/VersionTexts.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
@@ -133,6 +134,7 @@ void Run(TVersionStep step, int32_t text, const std::string& name, TPackedFile& 
 // reached after the last row that ran.
 void Upgrade(const std::string& name, TPackedFile& model, TPackedFile& result, int32_t major, int32_t minor) {
   const TVersionStepTable& s = VersionSteps;
+  const bool older = major < kCurrentMajor;
   const auto need = [&](TVersionStep step) {
     if (!step)
       throw EKorvError(Text(kTextNotModelFile) + " (" + std::to_string(major) + "." + std::to_string(minor) + ")");
@@ -177,6 +179,8 @@ void Upgrade(const std::string& name, TPackedFile& model, TPackedFile& result, i
     if (s.Upgrade60Stage2) Run(s.Upgrade60Stage2, kTextUpgrade60Stage2, name, model, result);
     Run(need(s.Upgrade60Stage3), kTextUpgrade60Stage3, name, model, result);
   }
+  // Older versions hold their texts in the Windows code page.
+  if (older) vtexts::TextsToUtf8(model);
 }
 
 bool Damaged(const std::string& name) {
@@ -329,6 +333,7 @@ void DowngradeModelFile(const std::string& fileName, int32_t targetVersion) {
     m.CreateOpen(modelName, kDiskPage, kDiskPages);
     r.CreateOpen(resultName, kDiskPage, kDiskPages);
     if (m.ReadOnly() || r.ReadOnly()) throw EKorvError(modelName);
+    if (vtexts::TextsToCodePage(m)) dropped = 1;
     for (const TRow& row : rows) {
       if (!row.runs) break;
       if (!row.step && !row.dropping) continue;

@@ -431,6 +431,29 @@ TEST_F(VersionCheckTest, ADowngradeWhoseStepsAreNotAllThereLeavesTheSavedPairCur
   EXPECT_EQ(vfix::ReadFile(File("Down.kvs")), model);
 }
 
+// Saved as an older version, a text goes back to the old code page; a
+// character it cannot hold counts as data left out.
+TEST_F(VersionCheckTest, ATextTheOldCodePageCannotHoldIsReported) {
+  for (const std::string name : {"B\xC3\xA9la", "Bridge \xE6\x97\xA5"}) {
+    SCOPED_TRACE(name);
+    TPackedFile f;
+    f.Create();
+    vfix::SetHeader(f, 7, 0);
+    std::string project(142, '\0');
+    vfix::PutName(project, 0, name);
+    vfix::WriteBlock(f, 349, project);
+    vfix::WriteFile(File("Text.kvs"), vfix::Bytes(f));
+    shown.clear();
+    modelfiles::DowngradeModelFile(File("Text.kvs"), 6004);
+    const bool lost = name.find('\xE6') != std::string::npos;
+    EXPECT_EQ(shown.size(), lost ? 1u : 0u);
+    TPackedFile saved;
+    saved.CreateOpenRead(File("Text.kvs"), 4096, 4);
+    const std::string expected = lost ? std::string("\x08" "Bridge ?") : std::string("\x04" "B\xE9la\0\0\0\0", 9);
+    EXPECT_EQ(vfix::Block(saved, 349).substr(0, 9), expected);
+  }
+}
+
 class SaveAsSixTest : public VersionCheckTest, public ::testing::WithParamInterface<int32_t> {};
 
 // Every block of a written model, for comparing two models block by block.
@@ -595,6 +618,10 @@ TEST_F(VersionCheckTest, EveryOlderVersionIsConvertedAtOpen) {
     EXPECT_TRUE(IsCurrentVersion(header));
     EXPECT_EQ(vfix::Block(*m, 1), ofix::Nodes());
     EXPECT_EQ(vfix::ReadFile(File("Old.kvs")), model);
+    // Names reach the current version in UTF-8.
+    if (f.major == 5) {
+      EXPECT_EQ(vfix::Block(*m, 440).substr(0, 8), "\x07\xC3\x96nsuly");
+    }
   }
 }
 

@@ -139,7 +139,9 @@ struct TContext {
   void MarkLine(int32_t line) {
     if (line >= 1 && line <= int32_t(markedLines.size())) markedLines[size_t(line - 1)] = true;
   }
-  bool Marked(int32_t line) const { return line >= 1 && line <= int32_t(markedLines.size()) && markedLines[size_t(line - 1)]; }
+  bool Marked(int32_t line) const {
+    return line >= 1 && line <= int32_t(markedLines.size()) && markedLines[size_t(line - 1)];
+  }
 };
 
 void HeaderTexts(TPackedFile& m) {

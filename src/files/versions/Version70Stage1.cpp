@@ -121,7 +121,8 @@ void MarkDomainLoads(TPackedFile& m) {
     if (flagAt == 0) continue;
     const int32_t lc = Get<int32_t>(l, 0), element = Get<int32_t>(l, 4);
     // An element the table does not hold has no domain.
-    const int32_t d = element >= 1 && element <= elements.Count() ? Get<int32_t>(elements.At(element, "element"), 37) : 0;
+    const int32_t d =
+        element >= 1 && element <= elements.Count() ? Get<int32_t>(elements.At(element, "element"), 37) : 0;
     uint8_t flag = 0;
     if (lc >= 1 && d >= 1 && d <= domains) {
       const auto chain = chains.find(key(lc, d));
