@@ -176,11 +176,12 @@ void Upgrade(const std::string& name, TPackedFile& model, TPackedFile& result, i
   if (major == 6) {
     // The first two stages convert only blocks they find (see the table).
     if (s.Upgrade60Stage1) Run(s.Upgrade60Stage1, kTextUpgrade60Stage1, name, model, result);
+    // The file's own texts are in the Windows code page; what the later
+    // stages add from the libraries is not.
+    if (older) vtexts::TextsToUtf8(model);
     if (s.Upgrade60Stage2) Run(s.Upgrade60Stage2, kTextUpgrade60Stage2, name, model, result);
     Run(need(s.Upgrade60Stage3), kTextUpgrade60Stage3, name, model, result);
   }
-  // Older versions hold their texts in the Windows code page.
-  if (older) vtexts::TextsToUtf8(model);
 }
 
 bool Damaged(const std::string& name) {
