@@ -47,6 +47,30 @@ TEST(VersionTexts, NamesTravelBetweenTheOldCodePageAndUtf8) {
   }
 }
 
+// Labels and cross-sections change ids between 6.0 and the current version:
+// each direction converts them where that layout keeps them.
+TEST(VersionTexts, EachLayoutIsConvertedUnderItsOwnIds) {
+  std::string label(28, '\0'), part(90, '\0'), section(306, '\0');
+  vfix::PutName(label, 8, "Gr\xFCn");
+  vfix::PutName(part, 8, "Gr\xC3\xBCn");
+  vfix::PutName(section, 0, "T\xE9glalap");
+  TMem six;
+  vfix::WriteBlock(six, 332, label);
+  vfix::WriteBlock(six, 485, section);
+  vfix::WriteBlock(six, 610, part);  // not a 6.0 table: left alone
+  vtexts::TextsToUtf8(six);
+  EXPECT_EQ(NameOf(Block(six, 332).substr(8)), "Gr\xC3\xBCn");
+  EXPECT_EQ(NameOf(Block(six, 485)), "T\xC3\xA9glalap");
+  EXPECT_EQ(Block(six, 610), part);
+
+  TMem current;
+  vfix::WriteBlock(current, 610, part);
+  vfix::WriteBlock(current, 332, label);  // not a current table: left alone
+  EXPECT_FALSE(vtexts::TextsToCodePage(current));
+  EXPECT_EQ(NameOf(Block(current, 610).substr(8)), "Gr\xFCn");
+  EXPECT_EQ(Block(current, 332), label);
+}
+
 TEST(VersionTexts, ACharacterTheCodePageLacksBecomesAQuestionMark) {
   TMem m;
   std::string project(142, '\0');

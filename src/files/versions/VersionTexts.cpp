@@ -11,13 +11,33 @@
 
 namespace vtexts {
 
-const std::vector<TTextField>& TextFields() {
-  static const std::vector<TTextField> fields = {
-      {349, 142, 0, 70},  {349, 142, 71, 70},                       // project texts
-      {547, 333, 4, 15},  {547, 333, 20, 20}, {547, 333, 45, 15},   // material designations and name
-      {440, 459, 0, 15},                                            // load case
-      {457, 63, 0, 12},                                             // load group
-  };
+namespace {
+
+// Fields both layouts hold under the same ids.
+const TTextField kCommon[] = {
+    {349, 142, 0, 70}, {349, 142, 71, 70},                      // project texts
+    {547, 333, 4, 15}, {547, 333, 20, 20}, {547, 333, 45, 15},  // material designations and name
+    {440, 459, 0, 15},                                          // load case
+    {457, 63, 0, 12},                                           // load group
+    {334, 28, 8, 18},                                           // section lines
+};
+
+std::vector<TTextField> With(std::initializer_list<TTextField> own) {
+  std::vector<TTextField> fields(std::begin(kCommon), std::end(kCommon));
+  fields.insert(fields.end(), own);
+  return fields;
+}
+
+}  // namespace
+
+const std::vector<TTextField>& SixTextFields() {
+  // Labels, cross-sections and perspectives under their 6.0 ids.
+  static const std::vector<TTextField> fields = With({{332, 28, 8, 18}, {485, 306, 0, 18}, {564, 89, 0, 12}});
+  return fields;
+}
+
+const std::vector<TTextField>& CurrentTextFields() {
+  static const std::vector<TTextField> fields = With({{610, 90, 8, 32}, {617, 306, 0, 18}, {601, 89, 0, 12}});
   return fields;
 }
 
@@ -35,9 +55,9 @@ size_t Utf8Cut(const std::string& text, size_t max) {
 // Rewrites every text field of the table with convert; answers whether
 // convert reported a loss for any.
 template <class TConvert>
-bool Rewrite(TPackedFile& m, bool toUtf8, const TConvert& convert) {
+bool Rewrite(TPackedFile& m, const std::vector<TTextField>& fields, bool toUtf8, const TConvert& convert) {
   bool lost = false;
-  for (const TTextField& f : TextFields()) {
+  for (const TTextField& f : fields) {
     if (m.GetBlockRecordCount(f.block, f.recordSize) < 1) continue;
     vsteps::TRecordTable table(m, f.block, f.recordSize);
     bool changed = false;
@@ -61,11 +81,11 @@ bool Rewrite(TPackedFile& m, bool toUtf8, const TConvert& convert) {
 }  // namespace
 
 void TextsToUtf8(TPackedFile& m) {
-  Rewrite(m, true, [](std::string_view old, bool&) { return sys::CodePageToUtf8(old, kOldCodePage); });
+  Rewrite(m, SixTextFields(), true, [](std::string_view old, bool&) { return sys::CodePageToUtf8(old, kOldCodePage); });
 }
 
 bool TextsToCodePage(TPackedFile& m) {
-  return Rewrite(m, false, [](std::string_view text, bool& lost) {
+  return Rewrite(m, CurrentTextFields(), false, [](std::string_view text, bool& lost) {
     std::string bytes = sys::Utf8ToCodePage(text, kOldCodePage, '?');
     // A '?' that was not in the text stands for a character the code page
     // lacks.
