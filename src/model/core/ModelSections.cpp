@@ -326,6 +326,8 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
 }
 
 bool TKorvDataBase::CheckModel() {
+  // The tables whose checks select what they repair; the loads' flag words
+  // are stored in the file as they were read.
   nodes_->SaveSelection();
   lines_->SaveSelection();
   surfaces_->SaveSelection();
@@ -337,7 +339,10 @@ bool TKorvDataBase::CheckModel() {
   auto finish = [&] {
     SuppressDesignNotices = false;
     ProgressEnd();
-    PendingChanges = pending;
+    // What was pending on entry stays pending even where a check processed
+    // it; the kinds raised by the checks' repairs stay too, or the derived
+    // data (section-plane chains, element lists) would keep deleted records.
+    PendingChanges = pending | PendingChanges;
     nodes_->RestoreSelection();
     lines_->RestoreSelection();
     surfaces_->RestoreSelection();
