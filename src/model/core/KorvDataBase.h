@@ -229,6 +229,8 @@ class TKorvDataBase {
   void UndoStore(TDataBaseUndo* sender, TUndoStepRec& step);
   void UndoRestore(TDataBaseUndo* sender, TUndoStepRec& step);
   bool PurgeStaleResults(TPackedFile& resultFile, bool commit, bool testOnly, bool& changed);
+  // Nonlinear results of the design code's combinations that it reports stale.
+  bool PurgeCodeCombinationResults(TPackedFile& resultFile, bool testOnly);
   void CreateResultSets();
   void FreeResultSets();
   bool ResultSetsExist() const { return resultSets_; }

@@ -19,13 +19,6 @@ void ClearDesignStores(TKorvDataBase&, bool, bool, bool, bool) {}
 void RequestResults(TKorvDataBase&, const TDBChangeSet&) {}
 void RebuildSmoothedSurfaceResults(TKorvDataBase&) {}
 
-void RemoveStaleResults(TKorvDataBase&, TPackedFile& resultFile, bool& changed) {
-  if (resultFile.Count() == 0) return;
-  resultFile.Clear();
-  resultFile.Flush();
-  changed = true;
-}
-
 void ClearGoverningList(TKorvDataBase&) {}
 
 void InvalidateMemberLines(TKorvDataBase&) {}
