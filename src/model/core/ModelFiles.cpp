@@ -476,7 +476,8 @@ bool TKorvDataBase::PurgeStaleResults(TPackedFile& resultFile, bool commit, bool
   bool found = false;
   const TDBChangeSet pending = PendingChanges;
   // Each step reports what it found (test only: would remove); test only
-  // ends at the first step that finds something.
+  // ends at the first step that finds something. The renumbering maps are
+  // reset by every trim that runs: the results then follow the tables.
   auto step = [&](bool hit, bool removes = true) {
     if (!hit) return false;
     found = true;
@@ -496,7 +497,7 @@ bool TKorvDataBase::PurgeStaleResults(TPackedFile& resultFile, bool commit, bool
       if (step(RemoveLinearStaticResults(resultFile, testOnly))) return true;
       if (pending.Meets({ckAllResults, ckNonlinearResults}) && step(RemoveNonlinearStaticResults(resultFile, 0, testOnly)))
         return true;
-      if (step(LoadCases().TrimCaseResults(resultFile, commit, testOnly))) return true;
+      if (step(LoadCases().TrimCaseResults(resultFile, true, testOnly))) return true;
     }
     if (pending.Has(ckMaterialResults) && step(RemoveFlaggedNonlinearCases(resultFile, testOnly))) return true;
     if (pending.Meets({ckAllResults, ckVibrationResults})) {
@@ -510,7 +511,7 @@ bool TKorvDataBase::PurgeStaleResults(TPackedFile& resultFile, bool commit, bool
       if (!testOnly) Changed({ckEnvelopes, ckGoverning, ckSteelDesign});
       bool removed = false;
       const bool hit = Combinations().TrimCombinationResults(
-          resultFile, commit, removed, testOnly,
+          resultFile, true, removed, testOnly,
           [this](int32_t text, int32_t on) { ProgressText(on ? ProgramText(text) : std::string(), on != 0); });
       if (step(hit, removed)) return true;
     }

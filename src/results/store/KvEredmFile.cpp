@@ -111,7 +111,9 @@ bool RemoveModeResults(TPackedFile& file, const TModeKind& kind, int32_t entry, 
   if (entry < -1 || (entry == -1 && !kind.vibration)) return false;
   bool found = false;
   for (;;) {
-    const int32_t n = RecordCount(file, kind.entries, kind.entryBytes);
+    // Removing every entry needs no sound records: the blocks go whole.
+    const int32_t n = entry == 0 ? file.GetBlockRecordCount(kind.entries, kind.entryBytes)
+                                 : RecordCount(file, kind.entries, kind.entryBytes);
     if (n == 0 || entry > n) return found;
     const std::vector<uint8_t> entries = ReadAll(file, kind.entries);
     int32_t k = entry;
@@ -122,7 +124,7 @@ bool RemoveModeResults(TPackedFile& file, const TModeKind& kind, int32_t entry, 
       if (k == 0) return found;
     }
     int64_t total = 0, first = 1, count = 0;
-    for (int32_t j = 1; j <= n; ++j) {
+    for (int32_t j = 1; j <= n && entry != 0; ++j) {
       const int64_t m = ModeCount(kind, entries, j);
       if (j < k) first += m;
       if (j == k) count = m;
@@ -255,14 +257,15 @@ bool RemoveCombinationResults(TPackedFile& file, int32_t caseCount, int32_t stor
 }
 
 bool RemoveNonlinearStaticResults(TPackedFile& file, int32_t entry, bool testOnly) {
-  const int32_t n = RecordCount(file, kResultIndexII, kIndexBytes);
+  const int32_t n = entry == 0 ? file.GetBlockRecordCount(kResultIndexII, kIndexBytes)
+                               : RecordCount(file, kResultIndexII, kIndexBytes);
   if (n == 0 || entry > n || entry < 0) return false;
   const bool whole = n == 1 || entry == 0;
   const bool special = entry == 0 || IsSpecialCase(SetCaseId(file, kNonlinearParams, entry));
   TCutPlan plan(file);
   std::vector<uint8_t> index = ReadAll(file, kResultIndexII);
   int64_t total = 0, first = 0, count = 0;
-  for (int32_t j = 1; j <= n; ++j) {
+  for (int32_t j = 1; j <= n && entry > 0; ++j) {
     const int32_t f = At<int32_t>(index, size_t(j - 1) * 8), c = At<int32_t>(index, size_t(j - 1) * 8 + 4);
     if (c < 0 || f < 1) Damaged(kResultIndexII, "gives entry " + std::to_string(j) + " no valid run of results");
     total += c;

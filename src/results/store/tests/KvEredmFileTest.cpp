@@ -373,6 +373,13 @@ TEST(KvEredmFileTest, DamagedBlocksAreRefusedBeforeAnythingChanges) {
     EXPECT_THROW(c.remove(v.f), EResultFileDamaged) << c.what;
     EXPECT_EQ(Whole(v.f), before) << c.what;
   }
+  // Removing a whole kind needs no sound records.
+  TVibration v(TEntries{{1, 1, 2}, {2, 2, 3}});
+  v.f.AppendBytes(kVibrationIEntries, "x", 1);
+  Put(v.f, kResultIndexII, {1, 0, 0, 0, 2, 0, 0, 0, 3});
+  EXPECT_TRUE(RemoveVibrationIResults(v.f, 0, false));
+  EXPECT_TRUE(RemoveNonlinearStaticResults(v.f, 0, false));
+  EXPECT_EQ(v.f.Count(), 0);
 }
 
 TEST(KvEredmFileTest, NewVibrationKeysAndPresenceTests) {
