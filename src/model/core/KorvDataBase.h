@@ -32,6 +32,7 @@ class TDBTeherCsoportObj;
 class TDBTeherKombObj;
 class TDBTomegObj;
 class TDBSzamParamList;
+struct TResultSets;
 class TDBVonalObj;
 class TDBFeluletObj;
 class TDBRegioObj;
@@ -234,6 +235,8 @@ class TKorvDataBase {
   void CreateResultSets();
   void FreeResultSets();
   bool ResultSetsExist() const { return resultSets_; }
+  // The five result sets over the result file; null while they are freed.
+  TResultSets* ResultSets() const { return resultSetObjects_.get(); }
   TPackedFile* ModelFile() const { return modelFile_.get(); }
   TPackedFile* ResultFile() const { return resultFile_.get(); }
 
@@ -357,6 +360,7 @@ class TKorvDataBase {
   std::unique_ptr<TPackedFile> modelFile_;
   std::unique_ptr<TPackedFile> resultFile_;
   bool resultSets_ = false;
+  std::unique_ptr<TResultSets> resultSetObjects_;
   // The model file the model was read from when that file was damaged: a
   // save over it keeps the damaged original beside it.
   std::string damagedFile_;

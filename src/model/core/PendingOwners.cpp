@@ -10,7 +10,6 @@ namespace owners {
 
 void CreateResultSets(TKorvDataBase&) {}
 void FreeResultSets(TKorvDataBase&) {}
-int64_t ResultCountOfSets(const TKorvDataBase&) { return 0; }
 void ClearStressResults(TKorvDataBase&) {}
 void ClearSurfaceResults(TKorvDataBase&) {}
 void ClearEnvelopeResults(TKorvDataBase&) {}

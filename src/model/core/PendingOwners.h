@@ -23,9 +23,9 @@ class TPackedFile;
 namespace owners {
 
 // --- Result sets and design stores ---
+// The design result stores made and freed with the result sets.
 void CreateResultSets(TKorvDataBase& db);
 void FreeResultSets(TKorvDataBase& db);
-int64_t ResultCountOfSets(const TKorvDataBase& db);  // 0
 void ClearStressResults(TKorvDataBase& db);
 void ClearSurfaceResults(TKorvDataBase& db);
 void ClearEnvelopeResults(TKorvDataBase& db);

@@ -267,3 +267,23 @@ bool TRezgesIEredmObj::GetCaseParams(int32_t entry, TCaseParamsRec& r) const {
   if (!file_ || entry < 1 || entry > EntryCount()) return false;
   return file_->ReadBlockPart(blocks_.params, (entry - 1) * kParamBytes + 1, kParamBytes, r.data());
 }
+
+// --- The five sets ---
+
+TResultSets::TResultSets(TKorvDataBase& db, const TPackedFile& file)
+    : StatikaI(std::make_unique<TStatikaIEredmObj>(db)),
+      StatikaII(std::make_unique<TStatikaIIEredmObj>(db)),
+      RezgesI(std::make_unique<TRezgesIEredmObj>(db)),
+      RezgesII(std::make_unique<TRezgesIIEredmObj>(db)),
+      Stabilitas(std::make_unique<TStabilitasEredmObj>(db)) {
+  StatikaI->Open(file);
+  StatikaII->Open(file);
+  RezgesI->Open(file);
+  RezgesII->Open(file);
+  Stabilitas->Open(file);
+}
+
+int64_t TResultSets::ResultTotal() const {
+  return int64_t(StatikaI->ResultCount()) + StatikaII->ResultCount() + RezgesI->ModeTotal() + RezgesII->ModeTotal() +
+         Stabilitas->ModeTotal();
+}

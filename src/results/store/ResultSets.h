@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "results/store/KvEredmFile.h"
@@ -166,4 +167,18 @@ class TStabilitasEredmObj : public TRezgesIEredmObj {
  public:
   using TRezgesIEredmObj::TRezgesIEredmObj;
   void Open(const TPackedFile& file) override;
+};
+
+// The five result sets of the open model, made in this order whenever the
+// model database makes its result file or makes the sets anew.
+struct TResultSets {
+  std::unique_ptr<TStatikaIEredmObj> StatikaI;
+  std::unique_ptr<TStatikaIIEredmObj> StatikaII;
+  std::unique_ptr<TRezgesIEredmObj> RezgesI;
+  std::unique_ptr<TRezgesIIEredmObj> RezgesII;
+  std::unique_ptr<TStabilitasEredmObj> Stabilitas;
+
+  TResultSets(TKorvDataBase& db, const TPackedFile& file);
+  // The sum of the result counts of the five sets.
+  int64_t ResultTotal() const;
 };
