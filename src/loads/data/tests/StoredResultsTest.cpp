@@ -139,7 +139,7 @@ TEST_F(StoredResultsTest, DeletingACaseRemovesExactlyItsResults) {
   EXPECT_EQ(Vibration(), (std::vector<int32_t>{2, 4}));
   EXPECT_TRUE(Buckling().empty());
   EXPECT_EQ(results.GetBlockSize(kBucklingModes), 0);
-  EXPECT_EQ(db.LoadCases().MapEntry(2).Current, 2);  // map reset
+  EXPECT_EQ(int32_t{db.LoadCases().MapEntry(2).Current}, 2);  // map reset
 
   // Both combinations were stored anew with their factors moved down: their
   // nonlinear entries are stale, and their linear results are made anew.
