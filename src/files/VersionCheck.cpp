@@ -76,16 +76,6 @@ std::string WithExtension(std::string name, const std::string& extension) {
   return name;
 }
 
-std::string ExceptionText(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return std::string();
-  }
-}
-
 // The program's progress bar while one step runs, ended also when the step
 // raises.
 class TStepProgress {

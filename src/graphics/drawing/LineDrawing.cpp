@@ -24,7 +24,7 @@ constexpr uint16_t kLineSelected = 0x8000;
 constexpr uint16_t kLineOnDomainEdge = 0x20;
 constexpr uint16_t kLineOwnColour = 0x40;
 // Text alignment codes of the devices.
-constexpr int32_t kLeft = 0, kRight = 2, kCentre = 6, kTop = 0, kBottom = 8;
+constexpr int32_t kRight = 2, kCentre = 6, kTop = 0, kBottom = 8;
 
 std::string WithoutBlanks(std::string s) {
   std::erase(s, ' ');

@@ -646,6 +646,24 @@ void TDBTeherObj::AppendToChain(TChainFile& chain, int32_t c, const uint8_t (&ki
   }
 }
 
+std::unique_ptr<TChainFile> TDBTeherObj::EntityLoadChain(int32_t c, uint64_t kinds, int64_t entityCount) const {
+  auto chain = std::make_unique<TChainFile>();
+  chain->CreateDefault();
+  const int64_t cases = db_->LoadCases().Count();
+  const int64_t heads = c != 0 ? entityCount : cases * entityCount;
+  if (heads > 0) chain->ZeroRange(1, heads);
+  TTeherRec r;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    GetLoad(i, r);
+    if (r.Kind >= 64 || !((kinds >> r.Kind) & 1) || r.Entity < 1 || r.Entity > entityCount) continue;
+    if (c != 0 && r.Case != c) continue;
+    if (c == 0 && (r.Case < 1 || r.Case > cases)) continue;
+    const int32_t load = int32_t(i);
+    chain->Append(c != 0 ? r.Entity : (r.Case - 1) * entityCount + r.Entity, &load);
+  }
+  return chain;
+}
+
 void TDBTeherObj::SupportsRenumbered(const TSwapLong& map) {
   DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
     if (r.Kind != 30) return false;

@@ -125,6 +125,9 @@ class TDBTeherObj : public TSwapFile {
   // the 40-bit set, appended to the chain entry of their entity of the class.
   void AppendToChain(TChainFile& chain, int32_t c, const uint8_t (&kinds)[5], TLoadEntity entity,
                      int64_t entityCount) const;
+  // A chain of the loads of case c (0: every case, entries case by case)
+  // whose kind is in the set, one entry per entity of 1..entityCount.
+  std::unique_ptr<TChainFile> EntityLoadChain(int32_t c, uint64_t kinds, int64_t entityCount) const;
   // Loads of the kinds (and case, 0 = all) on the lines the map removes.
   int64_t DeleteLineLoads(const TSwapLong& map, TLoadKinds kinds, int32_t loadCase);
   // Nodal loads on the selected nodes (node 0) or on node n, of the case (0 = all).

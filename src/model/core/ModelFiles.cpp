@@ -65,16 +65,6 @@ std::unique_ptr<TPackedFile> OpenRead(const std::string& name, int32_t page, int
   return f;
 }
 
-std::string ExceptionText(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return std::string();
-  }
-}
-
 // A name read from a file may name a model file only when it could have
 // been one: an absolute path to a ".kvs" file in a folder that exists,
 // without control characters or steps up the tree.

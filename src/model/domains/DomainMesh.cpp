@@ -377,23 +377,5 @@ bool TDBRegioObj::TransferLoadsToSurfaces(int64_t d, const TTeherRec* given, int
 }
 
 std::unique_ptr<TChainFile> TDBRegioObj::BuildLoadChain(int32_t loadCase, uint64_t kinds) {
-  TKorvDataBase& db = *database_;
-  auto chain = std::make_unique<TChainFile>();
-  chain->CreateDefault();
-  const int64_t n = Count();
-  const int64_t cases = db.LoadCaseCount();
-  const int64_t heads = loadCase != 0 ? n : cases * n;
-  if (heads > 0) chain->ZeroRange(1, heads);
-  const TDBTeherObj& loads = db.Loads();
-  TTeherRec load;
-  for (int64_t index = 1; index <= loads.Count(); ++index) {
-    loads.GetLoad(index, load);
-    const int32_t c = load.Case, d = load.Entity;
-    if (load.Kind >= 40 || !((kinds >> load.Kind) & 1) || d < 1 || d > n) continue;
-    if (loadCase != 0 && c != loadCase) continue;
-    if (loadCase == 0 && (c < 1 || c > cases)) continue;
-    const int32_t payload = int32_t(index);
-    chain->Append(loadCase != 0 ? d : (c - 1) * n + d, &payload);
-  }
-  return chain;
+  return database_->Loads().EntityLoadChain(loadCase, kinds, Count());
 }

@@ -7,6 +7,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/UnitSystem.h"
+#include "foundation/text/KorvError.h"
 #include "graphics/drawing/DrawingView.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBReszletObj.h"
@@ -39,16 +40,6 @@ const TDBChangeSet kResultBufferChanges = {23, 27, 28, 46, 47};
 // View parts that the model's tables feed.
 const TViewChangeSet kModelViewParts = {0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38};
 constexpr int32_t kDisplayKindSections = 4;
-
-std::string ExceptionMessage(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& x) {
-    return x.what();
-  } catch (...) {
-    return std::string();
-  }
-}
 
 // Error-list codes: what the database raised, and how it is titled.
 struct TErrorListText {
@@ -398,7 +389,7 @@ bool TModellViewDesktop::DoAfterOpen() {
     RestoreLayout(GetLayoutIndex());
   } catch (...) {
     // The model stays open; only its arrangement of views is lost.
-    ShowExceptionMessage(kTextLayoutNotRestored, ExceptionMessage(std::current_exception()));
+    ShowExceptionMessage(kTextLayoutNotRestored, ExceptionText(std::current_exception()));
     ClearPanels();
     Reset();
   }
@@ -425,7 +416,7 @@ bool TModellViewDesktop::DoBeforeSave() {
     LayoutChanged = false;
     return true;
   } catch (...) {
-    ShowExceptionMessage(kTextLayoutNotStored, ExceptionMessage(std::current_exception()));
+    ShowExceptionMessage(kTextLayoutNotStored, ExceptionText(std::current_exception()));
     return false;
   }
 }

@@ -27,7 +27,7 @@ class TDBSzabvanyObj;
 class TDesktopUndo;
 class TViewData;
 class TViewPanel;
-class TViewSwitches;
+struct TViewSwitches;
 struct TCoordWindowState;
 struct TViewStateRec;
 
