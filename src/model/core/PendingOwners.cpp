@@ -29,9 +29,6 @@ void RemoveStaleResults(TKorvDataBase&, TPackedFile& resultFile, bool& changed) 
 void ClearGoverningList(TKorvDataBase&) {}
 
 void InvalidateMemberLines(TKorvDataBase&) {}
-void RenumberLineElements(TKorvDataBase&) {}
-void UpdateLineEdgeFlags(TKorvDataBase&) {}
-void NumberLineBeds(TKorvDataBase&) {}
 void RecutSectionPlanes(TKorvDataBase&) {}
 
 void ResizeViewStores(TKorvDataBase&) {}
