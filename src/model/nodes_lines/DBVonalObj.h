@@ -210,6 +210,10 @@ class TDBVonalObj : public TVonalObj {
   // A bar's section swept along it: the 8 corners (near face, then far
   // face) in global coordinates; any other line: its two end points.
   void GetSectionBox(int64_t i, std::vector<TVector3>& points) const;
+  // Whether the selected beams can be designed as one column: the first
+  // beam on a section drawn from its geometry, its section, length and
+  // column section; each output goes to 0 where the beams differ in it.
+  bool GetCommonColumnData(int64_t& first, int32_t& section, double& length, int32_t& columnSection) const;
 
   // --- Derived values (valid after the pending changes are processed) ---
   void GetKindCounts(std::array<int32_t, 10>& counts);

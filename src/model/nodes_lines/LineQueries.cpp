@@ -1,6 +1,7 @@
 // Small line queries for the mass and weight tables, the find dialog and
 // the result tables.
 #include <algorithm>
+#include <cmath>
 
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -63,4 +64,50 @@ void TDBVonalObj::GetSectionBox(int64_t i, std::vector<TVector3>& points) const 
     for (const auto& [y, z] : corners)
       points.push_back({a.x + x * m[0].x + y * m[1].x + z * m[2].x, a.y + x * m[0].y + y * m[1].y + z * m[2].y,
                         a.z + x * m[0].z + y * m[1].z + z * m[2].z});
+}
+
+bool TDBVonalObj::GetCommonColumnData(int64_t& first, int32_t& section, double& length,
+                                      int32_t& columnSection) const {
+  first = 0;
+  section = 0;
+  length = 0;
+  columnSection = 0;
+  bool common = true, taken = false;
+  int32_t firstSection = 0, firstColumn = 0;
+  double firstLength = 0;
+  const double tolerance = owner_->ModelTolerance();
+  for (int64_t i = 1; i <= Count(); ++i) {
+    if (!flags_.HasFlag(i, kFlagsSelected) || GetKind(i) != lkBeam) continue;
+    const int32_t s = Attr(i).Section;
+    const int32_t column = GetRCColumnSection(i);
+    const double l = GetLength(i);
+    if (!taken) {
+      // A column is designed on a section drawn from its geometry.
+      TSzelvenyRec rec{};
+      TSzelvGeomRec geom{};
+      const bool drawn = owner_->Sections().GetSection(s, rec) && rec.GeomIndex != 0 &&
+                         owner_->Sections().GetGeometryHeader(rec.GeomIndex, geom) && geom.Kind == 1;
+      first = i;
+      section = drawn ? s : 0;
+      columnSection = column;
+      length = l;
+      taken = drawn;
+      firstSection = s;
+      firstColumn = column;
+      firstLength = l;
+      continue;
+    }
+    if (s != firstSection) {
+      section = columnSection = 0;
+      first = 0;
+      common = false;
+    }
+    if (column != firstColumn) columnSection = 0;
+    if (std::fabs(l - firstLength) > tolerance) {
+      first = 0;
+      length = 0;
+      common = false;
+    }
+  }
+  return common;
 }

@@ -285,3 +285,54 @@ TEST_F(LineDerivedTest, SectionBoxIsTheSectionSweptAlongTheBar) {
   ASSERT_EQ(box.size(), 2u);
   EXPECT_EQ(box[1].x, 5);
 }
+
+TEST_F(LineDerivedTest, CommonColumnDataOfTheSelectedBeams) {
+  db.Sections().AddRectangle(0, true, 0.3, 0.4);  // 1: drawn from its geometry
+  TSzelvenyRec plain{};
+  plain.Name.Set("no geometry");
+  db.Sections().AddSection(plain);  // 2
+  db.Sections().AddRectangle(0, true, 0.5, 0.5);  // 3
+  struct TBeam {
+    int32_t section;
+    double length;
+    int32_t column;
+  };
+  struct TCase {
+    const char* name;
+    std::vector<TBeam> beams;
+    bool common;
+    int64_t first;
+    int32_t section;
+    double length;
+    int32_t column;
+  };
+  const TCase cases[] = {
+      {"alike", {{1, 3, 7}, {1, 3, 7}}, true, 1, 1, 3, 7},
+      {"a plain section is passed over as the first", {{2, 3, 7}, {1, 3, 7}}, true, 2, 1, 3, 7},
+      {"another column section only", {{1, 3, 7}, {1, 3, 8}}, true, 1, 1, 3, 0},
+      {"another section", {{1, 3, 7}, {3, 3, 7}}, false, 0, 0, 3, 0},
+      {"another length", {{1, 3, 7}, {1, 3.5, 7}}, false, 0, 1, 0, 7},
+      {"none", {}, true, 0, 0, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines().SelectAll(false);
+    const int64_t base = lines().Count();
+    for (const TBeam& b : c.beams) {
+      const int64_t l = fixture::AddLine(db, Node(0, 0), Node(b.length, 0), lkBeam);
+      TLineAttrRec r = lines().Attr(l);
+      r.Section = b.section;
+      lines().PutAttr(l, r);
+      lines().SetRCColumnSection(l, b.column);
+      lines().Flags().SetFlags(l, kFlagsSelected);
+    }
+    int64_t first = -1;
+    int32_t section = -1, column = -1;
+    double length = -1;
+    EXPECT_EQ(lines().GetCommonColumnData(first, section, length, column), c.common);
+    EXPECT_EQ(first, c.first == 0 ? 0 : base + c.first);
+    EXPECT_EQ(section, c.section);
+    EXPECT_DOUBLE_EQ(length, c.length);
+    EXPECT_EQ(column, c.column);
+  }
+}
