@@ -148,6 +148,31 @@ void IsLineShownMillion(benchmark::State& state) {
 }
 BENCHMARK(IsLineShownMillion)->Unit(benchmark::kMillisecond);
 
+// The extents of a view over a million shown positions, a third of them in
+// the shown parts (the parts display on), both passes.
+void ViewExtentsMillion(benchmark::State& state) {
+  EnsureApplication();
+  TKorvDataBase db;
+  db.Create();
+  TForm form(nullptr);
+  auto* view = new TViewData(&form, nullptr, 0, 0, 0, 1, 1, &db);
+  view->Create();
+  view->Switches.Set(swPartsDisplay, 1);
+  view->Invalid = TViewChangeSet{};
+  constexpr int64_t n = 1000000;
+  for (int64_t i = 1; i <= n; ++i) {
+    view->NodePos.AppendCoord({double(i % 1000), double(i / 1000), double(i % 7)});
+    view->NodeFlags.Add(i % 3 == 0 ? kViewInPart : 0);
+  }
+  TVector3 mn, mx;
+  double radius = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(view->ComputeExtents(true, mn, radius, mx));
+  }
+  state.counters["radius"] = radius;
+}
+BENCHMARK(ViewExtentsMillion)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

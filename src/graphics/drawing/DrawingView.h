@@ -14,6 +14,7 @@
 
 class TProjector;
 class TKorvDataBase;
+class TTakartListaObj;
 
 // Bits of the view's change set that the drawing asks the view to bring up to date.
 inline constexpr uint64_t ViewBits(std::initializer_list<int> bits) {
@@ -67,6 +68,8 @@ class TDrawingView {
   virtual void ClearPickList(TPickList list) = 0;
   virtual void UpdatePickBounds(TPickList list) = 0;
   virtual bool ArchObjectsShown() const = 0;
+  // The view's hidden-line list in depth order (after the view's bit 12); none by default.
+  virtual const TTakartListaObj* HiddenLineList() const { return nullptr; }
 };
 
 // Services of the shell that the drawings call; each answers neutrally until it is set.

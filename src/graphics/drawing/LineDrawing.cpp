@@ -1,6 +1,7 @@
 // One line of the model drawn by its kind: the line-kind drawers, the labels
 // along a line, the elastic-foundation mark of bars and the deformed shape.
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <string>
 
@@ -115,7 +116,8 @@ void TStdDrawing::DrawLine(int32_t line, bool highlight) {
     }
   };
   auto anyFoundation = [&] {
-    const float* bed = CurLine.Attr.Beam.Bed;
+    float bed[3];  // read by value: the record is packed
+    std::memcpy(bed, &CurLine.Attr.Beam.Bed, sizeof bed);
     return bed[0] != 0 || bed[1] != 0 || bed[2] != 0;
   };
   const bool onEdge = lines.HasFlag(line, kLineOnDomainEdge);

@@ -16,6 +16,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/TakartListaObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "platform/system/Strings.h"
 #include "platform/vcl/Control.h"
@@ -398,7 +399,36 @@ void TStdDrawing::StepLoads(int32_t pass) {
 
 void TStdDrawing::DepthSortedStructure() {
   Dispatch(ViewBits({12}));
-  // The depth-sorted list is the view's; its drawers come with the view panel.
+  const TTakartListaObj* list = View ? View->HiddenLineList() : nullptr;
+  TKorvDataBase* db = View ? View->DrawModel() : nullptr;
+  if (!list || !db) return;
+  const int64_t n = list->Count();
+  for (int64_t i = 1; i <= n; ++i) {
+    if (LoopAborted(i)) return;
+    THiddenLineRec r{};
+    list->Get(i, &r);
+    switch (r.Kind) {
+      case 0: {
+        DrawLine(r.Index, false);
+        TLineInfoRec info{};
+        db->Lines().GetLineInfo(r.Index, info);
+        DrawNode(info.StartNode, false);
+        DrawNode(info.EndNode, false);
+        break;
+      }
+      case 1: {
+        DrawSurface(r.Index, true, false);
+        TSurfaceRec s{};
+        db->Surfaces().GetSurface(r.Index, s);
+        for (int c = 0; c < TDBFeluletObj::CornersOf(s); ++c) DrawNode(s.Corners[c], false);
+        break;
+      }
+      case 2: DrawSupport(r.Index, false); break;
+      // The model has no interface element table yet: their nodes are not known.
+      case 3: DrawInterface(r.Index, false); break;
+      default: break;
+    }
+  }
 }
 
 // ---- the paint bracket ----

@@ -311,6 +311,10 @@ TTaskDesktop::TTaskDesktop(TComponent* AOwner, TWinControl* parent) : TEmptyPane
   SetBevelInner(TBevelCut::bvNone);
   SetBevelOuter(TBevelCut::bvLowered);
   SetCaption("");
+  // The desktop paints on its canvas, so that the panels can draw their
+  // frames in its margins after they paint.
+  EnsureControlCanvas(this);
+  paintsOnCanvas_ = true;
 }
 
 void TTaskDesktop::Create() {
@@ -737,9 +741,63 @@ void TTaskDesktop::Resize() {
   if (TaskManager) TaskManager->DesktopResized(this);
 }
 
+namespace {
+// A line of one pixel, as a rectangle of it: left/top inclusive, right/bottom exclusive.
+void FillPixels(TCanvas& cv, TColor color, int32_t l, int32_t t, int32_t r, int32_t b) {
+  if (r <= l || b <= t) return;
+  cv.Brush.Color = color;
+  cv.Brush.Style = TBrushStyle::bsSolid;
+  cv.FillRect(Rect(l, t, r, b));
+}
+
+// Bevels as a panel draws them: a lowered one has the shadow at the top left
+// and the highlight at the bottom right, a raised one the reverse; r shrinks
+// by the width.
+void DrawBevel(TCanvas& cv, TRect& r, TBevelCut cut, int32_t width) {
+  if (cut == TBevelCut::bvNone) return;
+  for (int32_t i = 0; i < width; ++i) {
+    if (cut != TBevelCut::bvSpace) {
+      const bool raised = cut == TBevelCut::bvRaised;
+      const TColor topLeft = raised ? clBtnHighlight : clBtnShadow, bottomRight = raised ? clBtnShadow : clBtnHighlight;
+      FillPixels(cv, topLeft, r.Left, r.Top, r.Right, r.Top + 1);
+      FillPixels(cv, topLeft, r.Left, r.Top, r.Left + 1, r.Bottom);
+      FillPixels(cv, bottomRight, r.Left + 1, r.Bottom - 1, r.Right, r.Bottom);
+      FillPixels(cv, bottomRight, r.Right - 1, r.Top + 1, r.Right, r.Bottom);
+    }
+    r = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+  }
+}
+}  // namespace
+
 void TTaskDesktop::Paint() {
-  TEmptyPanel::Paint();
+  // The desktop's own bevel, as its panel face would draw it, then the
+  // frames of the panels.
+  if (TCanvas* cv = Canvas()) {
+    TRect r = Rect(0, 0, Width(), Height());
+    DrawBevel(*cv, r, BevelOuter(), BevelWidth());
+    for (const TTaskPanel* p : panels_) PaintPanelFrame(p);
+  }
   NotPainted = false;
+}
+
+void TTaskDesktop::PaintPanelFrame(const TTaskPanel* panel) {
+  TCanvas* cv = Canvas();
+  if (!MultiPanel || !panel || !cv || !panel->Visible()) return;
+  const int32_t l = panel->Left(), t = panel->Top(), r = panel->Left() + panel->Width(),
+                b = panel->Top() + panel->Height();
+  TRect frame = Rect(l - kPanelInset, t - kPanelInset, r + kPanelInset, b + kPanelInset);
+  DrawBevel(*cv, frame, panel->BevelOuter, panel->BevelWidth);
+  for (int32_t i = 0; i < panel->BorderWidth; ++i) {
+    FillPixels(*cv, panel->Color(), frame.Left, frame.Top, frame.Right, frame.Top + 1);
+    FillPixels(*cv, panel->Color(), frame.Left, frame.Bottom - 1, frame.Right, frame.Bottom);
+    FillPixels(*cv, panel->Color(), frame.Left, frame.Top, frame.Left + 1, frame.Bottom);
+    FillPixels(*cv, panel->Color(), frame.Right - 1, frame.Top, frame.Right, frame.Bottom);
+    frame = Rect(frame.Left + 1, frame.Top + 1, frame.Right - 1, frame.Bottom - 1);
+  }
+  DrawBevel(*cv, frame, panel->BevelInner, panel->BevelWidth);
+  const TColor active = panel->IsActive() ? clActiveCaption : Color();
+  FillPixels(*cv, active, l - 1, t - 1, r, t);
+  FillPixels(*cv, active, l - 1, t, l, b);
 }
 
 void TTaskDesktop::WndProc(TMessage& msg) {

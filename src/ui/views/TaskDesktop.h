@@ -171,6 +171,10 @@ class TTaskDesktop : public TEmptyPanel {
                      float frame[4]) const;
   // Every panel and splitter placed again (on a resize).
   void PlaceAll();
+  // On a desktop of more than one panel: the panel's bevels in the margin
+  // around it and its active frame (a line along its top and down its left,
+  // in the active-caption colour when it is active, else erased).
+  void PaintPanelFrame(const TTaskPanel* panel);
 
  protected:
   void WndProc(TMessage& msg) override;

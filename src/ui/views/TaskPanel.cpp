@@ -705,6 +705,7 @@ void TTaskPanel::Paint() {
     FirstPaint = false;
   }};
   TGlPanel::Paint();
+  if (Desktop) Desktop->PaintPanelFrame(this);
   UpdateScrollBars();
 }
 
@@ -841,6 +842,14 @@ void TTaskPanel::FocusEntered() {
   if (Desktop) Desktop->ActiveIndex = idx;
   LayoutStrips();
   if (old) old->LayoutStrips();
+  if (Desktop) {
+    if (TaskManager) TaskManager->BeforePaint();
+    TScopeExit after{[] {
+      if (TaskManager) TaskManager->AfterPaint();
+    }};
+    Desktop->PaintPanelFrame(this);
+    if (old) Desktop->PaintPanelFrame(old);
+  }
   if (TaskManager) TaskManager->PanelEntered(GetViewKind(), Desktop ? Desktop->CursorPoint[DepthDir - 1] : 0.0);
   if (oldButton) PressViewButton(oldButton);
   if (TaskManager) TaskManager->ActivateCurrent();

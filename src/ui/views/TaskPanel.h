@@ -117,6 +117,9 @@ class TTaskPanel : public TGlPanel {
   double SavedWindow[4] = {0, 0, 0, 0};
   bool Framed = false;
   uint8_t ViewButton = 0;
+  // The panel's bevels, drawn by the desktop in the margin around it.
+  TBevelCut BevelOuter = TBevelCut::bvLowered, BevelInner = TBevelCut::bvNone;
+  int32_t BevelWidth = 1, BorderWidth = 0;
   int32_t HorzDir = 1, VertDir = 3, DepthDir = 2;
   TPerspectiveRec PerspectiveSettings{};
   TVector3 Target{};

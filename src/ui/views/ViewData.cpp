@@ -1,11 +1,20 @@
 #include "ui/views/ViewData.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "foundation/background/GeomList.h"
+#include "graphics/devices/ProjObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "platform/vcl/Application.h"
 #include "ui/views/TaskObj.h"
 
@@ -20,12 +29,31 @@ constexpr int kViewStateChange = 19;
 TViewData::TViewData(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitterIndex, float left, float top,
                      float width, float height, TKorvDataBase* dataBase)
     : TKorvTaskPanel(AOwner, desktop, splitterIndex, left, top, width, height), DataBase(dataBase) {
-  for (TFlagsObj* f : {&NodeFlags, &LineFlags, &SurfaceFlags, &SupportFlags, &DomainFlags}) f->Create();
+  for (TCspKoordObj* c : {&NodePos, &LineMidPos, &SurfacePos, &NodeScr, &LineMidScr, &SurfaceScr, &ArchWirePos})
+    c->Create();
+  for (TSwapLong* l : {&WinNodes, &WinLines, &WinSurfaces, &WinSupports, &WinInterfaces, &WinLayerPolys, &LineSupport})
+    l->Create();
+  WinSupportBoxes.CreatePaged(kWinSupportBoxSize, 10);
+  for (TAzonPoliListObj* p : {&WinLinePolys, &LayerPolys, &LayerPolysScr, &DimensionPolys, &DimensionPolysScr,
+                              &LoadPickPolys, &LoadPickPolysScr})
+    p->Create();
+  for (TAzonPoliListObj* p : {&DomainPolys, &DomainPolysScr})
+    p->CreatePaged(int32_t(sizeof(TAzonPoliRec)), 10, int32_t(sizeof(TVector3)), 256);
+  DomainPos.CreatePaged(10);
+  DomainScr.CreatePaged(10);
+  for (TFlagsObj* f : {&NodeFlags, &LineFlags, &SurfaceFlags, &SupportFlags}) f->Create();
+  DomainFlags.CreatePaged(20);
+  HiddenList.Create();
   for (TSwapBool* b : {&PartsShown, &SectLinesShown, &SectPlanesShown}) b->CreatePaged(25);
   LayerVisible.CreatePaged(50);
   LayerIdent.CreatePaged(50);
   ArchVisible.CreatePaged(int32_t(sizeof(TArchKinds)), 20);
   ArchIdent.CreatePaged(int32_t(sizeof(TArchKinds)), 20);
+  NodeValues.Create();
+  LineValues.Create();
+  SurfaceValues.Create();
+  NodeExtremes.Create();
+  SurfaceExtremes.Create();
   LegendTexts = std::make_unique<TStringList>();
 }
 
@@ -38,6 +66,11 @@ void TViewData::SetDrawingKind(uint8_t kind) {
 }
 
 void TViewData::ClearResultBuffers() {
+  NodeValues.Clear();
+  NodeExtremes.Clear();
+  LineValues.Clear();
+  SurfaceValues.Clear();
+  SurfaceExtremes.Clear();
   NodeExtremesDone = false;
   LineLabelsDone = false;
   SurfaceExtremesDone = false;
@@ -55,6 +88,10 @@ void TViewData::Invalidate(const TViewChangeSet& set) {
     if (set.Has(vcRedrawGL)) InvalidateView();
     if (set.Has(vcRepaint)) InvalidateAll();
   }
+  if (set.Has(vcPositions))
+    for (TAzonPoliListObj* p :
+         {&DomainPolys, &DomainPolysScr, &DimensionPolys, &DimensionPolysScr, &LoadPickPolys, &LoadPickPolysScr})
+      p->Clear();
   if (set.Has(vcLayerPolys)) Invalidate({vcRepaint, vcPositions});
   if (set.Has(vcRanges)) {
     ClearRanges();
@@ -167,6 +204,27 @@ void TViewData::ProjectPoint2D(const TVector3& p, double& x, double& y) const {
   ProjectPoint(p, q);
   x = q[HorzDir - 1];
   y = q[VertDir - 1];
+}
+
+void TViewData::ProjectPoints2D(const std::vector<TVector3>& points, std::vector<TVector2>& out) const {
+  out.resize(points.size());
+  for (size_t i = 0; i < points.size(); ++i) ProjectPoint2D(points[i], out[i].x, out[i].y);
+}
+
+TAzonPoliListObj& TViewData::PolysScr(TAzonPoliListObj& world, TAzonPoliListObj& scr) {
+  if (scr.Count() == world.Count()) return scr;
+  scr.Assign(world);
+  if (!IsOrthoView()) {
+    TSwapFile& vertices = scr.DataStore();
+    for (int64_t i = 1; i <= vertices.Count(); ++i) {
+      TVector3 p;
+      vertices.Get(i, &p);
+      Projector()->ProjectPoint(p, p);
+      vertices.Put(i, &p);
+    }
+  }
+  scr.UpdateBounds(0);
+  return scr;
 }
 
 TCoordWindowVisibleProc CoordWindowVisibleProc = nullptr;
@@ -283,4 +341,268 @@ void TViewData::SavePageState() {
   r.Component = Component;
   if (RefreshResultPageProc) RefreshResultPageProc(this);
   if (DataBase) DataBase->Changed({kViewStateChange});
+}
+
+// ---- layers ------------------------------------------------------------------------
+
+bool TViewData::DxfLayersVisible() const {
+  if (!DataBase) return false;
+  TDXFFileList& files = DataBase->Background().DXFFiles();
+  for (int32_t f = 0; f < files.Count(); ++f) {
+    const TSwapLong& layers = files.GetItem(f)->Layers;
+    for (int64_t i = 1; i <= layers.Count(); ++i)
+      if (LayerVisible.GetValue(layers.GetValue(i))) return true;
+  }
+  return false;
+}
+
+bool TViewData::OwnLayersVisible() const {
+  if (!DataBase) return false;
+  const TKorvLayers& own = DataBase->Background().UserLayers();
+  for (int32_t i = 1; i <= own.Count(); ++i)
+    if (LayerVisible.GetValue(own.LayerAt(i))) return true;
+  return false;
+}
+
+void TViewData::GetLayerVisibility(std::vector<bool>& visible) const {
+  const int64_t n = DataBase ? DataBase->Background().Layers().Count() : 0;
+  visible.assign(size_t(n), false);
+  for (int64_t i = 1; i <= n; ++i) visible[size_t(i - 1)] = LayerVisible.GetValue(i);
+}
+
+// ---- loads, groups and what identification may pick ----------------------------------------
+
+bool TViewData::IsLoadShown(int64_t load) const {
+  if (!DataBase) return false;
+  TTeherRec r{};
+  if (!DataBase->Loads().GetLoad(load, r) || r.Case != CaseId) return false;
+  const int32_t k = r.Kind;
+  if (k == 1) return IsNodeShown(r.Entity);
+  if ((k >= 3 && k <= 13) || (k >= 20 && k <= 24)) return IsLineShown(r.Entity);
+  if ((k >= 15 && k <= 18) || k == 33 || k == 34) return IsSurfaceShown(r.Entity);
+  if (k == 25 || k == 26 || k == 28 || k == 31 || k == 32) return IsDomainShown(r.Entity);
+  if (k != 35) return false;
+  // Two further targets: the type characters at record offsets 106 and 107,
+  // their indexes at 108 and 112.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&r);
+  for (int t = 0; t < 2; ++t) {
+    int32_t index = 0;
+    std::memcpy(&index, bytes + 108 + 4 * t, sizeof index);
+    if (index <= 0) continue;
+    const char type = char(bytes[106 + t]);
+    if (type == ' ' && !IsDomainShown(index)) return false;
+    if (type == '"' && !IsSurfaceShown(index)) return false;
+  }
+  return true;
+}
+
+int64_t TViewData::FirstShownNodeOf(int32_t rigidBody) const {
+  if (!DataBase) return 0;
+  const TDBCspObj& nodes = DataBase->Nodes();
+  for (int64_t i = 1; i <= nodes.Count(); ++i)
+    if (nodes.GetRigidBody(i) == rigidBody && IsNodeShown(i)) return i;
+  return 0;
+}
+
+int32_t TViewData::GroupLinesShown(int64_t group) const {
+  if (!DataBase || group < 1 || group > DataBase->SteelParams().Count()) return -2;
+  const std::vector<int32_t> lines = DataBase->SteelParams().MemberLines(group);
+  if (lines.empty()) return -2;
+  size_t shown = 0;
+  for (int32_t l : lines) shown += IsLineShown(l) ? 1 : 0;
+  return shown == lines.size() ? 1 : shown == 0 ? -1 : 0;
+}
+
+int64_t TViewData::FirstShownLineOf(int64_t group) const {
+  if (!DataBase || group < 1 || group > DataBase->SteelParams().Count()) return 0;
+  for (int32_t l : DataBase->SteelParams().MemberLines(group))
+    if (IsLineShown(l)) return l;
+  return 0;
+}
+
+std::unique_ptr<TSwapBool> TViewData::ShownSurfaces() {
+  if (Invalid.Has(vcPartFlags)) DispatchChanges({vcPartFlags});
+  auto shown = std::make_unique<TSwapBool>();
+  shown->Create();
+  const int64_t n = DataBase ? DataBase->Surfaces().Count() : 0;
+  for (int64_t i = 1; i <= n; ++i) shown->Add(IsSurfaceShown(i));
+  return shown;
+}
+
+std::unique_ptr<TSwapBool> TViewData::ShownDomains() {
+  if (Invalid.Has(vcPartFlags)) DispatchChanges({vcPartFlags});
+  auto shown = std::make_unique<TSwapBool>();
+  shown->Create();
+  const int64_t n = DataBase ? DataBase->Domains().Count() : 0;
+  for (int64_t i = 1; i <= n; ++i) shown->Add(IsDomainShown(i));
+  return shown;
+}
+
+bool TViewData::LineBodyIdentAllowed(int64_t line) {
+  if (Switches.On(swMesh) || !DataBase) return true;
+  const TDBVonalObj& lines = DataBase->Lines();
+  return !lines.HasFlag(line, 0x20) || lines.GetKind(line) == 2 || LineOnSectionView(line);
+}
+
+bool TViewData::NodeIdentAllowed(int64_t node) const {
+  if (AnalysisKind != 0 || Switches.On(swMesh) || !DataBase) return true;
+  const TDBCspObj& nodes = DataBase->Nodes();
+  return (Switches.On(swNodeSymbols) && !nodes.HasFlag(node, 0x0001)) || nodes.HasFlag(node, 0x0002);
+}
+
+bool TViewData::LineIdentAllowed(int64_t line) const {
+  if (AnalysisKind != 0 || Switches.On(swMesh) || !DataBase) return true;
+  const TDBVonalObj& lines = DataBase->Lines();
+  return (Switches.On(swNodeSymbols) && !lines.HasFlag2(line, 0x0003)) || lines.HasFlag(line, 0x40);
+}
+
+bool TViewData::SurfaceIdentAllowed(int64_t) const {
+  if (AnalysisKind != 0) return true;
+  for (int32_t n : {swMesh, swSurfaceCentres, swSurfaceNumbers, swSurfaceLocal, swThicknessLabels})
+    if (Switches.On(n)) return true;
+  return false;
+}
+
+bool TViewData::LineOnSectionView(int64_t line) {
+  if (Switches.On(swMesh) || (DataBase && DataBase->Lines().HasFlag(line, 0x40))) return true;
+  if (DisplayKind != 4) return false;
+  if (Invalid.Has(vcSectionFlags)) DispatchChanges({vcSectionFlags});
+  return LineFlags.HasFlag(line, kViewOnSection);
+}
+
+bool TViewData::IsPointVisible(const TVector3& p, int32_t radius) {
+  // A picture rendered in bands keeps its own projector and depths.
+  if (Banding()) return TGlPanel::IsPointVisible(p, radius);
+  int32_t px = 0, py = 0;
+  double depth = 0;
+  Projector()->ProjectToPixel(p, px, depth, py);
+  if (IsOrthoView()) Projector()->WindowToPixel2D(p[HorzDir - 1], p[VertDir - 1], px, py);
+  double found = 0;
+  ReadDepthNear(px, py, found, radius);
+  const double scale = depth != 0 ? std::fabs(depth) : std::fabs(found);
+  return depth < found || std::fabs(depth - found) <= 0.001 * scale;
+}
+
+// ---- projection ------------------------------------------------------------------------
+
+template <class Change>
+void TViewData::CarryRegion(uint8_t after, Change&& change) {
+  TProjector& p = *Projector();
+  const uint8_t before = GetViewKind();
+  const bool carry = (before == kViewPersp) != (after == kViewPersp);
+  std::array<TVector3, 2> corners{};
+  if (carry) {
+    // The window's corners as points of the current kind, at the target's
+    // depth, in the depth scale the axis view will use.
+    TVector3 target = p.Target;
+    if (before == kViewPersp) {
+      p.DepthScale = 1;
+      p.ProjectPoint(p.Target, target);
+    }
+    const double xs[2] = {p.WinLeft, p.WinRight}, ys[2] = {p.WinBottom, p.WinTop};
+    for (size_t i = 0; i < 2; ++i) {
+      corners[i][HorzDir - 1] = xs[i];
+      corners[i][VertDir - 1] = ys[i];
+      corners[i][DepthDir - 1] = target[DepthDir - 1];
+    }
+    if (before == kViewPersp)
+      for (TVector3& c : corners) p.UnprojectPoint(TVector3(c), c);
+  }
+  change();
+  UpdateAxes();
+  if (carry) {
+    for (TVector3& c : corners) ProjectPoint(TVector3(c), c);
+    const double x1 = corners[0][HorzDir - 1], y1 = corners[0][VertDir - 1];
+    const double x2 = corners[1][HorzDir - 1], y2 = corners[1][VertDir - 1];
+    if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) && x1 != x2 && y1 != y2)
+      p.SetWindow(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  }
+  Invalidate({vcRepaint});
+}
+
+namespace {
+// The view kind the projector would have with another mode or other angles.
+uint8_t KindWith(TProjection mode, double alfa, double beta, double gamma) {
+  TProjector probe;
+  probe.Projection = mode;
+  probe.Alfa = alfa, probe.Beta = beta, probe.Gamma = gamma;
+  return uint8_t(probe.GetViewKind());
+}
+}  // namespace
+
+void TViewData::SetProjectionMode(TProjection mode) {
+  if (ProjectionMode() == mode) return;
+  const TProjector& p = *Projector();
+  CarryRegion(KindWith(mode, p.Alfa, p.Beta, p.Gamma), [&] { TGlPanel::SetProjectionMode(mode); });
+}
+
+void TViewData::SetViewAngles(double alfa, double beta, double gamma) {
+  const TProjector& p = *Projector();
+  CarryRegion(KindWith(p.Projection, alfa, beta, gamma), [&] { Projector()->SetAngles(alfa, beta, gamma); });
+}
+
+void TViewData::SetGLDistance(double distance) {
+  TProjector& p = *Projector();
+  const double old = p.Distance;
+  TGlPanel::SetGLDistance(distance);
+  if (GetViewKind() != kViewPersp || !(p.Distance > 0) || !(old > 0)) return;
+  // The window scaled so that the picture keeps its size.
+  const double s = old / p.Distance;
+  const double cx = (p.WinLeft + p.WinRight) / 2, cy = (p.WinBottom + p.WinTop) / 2;
+  const double hw = (p.WinRight - p.WinLeft) / 2 * s, hh = (p.WinTop - p.WinBottom) / 2 * s;
+  p.SetWindow(cx - hw, cy - hh, cx + hw, cy + hh);
+}
+
+bool TViewData::GetBox(const TCspKoordObj& points, int32_t mode, TVector3& min, TVector3& max) {
+  bool any = false;
+  TVector3 mn{}, mx{};
+  auto take = [&](const TVector3& p) {
+    if (!any) {
+      mn = mx = p;
+      any = true;
+      return;
+    }
+    mn = {std::min(mn.x, p.x), std::min(mn.y, p.y), std::min(mn.z, p.z)};
+    mx = {std::max(mx.x, p.x), std::max(mx.y, p.y), std::max(mx.z, p.z)};
+  };
+  auto point = [&](int64_t i) {
+    if (i < 1 || i > points.Count()) return;
+    TVector3 p;
+    points.GetCoord(i, p);
+    take(p);
+  };
+  switch (mode) {
+    case 0:
+      for (int64_t i = 1; i <= points.Count(); ++i) point(i);
+      break;
+    case 1:
+      if (!DataBase) break;
+      for (int64_t i = 1; i <= points.Count(); ++i)
+        if (DataBase->Nodes().HasFlag(i, 0x8000)) point(i);
+      for (int64_t l = 1; l <= DataBase->Lines().Count(); ++l)
+        if (DataBase->Lines().HasFlag(l, 0x8000)) {
+          TLineInfoRec info{};
+          DataBase->Lines().GetLineInfo(l, info);
+          point(info.StartNode);
+          point(info.EndNode);
+        }
+      break;
+    case 2:
+      for (int64_t i = 1; i <= points.Count(); ++i)
+        if (IsNodeShown(i)) point(i);
+      break;
+    case 3: {
+      std::vector<TVector3> vertices;
+      for (int64_t i = 1; i <= LayerPolys.Count(); ++i) {
+        TAzonPoliRec e{};
+        if (!LayerPolys.GetEntry(i, e) || e.ItemNumber != -1) continue;
+        LayerPolys.GetPolygon(i, vertices);
+        for (const TVector3& v : vertices) take(v);
+      }
+      break;
+    }
+    default: break;
+  }
+  if (any) min = mn, max = mx;
+  return any;
 }

@@ -1,9 +1,10 @@
 // The state of one model view: the model database it shows, the per-entity
 // view flags with the visibility rules built on them, the invalid set that
 // says which caches and parts of the picture are out of date, the 100
-// display switches, the layer and architectural-model visibility, and the
-// projection of points into the view's coordinates. The concrete model view
-// derives from it and creates the stores it declares.
+// display switches, the layer and architectural-model visibility, the
+// projection of points into the view's coordinates, and the caches of
+// positions, polygons and result values that the concrete model view (which
+// derives from it) fills.
 #pragma once
 
 #include <array>
@@ -11,8 +12,12 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/geometry/AzonPoliList.h"
+#include "foundation/geometry/CspKoordObj.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/SwapFile.h"
+#include "model/stores/KvTyp01.h"
+#include "model/stores/TakartListaObj.h"
 #include "platform/system/Strings.h"
 #include "ui/views/KorvTaskPanel.h"
 #include "ui/views/ResultDisplayState.h"
@@ -30,6 +35,9 @@ constexpr uint16_t kViewOnSection = 0x0004;
 
 // The info-panel message of a view (shown or hidden by switch 44, refreshed).
 constexpr UINT WM_VIEW_INFOPANEL = 1532;
+
+// Bytes of one screen box of a support symbol in the window.
+constexpr int32_t kWinSupportBoxSize = 53;
 
 // Result ids that the range tables cover.
 constexpr int32_t kViewResultIdCount = 190;
@@ -50,6 +58,15 @@ extern TResultPageTypeProc ResultPageTypeProc;
 using TRefreshResultPageProc = void (*)(TViewData* view);
 extern TRefreshResultPageProc RefreshResultPageProc;
 
+// The symbol axes of a support: per degree of freedom a segment of two
+// points, written where the flag is 1.
+struct TSupportAxes {
+  std::array<std::array<TVector3, 2>, 6> Segments{};
+  std::array<uint8_t, 6> Flags{};
+};
+
+class TPaintDevice;
+
 // Architectural object kinds 1 to 6 per storey.
 using TArchKinds = std::array<uint8_t, 6>;
 
@@ -64,18 +81,45 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   bool AnimReversed = false;
   float AnimFactor = 1;
   TKorvDataBase* DataBase;
+  // Shown positions (deformed when the deformed shape is shown) and their
+  // copies in view coordinates, equal to them in axis views.
+  TCspKoordObj NodePos, LineMidPos, SurfacePos;
+  TCspKoordObj NodeScr, LineMidScr, SurfaceScr;
+  // The identification index: what lies at least partly inside the window.
+  TSwapLong WinNodes, WinLines, WinSurfaces, WinSupports, WinInterfaces, WinLayerPolys;
+  TCspKoordObj ArchWirePos;
+  TSwapFile WinSupportBoxes;
+  TSwapLong LineSupport;
+  TAzonPoliListObj WinLinePolys;
+  TAzonPoliListObj LayerPolys, LayerPolysScr;
+  // Filled by the drawings; emptied whenever the shown positions change.
+  TAzonPoliListObj DomainPolys, DomainPolysScr, DimensionPolys, DimensionPolysScr, LoadPickPolys, LoadPickPolysScr;
+  TCspKoordObj DomainPos, DomainScr;
   TFlagsObj NodeFlags, LineFlags, SurfaceFlags, SupportFlags, DomainFlags;
+  TTakartListaObj HiddenList;
   TViewSwitches Switches;
   TViewChangeSet Invalid = kNewViewInvalid;
   TSwapBool PartsShown, SectLinesShown, SectPlanesShown, LayerVisible, LayerIdent;
   TSwapFile ArchVisible, ArchIdent;
+  TCspRajzPufObj NodeValues;
+  TVonRajzPufObj LineValues;
+  TFelRajzPufObj SurfaceValues;
+  TSwapBool NodeExtremes;
+  TFelSzelsoPufObj SurfaceExtremes;
   bool NodeExtremesDone = false, LineLabelsDone = false, SurfaceExtremesDone = false;
   std::array<TResultRange, kViewResultIdCount> ModelRanges{}, PartRanges{};
   std::unique_ptr<TStringList> LegendTexts;
   bool LegendTextsDirty = true;
+  // The extents of what the view shows: last computed, and last fitted to.
+  double ExtRadius = 0;
+  TVector3 ExtMin{}, ExtMax{}, ExtCentre{};
+  TVector3 FitMin{}, FitMax{};
+  double FitRadius = 0;
   bool FitDepth = true;
 
   // --- virtual operations ---
+  // No nearer surface in the depth buffer of the picture at the point.
+  bool IsPointVisible(const TVector3& p, int32_t radius) override;
   virtual bool IsAnimating() { return Animating; }
   virtual void SetAnimating(bool on) { Animating = on; }
   virtual void SetDrawingKind(uint8_t kind);
@@ -90,7 +134,6 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   bool LegendVisible() const { return legendVisible_; }
   // Whether the info panel of the view shows; none here.
   virtual bool InfoPanelVisible() { return false; }
-  // The result value buffers emptied; the view panel owns them.
   virtual void ClearResultBuffers();
 
   // --- invalid set ---
@@ -114,6 +157,24 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   void SetSurfaceInPart(int64_t i, bool on) { SurfaceFlags.SetFlagState(i, kViewInPart, on); }
   bool NodeSymbolAllowed(int64_t node) const;
   bool LineSymbolAllowed(int64_t line) const;
+  // Loads of the shown case only, by the entity their kind names.
+  bool IsLoadShown(int64_t load) const;
+  int64_t FirstShownNodeOf(int32_t rigidBody) const;
+  // Of the lines of a steel design group: 1 all shown, -1 none, 0 some, -2
+  // the group has no lines.
+  int32_t GroupLinesShown(int64_t group) const;
+  int64_t FirstShownLineOf(int64_t group) const;
+  // New stores, one value per surface element or domain, owned by the caller.
+  std::unique_ptr<TSwapBool> ShownSurfaces();
+  std::unique_ptr<TSwapBool> ShownDomains();
+
+  // --- what identification may pick ---
+  bool LineBodyIdentAllowed(int64_t line);
+  bool NodeIdentAllowed(int64_t node) const;
+  bool LineIdentAllowed(int64_t line) const;
+  bool SurfaceIdentAllowed(int64_t surface) const;
+  // Brings the section-line flags up to date when they are pending.
+  bool LineOnSectionView(int64_t line);
 
   // --- the result display: setters that invalidate what they change ---
   void SetDisplayKind(uint8_t kind);
@@ -145,10 +206,58 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // In place, points stride bytes apart; nothing in axis views.
   void ProjectPoints(int64_t count, TVector3* points, size_t stride = sizeof(TVector3)) const;
   void ProjectPoint2D(const TVector3& p, double& x, double& y) const;
+  void ProjectPoints2D(const std::vector<TVector3>& points, std::vector<TVector2>& out) const;
   TGDIPaintDevice* GetGDIDevice() const { return GdiDevice(); }
+  // Changes of the projection that keep the visible region where the view
+  // kind turns from an axis view into any other direction or back.
+  void SetProjectionMode(TProjection mode);
+  void SetViewAngles(double alfa, double beta, double gamma);
+  void SetGLDistance(double distance);
+  // Box of mode 0 all nodes, 1 the selected nodes and the ends of the
+  // selected lines, 2 the shown nodes, 3 the polygons of background layer
+  // -1; false (box untouched) when there is no point.
+  bool GetBox(const TCspKoordObj& points, int32_t mode, TVector3& min, TVector3& max);
+  bool GetNodeBox(int32_t mode, TVector3& min, TVector3& max) { return GetBox(NodePos, mode, min, max); }
+  // The view-coordinate copy of a drawing's polygons, projected again
+  // whenever its entry count no longer matches the model-coordinate list.
+  TAzonPoliListObj& GetDomainPolysScr() { return PolysScr(DomainPolys, DomainPolysScr); }
+  TAzonPoliListObj& GetDimensionPolysScr() { return PolysScr(DimensionPolys, DimensionPolysScr); }
+  TAzonPoliListObj& GetLoadPickPolysScr() { return PolysScr(LoadPickPolys, LoadPickPolysScr); }
+
+  // --- view geometry: model coordinates of the shown positions (world) or
+  // the view coordinates of their projected copies ---
+  void GetLineEnds(bool world, int64_t line, TVector3& first, TVector3& second) const;
+  // Layout 4 the corners, 8 corners and edge midpoints in turn, 9 as 8 with
+  // the centre last; nothing (count 0) for any other layout. Points holds
+  // room for nine.
+  void GetSurfacePoints(bool world, int64_t surface, TVector3* points, int32_t& count, int32_t layout) const;
+  // First node, midpoint, second node, then the three back again moved by
+  // the rib's eccentricities in its local system.
+  void GetRibOffsetBand(bool world, int64_t line, size_t stride, TVector3* band) const;
+  void GetSupportAxes(bool world, int64_t support, double scale, const TPaintDevice* device,
+                      TSupportAxes& axes) const;
+  // False when nothing is shown; the outputs stay as they were then.
+  bool ComputeExtents(bool world, TVector3& min, double& radius, TVector3& max);
+  void UpdateExtents(bool fit, TVector3& centre);
+  void FitDepthRange();
+  // The visible part of the infinite line through p1 and p2 on the device,
+  // in its window coordinates (x1, y1, x2, y2); false when none shows.
+  bool ClipGuideLine(const TVector3& p1, const TVector3& p2, double (&clipped)[4], const TPaintDevice& device) const;
+  // Whether the architectural model has an object on a visible storey and
+  // kind; the architectural model is not read yet: none.
+  virtual bool ArchObjectsVisible() const { return false; }
+  bool DxfLayersVisible() const;
+  bool OwnLayersVisible() const;
+  void GetLayerVisibility(std::vector<bool>& visible) const;
 
  private:
   static bool ArchByte(const TSwapFile& table, int32_t storey, int32_t kind);
   static void SetArchByte(TSwapFile& table, int32_t storey, int32_t kind, bool on);
+  TAzonPoliListObj& PolysScr(TAzonPoliListObj& world, TAzonPoliListObj& scr);
+  // Runs the change and carries the window's corners over into the new kind
+  // when it turns between an axis view and any other direction (kind after
+  // the change as given).
+  template <class Change>
+  void CarryRegion(uint8_t after, Change&& change);
   bool legendVisible_ = false;
 };

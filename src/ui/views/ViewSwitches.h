@@ -31,6 +31,7 @@ enum : int32_t {
   swMesh = 21,
   swSurfaceCentres = 22,
   swDxfShown = 38,
+  swGuideLines = 39,
   swInfoPanel = 44,
   swLegend = 45,
   swThicknessLabels = 54,

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <array>
+#include <bitset>
+#include <utility>
+#include <vector>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 #include "graphics/drawing/DrawingView.h"
 #include "graphics/drawing/StdDrawing.h"
@@ -16,6 +20,45 @@
 constexpr std::array<int32_t, 11> kViewListNumbers = {1007, 1008, 1003, 1004, 1012, 1001,
                                                      1002, 1006, 1009, 1010, 1011};
 
+// The panel's own messages: hide the colour legend, refresh and show or hide
+// it by switch 45; the info panel's message is WM_VIEW_INFOPANEL.
+constexpr UINT WM_VIEW_HIDELEGEND = 0x5F8;
+constexpr UINT WM_VIEW_LEGEND = 0x5F9;
+
+// Panels narrower or lower than this are not drawn.
+constexpr int32_t kMinDrawnPanelSize = 20;
+
+// How many result cases (increments, modes) the model's results of an analysis
+// kind hold (1 linear static, 2 nonlinear static, 3 and 4 vibration, 5
+// buckling); 0 when it has none. Unset until the result sets are bound to the
+// views: no results.
+using TResultCaseCountProc = int32_t (*)(TKorvDataBase* db, int32_t analysisKind);
+extern TResultCaseCountProc ResultCaseCountProc;
+
+// The update of a result bit (13 to 36) of a view for its shown case: the
+// result drawing buffers and the colour scale. Unset until the result
+// drawings exist: the bit is only validated.
+class TViewPanel;
+struct TLayerRec;
+struct TTeherRec;
+using TResultUpdateProc = void (*)(TViewPanel* view, int32_t bit);
+extern TResultUpdateProc ResultUpdateProc;
+
+// The dispatcher's order of the change bits; bits 0 to 3 and 37 to 47 have no update.
+constexpr std::array<int32_t, 33> kDispatchOrder = {13, 14, 18, 15, 16, 25, 24, 17, 19, 20, 21,
+                                                    22, 23, 26, 27, 28, 29, 31, 33, 34, 35, 32,
+                                                    36, 30, 10, 7,  8,  9,  4,  6,  5,  11, 12};
+
+// Sorts a depth list along coordinate axis (1 to 3): descending by the
+// largest depth (ties: the greater smallest first), ascending by the smallest
+// (ties: the smaller largest first).
+void SortDepthList(TTakartListaObj& list, int32_t axis, bool descending);
+
+// The pixel size of a view's metafile: the panel scaled to fill at most 190 mm
+// across and 277 mm down at the given pixel densities.
+void ViewMetafileSize(int32_t panelWidth, int32_t panelHeight, int32_t dpiX, int32_t dpiY, int32_t& width,
+                      int32_t& height);
+
 class TViewPanel : public TViewData, public TDrawingView {
  public:
   TViewPanel(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitIndex, float left, float top, float width,
@@ -24,6 +67,15 @@ class TViewPanel : public TViewData, public TDrawingView {
   // The construction steps that reach overrides: defaults, drawing, invalid set.
   void Create();
 
+  // The panel made hidden from the task cursor (shown again also when the
+  // construction fails); from a stored record; as a copy of a panel, on its desktop.
+  static TViewPanel* CreateDefault(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitIndex, float left,
+                                   float top, float width, float height, TKorvDataBase* dataBase);
+  static TViewPanel* CreateFromRecord(TComponent* AOwner, TTaskDesktop* desktop, const TViewStateRec& record,
+                                      int32_t splitIndex, float left, float top, float width, float height,
+                                      TKorvDataBase* dataBase);
+  static TViewPanel* CreateCopy(TViewPanel* source, float left, float top, float width, float height);
+
   std::unique_ptr<TStdDrawing> Drawing;
   uint8_t ResetDisplayKind = 0;
   bool Interactive = false;
@@ -31,12 +83,82 @@ class TViewPanel : public TViewData, public TDrawingView {
   bool DepthDescending = true;
   int32_t DepthCoord = 2;
   bool SavedPartsMode = false;
+  // Set while a mouse-driven view change runs: painting uses the reduced lists.
+  void BeginNavigation() override;
+  void EndNavigation() override;
 
   // The drawing-class factory; result kinds are drawn by the model drawing
   // until their drawings exist, and keep their kind.
   void SetDrawingKind(uint8_t kind) override;
   bool IsAnimating() override { return Drawing ? Drawing->Animating != 0 : Animating; }
   void SetAnimating(bool on) override;
+
+  // --- changes ---
+  // Runs the updates of the set's bits in the dispatcher's order; 0 when an
+  // update failed (its bit and the later ones stay pending), else 1.
+  int32_t DispatchChanges(const TViewChangeSet& changes) override;
+  void UpdateChanges(const TViewChangeSet& changes);
+  void UpdateGeometry(bool fit);
+  // After the tools moved nodes or lines: only those are placed and tested against the window again.
+  void UpdateMovedNodes(std::span<const int32_t> nodes);
+  void UpdateMovedLines(std::span<const int32_t> lines);
+
+  // --- painting ---
+  void PaintGDI() override;
+  // The display lists: deleted by the flags word's bits (cleared as handled)
+  // and compiled for the render mode; drawn with their OpenGL state.
+  void BuildGLLists(TGLPanelStatusSet req, TGLPanelStatusSet& flags) override;
+  void DrawGLLists(TGLPanelStatusSet req, TGLPanelStatusSet& flags) override;
+  void ApplyProjection() override;
+  // The picture of the view; the view as a metafile (vector drawing in
+  // wireframe, the picture otherwise) and on the clipboard.
+  std::unique_ptr<TBitmap> GetBitmap();
+  std::unique_ptr<TMetafile> CreateViewMetafile();
+  void CopyToClipboard();
+  // False when the user aborted compiling; the waiting views are frozen then.
+  bool CompileLists(TGLPanelStatusSet& flags);
+  bool InfoPanelVisible() override { return infoPanelVisible_; }
+
+  // --- view window ---
+  using TTaskPanel::FitView;
+  void FitView(bool fit, bool keepIfInside);
+  void ZoomAll() override { FitView(false, false); }
+  void GetModelExtent(double& xMin, double& yMin, double& xMax, double& yMax) override;
+  // Centres the window on (x, y) when the point lies outside it; true when it moved.
+  bool EnsurePointVisible(bool redraw, double x, double y);
+  void ProjectorChanged(TProjector* projector, TProjChangedParamSet changed) override;
+  // False after GetModelExtent found nothing to show.
+  bool HasModelExtent() const { return hasExtent_; }
+
+  // --- result pages ---
+  void CheckPageRecord(int32_t page);
+  void SelectResultPage(int32_t page);
+  void ClearResultDisplay();
+
+  // --- parts ---
+  TSwapBool SavedPartFlags;
+  void SavePartFlags();
+  // The saved flags shown again; the parts display switch as it was before.
+  bool RestorePartFlags();
+  // Turns the parts display on; a store of another length leaves the flags as they are.
+  void ApplyPartFlags(const TSwapBool& flags);
+  // New entities join every part shown in the view, so that they stay visible.
+  void AddRangeToShownParts(int32_t count, uint8_t kind, int32_t first);
+  void AddListToShownParts(int32_t count, uint8_t kind, const int32_t* indices);
+  // Drops the flags of the background layers whose kept entry is 0; a list
+  // of another length changes nothing.
+  void DeleteLayerFlags(const TSwapLong& kept);
+  void AddLayerFlags(const TLayerRec& layer);
+  // Supports of the kinds (bit per kind 0 to 15): mode 0 all, 1 at shown nodes, 2 selected.
+  int64_t CollectSupports(uint16_t kinds, TSwapLong& list, int32_t mode);
+  // Loads of the case whose kind is in the set: mode 0 all, 1 on shown
+  // entities, 2 on selected ones (an edge load once per selected loaded edge);
+  // sorted by kind, target and values.
+  int64_t CollectLoads(TSwapLong& list, int32_t mode, const std::bitset<256>& kinds, int32_t loadCase);
+  // (load, edge 1 to 4) for every loaded edge of the case's surface edge loads.
+  int64_t CollectEdgeLoads(std::vector<std::pair<int32_t, int32_t>>& list, int32_t loadCase, int32_t mode);
+  void StorePartVisibility();
+  void StoreSectionVisibility();
 
   void GetViewState(TViewStateRec& r) const;
   // Applies a record, after repairing what a damaged file may hold.
@@ -74,10 +196,34 @@ class TViewPanel : public TViewData, public TDrawingView {
   void ClearPickList(TPickList) override {}
   void UpdatePickBounds(TPickList) override {}
   bool ArchObjectsShown() const override { return false; }
+  const TTakartListaObj* HiddenLineList() const override { return &HiddenList; }
+
+ protected:
+  void WndProc(TMessage& msg) override;
+  // Entering the panel thaws a view frozen by an aborted drawing.
+  void DoEnter() override;
 
  private:
   // The bytes of the last applied record that this program does not use, written back unchanged.
   std::array<uint8_t, 18> reserved1_{};
   std::array<uint8_t, 127> reserved2_{};
   std::array<int32_t, 4> legend_{};  // places of the colour legend and the info panel
+  bool infoPanelVisible_ = false;
+  bool hasExtent_ = false;
+
+  bool ListsDrawable() const;
+  bool LoadTargetIn(const TTeherRec& load, int32_t mode) const;
+  // Views that still wait for a redraw after an aborted drawing stay as they are until entered.
+  void FreezeWaitingViews();
+  void UpdateFlagSizes();
+  void UpdatePartFlags();
+  void UpdateSectionFlags();
+  void UpdateSupportLoads();
+  void UpdatePositions();
+  void UpdateLayerPolys();
+  void UpdateWindowIndex();
+  void UpdateDepthList();
+  void UpdateDepthSort();
+  void UpdateResults(int32_t bit);
+  void RunUpdate(int32_t bit);
 };

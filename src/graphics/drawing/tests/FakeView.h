@@ -19,6 +19,8 @@ class TFakeView : public TDrawingView {
   uint8_t renderMode = 0, deformedMode = 0;
   int32_t displayKind = 0, shownCase = 0;
   std::vector<TVector3> hidden;  // points that PointVisible refuses
+  const TTakartListaObj* hiddenList = nullptr;
+  const TTakartListaObj* HiddenLineList() const override { return hiddenList; }
 
   bool SwitchOn(int32_t n) const override { return n >= 1 && n <= 100 && switches[size_t(n)]; }
   TProjector* DrawProjector() const override { return nullptr; }

@@ -7,6 +7,7 @@
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
+#include "model/stores/TakartListaObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -106,6 +107,27 @@ TEST(ModelDrawing, StepOrderOfAPass) {
     EXPECT_EQ(RunPass(view, c.parts, c.dimension), c.log) << c.name;
     DrawingHooks().IsResultPage = nullptr;
   }
+}
+
+TEST(ModelDrawing, HiddenLineOrderDrawsTheViewsDepthListInItsOrder) {
+  Model m;
+  TFakeView view(&m.db);
+  view.switches[19] = true;
+  TTakartListaObj list;
+  list.Create();
+  for (THiddenLineRec r : {THiddenLineRec{0, 2, {}, {}}, THiddenLineRec{1, 1, {}, {}}}) list.Append(&r);
+  view.hiddenList = &list;
+  TLineInfoRec line{};
+  m.db.Lines().GetLineInfo(2, line);
+  TSurfaceRec s{};
+  m.db.Surfaces().GetSurface(1, s);
+  std::vector<std::string> expect = {"ClearViewport", "grid", "layers 45", "arch", "rulers", "line 2",
+                                     "node " + std::to_string(line.StartNode), "node " + std::to_string(line.EndNode),
+                                     "surface 1e"};
+  for (int c = 0; c < TDBFeluletObj::CornersOf(s); ++c) expect.push_back("node " + std::to_string(s.Corners[c]));
+  expect.insert(expect.end(), {"axes", "origin"});
+  EXPECT_EQ(RunPass(view, kAllParts), expect);
+  EXPECT_NE(std::find(view.dispatched.begin(), view.dispatched.end(), ViewBits({12})), view.dispatched.end());
 }
 
 TEST(ModelDrawing, LabelsOnlyStepWithoutSwitchAsksForNoCaches) {

@@ -1,4 +1,4 @@
-// On a real X display a desktop split into three views shows them with their cross-hair, hands the focus to the clicked view, zooms at the pointer on '+', and moves a splitter dragged by the mouse.
+// On a real X display a desktop split into three views shows them with their cross-hair, bevels and the active view's frame, hands the focus to the clicked view, zooms at the pointer on '+', and moves a splitter dragged by the mouse.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +132,20 @@ TEST(ViewsWindowChild, SplitFocusZoomAndDrag) {
     int others = 0;
     for (int x = 0; x < g.Width - third->StripWidth(); ++x) others += g.Pixel(x, 20) != background->first;
     EXPECT_LE(others, 2) << "a stale cross-hair is left where the pointer was";
+    // In the margins of the desktop: every panel's lowered bevel, and the
+    // active frame along the top and down the left of the active view only.
+    const TGrab d = Grab(desktop);
+    for (int32_t i = 1; i <= 3; ++i) {
+      const TTaskPanel* p = desktop->GetPanel(i);
+      const int x = p->Left(), y = p->Top() + p->Height() / 2;
+      EXPECT_EQ(d.Pixel(x - 2, y), ColorToRGB(clBtnShadow)) << "bevel of view " << i;
+      EXPECT_EQ(d.Pixel(p->Left() + p->Width() / 2, p->Top() + p->Height() + 1), ColorToRGB(clBtnHighlight))
+          << "bevel of view " << i;
+      EXPECT_EQ(d.Pixel(x - 1, y), ColorToRGB(i == 3 ? clActiveCaption : desktop->Color())) << "frame of view " << i;
+      EXPECT_EQ(d.Pixel(p->Left() + p->Width() / 2, p->Top() - 1),
+                ColorToRGB(i == 3 ? clActiveCaption : desktop->Color()))
+          << "frame of view " << i;
+    }
     // The tasks go before the views they look at.
     TaskManager->EndTasksFrom(kLevelNone);
   }

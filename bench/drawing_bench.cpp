@@ -1,0 +1,90 @@
+// The model view's rebuilding and painting on a large model: the change
+// dispatch of every geometry bit, compiling the display lists, drawing them
+// with the read-back at full-HD size, and the wireframe of the lines on the
+// GDI device.
+#include <benchmark/benchmark.h>
+
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+// A grid model of n x n nodes (its lines and quadrilaterals) in one view of w x h pixels.
+struct TScene {
+  TKorvDataBase db;
+  TForm* form = nullptr;
+  TViewPanel* view = nullptr;
+  TScene(int32_t n, int32_t w, int32_t h) {
+    EnsureApplication();
+    db.Create();
+    fixture::BuildGrid(db, n, n, false);
+    form = new TForm(nullptr);
+    form->SetBounds(0, 0, w + 20, h + 40);
+    view = new TViewPanel(form, nullptr, 0, 0, 0, 1, 1, &db);
+    view->SetParent(form);
+    view->Create();
+    view->SetBounds(0, 0, w, h);
+    view->SetViewKind(1);  // X-Y: the grid's plane
+    Application->ProcessMessages();
+  }
+  ~TScene() {
+    form->Free();
+    Application->ProcessMessages();
+  }
+};
+
+const TViewChangeSet kGeometry = {vcFlagSizes, vcPartFlags, vcSectionFlags, vcSupportLoads, vcPositions,
+                                  vcLayerPolys, vcWindowIndex, vcDepthList, vcDepthSort};
+
+void ChangeDispatchOfAllGeometry(benchmark::State& state) {
+  TScene s(int32_t(state.range(0)), 800, 600);
+  // The model's own pending processing (of its building) is not the view's work.
+  s.db.ProcessChanges({1, 3, 4});
+  for (auto _ : state) {
+    s.view->Invalidate(kGeometry);
+    benchmark::DoNotOptimize(s.view->DispatchChanges(kGeometry));
+  }
+  state.counters["nodes"] = double(s.db.Nodes().Count());
+  state.counters["lines"] = double(s.db.Lines().Count());
+  state.counters["surfaces"] = double(s.db.Surfaces().Count());
+}
+BENCHMARK(ChangeDispatchOfAllGeometry)->Arg(316)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void CompileAndDrawTheLists(benchmark::State& state) {
+  TScene s(int32_t(state.range(0)), 1920, 1080);
+  s.view->DispatchChanges(kGeometry);
+  for (auto _ : state) {
+    s.view->MarkInvalid(kGLAll);
+    s.view->PaintGL();
+  }
+  state.counters["lines"] = double(s.db.Lines().Count());
+}
+BENCHMARK(CompileAndDrawTheLists)->Arg(316)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DrawTheListsWithReadBack(benchmark::State& state) {
+  TScene s(int32_t(state.range(0)), 1920, 1080);
+  s.view->DispatchChanges(kGeometry);
+  s.view->MarkInvalid(kGLAll);
+  s.view->PaintGL();
+  for (auto _ : state) {
+    s.view->MarkInvalid(kGLRender);
+    s.view->PaintGL();
+  }
+}
+BENCHMARK(DrawTheListsWithReadBack)->Arg(316)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void GdiWireframe(benchmark::State& state) {
+  TScene s(int32_t(state.range(0)), 1920, 1080);
+  s.view->DispatchChanges(kGeometry);
+  s.view->FitView(false, false);
+  s.view->DispatchChanges(kGeometry);
+  for (auto _ : state) s.view->Drawing->Paint(kPartGeometry);
+  state.counters["lines"] = double(s.db.Lines().Count());
+}
+BENCHMARK(GdiWireframe)->Arg(224)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,497 @@
+// Protects the model view desktop: its layouts go into the model and come back (frames, splitter tree, active and maximised view, per-view visibility), a damaged stored layout ends in one default view without touching the rest of the model, and the desktop's own broadcasts, update bracket and undo steps behave.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedFile.h"
+#include "foundation/stores/SwapFile.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "model/core/KorvDataBase.h"
+#include "model/stores/DBReszletObj.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/ViewLayouts.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+std::vector<int32_t> exceptionTexts;
+
+// The stand-in for the main window: a form that carries the desktop.
+class ModelDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    exceptionTexts.clear();
+    ShowWarningProc = [](const std::string&, int32_t) {};
+    ShowErrorProc = [](const std::string&) {};
+    ShowExceptionMessageProc = [](int32_t context, const std::string&) { exceptionTexts.push_back(context); };
+    CreateTaskManager();
+    form = new TForm(nullptr);
+    form->SetBounds(30, 30, 804, 604);
+    desktop = NewDesktop(form);
+    form->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    form->Free();
+    FreeTaskManager();
+    Application->ProcessMessages();
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+    ShowExceptionMessageProc = nullptr;
+    ModelDesktopShell = TModelDesktopShell{};
+  }
+  static TModellViewDesktop* NewDesktop(TForm* host) {
+    auto* d = new TModellViewDesktop(host, host);
+    d->Create();
+    return d;
+  }
+  TKorvDataBase& Db() const { return *desktop->Database; }
+  TViewLayoutStore Store() const { return TViewLayoutStore(Db()); }
+
+  // A | (B over C): three views, two splitters.
+  void ThreePanels() {
+    desktop->SplitVertical(1, 0.4);
+    desktop->SplitHorizontal(2, 0.5);
+    ASSERT_EQ(desktop->ViewCount(), 3);
+    ASSERT_EQ(desktop->SplitterCount(), 2);
+  }
+  struct TShape {
+    std::vector<std::vector<float>> frames;
+    std::vector<int32_t> panelSplitters;
+    std::vector<std::vector<float>> splitters;
+    int32_t active = 0;
+    bool operator==(const TShape&) const = default;
+  };
+  void AddParts(int n) {
+    for (int i = 1; i <= n; ++i) Db().Parts().AddNamedPart("Part " + std::to_string(i), {});
+    ASSERT_EQ(Db().Parts().Count(), n);
+  }
+  TShape Shape() const {
+    TShape s;
+    for (int32_t i = 1; i <= desktop->ViewCount(); ++i) {
+      const TTaskPanel* p = desktop->GetPanel(i);
+      s.frames.push_back({p->Frame[0], p->Frame[1], p->Frame[2], p->Frame[3]});
+      s.panelSplitters.push_back(p->SplitterIndex);
+    }
+    for (int32_t i = 1; i <= desktop->SplitterCount(); ++i) {
+      const TSplitPanel* t = desktop->GetSplitter(i);
+      s.splitters.push_back({t->Vertical ? 1.0f : 0.0f, t->Position, t->Start, t->Length, float(t->ParentSplitter)});
+    }
+    s.active = desktop->GetActiveIndex();
+    return s;
+  }
+
+  TForm* form = nullptr;
+  TModellViewDesktop* desktop = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ModelDesktop, StartsWithOneDefaultViewAndAnswersOnlyForItsViews) {
+  EXPECT_EQ(desktop->ViewCount(), 1);
+  EXPECT_EQ(desktop->GetLayoutIndex(), 1);
+  ASSERT_NE(desktop->ActiveView(), nullptr);
+  EXPECT_EQ(desktop->View(1), desktop->ActiveView());
+  EXPECT_EQ(desktop->View(0), nullptr);
+  EXPECT_EQ(desktop->View(2), nullptr);
+  EXPECT_EQ(desktop->ActiveView()->DrawModel(), &Db());
+  desktop->ClearPanels();
+  EXPECT_EQ(desktop->ActiveView(), nullptr);
+  EXPECT_EQ(desktop->GetLayoutIndex(), 0);
+}
+
+TEST_F(ModelDesktop, LayoutIsWrittenOnceAndComesBackAsItWas) {
+  ThreePanels();
+  desktop->View(2)->SetViewKind(kViewXY);
+  desktop->View(3)->SetSwitch(19, 1);
+  desktop->Activate(3);
+  const TShape saved = Shape();
+
+  desktop->SaveLayout(1);
+  desktop->SaveLayout(1);  // the same counts: the same records again
+  EXPECT_EQ(Store().LayoutCount(), 1);
+  EXPECT_EQ(Store().Views().Count(), 3);
+  EXPECT_EQ(Store().Splitters().Count(), 2);
+  EXPECT_EQ(desktop->GetStoredViewCount(1), 3);
+
+  desktop->Reset();
+  ASSERT_EQ(desktop->ViewCount(), 1);
+  desktop->RestoreLayout(1);
+  EXPECT_EQ(Shape(), saved);
+  EXPECT_EQ(desktop->View(2)->GetViewKind(), kViewXY);
+  EXPECT_EQ(desktop->View(3)->GetSwitch(19), 1);
+  EXPECT_EQ(desktop->GetLayoutIndex(), 1);
+}
+
+TEST_F(ModelDesktop, MaximisedViewIsMaximisedAgain) {
+  ThreePanels();
+  desktop->Maximize(2);
+  desktop->SaveLayout(1);
+  desktop->Reset();
+  desktop->RestoreLayout(1);
+  Application->ProcessMessages();
+  EXPECT_EQ(desktop->MaximizedIndex, 2);
+  // Its stored frame is its normal one, not the whole desktop.
+  TViewStateRec r;
+  desktop->ReadStoredView(1, 2, r);
+  EXPECT_LT(r.Rect[2] - r.Rect[0], 0.9f);
+}
+
+TEST_F(ModelDesktop, ResavingWithOtherCountsMovesTheRecordsToTheEnd) {
+  ThreePanels();
+  desktop->SaveLayout(1);
+  desktop->SaveLayout(2);
+  TLayoutRec second;
+  ASSERT_TRUE(Store().ReadLayout(2, second));
+  EXPECT_EQ(second.FirstView, 4);
+  EXPECT_EQ(second.FirstSplitter, 3);
+
+  desktop->ClosePanel(3, true, true);
+  ASSERT_EQ(desktop->ViewCount(), 2);
+  desktop->SaveLayout(1);
+  TLayoutRec first;
+  ASSERT_TRUE(Store().ReadLayout(1, first));
+  ASSERT_TRUE(Store().ReadLayout(2, second));
+  EXPECT_EQ(second.FirstView, 1);
+  EXPECT_EQ(second.FirstSplitter, 1);
+  EXPECT_EQ(first.FirstView, 4);
+  EXPECT_EQ(first.ViewCount, 2);
+  EXPECT_EQ(first.FirstSplitter, 3);
+  EXPECT_EQ(Store().Views().Count(), 5);
+  EXPECT_EQ(Store().Splitters().Count(), 3);
+
+  desktop->RestoreLayout(2);
+  EXPECT_EQ(desktop->ViewCount(), 3);
+  desktop->RestoreLayout(1);
+  EXPECT_EQ(desktop->ViewCount(), 2);
+}
+
+TEST_F(ModelDesktop, LayoutWithoutMatchingSplittersShowsItsFirstViewAlone) {
+  ThreePanels();
+  desktop->SaveLayout(1);
+  TLayoutRec r;
+  Store().ReadLayout(1, r);
+  r.SplitterCount = 1;
+  Store().WriteLayout(1, r);
+  desktop->RestoreLayout(1);
+  ASSERT_EQ(desktop->ViewCount(), 1);
+  const TTaskPanel* p = desktop->GetPanel(1);
+  EXPECT_EQ(std::vector<float>(p->Frame, p->Frame + 4), (std::vector<float>{0, 0, 1, 1}));
+  EXPECT_EQ(p->SplitterIndex, 0);
+
+  // A layout number the model does not have: one default view of layout 1.
+  desktop->SetLayoutIndex(9);
+  desktop->RestoreLayout(9);
+  EXPECT_EQ(desktop->ViewCount(), 1);
+  EXPECT_EQ(desktop->GetLayoutIndex(), 1);
+}
+
+TEST_F(ModelDesktop, StoredViewsFollowWhatTheModelNoLongerHas) {
+  desktop->SaveLayout(1);
+  TViewStateRec r;
+  desktop->ReadStoredView(1, 1, r);
+  r.Switches[swPartsDisplay - 1] = 1;
+  r.DisplayKind = 4;  // sections
+  desktop->WriteStoredView(1, 1, r);
+  desktop->RestoreLayout(1);
+  EXPECT_EQ(desktop->View(1)->GetSwitch(swPartsDisplay), 0);
+  EXPECT_EQ(desktop->View(1)->DisplayKind, 1);
+
+  desktop->ReadStoredView(1, 2, r);
+  EXPECT_TRUE(std::all_of(reinterpret_cast<const uint8_t*>(&r), reinterpret_cast<const uint8_t*>(&r) + sizeof r,
+                          [](uint8_t b) { return b == 0; }));
+  desktop->ReadStoredView(7, 1, r);
+  EXPECT_EQ(r.SplitIndex, 0);
+  EXPECT_EQ(r.Rect[2], 0.0f);
+}
+
+TEST_F(ModelDesktop, VisibilityOfEachViewIsStoredAndAShortStoreShowsEverything) {
+  AddParts(2);
+  ThreePanels();
+  desktop->View(1)->PartsShown.SetValue(1, false);
+  desktop->View(1)->PartsShown.SetValue(2, true);
+  desktop->View(3)->PartsShown.SetValue(1, true);
+  desktop->View(3)->PartsShown.SetValue(2, false);
+  desktop->SaveLayout(1);
+  EXPECT_EQ(Store().Block(lbPartsShown).Count(), 6);
+
+  desktop->RestoreLayout(1);
+  EXPECT_FALSE(desktop->View(1)->PartsShown.GetValue(1));
+  EXPECT_TRUE(desktop->View(1)->PartsShown.GetValue(2));
+  EXPECT_FALSE(desktop->View(3)->PartsShown.GetValue(2));
+
+  // The block store holds the first view's block only: the others show all.
+  Store().Block(lbPartsShown).DeleteRange(3, 4);
+  desktop->RestoreLayout(1);
+  EXPECT_FALSE(desktop->View(1)->PartsShown.GetValue(1));
+  EXPECT_TRUE(desktop->View(3)->PartsShown.GetValue(1));
+  EXPECT_TRUE(desktop->View(3)->PartsShown.GetValue(2));
+  EXPECT_EQ(desktop->View(3)->PartsShown.Count(), 2);
+}
+
+// Damaged layouts, each made from a good three-view layout: the restore
+// throws, and the desktop holds one default view of layout 1.
+struct TDamage {
+  const char* what;
+  void (*damage)(TViewLayoutStore& s);
+};
+
+class DamagedLayout : public ModelDesktop, public ::testing::WithParamInterface<TDamage> {};
+
+TEST_P(DamagedLayout, EndsInOneDefaultView) {
+  ThreePanels();
+  desktop->SaveLayout(1);
+  TViewLayoutStore s = Store();
+  GetParam().damage(s);
+  EXPECT_THROW(desktop->RestoreLayout(1), ELayoutDamaged);
+  EXPECT_EQ(desktop->ViewCount(), 1);
+  EXPECT_EQ(desktop->SplitterCount(), 0);
+  EXPECT_EQ(desktop->GetLayoutIndex(), 1);
+}
+
+namespace {
+void EditSplitter(TViewLayoutStore& s, int64_t k, void (*edit)(TSplitterRec& r)) {
+  TSplitterRec r;
+  s.ReadSplitter(k, r);
+  edit(r);
+  s.WriteSplitter(k, r);
+}
+void EditLayout(TViewLayoutStore& s, void (*edit)(TLayoutRec& r)) {
+  TLayoutRec r;
+  s.ReadLayout(1, r);
+  edit(r);
+  s.WriteLayout(1, r);
+}
+void EditView(TViewLayoutStore& s, int64_t k, void (*edit)(TViewStateRec& r)) {
+  TViewStateRec r;
+  s.ReadView(k, r);
+  edit(r);
+  s.WriteView(k, r);
+}
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedLayout,
+    ::testing::Values(
+        TDamage{"splitter is its own parent",
+                [](TViewLayoutStore& s) { EditSplitter(s, 2, [](TSplitterRec& r) { r.ParentSplitter = 2; }); }},
+        TDamage{"splitter's parent comes later",
+                [](TViewLayoutStore& s) { EditSplitter(s, 1, [](TSplitterRec& r) { r.ParentSplitter = 2; }); }},
+        TDamage{"negative parent",
+                [](TViewLayoutStore& s) { EditSplitter(s, 1, [](TSplitterRec& r) { r.ParentSplitter = -1; }); }},
+        TDamage{"NaN position",
+                [](TViewLayoutStore& s) {
+                  EditSplitter(s, 1, [](TSplitterRec& r) { r.Position = std::numeric_limits<float>::quiet_NaN(); });
+                }},
+        TDamage{"view names a splitter past the layout's",
+                [](TViewLayoutStore& s) { EditView(s, 3, [](TViewStateRec& r) { r.SplitIndex = 9; }); }},
+        TDamage{"views run past the view records",
+                [](TViewLayoutStore& s) {
+                  EditLayout(s, [](TLayoutRec& r) {
+                    r.FirstView = 2;
+                    r.ViewCount = 3;
+                    r.SplitterCount = 2;
+                  });
+                }},
+        TDamage{"splitters run past the splitter records",
+                [](TViewLayoutStore& s) { EditLayout(s, [](TLayoutRec& r) { r.FirstSplitter = 2; }); }},
+        TDamage{"views cover too little of the desktop",
+                [](TViewLayoutStore& s) {
+                  for (int64_t k = 1; k <= 3; ++k)
+                    EditView(s, k, [](TViewStateRec& r) {
+                      r.Rect[2] = r.Rect[0] + 0.05f;
+                      r.Rect[3] = r.Rect[1] + 0.05f;
+                    });
+                }}),
+    [](const ::testing::TestParamInfo<TDamage>& info) { return "Case" + std::to_string(info.index); });
+
+namespace {
+std::string Block(const std::string& file, uint16_t id) {
+  TPackedFile f;
+  f.CreateOpenRead(file, 0, 0);
+  std::string bytes(size_t(std::max(0, f.GetBlockSize(id))), '\0');
+  if (!bytes.empty()) f.ReadBlock(id, bytes.data(), int32_t(bytes.size()));
+  return bytes;
+}
+}  // namespace
+
+TEST_F(ModelDesktop, ModelFileKeepsTwoLayoutsAndADamagedOneLosesNothingElse) {
+  ScratchFolder folder;
+  fixture::BuildGrid(Db(), 3, 3);
+  ThreePanels();
+  desktop->SaveLayout(1);  // a layout the desktop will not show
+  desktop->Reset();
+  desktop->SplitVertical(1, 0.3);
+  desktop->SetLayoutIndex(2);
+  const std::vector<std::vector<float>> frames = Shape().frames;
+  ASSERT_TRUE(Db().Save(folder.File("two"), false));
+  const int64_t nodes = Db().NodeCount();
+
+  auto* other = new TForm(nullptr);
+  other->SetBounds(30, 30, 804, 604);
+  TModellViewDesktop* reader = NewDesktop(other);
+  ASSERT_TRUE(reader->Database->Open(folder.File("two.kvs"), false));
+  EXPECT_EQ(reader->GetLayoutIndex(), 2);
+  ASSERT_EQ(reader->ViewCount(), 2);
+  for (int32_t i = 1; i <= 2; ++i) {
+    const TTaskPanel* p = reader->GetPanel(i);
+    EXPECT_EQ(std::vector<float>(p->Frame, p->Frame + 4), frames[size_t(i - 1)]) << i;
+  }
+  EXPECT_EQ(reader->GetStoredViewCount(1), 3);
+  EXPECT_EQ(reader->Database->NodeCount(), nodes);
+  EXPECT_FALSE(reader->LayoutChanged);
+  EXPECT_TRUE(exceptionTexts.empty());
+  // Saved again unchanged, the view stores are the same bytes.
+  ASSERT_TRUE(reader->Database->Save(folder.File("again"), false));
+  for (uint16_t id : {303, 304, 616, 456, 403, 404, 479, 612, 613, 614, 615})
+    EXPECT_EQ(Block(folder.File("two.kvs"), id), Block(folder.File("again.kvs"), id)) << id;
+
+  // In a copy, the shown layout's splitter becomes its own parent.
+  std::filesystem::copy_file(folder.File("two.kvs"), folder.File("three.kvs"));
+  {
+    std::string splitters = Block(folder.File("three.kvs"), 304);
+    TPackedFile f;
+    f.CreateOpen(folder.File("three.kvs"), 0, 0);
+    ASSERT_EQ(splitters.size(), 3 * sizeof(TSplitterRec));
+    const int32_t self = 1;
+    std::memcpy(splitters.data() + 2 * sizeof(TSplitterRec) + offsetof(TSplitterRec, ParentSplitter), &self,
+                sizeof self);
+    f.WriteBlock(304, splitters.data(), int32_t(splitters.size()));
+    f.Flush();
+  }
+  ASSERT_TRUE(reader->Database->Open(folder.File("three.kvs"), false));
+  EXPECT_EQ(exceptionTexts, std::vector<int32_t>{kTextLayoutNotRestored});
+  EXPECT_EQ(reader->ViewCount(), 1);
+  EXPECT_EQ(reader->Database->NodeCount(), nodes);
+  EXPECT_EQ(reader->GetStoredViewCount(1), 3);
+  other->Free();
+}
+
+TEST_F(ModelDesktop, ViewUpdateAppliesSavedSetsOnlyToTheSameViews) {
+  desktop->SplitVertical(1, 0.5);
+  desktop->ValidateAllViews(TViewChangeSet::FromMask(~uint64_t(0)));
+  desktop->View(2)->Invalidate({vcPartFlags});
+  desktop->BeginViewUpdate();
+  EXPECT_TRUE(desktop->View(2)->Invalid.Empty());
+  desktop->EndViewUpdate();
+  EXPECT_TRUE(desktop->View(2)->Invalid.Has(vcPartFlags));
+  EXPECT_FALSE(desktop->View(1)->Invalid.Has(vcPartFlags));
+
+  desktop->ValidateAllViews(TViewChangeSet::FromMask(~uint64_t(0)));
+  desktop->View(2)->Invalidate({vcPartFlags});
+  desktop->BeginViewUpdate();
+  desktop->SplitVertical(1, 0.5);
+  desktop->ValidateAllViews(TViewChangeSet::FromMask(~uint64_t(0)));
+  desktop->EndViewUpdate();
+  for (int32_t i = 1; i <= desktop->ViewCount(); ++i) EXPECT_TRUE(desktop->View(i)->Invalid.Empty()) << i;
+}
+
+TEST_F(ModelDesktop, ClosingAViewIsAnUndoStepThatBringsItBack) {
+  Db().UndoManager().SetDepth(21);
+  desktop->SplitVertical(1, 0.5);
+  const TShape two = Shape();
+  SendMessage(desktop->Handle(), WM_TASKDESKTOP_CLOSEPANEL, 2, 0);
+  ASSERT_EQ(desktop->ViewCount(), 1);
+  std::string name;
+  desktop->GetUndoStepName(1, name);
+  EXPECT_EQ(name, ProgramText(kTextClosePanelStep));
+  ASSERT_TRUE(desktop->CanUndo());
+  desktop->SetUndoEnabled(false);
+  EXPECT_FALSE(desktop->CanUndo());
+  desktop->SetUndoEnabled(true);
+  desktop->UndoStep();
+  EXPECT_EQ(desktop->ViewCount(), 2);
+  EXPECT_EQ(Shape().frames, two.frames);
+  EXPECT_TRUE(desktop->LayoutChanged);
+}
+
+TEST_F(ModelDesktop, DeletingTheLastPartSwitchesThePartsDisplayOff) {
+  AddParts(2);
+  desktop->SplitVertical(1, 0.5);
+  desktop->SetDisplaySwitch(swPartsDisplay, 1);
+  Db().Parts().DeletePart(2);
+  EXPECT_EQ(desktop->View(1)->GetSwitch(swPartsDisplay), 1);
+  EXPECT_EQ(desktop->View(1)->PartsShown.Count(), 1);
+  Db().Parts().DeletePart(1);
+  EXPECT_EQ(desktop->View(1)->GetSwitch(swPartsDisplay), 0);
+  EXPECT_EQ(desktop->View(2)->GetSwitch(swPartsDisplay), 0);
+}
+
+TEST_F(ModelDesktop, PictureOfTheDesktopOrOfTheActiveView) {
+  fixture::BuildGrid(Db(), 3, 3);
+  desktop->SplitVertical(1, 0.5);
+  desktop->Activate(2);
+  const TRect c = desktop->DesktopClientRect();
+  auto whole = desktop->CreateDesktopMetafile(true);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->Width(), c.Width());
+  EXPECT_EQ(whole->Height(), c.Height());
+  EXPECT_FALSE(whole->Records().empty());
+
+  auto active = desktop->CreateDesktopMetafile(false);
+  ASSERT_NE(active, nullptr);
+  EXPECT_LT(active->Width(), c.Width());
+  EXPECT_GT(active->Width(), c.Width() / 4);
+}
+
+TEST_F(ModelDesktop, UndoneViewSettingsGoBackOnTheSamePanels) {
+  ThreePanels();
+  desktop->SaveLayout(1);
+  desktop->View(2)->SetViewKind(kViewXY);
+  desktop->View(2)->PartsShown.Clear();
+  desktop->ReapplyLayoutViews(1);
+  EXPECT_EQ(desktop->ViewCount(), 3);
+  EXPECT_EQ(desktop->View(2)->GetViewKind(), kViewXZ);
+  desktop->ReapplyLayoutViews(5);  // no such layout: nothing
+  EXPECT_EQ(desktop->ViewCount(), 3);
+}
+
+namespace {
+std::vector<std::string> shownErrors;
+}  // namespace
+
+TEST_F(ModelDesktop, DesignErrorsAreShownOnceTheComputationHasReturned) {
+  shownErrors.clear();
+  ShowErrorProc = [](const std::string& text) { shownErrors.push_back(text); };
+  ModelDesktopShell.ErrorText = [](int32_t code, int32_t, int32_t, const std::string&) {
+    return code == 1 ? std::string() : "limit exceeded " + std::to_string(code);
+  };
+  std::vector<std::pair<int32_t, int32_t>> lists;  // kind, errors
+  ModelDesktopShell.ShowErrorList = [&](const std::string&, TDBErrorList& errors, int32_t kind, int32_t,
+                                        const std::string&) { lists.emplace_back(kind, errors.Count()); };
+
+  Db().ErrorMessage(1, 0, 0, "");  // no text: nothing shown
+  Db().PostErrorMessage(7, 0, 0, "");
+  EXPECT_TRUE(shownErrors.empty());
+  Db().Errors().AddText(300, "beam 4");
+  Db().Errors().AddText(301, "beam 5");
+  Db().ReportErrors(20003);
+  Db().Errors().Clear();
+  EXPECT_TRUE(lists.empty());
+  Application->ProcessMessages();
+  EXPECT_EQ(shownErrors, std::vector<std::string>{"Hiba|limit exceeded 7"});
+  EXPECT_EQ(lists, (std::vector<std::pair<int32_t, int32_t>>{{3, 2}}));
+  EXPECT_TRUE(desktop->PendingErrors.empty());
+}
+
+TEST_F(ModelDesktop, ChangesThatMakeResultsStaleEmptyEveryViewsRanges) {
+  desktop->SplitVertical(1, 0.5);
+  for (int32_t kind : {27, 19}) {
+    for (int32_t i = 1; i <= 2; ++i) desktop->View(i)->ModelRanges[4] = TResultRange{-1, 2};
+    Db().Changed(TDBChangeSet{kind});
+    for (int32_t i = 1; i <= 2; ++i)
+      EXPECT_EQ(desktop->View(i)->ModelRanges[4].Max, kind == 27 ? 0.0f : 2.0f) << kind << " view " << i;
+  }
+}
