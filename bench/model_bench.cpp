@@ -1,8 +1,9 @@
 // The model database at the sizes engineers build: a model made node by node
 // with a search for each point first, saving and opening models of N nodes,
 // 2N lines and N quadrilaterals (to a fresh pair and over an existing one),
-// a million change notices followed by one processing, deletions, and the
-// surface and line operations that geometry tools call surface by surface.
+// a million change notices followed by one processing, deletions, the
+// surface and line operations that geometry tools call surface by surface,
+// and the validation and mesh removal of meshed domains.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -531,6 +532,85 @@ void BM_AddSelectedLines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AddSelectedLines)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// --- Domains ---
+
+// b x b domains, each meshed into e x e quadrilaterals marked as the mesher
+// marks them: every node and line a mesh object, every element its domain's.
+std::unique_ptr<TKorvDataBase> MeshedDomains(int32_t b, int32_t e) {
+  auto db = std::make_unique<TKorvDataBase>();
+  db->Create();
+  const int32_t side = b * e + 1;
+  auto node = [&](int32_t i, int32_t j) { return j * side + i + 1; };
+  for (int32_t j = 0; j < side; ++j)
+    for (int32_t i = 0; i < side; ++i) db->Nodes().AddNode({double(i), double(j), 0}, 0, true, 0);
+  std::vector<int32_t> xLine(size_t(side) * size_t(side)), yLine(size_t(side) * size_t(side));
+  for (int32_t j = 0; j < side; ++j)
+    for (int32_t i = 0; i < side; ++i) {
+      const size_t k = size_t(j) * size_t(side) + size_t(i);
+      if (i + 1 < side) xLine[k] = int32_t(fixture::AddLine(*db, node(i, j), node(i + 1, j), lkPlainEdge));
+      if (j + 1 < side) yLine[k] = int32_t(fixture::AddLine(*db, node(i, j), node(i, j + 1), lkPlainEdge));
+    }
+  auto at = [&](const std::vector<int32_t>& v, int32_t i, int32_t j) { return v[size_t(j) * size_t(side) + size_t(i)]; };
+  for (int32_t j = 0; j + 1 < side; ++j)
+    for (int32_t i = 0; i + 1 < side; ++i) {
+      const int64_t s = fixture::AddSurface(*db, {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)},
+                                            {at(xLine, i, j), at(yLine, i + 1, j), at(xLine, i, j + 1), at(yLine, i, j)},
+                                            ekShell, 0, 0.2f);
+      db->Surfaces().SurfaceRef(s).Domain = (j / e) * b + i / e + 1;
+    }
+  for (int32_t bj = 0; bj < b; ++bj)
+    for (int32_t bi = 0; bi < b; ++bi) {
+      const int32_t i0 = bi * e, j0 = bj * e;
+      TRegioPoliDataA outline;
+      for (int32_t k = 0; k < e; ++k) outline.push_back({at(xLine, i0 + k, j0), 1});
+      for (int32_t k = 0; k < e; ++k) outline.push_back({at(yLine, i0 + e, j0 + k), 1});
+      for (int32_t k = e - 1; k >= 0; --k) outline.push_back({at(xLine, i0 + k, j0 + e), 2});
+      for (int32_t k = e - 1; k >= 0; --k) outline.push_back({at(yLine, i0, j0 + k), 2});
+      const int64_t d = fixture::AddDomain(*db, outline, ekShell);
+      TDomainRec r;
+      db->Domains().GetDomain(d, r);
+      r.Props.Thickness = 0.2f;
+      db->Domains().PutDomain(d, r);
+    }
+  for (int64_t l = 1; l <= db->Lines().Count(); ++l) db->Lines().Flags2().SetFlags(l, 0x0001);
+  db->Changed({ckDomainSurfaces, ckSurfacesOnLines, ckSurfacesAtNodes});
+  return db;
+}
+
+// Validation after a geometry change of about 10^3 domains meshed into
+// about 10^5 elements.
+void BM_ValidateDomains(benchmark::State& state) {
+  const int32_t b = int32_t(state.range(0)), e = int32_t(state.range(1));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = MeshedDomains(b, e);
+    state.counters["domains"] = double(db->Domains().Count());
+    state.counters["surfaces"] = double(db->Surfaces().Count());
+    state.ResumeTiming();
+    db->Domains().ValidateAll();
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ValidateDomains)->Args({32, 10})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Removing the mesh of one domain of e x e elements.
+void BM_RemoveMesh(benchmark::State& state) {
+  const int32_t e = int32_t(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = MeshedDomains(1, e);
+    state.counters["surfaces"] = double(db->Surfaces().Count());
+    state.ResumeTiming();
+    db->Domains().RemoveMesh(1);
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_RemoveMesh)->Arg(100)->Arg(317)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

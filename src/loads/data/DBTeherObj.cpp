@@ -646,19 +646,6 @@ void TDBTeherObj::AppendToChain(TChainFile& chain, int32_t c, const uint8_t (&ki
   }
 }
 
-void TDBTeherObj::DomainsRenumbered(const TSwapLong& map) {
-  DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
-    if (LoadEntityOf(r.Kind) != TLoadEntity::Domain) return false;
-    const int32_t m = Mapped(map, r.Entity);
-    if (r.Kind == 32 && m == 0) {
-      RemovePolygonRef(LoadInt(r, kPolygonOffset));
-      return false;
-    }
-    r.Entity = m;
-    return m == 0;
-  });
-}
-
 void TDBTeherObj::SupportsRenumbered(const TSwapLong& map) {
   DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
     if (r.Kind != 30) return false;

@@ -111,7 +111,6 @@ class TDBTeherObj : public TSwapFile {
   // Entity maps old -> new (0 = removed), as the entity tables build them.
   void NodesRenumbered(const TSwapLong& map);
   void LinesRenumbered(const TSwapLong& map);
-  void DomainsRenumbered(const TSwapLong& map);
   void SupportsRenumbered(const TSwapLong& map);
   void ReferencesRenumbered(const TSwapLong& map);
   void MarkReferences(TSwapBool& used) const;

@@ -344,7 +344,7 @@ bool TKorvDataBase::CheckModel() {
     ProgressStep();
     if (const int32_t bad = domains_->CheckContours())
       errors_->Add(kErrorBadDomainContours, bad, {}, {}, std::string(), 0);
-    owners::CheckDomainProperties(*this);
+    domains_->CheckProperties();
     ProgressStep();
     loads_->RemoveInvalidLoads();
     ProgressStep();

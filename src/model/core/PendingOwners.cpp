@@ -33,10 +33,10 @@ void RecutSectionPlanes(TKorvDataBase&) {}
 
 void ResizeViewStores(TKorvDataBase&) {}
 bool RepairBackground(TKorvDataBase&) { return false; }
-void CheckDomainProperties(TKorvDataBase&) {}
 void CheckArchObjects(TKorvDataBase&) {}
 void PrepareSave(TKorvDataBase&) {}
 
+void RejoinMeshedMembers(TKorvDataBase&, const std::vector<int32_t>&) {}
 bool ContinuesStructuralChain(TKorvDataBase&, int32_t, int32_t) { return true; }
 int64_t StructuralMemberCount(const TKorvDataBase&) { return INT32_MAX; }
 bool DivideLineEqual(TKorvDataBase&, int64_t, int32_t) { return false; }
@@ -59,7 +59,6 @@ void FindFreeSurfacesInPlane(TKorvDataBase&, const TVector3&, const TVector3&, s
 void SplitLoadPolygon(TKorvDataBase&, const std::vector<TVector3>&, const std::vector<int32_t>&,
                       const std::vector<int32_t>&, const uint8_t*) {}
 
-int64_t FindDomainForPointLoad(TKorvDataBase&, const uint8_t*) { return 0; }
 void NodesRenumberedInInterfaces(TKorvDataBase&, const TSwapLong&) {}
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}
 void NodesDeleted(TKorvDataBase&, const TSwapLong&) {}

@@ -49,7 +49,6 @@ void RecutSectionPlanes(TKorvDataBase& db);
 // --- Sections and checks of other tables ---
 void ResizeViewStores(TKorvDataBase& db);
 bool RepairBackground(TKorvDataBase& db);  // false: nothing repaired
-void CheckDomainProperties(TKorvDataBase& db);
 void CheckArchObjects(TKorvDataBase& db);
 void PrepareSave(TKorvDataBase& db);
 
@@ -60,6 +59,13 @@ int64_t StructuralMemberCount(const TKorvDataBase& db);  // INT32_MAX
 // Divides line into pieces equal pieces, keeping the line; false when it
 // was not divided (nothing is).
 bool DivideLineEqual(TKorvDataBase& db, int64_t line, int32_t pieces);  // false
+
+// --- Structural members split by meshing ---
+// Members all of whose lines lay in a removed mesh: their pieces are merged
+// back into single lines (with the interface elements along them) and the
+// split nodes between them go. Until the member table exists the pieces
+// stay as they are.
+void RejoinMeshedMembers(TKorvDataBase& db, const std::vector<int32_t>& members);
 
 // --- The structural chain finder of the steel design ---
 // Whether line continues previous within one structural member (true).
@@ -103,10 +109,6 @@ void FindFreeSurfacesInPlane(TKorvDataBase& db, const TVector3& point, const TVe
 // load table.
 void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
                       const std::vector<int32_t>& surfaces, const uint8_t* loadRecord);
-
-// --- The domain table's search for point loads ---
-// The domain a point load at the record's point moves to (0).
-int64_t FindDomainForPointLoad(TKorvDataBase& db, const uint8_t* record);
 
 // --- Renumbering of the tables that refer to nodes, lines, surfaces and
 // domains (supports, interfaces, parts, section lines, springs' owners,

@@ -19,6 +19,7 @@
 #include "model/properties/DBVasParObj.h"
 
 class TKorvDataBase;
+struct TTeherRec;
 class TPackedFile;
 class TCspKoordObj;
 struct TBox3;
@@ -199,6 +200,99 @@ class TDBRegioObj : public TLongIndexFile {
   static void InsertTouchingPoints(TVector3A& outline, const TPoliXYList& polygons);
   void MarkContour(int64_t d);
 
+  // The surface elements made for domain d, in chain order.
+  std::vector<int32_t> SurfacesOf(int64_t d);
+
+  // --- Making domains and holes (outlines counter-clockwise, holes
+  // clockwise seen from the normal) ---
+  // normal is only the starting value; the new domain's number.
+  int64_t AddDomain(const TRegioPoliDataA& edges, const TDomainProps& props, const TVector3& normal);
+  // The new hole's number; 0 when d does not exist.
+  int64_t AddHole(int64_t d, const TRegioPoliDataA& edges);
+  // The same lines run the other way.
+  static void ReverseEdges(const TRegioPoliDataA& edges, TRegioPoliDataA& reversed);
+  void ReverseContours(int64_t d);
+  // The edges of the contour that no other contour of d shares.
+  void GetFreeEdges(int64_t d, int64_t contour, TRegioPoliDataA& edges) const;
+  // The first domain in first..last (0: the ends) with a contour of exactly
+  // these lines, directions aside; 0 when none.
+  int64_t FindContour(const TRegioPoliDataA& edges, int64_t& contour, int64_t first = 0, int64_t last = 0) const;
+  // For a contour meant as an outline: 0 a new domain may be made (in
+  // container, or in place of hole `hole` of it), a domain with this outline,
+  // or -1 on a conflict. own: the domain being checked, or -1.
+  int32_t ClassifyOutline(const TRegioPoliDataA& edges, int64_t& container, int64_t own, int64_t& hole);
+  // For a contour meant as a hole: 0 it may be a hole of container, a hole
+  // number it already is, or -1. same: a domain whose outline it is.
+  int32_t ClassifyHole(const TRegioPoliDataA& edges, int64_t& container, int64_t hole, int64_t domain,
+                       int64_t& same);
+  bool IsSurfaceOutline(const TRegioPoliDataA& edges);
+  // From the contours of the selected lines; true when domains are selected
+  // afterwards.
+  bool CreateFromContours();
+  bool CreateHolesFromContours();
+  bool HoleToDomain(int64_t d, int64_t h);
+  bool DomainToHole(int64_t d);
+  void UpdateNormal(int64_t d);
+
+  // --- Element properties ---
+  // False (and nothing raised) when props equal the stored ones.
+  bool SetProperties(int64_t d, const TDomainProps& props);
+  static void GetDefaultProperties(TDomainProps& props);
+  void PushPropertiesToSurfaces(int64_t d);
+  void AdoptSurfaceProperties();
+  // Domain d, or the selected ones when d = 0, and their elements lose their
+  // elastic bed; all domains end unselected.
+  void ClearBed(int64_t d);
+  // Whether reference ref can give the local x axis (z direction) of domain
+  // d, or of every selected domain of the kinds (bit k: kind k) when d = 0.
+  bool CheckXReference(int64_t d, int32_t ref, uint8_t kinds);
+  bool CheckZReference(int64_t d, int32_t ref, uint8_t kinds);
+  void SelectContourLines(int64_t d, int64_t h, bool on, bool withHoles);
+  void SelectLinesOfSelected(bool on) { SelectContourLines(0, 0, on, false); }
+
+  // --- Validation (after geometry changes and on every open) ---
+  // Degenerate, bent, duplicate and conflicting domains go, holes that no
+  // longer fit go or move to the domain they lie in, properties that no
+  // longer fit the plane are made consistent.
+  void ValidateAll();
+  // Domains with element properties that cannot be analysed go (error
+  // 104); true when nothing had to be repaired.
+  bool CheckProperties();
+  // Domain loads checked against their domains through CheckLoad.
+  void ValidateLoads();
+  // The rule of ValidateLoads for one load (it may be rewritten); true to
+  // delete it.
+  bool CheckLoad(int64_t index, TTeherRec& load);
+  // The first domain holding the load's point that can carry it as a
+  // concentrated domain load; 0 when none.
+  int64_t FindDomainForPointLoad(const TTeherRec& load);
+  // Loads of the kinds (bit k: kind k) and case (0: all) on domain d (0:
+  // the selected ones) and on its surface elements; their number. line is
+  // not used.
+  int64_t DeleteDomainLoads(int64_t d, int64_t line, int32_t loadCase, uint64_t kinds);
+  // Concentrated domain loads: load number load, or the selected ones.
+  int64_t DeleteDomainPointLoads(int64_t load, int32_t loadCase);
+  void RemapArchLinks(const TSwapLong& map);
+
+  // --- Mesh bookkeeping: what meshing added, and loads between a domain
+  // and its surface elements ---
+  // What meshing added to domain d (0: the selected domains) goes again;
+  // contour lines, supported and loaded nodes stay.
+  void RemoveMesh(int64_t d);
+  // The mesh nodes, surface elements and lines lying inside domain d; true
+  // when a node or a line was found.
+  bool CollectMeshObjects(int64_t d, std::vector<int32_t>& nodes, std::vector<int32_t>& surfaces,
+                          std::vector<int32_t>& lines);
+  // Domain d's own loads (high = -1) or loads[0..high] onto every surface
+  // element of d; true when a load was added or changed.
+  bool TransferLoadsToSurfaces(int64_t d, const TTeherRec* loads, int64_t high);
+  static void DomainLoadToSurfaceLoad(const TTeherRec& in, TTeherRec& out);
+  static void SurfaceLoadToDomainLoad(const TTeherRec& in, TTeherRec& out);
+  // A chain owned by the caller listing the loads of the kinds (bit k: kind
+  // k) per domain for a case, or per (case, domain) at (case - 1) * Count +
+  // domain for case 0.
+  std::unique_ptr<TChainFile> BuildLoadChain(int32_t loadCase, uint64_t kinds);
+
   // --- Editing ---
   // Domains d, or the selected ones when d = 0, with the model renumbered.
   void DeleteDomains(int64_t d);
@@ -227,6 +321,8 @@ class TDBRegioObj : public TLongIndexFile {
   int64_t HoleRecord(int64_t d, int64_t h) const;
 
  private:
+  // Whether another domain has an outline of exactly d's outline lines.
+  bool HasTwin(int64_t d) const;
   // Keeps the domains whose runs tile their stores in order; the number of
   // domains dropped.
   int64_t RepairRuns();

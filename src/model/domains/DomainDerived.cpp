@@ -142,6 +142,8 @@ std::vector<int32_t> ChainOf(TChainFile& chain, int64_t d) {
 
 }  // namespace
 
+std::vector<int32_t> TDBRegioObj::SurfacesOf(int64_t d) { return ChainOf(GetSurfaceChain(), d); }
+
 bool TDBRegioObj::HasSurfaces(int64_t d) { return d >= 1 && d <= Count() && GetSurfaceChain().GetChainCount(d) > 0; }
 
 bool TDBRegioObj::AllSurfacesSelected(int64_t d) {

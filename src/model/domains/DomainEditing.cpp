@@ -1,6 +1,7 @@
 // Domain contours replaced, holes deleted and domains deleted with the
 // surfaces, ribs and everything else that names a domain renumbered.
 #include <algorithm>
+#include <cstring>
 
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
@@ -15,6 +16,14 @@ namespace {
 
 int32_t Renumbered(const TSwapLong& map, int32_t i) {
   return i >= 1 && i <= map.Count() ? map.GetValue(i) : 0;
+}
+
+bool IsDomainLoad(uint8_t kind) { return (kind >= 25 && kind <= 29) || kind == 31 || kind == 32; }
+
+int32_t LoadPolygon(const TTeherRec& r) {
+  int32_t p;
+  std::memcpy(&p, reinterpret_cast<const uint8_t*>(&r) + 42, 4);
+  return p;
 }
 
 }  // namespace
@@ -140,11 +149,29 @@ void TDBRegioObj::DeleteDomains(int64_t k) {
     if (rib.Domain[0] == 0 && rib.Surface[0] == 0) rib.Reserved = rib.EccentricityY = rib.EccentricityZ = 0;
     lines.Attrs().Put(l, &a);
   }
-  database_->Loads().DomainsRenumbered(map);
-  database_->Parts().Renumber(pmDomain, map);
   const bool anySupport = database_->Supports().DomainsRenumbered(map);
+  database_->Parts().Renumber(pmDomain, map);
+  owners::ReportRenumber(*database_, owners::kReportDomains, map);
   CompactDomains(map);
   distribution_.Compact(map);
+  TDBTeherObj& loads = database_->Loads();
+  bool displaced = false;  // concentrated loads whose domain went
+  loads.DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+    if (!IsDomainLoad(r.Kind)) return false;
+    const int32_t m = Renumbered(map, r.Entity);
+    if (m == 0 && r.Kind == 32) {
+      loads.RemovePolygonRef(LoadPolygon(r));
+      r.Entity = 0;
+      return false;
+    }
+    if (m == 0 && r.Kind == 31) {
+      r.Entity = 0;
+      displaced = true;
+      return false;
+    }
+    r.Entity = m;
+    return m == 0;
+  });
   TDBFeluletObj& surfaces = database_->Surfaces();
   for (int64_t s = 1; s <= surfaces.Count(); ++s) {
     TSurfaceRec& r = surfaces.SurfaceRef(s);
@@ -152,6 +179,26 @@ void TDBRegioObj::DeleteDomains(int64_t k) {
   }
   database_->Changed({ckDomainSurfaces, ckLineDomains, ckTriangulations, ckModified});
   map.Clear();
+  // A concentrated load is placed again by its point: on a domain still
+  // under it, else on a free surface element there (the deleted domain's
+  // mesh stays), else it goes. Left with its old number it would name
+  // another domain or none.
+  if (displaced)
+    loads.DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
+      if (r.Kind != 31 || r.Entity != 0) return false;
+      if (const int64_t to = FindDomainForPointLoad(r); to > 0) {
+        r.Entity = int32_t(to);
+        return false;
+      }
+      TTeherRec onElement = r;
+      onElement.Kind = 33;
+      if (const int64_t s = surfaces.FindSurfaceForPointLoad(reinterpret_cast<const uint8_t*>(&onElement)); s > 0) {
+        r.Kind = 33;
+        r.Entity = int32_t(s);
+        return false;
+      }
+      return true;
+    });
   if (anySupport) database_->Supports().DeleteSupports(0);
 }
 

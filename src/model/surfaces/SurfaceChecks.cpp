@@ -11,7 +11,6 @@
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
-#include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -441,7 +440,7 @@ void TDBFeluletObj::CheckSurfaceLoads() {
         return false;
       }
       if (inOrOn(ReadPoint(load, kPointAt)) && loads.IsValidSurfaceLoad(r)) return false;
-      if (const int64_t d = owners::FindDomainForPointLoad(db, load); d > 0) {
+      if (const int64_t d = db.Domains().FindDomainForPointLoad(r); d > 0) {
         Write<int32_t>(load, kLoadEntity, int32_t(d));
         load[kLoadKind] = 31;
         return false;

@@ -259,7 +259,7 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
     FillSurfaceLoads(db);
     ASSERT_EQ(fixture::Inconsistency(db, false), "") << "seed " << seed;
     for (int step = 0; step < 8; ++step) {
-      std::uniform_int_distribution<int> op(0, 9);
+      std::uniform_int_distribution<int> op(0, 11);
       auto pick = [&rng](int64_t n) { return std::uniform_int_distribution<int64_t>(1, std::max<int64_t>(n, 1))(rng); };
       auto selectSome = [&rng](TFlagsObj& f) {
         for (int64_t i = 1; i <= f.Count(); ++i) f.SetFlagState(i, kFlagsSelected, rng() % 7 == 0);
@@ -275,6 +275,8 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
         case 6: if (db.References().Count() > 0) db.References().DeleteReferences(pick(db.References().Count())); break;
         case 7: selectSome(db.Supports().Flags()); db.Supports().DeleteSupports(0); break;
         case 8: db.LoadCases().DeleteCase(int32_t(pick(db.LoadCases().Count()))); break;
+        case 10: db.Domains().RemoveMesh(1); break;
+        case 11: db.Domains().ValidateAll(); db.Domains().ValidateLoads(); break;
         default: selectSome(db.Lines().Flags()); db.Lines().ClearElements(0, 0x1F); break;
       }
       ASSERT_EQ(fixture::Inconsistency(db, false), "") << "seed " << seed << " step " << step << " op " << what;

@@ -1,0 +1,246 @@
+// Domain validation and deletion: domains and holes that geometry changes spoiled go, properties and loads are
+// made to fit their domain, and deleting a domain renumbers everything that names one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "foundation/settings/ShellHooks.h"
+#include "model/stores/DBErrorList.h"
+#include "model/tests/ModelFixture.h"
+
+namespace {
+
+std::string lastWarning;
+void Remember(const std::string& text, int32_t) { lastWarning = text; }
+
+class DomainValidationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Create();
+    saved = ShowWarningProc;
+    ShowWarningProc = Remember;
+    lastWarning.clear();
+  }
+  void TearDown() override { ShowWarningProc = saved; }
+
+  int32_t Node(const TVector3& p) { return int32_t(db.Nodes().AddNode(p, 0, false, 0)); }
+  TRegioPoliDataA Polygon(const std::vector<int32_t>& nodes) {
+    TRegioPoliDataA edges;
+    for (size_t k = 0; k < nodes.size(); ++k)
+      edges.push_back({int32_t(fixture::AddLine(db, nodes[k], nodes[(k + 1) % nodes.size()])), 1});
+    return edges;
+  }
+  // The square x0..x1 by 0..1 turned by the angle about the x axis.
+  TRegioPoliDataA Square(double x0, double x1, double degrees = 0) {
+    const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    return Polygon({Node({x0, 0, 0}), Node({x1, 0, 0}), Node({x1, c, s}), Node({x0, c, s})});
+  }
+  TDomainProps Props(uint8_t kind, float thickness = 0.2f) {
+    TDomainProps p{};
+    p.Kind = kind;
+    p.Thickness = thickness;
+    return p;
+  }
+  TDomainRec Record(int64_t d) {
+    TDomainRec r;
+    db.Domains().GetDomain(d, r);
+    return r;
+  }
+  TDBRegioObj& domains() { return db.Domains(); }
+  TKorvDataBase db;
+  TMessageBoxProc saved = nullptr;
+};
+
+void SetPoint(TTeherRec& r, size_t at, const TVector3& p) {
+  std::memcpy(reinterpret_cast<uint8_t*>(&r) + at, &p, sizeof p);
+}
+
+void SetSingle(TTeherRec& r, size_t at, float v) { std::memcpy(reinterpret_cast<uint8_t*>(&r) + at, &v, 4); }
+
+}  // namespace
+
+TEST_F(DomainValidationTest, PropertiesAreMadeToFitThePlane) {
+  struct TCase {
+    uint8_t kind;
+    double tilt;
+    float bed[3];
+    uint8_t kindAfter;
+    float bedAfter[3];
+  } cases[] = {
+      {ekPlaneStrain, 2.0, {0, 0, 0}, ekShell, {0, 0, 0}},
+      {ekPlaneStrain, 0.5, {0, 0, 0}, ekPlaneStrain, {0, 0, 0}},
+      {ekPlaneStress, 0.0, {1, 2, 3}, ekPlaneStress, {1, 2, 0}},
+      {ekPlate, 0.0, {1, 2, 3}, ekPlate, {0, 0, 3}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(int(c.kind) * 100 + c.tilt);
+    db.Clear();
+    TDomainProps p = Props(c.kind);
+    std::copy(std::begin(c.bed), std::end(c.bed), p.Bed);
+    domains().AddDomain(Square(0, 1, c.tilt), p, {0, 0, 1});
+    domains().ValidateAll();
+    ASSERT_EQ(domains().Count(), 1);
+    const TDomainRec r = Record(1);
+    EXPECT_EQ(r.Props.Kind, c.kindAfter);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(r.Props.Bed[k], c.bedAfter[k]);
+  }
+}
+
+TEST_F(DomainValidationTest, DuplicateBentAndDegenerateDomainsGoAndSpoiltHolesWithThem) {
+  const TRegioPoliDataA shared = Square(0, 1);
+  domains().AddDomain(shared, Props(ekShell, 0.1f), {0, 0, 1});
+  domains().AddDomain(shared, Props(ekShell, 0.3f), {0, 0, 1});
+  // A domain one of whose corners then leaves the plane.
+  const TRegioPoliDataA bent = Square(3, 4);
+  domains().AddDomain(bent, Props(ekShell), {0, 0, 1});
+  // A domain whose hole is then moved outside it.
+  const TRegioPoliDataA outer = Polygon({Node({10, 0, 0}), Node({20, 0, 0}), Node({20, 10, 0}), Node({10, 10, 0})});
+  const TRegioPoliDataA hole = Polygon({Node({12, 2, 0}), Node({14, 2, 0}), Node({14, 4, 0}), Node({12, 4, 0})});
+  const int64_t d = domains().AddDomain(outer, Props(ekShell), {0, 0, 1});
+  domains().AddHole(d, hole);
+  db.Nodes().SetCoord(db.Lines().Line(bent[1].Line).N2, {4, 1, 0.5});
+  for (const TRegioPoliData& e : hole) {
+    const int32_t n = db.Lines().Line(e.Line).N1;
+    TVector3 p = db.Nodes().Coord(n);
+    p.x += 20;
+    db.Nodes().SetCoord(n, p);
+  }
+  db.Changed({ckTriangulations});
+  domains().ValidateAll();
+  ASSERT_EQ(domains().Count(), 2);
+  EXPECT_FLOAT_EQ(Record(1).Props.Thickness, 0.3f);  // the later duplicate stays
+  EXPECT_EQ(domains().HoleCount(2), 0);
+  EXPECT_FALSE(lastWarning.empty());
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+TEST_F(DomainValidationTest, PropertyCheckDeletesOnlyElementDomainsThatCannotBeAnalysed) {
+  TMaterialRec m{};
+  m.Kind = mkConcrete;
+  m.Name.Set("C25");
+  db.Materials().AddMaterial(m);
+  TDomainProps none = Props(ekPlain, 0);
+  TDomainProps noMaterial = Props(ekPlate);
+  TDomainProps badReference = Props(ekPlate);
+  badReference.Material = 1;
+  badReference.XReference = 7;
+  domains().AddDomain(Square(0, 1), none, {0, 0, 1});
+  domains().AddDomain(Square(2, 3), noMaterial, {0, 0, 1});
+  domains().AddDomain(Square(4, 5), badReference, {0, 0, 1});
+  EXPECT_FALSE(domains().CheckProperties());
+  ASSERT_EQ(domains().Count(), 2);
+  EXPECT_EQ(Record(1).Props.Kind, ekPlain);
+  EXPECT_EQ(Record(2).Props.XReference, 0);
+  ASSERT_EQ(db.Errors().Count(), 1);
+  EXPECT_TRUE(domains().CheckProperties());
+}
+
+TEST_F(DomainValidationTest, DeletingADomainRenumbersWhatNamesTheOthers) {
+  // Three shells side by side sharing their edges; a rib between 2 and 3.
+  const int32_t n[8] = {Node({0, 0, 0}), Node({1, 0, 0}), Node({2, 0, 0}), Node({3, 0, 0}),
+                        Node({0, 1, 0}), Node({1, 1, 0}), Node({2, 1, 0}), Node({3, 1, 0})};
+  auto line = [&](int a, int b, uint8_t kind = lkPlain) { return int32_t(fixture::AddLine(db, n[a], n[b], kind)); };
+  const int32_t v1 = line(1, 5), rib = line(2, 6, lkRib);
+  const TRegioPoliDataA d1{{line(0, 1), 1}, {v1, 1}, {line(5, 4), 1}, {line(4, 0), 1}};
+  const TRegioPoliDataA d2{{line(1, 2), 1}, {rib, 1}, {line(6, 5), 1}, {v1, 2}};
+  const TRegioPoliDataA d3{{line(2, 3), 1}, {line(3, 7), 1}, {line(7, 6), 1}, {rib, 2}};
+  for (const TRegioPoliDataA* e : {&d1, &d2, &d3}) domains().AddDomain(*e, Props(ekShell), {0, 0, 1});
+  TLineAttrRec a = db.Lines().Attr(rib);
+  a.Rib.Domain[0] = 2;
+  a.Rib.Domain[1] = 3;
+  a.Rib.EccentricityZ = 0.1f;
+  db.Lines().Attrs().Put(rib, &a);
+  // A free-standing element inside domain 2 that meshing made.
+  const int32_t c1 = Node({1.2, 0.2, 0}), c2 = Node({1.8, 0.2, 0}), c3 = Node({1.5, 0.8, 0});
+  const int64_t s = fixture::AddSurface(db, {c1, c2, c3},
+                                        {int32_t(fixture::AddLine(db, c1, c2)), int32_t(fixture::AddLine(db, c2, c3)),
+                                         int32_t(fixture::AddLine(db, c3, c1))},
+                                        ekShell, 0, 0.2f);
+  db.Surfaces().SurfaceRef(s).Domain = 2;
+  const int64_t part = db.Parts().AddNamedPart("P", {});
+  db.Parts().AddDomainWithLines(part, 3);
+  // Loads: a surface load on 3 and 2, a point load on 2 over the element.
+  fixture::AddLoadCases(db, 1);
+  for (int32_t d : {3, 2}) {
+    TTeherRec r = fixture::MakeLoad(1, d, 25);
+    SetSingle(r, 9, -1);
+    db.Loads().AddLoad(r);
+  }
+  TTeherRec point = fixture::MakeLoad(1, 2, 31);
+  SetSingle(point, 17, -10);
+  SetPoint(point, 33, {1.5, 0.4, 0});
+  db.Loads().AddLoad(point);
+
+  domains().DeleteDomains(2);
+  ASSERT_EQ(domains().Count(), 2);
+  EXPECT_EQ(db.Surfaces().Surface(s).Domain, 0);
+  a = db.Lines().Attr(rib);
+  EXPECT_EQ(a.Rib.Domain[0], 2);
+  EXPECT_EQ(a.Rib.Domain[1], 0);
+  EXPECT_FLOAT_EQ(a.Rib.EccentricityZ, 0.1f);
+  const std::vector<TTeherRec> loads = fixture::AllLoads(db);
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_EQ(loads[0].Kind, 25);
+  EXPECT_EQ(loads[0].Entity, 2);
+  EXPECT_EQ(loads[1].Kind, 33);  // placed on the element under its point
+  EXPECT_EQ(loads[1].Entity, s);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+TEST_F(DomainValidationTest, DomainLoadsFollowTheirDomainsKind) {
+  fixture::AddLoadCases(db, 1);
+  const int64_t membrane = domains().AddDomain(Square(0, 1), Props(ekPlaneStress), {0, 0, 1});
+  const int64_t plate = domains().AddDomain(Square(2, 3), Props(ekPlate), {0, 0, 1});
+  const int64_t shell = domains().AddDomain(Square(4, 5), Props(ekShell), {0, 0, 1});
+  auto local = [](TTeherRec r) {
+    reinterpret_cast<uint8_t*>(&r)[57] = 'L';
+    return r;
+  };
+  TTeherRec inPlane = local(fixture::MakeLoad(1, int32_t(membrane), 26));
+  SetSingle(inPlane, 9, 1);
+  SetSingle(inPlane, 41, 5);
+  TTeherRec global = fixture::MakeLoad(1, int32_t(membrane), 26);
+  SetSingle(global, 9, 1);
+  TTeherRec onPlate = local(fixture::MakeLoad(1, int32_t(plate), 26));
+  SetSingle(onPlate, 9, 1);
+  TTeherRec temperature = fixture::MakeLoad(1, int32_t(plate), 28);
+  SetSingle(temperature, 13, 1);
+  SetSingle(temperature, 17, 2);
+  TTeherRec onShell = fixture::MakeLoad(1, int32_t(shell), 27);
+  TTeherRec lost = fixture::MakeLoad(1, int32_t(plate), 31);
+  SetSingle(lost, 17, -1);
+  SetPoint(lost, 33, {50, 50, 0});
+  TTeherRec wrongCase = fixture::MakeLoad(9, int32_t(membrane), 25);
+  for (const TTeherRec& r : {inPlane, global, onPlate, temperature, onShell, lost, wrongCase}) db.Loads().AddLoad(r);
+  domains().ValidateLoads();
+  const std::vector<TTeherRec> kept = fixture::AllLoads(db);
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_EQ(kept[0].Kind, 26);  // the in-plane part stays, the rest is zeroed
+  EXPECT_EQ(LoadSingle(kept[0], 9), 1);
+  EXPECT_EQ(LoadSingle(kept[0], 41), 0);
+  EXPECT_EQ(kept[1].Kind, 28);
+  EXPECT_EQ(kept[2].Kind, 27);  // a shell takes every domain load
+}
+
+TEST_F(DomainValidationTest, DomainLoadsGoBySelectionCaseAndKind) {
+  fixture::AddLoadCases(db, 2);
+  for (int k = 0; k < 3; ++k) domains().AddDomain(Square(2.0 * k, 2.0 * k + 1), Props(ekShell), {0, 0, 1});
+  for (int32_t d = 1; d <= 3; ++d)
+    for (int32_t c = 1; c <= 2; ++c)
+      for (uint8_t kind : {25, 27, 31}) {
+        TTeherRec r = fixture::MakeLoad(c, d, kind);
+        SetSingle(r, 17, -1);
+        SetPoint(r, 33, {2.0 * (d - 1) + 0.5, 0.5, 0});
+        db.Loads().AddLoad(r);
+      }
+  domains().SelectAll(false);
+  domains().SetFlag(2, kFlagsSelected, true);
+  const uint64_t kinds = (uint64_t(1) << 25) | (uint64_t(1) << 27);
+  EXPECT_EQ(domains().DeleteDomainLoads(0, 0, 1, kinds), 1);  // kind 27 never goes here
+  EXPECT_EQ(domains().DeleteDomainLoads(3, 0, 0, kinds), 2);
+  db.Loads().SelectAll(false);
+  db.Loads().SetSelected(3, true);
+  EXPECT_EQ(domains().DeleteDomainPointLoads(0, 0), 1);
+  EXPECT_EQ(domains().DeleteDomainPointLoads(0, 2), 0);
+  EXPECT_EQ(db.Loads().Count(), 18 - 4);
+}
