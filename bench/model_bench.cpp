@@ -3,7 +3,8 @@
 // 2N lines and N quadrilaterals (to a fresh pair and over an existing one),
 // a million change notices followed by one processing, deletions, the
 // surface and line operations that geometry tools call surface by surface,
-// and the validation and mesh removal of meshed domains.
+// the validation and mesh removal of meshed domains, and the model check and
+// selection question over the whole model.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -611,6 +612,23 @@ void BM_RemoveMesh(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RemoveMesh)->Arg(100)->Arg(317)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The check that runs on every open and save, over the grid model of N
+// nodes, 2N lines and N surfaces; against BM_SaveOver of the same size.
+void BM_CheckModel(benchmark::State& state) {
+  auto db = GridModel(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(db->CheckModel());
+  state.counters["surfaces"] = double(db->SurfaceCount());
+}
+BENCHMARK(BM_CheckModel)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The question asked on every menu update, with nothing selected.
+void BM_HasSelection(benchmark::State& state) {
+  auto db = GridModel(state.range(0));
+  db->SelectAll(false);
+  for (auto _ : state) benchmark::DoNotOptimize(db->HasSelection());
+}
+BENCHMARK(BM_HasSelection)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

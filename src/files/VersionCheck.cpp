@@ -12,6 +12,11 @@
 #include "files/versions/Version35Steps.h"
 #include "files/versions/Version36Steps.h"
 #include "files/versions/Version40Upgrade.h"
+#include "files/versions/Version50Downgrade.h"
+#include "files/versions/Version60Downgrade.h"
+#include "files/versions/Version5xUpgrade.h"
+#include "files/versions/Version70Stage1.h"
+#include "files/versions/VersionTexts.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
@@ -32,11 +37,18 @@ TVersionStepTable VersionSteps = [] {
   t.Upgrade35To36 = Upgrade35To36;
   t.Upgrade36To40 = Upgrade36To40;
   t.Upgrade40To50 = Upgrade40To50;
+  t.Upgrade5xSettings = Upgrade5xSettings;
+  t.Mark5xSettings = Mark5xSettings;
+  t.Upgrade5xTo60 = Upgrade5xTo60;
+  t.Downgrade60To50 = Downgrade60To50;
+  t.Downgrade50To40 = Downgrade50To40;
   t.Downgrade40To36 = Downgrade40To36;
   t.Downgrade36To35 = Downgrade36To35;
   t.Downgrade35To30 = Downgrade35To30;
+  t.Upgrade60Stage1 = Upgrade60Stage1;
   t.Upgrade60Stage3 = Upgrade60Stage3;
   t.Downgrade70To6004 = Downgrade70To6004;
+  t.Downgrade6004To6003 = Downgrade6004To6003;
   return t;
 }();
 
@@ -122,6 +134,7 @@ void Run(TVersionStep step, int32_t text, const std::string& name, TPackedFile& 
 // reached after the last row that ran.
 void Upgrade(const std::string& name, TPackedFile& model, TPackedFile& result, int32_t major, int32_t minor) {
   const TVersionStepTable& s = VersionSteps;
+  const bool older = major < kCurrentMajor;
   const auto need = [&](TVersionStep step) {
     if (!step)
       throw EKorvError(Text(kTextNotModelFile) + " (" + std::to_string(major) + "." + std::to_string(minor) + ")");
@@ -163,6 +176,9 @@ void Upgrade(const std::string& name, TPackedFile& model, TPackedFile& result, i
   if (major == 6) {
     // The first two stages convert only blocks they find (see the table).
     if (s.Upgrade60Stage1) Run(s.Upgrade60Stage1, kTextUpgrade60Stage1, name, model, result);
+    // The file's own texts are in the Windows code page; what the later
+    // stages add from the libraries is not.
+    if (older) vtexts::TextsToUtf8(model);
     if (s.Upgrade60Stage2) Run(s.Upgrade60Stage2, kTextUpgrade60Stage2, name, model, result);
     Run(need(s.Upgrade60Stage3), kTextUpgrade60Stage3, name, model, result);
   }
@@ -318,6 +334,7 @@ void DowngradeModelFile(const std::string& fileName, int32_t targetVersion) {
     m.CreateOpen(modelName, kDiskPage, kDiskPages);
     r.CreateOpen(resultName, kDiskPage, kDiskPages);
     if (m.ReadOnly() || r.ReadOnly()) throw EKorvError(modelName);
+    if (vtexts::TextsToCodePage(m)) dropped = 1;
     for (const TRow& row : rows) {
       if (!row.runs) break;
       if (!row.step && !row.dropping) continue;

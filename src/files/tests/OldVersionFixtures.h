@@ -595,4 +595,159 @@ inline std::pair<std::string, std::string> Pair35() {
   return {vfix::Bytes(m), vfix::Bytes(r)};
 }
 
+// A 5.0 support: its line, the reference of its position, byte 20 (1 keeps
+// the 4.0 direction) and six entries of which the first is a spring.
+inline std::string Support50(int32_t line, int32_t reference, uint8_t direction) {
+  std::string r(237, '\0');
+  Put<int32_t>(r, 0, line);
+  Put<int32_t>(r, 4, 1);
+  Put<int32_t>(r, 8, 2);
+  Put<int32_t>(r, 12, 3);
+  Put<int32_t>(r, 16, reference);
+  r[20] = char(direction);
+  Put<float>(r, 25, 0.5f);
+  Put<float>(r, 29, 0.25f);
+  r[33] = 2;
+  Put<double>(r, 34, 1500.0);
+  r[33 + 17 * 2] = 1;
+  r[135 + 17 * 5] = 1;
+  return r;
+}
+
+// A 5.0 surface element of three or four nodes on lines 1 and 2.
+inline std::string Element50(uint8_t corners, uint8_t kind, int32_t reference) {
+  std::string r(66, '\0');
+  r[0] = char(corners);
+  for (int32_t k = 0; k < 4; ++k) Put<int32_t>(r, 1 + 4 * size_t(k), k < corners ? k + 1 : 0);
+  for (int32_t k = 0; k < 4; ++k) Put<int32_t>(r, 17 + 4 * size_t(k), k % 2 + 1);
+  Put<float>(r, 37, 0.2f);
+  r[41] = char(kind);
+  Put<int32_t>(r, 42, reference);
+  Put<int32_t>(r, 46, 33);
+  Put<int32_t>(r, 50, 6);
+  for (int32_t k = 0; k < 3; ++k) Put<float>(r, 54 + 4 * size_t(k), float(k + 1));
+  return r;
+}
+
+// A 5.0 load of a case, entity and kind, its singles 0.5, 1.0, 1.5, ...
+inline std::string Load50(int32_t lc, int32_t entity, uint8_t kind) {
+  std::string r(117, '\0');
+  Put<int32_t>(r, 0, lc);
+  Put<int32_t>(r, 4, entity);
+  r[8] = char(kind);
+  // Kinds 1 and 3 hold six values; their reference fields stay 0.
+  const size_t values = kind == 1 || kind == 3 ? 6 : kind == 17 ? 0 : 12;
+  for (size_t k = 0; k < values; ++k) Put<float>(r, 9 + 4 * k, 0.5f * float(k + 1));
+  if (kind == 17)
+    for (size_t k = 0; k < 12; ++k) {
+      Put<float>(r, 9 + 8 * k, 0.5f * float(k + 1));
+      Put<float>(r, 9 + 8 * k + 4, 0.5f * float(k + 1));
+    }
+  if (kind == 3) r[37] = 'L';
+  return r;
+}
+
+// A 5.0 load case of a kind; kind 2 with more terms than 4.0 can carry.
+inline std::string Case50(const std::string& name, uint8_t kind, int32_t loads) {
+  std::string r(459, '\0');
+  PutName(r, 0, name);
+  Put<int32_t>(r, 16, loads);
+  r[20] = 1;
+  r[21] = char(kind);
+  if (kind == 2) {
+    Put<int32_t>(r, 22, 4);
+    r[26] = 5;
+    Put<int32_t>(r, 27, 6);
+    Put<int32_t>(r, 31, 40);
+    for (size_t k = 0; k < 6 + 40; ++k) Put<int32_t>(r, 35 + 4 * k, int32_t(100 + k));
+  }
+  return r;
+}
+
+// A 5.0 pair as the 6.0 to 5.0 downgrade writes it: every table the 5.0 to
+// 4.0 step reads, one surface element a triangle, with Windows accents in
+// the names.
+inline std::pair<std::string, std::string> Pair50() {
+  TPackedFile m, r;
+  m.Create();
+  r.Create();
+  vfix::SetHeader(m, 5, 0);
+  WriteBlock(m, 1, Nodes());
+  std::string texts(142, '\0');
+  PutName(texts, 0, "H\xE1z");
+  PutName(texts, 71, "F\xF6" "d\xE9m");
+  WriteBlock(m, 349, texts);
+  WriteBlock(m, 301, std::string(6, '\0'));
+  std::string attribute(29, '\0');
+  Put<int32_t>(attribute, 0, 1);
+  attribute[4] = 0x05;
+  WriteBlock(m, 427, attribute + attribute);
+  std::string ends(16, '\0');
+  for (auto [at, v] : {std::pair{0, 1}, {4, 3}, {8, 2}, {12, 3}}) Put<int32_t>(ends, size_t(at), v);
+  WriteBlock(m, 307, ends);
+  WriteBlock(m, 323, ends.substr(8));
+  WriteBlock(m, 309, std::string("\x48\0\x02\0", 4));
+  std::string extra(66, '\0');
+  extra[8] = 0x07;
+  WriteBlock(m, 428, extra);
+  WriteBlock(m, 348, std::string(4, '\0'));
+  WriteBlock(m, 23, Reference(0, 0, 5, 0, 0, 0, 0) + Reference(1, 0, 0, 0, 0, 0, 2));
+  WriteBlock(m, 311, Support50(1, 1, 1) + Support50(2, 1, 1) + Support50(1, 2, 1));
+  std::string plain = Support50(1, 0, 1);
+  plain.replace(21, 9, std::string(9, '\0'));
+  WriteBlock(m, 312, plain);
+  std::string edge = Support50(2, 0, 0);
+  Put<int32_t>(edge, 33, 2);
+  WriteBlock(m, 313, edge);
+  WriteBlock(m, 324, Element50(4, 2, 2) + Element50(3, 0, 0));
+  std::string material = Pattern(173, 66);
+  PutName(material, 0, "C\xE1 20");
+  WriteBlock(m, 316, material);
+  std::string section = Pattern(225, 51);
+  section.replace(0, 19, std::string(19, '\0'));
+  PutName(section, 0, "T\xE9glalap");
+  WriteBlock(m, 351, section);
+  std::string geometry = Pattern(65, 26);
+  geometry[52] = 2;
+  Put<int32_t>(geometry, 57, 2);
+  WriteBlock(m, 326, geometry);
+  std::string group = Pattern(63, 57);
+  group.replace(0, 13, std::string(13, '\0'));
+  PutName(group, 0, "S\xFAly");
+  group[13] = 3;
+  WriteBlock(m, 457, group);
+  WriteBlock(m, 440, Case50("\xD6nsuly", 0, 5) + Case50("Wind", 2, 1) + Case50("Snow", 0, 1));
+  WriteBlock(m, 328, Load50(1, 1, 1) + Load50(1, 1, 17) + Load50(1, 2, 3) + Load50(1, 2, 15) +
+                         Load50(1, 2, 21) + Load50(3, 2, 9));
+  std::string mass(28, '\0');
+  Put<int32_t>(mass, 0, 3);
+  Put<float>(mass, 4, 2.5f);
+  WriteBlock(m, 339, mass);
+  std::string named = Pattern(28, 32);
+  named.replace(8, 19, std::string(19, '\0'));
+  PutName(named, 8, "Gr\xFCn");
+  WriteBlock(m, 332, named);
+  WriteBlock(m, 333, "kept");
+  std::string list(56, '\0');
+  for (auto [at, v] : {std::pair{0, 1}, {4, 2}, {28, 3}, {32, 1}}) Put<int32_t>(list, size_t(at), v);
+  PutName(list, 8, "First");
+  PutName(list, 36, "Second");
+  WriteBlock(m, 334, list);
+  WriteBlock(m, 335, std::string("\x0a\0\0\0\x0c\0\0\0\x0b\0\0\0", 12));
+  WriteBlock(m, 416, Pattern(59, 16));
+  WriteBlock(m, 417, Pattern(12, 17));
+  WriteBlock(m, 342, Pattern(16, 42));
+  vfix::SetHeader(r, 5, 0);
+  std::string cases(16, '\0');
+  for (auto [at, v] : {std::pair{0, 1}, {4, 1}, {8, 2}, {12, 1}}) Put<int32_t>(cases, size_t(at), v);
+  WriteBlock(r, 340, cases);
+  std::string six;
+  for (int k = 0; k < 6; ++k) six += std::string(24, '\0');
+  for (size_t k = 0; k < 36; ++k) Put<float>(six, 4 * k, float(k));
+  WriteBlock(r, 317, six);
+  WriteBlock(r, 358, six.substr(0, 72));
+  WriteBlock(r, 425, std::string(57, '\0'));
+  return {vfix::Bytes(m), vfix::Bytes(r)};
+}
+
 }  // namespace ofix

@@ -17,6 +17,8 @@ struct TChain {
   const char* name;
   std::function<std::pair<std::string, std::string>()> pair;
   std::vector<TVersionStep TVersionStepTable::*> steps;
+  // A downgrade that may drop data, run before the others.
+  TDroppingVersionStep TVersionStepTable::*dropping = nullptr;
 };
 
 using T = TVersionStepTable;
@@ -35,6 +37,8 @@ const std::vector<TChain>& Chains() {
       {"3.6 down", ofix::Pair36, {&T::Downgrade36To35, &T::Downgrade35To30}},
       {"4.0 up", ofix::Pair40, {&T::Upgrade40To50}},
       {"4.0 down", ofix::Pair40, {&T::Downgrade40To36, &T::Downgrade36To35, &T::Downgrade35To30}},
+      {"5.0 down", ofix::Pair50, {&T::Downgrade40To36, &T::Downgrade36To35, &T::Downgrade35To30},
+       &T::Downgrade50To40},
   };
   return chains;
 }
@@ -43,6 +47,8 @@ const std::vector<TChain>& Chains() {
 bool RunChain(const TChain& chain, const std::string& model, const std::string& result, std::string* why = nullptr) {
   ofix::TMem m(model), r(result);
   try {
+    uint8_t dropped = 0;
+    if (chain.dropping) (VersionSteps.*chain.dropping)(m, r, dropped);
     for (auto step : chain.steps) (VersionSteps.*step)(m, r);
   } catch (const EKorvError& e) {
     if (why) *why = e.what();

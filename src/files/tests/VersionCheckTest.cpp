@@ -10,13 +10,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "files/ModelCommands.h"
 #include "files/RecoveryFiles.h"
 #include "files/Version70Steps.h"
+#include "files/tests/OldVersionFixtures.h"
 #include "files/tests/PrivateTemp.h"
-#include "files/tests/VersionFixtures.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -155,8 +156,11 @@ TEST_F(VersionCheckTest, ASixFileIsConvertedInMemoryAndItsFilesStayAsTheyAre) {
   EXPECT_TRUE(IsCurrentVersion(header));
   EXPECT_TRUE(vsteps::HasBlock(*m, 616));
   EXPECT_FALSE(HoldsStage3Blocks(*m));
-  EXPECT_EQ(bar_.captions, std::vector<std::string>{FormatTextArgs(ProgramText(kTextUpgrade60Stage3), {"Old.kvs"})});
-  EXPECT_EQ(bar_.finished, 1);
+  // The first stage runs too; it finds nothing of release 3 to convert.
+  const std::vector<std::string> captions = {FormatTextArgs(ProgramText(kTextUpgrade60Stage1), {"Old.kvs"}),
+                                             FormatTextArgs(ProgramText(kTextUpgrade60Stage3), {"Old.kvs"})};
+  EXPECT_EQ(bar_.captions, captions);
+  EXPECT_EQ(bar_.finished, 2);
 
   // Opened by the database: the model of the file, marked as converted,
   // and not a byte of the pair written.
@@ -236,12 +240,18 @@ TEST_F(VersionCheckTest, RefusedFilesLeaveTheOpenModelAndEveryFileAsTheyWere) {
   noHeader.Create();
   vfix::WriteBlock(noHeader, 0, "short");
   vfix::WriteBlock(noHeader, 1, "nodes");
+  // A 4.0 support whose spring value the file does not hold.
+  TPackedFile dangling;
+  dangling.Create();
+  vfix::SetHeader(dangling, 4, 0);
+  vfix::WriteBlock(dangling, 147, ofix::Support40(1, 0, "100000", "000000", {5}));
   const TRefusal cases[] = {
       {"7.1", Headed(7, 1), false, ProgramText(kTextNewerModelFile)},
       {"8.0", Headed(8, 0), false, ProgramText(kTextNewerModelFile)},
       {"no header", vfix::Bytes(noHeader), false, ProgramText(kTextNotModelFile)},
       {"cut short", cut, false, ProgramText(kTextNotModelFile)},
-      {"3.0, not convertible yet", Headed(3, 0), false, "exception " + std::to_string(kTextModelFileTitle)},
+      {"4.0 with a dangling reference", vfix::Bytes(dangling), false,
+       "exception " + std::to_string(kTextModelFileTitle)},
       {"result file in use", Headed(6, 0), true,
        ProgramText(kTextModelFileTitle) + "|" + ProgramText(kTextPairCannotOpen)},
       {"model file in use", "", false, ProgramText(432)},
@@ -415,9 +425,33 @@ TEST_F(VersionCheckTest, DowngradeRowsRunDownToTheTargetAndTheHeaderTakesIt) {
 TEST_F(VersionCheckTest, ADowngradeWhoseStepsAreNotAllThereLeavesTheSavedPairCurrent) {
   const std::string model = Headed(7, 0);
   vfix::WriteFile(File("Down.kvs"), model);
+  VersionSteps.Downgrade60To50 = nullptr;
   modelfiles::DowngradeModelFile(File("Down.kvs"), 5000);
   EXPECT_EQ(shown, std::vector<std::string>{"exception " + std::to_string(kTextDowngradeFailed)});
   EXPECT_EQ(vfix::ReadFile(File("Down.kvs")), model);
+}
+
+// Saved as an older version, a text goes back to the old code page; a
+// character it cannot hold counts as data left out.
+TEST_F(VersionCheckTest, ATextTheOldCodePageCannotHoldIsReported) {
+  for (const std::string name : {"B\xC3\xA9la", "Bridge \xE6\x97\xA5"}) {
+    SCOPED_TRACE(name);
+    TPackedFile f;
+    f.Create();
+    vfix::SetHeader(f, 7, 0);
+    std::string project(142, '\0');
+    vfix::PutName(project, 0, name);
+    vfix::WriteBlock(f, 349, project);
+    vfix::WriteFile(File("Text.kvs"), vfix::Bytes(f));
+    shown.clear();
+    modelfiles::DowngradeModelFile(File("Text.kvs"), 6004);
+    const bool lost = name.find('\xE6') != std::string::npos;
+    EXPECT_EQ(shown.size(), lost ? 1u : 0u);
+    TPackedFile saved;
+    saved.CreateOpenRead(File("Text.kvs"), 4096, 4);
+    const std::string expected = lost ? std::string("\x08" "Bridge ?") : std::string("\x04" "B\xE9la\0\0\0\0", 9);
+    EXPECT_EQ(vfix::Block(saved, 349).substr(0, 9), expected);
+  }
 }
 
 class SaveAsSixTest : public VersionCheckTest, public ::testing::WithParamInterface<int32_t> {};
@@ -511,7 +545,8 @@ TEST_P(SaveAsSixTest, LoadsSixCannotHoldAreLeftOutAndTheUserIsTold) {
   EXPECT_TRUE(!fs::exists(File("Six.kve")) || fs::file_size(File("Six.kve")) == 0);
   TPackedFile six;
   six.CreateOpenRead(File("Six.kvs"), 4096, 4);
-  EXPECT_EQ(vfix::Block(six, 550), load);
+  // Release 3 keeps its loads under their older id.
+  EXPECT_EQ(vfix::Block(six, GetParam() == 6003 ? 328 : 550), load);
   EXPECT_EQ(vfix::Get<int32_t>(vfix::Block(six, 440), 16), 1);
   // The model open in the program keeps its load.
   EXPECT_EQ(db_.Loads().Count(), 2);
@@ -519,4 +554,77 @@ TEST_P(SaveAsSixTest, LoadsSixCannotHoldAreLeftOutAndTheUserIsTold) {
 
 INSTANTIATE_TEST_SUITE_P(Releases, SaveAsSixTest, ::testing::Values(6004, 6003));
 
+class SaveAsOlderTest : public VersionCheckTest,
+                        public ::testing::WithParamInterface<std::tuple<int32_t, bool>> {};
+
+// 5.0 and older have no domains: the warning comes exactly when the model
+// has one.
+TEST_P(SaveAsOlderTest, TheDroppedDataWarningComesExactlyWhenDataGoes) {
+  const auto [version, withDomain] = GetParam();
+  fixture::BuildGrid(db_, 2, 2, withDomain);
+  const std::string nodes = Blocks(db_).at(1);
+  ASSERT_TRUE(db_.SaveAs(File("Old"), version, true));
+  if (withDomain) {
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], ProgramText(472) + "|" + ProgramText(4796) + "\n\r" + ProgramText(4797));
+  } else {
+    EXPECT_TRUE(shown.empty()) << shown.front();
+  }
+  TPackedFile old;
+  old.CreateOpenRead(File("Old.kvs"), 4096, 4);
+  TModelFileHeader h;
+  ASSERT_TRUE(old.ReadBlock(0, &h, 20));
+  EXPECT_EQ(Copy(h.Major) * 1000 + Copy(h.Minor) * 100, version);
+  EXPECT_EQ(vfix::Block(old, 1), nodes);
+  // The program's own model stays as it was.
+  EXPECT_EQ(Blocks(db_).at(1), nodes);
+
+  // Opened again, the copy holds the model's nodes and lines.
+  TKorvDataBase again;
+  again.Create();
+  ASSERT_TRUE(again.Open(File("Old.kvs"), false));
+  EXPECT_EQ(again.FileMajor, version / 1000);
+  const std::map<uint16_t, std::string> back = Blocks(again), before = Blocks(db_);
+  for (uint16_t id : {1, 307}) EXPECT_EQ(back.at(id), before.at(id)) << id;
+  again.CloseFiles();
+}
+
+// Each version's fixture is converted at open, in memory, up to the
+// current version; the files stay as they are.
+TEST_F(VersionCheckTest, EveryOlderVersionIsConvertedAtOpen) {
+  const struct {
+    const char* name;
+    std::pair<std::string, std::string> (*pair)();
+    int32_t major, minor;
+  } fixtures[] = {
+      {"2.0", ofix::Pair2x, 2, 0}, {"2.5", ofix::Pair25, 2, 5}, {"3.0", ofix::Pair30, 3, 0},
+      {"3.5", ofix::Pair35, 3, 5}, {"3.6", ofix::Pair36, 3, 6}, {"4.0", ofix::Pair40, 4, 0},
+      {"5.0", ofix::Pair50, 5, 0},
+  };
+  for (const auto& f : fixtures) {
+    SCOPED_TRACE(f.name);
+    const auto [model, result] = f.pair();
+    vfix::WriteFile(File("Old.kvs"), model);
+    vfix::WriteFile(File("Old.kve"), result);
+    std::unique_ptr<TPackedFile> m, r;
+    int32_t major = 0, minor = 0;
+    shown.clear();
+    ASSERT_TRUE(Check(File("Old.kvs"), m, r, major, minor)) << (shown.empty() ? "" : shown.front());
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(major * 10 + minor, f.major * 10 + f.minor);
+    ASSERT_TRUE(m);
+    TModelFileHeader header;
+    ASSERT_TRUE(m->ReadBlock(0, &header, 20));
+    EXPECT_TRUE(IsCurrentVersion(header));
+    EXPECT_EQ(vfix::Block(*m, 1), ofix::Nodes());
+    EXPECT_EQ(vfix::ReadFile(File("Old.kvs")), model);
+    // Names reach the current version in UTF-8.
+    if (f.major == 5) {
+      EXPECT_EQ(vfix::Block(*m, 440).substr(0, 8), "\x07\xC3\x96nsuly");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SaveAsOlderTest,
+                         ::testing::Combine(::testing::Values(5000, 4000, 3600, 3500, 3000), ::testing::Bool()));
 }  // namespace

@@ -32,6 +32,7 @@ TEST(VersionSeedsTest, SeedsAreTheVersionFixtures) {
   CheckSeed("version35.kvs", ofix::Pair35().first);
   CheckSeed("version36.kvs", ofix::Pair36().first);
   CheckSeed("version40.kvs", ofix::Pair40().first);
+  CheckSeed("version50.kvs", ofix::Pair50().first);
   // Versions whose steps come later: refused, but their path is fuzzed.
   for (auto [major, minor] : {std::pair{5, 5}}) {
     TPackedFile f;

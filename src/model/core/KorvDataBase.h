@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/DataBaseUndo.h"
@@ -23,6 +24,7 @@
 #include "model/core/ModelRecords.h"
 
 class TDBCspObj;
+class TFlagsObj;
 class TDBSzabvanyObj;
 class TCodeModel;
 class TDBMertKombListObj;
@@ -166,6 +168,28 @@ class TKorvDataBase {
   // The tables convert their code-dependent data, the change notice goes
   // out, and a new object replaces the old one.
   void ChangeDesignCode(uint8_t codeId);
+
+  // --- Selection over all tables ---
+  // The entity tables that hold a selection (nodes, lines, surfaces, domains,
+  // supports, references, loads), each by its flag words.
+  std::vector<TFlagsObj*> SelectionFlags() const;
+  // True at the first selected or marked record of any of them.
+  bool HasSelection() const;
+  // Nodes lose or gain their marks with their selection.
+  void SelectAll(bool on);
+  // The tables' own state bit 0x2000 on every record (and every domain
+  // contour); in the lines' second word only on lines of kind 2 and 5.
+  void SetStateBitAll(bool on);
+  void SaveSelection();
+  void RestoreSelection();
+
+  // --- Gravity ---
+  // The axis of the gravity direction's largest component (first of equals),
+  // signed: +-1, +-2, +-3 for x, y, z; 0 for the null vector.
+  int32_t VerticalDirection() const;
+  int32_t VerticalDirectionIndex() const;
+  // The unit vector of a signed axis; other values are ignored.
+  void SetVerticalDirection(int32_t axis);
 
   // --- Counts ---
   int64_t NodeCount() const;

@@ -25,6 +25,7 @@
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/properties/DBVasParObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/stores/DBJointObj.h"
@@ -251,6 +252,17 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     materials_->LoadFromPacked(file, kMaterialBlock);
     sections_->LoadFromFile(file, kModelBlocks);
     rebarSteels_->LoadFromPacked(file, kRebarSteelBlock);
+    // Material numbers held by the element tables read before the materials
+    // are outside data: one beyond the tables is forgotten.
+    for (TDBVasParObj* params : {&surfaces_->Params(), &domains_->Params()})
+      params->DropMissingMaterials(materials_->Count(), rebarSteels_->Count());
+    TDomainRec domain;
+    for (int64_t i = 1; i <= domains_->Count(); ++i) {
+      domains_->GetDomain(i, domain);
+      if (domain.Props.Material >= 0 && domain.Props.Material <= materials_->Count()) continue;
+      domain.Props.Material = 0;
+      domains_->PutDomain(i, domain);
+    }
     references_->LoadFromFile(file);
     functions_->LoadFromFile(file);
     steelParams_->LoadFromFile(file);
@@ -314,6 +326,8 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
 }
 
 bool TKorvDataBase::CheckModel() {
+  // The tables whose checks select what they repair; the loads' flag words
+  // are stored in the file as they were read.
   nodes_->SaveSelection();
   lines_->SaveSelection();
   surfaces_->SaveSelection();
@@ -325,7 +339,10 @@ bool TKorvDataBase::CheckModel() {
   auto finish = [&] {
     SuppressDesignNotices = false;
     ProgressEnd();
-    PendingChanges = pending;
+    // What was pending on entry stays pending even where a check processed
+    // it; the kinds raised by the checks' repairs stay too, or the derived
+    // data (section-plane chains, element lists) would keep deleted records.
+    PendingChanges = pending | PendingChanges;
     nodes_->RestoreSelection();
     lines_->RestoreSelection();
     surfaces_->RestoreSelection();

@@ -139,7 +139,7 @@ void TDBVonalObj::SyncSizes() {
   }
   if (beamDesignIdx_.Count() == n) {
     for (int64_t i = 1; i <= n; ++i)
-      if (beamDesignIdx_.GetValue(i) > beamDesign_.Count()) beamDesignIdx_.SetValue(i, 0);
+      if (const int32_t k = beamDesignIdx_.GetValue(i); k < 0 || k > beamDesign_.Count()) beamDesignIdx_.SetValue(i, 0);
   } else {
     beamDesignIdx_.Clear();
     if (n > 0) beamDesignIdx_.ZeroRange(1, n);

@@ -75,6 +75,26 @@ void TDBReferenciaObj::LoadFromFile(TPackedFile& file) {
   // One flag word per reference, whatever the file held.
   if (flags_.Count() > Count()) flags_.TruncateAt(Count() + 1);
   while (flags_.Count() < Count()) flags_.AddZero();
+  // Reference numbers held by lines and domains are outside data too: one the
+  // table does not hold leaves its holder on the default axes.
+  const int64_t n = Count();
+  auto bad = [n](int32_t r) { return r < 0 || r > n; };
+  TDBVonalObj& lines = database_->Lines();
+  for (int64_t l = 1; l <= lines.Count() && l <= lines.Attrs().Count(); ++l) {
+    if (!((kReferencedKinds >> lines.GetKind(l)) & 1u)) continue;
+    TLineAttrRec& a = lines.Attrs().Records()[l - 1];
+    if (bad(a.ZReference)) a.ZReference = 0;
+    if (lines.GetKind(l) == lkSpring && a.Spring.SystemKind == 2 && bad(a.Spring.XReference)) a.Spring.XReference = 0;
+  }
+  TDBRegioObj& domains = database_->Domains();
+  TDomainRec d;
+  for (int64_t i = 1; i <= domains.Count(); ++i) {
+    domains.GetDomain(i, d);
+    if (!bad(d.Props.ZReference) && !bad(d.Props.XReference)) continue;
+    if (bad(d.Props.ZReference)) d.Props.ZReference = 0;
+    if (bad(d.Props.XReference)) d.Props.XReference = 0;
+    domains.PutDomain(i, d);
+  }
 }
 
 void TDBReferenciaObj::SaveToFile(TPackedFile& file) {

@@ -189,6 +189,22 @@ void TDBVasParObj::LoadFromFile(TPackedFile& file, uint16_t id) { LoadFromPacked
 
 void TDBVasParObj::SaveToFile(TPackedFile& file, uint16_t id) { SaveToPacked(file, id); }
 
+int64_t TDBVasParObj::DropMissingMaterials(int64_t materials, int64_t rebarSteels) {
+  int64_t changed = 0;
+  TReinforcementParamRec r;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    Get(i, &r);
+    const bool concrete = r.Concrete < 0 || r.Concrete > materials;
+    const bool steel = r.RebarSteel < 0 || r.RebarSteel > rebarSteels;
+    if (!concrete && !steel) continue;
+    if (concrete) r.Concrete = 0;
+    if (steel) r.RebarSteel = 0;
+    Put(i, &r);
+    ++changed;
+  }
+  return changed;
+}
+
 // --- The distinct sets of the selection ---
 
 void TSelVasParListObj::Create(TKorvDataBase* database) {

@@ -75,6 +75,9 @@ class TDBVasParObj : public TSwapFile {
   void ApplyChanged(int64_t i, const TReinforcementParamRec& values, const TParamFieldStates& changed);
   void LoadFromFile(TPackedFile& file, uint16_t id);
   void SaveToFile(TPackedFile& file, uint16_t id);
+  // After reading: a concrete or rebar steel beyond the tables is forgotten
+  // (0, as after deleting it); returns the number of records changed.
+  int64_t DropMissingMaterials(int64_t materials, int64_t rebarSteels);
 
   // The Dutch axis distances from the diameters, covers and layer orders.
   static void DeriveDutchDistances(TReinforcementParamRec& r);

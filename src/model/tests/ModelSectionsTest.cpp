@@ -121,3 +121,48 @@ TEST(ModelSectionsTest, ChangedTimeOnlyWhenAsked) {
   db.WriteSections(f.file, nullptr, kWholeModelMask, true);
   EXPECT_GT(db.ChangedTime, 40000);
 }
+
+// Numbers naming records of other tables are outside data: reading forgets
+// each one the file's tables do not hold, so the model opens consistent.
+TEST(ModelSectionsTest, ReadingForgetsNumbersOfRecordsTheFileDoesNotHold) {
+  TKorvDataBase a;
+  a.Create();
+  fixture::FillEveryTable(a);
+  TDBVonalObj& l = a.Lines();
+  int64_t gap = 0, beam = 0;
+  for (int64_t i = 1; i <= l.Count(); ++i) {
+    if (!gap && l.GetKind(i) == lkGap) gap = i;
+    if (!beam && l.GetKind(i) == lkBeam) beam = i;
+  }
+  ASSERT_TRUE(gap && beam);
+  l.Attrs().Records()[gap - 1].ZReference = 99;
+  l.BeamDesignIndex().SetValue(beam, -3);
+  TDomainRec d;
+  a.Domains().GetDomain(1, d);
+  d.Props.ZReference = -1;
+  d.Props.XReference = 77;
+  d.Props.Material = 55;
+  a.Domains().PutDomain(1, d);
+  TReinforcementParamRec p = a.Surfaces().Params().Records()[0];
+  p.Concrete = 40;
+  p.RebarSteel = -2;
+  a.Surfaces().Params().Put(1, &p);
+  a.Domains().Params().Records()[0].Concrete = 1;  // held: kept
+  Written file;
+  a.WriteSections(file.file, nullptr, kWholeModelMask, false);
+
+  TKorvDataBase b;
+  b.Create();
+  bool fixed = false;
+  b.ReadSections(file.file, nullptr, kWholeModelMask, fixed, false);
+  EXPECT_EQ(fixture::Inconsistency(b), "");
+  EXPECT_EQ(b.Lines().Attr(gap).ZReference, 0);
+  EXPECT_EQ(b.Lines().BeamDesignIndex().GetValue(beam), 0);
+  b.Domains().GetDomain(1, d);
+  EXPECT_EQ(d.Props.ZReference, 0);
+  EXPECT_EQ(d.Props.XReference, 0);
+  EXPECT_EQ(d.Props.Material, 0);
+  EXPECT_EQ(b.Surfaces().Params().Records()[0].Concrete, 0);
+  EXPECT_EQ(b.Surfaces().Params().Records()[0].RebarSteel, 0);
+  EXPECT_EQ(b.Domains().Params().Records()[0].Concrete, 1);
+}

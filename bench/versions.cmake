@@ -1,0 +1,3 @@
+korvan_bench(versions_bench
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/versions_bench.cpp
+  DEPS korvan_files)

@@ -1,0 +1,97 @@
+#include "files/versions/VersionTexts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "files/VersionSteps.h"
+#include "foundation/stores/PackedFile.h"
+#include "platform/system/SysCodePage.h"
+
+namespace vtexts {
+
+namespace {
+
+// Fields both layouts hold under the same ids.
+const TTextField kCommon[] = {
+    {349, 142, 0, 70}, {349, 142, 71, 70},                      // project texts
+    {547, 333, 4, 15}, {547, 333, 20, 20}, {547, 333, 45, 15},  // material designations and name
+    {440, 459, 0, 15},                                          // load case
+    {457, 63, 0, 12},                                           // load group
+    {334, 28, 8, 18},                                           // section lines
+};
+
+std::vector<TTextField> With(std::initializer_list<TTextField> own) {
+  std::vector<TTextField> fields(std::begin(kCommon), std::end(kCommon));
+  fields.insert(fields.end(), own);
+  return fields;
+}
+
+}  // namespace
+
+const std::vector<TTextField>& SixTextFields() {
+  // Labels, cross-sections and perspectives under their 6.0 ids.
+  static const std::vector<TTextField> fields = With({{332, 28, 8, 18}, {485, 306, 0, 18}, {564, 89, 0, 12}});
+  return fields;
+}
+
+const std::vector<TTextField>& CurrentTextFields() {
+  static const std::vector<TTextField> fields = With({{610, 90, 8, 32}, {617, 306, 0, 18}, {601, 89, 0, 12}});
+  return fields;
+}
+
+namespace {
+
+// The longest start of a UTF-8 text of at most max bytes that ends on a
+// character boundary.
+size_t Utf8Cut(const std::string& text, size_t max) {
+  if (text.size() <= max) return text.size();
+  size_t cut = max;
+  while (cut > 0 && (uint8_t(text[cut]) & 0xC0) == 0x80) --cut;
+  return cut;
+}
+
+// Rewrites every text field of the table with convert; answers whether
+// convert reported a loss for any.
+template <class TConvert>
+bool Rewrite(TPackedFile& m, const std::vector<TTextField>& fields, bool toUtf8, const TConvert& convert) {
+  bool lost = false;
+  for (const TTextField& f : fields) {
+    if (m.GetBlockRecordCount(f.block, f.recordSize) < 1) continue;
+    vsteps::TRecordTable table(m, f.block, f.recordSize);
+    bool changed = false;
+    for (int64_t i = 1; i <= table.Count(); ++i) {
+      uint8_t* at = table.At(i, "record") + f.offset;
+      const size_t n = std::min<size_t>(at[0], size_t(f.max));
+      const std::string_view old(reinterpret_cast<const char*>(at + 1), n);
+      std::string text = convert(old, lost);
+      text.resize(toUtf8 ? Utf8Cut(text, size_t(f.max)) : std::min(text.size(), size_t(f.max)));
+      if (text == old && n == at[0]) continue;
+      at[0] = uint8_t(text.size());
+      std::memcpy(at + 1, text.data(), text.size());
+      std::memset(at + 1 + text.size(), 0, size_t(f.max) - text.size());
+      changed = true;
+    }
+    if (changed) table.Save(m, f.block);
+  }
+  return lost;
+}
+
+}  // namespace
+
+void TextsToUtf8(TPackedFile& m) {
+  Rewrite(m, SixTextFields(), true, [](std::string_view old, bool&) { return sys::CodePageToUtf8(old, kOldCodePage); });
+}
+
+bool TextsToCodePage(TPackedFile& m) {
+  return Rewrite(m, CurrentTextFields(), false, [](std::string_view text, bool& lost) {
+    std::string bytes = sys::Utf8ToCodePage(text, kOldCodePage, '?');
+    // A '?' that was not in the text stands for a character the code page
+    // lacks.
+    if (std::count(bytes.begin(), bytes.end(), '?') > std::count(text.begin(), text.end(), '?')) lost = true;
+    return bytes;
+  });
+}
+
+}  // namespace vtexts
