@@ -10,8 +10,10 @@
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/MertKombListObj.h"
+#include "loads/data/StoredResultSets.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/system/SysLocale.h"
+#include "results/store/KvEredmFile.h"
 
 namespace {
 
@@ -381,6 +383,57 @@ int32_t TDBTeherEsetObj::DrawnLength(int32_t group, int64_t i, double v) const {
 }
 
 // --- Result map ---
+
+bool TDBTeherEsetObj::TrimCaseResults(TPackedFile& resultFile, bool resetMap, bool testOnly) {
+  const int32_t mapLength = int32_t(map_.Count());
+  const int32_t caseCount = int32_t(Count());
+  const int32_t removed = TrimStoredResultSets(resultFile, testOnly, [&](int32_t id) {
+    TStoredSetVerdict v;
+    if (id > mapLength) {
+      v.newId = id + caseCount - mapLength;  // a combination's id moves with the case count
+      return v;
+    }
+    const TCaseMapRec m = MapEntry(id);
+    v.remove = m.Changed != 0 || m.Current == 0;
+    v.newId = m.Current;
+    return v;
+  });
+  if (testOnly) return removed > 0;
+  EmptyResultFileWithoutResults(resultFile);
+  if (resetMap) ResetMap();
+  return removed > 0;
+}
+
+bool TDBTeherEsetObj::ClearStaleSeismicReferences(TPackedFile& resultFile, bool testOnly) {
+  // Byte 26 of a seismic case's data: 1 first-order vibration, else second
+  // order; int32 at 27: the vibration entry's key, -1 none.
+  constexpr size_t kOrderByte = 26, kEntryKey = 27;
+  bool cleared = false;
+  TTeherEsetRec r;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    if (!GetLoadCase(i, r) || r.Type != ctSeismic || r.LoadCount <= 0) continue;
+    int32_t key;
+    std::memcpy(&key, &r.TypeData[kEntryKey], 4);
+    if (key == -1) continue;  // refers to nothing: nothing to clear
+    const uint16_t block = r.TypeData[kOrderByte] == 1 ? rblk::kVibrationIEntries : rblk::kVibrationIIEntries;
+    bool found = false;
+    for (int32_t k = 1, n = resultFile.GetBlockRecordCount(block, rblk::kVibrationEntryBytes); k <= n && !found; ++k) {
+      int16_t stored = 0;
+      resultFile.ReadBlockPart(block, (k - 1) * rblk::kVibrationEntryBytes + 1, 2, &stored);
+      found = stored == key;
+    }
+    if (found) continue;
+    cleared = true;
+    if (!testOnly) {
+      std::memset(r.TypeData, 0, sizeof r.TypeData);
+      key = -1;
+      std::memcpy(&r.TypeData[kEntryKey], &key, 4);
+      SetLoadCase(i, r);
+    }
+    RemoveLinearStaticResults(resultFile, testOnly);
+  }
+  return cleared;
+}
 
 void TDBTeherEsetObj::ResetMap() {
   map_.Clear();

@@ -67,6 +67,14 @@ class TDBTeherEsetObj : public TSwapFile {
   void ResetMap();
   int64_t MapCount() const { return map_.Count(); }
   TCaseMapRec MapEntry(int64_t oldCase) const;
+  // The stored nonlinear, vibration and buckling results of deleted and
+  // changed cases go, those of renumbered cases follow their case (and
+  // combination ids the new case count). Whether anything was (test only:
+  // would be) removed.
+  bool TrimCaseResults(TPackedFile& resultFile, bool resetMap, bool testOnly);
+  // Seismic cases with loads whose vibration results are gone lose their
+  // reference, and the linear results built on it go.
+  bool ClearStaleSeismicReferences(TPackedFile& resultFile, bool testOnly);
 
   // --- Model file (440, 462 and, when asked, 330) ---
   void ReadFromModelFile(TPackedFile& file, bool withMap);

@@ -8,7 +8,9 @@
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/StoredResultSets.h"
 #include "model/core/KorvDataBase.h"
+#include "results/store/KvEredmFile.h"
 
 void TDBTeherKombObj::Create(TKorvDataBase* database) {
   db_ = database;
@@ -182,16 +184,18 @@ struct TFamily {
   int32_t text;
   std::vector<TValueBlock> blocks;
   uint16_t index = 0, indexed = 0;  // an index block and the data block it points into
+  int32_t indexedBytes = 0;
   bool sectionFlags = false;        // block 360
+  bool smoothing = false;           // the pairs 174/175, 176/177, 178/179
 };
 
 const std::vector<TFamily>& Families() {
   static const std::vector<TFamily> families = {
       {2784, {{317, 24, 0}, {319, 24, 0}, {321, 24, 0}}},
-      {2785, {{352, 28, 4}, {354, 28, 4}, {356, 4, 0}}, 124, 354},
-      {2786, {{358, 72, 0}}, 0, 0, true},
-      {2787, {{362, 288, 0}, {364, 288, 0}, {421, 108, 0}, {423, 108, 0}}},
-      {2788, {{405, 24, 0}, {419, 24, 0}, {409, 24, 0}, {412, 36, 0}, {429, 4, 0}}, 406, 405},
+      {2785, {{352, 28, 4}, {354, 28, 4}, {356, 4, 0}}, 124, 354, 28},
+      {2786, {{358, 72, 0}}, 0, 0, 0, true},
+      {2787, {{362, 288, 0}, {364, 288, 0}, {421, 108, 0}, {423, 108, 0}}, 0, 0, 0, false, true},
+      {2788, {{405, 24, 0}, {419, 24, 0}, {409, 24, 0}, {412, 36, 0}, {429, 4, 0}}, 406, 405, 24},
   };
   return families;
 }
@@ -200,6 +204,97 @@ std::vector<uint8_t> ReadAll(const TPackedFile& file, uint16_t id) {
   std::vector<uint8_t> b(size_t(std::max(file.GetBlockSize(id), 0)));
   if (!b.empty()) file.ReadBlock(id, b.data(), int32_t(b.size()));
   return b;
+}
+
+constexpr uint16_t kSmoothingIndex[] = {174, 176, 178};
+constexpr int32_t kSmoothingBytes = 6;
+
+[[noreturn]] void Damaged(uint16_t id, const std::string& why) {
+  throw EResultFileDamaged("Result file: block " + std::to_string(id) + " " + why);
+}
+
+// Whole records, the same number for each of the N cases.
+void CheckRuns(const TPackedFile& file, uint16_t id, int32_t bytes, int32_t N) {
+  const int32_t len = std::max(file.GetBlockSize(id), 0);
+  if (len % bytes != 0 || (len / bytes) % N != 0)
+    Damaged(id, "does not hold " + std::to_string(N) + " equal runs of " + std::to_string(bytes) + "-byte records");
+}
+
+// An index block of (int32 start, count) records must point inside its data.
+void CheckIndex(const TPackedFile& file, uint16_t index, int32_t indexBytes, int32_t countBytes, uint16_t data,
+                int32_t dataBytes, int32_t N) {
+  CheckRuns(file, index, indexBytes, N);
+  const std::vector<uint8_t> b = ReadAll(file, index);
+  const int64_t dataRecords = std::max(file.GetBlockSize(data), 0) / dataBytes;
+  for (size_t at = 0; at < b.size(); at += size_t(indexBytes)) {
+    int32_t start;
+    std::memcpy(&start, &b[at], 4);
+    uint16_t count = b[at + 4];
+    if (countBytes == 2) std::memcpy(&count, &b[at + 4], 2);
+    if (count > 0 && (start < 1 || int64_t(start) + count - 1 > dataRecords))
+      Damaged(index, "points past the records of block " + std::to_string(data));
+  }
+}
+
+void CheckBlocks(const TPackedFile& file, int32_t N) {
+  for (const TFamily& family : Families()) {
+    for (const TValueBlock& b : family.blocks) CheckRuns(file, b.id, b.bytes, N);
+    if (family.index != 0) CheckIndex(file, family.index, 5, 1, family.indexed, family.indexedBytes, N);
+    if (family.sectionFlags) CheckRuns(file, 360, 11, N);
+    if (family.smoothing)
+      for (uint16_t id : kSmoothingIndex)
+        CheckIndex(file, id, kSmoothingBytes, 2, uint16_t(id + 1), kSmoothingBytes, N);
+  }
+}
+
+// A combination's smoothing groups are those of its first contributing case;
+// where the contributing cases group an entity differently, every entry
+// copied for it is marked with 2 in its last byte.
+template <typename Factor>
+void SuperposeSmoothing(TPackedFile& file, uint16_t indexId, int32_t N, int64_t M, const Factor& factor) {
+  const std::vector<uint8_t> index = ReadAll(file, indexId), data = ReadAll(file, uint16_t(indexId + 1));
+  const int64_t R = int64_t(index.size() / kSmoothingBytes) / N;
+  if (R == 0) return;
+  auto record = [&](int32_t i, int64_t e, int32_t& start, uint16_t& count) {
+    const size_t at = size_t(((i - 1) * R + e) * kSmoothingBytes);
+    std::memcpy(&start, &index[at], 4);
+    std::memcpy(&count, &index[at + 4], 2);
+  };
+  std::vector<uint8_t> addIndex, addData;
+  int32_t next = int32_t(data.size() / kSmoothingBytes) + 1;
+  for (int64_t k = 1; k <= M; ++k)
+    for (int64_t e = 0; e < R; ++e) {
+      int32_t first = 0, start = 0;
+      uint16_t count = 0;
+      bool differs = false;
+      for (int32_t i = 1; i <= N; ++i) {
+        if (factor(k, i) == 0) continue;
+        int32_t s;
+        uint16_t c;
+        record(i, e, s, c);
+        if (first == 0) {
+          first = i;
+          start = s;
+          count = c;
+        } else if (c != count || (c > 0 && std::memcmp(&data[size_t(s - 1) * kSmoothingBytes],
+                                                       &data[size_t(start - 1) * kSmoothingBytes],
+                                                       size_t(c) * kSmoothingBytes) != 0)) {
+          differs = true;
+        }
+      }
+      uint8_t rec[kSmoothingBytes];
+      std::memcpy(rec, &next, 4);
+      std::memcpy(rec + 4, &count, 2);
+      addIndex.insert(addIndex.end(), rec, rec + kSmoothingBytes);
+      for (uint16_t j = 0; j < count; ++j) {
+        const size_t at = size_t(start - 1 + j) * kSmoothingBytes;
+        addData.insert(addData.end(), data.begin() + ptrdiff_t(at), data.begin() + ptrdiff_t(at + kSmoothingBytes));
+        if (differs) addData.back() = 2;
+      }
+      next += count;
+    }
+  file.AppendBytes(indexId, addIndex.data(), int32_t(addIndex.size()));
+  if (!addData.empty()) file.AppendBytes(uint16_t(indexId + 1), addData.data(), int32_t(addData.size()));
 }
 
 }  // namespace
@@ -211,6 +306,7 @@ void TDBTeherKombObj::SuperposeResults(TPackedFile& resultFile, int32_t caseCoun
   std::vector<TTeherKombRec> combos(static_cast<size_t>(M));
   for (int64_t k = 1; k <= M; ++k) GetCombination(k, combos[size_t(k - 1)]);
   auto factor = [&](int64_t k, int32_t i) { return i <= kMaxCombinationCases ? combos[size_t(k - 1)].Factors[i - 1] : 0.0; };
+  CheckBlocks(resultFile, N);
   bool any = false;
   for (const TFamily& family : Families()) {
     if (progress) progress(family.text, 1);
@@ -219,7 +315,7 @@ void TDBTeherKombObj::SuperposeResults(TPackedFile& resultFile, int32_t caseCoun
       // starts running on after the data block's records.
       const std::vector<uint8_t> index = ReadAll(resultFile, family.index);
       const int64_t R = int64_t(index.size() / 5) / N;
-      const int32_t dataRecords = resultFile.GetBlockRecordCount(family.indexed, 28);
+      const int32_t dataRecords = resultFile.GetBlockRecordCount(family.indexed, family.indexedBytes);
       if (R > 0) {
         std::vector<uint8_t> add;
         int32_t start = dataRecords + 1;
@@ -262,6 +358,8 @@ void TDBTeherKombObj::SuperposeResults(TPackedFile& resultFile, int32_t caseCoun
         resultFile.AppendBytes(b.id, run.data(), int32_t(run.size()));
       }
     }
+    if (family.smoothing)
+      for (uint16_t id : kSmoothingIndex) SuperposeSmoothing(resultFile, id, N, M, factor);
     if (family.sectionFlags) {
       // The record of the first contributing case, zero where they differ.
       const std::vector<uint8_t> data = ReadAll(resultFile, 360);
@@ -289,6 +387,53 @@ void TDBTeherKombObj::SuperposeResults(TPackedFile& resultFile, int32_t caseCoun
     const int32_t rec[2] = {N + int32_t(k), 1};
     resultFile.AppendBytes(kResultIndexBlock, rec, int32_t(sizeof rec));
   }
+}
+
+bool TDBTeherKombObj::TrimCombinationResults(TPackedFile& resultFile, bool resetMap, bool& changed, bool testOnly,
+                                             const TProgressHook& progress) {
+  changed = false;
+  const int32_t N = CaseCount();
+  const int64_t M = Count();
+  bool found = false;
+  // Combination results are always made anew as a whole.
+  const std::vector<uint8_t> index = ReadAll(resultFile, kResultIndexBlock);
+  const int32_t stored = int32_t(index.size() / rblk::kIndexBytes);
+  if (stored > N && M > 0) {
+    int32_t combinations = 0;
+    for (int32_t r = 0; r < stored; ++r) {
+      int32_t id;
+      std::memcpy(&id, &index[size_t(r) * rblk::kIndexBytes], 4);
+      if (id > N) ++combinations;
+    }
+    if (RemoveCombinationResults(resultFile, N, combinations, testOnly)) {
+      found = true;
+      if (testOnly) return true;
+    }
+  }
+  if (M > 0 && resultFile.GetBlockSize(kResultIndexBlock) > 0) {
+    found = true;
+    if (testOnly) return true;
+    SuperposeResults(resultFile, N, progress);
+  }
+  const int64_t mapLength = map_.Count();
+  const int32_t removed = TrimStoredResultSets(resultFile, testOnly, [&](int32_t id) {
+    TStoredSetVerdict v;
+    v.newId = id;
+    if (id <= N) return v;
+    const TCaseMapRec m = id - N <= mapLength ? MapEntry(id - N) : TCaseMapRec{0, 0};
+    v.remove = m.Changed != 0 || m.Current == 0;
+    v.newId = N + m.Current;
+    return v;
+  });
+  if (removed > 0) {
+    found = true;
+    if (testOnly) return true;
+    changed = true;
+  }
+  if (testOnly) return found;
+  EmptyResultFileWithoutResults(resultFile);
+  if (resetMap) ResetMap();
+  return found;
 }
 
 void TDBTeherKombObj::ResetMap() {

@@ -64,7 +64,16 @@ class TDBTeherKombObj : public TSwapFile {
   // The combination results after a linear static analysis, superposed from
   // the stored results of the caseCount cases and appended with their ids
   // to the result index.
+  // A result file whose blocks do not hold whole runs per case is refused
+  // (EResultFileDamaged) before anything is appended.
   void SuperposeResults(TPackedFile& resultFile, int32_t caseCount, const TProgressHook& progress = {}) const;
+  // The stored combination results are made anew from the case results, and
+  // the nonlinear, vibration and buckling results of deleted and changed
+  // combinations go while those of renumbered ones follow. Whether anything
+  // was (test only: would be) removed or made; changed tells that analysis
+  // entries were removed.
+  bool TrimCombinationResults(TPackedFile& resultFile, bool resetMap, bool& changed, bool testOnly,
+                              const TProgressHook& progress = {});
 
   void ResetMap();
   int64_t MapCount() const { return map_.Count(); }

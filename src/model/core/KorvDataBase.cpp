@@ -29,6 +29,7 @@
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/stores/DBErrorList.h"
+#include "results/store/ResultSets.h"
 #include "model/stores/DBJointObj.h"
 #include "model/stores/DBVonalzokObj.h"
 #include "model/stores/PerspObj.h"
@@ -231,7 +232,7 @@ int64_t TKorvDataBase::ModelFileBlockCount() const { return modelFile_ ? modelFi
 int64_t TKorvDataBase::ResultFileBlockCount() const { return resultFile_ ? resultFile_->Count() : 0; }
 
 int64_t TKorvDataBase::ResultSetTotal() const {
-  return resultSets_ ? owners::ResultCountOfSets(*this) : 0;
+  return resultSetObjects_ ? resultSetObjects_->ResultTotal() : 0;
 }
 
 int64_t TKorvDataBase::SurfaceElementTotal() const {
@@ -349,11 +350,13 @@ void TKorvDataBase::NotifySteelDesign() {
 void TKorvDataBase::CreateResultSets() {
   FreeResultSets();
   owners::CreateResultSets(*this);
+  if (resultFile_) resultSetObjects_ = std::make_unique<TResultSets>(*this, *resultFile_);
   resultSets_ = true;
 }
 
 void TKorvDataBase::FreeResultSets() {
   if (resultSets_) owners::FreeResultSets(*this);
+  resultSetObjects_.reset();
   resultSets_ = false;
 }
 

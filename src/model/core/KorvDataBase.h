@@ -34,6 +34,7 @@ class TDBTeherCsoportObj;
 class TDBTeherKombObj;
 class TDBTomegObj;
 class TDBSzamParamList;
+struct TResultSets;
 class TDBVonalObj;
 class TDBFeluletObj;
 class TDBRegioObj;
@@ -253,9 +254,13 @@ class TKorvDataBase {
   void UndoStore(TDataBaseUndo* sender, TUndoStepRec& step);
   void UndoRestore(TDataBaseUndo* sender, TUndoStepRec& step);
   bool PurgeStaleResults(TPackedFile& resultFile, bool commit, bool testOnly, bool& changed);
+  // Nonlinear results of the design code's combinations that it reports stale.
+  bool PurgeCodeCombinationResults(TPackedFile& resultFile, bool testOnly);
   void CreateResultSets();
   void FreeResultSets();
   bool ResultSetsExist() const { return resultSets_; }
+  // The five result sets over the result file; null while they are freed.
+  TResultSets* ResultSets() const { return resultSetObjects_.get(); }
   TPackedFile* ModelFile() const { return modelFile_.get(); }
   TPackedFile* ResultFile() const { return resultFile_.get(); }
 
@@ -379,6 +384,7 @@ class TKorvDataBase {
   std::unique_ptr<TPackedFile> modelFile_;
   std::unique_ptr<TPackedFile> resultFile_;
   bool resultSets_ = false;
+  std::unique_ptr<TResultSets> resultSetObjects_;
   // The model file the model was read from when that file was damaged: a
   // save over it keeps the damaged original beside it.
   std::string damagedFile_;

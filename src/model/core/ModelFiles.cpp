@@ -6,6 +6,7 @@
 // new model file takes the old one's place.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <exception>
 #include <fstream>
 
@@ -18,6 +19,10 @@
 #include "foundation/text/KorvError.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/SysFiles.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "results/store/KvEredmFile.h"
 
 namespace {
 
@@ -469,24 +474,77 @@ void TKorvDataBase::UndoRestore(TDataBaseUndo*, TUndoStepRec& step) {
 bool TKorvDataBase::PurgeStaleResults(TPackedFile& resultFile, bool commit, bool testOnly, bool& changed) {
   changed = false;
   bool found = false;
-  if (PendingChanges.Meets(kResultsStale) && resultFile.Count() > 0) {
+  const TDBChangeSet pending = PendingChanges;
+  // Each step reports what it found (test only: would remove); test only
+  // ends at the first step that finds something. The renumbering maps are
+  // reset by every trim that runs: the results then follow the tables.
+  auto step = [&](bool hit, bool removes = true) {
+    if (!hit) return false;
     found = true;
-    if (!testOnly) {
-      // Until the result store can tell its results apart, every stored
-      // result goes when any of them is stale.
-      owners::RemoveStaleResults(*this, resultFile, changed);
+    if (!testOnly && removes) changed = true;
+    return testOnly;
+  };
+  try {
+    if (pending.Has(ckCriticalList)) {
+      const bool governing = resultFile.GetBlockSize(rblk::kNodeDisplacements) > 0;
+      if (step(RemoveSpecialNonlinearCases(resultFile, testOnly)) || step(governing, false)) return true;
+      if (!testOnly) {
+        owners::ClearGoverningList(*this);
+        Changed({ckGoverning});
+      }
     }
+    if (pending.Meets({ckAllResults, ckLinearResults, ckNonlinearResults})) {
+      if (step(RemoveLinearStaticResults(resultFile, testOnly))) return true;
+      if (pending.Meets({ckAllResults, ckNonlinearResults}) && step(RemoveNonlinearStaticResults(resultFile, 0, testOnly)))
+        return true;
+      if (step(LoadCases().TrimCaseResults(resultFile, true, testOnly))) return true;
+    }
+    if (pending.Has(ckMaterialResults) && step(RemoveFlaggedNonlinearCases(resultFile, testOnly))) return true;
+    if (pending.Meets({ckAllResults, ckVibrationResults})) {
+      const int32_t which = pending.Has(ckAllResults) ? 0 : -1;
+      if (step(RemoveVibrationIResults(resultFile, which, testOnly))) return true;
+      if (step(RemoveVibrationIIResults(resultFile, which, testOnly))) return true;
+    }
+    if (pending.Has(ckAllResults) && step(RemoveBucklingResults(resultFile, 0, testOnly))) return true;
+    if (step(PurgeCodeCombinationResults(resultFile, testOnly))) return true;
+    if (pending.Meets({ckAllResults, ckCombinationResults})) {
+      if (!testOnly) Changed({ckEnvelopes, ckGoverning, ckSteelDesign});
+      bool removed = false;
+      const bool hit = Combinations().TrimCombinationResults(
+          resultFile, true, removed, testOnly,
+          [this](int32_t text, int32_t on) { ProgressText(on ? ProgramText(text) : std::string(), on != 0); });
+      if (step(hit, removed)) return true;
+    }
+    if (step(LoadCases().ClearStaleSeismicReferences(resultFile, testOnly))) return true;
+  } catch (const EResultFileDamaged& e) {
+    // Results that contradict each other are stale whatever changed; the
+    // model itself is not touched.
+    if (testOnly) return true;
+    throw EKorvError(ProgramText(kTextFileInUseTitle) + "|" + e.what());
   }
-  if (!testOnly && PendingChanges.Has(ckCriticalList)) {
-    owners::ClearGoverningList(*this);
-    Changed({ckGoverning});
-  }
-  if (!testOnly && PendingChanges.Meets(TDBChangeSet{ckAllResults, ckCombinationResults}))
-    Changed({ckEnvelopes, ckGoverning, ckSteelDesign});
   if (commit && !testOnly) {
     ClearChanges(kResultsStale);
     undo_->Clear();
   }
   if (found && !testOnly) ResetResultScales();
+  return found;
+}
+
+bool TKorvDataBase::PurgeCodeCombinationResults(TPackedFile& resultFile, bool testOnly) {
+  if (!designCode_) return false;
+  uint64_t state = 0;
+  std::memcpy(&state, PendingChanges.Bits, sizeof state);
+  bool found = false;
+  uint8_t params[rblk::kParamBytes];
+  for (int32_t k = resultFile.GetBlockRecordCount(rblk::kNonlinearParams, rblk::kParamBytes); k >= 1; --k) {
+    if (!resultFile.ReadBlockPart(rblk::kNonlinearParams, (k - 1) * rblk::kParamBytes + 1, rblk::kParamBytes, params))
+      continue;
+    int32_t id;
+    std::memcpy(&id, &params[rblk::kParamCaseId], 4);
+    if (!designCode_->IsCriticalCombinationId(id) || !designCode_->CriticalResultsOutdated(params, state)) continue;
+    found = true;
+    if (testOnly) return true;
+    RemoveNonlinearStaticResults(resultFile, k, false);
+  }
   return found;
 }

@@ -10,7 +10,6 @@ namespace owners {
 
 void CreateResultSets(TKorvDataBase&) {}
 void FreeResultSets(TKorvDataBase&) {}
-int64_t ResultCountOfSets(const TKorvDataBase&) { return 0; }
 void ClearStressResults(TKorvDataBase&) {}
 void ClearSurfaceResults(TKorvDataBase&) {}
 void ClearEnvelopeResults(TKorvDataBase&) {}
@@ -18,13 +17,6 @@ void ClearGoverningResults(TKorvDataBase&) {}
 void ClearDesignStores(TKorvDataBase&, bool, bool, bool, bool) {}
 void RequestResults(TKorvDataBase&, const TDBChangeSet&) {}
 void RebuildSmoothedSurfaceResults(TKorvDataBase&) {}
-
-void RemoveStaleResults(TKorvDataBase&, TPackedFile& resultFile, bool& changed) {
-  if (resultFile.Count() == 0) return;
-  resultFile.Clear();
-  resultFile.Flush();
-  changed = true;
-}
 
 void ClearGoverningList(TKorvDataBase&) {}
 

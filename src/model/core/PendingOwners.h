@@ -23,9 +23,9 @@ class TPackedFile;
 namespace owners {
 
 // --- Result sets and design stores ---
+// The design result stores made and freed with the result sets.
 void CreateResultSets(TKorvDataBase& db);
 void FreeResultSets(TKorvDataBase& db);
-int64_t ResultCountOfSets(const TKorvDataBase& db);  // 0
 void ClearStressResults(TKorvDataBase& db);
 void ClearSurfaceResults(TKorvDataBase& db);
 void ClearEnvelopeResults(TKorvDataBase& db);
@@ -33,9 +33,6 @@ void ClearGoverningResults(TKorvDataBase& db);
 void ClearDesignStores(TKorvDataBase& db, bool required, bool check, bool cracks, bool steel);
 void RequestResults(TKorvDataBase& db, const TDBChangeSet& request);
 void RebuildSmoothedSurfaceResults(TKorvDataBase& db);
-// Removes the results the pending kinds make stale from the result file;
-// until the result store can tell them apart, every result goes.
-void RemoveStaleResults(TKorvDataBase& db, TPackedFile& resultFile, bool& changed);
 
 // --- Load tables ---
 void ClearGoverningList(TKorvDataBase& db);

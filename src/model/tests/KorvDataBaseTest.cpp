@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/settings/ProgramFolders.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBErrorList.h"
+#include "model/tests/ModelFixture.h"
+#include "results/store/ResultSets.h"
 
 TEST(KorvDataBaseTest, NewModelIsEmptyAndUntitled) {
   TKorvDataBase db;
@@ -59,6 +62,29 @@ TEST(KorvDataBaseTest, ResultSetTotalIsZeroWithoutResultSets) {
   TKorvDataBase db;
   db.Create();
   db.FreeResultSets();
+  EXPECT_EQ(db.ResultSetTotal(), 0);
+}
+
+TEST(KorvDataBaseTest, ResultSetsAreMadeOverTheResultFile) {
+  TKorvDataBase db;
+  db.Create();
+  fixture::BuildGrid(db, 2, 2);
+  const int32_t index[4] = {1, 1, 2, 1};
+  db.ResultFile()->WriteBlock(340, index, 16);
+  uint8_t entry[22] = {};
+  entry[0] = entry[2] = 1;
+  entry[4] = 3;
+  db.ResultFile()->WriteBlock(217, entry, 22);
+  const std::vector<uint8_t> modes(3 * 50, 0);
+  db.ResultFile()->WriteBlock(219, modes.data(), int32_t(modes.size()));
+  EXPECT_EQ(db.ResultSetTotal(), 0);  // the sets made before the results came
+  db.CreateResultSets();
+  ASSERT_NE(db.ResultSets(), nullptr);
+  EXPECT_EQ(db.ResultSetTotal(), 5);
+  EXPECT_EQ(db.ResultSets()->StatikaI->GetResultCase(2), 2);
+  EXPECT_EQ(db.ResultSets()->RezgesI->GetResultNumber(1, 3), 3);
+  db.FreeResultSets();
+  EXPECT_EQ(db.ResultSets(), nullptr);
   EXPECT_EQ(db.ResultSetTotal(), 0);
 }
 

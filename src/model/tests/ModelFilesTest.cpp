@@ -308,3 +308,82 @@ TEST_F(ModelFilesTest, PurgeTestOnlyChangesNothing) {
   EXPECT_EQ(results.Count(), 0);
   EXPECT_FALSE(db.PendingChanges.Meets(kResultsStale));
 }
+
+TEST_F(ModelFilesTest, PurgeRemovesWhatThePendingKindsMakeStale) {
+  // Linear results, a nonlinear entry of case 1, a stale first-order
+  // vibration entry and a buckling entry.
+  auto fill = [](TPackedFile& f) {
+    f.Create();
+    const int32_t linearIndex[2] = {1, 1}, nonlinearIndex[2] = {1, 1}, buckling[2] = {1, 1};
+    f.WriteBlock(340, linearIndex, 8);
+    f.WriteBlock(317, std::string(24, '\0').data(), 24);
+    f.WriteBlock(341, nonlinearIndex, 8);
+    std::string params(129, '\0');
+    params[1] = 1;
+    f.WriteBlock(567, params.data(), 129);
+    std::string vibration(22, '\0');
+    vibration[0] = vibration[2] = vibration[4] = 1;
+    f.WriteBlock(217, vibration.data(), 22);
+    f.WriteBlock(219, std::string(50, '\0').data(), 50);
+    params[35] = 1;  // computed with settings that have changed since
+    f.WriteBlock(568, params.data(), 129);
+    f.WriteBlock(431, buckling, 8);
+  };
+  struct TRow {
+    int kind;
+    std::vector<uint16_t> left;
+  };
+  const std::vector<TRow> rows = {
+      {ckLinearResults, {341, 567, 217, 431}},
+      {ckNonlinearResults, {217, 431}},
+      {ckVibrationResults, {340, 317, 341, 567, 431}},
+      {ckAllResults, {}},
+  };
+  for (const TRow& row : rows) {
+    TKorvDataBase m;
+    m.Create();
+    TPackedFile results;
+    fill(results);
+    m.ClearChanges(kResultsStale);
+    m.Changed({row.kind});
+    bool changed = false;
+    EXPECT_TRUE(m.PurgeStaleResults(results, true, false, changed)) << row.kind;
+    EXPECT_TRUE(changed) << row.kind;
+    std::vector<uint16_t> left;
+    for (uint16_t id : {340, 317, 341, 567, 217, 431})
+      if (results.GetBlockSize(id) > 0) left.push_back(id);
+    EXPECT_EQ(left, row.left) << row.kind;
+    EXPECT_FALSE(m.PendingChanges.Meets(kResultsStale)) << row.kind;
+  }
+}
+
+TEST_F(ModelFilesTest, ADamagedResultFileStopsTheSaveWithAClearErrorAndKeepsTheModel) {
+  fixture::BuildGrid(db, 3, 3);
+  ASSERT_TRUE(db.Save(File("m"), false));
+  const std::string model = ReadFile(File("m.kvs"));
+  // The parameter sets of the nonlinear entries cut inside a record.
+  std::string kve;
+  const uint16_t id = 567;
+  const int32_t length = 130;
+  kve.append(reinterpret_cast<const char*>(&id), 2);
+  kve.append(reinterpret_cast<const char*>(&length), 4);
+  kve.append(std::string(130, '\1'));
+  folder.Write("m.kve", kve);
+  ASSERT_TRUE(db.Open(File("m.kvs"), false));
+  static std::string message;
+  message.clear();
+  ShowExceptionMessageProc = [](int32_t, const std::string& text) { message = text; };
+  db.Nodes().AddNode({5, 5, 5}, 0, false, 0);
+  db.Changed({ckLinearResults});
+  EXPECT_FALSE(db.Save(File("m"), true));
+  EXPECT_NE(message.find("Result file: block 567"), std::string::npos) << message;
+  EXPECT_EQ(db.NodeCount(), 10);
+  EXPECT_TRUE(db.PendingChanges.Has(ckModified));
+  EXPECT_EQ(ReadFile(File("m.kvs")), model);
+  EXPECT_EQ(ReadFile(File("m.kve")), kve);
+  bool changed = false;
+  TPackedFile copy;
+  copy.Create();
+  copy.LoadFromFile(File("m.kve"));
+  EXPECT_TRUE(db.PurgeStaleResults(copy, false, true, changed));  // test only: stale, nothing thrown
+}

@@ -20,3 +20,14 @@ void FreeResultBlock(TEredmBlokkV& d) {
 }
 
 void CopyResultBlock(const TEredmBlokkV& source, TEredmBlokkV& target) { target = source; }
+
+bool AddUniqueBlock(TEredmBlokkList& list, const TEredmBlokkV& d) {
+  for (const TEredmBlokkV& listed : list) {
+    bool same = true;
+    for (size_t i = 0; i < d.Factors.size() && same; ++i)
+      same = i < listed.Factors.size() ? listed.Factors[i] == d.Factors[i] : d.Factors[i] == 0.0f;
+    if (same) return false;
+  }
+  list.push_back(d);
+  return true;
+}

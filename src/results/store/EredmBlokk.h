@@ -21,3 +21,6 @@ void InitResultBlock(int32_t n, TEredmBlokkV& d);
 void ResetResultBlock(TEredmBlokkV& d);
 void FreeResultBlock(TEredmBlokkV& d);
 void CopyResultBlock(const TEredmBlokkV& source, TEredmBlokkV& target);
+// Appends a copy of d unless a listed descriptor has the same factors over
+// d's length (texts and tags are not compared); whether it was appended.
+bool AddUniqueBlock(TEredmBlokkList& list, const TEredmBlokkV& d);

@@ -9,6 +9,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "model/tests/ModelFixture.h"
+#include "results/store/KvEredmFile.h"
 
 namespace {
 
@@ -200,4 +201,64 @@ TEST_F(CombinationTest, CriticalListsReplaceTheGeneratedCombinations) {
   // Run again: the lists replace the generated ones instead of adding to them.
   EXPECT_EQ(db.Combinations().CriticalToUserCombinations(), 0);
   EXPECT_EQ(db.Combinations().Count(), 3);
+}
+
+TEST_F(CombinationTest, CombinationSmoothingGroupsAreThoseOfTheFirstCaseMarkedWhereCasesDiffer) {
+  Add({1.0, 1.0});
+  Add({0, 2.0});
+  // Two entities per case: entity 1 grouped alike in both cases, entity 2 not.
+  // Index records (int32 start, int16 count); entries of 6 bytes.
+  auto entry = [](uint8_t tag) { return std::vector<uint8_t>{tag, tag, tag, tag, tag, 0}; };
+  auto index = [](std::vector<std::pair<int32_t, int16_t>> recs) {
+    std::vector<uint8_t> b;
+    for (auto [start, count] : recs) {
+      uint8_t r[6];
+      std::memcpy(r, &start, 4);
+      std::memcpy(r + 4, &count, 2);
+      b.insert(b.end(), r, r + 6);
+    }
+    return b;
+  };
+  std::vector<uint8_t> data;
+  for (uint8_t tag : {1, 2, 3, 1, 2, 4}) {
+    const auto e = entry(tag);
+    data.insert(data.end(), e.begin(), e.end());
+  }
+  const auto idx = index({{1, 2}, {3, 1}, {4, 2}, {6, 1}});
+  TPackedFile results;
+  results.Create();
+  results.WriteBlock(174, idx.data(), int32_t(idx.size()));
+  results.WriteBlock(175, data.data(), int32_t(data.size()));
+  db.Combinations().SuperposeResults(results, 2);
+
+  std::vector<uint8_t> gotIndex(size_t(results.GetBlockSize(174))), gotData(size_t(results.GetBlockSize(175)));
+  results.ReadBlock(174, gotIndex.data(), int32_t(gotIndex.size()));
+  results.ReadBlock(175, gotData.data(), int32_t(gotData.size()));
+  EXPECT_EQ(gotIndex, index({{1, 2}, {3, 1}, {4, 2}, {6, 1}, {7, 2}, {9, 1}, {10, 2}, {12, 1}}));
+  std::vector<uint8_t> expected = data;
+  for (auto [tag, mark] : std::vector<std::pair<uint8_t, uint8_t>>{{1, 0}, {2, 0}, {3, 2}, {1, 0}, {2, 0}, {4, 0}}) {
+    auto e = entry(tag);
+    e[5] = mark;
+    expected.insert(expected.end(), e.begin(), e.end());
+  }
+  EXPECT_EQ(gotData, expected);
+}
+
+TEST_F(CombinationTest, SuperposingRefusesResultsThatAreNotWholeRunsPerCase) {
+  Add({1.0, 1.0});
+  TPackedFile results;
+  results.Create();
+  const std::vector<uint8_t> disp(3 * 24, 0);  // three records over two cases
+  results.WriteBlock(317, disp.data(), int32_t(disp.size()));
+  const uint8_t index[6] = {9, 0, 0, 0, 1, 0};  // points past its data
+  results.WriteBlock(176, index, 6);
+  results.WriteBlock(176, index, 6);
+  EXPECT_THROW(db.Combinations().SuperposeResults(results, 2), EResultFileDamaged);
+  EXPECT_EQ(results.GetBlockSize(317), 72);
+  results.WriteBlock(317, disp.data(), 48);
+  std::vector<uint8_t> twice(index, index + 6);
+  twice.insert(twice.end(), index, index + 6);
+  results.WriteBlock(176, twice.data(), 12);
+  EXPECT_THROW(db.Combinations().SuperposeResults(results, 2), EResultFileDamaged);
+  EXPECT_EQ(results.GetBlockSize(317), 48);
 }

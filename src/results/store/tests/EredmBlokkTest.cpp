@@ -27,3 +27,20 @@ TEST(EredmBlokk, InitResetFreeAndCopy) {
   InitResultBlock(-1, d);  // a negative length makes an empty descriptor
   EXPECT_TRUE(d.Factors.empty());
 }
+
+TEST(EredmBlokk, AddUniqueBlockComparesTheFactorsOnly) {
+  auto block = [](std::vector<float> f, const char* text) {
+    TEredmBlokkV d;
+    d.Factors = std::move(f);
+    d.Text = text;
+    return d;
+  };
+  TEredmBlokkList list;
+  EXPECT_TRUE(AddUniqueBlock(list, block({1, 0, 1.5f}, "a")));
+  EXPECT_FALSE(AddUniqueBlock(list, block({1, 0, 1.5f}, "other text")));
+  EXPECT_FALSE(AddUniqueBlock(list, block({1, 0}, "shorter, equal over its length")));
+  EXPECT_TRUE(AddUniqueBlock(list, block({1, 0, 1.35f}, "b")));
+  EXPECT_TRUE(AddUniqueBlock(list, block({1, 0, 1.5f, 2}, "longer")));
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[2].Text, "longer");
+}

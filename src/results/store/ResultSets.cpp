@@ -1,0 +1,289 @@
+#include "results/store/ResultSets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "loads/data/DBTeherEsetObj.h"
+#include "model/core/KorvDataBase.h"
+
+using namespace rblk;
+
+namespace {
+
+// The whole block when it holds exactly `bytes`; else nothing.
+bool ReadExactly(const TPackedFile& file, uint16_t id, int64_t bytes, void* buffer) {
+  return bytes > 0 && file.GetBlockSize(id) == bytes && file.ReadBlock(id, buffer, int32_t(bytes));
+}
+
+void PrepareEntities(TKorvDataBase& db) { db.ProcessChanges({ckLineElements, ckSurfaceElements, ckSupports}); }
+
+}  // namespace
+
+// --- Index and equilibrium ---
+
+void TEredmenyIndexObj::Create(const TPackedFile& file, uint16_t blockId) {
+  file_ = &file;
+  id_ = blockId;
+  count_ = file.GetBlockRecordCount(blockId, int32_t(sizeof(TEredmenyIndexRec)));
+}
+
+bool TEredmenyIndexObj::GetEntry(int32_t entry, TEredmenyIndexRec& r) const {
+  r = TEredmenyIndexRec{};
+  if (!file_ || entry < 1 || entry > count_) return false;
+  return file_->ReadBlockPart(id_, (entry - 1) * int32_t(sizeof r) + 1, int32_t(sizeof r), &r);
+}
+
+void TKiegyTeherObj::Create(const TPackedFile& file, uint16_t blockId, int32_t count) {
+  constexpr int32_t bytes = int32_t(sizeof(TEquilibriumRec));
+  records_.assign(size_t(std::max(count, 0)), TEquilibriumRec{});
+  if (file.GetBlockSize(blockId) == int64_t(count) * bytes && count > 0)
+    file.ReadBlock(blockId, records_.data(), count * bytes);
+}
+
+bool TKiegyTeherObj::GetRecord(int32_t i, TEquilibriumRec& r) const {
+  r = TEquilibriumRec{};
+  if (i < 1 || i > Count()) return false;
+  r = records_[size_t(i - 1)];
+  return true;
+}
+
+bool TKiegyTeherObj::HasConstrainedLoad(int32_t i) const {
+  TEquilibriumRec r;
+  if (!GetRecord(i, r)) return false;
+  return std::any_of(r.begin() + 6, r.end(), [](double v) { return std::fabs(v) > 0.001; });
+}
+
+// --- Static sets ---
+
+void TStatikaIEredmObj::OpenIndex(const TPackedFile& file, uint16_t indexBlock) {
+  Index.Create(file, indexBlock);
+  entryCount_ = resultCount_ = 0;
+  if (db_.NodeCount() == 0) return;
+  entryCount_ = Index.Count();
+  TEredmenyIndexRec r;
+  for (int32_t e = 1; e <= entryCount_; ++e)
+    if (Index.GetEntry(e, r) && r.Count > 0) resultCount_ += r.Count;
+}
+
+void TStatikaIEredmObj::Open(const TPackedFile& file) {
+  PrepareEntities(db_);
+  step_.fill(0);
+  ReadExactly(file, kSteps, kStepBytes, step_.data());
+  OpenIndex(file, kResultIndex);
+  Equilibrium.Create(file, kEquilibrium, int32_t(db_.LoadCases().Count()));
+}
+
+int32_t TStatikaIEredmObj::GetEntryCase(int32_t entry) const {
+  return entry >= 1 && entry <= entryCount_ ? entry : 0;
+}
+
+int32_t TStatikaIEredmObj::GetCaseEntry(int32_t caseId) const { return GetEntryCase(caseId); }
+
+int32_t TStatikaIEredmObj::GetResultCase(int32_t result) const {
+  int32_t caseId = 0, step = 0;
+  return FindResult(result, caseId, step) ? caseId : 0;
+}
+
+int32_t TStatikaIEredmObj::GetResultCount(int32_t entry) const {
+  TEredmenyIndexRec r;
+  return entry <= entryCount_ && Index.GetEntry(entry, r) ? r.Count : 0;
+}
+
+int32_t TStatikaIEredmObj::GetResultNumber(int32_t entry, int32_t step) const {
+  TEredmenyIndexRec r;
+  return entry <= entryCount_ && Index.GetEntry(entry, r) ? r.First + step - 1 : 0;
+}
+
+bool TStatikaIEredmObj::FindResult(int32_t result, int32_t& caseId, int32_t& step) const {
+  caseId = step = 0;
+  if (result < 1 || result > resultCount_) return false;
+  TEredmenyIndexRec r;
+  for (int32_t e = 1; e <= entryCount_; ++e) {
+    if (!Index.GetEntry(e, r) || result < r.First || result > r.First + r.Count - 1) continue;
+    caseId = GetEntryCase(e);
+    step = result - r.First + 1;
+    return true;
+  }
+  return true;
+}
+
+void TStatikaIIEredmObj::Open(const TPackedFile& file) {
+  PrepareEntities(db_);
+  OpenIndex(file, kResultIndexII);
+  Equilibrium.Create(file, kEquilibriumII, entryCount_);
+  increments_.assign(size_t(resultCount_), TStepRec{});
+  ReadExactly(file, kStepsII, int64_t(resultCount_) * kStepBytes, increments_.data());
+  params_.assign(size_t(entryCount_), TCaseParamsRec{});
+  ReadExactly(file, kNonlinearParams, int64_t(entryCount_) * kParamBytes, params_.data());
+  special_ = false;
+  first4_ = first5_ = 0;
+  for (int32_t e = 1; e <= entryCount_; ++e) {
+    const int32_t id = GetEntryCase(e);
+    if (id < kFirstSpecialCase || id > kLastSpecialCase) continue;
+    special_ = true;
+    if (id == -4 && first4_ == 0) first4_ = GetResultNumber(e, 1);
+    if (id == -5 && first5_ == 0) first5_ = GetResultNumber(e, 1);
+  }
+}
+
+int32_t TStatikaIIEredmObj::GetEntryCase(int32_t entry) const {
+  TCaseParamsRec r;
+  if (!GetCaseParams(entry, r)) return 0;
+  int32_t id;
+  std::memcpy(&id, &r[kParamCaseId], 4);
+  return id;
+}
+
+int32_t TStatikaIIEredmObj::GetCaseEntry(int32_t caseId) const {
+  for (int32_t e = 1; e <= entryCount_; ++e)
+    if (GetEntryCase(e) == caseId) return e;
+  return 0;
+}
+
+bool TStatikaIIEredmObj::GetIncrement(int32_t result, TStepRec& r) const {
+  r.fill(0);
+  if (result < 1 || result > int32_t(increments_.size())) return false;
+  r = increments_[size_t(result - 1)];
+  return true;
+}
+
+bool TStatikaIIEredmObj::GetCaseParams(int32_t entry, TCaseParamsRec& r) const {
+  r.fill(0);
+  if (entry < 1 || entry > int32_t(params_.size())) return false;
+  r = params_[size_t(entry - 1)];
+  return true;
+}
+
+uint8_t TStatikaIIEredmObj::GetCaseParamFlag(int32_t entry) const {
+  TCaseParamsRec r;
+  GetCaseParams(entry, r);
+  return r[kParamFlagged];
+}
+
+// --- Vibration and buckling sets ---
+
+void TRezgesIEredmObj::OpenBlocks(const TPackedFile& file, const TBlocks& blocks) {
+  PrepareEntities(db_);
+  file_ = &file;
+  blocks_ = blocks;
+  first_.clear();
+  count_.clear();
+  case_.clear();
+  modeTotal_ = 0;
+  if (db_.NodeCount() == 0) return;
+  const int32_t n = file.GetBlockRecordCount(blocks.entries, blocks.entryBytes);
+  std::vector<uint8_t> e(size_t(n) * size_t(blocks.entryBytes));
+  if (n > 0) file.ReadBlockPart(blocks.entries, 1, int32_t(e.size()), e.data());
+  int32_t next = 1, sum = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    const uint8_t* rec = &e[size_t(k) * size_t(blocks.entryBytes)];
+    int32_t modes = 0, loadCase = 0;
+    if (blocks.vibration) {
+      int16_t m, c;
+      std::memcpy(&c, rec + 2, 2);
+      std::memcpy(&m, rec + 4, 2);
+      modes = m;
+      loadCase = c;
+    } else {
+      std::memcpy(&modes, rec, 4);
+      std::memcpy(&loadCase, rec + 4, 4);
+    }
+    modes = std::max(modes, 0);
+    first_.push_back(next);
+    count_.push_back(modes);
+    case_.push_back(loadCase);
+    next += modes;
+    sum += modes;
+  }
+  modeTotal_ = blocks.vibration ? file.GetBlockRecordCount(blocks.modes, blocks.modeBytes) : sum;
+}
+
+void TRezgesIEredmObj::Open(const TPackedFile& file) {
+  OpenBlocks(file, {kVibrationIEntries, kVibrationIModes, kVibrationIParams, kVibrationEntryBytes,
+                    kVibrationModeBytes, true});
+}
+
+void TRezgesIIEredmObj::Open(const TPackedFile& file) {
+  OpenBlocks(file, {kVibrationIIEntries, kVibrationIIModes, kVibrationIIParams, kVibrationEntryBytes,
+                    kVibrationModeBytes, true});
+}
+
+void TStabilitasEredmObj::Open(const TPackedFile& file) {
+  OpenBlocks(file, {kBucklingEntries, kBucklingModes, kBucklingParams, kBucklingEntryBytes, kBucklingModeBytes,
+                    false});
+}
+
+int32_t TRezgesIEredmObj::GetEntryCase(int32_t entry) const {
+  return entry >= 1 && entry <= EntryCount() ? case_[size_t(entry - 1)] : 0;
+}
+
+int32_t TRezgesIEredmObj::GetCaseEntry(int32_t loadCase) const {
+  for (int32_t e = 1; e <= EntryCount(); ++e)
+    if (case_[size_t(e - 1)] == loadCase) return e;
+  return 0;
+}
+
+int32_t TRezgesIEredmObj::GetModeCount(int32_t entry) const {
+  return entry >= 1 && entry <= EntryCount() ? count_[size_t(entry - 1)] : 0;
+}
+
+int32_t TRezgesIEredmObj::GetResultNumber(int32_t entry, int32_t mode) const {
+  return entry >= 1 && entry <= EntryCount() ? first_[size_t(entry - 1)] + mode - 1 : 0;
+}
+
+bool TRezgesIEredmObj::FindResult(int32_t mode, int32_t& loadCase, int32_t& modeInEntry) const {
+  loadCase = modeInEntry = 0;
+  if (mode < 1 || mode > modeTotal_) return false;
+  for (int32_t e = 1; e <= EntryCount(); ++e) {
+    const int32_t first = first_[size_t(e - 1)], count = count_[size_t(e - 1)];
+    if (mode < first || mode > first + count - 1) continue;
+    loadCase = case_[size_t(e - 1)];
+    modeInEntry = mode - first + 1;
+    return true;
+  }
+  return true;
+}
+
+int32_t TRezgesIEredmObj::GetResultCase(int32_t mode) const {
+  int32_t loadCase = 0, m = 0;
+  return FindResult(mode, loadCase, m) ? loadCase : 0;
+}
+
+bool TRezgesIEredmObj::GetMode(int32_t mode, std::vector<uint8_t>& r) const {
+  r.assign(size_t(blocks_.modeBytes), 0);
+  if (!file_ || mode < 1 || mode > modeTotal_) return false;
+  return file_->ReadBlockPart(blocks_.modes, (mode - 1) * blocks_.modeBytes + 1, blocks_.modeBytes, r.data());
+}
+
+bool TRezgesIEredmObj::GetEntry(int32_t entry, std::vector<uint8_t>& r) const {
+  r.assign(size_t(blocks_.entryBytes), 0);
+  if (!file_ || entry < 1 || entry > EntryCount()) return false;
+  return file_->ReadBlockPart(blocks_.entries, (entry - 1) * blocks_.entryBytes + 1, blocks_.entryBytes, r.data());
+}
+
+bool TRezgesIEredmObj::GetCaseParams(int32_t entry, TCaseParamsRec& r) const {
+  r.fill(0);
+  if (!file_ || entry < 1 || entry > EntryCount()) return false;
+  return file_->ReadBlockPart(blocks_.params, (entry - 1) * kParamBytes + 1, kParamBytes, r.data());
+}
+
+// --- The five sets ---
+
+TResultSets::TResultSets(TKorvDataBase& db, const TPackedFile& file)
+    : StatikaI(std::make_unique<TStatikaIEredmObj>(db)),
+      StatikaII(std::make_unique<TStatikaIIEredmObj>(db)),
+      RezgesI(std::make_unique<TRezgesIEredmObj>(db)),
+      RezgesII(std::make_unique<TRezgesIIEredmObj>(db)),
+      Stabilitas(std::make_unique<TStabilitasEredmObj>(db)) {
+  StatikaI->Open(file);
+  StatikaII->Open(file);
+  RezgesI->Open(file);
+  RezgesII->Open(file);
+  Stabilitas->Open(file);
+}
+
+int64_t TResultSets::ResultTotal() const {
+  return int64_t(StatikaI->ResultCount()) + StatikaII->ResultCount() + RezgesI->ModeTotal() + RezgesII->ModeTotal() +
+         Stabilitas->ModeTotal();
+}
