@@ -306,6 +306,26 @@ void BM_CheckSurfaces(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckSurfaces)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The edge and break bits, then element and edge numbers, over about n
+// lines bounding plate quadrilaterals (every line between two coplanar
+// plates is compared).
+void BM_UpdateEdgeFlagsAndRenumber(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = LineModel(state.range(0), false);
+    TDBFeluletObj& surfaces = db->Surfaces();
+    for (int64_t i = 1; i <= surfaces.Count(); ++i) surfaces.SurfaceRef(i).Kind = ekPlate;
+    db->Changed({ckLineFlags, ckLineElements, ckSurfacesOnLines, ckLineSupports, ckLineDomains});
+    state.counters["lines"] = double(db->Lines().Count());
+    state.ResumeTiming();
+    db->Lines().UpdateEdgeFlags();
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UpdateEdgeFlagsAndRenumber)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Deleting every tenth of n plate quadrilaterals with their edge loads
 // handed on: one edge load per surface, spread over 50 load cases.
 void BM_DeleteSurfacesWithEdgeLoads(benchmark::State& state) {

@@ -101,15 +101,15 @@ bool TKorvDataBase::ProcessChanges(const TDBChangeSet& request) {
     auto due = [&](int kind) { return request.Has(kind) && PendingChanges.Has(kind); };
     if (due(ckLoadExtremes)) loadCases_->ComputeLoadDrawingScales();
     if (due(ckLoadData)) loads_->MarkDomainDerivedLoads();
-    if (due(ckLineElements)) owners::RenumberLineElements(*this);
+    if (due(ckLineElements)) lines_->RenumberElements();
     if (due(ckSupports)) {
       supports_->NumberSupports();
-      owners::NumberLineBeds(*this);
+      lines_->NumberBedElements();
       surfaces_->NumberFoundations();
       ClearChanges({ckSupports});
     }
     if (due(ckNodeTopology)) owners::RecutSectionPlanes(*this);
-    if (due(ckLineFlags)) owners::UpdateLineEdgeFlags(*this);
+    if (due(ckLineFlags)) lines_->UpdateEdgeFlags();
     if (due(ckSurfaceElements)) surfaces_->CountKinds();
     if (resultSets_) owners::RequestResults(*this, request);
     if (request.Has(ckSurfaceResults47)) owners::RebuildSmoothedSurfaceResults(*this);

@@ -21,9 +21,6 @@ void RebuildSmoothedSurfaceResults(TKorvDataBase&) {}
 void ClearGoverningList(TKorvDataBase&) {}
 
 void InvalidateMemberLines(TKorvDataBase&) {}
-void RenumberLineElements(TKorvDataBase&) {}
-void UpdateLineEdgeFlags(TKorvDataBase&) {}
-void NumberLineBeds(TKorvDataBase&) {}
 void RecutSectionPlanes(TKorvDataBase&) {}
 
 void ResizeViewStores(TKorvDataBase&) {}

@@ -39,9 +39,6 @@ void ClearGoverningList(TKorvDataBase& db);
 
 // --- Derived data of later tables ---
 void InvalidateMemberLines(TKorvDataBase& db);
-void RenumberLineElements(TKorvDataBase& db);
-void UpdateLineEdgeFlags(TKorvDataBase& db);
-void NumberLineBeds(TKorvDataBase& db);
 void RecutSectionPlanes(TKorvDataBase& db);
 
 // --- Tables referred to by index: their counts as the kept blocks hold them ---

@@ -101,8 +101,8 @@ void TDBVonalObj::Create(TKorvDataBase* owner) {
   beamDesignIdx_.Create();
   beamDesign_.Create();
   deleteMap_.Create();
-  for (TChainFile* c : {&interfaceChain_, &surfaceChain_, &domainChain_, &supportChain_, &supportChain2_})
-    c->CreateDefault();
+  for (TChainFile* c : {&interfaceChain_, &surfaceChain_, &supportChain_, &supportChain2_}) c->CreateDefault();
+  domainChain_.Create(12, 12);
 }
 
 void TDBVonalObj::Clear() {
@@ -111,7 +111,8 @@ void TDBVonalObj::Clear() {
                                                         &fpAttrs_, &archRefs_, &rcParams_,
                                                         &beamDesignIdx_, &beamDesign_})
     s->Clear();
-  bedCount_ = 0;
+  bedCount_ = bedBase_ = 0;
+  bedLines_.clear();
   kindCounts_.fill(0);
   edgeAndRibCount_ = freeRibCount_ = edgeRibCount_ = 0;
   hasEndReleases_ = false;

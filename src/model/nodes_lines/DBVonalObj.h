@@ -59,6 +59,12 @@ constexpr uint16_t kLinePlainEdge = 0x0010;
 constexpr uint16_t kLine2SurfaceEdge = 0x0001;
 constexpr uint16_t kLine2MeshLine = 0x0002;
 
+// An entry of the line-to-domain-contours index.
+struct TLineDomainRef {
+  int32_t Domain;
+  int32_t Contour;  // 0 the outline, j hole j
+};
+
 template <class T>
 class TTypedRecords : public TSwapFile {
  public:
@@ -194,6 +200,21 @@ class TDBVonalObj : public TVonalObj {
   int64_t SelectedBedCount();
   int64_t SelectedRCColumnCount() const;
 
+  // --- Weights of the bars (trusses, beams, ribs; 0 for other lines) ---
+  double GetUnitWeight(int64_t i) const;
+  double GetWeight(int64_t i) const;
+  double GetVolume(int64_t i) const;
+  // The first line of the kind with the section, of the edge number; 0.
+  int64_t FindLineByKindAndSection(uint8_t kind, int32_t section) const;
+  int64_t FindLineByFpAttrId(int32_t id) const;
+  // A bar's section swept along it: the 8 corners (near face, then far
+  // face) in global coordinates; any other line: its two end points.
+  void GetSectionBox(int64_t i, std::vector<TVector3>& points) const;
+  // Whether the selected beams can be designed as one column: the first
+  // beam on a section drawn from its geometry, its section, length and
+  // column section; each output goes to 0 where the beams differ in it.
+  bool GetCommonColumnData(int64_t& first, int32_t& section, double& length, int32_t& columnSection) const;
+
   // --- Derived values (valid after the pending changes are processed) ---
   void GetKindCounts(std::array<int32_t, 10>& counts);
   bool HasEndReleases();
@@ -201,6 +222,28 @@ class TDBVonalObj : public TVonalObj {
   int32_t EdgeRibCount();
   int32_t EdgeAndRibCount();
   int32_t BedElementCount();
+  // Change kind 2: the edge, plain-edge and break bits from the surfaces,
+  // supports, domains and members; then the renumbering of kind 1.
+  void UpdateEdgeFlags();
+  // Change kind 1: kind counts, element and edge numbers (kind 2 first).
+  void RenumberElements();
+  // Change kind 4: bed elements numbered after the nodal supports.
+  void NumberBedElements();
+  // Selected lines with a bed number, as the numbers stand.
+  int64_t SelectedBedCountAsIs() const;
+  int64_t FindLineByBedNumber(int32_t bed);
+
+  // --- Queries through the indexes ---
+  // The first line joining a and b in either direction, 0 when none; an
+  // outer walk of a's line chain goes on undisturbed.
+  int32_t FindLineAt(int32_t a, int32_t b) const;
+  bool IsDomainEdge(int64_t line, int32_t domain);
+  // The first domain among the surfaces on a surface-edge line, 0 when none.
+  int32_t GetDomainOfLine(int64_t line);
+  bool IsRibOnShell(int64_t line);
+  // The loads of case c (0: every case, heads case by case) whose kind is in
+  // the 40-bit set, chained per line; the caller owns it.
+  std::unique_ptr<TChainFile> BuildLoadChain(int32_t c, const uint8_t (&kinds)[5]);
 
   // --- Adding ---
   // Appends a line with its stores; the line, node and other indexes that
@@ -216,6 +259,12 @@ class TDBVonalObj : public TVonalObj {
   TChainFile& GetSurfaceChain();
   bool IsSurfaceChainValid() const { return surfaceChain_.Count() == Count(); }
   void InvalidateDomainChain() { domainChain_.Clear(); }
+  // Per line the (domain, contour) pairs that have it as an edge.
+  TChainFile& GetDomainChain();
+  // Per line the supports on it (kinds 1, 2, 5, 6), and the line supports
+  // alone (kinds 5, 6).
+  TChainFile& GetSupportChain();
+  TChainFile& GetLineSupportChain();
   void InvalidateSupportChains() {
     supportChain_.Clear();
     supportChain2_.Clear();
@@ -300,8 +349,13 @@ class TDBVonalObj : public TVonalObj {
   bool RefPoint(int64_t i, TVector3& r, int64_t depth) const;
   void LocalSystem(int64_t i, const TVector3* origin, const TVector3* onX, TLocalFrame& m, int64_t depth) const;
 
+  void BuildSupportChains();
+  double SectionArea(int64_t i) const;
+
   TSwapLong bedNumbers_;
   int32_t bedCount_ = 0;
+  int32_t bedBase_ = 0;
+  std::vector<int32_t> bedLines_;  // of the last numbering, bed k at k - 1
   TFlagsObj flags_;
   TFlagsObj flags2_;
   TTypedRecords<TLineJointRec> joints_;

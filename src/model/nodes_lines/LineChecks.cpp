@@ -57,18 +57,6 @@ struct TProgressGuard {
 float LoadFloat(const TTeherRec& r, int32_t offset) { return Field<float>(&r, offset); }
 void SetLoadFloat(TTeherRec& r, int32_t offset, float v) { SetField<float>(&r, offset, v); }
 
-// The line is an edge of the domain's outline or of one of its holes.
-bool IsDomainEdge(const TDBRegioObj& domains, int32_t domain, int32_t line) {
-  if (domain < 1 || domain > domains.Count()) return false;
-  TRegioPoliDataA edges;
-  for (int64_t c = 0; c <= domains.HoleCount(domain); ++c) {
-    domains.GetOutline(domain, c, edges);
-    for (const TRegioPoliData& e : edges)
-      if (e.Line == line) return true;
-  }
-  return false;
-}
-
 // Pieces of a bar of length L for a bed of half-wave h; a count that does
 // not fit an int32 saturates.
 int32_t PieceCount(double length, double h) {
@@ -156,7 +144,7 @@ void TDBVonalObj::RebuildElements() {
         const std::vector<int32_t> none;
         for (int k = 0; k < 2; ++k) {
           const int32_t d = a.Rib.Domain[k];
-          if (d <= 0 || IsDomainEdge(domains, d, int32_t(i)) || domains.ContainsLine(i, d, none)) continue;
+          if (d <= 0 || IsDomainEdge(i, d) || domains.ContainsLine(i, d, none)) continue;
           a.Rib.Domain[k] = 0;
           for (int64_t other = 1; other <= domains.Count(); ++other)
             if (domains.ContainsLine(i, other, none)) {

@@ -1,6 +1,10 @@
 // Indexes from a line to the records of other tables that refer to it.
+#include <algorithm>
+
 #include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 TChainFile& TDBVonalObj::GetSurfaceChain() {
@@ -16,4 +20,79 @@ TChainFile& TDBVonalObj::GetSurfaceChain() {
       if (r.Edges[k] >= 1 && r.Edges[k] <= n) surfaceChain_.Append(r.Edges[k], &s);
   }
   return surfaceChain_;
+}
+
+namespace {
+
+// Empties an index and gives it one empty chain per line; false when there
+// are no lines (an empty index then counts as up to date).
+bool Reset(TChainFile& chain, int64_t lines) {
+  chain.Clear();
+  if (lines == 0) return false;
+  chain.ZeroRange(1, lines);
+  return true;
+}
+
+}  // namespace
+
+TChainFile& TDBVonalObj::GetDomainChain() {
+  const int64_t n = Count();
+  if (domainChain_.Count() == n || !Reset(domainChain_, n)) return domainChain_;
+  const TDBRegioObj& domains = owner_->Domains();
+  TRegioPoliDataA edges;
+  for (int32_t d = 1; d <= int32_t(domains.Count()); ++d)
+    for (int32_t c = 0; c <= int32_t(domains.HoleCount(d)); ++c) {
+      domains.GetOutline(d, c, edges);
+      for (const TRegioPoliData& e : edges) {
+        const TLineDomainRef ref{d, c};
+        if (e.Line >= 1 && e.Line <= n) domainChain_.Append(e.Line, &ref);
+      }
+    }
+  return domainChain_;
+}
+
+void TDBVonalObj::BuildSupportChains() {
+  const int64_t n = Count();
+  if (!Reset(supportChain_, n) || !Reset(supportChain2_, n)) return;
+  const TDBTamaszObj& supports = owner_->Supports();
+  for (int32_t i = 1; i <= int32_t(supports.Count()); ++i) {
+    const TSupportRec& r = supports.Support(i);
+    if (r.Ref < 1 || r.Ref > n) continue;
+    if (r.Kind == skByLine || r.Kind == skEdgeNodal || r.Kind == skLineGlobal || r.Kind == skLineEdge)
+      supportChain_.Append(r.Ref, &i);
+    if (r.Kind == skLineGlobal || r.Kind == skLineEdge) supportChain2_.Append(r.Ref, &i);
+  }
+}
+
+TChainFile& TDBVonalObj::GetSupportChain() {
+  if (supportChain_.Count() != Count()) BuildSupportChains();
+  return supportChain_;
+}
+
+TChainFile& TDBVonalObj::GetLineSupportChain() {
+  if (supportChain2_.Count() != Count()) BuildSupportChains();
+  return supportChain2_;
+}
+
+int64_t TDBVonalObj::SelectedBedCountAsIs() const {
+  int64_t n = 0;
+  for (int64_t i = 1; i <= std::min(Count(), bedNumbers_.Count()); ++i)
+    if (flags_.HasFlag(i, kFlagsSelected) && bedNumbers_.GetValue(i) > 0) ++n;
+  return n;
+}
+
+int64_t TDBVonalObj::FindLineByBedNumber(int32_t bed) {
+  owner_->ProcessChanges({ckSupports});
+  if (bed < 1) return 0;
+  const int64_t n = std::min(Count(), bedNumbers_.Count());
+  // The lines of the last numbering, checked: a store changed since falls
+  // back to the scan.
+  const int64_t j = int64_t(bed) - bedBase_ - 1;
+  if (j >= 0 && j < int64_t(bedLines_.size())) {
+    const int32_t l = bedLines_[size_t(j)];
+    if (l <= n && bedNumbers_.GetValue(l) == bed) return l;
+  }
+  for (int64_t i = 1; i <= n; ++i)
+    if (bedNumbers_.GetValue(i) == bed) return i;
+  return 0;
 }

@@ -121,7 +121,9 @@ bool TDBTamaszObj::PutSupport(int64_t i, const TSupportRec& r) {
   const bool stored = i >= 1 && i <= Count();
   if (stored) Get(i, &old);
   if (stored && std::memcmp(&old, &r, sizeof r) == 0) return false;
-  if (!stored || old.Kind != r.Kind) database_->Changed({ckNodeSupports, ckLineSupports});
+  // The node and line indexes hold a support under its node or line.
+  if (!stored || old.Kind != r.Kind || old.Node != r.Node || old.Ref != r.Ref)
+    database_->Changed({ckNodeSupports, ckLineSupports});
   Put(i, &r);
   while (flags_.Count() < Count()) flags_.Add(DefaultNewRecordFlags);
   while (archLinks_.Count() < Count()) archLinks_.Add(0);
@@ -200,6 +202,18 @@ int64_t TDBTamaszObj::FindReferenceSupport(int32_t node, int32_t reference) cons
 }
 
 int64_t TDBTamaszObj::FindLineSupport(int32_t line) const {
+  TDBVonalObj& lines = database_->Lines();
+  if (line >= 1 && line <= lines.Count()) {
+    // The index lists a line's supports in ascending order: its first is
+    // the scan's.
+    TChainFile& chain = lines.GetLineSupportChain();
+    const TChainFile::WalkState walk = chain.GetWalk();
+    int32_t first = 0;
+    chain.First(line);
+    if (chain.NextPayload(&first) == 0) first = 0;
+    chain.SetWalk(walk);
+    return first;
+  }
   for (int64_t i = 1; i <= Count(); ++i)
     if (IsKind(kLineSupportKinds, Support(i).Kind) && Support(i).Ref == line) return i;
   return 0;

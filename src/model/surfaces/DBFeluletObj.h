@@ -261,6 +261,9 @@ class TDBFeluletObj : public TSwapFile {
   // Triangles round the inner node at the far end of spoke, a line from a
   // corner.
   void SplitFanFromCorner(int64_t s, int32_t spoke, bool deleteOld);
+  // Triangles round the inner node at the far end of cut, a line from the
+  // new node that divides cutEdge into the two pieces given.
+  void SplitFanFromEdgeNode(int64_t s, bool deleteOld, const int32_t (&cutPieces)[2], int32_t cut, int32_t cutEdge);
   // Two surfaces either side of cut, from a new node on cutEdge (its two
   // pieces given) to a corner.
   void SplitFromCorner(int64_t s, int32_t corner, bool deleteOld, const int32_t (&cutPieces)[2], int32_t cut,

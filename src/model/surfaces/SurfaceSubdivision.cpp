@@ -552,3 +552,33 @@ void TDBFeluletObj::SplitFromCorner(int64_t s, int32_t corner, bool deleteOld, c
   newLines_.assign(1, cut);
   MakePieces(s, pieces, {piece}, 0, deleteOld);
 }
+
+void TDBFeluletObj::SplitFanFromEdgeNode(int64_t s, bool deleteOld, const int32_t (&cutPieces)[2], int32_t cut,
+                                         int32_t cutEdge) {
+  const TSurfaceRec r = Surface(s);
+  const int n = CornersOf(r);
+  TDBVonalObj& lines = database_->Lines();
+  const int e = IndexOfEdge(s, cutEdge) - 1;
+  if (n < 3 || e < 0 || cut < 1 || cut > lines.Count()) return;
+  TCut piece{{cutPieces[0], cutPieces[1]}};
+  if (!OrderPieces(s, e, piece)) return;
+  const int32_t m = piece.Node;
+  const TLineNodeRec ends = lines.Line(cut);
+  if (ends.N1 != m && ends.N2 != m) return;
+  const int32_t inner = ends.N1 == m ? ends.N2 : ends.N1;
+  newLines_.clear();
+  auto P = [&](int k) { return r.Corners[((k % n) + n) % n]; };
+  auto E = [&](int k) { return r.Edges[((k % n) + n) % n]; };
+  auto F = [&](int k) { return ((k % n) + n) % n; };
+  MakeInnerEdge(s, cut, 0, 0);
+  std::vector<int32_t> spokes(static_cast<size_t>(n), 0);  // spokes[k]: to P(e + 1 + k)
+  for (int k = 0; k < n; ++k) spokes[size_t(k)] = MakeInnerEdge(s, 0, inner, P(e + 1 + k));
+  if (newLines_.size() < kMaxNewLines) newLines_.push_back(cut);
+  std::vector<TPiece> pieces;
+  pieces.push_back({3, {m, P(e + 1), inner}, {piece.Piece[1], spokes[0], cut}, {e, -1, -1}});
+  for (int k = 0; k + 1 < n; ++k)
+    pieces.push_back({3, {P(e + 1 + k), P(e + 2 + k), inner}, {E(e + 1 + k), spokes[size_t(k + 1)], spokes[size_t(k)]},
+                      {F(e + 1 + k), -1, -1}});
+  pieces.push_back({3, {P(e), m, inner}, {piece.Piece[0], cut, spokes[size_t(n - 1)]}, {e, -1, -1}});
+  MakePieces(s, pieces, {piece}, -1, deleteOld);
+}

@@ -563,6 +563,8 @@ inline void FillEveryTable(TKorvDataBase& db) {
   for (TFlagsObj* f : {&db.Nodes().Flags(), &db.Lines().Flags(), &db.Surfaces().Flags(), &db.Domains().Flags(),
                        &db.References().Flags(), &db.Supports().Flags()})
     f->SaveSelection();
+  // The derived data as a model read from a file has them.
+  db.ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports});
 }
 
 // Where two images part, for a short failure message; empty when equal.

@@ -106,6 +106,16 @@ TEST_F(SurfaceSubdivisionTest, PatternsKeepAreaSharedEdgesAndLoads) {
          const auto a = t.Cut(0, 0.5);
          t.s().SplitFromCorner(1, t.old.Corners[2], true, a.pieces, t.Line(a.node, t.old.Corners[2]), t.old.Edges[0]);
        }, 3},
+      {"fan from a node on the ribbed edge", [](SurfaceSubdivisionTest& t) {
+         const auto a = t.Cut(0, 0.5);
+         const int32_t inner = t.s().AddInnerNode(1, {0.4, 0.6, 0});
+         t.s().SplitFanFromEdgeNode(1, true, a.pieces, t.Line(a.node, inner), t.old.Edges[0]);
+       }, 6},
+      {"fan from a node on the supported edge", [](SurfaceSubdivisionTest& t) {
+         const auto a = t.Cut(3, 0.3);
+         const int32_t inner = t.s().AddInnerNode(1, {0.4, 0.6, 0});
+         t.s().SplitFanFromEdgeNode(1, true, a.pieces, t.Line(inner, a.node), t.old.Edges[3]);
+       }, 6},
       {"fan at an inner node", [](SurfaceSubdivisionTest& t) {
          t.s().SplitFanAtNode(1, t.s().AddInnerNode(1, {0.4, 0.6, 0}), true);
        }, 5},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
@@ -164,7 +165,9 @@ TEST_F(ViewPanel, DepthListHoldsTheShownElementsSortedForTheView) {
   fixture::AddLine(db, 1, 2);  // depth (y) 0..5
   fixture::AddLine(db, 2, 3);  // 2..5
   fixture::AddLine(db, 3, 1);  // 0..2
-  fixture::AddSurface(db, {1, 2, 3}, {1, 2, 3}, ekPlain);  // element type 0: not in the list
+  // Element type 0: not in the list, and neither are its edges (plain surface edges).
+  for (const auto& [a, b] : {std::pair{1, 2}, {2, 3}, {3, 1}}) fixture::AddLine(db, a, b);
+  fixture::AddSurface(db, {1, 2, 3}, {4, 5, 6}, ekPlain);
   view->Invalidate({vcFlagSizes, vcDepthList, vcDepthSort});
   ASSERT_EQ(view->DispatchChanges({vcDepthSort}), 1);
   ASSERT_EQ(view->HiddenList.Count(), 3);

@@ -1,0 +1,198 @@
+// The line data derived from the stored model: edge and break bits, element
+// and edge numbers, kind counts and elastic-bed numbers, rebuilt lazily by
+// the change notice, and the queries that walk the line indexes.
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "loads/data/DBTeherObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+namespace {
+
+// The interface kinds (0x0600) are derived too, from the interface table;
+// until that table is read they stay as stored, or interface lines would
+// lose their kind.
+constexpr uint16_t kDerivedEdgeBits = 0x0070;
+
+// Same element kind, and for a finite element the same thickness and
+// material: a line between two such surfaces may still be smooth.
+bool SameElement(const TSurfaceRec& a, const TSurfaceRec& b) {
+  if (a.Kind != b.Kind) return false;
+  return a.Kind == 0 || (a.Thickness == b.Thickness && a.Material == b.Material);
+}
+
+}  // namespace
+
+void TDBVonalObj::UpdateEdgeFlags() {
+  const int64_t n = Count();
+  for (int64_t i = 1; i <= n; ++i) flags_.ClearFlags(i, kDerivedEdgeBits);
+  TDBFeluletObj& surfaces = owner_->Surfaces();
+  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
+    const TSurfaceRec& r = surfaces.Surface(s);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) {
+      const int32_t l = r.Edges[k];
+      if (l < 1 || l > n) continue;
+      if (r.Kind != 0) {
+        flags_.ClearFlags(l, kLinePlainEdge);
+        flags_.SetFlags(l, kLineElementEdge);
+      } else if (!flags_.HasFlag(l, kLineElementEdge)) {
+        flags_.SetFlags(l, kLinePlainEdge);
+      }
+    }
+  }
+  const double c = std::cos(owner_->ModelSettings.ContourAngle * M_PI / 180.0);
+  TChainFile& onSurfaces = GetSurfaceChain();
+  TChainFile& lineSupports = GetLineSupportChain();
+  TChainFile& domains = GetDomainChain();
+  for (int64_t l = 1; l <= n; ++l) {
+    bool edge = lineSupports.GetChainCount(l) > 0 || domains.GetChainCount(l) > 0 || Attr(l).Member != 0 ||
+                onSurfaces.GetChainCount(l) < 2;
+    if (!edge) {
+      int32_t first = 0, t = 0;
+      onSurfaces.First(l);
+      onSurfaces.NextPayload(&first);
+      const TSurfaceRec& a = surfaces.Surface(first);
+      double na[3] = {}, d = 0;
+      bool haveA = false;
+      while (!edge && onSurfaces.NextPayload(&t) != 0) {
+        const TSurfaceRec& b = surfaces.Surface(t);
+        if (!SameElement(a, b)) {
+          edge = true;
+          break;
+        }
+        if (a.Kind == 0) continue;
+        if (!haveA) {
+          haveA = true;
+          if (!surfaces.GetPlane(first, na[0], na[1], na[2], d)) na[0] = na[1] = na[2] = 0;
+        }
+        double nb[3];
+        double cosine = 1;
+        const bool both = (na[0] != 0 || na[1] != 0 || na[2] != 0) && surfaces.GetPlane(t, nb[0], nb[1], nb[2], d);
+        if (both) cosine = std::fabs(na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]);
+        if (!(cosine > c)) edge = true;
+      }
+    }
+    if (edge) flags_.SetFlags(l, kLineBreak);
+  }
+  owner_->ClearChanges({ckLineFlags});
+  owner_->Nodes().UpdateBreakNodeFlags();
+  owner_->Changed({ckLineElements});
+  RenumberElements();
+}
+
+void TDBVonalObj::RenumberElements() {
+  if (owner_->PendingChanges.Has(ckLineFlags)) {
+    UpdateEdgeFlags();  // renumbers as its last step
+    return;
+  }
+  kindCounts_.fill(0);
+  edgeAndRibCount_ = freeRibCount_ = edgeRibCount_ = 0;
+  hasEndReleases_ = false;
+  TLineAttrRec* attrs = attrs_.Records();
+  TLineFpAttrRec* fps = fpAttrs_.Records();
+  for (int64_t i = 1; i <= Count(); ++i) {
+    const uint8_t k = GetKind(i);
+    if (k < kindCounts_.size()) ++kindCounts_[k];
+    const bool elementEdge = flags_.HasFlag(i, kLineElementEdge);
+    TLineFpAttrRec& fp = fps[i - 1];
+    if (elementEdge || k == lkRib) {
+      fp.EdgeNumber = ++edgeAndRibCount_;
+      if (k == lkRib) ++(elementEdge ? edgeRibCount_ : freeRibCount_);
+    } else {
+      fp.EdgeNumber = 0;
+      std::memset(fp.Prescribed, 0, sizeof fp.Prescribed);
+    }
+    TLineAttrRec& a = attrs[i - 1];
+    a.ElementNumber = k <= lkGap ? kindCounts_[k] : 0;
+    if (!hasEndReleases_ && k == lkBeam)
+      for (const auto& end : a.Beam.Ends)
+        for (const TEndReleaseRec& e : end) hasEndReleases_ = hasEndReleases_ || e.Connection != 0 || e.LimitMoment != 0;
+  }
+  owner_->ClearChanges({ckLineElements});
+  owner_->Changed({ckSupports});
+}
+
+void TDBVonalObj::NumberBedElements() {
+  if (owner_->PendingChanges.Has(ckLineElements) || owner_->PendingChanges.Has(ckLineFlags)) RenumberElements();
+  const TDBTamaszObj& supports = owner_->Supports();
+  int32_t nodal = 0;
+  for (int64_t i = 1; i <= supports.Count(); ++i) nodal += (kNodalSupportKinds >> supports.Support(i).Kind) & 1;
+  bedCount_ = 0;
+  bedBase_ = nodal;
+  bedLines_.clear();
+  bedNumbers_.Clear();
+  const int64_t n = Count();
+  if (n > 0) bedNumbers_.ZeroRange(1, n);
+  static constexpr float kNoBed[3] = {0, 0, 0};
+  for (int64_t i = 1; i <= n; ++i) {
+    const uint8_t k = GetKind(i);
+    if (k != lkBeam && k != lkRib) continue;
+    if (std::memcmp(Attr(i).Beam.Bed, kNoBed, sizeof kNoBed) == 0) continue;
+    bedNumbers_.SetValue(i, nodal + ++bedCount_);
+    bedLines_.push_back(int32_t(i));
+  }
+}
+
+int32_t TDBVonalObj::FindLineAt(int32_t a, int32_t b) const {
+  TDBCspObj& nodes = owner_->Nodes();
+  if (a < 1 || a > nodes.Count()) return 0;
+  TChainFile& chain = nodes.GetLineChain();
+  const TChainFile::WalkState saved = chain.GetWalk();
+  int32_t l = 0, found = 0;
+  chain.First(a);
+  while (chain.NextPayload(&l) != 0) {
+    const TLineNodeRec& r = Line(l);
+    if (r.N1 == b || r.N2 == b) {
+      found = l;
+      break;
+    }
+  }
+  chain.SetWalk(saved);
+  return found;
+}
+
+bool TDBVonalObj::IsDomainEdge(int64_t line, int32_t domain) {
+  if (line < 1 || line > Count()) return false;
+  TChainFile& chain = GetDomainChain();
+  TLineDomainRef ref{};
+  chain.First(line);
+  while (chain.NextPayload(&ref) != 0)
+    if (ref.Domain == domain) return true;
+  return false;
+}
+
+int32_t TDBVonalObj::GetDomainOfLine(int64_t line) {
+  if (line < 1 || line > Count() || !flags2_.HasFlag(line, kLine2SurfaceEdge)) return 0;
+  TChainFile& chain = GetSurfaceChain();
+  const TDBFeluletObj& surfaces = owner_->Surfaces();
+  int32_t s = 0;
+  chain.First(line);
+  while (chain.NextPayload(&s) != 0)
+    if (surfaces.Surface(s).Domain > 0) return surfaces.Surface(s).Domain;
+  return 0;
+}
+
+bool TDBVonalObj::IsRibOnShell(int64_t line) {
+  if (line < 1 || line > Count() || GetKind(line) != lkRib) return false;
+  TChainFile& chain = GetSurfaceChain();
+  const TDBFeluletObj& surfaces = owner_->Surfaces();
+  int32_t s = 0;
+  chain.First(line);
+  while (chain.NextPayload(&s) != 0)
+    if (surfaces.Surface(s).Kind == ekShell) return true;
+  return false;
+}
+
+std::unique_ptr<TChainFile> TDBVonalObj::BuildLoadChain(int32_t c, const uint8_t (&kinds)[5]) {
+  auto chain = std::make_unique<TChainFile>();
+  chain->CreateDefault();
+  const int64_t heads = c > 0 ? Count() : owner_->LoadCaseCount() * Count();
+  if (heads > 0) chain->ZeroRange(1, heads);
+  owner_->Loads().AppendToChain(*chain, c, kinds, TLoadEntity::Line, Count());
+  return chain;
+}

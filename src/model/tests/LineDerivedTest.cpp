@@ -1,0 +1,338 @@
+// The line data the change notice derives (edge and break bits, element and
+// edge numbers, bed numbers) and the line queries that walk the indexes.
+#include <cmath>
+#include <functional>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "model/tests/ModelFixture.h"
+
+namespace {
+
+class LineDerivedTest : public ::testing::Test {
+ protected:
+  void SetUp() override { db.Create(); }
+  int32_t Node(double x, double y, double z = 0) { return int32_t(db.Nodes().AddNode({x, y, z}, 0, true, 0)); }
+  TDBVonalObj& lines() { return db.Lines(); }
+  void Process() { ASSERT_TRUE(db.ProcessChanges({ckLineElements, ckLineFlags, ckSupports})); }
+  TKorvDataBase db;
+};
+
+}  // namespace
+
+TEST_F(LineDerivedTest, ElementAndEdgeNumbersRunPerKind) {
+  const int32_t a = Node(0, 0), b = Node(1, 0), c = Node(1, 1), d = Node(0, 1);
+  const uint8_t kinds[] = {lkTruss, lkBeam, lkTruss, lkTruss, lkBeam, lkRib, lkPlain};
+  for (const uint8_t k : kinds) fixture::AddLine(db, a, b, k);
+  // A surface whose edge is the plain line 7 and the rib 6.
+  const int32_t e8 = int32_t(fixture::AddLine(db, b, c)), e9 = int32_t(fixture::AddLine(db, c, d));
+  fixture::AddSurface(db, {a, b, c, d}, {7, e8, e9, 6}, ekPlate, 0, 0.2f);
+  TLineFpAttrRec fp = {};
+  fp.Prescribed[0] = 1;
+  lines().PutFpAttr(1, fp);  // a truss: not an edge, its prescribed values go
+  Process();
+  const int32_t element[] = {1, 1, 2, 3, 2, 1, 0, 0, 0};
+  const int32_t edge[] = {0, 0, 0, 0, 0, 1, 2, 3, 4};
+  for (int64_t l = 1; l <= 9; ++l) {
+    SCOPED_TRACE(l);
+    EXPECT_EQ(lines().Attr(l).ElementNumber, element[l - 1]);
+    EXPECT_EQ(lines().GetFpAttrId(l), edge[l - 1]);
+  }
+  TLineFpAttrRec out;
+  lines().GetFpAttr(1, out);
+  EXPECT_EQ(out.Prescribed[0], 0);
+  std::array<int32_t, 10> counts;
+  lines().GetKindCounts(counts);
+  EXPECT_EQ(counts[lkTruss], 3);
+  EXPECT_EQ(counts[lkBeam], 2);
+  EXPECT_EQ(lines().EdgeAndRibCount(), 4);
+  EXPECT_EQ(lines().EdgeRibCount(), 1);
+  EXPECT_EQ(lines().FreeRibCount(), 0);
+  EXPECT_FALSE(lines().HasEndReleases());
+  // A limit moment alone is an end release.
+  TLineAttrRec beam = lines().Attr(5);
+  beam.Beam.Ends[1][4].LimitMoment = 10;
+  lines().PutAttr(5, beam);
+  db.Changed({ckLineElements});
+  EXPECT_TRUE(lines().HasEndReleases());
+}
+
+// Two unit shell squares meeting at line 2 (b-e) on nodes a, b, c (y = 0)
+// and d, e, f (y = 1); lines ab, be, ed, da, bc, cf, fe are 1..7.
+void BuildShells(TKorvDataBase& db) {
+  db.Clear();
+  db.Create();
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {2.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}, {2.0, 1.0}})
+    db.Nodes().AddNode({x, y, 0}, 0, true, 0);
+  for (const auto& [p, q] : {std::pair{1, 2}, {2, 5}, {5, 4}, {4, 1}, {2, 3}, {3, 6}, {6, 5}}) fixture::AddLine(db, p, q);
+  fixture::AddSurface(db, {1, 2, 5, 4}, {1, 2, 3, 4}, ekShell, 1, 0.2f);
+  fixture::AddSurface(db, {2, 3, 6, 5}, {5, 6, 7, 2}, ekShell, 1, 0.2f);
+}
+
+TEST_F(LineDerivedTest, EdgeAndBreakBits) {
+  BuildShells(db);
+  // A plain surface on ab and be besides the shells.
+  fixture::AddSurface(db, {1, 2, 5}, {1, 2, int32_t(fixture::AddLine(db, 5, 1))}, ekPlain);
+  const int64_t interfaceLine = fixture::AddLine(db, 1, 5, lkInterface1);
+  Process();
+  EXPECT_EQ(lines().GetKind(interfaceLine), lkInterface1);
+  // Shell and plain surface on one line: the element edge bit alone.
+  EXPECT_TRUE(lines().HasFlag(1, kLineElementEdge));
+  EXPECT_FALSE(lines().HasFlag(1, kLinePlainEdge));
+  EXPECT_EQ(lines().GetKind(1), lkElementEdge);
+  EXPECT_TRUE(lines().HasFlag(8, kLinePlainEdge));
+  EXPECT_TRUE(lines().HasFlag(1, kLineBreak));  // one shell only
+  // be: two coplanar shells and a plain surface (passed over... but of
+  // another kind than the first shell): a break.
+  EXPECT_TRUE(lines().HasFlag(2, kLineBreak));
+  EXPECT_TRUE(db.Nodes().HasFlag(1, kNodeBreakEnd));
+
+  struct TCase {
+    const char* name;
+    std::function<void(TKorvDataBase&)> change;
+    bool breaks;
+  };
+  const TCase cases[] = {
+      {"coplanar", [](TKorvDataBase&) {}, false},
+      {"tilted beyond the edge angle", [](TKorvDataBase& m) {
+         m.Nodes().SetCoord(3, {2, 0, 0.5});
+         m.Nodes().SetCoord(6, {2, 1, 0.5});
+       }, true},
+      {"tilted within the edge angle", [](TKorvDataBase& m) {
+         m.Nodes().SetCoord(3, {2, 0, 0.1});
+         m.Nodes().SetCoord(6, {2, 1, 0.1});
+       }, false},
+      {"another thickness", [](TKorvDataBase& m) { m.Surfaces().SurfaceRef(2).Thickness = 0.3f; }, true},
+      {"a member", [](TKorvDataBase& m) { m.Lines().PutMember(2, 1); }, true},
+      {"a line support", [](TKorvDataBase& m) {
+         TSupportRec s{};
+         s.Kind = skLineGlobal;
+         s.Ref = 2;
+         m.Supports().AddSupport(s);
+       }, true},
+      {"a domain edge", [](TKorvDataBase& m) { fixture::AddDomain(m, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}); }, true},
+  };
+  for (const TCase& k : cases) {
+    SCOPED_TRACE(k.name);
+    BuildShells(db);
+    k.change(db);
+    db.Changed({ckLineFlags, ckLineSupports, ckLineDomains, ckSurfacesOnLines});
+    Process();
+    EXPECT_EQ(lines().HasFlag(2, kLineBreak), k.breaks);
+    EXPECT_TRUE(lines().HasFlag(1, kLineBreak));
+  }
+}
+
+TEST_F(LineDerivedTest, BedNumbersFollowTheNodalSupports) {
+  const int32_t a = Node(0, 0), b = Node(1, 0);
+  for (const uint8_t k : {lkBeam, lkTruss, lkRib, lkBeam, lkBeam}) fixture::AddLine(db, a, b, k);
+  for (const int64_t l : {1, 3, 5}) {
+    TLineAttrRec r = lines().Attr(l);
+    r.Beam.Bed[l == 3 ? 2 : 0] = 100;
+    lines().PutAttr(l, r);
+  }
+  TSupportRec s{};
+  s.Kind = skGlobal;
+  s.Node = a;
+  db.Supports().AddSupport(s);
+  s.Node = b;
+  db.Supports().AddSupport(s);
+  s.Kind = skLineGlobal;
+  s.Ref = 2;
+  db.Supports().AddSupport(s);
+  db.Changed({ckSupports});
+  EXPECT_EQ(lines().BedElementCount(), 3);
+  const int64_t lineOfBed[] = {0, 0, 0, 1, 3, 5, 0};  // beds 3, 4, 5 after the two nodal supports
+  for (int32_t bed = 0; bed <= 6; ++bed) EXPECT_EQ(lines().FindLineByBedNumber(bed), lineOfBed[bed]) << bed;
+  lines().Flags().SetFlags(3, kFlagsSelected);
+  EXPECT_EQ(lines().SelectedBedCountAsIs(), 1);
+  bool dirs[8];
+  ASSERT_TRUE(lines().UsedBedDirections(dirs));
+  EXPECT_TRUE(dirs[0] && dirs[2] && !dirs[1]);
+}
+
+TEST_F(LineDerivedTest, QueriesThroughTheIndexes) {
+  const fixture::TGrid g = fixture::BuildGrid(db, 3, 2);
+  const int32_t n1 = g.Node(0, 0), n2 = g.Node(1, 0);
+  const int32_t l = lines().FindLineAt(n1, n2);
+  ASSERT_GT(l, 0);
+  EXPECT_EQ(lines().FindLineAt(n2, n1), l);
+  EXPECT_EQ(lines().FindLineAt(n1, g.Node(2, 1)), 0);
+  // Nested inside a walk of the same chain, the outer walk goes on.
+  TChainFile& chain = db.Nodes().GetLineChain();
+  int32_t x = 0, seen = 0;
+  chain.First(n2);
+  while (chain.NextPayload(&x) != 0) {
+    ++seen;
+    EXPECT_EQ(lines().FindLineAt(n2, n1), l);
+  }
+  EXPECT_EQ(seen, 3);
+  // The outline of the grid's domain is line l's only contour.
+  EXPECT_TRUE(lines().IsDomainEdge(l, 1));
+  EXPECT_FALSE(lines().IsDomainEdge(l, 2));
+  const int32_t inner = lines().FindLineAt(n2, g.Node(1, 1));
+  EXPECT_FALSE(lines().IsDomainEdge(inner, 1));
+  // A domain's surfaces name it only when the line is a surface edge.
+  for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) db.Surfaces().SurfaceRef(s).Domain = 1;
+  EXPECT_EQ(lines().GetDomainOfLine(inner), 0);
+  lines().SetFlag2(inner, kLine2SurfaceEdge, true);
+  EXPECT_EQ(lines().GetDomainOfLine(inner), 1);
+  lines().SetKind(inner, lkRib);
+  EXPECT_FALSE(lines().IsRibOnShell(inner));
+  db.Surfaces().SurfaceRef(2).Kind = ekShell;
+  EXPECT_TRUE(lines().IsRibOnShell(inner));
+}
+
+TEST_F(LineDerivedTest, LineSupportFoundThroughTheIndexAsTheScanFindsIt) {
+  const int32_t a = Node(0, 0), b = Node(1, 0);
+  for (int k = 0; k < 3; ++k) fixture::AddLine(db, a, b, lkBeam);
+  TDBTamaszObj& supports = db.Supports();
+  auto add = [&](uint8_t kind, int32_t line) {
+    TSupportRec s{};
+    s.Kind = kind;
+    s.Ref = line;
+    s.Node = a;
+    return supports.AddSupport(s);
+  };
+  add(skEdgeNodal, 1);
+  const int64_t moved = add(skLineGlobal, 2);
+  add(skLineEdge, 2);
+  auto scan = [&](int32_t line) -> int64_t {
+    for (int64_t i = 1; i <= supports.Count(); ++i)
+      if ((supports.Support(i).Kind == skLineGlobal || supports.Support(i).Kind == skLineEdge) &&
+          supports.Support(i).Ref == line)
+        return i;
+    return 0;
+  };
+  auto agree = [&](const char* step) {
+    for (int32_t l = 0; l <= 4; ++l) EXPECT_EQ(supports.FindLineSupport(l), scan(l)) << step << " line " << l;
+  };
+  agree("built");
+  EXPECT_EQ(supports.FindLineSupport(2), moved);
+  TSupportRec r = supports.Support(moved);
+  r.Ref = 3;
+  supports.PutSupport(moved, r);  // moved to another line: the index follows
+  agree("moved");
+  add(skLineGlobal, 1);
+  agree("added");
+  EXPECT_EQ(lines().GetSupportChain().GetChainCount(1), 2);
+}
+
+TEST_F(LineDerivedTest, WeightsAndSearches) {
+  TMaterialRec m{};
+  m.Name.Set("steel");
+  m.Density = 7850;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec sec{};
+  sec.Name.Set("bar");
+  sec.A = 0.01;
+  db.Sections().AddSection(sec);
+  const int32_t a = Node(0, 0), b = Node(2, 0);
+  struct TCase {
+    uint8_t kind;
+    int32_t section;
+    double unitWeight;
+  };
+  const TCase cases[] = {{lkBeam, 1, 78.5}, {lkTruss, 1, 78.5}, {lkRib, 1, 78.5},
+                         {lkSpring, 1, 0},  {lkPlain, 1, 0},    {lkBeam, 0, 0}};
+  for (const TCase& c : cases) {
+    const int64_t l = fixture::AddLine(db, a, b, c.kind, 1);
+    TLineAttrRec r = lines().Attr(l);
+    r.Section = c.section;
+    lines().PutAttr(l, r);
+    SCOPED_TRACE(int(c.kind));
+    EXPECT_NEAR(lines().GetUnitWeight(l), c.unitWeight, 1e-9);
+    EXPECT_NEAR(lines().GetWeight(l), 2 * c.unitWeight, 1e-9);
+    EXPECT_NEAR(lines().GetVolume(l), c.unitWeight > 0 ? 0.02 : 0, 1e-12);
+  }
+  EXPECT_EQ(lines().FindLineByKindAndSection(lkTruss, 1), 2);
+  EXPECT_EQ(lines().FindLineByKindAndSection(lkBeam, 0), 6);
+  EXPECT_EQ(lines().FindLineByKindAndSection(lkGap, 1), 0);
+  lines().PutFpAttrId(4, 7);
+  lines().PutFpAttrId(5, 7);
+  EXPECT_EQ(lines().FindLineByFpAttrId(7), 4);
+  EXPECT_EQ(lines().FindLineByFpAttrId(8), 0);
+}
+
+TEST_F(LineDerivedTest, SectionBoxIsTheSectionSweptAlongTheBar) {
+  TSzelvenyRec sec{};
+  sec.Name.Set("box");
+  sec.B = 0.3;
+  sec.H = 0.5;
+  sec.CentroidLeft = 0.15;
+  sec.CentroidBottom = 0.2;
+  db.Sections().AddSection(sec);
+  const int32_t a = Node(1, 2, 3), b = Node(5, 2, 3);
+  const int64_t bar = fixture::AddLine(db, a, b, lkBeam), plain = fixture::AddLine(db, a, b);
+  TLineAttrRec r = lines().Attr(bar);
+  r.Section = 1;
+  lines().PutAttr(bar, r);
+  std::vector<TVector3> box;
+  lines().GetSectionBox(bar, box);
+  ASSERT_EQ(box.size(), 8u);
+  auto dist = [](const TVector3& p, const TVector3& q) { return std::hypot(p.x - q.x, p.y - q.y, p.z - q.z); };
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_NEAR(box[size_t(k)].x, 1, 1e-12) << k;  // the near face at the first node
+    EXPECT_NEAR(box[size_t(k) + 4].x, 5, 1e-12) << k;
+    EXPECT_NEAR(dist(box[size_t(k)], box[size_t(k) + 4]), 4, 1e-12);
+  }
+  EXPECT_NEAR(dist(box[0], box[1]), 0.5, 1e-12);
+  EXPECT_NEAR(dist(box[0], box[3]), 0.3, 1e-12);
+  // The first node sits at the centroid: 0.15 from the left side, 0.2 above the bottom.
+  EXPECT_NEAR(dist(box[0], {1, 2, 3}), std::hypot(0.15, 0.2), 1e-12);
+  lines().GetSectionBox(plain, box);
+  ASSERT_EQ(box.size(), 2u);
+  EXPECT_EQ(box[1].x, 5);
+}
+
+TEST_F(LineDerivedTest, CommonColumnDataOfTheSelectedBeams) {
+  db.Sections().AddRectangle(0, true, 0.3, 0.4);  // 1: drawn from its geometry
+  TSzelvenyRec plain{};
+  plain.Name.Set("no geometry");
+  db.Sections().AddSection(plain);  // 2
+  db.Sections().AddRectangle(0, true, 0.5, 0.5);  // 3
+  struct TBeam {
+    int32_t section;
+    double length;
+    int32_t column;
+  };
+  struct TCase {
+    const char* name;
+    std::vector<TBeam> beams;
+    bool common;
+    int64_t first;
+    int32_t section;
+    double length;
+    int32_t column;
+  };
+  const TCase cases[] = {
+      {"alike", {{1, 3, 7}, {1, 3, 7}}, true, 1, 1, 3, 7},
+      {"a plain section is passed over as the first", {{2, 3, 7}, {1, 3, 7}}, true, 2, 1, 3, 7},
+      {"another column section only", {{1, 3, 7}, {1, 3, 8}}, true, 1, 1, 3, 0},
+      {"another section", {{1, 3, 7}, {3, 3, 7}}, false, 0, 0, 3, 0},
+      {"another length", {{1, 3, 7}, {1, 3.5, 7}}, false, 0, 1, 0, 7},
+      {"none", {}, true, 0, 0, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines().SelectAll(false);
+    const int64_t base = lines().Count();
+    for (const TBeam& b : c.beams) {
+      const int64_t l = fixture::AddLine(db, Node(0, 0), Node(b.length, 0), lkBeam);
+      TLineAttrRec r = lines().Attr(l);
+      r.Section = b.section;
+      lines().PutAttr(l, r);
+      lines().SetRCColumnSection(l, b.column);
+      lines().Flags().SetFlags(l, kFlagsSelected);
+    }
+    int64_t first = -1;
+    int32_t section = -1, column = -1;
+    double length = -1;
+    EXPECT_EQ(lines().GetCommonColumnData(first, section, length, column), c.common);
+    EXPECT_EQ(first, c.first == 0 ? 0 : base + c.first);
+    EXPECT_EQ(section, c.section);
+    EXPECT_DOUBLE_EQ(length, c.length);
+    EXPECT_EQ(column, c.column);
+  }
+}
