@@ -149,13 +149,7 @@ void GeometryToDrawing(TPackedFile& model) {
   list.AddLayer(-2, "STRUCTURE", 0, 0, kLayerWidth, 1);
   list.AddLayer(-1, "DXF", dxfColor, 0, kLayerWidth, 1);
   list.AddLayer(0, "0", int32_t(kDefaultLayerColor), 0, kLayerWidth, 1);
-  TPackedFile inner;
-  inner.Create();
-  list.Layers().SaveToPacked(inner, 1000);
-  for (int32_t k = kGeomPoints; k <= kGeomRegions; ++k) list.GetKind(k)->SaveToPacked(inner);
-  std::vector<uint8_t> data(size_t(inner.Count()));
-  if (!data.empty()) inner.GetRange(1, inner.Count(), data.data());
-  model.WriteBlock(kDrawing60, data.data(), int32_t(data.size()));
+  vsteps::WriteDrawing60(list, model, kDrawing60);
   model.DeleteBlock(kGeometry70);
 }
 

@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "foundation/background/GeomClass.h"
+#include "foundation/background/GeomList.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/SwapFile.h"
@@ -180,6 +182,16 @@ void CopyIndexedTable(TPackedFile& file, uint16_t index, uint16_t data,
     Import(file, newIndex, indexName);
     Import(file, newData, dataName);
   }
+}
+
+void WriteDrawing60(TGeomList& list, TPackedFile& model, uint16_t block) {
+  TPackedFile inner;
+  inner.Create();
+  list.Layers().SaveToPacked(inner, 1000);
+  for (int32_t k = kGeomPoints; k <= kGeomRegions; ++k) list.GetKind(k)->SaveToPacked(inner);
+  std::vector<uint8_t> data(size_t(inner.Count()));
+  if (!data.empty()) inner.GetRange(1, inner.Count(), data.data());
+  model.WriteBlock(block, data.data(), int32_t(data.size()));
 }
 
 }  // namespace vsteps

@@ -23,6 +23,8 @@ using TVersionStep = void (*)(TPackedFile& model, TPackedFile& result);
 // dropped to 1 then (never back to 0).
 using TDroppingVersionStep = void (*)(TPackedFile& model, TPackedFile& result, uint8_t& dropped);
 
+class TGeomList;
+
 namespace vsteps {
 
 // What a step writes that the files do not hold: the screen size and the
@@ -92,6 +94,10 @@ int64_t FilterTable(TPackedFile& file, uint16_t id, int32_t size,
 void CopyBlock(TPackedFile& file, uint16_t from, uint16_t to);
 // Deletes every listed block that is there.
 void DeleteBlocks(TPackedFile& file, std::initializer_list<uint16_t> ids);
+
+// The background drawing in its 6.0 form: the layers and the item classes
+// as a packed file of their own, written as block `block` of the model.
+void WriteDrawing60(TGeomList& list, TPackedFile& model, uint16_t block);
 // Renames every listed (from, to) pair whose block is there.
 void RenameBlocks(TPackedFile& file, std::initializer_list<std::pair<uint16_t, uint16_t>> ids);
 

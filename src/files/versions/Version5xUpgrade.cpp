@@ -236,15 +236,7 @@ void BackgroundToGeometry(TPackedFile& m) {
       const TGeomPointRec p{head, point(int32_t(k))};
       list.Points().AppendRecord(&p);
     }
-  // The 6.0 block holds the layers and the item classes as a packed file
-  // of its own.
-  TPackedFile inner;
-  inner.Create();
-  list.Layers().SaveToPacked(inner, 1000);
-  for (int32_t k = kGeomPoints; k <= kGeomRegions; ++k) list.GetKind(k)->SaveToPacked(inner);
-  std::vector<uint8_t> data(size_t(inner.Count()));
-  if (!data.empty()) inner.GetRange(1, inner.Count(), data.data());
-  m.WriteBlock(M461, data.data(), int32_t(data.size()));
+  vsteps::WriteDrawing60(list, m, M461);
   vsteps::DeleteBlocks(m, {M108, M323});
 }
 
