@@ -143,10 +143,10 @@ void LoadModelFile(const std::string& fileName, bool askFirst) {
     ShowWarning(FormatTextArgs(Text(kTextFileMissing), {name}), 0);
     return;
   }
-  auto finish = [&s] {
-    Run(s.FocusActiveView);
-    Run(s.UpdateCaption);
-    Run(s.RefreshAfterLoad);
+  auto finish = [] {
+    Run(ModelFileShell.FocusActiveView);
+    Run(ModelFileShell.UpdateCaption);
+    Run(ModelFileShell.RefreshAfterLoad);
   };
   uint8_t access = GetFileAccessState(name);
   if (access == kAccessInUse) {

@@ -302,7 +302,7 @@ void TSplitPanel::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
 
 // ---- TTaskDesktop -------------------------------------------------------------------------
 
-TTaskDesktop::TTaskDesktop(TComponent* AOwner, TWinControl* parent) : TEmptyPanel(AOwner), parent_(parent) {
+TTaskDesktop::TTaskDesktop(TComponent* AOwner, TWinControl* parent) : TEmptyPanel(AOwner) {
   SetVisible(false);
   if (parent) {
     SetParent(parent);

@@ -193,7 +193,6 @@ class TTaskDesktop : public TEmptyPanel {
 
   std::vector<TTaskPanel*> panels_;
   std::vector<TSplitPanel*> splitters_;
-  TWinControl* parent_;
   bool created_ = false;
 };
 
