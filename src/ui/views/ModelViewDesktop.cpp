@@ -23,18 +23,6 @@ TModelDesktopShell ModelDesktopShell;
 
 namespace {
 
-// The current task's cursor stays hidden while a view is made.
-struct TTaskCursorHidden {
-  TTaskCursorHidden() {
-    if (TaskManager) TaskManager->ShowCursor(false);
-  }
-  ~TTaskCursorHidden() {
-    if (TaskManager) TaskManager->ShowCursor(true);
-  }
-  TTaskCursorHidden(const TTaskCursorHidden&) = delete;
-  TTaskCursorHidden& operator=(const TTaskCursorHidden&) = delete;
-};
-
 // Change kinds after which the result ranges and buffers of the views are stale.
 const TDBChangeSet kResultBufferChanges = {23, 27, 28, 46, 47};
 // View parts that the model's tables feed.
@@ -175,19 +163,14 @@ void TModellViewDesktop::NotifyLayoutChanged() {
 
 TViewPanel* TModellViewDesktop::AddViewFromRecord(const TViewStateRec& r, int32_t splitIndex, float left, float top,
                                                   float width, float height) {
-  TTaskCursorHidden hidden;
-  auto* p = new TViewPanel(Owner() ? Owner() : this, this, splitIndex, left, top, width, height, Database.get());
-  p->Create();
-  p->SetViewState(r);
+  TViewPanel* p = TViewPanel::CreateFromRecord(Owner() ? Owner() : this, this, r, splitIndex, left, top, width, height,
+                                               Database.get());
   AddPanel(p);
   return p;
 }
 
 void TModellViewDesktop::CreateFirstPanel() {
-  TTaskCursorHidden hidden;
-  auto* p = new TViewPanel(Owner() ? Owner() : this, this, 0, 0, 0, 1, 1, Database.get());
-  p->Create();
-  AddPanel(p);
+  AddPanel(TViewPanel::CreateDefault(Owner() ? Owner() : this, this, 0, 0, 0, 1, 1, Database.get()));
 }
 
 void TModellViewDesktop::CreateSplitPanel(TTaskPanel* source, float left, float top, float width, float height) {
