@@ -7,19 +7,8 @@
 #include "foundation/settings/ShellHooks.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Bars.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
-
-namespace {
-
-template <class F>
-struct TScopeExit {
-  F f;
-  ~TScopeExit() { f(); }
-};
-template <class F>
-TScopeExit(F) -> TScopeExit<F>;
-
-}  // namespace
 
 TZoomTaskMaker MakeZoomTask = nullptr;
 

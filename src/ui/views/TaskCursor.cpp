@@ -18,18 +18,11 @@
 #include "platform/vcl/Timer.h"
 #include "ui/controls/FormHooks.h"
 #include "ui/views/CursorHint.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewMath.h"
 
 namespace {
-
-template <class F>
-struct TScopeExit {
-  F f;
-  ~TScopeExit() { f(); }
-};
-template <class F>
-TScopeExit(F) -> TScopeExit<F>;
 
 bool EmptyRect(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
 

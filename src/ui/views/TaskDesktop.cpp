@@ -7,18 +7,11 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/WindowOverlay.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewMath.h"
 
 namespace {
-
-template <class F>
-struct TScopeExit {
-  F f;
-  ~TScopeExit() { f(); }
-};
-template <class F>
-TScopeExit(F) -> TScopeExit<F>;
 
 // The current task's cursor stays hidden for a layout change.
 struct TCursorHidden {

@@ -9,19 +9,11 @@
 #include "platform/vcl/Control.h"
 #include "platform/vcl/Form.h"
 #include "ui/controls/FormHooks.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/TaskCursor.h"
 #include "ui/views/ViewMath.h"
 
 namespace {
-
-// Runs the closing step when the scope is left, also by an exception.
-template <class F>
-struct TScopeExit {
-  F f;
-  ~TScopeExit() { f(); }
-};
-template <class F>
-TScopeExit(F) -> TScopeExit<F>;
 
 uint8_t ShiftBits(TShiftState s) { return uint8_t(s & (ssShift | ssAlt | ssCtrl)); }
 

@@ -11,19 +11,12 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Lists.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewMath.h"
 
 namespace {
-
-template <class F>
-struct TScopeExit {
-  F f;
-  ~TScopeExit() { f(); }
-};
-template <class F>
-TScopeExit(F) -> TScopeExit<F>;
 
 TShiftState KeyboardShift() { return TShiftState(CurrentShiftState() & (ssShift | ssAlt | ssCtrl)); }
 

@@ -20,18 +20,11 @@
 #include "model/properties/DBVasKiosztObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/TextHelpers.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
 
 namespace {
-
-template <class F>
-struct TScopeExit {
-  F f;
-  ~TScopeExit() { f(); }
-};
-template <class F>
-TScopeExit(F) -> TScopeExit<F>;
 
 // The page records a new view starts with: static, vibration, buckling, concrete, steel.
 constexpr std::array<TPageRecord, 5> kDefaultPages = {{
