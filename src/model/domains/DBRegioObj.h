@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -321,6 +322,9 @@ class TDBRegioObj : public TLongIndexFile {
   int64_t HoleRecord(int64_t d, int64_t h) const;
 
  private:
+  // Whether domain d (d > 0), or else every selected domain of the kinds
+  // (a bit per domain kind), passes the test.
+  bool DomainsAccept(int64_t d, uint8_t kinds, const std::function<bool(int64_t)>& accepts) const;
   // Whether another domain has an outline of exactly d's outline lines.
   bool HasTwin(int64_t d) const;
   // Keeps the domains whose runs tile their stores in order; the number of

@@ -554,6 +554,17 @@ static TDomainFrame FrameOf(const TDBRegioObj& t, int64_t d) {
   return f;
 }
 
+bool TDBRegioObj::DomainsAccept(int64_t d, uint8_t kinds, const std::function<bool(int64_t)>& accepts) const {
+  if (d > 0) return d <= Count() && accepts(d);
+  for (int64_t i = 1; i <= Count(); ++i) {
+    TDomainRec r;
+    GetDomain(i, r);
+    if (flags_.HasFlag(i, kFlagsSelected) && r.Props.Kind < 8 && (kinds >> r.Props.Kind) & 1 && !accepts(i))
+      return false;
+  }
+  return true;
+}
+
 bool TDBRegioObj::CheckXReference(int64_t d, int32_t ref, uint8_t kinds) {
   if (ref < 1) return true;
   TReferenceRec rr;
@@ -596,14 +607,7 @@ bool TDBRegioObj::CheckXReference(int64_t d, int32_t ref, uint8_t kinds) {
       if (s >= 1 && s <= surfaces.Count() && !surfaces.CheckXReference(s, ref, 0x1F)) return false;
     return true;
   };
-  if (d > 0) return d <= Count() && accepts(d);
-  for (int64_t i = 1; i <= Count(); ++i) {
-    TDomainRec r;
-    GetDomain(i, r);
-    if (flags_.HasFlag(i, kFlagsSelected) && r.Props.Kind < 8 && (kinds >> r.Props.Kind) & 1 && !accepts(i))
-      return false;
-  }
-  return true;
+  return DomainsAccept(d, kinds, accepts);
 }
 
 bool TDBRegioObj::CheckZReference(int64_t d, int32_t ref, uint8_t kinds) {
@@ -632,14 +636,7 @@ bool TDBRegioObj::CheckZReference(int64_t d, int32_t ref, uint8_t kinds) {
       if (s >= 1 && s <= surfaces.Count() && !surfaces.CheckZReference(s, ref, 0x1F)) return false;
     return true;
   };
-  if (d > 0) return d <= Count() && accepts(d);
-  for (int64_t i = 1; i <= Count(); ++i) {
-    TDomainRec r;
-    GetDomain(i, r);
-    if (flags_.HasFlag(i, kFlagsSelected) && r.Props.Kind < 8 && (kinds >> r.Props.Kind) & 1 && !accepts(i))
-      return false;
-  }
-  return true;
+  return DomainsAccept(d, kinds, accepts);
 }
 
 // --- Selection of contour lines ---
