@@ -45,6 +45,9 @@ TfrmInfo::TfrmInfo(TComponent* AOwner, TKorvDataBase* model) : TfrmDefault(AOwne
   stNev->SetBounds(8, 8, 190, 18);
   stNev->Font().Style = fsBold;
   stNev->Font().SetHeight(-14);
+  // Controls without a hint text get no hint; the text itself comes from
+  // the window's hint event.
+  stNev->SetHint(" ");
   stNev->SetShowHint(true);
 
   imIcon = new TImage(this);
@@ -70,6 +73,7 @@ TfrmInfo::TfrmInfo(TComponent* AOwner, TKorvDataBase* model) : TfrmDefault(AOwne
   lbInfo->SetColor(clBtnFace);
   lbInfo->SetTabStop(false);
   lbInfo->Tag = 1;
+  lbInfo->SetHint(" ");
   lbInfo->SetShowHint(true);
   lbInfo->OnDrawItem = [this](TWinControl* c, int i, TRect r, TOwnerDrawState s) { LBDrawItem(c, i, r, s); };
 

@@ -1,6 +1,7 @@
 // The model information rows: which rows a model shows and with which marks, the rows that list names in their
 // hint (absent rows never hint), byte sizes at the kibibyte and mebibyte edges, and the size of a flat model
-// along its two axes only.
+// along its two axes only; the window's hints list the names behind a row and the application's hint event comes
+// back when it closes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +14,9 @@
 #include "model/tests/ModelFixture.h"
 #include "ui/main/DateTimeText.h"
 #include "ui/main/ModelInfo.h"
+#include "ui/main/frInfo.h"
+#include "platform/vcl/HintWindow.h"
+#include "platform/vcl/TestResponder.h"
 
 namespace {
 
@@ -128,4 +132,41 @@ TEST_F(ModelInfoTest, AFrameCountsItsEntitiesAndListsItsNames) {
   EXPECT_EQ(ModelSizeText(facts),
             length->FormatValue(6, false) + " × " + length->FormatValue(3, false) + " " + length->GetUnitName());
   FreeQuantityObjects();
+}
+
+TEST_F(ModelInfoTest, TheWindowListsTheRowsAndHintsTheNamesBehindThem) {
+  BuildFrame();
+  db.ProjectData.First.Set("Hall A");
+  db.ProjectData.Second.Set("Frame study");
+  int applicationHints = 0;
+  Application->OnShowHint = [&](std::string&, bool&, THintInfo&) { ++applicationHints; };
+  Application->HintShortPause = 77;
+  auto* info = NewForm<TfrmInfo>(nullptr, &db);
+  info->Show();
+  EXPECT_EQ(info->Caption(), "Model information");
+  EXPECT_EQ(info->lbInfo->Items()->Count(), int(info->Rows().Rows.size()));
+  EXPECT_EQ(info->HeaderText(), "Hall A|Frame study");
+
+  auto hintAt = [&](TControl* c, int row) -> std::string {
+    Application->CancelHint();
+    const TRect r = row < 0 ? Rect(0, 0, 10, 10) : info->lbInfo->ItemRect(row);
+    SendHintRequest(c, r.Left + 4, r.Top + 4);
+    THintWindow* w = Application->ShownHintWindow();
+    return w ? w->Caption() : std::string("(none)");
+  };
+  EXPECT_EQ(hintAt(info->lbInfo, info->Rows().RowOf(TInfoHintRow::Materials)), "Materials\x07|C25/30|S235");
+  EXPECT_EQ(hintAt(info->lbInfo, info->Rows().RowOf(TInfoHintRow::Parts)), "Parts\x07|Frame A");
+  EXPECT_EQ(hintAt(info->lbInfo, 7), "(none)") << "the lines row has no hint";
+  EXPECT_EQ(hintAt(info->stNev, -1), "Hall A|Frame study");
+  EXPECT_EQ(applicationHints, 0) << "the window's own hint event answers while it exists";
+  Application->CancelHint();
+  info->Free();
+
+  EXPECT_EQ(Application->HintShortPause, 77);
+  std::string s;
+  bool can = true;
+  THintInfo hi;
+  Application->OnShowHint(s, can, hi);
+  EXPECT_EQ(applicationHints, 1) << "the application's hint event is back";
+  Application->OnShowHint = nullptr;
 }
