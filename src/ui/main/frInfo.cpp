@@ -1,5 +1,7 @@
 #include "ui/main/frInfo.h"
 
+#include <initializer_list>
+
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/gdi/Canvas.h"
@@ -94,6 +96,11 @@ TfrmInfo::TfrmInfo(TComponent* AOwner, TKorvDataBase* model) : TfrmDefault(AOwne
   btnOK->Cancel = true;
   btnOK->ModalResult = mrOk;
 
+  for (TControl* c : std::initializer_list<TControl*>{Panel1, stNev, imIcon, laOszto, laMeret0, laMeret}) {
+    c->OnMouseDown = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { FreeSpotMouseDown(s, b, sh, x, y); };
+    c->OnMouseMove = [this](TObject* s, TShiftState sh, int x, int y) { FreeSpotMouseMove(s, sh, x, y); };
+    c->OnMouseUp = [this](TObject* s, TMouseButton b, TShiftState sh, int x, int y) { FreeSpotMouseUp(s, b, sh, x, y); };
+  }
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
 }
@@ -120,6 +127,22 @@ void TfrmInfo::FormCreate(TObject*) {
 void TfrmInfo::FormShow(TObject* Sender) {
   TfrmDefault::FormShow(Sender);
   Fill();
+}
+
+void TfrmInfo::FreeSpotMouseDown(TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+  if (Button != TMouseButton::mbLeft) return;
+  dragging_ = true;
+  dragFrom_ = Point(X, Y);
+}
+
+void TfrmInfo::FreeSpotMouseMove(TObject*, TShiftState Shift, int X, int Y) {
+  if (!dragging_ || !(Shift & ssLeft)) return;
+  // The spot moves with the window, so it stays under the mouse.
+  SetBounds(Left() + X - dragFrom_.x, Top() + Y - dragFrom_.y, Width(), Height());
+}
+
+void TfrmInfo::FreeSpotMouseUp(TObject*, TMouseButton Button, TShiftState, int, int) {
+  if (Button == TMouseButton::mbLeft) dragging_ = false;
 }
 
 void TfrmInfo::Fill() {

@@ -39,6 +39,11 @@ class TfrmInfo : public TfrmDefault {
   // The window's hint event, in place of the application's while it exists.
   void ShowHint(std::string& HintStr, bool& CanShow, THintInfo& HintInfo);
 
+  // The window moves when dragged by any free spot, as by its caption.
+  void FreeSpotMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+  void FreeSpotMouseMove(TObject* Sender, TShiftState Shift, int X, int Y);
+  void FreeSpotMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+
   void Fill();
   const std::string& HeaderText() const { return header_; }
   const TModelInfoRows& Rows() const { return rows_; }
@@ -51,4 +56,6 @@ class TfrmInfo : public TfrmDefault {
   std::string header_;
   TModelInfoFacts facts_;
   TModelInfoRows rows_;
+  bool dragging_ = false;
+  TPoint dragFrom_{};
 };

@@ -1,7 +1,7 @@
 // The model information rows: which rows a model shows and with which marks, the rows that list names in their
 // hint (absent rows never hint), byte sizes at the kibibyte and mebibyte edges, and the size of a flat model
 // along its two axes only; the window's hints list the names behind a row and the application's hint event comes
-// back when it closes.
+// back when it closes; the window is dragged by any free spot.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -160,6 +160,14 @@ TEST_F(ModelInfoTest, TheWindowListsTheRowsAndHintsTheNamesBehindThem) {
   EXPECT_EQ(hintAt(info->stNev, -1), "Hall A|Frame study");
   EXPECT_EQ(applicationHints, 0) << "the window's own hint event answers while it exists";
   Application->CancelHint();
+
+  // Dragged by a free spot, the window follows the mouse.
+  const int left = info->Left(), top = info->Top();
+  SendMouseDown(info->Panel1, TMouseButton::mbLeft, 100, 360);
+  SendMouseMove(info->Panel1, 130, 380, ssLeft);
+  SendMouseUp(info->Panel1, TMouseButton::mbLeft, 130, 380);
+  EXPECT_EQ(info->Left(), left + 30);
+  EXPECT_EQ(info->Top(), top + 20);
   info->Free();
 
   EXPECT_EQ(Application->HintShortPause, 77);
