@@ -69,6 +69,9 @@ void TfrmOperList::Fill() {
   rows->Clear();
   for (const TOperItem& item : items) rows->AddObject(item.Text, AsObject(item.Target));
   rows->EndUpdate();
+  // Rows kept from the last opening keep no mark: the hover starts afresh
+  // from the first row, and a click on a marked row must still count.
+  for (int i = 0; i < rows->Count(); ++i) lbOper->SetSelected(i, false);
   const int32_t listHeight = OperListBoxHeight(rows->Count(), lbOper->ItemHeight());
   lbOper->SetHeight(listHeight);
   SetClientHeight(OperListFormHeight(listHeight));

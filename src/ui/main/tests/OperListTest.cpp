@@ -1,6 +1,7 @@
 // The undo and redo lists: rows from a history (the present step down, the redo rows naming the step undone), the
 // capped height, the hover marking the steps a click takes, a click walking the history to its row's step, and
-// an editor's events never reaching a later opening by the main window.
+// an editor's events never reaching a later opening by the main window, and the main window's list moving the model
+// through its desktop.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,11 +9,17 @@
 #include <vector>
 
 #include "foundation/stores/PackedFile.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/DateTimeText.h"
 #include "ui/main/OperListItems.h"
 #include "ui/main/frOperList.h"
+#include "ui/views/DesktopUndo.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
 
 namespace {
 
@@ -166,4 +173,41 @@ TEST_F(History, AClickWalksTheHistoryToItsRowAndCallsTheEditorsEvent) {
   EXPECT_FALSE(list->OnAfterUndo);
   EXPECT_FALSE(list->OnAfterRedo);
   list->Free();
+}
+
+TEST(OperListModel, TheMainWindowsListWalksTheModelThroughTheDesktop) {
+  CreateTaskManager();
+  auto* form = new TForm(nullptr);
+  form->SetBounds(30, 30, 804, 604);
+  auto* desktop = new TModellViewDesktop(form, form);
+  desktop->Create();
+  form->Show();
+  TKorvDataBase& db = *desktop->Database;
+  desktop->Undo().History().SetDepth(21);
+  for (int k = 1; k <= 3; ++k) {
+    desktop->SaveUndoStep("node " + std::to_string(k), TDataBaseUndo::kAllGroups);
+    db.Nodes().AddNode({double(k), 0, 0}, 0, false, 0);
+  }
+  auto* list = NewForm<TfrmOperList>(form);
+  list->Desktop = desktop;
+  list->ShowForModel(false, Point(10, 10), nullptr);
+  ASSERT_EQ(list->lbOper->Items()->Count(), 3);
+  EXPECT_EQ(list->lbOper->Items()->Strings(0).substr(7), "node 3");
+  SendClick(list->lbOper, 5, list->lbOper->ItemHeight() + 3);
+  EXPECT_EQ(db.NodeCount(), 1) << "the second row undoes the last two operations";
+  EXPECT_TRUE(desktop->CanRedo());
+
+  list->ShowForModel(true, Point(10, 10), nullptr);
+  ASSERT_EQ(list->lbOper->Items()->Count(), 2);
+  SendClick(list->lbOper, 5, list->lbOper->ItemHeight() + 3);
+  EXPECT_EQ(db.NodeCount(), 3);
+
+  // A tool that switched undo off leaves the list empty.
+  desktop->SetUndoEnabled(false);
+  list->ShowForModel(false, Point(10, 10), nullptr);
+  EXPECT_EQ(list->lbOper->Items()->Count(), 0);
+  list->Free();
+  form->Free();
+  FreeTaskManager();
+  Application->ProcessMessages();
 }
