@@ -1,8 +1,12 @@
 #include "ui/views/ViewGenerator.h"
 
+#include "foundation/background/GeomList.h"
+#include "foundation/text/ValueProcs.h"
+#include "model/core/KorvDataBase.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -27,6 +31,11 @@ bool TViewGenerator::IsBitmapPanel(int32_t i) {
 void TViewGenerator::DrawPanel(int32_t i, TPaintDevice& device) {
   TViewPanel* v = PanelAt(i);
   if (!v || !v->Drawing) return;
+  // The background drawing takes the colour that shows on the picture's background.
+  TGeomList& background = Desktop->Database->Background();
+  background.SaveDefaultColor();
+  TScopeExit restore{[&background] { background.RestoreDefaultColor(); }};
+  background.DefaultColor = ColorLightness(device.ClearColor) <= 128 ? 0xFFFFFF : 0;
   v->Drawing->DrawOn(&device, v, kPictureParts);
   v->Drawing->DrawOn(&device, v, kLabelParts);
 }

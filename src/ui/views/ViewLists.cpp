@@ -16,6 +16,7 @@
 #include "platform/system/SysClipboard.h"
 #include "graphics/devices/ProjObj.h"
 #include "platform/vcl/Application.h"
+#include "ui/controls/KvComp00.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/Views.h"
 
@@ -231,7 +232,23 @@ void ViewMetafileSize(int32_t panelWidth, int32_t panelHeight, int32_t dpiX, int
   height = std::max(1, int32_t(std::lround(h * scale - 0.5)));
 }
 
+namespace {
+// The program's progress bar shown for a run, hidden again also when the run fails.
+class TProgressShown {
+ public:
+  explicit TProgressShown(const std::string& caption) {
+    if (ProcessBar) ProcessBar->Start(caption, false, 0);
+  }
+  ~TProgressShown() {
+    if (ProcessBar) ProcessBar->Finish();
+  }
+  TProgressShown(const TProgressShown&) = delete;
+  TProgressShown& operator=(const TProgressShown&) = delete;
+};
+}  // namespace
+
 std::unique_ptr<TMetafile> TViewPanel::CreateViewMetafile() {
+  TProgressShown progress{std::string()};
   if (RenderMode >= 1) return CreateSnapshotMetafile();
   auto metafile = std::make_unique<TMetafile>();
   TGDIPaintDevice* gdi = GdiDevice();
@@ -240,7 +257,7 @@ std::unique_ptr<TMetafile> TViewPanel::CreateViewMetafile() {
   metafile->SetWidth(w);
   metafile->SetHeight(h);
   const std::string creator = FormatTextArgs(ProgramText(3841), {"7", "0"}) + ", " +
-                              FormatTextArgs(ProgramText(3842), {"Oltrix Kft."});
+                              FormatTextArgs(DocumentText(3842), {"Oltrix Kft."});
   std::string title = DataBase ? DataBase->GetFileName() : std::string();
   if (const size_t slash = title.find_last_of("/\\"); slash != std::string::npos) title.erase(0, slash + 1);
   {
@@ -269,6 +286,7 @@ std::unique_ptr<TMetafile> TViewPanel::CreateViewMetafile() {
 }
 
 void TViewPanel::CopyToClipboard() {
+  TProgressShown progress{ProgramText(kTextCopyingView)};
   if (std::unique_ptr<TMetafile> m = CreateViewMetafile())
     sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), m->SaveToEmf());
 }

@@ -25,6 +25,9 @@ constexpr std::array<int32_t, 11> kViewListNumbers = {1007, 1008, 1003, 1004, 10
 constexpr UINT WM_VIEW_HIDELEGEND = 0x5F8;
 constexpr UINT WM_VIEW_LEGEND = 0x5F9;
 
+// The progress text of copying a view to the clipboard.
+constexpr int32_t kTextCopyingView = 2843;
+
 // Panels narrower or lower than this are not drawn.
 constexpr int32_t kMinDrawnPanelSize = 20;
 

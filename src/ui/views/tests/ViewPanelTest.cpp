@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "model/core/KorvDataBase.h"
@@ -14,6 +15,10 @@
 #include "platform/vcl/Form.h"
 #include "foundation/background/LayerListFile.h"
 #include "loads/data/LoadRecords.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/StringTable.h"
+#include "ui/controls/KvComp00.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewLists.h"
@@ -336,8 +341,12 @@ struct TPartsDrawing : TStdDrawing {
   using TStdDrawing::TStdDrawing;
   std::vector<uint32_t> passes;
   uint32_t abortAt = 0;
+  bool fail = false;
+  int64_t progressRuns = -1;  // open runs of the progress bar while drawing
   void Paint(uint32_t parts) override {
     passes.push_back(parts);
+    if (ProcessBar) progressRuns = ProcessBar->Depth();
+    if (fail) throw std::runtime_error("drawing");
     Aborted = parts == abortAt ? 1 : 0;
   }
 };
@@ -405,6 +414,32 @@ TEST_F(ViewPanel, WireframeMetafileHoldsTheModelDrawingAndItsFrame) {
   EXPECT_EQ(m->Width(), w);
   EXPECT_EQ(m->Height(), h);
   EXPECT_GT(m->SaveToEmf().size(), 200u);  // the frame at least
+}
+
+TEST_F(ViewPanel, MetafileNamesItsMakerAndModelAndItsProgressBarGoesAlsoOnFailure) {
+  ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+  OpenTextTables();
+  TProcessBar bar(form);
+  ProcessBar = &bar;
+  TScopeExit restore{[] {
+    ProcessBar = nullptr;
+    CloseTextTables();
+    ProgramDir.clear();
+  }};
+  auto drawing = std::make_unique<TPartsDrawing>(view->GdiDevice(), view, 0);
+  TPartsDrawing* d = drawing.get();
+  view->Drawing = std::move(drawing);
+  std::unique_ptr<TMetafile> m = view->CreateViewMetafile();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->CreatedBy, "Korvan 7.0, Oltrix Kft.");
+  EXPECT_EQ(m->Description.rfind("Model ", 0), 0u) << m->Description;
+  EXPECT_EQ(d->progressRuns, 1) << "the bar shows while the view is drawn";
+  EXPECT_EQ(bar.Depth(), 0);
+  d->fail = true;
+  EXPECT_THROW(view->CreateViewMetafile(), std::runtime_error);
+  EXPECT_EQ(bar.Depth(), 0);
+  EXPECT_THROW(view->CopyToClipboard(), std::runtime_error);
+  EXPECT_EQ(bar.Depth(), 0);
 }
 
 TEST_F(ViewPanel, PartFlagsAreSavedAppliedAndRestored) {
