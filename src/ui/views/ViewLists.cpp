@@ -17,6 +17,7 @@
 #include "graphics/devices/ProjObj.h"
 #include "platform/vcl/Application.h"
 #include "ui/controls/KvComp00.h"
+#include "ui/views/InfoList.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/Views.h"
 
@@ -221,7 +222,12 @@ constexpr double kMetafileWidthMm = 190, kMetafileHeightMm = 277;
 
 }  // namespace
 
-std::unique_ptr<TBitmap> TViewPanel::GetBitmap() { return CreateSnapshotBitmap(); }
+std::unique_ptr<TBitmap> TViewPanel::GetBitmap() {
+  std::unique_ptr<TBitmap> b = CreateSnapshotBitmap();
+  if (b && InfoPanel && InfoPanel->Visible())
+    if (std::unique_ptr<TBitmap> info = InfoPanel->Picture()) b->Canvas().Draw(InfoPanel->Left(), InfoPanel->Top(), *info);
+  return b;
+}
 
 void ViewMetafileSize(int32_t panelWidth, int32_t panelHeight, int32_t dpiX, int32_t dpiY, int32_t& width,
                        int32_t& height) {

@@ -120,7 +120,11 @@ class TViewPanel : public TViewData, public TDrawingView {
   void CopyToClipboard();
   // False when the user aborted compiling; the waiting views are frozen then.
   bool CompileLists(TGLPanelStatusSet& flags);
-  bool InfoPanelVisible() override { return infoPanelVisible_; }
+  bool InfoPanelVisible() override;
+  // The info panel of the view (owned by the panel; hidden until display switch 44 shows it).
+  class TfrmCommonInfo* InfoPanel = nullptr;
+  // Its close button: switch 44 off, and the model hears of the changed view.
+  void InfoPanelClosed();
 
   // --- view window ---
   using TTaskPanel::FitView;
@@ -211,7 +215,7 @@ class TViewPanel : public TViewData, public TDrawingView {
   std::array<uint8_t, 18> reserved1_{};
   std::array<uint8_t, 127> reserved2_{};
   std::array<int32_t, 4> legend_{};  // places of the colour legend and the info panel
-  bool infoPanelVisible_ = false;
+  void PlaceInfoPanel();
   bool hasExtent_ = false;
 
   bool ListsDrawable() const;

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "foundation/settings/ColorSchemes.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/StringTable.h"
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
@@ -115,6 +117,8 @@ TEST(DesktopPictures, FrameAndPlateModelsOnAnXDisplay) {
 TEST(DesktopPicturesChild, FrameAndPlateModelsInThreeViewsAndAsAMetafile) {
   if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
   ApplyColorScheme(0, 0);
+  ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+  OpenTextTables();
   CreateTaskManager();
   {
     TPicturesDesktop frame("A space frame: X-Z, perspective and X-Y views");
