@@ -16,6 +16,7 @@
 #include "platform/vcl/InputState.h"
 #include "ui/controls/KvComp00.h"
 #include "ui/views/DesktopUndo.h"
+#include "ui/views/InfoList.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewGenerator.h"
 #include "ui/views/ViewLayouts.h"
@@ -157,6 +158,12 @@ void TModellViewDesktop::HookDatabase() {
   db.OnProgressPosition = [](TKorvDataBase*, double position) {
     if (ProcessBar) ProcessBar->SetPosition(position);
   };
+}
+
+void TModellViewDesktop::RefreshInfoPanels() {
+  ForEachView([](TViewPanel& v) {
+    if (v.InfoPanel) v.InfoPanel->Refresh();
+  });
 }
 
 void TModellViewDesktop::DoLayersDeleted(const TSwapLong& kept) {

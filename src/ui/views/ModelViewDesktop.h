@@ -127,6 +127,8 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void UpdateAllViews(const TViewChangeSet& set);
   void SetDisplaySwitch(int32_t n, uint8_t value);
   void SetDisplaySwitches(const TViewSwitches& switches);
+  // Every view's info panel tells what its view shows now.
+  void RefreshInfoPanels();
   void SuspendAllViews();
   void ResumeAllViews();
   void BeginPaintAllViews();

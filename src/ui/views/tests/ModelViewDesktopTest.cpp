@@ -25,6 +25,7 @@
 #include "platform/vcl/Form.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "platform/gl/GlContext.h"
+#include "ui/views/InfoList.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewGenerator.h"
 #include "ui/views/ViewLayouts.h"
@@ -681,4 +682,14 @@ TEST_F(ModelDesktop, ALongDrawingStopsForAKeyWaitingAndTheKeyIsStillDelivered) {
   EXPECT_TRUE(PeekMessagePending(WM_KEYDOWN)) << "looking took nothing away";
   Application->ProcessMessages();
   EXPECT_FALSE(PeekMessagePending(WM_KEYDOWN));
+}
+
+TEST_F(ModelDesktop, InfoPanelsAreRefreshedEachForItsOwnView) {
+  ThreePanels();
+  desktop->View(2)->AnalysisKind = 1;  // a title line for the analysis
+  desktop->RefreshInfoPanels();
+  std::vector<int32_t> lines;
+  for (int32_t i = 1; i <= 3; ++i) lines.push_back(desktop->View(i)->InfoPanel->LineCount());
+  EXPECT_EQ(lines[1], lines[0] + 1);
+  EXPECT_EQ(lines[2], lines[0]);
 }
