@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/ValueProcs.h"
+#include "graphics/devices/DevStd.h"
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DesignCodeTable.h"
@@ -182,6 +185,134 @@ void TInfoList::Paint() {
   }
 }
 
+void TInfoList::MeasureOnDevice() {
+  if (!Target) return;
+  DeviceMargin = Target->TextWidth("k");
+  DeviceLineHeight = 1.1 * Target->TextHeight("k");
+  DeviceHeight = LineCount() * DeviceLineHeight;
+  ClearWidths();
+  for (const auto& line : Lines) {
+    TWidthTable* t = TableOf(*line);
+    if (!t) continue;
+    const int32_t n = int32_t(line->Cells.size());
+    for (int32_t c = 1; c <= n; ++c)
+      t->Widen(n, c, float(Target->MarkupTextWidth(line->Cells[size_t(c - 1)].Text) + DeviceMargin));
+  }
+  Equalise();
+  if (!ScreenDevice) return;
+  // The screen's pixels in the target's world: viewport 2 of the screen
+  // device over the target's window for the time of the placement.
+  TViewportRec saved{};
+  ScreenDevice->GetViewport(2, saved);
+  const uint8_t fit = ScreenDevice->SetFitMode(Target->FitMode);
+  double tx1, ty1, tx2, ty2;
+  Target->GetViewportWindow(2, tx1, ty1, tx2, ty2);
+  ScreenDevice->DefineViewport(2, saved.Left, saved.Top, saved.Right, saved.Bottom, tx1, ty1, tx2, ty2);
+  const int32_t previous = ScreenDevice->SwitchViewport(2);
+  auto worldX = [this](int32_t px) {
+    double x, y;
+    ScreenDevice->DeviceToWorld(px, 0, x, y);
+    return x;
+  };
+  auto worldY = [this](int32_t py) {
+    double x, y;
+    ScreenDevice->DeviceToWorld(0, py, x, y);
+    return y;
+  };
+  const bool tooWide = saved.Left + saved.Right < AnchorWidth() + 2 * Anchor.Left;
+  const bool tooTall = saved.Top + saved.Bottom < AnchorHeight() + 2 * Anchor.Top;
+  if (!tooWide) {
+    Box[0] = worldX(Anchor.Left);
+    Box[2] = Box[0] + TotalWidth;
+  } else {
+    Box[2] = worldX(Anchor.Right);
+    Box[0] = Box[2] - TotalWidth;
+    Box[0] -= DeviceMargin / 2, Box[2] -= DeviceMargin / 2;
+  }
+  if (!tooTall) {
+    Box[3] = worldY(Anchor.Top);
+    Box[1] = Box[3] - DeviceHeight;
+  } else {
+    Box[1] = worldY(Anchor.Bottom);
+    Box[3] = Box[1] + DeviceHeight;
+  }
+  ScreenDevice->DefineViewport(2, saved.Left, saved.Top, saved.Right, saved.Bottom, saved.XMin, saved.YMin,
+                               saved.XMax, saved.YMax);
+  ScreenDevice->SwitchViewport(previous);
+  ScreenDevice->SetFitMode(fit);
+}
+
+void TInfoList::GetCellBox(int32_t line, int32_t cell, double& x1, double& y1, double& x2, double& y2) const {
+  x1 = y1 = x2 = y2 = 0;
+  const TInfoLine* l = GetLine(line);
+  if (!l) return;
+  const int32_t n = int32_t(l->Cells.size());
+  if (const TWidthTable* t = TableOf(*l)) {
+    x1 = Box[0] + t->CellLeft(n, cell + 1);
+    x2 = Box[0] + t->CellRight(n, cell + 1);
+  }
+  y2 = Box[3] - line * DeviceLineHeight;
+  y1 = y2 - DeviceLineHeight;
+}
+
+void TInfoList::DrawOnDevice(TPaintDevice* device, int32_t pixelsPerInch) {
+  if (!ScreenDevice || !device) return;
+  Target = device;
+  TPaintDevice& d = *device;
+  if (Canvas) d.Font.Assign(Canvas->Font);
+  if (d.MediumKind != 0) d.Font.PixelsPerInch = pixelsPerInch;
+  d.SelectStyle(26);
+  ApplyColorScheme(d.MediumKind, d.DrawMode);
+  MeasureOnDevice();
+  d.SelectViewport(2);
+  d.Brush.Style = TBrushStyle::bsSolid;
+  d.Pen.Color = clBlack;
+  d.Pen.Style = TPenStyle::psSolid;
+  d.Pen.Width = 1;
+  d.Pen.Changed();
+  d.Font.Color = clBlack;
+  const int32_t alignH = d.TextAlignH, alignV = d.TextAlignV;
+  d.SetTextAlign(0, 0);  // texts hang from their point's left
+  const double x1 = Box[0], y1 = Box[1] - d.PixelsToWorldY(2), x2 = Box[2], y2 = Box[3];
+  if (d.MediumKind != 1) {
+    d.Brush.Color = clWhite;
+    d.FillRect(x1, y1, x2, y2);
+    if (d.DrawMode != 2) {
+      d.Brush.Color = MakeColorRef(224, 224, 224);
+      d.FillRect(x1, y1, x2, y2);
+    }
+  }
+  auto edge = [&d](double a, double b, double c, double e) {
+    d.MoveTo(a, b);
+    d.LineTo(c, e);
+  };
+  edge(x1, y1, x2, y1);
+  edge(x2, y1, x2, y2);
+  edge(x2, y2, x1, y2);
+  edge(x1, y2, x1, y1);
+  for (int32_t i = 0; i < LineCount(); ++i) {
+    const TInfoLine& line = *Lines[size_t(i)];
+    for (int32_t j = 0; j < int32_t(line.Cells.size()); ++j) {
+      const TInfoCell& cell = line.Cells[size_t(j)];
+      double cx1, cy1, cx2, cy2;
+      GetCellBox(i, j, cx1, cy1, cx2, cy2);
+      const double w = d.MarkupTextWidth(cell.Text);
+      double x = cx1 + DeviceMargin / 2;
+      if (cell.Alignment & 2) x = cx2 - DeviceMargin / 2 - w;
+      else if (cell.Alignment & 1) x = cx1 + (cx2 - cx1 - w) / 2;
+      d.Font.Color = cell.Colour;
+      d.MarkupTextOut(cell.Text, x, cy2);
+      if (cell.Borders & kInfoBorderLeft) edge(cx1, cy1, cx1, cy2);
+      if (cell.Borders & kInfoBorderRight) edge(cx2, cy1, cx2, cy2);
+      if (cell.Borders & kInfoBorderTop) edge(cx1, cy2, cx2, cy2);
+      if (cell.Borders & kInfoBorderBottom) edge(cx1, cy1, cx2, cy1);
+    }
+  }
+  d.SetTextAlign(alignH, alignV);
+  ApplyColorScheme(d.MediumKind, d.DrawMode);
+  Measure();
+}
+
 // ---- TfrmInfoListForm ---------------------------------------------------------------------
 
 TfrmInfoListForm::TfrmInfoListForm(TComponent* AOwner) : TFloatingForm(AOwner), List(std::make_unique<TInfoList>()) {
@@ -225,6 +356,16 @@ void TfrmInfoListForm::Layout() {
   SetClientWidth(width);
   SetClientHeight(Header->Height() + List->TotalHeight());
   PaintBox1->Repaint();
+}
+
+void TfrmInfoListForm::DrawOnDevice(TPaintDevice* device, int32_t pixelsPerInch) {
+  if (!List) return;
+  List->ScreenDevice = Device;
+  const TRect b = BoundsRect();
+  List->Anchor = TRect{b.Left - OriginX, b.Top - OriginY, b.Right - OriginX, b.Bottom - OriginY};
+  UseListCanvas();
+  List->DrawOnDevice(device, pixelsPerInch);
+  Layout();
 }
 
 std::unique_ptr<TBitmap> TfrmInfoListForm::Picture() {

@@ -15,6 +15,7 @@
 #include "ui/controls/Floatfrm.h"
 
 class TPaintBox;
+class TPaintDevice;
 class TViewPanel;
 
 // Text placement codes (bits: 1 centre across, 2 right, 4 centre down).
@@ -94,6 +95,19 @@ class TInfoList {
   void Paint();
   int32_t TotalHeight() const { return LineCount() * LineHeight; }
 
+  // --- on a paint device (a metafile or a printed picture of a view), at the
+  // place the window has on the screen device ---
+  TPaintDevice* ScreenDevice = nullptr;
+  TPaintDevice* Target = nullptr;
+  double DeviceMargin = 0, DeviceLineHeight = 0, DeviceHeight = 0;
+  TRect Anchor{};  // the window on the screen device, pixels
+  std::array<double, 4> Box{};  // x1, y1, x2, y2 (y2 the top), target world units
+  int32_t AnchorWidth() const { return Anchor.Right - Anchor.Left; }
+  int32_t AnchorHeight() const { return Anchor.Bottom - Anchor.Top; }
+  void MeasureOnDevice();
+  void GetCellBox(int32_t line, int32_t cell, double& x1, double& y1, double& x2, double& y2) const;
+  void DrawOnDevice(TPaintDevice* device, int32_t pixelsPerInch);
+
  private:
   TWidthTable* TableOf(const TInfoLine& line) const { return WidthTables[size_t(line.Group)].get(); }
 };
@@ -111,6 +125,11 @@ class TfrmInfoListForm : public TFloatingForm {
   void Layout();
   // The window's image: its header and the list under it.
   std::unique_ptr<TBitmap> Picture();
+  // The screen device whose pixels the window's place is read in; the
+  // window's bounds less the origin give that place.
+  TPaintDevice* Device = nullptr;
+  int32_t OriginX = 0, OriginY = 0;
+  void DrawOnDevice(TPaintDevice* device, int32_t pixelsPerInch);
 
  protected:
   void DoShow() override;

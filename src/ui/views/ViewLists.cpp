@@ -274,6 +274,10 @@ std::unique_ptr<TMetafile> TViewPanel::CreateViewMetafile() {
     device.DefineViewport(2, 0, 0, w - 1, h - 1, x1, y1, x2, y2);
     device.SelectViewport(2);
     if (Drawing) Drawing->DrawOn(&device, this, kAllParts);
+    if (InfoPanel && InfoPanel->Visible()) {
+      InfoPanel->Device = gdi;
+      InfoPanel->DrawOnDevice(&device, device.DpiX);
+    }
     device.SelectViewport(2);
     device.Pen.Color = clBlack;
     device.Pen.Style = TPenStyle::psSolid;

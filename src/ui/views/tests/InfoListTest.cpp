@@ -1,6 +1,8 @@
 // Protects the info lists (columns shared by lines of as many cells, every line stretched to the widest, cell places) and the view's info panel: what it tells of a view without results, its showing by display switch 44, its close button and its image in the view's picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,9 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBReszletObj.h"
+#include "foundation/text/ValueProcs.h"
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Metafile.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/InfoList.h"
@@ -151,4 +155,26 @@ TEST_F(InfoPanel, SwitchShowsItTheCloseButtonTurnsTheSwitchOffAndThePictureHolds
   Application->ProcessMessages();
   EXPECT_FALSE(view->Switches.On(swInfoPanel));
   EXPECT_FALSE(view->InfoPanelVisible());
+}
+
+TEST_F(InfoPanel, ItsImageGoesIntoTheViewsMetafileAtItsPlaceAndTheWindowKeepsItsSize) {
+  view->SetSwitch(swInfoPanel, 1);
+  Application->ProcessMessages();
+  ASSERT_TRUE(view->InfoPanelVisible());
+  const int32_t width = view->InfoPanel->Width();
+  std::unique_ptr<TMetafile> m = view->CreateViewMetafile();
+  ASSERT_NE(m, nullptr);
+  TBitmap played(m->Width(), m->Height());
+  played.Canvas().Brush.Color = clWhite;
+  played.Canvas().FillRect(Rect(0, 0, m->Width(), m->Height()));
+  m->Play(played.Canvas(), Rect(0, 0, m->Width(), m->Height()));
+  // The list's light grey box, near the top left corner as the window is.
+  int grey = 0, left = m->Width(), top = m->Height();
+  for (int y = 0; y < played.Height(); ++y)
+    for (int x = 0; x < played.Width(); ++x)
+      if (played.Pixel(x, y) == MakeColorRef(224, 224, 224)) ++grey, left = std::min(left, x), top = std::min(top, y);
+  EXPECT_GT(grey, 100);
+  EXPECT_LT(left, m->Width() / 8);
+  EXPECT_LT(top, m->Height() / 8);
+  EXPECT_EQ(view->InfoPanel->Width(), width) << "measured again on its own canvas";
 }
