@@ -25,6 +25,7 @@
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewMath.h"
 
 namespace {
 
@@ -298,7 +299,7 @@ void TViewPanel::SetViewState(const TViewStateRec& record) {
 
 // ---- positions: the view's stores once built, the model's points before ----
 
-bool TViewPanel::PointVisible(const TVector3&, double) { return true; }
+bool TViewPanel::PointVisible(const TVector3& world, double radius) { return IsPointVisible(world, SatInt(radius)); }
 
 TVector3 TViewPanel::NodePosition(int64_t node) const {
   TVector3 p{};

@@ -442,6 +442,34 @@ TEST_F(ViewPanel, MetafileNamesItsMakerAndModelAndItsProgressBarGoesAlsoOnFailur
   EXPECT_EQ(bar.Depth(), 0);
 }
 
+namespace {
+// A filled square across the line of sight of the X-Z view, in the lists of surfaces.
+struct TSquareDrawing : TStdDrawing {
+  using TStdDrawing::TStdDrawing;
+  void Paint(uint32_t parts) override {
+    if (!(parts & 0x0010) || Device == GDIDevice) return;
+    const TVector3 square[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    Device->Polygon3D(4, square);
+  }
+  TPaintDevice* GDIDevice = nullptr;
+};
+}  // namespace
+
+TEST_F(ViewPanel, TheDrawingSeesPointsBehindADrawnSurfaceAsHidden) {
+  for (TVector3 p : {TVector3{-1, -1, -1}, TVector3{1, 1, 1}}) db.Nodes().AddNode(p, 0, false, 0);
+  view->SetRenderMode(1);
+  auto drawing = std::make_unique<TSquareDrawing>(view->GdiDevice(), view, 0);
+  drawing->GDIDevice = view->GdiDevice();
+  view->Drawing = std::move(drawing);
+  view->Invalidate({vcFlagSizes, vcPositions});
+  view->FitView(false, false);
+  view->MarkInvalid(kGLAll);
+  view->PaintGL();
+  TDrawingView& seen = *view;
+  EXPECT_TRUE(seen.PointVisible({0.2, -0.5, 0.1}, 1)) << "in front of the square";
+  EXPECT_FALSE(seen.PointVisible({0.2, 0.5, 0.1}, 1)) << "behind it";
+}
+
 TEST_F(ViewPanel, PartFlagsAreSavedAppliedAndRestored) {
   view->PartsShown.Add(1);
   view->PartsShown.Add(0);
