@@ -194,7 +194,11 @@ class TViewPanel : public TViewData, public TDrawingView {
   bool DomainShown(int64_t i) const override { return IsDomainShown(i); }
   TVector3 NodePosition(int64_t node) const override;
   TVector3 NodeScreen(int64_t node) const override;
-  bool LineOnSectionView(int64_t line) const override { return LineFlags.HasFlag(line, kViewOnSection); }
+  // The view data's answer (the mesh switch, the line's own flag, the sections shown), which may
+  // bring the section flags up to date first: the drawing asks through a const view.
+  bool LineOnSectionView(int64_t line) const override {
+    return const_cast<TViewPanel*>(this)->TViewData::LineOnSectionView(line);
+  }
   TVector3 LineMidPosition(int64_t line) const override;
   TVector3 LineMidScreen(int64_t line) const override;
   void RibOffsetBand(int64_t line, bool screen, std::array<TVector3, 6>& band) const override;

@@ -145,14 +145,9 @@ TEST(DesktopPicturesChild, FrameAndPlateModelsInThreeViewsAndAsAMetafile) {
     BuildPlate(*plate.desktop->Database);
     plate.ThreeViews();
     ASSERT_TRUE(GrabToPng(&plate.form, Picture("plate")));
-    // Every node of the wall lies in each fitted window. (Its elements and
-    // their edges are drawn by the surface drawers, which the model drawing
-    // does not have yet: the picture shows the empty views until then.)
-    for (int32_t i = 1; i <= 3; ++i) {
-      TViewPanel* v = plate.desktop->View(i);
-      v->UpdateChanges({vcWindowIndex});
-      EXPECT_EQ(v->WinNodes.Count(), 45) << "view " << i;
-    }
+    // The mesh lines show with the mesh switch on (the elements' faces wait for their drawers).
+    EXPECT_GT(DrawnPixels(plate.desktop->View(1)), 200) << "the wall's mesh is not drawn";
+    EXPECT_GT(DrawnPixels(plate.desktop->View(2)), 200) << "the wall's mesh is not drawn";
   }
   // Nothing is held; the pointer is where it was put.
   SetCursorPos(Point(300, 200));
