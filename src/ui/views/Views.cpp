@@ -811,6 +811,10 @@ void TViewPanel::GetModelExtent(double& xMin, double& yMin, double& xMax, double
   yMin = mn[VertDir - 1], yMax = mx[VertDir - 1];
   if (xMax - xMin < 1e-8 && yMax - yMin < 1e-8) {
     xMin -= 0.5, yMin -= 0.5, xMax += 0.5, yMax += 0.5;
+  } else if (yMax - yMin < 1e-8) {
+    // A model along the screen's horizontal (a wall seen edge-on): the window
+    // takes no extent without height, so it is widened as a single point is.
+    yMin -= 0.5, yMax += 0.5;
   }
 }
 

@@ -201,6 +201,14 @@ TEST_F(ViewPanel, ModelExtentOfAnEmptyModelAndOfOneNode) {
   EXPECT_DOUBLE_EQ(r, 3.5);
   EXPECT_DOUBLE_EQ(b, 3.5);
   EXPECT_DOUBLE_EQ(t, 4.5);
+  // A second node level with it: the fitted window spans the two and is centred on their height.
+  db.Nodes().AddNode({11, 7, 4}, 0, false, 0);
+  view->Invalidate({vcFlagSizes, vcPositions});
+  view->FitView(false, false);
+  const TProjector& p = *view->Projector();
+  EXPECT_NEAR(p.WinLeft, 3, 1e-9);
+  EXPECT_NEAR(p.WinRight, 11, 1e-9);
+  EXPECT_NEAR((p.WinBottom + p.WinTop) / 2, 4, 1e-9);
 }
 
 TEST_F(ViewPanel, FitCentresAModelThatFitsAndKeepsItWhenAsked) {
