@@ -322,7 +322,7 @@ bool TDomainMeshDriver::BuildMeshBoundary(int64_t d, double elementSize, TMeshBo
       if (kind == lkInterface0) ++faultD;
       if (IsElementLine(kind)) {
         // A line element keeps its own division into elements.
-        if (n > 3) {
+        if (std::hypot(pb.x - pa.x, pb.y - pa.y, pb.z - pa.z) > 3 * elementSize) {
           ++faultA;
           MarkLine(e.Line);
         }

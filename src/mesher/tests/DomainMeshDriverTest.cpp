@@ -2,8 +2,10 @@
 // or a stopped run leaves the model as it was, with the lines and nodes in the way marked.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "foundation/settings/ShellHooks.h"
 #include "mesher/DomainMeshDriver.h"
@@ -114,7 +116,12 @@ TEST_F(DomainMeshDriverTest, SlabWithHoleBecomesSurfacesWithItsLoads) {
     EXPECT_EQ(db.Surfaces().Surface(s).Kind, ekPlate);  // the domain's properties
   }
   // The contour's corners are reused, and the boundary divisions lie on the contour.
-  for (int64_t p = 1; p <= cornerNodes; ++p) EXPECT_TRUE(db.Nodes().HasFlag(p, 0x0001) || p <= cornerNodes);
+  for (int64_t p = 1; p <= cornerNodes; ++p) {
+    const TVector3 c = db.Nodes().Coord(p);
+    int at = 0;
+    for (int64_t q = 1; q <= db.Nodes().Count(); ++q) at += db.Nodes().Coord(q).x == c.x && db.Nodes().Coord(q).y == c.y;
+    EXPECT_EQ(at, 1) << p;
+  }
   int onEdge = 0;
   for (int64_t p = cornerNodes + 1; p <= db.Nodes().Count(); ++p) {
     const TVector3 c = db.Nodes().Coord(p);
@@ -133,6 +140,34 @@ TEST_F(DomainMeshDriverTest, SlabWithHoleBecomesSurfacesWithItsLoads) {
   EXPECT_EQ(db.Surfaces().Count(), int64_t(surfaces.size()));
   EXPECT_EQ(db.Nodes().Count(), nodeCount);
   EXPECT_EQ(db.Lines().Count(), lineCount);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+TEST_F(DomainMeshDriverTest, ReadingTheMeshReusesNodesNearByAndSkipsCollinearTriangles) {
+  const int64_t d = Slab(0);
+  TDomainMeshDriver driver(db);
+  TMeshBoundary boundary;
+  ASSERT_TRUE(driver.BuildMeshBoundary(d, 1.0, boundary));
+  TMatrix3 m;
+  db.Domains().GetLocalSystem(d, m);
+  TMeshOutput mesh;
+  const double tol = db.ModelTolerance();
+  // A corner given a little off, two new points, and a point on the line through two of them.
+  for (const TVector3 g : {TVector3{10 + tol / 2, 0, 0}, TVector3{9, 1, 0}, TVector3{8, 1, 0}, TVector3{7, 1, 0}}) {
+    TVector3 q;
+    MatVecMul(m, g, q);
+    mesh.points.push_back({q.x, q.y});
+    mesh.hasPoint.push_back(1);
+  }
+  mesh.lines = {{1, 2}, {2, 3}, {3, 1}, {3, 4}, {4, 2}};
+  mesh.hasLine.assign(mesh.lines.size(), 1);
+  mesh.triangles = {{{1, 2, 3}, {1, 2, 3}}, {{2, 3, 4}, {2, 4, 5}}};
+  const int64_t nodeCount = db.Nodes().Count();
+  driver.ReadMeshOutput(d, mesh);
+  EXPECT_EQ(db.Nodes().Count(), nodeCount + 3);
+  ASSERT_EQ(db.Surfaces().Count(), 1);
+  EXPECT_EQ(db.Surfaces().Surface(1).Corners[0], 2);  // the corner at (10, 0)
+  EXPECT_EQ(db.Surfaces().Surface(1).Domain, d);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
