@@ -301,6 +301,15 @@ class TDBVonalObj : public TVonalObj {
   // The free end node of the chain's first line (0 for an empty list).
   int32_t ChainStartNode(const TSwapLong& list) const;
 
+  // --- The plates of a rib ---
+  // The one or two surface elements (of an element kind) that rib or element
+  // edge line carries: the selected ones, else the rib's own references
+  // (mode 2), else those the filter (by surface index; none: all) admits.
+  // Mode 1 when the selection decided. The number found (0, 1, 2).
+  int32_t RibPlateSurfaces(int64_t line, int32_t (&plates)[2], const std::vector<bool>* filter, int32_t& mode);
+  // Every rib's surface references from its domain references, after meshing.
+  void RibDomainRefsToSurfaces();
+
   // --- Deletion ---
   // Line d, or every selected line when d = 0, with the model renumbered.
   void DeleteLines(int64_t d);

@@ -1,5 +1,6 @@
 // Selected beams are ordered into one chain from end to end (a ring comes
-// back to its start), and selections that are not one chain are refused.
+// back to its start), selections that are not one chain are refused, and a
+// rib finds the plates it belongs to.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +91,71 @@ TEST_F(BeamChainTest, SelectionsThatAreNotOneChain) {
     Chain(false, -1);
     EXPECT_FALSE(found) << c.what;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two plate elements side by side on a common edge (line 1, from node 2 to
+// node 3) that carries a rib.
+class RibPlatesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Create();
+    for (TCoordRec p : {TCoordRec{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}})
+      db.Nodes().AddNode(p, 0, true, 0);
+    rib = fixture::AddLine(db, 2, 3, lkRib);
+    const int32_t l12 = int32_t(fixture::AddLine(db, 1, 2, lkElementEdge)), l34 = int32_t(fixture::AddLine(db, 3, 4, lkElementEdge)),
+                  l41 = int32_t(fixture::AddLine(db, 4, 1, lkElementEdge)), l25 = int32_t(fixture::AddLine(db, 2, 5, lkElementEdge)),
+                  l56 = int32_t(fixture::AddLine(db, 5, 6, lkElementEdge)), l63 = int32_t(fixture::AddLine(db, 6, 3, lkElementEdge));
+    fixture::AddSurface(db, {1, 2, 3, 4}, {l12, int32_t(rib), l34, l41}, ekPlaneStress);
+    fixture::AddSurface(db, {2, 5, 6, 3}, {l25, l56, l63, int32_t(rib)}, ekPlaneStress);
+  }
+  int32_t Plates(int32_t (&plates)[2], int32_t& mode) { return db.Lines().RibPlateSurfaces(rib, plates, nullptr, mode); }
+  TKorvDataBase db;
+  int64_t rib = 0;
+};
+
+TEST_F(RibPlatesTest, TheSelectionElseTheRibsOwnReferencesElseBoth) {
+  int32_t plates[2], mode;
+  EXPECT_EQ(Plates(plates, mode), 2);
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(plates[0], 1);
+  EXPECT_EQ(plates[1], 2);
+  TLineAttrRec a = db.Lines().Attr(rib);
+  a.Rib.Surface[0] = 2;
+  a.Rib.Surface[1] = 1;
+  db.Lines().PutAttr(rib, a);
+  EXPECT_EQ(Plates(plates, mode), 2);  // nothing selected: the rib's own references
+  EXPECT_EQ(mode, 2);
+  EXPECT_EQ(plates[0], 2);
+  EXPECT_EQ(plates[1], 1);
+  db.Surfaces().Flags().SetFlags(1, kFlagsSelected);
+  EXPECT_EQ(Plates(plates, mode), 1);
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(plates[0], 1);
+  int32_t none[2];
+  EXPECT_EQ(db.Lines().RibPlateSurfaces(2, none, nullptr, mode), 1);  // an element edge
+  EXPECT_EQ(db.Lines().RibPlateSurfaces(0, none, nullptr, mode), 0);
+}
+
+TEST_F(RibPlatesTest, MeshedDomainReferencesBecomeSurfaceReferences) {
+  db.Surfaces().SurfaceRef(1).Domain = 7;
+  db.Surfaces().SurfaceRef(2).Domain = 9;
+  TLineAttrRec a = db.Lines().Attr(rib);
+  a.Rib.Domain[0] = 9;
+  a.Rib.Domain[1] = 7;
+  a.Rib.Surface[0] = 44;  // of an earlier mesh
+  db.Lines().PutAttr(rib, a);
+  db.Lines().RibDomainRefsToSurfaces();
+  EXPECT_EQ(db.Lines().Attr(rib).Rib.Surface[0], 2);
+  EXPECT_EQ(db.Lines().Attr(rib).Rib.Surface[1], 1);
+  a.Rib.Domain[0] = 0;  // only the second domain: its surface moves to the first slot
+  db.Lines().PutAttr(rib, a);
+  db.Lines().RibDomainRefsToSurfaces();
+  EXPECT_EQ(db.Lines().Attr(rib).Rib.Surface[0], 1);
+  EXPECT_EQ(db.Lines().Attr(rib).Rib.Surface[1], 0);
 }
 
 }  // namespace
