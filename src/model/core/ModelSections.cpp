@@ -305,7 +305,7 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
 
   if (Selects(mask, kViewStoreGroup)) {
     for (int k = 0; k < vsCount; ++k) viewStores_[k]->LoadFromPacked(file, kViewStoreBlocks[k]);
-    owners::ResizeViewStores(*this);
+    ResizeViewStores();
   }
   kept_.TakeUnknown(file);
   ProgressBarStep();

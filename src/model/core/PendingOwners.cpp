@@ -23,10 +23,8 @@ void ClearGoverningList(TKorvDataBase&) {}
 void InvalidateMemberLines(TKorvDataBase&) {}
 void RecutSectionPlanes(TKorvDataBase&) {}
 
-void ResizeViewStores(TKorvDataBase&) {}
 bool RepairBackground(TKorvDataBase&) { return false; }
 void CheckArchObjects(TKorvDataBase&) {}
-void PrepareSave(TKorvDataBase&) {}
 
 void RejoinMeshedMembers(TKorvDataBase&, const std::vector<int32_t>&) {}
 bool ContinuesStructuralChain(TKorvDataBase&, int32_t, int32_t) { return true; }

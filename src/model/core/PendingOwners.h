@@ -44,10 +44,8 @@ void RecutSectionPlanes(TKorvDataBase& db);
 // --- Tables referred to by index: their counts as the kept blocks hold them ---
 
 // --- Sections and checks of other tables ---
-void ResizeViewStores(TKorvDataBase& db);
 bool RepairBackground(TKorvDataBase& db);  // false: nothing repaired
 void CheckArchObjects(TKorvDataBase& db);
-void PrepareSave(TKorvDataBase& db);
 
 // --- Structural members and line division ---
 // The number of structural members (no member number is out of range until

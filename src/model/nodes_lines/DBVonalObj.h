@@ -287,6 +287,29 @@ class TDBVonalObj : public TVonalObj {
   // (s < 0).
   bool CheckReference(uint16_t kinds, int64_t s, int32_t r) const;
 
+  // --- Chains of selected beams ---
+  // The selected beams or ribs (all of one kind and material) in order from
+  // one end of their chain to the other; a closed ring starts at its lowest
+  // element number and ends with it again. Consecutive lines keep their local
+  // z axes within minZCos and their x axes within minXCos (strict: in the
+  // same sense, and every line running the same way). On failure the list
+  // holds the part walked so far.
+  bool FindBeamChain(TSwapLong& list, uint8_t& kind, bool strict, double minZCos, double minXCos,
+                     int32_t& section, int32_t& material) const;
+  double LocalXDot(int64_t a, int64_t b) const;
+  double LocalZDot(int64_t a, int64_t b) const;
+  // The free end node of the chain's first line (0 for an empty list).
+  int32_t ChainStartNode(const TSwapLong& list) const;
+
+  // --- The plates of a rib ---
+  // The one or two surface elements (of an element kind) that rib or element
+  // edge line carries: the selected ones, else the rib's own references
+  // (mode 2), else those the filter (by surface index; none: all) admits.
+  // Mode 1 when the selection decided. The number found (0, 1, 2).
+  int32_t RibPlateSurfaces(int64_t line, int32_t (&plates)[2], const std::vector<bool>* filter, int32_t& mode);
+  // Every rib's surface references from its domain references, after meshing.
+  void RibDomainRefsToSurfaces();
+
   // --- Deletion ---
   // Line d, or every selected line when d = 0, with the model renumbered.
   void DeleteLines(int64_t d);

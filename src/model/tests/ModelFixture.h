@@ -497,11 +497,6 @@ inline void FillEveryTable(TKorvDataBase& db) {
   j.Material = 2;
   j.DesignData[400] = 7;
   db.Joints().AddJoint(j);
-  for (int k = 0; k < TKorvDataBase::vsCount; ++k) {
-    TSwapFile& v = db.ViewStore(TKorvDataBase::TViewStore(k));
-    std::vector<uint8_t> rec(size_t(v.RecordSize()), uint8_t(k + 1));
-    v.Append(rec.data());
-  }
   TGeomList& g = db.Background();
   const int32_t layer = g.AddLayer(1, "Plan", 0xFF, 1, 0.35f, 1);
   TGeomLineRec gl{{layer, -1, -1, -1.0f}, {0, 0, 0}, {3, 4, 0}};
@@ -512,6 +507,17 @@ inline void FillEveryTable(TKorvDataBase& db) {
   dxf->Layers.Add(layer);
   g.DXFFiles().Add(std::move(dxf));
   g.UserLayers().EnsureDefaultLayer();
+  // One saved view: the per-view stores hold one entry per item of their table.
+  for (int k = 0; k < TKorvDataBase::vsCount; ++k) {
+    const auto which = TKorvDataBase::TViewStore(k);
+    TSwapFile& v = db.ViewStore(which);
+    int64_t items = 1;
+    if (which == TKorvDataBase::vsPartsShown) items = db.Parts().Count();
+    if (which == TKorvDataBase::vsSectionLinesShown) items = db.SectionLines().Count();
+    if (which == TKorvDataBase::vsLayersShown1 || which == TKorvDataBase::vsLayersShown2) items = g.Layers().Count();
+    std::vector<uint8_t> rec(size_t(v.RecordSize()), uint8_t(k + 1));
+    for (int64_t i = 0; i < items; ++i) v.Append(rec.data());
+  }
   db.ModelSettings.ActivePage = 3;
   db.ModelSettings.ResultScales[5] = 2.5f;
   db.ViewSettingsA.SnapRadius = 5;
