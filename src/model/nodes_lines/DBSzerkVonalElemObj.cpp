@@ -139,6 +139,15 @@ void TDBSzerkVonalElemObj::Delete(int32_t d) {
 
 void TDBSzerkVonalElemObj::LoadFromPacked(TPackedFile& file) {
   flags_.LoadFromPacked(file, kMemberFlagBlock);
+  // Members are numbered from 1 as they are made, so no number exceeds
+  // both the lines and the stored flag words; a damaged line's number
+  // beyond them would make the index that large: the line belongs to none.
+  TDBVonalObj& lines = owner_->Lines();
+  const int64_t limit = std::max(lines.Count(), flags_.Count());
+  for (int64_t i = 1; i <= std::min(lines.Count(), lines.Attrs().Count()); ++i) {
+    int32_t& member = lines.Attrs().Records()[i - 1].Member;
+    if (member < 0 || member > limit) member = 0;
+  }
   owner_->Changed({ckMemberLines});
 }
 

@@ -113,3 +113,20 @@ TEST(InterfMergeListTest, ItemsInOrderAndABadIndexThrows) {
   EXPECT_FALSE(list.GetItem(1).MergeInterfaces);
   EXPECT_THROW(list.GetItem(2), std::out_of_range);
 }
+
+TEST_F(MemberTableTest, AMemberNumberBeyondLinesAndFlagsInAFileFreesItsLine) {
+  db.Lines().PutMember(2, 3);
+  db.Lines().Attrs().Records()[0].Member = 1 << 30;  // damaged
+  db.Lines().Attrs().Records()[4].Member = -7;
+  TPackedFile file;
+  file.Create();
+  db.WriteSections(file, nullptr, kWholeModelMask, false);
+  TKorvDataBase read;
+  read.Create();
+  bool fixed = false;
+  read.ReadSections(file, nullptr, kWholeModelMask, fixed, false);
+  EXPECT_EQ(read.Members().Count(), 3);
+  EXPECT_EQ(read.Lines().GetMember(1), 0);
+  EXPECT_EQ(read.Lines().GetMember(2), 3);
+  EXPECT_EQ(read.Lines().GetMember(5), 0);
+}
