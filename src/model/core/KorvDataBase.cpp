@@ -18,6 +18,8 @@
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -132,6 +134,10 @@ void TKorvDataBase::Create() {
   functions_->Create();
   rigidBodies_ = std::make_unique<TDBMerevTestObj>();
   rigidBodies_->Create(this);
+  interfaces_ = std::make_unique<TDBInterfaceObj>();
+  interfaces_->Create(this);
+  members_ = std::make_unique<TDBSzerkVonalElemObj>();
+  members_->Create(this);
   joints_ = std::make_unique<TDBJointObj>();
   joints_->Create(this);
   perspectives_ = std::make_unique<TPerspObj>();
@@ -180,6 +186,8 @@ void TKorvDataBase::ClearTables() {
   steelParams_->Clear();
   functions_->Clear();
   rigidBodies_->Clear();
+  interfaces_->Clear();
+  members_->Clear();
   rebarSteels_->Clear();
   background_->Clear();
   background_->DefaultColor =

@@ -53,6 +53,8 @@ class TDBMetszetObj;
 class TDBAcelParamObj;
 class TDBFuggvenyObj;
 class TDBMerevTestObj;
+class TDBInterfaceObj;
+class TDBSzerkVonalElemObj;
 class TLayerListFile;
 struct TLayerRec;
 struct TSurfaceForceRec;
@@ -129,6 +131,8 @@ class TKorvDataBase {
   TDBAcelParamObj& SteelParams() const { return *steelParams_; }
   TDBFuggvenyObj& Functions() const { return *functions_; }
   TDBMerevTestObj& RigidBodies() const { return *rigidBodies_; }
+  TDBInterfaceObj& Interfaces() const { return *interfaces_; }
+  TDBSzerkVonalElemObj& Members() const { return *members_; }
   // The background drawing layers (block 606 of the model file).
   TGeomList& Background() const { return *background_; }
   TDataBaseUndo& UndoManager() const { return *undo_; }
@@ -419,6 +423,8 @@ class TKorvDataBase {
   std::unique_ptr<TDBAcelParamObj> steelParams_;
   std::unique_ptr<TDBFuggvenyObj> functions_;
   std::unique_ptr<TDBMerevTestObj> rigidBodies_;
+  std::unique_ptr<TDBInterfaceObj> interfaces_;
+  std::unique_ptr<TDBSzerkVonalElemObj> members_;
   std::unique_ptr<TGeomList> background_;
   std::unique_ptr<TSwapFile> viewStores_[vsCount];
   TKeptBlocks kept_;

@@ -12,6 +12,8 @@
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBReferenciaObj.h"
@@ -27,7 +29,8 @@ constexpr uint16_t kColumnSectionBlock = 555;
 
 std::vector<TFlagsObj*> TKorvDataBase::SelectionFlags() const {
   return {&nodes_->Flags(),    &lines_->Flags(),      &surfaces_->Flags(), &domains_->Flags(),
-          &supports_->Flags(), &references_->Flags(), &loads_->Flags()};
+          &supports_->Flags(), &references_->Flags(), &loads_->Flags(), &members_->Flags(),
+          &interfaces_->Flags()};
 }
 
 bool TKorvDataBase::HasSelection() const {
