@@ -1,5 +1,6 @@
 #include "ui/main/StartUp.h"
 
+#include <cctype>
 #include <memory>
 
 #include "files/ModelCommands.h"

@@ -65,6 +65,7 @@ TfrmSplash::TfrmSplash(TComponent* AOwner) : TForm(AOwner) {
   Panel1 = new TPanel(this);
   Panel1->SetName("Panel1");
   Panel1->SetParent(this);
+  Panel1->SetBounds(0, 0, kSplashWidth, kSplashHeight);
   Panel1->SetAlign(TAlign::alClient);
   Panel1->SetBevelOuter(TBevelCut::bvNone);
   Panel1->SetColor(kBackground);
@@ -84,7 +85,10 @@ TfrmSplash::TfrmSplash(TComponent* AOwner) : TForm(AOwner) {
     l->SetLeft(x);
     l->SetTop(y);
     l->SetTransparent(true);
+    // Colours of their own, whatever the form's font becomes.
+    l->SetParentFont(false);
     l->Font().Color = color;
+    l->Font().Changed();
     return l;
   };
   // The shadow first, so that the release text lies over it.
@@ -111,14 +115,15 @@ void TfrmSplash::FormCreate(TObject*) {
   StartupDone = false;
   Timer1->SetEnabled(false);
   Font().Color = clBlack;
+  Font().Changed();
 }
 
 void TfrmSplash::ApplyFont() {
   TFont dialog;
   AssignDialogFont(dialog);
   Font().Name = dialog.Name;
-  Font().SetHeight(dialog.Height());
   Font().Charset = EASTEUROPE_CHARSET;
+  Font().SetHeight(dialog.Height());
 }
 
 void TfrmSplash::FillTexts() {
