@@ -23,6 +23,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/Timer.h"
 #include "ui/main/BoxHooks.h"
+#include "ui/main/frMeshAbort.h"
 #include "ui/main/ExceptionMessages.h"
 #include "ui/main/MessageBoxes.h"
 #include "ui/main/StartUp.h"
@@ -80,6 +81,7 @@ int Run(bool smokeTest, const std::string& modelFile) {
   const TRecoveryScope recovery;
   Application->Title = kProgramName;
   InstallMessageBoxes();
+  InstallMeshWindow();
   FontCharsetProc = LayerFontSupportsCharset;
 
   try {
