@@ -750,4 +750,72 @@ inline std::pair<std::string, std::string> Pair50() {
   return {vfix::Bytes(m), vfix::Bytes(r)};
 }
 
+// A 6.0 release-3 pair with every table the two stages towards 7.0 convert:
+// the calculation state (code 0), a concrete, reinforced-concrete parameters
+// and a design member whose bars no library holds, a part of that member, a
+// perspective, a view, the name table, a layer and an analysis record, with
+// Windows accents in the names.
+inline std::pair<std::string, std::string> Pair60() {
+  TPackedFile m, r;
+  m.Create();
+  r.Create();
+  vfix::SetHeader(m, 6, 0);
+  WriteBlock(m, 1, Nodes());
+  WriteBlock(m, 307, std::string("\x01\0\0\0\x02\0\0\0", 8));
+  std::string state(1176, '\0');
+  for (size_t k = 0; k < 1176; k += 97) state[k] = char(k % 200 + 1);
+  state[1091] = 0;
+  WriteBlock(m, 478, state);
+  std::string material(253, '\0');
+  Put<int32_t>(material, 0, 1);
+  PutName(material, 4, "C30");
+  Put<int32_t>(material, 41, 2);
+  PutName(material, 45, "Beton \xE1");
+  Put<double>(material, 69, 3.0e7);
+  for (size_t k = 0; k < 6; ++k) Put<double>(material, 173 + 8 * k, 20000.0 + 1000.0 * double(k));
+  WriteBlock(m, 460, material);
+  std::string params(49, '\0');
+  params[0] = 1;
+  Put<float>(params, 1, 3.0e7f);
+  Put<float>(params, 5, 20000.0f);
+  Put<float>(params, 9, 21000.0f);
+  Put<float>(params, 13, 123.25f);
+  Put<float>(params, 17, 456.75f);
+  Put<int32_t>(params, 21, 3);
+  WriteBlock(m, 446, params);
+  std::string member(60, '\0');
+  Put<int32_t>(member, 0, 1);
+  Put<int32_t>(member, 4, 2);
+  PutName(member, 8, "Gerenda \xE9");
+  Put<int32_t>(member, 28, 4);
+  Put<float>(member, 32, 1.5f);
+  Put<float>(member, 36, 456.75f);
+  WriteBlock(m, 465, member);
+  WriteBlock(m, 530, std::string("\x01\0\0\0", 4));
+  std::string part(52, '\0');
+  Put<int32_t>(part, 4, 1);
+  WriteBlock(m, 526, part);
+  std::string perspective(89, '\0');
+  PutName(perspective, 0, "El\xF6l");
+  for (auto [at, v] : {std::pair{13, 30.0f}, {17, 0.0f}, {21, -40.0f}, {25, 2.0f}}) Put<float>(perspective, size_t(at), v);
+  Put<double>(perspective, 33, 2.0);
+  Put<double>(perspective, 41, 1.0);
+  WriteBlock(m, 415, perspective);
+  std::string view = Pattern(26973, 77);
+  view[152] = 1;
+  view.replace(153, 89, perspective);
+  WriteBlock(m, 477, view);
+  std::string names(35, '\0');
+  Put<uint16_t>(names, 0, 3);
+  PutName(names, 2, "N\xE9v");
+  WriteBlock(m, 401, names);
+  std::string layer(48, '\0');
+  Put<int32_t>(layer, 0, 1);
+  PutName(layer, 4, "F\xF6" "d\xE9m");
+  WriteBlock(m, 464, layer);
+  vfix::SetHeader(r, 6, 0);
+  WriteBlock(r, 344, Pattern(63, 44));
+  return {vfix::Bytes(m), vfix::Bytes(r)};
+}
+
 }  // namespace ofix
