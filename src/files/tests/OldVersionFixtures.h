@@ -120,6 +120,24 @@ inline void AddRenamedResults(TPackedFile& r) {
   for (uint16_t id = 36; id <= 41; ++id) WriteBlock(r, id, Pattern(40, id));
 }
 
+// The node and line flag tables every version up to 4.0 holds beside its
+// nodes and lines (three nodes; lines as in Line25).
+inline void AddNodeAndLineFlags(TPackedFile& m, int lines) {
+  WriteBlock(m, 7, std::string(3, '\0'));
+  WriteBlock(m, 18, std::string("\x01\0\0\0\0\0\0\0\x01\0\0\0", 12));
+  std::string texts;
+  for (const char* flags : {"110000", "000000", "111111"}) texts += std::string(1, '\x06') + flags;
+  WriteBlock(m, 14, texts);
+  if (lines == 0) return;
+  WriteBlock(m, 6, std::string(size_t(lines), '\x01'));
+  std::string attribute(9, '\0');
+  attribute[0] = 1;
+  attribute.replace(2, 7, std::string("\x06") + "000000");
+  std::string all;
+  for (int k = 0; k < lines; ++k) all += attribute;
+  WriteBlock(m, 21, all);
+}
+
 // A 2.x pair (minor version 0) in the oldest form of every table.
 inline std::pair<std::string, std::string> Pair2x() {
   TPackedFile m, r;
@@ -128,6 +146,7 @@ inline std::pair<std::string, std::string> Pair2x() {
   vfix::SetHeader(m, 2, 0);
   WriteBlock(m, 1, Nodes());
   WriteBlock(m, 5, Line25(1, 2) + Line25(2, 3));
+  AddNodeAndLineFlags(m, 2);
   WriteBlock(m, 8, ReferencePoints());
   WriteBlock(m, 23, References());
   WriteBlock(m, 13, Support2x(7, 2) + Support2x(8, 0) + Support2x(9, 3));
@@ -159,6 +178,7 @@ inline std::pair<std::string, std::string> Pair25() {
   vfix::SetHeader(m, 2, 5);
   WriteBlock(m, 1, Nodes());
   WriteBlock(m, 5, Line25(1, 2) + Line25(2, 3));
+  AddNodeAndLineFlags(m, 2);
   WriteBlock(m, 8, ReferencePoints());
   WriteBlock(m, 23, References());
   std::string support = Pattern(62, 60);
@@ -227,6 +247,8 @@ inline std::pair<std::string, std::string> Pair30() {
   r.Create();
   vfix::SetHeader(m, 3, 0);
   WriteBlock(m, 1, Nodes());
+  WriteBlock(m, 5, Line25(1, 2) + Line25(2, 3));
+  AddNodeAndLineFlags(m, 2);
   WriteBlock(m, 8, ReferencePoints());
   WriteBlock(m, 129, Pattern(660, 129));
   WriteBlock(m, 24, Pattern(480, 24) + Pattern(480, 25));
@@ -342,6 +364,8 @@ inline std::pair<std::string, std::string> Pair36() {
   r.Create();
   vfix::SetHeader(m, 3, 6);
   WriteBlock(m, 1, Nodes());
+  WriteBlock(m, 5, Line25(1, 2) + Line25(2, 3));
+  AddNodeAndLineFlags(m, 2);
   WriteBlock(m, 8, ReferencePoints());
   WriteBlock(m, 192, Pattern(540, 192));
   WriteBlock(m, 195, Pattern(792, 195));
@@ -570,6 +594,8 @@ inline std::pair<std::string, std::string> Pair35() {
   r.Create();
   vfix::SetHeader(m, 3, 5);
   WriteBlock(m, 1, Nodes());
+  WriteBlock(m, 5, Line25(1, 2) + Line25(2, 3));
+  AddNodeAndLineFlags(m, 2);
   WriteBlock(m, 8, ReferencePoints());
   WriteBlock(m, 192, Pattern(540, 192));
   WriteBlock(m, 195, Pattern(792, 195));
@@ -681,7 +707,7 @@ inline std::pair<std::string, std::string> Pair50() {
   std::string attribute(29, '\0');
   Put<int32_t>(attribute, 0, 1);
   attribute[4] = 0x05;
-  WriteBlock(m, 427, attribute + attribute);
+  WriteBlock(m, 427, attribute + attribute + attribute);
   std::string ends(16, '\0');
   for (auto [at, v] : {std::pair{0, 1}, {4, 3}, {8, 2}, {12, 3}}) Put<int32_t>(ends, size_t(at), v);
   WriteBlock(m, 307, ends);
@@ -761,7 +787,12 @@ inline std::pair<std::string, std::string> Pair60() {
   r.Create();
   vfix::SetHeader(m, 6, 0);
   WriteBlock(m, 1, Nodes());
+  WriteBlock(m, 301, std::string(6, '\0'));
+  WriteBlock(m, 427, std::string(3 * 29, '\0'));
   WriteBlock(m, 307, std::string("\x01\0\0\0\x02\0\0\0", 8));
+  WriteBlock(m, 309, std::string("\x02\0", 2));
+  WriteBlock(m, 348, std::string(2, '\0'));
+  WriteBlock(m, 428, std::string(66, '\0'));
   std::string state(1176, '\0');
   for (size_t k = 0; k < 1176; k += 97) state[k] = char(k % 200 + 1);
   state[1091] = 0;

@@ -774,6 +774,37 @@ TEST_F(VersionCheckTest, EveryDamagedFixtureOpensOrIsRefusedWithAMessage) {
   EXPECT_GT(refused, 0);
 }
 
+// Each version's fixture opened by the database: the model it holds.
+TEST_F(VersionCheckTest, EveryOlderVersionOpensToItsModel) {
+  const struct {
+    const char* name;
+    std::pair<std::string, std::string> (*pair)();
+    int64_t lines, cases, materials, sections;
+  } fixtures[] = {
+      {"2.0", ofix::Pair2x, 2, 1, 2, 2}, {"2.5", ofix::Pair25, 2, 1, 1, 1}, {"3.0", ofix::Pair30, 2, 1, 0, 0},
+      {"3.5", ofix::Pair35, 2, 2, 0, 0}, {"3.6", ofix::Pair36, 2, 2, 0, 6}, {"4.0", ofix::Pair40, 2, 3, 1, 3},
+      {"5.0", ofix::Pair50, 2, 3, 1, 1}, {"6.0", ofix::Pair60, 1, 1, 1, 0},
+  };
+  for (const auto& f : fixtures) {
+    SCOPED_TRACE(f.name);
+    const auto [model, result] = f.pair();
+    vfix::WriteFile(File("Old.kvs"), model);
+    vfix::WriteFile(File("Old.kve"), result);
+    shown.clear();
+    TKorvDataBase db;
+    db.Create();
+    ASSERT_TRUE(db.Open(File("Old.kvs"), false));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(Blocks(db).at(1), ofix::Nodes());
+    EXPECT_EQ(db.LineCount(), f.lines);
+    EXPECT_EQ(db.LoadCaseCount(), f.cases);
+    EXPECT_EQ(db.Materials().Count(), f.materials);
+    EXPECT_EQ(db.Sections().Count(), f.sections);
+    db.CloseFiles();
+    EXPECT_EQ(vfix::ReadFile(File("Old.kvs")), model);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Versions, SaveAsOlderTest,
                          ::testing::Combine(::testing::Values(5000, 4000, 3600, 3500, 3000), ::testing::Bool()));
 }  // namespace
