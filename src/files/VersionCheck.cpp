@@ -303,7 +303,7 @@ void DowngradeModelFile(const std::string& fileName, int32_t targetVersion) {
   };
   const TRow rows[] = {
       {true, kTextDowngrade70To6004, nullptr, s.Downgrade70To6004, false},
-      {targetVersion <= 6009, kTextDowngrade70Stage2, s.Downgrade70Stage2, nullptr, true},
+      {targetVersion <= 6009, kTextDowngrade70Stage2, nullptr, s.Downgrade70Stage2, true},
       {targetVersion <= 6003, kTextDowngrade6004To6003, s.Downgrade6004To6003, nullptr, true},
       {targetVersion <= 5000, kTextDowngrade60To50, nullptr, s.Downgrade60To50, false},
       {targetVersion <= 4000, kTextDowngrade50To40, nullptr, s.Downgrade50To40, false},

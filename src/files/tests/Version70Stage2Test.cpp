@@ -15,6 +15,7 @@
 #include "files/tests/OldVersionFixtures.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/NationalCodes.h"
 #include "model/properties/MaterialRecords.h"
@@ -157,7 +158,9 @@ TEST_F(Version70Stage2, ParametersNameTheirConcreteAndBarsAndGetTheirValuesBack)
     // Nothing joined: the model held both.
     EXPECT_EQ(Block(m, 547), steel + other + concrete);
 
-    Downgrade70Stage2(m, r);
+    uint8_t dropped = 0;
+    Downgrade70Stage2(m, r, dropped);
+    EXPECT_EQ(dropped, 1);  // the rebar table
     std::string state = Cleared(State(code));
     if (!kept) state[1091] = 0;
     EXPECT_EQ(Block(m, 478), state);
@@ -264,7 +267,8 @@ TEST_F(Version70Stage2, DesignMembersAndTheirPartsReferToTheRecords) {
     }
     for (uint16_t id : {465, 530, 526}) EXPECT_FALSE(vsteps::HasBlock(m, id)) << id;
 
-    Downgrade70Stage2(m, r);
+    uint8_t dropped = 0;
+    Downgrade70Stage2(m, r, dropped);
     // Byte 27 returns for code number 4 only; values come from the records.
     std::string lostBack = lost;
     std::fill(lostBack.begin() + 32, lostBack.end(), '\0');
@@ -343,7 +347,8 @@ TEST_F(Version70Stage2, PerspectivesViewsNamesAndAnalysisRecordsChangeFormAndRet
   for (uint16_t id : {344, 434}) EXPECT_FALSE(vsteps::HasBlock(r, id)) << id;
 
   for (uint16_t id : {557, 551, 572, 573, 579, 580}) vfix::WriteBlock(m, id, "7.0 only");
-  Downgrade70Stage2(m, r);
+  uint8_t dropped = 0;
+  Downgrade70Stage2(m, r, dropped);
   EXPECT_EQ(Block(m, 415), perspective);
   EXPECT_EQ(Block(m, 477), scaled + unscaled + plain);
   EXPECT_EQ(Block(m, 401), names);
@@ -352,6 +357,39 @@ TEST_F(Version70Stage2, PerspectivesViewsNamesAndAnalysisRecordsChangeFormAndRet
   for (uint16_t id : {564, 565, 556, 557, 551, 552, 571, 572, 573, 579, 580})
     EXPECT_FALSE(vsteps::HasBlock(m, id)) << id;
   for (uint16_t id : {567, 569, 577}) EXPECT_FALSE(vsteps::HasBlock(r, id)) << id;
+}
+
+// Down, the step tells exactly when it drops what 6.0 cannot hold.
+TEST_F(Version70Stage2, DroppedDataIsReportedExactlyWhenPresent) {
+  TDesignParams euro;
+  CreateDesignCode(nullptr, dcEurocode)->GetDefaultParams(euro);
+  const std::string defaults(euro.begin(), euro.end());
+  std::string changed = defaults;
+  changed[9] = 7;
+  const struct {
+    const char* what;
+    uint8_t code;
+    std::string params, rebars;
+    bool lost;
+  } cases[] = {
+      {"nothing", 0, "", "", false},
+      {"the code's defaults", dcEurocode, defaults, "", false},
+      {"a parameter changed", dcEurocode, changed, "", true},
+      {"a damaged parameter block", dcEurocode, "cut", "", true},
+      {"a code above 3", dcDutch, "", "", true},
+      {"a rebar record", 0, "", Rebar(1, 500), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMem m, r;
+    vfix::WriteBlock(m, 561, State(c.code));
+    if (!c.params.empty()) vfix::WriteBlock(m, 551, c.params);
+    if (!c.rebars.empty()) vfix::WriteBlock(m, 552, c.rebars);
+    uint8_t dropped = 0;
+    Downgrade70Stage2(m, r, dropped);
+    EXPECT_EQ(dropped, c.lost ? 1 : 0);
+    for (uint16_t id : {551, 552, 561}) EXPECT_FALSE(vsteps::HasBlock(m, id)) << id;
+  }
 }
 
 TEST_F(Version70Stage2, NumbersNamingNoRecordAndAnOddStateHarmNothing) {
@@ -371,7 +409,9 @@ TEST_F(Version70Stage2, NumbersNamingNoRecordAndAnOddStateHarmNothing) {
   std::string part(60, '\0');
   Put<int32_t>(part, 8, 40000);
   vfix::WriteBlock(m, 558, part);
-  Downgrade70Stage2(m, r);
+  uint8_t dropped = 0;
+  Downgrade70Stage2(m, r, dropped);
+  EXPECT_EQ(dropped, 0);
   const std::string back = Block(m, 548);
   ASSERT_EQ(back.size(), 81u);
   EXPECT_EQ(back[0], 1);

@@ -24,9 +24,12 @@
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DesignCodeTable.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/ModelFileCheck.h"
+#include "model/properties/DBAnyagObj.h"
 #include "platform/system/SharedFile.h"
 
 namespace fs = std::filesystem;
@@ -111,7 +114,7 @@ class VersionCheckTest : public ::testing::Test {
     KV_RECORD(Upgrade60Stage2)
     KV_RECORD(Upgrade60Stage3)
     KV_RECORD_DROPPING(Downgrade70To6004)
-    KV_RECORD(Downgrade70Stage2)
+    KV_RECORD_DROPPING(Downgrade70Stage2)
     KV_RECORD(Downgrade6004To6003)
     KV_RECORD_DROPPING(Downgrade60To50)
     KV_RECORD_DROPPING(Downgrade50To40)
@@ -482,7 +485,9 @@ TEST_P(SaveAsSixTest, AModelSavedAsSixComesBackWithEverythingSixHolds) {
   db_.ResultFile()->Assign(results);
 
   ASSERT_TRUE(db_.SaveAs(File("Six"), GetParam(), true));
-  EXPECT_TRUE(shown.empty()) << shown.front();
+  // The fixture's design code 4 is one 6.0 does not know.
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], ProgramText(472) + "|" + ProgramText(4796) + "\n\r" + ProgramText(4797));
   {
     TPackedFile six;
     six.CreateOpenRead(File("Six.kvs"), 4096, 4);
@@ -569,6 +574,42 @@ TEST_P(SaveAsSixTest, LoadsSixCannotHoldAreLeftOutAndTheUserIsTold) {
   EXPECT_EQ(vfix::Get<int32_t>(vfix::Block(six, 440), 16), 1);
   // The model open in the program keeps its load.
   EXPECT_EQ(db_.Loads().Count(), 2);
+}
+
+// The design data 6.0 has no place for: parameters other than the code's
+// defaults and rebar records; the warning comes exactly when they are there.
+TEST_P(SaveAsSixTest, DesignDataSixCannotHoldBringsTheWarningOnlyWhenPresent) {
+  const struct {
+    const char* what;
+    void (*set)(TKorvDataBase&);
+    bool lost;
+  } cases[] = {
+      {"the first code's defaults", [](TKorvDataBase&) {}, false},
+      {"Eurocode with its defaults", [](TKorvDataBase& db) { db.SetDesignCode(dcEurocode); }, false},
+      {"a Eurocode parameter changed",
+       [](TKorvDataBase& db) {
+         db.SetDesignCode(dcEurocode);
+         TDesignParams p = db.DesignCode().Params();
+         p[9] = 7;
+         db.DesignCode().SetParams(p);
+       },
+       true},
+      {"a rebar record", [](TKorvDataBase& db) { db.RebarSteels().AddRebarSteel(TRebarSteelRec{}); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 2, 2);
+    c.set(db);
+    shown.clear();
+    ASSERT_TRUE(db.SaveAs(File("Six"), GetParam(), true));
+    EXPECT_EQ(shown.size(), c.lost ? 1u : 0u);
+    TPackedFile six;
+    six.CreateOpenRead(File("Six.kvs"), 4096, 4);
+    for (uint16_t id : {551, 552}) EXPECT_FALSE(vsteps::HasBlock(six, id)) << id;
+    db.CloseFiles();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, SaveAsSixTest, ::testing::Values(6004, 6003));

@@ -10,6 +10,7 @@
 #include "files/VersionSteps.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DesignCodeTable.h"
 #include "loads/data/NationalCodes.h"
 #include "model/properties/MaterialRecords.h"
@@ -371,6 +372,23 @@ void DesignTablesDown(TPackedFile& m) {
   m.DeleteBlock(M561);
 }
 
+// What the step drops that 6.0 has no place for: a design code above 3 (it
+// becomes 0, its parameter records are cleared), rebar records, and design
+// code parameters other than the code's defaults (the 6.0 file has no block
+// for them, so opened again the code starts from its defaults).
+bool DropsData(const TPackedFile& m) {
+  uint8_t state[kStateSize];
+  if (vsteps::ReadSingle(m, M561, state, kStateSize) && state[kCodeByte] > 3) return true;
+  if (m.GetBlockSize(M552) > 0) return true;
+  const int32_t size = m.GetBlockSize(M551);
+  if (size <= 0) return false;
+  TDesignParams params{};
+  if (size != kDesignParamSize || !m.ReadBlock(M551, params.data(), kDesignParamSize)) return true;
+  TDesignParams defaults;
+  CreateDesignCode(nullptr, params[0])->GetDefaultParams(defaults);
+  return !std::equal(params.begin() + 1, params.end(), defaults.begin() + 1);
+}
+
 }  // namespace
 
 namespace v70 {
@@ -410,7 +428,8 @@ void Upgrade60Stage2(TPackedFile& m, TPackedFile& r) {
   m.DeleteBlock(M157);
 }
 
-void Downgrade70Stage2(TPackedFile& m, TPackedFile& r) {
+void Downgrade70Stage2(TPackedFile& m, TPackedFile& r, uint8_t& dropped) {
+  if (DropsData(m)) dropped = 1;
   DesignTablesDown(m);
   vsteps::RewriteTable(m, M564, kPerspective, M415, kPerspective,
                        [](int64_t, const uint8_t* o, uint8_t* n) { PerspectiveDown(o, n); });

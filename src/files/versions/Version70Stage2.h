@@ -12,7 +12,9 @@
 class TPackedFile;
 
 void Upgrade60Stage2(TPackedFile& model, TPackedFile& result);
-void Downgrade70Stage2(TPackedFile& model, TPackedFile& result);
+// Sets dropped when the model holds what 6.0 cannot: a design code above 3,
+// rebar records or design code parameters other than the defaults.
+void Downgrade70Stage2(TPackedFile& model, TPackedFile& result, uint8_t& dropped);
 
 namespace v70 {
 
