@@ -423,8 +423,14 @@ inline std::string Support40(int32_t number, uint16_t node, const std::string& f
   return r;
 }
 
+// A 4.0 surface element: a triangle on the three nodes (its fourth corner
+// repeats the first) and lines 1 and 2.
 inline std::string Surface40(uint8_t kind, uint8_t flag71) {
   std::string r = Pattern(76, kind + 76);
+  for (int32_t k = 0; k < 4; ++k) {
+    Put<int32_t>(r, 4 * size_t(k), k < 3 ? k + 1 : 1);
+    Put<int32_t>(r, 16 + 4 * size_t(k), k % 2 + 1);
+  }
   r[42] = char(kind);
   Put<uint16_t>(r, 43, 1);
   Put<uint16_t>(r, 45, 6);
@@ -478,7 +484,7 @@ inline void AddModelTables40(TPackedFile& m) {
 inline std::string Load40(int32_t lc, uint8_t kind) {
   std::string r = Pattern(162, kind);
   Put<int32_t>(r, 0, lc);
-  Put<int32_t>(r, 4, 5);
+  Put<int32_t>(r, 4, 1);
   r[8] = char(kind);
   for (size_t k = 0; k < 12; ++k) Put<double>(r, 9 + 8 * k, 0.5 * double(k + 1));
   if (kind == 25) {
@@ -640,11 +646,13 @@ inline std::string Support50(int32_t line, int32_t reference, uint8_t direction)
   return r;
 }
 
-// A 5.0 surface element of three or four nodes on lines 1 and 2.
+// A 5.0 surface element of three or four corners on the three nodes (a
+// fourth corner repeats the third: one repeating the first marks a 4.0
+// triangle) and lines 1 and 2.
 inline std::string Element50(uint8_t corners, uint8_t kind, int32_t reference) {
   std::string r(66, '\0');
   r[0] = char(corners);
-  for (int32_t k = 0; k < 4; ++k) Put<int32_t>(r, 1 + 4 * size_t(k), k < corners ? k + 1 : 0);
+  for (int32_t k = 0; k < 4; ++k) Put<int32_t>(r, 1 + 4 * size_t(k), k < corners ? std::min(k + 1, 3) : 0);
   for (int32_t k = 0; k < 4; ++k) Put<int32_t>(r, 17 + 4 * size_t(k), k % 2 + 1);
   Put<float>(r, 37, 0.2f);
   r[41] = char(kind);
@@ -726,6 +734,7 @@ inline std::pair<std::string, std::string> Pair50() {
   Put<int32_t>(edge, 33, 2);
   WriteBlock(m, 313, edge);
   WriteBlock(m, 324, Element50(4, 2, 2) + Element50(3, 0, 0));
+  WriteBlock(m, 325, std::string(4, '\0'));
   std::string material = Pattern(173, 66);
   PutName(material, 0, "C\xE1 20");
   WriteBlock(m, 316, material);

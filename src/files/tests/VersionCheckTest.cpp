@@ -820,11 +820,12 @@ TEST_F(VersionCheckTest, EveryOlderVersionOpensToItsModel) {
   const struct {
     const char* name;
     std::pair<std::string, std::string> (*pair)();
-    int64_t lines, cases, materials, sections;
+    int64_t lines, surfaces, cases, loads, materials, sections;
   } fixtures[] = {
-      {"2.0", ofix::Pair2x, 2, 1, 2, 2}, {"2.5", ofix::Pair25, 2, 1, 1, 1}, {"3.0", ofix::Pair30, 2, 1, 0, 0},
-      {"3.5", ofix::Pair35, 2, 2, 0, 0}, {"3.6", ofix::Pair36, 2, 2, 0, 6}, {"4.0", ofix::Pair40, 2, 3, 1, 3},
-      {"5.0", ofix::Pair50, 2, 3, 1, 1}, {"6.0", ofix::Pair60, 1, 1, 1, 0},
+      {"2.0", ofix::Pair2x, 2, 0, 1, 0, 2, 2}, {"2.5", ofix::Pair25, 2, 0, 1, 0, 1, 1},
+      {"3.0", ofix::Pair30, 2, 0, 1, 0, 0, 0}, {"3.5", ofix::Pair35, 2, 0, 2, 0, 0, 0},
+      {"3.6", ofix::Pair36, 2, 0, 2, 0, 0, 6}, {"4.0", ofix::Pair40, 2, 2, 3, 1, 1, 3},
+      {"5.0", ofix::Pair50, 2, 2, 3, 1, 1, 1}, {"6.0", ofix::Pair60, 1, 0, 1, 0, 1, 0},
   };
   for (const auto& f : fixtures) {
     SCOPED_TRACE(f.name);
@@ -838,7 +839,9 @@ TEST_F(VersionCheckTest, EveryOlderVersionOpensToItsModel) {
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(Blocks(db).at(1), ofix::Nodes());
     EXPECT_EQ(db.LineCount(), f.lines);
+    EXPECT_EQ(db.Surfaces().Count(), f.surfaces);
     EXPECT_EQ(db.LoadCaseCount(), f.cases);
+    EXPECT_EQ(db.Loads().Count(), f.loads);
     EXPECT_EQ(db.Materials().Count(), f.materials);
     EXPECT_EQ(db.Sections().Count(), f.sections);
     db.CloseFiles();
