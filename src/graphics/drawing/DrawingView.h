@@ -99,5 +99,7 @@ struct TDrawingHooks {
   std::function<bool()> IsResultPage;              // a result page of the main window is shown
   std::function<bool()> AbortRequested;            // input waiting that should stop a long drawing
   std::function<void(const std::string&)> DebugOutput;
+  // The coordinate window's relative origin (model coordinates); false while it has none.
+  std::function<bool(TVector3&)> RelativeOrigin;
 };
 TDrawingHooks& DrawingHooks();

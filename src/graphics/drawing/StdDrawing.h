@@ -100,8 +100,8 @@ class TStdDrawing : public TKorvDrawObj {
   virtual void DrawDottedLine();
   virtual void DrawInterfaceSymbol();
   virtual void DrawPlainLine();
-  virtual void ShowOriginMarker() {}
-  virtual void ShowAxesSymbol() {}
+  virtual void ShowOriginMarker();
+  virtual void ShowAxesSymbol();
   virtual bool AcceptMapBand(int32_t, int32_t) { return true; }
   virtual bool AcceptMapTriangle(double, double, double) { return true; }
   virtual bool AcceptMapValue(double&) { return true; }
@@ -118,7 +118,7 @@ class TStdDrawing : public TKorvDrawObj {
   virtual void DrawDomain(int32_t, int32_t, bool) {}
   virtual void DrawSectionPlaneFrame(int32_t) {}
   virtual void DrawSectionPlaneTraces(int32_t) {}
-  virtual void DrawReference(int32_t, bool) {}
+  virtual void DrawReference(int32_t reference, bool highlight);
   virtual void DrawMass(int32_t mass);
   virtual void DrawDimension(int32_t, bool) {}
   virtual void DrawDimension3D(int32_t, bool) {}
@@ -147,6 +147,12 @@ class TStdDrawing : public TKorvDrawObj {
   TColor SurfaceLoadColor(int32_t family, int32_t surface) const;
   TColor DomainLoadColor(int32_t family, int32_t domain) const;
   void DrawSurfaceLocalSystem();
+
+  // --- orientation aids ---
+  // The coordinate-axes symbol dx, dy pixels off the lower left corner; view kinds 0-2 are the axis views.
+  void DrawAxesSymbol(int32_t style, uint8_t viewKind, double dx, double dy, bool globalNames);
+  // The relative-origin marker at a point of the device; drawn again at the same place it disappears.
+  void DrawOriginMarker(double x, double y);
 
   // --- local axes, end releases and supports ---
   // Axes 1 to 3 of a local system (rows) at a world point; glHead is the width divisor of the 3-D arrowhead.
