@@ -98,8 +98,9 @@ void TStdDrawing::DrawSquareMarker3D(const TVector3& world, int32_t size) {
   const double h = PixelsWorld3D(size / 2.0);
   const double corners[5][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}, {-h, -h}};
   TVector3 pts[5];
+  // Eye x and z span the screen; eye y is the depth.
   for (int i = 0; i < 5; ++i) {
-    const TVector3 e{eye.x + corners[i][0], eye.y + corners[i][1], eye.z};
+    const TVector3 e{eye.x + corners[i][0], eye.y, eye.z + corners[i][1]};
     if (Projector) Projector->EyeToWorld(e, pts[i]);
     else pts[i] = e;
   }
