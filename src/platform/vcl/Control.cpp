@@ -893,6 +893,18 @@ struct NativeScope {
   ~NativeScope() { currentNative = n.outer; }
 };
 
+// WM_SETCURSOR to the control under the pointer: the window is the control itself, the hit
+// code the client area (1) and the message the move. Unhandled, the widget shows its Cursor().
+void AskPointerShape(TControl* c) {
+  auto* wc = dynamic_cast<TWinControl*>(c);
+  if (!wc) return;
+  try {
+    wc->Perform(WM_SETCURSOR, WPARAM(wc->Handle()), MakeLParam(1, WM_MOUSEMOVE));
+  } catch (const std::exception& ex) {
+    Application->HandleException(c, ex);
+  }
+}
+
 bool Send(TControl* c, TMessage& m, QEvent* e, const std::function<bool(QEvent*)>& base, bool deferred, bool& result) {
   NativeScope scope(c, m.Msg, e, base, deferred);
   try {
@@ -977,6 +989,9 @@ bool Translate(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QEve
       if (w != c->Widget()) p = w->mapTo(c->Widget(), p);
       SetLastMessageCursorPos(Point(int(me->globalPosition().x()), int(me->globalPosition().y())));
       UINT msg = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(e->type(), me->button());
+      // The control under a free pointer chooses its shape before each move, as on the system;
+      // a held button keeps the shape the press had.
+      if (e->type() == QEvent::MouseMove && me->buttons() == Qt::NoButton) AskPointerShape(c);
       TMessage m{msg, MouseKeys(me->buttons() | me->button(), me->modifiers()), MakeLParam(p.x(), p.y()), 0};
       if (e->type() == QEvent::MouseButtonRelease) m.WParam &= ~(msg == WM_LBUTTONUP ? MK_LBUTTON : msg == WM_RBUTTONUP ? MK_RBUTTON : MK_MBUTTON);
       // A drag under way takes the pointer's moves and the release.
@@ -1005,7 +1020,9 @@ bool Translate(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QEve
     case QEvent::Enter:
     case QEvent::Leave: {
       TMessage m{e->type() == QEvent::Enter ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0, 0};
-      return Send(c, m, e, base, deferred, handledByBase);
+      const bool reached = Send(c, m, e, base, deferred, handledByBase);
+      if (e->type() == QEvent::Enter && QGuiApplication::mouseButtons() == Qt::NoButton) AskPointerShape(c);
+      return reached;
     }
     default: break;
   }

@@ -22,6 +22,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/Timer.h"
 #include "ui/main/BoxHooks.h"
+#include "ui/main/frMeshAbort.h"
 #include "ui/main/ExceptionMessages.h"
 #include "ui/main/MessageBoxes.h"
 #include "ui/main/frKvMeN.h"
@@ -65,6 +66,7 @@ int Run(bool smokeTest, const std::string& modelFile) {
   const std::unique_ptr<TUnattended> unattended = smokeTest ? std::make_unique<TUnattended>() : nullptr;
   Application->Title = kProgramName;
   InstallMessageBoxes();
+  InstallMeshWindow();
   FontCharsetProc = LayerFontSupportsCharset;
 
   try {

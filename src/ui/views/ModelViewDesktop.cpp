@@ -8,12 +8,15 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/UnitSystem.h"
 #include "foundation/text/KorvError.h"
+#include "foundation/background/LayerListFile.h"
 #include "graphics/drawing/DrawingView.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBReszletObj.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/InputState.h"
 #include "ui/controls/KvComp00.h"
 #include "ui/views/DesktopUndo.h"
+#include "ui/views/InfoList.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewGenerator.h"
 #include "ui/views/ViewLayouts.h"
@@ -87,11 +90,32 @@ void TModellViewDesktop::CreateContents() {
     if (TaskManager) TaskManager->AfterPaint();
   };
   hooks.IsResultPage = [] { return ModelDesktopShell.WorkPage && ModelDesktopShell.WorkPage() >= 3; };
-  // A key or a button waiting stops a long drawing.
-  hooks.AbortRequested = [] {
-    return PeekMessagePending(WM_KEYDOWN) || PeekMessagePending(WM_LBUTTONDOWN) ||
-           PeekMessagePending(WM_RBUTTONDOWN) || PeekMessagePending(WM_MBUTTONDOWN);
+  // A key or a button waiting in the program's queue, or the user holding
+  // down an abort key or button, stops a long drawing.
+  hooks.AbortRequested = [this] {
+    if (PeekMessagePending(WM_KEYDOWN) || PeekMessagePending(WM_LBUTTONDOWN) ||
+        PeekMessagePending(WM_RBUTTONDOWN) || PeekMessagePending(WM_MBUTTONDOWN))
+      return true;
+    static constexpr WORD kAbortKeys[] = {VK_CANCEL, VK_ESCAPE, VK_ADD, VK_SUBTRACT};
+    THeldInput held;
+    held.AbortKey = AnyKeyHeld(kAbortKeys);
+    held.Buttons = MouseButtonsHeld(held.X, held.Y);
+    return AbortByInput(held);
   };
+}
+
+bool TModellViewDesktop::AbortByInput(const THeldInput& held) const {
+  TViewPanel* active = ActiveView();
+  if (!active) return false;
+  if (held.AbortKey && active->Focused()) return true;
+  if (!(held.Buttons & MK_RBUTTON)) return false;
+  for (int32_t i = 1; i <= ViewCount(); ++i) {
+    const TViewPanel* v = View(i);
+    if (!v || !v->Visible()) continue;
+    const TPoint p = v->ScreenToClient(Point(held.X, held.Y));
+    if (p.x >= 0 && p.y >= 0 && p.x < v->Width() && p.y < v->Height()) return true;
+  }
+  return false;
 }
 
 void TModellViewDesktop::HookDatabase() {
@@ -110,6 +134,8 @@ void TModellViewDesktop::HookDatabase() {
   db.OnCrackWidthsChanged = [this](TKorvDataBase*) { DoDesignResultsChanged(114, 119); };
   db.OnSteelDesignChanged = [this](TKorvDataBase*) { DoDesignResultsChanged(130, 155); };
   db.OnPlacedReinforcementChanged = [this](TKorvDataBase*) { DoDesignResultsChanged(163, 168); };
+  db.OnLayersRenumbered = [this](TLayerListFile*, TSwapLong& kept) { DoLayersDeleted(kept); };
+  db.OnLayerAdded = [this](TLayerListFile*, int32_t, const TLayerRec& layer) { DoLayerAdded(layer); };
   db.OnChangeNotify = [this](TDBChangeSet& changes) { DoModelChanging(changes); };
   db.OnGeometryCheckDone = [this](TKorvDataBase*, bool changed) { DoModelChecked(changed); };
   db.OnShowErrors = [this](TKorvDataBase*, int32_t code) { ShowModelErrors(code); };
@@ -132,6 +158,20 @@ void TModellViewDesktop::HookDatabase() {
   db.OnProgressPosition = [](TKorvDataBase*, double position) {
     if (ProcessBar) ProcessBar->SetPosition(position);
   };
+}
+
+void TModellViewDesktop::RefreshInfoPanels() {
+  ForEachView([](TViewPanel& v) {
+    if (v.InfoPanel) v.InfoPanel->Refresh();
+  });
+}
+
+void TModellViewDesktop::DoLayersDeleted(const TSwapLong& kept) {
+  ForEachView([&](TViewPanel& v) { v.DeleteLayerFlags(kept); });
+}
+
+void TModellViewDesktop::DoLayerAdded(const TLayerRec& layer) {
+  ForEachView([&](TViewPanel& v) { v.AddLayerFlags(layer); });
 }
 
 // ---- the task desktop's operations --------------------------------------------------------
@@ -420,6 +460,11 @@ void TModellViewDesktop::DoAfterRestore(const TUndoStepRec& step) {
   } else if (m & kStepViewsBit) {
     ReapplyLayoutViews(GetLayoutIndex());
   }
+  // Results are shown only on the result pages.
+  if (!(DrawingHooks().IsResultPage && DrawingHooks().IsResultPage()))
+    ForEachView([](TViewPanel& v) {
+      if (v.AnalysisKind != 0) v.ClearResultDisplay();
+    });
   if (m & 0x0106) InvalidateAllViews(kModelViewParts);
   if (m & 0x0020) InvalidateAllViews({0, 4, 6});
   if (m & 0x0010) InvalidateAllViews({0, 9});

@@ -30,6 +30,8 @@ class TViewPanel;
 struct TViewSwitches;
 struct TCoordWindowState;
 struct TViewStateRec;
+struct TLayerRec;
+class TSwapLong;
 
 // Messages of the desktop's own window: a deferred error text, and a
 // deferred error list (its code in the first parameter).
@@ -79,6 +81,13 @@ struct TModelDesktopShell {
 };
 extern TModelDesktopShell ModelDesktopShell;
 
+// What the user holds down while a long drawing runs.
+struct THeldInput {
+  bool AbortKey = false;  // Esc, Cancel or the keypad's + or -
+  uint32_t Buttons = 0;   // MK_LBUTTON, MK_RBUTTON, MK_MBUTTON
+  int32_t X = 0, Y = 0;   // the pointer on the screen
+};
+
 class TModellViewDesktop : public TKorvTaskDesktop {
  public:
   TModellViewDesktop(TComponent* AOwner, TWinControl* parent);
@@ -118,6 +127,8 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void UpdateAllViews(const TViewChangeSet& set);
   void SetDisplaySwitch(int32_t n, uint8_t value);
   void SetDisplaySwitches(const TViewSwitches& switches);
+  // Every view's info panel tells what its view shows now.
+  void RefreshInfoPanels();
   void SuspendAllViews();
   void ResumeAllViews();
   void BeginPaintAllViews();
@@ -168,6 +179,10 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void HighlightReference(int32_t reference, bool highlight, bool withPaint);
   void HighlightInterface(int32_t element, bool highlight, bool withPaint);
 
+  // A long drawing stops for an abort key held in the active view or the
+  // right button held on any view.
+  bool AbortByInput(const THeldInput& held) const;
+
   // --- pictures ---
   // A new metafile of the whole desktop, or of the active view alone.
   std::unique_ptr<TMetafile> CreateDesktopMetafile(bool wholeDesktop);
@@ -202,6 +217,9 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void DoSectionPlaneDeleted(int32_t plane);
   // Design results of result ids first..last were computed again.
   void DoDesignResultsChanged(int32_t first, int32_t last);
+  // Background layers deleted (the kept map: 0 for a dropped layer) or added: every view's layer flags follow.
+  void DoLayersDeleted(const TSwapLong& kept);
+  void DoLayerAdded(const TLayerRec& layer);
   void DoModelChanging(const TDBChangeSet& changes);
   void DoModelChecked(bool changed);
   void ShowModelErrors(int32_t code);

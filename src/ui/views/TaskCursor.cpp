@@ -385,7 +385,7 @@ void TOwnerDrawCursor::ForceHide() {
 
 void TOwnerDrawCursor::SetWinCursor(TCursor c) {
   WinCursor = c;
-  Screen->SetCursor(c);
+  WinCursorChanged();
 }
 
 void TOwnerDrawCursor::SetColor(TColor c) {
@@ -472,6 +472,12 @@ bool TTaskCursor::FillView(TCursorViewRec& rec) const {
   ViewInfo->Fill(rec);
   return rec.Device && rec.HorzAxis >= 1 && rec.HorzAxis <= 3 && rec.VertAxis >= 1 && rec.VertAxis <= 3 &&
          rec.DepthAxis >= 1 && rec.DepthAxis <= 3;
+}
+
+void TTaskCursor::WinCursorChanged() {
+  if (!IsViewFocused()) return;
+  if (auto* view = dynamic_cast<TWinControl*>(GetViewControl()))
+    view->Perform(WM_SETCURSOR, WPARAM(view->Handle()), MakeLParam(1, WM_MOUSEMOVE));
 }
 
 TControl* TTaskCursor::GetViewControl() const {

@@ -123,6 +123,7 @@ class TOwnerDrawCursor {
   void HideIfShown();
   void ShowIfHidden();
   void ForceHide();
+  // The pointer shape over the cursor's view; the view shows it the next time it chooses its shape.
   void SetWinCursor(TCursor c);
   void SetColor(TColor c);
   void SetX(int32_t x);
@@ -140,6 +141,7 @@ class TOwnerDrawCursor {
  protected:
   // Draws or erases as the shown state says.
   void PaintCursor();
+  virtual void WinCursorChanged() {}
   void RestartHover();
 
   std::unique_ptr<TTimer> hoverTimer_;
@@ -176,6 +178,8 @@ class TTaskCursor : public TOwnerDrawCursor {
   void ShowCursor(bool show) override;
   void GetScreenPos(TPoint& p) override;
   void CreateHint() override;
+  // A focused view takes the new pointer shape at once.
+  void WinCursorChanged() override;
   virtual void SetPoint3D(const TVector3& p);
   // True unless a mouse move waits in the queue with a distance from the
   // last message.

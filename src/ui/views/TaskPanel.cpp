@@ -873,9 +873,24 @@ void TTaskPanel::WndProc(TMessage& msg) {
       if (Desktop) Desktop->Maximize(GetIndex());
       msg.Result = 1;
       return;
+    case WM_SETCURSOR:
+      if (GLModeRuns()) break;
+      ChoosePointerShape(msg.WParam == WPARAM(Handle()));
+      msg.Result = 1;
+      return;
     default: break;
   }
   TGlPanel::WndProc(msg);
+}
+
+void TTaskPanel::ChoosePointerShape(bool overPanel) {
+  TTaskCursor* main = TaskManager && TaskManager->CurrentTask ? TaskManager->CurrentTask->Cursor() : nullptr;
+  if (overPanel && Focused()) {
+    if (main) SetCursor(main->WinCursor);
+    return;
+  }
+  if (main && main->Shown) main->ShowCursor(false);
+  SetCursor(PanelCursor);
 }
 
 // ---- TTaskPanelViewInfo ------------------------------------------------------------------

@@ -126,6 +126,9 @@ class TTaskPanel : public TGlPanel {
   float Frame[4] = {0, 0, 1, 1};
   bool FocusOnMouseEnter = false;
   int32_t SplitterIndex = 0;
+  // The pointer shape over the panel when its task's cursor does not choose one
+  // (unfocused, or the pointer over a strip).
+  TCursor PanelCursor = crDefault;
 
   // Strips, button panels, bars, buttons and actions (owned by the panel;
   // the action list by the parent form when there is one).
@@ -226,6 +229,9 @@ class TTaskPanel : public TGlPanel {
   bool GLModeRuns() const;
   void FocusEntered();
   void FocusLeft();
+  // Over the focused panel itself the task's cursor chooses the pointer shape;
+  // elsewhere its drawn cursor goes and the panel's own shape shows.
+  void ChoosePointerShape(bool overPanel);
   // Binds both devices to the bitmap and gives their viewport 2 the
   // projector's pixel rectangle and world window.
   void BindDevices();

@@ -1,8 +1,13 @@
 #include "ui/views/ViewGenerator.h"
 
+#include "foundation/background/GeomList.h"
+#include "foundation/text/ValueProcs.h"
+#include "model/core/KorvDataBase.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
+#include "ui/views/InfoList.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -27,6 +32,11 @@ bool TViewGenerator::IsBitmapPanel(int32_t i) {
 void TViewGenerator::DrawPanel(int32_t i, TPaintDevice& device) {
   TViewPanel* v = PanelAt(i);
   if (!v || !v->Drawing) return;
+  // The background drawing takes the colour that shows on the picture's background.
+  TGeomList& background = Desktop->Database->Background();
+  background.SaveDefaultColor();
+  TScopeExit restore{[&background] { background.RestoreDefaultColor(); }};
+  background.DefaultColor = ColorLightness(device.ClearColor) <= 128 ? 0xFFFFFF : 0;
   v->Drawing->DrawOn(&device, v, kPictureParts);
   v->Drawing->DrawOn(&device, v, kLabelParts);
 }
@@ -38,6 +48,13 @@ void TViewGenerator::RenderPanel(int32_t i, TCanvas& canvas, const TRect& rect) 
   TBitmap picture;
   picture.SetSize(rect.Width(), rect.Height());
   if (v->RenderToBitmap(&picture, TRect{0, 0, rect.Width(), rect.Height()})) AddBitmapStrip(picture);
+}
+
+void TViewGenerator::AfterPanel(int32_t i, TPaintDevice& device, int32_t dpiX, int32_t) {
+  TViewPanel* v = PanelAt(i);
+  if (!v || !v->InfoPanel || !v->InfoPanel->Visible()) return;
+  v->InfoPanel->Device = v->GetGDIDevice();
+  v->InfoPanel->DrawOnDevice(&device, dpiX);
 }
 
 void TViewGenerator::GetPageSize(int32_t& width, int32_t& height) {

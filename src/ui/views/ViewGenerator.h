@@ -21,6 +21,8 @@ class TViewGenerator : public TMetafileGenerator {
   bool IsBitmapPanel(int32_t i) override;
   void DrawPanel(int32_t i, TPaintDevice& device) override;
   void RenderPanel(int32_t i, TCanvas& canvas, const TRect& rect) override;
+  // The view's info panel, when shown, over its picture.
+  void AfterPanel(int32_t i, TPaintDevice& device, int32_t dpiX, int32_t dpiY) override;
   void GetPageSize(int32_t& width, int32_t& height) override;
   void GetPanelWindow(int32_t i, double& xMin, double& xMax, double& yMin, double& yMax) override;
   bool IncludePanel(int32_t i) override;

@@ -16,6 +16,8 @@
 #include "platform/system/SysClipboard.h"
 #include "graphics/devices/ProjObj.h"
 #include "platform/vcl/Application.h"
+#include "ui/controls/KvComp00.h"
+#include "ui/views/InfoList.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/Views.h"
 
@@ -220,7 +222,12 @@ constexpr double kMetafileWidthMm = 190, kMetafileHeightMm = 277;
 
 }  // namespace
 
-std::unique_ptr<TBitmap> TViewPanel::GetBitmap() { return CreateSnapshotBitmap(); }
+std::unique_ptr<TBitmap> TViewPanel::GetBitmap() {
+  std::unique_ptr<TBitmap> b = CreateSnapshotBitmap();
+  if (b && InfoPanel && InfoPanel->Visible())
+    if (std::unique_ptr<TBitmap> info = InfoPanel->Picture()) b->Canvas().Draw(InfoPanel->Left(), InfoPanel->Top(), *info);
+  return b;
+}
 
 void ViewMetafileSize(int32_t panelWidth, int32_t panelHeight, int32_t dpiX, int32_t dpiY, int32_t& width,
                        int32_t& height) {
@@ -231,7 +238,23 @@ void ViewMetafileSize(int32_t panelWidth, int32_t panelHeight, int32_t dpiX, int
   height = std::max(1, int32_t(std::lround(h * scale - 0.5)));
 }
 
+namespace {
+// The program's progress bar shown for a run, hidden again also when the run fails.
+class TProgressShown {
+ public:
+  explicit TProgressShown(const std::string& caption) {
+    if (ProcessBar) ProcessBar->Start(caption, false, 0);
+  }
+  ~TProgressShown() {
+    if (ProcessBar) ProcessBar->Finish();
+  }
+  TProgressShown(const TProgressShown&) = delete;
+  TProgressShown& operator=(const TProgressShown&) = delete;
+};
+}  // namespace
+
 std::unique_ptr<TMetafile> TViewPanel::CreateViewMetafile() {
+  TProgressShown progress{std::string()};
   if (RenderMode >= 1) return CreateSnapshotMetafile();
   auto metafile = std::make_unique<TMetafile>();
   TGDIPaintDevice* gdi = GdiDevice();
@@ -240,7 +263,7 @@ std::unique_ptr<TMetafile> TViewPanel::CreateViewMetafile() {
   metafile->SetWidth(w);
   metafile->SetHeight(h);
   const std::string creator = FormatTextArgs(ProgramText(3841), {"7", "0"}) + ", " +
-                              FormatTextArgs(ProgramText(3842), {"Oltrix Kft."});
+                              FormatTextArgs(DocumentText(3842), {"Oltrix Kft."});
   std::string title = DataBase ? DataBase->GetFileName() : std::string();
   if (const size_t slash = title.find_last_of("/\\"); slash != std::string::npos) title.erase(0, slash + 1);
   {
@@ -251,6 +274,10 @@ std::unique_ptr<TMetafile> TViewPanel::CreateViewMetafile() {
     device.DefineViewport(2, 0, 0, w - 1, h - 1, x1, y1, x2, y2);
     device.SelectViewport(2);
     if (Drawing) Drawing->DrawOn(&device, this, kAllParts);
+    if (InfoPanel && InfoPanel->Visible()) {
+      InfoPanel->Device = gdi;
+      InfoPanel->DrawOnDevice(&device, device.DpiX);
+    }
     device.SelectViewport(2);
     device.Pen.Color = clBlack;
     device.Pen.Style = TPenStyle::psSolid;
@@ -269,6 +296,7 @@ std::unique_ptr<TMetafile> TViewPanel::CreateViewMetafile() {
 }
 
 void TViewPanel::CopyToClipboard() {
+  TProgressShown progress{ProgramText(kTextCopyingView)};
   if (std::unique_ptr<TMetafile> m = CreateViewMetafile())
     sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), m->SaveToEmf());
 }

@@ -20,9 +20,12 @@
 #include "model/properties/DBVasKiosztObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/TextHelpers.h"
+#include "platform/vcl/Form.h"
+#include "ui/views/InfoList.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewMath.h"
 
 namespace {
 
@@ -171,6 +174,12 @@ TViewPanel::~TViewPanel() = default;
 
 void TViewPanel::Create() {
   TTaskPanel::Create();
+  InfoPanel = NewForm<TfrmCommonInfo>(this);
+  InfoPanel->SetParent(this);
+  InfoPanel->View = this;
+  InfoPanel->OnBtnClose = [this](TObject*) { InfoPanelClosed(); };
+  legend_[2] = legend_[3] = 4;
+  PlaceInfoPanel();
   GdiDevice()->SetOutputFlags(kOutputBitmap);
   Switches = DefaultViewSwitches();
   SetViewKind(0);
@@ -187,6 +196,21 @@ void TViewPanel::Create() {
   for (size_t p = 0; p < kDefaultPages.size(); ++p) PageRecords[p] = kDefaultPages[p];
   SetDrawingKind(0);
   Invalidate(kNewPanelInvalid);
+}
+
+bool TViewPanel::InfoPanelVisible() { return InfoPanel && InfoPanel->Visible(); }
+
+void TViewPanel::InfoPanelClosed() {
+  SetSwitch(swInfoPanel, 0);
+  if (DataBase) DataBase->Changed({kViewStateChange});
+}
+
+// The stored place is kept as the record had it; the window itself stays inside the view.
+void TViewPanel::PlaceInfoPanel() {
+  if (!InfoPanel) return;
+  InfoPanel->SetAnchors(akLeft | akTop);
+  InfoPanel->SetLeft(legend_[2]);
+  InfoPanel->SetTop(legend_[3]);
 }
 
 void TViewPanel::SetDrawingKind(uint8_t kind) {
@@ -228,6 +252,8 @@ void TViewPanel::GetViewState(TViewStateRec& r) const {
   std::memcpy(r.ScaleModes, ComponentModes.data(), sizeof r.ScaleModes);
   std::memcpy(r.ColourCounts, ComponentCounts.data(), sizeof r.ColourCounts);
   r.LegendLeft = legend_[0], r.LegendTop = legend_[1], r.InfoLeft = legend_[2], r.InfoTop = legend_[3];
+  // A shown info panel may have been moved by the user.
+  if (InfoPanel && InfoPanel->Visible()) r.InfoLeft = InfoPanel->Left(), r.InfoTop = InfoPanel->Top();
   std::memcpy(r.Reserved1, reserved1_.data(), sizeof r.Reserved1);
   r.RenderMode = RenderMode;
   std::memcpy(r.Reserved2, reserved2_.data(), sizeof r.Reserved2);
@@ -256,6 +282,7 @@ void TViewPanel::SetViewState(const TViewStateRec& record) {
   std::memcpy(ComponentModes.data(), r.ScaleModes, sizeof r.ScaleModes);
   std::memcpy(ComponentCounts.data(), r.ColourCounts, sizeof r.ColourCounts);
   legend_ = {r.LegendLeft, r.LegendTop, r.InfoLeft, r.InfoTop};
+  PlaceInfoPanel();
   std::memcpy(reserved1_.data(), r.Reserved1, sizeof r.Reserved1);
   std::memcpy(reserved2_.data(), r.Reserved2, sizeof r.Reserved2);
   RenderMode = r.RenderMode;
@@ -272,7 +299,7 @@ void TViewPanel::SetViewState(const TViewStateRec& record) {
 
 // ---- positions: the view's stores once built, the model's points before ----
 
-bool TViewPanel::PointVisible(const TVector3&, double) { return true; }
+bool TViewPanel::PointVisible(const TVector3& world, double radius) { return IsPointVisible(world, SatInt(radius)); }
 
 TVector3 TViewPanel::NodePosition(int64_t node) const {
   TVector3 p{};
@@ -765,7 +792,11 @@ void TViewPanel::WndProc(TMessage& msg) {
       LegendTextsDirty = true;
       return;
     case WM_VIEW_INFOPANEL:
-      infoPanelVisible_ = Switches.On(swInfoPanel);
+      if (InfoPanel) {
+        InfoPanel->SetVisible(Switches.On(swInfoPanel));
+        InfoPanel->Refresh();
+        PlaceInfoPanel();  // sized to its list now, it can lie where it was kept
+      }
       msg.Result = 1;
       return;
     default: TViewData::WndProc(msg);
@@ -788,6 +819,10 @@ void TViewPanel::GetModelExtent(double& xMin, double& yMin, double& xMax, double
   yMin = mn[VertDir - 1], yMax = mx[VertDir - 1];
   if (xMax - xMin < 1e-8 && yMax - yMin < 1e-8) {
     xMin -= 0.5, yMin -= 0.5, xMax += 0.5, yMax += 0.5;
+  } else if (yMax - yMin < 1e-8) {
+    // A model along the screen's horizontal (a wall seen edge-on): the window
+    // takes no extent without height, so it is widened as a single point is.
+    yMin -= 0.5, yMax += 0.5;
   }
 }
 

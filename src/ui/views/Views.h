@@ -25,6 +25,9 @@ constexpr std::array<int32_t, 11> kViewListNumbers = {1007, 1008, 1003, 1004, 10
 constexpr UINT WM_VIEW_HIDELEGEND = 0x5F8;
 constexpr UINT WM_VIEW_LEGEND = 0x5F9;
 
+// The progress text of copying a view to the clipboard.
+constexpr int32_t kTextCopyingView = 2843;
+
 // Panels narrower or lower than this are not drawn.
 constexpr int32_t kMinDrawnPanelSize = 20;
 
@@ -117,7 +120,11 @@ class TViewPanel : public TViewData, public TDrawingView {
   void CopyToClipboard();
   // False when the user aborted compiling; the waiting views are frozen then.
   bool CompileLists(TGLPanelStatusSet& flags);
-  bool InfoPanelVisible() override { return infoPanelVisible_; }
+  bool InfoPanelVisible() override;
+  // The info panel of the view (owned by the panel; hidden until display switch 44 shows it).
+  class TfrmCommonInfo* InfoPanel = nullptr;
+  // Its close button: switch 44 off, and the model hears of the changed view.
+  void InfoPanelClosed();
 
   // --- view window ---
   using TTaskPanel::FitView;
@@ -187,7 +194,11 @@ class TViewPanel : public TViewData, public TDrawingView {
   bool DomainShown(int64_t i) const override { return IsDomainShown(i); }
   TVector3 NodePosition(int64_t node) const override;
   TVector3 NodeScreen(int64_t node) const override;
-  bool LineOnSectionView(int64_t line) const override { return LineFlags.HasFlag(line, kViewOnSection); }
+  // The view data's answer (the mesh switch, the line's own flag, the sections shown), which may
+  // bring the section flags up to date first: the drawing asks through a const view.
+  bool LineOnSectionView(int64_t line) const override {
+    return const_cast<TViewPanel*>(this)->TViewData::LineOnSectionView(line);
+  }
   TVector3 LineMidPosition(int64_t line) const override;
   TVector3 LineMidScreen(int64_t line) const override;
   void RibOffsetBand(int64_t line, bool screen, std::array<TVector3, 6>& band) const override;
@@ -216,7 +227,7 @@ class TViewPanel : public TViewData, public TDrawingView {
   std::array<uint8_t, 18> reserved1_{};
   std::array<uint8_t, 127> reserved2_{};
   std::array<int32_t, 4> legend_{};  // places of the colour legend and the info panel
-  bool infoPanelVisible_ = false;
+  void PlaceInfoPanel();
   bool hasExtent_ = false;
 
   bool ListsDrawable() const;

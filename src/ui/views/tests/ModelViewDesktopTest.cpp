@@ -7,9 +7,13 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "foundation/background/GeomList.h"
+#include "foundation/background/LayerListFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
@@ -20,7 +24,10 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "platform/gl/GlContext.h"
+#include "ui/views/InfoList.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewGenerator.h"
 #include "ui/views/ViewLayouts.h"
 #include "ui/views/Views.h"
 
@@ -494,4 +501,195 @@ TEST_F(ModelDesktop, ChangesThatMakeResultsStaleEmptyEveryViewsRanges) {
     for (int32_t i = 1; i <= 2; ++i)
       EXPECT_EQ(desktop->View(i)->ModelRanges[4].Max, kind == 27 ? 0.0f : 2.0f) << kind << " view " << i;
   }
+}
+
+namespace {
+
+// Records each single-entity redraw: which node or support, on which device,
+// and whether the view's OpenGL context was current then.
+struct TRecordingDrawing : TStdDrawing {
+  TRecordingDrawing(TViewPanel* v) : TStdDrawing(v->GdiDevice(), v, 0), view(v) {}
+  struct THit {
+    int32_t entity;
+    bool highlight;
+    TPaintDevice* device;
+    bool contextCurrent;
+  };
+  std::vector<THit> hits;
+  bool fail = false;
+  TViewPanel* view;
+  void Record(int32_t entity, bool highlight) {
+    hits.push_back({entity, highlight, Device, view->Context()->IsCurrent()});
+    if (fail) throw std::runtime_error("redraw");
+  }
+  void DrawNode(int32_t node, bool highlight) override { Record(node, highlight); }
+  void DrawSupport(int32_t support, bool highlight) override { Record(support, highlight); }
+};
+
+}  // namespace
+
+TEST_F(ModelDesktop, HighlightsRedrawOnlyTheViewsAskedForAndReleaseTheContextAlsoOnFailure) {
+  ThreePanels();
+  std::vector<TRecordingDrawing*> drawings;
+  for (int32_t i = 1; i <= 3; ++i) {
+    TViewPanel* v = desktop->View(i);
+    auto d = std::make_unique<TRecordingDrawing>(v);
+    drawings.push_back(d.get());
+    v->Drawing = std::move(d);
+    v->MakeCurrent();
+    v->ReleaseCurrent();
+    ASSERT_NE(v->Context(), nullptr);
+  }
+  auto counts = [&] {
+    std::vector<size_t> n;
+    for (TRecordingDrawing* d : drawings) n.push_back(d->hits.size());
+    return n;
+  };
+  const int32_t nodes[] = {4, 7};
+  struct TCase {
+    int32_t view;
+    std::vector<size_t> hits;
+  };
+  for (const TCase& c : {TCase{0, {2, 2, 2}}, TCase{2, {0, 2, 0}}, TCase{4, {0, 0, 0}}, TCase{-1, {0, 0, 0}}}) {
+    for (TRecordingDrawing* d : drawings) d->hits.clear();
+    desktop->HighlightNodes(nodes, 1, true, false, c.view);
+    EXPECT_EQ(counts(), c.hits) << "view " << c.view;
+  }
+  // On the OpenGL picture with its context current; a highlight going off
+  // with node numbers shown redraws the labels on the GDI picture too.
+  TViewPanel* second = desktop->View(2);
+  desktop->HighlightNodes(nodes, 0, true, false, 2);
+  ASSERT_EQ(drawings[1]->hits.size(), 1u);
+  EXPECT_EQ(drawings[1]->hits[0].device, second->GlDevice());
+  EXPECT_TRUE(drawings[1]->hits[0].contextCurrent);
+  desktop->SetDisplaySwitch(1, 1);
+  drawings[1]->hits.clear();
+  desktop->HighlightNodes(nodes, 0, false, false, 2);
+  ASSERT_EQ(drawings[1]->hits.size(), 2u);
+  EXPECT_EQ(drawings[1]->hits[1].device, second->GetGDIDevice());
+  EXPECT_FALSE(drawings[1]->hits[1].contextCurrent);
+  EXPECT_FALSE(drawings[1]->hits[1].highlight) << "labels are drawn plain";
+  EXPECT_FALSE(second->Context()->IsCurrent());
+
+  drawings[1]->fail = true;
+  EXPECT_THROW(desktop->HighlightSupport(1, true, false, 2), std::runtime_error);
+  EXPECT_TRUE(drawings[1]->hits.back().contextCurrent);
+  EXPECT_FALSE(second->Context()->IsCurrent()) << "the context stays current after a failed redraw";
+}
+
+TEST_F(ModelDesktop, EveryViewsLayerFlagsFollowTheModelsLayerEvents) {
+  ThreePanels();
+  for (uint16_t flags : {0x01, 0x08}) {
+    TLayerRec layer{};
+    layer.Flags = flags;
+    ASSERT_TRUE(Db().OnLayerAdded);
+    Db().OnLayerAdded(&Db().Background().Layers(), 1, layer);
+  }
+  TSwapLong kept;
+  kept.Create();
+  kept.Add(0);
+  kept.Add(1);
+  Db().OnLayersRenumbered(&Db().Background().Layers(), kept);
+  for (int32_t i = 1; i <= 3; ++i) {
+    const TViewPanel* v = desktop->View(i);
+    ASSERT_EQ(v->LayerVisible.Count(), 1) << "view " << i;
+    EXPECT_FALSE(v->LayerVisible.GetValue(1));
+    EXPECT_TRUE(v->LayerIdent.GetValue(1)) << "the second layer's flags stay";
+  }
+}
+
+TEST_F(ModelDesktop, AnUndoneStepKeepsResultsShownOnlyOnAResultPage) {
+  ThreePanels();
+  int32_t page = 3;
+  ModelDesktopShell.WorkPage = [&page] { return page; };
+  for (int32_t i = 1; i <= 3; ++i) desktop->View(i)->AnalysisKind = 1;
+  const TUndoStepRec step{};
+  desktop->DoAfterRestore(step);
+  for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(desktop->View(i)->AnalysisKind, 1) << "view " << i;
+  page = 0;
+  desktop->DoAfterRestore(step);
+  for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(desktop->View(i)->AnalysisKind, 0) << "view " << i;
+}
+
+namespace {
+// Notes the background geometry's drawing colour while the view is drawn.
+struct TColourProbe : TStdDrawing {
+  TColourProbe(TViewPanel* v, TGeomList& background) : TStdDrawing(v->GdiDevice(), v, 0), bg(background) {}
+  TGeomList& bg;
+  int32_t seen = -1;
+  void Paint(uint32_t) override { seen = bg.DefaultColor; }
+};
+}  // namespace
+
+TEST_F(ModelDesktop, PictureDrawsTheBackgroundInTheColourThatShowsOnItsBackground) {
+  TViewPanel* v = desktop->View(1);
+  auto probe = std::make_unique<TColourProbe>(v, Db().Background());
+  TColourProbe* p = probe.get();
+  v->Drawing = std::move(probe);
+  Db().Background().DefaultColor = 0x123456;
+  TGDIPaintDevice& device = *v->GdiDevice();
+  const TColor clear = device.ClearColor;
+  for (auto [background, drawn] : {std::pair{TColor(clBlack), 0xFFFFFF}, {TColor(0x808080), 0xFFFFFF},
+                                   {TColor(0x818181), 0}, {TColor(clWhite), 0}}) {
+    device.ClearColor = background;
+    desktop->Generator().DrawPanel(1, device);
+    EXPECT_EQ(p->seen, drawn) << std::hex << background;
+    EXPECT_EQ(Db().Background().DefaultColor, 0x123456) << "the colour is put back";
+  }
+  device.ClearColor = clear;
+}
+
+TEST_F(ModelDesktop, HeldAbortKeysStopADrawingOnlyInTheActiveViewAndTheRightButtonOnAnyView) {
+  ThreePanels();
+  desktop->Activate(2);
+  desktop->View(2)->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_TRUE(desktop->View(2)->Focused());
+  const TViewPanel* third = desktop->View(3);
+  const TPoint onThird = third->ClientToScreen(Point(third->Width() / 2, third->Height() / 2));
+  const TPoint outside = desktop->ClientToScreen(Point(-40, -40));
+  struct TCase {
+    THeldInput held;
+    bool stops;
+  };
+  const TCase cases[] = {
+      {{true, 0, outside.x, outside.y}, true},                // Esc in the focused active view
+      {{false, 0, onThird.x, onThird.y}, false},              // nothing held
+      {{false, uint32_t(MK_RBUTTON), onThird.x, onThird.y}, true},
+      {{false, uint32_t(MK_LBUTTON), onThird.x, onThird.y}, false},
+      {{false, uint32_t(MK_RBUTTON), outside.x, outside.y}, false},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(desktop->AbortByInput(c.held), c.stops)
+        << c.held.AbortKey << " " << c.held.Buttons << " at " << c.held.X << "," << c.held.Y;
+}
+
+TEST_F(ModelDesktop, ALongDrawingStopsForAKeyWaitingAndTheKeyIsStillDelivered) {
+  fixture::BuildGrid(Db(), 24, 24, false);
+  desktop->SplitVertical(1, 0.5);
+  TViewPanel* first = desktop->View(1);
+  TViewPanel* second = desktop->View(2);
+  first->Invalidate({vcFlagSizes, vcPositions});
+  first->FitView(false, false);
+  second->Validate({vcRepaint, vcRedrawGL, vcRepaint2, vcSuspended});
+  second->Invalidate({vcRepaint});
+  ASSERT_TRUE(Application->Post(first->Handle(), WM_KEYDOWN, VK_ESCAPE, 0));
+  first->MarkInvalid(kGLAll);
+  first->PaintGL();
+  ASSERT_NE(first->Drawing, nullptr);
+  EXPECT_TRUE(first->Drawing->Aborted);
+  EXPECT_TRUE(second->Invalid.Has(vcSuspended)) << "the view waiting for its redraw stays as it is";
+  EXPECT_TRUE(PeekMessagePending(WM_KEYDOWN)) << "looking took nothing away";
+  Application->ProcessMessages();
+  EXPECT_FALSE(PeekMessagePending(WM_KEYDOWN));
+}
+
+TEST_F(ModelDesktop, InfoPanelsAreRefreshedEachForItsOwnView) {
+  ThreePanels();
+  desktop->View(2)->AnalysisKind = 1;  // a title line for the analysis
+  desktop->RefreshInfoPanels();
+  std::vector<int32_t> lines;
+  for (int32_t i = 1; i <= 3; ++i) lines.push_back(desktop->View(i)->InfoPanel->LineCount());
+  EXPECT_EQ(lines[1], lines[0] + 1);
+  EXPECT_EQ(lines[2], lines[0]);
 }

@@ -401,6 +401,46 @@ TEST_F(TaskPanel, FocusMovesToTheSecondPanelWithItsViewButton) {
   EXPECT_NE(std::find(notify, events.end(), "Activate"), events.end());
 }
 
+TEST_F(TaskPanel, EachPanelTakesItsPointerShapeFromTheTaskCursorOnlyWhileFocused) {
+  auto* second = new TTestPanel(form, nullptr, 0, 0, 0, 1, 1);
+  second->SetParent(form);
+  second->Create();
+  second->SetBounds(0, 300, 400, 90);
+  second->SetVisible(true);
+  second->PanelCursor = crHandPoint;
+  task->SetViewInfo(std::make_unique<TTaskPanelViewInfo>(panel));
+  panel->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_TRUE(panel->Focused());
+  const TCursor screenBefore = Screen->Cursor();
+  task->Cursor()->SetWinCursor(crCross);
+  EXPECT_EQ(panel->Cursor(), crCross) << "the focused view takes a new shape at once";
+  EXPECT_EQ(Screen->Cursor(), screenBefore) << "never program-wide";
+
+  // A free move over the unfocused view: its own shape, and the drawn cursor goes.
+  task->ShowCursor(true);
+  ASSERT_TRUE(task->Cursor()->Shown);
+  SendMouseMove(second, 20, 20);
+  EXPECT_EQ(second->Cursor(), crHandPoint);
+  EXPECT_FALSE(task->Cursor()->Shown);
+  EXPECT_EQ(panel->Cursor(), crCross);
+
+  // Back over the focused view, and the strips of a view keep their own shape.
+  SendMouseMove(panel, 30, 30);
+  EXPECT_EQ(panel->Cursor(), crCross);
+  panel->Perform(WM_SETCURSOR, WPARAM(panel->RightStrip->Handle()), MakeLParam(1, WM_MOUSEMOVE));
+  EXPECT_EQ(panel->Cursor(), crDefault);
+  // While the view is navigated the panel leaves the shape alone.
+  panel->StartAutoFunction(AutoMiddleBtnMove);
+  const TCursor navigating = panel->Cursor();
+  task->Cursor()->WinCursor = crSizeAll;
+  SendMouseMove(panel, 31, 31);
+  EXPECT_EQ(panel->Cursor(), navigating);
+  panel->StopAutoFunction();
+  SendMouseMove(panel, 32, 32);
+  EXPECT_EQ(panel->Cursor(), crSizeAll);
+}
+
 }  // namespace
 
 namespace {

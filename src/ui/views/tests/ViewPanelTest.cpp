@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "model/core/KorvDataBase.h"
@@ -14,6 +15,10 @@
 #include "platform/vcl/Form.h"
 #include "foundation/background/LayerListFile.h"
 #include "loads/data/LoadRecords.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/StringTable.h"
+#include "ui/controls/KvComp00.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewLists.h"
@@ -196,6 +201,14 @@ TEST_F(ViewPanel, ModelExtentOfAnEmptyModelAndOfOneNode) {
   EXPECT_DOUBLE_EQ(r, 3.5);
   EXPECT_DOUBLE_EQ(b, 3.5);
   EXPECT_DOUBLE_EQ(t, 4.5);
+  // A second node level with it: the fitted window spans the two and is centred on their height.
+  db.Nodes().AddNode({11, 7, 4}, 0, false, 0);
+  view->Invalidate({vcFlagSizes, vcPositions});
+  view->FitView(false, false);
+  const TProjector& p = *view->Projector();
+  EXPECT_NEAR(p.WinLeft, 3, 1e-9);
+  EXPECT_NEAR(p.WinRight, 11, 1e-9);
+  EXPECT_NEAR((p.WinBottom + p.WinTop) / 2, 4, 1e-9);
 }
 
 TEST_F(ViewPanel, FitCentresAModelThatFitsAndKeepsItWhenAsked) {
@@ -336,8 +349,12 @@ struct TPartsDrawing : TStdDrawing {
   using TStdDrawing::TStdDrawing;
   std::vector<uint32_t> passes;
   uint32_t abortAt = 0;
+  bool fail = false;
+  int64_t progressRuns = -1;  // open runs of the progress bar while drawing
   void Paint(uint32_t parts) override {
     passes.push_back(parts);
+    if (ProcessBar) progressRuns = ProcessBar->Depth();
+    if (fail) throw std::runtime_error("drawing");
     Aborted = parts == abortAt ? 1 : 0;
   }
 };
@@ -405,6 +422,60 @@ TEST_F(ViewPanel, WireframeMetafileHoldsTheModelDrawingAndItsFrame) {
   EXPECT_EQ(m->Width(), w);
   EXPECT_EQ(m->Height(), h);
   EXPECT_GT(m->SaveToEmf().size(), 200u);  // the frame at least
+}
+
+TEST_F(ViewPanel, MetafileNamesItsMakerAndModelAndItsProgressBarGoesAlsoOnFailure) {
+  ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+  OpenTextTables();
+  TProcessBar bar(form);
+  ProcessBar = &bar;
+  TScopeExit restore{[] {
+    ProcessBar = nullptr;
+    CloseTextTables();
+    ProgramDir.clear();
+  }};
+  auto drawing = std::make_unique<TPartsDrawing>(view->GdiDevice(), view, 0);
+  TPartsDrawing* d = drawing.get();
+  view->Drawing = std::move(drawing);
+  std::unique_ptr<TMetafile> m = view->CreateViewMetafile();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->CreatedBy, "Korvan 7.0, Oltrix Kft.");
+  EXPECT_EQ(m->Description.rfind("Model ", 0), 0u) << m->Description;
+  EXPECT_EQ(d->progressRuns, 1) << "the bar shows while the view is drawn";
+  EXPECT_EQ(bar.Depth(), 0);
+  d->fail = true;
+  EXPECT_THROW(view->CreateViewMetafile(), std::runtime_error);
+  EXPECT_EQ(bar.Depth(), 0);
+  EXPECT_THROW(view->CopyToClipboard(), std::runtime_error);
+  EXPECT_EQ(bar.Depth(), 0);
+}
+
+namespace {
+// A filled square across the line of sight of the X-Z view, in the lists of surfaces.
+struct TSquareDrawing : TStdDrawing {
+  using TStdDrawing::TStdDrawing;
+  void Paint(uint32_t parts) override {
+    if (!(parts & 0x0010) || Device == GDIDevice) return;
+    const TVector3 square[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    Device->Polygon3D(4, square);
+  }
+  TPaintDevice* GDIDevice = nullptr;
+};
+}  // namespace
+
+TEST_F(ViewPanel, TheDrawingSeesPointsBehindADrawnSurfaceAsHidden) {
+  for (TVector3 p : {TVector3{-1, -1, -1}, TVector3{1, 1, 1}}) db.Nodes().AddNode(p, 0, false, 0);
+  view->SetRenderMode(1);
+  auto drawing = std::make_unique<TSquareDrawing>(view->GdiDevice(), view, 0);
+  drawing->GDIDevice = view->GdiDevice();
+  view->Drawing = std::move(drawing);
+  view->Invalidate({vcFlagSizes, vcPositions});
+  view->FitView(false, false);
+  view->MarkInvalid(kGLAll);
+  view->PaintGL();
+  TDrawingView& seen = *view;
+  EXPECT_TRUE(seen.PointVisible({0.2, -0.5, 0.1}, 1)) << "in front of the square";
+  EXPECT_FALSE(seen.PointVisible({0.2, 0.5, 0.1}, 1)) << "behind it";
 }
 
 TEST_F(ViewPanel, PartFlagsAreSavedAppliedAndRestored) {

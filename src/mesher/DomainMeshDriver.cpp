@@ -1,0 +1,524 @@
+#include "mesher/DomainMeshDriver.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "foundation/geometry/LineGeom.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedFile.h"
+#include "foundation/text/CheckedFormat.h"
+#include "model/core/ChangeSet.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/PendingOwners.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+TMeshWindowFactory CreateMeshWindow;
+
+namespace {
+
+// Below this an element size is no length at all.
+constexpr double kZeroLength = 1e-16;
+// The snapshot holds every group of tables, as an undo step does.
+constexpr uint16_t kAllTables = 1;
+
+constexpr int32_t kTextBoundaryTitle = 1427;
+constexpr int32_t kTextLongElementLine = 4955;
+constexpr int32_t kTextLongElementLines = 4956;
+constexpr int32_t kTextCrossingLines = 4960;
+constexpr int32_t kTextBarInside = 4961;
+constexpr int32_t kTextBarsInside = 4962;
+constexpr int32_t kTextBarsInside2 = 4963;
+constexpr int32_t kTextBarsInside3 = 4964;
+constexpr int32_t kTextInterfaceOnEdge = 4965;
+
+const TDBChangeSet kMeshedChanges{ckLineElements, ckLineFlags,     ckSurfaceElements,    ckSupports,
+                                  ckTriangulations, ckModified,    ckAllResults,         ckLinearResults,
+                                  ckCombinationResults, ckCriticalList, ckVibrationResults, ckNonlinearResults,
+                                  ckMaterialResults};
+
+TVector3 Mul(const TMatrix3& m, const TVector3& p) {
+  TVector3 out;
+  MatVecMul(m, p, out);
+  return out;
+}
+
+double SignedArea(const TMeshPolygon& p) {
+  double a = 0;
+  for (size_t k = 0; k + 1 < p.size(); ++k) a += p[k].X * p[k + 1].Y - p[k + 1].X * p[k].Y;
+  return a / 2;
+}
+
+void Orient(TMeshPolygon& p, bool counterclockwise) {
+  if ((SignedArea(p) > 0) != counterclockwise) std::reverse(p.begin(), p.end());
+}
+
+double PlanSegmentDistance(const TVector3& p, const TVector3& a, const TVector3& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+// The distance of two segments in the plane.
+double SegmentDistance(const TVector3& a, const TVector3& b, const TVector3& c, const TVector3& d) {
+  if (PlanSegmentsCross(a, b, c, d)) return 0;
+  return std::min({PlanSegmentDistance(a, c, d), PlanSegmentDistance(b, c, d), PlanSegmentDistance(c, a, b),
+                   PlanSegmentDistance(d, a, b)});
+}
+
+std::string CountText(int32_t id, int32_t count) {
+  const std::string text = ProgramText(id);
+  try {
+    return Format(text, count);
+  } catch (const EConvertError&) {
+    return text;
+  }
+}
+
+// The whole model as it stood, to go back to when a domain cannot be meshed
+// after its old mesh was removed.
+class TModelSnapshot {
+ public:
+  explicit TModelSnapshot(TKorvDataBase& db) : fDb(db) {
+    fFile.Create();
+    db.WriteSections(fFile, nullptr, kAllTables, false);
+    fPending = db.PendingChanges;
+  }
+  void Restore() {
+    bool fixed = false;
+    fDb.ReadSections(fFile, nullptr, kAllTables, fixed, false);
+    fDb.PendingChanges = fPending;
+    fDb.Changed(kAfterLoadChanges);
+  }
+
+ private:
+  TKorvDataBase& fDb;
+  TPackedFile fFile;
+  TDBChangeSet fPending;
+};
+
+// Nodes by position, for the search of a node within the model tolerance.
+class TNodeGrid {
+ public:
+  TNodeGrid(const TDBCspObj& nodes, double tolerance) : fNodes(nodes), fTol(tolerance) {
+    double extent = 0;
+    for (int64_t p = 1; p <= nodes.Count(); ++p) {
+      const TVector3 c = nodes.Coord(p);
+      extent = std::max({extent, std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
+    }
+    // Cells no smaller than the tolerance, and few enough per axis to keep
+    // the cell numbers exact.
+    fCell = std::max({4 * tolerance, extent * 1e-12, 1e-12});
+    for (int64_t p = 1; p <= nodes.Count(); ++p) Add(int32_t(p));
+  }
+  void Add(int32_t p) { fCells[Key(Cell(fNodes.Coord(p)))].push_back(p); }
+  // The lowest node within the tolerance of q in each coordinate, or 0.
+  int32_t Find(const TVector3& q) const {
+    const std::array<int64_t, 3> c = Cell(q);
+    int32_t best = 0;
+    for (int64_t i = -1; i <= 1; ++i)
+      for (int64_t j = -1; j <= 1; ++j)
+        for (int64_t k = -1; k <= 1; ++k) {
+          const auto it = fCells.find(Key({c[0] + i, c[1] + j, c[2] + k}));
+          if (it == fCells.end()) continue;
+          for (const int32_t p : it->second) {
+            if (best != 0 && p >= best) continue;
+            const TVector3 n = fNodes.Coord(p);
+            if (std::fabs(n.x - q.x) <= fTol && std::fabs(n.y - q.y) <= fTol && std::fabs(n.z - q.z) <= fTol) best = p;
+          }
+        }
+    return best;
+  }
+
+ private:
+  std::array<int64_t, 3> Cell(const TVector3& p) const {
+    return {int64_t(std::floor(p.x / fCell)), int64_t(std::floor(p.y / fCell)), int64_t(std::floor(p.z / fCell))};
+  }
+  static uint64_t Key(const std::array<int64_t, 3>& c) {
+    // Cells that share a key are told apart by the distance test.
+    return uint64_t(c[0]) * 0x9E3779B97F4A7C15ull ^ uint64_t(c[1]) * 0xC2B2AE3D27D4EB4Full ^
+           uint64_t(c[2]) * 0x165667B19E3779F9ull;
+  }
+  const TDBCspObj& fNodes;
+  double fTol;
+  double fCell = 1;
+  std::unordered_map<uint64_t, std::vector<int32_t>> fCells;
+};
+
+bool IsElementLine(uint8_t kind) {
+  return kind == lkTruss || kind == lkBeam || kind == lkSpring || kind == lkGap;
+}
+
+}  // namespace
+
+// --- The run ---
+
+int32_t TDomainMeshDriver::MeshDomains(int64_t domain, double elementSize, int32_t& failedDomain,
+                                       std::vector<TMeshLineEnds>& markedLines, std::vector<int32_t>& markedNodes) {
+  failedDomain = 0;
+  markedLines.clear();
+  markedNodes.clear();
+  fMarkedLines.clear();
+  fMarkedNodes.clear();
+  elementSize = std::fabs(elementSize);
+  TDBRegioObj& domains = fDb.Domains();
+  if (!(elementSize >= kZeroLength) || domains.Count() == 0) return 0;
+  std::vector<int64_t> chosen;
+  for (int64_t d = 1; d <= domains.Count(); ++d)
+    if (domain == 0 ? domains.HasFlag(d, kFlagsSelected) : d == domain) chosen.push_back(d);
+  if (chosen.empty()) return 0;
+
+  fDomainCount = int32_t(chosen.size());
+  std::unique_ptr<TMeshProgressSink> window;
+  if (CreateMeshWindow) window = CreateMeshWindow(1.0, fDomainCount);
+  ProcessMessages();
+  int32_t result = 0;
+  auto finish = [&] {
+    fDb.ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports});
+    window.reset();
+    markedLines = fMarkedLines;
+    markedNodes = fMarkedNodes;
+  };
+  try {
+    const TMeshExchangeFolder folder;
+    for (size_t i = 0; i < chosen.size(); ++i) {
+      fDomainNumber = int32_t(i + 1);
+      fCurrent = chosen[i];
+      bool ran = false;
+      result = MeshOne(fCurrent, elementSize, folder, window.get(), ran);
+      if (result != 0) {
+        if (ran) failedDomain = int32_t(fCurrent);
+        break;
+      }
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  return result;
+}
+
+int32_t TDomainMeshDriver::MeshOne(int64_t d, double elementSize, const TMeshExchangeFolder& folder,
+                                   TMeshProgressSink* window, bool& ran) {
+  ran = false;
+  TDBRegioObj& domains = fDb.Domains();
+  // The old mesh goes before the boundary is read (its lines would stand in
+  // the way); a domain that then cannot be meshed gets it back.
+  std::unique_ptr<TModelSnapshot> before;
+  if (domains.HasSurfaces(d)) {
+    before = std::make_unique<TModelSnapshot>(fDb);
+    domains.RemoveMesh(d);
+  }
+  // Lines marked meanwhile name nodes of the model without the old mesh:
+  // they are found again by their place.
+  const size_t firstMark = fMarkedLines.size();
+  auto restore = [&] {
+    if (!before) return;
+    TDBCspObj& nodes = fDb.Nodes();
+    std::vector<std::array<TVector3, 2>> at;
+    for (size_t k = firstMark; k < fMarkedLines.size(); ++k)
+      at.push_back({nodes.Coord(fMarkedLines[k].n1), nodes.Coord(fMarkedLines[k].n2)});
+    before->Restore();
+    if (at.empty()) return;
+    const TNodeGrid grid(nodes, fDb.ModelTolerance());
+    for (size_t k = 0; k < at.size(); ++k)
+      fMarkedLines[firstMark + k] = TMeshLineEnds{grid.Find(at[k][0]), grid.Find(at[k][1])};
+  };
+  try {
+    TMeshBoundary boundary;
+    if (!BuildMeshBoundary(d, elementSize, boundary)) {
+      restore();
+      return -1;
+    }
+    const TMeshDomainResult r =
+        MeshDomain(folder, boundary.input, elementSize, fDb.ModelTolerance(), fDomainNumber, window);
+    ran = r.code != 0 || r.meshed;
+    if (r.code != 0) {
+      restore();
+      MeshError(r.errorPoints);
+      return r.code;
+    }
+    if (!r.meshed) return 0;
+    TDBVonalObj& lines = fDb.Lines();
+    for (size_t k = 0; k < boundary.dividedLines.size(); ++k) {
+      const int32_t l = boundary.dividedLines[k];
+      const uint8_t kind = lines.GetKind(l);
+      if (kind == lkRib || kind == lkPlain) owners::DivideLineEqual(fDb, l, boundary.divisions[k]);
+    }
+    ReadMeshOutput(d, r.mesh);
+    std::unordered_set<int32_t> divided(boundary.dividedLines.begin(), boundary.dividedLines.end());
+    TRegioPoliDataA edges;
+    for (int64_t c = 0; c <= domains.HoleCount(d); ++c) {
+      domains.GetOutline(d, c, edges);
+      for (const TRegioPoliData& e : edges)
+        if (e.Line >= 1 && e.Line <= lines.Count()) lines.SetFlag2(e.Line, kFlagsSelected, divided.count(e.Line) > 0);
+    }
+    fDb.Changed(kMeshedChanges);
+    return 0;
+  } catch (...) {
+    restore();
+    throw;
+  }
+}
+
+// --- The boundary ---
+
+void TDomainMeshDriver::MarkLine(int32_t line) {
+  const TLineNodeRec& r = fDb.Lines().Line(line);
+  const TMeshLineEnds ends{r.N1, r.N2};
+  if (std::find(fMarkedLines.begin(), fMarkedLines.end(), ends) == fMarkedLines.end()) fMarkedLines.push_back(ends);
+}
+
+bool TDomainMeshDriver::BuildMeshBoundary(int64_t d, double elementSize, TMeshBoundary& boundary) {
+  boundary = TMeshBoundary{};
+  TDBRegioObj& domains = fDb.Domains();
+  TDBVonalObj& lines = fDb.Lines();
+  TDBCspObj& nodes = fDb.Nodes();
+  if (d < 1 || d > domains.Count()) return false;
+  TMatrix3 m;
+  domains.GetLocalSystem(d, m);
+  const double tol = fDb.ModelTolerance();
+  int32_t faultA = 0, faultB = 0, faultC = 0, faultD = 0;
+
+  auto local = [&](int32_t node) { return Mul(m, nodes.Coord(node)); };
+  auto divisions = [&](const TVector3& a, const TVector3& b) {
+    return std::max<int32_t>(1, int32_t(std::lround(std::hypot(b.x - a.x, b.y - a.y, b.z - a.z) / elementSize)));
+  };
+  // The points of a line from `from` towards `to`, without `to`.
+  auto appendDivided = [&](TMeshPolygon& poly, const TVector3& from, const TVector3& to, int32_t n) {
+    for (int32_t j = 0; j < n; ++j) {
+      const double t = double(j) / n;
+      poly.push_back({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+  };
+
+  // The outline and the holes.
+  std::unordered_set<int32_t> contourLines;
+  TRegioPoliDataA edges;
+  bool first = true;
+  for (int64_t c = 0; c <= domains.HoleCount(d); ++c) {
+    domains.GetOutline(d, c, edges);
+    TMeshPolygon poly;
+    for (const TRegioPoliData& e : edges) {
+      if (e.Line < 1 || e.Line > lines.Count()) continue;
+      contourLines.insert(e.Line);
+      const TLineNodeRec& r = lines.Line(e.Line);
+      const int32_t a = e.Direction == 2 ? r.N2 : r.N1, b = e.Direction == 2 ? r.N1 : r.N2;
+      const TVector3 pa = local(a), pb = local(b);
+      if (first) {
+        fPlaneOffset = pa.z;
+        first = false;
+      }
+      const uint8_t kind = lines.GetKind(e.Line);
+      int32_t n = divisions(pa, pb);
+      if (kind == lkInterface0) ++faultD;
+      if (IsElementLine(kind)) {
+        // A line element keeps its own division into elements.
+        if (std::hypot(pb.x - pa.x, pb.y - pa.y, pb.z - pa.z) > 3 * elementSize) {
+          ++faultA;
+          MarkLine(e.Line);
+        }
+        n = 1;
+      }
+      if (n > 1) {
+        boundary.dividedLines.push_back(e.Line);
+        boundary.divisions.push_back(n);
+      }
+      appendDivided(poly, pa, pb, n);
+    }
+    if (poly.empty()) continue;
+    poly.push_back(poly.front());
+    Orient(poly, c == 0);
+    boundary.input.polygons.push_back(std::move(poly));
+  }
+
+  // What lies inside: internal lines, bars, and the points that must become
+  // nodes.
+  TBox3 box;
+  domains.GetBox(d, box);
+  TVector3A outline;
+  domains.GetLocalContourPoints(d, 0, outline, false);
+  double minX = HUGE_VAL, maxX = -HUGE_VAL, minY = HUGE_VAL, maxY = -HUGE_VAL;
+  for (const TVector3& p : outline) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  auto inBox = [&](const TVector3& q) {
+    return std::fabs(q.z - fPlaneOffset) <= tol && q.x >= minX - tol && q.x <= maxX + tol && q.y >= minY - tol &&
+           q.y <= maxY + tol;
+  };
+  const std::vector<int32_t> none;
+  struct TInner {
+    int32_t line;
+    TVector3 a, b;
+  };
+  std::vector<TInner> inner;
+  std::unordered_set<int32_t> pointNodes;
+  std::vector<int32_t> pointOrder;
+  auto addPoint = [&](int32_t p) {
+    if (pointNodes.insert(p).second) pointOrder.push_back(p);
+  };
+  for (int64_t l = 1; l <= lines.Count(); ++l) {
+    if (contourLines.count(int32_t(l))) continue;
+    const TLineNodeRec& r = lines.Line(l);
+    if (r.N1 < 1 || r.N1 > nodes.Count() || r.N2 < 1 || r.N2 > nodes.Count()) continue;
+    const TVector3 a = local(r.N1), b = local(r.N2);
+    if (!inBox(a) || !inBox(b)) continue;
+    const uint8_t kind = lines.GetKind(l);
+    if (kind == lkRib || kind == lkPlain) {
+      if (domains.ContainsLine(l, d, none)) inner.push_back({int32_t(l), a, b});
+    } else if (kind == lkTruss || kind == lkBeam) {
+      if (domains.ContainsLine(l, d, none)) {
+        ++faultC;
+        MarkLine(int32_t(l));
+      }
+    } else if (kind == lkSpring || kind == lkGap) {
+      for (const int32_t p : {r.N1, r.N2})
+        if (domains.ContainsPoint(nodes.Coord(p), d, true, nullptr)) addPoint(p);
+    }
+  }
+  std::vector<bool> crossing(inner.size(), false);
+  for (size_t i = 0; i < inner.size(); ++i)
+    for (size_t j = i + 1; j < inner.size(); ++j) {
+      const TLineNodeRec& p = lines.Line(inner[i].line);
+      const TLineNodeRec& q = lines.Line(inner[j].line);
+      if (p.N1 == q.N1 || p.N1 == q.N2 || p.N2 == q.N1 || p.N2 == q.N2) continue;
+      if (SegmentDistance(inner[i].a, inner[i].b, inner[j].a, inner[j].b) > 1.1 * tol) continue;
+      for (const size_t k : {i, j})
+        if (!crossing[k]) {
+          crossing[k] = true;
+          ++faultB;
+          MarkLine(inner[k].line);
+        }
+    }
+  // Each part of an internal line is a polygon that runs there and back: the
+  // mesher takes no polygon that passes one place twice.
+  for (const TInner& in : inner) {
+    const int32_t n = divisions(in.a, in.b);
+    TMeshPolygon points;
+    appendDivided(points, in.a, in.b, n);
+    points.push_back({in.b.x, in.b.y});
+    for (int32_t j = 0; j < n; ++j)
+      boundary.input.polygons.push_back({points[size_t(j)], points[size_t(j) + 1], points[size_t(j)]});
+  }
+  TChainFile& nodeLines = nodes.GetLineChain();
+  for (int64_t p = 1; p <= nodes.Count(); ++p) {
+    if (nodeLines.First(p) != 0 || !inBox(local(int32_t(p)))) continue;
+    if (domains.ContainsPoint(nodes.Coord(p), d, true, nullptr)) addPoint(int32_t(p));
+  }
+  for (const int32_t p : pointOrder) {
+    const TVector3 q = local(p);
+    boundary.input.singlePoints.push_back({q.x, q.y});
+  }
+
+  if (faultA + faultB + faultC + faultD == 0) return true;
+  std::vector<std::string> parts;
+  if (faultA == 1) parts.push_back(ProgramText(kTextLongElementLine));
+  else if (faultA > 1) parts.push_back(CountText(kTextLongElementLines, faultA));
+  if (faultB > 0) parts.push_back(ProgramText(kTextCrossingLines));
+  if (faultC > 0) {
+    parts.push_back(faultC == 1 ? ProgramText(kTextBarInside) : CountText(kTextBarsInside, faultC));
+    parts.push_back(ProgramText(kTextBarsInside2));
+    parts.push_back(ProgramText(kTextBarsInside3));
+  }
+  if (faultD > 0) parts.push_back(ProgramText(kTextInterfaceOnEdge));
+  std::string message;
+  for (const std::string& s : parts) message += (message.empty() ? "" : "\n\n") + s;
+  ShowError(ProgramText(kTextBoundaryTitle) + "|" + message);
+  return false;
+}
+
+// --- Errors and the finished mesh ---
+
+void TDomainMeshDriver::MeshError(const std::vector<TTopoPoint>& points) {
+  TMatrix3 m, back;
+  fDb.Domains().GetLocalSystem(fCurrent, m);
+  MatTranspose(m, back);
+  const TDBCspObj& nodes = fDb.Nodes();
+  const double tol = fDb.ModelTolerance();
+  for (const TTopoPoint& p : points) {
+    const TVector3 g = Mul(back, TVector3{p.X, p.Y, fPlaneOffset});
+    for (int64_t n = 1; n <= nodes.Count(); ++n) {
+      const TVector3 c = nodes.Coord(n);
+      if (std::fabs(c.x - g.x) > tol || std::fabs(c.y - g.y) > tol || std::fabs(c.z - g.z) > tol) continue;
+      if (std::find(fMarkedNodes.begin(), fMarkedNodes.end(), int32_t(n)) == fMarkedNodes.end())
+        fMarkedNodes.push_back(int32_t(n));
+      break;
+    }
+  }
+}
+
+void TDomainMeshDriver::ReadMeshOutput(int64_t d, const TMeshOutput& mesh) {
+  TDBRegioObj& domains = fDb.Domains();
+  TDBCspObj& nodes = fDb.Nodes();
+  TDBVonalObj& lines = fDb.Lines();
+  TDBFeluletObj& surfaces = fDb.Surfaces();
+  TMatrix3 m, back;
+  domains.GetLocalSystem(d, m);
+  MatTranspose(m, back);
+  const uint8_t nodeKind = domains.GetCommonNodeKind(d);
+
+  TNodeGrid grid(nodes, fDb.ModelTolerance());
+  std::vector<int32_t> nodeOf(mesh.points.size() + 1, 0);
+  for (size_t k = 0; k < mesh.points.size(); ++k) {
+    if (!mesh.hasPoint[k]) continue;
+    const TVector3 g = Mul(back, TVector3{mesh.points[k].X, mesh.points[k].Y, fPlaneOffset});
+    int32_t n = grid.Find(g);
+    if (n == 0) {
+      n = int32_t(nodes.AddNode(g, nodeKind, true, 0));
+      grid.Add(n);
+    }
+    nodeOf[k + 1] = n;
+  }
+  auto node = [&](int32_t key) { return key >= 1 && size_t(key) < nodeOf.size() ? nodeOf[size_t(key)] : 0; };
+
+  TLineFpAttrRec fp;
+  TDBVonalObj::InitFpAttr(fp);
+  TLineAttrRec attr;
+  TDBVonalObj::InitAttr(attr);
+  std::vector<int32_t> lineOf(mesh.lines.size() + 1, 0);
+  for (size_t k = 0; k < mesh.lines.size(); ++k) {
+    if (!mesh.hasLine[k]) continue;
+    int32_t a = node(mesh.lines[k].p1), b = node(mesh.lines[k].p2);
+    if (a == 0 || b == 0 || a == b) continue;
+    if (a > b) std::swap(a, b);
+    int32_t l = lines.FindLineAt(a, b);
+    if (l == 0) l = int32_t(lines.AddLine(TLineNodeRec{a, b}, lkPlain, true, fp, attr));
+    else if (lines.GetKind(l) == lkPlain) lines.SetFlag2(l, kLine2SurfaceEdge, true);
+    lineOf[k + 1] = l;
+  }
+
+  for (const TMeshOutputTriangle& t : mesh.triangles) {
+    TSurfaceRec r;
+    TDBFeluletObj::InitSurface(r);
+    r.CornerCount = 3;
+    TVector3 c[3];
+    bool whole = true;
+    for (int j = 0; j < 3; ++j) {
+      r.Corners[j] = node(t.points[j]);
+      const int32_t line = t.lines[j];
+      r.Edges[j] = line >= 1 && size_t(line) < lineOf.size() ? lineOf[size_t(line)] : 0;
+      whole = whole && r.Corners[j] != 0 && r.Edges[j] != 0;
+      if (r.Corners[j] != 0) c[j] = Mul(m, nodes.Coord(r.Corners[j]));
+    }
+    if (!whole) continue;
+    const double cross = (c[1].x - c[0].x) * (c[2].y - c[0].y) - (c[2].x - c[0].x) * (c[1].y - c[0].y);
+    if (cross == 0) continue;  // collinear corners make no element
+    r.Domain = int32_t(d);
+    r.Kind = ekPlain;
+    surfaces.AddSurface(r);
+  }
+  fDb.Changed({ckDomainSurfaces, ckSurfacesAtNodes, ckSurfacesOnLines});
+  domains.PushPropertiesToSurfaces(d);
+  domains.TransferLoadsToSurfaces(d, nullptr, -1);
+}

@@ -1,0 +1,77 @@
+// The domain meshing driver: meshes the chosen domains of a model one by one
+// into triangular surface elements. Per domain it prepares the boundary in
+// the domain's plane, runs the mesher through the exchange files and turns
+// the mesh into model nodes, lines and surfaces; the meshing window, made
+// through a factory the interface installs, shows the progress and can stop
+// the run.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "foundation/geometry/VectorGeom.h"
+#include "mesher/DomainMeshing.h"
+
+class TKorvDataBase;
+
+// The node pair of a line found in the way of meshing.
+struct TMeshLineEnds {
+  int32_t n1 = 0, n2 = 0;
+  bool operator==(const TMeshLineEnds&) const = default;
+};
+
+// The meshing window of one run: it keeps the main window disabled while it
+// lives. Unset, the run shows nothing and cannot be stopped.
+using TMeshWindowFactory = std::function<std::unique_ptr<TMeshProgressSink>(double fullScale, int32_t domainCount)>;
+extern TMeshWindowFactory CreateMeshWindow;
+
+// What one domain puts before the mesher, with the model lines and nodes
+// behind it.
+struct TMeshBoundary {
+  TMeshDomainInput input;
+  std::vector<int32_t> dividedLines;  // lines of the outline and holes divided into more than one part
+  std::vector<int32_t> divisions;     // their division counts
+};
+
+class TDomainMeshDriver {
+ public:
+  explicit TDomainMeshDriver(TKorvDataBase& db) : fDb(db) {}
+
+  // Meshes domain `domain`, or every selected domain for 0, with elements of
+  // about |elementSize|. 0 when all were meshed or nothing was to be done,
+  // -1 for a boundary that cannot be meshed (its message shown) or a stop,
+  // else the mesher's error code. failedDomain: the domain whose mesher run
+  // failed or was stopped. A domain that fails, and those after it, keep
+  // what they had; those meshed before keep their new mesh.
+  int32_t MeshDomains(int64_t domain, double elementSize, int32_t& failedDomain,
+                      std::vector<TMeshLineEnds>& markedLines, std::vector<int32_t>& markedNodes);
+
+  // Domain d's outline with its holes, internal lines and single points in
+  // its plane; false (with the error box shown and the faulty lines marked)
+  // when lines in the way forbid meshing. Changes nothing in the model.
+  bool BuildMeshBoundary(int64_t d, double elementSize, TMeshBoundary& boundary);
+  // The model nodes at the points the mesher reported in the current
+  // domain's plane are marked.
+  void MeshError(const std::vector<TTopoPoint>& points);
+  // The mesh becomes nodes, lines and surface elements of domain d.
+  void ReadMeshOutput(int64_t d, const TMeshOutput& mesh);
+
+  const std::vector<TMeshLineEnds>& MarkedLines() const { return fMarkedLines; }
+  const std::vector<int32_t>& MarkedNodes() const { return fMarkedNodes; }
+
+ private:
+  // Meshes one domain; its result code. ran: the mesher ran on it.
+  int32_t MeshOne(int64_t d, double elementSize, const TMeshExchangeFolder& folder, TMeshProgressSink* window,
+                  bool& ran);
+  void MarkLine(int32_t line);
+
+  TKorvDataBase& fDb;
+  int32_t fDomainCount = 0;
+  int32_t fDomainNumber = 0;
+  int64_t fCurrent = 0;
+  double fPlaneOffset = 0;
+  std::vector<TMeshLineEnds> fMarkedLines;
+  std::vector<int32_t> fMarkedNodes;
+};

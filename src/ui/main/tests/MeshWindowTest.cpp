@@ -1,0 +1,52 @@
+// The meshing window: the domain counter, the bars and the percentage follow the run's reports, the labels show
+// the phase, the stop button is seen by the run, and the main window is disabled only while the window is up.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "mesher/DomainMeshDriver.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "ui/main/frMeshAbort.h"
+
+TEST(MeshWindow, FollowsTheReportsOfTheRun) {
+  std::unique_ptr<TfrmMeshAbort> f(NewForm<TfrmMeshAbort>(nullptr, 1.0, 4));
+  f->ShowProgress(2, 1, 0.5);
+  EXPECT_EQ(f->laTartomany->Caption(), "2 / 4");
+  // 25 for the domain before, 50 / 4 of this one, and one.
+  EXPECT_EQ(f->pbMeshProgress->Position(), 38);
+  EXPECT_EQ(f->laPercent->Caption(), "38%");
+  EXPECT_TRUE(f->laMeshing->Enabled());
+  EXPECT_FALSE(f->laSmooth->Enabled());
+  f->ShowProgress(2, 1, 0.502);  // less than half a percent: kept as it was
+  EXPECT_EQ(f->pbMeshProgress->Position(), 38);
+  f->ShowProgress(2, 2, 0.3);
+  EXPECT_EQ(f->pbSmooth->Position(), 30);
+  EXPECT_EQ(f->pbMeshProgress->Position(), 38);
+  EXPECT_FALSE(f->laMeshing->Enabled());
+  EXPECT_TRUE(f->laSmooth->Enabled());
+  // The bars start right of the wider label and end at one place.
+  EXPECT_EQ(f->pbMeshProgress->Left(), f->pbSmooth->Left());
+  EXPECT_EQ(f->pbMeshProgress->Left() + f->pbMeshProgress->Width(), 355);
+}
+
+TEST(MeshWindow, StopButtonReachesTheRunAndTheMainWindowComesBack) {
+  EnsureApplication();
+  std::unique_ptr<TForm> main(NewForm<TForm>(nullptr));
+  TForm* before = Application->MainForm();
+  Application->SetMainForm(main.get());
+  InstallMeshWindow();
+  {
+    std::unique_ptr<TMeshProgressSink> window = CreateMeshWindow(1.0, 2);
+    EXPECT_FALSE(main->Enabled());
+    EXPECT_FALSE(window->StopRequested());
+    TfrmMeshAbort* form = nullptr;
+    for (int i = 0; i < Screen->FormCount() && !form; ++i) form = dynamic_cast<TfrmMeshAbort*>(Screen->Forms(i));
+    ASSERT_NE(form, nullptr);
+    form->btnAbort->OnClick(form->btnAbort);
+    EXPECT_TRUE(window->StopRequested());
+  }
+  EXPECT_TRUE(main->Enabled());
+  CreateMeshWindow = nullptr;
+  Application->SetMainForm(before);
+}

@@ -1,0 +1,162 @@
+// On a real X display the model view desktop shows a frame model and a plate model in three split views (X-Z, perspective, X-Y), and the view's metafile plays back to the same model (each picture saved as a PNG to be looked at); the display tells where the pointer is and what is held down without taking any input.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "foundation/settings/ColorSchemes.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/StringTable.h"
+#include "model/core/KorvDataBase.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/InputState.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../desktop-" + name + ".png"; }
+
+// Pixels of the picture (the strips of bars and buttons left out) of
+// another colour than the most common one, the view's background.
+int DrawnPixels(TViewPanel* v) {
+  const TGrab g = Grab(v);
+  std::map<TColor, int> colours;
+  for (int y = 0; y < g.Height - v->StripWidth(); y += 2)
+    for (int x = 0; x < g.Width - v->StripWidth(); x += 2) ++colours[g.Pixel(x, y)];
+  int most = 0;
+  for (const auto& [c, n] : colours) most = std::max(most, n);
+  int total = 0;
+  for (const auto& [c, n] : colours) total += n;
+  return total - most;
+}
+
+// A space frame of two bays and two storeys, one bay deep.
+void BuildFrame(TKorvDataBase& db) {
+  auto node = [&](double x, double y, double z) { return int32_t(db.Nodes().AddNode({x, y, z}, 0, false, 0)); };
+  int32_t n[3][2][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 3; ++k) n[i][j][k] = node(6.0 * i, 5.0 * j, 3.5 * k);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 3; ++k) {
+        if (k + 1 < 3) fixture::AddLine(db, n[i][j][k], n[i][j][k + 1], lkBeam);
+        if (k == 0) continue;
+        if (i + 1 < 3) fixture::AddLine(db, n[i][j][k], n[i + 1][j][k], lkBeam);
+        if (j + 1 < 2) fixture::AddLine(db, n[i][j][k], n[i][j + 1][k], lkBeam);
+      }
+}
+
+// A wall of 8 x 4 plate elements in the X-Z plane with its edge lines.
+void BuildPlate(TKorvDataBase& db) {
+  constexpr int nx = 9, nz = 5;
+  auto id = [](int i, int k) { return k * nx + i + 1; };
+  for (int k = 0; k < nz; ++k)
+    for (int i = 0; i < nx; ++i) db.Nodes().AddNode({1.0 * i, 0, 1.0 * k}, 0, false, 0);
+  std::map<std::pair<int, int>, int32_t> lines;
+  auto line = [&](int a, int b) {
+    auto [it, added] = lines.try_emplace({a, b}, 0);
+    if (added) it->second = int32_t(fixture::AddLine(db, a, b, lkPlainEdge));
+    return it->second;
+  };
+  for (int k = 0; k + 1 < nz; ++k)
+    for (int i = 0; i + 1 < nx; ++i) {
+      const int a = id(i, k), b = id(i + 1, k), c = id(i + 1, k + 1), d = id(i, k + 1);
+      fixture::AddSurface(db, {a, b, c, d}, {line(a, b), line(b, c), line(d, c), line(a, d)}, ekPlate);
+    }
+}
+
+class TPicturesDesktop {
+ public:
+  explicit TPicturesDesktop(const char* caption) {
+    form.SetCaption(caption);
+    form.SetBounds(20, 20, 960, 640);
+    desktop = new TModellViewDesktop(&form, &form);
+    desktop->Create();
+  }
+  // A | (B over C): X-Z, perspective, X-Y; every view fitted to the model.
+  void ThreeViews() {
+    desktop->SplitVertical(1, 0.5);
+    desktop->SplitHorizontal(2, 0.5);
+    desktop->View(2)->SetViewKind(kViewPersp);
+    desktop->View(2)->SetViewAngles(25, 0, 35);
+    desktop->View(3)->SetViewKind(kViewXY);
+    form.Show();
+    ASSERT_TRUE(WaitUntilShown(&form));
+    for (int32_t i = 1; i <= desktop->ViewCount(); ++i) {
+      TViewPanel* v = desktop->View(i);
+      v->Invalidate({vcFlagSizes, vcPartFlags, vcPositions});
+      v->FitView(false, false);
+      v->MarkInvalid(kGLAll);
+      v->Repaint();
+    }
+    Application->ProcessMessages();
+  }
+  TForm form{nullptr};
+  TModellViewDesktop* desktop = nullptr;
+};
+
+}  // namespace
+
+TEST(DesktopPictures, FrameAndPlateModelsOnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("DesktopPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the desktop's pictures are not as they should be on the X display";
+}
+
+TEST(DesktopPicturesChild, FrameAndPlateModelsInThreeViewsAndAsAMetafile) {
+  if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
+  ApplyColorScheme(0, 0);
+  ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+  OpenTextTables();
+  CreateTaskManager();
+  {
+    TPicturesDesktop frame("A space frame: X-Z, perspective and X-Y views");
+    BuildFrame(*frame.desktop->Database);
+    frame.ThreeViews();
+    ASSERT_TRUE(GrabToPng(&frame.form, Picture("frame")));
+    for (int32_t i = 1; i <= 3; ++i) EXPECT_GT(DrawnPixels(frame.desktop->View(i)), 40) << "view " << i << " shows no model";
+    // The X-Z view as a metafile, played back onto a picture of its own size.
+    TViewPanel* xz = frame.desktop->View(1);
+    std::unique_ptr<TMetafile> m = xz->CreateViewMetafile();
+    ASSERT_NE(m, nullptr);
+    TBitmap played(m->Width(), m->Height());
+    played.Canvas().Brush.Color = clWhite;
+    played.Canvas().FillRect(Rect(0, 0, m->Width(), m->Height()));
+    m->Play(played.Canvas(), Rect(0, 0, m->Width(), m->Height()));
+    played.SaveToPng(Picture("frame-metafile"));
+    int dark = 0;
+    for (int y = 0; y < played.Height(); y += 2)
+      for (int x = 0; x < played.Width(); x += 2) dark += played.Pixel(x, y) != clWhite ? 1 : 0;
+    EXPECT_GT(dark, 100) << "the metafile holds no drawing";
+  }
+  {
+    TPicturesDesktop plate("A wall of plate elements: X-Z, perspective and X-Y views");
+    BuildPlate(*plate.desktop->Database);
+    plate.ThreeViews();
+    ASSERT_TRUE(GrabToPng(&plate.form, Picture("plate")));
+    // The mesh lines show with the mesh switch on (the elements' faces wait for their drawers).
+    EXPECT_GT(DrawnPixels(plate.desktop->View(1)), 200) << "the wall's mesh is not drawn";
+    EXPECT_GT(DrawnPixels(plate.desktop->View(2)), 200) << "the wall's mesh is not drawn";
+  }
+  // Nothing is held; the pointer is where it was put.
+  SetCursorPos(Point(300, 200));
+  Application->ProcessMessages();
+  int32_t x = 0, y = 0;
+  EXPECT_EQ(MouseButtonsHeld(x, y), 0u);
+  EXPECT_EQ(x, 300);
+  EXPECT_EQ(y, 200);
+  const WORD abortKeys[] = {VK_ESCAPE, VK_ADD, 'A'};
+  EXPECT_FALSE(AnyKeyHeld(abortKeys));
+  FreeTaskManager();
+}
