@@ -8,6 +8,7 @@
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBJointObj.h"
@@ -33,7 +34,9 @@ void TKorvDataBase::Changed(const TDBChangeSet& changes) {
   };
   drop(ckLineInterfaces, [&] { lines_->InvalidateInterfaceChain(); });
   drop(ckLinesAtNodes, [&] { nodes_->InvalidateLineChain(); });
-  drop(ckMemberLines, [&] { owners::InvalidateMemberLines(*this); });
+  drop(ckMemberLines, [&] {
+    if (members_) members_->Invalidate();
+  });
   drop(ckSurfacesAtNodes, [&] { nodes_->InvalidateSurfaceChain(); });
   drop(ckSurfacesOnLines, [&] { lines_->InvalidateSurfaceChain(); });
   drop(ckJointLookup, [&] { joints_->ClearCache(); });

@@ -18,6 +18,8 @@
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -132,6 +134,10 @@ void TKorvDataBase::Create() {
   functions_->Create();
   rigidBodies_ = std::make_unique<TDBMerevTestObj>();
   rigidBodies_->Create(this);
+  interfaces_ = std::make_unique<TDBInterfaceObj>();
+  interfaces_->Create(this);
+  members_ = std::make_unique<TDBSzerkVonalElemObj>();
+  members_->Create(this);
   joints_ = std::make_unique<TDBJointObj>();
   joints_->Create(this);
   perspectives_ = std::make_unique<TPerspObj>();
@@ -143,6 +149,8 @@ void TKorvDataBase::Create() {
   background_ = std::make_unique<TGeomList>();
   // A drawing read again changes what the model shows and saves.
   background_->OnChanged = [this] { Changed({ckModified}); };
+  background_->Layers().OnLayersRenumbered = [this](TLayerListFile* l, TSwapLong& map) { LayersRenumbered(l, map); };
+  background_->Layers().OnLayerAdded = [this](TLayerListFile* l, int32_t i, const TLayerRec& r) { LayerAdded(l, i, r); };
   for (int k = 0; k < vsCount; ++k) {
     viewStores_[k] = std::make_unique<TSwapFile>();
     viewStores_[k]->CreatePaged(kViewStoreShapes[k].record, kViewStoreShapes[k].page);
@@ -178,6 +186,8 @@ void TKorvDataBase::ClearTables() {
   steelParams_->Clear();
   functions_->Clear();
   rigidBodies_->Clear();
+  interfaces_->Clear();
+  members_->Clear();
   rebarSteels_->Clear();
   background_->Clear();
   background_->DefaultColor =
@@ -385,10 +395,12 @@ void TKorvDataBase::SetDesignCode(uint8_t codeId) {
 }
 
 void TKorvDataBase::ChangeDesignCode(uint8_t codeId) {
-  // The load groups, load cases, steel design parameters, combinations and
-  // the combination exchange convert themselves when their tables exist;
-  // the element tables clear the design data of the old code.
+  // The load groups, load cases and steel design parameters convert
+  // themselves (the combinations keep their factors, which no code rules;
+  // the combination exchange converts when it exists); the element tables
+  // clear the design data of the old code.
   loadGroups_->SetDesignCode(GetDesignCode(), codeId);
+  loadCases_->SetDesignCode(GetDesignCode(), codeId);
   for (int64_t i = 1; i <= surfaces_->Params().Count(); ++i) surfaces_->Params().Records()[i - 1].Defined = 0;
   domains_->ClearReinforcementFlags();
   lines_->ClearDesignParams();

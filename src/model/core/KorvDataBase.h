@@ -53,8 +53,12 @@ class TDBMetszetObj;
 class TDBAcelParamObj;
 class TDBFuggvenyObj;
 class TDBMerevTestObj;
+class TDBInterfaceObj;
+class TDBSzerkVonalElemObj;
 class TLayerListFile;
 struct TLayerRec;
+struct TSurfaceForceRec;
+struct TSurfaceNodeRec;
 
 // Table-group masks of the model file's sections.
 constexpr uint16_t kWholeModelMask = 0x0001;
@@ -127,6 +131,8 @@ class TKorvDataBase {
   TDBAcelParamObj& SteelParams() const { return *steelParams_; }
   TDBFuggvenyObj& Functions() const { return *functions_; }
   TDBMerevTestObj& RigidBodies() const { return *rigidBodies_; }
+  TDBInterfaceObj& Interfaces() const { return *interfaces_; }
+  TDBSzerkVonalElemObj& Members() const { return *members_; }
   // The background drawing layers (block 606 of the model file).
   TGeomList& Background() const { return *background_; }
   TDataBaseUndo& UndoManager() const { return *undo_; }
@@ -191,6 +197,45 @@ class TKorvDataBase {
   int32_t VerticalDirectionIndex() const;
   // The unit vector of a signed axis; other values are ignored.
   void SetVerticalDirection(int32_t axis);
+
+  // --- Geometry, saving and the view stores ---
+  // After a transformation the surfaces, lines, supports, domains and their
+  // loads check and rebuild themselves.
+  void UpdateGeometry();
+  // Rebar steels that nothing uses go, and the beam design records shrink to
+  // those the lines name, in line order.
+  void PrepareSave();
+  // Each per-view matrix store of a known item count holds count x saved
+  // views entries; one of another size starts again all shown.
+  void ResizeViewStores();
+  // Handlers of the background layer list: the per-view layer visibility
+  // follows the renumbering or gains the added layer's two flags.
+  void LayersRenumbered(TLayerListFile* layers, TSwapLong& map);
+  void LayerAdded(TLayerListFile* layers, int32_t index, const TLayerRec& layer);
+
+  // --- Queries ---
+  // A load of the case whose kind is in the set (bit k, kind k) lies on a
+  // selected entity, or is itself selected for the kinds placed by a point.
+  bool IsLoadOnSelection(int32_t loadCase, uint64_t kinds) const;
+  bool IsAnyLoadOnSelection(int32_t loadCase) const;
+  bool IsMassOnSelection() const;
+  // The load kind with the most loads of the case on the selection (36:
+  // none, but masses on selected nodes; 0: nothing).
+  int32_t MostSelectedLoadKind(int32_t loadCase) const;
+  // The table browser's table of the largest selected category (48: none).
+  int32_t TableWithMostSelected() const;
+  // Whether the model needs a nonlinear analysis; restricted when only
+  // supports and elastic beds make it so.
+  bool NonlinearityInfo(bool& restricted) const;
+  // The display switches that make sense for the model.
+  std::vector<int32_t> LocalSystemSwitches() const;
+  std::vector<int32_t> NumberingSwitches() const;
+  std::vector<int32_t> SymbolSwitches() const;
+  // The eight forces of a surface point completed with the resultant shear,
+  // the principal membrane forces and moments with their directions and the
+  // design code's design membrane forces and moments.
+  void SurfaceDerivedForces(const TSurfaceForceRec& forces, TSurfaceNodeRec& out) const;
+  void SurfaceDerivedForces9(const TSurfaceForceRec (&forces)[9], TSurfaceNodeRec (&out)[9]) const;
 
   // --- Counts ---
   int64_t NodeCount() const;
@@ -378,6 +423,8 @@ class TKorvDataBase {
   std::unique_ptr<TDBAcelParamObj> steelParams_;
   std::unique_ptr<TDBFuggvenyObj> functions_;
   std::unique_ptr<TDBMerevTestObj> rigidBodies_;
+  std::unique_ptr<TDBInterfaceObj> interfaces_;
+  std::unique_ptr<TDBSzerkVonalElemObj> members_;
   std::unique_ptr<TGeomList> background_;
   std::unique_ptr<TSwapFile> viewStores_[vsCount];
   TKeptBlocks kept_;

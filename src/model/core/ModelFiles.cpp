@@ -302,7 +302,7 @@ bool TKorvDataBase::Save(const std::string& fileName, bool keepResults) {
     image.Create();
     if (OnBeforeWrite) OnBeforeWrite(&image, resultFile_.get(), kWholeModelMask);
     CheckModel();
-    owners::PrepareSave(*this);
+    PrepareSave();
     WriteSections(image, resultFile_.get(), kWholeModelMask, stale);
     if (OnAfterWrite) OnAfterWrite(&image, resultFile_.get(), kWholeModelMask);
     if (!damagedFile_.empty() && sys::SameFile(damagedFile_, kvs) &&
@@ -346,7 +346,7 @@ bool TKorvDataBase::SaveAs(const std::string& fileName, int32_t targetVersion, b
     bool changed = false;
     PurgeStaleResults(results, false, false, changed);
     if (OnBeforeWrite) OnBeforeWrite(&image, &results, kWholeModelMask);
-    owners::PrepareSave(*this);
+    PrepareSave();
     WriteSections(image, &results, kWholeModelMask, true);
     if (OnAfterWrite) OnAfterWrite(&image, &results, kWholeModelMask);
     // The result file first: a new model file never stands beside results

@@ -17,6 +17,8 @@
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -61,14 +63,12 @@ constexpr uint16_t kViewStateCopyBlock = 456;
 // Blocks kept for their owners, group by group, in writing order.
 constexpr uint16_t kDesignParamBlock = 551;
 constexpr std::initializer_list<uint16_t> kTableLayoutBlocks = {366};
-constexpr std::initializer_list<uint16_t> kMemberBlocks = {517};
 constexpr uint16_t kBackgroundBlock = 606;
 constexpr std::initializer_list<uint16_t> kDimensionBlocks = {604, 605};
 // Placed reinforcement: the first index block, the summaries, the first data
 // block (the four layers' blocks follow two apart).
 constexpr uint16_t kSurfaceBars[3] = {531, 670, 532};
 constexpr uint16_t kDomainBars[3] = {539, 671, 540};
-constexpr std::initializer_list<uint16_t> kInterfaceBlocks = {442, 443};
 constexpr std::initializer_list<uint16_t> kColumnBlocks = {555, 417};
 constexpr uint16_t kCombinationExchangeBlock = 611;
 constexpr std::initializer_list<uint16_t> kEnvelopeFlagBlocks = {85, 86};
@@ -134,7 +134,7 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
   if (Selects(mask, kNodeGroup)) nodes_->SaveToPacked(file);
   if (Selects(mask, kLineGroup)) {
     lines_->SaveToPacked(file, whole);
-    kept_.Write(file, kMemberBlocks);
+    members_->SaveToPacked(file);
   }
   if (Selects(mask, kBackgroundGroup)) background_->SaveToPacked(file, kBackgroundBlock);
   ProgressBarStep();
@@ -145,7 +145,7 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
     surfaces_->Distribution().SaveToFile(file, kSurfaceBars[0], whole, kSurfaceBars[1], kSurfaceBars[2]);
     domains_->SaveToFile(file, whole);
     domains_->Distribution().SaveToFile(file, kDomainBars[0], whole, kDomainBars[1], kDomainBars[2]);
-    kept_.Write(file, kInterfaceBlocks);
+    interfaces_->SaveToFile(file);
     materials_->SaveToPacked(file, kMaterialBlock);
     sections_->SaveToFile(file, kModelBlocks);
     rebarSteels_->SaveToPacked(file, kRebarSteelBlock);
@@ -234,7 +234,7 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
   if (Selects(mask, kNodeGroup)) nodes_->LoadFromPacked(file);
   if (Selects(mask, kLineGroup)) {
     lines_->LoadFromPacked(file, whole);
-    kept_.Take(file, kMemberBlocks);
+    members_->LoadFromPacked(file);
   }
   if (Selects(mask, kBackgroundGroup)) background_->LoadFromPacked(file, kBackgroundBlock);
   ProgressBarStep();
@@ -248,7 +248,7 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     repaired += domains_->Distribution().LoadFromFile(file, kDomainBars[0], kDomainBars[1], kDomainBars[2]);
     domains_->Distribution().Fit(domains_->Count());
     if (repaired > 0) fixed = true;
-    kept_.Take(file, kInterfaceBlocks);
+    interfaces_->LoadFromFile(file);
     materials_->LoadFromPacked(file, kMaterialBlock);
     sections_->LoadFromFile(file, kModelBlocks);
     rebarSteels_->LoadFromPacked(file, kRebarSteelBlock);
@@ -305,7 +305,7 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
 
   if (Selects(mask, kViewStoreGroup)) {
     for (int k = 0; k < vsCount; ++k) viewStores_[k]->LoadFromPacked(file, kViewStoreBlocks[k]);
-    owners::ResizeViewStores(*this);
+    ResizeViewStores();
   }
   kept_.TakeUnknown(file);
   ProgressBarStep();

@@ -1,27 +1,36 @@
-// Operations of the model over all its entity tables at once: the selection
-// and the gravity axis.
+// Operations of the model over all its entity tables at once: the selection,
+// the gravity axis, the refresh after a transformation, the tidying before a
+// save and the per-view stores.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/background/GeomList.h"
+#include "foundation/background/LayerListFile.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 namespace {
 constexpr uint16_t kStateBit = 0x2000;
 constexpr uint16_t kSelectedOrMarked = kFlagsSelected | kFlagsMarked;
+constexpr uint16_t kColumnSectionBlock = 555;
 }  // namespace
 
 std::vector<TFlagsObj*> TKorvDataBase::SelectionFlags() const {
   return {&nodes_->Flags(),    &lines_->Flags(),      &surfaces_->Flags(), &domains_->Flags(),
-          &supports_->Flags(), &references_->Flags(), &loads_->Flags()};
+          &supports_->Flags(), &references_->Flags(), &loads_->Flags(), &members_->Flags(),
+          &interfaces_->Flags()};
 }
 
 bool TKorvDataBase::HasSelection() const {
@@ -76,4 +85,74 @@ void TKorvDataBase::SetVerticalDirection(int32_t axis) {
   if (axis == 0 || axis < -3 || axis > 3) return;
   for (double& c : Gravity.Direction) c = 0;
   Gravity.Direction[std::abs(axis) - 1] = axis > 0 ? 1 : -1;
+}
+
+void TKorvDataBase::UpdateGeometry() {
+  surfaces_->CheckSurfaces();
+  surfaces_->CheckSurfaceLoads();
+  lines_->RebuildElements();
+  supports_->ValidateAll();
+  domains_->ValidateAll();
+  domains_->ValidateLoads();
+}
+
+void TKorvDataBase::PrepareSave() {
+  // The column sections are still kept as read and name rebar steels by
+  // number: while they are there no steel may go or move.
+  if (!kept_.Has(kColumnSectionBlock) || kept_.Size(kColumnSectionBlock) == 0) rebarSteels_->DeleteUnused();
+  lines_->BeamDesign().Compact(lines_->BeamDesignIndex());
+}
+
+void TKorvDataBase::ResizeViewStores() {
+  const int64_t views = viewStores_[vsViewStates]->Count();
+  const int64_t layers = background_->Layers().Count();
+  // Section planes and architectural items keep their stores as read until
+  // their tables exist.
+  const std::pair<TViewStore, int64_t> sized[] = {
+      {vsPartsShown, parts_->Count()},
+      {vsSectionLinesShown, sectionLines_->Count()},
+      {vsLayersShown1, layers},
+      {vsLayersShown2, layers},
+  };
+  const uint8_t shown = 1;
+  for (const auto& [which, items] : sized) {
+    TSwapFile& store = *viewStores_[which];
+    if (store.Count() == items * views) continue;
+    store.Clear();
+    if (items * views > 0) store.FillRange(1, items * views, &shown);
+  }
+}
+
+void TKorvDataBase::LayersRenumbered(TLayerListFile* layers, TSwapLong& map) {
+  const int64_t old = map.Count();
+  if (old == 0) return;
+  const int64_t views = viewStores_[vsViewStates]->Count();
+  for (TViewStore which : {vsLayersShown1, vsLayersShown2}) {
+    TSwapFile& store = *viewStores_[which];
+    if (views == 0 || store.Count() != old * views) continue;
+    std::vector<uint8_t> kept;
+    kept.reserve(size_t(store.Count()));
+    uint8_t b = 0;
+    for (int64_t v = 0; v < views; ++v)
+      for (int64_t i = 1; i <= old; ++i)
+        if (map.GetValue(i) > 0 && store.Get(v * old + i, &b)) kept.push_back(b);
+    store.Clear();
+    if (!kept.empty()) store.PutRange(1, int64_t(kept.size()), kept.data());
+  }
+  if (OnLayersRenumbered) OnLayersRenumbered(layers, map);
+}
+
+void TKorvDataBase::LayerAdded(TLayerListFile* layers, int32_t index, const TLayerRec& layer) {
+  const int64_t views = viewStores_[vsViewStates]->Count();
+  const uint8_t first = layer.Flags & 1, second = (layer.Flags >> 3) & 1;
+  for (int64_t v = 1; v <= views; ++v) {
+    // After the earlier views gained their entry, view v's block ends at v x index.
+    const int64_t at = v * index;
+    for (auto [which, flag] : {std::pair{vsLayersShown1, first}, std::pair{vsLayersShown2, second}}) {
+      TSwapFile& store = *viewStores_[which];
+      if (at <= store.Count()) store.Insert(at, &flag);
+      else store.PutZeroGap(at, &flag);
+    }
+  }
+  if (OnLayerAdded) OnLayerAdded(layers, index, layer);
 }

@@ -20,17 +20,13 @@ void RebuildSmoothedSurfaceResults(TKorvDataBase&) {}
 
 void ClearGoverningList(TKorvDataBase&) {}
 
-void InvalidateMemberLines(TKorvDataBase&) {}
 void RecutSectionPlanes(TKorvDataBase&) {}
 
-void ResizeViewStores(TKorvDataBase&) {}
 bool RepairBackground(TKorvDataBase&) { return false; }
 void CheckArchObjects(TKorvDataBase&) {}
-void PrepareSave(TKorvDataBase&) {}
 
 void RejoinMeshedMembers(TKorvDataBase&, const std::vector<int32_t>&) {}
 bool ContinuesStructuralChain(TKorvDataBase&, int32_t, int32_t) { return true; }
-int64_t StructuralMemberCount(const TKorvDataBase&) { return INT32_MAX; }
 bool DivideLineEqual(TKorvDataBase&, int64_t, int32_t) { return false; }
 
 void ColumnSectionsMaterialDeleted(TKorvDataBase&, int32_t) {}
@@ -45,18 +41,14 @@ void ReportSectionDeleted(TKorvDataBase&, int32_t) {}
 void ReportPartDeleted(TKorvDataBase&, int32_t) {}
 void ReportRenumber(TKorvDataBase&, TReportTableKind, const TSwapLong&) {}
 
-void ReferencesRenumberedInInterfaces(TKorvDataBase&, const TSwapLong&) {}
-
 void FindFreeSurfacesInPlane(TKorvDataBase&, const TVector3&, const TVector3&, std::vector<int32_t>&) {}
 void SplitLoadPolygon(TKorvDataBase&, const std::vector<TVector3>&, const std::vector<int32_t>&,
                       const std::vector<int32_t>&, const uint8_t*) {}
 
-void NodesRenumberedInInterfaces(TKorvDataBase&, const TSwapLong&) {}
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}
 void NodesDeleted(TKorvDataBase&, const TSwapLong&) {}
 void LinesRenumbered(TKorvDataBase&, const TSwapLong&) {}
 void LineElementsCleared(TKorvDataBase&, const TSwapLong&) {}
-void ValidateInterfaces(TKorvDataBase&) {}
 void SurfacesRenumbered(TKorvDataBase&, const TSwapLong&, bool) {}
 void SurfaceElementsCleared(TKorvDataBase&, const TSwapLong&) {}
 

@@ -1,6 +1,6 @@
 // Calls of the model database into the owners of model data whose code is
 // still to come: the load tables and design codes, the result file and
-// result sets, the design stores, interfaces, column sections, steel design
+// result sets, the design stores, column sections, steel design
 // parameters, rigid bodies, dimension lines and the report store.
 // Each call does nothing, or gives the neutral answer written beside it,
 // until its owner is built and the call goes to the owner itself. The data
@@ -38,21 +38,15 @@ void RebuildSmoothedSurfaceResults(TKorvDataBase& db);
 void ClearGoverningList(TKorvDataBase& db);
 
 // --- Derived data of later tables ---
-void InvalidateMemberLines(TKorvDataBase& db);
 void RecutSectionPlanes(TKorvDataBase& db);
 
 // --- Tables referred to by index: their counts as the kept blocks hold them ---
 
 // --- Sections and checks of other tables ---
-void ResizeViewStores(TKorvDataBase& db);
 bool RepairBackground(TKorvDataBase& db);  // false: nothing repaired
 void CheckArchObjects(TKorvDataBase& db);
-void PrepareSave(TKorvDataBase& db);
 
 // --- Structural members and line division ---
-// The number of structural members (no member number is out of range until
-// the member table exists).
-int64_t StructuralMemberCount(const TKorvDataBase& db);  // INT32_MAX
 // Divides line into pieces equal pieces, keeping the line; false when it
 // was not divided (nothing is).
 bool DivideLineEqual(TKorvDataBase& db, int64_t line, int32_t pieces);  // false
@@ -93,10 +87,6 @@ enum TReportTableKind : int32_t {
 };
 void ReportRenumber(TKorvDataBase& db, TReportTableKind kind, const TSwapLong& map);
 
-// --- What names a reference: interfaces ---
-// The references follow the map; what loses its reference goes.
-void ReferencesRenumberedInInterfaces(TKorvDataBase& db, const TSwapLong& map);
-
 // --- Polygon loads ---
 // The surface elements in the plane that belong to no domain and that no
 // domain covers.
@@ -108,15 +98,13 @@ void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, co
                       const std::vector<int32_t>& surfaces, const uint8_t* loadRecord);
 
 // --- Renumbering of the tables that refer to nodes, lines, surfaces and
-// domains (supports, interfaces, parts, section lines, springs' owners,
+// domains (supports, parts, section lines, springs' owners,
 // loads, masses, rigid bodies, steel parameters, dimension lines, the
 // report's tables), and deletion of what loses its reference ---
-void NodesRenumberedInInterfaces(TKorvDataBase& db, const TSwapLong& map);
 void NodeTablesRenumbered(TKorvDataBase& db, const TSwapLong& map);
 void NodesDeleted(TKorvDataBase& db, const TSwapLong& map);
 void LinesRenumbered(TKorvDataBase& db, const TSwapLong& map);
 void LineElementsCleared(TKorvDataBase& db, const TSwapLong& map);
-void ValidateInterfaces(TKorvDataBase& db);
 void SurfacesRenumbered(TKorvDataBase& db, const TSwapLong& map, bool dimensions);
 void SurfaceElementsCleared(TKorvDataBase& db, const TSwapLong& map);
 

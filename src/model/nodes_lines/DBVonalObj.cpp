@@ -301,8 +301,10 @@ void TDBVonalObj::InitRCParams(TLineRCParamRec& r) {
 }
 
 void TDBVonalObj::PutAttr(int64_t i, const TLineAttrRec& r) {
+  // The member index reads the member numbers.
+  const bool member = i >= 1 && i <= attrs_.Count() && Attr(i).Member != r.Member;
   attrs_.Put(i, &r);
-  owner_->Changed(kAttrChanged);
+  owner_->Changed(member ? kAttrChanged | TDBChangeSet{ckMemberLines} : kAttrChanged);
 }
 
 void TDBVonalObj::GetLineInfo(int64_t i, TLineInfoRec& info) const {
@@ -422,15 +424,9 @@ void TDBVonalObj::ClearDesignParams() {
 }
 
 void TDBVonalObj::SyncBeamMaterials(int32_t m) {
-  const int64_t n = std::min({Count(), attrs_.Count(), rcParams_.Count(), beamDesignIdx_.Count()});
-  for (int64_t i = 1; i <= n; ++i) {
-    const int32_t material = Attr(i).Material;
-    if (GetKind(i) > lkRib || (m != 0 && material != m)) continue;
-    if (material < 1 || owner_->Materials().KindOf(material) != mkConcrete) continue;
-    rcParams_.Records()[i - 1].Material = material;
-    const int32_t k = beamDesignIdx_.GetValue(i);
-    if (k >= 1 && k <= beamDesign_.Count()) std::memcpy(beamDesign_.Records()[k - 1].Bytes, &material, 4);
-  }
+  const int64_t n = std::min(Count(), attrs_.Count());
+  for (int64_t i = 1; i <= n; ++i)
+    if (m == 0 || Attr(i).Material == m) SyncBeamMaterial(i);
 }
 
 void TDBVonalObj::PutJoints(int64_t i, const TLineJointRec& r) {

@@ -251,7 +251,39 @@ class TDBVonalObj : public TVonalObj {
   int64_t AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
                   const TLineAttrRec& attr);
 
+  // --- Changing and copying line properties (true: something changed) ---
+  // A new material reaches the RC design records; a new section, or a
+  // rib's new z eccentricity, drops the line's RC design data.
+  bool SetAttr(int64_t i, const TLineAttrRec& r);
+  bool SetFpAttr(int64_t i, const TLineFpAttrRec& r);
+  bool SetDofMask(int64_t i, uint8_t mask);
+  // A line that stops being a bar loses its RC design data; no change is
+  // raised and the kind counters wait for the renumbering.
+  bool ChangeKind(int64_t i, uint8_t kind);
+  // Target takes the source's RC column parameters, a beam design record of
+  // its own with the same content, its edge and mesh bits, and with the
+  // flags the saved selection and the element itself.
+  void CopyLineProperties(int64_t source, int64_t target, bool copySavedSelection, bool copyAttributes);
+  // The start-end code from the geometry: 2 when the first node lies beyond
+  // the second along the dominant axis of the line, else 1.
+  void DefaultStartEnd(int64_t i, TLineAttrRec& r) const;
+  void SetDefaultStartEnd(int64_t i);
+  // Whether an element of kind may be given to the line as its kind stands.
+  bool IsKindCompatible(int64_t i, uint8_t kind) const;
+  // A concrete bar's material into its RC column and beam design records.
+  void SyncBeamMaterial(int64_t i);
+  void ClearJoints(int64_t i) { PutJoints(i, TLineJointRec{}); }
+  // Start-end representations: 0 as stored, 1, 2, 3 by the geometry.
+  // 1 when a and b give the line different codes.
+  int32_t StartEndDiffers(int64_t i, int32_t a, int32_t b) const;
+  // 0 when a = b; else over the selected beams 1 or 0 when all agree, 2
+  // when they are mixed, 3 when there is none.
+  int32_t SelectedStartEndAgreement(int32_t a, int32_t b) const;
+
   // --- Chains from a line to what refers to it (derived) ---
+  // Per line the interfaces drawn by it or having it as a side; rebuilt
+  // when stale.
+  TChainFile& GetInterfaceChain();
   void InvalidateInterfaceChain() { interfaceChain_.Clear(); }
   void InvalidateSurfaceChain() { surfaceChain_.Clear(); }
   // Per line the surfaces that have it as an edge, in ascending order;
@@ -286,6 +318,29 @@ class TDBVonalObj : public TVonalObj {
   // selected line (s = 0) or of every selected line whose kind is in kinds
   // (s < 0).
   bool CheckReference(uint16_t kinds, int64_t s, int32_t r) const;
+
+  // --- Chains of selected beams ---
+  // The selected beams or ribs (all of one kind and material) in order from
+  // one end of their chain to the other; a closed ring starts at its lowest
+  // element number and ends with it again. Consecutive lines keep their local
+  // z axes within minZCos and their x axes within minXCos (strict: in the
+  // same sense, and every line running the same way). On failure the list
+  // holds the part walked so far.
+  bool FindBeamChain(TSwapLong& list, uint8_t& kind, bool strict, double minZCos, double minXCos,
+                     int32_t& section, int32_t& material) const;
+  double LocalXDot(int64_t a, int64_t b) const;
+  double LocalZDot(int64_t a, int64_t b) const;
+  // The free end node of the chain's first line (0 for an empty list).
+  int32_t ChainStartNode(const TSwapLong& list) const;
+
+  // --- The plates of a rib ---
+  // The one or two surface elements (of an element kind) that rib or element
+  // edge line carries: the selected ones, else the rib's own references
+  // (mode 2), else those the filter (by surface index; none: all) admits.
+  // Mode 1 when the selection decided. The number found (0, 1, 2).
+  int32_t RibPlateSurfaces(int64_t line, int32_t (&plates)[2], const std::vector<bool>* filter, int32_t& mode);
+  // Every rib's surface references from its domain references, after meshing.
+  void RibDomainRefsToSurfaces();
 
   // --- Deletion ---
   // Line d, or every selected line when d = 0, with the model renumbered.

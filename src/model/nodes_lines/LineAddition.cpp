@@ -1,10 +1,14 @@
 // Lines appended one by one as the drawing and cutting tools make them,
-// with every derived index that is up to date kept so.
+// with every derived index that is up to date kept so; line properties
+// changed and copied with the design data that depend on them.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
 
 int64_t TDBVonalObj::AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
                              const TLineAttrRec& attr) {
@@ -30,6 +34,7 @@ int64_t TDBVonalObj::AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshL
   const TLineJointRec none{};
   joints_.Append(&none);
   if (kind < kindCounts_.size()) ++kindCounts_[kind];
+  SyncBeamMaterial(n);
   if (nodeIndex) {
     TChainFile& chain = nodeTable.GetLineChain();
     if (nodes.N1 >= 1 && nodes.N1 <= nodeTable.Count() && nodes.N2 >= 1 && nodes.N2 <= nodeTable.Count()) {
@@ -39,4 +44,155 @@ int64_t TDBVonalObj::AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshL
   }
   owner_->Changed(TDBChangeSet{ckLineElements, ckNodeTopology, ckMemberLines, ckJointLookup} | kModelChanged);
   return n;
+}
+
+// --- Changing and copying line properties ---
+
+bool TDBVonalObj::SetAttr(int64_t i, const TLineAttrRec& r) {
+  if (i < 1 || i > attrs_.Count()) return false;
+  const TLineAttrRec old = Attr(i);
+  if (std::memcmp(&old, &r, sizeof r) == 0) return false;
+  PutAttr(i, r);
+  if (old.Material != r.Material) SyncBeamMaterial(i);
+  if (old.Section != r.Section) {
+    ClearRCColumnParams(i);
+    ClearBeamDesignParams(i);
+  } else if (GetKind(i) == lkRib) {
+    const float was = old.Rib.EccentricityZ, now = r.Rib.EccentricityZ;
+    if (was != now) ClearBeamDesignParams(i);
+  }
+  owner_->Changed(kModelChanged);
+  return true;
+}
+
+bool TDBVonalObj::SetFpAttr(int64_t i, const TLineFpAttrRec& r) {
+  if (i < 1 || i > fpAttrs_.Count()) return false;
+  TLineFpAttrRec old;
+  GetFpAttr(i, old);
+  if (std::memcmp(&old, &r, sizeof r) == 0) return false;
+  PutFpAttr(i, r);
+  owner_->Changed(kModelChanged);
+  return true;
+}
+
+bool TDBVonalObj::SetDofMask(int64_t i, uint8_t mask) {
+  if (i < 1 || i > fpAttrs_.Count() || GetFpAttrByte(i) == mask) return false;
+  PutFpAttrByte(i, mask);
+  owner_->Changed(kModelChanged);
+  return true;
+}
+
+bool TDBVonalObj::ChangeKind(int64_t i, uint8_t kind) {
+  if (i < 1 || i > Count() || GetKind(i) == kind) return false;
+  SetKind(i, kind);
+  if (kind > lkRib) {
+    ClearRCColumnParams(i);
+    ClearBeamDesignParams(i);
+  }
+  return true;
+}
+
+void TDBVonalObj::CopyLineProperties(int64_t source, int64_t target, bool copySavedSelection, bool copyAttributes) {
+  const int64_t n = Count();
+  if (source < 1 || source > n || target < 1 || target > n) return;
+  if (copyAttributes) {
+    SetAttr(target, Attr(source));
+    TLineFpAttrRec fp;
+    GetFpAttr(source, fp);
+    SetFpAttr(target, fp);
+    ChangeKind(target, GetKind(source));
+    owner_->Changed(TDBChangeSet{ckLineElements, ckSupports} | kModelChanged);
+  }
+  if (copySavedSelection) {
+    flags_.SetFlagState(target, kFlagsSavedSelection, flags_.HasFlag(source, kFlagsSavedSelection));
+    flags2_.SetFlagState(target, kFlagsSavedSelection, flags2_.HasFlag(source, kFlagsSavedSelection));
+  }
+  TLineRCParamRec rc;
+  rcParams_.GetParams(source, rc);
+  rcParams_.Put(target, &rc);
+  // Each line keeps a beam design record of its own.
+  int32_t k = beamDesignIdx_.GetValue(source);
+  if (k > 0 && k <= beamDesign_.Count()) {
+    TBeamDesignRec copy;
+    beamDesign_.Get(k, &copy);
+    k = int32_t(beamDesign_.Append(&copy));
+  } else {
+    k = 0;
+  }
+  beamDesignIdx_.SetValue(target, k);
+  constexpr uint16_t kEdgeBits = kLine2SurfaceEdge | kLine2MeshLine;
+  flags2_.ClearFlags(target, kEdgeBits);
+  flags2_.SetFlags(target, flags2_.GetFlags(source, kEdgeBits));
+  owner_->Changed({ckModified});
+}
+
+void TDBVonalObj::DefaultStartEnd(int64_t i, TLineAttrRec& r) const {
+  TVector3 a, b;
+  GetEndPoints(i, a, b);
+  const double d[3] = {std::fabs(b.x - a.x), std::fabs(b.y - a.y), std::fabs(b.z - a.z)};
+  int axis = 0;
+  for (int k = 1; k < 3; ++k)
+    if (d[k] > d[axis]) axis = k;
+  r.Direction = a[axis] > b[axis] ? 2 : 1;
+}
+
+void TDBVonalObj::SetDefaultStartEnd(int64_t i) {
+  if (i < 1 || i > attrs_.Count()) return;
+  TLineAttrRec r = Attr(i);
+  DefaultStartEnd(i, r);
+  if (r.Direction == Attr(i).Direction) return;
+  attrs_.Records()[i - 1].Direction = r.Direction;
+  owner_->Changed(kModelChanged);
+}
+
+bool TDBVonalObj::IsKindCompatible(int64_t i, uint8_t kind) const {
+  const uint8_t k = GetKind(i);
+  if (k == lkPlain || k == kind) return true;
+  const bool bar = k == lkTruss || k == lkBeam || k == lkSpring || k == lkGap;
+  if (kind <= lkGap && bar) return true;
+  if (kind == lkElementEdge) return k == lkElementEdge || k == lkPlainEdge;
+  if (kind == lkRib) return k == lkRib || k == lkElementEdge || k == lkPlainEdge;
+  return false;
+}
+
+void TDBVonalObj::SyncBeamMaterial(int64_t i) {
+  if (i < 1 || i > std::min({Count(), attrs_.Count(), rcParams_.Count(), beamDesignIdx_.Count()})) return;
+  const int32_t material = Attr(i).Material;
+  if (GetKind(i) > lkRib || material < 1 || owner_->Materials().KindOf(material) != mkConcrete) return;
+  rcParams_.Records()[i - 1].Material = material;
+  const int32_t k = beamDesignIdx_.GetValue(i);
+  if (k >= 1 && k <= beamDesign_.Count()) std::memcpy(beamDesign_.Records()[k - 1].Bytes, &material, 4);
+}
+
+int32_t TDBVonalObj::StartEndDiffers(int64_t i, int32_t a, int32_t b) const {
+  if (a < 0 || a > 3 || b < 0 || b > 3 || i < 1 || i > Count()) return 0;
+  auto code = [&](int32_t representation) -> int32_t {
+    switch (representation) {
+      case 0: {
+        TLineInfoRec info;
+        GetLineInfo(i, info);
+        return info.Attr.Direction;
+      }
+      case 3: {
+        TLineAttrRec r = Attr(i);
+        DefaultStartEnd(i, r);
+        return r.Direction;
+      }
+      default:
+        return representation;
+    }
+  };
+  return code(a) != code(b) ? 1 : 0;
+}
+
+int32_t TDBVonalObj::SelectedStartEndAgreement(int32_t a, int32_t b) const {
+  if (a == b) return 0;
+  int32_t result = 3;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    if (GetKind(i) != lkBeam || !flags_.HasFlag(i, kFlagsSelected)) continue;
+    const int32_t d = StartEndDiffers(i, a, b);
+    if (result == 3) result = d;
+    else if (d != result) return 2;
+  }
+  return result;
 }

@@ -13,6 +13,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -75,7 +76,7 @@ bool TDBVonalObj::ValidateAttributes() {
   int32_t bad[3] = {0, 0, 0};  // trusses, beams, ribs
   const int64_t materials = db.Materials().Count(), sections = db.Sections().Count();
   const int64_t surfaceCount = db.Surfaces().Count(), domainCount = db.Domains().Count();
-  const int64_t references = db.References().Count(), members = owners::StructuralMemberCount(db);
+  const int64_t references = db.References().Count(), members = db.Members().Count();
   const int64_t sets = db.SteelParams().Count();
   const TDBFeluletObj& surfaces = db.Surfaces();
   const int64_t n = std::min(Count(), attrs_.Count());

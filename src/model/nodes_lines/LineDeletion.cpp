@@ -7,6 +7,7 @@
 
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/properties/DBMerevTestObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
@@ -68,6 +69,7 @@ void TDBVonalObj::DeleteLines(int64_t d) {
   db.Parts().Renumber(pmLine, map);
   db.SectionLines().Renumber(map);
   owners::LinesRenumbered(db, map);
+  db.Interfaces().LinesRenumbered(map);
   db.Loads().LinesRenumbered(map);
 
   for (int64_t i = 1; i <= n; ++i) {
@@ -151,7 +153,7 @@ void TDBVonalObj::DeleteLines(int64_t d) {
   }
   db.ProcessChanges(kDerived);
   ClearUnusedEdgeFlags();
-  owners::ValidateInterfaces(db);
+  db.Interfaces().Validate();
 }
 
 void TDBVonalObj::ClearElements(int64_t d, uint16_t kinds) {
@@ -184,6 +186,7 @@ void TDBVonalObj::ClearElements(int64_t d, uint16_t kinds) {
     SetKind(i, lkPlain);
   }
   owners::LineElementsCleared(db, map);
+  db.Interfaces().LineElementsCleared(map);
   db.Loads().LineElementsCleared(map);
   if (db.Supports().LineElementsCleared(map)) db.Supports().DeleteSupports(0);
   for (int64_t i : cleared) PutJoints(i, TLineJointRec{});
@@ -191,7 +194,7 @@ void TDBVonalObj::ClearElements(int64_t d, uint16_t kinds) {
   db.Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSupports} | kModelChanged);
   db.ProcessChanges(kDerived);
   SelectAll(false);
-  owners::ValidateInterfaces(db);
+  db.Interfaces().Validate();
 }
 
 void TDBVonalObj::RemoveFromRigidBodies(int64_t d) {

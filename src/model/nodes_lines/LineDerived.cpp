@@ -8,16 +8,15 @@
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 namespace {
 
-// The interface kinds (0x0600) are derived too, from the interface table;
-// until that table is read they stay as stored, or interface lines would
-// lose their kind.
-constexpr uint16_t kDerivedEdgeBits = 0x0070;
+// The interface kinds (0x0600) are derived from the interface table.
+constexpr uint16_t kDerivedEdgeBits = 0x0670;
 
 // Same element kind, and for a finite element the same thickness and
 // material: a line between two such surfaces may still be smooth.
@@ -45,6 +44,7 @@ void TDBVonalObj::UpdateEdgeFlags() {
       }
     }
   }
+  owner_->Interfaces().SetLineKinds(0);
   const double c = std::cos(owner_->ModelSettings.ContourAngle * M_PI / 180.0);
   TChainFile& onSurfaces = GetSurfaceChain();
   TChainFile& lineSupports = GetLineSupportChain();

@@ -3,6 +3,7 @@
 
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -34,6 +35,28 @@ bool Reset(TChainFile& chain, int64_t lines) {
 }
 
 }  // namespace
+
+TChainFile& TDBVonalObj::GetInterfaceChain() {
+  const int64_t n = Count();
+  if (interfaceChain_.Count() == n || !Reset(interfaceChain_, n)) return interfaceChain_;
+  const TDBInterfaceObj& interfaces = owner_->Interfaces();
+  const TDBFeluletObj& surfaces = owner_->Surfaces();
+  auto add = [&](int32_t line, int32_t i) {
+    if (line >= 1 && line <= n) interfaceChain_.Append(line, &i);
+  };
+  for (int32_t i = 1; i <= int32_t(interfaces.Count()); ++i) {
+    const TInterfaceRec& r = interfaces.Interface(i);
+    if (r.Kind == ikNodes) {
+      add(r.Lines[0], i);
+    } else if (r.Kind == ikLines) {
+      add(r.Side1, i);
+      add(r.Side2, i);
+    } else if (r.Kind == ikSurfaces && r.Side1 >= 1 && r.Side1 <= surfaces.Count()) {
+      for (int k = 0; k < TDBFeluletObj::CornersOf(surfaces.Surface(r.Side1)); ++k) add(r.Lines[k], i);
+    }
+  }
+  return interfaceChain_;
+}
 
 TChainFile& TDBVonalObj::GetDomainChain() {
   const int64_t n = Count();

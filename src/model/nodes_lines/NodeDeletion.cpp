@@ -5,6 +5,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/properties/DBMerevTestObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -58,7 +59,7 @@ void TDBCspObj::DeleteNodes(int64_t d) {
     }
   }
   if (anySpring) lines.ClearElements(0, 1u << lkSpring);
-  owners::NodesRenumberedInInterfaces(db, map);
+  db.Interfaces().NodesRenumbered(map);
   const bool anySupport = db.Supports().NodesRenumbered(map);
 
   lines.SelectAll(false);

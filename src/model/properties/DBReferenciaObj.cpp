@@ -7,6 +7,7 @@
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -281,7 +282,7 @@ void TDBReferenciaObj::DeleteReferences(int64_t d) {
     }
   }
   if (anyLine) lines.ClearElements(0, kReferencedKinds);
-  owners::ReferencesRenumberedInInterfaces(db, map);
+  db.Interfaces().ReferencesRenumbered(map);
 
   TDBFeluletObj& surfaces = db.Surfaces();
   for (int64_t s = 1; s <= surfaces.Count(); ++s) {

@@ -12,6 +12,7 @@
 
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -101,6 +102,7 @@ void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipP
   TDBVonalObj& lines = db.Lines();
   RenumberLineSurfaces(lines, map, true);
   owners::SurfacesRenumbered(db, map, dimensions);
+  db.Interfaces().SurfacesRenumbered(map);
   db.Parts().Renumber(pmSurface, map);
   if (db.Supports().SurfacesRenumbered(map)) db.Supports().DeleteSupports(0);
   CompactStores(map);
@@ -114,7 +116,7 @@ void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipP
   db.ProcessChanges({ckLineFlags, ckSurfaceElements, ckSupports});
   db.Nodes().ClearUnusedSurfaceFlags();
   lines.ClearUnusedEdgeFlags();
-  owners::ValidateInterfaces(db);
+  db.Interfaces().Validate();
 }
 
 void TDBFeluletObj::ClearElementProperties(int64_t d) {
@@ -139,6 +141,7 @@ void TDBFeluletObj::ClearElementProperties(int64_t d) {
   if (any) {
     RenumberLoads(map, true);
     owners::SurfaceElementsCleared(db, map);
+    db.Interfaces().SurfacesRenumbered(map);
     if (db.Supports().SurfacesRenumbered(map)) db.Supports().DeleteSupports(0);
   }
   TDBVonalObj& lines = db.Lines();
@@ -148,7 +151,7 @@ void TDBFeluletObj::ClearElementProperties(int64_t d) {
   db.Changed(TDBChangeSet{ckLineFlags, ckSurfaceElements, ckSupports, ckNodeTopology} | kModelChanged);
   db.ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports});
   SelectAll(false);
-  owners::ValidateInterfaces(db);
+  db.Interfaces().Validate();
 }
 
 void TDBFeluletObj::ClearFoundations(int64_t d) {

@@ -1,7 +1,8 @@
 // Delete and renumber keeps every table consistent: deleting nodes takes
 // the lines that end at them, the surfaces that lose an edge and the domains
 // and holes whose contour breaks, deleting any record renumbers every
-// reference to its table that stays, and after random deletions of every
+// reference to its table that stays (interfaces and structural members
+// included), and after random deletions of every
 // kind each index in each table points at a live record of the right kind.
 #include <gtest/gtest.h>
 
@@ -215,6 +216,41 @@ void FillReferringTables(TKorvDataBase& db, std::mt19937& rng) {
   for (int k = 0; k < 20; ++k) add(uint8_t(k % 2 ? 16 : 17), surface(rng));
   for (int k = 0; k < 5; ++k) add(26, 1);
   for (int k = 0; k < 10; ++k) add(30, support(rng));
+  // Interfaces of each kind and axis rule, on grid lines and random ones,
+  // and members of a few lines each.
+  std::uniform_int_distribution<int32_t> gridLine(1, int32_t(l.Count()) - 30);
+  // The lines that draw them are plain lines of their own.
+  auto rung = [&] {
+    const int32_t a = node(rng);
+    return int32_t(fixture::AddLine(db, a, a % nodes + 1));
+  };
+  for (int k = 0; k < 18; ++k) {
+    TInterfaceRec r{};
+    r.Kind = uint8_t(k % 3);
+    r.AxisRule = uint8_t(k % 6);
+    if (r.Kind == ikNodes) {
+      r.Lines[0] = rung();
+      r.Side1 = l.Line(r.Lines[0]).N1;
+      r.Side2 = l.Line(r.Lines[0]).N2;
+    } else if (r.Kind == ikLines) {
+      r.Side1 = gridLine(rng);
+      r.Side2 = gridLine(rng);
+      r.Lines[0] = rung();
+      r.Lines[1] = rung();
+    } else {
+      r.Side1 = surface(rng);
+      r.Side2 = surface(rng);
+    }
+    r.XReference = three(rng);
+    r.ZReference = three(rng) - 1;
+    r.AxisRef = r.AxisRule == iarLine ? line(rng) : r.AxisRule == iarSurface ? surface(rng) : node(rng);
+    r.AxisRefZ = node(rng);
+    db.Interfaces().AddInterface(r);
+  }
+  for (int k = 0; k < 6; ++k) {
+    const int32_t members[3] = {line(rng), line(rng), line(rng)};
+    db.Members().Add(members, 2);
+  }
 }
 
 // Surface loads of three kinds, edge loads on every edge in global
@@ -259,7 +295,7 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
     FillSurfaceLoads(db);
     ASSERT_EQ(fixture::Inconsistency(db, false), "") << "seed " << seed;
     for (int step = 0; step < 8; ++step) {
-      std::uniform_int_distribution<int> op(0, 11);
+      std::uniform_int_distribution<int> op(0, 13);
       auto pick = [&rng](int64_t n) { return std::uniform_int_distribution<int64_t>(1, std::max<int64_t>(n, 1))(rng); };
       auto selectSome = [&rng](TFlagsObj& f) {
         for (int64_t i = 1; i <= f.Count(); ++i) f.SetFlagState(i, kFlagsSelected, rng() % 7 == 0);
@@ -277,6 +313,8 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
         case 8: db.LoadCases().DeleteCase(int32_t(pick(db.LoadCases().Count()))); break;
         case 10: db.Domains().RemoveMesh(1); break;
         case 11: db.Domains().ValidateAll(); db.Domains().ValidateLoads(); break;
+        case 12: selectSome(db.Interfaces().Flags()); db.Interfaces().DeleteInterfaces(0); break;
+        case 13: if (db.Members().Count() > 0) db.Members().Delete(int32_t(pick(db.Members().Count()))); break;
         default: selectSome(db.Lines().Flags()); db.Lines().ClearElements(0, 0x1F); break;
       }
       ASSERT_EQ(fixture::Inconsistency(db, false), "") << "seed " << seed << " step " << step << " op " << what;

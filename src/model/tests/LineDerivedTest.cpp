@@ -74,9 +74,20 @@ TEST_F(LineDerivedTest, EdgeAndBreakBits) {
   BuildShells(db);
   // A plain surface on ab and be besides the shells.
   fixture::AddSurface(db, {1, 2, 5}, {1, 2, int32_t(fixture::AddLine(db, 5, 1))}, ekPlain);
+  // The interface kinds come from the interfaces: a line that draws none
+  // loses its stored one.
   const int64_t interfaceLine = fixture::AddLine(db, 1, 5, lkInterface1);
+  const int64_t orphan = fixture::AddLine(db, 2, 4, lkInterface0);
+  TInterfaceRec face{};
+  face.Kind = ikLines;
+  face.Side1 = 1;
+  face.Side2 = 3;
+  face.Lines[0] = face.Lines[1] = int32_t(interfaceLine);
+  db.Interfaces().AddInterface(face);
+  db.Lines().SetKind(interfaceLine, lkPlain);
   Process();
   EXPECT_EQ(lines().GetKind(interfaceLine), lkInterface1);
+  EXPECT_EQ(lines().GetKind(orphan), lkPlain);
   // Shell and plain surface on one line: the element edge bit alone.
   EXPECT_TRUE(lines().HasFlag(1, kLineElementEdge));
   EXPECT_FALSE(lines().HasFlag(1, kLinePlainEdge));

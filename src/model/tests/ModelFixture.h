@@ -22,6 +22,8 @@
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -319,6 +321,38 @@ inline std::string Inconsistency(TKorvDataBase& db, bool closedContours = true) 
       if (line < 1 || line > l.Count()) return "steel set member " + std::to_string(i);
   for (int64_t i = 1; i <= l.Count(); ++i)
     if (l.Attr(i).SteelParams < 0 || l.Attr(i).SteelParams > sets.Count()) return "steel set of line " + std::to_string(i);
+  // Interfaces name live records of the kinds their kind and axis rule
+  // need; members list the lines that carry their number.
+  TDBInterfaceObj& faces = db.Interfaces();
+  if (faces.Flags().Count() != faces.Count()) return "interface flags";
+  for (int64_t i = 1; i <= faces.Count(); ++i) {
+    const TInterfaceRec& r = faces.Interface(i);
+    auto in = [](int32_t v, int64_t count) { return v >= 1 && v <= count; };
+    bool ok = r.Kind == ikNodes      ? in(r.Side1, n.Count()) && in(r.Side2, n.Count()) && in(r.Lines[0], l.Count())
+              : r.Kind == ikLines    ? in(r.Side1, l.Count()) && in(r.Side2, l.Count()) && in(r.Lines[0], l.Count()) &&
+                                        in(r.Lines[1], l.Count())
+              : r.Kind == ikSurfaces ? in(r.Side1, s.Count()) && in(r.Side2, s.Count())
+                                     : true;
+    if (r.AxisRule == iarLine && r.Kind == ikNodes) ok &= in(r.AxisRef, l.Count());
+    if (r.AxisRule == iarSurface) ok &= in(r.AxisRef, s.Count());
+    if (r.AxisRule == iarNodes) ok &= in(r.AxisRef, n.Count()) && in(r.AxisRefZ, n.Count());
+    if (r.AxisRule == iarReferences) ok &= within(r.XReference, references);
+    if (r.AxisRule == iarGeometry || r.AxisRule == iarReferences) ok &= within(r.ZReference, references);
+    if (!ok) return "interface " + std::to_string(i);
+  }
+  TDBSzerkVonalElemObj& structural = db.Members();
+  const int64_t memberCount = structural.Count();
+  if (structural.Flags().Count() != memberCount) return "member flags";
+  std::vector<int32_t> memberLines;
+  int64_t listed = 0, carried = 0;
+  for (int32_t m = 1; m <= memberCount; ++m) {
+    structural.GetLines(m, memberLines);
+    listed += int64_t(memberLines.size());
+    for (int32_t x : memberLines)
+      if (x < 1 || x > l.Count() || l.GetMember(x) != m) return "member " + std::to_string(m);
+  }
+  for (int64_t i = 1; i <= l.Count(); ++i) carried += l.GetMember(i) > 0;
+  if (listed != carried) return "member lines";
   TDBMerevTestObj& bodies = db.RigidBodies();
   std::vector<int32_t> inBody(size_t(bodies.Count()) + 1, 0);
   for (int64_t i = 1; i <= db.Nodes().Count(); ++i) {
@@ -339,7 +373,7 @@ namespace fixture {
 
 // Blocks of owners whose code is still to come, and one no owner has.
 inline const std::vector<uint16_t>& ForeignBlockIds() {
-  static const std::vector<uint16_t> ids = {366, 517, 604, 605, 442, 555, 611, 85,
+  static const std::vector<uint16_t> ids = {366, 604, 605, 555, 611, 85,
                                             86,  463, 468, 620, 662, 9999};
   return ids;
 }
@@ -379,6 +413,24 @@ inline void FillEveryTable(TKorvDataBase& db) {
     l.SetFlag(i, kFlagsSelected, i % 2 == 0);
     l.SetFlag2(i, kLine2SurfaceEdge, true);
   }
+  // A node-to-node interface drawn by the kind-8 line, a line-to-line one
+  // with the kind-9 line as both rungs; a member selected.
+  TInterfaceRec joint{};
+  joint.Kind = ikNodes;
+  joint.Side1 = 1;
+  joint.Side2 = 12;
+  joint.Lines[0] = int32_t(l.Count() - 1);
+  joint.Stiffness[2] = 1e6f;
+  joint.AxisRule = iarGlobal;
+  db.Interfaces().AddInterface(joint);
+  joint.Kind = ikLines;
+  joint.Side1 = 1;
+  joint.Side2 = int32_t(l.Count() - 4);
+  joint.Lines[0] = joint.Lines[1] = int32_t(l.Count());
+  joint.Lines[3] = 77;
+  db.Interfaces().AddInterface(joint);
+  db.Interfaces().SetFlag(2, kFlagsSelected, true);
+  db.Members().SetFlag(int32_t(db.Members().Count()), kFlagsSelected, true);
   TLineRCParamRec rc;
   TDBVonalObj::InitRCParams(rc);
   rc.ColumnSection = 1;
@@ -497,11 +549,6 @@ inline void FillEveryTable(TKorvDataBase& db) {
   j.Material = 2;
   j.DesignData[400] = 7;
   db.Joints().AddJoint(j);
-  for (int k = 0; k < TKorvDataBase::vsCount; ++k) {
-    TSwapFile& v = db.ViewStore(TKorvDataBase::TViewStore(k));
-    std::vector<uint8_t> rec(size_t(v.RecordSize()), uint8_t(k + 1));
-    v.Append(rec.data());
-  }
   TGeomList& g = db.Background();
   const int32_t layer = g.AddLayer(1, "Plan", 0xFF, 1, 0.35f, 1);
   TGeomLineRec gl{{layer, -1, -1, -1.0f}, {0, 0, 0}, {3, 4, 0}};
@@ -512,6 +559,17 @@ inline void FillEveryTable(TKorvDataBase& db) {
   dxf->Layers.Add(layer);
   g.DXFFiles().Add(std::move(dxf));
   g.UserLayers().EnsureDefaultLayer();
+  // One saved view: the per-view stores hold one entry per item of their table.
+  for (int k = 0; k < TKorvDataBase::vsCount; ++k) {
+    const auto which = TKorvDataBase::TViewStore(k);
+    TSwapFile& v = db.ViewStore(which);
+    int64_t items = 1;
+    if (which == TKorvDataBase::vsPartsShown) items = db.Parts().Count();
+    if (which == TKorvDataBase::vsSectionLinesShown) items = db.SectionLines().Count();
+    if (which == TKorvDataBase::vsLayersShown1 || which == TKorvDataBase::vsLayersShown2) items = g.Layers().Count();
+    std::vector<uint8_t> rec(size_t(v.RecordSize()), uint8_t(k + 1));
+    for (int64_t i = 0; i < items; ++i) v.Append(rec.data());
+  }
   db.ModelSettings.ActivePage = 3;
   db.ModelSettings.ResultScales[5] = 2.5f;
   db.ViewSettingsA.SnapRadius = 5;
@@ -561,7 +619,8 @@ inline void FillEveryTable(TKorvDataBase& db) {
   db.Combinations().AddCombination(combination, ctUser);
   // The checks of a model read from a file save the selection as they start.
   for (TFlagsObj* f : {&db.Nodes().Flags(), &db.Lines().Flags(), &db.Surfaces().Flags(), &db.Domains().Flags(),
-                       &db.References().Flags(), &db.Supports().Flags()})
+                       &db.References().Flags(), &db.Supports().Flags(), &db.Interfaces().Flags(),
+                       &db.Members().Flags()})
     f->SaveSelection();
   // The derived data as a model read from a file has them.
   db.ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports});
@@ -600,7 +659,8 @@ inline std::string TablesImage(TKorvDataBase& db) {
            &db.Parts().DataStore(), &db.SectionLines().IndexStore(), &db.SectionLines().DataStore(),
            &db.SteelParams(), &db.SteelParams().Flags(), &db.SteelParams().Members().IndexStore(),
            &db.SteelParams().Members().DataStore(), &db.Functions().IndexStore(), &db.Functions().DataStore(),
-           &db.RigidBodies(), &s.Distribution().Summaries(), &d.Distribution().Summaries()})
+           &db.RigidBodies(), &s.Distribution().Summaries(), &d.Distribution().Summaries(), &db.Interfaces(),
+           &db.Interfaces().Flags(), &db.Members().Flags()})
     image += Bytes(*st) + "|";
   // Placed bars as their chains read (the store's layout may be compacted).
   for (TDBVasKiosztObj* bars : {&s.Distribution(), &d.Distribution()})

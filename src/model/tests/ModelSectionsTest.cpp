@@ -67,7 +67,7 @@ TEST(ModelSectionsTest, ASnapshotOfSomeGroupsLeavesTheOthers) {
   Written snapshot;
   db.WriteSections(snapshot.file, nullptr, 0x0080, false);  // the line group only
   EXPECT_EQ(snapshot.file.GetBlockSize(550), 0);           // loads are not in it
-  const int64_t lines = db.Lines().Count();
+  const int64_t lines = db.Lines().Count(), members = db.Members().Count();
   db.Lines().Clear();
   db.Kept().Clear();
   db.Perspectives().Clear();
@@ -75,7 +75,8 @@ TEST(ModelSectionsTest, ASnapshotOfSomeGroupsLeavesTheOthers) {
   db.ReadSections(snapshot.file, nullptr, 0x0080, fixed, false);
   EXPECT_EQ(db.Lines().Count(), lines);
   EXPECT_EQ(db.Perspectives().Count(), 0);
-  EXPECT_EQ(db.Kept().Size(517), int32_t(fixture::ForeignBlock(517).size()));  // a line-group block
+  EXPECT_EQ(db.Members().Count(), members);  // the member flags are in the line group
+  EXPECT_TRUE(db.Members().HasFlag(int32_t(members), kFlagsSelected));
   EXPECT_TRUE(db.Kept().Has(9999));  // unknown ids travel with every mask
   EXPECT_FALSE(db.Kept().Has(550));
 

@@ -90,6 +90,9 @@ TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_u
   auto* w = new TBridged<QListWidget>;
   w->control = this;
   w->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A list box hears every move of the mouse over it, with or without a
+  // button down (lists that mark the rows under the mouse need the moves).
+  w->viewport()->setMouseTracking(true);
   items_->InsertRow = [this, w](int i, const std::string& s) {
     syncing_ = true;
     w->insertItem(i, QString::fromStdString(s));

@@ -435,12 +435,13 @@ struct TCodeSwitch {
   std::vector<uint8_t> caseGroups;
 };
 
-// From the default code: permanent, variable, accidental and seismic groups, one case each, case 4 seismic.
+// From the default code: permanent, variable, accidental and seismic groups, one case each, case 4
+// seismic (which goes with the old code).
 const TCodeSwitch kCodeSwitches[] = {
-    {"WithoutGroups", 3, {}, {}, {0, 0, 0, 0}},
-    {"AccidentalBecomesVariableSeismicGoes", 4, {0, 1, 1}, {1, 1, 0}, {1, 2, 3, 0}},
-    {"SeismicGroupGoesWhereNotKept", 2, {0, 1, 2}, {1, 1, 1}, {1, 2, 3, 0}},
-    {"SeismicKeptAsAccidental", 1, {0, 1, 2, 2}, {1, 1, 0, 0}, {1, 2, 3, 4}},
+    {"WithoutGroups", 3, {}, {}, {0, 0, 0}},
+    {"AccidentalBecomesVariableSeismicGoes", 4, {0, 1, 1}, {1, 1, 0}, {1, 2, 3}},
+    {"SeismicGroupGoesWhereNotKept", 2, {0, 1, 2}, {1, 1, 1}, {1, 2, 3}},
+    {"SeismicKeptAsAccidental", 1, {0, 1, 2, 2}, {1, 1, 0, 0}, {1, 2, 3}},
 };
 
 class GroupCodeTest : public ::testing::TestWithParam<TCodeSwitch> {};
@@ -473,7 +474,8 @@ TEST_P(GroupCodeTest, GroupsFollowTheNewDesignCode) {
     EXPECT_EQ(+r.Factors[2], s.thirds[size_t(i - 1)]) << i;
     EXPECT_EQ(+r.Factors[5], 1.0) << i;
   }
-  for (int64_t c = 1; c <= 4; ++c) {
+  ASSERT_EQ(db.LoadCases().Count(), int64_t(s.caseGroups.size()));
+  for (int64_t c = 1; c <= db.LoadCases().Count(); ++c) {
     TTeherEsetRec r;
     db.LoadCases().GetLoadCase(c, r);
     EXPECT_EQ(r.Group, s.caseGroups[size_t(c - 1)]) << c;

@@ -1,4 +1,4 @@
-// The units dialog and the new-model dialog show on an X display: each is written beside the build as a picture for a person to look at, and the test checks that each shows more than its background.
+// The units dialog, the new-model dialog, the model information window and the undo list show on an X display: each is written beside the build as a picture for a person to look at, and the test checks that each shows more than its background.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,9 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
 #include "platform/vcl/TestResponder.h"
+#include "model/tests/ModelFixture.h"
+#include "ui/main/frInfo.h"
+#include "ui/main/frOperList.h"
 #include "ui/main/frmNew.h"
 #include "ui/main/frmUnits.h"
 
@@ -73,4 +76,45 @@ TEST_F(DialogPicturesChild, UnitsAndNewModel) {
     f.ShowGroup();
   });
   Save<TfrmUjModell>("new-model", [](TfrmUjModell&) {});
+}
+
+TEST_F(DialogPicturesChild, ModelInformationAndUndoList) {
+  TKorvDataBase db;
+  db.Create();
+  fixture::BuildGrid(db, 4, 3);
+  db.ProjectData.First.Set("Hall A");
+  TMaterialRec m{};
+  m.Name.Set("C25/30");
+  db.Materials().AddMaterial(m);
+  TTestResponder r;
+  bool grabbed = false;
+  r.OnShowModal = [&](TForm& f) {
+    EXPECT_TRUE(WaitUntilShown(&f));
+    EXPECT_TRUE(GrabToPng(&f, Picture("model-info")));
+    EXPECT_GE(Grab(&f).ShownPixels(), 50) << "the model information shows nothing";
+    grabbed = true;
+    return mrOk;
+  };
+  std::unique_ptr<TfrmInfo> info(NewForm<TfrmInfo>(nullptr, &db));
+  info->ShowModal();
+  EXPECT_TRUE(grabbed);
+
+  TForm main(nullptr);
+  main.SetBounds(40, 40, 500, 400);
+  main.Show();
+  TDataBaseUndo history;
+  std::string state;
+  history.OnSave = [&](TDataBaseUndo*, TUndoStepRec& s) { s.Snapshot->WriteStringBlock(1, state); };
+  history.OnRestore = [&](TDataBaseUndo*, TUndoStepRec& s) { s.Snapshot->ReadStringBlock(1, state); };
+  history.Create(20);
+  for (const char* step : {"Add nodes", "Add lines", "Move nodes", "Beam properties", "Delete"})
+    history.AddStepDefault(step);
+  auto* list = NewForm<TfrmOperList>(&main);
+  list->ShowForHistory(false, history, &main, Point(30, 30), nullptr, nullptr, nullptr);
+  EXPECT_TRUE(WaitUntilShown(list));
+  SendMouseMove(list->lbOper, 8, 2 * list->lbOper->ItemHeight() + 4);
+  EXPECT_EQ(list->lbOper->SelCount(), 3);
+  EXPECT_TRUE(GrabToPng(list, Picture("undo-list")));
+  EXPECT_GE(Grab(list).ShownPixels(), 50) << "the undo list shows nothing";
+  list->Free();
 }
