@@ -16,6 +16,7 @@
 #include "files/versions/Version60Downgrade.h"
 #include "files/versions/Version5xUpgrade.h"
 #include "files/versions/Version70Stage1.h"
+#include "files/versions/Version70Stage2.h"
 #include "files/versions/VersionTexts.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/DataBaseUndo.h"
@@ -46,8 +47,10 @@ TVersionStepTable VersionSteps = [] {
   t.Downgrade36To35 = Downgrade36To35;
   t.Downgrade35To30 = Downgrade35To30;
   t.Upgrade60Stage1 = Upgrade60Stage1;
+  t.Upgrade60Stage2 = Upgrade60Stage2;
   t.Upgrade60Stage3 = Upgrade60Stage3;
   t.Downgrade70To6004 = Downgrade70To6004;
+  t.Downgrade70Stage2 = Downgrade70Stage2;
   t.Downgrade6004To6003 = Downgrade6004To6003;
   return t;
 }();
@@ -300,7 +303,7 @@ void DowngradeModelFile(const std::string& fileName, int32_t targetVersion) {
   };
   const TRow rows[] = {
       {true, kTextDowngrade70To6004, nullptr, s.Downgrade70To6004, false},
-      {targetVersion <= 6009, kTextDowngrade70Stage2, s.Downgrade70Stage2, nullptr, true},
+      {targetVersion <= 6009, kTextDowngrade70Stage2, nullptr, s.Downgrade70Stage2, true},
       {targetVersion <= 6003, kTextDowngrade6004To6003, s.Downgrade6004To6003, nullptr, true},
       {targetVersion <= 5000, kTextDowngrade60To50, nullptr, s.Downgrade60To50, false},
       {targetVersion <= 4000, kTextDowngrade50To40, nullptr, s.Downgrade50To40, false},

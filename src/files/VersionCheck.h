@@ -32,7 +32,7 @@ struct TVersionStepTable {
   TVersionStep Upgrade60Stage2 = nullptr;
   TVersionStep Upgrade60Stage3 = nullptr;
   TDroppingVersionStep Downgrade70To6004 = nullptr;
-  TVersionStep Downgrade70Stage2 = nullptr;
+  TDroppingVersionStep Downgrade70Stage2 = nullptr;
   TVersionStep Downgrade6004To6003 = nullptr;
   TDroppingVersionStep Downgrade60To50 = nullptr;
   TDroppingVersionStep Downgrade50To40 = nullptr;

@@ -120,6 +120,24 @@ inline void AddRenamedResults(TPackedFile& r) {
   for (uint16_t id = 36; id <= 41; ++id) WriteBlock(r, id, Pattern(40, id));
 }
 
+// The node and line flag tables every version up to 4.0 holds beside its
+// nodes and lines (three nodes; lines as in Line25).
+inline void AddNodeAndLineFlags(TPackedFile& m, int lines) {
+  WriteBlock(m, 7, std::string(3, '\0'));
+  WriteBlock(m, 18, std::string("\x01\0\0\0\0\0\0\0\x01\0\0\0", 12));
+  std::string texts;
+  for (const char* flags : {"110000", "000000", "111111"}) texts += std::string(1, '\x06') + flags;
+  WriteBlock(m, 14, texts);
+  if (lines == 0) return;
+  WriteBlock(m, 6, std::string(size_t(lines), '\x01'));
+  std::string attribute(9, '\0');
+  attribute[0] = 1;
+  attribute.replace(2, 7, std::string("\x06") + "000000");
+  std::string all;
+  for (int k = 0; k < lines; ++k) all += attribute;
+  WriteBlock(m, 21, all);
+}
+
 // A 2.x pair (minor version 0) in the oldest form of every table.
 inline std::pair<std::string, std::string> Pair2x() {
   TPackedFile m, r;
@@ -128,6 +146,7 @@ inline std::pair<std::string, std::string> Pair2x() {
   vfix::SetHeader(m, 2, 0);
   WriteBlock(m, 1, Nodes());
   WriteBlock(m, 5, Line25(1, 2) + Line25(2, 3));
+  AddNodeAndLineFlags(m, 2);
   WriteBlock(m, 8, ReferencePoints());
   WriteBlock(m, 23, References());
   WriteBlock(m, 13, Support2x(7, 2) + Support2x(8, 0) + Support2x(9, 3));
@@ -159,6 +178,7 @@ inline std::pair<std::string, std::string> Pair25() {
   vfix::SetHeader(m, 2, 5);
   WriteBlock(m, 1, Nodes());
   WriteBlock(m, 5, Line25(1, 2) + Line25(2, 3));
+  AddNodeAndLineFlags(m, 2);
   WriteBlock(m, 8, ReferencePoints());
   WriteBlock(m, 23, References());
   std::string support = Pattern(62, 60);
@@ -227,6 +247,8 @@ inline std::pair<std::string, std::string> Pair30() {
   r.Create();
   vfix::SetHeader(m, 3, 0);
   WriteBlock(m, 1, Nodes());
+  WriteBlock(m, 5, Line25(1, 2) + Line25(2, 3));
+  AddNodeAndLineFlags(m, 2);
   WriteBlock(m, 8, ReferencePoints());
   WriteBlock(m, 129, Pattern(660, 129));
   WriteBlock(m, 24, Pattern(480, 24) + Pattern(480, 25));
@@ -342,6 +364,8 @@ inline std::pair<std::string, std::string> Pair36() {
   r.Create();
   vfix::SetHeader(m, 3, 6);
   WriteBlock(m, 1, Nodes());
+  WriteBlock(m, 5, Line25(1, 2) + Line25(2, 3));
+  AddNodeAndLineFlags(m, 2);
   WriteBlock(m, 8, ReferencePoints());
   WriteBlock(m, 192, Pattern(540, 192));
   WriteBlock(m, 195, Pattern(792, 195));
@@ -399,8 +423,14 @@ inline std::string Support40(int32_t number, uint16_t node, const std::string& f
   return r;
 }
 
+// A 4.0 surface element: a triangle on the three nodes (its fourth corner
+// repeats the first) and lines 1 and 2.
 inline std::string Surface40(uint8_t kind, uint8_t flag71) {
   std::string r = Pattern(76, kind + 76);
+  for (int32_t k = 0; k < 4; ++k) {
+    Put<int32_t>(r, 4 * size_t(k), k < 3 ? k + 1 : 1);
+    Put<int32_t>(r, 16 + 4 * size_t(k), k % 2 + 1);
+  }
   r[42] = char(kind);
   Put<uint16_t>(r, 43, 1);
   Put<uint16_t>(r, 45, 6);
@@ -454,7 +484,7 @@ inline void AddModelTables40(TPackedFile& m) {
 inline std::string Load40(int32_t lc, uint8_t kind) {
   std::string r = Pattern(162, kind);
   Put<int32_t>(r, 0, lc);
-  Put<int32_t>(r, 4, 5);
+  Put<int32_t>(r, 4, 1);
   r[8] = char(kind);
   for (size_t k = 0; k < 12; ++k) Put<double>(r, 9 + 8 * k, 0.5 * double(k + 1));
   if (kind == 25) {
@@ -570,6 +600,8 @@ inline std::pair<std::string, std::string> Pair35() {
   r.Create();
   vfix::SetHeader(m, 3, 5);
   WriteBlock(m, 1, Nodes());
+  WriteBlock(m, 5, Line25(1, 2) + Line25(2, 3));
+  AddNodeAndLineFlags(m, 2);
   WriteBlock(m, 8, ReferencePoints());
   WriteBlock(m, 192, Pattern(540, 192));
   WriteBlock(m, 195, Pattern(792, 195));
@@ -614,11 +646,13 @@ inline std::string Support50(int32_t line, int32_t reference, uint8_t direction)
   return r;
 }
 
-// A 5.0 surface element of three or four nodes on lines 1 and 2.
+// A 5.0 surface element of three or four corners on the three nodes (a
+// fourth corner repeats the third: one repeating the first marks a 4.0
+// triangle) and lines 1 and 2.
 inline std::string Element50(uint8_t corners, uint8_t kind, int32_t reference) {
   std::string r(66, '\0');
   r[0] = char(corners);
-  for (int32_t k = 0; k < 4; ++k) Put<int32_t>(r, 1 + 4 * size_t(k), k < corners ? k + 1 : 0);
+  for (int32_t k = 0; k < 4; ++k) Put<int32_t>(r, 1 + 4 * size_t(k), k < corners ? std::min(k + 1, 3) : 0);
   for (int32_t k = 0; k < 4; ++k) Put<int32_t>(r, 17 + 4 * size_t(k), k % 2 + 1);
   Put<float>(r, 37, 0.2f);
   r[41] = char(kind);
@@ -681,7 +715,7 @@ inline std::pair<std::string, std::string> Pair50() {
   std::string attribute(29, '\0');
   Put<int32_t>(attribute, 0, 1);
   attribute[4] = 0x05;
-  WriteBlock(m, 427, attribute + attribute);
+  WriteBlock(m, 427, attribute + attribute + attribute);
   std::string ends(16, '\0');
   for (auto [at, v] : {std::pair{0, 1}, {4, 3}, {8, 2}, {12, 3}}) Put<int32_t>(ends, size_t(at), v);
   WriteBlock(m, 307, ends);
@@ -700,6 +734,7 @@ inline std::pair<std::string, std::string> Pair50() {
   Put<int32_t>(edge, 33, 2);
   WriteBlock(m, 313, edge);
   WriteBlock(m, 324, Element50(4, 2, 2) + Element50(3, 0, 0));
+  WriteBlock(m, 325, std::string(4, '\0'));
   std::string material = Pattern(173, 66);
   PutName(material, 0, "C\xE1 20");
   WriteBlock(m, 316, material);
@@ -747,6 +782,79 @@ inline std::pair<std::string, std::string> Pair50() {
   WriteBlock(r, 317, six);
   WriteBlock(r, 358, six.substr(0, 72));
   WriteBlock(r, 425, std::string(57, '\0'));
+  return {vfix::Bytes(m), vfix::Bytes(r)};
+}
+
+// A 6.0 release-3 pair with every table the two stages towards 7.0 convert:
+// the calculation state (code 0), a concrete, reinforced-concrete parameters
+// and a design member whose bars no library holds, a part of that member, a
+// perspective, a view, the name table, a layer and an analysis record, with
+// Windows accents in the names.
+inline std::pair<std::string, std::string> Pair60() {
+  TPackedFile m, r;
+  m.Create();
+  r.Create();
+  vfix::SetHeader(m, 6, 0);
+  WriteBlock(m, 1, Nodes());
+  WriteBlock(m, 301, std::string(6, '\0'));
+  WriteBlock(m, 427, std::string(3 * 29, '\0'));
+  WriteBlock(m, 307, std::string("\x01\0\0\0\x02\0\0\0", 8));
+  WriteBlock(m, 309, std::string("\x02\0", 2));
+  WriteBlock(m, 348, std::string(2, '\0'));
+  WriteBlock(m, 428, std::string(66, '\0'));
+  std::string state(1176, '\0');
+  for (size_t k = 0; k < 1176; k += 97) state[k] = char(k % 200 + 1);
+  state[1091] = 0;
+  WriteBlock(m, 478, state);
+  std::string material(253, '\0');
+  Put<int32_t>(material, 0, 1);
+  PutName(material, 4, "C30");
+  Put<int32_t>(material, 41, 2);
+  PutName(material, 45, "Beton \xE1");
+  Put<double>(material, 69, 3.0e7);
+  for (size_t k = 0; k < 6; ++k) Put<double>(material, 173 + 8 * k, 20000.0 + 1000.0 * double(k));
+  WriteBlock(m, 460, material);
+  std::string params(49, '\0');
+  params[0] = 1;
+  Put<float>(params, 1, 3.0e7f);
+  Put<float>(params, 5, 20000.0f);
+  Put<float>(params, 9, 21000.0f);
+  Put<float>(params, 13, 123.25f);
+  Put<float>(params, 17, 456.75f);
+  Put<int32_t>(params, 21, 3);
+  WriteBlock(m, 446, params);
+  std::string member(60, '\0');
+  Put<int32_t>(member, 0, 1);
+  Put<int32_t>(member, 4, 2);
+  PutName(member, 8, "Gerenda \xE9");
+  Put<int32_t>(member, 28, 4);
+  Put<float>(member, 32, 1.5f);
+  Put<float>(member, 36, 456.75f);
+  WriteBlock(m, 465, member);
+  WriteBlock(m, 530, std::string("\x01\0\0\0", 4));
+  std::string part(52, '\0');
+  Put<int32_t>(part, 4, 1);
+  WriteBlock(m, 526, part);
+  std::string perspective(89, '\0');
+  PutName(perspective, 0, "El\xF6l");
+  for (auto [at, v] : {std::pair{13, 30.0f}, {17, 0.0f}, {21, -40.0f}, {25, 2.0f}}) Put<float>(perspective, size_t(at), v);
+  Put<double>(perspective, 33, 2.0);
+  Put<double>(perspective, 41, 1.0);
+  WriteBlock(m, 415, perspective);
+  std::string view = Pattern(26973, 77);
+  view[152] = 1;
+  view.replace(153, 89, perspective);
+  WriteBlock(m, 477, view);
+  std::string names(35, '\0');
+  Put<uint16_t>(names, 0, 3);
+  PutName(names, 2, "N\xE9v");
+  WriteBlock(m, 401, names);
+  std::string layer(48, '\0');
+  Put<int32_t>(layer, 0, 1);
+  PutName(layer, 4, "F\xF6" "d\xE9m");
+  WriteBlock(m, 464, layer);
+  vfix::SetHeader(r, 6, 0);
+  WriteBlock(r, 344, Pattern(63, 44));
   return {vfix::Bytes(m), vfix::Bytes(r)};
 }
 

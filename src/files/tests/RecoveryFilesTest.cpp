@@ -1,6 +1,7 @@
 // The recovery files and the backup copy: a model comes back from the autosave
-// and error-save files, empty or damaged ones are offered once and deleted,
-// and the backup copy lands in the settings' folder, made when missing.
+// and error-save files (also those a killed copy left), empty or damaged own
+// ones are offered once and deleted, and the backup copy lands in the
+// settings' folder, made when missing.
 #include "files/RecoveryFiles.h"
 #include "files/tests/PrivateTemp.h"
 
@@ -36,6 +37,7 @@ class RecoveryFilesTest : public ::testing::Test {
     fs::create_directories(File("work"));
   }
   void TearDown() override {
+    SetRecoverySession(nullptr);
     ProgramSettings = nullptr;
     ShowWarningProc = nullptr;
     ShowErrorProc = nullptr;
@@ -52,8 +54,10 @@ class RecoveryFilesTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(RecoveryFilesTest, RecoveryFilesLiveInThePrivateTemporaryFolder) {
-  EXPECT_EQ(AutoSaveFileName(), GetTempDir() + "AUTOSAVE.KRV");
-  EXPECT_EQ(ErrorSaveFileName(), GetTempDir() + "ERRORSAVE.KRV");
+  // Without a session the pair is named after the process.
+  const std::string pid = std::to_string(sys::ProcessId());
+  EXPECT_EQ(AutoSaveFileName(), GetTempDir() + "AUTOSAVE-" + pid + ".KRV");
+  EXPECT_EQ(ErrorSaveFileName(), GetTempDir() + "ERRORSAVE-" + pid + ".KRV");
   EXPECT_EQ(AutoSaveFileName().rfind(File("tmp/"), 0), 0u);
   const auto perms = fs::status(GetTempDir()).permissions();
   EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
@@ -154,6 +158,9 @@ TEST_F(RecoveryFilesTest, NoBackupFolderMeansNoCopy) {
 TEST_F(RecoveryFilesTest, AModelEditedAndAutosavedSurvivesAKill) {
   const std::string ready = File("ready");
   const int child = sys::ForkChild([&] {
+    TRecoverySession session;
+    if (!session.Open()) return 4;
+    SetRecoverySession(&session);
     TKorvDataBase db;
     db.Create();
     fixture::FillEveryTable(db);
@@ -174,6 +181,8 @@ TEST_F(RecoveryFilesTest, AModelEditedAndAutosavedSurvivesAKill) {
   ASSERT_GT(child, 0);
   for (int i = 0; i < 2000 && !fs::exists(ready); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // While the copy runs, its pair is not offered.
+  EXPECT_TRUE(ClaimOrphanedRecoveries().empty());
   sys::KillChild(child);
   EXPECT_EQ(sys::WaitChild(child), -1);
   ASSERT_TRUE(fs::exists(ready)) << "the child never autosaved";
@@ -181,16 +190,25 @@ TEST_F(RecoveryFilesTest, AModelEditedAndAutosavedSurvivesAKill) {
   int64_t nodes = 0, lines = 0, surfaces = 0;
   std::string name;
   std::ifstream(ready) >> nodes >> lines >> surfaces >> name;
-  // The next start: error-save first, then the autosave file.
-  EXPECT_FALSE(LoadErrorSave(db_));
-  ASSERT_TRUE(LoadAutoSave(db_));
-  DeleteAutoSave();
+  // The next start: the killed copy's lock is free, so its pair is offered.
+  TRecoverySession next;
+  ASSERT_TRUE(next.Open());
+  SetRecoverySession(&next);
+  std::vector<TOrphanedRecovery> orphans = ClaimOrphanedRecoveries();
+  ASSERT_EQ(orphans.size(), 1u);
+  const TRecoveryOutcome outcome = RecoverOrphan(db_, orphans[0]);
+  SetRecoverySession(nullptr);
+  ASSERT_TRUE(outcome.Loaded);
+  EXPECT_EQ(outcome.LoadedFrom, orphans[0].AutoSave);
   EXPECT_EQ(db_.NodeCount(), nodes);
   EXPECT_EQ(db_.LineCount(), lines);
   EXPECT_EQ(db_.SurfaceCount(), surfaces);
   EXPECT_EQ(db_.ModelName, name);
   EXPECT_TRUE(db_.PendingChanges.Has(ckModified));
-  EXPECT_FALSE(fs::exists(AutoSaveFileName()));
+  // The pair and its lock are gone: only the new copy's lock is left.
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(GetTempDir())) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"KORVAN-" + next.Id() + ".LCK"});
   db_.UnitSettings = TUnitSystem{};
   std::ifstream in(File("tables"), std::ios::binary);
   const std::string tables(std::istreambuf_iterator<char>(in), {});

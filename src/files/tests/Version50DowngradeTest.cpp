@@ -105,7 +105,7 @@ TEST(Version50Downgrade, TheFixtureTakesItsFourZeroForm) {
   EXPECT_EQ(ShortString(texts, 0), "H\xA0z");
   EXPECT_EQ(ShortString(texts, 71), "F\x94" "d\x82m");
   EXPECT_EQ(Block(m, 7), std::string("\x01\x01\x05", 3));  // the mass on node 3 adds 4
-  EXPECT_EQ(Block(m, 14), std::string("\x06" "101000\x06" "101000", 14));
+  EXPECT_EQ(Block(m, 14), std::string("\x06" "101000\x06" "101000\x06" "101000", 21));
   EXPECT_EQ(Block(m, 5), std::string("\x01\0\x03\0\x02\0\x03\0", 8));
   EXPECT_EQ(Block(m, 110), std::string("\x02\0\x03\0", 4));
 
@@ -132,7 +132,7 @@ TEST(Version50Downgrade, TheFixtureTakesItsFourZeroForm) {
   // record and the loads on it and on that edge.
   const std::string elements = Block(m, 116);
   ASSERT_EQ(elements.size(), 76u);
-  EXPECT_EQ(elements.substr(0, 16), std::string("\x01\0\0\0\x02\0\0\0\x03\0\0\0\x04\0\0\0", 16));
+  EXPECT_EQ(elements.substr(0, 16), std::string("\x01\0\0\0\x02\0\0\0\x03\0\0\0\x03\0\0\0", 16));
   EXPECT_EQ(Get<double>(elements, 34), double(0.2f));
   EXPECT_EQ(elements.substr(42, 1) + elements.substr(71, 1), "\x01\x01");
   EXPECT_EQ(Get<uint16_t>(elements, 43), 2);

@@ -24,9 +24,12 @@
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FileProcs.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DesignCodeTable.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/ModelFileCheck.h"
+#include "model/properties/DBAnyagObj.h"
 #include "platform/system/SharedFile.h"
 
 namespace fs = std::filesystem;
@@ -111,7 +114,7 @@ class VersionCheckTest : public ::testing::Test {
     KV_RECORD(Upgrade60Stage2)
     KV_RECORD(Upgrade60Stage3)
     KV_RECORD_DROPPING(Downgrade70To6004)
-    KV_RECORD(Downgrade70Stage2)
+    KV_RECORD_DROPPING(Downgrade70Stage2)
     KV_RECORD(Downgrade6004To6003)
     KV_RECORD_DROPPING(Downgrade60To50)
     KV_RECORD_DROPPING(Downgrade50To40)
@@ -156,11 +159,12 @@ TEST_F(VersionCheckTest, ASixFileIsConvertedInMemoryAndItsFilesStayAsTheyAre) {
   EXPECT_TRUE(IsCurrentVersion(header));
   EXPECT_TRUE(vsteps::HasBlock(*m, 616));
   EXPECT_FALSE(HoldsStage3Blocks(*m));
-  // The first stage runs too; it finds nothing of release 3 to convert.
+  // The first two stages run too; they find little to convert.
   const std::vector<std::string> captions = {FormatTextArgs(ProgramText(kTextUpgrade60Stage1), {"Old.kvs"}),
+                                             FormatTextArgs(ProgramText(kTextUpgrade60Stage2), {"Old.kvs"}),
                                              FormatTextArgs(ProgramText(kTextUpgrade60Stage3), {"Old.kvs"})};
   EXPECT_EQ(bar_.captions, captions);
-  EXPECT_EQ(bar_.finished, 2);
+  EXPECT_EQ(bar_.finished, 3);
 
   // Opened by the database: the model of the file, marked as converted,
   // and not a byte of the pair written.
@@ -481,12 +485,17 @@ TEST_P(SaveAsSixTest, AModelSavedAsSixComesBackWithEverythingSixHolds) {
   db_.ResultFile()->Assign(results);
 
   ASSERT_TRUE(db_.SaveAs(File("Six"), GetParam(), true));
-  EXPECT_TRUE(shown.empty()) << shown.front();
+  // The fixture's design code 4 is one 6.0 does not know.
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], ProgramText(472) + "|" + ProgramText(4796) + "\n\r" + ProgramText(4797));
   {
     TPackedFile six;
     six.CreateOpenRead(File("Six.kvs"), 4096, 4);
-    for (uint16_t id : {564, 565, 461, 485, 553, 554}) EXPECT_TRUE(vsteps::HasBlock(six, id)) << id;
-    for (uint16_t id : {601, 616, 606, 617, 618, 619}) EXPECT_FALSE(vsteps::HasBlock(six, id)) << id;
+    const bool release3 = GetParam() == 6003;
+    for (uint16_t id : {415, 477, 461, 485, release3 ? 446 : 548, release3 ? 496 : 549, 478})
+      EXPECT_TRUE(vsteps::HasBlock(six, uint16_t(id))) << id;
+    for (uint16_t id : {601, 616, 606, 617, 618, 619, 564, 565, 553, 554, 561})
+      EXPECT_FALSE(vsteps::HasBlock(six, id)) << id;
     TPackedFile sixResults;
     sixResults.CreateOpenRead(File("Six.kve"), 4096, 4);
     EXPECT_EQ(vfix::Block(sixResults, 5000), "results");
@@ -500,15 +509,30 @@ TEST_P(SaveAsSixTest, AModelSavedAsSixComesBackWithEverythingSixHolds) {
   ASSERT_TRUE(again.Open(File("Six.kvs"), false));
   EXPECT_EQ(again.FileMajor, 6);
   std::map<uint16_t, std::string> after = Blocks(again);
-  // What 6.0 cannot hold: the view kind 3 of 7.0 and the drawing's layers
-  // and colours; the time stamps are the saves'.
-  for (uint16_t id : {616, 456, 606, 342}) {
+  // What 6.0 cannot hold: the view kind 3 of 7.0, the drawing's layers and
+  // colours, the design code's parameter block, the part of the calculation
+  // state 6.0 holds in another form, a design code above 3 (the fixture's 4)
+  // with its design parameters; the time stamps are the saves'.
+  const auto cleared = [](std::string state) {
+    if (state.size() != 1176) return state;
+    std::fill(state.begin() + 91, state.begin() + 891, '\0');
+    if (uint8_t(state[1091]) > 3) state[1091] = 0;
+    return state;
+  };
+  EXPECT_EQ(after.at(561), cleared(before.at(561)));
+  for (uint16_t id : {618, 619}) {
+    ASSERT_EQ(after.at(id).size(), before.at(id).size()) << id;
+    for (size_t at = 0; at < after.at(id).size(); at += 73) EXPECT_EQ(after.at(id)[at], 0) << id;
+  }
+  const std::initializer_list<uint16_t> lost = {616, 456, 606, 342, 551, 561, 618, 619};
+  for (uint16_t id : lost) {
     EXPECT_EQ(after.count(id), before.count(id)) << id;
     after.erase(id);
   }
   std::map<uint16_t, std::string> rest = before;
-  for (uint16_t id : {616, 456, 606, 342}) rest.erase(id);
-  EXPECT_EQ(after, rest);
+  for (uint16_t id : lost) rest.erase(id);
+  for (const auto& [id, data] : rest) EXPECT_EQ(after.count(id) ? after.at(id) : "(none)", data) << id;
+  for (const auto& [id, data] : after) EXPECT_TRUE(rest.count(id)) << id;
   TGeomLineRec line;
   ASSERT_EQ(again.Background().Lines().Count(), 1);
   again.Background().Lines().Records().Get(1, &line);
@@ -550,6 +574,42 @@ TEST_P(SaveAsSixTest, LoadsSixCannotHoldAreLeftOutAndTheUserIsTold) {
   EXPECT_EQ(vfix::Get<int32_t>(vfix::Block(six, 440), 16), 1);
   // The model open in the program keeps its load.
   EXPECT_EQ(db_.Loads().Count(), 2);
+}
+
+// The design data 6.0 has no place for: parameters other than the code's
+// defaults and rebar records; the warning comes exactly when they are there.
+TEST_P(SaveAsSixTest, DesignDataSixCannotHoldBringsTheWarningOnlyWhenPresent) {
+  const struct {
+    const char* what;
+    void (*set)(TKorvDataBase&);
+    bool lost;
+  } cases[] = {
+      {"the first code's defaults", [](TKorvDataBase&) {}, false},
+      {"Eurocode with its defaults", [](TKorvDataBase& db) { db.SetDesignCode(dcEurocode); }, false},
+      {"a Eurocode parameter changed",
+       [](TKorvDataBase& db) {
+         db.SetDesignCode(dcEurocode);
+         TDesignParams p = db.DesignCode().Params();
+         p[9] = 7;
+         db.DesignCode().SetParams(p);
+       },
+       true},
+      {"a rebar record", [](TKorvDataBase& db) { db.RebarSteels().AddRebarSteel(TRebarSteelRec{}); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 2, 2);
+    c.set(db);
+    shown.clear();
+    ASSERT_TRUE(db.SaveAs(File("Six"), GetParam(), true));
+    EXPECT_EQ(shown.size(), c.lost ? 1u : 0u);
+    TPackedFile six;
+    six.CreateOpenRead(File("Six.kvs"), 4096, 4);
+    for (uint16_t id : {551, 552}) EXPECT_FALSE(vsteps::HasBlock(six, id)) << id;
+    db.CloseFiles();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, SaveAsSixTest, ::testing::Values(6004, 6003));
@@ -599,7 +659,7 @@ TEST_F(VersionCheckTest, EveryOlderVersionIsConvertedAtOpen) {
   } fixtures[] = {
       {"2.0", ofix::Pair2x, 2, 0}, {"2.5", ofix::Pair25, 2, 5}, {"3.0", ofix::Pair30, 3, 0},
       {"3.5", ofix::Pair35, 3, 5}, {"3.6", ofix::Pair36, 3, 6}, {"4.0", ofix::Pair40, 4, 0},
-      {"5.0", ofix::Pair50, 5, 0},
+      {"5.0", ofix::Pair50, 5, 0}, {"6.0", ofix::Pair60, 6, 0},
   };
   for (const auto& f : fixtures) {
     SCOPED_TRACE(f.name);
@@ -622,6 +682,170 @@ TEST_F(VersionCheckTest, EveryOlderVersionIsConvertedAtOpen) {
     if (f.major == 5) {
       EXPECT_EQ(vfix::Block(*m, 440).substr(0, 8), "\x07\xC3\x96nsuly");
     }
+    if (f.major == 6) {
+      const std::string material = vfix::Block(*m, 547);
+      ASSERT_EQ(material.size(), 333u);
+      EXPECT_EQ(material.substr(45, 9), "\x08" "Beton \xC3\xA1");
+      EXPECT_EQ(vfix::Block(*m, 464).substr(4, 8), "\x07" "F\xC3\xB6" "d\xC3\xA9m");
+      EXPECT_EQ(vfix::Block(*m, 556).substr(7, 5), "\x04" "N\xC3\xA9v");
+      // The parameters found their concrete in the model, their bars nowhere.
+      const std::string params = vfix::Block(*m, 618);
+      ASSERT_EQ(params.size(), 73u);
+      EXPECT_EQ(params[0], 0);
+      EXPECT_EQ(vfix::Get<int32_t>(params, 5), 1);
+      EXPECT_EQ(vfix::Get<int32_t>(params, 9), 0);
+      const std::string member = vfix::Block(*m, 555);
+      ASSERT_EQ(member.size(), 59u);
+      EXPECT_EQ(member.substr(8, 11), "\x0a" "Gerenda \xC3\xA9");
+      EXPECT_EQ(vfix::Get<int32_t>(member, 27), 1);
+      EXPECT_EQ(vfix::Get<int32_t>(member, 39), 4);
+      const std::string perspective = vfix::Block(*m, 601);
+      ASSERT_EQ(perspective.size(), 89u);
+      EXPECT_EQ(perspective.substr(0, 6), "\x05" "El\xC3\xB6l");
+      EXPECT_EQ(vfix::Get<float>(perspective, 13), -30.0f);
+      EXPECT_EQ(vfix::Get<float>(perspective, 21), 40.0f);
+      EXPECT_EQ(vfix::Block(*m, 616).substr(153, 6), perspective.substr(0, 6));
+      EXPECT_EQ(vfix::Block(*r, 567).substr(0, 63), vfix::Pattern(63, 44));
+      for (uint16_t id : {478, 460, 446, 465, 530, 526, 415, 477, 401}) EXPECT_FALSE(vsteps::HasBlock(*m, id)) << id;
+    }
+  }
+}
+
+// Converting a fixture all the way gives what converting it one step, saving
+// it as the next version and opening that gives: the chain is its steps.
+TEST_F(VersionCheckTest, TheChainGivesWhatItsStepsGiveOneByOne) {
+  struct TFixedSource {
+    TFixedSource() {
+      vsteps::ConversionSource.ScreenSize = [](int32_t& w, int32_t& h) { w = 1280, h = 1024; };
+      vsteps::ConversionSource.Now = [] { return 45000.25; };
+    }
+    ~TFixedSource() { vsteps::ConversionSource = {}; }
+  } fixed;
+  const TVersionStepTable& s = VersionSteps;
+  const struct {
+    const char* name;
+    std::pair<std::string, std::string> (*pair)();
+    std::vector<TVersionStep> steps;
+    int next[2];
+  } rows[] = {
+      {"2.0", ofix::Pair2x, {s.Upgrade2xTo25}, {2, 5}},
+      {"2.5", ofix::Pair25, {s.Upgrade25To30}, {3, 0}},
+      {"3.0", ofix::Pair30, {s.Upgrade30To35}, {3, 5}},
+      {"3.5", ofix::Pair35, {s.Upgrade35To36}, {3, 6}},
+      {"3.6", ofix::Pair36, {s.Upgrade36To40}, {4, 0}},
+      {"4.0", ofix::Pair40, {s.Upgrade40To50}, {5, 0}},
+      {"5.0", ofix::Pair50, {s.Upgrade5xSettings, s.Mark5xSettings, s.Upgrade5xTo60}, {6, 0}},
+  };
+  const auto open = [this](const std::string& model, const std::string& result) {
+    vfix::WriteFile(File("Chain.kvs"), model);
+    vfix::WriteFile(File("Chain.kve"), result);
+    std::unique_ptr<TPackedFile> m, r;
+    int32_t major = 0, minor = 0;
+    EXPECT_TRUE(Check(File("Chain.kvs"), m, r, major, minor));
+    // Blocks by file (0 model, 1 results) and id.
+    std::map<std::pair<int, uint16_t>, std::string> blocks;
+    for (int k = 0; k < 2; ++k) {
+      const TPackedFile* f = k == 0 ? m.get() : r.get();
+      if (!f) continue;
+      const std::string bytes = vfix::Bytes(*f);
+      for (int64_t at : vfix::BlockStarts(bytes)) {
+        uint16_t id;
+        std::memcpy(&id, bytes.data() + at, 2);
+        blocks[{k, id}] = vfix::Block(*f, id);
+      }
+    }
+    return blocks;
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto [model, result] = row.pair();
+    const auto whole = open(model, result);
+    ofix::TMem m(model), r(result);
+    for (TVersionStep step : row.steps) step(m, r);
+    vfix::SetHeader(m, row.next[0], row.next[1]);
+    vfix::SetHeader(r, row.next[0], row.next[1]);
+    EXPECT_EQ(open(vfix::Bytes(m), vfix::Bytes(r)), whole);
+    EXPECT_TRUE(shown.empty());
+  }
+}
+
+// Every fixture cut at each block boundary or with the first count of a
+// block raised past it (a block a byte short or long is the chain test's):
+// opened or refused with one message, and the files never written.
+TEST_F(VersionCheckTest, EveryDamagedFixtureOpensOrIsRefusedWithAMessage) {
+  const std::pair<std::string, std::string> fixtures[] = {ofix::Pair2x(), ofix::Pair25(), ofix::Pair30(),
+                                                          ofix::Pair35(), ofix::Pair36(), ofix::Pair40(),
+                                                          ofix::Pair50(), ofix::Pair60()};
+  const auto forms = [](const std::string& bytes) {
+    std::vector<std::string> out;
+    const std::vector<int64_t> starts = vfix::BlockStarts(bytes);
+    for (size_t k = 1; k < starts.size(); ++k) out.push_back(bytes.substr(0, size_t(starts[k])));
+    const ofix::TMem whole(bytes);
+    for (size_t k = 1; k < starts.size(); ++k) {
+      uint16_t id;
+      std::memcpy(&id, bytes.data() + starts[k], 2);
+      const std::string data = vfix::Block(whole, id);
+      if (data.size() < 4) continue;
+      ofix::TMem f(bytes);
+      vfix::WriteBlock(f, id, std::string("\xff\xff\x0f\0", 4) + data.substr(4));
+      out.push_back(vfix::Bytes(f));
+    }
+    return out;
+  };
+  int opened = 0, refused = 0;
+  for (const auto& [model, result] : fixtures) {
+    for (const std::string& damaged : forms(model)) {
+      vfix::WriteFile(File("Bad.kvs"), damaged);
+      vfix::WriteFile(File("Bad.kve"), result);
+      std::unique_ptr<TPackedFile> m, r;
+      int32_t major = 0, minor = 0;
+      shown.clear();
+      if (Check(File("Bad.kvs"), m, r, major, minor)) {
+        ++opened;
+        EXPECT_TRUE(shown.empty());
+      } else {
+        ++refused;
+        EXPECT_EQ(shown.size(), 1u);
+        EXPECT_FALSE(m || r);
+      }
+      EXPECT_EQ(vfix::ReadFile(File("Bad.kvs")), damaged);
+    }
+  }
+  EXPECT_GT(opened, 0);
+  EXPECT_GT(refused, 0);
+}
+
+// Each version's fixture opened by the database: the model it holds.
+TEST_F(VersionCheckTest, EveryOlderVersionOpensToItsModel) {
+  const struct {
+    const char* name;
+    std::pair<std::string, std::string> (*pair)();
+    int64_t lines, surfaces, cases, loads, materials, sections;
+  } fixtures[] = {
+      {"2.0", ofix::Pair2x, 2, 0, 1, 0, 2, 2}, {"2.5", ofix::Pair25, 2, 0, 1, 0, 1, 1},
+      {"3.0", ofix::Pair30, 2, 0, 1, 0, 0, 0}, {"3.5", ofix::Pair35, 2, 0, 2, 0, 0, 0},
+      {"3.6", ofix::Pair36, 2, 0, 2, 0, 0, 6}, {"4.0", ofix::Pair40, 2, 2, 3, 1, 1, 3},
+      {"5.0", ofix::Pair50, 2, 2, 3, 1, 1, 1}, {"6.0", ofix::Pair60, 1, 0, 1, 0, 1, 0},
+  };
+  for (const auto& f : fixtures) {
+    SCOPED_TRACE(f.name);
+    const auto [model, result] = f.pair();
+    vfix::WriteFile(File("Old.kvs"), model);
+    vfix::WriteFile(File("Old.kve"), result);
+    shown.clear();
+    TKorvDataBase db;
+    db.Create();
+    ASSERT_TRUE(db.Open(File("Old.kvs"), false));
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(Blocks(db).at(1), ofix::Nodes());
+    EXPECT_EQ(db.LineCount(), f.lines);
+    EXPECT_EQ(db.Surfaces().Count(), f.surfaces);
+    EXPECT_EQ(db.LoadCaseCount(), f.cases);
+    EXPECT_EQ(db.Loads().Count(), f.loads);
+    EXPECT_EQ(db.Materials().Count(), f.materials);
+    EXPECT_EQ(db.Sections().Count(), f.sections);
+    db.CloseFiles();
+    EXPECT_EQ(vfix::ReadFile(File("Old.kvs")), model);
   }
 }
 

@@ -33,6 +33,7 @@ TEST(VersionSeedsTest, SeedsAreTheVersionFixtures) {
   CheckSeed("version36.kvs", ofix::Pair36().first);
   CheckSeed("version40.kvs", ofix::Pair40().first);
   CheckSeed("version50.kvs", ofix::Pair50().first);
+  CheckSeed("version60-release3.kvs", ofix::Pair60().first);
   // Versions whose steps come later: refused, but their path is fuzzed.
   for (auto [major, minor] : {std::pair{5, 5}}) {
     TPackedFile f;

@@ -71,6 +71,36 @@ TEST(VersionTexts, EachLayoutIsConvertedUnderItsOwnIds) {
   EXPECT_EQ(Block(current, 332), label);
 }
 
+// Layers, design members, the name table, perspectives, views and rebars:
+// the name at its offset changes, not a byte around it.
+TEST(VersionTexts, NamesInsideLargerRecordsAreConvertedInPlace) {
+  const struct {
+    uint16_t block;
+    size_t size, offset, max;
+    bool six, current;
+  } cases[] = {{464, 48, 4, 32, true, true},      {465, 60, 8, 18, true, false},  {401, 35, 2, 32, true, false},
+               {415, 89, 0, 12, true, false},     {477, 26973, 153, 12, true, false},
+               {555, 59, 8, 18, false, true},     {556, 48, 7, 32, false, true},
+               {616, 27101, 153, 12, false, true}, {552, 76, 4, 15, false, true}};
+  for (const auto& c : cases) {
+    const auto named = [&c](const std::string& name) {
+      std::string r = vfix::Pattern(c.size, c.block);
+      r.replace(c.offset, c.max + 1, std::string(c.max + 1, '\0'));
+      vfix::PutName(r, c.offset, name);
+      return r;
+    };
+    const std::string old = named("\xC1g"), utf8 = named("\xC3\x81g");
+    TMem six;
+    vfix::WriteBlock(six, c.block, old + old);
+    vtexts::TextsToUtf8(six);
+    EXPECT_EQ(Block(six, c.block), c.six ? utf8 + utf8 : old + old) << c.block;
+    TMem current;
+    vfix::WriteBlock(current, c.block, utf8);
+    EXPECT_FALSE(vtexts::TextsToCodePage(current));
+    EXPECT_EQ(Block(current, c.block), c.current ? old : utf8) << c.block;
+  }
+}
+
 TEST(VersionTexts, ACharacterTheCodePageLacksBecomesAQuestionMark) {
   TMem m;
   std::string project(142, '\0');

@@ -20,6 +20,7 @@ const TTextField kCommon[] = {
     {440, 459, 0, 15},                                          // load case
     {457, 63, 0, 12},                                           // load group
     {334, 28, 8, 18},                                           // section lines
+    {464, 48, 4, 32},                                           // layers
 };
 
 std::vector<TTextField> With(std::initializer_list<TTextField> own) {
@@ -31,13 +32,21 @@ std::vector<TTextField> With(std::initializer_list<TTextField> own) {
 }  // namespace
 
 const std::vector<TTextField>& SixTextFields() {
-  // Labels, cross-sections and perspectives under their 6.0 ids.
-  static const std::vector<TTextField> fields = With({{332, 28, 8, 18}, {485, 306, 0, 18}, {564, 89, 0, 12}});
+  // Labels, cross-sections, design members, the name table, perspectives and
+  // views under their 6.0 ids; the last two also in the form the second stage
+  // gives them, which some 6.x files already hold.
+  static const std::vector<TTextField> fields =
+      With({{332, 28, 8, 18}, {485, 306, 0, 18}, {465, 60, 8, 18}, {401, 35, 2, 32}, {415, 89, 0, 12},
+            {564, 89, 0, 12}, {477, 26973, 153, 12}, {565, 26973, 153, 12}});
   return fields;
 }
 
 const std::vector<TTextField>& CurrentTextFields() {
-  static const std::vector<TTextField> fields = With({{610, 90, 8, 32}, {617, 306, 0, 18}, {601, 89, 0, 12}});
+  // The rebar table is new: 6.x files do not have it, and what the second
+  // stage takes from the libraries is UTF-8 already.
+  static const std::vector<TTextField> fields =
+      With({{610, 90, 8, 32}, {617, 306, 0, 18}, {555, 59, 8, 18}, {556, 48, 7, 32}, {601, 89, 0, 12},
+            {616, 27101, 153, 12}, {552, 76, 4, 15}});
   return fields;
 }
 

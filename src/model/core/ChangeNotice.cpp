@@ -19,6 +19,7 @@ void TKorvDataBase::DoChanged() {
 }
 
 void TKorvDataBase::Changed(const TDBChangeSet& changes) {
+  ++changeSerial_;
   TDBChangeSet incoming = changes;
   if (OnChangeNotify) OnChangeNotify(incoming);
 

@@ -196,6 +196,7 @@ void TKorvDataBase::ClearTables() {
 }
 
 void TKorvDataBase::Clear() {
+  ++changeSerial_;
   FreeResultSets();
   ReadOnly = false;
   NewFiles();

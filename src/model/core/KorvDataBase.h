@@ -269,6 +269,9 @@ class TKorvDataBase {
   bool ProcessChanges(const TDBChangeSet& request);
   void ClearChanges(const TDBChangeSet& kinds);
   bool ChangedAndProcess(const TDBChangeSet& changes);
+  // Grows with every change notice, clear and read of model data: what was
+  // derived from the model with one value still holds.
+  uint64_t ChangeSerial() const { return changeSerial_; }
   // Every automatic result scale back to 0 (computed again when drawn).
   void ResetResultScales();
   void ResetResultScales(int32_t firstId, int32_t lastId);
@@ -384,6 +387,7 @@ class TKorvDataBase {
   std::function<void(TKorvDataBase* sender, double position)> OnProgressPosition;
 
  private:
+  uint64_t changeSerial_ = 0;
   void ClearViewStores();
   void ClearTables();
   void ProgressBarStart(int32_t textId, int32_t maximum);

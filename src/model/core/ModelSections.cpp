@@ -207,6 +207,7 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
 
 void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask, bool& fixed,
                                  bool check) {
+  ++changeSerial_;
   fixed = false;
   const bool whole = Selects(mask, kHeaderGroup);
   ProgressBarStart(whole ? kTextReadingModel : kTextReadingSections, 7);

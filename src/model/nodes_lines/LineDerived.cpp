@@ -121,7 +121,7 @@ void TDBVonalObj::NumberBedElements() {
   if (owner_->PendingChanges.Has(ckLineElements) || owner_->PendingChanges.Has(ckLineFlags)) RenumberElements();
   const TDBTamaszObj& supports = owner_->Supports();
   int32_t nodal = 0;
-  for (int64_t i = 1; i <= supports.Count(); ++i) nodal += (kNodalSupportKinds >> supports.Support(i).Kind) & 1;
+  for (int64_t i = 1; i <= supports.Count(); ++i) nodal += IsSupportKind(kNodalSupportKinds, supports.Support(i).Kind);
   bedCount_ = 0;
   bedBase_ = nodal;
   bedLines_.clear();

@@ -40,8 +40,6 @@ void MoveSecondToEmptyFirst(void* pair) {
   std::memcpy(pair, v, sizeof v);
 }
 
-bool IsKind(uint16_t kinds, uint8_t kind) { return kind < 16 && ((kinds >> kind) & 1); }
-
 int32_t Mapped(const TSwapLong& map, int32_t v) { return v >= 1 && v <= map.Count() ? map.GetValue(v) : 0; }
 
 TVector3 Plus(const TVector3& a, const TVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
@@ -161,7 +159,7 @@ void TDBTamaszObj::SelectSupportedNodes() {
   TDBCspObj& nodes = database_->Nodes();
   for (int64_t i = 1; i <= Count(); ++i) {
     const TSupportRec& r = Support(i);
-    if (!flags_.HasFlag(i, kFlagsSelected) || IsKind(kLineSupportKinds, r.Kind)) continue;
+    if (!flags_.HasFlag(i, kFlagsSelected) || IsSupportKind(kLineSupportKinds, r.Kind)) continue;
     if (r.Node >= 1 && r.Node <= nodes.Count()) nodes.SetFlag(r.Node, kFlagsSelected, true);
   }
 }
@@ -170,20 +168,20 @@ void TDBTamaszObj::SelectSupportedLines() {
   TDBVonalObj& lines = database_->Lines();
   for (int64_t i = 1; i <= Count(); ++i) {
     const TSupportRec& r = Support(i);
-    if (!flags_.HasFlag(i, kFlagsSelected) || !IsKind(kLineSupportKinds, r.Kind)) continue;
+    if (!flags_.HasFlag(i, kFlagsSelected) || !IsSupportKind(kLineSupportKinds, r.Kind)) continue;
     if (r.Ref >= 1 && r.Ref <= lines.Count()) lines.SetFlag(r.Ref, kFlagsSelected, true);
   }
 }
 
 int64_t TDBTamaszObj::CountSelectedOfKinds(uint16_t kinds) const {
   int64_t n = 0;
-  for (int64_t i = 1; i <= Count(); ++i) n += flags_.HasFlag(i, kFlagsSelected) && IsKind(kinds, Support(i).Kind);
+  for (int64_t i = 1; i <= Count(); ++i) n += flags_.HasFlag(i, kFlagsSelected) && IsSupportKind(kinds, Support(i).Kind);
   return n;
 }
 
 int64_t TDBTamaszObj::IndexOfKinds(uint16_t kinds, int64_t n) const {
   for (int64_t i = 1; i <= Count(); ++i)
-    if (IsKind(kinds, Support(i).Kind) && --n == 0) return i;
+    if (IsSupportKind(kinds, Support(i).Kind) && --n == 0) return i;
   return 0;
 }
 
@@ -215,7 +213,7 @@ int64_t TDBTamaszObj::FindLineSupport(int32_t line) const {
     return first;
   }
   for (int64_t i = 1; i <= Count(); ++i)
-    if (IsKind(kLineSupportKinds, Support(i).Kind) && Support(i).Ref == line) return i;
+    if (IsSupportKind(kLineSupportKinds, Support(i).Kind) && Support(i).Ref == line) return i;
   return 0;
 }
 
@@ -225,8 +223,8 @@ void TDBTamaszObj::NumberSupports() {
   for (int64_t i = 1; i <= Count(); ++i) {
     const uint8_t kind = Support(i).Kind;
     int32_t number = 0;
-    if (IsKind(kNodalSupportKinds, kind)) number = ++nodalCount_;
-    else if (IsKind(kLineSupportKinds, kind)) number = ++lineCount_;
+    if (IsSupportKind(kNodalSupportKinds, kind)) number = ++nodalCount_;
+    else if (IsSupportKind(kLineSupportKinds, kind)) number = ++lineCount_;
     classNumbers_.Add(number);
   }
 }
@@ -237,7 +235,7 @@ bool Directions(const TDBTamaszObj& t, uint16_t kinds, bool (&flags)[8]) {
   std::fill(std::begin(flags), std::end(flags), false);
   for (int64_t i = 1; i <= t.Count(); ++i) {
     const TSupportRec& r = t.Support(i);
-    if (!IsKind(kinds, r.Kind)) continue;
+    if (!IsSupportKind(kinds, r.Kind)) continue;
     for (int k = 0; k < 6; ++k) flags[k] |= r.Stiffness[k] > 0;
   }
   flags[6] = flags[0] + flags[1] + flags[2] > 1;
@@ -293,7 +291,7 @@ bool TDBTamaszObj::IsDomainEdge(int32_t domain, int32_t line) const {
 
 int32_t TDBTamaszObj::GetEdgeCase(int64_t i) const {
   const TSupportRec& r = Support(i);
-  if (!IsKind(kEdgeSupportKinds, r.Kind)) return 8;
+  if (!IsSupportKind(kEdgeSupportKinds, r.Kind)) return 8;
   if (r.Domain[0] == 0) return r.Surface[0] == 0 ? 8 : r.Surface[1] == 0 ? 4 : 5;
   if (r.Domain[1] != 0) return 3;
   const TDBFeluletObj& surfaces = database_->Surfaces();
@@ -328,7 +326,7 @@ void TDBTamaszObj::OrderedEnds(const TSupportRec& r, int32_t& first, int32_t& se
 
 void TDBTamaszObj::GetEdgeEnds(int64_t i, int32_t& first, int32_t& second) const {
   const TSupportRec& r = Support(i);
-  if (!IsKind(kEdgeSupportKinds, r.Kind)) return;
+  if (!IsSupportKind(kEdgeSupportKinds, r.Kind)) return;
   const TDBVonalObj& lines = database_->Lines();
   if (r.Ref < 1 || r.Ref > lines.Count()) return;
   const TLineNodeRec& l = lines.Line(r.Ref);
@@ -364,7 +362,7 @@ void TDBTamaszObj::GetEdgeEnds(int64_t i, int32_t& first, int32_t& second) const
 void TDBTamaszObj::GetEdgeSystem(int64_t i, TMatrix3& m) const {
   m.fill(0);
   const TSupportRec& r = Support(i);
-  if (!IsKind(kEdgeSupportKinds, r.Kind)) return;
+  if (!IsSupportKind(kEdgeSupportKinds, r.Kind)) return;
   int32_t a = 0, b = 0;
   GetEdgeEnds(i, a, b);
   const TVector3 pa = NodePoint(a), pb = NodePoint(b);
@@ -477,7 +475,7 @@ bool TDBTamaszObj::CheckReference(int32_t s, int32_t r) const {
     supported.assign(size_t(nodes.Count() + 1), 0);
     for (int64_t i = 1; i <= Count(); ++i) {
       const int32_t n = Support(i).Node;
-      if (IsKind(kNodalSupportKinds, Support(i).Kind) && n >= 1 && n <= nodes.Count()) supported[size_t(n)] = 1;
+      if (IsSupportKind(kNodalSupportKinds, Support(i).Kind) && n >= 1 && n <= nodes.Count()) supported[size_t(n)] = 1;
     }
   }
   for (int32_t n = 1; n <= nodes.Count(); ++n) {
@@ -521,7 +519,7 @@ void TDBTamaszObj::ValidateAll() {
         if (!CheckReference(r.Node, r.Ref)) flags_.SetFlags(i, kFlagsSelected);
         continue;
       }
-      if (!IsKind(kEdgeSupportKinds, r.Kind)) continue;
+      if (!IsSupportKind(kEdgeSupportKinds, r.Kind)) continue;
       // The packed record's fields are unaligned: each is copied and put back.
       for (int side = 0; side < 2; ++side) {
         int32_t d = r.Domain[side];
@@ -615,7 +613,7 @@ void TDBTamaszObj::CheckIndices() {
         ok = r.Surface[0] != 0 || r.Domain[0] != 0;
         break;
       }
-      default: break;
+      default: ok = false; break;  // a kind no version writes: nothing can place it
     }
     if (!ok) {
       flags_.SetFlags(i, kFlagsSelected);
@@ -661,7 +659,7 @@ void TDBTamaszObj::AssignEdgeSurfaces() {
   std::vector<uint8_t> wanted(at.size(), 0);
   for (int64_t i = 1; i <= Count(); ++i) {
     const TSupportRec& r = Support(i);
-    if (IsKind(kEdgeSupportKinds, r.Kind) && r.Ref >= 1 && size_t(r.Ref) < at.size()) wanted[size_t(r.Ref)] = 1;
+    if (IsSupportKind(kEdgeSupportKinds, r.Kind) && r.Ref >= 1 && size_t(r.Ref) < at.size()) wanted[size_t(r.Ref)] = 1;
   }
   for (int32_t s = 1; s <= surfaces.Count(); ++s) {
     const TSurfaceRec& e = surfaces.Surface(s);
@@ -671,7 +669,7 @@ void TDBTamaszObj::AssignEdgeSurfaces() {
   }
   for (int64_t i = 1; i <= Count(); ++i) {
     TSupportRec r = Support(i);
-    if (!IsKind(kEdgeSupportKinds, r.Kind) || (r.Domain[0] == 0 && r.Domain[1] == 0)) continue;
+    if (!IsSupportKind(kEdgeSupportKinds, r.Kind) || (r.Domain[0] == 0 && r.Domain[1] == 0)) continue;
     if (r.Ref < 1 || size_t(r.Ref) >= at.size()) continue;
     bool first1 = true, first2 = true;
     for (int32_t s : at[size_t(r.Ref)]) {
@@ -697,7 +695,7 @@ bool TDBTamaszObj::NodesRenumbered(const TSwapLong& map) {
   bool any = false;
   for (int64_t i = 1; i <= Count(); ++i) {
     TSupportRec& r = records_[i - 1];
-    if (!IsKind(kNodalSupportKinds, r.Kind)) continue;
+    if (!IsSupportKind(kNodalSupportKinds, r.Kind)) continue;
     r.Node = Mapped(map, r.Node);
     if (r.Node == 0) {
       flags_.SetFlags(i, kFlagsSelected);
@@ -712,7 +710,7 @@ bool TDBTamaszObj::LinesRenumbered(const TSwapLong& map) {
   bool any = false;
   for (int64_t i = 1; i <= Count(); ++i) {
     TSupportRec& r = records_[i - 1];
-    if (r.Kind != skByLine && !IsKind(kEdgeSupportKinds, r.Kind)) continue;
+    if (r.Kind != skByLine && !IsSupportKind(kEdgeSupportKinds, r.Kind)) continue;
     r.Ref = Mapped(map, r.Ref);
     if (r.Ref == 0) {
       flags_.SetFlags(i, kFlagsSelected);
@@ -742,7 +740,7 @@ bool TDBTamaszObj::SurfacesRenumbered(const TSwapLong& map) {
   bool any = false;
   for (int64_t i = 1; i <= Count(); ++i) {
     TSupportRec& r = records_[i - 1];
-    if (!IsKind(kEdgeSupportKinds, r.Kind)) continue;
+    if (!IsSupportKind(kEdgeSupportKinds, r.Kind)) continue;
     r.Surface[0] = Mapped(map, r.Surface[0]);
     r.Surface[1] = Mapped(map, r.Surface[1]);
     if (r.Surface[1] > 0) MoveSecondToEmptyFirst(r.Surface);
@@ -760,7 +758,7 @@ bool TDBTamaszObj::DomainsRenumbered(const TSwapLong& map) {
   bool any = false;
   for (int64_t i = 1; i <= Count(); ++i) {
     TSupportRec& r = records_[i - 1];
-    if (!IsKind(kEdgeSupportKinds, r.Kind)) continue;
+    if (!IsSupportKind(kEdgeSupportKinds, r.Kind)) continue;
     r.Domain[0] = Mapped(map, r.Domain[0]);
     r.Domain[1] = Mapped(map, r.Domain[1]);
     if (r.Domain[1] > 0) MoveSecondToEmptyFirst(r.Domain);

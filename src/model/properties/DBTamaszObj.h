@@ -30,6 +30,9 @@ constexpr uint16_t kNodalSupportKinds = 0x1F;
 constexpr uint16_t kLineSupportKinds = 0x60;
 constexpr uint16_t kEdgeSupportKinds = (1u << skEdgeNodal) | kLineSupportKinds;
 
+// A kind read from a file may lie past the masks: it is of none of their kinds.
+constexpr bool IsSupportKind(uint16_t kinds, uint8_t kind) { return kind < 16 && ((kinds >> kind) & 1); }
+
 #pragma pack(push, 1)
 struct TSupportRec {
   double Stiffness[6];  // translations 1-3, rotations 4-6; per length for a line support

@@ -141,6 +141,10 @@ TEST_F(SupportTableTest, RepairsDeleteWhatLostItsFooting) {
   r.Ref = 2;
   r.Surface[1] = 1;  // line 2 is an edge of surface 1: moves into the first field
   db.Supports().AddSupport(r);
+  TSupportRec unknown{};
+  unknown.Kind = 122;  // no version writes it; once counted by a shift past the kind masks
+  unknown.Node = 1;
+  db.Supports().AddSupport(unknown);
   t.CheckIndices();
   EXPECT_EQ(t.Count(), 3);
   EXPECT_EQ(+t.Support(3).Surface[0], 1);

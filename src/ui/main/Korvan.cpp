@@ -8,6 +8,7 @@
 // unattended run goes through start-up, the event loop and shut-down; its
 // message boxes take their default answer and are written to the standard
 // error stream.
+#include "files/RecoveryFiles.h"
 #include "foundation/text/Debug.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/settings/ShellHooks.h"
@@ -25,6 +26,8 @@
 #include "ui/main/frMeshAbort.h"
 #include "ui/main/ExceptionMessages.h"
 #include "ui/main/MessageBoxes.h"
+#include "ui/main/StartUp.h"
+#include "ui/main/frmSplash.h"
 #include "ui/main/frKvMeN.h"
 
 #include <cstdio>
@@ -61,9 +64,21 @@ class TUnattended {
   std::vector<TShownRecord> boxes_;
 };
 
+// This copy's own recovery pair while the program runs: an orderly end
+// deletes it, a crash leaves it for the next start.
+struct TRecoveryScope {
+  TRecoverySession session;
+  TRecoveryScope() {
+    if (session.Open()) SetRecoverySession(&session);
+  }
+  ~TRecoveryScope() { SetRecoverySession(nullptr); }
+};
+
 int Run(bool smokeTest, const std::string& modelFile) {
   EnsureApplication();
   const std::unique_ptr<TUnattended> unattended = smokeTest ? std::make_unique<TUnattended>() : nullptr;
+  IsFirstInstance = !CheckOtherInstance(kProgramName);
+  const TRecoveryScope recovery;
   Application->Title = kProgramName;
   InstallMessageBoxes();
   InstallMeshWindow();
@@ -77,12 +92,18 @@ int Run(bool smokeTest, const std::string& modelFile) {
   }
   Application->OnException = AppException;
 
+  // Up before the long creation of the windows begins.
+  (new TfrmSplash(Application))->AfterConstruction();
+  frmSplash->ShowSplash();
+
   TfrmDebug* debug = nullptr;
   Application->CreateForm(debug);
   debug->SetCaption(std::string(kProgramName) + " " + kProgramVersion);
   debug->AddDebugLine(std::string(kProgramName) + " " + kProgramVersion + " started.");
   if (!modelFile.empty()) debug->AddDebugLine("Model file: " + modelFile);
   debug->Show();
+  Application->ProcessMessages();
+  if (frmSplash) frmSplash->Finish(debug);
 
   // A window that never shows fails the unattended run instead of hanging it.
   bool neverShown = false;
@@ -102,6 +123,7 @@ int Run(bool smokeTest, const std::string& modelFile) {
 
   FinalizeProgram();
   debug->Free();
+  ReleaseInstanceLock();
   return neverShown ? 3 : 0;
 }
 }  // namespace

@@ -1,0 +1,177 @@
+#include "ui/main/ActionState.h"
+
+#include <unordered_map>
+
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextProcs.h"
+#include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBReferenciaObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+const TModelContents& TModelContentsCache::Get(TKorvDataBase& db) {
+  if (db_ == &db && serial_ == db.ChangeSerial()) return contents_;
+  ++recounts_;
+  // Pending line, surface and support changes first: the counts by kind are
+  // those of the processed tables.
+  db.ProcessChanges({ckLineElements, ckSurfaceElements, ckSupports});
+  TModelContents& m = contents_;
+  m = TModelContents{};
+  m.Nodes = db.NodeCount();
+  m.Lines = db.LineCount();
+  m.Surfaces = db.SurfaceCount();
+  m.Domains = db.Domains().Count();
+  m.Supports = db.Supports().Count();
+  m.References = db.References().Count();
+  db.Lines().GetKindCounts(m.LineKinds);
+  for (uint8_t k = 0; k < 5; ++k) m.SurfaceKinds[k] = db.Surfaces().KindCount(k);
+  m.Modified = db.PendingChanges.Has(ckModified);
+  m.ReadOnly = db.ReadOnly;
+  // Processing may itself report changes: the serial is read afterwards.
+  db_ = &db;
+  serial_ = db.ChangeSerial();
+  return contents_;
+}
+
+namespace {
+
+using TRule = bool (*)(const TActionConditions&, const TModelContents&);
+
+bool Tool(const TActionConditions& c) { return c.NotBusy && c.Can(2); }
+bool Perpendicular(const TActionConditions& c, const TModelContents&) { return c.Can(14) && c.Task(1); }
+bool WindowSplit(const TActionConditions& c, const TModelContents&) { return c.NotBusy && c.Can(20); }
+bool AnyPickable(const TModelContents& m) { return m.Nodes > 0 || m.References > 0 || m.DimensionLines > 0; }
+bool RefinableSurfaces(const TModelContents& m) { return m.Surfaces > 0 && m.SurfaceKinds[0] < m.Surfaces; }
+
+const std::unordered_map<std::string, TRule>& Rules() {
+  using C = const TActionConditions&;
+  using M = const TModelContents&;
+  static const std::unordered_map<std::string, TRule> rules = {
+      // File
+      {"acUj", [](C c, M) { return c.Can(0); }},
+      {"acKilep", [](C c, M) { return c.Can(0); }},
+      {"acModellTar", [](C c, M) { return c.Can(0); }},
+      {"acBetolt", [](C c, M) { return c.Can(0) && c.NotBusy; }},
+      {"acMent", [](C c, M m) { return m.Modified && !m.ReadOnly && c.NotBusy; }},
+      {"acMentesNevvel", [](C c, M) { return c.NotBusy; }},
+      {"acInfo", [](C c, M) { return c.NotBusy; }},
+      {"acExport", [](C c, M) { return c.Can(2) && c.NotBusy; }},
+      {"acImport", [](C c, M) { return c.Can(2) && c.NotBusy; }},
+      {"acFejlec", [](C c, M) { return c.Can(10) && c.NotBusy; }},
+      {"acPrint", [](C c, M) { return c.Can(10) && c.NotBusy; }},
+      {"acPrintFile", [](C c, M) { return c.Can(10) && c.NotBusy; }},
+      {"acPrintSetup", [](C c, M) { return c.Can(10) && c.NotBusy && c.PrinterCount > 0; }},
+      {"acAnyagTar", [](C c, M) { return c.Can(2); }},
+      {"acSzelvTar", [](C c, M) { return c.Can(2); }},
+      // Edit
+      {"acUndo", [](C c, M) { return c.UndoRange && c.UndoEnabled && c.NotBusy; }},
+      {"acRedo", [](C c, M) { return c.RedoRange && c.UndoEnabled && c.NotBusy; }},
+      {"acDelete", [](C c, M m) { return (c.TaskOptions & 4) != 0 && AnyPickable(m); }},
+      {"acSelectAll", [](C c, M m) { return (c.TaskOptions & 8) != 0 && AnyPickable(m); }},
+      {"acCopy", [](C c, M) { return c.HasActiveView; }},
+      {"acTablak", [](C c, M) { return c.Can(2); }},
+      {"acSulyelem", [](C c, M m) { return c.Can(2) && (m.Bars() > 0 || m.LoadableSurfaces() > 0 || m.Domains > 0); }},
+      // Window
+      {"acAblVizsz", WindowSplit},
+      {"acAblFugg", WindowSplit},
+      {"acAblTorles", [](C c, M m) { return WindowSplit(c, m) && c.PanelCount > 1; }},
+      // Settings
+      {"acBeall", [](C c, M) { return Tool(c); }},
+      {"acMertek", [](C c, M) { return Tool(c); }},
+      // Geometry page
+      {"acGrafCsp", [](C c, M) { return Tool(c); }},
+      {"acHorOsztas", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
+      {"acVerOsztas", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
+      {"acVonFelArany", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
+      {"acMetszes", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
+      {"acEltol", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
+      {"acForgat", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
+      {"acTukroz", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
+      {"acSkalaz", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
+      {"acGeomEll", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
+      {"acfelkereso", [](C c, M m) { return Tool(c) && m.Lines > 2; }},
+      {"acGeoMeroleg", Perpendicular},
+      {"acGeoParh", Perpendicular},
+      // Elements page
+      {"acAnyag", [](C c, M) { return Tool(c); }},
+      {"acSzelveny", [](C c, M) { return Tool(c); }},
+      {"acRud", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
+      {"acFelulet", [](C c, M m) { return Tool(c) && m.Surfaces > 0; }},
+      {"acCsTamasz", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
+      {"acVTamasz", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
+      {"acFTamasz", [](C c, M m) { return Tool(c) && (m.Domains > 0 || RefinableSurfaces(m)); }},
+      {"acTest", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
+      {"acRugo", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
+      {"acKontakt", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
+      {"acSzabFok", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
+      {"acElemMeroleg", Perpendicular},
+      {"acElemParh", Perpendicular},
+      {"acTartomany", [](C c, M m) { return Tool(c) && m.Lines > 2; }},
+      {"acLyuk", [](C c, M m) { return Tool(c) && m.Domains > 0; }},
+      {"acHaloGeneralas", [](C c, M m) { return Tool(c) && m.Domains > 0; }},
+      {"acCspSurit", [](C c, M m) { return Tool(c) && RefinableSurfaces(m); }},
+      {"acElSurit", [](C c, M m) { return Tool(c) && RefinableSurfaces(m); }},
+      {"acTartSurit", [](C c, M m) { return Tool(c) && RefinableSurfaces(m); }},
+      {"acAltSurit", [](C c, M m) { return Tool(c) && RefinableSurfaces(m); }},
+      {"acAutoSurit", [](C c, M m) { return Tool(c) && RefinableSurfaces(m); }},
+      {"acArchiCAD", [](C c, M m) { return Tool(c) && m.ArchObjects > 0; }},
+      // Loads page
+      {"acTehereset", [](C c, M) { return Tool(c); }},
+      {"acTeherKomb", [](C c, M) { return Tool(c); }},
+      {"acCsTeher", [](C c, M m) { return Tool(c) && m.Nodes > 0 && c.CaseKind == kCaseOrdinary; }},
+      {"acRKTeher", [](C c, M m) { return Tool(c) && m.Bars() > 0 && c.CaseKind == kCaseOrdinary; }},
+      {"acRMTeher", [](C c, M m) { return Tool(c) && m.Bars() > 0 && c.CaseKind == kCaseOrdinary; }},
+      {"acRudHom", [](C c, M m) { return Tool(c) && m.Bars() > 0 && c.CaseKind == kCaseOrdinary; }},
+      {"acHosszValt", [](C c, M m) { return Tool(c) && m.TrussesAndBeams() > 0 && c.CaseKind == kCaseOrdinary; }},
+      {"acFeszit", [](C c, M m) { return Tool(c) && m.TrussesAndBeams() > 0 && c.CaseKind == kCaseOrdinary; }},
+      {"acHatasAbra",
+       [](C c, M m) { return Tool(c) && m.TrussesAndBeams() > 0 && c.CaseKind == kCaseInfluenceLine; }},
+      {"acFelHom",
+       [](C c, M m) { return Tool(c) && (m.Domains > 0 || m.LoadableSurfaces() > 0) && c.CaseKind == kCaseOrdinary; }},
+      {"acFMTeher",
+       [](C c, M m) { return Tool(c) && (m.Domains > 0 || m.LoadableSurfaces() > 0) && c.CaseKind == kCaseOrdinary; }},
+      {"acFelElm", [](C c, M m) { return Tool(c) && m.LoadableSurfaces() > 0 && c.CaseKind == kCaseOrdinary; }},
+      {"acFolyTeher",
+       [](C c, M m) {
+         return Tool(c) && m.SurfaceKinds[3] + m.SurfaceKinds[4] > 0 && c.CaseKind == kCaseOrdinary;
+       }},
+      {"acOnsuly",
+       [](C c, M m) {
+         return Tool(c) && (m.Bars() > 0 || m.LoadableSurfaces() > 0 || m.Domains > 0) &&
+                c.CaseKind == kCaseOrdinary;
+       }},
+      {"acTamMozg", [](C c, M m) { return Tool(c) && m.Supports > 0 && c.CaseKind == kCaseOrdinary; }},
+      {"acCsTomeg", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
+      {"acFoldreng", [](C c, M) { return Tool(c) && c.CaseKind == kCaseSeismic && c.VibrationResults; }},
+      {"acStatikaI", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
+  };
+  return rules;
+}
+
+constexpr size_t kMaxStepName = 35;
+enum : int32_t { kTextUndo = 1357, kTextRedo = 1358, kTextUndoStep = 1359, kTextRedoStep = 1360 };
+
+}  // namespace
+
+bool ActionEnabledByRule(const std::string& action, const TActionConditions& c, const TModelContents& m) {
+  const auto& rules = Rules();
+  const auto it = rules.find(action);
+  return it == rules.end() || it->second(c, m);
+}
+
+bool HasActionRule(const std::string& action) { return Rules().count(action) != 0; }
+
+std::string UndoCaption(bool redo, bool enabled, const std::string& stepName) {
+  std::string name = enabled ? stepName : std::string();
+  // Characters, not bytes: a name may hold letters of several bytes.
+  size_t chars = 0, cut = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if ((static_cast<unsigned char>(name[i]) & 0xC0) == 0x80) continue;
+    if (++chars == kMaxStepName + 1) cut = i;
+  }
+  if (chars > kMaxStepName) name = name.substr(0, cut) + "...";
+  if (name.empty()) return ProgramText(redo ? kTextRedo : kTextUndo);
+  return FormatTextArgs(ProgramText(redo ? kTextRedoStep : kTextUndoStep), {name});
+}
