@@ -1,7 +1,7 @@
 // The model view's rebuilding and painting on a large model: the change
 // dispatch of every geometry bit, compiling the display lists, drawing them
-// with the read-back at full-HD size, and the wireframe of the lines on the
-// GDI device.
+// with the read-back at full-HD size, the wireframe of the lines and the
+// entities with their symbols and supports on the GDI device.
 #include <benchmark/benchmark.h>
 
 #include "model/tests/ModelFixture.h"
@@ -84,6 +84,29 @@ void GdiWireframe(benchmark::State& state) {
   state.counters["lines"] = double(s.db.Lines().Count());
 }
 BENCHMARK(GdiWireframe)->Arg(224)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Every entity with its symbol: node markers, surface centres and faces,
+// and a nodal support at every tenth node.
+void GdiEntitiesAndSupports(benchmark::State& state) {
+  TScene s(int32_t(state.range(0)), 1920, 1080);
+  for (int64_t n = 1; n <= s.db.Nodes().Count(); n += 10) {
+    TSupportRec r{};
+    r.Kind = skGlobal;
+    r.Node = int32_t(n);
+    r.Stiffness[0] = r.Stiffness[1] = r.Stiffness[2] = 1e10;
+    r.Stiffness[5] = 1e10;
+    s.db.Supports().AddSupport(r);
+  }
+  for (int32_t sw : {12, 13, 22}) s.view->SetSwitch(sw, 1);
+  s.view->DispatchChanges(kGeometry);
+  s.view->FitView(false, false);
+  s.view->DispatchChanges(kGeometry);
+  for (auto _ : state) s.view->Drawing->Paint(kAllParts);
+  state.counters["nodes"] = double(s.db.Nodes().Count());
+  state.counters["surfaces"] = double(s.db.Surfaces().Count());
+  state.counters["supports"] = double(s.db.Supports().Count());
+}
+BENCHMARK(GdiEntitiesAndSupports)->Arg(316)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "foundation/geometry/VectorGeom.h"
 
 class TProjector;
+class TPaintDevice;
 class TKorvDataBase;
 class TTakartListaObj;
 
@@ -22,6 +23,13 @@ inline constexpr uint64_t ViewBits(std::initializer_list<int> bits) {
   for (int b : bits) s |= uint64_t(1) << b;
   return s;
 }
+
+// The symbol of a nodal support: for each component (three translations, then
+// three rotations) whether it is supported and the segment that shows it.
+struct TSupportSymbolAxes {
+  std::array<std::array<TVector3, 2>, 6> Segments{};
+  std::array<uint8_t, 6> Flags{};
+};
 
 class TDrawingView {
  public:
@@ -68,6 +76,19 @@ class TDrawingView {
   virtual void ClearPickList(TPickList list) = 0;
   virtual void UpdatePickBounds(TPickList list) = 0;
   virtual bool ArchObjectsShown() const = 0;
+  // Whether a node's or a line's midside symbol may be drawn (mesh nodes only with the mesh shown).
+  virtual bool NodeSymbolAllowed(int64_t) const { return true; }
+  virtual bool LineSymbolAllowed(int64_t) const { return true; }
+  // The symbol segments of a nodal support (world or view coordinates); none by default.
+  virtual void SupportSymbolAxes(bool /*world*/, int64_t /*support*/, double /*scale*/, const TPaintDevice*,
+                                 TSupportSymbolAxes& axes) const {
+    axes = TSupportSymbolAxes{};
+  }
+  // A surface element's corners and edge midpoints in turn, then its centre
+  // (shown positions, or view coordinates when screen is set); count 0 when unknown.
+  virtual void SurfacePoints(int64_t, bool /*screen*/, std::array<TVector3, 9>&, int32_t& count) const { count = 0; }
+  // The support carries a support-displacement load in the shown case.
+  virtual bool SupportLoadShown(int64_t) const { return false; }
   // The view's hidden-line list in depth order (after the view's bit 12); none by default.
   virtual const TTakartListaObj* HiddenLineList() const { return nullptr; }
 };
@@ -78,5 +99,7 @@ struct TDrawingHooks {
   std::function<bool()> IsResultPage;              // a result page of the main window is shown
   std::function<bool()> AbortRequested;            // input waiting that should stop a long drawing
   std::function<void(const std::string&)> DebugOutput;
+  // The coordinate window's relative origin (model coordinates); false while it has none.
+  std::function<bool(TVector3&)> RelativeOrigin;
 };
 TDrawingHooks& DrawingHooks();

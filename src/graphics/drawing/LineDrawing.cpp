@@ -64,6 +64,7 @@ void TStdDrawing::DrawLine(int32_t line, bool highlight) {
   CurIndex = line;
   Highlight = highlight ? 1 : 0;
   lines.GetLineInfo(line, CurLine);
+  if (ForcedLineKind >= 0) CurLine.Kind = uint8_t(ForcedLineKind);
   WorldPts[1] = View->NodePosition(CurLine.StartNode);
   WorldPts[2] = View->NodePosition(CurLine.EndNode);
   if (Is3D()) {

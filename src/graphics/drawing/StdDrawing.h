@@ -30,6 +30,9 @@ int64_t SwallowedPassFailures();
 
 // Pen width of selected lines.
 constexpr int32_t SelLineWidth = 3;
+// Markers of selected and marked entities (pixels); the view panel changes
+// them while it draws a pick highlight.
+extern int32_t SelMarkSize, SelMarkWidth, MarkMarkSize, MarkMarkWidth;
 
 // How often the long loops of a pass poll for an abort (entities).
 constexpr int32_t kAbortPollInterval = 256;
@@ -48,6 +51,9 @@ class TStdDrawing : public TKorvDrawObj {
   std::unique_ptr<TStringList> TextLines;
   std::unique_ptr<TSwapLong> LoadPolyMap;
   uint8_t SingleItem = 0;
+  // A line kind that the next lines are drawn as (-1: their own); the hidden-line
+  // view draws the rib, spring and gap edges of surface elements as plain edges.
+  int32_t ForcedLineKind = -1;
   uint8_t Highlight = 0;
   int32_t CurIndex = 0;
   std::array<TVector3, 10> WorldPts{};   // 1..9 used
@@ -78,10 +84,10 @@ class TStdDrawing : public TKorvDrawObj {
   virtual void DrawWorkPlaneGrid() {}
   virtual void DrawStructure();
   virtual void DrawRib();
-  virtual void DrawNodeSymbol() {}
-  virtual void DrawMidsideSymbol() {}
-  virtual void DrawSurfaceFace() {}
-  virtual void DrawSurfaceCentre() {}
+  virtual void DrawNodeSymbol();
+  virtual void DrawMidsideSymbol();
+  virtual void DrawSurfaceFace();
+  virtual void DrawSurfaceCentre();
   virtual void DrawMeshLine();
   virtual void DrawEdgeLine();
   virtual void DrawTruss();
@@ -89,31 +95,31 @@ class TStdDrawing : public TKorvDrawObj {
   virtual void DrawSpring();
   virtual void DrawGap();
   virtual void DrawRigidLine();
-  virtual void DrawSupportSymbol() {}
+  virtual void DrawSupportSymbol();
   virtual void DrawLineSegment();
   virtual void DrawDottedLine();
-  virtual void DrawInterfaceSymbol() {}
+  virtual void DrawInterfaceSymbol();
   virtual void DrawPlainLine();
-  virtual void ShowOriginMarker() {}
-  virtual void ShowAxesSymbol() {}
+  virtual void ShowOriginMarker();
+  virtual void ShowAxesSymbol();
   virtual bool AcceptMapBand(int32_t, int32_t) { return true; }
   virtual bool AcceptMapTriangle(double, double, double) { return true; }
   virtual bool AcceptMapValue(double&) { return true; }
 
   // --- drawers of the entities (their own modules fill them in) ---
-  virtual void DrawNode(int32_t, bool) {}
-  virtual void DrawMidsideNode(int32_t, bool) {}
-  virtual void DrawSurface(int32_t, bool, bool) {}
-  virtual void HatchSurface(int32_t) {}
-  virtual void HatchDomain(int32_t) {}
+  virtual void DrawNode(int32_t node, bool highlight);
+  virtual void DrawMidsideNode(int32_t line, bool highlight);
+  virtual void DrawSurface(int32_t surface, bool withEdges, bool highlight);
+  virtual void HatchSurface(int32_t surface);
+  virtual void HatchDomain(int32_t domain);
   virtual void DrawInterface(int32_t, bool) {}
-  virtual void DrawSupport(int32_t, bool) {}
-  virtual void DrawSurfaceLabels(int32_t, bool) {}
+  virtual void DrawSupport(int32_t support, bool highlight);
+  virtual void DrawSurfaceLabels(int32_t surface, bool highlight);
   virtual void DrawDomain(int32_t, int32_t, bool) {}
   virtual void DrawSectionPlaneFrame(int32_t) {}
   virtual void DrawSectionPlaneTraces(int32_t) {}
-  virtual void DrawReference(int32_t, bool) {}
-  virtual void DrawMass(int32_t) {}
+  virtual void DrawReference(int32_t reference, bool highlight);
+  virtual void DrawMass(int32_t mass);
   virtual void DrawDimension(int32_t, bool) {}
   virtual void DrawDimension3D(int32_t, bool) {}
   virtual void DrawLoad(int32_t, int32_t, bool, int32_t) {}
@@ -122,10 +128,36 @@ class TStdDrawing : public TKorvDrawObj {
   virtual void DrawRulers() {}
   virtual void DrawArchObject(int32_t, int32_t, int32_t) {}
   virtual void DrawRuler(int32_t, bool) {}
-  virtual void DrawEndReleases() {}
-  virtual void DrawBarLocalAxes() {}
+  virtual void DrawEndReleases();
+  virtual void DrawBarLocalAxes();
   virtual void DrawSectionOutline() {}
   virtual void DrawMemberMark() {}
+
+  // --- entity symbols and markers ---
+  // A value beside a point on plane devices; nothing when the text's leading number is 0 or missing.
+  void DrawPointValue(const TVector3& view, const TVector3& world, int32_t hAlign, int32_t vAlign, int32_t colour,
+                      int32_t style, const std::string& text);
+  void DrawCrossBoxMarker(const TVector3& point);
+  void DrawSquareMarker(const TVector3& view, int32_t size, int32_t thickness);
+  void DrawSquareMarker3D(const TVector3& world, int32_t size);
+  // Colour of a surface element by its kind.
+  TColor SurfaceKindColor(int32_t surface) const;
+  TColor DomainKindColor(int32_t domain) const;
+  // The load colours of surface and domain loads by element kind (families A, B and C: 0, 1, 2).
+  TColor SurfaceLoadColor(int32_t family, int32_t surface) const;
+  TColor DomainLoadColor(int32_t family, int32_t domain) const;
+  void DrawSurfaceLocalSystem();
+
+  // --- orientation aids ---
+  // The coordinate-axes symbol dx, dy pixels off the lower left corner; view kinds 0-2 are the axis views.
+  void DrawAxesSymbol(int32_t style, uint8_t viewKind, double dx, double dy, bool globalNames);
+  // The relative-origin marker at a point of the device; drawn again at the same place it disappears.
+  void DrawOriginMarker(double x, double y);
+
+  // --- local axes, end releases and supports ---
+  // Axes 1 to 3 of a local system (rows) at a world point; glHead is the width divisor of the 3-D arrowhead.
+  void DrawLocalAxes(const TVector3& origin, const std::array<TVector3, 3>& system, double glHead);
+  void DrawSupportLocalAxes();
 
   // --- lines and bars ---
   virtual void DrawLine(int32_t line, bool highlight);

@@ -315,6 +315,14 @@ TVector3 TViewPanel::NodeScreen(int64_t node) const {
   return v;
 }
 
+void TViewPanel::SupportSymbolAxes(bool world, int64_t support, double scale, const TPaintDevice* device,
+                                   TSupportSymbolAxes& axes) const {
+  TSupportAxes a;
+  GetSupportAxes(world, support, scale, device, a);
+  axes.Segments = a.Segments;
+  axes.Flags = a.Flags;
+}
+
 TVector3 TViewPanel::LineMidPosition(int64_t line) const {
   if (line >= 1 && line <= LineMidPos.Count()) {
     TVector3 p{};

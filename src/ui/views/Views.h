@@ -208,6 +208,14 @@ class TViewPanel : public TViewData, public TDrawingView {
   void UpdatePickBounds(TPickList) override {}
   bool ArchObjectsShown() const override { return false; }
   const TTakartListaObj* HiddenLineList() const override { return &HiddenList; }
+  bool NodeSymbolAllowed(int64_t node) const override { return TViewData::NodeSymbolAllowed(node); }
+  bool LineSymbolAllowed(int64_t line) const override { return TViewData::LineSymbolAllowed(line); }
+  void SupportSymbolAxes(bool world, int64_t support, double scale, const TPaintDevice* device,
+                         TSupportSymbolAxes& axes) const override;
+  void SurfacePoints(int64_t surface, bool screen, std::array<TVector3, 9>& points, int32_t& count) const override {
+    GetSurfacePoints(!screen, surface, points.data(), count, 9);
+  }
+  bool SupportLoadShown(int64_t support) const override { return SupportFlags.HasFlag(support, kViewSupportLoad); }
 
  protected:
   void WndProc(TMessage& msg) override;

@@ -2,6 +2,7 @@
 // world points shown as they are in an X-Y view, and a log of the caches asked for.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "graphics/drawing/DrawingView.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 
 class TFakeView : public TDrawingView {
  public:
@@ -60,6 +62,29 @@ class TFakeView : public TDrawingView {
   void ClearPickList(TPickList l) override { picks.push_back("clear " + std::to_string(int(l))); }
   void UpdatePickBounds(TPickList l) override { picks.push_back("bounds " + std::to_string(int(l))); }
   bool ArchObjectsShown() const override { return false; }
+  std::vector<int64_t> noSymbol;  // nodes and lines whose symbols the view refuses
+  bool NodeSymbolAllowed(int64_t n) const override { return std::find(noSymbol.begin(), noSymbol.end(), n) == noSymbol.end(); }
+  bool LineSymbolAllowed(int64_t l) const override { return NodeSymbolAllowed(l); }
+  TSupportSymbolAxes supportAxes;  // of every support
+  void SupportSymbolAxes(bool, int64_t, double, const TPaintDevice*, TSupportSymbolAxes& a) const override {
+    a = supportAxes;
+  }
+  // Corners, edge midpoints and centre straight from the model.
+  void SurfacePoints(int64_t i, bool, std::array<TVector3, 9>& p, int32_t& count) const override {
+    count = 0;
+    if (!db_ || i < 1 || i > db_->Surfaces().Count()) return;
+    const TSurfaceRec& r = db_->Surfaces().Surface(i);
+    TVector3 c{};
+    for (int k = 0; k < r.CornerCount; ++k) {
+      const TVector3 a = NodePosition(r.Corners[k]), b = NodePosition(r.Corners[(k + 1) % r.CornerCount]);
+      p[size_t(count++)] = a;
+      p[size_t(count++)] = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+      c = {c.x + a.x / r.CornerCount, c.y + a.y / r.CornerCount, c.z + a.z / r.CornerCount};
+    }
+    p[size_t(count++)] = c;
+  }
+  bool supportLoad = false;
+  bool SupportLoadShown(int64_t) const override { return supportLoad; }
 
  private:
   TKorvDataBase* db_;

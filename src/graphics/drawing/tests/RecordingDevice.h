@@ -13,6 +13,7 @@ class TRecordingDevice : public TPaintDevice {
  public:
   std::vector<std::string> log;
   bool penInLog = false;  // add the pen colour and width to the figures
+  bool styleInLog = false;  // add the pen style when it is not solid
 
   explicit TRecordingDevice(int32_t w = 200, int32_t h = 100) {
     TPaintDevice::Create(w, h, 96, 96, 1, 1e-9, false, true, false);
@@ -25,7 +26,9 @@ class TRecordingDevice : public TPaintDevice {
   static std::string P(double x, double y) { return N(x) + "," + N(y); }
   static std::string P3(const TVector3& p) { return N(p.x) + "," + N(p.y) + "," + N(p.z); }
   std::string Pen_() const {
-    return penInLog ? " pen" + std::to_string(Pen.Color) + "/" + std::to_string(Pen.Width) : "";
+    std::string s = penInLog ? " pen" + std::to_string(Pen.Color) + "/" + std::to_string(Pen.Width) : "";
+    if (styleInLog && Pen.Style != TPenStyle::psSolid) s += " style" + std::to_string(int(Pen.Style));
+    return s;
   }
   void Add(const std::string& s) { log.push_back(s); }
   bool Has(const std::string& s) const {
@@ -73,6 +76,24 @@ class TRecordingDevice : public TPaintDevice {
     std::string s = "Polygon3D";
     for (int32_t i = 0; i < n; ++i) s += " " + P3(pts[i]);
     Add(s + Pen_());
+  }
+  void PolygonPlane(int32_t n, const TVector3* pts, int32_t xc, int32_t yc) override {
+    std::string s = "Polygon";
+    for (int32_t i = 0; i < n; ++i) s += " " + P(pts[i][xc - 1], pts[i][yc - 1]);
+    Add(s + " brush" + std::to_string(Brush.Color) + "/" + std::to_string(int(Brush.Style)));
+  }
+  void Rectangle(double x1, double y1, double x2, double y2, double) override {
+    Add("Rect " + P(x1, y1) + " " + P(x2, y2) + Pen_());
+  }
+  void Dot(TColor c, double x, double y) override { Add("Dot " + P(x, y) + " c" + std::to_string(c)); }
+  void Point3D(const TVector3& p, int32_t size, TColor c) override {
+    Add("Point3D " + P3(p) + " s" + std::to_string(size) + " c" + std::to_string(c));
+  }
+  void Circle(int32_t, double x, double y, double r, double) override {
+    Add("Circle " + P(x, y) + " r" + N(r) + Pen_());
+  }
+  void Disk(int32_t, double x, double y, double r, double) override {
+    Add("Disk " + P(x, y) + " r" + N(r) + Pen_() + " brush" + std::to_string(Brush.Color));
   }
   void TextOut(const std::string& t, double x, double y, double angle) override {
     Add("Text '" + t + "' " + P(x, y) + " a" + N(angle) + " h" + std::to_string(TextAlignH) + " v" +
