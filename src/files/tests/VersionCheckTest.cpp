@@ -594,7 +594,16 @@ TEST_P(SaveAsSixTest, DesignDataSixCannotHoldBringsTheWarningOnlyWhenPresent) {
          db.DesignCode().SetParams(p);
        },
        true},
-      {"a rebar record", [](TKorvDataBase& db) { db.RebarSteels().AddRebarSteel(TRebarSteelRec{}); }, true},
+      {"a rebar record in use",
+       [](TKorvDataBase& db) {
+         db.RebarSteels().AddRebarSteel(TRebarSteelRec{});
+         TReinforcementParamRec& p = db.Surfaces().Params().Records()[0];
+         p.Defined = 1;
+         p.RebarSteel = 1;
+       },
+       true},
+      // Saving drops the steels nothing names before any version step runs.
+      {"an unused rebar record", [](TKorvDataBase& db) { db.RebarSteels().AddRebarSteel(TRebarSteelRec{}); }, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
