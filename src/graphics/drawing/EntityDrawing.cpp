@@ -91,18 +91,9 @@ void TStdDrawing::DrawNode(int32_t node, bool highlight) {
   WorldPts[1] = View->NodePosition(node);
   ScreenPts[1] = Is3D() ? WorldPts[1] : View->NodeScreen(node);
   Device->SelectStyle(1);
-  int32_t xa = 1, ya = 2;
-  View->ScreenAxes(xa, ya);
   if (!highlight) {
     DrawNodeSymbol();
-    if ((Parts & kPartLabels) && Switch(1) && !Is3D()) {
-      Device->SelectStyle(2);
-      Device->Font.Color = DrawColor(7);
-      Device->SetTextAlign(kLeft, kBottom);
-      TextAt(std::to_string(node), WorldPts[1], 1, Device->OffsetWorldX(3, ScreenPts[1][xa - 1]),
-             Device->OffsetWorldY(1, ScreenPts[1][ya - 1]));
-      Device->SetTextAlign(kLeft, kTop);
-    }
+    if ((Parts & kPartLabels) && Switch(1) && !Is3D()) PointNumberLabel(node);
   }
   if (!(Parts & kPartSymbols)) return;
   TPenWidthOne one{Device};
@@ -112,11 +103,7 @@ void TStdDrawing::DrawNode(int32_t node, bool highlight) {
     else DrawSquareMarker(ScreenPts[1], MarkMarkSize, MarkMarkWidth);
   }
   const bool selected = nodes.HasFlag(node, kSelected);
-  if (highlight || selected) {
-    SetPen(selected ? 3 : 1, SelMarkWidth);
-    if (Is3D()) DrawSquareMarker3D(WorldPts[1], SelMarkSize);
-    else DrawSquareMarker(ScreenPts[1], SelMarkSize, SelMarkWidth);
-  }
+  if (highlight || selected) PointSelectionMarker(selected);
 }
 
 void TStdDrawing::DrawMidsideNode(int32_t line, bool highlight) {
@@ -131,24 +118,30 @@ void TStdDrawing::DrawMidsideNode(int32_t line, bool highlight) {
   WorldPts[1] = View->LineMidPosition(line);
   ScreenPts[1] = Is3D() ? WorldPts[1] : View->LineMidScreen(line);
   Device->SelectStyle(1);
-  int32_t xa = 1, ya = 2;
-  View->ScreenAxes(xa, ya);
   if (!highlight) {
     DrawMidsideSymbol();
-    if ((Parts & kPartLabels) && Switch(1) && !Is3D()) {
-      Device->SelectStyle(2);
-      Device->Font.Color = DrawColor(7);
-      Device->SetTextAlign(kLeft, kBottom);
-      const int64_t number = db.Nodes().Count() + int64_t(lines.GetFpAttrId(line));
-      TextAt(std::to_string(number), WorldPts[1], 1, Device->OffsetWorldX(3, ScreenPts[1][xa - 1]),
-             Device->OffsetWorldY(1, ScreenPts[1][ya - 1]));
-      Device->SetTextAlign(kLeft, kTop);
-    }
+    if ((Parts & kPartLabels) && Switch(1) && !Is3D())
+      PointNumberLabel(db.Nodes().Count() + int64_t(lines.GetFpAttrId(line)));
   }
   if (!(Parts & kPartSymbols)) return;
   const bool selected = lines.HasFlag2(line, kSelected);
   if (!highlight && !selected) return;
   TPenWidthOne one{Device};
+  PointSelectionMarker(selected);
+}
+
+void TStdDrawing::PointNumberLabel(int64_t number) {
+  int32_t xa = 1, ya = 2;
+  View->ScreenAxes(xa, ya);
+  Device->SelectStyle(2);
+  Device->Font.Color = DrawColor(7);
+  Device->SetTextAlign(kLeft, kBottom);
+  TextAt(std::to_string(number), WorldPts[1], 1, Device->OffsetWorldX(3, ScreenPts[1][xa - 1]),
+         Device->OffsetWorldY(1, ScreenPts[1][ya - 1]));
+  Device->SetTextAlign(kLeft, kTop);
+}
+
+void TStdDrawing::PointSelectionMarker(bool selected) {
   SetPen(selected ? 3 : 1, SelMarkWidth);
   if (Is3D()) DrawSquareMarker3D(WorldPts[1], SelMarkSize);
   else DrawSquareMarker(ScreenPts[1], SelMarkSize, SelMarkWidth);

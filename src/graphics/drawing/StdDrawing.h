@@ -218,6 +218,10 @@ class TStdDrawing : public TKorvDrawObj {
   double PixelsWorld3D(double pixels) const;
 
  protected:
+  // The number of the point in WorldPts[1] / ScreenPts[1], above right of it.
+  void PointNumberLabel(int64_t number);
+  // The selection marker square round that point, in the selected or highlight pen.
+  void PointSelectionMarker(bool selected);
   // The steps of a pass.
   void StepNodes();
   void StepSurfaces(bool withEdges);
