@@ -301,10 +301,16 @@ void TDBVonalObj::InitRCParams(TLineRCParamRec& r) {
 }
 
 void TDBVonalObj::PutAttr(int64_t i, const TLineAttrRec& r) {
-  // The member index reads the member numbers.
-  const bool member = i >= 1 && i <= attrs_.Count() && Attr(i).Member != r.Member;
+  // The member index reads the member numbers; the line-element pass, which
+  // also finds whether any beam has an end release, reads the releases.
+  const bool known = i >= 1 && i <= attrs_.Count();
+  const bool member = known && Attr(i).Member != r.Member;
+  const bool releases = known && std::memcmp(Attr(i).Beam.Ends, r.Beam.Ends, sizeof r.Beam.Ends) != 0;
   attrs_.Put(i, &r);
-  owner_->Changed(member ? kAttrChanged | TDBChangeSet{ckMemberLines} : kAttrChanged);
+  TDBChangeSet changes = kAttrChanged;
+  if (member) changes = changes | TDBChangeSet{ckMemberLines};
+  if (releases) changes = changes | TDBChangeSet{ckLineElements};
+  owner_->Changed(changes);
 }
 
 void TDBVonalObj::GetLineInfo(int64_t i, TLineInfoRec& info) const {

@@ -50,12 +50,15 @@ TEST_F(LineDerivedTest, ElementAndEdgeNumbersRunPerKind) {
   EXPECT_EQ(lines().EdgeRibCount(), 1);
   EXPECT_EQ(lines().FreeRibCount(), 0);
   EXPECT_FALSE(lines().HasEndReleases());
-  // A limit moment alone is an end release.
+  // A limit moment alone is an end release; writing the attributes is enough
+  // for the answer to follow, both ways.
   TLineAttrRec beam = lines().Attr(5);
   beam.Beam.Ends[1][4].LimitMoment = 10;
   lines().PutAttr(5, beam);
-  db.Changed({ckLineElements});
   EXPECT_TRUE(lines().HasEndReleases());
+  beam.Beam.Ends[1][4].LimitMoment = 0;
+  lines().PutAttr(5, beam);
+  EXPECT_FALSE(lines().HasEndReleases());
 }
 
 // Two unit shell squares meeting at line 2 (b-e) on nodes a, b, c (y = 0)
