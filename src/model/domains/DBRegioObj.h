@@ -226,6 +226,9 @@ class TDBRegioObj : public TLongIndexFile {
   // number it already is, or -1. same: a domain whose outline it is.
   int32_t ClassifyHole(const TRegioPoliDataA& edges, int64_t& container, int64_t hole, int64_t domain,
                        int64_t& same);
+  // The innermost of the domain found so far (0: none) and domain d, whose
+  // outline points are given.
+  int64_t InnerContainer(int64_t container, int64_t d, const TVector3A& outline, double tol) const;
   bool IsSurfaceOutline(const TRegioPoliDataA& edges);
   // From the contours of the selected lines; true when domains are selected
   // afterwards.

@@ -144,6 +144,17 @@ int64_t TDBRegioObj::FindContour(const TRegioPoliDataA& edges, int64_t& contour,
 
 // --- Classification ---
 
+// Of the domain found so far and domain d (outline: d's outline points), the
+// one whose outline lies inside the other's.
+int64_t TDBRegioObj::InnerContainer(int64_t container, int64_t d, const TVector3A& outline, double tol) const {
+  if (container == 0) return d;
+  TVector3 nc;
+  GetNormal(container, nc);
+  TVector3A contour;
+  GetContourPoints(container, 0, contour, 0);
+  return Inside(PolygonRelation(contour, outline, nc, tol)) ? d : container;
+}
+
 int32_t TDBRegioObj::ClassifyOutline(const TRegioPoliDataA& edges, int64_t& container, int64_t own, int64_t& hole) {
   const int64_t b = FindContour(edges, hole);
   container = b;
@@ -166,14 +177,7 @@ int32_t TDBRegioObj::ClassifyOutline(const TRegioPoliDataA& edges, int64_t& cont
       if (Conflict(PolygonRelation(contour, p, n, tol))) return -1;
     }
     if (!Inside(r)) continue;
-    if (container == 0) {
-      container = d;
-    } else {
-      TVector3 nc;
-      GetNormal(container, nc);
-      GetContourPoints(container, 0, contour, 0);
-      if (Inside(PolygonRelation(contour, outline, nc, tol))) container = d;
-    }
+    container = InnerContainer(container, d, outline, tol);
   }
   if (container > 0) {
     TVector3 nc;
@@ -217,14 +221,7 @@ int32_t TDBRegioObj::ClassifyHole(const TRegioPoliDataA& edges, int64_t& contain
     GetNormal(d, n);
     GetContourPoints(d, 0, outline, 0);
     if (!Inside(PolygonRelation(outline, p, n, tol))) continue;
-    if (container == 0) {
-      container = d;
-    } else {
-      TVector3 nc;
-      GetNormal(container, nc);
-      GetContourPoints(container, 0, contour, 0);
-      if (Inside(PolygonRelation(contour, outline, nc, tol))) container = d;
-    }
+    container = InnerContainer(container, d, outline, tol);
   }
   if (container > 0) {
     TVector3 nc;
