@@ -118,12 +118,7 @@ void TStdDrawing::DrawNodeSymbol() {
     Device->Point3D(WorldPts[1], 3 * Device->PixelMultiplier, Device->Pen.Color);
     return;
   }
-  int32_t xa = 1, ya = 2;
-  View->ScreenAxes(xa, ya);
-  const double x = ScreenPts[1][xa - 1], y = ScreenPts[1][ya - 1];
-  Device->Rectangle(Device->OffsetWorldX(-1, x), Device->OffsetWorldY(-1, y), Device->OffsetWorldX(1, x),
-                    Device->OffsetWorldY(1, y), 0);
-  Device->Dot(Device->Pen.Color, x, y);
+  PointBox(true);
 }
 
 void TStdDrawing::DrawMidsideSymbol() {
@@ -136,11 +131,16 @@ void TStdDrawing::DrawMidsideSymbol() {
     Device->Point3D(WorldPts[1], 3, Device->Pen.Color);
     return;
   }
+  PointBox(false);
+}
+
+void TStdDrawing::PointBox(bool withCentre) {
   int32_t xa = 1, ya = 2;
   View->ScreenAxes(xa, ya);
   const double x = ScreenPts[1][xa - 1], y = ScreenPts[1][ya - 1];
   Device->Rectangle(Device->OffsetWorldX(-1, x), Device->OffsetWorldY(-1, y), Device->OffsetWorldX(1, x),
                     Device->OffsetWorldY(1, y), 0);
+  if (withCentre) Device->Dot(Device->Pen.Color, x, y);
 }
 
 void TStdDrawing::DrawSurfaceFace() {

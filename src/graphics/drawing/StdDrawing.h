@@ -218,6 +218,8 @@ class TStdDrawing : public TKorvDrawObj {
   double PixelsWorld3D(double pixels) const;
 
  protected:
+  // The one-pixel box round the screen point ScreenPts[1], with its centre dot when asked.
+  void PointBox(bool withCentre);
   // The number of the point in WorldPts[1] / ScreenPts[1], above right of it.
   void PointNumberLabel(int64_t number);
   // The selection marker square round that point, in the selected or highlight pen.
