@@ -16,6 +16,7 @@ class TProjector;
 class TPaintDevice;
 class TKorvDataBase;
 class TTakartListaObj;
+class TAzonPoliListObj;
 
 // Bits of the view's change set that the drawing asks the view to bring up to date.
 inline constexpr uint64_t ViewBits(std::initializer_list<int> bits) {
@@ -75,6 +76,8 @@ class TDrawingView {
   enum TPickList { plDimensions, plDomains, plLoads };
   virtual void ClearPickList(TPickList list) = 0;
   virtual void UpdatePickBounds(TPickList list) = 0;
+  // The list that a recording pass adds its outlines to; none by default.
+  virtual TAzonPoliListObj* PickPolygons(TPickList) { return nullptr; }
   virtual bool ArchObjectsShown() const = 0;
   // Whether a node's or a line's midside symbol may be drawn (mesh nodes only with the mesh shown).
   virtual bool NodeSymbolAllowed(int64_t) const { return true; }
@@ -101,5 +104,6 @@ struct TDrawingHooks {
   std::function<void(const std::string&)> DebugOutput;
   // The coordinate window's relative origin (model coordinates); false while it has none.
   std::function<bool(TVector3&)> RelativeOrigin;
+  std::function<int32_t()> WorkPage;  // the main window's work page; 0 while unknown
 };
 TDrawingHooks& DrawingHooks();

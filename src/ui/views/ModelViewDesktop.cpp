@@ -90,6 +90,7 @@ void TModellViewDesktop::CreateContents() {
     if (TaskManager) TaskManager->AfterPaint();
   };
   hooks.IsResultPage = [] { return ModelDesktopShell.WorkPage && ModelDesktopShell.WorkPage() >= 3; };
+  hooks.WorkPage = [] { return ModelDesktopShell.WorkPage ? ModelDesktopShell.WorkPage() : 0; };
   // A key or a button waiting in the program's queue, or the user holding
   // down an abort key or button, stops a long drawing.
   hooks.AbortRequested = [this] {
