@@ -204,8 +204,14 @@ class TViewPanel : public TViewData, public TDrawingView {
   void RibOffsetBand(int64_t line, bool screen, std::array<TVector3, 6>& band) const override;
   void DeformedLine(int64_t line, int32_t option, bool world, std::vector<TVector3>& points) const override;
   void LineResultBase(int64_t line, bool world, std::vector<TVector3>& points) const override;
-  void ClearPickList(TPickList) override {}
-  void UpdatePickBounds(TPickList) override {}
+  // The loads pass records its pick outlines into the view's load list.
+  void ClearPickList(TPickList l) override {
+    if (l == plLoads) LoadPickPolys.Clear();
+  }
+  void UpdatePickBounds(TPickList l) override {
+    if (l == plLoads) LoadPickPolys.UpdateBounds(0);
+  }
+  TAzonPoliListObj* PickPolygons(TPickList l) override { return l == plLoads ? &LoadPickPolys : nullptr; }
   bool ArchObjectsShown() const override { return false; }
   const TTakartListaObj* HiddenLineList() const override { return &HiddenList; }
   bool NodeSymbolAllowed(int64_t node) const override { return TViewData::NodeSymbolAllowed(node); }
