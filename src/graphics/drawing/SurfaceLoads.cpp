@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geometry/PolygonGeom.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/ShellHooks.h"
 #include "graphics/devices/DevStd.h"
@@ -352,14 +353,31 @@ void TStdDrawing::DrawEdgeLoad() {
 
 namespace {
 
-// The outer contour first, then the holes.
-std::vector<TVector3A> DomainContours(const TKorvDataBase& db, int32_t domain, double offset) {
+// The outer contour first, then the holes; with an inset, each moved that far into the domain
+// whichever way its points run.
+std::vector<TVector3A> DomainContours(const TKorvDataBase& db, int32_t domain, double inset) {
   std::vector<TVector3A> c;
   const int64_t holes = db.Domains().HoleCount(domain);
+  TVector3 n{};
+  db.Domains().GetNormal(domain, n);
   for (int64_t k = 0; k <= holes; ++k) {
     TVector3A pts;
-    db.Domains().GetContourPoints(domain, k, pts, offset);
-    if (pts.size() >= 2) c.push_back(std::move(pts));
+    db.Domains().GetContourPoints(domain, k, pts, 0);
+    if (pts.size() < 2) continue;
+    if (inset != 0 && pts.size() >= 3) {
+      TVector3 area{};
+      for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        TVector3 x;
+        VecCross(pts[i], pts[i + 1], x);
+        area = Add(area, x);
+      }
+      // The offset goes to the left of the run: into an outline that runs anticlockwise, out of such a hole.
+      const bool anticlockwise = VecDot(area, n) > 0;
+      const double d = (anticlockwise == (k == 0)) ? inset : -inset;
+      TVector3A moved;
+      if (OffsetPolygon(pts, n, moved, d, GeomSmallTolerance)) pts.swap(moved);
+    }
+    c.push_back(std::move(pts));
   }
   return c;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "foundation/geometry/AzonPoliList.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/StringTable.h"
@@ -296,4 +297,169 @@ TEST_F(LoadDrawing, SplitPolygonEdgeIsLabelledAtItsVertices) {
   view.switches[43] = false;
   d.DrawLoad(2, int32_t(edge), false, 1);
   EXPECT_TRUE(dev.Has("Line 0,0 100,0 style1"));
+}
+
+namespace {
+
+// A square surface element 100 x 100 in the X-Y plane, its edges plain lines.
+void Square(TKorvDataBase& db) {
+  for (TCoordRec p : {TCoordRec{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}}) db.Nodes().AddNode(p, 0, false, 0);
+  for (int k = 1; k <= 4; ++k) fixture::AddLine(db, k, k % 4 + 1, lkPlainEdge);
+  fixture::AddSurface(db, {1, 2, 3, 4}, {1, 2, 3, 4});
+}
+
+}  // namespace
+
+TEST_F(LoadDrawing, SurfaceLoadLabelsAndArrows) {
+  Square(db);
+  const double line = std::abs(dev.Font.Height()) + 1;
+  auto text = [](const std::string& t, double y) {
+    return "Text '" + t + "' 50," + TRecordingDevice::N(y) + " a0 h6 v8";
+  };
+  struct Case {
+    const char* name;
+    TTeherRec load;
+    bool mesh;  // switch 21
+    std::vector<std::string> texts;
+    int lines;  // of the lifted outline (per edge two along its top and the two verticals) or of in-plane arrows
+  };
+  TTeherRec xz = Load(16, 1, {{9, 2}, {13, 2}, {17, 2}, {21, 2}, {41, -5}, {45, -5}, {49, -5}, {53, -5}});
+  TTeherRec fluid = Load(16, 1, {{41, -2}, {45, -2}, {49, -8}, {53, -8}});
+  TTeherRec inPlane = Load(16, 1, {{9, 3}, {13, 3}, {17, 3}, {21, 3}});
+  SetLoadByte(inPlane, 57, 'L');
+  TTeherRec share = fluid;
+  SetLoadByte(share, 59, 1);
+  const std::vector<Case> cases = {
+      {"two components stack their labels, the upper 5 pixels above the centre", xz, false,
+       {text("x: 2", 55), text("z: -5", 55 - line)}, 32},
+      {"a sloping load is labelled with its mean", fluid, false, {text("z: -5", 50)}, 16},
+      {"an in-plane load with its value shows one arrow", inPlane, false, {text("x': 3", 50)}, 1},
+      {"a domain's share is drawn but not labelled without the mesh", share, false, {}, 16},
+      {"and labelled with it", share, true, {text("z: -5", 50)}, 16},
+  };
+  for (const Case& c : cases) {
+    db.Loads().Clear();
+    const int64_t i = Add(c.load);
+    view.switches[21] = c.mesh;
+    dev.log.clear();
+    d.DrawLoad(2, int32_t(i), false, 1);
+    EXPECT_EQ(Texts(), c.texts) << c.name;
+    EXPECT_EQ(dev.Count("Line"), c.lines) << c.name;
+  }
+  // Without values shown the in-plane figure has all three arrows.
+  db.Loads().Clear();
+  const int64_t i = Add(inPlane);
+  view.switches[43] = false;
+  dev.log.clear();
+  d.DrawLoad(2, int32_t(i), false, 1);
+  EXPECT_EQ(dev.Count("Line"), 3);
+}
+
+TEST_F(LoadDrawing, EdgeLoadStripsOnTheLoadedEdges) {
+  Square(db);
+  TTeherRec r = Load(17, 1, {{49, 4}, {53, 4}, {65, 4}, {69, 4}});  // Y on edges 2 and 4
+  SetLoadByte(r, 110, 1);
+  SetLoadByte(r, 112, 1);
+  const int64_t i = Add(r);
+  d.DrawLoad(1, int32_t(i), false, 1);
+  EXPECT_EQ(dev.Count("Polygon"), 2);
+  dev.log.clear();
+  d.DrawLoad(2, int32_t(i), false, 1);
+  // Edge 2 runs up the right side: its strip stands 38 pixels below it (the load points up).
+  EXPECT_TRUE(dev.Has("Polyline 100,-38 100,12 100,62")) << ::testing::PrintToString(dev.log);
+  EXPECT_EQ(Texts().size(), 2u);
+}
+
+TEST_F(LoadDrawing, LineLoadAlongItsLine) {
+  Square(db);
+  auto lineLoad = [](double x2, std::initializer_list<std::pair<int, float>> singles) {
+    TTeherRec r = Load(34, 1, singles);
+    SetLoadByte(r, 41, 1);  // local axes
+    SetLoadPoint(r, 50, {10, 50, 0});
+    SetLoadPoint(r, 74, {x2, 50, 0});
+    return r;
+  };
+  struct Case {
+    const char* name;
+    TTeherRec load;
+    int arrows;
+    std::vector<std::string> texts;
+  };
+  const std::vector<Case> cases = {
+      {"along local x: a row of arrows and one text", lineLoad(90, {{9, 4}, {13, 4}}), 2,
+       {"Text '[L] X: 4' 50,50 a0 h6 v8"}},
+      {"an axial load with a line moment: one text at each end", lineLoad(90, {{9, 4}, {13, 6}, {33, 2}, {37, 3}}), 2,
+       {"Text '[L] X: 4 M: 2' 10,50 a0 h0 v8", "Text '[L] X: 6 M: 3' 90,50 a0 h2 v8"}},
+      {"a short line still gets an arrow", lineLoad(30, {{9, 4}, {13, 4}}), 1, {"Text '[L] X: 4' 20,50 a0 h6 v8"}},
+  };
+  for (const Case& c : cases) {
+    db.Loads().Clear();
+    const int64_t i = Add(c.load);
+    dev.log.clear();
+    d.DrawLoad(1, int32_t(i), false, 1);
+    EXPECT_TRUE(dev.log.empty()) << c.name << ": nothing is filled along the line";
+    d.DrawLoad(2, int32_t(i), false, 1);
+    EXPECT_EQ(Texts(), c.texts) << c.name;
+    // Filled single heads for the load; the moment's open double heads draw no polygon.
+    EXPECT_EQ(dev.Count("Polygon"), c.arrows) << c.name;
+  }
+}
+
+TEST_F(LoadDrawing, DomainSelfWeightInsetIntoTheDomain) {
+  // A square domain 100 x 100 with two square holes, each contour of four lines.
+  auto contour = [&](double x0, double y0, double size) {
+    const int32_t first = int32_t(db.Nodes().Count()) + 1;
+    for (TCoordRec p : {TCoordRec{x0, y0, 0}, {x0 + size, y0, 0}, {x0 + size, y0 + size, 0}, {x0, y0 + size, 0}})
+      db.Nodes().AddNode(p, 0, false, 0);
+    TRegioPoliDataA edges;
+    for (int k = 0; k < 4; ++k)
+      edges.push_back({int32_t(fixture::AddLine(db, first + k, first + (k + 1) % 4, lkPlainEdge)), 1});
+    return edges;
+  };
+  const int64_t domain = fixture::AddDomain(db, contour(0, 0, 100));
+  fixture::AddHole(db, domain, contour(10, 10, 20));
+  fixture::AddHole(db, domain, contour(60, 60, 20));
+  const int64_t i = Add(Load(25, int32_t(domain), {}));
+  dev.styleInLog = true;
+  d.DrawLoad(2, int32_t(i), false, 1);
+  std::vector<std::string> contours;
+  for (const auto& e : dev.log)
+    if (e.rfind("Polyline", 0) == 0) contours.push_back(e);
+  // 8 pixels into the domain: inside the outline, outside each hole; dashed.
+  EXPECT_EQ(contours, (std::vector<std::string>{"Polyline 8,8 92,8 92,92 8,92 8,8 style1",
+                                                "Polyline 2,2 38,2 38,38 2,38 2,2 style1",
+                                                "Polyline 52,52 88,52 88,88 52,88 52,52 style1"}));
+  EXPECT_EQ(Texts().size(), 1u) << "one label for the domain";
+}
+
+TEST_F(LoadDrawing, OpenGlPassRecordsOnePickEntryPerLoadPolygon) {
+  fixture::BuildGrid(db, 3, 2, true);
+  TPoliListRec poly{};
+  db.Loads().Polygons().Add(&poly);
+  for (const TVector3& v : {TVector3{0, 0, 0}, TVector3{100, 0, 0}, TVector3{100, 50, 0}})
+    db.Loads().Polygons().AddSubItem(1, &v);
+  auto edge = [](const TVector3& p1, const TVector3& p2) {
+    TTeherRec r = Load(35, 0, {});
+    SetLoadInt(r, 42, 1);
+    SetLoadPoint(r, 50, p1);
+    SetLoadPoint(r, 74, p2);
+    return r;
+  };
+  const int64_t first = Add(edge({0, 0, 0}, {100, 0, 0}));
+  Add(edge({100, 0, 0}, {100, 50, 0}));
+  TAzonPoliListObj picks;
+  picks.Create();
+  view.loadPicks = &picks;
+  dev.Dimension = 1;
+  d.Parts = kPartSymbols;
+  d.Draw();
+  dev.Dimension = 0;
+  EXPECT_TRUE(dev.Has("Line3D 0,0,0 100,0,0")) << "dashed on OpenGL also while values show";
+  view.loadPicks = nullptr;
+  ASSERT_EQ(picks.Count(), 1);
+  TAzonPoliRec e{};
+  picks.GetEntry(1, e);
+  EXPECT_EQ(e.ItemNumber, first);
+  EXPECT_EQ(e.Kind, 34);
+  EXPECT_EQ(e.VertexCount, 4);  // the two edges as point pairs
 }
