@@ -308,6 +308,20 @@ TVector3 TViewPanel::NodePosition(int64_t node) const {
   return p;
 }
 
+TVector3 TViewPanel::DomainPosition(int64_t domain) const {
+  TVector3 p{};
+  if (domain >= 1 && domain <= DomainPos.Count()) DomainPos.GetCoord(domain, p);
+  else if (DataBase) DataBase->Domains().GetCentre(domain, p);
+  return p;
+}
+
+TVector3 TViewPanel::DomainScreen(int64_t domain) const {
+  TVector3 v{};
+  if (domain >= 1 && domain <= DomainScr.Count()) DomainScr.GetCoord(domain, v);
+  else ProjectPoint(DomainPosition(domain), v);
+  return v;
+}
+
 TVector3 TViewPanel::NodeScreen(int64_t node) const {
   TVector3 v{};
   if (node >= 1 && node <= NodeScr.Count()) NodeScr.GetCoord(node, v);
