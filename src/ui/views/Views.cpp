@@ -180,7 +180,9 @@ void TViewPanel::Create() {
   InfoPanel->OnBtnClose = [this](TObject*) { InfoPanelClosed(); };
   legend_[2] = legend_[3] = 4;
   PlaceInfoPanel();
-  GdiDevice()->SetOutputFlags(kOutputBitmap);
+  // The overlay goes to the off-screen picture only: the device's own bitmap when it has one,
+  // else the canvas it was made on, which is the panel's off-screen bitmap.
+  GdiDevice()->SetOutputFlags(GdiDevice()->HasBitmap ? kOutputBitmap : kOutputCanvas);
   Switches = DefaultViewSwitches();
   SetViewKind(0);
   SetStoredWindow(-1, -0.5, 25, 15);

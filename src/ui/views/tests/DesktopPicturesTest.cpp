@@ -1,6 +1,7 @@
-// On a real X display the model view desktop shows a frame model and a plate model in three split views (X-Z, perspective, X-Y), and the view's metafile plays back to the same model (each picture saved as a PNG to be looked at); the display tells where the pointer is and what is held down without taking any input.
+// On a real X display the model view desktop shows a frame model and a plate model in three split views (X-Z, perspective, X-Y) with the axis symbol drawn over each, and the view's metafile plays back to the same model (each picture saved as a PNG to be looked at); the display tells where the pointer is and what is held down without taking any input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/StringTable.h"
+#include "graphics/drawing/StdDrawing.h"
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
@@ -36,6 +38,15 @@ int DrawnPixels(TViewPanel* v) {
   int total = 0;
   for (const auto& [c, n] : colours) total += n;
   return total - most;
+}
+
+// Pixels of the axis symbol's colour in the lower left corner of a view, above its strip.
+int AxisSymbolPixels(TViewPanel* v) {
+  const TGrab g = Grab(v);
+  int n = 0;
+  for (int y = std::max(0, g.Height - v->StripWidth() - 70); y < g.Height - v->StripWidth(); ++y)
+    for (int x = 0; x < std::min(g.Width, 70); ++x) n += g.Pixel(x, y) == (DrawColor(79) & 0xFFFFFF);
+  return n;
 }
 
 // A space frame of two bays and two storeys, one bay deep.
@@ -126,6 +137,9 @@ TEST(DesktopPicturesChild, FrameAndPlateModelsInThreeViewsAndAsAMetafile) {
     frame.ThreeViews();
     ASSERT_TRUE(GrabToPng(&frame.form, Picture("frame")));
     for (int32_t i = 1; i <= 3; ++i) EXPECT_GT(DrawnPixels(frame.desktop->View(i)), 40) << "view " << i << " shows no model";
+    // The overlay drawn over the OpenGL picture: the axis symbol of every view.
+    for (int32_t i = 1; i <= 3; ++i)
+      EXPECT_GT(AxisSymbolPixels(frame.desktop->View(i)), 20) << "view " << i << " shows no axis symbol";
     // The X-Z view as a metafile, played back onto a picture of its own size.
     TViewPanel* xz = frame.desktop->View(1);
     std::unique_ptr<TMetafile> m = xz->CreateViewMetafile();
