@@ -9,6 +9,7 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/background/LayerListFile.h"
 #include "graphics/devices/ProjObj.h"
+#include "graphics/drawing/LatvanyRajz.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
@@ -221,7 +222,9 @@ void TViewPanel::SetDrawingKind(uint8_t kind) {
   DrawingKind = kind;
   if (RenderMode == 2) DrawingKind = 17;
   if (RenderMode == 3) DrawingKind = 18;
-  Drawing = std::make_unique<TStdDrawing>(GdiDevice(), this, 0);
+  // The solid and rendered modes draw the structure as bodies.
+  if (RenderMode == 2 || RenderMode == 3) Drawing = std::make_unique<TLatvanyRajz>(GdiDevice(), this);
+  else Drawing = std::make_unique<TStdDrawing>(GdiDevice(), this, 0);
   Invalidate({vcRepaint});
 }
 
