@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/geometry/Triangulation.h"
+#include "foundation/stores/FlagsObj.h"
 #include "graphics/devices/DevStd.h"
 #include "graphics/drawing/DrawPoints.h"
+#include "model/core/KonturKereso.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/LocalFrame.h"
 #include "model/domains/DBRegioObj.h"
@@ -280,19 +283,32 @@ void TLatvanyRajz::DrawDomains() {
   const int64_t n = domains.Count();
   for (int64_t d = 1; d <= n && !LoopAborted(d); ++d) {
     if (!View->DomainShown(d) || (Switch(21) && domains.HasSurfaces(d))) continue;
-    // Elements of another thickness or material are cut out of the slab and drawn by themselves; until the
-    // contour finder gives their holes, such a domain is drawn as its elements.
-    bool cutOuts = false;
     TDomainRec r{};
     domains.GetDomain(d, r);
+    // Elements of another thickness or material are cut out of the slab and drawn by themselves.
+    std::vector<int32_t> cut;
     if (db.Surfaces().Count() > 0)
       for (int32_t s : domains.SurfacesOf(d)) {
         const TSurfaceRec& e = db.Surfaces().Surface(s);
-        if (e.Thickness != r.Props.Thickness || e.Material != r.Props.Material) cutOuts = true;
+        if (e.Thickness != r.Props.Thickness || e.Material != r.Props.Material) cut.push_back(s);
       }
-    if (cutOuts) continue;
+    for (int32_t s : cut) surfaceDrawn_[size_t(s)] = 1;
+    const TVector3 reference{r.Normal[0], r.Normal[1], r.Normal[2]};
+    TPoliXYList cutOuts;
+    if (!cut.empty()) CutOutContours(cut, reference, cutOuts);
     TTriangList triangles;
-    domains.GetTriangles(d, triangles);
+    TVector3A outline;
+    TPoliXYList holes;
+    for (int64_t c = 0; c <= domains.HoleCount(d); ++c) {
+      TVector3A polygon;
+      domains.GetContourPointsEx(d, c, polygon, View->ShownNodePositions(), 0);
+      if (polygon.size() > 1 && polygon.front() == polygon.back()) polygon.pop_back();
+      if (c == 0) outline = std::move(polygon);
+      else holes.push_back(std::move(polygon));
+    }
+    holes.insert(holes.end(), cutOuts.begin(), cutOuts.end());
+    if (cutOuts.empty()) domains.GetTriangles(d, triangles);
+    else TriangulatePolygon(outline, holes, triangles);
     if (triangles.empty()) continue;
     domainDrawn_[size_t(d)] = 1;
     TMatrix3 m{};
@@ -307,12 +323,71 @@ void TLatvanyRajz::DrawDomains() {
                                  Add(tri.p[2], Scaled(normal, side))};
           Device->Polygon3D(3, p);
         }
-    for (int64_t c = 0; c <= domains.HoleCount(d); ++c) {
-      TVector3A polygon;
-      domains.GetContourPointsEx(d, c, polygon, View->ShownNodePositions(), 0);
-      if (polygon.size() > 1 && polygon.front() == polygon.back()) polygon.pop_back();
-      DrawWalls(polygon, normal, t);
+    DrawWalls(outline, normal, t);
+    for (const TVector3A& h : holes) DrawWalls(h, normal, t);
+  }
+}
+
+void TLatvanyRajz::CutOutContours(const std::vector<int32_t>& elements, const TVector3& reference,
+                                   TPoliXYList& contours) {
+  TKorvDataBase& db = *View->DrawModel();
+  // The contour finder works on the line selection and clears the selections and marks: every
+  // flag word of the entities is put back afterwards, also when it fails.
+  struct TKeep {
+    TFlagsObj& flags;
+    std::vector<uint16_t> words;
+  };
+  std::vector<TKeep> kept;
+  for (TFlagsObj* f : {&db.Nodes().Flags(), &db.Lines().Flags(), &db.Surfaces().Flags(), &db.Domains().Flags()}) {
+    TKeep k{*f, {}};
+    for (int64_t i = 1; i <= f->Count(); ++i) k.words.push_back(f->GetValue(i));
+    kept.push_back(std::move(k));
+  }
+  struct TRestore {
+    std::vector<TKeep>& kept;
+    ~TRestore() {
+      for (TKeep& k : kept)
+        for (size_t i = 0; i < k.words.size() && int64_t(i) < k.flags.Count(); ++i)
+          k.flags.SetValue(int64_t(i) + 1, k.words[i]);
     }
+  } restore{kept};
+  // Each edge line with the number of cut elements on it: the contour around them runs on the lines of one.
+  std::vector<int32_t> uses(size_t(db.Lines().Count()) + 1, 0);
+  db.Lines().SelectAll(false);
+  for (int32_t s : elements) {
+    const TSurfaceRec& e = db.Surfaces().Surface(s);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(e); ++k) {
+      const int32_t l = e.Edges[k];
+      if (l < 1 || size_t(l) >= uses.size()) continue;
+      ++uses[size_t(l)];
+      db.Lines().SetFlag(l, kFlagsSelected, true);
+    }
+  }
+  std::unique_ptr<TLongIndexFile> store = TKonturKereso(db).FindContours();
+  if (!store) return;
+  std::vector<std::vector<int32_t>> seen;
+  for (int64_t i = 1; i <= store->Count(); ++i) {
+    TContourEntry entry{};
+    store->GetItem(i, &entry);
+    TRegioPoliDataA edges(size_t(std::max<int64_t>(0, store->GetSubCount(i))));
+    if (edges.empty()) continue;
+    store->GetSubItems(i, edges.data());
+    // The loops inside a group of elements cross lines of two of them; only the outline stays, once.
+    std::vector<int32_t> lines;
+    bool outline = true;
+    for (const TRegioPoliData& e : edges) {
+      outline = outline && e.Line >= 1 && size_t(e.Line) < uses.size() && uses[size_t(e.Line)] == 1;
+      lines.push_back(e.Line);
+    }
+    std::sort(lines.begin(), lines.end());
+    if (!outline || std::find(seen.begin(), seen.end(), lines) != seen.end()) continue;
+    seen.push_back(lines);
+    TVector3A points;
+    db.Domains().GetOutlinePoints(edges, View->ShownNodePositions(), points);
+    if (points.size() > 1 && points.front() == points.back()) points.pop_back();
+    if (entry.Normal.x * reference.x + entry.Normal.y * reference.y + entry.Normal.z * reference.z > 0)
+      std::reverse(points.begin(), points.end());
+    if (points.size() >= 3) contours.push_back(std::move(points));
   }
 }
 

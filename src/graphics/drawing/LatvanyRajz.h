@@ -23,6 +23,8 @@ class TLatvanyRajz : public TStdDrawing {
   // Whether a bar of the same kind and properties continues this one straight on at its start or end.
   bool Continues(int32_t line, bool atStart) const;
   void DrawDomains();
+  // The closed contours around cut-out elements of a domain (world points, turned against the reference vector).
+  void CutOutContours(const std::vector<int32_t>& elements, const TVector3& reference, TPoliXYList& contours);
   void DrawSurfaces();
   // A closed polygon of world points as the side walls of a slab of thickness t along normal n.
   void DrawWalls(const std::vector<TVector3>& polygon, const TVector3& n, double t);
