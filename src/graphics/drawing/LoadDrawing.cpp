@@ -25,16 +25,9 @@
 
 namespace {
 
-constexpr uint8_t kPickConcentrated = 33, kPickPolygon = 34;
+constexpr uint8_t kPickPolygon = 34;
 
 }  // namespace
-
-bool TStdDrawing::DomainLoadShown(int32_t domain) const {
-  if (!View || !View->DrawModel() || domain < 1 || domain > DomainCount()) return false;
-  if (!View->DomainShown(domain) || DeformedView()) return false;
-  // With the mesh shown, a meshed domain's loads are seen through their shares on its elements.
-  return !(Switch(21) && View->DrawModel()->Domains().HasSurfaces(domain));
-}
 
 void TStdDrawing::DrawLoad(int32_t pass, int32_t load, bool noNormalMomentLabels, int32_t penWidth) {
   if (!View || !View->DrawModel()) return;
@@ -70,9 +63,9 @@ void TStdDrawing::DrawLoad(int32_t pass, int32_t load, bool noNormalMomentLabels
     case 17: if (e >= 1 && e <= SurfaceCount()) DrawEdgeLoad(); return;
     case 18: if (surface()) DrawSurfaceThermalLoad(); return;
     case 20: if (line()) DrawInfluenceLoad(); return;
-    case 25: if (DomainLoadShown(e)) DrawDomainSelfWeight(); return;
-    case 26: if (DomainLoadShown(e)) DrawDomainLoad(); return;
-    case 28: if (DomainLoadShown(e)) DrawDomainThermalLoad(); return;
+    case 25: if (domain() && IsDomainLoadShown(e)) DrawDomainSelfWeight(); return;
+    case 26: if (domain() && IsDomainLoadShown(e)) DrawDomainLoad(); return;
+    case 28: if (domain() && IsDomainLoadShown(e)) DrawDomainThermalLoad(); return;
     case 31: if (domain()) DrawAreaPointLoad(); return;
     case 32: if (domain() && polygonKnown()) DrawAreaLineLoad(); return;
     case 33: if (surface()) DrawAreaPointLoad(); return;

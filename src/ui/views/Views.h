@@ -204,12 +204,16 @@ class TViewPanel : public TViewData, public TDrawingView {
   void RibOffsetBand(int64_t line, bool screen, std::array<TVector3, 6>& band) const override;
   void DeformedLine(int64_t line, int32_t option, bool world, std::vector<TVector3>& points) const override;
   void LineResultBase(int64_t line, bool world, std::vector<TVector3>& points) const override;
-  // The loads pass records its pick outlines into the view's load list.
-  void ClearPickList(TPickList l) override {
-    if (l == plLoads) LoadPickPolys.Clear();
+  // Domains and loads record their pick outlines into the view's lists.
+  void ClearPickList(TPickList list) override {
+    if (list == plLoads) LoadPickPolys.Clear();
+    if (list != plDomains) return;
+    DomainPolys.Clear();
+    DomainPolysScr.Clear();
   }
-  void UpdatePickBounds(TPickList l) override {
-    if (l == plLoads) LoadPickPolys.UpdateBounds(0);
+  void UpdatePickBounds(TPickList list) override {
+    if (list == plDomains) DomainPolys.UpdateBounds(0);
+    if (list == plLoads) LoadPickPolys.UpdateBounds(0);
   }
   TAzonPoliListObj* PickPolygons(TPickList l) override { return l == plLoads ? &LoadPickPolys : nullptr; }
   bool ArchObjectsShown() const override { return false; }
@@ -222,6 +226,18 @@ class TViewPanel : public TViewData, public TDrawingView {
     GetSurfacePoints(!screen, surface, points.data(), count, 9);
   }
   bool SupportLoadShown(int64_t support) const override { return SupportFlags.HasFlag(support, kViewSupportLoad); }
+  bool GuideLineOnDevice(const TVector3& a, const TVector3& b, const TPaintDevice& device,
+                         double (&clipped)[4]) const override {
+    return ClipGuideLine(a, b, clipped, device);
+  }
+  const TAzonPoliListObj* LayerPolylines(bool world) const override { return world ? &LayerPolys : &LayerPolysScr; }
+  const TCspKoordObj* ShownNodePositions() const override { return &NodePos; }
+  TVector3 DomainPosition(int64_t domain) const override;
+  TVector3 DomainScreen(int64_t domain) const override;
+  TAzonPoliListObj* DomainOutlines() override { return &DomainPolys; }
+  std::vector<int32_t>* DomainOutlineIndex() override { return &DomainPolyIndex; }
+  // The entry of each domain's outer contour in DomainPolys (0: not recorded).
+  std::vector<int32_t> DomainPolyIndex;
 
  protected:
   void WndProc(TMessage& msg) override;
