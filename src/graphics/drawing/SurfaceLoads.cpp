@@ -382,7 +382,10 @@ std::vector<TVector3A> DomainContours(const TKorvDataBase& db, int32_t domain, d
   return c;
 }
 
-TVector3 DomainLabelPoint(const TKorvDataBase& db, int32_t domain) {
+// Where the view writes the domain's labels; the domain's centre for a view that keeps no such point.
+TVector3 DomainLabelPoint(const TDrawingView& view, const TKorvDataBase& db, int32_t domain) {
+  const TVector3 p = view.DomainPosition(domain);
+  if (p.x != 0 || p.y != 0 || p.z != 0) return p;
   TVector3 c{};
   db.Domains().GetCentre(domain, c);
   return c;
@@ -415,7 +418,7 @@ void DomainContour(TStdDrawing& d, bool thermal) {
   }
   if (!d.Is3D() && d.LoadLabelsOn()) {
     d.Device->Font.Color = d.DomainLoadColor(kFamilyText, r.Entity);
-    const TVector3 w = DomainLabelPoint(db, r.Entity);
+    const TVector3 w = DomainLabelPoint(*d.View, db, r.Entity);
     const TPoint2D at = d.Flat(w);
     const std::string word = DocumentText(thermal ? 244 : 242);
     d.DrawValueLabel(thermal ? 9 : 8, word, at.x, at.y, at.x, at.y, word, w, w);
@@ -444,7 +447,7 @@ void TStdDrawing::DrawDomainLoad() {
   Device->SelectStyle(40);
   int32_t xa = 1, ya = 2;
   View->ScreenAxes(xa, ya);
-  const TVector3 labelPoint = DomainLabelPoint(db, r.Entity);
+  const TVector3 labelPoint = DomainLabelPoint(*View, db, r.Entity);
   auto flat = [&](const TVector3& w) {
     TVector3 p;
     View->ProjectDrawPoint(w, p);
