@@ -114,10 +114,10 @@ void GdiEntitiesAndSupports(benchmark::State& state) {
 }
 BENCHMARK(GdiEntitiesAndSupports)->Arg(316)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// 10^5 loads of mixed kinds in the shown case, drawn with their values:
-// nodal forces and moments, bar point and distributed loads, bar
-// self-weights and surface loads.
-void GdiMixedLoadsWithLabels(benchmark::State& state) {
+// 10^5 loads of mixed kinds in the shown case, drawn with their values
+// (second argument 1) or without: nodal forces and moments, bar point and
+// distributed loads, bar self-weights and surface loads.
+void GdiMixedLoads(benchmark::State& state) {
   TScene s(int32_t(state.range(0)), 1920, 1080);
   TDBTeherObj& loads = s.db.Loads();
   const int64_t nodes = s.db.Nodes().Count(), lines = s.db.Lines().Count(), surfaces = s.db.Surfaces().Count();
@@ -137,7 +137,8 @@ void GdiMixedLoadsWithLabels(benchmark::State& state) {
   for (int64_t k = 0; k < 10000; ++k)
     loads.AddLoad(load(16, 1 + k * 3 % surfaces, {{41, -3}, {45, -3}, {49, -4}, {53, -4}}));
   s.db.LoadCases().RecountLoads();
-  for (int32_t sw : {14, 43}) s.view->SetSwitch(sw, 1);
+  s.view->SetSwitch(14, 1);
+  s.view->SetSwitch(43, uint8_t(state.range(1)));
   s.view->DispatchChanges(kGeometry);
   s.view->FitView(false, false);
   s.view->DispatchChanges(kGeometry);
@@ -145,7 +146,7 @@ void GdiMixedLoadsWithLabels(benchmark::State& state) {
   for (auto _ : state) s.view->Drawing->Paint(kAllParts);
   state.counters["loads"] = double(loads.Count());
 }
-BENCHMARK(GdiMixedLoadsWithLabels)->Arg(316)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(GdiMixedLoads)->Args({316, 1})->Args({316, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The solid view's display lists: 10^4 I-section beams (a grid of 100 x 100 along x) and
 // 2,000 square slabs beside them, compiled and drawn at full-HD size.
