@@ -31,6 +31,7 @@
 #include "ui/main/frmSplash.h"
 #include "ui/main/frKvMeN.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -74,7 +75,8 @@ struct TRecoveryScope {
   ~TRecoveryScope() { SetRecoverySession(nullptr); }
 };
 
-int Run(bool smokeTest, const std::vector<std::string>& modelFiles) {
+int Run(bool smokeTest, const std::vector<std::string>& modelFiles,
+        std::chrono::steady_clock::time_point started) {
   EnsureApplication();
   const std::unique_ptr<TUnattended> unattended = smokeTest ? std::make_unique<TUnattended>() : nullptr;
   IsFirstInstance = !CheckOtherInstance(kProgramName);
@@ -100,6 +102,11 @@ int Run(bool smokeTest, const std::vector<std::string>& modelFiles) {
   Application->CreateForm(window);
   // The window shows itself once its creation messages are handled.
   Application->ProcessMessages();
+  if (smokeTest && window->Showing())
+    std::fprintf(stderr, "%s: main window shown %lld ms after start\n", kProgramName,
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - started)
+                                            .count()));
   window->StartupSequence(modelFiles);
   if (frmSplash) frmSplash->Finish(window);
 
@@ -127,6 +134,7 @@ int Run(bool smokeTest, const std::vector<std::string>& modelFiles) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   bool smokeTest = false;
   std::vector<std::string> modelFiles;
   for (int i = 1; i < argc; ++i) {
@@ -144,7 +152,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const int status = Run(smokeTest, modelFiles);
+  const int status = Run(smokeTest, modelFiles, started);
   // The stores' manager outlives everything that may still hold a store.
   FreeSwapMngr();
   return status;

@@ -23,6 +23,7 @@
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ExceptionMessages.h"
 #include "ui/main/MainMenus.h"
+#include "ui/main/MertekegysegTaszk.h"
 #include "ui/main/MenuTexts.h"
 #include "ui/main/MessageBoxes.h"
 #include "ui/main/RecentFiles.h"
@@ -47,7 +48,7 @@ namespace {
 const std::set<std::string>& BuiltActions() {
   static const std::set<std::string> names = {
       "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acUndo", "acRedo", "acInfo", "acRedraw",
-      "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh",
+      "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
   };
   return names;
 }
@@ -153,6 +154,8 @@ TfrmKorv::~TfrmKorv() {
   DesktopHooks = TDesktopHooks{};
   StartupShell = TStartupShell{};
   if (frmOperList) frmOperList->Desktop = nullptr;
+  // The list is one of this window's components: it goes with it.
+  if (ownsOperList_) frmOperList = nullptr;
   // The desktop and the model go before the task manager they report to;
   // the history they clear on the way reports to nobody.
   Desktop->SetUndoChangeEvent(nullptr);
@@ -344,6 +347,20 @@ void TfrmKorv::BuildPageTools() {
     auto* b = new TToolButton(this);
     b->SetParent(ToolFile);
     b->SetAction(Action(name));
+    const std::string action = name;
+    if (action != "acUndo" && action != "acRedo") continue;
+    // The arrow beside undo (redo) lists the steps it would walk.
+    const bool redo = action == "acRedo";
+    auto* list = new TToolButton(this);
+    list->SetName(redo ? "btnRedoList" : "btnUndoList");
+    list->SetParent(ToolFile);
+    list->SetCaption("\u25BE");
+    list->OnClick = [this, list, redo](TObject*) {
+      if (!frmOperList) return;
+      frmOperList->Desktop = Desktop;
+      frmOperList->ShowForModel(redo, ScreenToClient(list->ClientToScreen(Point(0, list->Height()))), list);
+    };
+    (redo ? btnRedoList : btnUndoList) = list;
   }
   ToolFile->ArrangeButtons();
   for (size_t p = 0; p < PageTools.size(); ++p) {
@@ -463,7 +480,11 @@ void TfrmKorv::HookFileCommands() {
   DesktopHooks.OpenModel = [db] { return db; };
   DesktopHooks.ValidateAllViews = [this] { Desktop->ValidateAllViews({0}); };
   DesktopHooks.UnitsChanged = [this] { Desktop->UnitsChanged(); };
-  if (frmOperList) frmOperList->Desktop = Desktop;
+  if (!frmOperList) {
+    frmOperList = NewForm<TfrmOperList>(this);
+    ownsOperList_ = true;
+  }
+  frmOperList->Desktop = Desktop;
 }
 
 void TfrmKorv::AfterCreate() {
@@ -596,6 +617,8 @@ void TfrmKorv::UpdateUndoActions(const TActionConditions& c) {
   TAction* r = Action("acRedo");
   u->SetEnabled(undo);
   r->SetEnabled(redo);
+  if (btnUndoList) btnUndoList->SetEnabled(undo);
+  if (btnRedoList) btnRedoList->SetEnabled(redo);
   const std::string undoCaption = UndoCaption(false, undo, undoName);
   const std::string redoCaption = UndoCaption(true, redo, redoName);
   if (undoCaption == u->Caption() && redoCaption == r->Caption()) return;
@@ -657,6 +680,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     SplitView(name == "acAblFugg");
   } else if (name == "acAblTorles") {
     RemoveView();
+  } else if (name == "acMertek") {
+    if (TaskManager)
+      TaskManager->StartTask(std::make_unique<TMertekegysegTaszk>(this, [this] {
+        if (TViewPanel* v = Desktop->ActiveView()) v->FocusPanel();
+      }));
   } else if (name == "acTeljes_sh" || name == "acViewUndo_sh" || name == "acViewRedo_sh") {
     TViewPanel* v = Desktop->ActiveView();
     if (!v) return;

@@ -30,6 +30,7 @@ class TStatusBar;
 class TTabSheet;
 class TTimer;
 class TToolBar;
+class TToolButton;
 
 // The page change asks for this once the new page's idle work has begun:
 // every view panel is refreshed.
@@ -58,6 +59,8 @@ class TfrmKorv : public TfrmDefault {
   // --- controls ---
   TPanel* pnlfelso = nullptr;
   TToolBar* ToolFile = nullptr;
+  TToolButton* btnUndoList = nullptr;
+  TToolButton* btnRedoList = nullptr;
   TPageControl* PageControl1 = nullptr;
   std::array<TTabSheet*, kMainPageCount> Tabs{};
   std::array<TToolBar*, 3> PageTools{};  // geometry, elements, loads
@@ -135,6 +138,7 @@ class TfrmKorv : public TfrmDefault {
   TTimer* autoSaveTick_ = nullptr;
   mutable TModelContentsCache contents_;
   bool ownsTaskManager_ = false;
+  bool ownsOperList_ = false;
 };
 
 extern TfrmKorv* frmKorv;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +17,16 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Bars.h"
+#include "platform/vcl/Lists.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/MainMenus.h"
+#include "ui/main/MertekegysegTaszk.h"
+#include "ui/main/frOperList.h"
 #include "ui/main/frmNew.h"
+#include "ui/main/frmUnits.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -157,6 +163,15 @@ TEST_F(MainWindowTest, UndoAndRedoMoveTheModelAndNameTheirSteps) {
   EXPECT_EQ(redo->Caption(), UndoCaption(true, true, "first node"));
   redo->Execute();
   EXPECT_EQ(Db().NodeCount(), 1);
+  // The arrow beside undo lists the step it would undo.
+  ASSERT_TRUE(window_->btnUndoList->Enabled());
+  EXPECT_FALSE(window_->btnRedoList->Enabled());
+  window_->btnUndoList->Click();
+  ASSERT_NE(frmOperList, nullptr);
+  EXPECT_TRUE(frmOperList->Visible());
+  ASSERT_EQ(frmOperList->lbOper->Items()->Count(), 1);
+  EXPECT_NE(frmOperList->lbOper->Items()->Strings(0).find("first node"), std::string::npos);
+  frmOperList->SetVisible(false);
   // A busy desktop runs neither.
   ASSERT_TRUE(window_->Desktop->TryBeginBusy());
   window_->UpdateAllActions();
@@ -236,6 +251,31 @@ TEST_F(MainWindowTest, ClosingAsksBeforeUnsavedWorkIsLostAndNeverDuringALockedTa
   EXPECT_FALSE(window_->Action("acUj")->Enabled());
   EXPECT_FALSE(window_->PageControl1->Enabled()) << "pages wait for the locked task";
   TaskManager->EndTasksFrom(0);
+}
+
+TEST_F(MainWindowTest, TheUnitsCommandShowsItsDialogAsATaskThatEndsWithTheDialogAlsoWhenItFails) {
+  window_->UpdateAllActions();
+  ASSERT_TRUE(window_->Action("acMertek")->Enabled());
+  for (bool fails : {false, true}) {
+    TTestResponder r;
+    int levelWhileShown = -1, shown = 0;
+    r.OnShowModal = [&](TForm& f) -> int {
+      ++shown;
+      EXPECT_EQ(&f, static_cast<TForm*>(frmUnitsShown));
+      levelWhileShown = TaskManager->CurrentTask->Level;
+      if (fails) throw std::runtime_error("broken");
+      return mrCancel;
+    };
+    if (fails)
+      EXPECT_THROW(window_->Action("acMertek")->Execute(), std::runtime_error);
+    else
+      window_->Action("acMertek")->Execute();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(levelWhileShown, kLevelTool) << "no tool runs under the dialog";
+    EXPECT_LT(TaskManager->CurrentTask->Level, kLevelPage) << "the task ended";
+    EXPECT_EQ(frmUnitsShown, nullptr);
+    EXPECT_TRUE(TaskManager->CanStart(kLevelTool));
+  }
 }
 
 TEST_F(MainWindowTest, APageChangeRecordsTheWorkPageAndEndsTheOldPagesTools) {
