@@ -8,6 +8,7 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "model/AutoSaveTimer.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Actions.h"
@@ -601,6 +602,10 @@ void TfrmKorv::UpdateAllActions() {
       file->Items(RecentFilesIndex + i)->SetEnabled(Action("acBetolt")->Enabled());
   const bool pages = TaskManager && TaskManager->CanStart(kLevelPage);
   if (PageControl1->Enabled() != pages) PageControl1->SetEnabled(pages);
+  const TDBSzabvanyObj& code = Desktop->GetDesignCodeObject();
+  const TDesignPages design = DesignPagesFor(code.GetFlags(), code.CodeId());
+  Tabs[6]->SetEnabled(design.Rc);
+  Tabs[7]->SetEnabled(design.Steel);
 }
 
 void TfrmKorv::UpdateUndoActions(const TActionConditions& c) {
