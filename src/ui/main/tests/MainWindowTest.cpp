@@ -30,6 +30,7 @@
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/Views.h"
 
 namespace fs = std::filesystem;
 
@@ -311,10 +312,21 @@ TEST_F(MainWindowTest, TheIdlePassCountsTheModelOncePerChange) {
 }
 
 TEST_F(MainWindowTest, AModelNamedAtStartIsOpenedAndSplitViewsShowIt) {
-  const std::string frame = SavedModel("Start.kvs", 3);
+  // A long row of nodes, far beyond a new view's window.
+  const std::string frame = folder_.File("Start.kvs");
+  {
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 40, 2);
+    ASSERT_TRUE(db.Save(frame, false));
+  }
   window_->StartupSequence({frame});
-  EXPECT_EQ(Db().NodeCount(), 9);
+  EXPECT_EQ(Db().NodeCount(), 80);
   EXPECT_EQ(window_->Caption(), "Korvan 7 R2b - " + frame);
+  double shown[4] = {};
+  window_->Desktop->ActiveView()->GetViewportWindow(shown, 0);
+  EXPECT_LE(shown[0], 0.0);
+  EXPECT_GE(shown[2], 39.0) << "the model is shown whole";
   window_->Action("acAblFugg")->Execute();
   window_->Action("acAblVizsz")->Execute();
   EXPECT_EQ(window_->Desktop->ViewCount(), 3);
