@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "files/ModelCommands.h"
+#include "files/RecoveryFiles.h"
+#include "model/AutoSaveTimer.h"
+#include "ui/main/ExceptionMessages.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -277,6 +280,35 @@ TEST_F(MainWindowTest, TheUnitsCommandShowsItsDialogAsATaskThatEndsWithTheDialog
     EXPECT_EQ(frmUnitsShown, nullptr);
     EXPECT_TRUE(TaskManager->CanStart(kLevelTool));
   }
+}
+
+TEST_F(MainWindowTest, RecoveryFilesHoldTheModelAndAnOrderlyCloseDeletesTheAutosave) {
+  TRecoverySession session;
+  ASSERT_TRUE(session.Open(folder_.File("")));
+  SetRecoverySession(&session);
+  // The error-save after an exception is written only for a model with nodes.
+  ASSERT_NE(WriteErrorSaveProc, nullptr);
+  WriteErrorSaveProc();
+  EXPECT_FALSE(fs::exists(session.ErrorSaveFileName()));
+  Db().Nodes().AddNode({1, 2, 3}, 0, false, 0);
+  Db().Changed({ckModified});
+  WriteErrorSaveProc();
+  ASSERT_TRUE(fs::exists(session.ErrorSaveFileName()));
+  ASSERT_TRUE(window_->AutoSave().WriteAutoSave());
+  ASSERT_TRUE(fs::exists(session.AutoSaveFileName()));
+  {
+    TKorvDataBase copy;
+    copy.Create();
+    ASSERT_TRUE(LoadAutoSave(copy));
+    EXPECT_EQ(copy.NodeCount(), 1);
+  }
+  TTestResponder r;
+  r.OnShowModal = [](TForm&) { return mrNo; };  // do not save
+  bool canClose = false;
+  window_->FormCloseQuery(window_, canClose);
+  EXPECT_TRUE(canClose);
+  EXPECT_FALSE(fs::exists(session.AutoSaveFileName()));
+  SetRecoverySession(nullptr);
 }
 
 TEST_F(MainWindowTest, APageChangeRecordsTheWorkPageAndEndsTheOldPagesTools) {
