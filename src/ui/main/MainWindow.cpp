@@ -427,7 +427,6 @@ void TfrmKorv::HookFileCommands() {
   s.UpdateCaption = [this] { UpdateCaption(); };
   s.RepaintMainWindow = [this] { Repaint(); };
   s.PageChanged = [this] { PageControl1Change(PageControl1); };
-  s.AddToRecentDocuments = [](const std::string&) {};
   s.OpenDialog = [](const std::string& preset, const std::string& folder, std::string& chosen) {
     TOpenDialog d;
     d.Filter = ProgramText(kTextFileFilter);
