@@ -1,7 +1,8 @@
-// The program shell's windows show on an X display: the splash over the main window, the main window on each page, a model in split views, the menus and the views' pop-up menu are written beside the build as pictures for a person to look at, and the test checks that each shows more than its background and that the splash stays on top.
+// The program shell's windows show on an X display: the splash over the main window, the main window on each page, a model in split views, the menus and the views' pop-up menu are written beside the build as pictures for a person to look at, and the test checks that each shows more than its background, that the splash stays on top, and that the window's keys reach their commands with the menu asked first.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
@@ -11,6 +12,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
 #include "ui/main/MainWindow.h"
@@ -101,5 +103,21 @@ TEST_F(ShellPicturesChild, MainWindowPagesMenusAndASplitModel) {
     EXPECT_TRUE(GrabMenuToPng(w->MenuItem(menu), 40, 40, Picture(name))) << name;
   }
   EXPECT_TRUE(GrabMenuToPng(w->GlobalPopup, 300, 300, Picture("menu-popup")));
+
+  // Keys on the X display: the window hears them before its controls, and
+  // the menu is asked before an action outside it with the same key.
+  std::vector<std::string> ran;
+  w->acfrmKorv->OnUpdate = [](TBasicAction*, bool& handled) { handled = true; };
+  for (const char* name : {"acRedraw", "acSelectAll", "acNagyit_Sh"}) {
+    TAction* a = w->Action(name);
+    a->SetEnabled(true);
+    a->OnExecute = [&ran, name](TObject*) { ran.push_back(name); };
+  }
+  w->Desktop->ActiveView()->SetFocus();
+  SendKey(w, 'R', ssCtrl);
+  SendKey(w, 0xBF, ssCtrl);
+  w->Action("acRedraw")->SetShortCut(ShortCut('A', ssCtrl));
+  SendKey(w, 'A', ssCtrl);
+  EXPECT_EQ(ran, (std::vector<std::string>{"acRedraw", "acNagyit_Sh", "acSelectAll"}));
   w->Free();
 }
