@@ -24,6 +24,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/tests/ResultFileFixture.h"
 #include "platform/gl/GlContext.h"
 #include "ui/views/InfoList.h"
 #include "ui/views/TaskObj.h"
@@ -501,6 +502,21 @@ TEST_F(ModelDesktop, ChangesThatMakeResultsStaleEmptyEveryViewsRanges) {
     for (int32_t i = 1; i <= 2; ++i)
       EXPECT_EQ(desktop->View(i)->ModelRanges[4].Max, kind == 27 ? 0.0f : 2.0f) << kind << " view " << i;
   }
+}
+
+TEST_F(ModelDesktop, ResultDisplayBroadcastsReachEveryView) {
+  fixture::BuildGrid(Db(), 2, 2);
+  fixture::AddLoadCases(Db(), 3);
+  fixture::WriteResultSets(Db(), 1 << 1);
+  desktop->SplitVertical(1, 0.5);
+  desktop->SelectResultPageAllViews(0);  // the static page: linear results, case 1
+  for (int32_t i = 1; i <= 2; ++i) EXPECT_EQ(desktop->View(i)->AnalysisKind, 1) << i;
+  desktop->SelectCaseAllViews(3);
+  for (int32_t i = 1; i <= 2; ++i) EXPECT_EQ(desktop->View(i)->CaseId, 3) << i;
+  desktop->ClearResultDisplayAllViews();
+  for (int32_t i = 1; i <= 2; ++i) EXPECT_EQ(desktop->View(i)->AnalysisKind, 0) << i;
+  desktop->DoStoreyInserted(1, true);
+  for (int32_t i = 1; i <= 2; ++i) EXPECT_TRUE(desktop->View(i)->GetArchVisible(1, 1)) << i;
 }
 
 namespace {
