@@ -375,6 +375,26 @@ void TViewData::BindResultObjects(bool notify) {
   }
 }
 
+void TViewData::NumberStoredResult() {
+  ResultObjects = nullptr;
+  if (AnalysisKind == 0) return;
+  if (EnvelopeKind != 0) {
+    ResultNumber = EnvelopeKind == 2 || EnvelopeKind == 5 ? 2 : 1;
+    CaseId = AnalysisKind == 2 && EnvelopeKind >= 4 ? -int32_t(EnvelopeKind) : 0;
+  } else {
+    const TResultSets* sets = DataBase ? DataBase->ResultSets() : nullptr;
+    const int32_t entry = RequestedCase >= 1 && RequestedCase <= EntryCount(sets, AnalysisKind) ? RequestedCase : 1;
+    if (const TStatikaIEredmObj* set = StaticSet(sets, AnalysisKind)) {
+      ResultNumber = set->GetResultNumber(entry, Step);
+      CaseId = set->GetEntryCase(entry);
+    } else if (const TRezgesIEredmObj* modes = ModeSet(sets, AnalysisKind)) {
+      ResultNumber = modes->GetResultNumber(entry, Step);
+      CaseId = modes->GetEntryCase(entry);
+    }
+  }
+  if (BindResultObjectsProc) ResultObjects = BindResultObjectsProc(DataBase, AnalysisKind, EnvelopeKind);
+}
+
 void TViewData::SetComponent(int32_t c) {
   if (c == Component) return;
   Component = c;

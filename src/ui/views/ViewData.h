@@ -234,6 +234,9 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // Another case clears the load selection first.
   void SelectCase(int32_t caseNo);
   void BindResultObjects(bool notify);
+  // The shown result numbered by the result sets and its objects bound,
+  // the requested case, step and envelope kept as a stored view holds them.
+  void NumberStoredResult();
   void SetComponent(int32_t component);
   // The scale of the displacements in the deformed shape of the analysis kind.
   float DeformationScale() const;

@@ -272,6 +272,7 @@ void TViewPanel::SetViewState(const TViewStateRec& record) {
   RequestedCase = CaseId = r.Case;
   EnvelopeKind = r.EnvelopeKind;
   Step = r.Step;
+  NumberStoredResult();
   SetDrawingKind(r.DrawingKind);
   DrawingKind = r.DrawingKind;
   DisplayKind = r.DisplayKind;

@@ -86,6 +86,20 @@ TEST_F(ViewPanel, StateRecordRoundTripsByteForByte) {
     ASSERT_EQ(reinterpret_cast<const uint8_t*>(&a)[i], reinterpret_cast<const uint8_t*>(&b)[i]) << "offset " << i;
 }
 
+TEST_F(ViewPanel, AStoredResultIsNumberedByTheResultSetsAndWrittenBackAsRead) {
+  fixture::BuildGrid(db, 2, 2);
+  fixture::WriteResultSets(db, 1 << 2);
+  TViewStateRec a;
+  view->GetViewState(a);
+  a.AnalysisKind = 2, a.Case = 1, a.Step = 2, a.EnvelopeKind = 0, a.DisplayKind = 1, a.Component = 1;
+  view->SetViewState(a);
+  EXPECT_EQ(view->ResultNumber, 2);  // the second increment of the first entry
+  EXPECT_EQ(view->CaseId, 3);        // which analysed load case 3
+  TViewStateRec b;
+  view->GetViewState(b);
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+}
+
 TEST_F(ViewPanel, DamagedRecordIsRepairedBeforeUse) {
   TViewStateRec a;
   view->GetViewState(a);
