@@ -166,6 +166,12 @@ void TModellViewDesktop::RefreshInfoPanels() {
   });
 }
 
+void TModellViewDesktop::ClearSelection(bool redraw) {
+  if (!Database->HasSelection()) return;
+  Database->SelectAll(false);
+  if (redraw) InvalidateAllViews({vcRepaint});
+}
+
 void TModellViewDesktop::SelectResultPageAllViews(int32_t page) {
   ForEachView([page](TViewPanel& v) { v.SelectResultPage(page); });
 }
@@ -485,6 +491,11 @@ void TModellViewDesktop::DoAfterRestore(const TUndoStepRec& step) {
   if (m & 0x0106) InvalidateAllViews(kModelViewParts);
   if (m & 0x0020) InvalidateAllViews({0, 4, 6});
   if (m & 0x0010) InvalidateAllViews({0, 9});
+  // Restored entities come back unselected and marked as the database's own.
+  if (m & 0x0016) {
+    Database->SelectAll(false);
+    Database->SetStateBitAll(true);
+  }
   if (ModelDesktopShell.SetCoordWindowState) ModelDesktopShell.SetCoordWindowState(Database->ModelSettings.CoordWindow);
   if (ModelDesktopShell.WorkPage && ModelDesktopShell.ShowWorkPage &&
       ModelDesktopShell.WorkPage() != Database->ModelSettings.ActivePage)

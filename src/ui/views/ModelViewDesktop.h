@@ -133,6 +133,10 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   // result, the result objects bound again (notify: the views update their
   // result bits), another case (the load selection cleared when it changes).
   void SelectResultPageAllViews(int32_t page);
+  // Everything unselected when anything is selected or marked; the views
+  // redrawn when asked. (The architectural model, whose selection is
+  // cleared likewise, is not read yet.)
+  void ClearSelection(bool redraw);
   void ClearResultDisplayAllViews();
   void BindResultsAllViews(bool notify);
   void SelectCaseAllViews(int32_t caseNo);

@@ -627,6 +627,26 @@ TEST_F(ModelDesktop, AnUndoneStepKeepsResultsShownOnlyOnAResultPage) {
   for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(desktop->View(i)->AnalysisKind, 0) << "view " << i;
 }
 
+TEST_F(ModelDesktop, RestoredEntitiesComeBackUnselectedAndSelectionClearsOnlyWhenThereIsOne) {
+  fixture::BuildGrid(Db(), 2, 2);
+  Db().SelectAll(true);
+  TUndoStepRec step{};
+  step.Mask = 0x0020;  // background only: the selection stays
+  desktop->DoAfterRestore(step);
+  EXPECT_TRUE(Db().HasSelection());
+  step.Mask = 0x0004;
+  desktop->DoAfterRestore(step);
+  EXPECT_FALSE(Db().HasSelection());
+  EXPECT_TRUE(Db().Nodes().HasFlag(1, 0x2000));
+  desktop->View(1)->Invalid = TViewChangeSet{};
+  desktop->ClearSelection(true);  // nothing selected: no redraw
+  EXPECT_FALSE(desktop->View(1)->Invalid.Has(vcRepaint));
+  Db().SelectAll(true);
+  desktop->ClearSelection(true);
+  EXPECT_FALSE(Db().HasSelection());
+  EXPECT_TRUE(desktop->View(1)->Invalid.Has(vcRepaint));
+}
+
 namespace {
 // Notes the background geometry's drawing colour while the view is drawn.
 struct TColourProbe : TStdDrawing {
