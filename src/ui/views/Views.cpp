@@ -903,10 +903,6 @@ TResultBitRule ResultBitRule(int32_t bit, uint8_t analysis, uint8_t envelope) {
 }  // namespace
 
 void TViewPanel::UpdateResults(int32_t bit) {
-  if (bit == vcResults && DeformedMode == 1 && Invalid.Has(vcResults)) {
-    Invalidate({vcRepaint, vcPositions});
-    Validate({vcResults});
-  }
   if (!Invalid.Has(bit)) return;
   const TResultBitRule rule = ResultBitRule(bit, AnalysisKind, EnvelopeKind);
   if (rule.instead >= 0) {
@@ -916,6 +912,8 @@ void TViewPanel::UpdateResults(int32_t bit) {
     for (int k : rule.kinds) kinds.Include(k);
     DataBase->ProcessChanges(kinds);
   }
+  // New displacements move a deformed shape.
+  if (bit == vcResults && DeformedMode == 1) Invalidate({vcRepaint, vcPositions});
   if (rule.buffers) {
     // The value buffers of the result drawings come with those drawings.
     if (ResultUpdateProc) ResultUpdateProc(this, bit);
@@ -1143,7 +1141,7 @@ void TViewPanel::SelectResultPage(int32_t page) {
       if (steps < r.Step) r.Step = 1;
     }
   }
-  SetResultCase(r.AnalysisKind, r.Case, true, r.EnvelopeKind, r.Step);
+  SetResultCase(r.AnalysisKind, r.Case, false, r.EnvelopeKind, r.Step);
   SetDeformedMode(r.DeformedMode);
   SetDisplayKind(r.DisplayKind);
   SetComponent(r.Component);

@@ -866,9 +866,13 @@ TEST_F(ViewPanel, ResultBitsUpdateOnceInTheirPlaceAndRebuildTheScale) {
   view->Component = 9;
   view->SetDisplayKind(2);
   view->SetComponentColourCount(9, 3);
+  view->SetDeformedMode(1);
+  view->Validate({vcPositions});
   view->Invalidate({15, vcResults, 26, 27});
   ASSERT_EQ(view->DispatchChanges({15, vcResults, 27}), 1);
   ResultUpdateProc = nullptr;
+  EXPECT_TRUE(view->Invalid.Has(vcPositions));  // new displacements move the deformed shape
+  EXPECT_FALSE(view->Invalid.Has(vcResults));
   EXPECT_FALSE(view->Invalid.Has(15));
   EXPECT_FALSE(view->Invalid.Has(27));
   EXPECT_FALSE(view->Invalid.Has(26));  // 27 dispatched it in its place
