@@ -571,7 +571,7 @@ TEST_F(ViewPanel, BackgroundPolygonsOfTheViewsVisibleLayersAreIndexedByTheWindow
   EXPECT_EQ(view->WinLayerPolys.GetValue(1), 1);
   TAzonPoliRec e{};
   ASSERT_TRUE(view->LayerPolysScr.GetEntry(1, e));
-  EXPECT_EQ(e.Max[2], 1);
+  EXPECT_EQ(+e.Max[2], 1);
 }
 
 TEST_F(ViewPanel, PositionsAndTheWindowIndexFollowTheModelAndTheWindow) {
@@ -777,7 +777,7 @@ TEST_F(ViewPanel, DeformedShapeMovesThePositionsAndTheLinePolylines) {
   ASSERT_EQ(view->DispatchChanges({vcWindowIndex}), 1);
   TAzonPoliRec e{};
   ASSERT_TRUE(view->WinLinePolys.GetEntry(1, e));
-  EXPECT_EQ(e.VertexCount, 2);
+  EXPECT_EQ(+e.VertexCount, 2);
   // Without the result objects the model stays where it is.
   view->BindResultObjects(false);
   view->Invalidate({vcPositions});
@@ -817,9 +817,9 @@ TEST_F(ViewPanel, InterfacesAndLineSupportsJoinTheWindowIndexAndTheDepthList) {
   // Two lines, the line support on either side of its line, the interface.
   EXPECT_EQ(kinds, (std::vector<int>{0, 0, 2, 2, 3}));
   ASSERT_NE(interface, nullptr);
-  EXPECT_EQ(interface->BoxMin[0], 0);
-  EXPECT_EQ(interface->BoxMax[0], 4);
-  EXPECT_EQ(interface->BoxMax[2], 1);  // both lines
+  EXPECT_EQ(+interface->BoxMin[0], 0);
+  EXPECT_EQ(+interface->BoxMax[0], 4);
+  EXPECT_EQ(+interface->BoxMax[2], 1);  // both lines
   // Out of the window: not indexed.
   view->Projector()->SetWindowExact(10, 10, 20, 20);
   view->Invalidate({vcWindowIndex});
