@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
-#include <unordered_map>
+#include <span>
+#include <utility>
 
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 namespace {
@@ -40,13 +42,28 @@ struct TCutPoint {
   bool operator==(const TCutPoint&) const = default;
 };
 
+class TChainBuilder;
+
+// The cut elements at each node or line, in element order: offsets into
+// one array, so that the index costs two passes and no allocation per key.
+struct TCutIndex {
+  std::vector<int32_t> start, items;
+  void Build(const TChainBuilder& b, int32_t count, int64_t keys, bool nodes);
+  // The cut elements at key; empty outside the index.
+  std::pair<const int32_t*, const int32_t*> At(int32_t key) const {
+    if (key < 1 || size_t(key) + 1 >= start.size()) return {nullptr, nullptr};
+    return {items.data() + start[size_t(key)], items.data() + start[size_t(key) + 1]};
+  }
+};
+
 // The chains of one plane. Neighbours are found only through the node and
 // line indexes of the cut elements; the extension of a chain is a loop, one
 // step per element, in the order the links are made.
 class TChainBuilder {
  public:
   TChainBuilder(const TKorvDataBase& db, const TSectionPlaneRec& plane)
-      : surfaces_(db.Surfaces()), nodes_(db.Nodes()), point_(plane.Point), normal_(plane.Normal),
+      : surfaces_(db.Surfaces()), nodes_(db.Nodes()), lineCount_(db.Lines().Count()), point_(plane.Point),
+        normal_(plane.Normal),
         tol_(db.ModelTolerance()),
         turnLimit_(std::cos(double(db.ModelSettings.ContourAngle) * std::numbers::pi / 180.0)) {}
 
@@ -62,13 +79,8 @@ class TChainBuilder {
       work_.push_back(w);
     }
     const int32_t count = int32_t(work_.size()) - 1;
-    for (int32_t j = 1; j <= count; ++j) {
-      const TSurfaceRec& s = Surface(j);
-      for (int k = 0; k < TDBFeluletObj::CornersOf(s); ++k) {
-        nodeCuts_[s.Corners[k]].push_back(j);
-        lineCuts_[s.Edges[k]].push_back(j);
-      }
-    }
+    nodeCuts_.Build(*this, count, nodes_.Count(), true);
+    lineCuts_.Build(*this, count, lineCount_, false);
     for (int32_t j = 1; j <= count; ++j)
       if (work_[size_t(j)].next == 0 || work_[size_t(j)].prev == 0) LinkNeighbours(j);
     for (int32_t k = 1; k <= count; ++k)
@@ -237,9 +249,9 @@ class TChainBuilder {
 
   // The record linked to q through line L, 0 when none.
   int32_t ExtendThroughLine(int32_t line, int32_t r, int32_t q, bool forward) {
-    const auto it = lineCuts_.find(line);
-    if (it == lineCuts_.end() || it->second.size() < 2) return 0;
-    for (const int32_t l : it->second) {
+    const auto [first, last] = lineCuts_.At(line);
+    if (last - first < 2) return 0;
+    for (const int32_t l : std::span(first, last)) {
       if (Rejected(r, q, l, false)) continue;
       return LinkOnly(q, forward, l) ? l : 0;
     }
@@ -247,19 +259,19 @@ class TChainBuilder {
   }
 
   int32_t ExtendThroughNode(int32_t node, int32_t r, int32_t q, bool forward) {
-    const auto it = nodeCuts_.find(node);
-    if (it == nodeCuts_.end() || it->second.size() < 2) return 0;
+    const auto [first, last] = nodeCuts_.At(node);
+    if (last - first < 2) return 0;
     const bool along = work_[size_t(q)].along;
     int32_t remembered = 0;
     if (along)
-      for (const int32_t l : it->second) {
+      for (const int32_t l : std::span(first, last)) {
         if (Rejected(r, q, l, true) || !work_[size_t(l)].along || !SameSideOrShared(l, q)) continue;
         if (LinkOnly(q, forward, l)) return l;
         remembered = l;
         break;
       }
     // A link in the first pass took q's end: the second could only fail.
-    for (const int32_t l : it->second) {
+    for (const int32_t l : std::span(first, last)) {
       if (l == remembered || Rejected(r, q, l, true) || (along && !SameSideOrShared(l, q))) continue;
       return LinkOnly(q, forward, l) ? l : 0;
     }
@@ -282,27 +294,27 @@ class TChainBuilder {
                TurnCosine(j, l, nodeMode) < turnLimit_ || work_[size_t(l)].next == j;
       };
       if (!p.corner) {
-        const auto it = lineCuts_.find(p.id);
-        if (it == lineCuts_.end() || it->second.size() < 2) continue;
-        for (const int32_t l : it->second) {
+        const auto [first, last] = lineCuts_.At(p.id);
+        if (last - first < 2) continue;
+        for (const int32_t l : std::span(first, last)) {
           if (accepted >= 3) break;
           if (!rejected(l, false)) Accept(j, l, accepted);
         }
         continue;
       }
-      const auto it = nodeCuts_.find(p.id);
-      if (it == nodeCuts_.end() || it->second.size() < 2) continue;
+      const auto [first, last] = nodeCuts_.At(p.id);
+      if (last - first < 2) continue;
       const bool along = work_[size_t(j)].along;
       int32_t remembered = 0;
       if (along)
-        for (const int32_t l : it->second) {
+        for (const int32_t l : std::span(first, last)) {
           if (accepted >= 3) break;
           if (rejected(l, true) || !SameSideOrShared(l, j)) continue;
           remembered = l;
           Accept(j, l, accepted);
           break;
         }
-      for (const int32_t l : it->second) {
+      for (const int32_t l : std::span(first, last)) {
         if (accepted >= 3) break;
         if (l == remembered || rejected(l, true) || (along && !SameSideOrShared(l, j))) continue;
         Accept(j, l, accepted);
@@ -342,13 +354,33 @@ class TChainBuilder {
     chains.push_back(chain);
   }
 
+  friend struct TCutIndex;
   const TDBFeluletObj& surfaces_;
   const TDBCspObj& nodes_;
+  int64_t lineCount_;
   TVector3 point_, normal_;
   double tol_, turnLimit_;
   std::vector<TWork> work_;
-  std::unordered_map<int32_t, std::vector<int32_t>> nodeCuts_, lineCuts_;
+  TCutIndex nodeCuts_, lineCuts_;
 };
+
+void TCutIndex::Build(const TChainBuilder& b, int32_t count, int64_t keys, bool nodes) {
+  start.assign(size_t(keys) + 2, 0);
+  auto each = [&](auto&& visit) {
+    for (int32_t j = 1; j <= count; ++j) {
+      const TSurfaceRec& s = b.Surface(j);
+      for (int k = 0; k < TDBFeluletObj::CornersOf(s); ++k) {
+        const int32_t key = nodes ? s.Corners[k] : s.Edges[k];
+        if (key >= 1 && key <= keys) visit(key, j);
+      }
+    }
+  };
+  each([&](int32_t key, int32_t) { ++start[size_t(key) + 1]; });
+  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
+  items.assign(size_t(start.back()), 0);
+  std::vector<int32_t> next(start.begin(), start.end() - 1);
+  each([&](int32_t key, int32_t j) { items[size_t(next[size_t(key)]++)] = j; });
+}
 
 }  // namespace
 

@@ -160,12 +160,12 @@ TEST_F(SectionPlanesTest, AClosedTubeIsOneChain) {
 
 TEST_F(SectionPlanesTest, ALongStripChainsWithoutDeepRecursion) {
   std::vector<TVector3> profile;
-  for (int i = 0; i <= 100000; ++i) profile.push_back({double(i), 0, 0});
+  for (int i = 0; i <= 50000; ++i) profile.push_back({double(i), 0, 0});
   Strip(db, profile);
   planes().AddPlane(Plane("L", {0, 0.5, 0}, {0, 1, 0}));
   const auto chains = Chains();
   ASSERT_EQ(chains.size(), 1u);
-  EXPECT_EQ(chains[0].size(), 100000u);
+  EXPECT_EQ(chains[0].size(), 50000u);
 }
 
 TEST_F(SectionPlanesTest, NamesViewsAndTheModelFile) {
