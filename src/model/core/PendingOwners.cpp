@@ -19,6 +19,7 @@ void RequestResults(TKorvDataBase&, const TDBChangeSet&) {}
 void RebuildSmoothedSurfaceResults(TKorvDataBase&) {}
 
 void ClearGoverningList(TKorvDataBase&) {}
+void RemoveGridCase(TKorvDataBase&, int32_t) {}
 
 void RecutSectionPlanes(TKorvDataBase&) {}
 

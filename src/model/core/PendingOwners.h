@@ -36,6 +36,9 @@ void RebuildSmoothedSurfaceResults(TKorvDataBase& db);
 
 // --- Load tables ---
 void ClearGoverningList(TKorvDataBase& db);
+// The report store's grids forget a deleted load case or combination (its
+// case id) and the later ones move down.
+void RemoveGridCase(TKorvDataBase& db, int32_t caseId);
 
 // --- Derived data of later tables ---
 void RecutSectionPlanes(TKorvDataBase& db);
