@@ -9,6 +9,8 @@
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/DBZelKomb.h"
+#include "model/core/PendingOwners.h"
 #include "loads/data/MertKombListObj.h"
 #include "loads/data/StoredResultSets.h"
 #include "model/core/KorvDataBase.h"
@@ -116,6 +118,8 @@ void TDBTeherEsetObj::DeleteCase(int32_t a) {
   // 1: the critical lists.
   if (r.Group != 0) db_->Changed({ckCriticalList});
   else db_->CriticalCombinations().RemoveCase(a);
+  // 2
+  db_->CombinationExchange().RemoveCase(a);
   // 3, 4: generated combinations that used it are made again; the factors follow.
   TDBTeherKombObj& combinations = db_->Combinations();
   if (combinations.TypeUsesCase(a, ctGenerated)) combinations.DeleteGeneratedCombinations();
@@ -132,6 +136,7 @@ void TDBTeherEsetObj::DeleteCase(int32_t a) {
   if (a <= scales_.Count()) scales_.Delete(a);
   db_->Changed({ckModified, ckLinearResults});
   // 7
+  owners::RemoveGridCase(*db_, a);
   db_->AnalysisParams().RemoveCase(a);
   // 8
   Delete(a);

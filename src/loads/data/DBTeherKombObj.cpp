@@ -10,6 +10,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/StoredResultSets.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/PendingOwners.h"
 #include "results/store/KvEredmFile.h"
 
 void TDBTeherKombObj::Create(TKorvDataBase* database) {
@@ -68,6 +69,7 @@ void TDBTeherKombObj::DeleteCombination(int64_t i) {
   }
   if (!db_) return;
   db_->Changed({ckModified, ckCombinationResults});
+  owners::RemoveGridCase(*db_, caseId);
   db_->AnalysisParams().RemoveCase(caseId);
 }
 

@@ -47,10 +47,12 @@ bool HasNaN(const TTeherRec& r) {
     if (!std::isfinite(LoadSingle(r, offset + 4 * k))) return true;
   if (r.Kind == 3 || r.Kind == 23 || r.Kind == 20) return !std::isfinite(LoadSingle(r, 33));
   if (r.Kind == 4 || r.Kind == 24) return !std::isfinite(LoadSingle(r, 58)) || !std::isfinite(LoadSingle(r, 62));
-  if (r.Kind == 31 || r.Kind == 33) {
-    const TVector3 p = LoadPoint(r, 33);
+  auto badPoint = [&r](int at) {
+    const TVector3 p = LoadPoint(r, at);
     return !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z);
-  }
+  };
+  if (r.Kind == 31 || r.Kind == 33) return badPoint(33);
+  if (r.Kind == 32 || r.Kind == 34) return badPoint(50) || badPoint(74);
   return false;
 }
 
@@ -485,21 +487,58 @@ bool TDBTeherObj::IsUnfitLoad(const TTeherRec& r, int64_t cases) const {
     case 15: case 16: case 17: case 18: case 19: case 33:
       return e < 1 || e > db_->Surfaces().Count() || db_->Surfaces().Surface(e).Kind == ekPlain;
     case 25: case 26: case 27: case 28: case 29: case 31: return e < 1 || e > db_->Domains().Count();
+    // A piece of a polyline that is not in the list has no path to be laid on again.
+    case 32: return e < 1 || e > db_->Domains().Count() || !HasPolygon(r);
+    case 34: return e < 1 || e > db_->Surfaces().Count() || !HasPolygon(r);
+    case 35: return !HasPolygon(r);
     default: return false;
   }
+}
+
+bool TDBTeherObj::HasPolygon(const TTeherRec& r) const {
+  const int32_t p = LoadInt(r, kPolygonOffset);
+  return p >= 1 && p <= polygons_.Count();
+}
+
+int64_t TDBTeherObj::PurgeDegeneratePolygons() {
+  // A polyline needs two vertices and finite coordinates to be drawn, laid
+  // on the elements and converted.
+  std::vector<int32_t> bad;
+  std::vector<TVector3> vertices;
+  TPoliListRec head;
+  auto finite = [](const TVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+  for (int64_t p = 1; p <= polygons_.Count(); ++p) {
+    vertices.resize(size_t(std::max<int64_t>(polygons_.GetSubCount(p), 0)));
+    if (!vertices.empty()) polygons_.GetSubItems(p, vertices.data());
+    polygons_.GetItem(p, &head);
+    const TVector3 normal = head.Normal;
+    bool sound = vertices.size() >= 2 && finite(normal);
+    for (const TVector3& v : vertices) sound = sound && finite(v);
+    if (!sound) bad.push_back(int32_t(p));
+  }
+  if (bad.empty()) return 0;
+  const int64_t before = Count();
+  StartPolygonMap();
+  for (int32_t p : bad) RemovePolygonRef(p);
+  PurgeRemovedPolygons();
+  polyMap_.reset();
+  polygonsMarked_ = false;
+  return before - Count();
 }
 
 int64_t TDBTeherObj::RemoveInvalidLoads() {
   db_->ProcessChanges({ckLineElements});
   const int64_t cases = db_->LoadCases().Count();
+  const int64_t purged = PurgeDegeneratePolygons();
   std::vector<int64_t> bad;
   TTeherRec r;
   for (int64_t i = 1; i <= Count(); ++i)
     if (GetLoad(i, r) && IsUnfitLoad(r, cases)) bad.push_back(i);
-  if (bad.empty()) return 0;
-  DeleteLoads(bad);
-  db_->Errors().Add(kErrorInvalidLoads, int32_t(bad.size()), {}, {}, std::string(), 0);
-  return int64_t(bad.size());
+  if (bad.empty() && purged == 0) return 0;
+  if (!bad.empty()) DeleteLoads(bad);
+  const int64_t dropped = purged + int64_t(bad.size());
+  db_->Errors().Add(kErrorInvalidLoads, int32_t(dropped), {}, {}, std::string(), 0);
+  return dropped;
 }
 
 namespace {

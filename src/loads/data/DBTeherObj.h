@@ -195,6 +195,11 @@ class TDBTeherObj : public TSwapFile {
  private:
   // A load whose case or entity does not exist or does not fit, or with values that are not numbers.
   bool IsUnfitLoad(const TTeherRec& r, int64_t cases) const;
+  // Whether the polyline piece's polygon is in the list.
+  bool HasPolygon(const TTeherRec& r) const;
+  // Polygons without two finite vertices go for good with their pieces;
+  // answers the number of pieces removed.
+  int64_t PurgeDegeneratePolygons();
   // The deletion under every marked deletion: counts and notices are
   // gathered per load and handed on once, the flag words follow.
   int64_t DeleteCounted(void* context, const TLoadPredicate& predicate);

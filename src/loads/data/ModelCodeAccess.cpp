@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DBZelKomb.h"
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
@@ -83,6 +85,22 @@ int32_t TModelCodeAccess::PlainLoadCaseCount() const {
   return n;
 }
 std::string TModelCodeAccess::ModelFileName() const { return db_.GetFileName(); }
+
+bool TModelCodeAccess::ExchangeHasData() const { return db_.CombinationExchange().HasData == 1; }
+
+void TModelCodeAccess::WriteExchangeFile(const std::string& fileName) {
+  db_.CombinationExchange().WriteCmbFile(fileName);
+}
+
+int32_t TModelCodeAccess::ReadExchangeFile(const std::string& fileName) {
+  return db_.CombinationExchange().ReadCmbFile(fileName);
+}
+
+void TModelCodeAccess::DeleteGeneratedCombinations() { db_.Combinations().DeleteGeneratedCombinations(); }
+
+int32_t TModelCodeAccess::CallCombinator(int32_t caseCount, int32_t codeId, const std::string& fileName) {
+  return RunCombinator(caseCount, codeId, fileName);
+}
 void TModelCodeAccess::Modified() { db_.Changed({ckModified}); }
 
 void TModelCodeAccess::ReportError(int32_t code, int32_t value, const std::string& text) {

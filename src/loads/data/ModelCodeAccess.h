@@ -1,8 +1,7 @@
-// The model database as its design code sees it. Materials and rebar steels
-// are read from and added to the model's tables as the file keeps them until
-// their own table objects exist; sections, load groups, load cases and the
-// combination exchange answer neutrally until their owners are built (no
-// section, no groups, no plain cases, the outside combinator missing).
+// The model database as its design code sees it: its tables, the combination
+// exchange and the binding of the outside combination library, which on this
+// platform answers that the library is missing. Sections answer "none" until
+// their owner gives the design codes a view of them.
 #pragma once
 
 #include "loads/data/CodeModel.h"
@@ -29,13 +28,11 @@ class TModelCodeAccess : public TCodeModel {
   int32_t PlainLoadCaseCount() const override;
   TDBMertKombListObj* CriticalCombinations() override;
   std::string ModelFileName() const override;
-  bool ExchangeHasData() const override { return false; }
-  void WriteExchangeFile(const std::string&) override {}
-  int32_t ReadExchangeFile(const std::string&) override { return 0; }
-  void DeleteGeneratedCombinations() override {}
-  // The outside combination library is not part of the system on this
-  // platform: the call answers that its library is missing.
-  int32_t CallCombinator(int32_t, int32_t, const std::string&) override { return 10003; }
+  bool ExchangeHasData() const override;
+  void WriteExchangeFile(const std::string& fileName) override;
+  int32_t ReadExchangeFile(const std::string& fileName) override;
+  void DeleteGeneratedCombinations() override;
+  int32_t CallCombinator(int32_t caseCount, int32_t codeId, const std::string& fileName) override;
   void Modified() override;
   void ReportError(int32_t code, int32_t value, const std::string& text) override;
 

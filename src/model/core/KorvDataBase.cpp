@@ -13,6 +13,7 @@
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
+#include "loads/data/DBZelKomb.h"
 #include "loads/data/MertKombListObj.h"
 #include "loads/data/ModelCodeAccess.h"
 #include "model/core/PendingOwners.h"
@@ -122,6 +123,8 @@ void TKorvDataBase::Create() {
   loadGroups_->Create(this);
   combinations_ = std::make_unique<TDBTeherKombObj>();
   combinations_->Create(this);
+  exchange_ = std::make_unique<TDBZelKomb>();
+  exchange_->Create(this);
   masses_ = std::make_unique<TDBTomegObj>();
   masses_->Create(this);
   analysisParams_ = std::make_unique<TDBSzamParamList>();
@@ -172,6 +175,7 @@ void TKorvDataBase::ClearTables() {
   loadCases_->Clear();
   loadGroups_->Clear();
   combinations_->Clear();
+  exchange_->Create(this);
   masses_->Clear();
   analysisParams_->Clear();
   nodes_->Clear();
@@ -403,9 +407,10 @@ void TKorvDataBase::SetDesignCode(uint8_t codeId) {
 void TKorvDataBase::ChangeDesignCode(uint8_t codeId) {
   // The load groups, load cases and steel design parameters convert
   // themselves (the combinations keep their factors, which no code rules;
-  // the combination exchange converts when it exists); the element tables
-  // clear the design data of the old code.
+  // the combination exchange drops the library's settings); the element
+  // tables clear the design data of the old code.
   loadGroups_->SetDesignCode(GetDesignCode(), codeId);
+  exchange_->SetDesignCode(GetDesignCode(), codeId);
   loadCases_->SetDesignCode(GetDesignCode(), codeId);
   for (int64_t i = 1; i <= surfaces_->Params().Count(); ++i) surfaces_->Params().Records()[i - 1].Defined = 0;
   domains_->ClearReinforcementFlags();

@@ -32,6 +32,7 @@ class TDBTeherObj;
 class TDBTeherEsetObj;
 class TDBTeherCsoportObj;
 class TDBTeherKombObj;
+class TDBZelKomb;
 class TDBTomegObj;
 class TDBSzamParamList;
 struct TResultSets;
@@ -165,6 +166,8 @@ class TKorvDataBase {
   TDBTeherEsetObj& LoadCases() const { return *loadCases_; }
   TDBTeherCsoportObj& LoadGroups() const { return *loadGroups_; }
   TDBTeherKombObj& Combinations() const { return *combinations_; }
+  // What the outside combination library returned last time.
+  TDBZelKomb& CombinationExchange() const { return *exchange_; }
   // Concentrated masses on nodes, and the analyses' parameter sets.
   TDBTomegObj& Masses() const { return *masses_; }
   TDBSzamParamList& AnalysisParams() const { return *analysisParams_; }
@@ -439,6 +442,7 @@ class TKorvDataBase {
   std::unique_ptr<TDBTeherEsetObj> loadCases_;
   std::unique_ptr<TDBTeherCsoportObj> loadGroups_;
   std::unique_ptr<TDBTeherKombObj> combinations_;
+  std::unique_ptr<TDBZelKomb> exchange_;
   std::unique_ptr<TDBTomegObj> masses_;
   std::unique_ptr<TDBSzamParamList> analysisParams_;
   std::unique_ptr<TDBCspObj> nodes_;

@@ -12,6 +12,7 @@
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
+#include "loads/data/DBZelKomb.h"
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBMetszoSikObj.h"
@@ -71,7 +72,6 @@ constexpr std::initializer_list<uint16_t> kDimensionBlocks = {604, 605};
 constexpr uint16_t kSurfaceBars[3] = {531, 670, 532};
 constexpr uint16_t kDomainBars[3] = {539, 671, 540};
 constexpr std::initializer_list<uint16_t> kColumnBlocks = {555, 417};
-constexpr uint16_t kCombinationExchangeBlock = 611;
 constexpr std::initializer_list<uint16_t> kEnvelopeFlagBlocks = {85, 86};
 constexpr std::initializer_list<uint16_t> kArchBlocks = {463, 396, 397, 398, 399, 464,
                                                          556, 557, 402, 436, 437, 438};
@@ -164,7 +164,7 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
     loadCases_->WriteToModelFile(file, (mask & 0x0018) != 0);
   }
   if (Selects(mask, kCombinationGroup)) {
-    kept_.Write(file, kCombinationExchangeBlock);
+    exchange_->WriteToModelFile(file);
     combinations_->WriteToModelFile(file, (mask & 0x0010) != 0);
     critical_->WriteToModelFile(file);
     loadGroups_->WriteToModelFile(file);
@@ -278,7 +278,7 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     loadCases_->ReadFromModelFile(file, (mask & 0x0018) != 0);
   }
   if (Selects(mask, kCombinationGroup)) {
-    kept_.Take(file, kCombinationExchangeBlock);
+    exchange_->ReadFromModelFile(file);
     combinations_->ReadFromModelFile(file, (mask & 0x0010) != 0);
     critical_->ReadFromModelFile(file);
     loadGroups_->ReadFromModelFile(file);

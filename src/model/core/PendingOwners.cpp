@@ -20,6 +20,7 @@ void RequestResults(TKorvDataBase&, const TDBChangeSet&) {}
 void RebuildSmoothedSurfaceResults(TKorvDataBase&) {}
 
 bool NonlinearEnvelopeComponent(int32_t) { return false; }
+void RemoveGridCase(TKorvDataBase&, int32_t) {}
 
 void ClearGoverningList(TKorvDataBase&) {}
 

@@ -41,6 +41,9 @@ bool NonlinearEnvelopeComponent(int32_t component);
 
 // --- Load tables ---
 void ClearGoverningList(TKorvDataBase& db);
+// The report store's grids forget a deleted load case or combination (its
+// case id) and the later ones move down.
+void RemoveGridCase(TKorvDataBase& db, int32_t caseId);
 
 // --- Tables referred to by index: their counts as the kept blocks hold them ---
 

@@ -17,6 +17,7 @@
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
+#include "loads/data/DBZelKomb.h"
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
@@ -375,8 +376,7 @@ namespace fixture {
 
 // Blocks of owners whose code is still to come, and one no owner has.
 inline const std::vector<uint16_t>& ForeignBlockIds() {
-  static const std::vector<uint16_t> ids = {366, 604, 605, 555, 611, 85,
-                                            86,  463, 620, 662, 9999};
+  static const std::vector<uint16_t> ids = {366, 604, 605, 555, 85, 86, 463, 620, 662, 9999};
   return ids;
 }
 
@@ -625,6 +625,19 @@ inline void FillEveryTable(TKorvDataBase& db) {
   combination.Factors[0] = 1.35;
   combination.Factors[1] = 1.5;
   db.Combinations().AddCombination(combination, ctUser);
+  TDBZelKomb& exchange = db.CombinationExchange();
+  exchange.HasData = 1;
+  exchange.HasGroupData = 1;
+  exchange.CombinatorCode = 1;
+  exchange.CaseCount = 2;
+  exchange.GroupCount = 1;
+  exchange.HeaderValue3 = 7;
+  exchange.CaseGroups = {1, 0};
+  exchange.GroupValuesA = {3};
+  exchange.GroupValuesB = {4};
+  exchange.GroupValuesC = {5};
+  exchange.Options[6] = 9;
+  exchange.GroupData = {{{1.5, 0, 0, 0, 0, 0, -2}}};
   // The checks of a model read from a file save the selection as they start.
   for (TFlagsObj* f : {&db.Nodes().Flags(), &db.Lines().Flags(), &db.Surfaces().Flags(), &db.Domains().Flags(),
                        &db.References().Flags(), &db.Supports().Flags(), &db.Interfaces().Flags(),
@@ -713,6 +726,12 @@ inline std::string TablesImage(TKorvDataBase& db) {
     critical.ReadBlock(id, b.data(), int32_t(b.size()));
     image += std::to_string(id) + ":" + b;
   }
+  TPackedFile exchange;
+  exchange.Create();
+  db.CombinationExchange().WriteToModelFile(exchange);
+  std::string x(size_t(exchange.GetBlockSize(kCombinationExchangeBlock)), '\0');
+  exchange.ReadBlock(kCombinationExchangeBlock, x.data(), int32_t(x.size()));
+  image += "611:" + x;
   image += std::to_string(db.DesignCode().CodeId()) + ":";
   image.append(reinterpret_cast<const char*>(db.DesignCode().Params().data()), db.DesignCode().Params().size());
   TPackedFile background;

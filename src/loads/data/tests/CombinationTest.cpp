@@ -262,3 +262,31 @@ TEST_F(CombinationTest, SuperposingRefusesResultsThatAreNotWholeRunsPerCase) {
   EXPECT_THROW(db.Combinations().SuperposeResults(results, 2), EResultFileDamaged);
   EXPECT_EQ(results.GetBlockSize(317), 48);
 }
+
+TEST_F(CombinationTest, QueriesAndMarksFollowTheFactorsOfTheCases) {
+  // Case 3 becomes an influence case: a combination using it is not plain.
+  TTeherEsetRec c;
+  db.LoadCases().GetLoadCase(3, c);
+  c.Type = ctInfluence;
+  db.LoadCases().SetLoadCase(3, c);
+  Add({1.35, 1.5});
+  Add({0, 0, 1.0}, ctGenerated);
+  Add({0, 0, 0, 0, 0, 2.0});  // only a factor beyond the five cases
+  EXPECT_TRUE(db.Combinations().IsPlainCombination(1));
+  EXPECT_FALSE(db.Combinations().IsPlainCombination(2));
+  EXPECT_TRUE(db.Combinations().TypeUsesCase(3, ctGenerated));
+  EXPECT_FALSE(db.Combinations().TypeUsesCase(3, ctUser));
+  EXPECT_FALSE(db.Combinations().TypeUsesCase(1, ctGenerated));
+
+  db.Combinations().ResetMap();
+  db.Combinations().MarkCombinationsWithCase(2);
+  EXPECT_EQ(+db.Combinations().MapEntry(1).Changed, 1);
+  EXPECT_EQ(+db.Combinations().MapEntry(2).Changed, 0);
+
+  db.Combinations().RemoveEmptyCombinations();
+  ASSERT_EQ(db.Combinations().Count(), 2);
+  EXPECT_EQ(+db.Combinations().MapEntry(3).Current, 0);
+  db.Combinations().DeleteCombinationsOfType(ctGenerated);
+  ASSERT_EQ(db.Combinations().Count(), 1);
+  EXPECT_EQ(db.Combinations().GetType(1), ctUser);
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -506,4 +507,205 @@ TEST_F(LoadTableTest, PermanentCasesFillTheFirstSets) {
     EXPECT_EQ(sets[k][0], k < 2 ? 0b1010 : 0) << k;
     for (size_t b = 1; b < 13; ++b) EXPECT_EQ(sets[k][b], 0) << k;
   }
+}
+
+TEST(LoadFileTest, BadPolylinePiecesAreDroppedOnReadingWithTheirNumber) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const TVector3 a{0.2, 0.2, 0}, b{0.8, 0.2, 0};
+  const struct {
+    const char* what;
+    std::vector<TVector3> vertices;
+    uint8_t kind;
+    int32_t entity, polygon;
+    TVector3 start;
+    float value;
+    int32_t dropped;
+  } rows[] = {
+      {"a sound piece", {a, b}, 34, 1, 1, a, 5, 0},
+      {"a polyline that crosses itself", {a, {0.8, 0.8, 0}, b, {0.2, 0.8, 0}}, 34, 1, 1, a, 5, 0},
+      {"coincident vertices", {a, a}, 34, 1, 1, a, 5, 0},
+      {"a sound domain piece", {a, b}, 32, 1, 1, a, 5, 0},
+      {"no polygon", {a, b}, 34, 1, 0, a, 5, 1},
+      {"a polygon beyond the list", {a, b}, 34, 1, 2, a, 5, 1},
+      {"an element that does not exist", {a, b}, 34, 99, 1, a, 5, 1},
+      {"a domain that does not exist", {a, b}, 32, 7, 1, a, 5, 1},
+      {"a polygon of one vertex", {a}, 34, 1, 1, a, 5, 1},
+      {"a polygon of no vertex", {}, 35, 0, 1, a, 5, 1},
+      {"a vertex that is not a number", {a, {nan, 0, 0}}, 34, 1, 1, a, 5, 1},
+      {"a start point that is not a number", {a, b}, 34, 1, 1, {nan, 0.2, 0}, 5, 1},
+      {"an intensity that is not a number", {a, b}, 32, 1, 1, a, float(nan), 1},
+  };
+  for (const auto& row : rows) {
+    TKorvDataBase writer;
+    writer.Create();
+    fixture::BuildGrid(writer, 3, 3);
+    TTeherRec piece = Load(1, row.kind, row.entity, row.value);
+    SetLoadSingle(piece, 13, row.value);
+    SetLoadInt(piece, 42, row.polygon);
+    SetLoadPoint(piece, 50, row.start);
+    SetLoadPoint(piece, 74, row.vertices.size() > 1 ? row.vertices[1] : b);
+    TPoliListRec polygon{};
+    std::memcpy(polygon.Load, &piece, sizeof piece);
+    polygon.Normal = {0, 0, 1};
+    const int64_t p = writer.Loads().Polygons().Add(&polygon);
+    if (!row.vertices.empty())
+      writer.Loads().Polygons().AddSubItems(p, int64_t(row.vertices.size()), row.vertices.data());
+    writer.Loads().AddLoad(piece);
+    writer.Loads().AddLoad(Load(1, 1, 2));  // a sound nodal load beside it
+    TPackedFile file;
+    file.Create();
+    writer.WriteSections(file, nullptr, kWholeModelMask, false);
+
+    TKorvDataBase db;
+    db.Create();
+    bool fixed = false;
+    db.ReadSections(file, nullptr, kWholeModelMask, fixed, true);
+    EXPECT_EQ(db.Loads().Count(), 2 - row.dropped) << row.what;
+    EXPECT_EQ(CaseLoadCount(db, 1), 2 - row.dropped) << row.what;
+    int32_t reported = 0;
+    for (int32_t i = 1; i <= db.Errors().Count(); ++i) {
+      TErrorRec e;
+      db.Errors().GetError(i, e);
+      if (e.Id == kErrorInvalidLoads) reported += e.Value;
+    }
+    EXPECT_EQ(reported, row.dropped) << row.what;
+    // What stays converts for the analysis.
+    TSwapFile store;
+    store.Create(int32_t(sizeof(TTeherRec)));
+    TTeherRec r;
+    for (int64_t i = 1; i <= db.Loads().Count(); ++i)
+      if (db.Loads().GetLoad(i, r)) store.Append(&r);
+    db.Loads().DistributeSurfaceLoads(store);
+    for (int64_t i = 1; i <= store.Count(); ++i) {
+      store.Get(i, &r);
+      for (int k = 0; k < 6; ++k) EXPECT_TRUE(std::isfinite(LoadSingle(r, 9 + 4 * k))) << row.what;
+    }
+  }
+}
+
+TEST_F(LoadTableTest, ElementLoadsThatRepeatTheirDomainLoadAreMarkedDomainDerived) {
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) db.Surfaces().SurfaceRef(i).Domain = 1;
+  db.Surfaces().SurfaceRef(4).Domain = 0;
+  AddCases(db, 2);
+  auto pressure = [](uint8_t kind, int32_t entity, float corner) {
+    TTeherRec r = Load(1, kind, entity);
+    for (int k = 0; k < 12; ++k) SetLoadSingle(r, 9 + 4 * k, float(k + 1));
+    SetLoadSingle(r, 13, corner);
+    SetLoadByte(r, 57, 'G');
+    return r;
+  };
+  auto temperature = [](uint8_t kind, uint8_t letter) {
+    TTeherRec r = Load(1, kind, 1);
+    SetLoadSingle(r, 13, 20);
+    SetLoadSingle(r, 17, -5);
+    SetLoadByte(r, 21, letter);
+    return r;
+  };
+  const struct {
+    const char* what;
+    TTeherRec domain, element;
+    uint8_t flagAt, flag;
+  } rows[] = {
+      {"an equal pressure", pressure(26, 1, 2), pressure(16, 1, 2), 59, 1},
+      {"one corner differs", pressure(26, 1, 2), pressure(16, 1, 7), 59, 0},
+      {"an element outside the domain", pressure(26, 1, 2), pressure(16, 4, 2), 59, 0},
+      {"self weight on both", Load(1, 25, 1), Load(1, 15, 2), 13, 1},
+      {"self weight in another case", Load(2, 25, 1), Load(1, 15, 2), 13, 0},
+      {"an equal temperature", temperature(28, 'Z'), temperature(18, 'Z'), 22, 1},
+      {"another direction letter", temperature(28, 'Z'), temperature(18, 'X'), 22, 0},
+  };
+  for (const auto& row : rows) {
+    db.Loads().Clear();
+    db.Loads().AddLoad(row.domain);
+    TTeherRec element = row.element;
+    SetLoadByte(element, row.flagAt, uint8_t(1 - row.flag));  // a stale flag
+    db.Loads().AddLoad(element);
+    db.Changed({ckLoadData});
+    db.Loads().MarkDomainDerivedLoads();
+    TTeherRec r;
+    db.Loads().GetLoad(2, r);
+    EXPECT_EQ(LoadByte(r, row.flagAt), row.flag) << row.what;
+    EXPECT_FALSE(db.PendingChanges.Has(ckLoadData)) << row.what;
+  }
+}
+
+TEST_F(LoadTableTest, PolylinePiecesAreSelectedCountedAndValuedPerPolygon) {
+  AddCases(db, 2);
+  // Polygon 1 (case 1) runs over elements 1 and 2 in two pieces; polygon 2
+  // (case 2) has one piece.
+  const TVector3 v1[3] = {{0.5, 0.5, 0}, {1, 0.5, 0}, {1.5, 0.5, 0}};
+  const TVector3 v2[2] = {{0.5, 1.5, 0}, {0.5, 1.8, 0}};
+  auto piece = [](int32_t loadCase, int32_t element, int32_t polygon, int32_t segment, const TVector3& p,
+                  const TVector3& q, float start, float end) {
+    TTeherRec r = Load(loadCase, 34, element, start);
+    SetLoadSingle(r, 13, end);
+    SetLoadInt(r, 42, polygon);
+    SetLoadInt(r, 46, segment);
+    SetLoadPoint(r, 50, p);
+    SetLoadPoint(r, 74, q);
+    return r;
+  };
+  for (const TVector3* v : {v1, v2}) {
+    TPoliListRec head{};
+    const TTeherRec copy = Load(v == v1 ? 1 : 2, 34, 1);
+    std::memcpy(head.Load, &copy, sizeof copy);
+    head.Normal = {0, 0, 1};
+    const int64_t p = db.Loads().Polygons().Add(&head);
+    db.Loads().Polygons().AddSubItems(p, v == v1 ? 3 : 2, v);
+  }
+  db.Loads().AddLoad(piece(1, 1, 1, 1, v1[0], v1[1], 4, 6));
+  db.Loads().AddLoad(Load(1, 1, 5));
+  db.Loads().AddLoad(piece(1, 2, 1, 2, v1[1], v1[2], 6, 8));
+  db.Loads().AddLoad(piece(2, 3, 2, 1, v2[0], v2[1], 1, 1));
+
+  // Selecting one piece selects its polygon's pieces.
+  db.Loads().SelectLoad(1, true);
+  EXPECT_TRUE(db.Loads().IsSelected(3));
+  EXPECT_FALSE(db.Loads().IsSelected(2));
+  EXPECT_FALSE(db.Loads().IsSelected(4));
+  db.Loads().SelectLoad(3, false);
+  EXPECT_EQ(db.Loads().GetSelectedCount(), 0);
+  db.Loads().SelectLoadsOfPolygons({2});
+  EXPECT_TRUE(db.Loads().IsSelected(4));
+  EXPECT_EQ(db.Loads().GetSelectedCount(), 1);
+
+  // A polygon counts once, whatever its number of pieces.
+  EXPECT_EQ(db.Loads().CountLoadsOfKinds(1, LoadKinds({34})), 1);
+  EXPECT_EQ(db.Loads().CountLoadsOfKinds(1, LoadKinds({1, 34})), 2);
+  EXPECT_TRUE(db.Loads().CaseHasLoadOfKinds(2, LoadKinds({34})));
+  EXPECT_FALSE(db.Loads().CaseHasLoadOfKinds(2, LoadKinds({1})));
+  int64_t counters[kLoadKindCount] = {};
+  db.Loads().CountByKind(1, true, counters);
+  EXPECT_EQ(counters[0], 1);
+  EXPECT_EQ(counters[33], 1);
+  EXPECT_EQ(counters[31], 0);
+
+  // The intensities at the vertices, from the pieces that start and end there.
+  std::vector<std::vector<float>> values;
+  db.Loads().GetPolygonVertexValues(1, values);
+  ASSERT_EQ(values.size(), 3u);
+  ASSERT_EQ(values[1].size(), 12u);
+  EXPECT_EQ(values[1][0], 4);
+  EXPECT_EQ(values[1][4], 6);
+  EXPECT_EQ(values[1][8], 8);
+  EXPECT_EQ(values[2], std::vector<float>(8, 0.0f));  // another case's polygon
+}
+
+TEST_F(LoadTableTest, CasesAreFoundByNameAndInfluenceCasesByTheirComponent) {
+  AddCases(db, 3);
+  EXPECT_EQ(db.LoadCases().FindCaseByName("c3"), 3);
+  EXPECT_EQ(db.LoadCases().FindCaseByName("C4"), 0);
+  TTeherEsetRec c;
+  db.LoadCases().GetLoadCase(2, c);
+  c.Type = ctInfluence;
+  db.LoadCases().SetLoadCase(2, c);
+  TTeherRec r = Load(2, 20, truss, 0);
+  SetLoadSingle(r, 9 + 4 * 3, 1.0f);
+  db.Loads().AddLoad(r);
+  SetLoadSingle(r, 9, 1.0f);  // a later influence load does not count
+  db.Loads().AddLoad(r);
+  EXPECT_EQ(db.LoadCases().GetInfluenceComponent(2), 4);
+  EXPECT_EQ(db.LoadCases().GetInfluenceComponent(1), 1);
+  EXPECT_FALSE(db.LoadCases().IsStandardCase(2));
+  EXPECT_TRUE(db.LoadCases().IsStandardCase(3));
 }

@@ -682,3 +682,26 @@ TEST_F(SurfaceDistributionTest, AnEdgeWrittenAsALineElementCarriesItsLoadInTheEd
   db.Loads().EdgeLoadSurfaceNormal(r, normal);
   EXPECT_EQ(VecLength(normal), 0);
 }
+
+TEST(ProjectionFactorTest, SineAndCosineAgainstTheDirection) {
+  const double r = std::sqrt(0.5);
+  const struct {
+    TVector3 direction, p1, p2;
+    double sine;
+  } sines[] = {
+      {{1, 0, 0}, {0, 0, 0}, {2, 0, 0}, 0},   // along the direction
+      {{1, 0, 0}, {1, 1, 0}, {1, 3, 0}, 1},   // across it
+      {{0, 0, 1}, {0, 0, 0}, {1, 0, 1}, r},   // at 45 degrees
+      {{0, 1, 0}, {0, 4, 0}, {0, -1, 0}, 0},  // against it
+  };
+  for (const auto& c : sines) EXPECT_NEAR(TDBTeherObj::SineToDirection(c.direction, c.p1, c.p2), c.sine, 1e-12);
+  const struct {
+    TVector3 direction, v;
+    double cosine;
+  } cosines[] = {
+      {{0, 0, 1}, {0, 0, -3}, 1},
+      {{1, 0, 0}, {0, 2, 0}, 0},
+      {{0, 1, 0}, {0, -1, 1}, r},
+  };
+  for (const auto& c : cosines) EXPECT_NEAR(TDBTeherObj::AbsCosToDirection(c.direction, c.v), c.cosine, 1e-12);
+}
