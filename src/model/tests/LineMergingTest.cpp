@@ -151,3 +151,35 @@ TEST_F(LineMergingTest, AContourRunningAgainstTheRunGetsTheMergedLineBackwards) 
   }
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
+
+TEST_F(LineMergingTest, AMemberBecomesOneLinePerStraightRun) {
+  // An L-shaped member: three segments along x, then one up y; a fifth
+  // line of no member.
+  const int32_t n1 = Node(0), n2 = Node(1), n3 = Node(2), n4 = Node(3), n5 = Node(3, 2);
+  fixture::AddLine(db, n1, n2);
+  fixture::AddLine(db, n2, n3);
+  fixture::AddLine(db, n3, n4);
+  fixture::AddLine(db, n4, n5);
+  const int64_t other = fixture::AddLine(db, n1, n5);
+  const int32_t memberLines[] = {1, 2, 3, 4};
+  const int32_t member = db.Members().Add(memberLines, 3);
+  const int64_t part = db.Parts().AddNamedPart("P", {{pmLine, 1}, {pmLine, 2}, {pmLine, 3}, {pmLine, 5}});
+  std::vector<std::vector<bool>> table(1, std::vector<bool>(size_t(lines().Count() + 1), false));
+  for (const int32_t l : {1, 2, 3, 5}) table[0][size_t(l)] = true;
+  std::vector<int32_t> out;
+  db.Members().MergeMemberLines(member, table, out, true);
+  // Lines 1..3 went; the bent segment and the other line moved down.
+  ASSERT_EQ(lines().Count(), 3);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(lines().Line(out[0]).N1, n1);
+  EXPECT_EQ(lines().Line(out[0]).N2, n4);
+  EXPECT_EQ(lines().Line(out[1]).N1, n4);
+  EXPECT_EQ(lines().Line(out[1]).N2, n5);
+  EXPECT_EQ(lines().Line(other - 3).N2, n5);
+  TReszletAdatA members;
+  db.Parts().GetMembers(part, members);
+  ASSERT_EQ(members.size(), 2u);
+  EXPECT_EQ(members[0].Index, other - 3);
+  EXPECT_EQ(members[1].Index, out[0]);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
