@@ -38,6 +38,12 @@ class TDBSzerkVonalElemObj {
   // the lines of a deleted member belong to none.
   void Delete(int32_t d);
 
+  // Each collinear run of the member's lines becomes one line; out lists
+  // the resulting lines, and each joins the parts that held its whole run
+  // (partLines[i - 1][line]: line is a member of part i).
+  void MergeMemberLines(int32_t member, const std::vector<std::vector<bool>>& partLines, std::vector<int32_t>& out,
+                        bool deleteLines);
+
   bool HasFlag(int32_t member, uint16_t mask) const { return flags_.HasFlag(member, mask); }
   void SetFlag(int32_t member, uint16_t mask, bool on) { flags_.SetFlagState(member, mask, on); }
   void SelectAll(bool on) { flags_.SelectAll(on); }
