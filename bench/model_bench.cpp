@@ -499,6 +499,32 @@ void BM_RefineFourEdgesOneByOne(benchmark::State& state) {
 }
 BENCHMARK(BM_RefineFourEdgesOneByOne)->Args({2500, 1})->Args({2500, 0})->Args({10000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// A tool dividing n lines one by one into four, keeping them (the meshing
+// driver's use): the grid's lines are surface and domain edges; with
+// range(1) = 1 each line carries a uniform load of its own.
+void BM_DivideEqualOneByOne(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = std::make_unique<TKorvDataBase>();
+    db->Create();
+    const int32_t side = int32_t(std::lround(std::sqrt(double(state.range(0)) / 2))) + 1;
+    fixture::BuildGrid(*db, side, side, true);
+    TDBVonalObj& lines = db->Lines();
+    const int64_t n = std::min<int64_t>(lines.Count(), state.range(0));
+    for (int64_t l = 1; l <= n && state.range(1) != 0; ++l) {
+      lines.SetKind(l, lkBeam);
+      db->Loads().AddLoad(fixture::MakeLoad(1, int32_t(l), 5));
+    }
+    state.ResumeTiming();
+    for (int64_t l = 1; l <= n; ++l) lines.DivideEqual(l, 4, false);
+    state.counters["divided"] = double(n);
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DivideEqualOneByOne)->Args({2500, 0})->Args({10000, 0})->Args({10000, 1})->Args({40000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+
 #define DELETION_SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_DeleteLines) DELETION_SIZES;
 BENCHMARK(BM_DeleteMaterial) DELETION_SIZES;

@@ -12,7 +12,6 @@
 #include "foundation/text/CheckedFormat.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
-#include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -251,7 +250,7 @@ int32_t TDomainMeshDriver::MeshOne(int64_t d, double elementSize, const TMeshExc
     for (size_t k = 0; k < boundary.dividedLines.size(); ++k) {
       const int32_t l = boundary.dividedLines[k];
       const uint8_t kind = lines.GetKind(l);
-      if (kind == lkRib || kind == lkPlain) owners::DivideLineEqual(fDb, l, boundary.divisions[k]);
+      if (kind == lkRib || kind == lkPlain) lines.DivideEqual(l, boundary.divisions[k], false);
     }
     ReadMeshOutput(d, r.mesh);
     std::unordered_set<int32_t> divided(boundary.dividedLines.begin(), boundary.dividedLines.end());

@@ -27,7 +27,6 @@ void CheckArchObjects(TKorvDataBase&) {}
 
 void RejoinMeshedMembers(TKorvDataBase&, const std::vector<int32_t>&) {}
 bool ContinuesStructuralChain(TKorvDataBase&, int32_t, int32_t) { return true; }
-bool DivideLineEqual(TKorvDataBase&, int64_t, int32_t) { return false; }
 
 void ColumnSectionsMaterialDeleted(TKorvDataBase&, int32_t) {}
 void ColumnSectionsRebarSteelsRenumbered(TKorvDataBase&, const TSwapLong&) {}

@@ -46,11 +46,6 @@ void RecutSectionPlanes(TKorvDataBase& db);
 bool RepairBackground(TKorvDataBase& db);  // false: nothing repaired
 void CheckArchObjects(TKorvDataBase& db);
 
-// --- Structural members and line division ---
-// Divides line into pieces equal pieces, keeping the line; false when it
-// was not divided (nothing is).
-bool DivideLineEqual(TKorvDataBase& db, int64_t line, int32_t pieces);  // false
-
 // --- Structural members split by meshing ---
 // Members all of whose lines lay in a removed mesh: their pieces are merged
 // back into single lines (with the interface elements along them) and the

@@ -1,5 +1,6 @@
 #include "model/nodes_lines/DBInterfaceObj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -346,6 +347,74 @@ void TDBInterfaceObj::DeleteInterfaces(int64_t d) {
   DeleteWhere(&deleted, gone);
   flags_.DeleteWhere(&deleted, gone);
   owner_->Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckLineInterfaces} | kModelChanged);
+}
+
+void TDBInterfaceObj::Divide(int64_t i, int32_t n) {
+  if (n < 2 || i < 1 || i > Count()) return;
+  const TInterfaceRec r = Interface(i);
+  TDBVonalObj& lines = owner_->Lines();
+  TDBCspObj& nodes = owner_->Nodes();
+  auto valid = [&](int32_t l) { return l >= 1 && l <= lines.Count(); };
+  // The nodes along a divided line from its first stored node: its pieces
+  // run that way, the last one stored from the line's second node.
+  auto divide = [&](int32_t line, int64_t& first, std::vector<int32_t>& along) {
+    const TLineNodeRec ends = lines.Line(line);
+    const int32_t before = int32_t(nodes.Count());
+    first = lines.DivideEqual(line, n, false);
+    along.assign(1, ends.N1);
+    for (int32_t k = 1; k < n; ++k) along.push_back(before + k);
+    along.push_back(ends.N2);
+    return first > 0;
+  };
+  if (r.Kind == ikNodes) {
+    if (!valid(r.Lines[0])) return;
+    const bool fromFirst = r.Side1 == lines.Line(r.Lines[0]).N1;
+    int64_t first = 0;
+    std::vector<int32_t> along;
+    if (!divide(r.Lines[0], first, along)) return;
+    for (int32_t j = 0; j < n; ++j) {
+      TInterfaceRec copy = r;
+      copy.Lines[0] = int32_t(first + j);
+      const TLineNodeRec& piece = lines.Line(first + j);
+      const bool startFirst = fromFirst != (j == n - 1);
+      copy.Side1 = startFirst ? piece.N1 : piece.N2;
+      copy.Side2 = startFirst ? piece.N2 : piece.N1;
+      AddInterface(copy);
+    }
+  } else if (r.Kind == ikLines) {
+    if (!valid(r.Side1) || !valid(r.Side2) || !valid(r.Lines[0]) || !valid(r.Lines[1])) return;
+    auto joins = [&](int32_t rung, int32_t a, int32_t b) {
+      const TLineNodeRec& e = lines.Line(rung);
+      return (e.N1 == a && e.N2 == b) || (e.N1 == b && e.N2 == a);
+    };
+    auto touches = [&](int32_t rung, int32_t a) { return lines.Line(rung).N1 == a || lines.Line(rung).N2 == a; };
+    const int32_t f1 = lines.Line(r.Side1).N1, g1 = lines.Line(r.Side2).N1;
+    const bool same = joins(r.Lines[0], f1, g1) || joins(r.Lines[1], f1, g1);
+    const int32_t startRung = touches(r.Lines[0], f1) ? r.Lines[0] : r.Lines[1];
+    const int32_t endRung = startRung == r.Lines[0] ? r.Lines[1] : r.Lines[0];
+    int64_t firstF = 0, firstG = 0;
+    std::vector<int32_t> alongF, alongG;
+    if (!divide(r.Side1, firstF, alongF) || !divide(r.Side2, firstG, alongG)) return;
+    TLineAttrRec attr;
+    TDBVonalObj::InitAttr(attr);
+    TLineFpAttrRec fp;
+    TDBVonalObj::InitFpAttr(fp);
+    int32_t rung = startRung;
+    for (int32_t j = 0; j < n; ++j) {
+      TInterfaceRec copy = r;
+      copy.Side1 = int32_t(firstF + j);
+      copy.Side2 = int32_t(same ? firstG + j : firstG + n - 1 - j);
+      copy.Lines[0] = rung;
+      if (j < n - 1) {
+        const int32_t a = alongF[size_t(j + 1)], b = same ? alongG[size_t(j + 1)] : alongG[size_t(n - 1 - j)];
+        rung = int32_t(lines.AddLine(TLineNodeRec{std::min(a, b), std::max(a, b)}, lkInterface1, false, fp, attr));
+      } else {
+        rung = endRung;
+      }
+      copy.Lines[1] = rung;
+      AddInterface(copy);
+    }
+  }
 }
 
 void TDBInterfaceObj::SplitAtSection(int64_t i, int32_t L, int32_t m, int32_t x1, int32_t x2, int32_t y1,

@@ -108,6 +108,11 @@ class TDBInterfaceObj : public TSwapFile {
   // Interface d, or every selected one when d = 0; the rest close up. The
   // lines that drew them stay.
   void DeleteInterfaces(int64_t d);
+  // Interface i into n along its lines divided into n equal pieces (the
+  // lines are kept; nothing when n < 2): one new interface per piece or pair
+  // of pieces, with new rungs between the pairs. Removing the divided
+  // interface and its lines is the caller's part.
+  void Divide(int64_t i, int32_t n);
   // After both lines of line-to-line interface i were cut at one section:
   // L (one of its lines) into x1, x2, the other into y1, y2, m the rung
   // joining the cut points. Two interfaces, one on each side of m, are added.

@@ -23,6 +23,8 @@
 class TKorvDataBase;
 class TPackedFile;
 class TDBCspObj;
+struct TTeherRec;
+struct TRegioPoliData;
 
 enum TLineBlockId : uint16_t {
   kLineNodeBlock = 307,
@@ -250,6 +252,42 @@ class TDBVonalObj : public TVonalObj {
   // are up to date stay so. Its index.
   int64_t AddLine(const TLineNodeRec& nodes, uint8_t kind, bool meshLine, const TLineFpAttrRec& fp,
                   const TLineAttrRec& attr);
+
+  // --- Dividing and reversing ---
+  // The pieces take the line's element, with its end connections at the
+  // divided line's ends and its local x direction, and everything that
+  // referred to the line; new joints are rigid. The first piece; 0 when
+  // nothing was divided.
+  int64_t SplitAtNode(int64_t line, int32_t node, bool deleteLine);
+  // n equal pieces with n - 1 new nodes (nothing when n < 2).
+  int64_t DivideEqual(int64_t line, int32_t n, bool deleteLine);
+  // DivideEqual keeping the line, the new nodes and pieces marked as mesh items.
+  int64_t DivideForMesh(int64_t line, int32_t n);
+  // The attribute of the same element seen from its other end.
+  static void ReverseAttr(const TLineAttrRec& source, TLineAttrRec& target);
+  // A line load mirrored along the line it names.
+  void ReverseLoadRecord(const TTeherRec& source, TTeherRec& target) const;
+  // What referred to a divided line, handed to its k pieces first ..
+  // first + k - 1 (the new nodes are m .. m + k - 2).
+  void SplitSupports(int64_t line, int64_t first, int32_t k);
+  void SplitParts(int64_t line, int64_t first, int32_t newNodes, int32_t firstNode, int32_t k);
+  void SplitSectionLines(int64_t line, int64_t first, int32_t k);
+  void SplitDomainEdges(int64_t line, int64_t first, int32_t k);
+  void SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k);
+
+  // --- Collinear runs and merging ---
+  // Whether the far ends of i and j and their common node n lie on a line.
+  bool AreCollinearAtNode(int64_t i, int64_t j, int32_t n) const;
+  // The run of collinear lines of listed[0..last] through listed[0], in
+  // order (direction 1: the run enters a line at its lower node).
+  void BuildCollinearRun(const std::vector<int32_t>& listed, int32_t last, std::vector<TRegioPoliData>& run);
+  // Merges the longest mergeable start of the run into one new line (run is
+  // cut to it); the new line's index (after the deletion of the run's lines
+  // when asked), 0 when fewer than two lines merge.
+  int64_t MergeLines(const std::vector<int32_t>& listed, int32_t last, std::vector<TRegioPoliData>& run,
+                     bool deleteLines);
+  // Whether two consecutive lines of a run may become one by their kinds.
+  bool KindsMergeable(int64_t r, int64_t s) const;
 
   // --- Changing and copying line properties (true: something changed) ---
   // A new material reaches the RC design records; a new section, or a

@@ -14,7 +14,6 @@
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
-#include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"
@@ -364,7 +363,7 @@ void TDBVonalObj::CheckBedDivision() {
   // Only the bars that were divided give way to their pieces.
   std::vector<int64_t> divided;
   for (const TListed& b : listed)
-    if (owners::DivideLineEqual(db, b.line, b.pieces)) divided.push_back(b.line);
+    if (DivideEqual(b.line, b.pieces, false) > 0) divided.push_back(b.line);
   if (divided.empty()) return;
   SelectAll(false);
   for (int64_t l : divided) flags_.SetFlags(l, kFlagsSelected);

@@ -1,0 +1,233 @@
+// Lines divided at a node or into equal pieces, and the two mirror
+// operations a division and the copy tools need: an attribute seen from the
+// other end and a line load mirrored along its line.
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "loads/data/DBTeherObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBMerevTestObj.h"
+
+namespace {
+
+constexpr uint8_t kLocalSystemByte = 76;  // 'L': the load acts in the line's local system
+
+// The working kind of a piece: springs, gaps and edge lines give plain lines.
+uint8_t PieceKind(uint8_t kind) { return kind >= lkSpring && kind <= lkPlainEdge ? uint8_t(lkPlain) : kind; }
+
+void FlipDirection(TLineAttrRec& r) {
+  if (r.Direction == 1 || r.Direction == 2) r.Direction = uint8_t(3 - r.Direction);
+}
+
+void ClearEnd(TLineAttrRec& r, int slot) { std::memset(r.Beam.Ends[slot], 0, sizeof r.Beam.Ends[slot]); }
+
+void CopyEnd(TLineAttrRec& to, int slot, const TLineAttrRec& from, int fromSlot) {
+  std::memcpy(to.Beam.Ends[slot], from.Beam.Ends[fromSlot], sizeof to.Beam.Ends[slot]);
+}
+
+float Mirror(float p, double length) {
+  if (p >= 0) return float(std::clamp(length - p, 0.0, std::max(length, 0.0)));
+  return std::clamp(-1.0f - p, -1.0f, 0.0f);
+}
+
+void Negate(TTeherRec& r, std::initializer_list<int> offsets) {
+  for (const int o : offsets) SetLoadSingle(r, o, -LoadSingle(r, o));
+}
+
+}  // namespace
+
+void TDBVonalObj::ReverseAttr(const TLineAttrRec& source, TLineAttrRec& target) {
+  target = source;
+  std::swap(target.Beam.Ends[0], target.Beam.Ends[1]);
+  FlipDirection(target);
+}
+
+void TDBVonalObj::ReverseLoadRecord(const TTeherRec& source, TTeherRec& target) const {
+  target = source;
+  const double length = source.Entity >= 1 && source.Entity <= Count() ? GetLength(source.Entity) : 0.0;
+  switch (source.Kind) {
+    case 4:
+    case 24: {
+      const float s = LoadSingle(source, 58), e = LoadSingle(source, 62);
+      if (s > 0 || e >= 0) {
+        SetLoadSingle(target, 58, Mirror(std::max(e, 0.0f), length));
+        SetLoadSingle(target, 62, Mirror(std::max(s, 0.0f), length));
+      } else {
+        SetLoadSingle(target, 58, Mirror(e, length));
+        SetLoadSingle(target, 62, Mirror(s, length));
+      }
+      for (const int o : {9, 13, 17}) {
+        SetLoadSingle(target, o, LoadSingle(source, o + 24));
+        SetLoadSingle(target, o + 24, LoadSingle(source, o));
+      }
+      if (LoadByte(source, 57) == kLocalSystemByte) Negate(target, {9, 13, 33, 37});
+      break;
+    }
+    case 3:
+    case 23:
+      SetLoadSingle(target, 33, Mirror(LoadSingle(source, 33), length));
+      if (LoadByte(source, 37) == kLocalSystemByte) Negate(target, {9, 13, 21, 25});
+      break;
+    case 20:
+      SetLoadSingle(target, 33, Mirror(LoadSingle(source, 33), length));
+      break;
+    case 8: {
+      auto* bytes = reinterpret_cast<uint8_t*>(&target);
+      std::swap_ranges(bytes + 9, bytes + 33, bytes + 33);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+int64_t TDBVonalObj::SplitAtNode(int64_t line, int32_t node, bool deleteLine) {
+  TDBCspObj& nodes = owner_->Nodes();
+  if (line < 1 || line > Count() || node < 1 || node > nodes.Count()) return 0;
+  const TLineNodeRec ends = Line(line);
+  if (node == ends.N1 || node == ends.N2) return 0;
+  const TLineAttrRec attr = Attr(line);
+  TLineFpAttrRec fp;
+  GetFpAttr(line, fp);
+  const uint8_t kind = GetKind(line);
+  const uint8_t working = PieceKind(kind);
+  const bool surfaceEdge = flags2_.HasFlag(line, kLine2SurfaceEdge);
+
+  // The node-to-node interface drawn by the line goes to both pieces.
+  TDBInterfaceObj& interfaces = owner_->Interfaces();
+  bool hasInterface = false, firstIsN1 = false;
+  TInterfaceRec interface{};
+  if (working == lkInterface0) {
+    std::vector<int32_t> drawn;
+    TChainFile& chain = GetInterfaceChain();
+    if (chain.Count() >= line && chain.First(line) != 0) {
+      int32_t i = 0;
+      while (chain.NextPayload(&i) != 0) drawn.push_back(i);
+    }
+    for (const int32_t i : drawn)
+      if (i >= 1 && i <= interfaces.Count() && interfaces.Interface(i).Kind == ikNodes) {
+        interface = interfaces.Interface(i);
+        hasInterface = true;
+        firstIsN1 = interface.Side1 == ends.N1;
+        break;
+      }
+  }
+
+  // slot: the end block of the line's own end (0 at N1, 1 at N2).
+  auto addPiece = [&](int32_t end, int slot) {
+    const TLineNodeRec pair{std::min(node, end), std::max(node, end)};
+    TLineAttrRec a = attr;
+    if (kind == lkBeam) {
+      const int at = pair.N1 == end ? 0 : 1;
+      CopyEnd(a, at, attr, slot);
+      ClearEnd(a, 1 - at);
+    }
+    // The piece keeps the line's local x direction whatever its node order.
+    if (a.Direction != 0 && (pair.N1 == end) != (slot == 0)) FlipDirection(a);
+    const int64_t piece = AddLine(pair, working, surfaceEdge, fp, a);
+    CopyLineProperties(line, piece, true, false);
+    if (hasInterface) {
+      TInterfaceRec copy = interface;
+      copy.Lines[0] = int32_t(piece);
+      // The copy runs the way the interface ran along the line.
+      const bool endFirst = firstIsN1 == (slot == 0);
+      copy.Side1 = endFirst ? end : node;
+      copy.Side2 = endFirst ? node : end;
+      interfaces.AddInterface(copy);
+    }
+    return piece;
+  };
+  addPiece(ends.N1, 0);
+  addPiece(ends.N2, 1);
+
+  const int64_t first = Count() - 1;
+  SplitSupports(line, first, 2);
+  SplitParts(line, first, 1, node, 2);
+  SplitSectionLines(line, first, 2);
+  SplitDomainEdges(line, first, 2);
+  if (kind <= lkRib) SplitLoads(line, first, node, 2);
+  owner_->Changed({ckLineElements, ckLineFlags, ckSupports});
+  if (deleteLine) DeleteLines(line);
+  owner_->Changed(kModelChanged);
+  return deleteLine ? first - 1 : first;
+}
+
+int64_t TDBVonalObj::DivideEqual(int64_t line, int32_t n, bool deleteLine) {
+  if (n < 2 || line < 1 || line > Count()) return 0;
+  TDBCspObj& nodes = owner_->Nodes();
+  const TLineNodeRec ends = Line(line);
+  if (ends.N1 < 1 || ends.N1 > nodes.Count() || ends.N2 < 1 || ends.N2 > nodes.Count()) return 0;
+  const uint8_t kind = GetKind(line);
+  const uint8_t working = PieceKind(kind);
+  TLineAttrRec attr = Attr(line);
+  TLineFpAttrRec fp;
+  GetFpAttr(line, fp);
+  const int32_t rigidBody = fp.RigidBody;
+  const int32_t member = attr.Member;
+  const bool surfaceEdge = flags2_.HasFlag(line, kLine2SurfaceEdge);
+  const TLineAttrRec original = attr;
+  if (working != kind) {
+    InitAttr(attr);
+    InitFpAttr(fp);
+  }
+  const uint8_t mask = nodes.GetDofMask(ends.N1) == nodes.GetDofMask(ends.N2) ? nodes.GetDofMask(ends.N1)
+                                                                              : DefaultDofMask;
+  TVector3 a, b;
+  GetEndPoints(line, a, b);
+  TVector3 step;
+  VecFromTo(a, b, step);
+  VecScale(step, step, 1.0 / n);
+
+  // j = 0 .. n - 1: the first piece keeps N1's end block, the last (stored
+  // from N2) N2's; every new joint is rigid.
+  auto finish = [&](int64_t piece, int j) {
+    PutMember(piece, member);
+    if (kind == lkBeam) {
+      TLineAttrRec r = Attr(piece);
+      ClearEnd(r, 0);
+      ClearEnd(r, 1);
+      if (j == 0) CopyEnd(r, 0, original, 0);
+      if (j == n - 1) CopyEnd(r, 0, original, 1);
+      attrs_.Put(piece, &r);
+    }
+    CopyLineProperties(line, piece, true, false);
+  };
+  int32_t previous = ends.N1;
+  for (int j = 1; j < n; ++j) {
+    TVector3 p;
+    VecScale(step, p, double(j));
+    VecAdd(a, p, p);
+    const int32_t added = int32_t(nodes.AddNode(p, mask, surfaceEdge, rigidBody));
+    if (rigidBody > 0) owner_->RigidBodies().MembersChanged(rigidBody, +1);
+    finish(AddLine(TLineNodeRec{previous, added}, working, surfaceEdge, fp, attr), j - 1);
+    previous = added;
+  }
+  TLineAttrRec last = attr;
+  if (last.Direction != 0) FlipDirection(last);
+  finish(AddLine(TLineNodeRec{ends.N2, previous}, working, surfaceEdge, fp, last), n - 1);
+
+  const int64_t first = Count() - n + 1;
+  const int32_t firstNode = int32_t(nodes.Count()) - n + 2;
+  SplitSupports(line, first, n);
+  SplitParts(line, first, n - 1, firstNode, n);
+  SplitSectionLines(line, first, n);
+  SplitDomainEdges(line, first, n);
+  if (kind <= lkRib) SplitLoads(line, first, firstNode, n);
+  owner_->Changed({ckLineElements, ckLineFlags});
+  if (deleteLine) DeleteLines(line);
+  owner_->Changed(kModelChanged);
+  return deleteLine ? first - 1 : first;
+}
+
+int64_t TDBVonalObj::DivideForMesh(int64_t line, int32_t n) {
+  TDBCspObj& nodes = owner_->Nodes();
+  const int64_t nodeCount = nodes.Count(), lineCount = Count();
+  const int64_t first = DivideEqual(line, n, false);
+  for (int64_t i = nodeCount + 1; i <= nodes.Count(); ++i) nodes.SetFlag(i, kNodeSurfaceCorner, true);
+  for (int64_t i = lineCount + 1; i <= Count(); ++i) flags2_.SetFlags(i, kLine2MeshLine);
+  return first;
+}
