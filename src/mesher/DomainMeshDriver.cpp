@@ -247,19 +247,34 @@ int32_t TDomainMeshDriver::MeshOne(int64_t d, double elementSize, const TMeshExc
     }
     if (!r.meshed) return 0;
     TDBVonalObj& lines = fDb.Lines();
+    // A divided line gives way to its pieces, which take its place in the
+    // contour and carry the division's mark: kept beside them it would double
+    // a rib's element and stand inside the domain at the next meshing.
+    std::vector<int32_t> replaced;
+    std::unordered_set<int64_t> divided;
     for (size_t k = 0; k < boundary.dividedLines.size(); ++k) {
       const int32_t l = boundary.dividedLines[k];
       const uint8_t kind = lines.GetKind(l);
-      if (kind == lkRib || kind == lkPlain) lines.DivideEqual(l, boundary.divisions[k], false);
+      const int64_t first =
+          kind == lkRib || kind == lkPlain ? lines.DivideEqual(l, boundary.divisions[k], false) : 0;
+      if (first < 1) {
+        divided.insert(l);
+        continue;
+      }
+      replaced.push_back(l);
+      for (int32_t j = 0; j < boundary.divisions[k]; ++j) divided.insert(first + j);
     }
     ReadMeshOutput(d, r.mesh);
-    std::unordered_set<int32_t> divided(boundary.dividedLines.begin(), boundary.dividedLines.end());
     TRegioPoliDataA edges;
     for (int64_t c = 0; c <= domains.HoleCount(d); ++c) {
       domains.GetOutline(d, c, edges);
       for (const TRegioPoliData& e : edges)
         if (e.Line >= 1 && e.Line <= lines.Count()) lines.SetFlag2(e.Line, kFlagsSelected, divided.count(e.Line) > 0);
     }
+    // From the highest down, so that each deletion's renumbering leaves the
+    // lines still to go where they are.
+    std::sort(replaced.rbegin(), replaced.rend());
+    for (const int32_t l : replaced) lines.DeleteLines(l);
     fDb.Changed(kMeshedChanges);
     return 0;
   } catch (...) {

@@ -196,8 +196,15 @@ TEST_F(DomainMeshDriverTest, LinesInTheWayAreMarkedAndTheModelStays) {
        }},
       {"a long beam on the outline",
        [](DomainMeshDriverTest& t) {
-         t.db.Lines().SetKind(1, lkBeam);
-         return std::vector<int64_t>{1};
+         // A side of the hole, which the old mesh left whole.
+         const int64_t a = t.NodeAt({4, 2}), b = t.NodeAt({4, 4});
+         int64_t side = 0;
+         for (int64_t l = 1; l <= t.db.Lines().Count(); ++l) {
+           const TLineNodeRec& r = t.db.Lines().Line(l);
+           if ((r.N1 == a && r.N2 == b) || (r.N1 == b && r.N2 == a)) side = l;
+         }
+         t.db.Lines().SetKind(side, lkBeam);
+         return std::vector<int64_t>{side};
        }},
   };
   for (const TCase& c : cases) {
@@ -205,7 +212,7 @@ TEST_F(DomainMeshDriverTest, LinesInTheWayAreMarkedAndTheModelStays) {
     db.Clear();
     db.Create();
     const int64_t d = Slab(0);
-    ASSERT_EQ(Mesh(d, 1.0), 0);  // an old mesh that must survive
+    ASSERT_EQ(Mesh(d, 2.0), 0);  // an old mesh that must survive
     std::vector<TMeshLineEnds> expected;
     for (const int64_t l : c.add(*this)) expected.push_back({db.Lines().Line(l).N1, db.Lines().Line(l).N2});
     const std::string before = Image();
@@ -230,6 +237,36 @@ TEST_F(DomainMeshDriverTest, InternalLinesAndFreeNodesBecomeMeshNodes) {
   for (int64_t s = 1; s <= db.Surfaces().Count(); ++s)
     for (int k = 0; k < 3; ++k) freeIsCorner = freeIsCorner || db.Surfaces().Surface(s).Corners[k] == free;
   EXPECT_TRUE(freeIsCorner);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+TEST_F(DomainMeshDriverTest, RibOnTheOutlineIsDividedAtTheMeshNodes) {
+  const int64_t d = Slab(0);
+  db.Lines().SetKind(1, lkRib);  // the edge from (0, 0) to (10, 0)
+  ASSERT_EQ(Mesh(d, 1.0), 0);
+  EXPECT_NEAR(MeshArea(d), 56.0, 1e-9);
+  // The edge's nodes are the rib's division nodes, and the rib pieces are
+  // the only lines along the edge: no mesh edge line lies beside them.
+  std::vector<int64_t> onEdge;
+  for (int64_t n = 1; n <= db.Nodes().Count(); ++n)
+    if (std::fabs(db.Nodes().Coord(n).y) < 1e-9) onEdge.push_back(n);
+  EXPECT_EQ(onEdge.size(), 11u);
+  int ribs = 0;
+  for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
+    const TLineNodeRec& r = db.Lines().Line(l);
+    if (std::fabs(db.Nodes().Coord(r.N1).y) > 1e-9 || std::fabs(db.Nodes().Coord(r.N2).y) > 1e-9) continue;
+    EXPECT_EQ(db.Lines().GetKind(l), lkRib) << l;
+    EXPECT_NEAR(std::fabs(db.Nodes().Coord(r.N1).x - db.Nodes().Coord(r.N2).x), 1.0, 1e-9) << l;
+    ++ribs;
+  }
+  EXPECT_EQ(ribs, 10);
+  for (int64_t s = 1; s <= db.Surfaces().Count(); ++s)
+    for (int k = 0; k < 3; ++k) {
+      const TVector3 c = db.Nodes().Coord(db.Surfaces().Surface(s).Corners[k]);
+      if (std::fabs(c.y) < 1e-9) {
+        EXPECT_NEAR(c.x, std::round(c.x), 1e-9);
+      }
+    }
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
