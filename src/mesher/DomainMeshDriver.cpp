@@ -14,6 +14,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -249,31 +250,52 @@ int32_t TDomainMeshDriver::MeshOne(int64_t d, double elementSize, const TMeshExc
     TDBVonalObj& lines = fDb.Lines();
     // A divided line gives way to its pieces, which take its place in the
     // contour and carry the division's mark: kept beside them it would double
-    // a rib's element and stand inside the domain at the next meshing.
+    // a rib's element and stand inside the domain at the next meshing. A
+    // line-to-line interface on the line divides with it, its other line
+    // into as many pieces, so that the pieces still face each other.
+    const int64_t linesBefore = lines.Count();
+    TDBInterfaceObj& interfaces = fDb.Interfaces();
     std::vector<int32_t> replaced;
     std::unordered_set<int64_t> divided;
     for (size_t k = 0; k < boundary.dividedLines.size(); ++k) {
       const int32_t l = boundary.dividedLines[k];
+      if (std::find(replaced.begin(), replaced.end(), l) != replaced.end()) continue;
       const uint8_t kind = lines.GetKind(l);
-      const int64_t first =
-          kind == lkRib || kind == lkPlain ? lines.DivideEqual(l, boundary.divisions[k], false) : 0;
-      if (first < 1) {
+      if (kind != lkRib && kind != lkPlain) {
         divided.insert(l);
         continue;
       }
-      replaced.push_back(l);
-      for (int32_t j = 0; j < boundary.divisions[k]; ++j) divided.insert(first + j);
+      const int64_t i = interfaces.FirstOfLine(l);
+      TInterfaceRec tie{};
+      if (i > 0 && interfaces.GetInterface(i, tie) && tie.Kind == ikLines && (tie.Side1 == l || tie.Side2 == l)) {
+        const int64_t count = lines.Count();
+        interfaces.Divide(i, boundary.divisions[k]);
+        if (lines.Count() == count) {
+          divided.insert(l);
+          continue;
+        }
+        replaced.push_back(tie.Side1);
+        replaced.push_back(tie.Side2);
+      } else {
+        if (lines.DivideEqual(l, boundary.divisions[k], false) < 1) {
+          divided.insert(l);
+          continue;
+        }
+        replaced.push_back(l);
+      }
     }
     ReadMeshOutput(d, r.mesh);
     TRegioPoliDataA edges;
     for (int64_t c = 0; c <= domains.HoleCount(d); ++c) {
       domains.GetOutline(d, c, edges);
       for (const TRegioPoliData& e : edges)
-        if (e.Line >= 1 && e.Line <= lines.Count()) lines.SetFlag2(e.Line, kFlagsSelected, divided.count(e.Line) > 0);
+        if (e.Line >= 1 && e.Line <= lines.Count())
+          lines.SetFlag2(e.Line, kFlagsSelected, e.Line > linesBefore || divided.count(e.Line) > 0);
     }
     // From the highest down, so that each deletion's renumbering leaves the
     // lines still to go where they are.
     std::sort(replaced.rbegin(), replaced.rend());
+    replaced.erase(std::unique(replaced.begin(), replaced.end()), replaced.end());
     for (const int32_t l : replaced) lines.DeleteLines(l);
     fDb.Changed(kMeshedChanges);
     return 0;

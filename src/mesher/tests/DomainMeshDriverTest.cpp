@@ -270,6 +270,45 @@ TEST_F(DomainMeshDriverTest, RibOnTheOutlineIsDividedAtTheMeshNodes) {
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
+TEST_F(DomainMeshDriverTest, InterfaceOnTheOutlineDividesWithIt) {
+  const int64_t d = Slab(0);
+  // The edge from (0, 0) to (10, 0) tied to a rib 1 m below it.
+  const TLineNodeRec edge = db.Lines().Line(1);
+  const int64_t below = AddLineAt({0, -1}, {10, -1}, lkRib);
+  const TLineNodeRec rib = db.Lines().Line(below);
+  TInterfaceRec tie{};
+  tie.Kind = ikLines;
+  tie.Side1 = 1;
+  tie.Side2 = int32_t(below);
+  tie.Lines[0] = int32_t(fixture::AddLine(db, edge.N1, rib.N1, lkPlain));
+  tie.Lines[1] = int32_t(fixture::AddLine(db, edge.N2, rib.N2, lkPlain));
+  db.Interfaces().AddInterface(tie);
+  db.Interfaces().SetLineKinds(1);
+  db.Changed({ckLineInterfaces});
+  ASSERT_EQ(Mesh(d, 1.0), 0);
+  EXPECT_NEAR(MeshArea(d), 56.0, 1e-9);
+  // Ten interfaces, each between a metre of the edge and the metre of the
+  // rib facing it; the divided lines are gone.
+  ASSERT_EQ(db.Interfaces().Count(), 10);
+  for (int64_t i = 1; i <= 10; ++i) {
+    const TInterfaceRec& r = db.Interfaces().Interface(i);
+    TVector3 a1, a2, b1, b2;
+    db.Lines().GetEndPoints(r.Side1, a1, a2);
+    db.Lines().GetEndPoints(r.Side2, b1, b2);
+    EXPECT_NEAR(std::fabs(a1.x - a2.x), 1.0, 1e-9) << i;
+    EXPECT_NEAR(std::min(a1.x, a2.x), std::min(b1.x, b2.x), 1e-9) << i;
+    EXPECT_NEAR(std::fabs(a1.y - b1.y), 1.0, 1e-9) << i;
+  }
+  for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
+    TVector3 a, b;
+    db.Lines().GetEndPoints(l, a, b);
+    if (a.y == b.y && (a.y == 0 || a.y == -1)) {
+      EXPECT_NEAR(std::fabs(a.x - b.x), 1.0, 1e-9) << l;
+    }
+  }
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
 TEST_F(DomainMeshDriverTest, MesherErrorMarksTheNodesThereAndTheModelStays) {
   // A hole across the right edge: the front runs into the outline.
   const int64_t d = fixture::AddDomain(db, Contour({{0, 0}, {10, 0}, {10, 6}, {0, 6}}), ekPlate);
