@@ -441,6 +441,11 @@ bool TDomainMeshDriver::BuildMeshBoundary(int64_t d, double elementSize, TMeshBo
   // mesher takes no polygon that passes one place twice.
   for (const TInner& in : inner) {
     const int32_t n = divisions(in.a, in.b);
+    // Divided in the model too: a rib joins the slab at every mesh node.
+    if (n > 1) {
+      boundary.dividedLines.push_back(in.line);
+      boundary.divisions.push_back(n);
+    }
     TMeshPolygon points;
     appendDivided(points, in.a, in.b, n);
     points.push_back({in.b.x, in.b.y});

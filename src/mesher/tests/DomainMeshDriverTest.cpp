@@ -232,6 +232,17 @@ TEST_F(DomainMeshDriverTest, InternalLinesAndFreeNodesBecomeMeshNodes) {
   ASSERT_EQ(Mesh(d, 0.5), 0);
   EXPECT_NEAR(MeshArea(d), 56.0, 1e-9);
   for (const double x : {1.0, 1.5, 2.0, 2.5, 3.0}) EXPECT_NE(NodeAt({x, 1}), 0) << x;
+  // The rib is divided at those nodes, with no mesh line beside it.
+  int ribs = 0;
+  for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
+    TVector3 a, b;
+    db.Lines().GetEndPoints(l, a, b);
+    if (a.y != 1 || b.y != 1) continue;
+    EXPECT_EQ(db.Lines().GetKind(l), lkRib) << l;
+    EXPECT_NEAR(std::fabs(a.x - b.x), 0.5, 1e-9) << l;
+    ++ribs;
+  }
+  EXPECT_EQ(ribs, 4);
   EXPECT_EQ(NodeAt({8, 5}), free);
   bool freeIsCorner = false;
   for (int64_t s = 1; s <= db.Surfaces().Count(); ++s)
