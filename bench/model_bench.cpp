@@ -656,6 +656,35 @@ void BM_HasSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_HasSelection)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+// One section plane along a strip of n shell elements: every element is cut
+// and the chain runs through all of them.
+void BM_RebuildChains(benchmark::State& state) {
+  TKorvDataBase db;
+  db.Create();
+  const int32_t n = int32_t(state.range(0));
+  TDBCspObj& nodes = db.Nodes();
+  int32_t lowPrev = 0, highPrev = 0, rungPrev = 0;
+  for (int32_t i = 0; i <= n; ++i) {
+    const int32_t low = int32_t(nodes.AddNode({double(i), 0, 0}, 0, true, 0));
+    const int32_t high = int32_t(nodes.AddNode({double(i), 1, 0}, 0, true, 0));
+    const int32_t rung = int32_t(fixture::AddLine(db, low, high, lkPlainEdge));
+    if (i > 0) {
+      const int32_t a = int32_t(fixture::AddLine(db, lowPrev, low, lkPlainEdge));
+      const int32_t b = int32_t(fixture::AddLine(db, highPrev, high, lkPlainEdge));
+      fixture::AddSurface(db, {lowPrev, low, high, highPrev}, {a, rung, b, rungPrev}, ekShell);
+    }
+    lowPrev = low, highPrev = high, rungPrev = rung;
+  }
+  TSectionPlaneRec plane{};
+  TDBMetszoSikObj::SetName(plane, "A");
+  plane.Point = {0, 0.5, 0};
+  plane.Normal = {0, 1, 0};
+  db.SectionPlanes().AddPlane(plane);
+  for (auto _ : state) db.SectionPlanes().RebuildChains();
+  state.counters["points"] = double(db.SectionPlanes().ChainEntryCount() > 0 ? n : 0);
+}
+BENCHMARK(BM_RebuildChains)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/stores/DBMetszoSikObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -112,7 +113,7 @@ bool TKorvDataBase::ProcessChanges(const TDBChangeSet& request) {
       surfaces_->NumberFoundations();
       ClearChanges({ckSupports});
     }
-    if (due(ckNodeTopology)) owners::RecutSectionPlanes(*this);
+    if (due(ckNodeTopology)) sectionPlanes_->RebuildChains();
     if (due(ckLineFlags)) lines_->UpdateEdgeFlags();
     if (due(ckSurfaceElements)) surfaces_->CountKinds();
     if (resultSets_) owners::RequestResults(*this, request);

@@ -33,6 +33,7 @@
 #include "model/stores/DBErrorList.h"
 #include "results/store/ResultSets.h"
 #include "model/stores/DBJointObj.h"
+#include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBVonalzokObj.h"
 #include "model/stores/PerspObj.h"
 
@@ -79,6 +80,7 @@ TKorvDataBase::~TKorvDataBase() {
   supports_.reset();
   parts_.reset();
   sectionLines_.reset();
+  sectionPlanes_.reset();
   background_.reset();
   for (auto& s : viewStores_) s.reset();
   undo_.reset();
@@ -128,6 +130,8 @@ void TKorvDataBase::Create() {
   parts_->Create(this);
   sectionLines_ = std::make_unique<TDBMetszetObj>();
   sectionLines_->Create(this);
+  sectionPlanes_ = std::make_unique<TDBMetszoSikObj>();
+  sectionPlanes_->Create(this);
   steelParams_ = std::make_unique<TDBAcelParamObj>();
   steelParams_->Create(this);
   functions_ = std::make_unique<TDBFuggvenyObj>();
@@ -183,6 +187,7 @@ void TKorvDataBase::ClearTables() {
   supports_->Clear();
   parts_->Clear();
   sectionLines_->Clear();
+  sectionPlanes_->Clear();
   steelParams_->Clear();
   functions_->Clear();
   rigidBodies_->Clear();

@@ -50,6 +50,7 @@ class TDBReferenciaObj;
 class TDBTamaszObj;
 class TDBReszletObj;
 class TDBMetszetObj;
+class TDBMetszoSikObj;
 class TDBAcelParamObj;
 class TDBFuggvenyObj;
 class TDBMerevTestObj;
@@ -59,6 +60,15 @@ class TLayerListFile;
 struct TLayerRec;
 struct TSurfaceForceRec;
 struct TSurfaceNodeRec;
+class TSwapLong;
+
+// How far the support at a node of a chain of bars reaches into the bar
+// before and the bar after it.
+constexpr double kNoSupportWidth = -2;
+struct TSupportWidthRec {
+  double Before = kNoSupportWidth;
+  double After = kNoSupportWidth;
+};
 
 // Table-group masks of the model file's sections.
 constexpr uint16_t kWholeModelMask = 0x0001;
@@ -128,6 +138,7 @@ class TKorvDataBase {
   TDBTamaszObj& Supports() const { return *supports_; }
   TDBReszletObj& Parts() const { return *parts_; }
   TDBMetszetObj& SectionLines() const { return *sectionLines_; }
+  TDBMetszoSikObj& SectionPlanes() const { return *sectionPlanes_; }
   TDBAcelParamObj& SteelParams() const { return *steelParams_; }
   TDBFuggvenyObj& Functions() const { return *functions_; }
   TDBMerevTestObj& RigidBodies() const { return *rigidBodies_; }
@@ -227,6 +238,10 @@ class TKorvDataBase {
   // Whether the model needs a nonlinear analysis; restricted when only
   // supports and elastic beds make it so.
   bool NonlinearityInfo(bool& restricted) const;
+  // Whether case id of analysis kind can be shown: only nonlinear static
+  // results that are current; the envelope of the increments (case -4) for
+  // the components the result display takes from it, else only case -103.
+  bool IsNonlinearCaseUsable(int32_t analysisKind, int32_t caseId, int32_t component) const;
   // The display switches that make sense for the model.
   std::vector<int32_t> LocalSystemSwitches() const;
   std::vector<int32_t> NumberingSwitches() const;
@@ -236,6 +251,22 @@ class TKorvDataBase {
   // design code's design membrane forces and moments.
   void SurfaceDerivedForces(const TSurfaceForceRec& forces, TSurfaceNodeRec& out) const;
   void SurfaceDerivedForces9(const TSurfaceForceRec (&forces)[9], TSurfaceNodeRec (&out)[9]) const;
+
+  // --- Chains of bars and the widths of their supports ---
+  // The selected line alone, else the selected beams or ribs as one chain
+  // within the two angle limits; its first and last node.
+  bool GetSelectedChain(TSwapLong& list, uint8_t& kind, bool strict, int32_t& first, int32_t& last);
+  // The strict chain and, per node in chain order, how far a column, wall
+  // or nodal support reaches into the bars before and after it
+  // (kNoSupportWidth: nothing supports the node there).
+  bool ComputeSupportWidths(TSwapLong& list, uint8_t& kind, std::vector<TSupportWidthRec>& widths, int32_t& first,
+                            int32_t& last);
+  // The length of bar's axis inside column's cross-section, measured from
+  // their common node into the bar; -1 when the axis misses it.
+  double ColumnWidthAlongBar(int64_t bar, int64_t column);
+  // The same for the walls (surface elements) standing on supporting line;
+  // 0 for a line with line supports, -1 when nothing supports.
+  double WallWidthAlongBar(int64_t bar, int64_t supportingLine);
 
   // --- Counts ---
   int64_t NodeCount() const;
@@ -424,6 +455,7 @@ class TKorvDataBase {
   std::unique_ptr<TDBTamaszObj> supports_;
   std::unique_ptr<TDBReszletObj> parts_;
   std::unique_ptr<TDBMetszetObj> sectionLines_;
+  std::unique_ptr<TDBMetszoSikObj> sectionPlanes_;
   std::unique_ptr<TDBAcelParamObj> steelParams_;
   std::unique_ptr<TDBFuggvenyObj> functions_;
   std::unique_ptr<TDBMerevTestObj> rigidBodies_;

@@ -22,6 +22,8 @@
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "model/core/PendingOwners.h"
+#include "results/store/ResultSets.h"
 
 namespace {
 
@@ -269,4 +271,16 @@ void TKorvDataBase::SurfaceDerivedForces(const TSurfaceForceRec& f, TSurfaceNode
 
 void TKorvDataBase::SurfaceDerivedForces9(const TSurfaceForceRec (&forces)[9], TSurfaceNodeRec (&out)[9]) const {
   for (int p = 0; p < 9; ++p) SurfaceDerivedForces(forces[p], out[p]);
+}
+
+bool TKorvDataBase::IsNonlinearCaseUsable(int32_t analysisKind, int32_t caseId, int32_t component) const {
+  constexpr int32_t kNonlinearStatic = 2;
+  constexpr int32_t kIncrementEnvelope = -4;
+  constexpr int32_t kLastIncrementCase = -103;
+  if (analysisKind != kNonlinearStatic || PendingChanges.Has(ckMaterialResults)) return false;
+  const TResultSets* sets = ResultSets();
+  if (component >= 0 && component <= 7 && owners::NonlinearEnvelopeComponent(component) && sets &&
+      sets->StatikaII && sets->StatikaII->GetCaseEntry(kIncrementEnvelope) > 0)
+    return true;
+  return caseId == kLastIncrementCase;
 }

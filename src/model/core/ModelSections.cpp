@@ -14,6 +14,7 @@
 #include "loads/data/DBTomegObj.h"
 #include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/stores/DBMetszoSikObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -74,7 +75,6 @@ constexpr uint16_t kCombinationExchangeBlock = 611;
 constexpr std::initializer_list<uint16_t> kEnvelopeFlagBlocks = {85, 86};
 constexpr std::initializer_list<uint16_t> kArchBlocks = {463, 396, 397, 398, 399, 464,
                                                          556, 557, 402, 436, 437, 438};
-constexpr std::initializer_list<uint16_t> kViewAidBlocks = {468};
 constexpr std::initializer_list<uint16_t> kReportBlocks = {620, 621, 622, 623, 624, 625, 626, 627,
                                                            628, 629, 638, 639, 640, 641, 658, 659,
                                                            660, 661, 662};
@@ -181,7 +181,7 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
     rulers_->SaveToPacked(file, kRulerBlock);
     parts_->SaveToPacked(file);
     sectionLines_->SaveToPacked(file);
-    kept_.Write(file, kViewAidBlocks);
+    sectionPlanes_->SaveToPacked(file);
   }
   if (Selects(mask, kReportGroup)) kept_.Write(file, kReportBlocks);
   ProgressBarStep();
@@ -299,7 +299,7 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     rulers_->LoadFromPacked(file, kRulerBlock);
     parts_->LoadFromPacked(file);
     sectionLines_->LoadFromPacked(file);
-    kept_.Take(file, kViewAidBlocks);
+    sectionPlanes_->LoadFromPacked(file);
   }
   if (Selects(mask, kReportGroup)) kept_.Take(file, kReportBlocks);
   ProgressBarStep();

@@ -10,6 +10,7 @@
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/stores/DBMetszoSikObj.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -106,11 +107,11 @@ void TKorvDataBase::PrepareSave() {
 void TKorvDataBase::ResizeViewStores() {
   const int64_t views = viewStores_[vsViewStates]->Count();
   const int64_t layers = background_->Layers().Count();
-  // Section planes and architectural items keep their stores as read until
-  // their tables exist.
+  // Architectural items keep their stores as read until their table exists.
   const std::pair<TViewStore, int64_t> sized[] = {
       {vsPartsShown, parts_->Count()},
       {vsSectionLinesShown, sectionLines_->Count()},
+      {vsSectionPlanesShown, sectionPlanes_->Count()},
       {vsLayersShown1, layers},
       {vsLayersShown2, layers},
   };

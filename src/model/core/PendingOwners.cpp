@@ -5,6 +5,7 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 
 namespace owners {
 
@@ -18,14 +19,16 @@ void ClearDesignStores(TKorvDataBase&, bool, bool, bool, bool) {}
 void RequestResults(TKorvDataBase&, const TDBChangeSet&) {}
 void RebuildSmoothedSurfaceResults(TKorvDataBase&) {}
 
-void ClearGoverningList(TKorvDataBase&) {}
+bool NonlinearEnvelopeComponent(int32_t) { return false; }
 
-void RecutSectionPlanes(TKorvDataBase&) {}
+void ClearGoverningList(TKorvDataBase&) {}
 
 bool RepairBackground(TKorvDataBase&) { return false; }
 void CheckArchObjects(TKorvDataBase&) {}
 
-void RejoinMeshedMembers(TKorvDataBase&, const std::vector<int32_t>&) {}
+void MergeMemberLines(TKorvDataBase& db, int32_t member, std::vector<int32_t>& lines, bool) {
+  db.Members().GetLines(member, lines);
+}
 bool ContinuesStructuralChain(TKorvDataBase&, int32_t, int32_t) { return true; }
 
 void ColumnSectionsMaterialDeleted(TKorvDataBase&, int32_t) {}

@@ -34,11 +34,13 @@ void ClearDesignStores(TKorvDataBase& db, bool required, bool check, bool cracks
 void RequestResults(TKorvDataBase& db, const TDBChangeSet& request);
 void RebuildSmoothedSurfaceResults(TKorvDataBase& db);
 
+// --- The result display ---
+// Whether the display takes component (0..7) from the envelope of a
+// nonlinear run's increments (false).
+bool NonlinearEnvelopeComponent(int32_t component);
+
 // --- Load tables ---
 void ClearGoverningList(TKorvDataBase& db);
-
-// --- Derived data of later tables ---
-void RecutSectionPlanes(TKorvDataBase& db);
 
 // --- Tables referred to by index: their counts as the kept blocks hold them ---
 
@@ -46,12 +48,13 @@ void RecutSectionPlanes(TKorvDataBase& db);
 bool RepairBackground(TKorvDataBase& db);  // false: nothing repaired
 void CheckArchObjects(TKorvDataBase& db);
 
-// --- Structural members split by meshing ---
-// Members all of whose lines lay in a removed mesh: their pieces are merged
-// back into single lines (with the interface elements along them) and the
-// split nodes between them go. Until the member table exists the pieces
-// stay as they are.
-void RejoinMeshedMembers(TKorvDataBase& db, const std::vector<int32_t>& members);
+// --- Merging a structural member's lines (the line merge) ---
+// Replaces each collinear run of member's lines by one line (the old lines
+// stay unless deleteOld; part membership follows) and lists the resulting
+// lines, one per run in run order; the line merge adds one item per run to
+// ActiveInterfMergeList. Until the line merge exists: the member's lines,
+// unmerged, and no items.
+void MergeMemberLines(TKorvDataBase& db, int32_t member, std::vector<int32_t>& lines, bool deleteOld);
 
 // --- The structural chain finder of the steel design ---
 // Whether line continues previous within one structural member (true).

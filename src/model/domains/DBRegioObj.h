@@ -23,6 +23,7 @@ class TKorvDataBase;
 struct TTeherRec;
 class TPackedFile;
 class TCspKoordObj;
+class TInterfMergeItem;
 struct TBox3;
 
 enum TDomainBlockId : uint16_t {
@@ -287,6 +288,19 @@ class TDBRegioObj : public TLongIndexFile {
   // when a node or a line was found.
   bool CollectMeshObjects(int64_t d, std::vector<int32_t>& nodes, std::vector<int32_t>& surfaces,
                           std::vector<int32_t>& lines);
+  // The members whose lines all lay in a removed mesh: their pieces are
+  // merged back into single lines, the interface elements along them
+  // follow, and the split nodes between the pieces go. A member whose
+  // interface elements do not join its lines to the other side by their end
+  // lines stays as it is (reported once).
+  void RejoinMembers(const std::vector<int32_t>& members);
+  // The interface elements of the run of item follow its merged line m: one
+  // new other-side line and one interface element replace the run's ones
+  // (their lines and inner nodes are marked for deletion, the members of the
+  // other side noted in deleteMembers). False, with nothing changed, when
+  // the run's outer nodes cannot be found.
+  bool MergeRunInterfaces(int32_t m, TInterfMergeItem& item, std::vector<bool>& lineMarks,
+                          std::vector<bool>& nodeMarks, std::vector<int32_t>& deleteMembers);
   // Domain d's own loads (high = -1) or loads[0..high] onto every surface
   // element of d; true when a load was added or changed.
   bool TransferLoadsToSurfaces(int64_t d, const TTeherRec* loads, int64_t high);

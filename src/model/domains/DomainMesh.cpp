@@ -8,11 +8,16 @@
 
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/PolygonGeom.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
+#include "model/nodes_lines/InterfMergeList.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -45,6 +50,57 @@ uint64_t Kinds(std::initializer_list<int> kinds) {
   uint64_t set = 0;
   for (const int k : kinds) set |= uint64_t(1) << k;
   return set;
+}
+
+// Nodes with a nodal support, or a nodal load or support displacement, stay.
+void KeepSupportedNodes(TKorvDataBase& db, std::vector<bool>& nodeMark) {
+  const int64_t nodeCount = std::min<int64_t>(db.Nodes().Count(), int64_t(nodeMark.size()) - 1);
+  TDBTamaszObj& supports = db.Supports();
+  std::vector<int32_t> supportNode(size_t(supports.Count() + 1), 0);
+  for (int64_t s = 1; s <= supports.Count(); ++s) {
+    const TSupportRec& r = supports.Support(s);
+    supportNode[size_t(s)] = r.Node;
+    if (r.Kind < kFirstLineSupportKind && r.Node >= 1 && r.Node <= nodeCount) nodeMark[size_t(r.Node)] = false;
+  }
+  const TDBTeherObj& loads = db.Loads();
+  TTeherRec load;
+  for (int64_t i = 1; i <= loads.Count(); ++i) {
+    if (!loads.GetLoad(i, load)) continue;
+    int32_t node = 0;
+    if (load.Kind == 1) node = load.Entity;
+    else if (load.Kind == 30 && load.Entity >= 1 && load.Entity <= supports.Count())
+      node = supportNode[size_t(load.Entity)];
+    if (node >= 1 && node <= nodeCount) nodeMark[size_t(node)] = false;
+  }
+}
+
+// The marked lines, then the marked nodes, are deleted with the model
+// renumbered.
+void DeleteMarked(TKorvDataBase& db, const std::vector<bool>& lineMark, const std::vector<bool>& nodeMark) {
+  TDBVonalObj& lines = db.Lines();
+  TDBCspObj& nodes = db.Nodes();
+  lines.SelectAll(false);
+  bool anyLine = false;
+  for (int64_t l = 1; l <= lines.Count() && l < int64_t(lineMark.size()); ++l)
+    if (lineMark[size_t(l)]) {
+      lines.SetFlag(l, kFlagsSelected, true);
+      anyLine = true;
+    }
+  if (anyLine) lines.DeleteLines(0);
+  nodes.SelectAll(false);
+  bool anyNode = false;
+  for (int64_t p = 1; p <= nodes.Count() && p < int64_t(nodeMark.size()); ++p)
+    if (nodeMark[size_t(p)]) {
+      nodes.SetFlag(p, kFlagsSelected, true);
+      anyNode = true;
+    }
+  if (anyNode) nodes.DeleteNodes(0);
+}
+
+void SetMark(std::vector<bool>& marks, int64_t i, bool on) {
+  if (i < 1) return;
+  if (size_t(i) >= marks.size()) marks.resize(size_t(i) + 1, false);
+  marks[size_t(i)] = on;
 }
 
 }  // namespace
@@ -124,50 +180,259 @@ void TDBRegioObj::RemoveMesh(int64_t k) {
     }
     db.ProgressStep();
 
-    // Supported and loaded nodes stay.
-    TDBTamaszObj& supports = db.Supports();
-    std::vector<int32_t> supportNode(size_t(supports.Count() + 1), 0);
-    for (int64_t s = 1; s <= supports.Count(); ++s) {
-      const TSupportRec& r = supports.Support(s);
-      supportNode[size_t(s)] = r.Node;
-      if (r.Kind < kFirstLineSupportKind && r.Node >= 1 && r.Node <= nodeCount) nodeMark[size_t(r.Node)] = false;
-    }
-    const TDBTeherObj& loads = db.Loads();
-    TTeherRec load;
-    for (int64_t i = 1; i <= loads.Count(); ++i) {
-      if (!loads.GetLoad(i, load)) continue;
-      int32_t node = 0;
-      if (load.Kind == 1) node = load.Entity;
-      else if (load.Kind == 30 && load.Entity >= 1 && load.Entity <= supports.Count())
-        node = supportNode[size_t(load.Entity)];
-      if (node >= 1 && node <= nodeCount) nodeMark[size_t(node)] = false;
-    }
+    KeepSupportedNodes(db, nodeMark);
     db.ProgressStep();
 
     if (surfaces.SelectedCount() > 0) surfaces.DeleteSurfaces(0, true, false, true);
-    lines.SelectAll(false);
-    bool anyLine = false;
-    for (int64_t l = 1; l <= lineCount; ++l)
-      if (lineMark[size_t(l)]) {
-        lines.SetFlag(l, kFlagsSelected, true);
-        anyLine = true;
-      }
-    if (anyLine) lines.DeleteLines(0);
-    nodes.SelectAll(false);
-    bool anyNode = false;
-    for (int64_t p = 1; p <= nodeCount; ++p)
-      if (nodeMark[size_t(p)]) {
-        nodes.SetFlag(p, kFlagsSelected, true);
-        anyNode = true;
-      }
-    if (anyNode) nodes.DeleteNodes(0);
+    DeleteMarked(db, lineMark, nodeMark);
     db.ProgressStep();
   } catch (...) {
     db.ProgressEnd();
     throw;
   }
   db.ProgressEnd();
-  if (!rebuild.empty()) owners::RejoinMeshedMembers(db, rebuild);
+  if (!rebuild.empty()) RejoinMembers(rebuild);
+}
+
+// --- Members split by meshing ---
+
+namespace {
+
+constexpr int32_t kTextMembersNotRejoined = 12112;
+
+// Whether every line-to-line interface element on line l joins its two
+// sides by end lines running from a node of one side to a node of the
+// other: only then can a merged run find its outer nodes.
+bool InterfacesJoinByEndLines(TKorvDataBase& db, int32_t l) {
+  TDBVonalObj& lines = db.Lines();
+  TDBInterfaceObj& interfaces = db.Interfaces();
+  const std::vector<int32_t> on = Chain(lines.GetInterfaceChain(), l);
+  auto valid = [&](int32_t line) { return line >= 1 && line <= lines.Count(); };
+  auto touches = [&](int32_t line, int32_t node) {
+    return lines.Line(line).N1 == node || lines.Line(line).N2 == node;
+  };
+  for (const int32_t i : on) {
+    if (i < 1 || i > interfaces.Count()) continue;
+    const TInterfaceRec& r = interfaces.Interface(i);
+    if (r.Kind != ikLines || (r.Side1 != l && r.Side2 != l)) continue;
+    if (!valid(r.Side1) || !valid(r.Side2)) return false;
+    for (int k = 0; k < 2; ++k) {
+      const int32_t rung = r.Lines[k];
+      if (!valid(rung)) return false;
+      const TLineNodeRec& e = lines.Line(rung);
+      const bool joins = (touches(r.Side1, e.N1) && touches(r.Side2, e.N2)) ||
+                         (touches(r.Side1, e.N2) && touches(r.Side2, e.N1));
+      if (!joins) return false;
+    }
+  }
+  return true;
+}
+
+// Makes the merge list reachable by the line merge for one member and
+// takes it away again in every case.
+struct TActiveMergeList {
+  explicit TActiveMergeList(TInterfMergeList& list) { ActiveInterfMergeList = &list; }
+  ~TActiveMergeList() { ActiveInterfMergeList = nullptr; }
+};
+
+}  // namespace
+
+void TDBRegioObj::RejoinMembers(const std::vector<int32_t>& rebuild) {
+  TKorvDataBase& db = *database_;
+  TDBVonalObj& lines = db.Lines();
+  TDBSzerkVonalElemObj& members = db.Members();
+  std::vector<bool> lineMark(size_t(lines.Count() + 1), false);
+  std::vector<bool> nodeMark(size_t(db.Nodes().Count() + 1), false);
+  auto markLine = [&](int32_t l, bool on) {
+    if (l < 1 || l > lines.Count()) return;
+    SetMark(lineMark, l, on);
+    SetMark(nodeMark, lines.Line(l).N1, on);
+    SetMark(nodeMark, lines.Line(l).N2, on);
+  };
+  db.ProgressBegin(kTextRemovingMesh, 3);
+  try {
+    // Members whose interface elements could not follow the merge stay
+    // whole; the rest are rebuilt.
+    std::vector<int32_t> toRebuild, refused;
+    std::vector<int32_t> memberLines;
+    for (const int32_t m : rebuild) {
+      if (m < 1 || m > members.Count()) continue;
+      members.GetLines(m, memberLines);
+      bool joins = true;
+      for (const int32_t l : memberLines) joins = joins && InterfacesJoinByEndLines(db, l);
+      (joins ? toRebuild : refused).push_back(m);
+      if (!joins) continue;
+      for (const int32_t l : memberLines) markLine(l, true);
+    }
+    db.ProgressStep();
+    KeepSupportedNodes(db, nodeMark);
+    db.ProgressStep();
+
+    std::vector<bool> pending(size_t(members.Count() + 1), false);
+    for (const int32_t m : toRebuild) pending[size_t(m)] = true;
+    std::vector<int32_t> deleteMembers = toRebuild;
+    std::vector<int32_t> out, collected;
+    for (const int32_t m : toRebuild) {
+      if (!pending[size_t(m)]) continue;
+      pending[size_t(m)] = false;
+      const int64_t before = lines.Count();
+      TInterfMergeList list;
+      {
+        TActiveMergeList active(list);
+        owners::MergeMemberLines(db, m, out, false);
+      }
+      collected.clear();
+      for (size_t k = 0; k < out.size(); ++k) {
+        const int32_t l = out[k];
+        if (l <= before) {
+          collected.push_back(l);
+        } else {
+          if (collected.size() >= 2) members.Add(collected.data(), int32_t(collected.size()) - 1);
+          collected.clear();
+        }
+        markLine(l, false);
+        if (int64_t(k) >= list.Count() || !list.GetItem(int64_t(k)).MergeInterfaces) continue;
+        std::vector<int32_t> touched;
+        if (!MergeRunInterfaces(l, list.GetItem(int64_t(k)), lineMark, nodeMark, touched)) {
+          // The run's old lines keep its interface elements.
+          TSwapLong& runLines = list.GetItem(int64_t(k)).Lines();
+          for (int64_t r = 1; r <= runLines.Count(); ++r) markLine(runLines.GetValue(r), false);
+          refused.push_back(m);
+        }
+        for (const int32_t t : touched) {
+          if (t >= 1 && t < int32_t(pending.size())) pending[size_t(t)] = false;
+          deleteMembers.push_back(t);
+        }
+      }
+      if (collected.size() >= 2) members.Add(collected.data(), int32_t(collected.size()) - 1);
+    }
+    if (!deleteMembers.empty()) {
+      members.SelectAll(false);
+      for (const int32_t m : deleteMembers)
+        if (m >= 1 && m <= members.Count()) members.SetFlag(m, kFlagsSelected, true);
+      if (members.SelectedCount() > 0) members.Delete(0);
+    }
+    DeleteMarked(db, lineMark, nodeMark);
+    db.ProgressStep();
+    if (!refused.empty())
+      ShowWarning(Format(ProgramText(kTextMembersNotRejoined), refused.front(), int32_t(refused.size())), 0);
+  } catch (...) {
+    db.ProgressEnd();
+    throw;
+  }
+  db.ProgressEnd();
+}
+
+bool TDBRegioObj::MergeRunInterfaces(int32_t m, TInterfMergeItem& item, std::vector<bool>& lineMarks,
+                                     std::vector<bool>& nodeMarks, std::vector<int32_t>& deleteMembers) {
+  TKorvDataBase& db = *database_;
+  TDBVonalObj& lines = db.Lines();
+  TDBInterfaceObj& interfaces = db.Interfaces();
+  TSwapLong& run = item.Interfaces();
+  const int64_t n = run.Count();
+  if (n == 0 || m < 1 || m > lines.Count()) return n == 0;
+  auto validLine = [&](int32_t l) { return l >= 1 && l <= lines.Count(); };
+  std::vector<TInterfaceRec> recs;
+  for (int64_t k = 1; k <= n; ++k) {
+    const int32_t i = run.GetValue(k);
+    if (i < 1 || i > interfaces.Count()) return false;
+    recs.push_back(interfaces.Interface(i));
+  }
+  // The member lies on side 1 when the interface's first line is the run's.
+  const bool memberFirst = item.SameDirection;
+  auto otherSide = [&](const TInterfaceRec& r) { return memberFirst ? r.Side2 : r.Side1; };
+  // The far end of the end line of r that starts at node; 0 when none.
+  auto farEnd = [&](const TInterfaceRec& r, int32_t node, int32_t& rung) {
+    for (const int32_t l : {r.Lines[0], r.Lines[1]}) {
+      if (!validLine(l)) continue;
+      const TLineNodeRec& e = lines.Line(l);
+      rung = l;
+      if (e.N1 == node) return e.N2;
+      if (e.N2 == node) return e.N1;
+    }
+    return 0;
+  };
+  const int32_t p = lines.Line(m).N1, q = lines.Line(m).N2;
+  int32_t rungA = 0, rungB = 0;
+  int32_t a = farEnd(recs.front(), p, rungA), b = farEnd(recs.back(), q, rungB);
+  if (a == 0) {
+    a = farEnd(recs.back(), p, rungA);
+    b = farEnd(recs.front(), q, rungB);
+  }
+  const int32_t other = otherSide(recs.front());
+  if (a == 0 || b == 0 || a == b || !validLine(other)) return false;
+  for (const TInterfaceRec& r : recs)
+    if (!validLine(otherSide(r))) return false;
+
+  if (lines.Attr(other).Member > 0) deleteMembers.push_back(lines.Attr(other).Member);
+  TLineAttrRec attr = lines.Attr(other);
+  TLineFpAttrRec fp;
+  lines.GetFpAttr(other, fp);
+  const int32_t low = std::min(a, b), high = std::max(a, b);
+  const int32_t added = int32_t(lines.AddLine(TLineNodeRec{low, high}, lines.GetKind(other), false, fp, attr));
+  lines.SetFlag(added, kFlagsSelected, false);
+
+  TInterfaceRec copy = recs.front();
+  (memberFirst ? copy.Side1 : copy.Side2) = m;
+  (memberFirst ? copy.Side2 : copy.Side1) = added;
+  // The end lines of the merged element are the run's outer ones, the first
+  // at its first line's first node.
+  const TLineNodeRec& first = lines.Line(copy.Side1);
+  const bool aFirst = lines.Line(rungA).N1 == first.N1 || lines.Line(rungA).N2 == first.N1;
+  copy.Lines[0] = aFirst ? rungA : rungB;
+  copy.Lines[1] = aFirst ? rungB : rungA;
+  interfaces.AddInterface(copy);
+
+  std::vector<int32_t> replaced;
+  for (const TInterfaceRec& r : recs) {
+    const int32_t o = otherSide(r);
+    if (std::find(replaced.begin(), replaced.end(), o) == replaced.end()) replaced.push_back(o);
+    SetMark(lineMarks, o, true);
+    SetMark(nodeMarks, lines.Line(o).N1, true);
+    SetMark(nodeMarks, lines.Line(o).N2, true);
+  }
+  SetMark(nodeMarks, a, false);
+  SetMark(nodeMarks, b, false);
+
+  // Contour stretches made of exactly the replaced lines from A to B become
+  // the new line.
+  auto isReplaced = [&](int32_t l) { return std::find(replaced.begin(), replaced.end(), l) != replaced.end(); };
+  const size_t k = replaced.size();
+  TRegioPoliDataA edges;
+  for (int64_t d = 1; d <= Count(); ++d) {
+    for (int64_t c = 0; c <= HoleCount(d); ++c) {
+      GetOutline(d, c, edges);
+      const size_t count = edges.size();
+      size_t hits = 0;
+      for (const TRegioPoliData& e : edges) hits += isReplaced(e.Line) ? 1 : 0;
+      if (hits != k || count <= k) continue;
+      size_t s = 0;
+      while (s < count && !(isReplaced(edges[s].Line) && !isReplaced(edges[(s + count - 1) % count].Line))) ++s;
+      if (s == count) continue;
+      bool together = true;
+      for (size_t j = 0; j < k; ++j) together = together && isReplaced(edges[(s + j) % count].Line);
+      if (!together) continue;
+      const TRegioPoliData& e0 = edges[s];
+      const TRegioPoliData& e1 = edges[(s + k - 1) % count];
+      const int32_t from = e0.Direction == 2 ? lines.Line(e0.Line).N2 : lines.Line(e0.Line).N1;
+      const int32_t to = e1.Direction == 2 ? lines.Line(e1.Line).N1 : lines.Line(e1.Line).N2;
+      if (!((from == a && to == b) || (from == b && to == a))) continue;
+      const TRegioPoliData merged{added, uint8_t(from == low ? 1 : 2)};
+      TRegioPoliDataA next;
+      next.reserve(count - k + 1);
+      if (s + k <= count) {
+        next.insert(next.end(), edges.begin(), edges.begin() + std::ptrdiff_t(s));
+        next.push_back(merged);
+        next.insert(next.end(), edges.begin() + std::ptrdiff_t(s + k), edges.end());
+      } else {
+        // The stretch runs over the end of the list.
+        next.push_back(merged);
+        next.insert(next.end(), edges.begin() + std::ptrdiff_t((s + k) % count), edges.begin() + std::ptrdiff_t(s));
+      }
+      SetContour(d, c, next);
+    }
+  }
+  return true;
 }
 
 // --- The mesh inside a domain ---

@@ -377,6 +377,13 @@ class TDBVonalObj : public TVonalObj {
   // (mode 2), else those the filter (by surface index; none: all) admits.
   // Mode 1 when the selection decided. The number found (0, 1, 2).
   int32_t RibPlateSurfaces(int64_t line, int32_t (&plates)[2], const std::vector<bool>* filter, int32_t& mode);
+  // The same for the domains whose contours hold the line, then those that
+  // hold it inside (filter by domain index).
+  int32_t RibPlateDomains(int64_t line, int32_t (&plates)[2], const std::vector<bool>* filter, int32_t& mode);
+  // The plates of both kinds, a surface element inside a found domain
+  // counted with its domain; 0 (both outputs cleared) unless 1 or 2 plates.
+  int32_t RibPlates(int64_t line, int32_t (&surfaces)[2], const std::vector<bool>* domainFilter,
+                    const std::vector<bool>* surfaceFilter, int32_t (&domains)[2]);
   // Every rib's surface references from its domain references, after meshing.
   void RibDomainRefsToSurfaces();
 

@@ -225,3 +225,9 @@ void TDBAcelParamObj::SaveToFile(TPackedFile& file) {
   members_.SaveToPacked(file, kSteelMemberIndexBlock, kSteelMemberDataBlock);
   SaveToPacked(file, kSteelParamBlock);
 }
+
+int32_t TDBAcelParamObj::SteelOptionIndex(const TSteelParamBytes& r) {
+  for (int32_t k = 0; k < 3; ++k)
+    if (r.b[steel::kWebOptions + k] != 0) return k + 1;
+  return 0;
+}

@@ -25,6 +25,7 @@ enum TSteelParamBlockId : uint16_t {
 // Offsets of the code-dependent doubles of a set.
 namespace steel {
 constexpr int32_t kC1 = 25, kC2 = 33, kWebValue = 49, kAlphaKr = 57;
+constexpr int32_t kWebOptions = 73;  // three bytes
 }
 
 class TDBAcelParamObj : public TSwapFile {
@@ -64,6 +65,9 @@ class TDBAcelParamObj : public TSwapFile {
   void ValidateMembers();
   // Set d, or every selected set when d = 0; the lines follow.
   void DeleteParams(int64_t d);
+  // 1, 2 or 3 for the first of the set's three web options (unstiffened,
+  // transverse stiffeners, the third) that is set; 0 when none is.
+  static int32_t SteelOptionIndex(const TSteelParamBytes& r);
   // The sets follow a change of the model's design code.
   void ConvertToCode(int32_t oldCode, int32_t newCode);
 

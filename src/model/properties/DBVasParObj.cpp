@@ -161,7 +161,7 @@ void TDBVasParObj::ApplyChanged(int64_t i, const TReinforcementParamRec& values,
       bytes(6, 17, 6);
       floats(12, 39, 4);
       bytes(16, 55, 4);
-      DeriveDutchDistances(r);
+      ReinforcementLayerDistances(r);
       break;
     default:
       return;
@@ -169,7 +169,7 @@ void TDBVasParObj::ApplyChanged(int64_t i, const TReinforcementParamRec& values,
   if (any) PutParams(i, r);
 }
 
-void TDBVasParObj::DeriveDutchDistances(TReinforcementParamRec& r) {
+void TDBVasParObj::ReinforcementLayerDistances(TReinforcementParamRec& r) {
   using namespace dutch;
   auto face = [&](int32_t order, int32_t cover, int32_t dx, int32_t dy, int32_t xAt, int32_t yAt) {
     const float c = r.FloatAt(cover), x = r.FloatAt(dx), y = r.FloatAt(dy);

@@ -79,8 +79,9 @@ class TDBVasParObj : public TSwapFile {
   // (0, as after deleting it); returns the number of records changed.
   int64_t DropMissingMaterials(int64_t materials, int64_t rebarSteels);
 
-  // The Dutch axis distances from the diameters, covers and layer orders.
-  static void DeriveDutchDistances(TReinforcementParamRec& r);
+  // The axis distances of the four layers (x and y at each face) from the
+  // covers, the diameters and which layer of a face lies outside.
+  static void ReinforcementLayerDistances(TReinforcementParamRec& r);
 
  protected:
   void MemoryMoved() override {

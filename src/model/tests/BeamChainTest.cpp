@@ -158,4 +158,47 @@ TEST_F(RibPlatesTest, MeshedDomainReferencesBecomeSurfaceReferences) {
   EXPECT_EQ(db.Lines().Attr(rib).Rib.Surface[1], 0);
 }
 
+TEST_F(RibPlatesTest, DomainsOnTheRibOrHoldingItAndBothKindsTogether) {
+  // Elements outside every domain stay elements.
+  int32_t surfaces[2], domains[2];
+  EXPECT_EQ(db.Lines().RibPlates(rib, surfaces, nullptr, nullptr, domains), 2);
+  EXPECT_EQ(surfaces[0], 1);
+  EXPECT_EQ(surfaces[1], 2);
+  EXPECT_EQ(domains[0], 0);
+  // The left and right squares as domains, each meshed into its element.
+  fixture::AddDomain(db, {{2, 1}, {int32_t(rib), 1}, {3, 1}, {4, 1}}, ekPlaneStress);
+  fixture::AddDomain(db, {{5, 1}, {6, 1}, {7, 1}, {int32_t(rib), 2}}, ekPlaneStress);
+  db.Surfaces().SurfaceRef(1).Domain = 1;
+  db.Surfaces().SurfaceRef(2).Domain = 2;
+  db.Changed({ckLineDomains, ckDomainSurfaces});
+  int32_t plates[2], mode;
+  EXPECT_EQ(db.Lines().RibPlateDomains(rib, plates, nullptr, mode), 2);
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(plates[0], 1);
+  EXPECT_EQ(plates[1], 2);
+  // Elements of a found domain count as that domain.
+  EXPECT_EQ(db.Lines().RibPlates(rib, surfaces, nullptr, nullptr, domains), 2);
+  EXPECT_EQ(surfaces[0], 0);
+  EXPECT_EQ(domains[0], 1);
+  EXPECT_EQ(domains[1], 2);
+  db.Domains().Flags().SetFlags(2, kFlagsSelected);
+  EXPECT_EQ(db.Lines().RibPlateDomains(rib, plates, nullptr, mode), 1);
+  EXPECT_EQ(plates[0], 2);
+  db.Domains().Flags().ClearFlags(2, kFlagsSelected);
+}
+
+TEST_F(RibPlatesTest, ADomainHoldingTheRibInsideIsItsPlate) {
+  std::vector<int32_t> corners;
+  for (TCoordRec p : {TCoordRec{-1, -1, 0}, {3, -1, 0}, {3, 2, 0}, {-1, 2, 0}})
+    corners.push_back(int32_t(db.Nodes().AddNode(p, 0, true, 0)));
+  TRegioPoliDataA big;
+  for (size_t k = 0; k < 4; ++k) big.push_back({int32_t(fixture::AddLine(db, corners[k], corners[(k + 1) % 4])), 1});
+  fixture::AddDomain(db, big, ekPlaneStress);
+  db.Changed({ckLineDomains});
+  int32_t plates[2], mode;
+  EXPECT_EQ(db.Lines().RibPlateDomains(rib, plates, nullptr, mode), 1);
+  EXPECT_EQ(plates[0], 1);
+  EXPECT_EQ(mode, 0);
+}
+
 }  // namespace

@@ -2,8 +2,9 @@
 // the lines that end at them, the surfaces that lose an edge and the domains
 // and holes whose contour breaks, deleting any record renumbers every
 // reference to its table that stays (interfaces and structural members
-// included), and after random deletions of every
-// kind each index in each table points at a live record of the right kind.
+// included), and after random additions, divisions, merges and deletions of
+// every kind each index in each table points at a live record of the right
+// kind and the model reads back from its file as it was.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -295,7 +296,7 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
     FillSurfaceLoads(db);
     ASSERT_EQ(fixture::Inconsistency(db, false), "") << "seed " << seed;
     for (int step = 0; step < 8; ++step) {
-      std::uniform_int_distribution<int> op(0, 13);
+      std::uniform_int_distribution<int> op(0, 19);
       auto pick = [&rng](int64_t n) { return std::uniform_int_distribution<int64_t>(1, std::max<int64_t>(n, 1))(rng); };
       auto selectSome = [&rng](TFlagsObj& f) {
         for (int64_t i = 1; i <= f.Count(); ++i) f.SetFlagState(i, kFlagsSelected, rng() % 7 == 0);
@@ -315,11 +316,78 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
         case 11: db.Domains().ValidateAll(); db.Domains().ValidateLoads(); break;
         case 12: selectSome(db.Interfaces().Flags()); db.Interfaces().DeleteInterfaces(0); break;
         case 13: if (db.Members().Count() > 0) db.Members().Delete(int32_t(pick(db.Members().Count()))); break;
+        case 14: {  // a new node joined to the model by a new beam
+          const int32_t a = int32_t(db.Nodes().AddNode({rng() % 9 * 0.5, rng() % 9 * 0.5, 1}, 0, false, 0));
+          if (db.Nodes().Count() < 2) break;
+          TLineAttrRec attr;
+          TDBVonalObj::InitAttr(attr);
+          TLineFpAttrRec fp;
+          TDBVonalObj::InitFpAttr(fp);
+          db.Lines().AddLine(TLineNodeRec{a, int32_t(pick(db.Nodes().Count() - 1))}, lkBeam, false, fp, attr);
+          break;
+        }
+        case 15: {  // a quadrilateral divided into triangles round its centre
+          if (db.Surfaces().Count() == 0) break;
+          const int64_t s = pick(db.Surfaces().Count());
+          TVector3 centre;
+          db.Surfaces().GetCentre(s, centre);
+          db.Surfaces().SplitFanAtNode(s, db.Surfaces().AddInnerNode(s, centre), true);
+          break;
+        }
+        case 16: selectSome(db.Lines().Flags()); db.RigidBodies().AddSelectedLines(); break;
+        case 17: {  // a steel design set on a beam, or one deleted
+          if (db.SteelParams().Count() > 0 && rng() % 2 == 0) {
+            db.SteelParams().DeleteParams(pick(db.SteelParams().Count()));
+            break;
+          }
+          for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
+            if (db.Lines().GetKind(l) != lkBeam || db.Lines().Attr(l).SteelParams != 0) continue;
+            const int32_t member = int32_t(l);
+            TSteelParamBytes set{};
+            const int64_t i = db.SteelParams().AddParams(set, &member, 1);
+            TLineAttrRec a = db.Lines().Attr(l);
+            a.SteelParams = int32_t(i);
+            db.Lines().PutAttr(l, a);
+            break;
+          }
+          break;
+        }
+        case 18: {  // a section plane added or deleted, its cuts found again
+          if (db.SectionPlanes().Count() > 0 && rng() % 2 == 0) {
+            db.SectionPlanes().DeletePlane(pick(db.SectionPlanes().Count()));
+          } else {
+            TSectionPlaneRec plane{};
+            TDBMetszoSikObj::SetName(plane, "P" + std::to_string(rng() % 5));
+            plane.Point = {rng() % 10 * 0.5, 0, 0};
+            plane.Normal = {1, double(rng() % 3), 0};
+            db.SectionPlanes().AddPlane(plane);
+          }
+          db.SectionPlanes().RebuildChains();
+          break;
+        }
+        case 19: selectSome(db.Surfaces().Flags()); db.Surfaces().DeleteSurfaces(0, true, false, true); break;
         default: selectSome(db.Lines().Flags()); db.Lines().ClearElements(0, 0x1F); break;
       }
       ASSERT_EQ(fixture::Inconsistency(db, false), "") << "seed " << seed << " step " << step << " op " << what;
       ASSERT_EQ(EdgeLoadInconsistency(db), "") << "seed " << seed << " step " << step << " op " << what;
     }
+    // What is left reads back from the model file consistent and whole.
+    TPackedFile file;
+    file.Create();
+    db.WriteSections(file, nullptr, kWholeModelMask, false);
+    TKorvDataBase back;
+    back.Create();
+    bool fixed = false;
+    back.ReadSections(file, nullptr, kWholeModelMask, fixed, false);
+    EXPECT_FALSE(fixed) << "seed " << seed;
+    ASSERT_EQ(fixture::Inconsistency(back, false), "") << "seed " << seed;
+    auto counts = [](TKorvDataBase& m) {
+      return std::vector<int64_t>{m.Nodes().Count(),       m.Lines().Count(),        m.Surfaces().Count(),
+                                  m.Domains().Count(),     m.Supports().Count(),     m.Loads().Count(),
+                                  m.Interfaces().Count(),  m.Members().Count(),      m.SteelParams().Count(),
+                                  m.RigidBodies().Count(), m.SectionPlanes().Count(), m.Parts().Count()};
+    };
+    EXPECT_EQ(counts(db), counts(back)) << "seed " << seed;
   }
   AskQuestionProc = nullptr;
   ShowWarningProc = warn;

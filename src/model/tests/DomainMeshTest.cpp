@@ -1,9 +1,12 @@
 // Mesh bookkeeping of domains: removing a mesh takes only what meshing added to the affected domains, the mesh
-// inside a domain is found, and domain loads reach its surface elements once each.
+// inside a domain is found, domain loads reach its surface elements once each, and the interface elements of a
+// member merged back follow it or leave the model as it was.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "foundation/settings/ShellHooks.h"
+#include "model/nodes_lines/InterfMergeList.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -141,4 +144,131 @@ TEST_F(DomainMeshTest, DomainLoadsReachEveryElementOnceEach) {
     TDBRegioObj::SurfaceLoadToDomainLoad(fixture::MakeLoad(1, 1, uint8_t(surface)), back);
     EXPECT_EQ(back.Kind, domain);
   }
+}
+
+namespace {
+
+int warnings = 0;
+void CountWarning(const std::string&, int32_t) { ++warnings; }
+
+// A member of two rib pieces 1-2-3 along y = 0 joined by two line-to-line
+// interface elements to the pieces 4-5-6 along y = 1 (end lines 1-4, 2-5,
+// 3-6), the merged member line 1-3, and a domain whose outline runs along
+// the other side and closes above it through 7 and 8.
+class RunInterfacesTest : public ::testing::TestWithParam<std::tuple<bool, bool>> {
+ protected:
+  void SetUp() override {
+    db.Create();
+    for (double y : {0.0, 1.0})
+      for (double x : {0.0, 2.0, 4.0}) db.Nodes().AddNode({x, y, 0}, 0, false, 0);
+    db.Nodes().AddNode({4, 3, 0}, 0, false, 0);  // 7
+    db.Nodes().AddNode({0, 3, 0}, 0, false, 0);  // 8
+    piece[0] = Line(1, 2, lkRib);
+    piece[1] = Line(2, 3, lkRib);
+    other[0] = Line(4, 5, lkRib);
+    other[1] = Line(5, 6, lkRib);
+    for (int k = 0; k < 3; ++k) rung[k] = Line(1 + k, 4 + k, lkPlain);
+    const int32_t up = Line(6, 7), top = Line(7, 8), down = Line(8, 4);
+    reversed = std::get<1>(GetParam());
+    if (reversed)  // 4 -> 8 -> 7 -> 6 -> 5 -> 4
+      outline = {{down, 2}, {top, 2}, {up, 2}, {other[1], 2}, {other[0], 2}};
+    else
+      outline = {{other[0], 1}, {other[1], 1}, {up, 1}, {top, 1}, {down, 1}};
+    fixture::AddDomain(db, outline);
+    memberFirst = std::get<0>(GetParam());
+    for (int k = 0; k < 2; ++k) {
+      TInterfaceRec r{};
+      r.Kind = ikLines;
+      r.Side1 = memberFirst ? piece[k] : other[k];
+      r.Side2 = memberFirst ? other[k] : piece[k];
+      r.Lines[0] = rung[k];
+      r.Lines[1] = rung[k + 1];
+      r.Stiffness[0] = 7;
+      item.Interfaces().Add(int32_t(db.Interfaces().AddInterface(r)));
+      item.Lines().Add(piece[k]);
+    }
+    item.MergeInterfaces = true;
+    item.SameDirection = memberFirst;
+    merged = Line(1, 3, lkRib);
+  }
+  int32_t Line(int32_t a, int32_t b, uint8_t kind = lkPlain) { return int32_t(fixture::AddLine(db, a, b, kind)); }
+
+  TKorvDataBase db;
+  TInterfMergeItem item;
+  int32_t piece[2]{}, other[2]{}, rung[3]{}, merged = 0;
+  bool memberFirst = true, reversed = false;
+  TRegioPoliDataA outline;
+};
+
+}  // namespace
+
+TEST_P(RunInterfacesTest, TheOtherSideBecomesOneLineWithOneInterfaceElement) {
+  std::vector<bool> lineMarks, nodeMarks;
+  std::vector<int32_t> members;
+  const int64_t lines = db.Lines().Count();
+  ASSERT_TRUE(db.Domains().MergeRunInterfaces(merged, item, lineMarks, nodeMarks, members));
+  ASSERT_EQ(db.Lines().Count(), lines + 1);
+  const int32_t added = int32_t(lines + 1);
+  EXPECT_EQ(db.Lines().Line(added).N1, 4);
+  EXPECT_EQ(db.Lines().Line(added).N2, 6);
+  EXPECT_EQ(db.Lines().GetKind(added), lkRib);
+  ASSERT_EQ(db.Interfaces().Count(), 3);
+  const TInterfaceRec& r = db.Interfaces().Interface(3);
+  EXPECT_EQ(r.Side1, memberFirst ? merged : added);
+  EXPECT_EQ(r.Side2, memberFirst ? added : merged);
+  // Both first lines run from x = 0: the end line there comes first.
+  EXPECT_EQ(r.Lines[0], rung[0]);
+  EXPECT_EQ(r.Lines[1], rung[2]);
+  EXPECT_EQ(r.Stiffness[0], 7.0f);
+  lineMarks.resize(size_t(added + 1));
+  nodeMarks.resize(9);
+  EXPECT_TRUE(lineMarks[size_t(other[0])] && lineMarks[size_t(other[1])]);
+  EXPECT_FALSE(lineMarks[size_t(piece[0])] || lineMarks[size_t(rung[1])]);
+  EXPECT_EQ(nodeMarks, (std::vector<bool>{false, false, false, false, false, true, false, false, false}));
+  TRegioPoliDataA edges;
+  db.Domains().GetOutline(1, 0, edges);
+  ASSERT_EQ(edges.size(), 4u);
+  const TRegioPoliData expected{added, uint8_t(reversed ? 2 : 1)};
+  EXPECT_EQ(reversed ? edges.back() : edges.front(), expected);
+}
+
+TEST_P(RunInterfacesTest, AMissingOuterNodeLeavesTheModelAsItWas) {
+  TInterfaceRec r = db.Interfaces().Interface(1);
+  r.Lines[0] = 0;  // no end line at node 1 or node 4
+  db.Interfaces().PutInterface(1, r);
+  TInterfaceRec last = db.Interfaces().Interface(2);
+  last.Lines[1] = 0;
+  db.Interfaces().PutInterface(2, last);
+  const std::string before = fixture::TablesImage(db);
+  std::vector<bool> lineMarks, nodeMarks;
+  std::vector<int32_t> members;
+  EXPECT_FALSE(db.Domains().MergeRunInterfaces(merged, item, lineMarks, nodeMarks, members));
+  EXPECT_EQ(fixture::TablesImage(db), before);
+  EXPECT_EQ(std::count(lineMarks.begin(), lineMarks.end(), true), 0);
+  EXPECT_EQ(std::count(nodeMarks.begin(), nodeMarks.end(), true), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, RunInterfacesTest,
+                         ::testing::Combine(::testing::Bool(), ::testing::Bool()));
+
+TEST_F(DomainMeshTest, AMemberWhoseInterfacesLackEndLinesIsNotRejoined) {
+  for (double y : {0.0, 1.0})
+    for (double x : {0.0, 2.0, 4.0}) db.Nodes().AddNode({x, y, 0}, 0, false, 0);
+  const int32_t pieces[] = {int32_t(fixture::AddLine(db, 1, 2, lkRib)), int32_t(fixture::AddLine(db, 2, 3, lkRib))};
+  const int32_t other = int32_t(fixture::AddLine(db, 4, 5, lkRib));
+  db.Members().Add(pieces, 1);
+  TInterfaceRec r{};
+  r.Kind = ikLines;
+  r.Side1 = pieces[0];
+  r.Side2 = other;
+  r.Lines[0] = int32_t(fixture::AddLine(db, 1, 4));  // the end line at node 2 is missing
+  db.Interfaces().AddInterface(r);
+  const std::string before = fixture::TablesImage(db);
+  const TMessageBoxProc saved = ShowWarningProc;
+  ShowWarningProc = CountWarning;
+  warnings = 0;
+  db.Domains().RejoinMembers({1});
+  ShowWarningProc = saved;
+  EXPECT_EQ(warnings, 1);
+  EXPECT_EQ(fixture::TablesImage(db), before);
 }

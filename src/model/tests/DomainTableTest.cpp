@@ -91,6 +91,7 @@ TEST_F(DomainTableTest, DamagedRunsDropTheirDomains) {
   recs[0].EdgeCount = 0x7FFFFFF0;  // a count far larger than its block
   f.WriteBlock(kDomainBlock, recs.data(), int32_t(2 * sizeof(TDomainRec)));
   domains().LoadFromFile(f);
+  domains().Distribution().Fit(domains().Count());  // as reading a model does after the domains
   ASSERT_EQ(domains().Count(), 1);
   EXPECT_EQ(domains().HoleCount(1), 1);
   TErrorRec e;

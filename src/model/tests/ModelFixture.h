@@ -34,6 +34,7 @@
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBJointObj.h"
+#include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/stores/DBVonalzokObj.h"
 #include "model/stores/PerspObj.h"
@@ -98,6 +99,7 @@ inline int64_t AddDomain(TKorvDataBase& db, const TRegioPoliDataA& outline, uint
   d.ArchLinks().Add(0);
   const TReinforcementParamRec none{};
   d.Params().Append(&none);
+  d.Distribution().AddElementEntry(i);
   return i;
 }
 
@@ -374,7 +376,7 @@ namespace fixture {
 // Blocks of owners whose code is still to come, and one no owner has.
 inline const std::vector<uint16_t>& ForeignBlockIds() {
   static const std::vector<uint16_t> ids = {366, 604, 605, 555, 611, 85,
-                                            86,  463, 468, 620, 662, 9999};
+                                            86,  463, 620, 662, 9999};
   return ids;
 }
 
@@ -508,6 +510,11 @@ inline void FillEveryTable(TKorvDataBase& db) {
   TSectionLineRec sectionLine{};
   sectionLine.Name.Set("A-A");
   db.SectionLines().AddLineRange(db.SectionLines().AddSection(sectionLine), 2, 1);
+  TSectionPlaneRec plane{};
+  TDBMetszoSikObj::SetName(plane, "S-1");
+  plane.Point = {1.5, 0, 0};
+  plane.Normal = {1, 0, 0};
+  db.SectionPlanes().AddPlane(plane);
   TRebarSteelRec steel{};
   steel.Name.Set("B500");
   steel.E = 2e8;
@@ -566,6 +573,7 @@ inline void FillEveryTable(TKorvDataBase& db) {
     int64_t items = 1;
     if (which == TKorvDataBase::vsPartsShown) items = db.Parts().Count();
     if (which == TKorvDataBase::vsSectionLinesShown) items = db.SectionLines().Count();
+    if (which == TKorvDataBase::vsSectionPlanesShown) items = db.SectionPlanes().Count();
     if (which == TKorvDataBase::vsLayersShown1 || which == TKorvDataBase::vsLayersShown2) items = g.Layers().Count();
     std::vector<uint8_t> rec(size_t(v.RecordSize()), uint8_t(k + 1));
     for (int64_t i = 0; i < items; ++i) v.Append(rec.data());
@@ -675,6 +683,13 @@ inline std::string TablesImage(TKorvDataBase& db) {
   for (int32_t i = 1; i <= db.Sections().Count(); ++i) {
     TSzelvenyRec r;
     db.Sections().GetSection(i, r);
+    image.append(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  // Section planes as stored, their derived chain fields apart.
+  for (int64_t p = 1; p <= db.SectionPlanes().Count(); ++p) {
+    TSectionPlaneRec r;
+    db.SectionPlanes().GetPlane(p, r);
+    r.FirstChain = r.ChainCount = 0;
     image.append(reinterpret_cast<const char*>(&r), sizeof r);
   }
   for (int k = 0; k < TKorvDataBase::vsCount; ++k) image += Bytes(db.ViewStore(TKorvDataBase::TViewStore(k)));

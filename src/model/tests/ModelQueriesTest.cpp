@@ -1,5 +1,6 @@
 // Questions about the whole model (the table of the largest selection, the
-// loads and masses on the selection, whether it is nonlinear, the derived
+// loads and masses on the selection, whether it is nonlinear and which
+// nonlinear results can be shown, the derived
 // surface forces) and the per-view stores that follow the background layers.
 #include <gtest/gtest.h>
 
@@ -289,3 +290,14 @@ TEST(ModelPrepareSaveTest, UnusedRebarSteelsGoUnlessColumnSectionsMayNameThem) {
 }
 
 }  // namespace
+
+TEST_F(ModelQueriesTest, OnlyCurrentNonlinearStaticResultsAreUsable) {
+  db.PendingChanges.Exclude(ckMaterialResults);
+  // Without an envelope of the increments only the last-increment case serves.
+  EXPECT_TRUE(db.IsNonlinearCaseUsable(2, -103, 0));
+  EXPECT_FALSE(db.IsNonlinearCaseUsable(2, -4, 0));
+  EXPECT_FALSE(db.IsNonlinearCaseUsable(2, 1, 0));
+  EXPECT_FALSE(db.IsNonlinearCaseUsable(1, -103, 0));
+  db.PendingChanges.Include(ckMaterialResults);
+  EXPECT_FALSE(db.IsNonlinearCaseUsable(2, -103, 0));
+}

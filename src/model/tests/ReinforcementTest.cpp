@@ -175,6 +175,35 @@ TEST_F(ReinforcementTest, DutchEditDerivesTheAxisDistances) {
   EXPECT_TRUE(raised.Empty());
 }
 
+TEST(LayerDistancesTest, TheOutsideLayerLiesOneHalfDiameterInsideTheCover) {
+  using namespace dutch;
+  // Per face: cover, layer 1 (x) and layer 2 (y) diameters, layer 2 outside,
+  // then the expected distances of layers 1 and 2.
+  const struct {
+    float cover, d1, d2;
+    uint8_t secondOutside;
+    float x, y;
+  } faces[] = {{0.03f, 0.01f, 0.02f, 0, 0.035f, 0.05f}, {0.03f, 0.01f, 0.02f, 1, 0.055f, 0.04f},
+               {0.02f, 0.012f, 0.012f, 0, 0.026f, 0.038f}};
+  for (const auto& top : faces)
+    for (const auto& bottom : faces) {
+      TReinforcementParamRec r{};
+      r.SetFloatAt(kTopCover, top.cover);
+      r.SetFloatAt(kTopXDiameter, top.d1);
+      r.SetFloatAt(kTopYDiameter, top.d2);
+      r.SetByteAt(kTopOrder, top.secondOutside);
+      r.SetFloatAt(kBottomCover, bottom.cover);
+      r.SetFloatAt(kBottomXDiameter, bottom.d1);
+      r.SetFloatAt(kBottomYDiameter, bottom.d2);
+      r.SetByteAt(kBottomOrder, bottom.secondOutside);
+      TDBVasParObj::ReinforcementLayerDistances(r);
+      EXPECT_FLOAT_EQ(r.FloatAt(kTopXDistance), top.x);
+      EXPECT_FLOAT_EQ(r.FloatAt(kTopYDistance), top.y);
+      EXPECT_FLOAT_EQ(r.FloatAt(kBottomXDistance), bottom.x);
+      EXPECT_FLOAT_EQ(r.FloatAt(kBottomYDistance), bottom.y);
+    }
+}
+
 TEST_F(ReinforcementTest, DamagedChainsAreCutAndTheModelSaysSo) {
   const TVasItemRec three[3] = {Bar(0.01f, 0.1f, 0.03f), Bar(0.012f, 0.1f, 0.03f), Bar(0.014f, 0.1f, 0.03f)};
   bars().SetItems(1, 1, three, 3);

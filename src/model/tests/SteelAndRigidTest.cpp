@@ -1,6 +1,6 @@
 // Steel design sets follow their lines and the design code; rigid bodies are
 // built from selected lines, merge, drop what is too small, and never make a
-// surface element rigid; functions read back point by point.
+// surface element rigid; functions read back point by point; the web option of a set is read by its first flag.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -212,4 +212,18 @@ TEST_F(SteelAndRigidTest, FunctionsReadPointByPoint) {
   db.Functions().GetFunction(i, back);
   EXPECT_EQ(back.Count, 3);
   EXPECT_EQ(back.Type, 'D');
+}
+
+TEST(SteelOptionIndexTest, TheFirstWebOptionSetCounts) {
+  const struct {
+    uint8_t options[3];
+    int32_t index;
+  } cases[] = {{{0, 0, 0}, 0}, {{1, 0, 0}, 1}, {{0, 1, 0}, 2}, {{0, 0, 1}, 3}, {{0, 1, 1}, 2}, {{1, 1, 1}, 1}};
+  for (const auto& c : cases) {
+    TSteelParamBytes r{};
+    std::memcpy(r.b + steel::kWebOptions, c.options, 3);
+    r.b[0] = 1;  // the design-group option is no web option
+    EXPECT_EQ(TDBAcelParamObj::SteelOptionIndex(r), c.index) << int(c.options[0]) << int(c.options[1])
+                                                            << int(c.options[2]);
+  }
 }
