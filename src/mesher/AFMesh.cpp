@@ -170,7 +170,15 @@ void TAFMesh::InitFront(bool first, bool skipReform) {
   if (!skipReform) rNewTopoData->ReformFront(rFrontPolys, first);
   rTopoData->Assign(rNewTopoData.get(), false);
   BuildFrontList();
-  if (first) rPolygonsArea = rNewTopoData->TotalArea();
+  if (first) {
+    rPolygonsArea = rNewTopoData->TotalArea();
+    // A hole around the whole outline leaves no area inside: its front would
+    // advance outward for ever.
+    if (!(rPolygonsArea > 0) && !rFrontPolys.empty()) {
+      ReportError(1008, {});
+      return;
+    }
+  }
   if (!rFrontPolys.empty())
     FirstFrontLine();
   else

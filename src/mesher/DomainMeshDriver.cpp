@@ -12,9 +12,9 @@
 #include "foundation/text/CheckedFormat.h"
 #include "model/core/ChangeSet.h"
 #include "model/core/KorvDataBase.h"
-#include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -248,19 +248,55 @@ int32_t TDomainMeshDriver::MeshOne(int64_t d, double elementSize, const TMeshExc
     }
     if (!r.meshed) return 0;
     TDBVonalObj& lines = fDb.Lines();
+    // A divided line gives way to its pieces, which take its place in the
+    // contour and carry the division's mark: kept beside them it would double
+    // a rib's element and stand inside the domain at the next meshing. A
+    // line-to-line interface on the line divides with it, its other line
+    // into as many pieces, so that the pieces still face each other.
+    const int64_t linesBefore = lines.Count();
+    TDBInterfaceObj& interfaces = fDb.Interfaces();
+    std::vector<int32_t> replaced;
+    std::unordered_set<int64_t> divided;
     for (size_t k = 0; k < boundary.dividedLines.size(); ++k) {
       const int32_t l = boundary.dividedLines[k];
+      if (std::find(replaced.begin(), replaced.end(), l) != replaced.end()) continue;
       const uint8_t kind = lines.GetKind(l);
-      if (kind == lkRib || kind == lkPlain) owners::DivideLineEqual(fDb, l, boundary.divisions[k]);
+      if (kind != lkRib && kind != lkPlain) {
+        divided.insert(l);
+        continue;
+      }
+      const int64_t i = interfaces.FirstOfLine(l);
+      TInterfaceRec tie{};
+      if (i > 0 && interfaces.GetInterface(i, tie) && tie.Kind == ikLines && (tie.Side1 == l || tie.Side2 == l)) {
+        const int64_t count = lines.Count();
+        interfaces.Divide(i, boundary.divisions[k]);
+        if (lines.Count() == count) {
+          divided.insert(l);
+          continue;
+        }
+        replaced.push_back(tie.Side1);
+        replaced.push_back(tie.Side2);
+      } else {
+        if (lines.DivideEqual(l, boundary.divisions[k], false) < 1) {
+          divided.insert(l);
+          continue;
+        }
+        replaced.push_back(l);
+      }
     }
     ReadMeshOutput(d, r.mesh);
-    std::unordered_set<int32_t> divided(boundary.dividedLines.begin(), boundary.dividedLines.end());
     TRegioPoliDataA edges;
     for (int64_t c = 0; c <= domains.HoleCount(d); ++c) {
       domains.GetOutline(d, c, edges);
       for (const TRegioPoliData& e : edges)
-        if (e.Line >= 1 && e.Line <= lines.Count()) lines.SetFlag2(e.Line, kFlagsSelected, divided.count(e.Line) > 0);
+        if (e.Line >= 1 && e.Line <= lines.Count())
+          lines.SetFlag2(e.Line, kFlagsSelected, e.Line > linesBefore || divided.count(e.Line) > 0);
     }
+    // From the highest down, so that each deletion's renumbering leaves the
+    // lines still to go where they are.
+    std::sort(replaced.rbegin(), replaced.rend());
+    replaced.erase(std::unique(replaced.begin(), replaced.end()), replaced.end());
+    for (const int32_t l : replaced) lines.DeleteLines(l);
     fDb.Changed(kMeshedChanges);
     return 0;
   } catch (...) {
@@ -405,6 +441,11 @@ bool TDomainMeshDriver::BuildMeshBoundary(int64_t d, double elementSize, TMeshBo
   // mesher takes no polygon that passes one place twice.
   for (const TInner& in : inner) {
     const int32_t n = divisions(in.a, in.b);
+    // Divided in the model too: a rib joins the slab at every mesh node.
+    if (n > 1) {
+      boundary.dividedLines.push_back(in.line);
+      boundary.divisions.push_back(n);
+    }
     TMeshPolygon points;
     appendDivided(points, in.a, in.b, n);
     points.push_back({in.b.x, in.b.y});

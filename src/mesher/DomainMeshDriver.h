@@ -31,7 +31,7 @@ extern TMeshWindowFactory CreateMeshWindow;
 // behind it.
 struct TMeshBoundary {
   TMeshDomainInput input;
-  std::vector<int32_t> dividedLines;  // lines of the outline and holes divided into more than one part
+  std::vector<int32_t> dividedLines;  // contour and internal lines divided into more than one part
   std::vector<int32_t> divisions;     // their division counts
 };
 

@@ -196,8 +196,15 @@ TEST_F(DomainMeshDriverTest, LinesInTheWayAreMarkedAndTheModelStays) {
        }},
       {"a long beam on the outline",
        [](DomainMeshDriverTest& t) {
-         t.db.Lines().SetKind(1, lkBeam);
-         return std::vector<int64_t>{1};
+         // A side of the hole, which the old mesh left whole.
+         const int64_t a = t.NodeAt({4, 2}), b = t.NodeAt({4, 4});
+         int64_t side = 0;
+         for (int64_t l = 1; l <= t.db.Lines().Count(); ++l) {
+           const TLineNodeRec& r = t.db.Lines().Line(l);
+           if ((r.N1 == a && r.N2 == b) || (r.N1 == b && r.N2 == a)) side = l;
+         }
+         t.db.Lines().SetKind(side, lkBeam);
+         return std::vector<int64_t>{side};
        }},
   };
   for (const TCase& c : cases) {
@@ -205,7 +212,7 @@ TEST_F(DomainMeshDriverTest, LinesInTheWayAreMarkedAndTheModelStays) {
     db.Clear();
     db.Create();
     const int64_t d = Slab(0);
-    ASSERT_EQ(Mesh(d, 1.0), 0);  // an old mesh that must survive
+    ASSERT_EQ(Mesh(d, 2.0), 0);  // an old mesh that must survive
     std::vector<TMeshLineEnds> expected;
     for (const int64_t l : c.add(*this)) expected.push_back({db.Lines().Line(l).N1, db.Lines().Line(l).N2});
     const std::string before = Image();
@@ -225,11 +232,91 @@ TEST_F(DomainMeshDriverTest, InternalLinesAndFreeNodesBecomeMeshNodes) {
   ASSERT_EQ(Mesh(d, 0.5), 0);
   EXPECT_NEAR(MeshArea(d), 56.0, 1e-9);
   for (const double x : {1.0, 1.5, 2.0, 2.5, 3.0}) EXPECT_NE(NodeAt({x, 1}), 0) << x;
+  // The rib is divided at those nodes, with no mesh line beside it.
+  int ribs = 0;
+  for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
+    TVector3 a, b;
+    db.Lines().GetEndPoints(l, a, b);
+    if (a.y != 1 || b.y != 1) continue;
+    EXPECT_EQ(db.Lines().GetKind(l), lkRib) << l;
+    EXPECT_NEAR(std::fabs(a.x - b.x), 0.5, 1e-9) << l;
+    ++ribs;
+  }
+  EXPECT_EQ(ribs, 4);
   EXPECT_EQ(NodeAt({8, 5}), free);
   bool freeIsCorner = false;
   for (int64_t s = 1; s <= db.Surfaces().Count(); ++s)
     for (int k = 0; k < 3; ++k) freeIsCorner = freeIsCorner || db.Surfaces().Surface(s).Corners[k] == free;
   EXPECT_TRUE(freeIsCorner);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+TEST_F(DomainMeshDriverTest, RibOnTheOutlineIsDividedAtTheMeshNodes) {
+  const int64_t d = Slab(0);
+  db.Lines().SetKind(1, lkRib);  // the edge from (0, 0) to (10, 0)
+  ASSERT_EQ(Mesh(d, 1.0), 0);
+  EXPECT_NEAR(MeshArea(d), 56.0, 1e-9);
+  // The edge's nodes are the rib's division nodes, and the rib pieces are
+  // the only lines along the edge: no mesh edge line lies beside them.
+  std::vector<int64_t> onEdge;
+  for (int64_t n = 1; n <= db.Nodes().Count(); ++n)
+    if (std::fabs(db.Nodes().Coord(n).y) < 1e-9) onEdge.push_back(n);
+  EXPECT_EQ(onEdge.size(), 11u);
+  int ribs = 0;
+  for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
+    const TLineNodeRec& r = db.Lines().Line(l);
+    if (std::fabs(db.Nodes().Coord(r.N1).y) > 1e-9 || std::fabs(db.Nodes().Coord(r.N2).y) > 1e-9) continue;
+    EXPECT_EQ(db.Lines().GetKind(l), lkRib) << l;
+    EXPECT_NEAR(std::fabs(db.Nodes().Coord(r.N1).x - db.Nodes().Coord(r.N2).x), 1.0, 1e-9) << l;
+    ++ribs;
+  }
+  EXPECT_EQ(ribs, 10);
+  for (int64_t s = 1; s <= db.Surfaces().Count(); ++s)
+    for (int k = 0; k < 3; ++k) {
+      const TVector3 c = db.Nodes().Coord(db.Surfaces().Surface(s).Corners[k]);
+      if (std::fabs(c.y) < 1e-9) {
+        EXPECT_NEAR(c.x, std::round(c.x), 1e-9);
+      }
+    }
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+TEST_F(DomainMeshDriverTest, InterfaceOnTheOutlineDividesWithIt) {
+  const int64_t d = Slab(0);
+  // The edge from (0, 0) to (10, 0) tied to a rib 1 m below it.
+  const TLineNodeRec edge = db.Lines().Line(1);
+  const int64_t below = AddLineAt({0, -1}, {10, -1}, lkRib);
+  const TLineNodeRec rib = db.Lines().Line(below);
+  TInterfaceRec tie{};
+  tie.Kind = ikLines;
+  tie.Side1 = 1;
+  tie.Side2 = int32_t(below);
+  tie.Lines[0] = int32_t(fixture::AddLine(db, edge.N1, rib.N1, lkPlain));
+  tie.Lines[1] = int32_t(fixture::AddLine(db, edge.N2, rib.N2, lkPlain));
+  db.Interfaces().AddInterface(tie);
+  db.Interfaces().SetLineKinds(1);
+  db.Changed({ckLineInterfaces});
+  ASSERT_EQ(Mesh(d, 1.0), 0);
+  EXPECT_NEAR(MeshArea(d), 56.0, 1e-9);
+  // Ten interfaces, each between a metre of the edge and the metre of the
+  // rib facing it; the divided lines are gone.
+  ASSERT_EQ(db.Interfaces().Count(), 10);
+  for (int64_t i = 1; i <= 10; ++i) {
+    const TInterfaceRec& r = db.Interfaces().Interface(i);
+    TVector3 a1, a2, b1, b2;
+    db.Lines().GetEndPoints(r.Side1, a1, a2);
+    db.Lines().GetEndPoints(r.Side2, b1, b2);
+    EXPECT_NEAR(std::fabs(a1.x - a2.x), 1.0, 1e-9) << i;
+    EXPECT_NEAR(std::min(a1.x, a2.x), std::min(b1.x, b2.x), 1e-9) << i;
+    EXPECT_NEAR(std::fabs(a1.y - b1.y), 1.0, 1e-9) << i;
+  }
+  for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
+    TVector3 a, b;
+    db.Lines().GetEndPoints(l, a, b);
+    if (a.y == b.y && (a.y == 0 || a.y == -1)) {
+      EXPECT_NEAR(std::fabs(a.x - b.x), 1.0, 1e-9) << l;
+    }
+  }
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 

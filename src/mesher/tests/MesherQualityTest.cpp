@@ -136,4 +136,25 @@ TEST(MesherStop, ProgressRisesToTheWholeArea) {
   EXPECT_NEAR(sink.last, 1.0, 0.02);
 }
 
+// Boundaries with no area to mesh between them end with the mesher's error,
+// with or without a window to report to.
+TEST(MesherBadBoundary, HoleOutsideOrAroundTheOutlineEndsWithAnError) {
+  const TMeshDomainInput cases[] = {
+      {{Box(0, 0, 1, 1, 0.2, false), Box(-1, -1, 2, 2, 0.2, true)}, {}},  // hole around the outline
+      {{Box(0, 0, 4, 4, 0.2, false), Box(5, 0, 6, 1, 0.2, true)}, {}},    // hole beside it
+  };
+  struct Sink : TMeshProgressSink {
+    void ShowProgress(int32_t, int32_t, double) override {}
+    bool StopRequested() override { return false; }
+  } sink;
+  for (const TMeshDomainInput& in : cases)
+    for (TMeshProgressSink* s : {static_cast<TMeshProgressSink*>(nullptr), static_cast<TMeshProgressSink*>(&sink)}) {
+      TMeshExchangeFolder folder;
+      const TMeshDomainResult r = MeshDomain(folder, in, 0.2, 1e-5, 1, s);
+      EXPECT_EQ(r.code, 1008);
+      EXPECT_FALSE(r.meshed);
+      EXPECT_FALSE(sys::FileExists(folder.OutputFile()));
+    }
+}
+
 }  // namespace

@@ -31,7 +31,6 @@ void MergeMemberLines(TKorvDataBase& db, int32_t member, std::vector<int32_t>& l
   db.Members().GetLines(member, lines);
 }
 bool ContinuesStructuralChain(TKorvDataBase&, int32_t, int32_t) { return true; }
-bool DivideLineEqual(TKorvDataBase&, int64_t, int32_t) { return false; }
 
 void ColumnSectionsMaterialDeleted(TKorvDataBase&, int32_t) {}
 void ColumnSectionsRebarSteelsRenumbered(TKorvDataBase&, const TSwapLong&) {}

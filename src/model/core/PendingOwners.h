@@ -51,11 +51,6 @@ void RemoveGridCase(TKorvDataBase& db, int32_t caseId);
 bool RepairBackground(TKorvDataBase& db);  // false: nothing repaired
 void CheckArchObjects(TKorvDataBase& db);
 
-// --- Structural members and line division ---
-// Divides line into pieces equal pieces, keeping the line; false when it
-// was not divided (nothing is).
-bool DivideLineEqual(TKorvDataBase& db, int64_t line, int32_t pieces);  // false
-
 // --- Merging a structural member's lines (the line merge) ---
 // Replaces each collinear run of member's lines by one line (the old lines
 // stay unless deleteOld; part membership follows) and lists the resulting
