@@ -1,10 +1,14 @@
 // The model view's rebuilding and painting on a large model: the change
 // dispatch of every geometry bit, compiling the display lists, drawing them
 // with the read-back at full-HD size, the wireframe of the lines and the
-// entities with their symbols and supports on the GDI device.
+// entities with their symbols and supports on the GDI device, and the
+// display lists of the solid view.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include "model/tests/ModelFixture.h"
+#include "sections/SzelvenyRec.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/Views.h"
@@ -107,6 +111,66 @@ void GdiEntitiesAndSupports(benchmark::State& state) {
   state.counters["supports"] = double(s.db.Supports().Count());
 }
 BENCHMARK(GdiEntitiesAndSupports)->Arg(316)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The solid view's display lists: 10^4 I-section beams (a grid of 100 x 100 along x) and
+// 2,000 square slabs beside them, compiled and drawn at full-HD size.
+void SolidViewLists(benchmark::State& state) {
+  TScene s(2, 1920, 1080);
+  TKorvDataBase& db = s.db;
+  TSzelvenyRec section{};
+  section.Family = 1;
+  section.Width = 0.2;
+  section.Height = 0.4;
+  section.CentroidLeft = 0.1;
+  section.CentroidBottom = 0.2;
+  const int32_t sec = db.Sections().AddSection(section);
+  for (int j = 0; j < 100; ++j) {
+    const int32_t first = int32_t(db.Nodes().Count()) + 1;
+    for (int i = 0; i <= 100; ++i) db.Nodes().AddNode({double(i), double(j), 3}, 0, false, 0);
+    for (int i = 0; i < 100; ++i) {
+      const int64_t l = fixture::AddLine(db, first + i, first + i + 1, lkBeam);
+      TLineAttrRec a{};
+      db.Lines().GetAttr(l, a);
+      a.Section = sec;
+      // Every other beam of another section: each element shows its caps.
+      if (i % 2) a.ZReference = 1;
+      db.Lines().PutAttr(l, a);
+    }
+  }
+  for (int k = 0; k < 2000; ++k) {
+    const double x = 120 + (k % 50) * 2, y = (k / 50) * 2;
+    const int32_t n = int32_t(db.Nodes().Count());
+    for (TCoordRec p : {TCoordRec{x, y, 0}, {x + 1.5, y, 0}, {x + 1.5, y + 1.5, 0}, {x, y + 1.5, 0}})
+      db.Nodes().AddNode(p, 0, true, 0);
+    TRegioPoliDataA outline;
+    for (int e = 0; e < 4; ++e)
+      outline.push_back({int32_t(fixture::AddLine(db, n + 1 + e, n + 1 + (e + 1) % 4, lkPlainEdge)), 1});
+    const int64_t d = fixture::AddDomain(db, outline, ekPlate);
+    TDomainRec r{};
+    db.Domains().GetDomain(d, r);
+    r.Props.Thickness = 0.2f;
+    db.Domains().PutDomain(d, r);
+  }
+  db.Changed({ckModified});
+  s.view->SetViewKind(3);
+  s.view->SetRenderMode(2);
+  s.view->SetDrawingKind(1);
+  s.view->DispatchChanges(kGeometry);
+  s.view->FitView(false, false);
+  // The first compilation also builds the model's triangulations and element chains of the slabs.
+  const auto start = std::chrono::steady_clock::now();
+  s.view->MarkInvalid(kGLAll);
+  s.view->PaintGL();
+  const double first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  for (auto _ : state) {
+    s.view->MarkInvalid(kGLAll);
+    s.view->PaintGL();
+  }
+  state.counters["first_ms"] = first;
+  state.counters["bars"] = 100 * 100;
+  state.counters["slabs"] = double(db.Domains().Count());
+}
+BENCHMARK(SolidViewLists)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

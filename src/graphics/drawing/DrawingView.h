@@ -16,6 +16,8 @@ class TProjector;
 class TPaintDevice;
 class TKorvDataBase;
 class TTakartListaObj;
+class TAzonPoliListObj;
+class TCspKoordObj;
 
 // Bits of the view's change set that the drawing asks the view to bring up to date.
 inline constexpr uint64_t ViewBits(std::initializer_list<int> bits) {
@@ -91,6 +93,24 @@ class TDrawingView {
   virtual bool SupportLoadShown(int64_t) const { return false; }
   // The view's hidden-line list in depth order (after the view's bit 12); none by default.
   virtual const TTakartListaObj* HiddenLineList() const { return nullptr; }
+  // The visible part of the line through two world points on a plane device (its ends in
+  // the screen axes); false when it misses the window.
+  virtual bool GuideLineOnDevice(const TVector3&, const TVector3&, const TPaintDevice&, double (&)[4]) const {
+    return false;
+  }
+  // The polylines of the background layers (world points, or projected points), each entry
+  // naming its geometry kind and item; null when the view keeps none.
+  virtual const TAzonPoliListObj* LayerPolylines(bool /*world*/) const { return nullptr; }
+  // The shown node positions (a deformed shape's when one is shown); null: the model's own.
+  virtual const TCspKoordObj* ShownNodePositions() const { return nullptr; }
+  // A domain's reference position, shown and in view coordinates.
+  virtual TVector3 DomainPosition(int64_t) const { return {}; }
+  virtual TVector3 DomainScreen(int64_t) const { return {}; }
+  // The domain outlines the drawing records for picking (model coordinates; entry fields:
+  // the domain, 1 for a hole) and the entry of each domain's outer contour (0: none yet);
+  // null when the view keeps none.
+  virtual TAzonPoliListObj* DomainOutlines() { return nullptr; }
+  virtual std::vector<int32_t>* DomainOutlineIndex() { return nullptr; }
 };
 
 // Services of the shell that the drawings call; each answers neutrally until it is set.

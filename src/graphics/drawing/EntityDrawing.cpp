@@ -35,12 +35,6 @@ TColor ByKind(uint8_t kind, const int32_t (&colours)[5]) { return DrawColor(colo
 constexpr int32_t kKindColours[5] = {28, 25, 24, 26, 27};
 constexpr int32_t kLoadColours[3][5] = {{51, 49, 48, 50, 51}, {55, 53, 52, 54, 55}, {59, 57, 56, 58, 59}};
 
-bool Bedded(const float (&bed)[3]) {
-  float b[3];
-  std::memcpy(b, bed, sizeof b);
-  return b[0] != 0 || b[1] != 0 || b[2] != 0;
-}
-
 struct TPenWidthOne {
   TPaintDevice* d;
   ~TPenWidthOne() {
@@ -237,13 +231,7 @@ void TStdDrawing::DrawSurfaceLabels(int32_t surface, bool highlight) {
     // The surface support label waits for the model's surface supports.
     if (Switch(42) && materialDiffers) label(9, DrawColor(14), kBottom, std::to_string(s.Material), shift);
     if (Switch(52) && materialDiffers) label(10, DrawColor(14), kBottom, db.Materials().GetName(s.Material), shift);
-    if (Switch(54) && thicknessDiffers) {
-      const TMertekObj* unit = GetQuantityObject(kLengthQuantity);
-      const double t = s.Thickness;
-      char plain[32];
-      std::snprintf(plain, sizeof plain, "%g", t);
-      label(48, DrawColor(18), kTop, DocumentText(250) + (unit ? unit->FormatValue(t, Switch(56)) : plain), -shift);
-    }
+    if (Switch(54) && thicknessDiffers) label(48, DrawColor(18), kTop, ThicknessLabel(s.Thickness), -shift);
     Device->SetTextAlign(kLeft, kTop);
   }
   if (!highlight && s.Kind != 0 && Switch(20) && !SuppressSurfaceLabels && systemDiffers) DrawSurfaceLocalSystem();
@@ -254,6 +242,13 @@ void TStdDrawing::DrawSurfaceLabels(int32_t surface, bool highlight) {
   SetPen(selected ? 3 : 1, SelMarkWidth);
   if (Is3D()) DrawSquareMarker3D(WorldPts[1], SelMarkSize);
   else DrawSquareMarker(ScreenPts[1], SelMarkSize, SelMarkWidth);
+}
+
+std::string TStdDrawing::ThicknessLabel(double t) const {
+  const TMertekObj* unit = GetQuantityObject(kLengthQuantity);
+  char plain[32];
+  std::snprintf(plain, sizeof plain, "%g", t);
+  return DocumentText(250) + (unit ? unit->FormatValue(t, Switch(56)) : plain);
 }
 
 void TStdDrawing::DrawSurfaceLocalSystem() {
@@ -314,7 +309,7 @@ void TStdDrawing::HatchDomain(int32_t domain) {
   if (!(Parts & kPartBedding) || !View || !View->DrawModel()) return;
   TKorvDataBase& db = *View->DrawModel();
   TDBRegioObj& domains = db.Domains();
-  if (domain < 1 || domain > domains.Count() || !View->DomainShown(domain) || domains.HasSurfaces(domain)) return;
+  if (domain < 1 || domain > domains.Count() || !IsDomainUnmeshedShown(domain)) return;
   TDomainRec d{};
   domains.GetDomain(domain, d);
   Device->SelectStyle(46);

@@ -156,16 +156,20 @@ void TStdDrawing::DrawReference(int32_t reference, bool highlight) {
   }
 }
 
-void TStdDrawing::ShowAxesSymbol() {
+int32_t TStdDrawing::ViewKind() const {
+  if (Projector) return Projector->GetViewKind();
   int32_t kind = 3;
-  if (Projector) {
-    kind = Projector->GetViewKind();
-  } else if (View) {
+  if (View) {
     int32_t h = 1, v = 2;
     View->ScreenAxes(h, v);
     for (int k = 0; k < 3; ++k)
       if (kAxisTable[k][0] == h && kAxisTable[k][1] == v) kind = k;
   }
+  return kind;
+}
+
+void TStdDrawing::ShowAxesSymbol() {
+  const int32_t kind = ViewKind();
   const int32_t scroll = ProgramSettings ? ProgramSettings->GetScrollButtonSize() : 13;
   DrawAxesSymbol(50, uint8_t(kind), 8, scroll + 12, true);
 }

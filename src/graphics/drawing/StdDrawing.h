@@ -81,7 +81,7 @@ class TStdDrawing : public TKorvDrawObj {
   // --- the virtual operations the derived drawings override ---
   virtual bool AbortTest();
   virtual void DrawSurfaceSectionResult(int32_t) {}
-  virtual void DrawWorkPlaneGrid() {}
+  virtual void DrawWorkPlaneGrid();
   virtual void DrawStructure();
   virtual void DrawRib();
   virtual void DrawNodeSymbol();
@@ -115,7 +115,9 @@ class TStdDrawing : public TKorvDrawObj {
   virtual void DrawInterface(int32_t, bool) {}
   virtual void DrawSupport(int32_t support, bool highlight);
   virtual void DrawSurfaceLabels(int32_t surface, bool highlight);
-  virtual void DrawDomain(int32_t, int32_t, bool) {}
+  // Contour -1: every contour, else only that one (0 the outer, k hole k); selectedOnly
+  // leaves out the face, the labels and the local axes.
+  virtual void DrawDomain(int32_t domain, int32_t contour, bool selectedOnly);
   virtual void DrawSectionPlaneFrame(int32_t) {}
   virtual void DrawSectionPlaneTraces(int32_t) {}
   virtual void DrawReference(int32_t reference, bool highlight);
@@ -123,11 +125,11 @@ class TStdDrawing : public TKorvDrawObj {
   virtual void DrawDimension(int32_t, bool) {}
   virtual void DrawDimension3D(int32_t, bool) {}
   virtual void DrawLoad(int32_t, int32_t, bool, int32_t) {}
-  virtual void DrawBackgroundLayers(int32_t) {}
-  virtual void DrawArchModel(int32_t) {}
-  virtual void DrawRulers() {}
+  virtual void DrawBackgroundLayers(int32_t style);
+  virtual void DrawArchModel(int32_t) {}  // the architectural model is not read yet: nothing to draw
+  virtual void DrawRulers();
   virtual void DrawArchObject(int32_t, int32_t, int32_t) {}
-  virtual void DrawRuler(int32_t, bool) {}
+  virtual void DrawRuler(int32_t index, bool normal);
   virtual void DrawEndReleases();
   virtual void DrawBarLocalAxes();
   virtual void DrawSectionOutline() {}
@@ -147,8 +149,21 @@ class TStdDrawing : public TKorvDrawObj {
   TColor SurfaceLoadColor(int32_t family, int32_t surface) const;
   TColor DomainLoadColor(int32_t family, int32_t domain) const;
   void DrawSurfaceLocalSystem();
+  void DrawDomainLocalSystem(int32_t domain);
+  // Which domains and surface elements the hatch and load drawers draw.
+  bool IsDomainUnmeshedShown(int32_t domain) const;
+  bool IsDomainLoadShown(int32_t domain) const;
+  bool IsSurfaceLoadShown(int32_t surface) const;
+
+  // --- construction aids ---
+  // A grid of the given steps (world units) over the device's window: lines, or points with crosses on the axes.
+  void DrawGrid(int32_t style, bool linesMode, double xStep, double yStep);
+  // One projected polyline of a background layer (a small square for a single point).
+  void DrawLayerPolyline(const std::vector<TVector3>& points);
 
   // --- orientation aids ---
+  // 0-2 the axis views (X-Z, X-Y, Y-Z), 3 any other.
+  int32_t ViewKind() const;
   // The coordinate-axes symbol dx, dy pixels off the lower left corner; view kinds 0-2 are the axis views.
   void DrawAxesSymbol(int32_t style, uint8_t viewKind, double dx, double dy, bool globalNames);
   // The relative-origin marker at a point of the device; drawn again at the same place it disappears.
@@ -224,6 +239,13 @@ class TStdDrawing : public TKorvDrawObj {
   void PointNumberLabel(int64_t number);
   // The selection marker square round that point, in the selected or highlight pen.
   void PointSelectionMarker(bool selected);
+  // "t=" and a thickness in the thickness unit (with the unit's name by switch 56).
+  std::string ThicknessLabel(double thickness) const;
+  // The entry of the domain's outer contour in the view's outline list, recorded first when
+  // missing or when a pick pass records; 0 when the view keeps no list.
+  int64_t DomainOutlineEntry(int32_t domain);
+  // Draws the edges of a contour (model points, one more than edges) whose lines the view shows.
+  void DrawDomainContour(const std::vector<TVector3>& points, int32_t domain, int32_t contour);
   // The steps of a pass.
   void StepNodes();
   void StepSurfaces(bool withEdges);

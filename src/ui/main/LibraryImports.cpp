@@ -5,6 +5,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "platform/vcl/Form.h"
@@ -33,13 +34,17 @@ int32_t AddMaterialsToModel(TKorvDataBase& model, std::vector<TMaterialRec> reco
   TDBAnyagObj& materials = model.Materials();
   const std::unique_ptr<TSwapBool> used = materials.UsedByElements();
   int32_t answer = -1;
+  bool stiffnessChanged = false;
   for (TMaterialRec& r : records) {
     const std::string name = r.Name.Get();
     const int64_t existing = materials.IndexOfName(name);
     if (existing > 0 && AskOverwrite(2526, 2511, 2529, name)) {
       materials.PutMaterial(existing, r);
       answer = int32_t(existing);
-      if (existing <= used->Count() && used->GetValue(existing)) model.Changed(kResultsOutOfDate);
+      if (existing <= used->Count() && used->GetValue(existing)) {
+        model.Changed(kResultsOutOfDate);
+        stiffnessChanged = true;
+      }
       continue;
     }
     std::string free;
@@ -48,6 +53,9 @@ int32_t AddMaterialsToModel(TKorvDataBase& model, std::vector<TMaterialRec> reco
     answer = int32_t(materials.AddMaterial(r));
   }
   model.Changed({ckModified});
+  // Beams and ribs on an elastic bed are divided by their wave length, which
+  // follows the modulus: once for the whole import, so the engineer is asked once.
+  if (stiffnessChanged) model.Lines().CheckBedDivision();
   return answer;
 }
 
@@ -55,6 +63,7 @@ int32_t AddSectionsToModel(TKorvDataBase& model, TSzelvenyList& list) {
   TDBSzelvenyObj& sections = model.Sections();
   const std::unique_ptr<TSwapBool> used = sections.UsedSections();
   int32_t answer = 0;
+  bool stiffnessChanged = false;
   for (int32_t i = 1; i <= list.Count(); ++i) {
     const std::string name = list.GetName(i);
     const int32_t existing = sections.IndexOfName(name);
@@ -62,7 +71,10 @@ int32_t AddSectionsToModel(TKorvDataBase& model, TSzelvenyList& list) {
       const bool inUse = existing <= used->Count() && used->GetValue(existing);
       sections.ReplaceFrom(inUse, existing, i, list);
       answer = existing;
-      if (inUse) model.Changed(kResultsOutOfDate);
+      if (inUse) {
+        model.Changed(kResultsOutOfDate);
+        stiffnessChanged = true;
+      }
     } else {
       if (existing > 0) {
         std::string free;
@@ -77,6 +89,7 @@ int32_t AddSectionsToModel(TKorvDataBase& model, TSzelvenyList& list) {
     }
     model.Changed({ckModified});
   }
+  if (stiffnessChanged) model.Lines().CheckBedDivision();  // the inertias set the wave length
   return answer;
 }
 

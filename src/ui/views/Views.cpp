@@ -9,6 +9,7 @@
 #include "foundation/background/GeomList.h"
 #include "foundation/background/LayerListFile.h"
 #include "graphics/devices/ProjObj.h"
+#include "graphics/drawing/LatvanyRajz.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
@@ -180,7 +181,9 @@ void TViewPanel::Create() {
   InfoPanel->OnBtnClose = [this](TObject*) { InfoPanelClosed(); };
   legend_[2] = legend_[3] = 4;
   PlaceInfoPanel();
-  GdiDevice()->SetOutputFlags(kOutputBitmap);
+  // The overlay goes to the off-screen picture only: the device's own bitmap when it has one,
+  // else the canvas it was made on, which is the panel's off-screen bitmap.
+  GdiDevice()->SetOutputFlags(GdiDevice()->HasBitmap ? kOutputBitmap : kOutputCanvas);
   Switches = DefaultViewSwitches();
   SetViewKind(0);
   SetStoredWindow(-1, -0.5, 25, 15);
@@ -219,7 +222,9 @@ void TViewPanel::SetDrawingKind(uint8_t kind) {
   DrawingKind = kind;
   if (RenderMode == 2) DrawingKind = 17;
   if (RenderMode == 3) DrawingKind = 18;
-  Drawing = std::make_unique<TStdDrawing>(GdiDevice(), this, 0);
+  // The solid and rendered modes draw the structure as bodies.
+  if (RenderMode == 2 || RenderMode == 3) Drawing = std::make_unique<TLatvanyRajz>(GdiDevice(), this);
+  else Drawing = std::make_unique<TStdDrawing>(GdiDevice(), this, 0);
   Invalidate({vcRepaint});
 }
 
@@ -306,6 +311,20 @@ TVector3 TViewPanel::NodePosition(int64_t node) const {
   if (node >= 1 && node <= NodePos.Count()) NodePos.GetCoord(node, p);
   else if (DataBase) DataBase->Nodes().GetCoord(node, p);
   return p;
+}
+
+TVector3 TViewPanel::DomainPosition(int64_t domain) const {
+  TVector3 p{};
+  if (domain >= 1 && domain <= DomainPos.Count()) DomainPos.GetCoord(domain, p);
+  else if (DataBase) DataBase->Domains().GetCentre(domain, p);
+  return p;
+}
+
+TVector3 TViewPanel::DomainScreen(int64_t domain) const {
+  TVector3 v{};
+  if (domain >= 1 && domain <= DomainScr.Count()) DomainScr.GetCoord(domain, v);
+  else ProjectPoint(DomainPosition(domain), v);
+  return v;
 }
 
 TVector3 TViewPanel::NodeScreen(int64_t node) const {

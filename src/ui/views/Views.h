@@ -204,8 +204,14 @@ class TViewPanel : public TViewData, public TDrawingView {
   void RibOffsetBand(int64_t line, bool screen, std::array<TVector3, 6>& band) const override;
   void DeformedLine(int64_t line, int32_t option, bool world, std::vector<TVector3>& points) const override;
   void LineResultBase(int64_t line, bool world, std::vector<TVector3>& points) const override;
-  void ClearPickList(TPickList) override {}
-  void UpdatePickBounds(TPickList) override {}
+  void ClearPickList(TPickList list) override {
+    if (list != plDomains) return;
+    DomainPolys.Clear();
+    DomainPolysScr.Clear();
+  }
+  void UpdatePickBounds(TPickList list) override {
+    if (list == plDomains) DomainPolys.UpdateBounds(0);
+  }
   bool ArchObjectsShown() const override { return false; }
   const TTakartListaObj* HiddenLineList() const override { return &HiddenList; }
   bool NodeSymbolAllowed(int64_t node) const override { return TViewData::NodeSymbolAllowed(node); }
@@ -216,6 +222,18 @@ class TViewPanel : public TViewData, public TDrawingView {
     GetSurfacePoints(!screen, surface, points.data(), count, 9);
   }
   bool SupportLoadShown(int64_t support) const override { return SupportFlags.HasFlag(support, kViewSupportLoad); }
+  bool GuideLineOnDevice(const TVector3& a, const TVector3& b, const TPaintDevice& device,
+                         double (&clipped)[4]) const override {
+    return ClipGuideLine(a, b, clipped, device);
+  }
+  const TAzonPoliListObj* LayerPolylines(bool world) const override { return world ? &LayerPolys : &LayerPolysScr; }
+  const TCspKoordObj* ShownNodePositions() const override { return &NodePos; }
+  TVector3 DomainPosition(int64_t domain) const override;
+  TVector3 DomainScreen(int64_t domain) const override;
+  TAzonPoliListObj* DomainOutlines() override { return &DomainPolys; }
+  std::vector<int32_t>* DomainOutlineIndex() override { return &DomainPolyIndex; }
+  // The entry of each domain's outer contour in DomainPolys (0: not recorded).
+  std::vector<int32_t> DomainPolyIndex;
 
  protected:
   void WndProc(TMessage& msg) override;

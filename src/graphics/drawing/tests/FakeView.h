@@ -4,17 +4,20 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/geometry/AzonPoliList.h"
 #include "graphics/drawing/DrawingView.h"
 #include "model/core/KorvDataBase.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 class TFakeView : public TDrawingView {
  public:
-  explicit TFakeView(TKorvDataBase* db = nullptr) : db_(db) {}
+  explicit TFakeView(TKorvDataBase* db = nullptr) : db_(db) { outlines->Create(); }
   std::array<bool, 101> switches{};
   std::vector<uint64_t> dispatched;
   uint64_t invalid = 0;
@@ -85,6 +88,26 @@ class TFakeView : public TDrawingView {
   }
   bool supportLoad = false;
   bool SupportLoadShown(int64_t) const override { return supportLoad; }
+  const TAzonPoliListObj* layerPolys = nullptr;  // the background layers' polylines, of both kinds
+  const TAzonPoliListObj* LayerPolylines(bool) const override { return layerPolys; }
+  // Guide lines: the points asked about, answered with a fixed visible part.
+  mutable std::vector<std::pair<TVector3, TVector3>> guideAsked;
+  bool GuideLineOnDevice(const TVector3& a, const TVector3& b, const TPaintDevice&, double (&c)[4]) const override {
+    guideAsked.push_back({a, b});
+    c[0] = 1, c[1] = 2, c[2] = 3, c[3] = 4;
+    return true;
+  }
+  // Domains: the centre as the reference position, and an outline list of the view's own.
+  TVector3 DomainPosition(int64_t d) const override {
+    TVector3 c{};
+    if (db_) db_->Domains().GetCentre(d, c);
+    return c;
+  }
+  TVector3 DomainScreen(int64_t d) const override { return DomainPosition(d); }
+  std::shared_ptr<TAzonPoliListObj> outlines = std::make_shared<TAzonPoliListObj>();
+  std::vector<int32_t> outlineIndex;
+  TAzonPoliListObj* DomainOutlines() override { return outlines.get(); }
+  std::vector<int32_t>* DomainOutlineIndex() override { return &outlineIndex; }
 
  private:
   TKorvDataBase* db_;

@@ -133,3 +133,31 @@ TEST(SupportDrawing, EdgeSupportAxesMeasureFromTheSupportsFirstNode) {
   ASSERT_GE(dev.Count("Line "), 3);
   EXPECT_TRUE(dev.log[0].starts_with("Line 50,20 ")) << dev.log[0];
 }
+
+TEST(SupportDrawing, SupportNumbersCountWithinTheirClassOnceTheDrawingIsPrepared) {
+  // Nodal supports at nodes 1 and 3 between them a line support: labels 1, 1 (the line's, mid-edge) and 2.
+  TKorvDataBase db;
+  db.Create();
+  for (TCoordRec p : {TCoordRec{0, 0, 0}, {100, 0, 0}, {200, 0, 0}}) db.Nodes().AddNode(p, 0, false, 0);
+  fixture::AddLine(db, 1, 2, lkBeam);
+  for (auto [kind, node, line] : {std::tuple{skGlobal, 1, 0}, {skLineGlobal, 0, 1}, {skGlobal, 3, 0}}) {
+    TSupportRec r{};
+    r.Kind = kind;
+    r.Node = node;
+    r.Ref = line;
+    r.Stiffness[0] = 1e10;
+    db.Supports().AddSupport(r);
+  }
+  TFakeView view(&db);
+  view.switches[13] = view.switches[35] = true;
+  TRecordingDevice dev;
+  TStdDrawing d(&dev, nullptr, 0);
+  d.View = &view;
+  d.Parts = kAllParts;
+  d.PrepareDraw();  // numbers the supports, as every pass does first
+  for (int32_t s = 1; s <= 3; ++s) d.DrawSupport(s, false);
+  std::vector<std::string> texts;
+  for (const auto& e : dev.log)
+    if (e.starts_with("Text '")) texts.push_back(e.substr(6, e.find('\'', 6) - 6));
+  EXPECT_EQ(texts, (std::vector<std::string>{"1", "1", "2"}));
+}

@@ -30,6 +30,7 @@ struct DialogPicturesChild : ::testing::Test {
     OpenTextTables();  // unit names come from the document texts
     CreateQuantityObjects();
     LoadDefaultUnits(CurrentUnits);
+    ApplyUnitSystem();  // as the program does at start-up: values are stored in the internal units
   }
   void TearDown() override {
     FreeQuantityObjects();

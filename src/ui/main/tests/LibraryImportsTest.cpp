@@ -5,13 +5,16 @@
 
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/LibraryImports.h"
+#include "model/tests/ModelFixture.h"
 
 namespace {
 
@@ -91,6 +94,48 @@ TEST_F(LibraryImportsTest, SectionsByName) {
   db.Sections().GetSection(1, s);
   EXPECT_EQ(s.A, 0.2);
   EXPECT_EQ(db.Sections().Count(), 3);
+}
+
+// A beam on an elastic bed is divided by its wave length (4 E I / k)^(1/4): overwriting the material or section
+// it is made of asks again whether to divide it; an import that appends changes nothing and asks nothing.
+TEST_F(LibraryImportsTest, OverwritingWhatABeamOnABedIsMadeOfChecksItsDivisionAgain) {
+  static int bedQuestions = 0;
+  bedQuestions = 0;
+  const TAskYesNoProc keptAsk = AskYesNoProc;
+  AskYesNoProc = [](const std::string&, int32_t) {
+    ++bedQuestions;
+    return false;
+  };
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  db.Nodes().AddNode({5, 0, 0}, 0, false, 0);
+  db.Materials().AddMaterial(Material("C25", 3e12));  // half a wave of 6.2 m: a 5 m beam needs no division
+  TSzelvenyRec stiff = Section("R30", 0.09);
+  stiff.Iz = 2e-3f;
+  db.Sections().AddSection(stiff);
+  const int64_t beam = fixture::AddLine(db, 1, 2, lkBeam, 1);
+  TLineAttrRec a = db.Lines().Attr(beam);
+  a.Material = 1;
+  a.Section = 1;
+  a.Beam.Bed[1] = 1e6f;
+  db.Lines().PutAttr(beam, a);
+
+  answers = {mrNo};
+  shell::AddMaterialsToModel(db, {Material("C25", 3e7)});  // appended under a free name
+  EXPECT_EQ(bedQuestions, 0);
+  answers = {mrYes};
+  shell::AddMaterialsToModel(db, {Material("C25", 3e7)});  // half a wave of 0.35 m now
+  EXPECT_EQ(bedQuestions, 1);
+
+  TSzelvenyList list;
+  list.CreatePlain();
+  TSzelvenyRec soft = Section("R30", 0.09);
+  soft.Iz = 1e-3f;
+  list.PutSection(1, soft);
+  answers = {mrYes};
+  shell::AddSectionsToModel(db, list);
+  EXPECT_EQ(bedQuestions, 2);
+  EXPECT_EQ(db.Lines().Count(), 1) << "the engineer said no: the beam stays whole";
+  AskYesNoProc = keptAsk;
 }
 
 struct TFakeMaterials : TMaterialLibraryView {

@@ -11,6 +11,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/settings/UnitSystem.h"
 #include "model/tests/ModelFixture.h"
 #include "ui/main/DateTimeText.h"
 #include "ui/main/ModelInfo.h"
@@ -125,13 +126,21 @@ TEST_F(ModelInfoTest, AFrameCountsItsEntitiesAndListsItsNames) {
   EXPECT_EQ(ModelInfoRowHint(facts, info, info.RowOf(TInfoHintRow::LoadCases)).substr(0, 11), "Load cases\x07");
   EXPECT_EQ(ModelInfoRowHint(facts, info, 7), "") << "the lines row lists nothing";
 
-  // Standing in the X-Z plane: two extents, none along y.
+  // Standing in the X-Z plane: two extents, none along y, stored in metres and shown in the unit in force
+  // (the foot of the unit table is 0.30480061 m: 6 m is 19.684996 ft).
+  const TUnitSystem kept = CurrentUnits;
   CreateQuantityObjects();
-  const TMertekObj* length = GetQuantityObject(2);
-  ASSERT_NE(length, nullptr);
-  EXPECT_EQ(ModelSizeText(facts),
-            length->FormatValue(6, false) + " × " + length->FormatValue(3, false) + " " + length->GetUnitName());
+  const struct {
+    int32_t unit;
+    const char* text;
+  } sizes[] = {{4, "6.00 × 3.00 m"}, {1, "6000.00 × 3000.00 mm"}, {6, "19.68 × 9.84 ft"}};
+  for (const auto& c : sizes) {
+    CurrentUnits[2] = TUnitSetting{c.unit, 0, 2};
+    ApplyUnitSystem();
+    EXPECT_EQ(ModelSizeText(facts), c.text) << c.unit;
+  }
   FreeQuantityObjects();
+  CurrentUnits = kept;
 }
 
 TEST_F(ModelInfoTest, TheWindowListsTheRowsAndHintsTheNamesBehindThem) {

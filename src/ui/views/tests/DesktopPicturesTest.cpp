@@ -1,6 +1,7 @@
-// On a real X display the model view desktop shows a frame model and a plate model in three split views (X-Z, perspective, X-Y), and the view's metafile plays back to the same model (each picture saved as a PNG to be looked at); the display tells where the pointer is and what is held down without taking any input.
+// On a real X display the model view desktop shows a frame model and a plate model in three split views (X-Z, perspective, X-Y) with the axis symbol drawn over each, the plate also as a shell in the solid view, and the view's metafile plays back to the same model (each picture saved as a PNG to be looked at); the display tells where the pointer is and what is held down without taking any input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -8,7 +9,11 @@
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/StringTable.h"
+#include "graphics/drawing/StdDrawing.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/MaterialRecords.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Metafile.h"
@@ -36,6 +41,15 @@ int DrawnPixels(TViewPanel* v) {
   int total = 0;
   for (const auto& [c, n] : colours) total += n;
   return total - most;
+}
+
+// Pixels of the axis symbol's colour in the lower left corner of a view, above its strip.
+int AxisSymbolPixels(TViewPanel* v) {
+  const TGrab g = Grab(v);
+  int n = 0;
+  for (int y = std::max(0, g.Height - v->StripWidth() - 70); y < g.Height - v->StripWidth(); ++y)
+    for (int x = 0; x < std::min(g.Width, 70); ++x) n += g.Pixel(x, y) == (DrawColor(79) & 0xFFFFFF);
+  return n;
 }
 
 // A space frame of two bays and two storeys, one bay deep.
@@ -83,7 +97,7 @@ class TPicturesDesktop {
     desktop->Create();
   }
   // A | (B over C): X-Z, perspective, X-Y; every view fitted to the model.
-  void ThreeViews() {
+  void ThreeViews(uint8_t renderMode = 0) {
     desktop->SplitVertical(1, 0.5);
     desktop->SplitHorizontal(2, 0.5);
     desktop->View(2)->SetViewKind(kViewPersp);
@@ -93,6 +107,10 @@ class TPicturesDesktop {
     ASSERT_TRUE(WaitUntilShown(&form));
     for (int32_t i = 1; i <= desktop->ViewCount(); ++i) {
       TViewPanel* v = desktop->View(i);
+      if (renderMode != 0) {
+        v->SetRenderMode(renderMode);
+        v->SetDrawingKind(17);
+      }
       v->Invalidate({vcFlagSizes, vcPartFlags, vcPositions});
       v->FitView(false, false);
       v->MarkInvalid(kGLAll);
@@ -126,6 +144,9 @@ TEST(DesktopPicturesChild, FrameAndPlateModelsInThreeViewsAndAsAMetafile) {
     frame.ThreeViews();
     ASSERT_TRUE(GrabToPng(&frame.form, Picture("frame")));
     for (int32_t i = 1; i <= 3; ++i) EXPECT_GT(DrawnPixels(frame.desktop->View(i)), 40) << "view " << i << " shows no model";
+    // The overlay drawn over the OpenGL picture: the axis symbol of every view.
+    for (int32_t i = 1; i <= 3; ++i)
+      EXPECT_GT(AxisSymbolPixels(frame.desktop->View(i)), 20) << "view " << i << " shows no axis symbol";
     // The X-Z view as a metafile, played back onto a picture of its own size.
     TViewPanel* xz = frame.desktop->View(1);
     std::unique_ptr<TMetafile> m = xz->CreateViewMetafile();
@@ -148,6 +169,35 @@ TEST(DesktopPicturesChild, FrameAndPlateModelsInThreeViewsAndAsAMetafile) {
     // The mesh lines show with the mesh switch on (the elements' faces wait for their drawers).
     EXPECT_GT(DrawnPixels(plate.desktop->View(1)), 200) << "the wall's mesh is not drawn";
     EXPECT_GT(DrawnPixels(plate.desktop->View(2)), 200) << "the wall's mesh is not drawn";
+  }
+  {
+    // The wall as a shell 0.3 thick in the solid view, in its material's colours.
+    TPicturesDesktop shell("A shell of plate elements in the solid view: X-Z, perspective and X-Y views");
+    TKorvDataBase& db = *shell.desktop->Database;
+    BuildPlate(db);
+    TMaterialRec m{};
+    m.FillColor = int32_t(0x5090D0);
+    m.OutlineColor = int32_t(0x204060);
+    const int32_t material = int32_t(db.Materials().AddMaterial(m));
+    for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
+      TSurfaceRec r = db.Surfaces().Surface(i);
+      r.Material = material;
+      r.Thickness = 0.3f;
+      db.Surfaces().PutSurface(i, r);
+    }
+    shell.ThreeViews(2);
+    ASSERT_TRUE(GrabToPng(&shell.form, Picture("plate-solid")));
+    // Pixels off the white background (every second one): the wall's face fills much of the X-Z view,
+    // and seen edge-on in the X-Y view it is a band of its thickness, not a line.
+    auto drawn = [](TViewPanel* v) {
+      const TGrab g = Grab(v);
+      int n = 0;
+      for (int y = g.Height / 3; y < g.Height - v->StripWidth(); y += 2)  // below the info panel
+        for (int x = 0; x < g.Width - v->StripWidth(); x += 2) n += g.Pixel(x, y) != clWhite;
+      return n;
+    };
+    EXPECT_GT(drawn(shell.desktop->View(1)), 15000) << "the wall's face is not drawn as a body";
+    EXPECT_GT(drawn(shell.desktop->View(3)), 1000) << "the wall seen edge-on shows no thickness";
   }
   // Nothing is held; the pointer is where it was put.
   SetCursorPos(Point(300, 200));

@@ -1,0 +1,32 @@
+// The drawing of a view in the solid and rendered modes: bars as prisms of
+// their cross-section, domains and surface elements as slabs of their
+// thickness, in the colours of their materials. Only the three-dimensional
+// device draws the bodies.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/drawing/StdDrawing.h"
+
+class TLatvanyRajz : public TStdDrawing {
+ public:
+  TLatvanyRajz(TPaintDevice* device, TControl* owner) : TStdDrawing(device, owner, 0) {}
+  void Draw() override;
+
+ private:
+  std::vector<uint8_t> domainDrawn_, surfaceDrawn_;
+  std::vector<std::vector<int32_t>> linesAtNode_;  // for the caps of continuing bars
+
+  void DrawBars();
+  void DrawBar(int32_t line);
+  // Whether a bar of the same kind and properties continues this one straight on at its start or end.
+  bool Continues(int32_t line, bool atStart) const;
+  void DrawDomains();
+  // The closed contours around cut-out elements of a domain (world points, turned against the reference vector).
+  void CutOutContours(const std::vector<int32_t>& elements, const TVector3& reference, TPoliXYList& contours);
+  void DrawSurfaces();
+  // A closed polygon of world points as the side walls of a slab of thickness t along normal n.
+  void DrawWalls(const std::vector<TVector3>& polygon, const TVector3& n, double t);
+  void SetMaterial(int32_t material);
+};

@@ -1,0 +1,348 @@
+// Protects the solid view: bar prisms by section shape with their caps (left out where a bar continues straight on), slabs of domains and surface elements with their walls, elements of another thickness cut out of their slab, pixels of caps, holes and cut-outs on the OpenGL context, and nothing on plane devices.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "graphics/devices/DevGl.h"
+#include "graphics/devices/GlPanel.h"
+#include "graphics/drawing/LatvanyRajz.h"
+#include "graphics/drawing/tests/FakeView.h"
+#include "graphics/drawing/tests/RecordingDevice.h"
+#include "model/properties/MaterialRecords.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Application.h"
+#include "sections/SzelvenyRec.h"
+
+namespace {
+
+constexpr uint32_t kFacesAndEdges = kPartSolidFaces | kPartLayers;
+
+int32_t AddSection(TKorvDataBase& db, int code, double size = 0.2) {
+  TSzelvenyRec s{};
+  s.Family = int16_t(code);
+  s.Width = size;
+  s.Height = 2 * size;
+  s.CentroidLeft = size / 2;
+  s.CentroidBottom = size;
+  return db.Sections().AddSection(s);
+}
+
+// Beams along x through the given node positions, of the given sections (one per beam).
+void AddBeams(TKorvDataBase& db, const std::vector<TCoordRec>& nodes, const std::vector<int32_t>& sections,
+              uint8_t kind = lkBeam) {
+  const int32_t first = int32_t(db.Nodes().Count()) + 1;
+  for (const TCoordRec& p : nodes) db.Nodes().AddNode(p, 0, false, 0);
+  for (size_t k = 0; k + 1 < nodes.size(); ++k) {
+    const int64_t l = fixture::AddLine(db, first + int32_t(k), first + int32_t(k) + 1, kind);
+    TLineAttrRec a{};
+    db.Lines().GetAttr(l, a);
+    a.Section = sections[k];
+    db.Lines().PutAttr(l, a);
+  }
+}
+
+struct TRun {
+  std::vector<std::string> log;
+  int Count(const std::string& prefix) const {
+    return int(std::count_if(log.begin(), log.end(), [&](const std::string& e) { return e.starts_with(prefix + " "); }));
+  }
+};
+
+TRun DrawSolid(TKorvDataBase& db, uint32_t parts = kFacesAndEdges, uint8_t dimension = 3,
+         const std::vector<int>& switches = {}, uint8_t deformed = 0) {
+  TFakeView view(&db);
+  for (int s : switches) view.switches[size_t(s)] = true;
+  view.deformedMode = deformed;
+  TRecordingDevice dev;
+  dev.Dimension = dimension;
+  TLatvanyRajz d(&dev, nullptr);
+  d.View = &view;
+  d.Parts = parts;
+  d.Draw();
+  return {dev.log};
+}
+
+}  // namespace
+
+TEST(SolidView, BarPrismsByTheirSectionShape) {
+  struct Case {
+    const char* name;
+    int code;
+    int faces, polylines, ringPoints, lines;  // polygons, cap polylines and their points, single lines
+  };
+  const std::vector<Case> cases = {
+      {"solid rectangle: four sides and two filled caps", 0, 6, 2, 5, 8},
+      {"hollow box: open inside", 5, 4, 2, 5, 8},
+      {"solid round bar: an octagon with filled ends", 11, 10, 2, 9, 16},
+      {"tube: an octagon with open ends", 8, 8, 2, 9, 16},
+      {"I section: three plates, end edges by the caps, edges at the flange tips", 1, 3, 0, 0, 3 * 2 + 4},
+      {"T section: flange and web", 110, 2, 0, 0, 2 * 2 + 3},
+      {"angle: two plates and open caps", 3, 2, 2, 3, 4},
+      {"channel: three plates and open caps", 2, 3, 2, 4, 6},
+      {"a shape code without an outline draws nothing", 20, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TKorvDataBase db;
+    db.Create();
+    AddBeams(db, {{0, 0, 0}, {4, 0, 0}}, {AddSection(db, c.code)});
+    const TRun r = DrawSolid(db);
+    EXPECT_EQ(r.Count("Polygon3D"), c.faces) << c.name;
+    EXPECT_EQ(r.Count("Polyline3D"), c.polylines) << c.name;
+    EXPECT_EQ(r.Count("Line3D"), c.lines) << c.name;
+    for (const auto& e : r.log) {
+      if (e.starts_with("Polyline3D ")) {
+        EXPECT_EQ(std::count(e.begin(), e.end(), ' '), c.ringPoints) << c.name << ": " << e;
+      }
+    }
+  }
+}
+
+TEST(SolidView, CapsOnlyWhereABarEnds) {
+  struct Case {
+    const char* name;
+    std::vector<TCoordRec> nodes;
+    bool otherMiddleSection;
+    uint8_t kind;
+    bool mesh;
+    int caps;
+  };
+  const std::vector<Case> cases = {
+      {"a straight beam in three elements: caps at its two ends", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, false,
+       lkBeam, false, 2},
+      {"kinks: every element its caps", {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 1, 0}}, false, lkBeam, false, 6},
+      {"another section in the middle", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, true, lkBeam, false, 6},
+      {"ribs while the mesh is shown: caps at every node", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, false,
+       lkRib, true, 6},
+      {"ribs without the mesh shown", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, false, lkRib, false, 2},
+  };
+  for (const Case& c : cases) {
+    TKorvDataBase db;
+    db.Create();
+    const int32_t s = AddSection(db, 0), other = AddSection(db, 0);
+    AddBeams(db, c.nodes, {s, c.otherMiddleSection ? other : s, s}, c.kind);
+    const TRun r = DrawSolid(db, kPartSolidFaces, 3, c.mesh ? std::vector<int>{21} : std::vector<int>{});
+    EXPECT_EQ(r.Count("Polygon3D") - 3 * 4, c.caps) << c.name;
+  }
+}
+
+namespace {
+
+// A square slab 0..4 (thickness 2, so its faces stand at z = 1 and z = -1), on the lines of its edges,
+// optionally meshed into one element.
+struct TSlabModel {
+  TKorvDataBase db;
+  explicit TSlabModel(bool meshed) {
+    db.Create();
+    for (TCoordRec p : {TCoordRec{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}) db.Nodes().AddNode(p, 0, true, 0);
+    for (int k = 0; k < 4; ++k) fixture::AddLine(db, k + 1, (k + 1) % 4 + 1, lkPlainEdge);
+    fixture::AddDomain(db, {{1, 1}, {2, 1}, {3, 1}, {4, 1}}, ekPlate);
+    TDomainRec d{};
+    db.Domains().GetDomain(1, d);
+    d.Props.Thickness = 2;
+    db.Domains().PutDomain(1, d);
+    if (meshed) {
+      fixture::AddSurface(db, {1, 2, 3, 4}, {1, 2, 3, 4}, ekPlate, 0, 2);
+      TSurfaceRec s = db.Surfaces().Surface(1);
+      s.Domain = 1;
+      db.Surfaces().PutSurface(1, s);
+    }
+    db.Changed({ckSurfaceElements, ckModified});
+  }
+};
+
+}  // namespace
+
+TEST(SolidView, DomainsAndElementsAsSlabs) {
+  struct Case {
+    const char* name;
+    bool meshed, mesh;
+    uint8_t deformed;
+    int faces, lines;
+  };
+  // A slab: two triangles on each face and four walls, with the outer loops and the corners as lines.
+  // An element: its two faces and four walls on its border edges; its edge lines, model edges, drawn as well.
+  const std::vector<Case> cases = {
+      {"an unmeshed domain: one slab", false, false, 0, 2 * 2 + 4, 4 * 3},
+      {"a meshed domain without the mesh shown: the slab", true, false, 0, 2 * 2 + 4, 4 * 3},
+      {"the mesh shown: the element instead", true, true, 0, 2 + 4, 4 * 2 * 2 + 4},
+      {"the deformed shape: the element, never the slab", true, false, 1, 2 + 4, 4 * 2 * 2 + 4},
+  };
+  for (const Case& c : cases) {
+    TSlabModel m(c.meshed);
+    const TRun r = DrawSolid(m.db, kFacesAndEdges, 3, c.mesh ? std::vector<int>{21} : std::vector<int>{},
+                       c.deformed);
+    EXPECT_EQ(r.Count("Polygon3D"), c.faces) << c.name;
+    EXPECT_EQ(r.Count("Line3D"), c.lines) << c.name;
+    // The faces stand half the thickness off the middle plane on both sides.
+    EXPECT_TRUE(std::any_of(r.log.begin(), r.log.end(), [](const std::string& e) {
+      return e.starts_with("Polygon3D ") && e.find(",1 ") != std::string::npos;
+    })) << c.name;
+    EXPECT_TRUE(std::any_of(r.log.begin(), r.log.end(), [](const std::string& e) {
+      return e.starts_with("Polygon3D ") && e.find(",-1 ") != std::string::npos;
+    })) << c.name;
+  }
+}
+
+TEST(SolidView, NoBodiesOnPlaneDevicesNorWithoutFacesAndEdges) {
+  TSlabModel m(false);
+  AddBeams(m.db, {{0, 0, 0}, {4, 0, 0}}, {AddSection(m.db, 0)});
+  EXPECT_TRUE(DrawSolid(m.db, kFacesAndEdges, 0).log.empty());
+  // The labels bit alone: the axis symbol only, no bars.
+  const TRun r = DrawSolid(m.db, kPartLabels, 3);
+  EXPECT_EQ(r.Count("Polygon3D"), 0);
+  EXPECT_EQ(r.Count("Line3D"), 0);
+}
+
+namespace {
+
+// The OpenGL panel is a widget: the program's application must be the widget kind, made before any
+// picture of the other tests makes the plain one.
+class TWidgetApplication : public ::testing::Environment {
+ public:
+  void SetUp() override { EnsureApplication(); }
+};
+const auto* const widgetApplication = ::testing::AddGlobalTestEnvironment(new TWidgetApplication);
+
+// A 64 x 64 OpenGL panel looking at the X-Z plane, its world its pixels: the centre of pixel (i, r)
+// is the world point (i, 0, 63 - r). The solid view is drawn into its picture in red on white.
+struct SolidViewPixels : ::testing::Test {
+  std::unique_ptr<TGlPanel> panel;
+  TGlPaintDevice dev;
+  TKorvDataBase db;
+  void SetUp() override {
+    EnsureApplication();
+    panel = std::make_unique<TGlPanel>(nullptr);
+    panel->SetBounds(0, 0, 64, 64);
+    panel->SetColor(clWhite);
+    panel->SetFrontView();
+    panel->Projector()->SetWindowExact(0, 0, 63, 63);
+    panel->MakeCurrent();
+    panel->ReleaseCurrent();
+    dev.Create(panel->Canvas(), panel->Bitmap(), panel->Context());
+    db.Create();
+    TMaterialRec m{};
+    m.FillColor = int32_t(clRed);
+    m.OutlineColor = int32_t(clRed);
+    db.Materials().AddMaterial(m);
+  }
+  void Render() {
+    TFakeView view(&db);
+    TLatvanyRajz d(&dev, nullptr);
+    d.View = &view;
+    d.Parts = kPartSolidFaces;
+    panel->OnDrawGLlist = [&](TGlPanel*, TGLPanelStatusSet req, TGLPanelStatusSet&) {
+      if (!(req & kGLListSolid)) return;
+      dev.BeginPaint();
+      d.Draw();
+      dev.EndPaint();
+    };
+    panel->InvalidateView();
+    panel->PaintGL();
+    panel->OnDrawGLlist = nullptr;
+  }
+  bool Red(int x, int z) { return panel->Bitmap()->Pixel(x, 63 - z) == clRed; }
+};
+
+}  // namespace
+
+TEST_F(SolidViewPixels, ABarSeenEndOnShowsItsFilledCapOrLooksIntoItsTube) {
+  // Short bars along y towards the viewer, 20 x 40 in section, centred on x = 32, z = 32.
+  for (const auto& [code, filled] : {std::pair{0, true}, std::pair{5, false}}) {
+    db.Clear();
+    db.Create();
+    TMaterialRec m{};
+    m.FillColor = m.OutlineColor = int32_t(clRed);
+    db.Materials().AddMaterial(m);
+    db.Nodes().AddNode({32, -0.5, 32}, 0, false, 0);  // short: within the panel's depth range
+    db.Nodes().AddNode({32, 0.5, 32}, 0, false, 0);
+    const int64_t l = fixture::AddLine(db, 1, 2, lkBeam);
+    TLineAttrRec a{};
+    db.Lines().GetAttr(l, a);
+    a.Section = AddSection(db, code, 20);
+    a.Material = 1;
+    db.Lines().PutAttr(l, a);
+    Render();
+    EXPECT_EQ(Red(32, 32), filled) << "code " << code << ": the middle of the end";
+    EXPECT_FALSE(Red(32, 60)) << "code " << code << ": beside the bar";
+  }
+}
+
+TEST_F(SolidViewPixels, ASlabShowsThroughItsHole) {
+  // A wall in the X-Z plane, 8..56 square, with a hole 24..40; the wall faces the viewer.
+  auto square = [&](double a, double b, bool hole) {
+    const int32_t n = int32_t(db.Nodes().Count());
+    for (TCoordRec p : {TCoordRec{a, 0, a}, {b, 0, a}, {b, 0, b}, {a, 0, b}}) db.Nodes().AddNode(p, 0, true, 0);
+    TRegioPoliDataA edges;
+    for (int k = 0; k < 4; ++k)
+      edges.push_back({int32_t(fixture::AddLine(db, n + 1 + k, n + 1 + (k + 1) % 4, lkPlainEdge)), 1});
+    if (hole) {
+      std::reverse(edges.begin(), edges.end());
+      for (auto& e : edges) e.Direction = 2;
+    }
+    return edges;
+  };
+  fixture::AddDomain(db, square(8, 56, false), ekPlate);
+  fixture::AddHole(db, 1, square(24, 40, true));
+  TDomainRec r{};
+  db.Domains().GetDomain(1, r);
+  r.Props.Thickness = 2;
+  r.Props.Material = 1;
+  r.Normal[0] = r.Normal[2] = 0;
+  r.Normal[1] = -1;
+  db.Domains().PutDomain(1, r);
+  db.Changed({ckModified});
+  Render();
+  EXPECT_TRUE(Red(16, 32)) << "the slab";
+  EXPECT_TRUE(Red(32, 48)) << "the slab above the hole";
+  EXPECT_FALSE(Red(32, 32)) << "the hole";
+  EXPECT_FALSE(Red(4, 32)) << "beside the slab";
+}
+
+TEST_F(SolidViewPixels, AThinnerElementIsCutOutOfItsSlabAndDrawnByItself) {
+  // A wall 8..56 in the X-Z plane meshed into 3 x 3 elements in one domain (thickness 4, red); the middle
+  // element is thinner and blue. Seen from the front, only a cut-out shows it: the slab's face would hide it.
+  TMaterialRec blue{};
+  blue.FillColor = blue.OutlineColor = int32_t(clBlue);
+  db.Materials().AddMaterial(blue);
+  auto node = [](int i, int j) { return j * 4 + i + 1; };
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) db.Nodes().AddNode({8.0 + 16 * i, 0, 8.0 + 16 * j}, 0, true, 0);
+  std::vector<int32_t> xLine(16, 0), zLine(16, 0);
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) {
+      if (i < 3) xLine[size_t(j * 4 + i)] = int32_t(fixture::AddLine(db, node(i, j), node(i + 1, j), lkPlainEdge));
+      if (j < 3) zLine[size_t(j * 4 + i)] = int32_t(fixture::AddLine(db, node(i, j), node(i, j + 1), lkPlainEdge));
+    }
+  TRegioPoliDataA outline;
+  for (int i = 0; i < 3; ++i) outline.push_back({xLine[size_t(i)], 1});
+  for (int j = 0; j < 3; ++j) outline.push_back({zLine[size_t(j * 4 + 3)], 1});
+  for (int i = 2; i >= 0; --i) outline.push_back({xLine[size_t(12 + i)], 2});
+  for (int j = 2; j >= 0; --j) outline.push_back({zLine[size_t(j * 4)], 2});
+  fixture::AddDomain(db, outline, ekPlate);
+  TDomainRec r{};
+  db.Domains().GetDomain(1, r);
+  r.Props.Thickness = 4;
+  r.Props.Material = 1;
+  r.Normal[0] = r.Normal[2] = 0;
+  r.Normal[1] = -1;
+  db.Domains().PutDomain(1, r);
+  for (int j = 0; j < 3; ++j)
+    for (int i = 0; i < 3; ++i) {
+      const bool middle = i == 1 && j == 1;
+      const int64_t s = fixture::AddSurface(
+          db, {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)},
+          {xLine[size_t(j * 4 + i)], zLine[size_t(j * 4 + i + 1)], xLine[size_t((j + 1) * 4 + i)], zLine[size_t(j * 4 + i)]},
+          ekPlate, middle ? 2 : 1, middle ? 1.f : 4.f);
+      TSurfaceRec e = db.Surfaces().Surface(s);
+      e.Domain = 1;
+      db.Surfaces().PutSurface(s, e);
+    }
+  db.Lines().SetFlag(xLine[5], 0x8000, true);  // a selection of the user's, kept
+  db.Changed({ckSurfaceElements, ckModified});
+  Render();
+  EXPECT_TRUE(panel->Bitmap()->Pixel(32, 31) == clBlue) << "the middle element through the slab's cut-out";
+  EXPECT_TRUE(Red(16, 16)) << "the slab";
+  EXPECT_TRUE(Red(48, 48)) << "the slab";
+  EXPECT_TRUE(db.Lines().HasFlag(xLine[5], 0x8000));
+  EXPECT_EQ(db.Lines().Flags().SelectedCount(), 1);
+}
