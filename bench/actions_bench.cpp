@@ -1,14 +1,20 @@
 // The main window's idle pass of action updates on a large model (316 x 316
 // nodes: about 10^5 nodes and 2 x 10^5 lines): about 150 update handlers
 // asking for the model's contents, when nothing changed since the last pass
-// and right after an edit.
+// and right after an edit; and the whole pass of the real window (its
+// actions, menu items and tool buttons brought up to date).
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include "model/tests/ModelFixture.h"
+#include "platform/vcl/Application.h"
 #include "ui/main/ActionState.h"
+#include "ui/main/MainWindow.h"
+#include "ui/views/ModelViewDesktop.h"
 
 namespace {
 
@@ -75,6 +81,34 @@ void BM_IdlePassAfterAnEdit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_IdlePassAfterAnEdit)->Unit(benchmark::kMicrosecond);
+
+// The real window, offscreen, with the large model in its desktop.
+TfrmKorv& Window() {
+  static TfrmKorv* window = [] {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    EnsureApplication();
+    TfrmKorv* w = NewForm<TfrmKorv>(nullptr);
+    fixture::BuildGrid(*w->Desktop->Database, 316, 316, false);
+    w->UpdateAllActions();
+    return w;
+  }();
+  return *window;
+}
+
+void BM_WindowIdlePassUnchanged(benchmark::State& state) {
+  TfrmKorv& w = Window();
+  for (auto _ : state) w.UpdateAllActions();
+}
+BENCHMARK(BM_WindowIdlePassUnchanged)->Unit(benchmark::kMicrosecond);
+
+void BM_WindowIdlePassAfterAnEdit(benchmark::State& state) {
+  TfrmKorv& w = Window();
+  for (auto _ : state) {
+    w.Desktop->Database->Changed({ckModified});
+    w.UpdateAllActions();
+  }
+}
+BENCHMARK(BM_WindowIdlePassAfterAnEdit)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -2,11 +2,13 @@
 // dispatch of every geometry bit, compiling the display lists, drawing them
 // with the read-back at full-HD size, the wireframe of the lines and the
 // entities with their symbols and supports on the GDI device, and the
-// display lists of the solid view.
+// display lists of the solid view, and 10^5 mixed loads with their values.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherObj.h"
 #include "model/tests/ModelFixture.h"
 #include "sections/SzelvenyRec.h"
 #include "platform/vcl/Application.h"
@@ -111,6 +113,40 @@ void GdiEntitiesAndSupports(benchmark::State& state) {
   state.counters["supports"] = double(s.db.Supports().Count());
 }
 BENCHMARK(GdiEntitiesAndSupports)->Arg(316)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 10^5 loads of mixed kinds in the shown case, drawn with their values
+// (second argument 1) or without: nodal forces and moments, bar point and
+// distributed loads, bar self-weights and surface loads.
+void GdiMixedLoads(benchmark::State& state) {
+  TScene s(int32_t(state.range(0)), 1920, 1080);
+  TDBTeherObj& loads = s.db.Loads();
+  const int64_t nodes = s.db.Nodes().Count(), lines = s.db.Lines().Count(), surfaces = s.db.Surfaces().Count();
+  auto load = [](uint8_t kind, int64_t entity, std::initializer_list<std::pair<int, float>> singles) {
+    TTeherRec r = fixture::MakeLoad(1, int32_t(entity), kind);
+    for (const auto& [offset, v] : singles) SetLoadSingle(r, offset, v);
+    return r;
+  };
+  for (int64_t k = 0; k < 40000; ++k) loads.AddLoad(load(1, 1 + k * 2 % nodes, {{17, -float(1 + k % 7)}, {21, 2}}));
+  for (int64_t k = 0; k < 20000; ++k) loads.AddLoad(load(3, 1 + k * 7 % lines, {{17, -5}, {33, -0.5f}}));
+  for (int64_t k = 0; k < 20000; ++k) {
+    TTeherRec r = load(4, 1 + k * 5 % lines, {{17, -2}, {41, -float(1 + k % 5)}, {58, -0.0f}, {62, -1}});
+    SetLoadByte(r, 57, 'G');
+    loads.AddLoad(r);
+  }
+  for (int64_t k = 0; k < 10000; ++k) loads.AddLoad(load(9, 1 + k * 11 % lines, {}));
+  for (int64_t k = 0; k < 10000; ++k)
+    loads.AddLoad(load(16, 1 + k * 3 % surfaces, {{41, -3}, {45, -3}, {49, -4}, {53, -4}}));
+  s.db.LoadCases().RecountLoads();
+  s.view->SetSwitch(14, 1);
+  s.view->SetSwitch(43, uint8_t(state.range(1)));
+  s.view->DispatchChanges(kGeometry);
+  s.view->FitView(false, false);
+  s.view->DispatchChanges(kGeometry);
+  s.view->Drawing->Paint(kAllParts);  // the case's drawing scales are worked out once
+  for (auto _ : state) s.view->Drawing->Paint(kAllParts);
+  state.counters["loads"] = double(loads.Count());
+}
+BENCHMARK(GdiMixedLoads)->Args({316, 1})->Args({316, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The solid view's display lists: 10^4 I-section beams (a grid of 100 x 100 along x) and
 // 2,000 square slabs beside them, compiled and drawn at full-HD size.

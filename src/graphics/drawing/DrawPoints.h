@@ -14,8 +14,8 @@ inline TVector3 Lerp(const TVector3& a, const TVector3& b, double t) {
   return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
 }
 
-// Bedding constants of a packed record: any of them not zero.
-inline bool Bedded(const float (&bed)[3]) {
+// Bedding constants of a packed record (three floats, possibly unaligned): any of them not zero.
+inline bool Bedded(const void* bed) {
   float b[3];
   std::memcpy(b, bed, sizeof b);
   return b[0] != 0 || b[1] != 0 || b[2] != 0;

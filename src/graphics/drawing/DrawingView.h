@@ -77,6 +77,8 @@ class TDrawingView {
   enum TPickList { plDimensions, plDomains, plLoads };
   virtual void ClearPickList(TPickList list) = 0;
   virtual void UpdatePickBounds(TPickList list) = 0;
+  // The list that a recording pass adds its outlines to; none by default.
+  virtual TAzonPoliListObj* PickPolygons(TPickList) { return nullptr; }
   virtual bool ArchObjectsShown() const = 0;
   // Whether a node's or a line's midside symbol may be drawn (mesh nodes only with the mesh shown).
   virtual bool NodeSymbolAllowed(int64_t) const { return true; }
@@ -121,5 +123,6 @@ struct TDrawingHooks {
   std::function<void(const std::string&)> DebugOutput;
   // The coordinate window's relative origin (model coordinates); false while it has none.
   std::function<bool(TVector3&)> RelativeOrigin;
+  std::function<int32_t()> WorkPage;  // the main window's work page; 0 while unknown
 };
 TDrawingHooks& DrawingHooks();

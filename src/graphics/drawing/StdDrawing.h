@@ -14,6 +14,7 @@
 #include "model/nodes_lines/LineRecords.h"
 #include "graphics/drawing/DrawingView.h"
 #include "graphics/drawing/DrwObj.h"
+#include "loads/data/LoadRecords.h"
 #include "platform/types/GraphicsTypes.h"
 
 class TProjector;
@@ -33,6 +34,20 @@ constexpr int32_t SelLineWidth = 3;
 // Markers of selected and marked entities (pixels); the view panel changes
 // them while it draws a pick highlight.
 extern int32_t SelMarkSize, SelMarkWidth, MarkMarkSize, MarkMarkWidth;
+
+// The load being drawn: a copy of its record, the options of the call and
+// the symbol length of the component last drawn (pixels).
+struct TLoadDrawState {
+  int32_t Pass = 0;
+  int32_t Index = 0;
+  TTeherRec Rec{};
+  bool NoNormalMomentLabels = false;
+  int32_t PenWidth = 1;  // as given; negative: the alternate colours
+  int32_t SymbolLength = 0;
+};
+
+// Symbol length families of the load cases.
+enum TLoadFamily : int32_t { lfForce = 1, lfMoment = 2, lfLine = 3, lfSurface = 4 };
 
 // How often the long loops of a pass poll for an abort (entities).
 constexpr int32_t kAbortPollInterval = 256;
@@ -124,7 +139,8 @@ class TStdDrawing : public TKorvDrawObj {
   virtual void DrawMass(int32_t mass);
   virtual void DrawDimension(int32_t, bool) {}
   virtual void DrawDimension3D(int32_t, bool) {}
-  virtual void DrawLoad(int32_t, int32_t, bool, int32_t) {}
+  // One load of the load table in pass 1 or 2, by its kind's drawer.
+  virtual void DrawLoad(int32_t pass, int32_t load, bool noNormalMomentLabels, int32_t penWidth);
   virtual void DrawBackgroundLayers(int32_t style);
   virtual void DrawArchModel(int32_t) {}  // the architectural model is not read yet: nothing to draw
   virtual void DrawRulers();
@@ -132,8 +148,8 @@ class TStdDrawing : public TKorvDrawObj {
   virtual void DrawRuler(int32_t index, bool normal);
   virtual void DrawEndReleases();
   virtual void DrawBarLocalAxes();
-  virtual void DrawSectionOutline() {}
-  virtual void DrawMemberMark() {}
+  virtual void DrawSectionOutline();
+  virtual void DrawMemberMark();
 
   // --- entity symbols and markers ---
   // A value beside a point on plane devices; nothing when the text's leading number is 0 or missing.
@@ -173,6 +189,45 @@ class TStdDrawing : public TKorvDrawObj {
   // Axes 1 to 3 of a local system (rows) at a world point; glHead is the width divisor of the 3-D arrowhead.
   void DrawLocalAxes(const TVector3& origin, const std::array<TVector3, 3>& system, double glHead);
   void DrawSupportLocalAxes();
+
+  // --- loads (the drawers read CurLoad) ---
+  TLoadDrawState CurLoad;
+  void DrawNodeLoad();
+  void DrawBarPointLoad();
+  void DrawAreaPointLoad();
+  // Up to six force and moment vectors at a point along the axes (points P + e1, P + e2, P + e3).
+  void DrawForceMomentSymbols(const TVector3& point, const std::array<TVector3, 3>& axisPoints, bool selected);
+  void DrawBarDistributedLoad();
+  void DrawBarSelfWeight();
+  void DrawBarThermalLoad();
+  void DrawBarLengthChange();
+  void DrawBarPrestress();
+  void DrawBarEndLoad();
+  void DrawInfluenceLoad();
+  void DrawSurfaceSelfWeight();
+  void DrawSurfaceThermalLoad();
+  void DrawSurfaceLoad();
+  void DrawEdgeLoad();
+  void DrawDomainSelfWeight();
+  void DrawDomainThermalLoad();
+  void DrawDomainLoad();
+  void DrawAreaLineLoad();
+  void DrawLoadPolygonEdge();
+  // The symbol length of a value of a family in the load's case (pixels, before the symbol scale).
+  int32_t LoadSymbolPixels(int32_t family, double value) const;
+  // -sign(v) times the symbol scale times the symbol length, in world units; kept in CurLoad.
+  double LoadOffset(int32_t family, double value);
+  // A value in a load quantity, with the unit name when the view asks for units.
+  std::string LoadValueText(int32_t quantity, double value) const;
+  bool LoadLabelsOn() const;
+  bool LoadSelected() const;
+  // The pick entry of the load (kind 33) or of its load polygon (kind 34, one per polygon); 0 when not recording.
+  int64_t LoadPickEntry(uint8_t kind, int32_t polygon);
+  void AddLoadPickSegment(int64_t entry, const TVector3& a, const TVector3& b);
+  // A point in the two screen coordinates of the view.
+  TPoint2D Flat(const TVector3& world) const;
+  // The load record mirrored along its line, for a line drawn from its second stored node.
+  static void ReverseBarLoad(TTeherRec& r, double length);
 
   // --- lines and bars ---
   virtual void DrawLine(int32_t line, bool highlight);

@@ -145,8 +145,9 @@ void TDBSzerkVonalElemObj::LoadFromPacked(TPackedFile& file) {
   TDBVonalObj& lines = owner_->Lines();
   const int64_t limit = std::max(lines.Count(), flags_.Count());
   for (int64_t i = 1; i <= std::min(lines.Count(), lines.Attrs().Count()); ++i) {
-    int32_t& member = lines.Attrs().Records()[i - 1].Member;
-    if (member < 0 || member > limit) member = 0;
+    auto& attr = lines.Attrs().Records()[i - 1];
+    const int32_t member = attr.Member;  // a packed field: read and written by value
+    if (member < 0 || member > limit) attr.Member = 0;
   }
   owner_->Changed({ckMemberLines});
 }

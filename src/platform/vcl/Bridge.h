@@ -43,7 +43,8 @@ QCursor ToQCursor(TCursor c);
 QColor ToQColor(TColor c);
 TColor FromQColor(const QColor& c);
 QFont ToQFont(const TFont& f);
-WORD QtKeyToVirtualKey(int qtKey);
+// keypad: the key came from the numeric keypad.
+WORD QtKeyToVirtualKey(int qtKey, bool keypad);
 int VirtualKeyToQtKey(WORD vk);
 TShiftState ShiftFromQt(Qt::KeyboardModifiers m, Qt::MouseButtons b = Qt::NoButton);
 

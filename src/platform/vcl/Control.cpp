@@ -942,7 +942,7 @@ bool Translate(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QEve
     case QEvent::KeyRelease: {
       auto* k = static_cast<QKeyEvent*>(e);
       SetCurrentShiftState(ShiftFromQt(k->modifiers()));
-      WORD vk = QtKeyToVirtualKey(k->key());
+      WORD vk = QtKeyToVirtualKey(k->key(), k->modifiers() & Qt::KeypadModifier);
       bool down = e->type() == QEvent::KeyPress;
       if (down && DragInput(c, TMessage{WM_KEYDOWN, vk, 1, 0})) return false;
       bool alt = k->modifiers() & Qt::AltModifier;
@@ -1297,6 +1297,8 @@ TShiftState ShiftFromQt(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
 }
 
 namespace {
+// The main keyboard's "/" key.
+constexpr WORD VK_OEM_2 = 0xBF;
 const std::pair<int, WORD> kKeys[] = {
     {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB},
     {Qt::Key_Clear, VK_CLEAR}, {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN},
@@ -1311,7 +1313,10 @@ const std::pair<int, WORD> kKeys[] = {
 };
 }  // namespace
 
-WORD QtKeyToVirtualKey(int k) {
+WORD QtKeyToVirtualKey(int k, bool keypad) {
+  // The main keyboard's "/" (with Shift "?") is a key of its own; only the
+  // keypad's is the divide key.
+  if (!keypad && (k == Qt::Key_Slash || k == Qt::Key_Question)) return VK_OEM_2;
   if (k >= Qt::Key_A && k <= Qt::Key_Z) return WORD('A' + (k - Qt::Key_A));
   if (k >= Qt::Key_0 && k <= Qt::Key_9) return WORD('0' + (k - Qt::Key_0));
   if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return WORD(VK_F1 + (k - Qt::Key_F1));
@@ -1324,6 +1329,7 @@ int VirtualKeyToQtKey(WORD vk) {
   if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + (vk - 'A');
   if (vk >= '0' && vk <= '9') return Qt::Key_0 + (vk - '0');
   if (vk >= VK_F1 && vk < VK_F1 + 24) return Qt::Key_F1 + (vk - VK_F1);
+  if (vk == VK_OEM_2) return Qt::Key_Slash;
   for (auto& [q, v] : kKeys)
     if (v == vk) return q;
   return 0;

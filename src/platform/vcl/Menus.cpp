@@ -52,8 +52,9 @@ TMenuItem::~TMenuItem() {
 
 void TMenuItem::UpdateText() {
   action_q_->setSeparator(IsLine());
-  std::string t = caption_;
-  if (shortCut_) t += "\t" + ShortCutToText(shortCut_);
+  // Some styles write a separator's text beside its line.
+  std::string t = IsLine() ? std::string() : caption_;
+  if (shortCut_ && !IsLine()) t += "\t" + ShortCutToText(shortCut_);
   action_q_->setText(QString::fromStdString(t));
 }
 

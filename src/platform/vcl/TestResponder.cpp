@@ -2,12 +2,15 @@
 
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bridge.h"
+#include "platform/vcl/Menus.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QAction>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPixmap>
@@ -102,11 +105,13 @@ void SendKey(TWinControl* c, WORD vk, TShiftState shift) {
   if (!w) return;
   int key = VirtualKeyToQtKey(vk);
   QString text = KeyText(vk, shift);
-  QKeyEvent down(QEvent::KeyPress, key, Modifiers(shift), text);
+  Qt::KeyboardModifiers m = Modifiers(shift);
+  if (vk == VK_DIVIDE) m |= Qt::KeypadModifier;
+  QKeyEvent down(QEvent::KeyPress, key, m, text);
   QPointer<QWidget> alive(w);
   QCoreApplication::sendEvent(w, &down);
   if (!alive) return;  // the key closed and freed it
-  QKeyEvent up(QEvent::KeyRelease, key, Modifiers(shift), text);
+  QKeyEvent up(QEvent::KeyRelease, key, m, text);
   QCoreApplication::sendEvent(w, &up);
 }
 
@@ -183,6 +188,38 @@ QImage GrabImage(TControl* c) {
 bool GrabToPng(TControl* c, const std::string& fileName) {
   QImage img = GrabImage(c);
   return !img.isNull() && img.save(QString::fromStdString(fileName), "PNG");
+}
+
+namespace {
+bool GrabOpenMenu(QMenu* menu, int x, int y, const std::string& fileName) {
+  if (!menu) return false;
+  menu->popup(QPoint(x, y));
+  for (int i = 0; i < 200 && !menu->isVisible(); ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  for (int i = 0; i < 20; ++i) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  QImage img;
+  if (QGuiApplication::platformName() == "xcb" && menu->isVisible())
+    if (QScreen* s = menu->screen()) img = s->grabWindow(menu->winId()).toImage();
+  if (img.isNull()) img = menu->grab().toImage();
+  menu->hide();
+  QCoreApplication::processEvents();
+  return !img.isNull() && img.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(fileName), "PNG");
+}
+}  // namespace
+
+bool GrabMenuToPng(TMenuItem* item, int x, int y, const std::string& fileName) {
+  return item && item->NativeAction() && GrabOpenMenu(item->NativeAction()->menu(), x, y, fileName);
+}
+
+bool GrabMenuToPng(TPopupMenu* menu, int x, int y, const std::string& fileName) {
+  if (!menu) return false;
+  if (menu->OnPopup) menu->OnPopup(menu);
+  return GrabOpenMenu(qobject_cast<QMenu*>(menu->RootContainer()), x, y, fileName);
 }
 
 extern char** environ;

@@ -74,6 +74,11 @@ void SendDoubleClick(TControl* c, int x, int y);
 void SendHintRequest(TControl* c, int x, int y);
 // A picture of a form or control as the screen would show it, saved as PNG.
 bool GrabToPng(TControl* c, const std::string& fileName);
+// A menu opened as the user opens it: the drop-down of a menu item, or a
+// pop-up menu's items, shown at a screen point (after OnPopup for a pop-up),
+// saved as PNG and closed again.
+bool GrabMenuToPng(TMenuItem* item, int x, int y, const std::string& fileName);
+bool GrabMenuToPng(TPopupMenu* menu, int x, int y, const std::string& fileName);
 // Tests that need a real X display run a part of themselves again in a child
 // process on a virtual display (Xvfb, 1024 x 768). Answers the child's exit
 // code, or -1 with the reason when no virtual display can be made here.

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "loads/data/DesignCodeTable.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "model/core/KorvDataBase.h"
@@ -174,4 +175,16 @@ std::string UndoCaption(bool redo, bool enabled, const std::string& stepName) {
   if (chars > kMaxStepName) name = name.substr(0, cut) + "...";
   if (name.empty()) return ProgramText(redo ? kTextRedo : kTextUndo);
   return FormatTextArgs(ProgramText(redo ? kTextRedoStep : kTextUndoStep), {name});
+}
+
+TDesignPages DesignPagesFor(const TCodeFlags& flags, int32_t codeId) {
+  static constexpr int32_t kDesignMask[] = {2, 3, 4, 11, 12, 19, 20, 21, 31};
+  bool any = false;
+  for (int32_t bit : kDesignMask) any = any || flags.Has(bit);
+  if (!any) return {};
+  switch (codeId) {
+    case 0: case 1: case 2: case 4: return {true, true};
+    case 3: case 6: case 7: case 8: return {true, false};
+    default: return {};
+  }
 }

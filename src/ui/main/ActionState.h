@@ -10,6 +10,7 @@
 #include <string>
 
 class TKorvDataBase;
+struct TCodeFlags;
 
 // Load case types (byte 21 of the load case record).
 enum TCaseKind : int32_t { kCaseOrdinary = 0, kCaseInfluenceLine = 1, kCaseSeismic = 2, kCaseNone = -1 };
@@ -79,3 +80,12 @@ bool HasActionRule(const std::string& action);
 // The caption of the undo (or redo) action for the name of the step it
 // would undo (redo): a name over 35 characters is cut and ends in "...".
 std::string UndoCaption(bool redo, bool enabled, const std::string& stepName);
+
+// Whether the RC design page and the steel design page may be used under a
+// design code: the code's flags must share a member with the design mask,
+// and then the code decides which of the two it designs.
+struct TDesignPages {
+  bool Rc = false;
+  bool Steel = false;
+};
+TDesignPages DesignPagesFor(const TCodeFlags& flags, int32_t codeId);

@@ -1,8 +1,8 @@
-// The program: starts the program-wide state, shows the debug window as the
-// one window until the main window exists, runs the event loop and, when the
-// window is closed, shuts down in order.
+// The program: starts the program-wide state, shows the splash while the
+// main window is made, runs the start-up sequence over the command line and
+// the event loop and, when the window is closed, shuts down in order.
 //
-//   korvan [--smoke-test] [model file]
+//   korvan [--smoke-test] [model file [architectural model file]]
 //
 // --smoke-test closes the window by itself once it is showing, so that an
 // unattended run goes through start-up, the event loop and shut-down; its
@@ -11,10 +11,10 @@
 #include "files/RecoveryFiles.h"
 #include "foundation/text/Debug.h"
 #include "foundation/text/KorvError.h"
+#include "foundation/gui/DebugForm.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/SwapMngr.h"
-#include "foundation/gui/DebugForm.h"
 #include "foundation/gui/ProgramInit.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/DisplayCheck.h"
@@ -23,6 +23,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/Timer.h"
 #include "ui/main/BoxHooks.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/frMeshAbort.h"
 #include "ui/main/ExceptionMessages.h"
 #include "ui/main/MessageBoxes.h"
@@ -30,6 +31,7 @@
 #include "ui/main/frmSplash.h"
 #include "ui/main/frKvMeN.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -37,7 +39,6 @@
 
 namespace {
 constexpr const char* kProgramName = "Korvan";
-constexpr const char* kProgramVersion = "7.0.2b";
 
 // Answers the boxes of an unattended run with their focus button, and says
 // what they were when it ends.
@@ -74,7 +75,8 @@ struct TRecoveryScope {
   ~TRecoveryScope() { SetRecoverySession(nullptr); }
 };
 
-int Run(bool smokeTest, const std::string& modelFile) {
+int Run(bool smokeTest, const std::vector<std::string>& modelFiles,
+        std::chrono::steady_clock::time_point started) {
   EnsureApplication();
   const std::unique_ptr<TUnattended> unattended = smokeTest ? std::make_unique<TUnattended>() : nullptr;
   IsFirstInstance = !CheckOtherInstance(kProgramName);
@@ -96,47 +98,51 @@ int Run(bool smokeTest, const std::string& modelFile) {
   (new TfrmSplash(Application))->AfterConstruction();
   frmSplash->ShowSplash();
 
-  TfrmDebug* debug = nullptr;
-  Application->CreateForm(debug);
-  debug->SetCaption(std::string(kProgramName) + " " + kProgramVersion);
-  debug->AddDebugLine(std::string(kProgramName) + " " + kProgramVersion + " started.");
-  if (!modelFile.empty()) debug->AddDebugLine("Model file: " + modelFile);
-  debug->Show();
+  TfrmKorv* window = nullptr;
+  Application->CreateForm(window);
+  // The window shows itself once its creation messages are handled.
   Application->ProcessMessages();
-  if (frmSplash) frmSplash->Finish(debug);
+  if (smokeTest && window->Showing())
+    std::fprintf(stderr, "%s: main window shown %lld ms after start\n", kProgramName,
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            std::chrono::steady_clock::now() - started)
+                                            .count()));
+  window->StartupSequence(modelFiles);
+  if (frmSplash) frmSplash->Finish(window);
 
   // A window that never shows fails the unattended run instead of hanging it.
   bool neverShown = false;
   if (smokeTest) {
-    TTimer* closer = new TTimer(debug);
+    TTimer* closer = new TTimer(window);
     closer->SetInterval(200);
-    closer->OnTimer = [debug, closer, &neverShown, ticks = 0](TObject*) mutable {
-      if (!debug->Showing() && ++ticks < 100) return;
+    closer->OnTimer = [window, closer, &neverShown, ticks = 0](TObject*) mutable {
+      if (!window->Showing() && ++ticks < 100) return;
       closer->SetEnabled(false);
-      neverShown = !debug->Showing();
-      PostMessage(debug->Handle(), WM_CLOSE, 0, 0);
+      neverShown = !window->Showing();
+      PostMessage(window->Handle(), WM_CLOSE, 0, 0);
     };
     closer->SetEnabled(true);
   }
 
   Application->Run();
 
+  window->Free();
   FinalizeProgram();
-  debug->Free();
   ReleaseInstanceLock();
   return neverShown ? 3 : 0;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
+  const auto started = std::chrono::steady_clock::now();
   bool smokeTest = false;
-  std::string modelFile;
+  std::vector<std::string> modelFiles;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--smoke-test")
       smokeTest = true;
-    else if (modelFile.empty())
-      modelFile = arg;
+    else
+      modelFiles.push_back(arg);
   }
 
   // The toolkit would end the process on a display it cannot open.
@@ -146,7 +152,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const int status = Run(smokeTest, modelFile);
+  const int status = Run(smokeTest, modelFiles, started);
   // The stores' manager outlives everything that may still hold a store.
   FreeSwapMngr();
   return status;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/vcl/Actions.h"
+#include "ui/views/TaskObj.h"
 
 // ---- Main menu ------------------------------------------------------------
 
@@ -77,8 +78,8 @@ std::string CaptionHint(const std::string& caption, const std::string& longText)
 // The task the pop-up opens over: its role (0 a tool, 1 a page's default task,
 // 2 the modal selection) and, for a default task, its page.
 enum class TDefaultTaskPage : uint8_t { None, Geometry, Elements, Loads };
-constexpr uint32_t kTaskEscCancels = 0x01;
-constexpr uint32_t kTaskAllowsUndo = 0x10;
+
+constexpr uint32_t kTaskAllowsUndo = kTaskEditorUndo;
 
 struct TPopupContext {
   int32_t TaskRole = 0;

@@ -90,6 +90,7 @@ void TModellViewDesktop::CreateContents() {
     if (TaskManager) TaskManager->AfterPaint();
   };
   hooks.IsResultPage = [] { return ModelDesktopShell.WorkPage && ModelDesktopShell.WorkPage() >= 3; };
+  hooks.WorkPage = [] { return ModelDesktopShell.WorkPage ? ModelDesktopShell.WorkPage() : 0; };
   // A key or a button waiting in the program's queue, or the user holding
   // down an abort key or button, stops a long drawing.
   hooks.AbortRequested = [this] {
@@ -164,6 +165,32 @@ void TModellViewDesktop::RefreshInfoPanels() {
   ForEachView([](TViewPanel& v) {
     if (v.InfoPanel) v.InfoPanel->Refresh();
   });
+}
+
+void TModellViewDesktop::ClearSelection(bool redraw) {
+  if (!Database->HasSelection()) return;
+  Database->SelectAll(false);
+  if (redraw) InvalidateAllViews({vcRepaint});
+}
+
+void TModellViewDesktop::SelectResultPageAllViews(int32_t page) {
+  ForEachView([page](TViewPanel& v) { v.SelectResultPage(page); });
+}
+
+void TModellViewDesktop::ClearResultDisplayAllViews() {
+  ForEachView([](TViewPanel& v) { v.ClearResultDisplay(); });
+}
+
+void TModellViewDesktop::BindResultsAllViews(bool notify) {
+  ForEachView([notify](TViewPanel& v) { v.BindResultObjects(notify); });
+}
+
+void TModellViewDesktop::SelectCaseAllViews(int32_t caseNo) {
+  ForEachView([caseNo](TViewPanel& v) { v.SelectCase(caseNo); });
+}
+
+void TModellViewDesktop::DoStoreyInserted(int32_t storey, bool on) {
+  ForEachView([storey, on](TViewPanel& v) { v.InsertArchStorey(storey, on); });
 }
 
 void TModellViewDesktop::DoLayersDeleted(const TSwapLong& kept) {
@@ -461,13 +488,15 @@ void TModellViewDesktop::DoAfterRestore(const TUndoStepRec& step) {
     ReapplyLayoutViews(GetLayoutIndex());
   }
   // Results are shown only on the result pages.
-  if (!(DrawingHooks().IsResultPage && DrawingHooks().IsResultPage()))
-    ForEachView([](TViewPanel& v) {
-      if (v.AnalysisKind != 0) v.ClearResultDisplay();
-    });
+  if (!(DrawingHooks().IsResultPage && DrawingHooks().IsResultPage())) ClearResultDisplayAllViews();
   if (m & 0x0106) InvalidateAllViews(kModelViewParts);
   if (m & 0x0020) InvalidateAllViews({0, 4, 6});
   if (m & 0x0010) InvalidateAllViews({0, 9});
+  // Restored entities come back unselected and marked as the database's own.
+  if (m & 0x0016) {
+    Database->SelectAll(false);
+    Database->SetStateBitAll(true);
+  }
   if (ModelDesktopShell.SetCoordWindowState) ModelDesktopShell.SetCoordWindowState(Database->ModelSettings.CoordWindow);
   if (ModelDesktopShell.WorkPage && ModelDesktopShell.ShowWorkPage &&
       ModelDesktopShell.WorkPage() != Database->ModelSettings.ActivePage)

@@ -129,6 +129,17 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void SetDisplaySwitches(const TViewSwitches& switches);
   // Every view's info panel tells what its view shows now.
   void RefreshInfoPanels();
+  // The result display of every view: a result page's record shown, no
+  // result, the result objects bound again (notify: the views update their
+  // result bits), another case (the load selection cleared when it changes).
+  void SelectResultPageAllViews(int32_t page);
+  // Everything unselected when anything is selected or marked; the views
+  // redrawn when asked. (The architectural model, whose selection is
+  // cleared likewise, is not read yet.)
+  void ClearSelection(bool redraw);
+  void ClearResultDisplayAllViews();
+  void BindResultsAllViews(bool notify);
+  void SelectCaseAllViews(int32_t caseNo);
   void SuspendAllViews();
   void ResumeAllViews();
   void BeginPaintAllViews();
@@ -220,6 +231,10 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   // Background layers deleted (the kept map: 0 for a dropped layer) or added: every view's layer flags follow.
   void DoLayersDeleted(const TSwapLong& kept);
   void DoLayerAdded(const TLayerRec& layer);
+  // A storey inserted into the architectural model: every view's storey
+  // tables take it. The model has no architectural model yet, so nothing
+  // sends it.
+  void DoStoreyInserted(int32_t storey, bool on);
   void DoModelChanging(const TDBChangeSet& changes);
   void DoModelChecked(bool changed);
   void ShowModelErrors(int32_t code);

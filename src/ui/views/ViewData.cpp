@@ -11,20 +11,62 @@
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "platform/vcl/Application.h"
+#include "results/store/ResultSets.h"
+#include "results/texts/TextHelpers.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBTeherEsetObj.h"
 #include "ui/views/TaskObj.h"
 
 TResultPageTypeProc ResultPageTypeProc = nullptr;
 TRefreshResultPageProc RefreshResultPageProc = nullptr;
+TBindResultObjectsProc BindResultObjectsProc = nullptr;
+TChooseScaleColoursProc ChooseScaleColoursProc = nullptr;
 
 namespace {
 // View states are saved with the model: changing one modifies the model.
 constexpr int kViewStateChange = 19;
+
+// The entries of a result set of an analysis kind, and its numbering.
+int32_t EntryCount(const TResultSets* sets, uint8_t kind) {
+  if (!sets) return 0;
+  switch (kind) {
+    case 1: return sets->StatikaI ? sets->StatikaI->EntryCount() : 0;
+    case 2: return sets->StatikaII ? sets->StatikaII->EntryCount() : 0;
+    case 3: return sets->RezgesI ? sets->RezgesI->EntryCount() : 0;
+    case 4: return sets->RezgesII ? sets->RezgesII->EntryCount() : 0;
+    case 5: return sets->Stabilitas ? sets->Stabilitas->EntryCount() : 0;
+    default: return 0;
+  }
+}
+
+const TRezgesIEredmObj* ModeSet(const TResultSets* sets, uint8_t kind) {
+  if (!sets) return nullptr;
+  if (kind == 3) return sets->RezgesI.get();
+  if (kind == 4) return sets->RezgesII.get();
+  if (kind == 5) return sets->Stabilitas.get();
+  return nullptr;
+}
+
+const TStatikaIEredmObj* StaticSet(const TResultSets* sets, uint8_t kind) {
+  if (!sets) return nullptr;
+  if (kind == 1) return sets->StatikaI.get();
+  if (kind == 2) return sets->StatikaII.get();
+  return nullptr;
+}
 }  // namespace
+
+int32_t ResultCaseCount(const TKorvDataBase* db, int32_t analysisKind) {
+  const TResultSets* sets = db ? db->ResultSets() : nullptr;
+  if (const TStatikaIEredmObj* set = StaticSet(sets, uint8_t(analysisKind))) return set->ResultCount();
+  if (const TRezgesIEredmObj* set = ModeSet(sets, uint8_t(analysisKind))) return set->ModeTotal();
+  return 0;
+}
 
 TViewData::TViewData(TComponent* AOwner, TTaskDesktop* desktop, int32_t splitterIndex, float left, float top,
                      float width, float height, TKorvDataBase* dataBase)
@@ -230,6 +272,196 @@ TAzonPoliListObj& TViewData::PolysScr(TAzonPoliListObj& world, TAzonPoliListObj&
 TCoordWindowVisibleProc CoordWindowVisibleProc = nullptr;
 
 // ---- result display setters ----------------------------------------------------------
+
+void TViewData::SetEnvelopeNumbers() {
+  CaseId = 0;
+  Step = 1;
+  const bool high = EnvelopeKind == 2 || EnvelopeKind == 5;
+  ResultNumber = high ? 2 : 1;
+  if (AnalysisKind == 2 && EnvelopeKind >= 4) CaseId = -int32_t(EnvelopeKind);
+  RequestedCase = ResultNumber;
+}
+
+bool TViewData::SetResultCase(uint8_t kind, int32_t caseNo, bool force, uint8_t envelope, int32_t step) {
+  const uint8_t d = EnvelopeKind;
+  if (!force && envelope == d && kind == AnalysisKind &&
+      (envelope != 0 || (caseNo == RequestedCase && step == Step)))
+    return false;
+  auto in = [](uint8_t e, uint8_t lo, uint8_t hi) { return e >= lo && e <= hi; };
+  // Design data derived for the shown case belong to another case now.
+  if (!((in(envelope, 1, 3) && in(d, 1, 3)) || (in(envelope, 4, 6) && in(d, 4, 6))) && DataBase)
+    DataBase->Changed({67, 69, 70, 71, 72, 73});
+  AnalysisKind = kind;
+  RequestedCase = caseNo;
+  Step = step;
+  const TResultSets* sets = DataBase ? DataBase->ResultSets() : nullptr;
+  const int32_t entries = EntryCount(sets, kind);
+  if (kind != 0 && (caseNo < 1 || caseNo > entries)) caseNo = 1;
+  switch (kind) {
+    case 0: {
+      const int64_t cases = DataBase ? DataBase->LoadCases().Count() : 0;
+      if (caseNo < 1 || caseNo > cases) caseNo = 1;
+      ResultNumber = CaseId = RequestedCase = caseNo;
+      Step = 1;
+      EnvelopeKind = 0;
+      SetDisplayKind(0);
+      SetDeformedMode(0);
+      SetDrawingKind(0);
+      break;
+    }
+    case 1:
+    case 2: {
+      EnvelopeKind = envelope;
+      if (envelope != 0) {
+        SetEnvelopeNumbers();
+        break;
+      }
+      const TStatikaIEredmObj* set = StaticSet(sets, kind);
+      ResultNumber = set ? set->GetResultNumber(caseNo, Step) : 0;
+      CaseId = set ? set->GetEntryCase(caseNo) : 0;
+      if (kind == 1) break;
+      ResultNumber = std::max(ResultNumber, 1);
+      if (CaseId >= -6 && CaseId <= -1) {
+        // The envelope entries of a nonlinear run.
+        EnvelopeKind = uint8_t(-CaseId);
+        SetEnvelopeNumbers();
+      } else if (CaseId < 1 && !(DataBase && DataBase->DesignCode().IsCriticalCombinationId(CaseId))) {
+        CaseId = 1;
+      }
+      break;
+    }
+    case 3:
+    case 4:
+    case 5: {
+      EnvelopeKind = 0;
+      const TRezgesIEredmObj* set = ModeSet(sets, kind);
+      ResultNumber = set ? set->GetResultNumber(caseNo, Step) : 0;
+      CaseId = set ? set->GetEntryCase(caseNo) : 0;
+      break;
+    }
+    default: break;
+  }
+  BindResultObjects(false);
+  if (!IsDisplayKindAllowed(Component, EnvelopeKind, DisplayKind))
+    SetDisplayKind(IsDisplayKindAllowed(Component, EnvelopeKind, 1) ? 1 : 0);
+  UpdateLayerCount();
+  if (Component >= 37 && Component <= 39) {
+    if (EnvelopeKind == 1 || EnvelopeKind == 4) SetComponent(37);
+    else if (EnvelopeKind == 2 || EnvelopeKind == 5) SetComponent(38);
+    else if (EnvelopeKind == 3 || EnvelopeKind == 6) SetComponent(39);
+  }
+  SavePageState();
+  Invalidate({vcResultBuffers, vcRanges});
+  if (DeformedMode == 1 && DisplayKind != 0) Invalidate({vcPositions, vcDepthList, vcResults});
+  Invalidate({vcRepaint, vcSupportLoads});
+  return true;
+}
+
+void TViewData::SelectCase(int32_t caseNo) {
+  if (caseNo != CaseId && DataBase) DataBase->Loads().SelectAll(false);
+  SetResultCase(AnalysisKind, caseNo, false, 0, 1);
+}
+
+void TViewData::BindResultObjects(bool notify) {
+  ResultObjects = nullptr;
+  if (AnalysisKind >= 3) EnvelopeKind = 0;  // modes have no envelopes
+  if (AnalysisKind != 0) {
+    if ((AnalysisKind == 1 || AnalysisKind == 2) && EnvelopeKind != 0) SetEnvelopeNumbers();
+    if (BindResultObjectsProc) ResultObjects = BindResultObjectsProc(DataBase, AnalysisKind, EnvelopeKind);
+  }
+  if (notify && AnalysisKind != 0) {
+    const int32_t bit = ChangeBitOfGroup(ComponentGroup());
+    if (bit >= 0) DispatchChanges({bit});
+  }
+}
+
+void TViewData::NumberStoredResult() {
+  ResultObjects = nullptr;
+  if (AnalysisKind == 0) return;
+  if (EnvelopeKind != 0) {
+    ResultNumber = EnvelopeKind == 2 || EnvelopeKind == 5 ? 2 : 1;
+    CaseId = AnalysisKind == 2 && EnvelopeKind >= 4 ? -int32_t(EnvelopeKind) : 0;
+  } else {
+    const TResultSets* sets = DataBase ? DataBase->ResultSets() : nullptr;
+    const int32_t entry = RequestedCase >= 1 && RequestedCase <= EntryCount(sets, AnalysisKind) ? RequestedCase : 1;
+    if (const TStatikaIEredmObj* set = StaticSet(sets, AnalysisKind)) {
+      ResultNumber = set->GetResultNumber(entry, Step);
+      CaseId = set->GetEntryCase(entry);
+    } else if (const TRezgesIEredmObj* modes = ModeSet(sets, AnalysisKind)) {
+      ResultNumber = modes->GetResultNumber(entry, Step);
+      CaseId = modes->GetEntryCase(entry);
+    }
+  }
+  if (BindResultObjectsProc) ResultObjects = BindResultObjectsProc(DataBase, AnalysisKind, EnvelopeKind);
+}
+
+void TViewData::SetComponent(int32_t c) {
+  if (c == Component) return;
+  Component = c;
+  const int32_t group = ComponentGroup();
+  if (group == 15) SetDeformedMode(0);
+  // Design results show single cases as the envelope of both extremes.
+  if (group == 81 || group == 114 || group == 130 || group == 155 || group == 156 || group == 162 || group == 163) {
+    if (EnvelopeKind == 1 || EnvelopeKind == 2) SetResultCase(AnalysisKind, ResultNumber, false, 3, 1);
+    else if (EnvelopeKind == 4 || EnvelopeKind == 6) SetResultCase(AnalysisKind, ResultNumber, false, 6, 1);
+  }
+  if (c >= 37 && c <= 39 && EnvelopeKind != 0) {
+    const bool governing = EnvelopeKind >= 4;
+    const uint8_t wanted = uint8_t(c - 36 + (governing ? 3 : 0));
+    if (wanted != EnvelopeKind) SetResultCase(AnalysisKind, ResultNumber, false, wanted, 1);
+  }
+  UpdateLayerCount();
+  ChooseDrawingKind();
+  if (AnalysisKind != 0 && DisplayKind != 0) Invalidate({vcRepaint});
+  Invalidate({vcResultBuffers});
+  SavePageState();
+}
+
+float TViewData::DeformationScale() const {
+  auto base = [this](int32_t id) { return DataBase ? DataBase->ModelSettings.ResultScales[id - 1] : 1.0f; };
+  switch (AnalysisKind) {
+    case 1: return GetScaleFactor(7) * base(7);
+    case 2: return GetScaleFactor(7);
+    case 3:
+    case 4: return GetScaleFactor(177) * base(177);
+    case 5: return GetScaleFactor(75) * base(75);
+    default: return 1;
+  }
+}
+
+float TViewData::PercentOfRange(int32_t index, float value) {
+  UpdateRanges();
+  const int32_t id = 17 + index;
+  double reference = 0;
+  const uint8_t by = DataBase ? DataBase->ModelSettings.PercentReference : 0;
+  if (by == 2) {
+    reference = DataBase->ModelSettings.PercentValue;
+  } else if (id >= 1 && id <= kViewResultIdCount) {
+    const TResultRange& r = (by == 1 ? PartRanges : ModelRanges)[size_t(id - 1)];
+    reference = std::max(std::fabs(double(r.Min)), std::fabs(double(r.Max)));
+  }
+  if (!(reference > 1e-10)) return 0;
+  return float(std::fabs(double(value)) * 100 / reference);
+}
+
+void TViewData::ComputeLevels(uint8_t mode, int32_t n, TLevels& levels) {
+  LegendTextsDirty = true;
+  const int32_t group = ComponentGroup();
+  if (group == 163) {
+    // The layouts' texts come from the design code's description of their
+    // items, which the reinforcement layouts do not offer yet: no layout.
+    levels.fill(0);
+    LegendTexts->Clear();
+    LegendTextsDirty = false;
+    return;
+  }
+  TResultRange whole{}, parts{};
+  if (Component >= 1 && Component <= kViewResultIdCount) {
+    whole = ModelRanges[size_t(Component - 1)];
+    parts = PartRanges[size_t(Component - 1)];
+  }
+  TResultDisplayState::ComputeLevels(mode, n, levels, whole.Min, whole.Max, parts.Min, parts.Max);
+}
 
 void TViewData::SetDisplayKind(uint8_t kind) {
   if (kind == DisplayKind) return;
@@ -461,6 +693,17 @@ bool TViewData::SurfaceIdentAllowed(int64_t) const {
   for (int32_t n : {swMesh, swSurfaceCentres, swSurfaceNumbers, swSurfaceLocal, swThicknessLabels})
     if (Switches.On(n)) return true;
   return false;
+}
+
+bool TViewData::IsInterfaceShown(int64_t element) const {
+  if (!Switches.On(swPartsDisplay)) return true;
+  TInterfaceRec r{};
+  if (!DataBase || !DataBase->Interfaces().GetInterface(element, r)) return false;
+  switch (r.Kind) {
+    case ikNodes: return IsLineShown(r.Lines[0]);
+    case ikLines: return IsLineShown(r.Side1) && IsLineShown(r.Side2);
+    default: return IsSurfaceShown(r.Side1) && IsSurfaceShown(r.Side2);
+  }
 }
 
 bool TViewData::LineOnSectionView(int64_t line) {

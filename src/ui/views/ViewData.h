@@ -58,6 +58,46 @@ extern TResultPageTypeProc ResultPageTypeProc;
 using TRefreshResultPageProc = void (*)(TViewData* view);
 extern TRefreshResultPageProc RefreshResultPageProc;
 
+// How many results (increments, modes) the model's result set of an analysis
+// kind holds (1 linear static, 2 nonlinear static, 3 and 4 vibration, 5
+// buckling); 0 without a result set.
+int32_t ResultCaseCount(const TKorvDataBase* db, int32_t analysisKind);
+
+// The result objects of the shown result set that a view reads: the
+// displacements of nodes, line midpoints and surface centres, and the result
+// sections of beams. The result object family is not built yet: the binding
+// below is a seam, and a view without bound objects sees no displacement and
+// no beam sections (its deformed shape is the undeformed model).
+struct TBarSection {
+  double Position = 0;      // along the line from its first node
+  TVector3 Translation{};   // in the line's local system
+};
+class TViewResultObjects {
+ public:
+  virtual ~TViewResultObjects() = default;
+  // The translation of entity index of kind 0 node, 1 line midpoint, 2
+  // surface centre at a result number; false when the objects hold none.
+  virtual bool Translation(int32_t kind, int64_t index, int32_t result, TVector3& t) const = 0;
+  // The result sections of a beam at a result number, in the object that
+  // the component group reads (9 bar forces, 37 bar stresses, else bar
+  // displacements); empty when none.
+  virtual void BarSections(int64_t line, int32_t result, int32_t group, std::vector<TBarSection>& sections) const = 0;
+};
+// The objects of the model's result set of an analysis kind (1 to 5) for an
+// envelope kind (0 single case, 1 to 3 envelopes, 4 to 6 governing
+// combinations); not owned. Unset until the result objects exist: none.
+using TBindResultObjectsProc = const TViewResultObjects* (*)(TKorvDataBase* db, uint8_t analysisKind,
+                                                             uint8_t envelopeKind);
+extern TBindResultObjectsProc BindResultObjectsProc;
+
+// The band colours of a colour scale: count + 2 palette indexes (0 to 30)
+// into indexes, the reduced (reinforcement) variant and reversed as asked.
+// The colour table builder belongs to the result display; unset until it
+// exists: the bands keep palette index 0.
+using TChooseScaleColoursProc = void (*)(int32_t count, std::array<int32_t, 31>& indexes, bool reduced,
+                                         bool reverse);
+extern TChooseScaleColoursProc ChooseScaleColoursProc;
+
 // The symbol axes of a support: per degree of freedom a segment of two
 // points, written where the flag is 1.
 struct TSupportAxes {
@@ -135,6 +175,9 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // Whether the info panel of the view shows; none here.
   virtual bool InfoPanelVisible() { return false; }
   virtual void ClearResultBuffers();
+  // Fills the range tables for the shown component's group from the result
+  // objects; they are not built yet, so the tables keep what they hold.
+  virtual void UpdateRanges() {}
 
   // --- invalid set ---
   void Invalidate(const TViewChangeSet& set);
@@ -175,8 +218,34 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   bool SurfaceIdentAllowed(int64_t surface) const;
   // Brings the section-line flags up to date when they are pending.
   bool LineOnSectionView(int64_t line);
+  bool IsInterfaceShown(int64_t element) const;
+  // The model keeps no dimension lines and no architectural model yet: none
+  // is shown or identified.
+  bool IsDimensionShown(int64_t) const { return false; }
+  bool IsDimensionIdent(int64_t) const { return false; }
+  bool ArchObjectShown(int64_t) const { return false; }
+  bool ArchObjectIdent(int64_t) const { return false; }
 
   // --- the result display: setters that invalidate what they change ---
+  // The result objects bound by BindResultObjects; none while no result is shown.
+  const TViewResultObjects* ResultObjects = nullptr;
+  // False when nothing changed.
+  bool SetResultCase(uint8_t kind, int32_t caseNo, bool force, uint8_t envelope, int32_t step);
+  // Another case clears the load selection first.
+  void SelectCase(int32_t caseNo);
+  void BindResultObjects(bool notify);
+  // The shown result numbered by the result sets and its objects bound,
+  // the requested case, step and envelope kept as a stored view holds them.
+  void NumberStoredResult();
+  void SetComponent(int32_t component);
+  // The scale of the displacements in the deformed shape of the analysis kind.
+  float DeformationScale() const;
+  // |value| in percent of the reference of result id 17 + index that the
+  // model's percentage setting chooses; 0 without a reference.
+  float PercentOfRange(int32_t index, float value);
+  // The levels of the shown component from its ranges (group 163: the
+  // reinforcement layouts, one legend text each).
+  void ComputeLevels(uint8_t mode, int32_t n, TLevels& levels);
   void SetDisplayKind(uint8_t kind);
   void SetDeformedMode(uint8_t mode);
   void ChooseDrawingKind();
@@ -227,6 +296,19 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // --- view geometry: model coordinates of the shown positions (world) or
   // the view coordinates of their projected copies ---
   void GetLineEnds(bool world, int64_t line, TVector3& first, TVector3& second) const;
+  // The points of the two things an interface element joins (by its kind:
+  // nodes, line midpoints, surface centres): first the second side's.
+  void GetInterfacePoints(bool world, int64_t element, TVector3& second, TVector3& first) const;
+  // The deformed shape of a line at the shown result + offset: beams by
+  // their result sections, ribs and kind 5 through their midpoint, others by
+  // their ends.
+  void GetDeformedLine(bool world, int64_t line, std::vector<TVector3>& points, int32_t offset) const;
+  // The point at a fraction (0 to 1) along the deformed line.
+  void GetDeformedPointAt(bool world, int64_t line, TVector3& point, double x, int32_t offset) const;
+  // The undeformed base points of a result diagram along a line.
+  void GetLineResultBase(bool world, int64_t line, std::vector<TVector3>& points) const;
+  // Positions of a beam's result sections of result 1 at [1..count]; empty for other lines.
+  void BarSectionPositions(int64_t line, std::vector<double>& positions) const;
   // Layout 4 the corners, 8 corners and edge midpoints in turn, 9 as 8 with
   // the centre last; nothing (count 0) for any other layout. Points holds
   // room for nine.
@@ -260,4 +342,9 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   template <class Change>
   void CarryRegion(uint8_t after, Change&& change);
   bool legendVisible_ = false;
+  // The numbers of an envelope kind of the static sets.
+  void SetEnvelopeNumbers();
+  // The displaced position of a node, line midpoint or surface centre.
+  TVector3 Displaced(int32_t kind, int64_t index, int32_t offset) const;
+  void SectionPoints(int64_t line, int32_t offset, std::vector<TVector3>& points) const;
 };

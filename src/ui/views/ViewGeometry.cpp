@@ -10,6 +10,8 @@
 #include "graphics/devices/ProjObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/LocalFrame.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBVonalzokObj.h"
@@ -130,6 +132,178 @@ void TViewData::GetLineEnds(bool world, int64_t line, TVector3& first, TVector3&
   const TCspKoordObj& nodes = world ? NodePos : NodeScr;
   nodes.GetCoord(info.StartNode, first);
   nodes.GetCoord(info.EndNode, second);
+}
+
+void TViewData::GetInterfacePoints(bool world, int64_t element, TVector3& second, TVector3& first) const {
+  TInterfaceRec r{};
+  if (!DataBase || !DataBase->Interfaces().GetInterface(element, r)) return;
+  const TCspKoordObj* table = nullptr;
+  switch (r.Kind) {
+    case ikNodes: table = world ? &NodePos : &NodeScr; break;
+    case ikLines: table = world ? &LineMidPos : &LineMidScr; break;
+    case ikSurfaces: table = world ? &SurfacePos : &SurfaceScr; break;
+    default: return;
+  }
+  table->GetCoord(r.Side2, first);
+  table->GetCoord(r.Side1, second);
+}
+
+// ---- deformed shapes ----
+
+TVector3 TViewData::Displaced(int32_t kind, int64_t index, int32_t offset) const {
+  TVector3 p{};
+  if (!DataBase) return p;
+  if (kind == 0) {
+    DataBase->Nodes().GetCoord(index, p);
+  } else {
+    TLineInfoRec info{};
+    DataBase->Lines().GetLineInfo(index, info);
+    TVector3 a{}, b{};
+    DataBase->Nodes().GetCoord(info.StartNode, a);
+    DataBase->Nodes().GetCoord(info.EndNode, b);
+    p = Mid(a, b);
+  }
+  TVector3 t{};
+  if (ResultObjects && ResultObjects->Translation(kind, index, ResultNumber + offset, t)) {
+    // Influence lines show one translation only.
+    if (ComponentGroup() == 15 && Component >= 15 && Component <= 17)
+      for (int k = 0; k < 3; ++k)
+        if (k != Component - 15) t[k] = 0;
+    p = Add(p, Scaled(t, DeformationScale()));
+  }
+  return p;
+}
+
+void TViewData::SectionPoints(int64_t line, int32_t offset, std::vector<TVector3>& points) const {
+  points.clear();
+  if (!ResultObjects || !DataBase) return;
+  std::vector<TBarSection> sections;
+  ResultObjects->BarSections(line, ResultNumber + offset, ComponentGroup(), sections);
+  if (sections.empty()) return;
+  TLineInfoRec info{};
+  DataBase->Lines().GetLineInfo(line, info);
+  TVector3 a{}, b{};
+  DataBase->Nodes().GetCoord(info.StartNode, a);
+  DataBase->Nodes().GetCoord(info.EndNode, b);
+  TLocalFrame frame{};
+  DataBase->Lines().GetLocalSystem(line, frame);
+  const double s = DeformationScale();
+  auto toGlobal = [](const TLocalFrame& f, const TVector3& l) {
+    return Add(Add(Scaled(f[0], l.x), Scaled(f[1], l.y)), Scaled(f[2], l.z));
+  };
+  const bool influence = ComponentGroup() == 15 && Component >= 15 && Component <= 17;
+  TLocalFrame drawn = frame;
+  if (influence && GetViewKind() != kViewPersp) {
+    // In an axis view the diagram lies in the screen plane through the line.
+    const int32_t h = HorzDir - 1, v = VertDir - 1;
+    TVector3 third = a;
+    if (std::fabs(b[h] - a[h]) >= std::fabs(b[v] - a[v])) third[v] += 10;
+    else third[h] += 10;
+    TMatrix3 m{};
+    FrameFromPoints(a, b, third, m);
+    drawn = FrameOfMatrix(m);
+  }
+  for (const TBarSection& section : sections) {
+    const TVector3 d = Scaled(section.Translation, s);
+    TVector3 local;
+    if (influence) {
+      const TVector3 global = toGlobal(frame, d);
+      local = {section.Position, 0, global[size_t(Component - 15)]};
+      points.push_back(Add(a, toGlobal(drawn, local)));
+    } else {
+      local = {d.x + section.Position, d.y, d.z};
+      points.push_back(Add(a, toGlobal(frame, local)));
+    }
+  }
+}
+
+void TViewData::GetDeformedLine(bool world, int64_t line, std::vector<TVector3>& points, int32_t offset) const {
+  points.clear();
+  if (!DataBase) return;
+  TLineInfoRec info{};
+  DataBase->Lines().GetLineInfo(line, info);
+  const int32_t group = ComponentGroup();
+  if (info.Kind == 1 && group != 69 && group != 171) SectionPoints(line, offset, points);
+  if (points.empty()) {
+    points.push_back(Displaced(0, info.StartNode, offset));
+    if (info.Kind == 2 || info.Kind == 5) points.push_back(Displaced(1, line, offset));
+    points.push_back(Displaced(0, info.EndNode, offset));
+  }
+  if (!world) ProjectPoints(int64_t(points.size()), points.data());
+}
+
+void TViewData::GetDeformedPointAt(bool world, int64_t line, TVector3& point, double x, int32_t offset) const {
+  if (!DataBase) return;
+  TLineInfoRec info{};
+  DataBase->Lines().GetLineInfo(line, info);
+  const int32_t group = ComponentGroup();
+  std::vector<TVector3> sections;
+  if (info.Kind == 1 && group != 69 && group != 171) SectionPoints(line, offset, sections);
+  if (!sections.empty()) {
+    std::vector<TBarSection> raw;
+    ResultObjects->BarSections(line, ResultNumber + offset, group, raw);
+    TVector3 a{}, b{};
+    DataBase->Nodes().GetCoord(info.StartNode, a);
+    DataBase->Nodes().GetCoord(info.EndNode, b);
+    const double at = x * VecLength(Sub(b, a));
+    size_t k = 0;
+    while (k + 1 < raw.size() && raw[k].Position < at) ++k;
+    point = sections[std::min(k, sections.size() - 1)];
+  } else {
+    const TVector3 a = Displaced(0, info.StartNode, offset), b = Displaced(0, info.EndNode, offset);
+    auto along = [](const TVector3& p, const TVector3& q, double t) { return Add(p, Scaled(Sub(q, p), t)); };
+    if (info.Kind == 2 || info.Kind == 5) {
+      const TVector3 m = Displaced(1, line, offset);
+      point = x <= 0.5 ? along(a, m, 2 * x) : along(m, b, (x - 0.5) * 2);
+    } else {
+      point = along(a, b, x);
+    }
+  }
+  if (!world) ProjectPoint(TVector3(point), point);
+}
+
+void TViewData::GetLineResultBase(bool world, int64_t line, std::vector<TVector3>& points) const {
+  points.clear();
+  if (!DataBase) return;
+  TLineInfoRec info{};
+  DataBase->Lines().GetLineInfo(line, info);
+  TVector3 a{}, b{};
+  NodePos.GetCoord(info.StartNode, a);
+  NodePos.GetCoord(info.EndNode, b);
+  const int32_t group = ComponentGroup();
+  std::vector<TBarSection> sections;
+  if (info.Kind == 1 && group != 69 && group != 171 && ResultObjects)
+    ResultObjects->BarSections(line, ResultNumber, group, sections);
+  if (!sections.empty()) {
+    TVector3 ma{}, mb{};
+    DataBase->Nodes().GetCoord(info.StartNode, ma);
+    DataBase->Nodes().GetCoord(info.EndNode, mb);
+    const double length = VecLength(Sub(mb, ma));
+    for (const TBarSection& section : sections)
+      points.push_back(Add(a, Scaled(Sub(b, a), length > 0 ? section.Position / length : 0)));
+  } else {
+    points.push_back(a);
+    if (info.Kind == 2 || info.Kind == 5 || info.Kind == 6) points.push_back(Mid(a, b));
+    points.push_back(b);
+  }
+  if (!world) ProjectPoints(int64_t(points.size()), points.data());
+}
+
+void TViewData::BarSectionPositions(int64_t line, std::vector<double>& positions) const {
+  positions.clear();
+  if (!DataBase) return;
+  TLineInfoRec info{};
+  DataBase->Lines().GetLineInfo(line, info);
+  if (info.Kind != 1) return;
+  DataBase->ProcessChanges({36});
+  // The beam forces of the static sets come with the result objects.
+  const TViewResultObjects* forces =
+      BindResultObjectsProc ? BindResultObjectsProc(DataBase, AnalysisKind == 1 ? 1 : 2, 0) : nullptr;
+  std::vector<TBarSection> sections;
+  if (forces) forces->BarSections(line, 1, 9, sections);
+  if (sections.empty()) return;
+  positions.assign(sections.size() + 1, 0);
+  for (size_t i = 0; i < sections.size(); ++i) positions[i + 1] = sections[i].Position;
 }
 
 void TViewData::GetSurfacePoints(bool world, int64_t surface, TVector3* points, int32_t& count,

@@ -14,12 +14,14 @@
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/stores/DBVonalzokObj.h"
 #include "model/properties/DBVasKiosztObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/store/ResultSets.h"
 #include "results/texts/TextHelpers.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/InfoList.h"
@@ -92,7 +94,6 @@ void GrowBox(THiddenLineRec& r, const TVector3& p, bool& first) {
 
 }  // namespace
 
-TResultCaseCountProc ResultCaseCountProc = nullptr;
 TResultUpdateProc ResultUpdateProc = nullptr;
 
 void SortDepthList(TTakartListaObj& list, int32_t axis, bool descending) {
@@ -276,6 +277,7 @@ void TViewPanel::SetViewState(const TViewStateRec& record) {
   RequestedCase = CaseId = r.Case;
   EnvelopeKind = r.EnvelopeKind;
   Step = r.Step;
+  NumberStoredResult();
   SetDrawingKind(r.DrawingKind);
   DrawingKind = r.DrawingKind;
   DisplayKind = r.DisplayKind;
@@ -366,9 +368,13 @@ void TViewPanel::RibOffsetBand(int64_t line, bool screen, std::array<TVector3, 6
   GetRibOffsetBand(!screen, line, sizeof(TVector3), band.data());
 }
 
-void TViewPanel::DeformedLine(int64_t, int32_t, bool, std::vector<TVector3>& points) const { points.clear(); }
+void TViewPanel::DeformedLine(int64_t line, int32_t option, bool world, std::vector<TVector3>& points) const {
+  GetDeformedLine(world, line, points, option);
+}
 
-void TViewPanel::LineResultBase(int64_t, bool, std::vector<TVector3>& points) const { points.clear(); }
+void TViewPanel::LineResultBase(int64_t line, bool world, std::vector<TVector3>& points) const {
+  GetLineResultBase(world, line, points);
+}
 
 // ---- the change dispatcher ----
 
@@ -553,8 +559,23 @@ void TViewPanel::UpdatePositions() {
     points.assign(size_t(db.Surfaces().Count()), TVector3{});
     for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) db.Surfaces().GetCentre(s, points[size_t(s - 1)]);
     Refill(SurfacePos, int64_t(points.size()), points.data());
-    // The displaced positions of a deformed shape come with the view's result objects.
+    if (DeformedMode == 1 && DisplayKind != 0 && ResultObjects) {
+      const float scale = DeformationScale();
+      auto displace = [&](int32_t kind, TCspKoordObj& store) {
+        for (int64_t i = 1; i <= store.Count(); ++i) {
+          TVector3 t{}, p{};
+          if (!ResultObjects->Translation(kind, i, ResultNumber, t)) continue;
+          store.GetCoord(i, p);
+          p = {p.x + scale * t.x, p.y + scale * t.y, p.z + scale * t.z};
+          store.Put(i, &p);
+        }
+      };
+      displace(0, NodePos);
+      displace(1, LineMidPos);
+      displace(2, SurfacePos);
+    }
     RefillFrom(NodeScr, NodePos);
+    ProjectLayerPolys();
     RefillFrom(LineMidScr, LineMidPos);
     RefillFrom(SurfaceScr, SurfacePos);
     points.assign(size_t(db.Domains().Count()), TVector3{});
@@ -582,9 +603,31 @@ void TViewPanel::UpdatePositions() {
 
 void TViewPanel::UpdateLayerPolys() {
   if (!Invalid.Has(vcLayerPolys)) return;
-  // The background geometry's polygons are read by its own drawing; until
-  // then the view holds none.
+  LayerPolys.Clear();
+  if (DataBase) {
+    TGeomList& background = DataBase->Background();
+    std::vector<uint8_t> chosen(size_t(background.Layers().Count()), 0);
+    for (size_t i = 0; i < chosen.size() && int64_t(i) < LayerVisible.Count(); ++i)
+      chosen[i] = LayerVisible.GetValue(int64_t(i + 1)) ? 1 : 0;
+    // Arcs as polylines of chords a sixteenth of their radius long.
+    LayerPolys.Assign(*background.BuildLayerPolylineList(chosen, kLayerArcDivisor, 0, 0));
+  }
+  ProjectLayerPolys();
   Validate({vcLayerPolys});
+}
+
+void TViewPanel::ProjectLayerPolys() {
+  LayerPolysScr.Assign(LayerPolys);
+  if (!IsOrthoView()) {
+    TSwapFile& vertices = LayerPolysScr.DataStore();
+    for (int64_t i = 1; i <= vertices.Count(); ++i) {
+      TVector3 p;
+      vertices.Get(i, &p);
+      ProjectPoint(TVector3(p), p);
+      vertices.Put(i, &p);
+    }
+  }
+  LayerPolysScr.UpdateBounds(0);
 }
 
 namespace {
@@ -630,11 +673,20 @@ void TViewPanel::UpdateWindowIndex() {
   }
   if (DataBase) {
     TKorvDataBase& db = *DataBase;
+    const bool deformed = DeformedMode == 1 && DisplayKind != 0;
+    std::vector<TVector3> shape;
     for (int64_t l = 1; l <= LineFlags.Count(); ++l) {
-      WinLinePolys.AddPolyline(int32_t(l), 0, 0);
+      const int64_t entry = WinLinePolys.AddPolyline(int32_t(l), 0, 0);
       LineSupport.Add(0);
       bool in = false;
-      if (IsLineShown(l)) {
+      const uint8_t kind = db.Lines().GetKind(l);
+      if (IsLineShown(l) && deformed && (kind == 1 || kind == 2 || kind == 5 || db.Lines().HasFlag(l, 0x20))) {
+        GetDeformedLine(false, l, shape, 0);
+        for (size_t k = 0; k + 1 < shape.size() && !in; ++k)
+          in = all || SegmentMeetsWindow(shape[k][h], shape[k][v], shape[k + 1][h], shape[k + 1][v], p);
+        if (in)
+          for (const TVector3& q : shape) WinLinePolys.AddVertex(entry, q);
+      } else if (IsLineShown(l)) {
         TVector3 a{}, b{};
         GetLineEnds(false, l, a, b);
         in = all || SegmentMeetsWindow(a[h], a[v], b[h], b[v], p);
@@ -656,7 +708,18 @@ void TViewPanel::UpdateWindowIndex() {
       }
       if (all || BoxMeetsWindow(x1, y1, x2, y2, p)) WinSurfaces.Add(int32_t(s));
     }
+    for (int64_t i = 1; i <= db.Interfaces().Count(); ++i) {
+      if (!IsInterfaceShown(i)) continue;
+      TVector3 a{}, b{};
+      GetInterfacePoints(false, i, b, a);
+      if (all || SegmentMeetsWindow(a[h], a[v], b[h], b[v], p)) WinInterfaces.Add(int32_t(i));
+    }
     DispatchChanges({vcLayerPolys});
+    for (int64_t i = 1; i <= LayerPolysScr.Count(); ++i) {
+      TAzonPoliRec e{};
+      if (!LayerPolysScr.GetEntry(i, e) || e.VertexCount <= 0) continue;
+      if (all || BoxMeetsWindow(e.Min[h], e.Min[v], e.Max[h], e.Max[v], p)) WinLayerPolys.Add(int32_t(i));
+    }
     for (int64_t i = 1; i <= db.Supports().Count(); ++i) {
       TSupportRec r{};
       db.Supports().GetSupport(i, r);
@@ -746,6 +809,56 @@ void TViewPanel::UpdateDepthList() {
       }
       HiddenList.Append(&h);
     }
+    // A line support lies in its surface (or domain): a thin box on either
+    // side of the line, so that the surface hides neither. The line's solid
+    // outline is not made yet; its axis stands in.
+    for (int64_t i = 1; i <= db.Supports().Count(); ++i) {
+      TSupportRec r{};
+      db.Supports().GetSupport(i, r);
+      if ((r.Kind != 5 && r.Kind != 6) || r.Ref < 1 || r.Ref > db.Lines().Count() || !IsLineShown(r.Ref)) continue;
+      TLocalFrame frame{};
+      if (r.Domain[0] > 0 && r.Domain[0] <= db.Domains().Count()) {
+        TMatrix3 m{};
+        db.Domains().GetLocalSystem(r.Domain[0], m);
+        frame = FrameOfMatrix(m);
+      } else if (r.Surface[0] > 0 && r.Surface[0] <= db.Surfaces().Count()) {
+        db.Surfaces().GetLocalSystem(r.Surface[0], frame);
+      }
+      TVector3 a{}, b{};
+      GetLineEnds(true, r.Ref, a, b);
+      for (const double across : {-1e-4, 1e-4}) {
+        THiddenLineRec h{2, int32_t(i), {}, {}};
+        bool first = true;
+        for (const TVector3& q : {a, b}) {
+          TVector3 moved{q.x + across * frame[2].x, q.y + across * frame[2].y, q.z + across * frame[2].z};
+          ProjectPoint(TVector3(moved), moved);
+          GrowBox(h, moved, first);
+        }
+        HiddenList.Append(&h);
+      }
+    }
+    for (int64_t i = 1; i <= db.Interfaces().Count(); ++i) {
+      if (!IsInterfaceShown(i)) continue;
+      const TInterfaceRec& r = db.Interfaces().Interface(i);
+      THiddenLineRec h{3, int32_t(i), {}, {}};
+      bool first = true;
+      for (const int32_t side : {r.Side1, r.Side2}) {
+        if (r.Kind == ikNodes) {
+          GrowBox(h, NodeScreen(side), first);
+        } else if (r.Kind == ikLines) {
+          TVector3 a{}, b{};
+          GetLineEnds(false, side, a, b);
+          GrowBox(h, a, first);
+          GrowBox(h, b, first);
+        } else {
+          std::array<TVector3, 9> corners{};
+          int32_t count = 0;
+          GetSurfacePoints(false, side, corners.data(), count, 4);
+          for (int32_t k = 0; k < count; ++k) GrowBox(h, corners[size_t(k)], first);
+        }
+      }
+      HiddenList.Append(&h);
+    }
   }
   Validate({vcDepthList});
   Invalidate({vcRepaint, vcDepthSort});
@@ -763,13 +876,94 @@ void TViewPanel::UpdateDepthSort() {
   Invalidate({vcRepaint});
 }
 
-void TViewPanel::UpdateResults(int32_t bit) {
-  if (bit == vcResults && DeformedMode == 1 && Invalid.Has(vcResults)) {
-    Invalidate({vcRepaint, vcPositions});
-    Validate({vcResults});
+namespace {
+
+// What a result bit brings up to date: the model's change kinds it asks for
+// (the result families of the shown case), the bit it dispatches instead,
+// and whether it rebuilds value buffers and the colour scale.
+struct TResultBitRule {
+  std::vector<int> kinds;
+  int32_t instead = -1;
+  bool buffers = true;
+};
+
+TResultBitRule ResultBitRule(int32_t bit, uint8_t analysis, uint8_t envelope) {
+  const bool envelopes = envelope >= 1 && envelope <= 3, governing = envelope >= 4;
+  switch (bit) {
+    case 13: {
+      // Displacements of the shown case: linear, or nonlinear.
+      const int first = analysis == 1 ? 29 : 32;
+      TResultBitRule r{{first}, -1, false};
+      if (envelopes) r.kinds.push_back(first + 1);
+      if (governing) r.kinds.push_back(first + 2);
+      return r;
+    }
+    case 14: return {{}, 13};
+    case 15: return {{36, 37, 38}};
+    case 16: return {{42, 43, 44}};
+    case 17: return {{39, 40, 41}};
+    case 18: return {{35}};
+    case 19: case 20: return {{49, 50, 51}};
+    case 21: return {{58, 59, 60}};
+    case 22: return {{52, 53, 54}};
+    case 23: return {{55, 56, 57}};
+    case 24: return {{61, 62, 63}};
+    case 25: return {{48}};
+    case 26: return {{64}, -1, false};
+    case 27: return {{}, 26};
+    case 28: return {{65}, -1, false};
+    case 29: return {{}, 28};
+    // 30 needs nothing of the model; 31 to 36 are recomputed by the design
+    // result objects, which are not built yet.
+    default: return {};
   }
-  if (ResultUpdateProc) ResultUpdateProc(this, bit);
-  else Validate({bit});
+}
+
+}  // namespace
+
+void TViewPanel::UpdateResults(int32_t bit) {
+  if (!Invalid.Has(bit)) return;
+  const TResultBitRule rule = ResultBitRule(bit, AnalysisKind, EnvelopeKind);
+  if (rule.instead >= 0) {
+    DispatchChanges({rule.instead});
+  } else if (DataBase && !rule.kinds.empty()) {
+    TDBChangeSet kinds;
+    for (int k : rule.kinds) kinds.Include(k);
+    DataBase->ProcessChanges(kinds);
+  }
+  // New displacements move a deformed shape.
+  if (bit == vcResults && DeformedMode == 1) Invalidate({vcRepaint, vcPositions});
+  if (rule.buffers) {
+    // The value buffers of the result drawings come with those drawings.
+    if (ResultUpdateProc) ResultUpdateProc(this, bit);
+    if (UsesColourLegend()) RebuildColourScale();
+  }
+  Validate({bit});
+}
+
+void TViewPanel::RebuildColourScale() {
+  Levels.fill(0);
+  Colours.fill(0);
+  const int32_t c = Component, group = ComponentGroup();
+  ColourCount = GetComponentColourCount(c);
+  GetComponentLevels(c, Levels);
+  ScaleMode = GetComponentScaleMode(c);
+  PaletteVariant = group == 156 ? 1 : 0;
+  if (group == 163) {
+    // The classes of the reinforcement layouts come with the design code's
+    // description of them; none is counted yet.
+    ColourCount = 0;
+  }
+  if (group == 162 || group == 163) ScaleMode = 2;
+  if (group == 162) ColourCount = 2;
+  UpdateRanges();
+  const int32_t bands = DisplayKind == 2 || group == 162 || group == 163 ? ColourCount : ColourCount - 1;
+  if (bands > 0 && ChooseScaleColoursProc) ChooseScaleColoursProc(bands, Colours, PaletteVariant != 0, AnimReversed);
+  ComputeLevels(ScaleMode, ColourCount, Levels);
+  StoreComponentColourCount(c, ColourCount);
+  StoreComponentLevels(c, Levels);
+  StoreComponentScaleMode(c, ScaleMode);
+  if (Animating && AnimFactor != 1) ScaleLevels(AnimFactor);
 }
 
 // ---- painting ----
@@ -899,7 +1093,7 @@ void TViewPanel::ProjectorChanged(TProjector* projector, TProjChangedParamSet ch
 void TViewPanel::CheckPageRecord(int32_t page) {
   if (page < 0 || page >= int32_t(PageRecords.size())) return;
   TPageRecord& r = PageRecords[size_t(page)];
-  auto cases = [this](int32_t kind) { return ResultCaseCountProc ? ResultCaseCountProc(DataBase, kind) : 0; };
+  auto cases = [this](int32_t kind) { return ResultCaseCount(DataBase, kind); };
   auto switchTo = [&r](uint8_t kind, int32_t component) {
     r.AnalysisKind = kind;
     r.Case = 1, r.Step = 1, r.EnvelopeKind = 0, r.Component = component, r.DisplayKind = 0, r.DeformedMode = 0;
@@ -945,18 +1139,31 @@ void TViewPanel::SelectResultPage(int32_t page) {
   CheckPageRecord(page);
   TPageRecord& r = PageRecords[size_t(page)];
   if (r.EnvelopeKind == 0 && r.AnalysisKind == 1) {
-    const int32_t linear = ResultCaseCountProc ? ResultCaseCountProc(DataBase, 1) : 0;
-    if (shown > linear) r.Case = 1, r.Step = 1;
+    if (shown > ResultCaseCount(DataBase, 1)) r.Case = 1, r.Step = 1;
     else r.Case = shown;
+  } else if (r.EnvelopeKind == 0 && r.AnalysisKind >= 2 && r.AnalysisKind <= 5) {
+    // The set's own entry of the shown case, at a step it has.
+    const TResultSets* sets = DataBase ? DataBase->ResultSets() : nullptr;
+    int32_t entry = 0, steps = 0;
+    if (sets && r.AnalysisKind == 2 && sets->StatikaII) {
+      entry = sets->StatikaII->GetCaseEntry(shown);
+      steps = sets->StatikaII->GetResultCount(entry);
+    } else if (sets) {
+      const TRezgesIEredmObj* set = r.AnalysisKind == 3   ? sets->RezgesI.get()
+                                    : r.AnalysisKind == 4 ? static_cast<const TRezgesIEredmObj*>(sets->RezgesII.get())
+                                                          : sets->Stabilitas.get();
+      entry = set ? set->GetCaseEntry(shown) : 0;
+      steps = entry > 0 ? set->GetModeCount(entry) : 0;
+    }
+    if (entry > 0) {
+      r.Case = entry;
+      if (steps < r.Step) r.Step = 1;
+    }
   }
-  AnalysisKind = r.AnalysisKind;
-  RequestedCase = CaseId = r.Case;
-  EnvelopeKind = r.EnvelopeKind;
-  Step = r.Step;
+  SetResultCase(r.AnalysisKind, r.Case, false, r.EnvelopeKind, r.Step);
   SetDeformedMode(r.DeformedMode);
   SetDisplayKind(r.DisplayKind);
-  Component = r.Component;
-  ChooseDrawingKind();
+  SetComponent(r.Component);
   if (DrawingKind == drawing && CaseId == shown && Step == step && EnvelopeKind == envelope &&
       DeformedMode == deformed && DisplayKind == display && DisplayKind == ResetDisplayKind)
     Validate({vcRepaint});
@@ -975,10 +1182,7 @@ void TViewPanel::ClearResultDisplay() {
   const uint8_t drawing = DrawingKind, deformed = DeformedMode, envelope = EnvelopeKind;
   const int32_t shown = CaseId;
   ResetDisplayKind = DisplayKind;
-  AnalysisKind = 0;
-  EnvelopeKind = 0;
-  Step = 1;
-  ChooseDrawingKind();
+  SetResultCase(0, CaseId, false, 0, 1);
   if (DrawingKind == drawing && CaseId == shown && DeformedMode == deformed && EnvelopeKind == envelope)
     Validate({vcRepaint});
   else

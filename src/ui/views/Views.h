@@ -28,19 +28,14 @@ constexpr UINT WM_VIEW_LEGEND = 0x5F9;
 // The progress text of copying a view to the clipboard.
 constexpr int32_t kTextCopyingView = 2843;
 
+// Background arcs are drawn as chords of their radius over this.
+constexpr double kLayerArcDivisor = 16;
+
 // Panels narrower or lower than this are not drawn.
 constexpr int32_t kMinDrawnPanelSize = 20;
 
-// How many result cases (increments, modes) the model's results of an analysis
-// kind hold (1 linear static, 2 nonlinear static, 3 and 4 vibration, 5
-// buckling); 0 when it has none. Unset until the result sets are bound to the
-// views: no results.
-using TResultCaseCountProc = int32_t (*)(TKorvDataBase* db, int32_t analysisKind);
-extern TResultCaseCountProc ResultCaseCountProc;
-
-// The update of a result bit (13 to 36) of a view for its shown case: the
-// result drawing buffers and the colour scale. Unset until the result
-// drawings exist: the bit is only validated.
+// The rebuild of the result drawing buffers of a result bit (13 to 36) of a
+// view for its shown case. Unset until the result drawings exist: no buffers.
 class TViewPanel;
 struct TLayerRec;
 struct TTeherRec;
@@ -138,6 +133,8 @@ class TViewPanel : public TViewData, public TDrawingView {
   bool HasModelExtent() const { return hasExtent_; }
 
   // --- result pages ---
+  // The colour scale of the shown component from its stored settings and ranges.
+  void RebuildColourScale();
   void CheckPageRecord(int32_t page);
   void SelectResultPage(int32_t page);
   void ClearResultDisplay();
@@ -204,14 +201,18 @@ class TViewPanel : public TViewData, public TDrawingView {
   void RibOffsetBand(int64_t line, bool screen, std::array<TVector3, 6>& band) const override;
   void DeformedLine(int64_t line, int32_t option, bool world, std::vector<TVector3>& points) const override;
   void LineResultBase(int64_t line, bool world, std::vector<TVector3>& points) const override;
+  // Domains and loads record their pick outlines into the view's lists.
   void ClearPickList(TPickList list) override {
+    if (list == plLoads) LoadPickPolys.Clear();
     if (list != plDomains) return;
     DomainPolys.Clear();
     DomainPolysScr.Clear();
   }
   void UpdatePickBounds(TPickList list) override {
     if (list == plDomains) DomainPolys.UpdateBounds(0);
+    if (list == plLoads) LoadPickPolys.UpdateBounds(0);
   }
+  TAzonPoliListObj* PickPolygons(TPickList l) override { return l == plLoads ? &LoadPickPolys : nullptr; }
   bool ArchObjectsShown() const override { return false; }
   const TTakartListaObj* HiddenLineList() const override { return &HiddenList; }
   bool NodeSymbolAllowed(int64_t node) const override { return TViewData::NodeSymbolAllowed(node); }
@@ -258,6 +259,8 @@ class TViewPanel : public TViewData, public TDrawingView {
   void UpdateSupportLoads();
   void UpdatePositions();
   void UpdateLayerPolys();
+  // The view-coordinate copy of the background polygons.
+  void ProjectLayerPolys();
   void UpdateWindowIndex();
   void UpdateDepthList();
   void UpdateDepthSort();

@@ -65,6 +65,8 @@ class TFakeView : public TDrawingView {
   void ClearPickList(TPickList l) override { picks.push_back("clear " + std::to_string(int(l))); }
   void UpdatePickBounds(TPickList l) override { picks.push_back("bounds " + std::to_string(int(l))); }
   bool ArchObjectsShown() const override { return false; }
+  TAzonPoliListObj* loadPicks = nullptr;  // the test's list of load outlines
+  TAzonPoliListObj* PickPolygons(TPickList l) override { return l == plLoads ? loadPicks : nullptr; }
   std::vector<int64_t> noSymbol;  // nodes and lines whose symbols the view refuses
   bool NodeSymbolAllowed(int64_t n) const override { return std::find(noSymbol.begin(), noSymbol.end(), n) == noSymbol.end(); }
   bool LineSymbolAllowed(int64_t l) const override { return NodeSymbolAllowed(l); }

@@ -92,6 +92,9 @@ class TRecordingDevice : public TPaintDevice {
   void Circle(int32_t, double x, double y, double r, double) override {
     Add("Circle " + P(x, y) + " r" + N(r) + Pen_());
   }
+  void Arc(double x, double y, double a1, double a2, double r) override {
+    Add("Arc " + P(x, y) + " " + N(a1) + ".." + N(a2) + " r" + N(r) + Pen_());
+  }
   void Disk(int32_t, double x, double y, double r, double) override {
     Add("Disk " + P(x, y) + " r" + N(r) + Pen_() + " brush" + std::to_string(Brush.Color));
   }

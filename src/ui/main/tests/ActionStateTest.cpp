@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "foundation/settings/StringTable.h"
+#include "loads/data/DesignCodeTable.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -207,3 +208,22 @@ TEST(ActionStateTest, UndoCaptions) {
 }
 
 }  // namespace
+
+TEST(ActionStateTest, DesignPagesFollowTheCodesFlagsAndId) {
+  const struct {
+    std::vector<int32_t> flags;
+    int32_t codeId;
+    bool rc, steel;
+  } cases[] = {
+      {{2}, 0, true, true},       {{31}, 4, true, true},   {{3, 33}, 3, true, false}, {{21}, 8, true, false},
+      {{2, 19}, 5, false, false}, {{11}, 9, false, false},  // codes that design neither
+      {{33, 34}, 0, false, false}, {{}, 1, false, false},    // no member of the design mask
+  };
+  for (const auto& c : cases) {
+    TCodeFlags flags;
+    for (int32_t bit : c.flags) flags.Set(bit);
+    const TDesignPages pages = DesignPagesFor(flags, c.codeId);
+    EXPECT_EQ(pages.Rc, c.rc) << c.codeId;
+    EXPECT_EQ(pages.Steel, c.steel) << c.codeId;
+  }
+}

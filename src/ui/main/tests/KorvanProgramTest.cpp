@@ -1,5 +1,6 @@
-// The program itself: it starts on a real X display, shows its window, shuts down with status 0 leaving its settings and no swap file; where no display or window system can be opened it says so and fails cleanly; where no folder takes its settings it runs on them in memory and says so once.
+// The program itself: it starts on a real X display with a model named on its command line, shows its window, shuts down with status 0 leaving its settings and no swap file; where no display or window system can be opened it says so and fails cleanly; where no folder takes its settings it runs on them in memory and says so once.
 #include "foundation/tests/ScratchFolder.h"
+#include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysProcess.h"
 
@@ -66,9 +67,20 @@ int Count(const std::string& text, const std::string& part) {
 
 TEST_F(KorvanProgramTest, StartsShowsItsWindowAndShutsDownOnAnXDisplay) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string model = program_.File("Frame.kvs");
+  {
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 3, 3);
+    ASSERT_TRUE(db.Save(model, false));
+  }  // closed: the program gets the file for writing
+  std::string said;
   const int status = RunKorvan({}, {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", program_.File("korvan"),
-                                    "--smoke-test", "model.kvs"});
-  EXPECT_EQ(status, 0);
+                                    "--smoke-test", model},
+                               &said);
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_EQ(Count(said, "main window shown"), 1) << said;
+  EXPECT_EQ(Count(said, "MessageBox"), 0) << "the model opens without a question or warning: " << said;
   bool settings = false;
   for (const auto& e : fs::directory_iterator(program_.Path()))
     settings |= e.path().filename().string().rfind("User_", 0) == 0;

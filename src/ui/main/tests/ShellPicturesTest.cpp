@@ -1,7 +1,8 @@
-// The program shell's windows show on an X display: the splash over the main window is written beside the build as a picture for a person to look at, and the test checks that it shows more than its background and stays on top.
+// The program shell's windows show on an X display: the splash over the main window, the main window on each page, a model in split views, the menus and the views' pop-up menu are written beside the build as pictures for a person to look at, and the test checks that each shows more than its background, that the splash stays on top, and that the window's keys reach their commands with the menu asked first.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
@@ -9,7 +10,16 @@
 #include "foundation/settings/StringTable.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/TestResponder.h"
+#include "model/core/KorvDataBase.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Pages.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/frmSplash.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskCursor.h"
+#include "ui/views/Views.h"
 
 namespace {
 
@@ -57,4 +67,57 @@ TEST_F(ShellPicturesChild, SplashOverTheMainWindow) {
   Application->ProcessMessages();
   EXPECT_TRUE(main->Enabled());
   main->Free();
+}
+
+TEST_F(ShellPicturesChild, MainWindowPagesMenusAndASplitModel) {
+  TfrmKorv* w = NewForm<TfrmKorv>(nullptr);
+  w->SetWindowState(TWindowState::wsNormal);
+  w->SetBounds(0, 0, 1000, 700);
+  w->Show();
+  ASSERT_TRUE(WaitUntilShown(w));
+  for (int p = 0; p < kMainPageCount; ++p) {
+    w->PageControl1->SetActivePageIndex(p);
+    w->PageControl1Change(w->PageControl1);
+    for (int i = 0; i < 10; ++i) Application->ProcessMessages();
+    Application->Idle();
+    const std::string name = "main-page" + std::to_string(p);
+    EXPECT_TRUE(GrabToPng(w, Picture(name))) << name;
+    EXPECT_GE(Grab(w).ShownPixels(), 500) << name << " shows nothing";
+  }
+  w->PageControl1->SetActivePageIndex(0);
+  w->PageControl1Change(w->PageControl1);
+
+  fixture::BuildGrid(*w->Desktop->Database, 4, 3);
+  w->Action("acAblFugg")->Execute();
+  w->Action("acAblVizsz")->Execute();
+  ASSERT_EQ(w->Desktop->ViewCount(), 3);
+  w->Desktop->View(2)->SetViewKind(kViewXY);
+  w->Desktop->View(3)->SetViewKind(kViewPersp);
+  for (int i = 1; i <= 3; ++i) w->Desktop->View(i)->ZoomAll();
+  for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+  Application->Idle();
+  EXPECT_TRUE(GrabToPng(w, Picture("main-split")));
+
+  for (const char* menu : {"mnFajl", "mnSzerkeszt", "mnBeallitas", "mnNezetek", "mnAblakok"}) {
+    const std::string name = std::string("menu-") + menu;
+    EXPECT_TRUE(GrabMenuToPng(w->MenuItem(menu), 40, 40, Picture(name))) << name;
+  }
+  EXPECT_TRUE(GrabMenuToPng(w->GlobalPopup, 300, 300, Picture("menu-popup")));
+
+  // Keys on the X display: the window hears them before its controls, and
+  // the menu is asked before an action outside it with the same key.
+  std::vector<std::string> ran;
+  w->acfrmKorv->OnUpdate = [](TBasicAction*, bool& handled) { handled = true; };
+  for (const char* name : {"acRedraw", "acSelectAll", "acNagyit_Sh"}) {
+    TAction* a = w->Action(name);
+    a->SetEnabled(true);
+    a->OnExecute = [&ran, name](TObject*) { ran.push_back(name); };
+  }
+  w->Desktop->ActiveView()->SetFocus();
+  SendKey(w, 'R', ssCtrl);
+  SendKey(w, 0xBF, ssCtrl);
+  w->Action("acRedraw")->SetShortCut(ShortCut('A', ssCtrl));
+  SendKey(w, 'A', ssCtrl);
+  EXPECT_EQ(ran, (std::vector<std::string>{"acRedraw", "acNagyit_Sh", "acSelectAll"}));
+  w->Free();
 }

@@ -1,4 +1,4 @@
-// On a real X display the model view desktop shows a frame model and a plate model in three split views (X-Z, perspective, X-Y) with the axis symbol drawn over each, the plate also as a shell in the solid view, and the view's metafile plays back to the same model (each picture saved as a PNG to be looked at); the display tells where the pointer is and what is held down without taking any input.
+// On a real X display the model view desktop shows a frame model (also deformed by a result) and a plate model in three split views (X-Z, perspective, X-Y) with the axis symbol drawn over each, the plate also as a shell in the solid view, and the view's metafile plays back to the same model (each picture saved as a PNG to be looked at); the display tells where the pointer is and what is held down without taking any input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
+#include "ui/views/tests/ResultFileFixture.h"
 
 namespace {
 
@@ -87,6 +88,24 @@ void BuildPlate(TKorvDataBase& db) {
       fixture::AddSurface(db, {a, b, c, d}, {line(a, b), line(b, c), line(d, c), line(a, d)}, ekPlate);
     }
 }
+
+// The frame swaying along x, more the higher a node lies.
+class TSway : public TViewResultObjects {
+ public:
+  explicit TSway(TKorvDataBase& db) : db_(db) {}
+  bool Translation(int32_t kind, int64_t index, int32_t, TVector3& t) const override {
+    if (kind != 0) return false;
+    TVector3 p{};
+    db_.Nodes().GetCoord(index, p);
+    t = {0.12 * p.z, 0, -0.02 * p.z};
+    return true;
+  }
+  void BarSections(int64_t, int32_t, int32_t, std::vector<TBarSection>& sections) const override { sections.clear(); }
+
+ private:
+  TKorvDataBase& db_;
+};
+const TSway* sway = nullptr;
 
 class TPicturesDesktop {
  public:
@@ -160,6 +179,32 @@ TEST(DesktopPicturesChild, FrameAndPlateModelsInThreeViewsAndAsAMetafile) {
     for (int y = 0; y < played.Height(); y += 2)
       for (int x = 0; x < played.Width(); x += 2) dark += played.Pixel(x, y) != clWhite ? 1 : 0;
     EXPECT_GT(dark, 100) << "the metafile holds no drawing";
+  }
+  {
+    // The first static result shown deformed: the sway read through the view's result objects.
+    TPicturesDesktop deformed("The space frame deformed by its first load case");
+    TKorvDataBase& db = *deformed.desktop->Database;
+    BuildFrame(db);
+    fixture::AddLoadCases(db, 3);
+    fixture::WriteResultSets(db, 1 << 1);
+    db.ModelSettings.ResultScales[6] = 1;
+    const TSway objects(db);
+    sway = &objects;
+    BindResultObjectsProc = [](TKorvDataBase*, uint8_t, uint8_t) -> const TViewResultObjects* { return sway; };
+    TViewPanel* first = deformed.desktop->View(1);
+    first->SetResultCase(1, 1, false, 0, 1);
+    first->SetDisplayKind(1);
+    first->SetDeformedMode(1);
+    deformed.ThreeViews();
+    ASSERT_TRUE(GrabToPng(&deformed.form, Picture("frame-deformed")));
+    for (int32_t i = 1; i <= 3; ++i) {
+      EXPECT_EQ(deformed.desktop->View(i)->ResultObjects, sway) << "view " << i;
+      EXPECT_GT(DrawnPixels(deformed.desktop->View(i)), 40) << "view " << i << " shows no model";
+    }
+    TVector3 top{};
+    deformed.desktop->View(1)->NodePos.GetCoord(3, top);  // the first column's top
+    EXPECT_NEAR(top.x, 0.12 * 7, 1e-9);
+    BindResultObjectsProc = nullptr;
   }
   {
     TPicturesDesktop plate("A wall of plate elements: X-Z, perspective and X-Y views");

@@ -24,6 +24,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/tests/ResultFileFixture.h"
 #include "platform/gl/GlContext.h"
 #include "ui/views/InfoList.h"
 #include "ui/views/TaskObj.h"
@@ -503,6 +504,21 @@ TEST_F(ModelDesktop, ChangesThatMakeResultsStaleEmptyEveryViewsRanges) {
   }
 }
 
+TEST_F(ModelDesktop, ResultDisplayBroadcastsReachEveryView) {
+  fixture::BuildGrid(Db(), 2, 2);
+  fixture::AddLoadCases(Db(), 3);
+  fixture::WriteResultSets(Db(), 1 << 1);
+  desktop->SplitVertical(1, 0.5);
+  desktop->SelectResultPageAllViews(0);  // the static page: linear results, case 1
+  for (int32_t i = 1; i <= 2; ++i) EXPECT_EQ(desktop->View(i)->AnalysisKind, 1) << i;
+  desktop->SelectCaseAllViews(3);
+  for (int32_t i = 1; i <= 2; ++i) EXPECT_EQ(desktop->View(i)->CaseId, 3) << i;
+  desktop->ClearResultDisplayAllViews();
+  for (int32_t i = 1; i <= 2; ++i) EXPECT_EQ(desktop->View(i)->AnalysisKind, 0) << i;
+  desktop->DoStoreyInserted(1, true);
+  for (int32_t i = 1; i <= 2; ++i) EXPECT_TRUE(desktop->View(i)->GetArchVisible(1, 1)) << i;
+}
+
 namespace {
 
 // Records each single-entity redraw: which node or support, on which device,
@@ -609,6 +625,26 @@ TEST_F(ModelDesktop, AnUndoneStepKeepsResultsShownOnlyOnAResultPage) {
   page = 0;
   desktop->DoAfterRestore(step);
   for (int32_t i = 1; i <= 3; ++i) EXPECT_EQ(desktop->View(i)->AnalysisKind, 0) << "view " << i;
+}
+
+TEST_F(ModelDesktop, RestoredEntitiesComeBackUnselectedAndSelectionClearsOnlyWhenThereIsOne) {
+  fixture::BuildGrid(Db(), 2, 2);
+  Db().SelectAll(true);
+  TUndoStepRec step{};
+  step.Mask = 0x0020;  // background only: the selection stays
+  desktop->DoAfterRestore(step);
+  EXPECT_TRUE(Db().HasSelection());
+  step.Mask = 0x0004;
+  desktop->DoAfterRestore(step);
+  EXPECT_FALSE(Db().HasSelection());
+  EXPECT_TRUE(Db().Nodes().HasFlag(1, 0x2000));
+  desktop->View(1)->Invalid = TViewChangeSet{};
+  desktop->ClearSelection(true);  // nothing selected: no redraw
+  EXPECT_FALSE(desktop->View(1)->Invalid.Has(vcRepaint));
+  Db().SelectAll(true);
+  desktop->ClearSelection(true);
+  EXPECT_FALSE(Db().HasSelection());
+  EXPECT_TRUE(desktop->View(1)->Invalid.Has(vcRepaint));
 }
 
 namespace {

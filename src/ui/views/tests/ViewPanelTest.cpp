@@ -13,6 +13,7 @@
 #include "platform/gdi/Metafile.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "foundation/background/GeomList.h"
 #include "foundation/background/LayerListFile.h"
 #include "loads/data/LoadRecords.h"
 #include "foundation/settings/ProgramFolders.h"
@@ -23,6 +24,7 @@
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewLists.h"
 #include "ui/views/Views.h"
+#include "ui/views/tests/ResultFileFixture.h"
 
 namespace {
 
@@ -82,6 +84,20 @@ TEST_F(ViewPanel, StateRecordRoundTripsByteForByte) {
   view->GetViewState(b);
   for (size_t i = 0; i < sizeof a; ++i)
     ASSERT_EQ(reinterpret_cast<const uint8_t*>(&a)[i], reinterpret_cast<const uint8_t*>(&b)[i]) << "offset " << i;
+}
+
+TEST_F(ViewPanel, AStoredResultIsNumberedByTheResultSetsAndWrittenBackAsRead) {
+  fixture::BuildGrid(db, 2, 2);
+  fixture::WriteResultSets(db, 1 << 2);
+  TViewStateRec a;
+  view->GetViewState(a);
+  a.AnalysisKind = 2, a.Case = 1, a.Step = 2, a.EnvelopeKind = 0, a.DisplayKind = 1, a.Component = 1;
+  view->SetViewState(a);
+  EXPECT_EQ(view->ResultNumber, 2);  // the second increment of the first entry
+  EXPECT_EQ(view->CaseId, 3);        // which analysed load case 3
+  TViewStateRec b;
+  view->GetViewState(b);
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
 }
 
 TEST_F(ViewPanel, DamagedRecordIsRepairedBeforeUse) {
@@ -285,11 +301,10 @@ TEST_F(ViewPanel, PageRecordFollowsTheResultsThatExist) {
     uint8_t expectKind;
     int32_t expectComponent;
   };
-  static int present = 0;
-  ResultCaseCountProc = [](TKorvDataBase*, int32_t kind) { return (present >> kind) & 1 ? 3 : 0; };
+  fixture::BuildGrid(db, 2, 2);
   for (const TCase& c : {TCase{1, 1 << 1, 1, 3}, TCase{1, 1 << 2, 2, 1}, TCase{1, 0, 0, 3}, TCase{3, 1 << 4, 4, 171},
                          TCase{4, 0, 0, 3}, TCase{5, 1 << 1, 0, 3}}) {
-    present = c.present;
+    fixture::WriteResultSets(db, c.present);
     TPageRecord r{c.kind, 3, 0, 0, 2, 2, 3};
     view->PageRecords[0] = r;
     view->CheckPageRecord(0);
@@ -297,15 +312,14 @@ TEST_F(ViewPanel, PageRecordFollowsTheResultsThatExist) {
     EXPECT_EQ(+view->PageRecords[0].Component, c.expectComponent) << int(c.kind) << " " << c.present;
   }
   // Reinforcement components without reinforcement parameters in the model show nothing.
-  present = 1 << 1;
+  fixture::WriteResultSets(db, 1 << 1);
   view->PageRecords[3] = TPageRecord{1, 3, 0, 0, 1, 1, 81};
   view->CheckPageRecord(3);
   EXPECT_EQ(+view->PageRecords[3].DisplayKind, 0);
   EXPECT_EQ(+view->PageRecords[3].AnalysisKind, 1);
-  present = 0;
+  fixture::WriteResultSets(db, 0);
   view->SelectResultPage(0);  // no results at all
   EXPECT_EQ(view->AnalysisKind, 0);
-  ResultCaseCountProc = nullptr;
 }
 
 TEST_F(ViewPanel, CopyTakesTheStateAndThePartFlags) {
@@ -538,6 +552,28 @@ TEST_F(ViewPanel, LayerFlagsFollowDeletedAndAddedLayers) {
   EXPECT_TRUE(view->LayerIdent.GetValue(2));
 }
 
+TEST_F(ViewPanel, BackgroundPolygonsOfTheViewsVisibleLayersAreIndexedByTheWindow) {
+  TGeomList& background = db.Background();
+  for (int32_t l = 1; l <= 2; ++l) background.AddLayer(l, "L" + std::to_string(l), 0, 1, 0.1f, 1);
+  TGeomLineRec near{{1, -1, -1, -1.0f}, {0, 0, 0}, {2, 0, 1}}, far{{1, -1, -1, -1.0f}, {50, 0, 50}, {60, 0, 50}};
+  TGeomLineRec hidden{{2, -1, -1, -1.0f}, {0, 0, 0}, {1, 0, 1}};
+  for (TGeomLineRec* r : {&near, &far, &hidden}) background.Lines().AppendRecord(r);
+  view->LayerVisible.Clear();
+  view->LayerVisible.Add(1);
+  view->LayerVisible.Add(0);  // the view hides layer 2
+  view->FitDepth = false;
+  view->Projector()->SetWindowExact(-1, -1, 10, 10);
+  view->Invalidate({vcLayerPolys, vcWindowIndex});
+  ASSERT_EQ(view->DispatchChanges({vcWindowIndex}), 1);
+  ASSERT_EQ(view->LayerPolys.Count(), 2);
+  ASSERT_EQ(view->LayerPolysScr.Count(), 2);
+  ASSERT_EQ(view->WinLayerPolys.Count(), 1);
+  EXPECT_EQ(view->WinLayerPolys.GetValue(1), 1);
+  TAzonPoliRec e{};
+  ASSERT_TRUE(view->LayerPolysScr.GetEntry(1, e));
+  EXPECT_EQ(+e.Max[2], 1);
+}
+
 TEST_F(ViewPanel, PositionsAndTheWindowIndexFollowTheModelAndTheWindow) {
   for (TVector3 p : {TVector3{0, 0, 0}, TVector3{10, 0, 0}, TVector3{100, 0, 0}, TVector3{100, 0, 50}})
     db.Nodes().AddNode(p, 0, false, 0);
@@ -701,6 +737,148 @@ TEST_F(ViewPanel, SupportDepthBoxReachesTheEndsOfItsArms) {
   EXPECT_NEAR(h.BoxMax[0] - h.BoxMin[0], 9 * px, 1e-9);  // the x arm
   EXPECT_NEAR(h.BoxMax[2] - h.BoxMin[2], 18 * px, 1e-9);  // the arm of the rotation about z
   EXPECT_NEAR(h.BoxMax[1] - h.BoxMin[1], 0, 1e-9);
+}
+
+namespace {
+// Every node moves by (0, 0, 1) per unit of result number.
+class TLiftedNodes : public TViewResultObjects {
+ public:
+  bool Translation(int32_t kind, int64_t, int32_t result, TVector3& t) const override {
+    if (kind != 0) return false;
+    t = {0, 0, double(result)};
+    return true;
+  }
+  void BarSections(int64_t, int32_t, int32_t, std::vector<TBarSection>& sections) const override { sections.clear(); }
+};
+TLiftedNodes liftedNodes;
+}  // namespace
+
+TEST_F(ViewPanel, DeformedShapeMovesThePositionsAndTheLinePolylines) {
+  fixture::BuildGrid(db, 2, 1, false);
+  fixture::WriteResultSets(db, 1 << 1);
+  BindResultObjectsProc = [](TKorvDataBase*, uint8_t, uint8_t) -> const TViewResultObjects* { return &liftedNodes; };
+  db.ModelSettings.ResultScales[6] = 3;
+  view->FitDepth = false;
+  view->Projector()->SetWindowExact(-10, -10, 10, 10);
+  view->SetResultCase(1, 2, false, 0, 1);  // result 2: lifted by 2 x 3
+  view->SetDisplayKind(1);
+  view->SetDeformedMode(1);
+  view->Invalidate({vcFlagSizes, vcPositions, vcWindowIndex});
+  ASSERT_EQ(view->DispatchChanges({vcWindowIndex}), 1);
+  BindResultObjectsProc = nullptr;
+  TVector3 p{};
+  view->NodePos.GetCoord(2, p);
+  EXPECT_EQ(p, (TVector3{1, 0, 6}));
+  view->LineMidPos.GetCoord(1, p);
+  EXPECT_EQ(p.z, 0);  // midpoints have no displacement of their own here
+  // A line drawn deformed keeps its polyline in the window index.
+  db.Lines().SetKind(1, lkBeam);
+  view->Invalidate({vcWindowIndex});
+  ASSERT_EQ(view->DispatchChanges({vcWindowIndex}), 1);
+  TAzonPoliRec e{};
+  ASSERT_TRUE(view->WinLinePolys.GetEntry(1, e));
+  EXPECT_EQ(+e.VertexCount, 2);
+  // Without the result objects the model stays where it is.
+  view->BindResultObjects(false);
+  view->Invalidate({vcPositions});
+  ASSERT_EQ(view->DispatchChanges({vcPositions}), 1);
+  view->NodePos.GetCoord(2, p);
+  EXPECT_EQ(p.z, 0);
+}
+
+TEST_F(ViewPanel, InterfacesAndLineSupportsJoinTheWindowIndexAndTheDepthList) {
+  for (TVector3 p : {TVector3{0, 0, 0}, TVector3{4, 0, 0}, TVector3{0, 0, 1}, TVector3{4, 0, 1}})
+    db.Nodes().AddNode(p, 0, false, 0);
+  fixture::AddLine(db, 1, 2);
+  fixture::AddLine(db, 3, 4);
+  TInterfaceRec joint{};
+  joint.Kind = ikLines;
+  joint.Side1 = 1;
+  joint.Side2 = 2;
+  db.Interfaces().AddInterface(joint);
+  TSupportRec support{};
+  support.Kind = 5;
+  support.Ref = 1;
+  support.Stiffness[0] = 1e10;
+  db.Supports().AddSupport(support);
+  view->FitDepth = false;
+  view->Projector()->SetWindowExact(-1, -1, 6, 3);
+  view->Invalidate({vcFlagSizes, vcPositions, vcWindowIndex, vcDepthList});
+  ASSERT_EQ(view->DispatchChanges({vcWindowIndex, vcDepthList}), 1);
+  ASSERT_EQ(view->WinInterfaces.Count(), 1);
+  EXPECT_EQ(view->WinSupports.Count(), 1);
+  std::vector<int> kinds;
+  const THiddenLineRec* interface = nullptr;
+  for (int64_t i = 0; i < view->HiddenList.Count(); ++i) {
+    const THiddenLineRec& h = view->HiddenList.Records()[i];
+    kinds.push_back(h.Kind);
+    if (h.Kind == 3) interface = &h;
+  }
+  // Two lines, the line support on either side of its line, the interface.
+  EXPECT_EQ(kinds, (std::vector<int>{0, 0, 2, 2, 3}));
+  ASSERT_NE(interface, nullptr);
+  EXPECT_EQ(+interface->BoxMin[0], 0);
+  EXPECT_EQ(+interface->BoxMax[0], 4);
+  EXPECT_EQ(+interface->BoxMax[2], 1);  // both lines
+  // Out of the window: not indexed.
+  view->Projector()->SetWindowExact(10, 10, 20, 20);
+  view->Invalidate({vcWindowIndex});
+  ASSERT_EQ(view->DispatchChanges({vcWindowIndex}), 1);
+  EXPECT_EQ(view->WinInterfaces.Count(), 0);
+}
+
+TEST_F(ViewPanel, ColourScaleIsRebuiltFromTheComponentsSettings) {
+  static int chosen = 0;
+  ChooseScaleColoursProc = [](int32_t count, std::array<int32_t, 31>& indexes, bool, bool reverse) {
+    chosen = count;
+    for (int32_t i = 0; i < count + 2; ++i) indexes[size_t(i)] = reverse ? 30 - i : i;
+  };
+  view->AnalysisKind = 1;
+  view->Component = 9;
+  view->SetDisplayKind(2);
+  view->SetComponentColourCount(9, 5);
+  view->SetComponentScaleMode(9, 3);
+  view->ModelRanges[8] = {-10, 30};
+  view->RebuildColourScale();
+  EXPECT_EQ(chosen, 5);  // a colour map: one band per level
+  EXPECT_EQ(view->Colours[1], 1);
+  EXPECT_FLOAT_EQ(view->Levels[1], float(-10 - 10.0001 * 1e-5));
+  TLevels stored{};
+  view->GetComponentLevels(9, stored);
+  EXPECT_EQ(stored, view->Levels);
+  // Diagrams of one fewer band; the reversed half of an animation reverses them.
+  view->SetDisplayKind(1);
+  view->AnimReversed = true;
+  view->RebuildColourScale();
+  EXPECT_EQ(chosen, 4);
+  EXPECT_EQ(view->Colours[0], 30);
+  ChooseScaleColoursProc = nullptr;
+  // Unset, the bands keep palette index 0.
+  view->RebuildColourScale();
+  EXPECT_EQ(view->Colours[1], 0);
+}
+
+TEST_F(ViewPanel, ResultBitsUpdateOnceInTheirPlaceAndRebuildTheScale) {
+  static std::vector<int32_t> updated;
+  updated.clear();
+  ResultUpdateProc = [](TViewPanel*, int32_t bit) { updated.push_back(bit); };
+  view->AnalysisKind = 1;
+  view->Component = 9;
+  view->SetDisplayKind(2);
+  view->SetComponentColourCount(9, 3);
+  view->SetDeformedMode(1);
+  view->Validate({vcPositions});
+  view->Invalidate({15, vcResults, 26, 27});
+  ASSERT_EQ(view->DispatchChanges({15, vcResults, 27}), 1);
+  ResultUpdateProc = nullptr;
+  EXPECT_TRUE(view->Invalid.Has(vcPositions));  // new displacements move the deformed shape
+  EXPECT_FALSE(view->Invalid.Has(vcResults));
+  EXPECT_FALSE(view->Invalid.Has(15));
+  EXPECT_FALSE(view->Invalid.Has(27));
+  EXPECT_FALSE(view->Invalid.Has(26));  // 27 dispatched it in its place
+  // Displacements and the vibration run build no buffers; the others do, once.
+  EXPECT_EQ(updated, (std::vector<int32_t>{15, 27}));
+  EXPECT_EQ(view->ColourCount, 3);
 }
 
 namespace {

@@ -1,0 +1,812 @@
+#include "ui/main/MainWindow.h"
+
+#include <set>
+
+#include "files/ModelCommands.h"
+#include "files/RecoveryFiles.h"
+#include "foundation/gui/UiProcs.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextProcs.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "model/AutoSaveTimer.h"
+#include "model/core/KorvDataBase.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Bars.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Pages.h"
+#include "platform/vcl/Panels.h"
+#include "platform/vcl/Timer.h"
+#include "platform/system/SysFiles.h"
+#include "ui/controls/KvComp00.h"
+#include "ui/main/DesktopHooks.h"
+#include "ui/main/ExceptionMessages.h"
+#include "ui/main/MainMenus.h"
+#include "ui/main/MertekegysegTaszk.h"
+#include "ui/main/MenuTexts.h"
+#include "ui/main/MessageBoxes.h"
+#include "ui/main/RecentFiles.h"
+#include "ui/main/StartUp.h"
+#include "ui/main/NewModelChoice.h"
+#include "ui/main/frInfo.h"
+#include "ui/main/frmNew.h"
+#include "ui/main/frOperList.h"
+#include "ui/main/frmSplash.h"
+#include "ui/views/DesktopUndo.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ScopeExit.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/Views.h"
+
+TfrmKorv* frmKorv = nullptr;
+
+namespace {
+
+// The commands this build carries out; every other action of the menus and
+// tool bars is shown disabled until its window or tool exists.
+const std::set<std::string>& BuiltActions() {
+  static const std::set<std::string> names = {
+      "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acUndo", "acRedo", "acInfo", "acRedraw",
+      "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
+  };
+  return names;
+}
+
+// Captions of the actions whose texts the window numbers itself.
+struct TOwnCaption {
+  const char* Action;
+  int32_t Text;
+};
+constexpr TOwnCaption kOwnCaptions[] = {
+    {"acMentesNevvel", 12301}, {"acExport", 12302},      {"acImport", 12303},       {"acFejlec", 12304},
+    {"acPrintSetup", 12305},   {"acModellTar", 12306},   {"acAnyagTar", 12307},     {"acSzelvTar", 12308},
+    {"acKilep", 12309},        {"acSelectAll", 12310},   {"acCopy", 12311},         {"acDelete", 12312},
+    {"acInfo", 12313},         {"acRedraw", 12314},      {"acSzimbolumok", 12315},  {"acFeliratozas", 12316},
+    {"acMegjelenites", 12317}, {"acGridKurzor", 12318},  {"acSzerkesztes", 12319},  {"acRajz", 12320},
+    {"acVonalzoBeall", 12321}, {"acSzabvany", 12322},    {"acMertek", 12323},       {"acGravitacio", 12324},
+    {"acAdatbiztonsag", 12325}, {"acSzinek", 12326},     {"acBetutipusok", 12327},  {"acNyelv", 12328},
+    {"acNezetXZ", 12329},      {"acNezetXY", 12330},     {"acNezetYZ", 12331},      {"acPersp", 12332},
+    {"acAblInfo", 12333},      {"acAblKoord", 12334},    {"acAblColor", 12335},     {"acAblVizsz", 12336},
+    {"acAblFugg", 12337},      {"acAblTorles", 12338},   {"acHelpContents", 12339}, {"acHelpIndex", 12340},
+    {"acHelpOnHelp", 12341},   {"acWeb", 12342},         {"acWebService", 12343},   {"acAbout", 12344},
+    {"acGrafCsp", 12345},      {"acHorOsztas", 12346},   {"acVerOsztas", 12347},    {"acVonFelArany", 12348},
+    {"acMetszes", 12349},      {"acEltol", 12350},       {"acForgat", 12351},       {"acTukroz", 12352},
+    {"acSkalaz", 12353},       {"acGeomEll", 12354},     {"acfelkereso", 12355},    {"acGeoMeroleg", 12356},
+    {"acGeoParh", 12357},      {"acAnyag", 12358},       {"acSzelveny", 12359},     {"acRud", 12360},
+    {"acFelulet", 12361},      {"acCsTamasz", 12362},    {"acVTamasz", 12363},      {"acFTamasz", 12364},
+    {"acTest", 12365},         {"acRugo", 12366},        {"acKontakt", 12367},      {"acSzabFok", 12368},
+    {"acTartomany", 12369},    {"acLyuk", 12370},        {"acHaloGeneralas", 12371}, {"acTehereset", 12372},
+    {"acTeherKomb", 12373},    {"acCsTeher", 12374},     {"acRKTeher", 12375},      {"acRMTeher", 12376},
+    {"acRudHom", 12377},       {"acFelHom", 12378},      {"acFMTeher", 12379},      {"acFelElm", 12380},
+    {"acFolyTeher", 12381},    {"acOnsuly", 12382},      {"acTamMozg", 12383},      {"acCsTomeg", 12384},
+    {"acFoldreng", 12385},     {"acHosszValt", 12386},   {"acFeszit", 12387},       {"acHatasAbra", 12388},
+    {"acTablak", 3145},
+};
+
+// The tools of the three model pages, in the order of their tool bars.
+const std::array<std::vector<const char*>, 3> kPageToolActions = {{
+    {"acGrafCsp", "acHorOsztas", "acVerOsztas", "acVonFelArany", "acMetszes", "acEltol", "acForgat", "acTukroz",
+     "acSkalaz", "acGeomEll", "acfelkereso", "acGeoMeroleg", "acGeoParh"},
+    {"acAnyag", "acSzelveny", "acRud", "acFelulet", "acCsTamasz", "acVTamasz", "acFTamasz", "acTest", "acRugo",
+     "acKontakt", "acSzabFok", "acTartomany", "acLyuk", "acHaloGeneralas"},
+    {"acTehereset", "acTeherKomb", "acCsTeher", "acRKTeher", "acRMTeher", "acRudHom", "acHosszValt", "acFeszit",
+     "acHatasAbra", "acFelHom", "acFMTeher", "acFelElm", "acFolyTeher", "acOnsuly", "acTamMozg", "acCsTomeg",
+     "acFoldreng"},
+}};
+constexpr const char* kPageTabs[kMainPageCount] = {"tabGeometria", "tabElemek",   "tabTerhek",  "tabStatika",
+                                                   "TabRezges",    "tabKihajlas", "tabVasalas", "tabAcel"};
+const std::pair<const char*, const char*> kPopupItems[] = {
+    {"acpopUndo", "acUndo"},          {"acpopRedo", "acRedo"},          {"-", ""},
+    {"pmiTeljes", "acTeljes_sh"},     {"pmiViewUndo", "acViewUndo_sh"}, {"pmiViewRedo", "acViewRedo_sh"},
+    {"-", ""},                        {"acpopNezetXZ", "acNezetXZ"},    {"acpopNezetXY", "acNezetXY"},
+    {"acpopNezetYZ", "acNezetYZ"},    {"acpopPersp", "acPersp"},
+};
+constexpr const char* kFileTools[] = {"acUj", "acBetolt", "acMent", "acUndo", "acRedo", "acRedraw", "acInfo"};
+
+// The undo history's step that names the window's own layout steps.
+constexpr int32_t kTextSplitStep = 3;
+constexpr uint16_t kSplitStepMask = 2560;
+
+}  // namespace
+
+TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
+  SetName("frmKorv");
+  frmKorv = this;
+  KeyPreview = true;
+  if (!TaskManager) {
+    CreateTaskManager();
+    ownsTaskManager_ = true;
+  }
+  autoSave_ = std::make_unique<TAutoSaveTimer>();
+  CreateActions();
+  CreateControls();
+  BuildMainMenu();
+  BuildPopupMenu();
+  BuildPageTools();
+  ApplyTexts();
+  HookFileCommands();
+  OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
+  Application->OnHint = [this](TObject* s) { AppHint(s); };
+  Application->OnActivate = [this](TObject*) {
+    if (TaskManager) TaskManager->ActivateCurrent();
+    AppInactive = false;
+  };
+  Application->OnDeactivate = [this](TObject*) {
+    if (TaskManager) TaskManager->DeactivateCurrent();
+    AppInactive = true;
+  };
+  if (ProgramSettings)
+    ProgramSettings->OnRecentFilesChanged = [this](TKorvIniFile*) { UpdateRecentFilesMenu(); };
+  UpdateRecentFilesMenu();
+  UpdateCaption();
+}
+
+TfrmKorv::~TfrmKorv() {
+  Application->OnHint = nullptr;
+  Application->OnActivate = nullptr;
+  Application->OnDeactivate = nullptr;
+  if (ProgramSettings) ProgramSettings->OnRecentFilesChanged = nullptr;
+  if (TaskManager) TaskManager->EndTasksFrom(0);
+  WriteErrorSaveProc = nullptr;
+  ModelFileShell = TModelFileShell{};
+  ModelDesktopShell = TModelDesktopShell{};
+  DesktopHooks = TDesktopHooks{};
+  StartupShell = TStartupShell{};
+  if (frmOperList) frmOperList->Desktop = nullptr;
+  // The list is one of this window's components: it goes with it.
+  if (ownsOperList_) frmOperList = nullptr;
+  // The desktop and the model go before the task manager they report to;
+  // the history they clear on the way reports to nobody.
+  Desktop->SetUndoChangeEvent(nullptr);
+  delete Desktop;
+  Desktop = nullptr;
+  if (ownsTaskManager_) FreeTaskManager();
+  if (frmKorv == this) frmKorv = nullptr;
+}
+
+TAction* TfrmKorv::Action(const std::string& name) const {
+  const auto it = actions_.find(name);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+TMenuItem* TfrmKorv::MenuItem(const std::string& name) const {
+  const auto it = menuItems_.find(name);
+  return it == menuItems_.end() ? nullptr : it->second;
+}
+
+bool TfrmKorv::IsBuiltAction(const std::string& name) { return BuiltActions().count(name) != 0; }
+
+void TfrmKorv::CreateActions() {
+  acfrmKorv = new TActionList(this);
+  acfrmKorv->SetName("acfrmKorv");
+  std::set<std::string> names;
+  for (const TMenuRow& r : MainMenuRows())
+    if (r.Action && *r.Action) names.insert(r.Action);
+  for (const TKeyRow& k : MainKeyRows())
+    if (std::string(k.Target).rfind("ac", 0) == 0) names.insert(k.Target);
+  for (const auto& page : kPageToolActions) names.insert(page.begin(), page.end());
+  for (const char* a : kFileTools) names.insert(a);
+  for (const std::string& name : names) {
+    auto* a = new TAction(this);
+    a->SetName(name);
+    a->SetActionList(acfrmKorv);
+    a->OnExecute = [this, name](TObject*) { ExecuteAction(name); };
+    a->SetEnabled(IsBuiltAction(name));
+    actions_[name] = a;
+  }
+  for (const TKeyRow& k : MainKeyRows())
+    if (TAction* a = Action(k.Target)) a->SetShortCut(k.Key);
+  // One pass updates every action: the rules share the model's counts.
+  acfrmKorv->OnUpdate = [this](TBasicAction* a, bool& handled) {
+    if (a == acfrmKorv->Actions(0)) UpdateAllActions();
+    handled = true;
+  };
+}
+
+void TfrmKorv::CreateControls() {
+  SetWindowState(TWindowState::wsMaximized);
+  SetBounds(0, 0, 1000, 720);
+
+  pnlfelso = new TPanel(this);
+  pnlfelso->SetName("pnlfelso");
+  pnlfelso->SetParent(this);
+  pnlfelso->SetAlign(TAlign::alTop);
+  pnlfelso->SetBevelOuter(TBevelCut::bvNone);
+  pnlfelso->SetCaption("");
+
+  ToolFile = new TToolBar(this);
+  ToolFile->SetName("ToolFile");
+  ToolFile->SetParent(pnlfelso);
+  ToolFile->SetShowCaptions(true);
+  ToolFile->SetButtonHeight(22);
+
+  PageControl1 = new TPageControl(this);
+  PageControl1->SetName("PageControl1");
+  PageControl1->SetParent(pnlfelso);
+  for (int32_t i = 0; i < kMainPageCount; ++i) {
+    auto* t = new TTabSheet(this);
+    t->SetName(kPageTabs[i]);
+    t->SetPageControl(PageControl1);
+    t->HelpContext = kPageHelpContexts[size_t(i)];
+    Tabs[size_t(i)] = t;
+  }
+  for (size_t i = 0; i < PageTools.size(); ++i) {
+    auto* bar = new TToolBar(this);
+    bar->SetParent(Tabs[i]);
+    bar->SetAlign(TAlign::alClient);
+    bar->SetShowCaptions(true);
+    PageTools[i] = bar;
+  }
+  PageTools[0]->SetName("ToolGeometria");
+  PageTools[1]->SetName("ToolElemek");
+  PageTools[2]->SetName("ToolTerhek");
+  PageControl1->SetActivePageIndex(0);
+  PageControl1->OnChange = [this](TObject* s) { PageControl1Change(s); };
+
+  pnlAlso = new TPanel(this);
+  pnlAlso->SetName("pnlAlso");
+  pnlAlso->SetParent(this);
+  pnlAlso->SetAlign(TAlign::alBottom);
+  pnlAlso->SetBevelOuter(TBevelCut::bvNone);
+  pnlAlso->SetCaption("");
+  pnlAlso->SetHeight(22);
+  sb1 = new TStatusBar(this);
+  sb1->SetName("sb1");
+  sb1->SetParent(pnlAlso);
+  sb1->SetAlign(TAlign::alClient);
+  sb1->AddPanel();
+
+  ProgressBar = new TProcessBar(this);
+  ProgressBar->SetParent(sb1);
+  ProgressBar->SetVisible(false);
+
+  Desktop = new TModellViewDesktop(this, this);
+  Desktop->SetAlign(TAlign::alClient);
+  Desktop->Create();
+  Desktop->SetUndoChangeEvent([this](TUndoManager*) { ChangeUndo(); });
+  LayoutBars();
+}
+
+void TfrmKorv::LayoutBars() {
+  const int32_t toolHeight = ToolFile->ButtonHeight() + 4;
+  const int32_t pageHeight = ToolFile->ButtonHeight() + 34;
+  pnlfelso->SetHeight(toolHeight + pageHeight + 3);
+  ToolFile->SetBounds(0, 0, pnlfelso->Width(), toolHeight);
+  PageControl1->SetBounds(0, toolHeight, pnlfelso->Width(), pageHeight + 1);
+}
+
+void TfrmKorv::Resize() {
+  TfrmDefault::Resize();
+  if (pnlfelso) LayoutBars();
+  if (sb1 && sb1->PanelCount() > 0) sb1->Panels(0)->SetWidth(sb1->Width());
+  if (ProgressBar) ProgressBar->SetBounds(3, 4, std::max(0, sb1->Width() - 6), std::max(0, sb1->Height() - 6));
+}
+
+void TfrmKorv::BuildMainMenu() {
+  FoMenu = new TMainMenu(this);
+  FoMenu->SetName("FoMenu");
+  std::vector<TMenuItem*> parents(3, nullptr);
+  parents[0] = FoMenu->Items();
+  for (const TMenuRow& r : MainMenuRows()) {
+    auto* item = new TMenuItem(this);
+    std::string name = r.Name ? r.Name : "";
+    // The recent-file items keep the names the recent list looks for.
+    if (r.Tag > 0) name = "F" + std::to_string(r.Tag) + "1";
+    if (!name.empty()) {
+      item->SetName(name);
+      menuItems_[name] = item;
+    }
+    item->Tag = r.Tag;
+    if (r.Kind == TMenuRowKind::Separator) item->SetCaption("-");
+    if (r.Kind == TMenuRowKind::Radio) item->SetRadioItem(true);
+    parents[r.Level]->Add(item);
+    if (r.Kind == TMenuRowKind::Menu && r.Level + 1 < 3) parents[r.Level + 1] = item;
+    if (r.Action && *r.Action) {
+      if (TAction* a = Action(r.Action)) item->SetAction(a);
+    } else if (r.Kind == TMenuRowKind::Radio || r.Kind == TMenuRowKind::Check ||
+               (r.Kind == TMenuRowKind::Item && r.Tag == 0)) {
+      item->SetEnabled(false);
+    }
+    if (r.Hidden) item->SetVisible(false);
+  }
+  // A key given to a menu item goes to the action the item shows.
+  for (const TKeyRow& k : MainKeyRows())
+    if (TMenuItem* m = MenuItem(k.Target)) {
+      if (auto* a = dynamic_cast<TAction*>(m->Action()))
+        a->SetShortCut(k.Key);
+      else
+        m->SetShortCut(k.Key);
+    }
+}
+
+void TfrmKorv::BuildPopupMenu() {
+  GlobalPopup = new TPopupMenu(this);
+  GlobalPopup->SetName("GlobalPopup");
+  // The items run the main actions but are shown and hidden on their own,
+  // by the task and the hit under the cursor.
+  for (const auto& [name, action] : kPopupItems) {
+    auto* item = new TMenuItem(this);
+    if (std::string(name) == "-") {
+      item->SetCaption("-");
+    } else {
+      item->SetName(name);
+      menuItems_[name] = item;
+      const std::string target = action;
+      item->OnClick = [this, target](TObject*) {
+        if (TAction* a = Action(target); a && a->Enabled()) a->Execute();
+      };
+    }
+    GlobalPopup->Items()->Add(item);
+  }
+  GlobalPopup->OnPopup = [this](TObject* s) { GlobalPopupPopup(s); };
+}
+
+void TfrmKorv::BuildPageTools() {
+  for (const char* name : kFileTools) {
+    auto* b = new TToolButton(this);
+    b->SetParent(ToolFile);
+    b->SetAction(Action(name));
+    const std::string action = name;
+    if (action != "acUndo" && action != "acRedo") continue;
+    // The arrow beside undo (redo) lists the steps it would walk.
+    const bool redo = action == "acRedo";
+    auto* list = new TToolButton(this);
+    list->SetName(redo ? "btnRedoList" : "btnUndoList");
+    list->SetParent(ToolFile);
+    list->SetCaption("\u25BE");
+    list->OnClick = [this, list, redo](TObject*) {
+      if (!frmOperList) return;
+      frmOperList->Desktop = Desktop;
+      frmOperList->ShowForModel(redo, ScreenToClient(list->ClientToScreen(Point(0, list->Height()))), list);
+    };
+    (redo ? btnRedoList : btnUndoList) = list;
+  }
+  ToolFile->ArrangeButtons();
+  for (size_t p = 0; p < PageTools.size(); ++p) {
+    for (const char* name : kPageToolActions[p]) {
+      auto* b = new TToolButton(this);
+      b->SetParent(PageTools[p]);
+      b->SetAction(Action(name));
+    }
+    PageTools[p]->ArrangeButtons();
+  }
+}
+
+void TfrmKorv::ApplyTexts() {
+  const auto text = [](int32_t id) { return ProgramText(id); };
+  for (const TOwnCaption& c : kOwnCaptions)
+    if (TAction* a = Action(c.Action)) {
+      const std::string caption = text(c.Text);
+      a->SetCaption(caption);
+      a->SetHint(CaptionHint(caption, ShortPart(caption)));
+    }
+  for (const TTextRow& row : MainWindowTextRows()) {
+    const TControlTexts t = BuildControlTexts(row, text);
+    const std::string name = row.Control;
+    if (TAction* a = Action(name)) {
+      if (t.SetsCaption && !t.Caption.empty()) a->SetCaption(t.Caption);
+      if (t.SetsHint && !t.Hint.empty()) a->SetHint(t.Hint);
+    } else if (TMenuItem* m = MenuItem(name)) {
+      if (t.SetsCaption) m->SetCaption(t.Caption);
+      if (t.SetsHint) m->Hint = t.Hint;
+    } else {
+      for (TTabSheet* tab : Tabs)
+        if (tab->Name() == name && t.SetsCaption) tab->SetCaption(t.Caption);
+    }
+  }
+  // The view items of the main menu show their view's action by the item's
+  // own short caption.
+  for (const char* item : {"mnNagyit", "mnKicsinyit", "mnTeljes", "mnEltol", "mnForgat", "mnViewUndo", "mnViewRedo"})
+    if (TMenuItem* m = MenuItem(item))
+      if (TBasicAction* a = m->Action())
+        if (auto* act = dynamic_cast<TAction*>(a); act && act->Caption().empty()) act->SetCaption(m->Caption());
+  if (TMenuItem* m = MenuItem("mnPerspBeall")) m->SetCaption(ShortPart(text(8)) + "...");
+  HideRedundantSeparators(FoMenu);
+  // The bar and the tool bars take their sizes from the texts.
+  SetMenu(FoMenu);
+  ToolFile->ArrangeButtons();
+  for (TToolBar* bar : PageTools) bar->ArrangeButtons();
+}
+
+void TfrmKorv::HookFileCommands() {
+  TModelFileShell& s = ModelFileShell;
+  s.DataBase = Desktop->Database.get();
+  s.AutoSaveTimer = autoSave_.get();
+  s.EndTasksFrom = [](int32_t level) {
+    if (TaskManager) TaskManager->EndTasksFrom(level);
+  };
+  s.ResetModel = [this] { Desktop->ResetModel(); };
+  s.BeginViewUpdate = [this] { Desktop->BeginViewUpdate(); };
+  s.EndViewUpdate = [this] { Desktop->EndViewUpdate(); };
+  s.ValidateAllViews = [this] { Desktop->ValidateAllViews({0}); };
+  s.FocusActiveView = [this] {
+    if (TViewPanel* v = Desktop->ActiveView()) v->FocusPanel();
+  };
+  s.UpdateCaption = [this] { UpdateCaption(); };
+  s.RepaintMainWindow = [this] { Repaint(); };
+  s.PageChanged = [this] { PageControl1Change(PageControl1); };
+  s.OpenDialog = [](const std::string& preset, const std::string& folder, std::string& chosen) {
+    TOpenDialog d;
+    d.Filter = ProgramText(kTextFileFilter);
+    d.DefaultExt = "kvs";
+    d.FileName = preset;
+    d.InitialDir = folder;
+    if (!d.Execute()) return false;
+    chosen = d.FileName;
+    return true;
+  };
+  s.SaveDialog = [](const std::string& folder, const std::string& fileName, std::string& chosen, int32_t& version,
+                    bool& withResults) {
+    TSaveDialog d;
+    d.Filter = ProgramText(kTextFileFilter);
+    d.DefaultExt = "kvs";
+    d.FileName = fileName;
+    d.InitialDir = folder;
+    d.Options |= ofOverwritePrompt;
+    if (!d.Execute()) return false;
+    chosen = d.FileName;
+    version = kCurrentVersionCode;
+    withResults = true;
+    return true;
+  };
+  s.AskYesNoCancel = [](const std::string& t) { return shell::AskYesNoCancel(t, 0); };
+  s.AskSaveModel = [](const std::string& t) { return shell::AskSaveModel(t); };
+
+  TKorvDataBase* db = Desktop->Database.get();
+  autoSave_->ModelModified = [db] { return db->PendingChanges.Has(ckModified); };
+  autoSave_->CurrentPage = [this] { return ActivePageIndex(); };
+  autoSave_->WriteAutoSave = [db] { return WriteAutoSave(*db); };
+  autoSaveTick_ = new TTimer(this);
+  autoSaveTick_->OnTimer = [this](TObject*) { autoSave_->Tick(); };
+  autoSave_->OnTimerChanged = [this](bool enabled, uint32_t interval) {
+    autoSaveTick_->SetInterval(interval);
+    autoSaveTick_->SetEnabled(enabled);
+  };
+  autoSave_->Create();
+  WriteErrorSaveProc = [] {
+    if (frmKorv && frmKorv->Desktop && frmKorv->Desktop->Database->NodeCount() > 0)
+      WriteErrorSave(*frmKorv->Desktop->Database);
+  };
+
+  ModelDesktopShell.WorkPage = [this] { return ActivePageIndex(); };
+  ModelDesktopShell.ShowWorkPage = [this](int32_t page) {
+    if (page >= 0 && page < kMainPageCount && page != ActivePageIndex()) {
+      PageControl1->SetActivePageIndex(page);
+      PageControl1Change(PageControl1);
+    }
+  };
+  DesktopHooks.OpenModel = [db] { return db; };
+  DesktopHooks.ValidateAllViews = [this] { Desktop->ValidateAllViews({0}); };
+  DesktopHooks.UnitsChanged = [this] { Desktop->UnitsChanged(); };
+  if (!frmOperList) {
+    frmOperList = NewForm<TfrmOperList>(this);
+    ownsOperList_ = true;
+  }
+  frmOperList->Desktop = Desktop;
+}
+
+void TfrmKorv::AfterCreate() {
+  TfrmDefault::AfterCreate();
+  SetVisible(true);
+}
+
+void TfrmKorv::WndProc(TMessage& msg) {
+  if (msg.Msg == WM_KV_REFRESHPANELS) {
+    Desktop->RefreshAll();
+    msg.Result = 1;
+    return;
+  }
+  TfrmDefault::WndProc(msg);
+}
+
+void TfrmKorv::StartupSequence(const std::vector<std::string>& args) {
+  ::StartupSequence(args);
+  if (!args.empty()) FitAllViews();
+  UpdateAllActions();
+}
+
+void TfrmKorv::FitAllViews() {
+  for (int32_t i = 1; i <= Desktop->ViewCount(); ++i)
+    if (TViewPanel* v = Desktop->View(i)) v->ZoomAll();
+}
+
+void TfrmKorv::UpdateCaption() {
+  const std::string file = Desktop ? Desktop->Database->GetFileName() : std::string();
+  SetCaption(FormatTextArgs("%s %d R%s - %s", {ProgramText(kTextProgramName), std::to_string(kCaptionVersion),
+                                               kReleaseDesignation, file}));
+  const size_t slash = file.find_last_of('/');
+  Application->Title = slash == std::string::npos ? file : file.substr(slash + 1);
+}
+
+void TfrmKorv::AfterNewModel() {
+  UpdateAllActions();
+  UpdateCaption();
+  Repaint();
+}
+
+void TfrmKorv::UpdateRecentFilesMenu() {
+  TMenuItem* file = MenuItem("mnFajl");
+  if (!file) return;
+  std::vector<std::string> names;
+  for (int32_t i = 0; i < file->Count(); ++i) names.push_back(file->Items(i)->Name());
+  RecentFilesIndex = FindRecentFilesItem(names);
+  if (RecentFilesIndex == 0) return;
+  const TRecentFilesMenu menu = RecentFilesMenu(ProgramSettings ? ProgramSettings->RecentFiles
+                                                                 : std::vector<std::string>{});
+  file->Items(RecentFilesIndex - 1)->SetVisible(menu.SeparatorVisible);
+  for (int32_t i = 0; i < kRecentFileItems && RecentFilesIndex + i < file->Count(); ++i) {
+    TMenuItem* item = file->Items(RecentFilesIndex + i);
+    item->SetVisible(menu.Items[size_t(i)].Visible);
+    item->SetCaption(menu.Items[size_t(i)].Caption);
+    item->OnClick = [this](TObject* s) { RecentFileClick(s); };
+  }
+}
+
+void TfrmKorv::RecentFileClick(TObject* Sender) {
+  auto* item = dynamic_cast<TMenuItem*>(Sender);
+  if (!item || !ProgramSettings) return;
+  const std::string name = ProgramSettings->GetRecentFile(int32_t(item->Tag));
+  if (name.empty()) return;
+  BusyBracket(false, [&] { LoadModelFile(name, true); });
+}
+
+int32_t TfrmKorv::ActivePageIndex() const {
+  const int32_t i = PageControl1 ? PageControl1->ActivePageIndex() : 0;
+  return i < 0 || i >= kMainPageCount ? 0 : i;
+}
+
+bool TfrmKorv::IsResultPage() const { return PageControl1 && ActivePageIndex() >= kFirstResultPage; }
+
+void TfrmKorv::PageControl1Change(TObject*) {
+  const int32_t page = ActivePageIndex();
+  Desktop->Database->ModelSettings.ActivePage = page;
+  // The page's own work begins on a clean stack: whatever ran on the old
+  // page ends.
+  if (TaskManager) TaskManager->EndTasksFrom(kLevelPage);
+  if (TViewPanel* v = Desktop->ActiveView()) v->Invalidate({0});
+  PostMessage(Handle(), WM_KV_REFRESHPANELS, 0, 0);
+}
+
+TActionConditions TfrmKorv::Conditions() const {
+  TActionConditions c;
+  c.NotBusy = !Desktop->Busy;
+  c.CanStart = [](int32_t level) { return TaskManager && TaskManager->CanStart(level); };
+  c.ActionEnabled = [this](int32_t action) {
+    return TaskManager && TaskManager->ActionEnabled(action, const_cast<TfrmKorv*>(this), 0, 0);
+  };
+  c.TaskOptions = TaskManager && TaskManager->CurrentTask ? TaskManager->CurrentTask->GetOptions() : 0;
+  c.HasActiveView = Desktop->ActiveView() != nullptr;
+  c.PanelCount = Desktop->PanelCount();
+  bool canUndo = false, canRedo = false;
+  int32_t a = 0, b = 0, d = 0, e = 0;
+  Desktop->Undo().GetUndoRedoRange(canUndo, a, b, canRedo, d, e);
+  c.UndoRange = canUndo;
+  c.RedoRange = canRedo;
+  c.UndoEnabled = Desktop->UndoEnabled();
+  return c;
+}
+
+void TfrmKorv::UpdateAllActions() {
+  if (!Desktop) return;
+  const TActionConditions c = Conditions();
+  const TModelContents& m = contents_.Get(*Desktop->Database);
+  for (const auto& [name, a] : actions_)
+    a->SetEnabled(IsBuiltAction(name) && ActionEnabledByRule(name, c, m));
+  UpdateUndoActions(c);
+  // Recent files open a model: they follow the open command.
+  if (TMenuItem* file = MenuItem("mnFajl"); file && RecentFilesIndex > 0)
+    for (int32_t i = 0; i < kRecentFileItems && RecentFilesIndex + i < file->Count(); ++i)
+      file->Items(RecentFilesIndex + i)->SetEnabled(Action("acBetolt")->Enabled());
+  const bool pages = TaskManager && TaskManager->CanStart(kLevelPage);
+  if (PageControl1->Enabled() != pages) PageControl1->SetEnabled(pages);
+  const TDBSzabvanyObj& code = Desktop->GetDesignCodeObject();
+  const TDesignPages design = DesignPagesFor(code.GetFlags(), code.CodeId());
+  Tabs[6]->SetEnabled(design.Rc);
+  Tabs[7]->SetEnabled(design.Steel);
+}
+
+void TfrmKorv::UpdateUndoActions(const TActionConditions& c) {
+  bool canUndo = false, canRedo = false;
+  int32_t undoFrom = 0, undoTo = 0, redoFrom = 0, redoTo = 0;
+  Desktop->Undo().GetUndoRedoRange(canUndo, undoFrom, undoTo, canRedo, redoFrom, redoTo);
+  TModelContents none;
+  const bool undo = ActionEnabledByRule("acUndo", c, none);
+  const bool redo = ActionEnabledByRule("acRedo", c, none);
+  std::string undoName, redoName;
+  if (undo) Desktop->GetUndoStepName(undoFrom, undoName);
+  if (redo) Desktop->GetUndoStepName(redoFrom - 1, redoName);
+  TAction* u = Action("acUndo");
+  TAction* r = Action("acRedo");
+  u->SetEnabled(undo);
+  r->SetEnabled(redo);
+  if (btnUndoList) btnUndoList->SetEnabled(undo);
+  if (btnRedoList) btnRedoList->SetEnabled(redo);
+  const std::string undoCaption = UndoCaption(false, undo, undoName);
+  const std::string redoCaption = UndoCaption(true, redo, redoName);
+  if (undoCaption == u->Caption() && redoCaption == r->Caption()) return;
+  u->SetCaption(undoCaption);
+  r->SetCaption(redoCaption);
+  u->SetHint(undoCaption);
+  r->SetHint(redoCaption);
+  if (ToolFile) ToolFile->ArrangeButtons();
+}
+
+void TfrmKorv::ChangeUndo() {
+  if (Desktop) UpdateUndoActions(Conditions());
+}
+
+bool TfrmKorv::BusyBracket(bool suspendAutoSave, const std::function<void()>& body) {
+  if (!Desktop->TryBeginBusy()) return false;
+  if (suspendAutoSave) autoSave_->Suspend();
+  TScopeExit done{[&] {
+    if (suspendAutoSave) autoSave_->Resume();
+    Desktop->EndBusy();
+  }};
+  body();
+  return true;
+}
+
+void TfrmKorv::ExecuteAction(const std::string& name) {
+  if (!IsBuiltAction(name)) return;
+  const TActionConditions c = Conditions();
+  if (name == "acUj") {
+    if (c.Can(0)) BusyBracket(false, [this] { NewModel(); });
+  } else if (name == "acBetolt") {
+    if (c.Can(0)) BusyBracket(false, [] { OpenModelCommand(); });
+  } else if (name == "acMent") {
+    BusyBracket(false, [] { SaveModelCommand(); });
+  } else if (name == "acMentesNevvel") {
+    BusyBracket(false, [this] { SaveAs(); });
+  } else if (name == "acKilep") {
+    Close();
+  } else if (name == "acUndo" || name == "acRedo") {
+    const bool redo = name == "acRedo";
+    if (!(redo ? Desktop->CanRedo() : Desktop->CanUndo())) return;
+    BusyBracket(false, [this, redo] {
+      if (redo)
+        Desktop->RedoStep();
+      else
+        Desktop->UndoStep();
+      Desktop->InvalidateAllViews({0});
+    });
+    UpdateAllActions();
+  } else if (name == "acInfo") {
+    ShowInfo();
+  } else if (name == "acRedraw") {
+    TDBChangeSet changes;
+    for (int32_t k = 0; k <= 18; ++k) changes.Include(k);
+    for (int32_t k = 71; k <= 74; ++k) changes.Include(k);
+    Desktop->Database->Changed(changes);
+    Desktop->InvalidateAllViews({0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38});
+  } else if (name == "acAblVizsz" || name == "acAblFugg") {
+    SplitView(name == "acAblFugg");
+  } else if (name == "acAblTorles") {
+    RemoveView();
+  } else if (name == "acMertek") {
+    if (TaskManager)
+      TaskManager->StartTask(std::make_unique<TMertekegysegTaszk>(this, [this] {
+        if (TViewPanel* v = Desktop->ActiveView()) v->FocusPanel();
+      }));
+  } else if (name == "acTeljes_sh" || name == "acViewUndo_sh" || name == "acViewRedo_sh") {
+    TViewPanel* v = Desktop->ActiveView();
+    if (!v) return;
+    if (name == "acTeljes_sh")
+      v->ZoomAll();
+    else if (name == "acViewUndo_sh")
+      v->UndoView();
+    else
+      v->RedoView();
+  }
+}
+
+void TfrmKorv::NewModel() {
+  if (AskSaveChanges(false, 0) == kAnswerCancel) return;
+  auto* dialog = NewForm<TfrmUjModell>(this);
+  TScopeExit freed{[this, dialog] {
+    dialog->Free();
+    UpdateCaption();
+  }};
+  if (dialog->ShowModal() != mrOk) return;
+  NewModelCommand();
+  TKorvDataBase& db = *Desktop->Database;
+  const std::string name = dialog->ModelName();
+  if (!name.empty()) {
+    db.ModelName = name;
+    const std::string file = NewModelFileName(name);
+    const bool open = !sys::FileExists(file) ||
+                      shell::AskYesNo(ShortPart(ProgramText(kTextNewModelTitle)) + "|" +
+                                          ProgramText(kTextNewModelExists) + "\n\r" +
+                                          FormatTextArgs(ProgramText(kTextNewModelOpenIt), {name}),
+                                      0);
+    if (open) db.Open(file, false);
+  } else {
+    db.ModelName = ProgramText(kTextUntitled);
+  }
+  db.SetDesignCode(uint8_t(dialog->DesignCode()));
+  AfterNewModel();
+}
+
+void TfrmKorv::SaveAs() {
+  if (TaskManager) TaskManager->EndTasksFrom(kLevelTool);
+  SaveModelAsCommand();
+  UpdateCaption();
+}
+
+void TfrmKorv::ShowInfo() {
+  if (TaskManager) TaskManager->ShowCursor(false);
+  TScopeExit shown{[] {
+    if (TaskManager) TaskManager->ShowCursor(true);
+  }};
+  auto* info = NewForm<TfrmInfo>(this, Desktop->Database.get());
+  TScopeExit freed{[info] { info->Free(); }};
+  info->ShowModal();
+}
+
+void TfrmKorv::SplitView(bool vertical) {
+  BusyBracket(true, [this, vertical] {
+    Desktop->SaveUndoStep(ProgramText(kTextSplitStep), kSplitStepMask);
+    const int32_t active = Desktop->GetActiveIndex();
+    if (vertical)
+      Desktop->SplitVertical(active, 0.5);
+    else
+      Desktop->SplitHorizontal(active, 0.5);
+  });
+}
+
+void TfrmKorv::RemoveView() {
+  autoSave_->Suspend();
+  TScopeExit resumed{[this] { autoSave_->Resume(); }};
+  if (Desktop->PanelCount() > 1)
+    if (TTaskPanel* p = Desktop->ActivePanel()) Desktop->RemovePanel(p);
+}
+
+void TfrmKorv::FormCloseQuery(TObject*, bool& CanClose) {
+  if (!TaskManager || !TaskManager->CanStart(0)) {
+    CanClose = false;
+    return;
+  }
+  if (AskSaveChanges(false, 0) == kAnswerCancel) {
+    CanClose = false;
+    return;
+  }
+  DeleteAutoSave();
+  CanClose = true;
+}
+
+void TfrmKorv::AppHint(TObject*) {
+  std::string text = GetLongHint(Application->Hint());
+  if (text.empty() && TaskManager) TaskManager->GetStatusText(text);
+  if (sb1->PanelCount() > 0) sb1->Panels(0)->SetText(text);
+}
+
+void TfrmKorv::GlobalPopupPopup(TObject*) {
+  UpdateAllActions();
+  for (const auto& [name, action] : kPopupItems)
+    if (TMenuItem* m = MenuItem(name))
+      if (TAction* a = Action(action)) {
+        m->SetCaption(a->Caption());
+        m->SetShortCut(a->GetShortCut());
+        m->SetEnabled(a->Enabled());
+        m->SetVisible(true);
+      }
+  // No page has its default task yet: the menu opens over a tool.
+  TPopupContext c;
+  c.TaskOptions = TaskManager && TaskManager->CurrentTask ? TaskManager->CurrentTask->GetOptions() : 0;
+  c.ResultPage = IsResultPage();
+  c.UndoEnabled = Action("acUndo")->Enabled();
+  c.RedoEnabled = Action("acRedo")->Enabled();
+  for (size_t i = 0; i < 4; ++i) c.ViewEnabled[i] = Action(kPopupItems[7 + i].second)->Enabled();
+  const TPopupDecision d = DecidePopup(c);
+  const std::pair<const char*, TPopupItem> decided[] = {
+      {"acpopUndo", d.Undo},          {"acpopRedo", d.Redo},          {"acpopNezetXZ", d.Views[0]},
+      {"acpopNezetXY", d.Views[1]},   {"acpopNezetYZ", d.Views[2]},   {"acpopPersp", d.Views[3]},
+  };
+  for (const auto& [name, item] : decided)
+    if (TMenuItem* m = MenuItem(name)) {
+      m->SetVisible(item.Visible);
+      m->SetEnabled(m->Enabled() && item.Enabled);
+    }
+  HideRedundantSeparators(GlobalPopup);
+}

@@ -1,0 +1,144 @@
+// The main window: the pages with their tool bars, the main menu and the
+// views' pop-up menu built from the menu tables, the action list whose
+// enabled states follow the model and the task stack, the status bar, and
+// the model view desktop that holds the open model. It owns the autosave
+// timer, fills in what the file commands and the start-up sequence need of
+// the windows, and decides whether the program may close.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/controls/frDefaul.h"
+#include "ui/main/ActionState.h"
+
+class TAction;
+class TActionList;
+class TAutoSaveTimer;
+class TMainMenu;
+class TMenuItem;
+class TModellViewDesktop;
+class TPageControl;
+class TPanel;
+class TPopupMenu;
+class TProcessBar;
+class TStatusBar;
+class TTabSheet;
+class TTimer;
+class TToolBar;
+class TToolButton;
+
+// The page change asks for this once the new page's idle work has begun:
+// every view panel is refreshed.
+constexpr UINT WM_KV_REFRESHPANELS = WM_USER + 512;  // 1536
+
+constexpr int32_t kMainPageCount = 8;
+constexpr int32_t kFirstResultPage = 3;
+
+// Texts of the window's own.
+enum TMainWindowText : int32_t {
+  kTextProgramName = 1426,
+  kTextUntitled = 1,
+  kTextFileFilter = 12300,
+  kTextNewModelTitle = 127,
+  kTextNewModelExists = 1567,
+  kTextNewModelOpenIt = 1568,
+};
+// The program's major version in the caption.
+constexpr int32_t kCaptionVersion = 7;
+
+class TfrmKorv : public TfrmDefault {
+ public:
+  explicit TfrmKorv(TComponent* AOwner);
+  ~TfrmKorv() override;
+
+  // --- controls ---
+  TPanel* pnlfelso = nullptr;
+  TToolBar* ToolFile = nullptr;
+  TToolButton* btnUndoList = nullptr;
+  TToolButton* btnRedoList = nullptr;
+  TPageControl* PageControl1 = nullptr;
+  std::array<TTabSheet*, kMainPageCount> Tabs{};
+  std::array<TToolBar*, 3> PageTools{};  // geometry, elements, loads
+  TPanel* pnlAlso = nullptr;
+  TStatusBar* sb1 = nullptr;
+  TProcessBar* ProgressBar = nullptr;
+  TMainMenu* FoMenu = nullptr;
+  TPopupMenu* GlobalPopup = nullptr;
+  TActionList* acfrmKorv = nullptr;
+  TModellViewDesktop* Desktop = nullptr;
+
+  // --- fields ---
+  int32_t RecentFilesIndex = 0;
+  bool AppInactive = false;
+  bool PartsDialogOpen = false;
+  bool SectionDialogOpen = false;
+
+  TAction* Action(const std::string& name) const;
+  TMenuItem* MenuItem(const std::string& name) const;
+  TAutoSaveTimer& AutoSave() const { return *autoSave_; }
+
+  // The start-up sequence over the command line; a model named there is
+  // shown whole in its views.
+  void StartupSequence(const std::vector<std::string>& args);
+  void UpdateCaption();
+  void AfterNewModel();
+  void UpdateRecentFilesMenu();
+  void RecentFileClick(TObject* Sender);
+
+  int32_t ActivePageIndex() const;
+  bool IsResultPage() const;
+  void PageControl1Change(TObject* Sender);
+
+  // One idle pass: the window's own state and every action's rule.
+  void UpdateAllActions();
+  // The undo and redo actions follow the history.
+  void ChangeUndo();
+  TActionConditions Conditions() const;
+  const TModelContentsCache& ContentsCache() const { return contents_; }
+  // Whether the action's command exists in this build (the others stay
+  // disabled with their texts and keys).
+  static bool IsBuiltAction(const std::string& name);
+
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+  void AppHint(TObject* Sender);
+  void GlobalPopupPopup(TObject* Sender);
+
+ protected:
+  void AfterCreate() override;
+  void WndProc(TMessage& msg) override;
+  void Resize() override;
+
+ private:
+  void CreateControls();
+  void CreateActions();
+  void BuildMainMenu();
+  void BuildPopupMenu();
+  void BuildPageTools();
+  void ApplyTexts();
+  void HookFileCommands();
+  void ExecuteAction(const std::string& name);
+  bool BusyBracket(bool suspendAutoSave, const std::function<void()>& body);
+  void UpdateUndoActions(const TActionConditions& c);
+  void NewModel();
+  void SaveAs();
+  void ShowInfo();
+  void SplitView(bool vertical);
+  void RemoveView();
+  void FitAllViews();
+  void LayoutBars();
+
+  std::map<std::string, TAction*> actions_;
+  std::map<std::string, TMenuItem*> menuItems_;
+  std::unique_ptr<TAutoSaveTimer> autoSave_;
+  TTimer* autoSaveTick_ = nullptr;
+  mutable TModelContentsCache contents_;
+  bool ownsTaskManager_ = false;
+  bool ownsOperList_ = false;
+};
+
+extern TfrmKorv* frmKorv;

@@ -1,0 +1,374 @@
+// The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, pages record the work page, the idle pass counts the model once per change, and closing asks before unsaved work is lost.
+#include "ui/main/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files/ModelCommands.h"
+#include "files/RecoveryFiles.h"
+#include "model/AutoSaveTimer.h"
+#include "ui/main/ExceptionMessages.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Bars.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/Pages.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/main/MainMenus.h"
+#include "ui/main/MertekegysegTaszk.h"
+#include "ui/main/frOperList.h"
+#include "ui/main/frmNew.h"
+#include "ui/main/frmUnits.h"
+#include "ui/views/DesktopUndo.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/Views.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> warnings_;
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
+    ProgramSettings = ini_.get();
+    warnings_.clear();
+    ShowWarningProc = [](const std::string& t, int32_t) { warnings_.push_back(t); };
+    ShowErrorProc = [](const std::string& t) { warnings_.push_back(t); };
+    window_ = NewForm<TfrmKorv>(nullptr);
+    window_->SetBounds(0, 0, 1000, 700);
+    window_->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    window_->Free();
+    Application->ProcessMessages();
+    ProgramSettings = nullptr;
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+  }
+  TKorvDataBase& Db() const { return *window_->Desktop->Database; }
+  std::string SavedModel(const std::string& name, int n) const {
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, n, n);
+    const std::string file = folder_.File(name);
+    EXPECT_TRUE(db.Save(file, false));
+    return file;
+  }
+  // Every action runs a recorder instead of its command and stays enabled.
+  void RecordActions() {
+    window_->acfrmKorv->OnUpdate = [](TBasicAction*, bool& handled) { handled = true; };
+    for (int i = 0; i < window_->acfrmKorv->ActionCount(); ++i) {
+      TAction* a = window_->acfrmKorv->Actions(i);
+      a->SetEnabled(true);
+      a->OnExecute = [this, a](TObject*) { ran_.push_back(a->Name()); };
+    }
+  }
+
+  ScratchFolder folder_;
+  std::unique_ptr<TKorvIniFile> ini_;
+  TfrmKorv* window_ = nullptr;
+  std::vector<std::string> ran_;
+};
+
+TEST_F(MainWindowTest, MenusShowEveryActionWithItsTextAndOnlyExistingCommandsAreEnabled) {
+  window_->UpdateAllActions();
+  // Every visible item of the main menu has a caption.
+  std::vector<TMenuItem*> stack{window_->FoMenu->Items()};
+  int items = 0;
+  while (!stack.empty()) {
+    TMenuItem* m = stack.back();
+    stack.pop_back();
+    for (int i = 0; i < m->Count(); ++i) {
+      TMenuItem* c = m->Items(i);
+      if (!c->Visible() || c->IsLine()) continue;
+      ++items;
+      EXPECT_FALSE(c->Caption().empty()) << c->Name() << (c->Action() ? " / " + c->Action()->Name() : "");
+      stack.push_back(c);
+    }
+  }
+  EXPECT_GT(items, 60);
+
+  const struct {
+    const char* action;
+    bool enabled;
+  } cases[] = {
+      {"acUj", true},     {"acBetolt", true},  {"acMentesNevvel", true}, {"acKilep", true}, {"acInfo", true},
+      {"acMent", false},  // nothing to save in an empty model
+      {"acUndo", false},  {"acRedo", false},   {"acAblTorles", false},    // one view only
+      {"acExport", false}, {"acPrint", false}, {"acRud", false},           {"acTehereset", false},
+  };
+  for (const auto& c : cases) {
+    TAction* a = window_->Action(c.action);
+    ASSERT_NE(a, nullptr) << c.action;
+    EXPECT_EQ(a->Enabled(), c.enabled) << c.action;
+    EXPECT_FALSE(a->Caption().empty()) << c.action;
+  }
+  EXPECT_EQ(window_->Action("acBetolt")->GetShortCut(), ShortCut('O', ssCtrl));
+  EXPECT_EQ(window_->Caption(), "Korvan 7 R2b - " + Db().GetFileName());
+  for (int p = 0; p < kMainPageCount; ++p) EXPECT_FALSE(window_->Tabs[size_t(p)]->Caption().empty()) << p;
+}
+
+TEST_F(MainWindowTest, KeysReachTheirCommandsAndTheMenuIsAskedBeforeTheActions) {
+  RecordActions();
+  for (const TKeyRow& k : MainKeyRows()) {
+    const std::string target = k.Target;
+    if (target == "FormKeyDown") continue;  // help
+    WORD key = 0;
+    TShiftState shift = 0;
+    ShortCutToKey(k.Key, key, shift);
+    ran_.clear();
+    SendKey(window_, key, shift);
+    const std::string expected =
+        window_->MenuItem(target) ? window_->MenuItem(target)->Action()->Name() : target;
+    EXPECT_EQ(ran_, std::vector<std::string>{expected}) << ShortCutToText(k.Key);
+  }
+  // An action outside the menu given an item's key loses to the item.
+  window_->Action("acRedraw")->SetShortCut(ShortCut('A', ssCtrl));
+  ran_.clear();
+  SendKey(window_, 'A', ssCtrl);
+  EXPECT_EQ(ran_, std::vector<std::string>{"acSelectAll"});
+  // A disabled item's key falls through to the action that has it too.
+  window_->Action("acSelectAll")->SetEnabled(false);
+  ran_.clear();
+  SendKey(window_, 'A', ssCtrl);
+  EXPECT_EQ(ran_, std::vector<std::string>{"acRedraw"});
+}
+
+TEST_F(MainWindowTest, UndoAndRedoMoveTheModelAndNameTheirSteps) {
+  window_->Desktop->SaveUndoStep("first node", TDataBaseUndo::kAllGroups);
+  Db().Nodes().AddNode({1, 0, 0}, 0, false, 0);
+  window_->UpdateAllActions();
+  TAction* undo = window_->Action("acUndo");
+  TAction* redo = window_->Action("acRedo");
+  ASSERT_TRUE(undo->Enabled());
+  EXPECT_EQ(undo->Caption(), UndoCaption(false, true, "first node"));
+  EXPECT_EQ(undo->Hint(), undo->Caption());
+  undo->Execute();
+  EXPECT_EQ(Db().NodeCount(), 0);
+  EXPECT_FALSE(undo->Enabled());
+  ASSERT_TRUE(redo->Enabled());
+  EXPECT_EQ(redo->Caption(), UndoCaption(true, true, "first node"));
+  redo->Execute();
+  EXPECT_EQ(Db().NodeCount(), 1);
+  // The arrow beside undo lists the step it would undo.
+  ASSERT_TRUE(window_->btnUndoList->Enabled());
+  EXPECT_FALSE(window_->btnRedoList->Enabled());
+  window_->btnUndoList->Click();
+  ASSERT_NE(frmOperList, nullptr);
+  EXPECT_TRUE(frmOperList->Visible());
+  ASSERT_EQ(frmOperList->lbOper->Items()->Count(), 1);
+  EXPECT_NE(frmOperList->lbOper->Items()->Strings(0).find("first node"), std::string::npos);
+  frmOperList->SetVisible(false);
+  // A busy desktop runs neither.
+  ASSERT_TRUE(window_->Desktop->TryBeginBusy());
+  window_->UpdateAllActions();
+  EXPECT_FALSE(undo->Enabled());
+  undo->Execute();
+  EXPECT_EQ(Db().NodeCount(), 1);
+  window_->Desktop->EndBusy();
+}
+
+TEST_F(MainWindowTest, FileCommandsSaveOpenAndReopenModelsThroughTheMenu) {
+  const std::string frame = SavedModel("Frame.kvs", 3);
+  TTestResponder r;
+  r.FileNames = {frame};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_EQ(Db().NodeCount(), 9);
+  EXPECT_EQ(window_->Caption(), "Korvan 7 R2b - " + frame);
+
+  // Save as: a new file, the caption and the recent list follow.
+  const std::string copy = folder_.File("Copy.kvs");
+  r.FileNames = {copy};
+  window_->Action("acMentesNevvel")->Execute();
+  ASSERT_TRUE(fs::exists(copy));
+  EXPECT_EQ(window_->Caption(), "Korvan 7 R2b - " + copy);
+  TMenuItem* first = window_->MenuItem("F11");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->Visible());
+  EXPECT_EQ(first->Caption().substr(0, 4), "&1: ");
+  EXPECT_FALSE(window_->MenuItem("F91")->Visible());
+
+  // A change enables Save; saving clears it again.
+  window_->Desktop->SaveUndoStep("node", TDataBaseUndo::kAllGroups);
+  Db().Nodes().AddNode({9, 9, 0}, 0, false, 0);
+  Db().Changed({ckModified});
+  window_->UpdateAllActions();
+  ASSERT_TRUE(window_->Action("acMent")->Enabled());
+  window_->Action("acMent")->Execute();
+  window_->UpdateAllActions();
+  EXPECT_FALSE(window_->Action("acMent")->Enabled());
+
+  // New: the dialog's OK empties the model under the untitled name.
+  r.OnShowModal = [](TForm& f) { return dynamic_cast<TfrmUjModell*>(&f) ? mrOk : mrCancel; };
+  window_->Action("acUj")->Execute();
+  EXPECT_EQ(Db().NodeCount(), 0);
+  EXPECT_EQ(Db().ModelName, ProgramText(kTextUntitled));
+
+  // The recent item reopens the saved copy with its new node.
+  Application->Idle();
+  ASSERT_TRUE(first->Enabled());
+  first->Click();
+  EXPECT_EQ(Db().GetFileName(), copy);
+  EXPECT_EQ(Db().NodeCount(), 10);
+  EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+}
+
+TEST_F(MainWindowTest, ClosingAsksBeforeUnsavedWorkIsLostAndNeverDuringALockedTask) {
+  TTestResponder r;
+  bool canClose = false;
+  window_->FormCloseQuery(window_, canClose);
+  EXPECT_TRUE(canClose) << "nothing to lose";
+  EXPECT_TRUE(r.ShownOf("ShowModal").empty());
+
+  Db().Nodes().AddNode({1, 0, 0}, 0, false, 0);
+  Db().Changed({ckModified});
+  window_->FormCloseQuery(window_, canClose);  // the question is cancelled
+  EXPECT_FALSE(canClose);
+  EXPECT_EQ(r.ShownOf("ShowModal").size(), 1u);
+
+  // A locked task refuses without a question.
+  struct TPick : TTaskObj {
+    TPick() : TTaskObj(kLevelPick) {}
+  };
+  ASSERT_NE(TaskManager->StartLockedTask(std::make_unique<TPick>()), nullptr);
+  window_->FormCloseQuery(window_, canClose);
+  EXPECT_FALSE(canClose);
+  EXPECT_EQ(r.ShownOf("ShowModal").size(), 1u);
+  window_->UpdateAllActions();
+  EXPECT_FALSE(window_->Action("acUj")->Enabled());
+  EXPECT_FALSE(window_->PageControl1->Enabled()) << "pages wait for the locked task";
+  TaskManager->EndTasksFrom(0);
+}
+
+TEST_F(MainWindowTest, TheUnitsCommandShowsItsDialogAsATaskThatEndsWithTheDialogAlsoWhenItFails) {
+  window_->UpdateAllActions();
+  ASSERT_TRUE(window_->Action("acMertek")->Enabled());
+  for (bool fails : {false, true}) {
+    TTestResponder r;
+    int levelWhileShown = -1, shown = 0;
+    r.OnShowModal = [&](TForm& f) -> int {
+      ++shown;
+      EXPECT_EQ(&f, static_cast<TForm*>(frmUnitsShown));
+      levelWhileShown = TaskManager->CurrentTask->Level;
+      if (fails) throw std::runtime_error("broken");
+      return mrCancel;
+    };
+    if (fails)
+      EXPECT_THROW(window_->Action("acMertek")->Execute(), std::runtime_error);
+    else
+      window_->Action("acMertek")->Execute();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(levelWhileShown, kLevelTool) << "no tool runs under the dialog";
+    EXPECT_LT(TaskManager->CurrentTask->Level, kLevelPage) << "the task ended";
+    EXPECT_EQ(frmUnitsShown, nullptr);
+    EXPECT_TRUE(TaskManager->CanStart(kLevelTool));
+  }
+}
+
+TEST_F(MainWindowTest, RecoveryFilesHoldTheModelAndAnOrderlyCloseDeletesTheAutosave) {
+  TRecoverySession session;
+  ASSERT_TRUE(session.Open(folder_.File("")));
+  SetRecoverySession(&session);
+  // The error-save after an exception is written only for a model with nodes.
+  ASSERT_NE(WriteErrorSaveProc, nullptr);
+  WriteErrorSaveProc();
+  EXPECT_FALSE(fs::exists(session.ErrorSaveFileName()));
+  Db().Nodes().AddNode({1, 2, 3}, 0, false, 0);
+  Db().Changed({ckModified});
+  WriteErrorSaveProc();
+  ASSERT_TRUE(fs::exists(session.ErrorSaveFileName()));
+  ASSERT_TRUE(window_->AutoSave().WriteAutoSave());
+  ASSERT_TRUE(fs::exists(session.AutoSaveFileName()));
+  {
+    TKorvDataBase copy;
+    copy.Create();
+    ASSERT_TRUE(LoadAutoSave(copy));
+    EXPECT_EQ(copy.NodeCount(), 1);
+  }
+  TTestResponder r;
+  r.OnShowModal = [](TForm&) { return mrNo; };  // do not save
+  bool canClose = false;
+  window_->FormCloseQuery(window_, canClose);
+  EXPECT_TRUE(canClose);
+  EXPECT_FALSE(fs::exists(session.AutoSaveFileName()));
+  SetRecoverySession(nullptr);
+}
+
+TEST_F(MainWindowTest, APageChangeRecordsTheWorkPageAndEndsTheOldPagesTools) {
+  struct TTool : TTaskObj {
+    TTool() : TTaskObj(kLevelTool) {}
+  };
+  ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TTool>()));
+  const struct {
+    int32_t page;
+    bool result;
+  } cases[] = {{3, true}, {7, true}, {1, false}, {0, false}};
+  for (const auto& c : cases) {
+    window_->PageControl1->SetActivePageIndex(c.page);
+    window_->PageControl1Change(window_->PageControl1);
+    EXPECT_EQ(Db().ModelSettings.ActivePage, c.page);
+    EXPECT_EQ(window_->IsResultPage(), c.result) << c.page;
+    EXPECT_LT(TaskManager->CurrentTask->Level, kLevelPage) << "the tool of the page before ends";
+  }
+}
+
+TEST_F(MainWindowTest, TheIdlePassCountsTheModelOncePerChange) {
+  fixture::BuildGrid(Db(), 4, 4);
+  window_->UpdateAllActions();
+  const int64_t before = window_->ContentsCache().Recounts();
+  for (int i = 0; i < 5; ++i) Application->Idle();
+  EXPECT_EQ(window_->ContentsCache().Recounts(), before);
+  EXPECT_TRUE(window_->Action("acEltol")->Caption().size() > 0);
+  Db().Nodes().AddNode({9, 9, 0}, 0, false, 0);
+  Db().Changed({ckModified});
+  Application->Idle();
+  Application->Idle();
+  EXPECT_EQ(window_->ContentsCache().Recounts(), before + 1);
+}
+
+TEST_F(MainWindowTest, AModelNamedAtStartIsOpenedAndSplitViewsShowIt) {
+  // A long row of nodes, far beyond a new view's window.
+  const std::string frame = folder_.File("Start.kvs");
+  {
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 40, 2);
+    ASSERT_TRUE(db.Save(frame, false));
+  }
+  window_->StartupSequence({frame});
+  EXPECT_EQ(Db().NodeCount(), 80);
+  EXPECT_EQ(window_->Caption(), "Korvan 7 R2b - " + frame);
+  double shown[4] = {};
+  window_->Desktop->ActiveView()->GetViewportWindow(shown, 0);
+  EXPECT_LE(shown[0], 0.0);
+  EXPECT_GE(shown[2], 39.0) << "the model is shown whole";
+  window_->Action("acAblFugg")->Execute();
+  window_->Action("acAblVizsz")->Execute();
+  EXPECT_EQ(window_->Desktop->ViewCount(), 3);
+  window_->UpdateAllActions();
+  ASSERT_TRUE(window_->Action("acAblTorles")->Enabled());
+  window_->Action("acAblTorles")->Execute();
+  EXPECT_EQ(window_->Desktop->ViewCount(), 2);
+  // The split is a step of the history.
+  window_->UpdateAllActions();
+  EXPECT_TRUE(window_->Action("acUndo")->Enabled());
+}
+
+}  // namespace
