@@ -9,7 +9,9 @@
 // OPENBLAS_NUM_THREADS set, which its OpenMP and BLAS read when loaded; its
 // best time per grid is reported beside the profile's (BM_Compare).
 // Counters: cpu_s is the processor time of all threads in the timed run,
-// cpu_per_thread the same per thread.
+// cpu_per_thread the same per thread; waits, sleeps and wakes count per run
+// the hand-overs between the solver's threads that found the work not
+// ready, those that slept, and the sleepers woken.
 #include <benchmark/benchmark.h>
 #include <cblas.h>
 #include <cholmod.h>
@@ -139,6 +141,22 @@ double ProcessSeconds() {
   return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
 }
 
+// The worker pool's counts of hand-overs at one moment.
+struct WaitSnapshot {
+  int64_t waits, sleeps, wakes;
+  static WaitSnapshot Now() {
+    const solver::TWaitCounts& c = solver::WaitCounts();
+    return {c.waits.load(), c.sleeps.load(), c.wakes.load()};
+  }
+};
+
+void WaitCounters(benchmark::State& state, const WaitSnapshot& since, const WaitSnapshot& until) {
+  const double runs = double(std::max<int64_t>(1, state.iterations()));
+  state.counters["waits"] = double(until.waits - since.waits) / runs;
+  state.counters["sleeps"] = double(until.sleeps - since.sleeps) / runs;
+  state.counters["wakes"] = double(until.wakes - since.wakes) / runs;
+}
+
 // Best times per grid, for BM_Compare: the profile's on each thread count,
 // CHOLMOD's over its thread counts.
 std::map<int, std::map<int, double>>& ProfileTimes() {
@@ -158,6 +176,7 @@ void BM_FactorMemory(benchmark::State& state) {
   QuietHooks hooks;
   std::vector<double> a = g.terms;  // touched before the timing
   double cpu = 0, best = 1e30;
+  const WaitSnapshot w0 = WaitSnapshot::Now();
   for (auto _ : state) {
     state.PauseTiming();
     std::copy(g.terms.begin(), g.terms.end(), a.begin());
@@ -172,6 +191,7 @@ void BM_FactorMemory(benchmark::State& state) {
     state.ResumeTiming();
   }
   solver::ForcedThreadCount = 0;
+  WaitCounters(state, w0, WaitSnapshot::Now());
   auto& slot = ProfileTimes()[g.n][threads];
   slot = slot > 0 ? std::min(slot, best) : best;
   Counters(state, g, g.factorFlops);
@@ -191,6 +211,7 @@ void BM_SolveMemory(benchmark::State& state) {
   solver::ForcedThreadCount = threads;
   std::vector<double> x;
   double cpu = 0;
+  const WaitSnapshot w0 = WaitSnapshot::Now();
   for (auto _ : state) {
     state.PauseTiming();
     x.assign(size_t(g.neq) * n, 1.0);
@@ -203,6 +224,7 @@ void BM_SolveMemory(benchmark::State& state) {
     state.ResumeTiming();
   }
   solver::ForcedThreadCount = 0;
+  WaitCounters(state, w0, WaitSnapshot::Now());
   Counters(state, g, g.solveFlops * n);
   state.counters["vectors"] = n;
   state.counters["threads"] = threads;

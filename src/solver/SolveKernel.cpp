@@ -23,23 +23,41 @@ namespace {
 
 // Columns (or rows) taken between waits for the rows they need.
 constexpr int32_t kChunk = 64;
+// Groups of rows in one task of a forward or backward pass: a task hands its
+// rows over once, so that threads meet every few hundred thousand
+// multiply-adds rather than every few thousand.
+constexpr int32_t kSubgroups = 8;
+// Below this many multiply-adds a pass runs on the calling thread alone:
+// waking the workers would cost more than they save.
+constexpr int64_t kThreadedWork = int64_t(1) << 20;
 // Columns ahead whose factors a backward group asks for early.
 constexpr int32_t kPrefetch = 24;
 
 // Shared state of one forward or backward pass over rows first .. last.
 class TSolveRun {
  public:
+  // Tasks of taskRows rows (a whole number of groups of rowsPerGroup).
   TSolveRun(const TColumnView& v, int32_t first, int32_t last, double* x, int32_t n, int32_t rowsPerGroup,
-            int32_t threads, int32_t lowest)
-      : view(v), first(first), last(last), lowest(lowest), x(x), n(n), rowsPerGroup(rowsPerGroup) {
+            int32_t taskRows, int32_t threads, int32_t lowest)
+      : view(v), first(first), last(last), lowest(lowest), x(x), n(n), rowsPerGroup(rowsPerGroup),
+        taskRows(taskRows) {
     int32_t maxLen = 1;
     for (int32_t j = first; j <= last; ++j) maxLen = std::max(maxLen, v.Len(j));
     zeros.assign(size_t(maxLen) + kChunk, 0.0);
-    groups = (last - first + rowsPerGroup) / rowsPerGroup;
-    aboveGroups = (first - lowest + rowsPerGroup - 1) / rowsPerGroup;
-    workSize = size_t(rowsPerGroup) * (2 * size_t(n) + kChunk);
+    groups = (last - first + taskRows) / taskRows;
+    aboveGroups = (first - lowest + taskRows - 1) / taskRows;
+    workSize = size_t(taskRows) * (2 * size_t(n) + kChunk);
     work.assign(size_t(std::max(threads, 1)) * workSize, 0.0);
     indexes.assign(size_t(std::max(threads, 1)) * kChunk, 0);
+  }
+  // Threads worth waking for a pass of these tasks: none beyond the tasks,
+  // none while the work is small, and no more than the tasks whose rows a
+  // column reaches at once (the others would wait for them).
+  int32_t Threads(int32_t threads, int64_t tasks) const {
+    const int64_t terms = int64_t(view.Ptr[last + 1 - view.Base]) - view.Ptr[first - view.Base];
+    if (terms * n < kThreadedWork) return 1;
+    const int64_t height = terms / (last - first + 1);
+    return int32_t(std::max<int64_t>(1, std::min<int64_t>({threads, tasks, 1 + height / taskRows})));
   }
 
   double* Work(int32_t worker) { return work.data() + size_t(worker) * workSize; }
@@ -67,10 +85,11 @@ class TSolveRun {
   double* const x;
   const int32_t n;
   const int32_t rowsPerGroup;
-  int32_t groups = 0;       // groups of the rows first .. last
-  int32_t aboveGroups = 0;  // groups of the rows lowest .. first - 1 (backward)
+  const int32_t taskRows;
+  int32_t groups = 0;       // tasks of the rows first .. last
+  int32_t aboveGroups = 0;  // tasks of the rows lowest .. first - 1 (backward)
   std::vector<double> zeros;
-  std::vector<double> work;  // per worker: R x n sums, kChunk x R factors, R x n sums
+  std::vector<double> work;  // per worker: sums of the task's rows, their factors packed, further sums
   double* y = nullptr;       // the product's result
   size_t workSize = 0;
   std::vector<int32_t> indexes;  // per worker: the columns of the factors
@@ -150,38 +169,58 @@ KORVAN_INLINE void SubtractRow(const TSolveRun& run, int32_t r, const double* ac
   for (int32_t q = 0; q < run.n; ++q) xr[q] -= acc[q];
 }
 
-// The rows r0 .. r0 + m - 1 of a forward pass: x(r) -= sum over k < r of
-// L(k, r) x(k), k increasing.
+// The rows of forward task t: x(r) -= sum over k < r of L(k, r) x(k), k
+// increasing, in groups of R rows. The rows above the task are taken as
+// they become final, as far as they are at each look; then the groups of
+// the task one after the other, each handed over when done.
 template <class V, int W, int R>
-KORVAN_INLINE void ForwardGroupT(TSolveRun& run, int32_t worker, int32_t g) {
+KORVAN_INLINE void ForwardTaskT(TSolveRun& run, int32_t worker, int64_t t) {
   const TColumnView& v = run.view;
   double* S = v.S;
   const int32_t n = run.n;
-  const int32_t r0 = run.first + g * R, m = std::min<int32_t>(R, run.last - r0 + 1);
-  double* acc = run.Work(worker);  // R x n sums
-  std::fill(acc, acc + int64_t(R) * n, 0.0);
-  const double* col[R];
-  int32_t top[R];
-  int32_t kb = r0;
-  for (int i = 0; i < R; ++i) {
-    const int32_t r = r0 + std::min(i, m - 1);
-    col[i] = S + v.Diag(r) + r;
-    top[i] = v.Top(r);
-    kb = std::min(kb, top[i]);
+  const int32_t r0 = run.first + int32_t(t) * run.taskRows, m = std::min(run.taskRows, run.last - r0 + 1);
+  const int32_t groups = (m + R - 1) / R;
+  double* acc = run.Work(worker);  // R x n sums per group
+  std::fill(acc, acc + int64_t(groups) * R * n, 0.0);
+  const double* col[kSubgroups][R];
+  int32_t top[kSubgroups][R];
+  int32_t kb[kSubgroups];
+  int32_t kFirst = r0;
+  for (int32_t s = 0; s < groups; ++s) {
+    const int32_t rs = r0 + s * R, ms = std::min<int32_t>(R, m - s * R);
+    kb[s] = rs;
+    for (int i = 0; i < R; ++i) {
+      const int32_t r = rs + std::min(i, ms - 1);
+      col[s][i] = S + v.Diag(r) + r;
+      top[s][i] = v.Top(r);
+      kb[s] = std::min(kb[s], top[s][i]);
+    }
+    kFirst = std::min(kFirst, kb[s]);
   }
-  for (int32_t k0 = kb; k0 < r0; k0 += kChunk) {
-    const int32_t k1 = std::min(r0, k0 + kChunk);
-    if (!run.WaitFront(k1)) return;
-    ForwardStrips<V, W, R>(run, col, top, k0, k1, acc, 0);
+  for (int32_t k0 = kFirst; k0 < r0;) {
+    int32_t k1 = std::min(r0, k0 + kChunk);
+    int32_t front = run.front.load(std::memory_order_acquire);
+    if (front <= k0) {
+      if (!run.WaitFront(k1)) return;
+      front = run.front.load(std::memory_order_acquire);
+    }
+    k1 = std::min(k1, front);
+    for (int32_t s = 0; s < groups; ++s)
+      if (kb[s] < k1) ForwardStrips<V, W, R>(run, col[s], top[s], std::max(k0, kb[s]), k1, acc + int64_t(s) * R * n, 0);
+    k0 = k1;
   }
-  // The rows of the group one after the other, once the rows above are final.
   if (!run.WaitFront(r0)) return;
-  for (int32_t i = 0; i < m; ++i) {
-    LowerRowStrips<V, W>(run, col[i], std::max(r0, top[i]), r0 + i, acc + int64_t(i) * n, 0);
-    SubtractRow(run, r0 + i, acc + int64_t(i) * n);
+  for (int32_t s = 0; s < groups; ++s) {
+    const int32_t rs = r0 + s * R, ms = std::min<int32_t>(R, m - s * R);
+    double* a = acc + int64_t(s) * R * n;
+    if (kb[s] < rs) ForwardStrips<V, W, R>(run, col[s], top[s], std::max(r0, kb[s]), rs, a, 0);
+    for (int32_t i = 0; i < ms; ++i) {
+      LowerRowStrips<V, W>(run, col[s][i], std::max(rs, top[s][i]), rs + i, a + int64_t(i) * n, 0);
+      SubtractRow(run, rs + i, a + int64_t(i) * n);
+    }
+    run.front.store(rs + ms, std::memory_order_release);
+    run.signal.Signal();
   }
-  run.front.store(r0 + m, std::memory_order_release);
-  run.signal.Signal();
 }
 
 // acc(i, q ..) += sum over the t packed columns of L(row i, c) x(c, q ..),
@@ -283,26 +322,86 @@ KORVAN_INLINE bool UpperProducts(TSolveRun& run, int32_t worker, int32_t r0, int
   return true;
 }
 
-// The rows r0 .. r0 + m - 1 of a backward pass: x(r) -= sum over the
-// columns c > r of the view (first .. last) of L(r, c) x(c), c decreasing.
-// Rows above first take the columns of the view only; the rows of the view
-// their later columns within it too.
+// acc(i, .) += sum over the columns c = cMax .. cLow of the view that reach
+// row r0 + i of L(r0 + i, c) x(c, .), c decreasing, for the m rows of a task
+// in groups of R, the columns taken kChunk at a time once final. Each
+// column's terms of the task's rows are one run, packed group by group.
 template <class V, int W, int R>
-KORVAN_INLINE void BackwardGroupT(TSolveRun& run, int32_t worker, int32_t r0, int32_t m) {
+KORVAN_INLINE bool TaskUpperProducts(TSolveRun& run, int32_t worker, int32_t r0, int32_t m, int32_t cMax,
+                                     int32_t cLow, double* acc) {
+  const TColumnView& v = run.view;
+  double* S = v.S;
+  const int32_t n = run.n;
+  const int32_t groups = (m + R - 1) / R;
+  double* packed = run.Work(worker) + int64_t(run.taskRows) * n;  // per group kChunk x R factors
+  int32_t* index = run.Indexes(worker);
+  const int32_t rLast = r0 + m - 1;
+  for (int32_t c0 = cMax; c0 >= cLow;) {
+    int32_t t = 0;
+    for (; c0 >= cLow && t < kChunk; --c0) {
+      if (c0 - kPrefetch >= cLow) {
+        const double* ahead = S + v.Diag(c0 - kPrefetch) + (c0 - kPrefetch - r0);
+        for (int32_t i = 0; i < m; i += 8) __builtin_prefetch(ahead - i, 0, 0);
+        __builtin_prefetch(ahead - (m - 1), 0, 0);
+      }
+      const int32_t top = v.Top(c0);
+      if (top > rLast) continue;
+      const double* f = S + v.Diag(c0) + (c0 - r0);  // L(r0 + i, c0) at f[-i]
+      for (int32_t s = 0; s < groups; ++s) {
+        double* p = packed + (int64_t(s) * kChunk + t) * R;
+        for (int i = 0; i < R; ++i) {
+          const int32_t row = s * R + i;
+          p[i] = row < m && r0 + row >= top ? f[-row] : 0.0;
+        }
+      }
+      index[t++] = c0;
+    }
+    if (t == 0) continue;
+    if (!run.WaitBack(c0 + 1)) return false;
+    for (int32_t s = 0; s < groups; ++s)
+      BackwardStrips<V, W, R>(run, packed + int64_t(s) * kChunk * R, index, t, acc + int64_t(s) * R * n, 0);
+  }
+  return true;
+}
+
+// Backward task t: x(r) -= sum over the columns c > r of the view (first ..
+// last) of L(r, c) x(c), c decreasing, for the rows of the task. Tasks of
+// the view run from the last rows up and hand their rows over in groups;
+// rows above first take the columns of the view only, once all are final.
+template <class V, int W, int R>
+KORVAN_INLINE void BackwardTaskT(TSolveRun& run, int32_t worker, int64_t t) {
+  const int32_t B = run.taskRows;
+  int32_t r0, m;
+  const bool inView = t < run.groups;
+  if (inView) {
+    const int32_t g = run.groups - 1 - int32_t(t);
+    r0 = run.first + g * B;
+    m = std::min(B, run.last - r0 + 1);
+  } else {
+    const int32_t h = int32_t(t - run.groups);
+    r0 = std::max(run.lowest, run.first - (h + 1) * B);
+    m = run.first - h * B - r0;
+    if (!run.WaitBack(run.first)) return;
+  }
   const TColumnView& v = run.view;
   const int32_t n = run.n;
-  double* acc = run.Work(worker);
-  std::fill(acc, acc + int64_t(R) * n, 0.0);
   const int32_t rLast = r0 + m - 1;
-  // The group's own columns are read last, near their diagonals.
+  double* acc = run.Work(worker);
+  std::fill(acc, acc + int64_t((m + R - 1) / R) * R * n, 0.0);
+  // The task's own columns are read last, near their diagonals.
   for (int32_t cc = std::max(r0 + 1, run.first); cc <= rLast; ++cc) __builtin_prefetch(v.S + v.Diag(cc), 0, 1);
-  if (!UpperProducts<V, W, R>(run, worker, r0, m, run.reach[size_t(rLast - run.lowest)],
-                              std::max(rLast + 1, run.first), acc, true))
+  if (!TaskUpperProducts<V, W, R>(run, worker, r0, m, run.reach[size_t(rLast - run.lowest)],
+                                  std::max(rLast + 1, run.first), acc))
     return;
-  // Rows of the view: the later rows of the group first.
+  if (inView && !run.WaitBack(rLast + 1)) return;
+  // Rows of the view: the later rows of the task first.
   for (int32_t i = m - 1; i >= 0; --i) {
     if (r0 + i >= run.first) UpperRowStrips<V, W>(run, r0 + i, rLast, acc + int64_t(i) * n, 0);
     SubtractRow(run, r0 + i, acc + int64_t(i) * n);
+    if (inView && i % R == 0) {
+      run.back.store(r0 + i, std::memory_order_release);
+      run.signal.Signal();
+    }
   }
 }
 
@@ -343,41 +442,21 @@ KORVAN_INLINE void MultiplyGroupT(TSolveRun& run, int32_t worker, int32_t g) {
   }
 }
 
-template <class V, int W, int R>
-KORVAN_INLINE void BackwardTaskT(TSolveRun& run, int32_t worker, int64_t t) {
-  if (t < run.groups) {
-    // Groups of the view from the last: each starts at first + g R.
-    const int32_t g = run.groups - 1 - int32_t(t);
-    const int32_t r0 = run.first + g * R, m = std::min<int32_t>(R, run.last - r0 + 1);
-    BackwardGroupT<V, W, R>(run, worker, r0, m);
-    if (!run.WaitBack(r0 + m)) return;
-    run.back.store(r0, std::memory_order_release);
-    run.signal.Signal();
-    return;
-  }
-  // Rows above the view, which take its columns once all are final.
-  const int32_t h = int32_t(t - run.groups);
-  const int32_t r0 = std::max(run.lowest, run.first - (h + 1) * R);
-  const int32_t m = run.first - h * R - r0;
-  if (!run.WaitBack(run.first)) return;
-  BackwardGroupT<V, W, R>(run, worker, r0, m);
-}
-
 using GroupFn = void (*)(TSolveRun&, int32_t worker, int64_t task);
 
 __attribute__((target("avx512f"))) void Forward512(TSolveRun& run, int32_t worker, int64_t g) {
-  ForwardGroupT<V8, 8, 8>(run, worker, int32_t(g));
+  ForwardTaskT<V8, 8, 8>(run, worker, g);
 }
 __attribute__((target("avx512f"))) void Backward512(TSolveRun& run, int32_t worker, int64_t t) {
   BackwardTaskT<V8, 8, 8>(run, worker, t);
 }
 __attribute__((target("avx2,fma"))) void Forward256(TSolveRun& run, int32_t worker, int64_t g) {
-  ForwardGroupT<V4, 4, 4>(run, worker, int32_t(g));
+  ForwardTaskT<V4, 4, 4>(run, worker, g);
 }
 __attribute__((target("avx2,fma"))) void Backward256(TSolveRun& run, int32_t worker, int64_t t) {
   BackwardTaskT<V4, 4, 4>(run, worker, t);
 }
-void Forward128(TSolveRun& run, int32_t worker, int64_t g) { ForwardGroupT<V2, 2, 4>(run, worker, int32_t(g)); }
+void Forward128(TSolveRun& run, int32_t worker, int64_t g) { ForwardTaskT<V2, 2, 4>(run, worker, g); }
 __attribute__((target("avx512f"))) void Multiply512(TSolveRun& run, int32_t worker, int64_t g) {
   MultiplyGroupT<V8, 8, 8>(run, worker, int32_t(g));
 }
@@ -429,10 +508,10 @@ bool ForwardRows(const TColumnView& v, int32_t first, int32_t last, double* x, i
   if (first > last) return true;
   const TSolveKernels k = Chosen();
   const int32_t threads = SolverThreadCount();
-  TSolveRun run(v, first, last, x, n, k.rows, threads, first);
+  TSolveRun run(v, first, last, x, n, k.rows, k.rows * kSubgroups, threads, first);
   run.front.store(first, std::memory_order_relaxed);
   const TRowsDone* report = done ? &done : nullptr;
-  RunOnThreads(int32_t(std::min<int64_t>(threads, run.groups)), [&](int32_t worker) {
+  RunOnThreads(run.Threads(threads, run.groups), [&](int32_t worker) {
     Work(run, run.groups, k.forward, worker, worker == 0 ? report : nullptr, false);
   });
   return !run.stop.load();
@@ -444,12 +523,12 @@ bool BackwardRows(const TColumnView& v, int32_t first, int32_t last, double* x, 
   const int32_t threads = SolverThreadCount();
   int32_t lowest = first;
   for (int32_t c = first; c <= last; ++c) lowest = std::min(lowest, v.Top(c));
-  TSolveRun run(v, first, last, x, n, k.rows, threads, lowest);
+  TSolveRun run(v, first, last, x, n, k.rows, k.rows * kSubgroups, threads, lowest);
   run.Reach();
   run.back.store(last + 1, std::memory_order_relaxed);
   const int64_t tasks = int64_t(run.groups) + run.aboveGroups;
   const TRowsDone* report = done ? &done : nullptr;
-  RunOnThreads(int32_t(std::min<int64_t>(threads, tasks)), [&](int32_t worker) {
+  RunOnThreads(run.Threads(threads, tasks), [&](int32_t worker) {
     Work(run, tasks, k.backward, worker, worker == 0 ? report : nullptr, true);
   });
   return !run.stop.load();
@@ -460,10 +539,11 @@ void MultiplyRows(const TColumnView& v, int32_t neq, const double* x, double* y,
   const TSolveKernels k = Chosen();
   const int32_t threads = SolverThreadCount();
   // The product only reads x.
-  TSolveRun run(v, 1, neq, const_cast<double*>(x), n, k.rows, threads, 1);
+  TSolveRun run(v, 1, neq, const_cast<double*>(x), n, k.rows, k.rows, threads, 1);
   run.y = y;
   run.Reach();
-  RunOnThreads(int32_t(std::min<int64_t>(threads, run.groups)), [&](int32_t worker) {
+  const bool small = (int64_t(v.Ptr[neq + 1 - v.Base]) - v.Ptr[1 - v.Base]) * n < kThreadedWork;
+  RunOnThreads(small ? 1 : int32_t(std::min<int64_t>(threads, run.groups)), [&](int32_t worker) {
     for (int64_t t; (t = run.next.fetch_add(1, std::memory_order_relaxed)) < run.groups;) k.multiply(run, worker, t);
   });
 }

@@ -38,7 +38,7 @@ class TWorkerPool {
       std::lock_guard<std::mutex> lock(mutex_);
       quit_ = true;
     }
-    wake_.notify_all();
+    for (auto& w : wake_) w->notify_one();
     // A copy made by fork has no workers to wait for: their handles are
     // left as they are.
     if (sys::ProcessId() != pid_) {
@@ -57,14 +57,17 @@ class TWorkerPool {
       std::lock_guard<std::mutex> lock(mutex_);
       while (int32_t(threads_.size()) < threads - 1) {
         const int32_t index = int32_t(threads_.size()) + 1;
+        wake_.push_back(std::make_unique<std::condition_variable>());
         threads_.emplace_back([this, index] { Work(index); });
       }
       body_ = &body;
       wanted_ = threads;
-      running_ = threads - 1;
+      running_ = 0;
+      closed_ = false;
       ++generation_;
     }
-    wake_.notify_all();
+    // Only the workers wanted are woken.
+    for (int32_t w = 1; w < threads; ++w) wake_[size_t(w - 1)]->notify_one();
     insideBody = true;
     std::exception_ptr failure;
     try {
@@ -73,9 +76,13 @@ class TWorkerPool {
       failure = std::current_exception();
     }
     insideBody = false;
+    // A worker that has not begun by now finds the work done and is not
+    // waited for: on a busy machine it may not run for a while.
     std::unique_lock<std::mutex> lock(mutex_);
+    closed_ = true;
     done_.wait(lock, [this] { return running_ == 0; });
     body_ = nullptr;
+    ++WaitCounts().calls;
     if (failure) std::rethrow_exception(failure);
     return true;
   }
@@ -84,28 +91,33 @@ class TWorkerPool {
   void Work(int32_t index) {
     insideBody = true;
     uint64_t seen = 0;
+    std::condition_variable& wake = *wake_[size_t(index - 1)];
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      wake_.wait(lock, [&] { return quit_ || generation_ != seen; });
+      wake.wait(lock, [&] { return quit_ || generation_ != seen; });
       if (quit_) return;
       seen = generation_;
-      if (index >= wanted_) continue;
+      if (index >= wanted_ || closed_) continue;
+      ++running_;
+      ++WaitCounts().workerBodies;
       const std::function<void(int32_t)>* body = body_;
       lock.unlock();
       (*body)(index);
       lock.lock();
-      if (--running_ == 0) done_.notify_one();
+      if (--running_ == 0 && closed_) done_.notify_one();
     }
   }
 
   const int pid_;
   std::mutex busy_;  // one call at a time
   std::mutex mutex_;
-  std::condition_variable wake_, done_;
+  std::vector<std::unique_ptr<std::condition_variable>> wake_;  // one per worker
+  std::condition_variable done_;
   std::vector<std::thread> threads_;
   const std::function<void(int32_t)>* body_ = nullptr;
   int32_t wanted_ = 0;
-  int32_t running_ = 0;
+  int32_t running_ = 0;  // bodies begun and not yet returned
+  bool closed_ = false;  // the caller's own body has returned
   uint64_t generation_ = 0;
   bool quit_ = false;
 };
@@ -116,6 +128,11 @@ TWorkerPool& Pool() {
 }
 
 }  // namespace
+
+TWaitCounts& WaitCounts() {
+  static TWaitCounts counts;
+  return counts;
+}
 
 int32_t SolverThreadCount() {
   if (ForcedThreadCount > 0) return ForcedThreadCount;
@@ -141,6 +158,11 @@ void ParallelFor(int64_t count, const std::function<void(int64_t)>& body) {
 
 void TProgressSignal::Pause() { __builtin_ia32_pause(); }
 
+void TProgressSignal::Counted(bool slept) {
+  WaitCounts().waits.fetch_add(1, std::memory_order_relaxed);
+  if (slept) WaitCounts().sleeps.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TProgressSignal::Sleep(TSleeper& sleeper) {
   std::unique_lock<std::mutex> lock(mutex_);
   sleeper.next = sleepers_;
@@ -148,7 +170,8 @@ void TProgressSignal::Sleep(TSleeper& sleeper) {
   sleeping_.fetch_add(1, std::memory_order_seq_cst);
   std::atomic_thread_fence(std::memory_order_seq_cst);
   while (!sleeper.Due()) sleeper.wake.wait(lock);
-  sleeping_.fetch_sub(1, std::memory_order_relaxed);
+  // One woken by Wake was no longer counted as sleeping from then on.
+  if (!sleeper.woken) sleeping_.fetch_sub(1, std::memory_order_relaxed);
   for (TSleeper** p = &sleepers_; *p; p = &(*p)->next)
     if (*p == &sleeper) {
       *p = sleeper.next;
@@ -159,7 +182,12 @@ void TProgressSignal::Sleep(TSleeper& sleeper) {
 void TProgressSignal::Wake() {
   std::lock_guard<std::mutex> lock(mutex_);
   for (TSleeper* s = sleepers_; s; s = s->next)
-    if (s->Due()) s->wake.notify_one();
+    if (!s->woken && s->Due()) {
+      s->woken = true;
+      sleeping_.fetch_sub(1, std::memory_order_relaxed);
+      s->wake.notify_one();
+      WaitCounts().wakes.fetch_add(1, std::memory_order_relaxed);
+    }
 }
 
 bool TProgressSignal::SpinOver(int64_t& since) {

@@ -21,13 +21,24 @@ int32_t SolverThreadCount();
 // Tests and benchmarks stand in a machine of this many processors (0: none).
 extern int32_t ForcedThreadCount;
 
-// Calls body(worker) once for each worker 0 .. threads - 1 and returns when
-// every call has returned; worker 0 runs on the calling thread, the others on
-// pool threads at the same time. Inside a body, in another process made by
+// Calls body(worker) for worker 0 on the calling thread and for the workers
+// 1 .. threads - 1 on pool threads at the same time, and returns when every
+// call has returned. A pool thread that has not begun when worker 0's call
+// returns is not called at all. Inside a body, in another process made by
 // fork or while another thread holds the pool, the calls run one after
 // another on the calling thread. Bodies therefore take their work from shared
 // counters and wait only for work taken before their own.
 void RunOnThreads(int32_t threads, const std::function<void(int32_t worker)>& body);
+
+// Hand-overs between threads since the program began, for benchmarks.
+struct TWaitCounts {
+  std::atomic<int64_t> calls{0};         // calls of RunOnThreads run on the pool
+  std::atomic<int64_t> workerBodies{0};  // bodies run on pool threads
+  std::atomic<int64_t> waits{0};         // waits for other workers that found their work not ready
+  std::atomic<int64_t> sleeps{0};        // of those, waits that went to sleep
+  std::atomic<int64_t> wakes{0};         // sleepers woken
+};
+TWaitCounts& WaitCounts();
 
 // body(i) for i = 0 .. count - 1, taken in increasing order by up to
 // SolverThreadCount() threads.
@@ -41,15 +52,20 @@ class TProgressSignal {
  public:
   template <class Ready>
   bool WaitUntil(Ready ready, const std::atomic<bool>& stop) {
+    if (ready()) return true;
     int64_t since = 0;
     for (int spin = 1;; ++spin) {
-      if (ready()) return true;
+      if (ready()) {
+        Counted(false);
+        return true;
+      }
       if (stop.load(std::memory_order_acquire)) return false;
       if (spin % 64 == 0 && SpinOver(since)) break;
       Pause();
     }
     TSleeper sleeper([](const void* r) { return (*static_cast<const Ready*>(r))(); }, &ready, &stop);
     Sleep(sleeper);
+    Counted(true);
     return !stop.load(std::memory_order_acquire) || ready();
   }
   // After a change that a waiter may wait for (made before this call).
@@ -67,9 +83,11 @@ class TProgressSignal {
     const std::atomic<bool>* stop;
     std::condition_variable wake;
     TSleeper* next = nullptr;
+    bool woken = false;  // notified once: a sleeper is not woken twice
     bool Due() const { return ready(context) || stop->load(std::memory_order_acquire); }
   };
   static void Pause();
+  static void Counted(bool slept);
   // Whether a spin that began at since (set at the first call) has lasted
   // long enough to sleep instead.
   static bool SpinOver(int64_t& since);

@@ -172,9 +172,10 @@ class Threads : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(Threads, ResultsAreBitIdenticalForAnyNumberOfThreads) {
-  // Columns of up to 96 terms: panels of several strips, blocks that
-  // couple to many columns after them.
-  const Grid g = MakeGridWithMass(14, 6, 7);
+  // Columns of up to 114 terms: panels of several strips, blocks that
+  // couple to many columns after them, solution passes long and high
+  // enough to share out.
+  const Grid g = MakeGridWithMass(18, 6, 7);
   const Results one = RunAll(g, 1);
   ASSERT_EQ(one.pivots, g.neq + 1);
   ASSERT_GT(one.lumped.iterations, 1);
