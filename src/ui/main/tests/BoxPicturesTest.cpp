@@ -9,24 +9,14 @@
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/StringTable.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/main/tests/PicturesChild.h"
 #include "ui/main/MessageBoxes.h"
 
 namespace {
 
 std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../boxes-" + name + ".png"; }
 
-struct BoxPicturesChild : ::testing::Test {
-  TFontSettings fonts = ProgramFonts;
-  void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenProgramTexts();
-  }
-  void TearDown() override {
-    CloseTextTables();
-    ProgramFonts = fonts;
-  }
+struct BoxPicturesChild : PicturesChild {
   // Shows a box through its procedure and grabs it while it is up.
   void Save(const std::string& name, const std::function<void()>& show) {
     TTestResponder r;

@@ -10,6 +10,7 @@
 #include "foundation/settings/StringTable.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/main/tests/PicturesChild.h"
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
@@ -25,19 +26,7 @@ namespace {
 
 std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../shell-" + name + ".png"; }
 
-struct ShellPicturesChild : ::testing::Test {
-  TFontSettings fonts = ProgramFonts;
-  void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenProgramTexts();
-  }
-  void TearDown() override {
-    CloseTextTables();
-    ProgramFonts = fonts;
-  }
-};
+struct ShellPicturesChild : PicturesChild {};
 
 }  // namespace
 
