@@ -10,7 +10,8 @@
 // which both copies of OpenBLAS read when loaded). The difference of the
 // eigenvalues from ARPACK's is reported with each subspace run, and
 // BM_Compare gives each subspace time over ARPACK's. cpu_s is the processor
-// time of all threads in the timed run.
+// time of all threads in the timed run; pool_calls, waits and sleeps count
+// the subspace run's calls of the worker pool and hand-overs between threads.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -164,6 +165,7 @@ void BM_Subspace(benchmark::State& state) {
   }
   int32_t iterations = 0, converged = 0, balance = 0;
   double checkSeconds = 0;
+  int64_t calls = 0, waits = 0, sleeps = 0;
   for (auto _ : state) {
     state.PauseTiming();
     solver::ErrorMessage.Clear();
@@ -179,6 +181,8 @@ void BM_Subspace(benchmark::State& state) {
       TBlockSolver::ForcedBlockLimit = int64_t(K.size()) / 8;  // eight blocks
       k = nullptr, m = nullptr;
     }
+    const solver::TWaitCounts& counts = solver::WaitCounts();
+    const int64_t calls0 = counts.calls.load(), waits0 = counts.waits.load(), sleeps0 = counts.sleeps.load();
     const double c0 = ProcessSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     state.ResumeTiming();
@@ -189,6 +193,8 @@ void BM_Subspace(benchmark::State& state) {
     state.PauseTiming();
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     cpu = ProcessSeconds() - c0;
+    calls = counts.calls.load() - calls0, waits = counts.waits.load() - waits0;
+    sleeps = counts.sleeps.load() - sleeps0;
     // The error estimates and the Sturm check need K assembled again.
     if (inFiles) {
       solver::SeekReal(kFile, 0);
@@ -212,6 +218,9 @@ void BM_Subspace(benchmark::State& state) {
   state.counters["converged"] = converged;
   state.counters["sturm"] = balance;
   state.counters["check_s"] = checkSeconds;
+  state.counters["pool_calls"] = double(calls);
+  state.counters["waits"] = double(waits);
+  state.counters["sleeps"] = double(sleeps);
   state.counters["max_error"] = *std::max_element(errors.begin(), errors.begin() + p);
   state.counters["lambda1"] = lambda[0];
   state.counters["lambdaP"] = lambda[size_t(p - 1)];

@@ -235,77 +235,14 @@ void TBlockSolver::ReadColumns(TScratchFile& file, int32_t first, int32_t last,
   ReadReals(file, buffer.data(), n);
 }
 
-void TBlockSolver::ForwardReduce(double* matrix, TScratchFile* file, double* v) {
-  std::vector<double>& buffer = solveBuffer_;
-  int32_t chunkFirst = 1, chunkLast = 0;
-  const double* base = matrix;
-  for (int32_t j = 1; j <= neq_; ++j) {
-    if (!InMemory && j > chunkLast) {
-      chunkFirst = j, chunkLast = j;
-      while (chunkLast < neq_ &&
-             int64_t(address_[chunkLast + 2]) - address_[chunkFirst] <= kSolveChunk)
-        ++chunkLast;
-      ReadColumns(*file, chunkFirst, chunkLast, buffer);
-      base = buffer.data() - (address_[chunkFirst] - 1);
-    }
-    const double* col = base + (address_[j] - 1);
-    const int32_t h = Height(j);
-    Pivots[j] = col[0];
-    const double* x = v + (j - 1);
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-    int32_t t = 1;
-    for (; t + 3 < h; t += 4) {
-      s0 += col[t] * x[-t];
-      s1 += col[t + 1] * x[-t - 1];
-      s2 += col[t + 2] * x[-t - 2];
-      s3 += col[t + 3] * x[-t - 3];
-    }
-    for (; t < h; ++t) s0 += col[t] * x[-t];
-    v[j - 1] -= (s0 + s1) + (s2 + s3);
-    hooks_.StepProgress(int32_t(std::lround(0.35 * j)));
-    if (hooks_.Stopped()) return;
-  }
-}
-
-void TBlockSolver::DivideByPivots(double* v) {
-  for (int32_t j = 1; j <= neq_; ++j) {
-    v[j - 1] /= PivotDivisor(Pivots[j]);
-    hooks_.StepProgress(int32_t(std::lround(0.35 * neq_ + 0.05 * j)));
-  }
-}
-
-void TBlockSolver::BackSubstitute(double* matrix, TScratchFile* file, double* v) {
-  std::vector<double>& buffer = solveBuffer_;
-  int32_t chunkFirst = neq_ + 1;
-  const double* base = matrix;
-  for (int32_t c = neq_; c >= 1; --c) {
-    if (!InMemory && c < chunkFirst) {
-      int32_t chunkLast = c;
-      chunkFirst = c;
-      while (chunkFirst > 1 &&
-             int64_t(address_[chunkLast + 1]) - address_[chunkFirst - 1] <= kSolveChunk)
-        --chunkFirst;
-      ReadColumns(*file, chunkFirst, chunkLast, buffer);
-      base = buffer.data() - (address_[chunkFirst] - 1);
-    }
-    const double* col = base + (address_[c] - 1);
-    const int32_t h = Height(c);
-    const double x = v[c - 1];
-    double* y = v + (c - 1);
-    for (int32_t t = 1; t < h; ++t) y[-t] -= col[t] * x;
-    hooks_.StepProgress(int32_t(std::lround(neq_ - 0.6 * c)));
-    if (hooks_.Stopped()) return;
-  }
-}
-
 void TBlockSolver::SolveSet(double* matrix, TScratchFile* file, double* x, int32_t n) {
   std::vector<double>& buffer = solveBuffer_;
   auto view = [&](int32_t first) {
     return InMemory ? TColumnView{matrix, address_, 0}
                     : TColumnView{buffer.data() - (address_[first] - 1), address_, 0};
   };
-  // The rows come in order, as in the single-vector passes, each with its
-  // progress and a poll of the stop request.
+  // The rows come in order, each with its progress and a poll of the stop
+  // request.
   auto forwardDone = [&](int32_t first, int32_t last) {
     for (int32_t j = first; j <= last; ++j) {
       hooks_.StepProgress(int32_t(std::lround(0.35 * j)));
@@ -313,7 +250,7 @@ void TBlockSolver::SolveSet(double* matrix, TScratchFile* file, double* x, int32
     }
     return true;
   };
-  // Runs of whole columns from the file, as in the single-vector passes.
+  // Runs of whole columns from the file.
   for (int32_t first = 1; first <= neq_;) {
     int32_t last = neq_;
     if (!InMemory) {
@@ -333,7 +270,7 @@ void TBlockSolver::SolveSet(double* matrix, TScratchFile* file, double* x, int32
       double* xj = x + int64_t(j - 1) * n;
       for (int32_t q = 0; q < n; ++q) xj[q] /= d;
     }
-  });
+  }, ThreadsForWork(int64_t(neq_) * n));
   hooks_.StepProgress(int32_t(std::lround(0.4 * neq_)));
   if (hooks_.Stopped()) return;
   auto backwardDone = [&](int32_t first, int32_t last) {
@@ -360,17 +297,7 @@ void TBlockSolver::Solve(double* matrix, TScratchFile* file, double* vectors, in
   std::string text;
   hooks_.GetText(kTextBacksubstitution, text);
   hooks_.ShowStep(text, neq_, 1);
-  // One vector is a pass of dot products and sums that memory bounds;
-  // more take the blocked passes on the worker threads.
-  if (n == 1) {
-    ForwardReduce(matrix, file, vectors);
-    if (!hooks_.Stopped()) {
-      DivideByPivots(vectors);
-      if (!hooks_.Stopped()) BackSubstitute(matrix, file, vectors);
-    }
-  } else {
-    SolveSet(matrix, file, vectors, n);
-  }
+  SolveSet(matrix, file, vectors, n);
   hooks_.EndStep();
 }
 

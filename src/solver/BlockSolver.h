@@ -55,11 +55,8 @@ class TBlockSolver {
   void FactorBlock(double* store, const int32_t* pointers, int32_t base);
   void ReduceAndUpdateCoupling(TScratchFile& file);
   void CountPivot(double d);
-  // One vector, column by column.
-  void ForwardReduce(double* matrix, TScratchFile* file, double* vector);
-  void DivideByPivots(double* vector);
-  void BackSubstitute(double* matrix, TScratchFile* file, double* vector);
-  // Two or more vectors at once, in blocked passes on worker threads.
+  // The vectors in blocked passes of row tasks on worker threads; each
+  // row's sum has one order, whatever the number of vectors or threads.
   void SolveSet(double* matrix, TScratchFile* file, double* x, int32_t n);
   // Runs of whole columns from the file, first .. last, into buffer.
   void ReadColumns(TScratchFile& file, int32_t first, int32_t last, std::vector<double>& buffer);

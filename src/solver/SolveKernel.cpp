@@ -51,13 +51,16 @@ class TSolveRun {
     indexes.assign(size_t(std::max(threads, 1)) * kChunk, 0);
   }
   // Threads worth waking for a pass of these tasks: none beyond the tasks,
-  // none while the work is small, and no more than the tasks whose rows a
-  // column reaches at once (the others would wait for them).
+  // none while the work is small, and one more for every two tasks a column
+  // reaches: a task waits for the last one above it before its own rows,
+  // which is about a third of its work at that height, so more threads
+  // than that spend their time waiting and waking one another.
   int32_t Threads(int32_t threads, int64_t tasks) const {
     const int64_t terms = int64_t(view.Ptr[last + 1 - view.Base]) - view.Ptr[first - view.Base];
+    if (ForcedSharing) return int32_t(std::max<int64_t>(1, std::min<int64_t>(threads, tasks)));
     if (terms * n < kThreadedWork) return 1;
     const int64_t height = terms / (last - first + 1);
-    return int32_t(std::max<int64_t>(1, std::min<int64_t>({threads, tasks, 1 + height / taskRows})));
+    return int32_t(std::max<int64_t>(1, std::min<int64_t>({threads, tasks, 1 + height / (2 * taskRows)})));
   }
 
   double* Work(int32_t worker) { return work.data() + size_t(worker) * workSize; }
@@ -405,6 +408,81 @@ KORVAN_INLINE void BackwardTaskT(TSolveRun& run, int32_t worker, int64_t t) {
   }
 }
 
+// acc[j] += f[j] xc for j < count: one multiply-add for each term, the
+// same whether it falls in a whole vector or in the scalar rest.
+template <class V, int W>
+KORVAN_INLINE void RunAxpy(double* acc, const double* f, int32_t count, double xc) {
+  int32_t j = 0;
+  for (; j + W <= count; j += W) {
+    V a, b;
+    std::memcpy(&a, acc + j, sizeof(V));
+    std::memcpy(&b, f + j, sizeof(V));
+    a += b * xc;
+    std::memcpy(acc + j, &a, sizeof(V));
+  }
+  for (; j < count; ++j) acc[j] += f[j] * xc;
+}
+
+// Backward task t for one vector: the task's rows take the columns after
+// them one at a time, c decreasing, each column's run over the rows being
+// contiguous; then the task's own columns, each as soon as its row is
+// final. Row r0 + i sums at acc[m - 1 - i], the columns' order.
+template <class V, int W>
+KORVAN_INLINE void BackwardOneT(TSolveRun& run, int32_t worker, int64_t t) {
+  const int32_t B = run.taskRows;
+  int32_t r0, m;
+  const bool inView = t < run.groups;
+  if (inView) {
+    const int32_t g = run.groups - 1 - int32_t(t);
+    r0 = run.first + g * B;
+    m = std::min(B, run.last - r0 + 1);
+  } else {
+    const int32_t h = int32_t(t - run.groups);
+    r0 = std::max(run.lowest, run.first - (h + 1) * B);
+    m = run.first - h * B - r0;
+    if (!run.WaitBack(run.first)) return;
+  }
+  const TColumnView& v = run.view;
+  const double* S = v.S;
+  double* x = run.x;
+  const int32_t rLast = r0 + m - 1;
+  double* acc = run.Work(worker);
+  std::fill(acc, acc + m, 0.0);
+  const int32_t cLow = std::max(rLast + 1, run.first);
+  for (int32_t c0 = run.reach[size_t(rLast - run.lowest)]; c0 >= cLow;) {
+    // Columns ahead are fetched while these are waited for and taken.
+    const int32_t c1 = std::max(cLow, c0 - kChunk + 1);
+    if (!run.WaitBack(c1)) return;
+    for (int32_t c = c0; c >= c1; --c) {
+      if (c - kPrefetch >= cLow) {
+        const double* ahead = S + v.Diag(c - kPrefetch) + (c - kPrefetch - rLast);
+        for (int32_t i = 0; i < m; i += 8) __builtin_prefetch(ahead + i, 0, 0);
+      }
+      const int32_t top = v.Top(c);
+      if (top > rLast) continue;
+      // L(r, c) for r = max(top, r0) .. rLast at S[Diag(c) + c - r].
+      const int32_t skip = std::max(0, top - r0);
+      RunAxpy<V, W>(acc, S + v.Diag(c) + (c - rLast), m - skip, x[c - 1]);
+    }
+    c0 = c1 - 1;
+  }
+  if (inView && !run.WaitBack(rLast + 1)) return;
+  for (int32_t i = m - 1; i >= 0; --i) {
+    const int32_t r = r0 + i;
+    x[r - 1] -= acc[m - 1 - i];
+    if (inView) {
+      // Column r reaches the rows above it within the task.
+      const int32_t top = v.Top(r);
+      const int32_t skip = std::max(0, top - r0);
+      if (i > skip) RunAxpy<V, W>(acc + (m - i), S + v.Diag(r) + 1, i - skip, x[r - 1]);
+    }
+    if (inView && i % run.rowsPerGroup == 0) {
+      run.back.store(r, std::memory_order_release);
+      run.signal.Signal();
+    }
+  }
+}
+
 // The rows r0 .. r0 + m - 1 of y = A x for the whole symmetric matrix of
 // the view: y(r) = (A(r, r) x(r) + the column's terms above the diagonal
 // times x) + the row's terms right of the diagonal times x.
@@ -465,17 +543,25 @@ __attribute__((target("avx2,fma"))) void Multiply256(TSolveRun& run, int32_t wor
 }
 void Multiply128(TSolveRun& run, int32_t worker, int64_t g) { MultiplyGroupT<V2, 2, 4>(run, worker, int32_t(g)); }
 void Backward128(TSolveRun& run, int32_t worker, int64_t t) { BackwardTaskT<V2, 2, 4>(run, worker, t); }
+__attribute__((target("avx512f"))) void BackwardOne512(TSolveRun& run, int32_t worker, int64_t t) {
+  BackwardOneT<V8, 8>(run, worker, t);
+}
+__attribute__((target("avx2,fma"))) void BackwardOne256(TSolveRun& run, int32_t worker, int64_t t) {
+  BackwardOneT<V4, 4>(run, worker, t);
+}
+void BackwardOne128(TSolveRun& run, int32_t worker, int64_t t) { BackwardOneT<V2, 2>(run, worker, t); }
 
 struct TSolveKernels {
   GroupFn forward, backward, multiply;
-  int32_t rows;  // rows of a group
+  GroupFn backwardOne;  // one vector
+  int32_t rows;         // rows of a group
 };
 
 TSolveKernels Chosen() {
   const std::string name = KernelName();
-  if (name == "avx512f") return {Forward512, Backward512, Multiply512, 8};
-  if (name == "avx2") return {Forward256, Backward256, Multiply256, 4};
-  return {Forward128, Backward128, Multiply128, 4};
+  if (name == "avx512f") return {Forward512, Backward512, Multiply512, BackwardOne512, 8};
+  if (name == "avx2") return {Forward256, Backward256, Multiply256, BackwardOne256, 4};
+  return {Forward128, Backward128, Multiply128, BackwardOne128, 4};
 }
 
 // Takes tasks in order until none is left or the run stops; worker 0 hands
@@ -528,8 +614,9 @@ bool BackwardRows(const TColumnView& v, int32_t first, int32_t last, double* x, 
   run.back.store(last + 1, std::memory_order_relaxed);
   const int64_t tasks = int64_t(run.groups) + run.aboveGroups;
   const TRowsDone* report = done ? &done : nullptr;
+  const GroupFn task = n == 1 ? k.backwardOne : k.backward;
   RunOnThreads(run.Threads(threads, tasks), [&](int32_t worker) {
-    Work(run, tasks, k.backward, worker, worker == 0 ? report : nullptr, true);
+    Work(run, tasks, task, worker, worker == 0 ? report : nullptr, true);
   });
   return !run.stop.load();
 }
@@ -542,7 +629,8 @@ void MultiplyRows(const TColumnView& v, int32_t neq, const double* x, double* y,
   TSolveRun run(v, 1, neq, const_cast<double*>(x), n, k.rows, k.rows, threads, 1);
   run.y = y;
   run.Reach();
-  const bool small = (int64_t(v.Ptr[neq + 1 - v.Base]) - v.Ptr[1 - v.Base]) * n < kThreadedWork;
+  const bool small =
+      !ForcedSharing && (int64_t(v.Ptr[neq + 1 - v.Base]) - v.Ptr[1 - v.Base]) * n < kThreadedWork;
   RunOnThreads(small ? 1 : int32_t(std::min<int64_t>(threads, run.groups)), [&](int32_t worker) {
     for (int64_t t; (t = run.next.fetch_add(1, std::memory_order_relaxed)) < run.groups;) k.multiply(run, worker, t);
   });

@@ -175,10 +175,13 @@ void ProjectSets(const double* U, const double* V, int32_t neq, int32_t n, doubl
   const TSetKernels k = Chosen();
   const int32_t slices = (neq + kSlice - 1) / kSlice;
   std::vector<double> partial(size_t(slices) * square, 0.0);
-  ParallelFor(slices, [&](int64_t s) {
-    const int32_t e0 = int32_t(s) * kSlice;
-    k.project(U, V, e0, std::min(neq, e0 + kSlice), n, partial.data() + size_t(s) * square);
-  });
+  ParallelFor(
+      slices,
+      [&](int64_t s) {
+        const int32_t e0 = int32_t(s) * kSlice;
+        k.project(U, V, e0, std::min(neq, e0 + kSlice), n, partial.data() + size_t(s) * square);
+      },
+      ThreadsForWork(int64_t(neq) * n * (n + 1) / 2));
   for (int32_t s = 0; s < slices; ++s) {
     const double* p = partial.data() + size_t(s) * square;
     for (int32_t j = 0; j < n; ++j)
@@ -190,7 +193,8 @@ void TransformSet(double* X, int32_t first, int32_t last, int32_t n, const doubl
   if (last <= first || n <= 0) return;
   const TSetKernels k = Chosen();
   const int64_t tasks = (int64_t(last - first) + kRowsPerTask - 1) / kRowsPerTask;
-  const int32_t threads = int32_t(std::min<int64_t>(SolverThreadCount(), tasks));
+  const int32_t threads =
+      int32_t(std::min<int64_t>(ThreadsForWork(int64_t(last - first) * n * n), tasks));
   std::vector<double> out(size_t(std::max(threads, 1)) * size_t(k.rows) * size_t(n));
   std::atomic<int64_t> next{0};
   RunOnThreads(threads, [&](int32_t worker) {
@@ -212,7 +216,7 @@ void ScaleSet(const double* d, int32_t neq, int32_t n, const double* X, double* 
       double* y = Y + int64_t(e) * n;
       for (int32_t v = 0; v < n; ++v) y[v] = f * x[v];
     }
-  });
+  }, ThreadsForWork(int64_t(neq) * n));
 }
 
 }  // namespace solver

@@ -15,6 +15,7 @@
 namespace solver {
 
 int32_t ForcedThreadCount = 0;
+bool ForcedSharing = false;
 
 namespace {
 
@@ -147,10 +148,19 @@ void RunOnThreads(int32_t threads, const std::function<void(int32_t)>& body) {
   for (int32_t w = 0; w < std::max(threads, 1); ++w) body(w);
 }
 
-void ParallelFor(int64_t count, const std::function<void(int64_t)>& body) {
+int32_t ThreadsForWork(int64_t work) {
+  // About 100 us of work on one core: a sleeping worker takes tens of
+  // microseconds to wake and to report back.
+  constexpr int64_t kWorkPerThread = int64_t(1) << 19;
+  if (ForcedSharing) return SolverThreadCount();
+  return int32_t(std::clamp<int64_t>(work / kWorkPerThread, 1, SolverThreadCount()));
+}
+
+void ParallelFor(int64_t count, const std::function<void(int64_t)>& body, int32_t maxThreads) {
   if (count <= 0) return;
   std::atomic<int64_t> next{0};
-  const int32_t threads = int32_t(std::min<int64_t>(SolverThreadCount(), count));
+  int32_t threads = int32_t(std::min<int64_t>(SolverThreadCount(), count));
+  if (maxThreads > 0) threads = std::min(threads, maxThreads);
   RunOnThreads(threads, [&](int32_t) {
     for (int64_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) body(i);
   });

@@ -20,6 +20,9 @@ namespace solver {
 int32_t SolverThreadCount();
 // Tests and benchmarks stand in a machine of this many processors (0: none).
 extern int32_t ForcedThreadCount;
+// Tests share every pass out on as many threads as it has pieces, however
+// small its work, so that small systems take the threaded paths.
+extern bool ForcedSharing;
 
 // Calls body(worker) for worker 0 on the calling thread and for the workers
 // 1 .. threads - 1 on pool threads at the same time, and returns when every
@@ -40,9 +43,14 @@ struct TWaitCounts {
 };
 TWaitCounts& WaitCounts();
 
+// Threads worth waking for a pass of this many multiply-adds (or like
+// steps): one while waking another would cost about what it takes over,
+// at most SolverThreadCount().
+int32_t ThreadsForWork(int64_t work);
+
 // body(i) for i = 0 .. count - 1, taken in increasing order by up to
-// SolverThreadCount() threads.
-void ParallelFor(int64_t count, const std::function<void(int64_t i)>& body);
+// SolverThreadCount() threads, or by no more than maxThreads when given.
+void ParallelFor(int64_t count, const std::function<void(int64_t i)>& body, int32_t maxThreads = 0);
 
 // Waits on the progress of other workers: until ready() holds or stop is
 // set (false then). A short spin first, for hand-overs between running

@@ -1,6 +1,6 @@
 // Protects the solver's worker threads: the factors, the pivot count, the
 // solutions of one and of many vectors (matrix in memory and in blocks on a
-// scratch file) and the eigenpairs of the subspace iteration (lumped and
+// scratch file; one vector alone as within a set) and the eigenpairs of the subspace iteration (lumped and
 // consistent mass) are the same to the last bit for 1, 2, 3 and 8 threads;
 // a stop request still ends a threaded factorisation; the thread count
 // follows its limits.
@@ -91,7 +91,7 @@ struct Modes {
 
 struct Results {
   int32_t pivots = 0, filePivots = 0;
-  std::vector<double> factors, fileFactors, one, many, manyFromFile;
+  std::vector<double> factors, fileFactors, one, oneFromFile, oneOfMany, many, manyFromFile;
   Modes lumped, consistent;
 };
 
@@ -118,8 +118,12 @@ Modes RunModes(const Grid& g, test::RecordingModel& model, int32_t bKind) {
   return m;
 }
 
+constexpr int32_t kMany = 13;
+constexpr int32_t kOfMany = 4;  // also solved alone
+
 Results RunAll(const Grid& g, int32_t threads) {
   ForcedThreadCount = threads;
+  ForcedSharing = true;
   test::RecordingModel model;
   Results r;
   const int32_t* ca = g.address.data();
@@ -137,7 +141,6 @@ Results RunAll(const Grid& g, int32_t threads) {
   ReadReals(file, r.fileFactors.data(), int64_t(g.K.size()));
 
   // One vector, and 13 at once (not a whole number of vectors of any unit).
-  constexpr int32_t kMany = 13;
   r.one.resize(size_t(g.neq));
   r.many.resize(size_t(g.neq) * kMany);
   for (int32_t e = 0; e < g.neq; ++e) {
@@ -145,7 +148,12 @@ Results RunAll(const Grid& g, int32_t threads) {
     for (int32_t v = 0; v < kMany; ++v) r.many[size_t(e) * kMany + v] = std::cos(0.01 * e * (v + 1));
   }
   r.manyFromFile = r.many;
+  r.oneFromFile = r.one;
+  r.oneOfMany.resize(size_t(g.neq));
+  for (int32_t e = 0; e < g.neq; ++e) r.oneOfMany[size_t(e)] = r.many[size_t(e) * kMany + kOfMany];
   TBlockSolver(model, ca, g.neq, r.factors.data()).Solve(r.factors.data(), nullptr, r.one.data(), 1);
+  TBlockSolver(model, ca, g.neq, r.factors.data()).Solve(r.factors.data(), nullptr, r.oneOfMany.data(), 1);
+  TBlockSolver(model, ca, g.neq, nullptr).Solve(nullptr, &file, r.oneFromFile.data(), 1);
   TBlockSolver(model, ca, g.neq, r.factors.data()).Solve(r.factors.data(), nullptr, r.many.data(), kMany);
   TBlockSolver(model, ca, g.neq, nullptr).Solve(nullptr, &file, r.manyFromFile.data(), kMany);
   TBlockSolver::ForcedBlockLimit = 0;
@@ -153,6 +161,7 @@ Results RunAll(const Grid& g, int32_t threads) {
   r.lumped = RunModes(g, model, 1);
   r.consistent = RunModes(g, model, 2);
   ForcedThreadCount = 0;
+  ForcedSharing = false;
   return r;
 }
 
@@ -168,18 +177,24 @@ class Threads : public ::testing::TestWithParam<const char*> {
   void TearDown() override {
     SelectKernel("");
     ForcedThreadCount = 0;
+    ForcedSharing = false;
   }
 };
 
 TEST_P(Threads, ResultsAreBitIdenticalForAnyNumberOfThreads) {
   // Columns of up to 114 terms: panels of several strips, blocks that
-  // couple to many columns after them, solution passes long and high
-  // enough to share out.
+  // couple to many columns after them, solution passes of many tasks, all
+  // shared out however small.
   const Grid g = MakeGridWithMass(18, 6, 7);
   const Results one = RunAll(g, 1);
   ASSERT_EQ(one.pivots, g.neq + 1);
   ASSERT_GT(one.lumped.iterations, 1);
   ASSERT_GT(one.consistent.iterations, 1);
+  // A vector solved alone is solved as it is within a set: each row's sum
+  // has the one order.
+  for (int32_t e = 0; e < g.neq; ++e)
+    ASSERT_EQ(std::memcmp(&one.oneOfMany[size_t(e)], &one.many[size_t(e) * kMany + kOfMany], sizeof(double)), 0)
+        << "equation " << e + 1;
   for (int32_t threads : {2, 3, 8}) {
     SCOPED_TRACE(threads);
     const Results r = RunAll(g, threads);
@@ -188,6 +203,7 @@ TEST_P(Threads, ResultsAreBitIdenticalForAnyNumberOfThreads) {
     EXPECT_TRUE(SameBits(r.factors, one.factors));
     EXPECT_TRUE(SameBits(r.fileFactors, one.fileFactors));
     EXPECT_TRUE(SameBits(r.one, one.one));
+    EXPECT_TRUE(SameBits(r.oneFromFile, one.oneFromFile));
     EXPECT_TRUE(SameBits(r.many, one.many));
     EXPECT_TRUE(SameBits(r.manyFromFile, one.manyFromFile));
     for (auto modes : {&Results::lumped, &Results::consistent}) {
