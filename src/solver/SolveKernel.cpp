@@ -27,6 +27,11 @@ constexpr int32_t kChunk = 64;
 // rows over once, so that threads meet every few hundred thousand
 // multiply-adds rather than every few thousand.
 constexpr int32_t kSubgroups = 8;
+// One vector has little work per row: its tasks take twice the rows, which
+// halves the hand-overs (a column of about a thousand terms still reaches
+// enough tasks to keep four threads going).
+constexpr int32_t kSubgroupsOne = 2 * kSubgroups;
+int32_t TaskGroups(int32_t n) { return n == 1 ? kSubgroupsOne : kSubgroups; }
 // Below this many multiply-adds a pass runs on the calling thread alone:
 // waking the workers would cost more than they save.
 constexpr int64_t kThreadedWork = int64_t(1) << 20;
@@ -185,9 +190,9 @@ KORVAN_INLINE void ForwardTaskT(TSolveRun& run, int32_t worker, int64_t t) {
   const int32_t groups = (m + R - 1) / R;
   double* acc = run.Work(worker);  // R x n sums per group
   std::fill(acc, acc + int64_t(groups) * R * n, 0.0);
-  const double* col[kSubgroups][R];
-  int32_t top[kSubgroups][R];
-  int32_t kb[kSubgroups];
+  const double* col[kSubgroupsOne][R];
+  int32_t top[kSubgroupsOne][R];
+  int32_t kb[kSubgroupsOne];
   int32_t kFirst = r0;
   for (int32_t s = 0; s < groups; ++s) {
     const int32_t rs = r0 + s * R, ms = std::min<int32_t>(R, m - s * R);
@@ -594,7 +599,7 @@ bool ForwardRows(const TColumnView& v, int32_t first, int32_t last, double* x, i
   if (first > last) return true;
   const TSolveKernels k = Chosen();
   const int32_t threads = SolverThreadCount();
-  TSolveRun run(v, first, last, x, n, k.rows, k.rows * kSubgroups, threads, first);
+  TSolveRun run(v, first, last, x, n, k.rows, k.rows * TaskGroups(n), threads, first);
   run.front.store(first, std::memory_order_relaxed);
   const TRowsDone* report = done ? &done : nullptr;
   RunOnThreads(run.Threads(threads, run.groups), [&](int32_t worker) {
@@ -609,7 +614,7 @@ bool BackwardRows(const TColumnView& v, int32_t first, int32_t last, double* x, 
   const int32_t threads = SolverThreadCount();
   int32_t lowest = first;
   for (int32_t c = first; c <= last; ++c) lowest = std::min(lowest, v.Top(c));
-  TSolveRun run(v, first, last, x, n, k.rows, k.rows * kSubgroups, threads, lowest);
+  TSolveRun run(v, first, last, x, n, k.rows, k.rows * TaskGroups(n), threads, lowest);
   run.Reach();
   run.back.store(last + 1, std::memory_order_relaxed);
   const int64_t tasks = int64_t(run.groups) + run.aboveGroups;
