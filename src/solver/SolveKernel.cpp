@@ -455,7 +455,8 @@ KORVAN_INLINE void BackwardOneT(TSolveRun& run, int32_t worker, int64_t t) {
   std::fill(acc, acc + m, 0.0);
   const int32_t cLow = std::max(rLast + 1, run.first);
   for (int32_t c0 = run.reach[size_t(rLast - run.lowest)]; c0 >= cLow;) {
-    // Columns ahead are fetched while these are waited for and taken.
+    // Columns are taken kChunk at a time once final, those kPrefetch
+    // ahead fetched meanwhile.
     const int32_t c1 = std::max(cLow, c0 - kChunk + 1);
     if (!run.WaitBack(c1)) return;
     for (int32_t c = c0; c >= c1; --c) {
