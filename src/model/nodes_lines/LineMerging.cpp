@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "loads/data/DBTeherObj.h"
@@ -66,7 +67,7 @@ void TDBVonalObj::BuildCollinearRun(const std::vector<int32_t>& listed, int32_t 
   auto farOf = [&](int32_t l, int32_t node) { return Line(l).N1 == node ? Line(l).N2 : Line(l).N1; };
   TLancoltVonalak chain;
   chain.Create(count);
-  std::vector<int32_t> taken{seed};
+  std::unordered_set<int32_t> taken{seed};
   // The run enters a line at `from`: direction 1 when that is its lower node.
   auto direction = [&](int32_t l, int32_t from) {
     return uint8_t(from == std::min(Line(l).N1, Line(l).N2) ? 1 : 2);
@@ -83,9 +84,9 @@ void TDBVonalObj::BuildCollinearRun(const std::vector<int32_t>& listed, int32_t 
       const auto it = at.find(node);
       if (it == at.end() || it->second.size() != 2) break;
       const int32_t next = it->second[0] == line ? it->second[1] : it->second[0];
-      if (next == line || std::find(taken.begin(), taken.end(), next) != taken.end()) break;
+      if (next == line || taken.count(next) != 0) break;
       if (!AreCollinearAtNode(line, next, node)) break;
-      taken.push_back(next);
+      taken.insert(next);
       const int32_t far = farOf(next, node);
       reached = chain.Link(next, direction(next, forward ? node : far), reached, forward);
       line = next;
