@@ -15,6 +15,11 @@ namespace {
 constexpr int64_t kCellRange = int64_t(1) << 20;
 // A surface over more cells than this is tried for every point.
 constexpr int64_t kMostCells = 64;
+// Cells twice the usual surface and shifted by an odd fraction, so that a
+// surface of a regular mesh (whose nodes lie on round coordinates) lies in
+// few cells.
+constexpr double kCellsPerExtent = 0.5;
+constexpr double kShift = 0.382;
 
 uint64_t Key(int64_t x, int64_t y, int64_t z) {
   return (uint64_t(x + kCellRange) << 42) | (uint64_t(y + kCellRange) << 21) | uint64_t(z + kCellRange);
@@ -24,7 +29,7 @@ uint64_t Key(int64_t x, int64_t y, int64_t z) {
 
 bool TSurfacePointIndex::CellOf(const TVector3& p, int64_t (&c)[3]) const {
   for (int a = 0; a < 3; ++a) {
-    const double v = std::floor(p[a] / cell_);
+    const double v = std::floor(p[a] / cell_ + kShift);
     if (!(v > -double(kCellRange) && v < double(kCellRange - 1))) return false;
     c[a] = int64_t(v);
   }
@@ -63,7 +68,7 @@ TSurfacePointIndex::TSurfacePointIndex(const TDBFeluletObj& surfaces) {
       ++measured;
     }
   }
-  cell_ = measured > 0 ? extents / double(measured) : 1;
+  cell_ = measured > 0 ? extents / double(measured) / kCellsPerExtent : 1;
 
   std::vector<std::pair<uint64_t, int32_t>> entries;
   entries.reserve(size_t(count_) * 2);
