@@ -410,6 +410,8 @@ void TfrmKorv::ApplyTexts() {
       if (TBasicAction* a = m->Action())
         if (auto* act = dynamic_cast<TAction*>(a); act && act->Caption().empty()) act->SetCaption(m->Caption());
   if (TMenuItem* m = MenuItem("mnPerspBeall")) m->SetCaption(ShortPart(text(8)) + "...");
+  // The item is kept for its texts only; its action hides it.
+  if (TAction* rtf = Action("acSaveToRTF")) rtf->SetVisible(false);
   HideRedundantSeparators(FoMenu);
   // The bar and the tool bars take their sizes from the texts.
   SetMenu(FoMenu);

@@ -147,6 +147,8 @@ TEST_F(MainWindowTest, MenusShowEveryActionWithItsTextAndOnlyExistingCommandsAre
     }
   }
   EXPECT_GT(items, 60);
+  EXPECT_FALSE(window_->MenuItem("mnAblakok")->Items(window_->MenuItem("mnAblakok")->Count() - 1)->Visible())
+      << "save to RTF stays hidden";
 
   const struct {
     const char* action;
