@@ -6,6 +6,7 @@
 #include "platform/vcl/ControlCanvas.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/SysCommand.h"
 
 #include "platform/system/SysLocale.h"
 #include "platform/system/Utf8Encode.h"
@@ -19,6 +20,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QWheelEvent>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <unordered_map>
@@ -1128,6 +1130,15 @@ bool BridgeEvent(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QE
       if (!Send(c, m, e, base, false, r)) return true;
       return r;
     }
+    case QEvent::WindowStateChange:
+      // The toolkit tells some changes twice, the second time as no change.
+      if (dynamic_cast<TForm*>(c) && static_cast<QWindowStateChangeEvent*>(e)->oldState() != w->windowState()) {
+        const Qt::WindowStates s = w->windowState();
+        c->Perform(WM_SYSCOMMAND, s & Qt::WindowMinimized   ? SC_MINIMIZE
+                                  : s & Qt::WindowMaximized ? SC_MAXIMIZE
+                                                            : SC_RESTORE);
+      }
+      break;
     case QEvent::Close: {
       TMessage m{WM_CLOSE, 0, 0, 0};
       bool r = false;

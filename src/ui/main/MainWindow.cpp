@@ -6,11 +6,14 @@
 #include "files/RecoveryFiles.h"
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/IniFile.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/AutoSaveTimer.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/UnitDefaults.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bars.h"
@@ -55,6 +58,8 @@ const std::set<std::string>& BuiltActions() {
       "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acUndo", "acRedo", "acInfo", "acRedraw",
       "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
       "acAutoMetszShort",
+      "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
+      "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService",
   };
   return names;
 }
@@ -144,11 +149,13 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   };
   if (ProgramSettings)
     ProgramSettings->OnRecentFilesChanged = [this](TKorvIniFile*) { UpdateRecentFilesMenu(); };
+  HookShellEvents();
   UpdateRecentFilesMenu();
   UpdateCaption();
 }
 
 TfrmKorv::~TfrmKorv() {
+  UnhookShellEvents();
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
   Application->OnDeactivate = nullptr;
@@ -432,6 +439,8 @@ void TfrmKorv::ApplyTexts() {
       if (TBasicAction* a = m->Action())
         if (auto* act = dynamic_cast<TAction*>(a); act && act->Caption().empty()) act->SetCaption(m->Caption());
   if (TMenuItem* m = MenuItem("mnPerspBeall")) m->SetCaption(ShortPart(text(8)) + "...");
+  // The item is kept for its texts only; its action hides it.
+  if (TAction* rtf = Action("acSaveToRTF")) rtf->SetVisible(false);
   HideRedundantSeparators(FoMenu);
   if (TAction* a = Action("acAutoMetszShort")) StatusButtons->ApplyTexts(ShortCutToText(a->GetShortCut()));
   // The bar and the tool bars take their sizes from the texts.
@@ -528,6 +537,7 @@ void TfrmKorv::WndProc(TMessage& msg) {
     msg.Result = 1;
     return;
   }
+  if (HandleShellMessage(msg)) return;
   TfrmDefault::WndProc(msg);
 }
 
@@ -637,6 +647,7 @@ void TfrmKorv::UpdateAllActions() {
   const TDesignPages design = DesignPagesFor(code.GetFlags(), code.CodeId());
   Tabs[6]->SetEnabled(design.Rc);
   Tabs[7]->SetEnabled(design.Steel);
+  UpdateShellActions(c);
 }
 
 void TfrmKorv::UpdateUndoActions(const TActionConditions& c) {
@@ -681,7 +692,7 @@ bool TfrmKorv::BusyBracket(bool suspendAutoSave, const std::function<void()>& bo
 }
 
 void TfrmKorv::ExecuteAction(const std::string& name) {
-  if (!IsBuiltAction(name)) return;
+  if (!IsBuiltAction(name) || ExecuteShellAction(name)) return;
   const TActionConditions c = Conditions();
   if (name == "acUj") {
     if (c.Can(0)) BusyBracket(false, [this] { NewModel(); });
@@ -746,6 +757,8 @@ void TfrmKorv::NewModel() {
     UpdateCaption();
   }};
   if (dialog->ShowModal() != mrOk) return;
+  // Opening a model of the new name would bring in that model's units.
+  const TUnitSystem chosenUnits = CurrentUnits;
   NewModelCommand();
   TKorvDataBase& db = *Desktop->Database;
   const std::string name = dialog->ModelName();
@@ -761,7 +774,13 @@ void TfrmKorv::NewModel() {
   } else {
     db.ModelName = ProgramText(kTextUntitled);
   }
+  db.ProjectData.First.Set(dialog->edMunka->Text());
+  db.ProjectData.Second.Set(dialog->edTervezo->Text());
   db.SetDesignCode(uint8_t(dialog->DesignCode()));
+  CurrentUnits = chosenUnits;
+  ApplyUnitSystem();
+  SetUnitDefaults(db);
+  Desktop->UnitsChanged();
   AfterNewModel();
 }
 
