@@ -110,6 +110,23 @@ TEST_F(ShellPicturesChild, MainWindowPagesMenusAndASplitModel) {
     EXPECT_LT(dark, g.Width * g.Height / 4) << "a scroll bar of the active view is drawn dark";
   }
 
+  // The status bar: a warning in maroon beside the quick buttons, which
+  // show the model's kinds (several symbol kinds: the symbols button opens
+  // its palette, no toggle).
+  w->sb1->Panels(0)->SetText("!The line is shorter than the tolerance");
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(w->pnlAlso, Picture("statusbar")));
+  {
+    const TGrab g = Grab(w->sb1);
+    int maroon = 0;
+    for (int y = 0; y < g.Height; ++y)
+      for (int x = 0; x < g.Width; ++x) {
+        const TColor c = g.Pixel(x, y);
+        maroon += int(c & 0xFF) > int(c >> 8 & 0xFF) + 40 && int(c & 0xFF) > int(c >> 16 & 0xFF) + 40;
+      }
+    EXPECT_GT(maroon, 20) << "the warning is not drawn in maroon";
+  }
+
   for (const char* menu : {"mnFajl", "mnSzerkeszt", "mnBeallitas", "mnNezetek", "mnAblakok"}) {
     const std::string name = std::string("menu-") + menu;
     EXPECT_TRUE(GrabMenuToPng(w->MenuItem(menu), 40, 40, Picture(name))) << name;
