@@ -17,21 +17,25 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bars.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/Timer.h"
 #include "platform/system/SysFiles.h"
+#include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ExceptionMessages.h"
+#include "ui/main/IconPanel.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/MertekegysegTaszk.h"
 #include "ui/main/MenuTexts.h"
 #include "ui/main/MessageBoxes.h"
 #include "ui/main/RecentFiles.h"
 #include "ui/main/StartUp.h"
+#include "ui/main/StatusButtons.h"
 #include "ui/main/NewModelChoice.h"
 #include "ui/main/frInfo.h"
 #include "ui/main/frmNew.h"
@@ -53,6 +57,7 @@ const std::set<std::string>& BuiltActions() {
   static const std::set<std::string> names = {
       "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acUndo", "acRedo", "acInfo", "acRedraw",
       "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
+      "acAutoMetszShort",
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService",
   };
@@ -195,6 +200,8 @@ void TfrmKorv::CreateActions() {
     if (std::string(k.Target).rfind("ac", 0) == 0) names.insert(k.Target);
   for (const auto& page : kPageToolActions) names.insert(page.begin(), page.end());
   for (const char* a : kFileTools) names.insert(a);
+  for (const TIconButtonRow& r : IconButtonRows())
+    if (*r.Action) names.insert(r.Action);
   for (const std::string& name : names) {
     auto* a = new TAction(this);
     a->SetName(name);
@@ -263,17 +270,39 @@ void TfrmKorv::CreateControls() {
   sb1->SetName("sb1");
   sb1->SetParent(pnlAlso);
   sb1->SetAlign(TAlign::alClient);
-  sb1->AddPanel();
+  sb1->AddPanel()->Style = TStatusPanelStyle::psOwnerDraw;
+  sb1->OnDrawPanel = [](TStatusBar* bar, TStatusPanel* panel, const TRect& r) {
+    if (panel->Index() == 0 && bar->Canvas()) DrawStatusPanel(*bar->Canvas(), r, panel->Text());
+  };
+  StatusButtons = std::make_unique<TStatusButtons>(this, pnlAlso);
 
   ProgressBar = new TProcessBar(this);
   ProgressBar->SetParent(sb1);
   ProgressBar->SetVisible(false);
 
+  IconPanel = std::make_unique<TIconPanel>(this, this, [this](const std::string& name) { return Action(name); });
+
   Desktop = new TModellViewDesktop(this, this);
   Desktop->SetAlign(TAlign::alClient);
   Desktop->Create();
   Desktop->SetUndoChangeEvent([this](TUndoManager*) { ChangeUndo(); });
+  StatusButtons->DataBase = Desktop->Database.get();
+  // The page tabs in the window's font made bold, their pages in the dialog font.
+  PageControl1->Font().Assign(Font());
+  PageControl1->Font().Style |= 1;
+  PageControl1->Font().Changed();
+  for (TTabSheet* t : Tabs) ApplyDialogFont(t);
   LayoutBars();
+}
+
+void TfrmKorv::ApplyDialogFont(TControl* control) {
+  if (!control) return;
+  AssignDialogFont(control->Font());
+  control->Font().Changed();
+}
+
+void TfrmKorv::LayoutIconPanel() {
+  if (IconPanel) IconPanel->Layout();
 }
 
 void TfrmKorv::LayoutBars() {
@@ -413,6 +442,7 @@ void TfrmKorv::ApplyTexts() {
   // The item is kept for its texts only; its action hides it.
   if (TAction* rtf = Action("acSaveToRTF")) rtf->SetVisible(false);
   HideRedundantSeparators(FoMenu);
+  if (TAction* a = Action("acAutoMetszShort")) StatusButtons->ApplyTexts(ShortCutToText(a->GetShortCut()));
   // The bar and the tool bars take their sizes from the texts.
   SetMenu(FoMenu);
   ToolFile->ArrangeButtons();
@@ -611,6 +641,8 @@ void TfrmKorv::UpdateAllActions() {
       file->Items(RecentFilesIndex + i)->SetEnabled(Action("acBetolt")->Enabled());
   const bool pages = TaskManager && TaskManager->CanStart(kLevelPage);
   if (PageControl1->Enabled() != pages) PageControl1->SetEnabled(pages);
+  StatusButtons->View = Desktop->ActiveView();
+  StatusButtons->Update();
   const TDBSzabvanyObj& code = Desktop->GetDesignCodeObject();
   const TDesignPages design = DesignPagesFor(code.GetFlags(), code.CodeId());
   Tabs[6]->SetEnabled(design.Rc);
@@ -700,6 +732,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
       TaskManager->StartTask(std::make_unique<TMertekegysegTaszk>(this, [this] {
         if (TViewPanel* v = Desktop->ActiveView()) v->FocusPanel();
       }));
+  } else if (name == "acAutoMetszShort") {
+    TSpeedButton* b = StatusButtons->Button(qbAutoIntersect);
+    if (!b->Enabled()) return;
+    b->SetDown(!b->Down());
+    StatusButtons->Clicked(qbAutoIntersect);
   } else if (name == "acTeljes_sh" || name == "acViewUndo_sh" || name == "acViewRedo_sh") {
     TViewPanel* v = Desktop->ActiveView();
     if (!v) return;

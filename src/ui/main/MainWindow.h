@@ -18,6 +18,9 @@
 
 class TAction;
 class TActionList;
+class TControl;
+class TIconPanel;
+class TStatusButtons;
 class TAutoSaveTimer;
 class TMainMenu;
 class TMenuItem;
@@ -93,6 +96,9 @@ class TfrmKorv : public TfrmDefault {
   TPopupMenu* GlobalPopup = nullptr;
   TActionList* acfrmKorv = nullptr;
   TModellViewDesktop* Desktop = nullptr;
+  // The left icon column (pnlIkon) and the quick buttons (pnlGyorsGombok).
+  std::unique_ptr<TIconPanel> IconPanel;
+  std::unique_ptr<TStatusButtons> StatusButtons;
 
   // --- fields ---
   int32_t RecentFilesIndex = 0;
@@ -125,6 +131,10 @@ class TfrmKorv : public TfrmDefault {
   // Whether the action's command exists in this build (the others stay
   // disabled with their texts and keys).
   static bool IsBuiltAction(const std::string& name);
+
+  // The program's dialog font on a tab sheet, button, combo or spin edit.
+  static void ApplyDialogFont(TControl* control);
+  void LayoutIconPanel();
 
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void AppHint(TObject* Sender);

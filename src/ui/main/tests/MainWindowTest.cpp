@@ -1,4 +1,4 @@
-// The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, and the view, copy, delete and Window menu commands act on the active view.
+// The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, the quick buttons and the icon column follow the model and switch the active view, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, and the view, copy, delete and Window menu commands act on the active view.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +36,14 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bars.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Panels.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/main/IconPanel.h"
 #include "ui/main/MainMenus.h"
+#include "ui/main/StatusButtons.h"
 #include "ui/main/MertekegysegTaszk.h"
 #include "ui/main/frKvMeN.h"
 #include "ui/main/frOperList.h"
@@ -414,6 +417,55 @@ TEST_F(MainWindowTest, AModelNamedAtStartIsOpenedAndSplitViewsShowIt) {
   // The split is a step of the history.
   window_->UpdateAllActions();
   EXPECT_TRUE(window_->Action("acUndo")->Enabled());
+}
+
+TEST_F(MainWindowTest, QuickButtonsFollowTheModelAndSwitchTheActiveViewBesideTheIconColumn) {
+  TStatusButtons& q = *window_->StatusButtons;
+  window_->UpdateAllActions();
+  for (TQuickButtonId id : {qbSymbols, qbLocalSystems, qbNumbering, qbMesh, qbParts, qbSelectParts, qbSections, qbLoads})
+    EXPECT_FALSE(q.Button(id)->Enabled()) << "an empty model, button " << id;
+  // Nodes only: the symbols button toggles the node symbols of the active view.
+  Db().Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  Db().Changed({ckModified});
+  window_->UpdateAllActions();
+  TSpeedButton* symbols = q.Button(qbSymbols);
+  ASSERT_TRUE(symbols->Enabled());
+  EXPECT_EQ(symbols->GroupIndex(), 2);
+  TViewPanel* v = window_->Desktop->ActiveView();
+  const bool before = v->Switches.On(12);
+  EXPECT_EQ(symbols->Down(), before);
+  Db().ClearChanges({ckModified});
+  SendClick(symbols, 5, 5);
+  EXPECT_NE(v->Switches.On(12), before);
+  EXPECT_TRUE(Db().PendingChanges.Has(ckModified)) << "display settings travel with the model";
+  window_->UpdateAllActions();
+  EXPECT_EQ(symbols->Down(), !before);
+  // F2 flips auto intersection through its button.
+  const bool autoBefore = Db().ModelSettings.AutoIntersect != 0;
+  SendKey(window_, VK_F2);
+  EXPECT_NE(Db().ModelSettings.AutoIntersect != 0, autoBefore);
+  window_->UpdateAllActions();
+  EXPECT_EQ(q.Button(qbAutoIntersect)->Down(), !autoBefore);
+  // Surface elements and several kinds of symbols: the mesh button works and
+  // the symbols button opens its palette instead of switching.
+  fixture::BuildGrid(Db(), 3, 3);
+  Db().Changed({ckModified});
+  window_->UpdateAllActions();
+  EXPECT_TRUE(q.Button(qbMesh)->Enabled());
+  EXPECT_EQ(symbols->GroupIndex(), 0);
+  const TViewSwitches switches = v->Switches;
+  SendClick(symbols, 5, 5);
+  EXPECT_EQ(v->Switches, switches);
+
+  // The icon column: the information button runs its command, the buttons
+  // of windows not built yet stay disabled, and the views lie beside it.
+  TIconPanel& icons = *window_->IconPanel;
+  EXPECT_TRUE(icons.Button("btnInfo")->Enabled());
+  EXPECT_EQ(icons.Button("btnInfo")->Action(), window_->Action("acInfo"));
+  EXPECT_FALSE(icons.Button("btnkeres")->Enabled());
+  EXPECT_FALSE(icons.Button("SpeedTrig2")->Visible());
+  EXPECT_EQ(icons.Button("btnInfo")->Top(), IconButtonBounds(12, kIconGlyphSize, kIconGlyphSize).Top);
+  EXPECT_GE(window_->Desktop->Left(), icons.pnlIkon->Width());
 }
 
 TEST_F(MainWindowTest, ANewModelKeepsTheDialogsTitleAndDesignerAndTakesTheProgramsUnits) {
