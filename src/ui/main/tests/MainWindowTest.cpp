@@ -710,6 +710,8 @@ TEST_F(MainWindowTest, TheViewCommandsShowAndRunTheActiveViewsOwnActions) {
   EXPECT_TRUE(window_->Action("acNagyit_Sh")->Enabled());
   EXPECT_FALSE(window_->Action("acViewUndo_sh")->Enabled()) << "the view has no step to undo";
   EXPECT_EQ(window_->Action("acMozgat_Sh")->GetShortCut(), ShortCut('M', ssCtrl)) << "the view leaves it no key";
+  EXPECT_EQ(window_->Action("acViewUndo_sh")->GetShortCut(), TextToShortCut("Ctrl+[")) << "the view's key";
+  EXPECT_EQ(ShortCutToText(window_->Action("acNagyit_Sh")->GetShortCut()), "Ctrl+/");
   int ran = 0;
   view->ButtonActions[pbKind1]->OnExecute = [&ran](TObject*) { ++ran; };
   window_->Action("acNagyit_Sh")->Execute();
