@@ -2,11 +2,14 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
 #include <QString>
+#include <QTextLayout>
 #include <QTransform>
 #include <algorithm>
 #include <cctype>
@@ -134,10 +137,58 @@ struct TFontKey {
   bool operator==(const TFontKey&) const = default;
 };
 
+// A text shaped once in a font: its advance and the glyphs to draw. A drawing
+// writes the same few values and names again and again, and shaping is what
+// text output costs most.
+struct TLaidText {
+  int width = 0;
+  qreal ascent = 0;  // of the line the glyph positions stand on
+  QList<QGlyphRun> runs;
+};
+
 struct TMadeFont {
   QFont font;
   QFontMetrics metrics;
-  explicit TMadeFont(const QFont& f) : font(f), metrics(f) {}
+  // Decorations are drawn by the toolkit's text output alone.
+  bool plainGlyphs;
+  explicit TMadeFont(const QFont& f)
+      : font(f), metrics(f), plainGlyphs(!f.underline() && !f.strikeOut() && !f.overline()) {}
+
+  const TLaidText& Laid(const QString& s) const {
+    auto it = texts_.constFind(s);
+    if (it != texts_.constEnd()) return *it;
+    // Bounded: a pass writing ever new texts starts afresh now and then.
+    if (texts_.size() >= 4096) texts_.clear();
+    TLaidText t;
+    t.width = metrics.horizontalAdvance(s);
+    if (plainGlyphs && PlainText(s)) {
+      QTextLayout layout(s, font);
+      QTextOption option;
+      option.setWrapMode(QTextOption::NoWrap);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      layout.endLayout();
+      if (line.isValid()) {
+        t.ascent = line.ascent();
+        t.runs = layout.glyphRuns();
+      }
+    }
+    return *texts_.insert(s, std::move(t));
+  }
+
+ private:
+  // Text the line layout places as one plain run of characters: no tabs,
+  // breaks or other controls, which it would treat otherwise than text output.
+  static bool PlainText(const QString& s) {
+    for (QChar c : s)
+      if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Separator_Line ||
+          c.category() == QChar::Separator_Paragraph || c.isHighSurrogate() || c.isLowSurrogate() ||
+          c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+        return false;
+    return !s.isEmpty();
+  }
+  mutable QHash<QString, TLaidText> texts_;
 };
 
 const TMadeFont& CachedFont(const TFont& f, double scale) {
@@ -808,7 +859,8 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   const QFont& f = made.font;
   const QFontMetrics& m = made.metrics;
   QString s = ToQString(text, Font);
-  int w = m.horizontalAdvance(s), asc = m.ascent(), desc = m.descent();
+  const TLaidText& laid = made.Laid(s);
+  int w = laid.width, asc = m.ascent(), desc = m.descent();
   double dx = 0, dy = asc;  // offset of the cell's top-left corner to the baseline origin
   uint32_t h = textAlign_ & TA_CENTER;
   if (h == TA_CENTER) dx = -w / 2.0;
@@ -823,22 +875,26 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   p.rotate(-Font.Orientation / 10.0);
   if (bkMode_ == OPAQUE)
     p.fillRect(QRectF(dx, dy - asc, w, asc + desc), QColor::fromRgb(ToRgb32(ColorToRGB(bkColor_))));
+  p.setPen(QColor::fromRgb(ToRgb32(ColorToRGB(textColor_))));
   if (target_->oneBit) {
     // A one-bit surface takes whole pixels: the glyphs unsmoothed.
     QFont hard(f);
     hard.setStyleStrategy(QFont::NoAntialias);
     p.setFont(hard);
     p.setRenderHint(QPainter::TextAntialiasing, false);
+  } else if (!laid.runs.isEmpty()) {
+    for (const QGlyphRun& run : laid.runs) p.drawGlyphRun(QPointF(dx, dy - laid.ascent), run);
+    return;
   } else {
     p.setFont(f);
   }
-  p.setPen(QColor::fromRgb(ToRgb32(ColorToRGB(textColor_))));
   p.drawText(QPointF(dx, dy), s);
 }
 
 TSize TCanvas::TextExtent(const std::string& text) const {
-  const QFontMetrics& m = CachedFont(Font, 1).metrics;
-  return {m.horizontalAdvance(ToQString(text, Font)), m.ascent() + m.descent()};
+  const TMadeFont& made = CachedFont(Font, 1);
+  const QFontMetrics& m = made.metrics;
+  return {made.Laid(ToQString(text, Font)).width, m.ascent() + m.descent()};
 }
 
 bool TCanvas::GetCharABCWidths(uint32_t ch, TABC& abc) const {

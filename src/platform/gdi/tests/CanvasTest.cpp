@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
+#include <QPainter>
+
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/RasterTarget.h"
 
 namespace {
 
@@ -297,6 +301,47 @@ TEST(Canvas, TextSitsAtItsReferencePointAtAnyAngle) {
     EXPECT_LE(got.Right, want.Right + 2) << k.orientation;
     EXPECT_LE(got.Bottom, want.Bottom + 2) << k.orientation;
     EXPECT_GT(std::max(got.Width(), got.Height()), s.cx * 3 / 4) << k.orientation;
+  }
+}
+
+// Texts are shaped once and drawn again from their glyphs: the pixels must be
+// the toolkit's own text output, at fractional (centred) positions and turned.
+TEST(Canvas, TextDrawnAgainMatchesTheToolkitsTextOutput) {
+  struct Case {
+    const char* text;
+    int32_t orientation;
+    uint32_t align;
+  };
+  const Case cases[] = {{"-12.5 kN", 0, TA_LEFT | TA_TOP},   {"z: -5", 0, TA_CENTER | TA_BASELINE},
+                        {"proj. x: 2", 300, TA_CENTER | TA_BOTTOM}, {"x': 3", 900, TA_RIGHT | TA_TOP},
+                        {"\u00c1rv\u00edzt\u0171r\u0151 kNm/m\u00b2", 1537, TA_CENTER | TA_TOP}};
+  for (const Case& k : cases) {
+    TBitmap ours(220, 220), theirs(220, 220);
+    TCanvas& c = ours.Canvas();
+    c.Font.SetHeight(-15);
+    c.Font.Orientation = k.orientation;
+    c.SetBkMode(TRANSPARENT);
+    c.SetTextAlign(k.align);
+    for (int pass = 0; pass < 2; ++pass) c.TextOut(110, 110, k.text);  // the second from the cache
+    int32_t asc, desc, lead;
+    c.GetTextMetrics(asc, desc, lead);
+    const int32_t w = c.TextWidth(k.text);
+    QFont f(QString::fromStdString(c.Font.Name));
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setPixelSize(15);
+    QPainter p(&RasterOf(theirs).image);
+    p.translate(110, 110);
+    p.rotate(-k.orientation / 10.0);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    const double dx = (k.align & TA_CENTER) == TA_CENTER ? -w / 2.0 : (k.align & TA_CENTER) == TA_RIGHT ? -w : 0;
+    const double dy = (k.align & TA_BASELINE) == TA_BASELINE ? 0 : (k.align & TA_BASELINE) == TA_BOTTOM ? -desc : asc;
+    for (int pass = 0; pass < 2; ++pass) p.drawText(QPointF(dx, dy), QString::fromUtf8(k.text));
+    p.end();
+    EXPECT_GT(Count(ours, clWhite), 0) << k.text;
+    EXPECT_LT(Count(ours, clWhite), 220 * 220 - 20) << k.text;
+    EXPECT_TRUE(RasterOf(ours).image == RasterOf(theirs).image) << k.text;
   }
 }
 
