@@ -858,6 +858,16 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   const TMadeFont& made = CachedFont(Font, op.Scale());
   const QFont& f = made.font;
   const QFontMetrics& m = made.metrics;
+  QPoint d = op.Map(pt);
+  {
+    // Text whose widest possible cell, turned any way, misses the visible area
+    // is left out before it is shaped: a zoomed view writes mostly such labels.
+    const int64_t reach = (int64_t(text.size()) + 2) * 2 * std::max(m.height(), 1);
+    const QRect& box = op.Box();
+    if (d.x() + reach < box.left() || d.x() - reach > box.right() || d.y() + reach < box.top() ||
+        d.y() - reach > box.bottom())
+      return;
+  }
   QString s = ToQString(text, Font);
   const TLaidText& laid = made.Laid(s);
   int w = laid.width, asc = m.ascent(), desc = m.descent();
@@ -868,7 +878,6 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   uint32_t v = textAlign_ & TA_BASELINE;
   if (v == TA_BASELINE) dy = 0;
   else if (v == TA_BOTTOM) dy = -desc;
-  QPoint d = op.Map(pt);
   QPainter p(&op.Image());
   p.setClipRect(op.Box());
   p.translate(d);

@@ -345,6 +345,29 @@ TEST(Canvas, TextDrawnAgainMatchesTheToolkitsTextOutput) {
   }
 }
 
+// Labels anchored outside the surface are left out early; those whose cell
+// still reaches in must be drawn.
+TEST(Canvas, TextAnchoredOutsideIsDrawnWhereItReachesIn) {
+  struct Case {
+    int32_t x, y, orientation;
+    uint32_t align;
+    bool inked;
+  };
+  const Case cases[] = {{130, 10, 0, TA_RIGHT | TA_TOP, true},    {-40, 10, 0, TA_CENTER | TA_TOP, true},
+                        {10, 90, 900, TA_LEFT | TA_TOP, true},     {10, -20, 0, TA_LEFT | TA_BOTTOM, false},
+                        {-5000, 40, 0, TA_LEFT | TA_TOP, false},   {40, 1 << 28, 900, TA_LEFT | TA_TOP, false}};
+  for (const Case& k : cases) {
+    TBitmap b(100, 60);
+    TCanvas& c = b.Canvas();
+    c.Font.SetHeight(-14);
+    c.Font.Orientation = k.orientation;
+    c.SetTextAlign(k.align);
+    c.SetBkMode(TRANSPARENT);
+    c.TextOut(k.x, k.y, "WWWWWWWWWWWW");
+    EXPECT_EQ(Count(b, clWhite) < 100 * 60, k.inked) << k.x << "," << k.y;
+  }
+}
+
 TEST(Canvas, OpaqueTextFillsItsCell) {
   TBitmap b(100, 40);
   TCanvas& c = b.Canvas();
