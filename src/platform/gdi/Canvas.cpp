@@ -515,6 +515,15 @@ class TSurface {
     if (x < area_.left() || x > area_.right() || y < area_.top() || y > area_.bottom()) return;
     reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_)[x - off_.x()] = argb;
   }
+  // A run of pixels y, x0..x1 (device coordinates), cut to the area.
+  void Span(int y, int x0, int x1, uint32_t argb) {
+    if (y < area_.top() || y > area_.bottom()) return;
+    x0 = std::max(x0, area_.left());
+    x1 = std::min(x1, area_.right());
+    if (x0 > x1) return;
+    uint32_t* row = reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_) - off_.x();
+    std::fill(row + x0, row + x1 + 1, argb);
+  }
   const QRect& Area() const { return area_; }
 
  private:
@@ -598,6 +607,33 @@ void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenSt
     if (e2 <= dx) { err += dx; y += sy; }
   }
   phase += total - skip - steps;
+}
+
+// Fills the polygon by the even-odd rule, the pixels whose centres lie inside,
+// one span per crossing pair: the toolkit's aliased fill without a painter.
+void FillSpans(TSurface& s, const std::vector<QPoint>& d, uint32_t argb) {
+  int top = d[0].y(), bottom = top;
+  for (const QPoint& p : d) {
+    top = std::min(top, p.y());
+    bottom = std::max(bottom, p.y());
+  }
+  top = std::max(top, s.Area().top());
+  bottom = std::min(bottom - 1, s.Area().bottom());
+  std::vector<double> xs;
+  const size_t n = d.size();
+  for (int y = top; y <= bottom; ++y) {
+    const double yc = y + 0.5;
+    xs.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const QPoint& a = d[i];
+      const QPoint& b = d[(i + 1) % n];
+      if ((a.y() <= yc) != (b.y() <= yc))
+        xs.push_back(a.x() + (yc - a.y()) * (b.x() - a.x()) / double(b.y() - a.y()));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2)
+      s.Span(y, int(std::floor(xs[i] + 0.5)), int(std::floor(xs[i + 1] + 0.5)) - 1, argb);
+  }
 }
 
 QRect BoundOf(const std::vector<QPoint>& pts, int grow) {
@@ -710,12 +746,23 @@ void TCanvas::DoPolygon(const TPoint* pts, int32_t count) {
   for (int32_t i = 0; i < count; ++i) d[size_t(i)] = op.Map(pts[i]);
   uint32_t color = ToRgb32(ColorToRGB(Pen.Color));
   uint32_t bk = ToRgb32(ColorToRGB(bkColor_));
+  if ((Brush.Style == TBrushStyle::bsSolid || Brush.Style == TBrushStyle::bsClear) &&
+      (Pen.Style == TPenStyle::psClear || op.ScaleWidth(Pen.Width) <= 1) && count <= 32) {
+    // The common figure, a small plain fill with a thin outline, is drawn in
+    // spans without a painter: arrowheads and hatch cells come by the ten
+    // thousand. Each row visits every edge, so long outlines go to the toolkit.
+    TSurface s(op, Pen.Mode, BoundOf(d, 2));
+    if (s.Empty()) return;
+    if (Brush.Style == TBrushStyle::bsSolid) FillSpans(s, d, ToRgb32(ColorToRGB(Brush.Color)));
+    if (Pen.Style == TPenStyle::psClear) return;
+    long phase = 0;
+    for (size_t i = 0; i < d.size(); ++i)
+      PlotLine(s, d[i], d[(i + 1) % d.size()], false, color, Pen.Style, bkMode_ == OPAQUE, bk, phase);
+    return;
+  }
   PaintFigure(
       op, BoundOf(d, 1), Pen, MakeQBrush(Brush, textColor_, bkMode_, bkColor_), bkMode_, bkColor_,
-      [&](QPainter& p, bool outline) {
-        if (outline) p.drawPolygon(d.data(), int(d.size()), Qt::OddEvenFill);
-        else p.drawPolygon(d.data(), int(d.size()), Qt::OddEvenFill);
-      },
+      [&](QPainter& p, bool) { p.drawPolygon(d.data(), int(d.size()), Qt::OddEvenFill); },
       [&](TSurface& s) {
         long phase = 0;
         for (size_t i = 0; i < d.size(); ++i)

@@ -202,6 +202,49 @@ TEST(Canvas, FiguresCoverTheirBoxLessTheRightAndBottomEdge) {
   EXPECT_EQ(Inked(e), Rect(2, 2, 12, 12));
 }
 
+// Small plain figures are filled in spans, long outlines by the toolkit: both
+// fill the pixels whose centres lie inside, by the even-odd rule.
+TEST(Canvas, PolygonsFillTheirInsideByTheEvenOddRuleHoweverManyVertices) {
+  struct Case {
+    const char* name;
+    std::vector<TPoint> pts;
+    int pixels;  // -1: not known exactly
+    TPoint empty;  // a pixel left unfilled, or {-1, -1}
+  };
+  const Case cases[] = {
+      {"square", {{2, 2}, {12, 2}, {12, 12}, {2, 12}}, 100, {-1, -1}},
+      {"arrowhead", {{20, 30}, {4, 24}, {4, 36}}, -1, {-1, -1}},
+      {"pentagram", {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}}, -1, {20, 21}},
+  };
+  for (const Case& k : cases) {
+    // The same outline with every edge cut into twelve pieces: over the span limit.
+    std::vector<TPoint> many;
+    for (size_t i = 0; i < k.pts.size(); ++i) {
+      const TPoint a = k.pts[i], b = k.pts[(i + 1) % k.pts.size()];
+      for (int j = 0; j < 12; ++j) many.push_back({a.x + (b.x - a.x) * j / 12, a.y + (b.y - a.y) * j / 12});
+    }
+    ASSERT_GT(many.size(), 32u);
+    int counts[2];
+    for (int variant = 0; variant < 2; ++variant) {
+      TBitmap b(40, 40);
+      TCanvas& c = b.Canvas();
+      c.Pen.Style = TPenStyle::psClear;
+      c.Brush.Color = clBlue;
+      c.Polygon(variant ? many : k.pts);
+      counts[variant] = Count(b, clBlue);
+      if (k.pixels >= 0) {
+        EXPECT_EQ(counts[variant], k.pixels) << k.name << variant;
+      }
+      if (k.empty.x >= 0) {
+        EXPECT_EQ(b.Pixel(k.empty.x, k.empty.y), clWhite) << k.name << variant;
+      }
+    }
+    EXPECT_GT(counts[0], 0) << k.name;
+    // Cut edges move by whole pixels; the rest may differ only where an edge meets a pixel centre.
+    EXPECT_NEAR(counts[0], counts[1], counts[0] / 10) << k.name;
+  }
+}
+
 TEST(Canvas, ViewportOriginMovesDrawingAndClippingStaysOnDevicePixels) {
   TBitmap b(40, 40);
   TCanvas& c = b.Canvas();
