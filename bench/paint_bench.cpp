@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "graphics/devices/DevWPnl.h"
@@ -69,6 +70,25 @@ void Polygons(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kPrimitives);
 }
 BENCHMARK(Polygons)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Short value labels, as a loaded model writes them: a few hundred distinct
+// texts at random points; upright, or turned along the members.
+void Texts(benchmark::State& state) {
+  TScene s;
+  s.device.Font.Name = "Arial";
+  s.device.Font.SetHeight(-11);
+  const double angle = double(state.range(0));
+  std::vector<std::string> texts;
+  for (int i = 0; i < 300; ++i) texts.push_back(std::to_string(-(i % 37) - 1) + "." + std::to_string(i % 10) + " kN");
+  for (auto _ : state) {
+    s.device.BeginPaint();
+    for (int i = 0; i < kPrimitives; ++i)
+      s.device.TextOut(texts[size_t(i) % texts.size()], s.pts[size_t(i)].x, s.pts[size_t(i)].y, angle);
+    s.device.EndPaint();
+  }
+  state.SetItemsProcessed(state.iterations() * kPrimitives);
+}
+BENCHMARK(Texts)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -16,6 +16,9 @@ int64_t FreeMemoryKiB();
 // Opens a file with the desktop's default application; above 32 on
 // success, 2 when the file does not exist, 31 when no application opens it.
 int32_t ShellOpen(const std::string& fileName);
+// Opens a web page (an http or https address) in the desktop's browser;
+// above 32 on success, 31 for any other address or when no browser starts.
+int32_t OpenWebAddress(const std::string& address);
 
 // What a print job is called and where it goes.
 struct TRawDocInfo {

@@ -225,7 +225,9 @@ void TGlPaintDevice::WithPenColor(TColor c, F draw) {
     ~TRestore() { d->Pen.Color = c; }
   } restore{this, Pen.Color};
   Pen.Color = c;
-  if (GLRC) SyncPenColor();
+  // A view's device draws into the panel's current context without holding one itself: the
+  // fill colour has to reach OpenGL all the same.
+  SyncPenColor();
   draw();
 }
 

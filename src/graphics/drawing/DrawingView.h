@@ -113,6 +113,16 @@ class TDrawingView {
   // null when the view keeps none.
   virtual TAzonPoliListObj* DomainOutlines() { return nullptr; }
   virtual std::vector<int32_t>* DomainOutlineIndex() { return nullptr; }
+  // Section planes the view shows, and the model box it last fitted (false while it has none).
+  virtual bool SectionPlaneShown(int64_t) const { return false; }
+  virtual bool SavedModelBox(TVector3& /*min*/, TVector3& /*max*/) const { return false; }
+  // Interface elements the view shows, and the two points an element joins (shown positions,
+  // or view coordinates when screen is set: nodes, line midpoints or surface centres by its
+  // kind); false for an element or kind the view cannot place.
+  virtual bool InterfaceShown(int64_t) const { return true; }
+  virtual bool InterfaceEnds(int64_t, bool /*screen*/, TVector3& /*first*/, TVector3& /*second*/) const {
+    return false;
+  }
 };
 
 // Services of the shell that the drawings call; each answers neutrally until it is set.

@@ -17,6 +17,7 @@
 #include "model/core/LocalFrame.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -182,6 +183,9 @@ void TStdDrawing::DrawSurface(int32_t surface, bool withEdges, bool highlight) {
       // The drawers left the current entity on the edges; the labels need the surface again.
       CurIndex = surface;
     }
+    DrawSurfaceSectionTraces(surface);
+    const bool resultPage = DrawingHooks().IsResultPage && DrawingHooks().IsResultPage();
+    if (resultPage && View->DrawResultDisplayKind() == 4 && AnySectionPlaneShown()) DrawSurfaceSectionResult(surface);
   }
   DrawSurfaceLabels(surface, highlight);
 }
@@ -339,4 +343,38 @@ void TStdDrawing::HatchDomain(int32_t domain) {
     for (int k = 0; k < 3; ++k) View->ProjectDrawPoint(t.p[k], p[k]);
     Device->PolygonPlane(3, p, xa, ya);
   }
+}
+
+// ---- interface elements ----
+
+void TStdDrawing::DrawInterface(int32_t element, bool highlight) {
+  if (!View || !View->DrawModel()) return;
+  const TDBInterfaceObj& faces = View->DrawModel()->Interfaces();
+  TInterfaceRec r{};
+  if (!faces.GetInterface(element, r) || r.Kind > ikSurfaces || !View->InterfaceShown(element)) return;
+  TVector3 a{}, b{};
+  if (!View->InterfaceEnds(element, false, a, b)) return;
+  // The arrow points at the base point: along the joint for lines, from the table otherwise.
+  TVector3 c = a;
+  if (r.Kind == ikLines) {
+    const double length = PointDistance(a, b);
+    const double t = r.PositionIsDistance == 1 ? (length > 0 ? r.Position / length : 0.0) : r.Position;
+    c = Add(a, Scaled(Sub(b, a), t));
+  } else {
+    faces.GetBasePoint(element, c);
+  }
+  if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) c = a;
+  CurIndex = element;
+  Highlight = highlight ? 1 : 0;
+  WorldPts[1] = a;
+  WorldPts[2] = b;
+  WorldPts[3] = c;
+  if (Is3D()) {
+    ScreenPts = WorldPts;
+  } else {
+    if (!View->InterfaceEnds(element, true, ScreenPts[1], ScreenPts[2])) return;
+    View->ProjectDrawPoint(c, ScreenPts[3]);
+  }
+  Device->SelectStyle(82);
+  DrawInterfaceSymbol();
 }

@@ -19,6 +19,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/core/LocalFrame.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -330,21 +331,25 @@ void TStdDrawing::DrawSupportSymbol() {
 }
 
 void TStdDrawing::DrawInterfaceSymbol() {
-  if (!(Parts & kPartSymbols) || !View) return;
-  // The model keeps no interface table yet, so no interface element is selected.
-  SetPen(109, 1);
-  if (Is3D()) {
-    Device->Line3D(WorldPts[1], WorldPts[2]);
-    TVector3 dir;
-    if (ArrowPlaneDirection(WorldPts[1], WorldPts[3], 6, dir))
-      DrawArrowHead3D(WorldPts[1], WorldPts[3], -1, -1, 16, true, false, dir);
-    return;
-  }
+  if (!(Parts & kPartSymbols) || !View || !View->DrawModel()) return;
+  const TDBInterfaceObj& faces = View->DrawModel()->Interfaces();
+  const bool selected = CurIndex >= 1 && CurIndex <= faces.Count() && faces.HasFlag(CurIndex, kSelected);
   int32_t xa = 1, ya = 2;
   View->ScreenAxes(xa, ya);
   auto p = [&](int i) { return TPoint2D{ScreenPts[size_t(i)][xa - 1], ScreenPts[size_t(i)][ya - 1]}; };
-  Device->Line(p(1).x, p(1).y, p(2).x, p(2).y);
-  DrawArrowHead(false, true, p(1), p(3));
+  {
+    TPenWidthGuard one{Device, 1};
+    SetPen(selected ? 3 : 109, selected ? 3 : 1);
+    if (Is3D()) Device->Line3D(WorldPts[1], WorldPts[2]);
+    else Device->Line(p(1).x, p(1).y, p(2).x, p(2).y);
+  }
+  if (!Is3D()) {
+    DrawArrowHead(false, true, p(1), p(3));
+    return;
+  }
+  TVector3 dir;
+  if (ArrowPlaneDirection(WorldPts[1], WorldPts[3], 6, dir))
+    DrawArrowHead3D(WorldPts[1], WorldPts[3], -1, -1, 16, true, false, dir);
 }
 
 void TStdDrawing::DrawMass(int32_t mass) {

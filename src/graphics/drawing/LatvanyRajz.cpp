@@ -209,6 +209,13 @@ void TLatvanyRajz::DrawBar(int32_t line) {
   const TVector3 A = View->NodePosition(info.StartNode), B = View->NodePosition(info.EndNode);
   const TVector3 ab = Sub(B, A);
   const double L = std::sqrt(ab.x * ab.x + ab.y * ab.y + ab.z * ab.z);
+  if (View->DrawDeformedMode() != 0) {
+    // The reference point, carried with the ends, keeps the local x-z plane through the
+    // displaced bar and the old local z; x runs from the displaced start to the displaced end.
+    TMatrix3 f{};
+    FrameFromPoints(A, B, Add(A, m[2]), f);
+    if (f != TMatrix3{}) m = FrameOfMatrix(f);
+  }
   // The ring at the start, then the ring at the end: sized by the outline, whatever its length.
   const size_t k = shape.points.size();
   std::vector<TVector3> ring(2 * k);

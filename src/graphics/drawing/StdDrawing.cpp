@@ -13,9 +13,11 @@
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/TakartListaObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "platform/system/Strings.h"
@@ -123,8 +125,9 @@ int64_t TStdDrawing::SupportCount() const {
 int64_t TStdDrawing::ReferenceCount() const {
   return View && View->DrawModel() ? View->DrawModel()->References().Count() : 0;
 }
-// The model keeps no section-plane table yet.
-int64_t TStdDrawing::SectionPlaneCount() const { return 0; }
+int64_t TStdDrawing::SectionPlaneCount() const {
+  return View && View->DrawModel() ? View->DrawModel()->SectionPlanes().Count() : 0;
+}
 int64_t TStdDrawing::MassCount() const {
   return View && View->DrawModel() ? View->DrawModel()->Masses().Count() : 0;
 }
@@ -183,7 +186,8 @@ void TStdDrawing::Draw() {
     if (resultPage) unlessAborted([&] { StepBackground(); });
     unlessAborted([&] { StepDomains(); });
     unlessAborted([&] { StepSectionTraces(); });
-    if (resultPage && View && View->DrawResultDisplayKind() == 4) unlessAborted([&] { StepSectionResults(); });
+    if (resultPage && View && View->DrawResultDisplayKind() == 4 && AnySectionPlaneShown())
+      unlessAborted([&] { StepSectionResults(); });
     unlessAborted([&] { StepSectionFrames(); });
     unlessAborted([&] { StepReferences(); });
     unlessAborted([&] { StepLoads(2); });
@@ -272,7 +276,8 @@ void TStdDrawing::StepBarsAndLines() {
 void TStdDrawing::StepInterfaces() {
   if (!(Parts & kPartSymbols)) return;
   Dispatch(ViewBits({5}));
-  // The model keeps no interface elements yet; their table brings the loop.
+  const int64_t n = View && View->DrawModel() ? View->DrawModel()->Interfaces().Count() : 0;
+  for (int64_t i = 1; i <= n && !LoopAborted(i); ++i) DrawInterface(int32_t(i), false);
 }
 
 void TStdDrawing::StepSupports() {
@@ -424,8 +429,15 @@ void TStdDrawing::DepthSortedStructure() {
         break;
       }
       case 2: DrawSupport(r.Index, false); break;
-      // The model has no interface element table yet: their nodes are not known.
-      case 3: DrawInterface(r.Index, false); break;
+      case 3: {
+        DrawInterface(r.Index, false);
+        TInterfaceRec e{};
+        if (db->Interfaces().GetInterface(r.Index, e) && e.Kind == ikNodes) {
+          DrawNode(e.Side1, false);
+          DrawNode(e.Side2, false);
+        }
+        break;
+      }
       default: break;
     }
   }

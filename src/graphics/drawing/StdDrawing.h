@@ -22,6 +22,7 @@ class TSwapBool;
 class TSwapLong;
 class TStringList;
 struct TPoint2D;
+struct TSectionPointRec;
 
 // Entry n (0 to 112) of the drawing colour table.
 TColor DrawColor(int32_t n);
@@ -127,14 +128,22 @@ class TStdDrawing : public TKorvDrawObj {
   virtual void DrawSurface(int32_t surface, bool withEdges, bool highlight);
   virtual void HatchSurface(int32_t surface);
   virtual void HatchDomain(int32_t domain);
-  virtual void DrawInterface(int32_t, bool) {}
+  virtual void DrawInterface(int32_t element, bool highlight);
   virtual void DrawSupport(int32_t support, bool highlight);
   virtual void DrawSurfaceLabels(int32_t surface, bool highlight);
   // Contour -1: every contour, else only that one (0 the outer, k hole k); selectedOnly
   // leaves out the face, the labels and the local axes.
   virtual void DrawDomain(int32_t domain, int32_t contour, bool selectedOnly);
-  virtual void DrawSectionPlaneFrame(int32_t) {}
-  virtual void DrawSectionPlaneTraces(int32_t) {}
+  virtual void DrawSectionPlaneFrame(int32_t plane);
+  virtual void DrawSectionPlaneTraces(int32_t plane);
+  // The cuts of the section planes the view shows through one surface element.
+  void DrawSurfaceSectionTraces(int32_t surface);
+  // The frame of a section plane round the view's model box (world corners in drawing order);
+  // false for a plane, normal or box that gives none.
+  bool SectionPlaneFrame(int32_t plane, std::array<TVector3, 4>& corners) const;
+  // The two ends of a section cut through its surface element (shown positions); false when
+  // its element, sides or fractions are not valid.
+  bool SectionCutEnds(const TSectionPointRec& cut, TVector3& a, TVector3& b) const;
   virtual void DrawReference(int32_t reference, bool highlight);
   virtual void DrawMass(int32_t mass);
   virtual void DrawDimension(int32_t, bool) {}
@@ -301,6 +310,8 @@ class TStdDrawing : public TKorvDrawObj {
   int64_t DomainOutlineEntry(int32_t domain);
   // Draws the edges of a contour (model points, one more than edges) whose lines the view shows.
   void DrawDomainContour(const std::vector<TVector3>& points, int32_t domain, int32_t contour);
+  void DrawSectionCut(const TSectionPointRec& cut);
+  bool AnySectionPlaneShown() const;
   // The steps of a pass.
   void StepNodes();
   void StepSurfaces(bool withEdges);

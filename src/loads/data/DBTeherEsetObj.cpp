@@ -384,7 +384,8 @@ int32_t TDBTeherEsetObj::DrawnLength(int32_t group, int64_t i, double v) const {
   const float factors[4] = {db_->ModelSettings.ForceFactor, db_->ModelSettings.MomentFactor,
                             db_->ModelSettings.LineLoadFactor, db_->ModelSettings.SurfaceLoadFactor};
   const int g = group - 1;
-  return int32_t(std::lround(((std::fabs(v) - r.MinMax[g][0]) * r.Scale[g] + r.Offset[g]) * factors[g]));
+  // Halves go to the even neighbour (the default rounding of lrint).
+  return int32_t(std::lrint(((std::fabs(v) - r.MinMax[g][0]) * r.Scale[g] + r.Offset[g]) * factors[g]));
 }
 
 // --- Result map ---

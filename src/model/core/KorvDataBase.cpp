@@ -17,6 +17,7 @@
 #include "loads/data/MertKombListObj.h"
 #include "loads/data/ModelCodeAccess.h"
 #include "model/core/PendingOwners.h"
+#include "model/core/UnitDefaults.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -39,14 +40,6 @@
 #include "model/stores/PerspObj.h"
 
 namespace {
-
-// The quantity kind of coordinates, whose unit is the model's unit of length.
-constexpr int32_t kCoordQuantity = 2;
-
-bool LengthUnitIsMetric() {
-  const TMertekObj* length = GetQuantityObject(kCoordQuantity);
-  return !length || length->IsMetricUnit(length->DisplayUnit);
-}
 
 // Record sizes and page sizes of the view-related stores.
 struct TViewStoreShape {
@@ -232,9 +225,7 @@ void TKorvDataBase::Clear() {
   DefaultModelSettings(ModelSettings, designCode_->CodeId(), width, height);
   DefaultViewSettingsA(ViewSettingsA);
   DefaultViewSettingsB(ViewSettingsB);
-  UnitSettings = CurrentUnits;
-  SetLengthDefaults(ModelSettings, ViewSettingsA, ViewSettingsB,
-                    LengthUnitIsMetric() ? 1.0 : kFootFactor);
+  SetUnitDefaults(*this);
 
   CreateResultSets();
   PendingChanges = kAfterLoadChanges;

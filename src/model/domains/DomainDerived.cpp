@@ -258,11 +258,35 @@ void TDBRegioObj::BuildRelations(int64_t a) {
   GetNormal(a, na);
   TVector3A outlineA, outlineB, hole;
   GetContourPoints(a, 0, outlineA, 0);
+  // The outline's box in the comparison's plane: a domain whose box lies clearly apart is
+  // not inside, and most of a large model is skipped without the full comparison.
+  TMatrix3 frame;
+  FrameFromNormal(na, frame);
+  auto planeBox = [&](const TVector3A& pts, double (&box)[4]) {
+    box[0] = box[2] = HUGE_VAL, box[1] = box[3] = -HUGE_VAL;
+    for (const TVector3& p : pts) {
+      const TVector3 d{p.x - outlineA[0].x, p.y - outlineA[0].y, p.z - outlineA[0].z};
+      const double x = frame[0] * d.x + frame[1] * d.y + frame[2] * d.z;
+      const double y = frame[3] * d.x + frame[4] * d.y + frame[5] * d.z;
+      box[0] = std::min(box[0], x), box[1] = std::max(box[1], x);
+      box[2] = std::min(box[2], y), box[3] = std::max(box[3], y);
+    }
+  };
+  double boxA[4] = {0, 0, 0, 0};
+  const bool prefilter = !outlineA.empty() && frame != TMatrix3{};
+  if (prefilter) planeBox(outlineA, boxA);
+  const double gap = std::max(tol, 1e-9 * (boxA[1] - boxA[0] + boxA[3] - boxA[2]));
   for (int64_t b = 1; b <= Count(); ++b) {
     if (b == a) continue;
     GetNormal(b, nb);
     if (std::fabs(VecDot(na, nb)) < Cos5Deg) continue;
     GetContourPoints(b, 0, outlineB, 0);
+    if (prefilter && !outlineB.empty()) {
+      double boxB[4];
+      planeBox(outlineB, boxB);
+      if (boxB[0] > boxA[1] + gap || boxB[1] < boxA[0] - gap || boxB[2] > boxA[3] + gap || boxB[3] < boxA[2] - gap)
+        continue;
+    }
     if (!Inside(PolygonRelation(outlineA, outlineB, na, tol))) continue;
     uint8_t kind = 0;
     for (int64_t h = 1; h <= HoleCount(a) && kind == 0; ++h) {

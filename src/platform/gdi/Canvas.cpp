@@ -2,11 +2,14 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
 #include <QString>
+#include <QTextLayout>
 #include <QTransform>
 #include <algorithm>
 #include <cctype>
@@ -134,10 +137,58 @@ struct TFontKey {
   bool operator==(const TFontKey&) const = default;
 };
 
+// A text shaped once in a font: its advance and the glyphs to draw. A drawing
+// writes the same few values and names again and again, and shaping is what
+// text output costs most.
+struct TLaidText {
+  int width = 0;
+  qreal ascent = 0;  // of the line the glyph positions stand on
+  QList<QGlyphRun> runs;
+};
+
 struct TMadeFont {
   QFont font;
   QFontMetrics metrics;
-  explicit TMadeFont(const QFont& f) : font(f), metrics(f) {}
+  // Decorations are drawn by the toolkit's text output alone.
+  bool plainGlyphs;
+  explicit TMadeFont(const QFont& f)
+      : font(f), metrics(f), plainGlyphs(!f.underline() && !f.strikeOut() && !f.overline()) {}
+
+  const TLaidText& Laid(const QString& s) const {
+    auto it = texts_.constFind(s);
+    if (it != texts_.constEnd()) return *it;
+    // Bounded: a pass writing ever new texts starts afresh now and then.
+    if (texts_.size() >= 4096) texts_.clear();
+    TLaidText t;
+    t.width = metrics.horizontalAdvance(s);
+    if (plainGlyphs && PlainText(s)) {
+      QTextLayout layout(s, font);
+      QTextOption option;
+      option.setWrapMode(QTextOption::NoWrap);
+      layout.setTextOption(option);
+      layout.beginLayout();
+      QTextLine line = layout.createLine();
+      layout.endLayout();
+      if (line.isValid()) {
+        t.ascent = line.ascent();
+        t.runs = layout.glyphRuns();
+      }
+    }
+    return *texts_.insert(s, std::move(t));
+  }
+
+ private:
+  // Text the line layout places as one plain run of characters: no tabs,
+  // breaks or other controls, which it would treat otherwise than text output.
+  static bool PlainText(const QString& s) {
+    for (QChar c : s)
+      if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Separator_Line ||
+          c.category() == QChar::Separator_Paragraph || c.isHighSurrogate() || c.isLowSurrogate() ||
+          c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+        return false;
+    return !s.isEmpty();
+  }
+  mutable QHash<QString, TLaidText> texts_;
 };
 
 const TMadeFont& CachedFont(const TFont& f, double scale) {
@@ -464,6 +515,15 @@ class TSurface {
     if (x < area_.left() || x > area_.right() || y < area_.top() || y > area_.bottom()) return;
     reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_)[x - off_.x()] = argb;
   }
+  // A run of pixels y, x0..x1 (device coordinates), cut to the area.
+  void Span(int y, int x0, int x1, uint32_t argb) {
+    if (y < area_.top() || y > area_.bottom()) return;
+    x0 = std::max(x0, area_.left());
+    x1 = std::min(x1, area_.right());
+    if (x0 > x1) return;
+    uint32_t* row = reinterpret_cast<uint32_t*>(bits_ + qsizetype(y - off_.y()) * bpl_) - off_.x();
+    std::fill(row + x0, row + x1 + 1, argb);
+  }
   const QRect& Area() const { return area_; }
 
  private:
@@ -547,6 +607,33 @@ void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenSt
     if (e2 <= dx) { err += dx; y += sy; }
   }
   phase += total - skip - steps;
+}
+
+// Fills the polygon by the even-odd rule, the pixels whose centres lie inside,
+// one span per crossing pair: the toolkit's aliased fill without a painter.
+void FillSpans(TSurface& s, const std::vector<QPoint>& d, uint32_t argb) {
+  int top = d[0].y(), bottom = top;
+  for (const QPoint& p : d) {
+    top = std::min(top, p.y());
+    bottom = std::max(bottom, p.y());
+  }
+  top = std::max(top, s.Area().top());
+  bottom = std::min(bottom - 1, s.Area().bottom());
+  std::vector<double> xs;
+  const size_t n = d.size();
+  for (int y = top; y <= bottom; ++y) {
+    const double yc = y + 0.5;
+    xs.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const QPoint& a = d[i];
+      const QPoint& b = d[(i + 1) % n];
+      if ((a.y() <= yc) != (b.y() <= yc))
+        xs.push_back(a.x() + (yc - a.y()) * (b.x() - a.x()) / double(b.y() - a.y()));
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 0; i + 1 < xs.size(); i += 2)
+      s.Span(y, int(std::floor(xs[i] + 0.5)), int(std::floor(xs[i + 1] + 0.5)) - 1, argb);
+  }
 }
 
 QRect BoundOf(const std::vector<QPoint>& pts, int grow) {
@@ -659,12 +746,23 @@ void TCanvas::DoPolygon(const TPoint* pts, int32_t count) {
   for (int32_t i = 0; i < count; ++i) d[size_t(i)] = op.Map(pts[i]);
   uint32_t color = ToRgb32(ColorToRGB(Pen.Color));
   uint32_t bk = ToRgb32(ColorToRGB(bkColor_));
+  if ((Brush.Style == TBrushStyle::bsSolid || Brush.Style == TBrushStyle::bsClear) &&
+      (Pen.Style == TPenStyle::psClear || op.ScaleWidth(Pen.Width) <= 1) && count <= 32) {
+    // The common figure, a small plain fill with a thin outline, is drawn in
+    // spans without a painter: arrowheads and hatch cells come by the ten
+    // thousand. Each row visits every edge, so long outlines go to the toolkit.
+    TSurface s(op, Pen.Mode, BoundOf(d, 2));
+    if (s.Empty()) return;
+    if (Brush.Style == TBrushStyle::bsSolid) FillSpans(s, d, ToRgb32(ColorToRGB(Brush.Color)));
+    if (Pen.Style == TPenStyle::psClear) return;
+    long phase = 0;
+    for (size_t i = 0; i < d.size(); ++i)
+      PlotLine(s, d[i], d[(i + 1) % d.size()], false, color, Pen.Style, bkMode_ == OPAQUE, bk, phase);
+    return;
+  }
   PaintFigure(
       op, BoundOf(d, 1), Pen, MakeQBrush(Brush, textColor_, bkMode_, bkColor_), bkMode_, bkColor_,
-      [&](QPainter& p, bool outline) {
-        if (outline) p.drawPolygon(d.data(), int(d.size()), Qt::OddEvenFill);
-        else p.drawPolygon(d.data(), int(d.size()), Qt::OddEvenFill);
-      },
+      [&](QPainter& p, bool) { p.drawPolygon(d.data(), int(d.size()), Qt::OddEvenFill); },
       [&](TSurface& s) {
         long phase = 0;
         for (size_t i = 0; i < d.size(); ++i)
@@ -807,8 +905,19 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   const TMadeFont& made = CachedFont(Font, op.Scale());
   const QFont& f = made.font;
   const QFontMetrics& m = made.metrics;
+  QPoint d = op.Map(pt);
+  {
+    // Text whose widest possible cell, turned any way, misses the visible area
+    // is left out before it is shaped: a zoomed view writes mostly such labels.
+    const int64_t reach = (int64_t(text.size()) + 2) * 2 * std::max(m.height(), 1);
+    const QRect& box = op.Box();
+    if (d.x() + reach < box.left() || d.x() - reach > box.right() || d.y() + reach < box.top() ||
+        d.y() - reach > box.bottom())
+      return;
+  }
   QString s = ToQString(text, Font);
-  int w = m.horizontalAdvance(s), asc = m.ascent(), desc = m.descent();
+  const TLaidText& laid = made.Laid(s);
+  int w = laid.width, asc = m.ascent(), desc = m.descent();
   double dx = 0, dy = asc;  // offset of the cell's top-left corner to the baseline origin
   uint32_t h = textAlign_ & TA_CENTER;
   if (h == TA_CENTER) dx = -w / 2.0;
@@ -816,29 +925,32 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   uint32_t v = textAlign_ & TA_BASELINE;
   if (v == TA_BASELINE) dy = 0;
   else if (v == TA_BOTTOM) dy = -desc;
-  QPoint d = op.Map(pt);
   QPainter p(&op.Image());
   p.setClipRect(op.Box());
   p.translate(d);
   p.rotate(-Font.Orientation / 10.0);
   if (bkMode_ == OPAQUE)
     p.fillRect(QRectF(dx, dy - asc, w, asc + desc), QColor::fromRgb(ToRgb32(ColorToRGB(bkColor_))));
+  p.setPen(QColor::fromRgb(ToRgb32(ColorToRGB(textColor_))));
   if (target_->oneBit) {
     // A one-bit surface takes whole pixels: the glyphs unsmoothed.
     QFont hard(f);
     hard.setStyleStrategy(QFont::NoAntialias);
     p.setFont(hard);
     p.setRenderHint(QPainter::TextAntialiasing, false);
+  } else if (!laid.runs.isEmpty()) {
+    for (const QGlyphRun& run : laid.runs) p.drawGlyphRun(QPointF(dx, dy - laid.ascent), run);
+    return;
   } else {
     p.setFont(f);
   }
-  p.setPen(QColor::fromRgb(ToRgb32(ColorToRGB(textColor_))));
   p.drawText(QPointF(dx, dy), s);
 }
 
 TSize TCanvas::TextExtent(const std::string& text) const {
-  const QFontMetrics& m = CachedFont(Font, 1).metrics;
-  return {m.horizontalAdvance(ToQString(text, Font)), m.ascent() + m.descent()};
+  const TMadeFont& made = CachedFont(Font, 1);
+  const QFontMetrics& m = made.metrics;
+  return {made.Laid(ToQString(text, Font)).width, m.ascent() + m.descent()};
 }
 
 bool TCanvas::GetCharABCWidths(uint32_t ch, TABC& abc) const {

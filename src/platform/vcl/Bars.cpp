@@ -4,6 +4,8 @@
 #include "platform/vcl/Bridge.h"
 #include "platform/vcl/ImageList.h"
 #include "platform/vcl/Menus.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/RasterTarget.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -234,8 +236,28 @@ void TStatusBar::Paint() {
     panel(Rect(0, 2, width_, height_), simplePanel_ ? simpleText_ : caption_, TAlignment::taLeftJustify, TBevelCut::bvLowered);
     return;
   }
-  for (int i = 0; i < PanelCount(); ++i)
-    panel(PanelRect(i), panels_[size_t(i)]->text_, panels_[size_t(i)]->alignment_, panels_[size_t(i)]->Bevel);
+  for (int i = 0; i < PanelCount(); ++i) {
+    TStatusPanel& sp = *panels_[size_t(i)];
+    const TRect r = PanelRect(i);
+    const bool own = sp.Style == TStatusPanelStyle::psOwnerDraw && OnDrawPanel;
+    panel(r, own ? std::string() : sp.text_, sp.alignment_, sp.Bevel);
+    if (!own || r.Width() <= 2 || r.Height() <= 2) continue;
+    // The program draws the inside of the bevel on a canvas of its own.
+    const TRect inner = Rect(r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom - 1);
+    TRasterTarget target;
+    target.image = QImage(std::max(1, width_), std::max(1, height_), QImage::Format_RGB32);
+    target.image.fill(ToQColor(color_));
+    TCanvas canvas;
+    BindCanvas(canvas, &target);
+    canvas.Font.Assign(font_);
+    canvas.Brush.Color = color_;
+    TCanvas* old = Canvas();
+    SetCanvas(&canvas);
+    OnDrawPanel(this, &sp, inner);
+    SetCanvas(old);
+    const QRect q(inner.Left, inner.Top, inner.Width(), inner.Height());
+    p.drawImage(q, target.image, q);
+  }
 }
 
 // --- TToolBar ---

@@ -79,8 +79,12 @@ class TProgressBar : public TWinControl {
 
 class TStatusBar;
 
+// An owner-drawn panel is drawn by the bar's OnDrawPanel inside its bevel.
+enum class TStatusPanelStyle : uint8_t { psText, psOwnerDraw };
+
 class TStatusPanel {
  public:
+  TStatusPanelStyle Style = TStatusPanelStyle::psText;
   const std::string& Text() const { return text_; }
   void SetText(const std::string& s);
   int Width() const { return width_; }
@@ -99,8 +103,12 @@ class TStatusPanel {
   TAlignment alignment_ = TAlignment::taLeftJustify;
 };
 
+// Draws an owner-drawn panel on the bar's Canvas() within Rect.
+using TDrawPanelEvent = std::function<void(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect)>;
+
 class TStatusBar : public TWinControl {
  public:
+  TDrawPanelEvent OnDrawPanel;
   explicit TStatusBar(TComponent* AOwner);
   ~TStatusBar() override;
   int PanelCount() const { return int(panels_.size()); }

@@ -6,6 +6,7 @@
 #include "platform/vcl/ControlCanvas.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/SysCommand.h"
 
 #include "platform/system/SysLocale.h"
 #include "platform/system/Utf8Encode.h"
@@ -19,6 +20,7 @@
 #include <QPalette>
 #include <QPointer>
 #include <QWheelEvent>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 #include <unordered_map>
@@ -1128,6 +1130,15 @@ bool BridgeEvent(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QE
       if (!Send(c, m, e, base, false, r)) return true;
       return r;
     }
+    case QEvent::WindowStateChange:
+      // The toolkit tells some changes twice, the second time as no change.
+      if (dynamic_cast<TForm*>(c) && static_cast<QWindowStateChangeEvent*>(e)->oldState() != w->windowState()) {
+        const Qt::WindowStates s = w->windowState();
+        c->Perform(WM_SYSCOMMAND, s & Qt::WindowMinimized   ? SC_MINIMIZE
+                                  : s & Qt::WindowMaximized ? SC_MAXIMIZE
+                                                            : SC_RESTORE);
+      }
+      break;
     case QEvent::Close: {
       TMessage m{WM_CLOSE, 0, 0, 0};
       bool r = false;
@@ -1297,8 +1308,10 @@ TShiftState ShiftFromQt(Qt::KeyboardModifiers m, Qt::MouseButtons b) {
 }
 
 namespace {
-// The main keyboard's "/" key.
+// The main keyboard's "/" key and its square brackets.
 constexpr WORD VK_OEM_2 = 0xBF;
+constexpr WORD VK_OEM_4 = 0xDB;
+constexpr WORD VK_OEM_6 = 0xDD;
 const std::pair<int, WORD> kKeys[] = {
     {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB},
     {Qt::Key_Clear, VK_CLEAR}, {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN},
@@ -1317,6 +1330,9 @@ WORD QtKeyToVirtualKey(int k, bool keypad) {
   // The main keyboard's "/" (with Shift "?") is a key of its own; only the
   // keypad's is the divide key.
   if (!keypad && (k == Qt::Key_Slash || k == Qt::Key_Question)) return VK_OEM_2;
+  // The bracket keys, also with Shift (braces).
+  if (k == Qt::Key_BracketLeft || k == Qt::Key_BraceLeft) return VK_OEM_4;
+  if (k == Qt::Key_BracketRight || k == Qt::Key_BraceRight) return VK_OEM_6;
   if (k >= Qt::Key_A && k <= Qt::Key_Z) return WORD('A' + (k - Qt::Key_A));
   if (k >= Qt::Key_0 && k <= Qt::Key_9) return WORD('0' + (k - Qt::Key_0));
   if (k >= Qt::Key_F1 && k <= Qt::Key_F24) return WORD(VK_F1 + (k - Qt::Key_F1));
@@ -1330,6 +1346,8 @@ int VirtualKeyToQtKey(WORD vk) {
   if (vk >= '0' && vk <= '9') return Qt::Key_0 + (vk - '0');
   if (vk >= VK_F1 && vk < VK_F1 + 24) return Qt::Key_F1 + (vk - VK_F1);
   if (vk == VK_OEM_2) return Qt::Key_Slash;
+  if (vk == VK_OEM_4) return Qt::Key_BracketLeft;
+  if (vk == VK_OEM_6) return Qt::Key_BracketRight;
   for (auto& [q, v] : kKeys)
     if (v == vk) return q;
   return 0;

@@ -158,6 +158,9 @@ QWidget* TMenuItem::Container() {
     action_q_->setMenu(submenu_);
     QObject::connect(submenu_, &QMenu::aboutToShow, [this] {
       if (auto* m = dynamic_cast<TMainMenu*>(GetParentMenu())) m->MenuOpened();
+      // An item that drops a menu down is clicked first, so that its handler
+      // can bring the items' check marks up to date.
+      if (OnClick) OnClick(this);
     });
     QObject::connect(submenu_, &QMenu::aboutToHide, [this] {
       if (auto* m = dynamic_cast<TMainMenu*>(GetParentMenu())) m->MenuClosed();

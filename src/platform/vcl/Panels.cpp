@@ -436,6 +436,12 @@ TScrollBox::TScrollBox(TComponent* AOwner) : TWinControl(AOwner) {
 
 QWidget* TScrollBox::ContainerWidget() const { return static_cast<QScrollArea*>(widget_)->widget(); }
 
+void TScrollBox::SetVerticalOnly(bool v) {
+  auto* area = static_cast<QScrollArea*>(widget_);
+  area->setFrameShape(v ? QFrame::NoFrame : QFrame::StyledPanel);
+  area->setHorizontalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+}
+
 void TScrollBox::ScrollInView(TControl* c) {
   if (c && c->Widget()) static_cast<QScrollArea*>(widget_)->ensureWidgetVisible(c->Widget());
 }

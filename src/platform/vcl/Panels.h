@@ -161,4 +161,6 @@ class TScrollBox : public TWinControl {
   QWidget* ContainerWidget() const override;
   // Scroll range follows the children's extent.
   void ScrollInView(TControl* c);
+  // A column that scrolls only up and down: no frame, no horizontal bar.
+  void SetVerticalOnly(bool v);
 };

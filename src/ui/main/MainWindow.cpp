@@ -6,29 +6,36 @@
 #include "files/RecoveryFiles.h"
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/IniFile.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitSystem.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/AutoSaveTimer.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/UnitDefaults.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bars.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/Timer.h"
 #include "platform/system/SysFiles.h"
+#include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ExceptionMessages.h"
+#include "ui/main/IconPanel.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/MertekegysegTaszk.h"
 #include "ui/main/MenuTexts.h"
 #include "ui/main/MessageBoxes.h"
 #include "ui/main/RecentFiles.h"
 #include "ui/main/StartUp.h"
+#include "ui/main/StatusButtons.h"
 #include "ui/main/NewModelChoice.h"
 #include "ui/main/frInfo.h"
 #include "ui/main/frmNew.h"
@@ -50,6 +57,9 @@ const std::set<std::string>& BuiltActions() {
   static const std::set<std::string> names = {
       "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acUndo", "acRedo", "acInfo", "acRedraw",
       "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
+      "acAutoMetszShort",
+      "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
+      "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService",
   };
   return names;
 }
@@ -139,11 +149,13 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   };
   if (ProgramSettings)
     ProgramSettings->OnRecentFilesChanged = [this](TKorvIniFile*) { UpdateRecentFilesMenu(); };
+  HookShellEvents();
   UpdateRecentFilesMenu();
   UpdateCaption();
 }
 
 TfrmKorv::~TfrmKorv() {
+  UnhookShellEvents();
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
   Application->OnDeactivate = nullptr;
@@ -188,6 +200,8 @@ void TfrmKorv::CreateActions() {
     if (std::string(k.Target).rfind("ac", 0) == 0) names.insert(k.Target);
   for (const auto& page : kPageToolActions) names.insert(page.begin(), page.end());
   for (const char* a : kFileTools) names.insert(a);
+  for (const TIconButtonRow& r : IconButtonRows())
+    if (*r.Action) names.insert(r.Action);
   for (const std::string& name : names) {
     auto* a = new TAction(this);
     a->SetName(name);
@@ -256,17 +270,39 @@ void TfrmKorv::CreateControls() {
   sb1->SetName("sb1");
   sb1->SetParent(pnlAlso);
   sb1->SetAlign(TAlign::alClient);
-  sb1->AddPanel();
+  sb1->AddPanel()->Style = TStatusPanelStyle::psOwnerDraw;
+  sb1->OnDrawPanel = [](TStatusBar* bar, TStatusPanel* panel, const TRect& r) {
+    if (panel->Index() == 0 && bar->Canvas()) DrawStatusPanel(*bar->Canvas(), r, panel->Text());
+  };
+  StatusButtons = std::make_unique<TStatusButtons>(this, pnlAlso);
 
   ProgressBar = new TProcessBar(this);
   ProgressBar->SetParent(sb1);
   ProgressBar->SetVisible(false);
 
+  IconPanel = std::make_unique<TIconPanel>(this, this, [this](const std::string& name) { return Action(name); });
+
   Desktop = new TModellViewDesktop(this, this);
   Desktop->SetAlign(TAlign::alClient);
   Desktop->Create();
   Desktop->SetUndoChangeEvent([this](TUndoManager*) { ChangeUndo(); });
+  StatusButtons->DataBase = Desktop->Database.get();
+  // The page tabs in the window's font made bold, their pages in the dialog font.
+  PageControl1->Font().Assign(Font());
+  PageControl1->Font().Style |= 1;
+  PageControl1->Font().Changed();
+  for (TTabSheet* t : Tabs) ApplyDialogFont(t);
   LayoutBars();
+}
+
+void TfrmKorv::ApplyDialogFont(TControl* control) {
+  if (!control) return;
+  AssignDialogFont(control->Font());
+  control->Font().Changed();
+}
+
+void TfrmKorv::LayoutIconPanel() {
+  if (IconPanel) IconPanel->Layout();
 }
 
 void TfrmKorv::LayoutBars() {
@@ -403,7 +439,10 @@ void TfrmKorv::ApplyTexts() {
       if (TBasicAction* a = m->Action())
         if (auto* act = dynamic_cast<TAction*>(a); act && act->Caption().empty()) act->SetCaption(m->Caption());
   if (TMenuItem* m = MenuItem("mnPerspBeall")) m->SetCaption(ShortPart(text(8)) + "...");
+  // The item is kept for its texts only; its action hides it.
+  if (TAction* rtf = Action("acSaveToRTF")) rtf->SetVisible(false);
   HideRedundantSeparators(FoMenu);
+  if (TAction* a = Action("acAutoMetszShort")) StatusButtons->ApplyTexts(ShortCutToText(a->GetShortCut()));
   // The bar and the tool bars take their sizes from the texts.
   SetMenu(FoMenu);
   ToolFile->ArrangeButtons();
@@ -498,6 +537,7 @@ void TfrmKorv::WndProc(TMessage& msg) {
     msg.Result = 1;
     return;
   }
+  if (HandleShellMessage(msg)) return;
   TfrmDefault::WndProc(msg);
 }
 
@@ -601,10 +641,13 @@ void TfrmKorv::UpdateAllActions() {
       file->Items(RecentFilesIndex + i)->SetEnabled(Action("acBetolt")->Enabled());
   const bool pages = TaskManager && TaskManager->CanStart(kLevelPage);
   if (PageControl1->Enabled() != pages) PageControl1->SetEnabled(pages);
+  StatusButtons->View = Desktop->ActiveView();
+  StatusButtons->Update();
   const TDBSzabvanyObj& code = Desktop->GetDesignCodeObject();
   const TDesignPages design = DesignPagesFor(code.GetFlags(), code.CodeId());
   Tabs[6]->SetEnabled(design.Rc);
   Tabs[7]->SetEnabled(design.Steel);
+  UpdateShellActions(c);
 }
 
 void TfrmKorv::UpdateUndoActions(const TActionConditions& c) {
@@ -649,7 +692,7 @@ bool TfrmKorv::BusyBracket(bool suspendAutoSave, const std::function<void()>& bo
 }
 
 void TfrmKorv::ExecuteAction(const std::string& name) {
-  if (!IsBuiltAction(name)) return;
+  if (!IsBuiltAction(name) || ExecuteShellAction(name)) return;
   const TActionConditions c = Conditions();
   if (name == "acUj") {
     if (c.Can(0)) BusyBracket(false, [this] { NewModel(); });
@@ -689,6 +732,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
       TaskManager->StartTask(std::make_unique<TMertekegysegTaszk>(this, [this] {
         if (TViewPanel* v = Desktop->ActiveView()) v->FocusPanel();
       }));
+  } else if (name == "acAutoMetszShort") {
+    TSpeedButton* b = StatusButtons->Button(qbAutoIntersect);
+    if (!b->Enabled()) return;
+    b->SetDown(!b->Down());
+    StatusButtons->Clicked(qbAutoIntersect);
   } else if (name == "acTeljes_sh" || name == "acViewUndo_sh" || name == "acViewRedo_sh") {
     TViewPanel* v = Desktop->ActiveView();
     if (!v) return;
@@ -709,6 +757,8 @@ void TfrmKorv::NewModel() {
     UpdateCaption();
   }};
   if (dialog->ShowModal() != mrOk) return;
+  // Opening a model of the new name would bring in that model's units.
+  const TUnitSystem chosenUnits = CurrentUnits;
   NewModelCommand();
   TKorvDataBase& db = *Desktop->Database;
   const std::string name = dialog->ModelName();
@@ -724,7 +774,13 @@ void TfrmKorv::NewModel() {
   } else {
     db.ModelName = ProgramText(kTextUntitled);
   }
+  db.ProjectData.First.Set(dialog->edMunka->Text());
+  db.ProjectData.Second.Set(dialog->edTervezo->Text());
   db.SetDesignCode(uint8_t(dialog->DesignCode()));
+  CurrentUnits = chosenUnits;
+  ApplyUnitSystem();
+  SetUnitDefaults(db);
+  Desktop->UnitsChanged();
   AfterNewModel();
 }
 

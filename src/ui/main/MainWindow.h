@@ -18,6 +18,9 @@
 
 class TAction;
 class TActionList;
+class TControl;
+class TIconPanel;
+class TStatusButtons;
 class TAutoSaveTimer;
 class TMainMenu;
 class TMenuItem;
@@ -26,6 +29,7 @@ class TPageControl;
 class TPanel;
 class TPopupMenu;
 class TProcessBar;
+class TSpeedButton;
 class TStatusBar;
 class TTabSheet;
 class TTimer;
@@ -35,6 +39,27 @@ class TToolButton;
 // The page change asks for this once the new page's idle work has begun:
 // every view panel is refreshed.
 constexpr UINT WM_KV_REFRESHPANELS = WM_USER + 512;  // 1536
+// A task cursor asks the window to close its hint window (WParam), outside
+// the cursor's own handler.
+constexpr UINT WM_KV_CLOSEWINDOW = WM_USER + 101;  // 1125
+// A result page's combo whose list closed (WParam) gives the keyboard back to
+// the active view.
+constexpr UINT WM_KV_FOCUSVIEW = WM_USER + 503;  // 1527
+
+struct TMsg;
+// What the current task is handed (as its data notice, with the window as
+// the object) for every message of the application's queue.
+struct TAppMessageData {
+  TMsg* Msg = nullptr;
+  bool* Handled = nullptr;
+};
+
+// The program's pages on the web.
+constexpr const char* kWebSiteAddress = "https://korvan.example/";
+constexpr const char* kDownloadsAddress = "https://korvan.example/downloads";
+// The floating palettes whose help F1 shows before the page's, in order.
+constexpr const char* kHelpPaletteNames[6] = {"frmKijelolo", "FrmHalo",   "FrmVonal",
+                                              "frmRefer",    "FrmNagyit", "FrmNezet"};
 
 constexpr int32_t kMainPageCount = 8;
 constexpr int32_t kFirstResultPage = 3;
@@ -71,6 +96,9 @@ class TfrmKorv : public TfrmDefault {
   TPopupMenu* GlobalPopup = nullptr;
   TActionList* acfrmKorv = nullptr;
   TModellViewDesktop* Desktop = nullptr;
+  // The left icon column (pnlIkon) and the quick buttons (pnlGyorsGombok).
+  std::unique_ptr<TIconPanel> IconPanel;
+  std::unique_ptr<TStatusButtons> StatusButtons;
 
   // --- fields ---
   int32_t RecentFilesIndex = 0;
@@ -104,9 +132,31 @@ class TfrmKorv : public TfrmDefault {
   // disabled with their texts and keys).
   static bool IsBuiltAction(const std::string& name);
 
+  // The program's dialog font on a tab sheet, button, combo or spin edit.
+  static void ApplyDialogFont(TControl* control);
+  void LayoutIconPanel();
+
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void AppHint(TObject* Sender);
   void GlobalPopupPopup(TObject* Sender);
+
+  // --- the application's messages, help and the window's own commands ---
+  HWND LastMessageWindow = nullptr;
+  // Every message of the application's queue: mouse presses to the palette
+  // shown, moves to the palette that hides itself, then to the current task.
+  void AppMessage(TMsg& Msg, bool& Handled);
+  // The application's help event: the help file opens in the browser, with
+  // an error box when it cannot.
+  bool CheckHelpFile(WORD Command, intptr_t Data, bool& CallHelp);
+  // The window's own help event: the context of the palette shown, else of
+  // the page.
+  bool FormHelp(WORD Command, intptr_t Data, bool& CallHelp);
+  void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
+  // The Window menu opens: its check marks follow the windows.
+  void mnAblakokClick(TObject* Sender);
+  // Down: the button becomes a toggle of its own (all up allowed) and is
+  // pressed; up: released, and neither any more.
+  void SetTrigDown(TSpeedButton* button, bool down);
 
  protected:
   void AfterCreate() override;
@@ -131,6 +181,14 @@ class TfrmKorv : public TfrmDefault {
   void RemoveView();
   void FitAllViews();
   void LayoutBars();
+  // The application's messages, help and the commands of the shell's own
+  // module (MainWindowShell.cpp).
+  void HookShellEvents();
+  void UnhookShellEvents();
+  bool HandleShellMessage(TMessage& msg);
+  bool ExecuteShellAction(const std::string& name);
+  void UpdateShellActions(const TActionConditions& c);
+  bool formHelpHooked_ = true;
 
   std::map<std::string, TAction*> actions_;
   std::map<std::string, TMenuItem*> menuItems_;

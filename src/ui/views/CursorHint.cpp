@@ -65,6 +65,8 @@ TfrmCursorHint::TfrmCursorHint(TComponent* AOwner) : TFloatingForm(AOwner) {
   SetHintFont(Label->Font());
   Label->SetCaption("");
   FitToLabel();
+  // Nobody owns a hint window: closing it is its end.
+  OnClose = [](TObject*, TCloseAction& action) { action = TCloseAction::caFree; };
 }
 
 void TfrmCursorHint::SetText(const std::string& text) {

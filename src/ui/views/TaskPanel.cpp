@@ -136,6 +136,10 @@ void TTaskPanel::MakeStrips() {
     p->SetParent(parent);
     p->SetBevelOuter(TBevelCut::bvNone);
     p->SetBevelInner(TBevelCut::bvNone);
+    // The bars and buttons keep the face of controls: the view's own
+    // background colour (black on a dark scheme, none yet before the scheme
+    // is applied) would otherwise reach them through their parent.
+    p->SetColor(clBtnFace);
     p->SetVisible(false);
     return p;
   };

@@ -329,6 +329,19 @@ TVector3 TViewPanel::DomainScreen(int64_t domain) const {
   return v;
 }
 
+bool TViewPanel::SavedModelBox(TVector3& min, TVector3& max) const {
+  min = FitMin;
+  max = FitMax;
+  return true;
+}
+
+bool TViewPanel::InterfaceEnds(int64_t element, bool screen, TVector3& first, TVector3& second) const {
+  TInterfaceRec r{};
+  if (!DataBase || !DataBase->Interfaces().GetInterface(element, r) || r.Kind > ikSurfaces) return false;
+  GetInterfacePoints(!screen, element, first, second);
+  return true;
+}
+
 TVector3 TViewPanel::NodeScreen(int64_t node) const {
   TVector3 v{};
   if (node >= 1 && node <= NodeScr.Count()) NodeScr.GetCoord(node, v);

@@ -233,6 +233,12 @@ class TViewPanel : public TViewData, public TDrawingView {
   TVector3 DomainScreen(int64_t domain) const override;
   TAzonPoliListObj* DomainOutlines() override { return &DomainPolys; }
   std::vector<int32_t>* DomainOutlineIndex() override { return &DomainPolyIndex; }
+  bool SectionPlaneShown(int64_t plane) const override {
+    return plane >= 1 && plane <= SectPlanesShown.Count() && SectPlanesShown.GetValue(plane);
+  }
+  bool SavedModelBox(TVector3& min, TVector3& max) const override;
+  bool InterfaceShown(int64_t element) const override { return IsInterfaceShown(element); }
+  bool InterfaceEnds(int64_t element, bool screen, TVector3& first, TVector3& second) const override;
   // The entry of each domain's outer contour in DomainPolys (0: not recorded).
   std::vector<int32_t> DomainPolyIndex;
 

@@ -200,3 +200,59 @@ TEST(EntityDrawing, BeddingHatchOfElementsAndUnmeshedDomains) {
     EXPECT_EQ(dev.Brush.Style, TBrushStyle::bsSolid);
   }
 }
+
+TEST(EntityDrawing, InterfaceSymbolByKind) {
+  struct Case {
+    const char* name;
+    uint8_t kind;
+    int32_t side1, side2;
+    float position;
+    uint8_t isDistance;
+    bool selected;
+    uint32_t parts;
+    std::string line, tip;  // the joining segment and the arrow's tip; both empty: nothing drawn
+  };
+  const std::vector<Case> cases = {
+      {"node to node, halfway", ikNodes, 1, 2, 0.5f, 0, false, kAllParts, "Line 0,0 40,0" + Pen(109, 1), "20,0"},
+      {"selected: wide and red", ikNodes, 1, 2, 0.5f, 0, true, kAllParts, "Line 0,0 40,0" + Pen(3, 3), "20,0"},
+      {"line to line, a distance from the first", ikLines, 1, 2, 5, 1, false, kAllParts,
+       "Line 20,0 20,20" + Pen(109, 1), "20,5"},
+      {"surface to surface, a fraction", ikSurfaces, 1, 2, 0.25f, 0, false, kAllParts,
+       "Line 20,10 120,10" + Pen(109, 1), "45,10"},
+      {"a kind beyond the table", 5, 1, 2, 0.5f, 0, false, kAllParts, "", ""},
+      {"no symbols part", ikNodes, 1, 2, 0.5f, 0, false, kAllParts ^ kPartSymbols, "", ""},
+  };
+  for (const Case& c : cases) {
+    TKorvDataBase db;
+    db.Create();
+    for (double x0 : {0.0, 100.0})
+      for (TCoordRec p : {TCoordRec{x0, 0, 0}, {x0 + 40, 0, 0}, {x0 + 40, 20, 0}, {x0, 20, 0}})
+        db.Nodes().AddNode(p, 0, true, 0);
+    fixture::AddLine(db, 1, 2, lkPlainEdge);
+    fixture::AddLine(db, 4, 3, lkPlainEdge);
+    fixture::AddSurface(db, {1, 2, 3, 4}, {}, ekPlate);
+    fixture::AddSurface(db, {5, 6, 7, 8}, {}, ekPlate);
+    TInterfaceRec r{};
+    r.Kind = c.kind;
+    r.Side1 = c.side1, r.Side2 = c.side2;
+    r.Position = c.position;
+    r.PositionIsDistance = c.isDistance;
+    db.Interfaces().AddInterface(r);
+    db.Interfaces().SetFlag(1, 0x8000, c.selected);
+    TFakeView view(&db);
+    TRecordingDevice dev;
+    dev.penInLog = true;
+    TStdDrawing d(&dev, nullptr, 0);
+    d.View = &view;
+    d.Parts = c.parts;
+    d.DrawInterface(1, false);
+    EXPECT_EQ(dev.Pen.Width, 1) << c.name;
+    if (c.line.empty()) {
+      EXPECT_TRUE(dev.log.empty()) << c.name;
+      continue;
+    }
+    ASSERT_FALSE(dev.log.empty()) << c.name;
+    EXPECT_EQ(dev.log[0], c.line) << c.name;
+    EXPECT_EQ(dev.Count("Polygon " + c.tip + " "), 1) << c.name;
+  }
+}

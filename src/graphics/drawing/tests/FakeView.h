@@ -13,6 +13,8 @@
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 class TFakeView : public TDrawingView {
@@ -46,7 +48,10 @@ class TFakeView : public TDrawingView {
   }
   bool NodeShown(int64_t) const override { return true; }
   bool LineShown(int64_t) const override { return true; }
-  bool SurfaceShown(int64_t) const override { return true; }
+  std::vector<int64_t> hiddenSurfaces;
+  bool SurfaceShown(int64_t i) const override {
+    return std::find(hiddenSurfaces.begin(), hiddenSurfaces.end(), i) == hiddenSurfaces.end();
+  }
   bool DomainShown(int64_t) const override { return true; }
   TVector3 NodePosition(int64_t node) const override {
     TVector3 p{};
@@ -110,6 +115,36 @@ class TFakeView : public TDrawingView {
   std::vector<int32_t> outlineIndex;
   TAzonPoliListObj* DomainOutlines() override { return outlines.get(); }
   std::vector<int32_t>* DomainOutlineIndex() override { return &outlineIndex; }
+  // Section planes: the ones shown, and the model box.
+  std::vector<int64_t> planesShown;
+  bool SectionPlaneShown(int64_t p) const override {
+    return std::find(planesShown.begin(), planesShown.end(), p) != planesShown.end();
+  }
+  TVector3 boxMin{}, boxMax{};
+  bool SavedModelBox(TVector3& a, TVector3& b) const override {
+    a = boxMin, b = boxMax;
+    return true;
+  }
+  // Interface elements: every one shown, joining nodes, line midpoints or surface centres of the model.
+  bool InterfaceEnds(int64_t i, bool, TVector3& a, TVector3& b) const override {
+    TInterfaceRec r{};
+    if (!db_ || !db_->Interfaces().GetInterface(i, r) || r.Kind > ikSurfaces) return false;
+    auto at = [&](int32_t side) {
+      if (r.Kind == ikNodes) return NodePosition(side);
+      if (r.Kind == ikLines) {
+        TLineInfoRec l{};
+        db_->Lines().GetLineInfo(side, l);
+        const TVector3 p = NodePosition(l.StartNode), q = NodePosition(l.EndNode);
+        return TVector3{(p.x + q.x) / 2, (p.y + q.y) / 2, (p.z + q.z) / 2};
+      }
+      std::array<TVector3, 9> pts{};
+      int32_t count = 0;
+      SurfacePoints(side, false, pts, count);
+      return count > 0 ? pts[size_t(count - 1)] : TVector3{};
+    };
+    a = at(r.Side1), b = at(r.Side2);
+    return true;
+  }
 
  private:
   TKorvDataBase* db_;

@@ -97,6 +97,43 @@ TEST(SolidView, BarPrismsByTheirSectionShape) {
   }
 }
 
+TEST(SolidView, ADeformedBarFollowsItsDisplacedEnds) {
+  // A 40-long beam along x whose end node the deformed shape lifts by 40: the prism runs from
+  // the start node to the lifted end, its section turned with it, in the deformed view only.
+  class TLiftedView : public TFakeView {
+   public:
+    using TFakeView::TFakeView;
+    TVector3 NodePosition(int64_t node) const override {
+      TVector3 p = TFakeView::NodePosition(node);
+      if (node == 2) p.z += 40;
+      return p;
+    }
+  };
+  for (const uint8_t deformed : {uint8_t(0), uint8_t(1)}) {
+    TKorvDataBase db;
+    db.Create();
+    AddBeams(db, {{0, 0, 0}, {40, 0, 0}}, {AddSection(db, 0, 2)});
+    TLiftedView view(&db);
+    view.deformedMode = deformed;
+    TRecordingDevice dev;
+    dev.Dimension = 3;
+    TLatvanyRajz d(&dev, nullptr);
+    d.View = &view;
+    d.Parts = kFacesAndEdges;
+    d.Draw();
+    std::vector<std::string> caps;
+    for (const std::string& e : dev.log)
+      if (e.starts_with("Polyline3D ")) caps.push_back(e);
+    ASSERT_EQ(caps.size(), 2u) << int(deformed);
+    // The section (2 wide, 4 high) stands across the bar: its top corners lean back from the end.
+    if (deformed) {
+      EXPECT_EQ(caps[1], "Polyline3D 41,-1,39 41,1,39 39,1,41 39,-1,41 41,-1,39") << caps[1];
+    } else {
+      EXPECT_TRUE(caps[1].find(" 57,") != std::string::npos) << "the undeformed system along x: " << caps[1];
+    }
+  }
+}
+
 TEST(SolidView, CapsOnlyWhereABarEnds) {
   struct Case {
     const char* name;

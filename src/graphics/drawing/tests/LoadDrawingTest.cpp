@@ -87,6 +87,7 @@ TEST_F(LoadDrawing, SymbolLengthsByMagnitude) {
       {"1, 2 and 100 run from the floor to the largest", 1, 9, {1, 2, 100}, 1, lfForce, {25, 25, 70}},
       {"plain proportion when the smallest is long enough", 1, 9, {50, 100}, 1, lfForce, {35, 70}},
       {"the model's size factor", 1, 9, {5, 5}, 2, lfForce, {142, 142}},
+      {"a half pixel goes to the even neighbour", 1, 9, {5, 5}, 1.5f, lfForce, {106, 106}},
   };
   for (const Case& c : cases) {
     TKorvDataBase model;

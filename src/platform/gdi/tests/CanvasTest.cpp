@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <QFont>
+#include <QPainter>
+
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/RasterTarget.h"
 
 namespace {
 
@@ -198,6 +202,49 @@ TEST(Canvas, FiguresCoverTheirBoxLessTheRightAndBottomEdge) {
   EXPECT_EQ(Inked(e), Rect(2, 2, 12, 12));
 }
 
+// Small plain figures are filled in spans, long outlines by the toolkit: both
+// fill the pixels whose centres lie inside, by the even-odd rule.
+TEST(Canvas, PolygonsFillTheirInsideByTheEvenOddRuleHoweverManyVertices) {
+  struct Case {
+    const char* name;
+    std::vector<TPoint> pts;
+    int pixels;  // -1: not known exactly
+    TPoint empty;  // a pixel left unfilled, or {-1, -1}
+  };
+  const Case cases[] = {
+      {"square", {{2, 2}, {12, 2}, {12, 12}, {2, 12}}, 100, {-1, -1}},
+      {"arrowhead", {{20, 30}, {4, 24}, {4, 36}}, -1, {-1, -1}},
+      {"pentagram", {{20, 2}, {31, 36}, {2, 14}, {38, 14}, {9, 36}}, -1, {20, 21}},
+  };
+  for (const Case& k : cases) {
+    // The same outline with every edge cut into twelve pieces: over the span limit.
+    std::vector<TPoint> many;
+    for (size_t i = 0; i < k.pts.size(); ++i) {
+      const TPoint a = k.pts[i], b = k.pts[(i + 1) % k.pts.size()];
+      for (int j = 0; j < 12; ++j) many.push_back({a.x + (b.x - a.x) * j / 12, a.y + (b.y - a.y) * j / 12});
+    }
+    ASSERT_GT(many.size(), 32u);
+    int counts[2];
+    for (int variant = 0; variant < 2; ++variant) {
+      TBitmap b(40, 40);
+      TCanvas& c = b.Canvas();
+      c.Pen.Style = TPenStyle::psClear;
+      c.Brush.Color = clBlue;
+      c.Polygon(variant ? many : k.pts);
+      counts[variant] = Count(b, clBlue);
+      if (k.pixels >= 0) {
+        EXPECT_EQ(counts[variant], k.pixels) << k.name << variant;
+      }
+      if (k.empty.x >= 0) {
+        EXPECT_EQ(b.Pixel(k.empty.x, k.empty.y), clWhite) << k.name << variant;
+      }
+    }
+    EXPECT_GT(counts[0], 0) << k.name;
+    // Cut edges move by whole pixels; the rest may differ only where an edge meets a pixel centre.
+    EXPECT_NEAR(counts[0], counts[1], counts[0] / 10) << k.name;
+  }
+}
+
 TEST(Canvas, ViewportOriginMovesDrawingAndClippingStaysOnDevicePixels) {
   TBitmap b(40, 40);
   TCanvas& c = b.Canvas();
@@ -297,6 +344,70 @@ TEST(Canvas, TextSitsAtItsReferencePointAtAnyAngle) {
     EXPECT_LE(got.Right, want.Right + 2) << k.orientation;
     EXPECT_LE(got.Bottom, want.Bottom + 2) << k.orientation;
     EXPECT_GT(std::max(got.Width(), got.Height()), s.cx * 3 / 4) << k.orientation;
+  }
+}
+
+// Texts are shaped once and drawn again from their glyphs: the pixels must be
+// the toolkit's own text output, at fractional (centred) positions and turned.
+TEST(Canvas, TextDrawnAgainMatchesTheToolkitsTextOutput) {
+  struct Case {
+    const char* text;
+    int32_t orientation;
+    uint32_t align;
+  };
+  const Case cases[] = {{"-12.5 kN", 0, TA_LEFT | TA_TOP},   {"z: -5", 0, TA_CENTER | TA_BASELINE},
+                        {"proj. x: 2", 300, TA_CENTER | TA_BOTTOM}, {"x': 3", 900, TA_RIGHT | TA_TOP},
+                        {"\u00c1rv\u00edzt\u0171r\u0151 kNm/m\u00b2", 1537, TA_CENTER | TA_TOP}};
+  for (const Case& k : cases) {
+    TBitmap ours(220, 220), theirs(220, 220);
+    TCanvas& c = ours.Canvas();
+    c.Font.SetHeight(-15);
+    c.Font.Orientation = k.orientation;
+    c.SetBkMode(TRANSPARENT);
+    c.SetTextAlign(k.align);
+    for (int pass = 0; pass < 2; ++pass) c.TextOut(110, 110, k.text);  // the second from the cache
+    int32_t asc, desc, lead;
+    c.GetTextMetrics(asc, desc, lead);
+    const int32_t w = c.TextWidth(k.text);
+    QFont f(QString::fromStdString(c.Font.Name));
+    f.setKerning(false);
+    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setPixelSize(15);
+    QPainter p(&RasterOf(theirs).image);
+    p.translate(110, 110);
+    p.rotate(-k.orientation / 10.0);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    const double dx = (k.align & TA_CENTER) == TA_CENTER ? -w / 2.0 : (k.align & TA_CENTER) == TA_RIGHT ? -w : 0;
+    const double dy = (k.align & TA_BASELINE) == TA_BASELINE ? 0 : (k.align & TA_BASELINE) == TA_BOTTOM ? -desc : asc;
+    for (int pass = 0; pass < 2; ++pass) p.drawText(QPointF(dx, dy), QString::fromUtf8(k.text));
+    p.end();
+    EXPECT_GT(Count(ours, clWhite), 0) << k.text;
+    EXPECT_LT(Count(ours, clWhite), 220 * 220 - 20) << k.text;
+    EXPECT_TRUE(RasterOf(ours).image == RasterOf(theirs).image) << k.text;
+  }
+}
+
+// Labels anchored outside the surface are left out early; those whose cell
+// still reaches in must be drawn.
+TEST(Canvas, TextAnchoredOutsideIsDrawnWhereItReachesIn) {
+  struct Case {
+    int32_t x, y, orientation;
+    uint32_t align;
+    bool inked;
+  };
+  const Case cases[] = {{130, 10, 0, TA_RIGHT | TA_TOP, true},    {-40, 10, 0, TA_CENTER | TA_TOP, true},
+                        {10, 90, 900, TA_LEFT | TA_TOP, true},     {10, -20, 0, TA_LEFT | TA_BOTTOM, false},
+                        {-5000, 40, 0, TA_LEFT | TA_TOP, false},   {40, 1 << 28, 900, TA_LEFT | TA_TOP, false}};
+  for (const Case& k : cases) {
+    TBitmap b(100, 60);
+    TCanvas& c = b.Canvas();
+    c.Font.SetHeight(-14);
+    c.Font.Orientation = k.orientation;
+    c.SetTextAlign(k.align);
+    c.SetBkMode(TRANSPARENT);
+    c.TextOut(k.x, k.y, "WWWWWWWWWWWW");
+    EXPECT_EQ(Count(b, clWhite) < 100 * 60, k.inked) << k.x << "," << k.y;
   }
 }
 

@@ -57,10 +57,15 @@ TEST(Actions, LinkedClientsFollowTheActionAndIdleUpdatesRunOnUpdate) {
   edit->SetFocus();
   SendKey(edit, 'S', ssCtrl);
   EXPECT_EQ(executed, 3);
+  // So does a key of the brackets.
+  save->SetShortCut(TextToShortCut("Ctrl+]"));
+  SendKey(edit, 0xDD, ssCtrl);
+  EXPECT_EQ(executed, 4);
+  save->SetShortCut(ShortCut('S', ssCtrl));
   // A disabled action does not run from its shortcut.
   canSave = false;
   SendKey(edit, 'S', ssCtrl);
-  EXPECT_EQ(executed, 3);
+  EXPECT_EQ(executed, 4);
   // Freeing the action clears the links.
   delete save;
   EXPECT_EQ(item->Action(), nullptr);
@@ -70,7 +75,9 @@ TEST(Actions, LinkedClientsFollowTheActionAndIdleUpdatesRunOnUpdate) {
 TEST(Actions, ShortCutTextsReadBack) {
   const std::pair<TShortCut, const char*> cases[] = {
       {ShortCut('S', ssCtrl), "Ctrl+S"}, {ShortCut(VK_F5, ssShift), "Shift+F5"},
-      {ShortCut(VK_DELETE, 0), "Del"}, {ShortCut(VK_F12, ssCtrl | ssAlt), "Ctrl+Alt+F12"}};
+      {ShortCut(VK_DELETE, 0), "Del"}, {ShortCut(VK_F12, ssCtrl | ssAlt), "Ctrl+Alt+F12"},
+      {ShortCut(0xBF, ssCtrl), "Ctrl+/"}, {ShortCut(0xBF, ssCtrl | ssShift), "Shift+Ctrl+/"},
+      {ShortCut(0xDB, ssCtrl), "Ctrl+["}, {ShortCut(0xDD, ssCtrl), "Ctrl+]"}};
   for (auto& [sc, text] : cases) {
     EXPECT_EQ(ShortCutToText(sc), text);
     EXPECT_EQ(TextToShortCut(text), sc);

@@ -1,4 +1,4 @@
-// Protects what base forms and floating windows need of the layer: place and z-order messages, the order of the top windows, the focus leaving for the form itself, menu loops, the confined pointer, a hint window class of the program's choice, owner-drawn tabs and the inverting overlay over child windows.
+// Protects what base forms and floating windows need of the layer: place and z-order messages, the order of the top windows, the focus leaving for the form itself, menu loops and the click of a menu as it drops down, a minimised or maximised form hearing its window command, the confined pointer, a hint window class of the program's choice, owner-drawn tabs and the inverting overlay over child windows.
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
@@ -9,6 +9,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
+#include "platform/vcl/SysCommand.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/WindowOverlay.h"
 
@@ -128,7 +129,7 @@ TEST(Windowing, ABaseFormFinishesItsConstructionBeforeOnCreate) {
   d->Free();
 }
 
-TEST(Windowing, OpeningAndClosingTheMenuBarIsOneMenuLoop) {
+TEST(Windowing, OpeningAndClosingTheMenuBarIsOneMenuLoopAndClicksTheMenuThatDropsDown) {
   TForm form(nullptr);
   form.SetBounds(0, 0, 300, 200);
   auto* menu = new TMainMenu(&form);
@@ -138,6 +139,8 @@ TEST(Windowing, OpeningAndClosingTheMenuBarIsOneMenuLoop) {
   auto* open = new TMenuItem(&form);
   open->SetCaption("&Open");
   file->Add(open);
+  int clicked = 0;
+  file->OnClick = [&clicked](TObject*) { ++clicked; };
   form.SetMenu(menu);
   form.Show();
   std::vector<UINT> loop;
@@ -147,9 +150,23 @@ TEST(Windowing, OpeningAndClosingTheMenuBarIsOneMenuLoop) {
   shown->popup(QPoint(0, 0));
   QApplication::processEvents();
   EXPECT_EQ(loop, std::vector<UINT>{WM_ENTERMENULOOP});
+  EXPECT_EQ(clicked, 1) << "its handler sets the items' marks before they show";
   shown->hide();
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
   EXPECT_EQ(loop, (std::vector<UINT>{WM_ENTERMENULOOP, WM_EXITMENULOOP}));
+}
+
+TEST(Windowing, AFormHearsItsWindowCommandWhenMinimisedMaximisedOrRestored) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 300, 200);
+  form.Show();
+  std::vector<WPARAM> commands;
+  form.SetMessageHandler(WM_SYSCOMMAND, [&commands](TMessage& msg) { commands.push_back(msg.WParam); });
+  for (TWindowState s : {TWindowState::wsMaximized, TWindowState::wsNormal, TWindowState::wsMinimized}) {
+    form.SetWindowState(s);
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(commands, (std::vector<WPARAM>{SC_MAXIMIZE, SC_RESTORE, SC_MINIMIZE}));
 }
 
 TEST(Windowing, AConfinedPointerStaysInsideItsRectangle) {

@@ -1,12 +1,14 @@
-// The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, pages record the work page, the idle pass counts the model once per change, and closing asks before unsaved work is lost.
+// The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, the quick buttons and the icon column follow the model and switch the active view, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, and the view, copy, delete and Window menu commands act on the active view.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "files/ModelCommands.h"
@@ -14,6 +16,18 @@
 #include "model/AutoSaveTimer.h"
 #include "ui/main/ExceptionMessages.h"
 #include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitSystem.h"
+#include "model/core/ModelRecords.h"
+#include "platform/system/SysClipboard.h"
+#include "platform/system/SysOpener.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/Panels.h"
+#include "platform/vcl/SysCommand.h"
+#include "ui/controls/FloatPnl.h"
+#include "ui/views/CursorHint.h"
+#include "ui/views/ViewSwitches.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
@@ -21,12 +35,17 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bars.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Panels.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/main/IconPanel.h"
 #include "ui/main/MainMenus.h"
+#include "ui/main/StatusButtons.h"
 #include "ui/main/MertekegysegTaszk.h"
+#include "ui/main/frKvMeN.h"
 #include "ui/main/frOperList.h"
 #include "ui/main/frmNew.h"
 #include "ui/main/frmUnits.h"
@@ -40,6 +59,26 @@ namespace fs = std::filesystem;
 namespace {
 
 std::vector<std::string> warnings_;
+
+// A tool that records what reaches it.
+struct TRecordingTool : TTaskObj {
+  explicit TRecordingTool(uint8_t options = 0, int32_t level = kLevelTool) : TTaskObj(level) { Options = options; }
+  void Activate() override {
+    TTaskObj::Activate();
+    Events.push_back("activate");
+  }
+  void Deactivate() override {
+    TTaskObj::Deactivate();
+    Events.push_back("deactivate");
+  }
+  void DeleteKey() override { Events.push_back("delete"); }
+  void DataNotify(TObject* object, intptr_t data) override {
+    const auto* d = reinterpret_cast<const TAppMessageData*>(data);
+    if (object == frmKorv && d && d->Msg) Messages.push_back({d->Msg->message, *d->Handled});
+  }
+  std::vector<std::string> Events;
+  std::vector<std::pair<UINT, bool>> Messages;
+};
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -81,6 +120,13 @@ class MainWindowTest : public ::testing::Test {
     }
   }
 
+  TRecordingTool* StartRecordingTool(uint8_t options = 0) {
+    auto tool = std::make_unique<TRecordingTool>(options);
+    TRecordingTool* t = tool.get();
+    EXPECT_TRUE(TaskManager->StartTask(std::move(tool)));
+    return t;
+  }
+
   ScratchFolder folder_;
   std::unique_ptr<TKorvIniFile> ini_;
   TfrmKorv* window_ = nullptr;
@@ -104,6 +150,8 @@ TEST_F(MainWindowTest, MenusShowEveryActionWithItsTextAndOnlyExistingCommandsAre
     }
   }
   EXPECT_GT(items, 60);
+  EXPECT_FALSE(window_->MenuItem("mnAblakok")->Items(window_->MenuItem("mnAblakok")->Count() - 1)->Visible())
+      << "save to RTF stays hidden";
 
   const struct {
     const char* action;
@@ -369,6 +417,401 @@ TEST_F(MainWindowTest, AModelNamedAtStartIsOpenedAndSplitViewsShowIt) {
   // The split is a step of the history.
   window_->UpdateAllActions();
   EXPECT_TRUE(window_->Action("acUndo")->Enabled());
+}
+
+TEST_F(MainWindowTest, QuickButtonsFollowTheModelAndSwitchTheActiveViewBesideTheIconColumn) {
+  TStatusButtons& q = *window_->StatusButtons;
+  window_->UpdateAllActions();
+  for (TQuickButtonId id : {qbSymbols, qbLocalSystems, qbNumbering, qbMesh, qbParts, qbSelectParts, qbSections, qbLoads})
+    EXPECT_FALSE(q.Button(id)->Enabled()) << "an empty model, button " << id;
+  // Nodes only: the symbols button toggles the node symbols of the active view.
+  Db().Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  Db().Changed({ckModified});
+  window_->UpdateAllActions();
+  TSpeedButton* symbols = q.Button(qbSymbols);
+  ASSERT_TRUE(symbols->Enabled());
+  EXPECT_EQ(symbols->GroupIndex(), 2);
+  TViewPanel* v = window_->Desktop->ActiveView();
+  const bool before = v->Switches.On(12);
+  EXPECT_EQ(symbols->Down(), before);
+  Db().ClearChanges({ckModified});
+  SendClick(symbols, 5, 5);
+  EXPECT_NE(v->Switches.On(12), before);
+  EXPECT_TRUE(Db().PendingChanges.Has(ckModified)) << "display settings travel with the model";
+  window_->UpdateAllActions();
+  EXPECT_EQ(symbols->Down(), !before);
+  // F2 flips auto intersection through its button.
+  const bool autoBefore = Db().ModelSettings.AutoIntersect != 0;
+  SendKey(window_, VK_F2);
+  EXPECT_NE(Db().ModelSettings.AutoIntersect != 0, autoBefore);
+  window_->UpdateAllActions();
+  EXPECT_EQ(q.Button(qbAutoIntersect)->Down(), !autoBefore);
+  // Surface elements and several kinds of symbols: the mesh button works and
+  // the symbols button opens its palette instead of switching.
+  fixture::BuildGrid(Db(), 3, 3);
+  Db().Changed({ckModified});
+  window_->UpdateAllActions();
+  EXPECT_TRUE(q.Button(qbMesh)->Enabled());
+  EXPECT_EQ(symbols->GroupIndex(), 0);
+  const TViewSwitches switches = v->Switches;
+  SendClick(symbols, 5, 5);
+  EXPECT_EQ(v->Switches, switches);
+
+  // The icon column: the information button runs its command, the buttons
+  // of windows not built yet stay disabled, and the views lie beside it.
+  TIconPanel& icons = *window_->IconPanel;
+  EXPECT_TRUE(icons.Button("btnInfo")->Enabled());
+  EXPECT_EQ(icons.Button("btnInfo")->Action(), window_->Action("acInfo"));
+  EXPECT_FALSE(icons.Button("btnkeres")->Enabled());
+  EXPECT_FALSE(icons.Button("SpeedTrig2")->Visible());
+  EXPECT_EQ(icons.Button("btnInfo")->Top(), IconButtonBounds(12, kIconGlyphSize, kIconGlyphSize).Top);
+  EXPECT_GE(window_->Desktop->Left(), icons.pnlIkon->Width());
+}
+
+TEST_F(MainWindowTest, ANewModelKeepsTheDialogsTitleAndDesignerAndTakesTheProgramsUnits) {
+  ScratchFolder home;
+  EnvGuard homeGuard("HOME", home.Path());
+  EnvGuard config("XDG_CONFIG_HOME", home.Path() + ".config");
+  EnvGuard documents("XDG_DOCUMENTS_DIR", "");
+  // A metric model of the new model's name is there already, and the user opens it.
+  double metricGrid = 0;
+  {
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 2, 2);
+    metricGrid = db.ModelSettings.GridSpacing[0];
+    ASSERT_TRUE(db.Save(home.File("Hall.kvs"), false));
+  }
+  const TUnitSystem kept = CurrentUnits;
+  const bool made = GetQuantityObject(2) == nullptr;
+  if (made) CreateQuantityObjects();
+  TTestResponder r;
+  const std::string title(80, 'W');
+  r.OnShowModal = [&title](TForm& f) {
+    auto* d = dynamic_cast<TfrmUjModell*>(&f);
+    if (!d) return int(mrYes);
+    d->edModell->SetText("Hall");
+    d->edMunka->SetText(title);
+    d->edTervezo->SetText("\u00C9va Kov\u00E1cs");
+    // Units of the foot, which the model of that name was not saved with.
+    d->cbMertek->SetItemIndex(d->cbMertek->Items()->IndexOf("Imperial Units"));
+    d->cbMertekChange(d->cbMertek);
+    return int(mrOk);
+  };
+  window_->Action("acUj")->Execute();
+  EXPECT_EQ(Db().NodeCount(), 4) << "the model of that name is open";
+  EXPECT_EQ(Db().ProjectData.First.Get(), title.substr(0, 70));
+  EXPECT_EQ(Db().ProjectData.Second.Get(), "\u00C9va Kov\u00E1cs");
+  EXPECT_EQ(Db().UnitSettings[2].displayUnit, 6);
+  EXPECT_NEAR(Db().ModelSettings.GridSpacing[0], metricGrid * kFootFactor, 1e-12) << "the grid of the foot";
+  if (made) FreeQuantityObjects();
+  CurrentUnits = kept;
+}
+
+TEST_F(MainWindowTest, TheApplicationsMessagesReachTheShownPaletteAndThenTheCurrentTask) {
+  struct TPalette : TFloatingTool {
+    using TFloatingTool::TFloatingTool;
+    std::vector<UINT> heard;
+    void WndProc(TMessage& m) override {
+      if ((m.Msg >= WM_MOUSEMOVE && m.Msg <= WM_MOUSEWHEEL) || m.Msg == WM_NCLBUTTONDOWN) heard.push_back(m.Msg);
+      if (m.Msg == WM_RBUTTONDOWN) {
+        m.Result = 1;  // kept
+        return;
+      }
+      TFloatingTool::WndProc(m);
+    }
+  };
+  TRecordingTool* tool = StartRecordingTool();
+  auto* palette = new TPalette(window_);
+  palette->HideOnClick = false;
+  auto* inside = new TPanel(palette);
+  inside->SetParent(palette);
+  inside->SetBounds(0, 0, 40, 40);
+  palette->SetVisible(true);
+
+  // Real presses: one elsewhere goes to the palette first, one on the palette's own control does not.
+  SendMouseDown(window_->sb1, TMouseButton::mbRight, 5, 5);
+  SendMouseDown(window_->sb1, TMouseButton::mbLeft, 5, 5);
+  SendMouseDown(inside, TMouseButton::mbLeft, 5, 5);
+  EXPECT_EQ(palette->heard, (std::vector<UINT>{WM_RBUTTONDOWN, WM_LBUTTONDOWN}));
+  EXPECT_EQ(tool->Messages, (std::vector<std::pair<UINT, bool>>{
+                                {WM_RBUTTONDOWN, true}, {WM_LBUTTONDOWN, false}, {WM_LBUTTONDOWN, false}}));
+  EXPECT_EQ(window_->LastMessageWindow, inside->Handle());
+
+  // Moves go only to a palette that hides itself.
+  TMsg move{window_->Handle(), WM_MOUSEMOVE, 0, 0, 0, {}};
+  bool handled = false;
+  Application->OnMessage(move, handled);
+  EXPECT_EQ(palette->heard.size(), 2u);
+  palette->SetVisible(false);
+  palette->AutoHide = true;
+  palette->SetVisible(true);
+  Application->OnMessage(move, handled);
+  EXPECT_EQ(palette->heard.back(), UINT(WM_MOUSEMOVE));
+
+  // A hidden palette hears nothing; one that hides on a click goes on a click elsewhere.
+  palette->SetVisible(false);
+  palette->heard.clear();
+  SendMouseDown(window_->sb1, TMouseButton::mbLeft, 5, 5);
+  EXPECT_TRUE(palette->heard.empty());
+  palette->AutoHide = false;
+  palette->HideOnClick = true;
+  palette->SetVisible(true);
+  SendMouseDown(window_->sb1, TMouseButton::mbLeft, 5, 5);
+  EXPECT_FALSE(palette->Visible());
+
+  // Posted messages pass the hook too.
+  constexpr UINT kMine = WM_USER + 77;
+  tool->Messages.clear();
+  PostMessage(window_->Handle(), kMine, 0, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(tool->Messages, (std::vector<std::pair<UINT, bool>>{{kMine, false}}));
+  EXPECT_EQ(window_->LastMessageWindow, window_->Handle());
+}
+
+TEST_F(MainWindowTest, ACursorsHintWindowIsClosedAndFreedWithTheTaskPausedMeanwhile) {
+  TRecordingTool* tool = StartRecordingTool();
+  TaskManager->ActivateCurrent();
+  tool->Events.clear();
+  auto* hint = new TfrmCursorHint(nullptr);
+  hint->SetParent(window_);
+  hint->SetVisible(true);
+  const HWND h = hint->Handle();
+  const TPoint pointer = GetCursorPos();
+  PostMessage(window_->Handle(), WM_KV_CLOSEWINDOW, WPARAM(h), 0);
+  Application->ProcessMessages();
+  Application->ProcessMessages();
+  EXPECT_EQ(TWinControl::FindControl(h), nullptr) << "closing the hint ends it";
+  ASSERT_FALSE(tool->Events.empty());
+  EXPECT_EQ(tool->Events.front(), "deactivate");
+  EXPECT_EQ(tool->Events.back(), "activate");
+  EXPECT_TRUE(tool->Active);
+  EXPECT_EQ(GetCursorPos(), pointer);
+  // A window gone meanwhile: nothing to close.
+  PostMessage(window_->Handle(), WM_KV_CLOSEWINDOW, WPARAM(h), 0);
+  Application->ProcessMessages();
+  EXPECT_TRUE(tool->Active);
+}
+
+TEST_F(MainWindowTest, AResultComboWhoseListClosedGivesTheKeyboardBackToTheView) {
+  auto* combo = new TEdit(window_);
+  combo->SetParent(window_->pnlAlso);
+  auto* other = new TEdit(window_);
+  other->SetParent(window_->pnlAlso);
+  other->SetLeft(200);
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  const struct {
+    TEdit* focused;
+    bool viewTakesIt;
+  } cases[] = {{combo, true}, {other, false}};
+  for (const auto& c : cases) {
+    c.focused->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_TRUE(c.focused->Focused());
+    PostMessage(window_->Handle(), WM_KV_FOCUSVIEW, WPARAM(combo->Handle()), 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(view->Focused(), c.viewTakesIt);
+    EXPECT_EQ(c.focused->Focused(), !c.viewTakesIt);
+  }
+}
+
+TEST_F(MainWindowTest, WindowCommandsThatChangeItsSizePauseTheTask) {
+  TRecordingTool* tool = StartRecordingTool();
+  const struct {
+    WPARAM command;
+    bool pauses;
+  } cases[] = {{SC_MINIMIZE, true}, {SC_MAXIMIZE, true}, {SC_RESTORE, true},  {SC_SIZE + 2, true},
+               {SC_TASKLIST, true}, {0xF060, false},     {0xF100, false}};
+  for (const auto& c : cases) {
+    TaskManager->ActivateCurrent();
+    window_->Perform(WM_SYSCOMMAND, c.command, 0);
+    EXPECT_EQ(tool->Active, !c.pauses) << std::hex << c.command;
+  }
+  TaskManager->ActivateCurrent();
+  window_->SetWindowState(TWindowState::wsMinimized);
+  Application->ProcessMessages();
+  EXPECT_FALSE(tool->Active) << "minimised";
+}
+
+TEST_F(MainWindowTest, HelpOpensInTheBrowserWithThePalettesContextBeforeThePages) {
+  std::vector<std::string> opened;
+  sys::SetDesktopOpener([&opened](const std::string& t) {
+    opened.push_back(t);
+    return true;
+  });
+  const std::string keptFile = Application->HelpFile;
+  const std::string html = folder_.File(kHelpFileName);
+  std::ofstream(html) << "<html></html>";
+  Application->HelpFile = html;
+  window_->UpdateAllActions();
+  EXPECT_FALSE(window_->Action("acHelpIndex")->Visible()) << "no index beside an HTML help";
+  EXPECT_FALSE(window_->Action("acHelpOnHelp")->Visible());
+  window_->Action("acHelpContents")->Execute();
+  SendKey(window_, VK_F1);
+  window_->Action("acWeb")->Execute();
+  window_->Action("acWebService")->Execute();
+  EXPECT_EQ(opened, (std::vector<std::string>{html, html, kWebSiteAddress, kDownloadsAddress}));
+
+  // A help file of the help system shows the context: a palette's before the page's.
+  Application->HelpFile = folder_.File("Korvan.HLP");
+  window_->UpdateAllActions();
+  EXPECT_TRUE(window_->Action("acHelpIndex")->Visible());
+  Application->HelpRequests.clear();
+  SendKey(window_, VK_F1);
+  auto* zoom = new TFloatingTool(window_);
+  zoom->SetName("FrmNagyit");
+  zoom->HelpContext = 555;
+  zoom->HideOnClick = false;
+  zoom->SetVisible(true);
+  SendKey(window_, VK_F1);
+  zoom->SetVisible(false);
+  window_->Action("acHelpIndex")->Execute();
+  const std::string f = Application->HelpFile;
+  EXPECT_EQ(Application->HelpRequests, (std::vector<std::string>{f + "#1:172", f + "#1:555", f + "#15:-2"}));
+
+  // A help file that cannot be opened: the error names it and nothing else happens.
+  Application->HelpFile = folder_.File("Missing.htm");
+  opened.clear();
+  TTestResponder r;
+  std::string title, message;
+  r.OnShowModal = [&](TForm& f) {
+    auto& box = dynamic_cast<TfrmKvMeN&>(f);
+    title = box.laCim->Caption();
+    message = box.laUzenet->Caption();
+    return int(mrOk);
+  };
+  SendKey(window_, VK_F1);
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(r.ShownOf("ShowModal").size(), 1u);
+  EXPECT_EQ(title, ProgramText(1427));
+  EXPECT_NE(message.find("Missing.htm"), std::string::npos) << message;
+  Application->HelpFile = keptFile;
+  sys::SetDesktopOpener(nullptr);
+}
+
+TEST_F(MainWindowTest, TheViewCommandsShowAndRunTheActiveViewsOwnActions) {
+  window_->UpdateAllActions();
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  const struct {
+    const char* action;
+    TPanelButton button;
+  } cases[] = {{"acNagyit_Sh", pbKind1}, {"acKicsinyit_Sh", pbKind2}, {"acMozgat_Sh", pbKind4},
+               {"acTeljes_sh", pbFit},   {"acViewUndo_sh", pbUndo}};
+  for (const auto& c : cases) {
+    TAction* a = window_->Action(c.action);
+    const TAction* own = view->ButtonActions[c.button];
+    EXPECT_EQ(a->Hint(), own->Hint()) << c.action;
+    EXPECT_EQ(a->ImageIndex(), own->ImageIndex()) << c.action;
+    EXPECT_EQ(a->Enabled(), own->Enabled()) << c.action;
+    EXPECT_FALSE(a->Caption().empty()) << c.action;
+  }
+  EXPECT_TRUE(window_->Action("acNagyit_Sh")->Enabled());
+  EXPECT_FALSE(window_->Action("acViewUndo_sh")->Enabled()) << "the view has no step to undo";
+  EXPECT_EQ(window_->Action("acMozgat_Sh")->GetShortCut(), ShortCut('M', ssCtrl)) << "the view leaves it no key";
+  EXPECT_EQ(window_->Action("acViewUndo_sh")->GetShortCut(), TextToShortCut("Ctrl+[")) << "the view's key";
+  EXPECT_EQ(ShortCutToText(window_->Action("acNagyit_Sh")->GetShortCut()), "Ctrl+/");
+  int ran = 0;
+  view->ButtonActions[pbKind1]->OnExecute = [&ran](TObject*) { ++ran; };
+  window_->Action("acNagyit_Sh")->Execute();
+  EXPECT_EQ(ran, 1);
+  // A tool that holds the views locked: the view's zoom waits, and the window's command with it.
+  ASSERT_NE(TaskManager->StartLockedTask(std::make_unique<TRecordingTool>(0, kLevelZoom)), nullptr);
+  window_->UpdateAllActions();
+  EXPECT_FALSE(window_->Action("acNagyit_Sh")->Enabled());
+  TaskManager->EndTasksFrom(0);
+}
+
+TEST_F(MainWindowTest, CopyDeleteAndTheWindowMenuActOnTheActiveView) {
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  const uint16_t picture = sys::RegisterClipboardFormat("image/emf");
+  sys::EmptyClipboard();
+  window_->UpdateAllActions();
+  ASSERT_TRUE(window_->Action("acCopy")->Enabled());
+  window_->Action("acCopy")->Execute();
+  EXPECT_TRUE(sys::ClipboardHasFormat(picture)) << "the view's picture";
+
+  // Delete goes to a tool that takes it, while there is something to pick.
+  TRecordingTool* tool = StartRecordingTool(kTaskDotDeletes);
+  window_->UpdateAllActions();
+  EXPECT_FALSE(window_->Action("acDelete")->Enabled()) << "an empty model";
+  Db().Nodes().AddNode({1, 0, 0}, 0, false, 0);
+  Db().Changed({ckModified});
+  window_->UpdateAllActions();
+  ASSERT_TRUE(window_->Action("acDelete")->Enabled());
+  window_->Action("acDelete")->Execute();
+  EXPECT_EQ(tool->Events.back(), "delete");
+  TaskManager->EndTasksFrom(kLevelTool);
+  StartRecordingTool(0);
+  window_->UpdateAllActions();
+  EXPECT_FALSE(window_->Action("acDelete")->Enabled()) << "a tool that takes no Delete";
+
+  // The Window menu's marks follow the view's info and legend windows, and its items switch them.
+  const struct {
+    const char* action;
+    int32_t sw;
+  } cases[] = {{"acAblInfo", swInfoPanel}, {"acAblColor", swLegend}};
+  for (const auto& c : cases) {
+    TAction* a = window_->Action(c.action);
+    view->SetSwitch(c.sw, 1);
+    window_->MenuItem("mnAblakok")->Click();
+    EXPECT_TRUE(a->Checked()) << c.action;
+    a->Execute();
+    EXPECT_EQ(view->GetSwitch(c.sw), 0) << c.action;
+    EXPECT_FALSE(a->Checked()) << c.action;
+    a->Execute();
+    EXPECT_EQ(view->GetSwitch(c.sw), 1) << c.action;
+    EXPECT_TRUE(a->Checked()) << c.action;
+  }
+}
+
+TEST_F(MainWindowTest, ThePartsAndSectionButtonsFollowTheViewAndTheirDialogs) {
+  const auto button = [this](const char* name) {
+    auto* b = dynamic_cast<TSpeedButton*>(window_->FindComponent(name));
+    if (!b) {
+      b = new TSpeedButton(window_);
+      b->SetName(name);
+      b->SetParent(window_->pnlAlso);
+    }
+    return b;
+  };
+  TSpeedButton* parts = button("btnreszlet");
+  TSpeedButton* section = button("btnMetszet");
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  const struct {
+    bool partsShown, partsDialog;
+    uint8_t displayKind;
+    bool sectionDialog, partsDown, sectionDown;
+  } cases[] = {
+      {false, false, 0, false, false, false}, {true, false, 0, false, true, false},
+      {false, true, 0, false, true, false},   {false, false, 4, false, false, true},
+      {false, false, 1, true, false, true},   {false, false, 1, false, false, false},
+  };
+  for (const auto& c : cases) {
+    view->SetSwitch(swPartsDisplay, c.partsShown);
+    view->SetDisplayKind(c.displayKind);
+    window_->PartsDialogOpen = c.partsDialog;
+    window_->SectionDialogOpen = c.sectionDialog;
+    window_->UpdateAllActions();
+    EXPECT_EQ(parts->Down(), c.partsDown) << &c - cases;
+    EXPECT_EQ(section->Down(), c.sectionDown) << &c - cases;
+    EXPECT_TRUE(parts->AllowAllUp);
+    EXPECT_EQ(parts->GroupIndex(), -2);
+    EXPECT_EQ(section->GroupIndex(), -3);
+  }
+  // A button pressed on its own and let go again.
+  auto* loose = new TSpeedButton(window_);
+  loose->SetParent(window_->pnlAlso);
+  window_->SetTrigDown(loose, true);
+  EXPECT_TRUE(loose->Down());
+  EXPECT_EQ(loose->GroupIndex(), -1);
+  window_->SetTrigDown(loose, false);
+  EXPECT_FALSE(loose->Down());
+  EXPECT_FALSE(loose->AllowAllUp);
+  EXPECT_EQ(loose->GroupIndex(), 0);
 }
 
 }  // namespace

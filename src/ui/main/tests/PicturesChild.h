@@ -1,6 +1,7 @@
 // The program's windows run as a child test on the virtual X display: the
-// default fonts and the program's texts are in force while it runs, and the
-// fonts in force before are given back after.
+// default fonts and the program's texts (the program's and the documents')
+// are in force while it runs, and the fonts in force before are given back
+// after.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ struct PicturesChild : ::testing::Test {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
     ProgramFonts = TKorvIniFile::DefaultFonts();
     ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenProgramTexts();
+    OpenTextTables();
   }
   void TearDown() override {
     CloseTextTables();

@@ -14,11 +14,13 @@
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
+#include "platform/vcl/Bars.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/frmSplash.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/InfoList.h"
 #include "ui/views/TaskCursor.h"
 #include "ui/views/Views.h"
 
@@ -86,6 +88,44 @@ TEST_F(ShellPicturesChild, MainWindowPagesMenusAndASplitModel) {
   for (int i = 0; i < 20; ++i) Application->ProcessMessages();
   Application->Idle();
   EXPECT_TRUE(GrabToPng(w, Picture("main-split")));
+  // What an engineer reads in each view: the info panel's captions, and the
+  // active view's bars in the face of controls, whatever the view's colour.
+  for (int i = 1; i <= 3; ++i) {
+    TfrmCommonInfo* info = w->Desktop->View(i)->InfoPanel;
+    ASSERT_NE(info, nullptr);
+    ASSERT_GE(info->LineCount(), 1);
+    EXPECT_EQ(info->List->Lines[0]->Cells[0].Text, "Design code");
+    EXPECT_GT(info->List->GetCellRect(0, 0).Width(), 30) << "view " << i;
+  }
+  TViewPanel* active = w->Desktop->ActiveView();
+  for (TControl* bar : {static_cast<TControl*>(active->HScroll), static_cast<TControl*>(active->VScroll)}) {
+    ASSERT_TRUE(bar->Visible());
+    const TGrab g = Grab(bar);
+    int dark = 0;
+    for (int y = 0; y < g.Height; ++y)
+      for (int x = 0; x < g.Width; ++x) {
+        const TColor c = g.Pixel(x, y);
+        dark += (c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF) < 150;
+      }
+    EXPECT_LT(dark, g.Width * g.Height / 4) << "a scroll bar of the active view is drawn dark";
+  }
+
+  // The status bar: a warning in maroon beside the quick buttons, which
+  // show the model's kinds (several symbol kinds: the symbols button opens
+  // its palette, no toggle).
+  w->sb1->Panels(0)->SetText("!The line is shorter than the tolerance");
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(w->pnlAlso, Picture("statusbar")));
+  {
+    const TGrab g = Grab(w->sb1);
+    int maroon = 0;
+    for (int y = 0; y < g.Height; ++y)
+      for (int x = 0; x < g.Width; ++x) {
+        const TColor c = g.Pixel(x, y);
+        maroon += int(c & 0xFF) > int(c >> 8 & 0xFF) + 40 && int(c & 0xFF) > int(c >> 16 & 0xFF) + 40;
+      }
+    EXPECT_GT(maroon, 20) << "the warning is not drawn in maroon";
+  }
 
   for (const char* menu : {"mnFajl", "mnSzerkeszt", "mnBeallitas", "mnNezetek", "mnAblakok"}) {
     const std::string name = std::string("menu-") + menu;

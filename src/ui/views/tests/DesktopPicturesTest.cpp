@@ -234,15 +234,17 @@ TEST(DesktopPicturesChild, FrameAndPlateModelsInThreeViewsAndAsAMetafile) {
     ASSERT_TRUE(GrabToPng(&shell.form, Picture("plate-solid")));
     // Pixels off the white background (every second one): the wall's face fills much of the X-Z view,
     // and seen edge-on in the X-Y view it is a band of its thickness, not a line.
-    auto drawn = [](TViewPanel* v) {
+    auto drawn = [](TViewPanel* v, bool fillOnly) {
       const TGrab g = Grab(v);
       int n = 0;
       for (int y = g.Height / 3; y < g.Height - v->StripWidth(); y += 2)  // below the info panel
-        for (int x = 0; x < g.Width - v->StripWidth(); x += 2) n += g.Pixel(x, y) != clWhite;
+        for (int x = 0; x < g.Width - v->StripWidth(); x += 2)
+          n += fillOnly ? g.Pixel(x, y) == TColor(0x5090D0) : g.Pixel(x, y) != clWhite;
       return n;
     };
-    EXPECT_GT(drawn(shell.desktop->View(1)), 15000) << "the wall's face is not drawn as a body";
-    EXPECT_GT(drawn(shell.desktop->View(3)), 1000) << "the wall seen edge-on shows no thickness";
+    EXPECT_GT(drawn(shell.desktop->View(1), false), 15000) << "the wall's face is not drawn as a body";
+    EXPECT_GT(drawn(shell.desktop->View(1), true), 15000) << "the wall's face is not in its material's colour";
+    EXPECT_GT(drawn(shell.desktop->View(3), false), 1000) << "the wall seen edge-on shows no thickness";
   }
   // Nothing is held; the pointer is where it was put.
   SetCursorPos(Point(300, 200));

@@ -1,0 +1,20 @@
+#include "model/core/UnitDefaults.h"
+
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/UnitSystem.h"
+#include "model/core/KorvDataBase.h"
+
+namespace {
+// The quantity kind of coordinates, whose unit is the model's unit of length.
+constexpr int32_t kCoordQuantity = 2;
+}  // namespace
+
+bool LengthUnitIsMetric() {
+  const TMertekObj* length = GetQuantityObject(kCoordQuantity);
+  return !length || length->IsMetricUnit(length->DisplayUnit);
+}
+
+void SetUnitDefaults(TKorvDataBase& db) {
+  db.UnitSettings = CurrentUnits;
+  SetLengthDefaults(db.ModelSettings, db.ViewSettingsA, db.ViewSettingsB, LengthUnitIsMetric() ? 1.0 : kFootFactor);
+}
