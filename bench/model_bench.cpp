@@ -16,7 +16,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KonturKereso.h"
 #include "model/core/ModelFileCheck.h"
-#include "model/core/ModelPreview.h"
+#include "graphics/drawing/ModelPreview.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/system/SysFiles.h"
@@ -708,7 +708,8 @@ void BM_DrawPreview(benchmark::State& state) {
   params.Rect = {0, 0, 400, 300};
   params.Lines = 1;
   const char* view = state.range(1) ? "XYZ" : "XY";
-  for (auto _ : state) db.DrawPreview(picture.Canvas(), view, params);
+  TPreviewState preview;
+  for (auto _ : state) DrawPreview(db, preview, picture.Canvas(), view, params);
   state.counters["lines"] = double(db.Lines().Count());
 }
 BENCHMARK(BM_DrawPreview)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);

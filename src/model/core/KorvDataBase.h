@@ -59,9 +59,6 @@ class TDBInterfaceObj;
 class TDBSzerkVonalElemObj;
 class TLayerListFile;
 struct TLayerRec;
-class TCanvas;
-struct TPreviewParams;
-struct TPreviewState;
 struct TSurfaceForceRec;
 struct TSurfaceNodeRec;
 class TSwapLong;
@@ -229,19 +226,6 @@ class TKorvDataBase {
   // follows the renumbering or gains the added layer's two flags.
   void LayersRenumbered(TLayerListFile* layers, TSwapLong& map);
   void LayerAdded(TLayerListFile* layers, int32_t index, const TLayerRec& layer);
-
-  // --- Model preview ---
-  // Takes the parameters and finds the extents of what the preview shows
-  // and the automatic view name.
-  void BuildPreview(const TPreviewParams& params);
-  // The picture in view ("XY", "XZ", "YZ", "X", "Y", "Z", "XYZ"; empty: the
-  // automatic name) fitted to the rectangle of the parameters.
-  void DrawPreview(TCanvas& canvas, const std::string& view, const TPreviewParams& params);
-  // The picture on two canvases from the last BuildPreview, the second in
-  // lighter colours; axis views share the scale of the three orthogonal views.
-  void DrawPreview2(TCanvas& first, TCanvas& second, const std::string& view);
-  const TPreviewParams& PreviewParams();
-  const std::string& AutomaticPreviewView();
 
   // --- Queries ---
   // A load of the case whose kind is in the set (bit k, kind k) lies on a
@@ -437,7 +421,6 @@ class TKorvDataBase {
   std::function<void(TKorvDataBase* sender, double position)> OnProgressPosition;
 
  private:
-  TPreviewState& PreviewState();
   uint64_t changeSerial_ = 0;
   void ClearViewStores();
   void ClearTables();
@@ -483,7 +466,6 @@ class TKorvDataBase {
   std::unique_ptr<TDBInterfaceObj> interfaces_;
   std::unique_ptr<TDBSzerkVonalElemObj> members_;
   std::unique_ptr<TGeomList> background_;
-  std::unique_ptr<TPreviewState> preview_;
   std::unique_ptr<TSwapFile> viewStores_[vsCount];
   TKeptBlocks kept_;
   std::unique_ptr<TPackedFile> modelFile_;

@@ -1,7 +1,8 @@
 // The quick wireframe picture of a model that the open dialog, the model
 // library and the three-view window show without a view of the desktop: the
-// parameters the caller fills, and the state the database keeps between
-// building the extents and drawing.
+// parameters the caller fills, and the state the caller keeps between
+// building the extents and drawing. Drawn here, beside the drawings, so that
+// the model database itself needs no canvas.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,8 @@
 #include "foundation/geometry/VectorGeom.h"
 #include "platform/types/GraphicsTypes.h"
 
+class TCanvas;
+class TKorvDataBase;
 class TSwapBool;
 
 struct TPreviewParams {
@@ -45,3 +48,14 @@ struct TPreviewState {
   TVector3 Eye{};
   TMatrix3 Rotation{};
 };
+
+// Takes the parameters and finds the extents of what the preview shows and
+// the automatic view name.
+void BuildPreview(TKorvDataBase& db, TPreviewState& state, const TPreviewParams& params);
+// The picture in view ("XY", "XZ", "YZ", "X", "Y", "Z", "XYZ"; empty: the
+// automatic name) fitted to the rectangle of the parameters.
+void DrawPreview(TKorvDataBase& db, TPreviewState& state, TCanvas& canvas, const std::string& view,
+                 const TPreviewParams& params);
+// The picture on two canvases from the last BuildPreview, the second in
+// lighter colours; axis views share the scale of the three orthogonal views.
+void DrawPreview2(TKorvDataBase& db, TPreviewState& state, TCanvas& first, TCanvas& second, const std::string& view);

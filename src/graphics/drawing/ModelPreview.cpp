@@ -1,12 +1,12 @@
-// The model preview: extents of what is shown, an axis or perspective
-// projection fitted to the canvas rectangle, and the wireframe drawn from
-// the node and line tables and the background layers.
-#include "model/core/ModelPreview.h"
+// The model preview: extents, the projection fitted to the rectangle, the background layers, the model's lines and the axis symbol,
+// on one canvas or on two at the scale the three orthogonal views share.
+#include "graphics/drawing/ModelPreview.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/background/GeomClass.h"
@@ -21,15 +21,11 @@
 namespace {
 
 constexpr double kAxisExtent = 1e-6;
-// Arcs of the background as chords a sixteenth of their radius long.
-constexpr double kArcDivisor = 16;
 
 double Component(const TVector3& v, int32_t axis) { return axis == 1 ? v.x : axis == 2 ? v.y : v.z; }
 
-bool IsEmpty(const TPreviewParams& p) { return p.Min.x > p.Max.x; }
-
 void Widen(TPreviewParams& p, const TVector3& v) {
-  if (IsEmpty(p)) {
+  if (p.Min.x > p.Max.x) {
     p.Min = p.Max = v;
     return;
   }
@@ -39,6 +35,21 @@ void Widen(TPreviewParams& p, const TVector3& v) {
 }
 
 double Extent(const TPreviewParams& p, int32_t axis) { return Component(p.Max, axis) - Component(p.Min, axis); }
+
+bool NodeCounts(const TPreviewParams& p, int64_t node) {
+  return p.NodeFilter != 1 || !p.NodeFlags || (node <= p.NodeFlags->Count() && p.NodeFlags->GetValue(node));
+}
+
+std::unique_ptr<TAzonPoliListObj> BackgroundPolygons(TKorvDataBase& db, const TPreviewParams& p) {
+  TGeomList& background = db.Background();
+  const int64_t layers = background.Layers().Count();
+  std::vector<uint8_t> chosen(size_t(layers), 1);
+  if (p.LayerFlags && p.LayerFlags->Count() == layers)
+    for (int64_t i = 1; i <= layers; ++i) chosen[size_t(i - 1)] = p.LayerFlags->GetValue(i) ? 1 : 0;
+  // Arcs as chords a sixteenth of their radius long.
+  return background.BuildLayerPolylineList(chosen, 16, 0, 0);
+}
+
 
 // (size - sum x scale) rounded, then halved with the remainder dropped.
 int32_t HalfOffset(int32_t size, double sum, double scale) {
@@ -53,10 +64,6 @@ double PairScale(const TPreviewParams& p, int32_t h, int32_t v, int32_t margin) 
   };
   const double sh = fit(h, p.Width), sv = fit(v, p.Height);
   return sh != 0 && (sh <= sv || sv == 0) ? sh : sv;
-}
-
-bool NodeCounts(const TPreviewParams& p, int64_t node) {
-  return p.NodeFilter != 1 || !p.NodeFlags || (node <= p.NodeFlags->Count() && p.NodeFlags->GetValue(node));
 }
 
 TPenStyle PenStyleOf(uint8_t style) {
@@ -79,61 +86,6 @@ void DrawLetter(TCanvas& c, const std::string& text, int32_t x, int32_t y) {
   const TSize size = c.TextExtent(text);
   c.TextOut(x - size.cx / 2, y - size.cy / 2, text);
 }
-
-}  // namespace
-
-TPreviewState& TKorvDataBase::PreviewState() {
-  if (!preview_) preview_ = std::make_unique<TPreviewState>();
-  return *preview_;
-}
-
-namespace {
-
-std::unique_ptr<TAzonPoliListObj> BackgroundPolygons(TKorvDataBase& db, const TPreviewParams& p) {
-  TGeomList& background = db.Background();
-  const int64_t layers = background.Layers().Count();
-  std::vector<uint8_t> chosen(size_t(layers), 1);
-  if (p.LayerFlags && p.LayerFlags->Count() == layers)
-    for (int64_t i = 1; i <= layers; ++i) chosen[size_t(i - 1)] = p.LayerFlags->GetValue(i) ? 1 : 0;
-  return background.BuildLayerPolylineList(chosen, kArcDivisor, 0, 0);
-}
-
-}  // namespace
-
-void TKorvDataBase::BuildPreview(const TPreviewParams& params) {
-  TPreviewState& s = PreviewState();
-  TPreviewParams& p = s.Params;
-  p = params;
-  p.Min = {1, 1, 1};
-  p.Max = {0, 0, 0};
-  if (p.Lines != 0)
-    for (int64_t i = 1; i <= nodes_->Count(); ++i)
-      if (NodeCounts(p, i)) Widen(p, nodes_->Coord(i));
-  // The architecture switch has nothing to add while the model database
-  // holds no architectural model.
-  if (p.Background != 0) {
-    const std::unique_ptr<TAzonPoliListObj> polygons = BackgroundPolygons(*this, p);
-    for (int64_t i = 1; i <= polygons->Count(); ++i) {
-      TAzonPoliRec e{};
-      if (!polygons->GetEntry(i, e) || e.VertexCount <= 0) continue;
-      Widen(p, {e.Min[0], e.Min[1], e.Min[2]});
-      Widen(p, {e.Max[0], e.Max[1], e.Max[2]});
-    }
-  }
-  s.AutomaticView.clear();
-  p.LargestExtent = 0;
-  for (int32_t a = 1; a <= 3; ++a) {
-    const double e = Extent(p, a);
-    p.AxisFlags[a - 1] = e > kAxisExtent;
-    if (p.AxisFlags[a - 1]) s.AutomaticView += char('X' + a - 1);
-    p.LargestExtent = a == 1 ? e : std::max(p.LargestExtent, e);
-  }
-}
-
-const TPreviewParams& TKorvDataBase::PreviewParams() { return PreviewState().Params; }
-const std::string& TKorvDataBase::AutomaticPreviewView() { return PreviewState().AutomaticView; }
-
-namespace {
 
 // One drawing: the projection fitted, then the pictures on each canvas.
 class TPreviewPainter {
@@ -374,15 +326,46 @@ class TPreviewPainter {
 
 }  // namespace
 
-void TKorvDataBase::DrawPreview(TCanvas& canvas, const std::string& view, const TPreviewParams& params) {
-  BuildPreview(params);
-  TPreviewPainter painter(*this, PreviewState(), false);
+void BuildPreview(TKorvDataBase& db, TPreviewState& s, const TPreviewParams& params) {
+  TPreviewParams& p = s.Params;
+  p = params;
+  p.Min = {1, 1, 1};
+  p.Max = {0, 0, 0};
+  if (p.Lines != 0)
+    for (int64_t i = 1; i <= db.Nodes().Count(); ++i)
+      if (NodeCounts(p, i)) Widen(p, db.Nodes().Coord(i));
+  // The architecture switch has nothing to add while the model database
+  // holds no architectural model.
+  if (p.Background != 0) {
+    const std::unique_ptr<TAzonPoliListObj> polygons = BackgroundPolygons(db, p);
+    for (int64_t i = 1; i <= polygons->Count(); ++i) {
+      TAzonPoliRec e{};
+      if (!polygons->GetEntry(i, e) || e.VertexCount <= 0) continue;
+      Widen(p, {e.Min[0], e.Min[1], e.Min[2]});
+      Widen(p, {e.Max[0], e.Max[1], e.Max[2]});
+    }
+  }
+  s.AutomaticView.clear();
+  p.LargestExtent = 0;
+  for (int32_t a = 1; a <= 3; ++a) {
+    const double e = Extent(p, a);
+    p.AxisFlags[a - 1] = e > kAxisExtent;
+    if (p.AxisFlags[a - 1]) s.AutomaticView += char('X' + a - 1);
+    p.LargestExtent = a == 1 ? e : std::max(p.LargestExtent, e);
+  }
+}
+
+
+void DrawPreview(TKorvDataBase& db, TPreviewState& state, TCanvas& canvas, const std::string& view,
+                 const TPreviewParams& params) {
+  BuildPreview(db, state, params);
+  TPreviewPainter painter(db, state, false);
   painter.Prepare(view);
   painter.Paint(canvas, false);
 }
 
-void TKorvDataBase::DrawPreview2(TCanvas& first, TCanvas& second, const std::string& view) {
-  TPreviewPainter painter(*this, PreviewState(), true);
+void DrawPreview2(TKorvDataBase& db, TPreviewState& state, TCanvas& first, TCanvas& second, const std::string& view) {
+  TPreviewPainter painter(db, state, true);
   painter.Prepare(view);
   painter.Paint(first, false);
   painter.Paint(second, true);

@@ -10,7 +10,7 @@
 
 #include "foundation/background/GeomList.h"
 #include "foundation/text/ValueProcs.h"
-#include "model/core/ModelPreview.h"
+#include "graphics/drawing/ModelPreview.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
 
@@ -69,7 +69,8 @@ TEST_P(PreviewPictureTest, LinesLieWhereTheFittedProjectionPutsThemAndNothingLea
   TBitmap b(160, 130);
   TCanvas& canvas = b.Canvas();
   canvas.Brush.Color = kFill;
-  db.DrawPreview(canvas, c.view, Params(c.rect));
+  TPreviewState state;
+  DrawPreview(db, state, canvas, c.view, Params(c.rect));
   b.SaveToPng(PictureName(c.name));
   int32_t drawn = 0;
   for (int32_t y = 0; y < b.Height(); ++y)
@@ -129,14 +130,16 @@ TEST(ModelPreviewTest, TheAutomaticViewNamesTheAxesWithExtentAndAnEmptyModelGets
     TKorvDataBase db;
     db.Create();
     row.model(db);
-    db.BuildPreview(Params({0, 0, 120, 90}));
-    EXPECT_EQ(db.AutomaticPreviewView(), row.automatic);
+    TPreviewState state;
+    BuildPreview(db, state, Params({0, 0, 120, 90}));
+    EXPECT_EQ(state.AutomaticView, row.automatic);
   }
   TKorvDataBase db;
   db.Create();
   TBitmap b(120, 90);
   b.Canvas().Brush.Color = kFill;
-  db.DrawPreview(b.Canvas(), "", Params({0, 0, 120, 90}));
+  TPreviewState state;
+  DrawPreview(db, state, b.Canvas(), "", Params({0, 0, 120, 90}));
   b.SaveToPng(PictureName("empty"));
   // The arrow from (10, 80) 12 pixels up, its head 2 pixels aside; no letter.
   int32_t arrow = 0;
@@ -157,7 +160,8 @@ TEST(ModelPreviewTest, ThePerspectiveFitsWithinTheMargin) {
   Frame(db);
   TBitmap b(120, 90);
   b.Canvas().Brush.Color = kFill;
-  db.DrawPreview(b.Canvas(), "XYZ", Params({0, 0, 120, 90}));
+  TPreviewState state;
+  DrawPreview(db, state, b.Canvas(), "XYZ", Params({0, 0, 120, 90}));
   b.SaveToPng(PictureName("frame-perspective"));
   int32_t drawn = 0, left = 120, right = 0, top = 90, bottom = 0;
   for (int32_t y = 0; y < 90; ++y)
@@ -188,16 +192,17 @@ TEST(ModelPreviewTest, TwoCanvasesShowTheChosenLinesLoneNodesAndLighterLayersAtT
   TPreviewParams p = Params({0, 0, 120, 90});
   p.LineFlags = &lines;
   p.NodeFlags = &nodes;
-  db.BuildPreview(p);
+  TPreviewState state;
+  BuildPreview(db, state, p);
   TBitmap first(120, 90), second(120, 90);
   first.Canvas().Brush.Color = kFill;
   second.Canvas().Brush.Color = kFill;
   // Seen from above the frame alone would fit its width (25 a metre); the
   // three views share the tighter fit of its height.
-  db.DrawPreview2(first.Canvas(), second.Canvas(), "XZ");
+  DrawPreview2(db, state, first.Canvas(), second.Canvas(), "XZ");
   first.SaveToPng(PictureName("two-first"));
   second.SaveToPng(PictureName("two-second"));
-  EXPECT_DOUBLE_EQ(db.PreviewParams().Scale, 70.0 / 3);
+  EXPECT_DOUBLE_EQ(state.Params.Scale, 70.0 / 3);
   EXPECT_EQ(first.Pixel(60, 10), kLine);  // the beam
   EXPECT_EQ(second.Pixel(60, 10), kSecond);
   EXPECT_EQ(first.Pixel(13, 45), kFill);  // the columns are not chosen
@@ -207,8 +212,8 @@ TEST(ModelPreviewTest, TwoCanvasesShowTheChosenLinesLoneNodesAndLighterLayersAtT
   EXPECT_EQ(second.Pixel(106, 80), kSecond);
   EXPECT_EQ(second.Pixel(107, 80), kFill);
   EXPECT_EQ(first.Pixel(14, 81), kFill);
-  db.DrawPreview2(first.Canvas(), second.Canvas(), "XY");
-  EXPECT_DOUBLE_EQ(db.PreviewParams().Scale, 70.0 / 3);
+  DrawPreview2(db, state, first.Canvas(), second.Canvas(), "XY");
+  EXPECT_DOUBLE_EQ(state.Params.Scale, 70.0 / 3);
 
   // Background layers: their own colour, lighter on the second canvas; a
   // hidden layer adds nothing, not even to the extents.
@@ -230,10 +235,11 @@ TEST(ModelPreviewTest, TwoCanvasesShowTheChosenLinesLoneNodesAndLighterLayersAtT
   TPreviewParams q = Params({0, 0, 120, 90});
   q.Background = 1;
   q.LayerFlags = &layers;
-  bg.BuildPreview(q);
-  EXPECT_EQ(bg.AutomaticPreviewView(), "XY");
+  TPreviewState bgState;
+  BuildPreview(bg, bgState, q);
+  EXPECT_EQ(bgState.AutomaticView, "XY");
   first.Canvas().Brush.Color = kFill;
-  bg.DrawPreview2(first.Canvas(), second.Canvas(), "XY");
+  DrawPreview2(bg, bgState, first.Canvas(), second.Canvas(), "XY");
   first.SaveToPng(PictureName("background-first"));
   // 25 a metre: the line along y = 0 at row 70, the point a 3 x 3 square at (60, 20).
   EXPECT_EQ(first.Pixel(60, 70), TColor(0x00A000));
