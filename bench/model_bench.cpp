@@ -17,6 +17,7 @@
 #include "model/core/KonturKereso.h"
 #include "model/core/ModelFileCheck.h"
 #include "graphics/drawing/ModelPreview.h"
+#include "model/surfaces/SurfacePointIndex.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/system/SysFiles.h"
@@ -526,6 +527,36 @@ void BM_DivideEqualOneByOne(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DivideEqualOneByOne)->Args({2500, 0})->Args({10000, 0})->Args({10000, 1})->Args({40000, 0})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The surface at each of m (range 2) points over an n-quadrilateral grid
+// (some off the grid): by the scan (range 1 = 0) or through the index, its
+// building included (range 1 = 1).
+void BM_FindSurfaceAtPoint(benchmark::State& state) {
+  auto db = LineModel(2 * state.range(0), false);
+  TDBFeluletObj& surfaces = db->Surfaces();
+  const double side = std::sqrt(double(surfaces.Count()));
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> at(-0.1 * side, 1.1 * side);
+  std::vector<TVector3> points(size_t(state.range(2)));
+  for (TVector3& p : points) p = {at(rng), at(rng), 0};
+  for (auto _ : state) {
+    int64_t found = 0;
+    if (state.range(1)) {
+      const TSurfacePointIndex index(surfaces);
+      for (const TVector3& p : points) found += surfaces.FindSurfaceAtPoint(p, index) > 0;
+    } else {
+      for (const TVector3& p : points) found += surfaces.FindSurfaceAtPoint(p) > 0;
+    }
+    state.counters["found"] = double(found);
+  }
+  state.counters["surfaces"] = double(surfaces.Count());
+}
+BENCHMARK(BM_FindSurfaceAtPoint)
+    ->Args({10000, 0, 1000})
+    ->Args({10000, 1, 1000})
+    ->Args({10000, 1, 100000})
+    ->Args({1000000, 1, 100000})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 #define DELETION_SIZES ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)
 BENCHMARK(BM_DeleteLines) DELETION_SIZES;

@@ -458,23 +458,75 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
   }
   if (kind == 0) {
     // Both coordinates in one register: the same sums, in the same order.
+    // Each list is padded with the zero place past the points to a common
+    // length, so that the loop over a point's neighbours keeps one length
+    // from point to point and the processor runs ahead into the next points
+    // instead of stalling on a mispredicted end. Adding +0 changes no sum
+    // here: a sum started at +0 is never -0.
     typedef double TPair __attribute__((vector_size(16)));
-    TArenaVector<TPair> at(static_cast<size_t>(n));
+    constexpr int32_t kSlots = 8;
+    TArenaVector<TPair> at(static_cast<size_t>(n) + 1);
     for (int32_t p = 0; p < n; ++p) at[static_cast<size_t>(p)] = TPair{xy[2 * static_cast<size_t>(p)], xy[2 * static_cast<size_t>(p) + 1]};
-    const int32_t* nb = items.data();
-    const int32_t* st = start.data();
-    TPair* xyp = at.data();
-    for (int32_t step = 0; step < steps && !rStopped; ++step) {
-      if (withProgress) Notify(2, static_cast<double>(step) / steps);
-      for (int32_t p = first; p < n; ++p) {
-        const int32_t b = st[p], e = st[p + 1];
-        if (b == e) continue;
-        TPair sum = {0, 0};
-        for (int32_t i = b; i < e; ++i) sum += xyp[nb[i]];
-        const double k = e - b;
-        xyp[p] = sum / TPair{k, k};
-        TopoProcessMessages();
+    at[static_cast<size_t>(n)] = TPair{0, 0};
+    const size_t moved = static_cast<size_t>(std::max(0, n - first));
+    TArenaVector<int32_t> padStart(moved + 1, 0), padded;
+    TArenaVector<TPair> divisor(moved);
+    padded.reserve(static_cast<size_t>(kSlots) * moved);
+    for (size_t i = 0; i < moved; ++i) {
+      const size_t p = static_cast<size_t>(first) + i;
+      const int32_t b = start[p], e = start[p + 1], c = e - b;
+      if (c > 0) {
+        const int32_t slots = c <= kSlots ? kSlots : (c + 3) / 4 * 4;
+        padded.insert(padded.end(), static_cast<size_t>(slots - c), n);
+        padded.insert(padded.end(), items.begin() + b, items.begin() + e);
       }
+      padStart[i + 1] = static_cast<int32_t>(padded.size());
+      const double k = c;
+      divisor[i] = TPair{k, k};
+    }
+    const int32_t* nb = padded.data();
+    const int32_t* st = padStart.data();
+    TPair* xyp = at.data();
+    auto update = [&](size_t i) {
+      const int32_t b = st[i], e = st[i + 1];
+      if (b == e) return;
+      TPair sum = {0, 0};
+      const int32_t* v = nb + b;
+      if (e - b == kSlots) {
+        for (int32_t j = 0; j < kSlots; ++j) sum += xyp[v[j]];
+      } else {
+        for (int32_t j = 0; j < e - b; ++j) sum += xyp[v[j]];
+      }
+      xyp[static_cast<size_t>(first) + i] = sum / divisor[i];
+      TopoProcessMessages();
+    };
+    // Several steps run at once, each `lag` points behind the one before,
+    // where no point has a moving neighbour further than `lag` places from
+    // it: every update then reads the very values it reads when the steps
+    // run one after another, while the steps' chains of sums and divisions
+    // overlap in the processor.
+    size_t lag = 0;
+    for (size_t i = 0; i < moved; ++i)
+      for (int32_t j = padStart[i]; j < padStart[i + 1]; ++j) {
+        const int32_t q = padded[static_cast<size_t>(j)];
+        if (q < first || q >= n) continue;
+        const size_t p = static_cast<size_t>(first) + i, qs = static_cast<size_t>(q);
+        lag = std::max(lag, p > qs ? p - qs : qs - p);
+      }
+    // Two at once gain most here; more outgrow the caches.
+    const int32_t together = lag * 8 <= moved ? 2 : 1;
+    for (int32_t step = 0; step < steps && !rStopped; step += together) {
+      const int32_t g = std::min(together, steps - step);
+      const size_t span = moved + static_cast<size_t>(g - 1) * lag;
+      for (size_t t = 0; t < span; ++t)
+        for (int32_t k = 0; k < g; ++k) {
+          const size_t behind = static_cast<size_t>(k) * lag;
+          if (t < behind) break;
+          const size_t i = t - behind;
+          if (i >= moved) continue;
+          if (i == 0 && withProgress) Notify(2, static_cast<double>(step + k) / steps);
+          update(i);
+        }
     }
     for (int32_t p = 0; p < n; ++p) {
       xy[2 * static_cast<size_t>(p)] = at[static_cast<size_t>(p)][0];

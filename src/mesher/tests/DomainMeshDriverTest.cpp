@@ -251,6 +251,31 @@ TEST_F(DomainMeshDriverTest, InternalLinesAndFreeNodesBecomeMeshNodes) {
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
+TEST_F(DomainMeshDriverTest, ClosedContourInsideTheDomainIsFollowedByTheMesh) {
+  const int64_t d = Slab(0);
+  Contour({{1, 1}, {3, 1}, {3, 3}, {1, 3}});
+  ASSERT_EQ(Mesh(d, 0.5), 0);
+  EXPECT_NEAR(MeshArea(d), 56.0, 1e-9);
+  for (const double t : {1.0, 1.5, 2.0, 2.5, 3.0}) {
+    EXPECT_NE(NodeAt({t, 1}), 0) << t;
+    EXPECT_NE(NodeAt({1, t}), 0) << t;
+  }
+  // The elements whose centres lie inside the contour fill it exactly: none
+  // crosses it.
+  double inside = 0;
+  for (const int32_t s : db.Domains().SurfacesOf(d)) {
+    double x = 0, y = 0;
+    for (int k = 0; k < 3; ++k) {
+      const TVector3 c = db.Nodes().Coord(db.Surfaces().Surface(s).Corners[k]);
+      x += c.x / 3;
+      y += c.y / 3;
+    }
+    if (x > 1 && x < 3 && y > 1 && y < 3) inside += std::fabs(db.Surfaces().GetArea(s));
+  }
+  EXPECT_NEAR(inside, 4.0, 1e-9);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
 TEST_F(DomainMeshDriverTest, RibOnTheOutlineIsDividedAtTheMeshNodes) {
   const int64_t d = Slab(0);
   db.Lines().SetKind(1, lkRib);  // the edge from (0, 0) to (10, 0)

@@ -1,6 +1,7 @@
 // The mesher's fast structures give the answers of the plain ones: the
 // spatial index answers crossing and containment questions as the scans over
-// the whole store do, and a polygon's gapped list behaves as a plain array.
+// the whole store do, a polygon's gapped list behaves as a plain array, and
+// smoothing steps run side by side move the points as steps run in turn.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -88,6 +89,34 @@ TEST(MeshIndex, GappedListBehavesAsAnArray) {
   EXPECT_EQ(list.IndexOf(-5), -1);
   EXPECT_EQ(list.IndexNear(-5, 3), -1);
   EXPECT_THROW(list.Delete(list.Count()), ETopoIntegerListError);
+}
+
+TEST(MeshIndex, SmoothingStepsTogetherMoveThePointsAsStepsInTurn) {
+  TMeshExchangeFolder folder;
+  // Large enough against its front for the steps to run side by side.
+  WriteMeshInput(folder.InputFile(), {Box(0, 0, 10, 10, 0.2, false)}, {});
+  TAFMesh m("Korvan_Mesh", 30 * kPi / 180, 0.5, 0.2, nullptr, nullptr, true);
+  ASSERT_TRUE(m.Run(folder.InputFile(), folder.OutputFile(), 0, 100, 1e-6, false, "", ""));
+  TTopoClass& t = *m.rTopoData;
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> shift(-0.05, 0.05);
+  for (int32_t p = m.rFirstNewPointIdx; p < t.rPoints.Count(); ++p) {
+    TTopoPointRec& w = t.rPoints.W(p);
+    w.X += shift(random);
+    w.Y += shift(random);
+  }
+  TTopoClass together("together", nullptr, nullptr), inTurn("inTurn", nullptr, nullptr);
+  together.Assign(&t, false);
+  inTurn.Assign(&t, false);
+  m.Smooth(0, together, false, 5);
+  for (int i = 0; i < 5; ++i) m.Smooth(0, inTurn, false, 1);
+  int32_t moved = 0;
+  for (int32_t p = 0; p < t.rPoints.Count(); ++p) {
+    ASSERT_EQ(together.Pt(p).X, inTurn.Pt(p).X) << p;
+    ASSERT_EQ(together.Pt(p).Y, inTurn.Pt(p).Y) << p;
+    moved += together.Pt(p).X != t.Pt(p).X;
+  }
+  EXPECT_GT(moved, 2000);
 }
 
 }  // namespace

@@ -49,8 +49,18 @@ struct TInterfaceRec {
   // surface here, into the carried bytes that follow the two.
   int32_t Lines[4];
 };
+// A quadrilateral of selected lines that a line-to-line interface may take.
+struct TInterfaceCandidate {
+  int32_t Interface;  // the one already between the two lines, 0: none
+  int32_t Side1;
+  int32_t Side2;
+  int32_t StartRung;  // the rung at Side1's first node
+  int32_t EndRung;
+  int32_t Unused[2];
+};
 #pragma pack(pop)
 static_assert(sizeof(TInterfaceRec) == 96);
+static_assert(sizeof(TInterfaceCandidate) == 28);
 static_assert(offsetof(TInterfaceRec, Position) == 17);
 static_assert(offsetof(TInterfaceRec, Stiffness) == 22);
 static_assert(offsetof(TInterfaceRec, LimitMoment) == 58);
@@ -125,6 +135,13 @@ class TDBInterfaceObj : public TSwapFile {
   void LineElementsCleared(const TSwapLong& map);
   void SurfacesRenumbered(const TSwapLong& map);
   void ReferencesRenumbered(const TSwapLong& map);
+
+  // The quadrilaterals of selected lines for new line-to-line interfaces:
+  // two rungs (plain or interface lines, free: no interface's side and no
+  // domain's edge) and two sides (ribs, edges or plain lines) of which one
+  // has both nodes selected, the other not; then the selected line-to-line
+  // interfaces not found so. Records of TInterfaceCandidate.
+  std::unique_ptr<TSwapFile> FindLineCandidates();
 
   // --- Files ---
   // Missing flag words are added, surplus ones cut.

@@ -3,6 +3,7 @@
 // own until it is deleted.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
@@ -174,7 +175,12 @@ void TDBVonalObj::SplitLoads(int64_t line, int64_t first, int32_t m, int32_t k) 
   const int64_t count = loads.Count();
   TTeherRec r;
   for (int64_t i = 1; i <= count; ++i) {
-    if (!loads.GetLoad(i, r) || r.Entity != line) continue;
+    // Only the entity is read in place: a division pays this pass over every
+    // load, so it stays a compare per record.
+    const uint8_t* stored = loads.GetRecordPtr(i);
+    int32_t entity = 0;
+    if (stored) std::memcpy(&entity, stored + offsetof(TTeherRec, Entity), sizeof entity);
+    if (entity != line || !loads.GetLoad(i, r)) continue;
     const int kind = r.Kind;
     if (!((kind >= 3 && kind <= 13) || (kind >= 20 && kind <= 24))) continue;
     switch (kind) {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "loads/data/DBTeherObj.h"
@@ -15,6 +15,7 @@
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/nodes_lines/InterfMergeList.h"
+#include "model/nodes_lines/LancoltVonalak.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -64,15 +65,17 @@ void TDBVonalObj::BuildCollinearRun(const std::vector<int32_t>& listed, int32_t 
     return n;
   };
   auto farOf = [&](int32_t l, int32_t node) { return Line(l).N1 == node ? Line(l).N2 : Line(l).N1; };
-  std::deque<TRegioPoliData> chain;
-  std::vector<int32_t> taken{seed};
+  TLancoltVonalak chain;
+  chain.Create(count);
+  std::unordered_set<int32_t> taken{seed};
   // The run enters a line at `from`: direction 1 when that is its lower node.
-  auto entry = [&](int32_t l, int32_t from) {
-    return TRegioPoliData{l, uint8_t(from == std::min(Line(l).N1, Line(l).N2) ? 1 : 2)};
+  auto direction = [&](int32_t l, int32_t from) {
+    return uint8_t(from == std::min(Line(l).N1, Line(l).N2) ? 1 : 2);
   };
-  chain.push_back(entry(seed, Line(seed).N1));
+  const int64_t seedEntry = chain.Link(seed, direction(seed, Line(seed).N1), 0, true);
   for (const bool forward : {true, false}) {
     int32_t line = seed;
+    int64_t reached = seedEntry;
     int32_t node = forward ? Line(seed).N2 : Line(seed).N1;
     for (;;) {
       // A node where another line of the model ends stays a joint: merging
@@ -81,17 +84,16 @@ void TDBVonalObj::BuildCollinearRun(const std::vector<int32_t>& listed, int32_t 
       const auto it = at.find(node);
       if (it == at.end() || it->second.size() != 2) break;
       const int32_t next = it->second[0] == line ? it->second[1] : it->second[0];
-      if (next == line || std::find(taken.begin(), taken.end(), next) != taken.end()) break;
+      if (next == line || taken.count(next) != 0) break;
       if (!AreCollinearAtNode(line, next, node)) break;
-      taken.push_back(next);
+      taken.insert(next);
       const int32_t far = farOf(next, node);
-      if (forward) chain.push_back(entry(next, node));
-      else chain.push_front(entry(next, far));
+      reached = chain.Link(next, direction(next, forward ? node : far), reached, forward);
       line = next;
       node = far;
     }
   }
-  run.assign(chain.begin(), chain.end());
+  chain.GetEdges(run);
 }
 
 bool TDBVonalObj::KindsMergeable(int64_t r, int64_t s) const {

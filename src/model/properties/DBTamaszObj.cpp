@@ -257,6 +257,14 @@ bool TDBTamaszObj::LineDirections(bool (&flags)[8]) const {
   return std::any_of(std::begin(flags), std::end(flags), [](bool f) { return f; });
 }
 
+bool TDBTamaszObj::BedDirections(bool (&flags)[8]) const {
+  std::fill(std::begin(flags), std::end(flags), false);
+  bool components[3];
+  const bool any = database_->Surfaces().GetFoundationComponents(components);
+  std::copy(std::begin(components), std::end(components), flags);
+  return any;
+}
+
 // --- Geometry ---
 
 TVector3 TDBTamaszObj::NodePoint(int32_t n) const {

@@ -95,6 +95,9 @@ class TDBTamaszObj : public TSwapFile {
   // flags[6], flags[7]: more than one translation, rotation.
   bool NodalDirections(bool (&flags)[8]) const;
   bool LineDirections(bool (&flags)[8]) const;
+  // flags[0..2]: some surface element's elastic bed is stiff along its local
+  // x, y, z; the rest false.
+  bool BedDirections(bool (&flags)[8]) const;
 
   // --- Geometry ---
   int32_t GetEdgeCase(int64_t i) const;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/stores/PackedFile.h"
@@ -14,6 +15,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/stores/DBErrorList.h"
+#include "model/surfaces/SurfacePointIndex.h"
 
 namespace {
 
@@ -245,8 +247,12 @@ bool TDBFeluletObj::ContainsPoint(int64_t i, const TVector3& pt) const {
   CornerPoints(r, p);
   if (!IsPointInTrianglePlane(p[0], p[1], p[2], pt)) return false;
   TVector3 u[4];
-  for (int k = 0; k < n; ++k)
-    if (!UnitVecFromTo(pt, p[k], u[k])) return false;
+  for (int k = 0; k < n; ++k) {
+    // A distance that overflows would normalise to a zero vector, whose
+    // right angles add up to a full turn.
+    const TVector3 d{p[k].x - pt.x, p[k].y - pt.y, p[k].z - pt.z};
+    if (!std::isfinite(d.x * d.x + d.y * d.y + d.z * d.z) || !UnitVecFromTo(pt, p[k], u[k])) return false;
+  }
   double s = 0;
   for (int k = 0; k < n; ++k) s += ArcCosTol(VecDot(u[k], u[(k + 1) % n]));
   return std::fabs(s - 2 * std::numbers::pi) <= 1e-5;
@@ -255,6 +261,14 @@ bool TDBFeluletObj::ContainsPoint(int64_t i, const TVector3& pt) const {
 int64_t TDBFeluletObj::FindSurfaceAtPoint(const TVector3& p) const {
   for (int64_t i = 1; i <= Count(); ++i)
     if (ContainsPoint(i, p)) return i;
+  return 0;
+}
+
+int64_t TDBFeluletObj::FindSurfaceAtPoint(const TVector3& p, const TSurfacePointIndex& index) const {
+  std::vector<int32_t> candidates;
+  index.Candidates(p, candidates);
+  for (const int32_t i : candidates)
+    if (i <= Count() && ContainsPoint(i, p)) return i;
   return 0;
 }
 

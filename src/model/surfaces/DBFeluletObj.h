@@ -23,6 +23,7 @@
 class TKorvDataBase;
 class TPackedFile;
 class TDBCspObj;
+class TSurfacePointIndex;
 
 enum TSurfaceBlockId : uint16_t {
   kSurfaceBlock = 486,
@@ -135,6 +136,8 @@ class TDBFeluletObj : public TSwapFile {
   void GetLocalZRefPoint(int64_t i, TVector3& p) const;
   bool ContainsPoint(int64_t i, const TVector3& p) const;
   int64_t FindSurfaceAtPoint(const TVector3& p) const;
+  // The same through an index of the surfaces as they stand.
+  int64_t FindSurfaceAtPoint(const TVector3& p, const TSurfacePointIndex& index) const;
   uint8_t CommonDofMask(int64_t i) const;
   int32_t IndexOfEdge(int64_t i, int32_t line) const;
   int32_t IndexOfCorner(int64_t i, int32_t node) const;
@@ -161,7 +164,7 @@ class TDBFeluletObj : public TSwapFile {
                    std::vector<int32_t>& list) const;
   // The first surface of no domain that holds the point of a point load
   // (kind 33) and that accepts the load; 0 when none.
-  int64_t FindSurfaceForPointLoad(const uint8_t* load) const;
+  int64_t FindSurfaceForPointLoad(const uint8_t* load, const TSurfacePointIndex* index = nullptr) const;
   // A component of surface i named by its kind (pmNode: a corner, pmLine:
   // an edge, pmSurface: the surface) and index: corner k 2k - 1, edge k 2k,
   // the surface 2 * corners + 1; 0 for anything else.

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/PolygonGeom.h"
@@ -17,6 +19,7 @@
 #include "model/properties/DBReferenciaObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "model/surfaces/SurfacePointIndex.h"
 
 namespace {
 
@@ -112,15 +115,24 @@ void TDBFeluletObj::FindInPlane(const TVector3& normal, const TVector3& point, b
   }
 }
 
-int64_t TDBFeluletObj::FindSurfaceForPointLoad(const uint8_t* load) const {
+int64_t TDBFeluletObj::FindSurfaceForPointLoad(const uint8_t* load, const TSurfacePointIndex* index) const {
   const TVector3 p = ReadPoint(load, kPointAt);
   uint8_t moved[kLoadSize];
   std::memcpy(moved, load, kLoadSize);
-  for (int64_t i = 1; i <= Count(); ++i) {
-    if (Surface(i).Domain != 0 || !ContainsPoint(i, p)) continue;
+  auto accepts = [&](int64_t i) {
+    if (Surface(i).Domain != 0 || !ContainsPoint(i, p)) return false;
     Write<int32_t>(moved, kLoadEntity, int32_t(i));
-    if (database_->Loads().IsValidSurfaceLoad(Record(moved))) return i;
+    return database_->Loads().IsValidSurfaceLoad(Record(moved));
+  };
+  if (index) {
+    std::vector<int32_t> candidates;
+    index->Candidates(p, candidates);
+    for (const int32_t i : candidates)
+      if (i <= Count() && accepts(i)) return i;
+    return 0;
   }
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (accepts(i)) return i;
   return 0;
 }
 
@@ -421,6 +433,9 @@ void TDBFeluletObj::CheckSurfaceLoads() {
   TDBTeherObj& loads = db.Loads();
   const int64_t cases = db.LoadCaseCount();
   db.ProgressBegin(kTextCheckingSurfaceLoads, 0);
+  // Built for the first point load that has to move; the surfaces stay as
+  // they are while their loads are checked.
+  std::unique_ptr<TSurfacePointIndex> index;
   try {
     loads.DeleteMarked(nullptr, [&](int64_t, TTeherRec& r, void*) {
       uint8_t* load = Bytes(r);
@@ -445,7 +460,8 @@ void TDBFeluletObj::CheckSurfaceLoads() {
         load[kLoadKind] = 31;
         return false;
       }
-      if (const int64_t t = FindSurfaceForPointLoad(load); t > 0) {
+      if (!index) index = std::make_unique<TSurfacePointIndex>(*this);
+      if (const int64_t t = FindSurfaceForPointLoad(load, index.get()); t > 0) {
         Write<int32_t>(load, kLoadEntity, int32_t(t));
         return false;
       }

@@ -4,6 +4,7 @@
 // or area.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -57,6 +58,15 @@ int32_t TDBFeluletObj::LineBetween(int32_t p, int32_t q) const {
 }
 
 namespace {
+
+// Whether load i names entity e, read in place: the splits pass over every
+// load.
+bool LoadOn(const TDBTeherObj& loads, int64_t i, int64_t e) {
+  const uint8_t* stored = loads.GetRecordPtr(i);
+  int32_t entity = 0;
+  if (stored) std::memcpy(&entity, stored + offsetof(TTeherRec, Entity), sizeof entity);
+  return entity == e;
+}
 
 // A rib by its kind bits alone: the scans over every line stay cheap.
 bool IsRib(TDBVonalObj& lines, int64_t l) {
@@ -203,10 +213,13 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   TChainFile* work = supports.WorkChain();
   const int64_t visited = supports.Count();
   for (int64_t i = 1; i <= visited; ++i) {
-    TSupportRec r = supports.Support(i);
-    if (!IsSupportOnEdge(r.Kind)) continue;
-    const int field = r.Surface[0] == s ? 0 : r.Surface[1] == s ? 1 : -1;
+    // Every split passes over every support: looked at in place, copied
+    // only when it stands on this surface.
+    const TSupportRec& stored = supports.Support(i);
+    if (!IsSupportOnEdge(stored.Kind)) continue;
+    const int field = stored.Surface[0] == s ? 0 : stored.Surface[1] == s ? 1 : -1;
     if (field < 0) continue;
+    TSupportRec r = stored;
     const TCut* c = cutOf(r.Ref);
     if (!c) {
       const int32_t t = holder(r.Ref);
@@ -257,8 +270,8 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
     const int64_t count = loads.Count();
     TTeherRec rec, copy;
     for (int64_t i = 1; i <= count; ++i) {
+      if (!LoadOn(loads, i, s)) continue;
       loads.GetLoad(i, rec);
-      if (rec.Entity != s) continue;
       if (CopiedLoadKind(rec.Kind)) {
         for (const int32_t t : made) {
           copy = rec;
@@ -458,9 +471,9 @@ void TDBFeluletObj::MergeTriangles(int64_t a, int64_t b, bool deleteLine, int32_
     std::vector<std::pair<int32_t, std::pair<int64_t, int64_t>>> edgeLoads;  // case -> (on a, on b)
     TTeherRec rec;
     for (int64_t i = 1; i <= count; ++i) {
+      if (!LoadOn(loads, i, a) && !LoadOn(loads, i, b)) continue;
       loads.GetLoad(i, rec);
       const int32_t t = rec.Entity;
-      if (t != a && t != b) continue;
       if (rec.Kind == kEdgeLoadKind) {
         const int32_t lc = rec.Case;
         auto it = std::find_if(edgeLoads.begin(), edgeLoads.end(), [lc](const auto& x) { return x.first == lc; });

@@ -1,10 +1,13 @@
 // The interface table: the line kinds of the lines that draw interfaces, the
 // line -> interface index, base points and local systems by each axis rule,
-// validation after element edits, deletion, splitting at a section, and
-// reading damaged flag blocks.
+// validation after element edits, deletion, splitting at a section, the
+// quadrilaterals offered for new interfaces, and reading damaged flag blocks.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "model/tests/ModelFixture.h"
 
@@ -13,7 +16,7 @@ namespace {
 // Two parallel lines 1 apart along y (1-2 and 3-4, running the same way),
 // rungs 1-3 and 2-4, and a free line 5-6.
 class InterfaceTableTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     db.Create();
     for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{4, 0, 0}, TVector3{0, 1, 0}, TVector3{4, 1, 0},
@@ -260,3 +263,77 @@ TEST_F(InterfaceTableTest, AFileWithTooFewOrTooManyFlagWordsIsRepairedOnReading)
     EXPECT_EQ(other.Interfaces().Interface(2).Kind, ikNodes);
   }
 }
+
+namespace {
+
+// The lines 1-4 of the fixture (two ribs and two plain rungs) are selected;
+// the listed nodes too; then the case's edit.
+struct TCandidateCase {
+  const char* name;
+  std::vector<int32_t> nodes;
+  std::function<void(InterfaceTableTest&)> edit;
+  // Interface, first side, second side, rung at the first side's first node, the other rung.
+  std::vector<std::array<int32_t, 5>> expected;
+};
+
+class InterfaceCandidateTest : public InterfaceTableTest, public ::testing::WithParamInterface<TCandidateCase> {
+ public:
+  void AddSelectedInterface() { faces().SetFlag(AddLineInterface(), kFlagsSelected, true); }
+};
+
+}  // namespace
+
+TEST_P(InterfaceCandidateTest, FindLineCandidates) {
+  const TCandidateCase& c = GetParam();
+  for (int64_t l = 1; l <= 4; ++l) db.Lines().SetFlag(l, kFlagsSelected, true);
+  for (const int32_t n : c.nodes) db.Nodes().SetFlag(n, kFlagsSelected, true);
+  if (c.edit) c.edit(*this);
+  std::vector<bool> selected;
+  for (int64_t l = 1; l <= db.Lines().Count(); ++l) selected.push_back(db.Lines().HasFlag(l, kFlagsSelected));
+  int steps = 0;
+  db.OnProgressStep = [&](TKorvDataBase*) { ++steps; };
+  const std::unique_ptr<TSwapFile> found = faces().FindLineCandidates();
+  EXPECT_EQ(steps, db.Lines().Count());
+  ASSERT_EQ(found->Count(), int64_t(c.expected.size()));
+  for (size_t k = 0; k < c.expected.size(); ++k) {
+    TInterfaceCandidate r;
+    found->Get(int64_t(k + 1), &r);
+    const std::array<int32_t, 5> got{r.Interface, r.Side1, r.Side2, r.StartRung, r.EndRung};
+    EXPECT_EQ(got, c.expected[k]) << k;
+    EXPECT_EQ(r.Unused[0] | r.Unused[1], 0);
+  }
+  for (int64_t l = 1; l <= db.Lines().Count(); ++l) EXPECT_EQ(db.Lines().HasFlag(l, kFlagsSelected), selected[size_t(l - 1)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InterfaceCandidateTest,
+    ::testing::Values(
+        TCandidateCase{"FirstLinesNodes", {1, 2}, nullptr, {{0, 1, 2, 3, 4}}},
+        TCandidateCase{"SecondLinesNodes", {3, 4}, nullptr, {{0, 2, 1, 3, 4}}},
+        TCandidateCase{"ThreeNodes", {1, 2, 3}, nullptr, {{0, 1, 2, 3, 4}}},
+        TCandidateCase{"NoNode", {}, nullptr, {}},
+        TCandidateCase{"EveryNode", {1, 2, 3, 4}, nullptr, {}},
+        TCandidateCase{"ADiagonal", {1, 2}, [](InterfaceTableTest& t) { fixture::AddLine(t.db, 1, 4); }, {}},
+        TCandidateCase{"ARungNotSelected", {1, 2},
+                       [](InterfaceTableTest& t) { t.db.Lines().SetFlag(4, kFlagsSelected, false); }, {}},
+        TCandidateCase{"ARungOnADomainEdge", {1, 2},
+                       [](InterfaceTableTest& t) { fixture::AddDomain(t.db, {{1, 1}, {4, 1}, {2, 2}, {3, 2}}); }, {}},
+        TCandidateCase{"ABeamSide", {1, 2},
+                       [](InterfaceTableTest& t) { t.db.Lines().SetKind(2, lkBeam); }, {}},
+        // The interface already between the two lines, listed once.
+        TCandidateCase{"AnInterfaceOnTheLines", {1, 2},
+                       [](InterfaceTableTest& t) { static_cast<InterfaceCandidateTest&>(t).AddSelectedInterface(); },
+                       {{1, 1, 2, 3, 4}}},
+        TCandidateCase{"ASelectedInterfaceWithoutSelectedNodes", {},
+                       [](InterfaceTableTest& t) { static_cast<InterfaceCandidateTest&>(t).AddSelectedInterface(); },
+                       {{1, 1, 2, 3, 4}}},
+        TCandidateCase{"ASelectedInterfaceWithOneSelectedNode", {3},
+                       [](InterfaceTableTest& t) { static_cast<InterfaceCandidateTest&>(t).AddSelectedInterface(); },
+                       {}},
+        TCandidateCase{"ASelectedInterfaceWhoseSecondLineHasTheNodes", {3, 4},
+                       [](InterfaceTableTest& t) {
+                         static_cast<InterfaceCandidateTest&>(t).AddSelectedInterface();
+                         t.db.Lines().SetFlag(4, kFlagsSelected, false);
+                       },
+                       {{1, 2, 1, 3, 4}}}),
+    [](const ::testing::TestParamInfo<TCandidateCase>& info) { return std::string(info.param.name); });

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "foundation/settings/ShellHooks.h"
 #include "model/stores/DBErrorList.h"
@@ -233,5 +234,42 @@ TEST_F(SupportTableTest, LineDirectionsTakeInTheElasticBedsOfBeamsAndRibs) {
     const bool any = m.Supports().LineDirections(flags);
     for (int k = 0; k < 8; ++k) EXPECT_EQ(flags[k], c.expected[k]) << "flag " << k + 1;
     EXPECT_EQ(any, std::any_of(std::begin(c.expected), std::end(c.expected), [](bool f) { return f; }));
+  }
+}
+
+TEST_F(SupportTableTest, BedDirectionsAreThoseOfTheSurfaceElementsElasticBeds) {
+  struct TSurfaceBed {
+    uint8_t kind;
+    float bed[3];
+  };
+  struct TCase {
+    const char* name;
+    std::vector<TSurfaceBed> surfaces;  // given to surfaces 1, 2, ...
+    bool expected[3];
+  };
+  const TCase cases[] = {
+      {"no bed", {{ekPlate, {0, 0, 0}}}, {}},
+      {"a plate's bed", {{ekPlate, {0, 0, 5}}}, {false, false, true}},
+      {"two membranes", {{ekPlaneStress, {3, 0, 0}}, {ekPlaneStrain, {0, 4, 0}}}, {true, true, false}},
+      {"a plain surface has no bed", {{ekPlain, {1, 1, 1}}}, {}},
+      {"a negative stiffness is none", {{ekShell, {-1, 0, 2}}}, {false, false, true}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKorvDataBase m;
+    m.Create();
+    fixture::BuildGrid(m, 3, 2);
+    for (size_t k = 0; k < c.surfaces.size(); ++k) {
+      TSurfaceRec& s = m.Surfaces().SurfaceRef(int64_t(k + 1));
+      s.Kind = c.surfaces[k].kind;
+      s.Thickness = 0.2f;
+      for (int d = 0; d < 3; ++d) s.Foundation[d] = c.surfaces[k].bed[d];
+    }
+    m.Changed({ckSurfaceElements});
+    bool flags[8];
+    std::fill(std::begin(flags), std::end(flags), true);
+    const bool any = m.Supports().BedDirections(flags);
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(flags[k], k < 3 && c.expected[k]) << "flag " << k + 1;
+    EXPECT_EQ(any, c.expected[0] || c.expected[1] || c.expected[2]);
   }
 }

@@ -1,10 +1,13 @@
 // Surface searches by corners, diagonals and edges give the first match, and
 // points on edge lines find those edges within the model tolerance, and a
-// surface gives its plane.
+// surface gives its plane; the search of the surface at a point gives
+// through its index what the scan gives.
 #include <cmath>
+#include <random>
 
 #include <gtest/gtest.h>
 
+#include "model/surfaces/SurfacePointIndex.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -113,4 +116,55 @@ TEST_F(SurfaceQueriesTest, PlaneThroughTwoCornersAndTheCentre) {
   r.Corners[2] = r.Corners[0];
   s().SurfaceRef(tri) = r;
   EXPECT_FALSE(s().GetPlane(tri, nx, ny, nz, d));
+}
+
+TEST(SurfacePointIndexTest, TheIndexFindsTheSurfaceTheScanFinds) {
+  TKorvDataBase db;
+  db.Create();
+  TDBCspObj& nodes = db.Nodes();
+  auto node = [&](double x, double y, double z) { return int32_t(nodes.AddNode({x, y, z}, 0, false, 0)); };
+  // A 6 x 6 grid of unit squares, a wall of squares across it in x = 3, a
+  // tilted triangle, a triangle lying over grid squares, and last a square
+  // so large that the index cannot file it by cells.
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j)
+      fixture::AddSurface(db, {node(i, j, 0), node(i + 1, j, 0), node(i + 1, j + 1, 0), node(i, j + 1, 0)}, {});
+  for (int j = 0; j < 6; ++j)
+    fixture::AddSurface(db, {node(3, j, -1), node(3, j + 1, -1), node(3, j + 1, 1), node(3, j, 1)}, {});
+  fixture::AddSurface(db, {node(7, 0, 0), node(9, 0, 1), node(8, 2, 2)}, {});
+  fixture::AddSurface(db, {node(0.5, 0.5, 0), node(2.5, 0.5, 0), node(0.5, 2.5, 0)}, {});
+  fixture::AddSurface(db, {node(-20, -20, 0), node(40, -20, 0), node(40, 40, 0), node(-20, 40, 0)}, {});
+  TDBFeluletObj& s = db.Surfaces();
+  const TSurfacePointIndex index(s);
+
+  std::vector<TVector3> points;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> xy(-25, 45), z(-1.5, 2.5);
+  for (int k = 0; k < 3000; ++k) points.push_back({xy(random), xy(random), k % 3 == 0 ? z(random) : 0.0});
+  // Corners, edge midpoints and centres of the grid and the wall, on the
+  // plane and off it by less and more than the containment test accepts.
+  for (double x = 0; x <= 6; x += 0.5)
+    for (double y = 0; y <= 6; y += 0.5)
+      for (const double off : {0.0, 0.004, -0.009, 0.011}) {
+        points.push_back({x, y, off});
+        points.push_back({3 + off, x, y - 1});
+      }
+  for (int a = 0; a < 3; ++a) points.push_back({7 + a * 0.5, 0.5 + a * 0.3, 0.25 + a * 0.55});
+  points.push_back({1e300, 0, 0});
+  points.push_back({std::nan(""), 0, 0});
+
+  int hits = 0;
+  std::vector<int64_t> found(size_t(s.Count()) + 1, 0);
+  for (const TVector3& p : points) {
+    const int64_t expected = s.FindSurfaceAtPoint(p);
+    ASSERT_EQ(s.FindSurfaceAtPoint(p, index), expected) << p.x << " " << p.y << " " << p.z;
+    hits += expected > 0;
+    ++found[size_t(expected)];
+  }
+  // Every kind of surface was found, and points that no surface holds too.
+  EXPECT_GT(found[0], 0);
+  EXPECT_GT(found[1], 0);
+  EXPECT_GT(found[37], 0);                        // the wall
+  EXPECT_GT(found[size_t(s.Count())], 0);         // the large square
+  EXPECT_GT(hits, 1000);
 }

@@ -61,6 +61,7 @@ TEST_F(SurfaceTableTest, PointsOnEdgesAreInsideCornersAreNot) {
   EXPECT_FALSE(surfaces().ContainsPoint(s, {0, 0, 0}));
   EXPECT_FALSE(surfaces().ContainsPoint(s, {3, 1, 0}));
   EXPECT_FALSE(surfaces().ContainsPoint(s, {1, 1, 0.5}));
+  EXPECT_FALSE(surfaces().ContainsPoint(s, {1e300, 1, 0}));  // its distances overflow
   EXPECT_EQ(surfaces().FindSurfaceAtPoint({1.5, 1.5, 0}), s);
   EXPECT_EQ(surfaces().IndexOfCorner(s, 3), 3);
   EXPECT_EQ(surfaces().IndexOfEdge(s, 99), 0);
