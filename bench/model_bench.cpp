@@ -14,9 +14,9 @@
 #include <string>
 
 #include "foundation/settings/ShellHooks.h"
+#include "graphics/drawing/ModelPreview.h"
 #include "model/core/KonturKereso.h"
 #include "model/core/ModelFileCheck.h"
-#include "graphics/drawing/ModelPreview.h"
 #include "model/surfaces/SurfacePointIndex.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
