@@ -4,7 +4,7 @@
 // a million change notices followed by one processing, deletions, the
 // surface and line operations that geometry tools call surface by surface,
 // the validation and mesh removal of meshed domains, and the model check and
-// selection question over the whole model.
+// selection question over the whole model, and the model preview.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,10 +14,12 @@
 #include <string>
 
 #include "foundation/settings/ShellHooks.h"
+#include "graphics/drawing/ModelPreview.h"
 #include "model/core/KonturKereso.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/surfaces/SurfacePointIndex.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/system/SysFiles.h"
 
 namespace {
@@ -715,6 +717,33 @@ void BM_RebuildChains(benchmark::State& state) {
   state.counters["points"] = double(db.SectionPlanes().ChainEntryCount() > 0 ? n : 0);
 }
 BENCHMARK(BM_RebuildChains)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The preview of a grid of about n lines on a 400 x 300 picture, from above
+// and in perspective: the cost must grow with the lines, not faster.
+void BM_DrawPreview(benchmark::State& state) {
+  TKorvDataBase db;
+  db.Create();
+  const int32_t side = int32_t(std::lround(std::sqrt(double(state.range(0)) / 2))) + 1;
+  for (int32_t j = 0; j < side; ++j)
+    for (int32_t i = 0; i < side; ++i) db.Nodes().AddNode({double(i), double(j), 0.01 * i}, 0, false, 0);
+  for (int32_t j = 0; j < side; ++j)
+    for (int32_t i = 0; i < side; ++i) {
+      const int32_t n = j * side + i + 1;
+      if (i + 1 < side) fixture::AddLine(db, n, n + 1);
+      if (j + 1 < side) fixture::AddLine(db, n, n + side);
+    }
+  TBitmap picture(400, 300);
+  TPreviewParams params;
+  params.Margin = 12;
+  params.LineColor = 0x808080;
+  params.Rect = {0, 0, 400, 300};
+  params.Lines = 1;
+  const char* view = state.range(1) ? "XYZ" : "XY";
+  TPreviewState preview;
+  for (auto _ : state) DrawPreview(db, preview, picture.Canvas(), view, params);
+  state.counters["lines"] = double(db.Lines().Count());
+}
+BENCHMARK(BM_DrawPreview)->Args({100000, 0})->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

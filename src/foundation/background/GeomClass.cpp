@@ -102,6 +102,12 @@ void TGeomClass::MoveRecord(void* record, const TVector3& offset) const {
   }
 }
 
+int32_t PolylineLayer(const TAzonPoliRec& entry) {
+  int32_t layer = 0;
+  std::memcpy(&layer, reinterpret_cast<const uint8_t*>(&entry) + kPolyLayerOffset, sizeof layer);
+  return layer;
+}
+
 void TGeomClass::AppendPolyline(TAzonPoliListObj& list, int64_t i, double chord, int32_t count,
                                 double divisor) {
   if (kind_ < kGeomPoints || kind_ > kGeomArcs || i < 1 || i > records_.Count()) return;

@@ -18,6 +18,9 @@
 #include "foundation/stores/SwapFile.h"
 
 class TGeomList;
+
+// The layer of a polyline that TGeomClass::AppendPolyline made.
+int32_t PolylineLayer(const TAzonPoliRec& entry);
 class TPackedFile;
 
 #pragma pack(push, 1)

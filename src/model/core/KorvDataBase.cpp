@@ -151,6 +151,9 @@ void TKorvDataBase::Create() {
   background_->OnChanged = [this] { Changed({ckModified}); };
   background_->Layers().OnLayersRenumbered = [this](TLayerListFile* l, TSwapLong& map) { LayersRenumbered(l, map); };
   background_->Layers().OnLayerAdded = [this](TLayerListFile* l, int32_t i, const TLayerRec& r) { LayerAdded(l, i, r); };
+  // Every drawing brings its own layers, so removing one drawing never
+  // takes a layer (and its items) that another drawing or the model uses.
+  background_->Layers().DuplicateCheck = false;
   for (int k = 0; k < vsCount; ++k) {
     viewStores_[k] = std::make_unique<TSwapFile>();
     viewStores_[k]->CreatePaged(kViewStoreShapes[k].record, kViewStoreShapes[k].page);
@@ -401,12 +404,14 @@ void TKorvDataBase::ChangeDesignCode(uint8_t codeId) {
   // the combination exchange drops the library's settings); the element
   // tables clear the design data of the old code.
   loadGroups_->SetDesignCode(GetDesignCode(), codeId);
-  exchange_->SetDesignCode(GetDesignCode(), codeId);
   loadCases_->SetDesignCode(GetDesignCode(), codeId);
   for (int64_t i = 1; i <= surfaces_->Params().Count(); ++i) surfaces_->Params().Records()[i - 1].Defined = 0;
   domains_->ClearReinforcementFlags();
   lines_->ClearDesignParams();
   steelParams_->ConvertToCode(GetDesignCode(), codeId);
+  // After the cases: the seismic cases they drop may empty the exchange,
+  // which must still end on the new code's combinator.
+  exchange_->SetDesignCode(GetDesignCode(), codeId);
   Changed(TDBChangeSet{23, 26, 28} | TDBChangeSet::Range(67, 74));
   AttachDesignCode(CreateDesignCode(codeId));
 }

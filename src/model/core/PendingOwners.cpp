@@ -5,7 +5,6 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
-#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 
 namespace owners {
 
@@ -27,9 +26,6 @@ void ClearGoverningList(TKorvDataBase&) {}
 bool RepairBackground(TKorvDataBase&) { return false; }
 void CheckArchObjects(TKorvDataBase&) {}
 
-void MergeMemberLines(TKorvDataBase& db, int32_t member, std::vector<int32_t>& lines, bool) {
-  db.Members().GetLines(member, lines);
-}
 bool ContinuesStructuralChain(TKorvDataBase&, int32_t, int32_t) { return true; }
 
 void ColumnSectionsMaterialDeleted(TKorvDataBase&, int32_t) {}

@@ -51,14 +51,6 @@ void RemoveGridCase(TKorvDataBase& db, int32_t caseId);
 bool RepairBackground(TKorvDataBase& db);  // false: nothing repaired
 void CheckArchObjects(TKorvDataBase& db);
 
-// --- Merging a structural member's lines (the line merge) ---
-// Replaces each collinear run of member's lines by one line (the old lines
-// stay unless deleteOld; part membership follows) and lists the resulting
-// lines, one per run in run order; the line merge adds one item per run to
-// ActiveInterfMergeList. Until the line merge exists: the member's lines,
-// unmerged, and no items.
-void MergeMemberLines(TKorvDataBase& db, int32_t member, std::vector<int32_t>& lines, bool deleteOld);
-
 // --- The structural chain finder of the steel design ---
 // Whether line continues previous within one structural member (true).
 bool ContinuesStructuralChain(TKorvDataBase& db, int32_t line, int32_t previous);

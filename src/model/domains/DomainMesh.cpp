@@ -12,7 +12,6 @@
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
-#include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -20,6 +19,7 @@
 #include "model/nodes_lines/InterfMergeList.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 namespace {
@@ -272,6 +272,11 @@ void TDBRegioObj::RejoinMembers(const std::vector<int32_t>& rebuild) {
     for (const int32_t m : toRebuild) pending[size_t(m)] = true;
     std::vector<int32_t> deleteMembers = toRebuild;
     std::vector<int32_t> out, collected;
+    // The parts' lines as they stand before any merge: the merged lines
+    // join the parts that held their whole run.
+    std::vector<std::vector<bool>> partLines;
+    db.Parts().MembershipMatrix(pmLine, partLines);
+    partLines.erase(partLines.begin());
     for (const int32_t m : toRebuild) {
       if (!pending[size_t(m)]) continue;
       pending[size_t(m)] = false;
@@ -279,7 +284,7 @@ void TDBRegioObj::RejoinMembers(const std::vector<int32_t>& rebuild) {
       TInterfMergeList list;
       {
         TActiveMergeList active(list);
-        owners::MergeMemberLines(db, m, out, false);
+        members.MergeMemberLines(m, partLines, out, false);
       }
       collected.clear();
       for (size_t k = 0; k < out.size(); ++k) {

@@ -11,6 +11,23 @@
 
 namespace {
 
+int64_t NodeAt(TKorvDataBase& db, double x, double y) {
+  for (int64_t p = 1; p <= db.Nodes().Count(); ++p) {
+    const TVector3 c = db.Nodes().Coord(p);
+    if (c.x == x && c.y == y) return p;
+  }
+  return 0;
+}
+
+int64_t LineBetween(TKorvDataBase& db, double x1, double y1, double x2, double y2) {
+  const int64_t a = NodeAt(db, x1, y1), b = NodeAt(db, x2, y2);
+  for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
+    const TLineNodeRec& r = db.Lines().Line(l);
+    if ((r.N1 == a && r.N2 == b) || (r.N1 == b && r.N2 == a)) return l;
+  }
+  return 0;
+}
+
 class DomainMeshTest : public ::testing::Test {
  protected:
   void SetUp() override { db.Create(); }
@@ -23,21 +40,8 @@ class DomainMeshTest : public ::testing::Test {
     for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) db.Surfaces().SurfaceRef(s).Domain = 1;
     db.Changed({ckDomainSurfaces});
   }
-  int64_t NodeAt(double x, double y) {
-    for (int64_t p = 1; p <= db.Nodes().Count(); ++p) {
-      const TVector3 c = db.Nodes().Coord(p);
-      if (c.x == x && c.y == y) return p;
-    }
-    return 0;
-  }
-  int64_t LineBetween(double x1, double y1, double x2, double y2) {
-    const int64_t a = NodeAt(x1, y1), b = NodeAt(x2, y2);
-    for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
-      const TLineNodeRec& r = db.Lines().Line(l);
-      if ((r.N1 == a && r.N2 == b) || (r.N1 == b && r.N2 == a)) return l;
-    }
-    return 0;
-  }
+  int64_t NodeAt(double x, double y) { return ::NodeAt(db, x, y); }
+  int64_t LineBetween(double x1, double y1, double x2, double y2) { return ::LineBetween(db, x1, y1, x2, y2); }
   TKorvDataBase db;
 };
 
@@ -84,6 +88,37 @@ TEST_F(DomainMeshTest, RemovingTheMeshKeepsContoursSupportsLoadsAndOtherDomains)
   const int64_t nodes = db.Nodes().Count();
   db.Domains().RemoveMesh(1);
   EXPECT_EQ(db.Nodes().Count(), nodes);
+}
+
+TEST_F(DomainMeshTest, AMemberSplitAlongTheContourIsOneLineAgainAndKeepsItsPart) {
+  const fixture::TGrid g = fixture::BuildGrid(db, 4, 3);
+  MarkAsMesh();
+  const int32_t bottom[] = {int32_t(LineBetween(0, 0, 1, 0)), int32_t(LineBetween(1, 0, 2, 0)),
+                            int32_t(LineBetween(2, 0, 3, 0))};
+  db.Members().Add(bottom, 2);
+  const int64_t part = db.Parts().AddNamedPart("Edge", {{pmLine, bottom[0]}, {pmLine, bottom[1]}, {pmLine, bottom[2]}});
+  const int64_t partial =
+      db.Parts().AddNamedPart("Half", {{pmLine, bottom[0]}, {pmNode, g.Node(3, 2)}});
+
+  db.Domains().RemoveMesh(1);
+  EXPECT_EQ(db.Surfaces().Count(), 0);
+  EXPECT_EQ(NodeAt(1, 0), 0);
+  EXPECT_EQ(NodeAt(2, 0), 0);
+  const int64_t merged = LineBetween(0, 0, 3, 0);
+  ASSERT_NE(merged, 0);
+  // Outline: the merged line, then the untouched sides 2 + 3 + 2.
+  TRegioPoliDataA edges;
+  db.Domains().GetOutline(1, 0, edges);
+  ASSERT_EQ(edges.size(), 8u);
+  EXPECT_EQ(edges[0], (TRegioPoliData{int32_t(merged), 1}));
+  EXPECT_EQ(db.Lines().Count(), 8);
+  TReszletAdatA members;
+  db.Parts().GetMembers(part, members);
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_EQ(members[0].Index, merged);
+  db.Parts().GetMembers(partial, members);
+  for (const TReszletAdat& m : members) EXPECT_NE(m.Kind, pmLine);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
 TEST_F(DomainMeshTest, TheMeshInsideADomainIsFound) {
@@ -167,7 +202,7 @@ class RunInterfacesTest : public ::testing::TestWithParam<std::tuple<bool, bool>
     piece[1] = Line(2, 3, lkRib);
     other[0] = Line(4, 5, lkRib);
     other[1] = Line(5, 6, lkRib);
-    for (int k = 0; k < 3; ++k) rung[k] = Line(1 + k, 4 + k, lkPlain);
+    for (int k = 0; k < 3; ++k) rung[k] = Line(1 + k, 4 + k, lkInterface1);
     const int32_t up = Line(6, 7), top = Line(7, 8), down = Line(8, 4);
     reversed = std::get<1>(GetParam());
     if (reversed)  // 4 -> 8 -> 7 -> 6 -> 5 -> 4
@@ -189,8 +224,9 @@ class RunInterfacesTest : public ::testing::TestWithParam<std::tuple<bool, bool>
     }
     item.MergeInterfaces = true;
     item.SameDirection = memberFirst;
-    merged = Line(1, 3, lkRib);
   }
+  // The member line that a merge of the two pieces makes.
+  void AddMerged() { merged = Line(1, 3, lkRib); }
   int32_t Line(int32_t a, int32_t b, uint8_t kind = lkPlain) { return int32_t(fixture::AddLine(db, a, b, kind)); }
 
   TKorvDataBase db;
@@ -203,6 +239,7 @@ class RunInterfacesTest : public ::testing::TestWithParam<std::tuple<bool, bool>
 }  // namespace
 
 TEST_P(RunInterfacesTest, TheOtherSideBecomesOneLineWithOneInterfaceElement) {
+  AddMerged();
   std::vector<bool> lineMarks, nodeMarks;
   std::vector<int32_t> members;
   const int64_t lines = db.Lines().Count();
@@ -239,6 +276,7 @@ TEST_P(RunInterfacesTest, AMissingOuterNodeLeavesTheModelAsItWas) {
   TInterfaceRec last = db.Interfaces().Interface(2);
   last.Lines[1] = 0;
   db.Interfaces().PutInterface(2, last);
+  AddMerged();
   const std::string before = fixture::TablesImage(db);
   std::vector<bool> lineMarks, nodeMarks;
   std::vector<int32_t> members;
@@ -246,6 +284,27 @@ TEST_P(RunInterfacesTest, AMissingOuterNodeLeavesTheModelAsItWas) {
   EXPECT_EQ(fixture::TablesImage(db), before);
   EXPECT_EQ(std::count(lineMarks.begin(), lineMarks.end(), true), 0);
   EXPECT_EQ(std::count(nodeMarks.begin(), nodeMarks.end(), true), 0);
+}
+
+TEST_P(RunInterfacesTest, RejoiningTheMemberMergesBothSidesAndTheirInterfaceElements) {
+  db.Members().Add(piece, 1);
+  db.Domains().RejoinMembers({1});
+  const int64_t member = LineBetween(db, 0, 0, 4, 0), side = LineBetween(db, 0, 1, 4, 1);
+  ASSERT_NE(member, 0);
+  ASSERT_NE(side, 0);
+  EXPECT_EQ(NodeAt(db, 2, 0), 0);
+  EXPECT_EQ(NodeAt(db, 2, 1), 0);
+  ASSERT_EQ(db.Interfaces().Count(), 1);
+  const TInterfaceRec& r = db.Interfaces().Interface(1);
+  EXPECT_EQ(r.Side1, memberFirst ? member : side);
+  EXPECT_EQ(r.Side2, memberFirst ? side : member);
+  EXPECT_EQ(r.Lines[0], LineBetween(db, 0, 0, 0, 1));
+  EXPECT_EQ(r.Lines[1], LineBetween(db, 4, 0, 4, 1));
+  TRegioPoliDataA edges;
+  db.Domains().GetOutline(1, 0, edges);
+  EXPECT_EQ(edges.size(), 4u);
+  EXPECT_EQ(db.Members().Count(), 0);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, RunInterfacesTest,

@@ -259,6 +259,33 @@ TEST_F(ViewStoreTest, LayersAddedAndDeletedKeepEachViewsBlock) {
   EXPECT_EQ(renumbered, 1);  // nothing for an empty map
 }
 
+TEST_F(ViewStoreTest, EachDrawingKeepsItsOwnLayersSoRemovingOneLeavesTheOthersAndTheModels) {
+  TGeomList& background = db.Background();
+  AddDefaultLayers(background.Layers());
+  const int32_t modelZero = background.Layers().IndexOfName("0");
+  ASSERT_GT(modelZero, 0);
+  const int64_t own = background.Layers().Count();
+  // Two drawings whose layers share their names with each other and with
+  // the model's layer "0", one line on each drawing's second layer.
+  for (const char* file : {"a.dxf", "b.dxf"}) {
+    TGeomList read(false);
+    read.AddLayer(0, "0", 0, 0, 0, 1);
+    read.AddLayer(1, "Walls", 0, 0, 0, 1);
+    read.ImportRecord().FileName = file;
+    TGeomLineRec line{{2, -1, -1, -1.0f}, {0, 0, 0}, {1, 0, 0}};
+    read.Lines().AppendRecord(&line);
+    background.ImportFrom(read, {0, 0, 0}, 0);
+  }
+  ASSERT_EQ(background.Layers().Count(), own + 4);
+  background.DXFFiles().RemoveFile(0);
+  EXPECT_EQ(background.Layers().Count(), own + 2);
+  EXPECT_EQ(background.Lines().Count(), 1);
+  ASSERT_EQ(background.DXFFiles().Count(), 1);
+  EXPECT_EQ(background.DXFFiles().GetItem(0)->FileName, "b.dxf");
+  EXPECT_EQ(background.Layers().IndexOfName("0"), modelZero);
+  EXPECT_EQ(db.ViewStore(TKorvDataBase::vsLayersShown1).Count(), 2 * (own + 2));
+}
+
 TEST_F(ViewStoreTest, StoresOfTheWrongSizeStartAgainAllShown) {
   db.Parts().AddPart(TPartRec{});
   const uint8_t hidden = 0;

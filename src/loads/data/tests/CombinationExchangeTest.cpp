@@ -207,6 +207,28 @@ TEST_F(CombinationExchangeTest, ANewDesignCodeDropsTheLibrarySettingsButKeepsThe
   for (const auto& c : codes) EXPECT_EQ(CombinatorCodeOf(c.code), c.combinator) << c.code;
 }
 
+TEST_F(CombinationExchangeTest, SeismicCasesDroppedByANewCodeLeaveTheExchangeOnTheNewCode) {
+  const struct {
+    std::vector<int32_t> seismic;
+    std::vector<int32_t> caseGroups;
+    uint8_t hasData;
+  } rows[] = {{{2, 3}, {1, 1}, 1}, {{1, 2, 3, 4}, {}, 0}};
+  for (const auto& row : rows) {
+    SetUp();
+    for (const int32_t c : row.seismic) {
+      TTeherEsetRec r;
+      ASSERT_TRUE(db.LoadCases().GetLoadCase(c, r));
+      r.Type = ctSeismic;
+      db.LoadCases().SetLoadCase(c, r);
+    }
+    db.SetDesignCode(dcSIA162);
+    const TDBZelKomb& x = db.CombinationExchange();
+    EXPECT_EQ(x.CaseGroups, row.caseGroups) << row.seismic.size();
+    EXPECT_EQ(x.HasData, row.hasData) << row.seismic.size();
+    EXPECT_EQ(x.CombinatorCode, CombinatorCodeOf(dcSIA162)) << row.seismic.size();
+  }
+}
+
 TEST_F(CombinationExchangeTest, TheModelFileBlockKeepsTheDataAndDamageClearsThem) {
   TPackedFile file;
   file.Create();
