@@ -372,25 +372,32 @@ KORVAN_INLINE bool TaskUpperProducts(TSolveRun& run, int32_t worker, int32_t r0,
   return true;
 }
 
+// The rows r0 .. r0 + m - 1 of backward task t: the view's groups from the
+// last, then the rows above the view, which wait until the whole view is
+// final. False when the run stops while waiting.
+inline bool BackwardTaskRows(TSolveRun& run, int64_t t, int32_t& r0, int32_t& m) {
+  const int32_t B = run.taskRows;
+  if (t < run.groups) {
+    const int32_t g = run.groups - 1 - int32_t(t);
+    r0 = run.first + g * B;
+    m = std::min(B, run.last - r0 + 1);
+    return true;
+  }
+  const int32_t h = int32_t(t - run.groups);
+  r0 = std::max(run.lowest, run.first - (h + 1) * B);
+  m = run.first - h * B - r0;
+  return run.WaitBack(run.first);
+}
+
 // Backward task t: x(r) -= sum over the columns c > r of the view (first ..
 // last) of L(r, c) x(c), c decreasing, for the rows of the task. Tasks of
 // the view run from the last rows up and hand their rows over in groups;
 // rows above first take the columns of the view only, once all are final.
 template <class V, int W, int R>
 KORVAN_INLINE void BackwardTaskT(TSolveRun& run, int32_t worker, int64_t t) {
-  const int32_t B = run.taskRows;
   int32_t r0, m;
   const bool inView = t < run.groups;
-  if (inView) {
-    const int32_t g = run.groups - 1 - int32_t(t);
-    r0 = run.first + g * B;
-    m = std::min(B, run.last - r0 + 1);
-  } else {
-    const int32_t h = int32_t(t - run.groups);
-    r0 = std::max(run.lowest, run.first - (h + 1) * B);
-    m = run.first - h * B - r0;
-    if (!run.WaitBack(run.first)) return;
-  }
+  if (!BackwardTaskRows(run, t, r0, m)) return;
   const TColumnView& v = run.view;
   const int32_t n = run.n;
   const int32_t rLast = r0 + m - 1;
@@ -434,19 +441,9 @@ KORVAN_INLINE void RunAxpy(double* acc, const double* f, int32_t count, double x
 // final. Row r0 + i sums at acc[m - 1 - i], the columns' order.
 template <class V, int W>
 KORVAN_INLINE void BackwardOneT(TSolveRun& run, int32_t worker, int64_t t) {
-  const int32_t B = run.taskRows;
   int32_t r0, m;
   const bool inView = t < run.groups;
-  if (inView) {
-    const int32_t g = run.groups - 1 - int32_t(t);
-    r0 = run.first + g * B;
-    m = std::min(B, run.last - r0 + 1);
-  } else {
-    const int32_t h = int32_t(t - run.groups);
-    r0 = std::max(run.lowest, run.first - (h + 1) * B);
-    m = run.first - h * B - r0;
-    if (!run.WaitBack(run.first)) return;
-  }
+  if (!BackwardTaskRows(run, t, r0, m)) return;
   const TColumnView& v = run.view;
   const double* S = v.S;
   double* x = run.x;

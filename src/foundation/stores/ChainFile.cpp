@@ -133,6 +133,17 @@ int32_t TChainFile::NextPayload(void* payload) {
   return r;
 }
 
+std::vector<int32_t> TChainFile::ChainValues(int64_t i) {
+  std::vector<int32_t> out;
+  if (i < 1 || i > Count() || First(i) == 0) return out;
+  while (Next(rec2_.get()) != 0) {
+    int32_t v;
+    std::memcpy(&v, rec2_.get() + 4, sizeof v);
+    out.push_back(v);
+  }
+  return out;
+}
+
 bool TChainFile::Compact() {
   if (data_->ReadOnly() || index_->ReadOnly()) return false;
   try {

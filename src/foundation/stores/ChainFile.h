@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/stores/IndexedFile.h"
 
@@ -45,6 +46,9 @@ class TChainFile : public TIndexedFile {
   int32_t First(int64_t i);
   int32_t Next(void* record);
   int32_t NextPayload(void* payload);
+  // The first four payload bytes of each record of chain i, in chain order
+  // (empty beyond the count); a whole walk of its own.
+  std::vector<int32_t> ChainValues(int64_t i);
   struct WalkState {
     int32_t current, next;
     int64_t steps;

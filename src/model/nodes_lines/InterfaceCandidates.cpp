@@ -16,14 +16,6 @@ namespace {
 
 constexpr int32_t kTextFindingInterfaceLines = 2773;
 
-std::vector<int32_t> Listed(TChainFile& chain, int64_t i) {
-  std::vector<int32_t> out;
-  if (i < 1 || i > chain.Count() || chain.First(i) == 0) return out;
-  int32_t v = 0;
-  while (chain.NextPayload(&v) != 0) out.push_back(v);
-  return out;
-}
-
 bool IsRungKind(uint8_t k) { return k == lkPlain || k == lkInterface1; }
 bool IsSideKind(uint8_t k) { return k == lkRib || k == lkElementEdge || k == lkPlainEdge || k == lkPlain; }
 
@@ -59,14 +51,14 @@ std::unique_ptr<TSwapFile> TDBInterfaceObj::FindLineCandidates() {
   TChainFile& nodeLines = nodes.GetLineChain();
   auto farOf = [&](int32_t l, int32_t n) { return lines.Line(l).N1 == n ? lines.Line(l).N2 : lines.Line(l).N1; };
   auto joined = [&](int32_t p, int32_t q) {
-    for (const int32_t l : Listed(nodeLines, p))
+    for (const int32_t l : nodeLines.ChainValues(p))
       if (validLine(l) && farOf(l, p) == q) return true;
     return false;
   };
   // The selected sides at node n (other than the line `besides`), with their far nodes.
   auto sidesAt = [&](int32_t n, int32_t besides) {
     std::vector<std::array<int32_t, 2>> out;
-    for (const int32_t l : Listed(nodeLines, n))
+    for (const int32_t l : nodeLines.ChainValues(n))
       if (l != besides && validLine(l) && IsSideKind(lines.GetKind(l)) && selectedLine(l) && farOf(l, n) != n)
         out.push_back({l, farOf(l, n)});
     return out;
@@ -95,7 +87,7 @@ std::unique_ptr<TSwapFile> TDBInterfaceObj::FindLineCandidates() {
     for (const auto& [S, sf] : atS) {
       if (sf == e) continue;
       std::vector<int32_t> fromSf;
-      for (const int32_t l : Listed(nodeLines, sf))
+      for (const int32_t l : nodeLines.ChainValues(sf))
         if (l > r1 && rung(l)) fromSf.push_back(l);  // a lower rung served as r1 already
       for (const auto& [E, ef] : atE) {
         if (E == S || ef == s || ef == sf) continue;
@@ -107,7 +99,7 @@ std::unique_ptr<TSwapFile> TDBInterfaceObj::FindLineCandidates() {
           const int32_t first = sBoth ? S : E, second = sBoth ? E : S;
           bool dropped = false;
           int32_t existing = 0;
-          for (const int32_t k : Listed(interfaceChain, first)) {
+          for (const int32_t k : interfaceChain.ChainValues(first)) {
             if (k < 1 || k > Count()) continue;
             const TInterfaceRec& f = Interface(k);
             if (f.Kind == ikNodes && (f.Lines[0] == r1 || f.Lines[0] == r2)) dropped = true;

@@ -21,14 +21,6 @@
 
 namespace {
 
-std::vector<int32_t> Listed(TChainFile& chain, int64_t i) {
-  std::vector<int32_t> out;
-  if (i < 1 || i > chain.Count() || chain.First(i) == 0) return out;
-  int32_t v = 0;
-  while (chain.NextPayload(&v) != 0) out.push_back(v);
-  return out;
-}
-
 bool SameBytes(const void* a, const void* b, size_t from, size_t to) {
   return std::memcmp(static_cast<const uint8_t*>(a) + from, static_cast<const uint8_t*>(b) + from, to - from) == 0;
 }
@@ -60,7 +52,7 @@ void TDBVonalObj::BuildCollinearRun(const std::vector<int32_t>& listed, int32_t 
   TDBCspObj& nodes = owner_->Nodes();
   auto modelLinesAt = [&](int32_t node) {
     int32_t n = 0;
-    for (const int32_t l : Listed(nodes.GetLineChain(), node))
+    for (const int32_t l : nodes.GetLineChain().ChainValues(node))
       if (l >= 1 && l <= Count() && GetKind(l) != lkInterface1) ++n;
     return n;
   };
@@ -148,7 +140,7 @@ int64_t TDBVonalObj::MergeLines(const std::vector<int32_t>& listed, int32_t last
   TInterfMergeItem local;
   TInterfMergeItem& item = ActiveInterfMergeList ? ActiveInterfMergeList->Add() : local;
   item.Lines().Add(run[0].Line);
-  const std::vector<int32_t> firstInterfaces = Listed(GetInterfaceChain(), run[0].Line);
+  const std::vector<int32_t> firstInterfaces = GetInterfaceChain().ChainValues(run[0].Line);
   if (!firstInterfaces.empty()) item.Interfaces().Add(firstInterfaces[0]);
 
   // The context: what the new line receives. Loads in the run's direction.
@@ -156,7 +148,7 @@ int64_t TDBVonalObj::MergeLines(const std::vector<int32_t>& listed, int32_t last
   std::vector<TTeherRec> keptLoads;
   std::unordered_map<int32_t, size_t> slotOf;  // a kind-24 load -> the kept load it continues
   {
-    for (const int32_t i : Listed(GetSupportChain(), run[0].Line))
+    for (const int32_t i : GetSupportChain().ChainValues(run[0].Line))
       if (i >= 1 && i <= supports.Count()) keptSupports.push_back(supports.Support(i));
     for (const int32_t i : lineLoads[run[0].Line]) {
       TTeherRec r;
@@ -182,7 +174,7 @@ int64_t TDBVonalObj::MergeLines(const std::vector<int32_t>& listed, int32_t last
     if (!KindsMergeable(r, s)) break;
     // 2. Interfaces.
     {
-      const std::vector<int32_t> ri = Listed(GetInterfaceChain(), r), si = Listed(GetInterfaceChain(), s);
+      const std::vector<int32_t> ri = GetInterfaceChain().ChainValues(r), si = GetInterfaceChain().ChainValues(s);
       if (ri.empty() && !si.empty()) break;
       bool ok = true;
       for (const int32_t i : ri) {
@@ -193,7 +185,7 @@ int64_t TDBVonalObj::MergeLines(const std::vector<int32_t>& listed, int32_t last
         }
         TChainFile& onLines = GetSurfaceChain();
         for (const int32_t side : {I.Side1, I.Side2})
-          for (const int32_t f : Listed(onLines, side))
+          for (const int32_t f : onLines.ChainValues(side))
             if (f >= 1 && f <= surfaces.Count() && !surfaces.HasFlag(f, kFlagsSelected)) ok = false;
         int32_t j = 0;
         for (const int32_t c : si)
@@ -252,9 +244,9 @@ int64_t TDBVonalObj::MergeLines(const std::vector<int32_t>& listed, int32_t last
     std::vector<TSupportRec> leftS;
     {
       std::vector<TSupportRec> rs, ss;
-      for (const int32_t i : Listed(GetSupportChain(), r))
+      for (const int32_t i : GetSupportChain().ChainValues(r))
         if (i >= 1 && i <= supports.Count()) rs.push_back(supports.Support(i));
-      for (const int32_t i : Listed(GetSupportChain(), s))
+      for (const int32_t i : GetSupportChain().ChainValues(s))
         if (i >= 1 && i <= supports.Count()) ss.push_back(supports.Support(i));
       std::vector<bool> struck(ss.size(), false);
       bool ok = true;

@@ -29,13 +29,7 @@ std::vector<int32_t> RunOf(const TIndexedFile& f, int64_t i) {
   return out;
 }
 
-std::vector<int32_t> Chain(TChainFile& c, int64_t i) {
-  std::vector<int32_t> out;
-  int32_t payload;
-  if (c.First(i))
-    while (c.NextPayload(&payload)) out.push_back(payload);
-  return out;
-}
+std::vector<int32_t> Chain(TChainFile& c, int64_t i) { return c.ChainValues(i); }
 
 using V = std::vector<int32_t>;
 
@@ -206,6 +200,8 @@ TEST_F(IndexedFileTest, ChainsLinkUnlinkWalkAndCompact) {
   for (int32_t v = 1; v <= 6; ++v) c.Append(1 + (v % 3), &v);  // interleaved
   EXPECT_EQ(Chain(c, 1), (V{3, 6}));
   EXPECT_EQ(Chain(c, 2), (V{1, 4}));
+  EXPECT_EQ(Chain(c, 0), V{});
+  EXPECT_EQ(Chain(c, 4), V{});  // beyond the count
   EXPECT_EQ(c.GetChainCount(3), 2);
   const int32_t last = 6;
   EXPECT_TRUE(c.RemoveRecord(1, &last));  // the last: the header's last moves back
