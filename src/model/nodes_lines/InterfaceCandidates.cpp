@@ -103,9 +103,9 @@ std::unique_ptr<TSwapFile> TDBInterfaceObj::FindLineCandidates() {
             if (k < 1 || k > Count()) continue;
             const TInterfaceRec& f = Interface(k);
             if (f.Kind == ikNodes && (f.Lines[0] == r1 || f.Lines[0] == r2)) dropped = true;
-            auto hasSideEdge = [&](int32_t surface) {
+            auto hasSideEdge = [&, sideS = S, sideE = E](int32_t surface) {
               return surface >= 1 && surface <= surfaces.Count() &&
-                     (surfaces.IndexOfEdge(surface, S) != 0 || surfaces.IndexOfEdge(surface, E) != 0);
+                     (surfaces.IndexOfEdge(surface, sideS) != 0 || surfaces.IndexOfEdge(surface, sideE) != 0);
             };
             if (f.Kind == ikSurfaces && hasSideEdge(f.Side1) && hasSideEdge(f.Side2)) dropped = true;
             if (f.Kind == ikLines && existing == 0 &&
