@@ -159,11 +159,34 @@ void TfrmDefault::CenterOnScreen() {
   SetBounds((sw - w) / 2, (sh - h) / 2, w, h);
 }
 
-namespace {
-// A stored rectangle that cannot be a window (all zero, or damaged so that
-// it has no width or height) counts as no entry.
-bool Usable(const TRect& r) { return r.Width() > 0 && r.Height() > 0; }
-}  // namespace
+bool ApplyStoredPlacement(TForm* form, int32_t n) {
+  if (!ProgramSettings) return false;
+  const TRect stored = ProgramSettings->GetFormRect(n);
+  // A stored rectangle that cannot be a window (all zero, or damaged so that
+  // it has no width or height) counts as no entry.
+  if (stored.Width() <= 0 || stored.Height() <= 0) return false;
+  const TWindowState state = ProgramSettings->GetFormState(n);
+  if (state != TWindowState::wsNormal) {
+    form->SetWindowState(state);
+    return true;
+  }
+  const TFormBorderStyle border = form->BorderStyle();
+  const bool sizeable = border == TFormBorderStyle::bsSizeable || border == TFormBorderStyle::bsSizeToolWin;
+  if (sizeable || (stored.Width() == form->Width() && stored.Height() == form->Height())) {
+    form->SetWindowState(TWindowState::wsNormal);
+    form->SetBoundsRect(stored);
+  }
+  KeepPlacementOnScreen(form);
+  return true;
+}
+
+void StoreFormPlacement(TForm* form, int32_t n) {
+  if (n <= 0 || !ProgramSettings) return;
+  ProgramSettings->SetFormState(n, form->WindowState());
+  ProgramSettings->SetFormRect(n, form->BoundsRect());
+  ProgramSettings->SetFormScreenSize(n, Screen->Width(), Screen->Height());
+  ProgramSettings->SetFormScreenDpi(n, Screen->PixelsPerInch());
+}
 
 void TfrmDefault::RestorePlacement() {
   if (formNumber_ < 1) return;
@@ -171,32 +194,13 @@ void TfrmDefault::RestorePlacement() {
     CenterOnScreen();
     return;
   }
-  const TRect stored = ProgramSettings->GetFormRect(formNumber_);
-  if (!Usable(stored)) {
+  if (!ApplyStoredPlacement(this, formNumber_)) {
     CenterOnScreen();
     SavePlacement();
-    return;
   }
-  const TWindowState state = ProgramSettings->GetFormState(formNumber_);
-  if (state != TWindowState::wsNormal) {
-    SetWindowState(state);
-    return;
-  }
-  const bool sizeable = BorderStyle() == TFormBorderStyle::bsSizeable || BorderStyle() == TFormBorderStyle::bsSizeToolWin;
-  if (sizeable || (stored.Width() == Width() && stored.Height() == Height())) {
-    SetWindowState(TWindowState::wsNormal);
-    SetBoundsRect(stored);
-  }
-  KeepPlacementOnScreen(this);
 }
 
-void TfrmDefault::SavePlacement() {
-  if (formNumber_ <= 0 || !ProgramSettings) return;
-  ProgramSettings->SetFormState(formNumber_, WindowState());
-  ProgramSettings->SetFormRect(formNumber_, BoundsRect());
-  ProgramSettings->SetFormScreenSize(formNumber_, Screen->Width(), Screen->Height());
-  ProgramSettings->SetFormScreenDpi(formNumber_, Screen->PixelsPerInch());
-}
+void TfrmDefault::SavePlacement() { StoreFormPlacement(this, formNumber_); }
 
 void TfrmDefault::WndProc(TMessage& msg) {
   switch (msg.Msg) {

@@ -80,6 +80,15 @@ class TfrmDefault : public TForm {
 // comes back so that 50 pixels and the border margin of it show.
 void KeepPlacementOnScreen(TForm* form);
 
+// Puts form where the settings keep the place of form number n: a stored
+// maximised or minimised state is taken alone; a stored rectangle is taken
+// when the form is sizeable or the rectangle has the form's size. Answers
+// false, changing nothing, when no usable rectangle is stored.
+bool ApplyStoredPlacement(TForm* form, int32_t n);
+
+// Stores the state, rectangle, screen size and resolution of form number n.
+void StoreFormPlacement(TForm* form, int32_t n);
+
 // Where the mouse goes when a form shows: the middle of button (in its
 // parent's client coordinates), else the middle of the form's client area.
 void MoveCursorToButton(TForm* form, TControl* button);

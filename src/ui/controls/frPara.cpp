@@ -113,33 +113,13 @@ void TfrmPara::SetFormNumber(int32_t n) {
 
 void TfrmPara::RestorePlacement() {
   if (formNumber_ < 1) return;
-  const TRect stored = ProgramSettings ? ProgramSettings->GetFormRect(formNumber_) : TRect{};
-  // A rectangle with no width or height (all zero, or damaged) is no entry.
-  if (stored.Width() <= 0 || stored.Height() <= 0) {
+  if (!ApplyStoredPlacement(this, formNumber_)) {
     PlaceDefault();
     SavePlacement();
-    return;
   }
-  const TWindowState state = ProgramSettings->GetFormState(formNumber_);
-  if (state != TWindowState::wsNormal) {
-    SetWindowState(state);
-    return;
-  }
-  const bool sizeable = BorderStyle() == TFormBorderStyle::bsSizeable || BorderStyle() == TFormBorderStyle::bsSizeToolWin;
-  if (sizeable || (stored.Width() == Width() && stored.Height() == Height())) {
-    SetWindowState(TWindowState::wsNormal);
-    SetBoundsRect(stored);
-  }
-  KeepPlacementOnScreen(this);
 }
 
-void TfrmPara::SavePlacement() {
-  if (formNumber_ <= 0 || !ProgramSettings) return;
-  ProgramSettings->SetFormState(formNumber_, WindowState());
-  ProgramSettings->SetFormRect(formNumber_, BoundsRect());
-  ProgramSettings->SetFormScreenSize(formNumber_, Screen->Width(), Screen->Height());
-  ProgramSettings->SetFormScreenDpi(formNumber_, Screen->PixelsPerInch());
-}
+void TfrmPara::SavePlacement() { StoreFormPlacement(this, formNumber_); }
 
 void TfrmPara::PlaceDefault() {
   TForm* main = MainWindow();
