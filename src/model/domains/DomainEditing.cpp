@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "loads/data/DBTeherObj.h"
+#include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
@@ -13,10 +14,6 @@
 #include "model/surfaces/DBFeluletObj.h"
 
 namespace {
-
-int32_t Renumbered(const TSwapLong& map, int32_t i) {
-  return i >= 1 && i <= map.Count() ? map.GetValue(i) : 0;
-}
 
 bool IsDomainLoad(uint8_t kind) { return (kind >= 25 && kind <= 29) || kind == 31 || kind == 32; }
 

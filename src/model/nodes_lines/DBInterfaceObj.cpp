@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/stores/PackedFile.h"
+#include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -23,10 +24,6 @@ TLocalFrame Frame(const TVector3& a, const TVector3& b, const TVector3& c) {
 
 TVector3 Plus(const TVector3& a, const TVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 TVector3 Minus(const TVector3& a, const TVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-int32_t Renumbered(const TSwapLong& map, int32_t i) {
-  return i >= 1 && i <= map.Count() ? map.GetValue(i) : 0;
-}
 
 // Renumbers a positive index in place; true when it was lost.
 bool Lost(const TSwapLong& map, int32_t& i) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "loads/data/DBTeherObj.h"
+#include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/properties/DBMerevTestObj.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr int32_t kErrorBadLines = 1003;
 constexpr TDBChangeSet kDerived{ckLineElements, ckLineFlags, ckSupports};
 
-int32_t Renumbered(const TSwapLong& map, int32_t i) {
-  return i >= 1 && i <= map.Count() ? map.GetValue(i) : 0;
-}
-
 }  // namespace
 
 void TDBVonalObj::CompactStores(const TSwapLong& map) {
@@ -41,24 +38,10 @@ void TDBVonalObj::DeleteLines(int64_t d) {
   TKorvDataBase& db = *owner_;
   const int64_t n = Count();
   TSwapLong& map = deleteMap_;
-  map.Clear();
-  for (int64_t i = 1, k = 0; i <= n; ++i) {
-    const bool go = d > 0 ? i == d : flags_.HasFlag(i, kFlagsSelected);
-    map.SetValue(i, go ? 0 : int32_t(++k));
-  }
+  BuildDeletionMap(map, n, [&](int64_t i) { return d > 0 ? i == d : flags_.HasFlag(i, kFlagsSelected); });
   TDBFeluletObj& surfaces = db.Surfaces();
-  {
-    // The edge loads of every surface that loses an edge line go to its neighbours.
-    TSwapLong surfaceMap;
-    surfaceMap.Create();
-    for (int64_t s = 1; s <= surfaces.Count(); ++s) {
-      const TSurfaceRec& r = surfaces.Surface(s);
-      bool loses = false;
-      for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) loses |= Renumbered(map, r.Edges[k]) == 0;
-      surfaceMap.SetValue(s, loses ? 0 : int32_t(s));
-    }
-    surfaces.TransferEdgeLoads(surfaceMap);
-  }
+  // The edge loads of every surface that loses an edge line go to its neighbours.
+  surfaces.TransferEdgeLoadsOfLosers(map, true);
 
   // Lines that stay in a rigid body, to rebuild the bodies from afterwards.
   std::vector<uint8_t> inBody;

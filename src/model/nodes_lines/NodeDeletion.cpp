@@ -4,6 +4,7 @@
 
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
+#include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/properties/DBMerevTestObj.h"
@@ -14,34 +15,14 @@
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
-namespace {
-
-int32_t Renumbered(const TSwapLong& map, int32_t i) {
-  return i >= 1 && i <= map.Count() ? map.GetValue(i) : 0;
-}
-
-}  // namespace
-
 void TDBCspObj::DeleteNodes(int64_t d) {
   TKorvDataBase& db = *owner_;
   const int64_t n = Count();
   TSwapLong& map = deleteMap_;
-  map.Clear();
-  for (int64_t i = 1, k = 0; i <= n; ++i) {
-    const bool go = d > 0 ? i == d : flags_.HasFlag(i, kFlagsSelected);
-    map.SetValue(i, go ? 0 : int32_t(++k));
-  }
+  BuildDeletionMap(map, n, [&](int64_t i) { return d > 0 ? i == d : flags_.HasFlag(i, kFlagsSelected); });
 
   TDBFeluletObj& surfaces = db.Surfaces();
-  TSwapLong surfaceMap;
-  surfaceMap.Create();
-  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
-    const TSurfaceRec& r = surfaces.Surface(s);
-    bool loses = false;
-    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) loses |= Renumbered(map, r.Corners[k]) == 0;
-    surfaceMap.SetValue(s, loses ? 0 : int32_t(s));
-  }
-  db.Surfaces().TransferEdgeLoads(surfaceMap);
+  surfaces.TransferEdgeLoadsOfLosers(map, false);
   db.Parts().Renumber(pmNode, map);
 
   TDBVonalObj& lines = db.Lines();

@@ -240,6 +240,9 @@ class TDBFeluletObj : public TSwapFile {
   // neighbour's edge taken in every record of their case are dropped and
   // the user is told. Their number.
   int64_t TransferEdgeLoads(const TSwapLong& map);
+  // The same for every surface that loses a corner node (edges false) or an
+  // edge line (edges true) in a deletion of nodes or lines by map.
+  int64_t TransferEdgeLoadsOfLosers(const TSwapLong& map, bool edges);
   // The one neighbour of surface s across its edge e (1-based) that the map
   // keeps (no map: any), facing as s does and of its element kind.
   bool FindEdgeNeighbour(int64_t s, int edge, const TSwapLong* map, int32_t& neighbourEdge,

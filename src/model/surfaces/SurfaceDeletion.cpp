@@ -11,6 +11,7 @@
 #include "foundation/settings/ShellHooks.h"
 
 #include "loads/data/DBTeherObj.h"
+#include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/core/PendingOwners.h"
@@ -40,10 +41,6 @@ void CopyEdge(const uint8_t* from, int e, uint8_t* to, int f) {
 }
 
 bool IsSurfaceLoad(uint8_t kind) { return (kind >= 15 && kind <= 19) || kind == kPointLoadKind || kind == kPolygonLoadKind; }
-
-int32_t Renumbered(const TSwapLong& map, int32_t i) {
-  return i >= 1 && i <= map.Count() ? map.GetValue(i) : 0;
-}
 
 // Ribs and springs follow the surface map; the springs that lose their
 // surface are selected. withDomain: a rib keeps its eccentricities while a
@@ -93,11 +90,7 @@ void TDBFeluletObj::DeleteSurfaces(int64_t d, bool transferEdgeLoads, bool skipP
                                    bool dimensions) {
   TKorvDataBase& db = *database_;
   TSwapLong& map = surfaceMap_;
-  map.Clear();
-  for (int64_t i = 1, k = 0; i <= Count(); ++i) {
-    const bool go = d > 0 ? i == d : flags_.HasFlag(i, kFlagsSelected);
-    map.SetValue(i, go ? 0 : int32_t(++k));
-  }
+  BuildDeletionMap(map, Count(), [&](int64_t i) { return d > 0 ? i == d : flags_.HasFlag(i, kFlagsSelected); });
   if (transferEdgeLoads) TransferEdgeLoads(map);
   TDBVonalObj& lines = db.Lines();
   RenumberLineSurfaces(lines, map, true);
@@ -221,6 +214,18 @@ bool TDBFeluletObj::FindEdgeNeighbour(int64_t s, int edge, const TSwapLong* map,
   neighbour = found;
   neighbourEdge = IndexOfEdge(found, line);
   return true;
+}
+
+int64_t TDBFeluletObj::TransferEdgeLoadsOfLosers(const TSwapLong& map, bool edges) {
+  TSwapLong surfaceMap;
+  surfaceMap.Create();
+  for (int64_t s = 1; s <= Count(); ++s) {
+    const TSurfaceRec& r = Surface(s);
+    bool loses = false;
+    for (int k = 0; k < CornersOf(r); ++k) loses |= Renumbered(map, edges ? r.Edges[k] : r.Corners[k]) == 0;
+    surfaceMap.SetValue(s, loses ? 0 : int32_t(s));
+  }
+  return TransferEdgeLoads(surfaceMap);
 }
 
 int64_t TDBFeluletObj::TransferEdgeLoads(const TSwapLong& map) {

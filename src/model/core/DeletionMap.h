@@ -1,0 +1,20 @@
+// The renumbering map of a deletion: entry i holds the new index of entry i,
+// 0 for an entry that goes.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/stores/SwapFile.h"
+
+// The new index of entry i; 0 when it goes or lies outside the map.
+inline int32_t Renumbered(const TSwapLong& map, int32_t i) {
+  return i >= 1 && i <= map.Count() ? map.GetValue(i) : 0;
+}
+
+// Fills map for n entries: the entries for which goes(i) holds are sent to 0,
+// the others numbered on from 1 in their order.
+template <class Goes>
+void BuildDeletionMap(TSwapLong& map, int64_t n, Goes goes) {
+  map.Clear();
+  for (int64_t i = 1, k = 0; i <= n; ++i) map.SetValue(i, goes(i) ? 0 : int32_t(++k));
+}
