@@ -646,6 +646,20 @@ TEST(ViewPanelLayers, ShownBackgroundLayersAreDrawnInTheViewsPicture) {
   EXPECT_TRUE(view->LayerVisible.GetValue(added));
   EXPECT_GT(pixels(clLime), 50);
   EXPECT_EQ(pixels(clBlue), 0);
+  // In perspective the plane devices' polygons are the projected points.
+  view->SetViewKind(kViewPersp);
+  view->SetViewAngles(20, 0, 30);
+  view->Invalidate({vcPositions});
+  view->FitView(false, false);
+  EXPECT_GT(pixels(clRed), 200);
+  view->Bitmap()->SaveToPng(std::string(KORVAN_BIN_DIR) + "/../view-background-layers-perspective.png");
+  ASSERT_EQ(view->LayerPolysScr.SubItemTotal(), view->LayerPolys.SubItemTotal());
+  TVector3 world{}, seen{}, projected{};
+  view->LayerPolys.DataStore().Get(2, &world);
+  view->LayerPolysScr.DataStore().Get(2, &seen);
+  view->ProjectPoint(world, projected);
+  EXPECT_EQ(seen, projected);
+  EXPECT_NE(seen, world);
 }
 
 TEST_F(ViewPanel, PositionsAndTheWindowIndexFollowTheModelAndTheWindow) {
