@@ -329,6 +329,9 @@ TEST_F(DevGl, PensInMillimetresAndMaterials) {
   SetPen(clBlack, TPenStyle::psSolid, 4);
   glGetFloatv(GL_LINE_WIDTH, &width);
   EXPECT_EQ(width, 4.0f);
+  SetPen(clBlack, TPenStyle::psSolid, 0);  // one pixel, as on a canvas, not the width before
+  glGetFloatv(GL_LINE_WIDTH, &width);
+  EXPECT_EQ(width, 1.0f);
   // The pen colour is also the material, unless the drawing says otherwise.
   SetPen(clRed);
   GLfloat m[4];
