@@ -433,7 +433,7 @@ TEST_F(DevGl, PenAndBrushReachThePanelsContextThroughADeviceWithoutOne) {
     EXPECT_GE(ratio, c.low) << c.name;
     EXPECT_LE(ratio, c.high) << c.name;
   }
-  // The next paint starts solid and thin again.
+  // Pen and brush put back to thin and solid leave no stipple or width of the paints before.
   EXPECT_EQ(reds(TPenStyle::psSolid, 1, TBrushStyle::bsSolid, false), thin);
 }
 
