@@ -127,16 +127,35 @@ void TGlPaintDevice::SetGLDC(TCanvas* dc) {
 }
 
 void TGlPaintDevice::ResetCaches() {
+  ForgetApplied();
+  PenWidthIndex = 0;
+}
+
+void TGlPaintDevice::ForgetApplied() {
   cachedPenStyle_ = 255;
   cachedWidth_ = -1;
   cachedColor_ = -1;
   cachedAlpha_ = -1;
-  PenWidthIndex = 0;
   cachedBrushStyle_ = 255;
 }
 
+TGLContext* TGlPaintDevice::TargetContext() const { return GLRC ? GLRC : TGLContext::Current(); }
+
+bool TGlPaintDevice::CachesHold(TGLContext* rc) {
+  // Between paints other drawing may change any OpenGL state, and another
+  // context has states of its own: there the caches count for nothing.
+  if (painting_ && rc == cacheContext_) return true;
+  ForgetApplied();
+  cacheContext_ = painting_ ? rc : nullptr;
+  return false;
+}
+
 void TGlPaintDevice::ApplyPen() {
-  if (!GLRC) return;
+  // A view's device owns no context: it draws into the one its panel made
+  // current, and the pen has to reach that one.
+  TGLContext* rc = TargetContext();
+  if (!rc) return;
+  CachesHold(rc);
   GLPen.Color = Pen.Color;
   GLPen.Width = Pen.Width;
   GLPen.Style = Pen.Style;
@@ -147,7 +166,9 @@ void TGlPaintDevice::ApplyPen() {
   }
   TCurrent current(GLRC);
   if (GLPen.Width != cachedWidth_) {
-    glLineWidth(GLfloat(GLPen.Width));
+    // As on a canvas, a pen of width 0 or less draws one pixel wide (OpenGL
+    // would refuse the width and keep the one before).
+    glLineWidth(GLfloat(std::max(1, GLPen.Width)));
     cachedWidth_ = GLPen.Width;
   }
   if (uint8_t(GLPen.Style) != cachedPenStyle_) {
@@ -159,10 +180,17 @@ void TGlPaintDevice::ApplyPen() {
     }
     cachedPenStyle_ = uint8_t(GLPen.Style);
   }
-  SyncPenColor();
+  ApplyPenColor();
 }
 
 void TGlPaintDevice::SyncPenColor() {
+  TGLContext* rc = TargetContext();
+  if (!rc) return;
+  CachesHold(rc);
+  ApplyPenColor();
+}
+
+void TGlPaintDevice::ApplyPenColor() {
   GLPen.Color = Pen.Color;
   if (int64_t(Pen.Color) == cachedColor_ && ColorAlpha == cachedAlpha_) return;
   const TColor rgb = ColorToRGB(Pen.Color);
@@ -174,7 +202,9 @@ void TGlPaintDevice::SyncPenColor() {
 }
 
 void TGlPaintDevice::ApplyBrush() {
-  if (!GLRC || uint8_t(Brush.Style) == cachedBrushStyle_) return;
+  TGLContext* rc = TargetContext();
+  if (!rc) return;
+  if (CachesHold(rc) && uint8_t(Brush.Style) == cachedBrushStyle_) return;
   const std::string name = HatchPatternName(Brush.Style, PhysicalLineWidths, (DpiX + DpiY) / 2);
   TCurrent current(GLRC);
   if (const THatchMask* mask = name.empty() ? nullptr : HatchMask(name)) {
@@ -191,11 +221,15 @@ void TGlPaintDevice::BeginPaint() {
   if (OnBeginPaint) OnBeginPaint(this);
   // State left in OpenGL by other drawing never counts as applied.
   ResetCaches();
+  painting_ = true;
+  cacheContext_ = nullptr;
   ApplyPen();
   ApplyBrush();
 }
 
 void TGlPaintDevice::EndPaint() {
+  painting_ = false;
+  cacheContext_ = nullptr;
   if (GLRC) GLRC->ReleaseCurrent();
   TPaintDevice::EndPaint();
 }

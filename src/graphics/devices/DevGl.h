@@ -47,7 +47,10 @@ class TGlPaintDevice : public TPaintDevice {
   void SetGLDC(TCanvas* dc);
   void SetTargetDC(TCanvas* dc) { TargetDC = dc; }
   void SetGLRC(TGLContext* rc) { GLRC = rc; }
-  // The pen's and the brush's change events: OpenGL state changes only when a value does.
+  // The pen's and the brush's change events: the state goes to the device's
+  // own context or, without one, to the context current on this thread (a
+  // view's device draws into its panel's); nothing happens while neither is
+  // there. Within a paint OpenGL state changes only when a value does.
   void ApplyPen();
   void ApplyBrush();
 
@@ -76,8 +79,15 @@ class TGlPaintDevice : public TPaintDevice {
 
  private:
   void ResetCaches();
+  void ForgetApplied();
+  // GLRC, else the context current on this thread; nullptr when none is.
+  TGLContext* TargetContext() const;
+  // Whether the caches describe rc's state: only inside a paint and for the
+  // context they were filled in; otherwise they are reset.
+  bool CachesHold(TGLContext* rc);
   // The pen colour to OpenGL (colour and material) when it differs from the one applied.
   void SyncPenColor();
+  void ApplyPenColor();
   // The pen colour switched for one figure and put back on every way out.
   template <class F>
   void WithPenColor(TColor c, F draw);
@@ -90,4 +100,6 @@ class TGlPaintDevice : public TPaintDevice {
   int64_t cachedColor_ = -1;
   float cachedAlpha_ = -1;
   uint8_t cachedBrushStyle_ = 255;
+  bool painting_ = false;
+  TGLContext* cacheContext_ = nullptr;
 };

@@ -232,7 +232,10 @@ void TStdDrawing::DrawSurfaceLabels(int32_t surface, bool highlight) {
       TextAt(text, WorldPts[1], 1, x, Device->OffsetWorldY(lift, y));
     };
     if (Switch(16)) label(24, SurfaceKindColor(surface), kTextAlignVCenter, std::to_string(s.ElementNumber), 0);
-    // The surface support label waits for the model's surface supports.
+    if (Switch(35) && Switch(13)) {
+      const int32_t support = db.Surfaces().FoundationNumbers().GetValue(surface);
+      if (support >= 1) label(31, DrawColor(37), kTextAlignVCenter, std::to_string(support), 0);
+    }
     if (Switch(42) && materialDiffers) label(9, DrawColor(14), kBottom, std::to_string(s.Material), shift);
     if (Switch(52) && materialDiffers) label(10, DrawColor(14), kBottom, db.Materials().GetName(s.Material), shift);
     if (Switch(54) && thicknessDiffers) label(48, DrawColor(18), kTop, ThicknessLabel(s.Thickness), -shift);

@@ -124,7 +124,8 @@ void TStdDrawing::DrawBackgroundLayers(int32_t style) {
     if (!store) continue;
     GeomDrawStyle st;
     store->GetDrawStyle(e.ItemNumber, st);
-    Device->Pen.Color = TColor(st.Color);
+    // A device drawing in one colour draws the layers in it too.
+    Device->Pen.Color = Device->DrawMode == 2 ? Device->Color : TColor(st.Color);
     Device->Pen.Style = st.LineType <= uint8_t(TPenStyle::psInsideFrame) ? TPenStyle(st.LineType) : TPenStyle::psSolid;
     Device->Pen.Changed();
     Device->SetLineWeight(st.Width);

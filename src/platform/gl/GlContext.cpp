@@ -109,6 +109,8 @@ void TGLContext::ReleaseCurrent() {
 
 bool TGLContext::IsCurrent() const { return count_ > 0 && currentContext == this; }
 
+TGLContext* TGLContext::Current() { return currentContext; }
+
 void TGLContext::BindTarget() { glBindFramebuffer(GL_FRAMEBUFFER, targets_.back().Framebuffer); }
 
 void TGLContext::MakeTarget(TTarget& t, int32_t width, int32_t height) {

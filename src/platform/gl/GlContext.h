@@ -36,6 +36,8 @@ class TGLContext {
   void MakeCurrent();
   void ReleaseCurrent();
   bool IsCurrent() const;
+  // The context current on the calling thread; nullptr when none is.
+  static TGLContext* Current();
 
   // The context's own framebuffer (colour and depth): a new one when the
   // size changes, sides of at least 1 pixel.

@@ -146,6 +146,8 @@ void TModellViewDesktop::FillVisibility(int64_t k, TViewPanel* v) {
   TViewLayoutStore store(*Database);
   const TLayoutCounts c = CurrentLayoutCounts(*Database);
   for (int32_t b = 0; b < lbCount; ++b) store.BlockToView(TLayoutBlock(b), k, c.n[b], ViewStoreOf(*v, TLayoutBlock(b)));
+  // The background polygons, the shown parts and the sections follow the flags taken.
+  v->Invalidate({vcLayerPolys, vcPartFlags, vcSectionFlags});
 }
 
 bool TModellViewDesktop::LayoutCoversDesktop() const {

@@ -176,6 +176,16 @@ TViewPanel::~TViewPanel() = default;
 
 void TViewPanel::Create() {
   TTaskPanel::Create();
+  // A new view shows none of the model's background layers and snaps to none;
+  // the flags line up with the layer table, so that a layer added later
+  // gets the entry of its own number.
+  LayerVisible.Clear();
+  LayerIdent.Clear();
+  const int64_t layers = DataBase ? DataBase->Background().Layers().Count() : 0;
+  for (int64_t i = 1; i <= layers; ++i) {
+    LayerVisible.Add(false);
+    LayerIdent.Add(false);
+  }
   InfoPanel = NewForm<TfrmCommonInfo>(this);
   InfoPanel->SetParent(this);
   InfoPanel->View = this;
@@ -1265,11 +1275,14 @@ void TViewPanel::DeleteLayerFlags(const TSwapLong& kept) {
     LayerVisible.Delete(i);
     LayerIdent.Delete(i);
   }
+  // The view's background polygons are made from the flags.
+  Invalidate({vcLayerPolys});
 }
 
 void TViewPanel::AddLayerFlags(const TLayerRec& layer) {
   LayerVisible.Add((layer.Flags & 0x01) ? 1 : 0);
   LayerIdent.Add((layer.Flags & 0x08) ? 1 : 0);
+  Invalidate({vcLayerPolys});
 }
 
 void TViewPanel::BeginNavigation() {

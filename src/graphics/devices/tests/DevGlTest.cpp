@@ -1,4 +1,4 @@
-// Protects the OpenGL paint device: dots with rings, hatch masks and line stipples, filled polygons with their normals, points and markers, materials, pens in millimetres, and the pen and brush caches across paints.
+// Protects the OpenGL paint device: dots with rings, hatch masks and line stipples, filled polygons with their normals, points and markers, materials, pens in millimetres, the pen and brush caches across paints, and pens and brushes that reach the current context through a device without one of its own.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -329,6 +329,9 @@ TEST_F(DevGl, PensInMillimetresAndMaterials) {
   SetPen(clBlack, TPenStyle::psSolid, 4);
   glGetFloatv(GL_LINE_WIDTH, &width);
   EXPECT_EQ(width, 4.0f);
+  SetPen(clBlack, TPenStyle::psSolid, 0);  // one pixel, as on a canvas, not the width before
+  glGetFloatv(GL_LINE_WIDTH, &width);
+  EXPECT_EQ(width, 1.0f);
   // The pen colour is also the material, unless the drawing says otherwise.
   SetPen(clRed);
   GLfloat m[4];
@@ -374,6 +377,106 @@ TEST_F(DevGl, ChangesWithoutAContextWaitForTheNextPaint) {
   EXPECT_TRUE(glIsEnabled(GL_LINE_STIPPLE));
   loose.EndPaint();
   EXPECT_FALSE(panel->Context()->IsCurrent());
+}
+
+// The views' device owns no context: it draws into its panel's, compiled
+// into a display list as the views compile theirs, and the pen's width and
+// pattern and the brush's hatch must reach OpenGL all the same.
+TEST_F(DevGl, PenAndBrushReachThePanelsContextThroughADeviceWithoutOne) {
+  TGlPaintDevice view;
+  view.Create(panel->Canvas(), panel->Bitmap(), nullptr);
+  ASSERT_EQ(view.GLRC, nullptr);
+  auto reds = [&](TPenStyle pen, int width, TBrushStyle brush, bool polygon) {
+    Render([&] {
+      glNewList(1, GL_COMPILE);
+      view.BeginPaint();
+      view.Pen.Color = clRed;
+      view.Pen.Style = pen;
+      view.Pen.Width = width;
+      view.Pen.Changed();
+      view.Brush.Color = clRed;
+      view.Brush.Style = brush;
+      view.Brush.Changed();
+      const TVector3 square[4] = {{8, 0, 8}, {56, 0, 8}, {56, 0, 56}, {8, 0, 56}};
+      if (polygon) view.Polygon3D(4, square);
+      else view.Line3D({4, 0, 32}, {60, 0, 32});
+      view.EndPaint();
+      glEndList();
+      glCallList(1);
+      glDeleteLists(1, 1);
+    });
+    int n = 0;
+    Box(clRed, &n);
+    return n;
+  };
+  const int thin = reds(TPenStyle::psSolid, 1, TBrushStyle::bsSolid, false);
+  const int filled = reds(TPenStyle::psSolid, 1, TBrushStyle::bsSolid, true);
+  ASSERT_GT(thin, 50);
+  ASSERT_GT(filled, 2000);
+  struct Case {
+    const char* name;
+    TPenStyle pen;
+    int width;
+    TBrushStyle brush;
+    bool polygon;
+    double low, high;  // red pixels against the thin solid line or the solid fill
+  };
+  const Case cases[] = {
+      {"a wide pen", TPenStyle::psSolid, 5, TBrushStyle::bsSolid, false, 4.5, 5.5},
+      {"a dotted pen leaves gaps", TPenStyle::psDot, 1, TBrushStyle::bsSolid, false, 0.4, 0.6},
+      {"a dashed pen", TPenStyle::psDash, 1, TBrushStyle::bsSolid, false, 0.55, 0.7},
+      {"a hatched brush leaves unfilled pixels", TPenStyle::psSolid, 1, TBrushStyle::bsFDiagonal, true, 0.1, 0.15},
+      {"a cross-hatched brush", TPenStyle::psSolid, 1, TBrushStyle::bsDiagCross, true, 0.18, 0.27},
+  };
+  for (const Case& c : cases) {
+    const double ratio = double(reds(c.pen, c.width, c.brush, c.polygon)) / (c.polygon ? filled : thin);
+    EXPECT_GE(ratio, c.low) << c.name;
+    EXPECT_LE(ratio, c.high) << c.name;
+  }
+  // Pen and brush put back to thin and solid leave no stipple or width of the paints before.
+  EXPECT_EQ(reds(TPenStyle::psSolid, 1, TBrushStyle::bsSolid, false), thin);
+}
+
+TEST_F(DevGl, CachesCountOnlyWithinAPaintOfTheContextTheyWereFilledIn) {
+  TGlPaintDevice view;
+  view.Create(panel->Canvas(), panel->Bitmap(), nullptr);
+  auto width = [] {
+    GLfloat w = 0;
+    glGetFloatv(GL_LINE_WIDTH, &w);
+    return w;
+  };
+  auto pen = [&](int w) {
+    view.Pen.Width = w;
+    view.Pen.Changed();
+  };
+  panel->MakeCurrent();
+  view.BeginPaint();
+  pen(4);
+  EXPECT_EQ(width(), 4.0f);
+  glLineWidth(2);  // within a paint the device's own value stands: nothing goes out again
+  pen(4);
+  EXPECT_EQ(width(), 2.0f);
+  view.EndPaint();
+  // Between paints (a highlight drawn straight into the picture) other
+  // drawing may have changed anything: the pen goes out again.
+  glLineWidth(1);
+  pen(4);
+  EXPECT_EQ(width(), 4.0f);
+  glLineWidth(1);
+  view.Brush.Style = TBrushStyle::bsBDiagonal;
+  view.Brush.Changed();
+  EXPECT_TRUE(glIsEnabled(GL_POLYGON_STIPPLE));
+  panel->ReleaseCurrent();
+  // Without any context current nothing is applied, and the next paint applies it.
+  view.Pen.Style = TPenStyle::psDash;
+  view.Pen.Changed();
+  panel->MakeCurrent();
+  glDisable(GL_LINE_STIPPLE);
+  view.BeginPaint();
+  EXPECT_TRUE(glIsEnabled(GL_LINE_STIPPLE));
+  EXPECT_EQ(width(), 4.0f);
+  view.EndPaint();
+  panel->ReleaseCurrent();
 }
 
 TEST_F(DevGl, TextsAreMeasuredInWorldUnits) {

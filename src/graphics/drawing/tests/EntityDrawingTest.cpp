@@ -1,4 +1,4 @@
-// Protects how single entities are drawn: node markers and labels, the "differs" rules of surface labels and axes, highlighted surfaces, hidden-line edges and the hatching of bedded elements and domains.
+// Protects how single entities are drawn: node markers and labels, the "differs" rules of surface labels and axes, the surface support number, highlighted surfaces, hidden-line edges and the hatching of bedded elements and domains.
 #include <gtest/gtest.h>
 
 #include "graphics/drawing/StdDrawing.h"
@@ -121,6 +121,45 @@ TEST(EntityDrawing, ElementNumberMovesTheOtherLabelsOut) {
   d.DrawSurfaceLabels(1, false);
   const std::string number = std::to_string(m.db.Surfaces().Surface(1).ElementNumber);
   EXPECT_EQ(dev.log, (std::vector<std::string>{"Text '" + number + "' 50,50 a0 h6 v6", "Text '7' 50,56 a0 h6 v8"}));
+}
+
+TEST(EntityDrawing, SurfaceSupportNumberStandsAtTheCentreOfABeddedElement) {
+  struct Case {
+    const char* name;
+    bool bedded, supportNumbers, supports, elementNumbers, highlight;
+    std::vector<std::string> log;
+  };
+  // The drawn element is the second one and the only bedded one: its
+  // element number is 2, its surface support number 1.
+  const std::string support = "Text '1' 50,50 a0 h6 v6 font" + std::to_string(DrawColor(37));
+  const std::string element = "Text '2' 50,50 a0 h6 v6 font" + std::to_string(DrawColor(26));
+  const std::vector<Case> cases = {
+      {"bedded, with support numbers and supports shown", true, true, true, false, false, {support}},
+      {"support numbers off", true, false, true, false, false, {}},
+      {"supports off", true, true, false, false, false, {}},
+      {"no bedding, no surface support", false, true, true, false, false, {}},
+      {"after the element number, in its own colour", true, true, true, true, false, {element, support}},
+      {"a highlight writes no labels", true, true, true, true, true, {}},
+  };
+  for (const Case& c : cases) {
+    TPlate m;
+    fixture::AddSurface(m.db, {1, 2, 3, 4}, {1, 2, 3, 4}, ekPlate, 7, 0.2f);
+    if (c.bedded) m.db.Surfaces().SurfaceRef(2).Foundation[2] = 1e4f;
+    m.db.ChangedAndProcess({ckSurfaceElements, ckSupports});
+    TFakeView view(&m.db);
+    view.switches[35] = c.supportNumbers;
+    view.switches[13] = c.supports;
+    view.switches[16] = c.elementNumbers;
+    TRecordingDevice dev;
+    dev.fontInLog = true;
+    TStdDrawing d(&dev, nullptr, 0);
+    d.View = &view;
+    d.DrawSurfaceLabels(2, c.highlight);
+    std::vector<std::string> texts;
+    for (const std::string& e : dev.log)
+      if (e.rfind("Text", 0) == 0) texts.push_back(e);
+    EXPECT_EQ(texts, c.log) << c.name;
+  }
 }
 
 TEST(EntityDrawing, HighlightedSurfaceGetsOnlyItsMarker) {

@@ -175,4 +175,15 @@ TEST(GridDrawing, BackgroundLayersInTheirItemsStylesAndLayers) {
     EXPECT_TRUE(dev.log.empty());
     view.switches[38] = true;
   }
+  // A device drawing in one colour draws the layers in that colour.
+  TRecordingDevice mono;
+  mono.penInLog = true;
+  mono.SetDrawMode(2);
+  mono.Color = clFuchsia;
+  TStdDrawing d(&mono, nullptr, 0);
+  d.View = &view;
+  d.DrawBackgroundLayers(45);
+  const std::string one = std::to_string(clFuchsia);
+  EXPECT_EQ(mono.log, (std::vector<std::string>{"Rect 49,39 51,41 pen" + one + "/1", "Dot 50,40 c" + one,
+                                                "Line 10,20 30,20 pen" + one + "/1"}));
 }

@@ -14,6 +14,7 @@ class TRecordingDevice : public TPaintDevice {
   std::vector<std::string> log;
   bool penInLog = false;  // add the pen colour and width to the figures
   bool styleInLog = false;  // add the pen style when it is not solid
+  bool fontInLog = false;  // add the font colour to texts
 
   explicit TRecordingDevice(int32_t w = 200, int32_t h = 100) {
     TPaintDevice::Create(w, h, 96, 96, 1, 1e-9, false, true, false);
@@ -100,6 +101,6 @@ class TRecordingDevice : public TPaintDevice {
   }
   void TextOut(const std::string& t, double x, double y, double angle) override {
     Add("Text '" + t + "' " + P(x, y) + " a" + N(angle) + " h" + std::to_string(TextAlignH) + " v" +
-        std::to_string(TextAlignV));
+        std::to_string(TextAlignV) + (fontInLog ? " font" + std::to_string(Font.Color) : ""));
   }
 };

@@ -109,14 +109,17 @@ TEST(GlContext, ActivationNestsAndTheOuterContextComesBack) {
   b->MakeCurrent();
   EXPECT_TRUE(b->IsCurrent());
   EXPECT_FALSE(a->IsCurrent());
+  EXPECT_EQ(TGLContext::Current(), b.get());
   PaintHalves(clRed, clRed);
   b->ReleaseCurrent();
   EXPECT_TRUE(a->IsCurrent());
+  EXPECT_EQ(TGLContext::Current(), a.get());
   PaintHalves(clLime, clLime);  // goes to a, not to b
   a->ReleaseCurrent();
   EXPECT_TRUE(a->IsCurrent());
   a->ReleaseCurrent();
   EXPECT_FALSE(a->IsCurrent());
+  EXPECT_EQ(TGLContext::Current(), nullptr);
   a->ReleaseCurrent();  // one release too many changes nothing
   TBitmap pa(8, 8), pb(8, 8);
   a->ReadPixels(0, 0, 8, 8, pa, 0, 0);

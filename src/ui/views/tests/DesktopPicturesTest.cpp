@@ -1,4 +1,4 @@
-// On a real X display the model view desktop shows a frame model (also deformed by a result) and a plate model in three split views (X-Z, perspective, X-Y) with the axis symbol drawn over each, the plate also as a shell in the solid view, and the view's metafile plays back to the same model (each picture saved as a PNG to be looked at); the display tells where the pointer is and what is held down without taking any input.
+// On a real X display the model view desktop shows a frame model (also deformed by a result) and a plate model in three split views (X-Z, perspective, X-Y) with the axis symbol drawn over each, the plate also as a shell in the solid view and on an elastic bed with supports (hatch and wide pens in the OpenGL picture), and the view's metafile plays back to the same model (each picture saved as a PNG to be looked at); the display tells where the pointer is and what is held down without taking any input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "graphics/drawing/StdDrawing.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
@@ -245,6 +246,36 @@ TEST(DesktopPicturesChild, FrameAndPlateModelsInThreeViewsAndAsAMetafile) {
     EXPECT_GT(drawn(shell.desktop->View(1), false), 15000) << "the wall's face is not drawn as a body";
     EXPECT_GT(drawn(shell.desktop->View(1), true), 15000) << "the wall's face is not in its material's colour";
     EXPECT_GT(drawn(shell.desktop->View(3), false), 1000) << "the wall seen edge-on shows no thickness";
+  }
+  {
+    // The wall on an elastic bed, held at its foot: the bed's cross hatch and
+    // the wide strokes of the supports reach the OpenGL picture.
+    TPicturesDesktop bedded("A wall on an elastic bed, supported at its foot: X-Z, perspective and X-Y views");
+    TKorvDataBase& db = *bedded.desktop->Database;
+    BuildPlate(db);
+    for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) db.Surfaces().SurfaceRef(i).Foundation[1] = 1e4f;
+    for (int32_t node = 1; node <= 9; ++node) {
+      TSupportRec r{};
+      r.Node = node;
+      for (double& k : r.Stiffness) k = 1e10;
+      db.Supports().AddSupport(r);
+    }
+    db.Changed({ckSurfaceElements, ckSupports});
+    bedded.ThreeViews();
+    ASSERT_TRUE(GrabToPng(&bedded.form, Picture("bedded")));
+    // Over the wall in the X-Z view the hatch covers some pixels and leaves the others.
+    const TGrab g = Grab(bedded.desktop->View(1));
+    int hatch = 0, all = 0, supports = 0;
+    for (int y = 0; y < g.Height - bedded.desktop->View(1)->StripWidth(); ++y)
+      for (int x = 0; x < g.Width - bedded.desktop->View(1)->StripWidth(); ++x) {
+        const TColor c = g.Pixel(x, y);
+        hatch += c == (DrawColor(35) & 0xFFFFFF);
+        supports += c == (DrawColor(32) & 0xFFFFFF) || c == (DrawColor(33) & 0xFFFFFF);
+        ++all;
+      }
+    EXPECT_GT(hatch, 2000) << "the bed is not hatched";
+    EXPECT_LT(hatch, all / 4) << "the bed is filled, not hatched";
+    EXPECT_GT(supports, 100) << "the supports are not drawn";
   }
   // Nothing is held; the pointer is where it was put.
   SetCursorPos(Point(300, 200));

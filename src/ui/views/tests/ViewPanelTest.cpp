@@ -1,9 +1,10 @@
-// Protects the view panel's state record (a file format: it must round-trip byte for byte and a damaged one must be repaired, never applied as read), its drawing factory, its change dispatcher, the depth order, the fitting of the window and the result pages.
+// Protects the view panel's state record (a file format: it must round-trip byte for byte and a damaged one must be repaired, never applied as read), its drawing factory, its change dispatcher, the background layers it shows, the depth order, the fitting of the window and the result pages.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -572,6 +573,93 @@ TEST_F(ViewPanel, BackgroundPolygonsOfTheViewsVisibleLayersAreIndexedByTheWindow
   TAzonPoliRec e{};
   ASSERT_TRUE(view->LayerPolysScr.GetEntry(1, e));
   EXPECT_EQ(+e.Max[2], 1);
+}
+
+// A model with background drawings seen in a new view: every layer starts
+// hidden, a shown layer is drawn in its colour into the view's OpenGL
+// picture and a hidden one is not, and a layer added later takes its own
+// entry and shows at the next paint.
+TEST(ViewPanelLayers, ShownBackgroundLayersAreDrawnInTheViewsPicture) {
+  TKorvDataBase db;
+  db.Create();
+  TGeomList& background = db.Background();
+  // Colours by layer: a rectangle on the shown layer, its diagonals on the hidden one.
+  const int32_t shown = background.AddLayer(1, "SHOWN", int32_t(clRed), 0, 0.25f, 1);
+  const int32_t hidden = background.AddLayer(2, "HIDDEN", int32_t(clBlue), 0, 0.25f, 1);
+  auto line = [&](int32_t layer, TVector3 a, TVector3 b) {
+    TGeomLineRec r{{layer, -1, -1, -1.0f}, a, b};
+    background.Lines().AppendRecord(&r);
+  };
+  const TVector3 corners[4] = {{0, 0, 0}, {10, 0, 0}, {10, 0, 6}, {0, 0, 6}};
+  for (int k = 0; k < 4; ++k) line(shown, corners[k], corners[(k + 1) % 4]);
+  line(hidden, corners[0], corners[2]);
+  line(hidden, corners[1], corners[3]);
+  auto file = std::make_unique<TDXFFileRec>();
+  file->FileName = "plan.dxf";
+  file->Layers.Add(shown);
+  file->Layers.Add(hidden);
+  TDXFFileRec& plan = *file;
+  background.DXFFiles().Add(std::move(file));
+  TForm* form = new TForm(nullptr);
+  TScopeExit free{[form] {
+    form->Free();
+    Application->ProcessMessages();
+  }};
+  auto* view = new TViewPanel(form, nullptr, 0, 0, 0, 1, 1, &db);
+  view->SetParent(form);
+  view->Create();
+  view->SetBounds(0, 0, 300, 200);
+  Application->ProcessMessages();
+  ASSERT_EQ(view->LayerVisible.Count(), 2);
+  ASSERT_EQ(view->LayerIdent.Count(), 2);
+  EXPECT_FALSE(view->LayerVisible.GetValue(shown));
+  EXPECT_FALSE(view->LayerVisible.GetValue(hidden));
+  auto pixels = [&](TColor c) {
+    view->MarkInvalid(kGLAll);
+    view->PaintGL();
+    const TBitmap& b = *view->Bitmap();
+    int n = 0;
+    for (int32_t y = 0; y < b.Height(); ++y)
+      for (int32_t x = 0; x < b.Width(); ++x) n += b.Pixel(x, y) == c;
+    return n;
+  };
+  view->LayerVisible.SetValue(shown, true);
+  view->Invalidate({vcLayerPolys});
+  view->FitView(false, false);
+  // The shown drawing is the view's extent; a margin round it for the picture.
+  const TProjector& p = *view->Projector();
+  EXPECT_NEAR(std::min(p.WinLeft, p.WinRight), 0, 1e-6);
+  EXPECT_NEAR(std::max(p.WinLeft, p.WinRight), 10, 1e-6);
+  view->Projector()->SetWindowExact(-1, -1, 11, 7);
+  const int red = pixels(clRed);
+  view->Bitmap()->SaveToPng(std::string(KORVAN_BIN_DIR) + "/../view-background-layers.png");
+  EXPECT_GT(red, 500);  // the rectangle's outline
+  EXPECT_EQ(pixels(clBlue), 0);
+  // A layer that comes later (a drawing read in) gets the entry of its number.
+  const int32_t added = background.AddLayer(3, "ADDED", int32_t(clLime), 0, 0.25f, 1);
+  line(added, {5, 0, 0}, {5, 0, 6});
+  plan.Layers.Add(added);
+  TLayerRec r{};
+  ASSERT_TRUE(background.GetLayerRecord(added, r));
+  view->AddLayerFlags(r);
+  ASSERT_EQ(view->LayerVisible.Count(), 3);
+  EXPECT_TRUE(view->LayerVisible.GetValue(added));
+  EXPECT_GT(pixels(clLime), 50);
+  EXPECT_EQ(pixels(clBlue), 0);
+  // In perspective the plane devices' polygons are the projected points.
+  view->SetViewKind(kViewPersp);
+  view->SetViewAngles(20, 0, 30);
+  view->Invalidate({vcPositions});
+  view->FitView(false, false);
+  EXPECT_GT(pixels(clRed), 200);
+  view->Bitmap()->SaveToPng(std::string(KORVAN_BIN_DIR) + "/../view-background-layers-perspective.png");
+  ASSERT_EQ(view->LayerPolysScr.SubItemTotal(), view->LayerPolys.SubItemTotal());
+  TVector3 world{}, seen{}, projected{};
+  view->LayerPolys.DataStore().Get(2, &world);
+  view->LayerPolysScr.DataStore().Get(2, &seen);
+  view->ProjectPoint(world, projected);
+  EXPECT_EQ(seen, projected);
+  EXPECT_NE(seen, world);
 }
 
 TEST_F(ViewPanel, PositionsAndTheWindowIndexFollowTheModelAndTheWindow) {
