@@ -392,14 +392,21 @@ class TDBRegioObj : public TLongIndexFile {
     TVector3 normal{};
     TVector3A points;
   };
+  // A domain's box in world coordinates; empty (lo above hi) without an outline.
+  struct TKeptBox {
+    double lo[3], hi[3];
+  };
   int32_t outlineScopes_ = 0;
   std::vector<TKeptOutline> keptOutlines_;  // by domain, while an outline scope is open
+  std::vector<TKeptBox> keptBoxes_;         // all domains' boxes, side by side, in the same scope
 
   // Domain d's normal and outline points: the kept ones inside an outline
   // scope, else read (the points into buffer).
   TVector3 NormalOf(int64_t d);
   const TVector3A& OutlineOf(int64_t d, TVector3A& buffer);
   TKeptOutline* Kept(int64_t d);
+  // Every domain's box inside an outline scope; null outside one.
+  const std::vector<TKeptBox>* KeptBoxes();
 
   // Domain d's relations, built first when stale.
   std::vector<TDomainRelation> Relations(int64_t d) const;

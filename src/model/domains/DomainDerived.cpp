@@ -220,7 +220,10 @@ void TDBRegioObj::GetDomainsInPlane(const TVector3& point, const TVector3& norma
 TDBRegioObj::TOutlineScope::TOutlineScope(TDBRegioObj& domains) : domains_(domains) { ++domains_.outlineScopes_; }
 
 TDBRegioObj::TOutlineScope::~TOutlineScope() {
-  if (--domains_.outlineScopes_ == 0) domains_.keptOutlines_ = {};
+  if (--domains_.outlineScopes_ == 0) {
+    domains_.keptOutlines_ = {};
+    domains_.keptBoxes_ = {};
+  }
 }
 
 TDBRegioObj::TKeptOutline* TDBRegioObj::Kept(int64_t d) {
@@ -251,11 +254,29 @@ const TVector3A& TDBRegioObj::OutlineOf(int64_t d, TVector3A& buffer) {
   return k->points;
 }
 
+const std::vector<TDBRegioObj::TKeptBox>* TDBRegioObj::KeptBoxes() {
+  if (outlineScopes_ <= 0) return nullptr;
+  if (keptBoxes_.size() != size_t(Count())) {
+    keptBoxes_.assign(size_t(Count()), TKeptBox{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}});
+    TVector3A buffer;
+    for (int64_t d = 1; d <= Count(); ++d) {
+      TKeptBox& b = keptBoxes_[size_t(d - 1)];
+      for (const TVector3& p : OutlineOf(d, buffer))
+        for (int k = 0; k < 3; ++k) {
+          b.lo[k] = std::min(b.lo[k], p[k]);
+          b.hi[k] = std::max(b.hi[k], p[k]);
+        }
+    }
+  }
+  return &keptBoxes_;
+}
+
 void TDBRegioObj::InvalidateCaches(int64_t d) {
   const int64_t n = Count();
   if (d < 0 || d > n) return;
   if (d == 0) keptOutlines_.clear();
   else if (size_t(d) <= keptOutlines_.size()) keptOutlines_[size_t(d - 1)] = {};
+  keptBoxes_.clear();  // rebuilt from the outlines on the next need
   if (int64_t(cacheValid_.size()) != n) {
     cacheValid_.assign(size_t(n), 0);
     triangles_.assign(size_t(n), {});
@@ -289,6 +310,7 @@ std::vector<TDomainRelation> TDBRegioObj::Relations(int64_t d) const {
 void TDBRegioObj::BuildRelations(int64_t a) {
   std::vector<TDomainRelation> list;
   const double tol = database_->ModelTolerance();
+  const std::vector<TKeptBox>* boxes = KeptBoxes();  // first: it reads and keeps every outline
   const TVector3 na = NormalOf(a);
   TVector3A bufferA, bufferB, hole;
   const TVector3A& outlineA = OutlineOf(a, bufferA);
@@ -310,8 +332,25 @@ void TDBRegioObj::BuildRelations(int64_t a) {
   const bool prefilter = !outlineA.empty() && frame != TMatrix3{};
   if (prefilter) planeBox(outlineA, boxA);
   const double gap = std::max(tol, 1e-9 * (boxA[1] - boxA[0] + boxA[3] - boxA[2]));
+  // With the boxes kept, most domains are passed over on their world box alone: one inside A
+  // lies within A's box grown by what the comparison allows off A's plane (a thousandth of
+  // A's diagonal in its plane, less than two thousandths of its world box's) and off its outline.
+  TKeptBox reach{};
+  if (boxes) {
+    reach = (*boxes)[size_t(a - 1)];
+    double diagonal = 0;
+    for (int k = 0; k < 3; ++k) diagonal += reach.hi[k] > reach.lo[k] ? (reach.hi[k] - reach.lo[k]) * (reach.hi[k] - reach.lo[k]) : 0;
+    const double grow = 2 * std::max(tol, 0.002 * std::sqrt(diagonal)) + gap;
+    for (int k = 0; k < 3; ++k) reach.lo[k] -= grow, reach.hi[k] += grow;
+  }
   for (int64_t b = 1; b <= Count(); ++b) {
     if (b == a) continue;
+    if (boxes) {
+      const TKeptBox& other = (*boxes)[size_t(b - 1)];
+      if (other.lo[0] > reach.hi[0] || other.hi[0] < reach.lo[0] || other.lo[1] > reach.hi[1] ||
+          other.hi[1] < reach.lo[1] || other.lo[2] > reach.hi[2] || other.hi[2] < reach.lo[2])
+        continue;
+    }
     if (std::fabs(VecDot(na, NormalOf(b))) < Cos5Deg) continue;
     const TVector3A& outlineB = OutlineOf(b, bufferB);
     if (prefilter && !outlineB.empty()) {
