@@ -136,8 +136,8 @@ bool PartsOutline(const TSzelvenyList& list, const TSzelvGeomRec& geo, TBarOutli
   for (int32_t k = 0; k < geo.SegmentCount; ++k) {
     TSzelvSzakaszRec s{};
     if (!list.GetSegment(geo.FirstSegment + k, s)) return false;
-    for (float v : {s.Y1, s.Z1, s.Y2, s.Z2, s.T1, s.T2, s.CY, s.CZ})
-      if (!std::isfinite(v)) return false;
+    for (float v : {s.Y1, s.Z1, s.Y2, s.Z2, s.T1, s.T2, s.Arc ? s.CY : 0.f, s.Arc ? s.CZ : 0.f})
+      if (!std::isfinite(v)) return false;  // the centre only counts for an arc
     if (double(s.T1) * double(s.T2) == 0) continue;  // an edge, not a wall
     TPart p{{s.Y1, s.Z1}, {s.Y2, s.Z2}, s.Arc == 0};
     p.first = int32_t(out.Points.size());
