@@ -14,6 +14,7 @@
 #include "model/properties/MaterialRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
+#include "sections/SectionGraph.h"
 #include "sections/SzelvenyRec.h"
 #include "sections/tests/SectionFixture.h"
 
@@ -184,6 +185,19 @@ TEST(SolidView, BarPrismsByTheGeometryOfTheirSection) {
     EXPECT_EQ(r.Count("Line3D"), c.lines) << c.name;
     EXPECT_EQ(r.Count("Polyline3D"), c.polylines) << c.name;
   }
+  // Arcs divided finely: a contour of 72 points, rings of 144, whatever a fixed buffer would have held.
+  SetArcDivisionAngle(5);
+  TKorvDataBase db;
+  db.Create();
+  db.Sections().AddCircle(0, false, 0, false, 2);
+  AddBeams(db, {{0, 0, 0}, {4, 0, 0}}, {db.Sections().Count()});
+  const TRun r = DrawSolid(db);
+  RestoreArcDivisionAngle();
+  EXPECT_EQ(r.Count("Polygon3D"), 72 + 2 * 70);
+  EXPECT_EQ(r.Count("Line3D"), 0) << "5-degree steps are smooth";
+  ASSERT_EQ(r.Count("Polyline3D"), 2);
+  const auto cap = std::find_if(r.log.begin(), r.log.end(), [](const std::string& e) { return e.starts_with("Polyline3D "); });
+  EXPECT_EQ(std::count(cap->begin(), cap->end(), ' '), 73) << "the closed ring of the end";
 }
 
 TEST(SolidView, AnEmptyOrDamagedSectionGeometryDrawsNothing) {
