@@ -2,14 +2,19 @@
 // dispatch of every geometry bit, compiling the display lists, drawing them
 // with the read-back at full-HD size, the wireframe of the lines and the
 // entities with their symbols and supports on the GDI device, and the
-// display lists of the solid view, and 10^5 mixed loads with their values.
+// display lists of the solid view (its picture written on request), and 10^5 mixed loads with their values.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
 
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/MaterialRecords.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/gdi/Bitmap.h"
 #include "sections/SzelvenyRec.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
@@ -160,6 +165,11 @@ void SolidViewLists(benchmark::State& state) {
   section.CentroidLeft = 0.1;
   section.CentroidBottom = 0.2;
   const int32_t sec = db.Sections().AddSection(section);
+  // In a material's colours, as a model's bars and slabs are: the picture shows them.
+  TMaterialRec steel{};
+  steel.FillColor = int32_t(0x4080C0);
+  steel.OutlineColor = int32_t(0x203040);
+  const int32_t material = int32_t(db.Materials().AddMaterial(steel));
   for (int j = 0; j < 100; ++j) {
     const int32_t first = int32_t(db.Nodes().Count()) + 1;
     for (int i = 0; i <= 100; ++i) db.Nodes().AddNode({double(i), double(j), 3}, 0, false, 0);
@@ -168,6 +178,7 @@ void SolidViewLists(benchmark::State& state) {
       TLineAttrRec a{};
       db.Lines().GetAttr(l, a);
       a.Section = sec;
+      a.Material = material;
       // Every other beam of another section: each element shows its caps.
       if (i % 2) a.ZReference = 1;
       db.Lines().PutAttr(l, a);
@@ -185,24 +196,32 @@ void SolidViewLists(benchmark::State& state) {
     TDomainRec r{};
     db.Domains().GetDomain(d, r);
     r.Props.Thickness = 0.2f;
+    r.Props.Material = material;
     db.Domains().PutDomain(d, r);
   }
   db.Changed({ckModified});
   s.view->SetViewKind(3);
+  s.view->SetViewAngles(25, 0, 35);  // from above, as a person looks at a floor of it
   s.view->SetRenderMode(2);
   s.view->SetDrawingKind(1);
   s.view->DispatchChanges(kGeometry);
   s.view->FitView(false, false);
   // The first compilation also builds the model's triangulations and element chains of the slabs.
+  // Its processor time too: on a loaded machine the wall time mostly tells the load.
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t startCpu = std::clock();
   s.view->MarkInvalid(kGLAll);
   s.view->PaintGL();
   const double first = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double firstCpu = 1000.0 * double(std::clock() - startCpu) / CLOCKS_PER_SEC;
   for (auto _ : state) {
     s.view->MarkInvalid(kGLAll);
     s.view->PaintGL();
   }
   state.counters["first_ms"] = first;
+  state.counters["first_cpu_ms"] = firstCpu;
+  // The picture, to compare before and after a change of the drawing: KORVAN_BENCH_PNG=file.png.
+  if (const char* png = std::getenv("KORVAN_BENCH_PNG")) s.view->Bitmap()->SaveToPng(png);
   state.counters["bars"] = 100 * 100;
   state.counters["slabs"] = double(db.Domains().Count());
 }

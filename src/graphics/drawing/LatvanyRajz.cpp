@@ -7,6 +7,7 @@
 #include "foundation/geometry/Triangulation.h"
 #include "foundation/stores/FlagsObj.h"
 #include "graphics/devices/DevStd.h"
+#include "graphics/drawing/BarOutline.h"
 #include "graphics/drawing/DrawPoints.h"
 #include "model/core/KonturKereso.h"
 #include "model/core/KorvDataBase.h"
@@ -18,7 +19,6 @@
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
-#include "sections/SzelvenyRec.h"
 
 using namespace drawpts;
 
@@ -27,83 +27,15 @@ namespace {
 constexpr uint32_t kFacesBit = kPartSolidFaces;  // bit 7
 constexpr uint32_t kEdgesBit = kPartLayers;      // bit 8
 
-// The outline of a section without geometry, from its shape code and box.
-struct TShape {
-  std::vector<std::pair<double, double>> points;  // (y, z)
-  std::vector<std::pair<int, int>> faces;         // side faces between outline points
-  bool plates = false;                            // codes 1, 100, 110: edges at the tips, end edges by the caps
-  std::vector<int> tips;                          // longitudinal edges of plate shapes
-  enum { capNone, capOpen, capClosed, capFilled } cap = capNone;
-};
-
-bool MakeShape(int code, const TSzelvenyRec& s, TShape& out) {
-  const double D = -s.CentroidLeft, E = s.Width - s.CentroidLeft, F = -s.CentroidBottom,
-               G = s.Height - s.CentroidBottom, q = s.Height / 4;
-  auto chain = [&](int n) {
-    for (int i = 0; i + 1 < n; ++i) out.faces.push_back({i, i + 1});
-  };
-  auto ring = [&](int n) {
-    for (int i = 0; i < n; ++i) out.faces.push_back({i, (i + 1) % n});
-  };
-  switch (code) {
-    case 1: case 100:
-      out.points = {{D, G}, {E, G}, {D, F}, {E, F}, {0, G}, {0, F}};
-      out.faces = {{0, 1}, {2, 3}, {4, 5}};
-      out.plates = true;
-      out.tips = {0, 1, 2, 3};
-      return true;
-    case 2: case 101: case 109:
-      out.points = {{code == 109 ? 0 : E, G}, {D, G}, {D, F}, {E, F}};
-      chain(4);
-      out.cap = TShape::capOpen;
-      return true;
-    case 3: case 4: case 102:
-      out.points = {{D, G}, {D, F}, {E, F}};
-      chain(3);
-      out.cap = TShape::capOpen;
-      return true;
-    case 8: case 9: case 11: case 103: case 104:
-      out.points = {{E, 0}, {0.7 * E, 0.7 * G}, {0, G}, {0.7 * D, 0.7 * G},
-                    {D, 0}, {0.7 * D, 0.7 * F}, {0, F}, {0.7 * E, 0.7 * F}};
-      ring(8);
-      out.cap = code == 11 || code == 104 ? TShape::capFilled : TShape::capClosed;
-      return true;
-    case 106:
-      out.points = {{E, G - q}, {E, G}, {D, G}, {D, F}, {E, F}, {E, F + q}};
-      chain(6);
-      out.cap = TShape::capOpen;
-      return true;
-    case 107:
-      out.points = {{D, G}, {0, G}, {0, F}, {E, F}};
-      chain(4);
-      out.cap = TShape::capOpen;
-      return true;
-    case 108:
-      out.points = {{D, G - q}, {D, G}, {0, G}, {0, F}, {E, F}, {E, F + q}};
-      chain(6);
-      out.cap = TShape::capOpen;
-      return true;
-    case 110:
-      out.points = {{D, G}, {E, G}, {0, G}, {0, F}};
-      out.faces = {{0, 1}, {2, 3}};
-      out.plates = true;
-      out.tips = {0, 1, 3};
-      return true;
-    case 0: case 5: case 6: case 7: case 10: case 12: case 13: case 105:
-      out.points = {{D, F}, {E, F}, {E, G}, {D, G}};
-      ring(4);
-      out.cap = code == 0 || code == 10 || code == 105 ? TShape::capFilled : TShape::capClosed;
-      return true;
-    default:
-      return false;
-  }
-}
-
 TVector3 Cross(const TVector3& a, const TVector3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 }  // namespace
+
+TLatvanyRajz::TLatvanyRajz(TPaintDevice* device, TControl* owner) : TStdDrawing(device, owner, 0) {}
+
+TLatvanyRajz::~TLatvanyRajz() = default;
 
 void TLatvanyRajz::SetMaterial(int32_t material) {
   TMaterialRec m{};
@@ -127,6 +59,7 @@ void TLatvanyRajz::Draw() {
       self->domainDrawn_ = {};
       self->surfaceDrawn_ = {};
       self->linesAtNode_ = {};
+      self->outlines_ = decltype(self->outlines_)();
     }
   } free{this};
   if (Is3D()) {
@@ -189,6 +122,18 @@ void TLatvanyRajz::DrawBars() {
     if (View->LineShown(l)) DrawBar(int32_t(l));
 }
 
+const TBarOutline* TLatvanyRajz::Outline(int32_t section) {
+  TKorvDataBase& db = *View->DrawModel();
+  if (section < 1 || section > db.Sections().Count()) return nullptr;
+  if (outlines_.size() <= size_t(section)) outlines_.resize(size_t(db.Sections().Count()) + 1);
+  std::unique_ptr<TBarOutline>& o = outlines_[size_t(section)];
+  if (!o) {
+    o = std::make_unique<TBarOutline>();
+    BuildBarOutline(db.Sections(), section, *o);
+  }
+  return o->Empty() ? nullptr : o.get();
+}
+
 void TLatvanyRajz::DrawBar(int32_t line) {
   TKorvDataBase& db = *View->DrawModel();
   TLineInfoRec info{};
@@ -196,12 +141,8 @@ void TLatvanyRajz::DrawBar(int32_t line) {
   if (info.Kind > 2) return;
   TLineAttrRec attr{};
   db.Lines().GetAttr(line, attr);
-  if (attr.Section < 1 || attr.Section > db.Sections().Count()) return;
-  TSzelvenyRec sec{};
-  db.Sections().GetRecord(attr.Section, sec);
-  TShape shape;
-  // Sections with a geometry of their own (outline graph, shape parts) wait for the section geometry reader.
-  if (sec.GeomIndex > 0 || !MakeShape(sec.Family & 0xFF, sec, shape)) return;
+  const TBarOutline* outline = Outline(attr.Section);
+  if (!outline) return;
   const double yOff = info.Kind == 2 ? attr.Rib.EccentricityZ : 0, zOff = info.Kind == 2 ? attr.Rib.EccentricityY : 0;
   const bool startCap = !Continues(line, true), endCap = !Continues(line, false);
   TLocalFrame m{};
@@ -216,44 +157,59 @@ void TLatvanyRajz::DrawBar(int32_t line) {
     FrameFromPoints(A, B, Add(A, m[2]), f);
     if (f != TMatrix3{}) m = FrameOfMatrix(f);
   }
+  const TVector3 along = Scaled(m[0], L);
+  auto place = [&](const TBarOutline::TPoint& p) {
+    return Add(A, Add(Scaled(m[1], p.first + yOff), Scaled(m[2], p.second + zOff)));
+  };
   // The ring at the start, then the ring at the end: sized by the outline, whatever its length.
-  const size_t k = shape.points.size();
-  std::vector<TVector3> ring(2 * k);
+  const size_t k = outline->Points.size();
+  ring_.resize(2 * k);
   for (size_t i = 0; i < k; ++i) {
-    const double y = shape.points[i].first + yOff, z = shape.points[i].second + zOff;
-    const TVector3 at = Add(A, Add(Scaled(m[1], y), Scaled(m[2], z)));
-    ring[i] = at;
-    ring[k + i] = Add(at, Scaled(m[0], L));
+    ring_[i] = place(outline->Points[i]);
+    ring_[k + i] = Add(ring_[i], along);
   }
   SetMaterial(attr.Material);
   const bool faces = Parts & kFacesBit, edges = Parts & kEdgesBit;
-  for (const auto& [i, j] : shape.faces) {
-    const TVector3 quad[4] = {ring[size_t(i)], ring[size_t(j)], ring[k + size_t(j)], ring[k + size_t(i)]};
+  for (const auto& [i, j] : outline->Faces) {
+    const TVector3 quad[4] = {ring_[size_t(i)], ring_[size_t(j)], ring_[k + size_t(j)], ring_[k + size_t(i)]};
     if (faces) Device->Polygon3D(4, quad);
     if (!edges) continue;
-    if (shape.plates) {
+    if (outline->PlateEnds) {
       if (startCap) Device->Line3D(quad[0], quad[1]);
       if (endCap) Device->Line3D(quad[3], quad[2]);
-    } else {
+    }
+    if (outline->FaceEdges) {
       Device->Line3D(quad[0], quad[3]);
       Device->Line3D(quad[1], quad[2]);
     }
   }
   if (edges)
-    for (int t : shape.tips) Device->Line3D(ring[size_t(t)], ring[k + size_t(t)]);
-  if (shape.cap == TShape::capNone) return;
+    for (int32_t t : outline->Tips) Device->Line3D(ring_[size_t(t)], ring_[k + size_t(t)]);
   for (const bool start : {true, false}) {
     if (start ? !startCap : !endCap) continue;
-    std::vector<TVector3> cap(ring.begin() + (start ? 0 : std::ptrdiff_t(k)),
-                              ring.begin() + (start ? std::ptrdiff_t(k) : std::ptrdiff_t(2 * k)));
-    if (faces && shape.cap == TShape::capFilled) {
-      if (start) std::reverse(cap.begin(), cap.end());  // both ends face outwards
-      Device->Polygon3D(int32_t(cap.size()), cap.data());
+    const size_t at = start ? 0 : k;
+    if (faces && outline->CapFilled) {
+      cap_.assign(ring_.begin() + std::ptrdiff_t(at), ring_.begin() + std::ptrdiff_t(at + k));
+      if (start) std::reverse(cap_.begin(), cap_.end());  // both ends face outwards
+      Device->Polygon3D(int32_t(cap_.size()), cap_.data());
     }
     if (!edges) continue;
-    if (shape.cap != TShape::capOpen) cap.push_back(cap.front());
-    Device->Polyline3D(int32_t(cap.size()), cap.data());
+    for (const std::vector<int32_t>& chain : outline->CapLines) {
+      cap_.clear();
+      for (int32_t i : chain) cap_.push_back(ring_[at + size_t(i)]);
+      Device->Polyline3D(int32_t(cap_.size()), cap_.data());
+    }
   }
+  // The end faces of a solid outline close both ends whatever the caps: the device takes a
+  // polygon's normal from its first corners, so the start's run the other way round.
+  if (faces)
+    for (size_t t = 0; t + 2 < outline->EndFaces.size(); t += 3) {
+      TVector3 tri[3];
+      for (size_t c = 0; c < 3; ++c) tri[c] = place(outline->EndFaces[t + 2 - c]);
+      Device->Polygon3D(3, tri);
+      for (size_t c = 0; c < 3; ++c) tri[c] = Add(place(outline->EndFaces[t + c]), along);
+      Device->Polygon3D(3, tri);
+    }
 }
 
 // ---- slabs ----
@@ -287,6 +243,8 @@ void TLatvanyRajz::DrawDomains() {
   TKorvDataBase& db = *View->DrawModel();
   TDBRegioObj& domains = db.Domains();
   if (View->DrawDeformedMode() != 0) return;
+  // The slabs' triangulations relate every domain to every other one: each outline is read once.
+  TDBRegioObj::TOutlineScope keepOutlines(domains);
   const int64_t n = domains.Count();
   for (int64_t d = 1; d <= n && !LoopAborted(d); ++d) {
     if (!View->DomainShown(d) || (Switch(21) && domains.HasSurfaces(d))) continue;

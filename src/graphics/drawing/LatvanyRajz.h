@@ -5,21 +5,29 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "graphics/drawing/StdDrawing.h"
 
+struct TBarOutline;
+
 class TLatvanyRajz : public TStdDrawing {
  public:
-  TLatvanyRajz(TPaintDevice* device, TControl* owner) : TStdDrawing(device, owner, 0) {}
+  TLatvanyRajz(TPaintDevice* device, TControl* owner);
+  ~TLatvanyRajz() override;
   void Draw() override;
 
  private:
   std::vector<uint8_t> domainDrawn_, surfaceDrawn_;
   std::vector<std::vector<int32_t>> linesAtNode_;  // for the caps of continuing bars
+  std::vector<std::unique_ptr<TBarOutline>> outlines_;  // by section, built on first use in a draw
+  std::vector<TVector3> ring_, cap_;                   // one bar's rings, kept from bar to bar
 
   void DrawBars();
   void DrawBar(int32_t line);
+  // The outline of a section's bars; null when they draw nothing.
+  const TBarOutline* Outline(int32_t section);
   // Whether a bar of the same kind and properties continues this one straight on at its start or end.
   bool Continues(int32_t line, bool atStart) const;
   void DrawDomains();

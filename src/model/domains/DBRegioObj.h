@@ -191,6 +191,19 @@ class TDBRegioObj : public TLongIndexFile {
   void GetDomainsInPlane(const TVector3& point, const TVector3& normal, std::vector<int32_t>& domains);
   // Domain d's caches, or every domain's for d = 0.
   void InvalidateCaches(int64_t d);
+  // While one is open, each domain's normal and outline points are read once
+  // and kept: the relations compare every domain with every other one, so a
+  // drawing that builds them all would read each outline once per pair.
+  class TOutlineScope {
+   public:
+    explicit TOutlineScope(TDBRegioObj& domains);
+    ~TOutlineScope();
+    TOutlineScope(const TOutlineScope&) = delete;
+    TOutlineScope& operator=(const TOutlineScope&) = delete;
+
+   private:
+    TDBRegioObj& domains_;
+  };
   // masks: 1 triangles, 2 relations, 4 hole polygons.
   void EnsureCaches(int64_t d, uint8_t masks);
   void GetTriangles(int64_t d, TTriangList& triangles);
@@ -374,6 +387,26 @@ class TDBRegioObj : public TLongIndexFile {
   std::vector<std::vector<TDomainRelation>> relations_;
   std::vector<TPoliXYList> holePolygons_;
   TSikList planeList_;
+  struct TKeptOutline {
+    bool normalRead = false, pointsRead = false;
+    TVector3 normal{};
+    TVector3A points;
+  };
+  // A domain's box in world coordinates; empty (lo above hi) without an outline.
+  struct TKeptBox {
+    double lo[3], hi[3];
+  };
+  int32_t outlineScopes_ = 0;
+  std::vector<TKeptOutline> keptOutlines_;  // by domain, while an outline scope is open
+  std::vector<TKeptBox> keptBoxes_;         // all domains' boxes, side by side, in the same scope
+
+  // Domain d's normal and outline points: the kept ones inside an outline
+  // scope, else read (the points into buffer).
+  TVector3 NormalOf(int64_t d);
+  const TVector3A& OutlineOf(int64_t d, TVector3A& buffer);
+  TKeptOutline* Kept(int64_t d);
+  // Every domain's box inside an outline scope; null outside one.
+  const std::vector<TKeptBox>* KeptBoxes();
 
   // Domain d's relations, built first when stale.
   std::vector<TDomainRelation> Relations(int64_t d) const;

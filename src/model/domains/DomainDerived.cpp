@@ -217,9 +217,66 @@ void TDBRegioObj::GetDomainsInPlane(const TVector3& point, const TVector3& norma
 
 // --- Per-domain caches ---
 
+TDBRegioObj::TOutlineScope::TOutlineScope(TDBRegioObj& domains) : domains_(domains) { ++domains_.outlineScopes_; }
+
+TDBRegioObj::TOutlineScope::~TOutlineScope() {
+  if (--domains_.outlineScopes_ == 0) {
+    domains_.keptOutlines_ = {};
+    domains_.keptBoxes_ = {};
+  }
+}
+
+TDBRegioObj::TKeptOutline* TDBRegioObj::Kept(int64_t d) {
+  if (outlineScopes_ <= 0 || d < 1 || d > Count()) return nullptr;
+  if (keptOutlines_.size() != size_t(Count())) keptOutlines_.assign(size_t(Count()), {});
+  return &keptOutlines_[size_t(d - 1)];
+}
+
+TVector3 TDBRegioObj::NormalOf(int64_t d) {
+  TKeptOutline* k = Kept(d);
+  if (k && k->normalRead) return k->normal;
+  TVector3 n;
+  GetNormal(d, n);
+  if (k) k->normal = n, k->normalRead = true;
+  return n;
+}
+
+const TVector3A& TDBRegioObj::OutlineOf(int64_t d, TVector3A& buffer) {
+  TKeptOutline* k = Kept(d);
+  if (!k) {
+    GetContourPoints(d, 0, buffer, 0);
+    return buffer;
+  }
+  if (!k->pointsRead) {
+    GetContourPoints(d, 0, k->points, 0);
+    k->pointsRead = true;
+  }
+  return k->points;
+}
+
+const std::vector<TDBRegioObj::TKeptBox>* TDBRegioObj::KeptBoxes() {
+  if (outlineScopes_ <= 0) return nullptr;
+  if (keptBoxes_.size() != size_t(Count())) {
+    keptBoxes_.assign(size_t(Count()), TKeptBox{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}});
+    TVector3A buffer;
+    for (int64_t d = 1; d <= Count(); ++d) {
+      TKeptBox& b = keptBoxes_[size_t(d - 1)];
+      for (const TVector3& p : OutlineOf(d, buffer))
+        for (int k = 0; k < 3; ++k) {
+          b.lo[k] = std::min(b.lo[k], p[k]);
+          b.hi[k] = std::max(b.hi[k], p[k]);
+        }
+    }
+  }
+  return &keptBoxes_;
+}
+
 void TDBRegioObj::InvalidateCaches(int64_t d) {
   const int64_t n = Count();
   if (d < 0 || d > n) return;
+  if (d == 0) keptOutlines_.clear();
+  else if (size_t(d) <= keptOutlines_.size()) keptOutlines_[size_t(d - 1)] = {};
+  keptBoxes_.clear();  // rebuilt from the outlines on the next need
   if (int64_t(cacheValid_.size()) != n) {
     cacheValid_.assign(size_t(n), 0);
     triangles_.assign(size_t(n), {});
@@ -251,13 +308,12 @@ std::vector<TDomainRelation> TDBRegioObj::Relations(int64_t d) const {
 }
 
 void TDBRegioObj::BuildRelations(int64_t a) {
-  std::vector<TDomainRelation>& list = relations_[size_t(a - 1)];
-  list.clear();
+  std::vector<TDomainRelation> list;
   const double tol = database_->ModelTolerance();
-  TVector3 na, nb;
-  GetNormal(a, na);
-  TVector3A outlineA, outlineB, hole;
-  GetContourPoints(a, 0, outlineA, 0);
+  const std::vector<TKeptBox>* boxes = KeptBoxes();  // first: it reads and keeps every outline
+  const TVector3 na = NormalOf(a);
+  TVector3A bufferA, bufferB, hole;
+  const TVector3A& outlineA = OutlineOf(a, bufferA);
   // The outline's box in the comparison's plane: a domain whose box lies clearly apart is
   // not inside, and most of a large model is skipped without the full comparison.
   TMatrix3 frame;
@@ -276,11 +332,27 @@ void TDBRegioObj::BuildRelations(int64_t a) {
   const bool prefilter = !outlineA.empty() && frame != TMatrix3{};
   if (prefilter) planeBox(outlineA, boxA);
   const double gap = std::max(tol, 1e-9 * (boxA[1] - boxA[0] + boxA[3] - boxA[2]));
+  // With the boxes kept, most domains are passed over on their world box alone: one inside A
+  // lies within A's box grown by what the comparison allows off A's plane (a thousandth of
+  // A's diagonal in its plane, less than two thousandths of its world box's) and off its outline.
+  TKeptBox reach{};
+  if (boxes) {
+    reach = (*boxes)[size_t(a - 1)];
+    double diagonal = 0;
+    for (int k = 0; k < 3; ++k) diagonal += reach.hi[k] > reach.lo[k] ? (reach.hi[k] - reach.lo[k]) * (reach.hi[k] - reach.lo[k]) : 0;
+    const double grow = 2 * std::max(tol, 0.002 * std::sqrt(diagonal)) + gap;
+    for (int k = 0; k < 3; ++k) reach.lo[k] -= grow, reach.hi[k] += grow;
+  }
   for (int64_t b = 1; b <= Count(); ++b) {
     if (b == a) continue;
-    GetNormal(b, nb);
-    if (std::fabs(VecDot(na, nb)) < Cos5Deg) continue;
-    GetContourPoints(b, 0, outlineB, 0);
+    if (boxes) {
+      const TKeptBox& other = (*boxes)[size_t(b - 1)];
+      if (other.lo[0] > reach.hi[0] || other.hi[0] < reach.lo[0] || other.lo[1] > reach.hi[1] ||
+          other.hi[1] < reach.lo[1] || other.lo[2] > reach.hi[2] || other.hi[2] < reach.lo[2])
+        continue;
+    }
+    if (std::fabs(VecDot(na, NormalOf(b))) < Cos5Deg) continue;
+    const TVector3A& outlineB = OutlineOf(b, bufferB);
     if (prefilter && !outlineB.empty()) {
       double boxB[4];
       planeBox(outlineB, boxB);
@@ -297,13 +369,13 @@ void TDBRegioObj::BuildRelations(int64_t a) {
   }
   for (size_t k = 0; k < list.size(); ++k) {
     if (list[k].Kind != 0) continue;
-    GetContourPoints(list[k].Domain, 0, outlineB, 0);
+    const TVector3A& outer = OutlineOf(list[k].Domain, bufferA);
     for (size_t m = 0; m < list.size(); ++m) {
       if (m == k || list[m].Kind != 0) continue;
-      GetContourPoints(list[m].Domain, 0, hole, 0);
-      if (Inside(PolygonRelation(outlineB, hole, na, tol))) list[m].Kind = 2;
+      if (Inside(PolygonRelation(outer, OutlineOf(list[m].Domain, bufferB), na, tol))) list[m].Kind = 2;
     }
   }
+  relations_[size_t(a - 1)] = std::move(list);
   cacheValid_[size_t(a - 1)] |= 2;
 }
 

@@ -177,6 +177,36 @@ TEST_F(DomainGeometryTest, RelationsPlanesAndOrientation) {
   EXPECT_NEAR(n.x, 1, 1e-12);
 }
 
+TEST_F(DomainGeometryTest, KeptOutlinesChangeNoRelation) {
+  // Outlines kept while a drawing relates every domain to every other one give the relations read
+  // without them; a domain whose contour changes meanwhile is read afresh.
+  const int64_t a = Domain(Rect(0, 0, 10, 10));
+  fixture::AddHole(db, a, Chain(Rect(6, 6, 9, 9), true));
+  const int64_t inner = Domain(Rect(1, 1, 5, 5));
+  Domain(Rect(2, 2, 3, 3));
+  Domain(Rect(7, 7, 8, 8));
+  Domain(Rect(1, 6, 2, 7), 0.012);
+  Domain(Rect(50, 0, 60, 10));
+  Domain(Rect(50, 0, 60, 10));
+  fixture::AddDomain(db, Chain({{5, 0, 0}, {5, 3, 0}, {5, 3, 2}, {5, 0, 2}}));
+  auto relations = [&] {
+    std::vector<std::vector<int32_t>> r;
+    for (int64_t d = 1; d <= db.Domains().Count(); ++d)
+      for (uint8_t kind : {1, 2, 4}) db.Domains().GetRelatedDomains(d, kind, r.emplace_back());
+    return r;
+  };
+  const std::vector<std::vector<int32_t>> plain = relations();
+  ASSERT_EQ(plain[0], (std::vector<int32_t>{int32_t(inner), 5}));
+  db.Domains().InvalidateCaches(0);
+  TDBRegioObj::TOutlineScope keep(db.Domains());
+  EXPECT_EQ(relations(), plain);
+  db.Domains().SetContour(inner, 0, Chain(Rect(20, 20, 21, 21)));
+  db.Domains().InvalidateCaches(a);
+  std::vector<int32_t> r;
+  db.Domains().GetRelatedDomains(a, 1, r);
+  EXPECT_EQ(r, (std::vector<int32_t>{3, 5})) << "the domain inside the moved one lies in A by itself now";
+}
+
 TEST_F(DomainGeometryTest, SurfaceChainsTrianglesAndCaches) {
   fixture::BuildGrid(db, 3, 3, false);  // surfaces 1-4 over [0,2] x [0,2]
   const int64_t d = Domain(Rect(0, 0, 2, 2));

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
 
 #include "graphics/devices/DevGl.h"
 #include "graphics/devices/GlPanel.h"
@@ -11,7 +14,9 @@
 #include "model/properties/MaterialRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
+#include "sections/SectionGraph.h"
 #include "sections/SzelvenyRec.h"
+#include "sections/tests/SectionFixture.h"
 
 namespace {
 
@@ -62,6 +67,48 @@ TRun DrawSolid(TKorvDataBase& db, uint32_t parts = kFacesAndEdges, uint8_t dimen
   return {dev.log};
 }
 
+// The model's sections replaced by one section of the given geometry, its directory record as given
+// (a damaged one too): the section list reads its stores as they stand.
+void LoadSectionGeometry(TKorvDataBase& db, const TSzelvGeomRec& header, const std::vector<TSzelvSzakaszRec>& segs,
+                         const std::vector<TestContour>& contours) {
+  TPackedFile pf;
+  pf.Create();
+  std::vector<TSzelvKonturRec> cs;
+  std::vector<TSzelvKonturElemRec> items;
+  for (const TestContour& c : contours) {
+    cs.push_back({int32_t(items.size() + 1), uint16_t(c.items.size()), c.kind});
+    for (auto [n, d] : c.items) items.push_back({n, d});
+  }
+  TSzelvenyRec rec = TestRecord("geometry");
+  rec.GeomIndex = 1;
+  pf.WriteBlock(kUndoBlocks.Sections, &rec, sizeof rec);
+  pf.WriteBlock(kUndoBlocks.Directory, &header, sizeof header);
+  if (!segs.empty()) pf.WriteBlock(kUndoBlocks.Segments, segs.data(), int32_t(segs.size() * sizeof segs[0]));
+  if (!cs.empty()) pf.WriteBlock(kUndoBlocks.Contours, cs.data(), int32_t(cs.size() * sizeof cs[0]));
+  if (!items.empty()) pf.WriteBlock(kUndoBlocks.Items, items.data(), int32_t(items.size() * sizeof items[0]));
+  db.Sections().LoadFromFile(pf, kUndoBlocks);
+}
+
+TSzelvGeomRec Header(uint8_t kind, size_t segments, size_t contours) {
+  return {kind, 1, uint16_t(segments), 1, 0, 1, uint16_t(contours)};
+}
+
+TSzelvSzakaszRec ArcSeg(double degrees, float t) {
+  const double a = degrees * 3.14159265358979323846 / 180;
+  TSzelvSzakaszRec s = TestSeg(1, 0, float(std::cos(a)), float(std::sin(a)), t);
+  s.Arc = 1;
+  return s;
+}
+
+// Section 1 as an L of 30 x 40 with legs 10 thick, as the section editor makes a polygon:
+// about its centroid (10, 15 from its outer corner).
+int32_t AddLSection(TKorvDataBase& db) {
+  const TStressPoint l[7] = {{0, 0}, {30, 0}, {30, 10}, {10, 10}, {10, 40}, {0, 40}, {0, 0}};
+  float zc = 0, yc = 0;
+  db.Sections().AddPolygon(7, l, zc, yc, kContourOutline);
+  return db.Sections().Count();
+}
+
 }  // namespace
 
 TEST(SolidView, BarPrismsByTheirSectionShape) {
@@ -95,6 +142,100 @@ TEST(SolidView, BarPrismsByTheirSectionShape) {
       }
     }
   }
+}
+
+TEST(SolidView, BarPrismsByTheGeometryOfTheirSection) {
+  struct Case {
+    const char* name;
+    std::function<int32_t(TKorvDataBase&)> section;
+    int faces, lines, polylines;  // polygons, single lines (longitudinal edges), cap polylines
+  };
+  auto composed = [](std::vector<TSzelvSzakaszRec> segs) {
+    return [segs](TKorvDataBase& db) {
+      LoadSectionGeometry(db, Header(kGeomComposed, segs.size(), 0), segs, {});
+      return 1;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"a solid L: six sides, an edge at every corner, four triangles closing each end",
+       [](TKorvDataBase& db) { return AddLSection(db); }, 6 + 2 * 4, 6, 2},
+      {"a solid round bar: twelve sides of 30 degrees, smooth, so no longitudinal edges",
+       [](TKorvDataBase& db) {
+         db.Sections().AddCircle(0, false, 0, false, 2);
+         return db.Sections().Count();
+       },
+       12 + 2 * 10, 0, 2},
+      {"a thin-walled I: five walls, no edge where a flange's halves meet, its edges left out",
+       [](TKorvDataBase& db) {
+         db.Sections().AddThinI(false, 0, 0.01, 0.02, 0.4, 0.2);
+         return db.Sections().Count();
+       },
+       5, 7, 2 * 5},
+      {"a wall of 10 degrees: one face", composed({ArcSeg(10, 0.1f)}), 1, 0, 2},
+      {"a wall of 90 degrees: three faces", composed({ArcSeg(90, 0.1f)}), 3, 0, 2},
+      {"a bent wall: an edge at the bend", composed({TestSeg(0, 0, 1, 0, 0.1f), TestSeg(1, 0, 1, 1, 0.1f)}), 2, 4, 2 * 2},
+      {"a wall of no thickness is an edge, not drawn", composed({TestSeg(0, 0, 1, 0, 0)}), 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    TKorvDataBase db;
+    db.Create();
+    AddBeams(db, {{0, 0, 0}, {4, 0, 0}}, {c.section(db)});
+    const TRun r = DrawSolid(db);
+    EXPECT_EQ(r.Count("Polygon3D"), c.faces) << c.name;
+    EXPECT_EQ(r.Count("Line3D"), c.lines) << c.name;
+    EXPECT_EQ(r.Count("Polyline3D"), c.polylines) << c.name;
+  }
+  // Arcs divided finely: a contour of 72 points, rings of 144, whatever a fixed buffer would have held.
+  SetArcDivisionAngle(5);
+  TKorvDataBase db;
+  db.Create();
+  db.Sections().AddCircle(0, false, 0, false, 2);
+  AddBeams(db, {{0, 0, 0}, {4, 0, 0}}, {db.Sections().Count()});
+  const TRun r = DrawSolid(db);
+  RestoreArcDivisionAngle();
+  EXPECT_EQ(r.Count("Polygon3D"), 72 + 2 * 70);
+  EXPECT_EQ(r.Count("Line3D"), 0) << "5-degree steps are smooth";
+  ASSERT_EQ(r.Count("Polyline3D"), 2);
+  const auto cap = std::find_if(r.log.begin(), r.log.end(), [](const std::string& e) { return e.starts_with("Polyline3D "); });
+  EXPECT_EQ(std::count(cap->begin(), cap->end(), ' '), 73) << "the closed ring of the end";
+}
+
+TEST(SolidView, AnEmptyOrDamagedSectionGeometryDrawsNothing) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<TSzelvSzakaszRec> square = {TestSeg(0, 0, 1, 0), TestSeg(1, 0, 1, 1), TestSeg(1, 1, 0, 1),
+                                                 TestSeg(0, 1, 0, 0)};
+  struct Case {
+    const char* name;
+    TSzelvGeomRec header;
+    std::vector<TSzelvSzakaszRec> segs;
+    std::vector<TestContour> contours;
+  };
+  const std::vector<Case> cases = {
+      {"a solid geometry of no contours", Header(kGeomSolid, 0, 0), {}, {}},
+      {"a composed geometry of no walls", Header(kGeomComposed, 0, 0), {}, {}},
+      {"walls running past the store", Header(kGeomComposed, 5, 0), {TestSeg(0, 0, 1, 0, 0.1f)}, {}},
+      {"walls beyond the store", {kGeomComposed, 40, 2, 1, 0, 1, 0}, {TestSeg(0, 0, 1, 0, 0.1f)}, {}},
+      {"a wall of no number", Header(kGeomComposed, 1, 0), {TestSeg(0, 0, nan, 1, 0.1f)}, {}},
+      {"a contour of segments the geometry does not have", Header(kGeomSolid, 4, 1), square,
+       {{kContourOutline, {{7, 1}, {8, 1}, {9, 1}, {10, 1}}}}},
+      {"a contour beyond the contour store", {kGeomSolid, 1, 4, 1, 0, 9, 1}, square, {}},
+  };
+  for (const Case& c : cases) {
+    TKorvDataBase db;
+    db.Create();
+    LoadSectionGeometry(db, c.header, c.segs, c.contours);
+    AddBeams(db, {{0, 0, 0}, {4, 0, 0}}, {1});
+    const TRun r = DrawSolid(db);
+    EXPECT_EQ(r.Count("Polygon3D") + r.Count("Line3D") + r.Count("Polyline3D"), 0) << c.name;
+  }
+  // A section naming a directory record that is not there.
+  TKorvDataBase db;
+  db.Create();
+  TSzelvenyRec s = TestRecord("dangling");
+  s.GeomIndex = 3;
+  AddBeams(db, {{0, 0, 0}, {4, 0, 0}}, {db.Sections().AddSection(s)});
+  const TRun r = DrawSolid(db);
+  EXPECT_EQ(r.Count("Polygon3D") + r.Count("Line3D") + r.Count("Polyline3D"), 0) << "a dangling geometry";
 }
 
 TEST(SolidView, ADeformedBarFollowsItsDisplacedEnds) {
@@ -301,6 +442,48 @@ TEST_F(SolidViewPixels, ABarSeenEndOnShowsItsFilledCapOrLooksIntoItsTube) {
     Render();
     EXPECT_EQ(Red(32, 32), filled) << "code " << code << ": the middle of the end";
     EXPECT_FALSE(Red(32, 60)) << "code " << code << ": beside the bar";
+  }
+}
+
+TEST_F(SolidViewPixels, ABarSeenEndOnShowsTheOutlineOfItsSectionGeometry) {
+  // A short bar along y towards the viewer, centred on x = 32, z = 32, of an L section: its end shows the
+  // L and not the corner it leaves free. A section of no points or a damaged geometry shows nothing.
+  struct Case {
+    const char* name;
+    std::function<void(TKorvDataBase&)> section;
+    bool drawn;
+  };
+  const std::vector<Case> cases = {
+      {"an L", [](TKorvDataBase& db) { AddLSection(db); }, true},
+      {"no points", [](TKorvDataBase& db) { LoadSectionGeometry(db, Header(kGeomSolid, 0, 0), {}, {}); }, false},
+      {"a damaged geometry",
+       [](TKorvDataBase& db) {
+         LoadSectionGeometry(db, Header(kGeomSolid, 9, 1), {TestSeg(0, 0, 40, 0)}, {{kContourOutline, {{1, 1}, {5, 1}}}});
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    db.Clear();
+    db.Create();
+    TMaterialRec m{};
+    m.FillColor = m.OutlineColor = int32_t(clRed);
+    db.Materials().AddMaterial(m);
+    db.Nodes().AddNode({32, -0.5, 32}, 0, false, 0);
+    db.Nodes().AddNode({32, 0.5, 32}, 0, false, 0);
+    const int64_t l = fixture::AddLine(db, 1, 2, lkBeam);
+    c.section(db);
+    TLineAttrRec a{};
+    db.Lines().GetAttr(l, a);
+    a.Section = 1;
+    a.Material = 1;
+    db.Lines().PutAttr(l, a);
+    Render();
+    // The L about its centroid: its long leg at section y -10..0, z -15..25, its short leg y -10..20,
+    // z -15..-5; the section's y runs along -x here.
+    EXPECT_EQ(Red(32 + 5, 32 + 10), c.drawn) << c.name << ": the long leg";
+    EXPECT_EQ(Red(32 - 15, 32 - 10), c.drawn) << c.name << ": the short leg";
+    EXPECT_FALSE(Red(32 - 10, 32 + 10)) << c.name << ": the corner the legs leave free";
+    EXPECT_FALSE(Red(32 + 15, 32 + 10)) << c.name << ": beside the long leg";
   }
 }
 

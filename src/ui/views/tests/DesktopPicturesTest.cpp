@@ -1,4 +1,4 @@
-// On a real X display the model view desktop shows a frame model (also deformed by a result) and a plate model in three split views (X-Z, perspective, X-Y) with the axis symbol drawn over each, the plate also as a shell in the solid view and on an elastic bed with supports (hatch and wide pens in the OpenGL picture), and the view's metafile plays back to the same model (each picture saved as a PNG to be looked at); the display tells where the pointer is and what is held down without taking any input.
+// On a real X display the model view desktop shows a frame model (also deformed by a result) and a plate model in three split views (X-Z, perspective, X-Y) with the axis symbol drawn over each, the plate also as a shell in the solid view and on an elastic bed with supports (hatch and wide pens in the OpenGL picture), the frame with I sections in the solid view, and the view's metafile plays back to the same model (each picture saved as a PNG to be looked at); the display tells where the pointer is and what is held down without taking any input.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +11,10 @@
 #include "foundation/settings/StringTable.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -276,6 +279,44 @@ TEST(DesktopPicturesChild, FrameAndPlateModelsInThreeViewsAndAsAMetafile) {
     EXPECT_GT(hatch, 2000) << "the bed is not hatched";
     EXPECT_LT(hatch, all / 4) << "the bed is filled, not hatched";
     EXPECT_GT(supports, 100) << "the supports are not drawn";
+  }
+  {
+    // The frame in the solid view: solid I columns (the outline of their geometry) and thin-walled I
+    // beams (their walls as surfaces), in the steel's colours.
+    TPicturesDesktop solid("The space frame in the solid view: X-Z, perspective and X-Y views");
+    TKorvDataBase& db = *solid.desktop->Database;
+    BuildFrame(db);
+    TMaterialRec m{};
+    m.FillColor = int32_t(0x4080C0);
+    m.OutlineColor = int32_t(0x203040);
+    const int32_t material = int32_t(db.Materials().AddMaterial(m));
+    db.Sections().AddSolidI(false, 0.02, 0.26, 0.02, 0.145, 0.01, 0.145);
+    const int32_t column = db.Sections().Count();
+    db.Sections().AddThinI(false, 0, 0.008, 0.014, 0.4, 0.18);
+    const int32_t beam = db.Sections().Count();
+    for (int64_t l = 1; l <= db.Lines().Count(); ++l) {
+      TLineAttrRec a{};
+      db.Lines().GetAttr(l, a);
+      TLineInfoRec info{};
+      db.Lines().GetLineInfo(l, info);
+      TVector3 p{}, q{};
+      db.Nodes().GetCoord(info.StartNode, p);
+      db.Nodes().GetCoord(info.EndNode, q);
+      a.Section = p.z != q.z ? column : beam;
+      a.Material = material;
+      db.Lines().PutAttr(l, a);
+    }
+    solid.ThreeViews(2);
+    ASSERT_TRUE(GrabToPng(&solid.form, Picture("frame-solid")));
+    auto filled = [](TViewPanel* v) {
+      const TGrab g = Grab(v);
+      int n = 0;
+      for (int y = 0; y < g.Height - v->StripWidth(); y += 2)
+        for (int x = 0; x < g.Width - v->StripWidth(); x += 2) n += g.Pixel(x, y) == TColor(0x4080C0);
+      return n;
+    };
+    for (int32_t i = 1; i <= 3; ++i)
+      EXPECT_GT(filled(solid.desktop->View(i)), 100) << "view " << i << " shows no bars as bodies";
   }
   // Nothing is held; the pointer is where it was put.
   SetCursorPos(Point(300, 200));
