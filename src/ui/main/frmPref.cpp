@@ -208,7 +208,12 @@ void TfrmPref::FormCreate(TObject*) {
   SetFormNumber(kPrefFormNumber);
   AssignDialogFont(Font());
   Font().Changed();
-  values_ = ProgramSettings ? ReadPreferences(*ProgramSettings, ProgramFonts) : TPreferences{};
+  if (ProgramSettings) {
+    values_ = ReadPreferences(*ProgramSettings, ProgramFonts);
+  } else {
+    values_.DrawingFont = ProgramFonts[feScreen];
+    values_.WindowFont = ProgramFonts[feCoordinateWindow];
+  }
 
   for (int32_t n = 0; n < kDocumentLanguageCount; ++n)
     coNyelv->Items()->AddObject(ProgramText(kLanguageTexts[n]), AsObject(n));
