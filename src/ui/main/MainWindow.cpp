@@ -170,6 +170,9 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   BuildPopupMenu();
   BuildPageTools();
   ApplyTexts();
+  // The pop-up's separators are decided each time it opens: its view items
+  // follow the active view's actions, which change at every idle pass.
+  FoMenu->OnChange = [this](TMenu* m, TMenuItem* i, bool rebuild) { FoMenuChange(m, i, rebuild); };
   HookFileCommands();
   OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
   Application->OnHint = [this](TObject* s) { AppHint(s); };
@@ -189,6 +192,8 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
 }
 
 TfrmKorv::~TfrmKorv() {
+  // The menus' items go with the window's components, after its own state.
+  FoMenu->OnChange = nullptr;
   UnhookShellEvents();
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
@@ -697,13 +702,17 @@ void TfrmKorv::UpdateAllActions() {
   if (!Desktop) return;
   const TActionConditions c = Conditions();
   const TModelContents& m = contents_.Get(*Desktop->Database);
+  // The view commands are set once, by the active view (below): an action
+  // switched on and off again in one pass redraws every menu item it shows.
   for (const auto& [name, a] : actions_)
-    a->SetEnabled(IsBuiltAction(name) && ActionEnabledByRule(name, c, m));
+    if (!FollowsActiveView(name)) a->SetEnabled(IsBuiltAction(name) && ActionEnabledByRule(name, c, m));
   UpdateUndoActions(c);
   // Recent files open a model: they follow the open command.
-  if (TMenuItem* file = MenuItem("mnFajl"); file && RecentFilesIndex > 0)
+  if (TMenuItem* file = MenuItem("mnFajl"); file && RecentFilesIndex > 0) {
+    const bool open = Action("acBetolt")->Enabled();
     for (int32_t i = 0; i < kRecentFileItems && RecentFilesIndex + i < file->Count(); ++i)
-      file->Items(RecentFilesIndex + i)->SetEnabled(Action("acBetolt")->Enabled());
+      if (TMenuItem* item = file->Items(RecentFilesIndex + i); item->Enabled() != open) item->SetEnabled(open);
+  }
   const bool pages = TaskManager && TaskManager->CanStart(kLevelPage);
   if (PageControl1->Enabled() != pages) PageControl1->SetEnabled(pages);
   StatusButtons->View = Desktop->ActiveView();
@@ -964,6 +973,14 @@ void TfrmKorv::GlobalPopupPopup(TObject*) {
   if (d.Modify.Visible)
     if (TAction* a = PopupAction("acpopModositas")) a->SetCaption(ProgramText(d.ModifyCaption));
   HideRedundantSeparators(GlobalPopup);
+}
+
+void TfrmKorv::FoMenuChange(TMenu* Sender, TMenuItem*, bool) {
+  // Hiding a separator changes the menu again.
+  if (hidingSeparators_ || !Sender) return;
+  hidingSeparators_ = true;
+  TScopeExit done{[this] { hidingSeparators_ = false; }};
+  HideRedundantSeparators(Sender);
 }
 
 void TfrmKorv::ExecutePopupAction(const std::string& name) {

@@ -24,6 +24,7 @@ class TIconPanel;
 class TStatusButtons;
 class TAutoSaveTimer;
 class TMainMenu;
+class TMenu;
 class TMenuItem;
 class TModellViewDesktop;
 class TPageControl;
@@ -143,6 +144,8 @@ class TfrmKorv : public TfrmDefault {
   // The views' pop-up menu opens: its items by the task, the page and the
   // selection; the view items run the active view's own actions.
   void GlobalPopupPopup(TObject* Sender);
+  // A menu's item changed: its superfluous separators are hidden.
+  void FoMenuChange(TMenu* Sender, TMenuItem* Source, bool Rebuild);
   // The window's pop-up actions (nullptr for another name).
   TAction* PopupAction(const std::string& name) const;
   void acpopCancelExecute(TObject* Sender);
@@ -202,12 +205,15 @@ class TfrmKorv : public TfrmDefault {
   void UnhookShellEvents();
   bool HandleShellMessage(TMessage& msg);
   bool ExecuteShellAction(const std::string& name);
+  // The view commands, whose states the active view's own actions decide.
+  static bool FollowsActiveView(const std::string& name);
   void UpdateShellActions(const TActionConditions& c);
   bool formHelpHooked_ = true;
 
   std::map<std::string, TAction*> actions_;
   std::map<std::string, TMenuItem*> menuItems_;
   std::map<std::string, TAction*> popupActions_;
+  bool hidingSeparators_ = false;
   std::unique_ptr<TAutoSaveTimer> autoSave_;
   TTimer* autoSaveTick_ = nullptr;
   mutable TModelContentsCache contents_;

@@ -1,4 +1,4 @@
-// The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, the quick buttons and the icon column follow the model and switch the active view, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, the view, copy, delete and Window menu commands act on the active view, and a right click on a view opens the pop-up menu that the current task decides.
+// The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, the quick buttons and the icon column follow the model and switch the active view, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, the view, copy, delete and Window menu commands act on the active view, a right click on a view opens the pop-up menu that the current task decides, and a menu whose items change hides its superfluous separators.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -895,6 +895,28 @@ TEST_F(MainWindowTest, ARightClickOnAViewOpensThePopupMenuOverTheCurrentTask) {
   EXPECT_EQ(tool->Events.front(), "deactivate");
   EXPECT_EQ(tool->Events.back(), "activate");
   TaskManager->EndTasksFrom(0);
+}
+
+TEST_F(MainWindowTest, AMenuHidesItsSuperfluousSeparatorsWhenItsItemsChange) {
+  window_->UpdateAllActions();  // index and help on help go with the browser's help file
+  TMenuItem* help = window_->MenuItem("mnSugo");
+  ASSERT_NE(help, nullptr);
+  const auto shown = [help] {
+    std::vector<std::string> s;
+    for (int i = 0; i < help->Count(); ++i)
+      if (help->Items(i)->Visible())
+        s.push_back(help->Items(i)->IsLine() ? "-" : help->Items(i)->Action()->Name());
+    return s;
+  };
+  const std::vector<std::string> all = {"acHelpContents", "-", "acWeb", "acWebService", "-", "acAbout"};
+  EXPECT_EQ(shown(), all);
+  // The web items go: two separators would meet.
+  window_->Action("acWeb")->SetVisible(false);
+  window_->Action("acWebService")->SetVisible(false);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"acHelpContents", "-", "acAbout"}));
+  window_->Action("acWeb")->SetVisible(true);
+  window_->Action("acWebService")->SetVisible(true);
+  EXPECT_EQ(shown(), all);
 }
 
 }  // namespace
