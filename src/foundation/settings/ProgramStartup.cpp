@@ -202,16 +202,18 @@ void StartDrawingSettings() {
   CreateQuantityObjects();
   settingsObject->LoadMarginsUnit(*MarginsUnit());
 
+  ReapplySchemeColors();
+  ApplyUnitSystem();
+}
+
+void ReapplySchemeColors() {
   ApplyColorScheme(0, 0);
   AltDrawColors.colors.fill(DrawColors[2]);
-
-  const int32_t scheme = settingsObject->GetColorScheme();
+  const int32_t scheme = ProgramSettings ? ProgramSettings->GetColorScheme() : 0;
   if (scheme == 1 || scheme == 2)
     RubberBandPenMode = TPenMode::pmNotXor;
   else if (scheme == 3 || scheme == 4)
     RubberBandPenMode = TPenMode::pmXor;
-
-  ApplyUnitSystem();
 }
 
 void FinishProgramStart() {

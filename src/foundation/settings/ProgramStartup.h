@@ -33,6 +33,11 @@ extern TPaletteColors SortedPaletteColors;
 // Raster mode of temporary drawing: copy until the colour scheme says
 // otherwise.
 extern TPenMode RubberBandPenMode;
+// The screen colours of the settings' scheme applied again, the alternate
+// colour table filled with the scheme's colour 1, and the raster mode of
+// temporary drawing set for the scheme (not-xor on the light schemes 1 and
+// 2, xor on the dark 3 and 4).
+void ReapplySchemeColors();
 
 // One switch per result id for the columns of the result tables.
 constexpr int32_t kResultColumnCount = 205;

@@ -1,5 +1,7 @@
 #include "platform/gdi/Canvas.h"
 
+#include <memory>
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -8,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
+#include <QRawFont>
 #include <QString>
 #include <QTextLayout>
 #include <QTransform>
@@ -154,6 +157,16 @@ struct TMadeFont {
   explicit TMadeFont(const QFont& f)
       : font(f), metrics(f), plainGlyphs(!f.underline() && !f.strikeOut() && !f.overline()) {}
 
+  // The face drawn without smoothing, for one-bit surfaces.
+  const QRawFont& HardRaw() const {
+    if (!hardRaw_) {
+      QFont hard(font);
+      hard.setStyleStrategy(QFont::NoAntialias);
+      hardRaw_ = std::make_unique<QRawFont>(QRawFont::fromFont(hard));
+    }
+    return *hardRaw_;
+  }
+
   const TLaidText& Laid(const QString& s) const {
     auto it = texts_.constFind(s);
     if (it != texts_.constEnd()) return *it;
@@ -189,6 +202,7 @@ struct TMadeFont {
     return !s.isEmpty();
   }
   mutable QHash<QString, TLaidText> texts_;
+  mutable std::unique_ptr<QRawFont> hardRaw_;
 };
 
 const TMadeFont& CachedFont(const TFont& f, double scale) {
@@ -933,11 +947,21 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
     p.fillRect(QRectF(dx, dy - asc, w, asc + desc), QColor::fromRgb(ToRgb32(ColorToRGB(bkColor_))));
   p.setPen(QColor::fromRgb(ToRgb32(ColorToRGB(textColor_))));
   if (target_->oneBit) {
-    // A one-bit surface takes whole pixels: the glyphs unsmoothed.
+    // A one-bit surface takes whole pixels: the glyphs unsmoothed. They stand
+    // where the text's measure puts them: glyphs hinted for one bit are
+    // often wider, and a text laid out with them would outgrow its width.
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    if (!laid.runs.isEmpty()) {
+      const QRawFont& hard = made.HardRaw();
+      for (QGlyphRun run : laid.runs) {
+        if (hard.isValid() && run.rawFont().familyName() == hard.familyName()) run.setRawFont(hard);
+        p.drawGlyphRun(QPointF(dx, dy - laid.ascent), run);
+      }
+      return;
+    }
     QFont hard(f);
     hard.setStyleStrategy(QFont::NoAntialias);
     p.setFont(hard);
-    p.setRenderHint(QPainter::TextAntialiasing, false);
   } else if (!laid.runs.isEmpty()) {
     for (const QGlyphRun& run : laid.runs) p.drawGlyphRun(QPointF(dx, dy - laid.ascent), run);
     return;

@@ -4,6 +4,7 @@
 
 #include "files/ModelCommands.h"
 #include "files/RecoveryFiles.h"
+#include "foundation/background/GeomList.h"
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -26,6 +27,7 @@
 #include "platform/system/SysFiles.h"
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
+#include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ExceptionMessages.h"
 #include "ui/main/IconPanel.h"
@@ -59,7 +61,8 @@ const std::set<std::string>& BuiltActions() {
       "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
       "acAutoMetszShort",
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
-      "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService",
+      "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
+      "acSzinek", "acBetutipusok", "acNyelv",
   };
   return names;
 }
@@ -107,12 +110,43 @@ const std::array<std::vector<const char*>, 3> kPageToolActions = {{
 }};
 constexpr const char* kPageTabs[kMainPageCount] = {"tabGeometria", "tabElemek",   "tabTerhek",  "tabStatika",
                                                    "TabRezges",    "tabKihajlas", "tabVasalas", "tabAcel"};
-const std::pair<const char*, const char*> kPopupItems[] = {
-    {"acpopUndo", "acUndo"},          {"acpopRedo", "acRedo"},          {"-", ""},
-    {"pmiTeljes", "acTeljes_sh"},     {"pmiViewUndo", "acViewUndo_sh"}, {"pmiViewRedo", "acViewRedo_sh"},
-    {"-", ""},                        {"acpopNezetXZ", "acNezetXZ"},    {"acpopNezetXY", "acNezetXY"},
-    {"acpopNezetYZ", "acNezetYZ"},    {"acpopPersp", "acPersp"},
+// The views' pop-up menu in order: the window's pop-up actions ("acpop..."),
+// the seven view items that run the active view's own actions ("pmi..."),
+// and separators ("-"). Source: the main action whose caption, hint and
+// picture a pop-up action shows.
+struct TPopupRow {
+  const char* Name;
+  const char* Source;
 };
+constexpr TPopupRow kPopupRows[] = {
+    {"acpopCancel", ""},          {"acpopModositas", ""},         {"-", ""},
+    {"acpopUndo", "acUndo"},      {"acpopRedo", "acRedo"},        {"acpopAbrazolas", ""},
+    {"acPopKijelolesVege", ""},   {"acpopSelectAll", "acSelectAll"}, {"acpopDelete", "acDelete"},
+    {"acpopFilter", ""},          {"-", ""},                      {"pmiNagyit", ""},
+    {"pmiKicsinyit", ""},         {"pmiTeljes", ""},              {"pmiEltolas", ""},
+    {"pmiForgatas", ""},          {"pmiViewUndo", ""},            {"pmiViewRedo", ""},
+    {"-", ""},                    {"acpopNezetXZ", "acNezetXZ"},  {"acpopNezetXY", "acNezetXY"},
+    {"acpopNezetYZ", "acNezetYZ"}, {"acpopPersp", "acPersp"},     {"-", ""},
+    {"acpopReszlet", "acReszlet"}, {"acpopSzimbolum", "acSzimbolum"},
+};
+// The view items: the active view's action each one takes, and the text of
+// the View menu's item whose short part is its caption.
+struct TPopupViewItem {
+  const char* Name;
+  TPanelButton Button;
+  int32_t Text;
+};
+constexpr TPopupViewItem kPopupViewItems[] = {
+    {"pmiNagyit", pbKind1, 1378}, {"pmiKicsinyit", pbKind2, 1380}, {"pmiTeljes", pbFit, 1367},
+    {"pmiEltolas", pbKind4, 863}, {"pmiForgatas", pbKind5, 864},   {"pmiViewUndo", pbUndo, 377},
+    {"pmiViewRedo", pbRedo, 378},
+};
+// The display action of each result page (static, vibration, buckling,
+// reinforced concrete, steel).
+constexpr const char* kPageDisplayActions[kMainPageCount - kFirstResultPage] = {
+    "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz"};
+// The symbols item's own picture.
+constexpr int32_t kPopupSymbolsImage = 32;
 constexpr const char* kFileTools[] = {"acUj", "acBetolt", "acMent", "acUndo", "acRedo", "acRedraw", "acInfo"};
 
 // The undo history's step that names the window's own layout steps.
@@ -136,6 +170,9 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   BuildPopupMenu();
   BuildPageTools();
   ApplyTexts();
+  // The pop-up's separators are decided each time it opens: its view items
+  // follow the active view's actions, which change at every idle pass.
+  FoMenu->OnChange = [this](TMenu* m, TMenuItem* i, bool rebuild) { FoMenuChange(m, i, rebuild); };
   HookFileCommands();
   OnCloseQuery = [this](TObject* s, bool& canClose) { FormCloseQuery(s, canClose); };
   Application->OnHint = [this](TObject* s) { AppHint(s); };
@@ -155,6 +192,8 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
 }
 
 TfrmKorv::~TfrmKorv() {
+  // The menus' items go with the window's components, after its own state.
+  FoMenu->OnChange = nullptr;
   UnhookShellEvents();
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
@@ -202,6 +241,8 @@ void TfrmKorv::CreateActions() {
   for (const char* a : kFileTools) names.insert(a);
   for (const TIconButtonRow& r : IconButtonRows())
     if (*r.Action) names.insert(r.Action);
+  // The preferences command, which the preferences menu's items run.
+  names.insert("acBeall");
   for (const std::string& name : names) {
     auto* a = new TAction(this);
     a->SetName(name);
@@ -360,23 +401,49 @@ void TfrmKorv::BuildMainMenu() {
 void TfrmKorv::BuildPopupMenu() {
   GlobalPopup = new TPopupMenu(this);
   GlobalPopup->SetName("GlobalPopup");
-  // The items run the main actions but are shown and hidden on their own,
-  // by the task and the hit under the cursor.
-  for (const auto& [name, action] : kPopupItems) {
+  // The pop-up actions are the window's own: shown and enabled by the task
+  // and the hit under the cursor when the menu opens, not by the idle pass.
+  for (const TPopupRow& row : kPopupRows) {
+    const std::string name = row.Name;
     auto* item = new TMenuItem(this);
-    if (std::string(name) == "-") {
+    if (name == "-") {
       item->SetCaption("-");
-    } else {
+    } else if (name.rfind("pmi", 0) == 0) {
       item->SetName(name);
       menuItems_[name] = item;
-      const std::string target = action;
-      item->OnClick = [this, target](TObject*) {
-        if (TAction* a = Action(target); a && a->Enabled()) a->Execute();
-      };
+    } else {
+      auto* a = new TAction(this);
+      a->SetName(name);
+      a->OnExecute = [this, name](TObject*) { ExecutePopupAction(name); };
+      popupActions_[name] = a;
+      menuItems_[name] = item;
+      item->SetAction(a);
     }
     GlobalPopup->Items()->Add(item);
   }
   GlobalPopup->OnPopup = [this](TObject* s) { GlobalPopupPopup(s); };
+  Desktop->SetViewPopupMenu(GlobalPopup);
+}
+
+TAction* TfrmKorv::PopupAction(const std::string& name) const {
+  const auto it = popupActions_.find(name);
+  return it == popupActions_.end() ? nullptr : it->second;
+}
+
+void TfrmKorv::ApplyPopupTexts(const std::function<std::string(int32_t)>& text) {
+  for (const TPopupRow& row : kPopupRows)
+    if (TAction* a = PopupAction(row.Name))
+      if (const TAction* source = *row.Source ? Action(row.Source) : nullptr) {
+        a->SetCaption(source->Caption());
+        a->SetHint(source->Hint());
+        a->SetImageIndex(source->ImageIndex());
+      }
+  for (const TTextRow& row : MainWindowTextRows())
+    if (TAction* a = PopupAction(row.Control)) {
+      const TControlTexts t = BuildControlTexts(row, text);
+      if (t.SetsCaption) a->SetCaption(t.Caption);
+    }
+  if (TAction* a = PopupAction("acpopSzimbolum")) a->SetImageIndex(kPopupSymbolsImage);
 }
 
 void TfrmKorv::BuildPageTools() {
@@ -419,6 +486,8 @@ void TfrmKorv::ApplyTexts() {
       a->SetHint(CaptionHint(caption, ShortPart(caption)));
     }
   for (const TTextRow& row : MainWindowTextRows()) {
+    // The pop-up actions take theirs from the main actions first, below.
+    if (PopupAction(row.Control)) continue;
     const TControlTexts t = BuildControlTexts(row, text);
     const std::string name = row.Control;
     if (TAction* a = Action(name)) {
@@ -439,6 +508,7 @@ void TfrmKorv::ApplyTexts() {
       if (TBasicAction* a = m->Action())
         if (auto* act = dynamic_cast<TAction*>(a); act && act->Caption().empty()) act->SetCaption(m->Caption());
   if (TMenuItem* m = MenuItem("mnPerspBeall")) m->SetCaption(ShortPart(text(8)) + "...");
+  ApplyPopupTexts(text);
   // The item is kept for its texts only; its action hides it.
   if (TAction* rtf = Action("acSaveToRTF")) rtf->SetVisible(false);
   HideRedundantSeparators(FoMenu);
@@ -632,13 +702,17 @@ void TfrmKorv::UpdateAllActions() {
   if (!Desktop) return;
   const TActionConditions c = Conditions();
   const TModelContents& m = contents_.Get(*Desktop->Database);
+  // The view commands are set once, by the active view (below): an action
+  // switched on and off again in one pass redraws every menu item it shows.
   for (const auto& [name, a] : actions_)
-    a->SetEnabled(IsBuiltAction(name) && ActionEnabledByRule(name, c, m));
+    if (!FollowsActiveView(name)) a->SetEnabled(IsBuiltAction(name) && ActionEnabledByRule(name, c, m));
   UpdateUndoActions(c);
   // Recent files open a model: they follow the open command.
-  if (TMenuItem* file = MenuItem("mnFajl"); file && RecentFilesIndex > 0)
+  if (TMenuItem* file = MenuItem("mnFajl"); file && RecentFilesIndex > 0) {
+    const bool open = Action("acBetolt")->Enabled();
     for (int32_t i = 0; i < kRecentFileItems && RecentFilesIndex + i < file->Count(); ++i)
-      file->Items(RecentFilesIndex + i)->SetEnabled(Action("acBetolt")->Enabled());
+      if (TMenuItem* item = file->Items(RecentFilesIndex + i); item->Enabled() != open) item->SetEnabled(open);
+  }
   const bool pages = TaskManager && TaskManager->CanStart(kLevelPage);
   if (PageControl1->Enabled() != pages) PageControl1->SetEnabled(pages);
   StatusButtons->View = Desktop->ActiveView();
@@ -732,6 +806,14 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
       TaskManager->StartTask(std::make_unique<TMertekegysegTaszk>(this, [this] {
         if (TViewPanel* v = Desktop->ActiveView()) v->FocusPanel();
       }));
+  } else if (name == "acBeall") {
+    if (c.Can(kLevelTool) && c.NotBusy && TaskManager)
+      TaskManager->StartTask(std::make_unique<TAlapBeallTaszk>(this, PreferenceEffects(), [this] {
+        if (TViewPanel* v = Desktop->ActiveView()) v->FocusPanel();
+      }));
+  } else if (const int32_t page = PreferencesPageOf(name); page >= 0) {
+    if (ProgramSettings) ProgramSettings->SetPreferencesPage(page);
+    Action("acBeall")->Execute();
   } else if (name == "acAutoMetszShort") {
     TSpeedButton* b = StatusButtons->Button(qbAutoIntersect);
     if (!b->Enabled()) return;
@@ -747,6 +829,15 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     else
       v->RedoView();
   }
+}
+
+TPreferenceEffects TfrmKorv::PreferenceEffects() {
+  TPreferenceEffects e;
+  e.SetUndoDepth = [this](int32_t depth) { Desktop->Undo().History().SetDepth(depth); };
+  e.RestartAutoSave = [this] { autoSave_->Reset(); };
+  e.SetContrastColour = [this](TColor colour) { Desktop->Database->Background().DefaultColor = int32_t(colour); };
+  e.RedrawViews = [this] { Desktop->InvalidateAllViews({0}); };
+  return e;
 }
 
 void TfrmKorv::NewModel() {
@@ -839,30 +930,96 @@ void TfrmKorv::AppHint(TObject*) {
 
 void TfrmKorv::GlobalPopupPopup(TObject*) {
   UpdateAllActions();
-  for (const auto& [name, action] : kPopupItems)
-    if (TMenuItem* m = MenuItem(name))
-      if (TAction* a = Action(action)) {
-        m->SetCaption(a->Caption());
-        m->SetShortCut(a->GetShortCut());
-        m->SetEnabled(a->Enabled());
-        m->SetVisible(true);
+  // The view items run the active view's own actions under the View menu's
+  // captions.
+  if (TViewPanel* view = Desktop ? Desktop->ActiveView() : nullptr)
+    for (const TPopupViewItem& v : kPopupViewItems)
+      if (TMenuItem* m = MenuItem(v.Name)) {
+        m->SetAction(view->ButtonActions[v.Button]);
+        m->SetCaption(ShortPart(ProgramText(v.Text)));
       }
-  // No page has its default task yet: the menu opens over a tool.
+  const auto enabled = [this](const char* name) {
+    const TAction* a = Action(name);
+    return a && a->Enabled();
+  };
   TPopupContext c;
+  // The pages' default tasks and the modal selection do not exist yet: the
+  // menu opens over a tool (role 0).
   c.TaskOptions = TaskManager && TaskManager->CurrentTask ? TaskManager->CurrentTask->GetOptions() : 0;
   c.ResultPage = IsResultPage();
-  c.UndoEnabled = Action("acUndo")->Enabled();
-  c.RedoEnabled = Action("acRedo")->Enabled();
-  for (size_t i = 0; i < 4; ++i) c.ViewEnabled[i] = Action(kPopupItems[7 + i].second)->Enabled();
+  c.HasSelection = Desktop && Desktop->Database->HasSelection();
+  c.UndoEnabled = enabled("acUndo");
+  c.RedoEnabled = enabled("acRedo");
+  c.SelectAllEnabled = enabled("acSelectAll");
+  c.DeleteEnabled = enabled("acDelete");
+  c.PartsEnabled = enabled("acReszlet");
+  c.SymbolsEnabled = enabled("acSzimbolum");
+  c.DisplayEnabled = c.ResultPage && enabled(kPageDisplayActions[ActivePageIndex() - kFirstResultPage]);
+  const char* const views[4] = {"acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp"};
+  for (size_t i = 0; i < 4; ++i) c.ViewEnabled[i] = enabled(views[i]);
   const TPopupDecision d = DecidePopup(c);
   const std::pair<const char*, TPopupItem> decided[] = {
-      {"acpopUndo", d.Undo},          {"acpopRedo", d.Redo},          {"acpopNezetXZ", d.Views[0]},
-      {"acpopNezetXY", d.Views[1]},   {"acpopNezetYZ", d.Views[2]},   {"acpopPersp", d.Views[3]},
+      {"acpopCancel", d.Cancel},         {"acpopModositas", d.Modify},       {"acpopUndo", d.Undo},
+      {"acpopRedo", d.Redo},             {"acpopAbrazolas", d.Display},      {"acPopKijelolesVege", d.FinishSelection},
+      {"acpopSelectAll", d.SelectAll},   {"acpopDelete", d.Delete},          {"acpopFilter", d.Filter},
+      {"acpopNezetXZ", d.Views[0]},      {"acpopNezetXY", d.Views[1]},       {"acpopNezetYZ", d.Views[2]},
+      {"acpopPersp", d.Views[3]},        {"acpopReszlet", d.Parts},          {"acpopSzimbolum", d.Symbols},
   };
   for (const auto& [name, item] : decided)
-    if (TMenuItem* m = MenuItem(name)) {
-      m->SetVisible(item.Visible);
-      m->SetEnabled(m->Enabled() && item.Enabled);
+    if (TAction* a = PopupAction(name)) {
+      a->SetVisible(item.Visible);
+      a->SetEnabled(item.Enabled);
     }
+  if (d.Modify.Visible)
+    if (TAction* a = PopupAction("acpopModositas")) a->SetCaption(ProgramText(d.ModifyCaption));
   HideRedundantSeparators(GlobalPopup);
+}
+
+void TfrmKorv::FoMenuChange(TMenu* Sender, TMenuItem*, bool) {
+  // Hiding a separator changes the menu again.
+  if (hidingSeparators_ || !Sender) return;
+  hidingSeparators_ = true;
+  TScopeExit done{[this] { hidingSeparators_ = false; }};
+  HideRedundantSeparators(Sender);
+}
+
+void TfrmKorv::ExecutePopupAction(const std::string& name) {
+  if (name == "acpopCancel") {
+    acpopCancelExecute(this);
+  } else if (name == "acpopModositas") {
+    acpopModositasExecute(this);
+  } else if (name == "acpopReszlet" || name == "acpopSzimbolum") {
+    WithTaskPaused([this, &name] { RunMainAction(name == "acpopReszlet" ? "acReszlet" : "acSzimbolum"); });
+  } else if (name == "acpopAbrazolas") {
+    if (IsResultPage())
+      WithTaskPaused([this] { RunMainAction(kPageDisplayActions[ActivePageIndex() - kFirstResultPage]); });
+  } else if (name == "acpopFilter" || name == "acPopKijelolesVege") {
+    // They press the selection palette's filter or OK button while the
+    // palette is shown; there is no palette yet, so nothing is pressed.
+  } else {
+    for (const TPopupRow& row : kPopupRows)
+      if (name == row.Name && *row.Source) RunMainAction(row.Source);
+  }
+}
+
+void TfrmKorv::acpopCancelExecute(TObject*) {
+  if (TaskManager) TaskManager->CancelCurrent();
+}
+
+void TfrmKorv::acpopModositasExecute(TObject*) {
+  // Only a page's default task edits the hit the menu kept for it; no page
+  // has one yet, so over any other task the command does nothing.
+}
+
+void TfrmKorv::RunMainAction(const std::string& name) {
+  if (TAction* a = Action(name)) a->Execute();
+}
+
+void TfrmKorv::WithTaskPaused(const std::function<void()>& body) {
+  // The task's cursor is not drawn over the dialog the command opens.
+  if (TaskManager) TaskManager->DeactivateCurrent();
+  TScopeExit back{[] {
+    if (TaskManager) TaskManager->ActivateCurrent();
+  }};
+  body();
 }

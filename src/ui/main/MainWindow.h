@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class TIconPanel;
 class TStatusButtons;
 class TAutoSaveTimer;
 class TMainMenu;
+class TMenu;
 class TMenuItem;
 class TModellViewDesktop;
 class TPageControl;
@@ -35,6 +37,7 @@ class TTabSheet;
 class TTimer;
 class TToolBar;
 class TToolButton;
+struct TPreferenceEffects;
 
 // The page change asks for this once the new page's idle work has begun:
 // every view panel is refreshed.
@@ -138,7 +141,15 @@ class TfrmKorv : public TfrmDefault {
 
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void AppHint(TObject* Sender);
+  // The views' pop-up menu opens: its items by the task, the page and the
+  // selection; the view items run the active view's own actions.
   void GlobalPopupPopup(TObject* Sender);
+  // A menu's item changed: its superfluous separators are hidden.
+  void FoMenuChange(TMenu* Sender, TMenuItem* Source, bool Rebuild);
+  // The window's pop-up actions (nullptr for another name).
+  TAction* PopupAction(const std::string& name) const;
+  void acpopCancelExecute(TObject* Sender);
+  void acpopModositasExecute(TObject* Sender);
 
   // --- the application's messages, help and the window's own commands ---
   HWND LastMessageWindow = nullptr;
@@ -168,6 +179,11 @@ class TfrmKorv : public TfrmDefault {
   void CreateActions();
   void BuildMainMenu();
   void BuildPopupMenu();
+  void ApplyPopupTexts(const std::function<std::string(int32_t)>& text);
+  void ExecutePopupAction(const std::string& name);
+  void RunMainAction(const std::string& name);
+  // The current task is deactivated for the time of the body.
+  void WithTaskPaused(const std::function<void()>& body);
   void BuildPageTools();
   void ApplyTexts();
   void HookFileCommands();
@@ -175,6 +191,8 @@ class TfrmKorv : public TfrmDefault {
   bool BusyBracket(bool suspendAutoSave, const std::function<void()>& body);
   void UpdateUndoActions(const TActionConditions& c);
   void NewModel();
+  // What OK in the preferences changes in the open model and its views.
+  TPreferenceEffects PreferenceEffects();
   void SaveAs();
   void ShowInfo();
   void SplitView(bool vertical);
@@ -187,11 +205,15 @@ class TfrmKorv : public TfrmDefault {
   void UnhookShellEvents();
   bool HandleShellMessage(TMessage& msg);
   bool ExecuteShellAction(const std::string& name);
+  // The view commands, whose states the active view's own actions decide.
+  static bool FollowsActiveView(const std::string& name);
   void UpdateShellActions(const TActionConditions& c);
   bool formHelpHooked_ = true;
 
   std::map<std::string, TAction*> actions_;
   std::map<std::string, TMenuItem*> menuItems_;
+  std::map<std::string, TAction*> popupActions_;
+  bool hidingSeparators_ = false;
   std::unique_ptr<TAutoSaveTimer> autoSave_;
   TTimer* autoSaveTick_ = nullptr;
   mutable TModelContentsCache contents_;

@@ -211,6 +211,12 @@ bool TfrmKorv::ExecuteShellAction(const std::string& name) {
   return true;
 }
 
+bool TfrmKorv::FollowsActiveView(const std::string& name) {
+  for (const auto& [action, button] : kViewShortcuts)
+    if (name == action) return true;
+  return false;
+}
+
 void TfrmKorv::UpdateShellActions(const TActionConditions& c) {
   // The view commands show and follow the active view's own actions; a text
   // or key the view leaves empty keeps the window's own.

@@ -14,6 +14,7 @@
 #include "model/stores/DBReszletObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/InputState.h"
+#include "platform/vcl/Menus.h"
 #include "ui/controls/KvComp00.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/InfoList.h"
@@ -277,6 +278,18 @@ TDBSzabvanyObj& TModellViewDesktop::GetDesignCodeObject() const { return Databas
 
 void TModellViewDesktop::SetFocusOnMouseEnter(bool on) {
   ForEachView([on](TViewPanel& v) { v.FocusOnMouseEnter = on; });
+}
+
+void TModellViewDesktop::SetViewPopupMenu(TPopupMenu* menu) {
+  if (viewPopup_) RemoveFreeNotification(viewPopup_);
+  viewPopup_ = menu;
+  if (menu) FreeNotification(menu);
+  ForEachView([menu](TViewPanel& v) { v.SetPopupMenu(menu); });
+}
+
+void TModellViewDesktop::Notification(TComponent* c, TOperation op) {
+  TKorvTaskDesktop::Notification(c, op);
+  if (op == TOperation::opRemove && c == viewPopup_) viewPopup_ = nullptr;
 }
 
 // ---- broadcasts ---------------------------------------------------------------------------

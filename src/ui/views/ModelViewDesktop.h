@@ -32,6 +32,7 @@ struct TCoordWindowState;
 struct TViewStateRec;
 struct TLayerRec;
 class TSwapLong;
+class TPopupMenu;
 
 // Messages of the desktop's own window: a deferred error text, and a
 // deferred error list (its code in the first parameter).
@@ -118,6 +119,10 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void SetLayoutIndex(int32_t index);
   TDBSzabvanyObj& GetDesignCodeObject() const;
   void SetFocusOnMouseEnter(bool on);
+  // The pop-up menu a right click opens on a view (the main window's): every
+  // view takes it, and so does each view made later.
+  void SetViewPopupMenu(TPopupMenu* menu);
+  TPopupMenu* ViewPopupMenu() const { return viewPopup_; }
 
   // --- broadcasts, panel 1 first ---
   void InvalidateAllViews(const TViewChangeSet& set);
@@ -244,6 +249,7 @@ class TModellViewDesktop : public TKorvTaskDesktop {
 
  protected:
   void WndProc(TMessage& msg) override;
+  void Notification(TComponent* c, TOperation op) override;
 
  private:
   TViewPanel* AddViewFromRecord(const TViewStateRec& r, int32_t splitIndex, float left, float top, float width,
@@ -268,4 +274,5 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   std::unique_ptr<class TDesktopProgress> progress_;
   // Set by a restore that rebuilt the panels, for the after-open steps.
   bool restoring_ = false;
+  TPopupMenu* viewPopup_ = nullptr;
 };

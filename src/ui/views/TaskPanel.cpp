@@ -11,6 +11,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Lists.h"
+#include "platform/vcl/Menus.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -767,6 +768,8 @@ void TTaskPanel::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
       if (!Focused() && CanFocus()) SetFocus();
       TaskManager->DeactivateCurrent();
       TaskManager->ContextPopup(this, PopupMenu());
+      popupPending_ = true;
+      popupAt_ = ClientToScreen(Point(x, y));
     } else {
       TaskManager->MouseUp(this, b, s, x, y);
     }
@@ -864,6 +867,11 @@ void TTaskPanel::WndProc(TMessage& msg) {
       // The popup menu opens on the right-button release, through the task.
       msg.Result = 1;
       return;
+    case WM_RBUTTONUP:
+      popupPending_ = false;
+      TGlPanel::WndProc(msg);
+      if (popupPending_) OpenPendingPopup();
+      return;
     case CM_MOUSEENTER:
       TGlPanel::WndProc(msg);
       if (FocusOnMouseEnter && Application->Active() && CanFocus() && !Focused()) SetFocus();
@@ -885,6 +893,17 @@ void TTaskPanel::WndProc(TMessage& msg) {
     default: break;
   }
   TGlPanel::WndProc(msg);
+}
+
+void TTaskPanel::OpenPendingPopup() {
+  popupPending_ = false;
+  TPopupMenu* menu = PopupMenu();
+  if (!menu || !menu->AutoPopup) return;
+  menu->PopupComponent = this;
+  const TPoint at = popupAt_;
+  menu->Popup(at.x, at.y);
+  // The menu's loop is over: the task that it paused goes on.
+  if (TaskManager) TaskManager->ExitMenuLoop();
 }
 
 void TTaskPanel::ChoosePointerShape(bool overPanel) {

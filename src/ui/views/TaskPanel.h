@@ -239,6 +239,11 @@ class TTaskPanel : public TGlPanel {
   void MakeStrips();
   void ExecuteButton(TPanelButton b);
   void UpdateButton(TPanelButton b);
+  // The pop-up menu that the task has heard of opens at the release's
+  // screen point, after the release has been handled, as the system's
+  // context-menu message follows a right-button release. Nothing of the
+  // panel is touched afterwards: a command of the menu may remove it.
+  void OpenPendingPopup();
 
   std::unique_ptr<TGDIPaintDevice> gdiDevice_;
   std::unique_ptr<TGlPaintDevice> glDevice_;
@@ -246,6 +251,8 @@ class TTaskPanel : public TGlPanel {
   std::unique_ptr<TBitmap> overlayBitmap_;
   bool created_ = false;
   int32_t stripHeight_ = 16, stripWidth_ = 16;
+  bool popupPending_ = false;
+  TPoint popupAt_{};
 };
 
 // The cursors' view of a plain task panel.

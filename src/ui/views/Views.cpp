@@ -25,6 +25,7 @@
 #include "results/texts/TextHelpers.h"
 #include "platform/vcl/Form.h"
 #include "ui/views/InfoList.h"
+#include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -186,6 +187,7 @@ void TViewPanel::Create() {
     LayerVisible.Add(false);
     LayerIdent.Add(false);
   }
+  if (auto* desktop = dynamic_cast<TModellViewDesktop*>(Desktop)) SetPopupMenu(desktop->ViewPopupMenu());
   InfoPanel = NewForm<TfrmCommonInfo>(this);
   InfoPanel->SetParent(this);
   InfoPanel->View = this;

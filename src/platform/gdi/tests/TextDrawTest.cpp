@@ -1,4 +1,4 @@
-// Protects the layout of text in a rectangle: measured size, breaking at blanks, alignment and accelerator marks.
+// Protects the layout of text in a rectangle: measured size, breaking at blanks, alignment and accelerator marks; and text drawn on a one-bit picture as wide as it measures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,4 +86,45 @@ TEST(TextDraw, AmpersandsAreMarksUnlessNoPrefix) {
   TRect m = Rect(0, 0, 0, 0);
   DrawText(a.c(), "R&&D", m, DT_CALCRECT | DT_SINGLELINE);
   EXPECT_EQ(m.Width(), a.c().TextWidth("R&D"));
+}
+
+// Unsmoothed glyphs are hinted wider than smoothed ones: laid out with their
+// own widths, a text on a one-bit picture outgrew what it measured, and a
+// label cut to its measured width lost its last letter.
+TEST(TextDraw, TextOnAOneBitPictureKeepsToItsMeasuredWidth) {
+  const struct {
+    const char* text;
+    int height;
+    const char* face;
+  } cases[] = {
+      {"Design code", -12, "Arial"},
+      {": Hungarian code", -12, "Arial"},
+      {"Load case of the longest name we write", -11, "DejaVu Sans"},
+      {"Wwwwwwwwwwwwwwwwwwwwwwwwwwwwww", -13, "DejaVu Sans"},
+      {"Verdana the bold face", -10, "Verdana"},
+  };
+  for (const auto& c : cases) {
+    for (bool bold : {false, true}) {
+      TBitmap smooth(600, 40), mono(600, 40);
+      mono.SetMonochrome(true);
+      for (TBitmap* b : {&smooth, &mono}) {
+        TCanvas& k = b->Canvas();
+        k.Brush.Color = clWhite;
+        k.FillRect(Rect(0, 0, 600, 40));
+        k.Font.Name = c.face;
+        k.Font.Style = bold ? fsBold : 0;
+        k.Font.SetHeight(c.height);
+        k.Font.Color = clBlack;
+        k.SetBkMode(TRANSPARENT);
+        k.TextOut(10, 5, c.text);
+      }
+      const int measured = mono.Canvas().TextWidth(c.text);
+      EXPECT_EQ(measured, smooth.Canvas().TextWidth(c.text)) << c.text;
+      const TRect ink = Inked(mono);
+      ASSERT_GT(ink.Right, 10) << c.text << ": nothing drawn";
+      // The last glyph may reach a pixel past its advance, no more.
+      EXPECT_LE(ink.Right, 10 + measured + 1) << c.text << (bold ? " (bold)" : "");
+      EXPECT_GE(ink.Right, 10 + measured - measured / 10) << c.text << ": drawn much narrower than measured";
+    }
+  }
 }

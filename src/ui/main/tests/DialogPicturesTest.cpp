@@ -1,4 +1,4 @@
-// The units dialog, the new-model dialog, the model information window and the undo list show on an X display: each is written beside the build as a picture for a person to look at, and the test checks that each shows more than its background.
+// The units dialog, the preferences on each page, the new-model dialog, the model information window and the undo list show on an X display: each is written beside the build as a picture for a person to look at, and the test checks that each shows more than its background.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,6 +14,7 @@
 #include "ui/main/frInfo.h"
 #include "ui/main/frOperList.h"
 #include "ui/main/frmNew.h"
+#include "ui/main/frmPref.h"
 #include "ui/main/frmUnits.h"
 
 namespace {
@@ -77,6 +78,14 @@ TEST_F(DialogPicturesChild, UnitsAndNewModel) {
     f.ShowGroup();
   });
   Save<TfrmUjModell>("new-model", [](TfrmUjModell&) {});
+}
+
+TEST_F(DialogPicturesChild, PreferencesOnEachPage) {
+  for (int32_t page = 0; page < kPreferencesPageCount; ++page)
+    Save<TfrmPref>("preferences-" + std::to_string(page), [page](TfrmPref& f) {
+      f.pcBeall->SetActivePageIndex(page);
+      f.pcBeallChange(f.pcBeall);
+    });
 }
 
 TEST_F(DialogPicturesChild, ModelInformationAndUndoList) {

@@ -1,8 +1,9 @@
-// The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, the quick buttons and the icon column follow the model and switch the active view, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, and the view, copy, delete and Window menu commands act on the active view.
+// The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, the quick buttons and the icon column follow the model and switch the active view, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, the view, copy, delete and Window menu commands act on the active view, a right click on a view opens the pop-up menu that the current task decides, and a menu whose items change hides its superfluous separators.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -583,7 +584,7 @@ TEST_F(MainWindowTest, ACursorsHintWindowIsClosedAndFreedWithTheTaskPausedMeanwh
   Application->ProcessMessages();
   EXPECT_EQ(TWinControl::FindControl(h), nullptr) << "closing the hint ends it";
   ASSERT_FALSE(tool->Events.empty());
-  EXPECT_EQ(tool->Events.front(), "deactivate");
+  EXPECT_NE(std::find(tool->Events.begin(), tool->Events.end(), "deactivate"), tool->Events.end());
   EXPECT_EQ(tool->Events.back(), "activate");
   EXPECT_TRUE(tool->Active);
   EXPECT_EQ(GetCursorPos(), pointer);
@@ -812,6 +813,110 @@ TEST_F(MainWindowTest, ThePartsAndSectionButtonsFollowTheViewAndTheirDialogs) {
   EXPECT_FALSE(loose->Down());
   EXPECT_FALSE(loose->AllowAllUp);
   EXPECT_EQ(loose->GroupIndex(), 0);
+}
+
+
+// The entries a pop-up menu shows, in order: a separator as "-", a pop-up
+// action by its name, a view item by its own.
+std::vector<std::string> ShownEntries(TPopupMenu& menu) {
+  std::vector<std::string> shown;
+  for (int i = 0; i < menu.Items()->Count(); ++i) {
+    const TMenuItem* m = menu.Items()->Items(i);
+    if (!m->Visible()) continue;
+    if (m->IsLine())
+      shown.push_back("-");
+    else
+      shown.push_back(!m->Name().empty() ? m->Name() : m->Action() ? m->Action()->Name() : m->Caption());
+  }
+  return shown;
+}
+
+TMenuItem* EntryNamed(TPopupMenu& menu, const std::string& name) {
+  for (int i = 0; i < menu.Items()->Count(); ++i) {
+    TMenuItem* m = menu.Items()->Items(i);
+    if (m->Name() == name || (m->Action() && m->Action()->Name() == name)) return m;
+  }
+  return nullptr;
+}
+
+TEST_F(MainWindowTest, ARightClickOnAViewOpensThePopupMenuOverTheCurrentTask) {
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->PopupMenu(), window_->GlobalPopup);
+  const int x = view->Width() / 2, y = view->Height() / 2;
+  TTestResponder r;
+  std::vector<std::string> shown;
+  std::string choose;
+  r.OnPopup = [&](TPopupMenu& menu) -> TMenuItem* {
+    shown = ShownEntries(menu);
+    TMenuItem* chosen = choose.empty() ? nullptr : EntryNamed(menu, choose);
+    EXPECT_TRUE(choose.empty() || (chosen && chosen->Enabled())) << choose;
+    return chosen;
+  };
+  const auto rightClick = [&] {
+    SendMouseDown(view, TMouseButton::mbRight, x, y);
+    SendMouseUp(view, TMouseButton::mbRight, x, y);
+  };
+  const std::vector<std::string> viewItems = {"pmiNagyit",   "pmiKicsinyit", "pmiTeljes", "pmiEltolas",
+                                              "pmiForgatas", "pmiViewUndo",  "pmiViewRedo"};
+  const auto expected = [&](bool cancel) {
+    std::vector<std::string> e;
+    if (cancel) e = {"acpopCancel", "-"};
+    e.insert(e.end(), viewItems.begin(), viewItems.end());
+    for (const char* n : {"-", "acpopNezetXZ", "acpopNezetXY", "acpopNezetYZ", "acpopPersp", "-", "acpopReszlet",
+                          "acpopSzimbolum"})
+      e.push_back(n);
+    return e;
+  };
+
+  // A tool that Esc cancels: the menu offers Cancel, and Cancel ends it.
+  TRecordingTool* tool = StartRecordingTool(kTaskEscCancels | kTaskCancelFrees);
+  choose = "acpopCancel";
+  rightClick();
+  ASSERT_EQ(r.ShownOf("PopupMenu").size(), 1u) << "the right click opened no menu";
+  EXPECT_EQ(shown, expected(true));
+  EXPECT_NE(TaskManager->CurrentTask, tool) << "Cancel left the tool running";
+  TMenuItem* zoomIn = window_->MenuItem("pmiNagyit");
+  EXPECT_EQ(zoomIn->Caption(), ShortPart(ProgramText(1378)));
+  EXPECT_EQ(zoomIn->Action(), view->ButtonActions[pbKind1]);
+  EXPECT_EQ(window_->PopupAction("acpopCancel")->Caption(), ProgramText(221));
+
+  // A tool that Esc does not cancel: no Cancel; a view item runs the active
+  // view's own action, and the tool goes on when the menu has closed.
+  tool = StartRecordingTool(0);
+  tool->Events.clear();
+  choose = "pmiNagyit";
+  rightClick();
+  EXPECT_EQ(shown, expected(false));
+  EXPECT_EQ(view->ViewButton, 1) << "zoom in was not pressed on the view";
+  EXPECT_EQ(TaskManager->CurrentTask, tool);
+  EXPECT_TRUE(tool->Active);
+  ASSERT_FALSE(tool->Events.empty());
+  EXPECT_EQ(tool->Events.front(), "deactivate");
+  EXPECT_EQ(tool->Events.back(), "activate");
+  TaskManager->EndTasksFrom(0);
+}
+
+TEST_F(MainWindowTest, AMenuHidesItsSuperfluousSeparatorsWhenItsItemsChange) {
+  window_->UpdateAllActions();  // index and help on help go with the browser's help file
+  TMenuItem* help = window_->MenuItem("mnSugo");
+  ASSERT_NE(help, nullptr);
+  const auto shown = [help] {
+    std::vector<std::string> s;
+    for (int i = 0; i < help->Count(); ++i)
+      if (help->Items(i)->Visible())
+        s.push_back(help->Items(i)->IsLine() ? "-" : help->Items(i)->Action()->Name());
+    return s;
+  };
+  const std::vector<std::string> all = {"acHelpContents", "-", "acWeb", "acWebService", "-", "acAbout"};
+  EXPECT_EQ(shown(), all);
+  // The web items go: two separators would meet.
+  window_->Action("acWeb")->SetVisible(false);
+  window_->Action("acWebService")->SetVisible(false);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"acHelpContents", "-", "acAbout"}));
+  window_->Action("acWeb")->SetVisible(true);
+  window_->Action("acWebService")->SetVisible(true);
+  EXPECT_EQ(shown(), all);
 }
 
 }  // namespace

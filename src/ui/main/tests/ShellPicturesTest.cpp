@@ -1,6 +1,7 @@
-// The program shell's windows show on an X display: the splash over the main window, the main window on each page, a model in split views, the menus and the views' pop-up menu are written beside the build as pictures for a person to look at, and the test checks that each shows more than its background, that the splash stays on top, and that the window's keys reach their commands with the menu asked first.
+// The program shell's windows show on an X display: the splash over the main window, the main window on each page, a model in split views, the menus and the views' pop-up menu (also as a right click on a view opens it) are written beside the build as pictures for a person to look at, and the test checks that each shows more than its background, that the splash stays on top, and that the window's keys reach their commands with the menu asked first.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/InfoList.h"
 #include "ui/views/TaskCursor.h"
+#include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -132,6 +134,24 @@ TEST_F(ShellPicturesChild, MainWindowPagesMenusAndASplitModel) {
     EXPECT_TRUE(GrabMenuToPng(w->MenuItem(menu), 40, 40, Picture(name))) << name;
   }
   EXPECT_TRUE(GrabMenuToPng(w->GlobalPopup, 300, 300, Picture("menu-popup")));
+
+  // A right click on the active view opens the pop-up menu over a tool that
+  // Esc cancels: the picture shows it where it opens.
+  {
+    ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TTaskObj>(kLevelTool)));
+    TViewPanel* v = w->Desktop->ActiveView();
+    const TPoint at = v->ClientToScreen(Point(v->Width() / 2, v->Height() / 2));
+    TTestResponder r;
+    bool grabbed = false;
+    r.OnPopup = [&](TPopupMenu& menu) -> TMenuItem* {
+      grabbed = GrabMenuToPng(&menu, at.x, at.y, Picture("view-popup"));
+      return nullptr;
+    };
+    SendMouseDown(v, TMouseButton::mbRight, v->Width() / 2, v->Height() / 2);
+    SendMouseUp(v, TMouseButton::mbRight, v->Width() / 2, v->Height() / 2);
+    EXPECT_TRUE(grabbed) << "the right click opened no menu";
+    TaskManager->EndTasksFrom(kLevelTool);
+  }
 
   // Keys on the X display: the window hears them before its controls, and
   // the menu is asked before an action outside it with the same key.

@@ -178,3 +178,55 @@ TEST_F(InfoPanel, ItsImageGoesIntoTheViewsMetafileAtItsPlaceAndTheWindowKeepsIts
   EXPECT_LT(top, m->Height() / 8);
   EXPECT_EQ(view->InfoPanel->Width(), width) << "measured again on its own canvas";
 }
+
+// The cells of the panel are measured as their texts are drawn: each shows
+// its whole text, as many dark pixels as the same text drawn with room to
+// spare, never cut at the cell's edge.
+TEST_F(InfoPanel, EveryCellShowsItsWholeText) {
+  db.Parts().AddNamedPart("Ground floor and the long name of its walls", {});
+  while (view->PartsShown.Count() < 1) view->PartsShown.Add(false);
+  view->PartsShown.SetValue(1, true);
+  view->SetSwitch(swPartsDisplay, 1);
+  view->SetSwitch(swInfoPanel, 1);
+  Application->ProcessMessages();
+  TfrmCommonInfo* info = view->InfoPanel;
+  info->Refresh();
+  const std::unique_ptr<TBitmap> shown = info->Picture();
+  TInfoList& l = *info->List;
+  ASSERT_GE(l.LineCount(), 3);
+  const auto dark = [](const TBitmap& b, const TRect& r) {
+    int n = 0;
+    for (int y = std::max(0, r.Top); y < std::min(b.Height(), r.Bottom); ++y)
+      for (int x = std::max(0, r.Left); x < std::min(b.Width(), r.Right); ++x) {
+        const TColor c = b.Pixel(x, y);
+        n += GetRValue(c) + GetGValue(c) + GetBValue(c) < 300;
+      }
+    return n;
+  };
+  for (int32_t i = 0; i < l.LineCount(); ++i)
+    for (int32_t j = 0; j < int32_t(l.GetLine(i)->Cells.size()); ++j) {
+      const TInfoCell& cell = l.GetLine(i)->Cells[size_t(j)];
+      TRect r = l.GetCellRect(i, j);
+      // The same text alone, drawn by the list's renderer in the list's font
+      // and followed by blanks, so that nothing of it is cut.
+      TBitmap alone(r.Width() + 300, r.Height());
+      TCanvas& c = alone.Canvas();
+      c.Brush.Color = clBtnFace;
+      c.FillRect(Rect(0, 0, alone.Width(), alone.Height()));
+      c.Font.Assign(info->PaintBox1->Font());
+      c.Font.Color = cell.Colour;
+      l.Renderer.SetDC(&c);
+      l.Renderer.DrawInRect(Rect(0, 0, alone.Width(), alone.Height()), cell.Text + "    ", 4);
+      int32_t inkRight = 0;
+      for (int32_t y = 0; y < alone.Height(); ++y)
+        for (int32_t x = 0; x < alone.Width(); ++x)
+          if (dark(alone, Rect(x, y, x + 1, y + 1))) inkRight = std::max(inkRight, x + 1);
+      // Left-aligned after the margin, inside the right border.
+      EXPECT_LE(l.CellMargin + inkRight, r.Width() - 1) << cell.Text << ": measured narrower than drawn";
+      // Inside the cell's borders.
+      r = TRect{r.Left + 1, r.Top + 1, r.Right - 1, r.Bottom};
+      r.Left += info->PaintBox1->Left(), r.Right += info->PaintBox1->Left();
+      r.Top += info->PaintBox1->Top(), r.Bottom += info->PaintBox1->Top();
+      EXPECT_EQ(dark(*shown, r), dark(alone, Rect(0, 0, alone.Width(), alone.Height()))) << "cut: " << cell.Text;
+    }
+}

@@ -1,4 +1,4 @@
-// A task panel hands its input to the current task only when no view navigation runs, brackets every paint with the cursor hidden (also when drawing fails), zooms at the pointer and fits with its margin, keeps view undo steps only for real changes after the first paint, and hands the focus and a running view button from panel to panel.
+// A task panel hands its input to the current task only when no view navigation runs, brackets every paint with the cursor hidden (also when drawing fails), zooms at the pointer and fits with its margin, keeps view undo steps only for real changes after the first paint, and hands the focus and a running view button from panel to panel, and opens its pop-up menu on a right release after the task has heard of it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -143,6 +143,22 @@ TEST_F(TaskPanel, ARightReleaseWithAPopupMenuOpensItThroughTheTask) {
   events.clear();
   panel->MouseUp(TMouseButton::mbLeft, 0, 10, 10);
   EXPECT_EQ(events, (std::vector<std::string>{"MouseUp"}));
+}
+
+TEST_F(TaskPanel, ARightReleaseOpensThePopupMenuOnceTheTaskHasHeardOfIt) {
+  auto* menu = new TPopupMenu(form);
+  panel->SetPopupMenu(menu);
+  menu->OnPopup = [](TObject*) { events.push_back("Popup"); };
+  TTestResponder r;
+  // The toolkit's own context menu (on the press, on this system) opens nothing.
+  panel->Perform(WM_CONTEXTMENU, 0, MakeLParam(10, 10));
+  EXPECT_TRUE(r.ShownOf("PopupMenu").empty());
+  events.clear();
+  SendMouseUp(panel, TMouseButton::mbRight, 10, 10);
+  ASSERT_EQ(r.ShownOf("PopupMenu").size(), 1u);
+  // The menu's loop ends by giving the task back its activity.
+  EXPECT_EQ(events, (std::vector<std::string>{"Deactivate", "ContextPopup", "Popup", "Activate"}));
+  EXPECT_EQ(menu->PopupComponent, panel);
 }
 
 TEST_F(TaskPanel, NoMouseEventReachesTheTaskWhileTheViewIsNavigated) {
