@@ -9,6 +9,7 @@
 // tables and clears the model (so that an override of DoChanged is reached).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -249,6 +250,9 @@ class TKorvDataBase {
   std::vector<int32_t> LocalSystemSwitches() const;
   std::vector<int32_t> NumberingSwitches() const;
   std::vector<int32_t> SymbolSwitches() const;
+  // The three lists at once (symbols, local systems, numbering), the model
+  // read once for all of them.
+  std::array<std::vector<int32_t>, 3> DisplaySwitchLists() const;
   // The eight forces of a surface point completed with the resultant shear,
   // the principal membrane forces and moments with their directions and the
   // design code's design membrane forces and moments.

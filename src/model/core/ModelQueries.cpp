@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "foundation/geometry/EngineeringProcs.h"
@@ -182,76 +183,70 @@ bool TKorvDataBase::NonlinearityInfo(bool& restricted) const {
   return result;
 }
 
-std::vector<int32_t> TKorvDataBase::LocalSystemSwitches() const {
-  std::array<int32_t, 10> kinds{};
-  lines_->GetKindCounts(kinds);
-  int64_t elements = 0;
-  for (int64_t i = 1; i <= surfaces_->Count(); ++i) elements += surfaces_->Surface(i).Kind != ekPlain;
-  std::vector<int32_t> ids;
-  auto add = [&ids](int32_t id, bool on) {
-    if (on) ids.push_back(id);
-  };
-  add(9, kinds[lkBeam] > 0);
-  add(18, kinds[lkRib] > 0);
-  add(20, elements > 0);
-  add(70, domains_->Count() > 0);
-  add(51, supports_->Count() > 0);
-  add(57, kinds[lkSpring] > 0);
-  add(58, kinds[lkGap] > 0);
-  return ids;
-}
+namespace {
 
-std::vector<int32_t> TKorvDataBase::NumberingSwitches() const {
-  std::array<int32_t, 10> kinds{};
-  lines_->GetKindCounts(kinds);
-  int64_t elements = 0, surfaceBeds = 0;
-  for (int64_t i = 1; i <= surfaces_->Count(); ++i) {
-    elements += surfaces_->Surface(i).Kind != ekPlain;
-    surfaceBeds += surfaces_->HasFoundation(i);
+class TSwitchList {
+ public:
+  void add(int32_t id, bool on) {
+    if (on) ids_.push_back(id);
   }
-  std::vector<int32_t> ids;
-  auto add = [&ids](int32_t id, bool on) {
-    if (on) ids.push_back(id);
-  };
-  add(1, nodes_->Count() > 0);
-  add(7, kinds[lkTruss] > 0);
-  add(2, kinds[lkBeam] > 0);
-  add(17, kinds[lkRib] > 0);
-  add(59, kinds[lkSpring] > 0);
-  add(60, kinds[lkGap] > 0);
-  add(16, elements > 0);
-  add(71, domains_->Count() > 0);
-  add(35, supports_->Count() + lines_->BedElementCount() + surfaceBeds > 0);
-  add(46, rigidBodies_->Count() > 0);
-  add(42, materials_->Count() > 0);
-  add(41, sections_->Count() > 0);
-  add(23, references_->Count() > 0);
-  add(54, domains_->Count() + elements > 0);
-  add(43, loads_->Count() > 0);
-  return ids;
+  std::vector<int32_t> take() { return std::move(ids_); }
+
+ private:
+  std::vector<int32_t> ids_;
+};
+
+}  // namespace
+
+std::array<std::vector<int32_t>, 3> TKorvDataBase::DisplaySwitchLists() const {
+  std::array<int32_t, 10> k{};
+  lines_->GetKindCounts(k);
+  const TDBFeluletObj::TPresence f = surfaces_->Presence();
+  const int64_t lineBeds = lines_->BedElementCount();
+
+  TSwitchList symbols;
+  symbols.add(12, nodes_->Count() > 0);
+  symbols.add(22, surfaces_->Count() > 0);
+  symbols.add(67, domains_->Count() > 0);
+  symbols.add(13, supports_->Count() + lineBeds + f.Beds + domains_->BedCount() > 0);
+  symbols.add(24, references_->Count() > 0);
+  symbols.add(27, k[lkTruss] + k[lkBeam] + k[lkRib] > 0);
+  symbols.add(5, lines_->HasEndReleases());
+  symbols.add(69, steelParams_->Count() > 0);
+  symbols.add(34, f.Reinforcement);
+  symbols.add(15, masses_->Count() > 0);
+
+  TSwitchList local;
+  local.add(9, k[lkBeam] > 0);
+  local.add(18, k[lkRib] > 0);
+  local.add(20, f.Elements > 0);
+  local.add(70, domains_->Count() > 0);
+  local.add(51, supports_->Count() > 0);
+  local.add(57, k[lkSpring] > 0);
+  local.add(58, k[lkGap] > 0);
+
+  TSwitchList numbering;
+  numbering.add(1, nodes_->Count() > 0);
+  numbering.add(7, k[lkTruss] > 0);
+  numbering.add(2, k[lkBeam] > 0);
+  numbering.add(17, k[lkRib] > 0);
+  numbering.add(59, k[lkSpring] > 0);
+  numbering.add(60, k[lkGap] > 0);
+  numbering.add(16, f.Elements > 0);
+  numbering.add(71, domains_->Count() > 0);
+  numbering.add(35, supports_->Count() + lineBeds + f.Beds > 0);
+  numbering.add(46, rigidBodies_->Count() > 0);
+  numbering.add(42, materials_->Count() > 0);
+  numbering.add(41, sections_->Count() > 0);
+  numbering.add(23, references_->Count() > 0);
+  numbering.add(54, domains_->Count() + f.Elements > 0);
+  numbering.add(43, loads_->Count() > 0);
+  return {symbols.take(), local.take(), numbering.take()};
 }
 
-std::vector<int32_t> TKorvDataBase::SymbolSwitches() const {
-  std::array<int32_t, 10> kinds{};
-  lines_->GetKindCounts(kinds);
-  int64_t surfaceBeds = 0;
-  for (int64_t i = 1; i <= surfaces_->Count(); ++i) surfaceBeds += surfaces_->HasFoundation(i);
-  std::vector<int32_t> ids;
-  auto add = [&ids](int32_t id, bool on) {
-    if (on) ids.push_back(id);
-  };
-  add(12, nodes_->Count() > 0);
-  add(22, surfaces_->Count() > 0);
-  add(67, domains_->Count() > 0);
-  add(13, supports_->Count() + lines_->BedElementCount() + surfaceBeds + domains_->BedCount() > 0);
-  add(24, references_->Count() > 0);
-  add(27, kinds[lkTruss] + kinds[lkBeam] + kinds[lkRib] > 0);
-  add(5, lines_->HasEndReleases());
-  add(69, steelParams_->Count() > 0);
-  add(34, surfaces_->AnyReinforcementParams());
-  add(15, masses_->Count() > 0);
-  return ids;
-}
+std::vector<int32_t> TKorvDataBase::SymbolSwitches() const { return DisplaySwitchLists()[0]; }
+std::vector<int32_t> TKorvDataBase::LocalSystemSwitches() const { return DisplaySwitchLists()[1]; }
+std::vector<int32_t> TKorvDataBase::NumberingSwitches() const { return DisplaySwitchLists()[2]; }
 
 void TKorvDataBase::SurfaceDerivedForces(const TSurfaceForceRec& f, TSurfaceNodeRec& out) const {
   out.forces = f;

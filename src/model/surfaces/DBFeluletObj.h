@@ -126,6 +126,13 @@ class TDBFeluletObj : public TSwapFile {
   uint8_t GetCodeOptions() const;
   bool HasDesignParams(int64_t i) const;
   bool AnyReinforcementParams() const;
+  // What the display switches of the model ask of its surfaces, in one pass.
+  struct TPresence {
+    int64_t Elements = 0;      // surfaces of a kind other than plain
+    int64_t Beds = 0;          // elements on an elastic bed
+    bool Reinforcement = false;  // any element with reinforcement parameters
+  };
+  TPresence Presence() const;
 
   // --- Geometry ---
   void GetCentre(int64_t i, TVector3& c) const;

@@ -167,6 +167,21 @@ bool TDBFeluletObj::HasDesignParams(int64_t i) const {
   return i <= params_.Count() && params_.Records()[i - 1].Defined != 0 && IsDesignedKind(i);
 }
 
+TDBFeluletObj::TPresence TDBFeluletObj::Presence() const {
+  TPresence p;
+  const uint8_t designed = GetCodeOptions();
+  const int64_t n = Count(), withParams = std::min(n, params_.Count());
+  for (int64_t i = 1; i <= n; ++i) {
+    const TSurfaceRec& r = Surface(i);
+    if (!p.Reinforcement && i <= withParams && params_.Records()[i - 1].Defined != 0)
+      p.Reinforcement = r.Kind <= ekShell ? ((designed >> r.Kind) & 1u) != 0 : IsDesignedKind(i);
+    if (r.Kind == ekPlain) continue;
+    ++p.Elements;
+    p.Beds += r.Foundation[0] != 0 || r.Foundation[1] != 0 || r.Foundation[2] != 0;
+  }
+  return p;
+}
+
 bool TDBFeluletObj::AnyReinforcementParams() const {
   for (int64_t i = 1; i <= Count(); ++i)
     if (HasDesignParams(i)) return true;

@@ -180,6 +180,54 @@ TEST_F(ModelQueriesTest, DisplaySwitchesFollowWhatTheModelHas) {
   EXPECT_TRUE(has(released.SymbolSwitches(), 5));  // an end release
 }
 
+TEST(ModelQueriesSurfaceSwitchesTest, SurfacesTurnOnTheirSwitches) {
+  auto has = [](const std::vector<int32_t>& ids, int32_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+  };
+  // What each state of one surface turns on; the bed and reinforcement
+  // answers must agree with the surface table's own per-record questions.
+  struct TCase {
+    const char* what;
+    uint8_t kind;
+    bool bed, params;
+    std::vector<int32_t> on, off;  // symbols, local systems and numbering together
+  };
+  const uint8_t designedKind = [] {
+    TKorvDataBase probe;
+    probe.Create();
+    for (uint8_t k : {ekPlaneStress, ekPlate, ekShell})
+      if (probe.DesignCode().DesignsSurfaceKind(k)) return k;
+    return uint8_t(ekPlain);
+  }();
+  const std::vector<TCase> cases = {
+      {"plain surface", ekPlain, false, false, {22}, {16, 20, 54, 13, 35, 34}},
+      {"plain surface with parameters", ekPlain, false, true, {22}, {16, 20, 34}},
+      {"plate element", ekPlate, false, false, {22, 16, 20, 54}, {13, 35}},
+      {"element on a bed", ekShell, true, false, {22, 16, 20, 54, 13, 35}, {}},
+      {"plain surface with a bed value", ekPlain, true, false, {22}, {13, 35}},
+      {"designed element with parameters", designedKind, false, true, {22, 34}, {}},
+  };
+  for (const TCase& c : cases) {
+    TKorvDataBase db;
+    db.Create();
+    for (int i = 0; i < 3; ++i) db.Nodes().AddNode({double(i), double(i * i), 0}, 0, false, 0);
+    fixture::AddSurface(db, {1, 2, 3}, {}, c.kind);
+    TDBFeluletObj& s = db.Surfaces();
+    if (c.bed) s.SurfaceRef(1).Foundation[1] = 1e4f;
+    if (c.params) s.Params().Records()[0].Defined = 1;
+    const auto lists = db.DisplaySwitchLists();
+    std::vector<int32_t> all;
+    for (const auto& l : lists) all.insert(all.end(), l.begin(), l.end());
+    for (int32_t id : c.on) EXPECT_TRUE(has(all, id)) << c.what << ": " << id;
+    for (int32_t id : c.off) EXPECT_FALSE(has(all, id)) << c.what << ": " << id;
+    EXPECT_EQ(has(lists[0], 34), s.AnyReinforcementParams()) << c.what;
+    EXPECT_EQ(s.Presence().Beds, int64_t(s.HasFoundation(1))) << c.what;
+    EXPECT_EQ(lists[0], db.SymbolSwitches()) << c.what;
+    EXPECT_EQ(lists[1], db.LocalSystemSwitches()) << c.what;
+    EXPECT_EQ(lists[2], db.NumberingSwitches()) << c.what;
+  }
+}
+
 TEST(ModelQueriesForcesTest, DerivedSurfaceForces) {
   TKorvDataBase db;
   db.Create();

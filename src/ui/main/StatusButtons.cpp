@@ -1,6 +1,7 @@
 #include "ui/main/StatusButtons.h"
 
 #include <algorithm>
+#include <array>
 
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherObj.h"
@@ -37,7 +38,7 @@ void DrawStatusPanel(TCanvas& c, const TRect& r, const std::string& text) {
 
 TQuickButtonCounts CountQuickButtons(const TKorvDataBase& db) {
   TQuickButtonCounts q;
-  const std::vector<int32_t> lists[3] = {db.SymbolSwitches(), db.LocalSystemSwitches(), db.NumberingSwitches()};
+  const std::array<std::vector<int32_t>, 3> lists = db.DisplaySwitchLists();
   for (size_t k = 0; k < 3; ++k)
     q.Adaptive[k] = CountAdaptive(TAdaptiveButton(k), [&l = lists[k]](int32_t sw) {
       return std::find(l.begin(), l.end(), sw) != l.end();
