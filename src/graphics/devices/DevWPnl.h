@@ -88,6 +88,7 @@ class TGDIPaintDevice : public TPaintDevice {
   double TextWidth(const std::string& text) override;
   void MarkupTextOut(const std::string& text, double x, double y) override;
   double MarkupTextWidth(const std::string& text) override;
+  bool VisibleWorldBox(double& x1, double& y1, double& x2, double& y2) const override;
   // Change events of the brush, the font and the pen, and the re-selection.
   virtual void BrushChanged() { DirtyFlags |= 4; }
   virtual void FontChanged();
@@ -106,7 +107,8 @@ class TGDIPaintDevice : public TPaintDevice {
     if (DirtyFlags & bits) SelectObjects();
   }
   void EnsureUprightFont();
-  void EndPixel(TCanvas& dc, TPoint p);
+  // A line to p with its end pixel: in the copy mode in the pen's colour, else through the mode.
+  void LineToWithEnd(TCanvas& dc, TPoint p);
   // Pen, brush and font fields may be assigned without a change notice (the
   // notices come from the setters); each operation first catches up with them.
   void CatchUp();

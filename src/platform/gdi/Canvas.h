@@ -44,6 +44,8 @@ class TCanvas {
   // cover Left..Right-1 and Top..Bottom-1.
   void MoveTo(int32_t x, int32_t y);
   void LineTo(int32_t x, int32_t y);
+  // LineTo and then SetPixel(x, y, end): the line with its last pixel, in one step.
+  void LineToWithEnd(int32_t x, int32_t y, TColor end);
   TPoint PenPos() const { return penPos_; }
   void Polyline(const TPoint* pts, int32_t count);
   void Polyline(const std::vector<TPoint>& pts) { Polyline(pts.data(), int32_t(pts.size())); }
@@ -123,6 +125,7 @@ class TCanvas {
   // The base draws onto its raster target; a recording canvas keeps them.
   virtual void DoMoveTo(TPoint p);
   virtual void DoLineTo(TPoint from, TPoint to);
+  virtual void DoLineToEnd(TPoint from, TPoint to, TColor end);
   virtual void DoPolyline(const TPoint* pts, int32_t count);
   virtual void DoPolygon(const TPoint* pts, int32_t count);
   virtual void DoRectangle(const TRect& r);

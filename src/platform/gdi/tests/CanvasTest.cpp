@@ -58,6 +58,47 @@ TEST(Canvas, LinesLeaveOutTheirLastPixel) {
   EXPECT_EQ(Count(p, clBlue), 24);
 }
 
+// A line with its end pixel in one step is exactly the line and then the pixel, for every kind of pen.
+TEST(Canvas, LineWithItsEndPixelIsTheLineThenThePixel) {
+  struct Case {
+    const char* name;
+    TPenStyle style;
+    int width;
+    TPenMode mode;
+    TPoint from, to;
+  };
+  const Case cases[] = {
+      {"thin", TPenStyle::psSolid, 1, TPenMode::pmCopy, {2, 3}, {30, 17}},
+      {"dashed, opaque gaps", TPenStyle::psDash, 1, TPenMode::pmCopy, {1, 1}, {38, 5}},
+      {"wide", TPenStyle::psSolid, 3, TPenMode::pmCopy, {5, 30}, {30, 5}},
+      {"no pen: the pixel alone", TPenStyle::psClear, 1, TPenMode::pmCopy, {3, 3}, {20, 20}},
+      {"inverting", TPenStyle::psSolid, 1, TPenMode::pmXor, {0, 10}, {39, 12}},
+      {"ending outside", TPenStyle::psSolid, 1, TPenMode::pmCopy, {10, 10}, {90, 30}},
+      {"wholly outside", TPenStyle::psSolid, 1, TPenMode::pmCopy, {-50, -5}, {-10, -40}},
+  };
+  for (const Case& k : cases) {
+    TBitmap one(40, 40), two(40, 40);
+    for (TBitmap* b : {&one, &two}) {
+      TCanvas& c = b->Canvas();
+      c.Brush.Color = clYellow;
+      c.FillRect({0, 0, 20, 40});
+      c.Pen.Color = clRed;
+      c.Pen.Style = k.style;
+      c.Pen.Width = k.width;
+      c.Pen.Mode = k.mode;
+      c.SetBkMode(OPAQUE);
+      c.SetBkColor(clAqua);
+      c.MoveTo(k.from.x, k.from.y);
+    }
+    one.Canvas().LineTo(k.to.x, k.to.y);
+    one.Canvas().SetPixel(k.to.x, k.to.y, clBlue);
+    two.Canvas().LineToWithEnd(k.to.x, k.to.y, clBlue);
+    for (int y = 0; y < 40; ++y)
+      ASSERT_EQ(Row(one, y, 0, 40), Row(two, y, 0, 40)) << k.name << ", row " << y;
+    EXPECT_EQ(two.Canvas().PenPos(), one.Canvas().PenPos()) << k.name;
+  }
+}
+
 TEST(Canvas, StyledPensKeepTheirPatternAndFillGapsOnlyWhenOpaque) {
   for (int mode : {TRANSPARENT, OPAQUE}) {
     TBitmap b(40, 3);
