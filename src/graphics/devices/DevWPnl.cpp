@@ -267,10 +267,17 @@ void TGDIPaintDevice::BeginPaint() {
       SavedExtBitmap = BitmapDC->GetViewportExt();
     }
   }
-  ForDCs([](TCanvas& dc) { dc.Lock(); });
+  ForDCs([this](TCanvas& dc) {
+    dc.Lock();
+    dc.BeginTextRun();
+    textRuns_.push_back(&dc);
+  });
 }
 
 void TGDIPaintDevice::EndPaint() {
+  // The runs end on the canvases they began on, whatever the output flags are now.
+  for (TCanvas* dc : textRuns_) dc->EndTextRun();
+  textRuns_.clear();
   ForDCs([](TCanvas& dc) { dc.Unlock(); });
   if (Options & kOptRelativePixels) {
     if ((OutputFlags & kOutputCanvas) && CanvasDC) {

@@ -117,6 +117,7 @@ class TGDIPaintDevice : public TPaintDevice {
  private:
   TGdiBrushHandle* selectedBrush_ = nullptr;
   TPen penSeen_;
+  std::vector<TCanvas*> textRuns_;  // the canvases whose text runs BeginPaint began
 };
 
 // The device of ordinary panels: dialog previews, diagram windows, cursors.

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform/gdi/Bitmap.h"
@@ -225,6 +226,40 @@ struct TDeviceBox {
 }  // namespace
 
 void BindCanvas(TCanvas& canvas, TRasterTarget* target) { canvas.SetRasterTarget(target); }
+
+// ---- the text painter of a paint run ------------------------------------------
+
+struct TTextPainter {
+  QPainter painter;
+  const QImage* image = nullptr;
+  qint64 serial = 0;  // of the image the painter began on
+  QRect clip;
+  // Whether the painter still paints the image it began on: an image replaced
+  // behind its back took the painter's engine with it.
+  bool Live() const { return image && (image->cacheKey() >> 32) == serial && image->paintingActive(); }
+};
+
+void TTextPainterEnd::operator()(TTextPainter* p) const {
+  // A painter whose image was replaced under it can be neither ended nor freed
+  // without touching the engine that went with that image, so it is left as it
+  // is; every place that replaces a target's image ends the painter first.
+  if (!p->Live()) return;
+  p->painter.end();
+  delete p;
+}
+
+void EndTextPainter(TRasterTarget& target) { target.textPainter.reset(); }
+
+void TCanvas::SetRasterTarget(TRasterTarget* target) {
+  if (target_ && target != target_) EndTextPainter(*target_);
+  target_ = target;
+}
+
+void TCanvas::BeginTextRun() { ++textRuns_; }
+
+void TCanvas::EndTextRun() {
+  if (textRuns_ > 0 && --textRuns_ == 0 && target_) EndTextPainter(*target_);
+}
 
 TCanvas::TCanvas() = default;
 TCanvas::~TCanvas() = default;
@@ -482,6 +517,7 @@ class TRasterOp {
   }
   double Scale() const { return play_.sy; }
   QImage& Image() { return target_->image; }
+  TRasterTarget& Target() { return *target_; }
 
  private:
   TRasterTarget* target_;
@@ -524,6 +560,8 @@ class TSurface {
   bool Empty() const { return area_.isEmpty(); }
   // A painter on the surface, in device coordinates, clipped to the area.
   void Begin(QPainter& p) {
+    // One painter at a time on an image: the texts' painter gives way.
+    if (img_ == &op_.Image()) EndTextPainter(op_.Target());
     p.begin(img_);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.translate(-off_.x(), -off_.y());
@@ -955,6 +993,31 @@ static QString ToQString(const std::string& s, const TFont& f) {
   return q;
 }
 
+// The painter kept for the texts of a paint run (none outside a run), clipped to the visible box.
+static QPainter* RunTextPainter(int32_t runs, TRasterTarget& target, const QRect& clip) {
+  if (runs <= 0) return nullptr;
+  TTextPainter* t = target.textPainter.get();
+  if (t && !t->Live()) {
+    target.textPainter.reset();
+    t = nullptr;
+  }
+  if (!t) {
+    auto fresh = std::make_unique<TTextPainter>();
+    if (!fresh->painter.begin(&target.image)) return nullptr;
+    fresh->image = &target.image;
+    fresh->serial = target.image.cacheKey() >> 32;
+    t = fresh.get();
+    target.textPainter.reset(fresh.release());
+  }
+  if (t->clip != clip) {
+    // The clip is given in device pixels, as a fresh painter takes it.
+    t->painter.resetTransform();
+    t->painter.setClipRect(clip);
+    t->clip = clip;
+  }
+  return &t->painter;
+}
+
 void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
   if (op.Empty() || text.empty()) return;
@@ -980,10 +1043,19 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   uint32_t v = textAlign_ & TA_BASELINE;
   if (v == TA_BASELINE) dy = 0;
   else if (v == TA_BOTTOM) dy = -desc;
-  QPainter p(&op.Image());
-  p.setClipRect(op.Box());
-  p.translate(d);
-  p.rotate(-Font.Orientation / 10.0);
+  // The run's painter where the canvas keeps one, else a painter of its own.
+  std::optional<QPainter> own;
+  QPainter* painter = target_->oneBit ? nullptr : RunTextPainter(textRuns_, *target_, op.Box());
+  if (!painter) {
+    own.emplace(&op.Image());
+    own->setClipRect(op.Box());
+    painter = &*own;
+  }
+  QPainter& p = *painter;
+  QTransform place;
+  place.translate(d.x(), d.y());
+  place.rotate(-Font.Orientation / 10.0);
+  p.setWorldTransform(place);
   if (bkMode_ == OPAQUE)
     p.fillRect(QRectF(dx, dy - asc, w, asc + desc), QColor::fromRgb(ToRgb32(ColorToRGB(bkColor_))));
   p.setPen(QColor::fromRgb(ToRgb32(ColorToRGB(textColor_))));
@@ -1052,6 +1124,7 @@ void TCanvas::DoStretchBitmap(const TRect& dest, const TBitmap& bmp, bool transp
   QRect r(a, b - QPoint(1, 1));
   if (r.width() < 1 || r.height() < 1) return;
   const QImage& src = RasterOf(bmp).image;
+  EndTextPainter(*target_);
   QPainter p(&op.Image());
   p.setClipRect(op.Box());
   if (transparent) {

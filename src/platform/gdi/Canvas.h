@@ -109,6 +109,10 @@ class TCanvas {
 
   void Lock() {}
   void Unlock() {}
+  // Between these (nested) the canvas keeps one painter open for its texts on
+  // its surface: a paint device brackets each drawing pass so.
+  void BeginTextRun();
+  void EndTextRun();
 
   // Playback transform of a metafile: device = (logical + origin) * scale + offset.
   struct TPlayTransform {
@@ -142,7 +146,7 @@ class TCanvas {
   // colour as background in opaque mode, any other brush transparent mode.
   void Realize();
 
-  void SetRasterTarget(TRasterTarget* target) { target_ = target; }
+  void SetRasterTarget(TRasterTarget* target);
   friend class TMetafile;
   friend class TBitmap;
   friend void BindCanvas(TCanvas&, TRasterTarget*);
@@ -171,6 +175,7 @@ class TCanvas {
     TFontPitch fontPitch = TFontPitch::fpDefault;
   } realized_;
   TRasterTarget* target_ = nullptr;
+  int32_t textRuns_ = 0;
 };
 
 // Binds a canvas to a raster target of the platform layer (a bitmap's image

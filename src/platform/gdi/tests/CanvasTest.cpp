@@ -429,6 +429,49 @@ TEST(Canvas, TextDrawnAgainMatchesTheToolkitsTextOutput) {
   }
 }
 
+// Within a text run the canvas keeps one painter for its texts: what it draws,
+// mixed with lines, fills and pictures, at angles, opaque and under a changing
+// clip, is what every text drawn by a painter of its own gives; a bitmap
+// resized in the middle of a run keeps drawing.
+TEST(Canvas, TextsOfARunAreTheTextsDrawnOneByOne) {
+  auto scene = [](TCanvas& c, TBitmap& b) {
+    TBitmap picture(6, 6);
+    picture.Canvas().Brush.Color = clLime;
+    picture.Canvas().FillRect({0, 0, 6, 6});
+    c.Font.SetHeight(-13);
+    for (int k = 0; k < 12; ++k) {
+      c.Font.Orientation = (k % 4) * 300;
+      c.SetBkMode(k % 3 == 0 ? OPAQUE : TRANSPARENT);
+      c.SetBkColor(clAqua);
+      c.SetTextAlign(k % 2 ? TA_CENTER | TA_BASELINE : TA_LEFT | TA_TOP);
+      c.TextOut(20 + 13 * k, 30 + 9 * k, "-" + std::to_string(k) + ".5 kN");
+      c.Pen.Color = clRed;
+      c.Pen.Width = k % 5 == 0 ? 3 : 1;
+      c.MoveTo(5 * k, 0);
+      c.LineTo(200 - 7 * k, 180);
+      c.Brush.Color = clBlue;
+      if (k % 4 == 1) c.Polygon({{10 * k, 100}, {10 * k + 30, 110}, {10 * k + 5, 140}});
+      if (k % 4 == 2) c.Ellipse(10 * k, 20, 10 * k + 25, 40);
+      if (k % 4 == 3) c.Draw(7 * k, 150, picture);
+      if (k == 6) {
+        const TRect clip{0, 0, 120, 200};
+        c.SelectClipRect(&clip);
+      }
+      if (k == 9) c.SelectClipRect(nullptr);
+      if (k == 10) b.SetSize(260, 220);
+    }
+  };
+  TBitmap plain(220, 200), run(220, 200);
+  scene(plain.Canvas(), plain);
+  run.Canvas().BeginTextRun();
+  scene(run.Canvas(), run);
+  run.Canvas().EndTextRun();
+  EXPECT_TRUE(RasterOf(plain).image == RasterOf(run).image);
+  // After the run, the picture is free for any other painter.
+  QPainter other;
+  EXPECT_TRUE(other.begin(&RasterOf(run).image));
+}
+
 // Labels anchored outside the surface are left out early; those whose cell
 // still reaches in must be drawn.
 TEST(Canvas, TextAnchoredOutsideIsDrawnWhereItReachesIn) {
