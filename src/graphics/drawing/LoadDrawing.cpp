@@ -148,20 +148,13 @@ bool TStdDrawing::LoadOutsideWindow() {
       hi[k] = std::max(hi[k], p[k]);
     }
   };
-  // The longest symbol the values give (pixels): lengths run linearly with the magnitude.
-  double symbol = 0;
-  bool finite = true;
-  auto family = [&](int32_t f, int first, int last, int step) {
-    double largest = 0;
-    for (int o = first; o <= last; o += step) {
-      const double v = LoadSingle(r, o);
-      if (!std::isfinite(v)) finite = false;
-      else largest = std::max(largest, std::abs(v));
-    }
-    if (largest == 0) return;
-    symbol = std::max({symbol, std::abs(double(LoadSymbolPixels(f, largest))),
-                       std::abs(double(LoadSymbolPixels(f, 0)))});
+  // The symbol families of the values, looked at only for a load whose points lie outside.
+  struct TValues {
+    int32_t family, first, last, step;
   };
+  TValues values[2]{};
+  int families = 0;
+  auto family = [&](int32_t f, int first, int last, int step) { values[families++] = {f, first, last, step}; };
   auto forcesAndMoments = [&] {
     family(lfForce, 9, 17, 4);
     family(lfMoment, 21, 29, 4);
@@ -217,13 +210,33 @@ bool TStdDrawing::LoadOutsideWindow() {
     }
     default: return false;
   }
-  if (!finite) return false;
   TVector3 centre, half;
   for (int k = 0; k < 3; ++k) {
     centre[k] = (lo[k] + hi[k]) / 2;
     half[k] = (hi[k] - lo[k]) / 2;
   }
   const TPoint2D c = Flat(centre);
+  auto boxExtent = [&](const TVector3& row) {
+    return std::abs(row.x) * half.x + std::abs(row.y) * half.y + std::abs(row.z) * half.z;
+  };
+  // Points inside the window: the load shows, whatever its symbols.
+  {
+    const double ex = boxExtent(w.RowX), ey = boxExtent(w.RowY);
+    if (!(c.x + ex < w.X1 || c.x - ex > w.X2 || c.y + ey < w.Y1 || c.y - ey > w.Y2)) return false;
+  }
+  // The longest symbol the values give (pixels): lengths run linearly with the magnitude.
+  double symbol = 0;
+  for (int k = 0; k < families; ++k) {
+    double largest = 0;
+    for (int o = values[k].first; o <= values[k].last; o += values[k].step) {
+      const double v = LoadSingle(r, o);
+      if (!std::isfinite(v)) return false;
+      largest = std::max(largest, std::abs(v));
+    }
+    if (largest == 0) continue;
+    symbol = std::max({symbol, std::abs(double(LoadSymbolPixels(values[k].family, largest))),
+                       std::abs(double(LoadSymbolPixels(values[k].family, 0)))});
+  }
   // How far the figure reaches: the points' box, its symbols along any world direction, and
   // what stands off them in screen pixels.
   const double reach = (symbol + kFigurePixels) * std::abs(Device->PixelsToWorldX(1)) * SymbolScale();
@@ -232,10 +245,7 @@ bool TStdDrawing::LoadOutsideWindow() {
     const double font = Device->Font.Height() != 0 ? std::abs(double(Device->Font.Height())) : 12;
     pixels += (kLongestLabel + 2) * 2 * (1.5 * font + 2);
   }
-  auto extent = [&](const TVector3& row, double px) {
-    return std::abs(row.x) * half.x + std::abs(row.y) * half.y + std::abs(row.z) * half.z + reach * VecLength(row) +
-           std::abs(px);
-  };
+  auto extent = [&](const TVector3& row, double px) { return boxExtent(row) + reach * VecLength(row) + std::abs(px); };
   const double ex = extent(w.RowX, Device->PixelsToWorldX(pixels)), ey = extent(w.RowY, Device->PixelsToWorldY(pixels));
   if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(ex) || !std::isfinite(ey)) return false;
   return c.x + ex < w.X1 || c.x - ex > w.X2 || c.y + ey < w.Y1 || c.y - ey > w.Y2;

@@ -479,7 +479,7 @@ class TRasterOp {
  public:
   TRasterOp(TRasterTarget* t, const TCanvas::TPlayTransform& play, TPoint vorg,
             const std::optional<TRect>& clip, const std::optional<TRect>& playClip)
-      : target_(t), play_(play), vorg_(vorg) {
+      : target_(t), play_(play), vorg_(vorg), identity_(play.sx == 1 && play.sy == 1 && play.ox == 0 && play.oy == 0) {
     if (!t || t->image.isNull()) return;
     box_ = t->image.rect();
     if (clip) box_ &= MapDeviceRect(*clip);
@@ -493,6 +493,12 @@ class TRasterOp {
   QPoint Map(TPoint p) const {
     // Coordinates stay within what the raster code can step through safely.
     constexpr double kLimit = double(1 << 27);
+    if (identity_) {
+      // Whole pixels in, whole pixels out: the same as below without rounding.
+      constexpr int64_t kWhole = int64_t(1) << 27;
+      return QPoint(int(std::clamp<int64_t>(int64_t(p.x) + vorg_.x, -kWhole, kWhole)),
+                    int(std::clamp<int64_t>(int64_t(p.y) + vorg_.y, -kWhole, kWhole)));
+    }
     double x = (double(p.x) + vorg_.x) * play_.sx + play_.ox;
     double y = (double(p.y) + vorg_.y) * play_.sy + play_.oy;
     return QPoint(int(std::lround(std::clamp(x, -kLimit, kLimit))),
@@ -523,6 +529,7 @@ class TRasterOp {
   TRasterTarget* target_;
   TCanvas::TPlayTransform play_;
   TPoint vorg_;
+  bool identity_;  // no metafile playback scaling
   QRect box_;
 };
 
@@ -626,8 +633,12 @@ void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenSt
   for (int v : pat) period += v;
   long total = std::max(std::labs(long(b.x()) - a.x()), std::labs(long(b.y()) - a.y()));
   QRectF area = QRectF(s.Area()).adjusted(-2, -2, 2, 2);
-  double t0, t1;
-  if (!ClipSegment(a, b, area, t0, t1)) {
+  auto inside = [&](QPoint p) {
+    return p.x() >= area.left() && p.x() <= area.right() && p.y() >= area.top() && p.y() <= area.bottom();
+  };
+  // A segment wholly inside is kept whole, as the clipping would keep it.
+  double t0 = 0, t1 = 1;
+  if (!(inside(a) && inside(b)) && !ClipSegment(a, b, area, t0, t1)) {
     phase += total;
     return;
   }
