@@ -139,13 +139,18 @@ void TGDIPaintDevice::SelectObjects() {
   SetBkColor(BkColor);
 }
 
-void TGDIPaintDevice::CatchUp() {
+void TGDIPaintDevice::CatchUpPen() {
   if (!Ready) return;
   if (Pen.Color != penSeen_.Color || Pen.Width != penSeen_.Width || Pen.Style != penSeen_.Style ||
       Pen.Mode != penSeen_.Mode)
     PenChange();
   if (!selectedBrush_ || Brush.Color != selectedBrush_->Color || Brush.Style != selectedBrush_->Style)
     DirtyFlags |= 4;
+}
+
+void TGDIPaintDevice::CatchUp() {
+  if (!Ready) return;
+  CatchUpPen();
   if (Font.Color != LastTextColor) FontChanged();
   if (FontHandle && (FontHandle->Font.Height() != Font.Height() || FontHandle->Font.Style != Font.Style ||
                      FontHandle->Font.Pitch != Font.Pitch || FontHandle->Font.Name != HandleFontName(Font)))
@@ -323,7 +328,7 @@ void TGDIPaintDevice::ClearViewport() {
 // ---- drawing --------------------------------------------------------------------
 
 void TGDIPaintDevice::MoveTo(double x, double y) {
-  CatchUp();
+  CatchUpPen();
   SelectIfDirty(8);
   TPoint p = WorldToDevice(x, y);
   ForDCs([&](TCanvas& dc) { dc.MoveTo(p.x, p.y); });
@@ -346,7 +351,7 @@ void TGDIPaintDevice::LineToWithEnd(TCanvas& dc, TPoint p) {
 }
 
 void TGDIPaintDevice::LineTo(double x, double y) {
-  CatchUp();
+  CatchUpPen();
   SelectIfDirty(2 | 8);
   TPoint p = WorldToDevice(x, y);
   ForDCs([&](TCanvas& dc) { LineToWithEnd(dc, p); });
@@ -362,7 +367,7 @@ void TGDIPaintDevice::GetPenPos(TPoint2D& p) {
 }
 
 void TGDIPaintDevice::Line(double x1, double y1, double x2, double y2) {
-  CatchUp();
+  CatchUpPen();
   SelectIfDirty(2 | 8);
   double a, b, c, d;
   if (!ClipLine(x1, y1, x2, y2, a, b, c, d)) {

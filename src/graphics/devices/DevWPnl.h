@@ -112,6 +112,9 @@ class TGDIPaintDevice : public TPaintDevice {
   // Pen, brush and font fields may be assigned without a change notice (the
   // notices come from the setters); each operation first catches up with them.
   void CatchUp();
+  // The pen and brush part alone, for the operations that draw with the pen only: the font
+  // is caught up by the next operation that writes or fills.
+  void CatchUpPen();
   void FillHatched(const std::vector<TPoint>& pts);
 
  private:
