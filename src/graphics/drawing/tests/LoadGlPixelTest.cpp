@@ -57,7 +57,8 @@ struct LoadGlPixels : ::testing::Test {
     db.ModelSettings.SurfaceLoadFactor = 0.02f;
     for (TCoordRec p : {TCoordRec{8, 8, 0}, {56, 8, 0}, {56, 56, 0}, {8, 56, 0}}) db.Nodes().AddNode(p, 0, false, 0);
     TRegioPoliDataA outline;
-    for (int k = 0; k < 4; ++k) outline.push_back({int32_t(fixture::AddLine(db, 1 + k, 1 + (k + 1) % 4, lkPlainEdge)), 1});
+    for (int k = 0; k < 4; ++k)
+      outline.push_back({int32_t(fixture::AddLine(db, 1 + k, 1 + (k + 1) % 4, lkPlainEdge)), 1});
     if (domain) fixture::AddDomain(db, outline, ekPlate);
     else fixture::AddSurface(db, {1, 2, 3, 4}, {1, 2, 3, 4}, ekPlate);
     db.Changed({ckModified});

@@ -162,7 +162,8 @@ TEST_F(LoadWindow, LeavingLoadsOutKeepsThePicture) {
   fixture::BuildGrid(db, 40, 40, false);
   TDBTeherObj& loads = db.Loads();
   const int64_t nodes = db.Nodes().Count(), lines = db.Lines().Count(), surfaces = db.Surfaces().Count();
-  for (int64_t k = 0; k < 800; ++k) loads.AddLoad(Load(1, int32_t(1 + k * 2 % nodes), {{17, -float(1 + k % 7)}, {21, 2}}));
+  for (int64_t k = 0; k < 800; ++k)
+    loads.AddLoad(Load(1, int32_t(1 + k * 2 % nodes), {{17, -float(1 + k % 7)}, {21, 2}}));
   for (int64_t k = 0; k < 400; ++k) loads.AddLoad(Load(3, int32_t(1 + k * 7 % lines), {{17, -5}, {33, -0.5f}}));
   for (int64_t k = 0; k < 400; ++k) {
     TTeherRec r = Load(4, int32_t(1 + k * 5 % lines), {{17, -2}, {41, -float(1 + k % 5)}, {58, -0.0f}, {62, -1}});
