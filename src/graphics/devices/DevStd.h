@@ -335,6 +335,12 @@ class TPaintDevice {
   virtual void MarkupTextOut(const std::string&, double, double) {}
   virtual double MarkupTextWidth(const std::string&) { return 0; }
   virtual void RectEdges(uint8_t edges, double x1, double y1, double x2, double y2);
+  // The world box (x1 <= x2, y1 <= y2) outside which nothing the device is given can be seen:
+  // a raster target shows only its surface. False when the device keeps all it is given
+  // (files, recordings) or cannot tell; then every figure must be drawn.
+  virtual bool VisibleWorldBox(double& /*x1*/, double& /*y1*/, double& /*x2*/, double& /*y2*/) const {
+    return false;
+  }
 
  protected:
   double K() const { return UseScaleFactor ? ScaleFactor : 1.0; }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+
+#include "platform/gdi/Metafile.h"
 
 namespace {
 
@@ -43,6 +46,9 @@ void CopyFont(TFont& to, const TFont& from) {
 }
 
 int32_t CanvasBkMode(uint8_t mode) { return mode ? OPAQUE : TRANSPARENT; }
+
+// The face name a device font is made with: at most 31 characters.
+std::string_view HandleFontName(const TFont& f) { return std::string_view(f.Name).substr(0, 31); }
 
 }  // namespace
 
@@ -133,16 +139,21 @@ void TGDIPaintDevice::SelectObjects() {
   SetBkColor(BkColor);
 }
 
-void TGDIPaintDevice::CatchUp() {
+void TGDIPaintDevice::CatchUpPen() {
   if (!Ready) return;
   if (Pen.Color != penSeen_.Color || Pen.Width != penSeen_.Width || Pen.Style != penSeen_.Style ||
       Pen.Mode != penSeen_.Mode)
     PenChange();
   if (!selectedBrush_ || Brush.Color != selectedBrush_->Color || Brush.Style != selectedBrush_->Style)
     DirtyFlags |= 4;
+}
+
+void TGDIPaintDevice::CatchUp() {
+  if (!Ready) return;
+  CatchUpPen();
   if (Font.Color != LastTextColor) FontChanged();
-  if (FontHandle && (FontHandle->Font.Name != Font.Name.substr(0, 31) || FontHandle->Font.Height() != Font.Height() ||
-                     FontHandle->Font.Style != Font.Style || FontHandle->Font.Pitch != Font.Pitch))
+  if (FontHandle && (FontHandle->Font.Height() != Font.Height() || FontHandle->Font.Style != Font.Style ||
+                     FontHandle->Font.Pitch != Font.Pitch || FontHandle->Font.Name != HandleFontName(Font)))
     ReleaseFont();
 }
 
@@ -167,7 +178,7 @@ void TGDIPaintDevice::FontChanged() {
 
 void TGDIPaintDevice::SelectFont(float angle) {
   FontAngle = angle;
-  std::string name = Font.Name.substr(0, 31);
+  const std::string_view name = HandleFontName(Font);
   TGdiFontHandle* found = nullptr;
   for (auto& h : Fonts()) {
     if (std::abs(h->Angle - angle) <= 2 && h->Font.Pitch == Font.Pitch && h->Font.Height() == Font.Height() &&
@@ -179,7 +190,7 @@ void TGDIPaintDevice::SelectFont(float angle) {
   if (!found) {
     Evict(Fonts(), size_t(std::max(1, FontCacheLimit)));
     auto h = std::make_unique<TGdiFontHandle>();
-    h->Font.Name = name;
+    h->Font.Name = std::string(name);
     h->Font.SetHeight(Font.Height());
     h->Font.Style = Font.Style;
     h->Font.Pitch = Font.Pitch;
@@ -261,10 +272,17 @@ void TGDIPaintDevice::BeginPaint() {
       SavedExtBitmap = BitmapDC->GetViewportExt();
     }
   }
-  ForDCs([](TCanvas& dc) { dc.Lock(); });
+  ForDCs([this](TCanvas& dc) {
+    dc.Lock();
+    dc.BeginTextRun();
+    textRuns_.push_back(&dc);
+  });
 }
 
 void TGDIPaintDevice::EndPaint() {
+  // The runs end on the canvases they began on, whatever the output flags are now.
+  for (TCanvas* dc : textRuns_) dc->EndTextRun();
+  textRuns_.clear();
   ForDCs([](TCanvas& dc) { dc.Unlock(); });
   if (Options & kOptRelativePixels) {
     if ((OutputFlags & kOutputCanvas) && CanvasDC) {
@@ -310,7 +328,7 @@ void TGDIPaintDevice::ClearViewport() {
 // ---- drawing --------------------------------------------------------------------
 
 void TGDIPaintDevice::MoveTo(double x, double y) {
-  CatchUp();
+  CatchUpPen();
   SelectIfDirty(8);
   TPoint p = WorldToDevice(x, y);
   ForDCs([&](TCanvas& dc) { dc.MoveTo(p.x, p.y); });
@@ -319,10 +337,13 @@ void TGDIPaintDevice::MoveTo(double x, double y) {
 // A canvas line leaves out its last pixel; the device adds it. In an
 // inverting pen mode it goes through the same mode, so that a line drawn
 // twice leaves nothing behind (a wide line already covers its ends).
-void TGDIPaintDevice::EndPixel(TCanvas& dc, TPoint p) {
+void TGDIPaintDevice::LineToWithEnd(TCanvas& dc, TPoint p) {
   if (dc.Pen.Mode == TPenMode::pmCopy) {
-    dc.SetPixel(p.x, p.y, EffectivePen.Color);
-  } else if (dc.Pen.Width <= 1) {
+    dc.LineToWithEnd(p.x, p.y, EffectivePen.Color);
+    return;
+  }
+  dc.LineTo(p.x, p.y);
+  if (dc.Pen.Width <= 1) {
     dc.MoveTo(p.x, p.y);
     dc.LineTo(p.x + 1, p.y);
     dc.MoveTo(p.x, p.y);
@@ -330,13 +351,10 @@ void TGDIPaintDevice::EndPixel(TCanvas& dc, TPoint p) {
 }
 
 void TGDIPaintDevice::LineTo(double x, double y) {
-  CatchUp();
+  CatchUpPen();
   SelectIfDirty(2 | 8);
   TPoint p = WorldToDevice(x, y);
-  ForDCs([&](TCanvas& dc) {
-    dc.LineTo(p.x, p.y);
-    EndPixel(dc, p);
-  });
+  ForDCs([&](TCanvas& dc) { LineToWithEnd(dc, p); });
 }
 
 void TGDIPaintDevice::GetPenPos(TPoint2D& p) {
@@ -349,7 +367,7 @@ void TGDIPaintDevice::GetPenPos(TPoint2D& p) {
 }
 
 void TGDIPaintDevice::Line(double x1, double y1, double x2, double y2) {
-  CatchUp();
+  CatchUpPen();
   SelectIfDirty(2 | 8);
   double a, b, c, d;
   if (!ClipLine(x1, y1, x2, y2, a, b, c, d)) {
@@ -360,8 +378,7 @@ void TGDIPaintDevice::Line(double x1, double y1, double x2, double y2) {
   auto draw = [&](int32_t ox, int32_t oy) {
     ForDCs([&](TCanvas& dc) {
       dc.MoveTo(p1.x + ox, p1.y + oy);
-      dc.LineTo(p2.x + ox, p2.y + oy);
-      EndPixel(dc, {p2.x + ox, p2.y + oy});
+      LineToWithEnd(dc, {p2.x + ox, p2.y + oy});
     });
   };
   int32_t w = EffectivePen.Width;
@@ -574,4 +591,46 @@ double TGDIPaintDevice::MarkupTextWidth(const std::string& text) {
   if (!dc) return 0;
   Markup.SetDC(dc);
   return Markup.TextWidth(text) * WorldPerPixelX;
+}
+
+// ---- what can be seen -------------------------------------------------------
+
+bool TGDIPaintDevice::VisibleWorldBox(double& x1, double& y1, double& x2, double& y2) const {
+  // A metafile or a printer keeps what lies outside its page; only pixels are cut.
+  if (!Ready || (Options & kOptMetafile) || IsPrinter || ScaleX == 0 || ScaleY == 0) return false;
+  bool any = false, raster = true;
+  TRect box{};
+  auto add = [&](const TCanvas* dc) {
+    const TSize size = dc->SurfaceSize();
+    if (dynamic_cast<const TMetafileCanvas*>(dc) || size.cx <= 0 || size.cy <= 0) {
+      raster = false;
+      return;
+    }
+    const TRect r = dc->ClipRect();
+    box = any ? TRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+                      std::max(box.Bottom, r.Bottom)}
+              : r;
+    any = true;
+  };
+  if ((OutputFlags & kOutputCanvas) && CanvasDC) add(CanvasDC);
+  if ((OutputFlags & kOutputBitmap) && BitmapDC) add(BitmapDC);
+  if (!any || !raster) return false;
+  // The inverse of MapX and MapY, a pixel wider on every side for their rounding.
+  auto worldX = [&](double px) {
+    if (!(Options & kOptRelativePixels)) px -= Vp.Left;
+    if (FlipX) px = VpWidth - px - 1;
+    return (px - OffsetX) / ScaleX;
+  };
+  auto worldY = [&](double py) {
+    if (!(Options & kOptRelativePixels)) py -= Vp.Top;
+    if (!RowsDown) py = VpHeight - py - 1;
+    return (py - OffsetY) / ScaleY;
+  };
+  const double ax = worldX(box.Left - 2.0), bx = worldX(box.Right + 2.0);
+  const double ay = worldY(box.Top - 2.0), by = worldY(box.Bottom + 2.0);
+  x1 = std::min(ax, bx);
+  x2 = std::max(ax, bx);
+  y1 = std::min(ay, by);
+  y2 = std::max(ay, by);
+  return std::isfinite(x1) && std::isfinite(x2) && std::isfinite(y1) && std::isfinite(y2);
 }

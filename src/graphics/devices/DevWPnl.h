@@ -88,6 +88,7 @@ class TGDIPaintDevice : public TPaintDevice {
   double TextWidth(const std::string& text) override;
   void MarkupTextOut(const std::string& text, double x, double y) override;
   double MarkupTextWidth(const std::string& text) override;
+  bool VisibleWorldBox(double& x1, double& y1, double& x2, double& y2) const override;
   // Change events of the brush, the font and the pen, and the re-selection.
   virtual void BrushChanged() { DirtyFlags |= 4; }
   virtual void FontChanged();
@@ -106,15 +107,20 @@ class TGDIPaintDevice : public TPaintDevice {
     if (DirtyFlags & bits) SelectObjects();
   }
   void EnsureUprightFont();
-  void EndPixel(TCanvas& dc, TPoint p);
+  // A line to p with its end pixel: in the copy mode in the pen's colour, else through the mode.
+  void LineToWithEnd(TCanvas& dc, TPoint p);
   // Pen, brush and font fields may be assigned without a change notice (the
   // notices come from the setters); each operation first catches up with them.
   void CatchUp();
+  // The pen and brush part alone, for the operations that draw with the pen only: the font
+  // is caught up by the next operation that writes or fills.
+  void CatchUpPen();
   void FillHatched(const std::vector<TPoint>& pts);
 
  private:
   TGdiBrushHandle* selectedBrush_ = nullptr;
   TPen penSeen_;
+  std::vector<TCanvas*> textRuns_;  // the canvases whose text runs BeginPaint began
 };
 
 // The device of ordinary panels: dialog previews, diagram windows, cursors.

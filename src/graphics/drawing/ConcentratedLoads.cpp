@@ -218,7 +218,8 @@ void TStdDrawing::DrawForceMomentSymbols(const TVector3& P, const std::array<TVe
     auto off = [&](double x, double y) {
       return TPoint2D{Device->OffsetWorldX(x, p.x), Device->OffsetWorldY(y, p.y)};
     };
-    const std::string text = LoadValueText(force ? kQuantityLoadForce : kQuantityLoadMoment, v[i]);
+    // Formatted only when written.
+    const std::string text = labels ? LoadValueText(force ? kQuantityLoadForce : kQuantityLoadMoment, v[i]) : "";
     if (std::abs(dx) > std::abs(Device->PixelsToWorldX(h)) || std::abs(dy) > std::abs(Device->PixelsToWorldY(h))) {
       if (symbols) {
         Line2D(t, p);

@@ -52,6 +52,9 @@ class TDrawingView {
   // The two coordinates (1 X, 2 Y, 3 Z) that are the screen's horizontal and vertical axes.
   virtual void ScreenAxes(int32_t& x, int32_t& y) const = 0;
   virtual void ProjectDrawPoint(const TVector3& world, TVector3& view) const = 0;
+  // Whether that projection is a parallel one (affine: a straight world offset moves every
+  // projected point alike), so that a figure's projected reach follows from its world reach.
+  virtual bool ParallelProjection() const { return false; }
   virtual bool PointVisible(const TVector3& world, double radius) = 0;
 
   virtual bool NodeShown(int64_t node) const = 0;

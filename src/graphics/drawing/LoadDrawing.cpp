@@ -1,13 +1,16 @@
 // The loads of the shown case: which drawer draws a load of each kind, and
 // what the drawers share (symbol lengths, value texts, picking records).
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <initializer_list>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <limits>
 #include <string>
 
 #include "foundation/geometry/AzonPoliList.h"
+#include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -49,27 +52,29 @@ void TStdDrawing::DrawLoad(int32_t pass, int32_t load, bool noNormalMomentLabels
     const int32_t p = LoadInt(r, 42);
     return p >= 0 && p <= db.Loads().Polygons().Count();
   };
+  using TDrawer = void (TStdDrawing::*)();
+  TDrawer drawer = nullptr;
   switch (r.Kind) {
-    case 1: if (node()) DrawNodeLoad(); return;
-    case 3: case 23: if (line()) DrawBarPointLoad(); return;
-    case 4: case 24: if (line()) DrawBarDistributedLoad(); return;
-    case 5: case 10: case 22: if (line()) DrawBarThermalLoad(); return;
-    case 6: case 11: if (line()) DrawBarPrestress(); return;
-    case 7: case 12: if (line()) DrawBarLengthChange(); return;
-    case 8: if (line()) DrawBarEndLoad(); return;
-    case 9: case 13: case 21: if (line()) DrawBarSelfWeight(); return;
-    case 15: if (surface()) DrawSurfaceSelfWeight(); return;
-    case 16: if (surface()) DrawSurfaceLoad(); return;
-    case 17: if (e >= 1 && e <= SurfaceCount()) DrawEdgeLoad(); return;
-    case 18: if (surface()) DrawSurfaceThermalLoad(); return;
-    case 20: if (line()) DrawInfluenceLoad(); return;
-    case 25: if (domain() && IsDomainLoadShown(e)) DrawDomainSelfWeight(); return;
-    case 26: if (domain() && IsDomainLoadShown(e)) DrawDomainLoad(); return;
-    case 28: if (domain() && IsDomainLoadShown(e)) DrawDomainThermalLoad(); return;
-    case 31: if (domain()) DrawAreaPointLoad(); return;
-    case 32: if (domain() && polygonKnown()) DrawAreaLineLoad(); return;
-    case 33: if (surface()) DrawAreaPointLoad(); return;
-    case 34: if (surface() && polygonKnown()) DrawAreaLineLoad(); return;
+    case 1: if (node()) drawer = &TStdDrawing::DrawNodeLoad; break;
+    case 3: case 23: if (line()) drawer = &TStdDrawing::DrawBarPointLoad; break;
+    case 4: case 24: if (line()) drawer = &TStdDrawing::DrawBarDistributedLoad; break;
+    case 5: case 10: case 22: if (line()) drawer = &TStdDrawing::DrawBarThermalLoad; break;
+    case 6: case 11: if (line()) drawer = &TStdDrawing::DrawBarPrestress; break;
+    case 7: case 12: if (line()) drawer = &TStdDrawing::DrawBarLengthChange; break;
+    case 8: if (line()) drawer = &TStdDrawing::DrawBarEndLoad; break;
+    case 9: case 13: case 21: if (line()) drawer = &TStdDrawing::DrawBarSelfWeight; break;
+    case 15: if (surface()) drawer = &TStdDrawing::DrawSurfaceSelfWeight; break;
+    case 16: if (surface()) drawer = &TStdDrawing::DrawSurfaceLoad; break;
+    case 17: if (e >= 1 && e <= SurfaceCount()) drawer = &TStdDrawing::DrawEdgeLoad; break;
+    case 18: if (surface()) drawer = &TStdDrawing::DrawSurfaceThermalLoad; break;
+    case 20: if (line()) drawer = &TStdDrawing::DrawInfluenceLoad; break;
+    case 25: if (domain() && IsDomainLoadShown(e)) drawer = &TStdDrawing::DrawDomainSelfWeight; break;
+    case 26: if (domain() && IsDomainLoadShown(e)) drawer = &TStdDrawing::DrawDomainLoad; break;
+    case 28: if (domain() && IsDomainLoadShown(e)) drawer = &TStdDrawing::DrawDomainThermalLoad; break;
+    case 31: if (domain()) drawer = &TStdDrawing::DrawAreaPointLoad; break;
+    case 32: if (domain() && polygonKnown()) drawer = &TStdDrawing::DrawAreaLineLoad; break;
+    case 33: if (surface()) drawer = &TStdDrawing::DrawAreaPointLoad; break;
+    case 34: if (surface() && polygonKnown()) drawer = &TStdDrawing::DrawAreaLineLoad; break;
     case 35: {
       if (!polygonKnown() || LoadInt(r, 42) < 1 || r.Case != View->DrawShownCase()) return;
       // Each end's entity, when it names one, must be shown.
@@ -80,11 +85,170 @@ void TStdDrawing::DrawLoad(int32_t pass, int32_t load, bool noNormalMomentLabels
         if (kind == 32 && !(i >= 1 && i <= DomainCount() && View->DomainShown(i))) return;
         if (kind == 34 && !(i >= 1 && i <= SurfaceCount() && View->SurfaceShown(i))) return;
       }
-      DrawLoadPolygonEdge();
-      return;
+      drawer = &TStdDrawing::DrawLoadPolygonEdge;
+      break;
     }
-    default: return;  // support displacements and the kinds without a figure
+    default: break;  // support displacements and the kinds without a figure
   }
+  if (!drawer) return;
+  // A load drawn on its own finds its window for itself.
+  const bool own = !LoadWindow.Known;
+  if (own) PrepareLoadWindow();
+  const bool outside = LoadOutsideWindow();
+  if (own) LoadWindow.Known = false;
+  if (!outside) (this->*drawer)();
+}
+
+void TStdDrawing::PrepareLoadWindow() {
+  LoadWindow = TLoadWindow{};
+  LoadWindow.Known = true;
+  // Only a plane device that cuts to a window, in a parallel projection: there a load's reach
+  // on the screen follows from its reach in the model.
+  if (!View || !Device || Is3D() || !View->ParallelProjection()) return;
+  TLoadWindow& w = LoadWindow;
+  if (!Device->VisibleWorldBox(w.X1, w.Y1, w.X2, w.Y2)) return;
+  int32_t xa = 1, ya = 2;
+  View->ScreenAxes(xa, ya);
+  if (xa < 1 || xa > 3 || ya < 1 || ya > 3) return;
+  TVector3 o;
+  View->ProjectDrawPoint({0, 0, 0}, o);
+  for (int k = 0; k < 3; ++k) {
+    TVector3 unit{}, p;
+    unit[k] = 1;
+    View->ProjectDrawPoint(unit, p);
+    w.RowX[k] = p[xa - 1] - o[xa - 1];
+    w.RowY[k] = p[ya - 1] - o[ya - 1];
+    if (!std::isfinite(w.RowX[k]) || !std::isfinite(w.RowY[k])) return;
+  }
+  w.Cuts = true;
+}
+
+namespace {
+
+// Pixels that every figure may stand off its points whatever its values: arrowheads, rings and
+// arcs, in-plane arrows, marks beside bars, label offsets and stacked labels.
+constexpr double kFigurePixels = 48;
+// The longest value label in characters; a character takes at most two lines of the label font
+// (as the canvas reckons when it leaves out texts), so a label anchored farther off cannot reach in.
+constexpr double kLongestLabel = 80;
+
+}  // namespace
+
+bool TStdDrawing::LoadOutsideWindow() {
+  const TLoadWindow& w = LoadWindow;
+  if (!w.Cuts) return false;
+  TKorvDataBase& db = *View->DrawModel();
+  const TTeherRec& r = CurLoad.Rec;
+  const int32_t e = r.Entity;
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  TVector3 lo{kInf, kInf, kInf}, hi{-kInf, -kInf, -kInf};
+  auto add = [&](const TVector3& p) {
+    for (int k = 0; k < 3; ++k) {
+      lo[k] = std::min(lo[k], p[k]);
+      hi[k] = std::max(hi[k], p[k]);
+    }
+  };
+  // The symbol families of the values, looked at only for a load whose points lie outside.
+  struct TValues {
+    int32_t family, first, last, step;
+  };
+  TValues values[2]{};
+  int families = 0;
+  auto family = [&](int32_t f, int first, int last, int step) { values[families++] = {f, first, last, step}; };
+  auto forcesAndMoments = [&] {
+    family(lfForce, 9, 17, 4);
+    family(lfMoment, 21, 29, 4);
+  };
+  switch (r.Kind) {
+    case 1:
+      add(View->NodePosition(e));
+      forcesAndMoments();
+      break;
+    case 3: case 23: case 4: case 24: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13:
+    case 20: case 21: case 22: {
+      TLineInfoRec info{};
+      db.Lines().GetLineInfo(e, info);
+      add(View->NodePosition(info.StartNode));
+      add(View->NodePosition(info.EndNode));
+      if (r.Kind == 3 || r.Kind == 23) forcesAndMoments();
+      if (r.Kind == 4 || r.Kind == 24) {
+        family(lfLine, 9, 17, 4);
+        family(lfLine, 33, 41, 4);
+      }
+      break;
+    }
+    case 15: case 16: case 17: case 18: {
+      std::array<TVector3, 9> p{};
+      int32_t count = 0;
+      View->SurfacePoints(e, false, p, count);
+      if (count <= 0) return false;
+      for (int32_t k = 0; k < count && k < 9; ++k) add(p[size_t(k)]);
+      if (r.Kind == 16) family(lfSurface, 9, 53, 4);
+      if (r.Kind == 17) family(lfLine, 9, 101, 4);
+      break;
+    }
+    case 31: case 33:
+      add(LoadPoint(r, 33));
+      forcesAndMoments();
+      break;
+    case 32: case 34: case 35:
+      add(LoadPoint(r, 50));
+      add(LoadPoint(r, 74));
+      if (r.Kind != 35) family(lfLine, 9, 29, 4);
+      break;
+    case 25: case 26: case 28: {
+      TBox3 box;
+      db.Domains().GetBox(e, box);
+      if (BoxIsEmpty(box)) return false;
+      add(box.min);
+      add(box.max);
+      // The label point of the view, when it keeps one (else the box's centre).
+      const TVector3 label = View->DomainPosition(e);
+      if (label.x != 0 || label.y != 0 || label.z != 0) add(label);
+      if (r.Kind == 26) family(lfSurface, 9, 41, 16);
+      break;
+    }
+    default: return false;
+  }
+  TVector3 centre, half;
+  for (int k = 0; k < 3; ++k) {
+    centre[k] = (lo[k] + hi[k]) / 2;
+    half[k] = (hi[k] - lo[k]) / 2;
+  }
+  const TPoint2D c = Flat(centre);
+  auto boxExtent = [&](const TVector3& row) {
+    return std::abs(row.x) * half.x + std::abs(row.y) * half.y + std::abs(row.z) * half.z;
+  };
+  // Points inside the window: the load shows, whatever its symbols.
+  {
+    const double ex = boxExtent(w.RowX), ey = boxExtent(w.RowY);
+    if (!(c.x + ex < w.X1 || c.x - ex > w.X2 || c.y + ey < w.Y1 || c.y - ey > w.Y2)) return false;
+  }
+  // The longest symbol the values give (pixels): lengths run linearly with the magnitude.
+  double symbol = 0;
+  for (int k = 0; k < families; ++k) {
+    double largest = 0;
+    for (int o = values[k].first; o <= values[k].last; o += values[k].step) {
+      const double v = LoadSingle(r, o);
+      if (!std::isfinite(v)) return false;
+      largest = std::max(largest, std::abs(v));
+    }
+    if (largest == 0) continue;
+    symbol = std::max({symbol, std::abs(double(LoadSymbolPixels(values[k].family, largest))),
+                       std::abs(double(LoadSymbolPixels(values[k].family, 0)))});
+  }
+  // How far the figure reaches: the points' box, its symbols along any world direction, and
+  // what stands off them in screen pixels.
+  const double reach = (symbol + kFigurePixels) * std::abs(Device->PixelsToWorldX(1)) * SymbolScale();
+  double pixels = kFigurePixels * std::max(1.0, SymbolScale());
+  if (Parts & kPartLabels) {
+    const double font = Device->Font.Height() != 0 ? std::abs(double(Device->Font.Height())) : 12;
+    pixels += (kLongestLabel + 2) * 2 * (1.5 * font + 2);
+  }
+  auto extent = [&](const TVector3& row, double px) { return boxExtent(row) + reach * VecLength(row) + std::abs(px); };
+  const double ex = extent(w.RowX, Device->PixelsToWorldX(pixels)), ey = extent(w.RowY, Device->PixelsToWorldY(pixels));
+  if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(ex) || !std::isfinite(ey)) return false;
+  return c.x + ex < w.X1 || c.x - ex > w.X2 || c.y + ey < w.Y1 || c.y - ey > w.Y2;
 }
 
 int32_t TStdDrawing::LoadSymbolPixels(int32_t family, double value) const {
@@ -98,10 +262,26 @@ double TStdDrawing::LoadOffset(int32_t family, double value) {
 }
 
 std::string TStdDrawing::LoadValueText(int32_t quantity, double value) const {
-  if (const TMertekObj* unit = GetQuantityObject(quantity)) return unit->FormatValue(value, Switch(56));
-  char plain[32];
-  std::snprintf(plain, sizeof plain, "%g", value);
-  return plain;
+  const bool units = Switch(56);
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  TValueTextSlot* slot = nullptr;
+  if (!ValueTexts.empty()) {
+    const uint64_t h = (bits ^ (bits >> 29) ^ (uint64_t(uint32_t(quantity)) << 7)) * 0x9E3779B97F4A7C15ull;
+    slot = &ValueTexts[size_t(h >> 40) % ValueTexts.size()];
+    if (slot->Quantity == quantity && slot->Units == units && slot->Bits == bits && !slot->Text.empty())
+      return slot->Text;
+  }
+  std::string text;
+  if (const TMertekObj* unit = GetQuantityObject(quantity)) {
+    text = unit->FormatValue(value, units);
+  } else {
+    char plain[32];
+    std::snprintf(plain, sizeof plain, "%g", value);
+    text = plain;
+  }
+  if (slot) *slot = TValueTextSlot{quantity, units, bits, text};
+  return text;
 }
 
 bool TStdDrawing::LoadLabelsOn() const { return (Parts & kPartLabels) && Switch(43); }

@@ -387,11 +387,15 @@ void TStdDrawing::StepLoads(int32_t pass) {
   struct TEnd {
     TStdDrawing* self;
     ~TEnd() {
+      self->LoadWindow.Known = false;
+      self->ValueTexts.clear();
       self->LoadPolyMap.reset();
       if (self->PickLoads) self->View->UpdatePickBounds(TDrawingView::plLoads);
       self->PickLoads = 0;
     }
   } end{this};
+  PrepareLoadWindow();
+  ValueTexts.assign(256, TValueTextSlot{});
   LoadPolyMap = std::make_unique<TSwapLong>();
   LoadPolyMap->Create();
   if (const int64_t polygons = db->Loads().Polygons().Count(); polygons > 0) LoadPolyMap->SetValue(polygons, 0);

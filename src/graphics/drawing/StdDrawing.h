@@ -222,12 +222,35 @@ class TStdDrawing : public TKorvDrawObj {
   void DrawDomainLoad();
   void DrawAreaLineLoad();
   void DrawLoadPolygonEdge();
+  // The window the loads can be seen in on a plane device (screen axes, world units) and the
+  // rows of the view's parallel projection (screen x and y per world unit along X, Y, Z); made
+  // once for a loads pass, or for one load drawn on its own.
+  struct TLoadWindow {
+    bool Known = false;
+    bool Cuts = false;  // the device shows a window only and the projection is parallel
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    TVector3 RowX{}, RowY{};
+  } LoadWindow;
+  void PrepareLoadWindow();
+  // The load in CurLoad lies wholly outside the window with its widest figure and labels:
+  // nothing of it could be seen, so it is not built.
+  bool LoadOutsideWindow();
   // The symbol length of a value of a family in the load's case (pixels, before the symbol scale).
   int32_t LoadSymbolPixels(int32_t family, double value) const;
   // -sign(v) times the symbol scale times the symbol length, in world units; kept in CurLoad.
   double LoadOffset(int32_t family, double value);
   // A value in a load quantity, with the unit name when the view asks for units.
   std::string LoadValueText(int32_t quantity, double value) const;
+  // The value texts of one loads pass, by quantity, unit switch and value (the quantities'
+  // settings hold for a pass, and a drawing writes the same few values again and again);
+  // empty outside a pass.
+  struct TValueTextSlot {
+    int32_t Quantity = 0;
+    bool Units = false;
+    uint64_t Bits = 0;
+    std::string Text;
+  };
+  mutable std::vector<TValueTextSlot> ValueTexts;
   bool LoadLabelsOn() const;
   bool LoadSelected() const;
   // The pick entry of the load (kind 33) or of its load polygon (kind 34, one per polygon); 0 when not recording.

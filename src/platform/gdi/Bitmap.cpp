@@ -42,6 +42,7 @@ void TBitmap::SetSize(int32_t w, int32_t h) {
   w = std::max(0, w);
   h = std::max(0, h);
   if (w == Width() && h == Height()) return;
+  EndTextPainter(*raster_);
   if (w == 0 || h == 0) {
     raster_->image = QImage();
     return;
@@ -100,6 +101,7 @@ TColor TBitmap::Pixel(int32_t x, int32_t y) const {
 
 void TBitmap::Assign(const TBitmap& other) {
   if (&other == this) return;
+  EndTextPainter(*raster_);
   raster_->image = other.raster_->image.copy();
   pixelFormat_ = other.pixelFormat_;
   Transparent = other.Transparent;
@@ -331,6 +333,7 @@ void TBitmap::LoadFromBytes(const uint8_t* data, size_t size) {
   uint32_t offBits = U32(data + 10);
   if (offBits < 14 || offBits > size) Bad("pixel data offset lies outside the file");
   QImage img = DecodeDib(data + 14, size - 14, offBits - 14, true);
+  EndTextPainter(*raster_);
   raster_->image = std::move(img);
   uint16_t bits = U16(data + 14 + 14);
   if (U32(data + 14) == 12) bits = U16(data + 14 + 10);

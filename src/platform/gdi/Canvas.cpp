@@ -18,6 +18,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform/gdi/Bitmap.h"
@@ -154,8 +155,15 @@ struct TMadeFont {
   QFontMetrics metrics;
   // Decorations are drawn by the toolkit's text output alone.
   bool plainGlyphs;
+  // The metrics every text output asks for, asked of the toolkit once.
+  int height, ascent, descent;
   explicit TMadeFont(const QFont& f)
-      : font(f), metrics(f), plainGlyphs(!f.underline() && !f.strikeOut() && !f.overline()) {}
+      : font(f),
+        metrics(f),
+        plainGlyphs(!f.underline() && !f.strikeOut() && !f.overline()),
+        height(metrics.height()),
+        ascent(metrics.ascent()),
+        descent(metrics.descent()) {}
 
   // The face drawn without smoothing, for one-bit surfaces.
   const QRawFont& HardRaw() const {
@@ -210,13 +218,16 @@ const TMadeFont& CachedFont(const TFont& f, double scale) {
   constexpr size_t kKept = 16;
   // Kept to the end of the run: toolkit fonts must not outlive the toolkit.
   static auto& made = *new std::vector<std::pair<TFontKey, std::unique_ptr<TMadeFont>>>;
-  TFontKey key{f.Name, f.Height(), f.Style, f.Pitch, scale};
+  auto same = [&](const TFontKey& k) {
+    return k.height == f.Height() && k.style == f.Style && k.pitch == f.Pitch && k.scale == scale && k.name == f.Name;
+  };
   for (size_t i = 0; i < made.size(); ++i)
-    if (made[i].first == key) {
+    if (same(made[i].first)) {
       if (i > 0) std::rotate(made.begin(), made.begin() + long(i), made.begin() + long(i) + 1);
       return *made.front().second;
     }
-  made.insert(made.begin(), {key, std::make_unique<TMadeFont>(MakeFont(f, scale))});
+  made.insert(made.begin(), {TFontKey{f.Name, f.Height(), f.Style, f.Pitch, scale},
+                             std::make_unique<TMadeFont>(MakeFont(f, scale))});
   if (made.size() > kKept) made.pop_back();
   return *made.front().second;
 }
@@ -229,6 +240,40 @@ struct TDeviceBox {
 }  // namespace
 
 void BindCanvas(TCanvas& canvas, TRasterTarget* target) { canvas.SetRasterTarget(target); }
+
+// ---- the text painter of a paint run ------------------------------------------
+
+struct TTextPainter {
+  QPainter painter;
+  const QImage* image = nullptr;
+  qint64 serial = 0;  // of the image the painter began on
+  QRect clip;
+  // Whether the painter still paints the image it began on: an image replaced
+  // behind its back took the painter's engine with it.
+  bool Live() const { return image && (image->cacheKey() >> 32) == serial && image->paintingActive(); }
+};
+
+void TTextPainterEnd::operator()(TTextPainter* p) const {
+  // A painter whose image was replaced under it can be neither ended nor freed
+  // without touching the engine that went with that image, so it is left as it
+  // is; every place that replaces a target's image ends the painter first.
+  if (!p->Live()) return;
+  p->painter.end();
+  delete p;
+}
+
+void EndTextPainter(TRasterTarget& target) { target.textPainter.reset(); }
+
+void TCanvas::SetRasterTarget(TRasterTarget* target) {
+  if (target_ && target != target_) EndTextPainter(*target_);
+  target_ = target;
+}
+
+void TCanvas::BeginTextRun() { ++textRuns_; }
+
+void TCanvas::EndTextRun() {
+  if (textRuns_ > 0 && --textRuns_ == 0 && target_) EndTextPainter(*target_);
+}
 
 TCanvas::TCanvas() = default;
 TCanvas::~TCanvas() = default;
@@ -273,6 +318,15 @@ void TCanvas::LineTo(int32_t x, int32_t y) {
   penPos_ = {x, y};
   Changing();
   DoLineTo(from, penPos_);
+  Changed();
+}
+
+void TCanvas::LineToWithEnd(int32_t x, int32_t y, TColor end) {
+  Realize();
+  TPoint from = penPos_;
+  penPos_ = {x, y};
+  Changing();
+  DoLineToEnd(from, penPos_, end);
   Changed();
 }
 
@@ -439,7 +493,7 @@ class TRasterOp {
  public:
   TRasterOp(TRasterTarget* t, const TCanvas::TPlayTransform& play, TPoint vorg,
             const std::optional<TRect>& clip, const std::optional<TRect>& playClip)
-      : target_(t), play_(play), vorg_(vorg) {
+      : target_(t), play_(play), vorg_(vorg), identity_(play.sx == 1 && play.sy == 1 && play.ox == 0 && play.oy == 0) {
     if (!t || t->image.isNull()) return;
     box_ = t->image.rect();
     if (clip) box_ &= MapDeviceRect(*clip);
@@ -453,6 +507,12 @@ class TRasterOp {
   QPoint Map(TPoint p) const {
     // Coordinates stay within what the raster code can step through safely.
     constexpr double kLimit = double(1 << 27);
+    if (identity_) {
+      // Whole pixels in, whole pixels out: the same as below without rounding.
+      constexpr int64_t kWhole = int64_t(1) << 27;
+      return QPoint(int(std::clamp<int64_t>(int64_t(p.x) + vorg_.x, -kWhole, kWhole)),
+                    int(std::clamp<int64_t>(int64_t(p.y) + vorg_.y, -kWhole, kWhole)));
+    }
     double x = (double(p.x) + vorg_.x) * play_.sx + play_.ox;
     double y = (double(p.y) + vorg_.y) * play_.sy + play_.oy;
     return QPoint(int(std::lround(std::clamp(x, -kLimit, kLimit))),
@@ -477,11 +537,13 @@ class TRasterOp {
   }
   double Scale() const { return play_.sy; }
   QImage& Image() { return target_->image; }
+  TRasterTarget& Target() { return *target_; }
 
  private:
   TRasterTarget* target_;
   TCanvas::TPlayTransform play_;
   TPoint vorg_;
+  bool identity_;  // no metafile playback scaling
   QRect box_;
 };
 
@@ -519,6 +581,8 @@ class TSurface {
   bool Empty() const { return area_.isEmpty(); }
   // A painter on the surface, in device coordinates, clipped to the area.
   void Begin(QPainter& p) {
+    // One painter at a time on an image: the texts' painter gives way.
+    if (img_ == &op_.Image()) EndTextPainter(op_.Target());
     p.begin(img_);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.translate(-off_.x(), -off_.y());
@@ -583,8 +647,12 @@ void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenSt
   for (int v : pat) period += v;
   long total = std::max(std::labs(long(b.x()) - a.x()), std::labs(long(b.y()) - a.y()));
   QRectF area = QRectF(s.Area()).adjusted(-2, -2, 2, 2);
-  double t0, t1;
-  if (!ClipSegment(a, b, area, t0, t1)) {
+  auto inside = [&](QPoint p) {
+    return p.x() >= area.left() && p.x() <= area.right() && p.y() >= area.top() && p.y() <= area.bottom();
+  };
+  // A segment wholly inside is kept whole, as the clipping would keep it.
+  double t0 = 0, t1 = 1;
+  if (!(inside(a) && inside(b)) && !ClipSegment(a, b, area, t0, t1)) {
     phase += total;
     return;
   }
@@ -625,39 +693,58 @@ void PlotLine(TSurface& s, QPoint a, QPoint b, bool last, uint32_t color, TPenSt
 
 // Fills the polygon by the even-odd rule, the pixels whose centres lie inside,
 // one span per crossing pair: the toolkit's aliased fill without a painter.
-void FillSpans(TSurface& s, const std::vector<QPoint>& d, uint32_t argb) {
+// The figures that take this way have at most this many corners (a row crosses each edge once).
+constexpr size_t kSpanCorners = 32;
+
+void FillSpans(TSurface& s, const QPoint* d, size_t n, uint32_t argb) {
   int top = d[0].y(), bottom = top;
-  for (const QPoint& p : d) {
-    top = std::min(top, p.y());
-    bottom = std::max(bottom, p.y());
+  for (size_t i = 0; i < n; ++i) {
+    top = std::min(top, d[i].y());
+    bottom = std::max(bottom, d[i].y());
   }
   top = std::max(top, s.Area().top());
   bottom = std::min(bottom - 1, s.Area().bottom());
-  std::vector<double> xs;
-  const size_t n = d.size();
+  double xs[kSpanCorners];
+  n = std::min(n, kSpanCorners);
   for (int y = top; y <= bottom; ++y) {
     const double yc = y + 0.5;
-    xs.clear();
+    size_t crossings = 0;
     for (size_t i = 0; i < n; ++i) {
       const QPoint& a = d[i];
       const QPoint& b = d[(i + 1) % n];
       if ((a.y() <= yc) != (b.y() <= yc))
-        xs.push_back(a.x() + (yc - a.y()) * (b.x() - a.x()) / double(b.y() - a.y()));
+        xs[crossings++] = a.x() + (yc - a.y()) * (b.x() - a.x()) / double(b.y() - a.y());
     }
-    std::sort(xs.begin(), xs.end());
-    for (size_t i = 0; i + 1 < xs.size(); i += 2)
+    std::sort(xs, xs + crossings);
+    for (size_t i = 0; i + 1 < crossings; i += 2)
       s.Span(y, int(std::floor(xs[i] + 0.5)), int(std::floor(xs[i + 1] + 0.5)) - 1, argb);
   }
 }
 
-QRect BoundOf(const std::vector<QPoint>& pts, int grow) {
+QRect BoundOf(const QPoint* pts, size_t n, int grow) {
   int l = pts[0].x(), r = l, t = pts[0].y(), b = t;
-  for (const QPoint& p : pts) {
-    l = std::min(l, p.x()); r = std::max(r, p.x());
-    t = std::min(t, p.y()); b = std::max(b, p.y());
+  for (size_t i = 0; i < n; ++i) {
+    l = std::min(l, pts[i].x()); r = std::max(r, pts[i].x());
+    t = std::min(t, pts[i].y()); b = std::max(b, pts[i].y());
   }
   return QRect(QPoint(l - grow, t - grow), QPoint(r + grow, b + grow));
 }
+
+// Device points of a figure: on the stack for the few corners most figures have.
+class TDevicePoints {
+ public:
+  explicit TDevicePoints(size_t n) : n_(n) {
+    if (n > kInline) heap_.resize(n);
+  }
+  QPoint* data() { return n_ > kInline ? heap_.data() : inline_; }
+  size_t size() const { return n_; }
+
+ private:
+  static constexpr size_t kInline = 16;
+  size_t n_;
+  QPoint inline_[kInline];
+  std::vector<QPoint> heap_;
+};
 
 }  // namespace
 
@@ -696,6 +783,25 @@ static QBrush MakeQBrush(const TBrush& b, TColor textColor, int32_t bkMode, TCol
   return QBrush(tile);
 }
 
+// A polyline in the pen through the pen mode, its last pixel left out.
+static void PlotPolyline(TRasterOp& op, const QPoint* d, size_t n, const TPen& pen, int32_t bkMode, TColor bkColor) {
+  int w = op.ScaleWidth(pen.Width);
+  TSurface s(op, pen.Mode, BoundOf(d, n, w));
+  if (s.Empty()) return;
+  uint32_t color = ToRgb32(ColorToRGB(pen.Color));
+  if (w <= 1) {
+    long phase = 0;
+    for (size_t i = 0; i + 1 < n; ++i)
+      PlotLine(s, d[i], d[i + 1], false, color, pen.Style, bkMode == OPAQUE,
+               ToRgb32(ColorToRGB(bkColor)), phase);
+    return;
+  }
+  QPainter p;
+  s.Begin(p);
+  p.setPen(MakeQPen(pen, w, false, 0));
+  p.drawPolyline(d, int(n));
+}
+
 void TCanvas::DoMoveTo(TPoint) {}
 
 void TCanvas::DoLineTo(TPoint from, TPoint to) {
@@ -707,23 +813,20 @@ void TCanvas::DoPolyline(const TPoint* pts, int32_t count) {
   if (Pen.Style == TPenStyle::psClear || count < 2) return;
   TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
   if (op.Empty()) return;
-  std::vector<QPoint> d(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) d[size_t(i)] = op.Map(pts[i]);
-  int w = op.ScaleWidth(Pen.Width);
-  TSurface s(op, Pen.Mode, BoundOf(d, w));
-  if (s.Empty()) return;
-  uint32_t color = ToRgb32(ColorToRGB(Pen.Color));
-  if (w <= 1) {
-    long phase = 0;
-    for (size_t i = 0; i + 1 < d.size(); ++i)
-      PlotLine(s, d[i], d[i + 1], false, color, Pen.Style, bkMode_ == OPAQUE,
-               ToRgb32(ColorToRGB(bkColor_)), phase);
-    return;
-  }
-  QPainter p;
-  s.Begin(p);
-  p.setPen(MakeQPen(Pen, w, false, 0));
-  p.drawPolyline(d.data(), int(d.size()));
+  TDevicePoints points(static_cast<size_t>(count));
+  QPoint* d = points.data();
+  for (int32_t i = 0; i < count; ++i) d[i] = op.Map(pts[i]);
+  PlotPolyline(op, d, size_t(count), Pen, bkMode_, bkColor_);
+}
+
+void TCanvas::DoLineToEnd(TPoint from, TPoint to, TColor end) {
+  // The line and then its end pixel, as LineTo and SetPixel draw them, in one raster operation.
+  TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
+  if (op.Empty()) return;
+  const QPoint d[2] = {op.Map(from), op.Map(to)};
+  if (Pen.Style != TPenStyle::psClear) PlotPolyline(op, d, 2, Pen, bkMode_, bkColor_);
+  if (op.Box().contains(d[1]))
+    reinterpret_cast<uint32_t*>(op.Image().scanLine(d[1].y()))[d[1].x()] = ToRgb32(ColorToRGB(end));
 }
 
 // Fills a figure with the brush and outlines it with the pen, through the
@@ -756,31 +859,33 @@ static void PaintFigure(TRasterOp& op, QRect bound, const TPen& pen, const QBrus
 void TCanvas::DoPolygon(const TPoint* pts, int32_t count) {
   TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
   if (op.Empty()) return;
-  std::vector<QPoint> d(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) d[size_t(i)] = op.Map(pts[i]);
+  TDevicePoints points(static_cast<size_t>(count));
+  QPoint* d = points.data();
+  const size_t n = points.size();
+  for (int32_t i = 0; i < count; ++i) d[i] = op.Map(pts[i]);
   uint32_t color = ToRgb32(ColorToRGB(Pen.Color));
   uint32_t bk = ToRgb32(ColorToRGB(bkColor_));
   if ((Brush.Style == TBrushStyle::bsSolid || Brush.Style == TBrushStyle::bsClear) &&
-      (Pen.Style == TPenStyle::psClear || op.ScaleWidth(Pen.Width) <= 1) && count <= 32) {
+      (Pen.Style == TPenStyle::psClear || op.ScaleWidth(Pen.Width) <= 1) && n <= kSpanCorners) {
     // The common figure, a small plain fill with a thin outline, is drawn in
     // spans without a painter: arrowheads and hatch cells come by the ten
     // thousand. Each row visits every edge, so long outlines go to the toolkit.
-    TSurface s(op, Pen.Mode, BoundOf(d, 2));
+    TSurface s(op, Pen.Mode, BoundOf(d, n, 2));
     if (s.Empty()) return;
-    if (Brush.Style == TBrushStyle::bsSolid) FillSpans(s, d, ToRgb32(ColorToRGB(Brush.Color)));
+    if (Brush.Style == TBrushStyle::bsSolid) FillSpans(s, d, n, ToRgb32(ColorToRGB(Brush.Color)));
     if (Pen.Style == TPenStyle::psClear) return;
     long phase = 0;
-    for (size_t i = 0; i < d.size(); ++i)
-      PlotLine(s, d[i], d[(i + 1) % d.size()], false, color, Pen.Style, bkMode_ == OPAQUE, bk, phase);
+    for (size_t i = 0; i < n; ++i)
+      PlotLine(s, d[i], d[(i + 1) % n], false, color, Pen.Style, bkMode_ == OPAQUE, bk, phase);
     return;
   }
   PaintFigure(
-      op, BoundOf(d, 1), Pen, MakeQBrush(Brush, textColor_, bkMode_, bkColor_), bkMode_, bkColor_,
-      [&](QPainter& p, bool) { p.drawPolygon(d.data(), int(d.size()), Qt::OddEvenFill); },
+      op, BoundOf(d, n, 1), Pen, MakeQBrush(Brush, textColor_, bkMode_, bkColor_), bkMode_, bkColor_,
+      [&](QPainter& p, bool) { p.drawPolygon(d, int(n), Qt::OddEvenFill); },
       [&](TSurface& s) {
         long phase = 0;
-        for (size_t i = 0; i < d.size(); ++i)
-          PlotLine(s, d[i], d[(i + 1) % d.size()], false, color, Pen.Style, bkMode_ == OPAQUE, bk,
+        for (size_t i = 0; i < n; ++i)
+          PlotLine(s, d[i], d[(i + 1) % n], false, color, Pen.Style, bkMode_ == OPAQUE, bk,
                    phase);
         return true;
       });
@@ -913,17 +1018,41 @@ static QString ToQString(const std::string& s, const TFont& f) {
   return q;
 }
 
+// The painter kept for the texts of a paint run (none outside a run), clipped to the visible box.
+static QPainter* RunTextPainter(int32_t runs, TRasterTarget& target, const QRect& clip) {
+  if (runs <= 0) return nullptr;
+  TTextPainter* t = target.textPainter.get();
+  if (t && !t->Live()) {
+    target.textPainter.reset();
+    t = nullptr;
+  }
+  if (!t) {
+    auto fresh = std::make_unique<TTextPainter>();
+    if (!fresh->painter.begin(&target.image)) return nullptr;
+    fresh->image = &target.image;
+    fresh->serial = target.image.cacheKey() >> 32;
+    t = fresh.get();
+    target.textPainter.reset(fresh.release());
+  }
+  if (t->clip != clip) {
+    // The clip is given in device pixels, as a fresh painter takes it.
+    t->painter.resetTransform();
+    t->painter.setClipRect(clip);
+    t->clip = clip;
+  }
+  return &t->painter;
+}
+
 void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   TRasterOp op(target_, play_, viewportOrg_, clip_, playClip_);
   if (op.Empty() || text.empty()) return;
   const TMadeFont& made = CachedFont(Font, op.Scale());
   const QFont& f = made.font;
-  const QFontMetrics& m = made.metrics;
   QPoint d = op.Map(pt);
   {
     // Text whose widest possible cell, turned any way, misses the visible area
     // is left out before it is shaped: a zoomed view writes mostly such labels.
-    const int64_t reach = (int64_t(text.size()) + 2) * 2 * std::max(m.height(), 1);
+    const int64_t reach = (int64_t(text.size()) + 2) * 2 * std::max(made.height, 1);
     const QRect& box = op.Box();
     if (d.x() + reach < box.left() || d.x() - reach > box.right() || d.y() + reach < box.top() ||
         d.y() - reach > box.bottom())
@@ -931,7 +1060,7 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   }
   QString s = ToQString(text, Font);
   const TLaidText& laid = made.Laid(s);
-  int w = laid.width, asc = m.ascent(), desc = m.descent();
+  int w = laid.width, asc = made.ascent, desc = made.descent;
   double dx = 0, dy = asc;  // offset of the cell's top-left corner to the baseline origin
   uint32_t h = textAlign_ & TA_CENTER;
   if (h == TA_CENTER) dx = -w / 2.0;
@@ -939,10 +1068,19 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
   uint32_t v = textAlign_ & TA_BASELINE;
   if (v == TA_BASELINE) dy = 0;
   else if (v == TA_BOTTOM) dy = -desc;
-  QPainter p(&op.Image());
-  p.setClipRect(op.Box());
-  p.translate(d);
-  p.rotate(-Font.Orientation / 10.0);
+  // The run's painter where the canvas keeps one, else a painter of its own.
+  std::optional<QPainter> own;
+  QPainter* painter = target_->oneBit ? nullptr : RunTextPainter(textRuns_, *target_, op.Box());
+  if (!painter) {
+    own.emplace(&op.Image());
+    own->setClipRect(op.Box());
+    painter = &*own;
+  }
+  QPainter& p = *painter;
+  QTransform place;
+  place.translate(d.x(), d.y());
+  place.rotate(-Font.Orientation / 10.0);
+  p.setWorldTransform(place);
   if (bkMode_ == OPAQUE)
     p.fillRect(QRectF(dx, dy - asc, w, asc + desc), QColor::fromRgb(ToRgb32(ColorToRGB(bkColor_))));
   p.setPen(QColor::fromRgb(ToRgb32(ColorToRGB(textColor_))));
@@ -1021,6 +1159,7 @@ void TCanvas::DoStretchBitmap(const TRect& dest, const TBitmap& bmp, bool transp
   QRect r(a, b - QPoint(1, 1));
   if (r.width() < 1 || r.height() < 1) return;
   const QImage& src = RasterOf(bmp).image;
+  EndTextPainter(*target_);
   QPainter p(&op.Image());
   p.setClipRect(op.Box());
   if (transparent) {

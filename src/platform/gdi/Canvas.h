@@ -44,6 +44,8 @@ class TCanvas {
   // cover Left..Right-1 and Top..Bottom-1.
   void MoveTo(int32_t x, int32_t y);
   void LineTo(int32_t x, int32_t y);
+  // LineTo and then SetPixel(x, y, end): the line with its last pixel, in one step.
+  void LineToWithEnd(int32_t x, int32_t y, TColor end);
   TPoint PenPos() const { return penPos_; }
   void Polyline(const TPoint* pts, int32_t count);
   void Polyline(const std::vector<TPoint>& pts) { Polyline(pts.data(), int32_t(pts.size())); }
@@ -107,6 +109,10 @@ class TCanvas {
 
   void Lock() {}
   void Unlock() {}
+  // Between these (nested) the canvas keeps one painter open for its texts on
+  // its surface: a paint device brackets each drawing pass so.
+  void BeginTextRun();
+  void EndTextRun();
 
   // Playback transform of a metafile: device = (logical + origin) * scale + offset.
   struct TPlayTransform {
@@ -123,6 +129,7 @@ class TCanvas {
   // The base draws onto its raster target; a recording canvas keeps them.
   virtual void DoMoveTo(TPoint p);
   virtual void DoLineTo(TPoint from, TPoint to);
+  virtual void DoLineToEnd(TPoint from, TPoint to, TColor end);
   virtual void DoPolyline(const TPoint* pts, int32_t count);
   virtual void DoPolygon(const TPoint* pts, int32_t count);
   virtual void DoRectangle(const TRect& r);
@@ -139,7 +146,7 @@ class TCanvas {
   // colour as background in opaque mode, any other brush transparent mode.
   void Realize();
 
-  void SetRasterTarget(TRasterTarget* target) { target_ = target; }
+  void SetRasterTarget(TRasterTarget* target);
   friend class TMetafile;
   friend class TBitmap;
   friend void BindCanvas(TCanvas&, TRasterTarget*);
@@ -168,6 +175,7 @@ class TCanvas {
     TFontPitch fontPitch = TFontPitch::fpDefault;
   } realized_;
   TRasterTarget* target_ = nullptr;
+  int32_t textRuns_ = 0;
 };
 
 // Binds a canvas to a raster target of the platform layer (a bitmap's image

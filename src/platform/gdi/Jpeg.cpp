@@ -100,6 +100,7 @@ void TJPEGImage::LoadFromBytes(const uint8_t* data, size_t size) {
   std::string error;
   if (!DecodeJpeg(data, size, img, error)) throw EInvalidGraphic("Invalid JPEG picture: " + error);
   bitmap_.SetSize(img.width(), img.height());
+  EndTextPainter(RasterOf(bitmap_));
   RasterOf(bitmap_).image = std::move(img);
 }
 

@@ -97,6 +97,11 @@ class TMetafileCanvas : public TCanvas {
  protected:
   void DoMoveTo(TPoint p) override;
   void DoLineTo(TPoint from, TPoint to) override;
+  // Kept as the two records it stands for.
+  void DoLineToEnd(TPoint from, TPoint to, TColor end) override {
+    DoLineTo(from, to);
+    DoSetPixel(to, end);
+  }
   void DoPolyline(const TPoint* pts, int32_t count) override;
   void DoPolygon(const TPoint* pts, int32_t count) override;
   void DoRectangle(const TRect& r) override;

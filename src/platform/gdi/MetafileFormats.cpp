@@ -655,6 +655,7 @@ void BitmapStep(TStepSink& sink, const uint8_t* dib, size_t dibSize, size_t bits
     img = img.copy(int(left), int(top), int(right - left), int(bottom - top));
   }
   auto bmp = std::make_shared<TBitmap>();
+  EndTextPainter(RasterOf(*bmp));
   RasterOf(*bmp).image = img.convertToFormat(QImage::Format_RGB32);
   if (dest.Right < dest.Left) std::swap(dest.Left, dest.Right);
   if (dest.Bottom < dest.Top) std::swap(dest.Top, dest.Bottom);

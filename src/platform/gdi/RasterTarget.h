@@ -5,14 +5,27 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+// The painter that a canvas keeps open for its texts while it runs a paint
+// (starting a painter for every label costs more than drawing it).
+struct TTextPainter;
+struct TTextPainterEnd {
+  void operator()(TTextPainter* p) const;
+};
 
 struct TRasterTarget {
   QImage image;  // always Format_RGB32
   // A one-bit bitmap: text is drawn on it without smoothing, as on a
   // monochrome device.
   bool oneBit = false;
+  // Ended (EndTextPainter) before anything else paints on the image or replaces it.
+  std::unique_ptr<TTextPainter, TTextPainterEnd> textPainter;
 };
+
+// Ends the text painter kept on a target, if any.
+void EndTextPainter(TRasterTarget& target);
 
 // The program's one GUI application object, made on first need so that fonts
 // can be measured and drawn (on the offscreen platform when no display is

@@ -41,6 +41,7 @@ bool TControlCanvas::Fit(int w, int h) {
   w = std::max(w, 0);
   h = std::max(h, 0);
   if (img.width() == w && img.height() == h) return false;
+  EndTextPainter(buffer_);
   QImage grown(w, h, QImage::Format_RGB32);
   grown.fill(QColor::fromRgb(ToRgb32(ColorToRGB(control_->Color()))));
   if (!img.isNull() && w > 0 && h > 0) {
@@ -74,6 +75,7 @@ void TControlCanvas::BeginPaint(QPainter* painter) {
     // A control that answers WM_ERASEBKGND with non-zero paints all of
     // itself: what it showed stays until it paints over it.
     if (control_->Perform(WM_ERASEBKGND) == 0) {
+      EndTextPainter(buffer_);
       QPainter p(&buffer_.image);
       p.fillRect(area, QColor::fromRgb(ToRgb32(ColorToRGB(control_->Color()))));
     }

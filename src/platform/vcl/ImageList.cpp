@@ -124,6 +124,7 @@ void DrawImageOnCanvas(TCanvas* canvas, int x, int y, const QImage& picture) {
       img.setPixel(xx, yy, px | 0xFF000000u);
     }
   TBitmap bmp(img.width(), img.height());
+  EndTextPainter(RasterOf(bmp));
   RasterOf(bmp).image = img.convertToFormat(QImage::Format_RGB32);
   bmp.Transparent = true;
   bmp.TransparentMode = TTransparentMode::tmFixed;

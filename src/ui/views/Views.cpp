@@ -320,6 +320,10 @@ void TViewPanel::SetViewState(const TViewStateRec& record) {
 
 bool TViewPanel::PointVisible(const TVector3& world, double radius) { return IsPointVisible(world, SatInt(radius)); }
 
+bool TViewPanel::ParallelProjection() const {
+  return IsOrthoView() || (Projector() && Projector()->Projection == proOrtho);
+}
+
 TVector3 TViewPanel::NodePosition(int64_t node) const {
   TVector3 p{};
   if (node >= 1 && node <= NodePos.Count()) NodePos.GetCoord(node, p);

@@ -184,6 +184,7 @@ class TViewPanel : public TViewData, public TDrawingView {
     y = VertDir;
   }
   void ProjectDrawPoint(const TVector3& world, TVector3& view) const override { ProjectPoint(world, view); }
+  bool ParallelProjection() const override;
   bool PointVisible(const TVector3& world, double radius) override;
   bool NodeShown(int64_t i) const override { return IsNodeShown(i); }
   bool LineShown(int64_t i) const override { return IsLineShown(i); }

@@ -41,6 +41,7 @@ class TFakeView : public TDrawingView {
   int32_t DrawShownCase() const override { return shownCase; }
   void ScreenAxes(int32_t& x, int32_t& y) const override { x = 1; y = 2; }
   void ProjectDrawPoint(const TVector3& w, TVector3& v) const override { v = w; }
+  bool ParallelProjection() const override { return true; }
   bool PointVisible(const TVector3& w, double) override {
     for (const auto& h : hidden)
       if (h == w) return false;
@@ -52,7 +53,10 @@ class TFakeView : public TDrawingView {
   bool SurfaceShown(int64_t i) const override {
     return std::find(hiddenSurfaces.begin(), hiddenSurfaces.end(), i) == hiddenSurfaces.end();
   }
-  bool DomainShown(int64_t) const override { return true; }
+  std::vector<int64_t> hiddenDomains;
+  bool DomainShown(int64_t i) const override {
+    return std::find(hiddenDomains.begin(), hiddenDomains.end(), i) == hiddenDomains.end();
+  }
   TVector3 NodePosition(int64_t node) const override {
     TVector3 p{};
     if (db_) db_->Nodes().GetCoord(node, p);

@@ -58,6 +58,47 @@ TEST(Canvas, LinesLeaveOutTheirLastPixel) {
   EXPECT_EQ(Count(p, clBlue), 24);
 }
 
+// A line with its end pixel in one step is exactly the line and then the pixel, for every kind of pen.
+TEST(Canvas, LineWithItsEndPixelIsTheLineThenThePixel) {
+  struct Case {
+    const char* name;
+    TPenStyle style;
+    int width;
+    TPenMode mode;
+    TPoint from, to;
+  };
+  const Case cases[] = {
+      {"thin", TPenStyle::psSolid, 1, TPenMode::pmCopy, {2, 3}, {30, 17}},
+      {"dashed, opaque gaps", TPenStyle::psDash, 1, TPenMode::pmCopy, {1, 1}, {38, 5}},
+      {"wide", TPenStyle::psSolid, 3, TPenMode::pmCopy, {5, 30}, {30, 5}},
+      {"no pen: the pixel alone", TPenStyle::psClear, 1, TPenMode::pmCopy, {3, 3}, {20, 20}},
+      {"inverting", TPenStyle::psSolid, 1, TPenMode::pmXor, {0, 10}, {39, 12}},
+      {"ending outside", TPenStyle::psSolid, 1, TPenMode::pmCopy, {10, 10}, {90, 30}},
+      {"wholly outside", TPenStyle::psSolid, 1, TPenMode::pmCopy, {-50, -5}, {-10, -40}},
+  };
+  for (const Case& k : cases) {
+    TBitmap one(40, 40), two(40, 40);
+    for (TBitmap* b : {&one, &two}) {
+      TCanvas& c = b->Canvas();
+      c.Brush.Color = clYellow;
+      c.FillRect({0, 0, 20, 40});
+      c.Pen.Color = clRed;
+      c.Pen.Style = k.style;
+      c.Pen.Width = k.width;
+      c.Pen.Mode = k.mode;
+      c.SetBkMode(OPAQUE);
+      c.SetBkColor(clAqua);
+      c.MoveTo(k.from.x, k.from.y);
+    }
+    one.Canvas().LineTo(k.to.x, k.to.y);
+    one.Canvas().SetPixel(k.to.x, k.to.y, clBlue);
+    two.Canvas().LineToWithEnd(k.to.x, k.to.y, clBlue);
+    for (int y = 0; y < 40; ++y)
+      ASSERT_EQ(Row(one, y, 0, 40), Row(two, y, 0, 40)) << k.name << ", row " << y;
+    EXPECT_EQ(two.Canvas().PenPos(), one.Canvas().PenPos()) << k.name;
+  }
+}
+
 TEST(Canvas, StyledPensKeepTheirPatternAndFillGapsOnlyWhenOpaque) {
   for (int mode : {TRANSPARENT, OPAQUE}) {
     TBitmap b(40, 3);
@@ -386,6 +427,49 @@ TEST(Canvas, TextDrawnAgainMatchesTheToolkitsTextOutput) {
     EXPECT_LT(Count(ours, clWhite), 220 * 220 - 20) << k.text;
     EXPECT_TRUE(RasterOf(ours).image == RasterOf(theirs).image) << k.text;
   }
+}
+
+// Within a text run the canvas keeps one painter for its texts: what it draws,
+// mixed with lines, fills and pictures, at angles, opaque and under a changing
+// clip, is what every text drawn by a painter of its own gives; a bitmap
+// resized in the middle of a run keeps drawing.
+TEST(Canvas, TextsOfARunAreTheTextsDrawnOneByOne) {
+  auto scene = [](TCanvas& c, TBitmap& b) {
+    TBitmap picture(6, 6);
+    picture.Canvas().Brush.Color = clLime;
+    picture.Canvas().FillRect({0, 0, 6, 6});
+    c.Font.SetHeight(-13);
+    for (int k = 0; k < 12; ++k) {
+      c.Font.Orientation = (k % 4) * 300;
+      c.SetBkMode(k % 3 == 0 ? OPAQUE : TRANSPARENT);
+      c.SetBkColor(clAqua);
+      c.SetTextAlign(k % 2 ? TA_CENTER | TA_BASELINE : TA_LEFT | TA_TOP);
+      c.TextOut(20 + 13 * k, 30 + 9 * k, "-" + std::to_string(k) + ".5 kN");
+      c.Pen.Color = clRed;
+      c.Pen.Width = k % 5 == 0 ? 3 : 1;
+      c.MoveTo(5 * k, 0);
+      c.LineTo(200 - 7 * k, 180);
+      c.Brush.Color = clBlue;
+      if (k % 4 == 1) c.Polygon({{10 * k, 100}, {10 * k + 30, 110}, {10 * k + 5, 140}});
+      if (k % 4 == 2) c.Ellipse(10 * k, 20, 10 * k + 25, 40);
+      if (k % 4 == 3) c.Draw(7 * k, 150, picture);
+      if (k == 6) {
+        const TRect clip{0, 0, 120, 200};
+        c.SelectClipRect(&clip);
+      }
+      if (k == 9) c.SelectClipRect(nullptr);
+      if (k == 10) b.SetSize(260, 220);
+    }
+  };
+  TBitmap plain(220, 200), run(220, 200);
+  scene(plain.Canvas(), plain);
+  run.Canvas().BeginTextRun();
+  scene(run.Canvas(), run);
+  run.Canvas().EndTextRun();
+  EXPECT_TRUE(RasterOf(plain).image == RasterOf(run).image);
+  // After the run, the picture is free for any other painter.
+  QPainter other;
+  EXPECT_TRUE(other.begin(&RasterOf(run).image));
 }
 
 // Labels anchored outside the surface are left out early; those whose cell
