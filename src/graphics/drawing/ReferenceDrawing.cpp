@@ -19,7 +19,7 @@ using namespace drawpts;
 
 namespace {
 
-constexpr int32_t kLeft = 0, kCentre = 6, kTop = 0, kBottom = 8;
+constexpr int32_t kLeft = 0, kCentre = 6, kBottom = 8;
 constexpr uint8_t kDxfOutput = 1, kFixedWindowOutput = 3;
 
 // Horizontal, vertical and normal axis (1 X, 2 Y, 3 Z) of the plane view kinds.

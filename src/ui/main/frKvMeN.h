@@ -81,8 +81,6 @@ class TfrmKvMeN : public TfrmDefault {
  private:
   int32_t icon_ = 0;
   bool requireAll_ = false;
-  bool dragging_ = false;
-  TPoint dragFrom_;
 };
 
 // The close button of the boxes: a small cross in the top right corner.
