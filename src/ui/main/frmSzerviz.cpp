@@ -270,6 +270,9 @@ void TfrmSzerviz::FormCreate(TObject*) {
   for (TLabelMertek* l : {lmKdA, lmKeA, lmKontur}) l->SetMertek(angle);
   lmSzp->SetMertek(precisionUnit_.get());
   SetCaptions();
+  // The fields without a quantity label line up with those beside one.
+  teZoom->SetLeft(teKontur->Left());
+  for (TTmrEdit* e : {teCtrl, teThKonc, teThKoncNyom, teThVonal, teThFel}) e->SetLeft(teKdX->Left());
   // The headings stay bold in the dialog's font.
   for (TLabel* l : {laGrid, laKurzor, laKenyszer, laSzerkP, laAura, laAuto, laPolaris, laKontur, laTeherSz}) {
     l->Font().Style = fsBold;
