@@ -448,9 +448,12 @@ void TfrmSzerviz::FormCloseQuery(TObject*, bool& CanClose) {
   // refused and set back.
   for (TTmrEdit* e : fields_)
     if (e && (e->CheckPending() || (e->Focused() && e->Modified))) e->ReflectValue();
-  // The dialog closes only with every value within its bounds.
-  for (TTmrEdit* e : fields_) {
-    if (!e || (!e->Text().empty() && e->ValueInLimits())) continue;
+  // The dialog closes only with every value typed within its bounds; a
+  // value the model brought beyond them stays as it is unless it is changed.
+  for (int32_t tag = 1; tag <= kSettingsFieldCount; ++tag) {
+    TTmrEdit* e = Field(tag);
+    if (!e || (!e->Text().empty() && (e->ValueInLimits() || e->ValueExt() == RecordFieldValue(edit_.Record(), tag))))
+      continue;
     CanClose = false;
     if (auto* sheet = dynamic_cast<TTabSheet*>(e->Parent())) pcSzerviz->SelectPage(sheet);
     if (e->CanFocus()) e->SetFocus();

@@ -264,6 +264,19 @@ TEST_F(DrawingSettingsTest, MarksOfChangeAndTheCancelledPolarKind) {
   EXPECT_EQ(db_.ModelSettings.ZoomFactor, 4.0f);
   EXPECT_TRUE(log_.empty());
 
+  // A scale an old model brought beyond its bounds, left untouched, neither
+  // keeps the dialog open nor changes.
+  db_.ModelSettings.ForceFactor = 0;
+  int rounds = 0;
+  Show([&](TfrmSzerviz& d) {
+    ++rounds;
+    Type(d.teZoom, 3);
+    return int(mrOk);
+  });
+  EXPECT_EQ(rounds, 1);
+  EXPECT_EQ(db_.ModelSettings.ForceFactor, 0.0f);
+  EXPECT_EQ(db_.ModelSettings.ZoomFactor, 3.0f);
+
   // Another polar kind, then Cancel: the coordinate window has its own back.
   coordKind_ = 1;
   ini_->SetPreferencesPage(2);
