@@ -42,7 +42,8 @@ using TRule = bool (*)(const TActionConditions&, const TModelContents&);
 
 bool Tool(const TActionConditions& c) { return c.NotBusy && c.Can(2); }
 bool Perpendicular(const TActionConditions& c, const TModelContents&) { return c.Can(14) && c.Task(1); }
-bool WindowSplit(const TActionConditions& c, const TModelContents&) { return c.NotBusy && c.Can(20); }
+// The rule of the icon column's palette commands, which the window splits share.
+bool IconPanel(const TActionConditions& c, const TModelContents&) { return c.NotBusy && c.Can(20); }
 bool AnyPickable(const TModelContents& m) { return m.Nodes > 0 || m.References > 0 || m.DimensionLines > 0; }
 bool RefinableSurfaces(const TModelContents& m) { return m.Surfaces > 0 && m.SurfaceKinds[0] < m.Surfaces; }
 
@@ -75,12 +76,13 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acTablak", [](C c, M) { return c.Can(2); }},
       {"acSulyelem", [](C c, M m) { return c.Can(2) && (m.Bars() > 0 || m.LoadableSurfaces() > 0 || m.Domains > 0); }},
       // Window
-      {"acAblVizsz", WindowSplit},
-      {"acAblFugg", WindowSplit},
-      {"acAblTorles", [](C c, M m) { return WindowSplit(c, m) && c.PanelCount > 1; }},
+      {"acAblVizsz", IconPanel},
+      {"acAblFugg", IconPanel},
+      {"acAblTorles", [](C c, M m) { return IconPanel(c, m) && c.PanelCount > 1; }},
       // Settings
       {"acBeall", [](C c, M) { return Tool(c); }},
       {"acMertek", [](C c, M) { return Tool(c); }},
+      {"acSzerviz", IconPanel},
       // Geometry page
       {"acGrafCsp", [](C c, M) { return Tool(c); }},
       {"acHorOsztas", [](C c, M m) { return Tool(c) && m.Lines > 0; }},

@@ -119,6 +119,13 @@ int32_t PreferencesPageOf(const std::string& action) {
   return -1;
 }
 
+int32_t DrawingSettingsPageOf(const std::string& action) {
+  if (action == "acGridKurzor" || action == "acSzervGridKurzor") return 0;
+  if (action == "acSzerkesztes") return 1;
+  if (action == "acRajz") return 2;
+  return -1;
+}
+
 namespace {
 
 std::string Plain(std::string s) {

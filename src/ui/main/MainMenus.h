@@ -63,6 +63,9 @@ constexpr int32_t kHelpErrorText = 968;
 
 // The preferences page ([Preferences] "Page") each preferences command opens.
 int32_t PreferencesPageOf(const std::string& action);  // -1 for another action
+// The page of the drawing settings that a settings command opens (-1 for
+// another action).
+int32_t DrawingSettingsPageOf(const std::string& action);
 
 // ---- Texts ----------------------------------------------------------------
 

@@ -43,10 +43,12 @@
 #include "ui/main/frmNew.h"
 #include "ui/main/frOperList.h"
 #include "ui/main/frmSplash.h"
+#include "ui/main/frmSzerviz.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 TfrmKorv* frmKorv = nullptr;
@@ -62,7 +64,8 @@ const std::set<std::string>& BuiltActions() {
       "acAutoMetszShort",
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
-      "acSzinek", "acBetutipusok", "acNyelv",
+      "acSzinek", "acBetutipusok", "acNyelv", "acSzerviz", "acGridKurzor", "acSzerkesztes", "acRajz",
+      "acSzervGridKurzor",
   };
   return names;
 }
@@ -241,8 +244,10 @@ void TfrmKorv::CreateActions() {
   for (const char* a : kFileTools) names.insert(a);
   for (const TIconButtonRow& r : IconButtonRows())
     if (*r.Action) names.insert(r.Action);
-  // The preferences command, which the preferences menu's items run.
+  // The preferences command, which the preferences menu's items run, and
+  // the drawing settings on their first page.
   names.insert("acBeall");
+  names.insert("acSzervGridKurzor");
   for (const std::string& name : names) {
     auto* a = new TAction(this);
     a->SetName(name);
@@ -814,6 +819,16 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   } else if (const int32_t page = PreferencesPageOf(name); page >= 0) {
     if (ProgramSettings) ProgramSettings->SetPreferencesPage(page);
     Action("acBeall")->Execute();
+  } else if (name == "acSzerviz") {
+    RunPaletteDialog("btnszerviz", [this] {
+      auto* dialog = NewForm<TfrmSzerviz>(this, Desktop->Database.get(), DrawingSettingsViews());
+      TScopeExit freed{[dialog] { dialog->Free(); }};
+      dialog->ShowModal();
+    });
+  } else if (const int32_t settingsPage = DrawingSettingsPageOf(name); settingsPage >= 0) {
+    // The dialog opens on the page it finds in the settings.
+    if (ProgramSettings) ProgramSettings->SetPreferencesPage(settingsPage);
+    Action("acSzerviz")->Execute();
   } else if (name == "acAutoMetszShort") {
     TSpeedButton* b = StatusButtons->Button(qbAutoIntersect);
     if (!b->Enabled()) return;
@@ -838,6 +853,30 @@ TPreferenceEffects TfrmKorv::PreferenceEffects() {
   e.SetContrastColour = [this](TColor colour) { Desktop->Database->Background().DefaultColor = int32_t(colour); };
   e.RedrawViews = [this] { Desktop->InvalidateAllViews({0}); };
   return e;
+}
+
+void TfrmKorv::RunPaletteDialog(const char* button, const std::function<void()>& body) {
+  if (!TaskManager || !TaskManager->CanStart(kLevelZoom) || !Desktop->TryBeginBusy()) return;
+  TSpeedButton* pressed = IconPanel ? IconPanel->Button(button) : nullptr;
+  TScopeExit done{[this, pressed] {
+    autoSave_->Resume();
+    SetTrigDown(pressed, false);
+    Desktop->EndBusy();
+  }};
+  TaskManager->EndTasksFrom(kLevelZoom);
+  SetTrigDown(pressed, true);
+  autoSave_->Suspend();
+  body();
+}
+
+TDrawingSettingsViews TfrmKorv::DrawingSettingsViews() {
+  TDrawingSettingsViews v;
+  v.GridShown = [this] { return Desktop->GetActiveSwitch(swGrid); };
+  v.ShowGrid = [this](bool shown) { Desktop->SetDisplaySwitch(swGrid, shown ? 1 : 0); };
+  v.RedrawAll = [this] { Desktop->InvalidateAllViews({0}); };
+  // The coordinate window, whose polar kind the dialog also sets, is not
+  // part of the window yet: its kind reads as cylindrical.
+  return v;
 }
 
 void TfrmKorv::NewModel() {

@@ -38,6 +38,7 @@ class TTimer;
 class TToolBar;
 class TToolButton;
 struct TPreferenceEffects;
+struct TDrawingSettingsViews;
 
 // The page change asks for this once the new page's idle work has begun:
 // every view panel is refreshed.
@@ -193,6 +194,12 @@ class TfrmKorv : public TfrmDefault {
   void NewModel();
   // What OK in the preferences changes in the open model and its views.
   TPreferenceEffects PreferenceEffects();
+  // What the drawing settings change in the views.
+  TDrawingSettingsViews DrawingSettingsViews();
+  // A dialog of the icon column: with the desktop busy, the button pressed
+  // and the autosave suspended while body runs; nothing when a palette
+  // task may not start or the desktop is busy.
+  void RunPaletteDialog(const char* button, const std::function<void()>& body);
   void SaveAs();
   void ShowInfo();
   void SplitView(bool vertical);

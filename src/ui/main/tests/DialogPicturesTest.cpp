@@ -1,4 +1,4 @@
-// The units dialog, the preferences on each page, the new-model dialog, the model information window and the undo list show on an X display: each is written beside the build as a picture for a person to look at, and the test checks that each shows more than its background.
+// The units dialog, the preferences and the drawing settings on each page, the new-model dialog, the model information window and the undo list show on an X display: each is written beside the build as a picture for a person to look at, and the test checks that each shows more than its background.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +15,7 @@
 #include "ui/main/frOperList.h"
 #include "ui/main/frmNew.h"
 #include "ui/main/frmPref.h"
+#include "ui/main/frmSzerviz.h"
 #include "ui/main/frmUnits.h"
 
 namespace {
@@ -39,9 +40,10 @@ struct DialogPicturesChild : ::testing::Test {
     CloseTextTables();
     ProgramFonts = fonts;
   }
-  // Grabs the form while it is up, after prepare has set it out.
-  template <class T>
-  void Save(const std::string& name, const std::function<void(T&)>& prepare) {
+  // Grabs the form (made with args after its owner) while it is up, after
+  // prepare has set it out.
+  template <class T, class... A>
+  void Save(const std::string& name, const std::function<void(T&)>& prepare, A... args) {
     TTestResponder r;
     bool grabbed = false;
     r.OnShowModal = [&](TForm& f) {
@@ -52,7 +54,7 @@ struct DialogPicturesChild : ::testing::Test {
       grabbed = true;
       return mrCancel;
     };
-    std::unique_ptr<T> f(NewForm<T>(nullptr));
+    std::unique_ptr<T> f(NewForm<T>(nullptr, args...));
     f->ShowModal();
     EXPECT_TRUE(grabbed) << name;
   }
@@ -86,6 +88,15 @@ TEST_F(DialogPicturesChild, PreferencesOnEachPage) {
       f.pcBeall->SetActivePageIndex(page);
       f.pcBeallChange(f.pcBeall);
     });
+}
+
+TEST_F(DialogPicturesChild, DrawingSettingsOnEachPage) {
+  TKorvDataBase db;
+  db.Create();
+  for (int32_t page = 0; page < kDrawingSettingsPageCount; ++page)
+    Save<TfrmSzerviz>(
+        "drawing-settings-" + std::to_string(page),
+        [page](TfrmSzerviz& f) { f.pcSzerviz->SelectPage(f.pcSzerviz->Pages(page)); }, &db, TDrawingSettingsViews{});
 }
 
 TEST_F(DialogPicturesChild, ModelInformationAndUndoList) {
