@@ -8,6 +8,7 @@
 #include "results/texts/TextHelpers.h"
 #include "ui/controls/DialogLook.h"
 #include "ui/main/MainMenus.h"
+#include "ui/main/SettingsDialogFrame.h"
 
 namespace {
 
@@ -75,102 +76,73 @@ TFontSetting ToSetting(const TFont& f) {
   return s;
 }
 
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {
-  auto* c = new T(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(x, y, w, h);
-  return c;
-}
-
 }  // namespace
 
 TfrmPref::TfrmPref(TComponent* AOwner) : TfrmDefault(AOwner) {
   SetName("frmPref");
-  SetBorderStyle(TFormBorderStyle::bsDialog);
-  Position = TPosition::poScreenCenter;
-  SetClientWidth(kClientWidth);
-  SetClientHeight(kClientHeight);
-
-  pnlBottom = Make<TPanel>(this, this, "pnlBottom", 0, kClientHeight - kBottomHeight, kClientWidth, kBottomHeight);
-  pnlBottom->SetAlign(TAlign::alBottom);
-  pnlBottom->SetBevelOuter(TBevelCut::bvNone);
-  pnlBottom->SetCaption("");
-  laLap = Make<TLabel>(this, pnlBottom, "laLap", 10, 12, 200, 16);
+  const TSettingsDialogFrame frame =
+      MakeSettingsDialogFrame(this, kClientWidth, kClientHeight, kBottomHeight, "pcBeall",
+                              {{&tsFile, "tsFile"}, {&tsSzinek, "tsSzinek"}, {&tsFontok, "tsFontok"}, {&tsDok, "tsDok"}});
+  pnlBottom = frame.Bottom;
+  btnOK = frame.OK;
+  btnCancel = frame.Cancel;
+  pcBeall = frame.Pages;
+  laLap = MakeControl<TLabel>(this, pnlBottom, "laLap", 10, 12, 200, 16);
   laLap->Font().Style = fsBold;
-  btnOK = Make<TButton>(this, pnlBottom, "btnOK", kClientWidth - 184, 8, 84, 25);
-  btnOK->ModalResult = mrOk;
-  btnOK->Default = true;
-  btnCancel = Make<TButton>(this, pnlBottom, "btnCancel", kClientWidth - 92, 8, 84, 25);
-  btnCancel->ModalResult = mrCancel;
-  btnCancel->Cancel = true;
-
-  pcBeall = Make<TKorvPageCtrl>(this, this, "pcBeall", 4, 4, kClientWidth - 8, kClientHeight - kBottomHeight - 4);
-  const auto page = [this](const char* name) {
-    auto* t = new TTabSheet(this);
-    t->SetName(name);
-    t->SetPageControl(pcBeall);
-    return t;
-  };
-  tsFile = page("tsFile");
-  tsSzinek = page("tsSzinek");
-  tsFontok = page("tsFontok");
-  tsDok = page("tsDok");
   pcBeall->OnChange = [this](TObject* s) { pcBeallChange(s); };
 
   // Data safety: three groups, each under a bold heading.
-  laUtFile = Make<TLabel>(this, tsFile, "laUtFile", 8, 8, 300, 16);
-  laUtFilSz = Make<TLabel>(this, tsFile, "laUtFilSz", 24, 30, 260, 16);
-  seUtFilSz = Make<TSpinEdit>(this, tsFile, "seUtFilSz", 300, 26, 50, 22);
+  laUtFile = MakeControl<TLabel>(this, tsFile, "laUtFile", 8, 8, 300, 16);
+  laUtFilSz = MakeControl<TLabel>(this, tsFile, "laUtFilSz", 24, 30, 260, 16);
+  seUtFilSz = MakeControl<TSpinEdit>(this, tsFile, "seUtFilSz", 300, 26, 50, 22);
   seUtFilSz->SetMinValue(1);
   seUtFilSz->SetMaxValue(kMaxRecentFiles);
   seUtFilSz->SetMaxLength(1);
-  cbUtFileBet = Make<TCheckBox>(this, tsFile, "cbUtFileBet", 24, 54, 380, 18);
-  laAutMent = Make<TLabel>(this, tsFile, "laAutMent", 8, 84, 300, 16);
-  cbAutMent = Make<TCheckBox>(this, tsFile, "cbAutMent", 24, 106, 270, 18);
+  cbUtFileBet = MakeControl<TCheckBox>(this, tsFile, "cbUtFileBet", 24, 54, 380, 18);
+  laAutMent = MakeControl<TLabel>(this, tsFile, "laAutMent", 8, 84, 300, 16);
+  cbAutMent = MakeControl<TCheckBox>(this, tsFile, "cbAutMent", 24, 106, 270, 18);
   cbAutMent->OnClick = [this](TObject* s) { cbAutMentClick(s); };
-  seAutoSaveMinutes = Make<TTmrSpinEdit>(this, tsFile, "seAutoSaveMinutes", 300, 104, 50, 22);
+  seAutoSaveMinutes = MakeControl<TTmrSpinEdit>(this, tsFile, "seAutoSaveMinutes", 300, 104, 50, 22);
   seAutoSaveMinutes->SetEditType(TEditType::edtInteger);
   seAutoSaveMinutes->OnChange = [this](TObject* s) { seAutoSaveMinutesChange(s); };
-  laPerc = Make<TLabel>(this, tsFile, "laPerc", 356, 108, 80, 16);
-  cbBizt = Make<TCheckBox>(this, tsFile, "cbBizt", 24, 130, 380, 18);
-  laUndo = Make<TLabel>(this, tsFile, "laUndo", 8, 160, 300, 16);
-  laUndoSz = Make<TLabel>(this, tsFile, "laUndoSz", 24, 182, 260, 16);
-  seUndoSz = Make<TSpinEdit>(this, tsFile, "seUndoSz", 300, 178, 50, 22);
+  laPerc = MakeControl<TLabel>(this, tsFile, "laPerc", 356, 108, 80, 16);
+  cbBizt = MakeControl<TCheckBox>(this, tsFile, "cbBizt", 24, 130, 380, 18);
+  laUndo = MakeControl<TLabel>(this, tsFile, "laUndo", 8, 160, 300, 16);
+  laUndoSz = MakeControl<TLabel>(this, tsFile, "laUndoSz", 24, 182, 260, 16);
+  seUndoSz = MakeControl<TSpinEdit>(this, tsFile, "seUndoSz", 300, 178, 50, 22);
   seUndoSz->SetMinValue(0);
   seUndoSz->SetMaxValue(kMaxUndoLevels);
   seUndoSz->SetMaxLength(2);
-  cbCsopUndo = Make<TCheckBox>(this, tsFile, "cbCsopUndo", 24, 206, 380, 18);
+  cbCsopUndo = MakeControl<TCheckBox>(this, tsFile, "cbCsopUndo", 24, 206, 380, 18);
   for (TLabel* heading : {laUtFile, laAutMent, laUndo}) heading->Font().Style = fsBold;
 
   // Colour schemes: a picture of each with its radio button below, and a
   // frame around the chosen one.
   for (int32_t k = 0; k < 4; ++k) {
     const int32_t left = 16 + k * 108;
-    Markers[size_t(k)] = Make<TShape>(this, tsSzinek, kSchemeNames[k][2], left - 4, 12, 96, 80);
+    Markers[size_t(k)] = MakeControl<TShape>(this, tsSzinek, kSchemeNames[k][2], left - 4, 12, 96, 80);
     Markers[size_t(k)]->Pen().Color = clNavy;
     Markers[size_t(k)]->Pen().Width = 2;
     Markers[size_t(k)]->Brush().Style = TBrushStyle::bsClear;
-    Pictures[size_t(k)] = Make<TShape>(this, tsSzinek, kSchemeNames[k][0], left, 16, 88, 72);
+    Pictures[size_t(k)] = MakeControl<TShape>(this, tsSzinek, kSchemeNames[k][0], left, 16, 88, 72);
     Pictures[size_t(k)]->Brush().Color = kSchemeColours[k];
     Pictures[size_t(k)]->OnClick = [this, k](TObject*) { ChooseScheme(k + 1); };
-    SchemeButtons[size_t(k)] = Make<TRadioButton>(this, tsSzinek, kSchemeNames[k][1], left, 98, 96, 18);
+    SchemeButtons[size_t(k)] = MakeControl<TRadioButton>(this, tsSzinek, kSchemeNames[k][1], left, 98, 96, 18);
     SchemeButtons[size_t(k)]->OnClick = [this, k](TObject*) { ChooseScheme(k + 1); };
   }
 
   // Fonts: a description and a preview of each; a click on either chooses it.
-  laRajzfel = Make<TLabel>(this, tsFontok, "laRajzfel", 8, 10, 200, 16);
+  laRajzfel = MakeControl<TLabel>(this, tsFontok, "laRajzfel", 8, 10, 200, 16);
   laRajzfel->Tag = 1;
-  laRajzfelF = Make<TLabel>(this, tsFontok, "laRajzfelF", 210, 10, 220, 16);
-  shRajzfel = Make<TShape>(this, tsFontok, "shRajzfel", 6, 30, 424, 54);
-  pbRajzfel = Make<TPaintBox>(this, tsFontok, "pbRajzfel", 8, 32, 420, 50);
+  laRajzfelF = MakeControl<TLabel>(this, tsFontok, "laRajzfelF", 210, 10, 220, 16);
+  shRajzfel = MakeControl<TShape>(this, tsFontok, "shRajzfel", 6, 30, 424, 54);
+  pbRajzfel = MakeControl<TPaintBox>(this, tsFontok, "pbRajzfel", 8, 32, 420, 50);
   pbRajzfel->Tag = 1;
-  laInfAbl = Make<TLabel>(this, tsFontok, "laInfAbl", 8, 98, 200, 16);
+  laInfAbl = MakeControl<TLabel>(this, tsFontok, "laInfAbl", 8, 98, 200, 16);
   laInfAbl->Tag = 2;
-  laInfAblF = Make<TLabel>(this, tsFontok, "laInfAblF", 210, 98, 220, 16);
-  shInfAbl = Make<TShape>(this, tsFontok, "shInfAbl", 6, 118, 424, 54);
-  pbInfAbl = Make<TPaintBox>(this, tsFontok, "pbInfAbl", 8, 120, 420, 50);
+  laInfAblF = MakeControl<TLabel>(this, tsFontok, "laInfAblF", 210, 98, 220, 16);
+  shInfAbl = MakeControl<TShape>(this, tsFontok, "shInfAbl", 6, 118, 424, 54);
+  pbInfAbl = MakeControl<TPaintBox>(this, tsFontok, "pbInfAbl", 8, 120, 420, 50);
   pbInfAbl->Tag = 2;
   for (TShape* frame : {shRajzfel, shInfAbl}) {
     frame->Pen().Color = clHighlight;
@@ -190,11 +162,11 @@ TfrmPref::TfrmPref(TComponent* AOwner) : TfrmDefault(AOwner) {
     shRajzfel->SetVisible(false);
     shInfAbl->SetVisible(false);
   };
-  btnDef = Make<TButton>(this, tsFontok, "btnDef", 8, 186, 160, 25);
+  btnDef = MakeControl<TButton>(this, tsFontok, "btnDef", 8, 186, 160, 25);
   btnDef->OnClick = [this](TObject* s) { btnDefClick(s); };
 
-  laNyelv = Make<TLabel>(this, tsDok, "laNyelv", 8, 12, 300, 16);
-  coNyelv = Make<TComboBox>(this, tsDok, "coNyelv", 8, 32, 220, 22);
+  laNyelv = MakeControl<TLabel>(this, tsDok, "laNyelv", 8, 12, 300, 16);
+  coNyelv = MakeControl<TComboBox>(this, tsDok, "coNyelv", 8, 32, 220, 22);
   coNyelv->SetStyle(TComboBoxStyle::csDropDownList);
   coNyelv->SetSorted(true);
 

@@ -11,6 +11,7 @@
 #include "platform/vcl/Pages.h"
 #include "ui/controls/DialogLook.h"
 #include "ui/main/MessageBoxes.h"
+#include "ui/main/SettingsDialogFrame.h"
 
 namespace {
 
@@ -71,52 +72,25 @@ enum TSzervizText : int32_t {
   kTextCancel = 221,
 };
 
-template <class T>
-T* Make(TComponent* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {
-  auto* c = new T(owner);
-  c->SetName(name);
-  c->SetParent(parent);
-  c->SetBounds(x, y, w, h);
-  return c;
-}
-
 }  // namespace
 
 TfrmSzerviz::TfrmSzerviz(TComponent* AOwner, TKorvDataBase* db, TDrawingSettingsViews views)
     : TfrmDefault(AOwner), edit_(*db, std::move(views)) {
   SetName("frmSzerviz");
-  SetBorderStyle(TFormBorderStyle::bsDialog);
-  Position = TPosition::poScreenCenter;
-  SetClientWidth(kClientWidth);
-  SetClientHeight(kClientHeight);
-
-  pnlBottom = Make<TPanel>(this, this, "pnlBottom", 0, kClientHeight - kBottomHeight, kClientWidth, kBottomHeight);
-  pnlBottom->SetAlign(TAlign::alBottom);
-  pnlBottom->SetBevelOuter(TBevelCut::bvNone);
-  pnlBottom->SetCaption("");
-  cbFrissites = Make<TCheckBox>(this, pnlBottom, "cbFrissites", 10, 11, 300, 18);
-  btnOK = Make<TButton>(this, pnlBottom, "btnOK", kClientWidth - 184, 8, 84, 25);
-  btnOK->ModalResult = mrOk;
-  btnOK->Default = true;
-  btnCancel = Make<TButton>(this, pnlBottom, "btnCancel", kClientWidth - 92, 8, 84, 25);
-  btnCancel->ModalResult = mrCancel;
-  btnCancel->Cancel = true;
-
-  pcSzerviz = Make<TKorvPageCtrl>(this, this, "pcSzerviz", 4, 4, kClientWidth - 8, kClientHeight - kBottomHeight - 4);
-  const auto page = [this](const char* name) {
-    auto* t = new TTabSheet(this);
-    t->SetName(name);
-    t->SetPageControl(pcSzerviz);
-    return t;
-  };
-  tsGrid = page("tsGrid");
-  tsSzerk = page("tsSzerk");
-  tsRajz = page("tsRajz");
+  const TSettingsDialogFrame frame =
+      MakeSettingsDialogFrame(this, kClientWidth, kClientHeight, kBottomHeight, "pcSzerviz",
+                              {{&tsGrid, "tsGrid"}, {&tsSzerk, "tsSzerk"}, {&tsRajz, "tsRajz"}});
+  pnlBottom = frame.Bottom;
+  btnOK = frame.OK;
+  btnCancel = frame.Cancel;
+  pcSzerviz = frame.Pages;
+  cbFrissites = MakeControl<TCheckBox>(this, pnlBottom, "cbFrissites", 10, 11, 300, 18);
+  cbFrissites->SetTabOrder(0);
   pcSzerviz->OnChange = [this](TObject* s) { pcSzervizChange(s); };
 
   // A value field with its Tag, its bounds and its handlers.
   const auto field = [this](TWinControl* parent, const char* name, int32_t tag, int x, int y) {
-    auto* e = Make<TTmrEdit>(this, parent, name, x, y, kFieldWidth, 22);
+    auto* e = MakeControl<TTmrEdit>(this, parent, name, x, y, kFieldWidth, 22);
     e->Tag = tag;
     e->WidthNormal = kFieldWidth;
     e->SetEditType(edtFloat);
@@ -145,17 +119,17 @@ TfrmSzerviz::TfrmSzerviz(TComponent* AOwner, TKorvDataBase* db, TDrawingSettings
     return l;
   };
   const auto heading = [this](TWinControl* parent, const char* name, int x, int y) {
-    auto* l = Make<TLabel>(this, parent, name, x, y, 240, 16);
+    auto* l = MakeControl<TLabel>(this, parent, name, x, y, 240, 16);
     l->Font().Style = fsBold;
     return l;
   };
 
   // Grid and cursor: the grid on the left, the cursor on the right.
   laGrid = heading(tsGrid, "laGrid", 8, 8);
-  cbGrid = Make<TCheckBox>(this, tsGrid, "cbGrid", 16, 28, 230, 18);
+  cbGrid = MakeControl<TCheckBox>(this, tsGrid, "cbGrid", 16, 28, 230, 18);
   cbGrid->OnClick = [this](TObject* s) { cbGridClick(s); };
-  lblGridTipus = Make<TLabel>(this, tsGrid, "lblGridTipus", 16, 56, 90, 16);
-  cbGridTipus = Make<TComboBox>(this, tsGrid, "cbGridTipus", 110, 52, 140, 22);
+  lblGridTipus = MakeControl<TLabel>(this, tsGrid, "lblGridTipus", 16, 56, 90, 16);
+  cbGridTipus = MakeControl<TComboBox>(this, tsGrid, "cbGridTipus", 110, 52, 140, 22);
   cbGridTipus->SetStyle(TComboBoxStyle::csDropDownList);
   teGdX = field(tsGrid, "teGdX", sfGridX, kLeftLabels + 4, 84);
   teGdY = field(tsGrid, "teGdY", sfGridY, kLeftLabels + 4, 110);
@@ -174,9 +148,9 @@ TfrmSzerviz::TfrmSzerviz(TComponent* AOwner, TKorvDataBase* db, TDrawingSettings
   lmKdX = quantity(tsGrid, "lmKdX", kRightLabels, 30, teKdX);
   lmKdY = quantity(tsGrid, "lmKdY", kRightLabels, 56, teKdY);
   lmKdZ = quantity(tsGrid, "lmKdZ", kRightLabels, 82, teKdZ);
-  cbEgerAktiv = Make<TCheckBox>(this, tsGrid, "cbEgerAktiv", 286, 112, 240, 18);
+  cbEgerAktiv = MakeControl<TCheckBox>(this, tsGrid, "cbEgerAktiv", 286, 112, 240, 18);
   cbEgerAktiv->OnClick = [this](TObject* s) { cbEgerAktivClick(s); };
-  laCtrlX = Make<TLabel>(this, tsGrid, "laCtrlX", 286, 140, 240, 16);
+  laCtrlX = MakeControl<TLabel>(this, tsGrid, "laCtrlX", 286, 140, 240, 16);
   teCtrl = field(tsGrid, "teCtrl", sfCtrlFactor, kRightLabels + 4, 160);
   teCtrl->SetValueFmt("0.###");
 
@@ -191,25 +165,25 @@ TfrmSzerviz::TfrmSzerviz(TComponent* AOwner, TKorvDataBase* db, TDrawingSettings
   teSzp = field(tsSzerk, "teSzp", sfPrecision, kLeftLabels + 4, 114);
   lmSzp = quantity(tsSzerk, "lmSzp", kLeftLabels, 114, teSzp);
   laAura = heading(tsSzerk, "laAura", 8, 150);
-  seAura = Make<TSpinEdit>(this, tsSzerk, "seAura", 16, 172, 56, 22);
+  seAura = MakeControl<TSpinEdit>(this, tsSzerk, "seAura", 16, 172, 56, 22);
   seAura->Tag = sfAura;
   seAura->SetMinValue(int(SettingsFieldBounds(sfAura).Min));
   seAura->SetMaxValue(int(SettingsFieldBounds(sfAura).Max));
   seAura->OnChange = [this](TObject* s) { SetbtnOK(s); };
-  lblPixels = Make<TLabel>(this, tsSzerk, "lblPixels", 78, 176, 100, 16);
+  lblPixels = MakeControl<TLabel>(this, tsSzerk, "lblPixels", 78, 176, 100, 16);
   laAuto = heading(tsSzerk, "laAuto", 278, 8);
-  cbAutoMetsz = Make<TCheckBox>(this, tsSzerk, "cbAutoMetsz", 286, 30, 240, 18);
-  cbAutoResz = Make<TCheckBox>(this, tsSzerk, "cbAutoResz", 286, 52, 240, 18);
-  cbAutoRajz = Make<TCheckBox>(this, tsSzerk, "cbAutoRajz", 286, 74, 240, 18);
+  cbAutoMetsz = MakeControl<TCheckBox>(this, tsSzerk, "cbAutoMetsz", 286, 30, 240, 18);
+  cbAutoResz = MakeControl<TCheckBox>(this, tsSzerk, "cbAutoResz", 286, 52, 240, 18);
+  cbAutoRajz = MakeControl<TCheckBox>(this, tsSzerk, "cbAutoRajz", 286, 74, 240, 18);
   cbAutoMetsz->OnClick = [this](TObject* s) { cbAutoMetszClick(s); };
   cbAutoResz->OnClick = [this](TObject* s) { cbAutoReszClick(s); };
   cbAutoRajz->OnClick = [this](TObject* s) { cbAutoRajzClick(s); };
   laPolaris = heading(tsSzerk, "laPolaris", 278, 108);
-  rgPol = Make<TRadioGroup>(this, tsSzerk, "rgPol", 286, 126, 200, 64);
+  rgPol = MakeControl<TRadioGroup>(this, tsSzerk, "rgPol", 286, 126, 200, 64);
   rgPol->OnClick = [this](TObject* s) { rgPolClick(s); };
 
   // Drawing: zoom and contour lines on the left, the load scales on the right.
-  laZoom = Make<TLabel>(this, tsRajz, "laZoom", 8, 15, kLeftLabels - 8, 16);
+  laZoom = MakeControl<TLabel>(this, tsRajz, "laZoom", 8, 15, kLeftLabels - 8, 16);
   teZoom = field(tsRajz, "teZoom", sfZoom, kLeftLabels + 4, 12);
   teZoom->SetValueFmt("0.###");
   laKontur = heading(tsRajz, "laKontur", 8, 48);
@@ -217,7 +191,7 @@ TfrmSzerviz::TfrmSzerviz(TComponent* AOwner, TKorvDataBase* db, TDrawingSettings
   lmKontur = quantity(tsRajz, "lmKontur", kLeftLabels, 70, teKontur);
   laTeherSz = heading(tsRajz, "laTeherSz", 278, 8);
   const auto scale = [&](TLabel*& label, const char* labelName, TTmrEdit*& edit, const char* name, int32_t tag, int y) {
-    label = Make<TLabel>(this, tsRajz, labelName, 286, y + 3, kRightLabels - 290, 16);
+    label = MakeControl<TLabel>(this, tsRajz, labelName, 286, y + 3, kRightLabels - 290, 16);
     edit = field(tsRajz, name, tag, kRightLabels + 4, y);
     edit->SetValueFmt("0.####");
     edit->OnUpdate = [this](TObject* s) { teThFelUpdate(s); };
