@@ -1,0 +1,65 @@
+// The perspective window: floats over the view desktop and sets the active
+// view's three rotation angles, its viewing distance, its projection and
+// axis direction, and keeps the model's named perspectives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "ui/controls/Floatfrm.h"
+
+class TComboBox;
+class TKorvDataBase;
+class TLabel;
+class TSpinEdit;
+class TTrackBar;
+class TViewData;
+class TPerspectiveEdits;
+
+class TfrmPerspective : public TFloatingForm {
+ public:
+  explicit TfrmPerspective(TComponent* AOwner);
+  ~TfrmPerspective() override;
+
+  TSpinEdit* seH;
+  TSpinEdit* seV;
+  TSpinEdit* seP;
+  TLabel* Label1;
+  TTrackBar* tbTav;
+  TComboBox* coPersp;
+  TSpeedButton* btnAddPersp;
+  TSpeedButton* btnDelPersp;
+  TSpeedButton* btnPersp;
+  TSpeedButton* btnAxo;
+  TSpeedButton* btnXZY;
+  TSpeedButton* btnXYZ;
+  TSpeedButton* btnYZX;
+
+  // The view the window works on and the model whose perspectives it keeps;
+  // the window shows nothing of a view while it has none.
+  void SetView(TViewData* view, TKorvDataBase* model);
+  // The distance range of the slider.
+  void SetDistanceRange(double dmin, double dmax);
+  // The controls show the view's state.
+  void RefreshControls();
+  void FillNames();
+
+  // The angle edit's text applied (on leaving it or Enter); a bad text is
+  // refused with a message and the edit shows the view's angle again.
+  void AngleEdited(int32_t which);
+  void btnAddPerspClick(TObject* Sender);
+  void btnDelPerspClick(TObject* Sender);
+  void coPerspClick(TObject* Sender);
+  void SpeedButton3Click(TObject* Sender);
+
+
+ private:
+  void AfterAction();
+  TSpinEdit* AngleEdit(int32_t which) const;
+
+  TViewData* view_ = nullptr;
+  TKorvDataBase* model_ = nullptr;
+  TPerspectiveEdits* edits_ = nullptr;
+  double dmin_ = 1.0, dmax_ = 10.0;
+  bool refreshing_ = false;
+};
