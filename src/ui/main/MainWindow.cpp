@@ -65,7 +65,7 @@ const std::set<std::string>& BuiltActions() {
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
       "acSzinek", "acBetutipusok", "acNyelv", "acSzerviz", "acGridKurzor", "acSzerkesztes", "acRajz",
-      "acSzervGridKurzor",
+      "acSzervGridKurzor", "acPerspbe",
   };
   return names;
 }
@@ -401,6 +401,10 @@ void TfrmKorv::BuildMainMenu() {
       else
         m->SetShortCut(k.Key);
     }
+  if (TMenuItem* m = MenuItem("mnPerspBeall")) {
+    m->SetEnabled(true);
+    m->OnClick = [this](TObject* s) { mnPerspBeallClick(s); };
+  }
 }
 
 void TfrmKorv::BuildPopupMenu() {

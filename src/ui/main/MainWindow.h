@@ -103,6 +103,8 @@ class TfrmKorv : public TfrmDefault {
   // The left icon column (pnlIkon) and the quick buttons (pnlGyorsGombok).
   std::unique_ptr<TIconPanel> IconPanel;
   std::unique_ptr<TStatusButtons> StatusButtons;
+  // Made when first shown; owned by the window.
+  class TfrmPerspective* Perspective = nullptr;
 
   // --- fields ---
   int32_t RecentFilesIndex = 0;
@@ -166,6 +168,8 @@ class TfrmKorv : public TfrmDefault {
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   // The Window menu opens: its check marks follow the windows.
   void mnAblakokClick(TObject* Sender);
+  // The perspective window over the desktop for the active view.
+  void mnPerspBeallClick(TObject* Sender);
   // Down: the button becomes a toggle of its own (all up allowed) and is
   // pressed; up: released, and neither any more.
   void SetTrigDown(TSpeedButton* button, bool down);

@@ -18,6 +18,7 @@
 #include "ui/main/HelpCommands.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/frmPerspective.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
@@ -166,6 +167,12 @@ void TfrmKorv::mnAblakokClick(TObject*) {
   if (TForm* f = FindFormNamed("frmPerspective")) Action("acPerspbe")->SetChecked(f->Visible());
 }
 
+void TfrmKorv::mnPerspBeallClick(TObject*) {
+  if (!Desktop || !Desktop->ActiveView()) return;
+  if (!Perspective) Perspective = new TfrmPerspective(this);
+  Perspective->Open(Desktop);
+}
+
 void TfrmKorv::SetTrigDown(TSpeedButton* button, bool down) {
   if (!button) return;
   if (down) {
@@ -200,6 +207,12 @@ bool TfrmKorv::ExecuteShellAction(const std::string& name) {
       Application->HelpCommand(kHelpFinder, -2);
     else
       Application->HelpCommand(kHelpOnHelp, 0);
+  } else if (name == "acPerspbe") {
+    if (!Action(name)->Checked())
+      mnPerspBeallClick(this);
+    else if (Perspective)
+      Perspective->SpeedButton3Click(this);
+    mnAblakokClick(this);
   } else if (name == "acWeb" || name == "acWebService") {
     OpenWebAddress(name == "acWeb" ? kWebSiteAddress : kDownloadsAddress);
   } else if (name == "acNagyit_Sh" || name == "acKicsinyit_Sh" || name == "acMozgat_Sh" || name == "acForgat_sh") {

@@ -1,5 +1,6 @@
 #include "ui/main/frmPerspective.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Panels.h"
 #include "ui/main/MessageBoxes.h"
+#include "ui/views/ModelViewDesktop.h"
 #include "ui/views/PerspectiveEdits.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/Views.h"
 #include "ui/views/ViewData.h"
 
 namespace {
@@ -149,6 +153,22 @@ void TfrmPerspective::SetView(TViewData* view, TKorvDataBase* model) {
   FillNames();
 }
 
+void TfrmPerspective::Open(TModellViewDesktop* desktop) {
+  desktop_ = desktop;
+  TViewPanel* view = desktop ? desktop->ActiveView() : nullptr;
+  if (!view) return;
+  if (Parent() != desktop) SetParent(desktop);
+  view->FocusOnMouseEnter = true;
+  const TProjector& p = *view->Projector();
+  dmin_ = p.MinDistance();
+  dmax_ = std::max(p.ZFar, dmin_);
+  SetView(view, desktop->Database.get());
+  if (!Visible()) SetBounds((desktop->ClientWidth() - Width()) / 2, 3, Width(), Height());
+  Show();
+  if (TaskManager) TaskManager->EndTasksFrom(kLevelZoom);
+  view->PressViewButton(5);
+}
+
 void TfrmPerspective::SetDistanceRange(double dmin, double dmax) {
   dmin_ = dmin;
   dmax_ = dmax;
@@ -234,4 +254,8 @@ void TfrmPerspective::coPerspClick(TObject*) {
   AfterAction();
 }
 
-void TfrmPerspective::SpeedButton3Click(TObject*) { Hide(); }
+void TfrmPerspective::SpeedButton3Click(TObject*) {
+  Hide();
+  if (desktop_) desktop_->SetFocusOnMouseEnter(false);
+  if (view_) view_->EndInteraction();
+}

@@ -11,6 +11,7 @@
 class TComboBox;
 class TKorvDataBase;
 class TLabel;
+class TModellViewDesktop;
 class TSpinEdit;
 class TTrackBar;
 class TViewData;
@@ -38,6 +39,9 @@ class TfrmPerspective : public TFloatingForm {
   // The view the window works on and the model whose perspectives it keeps;
   // the window shows nothing of a view while it has none.
   void SetView(TViewData* view, TKorvDataBase* model);
+  // Shows the window over the desktop for its active view: the view takes the
+  // focus whenever the mouse enters it and is put into its rotate mode.
+  void Open(TModellViewDesktop* desktop);
   // The distance range of the slider.
   void SetDistanceRange(double dmin, double dmax);
   // The controls show the view's state.
@@ -57,6 +61,7 @@ class TfrmPerspective : public TFloatingForm {
   void AfterAction();
   TSpinEdit* AngleEdit(int32_t which) const;
 
+  TModellViewDesktop* desktop_ = nullptr;
   TViewData* view_ = nullptr;
   TKorvDataBase* model_ = nullptr;
   TPerspectiveEdits* edits_ = nullptr;

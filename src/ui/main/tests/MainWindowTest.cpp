@@ -1,5 +1,6 @@
 // The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, the quick buttons and the icon column follow the model and switch the active view, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, the view, copy, delete and Window menu commands act on the active view, a right click on a view opens the pop-up menu that the current task decides, and a menu whose items change hides its superfluous separators.
 #include "ui/main/MainWindow.h"
+#include "ui/main/frmPerspective.h"
 
 #include <gtest/gtest.h>
 
@@ -920,3 +921,27 @@ TEST_F(MainWindowTest, AMenuHidesItsSuperfluousSeparatorsWhenItsItemsChange) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowTest, ThePerspectiveWindowOpensFromTheMenuAndTheWindowsCommand) {
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  window_->UpdateAllActions();
+  EXPECT_TRUE(window_->MenuItem("mnPerspBeall")->Enabled());
+  ASSERT_TRUE(window_->Action("acPerspbe")->Enabled());
+  window_->MenuItem("mnPerspBeall")->Click();
+  ASSERT_NE(window_->Perspective, nullptr);
+  EXPECT_TRUE(window_->Perspective->Visible());
+  EXPECT_EQ(window_->Perspective->Parent(), window_->Desktop);
+  EXPECT_EQ(window_->Perspective->Top(), 3);
+  EXPECT_TRUE(view->FocusOnMouseEnter);
+  window_->mnAblakokClick(window_);
+  EXPECT_TRUE(window_->Action("acPerspbe")->Checked());
+  // The command hides it again and the views no longer take the focus on their own.
+  window_->Action("acPerspbe")->Execute();
+  EXPECT_FALSE(window_->Perspective->Visible());
+  EXPECT_FALSE(view->FocusOnMouseEnter);
+  EXPECT_FALSE(window_->Action("acPerspbe")->Checked());
+  window_->Action("acPerspbe")->Execute();
+  EXPECT_TRUE(window_->Perspective->Visible());
+  TaskManager->EndTasksFrom(0);
+}
