@@ -1,4 +1,5 @@
 #include "ui/main/MainWindow.h"
+#include "ui/main/frmNezet.h"
 
 #include <set>
 
@@ -65,7 +66,7 @@ const std::set<std::string>& BuiltActions() {
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
       "acSzinek", "acBetutipusok", "acNyelv", "acSzerviz", "acGridKurzor", "acSzerkesztes", "acRajz",
-      "acSzervGridKurzor", "acPerspbe",
+      "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl",
   };
   return names;
 }
@@ -333,6 +334,8 @@ void TfrmKorv::CreateControls() {
   Desktop->Create();
   Desktop->SetUndoChangeEvent([this](TUndoManager*) { ChangeUndo(); });
   StatusButtons->DataBase = Desktop->Database.get();
+  FrmNezet = new TFrmNezet(this, Desktop);
+  FrmNezet->SetParent(this);
   // The page tabs in the window's font made bold, their pages in the dialog font.
   PageControl1->Font().Assign(Font());
   PageControl1->Font().Style |= 1;

@@ -105,6 +105,8 @@ class TfrmKorv : public TfrmDefault {
   std::unique_ptr<TStatusButtons> StatusButtons;
   // Made when first shown; owned by the window.
   class TfrmPerspective* Perspective = nullptr;
+  // The view palette, made with the window.
+  class TFrmNezet* FrmNezet = nullptr;
 
   // --- fields ---
   int32_t RecentFilesIndex = 0;
@@ -170,6 +172,8 @@ class TfrmKorv : public TfrmDefault {
   void mnAblakokClick(TObject* Sender);
   // The perspective window over the desktop for the active view.
   void mnPerspBeallClick(TObject* Sender);
+  // The view palette beside its roll button, focused.
+  void ShowViewPalette();
   // Down: the button becomes a toggle of its own (all up allowed) and is
   // pressed; up: released, and neither any more.
   void SetTrigDown(TSpeedButton* button, bool down);

@@ -16,8 +16,10 @@
 #include "platform/vcl/SysCommand.h"
 #include "ui/controls/FloatPnl.h"
 #include "ui/main/HelpCommands.h"
+#include "ui/main/IconPanel.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/frmNezet.h"
 #include "ui/main/frmPerspective.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
@@ -207,6 +209,12 @@ bool TfrmKorv::ExecuteShellAction(const std::string& name) {
       Application->HelpCommand(kHelpFinder, -2);
     else
       Application->HelpCommand(kHelpOnHelp, 0);
+  } else if (name == "acNezetXZ" || name == "acNezetXY" || name == "acNezetYZ" || name == "acPersp") {
+    if (FrmNezet)
+      for (TAction* a : {FrmNezet->acNezetXZ, FrmNezet->acNezetXY, FrmNezet->acNezetYZ, FrmNezet->acPersp})
+        if (a->Name() == name) a->Execute();
+  } else if (name == "AcNezetekPnl") {
+    ShowViewPalette();
   } else if (name == "acPerspbe") {
     if (!Action(name)->Checked())
       mnPerspBeallClick(this);
@@ -224,7 +232,22 @@ bool TfrmKorv::ExecuteShellAction(const std::string& name) {
   return true;
 }
 
+void TfrmKorv::ShowViewPalette() {
+  if (!FrmNezet) return;
+  TControl* roll = IconPanel ? IconPanel->Button("btnNezetIco") : nullptr;
+  if (roll && roll->Parent()) {
+    const TPoint p = ScreenToClient(roll->Parent()->ClientToScreen(TPoint{roll->Left() + roll->Width(), roll->Top() - 3}));
+    FrmNezet->SetBounds(p.x, p.y, FrmNezet->Width(), FrmNezet->Height());
+    FrmNezet->SetRollButton(roll);
+  }
+  FrmNezet->UpdateActions();
+  FrmNezet->Show();
+  FrmNezet->SetFocus();
+}
+
 bool TfrmKorv::FollowsActiveView(const std::string& name) {
+  if (name == "acNezetXZ" || name == "acNezetXY" || name == "acNezetYZ" || name == "acPersp" || name == "AcNezetekPnl")
+    return true;
   for (const auto& [action, button] : kViewShortcuts)
     if (name == action) return true;
   return false;
@@ -264,6 +287,20 @@ void TfrmKorv::UpdateShellActions(const TActionConditions& c) {
   if (view) {
     toggle("btnreszlet", -2, view->GetSwitch(swPartsDisplay) != 0 || PartsDialogOpen);
     toggle("btnMetszet", -3, view->DisplayKind == kSectionResults || SectionDialogOpen);
+  }
+  // The view commands follow the view palette's actions; its roll-out opens
+  // while any of them may run.
+  if (FrmNezet) {
+    FrmNezet->UpdateActions();
+    bool any = false;
+    for (TAction* own : {FrmNezet->acNezetXZ, FrmNezet->acNezetXY, FrmNezet->acNezetYZ, FrmNezet->acPersp}) {
+      if (TAction* a = Action(own->Name())) {
+        a->SetEnabled(own->Enabled());
+        a->SetChecked(own->Checked());
+      }
+      any = any || own->Enabled();
+    }
+    if (TAction* a = Action("AcNezetekPnl")) a->SetEnabled(any);
   }
   // Index and help on help belong to the old help system only.
   const bool winHelp = IsWinHelpFile(Application->HelpFile);

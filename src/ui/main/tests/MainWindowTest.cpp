@@ -1,5 +1,7 @@
 // The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, the quick buttons and the icon column follow the model and switch the active view, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, the view, copy, delete and Window menu commands act on the active view, a right click on a view opens the pop-up menu that the current task decides, and a menu whose items change hides its superfluous separators.
 #include "ui/main/MainWindow.h"
+#include "ui/main/IconPanel.h"
+#include "ui/main/frmNezet.h"
 #include "ui/main/frmPerspective.h"
 
 #include <gtest/gtest.h>
@@ -943,5 +945,47 @@ TEST_F(MainWindowTest, ThePerspectiveWindowOpensFromTheMenuAndTheWindowsCommand)
   EXPECT_FALSE(window_->Action("acPerspbe")->Checked());
   window_->Action("acPerspbe")->Execute();
   EXPECT_TRUE(window_->Perspective->Visible());
+  TaskManager->EndTasksFrom(0);
+}
+
+TEST_F(MainWindowTest, TheViewCommandsTurnTheActiveViewThroughTheViewPalette) {
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(window_->FrmNezet, nullptr);
+  EXPECT_FALSE(window_->FrmNezet->Visible());
+  const struct {
+    const char* action;
+    uint8_t kind;
+  } cases[] = {{"acNezetXY", 1}, {"acNezetYZ", 2}, {"acPersp", 3}, {"acNezetXZ", 0}};
+  for (const auto& c : cases) {
+    window_->UpdateAllActions();
+    ASSERT_TRUE(window_->Action(c.action)->Enabled()) << c.action;
+    window_->Action(c.action)->Execute();
+    EXPECT_EQ(view->GetViewKind(), c.kind) << c.action;
+    window_->UpdateAllActions();
+    EXPECT_TRUE(window_->Action(c.action)->Checked()) << c.action;
+  }
+  // The perspective view of a view that already is one changes nothing.
+  window_->Action("acPersp")->Execute();
+  view->SetViewAngles(40, 10, 5);
+  const double alfa = view->Projector()->Alfa;
+  window_->Action("acPersp")->Execute();
+  EXPECT_EQ(view->Projector()->Alfa, alfa);
+
+  // The roll-out opens the palette beside its button.
+  window_->UpdateAllActions();
+  ASSERT_TRUE(window_->Action("AcNezetekPnl")->Enabled());
+  window_->Action("AcNezetekPnl")->Execute();
+  EXPECT_TRUE(window_->FrmNezet->Visible());
+  TControl* roll = window_->IconPanel->Button("btnNezetIco");
+  const TPoint right = roll->Parent()->ClientToScreen(TPoint{roll->Left() + roll->Width(), roll->Top()});
+  const TPoint at = window_->ClientToScreen(TPoint{window_->FrmNezet->Left(), window_->FrmNezet->Top() + 3});
+  EXPECT_EQ(at, right);
+  EXPECT_FALSE(window_->FrmNezet->btnMunkasik->Visible());
+
+  // While the views are locked the commands wait.
+  ASSERT_NE(TaskManager->StartLockedTask(std::make_unique<TRecordingTool>(0, kLevelZoom)), nullptr);
+  window_->UpdateAllActions();
+  EXPECT_FALSE(window_->Action("acNezetXY")->Enabled());
   TaskManager->EndTasksFrom(0);
 }
