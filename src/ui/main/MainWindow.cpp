@@ -1,4 +1,5 @@
 #include "ui/main/MainWindow.h"
+#include "ui/main/frmNagyit.h"
 #include "ui/main/frmNezet.h"
 
 #include <set>
@@ -66,7 +67,7 @@ const std::set<std::string>& BuiltActions() {
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
       "acSzinek", "acBetutipusok", "acNyelv", "acSzerviz", "acGridKurzor", "acSzerkesztes", "acRajz",
-      "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl",
+      "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
   };
   return names;
 }
@@ -336,6 +337,8 @@ void TfrmKorv::CreateControls() {
   StatusButtons->DataBase = Desktop->Database.get();
   FrmNezet = new TFrmNezet(this, Desktop);
   FrmNezet->SetParent(this);
+  FrmNagyit = new TFrmNagyit(this, [this](const std::string& name) { return Action(name); });
+  FrmNagyit->SetParent(this);
   // The page tabs in the window's font made bold, their pages in the dialog font.
   PageControl1->Font().Assign(Font());
   PageControl1->Font().Style |= 1;

@@ -107,6 +107,8 @@ class TfrmKorv : public TfrmDefault {
   class TfrmPerspective* Perspective = nullptr;
   // The view palette, made with the window.
   class TFrmNezet* FrmNezet = nullptr;
+  // The zoom palette, made with the window.
+  class TFrmNagyit* FrmNagyit = nullptr;
 
   // --- fields ---
   int32_t RecentFilesIndex = 0;
@@ -174,6 +176,11 @@ class TfrmKorv : public TfrmDefault {
   void mnPerspBeallClick(TObject* Sender);
   // The view palette beside its roll button, focused.
   void ShowViewPalette();
+  // The zoom palette beside its roll button, focused.
+  void ShowZoomPalette();
+  // A palette with its left edge at the roll button's right edge and its
+  // top 3 pixels above the button's top, shown and focused.
+  void ShowPalette(class TFloatingTool* palette, const char* rollButton);
   // Down: the button becomes a toggle of its own (all up allowed) and is
   // pressed; up: released, and neither any more.
   void SetTrigDown(TSpeedButton* button, bool down);

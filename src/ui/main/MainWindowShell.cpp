@@ -19,6 +19,7 @@
 #include "ui/main/IconPanel.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/frmNagyit.h"
 #include "ui/main/frmNezet.h"
 #include "ui/main/frmPerspective.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -215,6 +216,8 @@ bool TfrmKorv::ExecuteShellAction(const std::string& name) {
         if (a->Name() == name) a->Execute();
   } else if (name == "AcNezetekPnl") {
     ShowViewPalette();
+  } else if (name == "AcNagyitPnl") {
+    ShowZoomPalette();
   } else if (name == "acPerspbe") {
     if (!Action(name)->Checked())
       mnPerspBeallClick(this);
@@ -232,21 +235,29 @@ bool TfrmKorv::ExecuteShellAction(const std::string& name) {
   return true;
 }
 
-void TfrmKorv::ShowViewPalette() {
-  if (!FrmNezet) return;
-  TControl* roll = IconPanel ? IconPanel->Button("btnNezetIco") : nullptr;
+void TfrmKorv::ShowPalette(TFloatingTool* palette, const char* rollButton) {
+  if (!palette) return;
+  TControl* roll = IconPanel ? IconPanel->Button(rollButton) : nullptr;
   if (roll && roll->Parent()) {
     const TPoint p = ScreenToClient(roll->Parent()->ClientToScreen(TPoint{roll->Left() + roll->Width(), roll->Top() - 3}));
-    FrmNezet->SetBounds(p.x, p.y, FrmNezet->Width(), FrmNezet->Height());
-    FrmNezet->SetRollButton(roll);
+    palette->SetBounds(p.x, p.y, palette->Width(), palette->Height());
+    palette->SetRollButton(roll);
   }
-  FrmNezet->UpdateActions();
-  FrmNezet->Show();
-  FrmNezet->SetFocus();
+  palette->Show();
+  palette->SetFocus();
 }
 
+void TfrmKorv::ShowViewPalette() {
+  if (!FrmNezet) return;
+  FrmNezet->UpdateActions();
+  ShowPalette(FrmNezet, "btnNezetIco");
+}
+
+void TfrmKorv::ShowZoomPalette() { ShowPalette(FrmNagyit, "btnnagyitico"); }
+
 bool TfrmKorv::FollowsActiveView(const std::string& name) {
-  if (name == "acNezetXZ" || name == "acNezetXY" || name == "acNezetYZ" || name == "acPersp" || name == "AcNezetekPnl")
+  if (name == "acNezetXZ" || name == "acNezetXY" || name == "acNezetYZ" || name == "acPersp" || name == "AcNezetekPnl" ||
+      name == "AcNagyitPnl")
     return true;
   for (const auto& [action, button] : kViewShortcuts)
     if (name == action) return true;
@@ -302,6 +313,10 @@ void TfrmKorv::UpdateShellActions(const TActionConditions& c) {
     }
     if (TAction* a = Action("AcNezetekPnl")) a->SetEnabled(any);
   }
+  // The zoom palette's roll-out opens while any of its commands may run and
+  // a zoom may start.
+  if (TAction* a = Action("AcNagyitPnl"); a && FrmNagyit)
+    a->SetEnabled(FrmNagyit->AnyButtonEnabled() && TaskManager && TaskManager->CanStart(kLevelZoom));
   // Index and help on help belong to the old help system only.
   const bool winHelp = IsWinHelpFile(Application->HelpFile);
   for (const char* name : {"acHelpIndex", "acHelpOnHelp"})

@@ -1,6 +1,7 @@
 // The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, the quick buttons and the icon column follow the model and switch the active view, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, the view, copy, delete and Window menu commands act on the active view, a right click on a view opens the pop-up menu that the current task decides, and a menu whose items change hides its superfluous separators.
 #include "ui/main/MainWindow.h"
 #include "ui/main/IconPanel.h"
+#include "ui/main/frmNagyit.h"
 #include "ui/main/frmNezet.h"
 #include "ui/main/frmPerspective.h"
 
@@ -663,16 +664,14 @@ TEST_F(MainWindowTest, HelpOpensInTheBrowserWithThePalettesContextBeforeThePages
   EXPECT_TRUE(window_->Action("acHelpIndex")->Visible());
   Application->HelpRequests.clear();
   SendKey(window_, VK_F1);
-  auto* zoom = new TFloatingTool(window_);
-  zoom->SetName("FrmNagyit");
-  zoom->HelpContext = 555;
+  TFloatingTool* zoom = window_->FrmNagyit;
   zoom->HideOnClick = false;
   zoom->SetVisible(true);
   SendKey(window_, VK_F1);
   zoom->SetVisible(false);
   window_->Action("acHelpIndex")->Execute();
   const std::string f = Application->HelpFile;
-  EXPECT_EQ(Application->HelpRequests, (std::vector<std::string>{f + "#1:172", f + "#1:555", f + "#15:-2"}));
+  EXPECT_EQ(Application->HelpRequests, (std::vector<std::string>{f + "#1:172", f + "#1:111", f + "#15:-2"}));
 
   // A help file that cannot be opened: the error names it and nothing else happens.
   Application->HelpFile = folder_.File("Missing.htm");
@@ -987,5 +986,29 @@ TEST_F(MainWindowTest, TheViewCommandsTurnTheActiveViewThroughTheViewPalette) {
   ASSERT_NE(TaskManager->StartLockedTask(std::make_unique<TRecordingTool>(0, kLevelZoom)), nullptr);
   window_->UpdateAllActions();
   EXPECT_FALSE(window_->Action("acNezetXY")->Enabled());
+  TaskManager->EndTasksFrom(0);
+}
+
+TEST_F(MainWindowTest, TheZoomPaletteCarriesTheWindowsViewCommands) {
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(window_->FrmNagyit, nullptr);
+  EXPECT_FALSE(window_->FrmNagyit->Visible());
+  const char* const actions[] = {"acNagyit_Sh", "acKicsinyit_Sh", "acTeljes_sh", "acMozgat_Sh",
+                                 "acForgat_sh", "acViewUndo_sh",  "acViewRedo_sh"};
+  const auto buttons = window_->FrmNagyit->Buttons();
+  for (size_t i = 0; i < buttons.size(); ++i) EXPECT_EQ(buttons[i]->Action(), window_->Action(actions[i])) << actions[i];
+  EXPECT_EQ(window_->FrmNagyit->acForm->HelpContext(), 111);
+  window_->UpdateAllActions();
+  ASSERT_TRUE(window_->Action("AcNagyitPnl")->Enabled());
+  window_->Action("AcNagyitPnl")->Execute();
+  EXPECT_TRUE(window_->FrmNagyit->Visible());
+  int ran = 0;
+  view->ButtonActions[pbKind1]->OnExecute = [&ran](TObject*) { ++ran; };
+  window_->FrmNagyit->btnNagyit->Click();
+  EXPECT_EQ(ran, 1);
+  ASSERT_NE(TaskManager->StartLockedTask(std::make_unique<TRecordingTool>(0, kLevelZoom)), nullptr);
+  window_->UpdateAllActions();
+  EXPECT_FALSE(window_->Action("AcNagyitPnl")->Enabled());
   TaskManager->EndTasksFrom(0);
 }
