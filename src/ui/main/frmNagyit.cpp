@@ -1,5 +1,6 @@
 #include "ui/main/frmNagyit.h"
 
+#include "platform/gdi/PictureStore.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Buttons.h"
 
@@ -11,11 +12,13 @@ constexpr int32_t kButtonSize = 25;
 struct TZoomButtonRow {
   const char* Name;
   const char* Action;
+  const char* Glyph;
 };
 constexpr TZoomButtonRow kZoomButtons[] = {
-    {"btnNagyit", "acNagyit_Sh"}, {"btnKicsinyit", "acKicsinyit_Sh"}, {"btnTeljes", "acTeljes_sh"},
-    {"btnMozgat", "acMozgat_Sh"}, {"btnForgat", "acForgat_sh"},       {"btnViewUndo", "acViewUndo_sh"},
-    {"btnViewRedo", "acViewRedo_sh"},
+    {"btnNagyit", "acNagyit_Sh", "ZOOM_IN"}, {"btnKicsinyit", "acKicsinyit_Sh", "ZOOM_OUT"},
+    {"btnTeljes", "acTeljes_sh", "ZOOM_ALL"}, {"btnMozgat", "acMozgat_Sh", "PAN"},
+    {"btnForgat", "acForgat_sh", "ROTATE"},   {"btnViewUndo", "acViewUndo_sh", "VIEW_UNDO"},
+    {"btnViewRedo", "acViewRedo_sh", "VIEW_REDO"},
 };
 
 }  // namespace
@@ -38,6 +41,7 @@ TFrmNagyit::TFrmNagyit(TComponent* AOwner, const std::function<TAction*(const st
     b->SetBounds(left, 0, kButtonSize, kButtonSize);
     b->SetFlat(true);
     b->SetShowHint(true);
+    b->SetGlyphFile(PictureFolder() + kZoomButtons[i].Glyph + ".bmp");
     if (TAction* a = action ? action(kZoomButtons[i].Action) : nullptr) b->SetAction(a);
     left += kButtonSize;
     *fields[i] = b;

@@ -4,6 +4,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
+#include "platform/gdi/PictureStore.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Buttons.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -21,12 +22,13 @@ struct TViewActionRow {
   uint8_t Kind;
   int32_t Caption, Hint;
   const char* Button;
+  const char* Glyph;
 };
 constexpr TViewActionRow kViewActions[] = {
-    {"acNezetXZ", 0, 1372, 1373, "btnNezetXZ"},
-    {"acNezetXY", 1, 1376, 1377, "btnNezetXY"},
-    {"acNezetYZ", 2, 1374, 1375, "btnNezetYZ"},
-    {"acPersp", 3, 1371, 1370, "btnPersp"},
+    {"acNezetXZ", 0, 1372, 1373, "btnNezetXZ", "VIEW_XZ"},
+    {"acNezetXY", 1, 1376, 1377, "btnNezetXY", "VIEW_XY"},
+    {"acNezetYZ", 2, 1374, 1375, "btnNezetYZ", "VIEW_YZ"},
+    {"acPersp", 3, 1371, 1370, "btnPersp", "VIEW_PERSP"},
 };
 constexpr int32_t kTextPickerHint = 298;
 
@@ -37,13 +39,14 @@ TFrmNezet::TFrmNezet(TComponent* AOwner, TModellViewDesktop* desktop) : TFloatin
   HelpContext = kPaletteHelpContext;
   Actions = new TActionList(this);
   int32_t left = 0;
-  auto button = [&](const char* name, TAction* a) {
+  auto button = [&](const char* name, TAction* a, const char* glyph) {
     auto* b = new TSpeedButton(this);
     b->SetName(name);
     b->SetParent(this);
     b->SetBounds(left, 0, kButtonSize, kButtonSize);
     b->SetFlat(true);
     b->SetShowHint(true);
+    if (glyph) b->SetGlyphFile(PictureFolder() + glyph + ".bmp");
     if (a) b->SetAction(a);
     left += kButtonSize;
     return b;
@@ -60,8 +63,7 @@ TFrmNezet::TFrmNezet(TComponent* AOwner, TModellViewDesktop* desktop) : TFloatin
     a->SetHint(StripMenuCaption(caption) + "|" + ProgramText(r.Hint));
     a->OnExecute = [this, kind = r.Kind](TObject*) { ChangeViewKind(desktop_ ? desktop_->ActiveView() : nullptr, kind); };
     *actions[i] = a;
-    *buttons[i] = button(r.Button, a);
-    (*buttons[i])->SetCaption(i < 3 ? StripMenuCaption(caption).substr(0, 3) : "P");
+    *buttons[i] = button(r.Button, a, r.Glyph);
   }
   // The view picker comes with its own window: disabled until then.
   ac3Nezet = new TAction(this);
@@ -69,9 +71,8 @@ TFrmNezet::TFrmNezet(TComponent* AOwner, TModellViewDesktop* desktop) : TFloatin
   ac3Nezet->SetActionList(Actions);
   ac3Nezet->SetHint(ProgramText(kTextPickerHint));
   ac3Nezet->SetEnabled(false);
-  btn3Nezet = button("btn3Nezet", ac3Nezet);
-  btn3Nezet->SetCaption("...");
-  btnMunkasik = button("btnMunkasik", nullptr);
+  btn3Nezet = button("btn3Nezet", ac3Nezet, "VIEW_PICK");
+  btnMunkasik = button("btnMunkasik", nullptr, nullptr);
   btnMunkasik->SetVisible(false);
   SetClientWidth(left - kButtonSize);
   SetClientHeight(kButtonSize);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "graphics/devices/ProjObj.h"
 #include "model/core/KorvDataBase.h"
@@ -16,6 +17,8 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/main/frmNagyit.h"
+#include "ui/main/frmNezet.h"
 #include "ui/main/frmPerspective.h"
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/views/Views.h"
@@ -149,4 +152,24 @@ TEST_F(PerspectiveWindowPicturesChild, Window) {
   EXPECT_TRUE(GrabToPng(window, std::string(KORVAN_BIN_DIR) + "/../perspective-window.png"));
   EXPECT_GE(Grab(window).ShownPixels(), 50);
   Free();
+}
+
+TEST_F(PerspectiveWindowPicturesChild, Palettes) {
+  TForm* host = new TForm(nullptr);
+  host->SetBounds(0, 0, 300, 100);
+  host->Show();
+  auto* zoom = new TFrmNagyit(host, nullptr);
+  auto* views = new TFrmNezet(host, nullptr);
+  const std::pair<TFloatingTool*, const char*> palettes[] = {{zoom, "zoom"}, {views, "views"}};
+  for (const auto& [palette, name] : palettes) {
+    palette->SetParent(host);
+    palette->HideOnClick = false;
+    palette->SetVisible(true);
+    EXPECT_TRUE(WaitUntilShown(palette)) << name;
+    EXPECT_TRUE(GrabToPng(palette, std::string(KORVAN_BIN_DIR) + "/../palette-" + name + ".png")) << name;
+    EXPECT_GE(Grab(palette).ShownPixels(), 50) << name;
+    palette->SetVisible(false);
+  }
+  host->Free();
+  Application->ProcessMessages();
 }
