@@ -10,6 +10,7 @@
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Panels.h"
+#include "platform/vcl/Timer.h"
 #include "ui/main/MessageBoxes.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/PerspectiveEdits.h"
@@ -74,11 +75,34 @@ TfrmPerspective::TfrmPerspective(TComponent* AOwner) : TFloatingForm(AOwner) {
     e->SetMaxLength(5);
     e->SetHint(hint);
     e->SetShowHint(true);
-    e->OnExit = [this, which](TObject*) { AngleEdited(which); };
+    // While an angle is typed the '.' key stays in the edit instead of
+    // deleting in the current task.
+    e->OnEnter = [](TObject*) {
+      if (TaskManager && TaskManager->CurrentTask)
+        TaskManager->CurrentTask->Options = TaskManager->CurrentTask->GetOptions() & ~kTaskDotDeletes;
+    };
+    e->OnExit = [this, which](TObject*) {
+      if (TaskManager && TaskManager->CurrentTask)
+        TaskManager->CurrentTask->Options = TaskManager->CurrentTask->GetOptions() | kTaskDotDeletes;
+      AngleEdited(which);
+    };
+    e->OnChange = [this, which](TObject*) {
+      if (refreshing_) return;
+      pendingAngle_ = which;
+      AngleTimer->SetEnabled(false);
+      AngleTimer->SetEnabled(true);
+    };
     e->OnKeyDown = [this, which](TObject*, WORD& key, TShiftState) {
       if (key == VK_RETURN) AngleEdited(which);
     };
     return e;
+  };
+  AngleTimer = new TTimer(this);
+  AngleTimer->SetEnabled(false);
+  AngleTimer->SetInterval(2000);
+  AngleTimer->OnTimer = [this](TObject*) {
+    AngleTimer->SetEnabled(false);
+    if (pendingAngle_ >= 0) AngleEdited(pendingAngle_);
   };
   seH = spin(x0, text(kTextHHint), 0);
   seV = spin(x0 + 60, text(kTextVHint), 1);
@@ -218,16 +242,24 @@ void TfrmPerspective::AfterAction() {
 void TfrmPerspective::AngleEdited(int32_t which) {
   if (!edits_ || refreshing_) return;
   TSpinEdit* e = AngleEdit(which);
+  if (which == pendingAngle_) {
+    pendingAngle_ = -1;
+    AngleTimer->SetEnabled(false);
+  }
   int32_t shown = 0;
   std::string error;
   if (!edits_->ApplyAngleText(which, e->Text(), shown, error)) {
     int32_t a[3];
     edits_->ShownAngles(a);
+    refreshing_ = true;
     e->SetText(std::to_string(a[which]));
+    refreshing_ = false;
     shell::ShowError(error, 0);
     return;
   }
+  refreshing_ = true;
   e->SetText(std::to_string(shown));
+  refreshing_ = false;
   AfterAction();
 }
 

@@ -13,6 +13,7 @@ class TKorvDataBase;
 class TLabel;
 class TModellViewDesktop;
 class TSpinEdit;
+class TTimer;
 class TTrackBar;
 class TViewData;
 class TPerspectiveEdits;
@@ -35,6 +36,8 @@ class TfrmPerspective : public TFloatingForm {
   TSpeedButton* btnXZY;
   TSpeedButton* btnXYZ;
   TSpeedButton* btnYZX;
+  // Applies a typed angle 2000 ms after the last change of its edit.
+  TTimer* AngleTimer;
 
   // The view the window works on and the model whose perspectives it keeps;
   // the window shows nothing of a view while it has none.
@@ -67,4 +70,5 @@ class TfrmPerspective : public TFloatingForm {
   TPerspectiveEdits* edits_ = nullptr;
   double dmin_ = 1.0, dmax_ = 10.0;
   bool refreshing_ = false;
+  int32_t pendingAngle_ = -1;
 };

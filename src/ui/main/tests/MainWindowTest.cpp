@@ -944,6 +944,14 @@ TEST_F(MainWindowTest, ThePerspectiveWindowOpensFromTheMenuAndTheWindowsCommand)
   EXPECT_FALSE(window_->Action("acPerspbe")->Checked());
   window_->Action("acPerspbe")->Execute();
   EXPECT_TRUE(window_->Perspective->Visible());
+  // While an angle is typed the '.' key does not delete in the current task.
+  TRecordingTool* tool = StartRecordingTool(kTaskDotDeletes);
+  ASSERT_EQ(TaskManager->CurrentTask, tool);
+  window_->Perspective->seH->SetFocus();
+  ASSERT_TRUE(window_->Perspective->seH->Focused());
+  EXPECT_EQ(tool->Options & kTaskDotDeletes, 0);
+  view->SetFocus();
+  EXPECT_NE(tool->Options & kTaskDotDeletes, 0);
   TaskManager->EndTasksFrom(0);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
+#include "platform/vcl/Timer.h"
 #include "ui/main/frmNagyit.h"
 #include "ui/main/frmNezet.h"
 #include "ui/main/frmPerspective.h"
@@ -77,6 +78,13 @@ TEST_F(PerspectiveWindow, ShowsAndTurnsTheView) {
   EXPECT_EQ(window->seP->Text(), "359");
   EXPECT_NEAR(Angle(2), 359, 1e-9);
   EXPECT_NEAR(Angle(1), 20, 1e-9);
+
+  // A typed angle applies when the edit's wait has passed.
+  window->seV->SetText("45");
+  EXPECT_TRUE(window->AngleTimer->Enabled());
+  window->AngleTimer->Timer();
+  EXPECT_NEAR(Angle(1), 45, 1e-9);
+  EXPECT_FALSE(window->AngleTimer->Enabled());
 
   window->btnAxo->Click();
   EXPECT_FALSE(window->tbTav->Visible());
