@@ -313,6 +313,7 @@ void TfrmKorv::UpdateShellActions(const TActionConditions& c) {
     }
     if (TAction* a = Action("AcNezetekPnl")) a->SetEnabled(any);
   }
+  if (Perspective) Perspective->Follow();
   // The zoom palette's roll-out opens while any of its commands may run and
   // a zoom may start.
   if (TAction* a = Action("AcNagyitPnl"); a && FrmNagyit)

@@ -193,6 +193,17 @@ void TfrmPerspective::Open(TModellViewDesktop* desktop) {
   view->PressViewButton(5);
 }
 
+void TfrmPerspective::Follow() {
+  if (!desktop_ || !Visible()) return;
+  TViewPanel* active = desktop_->ActiveView();
+  if (active != view_) {
+    SetView(active, active ? desktop_->Database.get() : nullptr);
+    if (active) active->FocusOnMouseEnter = true;
+    return;
+  }
+  RefreshControls();
+}
+
 void TfrmPerspective::SetDistanceRange(double dmin, double dmax) {
   dmin_ = dmin;
   dmax_ = dmax;

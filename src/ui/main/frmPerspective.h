@@ -45,6 +45,9 @@ class TfrmPerspective : public TFloatingForm {
   // Shows the window over the desktop for its active view: the view takes the
   // focus whenever the mouse enters it and is put into its rotate mode.
   void Open(TModellViewDesktop* desktop);
+  // The idle update: the window follows the desktop's active view and shows
+  // its state (the angle edit being typed in keeps its text).
+  void Follow();
   // The distance range of the slider.
   void SetDistanceRange(double dmin, double dmax);
   // The controls show the view's state.

@@ -944,6 +944,10 @@ TEST_F(MainWindowTest, ThePerspectiveWindowOpensFromTheMenuAndTheWindowsCommand)
   EXPECT_FALSE(window_->Action("acPerspbe")->Checked());
   window_->Action("acPerspbe")->Execute();
   EXPECT_TRUE(window_->Perspective->Visible());
+  // The idle update shows the view's angles.
+  view->SetViewAngles(15, 0, 0);
+  window_->UpdateAllActions();
+  EXPECT_EQ(window_->Perspective->seH->Text(), "15");
   // While an angle is typed the '.' key does not delete in the current task.
   TRecordingTool* tool = StartRecordingTool(kTaskDotDeletes);
   ASSERT_EQ(TaskManager->CurrentTask, tool);
