@@ -1,9 +1,5 @@
 // The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, the quick buttons and the icon column follow the model and switch the active view, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, the view, copy, delete and Window menu commands act on the active view, a right click on a view opens the pop-up menu that the current task decides, and a menu whose items change hides its superfluous separators.
 #include "ui/main/MainWindow.h"
-#include "ui/main/IconPanel.h"
-#include "ui/main/frmNagyit.h"
-#include "ui/main/frmNezet.h"
-#include "ui/main/frmPerspective.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +42,17 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/controls/SpdTrig.h"
 #include "ui/main/IconPanel.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/StatusButtons.h"
 #include "ui/main/MertekegysegTaszk.h"
 #include "ui/main/frKvMeN.h"
 #include "ui/main/frOperList.h"
+#include "ui/main/frmNagyit.h"
 #include "ui/main/frmNew.h"
+#include "ui/main/frmNezet.h"
+#include "ui/main/frmPerspective.h"
 #include "ui/main/frmUnits.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -993,6 +993,12 @@ TEST_F(MainWindowTest, TheViewCommandsTurnTheActiveViewThroughTheViewPalette) {
   const TPoint at = window_->ClientToScreen(TPoint{window_->FrmNezet->Left(), window_->FrmNezet->Top() + 3});
   EXPECT_EQ(at, right);
   EXPECT_FALSE(window_->FrmNezet->btnMunkasik->Visible());
+  window_->FrmNezet->SetVisible(false);
+  auto* trig = dynamic_cast<TSpeedTrig*>(roll);
+  ASSERT_NE(trig, nullptr);
+  ASSERT_TRUE(trig->OnRoll);
+  trig->OnRoll(trig);
+  EXPECT_TRUE(window_->FrmNezet->Visible()) << "the roll-out opens it too";
 
   // While the views are locked the commands wait.
   ASSERT_NE(TaskManager->StartLockedTask(std::make_unique<TRecordingTool>(0, kLevelZoom)), nullptr);
