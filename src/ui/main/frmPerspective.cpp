@@ -38,6 +38,7 @@ enum : int32_t {
 };
 
 constexpr int32_t kRow = 24;
+constexpr int32_t kPlacementNumber = 96;
 
 std::string Plain(const std::string& s) {
   std::string r;
@@ -187,7 +188,8 @@ void TfrmPerspective::Open(TModellViewDesktop* desktop) {
   dmin_ = p.MinDistance();
   dmax_ = std::max(p.ZFar, dmin_);
   SetView(view, desktop->Database.get());
-  if (!Visible()) SetBounds((desktop->ClientWidth() - Width()) / 2, 3, Width(), Height());
+  // The window keeps its place between showings and program runs.
+  if (FormNumber() != kPlacementNumber) SetFormNumber(kPlacementNumber);
   Show();
   if (TaskManager) TaskManager->EndTasksFrom(kLevelZoom);
   view->PressViewButton(5);
@@ -202,6 +204,14 @@ void TfrmPerspective::Follow() {
     return;
   }
   RefreshControls();
+}
+
+void TfrmPerspective::CenterOnScreen() {
+  if (!desktop_) {
+    TFloatingForm::CenterOnScreen();
+    return;
+  }
+  SetBounds((desktop_->ClientWidth() - Width()) / 2, 3, Width(), Height());
 }
 
 void TfrmPerspective::SetDistanceRange(double dmin, double dmax) {

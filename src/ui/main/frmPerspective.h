@@ -61,6 +61,8 @@ class TfrmPerspective : public TFloatingForm {
   void btnDelPerspClick(TObject* Sender);
   void coPerspClick(TObject* Sender);
   void SpeedButton3Click(TObject* Sender);
+  // The default place: centred across the desktop, 3 pixels below its top.
+  void CenterOnScreen() override;
 
 
  private:

@@ -942,8 +942,19 @@ TEST_F(MainWindowTest, ThePerspectiveWindowOpensFromTheMenuAndTheWindowsCommand)
   EXPECT_FALSE(window_->Perspective->Visible());
   EXPECT_FALSE(view->FocusOnMouseEnter);
   EXPECT_FALSE(window_->Action("acPerspbe")->Checked());
+  // Shown again where the user left it.
+  window_->Action("acPerspbe")->Execute();
+  ASSERT_TRUE(window_->Perspective->Visible());
+  window_->Perspective->SetBounds(40, 50, window_->Perspective->Width(), window_->Perspective->Height());
+  window_->mnAblakokClick(window_);
+  window_->Action("acPerspbe")->Execute();
+  ASSERT_FALSE(window_->Perspective->Visible());
+  window_->Perspective->SetBounds(0, 3, window_->Perspective->Width(), window_->Perspective->Height());
+  window_->mnAblakokClick(window_);
   window_->Action("acPerspbe")->Execute();
   EXPECT_TRUE(window_->Perspective->Visible());
+  EXPECT_EQ(window_->Perspective->Left(), 40);
+  EXPECT_EQ(window_->Perspective->Top(), 50);
   // The idle update shows the view's angles.
   view->SetViewAngles(15, 0, 0);
   window_->UpdateAllActions();
