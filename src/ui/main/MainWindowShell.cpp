@@ -9,6 +9,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/text/SystemProcs.h"
+#include "model/core/KorvDataBase.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
@@ -25,6 +26,7 @@
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewKindChange.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
@@ -210,7 +212,14 @@ bool TfrmKorv::ExecuteShellAction(const std::string& name) {
       Application->HelpCommand(kHelpFinder, -2);
     else
       Application->HelpCommand(kHelpOnHelp, 0);
-  } else if (name == "acNezetXZ" || name == "acNezetXY" || name == "acNezetYZ" || name == "acPersp") {
+  } else if (name == "acPersp") {
+    // The window's own perspective command: the view goes to its perspective
+    // also when it already shows one, and the model counts as changed.
+    if (view && ChangeViewKind(view, kViewPersp, true)) {
+      Desktop->Database->Changed({ckModified});
+      if (TaskManager) TaskManager->Notify(2, this, 0, 0);
+    }
+  } else if (name == "acNezetXZ" || name == "acNezetXY" || name == "acNezetYZ") {
     if (FrmNezet)
       for (TAction* a : {FrmNezet->acNezetXZ, FrmNezet->acNezetXY, FrmNezet->acNezetYZ, FrmNezet->acPersp})
         if (a->Name() == name) a->Execute();

@@ -4,9 +4,9 @@
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
 
-bool ChangeViewKind(TViewPanel* view, uint8_t kind) {
+bool ChangeViewKind(TViewPanel* view, uint8_t kind, bool always) {
   if (!view || kind > kViewPersp) return false;
-  if (kind == kViewPersp && view->GetViewKind() == kViewPersp) return false;
+  if (kind == kViewPersp && !always && view->GetViewKind() == kViewPersp) return false;
   if (TaskManager) {
     TaskManager->EndTasksFrom(kLevelZoom);
     TaskManager->DeactivateCurrent();

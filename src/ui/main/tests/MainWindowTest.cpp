@@ -987,12 +987,17 @@ TEST_F(MainWindowTest, TheViewCommandsTurnTheActiveViewThroughTheViewPalette) {
     window_->UpdateAllActions();
     EXPECT_TRUE(window_->Action(c.action)->Checked()) << c.action;
   }
-  // The perspective view of a view that already is one changes nothing.
+  // The palette's perspective view of a view that already is one changes
+  // nothing; the window's command takes it back to its stored perspective
+  // and marks the model changed.
   window_->Action("acPersp")->Execute();
   view->SetViewAngles(40, 10, 5);
-  const double alfa = view->Projector()->Alfa;
+  window_->FrmNezet->acPersp->Execute();
+  EXPECT_EQ(view->Projector()->Alfa, 40);
+  view->PerspectiveSettings.Angles[0] = 25;
   window_->Action("acPersp")->Execute();
-  EXPECT_EQ(view->Projector()->Alfa, alfa);
+  EXPECT_NEAR(view->Projector()->Alfa, 25, 1e-6);
+  EXPECT_TRUE(Db().PendingChanges.Has(ckModified));
 
   // The roll-out opens the palette beside its button.
   window_->UpdateAllActions();
