@@ -203,6 +203,8 @@ void TfrmPerspective::Follow() {
     if (active) active->FocusOnMouseEnter = true;
     return;
   }
+  // Not while an angle is being typed.
+  if (seH->Focused() || seV->Focused() || seP->Focused()) return;
   RefreshControls();
 }
 
