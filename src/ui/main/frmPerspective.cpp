@@ -166,14 +166,13 @@ TfrmPerspective::TfrmPerspective(TComponent* AOwner) : TFloatingForm(AOwner) {
   SetClientHeight(y4 + kRow + 4);
 }
 
-TfrmPerspective::~TfrmPerspective() { delete edits_; }
+TfrmPerspective::~TfrmPerspective() = default;
 
 void TfrmPerspective::SetView(TViewData* view, TKorvDataBase* model) {
-  delete edits_;
-  edits_ = nullptr;
+  edits_.reset();
   view_ = view;
   model_ = model;
-  if (view_ && model_) edits_ = new TPerspectiveEdits(*view_, model_->Perspectives());
+  if (view_ && model_) edits_ = std::make_unique<TPerspectiveEdits>(*view_, model_->Perspectives());
   RefreshControls();
   FillNames();
 }

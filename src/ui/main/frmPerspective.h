@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ui/controls/Floatfrm.h"
@@ -72,7 +73,7 @@ class TfrmPerspective : public TFloatingForm {
   TModellViewDesktop* desktop_ = nullptr;
   TViewData* view_ = nullptr;
   TKorvDataBase* model_ = nullptr;
-  TPerspectiveEdits* edits_ = nullptr;
+  std::unique_ptr<TPerspectiveEdits> edits_;
   double dmin_ = 1.0, dmax_ = 10.0;
   bool refreshing_ = false;
   int32_t pendingAngle_ = -1;
