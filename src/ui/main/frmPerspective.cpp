@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Bars.h"
@@ -123,6 +124,8 @@ TfrmPerspective::TfrmPerspective(TComponent* AOwner) : TFloatingForm(AOwner) {
     if (refreshing_ || !edits_) return;
     edits_->ApplySliderPosition(tbTav->Position(), dmin_, dmax_);
   };
+  tbTav->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int, int) { tbTavMouseDown(b); };
+  tbTav->OnMouseUp = [this](TObject*, TMouseButton b, TShiftState, int, int) { tbTavMouseUp(b); };
   const int32_t y2 = 4 + 2 * kRow;
   btnPersp = button(x0, y2, "P", Plain(text(kTextPerspHint)));
   btnAxo = button(x0 + 44, y2, "A", Plain(text(kTextAxoHint)));
@@ -169,6 +172,8 @@ TfrmPerspective::TfrmPerspective(TComponent* AOwner) : TFloatingForm(AOwner) {
 TfrmPerspective::~TfrmPerspective() = default;
 
 void TfrmPerspective::SetView(TViewData* view, TKorvDataBase* model) {
+  if (navigating_ && view_) view_->EndNavigation();
+  navigating_ = false;
   edits_.reset();
   view_ = view;
   model_ = model;
@@ -205,6 +210,21 @@ void TfrmPerspective::Follow() {
   // Not while an angle is being typed.
   if (seH->Focused() || seV->Focused() || seP->Focused()) return;
   RefreshControls();
+}
+
+void TfrmPerspective::tbTavMouseDown(TMouseButton button) {
+  if (button != TMouseButton::mbLeft || navigating_ || !view_) return;
+  if (!ProgramSettings || !ProgramSettings->GetDragWireframe()) return;
+  navigating_ = true;
+  view_->BeginNavigation();
+}
+
+void TfrmPerspective::tbTavMouseUp(TMouseButton button) {
+  if (button != TMouseButton::mbLeft || !navigating_) return;
+  navigating_ = false;
+  if (!view_) return;
+  view_->EndNavigation();
+  view_->InvalidateView();
 }
 
 void TfrmPerspective::CenterOnScreen() {

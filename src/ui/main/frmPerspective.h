@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/vcl/Messages.h"
 #include "ui/controls/Floatfrm.h"
 
 class TComboBox;
@@ -62,6 +63,10 @@ class TfrmPerspective : public TFloatingForm {
   void btnDelPerspClick(TObject* Sender);
   void coPerspClick(TObject* Sender);
   void SpeedButton3Click(TObject* Sender);
+  // With the setting "DragWireframe" on, the view paints its reduced picture
+  // while the distance slider is held down with the left button.
+  void tbTavMouseDown(TMouseButton button);
+  void tbTavMouseUp(TMouseButton button);
   // The default place: centred across the desktop, 3 pixels below its top.
   void CenterOnScreen() override;
 
@@ -77,4 +82,5 @@ class TfrmPerspective : public TFloatingForm {
   double dmin_ = 1.0, dmax_ = 10.0;
   bool refreshing_ = false;
   int32_t pendingAngle_ = -1;
+  bool navigating_ = false;
 };

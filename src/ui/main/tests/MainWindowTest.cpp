@@ -959,6 +959,14 @@ TEST_F(MainWindowTest, ThePerspectiveWindowOpensFromTheMenuAndTheWindowsCommand)
   view->SetViewAngles(15, 0, 0);
   window_->UpdateAllActions();
   EXPECT_EQ(window_->Perspective->seH->Text(), "15");
+  // The reduced picture while the distance slider is held, only with the setting on.
+  for (bool wireframe : {false, true}) {
+    ini_->SetDragWireframe(wireframe);
+    window_->Perspective->tbTavMouseDown(TMouseButton::mbLeft);
+    EXPECT_EQ(view->Interactive, wireframe);
+    window_->Perspective->tbTavMouseUp(TMouseButton::mbLeft);
+    EXPECT_FALSE(view->Interactive);
+  }
   // While an angle is typed the '.' key does not delete in the current task.
   TRecordingTool* tool = StartRecordingTool(kTaskDotDeletes);
   ASSERT_EQ(TaskManager->CurrentTask, tool);
