@@ -30,6 +30,7 @@
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ExceptionMessages.h"
+#include "ui/controls/SpdTrig.h"
 #include "ui/main/IconPanel.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/MertekegysegTaszk.h"
@@ -40,7 +41,9 @@
 #include "ui/main/StatusButtons.h"
 #include "ui/main/NewModelChoice.h"
 #include "ui/main/frInfo.h"
+#include "ui/main/frmNagyit.h"
 #include "ui/main/frmNew.h"
+#include "ui/main/frmNezet.h"
 #include "ui/main/frOperList.h"
 #include "ui/main/frmSplash.h"
 #include "ui/main/frmSzerviz.h"
@@ -65,7 +68,7 @@ const std::set<std::string>& BuiltActions() {
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
       "acSzinek", "acBetutipusok", "acNyelv", "acSzerviz", "acGridKurzor", "acSzerkesztes", "acRajz",
-      "acSzervGridKurzor",
+      "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
   };
   return names;
 }
@@ -333,6 +336,18 @@ void TfrmKorv::CreateControls() {
   Desktop->Create();
   Desktop->SetUndoChangeEvent([this](TUndoManager*) { ChangeUndo(); });
   StatusButtons->DataBase = Desktop->Database.get();
+  FrmNezet = new TFrmNezet(this, Desktop);
+  FrmNezet->SetParent(this);
+  FrmNagyit = new TFrmNagyit(this, [this](const std::string& name) { return Action(name); });
+  FrmNagyit->SetParent(this);
+  // The zoom and view buttons of the icon column roll their palettes out.
+  for (const char* name : {"btnnagyitico", "btnNezetIco"})
+    if (auto* roll = dynamic_cast<TSpeedTrig*>(IconPanel->Button(name))) {
+      roll->SetTrigMeret(8);
+      roll->OnRoll = [roll](TObject*) {
+        if (TBasicAction* a = roll->Action(); a && roll->Enabled()) a->Execute();
+      };
+    }
   // The page tabs in the window's font made bold, their pages in the dialog font.
   PageControl1->Font().Assign(Font());
   PageControl1->Font().Style |= 1;
@@ -401,6 +416,10 @@ void TfrmKorv::BuildMainMenu() {
       else
         m->SetShortCut(k.Key);
     }
+  if (TMenuItem* m = MenuItem("mnPerspBeall")) {
+    m->SetEnabled(true);
+    m->OnClick = [this](TObject* s) { mnPerspBeallClick(s); };
+  }
 }
 
 void TfrmKorv::BuildPopupMenu() {

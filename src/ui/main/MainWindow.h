@@ -103,6 +103,12 @@ class TfrmKorv : public TfrmDefault {
   // The left icon column (pnlIkon) and the quick buttons (pnlGyorsGombok).
   std::unique_ptr<TIconPanel> IconPanel;
   std::unique_ptr<TStatusButtons> StatusButtons;
+  // Made when first shown; owned by the window.
+  class TfrmPerspective* Perspective = nullptr;
+  // The view palette, made with the window.
+  class TFrmNezet* FrmNezet = nullptr;
+  // The zoom palette, made with the window.
+  class TFrmNagyit* FrmNagyit = nullptr;
 
   // --- fields ---
   int32_t RecentFilesIndex = 0;
@@ -166,6 +172,15 @@ class TfrmKorv : public TfrmDefault {
   void FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift);
   // The Window menu opens: its check marks follow the windows.
   void mnAblakokClick(TObject* Sender);
+  // The perspective window over the desktop for the active view.
+  void mnPerspBeallClick(TObject* Sender);
+  // The view palette beside its roll button, focused.
+  void ShowViewPalette();
+  // The zoom palette beside its roll button, focused.
+  void ShowZoomPalette();
+  // A palette with its left edge at the roll button's right edge and its
+  // top 3 pixels above the button's top, shown and focused.
+  void ShowPalette(class TFloatingTool* palette, const char* rollButton);
   // Down: the button becomes a toggle of its own (all up allowed) and is
   // pressed; up: released, and neither any more.
   void SetTrigDown(TSpeedButton* button, bool down);

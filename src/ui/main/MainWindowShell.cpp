@@ -9,6 +9,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/text/SystemProcs.h"
+#include "model/core/KorvDataBase.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
@@ -16,11 +17,16 @@
 #include "platform/vcl/SysCommand.h"
 #include "ui/controls/FloatPnl.h"
 #include "ui/main/HelpCommands.h"
+#include "ui/main/IconPanel.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/frmNagyit.h"
+#include "ui/main/frmNezet.h"
+#include "ui/main/frmPerspective.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewKindChange.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
@@ -166,6 +172,12 @@ void TfrmKorv::mnAblakokClick(TObject*) {
   if (TForm* f = FindFormNamed("frmPerspective")) Action("acPerspbe")->SetChecked(f->Visible());
 }
 
+void TfrmKorv::mnPerspBeallClick(TObject*) {
+  if (!Desktop || !Desktop->ActiveView()) return;
+  if (!Perspective) Perspective = new TfrmPerspective(this);
+  Perspective->Open(Desktop);
+}
+
 void TfrmKorv::SetTrigDown(TSpeedButton* button, bool down) {
   if (!button) return;
   if (down) {
@@ -200,6 +212,27 @@ bool TfrmKorv::ExecuteShellAction(const std::string& name) {
       Application->HelpCommand(kHelpFinder, -2);
     else
       Application->HelpCommand(kHelpOnHelp, 0);
+  } else if (name == "acPersp") {
+    // The window's own perspective command: the view goes to its perspective
+    // also when it already shows one, and the model counts as changed.
+    if (view && ChangeViewKind(view, kViewPersp, true)) {
+      Desktop->Database->Changed({ckModified});
+      if (TaskManager) TaskManager->Notify(2, this, 0, 0);
+    }
+  } else if (name == "acNezetXZ" || name == "acNezetXY" || name == "acNezetYZ") {
+    if (FrmNezet)
+      for (TAction* a : {FrmNezet->acNezetXZ, FrmNezet->acNezetXY, FrmNezet->acNezetYZ, FrmNezet->acPersp})
+        if (a->Name() == name) a->Execute();
+  } else if (name == "AcNezetekPnl") {
+    ShowViewPalette();
+  } else if (name == "AcNagyitPnl") {
+    ShowZoomPalette();
+  } else if (name == "acPerspbe") {
+    if (!Action(name)->Checked())
+      mnPerspBeallClick(this);
+    else if (Perspective)
+      Perspective->SpeedButton3Click(this);
+    mnAblakokClick(this);
   } else if (name == "acWeb" || name == "acWebService") {
     OpenWebAddress(name == "acWeb" ? kWebSiteAddress : kDownloadsAddress);
   } else if (name == "acNagyit_Sh" || name == "acKicsinyit_Sh" || name == "acMozgat_Sh" || name == "acForgat_sh") {
@@ -211,7 +244,30 @@ bool TfrmKorv::ExecuteShellAction(const std::string& name) {
   return true;
 }
 
+void TfrmKorv::ShowPalette(TFloatingTool* palette, const char* rollButton) {
+  if (!palette) return;
+  TControl* roll = IconPanel ? IconPanel->Button(rollButton) : nullptr;
+  if (roll && roll->Parent()) {
+    const TPoint p = ScreenToClient(roll->Parent()->ClientToScreen(TPoint{roll->Left() + roll->Width(), roll->Top() - 3}));
+    palette->SetBounds(p.x, p.y, palette->Width(), palette->Height());
+    palette->SetRollButton(roll);
+  }
+  palette->Show();
+  palette->SetFocus();
+}
+
+void TfrmKorv::ShowViewPalette() {
+  if (!FrmNezet) return;
+  FrmNezet->UpdateActions();
+  ShowPalette(FrmNezet, "btnNezetIco");
+}
+
+void TfrmKorv::ShowZoomPalette() { ShowPalette(FrmNagyit, "btnnagyitico"); }
+
 bool TfrmKorv::FollowsActiveView(const std::string& name) {
+  if (name == "acNezetXZ" || name == "acNezetXY" || name == "acNezetYZ" || name == "acPersp" || name == "AcNezetekPnl" ||
+      name == "AcNagyitPnl")
+    return true;
   for (const auto& [action, button] : kViewShortcuts)
     if (name == action) return true;
   return false;
@@ -252,6 +308,25 @@ void TfrmKorv::UpdateShellActions(const TActionConditions& c) {
     toggle("btnreszlet", -2, view->GetSwitch(swPartsDisplay) != 0 || PartsDialogOpen);
     toggle("btnMetszet", -3, view->DisplayKind == kSectionResults || SectionDialogOpen);
   }
+  // The view commands follow the view palette's actions; its roll-out opens
+  // while any of them may run.
+  if (FrmNezet) {
+    FrmNezet->UpdateActions();
+    bool any = false;
+    for (TAction* own : {FrmNezet->acNezetXZ, FrmNezet->acNezetXY, FrmNezet->acNezetYZ, FrmNezet->acPersp}) {
+      if (TAction* a = Action(own->Name())) {
+        a->SetEnabled(own->Enabled());
+        a->SetChecked(own->Checked());
+      }
+      any = any || own->Enabled();
+    }
+    if (TAction* a = Action("AcNezetekPnl")) a->SetEnabled(any);
+  }
+  if (Perspective) Perspective->Follow();
+  // The zoom palette's roll-out opens while any of its commands may run and
+  // a zoom may start.
+  if (TAction* a = Action("AcNagyitPnl"); a && FrmNagyit)
+    a->SetEnabled(FrmNagyit->AnyButtonEnabled() && TaskManager && TaskManager->CanStart(kLevelZoom));
   // Index and help on help belong to the old help system only.
   const bool winHelp = IsWinHelpFile(Application->HelpFile);
   for (const char* name : {"acHelpIndex", "acHelpOnHelp"})

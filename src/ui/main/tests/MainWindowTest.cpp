@@ -42,13 +42,17 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/controls/SpdTrig.h"
 #include "ui/main/IconPanel.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/StatusButtons.h"
 #include "ui/main/MertekegysegTaszk.h"
 #include "ui/main/frKvMeN.h"
 #include "ui/main/frOperList.h"
+#include "ui/main/frmNagyit.h"
 #include "ui/main/frmNew.h"
+#include "ui/main/frmNezet.h"
+#include "ui/main/frmPerspective.h"
 #include "ui/main/frmUnits.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -660,16 +664,14 @@ TEST_F(MainWindowTest, HelpOpensInTheBrowserWithThePalettesContextBeforeThePages
   EXPECT_TRUE(window_->Action("acHelpIndex")->Visible());
   Application->HelpRequests.clear();
   SendKey(window_, VK_F1);
-  auto* zoom = new TFloatingTool(window_);
-  zoom->SetName("FrmNagyit");
-  zoom->HelpContext = 555;
+  TFloatingTool* zoom = window_->FrmNagyit;
   zoom->HideOnClick = false;
   zoom->SetVisible(true);
   SendKey(window_, VK_F1);
   zoom->SetVisible(false);
   window_->Action("acHelpIndex")->Execute();
   const std::string f = Application->HelpFile;
-  EXPECT_EQ(Application->HelpRequests, (std::vector<std::string>{f + "#1:172", f + "#1:555", f + "#15:-2"}));
+  EXPECT_EQ(Application->HelpRequests, (std::vector<std::string>{f + "#1:172", f + "#1:111", f + "#15:-2"}));
 
   // A help file that cannot be opened: the error names it and nothing else happens.
   Application->HelpFile = folder_.File("Missing.htm");
@@ -920,3 +922,135 @@ TEST_F(MainWindowTest, AMenuHidesItsSuperfluousSeparatorsWhenItsItemsChange) {
 }
 
 }  // namespace
+
+TEST_F(MainWindowTest, ThePerspectiveWindowOpensFromTheMenuAndTheWindowsCommand) {
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  window_->UpdateAllActions();
+  EXPECT_TRUE(window_->MenuItem("mnPerspBeall")->Enabled());
+  ASSERT_TRUE(window_->Action("acPerspbe")->Enabled());
+  window_->MenuItem("mnPerspBeall")->Click();
+  ASSERT_NE(window_->Perspective, nullptr);
+  EXPECT_TRUE(window_->Perspective->Visible());
+  EXPECT_EQ(window_->Perspective->Parent(), window_->Desktop);
+  EXPECT_EQ(window_->Perspective->Top(), 3);
+  EXPECT_TRUE(view->FocusOnMouseEnter);
+  window_->mnAblakokClick(window_);
+  EXPECT_TRUE(window_->Action("acPerspbe")->Checked());
+  // The command hides it again and the views no longer take the focus on their own.
+  window_->Action("acPerspbe")->Execute();
+  EXPECT_FALSE(window_->Perspective->Visible());
+  EXPECT_FALSE(view->FocusOnMouseEnter);
+  EXPECT_FALSE(window_->Action("acPerspbe")->Checked());
+  // Shown again where the user left it.
+  window_->Action("acPerspbe")->Execute();
+  ASSERT_TRUE(window_->Perspective->Visible());
+  window_->Perspective->SetBounds(40, 50, window_->Perspective->Width(), window_->Perspective->Height());
+  window_->mnAblakokClick(window_);
+  window_->Action("acPerspbe")->Execute();
+  ASSERT_FALSE(window_->Perspective->Visible());
+  window_->Perspective->SetBounds(0, 3, window_->Perspective->Width(), window_->Perspective->Height());
+  window_->mnAblakokClick(window_);
+  window_->Action("acPerspbe")->Execute();
+  EXPECT_TRUE(window_->Perspective->Visible());
+  EXPECT_EQ(window_->Perspective->Left(), 40);
+  EXPECT_EQ(window_->Perspective->Top(), 50);
+  // The idle update shows the view's angles.
+  view->SetViewAngles(15, 0, 0);
+  window_->UpdateAllActions();
+  EXPECT_EQ(window_->Perspective->seH->Text(), "15");
+  // The reduced picture while the distance slider is held, only with the setting on.
+  for (bool wireframe : {false, true}) {
+    ini_->SetDragWireframe(wireframe);
+    window_->Perspective->tbTavMouseDown(TMouseButton::mbLeft);
+    EXPECT_EQ(view->Interactive, wireframe);
+    window_->Perspective->tbTavMouseUp(TMouseButton::mbLeft);
+    EXPECT_FALSE(view->Interactive);
+  }
+  // While an angle is typed the '.' key does not delete in the current task.
+  TRecordingTool* tool = StartRecordingTool(kTaskDotDeletes);
+  ASSERT_EQ(TaskManager->CurrentTask, tool);
+  window_->Perspective->seH->SetFocus();
+  ASSERT_TRUE(window_->Perspective->seH->Focused());
+  EXPECT_EQ(tool->Options & kTaskDotDeletes, 0);
+  view->SetFocus();
+  EXPECT_NE(tool->Options & kTaskDotDeletes, 0);
+  TaskManager->EndTasksFrom(0);
+}
+
+TEST_F(MainWindowTest, TheViewCommandsTurnTheActiveViewThroughTheViewPalette) {
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(window_->FrmNezet, nullptr);
+  EXPECT_FALSE(window_->FrmNezet->Visible());
+  const struct {
+    const char* action;
+    uint8_t kind;
+  } cases[] = {{"acNezetXY", 1}, {"acNezetYZ", 2}, {"acPersp", 3}, {"acNezetXZ", 0}};
+  for (const auto& c : cases) {
+    window_->UpdateAllActions();
+    ASSERT_TRUE(window_->Action(c.action)->Enabled()) << c.action;
+    window_->Action(c.action)->Execute();
+    EXPECT_EQ(view->GetViewKind(), c.kind) << c.action;
+    window_->UpdateAllActions();
+    EXPECT_TRUE(window_->Action(c.action)->Checked()) << c.action;
+  }
+  // The palette's perspective view of a view that already is one changes
+  // nothing; the window's command takes it back to its stored perspective
+  // and marks the model changed.
+  window_->Action("acPersp")->Execute();
+  view->SetViewAngles(40, 10, 5);
+  window_->FrmNezet->acPersp->Execute();
+  EXPECT_EQ(view->Projector()->Alfa, 40);
+  view->PerspectiveSettings.Angles[0] = 25;
+  window_->Action("acPersp")->Execute();
+  EXPECT_NEAR(view->Projector()->Alfa, 25, 1e-6);
+  EXPECT_TRUE(Db().PendingChanges.Has(ckModified));
+
+  // The roll-out opens the palette beside its button.
+  window_->UpdateAllActions();
+  ASSERT_TRUE(window_->Action("AcNezetekPnl")->Enabled());
+  window_->Action("AcNezetekPnl")->Execute();
+  EXPECT_TRUE(window_->FrmNezet->Visible());
+  TControl* roll = window_->IconPanel->Button("btnNezetIco");
+  const TPoint right = roll->Parent()->ClientToScreen(TPoint{roll->Left() + roll->Width(), roll->Top()});
+  const TPoint at = window_->ClientToScreen(TPoint{window_->FrmNezet->Left(), window_->FrmNezet->Top() + 3});
+  EXPECT_EQ(at, right);
+  EXPECT_FALSE(window_->FrmNezet->btnMunkasik->Visible());
+  window_->FrmNezet->SetVisible(false);
+  auto* trig = dynamic_cast<TSpeedTrig*>(roll);
+  ASSERT_NE(trig, nullptr);
+  ASSERT_TRUE(trig->OnRoll);
+  trig->OnRoll(trig);
+  EXPECT_TRUE(window_->FrmNezet->Visible()) << "the roll-out opens it too";
+
+  // While the views are locked the commands wait.
+  ASSERT_NE(TaskManager->StartLockedTask(std::make_unique<TRecordingTool>(0, kLevelZoom)), nullptr);
+  window_->UpdateAllActions();
+  EXPECT_FALSE(window_->Action("acNezetXY")->Enabled());
+  TaskManager->EndTasksFrom(0);
+}
+
+TEST_F(MainWindowTest, TheZoomPaletteCarriesTheWindowsViewCommands) {
+  TViewPanel* view = window_->Desktop->ActiveView();
+  ASSERT_NE(view, nullptr);
+  ASSERT_NE(window_->FrmNagyit, nullptr);
+  EXPECT_FALSE(window_->FrmNagyit->Visible());
+  const char* const actions[] = {"acNagyit_Sh", "acKicsinyit_Sh", "acTeljes_sh", "acMozgat_Sh",
+                                 "acForgat_sh", "acViewUndo_sh",  "acViewRedo_sh"};
+  const auto buttons = window_->FrmNagyit->Buttons();
+  for (size_t i = 0; i < buttons.size(); ++i) EXPECT_EQ(buttons[i]->Action(), window_->Action(actions[i])) << actions[i];
+  EXPECT_EQ(window_->FrmNagyit->acForm->HelpContext(), 111);
+  window_->UpdateAllActions();
+  ASSERT_TRUE(window_->Action("AcNagyitPnl")->Enabled());
+  window_->Action("AcNagyitPnl")->Execute();
+  EXPECT_TRUE(window_->FrmNagyit->Visible());
+  int ran = 0;
+  view->ButtonActions[pbKind1]->OnExecute = [&ran](TObject*) { ++ran; };
+  window_->FrmNagyit->btnNagyit->Click();
+  EXPECT_EQ(ran, 1);
+  ASSERT_NE(TaskManager->StartLockedTask(std::make_unique<TRecordingTool>(0, kLevelZoom)), nullptr);
+  window_->UpdateAllActions();
+  EXPECT_FALSE(window_->Action("AcNagyitPnl")->Enabled());
+  TaskManager->EndTasksFrom(0);
+}

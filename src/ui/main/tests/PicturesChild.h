@@ -10,6 +10,7 @@
 
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/StringTable.h"
 #include "platform/vcl/TestResponder.h"
 
