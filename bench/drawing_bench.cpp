@@ -122,36 +122,62 @@ BENCHMARK(GdiEntitiesAndSupports)->Arg(316)->Unit(benchmark::kMillisecond)->UseR
 // 10^5 loads of mixed kinds in the shown case, drawn with their values
 // (second argument 1) or without: nodal forces and moments, bar point and
 // distributed loads, bar self-weights and surface loads.
-void GdiMixedLoads(benchmark::State& state) {
-  TScene s(int32_t(state.range(0)), 1920, 1080);
-  TDBTeherObj& loads = s.db.Loads();
-  const int64_t nodes = s.db.Nodes().Count(), lines = s.db.Lines().Count(), surfaces = s.db.Surfaces().Count();
-  auto load = [](uint8_t kind, int64_t entity, std::initializer_list<std::pair<int, float>> singles) {
-    TTeherRec r = fixture::MakeLoad(1, int32_t(entity), kind);
-    for (const auto& [offset, v] : singles) SetLoadSingle(r, offset, v);
-    return r;
-  };
-  for (int64_t k = 0; k < 40000; ++k) loads.AddLoad(load(1, 1 + k * 2 % nodes, {{17, -float(1 + k % 7)}, {21, 2}}));
-  for (int64_t k = 0; k < 20000; ++k) loads.AddLoad(load(3, 1 + k * 7 % lines, {{17, -5}, {33, -0.5f}}));
-  for (int64_t k = 0; k < 20000; ++k) {
-    TTeherRec r = load(4, 1 + k * 5 % lines, {{17, -2}, {41, -float(1 + k % 5)}, {58, -0.0f}, {62, -1}});
-    SetLoadByte(r, 57, 'G');
-    loads.AddLoad(r);
+// The scene of 10^5 mixed loads, drawn once with its structure.
+struct TMixedLoadsScene : TScene {
+  explicit TMixedLoadsScene(int32_t n, bool values) : TScene(n, 1920, 1080) {
+    TDBTeherObj& loads = db.Loads();
+    const int64_t nodes = db.Nodes().Count(), lines = db.Lines().Count(), surfaces = db.Surfaces().Count();
+    auto load = [](uint8_t kind, int64_t entity, std::initializer_list<std::pair<int, float>> singles) {
+      TTeherRec r = fixture::MakeLoad(1, int32_t(entity), kind);
+      for (const auto& [offset, v] : singles) SetLoadSingle(r, offset, v);
+      return r;
+    };
+    for (int64_t k = 0; k < 40000; ++k) loads.AddLoad(load(1, 1 + k * 2 % nodes, {{17, -float(1 + k % 7)}, {21, 2}}));
+    for (int64_t k = 0; k < 20000; ++k) loads.AddLoad(load(3, 1 + k * 7 % lines, {{17, -5}, {33, -0.5f}}));
+    for (int64_t k = 0; k < 20000; ++k) {
+      TTeherRec r = load(4, 1 + k * 5 % lines, {{17, -2}, {41, -float(1 + k % 5)}, {58, -0.0f}, {62, -1}});
+      SetLoadByte(r, 57, 'G');
+      loads.AddLoad(r);
+    }
+    for (int64_t k = 0; k < 10000; ++k) loads.AddLoad(load(9, 1 + k * 11 % lines, {}));
+    for (int64_t k = 0; k < 10000; ++k)
+      loads.AddLoad(load(16, 1 + k * 3 % surfaces, {{41, -3}, {45, -3}, {49, -4}, {53, -4}}));
+    db.LoadCases().RecountLoads();
+    view->SetSwitch(14, 1);
+    view->SetSwitch(43, values ? 1 : 0);
+    view->DispatchChanges(kGeometry);
+    view->FitView(false, false);
+    view->DispatchChanges(kGeometry);
+    view->Drawing->Paint(kAllParts);  // the case's drawing scales are worked out once
   }
-  for (int64_t k = 0; k < 10000; ++k) loads.AddLoad(load(9, 1 + k * 11 % lines, {}));
-  for (int64_t k = 0; k < 10000; ++k)
-    loads.AddLoad(load(16, 1 + k * 3 % surfaces, {{41, -3}, {45, -3}, {49, -4}, {53, -4}}));
-  s.db.LoadCases().RecountLoads();
-  s.view->SetSwitch(14, 1);
-  s.view->SetSwitch(43, uint8_t(state.range(1)));
-  s.view->DispatchChanges(kGeometry);
-  s.view->FitView(false, false);
-  s.view->DispatchChanges(kGeometry);
-  s.view->Drawing->Paint(kAllParts);  // the case's drawing scales are worked out once
+};
+
+void GdiMixedLoads(benchmark::State& state) {
+  TMixedLoadsScene s(int32_t(state.range(0)), state.range(1) != 0);
   for (auto _ : state) s.view->Drawing->Paint(kAllParts);
-  state.counters["loads"] = double(loads.Count());
+  state.counters["loads"] = double(s.db.Loads().Count());
 }
 BENCHMARK(GdiMixedLoads)->Args({316, 1})->Args({316, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The loads alone, drawn over the picture of the structure as the view's pass draws them after it:
+// the parts the load symbols, their details and value labels are drawn with, without the background
+// and the structure's geometry. Loads hidden (third argument 0), it times what else those parts draw.
+void GdiMixedLoadsAlone(benchmark::State& state) {
+  TMixedLoadsScene s(int32_t(state.range(0)), state.range(1) != 0);
+  s.view->SetSwitch(14, uint8_t(state.range(2)));
+  s.view->DispatchChanges(kGeometry);
+  constexpr uint32_t kLoadParts = kPartDetails | kPartLoads | kPartSymbols | kPartLabels;
+  for (auto _ : state) s.view->Drawing->Paint(kLoadParts);
+  // The picture, to compare before and after a change of the drawing: KORVAN_BENCH_PNG=file.png.
+  if (const char* png = std::getenv("KORVAN_BENCH_PNG")) s.view->Bitmap()->SaveToPng(png);
+  state.counters["loads"] = double(s.db.Loads().Count());
+}
+BENCHMARK(GdiMixedLoadsAlone)
+    ->Args({316, 1, 1})
+    ->Args({316, 0, 1})
+    ->Args({316, 1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The solid view's display lists: 10^4 I-section beams (a grid of 100 x 100 along x) and
 // 2,000 square slabs beside them, compiled and drawn at full-HD size.

@@ -1077,10 +1077,20 @@ void TCanvas::DoTextOut(TPoint pt, const std::string& text) {
     painter = &*own;
   }
   QPainter& p = *painter;
-  QTransform place;
-  place.translate(d.x(), d.y());
-  place.rotate(-Font.Orientation / 10.0);
-  p.setWorldTransform(place);
+  if (Font.Orientation == 0) {
+    // Upright text is placed at its device position under an identity transform: the same
+    // glyph positions (all in whole 64ths of a pixel, so the sums are exact), and a run's
+    // painter keeps its pen set up from one text to the next instead of redoing it for a
+    // new transform each time.
+    if (p.worldTransform().type() != QTransform::TxNone) p.resetTransform();
+    dx += d.x();
+    dy += d.y();
+  } else {
+    QTransform place;
+    place.translate(d.x(), d.y());
+    place.rotate(-Font.Orientation / 10.0);
+    p.setWorldTransform(place);
+  }
   if (bkMode_ == OPAQUE)
     p.fillRect(QRectF(dx, dy - asc, w, asc + desc), QColor::fromRgb(ToRgb32(ColorToRGB(bkColor_))));
   p.setPen(QColor::fromRgb(ToRgb32(ColorToRGB(textColor_))));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -470,6 +471,42 @@ TEST(Canvas, TextsOfARunAreTheTextsDrawnOneByOne) {
   // After the run, the picture is free for any other painter.
   QPainter other;
   EXPECT_TRUE(other.begin(&RasterOf(run).image));
+}
+
+// An upright text is the same picture wherever it stands (half pixels of a
+// centred text included), opaque or not, in a run or not, and also right
+// after a turned text of the same run.
+TEST(Canvas, UprightTextIsTheSamePictureWhereverItStands) {
+  const uint32_t aligns[] = {TA_LEFT | TA_TOP, TA_CENTER | TA_BASELINE, TA_RIGHT | TA_BOTTOM, TA_CENTER | TA_TOP};
+  constexpr int32_t kX = 110, kY = 50, kShiftX = 17, kShiftY = 21, kW = 240, kH = 120;
+  for (uint32_t align : aligns)
+    for (int32_t bk : {TRANSPARENT, OPAQUE})
+      for (const char* text : {"-1.5 kN", "-12.25 kNm", "W"}) {
+        auto draw = [&](int32_t x, int32_t y, bool inRun) {
+          auto b = std::make_unique<TBitmap>(kW, kH);
+          TCanvas& c = b->Canvas();
+          if (inRun) c.BeginTextRun();
+          c.Font.SetHeight(-13);
+          c.SetBkColor(clAqua);
+          c.SetBkMode(bk);
+          if (inRun) {
+            // Turned, and wholly off the picture: it only leaves the run's painter turned.
+            c.Font.Orientation = 450;
+            c.TextOut(-20, -20, "x");
+            c.Font.Orientation = 0;
+          }
+          c.SetTextAlign(align);
+          c.TextOut(x, y, text);
+          if (inRun) c.EndTextRun();
+          return b;
+        };
+        const auto here = draw(kX, kY, true), there = draw(kX + kShiftX, kY + kShiftY, false);
+        const QImage& a = RasterOf(*here).image;
+        EXPECT_LT(Count(*here, clWhite), kW * kH) << text;
+        EXPECT_TRUE(a.copy(0, 0, kW - kShiftX, kH - kShiftY) ==
+                    RasterOf(*there).image.copy(kShiftX, kShiftY, kW - kShiftX, kH - kShiftY))
+            << text << " align " << align << " bk " << bk;
+      }
 }
 
 // Labels anchored outside the surface are left out early; those whose cell
