@@ -131,6 +131,7 @@ class TDBCspObj : public TCspKoordObj {
  private:
   static bool Stale(const TChainFile& chain, int64_t n) { return chain.Count() != n; }
   void ResetChain(TChainFile& chain);
+  void DeleteSurfacesWithoutCorner();
 
   TDBCspAttrObj attrs_;
   TFlagsObj flags_;

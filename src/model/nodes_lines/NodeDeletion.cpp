@@ -81,5 +81,26 @@ void TDBCspObj::DeleteNodes(int64_t d) {
   InvalidateSupportChain();
   if (anySupport) db.Supports().DeleteSupports(0);
   if (anyLine) lines.DeleteLines(0);
+  DeleteSurfacesWithoutCorner();
   ClearUnusedSurfaceFlags();
+}
+
+void TDBCspObj::DeleteSurfacesWithoutCorner() {
+  // A surface loses its edge lines with a corner node, and goes with them;
+  // one whose edges do not run through that corner (a damaged file) would
+  // stay behind with no node there, so it goes here.
+  TDBFeluletObj& surfaces = owner_->Surfaces();
+  auto cornerless = [&surfaces](int64_t s) {
+    const TSurfaceRec& r = surfaces.Surface(s);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k)
+      if (r.Corners[k] == 0) return true;
+    return false;
+  };
+  int64_t first = 1;
+  while (first <= surfaces.Count() && !cornerless(first)) ++first;
+  if (first > surfaces.Count()) return;
+  surfaces.SelectAll(false);
+  for (int64_t s = first; s <= surfaces.Count(); ++s)
+    if (cornerless(s)) surfaces.Flags().SetFlags(s, kFlagsSelected);
+  surfaces.DeleteSurfaces(0, true, true, true);
 }

@@ -61,6 +61,18 @@ TEST_F(DeleteAndRenumberKeepsEveryTableConsistent, DeletingABoundaryNodeTakesThe
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
+TEST_F(DeleteAndRenumberKeepsEveryTableConsistent, ASurfaceWhoseEdgesMissACornerGoesWithThatCorner) {
+  // As a damaged file can bring it: a triangle whose corner is a node that
+  // none of its edge lines touch.
+  const int32_t loose = int32_t(db.Nodes().AddNode({9, 9, 0}, 0, false, 0));
+  fixture::AddSurface(db, {1, 2, loose}, {LineBetween(1, 2), LineBetween(2, 3), LineBetween(3, 4)});
+  const int64_t surfaces = db.Surfaces().Count(), lines = db.Lines().Count();
+  db.Nodes().DeleteNodes(loose);
+  EXPECT_EQ(db.Surfaces().Count(), surfaces - 1);
+  EXPECT_EQ(db.Lines().Count(), lines);
+  EXPECT_EQ(fixture::Inconsistency(db, false), "");
+}
+
 TEST_F(DeleteAndRenumberKeepsEveryTableConsistent, DeletingTheSelectedNodes) {
   for (int32_t n : {4, 13, 16}) db.Nodes().SetFlag(n, kFlagsSelected, true);
   db.Lines().SetFlag(1, kFlagsSelected, true);  // a line selection does not leak into the deletion
