@@ -22,7 +22,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/frmNagyit.h"
 #include "ui/main/frmNezet.h"
-#include "ui/main/frmPerspective.h"
+#include "ui/main/frmPersp.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"

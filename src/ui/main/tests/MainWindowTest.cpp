@@ -52,7 +52,7 @@
 #include "ui/main/frmNagyit.h"
 #include "ui/main/frmNew.h"
 #include "ui/main/frmNezet.h"
-#include "ui/main/frmPerspective.h"
+#include "ui/main/frmPersp.h"
 #include "ui/main/frmUnits.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"

@@ -20,7 +20,7 @@
 #include "platform/vcl/Timer.h"
 #include "ui/main/frmNagyit.h"
 #include "ui/main/frmNezet.h"
-#include "ui/main/frmPerspective.h"
+#include "ui/main/frmPersp.h"
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/views/Views.h"
 

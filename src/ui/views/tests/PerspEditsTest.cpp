@@ -11,7 +11,7 @@
 #include "model/stores/PerspObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
-#include "ui/views/PerspectiveEdits.h"
+#include "ui/views/PerspEdits.h"
 #include "ui/views/Views.h"
 
 TEST(PerspectiveAngles, NormalisedAndRounded) {

@@ -1,4 +1,4 @@
-#include "ui/views/PerspectiveEdits.h"
+#include "ui/views/PerspEdits.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "ui/main/frmPerspective.h"
+#include "ui/main/frmPersp.h"
 
 #include <algorithm>
 #include <string>
@@ -14,7 +14,7 @@
 #include "platform/vcl/Timer.h"
 #include "ui/main/MessageBoxes.h"
 #include "ui/views/ModelViewDesktop.h"
-#include "ui/views/PerspectiveEdits.h"
+#include "ui/views/PerspEdits.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
 #include "ui/views/ViewData.h"
