@@ -13,6 +13,7 @@
 #include "platform/vcl/Form.h"
 #include "ui/views/PerspEdits.h"
 #include "ui/views/Views.h"
+#include "ui/views/tests/LoneViewFixture.h"
 
 TEST(PerspectiveAngles, NormalisedAndRounded) {
   struct Case {
@@ -35,30 +36,17 @@ TEST(PerspectiveAngles, DistanceSliderUsesASquareScale) {
 
 namespace {
 
-class PerspectiveEdits : public ::testing::Test {
+class PerspectiveEdits : public TLoneViewTest {
  protected:
   void SetUp() override {
-    db.Create();
-    form = new TForm(nullptr);
-    view = new TViewPanel(form, nullptr, 0, 0, 0, 1, 1, &db);
-    view->SetParent(form);
-    view->Create();
-    view->SetBounds(0, 0, 300, 200);
-    Application->ProcessMessages();
+    TLoneViewTest::SetUp();
     view->SetProjectionMode(proPersp);
     view->SetViewAngles(30, 20, 10);
-  }
-  void TearDown() override {
-    form->Free();
-    Application->ProcessMessages();
   }
   std::vector<double> Angles() const {
     const TProjector& p = *view->Projector();
     return {p.Alfa, p.Beta, p.Gamma};
   }
-  TKorvDataBase db;
-  TForm* form = nullptr;
-  TViewPanel* view = nullptr;
 };
 
 }  // namespace

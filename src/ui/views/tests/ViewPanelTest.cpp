@@ -25,29 +25,12 @@
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewLists.h"
 #include "ui/views/Views.h"
+#include "ui/views/tests/LoneViewFixture.h"
 #include "ui/views/tests/ResultFileFixture.h"
 
 namespace {
 
-class ViewPanel : public ::testing::Test {
- protected:
-  void SetUp() override {
-    db.Create();
-    form = new TForm(nullptr);
-    view = new TViewPanel(form, nullptr, 0, 0, 0, 1, 1, &db);
-    view->SetParent(form);
-    view->Create();
-    view->SetBounds(0, 0, 300, 200);
-    Application->ProcessMessages();
-  }
-  void TearDown() override {
-    form->Free();
-    Application->ProcessMessages();
-  }
-  TKorvDataBase db;
-  TForm* form = nullptr;
-  TViewPanel* view = nullptr;
-};
+class ViewPanel : public TLoneViewTest {};
 
 }  // namespace
 
