@@ -420,6 +420,7 @@ void TfrmKorv::BuildMainMenu() {
     m->SetEnabled(true);
     m->OnClick = [this](TObject* s) { mnPerspBeallClick(s); };
   }
+  HookRenderModeItems();
 }
 
 void TfrmKorv::BuildPopupMenu() {
