@@ -9,9 +9,13 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/Debug.h"
 #include "mesher/DomainMeshDriver.h"
+#include "mesher/TopoLists.h"
 #include "model/core/ModelFileCheck.h"
 #include "platform/system/Clipbrd.h"
 #include "platform/vcl/Application.h"
+#include "ui/controls/FormHooks.h"
+#include "ui/main/MessageBoxes.h"
+#include "ui/views/TaskObj.h"
 
 class TServiceHooksGuard {
  public:
@@ -29,6 +33,15 @@ class TServiceHooksGuard {
     CheckModelFileVersionProc = check_;
     DowngradeModelFileProc = downgrade_;
     DXFReadProc = dxf_;
+    ProcessMessagesProc = processMessages_;
+    TopoProcessMessagesProc = topoMessages_;
+    ScreenSizeProc = screenSize_;
+    FontInstalledProc = fontInstalled_;
+    OpenModelFileNameProc = modelFileName_;
+    MainWindowProc = mainWindow_;
+    BeginViewUpdateProc = beginViews_;
+    EndViewUpdateProc = endViews_;
+    MouseButtonPendingProc = mouseButton_;
     SetClipboard(std::make_unique<TClipboard>());
     if (Application) Application->OnException = onException_;
   }
@@ -44,5 +57,14 @@ class TServiceHooksGuard {
   TCheckModelFileVersionProc check_ = CheckModelFileVersionProc;
   TDowngradeModelFileProc downgrade_ = DowngradeModelFileProc;
   TDXFReadProc dxf_ = DXFReadProc;
+  TProcessMessagesProc processMessages_ = ProcessMessagesProc;
+  TTopoMessagesProc topoMessages_ = TopoProcessMessagesProc;
+  TScreenSizeProc screenSize_ = ScreenSizeProc;
+  TFontInstalledProc fontInstalled_ = FontInstalledProc;
+  TFileNameProc modelFileName_ = OpenModelFileNameProc;
+  TMainWindowProc mainWindow_ = MainWindowProc;
+  TViewUpdateProc beginViews_ = BeginViewUpdateProc;
+  TViewUpdateProc endViews_ = EndViewUpdateProc;
+  TMouseButtonPendingProc mouseButton_ = MouseButtonPendingProc;
   decltype(Application->OnException) onException_ = Application ? Application->OnException : nullptr;
 };
