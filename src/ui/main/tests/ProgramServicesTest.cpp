@@ -1,6 +1,7 @@
 // What the program's start-up installs works in the real window: model files
 // of older versions open through File -> Open, save and reopen as the
-// current version; a background drawing changed on disk is read again when
+// current version, and a current one loses what an older version left in it;
+// a background drawing changed on disk is read again when
 // the user says yes, and a drawing that cannot be read says so; the
 // clipboard formats are registered and the program's clipboard is in force.
 #include "ui/main/ProgramStart.h"
@@ -116,6 +117,23 @@ TEST_F(ProgramServicesTest, OlderModelFilesOpenThroughFileOpenAndSaveAndReopenAs
     EXPECT_EQ(Db().GetFileName(), file) << Boxes();
     EXPECT_EQ(Db().NodeCount(), nodes);
   }
+}
+
+TEST_F(ProgramServicesTest, ACurrentModelFileLosesTheOlderVersionsLeftoversWhenOpenedAndSaved) {
+  const std::string file = folder_.File("Left.kvs");
+  fs::copy_file(std::string(KORVAN_SOURCE_DIR) + "/fuzz/seeds/modelfile_fuzz/version70-leftover.kvs", file);
+  const auto holdsLeftover = [&file] {
+    TPackedFile f;
+    f.CreateOpenRead(file, 32768, 10);
+    return f.GetBlockSize(439) > 0;
+  };
+  ASSERT_TRUE(holdsLeftover());
+  Open(file);
+  ASSERT_EQ(Db().GetFileName(), file) << Boxes();
+  EXPECT_EQ(Db().NodeCount(), 4);
+  Db().Changed({ckModified});
+  window_->Action("acMent")->Execute();
+  EXPECT_FALSE(holdsLeftover()) << Boxes();
 }
 
 TEST_F(ProgramServicesTest, ABackgroundDrawingChangedOnDiskIsReadAgainOnYesAndAFailedReadSaysSo) {
