@@ -11,6 +11,7 @@
 #include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 int32_t TModelCodeAccess::MaterialCount() const { return int32_t(db_.Materials().Count()); }
@@ -63,8 +64,16 @@ bool TModelCodeAccess::GetBar(int32_t line, TCodeBar& bar) const {
   return true;
 }
 
-// The model's section list comes with its own table object.
-bool TModelCodeAccess::GetSection(int32_t, TSectionBytes&) const { return false; }
+bool TModelCodeAccess::GetSection(int32_t i, TSectionBytes& record) const {
+  std::memset(record.b, 0, sizeof record.b);
+  TDBSzelvenyObj& sections = db_.Sections();
+  if (i < 1 || i > sections.Count()) return false;
+  TSzelvenyRec r;
+  sections.GetRecord(i, r);
+  static_assert(sizeof r == sizeof record.b);
+  std::memcpy(record.b, &r, sizeof record.b);
+  return true;
+}
 
 TDBMertKombListObj* TModelCodeAccess::CriticalCombinations() { return &db_.CriticalCombinations(); }
 

@@ -1,7 +1,6 @@
 // The model database as its design code sees it: its tables, the combination
 // exchange and the binding of the outside combination library, which on this
-// platform answers that the library is missing. Sections answer "none" until
-// their owner gives the design codes a view of them.
+// platform answers that the library is missing.
 #pragma once
 
 #include "loads/data/CodeModel.h"

@@ -4,6 +4,7 @@
 // a reader asks for them.
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/MertKombListObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/core/PendingOwners.h"
@@ -88,7 +89,7 @@ void TKorvDataBase::Changed(const TDBChangeSet& changes) {
     owners::ClearDesignStores(*this, true, true, true, true);
   }
   if (incoming.Has(ckCriticalList)) {
-    owners::ClearGoverningList(*this);
+    CriticalCombinations().Clear();
     Changed({ckGoverning});
   }
   if (incoming.Has(ckGoverning)) {

@@ -22,6 +22,7 @@
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
+#include "loads/data/MertKombListObj.h"
 #include "results/store/KvEredmFile.h"
 
 namespace {
@@ -479,7 +480,7 @@ bool TKorvDataBase::PurgeStaleResults(TPackedFile& resultFile, bool commit, bool
       const bool governing = resultFile.GetBlockSize(rblk::kNodeDisplacements) > 0;
       if (step(RemoveSpecialNonlinearCases(resultFile, testOnly)) || step(governing, false)) return true;
       if (!testOnly) {
-        owners::ClearGoverningList(*this);
+        CriticalCombinations().Clear();
         Changed({ckGoverning});
       }
     }

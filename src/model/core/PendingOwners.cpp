@@ -5,8 +5,11 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/ModelFileCheck.h"
 
 namespace owners {
+
+TSplitLoadPolygonProc SplitLoadPolygonProc = nullptr;
 
 void CreateResultSets(TKorvDataBase&) {}
 void FreeResultSets(TKorvDataBase&) {}
@@ -20,8 +23,6 @@ void RebuildSmoothedSurfaceResults(TKorvDataBase&) {}
 
 bool NonlinearEnvelopeComponent(int32_t) { return false; }
 void RemoveGridCase(TKorvDataBase&, int32_t) {}
-
-void ClearGoverningList(TKorvDataBase&) {}
 
 bool RepairBackground(TKorvDataBase&) { return false; }
 void CheckArchObjects(TKorvDataBase&) {}
@@ -40,9 +41,10 @@ void ReportSectionDeleted(TKorvDataBase&, int32_t) {}
 void ReportPartDeleted(TKorvDataBase&, int32_t) {}
 void ReportRenumber(TKorvDataBase&, TReportTableKind, const TSwapLong&) {}
 
-void FindFreeSurfacesInPlane(TKorvDataBase&, const TVector3&, const TVector3&, std::vector<int32_t>&) {}
-void SplitLoadPolygon(TKorvDataBase&, const std::vector<TVector3>&, const std::vector<int32_t>&,
-                      const std::vector<int32_t>&, const uint8_t*) {}
+void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
+                      const std::vector<int32_t>& surfaces, const uint8_t* loadRecord) {
+  if (SplitLoadPolygonProc) SplitLoadPolygonProc(db, points, domains, surfaces, loadRecord);
+}
 
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}
 void NodesDeleted(TKorvDataBase&, const TSwapLong&) {}
@@ -52,3 +54,46 @@ void SurfacesRenumbered(TKorvDataBase&, const TSwapLong&, bool) {}
 void SurfaceElementsCleared(TKorvDataBase&, const TSwapLong&) {}
 
 }  // namespace owners
+
+THookRegister ModelHookRegister() {
+  constexpr const char* kResults = "the result objects";
+  constexpr const char* kDesign = "the design result stores";
+  constexpr const char* kColumns = "the column sections of the reinforced-concrete column design";
+  constexpr const char* kReport = "the report store";
+  constexpr const char* kReferring = "dimension lines and the report store";
+  return {
+      InstalledHook("CheckModelFileVersionProc", CheckModelFileVersionProc),
+      InstalledHook("DowngradeModelFileProc", DowngradeModelFileProc),
+      WaitingHook("owners::SplitLoadPolygonProc", owners::SplitLoadPolygonProc, "the load editing services"),
+      PendingCall("owners::CreateResultSets", kDesign),
+      PendingCall("owners::FreeResultSets", kDesign),
+      PendingCall("owners::ClearStressResults", kResults),
+      PendingCall("owners::ClearSurfaceResults", kResults),
+      PendingCall("owners::ClearEnvelopeResults", kResults),
+      PendingCall("owners::ClearGoverningResults", kResults),
+      PendingCall("owners::ClearDesignStores", kDesign),
+      PendingCall("owners::RequestResults", kResults),
+      PendingCall("owners::RebuildSmoothedSurfaceResults", "the smoothed surface results"),
+      PendingCall("owners::NonlinearEnvelopeComponent", "the result display"),
+      PendingCall("owners::RemoveGridCase", kReport),
+      PendingCall("owners::RepairBackground", "the repair of the background layers on opening"),
+      PendingCall("owners::CheckArchObjects", "the architectural model"),
+      PendingCall("owners::ContinuesStructuralChain", "the structural chain finder of the steel design"),
+      PendingCall("owners::ColumnSectionsMaterialDeleted", kColumns),
+      PendingCall("owners::ColumnSectionsRebarSteelsRenumbered", kColumns),
+      PendingCall("owners::MarkColumnRebarSteels", kColumns),
+      PendingCall("owners::DeleteColumnSectionsOf", kColumns),
+      PendingCall("owners::ColumnSectionsSectionDeleted", kColumns),
+      PendingCall("owners::ResetElementFilter", "the table browser"),
+      PendingCall("owners::ReportMaterialDeleted", kReport),
+      PendingCall("owners::ReportSectionDeleted", kReport),
+      PendingCall("owners::ReportPartDeleted", kReport),
+      PendingCall("owners::ReportRenumber", kReport),
+      PendingCall("owners::NodeTablesRenumbered", kReferring),
+      PendingCall("owners::NodesDeleted", kReferring),
+      PendingCall("owners::LinesRenumbered", kReferring),
+      PendingCall("owners::LineElementsCleared", kReferring),
+      PendingCall("owners::SurfacesRenumbered", kReferring),
+      PendingCall("owners::SurfaceElementsCleared", kReferring),
+  };
+}

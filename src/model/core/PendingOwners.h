@@ -1,10 +1,11 @@
 // Calls of the model database into the owners of model data whose code is
-// still to come: the load tables and design codes, the result file and
-// result sets, the design stores, column sections, steel design
-// parameters, rigid bodies, dimension lines and the report store.
-// Each call does nothing, or gives the neutral answer written beside it,
-// until its owner is built and the call goes to the owner itself. The data
-// of those owners meanwhile stay in the kept blocks of the model file.
+// still to come: the result objects and design stores, the column sections,
+// the structural chain finder, the architectural model, dimension lines, the
+// table browser and the report store. Each call does nothing, or gives the
+// neutral answer written beside it, until its owner is built and the call
+// goes to the owner itself. The data of those owners meanwhile stay in the
+// kept blocks of the model file. ModelHookRegister lists these calls with
+// the model's hooks, so that the start-up test shows what still waits.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/ChainFile.h"
 #include "foundation/stores/SwapFile.h"
+#include "foundation/text/HookRegister.h"
 #include "model/core/ChangeSet.h"
 #include "model/nodes_lines/LineRecords.h"
 
@@ -40,7 +42,6 @@ void RebuildSmoothedSurfaceResults(TKorvDataBase& db);
 bool NonlinearEnvelopeComponent(int32_t component);
 
 // --- Load tables ---
-void ClearGoverningList(TKorvDataBase& db);
 // The report store's grids forget a deleted load case or combination (its
 // case id) and the later ones move down.
 void RemoveGridCase(TKorvDataBase& db, int32_t caseId);
@@ -81,19 +82,19 @@ enum TReportTableKind : int32_t {
 void ReportRenumber(TKorvDataBase& db, TReportTableKind kind, const TSwapLong& map);
 
 // --- Polygon loads ---
-// The surface elements in the plane that belong to no domain and that no
-// domain covers.
-void FindFreeSurfacesInPlane(TKorvDataBase& db, const TVector3& point, const TVector3& normal,
-                             std::vector<int32_t>& surfaces);
 // Splits a polygon load over the domains and surfaces; the pieces go to the
-// load table.
+// load table. The load editing services fill the hook in; unset: the polygon
+// adds no loads.
+using TSplitLoadPolygonProc = void (*)(TKorvDataBase& db, const std::vector<TVector3>& points,
+                                       const std::vector<int32_t>& domains, const std::vector<int32_t>& surfaces,
+                                       const uint8_t* loadRecord);
+extern TSplitLoadPolygonProc SplitLoadPolygonProc;
 void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
                       const std::vector<int32_t>& surfaces, const uint8_t* loadRecord);
 
-// --- Renumbering of the tables that refer to nodes, lines, surfaces and
-// domains (supports, parts, section lines, springs' owners,
-// loads, masses, rigid bodies, steel parameters, dimension lines, the
-// report's tables), and deletion of what loses its reference ---
+// --- Renumbering of the tables still to come that refer to nodes, lines,
+// surfaces and domains (dimension lines, the report's tables), and deletion
+// of what loses its reference ---
 void NodeTablesRenumbered(TKorvDataBase& db, const TSwapLong& map);
 void NodesDeleted(TKorvDataBase& db, const TSwapLong& map);
 void LinesRenumbered(TKorvDataBase& db, const TSwapLong& map);
@@ -102,3 +103,6 @@ void SurfacesRenumbered(TKorvDataBase& db, const TSwapLong& map, bool dimensions
 void SurfaceElementsCleared(TKorvDataBase& db, const TSwapLong& map);
 
 }  // namespace owners
+
+// The model's hooks and the calls above, each with what it waits for.
+THookRegister ModelHookRegister();

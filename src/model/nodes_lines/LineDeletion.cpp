@@ -9,6 +9,7 @@
 #include "model/core/DeletionMap.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBMerevTestObj.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
@@ -51,6 +52,7 @@ void TDBVonalObj::DeleteLines(int64_t d) {
   }
   db.Parts().Renumber(pmLine, map);
   db.SectionLines().Renumber(map);
+  db.SteelParams().LinesDeleted(map);
   owners::LinesRenumbered(db, map);
   db.Interfaces().LinesRenumbered(map);
   db.Loads().LinesRenumbered(map);
@@ -168,6 +170,7 @@ void TDBVonalObj::ClearElements(int64_t d, uint16_t kinds) {
     a.Spring.Ref1 = 0;
     SetKind(i, lkPlain);
   }
+  db.SteelParams().LinesCleared(map);
   owners::LineElementsCleared(db, map);
   db.Interfaces().LineElementsCleared(map);
   db.Loads().LineElementsCleared(map);

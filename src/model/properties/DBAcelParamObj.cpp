@@ -168,6 +168,32 @@ void TDBAcelParamObj::DeleteParams(int64_t d) {
   database_->Changed(kSetsChanged);
 }
 
+void TDBAcelParamObj::LinesCleared(const TSwapLong& map) {
+  SelectAll(false);
+  const TDBVonalObj& lines = database_->Lines();
+  for (int64_t l = 1; l <= map.Count() && l <= lines.Count(); ++l) {
+    if (map.GetValue(l) != 0) continue;
+    const int32_t set = lines.Attr(l).SteelParams;
+    if (set >= 1 && set <= Count()) flags_.SetFlags(set, kFlagsSelected);
+  }
+  DeleteParams(0);
+}
+
+void TDBAcelParamObj::LinesDeleted(const TSwapLong& map) {
+  LinesCleared(map);
+  // A run entry whose line goes becomes 0 (the set of such a line went above
+  // unless the line did not name it).
+  for (int64_t i = 1; i <= members_.Count(); ++i) {
+    const int64_t n = members_.GetSubCount(i);
+    for (int64_t j = 1; j <= n; ++j) {
+      int32_t line = 0;
+      members_.GetSubItem(i, j, &line);
+      const int32_t to = line >= 1 && line <= map.Count() ? map.GetValue(line) : 0;
+      if (to != line) members_.PutSubItem(i, j, &to);
+    }
+  }
+}
+
 void TDBAcelParamObj::ConvertToCode(int32_t oldCode, int32_t newCode) {
   if (oldCode == newCode) return;
   if (!CodeFlags(newCode).Has(cfSteelDesign)) {

@@ -65,6 +65,11 @@ class TDBAcelParamObj : public TSwapFile {
   void ValidateMembers();
   // Set d, or every selected set when d = 0; the lines follow.
   void DeleteParams(int64_t d);
+  // Lines are deleted (map: old line to new, 0 for a line that goes): the
+  // sets those lines name go, and the member runs of the rest follow the map.
+  void LinesDeleted(const TSwapLong& map);
+  // Lines lost their elements (map 0): the sets those lines name go.
+  void LinesCleared(const TSwapLong& map);
   // 1, 2 or 3 for the first of the set's three web options (unstiffened,
   // transverse stiffeners, the third) that is set; 0 when none is.
   static int32_t SteelOptionIndex(const TSteelParamBytes& r);

@@ -6,6 +6,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
 #include "model/domains/DBRegioObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 
 int64_t TSikList::FindPlane(const TVector3& n, const TVector3& q) const {
   TSikRec r;
@@ -31,7 +32,8 @@ bool TPoliListObj::DistributeLoads(TKorvDataBase& database) {
     if (!points.empty()) GetSubItems(i, points.data());
     if (points.empty()) continue;
     database.Domains().GetDomainsInPlane(points.back(), entry.Normal, domains);
-    owners::FindFreeSurfacesInPlane(database, points.back(), entry.Normal, surfaces);
+    // Only the elements that belong to no domain and that no domain covers.
+    database.Surfaces().FindInPlane(entry.Normal, points.back(), false, false, surfaces);
     owners::SplitLoadPolygon(database, points, domains, surfaces, entry.Load);
   }
   return true;

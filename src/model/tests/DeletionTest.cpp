@@ -290,6 +290,17 @@ std::string EdgeLoadInconsistency(TKorvDataBase& db) {
   return "";
 }
 
+// Empty when every member run of a steel design set names, by identity, the
+// lines that name that set back.
+std::string SteelRunInconsistency(TKorvDataBase& db) {
+  TDBAcelParamObj& sets = db.SteelParams();
+  for (int64_t i = 1; i <= sets.Count(); ++i)
+    for (int32_t line : sets.MemberLines(i))
+      if (line < 1 || line > db.Lines().Count() || db.Lines().Attr(line).SteelParams != i)
+        return "steel set " + std::to_string(i) + " names line " + std::to_string(line);
+  return "";
+}
+
 bool Yes(const std::string&) { return true; }
 void Quiet(const std::string&, int32_t) {}
 
@@ -382,6 +393,7 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
       }
       ASSERT_EQ(fixture::Inconsistency(db, false), "") << "seed " << seed << " step " << step << " op " << what;
       ASSERT_EQ(EdgeLoadInconsistency(db), "") << "seed " << seed << " step " << step << " op " << what;
+      ASSERT_EQ(SteelRunInconsistency(db), "") << "seed " << seed << " step " << step << " op " << what;
     }
     // What is left reads back from the model file consistent and whole.
     TPackedFile file;
@@ -393,6 +405,7 @@ TEST(DeleteAndRenumberKeepsEveryTableConsistentAtRandom, EveryIndexPointsAtALive
     back.ReadSections(file, nullptr, kWholeModelMask, fixed, false);
     EXPECT_FALSE(fixed) << "seed " << seed;
     ASSERT_EQ(fixture::Inconsistency(back, false), "") << "seed " << seed;
+    ASSERT_EQ(SteelRunInconsistency(back), "") << "seed " << seed;
     auto counts = [](TKorvDataBase& m) {
       return std::vector<int64_t>{m.Nodes().Count(),       m.Lines().Count(),        m.Surfaces().Count(),
                                   m.Domains().Count(),     m.Supports().Count(),     m.Loads().Count(),

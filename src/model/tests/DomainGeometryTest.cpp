@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "foundation/geometry/LineGeom.h"
+#include "model/core/PendingOwners.h"
+#include "model/stores/KvTyp01.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -253,4 +256,40 @@ TEST_F(DomainGeometryTest, PlaneListFindsTheFirstMatchingPlaneOrMinusOne) {
   TPoliListObj loads;
   loads.Create();
   EXPECT_TRUE(loads.DistributeLoads(db));
+}
+
+namespace {
+// What the load polygon splitter was handed, call by call.
+struct TSplitCall {
+  size_t Points;
+  std::vector<int32_t> Domains, Surfaces;
+};
+std::vector<TSplitCall> splits;
+void RecordSplit(TKorvDataBase&, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
+                 const std::vector<int32_t>& surfaces, const uint8_t*) {
+  splits.push_back({points.size(), domains, surfaces});
+}
+}  // namespace
+
+TEST(PolygonLoadsTest, APolygonIsSplitOverTheFreeSurfaceElementsOfItsPlane) {
+  TKorvDataBase db;
+  db.Create();
+  fixture::BuildGrid(db, 3, 3, false);  // four quadrilaterals in z = 0, no domain
+  TPoliListObj polygons;
+  polygons.Create();
+  const TVector3 corners[3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}};
+  for (const TVector3& normal : {ZUnitVector, XUnitVector}) {  // the second plane holds nothing
+    TPoliListRec entry{};
+    entry.Normal = normal;
+    polygons.AddSubItems(polygons.Add(&entry), 3, corners);
+  }
+  splits.clear();
+  owners::SplitLoadPolygonProc = RecordSplit;
+  EXPECT_TRUE(polygons.DistributeLoads(db));
+  owners::SplitLoadPolygonProc = nullptr;
+  ASSERT_EQ(splits.size(), 2u);
+  EXPECT_EQ(splits[0].Points, 3u);
+  EXPECT_TRUE(splits[0].Domains.empty());
+  EXPECT_EQ(splits[0].Surfaces, (std::vector<int32_t>{1, 2, 3, 4}));
+  EXPECT_TRUE(splits[1].Surfaces.empty());
 }

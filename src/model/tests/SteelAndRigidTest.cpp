@@ -66,6 +66,44 @@ TEST_F(SteelAndRigidTest, DeletedSetsRenumberTheirLines) {
   EXPECT_EQ(sets.Count(), 1);
 }
 
+TEST_F(SteelAndRigidTest, DeletedOrClearedLinesTakeTheirSetsAndTheOtherRunsFollowTheirLines) {
+  TDBAcelParamObj& sets = db.SteelParams();
+  // Set 1 on lines 1 and 2, set 2 on line 5, set 3 on line 6.
+  const std::vector<std::vector<int32_t>> runs = {{1, 2}, {5}, {6}};
+  for (size_t k = 0; k < runs.size(); ++k) {
+    sets.AddParams(Set(double(k + 1)), runs[k].data(), int64_t(runs[k].size()));
+    for (int32_t l : runs[k]) {
+      TLineAttrRec a = db.Lines().Attr(l);
+      a.SteelParams = int32_t(k + 1);
+      db.Lines().PutAttr(l, a);
+    }
+  }
+  const TLineNodeRec five = db.Lines().Line(5), six = db.Lines().Line(6);
+  db.Lines().DeleteLines(2);
+  // Set 1 went with line 2; lines 5 and 6 are now 4 and 5.
+  ASSERT_EQ(sets.Count(), 2);
+  EXPECT_EQ(sets.MemberLines(1), (std::vector<int32_t>{4}));
+  EXPECT_EQ(sets.MemberLines(2), (std::vector<int32_t>{5}));
+  EXPECT_EQ(db.Lines().Line(4).N1, five.N1);
+  EXPECT_EQ(db.Lines().Line(5).N1, six.N1);
+  EXPECT_EQ(db.Lines().Attr(4).SteelParams, 1);
+  EXPECT_EQ(db.Lines().Attr(5).SteelParams, 2);
+  EXPECT_EQ(db.Lines().Attr(1).SteelParams, 0);  // once in the deleted set
+
+  // Clearing the element of a beam takes its set; the other runs stay put.
+  const int32_t beam = int32_t(fixture::AddLine(db, grid.Node(0, 0), grid.Node(2, 1), lkBeam));
+  sets.AddParams(Set(4), &beam, 1);
+  TLineAttrRec a = db.Lines().Attr(beam);
+  a.SteelParams = 3;
+  db.Lines().PutAttr(beam, a);
+  db.Lines().ClearElements(beam, 0x1F);
+  ASSERT_EQ(sets.Count(), 2);
+  EXPECT_EQ(sets.MemberLines(1), (std::vector<int32_t>{4}));
+  EXPECT_EQ(sets.MemberLines(2), (std::vector<int32_t>{5}));
+  EXPECT_EQ(db.Lines().Attr(beam).SteelParams, 0);
+  EXPECT_EQ(fixture::Inconsistency(db, false), "");
+}
+
 TEST_F(SteelAndRigidTest, SelectionFollowsWholeMembers) {
   TDBAcelParamObj& sets = db.SteelParams();
   const int32_t a[2] = {1, 2}, b[1] = {3};

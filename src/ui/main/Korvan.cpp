@@ -9,9 +9,7 @@
 // message boxes take their default answer and are written to the standard
 // error stream.
 #include "files/RecoveryFiles.h"
-#include "foundation/text/Debug.h"
 #include "foundation/text/KorvError.h"
-#include "foundation/gui/DebugForm.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/SwapMngr.h"
@@ -22,11 +20,9 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/Timer.h"
-#include "ui/main/BoxHooks.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/frMeshAbort.h"
-#include "ui/main/ExceptionMessages.h"
 #include "ui/main/MessageBoxes.h"
+#include "ui/main/ProgramStart.h"
 #include "ui/main/StartUp.h"
 #include "ui/main/frmSplash.h"
 #include "ui/main/frKvMeN.h"
@@ -81,18 +77,13 @@ int Run(bool smokeTest, const std::vector<std::string>& modelFiles,
   const std::unique_ptr<TUnattended> unattended = smokeTest ? std::make_unique<TUnattended>() : nullptr;
   IsFirstInstance = !CheckOtherInstance(kProgramName);
   const TRecoveryScope recovery;
-  Application->Title = kProgramName;
-  InstallMessageBoxes();
-  InstallMeshWindow();
-  FontCharsetProc = LayerFontSupportsCharset;
 
   try {
-    InitializeProgram();
+    StartProgram();
   } catch (const EKorvError& e) {
     shell::ShowError(e.what(), 1);
     return 1;
   }
-  Application->OnException = AppException;
 
   // Up before the long creation of the windows begins.
   (new TfrmSplash(Application))->AfterConstruction();

@@ -44,6 +44,7 @@
 #include "ui/main/frmNagyit.h"
 #include "ui/main/frmNew.h"
 #include "ui/main/frmNezet.h"
+#include "ui/main/frmPersp.h"
 #include "ui/main/frOperList.h"
 #include "ui/main/frmSplash.h"
 #include "ui/main/frmSzerviz.h"
@@ -420,6 +421,7 @@ void TfrmKorv::BuildMainMenu() {
     m->SetEnabled(true);
     m->OnClick = [this](TObject* s) { mnPerspBeallClick(s); };
   }
+  HookRenderModeItems();
 }
 
 void TfrmKorv::BuildPopupMenu() {
@@ -551,6 +553,11 @@ void TfrmKorv::HookFileCommands() {
     if (TaskManager) TaskManager->EndTasksFrom(level);
   };
   s.ResetModel = [this] { Desktop->ResetModel(); };
+  s.HidePerspective = [this] {
+    if (Perspective && Perspective->Visible()) Perspective->SpeedButton3Click(this);
+  };
+  // The coordinate window is still to come: the views are drawn anew.
+  s.RefreshAfterLoad = [this] { Desktop->InvalidateAllViews({0}); };
   s.BeginViewUpdate = [this] { Desktop->BeginViewUpdate(); };
   s.EndViewUpdate = [this] { Desktop->EndViewUpdate(); };
   s.ValidateAllViews = [this] { Desktop->ValidateAllViews({0}); };

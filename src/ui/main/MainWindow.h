@@ -174,6 +174,12 @@ class TfrmKorv : public TfrmDefault {
   void mnAblakokClick(TObject* Sender);
   // The perspective window over the desktop for the active view.
   void mnPerspBeallClick(TObject* Sender);
+  // The View menu opens: the render-mode items check the active view's mode
+  // and the wireframe-while-moving item the setting.
+  void mnNezetekClick(TObject* Sender);
+  // Render mode 0 wireframe, 1 hidden lines, 3 rendered on the active view.
+  void SetActiveRenderMode(uint8_t mode);
+  void MozgataskorDrotvaz1Click(TObject* Sender);
   // The view palette beside its roll button, focused.
   void ShowViewPalette();
   // The zoom palette beside its roll button, focused.
@@ -194,6 +200,8 @@ class TfrmKorv : public TfrmDefault {
   void CreateControls();
   void CreateActions();
   void BuildMainMenu();
+  // The View menu's render-mode items, enabled and hooked.
+  void HookRenderModeItems();
   void BuildPopupMenu();
   void ApplyPopupTexts(const std::function<std::string(int32_t)>& text);
   void ExecutePopupAction(const std::string& name);

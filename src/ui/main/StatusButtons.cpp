@@ -157,8 +157,9 @@ void TStatusButtons::Update() {
   in.MouseGrid = DataBase->ModelSettings.MouseGrid != 0;
   in.HasSurfaceElements = DataBase->SurfaceCount() > 0;
   in.CaseHasShownLoads = CaseHasShownLoads();
-  // No drawing layers, drawing files or architectural model yet: the layer
-  // buttons stay disabled.
+  in.OwnLayerShown = View->OwnLayersVisible();
+  in.FileLayerShown = View->DxfLayersVisible();
+  // No architectural model yet.
   in.HasParts = counts.HasParts;
   in.HasSectionLinesOrPlanes = counts.HasSectionLinesOrPlanes;
   in.DisplayKind = View->DisplayKind;

@@ -7,6 +7,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/UnitSystem.h"
+#include "foundation/text/Debug.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/background/LayerListFile.h"
 #include "graphics/drawing/DrawingView.h"
@@ -104,6 +105,7 @@ void TModellViewDesktop::CreateContents() {
     held.Buttons = MouseButtonsHeld(held.X, held.Y);
     return AbortByInput(held);
   };
+  hooks.DebugOutput = [](const std::string& text) { DebugWrite(text); };
 }
 
 bool TModellViewDesktop::AbortByInput(const THeldInput& held) const {

@@ -8,6 +8,7 @@
 
 #include "foundation/background/GeomList.h"
 #include "foundation/stores/SwapFile.h"
+#include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"
 
 namespace {
@@ -30,9 +31,9 @@ TLayoutCounts CurrentLayoutCounts(const TKorvDataBase& db) {
   TLayoutCounts c;
   c.n[lbPartsShown] = db.Parts().Count();
   c.n[lbSectLinesShown] = db.SectionLines().Count();
-  // The model keeps no section planes and no architectural storeys yet.
-  c.n[lbSectPlanesShown] = 0;
+  c.n[lbSectPlanesShown] = db.SectionPlanes().Count();
   c.n[lbLayerVisible] = c.n[lbLayerIdent] = db.Background().Layers().Count();
+  // The model keeps no architectural storeys yet.
   c.n[lbArchVisible] = c.n[lbArchIdent] = 0;
   return c;
 }

@@ -17,6 +17,7 @@
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/stores/DBVonalzokObj.h"
 #include "model/properties/DBVasKiosztObj.h"
@@ -1229,11 +1230,16 @@ void TViewPanel::StorePartVisibility() {
 
 void TViewPanel::StoreSectionVisibility() {
   if (!DataBase) return;
-  // The model keeps no section planes yet: only the section lines.
   const int64_t n = std::min<int64_t>(DataBase->SectionLines().Count(), SectLinesShown.Count());
   for (int64_t i = 1; i <= n; ++i)
     if (DataBase->SectionLines().Shown(i) != SectLinesShown.GetValue(i))
       DataBase->SectionLines().SetShown(i, SectLinesShown.GetValue(i));
+  TDBMetszoSikObj& planes = DataBase->SectionPlanes();
+  const int64_t m = std::min<int64_t>(planes.Count(), SectPlanesShown.Count());
+  TSectionPlaneRec r;
+  for (int64_t p = 1; p <= m; ++p)
+    if (planes.GetPlane(p, r) && (r.Shown != 0) != SectPlanesShown.GetValue(p))
+      planes.SetPlaneShown(p, SectPlanesShown.GetValue(p));
 }
 
 void TViewPanel::SavePartFlags() {

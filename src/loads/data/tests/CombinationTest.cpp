@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "loads/data/DBSzabvanyObj.h"
+#include "foundation/stores/PackedFile.h"
+#include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
+#include "loads/data/MertKombListObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/KvEredmFile.h"
 
@@ -289,4 +292,72 @@ TEST_F(CombinationTest, QueriesAndMarksFollowTheFactorsOfTheCases) {
   db.Combinations().DeleteCombinationsOfType(ctGenerated);
   ASSERT_EQ(db.Combinations().Count(), 1);
   EXPECT_EQ(db.Combinations().GetType(1), ctUser);
+}
+
+namespace {
+
+// A code that makes its critical lists only while it has none, as the codes
+// of the outside combinator do, from the first load group's first factor.
+class TOnDemandCode : public TDBSzabvanyObj {
+ public:
+  TOnDemandCode(TCodeModel* owner, const TKorvDataBase& db) : TDBSzabvanyObj(owner, 2), db_(db) {}
+  bool UsesCriticalCombinations() override { return true; }
+  int32_t GenerateCriticalCombinations(bool force, uint8_t) override {
+    TDBMertKombListObj& lists = *Owner()->CriticalCombinations();
+    if (!force && lists.Count() > 0) return 0;
+    ++Made;
+    TTeherCsoportRec g{};
+    db_.LoadGroups().GetGroup(1, g);
+    lists.Clear();
+    lists.AddList(1, 1, false, {{1, g.Factors[0]}});
+    return 0;
+  }
+  int Made = 0;
+
+ private:
+  const TKorvDataBase& db_;
+};
+
+double FirstFactor(const TKorvDataBase& db) {
+  double f[99] = {};
+  db.CriticalCombinations().GetFactors(1, f);
+  return f[0];
+}
+
+}  // namespace
+
+TEST_F(CombinationTest, AChangedLoadGroupMakesTheCriticalListsBeMadeAgain) {
+  TTeherCsoportRec group{};
+  group.Factors[0] = 1.35;
+  db.LoadGroups().AddGroup(group);
+  auto owned = std::make_unique<TOnDemandCode>(db.DesignCode().Owner(), db);
+  owned->Create();
+  TOnDemandCode& code = *owned;
+  db.AttachDesignCode(std::move(owned));
+  TCodeModel* model = code.Owner();
+
+  ASSERT_EQ(TDBMertKombListObj::Generate(code, model, false, 0), 0);
+  EXPECT_EQ(code.Made, 1);
+  EXPECT_EQ(FirstFactor(db), 1.35);
+  TDBMertKombListObj::Generate(code, model, false, 0);
+  EXPECT_EQ(code.Made, 1) << "an unchanged model keeps its lists";
+
+  // The group's factor changes: the stale lists go and are made anew.
+  group.Factors[0] = 1.5;
+  db.LoadGroups().SetGroup(1, group);
+  EXPECT_EQ(db.CriticalCombinations().Count(), 0);
+  TDBMertKombListObj::Generate(code, model, false, 0);
+  EXPECT_EQ(code.Made, 2);
+  EXPECT_EQ(FirstFactor(db), 1.5);
+
+  // Lists made while the change is still pending go when the stale results
+  // are purged.
+  ASSERT_TRUE(db.PendingChanges.Has(ckCriticalList));
+  TPackedFile results;
+  results.Create();
+  bool changed = false;
+  db.PurgeStaleResults(results, false, false, changed);
+  EXPECT_EQ(db.CriticalCombinations().Count(), 0);
+  TDBMertKombListObj::Generate(code, model, false, 0);
+  EXPECT_EQ(code.Made, 3);
 }

@@ -1,0 +1,30 @@
+#include "files/FilesRegister.h"
+
+#include "files/ModelCommands.h"
+
+THookRegister FilesHookRegister() {
+  const TModelFileShell& s = ModelFileShell;
+  return {
+      InstalledHook("ModelFileShell.DataBase", s.DataBase),
+      InstalledHook("ModelFileShell.AutoSaveTimer", s.AutoSaveTimer),
+      InstalledHook("ModelFileShell.HidePerspective", s.HidePerspective),
+      InstalledHook("ModelFileShell.EndTasksFrom", s.EndTasksFrom),
+      InstalledHook("ModelFileShell.ResetModel", s.ResetModel),
+      WaitingHook("ModelFileShell.StartGeometryTask", s.StartGeometryTask, "the geometry page's idle task"),
+      InstalledHook("ModelFileShell.BeginViewUpdate", s.BeginViewUpdate),
+      InstalledHook("ModelFileShell.EndViewUpdate", s.EndViewUpdate),
+      InstalledHook("ModelFileShell.ValidateAllViews", s.ValidateAllViews),
+      WaitingHook("ModelFileShell.UpdateResultDisplay", s.UpdateResultDisplay, "the result display"),
+      InstalledHook("ModelFileShell.FocusActiveView", s.FocusActiveView),
+      InstalledHook("ModelFileShell.UpdateCaption", s.UpdateCaption),
+      InstalledHook("ModelFileShell.RefreshAfterLoad", s.RefreshAfterLoad),
+      InstalledHook("ModelFileShell.RepaintMainWindow", s.RepaintMainWindow),
+      InstalledHook("ModelFileShell.PageChanged", s.PageChanged),
+      WaitingHook("ModelFileShell.AddToRecentDocuments", s.AddToRecentDocuments, "a desktop list of recently used documents"),
+      WaitingHook("ModelFileShell.LinearStaticCaseCount", s.LinearStaticCaseCount, "the result sets"),
+      InstalledHook("ModelFileShell.OpenDialog", s.OpenDialog),
+      InstalledHook("ModelFileShell.SaveDialog", s.SaveDialog),
+      InstalledHook("ModelFileShell.AskYesNoCancel", s.AskYesNoCancel),
+      InstalledHook("ModelFileShell.AskSaveModel", s.AskSaveModel),
+  };
+}

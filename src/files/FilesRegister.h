@@ -1,0 +1,6 @@
+// The model file commands' calls into the program's windows.
+#pragma once
+
+#include "foundation/text/HookRegister.h"
+
+THookRegister FilesHookRegister();

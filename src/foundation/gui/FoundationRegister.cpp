@@ -1,0 +1,29 @@
+#include "foundation/gui/FoundationRegister.h"
+
+#include "foundation/background/GeomList.h"
+#include "foundation/gui/UiProcs.h"
+#include "foundation/settings/ProgramStartup.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/Debug.h"
+
+THookRegister FoundationHookRegister() {
+  return {
+      InstalledHook("ShowWarningProc", ShowWarningProc),
+      InstalledHook("ShowErrorProc", ShowErrorProc),
+      InstalledHook("AskYesNoProc", AskYesNoProc),
+      InstalledHook("ShowExceptionMessageProc", ShowExceptionMessageProc),
+      InstalledHook("AskQuestionProc", AskQuestionProc),
+      InstalledHook("ProcessMessagesProc", ProcessMessagesProc),
+      InstalledHook("ScreenSizeProc", ScreenSizeProc),
+      WaitingHook("SuspendCoordinateWindowProc", SuspendCoordinateWindowProc, "the coordinate window"),
+      InstalledHook("OpenModelFileNameProc", OpenModelFileNameProc),
+      InstalledHook("FontInstalledProc", FontInstalledProc),
+      InstalledHook("FontCharsetProc", FontCharsetProc),
+      WaitingHook("CreateCellListProc", CreateCellListProc,
+                  "nothing: the controls make their cell list on first use and keep it to the end"),
+      WaitingHook("FreeCellListProc", FreeCellListProc,
+                  "nothing: the controls make their cell list on first use and keep it to the end"),
+      InstalledHook("DXFReadProc", DXFReadProc),
+      WaitingHook("MouseSettingReader", MouseSettingReader, "a desktop whose mouse settings can be read"),
+  };
+}

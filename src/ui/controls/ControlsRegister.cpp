@@ -1,0 +1,12 @@
+#include "ui/controls/ControlsRegister.h"
+
+#include "ui/controls/FormHooks.h"
+
+THookRegister ControlsHookRegister() {
+  return {
+      InstalledHook("EnterMenuLoopProc", EnterMenuLoopProc),
+      InstalledHook("ExitMenuLoopProc", ExitMenuLoopProc),
+      InstalledHook("MainWindowProc", MainWindowProc),
+      WaitingHook("DialogAnchorProc", DialogAnchorProc, "the geometry page's tool buttons (btnPolFelo)"),
+  };
+}

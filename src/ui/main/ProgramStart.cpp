@@ -1,0 +1,75 @@
+#include "ui/main/ProgramStart.h"
+
+#include <string>
+
+#include "exchange/KorvClipboard.h"
+#include "exchange/import/DXFImport.h"
+#include "files/VersionCheck.h"
+#include "foundation/gui/DebugForm.h"
+#include "foundation/gui/ProgramInit.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/Debug.h"
+#include "mesher/TopoLists.h"
+#include "model/core/KorvDataBase.h"
+#include "platform/system/Strings.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Messages.h"
+#include "ui/controls/FormHooks.h"
+#include "ui/main/BoxHooks.h"
+#include "ui/main/DesktopHooks.h"
+#include "ui/main/ExceptionMessages.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/MessageBoxes.h"
+#include "ui/main/frMeshAbort.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
+
+namespace {
+constexpr const char* kProgramName = "Korvan";
+
+TModellViewDesktop* MainDesktop() { return frmKorv ? frmKorv->Desktop : nullptr; }
+}  // namespace
+
+void InstallProgramServices() {
+  InstallMessageBoxes();
+  InstallMeshWindow();
+  FontCharsetProc = LayerFontSupportsCharset;
+  // Older model files are converted at open, and saved down on request.
+  InstallVersionDriver();
+  // Background drawings are read again from their files.
+  InstallDXFReader();
+  InitializeKorvClipboard();
+
+  // Long work of the data side keeps the window alive.
+  ProcessMessagesProc = [] { Application->ProcessMessages(); };
+  TopoProcessMessagesProc = [] { Application->ProcessMessages(); };
+  ScreenSizeProc = [](int32_t& width, int32_t& height) {
+    width = Screen->Width();
+    height = Screen->Height();
+  };
+  FontInstalledProc = [](const std::string& face) { return Screen->Fonts()->IndexOf(face) >= 0; };
+  OpenModelFileNameProc = [] {
+    const TKorvDataBase* db = DesktopOpenModel();
+    return db ? db->GetFileName() : std::string();
+  };
+  MainWindowProc = []() -> TForm* { return frmKorv; };
+  // The views pause while a box is open.
+  BeginViewUpdateProc = [] {
+    if (TModellViewDesktop* d = MainDesktop()) d->BeginViewUpdate();
+  };
+  EndViewUpdateProc = [] {
+    if (TModellViewDesktop* d = MainDesktop()) d->EndViewUpdate();
+  };
+  MouseButtonPendingProc = [] {
+    return PeekMessagePending(WM_LBUTTONDOWN) || PeekMessagePending(WM_RBUTTONDOWN) ||
+           PeekMessagePending(WM_MBUTTONDOWN);
+  };
+}
+
+void StartProgram(const std::string& programDir) {
+  EnsureApplication();
+  Application->Title = kProgramName;
+  InstallProgramServices();
+  InitializeProgram(programDir);
+  Application->OnException = AppException;
+}

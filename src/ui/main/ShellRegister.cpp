@@ -1,0 +1,49 @@
+#include "ui/main/ShellRegister.h"
+
+#include "exchange/ExchangeRegister.h"
+#include "files/FilesRegister.h"
+#include "foundation/gui/FoundationRegister.h"
+#include "graphics/drawing/DrawingRegister.h"
+#include "mesher/MesherRegister.h"
+#include "model/core/PendingOwners.h"
+#include "ui/controls/ControlsRegister.h"
+#include "ui/main/DesktopHooks.h"
+#include "ui/main/ErrorListBox.h"
+#include "ui/main/ExceptionMessages.h"
+#include "ui/main/LibraryImports.h"
+#include "ui/main/MessageBoxes.h"
+#include "ui/main/StartUp.h"
+#include "ui/views/ViewsRegister.h"
+
+THookRegister ShellHookRegister() {
+  constexpr const char* kArch = "the architectural model";
+  return {
+      InstalledHook("DesktopHooks.UnitsChanged", DesktopHooks.UnitsChanged),
+      InstalledHook("DesktopHooks.ValidateAllViews", DesktopHooks.ValidateAllViews),
+      InstalledHook("DesktopHooks.OpenModel", DesktopHooks.OpenModel),
+      InstalledHook("WriteErrorSaveProc", WriteErrorSaveProc),
+      InstalledHook("BeginViewUpdateProc", BeginViewUpdateProc),
+      InstalledHook("EndViewUpdateProc", EndViewUpdateProc),
+      WaitingHook("CreateErrorListView", CreateErrorListView, "the error list dialog"),
+      WaitingHook("CreateMaterialLibraryView", CreateMaterialLibraryView, "the material library dialog"),
+      WaitingHook("CreateSectionLibraryView", CreateSectionLibraryView, "the section library dialog"),
+      WaitingHook("CreateNewSectionsView", CreateNewSectionsView, "the section editor"),
+      WaitingHook("StartupShell.ImportArchModel", StartupShell.ImportArchModel, kArch),
+      WaitingHook("StartupShell.ShowArchModel", StartupShell.ShowArchModel, kArch),
+      WaitingHook("StartupShell.RefreshResultViews", StartupShell.RefreshResultViews, "the result display"),
+  };
+}
+
+std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
+  return {
+      {"foundation", FoundationHookRegister()},
+      {"model", ModelHookRegister()},
+      {"model files", FilesHookRegister()},
+      {"mesher", MesherHookRegister()},
+      {"drawings", DrawingHookRegister()},
+      {"controls", ControlsHookRegister()},
+      {"model views", ViewsHookRegister()},
+      {"import and export", ExchangeHookRegister()},
+      {"program shell", ShellHookRegister()},
+  };
+}

@@ -1,0 +1,70 @@
+// Keeps the hooks that the program's start-up installs and puts them back
+// when it goes, so that a test that runs the start-up leaves the other
+// tests of the program as it found them.
+#pragma once
+
+#include <memory>
+
+#include "foundation/background/GeomList.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/Debug.h"
+#include "mesher/DomainMeshDriver.h"
+#include "mesher/TopoLists.h"
+#include "model/core/ModelFileCheck.h"
+#include "platform/system/Clipbrd.h"
+#include "platform/vcl/Application.h"
+#include "ui/controls/FormHooks.h"
+#include "ui/main/MessageBoxes.h"
+#include "ui/views/TaskObj.h"
+
+class TServiceHooksGuard {
+ public:
+  TServiceHooksGuard() = default;
+  TServiceHooksGuard(const TServiceHooksGuard&) = delete;
+  TServiceHooksGuard& operator=(const TServiceHooksGuard&) = delete;
+  ~TServiceHooksGuard() {
+    ShowWarningProc = warning_;
+    ShowErrorProc = error_;
+    AskYesNoProc = yesNo_;
+    ShowExceptionMessageProc = exception_;
+    AskQuestionProc = question_;
+    CreateMeshWindow = meshWindow_;
+    FontCharsetProc = charset_;
+    CheckModelFileVersionProc = check_;
+    DowngradeModelFileProc = downgrade_;
+    DXFReadProc = dxf_;
+    ProcessMessagesProc = processMessages_;
+    TopoProcessMessagesProc = topoMessages_;
+    ScreenSizeProc = screenSize_;
+    FontInstalledProc = fontInstalled_;
+    OpenModelFileNameProc = modelFileName_;
+    MainWindowProc = mainWindow_;
+    BeginViewUpdateProc = beginViews_;
+    EndViewUpdateProc = endViews_;
+    MouseButtonPendingProc = mouseButton_;
+    SetClipboard(std::make_unique<TClipboard>());
+    if (Application) Application->OnException = onException_;
+  }
+
+ private:
+  TMessageBoxProc warning_ = ShowWarningProc;
+  TErrorBoxProc error_ = ShowErrorProc;
+  TAskYesNoProc yesNo_ = AskYesNoProc;
+  TExceptionMessageProc exception_ = ShowExceptionMessageProc;
+  TAskQuestionProc question_ = AskQuestionProc;
+  TMeshWindowFactory meshWindow_ = CreateMeshWindow;
+  TFontCharsetProc charset_ = FontCharsetProc;
+  TCheckModelFileVersionProc check_ = CheckModelFileVersionProc;
+  TDowngradeModelFileProc downgrade_ = DowngradeModelFileProc;
+  TDXFReadProc dxf_ = DXFReadProc;
+  TProcessMessagesProc processMessages_ = ProcessMessagesProc;
+  TTopoMessagesProc topoMessages_ = TopoProcessMessagesProc;
+  TScreenSizeProc screenSize_ = ScreenSizeProc;
+  TFontInstalledProc fontInstalled_ = FontInstalledProc;
+  TFileNameProc modelFileName_ = OpenModelFileNameProc;
+  TMainWindowProc mainWindow_ = MainWindowProc;
+  TViewUpdateProc beginViews_ = BeginViewUpdateProc;
+  TViewUpdateProc endViews_ = EndViewUpdateProc;
+  TMouseButtonPendingProc mouseButton_ = MouseButtonPendingProc;
+  decltype(Application->OnException) onException_ = Application ? Application->OnException : nullptr;
+};
