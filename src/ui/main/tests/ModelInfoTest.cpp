@@ -127,7 +127,7 @@ TEST_F(ModelInfoTest, AFrameCountsItsEntitiesAndListsItsNames) {
   EXPECT_EQ(ModelInfoRowHint(facts, info, 7), "") << "the lines row lists nothing";
 
   // Standing in the X-Z plane: two extents, none along y, stored in metres and shown in the unit in force
-  // (the foot of the unit table is 0.30480061 m: 6 m is 19.684996 ft).
+  // (6 m is 19.685 ft).
   const TUnitSystem kept = CurrentUnits;
   CreateQuantityObjects();
   const struct {
