@@ -7,6 +7,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/UnitSystem.h"
+#include "foundation/stores/FileProcs.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/background/LayerListFile.h"
 #include "graphics/drawing/DrawingView.h"
@@ -605,8 +606,10 @@ void TModellViewDesktop::ShowModelErrors(int32_t code) {
     if (e.code == code) t = e;
   std::string text = t.text ? ProgramText(t.text) : std::string();
   if (code == 20001 || code == 20002) {
-    // The one string of these texts is the name of the model file.
-    const std::string name = Database->ModelName;
+    // The one string of these texts is the name of the model file: the file
+    // being read, whose name the model takes only once it is open.
+    const std::string file = Database->GetFileName();
+    const std::string name = file.empty() ? Database->ModelName : NameAfterLastBackslash(file);
     const size_t at = text.find("%s");
     if (at != std::string::npos) text.replace(at, 2, name);
   }
