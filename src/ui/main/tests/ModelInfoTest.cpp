@@ -133,7 +133,7 @@ TEST_F(ModelInfoTest, AFrameCountsItsEntitiesAndListsItsNames) {
   const struct {
     int32_t unit;
     const char* text;
-  } sizes[] = {{4, "6.00 × 3.00 m"}, {1, "6000.00 × 3000.00 mm"}, {6, "19.68 × 9.84 ft"}};
+  } sizes[] = {{4, "6.00 × 3.00 m"}, {1, "6000.00 × 3000.00 mm"}, {6, "19.69 × 9.84 ft"}};
   for (const auto& c : sizes) {
     CurrentUnits[2] = TUnitSetting{c.unit, 0, 2};
     ApplyUnitSystem();
