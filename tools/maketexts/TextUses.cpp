@@ -142,6 +142,17 @@ int ReportMissingTextIds(const std::string& sourceFolder, const std::map<int32_t
                       std::stoi((*m)[3].str()), table});
     }
   }
+  // Tables of text ids: an array of integers named kXTexts or kXTextIds.
+  static const std::regex table(
+      R"(\b(?:int|int16_t|int32_t|uint16_t|uint32_t)\s+(k\w*(Texts|TextIds))\s*\[[^\]]*\]\s*=\s*\{([^}]*)\})");
+  static const std::regex number(R"(\b[0-9]+\b)");
+  for (const auto& [name, code] : files)
+    for (std::sregex_iterator m(code.begin(), code.end(), table), end; m != end; ++m) {
+      const std::string list = (*m)[3].str();
+      for (std::sregex_iterator n(list.begin(), list.end(), number); n != end; ++n)
+        uses.push_back({name + ":" + std::to_string(LineOf(code, size_t(m->position()))), (*m)[1].str(),
+                        std::stoi(n->str()), Table::Either});
+    }
   int missing = 0;
   for (const Use& u : uses) {
     const bool inProgram = program.count(u.id) > 0, inDocument = document.count(u.id) > 0;

@@ -15,3 +15,5 @@ std::string Uses(int32_t k) {
   return ProgramText(kTextGood) + ProgramText(9005) + quoted + DocumentText(kDocTitleText) +
          ProgramText(kTextRangeFirst + k) + ProgramText(9007 + k) + DocumentText(2);
 }
+
+constexpr int32_t kColourTexts[] = {1, 9010};
