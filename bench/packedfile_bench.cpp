@@ -1,7 +1,7 @@
 // Saving a library-sized packed file (200 blocks, 4 MB): one block rewritten
 // with another length, so that every block behind it moves, then the whole
-// file committed beside the old one. Paged as the section library pages it
-// (pages of one byte) and in 4 KiB pages.
+// file committed beside the old one. Paged in pages of one byte and in
+// 4 KiB pages, as the section library files are.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>

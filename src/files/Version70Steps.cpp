@@ -284,7 +284,7 @@ void Upgrade60Stage3(TPackedFile& model, TPackedFile&) {
 
 void Downgrade70To6004(TPackedFile& model, TPackedFile& result, uint8_t& dropped) {
   dropped = 0;
-  if (DropUnattached(model)) dropped = 1;
+  if (DropUnattached(model)) dropped |= ddInterfaces;
   vsteps::RewriteTable(model, kParams70, kParamSize, kParams60, kParamSize,
                        [](int64_t, const uint8_t* in, uint8_t* out) {
                          DefaultParams60(out);
@@ -311,7 +311,7 @@ void Downgrade70To6004(TPackedFile& model, TPackedFile& result, uint8_t& dropped
                        });
   vsteps::RewriteTable(model, kSections70, kSectionSize, kSections60, kSectionSize,
                        [](int64_t, const uint8_t* in, uint8_t* out) { std::memcpy(out, in, kSectionSize); });
-  if (DropSurfacePointAndLineLoads(model)) dropped = 1;
+  if (DropSurfacePointAndLineLoads(model)) dropped |= ddLoads;
   model.RenameBlock(kDesignA70, kDesignA60);
   model.RenameBlock(kDesignB70, kDesignB60);
   vsteps::DeleteBlocks(model, {607, 611, 612, 613, 614, 615, 604, 605, 608, 609});

@@ -287,6 +287,29 @@ bool CheckModelFileVersion(std::string& fileName, std::unique_ptr<TPackedFile>& 
   }
 }
 
+std::vector<std::string> DroppedDataNames(uint8_t dropped, const std::vector<uint16_t>& textBlocks) {
+  static const std::pair<uint8_t, int32_t> kKinds[] = {
+      {ddSupports, kTextSupports},       {ddLoads, kTextLoads},
+      {ddSurfaceElements, kTextSurfaceElements}, {ddDomains, kTextDomains},
+      {ddInterfaces, kTextInterfaceElements},    {ddDesignData, kTextDesignCode}};
+  // The tables whose names and titles the old code page may not hold.
+  static const std::pair<uint16_t, int32_t> kTextTables[] = {
+      {349, kTextHeader},        {547, kTextMaterials},     {617, kTextCrossSections}, {440, kTextLoadCases},
+      {457, kTextLoadGroups},    {334, kTextSectionLines},  {610, kTextParts},         {601, kTextPerspectives},
+      {464, kTextLayers},        {552, kTextDesignCode}};
+  std::vector<int32_t> ids;
+  auto add = [&ids](int32_t id) {
+    if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  };
+  for (const auto& [bit, id] : kKinds)
+    if (dropped & bit) add(id);
+  for (const auto& [block, id] : kTextTables)
+    if (std::find(textBlocks.begin(), textBlocks.end(), block) != textBlocks.end()) add(id);
+  std::vector<std::string> names;
+  for (int32_t id : ids) names.push_back(Text(id));
+  return names;
+}
+
 void DowngradeModelFile(const std::string& fileName, int32_t targetVersion) {
   const std::string modelName = sys::ExpandFileName(fileName);
   const std::string resultName = WithExtension(modelName, "kve");
@@ -322,12 +345,13 @@ void DowngradeModelFile(const std::string& fileName, int32_t targetVersion) {
     }
   }
   uint8_t dropped = 0;
+  std::vector<uint16_t> textBlocks;
   try {
     TPackedFile m, r;
     m.CreateOpen(modelName, kDiskPage, kDiskPages);
     r.CreateOpen(resultName, kDiskPage, kDiskPages);
     if (m.ReadOnly() || r.ReadOnly()) throw EKorvError(modelName);
-    if (vtexts::TextsToCodePage(m)) dropped = 1;
+    vtexts::TextsToCodePage(m, &textBlocks);
     for (const TRow& row : rows) {
       if (!row.runs) break;
       if (!row.step && !row.dropping) continue;
@@ -352,8 +376,12 @@ void DowngradeModelFile(const std::string& fileName, int32_t targetVersion) {
   } catch (...) {
     ShowExceptionMessage(kTextDowngradeFailed, ExceptionText(std::current_exception()));
   }
-  if (dropped)
-    ShowWarning(Text(kTextDataDroppedTitle) + "|" + Text(kTextDataDropped) + "\n\r" + Text(kTextDataDroppedHint), 0);
+  if (dropped == 0 && textBlocks.empty()) return;
+  std::string what;
+  for (const std::string& name : DroppedDataNames(dropped, textBlocks)) what += (what.empty() ? "" : ", ") + name;
+  ShowWarning(Text(kTextDataDroppedTitle) + "|" + Text(kTextDataDropped) + (what.empty() ? "" : "\n" + what) +
+                  "\n\r" + Text(kTextDataDroppedHint),
+              0);
 }
 
 }  // namespace modelfiles

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/VersionSteps.h"
 
@@ -69,11 +70,33 @@ enum TVersionText : int32_t {
   kTextDowngradeFailed = 2922,
   kTextDataDropped = 4796,
   kTextDataDroppedHint = 4797,
+  // What was left out, by the names the model information gives its tables.
+  kTextDomains = 392,
+  kTextSurfaceElements = 491,
+  kTextSupports = 497,
+  kTextLoadCases = 502,
+  kTextLoadGroups = 503,
+  kTextMaterials = 505,
+  kTextCrossSections = 506,
+  kTextSectionLines = 508,
+  kTextPerspectives = 509,
+  kTextParts = 510,
+  kTextInterfaceElements = 1502,
+  kTextLoads = 1424,
+  kTextDesignCode = 3889,
+  kTextHeader = 3890,
+  kTextLayers = 5426,
 };
+
 
 bool IsKvdFileName(const std::string& name);
 
 namespace modelfiles {
+// The names of what a downgrade left out: the kinds its steps reported
+// (TDroppedData bits) and the tables whose texts lost characters the old
+// code page lacks (their blocks), each once, in a fixed order. A kind
+// without a name of its own adds none.
+std::vector<std::string> DroppedDataNames(uint8_t dropped, const std::vector<uint16_t>& textBlocks);
 
 // Accepted or refused (with its message). Converted: the two in-memory
 // images and the version the file had; otherwise both empty and 7 / 0.

@@ -19,9 +19,21 @@
 
 // A step: model file first, then result file.
 using TVersionStep = void (*)(TPackedFile& model, TPackedFile& result);
-// A downgrade step that may leave out data the target cannot hold; it sets
-// dropped to 1 then (never back to 0).
+// A downgrade step that may leave out data the target cannot hold; it adds
+// the kind of what it left out to dropped (never takes one away).
 using TDroppingVersionStep = void (*)(TPackedFile& model, TPackedFile& result, uint8_t& dropped);
+
+// The kinds of data a downgrade leaves out, as bits of the out byte, so
+// that the user is told what is missing from the saved copy.
+enum TDroppedData : uint8_t {
+  ddSupports = 0x01,
+  ddLoads = 0x02,
+  ddSurfaceElements = 0x04,
+  ddDomains = 0x08,
+  ddInterfaces = 0x10,
+  ddDesignData = 0x20,
+  ddViewAids = 0x40,  // rulers and section planes
+};
 
 class TGeomList;
 

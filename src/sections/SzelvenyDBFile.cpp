@@ -8,6 +8,10 @@
 
 namespace {
 
+// A library file is read and written in pages of a few KiB: byte-sized
+// pages made every block a run of single-byte reads.
+constexpr int32_t kPageBytes = 4096, kPages = 64;
+
 #pragma pack(push, 1)
 struct TOldSzelvenyRec {
   uint8_t Name[19];
@@ -51,7 +55,7 @@ TSzelvenyDBFile::~TSzelvenyDBFile() {
 bool TSzelvenyDBFile::IsSoundLibraryFile(const std::string& fileName) {
   if (!sys::FileExists(fileName)) return true;
   TPackedFile pf;
-  pf.CreateOpenRead(fileName, 1, 1024);
+  pf.CreateOpenRead(fileName, kPageBytes, kPages);
   if (pf.Count() != sys::FileSize(fileName)) return false;  // unreadable
   if (pf.DamagedTailPosition() != 0) return false;
   struct Block {
@@ -117,7 +121,7 @@ void TSzelvenyDBFile::ReadHeader() {
 void TSzelvenyDBFile::Open(const std::string& fileName) {
   if (!sys::FileExists(fileName) || !IsSoundLibraryFile(fileName)) throw ESwapFileError(sweOpen);
   file_ = std::make_unique<TPackedFile>();
-  file_->CreateOpenRead(fileName, 1, 1024);
+  file_->CreateOpenRead(fileName, kPageBytes, kPages);
   ReadHeader();
   CreateOnBlocks(*file_, kLibraryBlocks.Items, kLibraryBlocks.Contours, kLibraryBlocks.Segments,
                  kLibraryBlocks.Parts, kLibraryBlocks.Directory, kLibraryBlocks.Sections);
@@ -127,7 +131,7 @@ void TSzelvenyDBFile::CreateNew(const std::string& fileName, const TSzelvLibHead
   if (!IsSoundLibraryFile(fileName)) throw ESwapFileError(sweOpen);
   Create();
   file_ = std::make_unique<TPackedFile>();
-  file_->CreateOpen(fileName, 1, 1024);
+  file_->CreateOpen(fileName, kPageBytes, kPages);
   header_ = header;
 }
 
@@ -135,7 +139,7 @@ void TSzelvenyDBFile::OpenForEdit(const std::string& fileName) {
   if (!IsSoundLibraryFile(fileName)) throw ESwapFileError(sweOpen);
   Create();
   file_ = std::make_unique<TPackedFile>();
-  file_->CreateOpen(fileName, 1, 1024);
+  file_->CreateOpen(fileName, kPageBytes, kPages);
   UpgradeOldFormat();
   ReadHeader();
   LoadFromFile(*file_, kLibraryBlocks);

@@ -2,6 +2,7 @@
 //
 //   maketexts <source.txt> <TABLE.TXT> <program|document>
 //   maketexts --check <source.txt>...
+//   maketexts --uses <source folder> <program source.txt> <document source.txt>
 //
 // The source has one text per line, "id<TAB>text"; blank lines and lines that
 // begin with '#' are skipped. The table is a packed block file holding, for
@@ -16,6 +17,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "TextUses.h"
 
 namespace {
 
@@ -87,9 +90,15 @@ int main(int argc, char** argv) {
     }
     return ok ? 0 : 1;
   }
+  if (argc == 5 && std::strcmp(argv[1], "--uses") == 0) {
+    std::map<int32_t, std::string> program, document;
+    if (!ReadSource(argv[3], program) || !ReadSource(argv[4], document)) return 1;
+    return ReportMissingTextIds(argv[2], program, document) == 0 ? 0 : 1;
+  }
   if (argc != 4) {
     std::fprintf(stderr, "usage: maketexts <source.txt> <TABLE.TXT> <program|document>\n"
-                         "       maketexts --check <source.txt>...\n");
+                         "       maketexts --check <source.txt>...\n"
+                         "       maketexts --uses <source folder> <program source.txt> <document source.txt>\n");
     return 2;
   }
   const bool program = std::strcmp(argv[3], "program") == 0;

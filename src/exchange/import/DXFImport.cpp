@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/settings/LengthFactors.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "foundation/text/Utf8.h"
@@ -162,9 +163,9 @@ double TDXFImportObj::UnitFactor(int32_t lengthUnit) {
     case 1: return 0.001;
     case 2: return 0.01;
     case 3: return 0.1;
-    case 5: return 0.0254;
-    case 6: return 0.3048;
-    case 7: return 0.9144;
+    case 5: return kMetresPerInch;
+    case 6: return kMetresPerFoot;
+    case 7: return kMetresPerYard;
     default: return 1.0;
   }
 }
@@ -562,8 +563,6 @@ void TDXFImportObj::DispatchEntity(TTarget& t) {
   else if (k == "POINT") DoPoint(t);
   else if (k == "CIRCLE") DoCircle(t);
   else if (k == "ARC") DoArc(t);
-  else if (k == "ELLIPSE") DoEllipse(t);
-  else if (k == "SPLINE") DoSpline(t);
   else if (k == "TRACE" || k == "SOLID") DoSolid(t);
   else if (k == "INSERT") DoInsert(t);
   else if (k == "POLYLINE") DoPolyline(t);
@@ -572,13 +571,10 @@ void TDXFImportObj::DispatchEntity(TTarget& t) {
   else ReadPair();
 }
 
-bool TDXFImportObj::ReadEntityHeader(int32_t n, bool spline) {
+bool TDXFImportObj::ReadEntityHeader(int32_t n) {
   TEntity& e = e_;
   e.vertices.clear();
   e.bulges.clear();
-  e.knots.clear();
-  e.weights.clear();
-  e.fitPoints.clear();
   e.name.clear();
   e.named = false;
   e.radius = 0;
@@ -589,7 +585,6 @@ bool TDXFImportObj::ReadEntityHeader(int32_t n, bool spline) {
   e.paper = false;
   // The point list the next y and z belong to.
   std::vector<TVector3>* last = nullptr;
-  TVector3 scratch{};
   TVector3* target = nullptr;
   while (ReadPair()) {
     const int32_t c = pair_.code;
@@ -609,22 +604,10 @@ bool TDXFImportObj::ReadEntityHeader(int32_t n, bool spline) {
       }
       case 8: e.layer = LayerIndex(pair_.text); break;
       case 10: case 11: case 12: case 13:
-        if (spline && c != 10) {
-          if (c == 11) {
-            e.fitPoints.push_back({pair_.real, 0, 0});
-            last = &e.fitPoints;
-            target = &e.fitPoints.back();
-          } else {
-            scratch = {pair_.real, 0, 0};
-            last = nullptr;
-            target = &scratch;
-          }
-        } else {
-          e.vertices.push_back({pair_.real, 0, 0});
-          e.bulges.push_back(0);
-          last = &e.vertices;
-          target = &e.vertices.back();
-        }
+        e.vertices.push_back({pair_.real, 0, 0});
+        e.bulges.push_back(0);
+        last = &e.vertices;
+        target = &e.vertices.back();
         break;
       case 20: case 21: case 22: case 23:
         if (!target) Fail(kDXFBadGroupCode);
@@ -635,14 +618,8 @@ bool TDXFImportObj::ReadEntityHeader(int32_t n, bool spline) {
         else target->z = pair_.real;
         break;
       case 38: e.elevation = pair_.real; break;
-      case 40:
-        if (spline) e.knots.push_back(pair_.real);
-        else e.radius = pair_.real;
-        break;
-      case 41:
-        if (spline) e.weights.push_back(pair_.real);
-        else e.s41 = pair_.real;
-        break;
+      case 40: e.radius = pair_.real; break;
+      case 41: e.s41 = pair_.real; break;
       case 42:
         e.s42 = pair_.real;
         if (!e.bulges.empty()) e.bulges.back() = pair_.real;
@@ -830,113 +807,6 @@ void TDXFImportObj::DoArc(TTarget& t) {
   TVector3 centre = c;
   ToWorld(centre);
   AddGeomArc(t, pts[0], (end - start) * kPi / 180, centre, ocsN_);
-}
-
-void TDXFImportObj::DoEllipse(TTarget& t) {
-  if (!ReadEntityHeader(2) || e_.vertices.size() != 2) return;
-  // Centre and the end of the major axis (relative), in world coordinates.
-  const TVector3 c = Scaled(e_.vertices[0]), major = Scaled(e_.vertices[1]);
-  const TVector3 minor = Mul(Cross(ocsN_, major), e_.radius);
-  double t0 = e_.s41, t1 = e_.s42;
-  if (t1 <= t0) t1 += 2 * kPi;
-  const double r = Norm(major);
-  const int32_t n = 2 * maxDeviation_ >= r ? 4 : std::max(4, ArcSegments(r, (t1 - t0) * 180 / kPi));
-  std::vector<TVector3> pts;
-  pts.reserve(size_t(n) + 1);
-  for (int32_t j = 0; j <= n; ++j) {
-    const double a = t0 + (t1 - t0) * j / n;
-    pts.push_back(Add(c, Add(Mul(major, std::cos(a)), Mul(minor, std::sin(a)))));
-  }
-  AddPolyline(t, pts, true);
-}
-
-namespace {
-
-// A point of a (rational) B-spline by de Boor's algorithm.
-TVector3 SplinePoint(const std::vector<TVector3>& ctrl, const std::vector<double>& w,
-                     const std::vector<double>& knots, int32_t p, double u) {
-  const int32_t n = int32_t(ctrl.size());
-  int32_t k = p;
-  while (k < n - 1 && u >= knots[size_t(k + 1)]) ++k;
-  std::vector<double> dx(size_t(p) + 1), dy(dx), dz(dx), dw(dx);
-  for (int32_t j = 0; j <= p; ++j) {
-    const size_t i = size_t(j + k - p);
-    const double wi = w.size() == ctrl.size() ? w[i] : 1.0;
-    dx[size_t(j)] = ctrl[i].x * wi;
-    dy[size_t(j)] = ctrl[i].y * wi;
-    dz[size_t(j)] = ctrl[i].z * wi;
-    dw[size_t(j)] = wi;
-  }
-  for (int32_t r = 1; r <= p; ++r)
-    for (int32_t j = p; j >= r; --j) {
-      const size_t i = size_t(j + k - p);
-      const double den = knots[i + size_t(p) + 1 - size_t(r)] - knots[i];
-      const double a = den != 0 ? (u - knots[i]) / den : 0;
-      const size_t jj = size_t(j);
-      dx[jj] = (1 - a) * dx[jj - 1] + a * dx[jj];
-      dy[jj] = (1 - a) * dy[jj - 1] + a * dy[jj];
-      dz[jj] = (1 - a) * dz[jj - 1] + a * dz[jj];
-      dw[jj] = (1 - a) * dw[jj - 1] + a * dw[jj];
-    }
-  const double ww = dw[size_t(p)] != 0 ? dw[size_t(p)] : 1;
-  return {dx[size_t(p)] / ww, dy[size_t(p)] / ww, dz[size_t(p)] / ww};
-}
-
-double DistanceToChord(const TVector3& p, const TVector3& a, const TVector3& b) {
-  const TVector3 ab = Sub(b, a);
-  const double l2 = Dot(ab, ab);
-  const double s = l2 > 0 ? std::clamp(Dot(Sub(p, a), ab) / l2, 0.0, 1.0) : 0.0;
-  return Norm(Sub(p, Add(a, Mul(ab, s))));
-}
-
-}  // namespace
-
-void TDXFImportObj::DoSpline(TTarget& t) {
-  if (!ReadEntityHeader(0, true)) return;
-  std::vector<TVector3> pts;
-  const int32_t p = e_.g71;
-  const size_t n = e_.vertices.size();
-  if (p >= 1 && p <= 32 && n >= size_t(p) + 1 && e_.knots.size() == n + size_t(p) + 1 &&
-      std::is_sorted(e_.knots.begin(), e_.knots.end())) {
-    std::vector<TVector3> ctrl;
-    ctrl.reserve(n);
-    for (const TVector3& v : e_.vertices) ctrl.push_back(Scaled(v));
-    // Each knot span is halved until its chords lie within the deviation.
-    struct TSpan {
-      double u0, u1;
-      TVector3 a, b;
-      int32_t depth;
-    };
-    const double d = maxDeviation_ > 0 ? maxDeviation_ : 1e-9;
-    pts.push_back(SplinePoint(ctrl, e_.weights, e_.knots, p, e_.knots[size_t(p)]));
-    for (size_t s = size_t(p); s < n && pts.size() < size_t(kDXFMaxSegments); ++s) {
-      const double u0 = e_.knots[s], u1 = e_.knots[s + 1];
-      if (!(u1 > u0)) continue;
-      std::vector<TSpan> stack;
-      // Four pieces first, so that a span whose middle lies on its chord is still followed.
-      for (int32_t q = 3; q >= 0; --q) {
-        const double a = u0 + (u1 - u0) * q / 4, b = u0 + (u1 - u0) * (q + 1) / 4;
-        stack.push_back({a, b, SplinePoint(ctrl, e_.weights, e_.knots, p, a),
-                         SplinePoint(ctrl, e_.weights, e_.knots, p, b), 0});
-      }
-      while (!stack.empty() && pts.size() < size_t(kDXFMaxSegments)) {
-        const TSpan sp = stack.back();
-        stack.pop_back();
-        const double um = (sp.u0 + sp.u1) / 2;
-        const TVector3 m = SplinePoint(ctrl, e_.weights, e_.knots, p, um);
-        if (sp.depth < 16 && DistanceToChord(m, sp.a, sp.b) > d) {
-          stack.push_back({um, sp.u1, m, sp.b, sp.depth + 1});
-          stack.push_back({sp.u0, um, sp.a, m, sp.depth + 1});
-        } else {
-          pts.push_back(sp.b);
-        }
-      }
-    }
-  } else {
-    // Without a valid control frame the fit points are joined.
-    for (const TVector3& v : e_.fitPoints) pts.push_back(Scaled(v));
-  }
-  if (pts.size() >= 2) AddPolyline(t, pts, true);
 }
 
 void TDXFImportObj::DoSolid(TTarget& t) {

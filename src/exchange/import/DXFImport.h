@@ -107,9 +107,6 @@ class TDXFImportObj {
     double elevation = 0, s41 = 1, s42 = 1, s43 = 1, s44 = 0, s45 = 0, a50 = 0, a51 = 0;
     int32_t g66 = 0, g70 = 0, g75 = 0, g90 = 0;
     TVector3 extrusion{0, 0, 1};
-    // Splines: knots (40), weights (41), control and fit points.
-    std::vector<double> knots, weights;
-    std::vector<TVector3> fitPoints;
   };
   // An arc of a bulged polyline segment, for the geometry.
   struct TPendingArc {
@@ -143,15 +140,13 @@ class TDXFImportObj {
   void ReadBlocks(int32_t pass);
   void ReadEntities();
   void DispatchEntity(TTarget& t);
-  bool ReadEntityHeader(int32_t n, bool spline = false);
+  bool ReadEntityHeader(int32_t n);
 
   // ---- handlers ----
   void DoLine(TTarget& t);
   void DoPoint(TTarget& t);
   void DoCircle(TTarget& t);
   void DoArc(TTarget& t);
-  void DoEllipse(TTarget& t);
-  void DoSpline(TTarget& t);
   void DoSolid(TTarget& t);
   void DoFace(TTarget& t);
   void DoPolyline(TTarget& t);

@@ -1,7 +1,8 @@
 // The DXF reader: drawings of an outside writer read point for point in
 // metres (every release and length unit, code pages, nested and repeated
-// blocks, curves within the deviation), the counting rules of curves, the
-// merge, and damaged files that end with their error code and add nothing.
+// blocks, arcs within the deviation, ellipses and splines left out), the
+// counting rules of curves, the merge, and damaged files that end with
+// their error code and add nothing.
 #include "exchange/import/DXFImport.h"
 
 #include <gtest/gtest.h>
@@ -202,13 +203,11 @@ TEST_P(OutsideDrawing, ReadsAsAnOutsideReaderDoes) {
     }
     EXPECT_TRUE(found) << fx.name;
   }
-  // Ellipses and splines: their chords stay within the deviation.
-  for (const auto& curve : want.curves)
-    for (const TVector3& p : curve) {
-      double best = 1e300;
-      for (const TGeomLineRec& c : chords) best = std::min(best, DistToSegment(p, c.P1, c.P2));
-      ASSERT_LE(best, dev * 1.0001 + eps) << fx.name;
-    }
+  // Ellipses and splines are not read: nothing of them reaches the drawing
+  // (their layer holds nothing else) nor the wireframe.
+  EXPECT_TRUE(chords.empty()) << fx.name;
+  std::vector<TVector3> curvePoints;
+  for (const auto& curve : want.curves) curvePoints.insert(curvePoints.end(), curve.begin(), curve.end());
 
   // The wireframe holds every line, and chords within the deviation of
   // every arc.
@@ -234,6 +233,12 @@ TEST_P(OutsideDrawing, ReadsAsAnOutsideReaderDoes) {
       for (const auto& [a, b] : segs) best = std::min(best, DistToSegment(p, a, b));
       EXPECT_LE(best, dev * 1.0001 + 1e-6) << fx.name;
     }
+  }
+  for (int64_t i = 1; i <= pts.Count(); ++i) {
+    TCoordRec p;
+    pts.GetCoord(i, p);
+    for (const TVector3& c : curvePoints)
+      ASSERT_GT(Dist(p, c), 1e-6) << fx.name << " a point of a curve";
   }
   // No two wireframe points coincide after the merge.
   EXPECT_GT(pts.Count(), 0);

@@ -200,7 +200,7 @@ TEST(DXFRelease12, WorldModeAndUnits) {
   TDXFPaintDeviceR12 inch;
   inch.CreatePage(false, folder.File("i.dxf"), 297, 210, 5);
   inch.DeviceCoordText(29700, text);
-  EXPECT_EQ(text, "11.692890368326");
+  EXPECT_EQ(text, "11.6929133858268");  // 297 mm in international inches
 }
 
 TEST(DXFRelease2000, HandlesSeedAndTablesOfAnEmptyDrawing) {

@@ -98,7 +98,7 @@ TEST(Version50Downgrade, SettingsTakeTheirFixedDefaultsAndTheFiveXValues) {
 TEST(Version50Downgrade, TheFixtureTakesItsFourZeroForm) {
   TDowngraded d(ofix::Pair50());
   TMem& m = d.m;
-  EXPECT_EQ(d.dropped, 1);              // the triangle and what hangs on it
+  EXPECT_EQ(d.dropped, ddSurfaceElements | ddSupports | ddLoads);  // the triangle and what hangs on it
   EXPECT_EQ(d.r.Count(), 0);            // results dropped empty the result file
 
   const std::string texts = Block(m, 111);
@@ -217,24 +217,24 @@ TEST(Version50Downgrade, WhatFourZeroCannotHoldIsDroppedWithItsFlag) {
       {"a triangle", [](TMem& m, TMem& r) {
          Whole(m, r);
          vfix::WriteBlock(m, 324, ofix::Element50(4, 2, 2) + ofix::Element50(3, 0, 0));
-       }, 1, false},
+       }, ddSurfaceElements, false},
       // Texts 472, 4796, 4797: told, and results stay when nothing else went.
       {"an edge support without its element", [](TMem& m, TMem& r) {
          Whole(m, r);
          std::string edge = ofix::Support50(2, 0, 1);
          vfix::Put<int32_t>(edge, 33, 0);
          vfix::WriteBlock(m, 313, edge);
-       }, 1, true},
-      {"a varying edge load", load([](std::string& l) { vfix::Put<float>(l, 13, 9.0f); }, 17), 1, false},
-      {"a load with a reference", load([](std::string& l) { vfix::Put<int32_t>(l, 33, 1); }, 1), 1, false},
+       }, ddSupports, true},
+      {"a varying edge load", load([](std::string& l) { vfix::Put<float>(l, 13, 9.0f); }, 17), ddLoads, false},
+      {"a load with a reference", load([](std::string& l) { vfix::Put<int32_t>(l, 33, 1); }, 1), ddLoads, false},
       {"a line load of kind 4 with byte 67", load([](std::string& l) { l[67] = 1; }, 4), 0, false},
-      {"a load of kind 23", load([](std::string&) {}, 23), 1, false},
+      {"a load of kind 23", load([](std::string&) {}, 23), ddLoads, false},
       {"a support with an offset", [](TMem& m, TMem& r) {
          Whole(m, r);
          std::string s = Block(m, 312);
          s[21] = 1;
          vfix::WriteBlock(m, 312, s);
-       }, 1, false},
+       }, ddSupports, false},
       {"a support turned on its line", [](TMem& m, TMem& r) {
          Whole(m, r);
          vfix::WriteBlock(m, 311, ofix::Support50(1, 1, 0));
@@ -243,10 +243,10 @@ TEST(Version50Downgrade, WhatFourZeroCannotHoldIsDroppedWithItsFlag) {
          Whole(m, r);
          vfix::WriteBlock(r, 340, std::string("\x01\0\0\0\x02\0\0\0", 8));
        }, 0, false},
-      {"design groups", [](TMem& m, TMem& r) {
+      {"supports of a kind 4.0 lacks", [](TMem& m, TMem& r) {
          Whole(m, r);
          vfix::WriteBlock(m, 393, "x");
-       }, 1, false},
+       }, ddSupports, false},
   };
   for (const auto& c : cases) {
     TDowngraded d(ofix::Pair50(), c.change);

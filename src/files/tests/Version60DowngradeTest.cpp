@@ -118,7 +118,7 @@ TEST(Version60Downgrade, TheFixtureTakesItsFiveZeroForm) {
   TMem m(model), r(result);
   uint8_t dropped = 7;
   Downgrade60To50(m, r, dropped);
-  EXPECT_EQ(dropped, 1);
+  EXPECT_EQ(dropped, ddSupports | ddLoads | ddDomains);
   EXPECT_EQ(r.Count(), 0);  // a support went
 
   // The plates with their own axes get an x and a z reference; the second,

@@ -160,7 +160,7 @@ TEST_F(Version70Stage2, ParametersNameTheirConcreteAndBarsAndGetTheirValuesBack)
 
     uint8_t dropped = 0;
     Downgrade70Stage2(m, r, dropped);
-    EXPECT_EQ(dropped, 1);  // the rebar table
+    EXPECT_EQ(dropped, ddDesignData);  // the rebar table
     std::string state = Cleared(State(code));
     if (!kept) state[1091] = 0;
     EXPECT_EQ(Block(m, 478), state);
@@ -387,7 +387,7 @@ TEST_F(Version70Stage2, DroppedDataIsReportedExactlyWhenPresent) {
     if (!c.rebars.empty()) vfix::WriteBlock(m, 552, c.rebars);
     uint8_t dropped = 0;
     Downgrade70Stage2(m, r, dropped);
-    EXPECT_EQ(dropped, c.lost ? 1 : 0);
+    EXPECT_EQ(dropped, c.lost ? ddDesignData : 0);
     for (uint16_t id : {551, 552, 561}) EXPECT_FALSE(vsteps::HasBlock(m, id)) << id;
   }
 }

@@ -460,6 +460,14 @@ TEST_F(VersionCheckTest, ATextTheOldCodePageCannotHoldIsReported) {
 
 class SaveAsSixTest : public VersionCheckTest, public ::testing::WithParamInterface<int32_t> {};
 
+// The warning of a save as an older version that left out what the texts
+// name.
+std::string DroppedWarning(std::initializer_list<int32_t> what) {
+  std::string names;
+  for (int32_t id : what) names += (names.empty() ? "" : ", ") + ProgramText(id);
+  return ProgramText(472) + "|" + ProgramText(4796) + "\n" + names + "\n\r" + ProgramText(4797);
+}
+
 // Every block of a written model, for comparing two models block by block.
 std::map<uint16_t, std::string> Blocks(TKorvDataBase& db) {
   TPackedFile f;
@@ -487,7 +495,7 @@ TEST_P(SaveAsSixTest, AModelSavedAsSixComesBackWithEverythingSixHolds) {
   ASSERT_TRUE(db_.SaveAs(File("Six"), GetParam(), true));
   // The fixture's design code 4 is one 6.0 does not know.
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], ProgramText(472) + "|" + ProgramText(4796) + "\n\r" + ProgramText(4797));
+  EXPECT_EQ(shown[0], DroppedWarning({kTextDesignCode}));
   {
     TPackedFile six;
     six.CreateOpenRead(File("Six.kvs"), 4096, 4);
@@ -564,7 +572,7 @@ TEST_P(SaveAsSixTest, LoadsSixCannotHoldAreLeftOutAndTheUserIsTold) {
 
   ASSERT_TRUE(db_.SaveAs(File("Six"), GetParam(), true));
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], ProgramText(472) + "|" + ProgramText(4796) + "\n\r" + ProgramText(4797));
+  EXPECT_EQ(shown[0], DroppedWarning({kTextLoads}));
   // Emptied, and an empty named file goes.
   EXPECT_TRUE(!fs::exists(File("Six.kve")) || fs::file_size(File("Six.kve")) == 0);
   TPackedFile six;
@@ -635,7 +643,7 @@ TEST_P(SaveAsOlderTest, TheDroppedDataWarningComesExactlyWhenDataGoes) {
   ASSERT_TRUE(db_.SaveAs(File("Old"), version, true));
   if (withDomain) {
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], ProgramText(472) + "|" + ProgramText(4796) + "\n\r" + ProgramText(4797));
+    EXPECT_EQ(shown[0], DroppedWarning({kTextDomains}));
   } else {
     EXPECT_TRUE(shown.empty()) << shown.front();
   }
@@ -656,6 +664,48 @@ TEST_P(SaveAsOlderTest, TheDroppedDataWarningComesExactlyWhenDataGoes) {
   const std::map<uint16_t, std::string> back = Blocks(again), before = Blocks(db_);
   for (uint16_t id : {1, 307}) EXPECT_EQ(back.at(id), before.at(id)) << id;
   again.CloseFiles();
+}
+
+// A plane frame with supports, materials and loads that every older version
+// holds saves without a warning; names the old code page cannot write are
+// told by the tables that hold them.
+TEST_F(VersionCheckTest, ASaveAsOlderWarnsOnlyOfWhatItLeftOutAndNamesIt) {
+  for (const bool foreignNames : {false, true}) {
+    for (const int32_t version : {6004, 5000, 4000, 3000}) {
+      SCOPED_TRACE(std::to_string(version) + (foreignNames ? " foreign names" : ""));
+      TKorvDataBase db;
+      db.Create();
+      fixture::BuildGrid(db, 2, 2, false);
+      TMaterialRec concrete{};
+      concrete.Kind = mkConcrete;
+      concrete.Name.Set(foreignNames ? "C25 \xCE\xA9" : "C25/30");  // an omega
+      db.Materials().AddMaterial(concrete);
+      const int64_t beam = fixture::AddLine(db, 1, 2, lkBeam, 1);
+      TSupportRec support{};
+      support.Node = 1;
+      support.Stiffness[2] = 1e10;
+      support.Behaviour[2] = 1;
+      db.Supports().AddSupport(support);
+      fixture::AddLoadCases(db, 2);
+      if (foreignNames) {
+        TTeherEsetRec c;
+        db.LoadCases().GetLoadCase(2, c);
+        TDBTeherEsetObj::SetCaseName(c, "\xE6\x97\xA5");
+        db.LoadCases().SetLoadCase(2, c);
+      }
+      db.Loads().AddLoad(fixture::MakeLoad(1, 2, 1));
+      db.Loads().AddLoad(fixture::MakeLoad(2, int32_t(beam), 3));
+      shown.clear();
+      ASSERT_TRUE(db.SaveAs(File("Frame"), version, true));
+      if (foreignNames) {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0], DroppedWarning({kTextMaterials, kTextLoadCases}));
+      } else {
+        EXPECT_TRUE(shown.empty()) << shown.front();
+      }
+      db.CloseFiles();
+    }
+  }
 }
 
 // Each version's fixture is converted at open, in memory, up to the

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "files/tests/OldVersionFixtures.h"
+#include "foundation/settings/StringTable.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ void CheckSeed(const std::string& name, const std::string& bytes) {
 }  // namespace
 
 TEST(VersionSeedsTest, SeedsAreTheVersionFixtures) {
+  // A new model names its first load case from the text table: the seeds
+  // are written without one, whichever test opened it before.
+  CloseTextTables();
   CheckSeed("version60.kvs", vfix::Model60(4));
   CheckSeed("version60-mode0.kvs", vfix::Model60(0));
   CheckSeed("version70-leftover.kvs", vfix::Model70WithLeftover());

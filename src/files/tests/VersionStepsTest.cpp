@@ -366,7 +366,7 @@ TEST(Downgrade70To6004, LoadsAndAttachmentsSixCannotHoldAreLeftOutAndTheResultsG
     uint8_t dropped = 0;
     Downgrade70To6004(m, r, dropped);
     const bool lost = c.loads || c.attachments;
-    EXPECT_EQ(dropped, lost ? 1 : 0) << c.name;
+    EXPECT_EQ(dropped, (c.loads ? ddLoads : 0) | (c.attachments ? ddInterfaces : 0)) << c.name;
     EXPECT_EQ(r.Count() == 0, lost) << c.name;
     if (c.loads) {
       const std::string loads = Block(m, 550), cases = Block(m, 440);

@@ -40,7 +40,7 @@ constexpr int32_t kSupport50 = 237, kSupport40 = 111, kReference = 73, kCase40 =
 struct TDrops {
   uint8_t& data;
   bool results = false;
-  void Both() { data = 1, results = true; }
+  void Both(TDroppedData what) { data |= what, results = true; }
 };
 
 // A name in the Windows code page back in the old DOS one, cut to toMax.
@@ -224,7 +224,7 @@ void Supports(TContext& c) {
   });
   vsteps::RewriteTable(c.m, M312, kSupport50, M133, kSupport40, [&](int64_t, const uint8_t* o, uint8_t* n) {
     common(o, n);
-    if (o[21] != 0 || Get<double>(o, 22) != 0) c.drops.Both();
+    if (o[21] != 0 || Get<double>(o, 22) != 0) c.drops.Both(ddSupports);
   });
   vsteps::RewriteTable(c.m, M313, kSupport50, M134, kSupport40, [&](int64_t, const uint8_t* o, uint8_t* n) {
     common(o, n);
@@ -271,7 +271,7 @@ void Surfaces(TContext& c) {
     if (o[0] == 3) {
       std::memcpy(n + 12, n, 4);
       std::memcpy(n + 28, n + 16, 4);
-      c.drops.Both();
+      c.drops.Both(ddSurfaceElements);
     }
     Put<double>(n, 34, double(Get<float>(o, 37)));
     const uint8_t kind = o[41];
@@ -425,7 +425,7 @@ void LoadCasesAndLoads(TContext& c) {
     if (!Load40(o, load, dataLost)) {
       CountOneLess(cases, Get<int32_t>(o, 0));
       c.drops.results = true;
-      if (dataLost) c.drops.data = 1;
+      if (dataLost) c.drops.data |= ddLoads;
       continue;
     }
     // The local direction of a marked line turns in 4.0.
@@ -642,7 +642,7 @@ void ResultPart(TContext& c) {
   TPackedFile& r = c.r;
   if (AnyCountAboveOne(r, 340) || AnyCountAboveOne(r, 341)) c.drops.results = true;
   // Empty tables hold nothing to lose.
-  if (m.GetBlockSize(M393) > 0 || m.GetBlockSize(M394) > 0) c.drops.Both();
+  if (m.GetBlockSize(M393) > 0 || m.GetBlockSize(M394) > 0) c.drops.Both(ddSupports);
   if (r.GetBlockSize(359) > 0 || r.GetBlockSize(363) > 0) c.drops.results = true;
   if (vsteps::HasBlock(r, 425) && !c.drops.results) {
     const uint8_t zeros[8] = {};
@@ -696,7 +696,7 @@ void RemoveTriangles(TContext& c) {
   const auto gone = [](bool g) { return g; };
   if (std::any_of(elementGone.begin(), elementGone.end(), gone)) {
     vsteps::FilterTable(m, M116, 76, [&](int64_t i, uint8_t*) { return !elementGone[size_t(i - 1)]; });
-    c.drops.data = 1;
+    c.drops.data |= ddSurfaceElements;
   }
 
   std::set<int32_t> linesLost;
@@ -726,7 +726,7 @@ void RemoveTriangles(TContext& c) {
         Put<uint16_t>(a, 0, uint16_t(Get<uint16_t>(a, 0) & ~0x20));
       }
     if (attributes.Count() > 0) attributes.Save(m, M21);
-    c.drops.data = 1;
+    c.drops.data |= ddSupports;
   } else if (!elementGone.empty()) {
     vsteps::FilterTable(m, M134, kSupport40, [&](int64_t, uint8_t* e) {
       bool g = false;
@@ -753,7 +753,7 @@ void RemoveTriangles(TContext& c) {
         }
         return !supportGone[size_t(i - 1)];
       }) > 0)
-    c.drops.data = 1;
+    c.drops.data |= ddSupports;
 
   vsteps::TRecordTable cases(m, M215, kCase40);
   bool casesChanged = false;
@@ -771,6 +771,7 @@ void RemoveTriangles(TContext& c) {
     if (lost) {
       CountOneLess(cases, Get<int32_t>(load, 0));
       casesChanged = true;
+      c.drops.data |= ddLoads;
     }
     return !lost;
   });

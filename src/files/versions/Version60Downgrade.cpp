@@ -185,7 +185,7 @@ std::vector<int32_t> GeometrySupports(TPackedFile& m, uint8_t& dropped) {
     const bool withElement = kind == 2 || kind == 5 || kind == 6;
     if (withElement && Get<int32_t>(o, 111) == 0) {
       numbers.push_back(0);
-      dropped = 1;
+      dropped |= ddSupports;
       continue;
     }
     uint8_t n[65] = {};
@@ -227,7 +227,7 @@ void Loads(TPackedFile& m, const std::vector<int32_t>& supports, uint8_t& droppe
       Put<int32_t>(c, 16, Get<int32_t>(c, 16) - 1);
       changed = true;
     }
-    dropped = 1;
+    dropped |= ddLoads;
     return false;
   });
   if (changed) cases.Save(m, M440);
@@ -307,7 +307,8 @@ void Downgrade60To50(TPackedFile& m, TPackedFile& r, uint8_t& dropped) {
   v60::DesignTablesToRelease3(m);
   if (supportDropped) r.Clear();
   // Empty tables hold nothing to lose.
-  if (m.GetBlockSize(M467) > 0 || m.GetBlockSize(M468) > 0 || m.GetBlockSize(M480) > 0) dropped = 1;
+  if (m.GetBlockSize(M467) > 0 || m.GetBlockSize(M468) > 0) dropped |= ddViewAids;
+  if (m.GetBlockSize(M480) > 0) dropped |= ddDomains;
   vsteps::DeleteBlocks(m, {461, 467, 468, 480, 481, 482, 483, 484, 539, 541, 543, 545, 540, 542, 544, 546, 496,
                            502, 503, 504, 505, 506, 507, 508, 509, 510, 511, 512, 513, 514, 517, 522, 519, 520, 521,
                            157});

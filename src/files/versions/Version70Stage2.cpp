@@ -429,7 +429,7 @@ void Upgrade60Stage2(TPackedFile& m, TPackedFile& r) {
 }
 
 void Downgrade70Stage2(TPackedFile& m, TPackedFile& r, uint8_t& dropped) {
-  if (DropsData(m)) dropped = 1;
+  if (DropsData(m)) dropped |= ddDesignData;
   DesignTablesDown(m);
   vsteps::RewriteTable(m, M564, kPerspective, M415, kPerspective,
                        [](int64_t, const uint8_t* o, uint8_t* n) { PerspectiveDown(o, n); });

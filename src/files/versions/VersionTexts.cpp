@@ -62,19 +62,21 @@ size_t Utf8Cut(const std::string& text, size_t max) {
 }
 
 // Rewrites every text field of the table with convert; answers whether
-// convert reported a loss for any.
+// convert reported a loss for any, and adds the block of each such field to
+// lostBlocks once.
 template <class TConvert>
-bool Rewrite(TPackedFile& m, const std::vector<TTextField>& fields, bool toUtf8, const TConvert& convert) {
+bool Rewrite(TPackedFile& m, const std::vector<TTextField>& fields, bool toUtf8, const TConvert& convert,
+             std::vector<uint16_t>* lostBlocks = nullptr) {
   bool lost = false;
   for (const TTextField& f : fields) {
     if (m.GetBlockRecordCount(f.block, f.recordSize) < 1) continue;
     vsteps::TRecordTable table(m, f.block, f.recordSize);
-    bool changed = false;
+    bool changed = false, fieldLost = false;
     for (int64_t i = 1; i <= table.Count(); ++i) {
       uint8_t* at = table.At(i, "record") + f.offset;
       const size_t n = std::min<size_t>(at[0], size_t(f.max));
       const std::string_view old(reinterpret_cast<const char*>(at + 1), n);
-      std::string text = convert(old, lost);
+      std::string text = convert(old, fieldLost);
       text.resize(toUtf8 ? Utf8Cut(text, size_t(f.max)) : std::min(text.size(), size_t(f.max)));
       if (text == old && n == at[0]) continue;
       at[0] = uint8_t(text.size());
@@ -83,6 +85,10 @@ bool Rewrite(TPackedFile& m, const std::vector<TTextField>& fields, bool toUtf8,
       changed = true;
     }
     if (changed) table.Save(m, f.block);
+    if (!fieldLost) continue;
+    lost = true;
+    if (lostBlocks && std::find(lostBlocks->begin(), lostBlocks->end(), f.block) == lostBlocks->end())
+      lostBlocks->push_back(f.block);
   }
   return lost;
 }
@@ -93,14 +99,17 @@ void TextsToUtf8(TPackedFile& m) {
   Rewrite(m, SixTextFields(), true, [](std::string_view old, bool&) { return sys::CodePageToUtf8(old, kOldCodePage); });
 }
 
-bool TextsToCodePage(TPackedFile& m) {
-  return Rewrite(m, CurrentTextFields(), false, [](std::string_view text, bool& lost) {
-    std::string bytes = sys::Utf8ToCodePage(text, kOldCodePage, '?');
-    // A '?' that was not in the text stands for a character the code page
-    // lacks.
-    if (std::count(bytes.begin(), bytes.end(), '?') > std::count(text.begin(), text.end(), '?')) lost = true;
-    return bytes;
-  });
+bool TextsToCodePage(TPackedFile& m, std::vector<uint16_t>* lostBlocks) {
+  return Rewrite(
+      m, CurrentTextFields(), false,
+      [](std::string_view text, bool& lost) {
+        std::string bytes = sys::Utf8ToCodePage(text, kOldCodePage, '?');
+        // A '?' that was not in the text stands for a character the code page
+        // lacks.
+        if (std::count(bytes.begin(), bytes.end(), '?') > std::count(text.begin(), text.end(), '?')) lost = true;
+        return bytes;
+      },
+      lostBlocks);
 }
 
 }  // namespace vtexts

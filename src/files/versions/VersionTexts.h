@@ -29,7 +29,7 @@ constexpr int kOldCodePage = 1250;
 void TextsToUtf8(TPackedFile& model);
 // Every text field of the current layout back to the old code page; a
 // character the code page cannot hold becomes '?'. Answers whether that
-// happened.
-bool TextsToCodePage(TPackedFile& model);
+// happened, and adds the block of each field where it did to lostBlocks.
+bool TextsToCodePage(TPackedFile& model, std::vector<uint16_t>* lostBlocks = nullptr);
 
 }  // namespace vtexts

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include "foundation/settings/LengthFactors.h"
+
 namespace {
 
 const char* const kDegreeSign = "\u00B0";
@@ -108,7 +110,7 @@ double TMertekObj::DecadeValue(double x) const {
 // ---- length, area, volume --------------------------------------------------
 
 namespace {
-const double kLengthFactors[] = {0.001, 0.01, 0.1, 1, 0.02540005, 0.30480061, 0.91440183};
+const double kLengthFactors[] = {0.001, 0.01, 0.1, 1, kMetresPerInch, kMetresPerFoot, kMetresPerYard};
 const char* const kLengthNames[] = {"mm", "cm", "dm", "m", "in", "ft", "yd"};
 const char* const kAreaNames[] = {"mm^2", "cm^2", "dm^2", "m^2", "in^2", "ft^2", "yd^2"};
 const char* const kVolumeNames[] = {"mm^3", "cm^3", "dm^3", "m^3", "in^3", "ft^3", "yd^3"};

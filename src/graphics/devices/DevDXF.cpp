@@ -7,12 +7,12 @@
 #include <system_error>
 
 #include "foundation/geometry/LineGeom.h"
+#include "foundation/settings/LengthFactors.h"
 #include "foundation/text/Utf8.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kMetresPerInch = 0.02540005;
 
 void Fail(const std::string& fileName) {
   throw std::system_error(errno ? errno : EIO, std::generic_category(), fileName);
@@ -78,9 +78,9 @@ double DXFUnitFactor(int32_t unit) {
     case 1: return 0.001;
     case 2: return 0.01;
     case 3: return 0.1;
-    case 5: return 0.02540005;
-    case 6: return 0.30480061;
-    case 7: return 0.91440183;
+    case 5: return kMetresPerInch;
+    case 6: return kMetresPerFoot;
+    case 7: return kMetresPerYard;
     default: return 1.0;
   }
 }

@@ -18,6 +18,7 @@
 #include "foundation/geometry/PolygonList.h"
 #include "foundation/text/ShortString.h"
 #include "foundation/geometry/VectorGeom.h"
+#include "foundation/settings/LengthFactors.h"
 #include "foundation/stores/SwapFile.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
@@ -249,8 +250,8 @@ class TPaintDevice {
                         double& rightOverhang, double& totalHeight);
   double InchesToWorldX(double l) const { return K() * l * DpiX * WorldPerPixelX; }
   double InchesToWorldY(double l) const { return K() * l * DpiY * WorldPerPixelY; }
-  double MetresToWorldX(double l) const { return InchesToWorldX(l / 0.0254); }
-  double MetresToWorldY(double l) const { return InchesToWorldY(l / 0.0254); }
+  double MetresToWorldX(double l) const { return InchesToWorldX(l / kMetresPerInch); }
+  double MetresToWorldY(double l) const { return InchesToWorldY(l / kMetresPerInch); }
   double WorldToInchesX(double l) const { return l / (K() * DpiX * WorldPerPixelX); }
   double WorldToInchesY(double l) const { return l / (K() * DpiY * WorldPerPixelY); }
   double WorldToMmX(double l) const { return 25.4 * WorldToInchesX(l); }
@@ -259,9 +260,9 @@ class TPaintDevice {
   double MmToWorldY(double l) const { return DpiY * l * WorldPerPixelY / 25.4; }
   double InchesToWorldXScaled(double l) const { return ScaleFactor * l * DpiX * WorldPerPixelX; }
   double MmToWorldXScaled(double l) const { return InchesToWorldXScaled(l / 25.4); }
-  double MetresToWorldXScaled(double l) const { return InchesToWorldXScaled(l / 0.0254); }
-  double MetresToPixelsX(double l) const { return DpiX * l / 0.0254; }
-  double MetresToPixelsY(double l) const { return DpiY * l / 0.0254; }
+  double MetresToWorldXScaled(double l) const { return InchesToWorldXScaled(l / kMetresPerInch); }
+  double MetresToPixelsX(double l) const { return DpiX * l / kMetresPerInch; }
+  double MetresToPixelsY(double l) const { return DpiY * l / kMetresPerInch; }
   double PixelsToMm(double p) const { return p * 25.4 / DpiX; }
   void SetPaperOrigin(const TPoint2D& p) { PaperOrigin = p; }
   bool SetPaperVecU(const TPoint2D& d);

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/settings/LengthFactors.h"
 #include "foundation/text/ShortString.h"
 #include "model/core/ChangeSet.h"
 
@@ -158,7 +159,7 @@ static_assert(offsetof(TViewSettingsRec, Flag91) == 91);
 #pragma pack(pop)
 
 // Metric lengths are multiplied by this when the unit of length is not metric.
-inline constexpr double kFootFactor = 0.3048009;
+inline constexpr double kFootFactor = kMetresPerFoot;
 
 // The header every file of this version carries.
 TModelFileHeader CurrentFileHeader();

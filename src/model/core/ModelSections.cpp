@@ -253,6 +253,9 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     materials_->LoadFromPacked(file, kMaterialBlock);
     sections_->LoadFromFile(file, kModelBlocks);
     rebarSteels_->LoadFromPacked(file, kRebarSteelBlock);
+    // The lines were read before their materials: the concrete of each bar
+    // reaches its RC column record only now.
+    lines_->SyncBeamMaterials(0);
     // Material numbers held by the element tables read before the materials
     // are outside data: one beyond the tables is forgotten.
     for (TDBVasParObj* params : {&surfaces_->Params(), &domains_->Params()})

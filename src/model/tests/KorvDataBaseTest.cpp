@@ -41,9 +41,10 @@ TEST(KorvDataBaseTest, LengthDefaultsFollowTheUnitOfLength) {
   DefaultViewSettingsA(a);
   DefaultViewSettingsB(b);
   SetLengthDefaults(m, a, b, kFootFactor);
-  EXPECT_DOUBLE_EQ(m.EditTolerance, 0.0003048009);
-  EXPECT_DOUBLE_EQ(m.GridSpacing[1], 0.3048009);
-  EXPECT_DOUBLE_EQ(b.CursorStep[2], 0.03048009);
+  // One foot, as the unit table has it.
+  EXPECT_DOUBLE_EQ(m.EditTolerance, 0.0003048);
+  EXPECT_DOUBLE_EQ(m.GridSpacing[1], 0.3048);
+  EXPECT_DOUBLE_EQ(b.CursorStep[2], 0.03048);
 }
 
 TEST(KorvDataBaseTest, ImagesFolderLiesBesideTheModelFile) {

@@ -167,3 +167,42 @@ TEST(ModelSectionsTest, ReadingForgetsNumbersOfRecordsTheFileDoesNotHold) {
   EXPECT_EQ(b.Surfaces().Params().Records()[0].RebarSteel, 0);
   EXPECT_EQ(b.Domains().Params().Records()[0].Concrete, 1);
 }
+
+// The concrete of every concrete bar stands in its RC column record also
+// where the file holds no such record (a bar without a column section): it
+// comes back once the material table has been read after the lines.
+TEST(ModelSectionsTest, ConcreteBarsKeepTheirMaterialInTheColumnRecord) {
+  TKorvDataBase a;
+  a.Create();
+  for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{4, 0, 0}, TVector3{4, 0, 3}})
+    a.Nodes().AddNode(p, 0, false, 0);
+  for (const uint8_t kind : {mkSteel, mkConcrete}) {
+    TMaterialRec m{};
+    m.Kind = kind;
+    m.Name.Set(kind == mkConcrete ? "C25/30" : "S235");
+    a.Materials().AddMaterial(m);
+  }
+  TDBVonalObj& l = a.Lines();
+  const int64_t beam = fixture::AddLine(a, 1, 2, lkBeam, 2);
+  fixture::AddLine(a, 2, 3, lkTruss, 2);
+  fixture::AddLine(a, 1, 3, lkRib, 2);
+  fixture::AddLine(a, 1, 2, lkBeam, 1);  // steel: no material in its record
+  const int64_t column = fixture::AddLine(a, 2, 3, lkBeam, 2);
+  l.SetRCColumnSection(column, 4);
+  TBeamDesignRec design{};
+  design.Bytes[100] = 7;
+  l.SetBeamDesignParams(beam, design);
+  l.SyncBeamMaterials(0);
+  ASSERT_EQ(l.RCParams().Records()[beam - 1].Material, 2);
+  Written file;
+  a.WriteSections(file.file, nullptr, kWholeModelMask, false);
+
+  TKorvDataBase b;
+  b.Create();
+  bool fixed = false;
+  b.ReadSections(file.file, nullptr, kWholeModelMask, fixed, false);
+  ASSERT_EQ(b.Lines().Count(), l.Count());
+  EXPECT_EQ(fixture::Bytes(b.Lines().RCParams()), fixture::Bytes(l.RCParams()));
+  EXPECT_EQ(fixture::Bytes(b.Lines().BeamDesign()), fixture::Bytes(l.BeamDesign()));
+  EXPECT_EQ(b.Lines().RCParams().Records()[beam - 1].Material, 2);
+}

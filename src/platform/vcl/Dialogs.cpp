@@ -54,7 +54,7 @@ int RunBox(const std::string& text, const std::string& caption, const std::vecto
       answer = r->MessageBoxAnswers.front();
       r->MessageBoxAnswers.pop_front();
     }
-    r->Shown.push_back({"MessageBox", caption, text, answer});
+    r->Record({"MessageBox", caption, text, answer});
     return answer;
   }
   QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text));
@@ -114,7 +114,7 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
       value = r->InputTexts.front();
       r->InputTexts.pop_front();
     }
-    r->Shown.push_back({"InputQuery", caption, prompt, ok ? mrOk : mrCancel});
+    r->Record({"InputQuery", caption, prompt, ok ? mrOk : mrCancel});
     return ok;
   }
   bool ok = false;
@@ -146,7 +146,7 @@ bool ResponderAnswer(TCommonDialog& d, std::string* fileName) {
     r->DialogAnswers.pop_front();
   }
   if (ok && r->OnDialog) r->OnDialog(d);
-  r->Shown.push_back({d.Kind(), d.Title, fileName ? *fileName : std::string(), ok ? mrOk : mrCancel});
+  r->Record({d.Kind(), d.Title, fileName ? *fileName : std::string(), ok ? mrOk : mrCancel});
   return ok;
 }
 

@@ -407,7 +407,7 @@ TModalResult TForm::ShowModal() {
     break;
   }
   TModalResult result = modalResult_;
-  if (responder) responder->Shown.push_back({"ShowModal", caption_, Name(), result});
+  if (responder) responder->Record({"ShowModal", caption_, Name(), result});
   modal_ = false;
   SetVisible(false);
   widget_->setWindowModality(Qt::NonModal);

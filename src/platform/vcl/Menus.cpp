@@ -283,7 +283,7 @@ void TPopupMenu::Popup(int x, int y) {
   if (OnPopup) OnPopup(this);
   if (TTestResponder* r = TTestResponder::Active()) {
     TMenuItem* chosen = r->OnPopup ? r->OnPopup(*this) : nullptr;
-    r->Shown.push_back({"PopupMenu", Name(), chosen ? chosen->Caption() : std::string(), chosen ? 1 : 0});
+    r->Record({"PopupMenu", Name(), chosen ? chosen->Caption() : std::string(), chosen ? 1 : 0});
     if (chosen) chosen->Click();
     return;
   }

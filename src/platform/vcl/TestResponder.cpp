@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <utility>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -93,6 +94,11 @@ TTestResponder::TTestResponder() : previous_(activeResponder) {
 TTestResponder::~TTestResponder() { activeResponder = previous_; }
 
 TTestResponder* TTestResponder::Active() { return activeResponder; }
+
+void TTestResponder::Record(TShownRecord record) {
+  Shown.push_back(std::move(record));
+  if (OnShown) OnShown(Shown.back());
+}
 
 std::vector<TShownRecord> TTestResponder::ShownOf(const std::string& kind) const {
   std::vector<TShownRecord> r;

@@ -51,6 +51,9 @@ class TTestResponder {
   std::function<TMenuItem*(TPopupMenu& menu)> OnPopup;
 
   std::vector<TShownRecord> Shown;
+  // Adds a record to Shown and tells OnShown, at the moment it is shown.
+  void Record(TShownRecord record);
+  std::function<void(const TShownRecord& record)> OnShown;
   // The records of one kind.
   std::vector<TShownRecord> ShownOf(const std::string& kind) const;
 

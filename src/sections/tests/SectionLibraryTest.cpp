@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -80,6 +81,25 @@ TEST_F(SectionLibrary, SaveOpenAndSortKeepSectionsWithTheirGeometry) {
   model.CreatePlain();
   model.AddFrom(f, 2);
   EXPECT_EQ(Val(model.SegmentCount(1)), 4);
+}
+
+// A library opened for editing and saved unchanged keeps every byte: the
+// shipped library of hollow sections, the largest, and a small one.
+TEST_F(SectionLibrary, ASavedLibraryKeepsItsBytes) {
+  for (const char* name : {"AISC_Rectangular_Tubing.SEC", "EU_IPE.SEC"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.File(name);
+    std::filesystem::copy_file(std::string(KORVAN_BIN_DIR) + "/" + name, path);
+    const std::string before = dir.Read(name);
+    ASSERT_GT(before.size(), 1000u);
+    {
+      TSzelvenyDBFile f;
+      f.OpenForEdit(path);
+      ASSERT_GT(Val(f.Count()), 10);
+      f.Save();
+    }
+    EXPECT_TRUE(dir.Read(name) == before);
+  }
 }
 
 TEST_F(SectionLibrary, SetHeaderReachesTheFile) {

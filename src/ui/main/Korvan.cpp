@@ -6,8 +6,8 @@
 //
 // --smoke-test closes the window by itself once it is showing, so that an
 // unattended run goes through start-up, the event loop and shut-down; its
-// message boxes take their default answer and are written to the standard
-// error stream.
+// message boxes take their default answer (a changed model is not saved)
+// and are written to the standard error stream as they are shown.
 #include "files/RecoveryFiles.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/settings/ShellHooks.h"
@@ -26,6 +26,7 @@
 #include "ui/main/StartUp.h"
 #include "ui/main/frmSplash.h"
 #include "ui/main/frKvMeN.h"
+#include "ui/main/frMentes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -36,29 +37,38 @@
 namespace {
 constexpr const char* kProgramName = "Korvan";
 
-// Answers the boxes of an unattended run with their focus button, and says
-// what they were when it ends.
+// Answers the boxes of an unattended run with their focus button (the
+// question whether to save a changed model with No, so that the window
+// closes), and writes each to the standard error stream as it is shown.
 class TUnattended {
  public:
   TUnattended() {
-    responder_.OnShowModal = [this](TForm& form) {
-      auto* box = dynamic_cast<TfrmKvMeN*>(&form);
-      if (!box) return mrCancel;
-      boxes_.push_back({"MessageBox", box->laCim->Caption(), box->laUzenet->Caption(), 0});
-      if (box->FocusButton) box->FocusButton->Click();
+    responder_.OnShowModal = [](TForm& form) {
+      if (auto* box = dynamic_cast<TfrmKvMeN*>(&form)) {
+        Say("MessageBox", box->laCim->Caption(), box->laUzenet->Caption());
+        if (box->FocusButton) box->FocusButton->Click();
+        return mrCancel;
+      }
+      if (auto* question = dynamic_cast<TfrmMentes*>(&form)) {
+        Say("MessageBox", question->laCim->Caption(), question->laUzenet->Caption());
+        question->btnNem->Click();
+        return mrNo;
+      }
       return mrCancel;
     };
-  }
-  ~TUnattended() {
-    for (const TShownRecord& r : responder_.Shown)
-      if (r.Kind != "ShowModal") boxes_.push_back(r);
-    for (const TShownRecord& r : boxes_)
-      std::fprintf(stderr, "%s: %s \"%s\": %s\n", kProgramName, r.Kind.c_str(), r.Caption.c_str(), r.Text.c_str());
+    // Boxes of the layer itself, dialogs and other forms; the program's own
+    // boxes were told above.
+    responder_.OnShown = [](const TShownRecord& r) {
+      if (r.Kind == "ShowModal" && (r.Text == "frmKvMeN" || r.Text == "frmMentes")) return;
+      Say(r.Kind, r.Caption, r.Text);
+    };
   }
 
  private:
+  static void Say(const std::string& kind, const std::string& caption, const std::string& text) {
+    std::fprintf(stderr, "%s: %s \"%s\": %s\n", kProgramName, kind.c_str(), caption.c_str(), text.c_str());
+  }
   TTestResponder responder_;
-  std::vector<TShownRecord> boxes_;
 };
 
 // This copy's own recovery pair while the program runs: an orderly end
@@ -101,15 +111,21 @@ int Run(bool smokeTest, const std::vector<std::string>& modelFiles,
   window->StartupSequence(modelFiles);
   if (frmSplash) frmSplash->Finish(window);
 
-  // A window that never shows fails the unattended run instead of hanging it.
-  bool neverShown = false;
+  // A window that never shows, or that keeps refusing to close, fails the
+  // unattended run instead of hanging it.
+  bool neverShown = false, refused = false;
   if (smokeTest) {
     TTimer* closer = new TTimer(window);
     closer->SetInterval(200);
-    closer->OnTimer = [window, closer, &neverShown, ticks = 0](TObject*) mutable {
-      if (!window->Showing() && ++ticks < 100) return;
-      closer->SetEnabled(false);
-      neverShown = !window->Showing();
+    closer->OnTimer = [window, &neverShown, &refused, ticks = 0, closes = 0](TObject*) mutable {
+      if (closes == 0 && !window->Showing() && ++ticks < 100) return;
+      if (closes == 0) neverShown = !window->Showing();
+      if (++closes > 25) {
+        refused = true;
+        std::fprintf(stderr, "%s: the main window refuses to close\n", kProgramName);
+        Application->Terminate();
+        return;
+      }
       PostMessage(window->Handle(), WM_CLOSE, 0, 0);
     };
     closer->SetEnabled(true);
@@ -120,7 +136,7 @@ int Run(bool smokeTest, const std::vector<std::string>& modelFiles,
   window->Free();
   FinalizeProgram();
   ReleaseInstanceLock();
-  return neverShown ? 3 : 0;
+  return neverShown || refused ? 3 : 0;
 }
 }  // namespace
 

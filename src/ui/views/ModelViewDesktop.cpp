@@ -7,6 +7,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/UnitSystem.h"
+#include "foundation/stores/FileProcs.h"
 #include "foundation/text/Debug.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/background/LayerListFile.h"
@@ -38,9 +39,26 @@ constexpr int32_t kDisplayKindSections = 4;
 struct TErrorListText {
   int32_t code, title, text, kind;
 };
+enum : int32_t {
+  kTextModelCheckTitle = 2854,
+  kTextModelRepaired = 2852,
+  kTextModelErrors = 2853,
+  kTextCrackWidthsTitle = 2855,
+  kTextCrackWidthErrors = 2856,
+  kTextSurfaceReinforcementTitle = 2857,
+  kTextSurfaceReinforcementErrors = 2858,
+  kTextSteelDesignTitle = 5041,
+  kTextSteelDesignErrors = 2859,
+  kTextColumnCheckTitle = 2860,
+  kTextColumnCheckErrors = 2861,
+};
 constexpr TErrorListText kErrorListTexts[] = {
-    {20001, 2854, 2852, 10}, {20002, 2854, 2853, 10}, {20003, 2855, 2856, 3},
-    {20004, 2857, 2858, 3},  {20005, 5041, 2859, 10}, {20006, 2860, 2861, 4},
+    {20001, kTextModelCheckTitle, kTextModelRepaired, 10},
+    {20002, kTextModelCheckTitle, kTextModelErrors, 10},
+    {20003, kTextCrackWidthsTitle, kTextCrackWidthErrors, 3},
+    {20004, kTextSurfaceReinforcementTitle, kTextSurfaceReinforcementErrors, 3},
+    {20005, kTextSteelDesignTitle, kTextSteelDesignErrors, 10},
+    {20006, kTextColumnCheckTitle, kTextColumnCheckErrors, 4},
 };
 
 }  // namespace
@@ -585,13 +603,15 @@ void TModellViewDesktop::DoModelChecked(bool changed) {
 
 void TModellViewDesktop::ShowModelErrors(int32_t code) {
   Repaint();
-  TErrorListText t{code, 2854, 0, 10};
+  TErrorListText t{code, kTextModelCheckTitle, 0, 10};
   for (const TErrorListText& e : kErrorListTexts)
     if (e.code == code) t = e;
   std::string text = t.text ? ProgramText(t.text) : std::string();
   if (code == 20001 || code == 20002) {
-    // The one string of these texts is the name of the model file.
-    const std::string name = Database->ModelName;
+    // The one string of these texts is the name of the model file: the file
+    // being read, whose name the model takes only once it is open.
+    const std::string file = Database->GetFileName();
+    const std::string name = file.empty() ? Database->ModelName : NameAfterLastBackslash(file);
     const size_t at = text.find("%s");
     if (at != std::string::npos) text.replace(at, 2, name);
   }

@@ -73,8 +73,8 @@ TEST_F(MertekTest, FormatValueTable) {
       {"length", 4, 4, 1.234e-300, 2, true, false, "1.23E-300"},
       {"length", 4, 4, 0, 2, true, false, "0"},                 // 0.00E+0 counts as zero
       {"length", 4, 4, inf, 2, false, false, "INF"},
-      {"length", 4, 5, 0.0254, 6, false, true, "0.999998 in"},  // the survey inch
-      {"length", 4, 6, 0.30480061, 2, false, true, "1.00 ft"},
+      {"length", 4, 5, 0.0254, 6, false, true, "1.000000 in"},  // the international inch
+      {"length", 4, 6, 0.3048, 2, false, true, "1.00 ft"},
       {"area", 4, 2, 1, 0, false, true, "10000 cm^2"},
       {"volume", 4, 1, 1e-9, 2, false, true, "1.00 mm^3"},
       {"angle", 1, 1, 30, 2, false, true, "30.00\u00B0"},       // the degree sign follows directly
@@ -153,8 +153,9 @@ TEST_F(MertekTest, SeparatorIsCapturedAtConstruction) {
 
 TEST_F(MertekTest, Conversions) {
   THosszMertek length;
-  EXPECT_DOUBLE_EQ(length.Convert(5, 1, 1), 25.40005);  // the survey inch of the old tables
-  EXPECT_DOUBLE_EQ(length.Convert(6, 5, 1), 0.30480061 / 0.02540005);
+  EXPECT_DOUBLE_EQ(length.Convert(5, 1, 1), 25.4);  // the international inch
+  EXPECT_DOUBLE_EQ(length.Convert(6, 5, 1), 12);
+  EXPECT_DOUBLE_EQ(length.Convert(7, 6, 1), 3);
   EXPECT_DOUBLE_EQ(length.Convert(0, 4, 7), 7);  // outside the units: factor 1
   EXPECT_EQ(length.GetUnitNameOf(8), "");
   length.BaseUnit = 4;

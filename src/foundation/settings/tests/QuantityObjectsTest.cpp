@@ -39,7 +39,7 @@ TEST_F(QuantityObjectsTest, ComposedUnitsSplitAndConvert) {
   EXPECT_EQ(stress.UnitCount, 44);
   EXPECT_EQ(stress.GetUnitNameOf(43), "ksi");
   EXPECT_EQ(stress.GetUnitNameOf(44), "psi");
-  EXPECT_NEAR(stress.Convert(44, 18, 1), 0.0044482205 / (0.02540005 * 0.02540005), 1e-9);
+  EXPECT_NEAR(stress.Convert(44, 18, 1), 0.0044482205 / (0.0254 * 0.0254), 1e-9);
   EXPECT_NEAR(stress.Convert(43, 44, 1), 1000, 1e-9);
   EXPECT_TRUE(stress.IsImperialUnit(43));
   EXPECT_EQ(stress.GetUnitNameOf(45), "");
@@ -64,7 +64,7 @@ TEST_F(QuantityObjectsTest, NamesAndClassesOfUnits) {
   TKvNyomatekMertek moment;
   EXPECT_EQ(moment.GetUnitNameOf(18), "kNm");
   EXPECT_EQ(moment.GetUnitNameOf(41), "kips-ft");
-  EXPECT_NEAR(moment.GetFactor(41), 4.4482205 * 0.30480061, 1e-12);
+  EXPECT_NEAR(moment.GetFactor(41), 4.4482205 * 0.3048, 1e-12);
   TKvThrVonalEroMertek lineForce;
   const int32_t kNPerFt = 2 * 7 + 6;
   EXPECT_EQ(lineForce.GetUnitNameOf(kNPerFt), "kN/ft");

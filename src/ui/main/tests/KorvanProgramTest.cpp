@@ -1,5 +1,7 @@
 // The program itself: it starts on a real X display with a model named on its command line, shows its window, shuts down with status 0 leaving its settings and no swap file; where no display or window system can be opened it says so and fails cleanly; where no folder takes its settings it runs on them in memory and says so once.
+#include "foundation/stores/PackedFile.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "loads/data/DBTeherObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysProcess.h"
@@ -117,6 +119,44 @@ TEST_F(KorvanProgramTest, WithoutAWindowSystemItCanOpenItSaysSoAndFails) {
                       &said),
             0)
       << said;
+}
+
+// A model that the check repairs on opening is changed: the unattended run
+// tells what the check found as it is shown, does not save the model when
+// the window closes, and ends.
+TEST_F(KorvanProgramTest, AnUnattendedRunOfAModelChangedOnOpeningEndsWithoutSavingIt) {
+  const std::string model = program_.File("Repaired.kvs");
+  {
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, 2, 2);
+    ASSERT_TRUE(db.Save(model, false));
+  }
+  {
+    // A load of a load case the model does not have: the check removes it.
+    TPackedFile f;
+    f.CreateOpen(model, 4096, 16);
+    const TTeherRec load = fixture::MakeLoad(99, 1, 1);
+    f.WriteBlock(kLoadBlock, &load, int32_t(sizeof load));
+  }
+  std::string before;
+  {
+    std::ifstream in(model, std::ios::binary);
+    before.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::string said;
+  const int status =
+      RunKorvan({"QT_QPA_PLATFORM=offscreen"}, {program_.File("korvan"), "--smoke-test", model}, &said);
+  EXPECT_EQ(status, 0) << said;
+  EXPECT_EQ(Count(said, "main window shown"), 1) << said;
+  const size_t check = said.find("MessageBox \"Model check\": The model check of Repaired.kvs found errors");
+  const size_t question = said.find("MessageBox \"Save model\"");
+  EXPECT_NE(check, std::string::npos) << said;
+  EXPECT_NE(question, std::string::npos) << said;
+  EXPECT_LT(check, question) << said;
+  EXPECT_EQ(Count(said, "MessageBox"), 2) << said;
+  std::ifstream in(model, std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == before) << "the model was saved";
 }
 
 TEST_F(KorvanProgramTest, WhereNoFolderTakesTheSettingsItRunsOnThemInMemoryAndSaysSoOnce) {

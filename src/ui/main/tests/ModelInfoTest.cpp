@@ -127,13 +127,13 @@ TEST_F(ModelInfoTest, AFrameCountsItsEntitiesAndListsItsNames) {
   EXPECT_EQ(ModelInfoRowHint(facts, info, 7), "") << "the lines row lists nothing";
 
   // Standing in the X-Z plane: two extents, none along y, stored in metres and shown in the unit in force
-  // (the foot of the unit table is 0.30480061 m: 6 m is 19.684996 ft).
+  // (6 m is 19.685 ft).
   const TUnitSystem kept = CurrentUnits;
   CreateQuantityObjects();
   const struct {
     int32_t unit;
     const char* text;
-  } sizes[] = {{4, "6.00 × 3.00 m"}, {1, "6000.00 × 3000.00 mm"}, {6, "19.68 × 9.84 ft"}};
+  } sizes[] = {{4, "6.00 × 3.00 m"}, {1, "6000.00 × 3000.00 mm"}, {6, "19.69 × 9.84 ft"}};
   for (const auto& c : sizes) {
     CurrentUnits[2] = TUnitSetting{c.unit, 0, 2};
     ApplyUnitSystem();
