@@ -8,7 +8,6 @@
 // unattended run goes through start-up, the event loop and shut-down; its
 // message boxes take their default answer and are written to the standard
 // error stream.
-#include "files/RecoveryFiles.h"
 #include "foundation/text/Debug.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/gui/DebugForm.h"
@@ -63,16 +62,6 @@ class TUnattended {
  private:
   TTestResponder responder_;
   std::vector<TShownRecord> boxes_;
-};
-
-// This copy's own recovery pair while the program runs: an orderly end
-// deletes it, a crash leaves it for the next start.
-struct TRecoveryScope {
-  TRecoverySession session;
-  TRecoveryScope() {
-    if (session.Open()) SetRecoverySession(&session);
-  }
-  ~TRecoveryScope() { SetRecoverySession(nullptr); }
 };
 
 int Run(bool smokeTest, const std::vector<std::string>& modelFiles,
