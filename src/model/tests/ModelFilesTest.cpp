@@ -170,6 +170,24 @@ TEST_F(ModelFilesTest, FilesBesideAModelNeverFollowPlantedLinksAndTakeItsMode) {
   EXPECT_EQ(db.NodeCount(), 9);
 }
 
+// A model whose file name is as long as a folder allows saves, keeps a
+// backup copy and opens again like any other.
+TEST_F(ModelFilesTest, TheLongestFileNamesSaveAndKeepABackup) {
+  fixture::BuildGrid(db, 2, 2);
+  for (size_t length : {244u, 251u}) {
+    const std::string name = File(std::string(length, 'L'));
+    ASSERT_TRUE(db.Save(name, false)) << length;
+    ASSERT_TRUE(db.BackupModelFile()) << length;
+    EXPECT_EQ(ReadFile(name + ".~kv"), ReadFile(name + ".kvs"));
+    db.Changed({ckModified});
+    ASSERT_TRUE(db.Save(name, true)) << length;
+    TKorvDataBase b;
+    b.Create();
+    ASSERT_TRUE(b.Open(name + ".kvs", true)) << length;
+    EXPECT_EQ(b.NodeCount(), 4);
+  }
+}
+
 // An empty file named by the user is no model: refused as one, and still
 // there when the model it was refused for closes.
 TEST_F(ModelFilesTest, AnEmptyFileIsRefusedAndNeverRemoved) {
