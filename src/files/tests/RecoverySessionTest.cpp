@@ -23,9 +23,6 @@
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysProcess.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -221,14 +218,17 @@ TEST_F(RecoverySessionTest, AnErrorSaveOutlivesTheEndOfItsCopy) {
   EXPECT_EQ(RecoveryFiles(), std::vector<std::string>{"KORVAN-" + next.Id() + ".LCK"});
 }
 
-// Someone else holds the temporary folder's name: the pair lies in the
-// user's state folder all the same, and a copy that crashed is recovered
-// at the next start. With no folder of the user's own at all, the start
-// says once that recovery cannot be kept.
-TEST_F(RecoverySessionTest, RecoveryIsKeptWhenAnotherUserTookTheTemporaryFolder) {
-  const std::string taken = sys::SystemTempFolder() + "korvan-" + std::to_string(::geteuid());
-  fs::create_directories(taken);
-  if (::chown(taken.c_str(), ::geteuid() + 1, ::getegid()) != 0) GTEST_SKIP() << "cannot give a folder away";
+// Someone else holds the temporary folder's name (a link planted there):
+// the pair lies in the user's state folder all the same, and a copy that
+// crashed is recovered at the next start. With no folder of the user's own
+// at all, the start says once that recovery cannot be kept.
+TEST_F(RecoverySessionTest, RecoveryIsKeptWhenSomeoneElseTookTheTemporaryFolder) {
+  std::string taken = sys::OwnTempFolder();
+  ASSERT_FALSE(taken.empty());
+  taken.pop_back();
+  fs::remove_all(taken);
+  fs::create_directory(File("elsewhere"));
+  fs::create_directory_symlink(File("elsewhere"), taken);
   ASSERT_EQ(sys::OwnTempFolder(), "");
   ASSERT_EQ(RecoveryFolder(), File("tmp/state/korvan/"));
   const int crashed = sys::ForkChild([] {
@@ -276,7 +276,8 @@ TEST_F(RecoverySessionTest, RecoveryIsKeptWhenAnotherUserTookTheTemporaryFolder)
     EXPECT_EQ(warnings, std::vector<std::string>{ProgramText(kTextRecoveryNotKept)});
     SetRecoverySession(nullptr);
   }
-  fs::remove_all(taken);
+  fs::remove(taken);
+  EXPECT_TRUE(fs::is_empty(File("elsewhere")));
   told = nullptr;
 }
 

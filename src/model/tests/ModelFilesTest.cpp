@@ -4,8 +4,6 @@
 // recovery file never make a file that no model could have had.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -28,9 +26,11 @@ std::string ReadFile(const std::string& name) {
 }
 
 unsigned Mode(const std::string& path) {
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  return st.st_mode & 07777;
+  return unsigned(std::filesystem::status(path).permissions()) & 07777u;
+}
+
+void SetMode(const std::string& path, unsigned mode) {
+  std::filesystem::permissions(path, std::filesystem::perms(mode), std::filesystem::perm_options::replace);
 }
 
 void QuietBoxes() {
@@ -117,7 +117,7 @@ TEST_F(ModelFilesTest, FilesBesideAModelNeverFollowPlantedLinksAndTakeItsMode) {
   ASSERT_TRUE(db.Save(File("m"), false));
   db.CloseFiles();
   const std::string model = ReadFile(File("m.kvs"));
-  ::chmod(File("m.kvs").c_str(), 0600);
+  SetMode(File("m.kvs"), 0600);
   fs::remove(File("m.kve"));
   fs::create_directory(File("victim"));
   folder.Write("victim/important.txt", "important");
@@ -157,7 +157,7 @@ TEST_F(ModelFilesTest, FilesBesideAModelNeverFollowPlantedLinksAndTakeItsMode) {
     ASSERT_TRUE(b.Save(File("real/l"), false));
   }
   fs::remove(File("real/l.kve"));
-  ::chmod(File("real/l.kvs").c_str(), 0640);
+  SetMode(File("real/l.kvs"), 0640);
   fs::create_symlink(File("real/l.kvs"), File("l.kvs"));
   ASSERT_TRUE(db.Open(File("l.kvs"), false));
   ASSERT_TRUE(db.BackupModelFile());

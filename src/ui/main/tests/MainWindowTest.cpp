@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -378,10 +376,7 @@ TEST_F(MainWindowTest, AnExitFromTheExceptionHandlerLeavesTheModelForTheNextStar
   const PrivateTemp temp(folder_.File("tmp"));
   {
     const EnvGuard child("KORVAN_EXCEPTION_EXIT_CHILD", "1");
-    char self[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = 0;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
     ASSERT_EQ(sys::RunProgram({self, "--gtest_filter=ExceptionExitChild.*", "--gtest_brief=1"}), 0);
   }
   const TRecoveryScope next;
