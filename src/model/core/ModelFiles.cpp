@@ -74,6 +74,12 @@ std::string PairNotWritableReason(const std::string& kvs, const std::string& kve
   return {};
 }
 
+// A link someone planted at the result file's name is replaced, so what it
+// leads to does not count.
+bool ResultFileWritable(const std::string& kve) {
+  return sys::IsSymbolicLink(kve) || GetFileAccessState(kve) == kAccessWritable;
+}
+
 // Results saved under a name take the old result file's place only after
 // the model file took its own, and the save stands from then on. Should the
 // results fail, the old ones, which belong to the model file replaced, go,
@@ -164,13 +170,13 @@ bool TKorvDataBase::OpenPairForWrite(const std::string& name, bool createResultS
   CloseFiles();
   std::string kvs, kve;
   ModelPairNames(name, kvs, kve);
-  if (GetFileAccessState(kvs) != kAccessWritable || GetFileAccessState(kve) != kAccessWritable) return false;
+  if (resultsInPlace) sys::EnsureDerivedFile(kve, kvs);
+  if (GetFileAccessState(kvs) != kAccessWritable || !ResultFileWritable(kve)) return false;
   // The model file itself is only ever replaced whole (CommitModelImage);
   // the result file is changed in place, or made in memory to be written
   // whole after the model file.
   modelFile_ = OpenRead(kvs, kResultPage, kResultPages);
   if (resultsInPlace) {
-    sys::EnsureDerivedFile(kve, kvs);
     resultFile_ = std::make_unique<TPackedFile>();
     resultFile_->CreateOpen(kve, kResultPage, kResultPages);
   } else {
@@ -387,7 +393,7 @@ bool TKorvDataBase::Save(const std::string& fileName, bool keepResults) {
 bool TKorvDataBase::SaveAs(const std::string& fileName, int32_t targetVersion, bool copyResults) {
   std::string kvs, kve;
   ModelPairNames(fileName, kvs, kve);
-  if (GetFileAccessState(kvs) != kAccessWritable || GetFileAccessState(kve) != kAccessWritable) {
+  if (GetFileAccessState(kvs) != kAccessWritable || !ResultFileWritable(kve)) {
     ShowError(ProgramText(kTextPairNotWritable));
     return false;
   }

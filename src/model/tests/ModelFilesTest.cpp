@@ -134,17 +134,25 @@ TEST_F(ModelFilesTest, FilesBesideAModelNeverFollowPlantedLinksAndTakeItsMode) {
     EXPECT_FALSE(fs::is_symlink(File(name))) << name;
     EXPECT_EQ(Mode(File(name)), 0600u) << name;
   }
-  // Planted again while the model is open: the next save replaces them too.
-  for (const char* name : {"m.~kv", "m.kve"}) {
-    fs::remove(File(name));
-    fs::create_symlink(File("victim/important.txt"), File(name));
-  }
+  // Planted again while the model is open, one of them at a folder: the next
+  // save replaces them too.
+  fs::remove(File("m.~kv"));
+  fs::remove(File("m.kve"));
+  fs::create_symlink(File("victim/important.txt"), File("m.~kv"));
+  fs::create_directory_symlink(File("victim"), File("m.kve"));
   ASSERT_TRUE(db.BackupModelFile());
   db.Changed({ckModified});
   ASSERT_TRUE(db.Save(File("m"), true));
   EXPECT_EQ(ReadFile(File("victim/important.txt")), "important");
   EXPECT_FALSE(fs::is_symlink(File("m.~kv")));
   EXPECT_FALSE(fs::is_symlink(File("m.kve")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(File("victim")), {}), 1);
+  // Saved as another name where links stand: the same.
+  fs::create_directory_symlink(File("victim"), File("n.kve"));
+  ASSERT_TRUE(db.Save(File("n"), true));
+  EXPECT_FALSE(fs::is_symlink(File("n.kve")));
+  EXPECT_EQ(Mode(File("n.kve")), Mode(File("n.kvs")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(File("victim")), {}), 1);
   db.CloseFiles();
 
   // The user's own link to a model elsewhere is followed, as before; the
