@@ -95,11 +95,16 @@ bool IsPathDelimiter(char c) { return c == '/' || c == '\\'; }
 }  // namespace
 
 std::string RecoveryFolder() {
-  std::string folder = sys::StateFolder();
-  if (folder.empty()) folder = sys::RuntimeFolder();
+  const std::string state = sys::StateFolder();
+  if (!state.empty()) return state;
+  // The runtime folder is shared with other programs: a folder of ours in it.
+  const std::string runtime = sys::RuntimeFolder();
+  if (runtime != sys::TempFolder()) {
+    const std::string own = runtime + "korvan/";
+    if (sys::MakePrivateFolder(own)) return own;
+  }
   // The temporary folder counts only when it is the same one at every start.
-  if (folder == sys::TempFolder()) folder = sys::OwnTempFolder();
-  return folder;
+  return sys::OwnTempFolder();
 }
 
 TRecoverySession::~TRecoverySession() { Close(); }

@@ -261,8 +261,16 @@ TEST_F(RecoverySessionTest, RecoveryIsKeptWhenSomeoneElseTookTheTemporaryFolder)
     EXPECT_EQ(db_.NodeCount(), 9);
     SetRecoverySession(nullptr);
   }
+  folder_.Write("plain", "a file");
   {
-    folder_.Write("plain", "a file");
+    // No state folder: a folder of ours in the runtime folder.
+    fs::create_directory(File("run"));
+    fs::permissions(File("run"), fs::perms::owner_all, fs::perm_options::replace);
+    EnvGuard state("XDG_STATE_HOME", File("plain/state"));
+    EnvGuard runtime("XDG_RUNTIME_DIR", File("run"));
+    EXPECT_EQ(RecoveryFolder(), File("run/korvan/"));
+  }
+  {
     const TProgramTextsOpen texts;
     EnvGuard state("XDG_STATE_HOME", File("plain/state"));
     EnvGuard runtime("XDG_RUNTIME_DIR", "");

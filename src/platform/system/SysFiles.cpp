@@ -51,6 +51,8 @@ bool PrivateFolder(std::string folder) {
 
 }  // namespace
 
+bool MakePrivateFolder(const std::string& folder) { return PrivateFolder(folder); }
+
 std::string OwnTempFolder() {
   const std::string own = SystemTempFolder() + "korvan-" + std::to_string(unsigned(::geteuid())) + "/";
   return PrivateFolder(own) ? own : std::string();

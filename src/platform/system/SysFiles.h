@@ -23,6 +23,11 @@ std::string TempFolder();
 // same for every run; empty when someone else holds that name.
 std::string OwnTempFolder();
 
+// Makes folder for the user alone (mode 0700), or takes it when it is
+// already a real folder (not a link) of the user's own, narrowing its mode;
+// false when neither.
+bool MakePrivateFolder(const std::string& folder);
+
 // The user's own folder for what must outlive a run (recovery files):
 // $XDG_STATE_HOME/korvan/ when that is an absolute path, else
 // ~/.local/state/korvan/; made when missing, mode 0700, never a link at its
