@@ -193,3 +193,17 @@ TEST_F(StartUpTest, OneInstanceLockPerUser) {
 }
 
 }  // namespace
+
+// An empty file named on the command line is no model: refused with the
+// text for files that are not models, and still there, empty, after the
+// model that took its place closes.
+TEST_F(StartUpTest, AnEmptyFileNamedOnTheCommandLineIsRefusedAndKept) {
+  std::ofstream(File("work/Empty.kvs")).close();
+  StartupSequence({File("work/Empty.kvs")});
+  EXPECT_NE(db_.GetFileName(), File("work/Empty.kvs"));
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], ProgramText(kTextNoHeader));
+  db_.CloseFiles();
+  ASSERT_TRUE(fs::exists(File("work/Empty.kvs")));
+  EXPECT_EQ(fs::file_size(File("work/Empty.kvs")), 0u);
+}
