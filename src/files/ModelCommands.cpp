@@ -10,6 +10,7 @@
 #include "foundation/text/TextProcs.h"
 #include "model/AutoSaveTimer.h"
 #include "model/core/KorvDataBase.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysLocale.h"
 
@@ -251,6 +252,13 @@ int32_t SaveModelAsCommand() {
     return kAnswerCancel;
   }
   const bool ownFile = db.HasModelFile() && SameName(full, db.GetFileName());
+  // A name that cannot take a file (a folder the user may not write, a
+  // folder that is none) is refused before anything is tried.
+  std::string reason;
+  if (!sys::CanReplaceWhole(full, reason)) {
+    ShowError(Text(kTextTargetNotWritable) + "\r\n" + full + ": " + reason);
+    return kAnswerCancel;
+  }
   if (GetFileAccessState(full) != kAccessWritable && !(ownFile && !db.ReadOnly)) {
     ShowError(Text(kTextTargetNotWritable));
     return kAnswerCancel;
@@ -264,8 +272,8 @@ int32_t SaveModelAsCommand() {
   if (sys::FileExists(full)) {
     result = AskWith(s.AskYesNoCancel, FormatTextArgs(Text(kTextOverwriteQuestion), {full}));
     if (result != kAnswerYes) return result;
-    sys::RemoveFile(WithExtension(full, "kve"));
-    sys::RemoveFile(full);
+    // Nothing is removed: the save replaces the pair only once the new model
+    // file is whole.
   }
   if (older) {
     Run(s.RepaintMainWindow);

@@ -5,10 +5,12 @@
 #include <system_error>
 
 #include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FileProcs.h"
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelRecords.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/SysFileOps.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysProcess.h"
@@ -63,11 +65,16 @@ std::string ErrorSaveName(const std::string& folder, const std::string& id) {
 }
 
 std::string FolderOrTemp(const std::string& folder) {
-  if (folder.empty()) return GetTempDir();
+  if (folder.empty()) {
+    const std::string kept = RecoveryFolder();
+    return kept.empty() ? GetTempDir() : kept;
+  }
   return folder.back() == '/' ? folder : folder + '/';
 }
 
 TRecoverySession* CurrentSession = nullptr;
+bool NotKeptTold = false;
+bool NotWrittenTold = false;
 
 // A name beside the file that nothing holds yet: NAME-DAMAGED.KRV, then
 // NAME-DAMAGED-2.KRV, ...
@@ -87,11 +94,27 @@ bool IsPathDelimiter(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
+std::string RecoveryFolder() {
+  const std::string state = sys::StateFolder();
+  if (!state.empty()) return state;
+  // The runtime folder is shared with other programs: a folder of ours in it.
+  const std::string runtime = sys::RuntimeFolder();
+  if (runtime != sys::TempFolder()) {
+    const std::string own = runtime + "korvan/";
+    if (sys::MakePrivateFolder(own)) return own;
+  }
+  // The temporary folder counts only when it is the same one at every start.
+  return sys::OwnTempFolder();
+}
+
 TRecoverySession::~TRecoverySession() { Close(); }
 
 bool TRecoverySession::Open(const std::string& folder) {
   Close();
   folder_ = FolderOrTemp(folder);
+  kept_ = !folder.empty() || !RecoveryFolder().empty();
+  keep_ = false;
+  sys::RemoveDeadSiblingsIn(folder_);
   const std::string pid = std::to_string(sys::ProcessId());
   // The number of a copy that died long ago may come round again: its pair
   // is not ours, so the new session takes the next free name.
@@ -106,6 +129,11 @@ bool TRecoverySession::Open(const std::string& folder) {
 
 void TRecoverySession::Close() {
   if (!lock_.Held()) return;
+  if (keep_) {
+    // A free lock beside the pair: the next start offers it.
+    lock_.Release();
+    return;
+  }
   sys::RemoveFile(ErrorSaveFileName());
   sys::RemoveFile(AutoSaveFileName());
   lock_.ReleaseAndRemove();
@@ -114,7 +142,17 @@ void TRecoverySession::Close() {
 std::string TRecoverySession::AutoSaveFileName() const { return AutoSaveName(folder_, id_); }
 std::string TRecoverySession::ErrorSaveFileName() const { return ErrorSaveName(folder_, id_); }
 
-void SetRecoverySession(TRecoverySession* session) { CurrentSession = session; }
+void SetRecoverySession(TRecoverySession* session) {
+  CurrentSession = session;
+  NotKeptTold = false;
+  NotWrittenTold = false;
+}
+
+void WarnIfRecoveryNotKept() {
+  if (NotKeptTold || !CurrentSession || CurrentSession->Kept()) return;
+  NotKeptTold = true;
+  ShowWarning(ProgramText(kTextRecoveryNotKept), 0);
+}
 
 std::string AutoSaveFileName() {
   if (CurrentSession && CurrentSession->IsOpen()) return CurrentSession->AutoSaveFileName();
@@ -131,8 +169,21 @@ bool LoadErrorSave(TKorvDataBase& db) { return LoadRecovery(db, ErrorSaveFileNam
 void DeleteAutoSave() { sys::RemoveFile(AutoSaveFileName()); }
 void DeleteErrorSave() { sys::RemoveFile(ErrorSaveFileName()); }
 
-bool WriteAutoSave(TKorvDataBase& db) { return WriteRecovery(db, AutoSaveFileName()); }
-bool WriteErrorSave(TKorvDataBase& db) { return WriteRecovery(db, ErrorSaveFileName()); }
+bool WriteAutoSave(TKorvDataBase& db) {
+  const bool written = WriteRecovery(db, AutoSaveFileName());
+  if (!written && !NotWrittenTold) {
+    NotWrittenTold = true;
+    ShowWarning(ProgramText(kTextRecoveryNotWritten), 0);
+  }
+  return written;
+}
+
+bool WriteErrorSave(TKorvDataBase& db) {
+  const bool written = WriteRecovery(db, ErrorSaveFileName());
+  // The program ends next: what was just written is for the next start.
+  if (written && CurrentSession && CurrentSession->IsOpen()) CurrentSession->KeepForNextStart();
+  return written;
+}
 
 std::vector<TOrphanedRecovery> ClaimOrphanedRecoveries(const std::string& folder) {
   const std::string dir = FolderOrTemp(folder);

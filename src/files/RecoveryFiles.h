@@ -8,9 +8,11 @@
 // lock when the copy ends in any way, so a pair whose lock is free was left
 // by a copy that crashed or was killed: only such a pair is offered at the
 // next start, and a copy never loads or deletes the pair of one that still
-// runs. The folder is the user's private temporary folder (0700).
+// runs. The folder is one of the user's own that the next start finds again
+// and no other user can take first (RecoveryFolder).
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,16 @@
 #include "platform/system/FileLock.h"
 
 class TKorvDataBase;
+
+enum TRecoveryText : int32_t {
+  kTextRecoveryNotKept = 12640,
+  kTextRecoveryNotWritten = 12641,
+};
+
+// Where the pairs of the sessions lie: the user's state folder, else the
+// runtime folder, else the user's own temporary folder; empty when none of
+// them can be had, and recovery cannot be kept for a later start.
+std::string RecoveryFolder();
 
 // This copy's own pair and the lock that marks it live.
 class TRecoverySession {
@@ -27,12 +39,19 @@ class TRecoverySession {
   TRecoverySession(const TRecoverySession&) = delete;
   TRecoverySession& operator=(const TRecoverySession&) = delete;
 
-  // Claims a pair of this copy's own in folder (the private temporary
-  // folder when empty); false when no lock file can be made there.
+  // Claims a pair of this copy's own in folder (RecoveryFolder when empty,
+  // else a folder of this process's own); false when no lock file can be
+  // made there. Siblings that copies no longer running left in the folder
+  // while they wrote a recovery file are removed.
   bool Open(const std::string& folder = std::string());
-  // Deletes this copy's pair and its lock file.
+  // Deletes this copy's pair and its lock file; after KeepForNextStart only
+  // lets the lock go, and the pair waits for the next start.
   void Close();
+  // The program ends after an error-save: its pair must outlive the end.
+  void KeepForNextStart() { keep_ = true; }
   bool IsOpen() const { return lock_.Held(); }
+  // The pair lies where the next start will look for it.
+  bool Kept() const { return IsOpen() && kept_; }
   const std::string& Id() const { return id_; }
   std::string AutoSaveFileName() const;
   std::string ErrorSaveFileName() const;
@@ -41,11 +60,17 @@ class TRecoverySession {
   std::string folder_;
   std::string id_;
   sys::FileLock lock_;
+  bool kept_ = false;
+  bool keep_ = false;
 };
 
 // The session whose pair the procedures below name; without one, the pair
 // is named after the process number and has no lock (never offered).
 void SetRecoverySession(TRecoverySession* session);
+
+// Says once (text 12640) when the session set cannot keep its pair for the
+// next start (it could claim none, or none in a folder of the user's own).
+void WarnIfRecoveryNotKept();
 
 std::string AutoSaveFileName();
 std::string ErrorSaveFileName();
@@ -59,6 +84,9 @@ void DeleteAutoSave();
 void DeleteErrorSave();
 // The model stays bound to its own file pair and stays modified. A link
 // standing at the recovery file's name is removed, never written through.
+// An autosave that cannot be written is told once for the session (text
+// 12641); an error-save that was written keeps the session's pair for the
+// next start.
 bool WriteAutoSave(TKorvDataBase& db);
 bool WriteErrorSave(TKorvDataBase& db);
 
@@ -72,7 +100,7 @@ struct TOrphanedRecovery {
   std::unique_ptr<sys::FileLock> Lock;
 };
 
-// The pairs in folder (the private temporary folder when empty) whose lock
+// The pairs in folder (RecoveryFolder when empty) whose lock
 // no running copy holds and that hold a file, newest first; lock files left
 // without any file are removed on the way.
 std::vector<TOrphanedRecovery> ClaimOrphanedRecoveries(const std::string& folder = std::string());

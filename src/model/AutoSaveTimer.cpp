@@ -59,6 +59,6 @@ void TAutoSaveTimer::Save() {
     if (WriteAutoSave && WriteAutoSave()) Reset();
   } catch (...) {
     // The model and the count stay as they are; the next tick tries again.
-    ShowError("Hiba|" + ProgramText(kSaveFailedText));
+    ShowError(ProgramText(kTextErrorTitle) + "|" + ProgramText(kSaveFailedText));
   }
 }

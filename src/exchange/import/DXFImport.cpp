@@ -1183,7 +1183,7 @@ void TDXFImportObj::GetErrorText(std::string& text) const {
   } else {
     message = ProgramText(2644);
   }
-  text = "Hiba|" + FormatTextArgs(ProgramText(2650), {std::to_string(lineCounter_)}) + ": " + message;
+  text = ProgramText(kTextErrorTitle) + "|" + FormatTextArgs(ProgramText(2650), {std::to_string(lineCounter_)}) + ": " + message;
 }
 
 void TDXFImportObj::Translate(const TVector3& v) {

@@ -16,6 +16,7 @@
 
 #include "foundation/geometry/ArcGeom.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 
 namespace {
@@ -413,12 +414,13 @@ TEST(DXFImport, DamagedFilesEndWithTheirErrorCode) {
       {"binary file", std::string("AutoCAD Binary DXF\r\n\x1a\0\0\0", 24), kDXFBadGroupCode},
       {"empty file", "", kDXFNoEOF},
   };
+  const TProgramTextsOpen texts;
   for (const auto& c : cases) {
     Drawing d;
     EXPECT_EQ(d.Read(c.text), c.code) << c.what;
     std::string message;
     d->GetErrorText(message);
-    EXPECT_EQ(message.rfind("Hiba|", 0), 0u) << c.what;
+    EXPECT_EQ(message.rfind("Error|", 0), 0u) << c.what << ": " << message;
   }
   TDXFImportObj missing("/nonexistent/x.dxf", 4, 0.001, 0.01);
   EXPECT_EQ(missing.Read(false), kDXFCannotOpen);

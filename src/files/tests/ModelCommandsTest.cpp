@@ -20,6 +20,7 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/TextProcs.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/system/FileFaults.h"
 
 namespace fs = std::filesystem;
 
@@ -169,6 +170,94 @@ TEST_F(ModelCommandsTest, SavingOverAnExistingFileAsksFirst) {
   EXPECT_EQ(SaveModelAsCommand(), kAnswerNo);
   EXPECT_EQ(shown.back(), FormatTextArgs(ProgramText(kTextOverwriteQuestion), {File("B.kvs")}));
   EXPECT_EQ(db_.GetFileName(), File("A.kvs"));
+}
+
+// Save as over another model, or over the model's own file, in the current
+// and an older version: when the write fails (a full disk) the pair saved
+// over is still there byte for byte; when it succeeds the old results are
+// gone with it.
+TEST_F(ModelCommandsTest, SavingOverAFileRemovesNothingBeforeTheNewFileIsWhole) {
+  fixture::BuildGrid(db_, 2, 2);
+  ASSERT_TRUE(db_.Save(File("A"), false));
+  {
+    TKorvDataBase b;
+    b.Create();
+    fixture::BuildGrid(b, 4, 4);
+    ASSERT_TRUE(b.Save(File("B"), false));
+  }
+  folder_.Write("B.kve", "results of B");
+  const std::string kvsA = folder_.Read("A.kvs"), kvsB = folder_.Read("B.kvs");
+  const std::string kveA = folder_.Read("A.kve");
+  struct Case {
+    std::string target;
+    int32_t version;
+  };
+  const Case cases[] = {{"B.kvs", kCurrentVersionCode}, {"B.kvs", 6004}, {"A.kvs", kCurrentVersionCode}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target + " " + std::to_string(c.version));
+    for (auto fault : {sys::FileFault::WriteFails, sys::FileFault::RenameFails}) {
+      db_.Changed({ckModified});
+      saveAsName_ = File(c.target);
+      saveAsVersion_ = c.version;
+      sys::ClearFileFaults();
+      sys::InjectFileFault(fault, 1);
+      EXPECT_EQ(SaveModelAsCommand(), kAnswerCancel);
+      sys::ClearFileFaults();
+      EXPECT_EQ(folder_.Read("B.kvs"), kvsB);
+      EXPECT_EQ(folder_.Read("B.kve"), "results of B");
+      EXPECT_EQ(folder_.Read("A.kvs"), kvsA);
+      EXPECT_EQ(folder_.Read("A.kve"), kveA);
+      EXPECT_EQ(db_.GetFileName(), File("A.kvs"));
+      EXPECT_EQ(db_.NodeCount(), 4);
+    }
+  }
+  saveAsName_ = File("B.kvs");
+  saveAsVersion_ = kCurrentVersionCode;
+  EXPECT_EQ(SaveModelAsCommand(), kAnswerYes);
+  EXPECT_EQ(db_.GetFileName(), File("B.kvs"));
+  EXPECT_NE(folder_.Read("B.kve"), "results of B");
+  TKorvDataBase reread;
+  reread.Create();
+  ASSERT_TRUE(reread.Open(File("B.kvs"), true));
+  EXPECT_EQ(reread.NodeCount(), 4);
+}
+
+// A save that cannot begin says why, before anything is tried, and the model
+// keeps its name and its files.
+TEST_F(ModelCommandsTest, ANameThatCannotTakeAFileIsRefusedWithItsReason) {
+  fixture::BuildGrid(db_, 2, 2);
+  ASSERT_TRUE(db_.Save(File("A"), false));
+  folder_.Write("plain", "a file, not a folder");
+  saveAsName_ = File("plain/B.kvs");
+  shown.clear();
+  EXPECT_EQ(SaveModelAsCommand(), kAnswerCancel);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind(ProgramText(kTextTargetNotWritable), 0), 0u) << shown[0];
+  EXPECT_NE(shown[0].find(File("plain/B.kvs")), std::string::npos) << shown[0];
+  EXPECT_FALSE(fs::exists(File("plain/B.kvs")));
+
+  // The model's own file replaced by a folder: Save says why and the model
+  // stays what it was, under its name.
+  db_.Nodes().AddNode({7, 7, 7}, 0, false, 0);
+  db_.Changed({ckModified});
+  fs::remove(File("A.kvs"));
+  fs::create_directory(File("A.kvs"));
+  shown.clear();
+  EXPECT_EQ(SaveModelCommand(), kAnswerCancel);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].rfind(ProgramText(kTextPairNotWritable), 0), 0u) << shown[0];
+  EXPECT_NE(shown[0].find(File("A.kvs") + ": "), std::string::npos) << shown[0];
+  EXPECT_EQ(db_.GetFileName(), File("A.kvs"));
+  EXPECT_TRUE(db_.HasModelFile());
+  EXPECT_EQ(db_.NodeCount(), 5);
+  EXPECT_TRUE(db_.PendingChanges.Has(ckModified));
+  // Saved elsewhere, nothing is lost.
+  saveAsName_ = File("C.kvs");
+  EXPECT_EQ(SaveModelAsCommand(), kAnswerYes);
+  TKorvDataBase reread;
+  reread.Create();
+  ASSERT_TRUE(reread.Open(File("C.kvs"), true));
+  EXPECT_EQ(reread.NodeCount(), 5);
 }
 
 TEST_F(ModelCommandsTest, SaveQuestionBeforeAndOutsideAnAnalysis) {

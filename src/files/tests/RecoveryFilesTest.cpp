@@ -207,7 +207,7 @@ TEST_F(RecoveryFilesTest, AModelEditedAndAutosavedSurvivesAKill) {
   EXPECT_TRUE(db_.PendingChanges.Has(ckModified));
   // The pair and its lock are gone: only the new copy's lock is left.
   std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(GetTempDir())) left.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(RecoveryFolder())) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"KORVAN-" + next.Id() + ".LCK"});
   db_.UnitSettings = TUnitSystem{};
   std::ifstream in(File("tables"), std::ios::binary);

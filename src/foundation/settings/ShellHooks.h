@@ -68,3 +68,6 @@ bool FontInstalled(const std::string& face);
 // while a table is not open.
 std::string ProgramText(int32_t id);
 std::string DocumentText(int32_t id);
+
+// The title of a plain error box, in the user's language.
+inline constexpr int32_t kTextErrorTitle = 470;

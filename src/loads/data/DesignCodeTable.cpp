@@ -116,7 +116,7 @@ std::unique_ptr<TSwapFile> OpenLibraryFile(const std::string& path, int32_t reco
   const int64_t size = sys::FileSize(path);
   if (size <= 0) return store;
   if (size % recordSize != 0) {
-    const std::string text = "Hiba|" + ProgramText(kTextLibraryRefused) + " " + path;
+    const std::string text = ProgramText(kTextErrorTitle) + "|" + ProgramText(kTextLibraryRefused) + " " + path;
     if (error)
       *error = text;
     else
@@ -127,7 +127,7 @@ std::unique_ptr<TSwapFile> OpenLibraryFile(const std::string& path, int32_t reco
   // A file that changed size while it was read is refused as well.
   if (store->Count() * recordSize != size) {
     store->Clear();
-    const std::string text = "Hiba|" + ProgramText(kTextLibraryRefused) + " " + path;
+    const std::string text = ProgramText(kTextErrorTitle) + "|" + ProgramText(kTextLibraryRefused) + " " + path;
     if (error)
       *error = text;
     else

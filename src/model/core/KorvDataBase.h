@@ -326,7 +326,7 @@ class TKorvDataBase {
   void CloseFiles();
   void NewFiles();
   bool OpenPair(const std::string& name, bool createResultSets);
-  bool OpenPairForWrite(const std::string& name, bool createResultSets);
+  bool OpenPairForWrite(const std::string& name, bool createResultSets, bool resultsInPlace = true);
   void ReopenPrevious();
   bool ReopenForWrite();
   void ReopenCurrent();

@@ -26,7 +26,7 @@ std::string Message(int32_t title, int32_t text) { return ProgramText(title) + "
 void ModelPairNames(const std::string& fileName, std::string& model, std::string& result) {
   model = sys::ExpandFileName(fileName);
   SetExtension(model, "kvs");
-  result = model;
+  result = sys::FollowLinks(model);
   SetExtension(result, "kve");
 }
 
@@ -68,14 +68,27 @@ void DowngradeModelFile(const std::string& fileName, int32_t targetVersion) {
   if (DowngradeModelFileProc) DowngradeModelFileProc(fileName, targetVersion);
 }
 
+namespace {
+
+// The image's bytes, read from its pages when it is not in memory.
+template <class Write>
+sys::FileWriteResult WriteImage(const TPackedFile& image, Write write) {
+  if (image.InMemory()) return write(image.PageMemory(), image.Count());
+  std::vector<uint8_t> bytes(static_cast<size_t>(image.Count()));
+  if (!bytes.empty()) image.GetRange(1, image.Count(), bytes.data());
+  return write(bytes.data(), int64_t(bytes.size()));
+}
+
+}  // namespace
+
 void CommitFile(const std::string& path, const TPackedFile& image) {
-  sys::FileWriteResult written;
-  if (image.InMemory()) {
-    written = sys::WriteFileWhole(path, image.PageMemory(), image.Count());
-  } else {
-    std::vector<uint8_t> bytes(static_cast<size_t>(image.Count()));
-    if (!bytes.empty()) image.GetRange(1, image.Count(), bytes.data());
-    written = sys::WriteFileWhole(path, bytes.data(), int64_t(bytes.size()));
-  }
+  const sys::FileWriteResult written =
+      WriteImage(image, [&](const void* data, int64_t n) { return sys::WriteFileWhole(path, data, n); });
+  if (!written.ok) throw EKorvError(path + ": " + written.error);
+}
+
+void CommitDerivedFile(const std::string& path, const std::string& model, const TPackedFile& image) {
+  const sys::FileWriteResult written = WriteImage(
+      image, [&](const void* data, int64_t n) { return sys::WriteDerivedFileWhole(path, model, data, n); });
   if (!written.ok) throw EKorvError(path + ": " + written.error);
 }

@@ -26,10 +26,15 @@ using TDowngradeModelFileProc = void (*)(const std::string& fileName, int32_t ta
 extern TDowngradeModelFileProc DowngradeModelFileProc;
 void DowngradeModelFile(const std::string& fileName, int32_t targetVersion);
 
-// The pair of a model file name: the name with ".kvs" and with ".kve".
+// The pair of a model file name: the name with ".kvs" and with ".kve". The
+// result file lies beside the model file a link leads to.
 void ModelPairNames(const std::string& fileName, std::string& model, std::string& result);
 
 // The image as the whole new content of the file, through the file layer:
 // it takes the old file's place only when complete. Raises EKorvError with
 // the system's words when it cannot; the old file is then as it was.
 void CommitFile(const std::string& path, const TPackedFile& image);
+// The same for a file derived from the model file model (its backup copy, its
+// result file): a link standing at path is replaced, never written through,
+// and the file takes the model file's permission bits.
+void CommitDerivedFile(const std::string& path, const std::string& model, const TPackedFile& image);

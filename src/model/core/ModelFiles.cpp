@@ -2,8 +2,13 @@
 // open for reading while a model from disk is open, and in-memory packed
 // files while the model is untitled. A save writes the whole model file
 // afresh beside the old one, which it replaces only when complete; the
-// result file is changed in place, and drops its stale results before the
-// new model file takes the old one's place.
+// result file of the model's own pair is changed in place, and drops its
+// stale results before the new model file takes the old one's place. Results
+// saved under another name are written whole once the model file is, so
+// that nothing of the file saved over goes before the new one is complete.
+// Files derived from the model file's name (result file, backup copy) lie
+// beside the file a link leads to, take its permission bits, and are never
+// written through a link of their own.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -18,6 +23,7 @@
 #include "model/core/PendingOwners.h"
 #include "foundation/text/KorvError.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/FileLock.h"
 #include "platform/system/SysFiles.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
@@ -58,6 +64,34 @@ void FreeFile(std::unique_ptr<TPackedFile>& file) {
 void CreateEmptyFile(const std::string& name) {
   if (sys::FileSize(name) > 0) return;
   std::ofstream(name, std::ios::binary | std::ios::app);
+}
+
+// Why a whole-file commit of the pair could not even begin; empty when it can.
+std::string PairNotWritableReason(const std::string& kvs, const std::string& kve) {
+  std::string reason;
+  if (!sys::CanReplaceWhole(kvs, reason)) return kvs + ": " + reason;
+  // A link at the result file's name is replaced, not followed.
+  if (!sys::IsSymbolicLink(kve) && !sys::CanReplaceWhole(kve, reason)) return kve + ": " + reason;
+  return {};
+}
+
+// A link someone planted at the result file's name is replaced, so what it
+// leads to does not count.
+bool ResultFileWritable(const std::string& kve) {
+  return sys::IsSymbolicLink(kve) || GetFileAccessState(kve) == kAccessWritable;
+}
+
+// Results saved under a name take the old result file's place only after
+// the model file took its own, and the save stands from then on. Should the
+// results fail, the old ones, which belong to the model file replaced, go,
+// and the user is told.
+void CommitResults(const std::string& kve, const std::string& kvs, const TPackedFile& results) {
+  try {
+    CommitDerivedFile(kve, kvs, results);
+  } catch (const std::exception& e) {
+    sys::RemoveFile(kve);
+    ShowError(ProgramText(kTextErrorTitle) + "|" + e.what());
+  }
 }
 
 std::unique_ptr<TPackedFile> OpenRead(const std::string& name, int32_t page, int32_t pages) {
@@ -122,7 +156,7 @@ bool TKorvDataBase::OpenPair(const std::string& name, bool createResultSets) {
   std::string kvs, kve;
   ModelPairNames(name, kvs, kve);
   CreateEmptyFile(kvs);
-  CreateEmptyFile(kve);
+  sys::EnsureDerivedFile(kve, kvs);
   bool ok = false;
   if (GetFileAccessState(kvs) != kAccessInUse && GetFileAccessState(kve) != kAccessInUse) {
     modelFile_ = OpenRead(kvs, kResultPage, kResultPages);
@@ -133,16 +167,22 @@ bool TKorvDataBase::OpenPair(const std::string& name, bool createResultSets) {
   return ok;
 }
 
-bool TKorvDataBase::OpenPairForWrite(const std::string& name, bool createResultSets) {
+bool TKorvDataBase::OpenPairForWrite(const std::string& name, bool createResultSets, bool resultsInPlace) {
   CloseFiles();
   std::string kvs, kve;
   ModelPairNames(name, kvs, kve);
-  if (GetFileAccessState(kvs) != kAccessWritable || GetFileAccessState(kve) != kAccessWritable) return false;
+  if (resultsInPlace) sys::EnsureDerivedFile(kve, kvs);
+  if (GetFileAccessState(kvs) != kAccessWritable || !ResultFileWritable(kve)) return false;
   // The model file itself is only ever replaced whole (CommitModelImage);
-  // the result file is changed in place.
+  // the result file is changed in place, or made in memory to be written
+  // whole after the model file.
   modelFile_ = OpenRead(kvs, kResultPage, kResultPages);
-  resultFile_ = std::make_unique<TPackedFile>();
-  resultFile_->CreateOpen(kve, kResultPage, kResultPages);
+  if (resultsInPlace) {
+    resultFile_ = std::make_unique<TPackedFile>();
+    resultFile_->CreateOpen(kve, kResultPage, kResultPages);
+  } else {
+    resultFile_ = NewMemoryFile();
+  }
   if (createResultSets) CreateResultSets();
   return true;
 }
@@ -183,15 +223,16 @@ void TKorvDataBase::ReopenCurrent() { OpenPair(GetFileName(), true); }
 bool TKorvDataBase::BackupModelFile() {
   if (!HasModelFile()) return false;
   const std::string name = GetFileName();
-  std::string backup = name;
+  std::string backup = sys::FollowLinks(name);
   SetExtension(backup, "~kv");
-  if (!sys::FileExists(name) || GetFileAccessState(backup) != kAccessWritable) return false;
+  if (!sys::FileExists(name)) return false;
+  if (!sys::IsSymbolicLink(backup) && GetFileAccessState(backup) != kAccessWritable) return false;
   // The backup, too, replaces the old one only when it is whole.
   try {
     TPackedFile copy;
     copy.Create();
     copy.LoadFromFile(name);
-    CommitFile(backup, copy);
+    CommitDerivedFile(backup, name, copy);
     return true;
   } catch (...) {
     return false;
@@ -209,6 +250,14 @@ bool TKorvDataBase::Open(const std::string& fileName, bool readOnly) {
   ModelPairNames(name, kvs, kve);
   const bool ownPair = HasModelFile() && !FromStream && sys::SameFile(GetFileName(), kvs);
   if (ownPair) CloseFiles();
+  // An empty file is no model. Taken for a new pair, it would be removed as
+  // an empty pair of ours when the model is closed.
+  if (sys::FileExists(kvs) && sys::FileSize(kvs) == 0) {
+    ShowError(ProgramText(kTextNoHeader));
+    OpenRefused = true;
+    if (ownPair) ReopenPrevious();
+    return false;
+  }
   OpenRefused = !CheckModelFileVersion(name, upgradedModel, upgradedResult, oldMajor, oldMinor);
   if (OpenRefused) {
     if (ownPair) ReopenPrevious();
@@ -279,12 +328,22 @@ void TKorvDataBase::CommitModelImage(TPackedFile& image, const std::string& file
 bool TKorvDataBase::Save(const std::string& fileName, bool keepResults) {
   std::string kvs, kve;
   ModelPairNames(fileName, kvs, kve);
+  // Nothing is let go before the save can begin: a model whose file cannot
+  // be written keeps its files and its name, and the user learns why.
+  const std::string notWritable = PairNotWritableReason(kvs, kve);
+  if (!notWritable.empty()) {
+    ShowError(ProgramText(kTextPairNotWritable) + "\r\n" + notWritable);
+    return false;
+  }
+  // The own pair's results stay in place; results saved under another name,
+  // or none, replace the old result file only after the model file.
+  const bool resultsInPlace = keepResults && HasModelFile() && !FromStream && kvs == GetFileName();
   std::unique_ptr<TPackedFile> results;
-  if (keepResults && resultFile_ && (FromStream || kvs != GetFileName())) {
+  if (keepResults && resultFile_ && !resultsInPlace) {
     results = NewMemoryFile();
     results->Assign(*resultFile_);
   }
-  if (!OpenPairForWrite(kvs, true)) {
+  if (!OpenPairForWrite(kvs, true, resultsInPlace)) {
     ReopenPrevious();
     ShowError(ProgramText(kTextPairNotWritable));
     return false;
@@ -311,6 +370,7 @@ bool TKorvDataBase::Save(const std::string& fileName, bool keepResults) {
       throw EKorvError(kvs);
     CommitModelImage(image, kvs);
     damagedFile_.clear();
+    if (!resultsInPlace) CommitResults(kve, kvs, *resultFile_);
     if (!OpenPair(kvs, true)) throw std::runtime_error(kvs);
     ClearChanges(kResultsStale);
     undo_->Clear();
@@ -334,7 +394,7 @@ bool TKorvDataBase::Save(const std::string& fileName, bool keepResults) {
 bool TKorvDataBase::SaveAs(const std::string& fileName, int32_t targetVersion, bool copyResults) {
   std::string kvs, kve;
   ModelPairNames(fileName, kvs, kve);
-  if (GetFileAccessState(kvs) != kAccessWritable || GetFileAccessState(kve) != kAccessWritable) {
+  if (GetFileAccessState(kvs) != kAccessWritable || !ResultFileWritable(kve)) {
     ShowError(ProgramText(kTextPairNotWritable));
     return false;
   }
@@ -350,10 +410,10 @@ bool TKorvDataBase::SaveAs(const std::string& fileName, int32_t targetVersion, b
     PrepareSave();
     WriteSections(image, &results, kWholeModelMask, true);
     if (OnAfterWrite) OnAfterWrite(&image, &results, kWholeModelMask);
-    // The result file first: a new model file never stands beside results
-    // of another model.
-    CommitFile(kve, results);
+    // The model file first: what is saved over stays whole until the new
+    // model file is; its results then give way to the new ones.
     CommitFile(kvs, image);
+    CommitResults(kve, kvs, results);
   } catch (...) {
     ShowExceptionMessage(kTextSaveAsFailed, ExceptionText(std::current_exception()));
     return false;

@@ -12,6 +12,7 @@
 
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 
 namespace {
@@ -136,10 +137,14 @@ TEST_F(AutoSaveTimerTest, FailedSaveIsRetriedAtTheNextMinute) {
   EXPECT_TRUE(errors.empty());  // a false answer is silent
 
   throwOnSave_ = true;
-  Ticks(1);
+  {
+    // The box's title is in the user's language.
+    const TProgramTextsOpen texts;
+    Ticks(1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Error|" + ProgramText(TAutoSaveTimer::kSaveFailedText));
+  }
   EXPECT_EQ(saves_, 2);
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].rfind("Hiba|", 0), 0u);
   EXPECT_EQ(timer_.MinuteCounter(), 2);
 
   throwOnSave_ = false;

@@ -11,6 +11,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FileProcs.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/core/ModelFileCheck.h"
 #include "platform/system/FileFaults.h"
@@ -22,6 +23,14 @@ namespace {
 std::string ReadFile(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+unsigned Mode(const std::string& path) {
+  return unsigned(std::filesystem::status(path).permissions()) & 07777u;
+}
+
+void SetMode(const std::string& path, unsigned mode) {
+  std::filesystem::permissions(path, std::filesystem::perms(mode), std::filesystem::perm_options::replace);
 }
 
 void QuietBoxes() {
@@ -96,6 +105,119 @@ TEST_F(ModelFilesTest, AnEmptyPairIsRemovedWhenClosed) {
   db.CloseFiles();
   EXPECT_FALSE(std::filesystem::exists(File("empty.kvs")));
   EXPECT_FALSE(std::filesystem::exists(File("empty.kve")));
+}
+
+// In a folder others may write, someone planted links at the names of the
+// backup copy and the result file: opening and saving the model replaces the
+// links and writes nothing where they led. The files beside a model take its
+// permission bits, and a linked model's lie beside the file it leads to.
+TEST_F(ModelFilesTest, FilesBesideAModelNeverFollowPlantedLinksAndTakeItsMode) {
+  namespace fs = std::filesystem;
+  fixture::BuildGrid(db, 2, 2);
+  ASSERT_TRUE(db.Save(File("m"), false));
+  db.CloseFiles();
+  const std::string model = ReadFile(File("m.kvs"));
+  SetMode(File("m.kvs"), 0600);
+  fs::remove(File("m.kve"));
+  fs::create_directory(File("victim"));
+  folder.Write("victim/important.txt", "important");
+  fs::create_symlink(File("victim/important.txt"), File("m.~kv"));
+  fs::create_symlink(File("victim/new.txt"), File("m.kve"));
+  ASSERT_TRUE(db.Open(File("m.kvs"), false));
+  ASSERT_TRUE(db.BackupModelFile());
+  db.Changed({ckModified});
+  ASSERT_TRUE(db.Save(File("m"), true));
+  EXPECT_EQ(ReadFile(File("victim/important.txt")), "important");
+  EXPECT_FALSE(fs::exists(File("victim/new.txt")));
+  EXPECT_EQ(ReadFile(File("m.~kv")), model);
+  for (const char* name : {"m.~kv", "m.kve"}) {
+    EXPECT_FALSE(fs::is_symlink(File(name))) << name;
+    EXPECT_EQ(Mode(File(name)), 0600u) << name;
+  }
+  // Planted again while the model is open, one of them at a folder: the next
+  // save replaces them too.
+  fs::remove(File("m.~kv"));
+  fs::remove(File("m.kve"));
+  fs::create_symlink(File("victim/important.txt"), File("m.~kv"));
+  fs::create_directory_symlink(File("victim"), File("m.kve"));
+  ASSERT_TRUE(db.BackupModelFile());
+  db.Changed({ckModified});
+  ASSERT_TRUE(db.Save(File("m"), true));
+  EXPECT_EQ(ReadFile(File("victim/important.txt")), "important");
+  EXPECT_FALSE(fs::is_symlink(File("m.~kv")));
+  EXPECT_FALSE(fs::is_symlink(File("m.kve")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(File("victim")), {}), 1);
+  // Saved as another name where links stand: the same.
+  fs::create_directory_symlink(File("victim"), File("n.kve"));
+  ASSERT_TRUE(db.Save(File("n"), true));
+  EXPECT_FALSE(fs::is_symlink(File("n.kve")));
+  EXPECT_EQ(Mode(File("n.kve")), Mode(File("n.kvs")));
+  EXPECT_EQ(std::distance(fs::directory_iterator(File("victim")), {}), 1);
+  db.CloseFiles();
+
+  // The user's own link to a model elsewhere is followed, as before; the
+  // files beside it go beside the model it leads to.
+  fs::create_directory(File("real"));
+  {
+    TKorvDataBase b;
+    b.Create();
+    fixture::BuildGrid(b, 3, 3);
+    ASSERT_TRUE(b.Save(File("real/l"), false));
+  }
+  fs::remove(File("real/l.kve"));
+  SetMode(File("real/l.kvs"), 0640);
+  fs::create_symlink(File("real/l.kvs"), File("l.kvs"));
+  ASSERT_TRUE(db.Open(File("l.kvs"), false));
+  ASSERT_TRUE(db.BackupModelFile());
+  db.Changed({ckModified});
+  ASSERT_TRUE(db.Save(File("l"), true));
+  EXPECT_TRUE(fs::is_symlink(File("l.kvs")));
+  EXPECT_FALSE(fs::exists(File("l.kve")));
+  EXPECT_FALSE(fs::exists(File("l.~kv")));
+  for (const char* name : {"real/l.kvs", "real/l.kve", "real/l.~kv"}) EXPECT_EQ(Mode(File(name)), 0640u) << name;
+  EXPECT_EQ(db.NodeCount(), 9);
+}
+
+// A model whose file name is as long as a folder allows saves, keeps a
+// backup copy and opens again like any other.
+TEST_F(ModelFilesTest, TheLongestFileNamesSaveAndKeepABackup) {
+  fixture::BuildGrid(db, 2, 2);
+  for (size_t length : {244u, 251u}) {
+    const std::string name = File(std::string(length, 'L'));
+    ASSERT_TRUE(db.Save(name, false)) << length;
+    ASSERT_TRUE(db.BackupModelFile()) << length;
+    EXPECT_EQ(ReadFile(name + ".~kv"), ReadFile(name + ".kvs"));
+    db.Changed({ckModified});
+    ASSERT_TRUE(db.Save(name, true)) << length;
+    TKorvDataBase b;
+    b.Create();
+    ASSERT_TRUE(b.Open(name + ".kvs", true)) << length;
+    EXPECT_EQ(b.NodeCount(), 4);
+  }
+}
+
+// An empty file named by the user is no model: refused as one, and still
+// there when the model it was refused for closes.
+TEST_F(ModelFilesTest, AnEmptyFileIsRefusedAndNeverRemoved) {
+  const TProgramTextsOpen texts;
+  std::vector<std::string> errors;
+  static std::vector<std::string>* shown = nullptr;
+  shown = &errors;
+  ShowErrorProc = [](const std::string& t) { shown->push_back(t); };
+  folder.Write("empty.kvs", "");
+  EXPECT_FALSE(db.Open(File("empty.kvs"), false));
+  EXPECT_TRUE(db.OpenRefused);
+  EXPECT_EQ(errors, std::vector<std::string>{ProgramText(kTextNoHeader)});
+  EXPECT_NE(db.GetFileName(), File("empty.kvs"));
+  db.CloseFiles();
+  EXPECT_TRUE(std::filesystem::exists(File("empty.kvs")));
+  EXPECT_FALSE(std::filesystem::exists(File("empty.kve")));
+  // A name with no file makes a new pair, which goes again when left empty.
+  ASSERT_TRUE(db.Open(File("new.kvs"), false));
+  EXPECT_EQ(db.GetFileName(), File("new.kvs"));
+  db.CloseFiles();
+  EXPECT_FALSE(std::filesystem::exists(File("new.kvs")));
+  shown = nullptr;
 }
 
 TEST_F(ModelFilesTest, ARefusedFileKeepsThePreviousModel) {

@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -29,33 +31,66 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Siblings are "." + name + "." + process number (hex) + "." + counter + ".new".
-std::string SiblingStem(const std::string& target) {
-  return (FolderOf(target) == "/" ? std::string("/") : FolderOf(target) + "/") + "." + NameOf(target) + ".";
+// Siblings are "." + name + "." + process number (hex) + "." + counter (hex)
+// + ".new". The longest tail leaves 232 bytes of the 255 a name may have: a
+// longer name keeps its beginning, cut at a character, and a hash of the
+// whole name, so that the sibling always fits and stays the name's own.
+constexpr size_t kNameMax = 255;
+constexpr size_t kSiblingExtra = 1 + 1 + 8 + 1 + 8 + 4;
+
+std::string SiblingPrefix(const std::string& target) {
+  std::string name = NameOf(target);
+  if (name.size() + kSiblingExtra > kNameMax) {
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+    char tail[16];
+    std::snprintf(tail, sizeof tail, "~%08X", unsigned(hash));
+    size_t keep = kNameMax - kSiblingExtra - std::strlen(tail);
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    name = name.substr(0, keep) + tail;
+  }
+  return "." + name + ".";
 }
 
-// Siblings a crashed process left beside the target: removed, so that crashes
-// while saving do not fill the user's folder. Only names of our own form with
-// the number of a process that no longer runs, and only regular files of ours.
-void RemoveDeadSiblings(const std::string& target) {
-  const std::string folder = FolderOf(target);
-  const std::string prefix = "." + NameOf(target) + ".";
+std::string SiblingStem(const std::string& target) {
+  return (FolderOf(target) == "/" ? std::string("/") : FolderOf(target) + "/") + SiblingPrefix(target);
+}
+
+bool AllHex(const std::string& text) {
+  if (text.empty() || text.size() > 8) return false;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+// The process number in a sibling's name; 0 when the name is not one of our
+// form or does not begin with prefix (any name of our form when empty).
+unsigned long SiblingProcess(const std::string& name, const std::string& prefix) {
+  if (name.size() < 9 || name[0] != '.' || name.compare(name.size() - 4, 4, ".new") != 0) return 0;
+  const std::string body = name.substr(0, name.size() - 4);
+  const size_t counterDot = body.rfind('.');
+  if (counterDot == std::string::npos || counterDot < 2 || !AllHex(body.substr(counterDot + 1))) return 0;
+  const size_t pidDot = body.rfind('.', counterDot - 1);
+  if (pidDot == std::string::npos || pidDot < 1) return 0;
+  const std::string digits = body.substr(pidDot + 1, counterDot - pidDot - 1);
+  if (!AllHex(digits)) return 0;
+  if (!prefix.empty() && (pidDot + 1 != prefix.size() || body.compare(0, prefix.size(), prefix) != 0)) return 0;
+  return std::strtoul(digits.c_str(), nullptr, 16);
+}
+
+// Siblings a crashed process left: removed, so that crashes while saving do
+// not fill the folder. Only names of our form (beginning with prefix when
+// given) with the number of a process that no longer runs, and only regular
+// files of ours.
+void RemoveDeadSiblingsOf(const std::string& folder, const std::string& prefix) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   std::vector<std::string> dead;
   while (const dirent* e = ::readdir(dir)) {
     const std::string name = e->d_name;
-    if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 ||
-        name.compare(name.size() - 4, 4, ".new") != 0)
-      continue;
-    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
-    const size_t dot = middle.find('.');
-    if (dot == 0 || dot == std::string::npos) continue;
-    const std::string digits = middle.substr(0, dot);
-    char* end = nullptr;
-    const unsigned long pid = std::strtoul(digits.c_str(), &end, 16);
-    if (!end || *end != '\0' || pid == 0 || int(pid) == ProcessId() || ProcessRunning(int(pid))) continue;
-    dead.push_back(folder + "/" + name);
+    const unsigned long pid = SiblingProcess(name, prefix);
+    if (pid == 0 || pid > 0x7FFFFFFFul || int(pid) == ProcessId() || ProcessRunning(int(pid))) continue;
+    dead.push_back((folder == "/" ? std::string() : folder) + "/" + name);
   }
   ::closedir(dir);
   for (const std::string& path : dead) {
@@ -64,6 +99,8 @@ void RemoveDeadSiblings(const std::string& target) {
       ::unlink(path.c_str());
   }
 }
+
+void RemoveDeadSiblings(const std::string& target) { RemoveDeadSiblingsOf(FolderOf(target), SiblingPrefix(target)); }
 
 int64_t WriteAll(int fd, const void* data, int64_t n) {
   auto* p = static_cast<const char*>(data);
@@ -116,17 +153,26 @@ void AtomicFile::Fail(int error) {
 
 std::string AtomicFile::ErrorText() const { return error_ ? std::strerror(error_) : std::string(); }
 
-bool AtomicFile::Open(const std::string& path) {
+bool AtomicFile::Open(const std::string& path) { return Open(path, true, std::string()); }
+
+bool AtomicFile::OpenDerived(const std::string& path, const std::string& original) {
+  return Open(path, false, original);
+}
+
+bool AtomicFile::Open(const std::string& path, bool followLinks, const std::string& original) {
   Discard();
   error_ = 0;
   createFailed_ = false;
-  target_ = FollowLinks(path);
+  target_ = followLinks ? FollowLinks(path) : path;
 
   // The file keeps its permission bits; a new one gets what the umask allows.
+  // A file derived from another takes that one's bits.
   mode_t mode = 0666;
-  bool exists = false;
+  bool exists = false, forceMode = false;
   struct stat st {};
-  if (::stat(target_.c_str(), &st) == 0) {
+  const int found = followLinks ? ::stat(target_.c_str(), &st) : ::lstat(target_.c_str(), &st);
+  // A link at a derived name is replaced itself, like a file that is not there.
+  if (found == 0 && !S_ISLNK(st.st_mode)) {
     if (!S_ISREG(st.st_mode)) {
       createFailed_ = true;
       Fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
@@ -142,6 +188,11 @@ bool AtomicFile::Open(const std::string& path) {
     mode = st.st_mode & 07777;
     exists = true;
   }
+  struct stat from {};
+  if (!original.empty() && ::stat(original.c_str(), &from) == 0 && S_ISREG(from.st_mode)) {
+    mode = from.st_mode & 0777;
+    forceMode = true;
+  }
   RemoveDeadSiblings(target_);
 
   static std::atomic<uint32_t> counter{0};
@@ -149,7 +200,7 @@ bool AtomicFile::Open(const std::string& path) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     std::snprintf(tail, sizeof tail, "%X.%X.new", unsigned(ProcessId()), unsigned(++counter));
     temp_ = SiblingStem(target_) + tail;
-    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : mode);
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists || forceMode ? 0600 : mode);
     if (fd_ >= 0 || errno != EEXIST) break;
   }
   if (fd_ < 0) {
@@ -159,7 +210,7 @@ bool AtomicFile::Open(const std::string& path) {
     Fail(err);
     return false;
   }
-  if (exists) {
+  if (exists || forceMode) {
     // Exactly the old bits (the umask does not apply); the owner too, where
     // we may give it away (a privileged user saving another's file).
     if (::fchmod(fd_, mode) != 0) {
@@ -169,7 +220,7 @@ bool AtomicFile::Open(const std::string& path) {
       Fail(err);
       return false;
     }
-    if (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) {
+    if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) {
       [[maybe_unused]] const int ignored = ::fchown(fd_, st.st_uid, st.st_gid);
     }
   }
@@ -224,6 +275,69 @@ FileWriteResult WriteFileWhole(const std::string& path, const void* data, int64_
   r.createFailed = out.CreateFailed();
   r.error = out.ErrorText();
   return r;
+}
+
+FileWriteResult WriteDerivedFileWhole(const std::string& path, const std::string& original, const void* data,
+                                      int64_t n) {
+  AtomicFile out;
+  FileWriteResult r;
+  if (out.OpenDerived(path, original) && out.Write(data, n) && out.Commit()) return r;
+  r.ok = false;
+  r.createFailed = out.CreateFailed();
+  r.error = out.ErrorText();
+  return r;
+}
+
+bool EnsureDerivedFile(const std::string& path, const std::string& original, std::string* error) {
+  auto fail = [error](int err) {
+    if (error) *error = std::strerror(err);
+    return false;
+  };
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode)) return true;
+    if (!S_ISLNK(st.st_mode)) return fail(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    // Someone's link: it goes, whatever it leads to stays untouched.
+    if (::unlink(path.c_str()) != 0) return fail(errno);
+  }
+  struct stat from {};
+  const bool takeMode = !original.empty() && ::stat(original.c_str(), &from) == 0 && S_ISREG(from.st_mode);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, takeMode ? 0600 : 0666);
+  if (fd < 0) return fail(errno);
+  if (takeMode && ::fchmod(fd, from.st_mode & 0777) != 0) {
+    const int err = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    return fail(err);
+  }
+  ::close(fd);
+  return true;
+}
+
+bool CanReplaceWhole(const std::string& path, std::string& reason) {
+  auto fail = [&reason](int err) {
+    reason = std::strerror(err);
+    return false;
+  };
+  const std::string target = FollowLinks(path);
+  struct stat st {};
+  const std::string folder = FolderOf(target);
+  if (::stat(folder.c_str(), &st) != 0) return fail(errno);
+  if (!S_ISDIR(st.st_mode)) return fail(ENOTDIR);
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return fail(errno);
+  if (::stat(target.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
+    if (!S_ISREG(st.st_mode)) return fail(EINVAL);
+    if (::access(target.c_str(), W_OK) != 0) return fail(errno);
+  }
+  reason.clear();
+  return true;
+}
+
+void RemoveDeadSiblingsIn(const std::string& folder) {
+  std::string dir = folder;
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  RemoveDeadSiblingsOf(dir, std::string());
 }
 
 std::string KeepFileBeside(const std::string& path, const std::string& suffix) {

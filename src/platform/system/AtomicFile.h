@@ -1,5 +1,6 @@
 // Replacing a file whole. The new content is written into a sibling of the
-// file, created exclusively under a name of this process's own, flushed to
+// file, created exclusively under a name of this process's own (shortened,
+// with a hash, when the file's name is too long to take the tail), flushed to
 // the disk, and only then renamed over the file (and the folder flushed), so
 // that a crash, a full disk or an error at any moment leaves either the old
 // file or the new one, whole. A symbolic link keeps pointing where it did:
@@ -27,6 +28,11 @@ class AtomicFile {
   // when the user may not write the file, or when the path leads to a folder
   // or to anything but a regular file.
   bool Open(const std::string& path);
+  // The replacement of a file derived from original (a backup copy, a result
+  // file beside a model): a symbolic link standing at path is never followed
+  // but replaced itself, and the file takes original's permission bits when
+  // original exists.
+  bool OpenDerived(const std::string& path, const std::string& original);
   // Appends n bytes; false when they cannot all be written. After a failure
   // nothing more is written and Commit fails.
   bool Write(const void* data, int64_t n);
@@ -45,6 +51,7 @@ class AtomicFile {
   const std::string& Target() const { return target_; }
 
  private:
+  bool Open(const std::string& path, bool followLinks, const std::string& original);
   void Fail(int error);
 
   int fd_ = -1;
@@ -63,6 +70,25 @@ struct FileWriteResult {
 
 // One AtomicFile commit of the whole content.
 FileWriteResult WriteFileWhole(const std::string& path, const void* data, int64_t n);
+
+// One AtomicFile::OpenDerived commit of the whole content.
+FileWriteResult WriteDerivedFileWhole(const std::string& path, const std::string& original, const void* data,
+                                      int64_t n);
+
+// An empty file at path, derived from original as OpenDerived says, unless a
+// regular file is there already; a symbolic link standing there is removed
+// first, never followed. False, with the system's words, when none can be
+// made.
+bool EnsureDerivedFile(const std::string& path, const std::string& original, std::string* error = nullptr);
+
+// Whether a whole-file commit of path could begin: its folder (links
+// followed) exists and may be written, and the path leads to nothing or to
+// a regular file that may be written. The system's words when not.
+bool CanReplaceWhole(const std::string& path, std::string& reason);
+
+// Removes the siblings that processes no longer running left in folder,
+// whatever file they were to replace.
+void RemoveDeadSiblingsIn(const std::string& folder);
 
 // The file a path leads to when its symbolic links are followed (the path
 // itself when it is no link; the link's target when that does not exist).

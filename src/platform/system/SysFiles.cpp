@@ -51,20 +51,49 @@ bool PrivateFolder(std::string folder) {
 
 }  // namespace
 
+bool MakePrivateFolder(const std::string& folder) { return PrivateFolder(folder); }
+
+std::string OwnTempFolder() {
+  const std::string own = SystemTempFolder() + "korvan-" + std::to_string(unsigned(::geteuid())) + "/";
+  return PrivateFolder(own) ? own : std::string();
+}
+
 std::string TempFolder() {
-  const std::string shared = SystemTempFolder();
-  const std::string own = shared + "korvan-" + std::to_string(unsigned(::geteuid())) + "/";
-  if (PrivateFolder(own)) return own;
+  const std::string own = OwnTempFolder();
+  if (!own.empty()) return own;
   // Someone else took the name: a folder of this process's own, made once for
   // each shared folder.
+  const std::string shared = SystemTempFolder();
   static std::mutex lock;
   static std::map<std::string, std::string> made;
   std::lock_guard<std::mutex> hold(lock);
   auto it = made.find(shared);
   if (it != made.end() && FolderExists(it->second)) return it->second;
-  std::string pattern = own.substr(0, own.size() - 1) + "-XXXXXX";
+  std::string pattern = shared + "korvan-" + std::to_string(unsigned(::geteuid())) + "-XXXXXX";
   if (::mkdtemp(pattern.data())) return made[shared] = pattern + "/";
   return shared;
+}
+
+std::string StateFolder() {
+  std::string base;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/') {
+    base = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    std::string h = home && home[0] == '/' ? home : std::string();
+    if (h.empty())
+      if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir && pw->pw_dir[0] == '/') h = pw->pw_dir;
+    if (h.empty()) return {};
+    base = h + "/.local/state";
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  // The steps up to it are made for the user alone when missing.
+  for (size_t slash = base.find('/', 1); slash != std::string::npos; slash = base.find('/', slash + 1))
+    ::mkdir(base.substr(0, slash).c_str(), 0700);
+  ::mkdir(base.c_str(), 0700);
+  const std::string folder = base + "/korvan/";
+  return PrivateFolder(folder) ? folder : std::string();
 }
 
 std::string CurrentFolder() {

@@ -19,6 +19,20 @@ std::string SystemTempFolder();
 // makes a private folder of its own beside it. The shared folder only when no
 // private one can be made.
 std::string TempFolder();
+// The same folder only when it is the user's "korvan-<user number>/", the
+// same for every run; empty when someone else holds that name.
+std::string OwnTempFolder();
+
+// Makes folder for the user alone (mode 0700), or takes it when it is
+// already a real folder (not a link) of the user's own, narrowing its mode;
+// false when neither.
+bool MakePrivateFolder(const std::string& folder);
+
+// The user's own folder for what must outlive a run (recovery files):
+// $XDG_STATE_HOME/korvan/ when that is an absolute path, else
+// ~/.local/state/korvan/; made when missing, mode 0700, never a link at its
+// last step, with a trailing '/'. Empty when it cannot be had.
+std::string StateFolder();
 
 // The process's current folder, with a trailing '/'.
 std::string CurrentFolder();

@@ -8,7 +8,6 @@
 // unattended run goes through start-up, the event loop and shut-down; its
 // message boxes take their default answer (a changed model is not saved)
 // and are written to the standard error stream as they are shown.
-#include "files/RecoveryFiles.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -69,16 +68,6 @@ class TUnattended {
     std::fprintf(stderr, "%s: %s \"%s\": %s\n", kProgramName, kind.c_str(), caption.c_str(), text.c_str());
   }
   TTestResponder responder_;
-};
-
-// This copy's own recovery pair while the program runs: an orderly end
-// deletes it, a crash leaves it for the next start.
-struct TRecoveryScope {
-  TRecoverySession session;
-  TRecoveryScope() {
-    if (session.Open()) SetRecoverySession(&session);
-  }
-  ~TRecoveryScope() { SetRecoverySession(nullptr); }
 };
 
 int Run(bool smokeTest, const std::vector<std::string>& modelFiles,

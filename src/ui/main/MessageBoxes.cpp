@@ -23,7 +23,6 @@ namespace {
 
 constexpr int32_t kOkLeft = 274;
 constexpr int32_t kMessageLeft = 57;
-constexpr int32_t kFileErrorTitle = 470;
 constexpr int32_t kFileErrorText = 232;
 
 // Frees a box on every way out of its procedure.
@@ -133,7 +132,7 @@ void ShowFileError(const std::string& name, const std::string& detail) {
   } catch (const EConvertError&) {
     message = name + "\n" + detail;
   }
-  KvMessageDlg(ProgramText(kFileErrorTitle) + "|" + message, mkError, kBtnOK, 1);
+  KvMessageDlg(ProgramText(kTextErrorTitle) + "|" + message, mkError, kBtnOK, 1);
 }
 
 void InputFieldsDlg(const std::string& text, const TControlArray& fields, uint16_t buttons, bool requireAll,

@@ -119,7 +119,15 @@ bool CheckOtherInstance(const std::string& name) {
 
 void ReleaseInstanceLock() { InstanceLock.reset(); }
 
+TRecoveryScope::TRecoveryScope() {
+  Session.Open();
+  SetRecoverySession(&Session);
+}
+
+TRecoveryScope::~TRecoveryScope() { SetRecoverySession(nullptr); }
+
 void StartupSequence(const std::vector<std::string>& args) {
+  WarnIfRecoveryNotKept();
   try {
     RunSequence(args);
   } catch (...) {

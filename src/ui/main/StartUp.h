@@ -9,8 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "files/RecoveryFiles.h"
+
 class TKorvDataBase;
-class TRecoverySession;
+
+// This copy's own recovery pair while the program runs, set as the session
+// of the recovery files (also when no pair could be claimed: the start then
+// says so): an orderly end deletes it, a crash or an end after an error-save
+// leaves it for the next start.
+struct TRecoveryScope {
+  TRecoveryScope();
+  ~TRecoveryScope();
+  TRecoveryScope(const TRecoveryScope&) = delete;
+  TRecoveryScope& operator=(const TRecoveryScope&) = delete;
+  TRecoverySession Session;
+};
 
 // Set once at start: no other copy of this user held the instance lock.
 extern bool IsFirstInstance;

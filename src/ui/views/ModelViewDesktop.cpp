@@ -642,7 +642,7 @@ uintptr_t nextDeferredText = 1;
 
 void TModellViewDesktop::DoError(int32_t code, int32_t a, int32_t b, const std::string& text) {
   const std::string shown = ErrorLanguageText(code, a, b, text);
-  if (!shown.empty()) ShowError("Hiba|" + shown);
+  if (!shown.empty()) ShowError(ProgramText(kTextErrorTitle) + "|" + shown);
 }
 
 void TModellViewDesktop::DoDeferredError(int32_t code, int32_t a, int32_t b, const std::string& text) {
@@ -650,7 +650,7 @@ void TModellViewDesktop::DoDeferredError(int32_t code, int32_t a, int32_t b, con
   if (shown.empty()) return;
   // The text waits on our side; the message carries its number only.
   const uintptr_t id = nextDeferredText++;
-  DeferredTexts().emplace_back(id, "Hiba|" + shown);
+  DeferredTexts().emplace_back(id, ProgramText(kTextErrorTitle) + "|" + shown);
   PostMessage(Handle(), WM_DESKTOP_DEFERRED_ERROR, WPARAM(id), 0);
 }
 

@@ -5,8 +5,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 
 #include "foundation/settings/ProgramFolders.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "loads/data/NationalCodes.h"
 #include "loads/data/tests/FakeCodeModel.h"
 #include "platform/system/SysFiles.h"
@@ -96,7 +98,12 @@ TEST_F(LibrariesTest, ADamagedLibraryIsRefusedWithAMessage) {
     out.write(bytes.data(), std::streamsize(bytes.size()));
   }
   std::string error;
-  auto store = OpenLibraryFile(path, 76, &error);
+  std::unique_ptr<TSwapFile> store;
+  {
+    const TProgramTextsOpen texts;
+    store = OpenLibraryFile(path, 76, &error);
+    EXPECT_EQ(error.rfind("Error|", 0), 0u);  // the title in the user's language
+  }
   EXPECT_EQ(store->Count(), 0);
   EXPECT_NE(error.find(path), std::string::npos);
   // Records of another size: a rebar file read as materials.

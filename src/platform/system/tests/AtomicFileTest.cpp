@@ -25,6 +25,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// An environment variable set for the life of the object.
+class EnvGuard {
+ public:
+  EnvGuard(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (old) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~EnvGuard() {
+    if (had_) ::setenv(name_, old_.c_str(), 1);
+    else ::unsetenv(name_);
+  }
+  EnvGuard(const EnvGuard&) = delete;
+  EnvGuard& operator=(const EnvGuard&) = delete;
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
 unsigned Mode(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
@@ -158,6 +180,139 @@ TEST_F(AtomicFileTest, SiblingsOfCrashedSavesAreClearedAndOthersKept) {
   EXPECT_EQ(Names(), (std::vector<std::string>{live, ".User_x.ini.notes", "User_x.ini"}));
 }
 
+// Names up to the longest a folder takes are replaced like any other: the
+// sibling never grows past it, stays apart from a name that differs only at
+// its end, and a crashed save's sibling of such a name is cleared too.
+TEST_F(AtomicFileTest, NamesOfAnyLengthCanBeReplaced) {
+  const std::string accented = "\xC3\xA9";  // two bytes: a cut never splits it
+  const std::vector<std::string> names = {
+      std::string(200, 'm') + ".kvs", std::string(240, 'm') + ".kvs", std::string(251, 'm') + ".kvs",
+      std::string(250, 'm') + "1.kvs", std::string(250, 'm') + "2.kvs",
+      std::string(1, 'a') + [&] {
+        std::string t;
+        while (t.size() < 246) t += accented;
+        return t;
+      }() + ".kvs"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name.size());
+    ASSERT_LE(name.size(), 255u);
+    EXPECT_TRUE(Save(Path(name), "first " + name));
+    EXPECT_TRUE(Save(Path(name), "second " + name));
+  }
+  for (const std::string& name : names) EXPECT_EQ(Read(Path(name)), "second " + name);
+  std::vector<std::string> sorted = names;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(Names(), sorted);
+
+  // A sibling a dead process left beside a long name: its own form, cleared.
+  const int dead = sys::ForkChild([] { return 0; });
+  ASSERT_GT(dead, 0);
+  sys::WaitChild(dead);
+  const std::string file = Path(names[2]);
+  std::string left;
+  {
+    sys::AtomicFile out;
+    ASSERT_TRUE(out.Open(file));
+    for (const std::string& n : Names())
+      if (n.size() > 4 && n.compare(n.size() - 4, 4, ".new") == 0) left = n;
+    out.Discard();
+  }
+  ASSERT_FALSE(left.empty());
+  EXPECT_LE(left.size(), 255u);
+  const std::string own = [] {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, ".%X.", unsigned(sys::ProcessId()));
+    return std::string(buf);
+  }();
+  const size_t at = left.find(own);
+  ASSERT_NE(at, std::string::npos) << left;
+  char pid[16];
+  std::snprintf(pid, sizeof pid, ".%X.", unsigned(dead));
+  const std::string crashed = left.substr(0, at) + pid + "1.new";
+  Write(Path(crashed), "half a save");
+  EXPECT_TRUE(Save(file, "third"));
+  EXPECT_EQ(Names(), sorted);
+}
+
+// Files derived from another (a backup copy, a result file beside a model):
+// a link standing at their name is replaced, never written through, and the
+// file takes the permission bits of the one it derives from.
+TEST_F(AtomicFileTest, DerivedFilesReplaceLinksAndTakeTheOriginalsMode) {
+  const std::string model = Path("m.kvs");
+  Write(model, "model");
+  ::chmod(model.c_str(), 0600);
+  fs::create_directory(Path("victim"));
+  Write(Path("victim/important.txt"), "important");
+  fs::create_symlink(Path("victim/important.txt"), Path("m.~kv"));
+  fs::create_symlink(Path("victim/new.txt"), Path("m.kve"));
+  fs::create_symlink(Path("victim/other.txt"), Path("n.kve"));
+  EXPECT_TRUE(sys::WriteDerivedFileWhole(Path("m.~kv"), model, "copy", 4).ok);
+  EXPECT_TRUE(sys::EnsureDerivedFile(Path("m.kve"), model));
+  EXPECT_TRUE(sys::WriteDerivedFileWhole(Path("n.kve"), model, "results", 7).ok);
+  EXPECT_EQ(Read(Path("victim/important.txt")), "important");
+  EXPECT_FALSE(fs::exists(Path("victim/new.txt")));
+  EXPECT_FALSE(fs::exists(Path("victim/other.txt")));
+  EXPECT_EQ(Read(Path("m.~kv")), "copy");
+  EXPECT_EQ(Read(Path("n.kve")), "results");
+  for (const char* name : {"m.~kv", "m.kve", "n.kve"}) {
+    EXPECT_FALSE(fs::is_symlink(Path(name))) << name;
+    EXPECT_EQ(Mode(Path(name)), 0600u) << name;
+  }
+  // A file already there keeps its content and takes the model's bits at its
+  // next commit.
+  ::chmod(Path("m.kve").c_str(), 0644);
+  Write(Path("m.kve"), "old results");
+  EXPECT_TRUE(sys::EnsureDerivedFile(Path("m.kve"), model));
+  EXPECT_EQ(Read(Path("m.kve")), "old results");
+  EXPECT_TRUE(sys::WriteDerivedFileWhole(Path("m.kve"), model, "new", 3).ok);
+  EXPECT_EQ(Mode(Path("m.kve")), 0600u);
+  // A folder at the name is left alone.
+  fs::create_directory(Path("f.kve"));
+  std::string error;
+  EXPECT_FALSE(sys::EnsureDerivedFile(Path("f.kve"), model, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(sys::WriteDerivedFileWhole(Path("f.kve"), model, "x", 1).ok);
+}
+
+// Siblings that dead processes left in a folder go, whatever file they were
+// for; a running process's and files of other forms stay.
+TEST_F(AtomicFileTest, DeadSiblingsOfAnyFileInAFolderAreCleared) {
+  const int dead = sys::ForkChild([] { return 0; });
+  ASSERT_GT(dead, 0);
+  sys::WaitChild(dead);
+  char name[96];
+  std::snprintf(name, sizeof name, ".AUTOSAVE-%d.KRV.%X.3.new", dead, unsigned(dead));
+  Write(Path(name), "a killed autosave");
+  std::snprintf(name, sizeof name, ".ERRORSAVE-1.KRV.%X.A.new", unsigned(dead));
+  Write(Path(name), "another");
+  std::snprintf(name, sizeof name, ".AUTOSAVE-7.KRV.%X.1.new", unsigned(::getppid()));
+  const std::string live = name;
+  Write(Path(live), "a save under way");
+  Write(Path("AUTOSAVE-7.KRV"), "a recovery file");
+  Write(Path(".notes.new"), "not ours");
+  sys::RemoveDeadSiblingsIn(dir_);
+  EXPECT_EQ(Names(), (std::vector<std::string>{live, ".notes.new", "AUTOSAVE-7.KRV"}));
+}
+
+// Whether a commit could begin, and why not.
+TEST_F(AtomicFileTest, AFileThatCannotBeReplacedIsToldWithItsReason) {
+  Write(Path("plain"), "a file");
+  fs::create_directory(Path("folder.kvs"));
+  Write(Path("m.kvs"), "model");
+  struct Case {
+    std::string path;
+    bool ok;
+  };
+  const Case cases[] = {{Path("m.kvs"), true},          {Path("new.kvs"), true},
+                        {Path("plain/m.kvs"), false},   {Path("folder.kvs"), false},
+                        {Path("missing/m.kvs"), false}};
+  for (const Case& c : cases) {
+    std::string reason = "stale";
+    EXPECT_EQ(sys::CanReplaceWhole(c.path, reason), c.ok) << c.path;
+    EXPECT_EQ(reason.empty(), c.ok) << c.path << ": " << reason;
+  }
+}
+
 TEST_F(AtomicFileTest, KeepingAFileBesideItNumbersTakenNames) {
   const std::string file = Path("lib.sec");
   Write(file, "damaged");
@@ -191,6 +346,30 @@ TEST(TempFiles, LiveInAPrivateFolderWithNamesOfTheirProcess) {
   EXPECT_EQ(sys::TempFileProcess(folder + "KSW1A2B.TMP", "KSW"), 0);
   sys::RemoveFile(a);
   sys::RemoveFile(b);
+}
+
+// The state folder: where the environment says, made for the user alone,
+// never through a link at its last step.
+TEST(StateFolder, IsTheUsersOwnAndNeverALink) {
+  const std::string marker = sys::CreateUniqueTempFile(sys::TempFolder(), "STF");
+  const std::string base = marker + ".d";
+  sys::RemoveFile(marker);
+  {
+    EnvGuard state("XDG_STATE_HOME", base + "/deep/state");
+    const std::string folder = sys::StateFolder();
+    EXPECT_EQ(folder, base + "/deep/state/korvan/");
+    EXPECT_EQ(Mode(folder), 0700u);
+    fs::remove(base + "/deep/state/korvan");
+    fs::create_directory(base + "/elsewhere");
+    fs::create_directory_symlink(base + "/elsewhere", base + "/deep/state/korvan");
+    EXPECT_EQ(sys::StateFolder(), "");
+  }
+  {
+    EnvGuard state("XDG_STATE_HOME", "relative/state");  // not absolute: ignored
+    EnvGuard home("HOME", base + "/home");
+    EXPECT_EQ(sys::StateFolder(), base + "/home/.local/state/korvan/");
+  }
+  fs::remove_all(base);
 }
 
 TEST(TempFiles, AFolderOfTheNameThatIsNotOursIsNeverUsed) {

@@ -39,6 +39,7 @@ class KorvanProgramTest : public ::testing::Test {
       argv.push_back(name);
     argv.insert(argv.end(), env.begin(), env.end());
     argv.push_back("TMPDIR=" + temp_.Path());
+    argv.push_back("XDG_STATE_HOME=" + temp_.File("state"));
     argv.insert(argv.end(), args.begin(), args.end());
     const int status = sys::RunProgram(argv);
     if (errors) *errors = errors_.Read("stderr.txt");

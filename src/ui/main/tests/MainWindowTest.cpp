@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 
 #include "files/ModelCommands.h"
 #include "files/RecoveryFiles.h"
+#include "files/tests/PrivateTemp.h"
 #include "model/AutoSaveTimer.h"
 #include "ui/main/ExceptionMessages.h"
 #include "foundation/settings/IniFile.h"
@@ -32,6 +34,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "platform/system/SysProcess.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
@@ -47,6 +50,7 @@
 #include "ui/main/MainMenus.h"
 #include "ui/main/StatusButtons.h"
 #include "ui/main/MertekegysegTaszk.h"
+#include "ui/main/StartUp.h"
 #include "ui/main/frKvMeN.h"
 #include "ui/main/frOperList.h"
 #include "ui/main/frmNagyit.h"
@@ -362,6 +366,61 @@ TEST_F(MainWindowTest, RecoveryFilesHoldTheModelAndAnOrderlyCloseDeletesTheAutos
   EXPECT_TRUE(canClose);
   EXPECT_FALSE(fs::exists(session.AutoSaveFileName()));
   SetRecoverySession(nullptr);
+}
+
+// An unexpected exception, answered Exit, in a copy of the program of its
+// own (the exit ends its event loop for good): the error-save written by the
+// handler outlives the orderly end that follows (the window goes, then the
+// recovery pair's scope), and the next start gives the model back.
+TEST_F(MainWindowTest, AnExitFromTheExceptionHandlerLeavesTheModelForTheNextStart) {
+  const PrivateTemp temp(folder_.File("tmp"));
+  {
+    const EnvGuard child("KORVAN_EXCEPTION_EXIT_CHILD", "1");
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    ASSERT_EQ(sys::RunProgram({self, "--gtest_filter=ExceptionExitChild.*", "--gtest_brief=1"}), 0);
+  }
+  const TRecoveryScope next;
+  IsFirstInstance = true;
+  warnings_.clear();
+  window_->StartupSequence({});
+  EXPECT_EQ(Db().NodeCount(), 3);
+  EXPECT_TRUE(Db().PendingChanges.Has(ckModified));
+  ASSERT_FALSE(warnings_.empty());
+  EXPECT_EQ(warnings_.back().rfind(ProgramText(kTextRecoveredTitle) + "|", 0), 0u) << warnings_.back();
+}
+
+// The copy above: a model with changes, the exception, Exit, and the
+// program's end in its order.
+struct ExceptionExitChild : MainWindowTest {
+  void SetUp() override {
+    if (!std::getenv("KORVAN_EXCEPTION_EXIT_CHILD")) GTEST_SKIP() << "only as the copy of the test above";
+    MainWindowTest::SetUp();
+  }
+  void TearDown() override {
+    if (window_) MainWindowTest::TearDown();
+  }
+};
+
+TEST_F(ExceptionExitChild, EndsThroughTheExceptionHandler) {
+  auto recovery = std::make_unique<TRecoveryScope>();
+  ASSERT_TRUE(recovery->Session.Kept());
+  for (double x : {0.0, 1.0, 2.0}) Db().Nodes().AddNode({x, 0, 0}, 0, false, 0);
+  Db().Changed({ckModified});
+  Application->OnException = AppException;
+  {
+    TTestResponder r;
+    r.OnShowModal = [](TForm& f) {
+      if (auto* exit = dynamic_cast<TButton*>(f.FindComponent("btnKilep"))) exit->Click();
+      return mrNone;
+    };
+    Application->HandleException(nullptr, std::runtime_error("out of range"));
+  }
+  ASSERT_TRUE(Application->Terminated());
+  ASSERT_TRUE(fs::exists(recovery->Session.ErrorSaveFileName()));
+  window_->Free();
+  window_ = nullptr;
+  Application->ProcessMessages();
+  recovery.reset();
 }
 
 TEST_F(MainWindowTest, APageChangeRecordsTheWorkPageAndEndsTheOldPagesTools) {

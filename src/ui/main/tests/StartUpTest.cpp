@@ -81,8 +81,8 @@ class StartUpTest : public ::testing::Test {
     db.Create();
     fixture::BuildGrid(db, n, n);
     db.Changed({ckModified});
-    ASSERT_TRUE(db.SaveRecovery(GetTempDir() + "AUTOSAVE-" + id + ".KRV"));
-    std::ofstream(GetTempDir() + "KORVAN-" + id + ".LCK") << "";
+    ASSERT_TRUE(db.SaveRecovery(RecoveryFolder() + "AUTOSAVE-" + id + ".KRV"));
+    std::ofstream(RecoveryFolder() + "KORVAN-" + id + ".LCK") << "";
   }
 
   ScratchFolder folder_;
@@ -129,7 +129,7 @@ TEST_F(StartUpTest, CommandLines) {
     db_.CloseFiles();
     db_.NewFiles();
     db_.Clear();
-    for (const auto& e : fs::directory_iterator(GetTempDir()))
+    for (const auto& e : fs::directory_iterator(RecoveryFolder()))
       if (e.path().filename().string().find(session_.Id()) == std::string::npos) fs::remove(e.path());
     if (c.crashedCopy) LeaveCrashedCopy("99", 5);
     std::ofstream(session_.AutoSaveFileName()) << "own";
@@ -149,7 +149,7 @@ TEST_F(StartUpTest, CommandLines) {
     EXPECT_EQ(db_.NodeCount(), c.expectedNodes);
     EXPECT_EQ(imported_, c.expectedImports);
     EXPECT_EQ(archShown_, c.importSucceeds && !c.expectedImports.empty() ? 1 : 0);
-    EXPECT_EQ(fs::exists(GetTempDir() + "AUTOSAVE-99.KRV"), c.crashedPairLeft);
+    EXPECT_EQ(fs::exists(RecoveryFolder() + "AUTOSAVE-99.KRV"), c.crashedPairLeft);
     EXPECT_EQ(captions_ > 0, true);
     const bool recovered = c.expectedFile.empty();
     ASSERT_EQ(shown_.size(), recovered ? 1u : 0u);
@@ -160,15 +160,15 @@ TEST_F(StartUpTest, CommandLines) {
 }
 
 TEST_F(StartUpTest, ARecoveryFileThatFailsIsKeptAndTheUserToldWhere) {
-  std::ofstream(GetTempDir() + "ERRORSAVE-41.KRV") << "damaged beyond reading";
-  std::ofstream(GetTempDir() + "KORVAN-41.LCK") << "";
+  std::ofstream(RecoveryFolder() + "ERRORSAVE-41.KRV") << "damaged beyond reading";
+  std::ofstream(RecoveryFolder() + "KORVAN-41.LCK") << "";
   LeaveCrashedCopy("40", 2);
-  fs::last_write_time(GetTempDir() + "AUTOSAVE-40.KRV",
-                      fs::last_write_time(GetTempDir() + "ERRORSAVE-41.KRV") - std::chrono::hours(1));
+  fs::last_write_time(RecoveryFolder() + "AUTOSAVE-40.KRV",
+                      fs::last_write_time(RecoveryFolder() + "ERRORSAVE-41.KRV") - std::chrono::hours(1));
   StartupSequence({});
   // The newer pair failed; the older one was loaded next.
   EXPECT_EQ(db_.NodeCount(), 4);
-  const std::string aside = GetTempDir() + "ERRORSAVE-41-DAMAGED.KRV";
+  const std::string aside = RecoveryFolder() + "ERRORSAVE-41-DAMAGED.KRV";
   EXPECT_TRUE(fs::exists(aside));
   ASSERT_EQ(shown_.size(), 2u);
   EXPECT_NE(shown_[0].find(aside), std::string::npos) << shown_[0];
@@ -193,3 +193,17 @@ TEST_F(StartUpTest, OneInstanceLockPerUser) {
 }
 
 }  // namespace
+
+// An empty file named on the command line is no model: refused with the
+// text for files that are not models, and still there, empty, after the
+// model that took its place closes.
+TEST_F(StartUpTest, AnEmptyFileNamedOnTheCommandLineIsRefusedAndKept) {
+  std::ofstream(File("work/Empty.kvs")).close();
+  StartupSequence({File("work/Empty.kvs")});
+  EXPECT_NE(db_.GetFileName(), File("work/Empty.kvs"));
+  ASSERT_EQ(shown_.size(), 1u);
+  EXPECT_EQ(shown_[0], ProgramText(kTextNoHeader));
+  db_.CloseFiles();
+  ASSERT_TRUE(fs::exists(File("work/Empty.kvs")));
+  EXPECT_EQ(fs::file_size(File("work/Empty.kvs")), 0u);
+}

@@ -17,6 +17,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBReszletObj.h"
@@ -471,6 +472,7 @@ std::vector<std::string> shownErrors;
 }  // namespace
 
 TEST_F(ModelDesktop, DesignErrorsAreShownOnceTheComputationHasReturned) {
+  const TProgramTextsOpen texts;
   shownErrors.clear();
   ShowErrorProc = [](const std::string& text) { shownErrors.push_back(text); };
   ModelDesktopShell.ErrorText = [](int32_t code, int32_t, int32_t, const std::string&) {
@@ -489,7 +491,7 @@ TEST_F(ModelDesktop, DesignErrorsAreShownOnceTheComputationHasReturned) {
   Db().Errors().Clear();
   EXPECT_TRUE(lists.empty());
   Application->ProcessMessages();
-  EXPECT_EQ(shownErrors, std::vector<std::string>{"Hiba|limit exceeded 7"});
+  EXPECT_EQ(shownErrors, std::vector<std::string>{"Error|limit exceeded 7"});
   EXPECT_EQ(lists, (std::vector<std::pair<int32_t, int32_t>>{{3, 2}}));
   EXPECT_TRUE(desktop->PendingErrors.empty());
 }
