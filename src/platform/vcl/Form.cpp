@@ -369,6 +369,7 @@ void TForm::Close() {
 
 TModalResult TForm::ShowModal() {
   if (modal_) throw std::logic_error("Cannot make a visible window modal");
+  if (Application->OnModalBegin) Application->OnModalBegin(this);
   TForm* previous = Screen->ActiveForm();
   modal_ = true;
   modalResult_ = mrNone;
