@@ -1,0 +1,137 @@
+// The main window as an engineer uses it, with the mouse and the keyboard:
+// models are framed when they appear (opened, reopened from the recent list,
+// in a new split view, after an undone split).
+#include "ui/main/MainWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "model/core/KorvDataBase.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Menus.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+// What the boxes said.
+std::vector<std::string> boxes_;
+
+class WindowUseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
+    ProgramSettings = ini_.get();
+    boxes_.clear();
+    ShowWarningProc = [](const std::string& t, int32_t) { boxes_.push_back(t); };
+    ShowErrorProc = [](const std::string& t) { boxes_.push_back(t); };
+    window_ = NewForm<TfrmKorv>(nullptr);
+    window_->SetBounds(0, 0, 1000, 700);
+    window_->Show();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    window_->Free();
+    Application->ProcessMessages();
+    ProgramSettings = nullptr;
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+  }
+  TKorvDataBase& Db() const { return *window_->Desktop->Database; }
+  // A long row of nodes, far beyond a new view's window.
+  std::string SavedRow(const std::string& name, int n) const {
+    TKorvDataBase db;
+    db.Create();
+    fixture::BuildGrid(db, n, 2);
+    const std::string file = folder_.File(name);
+    EXPECT_TRUE(db.Save(file, false));
+    return file;
+  }
+
+  ScratchFolder folder_;
+  std::unique_ptr<TKorvIniFile> ini_;
+  TfrmKorv* window_ = nullptr;
+};
+
+// The part of the view's shown window that the model fills along its wider
+// side, or 0 when some of the model lies outside the window.
+double Framing(TViewPanel& v) {
+  double x1, y1, x2, y2, w[4] = {};
+  v.GetModelExtent(x1, y1, x2, y2);
+  v.GetViewportWindow(w, 0);
+  const double l = std::min(w[0], w[2]), r = std::max(w[0], w[2]);
+  const double b = std::min(w[1], w[3]), t = std::max(w[1], w[3]);
+  const double tol = 1e-6 * std::max(r - l, t - b);
+  if (x1 < l - tol || x2 > r + tol || y1 < b - tol || y2 > t + tol) return 0;
+  return std::max((x2 - x1) / (r - l), (y2 - y1) / (t - b));
+}
+
+void ExpectFramed(TfrmKorv& w, const std::string& when) {
+  ASSERT_GE(w.Desktop->ViewCount(), 1) << when;
+  for (int32_t i = 1; i <= w.Desktop->ViewCount(); ++i) {
+    const double f = Framing(*w.Desktop->View(i));
+    EXPECT_GT(f, 0.5) << when << ", view " << i << ": the model fills " << f << " of the view";
+  }
+}
+
+// Off to one side and far too close: what a model must not be left at.
+void LoseTheModel(TfrmKorv& w) {
+  for (int32_t i = 1; i <= w.Desktop->ViewCount(); ++i) {
+    TViewPanel& v = *w.Desktop->View(i);
+    v.Projector()->SetWindow(500, 500, 501, 501);
+    v.InvalidateView();
+  }
+  // Views travel with the model; here no save question is wanted.
+  w.Desktop->Database->PendingChanges.Exclude(ckModified);
+}
+
+}  // namespace
+
+TEST_F(WindowUseTest, ModelsAreFramedWhenTheyAppear) {
+  const std::string row = SavedRow("Row.kvs", 40);
+  const std::string other = SavedRow("Other.kvs", 12);
+
+  LoseTheModel(*window_);
+  TTestResponder r;
+  r.FileNames = {row};
+  window_->Action("acBetolt")->Execute();
+  ASSERT_EQ(Db().NodeCount(), 80);
+  ExpectFramed(*window_, "File, Open");
+  EXPECT_FALSE(Db().PendingChanges.Has(ckModified)) << "framing is no change of the model";
+
+  r.FileNames = {other};
+  window_->Action("acBetolt")->Execute();
+  ASSERT_EQ(Db().NodeCount(), 24);
+  LoseTheModel(*window_);
+  // The recent list: the row is second now.
+  TMenuItem* second = window_->MenuItem("F21");
+  ASSERT_TRUE(second && second->Visible());
+  second->Click();
+  ASSERT_EQ(Db().NodeCount(), 80);
+  ExpectFramed(*window_, "a recent file");
+
+  window_->Action("acAblFugg")->Execute();
+  ASSERT_EQ(window_->Desktop->ViewCount(), 2);
+  EXPECT_GT(Framing(*window_->Desktop->View(2)), 0.5) << "the new split view";
+  window_->Action("acAblVizsz")->Execute();
+  ASSERT_EQ(window_->Desktop->ViewCount(), 3);
+  EXPECT_GT(Framing(*window_->Desktop->View(3)), 0.5) << "the second split view";
+
+  window_->UpdateAllActions();
+  ASSERT_TRUE(window_->Action("acUndo")->Enabled());
+  window_->Action("acUndo")->Execute();
+  ASSERT_EQ(window_->Desktop->ViewCount(), 2);
+  ExpectFramed(*window_, "an undone split");
+}
