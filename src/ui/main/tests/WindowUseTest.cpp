@@ -1,11 +1,14 @@
 // The main window as an engineer uses it, with the mouse and the keyboard:
 // models are framed when they appear (opened, reopened from the recent list,
-// in a new split view, after an undone split).
+// in a new split view, after an undone split); the perspective window's angle
+// edits take what is typed.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,8 +21,12 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/main/frmPersp.h"
+#include "ui/main/tests/PicturesChild.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
 
@@ -27,6 +34,8 @@ namespace {
 
 // What the boxes said.
 std::vector<std::string> boxes_;
+
+std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../use-" + name + ".png"; }
 
 class WindowUseTest : public ::testing::Test {
  protected:
@@ -134,4 +143,121 @@ TEST_F(WindowUseTest, ModelsAreFramedWhenTheyAppear) {
   window_->Action("acUndo")->Execute();
   ASSERT_EQ(window_->Desktop->ViewCount(), 2);
   ExpectFramed(*window_, "an undone split");
+}
+
+namespace {
+void TypeAngles(TfrmKorv* window_, bool persp) {
+  TKorvDataBase& db = *window_->Desktop->Database;
+  fixture::BuildGrid(db, 3, 3);
+  if (persp) window_->Action("acPersp")->Execute();
+  TViewPanel* v = window_->Desktop->ActiveView();
+  window_->MenuItem("mnPerspBeall")->Click();
+  TfrmPerspective* p = window_->Perspective;
+  if (!p || !p->Visible()) {
+    ADD_FAILURE() << "the perspective window did not open";
+    return;
+  }
+  // Inside the main window, it is no window of its own that takes the
+  // place of the active one, also when the main window is activated again:
+  // an edit of the palette that has the keyboard counts as focused.
+  EXPECT_EQ(Screen->ActiveForm(), window_);
+  window_->BringToFront();
+  for (int i = 0; i < 5; ++i) Application->ProcessMessages();
+  EXPECT_EQ(Screen->ActiveForm(), window_);
+  Application->ProcessMessages();
+  const struct {
+    TSpinEdit* edit;
+    const char* typed;
+    int angle;  // 0 H, 1 V, 2 P
+    double expected;
+  } cases[] = {{p->seH, "45", 0, 45}, {p->seV, "-1", 1, 359}, {p->seP, "120", 2, 120}};
+  for (const auto& c : cases) {
+    c.edit->SetFocus();
+    Application->ProcessMessages();
+    EXPECT_TRUE(c.edit->Focused()) << c.typed;
+    EXPECT_EQ(Screen->ActiveForm(), window_);
+    SendKey(c.edit, VK_END);
+    for (int i = 0; i < 4; ++i) SendKey(c.edit, VK_BACK);
+    SendText(c.edit, c.typed);
+    // The idle refresh of the window leaves what is being typed alone.
+    Application->Idle();
+    Application->ProcessMessages();
+    EXPECT_EQ(c.edit->Text(), c.typed);
+    SendKey(c.edit, VK_RETURN);
+    Application->ProcessMessages();
+    const TProjector& pr = *v->Projector();
+    const double shown = c.angle == 0 ? pr.Alfa : c.angle == 1 ? pr.Beta : pr.Gamma;
+    EXPECT_NEAR(shown, c.expected, 1e-9) << c.typed;
+  }
+  // Typed and left alone, with the program idle between the keys, the angle
+  // applies after its wait.
+  SendClick(p->seV, 10, 8);
+  SendKey(p->seV, VK_END);
+  for (int i = 0; i < 4; ++i) SendKey(p->seV, VK_BACK);
+  for (char ch : std::string("75")) {
+    SendText(p->seV, std::string(1, ch));
+    Application->ProcessMessages();
+    Application->Idle();
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2600);
+  while (std::chrono::steady_clock::now() < until) {
+    Application->ProcessMessages();
+    Application->Idle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(p->seV->Text(), "75");
+  EXPECT_NEAR(v->Projector()->Beta, 75, 1e-9);
+}
+}  // namespace
+
+TEST_F(WindowUseTest, ThePerspectiveWindowTakesTypedAngles) { TypeAngles(window_, false); }
+
+// The same on the X display, where the toolkit's real focus and keyboard
+// handling decide, with pictures for a person to look at.
+namespace {
+struct WindowUseChild : PicturesChild {
+  void SetUp() override {
+    PicturesChild::SetUp();
+    if (IsSkipped()) return;
+    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
+    ProgramSettings = ini_.get();
+    boxes_.clear();
+    ShowWarningProc = [](const std::string& t, int32_t) { boxes_.push_back(t); };
+    ShowErrorProc = [](const std::string& t) { boxes_.push_back(t); };
+    window_ = NewForm<TfrmKorv>(nullptr);
+    window_->SetWindowState(TWindowState::wsNormal);
+    window_->SetBounds(0, 0, 1000, 700);
+    window_->Show();
+    ASSERT_TRUE(WaitUntilShown(window_));
+  }
+  void TearDown() override {
+    if (window_) window_->Free();
+    Application->ProcessMessages();
+    ProgramSettings = nullptr;
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+    PicturesChild::TearDown();
+  }
+  void Settle() {
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    Application->Idle();
+  }
+  ScratchFolder folder_;
+  std::unique_ptr<TKorvIniFile> ini_;
+  TfrmKorv* window_ = nullptr;
+};
+}  // namespace
+
+TEST(WindowUsePictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("WindowUseChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the window did not do on the X display what it does headless";
+}
+
+TEST_F(WindowUseChild, ThePerspectiveWindowTakesTypedAngles) {
+  TypeAngles(window_, true);
+  Settle();
+  EXPECT_TRUE(GrabToPng(window_, Picture("perspective")));
 }
