@@ -1,7 +1,8 @@
 // The main window as an engineer uses it, with the mouse and the keyboard:
 // models are framed when they appear (opened, reopened from the recent list,
 // in a new split view, after an undone split); the perspective window's angle
-// edits take what is typed.
+// edits take what is typed; the wheel over a view zooms at the pointer, also
+// while the keyboard is elsewhere.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/Menus.h"
+#include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/frmPersp.h"
 #include "ui/main/tests/PicturesChild.h"
@@ -261,3 +263,53 @@ TEST_F(WindowUseChild, ThePerspectiveWindowTakesTypedAngles) {
   Settle();
   EXPECT_TRUE(GrabToPng(window_, Picture("perspective")));
 }
+
+namespace {
+// The window point under a pixel of the view.
+void WindowPoint(TViewPanel& v, int x, int y, double& wx, double& wy) {
+  TVector3 m;
+  v.Projector()->PixelToWindow(x, y, m);
+  wx = m.x;
+  wy = m.z;
+}
+
+void WheelZoomsAtThePointer(TfrmKorv* window_, bool picture) {
+  fixture::BuildGrid(*window_->Desktop->Database, 6, 4);
+  TViewPanel* v = window_->Desktop->ActiveView();
+  v->ZoomAll();
+  Application->ProcessMessages();
+  const int x = v->Width() / 3, y = v->Height() / 3;
+  double wx0, wy0;
+  WindowPoint(*v, x, y, wx0, wy0);
+  const double width0 = std::abs(v->Projector()->WinRight - v->Projector()->WinLeft);
+  // The keyboard is elsewhere, as after a click on the page tabs: the wheel
+  // acts on the view under the pointer all the same.
+  window_->PageControl1->SetFocus();
+  Application->ProcessMessages();
+  ASSERT_FALSE(v->Focused());
+  SendMouseMove(v, x, y);
+  SendMouseWheel(v, x, y, 120);
+  Application->ProcessMessages();
+  const double width1 = std::abs(v->Projector()->WinRight - v->Projector()->WinLeft);
+  EXPECT_NEAR(width1, width0 / 1.2, width0 * 1e-6) << "a notch away from the user zooms in";
+  double wx1, wy1;
+  WindowPoint(*v, x, y, wx1, wy1);
+  EXPECT_NEAR(wx1, wx0, width0 * 1e-6) << "the point under the pointer stays";
+  EXPECT_NEAR(wy1, wy0, width0 * 1e-6);
+  SendMouseWheel(v, x, y, -120);
+  SendMouseWheel(v, x, y, -120);
+  Application->ProcessMessages();
+  const double width2 = std::abs(v->Projector()->WinRight - v->Projector()->WinLeft);
+  EXPECT_NEAR(width2, width0 * 1.2, width0 * 1e-6) << "two notches back zoom out";
+  if (picture) {
+    SendMouseWheel(v, x, y, 120);
+    SendMouseWheel(v, x, y, 120);
+    SendMouseWheel(v, x, y, 120);
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    EXPECT_TRUE(GrabToPng(window_, Picture("wheel")));
+  }
+}
+}  // namespace
+
+TEST_F(WindowUseTest, TheWheelZoomsAtThePointer) { WheelZoomsAtThePointer(window_, false); }
+TEST_F(WindowUseChild, TheWheelZoomsAtThePointer) { WheelZoomsAtThePointer(window_, true); }
