@@ -2,7 +2,8 @@
 // models are framed when they appear (opened, reopened from the recent list,
 // in a new split view, after an undone split); the perspective window's angle
 // edits take what is typed; the wheel over a view zooms at the pointer, also
-// while the keyboard is elsewhere.
+// while the keyboard is elsewhere; the buttons of the views show pictures and
+// every button of the icon column and the status bar its hint.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,13 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Pages.h"
+#include "platform/vcl/Panels.h"
+#include "platform/vcl/HintWindow.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/main/IconPanel.h"
+#include "ui/main/StatusButtons.h"
 #include "ui/main/frmPersp.h"
+#include "platform/vcl/Buttons.h"
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
@@ -313,3 +319,58 @@ void WheelZoomsAtThePointer(TfrmKorv* window_, bool picture) {
 
 TEST_F(WindowUseTest, TheWheelZoomsAtThePointer) { WheelZoomsAtThePointer(window_, false); }
 TEST_F(WindowUseChild, TheWheelZoomsAtThePointer) { WheelZoomsAtThePointer(window_, true); }
+
+// The hint a person reads when the mouse rests on a button: its short part.
+std::string ShortHint(TSpeedButton* b) {
+  const std::string h = b->Hint();
+  return h.substr(0, h.find('|'));
+}
+
+TEST_F(WindowUseTest, EveryButtonOfTheIconColumnAndTheStatusBarHasAHint) {
+  window_->UpdateAllActions();
+  for (TSpeedButton* b : window_->IconPanel->Buttons) {
+    if (!b->Visible()) continue;
+    EXPECT_GT(ShortHint(b).size(), 2u) << b->Name() << ": \"" << b->Hint() << "\"";
+  }
+  for (TSpeedButton* b : window_->StatusButtons->Buttons) {
+    const std::string h = ShortHint(b);
+    EXPECT_GT(h.size(), 2u) << b->Name() << ": \"" << b->Hint() << "\"";
+    EXPECT_NE(h.substr(0, 2), " (") << b->Name() << " shows only its key: \"" << h << "\"";
+  }
+}
+
+namespace {
+// Pixels inside a button's frame that differ from the middle of its top
+// edge row just inside the frame: what a glyph draws.
+int GlyphPixels(TControl* b) {
+  const TGrab g = Grab(b);
+  if (g.Width < 8 || g.Height < 8) return 0;
+  const TColor face = g.Pixel(2, 2);
+  int n = 0;
+  for (int y = 3; y < g.Height - 3; ++y)
+    for (int x = 3; x < g.Width - 3; ++x) n += g.Pixel(x, y) != face;
+  return n;
+}
+}  // namespace
+
+TEST_F(WindowUseChild, TheViewButtonsShowPicturesAndEveryButtonItsHint) {
+  fixture::BuildGrid(*window_->Desktop->Database, 4, 3);
+  window_->Action("acAblFugg")->Execute();
+  Settle();
+  TViewPanel* v = window_->Desktop->ActiveView();
+  for (int32_t b = pbClose; b <= pbRedo; ++b) {
+    TSpeedButton* button = v->Buttons[b];
+    ASSERT_TRUE(button->Visible()) << b;
+    EXPECT_GE(GlyphPixels(button), 6) << "button " << b << " shows no picture";
+  }
+  EXPECT_TRUE(GrabToPng(v->ViewButtons, Picture("view-buttons")));
+  EXPECT_TRUE(GrabToPng(v->WindowButtons, Picture("window-buttons")));
+  // A hint where the mouse rests, in the status bar as well.
+  TSpeedButton* grid = window_->StatusButtons->Button(qbMouseGrid);
+  SendMouseMove(grid, 5, 5);
+  SendHintRequest(grid, 5, 5);
+  Settle();
+  EXPECT_TRUE(GrabScreenToPng(Picture("quick-hint")));
+  EXPECT_TRUE(Application->ShownHintWindow() != nullptr);
+  Application->CancelHint();
+}
