@@ -3,13 +3,15 @@
 // in a new split view, after an undone split); the perspective window's angle
 // edits take what is typed; the wheel over a view zooms at the pointer, also
 // while the keyboard is elsewhere; the buttons of the views show pictures and
-// every button of the icon column and the status bar its hint.
+// every button of the icon column and the status bar its hint; the model
+// information window shows the last save, its separators clear of the values.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <memory>
 #include <string>
@@ -32,7 +34,10 @@
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/IconPanel.h"
 #include "ui/main/StatusButtons.h"
+#include "ui/main/frInfo.h"
 #include "ui/main/frmPersp.h"
+#include "platform/vcl/Lists.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/vcl/Buttons.h"
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -374,3 +379,55 @@ TEST_F(WindowUseChild, TheViewButtonsShowPicturesAndEveryButtonItsHint) {
   EXPECT_TRUE(Application->ShownHintWindow() != nullptr);
   Application->CancelHint();
 }
+
+namespace {
+// The "Saved:" row of the model information window as it opens from the
+// icon column, and a picture of the window on the X display.
+std::string SavedRowShown(TfrmKorv* window_, const std::string& picture) {
+  std::string row;
+  TTestResponder r;
+  r.OnShowModal = [&](TForm& f) {
+    auto* info = dynamic_cast<TfrmInfo*>(&f);
+    if (!info) return mrCancel;
+    const std::string label = ProgramText(845) + ":";
+    for (int i = 0; i < info->lbInfo->Items()->Count(); ++i)
+      if (info->lbInfo->Items()->Strings(i).rfind(label, 0) == 0) row = info->lbInfo->Items()->Strings(i);
+    if (!picture.empty()) {
+      for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+      EXPECT_TRUE(GrabToPng(info, Picture(picture)));
+      // A value, 2 pixels below its row's top, ends inside its row: the next
+      // row's separator line does not cross it.
+      TCanvas* c = info->lbInfo->Canvas();
+      EXPECT_LE(2 + c->TextHeight("Ag"), info->lbInfo->ItemHeight());
+    }
+    return mrCancel;
+  };
+  window_->IconPanel->Buttons[12]->Click();
+  return row;
+}
+
+void SavedFollowsTheSave(TfrmKorv* window_, const std::string& folder, bool pictures) {
+  TKorvDataBase& db = *window_->Desktop->Database;
+  fixture::BuildGrid(db, 3, 3);
+  const std::string file = folder + "/Saved.kvs";
+  TTestResponder r;
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  ASSERT_TRUE(std::filesystem::exists(file));
+  // Saved long ago, as the file and the model's own time stamps say.
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::hours(24 * 400));
+  db.ChangedTime -= 400;
+  const std::string before = SavedRowShown(window_, "");
+  ASSERT_FALSE(before.empty());
+  // A change that keeps the results (a display setting saved with the
+  // model), then Save.
+  db.Changed({ckModified});
+  window_->UpdateAllActions();
+  window_->Action("acMent")->Execute();
+  const std::string after = SavedRowShown(window_, pictures ? "model-info" : "");
+  EXPECT_NE(after, before) << "the save is not shown";
+}
+}  // namespace
+
+TEST_F(WindowUseTest, ModelInformationShowsTheLastSave) { SavedFollowsTheSave(window_, folder_.Path(), false); }
+TEST_F(WindowUseChild, ModelInformationShowsTheLastSave) { SavedFollowsTheSave(window_, folder_.Path(), true); }
