@@ -12,6 +12,7 @@
 #include "graphics/devices/DevStd.h"
 #include "graphics/devices/devWMF.h"
 #include "model/core/KorvDataBase.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/system/SysClipboard.h"
 #include "graphics/devices/ProjObj.h"
@@ -297,6 +298,11 @@ std::unique_ptr<TMetafile> TViewPanel::CreateViewMetafile() {
 
 void TViewPanel::CopyToClipboard() {
   TProgressShown progress{ProgramText(kTextCopyingView)};
-  if (std::unique_ptr<TMetafile> m = CreateViewMetafile())
-    sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), m->SaveToEmf());
+  std::unique_ptr<TMetafile> m = CreateViewMetafile();
+  if (!m) return;
+  sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), m->SaveToEmf());
+  // Beside it the same picture as a standard image, which other programs paste.
+  TBitmap picture(std::max(1, Width()), std::max(1, Height()));
+  m->Play(picture.Canvas(), TRect{0, 0, picture.Width(), picture.Height()});
+  sys::SetClipboardData(sys::RegisterClipboardFormat("image/png"), picture.SaveToPngBytes());
 }

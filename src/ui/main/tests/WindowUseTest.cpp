@@ -4,7 +4,8 @@
 // edits take what is typed; the wheel over a view zooms at the pointer, also
 // while the keyboard is elsewhere; the buttons of the views show pictures and
 // every button of the icon column and the status bar its hint; the model
-// information window shows the last save, its separators clear of the values.
+// information window shows the last save, its separators clear of the values;
+// Copy puts the view on the clipboard also as a standard image.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/Menus.h"
+#include "platform/system/SysClipboard.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/HintWindow.h"
@@ -431,3 +433,25 @@ void SavedFollowsTheSave(TfrmKorv* window_, const std::string& folder, bool pict
 
 TEST_F(WindowUseTest, ModelInformationShowsTheLastSave) { SavedFollowsTheSave(window_, folder_.Path(), false); }
 TEST_F(WindowUseChild, ModelInformationShowsTheLastSave) { SavedFollowsTheSave(window_, folder_.Path(), true); }
+
+TEST_F(WindowUseTest, CopyPutsTheViewOnTheClipboardAlsoAsAStandardImage) {
+  fixture::BuildGrid(Db(), 3, 3);
+  TViewPanel* v = window_->Desktop->ActiveView();
+  v->ZoomAll();
+  sys::EmptyClipboard();
+  v->SetFocus();
+  Application->ProcessMessages();
+  SendKey(window_, 'C', ssCtrl);
+  const uint16_t emf = sys::RegisterClipboardFormat("image/emf"), png = sys::RegisterClipboardFormat("image/png");
+  EXPECT_TRUE(sys::ClipboardHasFormat(emf)) << "the program's own picture";
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(sys::GetClipboardData(png, bytes)) << "no standard image";
+  ASSERT_GT(bytes.size(), 24u);
+  EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 4), "PNG");
+  // Its size is the view's (width and height, big-endian, in the header).
+  auto be32 = [&](size_t at) {
+    return int(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3]);
+  };
+  EXPECT_EQ(be32(16), v->Width());
+  EXPECT_EQ(be32(20), v->Height());
+}
