@@ -20,6 +20,7 @@
 #include "ui/controls/KvComp00.h"
 #include "ui/views/InfoList.h"
 #include "ui/views/TaskDesktop.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -140,14 +141,20 @@ void TViewPanel::DrawGLLists(TGLPanelStatusSet req, TGLPanelStatusSet&) {
     if (Drawing) {
       TGDIPaintDevice* gdi = GdiDevice();
       const uint8_t saved = gdi->OutputFlags;
-      gdi->SetOutputFlags(kOutputBitmap);
+      // Into the picture OpenGL draws on: the device's bitmap, or its canvas
+      // where that is the panel's own picture.
+      if (gdi->HasBitmap) gdi->SetOutputFlags(kOutputBitmap);
+      // The grid lies under the structure: drawn on a cleared picture, it
+      // goes into the framebuffer before the structure's lists.
+      const bool grid = GetSwitch(swGrid) && IsOrthoView();
       try {
-        Drawing->Paint(kPartGrid);
+        Drawing->Paint(grid ? kPartBackground | kPartGrid : kPartGrid);
       } catch (...) {
         gdi->SetOutputFlags(saved);
         throw;
       }
       gdi->SetOutputFlags(saved);
+      if (grid) PutBitmapUnderGL();
     }
     glPolygonMode(GL_FRONT_AND_BACK, Interactive ? GL_POINT : GL_FILL);
     if (!Interactive) {

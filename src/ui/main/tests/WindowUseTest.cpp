@@ -5,7 +5,8 @@
 // while the keyboard is elsewhere; the buttons of the views show pictures and
 // every button of the icon column and the status bar its hint; the model
 // information window shows the last save, its separators clear of the values;
-// Copy puts the view on the clipboard also as a standard image.
+// Copy puts the view on the clipboard also as a standard image; the grid
+// shows under the model when it is switched on.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,8 @@
 #include "platform/vcl/Buttons.h"
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskCursor.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -454,4 +457,35 @@ TEST_F(WindowUseTest, CopyPutsTheViewOnTheClipboardAlsoAsAStandardImage) {
   };
   EXPECT_EQ(be32(16), v->Width());
   EXPECT_EQ(be32(20), v->Height());
+}
+
+namespace {
+// Pixels of a view in the colour of the grid lines.
+int GridPixels(TViewPanel* v) {
+  const TGrab g = Grab(v);
+  const TColor grid = ColorToRGB(ViewDrawColor(62));
+  int n = 0;
+  for (int y = 0; y < g.Height; ++y)
+    for (int x = 0; x < g.Width; ++x) n += g.Pixel(x, y) == grid;
+  return n;
+}
+}  // namespace
+
+// "Show the grid" on: the grid lies under the model in the axis views.
+TEST_F(WindowUseChild, TheGridShowsUnderTheModel) {
+  fixture::BuildGrid(*window_->Desktop->Database, 4, 3);
+  TViewPanel* v = window_->Desktop->ActiveView();
+  window_->Action("acNezetXY")->Execute();
+  v->ZoomAll();
+  // Zoomed out, so that grid lines lie beside the model too.
+  for (int i = 0; i < 4; ++i) SendMouseWheel(v, v->Width() / 2, v->Height() / 2, -120);
+  ASSERT_TRUE(v->GetSwitch(swGrid));
+  Settle();
+  EXPECT_TRUE(GrabToPng(window_, Picture("grid")));
+  const int shown = GridPixels(v);
+  EXPECT_GT(shown, v->Height() * 4) << "no grid lines";
+  v->SetSwitch(swGrid, false);
+  v->Invalidate({0});
+  Settle();
+  EXPECT_LT(GridPixels(v), shown / 10) << "the grid stays when it is switched off";
 }
