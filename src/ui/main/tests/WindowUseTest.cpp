@@ -6,7 +6,8 @@
 // every button of the icon column and the status bar its hint; the model
 // information window shows the last save, its separators clear of the values;
 // Copy puts the view on the clipboard also as a standard image; the grid
-// shows under the model when it is switched on.
+// shows under the model when it is switched on; in the preferences a click on
+// a colour picture chooses it and Escape on an open list closes only the list.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,9 @@
 #include "ui/main/IconPanel.h"
 #include "ui/main/StatusButtons.h"
 #include "ui/main/frInfo.h"
+#include "ui/main/frmPref.h"
+#include "ui/controls/KorvPageCtrl.h"
+#include "platform/vcl/Dialogs.h"
 #include "ui/main/frmPersp.h"
 #include "platform/vcl/Lists.h"
 #include "platform/gdi/Canvas.h"
@@ -489,3 +493,44 @@ TEST_F(WindowUseChild, TheGridShowsUnderTheModel) {
   Settle();
   EXPECT_LT(GridPixels(v), shown / 10) << "the grid stays when it is switched off";
 }
+
+namespace {
+// The preferences dialog as the Settings menu opens it on its colours page:
+// a click on a scheme's picture chooses it as its radio button does; Escape
+// on the open language list closes the list and leaves the dialog open.
+void PreferencesByMouseAndKeys(TfrmKorv* window_, bool picture) {
+  bool seen = false;
+  TTestResponder r;
+  r.OnShowModal = [&](TForm& f) {
+    auto* pref = dynamic_cast<TfrmPref*>(&f);
+    if (!pref) return mrCancel;
+    seen = true;
+    pref->pcBeall->SetActivePage(pref->tsSzinek);
+    for (int i = 0; i < 10; ++i) Application->ProcessMessages();
+    for (int k : {2, 0, 3}) {
+      TShape* p = pref->Pictures[size_t(k)];
+      SendClick(p, p->Width() / 2, p->Height() / 2);
+      Application->ProcessMessages();
+      for (int j = 0; j < 4; ++j)
+        EXPECT_EQ(pref->SchemeButtons[size_t(j)]->Checked(), j == k) << "clicked picture " << k << ", button " << j;
+    }
+    if (picture) EXPECT_TRUE(GrabToPng(pref, Picture("preferences-colours")));
+    pref->pcBeall->SetActivePage(pref->tsDok);
+    for (int i = 0; i < 10; ++i) Application->ProcessMessages();
+    pref->coNyelv->SetFocus();
+    pref->coNyelv->SetDroppedDown(true);
+    Application->ProcessMessages();
+    EXPECT_TRUE(pref->coNyelv->DroppedDown());
+    SendKeyToFocus(VK_ESCAPE);
+    Application->ProcessMessages();
+    EXPECT_FALSE(pref->coNyelv->DroppedDown());
+    EXPECT_EQ(pref->ModalResult(), mrNone) << "Escape on the list closed the dialog";
+    return mrCancel;
+  };
+  window_->Action("acSzinek")->Execute();
+  EXPECT_TRUE(seen) << "the preferences dialog did not open";
+}
+}  // namespace
+
+TEST_F(WindowUseTest, PreferencesTakeTheMouseAndTheKeysWhereTheyAreMeant) { PreferencesByMouseAndKeys(window_, false); }
+TEST_F(WindowUseChild, PreferencesTakeTheMouseAndTheKeysWhereTheyAreMeant) { PreferencesByMouseAndKeys(window_, true); }
