@@ -534,3 +534,33 @@ void PreferencesByMouseAndKeys(TfrmKorv* window_, bool picture) {
 
 TEST_F(WindowUseTest, PreferencesTakeTheMouseAndTheKeysWhereTheyAreMeant) { PreferencesByMouseAndKeys(window_, false); }
 TEST_F(WindowUseChild, PreferencesTakeTheMouseAndTheKeysWhereTheyAreMeant) { PreferencesByMouseAndKeys(window_, true); }
+
+TEST_F(WindowUseTest, MovingAboutWithTheMouseLeavesTheModelUnchanged) {
+  const std::string row = SavedRow("Row.kvs", 8);
+  TTestResponder r;
+  r.FileNames = {row};
+  window_->Action("acBetolt")->Execute();
+  ASSERT_FALSE(Db().PendingChanges.Has(ckModified));
+  TViewPanel* v = window_->Desktop->ActiveView();
+  // Shown once, as before any use.
+  v->Repaint();
+  Application->ProcessMessages();
+  ASSERT_FALSE(Db().PendingChanges.Has(ckModified));
+  double x0, y0;
+  WindowPoint(*v, 100, 100, x0, y0);
+  // A drag with the middle button pans the view.
+  SendMouseDown(v, TMouseButton::mbMiddle, 200, 200);
+  SendMouseMove(v, 260, 220, ssMiddle);
+  SendMouseUp(v, TMouseButton::mbMiddle, 260, 220);
+  Application->ProcessMessages();
+  double x1, y1;
+  WindowPoint(*v, 100, 100, x1, y1);
+  EXPECT_NE(x1, x0) << "the view did not move";
+  // The wheel zooms.
+  SendMouseWheel(v, 200, 200, 120);
+  Application->ProcessMessages();
+  EXPECT_FALSE(Db().PendingChanges.Has(ckModified)) << "the model counts as changed";
+  // Closing asks nothing.
+  window_->UpdateAllActions();
+  EXPECT_FALSE(window_->Action("acMent")->Enabled());
+}
