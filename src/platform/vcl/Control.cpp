@@ -521,6 +521,11 @@ void TControl::WndProc(TMessage& msg) {
     case CM_MOUSEENTER:
       Application->DoHint(this);
       break;
+    case CM_MOUSELEAVE:
+      // The pointer is back over the parent, or out of the window: the
+      // hint is what is under it now (a control entered next gives its own).
+      Application->DoHint(Parent());
+      break;
     case WM_PAINT:
       // The widget draws its own face first (through a handler of the
       // message, if any); the control paints over it.

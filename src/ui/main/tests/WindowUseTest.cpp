@@ -7,7 +7,9 @@
 // information window shows the last save, its separators clear of the values;
 // Copy puts the view on the clipboard also as a standard image; the grid
 // shows under the model when it is switched on; in the preferences a click on
-// a colour picture chooses it and Escape on an open list closes only the list.
+// a colour picture chooses it and Escape on an open list closes only the list;
+// moving about with the mouse leaves the model unchanged; the status bar's
+// hint goes when the pointer leaves its button.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/Menus.h"
 #include "platform/system/SysClipboard.h"
+#include "platform/vcl/Bars.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/HintWindow.h"
@@ -563,4 +566,32 @@ TEST_F(WindowUseTest, MovingAboutWithTheMouseLeavesTheModelUnchanged) {
   // Closing asks nothing.
   window_->UpdateAllActions();
   EXPECT_FALSE(window_->Action("acMent")->Enabled());
+}
+
+// The real pointer on the X display: the status bar shows the hint of the
+// button under it, and nothing of it once the pointer has left.
+TEST_F(WindowUseChild, StatusBarHintsGoWhenTheMouseLeaves) {
+  // The display answers a moved pointer with its own events, a little later.
+  auto Wait = [] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    while (std::chrono::steady_clock::now() < until) {
+      Application->ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  };
+  TSpeedButton* grid = window_->StatusButtons->Button(qbMouseGrid);
+  SetCursorPos(grid->ClientToScreen(Point(grid->Width() / 2, grid->Height() / 2)));
+  Wait();
+  EXPECT_EQ(Application->Hint(), GetLongHint(grid->Hint()));
+  // Out of the window altogether.
+  SetCursorPos(window_->ClientToScreen(Point(window_->Width() + 10, window_->Height() + 10)));
+  Wait();
+  EXPECT_EQ(Application->Hint(), "") << "the hint stays after the mouse left";
+  // Back over a button, then onto the bare status bar beside it.
+  SetCursorPos(grid->ClientToScreen(Point(grid->Width() / 2, grid->Height() / 2)));
+  Wait();
+  ASSERT_EQ(Application->Hint(), GetLongHint(grid->Hint()));
+  SetCursorPos(window_->sb1->ClientToScreen(Point(20, window_->sb1->Height() / 2)));
+  Wait();
+  EXPECT_EQ(Application->Hint(), "");
 }
