@@ -9,7 +9,8 @@
 // shows under the model when it is switched on; in the preferences a click on
 // a colour picture chooses it and Escape on an open list closes only the list;
 // moving about with the mouse leaves the model unchanged; the status bar's
-// hint goes when the pointer leaves its button.
+// hint goes when the pointer leaves its button; the sample models beside the
+// program open framed and without a word.
 #include "ui/main/MainWindow.h"
 
 #include <gtest/gtest.h>
@@ -595,3 +596,36 @@ TEST_F(WindowUseChild, StatusBarHintsGoWhenTheMouseLeaves) {
   Wait();
   EXPECT_EQ(Application->Hint(), "");
 }
+
+namespace {
+// The sample models beside the program open through File, Open without a
+// word, framed; pictures of each on the X display.
+void SamplesOpen(TfrmKorv* window_, bool pictures) {
+  for (const char* name : {"PlaneFrame", "Slab", "SpaceFrame"}) {
+    const std::string file = std::string(KORVAN_BIN_DIR) + "/samples/" + name + ".kvs";
+    ASSERT_TRUE(std::filesystem::exists(file)) << file;
+    boxes_.clear();
+    TTestResponder r;
+    r.FileNames = {file};
+    r.MessageBoxAnswers = {IDNO, IDNO};
+    window_->Action("acBetolt")->Execute();
+    TKorvDataBase& db = *window_->Desktop->Database;
+    EXPECT_EQ(db.GetFileName(), file);
+    EXPECT_GT(db.NodeCount(), 0) << name;
+    EXPECT_GE(db.LoadCases().Count(), 2) << name;
+    EXPECT_TRUE(boxes_.empty()) << name << ": " << (boxes_.empty() ? "" : boxes_[0]);
+    EXPECT_TRUE(r.ShownOf("MessageBox").empty()) << name;
+    if (std::string(name) == "SpaceFrame") window_->Action("acPersp")->Execute();
+    if (std::string(name) == "Slab") window_->Action("acNezetXY")->Execute();
+    ExpectFramed(*window_, name);
+    if (pictures) {
+      for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+      Application->Idle();
+      EXPECT_TRUE(GrabToPng(window_, Picture(std::string("sample-") + name)));
+    }
+  }
+}
+}  // namespace
+
+TEST_F(WindowUseTest, TheSampleModelsOpenFramedAndWithoutAWord) { SamplesOpen(window_, false); }
+TEST_F(WindowUseChild, TheSampleModelsOpenFramedAndWithoutAWord) { SamplesOpen(window_, true); }
