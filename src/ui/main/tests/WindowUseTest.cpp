@@ -518,7 +518,9 @@ void PreferencesByMouseAndKeys(TfrmKorv* window_, bool picture) {
       for (int j = 0; j < 4; ++j)
         EXPECT_EQ(pref->SchemeButtons[size_t(j)]->Checked(), j == k) << "clicked picture " << k << ", button " << j;
     }
-    if (picture) EXPECT_TRUE(GrabToPng(pref, Picture("preferences-colours")));
+    if (picture) {
+      EXPECT_TRUE(GrabToPng(pref, Picture("preferences-colours")));
+    }
     pref->pcBeall->SetActivePage(pref->tsDok);
     for (int i = 0; i < 10; ++i) Application->ProcessMessages();
     pref->coNyelv->SetFocus();
