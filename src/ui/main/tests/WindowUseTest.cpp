@@ -350,6 +350,13 @@ TEST_F(WindowUseTest, EveryButtonOfTheIconColumnAndTheStatusBarHasAHint) {
     if (!b->Visible()) continue;
     EXPECT_GT(ShortHint(b).size(), 2u) << b->Name() << ": \"" << b->Hint() << "\"";
   }
+  // The buttons at the view's lower left: a short hint and a long one.
+  TViewPanel* v = window_->Desktop->ActiveView();
+  for (int32_t k = pbKind1; k <= pbRedo; ++k) {
+    const std::string h = v->Buttons[k]->Hint();
+    EXPECT_GT(ShortHint(v->Buttons[k]).size(), 2u) << "view button " << k << ": \"" << h << "\"";
+    EXPECT_LE(std::count(h.begin(), h.end(), '|'), 1) << "view button " << k << ": \"" << h << "\"";
+  }
   for (TSpeedButton* b : window_->StatusButtons->Buttons) {
     const std::string h = ShortHint(b);
     EXPECT_GT(h.size(), 2u) << b->Name() << ": \"" << b->Hint() << "\"";
