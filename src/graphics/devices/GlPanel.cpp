@@ -758,6 +758,14 @@ void TGlPanel::PaintGL() {
   AfterPaint();
 }
 
+void TGlPanel::PutBitmapUnderGL() {
+  // A piece of a larger picture reads back elsewhere: nothing to put under it.
+  if (!context_ || !bitmap_ || externalTarget_) return;
+  const TRect v = projector_->Viewport;
+  context_->WritePixels(*bitmap_, v.Left, v.Top, v.Right - v.Left + 1, v.Bottom - v.Top + 1, v.Left,
+                        viewportHeight_ - v.Bottom - 1);
+}
+
 void TGlPanel::PaintPass() {
   auto prepare = [this](TGLPanelStatusSet mask) {
     ResetMatrices();

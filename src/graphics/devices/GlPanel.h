@@ -212,6 +212,9 @@ class TGlPanel : public TCustomControl {
   TProjector* Projector() const { return projector_.get(); }
   TGLContext* Context() const { return context_.get(); }
   TBitmap* Bitmap() const { return bitmap_.get(); }
+  // While the picture is drawn: what GDI drew into the bitmap's viewport so
+  // far goes under the OpenGL drawing that follows, as on a shared surface.
+  void PutBitmapUnderGL();
   TGLPanelStatusSet Status() const { return status_; }
   bool Painting() const { return painting_; }
   bool PresentEnabled = true;

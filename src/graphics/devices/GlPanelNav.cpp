@@ -93,7 +93,9 @@ void TGlPanel::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
 
 bool TGlPanel::MouseWheel(int32_t delta, TShiftState shift, TPoint pos) {
   const bool down = delta < 0;
-  if (!Focused() || (activeAuto_ & AutoMiddleBtnMove)) return false;
+  // The wheel reaches the panel under the pointer, focused or not: there is
+  // nothing else it could mean to an engineer over a view.
+  if (activeAuto_ & AutoMiddleBtnMove) return false;
   bool handled = false;
   if (OnMouseWheel) OnMouseWheel(this, shift, delta, pos, handled);
   if (handled || !(AutoFunctions & AutoMouseWheelZoom)) return handled;

@@ -1,5 +1,6 @@
 #include "platform/gdi/Bitmap.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
@@ -368,6 +369,14 @@ void TBitmap::LoadFromFile(const std::string& path) {
 }
 
 void TBitmap::SaveToFile(const std::string& path) const { WriteWholeFile(path, SaveToBytes()); }
+
+std::vector<uint8_t> TBitmap::SaveToPngBytes() const {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!raster_->image.save(&buffer, "PNG")) throw EInvalidGraphic("cannot make a PNG picture");
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
 
 void TBitmap::SaveToPng(const std::string& path) const {
   if (!raster_->image.save(QString::fromStdString(path), "PNG"))

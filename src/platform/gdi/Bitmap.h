@@ -66,6 +66,8 @@ class TBitmap {
   std::vector<uint8_t> SaveToBytes() const;
   // A PNG file of the picture as it shows (raises EInvalidGraphic when it cannot be written).
   void SaveToPng(const std::string& path) const;
+  // The same PNG picture as bytes, as other programs read it from the clipboard.
+  std::vector<uint8_t> SaveToPngBytes() const;
 
  private:
   friend const TRasterTarget& RasterOf(const TBitmap&);

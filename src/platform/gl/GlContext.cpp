@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/RasterTarget.h"
@@ -249,6 +250,28 @@ void TGLContext::ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, TBitmap&
     std::memcpy(a, b, rowBytes);
     std::memcpy(b, row_.data(), rowBytes);
   }
+}
+
+void TGLContext::WritePixels(const TBitmap& bitmap, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t x,
+                             int32_t y) {
+  const QImage& img = RasterOf(bitmap).image;
+  if (sx < 0) { x -= sx; w += sx; sx = 0; }
+  if (sy < 0) { h += sy; sy = 0; }
+  w = std::min(w, img.width() - sx);
+  h = std::min(h, img.height() - sy);
+  if (w <= 0 || h <= 0 || x < 0 || y < 0) return;
+  // OpenGL takes the bottom row first.
+  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+  for (int32_t r = 0; r < h; ++r)
+    std::memcpy(pixels.data() + size_t(h - 1 - r) * size_t(w), img.constScanLine(sy + r) + qsizetype(sx) * 4,
+                size_t(w) * 4);
+  GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+  glDisable(GL_DEPTH_TEST);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glWindowPos2i(x, y);
+  glDrawPixels(w, h, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+  if (depthTest) glEnable(GL_DEPTH_TEST);
 }
 
 std::string TGLContext::Renderer() {

@@ -66,6 +66,10 @@ class TGLContext {
   // from its bottom-left as OpenGL counts, into the bitmap with their top-left
   // at (dx, dy); what falls outside the bitmap is left out.
   void ReadPixels(int32_t x, int32_t y, int32_t w, int32_t h, TBitmap& bitmap, int32_t dx, int32_t dy);
+  // The reverse, while drawing with this context current: w x h pixels of the
+  // bitmap from (sx, sy) go into the framebuffer with their bottom-left at
+  // (x, y), under what is drawn after them (depth and colour as they stand).
+  void WritePixels(const TBitmap& bitmap, int32_t sx, int32_t sy, int32_t w, int32_t h, int32_t x, int32_t y);
 
   // The renderer's name as OpenGL gives it.
   std::string Renderer();

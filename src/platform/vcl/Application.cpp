@@ -390,6 +390,7 @@ void TApplication::ShowException(const std::exception& e) {
 }
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, UINT flags) {
+  if (OnModalBegin) OnModalBegin(this);
   return ShowMessageBox(text, caption, flags);
 }
 

@@ -135,6 +135,8 @@ class TApplication : public TComponent {
   TShowHintEvent OnShowHint;
   TExceptionEvent OnException;
   TIdleEvent OnIdle;
+  // A modal form or message box is about to show.
+  TNotifyEvent OnModalBegin;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
   THelpEvent OnHelp;

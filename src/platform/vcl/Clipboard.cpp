@@ -114,7 +114,11 @@ class TDesktopClipboard : public sys::ClipboardBackend {
 
  private:
   static QString Mime(const std::string& name) {
-    return QStringLiteral("application/x-korvan-") + QString::fromStdString(name).toLower();
+    // A picture in a standard image format is offered as such, so that
+    // other programs paste it; the program's own formats keep names of their own.
+    const QString lower = QString::fromStdString(name).toLower();
+    if (lower == QStringLiteral("image/png")) return lower;
+    return QStringLiteral("application/x-korvan-") + lower;
   }
   static const QMimeData* Current() {
     QClipboard* cb = QGuiApplication::clipboard();

@@ -521,6 +521,11 @@ void TControl::WndProc(TMessage& msg) {
     case CM_MOUSEENTER:
       Application->DoHint(this);
       break;
+    case CM_MOUSELEAVE:
+      // The pointer is back over the parent, or out of the window: the
+      // hint is what is under it now (a control entered next gives its own).
+      Application->DoHint(Parent());
+      break;
     case WM_PAINT:
       // The widget draws its own face first (through a handler of the
       // message, if any); the control paints over it.
@@ -1108,7 +1113,9 @@ bool BridgeEvent(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QE
     case QEvent::WindowDeactivate: {
       bool active = e->type() == QEvent::WindowActivate;
       auto* f = dynamic_cast<TForm*>(c);
-      if (active && f && f->Visible()) {
+      // A form inside another window hears its window's activation too; it
+      // leaves the active form to that window.
+      if (active && f && f->Visible() && !f->Parent()) {
         // The user brought a form forward: it goes to the front of the
         // windows, which its z-order handling hears first.
         TWindowPos pos{f->Handle(), HWND_TOP, f->left_, f->top_, f->width_, f->height_, SWP_NOMOVE | SWP_NOSIZE};

@@ -138,7 +138,9 @@ void TForm::SetVisible(bool v) {
       default: widget_->show(); break;
     }
     MoveToFrontOfZOrder(this);
-    Screen->SetActiveForm(this);
+    // A form inside another window is a part of that window, which stays
+    // the active one: its controls count as focused through it.
+    if (!parent_) Screen->SetActiveForm(this);
     DoShow();
     // The active control (else the first in tab order) takes the focus and
     // hears OnEnter.
@@ -369,6 +371,7 @@ void TForm::Close() {
 
 TModalResult TForm::ShowModal() {
   if (modal_) throw std::logic_error("Cannot make a visible window modal");
+  if (Application->OnModalBegin) Application->OnModalBegin(this);
   TForm* previous = Screen->ActiveForm();
   modal_ = true;
   modalResult_ = mrNone;

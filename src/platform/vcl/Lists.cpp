@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QTimer>
 
 #include <optional>
 
@@ -280,9 +281,14 @@ class TComboWidget : public TBridged<QComboBox> {
     QComboBox::showPopup();
   }
   void hidePopup() override {
+    // The key that closed the list may still reach the combo itself: until
+    // events are handled again, it stays the list's key, not the dialog's.
+    listKeyPending = true;
+    QTimer::singleShot(0, this, [this] { listKeyPending = false; });
     QComboBox::hidePopup();
     if (combo) combo->DoCloseUp();
   }
+  bool listKeyPending = false;
 
  protected:
   // An owner-drawn combo without an edit part shows its chosen item through
@@ -558,7 +564,10 @@ void TComboBox::DoCloseUp() {
   if (OnCloseUp) OnCloseUp(this);
 }
 
-bool TComboBox::WantsKey(WORD key) const { return (key == VK_RETURN || key == VK_ESCAPE) && DroppedDown(); }
+bool TComboBox::WantsKey(WORD key) const {
+  return (key == VK_RETURN || key == VK_ESCAPE) &&
+         (DroppedDown() || static_cast<const TComboWidget*>(widget_)->listKeyPending);
+}
 
 void TComboBox::Change() {
   if (OnChange) OnChange(this);

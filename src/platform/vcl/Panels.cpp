@@ -324,6 +324,8 @@ void TBevel::SetStyle(TBevelStyle s) {
 TShape::TShape(TComponent* AOwner) : TControl(AOwner) {
   width_ = 65;
   height_ = 65;
+  // A shape hears clicks as every control does.
+  clickOnMouseUp_ = true;
   auto* w = new TPaintedWidget;
   w->control = this;
   AttachWidget(w);

@@ -121,6 +121,25 @@ void SendKey(TWinControl* c, WORD vk, TShiftState shift) {
   QCoreApplication::sendEvent(w, &up);
 }
 
+void SendKeyToFocus(WORD vk, TShiftState shift) {
+  QWidget* w = QApplication::activePopupWidget();
+  if (w && w->focusWidget()) w = w->focusWidget();
+  if (!w) w = QApplication::focusWidget();
+  if (!w) return;
+  const int key = VirtualKeyToQtKey(vk);
+  const QString text = KeyText(vk, shift);
+  const Qt::KeyboardModifiers m = Modifiers(shift);
+  QPointer<QWidget> alive(w);
+  QKeyEvent down(QEvent::KeyPress, key, m, text);
+  QApplication::sendEvent(w, &down);
+  // The release goes where the keyboard is now.
+  QWidget* now = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+  if (!now && alive) now = alive;
+  if (!now) return;
+  QKeyEvent up(QEvent::KeyRelease, key, m, text);
+  QApplication::sendEvent(now, &up);
+}
+
 void SendText(TWinControl* c, const std::string& text) {
   // One key per character, also beyond the basic plane.
   for (char32_t cp : QString::fromStdString(text).toStdU32String()) {

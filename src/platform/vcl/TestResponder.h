@@ -65,6 +65,9 @@ class TTestResponder {
 // events reach the control's widget (or the widget inside it that has the
 // focus) and pass through its window procedure.
 void SendKey(TWinControl* c, WORD vk, TShiftState shift = 0);
+// A key as the keyboard gives it: to the widget that has the keyboard, an
+// open pop-up (a drop-down list) first.
+void SendKeyToFocus(WORD vk, TShiftState shift = 0);
 void SendText(TWinControl* c, const std::string& text);
 void SendMouseDown(TControl* c, TMouseButton b, int x, int y, TShiftState shift = 0);
 void SendMouseUp(TControl* c, TMouseButton b, int x, int y, TShiftState shift = 0);

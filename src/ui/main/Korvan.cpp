@@ -97,8 +97,9 @@ int Run(bool smokeTest, const std::vector<std::string>& modelFiles,
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                             std::chrono::steady_clock::now() - started)
                                             .count()));
-  window->StartupSequence(modelFiles);
+  // The window is ready: the splash goes before start-up may show a box.
   if (frmSplash) frmSplash->Finish(window);
+  window->StartupSequence(modelFiles);
 
   // A window that never shows, or that keeps refusing to close, fails the
   // unattended run instead of hanging it.

@@ -334,6 +334,7 @@ void TfrmKorv::CreateControls() {
 
   Desktop = new TModellViewDesktop(this, this);
   Desktop->SetAlign(TAlign::alClient);
+  Desktop->FitViewsOnOpen = true;
   Desktop->Create();
   Desktop->SetUndoChangeEvent([this](TUndoManager*) { ChangeUndo(); });
   StatusButtons->DataBase = Desktop->Database.get();
@@ -648,10 +649,7 @@ void TfrmKorv::StartupSequence(const std::vector<std::string>& args) {
   UpdateAllActions();
 }
 
-void TfrmKorv::FitAllViews() {
-  for (int32_t i = 1; i <= Desktop->ViewCount(); ++i)
-    if (TViewPanel* v = Desktop->View(i)) v->ZoomAll();
-}
+void TfrmKorv::FitAllViews() { Desktop->FitAllViews(); }
 
 void TfrmKorv::UpdateCaption() {
   const std::string file = Desktop ? Desktop->Database->GetFileName() : std::string();

@@ -47,8 +47,16 @@ std::vector<TTextRow> BuildRows() {
   r.insert(r.end(), tabs.begin(), tabs.end());
   const std::vector<TTextRow> buttons = {E("sbSzimb", 294),     E("sbLokRendszer", 2383), E("sbSzamozas", 2387),
                                          E("sbTeher", 2359),    E("sbHalozat", 2360),     E("sbEgerGrid", 2357),
-                                         E("sbReszletek", 2401), E("sbMetszetek", 1045),  E("sbReszKijKapcs", 2361)};
+                                         E("sbReszletek", 2401), E("sbMetszetek", 1045),  E("sbReszKijKapcs", 2361),
+                                         // Texts of the window's own numbering, short part and long.
+                                         E("sbHatterBe", 12400), E("sbHatterAzon", 12401)};
   r.insert(r.end(), buttons.begin(), buttons.end());
+  // The icon column's tools, in the window's own numbering.
+  const std::vector<TTextRow> icons = {E("acJelol", 12389),    E("AcNagyitPnl", 12390), E("AcNezetekPnl", 12391),
+                                       E("acAbrModPnl", 12392), E("acVonalzo", 12393),   E("acGeo", 12394),
+                                       E("acKotta", 12395),    E("acReszlet", 12396),   E("acMetszet", 12397),
+                                       E("acKeres", 12398),    E("acSzimbolum", 12399)};
+  r.insert(r.end(), icons.begin(), icons.end());
   return r;
 }
 

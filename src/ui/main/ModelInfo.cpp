@@ -129,6 +129,10 @@ TModelInfoFacts CollectModelInfo(TKorvDataBase& m) {
   f.ResultFileSize = SizeOf(m.ResultFile());
   f.CreatedTime = m.CreatedTime;
   f.ChangedTime = m.ChangedTime;
+  // The stamp moves only when a save drops results; the file itself tells
+  // when the model was last saved.
+  double written = 0;
+  if (m.HasModelFile() && sys::FileModifiedTime(m.GetFileName(), written)) f.ChangedTime = std::max(f.ChangedTime, written);
   f.Nodes = m.NodeCount();
   f.Lines = m.LineCount();
   m.Lines().GetKindCounts(f.LineKinds);

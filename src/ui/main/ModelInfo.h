@@ -22,6 +22,7 @@ struct TModelInfoFacts {
   int32_t FileMajor = 0, FileMinor = 0;
   bool HasResults = false;
   int64_t ModelFileSize = 0, ResultFileSize = 0;
+  // ChangedTime: the last save (the later of the model's stamp and its file).
   double CreatedTime = 0, ChangedTime = 0;
   int64_t Nodes = 0, Lines = 0;
   std::array<int32_t, 10> LineKinds{};  // per line kind 0..9

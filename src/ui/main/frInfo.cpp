@@ -1,5 +1,7 @@
 #include "ui/main/frInfo.h"
 
+#include <algorithm>
+
 #include <initializer_list>
 
 #include "foundation/settings/ShellHooks.h"
@@ -150,6 +152,15 @@ void TfrmInfo::Fill() {
   facts_ = CollectModelInfo(*model_);
   header_ = facts_.Header1 + "|" + facts_.Header2;
   rows_ = BuildModelInfoRows(facts_);
+  // A value stands 2 pixels below its row's top: the row is tall enough for
+  // the font in use, so that the next row's separator never crosses it.
+  if (TCanvas* c = lbInfo->Canvas()) {
+    TFont font;
+    AssignDialogFont(font);
+    c->Font.Name = font.Name;
+    c->Font.SetHeight(font.Height());
+    lbInfo->SetItemHeight(std::max(kRowHeight, c->TextHeight("Ag") + 3));
+  }
   TStrings* items = lbInfo->Items();
   items->BeginUpdate();
   items->Clear();

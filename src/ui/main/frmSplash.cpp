@@ -3,6 +3,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/gdi/Canvas.h"
+#include "platform/vcl/Application.h"
 #include "ui/controls/DialogLook.h"
 
 TfrmSplash* frmSplash = nullptr;
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int32_t kSplashWidth = 449;
 constexpr int32_t kSplashHeight = 320;
-constexpr unsigned kSplashMilliseconds = 10000;
 enum : int32_t { kTextStarting = 260, kTextRelease = 262 };
 
 constexpr TColor kBackground = 0x5A3A1E;  // deep blue (BGR)
@@ -49,6 +49,7 @@ void DrawPicture(TCanvas& c, int32_t w, int32_t h) {
 
 TfrmSplash::~TfrmSplash() {
   if (frmSplash == this) frmSplash = nullptr;
+  if (Application) Application->OnModalBegin = nullptr;
 }
 
 TfrmSplash::TfrmSplash(TComponent* AOwner) : TForm(AOwner) {
@@ -96,15 +97,10 @@ TfrmSplash::TfrmSplash(TComponent* AOwner) : TForm(AOwner) {
   laRelease = label("laRelease", 40, 240, clWhite);
   laOsszeall = label("laOsszeall", 40, 280, kAccent);
 
-  Timer1 = new TTimer(this);
-  Timer1->SetEnabled(false);
-  Timer1->SetInterval(kSplashMilliseconds);
-
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };
   OnKeyPress = [this](TObject* s, char32_t& k) { FormKeyPress(s, k); };
-  Timer1->OnTimer = [this](TObject* s) { Timer1Timer(s); };
   for (TControl* c : {static_cast<TControl*>(Panel1), static_cast<TControl*>(Image1),
                       static_cast<TControl*>(laReleaseShadow), static_cast<TControl*>(laRelease),
                       static_cast<TControl*>(laOsszeall)})
@@ -113,7 +109,6 @@ TfrmSplash::TfrmSplash(TComponent* AOwner) : TForm(AOwner) {
 
 void TfrmSplash::FormCreate(TObject*) {
   StartupDone = false;
-  Timer1->SetEnabled(false);
   Font().Color = clBlack;
   Font().Changed();
 }
@@ -136,6 +131,11 @@ void TfrmSplash::FormShow(TObject*) { FillTexts(); }
 
 void TfrmSplash::ShowSplash() {
   ApplyFont();
+  // On top of everything, it would hide a box that start-up shows and
+  // waits on: it steps aside first.
+  Application->OnModalBegin = [this](TObject*) {
+    if (Visible()) Hide();
+  };
   Show();
   Update();
 }
@@ -143,17 +143,9 @@ void TfrmSplash::ShowSplash() {
 void TfrmSplash::Finish(TForm* mainWindow) {
   StartupDone = true;
   mainWindow_ = mainWindow;
-  if (!mainWindow_) return;
-  if (Visible()) {
-    mainWindow_->SetEnabled(false);
-    SetFocus();
-    Timer1->SetEnabled(true);
-  } else {
-    Close();
-  }
+  // The main window is ready: the splash gives way to it at once.
+  if (mainWindow_) Close();
 }
-
-void TfrmSplash::Timer1Timer(TObject*) { Close(); }
 
 void TfrmSplash::FormKeyPress(TObject*, char32_t& Key) {
   Key = 0;
@@ -168,7 +160,6 @@ void TfrmSplash::Panel1Click(TObject*) {
 }
 
 void TfrmSplash::FormClose(TObject*, TCloseAction& Action) {
-  Timer1->SetEnabled(false);
   Action = TCloseAction::caFree;
   if (mainWindow_) mainWindow_->SetEnabled(true);
 }

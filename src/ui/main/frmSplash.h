@@ -1,11 +1,10 @@
 // The splash window shown while the program starts: borderless, centred and
-// on top. Once start-up is done it keeps the main window disabled until its
-// timer, a key or a click closes it; a click during start-up only hides it.
+// on top. It closes once the main window is ready and hides whenever a box
+// or modal form shows before that; a key closes it, a click hides it.
 #pragma once
 
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Panels.h"
-#include "platform/vcl/Timer.h"
 
 // The release designation shown with the version.
 constexpr const char* kReleaseDesignation = "2b";
@@ -23,8 +22,8 @@ class TfrmSplash : public TForm {
   // Shows the splash and paints it at once, before the long creation of the
   // main window begins.
   void ShowSplash();
-  // Start-up is done: mainWindow (none: nothing more) stays disabled while
-  // the splash is visible, else the splash closes now.
+  // Start-up is done: with the main window there (none: nothing more) the
+  // splash closes.
   void Finish(TForm* mainWindow);
 
   void FormCreate(TObject* Sender);
@@ -32,7 +31,6 @@ class TfrmSplash : public TForm {
   void FormClose(TObject* Sender, TCloseAction& Action);
   void FormKeyPress(TObject* Sender, char32_t& Key);
   void Panel1Click(TObject* Sender);
-  void Timer1Timer(TObject* Sender);
 
   void ApplyFont();
   void FillTexts();
@@ -43,7 +41,6 @@ class TfrmSplash : public TForm {
   TLabel* laReleaseShadow;
   TLabel* laRelease;
   TLabel* laOsszeall;
-  TTimer* Timer1;
 
  private:
   TForm* mainWindow_ = nullptr;

@@ -1,16 +1,30 @@
 #include "ui/views/KorvTaskPanel.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "platform/vcl/Actions.h"
+#include "platform/gdi/PictureStore.h"
 #include "platform/vcl/Bars.h"
+#include "platform/vcl/Buttons.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
 
 TZoomTaskMaker MakeZoomTask = nullptr;
+
+namespace {
+// The pictures of the view images, by index.
+constexpr const char* kViewImages[] = {"ZOOM_IN",      "ZOOM_OUT",      "VIEW_UNDO", "VIEW_REDO", "VIEW_CLOSE",
+                                       "VIEW_RESTORE", "VIEW_MAXIMIZE", "ZOOM_ALL",  "PAN",       "ROTATE"};
+
+void ShowGlyph(TSpeedButton* b, int32_t image) {
+  if (b && image >= 0 && image < int32_t(std::size(kViewImages)))
+    b->SetGlyphFile(PictureFolder() + kViewImages[image] + ".bmp");
+}
+}  // namespace
 
 void TKorvTaskPanel::InitControls() {
   SetColor(ViewDrawColor(1));
@@ -34,6 +48,7 @@ void TKorvTaskPanel::InitControls() {
   for (int32_t i = 0; i < kPanelButtonCount; ++i) {
     const TLook& l = looks[i];
     ButtonActions[i]->SetImageIndex(l.image);
+    ShowGlyph(Buttons[i], ButtonGlyphs[i]);
     if (l.shortHint == 0) continue;
     std::string hint = ProgramText(l.shortHint);
     if (l.longHint != 0) hint += "|" + ProgramText(l.longHint);
@@ -66,6 +81,7 @@ void TKorvTaskPanel::UpdateMaximizeAction(TAction* action) {
   if (glyph != MaxGlyph) {
     MaxGlyph = glyph;
     ButtonGlyphs[pbMaximize] = glyph;
+    ShowGlyph(Buttons[pbMaximize], glyph);
   }
   TTaskPanel::UpdateMaximizeAction(action);
 }

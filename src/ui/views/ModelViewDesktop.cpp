@@ -275,6 +275,15 @@ void TModellViewDesktop::CreateSplitPanel(TTaskPanel* source, float left, float 
   p->ArchIdent.Assign(from->ArchIdent);
   p->ModelRanges = from->ModelRanges;
   p->PartRanges = from->PartRanges;
+  // The source's window was made for a view of another shape.
+  p->ZoomAll();
+}
+
+void TModellViewDesktop::FitAllViews() {
+  // Framing is no change of the model.
+  const bool modified = Database && Database->PendingChanges.Has(ckModified);
+  ForEachView([](TViewPanel& v) { v.ZoomAll(); });
+  if (Database && !modified) Database->PendingChanges.Exclude(ckModified);
 }
 
 // ---- views --------------------------------------------------------------------------------
@@ -483,8 +492,9 @@ bool TModellViewDesktop::DoAfterOpen() {
   if (TaskManager)
     if (TViewPanel* v = ActiveView()) TaskManager->PanelEntered(v->GetViewKind(), 0);
   InvalidateAllViews({vcRepaint});
-  LayoutChanged = false;
   ForEachView([](TViewPanel& v) { v.SetVisible(true); });
+  if (FitViewsOnOpen) FitAllViews();
+  LayoutChanged = false;
   return true;
 }
 
@@ -516,6 +526,8 @@ void TModellViewDesktop::DoAfterRestore(const TUndoStepRec& step) {
   const uint16_t m = step.Mask;
   if (m & kStepLayoutBit) {
     RestoreLayout(GetLayoutIndex());
+    // Views come back in other sizes than their windows were kept for.
+    FitAllViews();
     LayoutChanged = true;
   } else if (m & kStepViewsBit) {
     ReapplyLayoutViews(GetLayoutIndex());

@@ -208,6 +208,11 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   // A new, empty model with one default view.
   void ResetModel();
   void UnitsChanged();
+  // Every view shows the whole model; the model does not count as changed.
+  void FitAllViews();
+  // An opened model appears framed, whatever windows its views were saved
+  // with; off, the views keep them.
+  bool FitViewsOnOpen = false;
 
   // --- layouts kept in the model ---
   void SaveLayout(int32_t a);

@@ -12,6 +12,7 @@
 #include "graphics/devices/DevStd.h"
 #include "graphics/devices/devWMF.h"
 #include "model/core/KorvDataBase.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/system/SysClipboard.h"
 #include "graphics/devices/ProjObj.h"
@@ -19,6 +20,7 @@
 #include "ui/controls/KvComp00.h"
 #include "ui/views/InfoList.h"
 #include "ui/views/TaskDesktop.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -139,14 +141,20 @@ void TViewPanel::DrawGLLists(TGLPanelStatusSet req, TGLPanelStatusSet&) {
     if (Drawing) {
       TGDIPaintDevice* gdi = GdiDevice();
       const uint8_t saved = gdi->OutputFlags;
-      gdi->SetOutputFlags(kOutputBitmap);
+      // Into the picture OpenGL draws on: the device's bitmap, or its canvas
+      // where that is the panel's own picture.
+      if (gdi->HasBitmap) gdi->SetOutputFlags(kOutputBitmap);
+      // The grid lies under the structure: drawn on a cleared picture, it
+      // goes into the framebuffer before the structure's lists.
+      const bool grid = GetSwitch(swGrid) && IsOrthoView();
       try {
-        Drawing->Paint(kPartGrid);
+        Drawing->Paint(grid ? kPartBackground | kPartGrid : kPartGrid);
       } catch (...) {
         gdi->SetOutputFlags(saved);
         throw;
       }
       gdi->SetOutputFlags(saved);
+      if (grid) PutBitmapUnderGL();
     }
     glPolygonMode(GL_FRONT_AND_BACK, Interactive ? GL_POINT : GL_FILL);
     if (!Interactive) {
@@ -297,6 +305,11 @@ std::unique_ptr<TMetafile> TViewPanel::CreateViewMetafile() {
 
 void TViewPanel::CopyToClipboard() {
   TProgressShown progress{ProgramText(kTextCopyingView)};
-  if (std::unique_ptr<TMetafile> m = CreateViewMetafile())
-    sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), m->SaveToEmf());
+  std::unique_ptr<TMetafile> m = CreateViewMetafile();
+  if (!m) return;
+  sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), m->SaveToEmf());
+  // Beside it the same picture as a standard image, which other programs paste.
+  TBitmap picture(std::max(1, Width()), std::max(1, Height()));
+  m->Play(picture.Canvas(), TRect{0, 0, picture.Width(), picture.Height()});
+  sys::SetClipboardData(sys::RegisterClipboardFormat("image/png"), picture.SaveToPngBytes());
 }

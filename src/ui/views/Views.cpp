@@ -1115,7 +1115,9 @@ void TViewPanel::ProjectorChanged(TProjector* projector, TProjChangedParamSet ch
   if (changed & (pcWindowPos | pcViewport)) Invalidate({vcWindowIndex});
   if (changed & pcWindowSize) Invalidate({vcPositions, vcWindowIndex});
   if (changed & (pcRotation | pcProjection)) Invalidate({vcPositions, vcWindowIndex, vcDepthSort});
-  if (!FirstPaint && DataBase) DataBase->Changed({kViewStateChange});
+  // Moving about with the mouse's own functions (the middle-button pan, the
+  // wheel) changes nothing of the model.
+  if (!FirstPaint && DataBase && ActiveAutoFunctions() == 0) DataBase->Changed({kViewStateChange});
 }
 
 // ---- result pages ----

@@ -1,9 +1,12 @@
-// Copies leave the process and pastes come from other programs: on an X display, a second program reads the text this one copied (with CR LF) and this one reads the text the other copied (with LF alone) as CR LF.
+// Copies leave the process and pastes come from other programs: on an X display, a second program reads the text this one copied (with CR LF) and a picture copied as a standard image, and this one reads the text the other copied (with LF alone) as CR LF.
 #include "platform/system/SysClipboard.h"
 #include "platform/vcl/Application.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,16 @@ TEST(DesktopClipboardOwner, CopiesAndReads) {
   EnsureApplication();
   ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
   ASSERT_TRUE(sys::SetClipboardText("from korvan\n2"));
+  // Beside the text a picture, as a standard image and in a format of the
+  // program's own.
+  QImage picture(30, 20, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(picture.save(&buffer, "PNG"));
+  ASSERT_TRUE(sys::SetClipboardData(sys::RegisterClipboardFormat("image/png"), std::vector<uint8_t>(png.begin(), png.end())));
+  ASSERT_TRUE(sys::SetClipboardData(sys::RegisterClipboardFormat("image/emf"), {1, 2, 3}));
   pid_t other = Spawn({Self(), "--gtest_filter=DesktopClipboardOther.*", "--gtest_brief=1"},
                       {std::string(kRole) + "=other"}, {kRole});
   ASSERT_GT(other, 0);
@@ -118,6 +131,11 @@ TEST(DesktopClipboardOther, ReadsAndCopies) {
   EnsureApplication();
   QClipboard* cb = QGuiApplication::clipboard();
   EXPECT_TRUE(Until([&] { return cb->text() == QStringLiteral("from korvan\r\n2"); })) << cb->text().toStdString();
+  EXPECT_TRUE(Until([&] { return cb->mimeData() && cb->mimeData()->hasImage(); }));
+  const QImage picture = cb->image();
+  EXPECT_EQ(picture.width(), 30);
+  EXPECT_EQ(picture.height(), 20);
+  EXPECT_EQ(picture.pixelColor(5, 5), QColor(Qt::red));
   cb->setText("other\nprogram\n");
   // The owner copies once more when it has read this.
   EXPECT_TRUE(Until([&] { return cb->text() == QStringLiteral("done"); }));

@@ -14,6 +14,8 @@
 #include "platform/vcl/TestResponder.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QAbstractSpinBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -341,4 +343,33 @@ TEST(Pictures, CheckBoxFrameAndFocusRectangle) {
   DrawFocusRect(&f.Canvas(), Rect(1, 1, 9, 7));
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 10; ++x) EXPECT_EQ(f.Pixel(x, y), clWhite) << x << "," << y;
+}
+
+// Escape and Enter on an open drop-down list are the list's keys: the list
+// closes (Enter choosing the item), and the dialog's cancel and default
+// buttons hear nothing.
+TEST_F(Input, EscapeAndEnterOnAnOpenListCloseOnlyTheList) {
+  auto* combo = Add<TComboBox>(0, 0, 150, 24);
+  for (const char* s : {"one", "two", "three"}) combo->Items()->Add(s);
+  combo->SetItemIndex(0);
+  auto* cancel = Add<TButton>(0, 100, 80, 24);
+  cancel->Cancel = true;
+  auto* ok = Add<TButton>(100, 100, 80, 24);
+  ok->Default = true;
+  int clicks = 0;
+  cancel->OnClick = ok->OnClick = [&](TObject*) { ++clicks; };
+  combo->SetFocus();
+  Application->ProcessMessages();
+  for (WORD key : {WORD(VK_ESCAPE), WORD(VK_RETURN)}) {
+    combo->SetDroppedDown(true);
+    Application->ProcessMessages();
+    ASSERT_TRUE(combo->DroppedDown());
+    SendKeyToFocus(key);
+    Application->ProcessMessages();
+    EXPECT_FALSE(combo->DroppedDown()) << key;
+    EXPECT_EQ(clicks, 0) << key;
+  }
+  // With the list closed, the keys are the dialog's again.
+  SendKeyToFocus(VK_ESCAPE);
+  EXPECT_EQ(clicks, 1);
 }

@@ -20,6 +20,8 @@
 #include "platform/vcl/Pages.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/frmSplash.h"
+#include "foundation/settings/ShellHooks.h"
+#include "ui/main/MessageBoxes.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/InfoList.h"
 #include "ui/views/TaskCursor.h"
@@ -49,15 +51,26 @@ TEST_F(ShellPicturesChild, SplashOverTheMainWindow) {
   TfrmSplash* splash = new TfrmSplash(Application);
   splash->AfterConstruction();
   splash->ShowSplash();
-  splash->Finish(main);
   EXPECT_EQ(splash->FormStyle(), TFormStyle::fsStayOnTop);
   EXPECT_TRUE(WaitUntilShown(splash));
   for (int i = 0; i < 20; ++i) Application->ProcessMessages();
   EXPECT_TRUE(GrabToPng(splash, Picture("splash")));
   EXPECT_GE(Grab(splash).ShownPixels(), 50) << "the splash shows nothing";
-  EXPECT_FALSE(main->Enabled());
-  splash->Timer1->Timer();
+  // A box that start-up shows while the splash is up is not covered by it.
+  {
+    TTestResponder r;
+    r.OnShowModal = [&](TForm& box) {
+      for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+      EXPECT_TRUE(GrabScreenToPng(Picture("splash-box")));
+      EXPECT_FALSE(splash->Visible());
+      EXPECT_TRUE(box.Visible());
+      return mrOk;
+    };
+    shell::ShowWarning(ProgramText(959) + "|" + ProgramText(960), 0);
+  }
+  splash->Finish(main);
   Application->ProcessMessages();
+  EXPECT_EQ(frmSplash, nullptr);
   EXPECT_TRUE(main->Enabled());
   main->Free();
 }

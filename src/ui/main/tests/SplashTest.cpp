@@ -1,7 +1,8 @@
-// The splash: after start-up a key, a click or its timer closes it and gives
-// the main window back its input; a click during start-up only hides it, and
-// it is closed, not shown again, when start-up ends; a key during start-up
-// closes it at once and start-up then finds no splash.
+// The splash: it closes as soon as the main window is ready, leaving the
+// window its input, and steps aside for every box shown while it is up; a
+// click during start-up only hides it, and it is closed, not shown again,
+// when start-up ends; a key during start-up closes it at once and start-up
+// then finds no splash.
 #include "ui/main/frmSplash.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 
 #include "foundation/settings/StringTable.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/TestResponder.h"
 
 namespace {
 
@@ -30,20 +33,14 @@ class SplashTest : public ::testing::Test {
   TForm* main_ = nullptr;
 };
 
-TEST_F(SplashTest, EndsByKeyClickOrTimerOnceStartUpIsDone) {
+TEST_F(SplashTest, ClosesWhenTheMainWindowIsReadyAndAKeyOrClickEndsItBefore) {
   const std::vector<std::pair<const char*, std::function<void(TfrmSplash&)>>> endings = {
       {"key", [](TfrmSplash& s) {
          char32_t key = U'x';
          s.KeyPress(key);
          EXPECT_EQ(key, 0u) << "the key is consumed";
        }},
-      {"click on a label", [](TfrmSplash& s) { s.laRelease->Click(); }},
-      {"click on the picture", [](TfrmSplash& s) { s.Image1->Click(); }},
-      {"timer", [](TfrmSplash& s) {
-         EXPECT_TRUE(s.Timer1->Enabled());
-         EXPECT_EQ(s.Timer1->Interval(), 10000u);
-         s.Timer1->Timer();
-       }},
+      {"main window ready", [this](TfrmSplash& s) { s.Finish(main_); }},
   };
   for (const auto& [what, end] : endings) {
     TfrmSplash* splash = new TfrmSplash(Application);
@@ -53,13 +50,45 @@ TEST_F(SplashTest, EndsByKeyClickOrTimerOnceStartUpIsDone) {
     EXPECT_EQ(splash->laRelease->Caption(), splash->laReleaseShadow->Caption());
     EXPECT_NE(splash->laRelease->Caption().find("2b"), std::string::npos) << splash->laRelease->Caption();
     EXPECT_FALSE(splash->laOsszeall->Caption().empty());
-    splash->Finish(main_);
-    EXPECT_FALSE(main_->Enabled()) << what << ": the main window waits for the splash";
     end(*splash);
-    EXPECT_TRUE(main_->Enabled()) << what;
+    EXPECT_FALSE(splash->Visible()) << what;
     Application->ProcessMessages();
     EXPECT_EQ(frmSplash, nullptr) << what << ": the splash frees itself";
+    if (frmSplash) frmSplash->Finish(main_);
+    EXPECT_TRUE(main_->Enabled()) << what << ": the main window takes input at once";
   }
+}
+
+// On top of every window, the splash would hide a box that start-up waits
+// on (the recovered model, a model that cannot be opened): it steps aside.
+TEST_F(SplashTest, StepsAsideForEveryBoxShownWhileItIsUp) {
+  const std::vector<std::pair<const char*, std::function<void()>>> boxes = {
+      {"modal form", [] {
+         TForm* f = new TForm(nullptr);
+         f->ShowModal();
+         f->Free();
+       }},
+      {"message box", [] { Application->MessageBox("text", "title", MB_OK); }},
+  };
+  for (const auto& [what, show] : boxes) {
+    TfrmSplash* splash = new TfrmSplash(Application);
+    splash->AfterConstruction();
+    splash->ShowSplash();
+    bool splashOverTheForm = false;
+    TTestResponder r;
+    r.OnShowModal = [&](TForm&) {
+      splashOverTheForm = splash->Visible();
+      return mrOk;
+    };
+    show();
+    EXPECT_FALSE(splashOverTheForm) << what;
+    EXPECT_FALSE(splash->Visible()) << what;
+    splash->Finish(main_);
+    Application->ProcessMessages();
+    EXPECT_EQ(frmSplash, nullptr) << what << ": closed, not shown again";
+  }
+  // Gone, it no longer hears boxes.
+  EXPECT_FALSE(Application->OnModalBegin);
 }
 
 TEST_F(SplashTest, AClickDuringStartUpHidesItUntilStartUpEnds) {

@@ -364,16 +364,18 @@ TEST_F(ViewPanel, ListsAreCompiledOnceAndAgainOnlyWhenTheirFlagsAsk) {
   view->Drawing = std::move(drawing);
   view->MarkInvalid(kGLAll);
   view->PaintGL();
-  // The nine wireframe lists, then the grid on the bitmap and the overlay.
+  // The nine wireframe lists, then the grid on the bitmap (on a cleared
+  // picture while the view shows it) and the overlay.
+  const uint32_t grid = view->GetSwitch(4) && view->GetViewKind() != 3 ? kPartBackground | kPartGrid : kPartGrid;
   const std::vector<uint32_t> first = {0x0011, 0x2000, 0x0020, 0x0200, 0x0040, 0x0400, 0x1000, 0x0800, 0x8000};
   ASSERT_GE(d->passes.size(), first.size());
   EXPECT_EQ(std::vector<uint32_t>(d->passes.begin(), d->passes.begin() + 9), first);
-  EXPECT_EQ(d->passes[9], kPartGrid);
+  EXPECT_EQ(d->passes[9], grid);
   d->passes.clear();
   view->MarkInvalid(kGLRender | 0x40);
   view->PaintGL();
   EXPECT_EQ(std::vector<uint32_t>(d->passes.begin(), d->passes.begin() + 2), (std::vector<uint32_t>{0x2000, 0x1000}));
-  EXPECT_EQ(d->passes[2], kPartGrid);
+  EXPECT_EQ(d->passes[2], grid);
 }
 
 TEST_F(ViewPanel, AbortedCompilingStopsAndFreezesTheWaitingView) {
