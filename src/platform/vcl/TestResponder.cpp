@@ -267,6 +267,17 @@ bool OnPath(const std::string& program) {
 
 bool OnVirtualDisplay() { return std::getenv(kVirtualDisplayFlag) != nullptr; }
 
+std::vector<std::string> XvfbRunArgs(const std::string& screen) {
+  const int first = 100 + static_cast<int>(getpid() % 4000) * 8;
+  // xvfb-run starts the command once a signal says the server is ready; with
+  // several servers starting side by side the command was seen to start too
+  // early, so it also waits (up to 10 s) for the server's socket.
+  static const char* const kAwaitServer =
+      "n=0; while [ ! -S \"/tmp/.X11-unix/X${DISPLAY#:}\" ] && [ $n -lt 200 ]; do sleep 0.05; n=$((n+1)); done;"
+      " exec \"$@\"";
+  return {"xvfb-run", "-a", "-n", std::to_string(first), "-s", screen, "sh", "-c", kAwaitServer, "sh"};
+}
+
 int RunOnVirtualDisplay(const std::string& gtestFilter, std::string& whyNot) {
   if (!OnPath("Xvfb") || !OnPath("xvfb-run") || !OnPath("xauth")) {
     whyNot = "Xvfb, xvfb-run or xauth is not installed";
@@ -279,8 +290,8 @@ int RunOnVirtualDisplay(const std::string& gtestFilter, std::string& whyNot) {
     return -1;
   }
   self[n] = 0;
-  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", self,
-                                   "--gtest_filter=" + gtestFilter, "--gtest_brief=1"};
+  std::vector<std::string> args = XvfbRunArgs("-screen 0 1024x768x24");
+  args.insert(args.end(), {self, "--gtest_filter=" + gtestFilter, "--gtest_brief=1"});
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     std::string v = *e;
@@ -294,14 +305,22 @@ int RunOnVirtualDisplay(const std::string& gtestFilter, std::string& whyNot) {
   argv.push_back(nullptr);
   for (auto& v : env) envp.push_back(v.data());
   envp.push_back(nullptr);
-  pid_t pid;
-  if (posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), envp.data()) != 0) {
-    whyNot = "xvfb-run could not be started";
-    return -1;
+  // A child that cannot reach its new server ends as the toolkit aborts it
+  // (134); with several servers starting at once that was seen now and then,
+  // so such a run is tried again, a few times at most.
+  int code = 255;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    pid_t pid;
+    if (posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), envp.data()) != 0) {
+      whyNot = "xvfb-run could not be started";
+      return -1;
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 255;
+    code = WEXITSTATUS(status);
+    if (code != 134) break;
   }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 255;
-  return WEXITSTATUS(status);
+  return code;
 }
 
 bool GrabScreenToPng(const std::string& fileName) {

@@ -91,6 +91,12 @@ bool GrabMenuToPng(TPopupMenu* menu, int x, int y, const std::string& fileName);
 int RunOnVirtualDisplay(const std::string& gtestFilter, std::string& whyNot);
 // True inside such a child.
 bool OnVirtualDisplay();
+// The start of an xvfb-run command for a screen of "-screen 0 WxHxD", to
+// which the command and its arguments are added. Test
+// programs running side by side each start their own server: the search for a
+// free display begins at a number of this process's own, since two searches
+// from the same number can both take it and one server then fails to start.
+std::vector<std::string> XvfbRunArgs(const std::string& screen);
 // The whole screen as shown, pop-up lists and menus included, saved as PNG.
 bool GrabScreenToPng(const std::string& fileName);
 // Handles events until the form's window is on the screen and drawn (at

@@ -1,5 +1,6 @@
 // Copies leave the process and pastes come from other programs: on an X display, a second program reads the text this one copied (with CR LF) and a picture copied as a standard image, and this one reads the text the other copied (with LF alone) as CR LF.
 #include "platform/system/SysClipboard.h"
+#include "platform/vcl/TestResponder.h"
 #include "platform/vcl/Application.h"
 
 #include <QBuffer>
@@ -84,8 +85,9 @@ bool Role(const char* role) {
 TEST(DesktopClipboard, CopiesLeaveTheProcessAndPastesComeFromOtherPrograms) {
   if (std::getenv(kRole)) GTEST_SKIP() << "running as a child";
   if (!OnPath("Xvfb") || !OnPath("xvfb-run") || !OnPath("xauth")) GTEST_SKIP() << "no X display can be made here";
-  pid_t pid = Spawn({"xvfb-run", "-a", "-s", "-screen 0 640x480x24", Self(), "--gtest_filter=DesktopClipboardOwner.*",
-                     "--gtest_brief=1"},
+  std::vector<std::string> args = XvfbRunArgs("-screen 0 640x480x24");
+  args.insert(args.end(), {Self(), "--gtest_filter=DesktopClipboardOwner.*", "--gtest_brief=1"});
+  pid_t pid = Spawn(args,
                     {"QT_QPA_PLATFORM=xcb", std::string(kRole) + "=owner"}, {"QT_QPA_PLATFORM", "DISPLAY"});
   ASSERT_GT(pid, 0);
   int status = 0;

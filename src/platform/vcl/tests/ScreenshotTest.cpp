@@ -62,8 +62,8 @@ TEST(Screenshot, EveryControlKindShowsOnAnXDisplay) {
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   ASSERT_GT(n, 0);
   self[n] = 0;
-  std::vector<std::string> args = {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", self,
-                                   "--gtest_filter=ScreenshotChild.*", "--gtest_brief=1"};
+  std::vector<std::string> args = XvfbRunArgs("-screen 0 1024x768x24");
+  args.insert(args.end(), {self, "--gtest_filter=ScreenshotChild.*", "--gtest_brief=1"});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -5,6 +5,7 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysProcess.h"
+#include "platform/vcl/TestResponder.h"
 
 #include <gtest/gtest.h>
 
@@ -78,9 +79,13 @@ TEST_F(KorvanProgramTest, StartsShowsItsWindowAndShutsDownOnAnXDisplay) {
     ASSERT_TRUE(db.Save(model, false));
   }  // closed: the program gets the file for writing
   std::string said;
-  const int status = RunKorvan({}, {"xvfb-run", "-a", "-s", "-screen 0 1024x768x24", program_.File("korvan"),
-                                    "--smoke-test", model},
-                               &said);
+  std::vector<std::string> command = XvfbRunArgs("-screen 0 1024x768x24");
+  command.insert(command.end(), {program_.File("korvan"), "--smoke-test", model});
+  // A server started beside others was now and then not reachable at once:
+  // the toolkit then aborts before the program starts, and the run is repeated.
+  int status = RunKorvan({}, command, &said);
+  for (int retry = 0; retry < 2 && status == 134 && said.find("could not connect to display") != std::string::npos; ++retry)
+    status = RunKorvan({}, command, &said);
   EXPECT_EQ(status, 0) << said;
   EXPECT_EQ(Count(said, "main window shown"), 1) << said;
   EXPECT_EQ(Count(said, "MessageBox"), 0) << "the model opens without a question or warning: " << said;
