@@ -1,0 +1,292 @@
+// Identification finds the object under the cursor by the rules tools rely on: points before
+// segments, ties kept only when they coincide, segment ends and tiny segments never hit, derived
+// intersections, feet and surface points, and an outdated pass that keeps the last answer near it.
+// It never trusts a view cache: an index beyond its table or a point that is not a number is no hit.
+#include "ui/tasks/Azonosit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ui/tasks/tests/FakeAzonView.h"
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct THitSummary {
+  int kind;
+  int index;
+  bool operator==(const THitSummary&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const THitSummary& h) { return o << "{" << h.kind << "," << h.index << "}"; }
+
+std::vector<THitSummary> Hits(const TModellAzonositoObj& obj) {
+  std::vector<THitSummary> out;
+  TAzonositasRec h;
+  for (int64_t i = 1; i <= obj.Count(); ++i) {
+    obj.GetHit(i, h);
+    out.push_back({h.Kind, h.Index});
+  }
+  return out;
+}
+
+TAzonositasRec Hit(const TModellAzonositoObj& obj, int64_t i) {
+  TAzonositasRec h;
+  obj.GetHit(i, h);
+  return h;
+}
+
+// One pass at the view's cursor with the kinds given.
+std::vector<THitSummary> Pass(TFakeAzonView& view, const TAzonKindSet& kinds) {
+  TModellAzonositoObj obj(&view);
+  obj.Kinds = kinds;
+  obj.Identify();
+  return Hits(obj);
+}
+
+using V = std::vector<THitSummary>;
+
+}  // namespace
+
+TEST(Identification, PointsWinAndCoincidingPointsAreKeptUpToTwenty) {
+  {  // A node on a line under the cursor: only the node.
+    TFakeAzonView view;
+    const int64_t node = view.AddNode({0, 0, 0});
+    view.AddLine({-5, 0, 0}, {5, 0, 0});
+    view.cursor = {0.1, 0.05, 0};
+    EXPECT_EQ(Pass(view, kDefaultAzonKinds), (V{{0, int(node)}}));
+  }
+  {  // Two nodes at one screen place: both.
+    TFakeAzonView view;
+    view.AddNode({0, 0, 0});
+    view.AddNode({0, 0, 5});
+    view.cursor = {0.2, 0, 0};
+    EXPECT_EQ(Pass(view, kDefaultAzonKinds), (V{{0, 1}, {0, 2}}));
+  }
+  {  // The 21st coincident node is not kept.
+    TFakeAzonView view;
+    for (int i = 0; i < 21; ++i) view.AddNode({0, 0, double(i)});
+    view.cursor = {0.2, 0, 0};
+    EXPECT_EQ(Pass(view, kDefaultAzonKinds).size(), 20u);
+  }
+}
+
+TEST(Identification, SegmentEndsTinySegmentsAndParallelTies) {
+  struct TCase {
+    std::string what;
+    std::vector<std::pair<TVector3, TVector3>> lines;
+    TVector3 cursor;
+    V expected;
+  };
+  const TCase cases[] = {
+      {"beyond the end along the longer axis", {{{0, 0, 0}, {10, 0, 0}}}, {10.5, 0, 0}, {}},
+      {"across the segment within the tolerance", {{{0, 0, 0}, {10, 0, 0}}}, {7, 0.9, 0}, {{3, 1}}},
+      {"across the segment beyond the tolerance", {{{0, 0, 0}, {10, 0, 0}}}, {7, 1.1, 0}, {}},
+      {"beyond the end of an upright segment", {{{0, 0, 0}, {0, 10, 0}}}, {0, -0.5, 0}, {}},
+      {"beside an upright segment", {{{0, 0, 0}, {0, 10, 0}}}, {0.8, 3, 0}, {{3, 1}}},
+      {"under a tenth of the tolerance long", {{{0, 0, 0}, {0.09, 0, 0}}}, {0.05, 0, 0}, {}},
+      {"a little longer", {{{0, 0, 0}, {0.11, 0, 0}}}, {0.05, 0, 0}, {{3, 1}}},
+      {"parallel 0.2 apart, on the first", {{{0, 0, 0}, {10, 0, 0}}, {{0, 0.2, 0}, {10, 0.2, 0}}}, {3, 0, 0},
+       {{3, 1}, {3, 2}}},
+      {"parallel 0.2 apart, on the second", {{{0, 0, 0}, {10, 0, 0}}, {{0, 0.2, 0}, {10, 0.2, 0}}}, {3, 0.2, 0},
+       {{3, 1}, {3, 2}}},
+      {"parallel 0.4 apart, on the first", {{{0, 0, 0}, {10, 0, 0}}, {{0, 0.4, 0}, {10, 0.4, 0}}}, {3, 0, 0},
+       {{3, 1}}},
+      {"parallel 0.4 apart, on the second", {{{0, 0, 0}, {10, 0, 0}}, {{0, 0.4, 0}, {10, 0.4, 0}}}, {3, 0.4, 0},
+       {{3, 2}}},
+  };
+  for (const TCase& c : cases) {
+    TFakeAzonView view;
+    for (const auto& [a, b] : c.lines) view.AddLine(a, b);
+    view.cursor = c.cursor;
+    EXPECT_EQ(Pass(view, TAzonKindSet::Of({3})), c.expected) << c.what;
+  }
+}
+
+TEST(Identification, NothingWithoutKindsOrOutsideTheView) {
+  TFakeAzonView view;
+  view.AddNode({0, 0, 0});
+  int calls = 0;
+  for (int variant = 0; variant < 3; ++variant) {
+    TModellAzonositoObj obj(&view);
+    obj.OnChanged = [&calls](TModellAzonositoObj*) { ++calls; };
+    view.cursorInView = variant != 2;
+    if (variant == 0) obj.Kinds = TAzonKindSet::None();
+    if (variant == 1) obj.KindsSet = 0;
+    obj.Identify();
+    EXPECT_FALSE(obj.HasHits()) << variant;
+  }
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(Identification, AnOutdatedPassKeepsTheLastAnswerNearIt) {
+  TFakeAzonView view;
+  view.AddNode({0, 0, 0});
+  TModellAzonositoObj obj(&view);
+  int calls = 0;
+  obj.OnChanged = [&calls](TModellAzonositoObj*) { ++calls; };
+  view.cursor = {0.3, 0, 0};
+  obj.Identify();
+  ASSERT_EQ(Hits(obj), (V{{0, 1}}));
+
+  view.cursor = {0.6, 0.2, 0};  // near the last snap: the node comes back
+  view.mouseMovesWaiting = 1;
+  obj.Identify();
+  EXPECT_EQ(Hits(obj), (V{{0, 1}}));
+  TVector3 snapped;
+  obj.GetSnappedViewPoint(snapped);
+  EXPECT_EQ(snapped, (TVector3{0, 0, 0}));
+
+  view.cursor = {3, 3, 0};  // far from it: nothing, the cursor stays
+  view.mouseMovesWaiting = 1;
+  obj.Identify();
+  EXPECT_FALSE(obj.HasHits());
+  obj.GetSnappedViewPoint(snapped);
+  EXPECT_EQ(snapped, (TVector3{3, 3, 0}));
+  EXPECT_EQ(calls, 3);
+}
+
+TEST(Identification, DerivedIntersectionsFeetAndSurfacePoints) {
+  {  // Two crossing lines: both, as their crossing.
+    TFakeAzonView view;
+    view.AddLine({-5, 0, 0}, {5, 0, 0});
+    view.AddLine({0, -5, 0}, {0, 5, 0});
+    view.cursor = {0.3, 0.2, 0};
+    TModellAzonositoObj obj(&view);
+    obj.Kinds = TAzonKindSet::Of({3, 19});
+    obj.Identify();
+    EXPECT_EQ(Hits(obj), (V{{19, 1}, {19, 2}}));
+    EXPECT_EQ(TVector3(Hit(obj, 2).Point), (TVector3{0, 0, 0}));
+    EXPECT_EQ(Hit(obj, 1).Form, kHitPoint);
+    EXPECT_EQ(Hit(obj, 1).FoundKind, 3);
+  }
+  {  // A line crossing a ruler: kinds of two sorts meet.
+    TFakeAzonView view;
+    view.switches = {39};
+    view.AddLine({-5, 0, 0}, {5, 0, 0});
+    view.rulers.push_back({{0.5, 7, 0}, {0.5, 8, 0}});
+    view.cursor = {0.7, 0.2, 0};
+    TModellAzonositoObj obj(&view);
+    obj.Kinds = TAzonKindSet::Of({3, 28, 19});
+    obj.Identify();
+    EXPECT_EQ(Hits(obj), (V{{21, 1}, {21, 1}}));
+    EXPECT_NEAR(TVector3(Hit(obj, 1).Point).x, 0.5, 1e-12);
+  }
+  {  // A line and a snap point: the foot of the perpendicular when it is near the cursor.
+    TFakeAzonView view;
+    view.AddLine({-5, 0, 0}, {5, 0, 0});
+    for (double snapX : {0.5, 3.0}) {
+      view.cursor = {0.3, 0.4, 0};
+      TModellAzonositoObj obj(&view);
+      obj.Kinds = TAzonKindSet::Of({3, 22});
+      obj.SetSnapPoint({snapX, 4, 0});
+      obj.Identify();
+      if (snapX == 0.5) {
+        EXPECT_EQ(Hits(obj), (V{{22, 1}}));
+        EXPECT_EQ(TVector3(Hit(obj, 1).Point), (TVector3{0.5, 0, 0}));
+      } else {
+        EXPECT_EQ(Hits(obj), (V{{3, 1}}));
+      }
+    }
+  }
+  {  // Over a surface element with nothing else near: a point on it, though kind 41 is not asked for.
+    TFakeAzonView view;
+    view.surfaces.push_back({{{0, 0, 2}, {10, 0, 2}, {10, 10, 2}, {0, 10, 2}}});
+    view.cursor = {2, 3, 0};
+    TModellAzonositoObj obj(&view);
+    obj.Kinds = TAzonKindSet::Of({0, 3});
+    obj.Identify();
+    EXPECT_EQ(Hits(obj), (V{{41, 1}}));
+    EXPECT_EQ(TVector3(Hit(obj, 1).Point), (TVector3{2, 3, 2}));
+    EXPECT_TRUE(obj.IsSinglePlaneHit());
+    EXPECT_TRUE(obj.IsOrthoPlaneHit());
+  }
+  {  // A text dimension under the cursor: picked as a whole whatever the kinds.
+    TFakeAzonView view;
+    view.switches = {73, 74};
+    view.dimensionPoints = {{9, 9, 0}, {1, 1, 0}};
+    view.outlines.push_back({2, 7, {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}}});
+    view.AddNode({1, 1, 0});
+    view.cursor = {1.2, 1.1, 0};
+    EXPECT_EQ(Pass(view, TAzonKindSet::Of({0})), (V{{40, 2}}));
+    view.switches = {73};
+    EXPECT_EQ(Pass(view, TAzonKindSet::Of({0})), (V{{0, 1}}));
+  }
+}
+
+// A ruler is stretched to a very long segment before it is met; met as a line it keeps its digits.
+TEST(Identification, RulersMeetLinesAsInfiniteLines) {
+  TFakeAzonView view;
+  view.switches = {39};
+  view.modelTol = 1e-6;
+  view.AddLine({100000.25, -5, 0}, {100000.25, 5, 0});
+  view.rulers.push_back({{99990.1, 0.1, 0}, {99991.1, 0.4, 0}});  // slanted: crosses at y = 3.145
+  view.cursor = {100000.3, 3.1, 0};
+  TModellAzonositoObj obj(&view);
+  obj.Kinds = TAzonKindSet::Of({3, 28, 19, 30});
+  obj.Identify();
+  ASSERT_EQ(obj.Count(), 2);
+  EXPECT_EQ(Hit(obj, 1).Kind, 21);
+  EXPECT_NEAR(TVector3(Hit(obj, 1).Point).x, 100000.25, 1e-9);
+  EXPECT_NEAR(TVector3(Hit(obj, 1).Point).y, 3.145, 1e-9);
+}
+
+TEST(Identification, LaggingCachesAndPointsThatAreNoNumbersGiveNoHits) {
+  TFakeAzonView view;
+  view.AddNode({0, 0, 0});
+  view.visibleNodes = {99, 0, -1};  // indexes the model no longer has
+  view.cursor = {0, 0, 0};
+  EXPECT_TRUE(Pass(view, TAzonKindSet::Of({0})).empty());
+
+  TFakeAzonView nan;
+  nan.AddNode({kNaN, 0, 0});
+  nan.AddNode({0, kNaN, 0});
+  nan.AddLine({kNaN, 0, 0}, {5, 0, 0});
+  nan.cursor = {0, 0, 0};
+  EXPECT_TRUE(Pass(nan, TAzonKindSet::Of({0, 2, 3})).empty());
+
+  TFakeAzonView lost;  // the cursor itself is lost
+  lost.AddNode({0, 0, 0});
+  lost.cursor = {kNaN, 0, 0};
+  EXPECT_TRUE(Pass(lost, TAzonKindSet::Of({0})).empty());
+}
+
+TEST(Identification, FrontHitAndHitNearestALevel) {
+  TFakeAzonView view;  // three nodes above each other in the X-Y view
+  view.AddNode({0, 0, 5});
+  view.AddNode({0, 0, 2});
+  view.AddNode({0, 0, 3});
+  view.cursor = {0, 0, 0};
+  TModellAzonositoObj obj(&view);
+  obj.Kinds = TAzonKindSet::Of({0});
+  obj.Identify();
+  ASSERT_EQ(obj.Count(), 3);
+  TAzonositasRec hit;
+  obj.GetHitNearestLevel(3, hit, 0);
+  EXPECT_EQ(hit.Index, 2);
+  obj.GetFrontHit(3, hit);
+  EXPECT_EQ(hit.Index, 1);
+  obj.GetFrontHit(0, hit);  // the nearest eye depth: highest in this view
+  EXPECT_EQ(hit.Index, 1);
+
+  TFakeAzonView side;  // X-Z: two nodes one behind the other
+  side.kind = 0;
+  side.AddNode({0, 1, 0});
+  side.AddNode({0, -1, 0});
+  side.cursor = {0, 0, 0};
+  TModellAzonositoObj obj2(&side);
+  obj2.Kinds = TAzonKindSet::Of({0});
+  obj2.Identify();
+  ASSERT_EQ(obj2.Count(), 2);
+  obj2.GetFrontHit(2, hit);
+  EXPECT_EQ(TVector3(hit.Point).y, -1);
+
+  TModellAzonositoObj empty(&side);
+  hit.Index = 7;
+  empty.GetFrontHit(2, hit);
+  EXPECT_EQ(hit.Index, 0);
+}

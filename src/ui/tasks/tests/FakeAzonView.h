@@ -1,0 +1,159 @@
+// A view for identification tests: a few nodes, lines, surface elements,
+// rulers and dimension outlines in an axis view whose view coordinates are
+// the world coordinates, with a pick radius of 1.
+#pragma once
+
+#include <cmath>
+#include <set>
+#include <vector>
+
+#include "ui/tasks/AzonView.h"
+
+struct TFakeLine {
+  int64_t a, b;  // nodes
+  uint8_t kind = 1;
+};
+struct TFakeSurface {
+  std::vector<TVector3> corners;
+};
+struct TFakeOutline {
+  int64_t dimension;
+  uint8_t kind;
+  std::vector<TVector3> points;
+};
+
+class TFakeAzonView : public TAzonView {
+ public:
+  uint8_t kind = 1;  // X-Y
+  double tolerance = 1, modelTol = 1e-3;
+  TVector3 cursor;
+  bool cursorInView = true;
+  int mouseMovesWaiting = 0;  // how many abort checks see a waiting move
+  std::set<int32_t> switches;
+  std::vector<TVector3> nodes;
+  std::vector<int64_t> visibleNodes;  // empty: every node
+  std::vector<TFakeLine> lines;
+  std::vector<TFakeSurface> surfaces;
+  std::vector<std::pair<TVector3, TVector3>> rulers;
+  std::vector<TFakeOutline> outlines;
+  std::vector<TVector3> dimensionPoints;
+  bool hasOrigin = false;
+  TVector3 origin;
+
+  int64_t AddNode(const TVector3& p) {
+    nodes.push_back(p);
+    return int64_t(nodes.size());
+  }
+  int64_t AddLine(const TVector3& a, const TVector3& b, uint8_t lineKind = 1) {
+    const int64_t na = AddNode(a), nb = AddNode(b);
+    lines.push_back({na, nb, lineKind});
+    return int64_t(lines.size());
+  }
+
+  bool HasView() override { return true; }
+  uint8_t ViewKind() override { return kind; }
+  void Axes(int32_t& h, int32_t& v, int32_t& d) override {
+    switch (kind) {
+      case 1: h = 1, v = 2, d = 3; break;
+      case 2: h = 2, v = 3, d = 1; break;
+      default: h = 1, v = 3, d = 2; break;
+    }
+  }
+  void Project(const TVector3& w, TVector3& v) override { v = w; }
+  double EyeDepth(const TVector3& w) override { return kind == 1 ? -w.z : (kind == 2 ? -w.x : w.y); }
+  bool ViewRay(double, double, TVector3&, TVector3&) override { return false; }
+  double ModelTol() override { return modelTol; }
+  double PickTolerance() override { return tolerance; }
+  bool Switch(int32_t n) override { return switches.count(n) > 0; }
+  bool MouseMoveWaiting() override {
+    if (mouseMovesWaiting <= 0) return false;
+    --mouseMovesWaiting;
+    return true;
+  }
+  bool CursorInView() override { return cursorInView; }
+  TVector3 CursorPoint(bool) override { return cursor; }
+  bool RelativeOrigin(TVector3& o) override {
+    o = origin;
+    return hasOrigin;
+  }
+
+  int64_t NodeCount() override { return int64_t(nodes.size()); }
+  int64_t NodeListCount(bool) override { return visibleNodes.empty() ? NodeCount() : int64_t(visibleNodes.size()); }
+  int64_t NodeListItem(bool, int64_t i) override { return visibleNodes.empty() ? i : visibleNodes[size_t(i - 1)]; }
+  bool NodePoint(bool, int64_t node, TVector3& p) override {
+    if (node < 1 || node > NodeCount()) return false;
+    p = nodes[size_t(node - 1)];
+    return true;
+  }
+  bool NodePickable(int64_t) override { return true; }
+
+  int64_t LineCount() override { return int64_t(lines.size()); }
+  int64_t LineListCount(bool) override { return LineCount(); }
+  int64_t LineListItem(bool, int64_t i) override { return i; }
+  uint8_t LineKind(int64_t line) override { return lines[size_t(line - 1)].kind; }
+  bool LineEnds(bool world, int64_t line, TVector3& a, TVector3& b) override {
+    const TFakeLine& l = lines[size_t(line - 1)];
+    return NodePoint(world, l.a, a) && NodePoint(world, l.b, b);
+  }
+  bool LineMidpoint(bool world, int64_t line, TVector3& p) override {
+    TVector3 a, b;
+    if (!LineEnds(world, line, a, b)) return false;
+    p = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+    return true;
+  }
+  bool LinePickable(int64_t) override { return true; }
+  bool LineMidpointPickable(int64_t) override { return true; }
+
+  int64_t SurfaceCount() override { return int64_t(surfaces.size()); }
+  int64_t SurfaceListCount(bool) override { return SurfaceCount(); }
+  int64_t SurfaceListItem(bool, int64_t i) override { return i; }
+  bool SurfaceCentre(bool, int64_t s, TVector3& p) override {
+    const auto& c = surfaces[size_t(s - 1)].corners;
+    p = TVector3{};
+    for (const TVector3& q : c) p = {p.x + q.x / double(c.size()), p.y + q.y / double(c.size()), p.z + q.z / double(c.size())};
+    return !c.empty();
+  }
+  bool SurfaceCentrePickable(int64_t) override { return true; }
+  bool SurfaceShown(int64_t) override { return true; }
+  bool SurfaceCorners(bool, int64_t s, std::vector<TVector3>& corners) override {
+    corners = surfaces[size_t(s - 1)].corners;
+    return true;
+  }
+  bool SurfaceNormal(int64_t, TVector3& n) override {
+    n = {0, 0, 1};
+    return true;
+  }
+  bool SurfaceContains(int64_t, const TVector3&) override { return false; }
+
+  int64_t RulerCount() override { return int64_t(rulers.size()); }
+  bool RulerPoints(int64_t r, TVector3& a, TVector3& b) override {
+    a = rulers[size_t(r - 1)].first;
+    b = rulers[size_t(r - 1)].second;
+    return true;
+  }
+  // The window reaches 1000 units each way.
+  bool RulerClipped(int64_t r, TVector3& a, TVector3& b) override {
+    TVector3 p, q;
+    RulerPoints(r, p, q);
+    const double dx = q.x - p.x, dy = q.y - p.y, len = std::hypot(dx, dy);
+    a = {p.x - 1000 * dx / len, p.y - 1000 * dy / len, 0};
+    b = {p.x + 1000 * dx / len, p.y + 1000 * dy / len, 0};
+    return true;
+  }
+
+  int64_t DimensionOutlineCount() override { return int64_t(outlines.size()); }
+  bool DimensionOutline(int64_t i, int64_t& dimension, uint8_t& k, bool& shown, std::vector<TVector3>& points) override {
+    const TFakeOutline& o = outlines[size_t(i - 1)];
+    dimension = o.dimension;
+    k = o.kind;
+    shown = true;
+    points = o.points;
+    return true;
+  }
+  int64_t DimensionCount() override { return int64_t(dimensionPoints.size()); }
+  bool DimensionPoint1(int64_t d, TVector3& p) override {
+    if (d < 1 || d > DimensionCount()) return false;
+    p = dimensionPoints[size_t(d - 1)];
+    return true;
+  }
+};
