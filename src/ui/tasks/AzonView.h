@@ -94,6 +94,34 @@ class TAzonView {
   // Inside the domain's outer contour and outside its holes.
   virtual bool DomainContains(int64_t /*domain*/, const TVector3& /*p*/) { return false; }
 
+  // --- supports ---
+  virtual int64_t SupportCount() { return 0; }
+  // The drawn segments of the nodal supports' symbols (view coordinates)
+  // and the support each belongs to.
+  virtual int64_t SupportSegmentCount() { return 0; }
+  virtual bool SupportSegment(int64_t /*i*/, int64_t& /*support*/, TVector3& /*a*/, TVector3& /*b*/) { return false; }
+  // The node of a nodal support (world).
+  virtual bool SupportNode(int64_t /*support*/, TVector3& /*p*/) { return false; }
+
+  // --- interface elements ---
+  virtual int64_t InterfaceCount() { return 0; }
+  virtual int64_t InterfaceListCount(bool /*world*/) { return 0; }
+  virtual int64_t InterfaceListItem(bool /*world*/, int64_t /*i*/) { return 0; }
+  // The two points an element joins (nodes, line midpoints or surface
+  // centres by its type); false for any other type.
+  virtual bool InterfaceEnds(bool /*world*/, int64_t /*element*/, TVector3& /*a*/, TVector3& /*b*/) { return false; }
+
+  // --- domain contours ---
+  virtual int64_t DomainContourCount() { return 0; }
+  // Contour i: its domain, its hole number (0 the outer contour), its
+  // vertices in world and view coordinates (the first again at the end) and
+  // the line of each edge.
+  virtual bool DomainContour(int64_t /*i*/, int64_t& /*domain*/, int32_t& /*hole*/, std::vector<TVector3>& /*world*/,
+                             std::vector<TVector3>& /*view*/, std::vector<int32_t>& /*edgeLines*/) {
+    return false;
+  }
+  virtual bool LineShown(int64_t /*line*/) { return true; }
+
   // --- rulers ---
   virtual int64_t RulerCount() { return 0; }
   virtual bool RulerPoints(int64_t /*ruler*/, TVector3& /*a*/, TVector3& /*b*/) { return false; }
@@ -108,6 +136,8 @@ class TAzonView {
                                 std::vector<TVector3>& /*points*/) {
     return false;
   }
+  // The outline's vertices in world coordinates.
+  virtual bool DimensionOutlineWorld(int64_t /*i*/, std::vector<TVector3>& /*points*/) { return false; }
   virtual int64_t DimensionCount() { return 0; }
   // Point 1 of a dimension line (world).
   virtual bool DimensionPoint1(int64_t /*dimension*/, TVector3& /*p*/) { return false; }

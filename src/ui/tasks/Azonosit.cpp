@@ -191,8 +191,12 @@ void TModellAzonositoObj::Search() {
     if (Searching() && view.Switch(19)) {
       if (!FindPlaneUnderCursor(PlaneUnderCursor, WorldMode != 0)) PlaneUnderCursor = TPlaneUnderCursor{};
     }
+    ScanDimensionParts();
     ScanNodes();
+    ScanSupports();
     ScanSurfaceCentres();
+    ScanInterfaces();
+    ScanDomainEdges();
     ScanLines();
     ScanRulers();
     DeriveLineSupports();
@@ -355,6 +359,92 @@ void TModellAzonositoObj::ScanDimensionsWhole() {
   if (!Searching() || WorldMode) return;
   const int64_t d = FindDimensionAt(ViewInfo->CursorPoint(false));
   if (d > 0) AddHit(40, d, true, false, 0);
+}
+
+void TModellAzonositoObj::ScanDimensionParts() {
+  if (!Searching() || Count() > 0 || WorldMode || !Kinds.Has(39)) return;
+  TAzonView& view = *ViewInfo;
+  if (!view.Switch(73) || !view.Switch(74)) return;
+  std::vector<TVector3> pts;
+  for (int64_t i = 1, n = view.DimensionOutlineCount(); i <= n; ++i) {
+    if (AbortPoint(i) && CheckAbort()) return;
+    int64_t dim = 0;
+    uint8_t kind = 0;
+    bool shown = false;
+    if (!view.DimensionOutline(i, dim, kind, shown, pts) || !shown || kind == 7 || kind == 8) continue;
+    for (size_t k = 0; k + 1 < pts.size(); ++k) SegmentTest2D(39, i, int32_t(k + 1), pts[k], pts[k + 1]);
+  }
+}
+
+void TModellAzonositoObj::ScanSupports() {
+  if (!Searching() || Count() > 0 || WorldMode || !Kinds.Has(7)) return;
+  TAzonView& view = *ViewInfo;
+  if (!view.Switch(13)) return;
+  TVector3 a, b;
+  for (int64_t i = 1, n = view.SupportSegmentCount(); i <= n; ++i) {
+    if (AbortPoint(i) && CheckAbort()) return;
+    int64_t support = 0;
+    if (view.SupportSegment(i, support, a, b)) SegmentTest2D(7, support, 0, a, b);
+  }
+}
+
+void TModellAzonositoObj::ScanInterfaces() {
+  if (!Searching() || Count() > 0 || !Kinds.Has(24)) return;
+  TAzonView& view = *ViewInfo;
+  const bool world = WorldMode != 0;
+  const int64_t elements = view.InterfaceCount();
+  TVector3 a, b;
+  for (int64_t i = 1, n = view.InterfaceListCount(world); i <= n; ++i) {
+    if (AbortPoint(i) && CheckAbort()) return;
+    const int64_t e = view.InterfaceListItem(world, i);
+    if (e < 1 || e > elements || !view.InterfaceEnds(world, e, a, b)) continue;
+    if (world) SegmentTest3D(a, b, 0, e, 24);
+    else SegmentTest2D(24, e, 0, a, b);
+  }
+}
+
+void TModellAzonositoObj::ScanDomainEdges() {
+  if (!Searching() || Count() > 0 || (!Kinds.Has(5) && !Kinds.Has(6))) return;
+  TAzonView& view = *ViewInfo;
+  if (view.DomainCount() <= 0 || !view.Switch(67)) return;
+  const bool world = WorldMode != 0;
+  const int64_t domains = view.DomainCount(), lines = view.LineCount();
+  std::vector<TVector3> w, v;
+  std::vector<int32_t> edgeLines;
+  for (int64_t i = 1, n = view.DomainContourCount(); i <= n; ++i) {
+    if (AbortPoint(i) && CheckAbort()) return;
+    int64_t domain = 0;
+    int32_t hole = 0;
+    if (!view.DomainContour(i, domain, hole, w, v, edgeLines) || domain < 1 || domain > domains) continue;
+    const uint8_t kind = hole == 0 ? 5 : 6;
+    if (!Kinds.Has(kind)) continue;
+    // A contour's point lists must close every edge, or the cache is stale.
+    if (w.size() != edgeLines.size() + 1 || v.size() != w.size()) continue;
+    if (!world) {
+      double hMin = 1e300, hMax = -1e300, vMin = 1e300, vMax = -1e300;
+      for (const TVector3& p : v) {
+        hMin = std::min(hMin, p[horz_ - 1]);
+        hMax = std::max(hMax, p[horz_ - 1]);
+        vMin = std::min(vMin, p[vert_ - 1]);
+        vMax = std::max(vMax, p[vert_ - 1]);
+      }
+      if (!(CursorH >= hMin - Tolerance && CursorH <= hMax + Tolerance && CursorV >= vMin - Tolerance &&
+            CursorV <= vMax + Tolerance))
+        continue;
+    }
+    for (size_t e = 0; e < edgeLines.size(); ++e) {
+      const int32_t line = edgeLines[e];
+      if (line < 1 || line > lines || !view.LineShown(line)) continue;
+      EdgeEnds[0] = w[e];
+      EdgeEnds[1] = w[e + 1];
+      EdgeEnds[2] = v[e];
+      EdgeEnds[3] = v[e + 1];
+      EdgeHole = hole;
+      const bool hit = world ? SegmentTest3D(w[e], w[e + 1], line, domain, kind)
+                             : SegmentTest2D(kind, domain, line, v[e], v[e + 1]);
+      if (hit) break;
+    }
+  }
 }
 
 void TModellAzonositoObj::ScanNodes() {
@@ -832,6 +922,50 @@ bool TModellAzonositoObj::MakeHit(uint8_t kind, int64_t index, TAzonositasRec& h
       if (!view.RelativeOrigin(p)) return false;
       hit.Point = p;
       break;
+    case 5:
+    case 6:
+      if (!inTable(view.DomainCount()) || !view.DomainPlane(index, n, p)) return false;
+      hit.Form = kHitPlanar;
+      hit.Normal = n;
+      hit.EndA = EdgeEnds[0];
+      hit.EndB = EdgeEnds[1];
+      hit.ViewEndA = EdgeEnds[2];
+      hit.ViewEndB = EdgeEnds[3];
+      hit.Hole = EdgeHole;
+      hit.Point = FootOnLine(EdgeEnds[0], EdgeEnds[1]);
+      break;
+    case 7:
+      if (!inTable(view.SupportCount()) || !view.SupportNode(index, p)) return false;
+      hit.Point = p;
+      break;
+    case 24:
+      if (!inTable(view.InterfaceCount()) || !view.InterfaceEnds(true, index, a, b)) return false;
+      hit.Form = kHitSegment;
+      hit.EndA = a;
+      hit.EndB = b;
+      hit.ViewEndA = ProjectOf(a);
+      hit.ViewEndB = ProjectOf(b);
+      hit.Point = FootOnLine(a, b);
+      break;
+    case 39: {
+      // Index comes as the outline and leaves as its dimension line.
+      std::vector<TVector3> w, v;
+      int64_t dim = 0;
+      uint8_t dimKind = 0;
+      bool shown = false;
+      if (!inTable(view.DimensionOutlineCount()) || !view.DimensionOutline(index, dim, dimKind, shown, v) ||
+          !view.DimensionOutlineWorld(index, w) || w.size() != v.size() || subIndex < 1 ||
+          size_t(subIndex) >= w.size() || dim < 1 || dim > INT32_MAX)
+        return false;
+      hit.Index = int32_t(dim);
+      hit.Form = kHitSegment;
+      hit.EndA = w[size_t(subIndex - 1)];
+      hit.EndB = w[size_t(subIndex)];
+      hit.ViewEndA = v[size_t(subIndex - 1)];
+      hit.ViewEndB = v[size_t(subIndex)];
+      hit.Point = FootOnLine(w[size_t(subIndex - 1)], w[size_t(subIndex)]);
+      break;
+    }
     case 28:
       if (!inTable(view.RulerCount()) || !view.RulerPoints(index, a, b)) return false;
       hit.Form = kHitSegment;

@@ -1,7 +1,8 @@
 // Identification: which model object lies under the cursor and to which
 // point the cursor snaps. One pass scans what the view drew, in a priority
-// order (dimension lines, nodes, surface centres, lines, rulers), keeps the
-// best candidates as a short list of hit records, derives special points
+// order (dimension lines, nodes, supports, surface centres, interfaces,
+// domain edges, lines, rulers), keeps the best candidates as a short list
+// of hit records, derives special points
 // from them (line supports, perpendicular feet, intersections, the
 // coordinate origin, a point on the surface under the cursor), and then
 // tells its owner. A pass stops early when a newer mouse move waits.
@@ -58,6 +59,9 @@ class TModellAzonositoObj : public TSwapFile {
   double Best = 0, BestH = 0, BestV = 0;
   double MinSegLength2 = 0;
   double Tolerance = 0;
+  // The domain edge last tested: its hole number and its world and view ends.
+  int32_t EdgeHole = 0;
+  TVector3 EdgeEnds[4];
   TPlaneUnderCursor PlaneUnderCursor;
   TAzonKindSet Kinds = kDefaultAzonKinds;
   uint8_t KindsSet = 1;
@@ -122,8 +126,12 @@ class TModellAzonositoObj : public TSwapFile {
   double modelTol_ = 0;
 
   void ScanDimensionsWhole();
+  void ScanDimensionParts();
   void ScanNodes();
+  void ScanSupports();
   void ScanSurfaceCentres();
+  void ScanInterfaces();
+  void ScanDomainEdges();
   void ScanLines();
   void ScanRulers();
   void DeriveLineSupports();

@@ -218,6 +218,75 @@ TEST(Identification, DerivedIntersectionsFeetAndSurfacePoints) {
   }
 }
 
+TEST(Identification, SupportsInterfacesDomainEdgesAndDimensionParts) {
+  {  // A segment of a support's symbol: the supported node.
+    TFakeAzonView view;
+    view.switches = {13};
+    view.AddNode({5, 5, 0});
+    view.supportNodes = {1};
+    view.supportSegments.push_back({1, {0, 0, 0}, {0, 2, 0}});
+    view.cursor = {0.3, 1, 0};
+    TModellAzonositoObj obj(&view);
+    obj.Kinds = TAzonKindSet::Of({7});
+    obj.Identify();
+    EXPECT_EQ(Hits(obj), (V{{7, 1}}));
+    EXPECT_EQ(TVector3(Hit(obj, 1).Point), (TVector3{5, 5, 0}));
+    view.switches = {};  // support symbols not shown: nothing
+    EXPECT_TRUE(Pass(view, TAzonKindSet::Of({7})).empty());
+  }
+  {  // An interface element between two nodes.
+    TFakeAzonView view;
+    view.AddNode({0, 0, 0});
+    view.AddNode({4, 0, 0});
+    view.interfaces = {{1, 2}};
+    view.cursor = {2, 0.5, 0};
+    EXPECT_EQ(Pass(view, TAzonKindSet::Of({24})), (V{{24, 1}}));
+  }
+  // A domain with a hole; line 1 runs along the outer contour's first edge.
+  TFakeAzonView view;
+  view.switches = {67};
+  view.domainCount = 1;
+  view.AddLine({0, 0, 0}, {10, 0, 0});
+  view.AddLine({4, 4, 0}, {6, 4, 0});
+  view.contours.push_back({1, 0, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}}, {1, 1, 1, 1}});
+  view.contours.push_back({1, 2, {{4, 4, 0}, {6, 4, 0}, {6, 6, 0}, {4, 4, 0}}, {2, 2, 2}});
+  view.cursor = {3, 0.2, 0};
+  {
+    TModellAzonositoObj obj(&view);
+    obj.Kinds = TAzonKindSet::Of({5, 6});
+    obj.Identify();
+    ASSERT_EQ(Hits(obj), (V{{5, 1}}));
+    EXPECT_EQ(Hit(obj, 1).Form, kHitPlanar);
+    EXPECT_EQ(Hit(obj, 1).SubIndex, 1);
+    EXPECT_EQ(Hit(obj, 1).Hole, 0);
+    EXPECT_EQ(TVector3(Hit(obj, 1).Point), (TVector3{3, 0, 0}));
+  }
+  // The line stands for the domain edge along it.
+  EXPECT_EQ(Pass(view, TAzonKindSet::Of({3, 5, 6})), (V{{3, 1}}));
+  view.cursor = {5, 3.9, 0};
+  {
+    TModellAzonositoObj obj(&view);
+    obj.Kinds = TAzonKindSet::Of({5, 6});
+    obj.Identify();
+    ASSERT_EQ(Hits(obj), (V{{6, 1}}));
+    EXPECT_EQ(Hit(obj, 1).Hole, 2);
+  }
+  EXPECT_TRUE(Pass(view, TAzonKindSet::Of({5})).empty());  // holes not asked for
+  {  // A part of an aligned dimension line: the dimension, with the outline's segment.
+    TFakeAzonView dims;
+    dims.switches = {73, 74};
+    dims.outlines.push_back({3, 7, {{20, 20, 0}, {24, 20, 0}, {24, 22, 0}, {20, 22, 0}}});
+    dims.outlines.push_back({5, 1, {{0, 0, 0}, {0, 2, 0}, {8, 2, 0}, {8, 0, 0}}});
+    dims.cursor = {4, 2.3, 0};
+    TModellAzonositoObj obj(&dims);
+    obj.Kinds = TAzonKindSet::Of({39});
+    obj.Identify();
+    ASSERT_EQ(Hits(obj), (V{{39, 5}}));
+    EXPECT_EQ(Hit(obj, 1).SubIndex, 2);
+    EXPECT_EQ(TVector3(Hit(obj, 1).Point), (TVector3{4, 2, 0}));
+  }
+}
+
 // A ruler is stretched to a very long segment before it is met; met as a line it keeps its digits.
 TEST(Identification, RulersMeetLinesAsInfiniteLines) {
   TFakeAzonView view;

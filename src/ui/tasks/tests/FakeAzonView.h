@@ -21,6 +21,16 @@ struct TFakeOutline {
   uint8_t kind;
   std::vector<TVector3> points;
 };
+struct TFakeSupportSegment {
+  int64_t support;
+  TVector3 a, b;
+};
+struct TFakeContour {
+  int64_t domain;
+  int32_t hole;
+  std::vector<TVector3> points;  // closed: the first again at the end
+  std::vector<int32_t> edgeLines;
+};
 
 class TFakeAzonView : public TAzonView {
  public:
@@ -37,6 +47,11 @@ class TFakeAzonView : public TAzonView {
   std::vector<std::pair<TVector3, TVector3>> rulers;
   std::vector<TFakeOutline> outlines;
   std::vector<TVector3> dimensionPoints;
+  std::vector<int64_t> supportNodes;  // per nodal support
+  std::vector<TFakeSupportSegment> supportSegments;
+  std::vector<std::pair<int64_t, int64_t>> interfaces;  // node pairs
+  std::vector<TFakeContour> contours;
+  int64_t domainCount = 0;
   bool hasOrigin = false;
   TVector3 origin;
 
@@ -125,6 +140,42 @@ class TFakeAzonView : public TAzonView {
   }
   bool SurfaceContains(int64_t, const TVector3&) override { return false; }
 
+  int64_t SupportCount() override { return int64_t(supportNodes.size()); }
+  int64_t SupportSegmentCount() override { return int64_t(supportSegments.size()); }
+  bool SupportSegment(int64_t i, int64_t& support, TVector3& a, TVector3& b) override {
+    const TFakeSupportSegment& g = supportSegments[size_t(i - 1)];
+    support = g.support;
+    a = g.a;
+    b = g.b;
+    return true;
+  }
+  bool SupportNode(int64_t support, TVector3& p) override { return NodePoint(true, supportNodes[size_t(support - 1)], p); }
+
+  int64_t InterfaceCount() override { return int64_t(interfaces.size()); }
+  int64_t InterfaceListCount(bool) override { return InterfaceCount(); }
+  int64_t InterfaceListItem(bool, int64_t i) override { return i; }
+  bool InterfaceEnds(bool world, int64_t e, TVector3& a, TVector3& b) override {
+    const auto& [na, nb] = interfaces[size_t(e - 1)];
+    return NodePoint(world, na, a) && NodePoint(world, nb, b);
+  }
+
+  int64_t DomainCount() override { return domainCount; }
+  bool DomainPlane(int64_t, TVector3& n, TVector3& q) override {
+    n = {0, 0, 1};
+    q = {};
+    return true;
+  }
+  int64_t DomainContourCount() override { return int64_t(contours.size()); }
+  bool DomainContour(int64_t i, int64_t& domain, int32_t& hole, std::vector<TVector3>& w, std::vector<TVector3>& v,
+                     std::vector<int32_t>& edgeLines) override {
+    const TFakeContour& c = contours[size_t(i - 1)];
+    domain = c.domain;
+    hole = c.hole;
+    w = v = c.points;
+    edgeLines = c.edgeLines;
+    return true;
+  }
+
   int64_t RulerCount() override { return int64_t(rulers.size()); }
   bool RulerPoints(int64_t r, TVector3& a, TVector3& b) override {
     a = rulers[size_t(r - 1)].first;
@@ -148,6 +199,10 @@ class TFakeAzonView : public TAzonView {
     k = o.kind;
     shown = true;
     points = o.points;
+    return true;
+  }
+  bool DimensionOutlineWorld(int64_t i, std::vector<TVector3>& points) override {
+    points = outlines[size_t(i - 1)].points;
     return true;
   }
   int64_t DimensionCount() override { return int64_t(dimensionPoints.size()); }
