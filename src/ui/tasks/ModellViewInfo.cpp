@@ -6,12 +6,10 @@
 #include "model/core/ModelRecords.h"
 #include "platform/vcl/Application.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ViewChangeSet.h"
 #include "ui/views/Views.h"
 
 namespace {
-
-// The change that asks a view for its drawing data.
-constexpr int32_t kChangeDrawingData = 5;
 
 double Positive(double v, double fallback) { return std::isfinite(v) && v > 0 ? v : fallback; }
 
@@ -61,5 +59,5 @@ void TModellViewInfo::TransformPoint(const TVector3& in, TVector3& out) {
 }
 
 void TModellViewInfo::RedrawView() {
-  if (TViewPanel* view = GetView()) view->DispatchChanges({kChangeDrawingData});
+  if (TViewPanel* view = GetView()) view->DispatchChanges({vcWindowIndex});
 }

@@ -1,0 +1,130 @@
+// Identification over the real desktop reads the active view's lists and caches: a node and a
+// line are found at their drawn places, and an index the view still holds after the model lost
+// it is skipped, not read.
+#include "ui/tasks/ModelAzonView.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/geometry/AzonList.h"
+#include "foundation/settings/ShellHooks.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/tasks/ModellViewInfo.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+class ModelIdentification : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShowWarningProc = [](const std::string&, int32_t) {};
+    ShowErrorProc = [](const std::string&) {};
+    CreateTaskManager();
+    form = new TForm(nullptr);
+    form->SetBounds(30, 30, 604, 404);
+    desktop = new TModellViewDesktop(form, form);
+    desktop->Create();
+    form->Show();
+    TKorvDataBase& db = *desktop->Database;
+    for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{4, 0, 0}, TVector3{4, 0, 3}})
+      db.Nodes().AddNode(p, 0, false, 0);
+    fixture::AddLine(db, 1, 2, lkBeam);
+    fixture::AddLine(db, 2, 3, lkBeam);
+    desktop->GeometryChanged();
+    desktop->ActiveView()->FitView();
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    form->Free();
+    FreeTaskManager();
+    Application->ProcessMessages();
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+  }
+  // Hit 1 of a pass at a world point's drawn place, moved by (dh, dv) view units.
+  TAzonositasRec IdentifyNear(const TVector3& world, double dh, double dv, const TAzonKindSet& kinds,
+                              int64_t* count = nullptr) {
+    TModellViewInfo info(desktop);
+    TModelAzonView source(&info);
+    TModellAzonositoObj obj(&source);
+    TViewPanel* view = desktop->ActiveView();
+    int32_t h, v, d;
+    ViewKindAxes(view->GetViewKind(), h, v, d);
+    TVector3 at;
+    view->ProjectPoint(world, at);
+    at[h - 1] += dh;
+    at[v - 1] += dv;
+    obj.Kinds = kinds;
+    obj.UseExplicitPoint = 1;
+    obj.ExplicitPoint = at;
+    obj.ExplicitTolerance = 0.3;
+    obj.Identify();
+    if (count) *count = obj.Count();
+    TAzonositasRec hit;
+    obj.GetHit(1, hit);
+    return hit;
+  }
+  TForm* form = nullptr;
+  TModellViewDesktop* desktop = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ModelIdentification, FindsNodesAndLinesWhereTheViewDrewThem) {
+  ASSERT_NE(desktop->ActiveView(), nullptr);
+  ASSERT_NE(desktop->ActiveView()->GetViewKind(), kViewPersp);
+  desktop->ActiveView()->SetSwitch(swNodeSymbols, 1);
+  int64_t count = 0;
+  TAzonositasRec hit = IdentifyNear({4, 0, 0}, 0.1, 0.05, kDefaultAzonKinds, &count);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(hit.Kind, 0);
+  EXPECT_EQ(hit.Index, 2);
+  EXPECT_EQ(TVector3(hit.Point), (TVector3{4, 0, 0}));
+
+  hit = IdentifyNear({1, 0, 0}, 0, 0.1, TAzonKindSet::Of({3}), &count);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(hit.Kind, 3);
+  EXPECT_EQ(hit.Index, 1);
+  EXPECT_NEAR(TVector3(hit.Point).x, 1, 1e-9);
+}
+
+TEST_F(ModelIdentification, SkipsWhatTheModelNoLongerHas) {
+  desktop->ActiveView()->SetSwitch(swNodeSymbols, 1);
+  int64_t count = 0;
+  IdentifyNear({4, 0, 3}, 0, 0, TAzonKindSet::Of({0}), &count);
+  ASSERT_EQ(count, 1);
+  // The model loses its last node and line behind the view's back.
+  TKorvDataBase& db = *desktop->Database;
+  db.Lines().TruncateAt(2);
+  db.Nodes().TruncateAt(3);
+  IdentifyNear({4, 0, 3}, 0, 0, TAzonKindSet::Of({0, 2, 3}), &count);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(ModelIdentification, AtAWorldPointWithoutACursor) {
+  TAzonList hits;
+  hits.Create();
+  TAzonositasRec stale = EmptyHit();
+  stale.Index = 99;
+  hits.PutHit(5, stale);  // emptied first
+  TAzonositasRec first = EmptyHit();
+  EXPECT_EQ(IdentifyAtPoint(desktop, TAzonKindSet::Of({0, 3}), first, {4.05, 0, 0.02}, &hits, 0.2), 1);
+  EXPECT_EQ(first.Kind, 0);
+  EXPECT_EQ(first.Index, 2);
+  ASSERT_EQ(hits.Count(), 1);
+  // On a line away from its nodes: the line, at its point nearest the given one.
+  EXPECT_EQ(IdentifyAtPoint(desktop, TAzonKindSet::Of({0, 3}), first, {4.1, 0, 1.5}, &hits, 0.2), 1);
+  EXPECT_EQ(first.Kind, 3);
+  EXPECT_EQ(first.Index, 2);
+  first.Kind = 77;
+  EXPECT_EQ(IdentifyAtPoint(desktop, TAzonKindSet::Of({0, 3}), first, {2, 0, 2}, nullptr, 0.2), 0);
+  EXPECT_EQ(first.Kind, 77);  // untouched without hits
+}
