@@ -14,6 +14,7 @@
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBVonalzokObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "foundation/geometry/AzonList.h"
 #include "foundation/geometry/VonalObj.h"
@@ -170,7 +171,20 @@ bool TModelAzonView::LinePickable(int64_t line) { return view_->LineBodyIdentAll
 
 bool TModelAzonView::LineMidpointPickable(int64_t line) { return view_->LineIdentAllowed(line); }
 
+bool TModelAzonView::LinePolyline(int64_t line, std::vector<TVector3>& points) {
+  // The deformed shape a bar is drawn along; none while it is drawn straight.
+  if (line < 1 || line > view_->WinLinePolys.Count()) return false;
+  return view_->WinLinePolys.GetPolygon(line, points) >= 2;
+}
+
 int64_t TModelAzonView::LineSupportOf(int64_t line) { return ListItem(view_->LineSupport, line); }
+
+int64_t TModelAzonView::LineOfLineSupport(int64_t support) {
+  if (support < 1 || support > db_->Supports().Count()) return 0;
+  TSupportRec r{};
+  db_->Supports().GetSupport(support, r);
+  return (r.Kind == 5 || r.Kind == 6) ? r.Ref : 0;
+}
 
 bool TModelAzonView::LineShown(int64_t line) { return view_->IsLineShown(line); }
 
@@ -259,6 +273,28 @@ bool TModelAzonView::DomainContour(int64_t i, int64_t& domain, int32_t& hole, st
   edgeLines.clear();
   for (const TRegioPoliData& e : edges) edgeLines.push_back(e.Line);
   return !edges.empty();
+}
+
+// --- supports ---
+
+int64_t TModelAzonView::SupportCount() { return db_->Supports().Count(); }
+
+int64_t TModelAzonView::SupportSegmentCount() { return view_->WinSupportBoxes.Count(); }
+
+bool TModelAzonView::SupportSegment(int64_t i, int64_t& support, TVector3& a, TVector3& b) {
+  TSupportSegmentRec seg{};
+  if (!view_->WinSupportBoxes.Get(i, &seg) || seg.HitKind != 7) return false;
+  support = seg.Support;
+  a = seg.First;
+  b = seg.Second;
+  return true;
+}
+
+bool TModelAzonView::SupportNode(int64_t support, TVector3& p) {
+  if (support < 1 || support > SupportCount()) return false;
+  TSupportRec r{};
+  db_->Supports().GetSupport(support, r);
+  return CachedPoint(view_->NodePos, r.Node, p);
 }
 
 // --- interface elements ---

@@ -48,7 +48,9 @@ class TModelAzonView : public TAzonView {
   bool LineMidpoint(bool world, int64_t line, TVector3& p) override;
   bool LinePickable(int64_t line) override;
   bool LineMidpointPickable(int64_t line) override;
+  bool LinePolyline(int64_t line, std::vector<TVector3>& points) override;
   int64_t LineSupportOf(int64_t line) override;
+  int64_t LineOfLineSupport(int64_t support) override;
   bool LineShown(int64_t line) override;
 
   int64_t SurfaceCount() override;
@@ -68,6 +70,11 @@ class TModelAzonView : public TAzonView {
   int64_t DomainContourCount() override;
   bool DomainContour(int64_t i, int64_t& domain, int32_t& hole, std::vector<TVector3>& world,
                      std::vector<TVector3>& view, std::vector<int32_t>& edgeLines) override;
+
+  int64_t SupportCount() override;
+  int64_t SupportSegmentCount() override;
+  bool SupportSegment(int64_t i, int64_t& support, TVector3& a, TVector3& b) override;
+  bool SupportNode(int64_t support, TVector3& p) override;
 
   int64_t InterfaceCount() override;
   int64_t InterfaceListCount(bool world) override;

@@ -11,6 +11,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
@@ -18,6 +19,8 @@
 #include "ui/tasks/ModellViewInfo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewChangeSet.h"
+#include "ui/views/ViewData.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -127,4 +130,42 @@ TEST_F(ModelIdentification, AtAWorldPointWithoutACursor) {
   first.Kind = 77;
   EXPECT_EQ(IdentifyAtPoint(desktop, TAzonKindSet::Of({0, 3}), first, {2, 0, 2}, nullptr, 0.2), 0);
   EXPECT_EQ(first.Kind, 77);  // untouched without hits
+}
+
+TEST_F(ModelIdentification, SupportsByTheirDrawnSymbols) {
+  TKorvDataBase& db = *desktop->Database;
+  TSupportRec support{};
+  support.Node = 1;
+  support.Kind = skGlobal;
+  for (double& k : support.Stiffness) k = 1e10;
+  db.Supports().AddSupport(support);
+  TViewPanel* view = desktop->ActiveView();
+  view->SetSwitch(13, 1);
+  desktop->GeometryChanged();
+  view->DispatchChanges({vcWindowIndex});
+  ASSERT_GT(view->WinSupportBoxes.Count(), 0);
+  // The middle of a drawn segment of the symbol.
+  TSupportSegmentRec seg{};
+  int64_t found = 0;
+  for (int64_t i = 1; i <= view->WinSupportBoxes.Count() && !found; ++i) {
+    view->WinSupportBoxes.Get(i, &seg);
+    const TVector3 a = seg.First, b = seg.Second;
+    if (PointDistance(a, b) > 0.1) found = i;
+  }
+  ASSERT_GT(found, 0);
+  const TVector3 a = seg.First, b = seg.Second;
+  TModellViewInfo info(desktop);
+  TModelAzonView source(&info);
+  TModellAzonositoObj obj(&source);
+  obj.Kinds = TAzonKindSet::Of({7});
+  obj.UseExplicitPoint = 1;
+  obj.ExplicitPoint = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+  obj.ExplicitTolerance = 0.05;
+  obj.Identify();
+  ASSERT_GE(obj.Count(), 1);
+  TAzonositasRec hit;
+  obj.GetHit(1, hit);
+  EXPECT_EQ(hit.Kind, 7);
+  EXPECT_EQ(hit.Index, 1);
+  EXPECT_EQ(TVector3(hit.Point), (TVector3{0, 0, 0}));  // the supported node
 }
