@@ -122,6 +122,27 @@ class TAzonView {
   }
   virtual bool LineShown(int64_t /*line*/) { return true; }
 
+  // --- references ---
+  virtual int64_t ReferenceCount() { return 0; }
+  // Reference i: type 0 point (points[0]), 1 vector and 2 axis (points[0]
+  // and the direction in points[1]), 3 plane (three points); world.
+  virtual bool Reference(int64_t /*i*/, uint8_t& /*type*/, TVector3 (&/*points*/)[3]) { return false; }
+  // The world length of one pixel along the view's horizontal.
+  virtual double PixelLength() { return 0; }
+
+  // --- loads ---
+  virtual int64_t LoadCount() { return 0; }
+  // The polylines of the drawn load symbols: symbol i's load, its type byte
+  // and its vertices in view and world coordinates, two per segment.
+  virtual int64_t LoadSymbolCount() { return 0; }
+  virtual bool LoadSymbol(int64_t /*i*/, int64_t& /*load*/, uint8_t& /*type*/, std::vector<TVector3>& /*view*/,
+                          std::vector<TVector3>& /*world*/) {
+    return false;
+  }
+  // The point a load acts at by its kind (a node, a place on a line, a
+  // point); the zero vector for kinds without one.
+  virtual bool LoadPoint(int64_t /*load*/, TVector3& /*p*/) { return false; }
+
   // --- rulers ---
   virtual int64_t RulerCount() { return 0; }
   virtual bool RulerPoints(int64_t /*ruler*/, TVector3& /*a*/, TVector3& /*b*/) { return false; }

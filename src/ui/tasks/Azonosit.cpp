@@ -20,11 +20,18 @@ constexpr double kPointRankDivisor = 28.2;
 // Scans look for a waiting mouse move at items 1, 201, 401, ...
 constexpr int64_t kAbortInterval = 200;
 constexpr double kCos1Deg = 0.9998476951563912;
+// The length of a direction reference's drawn arrow, pixels.
+constexpr double kReferenceArrowPixels = 60;
 
 TVector3 Sub(const TVector3& a, const TVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 TVector3 Add(const TVector3& a, const TVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 TVector3 Mul(double s, const TVector3& a) { return {s * a.x, s * a.y, s * a.z}; }
 double Dot(const TVector3& a, const TVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+TVector3 Unit(const TVector3& v) {
+  TVector3 u = v;
+  if (!VecNormalize(u)) return {};
+  return u;
+}
 
 bool Finite(const TVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
@@ -194,7 +201,9 @@ void TModellAzonositoObj::Search() {
     ScanDimensionParts();
     ScanNodes();
     ScanSupports();
+    ScanReferences();
     ScanSurfaceCentres();
+    ScanLoads();
     ScanInterfaces();
     ScanDomainEdges();
     ScanLines();
@@ -385,6 +394,48 @@ void TModellAzonositoObj::ScanSupports() {
     if (AbortPoint(i) && CheckAbort()) return;
     int64_t support = 0;
     if (view.SupportSegment(i, support, a, b)) SegmentTest2D(7, support, 0, a, b);
+  }
+}
+
+void TModellAzonositoObj::ScanReferences() {
+  if (!Searching() || Count() > 0 || WorldMode || !Kinds.Has(25)) return;
+  TAzonView& view = *ViewInfo;
+  if (!view.Switch(24)) return;
+  const double arrow = kReferenceArrowPixels * view.PixelLength();
+  TVector3 pts[3];
+  uint8_t type = 0;
+  for (int64_t i = 1, n = view.ReferenceCount(); i <= n; ++i) {
+    if (AbortPoint(i) && CheckAbort()) return;
+    if (!view.Reference(i, type, pts)) continue;
+    switch (type) {
+      case 0: {
+        const TVector3 p = ProjectOf(pts[0]);
+        PointTest2D(25, i, 0, p[horz_ - 1], p[vert_ - 1]);
+        break;
+      }
+      case 1:
+      case 2:
+        SegmentTest2D(25, i, 0, ProjectOf(pts[0]), ProjectOf(Add(pts[0], Mul(arrow, Unit(pts[1])))));
+        break;
+      case 3:
+        for (int32_t k = 0; k < 3; ++k) SegmentTest2D(25, i, k + 1, ProjectOf(pts[k]), ProjectOf(pts[(k + 1) % 3]));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void TModellAzonositoObj::ScanLoads() {
+  if (!Searching() || Count() > 0 || WorldMode || !Kinds.Has(26)) return;
+  TAzonView& view = *ViewInfo;
+  std::vector<TVector3> v, w;
+  int64_t load = 0;
+  uint8_t type = 0;
+  for (int64_t i = 1, n = view.LoadSymbolCount(); i <= n; ++i) {
+    if (AbortPoint(i) && CheckAbort()) return;
+    if (!view.LoadSymbol(i, load, type, v, w)) continue;
+    for (size_t k = 0; k + 1 < v.size(); k += 2) SegmentTest2D(26, i, int32_t(k), v[k], v[k + 1]);
   }
 }
 
@@ -964,6 +1015,57 @@ bool TModellAzonositoObj::MakeHit(uint8_t kind, int64_t index, TAzonositasRec& h
       hit.ViewEndA = v[size_t(subIndex - 1)];
       hit.ViewEndB = v[size_t(subIndex)];
       hit.Point = FootOnLine(w[size_t(subIndex - 1)], w[size_t(subIndex)]);
+      break;
+    }
+    case 25: {
+      TVector3 pts[3];
+      uint8_t type = 0;
+      if (!inTable(view.ReferenceCount()) || !view.Reference(index, type, pts)) return false;
+      if (type == 0) {
+        hit.Point = pts[0];
+        break;
+      }
+      if (type == 1 || type == 2) {
+        a = pts[0];
+        b = Add(pts[0], Mul(kReferenceArrowPixels * view.PixelLength(), Unit(pts[1])));
+      } else if (type == 3 && subIndex >= 1 && subIndex <= 3) {
+        a = pts[subIndex - 1];
+        b = pts[subIndex % 3];
+      } else {
+        return false;
+      }
+      hit.Form = kHitSegment;
+      hit.EndA = a;
+      hit.EndB = b;
+      hit.ViewEndA = ProjectOf(a);
+      hit.ViewEndB = ProjectOf(b);
+      hit.Point = FootOnLine(a, b);
+      break;
+    }
+    case 26: {
+      // Index comes as the symbol polyline and leaves as its load.
+      std::vector<TVector3> v, w;
+      int64_t load = 0;
+      uint8_t type = 0;
+      if (!inTable(view.LoadSymbolCount()) || !view.LoadSymbol(index, load, type, v, w) || load < 1 ||
+          load > view.LoadCount() || w.size() != v.size())
+        return false;
+      hit.Index = int32_t(load);
+      const size_t k = size_t(subIndex);
+      if (type == 32 || type == 34) {
+        // Symbols drawn in groups of eight vertices: the foot on the group's base line.
+        const size_t g = k - k % 8;
+        if (subIndex < 0 || k + 1 >= w.size() || g + 1 >= w.size()) return false;
+        hit.EndA = w[k];
+        hit.EndB = w[k + 1];
+        const TVector3 under = FootOnLine(w[k], w[k + 1]);
+        TVector3 foot = under;
+        if (!ProjectPointOnLine(w[g], w[g + 1], under, foot)) foot = under;
+        hit.Point = foot;
+      } else {
+        if (!view.LoadPoint(load, p)) p = TVector3{};
+        hit.Point = p;
+      }
       break;
     }
     case 28:

@@ -1,7 +1,7 @@
 // Identification: which model object lies under the cursor and to which
 // point the cursor snaps. One pass scans what the view drew, in a priority
-// order (dimension lines, nodes, supports, surface centres, interfaces,
-// domain edges, lines, rulers), keeps the best candidates as a short list
+// order (dimension lines, nodes, supports, references, surface centres,
+// loads, interfaces, domain edges, lines, rulers), keeps the best candidates as a short list
 // of hit records, derives special points
 // from them (line supports, perpendicular feet, intersections, the
 // coordinate origin, a point on the surface under the cursor), and then
@@ -129,7 +129,9 @@ class TModellAzonositoObj : public TSwapFile {
   void ScanDimensionParts();
   void ScanNodes();
   void ScanSupports();
+  void ScanReferences();
   void ScanSurfaceCentres();
+  void ScanLoads();
   void ScanInterfaces();
   void ScanDomainEdges();
   void ScanLines();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "foundation/gui/UiProcs.h"
@@ -14,6 +15,10 @@
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBVonalzokObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/nodes_lines/LineRecords.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "foundation/geometry/AzonList.h"
@@ -317,6 +322,89 @@ bool TModelAzonView::InterfaceEnds(bool world, int64_t element, TVector3& a, TVe
   a = b = TVector3{};
   view_->GetInterfacePoints(world, element, b, a);
   return true;
+}
+
+// --- references ---
+
+int64_t TModelAzonView::ReferenceCount() { return db_->References().Count(); }
+
+bool TModelAzonView::Reference(int64_t i, uint8_t& type, TVector3 (&points)[3]) {
+  TReferenceRec r{};
+  if (!db_->References().GetReference(i, r)) return false;
+  type = r.Kind;
+  points[0] = r.P1;
+  points[1] = r.P2;
+  points[2] = r.P3;
+  return true;
+}
+
+double TModelAzonView::PixelLength() {
+  TPaintDevice* device = view_->GetGDIDevice();
+  if (!device) return 0;
+  const int32_t old = device->SwitchViewport(2);
+  const double length = device->PixelsToWorldX(1);
+  device->SelectViewport(old);
+  return std::abs(length);
+}
+
+// --- loads ---
+
+int64_t TModelAzonView::LoadCount() { return db_->Loads().Count(); }
+
+int64_t TModelAzonView::LoadSymbolCount() { return view_->GetLoadPickPolysScr().Count(); }
+
+bool TModelAzonView::LoadSymbol(int64_t i, int64_t& load, uint8_t& type, std::vector<TVector3>& view,
+                                std::vector<TVector3>& world) {
+  TAzonPoliListObj& projected = view_->GetLoadPickPolysScr();
+  TAzonPoliRec entry{};
+  if (!projected.GetEntry(i, entry) || i > view_->LoadPickPolys.Count()) return false;
+  load = entry.ItemNumber;
+  type = entry.Kind;
+  projected.GetPolygon(i, view);
+  view_->LoadPickPolys.GetPolygon(i, world);
+  return true;
+}
+
+bool TModelAzonView::LoadPoint(int64_t load, TVector3& p) {
+  p = TVector3{};
+  TTeherRec r{};
+  if (load < 1 || load > LoadCount() || !db_->Loads().GetLoad(load, r)) return false;
+  // Offset 33 of the record: a position along a line (single) or a point (three doubles).
+  constexpr size_t kAt = 33 - offsetof(TTeherRec, Part);
+  switch (r.Kind) {
+    case 1:
+      return CachedPoint(view_->NodePos, r.Entity, p);
+    case 3:
+    case 23: {
+      TDBVonalObj& lines = db_->Lines();
+      if (r.Entity < 1 || r.Entity > lines.Count()) return false;
+      TLineInfoRec info{};
+      lines.GetLineInfo(r.Entity, info);
+      if (info.StartEnd == 2) {
+        TTeherRec reversed{};
+        lines.ReverseLoadRecord(r, reversed);
+        r = reversed;
+      }
+      TVector3 a, b;
+      if (!LineEnds(true, r.Entity, a, b)) return false;
+      float at = 0;
+      std::memcpy(&at, r.Part + kAt, sizeof at);
+      const double length = PointDistance(a, b);
+      // A position from 0 up is a length; a negative one a fraction of the line.
+      const double t = at >= 0 ? (length > 0 ? at / length : 0) : -double(at);
+      p = {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), a.z + t * (b.z - a.z)};
+      return true;
+    }
+    case 31:
+    case 33: {
+      double xyz[3];
+      std::memcpy(xyz, r.Part + kAt, sizeof xyz);
+      p = {xyz[0], xyz[1], xyz[2]};
+      return true;
+    }
+    default:
+      return true;
+  }
 }
 
 // --- rulers ---

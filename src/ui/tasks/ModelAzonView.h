@@ -81,6 +81,16 @@ class TModelAzonView : public TAzonView {
   int64_t InterfaceListItem(bool world, int64_t i) override;
   bool InterfaceEnds(bool world, int64_t element, TVector3& a, TVector3& b) override;
 
+  int64_t ReferenceCount() override;
+  bool Reference(int64_t i, uint8_t& type, TVector3 (&points)[3]) override;
+  double PixelLength() override;
+
+  int64_t LoadCount() override;
+  int64_t LoadSymbolCount() override;
+  bool LoadSymbol(int64_t i, int64_t& load, uint8_t& type, std::vector<TVector3>& view,
+                  std::vector<TVector3>& world) override;
+  bool LoadPoint(int64_t load, TVector3& p) override;
+
   int64_t RulerCount() override;
   bool RulerPoints(int64_t ruler, TVector3& a, TVector3& b) override;
   bool RulerClipped(int64_t ruler, TVector3& a, TVector3& b) override;

@@ -287,6 +287,63 @@ TEST(Identification, SupportsInterfacesDomainEdgesAndDimensionParts) {
   }
 }
 
+TEST(Identification, ReferencesAndLoadsByTheirDrawnSymbols) {
+  TFakeAzonView view;
+  view.switches = {24};
+  view.references.push_back({0, {{5, 5, 0}, {}, {}}});
+  view.references.push_back({1, {{0, 0, 0}, {0, 2, 0}, {}}});  // its arrow: 60 pixels of 0.1
+  view.references.push_back({3, {{20, 0, 0}, {30, 0, 0}, {20, 10, 0}}});
+  struct TCase {
+    TVector3 cursor;
+    V expected;
+    int32_t subIndex;
+    TVector3 point;
+  };
+  const TCase cases[] = {
+      {{5.2, 5.1, 0}, {{25, 1}}, 0, {5, 5, 0}},
+      {{0.3, 3, 0}, {{25, 2}}, 0, {0, 3, 0}},
+      {{0.3, 6.5, 0}, {}, 0, {}},  // beyond the arrow's tip
+      {{25.2, 4.6, 0}, {{25, 3}}, 2, {25.3, 4.7, 0}},  // the side from the second corner to the third
+  };
+  for (const TCase& c : cases) {
+    view.cursor = c.cursor;
+    TModellAzonositoObj obj(&view);
+    obj.Kinds = TAzonKindSet::Of({25});
+    obj.Identify();
+    ASSERT_EQ(Hits(obj), c.expected) << c.cursor.x << "," << c.cursor.y;
+    if (c.expected.empty()) continue;
+    EXPECT_EQ(Hit(obj, 1).SubIndex, c.subIndex);
+    EXPECT_NEAR(PointDistance(Hit(obj, 1).Point, c.point), 0, 1e-12);
+  }
+  view.switches = {};
+  view.cursor = {5, 5, 0};
+  EXPECT_TRUE(Pass(view, TAzonKindSet::Of({25})).empty());
+
+  TFakeAzonView loads;
+  loads.loadPoints = {{7, 7, 7}, {}};
+  loads.loadSymbols.push_back({1, 33, {{0, 0, 0}, {0, 3, 0}}});  // a nodal load's arrow
+  // An arrow row over a base line, eight vertices per group.
+  loads.loadSymbols.push_back(
+      {2, 32, {{10, 0, 0}, {20, 0, 0}, {13, 1, 0}, {13, 3, 0}, {15, 1, 0}, {15, 3, 0}, {17, 1, 0}, {17, 3, 0}}});
+  loads.cursor = {0.2, 1.5, 0};
+  {
+    TModellAzonositoObj obj(&loads);
+    obj.Kinds = TAzonKindSet::Of({26});
+    obj.Identify();
+    ASSERT_EQ(Hits(obj), (V{{26, 1}}));
+    EXPECT_EQ(TVector3(Hit(obj, 1).Point), (TVector3{7, 7, 7}));  // where the load acts
+  }
+  loads.cursor = {15.2, 2, 0};
+  {
+    TModellAzonositoObj obj(&loads);
+    obj.Kinds = TAzonKindSet::Of({26});
+    obj.Identify();
+    ASSERT_EQ(Hits(obj), (V{{26, 2}}));
+    EXPECT_EQ(Hit(obj, 1).SubIndex, 4);
+    EXPECT_EQ(TVector3(Hit(obj, 1).Point), (TVector3{15, 0, 0}));  // on the base line below the arrow
+  }
+}
+
 // A ruler is stretched to a very long segment before it is met; met as a line it keeps its digits.
 TEST(Identification, RulersMeetLinesAsInfiniteLines) {
   TFakeAzonView view;

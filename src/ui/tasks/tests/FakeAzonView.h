@@ -21,6 +21,15 @@ struct TFakeOutline {
   uint8_t kind;
   std::vector<TVector3> points;
 };
+struct TFakeReference {
+  uint8_t type;
+  TVector3 points[3];
+};
+struct TFakeLoadSymbol {
+  int64_t load;
+  uint8_t type;
+  std::vector<TVector3> points;
+};
 struct TFakeSupportSegment {
   int64_t support;
   TVector3 a, b;
@@ -52,6 +61,10 @@ class TFakeAzonView : public TAzonView {
   std::vector<std::pair<int64_t, int64_t>> interfaces;  // node pairs
   std::vector<TFakeContour> contours;
   int64_t domainCount = 0;
+  std::vector<TFakeReference> references;
+  double pixelLength = 0.1;
+  std::vector<TFakeLoadSymbol> loadSymbols;
+  std::vector<TVector3> loadPoints;  // per load
   bool hasOrigin = false;
   TVector3 origin;
 
@@ -173,6 +186,30 @@ class TFakeAzonView : public TAzonView {
     hole = c.hole;
     w = v = c.points;
     edgeLines = c.edgeLines;
+    return true;
+  }
+
+  int64_t ReferenceCount() override { return int64_t(references.size()); }
+  bool Reference(int64_t i, uint8_t& type, TVector3 (&points)[3]) override {
+    const TFakeReference& r = references[size_t(i - 1)];
+    type = r.type;
+    for (int k = 0; k < 3; ++k) points[k] = r.points[k];
+    return true;
+  }
+  double PixelLength() override { return pixelLength; }
+
+  int64_t LoadCount() override { return int64_t(loadPoints.size()); }
+  int64_t LoadSymbolCount() override { return int64_t(loadSymbols.size()); }
+  bool LoadSymbol(int64_t i, int64_t& load, uint8_t& type, std::vector<TVector3>& v,
+                  std::vector<TVector3>& w) override {
+    const TFakeLoadSymbol& l = loadSymbols[size_t(i - 1)];
+    load = l.load;
+    type = l.type;
+    v = w = l.points;
+    return true;
+  }
+  bool LoadPoint(int64_t load, TVector3& p) override {
+    p = loadPoints[size_t(load - 1)];
     return true;
   }
 

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "foundation/geometry/AzonList.h"
 #include "foundation/settings/ShellHooks.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBTamaszObj.h"
@@ -168,4 +171,40 @@ TEST_F(ModelIdentification, SupportsByTheirDrawnSymbols) {
   EXPECT_EQ(hit.Kind, 7);
   EXPECT_EQ(hit.Index, 1);
   EXPECT_EQ(TVector3(hit.Point), (TVector3{0, 0, 0}));  // the supported node
+}
+
+// Where a load acts: its node, a length or a fraction along its line, or its own point.
+TEST_F(ModelIdentification, LoadsActWhereTheirRecordsSay) {
+  TKorvDataBase& db = *desktop->Database;
+  auto add = [&db](int32_t entity, uint8_t kind, auto setPart) {
+    TTeherRec r = fixture::MakeLoad(1, entity, kind);
+    setPart(r);
+    return db.Loads().AddLoad(r);
+  };
+  const auto at = [](float position) {
+    return [position](TTeherRec& r) { std::memcpy(r.Part + 24, &position, sizeof position); };
+  };
+  const int64_t nodal = add(3, 1, [](TTeherRec&) {});
+  const int64_t byLength = add(1, 3, at(1.0f));
+  const int64_t byFraction = add(1, 23, at(-0.25f));
+  const int64_t atPoint = add(0, 31, [](TTeherRec& r) {
+    const double p[3] = {1.5, 2.5, 3.5};
+    std::memcpy(r.Part + 24, p, sizeof p);
+  });
+  const int64_t noPoint = add(1, 5, [](TTeherRec&) {});
+  TModellViewInfo info(desktop);
+  TModelAzonView source(&info);
+  ASSERT_TRUE(source.HasView());
+  struct TCase {
+    int64_t load;
+    bool found;
+    TVector3 point;
+  };
+  const TCase cases[] = {{nodal, true, {4, 0, 3}},      {byLength, true, {1, 0, 0}}, {byFraction, true, {1, 0, 0}},
+                         {atPoint, true, {1.5, 2.5, 3.5}}, {noPoint, true, {0, 0, 0}}, {99, false, {0, 0, 0}}};
+  for (const TCase& c : cases) {
+    TVector3 p{9, 9, 9};
+    EXPECT_EQ(source.LoadPoint(c.load, p), c.found) << c.load;
+    EXPECT_NEAR(PointDistance(p, c.point), 0, 1e-6) << c.load;
+  }
 }
