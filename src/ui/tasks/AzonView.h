@@ -143,6 +143,23 @@ class TAzonView {
   // point); the zero vector for kinds without one.
   virtual bool LoadPoint(int64_t /*load*/, TVector3& /*p*/) { return false; }
 
+  // --- background drawing layers ---
+  virtual int64_t BackgroundCount() { return 0; }
+  // Candidates: view mode the polylines the view drew, world mode all.
+  virtual int64_t BackgroundListCount(bool /*world*/) { return 0; }
+  virtual int64_t BackgroundListItem(bool /*world*/, int64_t /*i*/) { return 0; }
+  // Polyline p: its flag byte (1 for a polyline of an arc), its type (1
+  // point, 2 line, 3 arc), whether its layer is identified, its vertices.
+  virtual bool BackgroundPolyline(int64_t /*p*/, bool /*world*/, uint8_t& /*flag*/, uint8_t& /*type*/,
+                                  bool& /*identified*/, std::vector<TVector3>& /*points*/) {
+    return false;
+  }
+  // The arc a polyline of type 3 was cut from: centre, start point, axis and sweep (radians).
+  virtual bool BackgroundArc(int64_t /*p*/, TVector3& /*centre*/, TVector3& /*start*/, TVector3& /*normal*/,
+                             double& /*sweep*/) {
+    return false;
+  }
+
   // --- rulers ---
   virtual int64_t RulerCount() { return 0; }
   virtual bool RulerPoints(int64_t /*ruler*/, TVector3& /*a*/, TVector3& /*b*/) { return false; }

@@ -203,14 +203,17 @@ void TModellAzonositoObj::Search() {
     ScanSupports();
     ScanReferences();
     ScanSurfaceCentres();
+    ScanBackgroundPoints();
     ScanLoads();
     ScanInterfaces();
     ScanDomainEdges();
     ScanLines();
+    ScanBackgroundSegments();
     ScanRulers();
     DeriveLineSupports();
     MergeHits();
     DeriveSurfacePoint();
+    DeriveTangent();
     DeriveFoot();
     DeriveIntersections();
     DeriveOrigin();
@@ -422,6 +425,95 @@ void TModellAzonositoObj::ScanReferences() {
         break;
       default:
         break;
+    }
+  }
+}
+
+namespace {
+
+// Whether the box of points, enlarged by tol, holds (h, v).
+bool BoxHolds(const std::vector<TVector3>& pts, int32_t horz, int32_t vert, double h, double v, double tol) {
+  if (pts.empty()) return false;
+  double hMin = 1e300, hMax = -1e300, vMin = 1e300, vMax = -1e300;
+  for (const TVector3& p : pts) {
+    hMin = std::min(hMin, p[horz - 1]);
+    hMax = std::max(hMax, p[horz - 1]);
+    vMin = std::min(vMin, p[vert - 1]);
+    vMax = std::max(vMax, p[vert - 1]);
+  }
+  return h >= hMin - tol && h <= hMax + tol && v >= vMin - tol && v <= vMax + tol;
+}
+
+}  // namespace
+
+void TModellAzonositoObj::ScanBackgroundPoints() {
+  if (!Searching() || Count() > 0 || (!Kinds.Has(9) && !Kinds.Has(10))) return;
+  TAzonView& view = *ViewInfo;
+  if (!view.Switch(6) || !view.Switch(38)) return;
+  const bool world = WorldMode != 0;
+  const int64_t polylines = view.BackgroundCount();
+  std::vector<TVector3> pts;
+  uint8_t flag = 0, type = 0;
+  bool identified = false;
+  auto test = [&](uint8_t kind, int64_t p, int32_t sub, const TVector3& at) {
+    if (world) PointTest3D(at, kind, sub, p);
+    else PointTest2D(kind, p, sub, at[horz_ - 1], at[vert_ - 1]);
+  };
+  for (int64_t i = 1, n = view.BackgroundListCount(world); i <= n; ++i) {
+    if (AbortPoint(i) && CheckAbort()) return;
+    const int64_t p = view.BackgroundListItem(world, i);
+    if (p < 1 || p > polylines || !view.BackgroundPolyline(p, world, flag, type, identified, pts) || !identified)
+      continue;
+    if (!BoxHolds(pts, horz_, vert_, CursorH, CursorV, Tolerance)) continue;
+    const size_t count = pts.size();
+    if (Kinds.Has(9)) {
+      test(9, p, 1, pts[0]);
+      if (count >= 2) test(9, p, int32_t(count), pts[count - 1]);
+    }
+    if (Kinds.Has(10) && count == 2 && flag == 0)
+      test(10, p, 1, Mul(0.5, Add(pts[0], pts[1])));
+  }
+  // The same drawn point twice is one hit.
+  TAzonositasRec hi, hj;
+  for (int64_t j = 2; j <= Count(); ++j) {
+    GetHit(j, hj);
+    if (hj.Kind != 9) continue;
+    for (int64_t i = 1; i < j; ++i) {
+      GetHit(i, hi);
+      if (hi.Kind == 9 && PointDistance(hi.Point, hj.Point) <= modelTol_) {
+        Delete(j--);
+        break;
+      }
+    }
+  }
+}
+
+void TModellAzonositoObj::ScanBackgroundSegments() {
+  if (!Searching() || (!Kinds.Has(11) && !Kinds.Has(12))) return;
+  if (Count() > 0) {
+    TAzonositasRec h;
+    GetHit(1, h);
+    const uint8_t k = h.Kind;
+    if (!(IsLineKind(k) || k == 17 || k == 18 || k == 28)) return;
+  }
+  TAzonView& view = *ViewInfo;
+  if (!view.Switch(6) || !view.Switch(38)) return;
+  const bool world = WorldMode != 0;
+  const int64_t polylines = view.BackgroundCount();
+  std::vector<TVector3> pts;
+  uint8_t flag = 0, type = 0;
+  bool identified = false;
+  for (int64_t i = 1, n = view.BackgroundListCount(world); i <= n; ++i) {
+    if (AbortPoint(i) && CheckAbort()) return;
+    const int64_t p = view.BackgroundListItem(world, i);
+    if (p < 1 || p > polylines || !view.BackgroundPolyline(p, world, flag, type, identified, pts) || !identified)
+      continue;
+    if (!world && !BoxHolds(pts, horz_, vert_, CursorH, CursorV, Tolerance)) continue;
+    const uint8_t kind = type == 3 ? 12 : 11;
+    if (!Kinds.Has(kind)) continue;
+    for (size_t j = 0; j + 1 < pts.size(); ++j) {
+      if (world) SegmentTest3D(pts[j], pts[j + 1], int32_t(j + 1), p, kind);
+      else SegmentTest2D(kind, p, int32_t(j + 1), pts[j], pts[j + 1]);
     }
   }
 }
@@ -744,6 +836,38 @@ void TModellAzonositoObj::DeriveSurfacePoint() {
     AddHit(PlaneUnderCursor.Kind == 5 ? 42 : 41, PlaneUnderCursor.Index, false, false, 0);
 }
 
+void TModellAzonositoObj::DeriveTangent() {
+  if (!Searching() || !Kinds.Has(15) || !HasSnapPoint || Count() != 1) return;
+  TAzonositasRec hit;
+  GetHit(1, hit);
+  if (hit.Kind != 12 || hit.Form != kHitArc) return;
+  const TVector3 c = hit.EndA, n0 = hit.Normal, s = SnapPoint;
+  TVector3 n = n0;
+  if (!VecNormalize(n)) return;
+  const double r = PointDistance(hit.EndB, c);
+  const TVector3 cs = Sub(s, c);
+  // The snap point must lie in the circle's plane and outside the circle.
+  if (std::abs(Dot(cs, n)) > modelTol_) return;
+  const double d = std::sqrt(Dot(cs, cs));
+  if (!(d > r) || !(r > 0)) return;
+  const TVector3 u = Mul(1 / d, cs);
+  TVector3 w;
+  VecCross(n, u, w);
+  const double cosA = r / d, sinA = std::sqrt(std::max(0.0, 1 - cosA * cosA));
+  const TVector3 t1 = Add(c, Mul(r, Add(Mul(cosA, u), Mul(sinA, w))));
+  const TVector3 t2 = Add(c, Mul(r, Sub(Mul(cosA, u), Mul(sinA, w))));
+  TVector3 t;
+  if (NearCursor(t1)) t = t1;
+  else if (NearCursor(t2)) t = t2;
+  else return;
+  hit.Form = kHitPoint;
+  hit.Kind = 15;
+  hit.Point = t;
+  hit.ViewPoint = ProjectOf(t);
+  Clear();
+  Append(&hit);
+}
+
 bool TModellAzonositoObj::NearCursor(const TVector3& x) {
   if (!Finite(x)) return false;
   if (WorldMode) return PointDistance(x, Cursor) <= Tolerance;
@@ -1015,6 +1139,47 @@ bool TModellAzonositoObj::MakeHit(uint8_t kind, int64_t index, TAzonositasRec& h
       hit.ViewEndA = v[size_t(subIndex - 1)];
       hit.ViewEndB = v[size_t(subIndex)];
       hit.Point = FootOnLine(w[size_t(subIndex - 1)], w[size_t(subIndex)]);
+      break;
+    }
+    case 9:
+    case 10:
+    case 11:
+    case 12: {
+      std::vector<TVector3> w;
+      uint8_t flag = 0, type = 0;
+      bool identified = false;
+      if (!inTable(view.BackgroundCount()) || !view.BackgroundPolyline(index, true, flag, type, identified, w) ||
+          subIndex < 1 || size_t(subIndex) > w.size())
+        return false;
+      const size_t k = size_t(subIndex - 1);
+      if (kind == 9) {
+        hit.Point = w[k];
+        break;
+      }
+      if (k + 1 >= w.size()) return false;
+      hit.EndA = w[k];
+      hit.EndB = w[k + 1];
+      hit.ViewEndA = ProjectOf(w[k]);
+      hit.ViewEndB = ProjectOf(w[k + 1]);
+      if (kind == 10) {
+        hit.Point = Mul(0.5, Add(w[k], w[k + 1]));
+        break;
+      }
+      hit.Form = kHitSegment;
+      hit.Point = FootOnLine(w[k], w[k + 1]);
+      double sweep = 0;
+      if (kind == 12 && type == 3 && view.BackgroundArc(index, a, b, n, sweep)) {
+        hit.Form = kHitArc;
+        hit.EndA = a;
+        hit.EndB = b;
+        hit.Normal = n;
+        hit.ArcAngle = sweep;
+        hit.ViewEndA = ProjectOf(a);
+        hit.ViewEndB = ProjectOf(b);
+        // The point of the circle nearest the point on the chord.
+        const double radius = PointDistance(b, a);
+        hit.Point = Add(a, Mul(radius, Unit(Sub(hit.Point, a))));
+      }
       break;
     }
     case 25: {

@@ -1,7 +1,8 @@
 // Identification: which model object lies under the cursor and to which
 // point the cursor snaps. One pass scans what the view drew, in a priority
 // order (dimension lines, nodes, supports, references, surface centres,
-// loads, interfaces, domain edges, lines, rulers), keeps the best candidates as a short list
+// background points, loads, interfaces, domain edges, lines, background
+// segments, rulers), keeps the best candidates as a short list
 // of hit records, derives special points
 // from them (line supports, perpendicular feet, intersections, the
 // coordinate origin, a point on the surface under the cursor), and then
@@ -131,14 +132,17 @@ class TModellAzonositoObj : public TSwapFile {
   void ScanSupports();
   void ScanReferences();
   void ScanSurfaceCentres();
+  void ScanBackgroundPoints();
   void ScanLoads();
   void ScanInterfaces();
   void ScanDomainEdges();
   void ScanLines();
+  void ScanBackgroundSegments();
   void ScanRulers();
   void DeriveLineSupports();
   void MergeHits();
   void DeriveSurfacePoint();
+  void DeriveTangent();
   void DeriveFoot();
   void DeriveIntersections();
   void DeriveOrigin();

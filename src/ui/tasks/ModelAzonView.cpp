@@ -21,6 +21,8 @@
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "foundation/background/GeomClass.h"
+#include "foundation/background/GeomList.h"
 #include "foundation/geometry/AzonList.h"
 #include "foundation/geometry/VonalObj.h"
 #include "ui/tasks/Azonosit.h"
@@ -405,6 +407,46 @@ bool TModelAzonView::LoadPoint(int64_t load, TVector3& p) {
     default:
       return true;
   }
+}
+
+// --- background drawing layers ---
+
+int64_t TModelAzonView::BackgroundCount() { return view_->LayerPolys.Count(); }
+
+int64_t TModelAzonView::BackgroundListCount(bool world) {
+  return world ? BackgroundCount() : view_->WinLayerPolys.Count();
+}
+
+int64_t TModelAzonView::BackgroundListItem(bool world, int64_t i) {
+  return world ? i : ListItem(view_->WinLayerPolys, i);
+}
+
+bool TModelAzonView::BackgroundPolyline(int64_t p, bool world, uint8_t& flag, uint8_t& type, bool& identified,
+                                        std::vector<TVector3>& points) {
+  const TAzonPoliListObj& list = world ? view_->LayerPolys : view_->LayerPolysScr;
+  TAzonPoliRec entry{};
+  if (p < 1 || p > list.Count() || !list.GetEntry(p, entry)) return false;
+  flag = entry.CurveMark;
+  type = entry.Kind;
+  const int32_t layer = PolylineLayer(entry);
+  identified = layer >= 1 && layer <= view_->LayerIdent.Count() && view_->LayerIdent.GetValue(layer);
+  list.GetPolygon(p, points);
+  return true;
+}
+
+bool TModelAzonView::BackgroundArc(int64_t p, TVector3& centre, TVector3& start, TVector3& normal, double& sweep) {
+  TAzonPoliRec entry{};
+  if (p < 1 || p > view_->LayerPolys.Count() || !view_->LayerPolys.GetEntry(p, entry) || entry.Kind != kGeomArcs)
+    return false;
+  TSwapFile& arcs = db_->Background().Arcs().Records();
+  // Read by offset: the stored record's fields are not aligned.
+  uint8_t raw[sizeof(TGeomArcRec)];
+  if (!arcs.Get(entry.ItemNumber, raw)) return false;
+  std::memcpy(&start, raw + offsetof(TGeomArcRec, Start), sizeof start);
+  std::memcpy(&sweep, raw + offsetof(TGeomArcRec, Sweep), sizeof sweep);
+  std::memcpy(&centre, raw + offsetof(TGeomArcRec, Centre), sizeof centre);
+  std::memcpy(&normal, raw + offsetof(TGeomArcRec, Normal), sizeof normal);
+  return true;
 }
 
 // --- rulers ---

@@ -91,6 +91,13 @@ class TModelAzonView : public TAzonView {
                   std::vector<TVector3>& world) override;
   bool LoadPoint(int64_t load, TVector3& p) override;
 
+  int64_t BackgroundCount() override;
+  int64_t BackgroundListCount(bool world) override;
+  int64_t BackgroundListItem(bool world, int64_t i) override;
+  bool BackgroundPolyline(int64_t p, bool world, uint8_t& flag, uint8_t& type, bool& identified,
+                          std::vector<TVector3>& points) override;
+  bool BackgroundArc(int64_t p, TVector3& centre, TVector3& start, TVector3& normal, double& sweep) override;
+
   int64_t RulerCount() override;
   bool RulerPoints(int64_t ruler, TVector3& a, TVector3& b) override;
   bool RulerClipped(int64_t ruler, TVector3& a, TVector3& b) override;

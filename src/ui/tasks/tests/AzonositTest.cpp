@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/tasks/tests/FakeAzonView.h"
@@ -341,6 +342,104 @@ TEST(Identification, ReferencesAndLoadsByTheirDrawnSymbols) {
     ASSERT_EQ(Hits(obj), (V{{26, 2}}));
     EXPECT_EQ(Hit(obj, 1).SubIndex, 4);
     EXPECT_EQ(TVector3(Hit(obj, 1).Point), (TVector3{15, 0, 0}));  // on the base line below the arrow
+  }
+}
+
+// A background polyline of lines.
+TFakeBackground Poly(std::vector<TVector3> points, bool identified = true) {
+  TFakeBackground b;
+  b.type = 2;
+  b.points = std::move(points);
+  b.identified = identified;
+  return b;
+}
+
+// A quarter circle of radius 5 about the origin, cut into chords as the view draws it.
+TFakeBackground QuarterArc() {
+  TFakeBackground arc;
+  arc.type = 3;
+  for (int k = 0; k <= 8; ++k) {
+    const double a = k * (std::acos(-1.0) / 2) / 8;
+    arc.points.push_back({5 * std::cos(a), 5 * std::sin(a), 0});
+  }
+  arc.centre = {0, 0, 0};
+  arc.start = {5, 0, 0};
+  arc.sweep = std::acos(-1.0) / 2;
+  return arc;
+}
+
+TEST(Identification, BackgroundDrawingPointsSegmentsArcsAndTangents) {
+  TFakeAzonView view;
+  view.switches = {6, 38};
+  view.background.push_back(Poly({{10, 0, 0}, {20, 0, 0}}));
+  view.background.push_back(Poly({{20, 0, 0}, {20, 10, 0}}));  // shares an end with the first
+  view.background.push_back(Poly({{30, 0, 0}, {40, 0, 0}, {40, 10, 0}}));  // a polyline of two segments
+  view.background.push_back(QuarterArc());
+  view.background.push_back(Poly({{50, 0, 0}, {60, 0, 0}}, false));  // its layer is not identified
+  struct TCase {
+    std::string what;
+    TAzonKindSet kinds;
+    TVector3 cursor;
+    V expected;
+    int32_t subIndex;
+    TVector3 point;
+  };
+  const TCase cases[] = {
+      {"a shared end: one hit", TAzonKindSet::Of({9}), {20.2, 0.1, 0}, {{9, 1}}, 2, {20, 0, 0}},
+      {"a line's midpoint", TAzonKindSet::Of({9, 10}), {15, 0.2, 0}, {{10, 1}}, 1, {15, 0, 0}},
+      {"the second segment of a polyline", TAzonKindSet::Of({11}), {40.3, 5, 0}, {{11, 3}}, 2, {40, 5, 0}},
+      {"not identified", TAzonKindSet::Of({9, 10, 11}), {55, 0.1, 0}, {}, 0, {}},
+      {"a line", TAzonKindSet::Of({11}), {15, 0.1, 0}, {{11, 1}}, 1, {15, 0, 0}},
+  };
+  for (const TCase& c : cases) {
+    view.cursor = c.cursor;
+    TModellAzonositoObj obj(&view);
+    obj.Kinds = c.kinds;
+    obj.Identify();
+    ASSERT_EQ(Hits(obj), c.expected) << c.what;
+    if (c.expected.empty()) continue;
+    EXPECT_EQ(Hit(obj, 1).SubIndex, c.subIndex) << c.what;
+    EXPECT_NEAR(PointDistance(Hit(obj, 1).Point, c.point), 0, 1e-9) << c.what;
+  }
+  view.switches = {6};
+  view.cursor = {15, 0.1, 0};
+  EXPECT_TRUE(Pass(view, TAzonKindSet::Of({9, 10, 11})).empty()) << "background identification off";
+  view.switches = {6, 38};
+
+  {  // On the arc: a point of the circle, with the arc's centre, start and sweep.
+    const double a = 0.3;
+    view.cursor = {5.2 * std::cos(a), 5.2 * std::sin(a), 0};
+    TModellAzonositoObj obj(&view);
+    obj.Kinds = TAzonKindSet::Of({12});
+    obj.Identify();
+    ASSERT_EQ(Hits(obj), (V{{12, 4}}));
+    const TAzonositasRec h = Hit(obj, 1);
+    EXPECT_EQ(h.Form, kHitArc);
+    EXPECT_NEAR(PointDistance(h.Point, {0, 0, 0}), 5, 1e-9);
+    EXPECT_EQ(TVector3(h.EndB), (TVector3{5, 0, 0}));
+    EXPECT_NEAR(h.ArcAngle, std::acos(-1.0) / 2, 1e-12);
+  }
+  {  // A tangent from a snap point outside the circle.
+    const TVector3 snap{10, 0, 0};  // tangent points at 60 degrees: (2.5, +-4.33)
+    const TVector3 t{2.5, 5 * std::sin(std::acos(0.5)), 0};
+    view.cursor = {t.x + 0.1, t.y + 0.1, 0};
+    TModellAzonositoObj obj(&view);
+    obj.Kinds = TAzonKindSet::Of({12, 15});
+    obj.SetSnapPoint(snap);
+    obj.Identify();
+    ASSERT_EQ(Hits(obj), (V{{15, 4}}));
+    EXPECT_NEAR(PointDistance(Hit(obj, 1).Point, t), 0, 1e-9);
+    obj.SetSnapPoint({3, 0, 0});  // inside the circle: no tangent, the arc stays
+    obj.Identify();
+    EXPECT_EQ(Hits(obj), (V{{12, 4}}));
+  }
+  {  // Two background lines crossing.
+    TFakeAzonView cross;
+    cross.switches = {6, 38};
+    cross.background.push_back(Poly({{-5, 0, 0}, {5, 0, 0}}));
+    cross.background.push_back(Poly({{0, -5, 0}, {0, 5, 0}}));
+    cross.cursor = {0.2, 0.3, 0};
+    EXPECT_EQ(Pass(cross, TAzonKindSet::Of({11, 13})), (V{{13, 1}, {13, 2}}));
   }
 }
 

@@ -30,6 +30,14 @@ struct TFakeLoadSymbol {
   uint8_t type;
   std::vector<TVector3> points;
 };
+struct TFakeBackground {
+  uint8_t type;  // 1 point, 2 line, 3 arc
+  std::vector<TVector3> points;
+  bool identified = true;
+  // Arcs: centre, start, axis, sweep.
+  TVector3 centre, start, normal{0, 0, 1};
+  double sweep = 0;
+};
 struct TFakeSupportSegment {
   int64_t support;
   TVector3 a, b;
@@ -63,6 +71,7 @@ class TFakeAzonView : public TAzonView {
   int64_t domainCount = 0;
   std::vector<TFakeReference> references;
   double pixelLength = 0.1;
+  std::vector<TFakeBackground> background;
   std::vector<TFakeLoadSymbol> loadSymbols;
   std::vector<TVector3> loadPoints;  // per load
   bool hasOrigin = false;
@@ -210,6 +219,28 @@ class TFakeAzonView : public TAzonView {
   }
   bool LoadPoint(int64_t load, TVector3& p) override {
     p = loadPoints[size_t(load - 1)];
+    return true;
+  }
+
+  int64_t BackgroundCount() override { return int64_t(background.size()); }
+  int64_t BackgroundListCount(bool) override { return BackgroundCount(); }
+  int64_t BackgroundListItem(bool, int64_t i) override { return i; }
+  bool BackgroundPolyline(int64_t p, bool, uint8_t& flag, uint8_t& type, bool& identified,
+                          std::vector<TVector3>& points) override {
+    const TFakeBackground& b = background[size_t(p - 1)];
+    flag = b.type == 3 ? 1 : 0;
+    type = b.type;
+    identified = b.identified;
+    points = b.points;
+    return true;
+  }
+  bool BackgroundArc(int64_t p, TVector3& centre, TVector3& start, TVector3& normal, double& sweep) override {
+    const TFakeBackground& b = background[size_t(p - 1)];
+    if (b.type != 3) return false;
+    centre = b.centre;
+    start = b.start;
+    normal = b.normal;
+    sweep = b.sweep;
     return true;
   }
 

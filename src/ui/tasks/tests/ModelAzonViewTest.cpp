@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "foundation/background/GeomClass.h"
+#include "foundation/background/GeomList.h"
 #include "foundation/geometry/AzonList.h"
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherObj.h"
@@ -207,4 +209,28 @@ TEST_F(ModelIdentification, LoadsActWhereTheirRecordsSay) {
     EXPECT_EQ(source.LoadPoint(c.load, p), c.found) << c.load;
     EXPECT_NEAR(PointDistance(p, c.point), 0, 1e-6) << c.load;
   }
+}
+
+TEST_F(ModelIdentification, BackgroundLinesOfIdentifiedLayers) {
+  TKorvDataBase& db = *desktop->Database;
+  TGeomList& bg = db.Background();
+  const int32_t layer = bg.AddLayer(0, "walls", 0, 0, 0, 0);
+  const TGeomLineRec line{{layer, -1, -1, -1.0f}, {0, 0, 1}, {4, 0, 1}};
+  bg.Lines().Records().Append(&line);
+  TViewPanel* view = desktop->ActiveView();
+  for (TSwapBool* flags : {&view->LayerVisible, &view->LayerIdent}) {
+    while (flags->Count() < bg.Layers().Count()) flags->Add(false);
+    flags->SetValue(layer, true);
+  }
+  view->SetSwitch(6, 1);
+  view->SetSwitch(38, 1);
+  view->Invalidate({vcLayerPolys, vcWindowIndex});
+  int64_t count = 0;
+  TAzonositasRec hit = IdentifyNear({2, 0, 1}, 0, 0.1, TAzonKindSet::Of({11}), &count);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(hit.Kind, 11);
+  EXPECT_EQ(hit.SubIndex, 1);
+  view->LayerIdent.SetValue(layer, false);
+  IdentifyNear({2, 0, 1}, 0, 0.1, TAzonKindSet::Of({11}), &count);
+  EXPECT_EQ(count, 0);
 }
