@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/geometry/ArcGeom.h"
 #include "foundation/geometry/LineGeom.h"
 
 const TAzonKindSet kDefaultAzonKinds = TAzonKindSet::Of({0, 2, 3, 4, 5, 6, 24, 28});
@@ -841,22 +842,9 @@ void TModellAzonositoObj::DeriveTangent() {
   TAzonositasRec hit;
   GetHit(1, hit);
   if (hit.Kind != 12 || hit.Form != kHitArc) return;
-  const TVector3 c = hit.EndA, n0 = hit.Normal, s = SnapPoint;
-  TVector3 n = n0;
-  if (!VecNormalize(n)) return;
-  const double r = PointDistance(hit.EndB, c);
-  const TVector3 cs = Sub(s, c);
-  // The snap point must lie in the circle's plane and outside the circle.
-  if (std::abs(Dot(cs, n)) > modelTol_) return;
-  const double d = std::sqrt(Dot(cs, cs));
-  if (!(d > r) || !(r > 0)) return;
-  const TVector3 u = Mul(1 / d, cs);
-  TVector3 w;
-  VecCross(n, u, w);
-  const double cosA = r / d, sinA = std::sqrt(std::max(0.0, 1 - cosA * cosA));
-  const TVector3 t1 = Add(c, Mul(r, Add(Mul(cosA, u), Mul(sinA, w))));
-  const TVector3 t2 = Add(c, Mul(r, Sub(Mul(cosA, u), Mul(sinA, w))));
-  TVector3 t;
+  // None when the snap point lies off the circle's plane or inside it.
+  TVector3 t1, t2, t;
+  if (!CircleTangentPoints(hit.EndA, hit.EndB, hit.Normal, SnapPoint, modelTol_, t1, t2)) return;
   if (NearCursor(t1)) t = t1;
   else if (NearCursor(t2)) t = t2;
   else return;
@@ -932,8 +920,7 @@ void TModellAzonositoObj::DeriveIntersections() {
   TAzonositasRec first;
   GetHit(1, first);
   const uint8_t k1 = IntersectionKindOf(first.Kind);
-  // Arcs (kind 12) meet nothing here: background arcs are not scanned.
-  if (k1 == 0 || first.Kind == 12) return;
+  if (k1 == 0) return;
   std::vector<TAzonositasRec> accepted;
   uint8_t result = k1;
   TVector3 last;
@@ -941,11 +928,14 @@ void TModellAzonositoObj::DeriveIntersections() {
   for (int64_t j = 2; j <= Count(); ++j) {
     GetHit(j, h);
     const uint8_t kj = IntersectionKindOf(h.Kind);
-    if (kj == 0 || h.Kind == 12) continue;
+    if (kj == 0) continue;
     TVector3 x;
     const TVector3 a = first.EndA, b = first.EndB, c = h.EndA, d = h.EndB;
     bool meet;
-    if (first.Kind == 28 || h.Kind == 28) {
+    const bool arc1 = first.Form == kHitArc, arcJ = h.Form == kHitArc;
+    if (arc1 || arcJ) {
+      meet = MeetArc(first, h, x);
+    } else if (first.Kind == 28 || h.Kind == 28) {
       // Rulers are infinite lines: meeting them as very long segments
       // would lose every digit of the crossing.
       bool within = false;
@@ -984,6 +974,34 @@ void TModellAzonositoObj::DeriveIntersections() {
     a.ViewPoint = view;
     Append(&a);
   }
+}
+
+bool TModellAzonositoObj::MeetArc(const TAzonositasRec& p, const TAzonositasRec& q, TVector3& x) {
+  TVector3 x1, x2;
+  bool on1 = false, on2 = false, met;
+  const TAzonositasRec& arc = p.Form == kHitArc ? p : q;
+  const TAzonositasRec& other = p.Form == kHitArc ? q : p;
+  if (other.Form == kHitArc) {
+    met = ArcArcIntersection(arc.EndA, arc.EndB, arc.Normal, arc.ArcAngle, other.EndA, other.EndB, other.Normal,
+                             other.ArcAngle, modelTol_, x1, x2, on1, on2);
+  } else {
+    met = ArcLineIntersection(arc.EndA, arc.EndB, arc.Normal, arc.ArcAngle, other.EndA, other.EndB, modelTol_, x1,
+                              x2, on1, on2);
+    if (met && other.Kind == 28) {
+      // A ruler is a whole line: only the arc's sweep bounds the crossing.
+      on1 = IsPointOnArc(arc.EndA, arc.EndB, arc.Normal, arc.ArcAngle, x1, modelTol_);
+      on2 = IsPointOnArc(arc.EndA, arc.EndB, arc.Normal, arc.ArcAngle, x2, modelTol_);
+    }
+  }
+  if (!met) return false;
+  // Of the two solutions the one drawn nearer the cursor.
+  auto away = [&](const TVector3& w) {
+    const TVector3 v = ProjectOf(w);
+    return std::hypot(v[horz_ - 1] - CursorH, v[vert_ - 1] - CursorV);
+  };
+  const bool firstNearer = !(away(x2) < away(x1));
+  x = firstNearer ? x1 : x2;
+  return firstNearer ? on1 : on2;
 }
 
 void TModellAzonositoObj::DeriveOrigin() {

@@ -155,6 +155,8 @@ class TModellAzonositoObj : public TSwapFile {
   // X within the tolerance of the cursor: in 3D in world mode, else its
   // projection in the view plane.
   bool NearCursor(const TVector3& x);
+  // Where an arc hit meets another hit (arc, segment or ruler), within both spans.
+  bool MeetArc(const TAzonositasRec& p, const TAzonositasRec& q, TVector3& x);
   int64_t FindDimensionAt(const TVector3& p);
   void DeleteHit(int64_t i) { Delete(i); }
 };

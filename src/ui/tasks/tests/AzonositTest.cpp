@@ -433,6 +433,19 @@ TEST(Identification, BackgroundDrawingPointsSegmentsArcsAndTangents) {
     obj.Identify();
     EXPECT_EQ(Hits(obj), (V{{12, 4}}));
   }
+  {  // A line crossing the arc: on the circle, not on its chord.
+    TFakeAzonView cross;
+    cross.switches = {6, 38};
+    cross.background.push_back(QuarterArc());
+    cross.background.push_back(Poly({{3, -1, 0}, {3, 6, 0}}));
+    cross.cursor = {3.1, 4.05, 0};
+    TModellAzonositoObj obj(&cross);
+    obj.Kinds = TAzonKindSet::Of({11, 12, 13});
+    obj.Identify();
+    ASSERT_EQ(obj.Count(), 2);
+    EXPECT_EQ(Hit(obj, 1).Kind, 13);
+    EXPECT_NEAR(PointDistance(Hit(obj, 1).Point, {3, 4, 0}), 0, 1e-9);
+  }
   {  // Two background lines crossing.
     TFakeAzonView cross;
     cross.switches = {6, 38};
