@@ -66,6 +66,8 @@ class TAzonView {
   virtual bool LineMidpoint(bool world, int64_t line, TVector3& p) = 0;
   virtual bool LinePickable(int64_t line) = 0;
   virtual bool LineMidpointPickable(int64_t line) = 0;
+  // Whether the view draws bars along polylines (the deformed shape).
+  virtual bool CurvedDisplay() { return false; }
   // The drawn polyline of a bar in the curved display (view coordinates);
   // false when the view draws the line straight.
   virtual bool LinePolyline(int64_t /*line*/, std::vector<TVector3>& /*points*/) { return false; }

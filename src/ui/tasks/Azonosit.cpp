@@ -603,7 +603,8 @@ void TModellAzonositoObj::ScanNodes() {
     if (node < 1 || node > nodes || !view.NodePoint(world, node, p)) continue;
     if (world) {
       PointTest3D(p, 0, 0, node);
-    } else if (view.NodePickable(node)) {
+    } else if (std::abs(p[horz_ - 1] - CursorH) <= Tolerance && std::abs(p[vert_ - 1] - CursorV) <= Tolerance &&
+               view.NodePickable(node)) {
       PointTest2D(0, node, 0, p[horz_ - 1], p[vert_ - 1]);
     }
   }
@@ -621,7 +622,8 @@ void TModellAzonositoObj::ScanSurfaceCentres() {
     if (s < 1 || s > surfaces || !view.SurfaceCentre(world, s, p)) continue;
     if (world) {
       PointTest3D(p, 4, 0, s);
-    } else if (view.SurfaceCentrePickable(s)) {
+    } else if (std::abs(p[horz_ - 1] - CursorH) <= Tolerance && std::abs(p[vert_ - 1] - CursorV) <= Tolerance &&
+               view.SurfaceCentrePickable(s)) {
       PointTest2D(4, s, 0, p[horz_ - 1], p[vert_ - 1]);
     }
   }
@@ -641,10 +643,25 @@ void TModellAzonositoObj::ScanLines() {
   const int64_t lines = view.LineCount();
   TVector3 mid, a, b;
   std::vector<TVector3> poly;
+  // Drawn straight, everything a line offers lies in the box of its ends and
+  // midpoint: a line whose box misses the cursor is passed over at once.
+  const bool straight = !view.CurvedDisplay();
+  auto far = [&](const TVector3& p, const TVector3& q, const TVector3& m) {
+    for (int32_t k = 1; k <= 3; ++k) {
+      if (!world && k != horz_ && k != vert_) continue;
+      const double c = Cursor[k - 1];
+      if (c < std::min({p[k - 1], q[k - 1], m[k - 1]}) - Tolerance ||
+          c > std::max({p[k - 1], q[k - 1], m[k - 1]}) + Tolerance)
+        return true;
+    }
+    return false;
+  };
   for (int64_t i = 1, n = view.LineListCount(world); i <= n; ++i) {
     if (AbortPoint(i) && CheckAbort()) return;
     const int64_t line = view.LineListItem(world, i);
     if (line < 1 || line > lines) continue;
+    if (straight && (!view.LineEnds(world, line, a, b) || !view.LineMidpoint(world, line, mid) || far(a, b, mid)))
+      continue;
     const uint8_t lineKind = view.LineKind(line);
     bool r = false;
     if ((world || view.LineMidpointPickable(line)) && view.LineMidpoint(world, line, mid)) {

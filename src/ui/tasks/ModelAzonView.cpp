@@ -178,6 +178,8 @@ bool TModelAzonView::LinePickable(int64_t line) { return view_->LineBodyIdentAll
 
 bool TModelAzonView::LineMidpointPickable(int64_t line) { return view_->LineIdentAllowed(line); }
 
+bool TModelAzonView::CurvedDisplay() { return view_->DeformedMode == 1 && view_->DisplayKind != 0; }
+
 bool TModelAzonView::LinePolyline(int64_t line, std::vector<TVector3>& points) {
   // The deformed shape a bar is drawn along; none while it is drawn straight.
   if (line < 1 || line > view_->WinLinePolys.Count()) return false;

@@ -48,6 +48,7 @@ class TModelAzonView : public TAzonView {
   bool LineMidpoint(bool world, int64_t line, TVector3& p) override;
   bool LinePickable(int64_t line) override;
   bool LineMidpointPickable(int64_t line) override;
+  bool CurvedDisplay() override;
   bool LinePolyline(int64_t line, std::vector<TVector3>& points) override;
   int64_t LineSupportOf(int64_t line) override;
   int64_t LineOfLineSupport(int64_t support) override;
