@@ -508,3 +508,21 @@ int64_t IdentifyAtPoint(TModellViewDesktop* desktop, const TAzonKindSet& kinds, 
   obj.EndSearch();
   return count;
 }
+
+int32_t TModelHitFacts::LineRigidBody(int64_t line) {
+  if (!db_ || line < 1 || line > db_->Lines().Count()) return 0;
+  return db_->Lines().GetFpAttrValue(line);
+}
+
+uint8_t TModelHitFacts::SurfaceCornerCount(int64_t surface) {
+  if (!db_ || surface < 1 || surface > db_->Surfaces().Count()) return 4;
+  TSurfaceRec r{};
+  db_->Surfaces().GetSurface(surface, r);
+  return r.CornerCount == 3 ? 3 : 4;
+}
+
+uint8_t TModelHitFacts::ReferenceKind(int64_t reference) {
+  TReferenceRec r{};
+  if (!db_ || !db_->References().GetReference(reference, r)) return 0;
+  return r.Kind;
+}

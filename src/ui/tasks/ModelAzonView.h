@@ -9,6 +9,7 @@
 
 #include "foundation/geometry/AzonositasRec.h"
 #include "ui/tasks/AzonView.h"
+#include "ui/tasks/HitPointer.h"
 
 class TKorvDataBase;
 class TModellViewInfo;
@@ -122,3 +123,17 @@ struct TAzonositasRec;
 // given, emptied first); the number of hits.
 int64_t IdentifyAtPoint(TModellViewDesktop* desktop, const TAzonKindSet& kinds, TAzonositasRec& first,
                         const TVector3& point, TAzonList* hits, double tolerance);
+
+// What the pointer choice reads of the model: rigid bodies of lines, corner
+// counts of surface elements, kinds of references. Outside its table each
+// answers as for a plain object (no rigid body, four corners, a point).
+class TModelHitFacts : public THitFacts {
+ public:
+  explicit TModelHitFacts(TKorvDataBase* db) : db_(db) {}
+  int32_t LineRigidBody(int64_t line) override;
+  uint8_t SurfaceCornerCount(int64_t surface) override;
+  uint8_t ReferenceKind(int64_t reference) override;
+
+ private:
+  TKorvDataBase* db_;
+};

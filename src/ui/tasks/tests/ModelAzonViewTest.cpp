@@ -234,3 +234,17 @@ TEST_F(ModelIdentification, BackgroundLinesOfIdentifiedLayers) {
   IdentifyNear({2, 0, 1}, 0, 0.1, TAzonKindSet::Of({11}), &count);
   EXPECT_EQ(count, 0);
 }
+
+TEST_F(ModelIdentification, PointerFactsComeFromTheModel) {
+  TKorvDataBase& db = *desktop->Database;
+  // Corners, not the element kind, make a triangle: a plain triangle and a plate (kind 3) of four corners.
+  fixture::AddSurface(db, {1, 2, 3}, {1, 2, 0}, ekPlain);
+  fixture::AddSurface(db, {1, 2, 3, 1}, {1, 2, 0, 0}, ekPlate);
+  TModelHitFacts facts(&db);
+  EXPECT_EQ(facts.SurfaceCornerCount(1), 3);
+  EXPECT_EQ(facts.SurfaceCornerCount(2), 4);
+  EXPECT_EQ(facts.SurfaceCornerCount(99), 4);
+  EXPECT_EQ(facts.LineRigidBody(1), 0);
+  EXPECT_EQ(facts.LineRigidBody(99), 0);
+  EXPECT_EQ(facts.ReferenceKind(1), 0);
+}
