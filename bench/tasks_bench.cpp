@@ -1,15 +1,25 @@
 // Identification on every mouse move: one pass over 10^5 nodes, 2 * 10^5
 // lines and 5 * 10^4 surface elements with every scan running (the cursor
 // over empty space), a pass over a node (the line scan skipped), and the
-// check for a waiting mouse move that every 200 items of a scan make.
+// check for a waiting mouse move that every 200 items of a scan make. Beside
+// them, as a yardstick, a Boost.Geometry R-tree's nearest query over the same
+// drawn segments, and what building that tree costs (a view would rebuild it
+// whenever its picture changes).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "foundation/gui/UiProcs.h"
 #include "platform/vcl/Application.h"
 #include "ui/tasks/Azonosit.h"
+
+#if KORVAN_BENCH_BOOST_RTREE
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#endif
 
 namespace {
 
@@ -37,6 +47,11 @@ class TGridView : public TAzonView {
   TVector3 cursor;
 
   int64_t Nodes() const { return int64_t(nodes_.size()); }
+  // Line l's drawn ends.
+  void Segment(int64_t l, TVector3& a, TVector3& b) const {
+    a = nodes_[size_t(lines_[size_t(l - 1)].a - 1)];
+    b = nodes_[size_t(lines_[size_t(l - 1)].b - 1)];
+  }
   int64_t Lines() const { return int64_t(lines_.size()); }
   int64_t Surfaces() const { return int64_t(surfaces_.size()); }
 
@@ -151,6 +166,47 @@ void BM_MouseMoveWaitingCheck(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(MouseMovePending());
 }
 BENCHMARK(BM_MouseMoveWaitingCheck);
+
+#if KORVAN_BENCH_BOOST_RTREE
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using TPoint2 = bg::model::point<double, 2, bg::cs::cartesian>;
+using TSegment2 = bg::model::segment<TPoint2>;
+using TEntry = std::pair<TSegment2, int64_t>;
+using TTree = bgi::rtree<TEntry, bgi::rstar<16>>;
+
+std::vector<TEntry> Segments() {
+  TGridView& view = Grid();
+  std::vector<TEntry> all;
+  TVector3 a, b;
+  for (int64_t l = 1; l <= view.Lines(); ++l) {
+    view.Segment(l, a, b);
+    all.push_back({TSegment2(TPoint2(a.x, a.y), TPoint2(b.x, b.y)), l});
+  }
+  return all;
+}
+
+void BM_PeerRtreeNearestSegment(benchmark::State& state) {
+  const TTree tree(Segments());
+  const TPoint2 cursor(1005.3, 15.4);
+  std::vector<TEntry> found;
+  for (auto _ : state) {
+    found.clear();
+    tree.query(bgi::nearest(cursor, 1), std::back_inserter(found));
+    benchmark::DoNotOptimize(found.data());
+  }
+}
+BENCHMARK(BM_PeerRtreeNearestSegment)->Unit(benchmark::kMicrosecond);
+
+void BM_PeerRtreeBuild(benchmark::State& state) {
+  const std::vector<TEntry> all = Segments();
+  for (auto _ : state) {
+    TTree tree(all);
+    benchmark::DoNotOptimize(tree.size());
+  }
+}
+BENCHMARK(BM_PeerRtreeBuild)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 
