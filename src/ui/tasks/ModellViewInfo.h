@@ -25,6 +25,7 @@ class TModellViewInfo : public TCursorViewInfo {
 
   TViewPanel* GetView() const;
   TKorvDataBase* GetDataBase() const;
+  TModellViewDesktop* Desktop() const { return desktop_; }
 
  private:
   TModellViewDesktop* desktop_;

@@ -1,0 +1,138 @@
+// The model-view task base: identification stays off until a tool gives its kinds (and then also
+// snaps to the background drawing), selection commands go to a replaceable processor that does
+// nothing in its base form, keys reach it only where the tool's options allow, and the pointer
+// shape follows what identification found.
+#include "ui/tasks/tskKorv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "foundation/settings/ShellHooks.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/tasks/ModellViewInfo.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+class TTool : public TKorvTaszk {
+ public:
+  using TKorvTaszk::TKorvTaszk;
+  uint8_t options = 0;
+  int selectAllHooks = 0;
+  uint8_t GetOptions() override { return options; }
+  void SelectAllHook() override { ++selectAllHooks; }
+};
+
+class TCountingProcessor : public TCommandProcessor {
+ public:
+  using TCommandProcessor::TCommandProcessor;
+  int deletes = 0;
+  void Delete(TKorvTaszk*) override { ++deletes; }
+};
+
+class ModelTask : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShowWarningProc = [](const std::string&, int32_t) {};
+    ShowErrorProc = [](const std::string&) {};
+    CreateTaskManager();
+    form = new TForm(nullptr);
+    form->SetBounds(30, 30, 604, 404);
+    desktop = new TModellViewDesktop(form, form);
+    desktop->Create();
+    form->Show();
+    desktop->Database->Nodes().AddNode({4, 0, 0}, 0, false, 0);
+    desktop->GeometryChanged();
+    desktop->ActiveView()->FitView();
+    desktop->ActiveView()->SetSwitch(swNodeSymbols, 1);
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    form->Free();
+    FreeTaskManager();
+    Application->ProcessMessages();
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+  }
+  TForm* form = nullptr;
+  TModellViewDesktop* desktop = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ModelTask, IdentifiesOnlyOnceItsKindsAreGiven) {
+  TTool task(2);
+  ASSERT_EQ(task.Desktop(), desktop);
+  ASSERT_NE(task.Identifier(), nullptr);
+  ASSERT_NE(task.Processor(), nullptr);
+  EXPECT_EQ(task.PopupMenuKind, TKorvTaszk::kPopupTool);
+  EXPECT_TRUE(task.IgnoreCancelNotify);
+  TModellAzonositoObj& id = *task.Identifier();
+  TVector3 at;
+  desktop->ActiveView()->ProjectPoint({4, 0, 0}, at);
+  id.UseExplicitPoint = 1;
+  id.ExplicitPoint = at;
+  id.ExplicitTolerance = 0.3;
+  id.Identify();
+  EXPECT_FALSE(id.HasHits()) << "no kinds given yet";
+
+  desktop->ActiveView()->SetSwitch(8, 0);
+  task.SetPickKinds(TAzonKindSet::Of({0, 17}));
+  EXPECT_EQ(id.Kinds, TAzonKindSet::Of({0, 9, 10, 11, 12, 13, 14, 15}));  // no architecture shown
+  id.Identify();
+  ASSERT_EQ(id.Count(), 1);
+  EXPECT_EQ(task.PointerName(), "CSPT");
+
+  desktop->ActiveView()->SetSwitch(8, 1);
+  task.SetPickKinds(TAzonKindSet::Of({0, 17}));
+  EXPECT_TRUE(id.Kinds.Has(17));
+}
+
+TEST_F(ModelTask, CommandsGoToItsProcessorWhereTheOptionsAllow) {
+  TTool task(2);
+  auto counting = std::make_unique<TCountingProcessor>(&task);
+  TCountingProcessor* processor = counting.get();
+  task.SetCommandProcessor(std::move(counting));
+  task.DeleteKey();
+  EXPECT_EQ(processor->deletes, 0);
+  task.options = kTaskDotDeletes;
+  task.DeleteKey();
+  EXPECT_EQ(processor->deletes, 1);
+
+  task.SelectAll();
+  EXPECT_EQ(task.selectAllHooks, 0);
+  task.options = kTaskCtrlASelectsAll;
+  task.SelectAll();
+  EXPECT_EQ(task.selectAllHooks, 1);
+
+  task.SetCommandProcessor(nullptr);  // a base processor: Delete does nothing
+  ASSERT_NE(task.Processor(), nullptr);
+  task.options = kTaskDotDeletes;
+  task.DeleteKey();
+  bool unselected = true;
+  task.Processor()->IsUnselected(&task, EmptyHit(), unselected);
+  EXPECT_FALSE(unselected);
+  EXPECT_FALSE(task.Processor()->HasSelection(&task));
+  EXPECT_TRUE(task.Processor()->PrepareDrag(TAzonKindSet::None()));
+
+  EXPECT_FALSE(task.ActionEnabled(1, nullptr, 0, 0));
+  task.GoToPoint({1, 2, 3});
+  EXPECT_EQ(desktop->CursorPoint, (TVector3{1, 2, 3}));
+}
+
+TEST_F(ModelTask, UndoStepsNameTheTaskAndCancelForgetsTheSnapPoint) {
+  auto* task = new TTool(2);
+  TaskManager->StartTask(std::unique_ptr<TTaskObj>(task));
+  task->SaveUndoStep("step", 0xFFFF);
+  EXPECT_EQ(TaskManager->UndoOwner, task);
+  EXPECT_TRUE(desktop->CanUndo());
+  task->Identifier()->SetSnapPoint({1, 1, 1});
+  task->Cancel();
+  EXPECT_FALSE(task->Identifier()->HasSnapPoint);
+}

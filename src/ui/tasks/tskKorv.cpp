@@ -1,0 +1,147 @@
+#include "ui/tasks/tskKorv.h"
+
+#include "model/core/KorvDataBase.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/tasks/HitPointer.h"
+#include "ui/tasks/ModelAzonView.h"
+#include "ui/tasks/ModellViewInfo.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskCursor.h"
+#include "ui/views/TaskDesktop.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+// The view display switch that shows the architectural model.
+constexpr int32_t kArchitectureSwitch = 8;
+
+}  // namespace
+
+// --- the command processor ---
+
+void TCommandProcessor::GoToPoint(TKorvTaszk* task, const TVector3& point) {
+  if (TModellViewDesktop* desktop = task ? task->Desktop() : nullptr) desktop->SetCursorPoint(point);
+}
+
+// --- the task ---
+
+TKorvTaszk::TKorvTaszk(int32_t level) : TTaskObj(level) {
+  processor_ = std::make_unique<TCommandProcessor>(this);
+  SetViewInfo(std::make_unique<TModellViewInfo>(TModellViewDesktop::Current()));
+  source_ = std::make_unique<TModelAzonView>(ModelViewInfo());
+  identifier_ = std::make_unique<TModellAzonositoObj>(source_.get());
+  // Identification stays off until the tool gives its kinds.
+  identifier_->AbortOnMouseMove = 1;
+  identifier_->KindsSet = 0;
+  BindIdentifier();
+}
+
+TKorvTaszk::~TKorvTaszk() {
+  if (Active) Deactivate();
+  ToolButton = nullptr;
+  if (Manager && Manager->UndoOwner == this) Manager->UndoOwner = nullptr;
+  if (Cursor()) Cursor()->HideIfShown();
+  if (AuxCursor()) AuxCursor()->HideIfShown();
+  identifier_.reset();
+  processor_.reset();
+}
+
+TModellViewInfo* TKorvTaszk::ModelViewInfo() const { return dynamic_cast<TModellViewInfo*>(ViewInfo()); }
+
+TModellViewDesktop* TKorvTaszk::Desktop() const {
+  TModellViewInfo* info = ModelViewInfo();
+  return info ? info->Desktop() : nullptr;
+}
+
+void TKorvTaszk::BindIdentifier() {
+  if (identifier_) identifier_->OnChanged = [this](TModellAzonositoObj*) { IdentificationChanged(); };
+}
+
+void TKorvTaszk::SetPickKinds(const TAzonKindSet& kinds) {
+  if (!identifier_) return;
+  TModellViewDesktop* desktop = Desktop();
+  const bool architecture = desktop && desktop->GetActiveSwitch(kArchitectureSwitch);
+  identifier_->KindsSet = 1;
+  identifier_->Kinds = PickKinds(kinds, architecture);
+}
+
+void TKorvTaszk::SetIdentifier(std::unique_ptr<TModellAzonositoObj> identifier) {
+  identifier_ = std::move(identifier);
+  BindIdentifier();
+}
+
+void TKorvTaszk::SetCommandProcessor(std::unique_ptr<TCommandProcessor> processor) {
+  processor_ = processor ? std::move(processor) : std::make_unique<TCommandProcessor>(this);
+}
+
+void TKorvTaszk::SaveUndoStep(const std::string& name, uint16_t mask) {
+  if (TModellViewDesktop* desktop = Desktop()) desktop->SaveUndoStep(name, mask);
+  if (Manager) Manager->UndoOwner = this;
+}
+
+void TKorvTaszk::GoToPoint(const TVector3& point) { processor_->GoToPoint(this, point); }
+
+void TKorvTaszk::Deactivate() {
+  TTaskObj::Deactivate();
+  if (identifier_) identifier_->EndSearch();
+}
+
+void TKorvTaszk::Cancel() {
+  if (identifier_) identifier_->SetHasSnapPoint(false);
+  TTaskObj::Cancel();
+}
+
+void TKorvTaszk::DeleteKey() {
+  if (GetOptions() & kTaskDotDeletes) processor_->Delete(this);
+}
+
+void TKorvTaszk::SelectAll() {
+  if (GetOptions() & kTaskCtrlASelectsAll) SelectAllHook();
+}
+
+void TKorvTaszk::MouseMove(TTaskPanel* panel, TShiftState shift, int32_t x, int32_t y) {
+  TTaskObj::MouseMove(panel, shift, x, y);
+  if (identifier_ && Cursor() && Cursor()->Shown && MouseMoveFree) identifier_->Identify();
+}
+
+void TKorvTaszk::Start() {
+  TTaskObj::Start();
+  if (ClearSelectionOnStart)
+    if (TModellViewDesktop* desktop = Desktop()) desktop->ClearSelection(true);
+}
+
+void TKorvTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {
+  switch (code) {
+    case 1:
+      // A finish ends the task only when it asks for it.
+      if (GetOptions() & kTaskNotifyFrees) TTaskObj::Notify(code, sender, a, b);
+      else if (Cursor()) Cursor()->CloseHint();
+      break;
+    case 2:
+      if (IgnoreCancelNotify) break;
+      if (Cursor()) Cursor()->CloseHint();
+      Cancel();
+      break;
+    case 13:
+      TTaskObj::Notify(code, sender, a, b);
+      if (identifier_) identifier_->Identify();
+      break;
+    default:
+      TTaskObj::Notify(code, sender, a, b);
+      break;
+  }
+}
+
+bool TKorvTaszk::ActionEnabled(int32_t action, TForm* form, intptr_t a, intptr_t b) {
+  TTaskObj::ActionEnabled(action, form, a, b);
+  // Main-window actions that ask the task wait while a model-view tool runs.
+  return false;
+}
+
+void TKorvTaszk::IdentificationChanged() {
+  if (!identifier_) return;
+  TModellViewDesktop* desktop = Desktop();
+  TModelHitFacts facts(desktop ? desktop->Database.get() : nullptr);
+  // Without a constraint every hit is met where it lies.
+  pointerName_ = std::string(HitPointerName(*identifier_, facts, true, true));
+}
