@@ -1,8 +1,12 @@
 #include "ui/tasks/tskKorv.h"
 
+#include <cstdlib>
+
+#include "foundation/gui/UiProcs.h"
 #include "model/core/KorvDataBase.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/HitPointer.h"
+#include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/ModelAzonView.h"
 #include "ui/tasks/ModellViewInfo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -16,6 +20,17 @@ namespace {
 constexpr int32_t kArchitectureSwitch = 8;
 
 }  // namespace
+
+// --- the view cursor ---
+
+bool TViewCursor::MouseSettled() {
+  int32_t dx = 0, dy = 0;
+  if (!PendingMouseDelta(dx, dy)) return true;
+  const TKenyszerObj* k = ProgramConstraint;
+  const bool held = k && k->Defined && (!GridSnap || k->Enabled);
+  const int32_t limit = held ? 3 : 4;
+  return std::abs(dx) <= limit && std::abs(dy) <= limit;
+}
 
 // --- the command processor ---
 
@@ -81,6 +96,36 @@ void TKorvTaszk::SaveUndoStep(const std::string& name, uint16_t mask) {
 
 void TKorvTaszk::GoToPoint(const TVector3& point) { processor_->GoToPoint(this, point); }
 
+void TKorvTaszk::SetCursor(std::unique_ptr<TTaskCursor> cursor) {
+  TTaskObj::SetCursor(std::move(cursor));
+  TTaskCursor* c = Cursor();
+  if (!c) return;
+  c->SetHintEnabled(true);
+  c->OnGetHintText = [this](std::string& text, int32_t) { GetHintText(text); };
+  // The main cursor follows the mouse exactly; the secondary one snaps.
+  c->Step = 1e-12;
+}
+
+void TKorvTaszk::InitCursor() {
+  if (!dynamic_cast<TViewCursor*>(Cursor())) SetCursor(std::make_unique<TViewCursor>(nullptr, nullptr));
+  TTaskCursor* c = Cursor();
+  if (!c) return;
+  // The pointer shows what lies under it; the secondary cursor draws the snap mark.
+  c->SetWinCursor(crCross);
+  c->SetPaintEnabled(false);
+  c->GridSnap = false;
+}
+
+void TKorvTaszk::GetHintText(std::string& text) {
+  text.clear();
+  if (ShowIdentifiedText) GetIdentifiedText(text);
+  if (!text.empty()) return;
+  GetStatusText(text);
+  if (!text.empty() && (text[0] == '!' || text[0] == '?')) text.erase(0, 1);
+}
+
+void TKorvTaszk::GetIdentifiedText(std::string& text) { text.clear(); }
+
 void TKorvTaszk::Deactivate() {
   TTaskObj::Deactivate();
   if (identifier_) identifier_->EndSearch();
@@ -101,7 +146,7 @@ void TKorvTaszk::SelectAll() {
 
 void TKorvTaszk::MouseMove(TTaskPanel* panel, TShiftState shift, int32_t x, int32_t y) {
   TTaskObj::MouseMove(panel, shift, x, y);
-  if (identifier_ && Cursor() && Cursor()->Shown && MouseMoveFree) identifier_->Identify();
+  if (identifier_ && Cursor() && Cursor()->Shown && MouseMoveFree && Cursor()->MouseSettled()) identifier_->Identify();
 }
 
 void TKorvTaszk::Start() {

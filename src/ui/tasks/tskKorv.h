@@ -12,6 +12,7 @@
 
 #include "foundation/geometry/AzonositasRec.h"
 #include "foundation/geometry/VectorGeom.h"
+#include "ui/views/TaskCursor.h"
 #include "ui/views/TaskObj.h"
 
 class TControl;
@@ -54,6 +55,16 @@ class TCommandProcessor {
   virtual void StartDrag(TKorvTaszk*, const TAzonositasRec&) {}
 };
 
+// The main cursor of the model-view tools. It follows the mouse exactly and
+// is not drawn (the pointer shows what lies under it); a move is worth
+// identifying only when no later move waits more than a few pixels away.
+class TViewCursor : public TTaskCursor {
+ public:
+  using TTaskCursor::TTaskCursor;
+  // At most 3 pixels while a constraint holds the cursor, else 4.
+  bool MouseSettled() override;
+};
+
 class TKorvTaszk : public TTaskObj {
  public:
   // Pop-up menu kinds of the main window while the task is current.
@@ -93,7 +104,9 @@ class TKorvTaszk : public TTaskObj {
   // The pointer shape the last identification chose ("" kept the shape).
   const std::string& PointerName() const { return pointerName_; }
 
-  // --- task events ---
+  // --- task operations and events ---
+  void SetCursor(std::unique_ptr<TTaskCursor> cursor) override;
+  void InitCursor() override;
   void Deactivate() override;
   void Cancel() override;
   void DeleteKey() override;
@@ -109,6 +122,12 @@ class TKorvTaszk : public TTaskObj {
   // The identification's hits changed: the pointer takes their shape.
   virtual void IdentificationChanged();
   virtual void SelectAllHook() {}
+  // The hover hint: the identified object's text first when asked, else the
+  // status text without its leading "!" or "?".
+  virtual void GetHintText(std::string& text);
+  // The text of the single identified object; empty until the entity texts
+  // are reached.
+  virtual void GetIdentifiedText(std::string& text);
 
  private:
   void BindIdentifier();

@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/Messages.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/ModellViewInfo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
@@ -27,6 +30,13 @@ class TTool : public TKorvTaszk {
   int selectAllHooks = 0;
   uint8_t GetOptions() override { return options; }
   void SelectAllHook() override { ++selectAllHooks; }
+};
+
+class TStatusTool : public TTool {
+ public:
+  using TTool::TTool;
+  std::string status;
+  void GetStatusText(std::string& text) override { text = status; }
 };
 
 class TCountingProcessor : public TCommandProcessor {
@@ -135,4 +145,43 @@ TEST_F(ModelTask, UndoStepsNameTheTaskAndCancelForgetsTheSnapPoint) {
   task->Identifier()->SetSnapPoint({1, 1, 1});
   task->Cancel();
   EXPECT_FALSE(task->Identifier()->HasSnapPoint);
+}
+
+// A move is identified only when no later move waits farther than 4 pixels, 3 while a constraint holds.
+TEST_F(ModelTask, MovesAreIdentifiedOnlyWhileTheMouseKeepsUp) {
+  TTool task(2);
+  TViewCursor cursor(&task, task.ViewInfo());
+  struct TCase {
+    TPoint pointer;
+    bool constraint, settled;
+  };
+  const TCase cases[] = {{{103, 104}, false, true}, {{105, 100}, false, false}, {{100, 96}, false, true},
+                         {{103, 103}, true, true},  {{104, 100}, true, false}};
+  TKenyszerObj constraint;
+  constraint.SetSphere({0, 0, 0}, 1);
+  for (const TCase& c : cases) {
+    SetLastMessageCursorPos({100, 100});
+    SetCursorPos(c.pointer);
+    PostMessage(form->Handle(), WM_MOUSEMOVE, 0, 0);
+    ProgramConstraint = c.constraint ? &constraint : nullptr;
+    EXPECT_EQ(cursor.MouseSettled(), c.settled) << c.pointer.x << "," << c.pointer.y << (c.constraint ? " held" : "");
+    Application->ProcessMessages();
+  }
+  ProgramConstraint = nullptr;
+  EXPECT_TRUE(cursor.MouseSettled()) << "nothing waits";
+}
+
+TEST_F(ModelTask, HintTextIsTheStatusWithoutItsMark) {
+  TStatusTool task(2);
+  std::string hint;
+  for (const auto& [status, expected] : {std::pair{"!Pick a node", "Pick a node"}, std::pair{"?Where", "Where"},
+                                         std::pair{"Plain", "Plain"}, std::pair{"", ""}}) {
+    task.status = status;
+    task.GetHintText(hint);
+    EXPECT_EQ(hint, expected);
+  }
+  task.ShowIdentifiedText = true;  // no identified text yet: the status
+  task.status = "!Go";
+  task.GetHintText(hint);
+  EXPECT_EQ(hint, "Go");
 }
