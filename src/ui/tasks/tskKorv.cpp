@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "foundation/gui/ModelCursors.h"
 #include "foundation/gui/UiProcs.h"
 #include "model/core/KorvDataBase.h"
 #include "ui/tasks/Azonosit.h"
@@ -185,8 +186,20 @@ bool TKorvTaszk::ActionEnabled(int32_t action, TForm* form, intptr_t a, intptr_t
 
 void TKorvTaszk::IdentificationChanged() {
   if (!identifier_) return;
+  pointerName_.clear();
+  if (!identifier_->HasHits()) {
+    InitCursor();  // the cross
+    return;
+  }
   TModellViewDesktop* desktop = Desktop();
   TModelHitFacts facts(desktop ? desktop->Database.get() : nullptr);
   // Without a constraint every hit is met where it lies.
   pointerName_ = std::string(HitPointerName(*identifier_, facts, true, true));
+  if (TTaskCursor* c = Cursor(); c && !pointerName_.empty()) {
+    c->SetPaintEnabled(false);
+    c->SetWinCursor(ModelCursorNumber(pointerName_));
+  }
+  TAzonositasRec first;
+  identifier_->GetHit(1, first);
+  if (first.Kind == 41 || first.Kind == 42) InitCursor();
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "foundation/gui/ModelCursors.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -98,6 +99,11 @@ TEST_F(ModelTask, IdentifiesOnlyOnceItsKindsAreGiven) {
   id.Identify();
   ASSERT_EQ(id.Count(), 1);
   EXPECT_EQ(task.PointerName(), "CSPT");
+  EXPECT_EQ(task.Cursor()->WinCursor, ModelCursorNumber("CSPT"));
+  id.ExplicitPoint = {at.x + 3, at.y + 3, at.z + 3};  // nothing there: the cross again
+  id.Identify();
+  EXPECT_EQ(task.PointerName(), "");
+  EXPECT_EQ(task.Cursor()->WinCursor, crCross);
 
   desktop->ActiveView()->SetSwitch(8, 1);
   task.SetPickKinds(TAzonKindSet::Of({0, 17}));
