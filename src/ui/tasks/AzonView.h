@@ -162,6 +162,19 @@ class TAzonView {
     return false;
   }
 
+  // --- the architectural model's wireframe ---
+  // Objects the view shows: object o's tag (its index entry's value at
+  // offset 72) and its runs of wireframe nodes and lines.
+  virtual int64_t ArchObjectCount() { return 0; }
+  virtual bool ArchObject(int64_t /*o*/, int32_t& /*tag*/, int64_t& /*firstNode*/, int64_t& /*nodeCount*/,
+                          int64_t& /*firstLine*/, int64_t& /*lineCount*/) {
+    return false;
+  }
+  virtual int64_t ArchNodeCount() { return 0; }
+  virtual bool ArchNodePoint(bool /*world*/, int64_t /*node*/, TVector3& /*p*/) { return false; }
+  virtual int64_t ArchLineCount() { return 0; }
+  virtual bool ArchLineNodes(int64_t /*line*/, int64_t& /*a*/, int64_t& /*b*/) { return false; }
+
   // --- rulers ---
   virtual int64_t RulerCount() { return 0; }
   virtual bool RulerPoints(int64_t /*ruler*/, TVector3& /*a*/, TVector3& /*b*/) { return false; }

@@ -204,11 +204,13 @@ void TModellAzonositoObj::Search() {
     ScanSupports();
     ScanReferences();
     ScanSurfaceCentres();
+    ScanArchNodes();
     ScanBackgroundPoints();
     ScanLoads();
     ScanInterfaces();
     ScanDomainEdges();
     ScanLines();
+    ScanArchLines();
     ScanBackgroundSegments();
     ScanRulers();
     DeriveLineSupports();
@@ -446,6 +448,101 @@ bool BoxHolds(const std::vector<TVector3>& pts, int32_t horz, int32_t vert, doub
 }
 
 }  // namespace
+
+void TModellAzonositoObj::ScanArchNodes() {
+  if (!Searching() || Count() > 0 || !Kinds.Has(16)) return;
+  TAzonView& view = *ViewInfo;
+  if (!view.Switch(8) || !view.Switch(61)) return;
+  const bool world = WorldMode != 0;
+  const int64_t nodes = view.ArchNodeCount();
+  int32_t tag = 0;
+  int64_t firstNode = 0, nodeCount = 0, firstLine = 0, lineCount = 0;
+  TVector3 p;
+  int64_t item = 0;
+  for (int64_t o = 1, n = view.ArchObjectCount(); o <= n; ++o) {
+    if (!view.ArchObject(o, tag, firstNode, nodeCount, firstLine, lineCount)) continue;
+    for (int64_t k = firstNode; k < firstNode + nodeCount; ++k) {
+      if (AbortPoint(++item) && CheckAbort()) return;
+      if (k < 1 || k > nodes || !view.ArchNodePoint(world, k, p)) continue;
+      if (world) PointTest3D(p, 16, tag, k);
+      else PointTest2D(16, k, tag, p[horz_ - 1], p[vert_ - 1]);
+    }
+  }
+  // The same node of two objects is one hit.
+  TAzonositasRec hi, hj;
+  for (int64_t j = 2; j <= Count(); ++j) {
+    GetHit(j, hj);
+    if (hj.Kind != 16) continue;
+    for (int64_t i = 1; i < j; ++i) {
+      GetHit(i, hi);
+      if (hi.Kind != 16) continue;
+      if (ArchByIndex ? hi.Index == hj.Index : PointDistance(hi.Point, hj.Point) <= modelTol_) {
+        Delete(j--);
+        break;
+      }
+    }
+  }
+}
+
+void TModellAzonositoObj::ScanArchLines() {
+  if (!Searching() || (!Kinds.Has(17) && !Kinds.Has(18))) return;
+  if (Count() > 0) {
+    TAzonositasRec h;
+    GetHit(1, h);
+    const uint8_t k = h.Kind;
+    if (!(IsLineKind(k) || k == 10 || k == 11 || k == 28)) return;
+  }
+  TAzonView& view = *ViewInfo;
+  if (!view.Switch(8) || !view.Switch(61)) return;
+  const bool world = WorldMode != 0;
+  const int64_t nodes = view.ArchNodeCount(), lines = view.ArchLineCount();
+  int32_t tag = 0;
+  int64_t firstNode = 0, nodeCount = 0, firstLine = 0, lineCount = 0, na = 0, nb = 0;
+  TVector3 a, b;
+  int64_t item = 0;
+  for (int64_t o = 1, n = view.ArchObjectCount(); o <= n; ++o) {
+    if (!view.ArchObject(o, tag, firstNode, nodeCount, firstLine, lineCount)) continue;
+    for (int64_t l = firstLine; l < firstLine + lineCount; ++l) {
+      if (AbortPoint(++item) && CheckAbort()) return;
+      if (l < 1 || l > lines || !view.ArchLineNodes(l, na, nb) || na < 1 || nb < 1 || na > nodes || nb > nodes ||
+          !view.ArchNodePoint(world, na, a) || !view.ArchNodePoint(world, nb, b))
+        continue;
+      bool r = false;
+      if (Kinds.Has(17)) {
+        const TVector3 mid = Mul(0.5, Add(a, b));
+        r = world ? PointTest3D(mid, 17, tag, l) : PointTest2D(17, l, tag, mid[horz_ - 1], mid[vert_ - 1]);
+      }
+      if (!r && Kinds.Has(18)) {
+        if (world) SegmentTest3D(a, b, tag, l, 18);
+        else SegmentTest2D(18, l, tag, a, b);
+      }
+    }
+  }
+  // The same line of two objects is one hit.
+  TAzonositasRec hi, hj;
+  for (int64_t j = 2; j <= Count(); ++j) {
+    GetHit(j, hj);
+    if (hj.Kind != 17 && hj.Kind != 18) continue;
+    for (int64_t i = 1; i < j; ++i) {
+      GetHit(i, hi);
+      if (hi.Kind != hj.Kind) continue;
+      bool same;
+      if (ArchByIndex) {
+        same = hi.Index == hj.Index;
+      } else if (hj.Kind == 17) {
+        same = PointDistance(hi.Point, hj.Point) <= modelTol_;
+      } else {
+        const TVector3 ia = hi.EndA, ib = hi.EndB, ja = hj.EndA, jb = hj.EndB;
+        same = (PointDistance(ia, ja) <= modelTol_ && PointDistance(ib, jb) <= modelTol_) ||
+               (PointDistance(ia, jb) <= modelTol_ && PointDistance(ib, ja) <= modelTol_);
+      }
+      if (same) {
+        Delete(j--);
+        break;
+      }
+    }
+  }
+}
 
 void TModellAzonositoObj::ScanBackgroundPoints() {
   if (!Searching() || Count() > 0 || (!Kinds.Has(9) && !Kinds.Has(10))) return;
@@ -1174,6 +1271,28 @@ bool TModellAzonositoObj::MakeHit(uint8_t kind, int64_t index, TAzonositasRec& h
       hit.ViewEndA = v[size_t(subIndex - 1)];
       hit.ViewEndB = v[size_t(subIndex)];
       hit.Point = FootOnLine(w[size_t(subIndex - 1)], w[size_t(subIndex)]);
+      break;
+    }
+    case 16:
+      if (!inTable(view.ArchNodeCount()) || !view.ArchNodePoint(true, index, p)) return false;
+      hit.Point = p;
+      break;
+    case 17:
+    case 18: {
+      int64_t na = 0, nb = 0;
+      if (!inTable(view.ArchLineCount()) || !view.ArchLineNodes(index, na, nb) || !view.ArchNodePoint(true, na, a) ||
+          !view.ArchNodePoint(true, nb, b))
+        return false;
+      hit.EndA = a;
+      hit.EndB = b;
+      hit.ViewEndA = ProjectOf(a);
+      hit.ViewEndB = ProjectOf(b);
+      if (kind == 17) {
+        hit.Point = Mul(0.5, Add(a, b));
+      } else {
+        hit.Form = kHitSegment;
+        hit.Point = FootOnLine(a, b);
+      }
       break;
     }
     case 9:

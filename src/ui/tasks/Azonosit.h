@@ -1,8 +1,9 @@
 // Identification: which model object lies under the cursor and to which
 // point the cursor snaps. One pass scans what the view drew, in a priority
 // order (dimension lines, nodes, supports, references, surface centres,
-// background points, loads, interfaces, domain edges, lines, background
-// segments, rulers), keeps the best candidates as a short list
+// architectural nodes, background points, loads, interfaces, domain edges,
+// lines, architectural lines, background segments, rulers), keeps the best
+// candidates as a short list
 // of hit records, derives special points
 // from them (line supports, perpendicular feet, intersections, the
 // coordinate origin, a point on the surface under the cursor), and then
@@ -132,11 +133,13 @@ class TModellAzonositoObj : public TSwapFile {
   void ScanSupports();
   void ScanReferences();
   void ScanSurfaceCentres();
+  void ScanArchNodes();
   void ScanBackgroundPoints();
   void ScanLoads();
   void ScanInterfaces();
   void ScanDomainEdges();
   void ScanLines();
+  void ScanArchLines();
   void ScanBackgroundSegments();
   void ScanRulers();
   void DeriveLineSupports();

@@ -456,6 +456,42 @@ TEST(Identification, BackgroundDrawingPointsSegmentsArcsAndTangents) {
   }
 }
 
+// Two wall objects of the architectural model: the second repeats the first's corner (0, 0) as its
+// own node and its wall, drawn the other way round.
+TFakeAzonView Walls() {
+  TFakeAzonView view;
+  view.switches = {8, 61};
+  view.archNodes = {{0, 0, 0}, {10, 0, 0}, {0, 0, 0}, {0, 10, 0}, {10, 0, 0}};
+  view.archLines = {{1, 2}, {3, 4}, {5, 3}};
+  view.archObjects = {{7, 1, 2, 1, 1}, {8, 3, 3, 2, 2}};
+  return view;
+}
+
+TEST(Identification, ArchitecturalNodesAndLinesOnceEach) {
+  TFakeAzonView view = Walls();
+  view.cursor = {0.2, 0.1, 0};
+  EXPECT_EQ(Pass(view, TAzonKindSet::Of({16})), (V{{16, 1}}));
+  {
+    TModellAzonositoObj obj(&view);
+    obj.Kinds = TAzonKindSet::Of({16});
+    obj.ArchByIndex = 1;  // by index the two corners are two nodes
+    obj.Identify();
+    EXPECT_EQ(Hits(obj), (V{{16, 1}, {16, 3}}));
+    EXPECT_EQ(Hit(obj, 2).SubIndex, 8);  // the object's tag
+  }
+  view.cursor = {5, 0.2, 0};
+  EXPECT_EQ(Pass(view, TAzonKindSet::Of({17, 18})), (V{{17, 1}}));
+  view.cursor = {3, 0.2, 0};
+  EXPECT_EQ(Pass(view, TAzonKindSet::Of({17, 18})), (V{{18, 1}}));  // the wall drawn twice is one hit
+  view.switches = {8};
+  EXPECT_TRUE(Pass(view, TAzonKindSet::Of({16, 17, 18})).empty());
+
+  TFakeAzonView crossing = Walls();  // a model line across the first wall
+  crossing.AddLine({3, -5, 0}, {3, 5, 0});
+  crossing.cursor = {3.1, 0.2, 0};
+  EXPECT_EQ(Pass(crossing, TAzonKindSet::Of({3, 18, 19})), (V{{21, 1}, {21, 1}}));
+}
+
 // A ruler is stretched to a very long segment before it is met; met as a line it keeps its digits.
 TEST(Identification, RulersMeetLinesAsInfiniteLines) {
   TFakeAzonView view;

@@ -38,6 +38,10 @@ struct TFakeBackground {
   TVector3 centre, start, normal{0, 0, 1};
   double sweep = 0;
 };
+struct TFakeArchObject {
+  int32_t tag;
+  int64_t firstNode, nodeCount, firstLine, lineCount;
+};
 struct TFakeSupportSegment {
   int64_t support;
   TVector3 a, b;
@@ -72,6 +76,9 @@ class TFakeAzonView : public TAzonView {
   std::vector<TFakeReference> references;
   double pixelLength = 0.1;
   std::vector<TFakeBackground> background;
+  std::vector<TFakeArchObject> archObjects;
+  std::vector<TVector3> archNodes;
+  std::vector<std::pair<int64_t, int64_t>> archLines;
   std::vector<TFakeLoadSymbol> loadSymbols;
   std::vector<TVector3> loadPoints;  // per load
   bool hasOrigin = false;
@@ -241,6 +248,30 @@ class TFakeAzonView : public TAzonView {
     start = b.start;
     normal = b.normal;
     sweep = b.sweep;
+    return true;
+  }
+
+  int64_t ArchObjectCount() override { return int64_t(archObjects.size()); }
+  bool ArchObject(int64_t o, int32_t& tag, int64_t& firstNode, int64_t& nodeCount, int64_t& firstLine,
+                  int64_t& lineCount) override {
+    const TFakeArchObject& a = archObjects[size_t(o - 1)];
+    tag = a.tag;
+    firstNode = a.firstNode;
+    nodeCount = a.nodeCount;
+    firstLine = a.firstLine;
+    lineCount = a.lineCount;
+    return true;
+  }
+  int64_t ArchNodeCount() override { return int64_t(archNodes.size()); }
+  bool ArchNodePoint(bool, int64_t n, TVector3& p) override {
+    if (n < 1 || n > ArchNodeCount()) return false;
+    p = archNodes[size_t(n - 1)];
+    return true;
+  }
+  int64_t ArchLineCount() override { return int64_t(archLines.size()); }
+  bool ArchLineNodes(int64_t l, int64_t& a, int64_t& b) override {
+    a = archLines[size_t(l - 1)].first;
+    b = archLines[size_t(l - 1)].second;
     return true;
   }
 
