@@ -158,7 +158,7 @@ int64_t TModelAzonView::LineListItem(bool world, int64_t i) {
 uint8_t TModelAzonView::LineKind(int64_t line) { return db_->Lines().GetKind(line); }
 
 bool TModelAzonView::LineEnds(bool world, int64_t line, TVector3& a, TVector3& b) {
-  // Both ends must lie in the cache the view reads them from.
+  // Both ends must lie in the cache the view drew them from.
   const TCspKoordObj& cache = world ? view_->NodePos : view_->NodeScr;
   TDBVonalObj& lines = db_->Lines();
   if (line < 1 || line > lines.Count()) return false;
@@ -166,7 +166,9 @@ bool TModelAzonView::LineEnds(bool world, int64_t line, TVector3& a, TVector3& b
   if (!lines.GetLine(line, ends)) return false;
   const int64_t first = ends.N1, second = ends.N2;
   if (first < 1 || second < 1 || first > cache.Count() || second > cache.Count()) return false;
-  view_->GetLineEnds(world, line, a, b);
+  // In stored order: identification needs the two ends, not the element's direction.
+  cache.GetCoord(first, a);
+  cache.GetCoord(second, b);
   return true;
 }
 
@@ -389,8 +391,10 @@ bool TModelAzonView::LoadPoint(int64_t load, TVector3& p) {
         lines.ReverseLoadRecord(r, reversed);
         r = reversed;
       }
+      // From the element's start, as the drawing places the symbol.
       TVector3 a, b;
-      if (!LineEnds(true, r.Entity, a, b)) return false;
+      if (!CachedPoint(view_->NodePos, info.StartNode, a) || !CachedPoint(view_->NodePos, info.EndNode, b))
+        return false;
       float at = 0;
       std::memcpy(&at, r.Part + kAt, sizeof at);
       const double length = PointDistance(a, b);

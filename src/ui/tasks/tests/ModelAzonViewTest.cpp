@@ -16,6 +16,8 @@
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/nodes_lines/LineRecords.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
@@ -208,6 +210,15 @@ TEST_F(ModelIdentification, LoadsActWhereTheirRecordsSay) {
     TVector3 p{9, 9, 9};
     EXPECT_EQ(source.LoadPoint(c.load, p), c.found) << c.load;
     EXPECT_NEAR(PointDistance(p, c.point), 0, 1e-6) << c.load;
+  }
+  // The line turned round (its element starts at node 2): the loads stay where they act.
+  TLineAttrRec attr = db.Lines().Attr(1);
+  attr.Direction = 2;
+  db.Lines().PutAttr(1, attr);
+  for (int64_t load : {byLength, byFraction}) {
+    TVector3 p;
+    ASSERT_TRUE(source.LoadPoint(load, p));
+    EXPECT_NEAR(PointDistance(p, {1, 0, 0}), 0, 1e-6) << load;
   }
 }
 
