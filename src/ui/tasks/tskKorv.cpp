@@ -1,9 +1,12 @@
 #include "ui/tasks/tskKorv.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "foundation/gui/ModelCursors.h"
+#include "foundation/geometry/LineGeom.h"
 #include "foundation/gui/UiProcs.h"
+#include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/HitPointer.h"
@@ -168,6 +171,11 @@ void TKorvTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {
       if (Cursor()) Cursor()->CloseHint();
       Cancel();
       break;
+    case 5:
+    case 6:
+      if (a && b)
+        SetGuidePoints(code == 5 ? 0 : 1, *reinterpret_cast<const TVector3*>(a), *reinterpret_cast<const TVector3*>(b));
+      break;
     case 13:
       TTaskObj::Notify(code, sender, a, b);
       if (identifier_) identifier_->Identify();
@@ -202,4 +210,72 @@ void TKorvTaszk::IdentificationChanged() {
   TAzonositasRec first;
   identifier_->GetHit(1, first);
   if (first.Kind == 41 || first.Kind == 42) InitCursor();
+}
+
+// --- guides ---
+
+bool TKorvTaszk::ReleaseGuideConstraint() {
+  TKenyszerObj* k = ProgramConstraint;
+  if (!k || !k->Defined || (k->Holder != kPerpendicularHolder && k->Holder != kParallelHolder)) return false;
+  k->Release();
+  return true;
+}
+
+void TKorvTaszk::SetGuidePoints(uint8_t kind, const TVector3& a, const TVector3& b) {
+  GuideKind = kind;
+  GuidePointA = a;
+  GuidePointB = b;
+  GuidePending = true;
+  ShowConstraint();
+}
+
+void TKorvTaszk::ShowConstraint() {
+  const bool released = ReleaseGuideConstraint();
+  const bool pending = GuidePending;
+  GuidePending = false;
+  TKenyszerObj* k = ProgramConstraint;
+  if (released || !pending || !k || !identifier_ || !identifier_->HasSnapPoint) return;
+  TCursorViewRec rec;
+  ViewInfo()->Fill(rec);
+  int32_t h = rec.HorzAxis, v = rec.VertAxis;
+  if (h < 1 || h > 3 || v < 1 || v > 3) h = 1, v = 2;
+  auto project = [&rec](const TVector3& w) {
+    TVector3 out = w;
+    if (rec.PointTransform) rec.PointTransform(w, out);
+    return out;
+  };
+  const TVector3 p = identifier_->SnapPoint, a = GuidePointA, b = GuidePointB;
+  TVector3 through;
+  uint8_t holder;
+  if (GuideKind == 1) {
+    through = {p.x + b.x - a.x, p.y + b.y - a.y, p.z + b.z - a.z};
+    holder = kParallelHolder;
+  } else {
+    TVector3 f;
+    if (!ProjectPointOnLine(a, b, p, f)) {
+      ShowMessage(ProgramText(kGuideText));
+      return;
+    }
+    const double dH = a[h - 1] - b[h - 1], dV = a[v - 1] - b[v - 1];
+    // Through the line itself: AB turned a quarter turn in the view plane.
+    if (PointDistance(f, p) <= 0.001 && rec.ViewKind != kViewPersp && (std::abs(dH) > 1e-4 || std::abs(dV) > 1e-4)) {
+      f = p;
+      f[h - 1] -= dV;
+      f[v - 1] += dH;
+    }
+    if (PointDistance(f, p) <= 0.001) {
+      ShowMessage(ProgramText(kGuideText));
+      return;
+    }
+    through = f;
+    holder = kPerpendicularHolder;
+  }
+  k->SetLine(p, through, true, 0, 0, v, h, project(through), project(p));
+  if (k->Defined) k->Hold(holder);
+}
+
+void TKorvTaszk::ShowMessage(const std::string& text) {
+  ShowError(text);
+  TKenyszerObj* k = ProgramConstraint;
+  if (k && k->Defined && k->Holder == TKenyszerObj::kShiftHolder && !(CurrentShiftState() & ssShift)) k->Release();
 }

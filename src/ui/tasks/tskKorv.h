@@ -67,6 +67,10 @@ class TViewCursor : public TTaskCursor {
 
 class TKorvTaszk : public TTaskObj {
  public:
+  // The error text of a guide that gives no direction.
+  static constexpr int32_t kGuideText = 1167;
+  // Holders of the constraint for the two guides.
+  static constexpr uint8_t kPerpendicularHolder = 2, kParallelHolder = 3;
   // Pop-up menu kinds of the main window while the task is current.
   static constexpr uint8_t kPopupTool = 0, kPopupPageIdle = 1, kPopupModalSelection = 2;
 
@@ -101,6 +105,14 @@ class TKorvTaszk : public TTaskObj {
   // Records a model undo step now; this task hears when it closes.
   void SaveUndoStep(const std::string& name, uint16_t mask);
   void GoToPoint(const TVector3& point);
+  // A pending guide from two points (kind 0 perpendicular, 1 parallel to
+  // AB), applied at once through the fixed snap point.
+  void SetGuidePoints(uint8_t kind, const TVector3& a, const TVector3& b);
+  // Applies a pending guide: through the fixed point perpendicular or
+  // parallel to the guide's line; a guide already held is released instead.
+  void ShowConstraint();
+  // Releases a guide held by the constraint; false when there was none.
+  bool ReleaseGuideConstraint();
   // The pointer shape the last identification chose ("" kept the shape).
   const std::string& PointerName() const { return pointerName_; }
 
@@ -113,7 +125,10 @@ class TKorvTaszk : public TTaskObj {
   void SelectAll() override;
   void MouseMove(TTaskPanel* panel, TShiftState shift, int32_t x, int32_t y) override;
   void Start() override;
+  // Codes 5 and 6 give a perpendicular or parallel guide: a and b point to its two points.
   void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
+  // An error box; a Shift constraint whose key is up ends with it.
+  void ShowMessage(const std::string& text) override;
   bool ActionEnabled(int32_t action, TForm* form, intptr_t a, intptr_t b) override;
   void BeginBusy() override {}
   void EndBusy() override {}

@@ -20,9 +20,12 @@
 #include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/ModellViewInfo.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskCursor.h"
 #include "ui/views/Views.h"
 
 namespace {
+
+int guideErrors = 0;
 
 class TTool : public TKorvTaszk {
  public:
@@ -190,4 +193,49 @@ TEST_F(ModelTask, HintTextIsTheStatusWithoutItsMark) {
   task.status = "!Go";
   task.GetHintText(hint);
   EXPECT_EQ(hint, "Go");
+}
+
+// Two points give a guide through the fixed point: parallel to them, or perpendicular to their line;
+// a guide held is released by the next request, and points that give no direction show an error.
+TEST_F(ModelTask, GuidesThroughTheFixedPoint) {
+  TKenyszerObj constraint;
+  ProgramConstraint = &constraint;
+  guideErrors = 0;
+  ShowErrorProc = [](const std::string&) { ++guideErrors; };
+  TTool task(2);
+  TCursorViewRec rec;
+  task.ViewInfo()->Fill(rec);
+  ASSERT_EQ(rec.ViewKind, kViewXZ);
+  task.Identifier()->SetSnapPoint({5, 0, 3});
+
+  task.SetGuidePoints(1, {0, 0, 0}, {2, 0, 1});
+  ASSERT_TRUE(constraint.Defined);
+  EXPECT_EQ(constraint.Holder, TKorvTaszk::kParallelHolder);
+  EXPECT_EQ(constraint.LineA, (TVector3{5, 0, 3}));
+  EXPECT_EQ(constraint.LineB, (TVector3{7, 0, 4}));
+  EXPECT_FALSE(task.GuidePending);
+
+  task.SetGuidePoints(0, {0, 0, 0}, {10, 0, 0});  // the guide held is released first, nothing else
+  EXPECT_FALSE(constraint.Defined);
+  task.SetGuidePoints(0, {0, 0, 0}, {10, 0, 0});
+  ASSERT_TRUE(constraint.Defined);
+  EXPECT_EQ(constraint.Holder, TKorvTaszk::kPerpendicularHolder);
+  EXPECT_EQ(constraint.LineB, (TVector3{5, 0, 0}));  // the foot on AB
+  EXPECT_TRUE(task.ReleaseGuideConstraint());
+  EXPECT_FALSE(task.ReleaseGuideConstraint());
+
+  task.Identifier()->SetSnapPoint({5, 0, 0});  // on AB: AB turned a quarter turn in the view plane
+  task.SetGuidePoints(0, {0, 0, 0}, {10, 0, 0});
+  ASSERT_TRUE(constraint.Defined);
+  EXPECT_EQ(constraint.LineB, (TVector3{5, 0, -10}));
+  task.ReleaseGuideConstraint();
+
+  task.SetGuidePoints(0, {1, 1, 1}, {1, 1, 1});  // no line
+  EXPECT_FALSE(constraint.Defined);
+  EXPECT_EQ(guideErrors, 1);
+  task.Identifier()->SetHasSnapPoint(false);  // no fixed point: nothing, and nothing pending
+  task.SetGuidePoints(1, {0, 0, 0}, {1, 0, 0});
+  EXPECT_FALSE(constraint.Defined);
+  EXPECT_FALSE(task.GuidePending);
+  ProgramConstraint = nullptr;
 }
