@@ -130,6 +130,15 @@ void TKorvTaszk::GetHintText(std::string& text) {
 
 void TKorvTaszk::GetIdentifiedText(std::string& text) { text.clear(); }
 
+void TKorvTaszk::Activate() {
+  TTaskObj::Activate();
+  if (TTaskCursor* aux = AuxCursor(); aux && ViewInfo() && ViewInfo()->IsValid()) {
+    TCursorViewRec rec;
+    ViewInfo()->Fill(rec);
+    aux->Step = rec.CursorStep;
+  }
+}
+
 void TKorvTaszk::Deactivate() {
   TTaskObj::Deactivate();
   if (identifier_) identifier_->EndSearch();

@@ -119,6 +119,8 @@ class TKorvTaszk : public TTaskObj {
   // --- task operations and events ---
   void SetCursor(std::unique_ptr<TTaskCursor> cursor) override;
   void InitCursor() override;
+  // The secondary cursor snaps to the editing precision of the view's model.
+  void Activate() override;
   void Deactivate() override;
   void Cancel() override;
   void DeleteKey() override;

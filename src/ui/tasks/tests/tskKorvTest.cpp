@@ -146,8 +146,12 @@ TEST_F(ModelTask, CommandsGoToItsProcessorWhereTheOptionsAllow) {
 }
 
 TEST_F(ModelTask, UndoStepsNameTheTaskAndCancelForgetsTheSnapPoint) {
+  desktop->Database->ModelSettings.EditTolerance = 0.002;
   auto* task = new TTool(2);
   TaskManager->StartTask(std::unique_ptr<TTaskObj>(task));
+  EXPECT_TRUE(task->Active);
+  EXPECT_EQ(task->AuxCursor()->Step, 0.002) << "the snap mark steps by the editing precision";
+  EXPECT_NE(dynamic_cast<TViewCursor*>(task->Cursor()), nullptr);
   task->SaveUndoStep("step", 0xFFFF);
   EXPECT_EQ(TaskManager->UndoOwner, task);
   EXPECT_TRUE(desktop->CanUndo());
