@@ -89,24 +89,24 @@ TEST(AzonList, GetOutsideGivesZeroedHitAndPutBeyondExtends) {
   ASSERT_EQ(list.Count(), 3);
   TAzonositasRec got;
   ASSERT_TRUE(list.GetHit(3, got));
-  EXPECT_EQ(got.Index, 12);
+  EXPECT_EQ(+got.Index, 12);
   EXPECT_EQ(TVector3(got.Point), (TVector3{1, 1, 1}));
   got.Index = 99;
   ASSERT_TRUE(list.GetHit(1, got));
-  EXPECT_EQ(got.Index, 0);
+  EXPECT_EQ(+got.Index, 0);
   EXPECT_EQ(got.Kind, 0);
 
   for (int64_t outside : {int64_t(0), int64_t(4), int64_t(-1)}) {
     got.Index = 99;
     got.Hole = 5;
     EXPECT_FALSE(list.GetHit(outside, got)) << outside;
-    EXPECT_EQ(got.Index, 0) << outside;
-    EXPECT_EQ(got.Hole, 0) << outside;
+    EXPECT_EQ(+got.Index, 0) << outside;
+    EXPECT_EQ(+got.Hole, 0) << outside;
   }
   list.PutHit(0, hit);  // below the range: ignored
   EXPECT_EQ(list.Count(), 3);
   hit.Index = 13;
   list.PutHit(4, hit);  // right after the end: appended
   ASSERT_TRUE(list.GetHit(4, got));
-  EXPECT_EQ(got.Index, 13);
+  EXPECT_EQ(+got.Index, 13);
 }

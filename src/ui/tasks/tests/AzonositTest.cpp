@@ -258,8 +258,8 @@ TEST(Identification, SupportsInterfacesDomainEdgesAndDimensionParts) {
     obj.Identify();
     ASSERT_EQ(Hits(obj), (V{{5, 1}}));
     EXPECT_EQ(Hit(obj, 1).Form, kHitPlanar);
-    EXPECT_EQ(Hit(obj, 1).SubIndex, 1);
-    EXPECT_EQ(Hit(obj, 1).Hole, 0);
+    EXPECT_EQ(+Hit(obj, 1).SubIndex, 1);
+    EXPECT_EQ(+Hit(obj, 1).Hole, 0);
     EXPECT_EQ(TVector3(Hit(obj, 1).Point), (TVector3{3, 0, 0}));
   }
   // The line stands for the domain edge along it.
@@ -270,7 +270,7 @@ TEST(Identification, SupportsInterfacesDomainEdgesAndDimensionParts) {
     obj.Kinds = TAzonKindSet::Of({5, 6});
     obj.Identify();
     ASSERT_EQ(Hits(obj), (V{{6, 1}}));
-    EXPECT_EQ(Hit(obj, 1).Hole, 2);
+    EXPECT_EQ(+Hit(obj, 1).Hole, 2);
   }
   EXPECT_TRUE(Pass(view, TAzonKindSet::Of({5})).empty());  // holes not asked for
   {  // A part of an aligned dimension line: the dimension, with the outline's segment.
@@ -283,7 +283,7 @@ TEST(Identification, SupportsInterfacesDomainEdgesAndDimensionParts) {
     obj.Kinds = TAzonKindSet::Of({39});
     obj.Identify();
     ASSERT_EQ(Hits(obj), (V{{39, 5}}));
-    EXPECT_EQ(Hit(obj, 1).SubIndex, 2);
+    EXPECT_EQ(+Hit(obj, 1).SubIndex, 2);
     EXPECT_EQ(TVector3(Hit(obj, 1).Point), (TVector3{4, 2, 0}));
   }
 }
@@ -313,7 +313,7 @@ TEST(Identification, ReferencesAndLoadsByTheirDrawnSymbols) {
     obj.Identify();
     ASSERT_EQ(Hits(obj), c.expected) << c.cursor.x << "," << c.cursor.y;
     if (c.expected.empty()) continue;
-    EXPECT_EQ(Hit(obj, 1).SubIndex, c.subIndex);
+    EXPECT_EQ(+Hit(obj, 1).SubIndex, c.subIndex);
     EXPECT_NEAR(PointDistance(Hit(obj, 1).Point, c.point), 0, 1e-12);
   }
   view.switches = {};
@@ -340,7 +340,7 @@ TEST(Identification, ReferencesAndLoadsByTheirDrawnSymbols) {
     obj.Kinds = TAzonKindSet::Of({26});
     obj.Identify();
     ASSERT_EQ(Hits(obj), (V{{26, 2}}));
-    EXPECT_EQ(Hit(obj, 1).SubIndex, 4);
+    EXPECT_EQ(+Hit(obj, 1).SubIndex, 4);
     EXPECT_EQ(TVector3(Hit(obj, 1).Point), (TVector3{15, 0, 0}));  // on the base line below the arrow
   }
 }
@@ -398,7 +398,7 @@ TEST(Identification, BackgroundDrawingPointsSegmentsArcsAndTangents) {
     obj.Identify();
     ASSERT_EQ(Hits(obj), c.expected) << c.what;
     if (c.expected.empty()) continue;
-    EXPECT_EQ(Hit(obj, 1).SubIndex, c.subIndex) << c.what;
+    EXPECT_EQ(+Hit(obj, 1).SubIndex, c.subIndex) << c.what;
     EXPECT_NEAR(PointDistance(Hit(obj, 1).Point, c.point), 0, 1e-9) << c.what;
   }
   view.switches = {6};
@@ -417,7 +417,7 @@ TEST(Identification, BackgroundDrawingPointsSegmentsArcsAndTangents) {
     EXPECT_EQ(h.Form, kHitArc);
     EXPECT_NEAR(PointDistance(h.Point, {0, 0, 0}), 5, 1e-9);
     EXPECT_EQ(TVector3(h.EndB), (TVector3{5, 0, 0}));
-    EXPECT_NEAR(h.ArcAngle, std::acos(-1.0) / 2, 1e-12);
+    EXPECT_NEAR(+h.ArcAngle, std::acos(-1.0) / 2, 1e-12);
   }
   {  // A tangent from a snap point outside the circle.
     const TVector3 snap{10, 0, 0};  // tangent points at 60 degrees: (2.5, +-4.33)
@@ -477,7 +477,7 @@ TEST(Identification, ArchitecturalNodesAndLinesOnceEach) {
     obj.ArchByIndex = 1;  // by index the two corners are two nodes
     obj.Identify();
     EXPECT_EQ(Hits(obj), (V{{16, 1}, {16, 3}}));
-    EXPECT_EQ(Hit(obj, 2).SubIndex, 8);  // the object's tag
+    EXPECT_EQ(+Hit(obj, 2).SubIndex, 8);  // the object's tag
   }
   view.cursor = {5, 0.2, 0};
   EXPECT_EQ(Pass(view, TAzonKindSet::Of({17, 18})), (V{{17, 1}}));
@@ -541,11 +541,11 @@ TEST(Identification, FrontHitAndHitNearestALevel) {
   ASSERT_EQ(obj.Count(), 3);
   TAzonositasRec hit;
   obj.GetHitNearestLevel(3, hit, 0);
-  EXPECT_EQ(hit.Index, 2);
+  EXPECT_EQ(+hit.Index, 2);
   obj.GetFrontHit(3, hit);
-  EXPECT_EQ(hit.Index, 1);
+  EXPECT_EQ(+hit.Index, 1);
   obj.GetFrontHit(0, hit);  // the nearest eye depth: highest in this view
-  EXPECT_EQ(hit.Index, 1);
+  EXPECT_EQ(+hit.Index, 1);
 
   TFakeAzonView side;  // X-Z: two nodes one behind the other
   side.kind = 0;
@@ -562,5 +562,5 @@ TEST(Identification, FrontHitAndHitNearestALevel) {
   TModellAzonositoObj empty(&side);
   hit.Index = 7;
   empty.GetFrontHit(2, hit);
-  EXPECT_EQ(hit.Index, 0);
+  EXPECT_EQ(+hit.Index, 0);
 }

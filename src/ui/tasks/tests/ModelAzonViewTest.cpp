@@ -96,13 +96,13 @@ TEST_F(ModelIdentification, FindsNodesAndLinesWhereTheViewDrewThem) {
   TAzonositasRec hit = IdentifyNear({4, 0, 0}, 0.1, 0.05, kDefaultAzonKinds, &count);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(hit.Kind, 0);
-  EXPECT_EQ(hit.Index, 2);
+  EXPECT_EQ(+hit.Index, 2);
   EXPECT_EQ(TVector3(hit.Point), (TVector3{4, 0, 0}));
 
   hit = IdentifyNear({1, 0, 0}, 0, 0.1, TAzonKindSet::Of({3}), &count);
   EXPECT_EQ(count, 1);
   EXPECT_EQ(hit.Kind, 3);
-  EXPECT_EQ(hit.Index, 1);
+  EXPECT_EQ(+hit.Index, 1);
   EXPECT_NEAR(TVector3(hit.Point).x, 1, 1e-9);
 }
 
@@ -128,12 +128,12 @@ TEST_F(ModelIdentification, AtAWorldPointWithoutACursor) {
   TAzonositasRec first = EmptyHit();
   EXPECT_EQ(IdentifyAtPoint(desktop, TAzonKindSet::Of({0, 3}), first, {4.05, 0, 0.02}, &hits, 0.2), 1);
   EXPECT_EQ(first.Kind, 0);
-  EXPECT_EQ(first.Index, 2);
+  EXPECT_EQ(+first.Index, 2);
   ASSERT_EQ(hits.Count(), 1);
   // On a line away from its nodes: the line, at its point nearest the given one.
   EXPECT_EQ(IdentifyAtPoint(desktop, TAzonKindSet::Of({0, 3}), first, {4.1, 0, 1.5}, &hits, 0.2), 1);
   EXPECT_EQ(first.Kind, 3);
-  EXPECT_EQ(first.Index, 2);
+  EXPECT_EQ(+first.Index, 2);
   first.Kind = 77;
   EXPECT_EQ(IdentifyAtPoint(desktop, TAzonKindSet::Of({0, 3}), first, {2, 0, 2}, nullptr, 0.2), 0);
   EXPECT_EQ(first.Kind, 77);  // untouched without hits
@@ -173,7 +173,7 @@ TEST_F(ModelIdentification, SupportsByTheirDrawnSymbols) {
   TAzonositasRec hit;
   obj.GetHit(1, hit);
   EXPECT_EQ(hit.Kind, 7);
-  EXPECT_EQ(hit.Index, 1);
+  EXPECT_EQ(+hit.Index, 1);
   EXPECT_EQ(TVector3(hit.Point), (TVector3{0, 0, 0}));  // the supported node
 }
 
@@ -240,7 +240,7 @@ TEST_F(ModelIdentification, BackgroundLinesOfIdentifiedLayers) {
   TAzonositasRec hit = IdentifyNear({2, 0, 1}, 0, 0.1, TAzonKindSet::Of({11}), &count);
   ASSERT_EQ(count, 1);
   EXPECT_EQ(hit.Kind, 11);
-  EXPECT_EQ(hit.SubIndex, 1);
+  EXPECT_EQ(+hit.SubIndex, 1);
   view->LayerIdent.SetValue(layer, false);
   IdentifyNear({2, 0, 1}, 0, 0.1, TAzonKindSet::Of({11}), &count);
   EXPECT_EQ(count, 0);
