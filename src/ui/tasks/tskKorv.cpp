@@ -162,6 +162,12 @@ void TKorvTaszk::MouseMove(TTaskPanel* panel, TShiftState shift, int32_t x, int3
   if (identifier_ && Cursor() && Cursor()->Shown && MouseMoveFree && Cursor()->MouseSettled()) identifier_->Identify();
 }
 
+void TKorvTaszk::KeyDown(TTaskPanel* panel, WORD& key, TShiftState shift) {
+  const WORD pressed = key;
+  TTaskObj::KeyDown(panel, key, shift);
+  if (pressed >= 35 && pressed <= 40 && identifier_) identifier_->Identify();
+}
+
 void TKorvTaszk::Start() {
   TTaskObj::Start();
   if (ClearSelectionOnStart)

@@ -126,6 +126,8 @@ class TKorvTaszk : public TTaskObj {
   void DeleteKey() override;
   void SelectAll() override;
   void MouseMove(TTaskPanel* panel, TShiftState shift, int32_t x, int32_t y) override;
+  // After the keys that step the cursor (End, Home, the arrows) identification looks again.
+  void KeyDown(TTaskPanel* panel, WORD& key, TShiftState shift) override;
   void Start() override;
   // Codes 5 and 6 give a perpendicular or parallel guide: a and b point to its two points.
   void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;

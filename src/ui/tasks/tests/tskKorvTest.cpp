@@ -36,6 +36,16 @@ class TTool : public TKorvTaszk {
   void SelectAllHook() override { ++selectAllHooks; }
 };
 
+class TCountingTool : public TTool {
+ public:
+  using TTool::TTool;
+  int passes = 0;
+  void IdentificationChanged() override {
+    ++passes;
+    TTool::IdentificationChanged();
+  }
+};
+
 class TStatusTool : public TTool {
  public:
   using TTool::TTool;
@@ -242,4 +252,18 @@ TEST_F(ModelTask, GuidesThroughTheFixedPoint) {
   EXPECT_FALSE(constraint.Defined);
   EXPECT_FALSE(task.GuidePending);
   ProgramConstraint = nullptr;
+}
+
+TEST_F(ModelTask, KeysThatStepTheCursorIdentifyAgain) {
+  auto* task = new TCountingTool(2);
+  TaskManager->StartTask(std::unique_ptr<TTaskObj>(task));
+  task->SetPickKinds(TAzonKindSet::Of({0}));
+  task->Identifier()->UseExplicitPoint = 1;  // the point does not matter here
+  TTaskPanel* panel = desktop->ActiveView();
+  for (WORD key : {WORD(35), WORD(36), WORD(37), WORD(38), WORD(39), WORD(40), WORD(65), WORD(16)}) {
+    const int before = task->passes;
+    WORD k = key;
+    task->KeyDown(panel, k, 0);
+    EXPECT_EQ(task->passes - before, key >= 35 && key <= 40 ? 1 : 0) << key;
+  }
 }
