@@ -72,6 +72,7 @@ void LoadCursors(const std::string& folder) {
     }
   }
   for (const auto& [name, number] : kRegistered) Screen->SetCursors(number, ModelCursor(name));
+  for (std::string_view name : ModelCursorNames()) Screen->SetCursors(ModelCursorNumber(name), ModelCursor(name));
 }
 
 void DestroyCursors() {
@@ -82,6 +83,12 @@ void DestroyCursors() {
       if (Screen->Cursor() == number) Screen->SetCursor(crDefault);
       Screen->SetCursors(number, nullptr);
     }
+  for (std::string_view name : ModelCursorNames()) {
+    const TCursor number = ModelCursorNumber(name);
+    if (Screen->Cursors(number) != ModelCursor(name)) continue;
+    if (Screen->Cursor() == number) Screen->SetCursor(crDefault);
+    Screen->SetCursors(number, nullptr);
+  }
   for (const TLoadedCursor& c : Loaded()) DestroyPictureCursor(c.handle);
   Loaded().clear();
 }
@@ -90,4 +97,13 @@ HCURSOR ModelCursor(std::string_view name, int32_t copy) {
   for (const TLoadedCursor& c : Loaded())
     if (c.name == name && c.copy == copy) return c.handle;
   return nullptr;
+}
+
+TCursor ModelCursorNumber(std::string_view name) {
+  for (const auto& [registered, number] : kRegistered)
+    if (registered == name) return number;
+  const std::vector<std::string_view>& names = ModelCursorNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return TCursor(kModelCursorNumbers + int32_t(i));
+  return crDefault;
 }

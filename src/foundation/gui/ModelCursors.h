@@ -6,6 +6,7 @@
 // empty, and the views show the default cursor in its place.
 #pragma once
 
+#include "platform/vcl/Control.h"
 #include "platform/vcl/Cursors.h"
 
 #include <cstdint>
@@ -35,3 +36,9 @@ void DestroyCursors();
 // The handle of a cursor by name; copy 2 for the second handle of "IV" and
 // "TARTOMANY". nullptr when unknown or not loaded.
 HCURSOR ModelCursor(std::string_view name, int32_t copy = 1);
+
+// The screen cursor number of a cursor by name (its first handle), which a
+// control's pointer takes; crDefault for an unknown name. Loading registers
+// every cursor under its number.
+constexpr int32_t kModelCursorNumbers = 200;
+TCursor ModelCursorNumber(std::string_view name);

@@ -7,6 +7,7 @@
 #include "foundation/settings/ShellHooks.h"
 
 uint8_t KeypadNumLock = 1;
+TKenyszerObj* ProgramConstraint = nullptr;
 
 namespace {
 

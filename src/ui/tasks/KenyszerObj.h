@@ -28,6 +28,11 @@ class TStepRounding {
   virtual void RoundAlongLine(TVector3& p, const TVector3& a, const TVector3& b, const TVector3& origin) = 0;
 };
 
+class TKenyszerObj;
+// The program's cursor constraint, owned by the coordinate window; nullptr
+// while that window does not exist.
+extern TKenyszerObj* ProgramConstraint;
+
 class TKenyszerObj {
  public:
   using TNotify = std::function<void(TKenyszerObj* sender)>;

@@ -77,9 +77,18 @@ class TDesktopProgress : public TUndoProgress {
   }
 };
 
-TModellViewDesktop::TModellViewDesktop(TComponent* AOwner, TWinControl* parent) : TKorvTaskDesktop(AOwner, parent) {}
+namespace {
+TModellViewDesktop* currentDesktop = nullptr;
+}  // namespace
+
+TModellViewDesktop::TModellViewDesktop(TComponent* AOwner, TWinControl* parent) : TKorvTaskDesktop(AOwner, parent) {
+  currentDesktop = this;
+}
+
+TModellViewDesktop* TModellViewDesktop::Current() { return currentDesktop; }
 
 TModellViewDesktop::~TModellViewDesktop() {
+  if (currentDesktop == this) currentDesktop = nullptr;
   DrawingHooks() = TDrawingHooks{};
   generator_.reset();
   // The panels go before the database they show.

@@ -94,6 +94,10 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   TModellViewDesktop(TComponent* AOwner, TWinControl* parent);
   ~TModellViewDesktop() override;
 
+  // The program's model view desktop: the one made last and not yet freed;
+  // nullptr while there is none. The model-view tasks work in it.
+  static TModellViewDesktop* Current();
+
   // --- fields ---
   std::unique_ptr<TKorvDataBase> Database;
   TErrorRecA PendingErrors;

@@ -33,14 +33,16 @@ void ViewKindAxes(uint8_t kind, int32_t& horz, int32_t& vert, int32_t& depth);
 struct TCursorViewRec {
   uint8_t ViewKind = 0;
   int32_t HorzAxis = 0, VertAxis = 0, DepthAxis = 0;
-  double CursorStep = 0;
-  double FineFactor = 0;
-  double GridSettings[3] = {0, 0, 0};
-  double GridSteps[3] = {0, 0, 0};
-  bool GridSnap = false;
-  uint8_t HostFlag = 0;
-  int32_t HostValues[4] = {0, 0, 0, 0};
-  int32_t HostValue = 0;
+  double CursorStep = 0;  // editing precision: the secondary cursor's snap step
+  double FineFactor = 0;  // the steps' factor while Ctrl is held
+  double GridSettings[3] = {0, 0, 0};  // grid spacing along X, Y, Z
+  double GridSteps[3] = {0, 0, 0};     // cursor step along X, Y, Z
+  bool GridSnap = false;               // the cursor snaps to the cursor steps
+  // The cursor-step grid applies before a constraint.
+  uint8_t GridFlag2 = 0;
+  double AngleStep = 0;    // degrees
+  double CustomAngle = 0;  // degrees
+  int32_t Aura = 0;        // pick radius of identification, pixels
   TForm* HintParent = nullptr;
   TPaintDevice* Device = nullptr;
   TControl* ViewControl = nullptr;

@@ -14,6 +14,7 @@
 
 #include "foundation/geometry/AzonPoliList.h"
 #include "foundation/geometry/CspKoordObj.h"
+#include "foundation/geometry/PackedVector.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/stores/KvTyp01.h"
@@ -38,6 +39,17 @@ constexpr UINT WM_VIEW_INFOPANEL = 1532;
 
 // Bytes of one screen box of a support symbol in the window.
 constexpr int32_t kWinSupportBoxSize = 53;
+// One drawn segment of a nodal support's symbol, in view coordinates, for
+// identification.
+#pragma pack(push, 1)
+struct TSupportSegmentRec {
+  TVector3P First;
+  TVector3P Second;
+  int32_t Support;
+  uint8_t HitKind;  // 7
+};
+#pragma pack(pop)
+static_assert(sizeof(TSupportSegmentRec) == kWinSupportBoxSize);
 
 // Result ids that the range tables cover.
 constexpr int32_t kViewResultIdCount = 190;

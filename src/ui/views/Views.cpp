@@ -662,15 +662,6 @@ void TViewPanel::ProjectLayerPolys() {
 
 namespace {
 
-#pragma pack(push, 1)
-struct TSupportBoxRec {
-  double Min[3];
-  double Max[3];
-  int32_t Support;
-  uint8_t HitKind;
-};
-#pragma pack(pop)
-static_assert(sizeof(TSupportBoxRec) == kWinSupportBoxSize);
 
 bool BoxMeetsWindow(double x1, double y1, double x2, double y2, const TProjector& p) {
   const double l = std::min(p.WinLeft, p.WinRight), r = std::max(p.WinLeft, p.WinRight);
@@ -772,11 +763,12 @@ void TViewPanel::UpdateWindowIndex() {
         if (!all && !BoxMeetsWindow(a[h], a[v], b[h], b[v], p)) continue;
         if (!added) WinSupports.Add(int32_t(i));
         added = true;
-        TSupportBoxRec box{};
-        for (int c = 0; c < 3; ++c) box.Min[c] = std::min(a[c], b[c]), box.Max[c] = std::max(a[c], b[c]);
-        box.Support = int32_t(i);
-        box.HitKind = 7;
-        WinSupportBoxes.Append(&box);
+        TSupportSegmentRec seg{};
+        seg.First = a;
+        seg.Second = b;
+        seg.Support = int32_t(i);
+        seg.HitKind = 7;
+        WinSupportBoxes.Append(&seg);
       }
     }
   }

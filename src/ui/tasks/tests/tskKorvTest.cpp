@@ -1,0 +1,269 @@
+// The model-view task base: identification stays off until a tool gives its kinds (and then also
+// snaps to the background drawing), selection commands go to a replaceable processor that does
+// nothing in its base form, keys reach it only where the tool's options allow, and the pointer
+// shape follows what identification found.
+#include "ui/tasks/tskKorv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "foundation/gui/ModelCursors.h"
+#include "foundation/settings/ShellHooks.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/Messages.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/tasks/KenyszerObj.h"
+#include "ui/tasks/ModellViewInfo.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskCursor.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+int guideErrors = 0;
+
+class TTool : public TKorvTaszk {
+ public:
+  using TKorvTaszk::TKorvTaszk;
+  uint8_t options = 0;
+  int selectAllHooks = 0;
+  uint8_t GetOptions() override { return options; }
+  void SelectAllHook() override { ++selectAllHooks; }
+};
+
+class TCountingTool : public TTool {
+ public:
+  using TTool::TTool;
+  int passes = 0;
+  void IdentificationChanged() override {
+    ++passes;
+    TTool::IdentificationChanged();
+  }
+};
+
+class TStatusTool : public TTool {
+ public:
+  using TTool::TTool;
+  std::string status;
+  void GetStatusText(std::string& text) override { text = status; }
+};
+
+class TCountingProcessor : public TCommandProcessor {
+ public:
+  using TCommandProcessor::TCommandProcessor;
+  int deletes = 0;
+  void Delete(TKorvTaszk*) override { ++deletes; }
+};
+
+class ModelTask : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShowWarningProc = [](const std::string&, int32_t) {};
+    ShowErrorProc = [](const std::string&) {};
+    CreateTaskManager();
+    form = new TForm(nullptr);
+    form->SetBounds(30, 30, 604, 404);
+    desktop = new TModellViewDesktop(form, form);
+    desktop->Create();
+    form->Show();
+    desktop->Database->Nodes().AddNode({4, 0, 0}, 0, false, 0);
+    desktop->GeometryChanged();
+    desktop->ActiveView()->FitView();
+    desktop->ActiveView()->SetSwitch(swNodeSymbols, 1);
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    form->Free();
+    FreeTaskManager();
+    Application->ProcessMessages();
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+  }
+  TForm* form = nullptr;
+  TModellViewDesktop* desktop = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ModelTask, IdentifiesOnlyOnceItsKindsAreGiven) {
+  TTool task(2);
+  ASSERT_EQ(task.Desktop(), desktop);
+  ASSERT_NE(task.Identifier(), nullptr);
+  ASSERT_NE(task.Processor(), nullptr);
+  EXPECT_EQ(task.PopupMenuKind, TKorvTaszk::kPopupTool);
+  EXPECT_TRUE(task.IgnoreCancelNotify);
+  TModellAzonositoObj& id = *task.Identifier();
+  TVector3 at;
+  desktop->ActiveView()->ProjectPoint({4, 0, 0}, at);
+  id.UseExplicitPoint = 1;
+  id.ExplicitPoint = at;
+  id.ExplicitTolerance = 0.3;
+  id.Identify();
+  EXPECT_FALSE(id.HasHits()) << "no kinds given yet";
+
+  desktop->ActiveView()->SetSwitch(8, 0);
+  task.SetPickKinds(TAzonKindSet::Of({0, 17}));
+  EXPECT_EQ(id.Kinds, TAzonKindSet::Of({0, 9, 10, 11, 12, 13, 14, 15}));  // no architecture shown
+  id.Identify();
+  ASSERT_EQ(id.Count(), 1);
+  EXPECT_EQ(task.PointerName(), "CSPT");
+  EXPECT_EQ(task.Cursor()->WinCursor, ModelCursorNumber("CSPT"));
+  id.ExplicitPoint = {at.x + 3, at.y + 3, at.z + 3};  // nothing there: the cross again
+  id.Identify();
+  EXPECT_EQ(task.PointerName(), "");
+  EXPECT_EQ(task.Cursor()->WinCursor, crCross);
+
+  desktop->ActiveView()->SetSwitch(8, 1);
+  task.SetPickKinds(TAzonKindSet::Of({0, 17}));
+  EXPECT_TRUE(id.Kinds.Has(17));
+}
+
+TEST_F(ModelTask, CommandsGoToItsProcessorWhereTheOptionsAllow) {
+  TTool task(2);
+  auto counting = std::make_unique<TCountingProcessor>(&task);
+  TCountingProcessor* processor = counting.get();
+  task.SetCommandProcessor(std::move(counting));
+  task.DeleteKey();
+  EXPECT_EQ(processor->deletes, 0);
+  task.options = kTaskDotDeletes;
+  task.DeleteKey();
+  EXPECT_EQ(processor->deletes, 1);
+
+  task.SelectAll();
+  EXPECT_EQ(task.selectAllHooks, 0);
+  task.options = kTaskCtrlASelectsAll;
+  task.SelectAll();
+  EXPECT_EQ(task.selectAllHooks, 1);
+
+  task.SetCommandProcessor(nullptr);  // a base processor: Delete does nothing
+  ASSERT_NE(task.Processor(), nullptr);
+  task.options = kTaskDotDeletes;
+  task.DeleteKey();
+  bool unselected = true;
+  task.Processor()->IsUnselected(&task, EmptyHit(), unselected);
+  EXPECT_FALSE(unselected);
+  EXPECT_FALSE(task.Processor()->HasSelection(&task));
+  EXPECT_TRUE(task.Processor()->PrepareDrag(TAzonKindSet::None()));
+
+  EXPECT_FALSE(task.ActionEnabled(1, nullptr, 0, 0));
+  task.GoToPoint({1, 2, 3});
+  EXPECT_EQ(desktop->CursorPoint, (TVector3{1, 2, 3}));
+}
+
+TEST_F(ModelTask, UndoStepsNameTheTaskAndCancelForgetsTheSnapPoint) {
+  desktop->Database->ModelSettings.EditTolerance = 0.002;
+  auto* task = new TTool(2);
+  TaskManager->StartTask(std::unique_ptr<TTaskObj>(task));
+  EXPECT_TRUE(task->Active);
+  EXPECT_EQ(task->AuxCursor()->Step, 0.002) << "the snap mark steps by the editing precision";
+  EXPECT_NE(dynamic_cast<TViewCursor*>(task->Cursor()), nullptr);
+  task->SaveUndoStep("step", 0xFFFF);
+  EXPECT_EQ(TaskManager->UndoOwner, task);
+  EXPECT_TRUE(desktop->CanUndo());
+  task->Identifier()->SetSnapPoint({1, 1, 1});
+  task->Cancel();
+  EXPECT_FALSE(task->Identifier()->HasSnapPoint);
+}
+
+// A move is identified only when no later move waits farther than 4 pixels, 3 while a constraint holds.
+TEST_F(ModelTask, MovesAreIdentifiedOnlyWhileTheMouseKeepsUp) {
+  TTool task(2);
+  TViewCursor cursor(&task, task.ViewInfo());
+  struct TCase {
+    TPoint pointer;
+    bool constraint, settled;
+  };
+  const TCase cases[] = {{{103, 104}, false, true}, {{105, 100}, false, false}, {{100, 96}, false, true},
+                         {{103, 103}, true, true},  {{104, 100}, true, false}};
+  TKenyszerObj constraint;
+  constraint.SetSphere({0, 0, 0}, 1);
+  for (const TCase& c : cases) {
+    SetLastMessageCursorPos({100, 100});
+    SetCursorPos(c.pointer);
+    PostMessage(form->Handle(), WM_MOUSEMOVE, 0, 0);
+    ProgramConstraint = c.constraint ? &constraint : nullptr;
+    EXPECT_EQ(cursor.MouseSettled(), c.settled) << c.pointer.x << "," << c.pointer.y << (c.constraint ? " held" : "");
+    Application->ProcessMessages();
+  }
+  ProgramConstraint = nullptr;
+  EXPECT_TRUE(cursor.MouseSettled()) << "nothing waits";
+}
+
+TEST_F(ModelTask, HintTextIsTheStatusWithoutItsMark) {
+  TStatusTool task(2);
+  std::string hint;
+  for (const auto& [status, expected] : {std::pair{"!Pick a node", "Pick a node"}, std::pair{"?Where", "Where"},
+                                         std::pair{"Plain", "Plain"}, std::pair{"", ""}}) {
+    task.status = status;
+    task.GetHintText(hint);
+    EXPECT_EQ(hint, expected);
+  }
+  task.ShowIdentifiedText = true;  // no identified text yet: the status
+  task.status = "!Go";
+  task.GetHintText(hint);
+  EXPECT_EQ(hint, "Go");
+}
+
+// Two points give a guide through the fixed point: parallel to them, or perpendicular to their line;
+// a guide held is released by the next request, and points that give no direction show an error.
+TEST_F(ModelTask, GuidesThroughTheFixedPoint) {
+  TKenyszerObj constraint;
+  ProgramConstraint = &constraint;
+  guideErrors = 0;
+  ShowErrorProc = [](const std::string&) { ++guideErrors; };
+  TTool task(2);
+  TCursorViewRec rec;
+  task.ViewInfo()->Fill(rec);
+  ASSERT_EQ(rec.ViewKind, kViewXZ);
+  task.Identifier()->SetSnapPoint({5, 0, 3});
+
+  task.SetGuidePoints(1, {0, 0, 0}, {2, 0, 1});
+  ASSERT_TRUE(constraint.Defined);
+  EXPECT_EQ(constraint.Holder, TKorvTaszk::kParallelHolder);
+  EXPECT_EQ(constraint.LineA, (TVector3{5, 0, 3}));
+  EXPECT_EQ(constraint.LineB, (TVector3{7, 0, 4}));
+  EXPECT_FALSE(task.GuidePending);
+
+  task.SetGuidePoints(0, {0, 0, 0}, {10, 0, 0});  // the guide held is released first, nothing else
+  EXPECT_FALSE(constraint.Defined);
+  task.SetGuidePoints(0, {0, 0, 0}, {10, 0, 0});
+  ASSERT_TRUE(constraint.Defined);
+  EXPECT_EQ(constraint.Holder, TKorvTaszk::kPerpendicularHolder);
+  EXPECT_EQ(constraint.LineB, (TVector3{5, 0, 0}));  // the foot on AB
+  EXPECT_TRUE(task.ReleaseGuideConstraint());
+  EXPECT_FALSE(task.ReleaseGuideConstraint());
+
+  task.Identifier()->SetSnapPoint({5, 0, 0});  // on AB: AB turned a quarter turn in the view plane
+  task.SetGuidePoints(0, {0, 0, 0}, {10, 0, 0});
+  ASSERT_TRUE(constraint.Defined);
+  EXPECT_EQ(constraint.LineB, (TVector3{5, 0, -10}));
+  task.ReleaseGuideConstraint();
+
+  task.SetGuidePoints(0, {1, 1, 1}, {1, 1, 1});  // no line
+  EXPECT_FALSE(constraint.Defined);
+  EXPECT_EQ(guideErrors, 1);
+  task.Identifier()->SetHasSnapPoint(false);  // no fixed point: nothing, and nothing pending
+  task.SetGuidePoints(1, {0, 0, 0}, {1, 0, 0});
+  EXPECT_FALSE(constraint.Defined);
+  EXPECT_FALSE(task.GuidePending);
+  ProgramConstraint = nullptr;
+}
+
+TEST_F(ModelTask, KeysThatStepTheCursorIdentifyAgain) {
+  auto* task = new TCountingTool(2);
+  TaskManager->StartTask(std::unique_ptr<TTaskObj>(task));
+  task->SetPickKinds(TAzonKindSet::Of({0}));
+  task->Identifier()->UseExplicitPoint = 1;  // the point does not matter here
+  TTaskPanel* panel = desktop->ActiveView();
+  for (WORD key : {WORD(35), WORD(36), WORD(37), WORD(38), WORD(39), WORD(40), WORD(65), WORD(16)}) {
+    const int before = task->passes;
+    WORD k = key;
+    task->KeyDown(panel, k, 0);
+    EXPECT_EQ(task->passes - before, key >= 35 && key <= 40 ? 1 : 0) << key;
+  }
+}
