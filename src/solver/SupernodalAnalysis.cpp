@@ -26,7 +26,8 @@ void PermutedPattern(const TSymmetricMatrix& a, const std::vector<int32_t>& posi
   upRow.resize(size_t(upStart[size_t(n)]));
   s.MatrixRow.resize(size_t(s.MatrixStart[size_t(n)]));
   s.MatrixSource.resize(s.MatrixRow.size());
-  std::vector<int64_t> nextUp(upStart.begin(), upStart.end() - 1), nextLow(s.MatrixStart.begin(), s.MatrixStart.end() - 1);
+  std::vector<int64_t> nextUp(upStart.begin(), upStart.end() - 1);
+  std::vector<int64_t> nextLow(s.MatrixStart.begin(), s.MatrixStart.end() - 1);
   for (int32_t j = 0; j < n; ++j)
     for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
       const int32_t x = position[size_t(a.Row[size_t(p)])], y = position[size_t(j)];
@@ -50,7 +51,8 @@ void PermutedPattern(const TSymmetricMatrix& a, const std::vector<int32_t>& posi
   }
 }
 
-std::vector<int32_t> EliminationTree(int32_t n, const std::vector<int64_t>& upStart, const std::vector<int32_t>& upRow) {
+std::vector<int32_t> EliminationTree(int32_t n, const std::vector<int64_t>& upStart,
+                                     const std::vector<int32_t>& upRow) {
   std::vector<int32_t> parent(size_t(n), -1), ancestor(size_t(n), -1);
   for (int32_t k = 0; k < n; ++k)
     for (int64_t p = upStart[size_t(k)]; p < upStart[size_t(k) + 1]; ++p) {

@@ -14,6 +14,8 @@
 
 #include "solver/BlockSolver.h"
 #include "solver/FillOrdering.h"
+#include "solver/FrontKernel.h"
+#include "solver/ProfileKernel.h"
 #include "solver/SolverHooks.h"
 #include "solver/SupernodalAnalysis.h"
 #include "solver/SupernodalSolver.h"
@@ -226,6 +228,43 @@ TEST(SupernodalSolverTest, CountsNegativePivotsOfAShiftedStiffnessAsTheProfileSo
     EXPECT_LT(r.profileCode, 0);
     EXPECT_LE(RelativeDifference(r.supernodalX, r.profileX), 1e-8);
   }
+}
+
+TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
+  // Sizes around the panel width and the register tiles' rows and columns.
+  const int32_t sizes[][2] = {{1, 1},    {5, 2},    {17, 17},   {40, 9},    {130, 47},
+                              {130, 48}, {130, 49}, {131, 100}, {200, 200}, {97, 0}};
+  for (const char* unit : {"avx512f", "avx2", "sse2"}) {
+    if (!SelectKernel(unit)) continue;
+    unsigned seed = 11;
+    for (const auto& [m, nc] : sizes) {
+      SCOPED_TRACE(testing::Message() << unit << " m " << m << " nc " << nc);
+      const Dense d = RandomMatrix(m, 0.7, ++seed, true);
+      // Reference: plain right-looking elimination of the first nc columns.
+      std::vector<double> ref(size_t(m) * m), front(size_t(m) * m, 0.0);
+      for (int32_t j = 0; j < m; ++j)
+        for (int32_t i = 0; i < m; ++i) ref[size_t(i + j * m)] = d.At(i, j);
+      for (int32_t j = 0; j < m; ++j)
+        for (int32_t i = j; i < m; ++i) front[size_t(i + j * m)] = d.At(i, j);
+      for (int32_t k = 0; k < nc; ++k) {
+        const double p = ref[size_t(k + k * m)];
+        for (int32_t j = k + 1; j < m; ++j)
+          for (int32_t i = k + 1; i < m; ++i)
+            ref[size_t(i + j * m)] -= ref[size_t(i + k * m)] * ref[size_t(k + j * m)] / p;
+        for (int32_t i = k + 1; i < m; ++i) ref[size_t(i + k * m)] /= p;
+      }
+      std::vector<double> pivots(size_t(std::max(1, nc)));
+      FactorFront(front.data(), m, nc, pivots.data());
+      double worst = 0;
+      for (int32_t j = 0; j < m; ++j)
+        for (int32_t i = j; i < m; ++i)
+          worst = std::max(worst, std::fabs(front[size_t(i + j * m)] - ref[size_t(i + j * m)]) /
+                                      (1 + std::fabs(ref[size_t(i + j * m)])));
+      EXPECT_LE(worst, 1e-12);
+      for (int32_t k = 0; k < nc; ++k) EXPECT_EQ(pivots[size_t(k)], front[size_t(k + k * m)]);
+    }
+  }
+  SelectKernel("");
 }
 
 // The pattern of L eliminated term by term in the analysed order.

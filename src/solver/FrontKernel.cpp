@@ -1,0 +1,143 @@
+// Multiply-add contraction is allowed here only, as in the profile kernels.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("fp-contract=fast")
+#endif
+
+#include "solver/FrontKernel.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "solver/KernelVector.h"
+#include "solver/ProfileKernel.h"
+
+namespace solver {
+
+namespace {
+
+// Columns eliminated before the trailing part takes their update.
+constexpr int32_t kPanel = 48;
+
+// The columns k0 .. k1 - 1 (rows k0 .. m - 1), given that every column
+// before k0 has updated them: each column reduces the later ones of the
+// panel, then is divided by its pivot.
+KORVAN_INLINE void FactorPanel(double* F, int64_t m, int32_t k0, int32_t k1, double* pivots) {
+  for (int32_t k = k0; k < k1; ++k) {
+    double* fk = F + k * m;
+    const double d = fk[k];
+    pivots[k] = d;
+    const double dd = PivotDivisor(d);
+    for (int32_t j = k + 1; j < k1; ++j) {
+      const double lj = fk[j] / dd;
+      double* fj = F + j * m;
+      for (int64_t i = j; i < m; ++i) fj[i] -= fk[i] * lj;
+    }
+    for (int64_t i = k + 1; i < m; ++i) fk[i] /= dd;
+  }
+}
+
+// U(i, j) -= sum over k < kc of L(i, k) W(j, k) for rows i0 .. i0 + 2W - 1
+// and C columns from j0, in registers; rows above a column's own are left
+// alone.
+template <class V, int W, int C>
+KORVAN_INLINE void Tile(double* U, int64_t ldu, const double* L, int64_t ldl, const double* Wt, int64_t ldw, int32_t kc,
+                        int32_t i0, int32_t j0) {
+  V acc[2][C];
+  KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[0][c] = V{}, acc[1][c] = V{};
+  const double* l = L + i0;
+  const double* w = Wt + j0;
+  for (int32_t k = 0; k < kc; ++k, l += ldl, w += ldw) {
+    V l0, l1;
+    std::memcpy(&l0, l, sizeof(V));
+    std::memcpy(&l1, l + W, sizeof(V));
+    KORVAN_UNROLL for (int c = 0; c < C; ++c) {
+      const double x = w[c];
+      acc[0][c] += l0 * x;
+      acc[1][c] += l1 * x;
+    }
+  }
+  KORVAN_UNROLL for (int c = 0; c < C; ++c) {
+    double* u = U + (j0 + c) * ldu + i0;
+    if (i0 >= j0 + C) {
+      V u0, u1;
+      std::memcpy(&u0, u, sizeof(V));
+      std::memcpy(&u1, u + W, sizeof(V));
+      u0 -= acc[0][c];
+      u1 -= acc[1][c];
+      std::memcpy(u, &u0, sizeof(V));
+      std::memcpy(u + W, &u1, sizeof(V));
+    } else {
+      for (int r = 0; r < 2 * W; ++r)
+        if (i0 + r >= j0 + c) u[r] -= acc[r / W][c][r % W];
+    }
+  }
+}
+
+// The same for any rows and columns, term by term.
+KORVAN_INLINE void Terms(double* U, int64_t ldu, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
+                         int32_t kc, int32_t i0, int32_t i1, int32_t j0, int32_t j1) {
+  for (int32_t j = j0; j < j1; ++j)
+    for (int32_t i = std::max(i0, j); i < i1; ++i) {
+      double s = 0;
+      for (int32_t k = 0; k < kc; ++k) s += L[i + k * ldl] * Wt[j + k * ldw];
+      U[i + j * ldu] -= s;
+    }
+}
+
+// U(i, j) -= sum over k < kc of L(i, k) W(j, k), i >= j, i, j < m2. Every
+// term's sum runs over k in increasing order.
+template <class V, int W>
+KORVAN_INLINE void SchurUpdateT(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt,
+                                int64_t ldw, int32_t kc) {
+  constexpr int32_t C = 4, R = 2 * W;
+  int32_t j0 = 0;
+  for (; j0 + C <= m2; j0 += C) {
+    int32_t i0 = j0;
+    for (; i0 + R <= m2; i0 += R) Tile<V, W, C>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
+    Terms(U, ldu, L, ldl, Wt, ldw, kc, i0, m2, j0, j0 + C);
+  }
+  Terms(U, ldu, L, ldl, Wt, ldw, kc, j0, m2, j0, m2);
+}
+
+template <class V, int W>
+KORVAN_INLINE void FactorFrontT(double* F, int64_t m, int32_t nc, double* pivots) {
+  std::vector<double> w;
+  for (int32_t k0 = 0; k0 < nc; k0 += kPanel) {
+    const int32_t k1 = std::min(nc, k0 + kPanel), kc = k1 - k0;
+    FactorPanel(F, m, k0, k1, pivots);
+    const int32_t m2 = int32_t(m - k1);
+    if (m2 <= 0) continue;
+    // W = L D of the panel's rows below it, the pivots taken as they divide.
+    w.resize(size_t(m2) * size_t(kc));
+    for (int32_t k = 0; k < kc; ++k) {
+      const double dd = PivotDivisor(pivots[k0 + k]);
+      const double* l = F + (k0 + k) * m + k1;
+      double* wk = w.data() + int64_t(k) * m2;
+      for (int32_t j = 0; j < m2; ++j) wk[j] = l[j] * dd;
+    }
+    SchurUpdateT<V, W>(F + k1 + k1 * m, m, m2, F + k1 + k0 * m, m, w.data(), m2, kc);
+  }
+}
+
+using FrontFn = void (*)(double*, int64_t, int32_t, double*);
+
+__attribute__((target("avx512f"))) void Front512(double* F, int64_t m, int32_t nc, double* p) {
+  FactorFrontT<V8, 8>(F, m, nc, p);
+}
+__attribute__((target("avx2,fma"))) void Front256(double* F, int64_t m, int32_t nc, double* p) {
+  FactorFrontT<V4, 4>(F, m, nc, p);
+}
+void Front128(double* F, int64_t m, int32_t nc, double* p) { FactorFrontT<V2, 2>(F, m, nc, p); }
+
+}  // namespace
+
+void FactorFront(double* F, int64_t m, int32_t nc, double* pivots) {
+  // The vector unit the profile kernels use, so that one choice (and the
+  // tests' SelectKernel) holds for both solvers.
+  const std::string_view unit = KernelName();
+  const FrontFn front = unit == "avx512f" ? Front512 : unit == "avx2" ? Front256 : Front128;
+  front(F, m, nc, pivots);
+}
+
+}  // namespace solver

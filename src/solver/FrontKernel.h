@@ -1,0 +1,18 @@
+// The dense kernel of the supernodal solver: the partial L D L^T of a
+// frontal matrix, blocked so that nearly all of its work is one update of
+// the trailing part, run in the widest vector unit of the machine.
+#pragma once
+
+#include <cstdint>
+
+namespace solver {
+
+// F is an m x m frontal matrix by columns (leading dimension m), its lower
+// triangle used. Decomposes its first nc columns in place into factors L
+// below the diagonal and pivots on it (also in pivots[0 .. nc - 1]), and
+// leaves the Schur complement of the rest in the trailing lower triangle.
+// Pivots of absolute value below 1e-30 divide as 1e-30, as in the profile
+// solver. Runs on the vector unit that KernelName() names.
+void FactorFront(double* F, int64_t m, int32_t nc, double* pivots);
+
+}  // namespace solver
