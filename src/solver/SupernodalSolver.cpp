@@ -16,7 +16,7 @@ double PivotDivisor(double d) { return std::fabs(d) < kTinyPivot ? kTinyPivot : 
 }  // namespace
 
 TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vector<int32_t>& group)
-    : structure_(AnalyseSupernodes(a, FillReducingOrder(a, group))) {
+    : structure_(AnalyseSupernodes(a, FillReducingOrder(a, group))), start_(a.Start), row_(a.Row) {
   const TSupernodalStructure& s = structure_;
   blockStart_.assign(size_t(s.SuperCount) + 1, 0);
   for (int32_t t = 0; t < s.SuperCount; ++t)

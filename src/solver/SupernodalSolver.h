@@ -31,9 +31,13 @@ class TSupernodalSolver {
   // The pivot d of an equation (1-based) after Decompose.
   double Pivot(int32_t equation) const { return pivots_[size_t(structure_.Position[size_t(equation - 1)])]; }
   const TSupernodalStructure& Structure() const { return structure_; }
+  // Whether a has the pattern that was analysed.
+  bool SamePattern(const TSymmetricMatrix& a) const { return a.Start == start_ && a.Row == row_; }
 
  private:
   TSupernodalStructure structure_;
+  std::vector<int64_t> start_;  // the analysed pattern
+  std::vector<int32_t> row_;
   std::vector<int64_t> blockStart_;  // of each supernode's block in factor_
   std::vector<double> factor_;       // per supernode its rows x columns, by columns
   std::vector<double> pivots_;       // by column of the factor
