@@ -210,10 +210,17 @@ int32_t TEquilibrium::DecomposeSupernodal(double* matrix) {
   }
   int32_t code = 0;
   if (!Hooks.Stopped()) {
-    code = supernodal_->Decompose(a);
+    // Progress per supernode; the stop request polled as often as the
+    // profile path polls it.
+    int32_t polled = 0;
+    code = supernodal_->Decompose(a, [&](int32_t columns) {
+      Hooks.StepProgress(columns);
+      if (columns - polled < 256) return true;
+      polled = columns;
+      return !Hooks.Stopped();
+    });
     for (int32_t e = 1; e <= EquationCount; ++e) matrix[ColumnAddress[e] - 1] = supernodal_->Pivot(e);
     supernodalMatrix_ = matrix;
-    Hooks.StepProgress(EquationCount);
   }
   Hooks.EndStep();
   return code;

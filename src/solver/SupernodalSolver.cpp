@@ -23,7 +23,7 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vecto
     blockStart_[size_t(t) + 1] = blockStart_[size_t(t)] + int64_t(s.Height(t)) * s.Columns(t);
 }
 
-int32_t TSupernodalSolver::Decompose(const TSymmetricMatrix& a) {
+int32_t TSupernodalSolver::Decompose(const TSymmetricMatrix& a, const std::function<bool(int32_t)>& done) {
   const TSupernodalStructure& s = structure_;
   const int32_t n = s.N;
   if (n <= 0) return 0;
@@ -74,6 +74,7 @@ int32_t TSupernodalSolver::Decompose(const TSymmetricMatrix& a) {
                   u.begin() + int64_t(j) * m2 + j);
     }
     std::copy(front.begin(), front.begin() + m * nc, factor_.begin() + blockStart_[size_t(t)]);
+    if (done && !done(f + nc)) break;
   }
   if (counter >= 1 && counter <= n) return int32_t(counter - n - 1);
   return int32_t(counter);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "solver/FillOrdering.h"
@@ -23,7 +24,9 @@ class TSupernodalSolver {
   // solver, neq + 1 when every pivot is positive, minus the number of
   // negative pivots, or 0 or less after an exact zero pivot (counted in the
   // order of elimination).
-  int32_t Decompose(const TSymmetricMatrix& a);
+  // done(columns) hears after each supernode how many columns are
+  // finished; false stops the decomposition (the factor is then unusable).
+  int32_t Decompose(const TSymmetricMatrix& a, const std::function<bool(int32_t)>& done = {});
   // Replaces each of the n vectors of the set (value of vector v at
   // equation e at (e - 1) n + v, e 1-based) by the solution.
   void Solve(double* vectors, int32_t n) const;

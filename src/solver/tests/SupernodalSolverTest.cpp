@@ -457,3 +457,26 @@ TEST(SupernodalSolverTest, AFreedomWithoutStiffnessGivesAZeroPivotAsTheProfileSo
 
 }  // namespace
 }  // namespace solver
+
+namespace solver {
+namespace {
+
+TEST(SupernodalSolverTest, ReportsFinishedColumnsAndStopsWhenAsked) {
+  const Dense d = GridMatrix(8, 8, 3, 12);
+  const TSymmetricMatrix a = d.Sparse();
+  TSupernodalSolver solver(a, d.group);
+  std::vector<int32_t> reports;
+  solver.Decompose(a, [&](int32_t columns) {
+    reports.push_back(columns);
+    return true;
+  });
+  ASSERT_EQ(int32_t(reports.size()), solver.Structure().SuperCount);
+  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+  EXPECT_EQ(reports.back(), d.n);
+  int32_t calls = 0;
+  solver.Decompose(a, [&](int32_t) { return ++calls < 3; });
+  EXPECT_EQ(calls, 3);
+}
+
+}  // namespace
+}  // namespace solver
