@@ -19,57 +19,65 @@ namespace {
 // Columns eliminated before the trailing part takes their update.
 constexpr int32_t kPanel = 48;
 
+// y[i] -= a x[i], i < n.
+template <class V, int W>
+KORVAN_INLINE void SubtractScaled(double* y, const double* x, double a, int64_t n) {
+  int64_t i = 0;
+  for (; i + W <= n; i += W) {
+    V xv, yv;
+    std::memcpy(&xv, x + i, sizeof(V));
+    std::memcpy(&yv, y + i, sizeof(V));
+    yv -= xv * a;
+    std::memcpy(y + i, &yv, sizeof(V));
+  }
+  for (; i < n; ++i) y[i] -= x[i] * a;
+}
+
 // The columns k0 .. k1 - 1 (rows k0 .. m - 1), given that every column
 // before k0 has updated them: each column reduces the later ones of the
 // panel, then is divided by its pivot.
+template <class V, int W>
 KORVAN_INLINE void FactorPanel(double* F, int64_t m, int32_t k0, int32_t k1, double* pivots) {
   for (int32_t k = k0; k < k1; ++k) {
     double* fk = F + k * m;
     const double d = fk[k];
     pivots[k] = d;
     const double dd = PivotDivisor(d);
-    for (int32_t j = k + 1; j < k1; ++j) {
-      const double lj = fk[j] / dd;
-      double* fj = F + j * m;
-      for (int64_t i = j; i < m; ++i) fj[i] -= fk[i] * lj;
-    }
+    for (int32_t j = k + 1; j < k1; ++j) SubtractScaled<V, W>(F + j * m + j, fk + j, fk[j] / dd, m - j);
     for (int64_t i = k + 1; i < m; ++i) fk[i] /= dd;
   }
 }
 
-// U(i, j) -= sum over k < kc of L(i, k) W(j, k) for rows i0 .. i0 + 2W - 1
+// U(i, j) -= sum over k < kc of L(i, k) W(j, k) for rows i0 .. i0 + R W - 1
 // and C columns from j0, in registers; rows above a column's own are left
 // alone.
-template <class V, int W, int C>
+template <class V, int W, int R, int C>
 KORVAN_INLINE void Tile(double* U, int64_t ldu, const double* L, int64_t ldl, const double* Wt, int64_t ldw, int32_t kc,
                         int32_t i0, int32_t j0) {
-  V acc[2][C];
-  KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[0][c] = V{}, acc[1][c] = V{};
+  V acc[R][C];
+  KORVAN_UNROLL for (int r = 0; r < R; ++r) KORVAN_UNROLL for (int c = 0; c < C; ++c) acc[r][c] = V{};
   const double* l = L + i0;
   const double* w = Wt + j0;
   for (int32_t k = 0; k < kc; ++k, l += ldl, w += ldw) {
-    V l0, l1;
-    std::memcpy(&l0, l, sizeof(V));
-    std::memcpy(&l1, l + W, sizeof(V));
+    V lv[R];
+    KORVAN_UNROLL for (int r = 0; r < R; ++r) std::memcpy(&lv[r], l + r * W, sizeof(V));
     KORVAN_UNROLL for (int c = 0; c < C; ++c) {
       const double x = w[c];
-      acc[0][c] += l0 * x;
-      acc[1][c] += l1 * x;
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) acc[r][c] += lv[r] * x;
     }
   }
   KORVAN_UNROLL for (int c = 0; c < C; ++c) {
     double* u = U + (j0 + c) * ldu + i0;
     if (i0 >= j0 + C) {
-      V u0, u1;
-      std::memcpy(&u0, u, sizeof(V));
-      std::memcpy(&u1, u + W, sizeof(V));
-      u0 -= acc[0][c];
-      u1 -= acc[1][c];
-      std::memcpy(u, &u0, sizeof(V));
-      std::memcpy(u + W, &u1, sizeof(V));
+      KORVAN_UNROLL for (int r = 0; r < R; ++r) {
+        V uv;
+        std::memcpy(&uv, u + r * W, sizeof(V));
+        uv -= acc[r][c];
+        std::memcpy(u + r * W, &uv, sizeof(V));
+      }
     } else {
-      for (int r = 0; r < 2 * W; ++r)
-        if (i0 + r >= j0 + c) u[r] -= acc[r / W][c][r % W];
+      for (int q = 0; q < R * W; ++q)
+        if (i0 + q >= j0 + c) u[q] -= acc[q / W][c][q % W];
     }
   }
 }
@@ -85,19 +93,28 @@ KORVAN_INLINE void Terms(double* U, int64_t ldu, const double* L, int64_t ldl, c
     }
 }
 
+// The rows j0 .. m2 - 1 of C columns from j0: whole tiles of two vectors,
+// one of one vector, and the last rows term by term.
+template <class V, int W, int C>
+KORVAN_INLINE void Columns(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt,
+                           int64_t ldw, int32_t kc, int32_t j0) {
+  int32_t i0 = j0;
+  for (; i0 + 2 * W <= m2; i0 += 2 * W) Tile<V, W, 2, C>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
+  if (i0 + W <= m2) {
+    Tile<V, W, 1, C>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
+    i0 += W;
+  }
+  Terms(U, ldu, L, ldl, Wt, ldw, kc, i0, m2, j0, j0 + C);
+}
+
 // U(i, j) -= sum over k < kc of L(i, k) W(j, k), i >= j, i, j < m2. Every
 // term's sum runs over k in increasing order.
 template <class V, int W>
 KORVAN_INLINE void SchurUpdateT(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt,
                                 int64_t ldw, int32_t kc) {
-  constexpr int32_t C = 4, R = 2 * W;
   int32_t j0 = 0;
-  for (; j0 + C <= m2; j0 += C) {
-    int32_t i0 = j0;
-    for (; i0 + R <= m2; i0 += R) Tile<V, W, C>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
-    Terms(U, ldu, L, ldl, Wt, ldw, kc, i0, m2, j0, j0 + C);
-  }
-  Terms(U, ldu, L, ldl, Wt, ldw, kc, j0, m2, j0, m2);
+  for (; j0 + 4 <= m2; j0 += 4) Columns<V, W, 4>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0);
+  for (; j0 < m2; ++j0) Columns<V, W, 1>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0);
 }
 
 template <class V, int W>
@@ -105,7 +122,7 @@ KORVAN_INLINE void FactorFrontT(double* F, int64_t m, int32_t nc, double* pivots
   std::vector<double> w;
   for (int32_t k0 = 0; k0 < nc; k0 += kPanel) {
     const int32_t k1 = std::min(nc, k0 + kPanel), kc = k1 - k0;
-    FactorPanel(F, m, k0, k1, pivots);
+    FactorPanel<V, W>(F, m, k0, k1, pivots);
     const int32_t m2 = int32_t(m - k1);
     if (m2 <= 0) continue;
     // W = L D of the panel's rows below it, the pivots taken as they divide.
