@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "solver/FrontKernel.h"
 
@@ -27,12 +28,17 @@ int32_t TSupernodalSolver::Decompose(const TSymmetricMatrix& a, const std::funct
   const TSupernodalStructure& s = structure_;
   const int32_t n = s.N;
   if (n <= 0) return 0;
-  factor_.assign(size_t(blockStart_[size_t(s.SuperCount)]), 0.0);
+  factor_.resize(size_t(blockStart_[size_t(s.SuperCount)]));
   pivots_.assign(size_t(n), 0.0);
-  std::vector<std::vector<double>> updates(size_t(s.SuperCount));
-  std::vector<std::vector<int32_t>> kids(size_t(s.SuperCount));
+  std::vector<int32_t> kids(size_t(s.SuperCount), 0);
   for (int32_t t = 0; t < s.SuperCount; ++t)
-    if (s.SuperParent[size_t(t)] >= 0) kids[size_t(s.SuperParent[size_t(t)])].push_back(t);
+    if (s.SuperParent[size_t(t)] >= 0) ++kids[size_t(s.SuperParent[size_t(t)])];
+  // The update matrices wait on a stack, each lower triangle packed by
+  // columns: supernodes come in a postorder, so a supernode's children are
+  // the top entries when it comes.
+  std::vector<double> stack;
+  std::vector<int64_t> entryStart;
+  std::vector<int32_t> entryOwner;
   std::vector<int32_t> local(size_t(n), 0);
   std::vector<double> front;
   int64_t counter = int64_t(n) + 1;
@@ -41,21 +47,30 @@ int32_t TSupernodalSolver::Decompose(const TSymmetricMatrix& a, const std::funct
     const int64_t m = s.Height(t);
     const int32_t* rows = s.Rows.data() + s.RowStart[size_t(t)];
     for (int32_t i = 0; i < m; ++i) local[size_t(rows[i])] = i;
-    front.assign(size_t(m * m), 0.0);
+    if (front.size() < size_t(m * m)) front.resize(size_t(m * m));
+    // The lower triangle, and the whole of the columns kept as factors.
+    for (int64_t j = 0; j < m; ++j)
+      std::fill(front.begin() + j * m + (j < nc ? 0 : j), front.begin() + (j + 1) * m, 0.0);
     for (int32_t j = 0; j < nc; ++j)
       for (int64_t p = s.MatrixStart[size_t(f + j)]; p < s.MatrixStart[size_t(f + j) + 1]; ++p)
         front[size_t(local[size_t(s.MatrixRow[size_t(p)])] + j * m)] += a.Value[size_t(s.MatrixSource[size_t(p)])];
     // The children's update matrices added in, children in order.
-    for (int32_t c : kids[size_t(t)]) {
+    const size_t first = entryOwner.size() - size_t(kids[size_t(t)]);
+    for (size_t e = first; e < entryOwner.size(); ++e) {
+      const int32_t c = entryOwner[e];
+      if (s.SuperParent[size_t(c)] != t) throw std::logic_error("supernodes out of postorder");
       const int32_t* cr = s.Rows.data() + s.RowStart[size_t(c)] + s.Columns(c);
       const int32_t mc = s.Height(c) - s.Columns(c);
-      const std::vector<double>& u = updates[size_t(c)];
+      const double* u = stack.data() + entryStart[e];
       for (int32_t jj = 0; jj < mc; ++jj) {
         double* fj = front.data() + int64_t(local[size_t(cr[jj])]) * m;
-        const double* uj = u.data() + int64_t(jj) * mc;
-        for (int32_t ii = jj; ii < mc; ++ii) fj[local[size_t(cr[ii])]] += uj[ii];
+        for (int32_t ii = jj; ii < mc; ++ii) fj[local[size_t(cr[ii])]] += *u++;
       }
-      std::vector<double>().swap(updates[size_t(c)]);
+    }
+    if (first < entryOwner.size()) {
+      stack.resize(size_t(entryStart[first]));
+      entryStart.resize(first);
+      entryOwner.resize(first);
     }
     double* piv = pivots_.data() + f;
     FactorFront(front.data(), m, nc, piv);
@@ -65,13 +80,16 @@ int32_t TSupernodalSolver::Decompose(const TSymmetricMatrix& a, const std::funct
       else if (piv[k] == 0)
         counter = 0;
     }
-    const int32_t m2 = int32_t(m - nc);
+    const int64_t m2 = m - nc;
     if (m2 > 0) {
-      std::vector<double>& u = updates[size_t(t)];
-      u.resize(size_t(m2) * size_t(m2));
-      for (int32_t j = 0; j < m2; ++j)
-        std::copy(front.begin() + (nc + j) + (nc + j) * m, front.begin() + (nc + j + 1) * m,
-                  u.begin() + int64_t(j) * m2 + j);
+      entryStart.push_back(int64_t(stack.size()));
+      entryOwner.push_back(t);
+      stack.resize(stack.size() + size_t(m2 * (m2 + 1) / 2));
+      double* u = stack.data() + entryStart.back();
+      for (int64_t j = 0; j < m2; ++j) {
+        const double* col = front.data() + (nc + j) * m;
+        u = std::copy(col + nc + j, col + m, u);
+      }
     }
     std::copy(front.begin(), front.begin() + m * nc, factor_.begin() + blockStart_[size_t(t)]);
     if (done && !done(f + nc)) break;
