@@ -11,6 +11,7 @@
 
 #include "solver/KernelVector.h"
 #include "solver/ProfileKernel.h"
+#include "solver/WorkerPool.h"
 
 namespace solver {
 
@@ -107,22 +108,58 @@ KORVAN_INLINE void Columns(double* U, int64_t ldu, int32_t m2, const double* L, 
   Terms(U, ldu, L, ldl, Wt, ldw, kc, i0, m2, j0, j0 + C);
 }
 
-// U(i, j) -= sum over k < kc of L(i, k) W(j, k), i >= j, i, j < m2. Every
-// term's sum runs over k in increasing order.
+// U(i, j) -= sum over k < kc of L(i, k) W(j, k), i >= j, i < m2, for the
+// columns jFirst .. jLast - 1 (jFirst a multiple of 4): groups of four from
+// column 0, single columns after the last whole group. Every term's sum
+// runs over k in increasing order, whichever columns a call takes.
 template <class V, int W>
-KORVAN_INLINE void SchurUpdateT(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt,
-                                int64_t ldw, int32_t kc) {
-  int32_t j0 = 0;
-  for (; j0 + 4 <= m2; j0 += 4) Columns<V, W, 4>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0);
-  for (; j0 < m2; ++j0) Columns<V, W, 1>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0);
+KORVAN_INLINE void SchurColumnsT(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt,
+                                 int64_t ldw, int32_t kc, int32_t jFirst, int32_t jLast) {
+  int32_t j0 = jFirst;
+  for (; j0 + 4 <= std::min(m2, jLast); j0 += 4) Columns<V, W, 4>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0);
+  for (; j0 < jLast; ++j0) Columns<V, W, 1>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0);
 }
 
-template <class V, int W>
-KORVAN_INLINE void FactorFrontT(double* F, int64_t m, int32_t nc, double* pivots) {
+using PanelFn = void (*)(double*, int64_t, int32_t, int32_t, double*);
+using SchurFn = void (*)(double*, int64_t, int32_t, const double*, int64_t, const double*, int64_t, int32_t, int32_t,
+                         int32_t);
+
+__attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int32_t k0, int32_t k1, double* p) {
+  FactorPanel<V8, 8>(F, m, k0, k1, p);
+}
+__attribute__((target("avx512f"))) void Schur512(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
+                                                 const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
+  SchurColumnsT<V8, 8>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+}
+__attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int32_t k0, int32_t k1, double* p) {
+  FactorPanel<V4, 4>(F, m, k0, k1, p);
+}
+__attribute__((target("avx2,fma"))) void Schur256(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
+                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
+  SchurColumnsT<V4, 4>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+}
+void Panel128(double* F, int64_t m, int32_t k0, int32_t k1, double* p) { FactorPanel<V2, 2>(F, m, k0, k1, p); }
+void Schur128(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
+              int32_t kc, int32_t j0, int32_t j1) {
+  SchurColumnsT<V2, 2>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+}
+
+// Multiply-adds of one task of the update.
+constexpr int64_t kTaskWork = int64_t(1) << 18;
+
+}  // namespace
+
+void FactorFront(double* F, int64_t m, int32_t nc, double* pivots) {
+  // The vector unit the profile kernels use, so that one choice (and the
+  // tests' SelectKernel) holds for both solvers.
+  const std::string_view unit = KernelName();
+  const PanelFn panel = unit == "avx512f" ? Panel512 : unit == "avx2" ? Panel256 : Panel128;
+  const SchurFn schur = unit == "avx512f" ? Schur512 : unit == "avx2" ? Schur256 : Schur128;
   std::vector<double> w;
+  std::vector<int32_t> cuts;
   for (int32_t k0 = 0; k0 < nc; k0 += kPanel) {
     const int32_t k1 = std::min(nc, k0 + kPanel), kc = k1 - k0;
-    FactorPanel<V, W>(F, m, k0, k1, pivots);
+    panel(F, m, k0, k1, pivots);
     const int32_t m2 = int32_t(m - k1);
     if (m2 <= 0) continue;
     // W = L D of the panel's rows below it, the pivots taken as they divide.
@@ -133,28 +170,26 @@ KORVAN_INLINE void FactorFrontT(double* F, int64_t m, int32_t nc, double* pivots
       double* wk = w.data() + int64_t(k) * m2;
       for (int32_t j = 0; j < m2; ++j) wk[j] = l[j] * dd;
     }
-    SchurUpdateT<V, W>(F + k1 + k1 * m, m, m2, F + k1 + k0 * m, m, w.data(), m2, kc);
+    // The update in runs of whole groups of four columns, of about equal
+    // work; the runs depend on the front alone.
+    cuts.assign(1, 0);
+    int64_t work = 0, total = 0;
+    for (int32_t j = 0; j < m2; ++j) {
+      work += int64_t(m2 - j) * kc;
+      if (work >= kTaskWork && (j + 1) % 4 == 0) {
+        cuts.push_back(j + 1);
+        total += work;
+        work = 0;
+      }
+    }
+    total += work;
+    if (cuts.back() < m2) cuts.push_back(m2);
+    double* U = F + k1 + k1 * m;
+    const double* L = F + k1 + k0 * m;
+    ParallelFor(int64_t(cuts.size()) - 1,
+                [&](int64_t t) { schur(U, m, m2, L, m, w.data(), m2, kc, cuts[size_t(t)], cuts[size_t(t) + 1]); },
+                ThreadsForWork(total));
   }
-}
-
-using FrontFn = void (*)(double*, int64_t, int32_t, double*);
-
-__attribute__((target("avx512f"))) void Front512(double* F, int64_t m, int32_t nc, double* p) {
-  FactorFrontT<V8, 8>(F, m, nc, p);
-}
-__attribute__((target("avx2,fma"))) void Front256(double* F, int64_t m, int32_t nc, double* p) {
-  FactorFrontT<V4, 4>(F, m, nc, p);
-}
-void Front128(double* F, int64_t m, int32_t nc, double* p) { FactorFrontT<V2, 2>(F, m, nc, p); }
-
-}  // namespace
-
-void FactorFront(double* F, int64_t m, int32_t nc, double* pivots) {
-  // The vector unit the profile kernels use, so that one choice (and the
-  // tests' SelectKernel) holds for both solvers.
-  const std::string_view unit = KernelName();
-  const FrontFn front = unit == "avx512f" ? Front512 : unit == "avx2" ? Front256 : Front128;
-  front(F, m, nc, pivots);
 }
 
 }  // namespace solver

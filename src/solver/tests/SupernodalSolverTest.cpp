@@ -3,11 +3,13 @@
 // minimum degree for small pieces), its symbolic analysis against a plain
 // elimination of the pattern, solutions of positive definite and indefinite
 // matrices, the count of negative pivots, and the vanished or zero pivots of
-// a mechanism or a freedom without stiffness.
+// a mechanism or a freedom without stiffness; the same factor to the bit
+// on any number of threads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 #include <random>
 #include <set>
@@ -19,6 +21,7 @@
 #include "solver/SolverHooks.h"
 #include "solver/SupernodalAnalysis.h"
 #include "solver/SupernodalSolver.h"
+#include "solver/WorkerPool.h"
 
 namespace solver {
 namespace {
@@ -476,6 +479,46 @@ TEST(SupernodalSolverTest, ReportsFinishedColumnsAndStopsWhenAsked) {
   int32_t calls = 0;
   solver.Decompose(a, [&](int32_t) { return ++calls < 3; });
   EXPECT_EQ(calls, 3);
+}
+
+}  // namespace
+}  // namespace solver
+
+namespace solver {
+namespace {
+
+TEST(SupernodalSolverTest, FactorsAndSolutionsAreTheSameToTheBitOnAnyNumberOfThreads) {
+  const Dense d = GridMatrix(20, 12, 6, 21);
+  const TSymmetricMatrix a = d.Sparse();
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<double> rhs(size_t(d.n) * 3);
+  for (double& v : rhs) v = u(rng);
+  // Its largest fronts take their updates in several runs of columns.
+  {
+    const TSupernodalSolver solver(a, d.group);
+    int32_t highest = 0;
+    for (int32_t t = 0; t < solver.Structure().SuperCount; ++t)
+      highest = std::max(highest, solver.Structure().Height(t) - solver.Structure().Columns(t));
+    ASSERT_GT(highest, 150);
+  }
+  ForcedSharing = true;
+  std::vector<double> first;
+  for (int32_t threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    ForcedThreadCount = threads;
+    TSupernodalSolver solver(a, d.group);
+    EXPECT_EQ(solver.Decompose(a), d.n + 1);
+    std::vector<double> x = rhs;
+    solver.Solve(x.data(), 3);
+    for (int32_t e = 1; e <= d.n; ++e) x.push_back(solver.Pivot(e));
+    if (first.empty())
+      first = x;
+    else
+      EXPECT_EQ(0, std::memcmp(first.data(), x.data(), x.size() * sizeof(double)));
+  }
+  ForcedThreadCount = 0;
+  ForcedSharing = false;
 }
 
 }  // namespace
