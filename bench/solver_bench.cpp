@@ -170,8 +170,8 @@ std::map<int, std::map<int, double>>& CholmodTimes() {
   static std::map<int, std::map<int, double>> t;
   return t;
 }
-std::map<int, double>& SupernodalTimes() {
-  static std::map<int, double> t;
+std::map<int, std::map<int, double>>& SupernodalTimes() {
+  static std::map<int, std::map<int, double>> t;
   return t;
 }
 
@@ -214,20 +214,27 @@ void BM_SupernodalAnalyse(benchmark::State& state) {
 }
 
 // The numeric factorisation alone, after one to touch its memory.
-// Argument: grid.
+// Arguments: grid, threads.
 void BM_SupernodalFactor(benchmark::State& state) {
   const SparseGrid& g = MakeSparseGrid(int(state.range(0)));
+  const int threads = int(state.range(1));
   solver::TSupernodalSolver solver(g.a, g.group);
+  solver::ForcedThreadCount = threads;
   solver.Decompose(g.a);
-  double best = 1e30;
+  double best = 1e30, cpu = 0;
   for (auto _ : state) {
+    const double c0 = ProcessSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(solver.Decompose(g.a));
     best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    cpu += ProcessSeconds() - c0;
   }
-  auto& slot = SupernodalTimes()[int(state.range(0))];
+  solver::ForcedThreadCount = 0;
+  auto& slot = SupernodalTimes()[int(state.range(0))][threads];
   slot = slot > 0 ? std::min(slot, best) : best;
   SupernodalCounters(state, solver.Structure(), solver.Structure().FactorFlops);
+  state.counters["threads"] = threads;
+  state.counters["cpu_s"] = cpu / double(state.iterations());
 }
 
 // Arguments: grid, vectors.
@@ -465,11 +472,11 @@ void BM_Compare(benchmark::State& state) {
   }
   if (cholBest < 1e30) state.counters["cholmod_best_s"] = cholBest;
   if (prof.count(1) && prof.count(8)) state.counters["speedup_8"] = prof.at(1) / prof.at(8);
-  if (SupernodalTimes().count(n)) {
-    const double sn = SupernodalTimes().at(n);
-    state.counters["supernodal_1_s"] = sn;
-    if (cholBest < 1e30) state.counters["supernodal_1_vs_cholmod"] = sn / cholBest;
-    if (chol.count(1)) state.counters["supernodal_1_vs_cholmod_1"] = sn / chol.at(1);
+  for (auto& [t, sn] : SupernodalTimes()[n]) {
+    const std::string name = "supernodal_" + std::to_string(t);
+    state.counters[name + "_s"] = sn;
+    if (cholBest < 1e30) state.counters[name + "_vs_cholmod"] = sn / cholBest;
+    if (chol.count(t)) state.counters[name + "_vs_cholmod_" + std::to_string(t)] = sn / chol.at(t);
   }
 }
 
@@ -495,7 +502,11 @@ BENCHMARK(BM_SolveMemory)
 BENCHMARK(BM_SolveFile) KORVAN_GRIDS;
 BENCHMARK(BM_Dgemm) KORVAN_GRIDS;
 BENCHMARK(BM_SupernodalAnalyse)->ArgName("n")->Arg(100)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SupernodalFactor) KORVAN_GRIDS;
+BENCHMARK(BM_SupernodalFactor)
+    ->ArgNames({"n", "threads"}) KORVAN_THREADS(30) KORVAN_THREADS(60) KORVAN_THREADS(100) KORVAN_THREADS(140)
+        KORVAN_THREADS(160)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SupernodalSolve)
     ->ArgNames({"n", "vectors"})
     ->Args({100, 1})
