@@ -204,7 +204,9 @@ int32_t TEquilibrium::DecomposeSupernodal(double* matrix) {
     if (Model) {
       const std::vector<int64_t> first = FirstFreedoms();
       group.resize(size_t(EquationCount));
-      for (int32_t e = 1; e <= EquationCount; ++e) group[size_t(e - 1)] = int32_t(first[size_t(e)] / 6);
+      // An equation of no node's freedom is a vertex of its own.
+      for (int32_t e = 1; e <= EquationCount; ++e)
+        group[size_t(e - 1)] = first[size_t(e)] >= 0 ? int32_t(first[size_t(e)] / 6) : -e;
     }
     supernodal_ = std::make_unique<TSupernodalSolver>(a, group);
   }
