@@ -1,7 +1,8 @@
 // Protects the choice of factorisation behind the static analysis: the
 // supernodal path gives the profile path's displacements on whole models
 // (within 1e-10 of the largest) and the same error records for a mechanism,
-// a freedom without stiffness and a modulus that is not a number.
+// a freedom without stiffness and a modulus that is not a number; a matrix
+// on its scratch file keeps to the profile path.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +27,7 @@ class FactorPathTest : public test::SolverTest {
  protected:
   void TearDown() override {
     TEquilibrium::ForcedPath = nullptr;
+    TStatic::ForceMatrixFile = false;
     SolverTest::TearDown();
   }
   // The model run on one path, with the error record it ended with.
@@ -118,6 +120,16 @@ TEST_F(FactorPathTest, BothPathsGiveTheSameDisplacements) {
     EXPECT_LE(diff, 1e-10 * largest);
     EXPECT_EQ(profile.model->increments.size(), supernodal.model->increments.size());
   }
+}
+
+TEST_F(FactorPathTest, AMatrixOnItsFileStaysOnTheProfilePath) {
+  const std::string text = Grillage(8).Text();
+  const Run memory = On(TFactorPath::Profile, text);
+  TStatic::ForceMatrixFile = true;
+  const Run file = On(TFactorPath::Supernodal, text);
+  ASSERT_EQ(file.error.Code, 0);
+  EXPECT_EQ(file.model->Equilibrium->Supernodal(), nullptr);
+  EXPECT_EQ(file.model->displacements, memory.model->displacements);
 }
 
 TEST_F(FactorPathTest, FailuresEndWithTheSameErrorRecordOnBothPaths) {
