@@ -144,6 +144,113 @@ void Schur128(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, 
   SchurColumnsT<V2, 2>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
 }
 
+// y[i] += a x[i], i < n.
+template <class V, int W>
+KORVAN_INLINE void AddScaled(double* y, const double* x, double a, int64_t n) {
+  int64_t i = 0;
+  for (; i + W <= n; i += W) {
+    V xv, yv;
+    std::memcpy(&xv, x + i, sizeof(V));
+    std::memcpy(&yv, y + i, sizeof(V));
+    yv += xv * a;
+    std::memcpy(y + i, &yv, sizeof(V));
+  }
+  for (; i < n; ++i) y[i] += x[i] * a;
+}
+
+// Rows below a supernode's columns gather into work, so that its block is
+// read column by column, contiguously.
+template <class V, int W>
+KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
+                                double* y, int32_t nv, std::vector<double>& work) {
+  const int64_t n = nv;
+  for (int32_t t = 0; t < s.SuperCount; ++t) {
+    const int32_t f = s.SuperFirst[size_t(t)], nc = s.Columns(t), m = s.Height(t), m2 = m - nc;
+    const int32_t* rows = s.Rows.data() + s.RowStart[size_t(t)];
+    const double* block = factor + blockStart[t];
+    double* yf = y + int64_t(f) * n;
+    for (int32_t k = 0; k < nc; ++k) {
+      const double* l = block + int64_t(k) * m;
+      const double* yk = yf + k * n;
+      if (n == 1)
+        SubtractScaled<V, W>(yf + k + 1, l + k + 1, yk[0], nc - k - 1);
+      else
+        for (int32_t i = k + 1; i < nc; ++i) SubtractScaled<V, W>(yf + i * n, yk, l[i], n);
+    }
+    if (m2 == 0) continue;
+    work.assign(size_t(m2 * n), 0.0);
+    for (int32_t k = 0; k < nc; ++k) {
+      const double* l = block + int64_t(k) * m + nc;
+      const double* yk = yf + k * n;
+      if (n == 1)
+        AddScaled<V, W>(work.data(), l, yk[0], m2);
+      else
+        for (int32_t i = 0; i < m2; ++i) AddScaled<V, W>(work.data() + i * n, yk, l[i], n);
+    }
+    for (int32_t i = 0; i < m2; ++i) SubtractScaled<V, W>(y + rows[nc + i] * n, work.data() + i * n, 1.0, n);
+  }
+}
+
+template <class V, int W>
+KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
+                                 double* y, int32_t nv, std::vector<double>& work) {
+  const int64_t n = nv;
+  for (int32_t t = s.SuperCount - 1; t >= 0; --t) {
+    const int32_t f = s.SuperFirst[size_t(t)], nc = s.Columns(t), m = s.Height(t), m2 = m - nc;
+    const int32_t* rows = s.Rows.data() + s.RowStart[size_t(t)];
+    const double* block = factor + blockStart[t];
+    double* yf = y + int64_t(f) * n;
+    if (m2 > 0) {
+      work.resize(size_t(m2 * n));
+      for (int32_t i = 0; i < m2; ++i) std::copy_n(y + rows[nc + i] * n, n, work.data() + i * n);
+      for (int32_t k = 0; k < nc; ++k) {
+        const double* l = block + int64_t(k) * m + nc;
+        double* yk = yf + k * n;
+        if (n == 1)
+          yk[0] -= DotRunT<V, W>(l, work.data(), m2);
+        else
+          for (int32_t i = 0; i < m2; ++i) SubtractScaled<V, W>(yk, work.data() + i * n, l[i], n);
+      }
+    }
+    for (int32_t k = nc - 1; k >= 0; --k) {
+      const double* l = block + int64_t(k) * m;
+      double* yk = yf + k * n;
+      if (n == 1)
+        yk[0] -= DotRunT<V, W>(l + k + 1, yf + k + 1, nc - k - 1);
+      else
+        for (int32_t i = k + 1; i < nc; ++i) SubtractScaled<V, W>(yk, yf + i * n, l[i], n);
+    }
+  }
+}
+
+using PassFn = void (*)(const TSupernodalStructure&, const double*, const int64_t*, double*, int32_t,
+                        std::vector<double>&);
+
+__attribute__((target("avx512f"))) void Forward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
+                                                   double* y, int32_t n, std::vector<double>& w) {
+  ForwardPassT<V8, 8>(s, f, b, y, n, w);
+}
+__attribute__((target("avx512f"))) void Backward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
+                                                    double* y, int32_t n, std::vector<double>& w) {
+  BackwardPassT<V8, 8>(s, f, b, y, n, w);
+}
+__attribute__((target("avx2,fma"))) void Forward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
+                                                    double* y, int32_t n, std::vector<double>& w) {
+  ForwardPassT<V4, 4>(s, f, b, y, n, w);
+}
+__attribute__((target("avx2,fma"))) void Backward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
+                                                     double* y, int32_t n, std::vector<double>& w) {
+  BackwardPassT<V4, 4>(s, f, b, y, n, w);
+}
+void Forward128(const TSupernodalStructure& s, const double* f, const int64_t* b, double* y, int32_t n,
+                std::vector<double>& w) {
+  ForwardPassT<V2, 2>(s, f, b, y, n, w);
+}
+void Backward128(const TSupernodalStructure& s, const double* f, const int64_t* b, double* y, int32_t n,
+                 std::vector<double>& w) {
+  BackwardPassT<V2, 2>(s, f, b, y, n, w);
+}
+
 // Multiply-adds of one task of the update.
 constexpr int64_t kTaskWork = int64_t(1) << 18;
 
@@ -190,6 +297,20 @@ void FactorFront(double* F, int64_t m, int32_t nc, double* pivots) {
                 [&](int64_t t) { schur(U, m, m2, L, m, w.data(), m2, kc, cuts[size_t(t)], cuts[size_t(t) + 1]); },
                 ThreadsForWork(total));
   }
+}
+
+void ForwardPass(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart, double* y,
+                 int32_t n, std::vector<double>& work) {
+  const std::string_view unit = KernelName();
+  const PassFn pass = unit == "avx512f" ? Forward512 : unit == "avx2" ? Forward256 : Forward128;
+  pass(s, factor, blockStart, y, n, work);
+}
+
+void BackwardPass(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart, double* y,
+                  int32_t n, std::vector<double>& work) {
+  const std::string_view unit = KernelName();
+  const PassFn pass = unit == "avx512f" ? Backward512 : unit == "avx2" ? Backward256 : Backward128;
+  pass(s, factor, blockStart, y, n, work);
 }
 
 }  // namespace solver

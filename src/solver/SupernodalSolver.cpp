@@ -98,82 +98,6 @@ int32_t TSupernodalSolver::Decompose(const TSymmetricMatrix& a, const std::funct
   return int32_t(counter);
 }
 
-namespace {
-
-// The passes of a solution over the supernodes, n vectors of a set at y
-// (row k of the factor at y + k n); One fixes n at 1 so that the inner loops
-// run over rows. Rows below a supernode's columns gather into work, so that
-// its block is read column by column, contiguously.
-template <bool One>
-void ForwardPass(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart, double* y,
-                 int32_t nv, std::vector<double>& work) {
-  const int64_t n = One ? 1 : nv;
-  for (int32_t t = 0; t < s.SuperCount; ++t) {
-    const int32_t f = s.SuperFirst[size_t(t)], nc = s.Columns(t), m = s.Height(t), m2 = m - nc;
-    const int32_t* rows = s.Rows.data() + s.RowStart[size_t(t)];
-    const double* block = factor + blockStart[t];
-    double* yf = y + int64_t(f) * n;
-    for (int32_t k = 0; k < nc; ++k) {
-      const double* l = block + int64_t(k) * m;
-      const double* yk = yf + k * n;
-      for (int32_t i = k + 1; i < nc; ++i)
-        for (int64_t v = 0; v < n; ++v) yf[i * n + v] -= l[i] * yk[v];
-    }
-    if (m2 == 0) continue;
-    work.assign(size_t(m2 * n), 0.0);
-    for (int32_t k = 0; k < nc; ++k) {
-      const double* l = block + int64_t(k) * m + nc;
-      const double* yk = yf + k * n;
-      if (One) {
-        const double x = yk[0];
-        for (int32_t i = 0; i < m2; ++i) work[size_t(i)] += l[i] * x;
-      } else {
-        for (int32_t i = 0; i < m2; ++i)
-          for (int64_t v = 0; v < n; ++v) work[size_t(i * n + v)] += l[i] * yk[v];
-      }
-    }
-    for (int32_t i = 0; i < m2; ++i)
-      for (int64_t v = 0; v < n; ++v) y[rows[nc + i] * n + v] -= work[size_t(i * n + v)];
-  }
-}
-
-template <bool One>
-void BackwardPass(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart, double* y,
-                  int32_t nv, std::vector<double>& work) {
-  const int64_t n = One ? 1 : nv;
-  for (int32_t t = s.SuperCount - 1; t >= 0; --t) {
-    const int32_t f = s.SuperFirst[size_t(t)], nc = s.Columns(t), m = s.Height(t), m2 = m - nc;
-    const int32_t* rows = s.Rows.data() + s.RowStart[size_t(t)];
-    const double* block = factor + blockStart[t];
-    double* yf = y + int64_t(f) * n;
-    if (m2 > 0) {
-      work.resize(size_t(m2 * n));
-      for (int32_t i = 0; i < m2; ++i)
-        for (int64_t v = 0; v < n; ++v) work[size_t(i * n + v)] = y[rows[nc + i] * n + v];
-      for (int32_t k = 0; k < nc; ++k) {
-        const double* l = block + int64_t(k) * m + nc;
-        double* yk = yf + k * n;
-        if (One) {
-          double sum = 0;
-          for (int32_t i = 0; i < m2; ++i) sum += l[i] * work[size_t(i)];
-          yk[0] -= sum;
-        } else {
-          for (int32_t i = 0; i < m2; ++i)
-            for (int64_t v = 0; v < n; ++v) yk[v] -= l[i] * work[size_t(i * n + v)];
-        }
-      }
-    }
-    for (int32_t k = nc - 1; k >= 0; --k) {
-      const double* l = block + int64_t(k) * m;
-      double* yk = yf + k * n;
-      for (int32_t i = k + 1; i < nc; ++i)
-        for (int64_t v = 0; v < n; ++v) yk[v] -= l[i] * yf[i * n + v];
-    }
-  }
-}
-
-}  // namespace
-
 void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
   const TSupernodalStructure& s = structure_;
   const int32_t neq = s.N;
@@ -181,19 +105,13 @@ void TSupernodalSolver::Solve(double* vectors, int32_t n) const {
   std::vector<double> y(size_t(neq) * size_t(n)), work;
   for (int32_t k = 0; k < neq; ++k)
     std::copy_n(vectors + int64_t(s.Order[size_t(k)]) * n, n, y.begin() + int64_t(k) * n);
-  if (n == 1)
-    ForwardPass<true>(s, factor_.data(), blockStart_.data(), y.data(), n, work);
-  else
-    ForwardPass<false>(s, factor_.data(), blockStart_.data(), y.data(), n, work);
+  ForwardPass(s, factor_.data(), blockStart_.data(), y.data(), n, work);
   for (int32_t k = 0; k < neq; ++k) {
     const double d = PivotDivisor(pivots_[size_t(k)]);
     double* yk = y.data() + int64_t(k) * n;
     for (int32_t v = 0; v < n; ++v) yk[v] /= d;
   }
-  if (n == 1)
-    BackwardPass<true>(s, factor_.data(), blockStart_.data(), y.data(), n, work);
-  else
-    BackwardPass<false>(s, factor_.data(), blockStart_.data(), y.data(), n, work);
+  BackwardPass(s, factor_.data(), blockStart_.data(), y.data(), n, work);
   for (int32_t k = 0; k < neq; ++k)
     std::copy_n(y.begin() + int64_t(k) * n, n, vectors + int64_t(s.Order[size_t(k)]) * n);
 }

@@ -206,16 +206,20 @@ TEST(SupernodalSolverTest, SolvesAsTheDenseReferenceAndTheProfileSolver) {
 }
 
 TEST(SupernodalSolverTest, SolvesStiffnessShapedGridsAsTheProfileSolver) {
-  // Grids large enough for nested dissection, one with three load cases;
-  // the last is indefinite by a shifted diagonal.
-  for (int nx : {3, 12, 17}) {
-    SCOPED_TRACE(nx);
-    Dense d = GridMatrix(nx, 11, 6, unsigned(nx));
-    const BothPaths r = SolveBoth(d, nx == 12 ? 3 : 1, 99);
-    EXPECT_EQ(r.supernodalCode, d.n + 1);
-    EXPECT_EQ(r.profileCode, d.n + 1);
-    EXPECT_LE(RelativeDifference(r.supernodalX, r.profileX), 1e-10);
+  // Grids large enough for nested dissection, one with three load cases.
+  // Every vector unit of the machine.
+  for (const char* unit : {"avx512f", "avx2", "sse2"}) {
+    if (!SelectKernel(unit)) continue;
+    for (int nx : {3, 12, 17}) {
+      SCOPED_TRACE(testing::Message() << unit << " " << nx);
+      Dense d = GridMatrix(nx, 11, 6, unsigned(nx));
+      const BothPaths r = SolveBoth(d, nx == 12 ? 3 : 1, 99);
+      EXPECT_EQ(r.supernodalCode, d.n + 1);
+      EXPECT_EQ(r.profileCode, d.n + 1);
+      EXPECT_LE(RelativeDifference(r.supernodalX, r.profileX), 1e-10);
+    }
   }
+  SelectKernel("");
 }
 
 TEST(SupernodalSolverTest, CountsNegativePivotsOfAShiftedStiffnessAsTheProfileSolver) {
