@@ -198,8 +198,7 @@ int32_t TEquilibrium::DecomposeSupernodal(double* matrix) {
   Hooks.ShowStep(text, EquationCount, 1);
   const TSymmetricMatrix a = SymmetricFromProfile(matrix, ColumnAddress.data(), EquationCount);
   // The analysis holds while the pattern does (the iterations of a run).
-  const TSupernodalStructure* s = supernodal_ ? &supernodal_->Structure() : nullptr;
-  if (!s || !supernodal_->SamePattern(a)) {
+  if (!supernodal_ || !supernodal_->SamePattern(a)) {
     std::vector<int32_t> group;
     if (Model) {
       const std::vector<int64_t> first = FirstFreedoms();
