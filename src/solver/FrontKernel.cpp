@@ -45,7 +45,14 @@ KORVAN_INLINE void FactorPanel(double* F, int64_t m, int32_t k0, int32_t k1, dou
     pivots[k] = d;
     const double dd = PivotDivisor(d);
     for (int32_t j = k + 1; j < k1; ++j) SubtractScaled<V, W>(F + j * m + j, fk + j, fk[j] / dd, m - j);
-    for (int64_t i = k + 1; i < m; ++i) fk[i] /= dd;
+    int64_t i = k + 1;
+    for (; i + W <= m; i += W) {
+      V x;
+      std::memcpy(&x, fk + i, sizeof(V));
+      x /= dd;
+      std::memcpy(fk + i, &x, sizeof(V));
+    }
+    for (; i < m; ++i) fk[i] /= dd;
   }
 }
 
