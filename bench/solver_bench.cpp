@@ -1,7 +1,9 @@
 // Profile factorisation and solution on the stiffness-shaped profile of an
 // n x n grid of plate-like nodes (6 degrees of freedom, four-node cells,
 // nodes numbered row by row), in memory on 1, 2, 4 and 8 threads and in
-// blocks on a scratch file; beside it OpenBLAS dgemm on a square block of
+// blocks on a scratch file; the supernodal factorisation and solution of the
+// same matrix in its nested-dissection order (ordering and analysis timed
+// apart); beside it OpenBLAS dgemm on a square block of
 // the profile's height (one core) and CHOLMOD's supernodal Cholesky of the
 // same matrix on 1, 4 and 8 threads, each after a warm-up factorisation as
 // the profile's matrix is touched before its timing. CHOLMOD runs in a copy
@@ -36,6 +38,7 @@
 #include "solver/ProfileKernel.h"
 #include "solver/ScratchFile.h"
 #include "solver/SolverHooks.h"
+#include "solver/SupernodalSolver.h"
 #include "solver/WorkerPool.h"
 #include "platform/system/SysProcess.h"
 
@@ -166,6 +169,90 @@ std::map<int, std::map<int, double>>& ProfileTimes() {
 std::map<int, std::map<int, double>>& CholmodTimes() {
   static std::map<int, std::map<int, double>> t;
   return t;
+}
+std::map<int, std::map<int, double>>& SupernodalTimes() {
+  static std::map<int, std::map<int, double>> t;
+  return t;
+}
+
+// The grid's matrix as the supernodal solver takes it, the freedoms of a
+// node kept together.
+struct SparseGrid {
+  solver::TSymmetricMatrix a;
+  std::vector<int32_t> group;
+};
+
+const SparseGrid& MakeSparseGrid(int n) {
+  static std::map<int, std::unique_ptr<SparseGrid>> cache;
+  auto& slot = cache[n];
+  if (slot) return *slot;
+  const Grid& g = MakeGrid(n);
+  slot = std::make_unique<SparseGrid>();
+  slot->a = solver::SymmetricFromProfile(g.terms.data(), g.address.data(), g.neq);
+  for (int32_t e = 0; e < g.neq; ++e) slot->group.push_back(e / 6);
+  return *slot;
+}
+
+void SupernodalCounters(benchmark::State& state, const solver::TSupernodalStructure& s, double flops) {
+  state.counters["equations"] = s.N;
+  state.counters["fill"] = double(s.FactorNonzeros);
+  state.counters["stored"] = double(s.FactorStored);
+  state.counters["supernodes"] = s.SuperCount;
+  state.counters["GFLOP/s"] = benchmark::Counter(flops * 1e-9, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// Ordering and symbolic analysis. Argument: grid.
+void BM_SupernodalAnalyse(benchmark::State& state) {
+  const SparseGrid& g = MakeSparseGrid(int(state.range(0)));
+  for (auto _ : state) {
+    solver::TSupernodalSolver solver(g.a, g.group);
+    benchmark::DoNotOptimize(solver.Structure().SuperCount);
+  }
+  solver::TSupernodalSolver solver(g.a, g.group);
+  SupernodalCounters(state, solver.Structure(), 0);
+  state.counters["flops"] = solver.Structure().FactorFlops;
+}
+
+// The numeric factorisation alone, after one to touch its memory.
+// Arguments: grid, threads.
+void BM_SupernodalFactor(benchmark::State& state) {
+  const SparseGrid& g = MakeSparseGrid(int(state.range(0)));
+  const int threads = int(state.range(1));
+  solver::TSupernodalSolver solver(g.a, g.group);
+  solver::ForcedThreadCount = threads;
+  solver.Decompose(g.a);
+  double best = 1e30, cpu = 0;
+  for (auto _ : state) {
+    const double c0 = ProcessSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(solver.Decompose(g.a));
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    cpu += ProcessSeconds() - c0;
+  }
+  solver::ForcedThreadCount = 0;
+  auto& slot = SupernodalTimes()[int(state.range(0))][threads];
+  slot = slot > 0 ? std::min(slot, best) : best;
+  SupernodalCounters(state, solver.Structure(), solver.Structure().FactorFlops);
+  state.counters["threads"] = threads;
+  state.counters["cpu_s"] = cpu / double(state.iterations());
+}
+
+// Arguments: grid, vectors.
+void BM_SupernodalSolve(benchmark::State& state) {
+  const SparseGrid& g = MakeSparseGrid(int(state.range(0)));
+  const int n = int(state.range(1));
+  solver::TSupernodalSolver solver(g.a, g.group);
+  solver.Decompose(g.a);
+  std::vector<double> x;
+  for (auto _ : state) {
+    state.PauseTiming();
+    x.assign(size_t(g.a.N) * n, 1.0);
+    state.ResumeTiming();
+    solver.Solve(x.data(), n);
+    benchmark::DoNotOptimize(x.data());
+  }
+  SupernodalCounters(state, solver.Structure(), 4.0 * double(solver.Structure().FactorNonzeros) * n);
+  state.counters["vectors"] = n;
 }
 
 // Arguments: grid, threads.
@@ -385,6 +472,12 @@ void BM_Compare(benchmark::State& state) {
   }
   if (cholBest < 1e30) state.counters["cholmod_best_s"] = cholBest;
   if (prof.count(1) && prof.count(8)) state.counters["speedup_8"] = prof.at(1) / prof.at(8);
+  for (auto& [t, sn] : SupernodalTimes()[n]) {
+    const std::string name = "supernodal_" + std::to_string(t);
+    state.counters[name + "_s"] = sn;
+    if (cholBest < 1e30) state.counters[name + "_vs_cholmod"] = sn / cholBest;
+    if (chol.count(t)) state.counters[name + "_vs_cholmod_" + std::to_string(t)] = sn / chol.at(t);
+  }
 }
 
 #define KORVAN_GRIDS ->Arg(30)->Arg(60)->Arg(100)->Arg(140)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime()
@@ -408,6 +501,20 @@ BENCHMARK(BM_SolveMemory)
     ->UseRealTime();
 BENCHMARK(BM_SolveFile) KORVAN_GRIDS;
 BENCHMARK(BM_Dgemm) KORVAN_GRIDS;
+BENCHMARK(BM_SupernodalAnalyse)->ArgName("n")->Arg(100)->Arg(160)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SupernodalFactor)
+    ->ArgNames({"n", "threads"}) KORVAN_THREADS(30) KORVAN_THREADS(60) KORVAN_THREADS(100) KORVAN_THREADS(140)
+        KORVAN_THREADS(160)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SupernodalSolve)
+    ->ArgNames({"n", "vectors"})
+    ->Args({100, 1})
+    ->Args({160, 1})
+    ->Args({100, 16})
+    ->Args({160, 16})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Cholmod)
     ->ArgNames({"n", "threads"})
     ->Args({100, 1})

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "platform/system/SharedFile.h"
 #include "solver/BlockSolver.h"
 #include "solver/Model.h"
 #include "solver/Rigid.h"
 #include "solver/ScratchFile.h"
+#include "solver/SupernodalSolver.h"
 
 namespace solver {
 
@@ -28,6 +31,8 @@ TEquilibrium::TEquilibrium(TSolverHooks& hooks, int32_t equationCount, int32_t c
   ColumnAddress.assign(size_t(EquationCount) + 2, 0);
   ConditionVector.assign(size_t(EquationCount), 0.0);
 }
+
+TEquilibrium::~TEquilibrium() = default;
 
 int32_t TEquilibrium::Cases() const { return Model ? Model->CaseCount : caseCount_; }
 
@@ -173,12 +178,66 @@ void TEquilibrium::CombineVectors(const double* x, const double* y, double cx, d
     for (int64_t i = 0; i < n; ++i) z[i] = cx * x[i];
 }
 
+TFactorPath TEquilibrium::ChosenPath() {
+  if (ForcedPath) return *ForcedPath;
+  const char* v = std::getenv("KORVAN_SOLVER_PATH");
+  return v && std::string(v) == "supernodal" ? TFactorPath::Supernodal : TFactorPath::Profile;
+}
+
 int32_t TEquilibrium::Decompose(double* matrix, TScratchFile* file) {
+  supernodalMatrix_ = nullptr;
+  if (matrix && SupernodalAllowed && ChosenPath() == TFactorPath::Supernodal) return DecomposeSupernodal(matrix);
   TBlockSolver solver(Hooks, ColumnAddress.data(), EquationCount, matrix);
   return solver.Decompose(matrix, file);
 }
 
+int32_t TEquilibrium::DecomposeSupernodal(double* matrix) {
+  if (EquationCount <= 0) return 0;
+  std::string text;
+  Hooks.GetText(kTextDecomposition, text);
+  Hooks.ShowStep(text, EquationCount, 1);
+  const TSymmetricMatrix a = SymmetricFromProfile(matrix, ColumnAddress.data(), EquationCount);
+  // The analysis holds while the pattern does (the iterations of a run).
+  if (!supernodal_ || !supernodal_->SamePattern(a)) {
+    std::vector<int32_t> group;
+    if (Model) {
+      const std::vector<int64_t> first = FirstFreedoms();
+      group.resize(size_t(EquationCount));
+      // An equation of no node's freedom is a vertex of its own.
+      for (int32_t e = 1; e <= EquationCount; ++e)
+        group[size_t(e - 1)] = first[size_t(e)] >= 0 ? int32_t(first[size_t(e)] / 6) : -e;
+    }
+    supernodal_ = std::make_unique<TSupernodalSolver>(a, group);
+  }
+  int32_t code = 0;
+  if (!Hooks.Stopped()) {
+    // Progress per supernode; the stop request polled as often as the
+    // profile path polls it.
+    int32_t polled = 0;
+    code = supernodal_->Decompose(a, [&](int32_t columns) {
+      Hooks.StepProgress(columns);
+      if (columns - polled < 256) return true;
+      polled = columns;
+      return !Hooks.Stopped();
+    });
+    for (int32_t e = 1; e <= EquationCount; ++e) matrix[ColumnAddress[e] - 1] = supernodal_->Pivot(e);
+    supernodalMatrix_ = matrix;
+  }
+  Hooks.EndStep();
+  return code;
+}
+
 void TEquilibrium::Solve(double* matrix, TScratchFile* file, double* vectors, int32_t n) {
+  if (matrix && matrix == supernodalMatrix_) {
+    if (EquationCount <= 0 || n <= 0) return;
+    std::string text;
+    Hooks.GetText(kTextBacksubstitution, text);
+    Hooks.ShowStep(text, EquationCount, 1);
+    supernodal_->Solve(vectors, n);
+    Hooks.StepProgress(EquationCount);
+    Hooks.EndStep();
+    return;
+  }
   TBlockSolver solver(Hooks, ColumnAddress.data(), EquationCount, matrix);
   solver.Solve(matrix, file, vectors, n);
 }
@@ -264,7 +323,15 @@ std::vector<int64_t> TEquilibrium::FirstFreedoms() const {
   return first;
 }
 
-int32_t TEquilibrium::MarkVanishedPivots(const double* matrix, TScratchFile* file) {
+int32_t TEquilibrium::MarkVanishedPivots(double* matrix, TScratchFile* file) {
+  if (matrix && matrix == supernodalMatrix_ && ConditionDiagonal.size() == size_t(EquationCount)) {
+    // Which pivots vanish depends on the order of elimination: the profile
+    // order names the equations. The supernodal path left the terms off
+    // the diagonal as they were.
+    for (int32_t e = 1; e <= EquationCount; ++e) matrix[ColumnAddress[e] - 1] = ConditionDiagonal[size_t(e - 1)];
+    supernodalMatrix_ = nullptr;
+    TBlockSolver(Hooks, ColumnAddress.data(), EquationCount, matrix).Decompose(matrix, file);
+  }
   const std::vector<int64_t> first = FirstFreedoms();
   auto mark = [&](int32_t e) {
     if (first[size_t(e)] >= 0) ZeroPivotTable[size_t(first[size_t(e)])] = e;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "solver/MatrixArray.h"
@@ -23,6 +24,10 @@ namespace solver {
 class TModel;
 class TScratchFile;
 class TSolverHooks;
+class TSupernodalSolver;
+
+// The factorisation behind Decompose and Solve for a matrix in memory.
+enum class TFactorPath { Profile, Supernodal };
 
 class TEquilibrium {
  public:
@@ -33,6 +38,9 @@ class TEquilibrium {
   // equations whose column heights the caller leaves in ColumnAddress, and
   // vector sets of caseCount vectors.
   TEquilibrium(TSolverHooks& hooks, int32_t equationCount, int32_t caseCount);
+  ~TEquilibrium();
+  TEquilibrium(const TEquilibrium&) = delete;
+  TEquilibrium& operator=(const TEquilibrium&) = delete;
 
   void NumberEquations();
   void ListEquations() {}  // the solver writes no listing
@@ -63,8 +71,23 @@ class TEquilibrium {
                       int64_t size, double* y, const double* x);
   // z = cx x + cy y over neq x CaseCount values (y may be null; z may be x or y).
   void CombineVectors(const double* x, const double* y, double cx, double cy, double* z);
+  // Decomposes the matrix in place (profile path), or, on the supernodal
+  // path, into a factor of its own, leaving the pivots on the matrix's
+  // diagonal as the profile path does. The result counts pivots as
+  // TBlockSolver::Decompose.
   int32_t Decompose(double* matrix, TScratchFile* file);
+  // Solves with the factor that the last Decompose of this matrix made.
   void Solve(double* matrix, TScratchFile* file, double* vectors, int32_t n);
+  // The path Decompose takes for a matrix in memory when SupernodalAllowed:
+  // ForcedPath when a test set it, else KORVAN_SOLVER_PATH from the
+  // environment ("supernodal" or "profile"), else the profile path.
+  static TFactorPath ChosenPath();
+  static inline const TFactorPath* ForcedPath = nullptr;
+  // Set by an analysis whose every solution goes through Solve here (the
+  // eigen solvers solve with the profile solver directly).
+  bool SupernodalAllowed = false;
+  // The supernodal analysis and factor of the last Decompose on that path.
+  const TSupernodalSolver* Supernodal() const { return supernodal_.get(); }
   int32_t FindZeroDiagonals(const double* matrix, TScratchFile* file);
   void ApplyNodalPenalties(double* matrix, TScratchFile* file);
   void EstimateConditioning(const double* matrix, TScratchFile* file, double c);
@@ -79,8 +102,10 @@ class TEquilibrium {
   // Marks in ZeroPivotTable the equations whose pivots vanished in the
   // decomposition against the diagonal that EstimateConditioning saw (the
   // one of the smallest such ratio when none lies below kVanishedPivot);
-  // returns their count.
-  int32_t MarkVanishedPivots(const double* matrix, TScratchFile* file);
+  // returns their count. After the supernodal path the matrix is
+  // decomposed again on the profile path first, so that the same equations
+  // are named whichever path ran.
+  int32_t MarkVanishedPivots(double* matrix, TScratchFile* file);
   // Marks in ZeroPivotTable the equations with a value that is not finite in
   // any of the vector sets; returns their count.
   int32_t MarkNonFinite(std::initializer_list<const std::vector<double>*> sets);
@@ -117,7 +142,11 @@ class TEquilibrium {
   double ReadTerm(const double* matrix, TScratchFile* file, int64_t address);
   void WriteTerm(double* matrix, TScratchFile* file, int64_t address, double value);
 
+  int32_t DecomposeSupernodal(double* matrix);
+
   int32_t caseCount_ = 1;
+  std::unique_ptr<TSupernodalSolver> supernodal_;  // analysis and factor of the supernodal path
+  const double* supernodalMatrix_ = nullptr;      // the matrix its factor belongs to
 };
 
 }  // namespace solver

@@ -183,6 +183,7 @@ bool TStatic::SetUp() {
   }
   K_ = inMemory_ ? matrix_.data() : nullptr;
   kFile_ = inMemory_ ? nullptr : &file_;
+  eq.SupernodalAllowed = true;
   for (auto* v : {&P_, &F_, &R_, &U_, &dU_, &W_}) eq.NewVectors(*v);
   if (c.ControlMethod == 1) eq.NewVectors(UP_);
   for (int32_t k = 1; k <= kinds.Count(); ++k) {

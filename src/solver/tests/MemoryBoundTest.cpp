@@ -9,6 +9,7 @@
 #include <new>
 
 #include "solver/Element.h"
+#include "solver/Equilibrium.h"
 #include "solver/SolverMath.h"
 #include "solver/tests/InputWriter.h"
 
@@ -28,6 +29,7 @@ class MemoryBoundTest : public test::SolverTest {
   void TearDown() override {
     SolverTest::TearDown();
     ForcedMemoryLimit = 0;
+    TEquilibrium::ForcedPath = nullptr;
     RegisterBuiltInKinds();
   }
 };
@@ -100,6 +102,10 @@ TEST_F(MemoryBoundTest, AMatrixThatDoesNotFitBesideTheCaseArraysGoesToItsFile) {
     EXPECT_EQ(ErrorMessage.Code, 0);
     return m;
   };
+  // The profile path in memory and on its file, whichever path the
+  // environment asks for.
+  static constexpr TFactorPath kProfile = TFactorPath::Profile;
+  TEquilibrium::ForcedPath = &kProfile;
   auto memory = run(0);
   auto file = run(uint64_t(128) << 10);
   EXPECT_FALSE(memory->onFile);

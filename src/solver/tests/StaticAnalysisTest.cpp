@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "solver/ElementKinds.h"
+#include "solver/Equilibrium.h"
 #include "solver/tests/InputWriter.h"
 
 namespace solver {
@@ -25,6 +26,7 @@ class StaticAnalysisTest : public test::SolverTest {
   void TearDown() override {
     SolverTest::TearDown();
     TStatic::ForceMatrixFile = false;
+    TEquilibrium::ForcedPath = nullptr;
   }
   // A bar of stiffness E A / L = 2.1e5 / 2 along X with an end load.
   static InputWriter Bar(double load = 10) {
@@ -237,6 +239,9 @@ TEST_F(StaticAnalysisTest, MatrixOnTheScratchFileGivesTheSameAnswer) {
     in.Element("BEAM", i, i + 1, 1);
   }
   in.Load(7, 1, {1, 2, -3, 0.1, 0, 0});
+  // The profile path in memory, whichever path the environment asks for.
+  static constexpr TFactorPath kProfile = TFactorPath::Profile;
+  TEquilibrium::ForcedPath = &kProfile;
   auto m = RunInput(dir, in);
   ASSERT_EQ(ErrorMessage.Code, 0);
   const std::vector<double> memory = m->displacements;

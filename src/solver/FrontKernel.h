@@ -1,0 +1,31 @@
+// The dense kernels of the supernodal solver: the partial L D L^T of a
+// frontal matrix, blocked so that nearly all of its work is one update of
+// the trailing part, and the passes of a solution, run in the widest vector
+// unit of the machine.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "solver/SupernodalAnalysis.h"
+
+namespace solver {
+
+// F is an m x m frontal matrix by columns (leading dimension m), its lower
+// triangle used. Decomposes its first nc columns in place into factors L
+// below the diagonal and pivots on it (also in pivots[0 .. nc - 1]), and
+// leaves the Schur complement of the rest in the trailing lower triangle.
+// Pivots of absolute value below 1e-30 divide as 1e-30, as in the profile
+// solver. Runs on the vector unit that KernelName() names.
+void FactorFront(double* F, int64_t m, int32_t nc, double* pivots);
+
+// The passes of a solution L z = y and L^T x = z with the factor of the
+// supernodes of s (supernode t's rows x columns by columns at
+// factor + blockStart[t], unit diagonal) for n vectors at y, row k of the
+// factor at y + k n, in place; work is scratch memory.
+void ForwardPass(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart, double* y,
+                 int32_t n, std::vector<double>& work);
+void BackwardPass(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart, double* y,
+                  int32_t n, std::vector<double>& work);
+
+}  // namespace solver

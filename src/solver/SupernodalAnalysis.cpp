@@ -1,0 +1,249 @@
+#include "solver/SupernodalAnalysis.h"
+
+#include <algorithm>
+
+namespace solver {
+
+namespace {
+
+// The pattern of a in an order: the upper triangle by columns (rows below
+// the column's own, for the tree) and the lower one with the sources.
+void PermutedPattern(const TSymmetricMatrix& a, const std::vector<int32_t>& position, std::vector<int64_t>& upStart,
+                     std::vector<int32_t>& upRow, TSupernodalStructure& s) {
+  const int32_t n = a.N;
+  upStart.assign(size_t(n) + 1, 0);
+  s.MatrixStart.assign(size_t(n) + 1, 0);
+  for (int32_t j = 0; j < n; ++j)
+    for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
+      const int32_t x = position[size_t(a.Row[size_t(p)])], y = position[size_t(j)];
+      ++s.MatrixStart[size_t(std::min(x, y)) + 1];
+      if (x != y) ++upStart[size_t(std::max(x, y)) + 1];
+    }
+  for (int32_t k = 0; k < n; ++k) {
+    upStart[size_t(k) + 1] += upStart[size_t(k)];
+    s.MatrixStart[size_t(k) + 1] += s.MatrixStart[size_t(k)];
+  }
+  upRow.resize(size_t(upStart[size_t(n)]));
+  s.MatrixRow.resize(size_t(s.MatrixStart[size_t(n)]));
+  s.MatrixSource.resize(s.MatrixRow.size());
+  std::vector<int64_t> nextUp(upStart.begin(), upStart.end() - 1);
+  std::vector<int64_t> nextLow(s.MatrixStart.begin(), s.MatrixStart.end() - 1);
+  for (int32_t j = 0; j < n; ++j)
+    for (int64_t p = a.Start[size_t(j)]; p < a.Start[size_t(j) + 1]; ++p) {
+      const int32_t x = position[size_t(a.Row[size_t(p)])], y = position[size_t(j)];
+      const int32_t lo = std::min(x, y), hi = std::max(x, y);
+      const int64_t q = nextLow[size_t(lo)]++;
+      s.MatrixRow[size_t(q)] = hi;
+      s.MatrixSource[size_t(q)] = p;
+      if (x != y) upRow[size_t(nextUp[size_t(hi)]++)] = lo;
+    }
+  // Rows in increasing order within each column.
+  std::vector<std::pair<int32_t, int64_t>> tmp;
+  for (int32_t k = 0; k < n; ++k) {
+    const int64_t b = s.MatrixStart[size_t(k)], e = s.MatrixStart[size_t(k) + 1];
+    tmp.clear();
+    for (int64_t q = b; q < e; ++q) tmp.push_back({s.MatrixRow[size_t(q)], s.MatrixSource[size_t(q)]});
+    std::sort(tmp.begin(), tmp.end());
+    for (int64_t q = b; q < e; ++q) {
+      s.MatrixRow[size_t(q)] = tmp[size_t(q - b)].first;
+      s.MatrixSource[size_t(q)] = tmp[size_t(q - b)].second;
+    }
+  }
+}
+
+std::vector<int32_t> EliminationTree(int32_t n, const std::vector<int64_t>& upStart,
+                                     const std::vector<int32_t>& upRow) {
+  std::vector<int32_t> parent(size_t(n), -1), ancestor(size_t(n), -1);
+  for (int32_t k = 0; k < n; ++k)
+    for (int64_t p = upStart[size_t(k)]; p < upStart[size_t(k) + 1]; ++p) {
+      for (int32_t i = upRow[size_t(p)]; i != -1 && i < k;) {
+        const int32_t next = ancestor[size_t(i)];
+        ancestor[size_t(i)] = k;
+        if (next == -1) parent[size_t(i)] = k;
+        i = next;
+      }
+    }
+  return parent;
+}
+
+// post[k] = the column that comes k-th in a depth-first postorder, children
+// in increasing order.
+std::vector<int32_t> Postorder(const std::vector<int32_t>& parent) {
+  const int32_t n = int32_t(parent.size());
+  std::vector<int32_t> head(size_t(n), -1), next(size_t(n), -1), post, stack;
+  post.reserve(static_cast<size_t>(n));
+  for (int32_t j = n - 1; j >= 0; --j) {
+    if (parent[size_t(j)] == -1) continue;
+    next[size_t(j)] = head[size_t(parent[size_t(j)])];
+    head[size_t(parent[size_t(j)])] = j;
+  }
+  for (int32_t root = 0; root < n; ++root) {
+    if (parent[size_t(root)] != -1) continue;
+    stack.push_back(root);
+    while (!stack.empty()) {
+      const int32_t p = stack.back();
+      const int32_t c = head[size_t(p)];
+      if (c == -1) {
+        stack.pop_back();
+        post.push_back(p);
+      } else {
+        head[size_t(p)] = next[size_t(c)];
+        stack.push_back(c);
+      }
+    }
+  }
+  return post;
+}
+
+int64_t Trapezoid(int64_t columns, int64_t firstCount) { return columns * firstCount - columns * (columns - 1) / 2; }
+
+// Whether a merged supernode of that many columns and share of zeros is
+// still worth its dense blocks.
+bool WorthMerging(int64_t columns, int64_t zeros, int64_t total) {
+  if (columns <= 4) return true;
+  const double share = total > 0 ? double(zeros) / double(total) : 0.0;
+  if (columns <= 16) return share < 0.8;
+  if (columns <= 48) return share < 0.1;
+  return share < 0.05;
+}
+
+}  // namespace
+
+TSupernodalStructure AnalyseSupernodes(const TSymmetricMatrix& a, const std::vector<int32_t>& order) {
+  TSupernodalStructure s;
+  const int32_t n = a.N;
+  s.N = n;
+  std::vector<int64_t> upStart;
+  std::vector<int32_t> upRow;
+  // The order made a postorder of its own elimination tree, so that every
+  // subtree is a run of columns.
+  s.Position.assign(size_t(n), 0);
+  for (int32_t k = 0; k < n; ++k) s.Position[size_t(order[size_t(k)])] = k;
+  PermutedPattern(a, s.Position, upStart, upRow, s);
+  const std::vector<int32_t> post = Postorder(EliminationTree(n, upStart, upRow));
+  s.Order.resize(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k) s.Order[size_t(k)] = order[size_t(post[size_t(k)])];
+  for (int32_t k = 0; k < n; ++k) s.Position[size_t(s.Order[size_t(k)])] = k;
+  PermutedPattern(a, s.Position, upStart, upRow, s);
+  s.Parent = EliminationTree(n, upStart, upRow);
+
+  // Column counts from the row subtrees: row k of L reaches, from each term
+  // of row k of A, up the tree to the first column already marked.
+  s.ColumnCount.assign(size_t(n), 1);
+  std::vector<int32_t> mark(size_t(n), -1);
+  for (int32_t k = 0; k < n; ++k) {
+    mark[size_t(k)] = k;
+    for (int64_t p = upStart[size_t(k)]; p < upStart[size_t(k) + 1]; ++p)
+      for (int32_t i = upRow[size_t(p)]; mark[size_t(i)] != k; i = s.Parent[size_t(i)]) {
+        ++s.ColumnCount[size_t(i)];
+        mark[size_t(i)] = k;
+      }
+  }
+  for (int32_t c : s.ColumnCount) s.FactorNonzeros += c;
+
+  // Fundamental supernodes: column j joins j - 1 when it is its parent and
+  // only child and the structures agree.
+  std::vector<int32_t> children(size_t(n), 0);
+  for (int32_t j = 0; j < n; ++j)
+    if (s.Parent[size_t(j)] >= 0) ++children[size_t(s.Parent[size_t(j)])];
+  std::vector<int32_t> first;  // of the fundamental supernodes
+  for (int32_t j = 0; j < n; ++j)
+    if (j == 0 || s.Parent[size_t(j - 1)] != j || s.ColumnCount[size_t(j - 1)] != s.ColumnCount[size_t(j)] + 1 ||
+        children[size_t(j)] != 1)
+      first.push_back(j);
+  const int32_t nf = int32_t(first.size());
+  first.push_back(n);
+  std::vector<int32_t> superOf(static_cast<size_t>(n));
+  for (int32_t f = 0; f < nf; ++f)
+    for (int32_t j = first[size_t(f)]; j < first[size_t(f) + 1]; ++j) superOf[size_t(j)] = f;
+
+  // Relaxed amalgamation, from the roots down: a supernode takes the child
+  // that ends right before it while the zeros stay few.
+  std::vector<int32_t> cols(static_cast<size_t>(nf)), count(static_cast<size_t>(nf)), rep(static_cast<size_t>(nf));
+  std::vector<int64_t> nonzeros(static_cast<size_t>(nf));
+  std::vector<int32_t> start(first.begin(), first.end() - 1);
+  for (int32_t f = 0; f < nf; ++f) {
+    cols[size_t(f)] = first[size_t(f) + 1] - first[size_t(f)];
+    count[size_t(f)] = s.ColumnCount[size_t(first[size_t(f)])];
+    nonzeros[size_t(f)] = Trapezoid(cols[size_t(f)], count[size_t(f)]);
+    rep[size_t(f)] = f;
+  }
+  auto find = [&](int32_t f) {
+    while (rep[size_t(f)] != f) f = rep[size_t(f)] = rep[size_t(rep[size_t(f)])];
+    return f;
+  };
+  auto superParent = [&](int32_t f) {
+    const int32_t last = first[size_t(f) + 1] - 1;
+    return s.Parent[size_t(last)] < 0 ? -1 : find(superOf[size_t(s.Parent[size_t(last)])]);
+  };
+  for (int32_t f = nf - 1; f >= 0; --f) {
+    if (find(f) != f) continue;
+    while (start[size_t(f)] > 0) {
+      const int32_t c = find(superOf[size_t(start[size_t(f)] - 1)]);
+      // The original supernode at the end of c decides c's parent.
+      const int32_t tail = superOf[size_t(start[size_t(f)] - 1)];
+      if (c == f || superParent(tail) != f) break;
+      const int64_t mc = cols[size_t(c)] + cols[size_t(f)];
+      const int64_t mcount = int64_t(cols[size_t(c)]) + count[size_t(f)];
+      const int64_t total = Trapezoid(mc, mcount);
+      const int64_t zeros = total - nonzeros[size_t(c)] - nonzeros[size_t(f)];
+      if (!WorthMerging(mc, zeros, total)) break;
+      rep[size_t(c)] = f;
+      start[size_t(f)] = start[size_t(c)];
+      cols[size_t(f)] = int32_t(mc);
+      count[size_t(f)] = int32_t(mcount);
+      nonzeros[size_t(f)] += nonzeros[size_t(c)];
+    }
+  }
+  s.SuperFirst.clear();
+  for (int32_t f = 0; f < nf; ++f)
+    if (find(f) == f) s.SuperFirst.push_back(start[size_t(f)]);
+  std::sort(s.SuperFirst.begin(), s.SuperFirst.end());
+  s.SuperCount = int32_t(s.SuperFirst.size());
+  s.SuperFirst.push_back(n);
+  std::vector<int32_t> superOfColumn(static_cast<size_t>(n));
+  for (int32_t t = 0; t < s.SuperCount; ++t)
+    for (int32_t j = s.SuperFirst[size_t(t)]; j < s.SuperFirst[size_t(t) + 1]; ++j) superOfColumn[size_t(j)] = t;
+
+  // Row structures, children before parents: the terms of A below the
+  // supernode's columns and the rows below of its children.
+  s.RowStart.assign(1, 0);
+  s.Rows.clear();
+  s.SuperParent.assign(size_t(s.SuperCount), -1);
+  std::vector<std::vector<int32_t>> kids(size_t(s.SuperCount));
+  std::fill(mark.begin(), mark.end(), -1);
+  std::vector<int32_t> below;
+  for (int32_t t = 0; t < s.SuperCount; ++t) {
+    const int32_t f = s.SuperFirst[size_t(t)], l = s.SuperFirst[size_t(t) + 1] - 1;
+    below.clear();
+    auto add = [&](int32_t r) {
+      if (r > l && mark[size_t(r)] != t) {
+        mark[size_t(r)] = t;
+        below.push_back(r);
+      }
+    };
+    for (int32_t j = f; j <= l; ++j)
+      for (int64_t p = s.MatrixStart[size_t(j)]; p < s.MatrixStart[size_t(j) + 1]; ++p) add(s.MatrixRow[size_t(p)]);
+    for (int32_t c : kids[size_t(t)])
+      for (int64_t p = s.RowStart[size_t(c)] + s.Columns(c); p < s.RowStart[size_t(c) + 1]; ++p) add(s.Rows[size_t(p)]);
+    std::sort(below.begin(), below.end());
+    for (int32_t j = f; j <= l; ++j) s.Rows.push_back(j);
+    s.Rows.insert(s.Rows.end(), below.begin(), below.end());
+    s.RowStart.push_back(int64_t(s.Rows.size()));
+    if (!below.empty()) {
+      s.SuperParent[size_t(t)] = superOfColumn[size_t(below.front())];
+      kids[size_t(s.SuperParent[size_t(t)])].push_back(t);
+    }
+    const double m = s.Height(t), c = s.Columns(t);
+    s.FactorStored += int64_t(m * c);
+    // Column k of the block: (m - k - 1) terms, each updating the terms
+    // below and right of it.
+    for (int32_t k = 0; k < int32_t(c); ++k) {
+      const double r = m - k - 1;
+      s.FactorFlops += r * (r + 1) + r;
+    }
+  }
+  return s;
+}
+
+}  // namespace solver

@@ -1,0 +1,529 @@
+// Protects the supernodal equation solver against the profile solver and a
+// dense reference: the orders it takes (nested dissection on the nodes,
+// minimum degree for small pieces), its symbolic analysis against a plain
+// elimination of the pattern, solutions of positive definite and indefinite
+// matrices, the count of negative pivots, and the vanished or zero pivots of
+// a mechanism or a freedom without stiffness; the same factor to the bit
+// on any number of threads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <set>
+
+#include "solver/BlockSolver.h"
+#include "solver/FillOrdering.h"
+#include "solver/FrontKernel.h"
+#include "solver/ProfileKernel.h"
+#include "solver/SolverHooks.h"
+#include "solver/SupernodalAnalysis.h"
+#include "solver/SupernodalSolver.h"
+#include "solver/WorkerPool.h"
+
+namespace solver {
+namespace {
+
+class QuietHooks : public TSolverHooks {
+ public:
+  bool Stopped() override { return false; }
+};
+
+// A symmetric matrix kept dense (row by row), with the node of each
+// equation.
+struct Dense {
+  int32_t n = 0;
+  std::vector<double> a;
+  std::vector<int32_t> group;
+  double& At(int32_t i, int32_t j) { return a[size_t(i) * n + j]; }
+  double At(int32_t i, int32_t j) const { return a[size_t(i) * n + j]; }
+
+  // The profile of the matrix, 1-based as the profile solver takes it.
+  void Profile(std::vector<int32_t>& address, std::vector<double>& terms) const {
+    address.assign(size_t(n) + 2, 0);
+    address[1] = 1;
+    for (int32_t j = 0; j < n; ++j) {
+      int32_t top = j;
+      for (int32_t i = 0; i < j; ++i)
+        if (At(i, j) != 0) {
+          top = i;
+          break;
+        }
+      address[size_t(j) + 2] = address[size_t(j) + 1] + (j - top + 1);
+    }
+    terms.assign(size_t(address[size_t(n) + 1] - 1), 0.0);
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t t = 0; t < address[size_t(j) + 2] - address[size_t(j) + 1]; ++t)
+        terms[size_t(address[size_t(j) + 1] - 1 + t)] = At(j - t, j);
+  }
+  TSymmetricMatrix Sparse() const {
+    std::vector<int32_t> address;
+    std::vector<double> terms;
+    Profile(address, terms);
+    return SymmetricFromProfile(terms.data(), address.data(), n);
+  }
+};
+
+// Random sparse symmetric terms and a diagonal that dominates its row, of a
+// random sign when indefinite: every order then eliminates without a
+// vanishing pivot.
+Dense RandomMatrix(int32_t n, double density, unsigned seed, bool indefinite) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(-1, 1), p(0, 1);
+  Dense d;
+  d.n = n;
+  d.a.assign(size_t(n) * n, 0.0);
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = i + 1; j < n; ++j)
+      if (p(rng) < density) d.At(i, j) = d.At(j, i) = u(rng);
+  for (int32_t i = 0; i < n; ++i) {
+    double s = 1;
+    for (int32_t j = 0; j < n; ++j)
+      if (j != i) s += std::fabs(d.At(i, j));
+    d.At(i, i) = indefinite && p(rng) < 0.3 ? -s : s;
+  }
+  return d;
+}
+
+// An nx x ny grid of four-node cells, dofs freedoms a node, each cell adding
+// B^T B (+ I unless singular) for a random B of its own.
+Dense GridMatrix(int nx, int ny, int dofs, unsigned seed, bool singular = false) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(-1, 1);
+  const int32_t nodes = nx * ny;
+  Dense d;
+  d.n = nodes * dofs;
+  d.a.assign(size_t(d.n) * d.n, 0.0);
+  for (int32_t e = 0; e < d.n; ++e) d.group.push_back(e / dofs);
+  const int m = 4 * dofs;
+  std::vector<double> B(size_t(m) * m);
+  for (int r = 0; r + 1 < ny; ++r)
+    for (int c = 0; c + 1 < nx; ++c) {
+      const int32_t k = r * nx + c, cell[4] = {k, k + 1, k + nx, k + nx + 1};
+      for (double& b : B) b = u(rng);
+      for (int i = 0; i < m; ++i)
+        for (int j = 0; j < m; ++j) {
+          double s = !singular && i == j ? 1.0 : 0.0;
+          for (int q = 0; q < m; ++q) s += B[size_t(q) * m + i] * B[size_t(q) * m + j];
+          d.At(cell[i / dofs] * dofs + i % dofs, cell[j / dofs] * dofs + j % dofs) += s;
+        }
+    }
+  return d;
+}
+
+// x = A^-1 b by Gaussian elimination with partial pivoting.
+std::vector<double> DenseSolve(const Dense& d, std::vector<double> b) {
+  const int32_t n = d.n;
+  std::vector<double> a = d.a;
+  for (int32_t k = 0; k < n; ++k) {
+    int32_t p = k;
+    for (int32_t i = k + 1; i < n; ++i)
+      if (std::fabs(a[size_t(i) * n + k]) > std::fabs(a[size_t(p) * n + k])) p = i;
+    for (int32_t j = 0; j < n; ++j) std::swap(a[size_t(k) * n + j], a[size_t(p) * n + j]);
+    std::swap(b[size_t(k)], b[size_t(p)]);
+    for (int32_t i = k + 1; i < n; ++i) {
+      const double f = a[size_t(i) * n + k] / a[size_t(k) * n + k];
+      for (int32_t j = k; j < n; ++j) a[size_t(i) * n + j] -= f * a[size_t(k) * n + j];
+      b[size_t(i)] -= f * b[size_t(k)];
+    }
+  }
+  for (int32_t k = n - 1; k >= 0; --k) {
+    for (int32_t j = k + 1; j < n; ++j) b[size_t(k)] -= a[size_t(k) * n + j] * b[size_t(j)];
+    b[size_t(k)] /= a[size_t(k) * n + k];
+  }
+  return b;
+}
+
+double RelativeDifference(const std::vector<double>& x, const std::vector<double>& y) {
+  double diff = 0, size = 0;
+  for (size_t i = 0; i < x.size(); ++i) {
+    diff = std::max(diff, std::fabs(x[i] - y[i]));
+    size = std::max(size, std::fabs(y[i]));
+  }
+  return diff / size;
+}
+
+// Both solvers on one matrix: their return codes, and the solutions of
+// `cases` right-hand sides (set layout, value of case v at (e - 1) cases + v).
+struct BothPaths {
+  int32_t profileCode = 0, supernodalCode = 0;
+  std::vector<double> profileX, supernodalX, rhs;
+};
+
+BothPaths SolveBoth(const Dense& d, int32_t cases, unsigned seed) {
+  BothPaths r;
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(-1, 1);
+  r.rhs.resize(size_t(d.n) * cases);
+  for (double& v : r.rhs) v = u(rng);
+  std::vector<int32_t> address;
+  std::vector<double> terms;
+  d.Profile(address, terms);
+  QuietHooks hooks;
+  TBlockSolver profile(hooks, address.data(), d.n, terms.data());
+  const TSymmetricMatrix a = SymmetricFromProfile(terms.data(), address.data(), d.n);
+  r.profileCode = profile.Decompose(terms.data(), nullptr);
+  r.profileX = r.rhs;
+  profile.Solve(terms.data(), nullptr, r.profileX.data(), cases);
+  TSupernodalSolver supernodal(a, d.group);
+  r.supernodalCode = supernodal.Decompose(a);
+  r.supernodalX = r.rhs;
+  supernodal.Solve(r.supernodalX.data(), cases);
+  return r;
+}
+
+TEST(SupernodalSolverTest, SolvesAsTheDenseReferenceAndTheProfileSolver) {
+  struct Case {
+    int32_t n;
+    double density;
+    bool indefinite;
+    int32_t cases;
+  };
+  const Case table[] = {{1, 0, false, 1}, {7, 0.5, false, 1}, {40, 0.1, false, 3}, {40, 0.1, true, 2},
+                        {150, 0.03, false, 1}, {150, 0.03, true, 4}, {300, 0.01, true, 1}};
+  unsigned seed = 1;
+  for (const Case& c : table) {
+    SCOPED_TRACE(testing::Message() << "n " << c.n << " indefinite " << c.indefinite);
+    const Dense d = RandomMatrix(c.n, c.density, ++seed, c.indefinite);
+    const BothPaths r = SolveBoth(d, c.cases, ++seed);
+    EXPECT_EQ(r.supernodalCode, r.profileCode);
+    int32_t negative = 0;
+    for (int32_t i = 0; i < c.n; ++i) negative += d.At(i, i) < 0;
+    // A dominant diagonal keeps its signs as the pivots' count.
+    EXPECT_EQ(r.profileCode, negative ? -negative : c.n + 1);
+    EXPECT_LE(RelativeDifference(r.supernodalX, r.profileX), 1e-10);
+    for (int32_t v = 0; v < c.cases; ++v) {
+      std::vector<double> b(size_t(c.n)), x(size_t(c.n));
+      for (int32_t e = 0; e < c.n; ++e) {
+        b[size_t(e)] = r.rhs[size_t(e) * c.cases + v];
+        x[size_t(e)] = r.supernodalX[size_t(e) * c.cases + v];
+      }
+      EXPECT_LE(RelativeDifference(x, DenseSolve(d, b)), 1e-10);
+    }
+  }
+}
+
+TEST(SupernodalSolverTest, SolvesStiffnessShapedGridsAsTheProfileSolver) {
+  // Grids large enough for nested dissection, one with three load cases.
+  // Every vector unit of the machine.
+  for (const char* unit : {"avx512f", "avx2", "sse2"}) {
+    if (!SelectKernel(unit)) continue;
+    for (int nx : {3, 12, 17}) {
+      SCOPED_TRACE(testing::Message() << unit << " " << nx);
+      Dense d = GridMatrix(nx, 11, 6, unsigned(nx));
+      const BothPaths r = SolveBoth(d, nx == 12 ? 3 : 1, 99);
+      EXPECT_EQ(r.supernodalCode, d.n + 1);
+      EXPECT_EQ(r.profileCode, d.n + 1);
+      EXPECT_LE(RelativeDifference(r.supernodalX, r.profileX), 1e-10);
+    }
+  }
+  SelectKernel("");
+}
+
+TEST(SupernodalSolverTest, CountsNegativePivotsOfAShiftedStiffnessAsTheProfileSolver) {
+  // K - s I with s between eigenvalues: the Sturm count of the eigen
+  // solvers, which no order may change.
+  Dense d = GridMatrix(9, 9, 3, 4);
+  for (double shift : {5.0, 20.0, 60.0}) {
+    SCOPED_TRACE(shift);
+    Dense k = d;
+    for (int32_t i = 0; i < k.n; ++i) k.At(i, i) -= shift;
+    const BothPaths r = SolveBoth(k, 1, 5);
+    EXPECT_EQ(r.supernodalCode, r.profileCode);
+    EXPECT_LT(r.profileCode, 0);
+    EXPECT_LE(RelativeDifference(r.supernodalX, r.profileX), 1e-8);
+  }
+}
+
+TEST(FrontKernelTest, FactorsAndReducesFrontsAsAPlainElimination) {
+  // Sizes around the panel width and the register tiles' rows and columns.
+  const int32_t sizes[][2] = {{1, 1},    {5, 2},    {17, 17},   {40, 9},    {130, 47},
+                              {130, 48}, {130, 49}, {131, 100}, {200, 200}, {97, 0}};
+  for (const char* unit : {"avx512f", "avx2", "sse2"}) {
+    if (!SelectKernel(unit)) continue;
+    unsigned seed = 11;
+    for (const auto& [m, nc] : sizes) {
+      SCOPED_TRACE(testing::Message() << unit << " m " << m << " nc " << nc);
+      const Dense d = RandomMatrix(m, 0.7, ++seed, true);
+      // Reference: plain right-looking elimination of the first nc columns.
+      std::vector<double> ref(size_t(m) * m), front(size_t(m) * m, 0.0);
+      for (int32_t j = 0; j < m; ++j)
+        for (int32_t i = 0; i < m; ++i) ref[size_t(i + j * m)] = d.At(i, j);
+      for (int32_t j = 0; j < m; ++j)
+        for (int32_t i = j; i < m; ++i) front[size_t(i + j * m)] = d.At(i, j);
+      for (int32_t k = 0; k < nc; ++k) {
+        const double p = ref[size_t(k + k * m)];
+        for (int32_t j = k + 1; j < m; ++j)
+          for (int32_t i = k + 1; i < m; ++i)
+            ref[size_t(i + j * m)] -= ref[size_t(i + k * m)] * ref[size_t(k + j * m)] / p;
+        for (int32_t i = k + 1; i < m; ++i) ref[size_t(i + k * m)] /= p;
+      }
+      std::vector<double> pivots(size_t(std::max(1, nc)));
+      FactorFront(front.data(), m, nc, pivots.data());
+      double worst = 0;
+      for (int32_t j = 0; j < m; ++j)
+        for (int32_t i = j; i < m; ++i)
+          worst = std::max(worst, std::fabs(front[size_t(i + j * m)] - ref[size_t(i + j * m)]) /
+                                      (1 + std::fabs(ref[size_t(i + j * m)])));
+      EXPECT_LE(worst, 1e-12);
+      for (int32_t k = 0; k < nc; ++k) EXPECT_EQ(pivots[size_t(k)], front[size_t(k + k * m)]);
+    }
+  }
+  SelectKernel("");
+}
+
+// The pattern of L eliminated term by term in the analysed order.
+TEST(SupernodalAnalysisTest, AgreesWithAPlainEliminationOfThePattern) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    const Dense d = seed == 3 ? GridMatrix(10, 9, 2, 3) : RandomMatrix(90, 0.04, seed, false);
+    const TSymmetricMatrix a = d.Sparse();
+    const TSupernodalStructure s = AnalyseSupernodes(a, FillReducingOrder(a, d.group));
+    const int32_t n = d.n;
+    std::vector<char> p(size_t(n) * n, 0);  // lower, new order
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t j = 0; j <= i; ++j)
+        if (d.At(s.Order[size_t(i)], s.Order[size_t(j)]) != 0) p[size_t(i) * n + j] = 1;
+    for (int32_t k = 0; k < n; ++k)
+      for (int32_t i = k + 1; i < n; ++i)
+        if (p[size_t(i) * n + k])
+          for (int32_t j = k + 1; j <= i; ++j)
+            if (p[size_t(j) * n + k]) p[size_t(i) * n + j] = 1;
+    int64_t total = 0;
+    for (int32_t k = 0; k < n; ++k) {
+      int32_t count = 0, parent = -1;
+      for (int32_t i = k; i < n; ++i)
+        if (p[size_t(i) * n + k]) {
+          ++count;
+          if (i > k && parent < 0) parent = i;
+        }
+      EXPECT_EQ(s.ColumnCount[size_t(k)], count) << k;
+      EXPECT_EQ(s.Parent[size_t(k)], parent) << k;
+      total += count;
+    }
+    EXPECT_EQ(s.FactorNonzeros, total);
+    // Every term of L lies inside its supernode's rows; children first.
+    for (int32_t t = 0; t < s.SuperCount; ++t) {
+      const std::set<int32_t> rows(s.Rows.begin() + s.RowStart[size_t(t)], s.Rows.begin() + s.RowStart[size_t(t) + 1]);
+      for (int32_t k = s.SuperFirst[size_t(t)]; k < s.SuperFirst[size_t(t) + 1]; ++k)
+        for (int32_t i = k; i < n; ++i)
+          if (p[size_t(i) * n + k]) {
+            EXPECT_TRUE(rows.count(i)) << "row " << i << " column " << k;
+          }
+      EXPECT_TRUE(s.SuperParent[size_t(t)] == -1 || s.SuperParent[size_t(t)] > t);
+    }
+    EXPECT_LE(s.SuperCount, n);
+  }
+}
+
+// The pattern of an nx x ny grid of four-node cells with dofs freedoms a
+// node (all terms 1), numbered row by row, and the profile it would take.
+TSymmetricMatrix GridPattern(int nx, int ny, int dofs, std::vector<int32_t>& group, int64_t& profile) {
+  const int32_t n = nx * ny * dofs;
+  std::vector<std::set<int32_t>> rows(static_cast<size_t>(n));
+  for (int r = 0; r + 1 < ny; ++r)
+    for (int c = 0; c + 1 < nx; ++c) {
+      const int32_t k = r * nx + c, cell[4] = {k, k + 1, k + nx, k + nx + 1};
+      for (int32_t p : cell)
+        for (int32_t q : cell)
+          for (int i = 0; i < dofs; ++i)
+            for (int j = 0; j < dofs; ++j) {
+              const int32_t e = p * dofs + i, f = q * dofs + j;
+              if (e >= f) rows[size_t(f)].insert(e);
+            }
+    }
+  TSymmetricMatrix a;
+  a.N = n;
+  a.Start.assign(1, 0);
+  std::vector<int32_t> top(static_cast<size_t>(n));
+  std::iota(top.begin(), top.end(), 0);
+  for (int32_t j = 0; j < n; ++j) {
+    for (int32_t i : rows[size_t(j)]) {
+      a.Row.push_back(i);
+      a.Value.push_back(1.0);
+      top[size_t(i)] = std::min(top[size_t(i)], j);
+    }
+    a.Start.push_back(int64_t(a.Row.size()));
+  }
+  profile = 0;
+  for (int32_t e = 0; e < n; ++e) profile += e - top[size_t(e)] + 1;
+  group.resize(size_t(n));
+  for (int32_t e = 0; e < n; ++e) group[size_t(e)] = e / dofs;
+  return a;
+}
+
+TEST(FillOrderingTest, KeepsTheFreedomsOfANodeTogetherAndCutsTheFill) {
+  std::vector<int32_t> group;
+  int64_t profile = 0;
+  const TSymmetricMatrix a = GridPattern(70, 70, 3, group, profile);
+  const std::vector<int32_t> order = FillReducingOrder(a, group);
+  ASSERT_EQ(int32_t(order.size()), a.N);
+  std::vector<int32_t> sorted = order;
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<int32_t> all(static_cast<size_t>(a.N));
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(sorted, all);
+  for (size_t k = 0; k < order.size(); k += 3)
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(order[k + size_t(i)], order[k] + i);
+  EXPECT_EQ(FillReducingOrder(a, group), order);
+  // The dissected factor against the profile of the row-by-row numbering.
+  const TSupernodalStructure s = AnalyseSupernodes(a, order);
+  EXPECT_LT(double(s.FactorNonzeros), 0.5 * double(profile));
+}
+
+TEST(FillOrderingTest, MinimumDegreeOfATreeAddsNoFill) {
+  // A random tree of 500 vertices, in pieces (a forest): each piece below
+  // the dissection size goes to the minimum-degree order.
+  std::mt19937 rng(3);
+  const int32_t n = 500;
+  Dense d;
+  d.n = n;
+  d.a.assign(size_t(n) * n, 0.0);
+  int64_t terms = n;
+  for (int32_t i = 0; i < n; ++i) {
+    d.At(i, i) = 10;
+    if (i % 40 == 0) continue;  // a new piece
+    const int32_t p = int32_t(rng() % unsigned(i % 40)) + i / 40 * 40;
+    d.At(i, p) = d.At(p, i) = -1;
+    ++terms;
+  }
+  const TSymmetricMatrix a = d.Sparse();
+  const TSupernodalStructure s = AnalyseSupernodes(a, FillReducingOrder(a, {}));
+  EXPECT_EQ(s.FactorNonzeros, terms);
+  TSupernodalSolver solver(a, {});
+  EXPECT_EQ(solver.Decompose(a), n + 1);
+}
+
+// Chains of springs without a support: each chain can move as a whole.
+Dense Chains(int32_t chains, int32_t length) {
+  Dense d;
+  d.n = chains * length;
+  d.a.assign(size_t(d.n) * d.n, 0.0);
+  for (int32_t c = 0; c < chains; ++c)
+    for (int32_t i = 0; i + 1 < length; ++i) {
+      const int32_t e = c * length + i, f = e + 1;
+      const double k = 1 + 0.1 * (i % 7);
+      d.At(e, e) += k, d.At(f, f) += k, d.At(e, f) -= k, d.At(f, e) -= k;
+    }
+  return d;
+}
+
+TEST(SupernodalSolverTest, AMechanismLeavesAVanishedPivotPerFreeMotionAsTheProfileSolver) {
+  struct Case {
+    Dense d;
+    int32_t motions;
+  };
+  std::vector<Case> cases = {{Chains(1, 30), 1}, {Chains(2, 120), 2}, {GridMatrix(12, 12, 1, 6, true), 0}};
+  // A cell of 4 freedoms from B^T B of 4 x 4 terms is regular: the grid
+  // stands in as the counter-example with no vanished pivot.
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.d.n);
+    std::vector<int32_t> address;
+    std::vector<double> terms;
+    c.d.Profile(address, terms);
+    const TSymmetricMatrix a = SymmetricFromProfile(terms.data(), address.data(), c.d.n);
+    QuietHooks hooks;
+    TBlockSolver profile(hooks, address.data(), c.d.n, terms.data());
+    profile.Decompose(terms.data(), nullptr);
+    TSupernodalSolver supernodal(a, {});
+    supernodal.Decompose(a);
+    int32_t vanishedProfile = 0, vanishedSupernodal = 0;
+    for (int32_t e = 1; e <= c.d.n; ++e) {
+      const double diagonal = c.d.At(e - 1, e - 1);
+      vanishedProfile += !(std::fabs(profile.Pivots[size_t(e)] / diagonal) > 1e-12);
+      vanishedSupernodal += !(std::fabs(supernodal.Pivot(e) / diagonal) > 1e-12);
+    }
+    EXPECT_EQ(vanishedProfile, c.motions);
+    EXPECT_EQ(vanishedSupernodal, c.motions);
+  }
+}
+
+TEST(SupernodalSolverTest, AFreedomWithoutStiffnessGivesAZeroPivotAsTheProfileSolver) {
+  Dense d = GridMatrix(10, 10, 2, 9);
+  const int32_t loose = 77;
+  for (int32_t j = 0; j < d.n; ++j) d.At(loose, j) = d.At(j, loose) = 0;
+  const BothPaths r = SolveBoth(d, 1, 3);
+  EXPECT_LE(r.profileCode, 0);
+  EXPECT_LE(r.supernodalCode, 0);
+  const TSymmetricMatrix a = d.Sparse();
+  TSupernodalSolver supernodal(a, d.group);
+  supernodal.Decompose(a);
+  EXPECT_EQ(supernodal.Pivot(loose + 1), 0.0);
+  for (int32_t e = 1; e <= d.n; ++e)
+    if (e != loose + 1) {
+      EXPECT_GT(supernodal.Pivot(e), 0) << e;
+    }
+  // The loose freedom divides as the smallest pivot, as in the profile
+  // solver; the others solve as without it.
+  for (int32_t e = 0; e < d.n; ++e)
+    if (e != loose) {
+      EXPECT_NEAR(r.supernodalX[size_t(e)], r.profileX[size_t(e)], 1e-10 * (1 + std::fabs(r.profileX[size_t(e)])));
+    }
+}
+
+}  // namespace
+}  // namespace solver
+
+namespace solver {
+namespace {
+
+TEST(SupernodalSolverTest, ReportsFinishedColumnsAndStopsWhenAsked) {
+  const Dense d = GridMatrix(8, 8, 3, 12);
+  const TSymmetricMatrix a = d.Sparse();
+  TSupernodalSolver solver(a, d.group);
+  std::vector<int32_t> reports;
+  solver.Decompose(a, [&](int32_t columns) {
+    reports.push_back(columns);
+    return true;
+  });
+  ASSERT_EQ(int32_t(reports.size()), solver.Structure().SuperCount);
+  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+  EXPECT_EQ(reports.back(), d.n);
+  int32_t calls = 0;
+  solver.Decompose(a, [&](int32_t) { return ++calls < 3; });
+  EXPECT_EQ(calls, 3);
+}
+
+}  // namespace
+}  // namespace solver
+
+namespace solver {
+namespace {
+
+TEST(SupernodalSolverTest, FactorsAndSolutionsAreTheSameToTheBitOnAnyNumberOfThreads) {
+  const Dense d = GridMatrix(20, 12, 6, 21);
+  const TSymmetricMatrix a = d.Sparse();
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<double> rhs(size_t(d.n) * 3);
+  for (double& v : rhs) v = u(rng);
+  // Its largest fronts take their updates in several runs of columns.
+  {
+    const TSupernodalSolver solver(a, d.group);
+    int32_t highest = 0;
+    for (int32_t t = 0; t < solver.Structure().SuperCount; ++t)
+      highest = std::max(highest, solver.Structure().Height(t) - solver.Structure().Columns(t));
+    ASSERT_GT(highest, 150);
+  }
+  ForcedSharing = true;
+  std::vector<double> first;
+  for (int32_t threads : {1, 2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    ForcedThreadCount = threads;
+    TSupernodalSolver solver(a, d.group);
+    EXPECT_EQ(solver.Decompose(a), d.n + 1);
+    std::vector<double> x = rhs;
+    solver.Solve(x.data(), 3);
+    for (int32_t e = 1; e <= d.n; ++e) x.push_back(solver.Pivot(e));
+    if (first.empty())
+      first = x;
+    else
+      EXPECT_EQ(0, std::memcmp(first.data(), x.data(), x.size() * sizeof(double)));
+  }
+  ForcedThreadCount = 0;
+  ForcedSharing = false;
+}
+
+}  // namespace
+}  // namespace solver
