@@ -1,9 +1,12 @@
 #include "analysis/CalcWindow.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/PrepErrors.h"
 #include "model/core/KorvDataBase.h"
+#include "platform/system/SysMemory.h"
+#include "results/store/KvEredmFile.h"
 #include "model/nodes_lines/DBVonalObj.h"
 
 int32_t TCalcModelStores::AddNode(const TVector3& at, const TNodeAttrRec& attr, int32_t owner) {
@@ -63,4 +66,26 @@ void TCalcWindow::FillModelCopies() {
     taken[size_t(k)] = true;
     Calc.MiddleOrdinal[size_t(i)] = k;
   }
+}
+
+bool TCalcWindow::StoredPositions(int32_t count, std::vector<int32_t>& positions) const {
+  const TPackedFile* file = database_.ResultFile();
+  if (!file || count <= 0 || file->GetBlockSize(rblk::kNodeOrder) != int64_t(count) * 4) return false;
+  positions.assign(size_t(count) + 1, 0);
+  if (!file->ReadBlock(rblk::kNodeOrder, positions.data() + 1, count * 4)) return false;
+  // A damaged block gives a fresh order rather than positions outside the maps.
+  std::vector<bool> taken(size_t(count) + 1, false);
+  for (int32_t j = 1; j <= count; ++j) {
+    const int32_t p = positions[size_t(j)];
+    if (p < 1 || p > count || taken[size_t(p)]) return false;
+    taken[size_t(p)] = true;
+  }
+  return true;
+}
+
+void TCalcWindow::PhysicalMemory(double& totalMB, double& availableMB) const {
+  const double total = double(sys::PhysicalMemoryReported() >> 10) / 1024;
+  const double available = double(sys::AvailableMemoryBytes() >> 10) / 1024;
+  totalMB = total;
+  availableMB = std::min(available, total);
 }

@@ -150,10 +150,19 @@ class TCalcWindow {
   virtual void SetEquationSize(double megabytes) { equationSize_ = megabytes; }
   double EquationSize() const { return equationSize_; }
 
+  // --- Renumbering ---
+  // The positions the last preparation stored (block 392 of the result
+  // file); false when there are none of count entries that number the nodes
+  // 1..count each once.
+  virtual bool StoredPositions(int32_t count, std::vector<int32_t>& positions) const;
+  // Physical memory in megabytes for the renumbering's memory budget.
+  virtual void PhysicalMemory(double& totalMB, double& availableMB) const;
+
   // --- Run state ---
   int32_t Pass = 1;
   int32_t PassCount = 1;
   bool NamedWorkFiles = true;
+  bool Renumbering = true;
   bool StoredNumberingUsable = true;  // the order kept in the model file may be reused
   bool NewInputWanted = true;
   bool NonlinearWithReinforcement = false;
