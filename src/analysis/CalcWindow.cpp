@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analysis/PrepErrors.h"
+#include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/system/SysMemory.h"
 #include "results/store/KvEredmFile.h"
@@ -22,7 +23,9 @@ int32_t TCalcModelStores::AddLine(int32_t a, int32_t b) {
 }
 
 TCalcWindow::TCalcWindow(TKorvDataBase& database, const TSzamParamRec& params)
-    : database_(database), params_(params) {}
+    : database_(database), params_(params) {
+  Calc.LoadStore.Create(int32_t(sizeof(TTeherRec)));
+}
 
 static bool HasMiddleNode(const TDBVonalObj& lines, int64_t i) {
   const uint8_t kind = lines.GetKind(i);
@@ -35,7 +38,10 @@ void TCalcWindow::FillModelCopies() {
   const TDBCspObj& nodes = db.Nodes();
   const TDBVonalObj& lines = db.Lines();
   const int64_t n = nodes.Count();
-  Calc = TCalcModelStores{};
+  Calc.Nodes.assign(1, TVector3{});
+  Calc.NodeAttrs.assign(1, TNodeAttrRec{});
+  Calc.Owner.assign(1, 0);
+  Calc.Markers.clear();
   Calc.Nodes.resize(size_t(n) + 1);
   Calc.NodeAttrs.resize(size_t(n) + 1);
   for (int64_t i = 1; i <= n; ++i) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
+#include "foundation/stores/SwapFile.h"
 #include "foundation/geometry/VonalObj.h"
 #include "loads/data/DBSzamParamList.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -62,6 +63,10 @@ struct TCalcModelStores {
   // Renumbering maps: position (solver node number) -> calculation node and back.
   std::vector<int32_t> Order{0};
   std::vector<int32_t> Position{0};
+  // The loads of the pass (117-byte load records) and, per line, surface
+  // element and support, the indexes of their loads in it.
+  TSwapFile LoadStore;
+  std::vector<std::vector<int32_t>> LineLoads, SurfaceLoads, SupportLoads;
 
   int32_t MidNodes(int64_t surface, int k) const { return Surfaces[size_t(surface)].MidNodes[k]; }
   int32_t NodeCount() const { return int32_t(Nodes.size()) - 1; }
@@ -166,6 +171,7 @@ class TCalcWindow {
   bool StoredNumberingUsable = true;  // the order kept in the model file may be reused
   bool NewInputWanted = true;
   bool NonlinearWithReinforcement = false;
+  bool DesignCodePass = false;  // the design code supplies the loads of the pass
   int32_t RigidBodyCount = 0;
 
   TCalcModelStores Calc;

@@ -5,11 +5,23 @@
 
 #include <cstdint>
 
+#include "foundation/stores/SwapFile.h"
+
 class TCalcWindow;
+struct TTeherKombRec;
+
+// Lines of each load block of the solver input: the writers never count,
+// so each counter follows the rule its writer writes by.
+struct TLoadCounts {
+  int32_t NodalLines1 = 0, NodalLines2 = 0;
+  int32_t BeamLoads = 0, TrussLoads = 0, RibLoads = 0;
+  int32_t MembraneQuadLoads = 0, PlateQuadLoads = 0, MembraneTriangleLoads = 0, PlateTriangleLoads = 0;
+  int32_t EdgeLoads = 0, SupportLoads = 0;
+};
 
 class TSzamElokObj {
  public:
-  explicit TSzamElokObj(TCalcWindow& window) : window_(window) {}
+  explicit TSzamElokObj(TCalcWindow& window);
 
   // Sorts the model's supports, lines, interfaces and surface elements into
   // the window's element lists and counts what the solver needs beyond them.
@@ -21,6 +33,12 @@ class TSzamElokObj {
   void CompleteDegreesOfFreedom();
   // Node renumbering for a small profile.
   bool Renumber();
+  // The loads of the pass with their cases for the solver, counted per
+  // block and chained per entity; a stop ends it early.
+  void CollectLoads();
+  // Appends the first n loads of the window's store whose case takes part
+  // in the combination, scaled, under case number newCase.
+  void AddCombinationLoads(const TTeherKombRec& combination, int32_t newCase, int64_t n);
 
   static uint8_t TranslationMask();
 
@@ -28,6 +46,11 @@ class TSzamElokObj {
   // Analysis types 3 and 4 write a second input file.
   bool SecondFile = false;
   bool NonlinearBehaviour = false;
+
+  TSwapFile LoadStore;  // the loads of the pass before a case is chosen
+  TLoadCounts Counts;
+  bool MassesPass1 = false, MassesPass2 = false, WeightsPass1 = false;
+  bool SelfWeightPass1 = false, SelfWeightPass2 = false;
 
  private:
   // Every 100 items: whether the run is to end.
