@@ -173,6 +173,8 @@ class TCalcWindow {
   bool NonlinearWithReinforcement = false;
   bool DesignCodePass = false;  // the design code supplies the loads of the pass
   int32_t RigidBodyCount = 0;
+  int32_t FirstModalCase = 0;  // the first modal seismic load case, 0 = none
+  int32_t ModeTotal = 0;
 
   TCalcModelStores Calc;
   TCalcElementLists Elements;

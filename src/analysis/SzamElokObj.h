@@ -29,6 +29,10 @@ class TSzamElokObj {
   // Middle, centre, release, offset and interface nodes with their links;
   // false when stopped. Bad references are refused naming the entity.
   bool BuildCalcModel();
+  // Whether the model can be analysed this way: refuses by an error list
+  // and an abort, by the program's error with a message, or by a question
+  // answered No, selecting what is wrong; ends with the freedoms' completion.
+  bool CheckModel();
   // Restrains every degree of freedom of a model node that nothing uses.
   void CompleteDegreesOfFreedom();
   // Node renumbering for a small profile.
@@ -53,6 +57,9 @@ class TSzamElokObj {
   bool SelfWeightPass1 = false, SelfWeightPass2 = false;
 
  private:
+  // Whether a model in a coordinate plane restrains its nodes as its kind
+  // needs; true for a model the check does not apply to.
+  bool PlaneModelRestrained();
   // Every 100 items: whether the run is to end.
   bool StopEvery100(int64_t item);
   // A new rigid body for node c when it has none; the body's index.
