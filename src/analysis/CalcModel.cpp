@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "analysis/CalcWindow.h"
+#include "analysis/ElementRules.h"
 #include "analysis/PrepErrors.h"
 #include "analysis/SzamElokObj.h"
 #include "foundation/settings/ShellHooks.h"
@@ -18,18 +19,6 @@
 namespace {
 
 constexpr uint8_t kAnalysisNonlinearStatic = 1;
-
-// Whether an end of a beam needs a node of its own: a release, or in a
-// nonlinear run a limit on a rigid connection.
-bool EndReleased(const TEndReleaseRec (&end)[6], bool nonlinear) {
-  for (const TEndReleaseRec& e : end)
-    if (e.Connection != 0 || (nonlinear && e.LimitMoment != 0)) return true;
-  return false;
-}
-
-bool OneSidedTruss(const TLineAttrRec& attr) {
-  return attr.Truss.Behaviour == 1 || attr.Truss.Behaviour == 2;
-}
 
 bool HasBed(const float (&bed)[3]) { return bed[0] != 0 || bed[1] != 0 || bed[2] != 0; }
 

@@ -3,8 +3,11 @@
 // writes the solver input.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
+#include "analysis/PrepTables.h"
 #include "foundation/stores/SwapFile.h"
 
 class TCalcWindow;
@@ -37,6 +40,9 @@ class TSzamElokObj {
   void CompleteDegreesOfFreedom();
   // Node renumbering for a small profile.
   bool Renumber();
+  // The stiffness functions of every spring-like connection and the
+  // solver materials.
+  void BuildStiffnessTables();
   // The loads of the pass with their cases for the solver, counted per
   // block and chained per entity; a stop ends it early.
   void CollectLoads();
@@ -50,6 +56,16 @@ class TSzamElokObj {
   // Analysis types 3 and 4 write a second input file.
   bool SecondFile = false;
   bool NonlinearBehaviour = false;
+
+  // Stiffness functions (numbers of Curves, 0 = none).
+  std::vector<std::array<int32_t, 12>> LineFunctions;      // per line: both ends' six freedoms
+  std::vector<std::array<int32_t, 3>> ElasticBeamFunctions;  // by beam element number
+  std::vector<std::array<int32_t, 3>> ElasticRibFunctions;   // by rib element number
+  std::vector<std::array<int32_t, 3>> QuadFoundationFunctions, TriangleFoundationFunctions;  // per surface
+  std::vector<std::array<int32_t, 18>> SupportFunctions;   // per support: three groups of six
+  int32_t UnitFunction = 0;
+  TMerevsegFvObj Curves;
+  TSzamAnyagObj Materials;
 
   TSwapFile LoadStore;  // the loads of the pass before a case is chosen
   TLoadCounts Counts;
