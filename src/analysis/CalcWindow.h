@@ -171,7 +171,10 @@ class TCalcWindow {
   bool StoredNumberingUsable = true;  // the order kept in the model file may be reused
   bool NewInputWanted = true;
   bool NonlinearWithReinforcement = false;
-  bool DesignCodePass = false;  // the design code supplies the loads of the pass
+  bool DesignCodePass = false;
+  // The linear input holds one case more than the model, the last one,
+  // which the result hand-over skips.
+  bool ExtraSolverCase = false;  // the design code supplies the loads of the pass
   int32_t RigidBodyCount = 0;
   int32_t FirstModalCase = 0;  // the first modal seismic load case, 0 = none
   int32_t ModeTotal = 0;

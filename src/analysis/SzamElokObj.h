@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/PrepTables.h"
+#include "analysis/SolverInputText.h"
 #include "foundation/stores/SwapFile.h"
 
 class TCalcWindow;
@@ -43,6 +44,13 @@ class TSzamElokObj {
   // The stiffness functions of every spring-like connection and the
   // solver materials.
   void BuildStiffnessTables();
+  // The first lines of the solver input: the header of both files, then
+  // GRAVITY, CURVE, MATERIAL and XSECT of one.
+  void WriteHeader();
+  void WriteGravity(TSolverInputFile& f);
+  void WriteCurves(TSolverInputFile& f);
+  void WriteMaterials(TSolverInputFile& f);
+  void WriteSections(TSolverInputFile& f);
   // The loads of the pass with their cases for the solver, counted per
   // block and chained per entity; a stop ends it early.
   void CollectLoads();
@@ -66,6 +74,9 @@ class TSzamElokObj {
   int32_t UnitFunction = 0;
   TMerevsegFvObj Curves;
   TSzamAnyagObj Materials;
+
+  TSolverInputFile File1, File2;  // ".in" and, for types 3 and 4, ".in2"
+  int32_t LoadStepCurve = 0;
 
   TSwapFile LoadStore;  // the loads of the pass before a case is chosen
   TLoadCounts Counts;
