@@ -63,6 +63,8 @@ struct TCalcModelStores {
   // Renumbering maps: position (solver node number) -> calculation node and back.
   std::vector<int32_t> Order{0};
   std::vector<int32_t> Position{0};
+  // Per beam and rib element number: its position in the BEAM or TBEAM block.
+  std::vector<int32_t> BeamMap{0}, RibMap{0};
   // The loads of the pass (117-byte load records) and, per line, surface
   // element and support, the indexes of their loads in it.
   TSwapFile LoadStore;

@@ -176,7 +176,7 @@ void TSzamElokObj::CollectLoads() {
       for (int64_t i = 1; i <= lineCount; ++i) {
         TLineFpAttrRec fp{};
         lines.GetFpAttr(i, fp);
-        Counts.NodalLines1 += fp.EdgeNumber > 0 && HasPrescribed(fp.Prescribed);
+        Counts.NodalLines1 += MiddlePrescribed(i, fp);
       }
       break;
     }

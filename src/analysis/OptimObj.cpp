@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "analysis/CalcWindow.h"
+#include "analysis/SortValues.h"
 #include "analysis/SzamElokObj.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/SwapFile.h"
@@ -20,23 +21,6 @@ constexpr TGrafParRec kNoNeighbours{90000002, 9e7f, 90000001, 0};
 constexpr int32_t kImproveRange = 4000;
 constexpr int32_t kMaxIterations = 4000;
 constexpr double kSmallProfileMB = 4;
-
-// Sorts the values with the foundation's quicksort (not stable), so that an
-// order of equal keys comes out the same on every machine.
-template <class Less>
-void SortValues(std::vector<int32_t>& values, size_t first, size_t n, Less less) {
-  if (n < 2) return;
-  TSwapLong store;
-  store.Create();
-  store.PutRange(1, int64_t(n), values.data() + first);
-  store.Sort([&](const void* a, const void* b) {
-    int32_t x, y;
-    std::memcpy(&x, a, 4);
-    std::memcpy(&y, b, 4);
-    return less(x, y);
-  });
-  store.GetRange(1, int64_t(n), values.data() + first);
-}
 
 int32_t FreeCount(uint8_t restraint) {
   int32_t n = 0;

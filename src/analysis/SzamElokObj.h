@@ -9,7 +9,9 @@
 
 #include "analysis/PrepTables.h"
 #include "analysis/SolverInputText.h"
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/SwapFile.h"
+#include "model/nodes_lines/LineRecords.h"
 
 class TCalcWindow;
 struct TTeherKombRec;
@@ -51,6 +53,34 @@ class TSzamElokObj {
   void WriteCurves(TSolverInputFile& f);
   void WriteMaterials(TSolverInputFile& f);
   void WriteSections(TSolverInputFile& f);
+  // Reference nodes numbered after the calculation nodes, where the
+  // writers find them.
+  void AssignReferenceNodes();
+  void WriteNodes(TSolverInputFile& f);
+  // count: the lines the load collection counted for this pass.
+  void WriteNodalLoads(TSolverInputFile& f, int32_t count, int pass);
+  void WriteElementKindCount(TSolverInputFile& f, int pass);
+  // Line elements by their end nodes' solver numbers: descending by the
+  // larger one (toggle 2) or ascending by the smaller one (toggle 1).
+  bool CompareElementOrder(int32_t p, int32_t q) const;
+  // Sorts a non-empty list of line elements and flips the toggle.
+  void SortLineElements(std::vector<int32_t>& lines);
+  void SortTrusses();
+  // A middle node with prescribed values: a line of NODAL LOAD.
+  bool MiddlePrescribed(int64_t line, const TLineFpAttrRec& fp) const;
+  // The solver number of a calculation node.
+  int32_t SolverNode(int32_t calcNode) const;
+  // Line element blocks, each after its list is put in the solver's order.
+  void WriteTrusses(TSolverInputFile& f);
+  void SortBeams();
+  void WriteBeams(TSolverInputFile& f);
+  bool CompareRibOrder(int32_t a, int32_t b) const;
+  void SortRibs();
+  void WriteRibs(TSolverInputFile& f);
+  // BEAM LOAD: count the beam loads the collection counted for the pass.
+  void WriteBeamLoads(TSolverInputFile& f, int32_t count, int pass);
+  // The control of a linear static analysis.
+  void WriteLinearControl(TSolverInputFile& f);
   // The loads of the pass with their cases for the solver, counted per
   // block and chained per entity; a stop ends it early.
   void CollectLoads();
@@ -74,6 +104,15 @@ class TSzamElokObj {
   int32_t UnitFunction = 0;
   TMerevsegFvObj Curves;
   TSzamAnyagObj Materials;
+
+  // Reference nodes (0 = none).
+  std::vector<int32_t> LineRefNode;                    // per line
+  std::vector<std::array<int32_t, 2>> SpringRefNodes;  // per line
+  std::vector<std::array<int32_t, 6>> SupportRefNodes;  // per support
+  std::vector<std::array<int32_t, 4>> EdgeLoadRefNodes;  // per load of the pass
+  std::vector<int32_t> SurfaceRefNode;                 // per surface element
+  std::vector<TVector3> RefNodePositions;              // in numbering order
+  int32_t ElementOrder = 1;
 
   TSolverInputFile File1, File2;  // ".in" and, for types 3 and 4, ".in2"
   int32_t LoadStepCurve = 0;

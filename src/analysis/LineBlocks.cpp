@@ -1,0 +1,188 @@
+// The TRUSS, BEAM and TBEAM blocks, the loads of beams and the analysis
+// control.
+#include <algorithm>
+#include <cstring>
+
+#include "analysis/CalcWindow.h"
+#include "analysis/LoadCounting.h"
+#include "analysis/PrepErrors.h"
+#include "analysis/SortValues.h"
+#include "analysis/SzamElokObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+
+namespace {
+
+// The start end of a line element: 1 or 2 from its attribute, else 1.
+int StartEnd(const TDBVonalObj& lines, int64_t i, const TLineAttrRec& a) {
+  return lines.GetKind(i) <= lkGap && (a.Direction == 1 || a.Direction == 2) ? a.Direction : 1;
+}
+
+// A load record's head: element, case and its type letter.
+void LoadHead(TSolverInputFile& f, int32_t element, int32_t loadCase, char type) {
+  f.I(element).B().I(loadCase).Text("    ").Text(std::string(1, type)).B();
+}
+
+const std::string kContinuation(25, ' ');
+
+}  // namespace
+
+void TSzamElokObj::WriteTrusses(TSolverInputFile& f) {
+  const auto& list = window_.Elements.Trusses;
+  if (list.empty()) return;
+  TDBVonalObj& lines = window_.Database().Lines();
+  f.Keyword("TRUSS");
+  f.I(int64_t(list.size())).EndLine();
+  for (size_t k = 0; k < list.size(); ++k) {
+    const int32_t line = list[k];
+    TLineAttrRec a{};
+    lines.GetAttr(line, a);
+    TLineNodeRec ends = window_.Calc.LineEnds[size_t(line)];
+    if (StartEnd(lines, line, a) == 2) std::swap(ends.N1, ends.N2);
+    f.I(int64_t(k) + 1).B().I(SolverNode(ends.N1)).B().I(SolverNode(ends.N2)).B().I(LineRefNode[size_t(line)]).B();
+    f.I(a.Material).B().I(a.Section).B().EndLine();
+  }
+}
+
+void TSzamElokObj::SortBeams() {
+  auto& list = window_.Elements.Beams;
+  SortLineElements(list);
+  TDBVonalObj& lines = window_.Database().Lines();
+  auto& map = window_.Calc.BeamMap;
+  map.assign(list.size() + 1, 0);
+  for (size_t k = 0; k < list.size(); ++k) {
+    TLineAttrRec a{};
+    lines.GetAttr(list[k], a);
+    if (a.ElementNumber < 1 || size_t(a.ElementNumber) > list.size()) RefuseEntity(12610, {list[k]});
+    map[size_t(a.ElementNumber)] = int32_t(k) + 1;
+  }
+}
+
+void TSzamElokObj::WriteBeams(TSolverInputFile& f) {
+  const auto& list = window_.Elements.Beams;
+  if (list.empty()) return;
+  TDBVonalObj& lines = window_.Database().Lines();
+  f.Keyword("BEAM");
+  f.I(int64_t(list.size())).EndLine();
+  for (size_t k = 0; k < list.size(); ++k) {
+    const int32_t line = list[k];
+    TLineAttrRec a{};
+    lines.GetAttr(line, a);
+    TLineNodeRec ends = window_.Calc.LineEnds[size_t(line)];
+    if (StartEnd(lines, line, a) == 2) std::swap(ends.N1, ends.N2);
+    f.I(int64_t(k) + 1).B().I(SolverNode(ends.N1)).B().I(SolverNode(ends.N2)).B().I(LineRefNode[size_t(line)]).B();
+    f.I(a.Material).B().I(a.Section).EndLine();
+  }
+}
+
+bool TSzamElokObj::CompareRibOrder(int32_t a, int32_t b) const {
+  const auto& ribs = window_.Calc.RibNodes;
+  auto numbers = [&](int32_t line, bool largest) {
+    int32_t v = SolverNode(ribs[size_t(line)].Nodes[0]);
+    for (int k = 1; k < 3; ++k) {
+      const int32_t s = SolverNode(ribs[size_t(line)].Nodes[k]);
+      v = largest ? std::max(v, s) : std::min(v, s);
+    }
+    return v;
+  };
+  if (ElementOrder == 2) return numbers(a, true) > numbers(b, true);
+  return numbers(a, false) < numbers(b, false);
+}
+
+void TSzamElokObj::SortRibs() {
+  auto& list = window_.Elements.Ribs;
+  if (!list.empty()) {
+    SortValues(list, 0, list.size(), [this](int32_t p, int32_t q) { return CompareRibOrder(p, q); });
+    ElementOrder = ElementOrder == 2 ? 1 : 2;
+  }
+  TDBVonalObj& lines = window_.Database().Lines();
+  auto& map = window_.Calc.RibMap;
+  map.assign(list.size() + 1, 0);
+  for (size_t k = 0; k < list.size(); ++k) {
+    TLineAttrRec a{};
+    lines.GetAttr(list[k], a);
+    if (a.ElementNumber < 1 || size_t(a.ElementNumber) > list.size()) RefuseEntity(12610, {list[k]});
+    map[size_t(a.ElementNumber)] = int32_t(k) + 1;
+  }
+}
+
+void TSzamElokObj::WriteRibs(TSolverInputFile& f) {
+  const auto& list = window_.Elements.Ribs;
+  if (list.empty()) return;
+  TKorvDataBase& db = window_.Database();
+  TDBVonalObj& lines = db.Lines();
+  const int64_t sections = db.Sections().Count();
+  f.Keyword("TBEAM");
+  f.I(int64_t(list.size())).EndLine();
+  for (size_t k = 0; k < list.size(); ++k) {
+    const int32_t line = list[k];
+    TLineAttrRec a{};
+    lines.GetAttr(line, a);
+    if (a.ElementNumber < 1 || size_t(a.ElementNumber) > list.size()) RefuseEntity(12610, {line});
+    const TCalcRibNodes& r = window_.Calc.RibNodes[size_t(line)];
+    f.I(int64_t(k) + 1).B();
+    for (const int32_t node : r.Nodes) f.I(SolverNode(node)).B();
+    f.I(LineRefNode[size_t(line)]).B().I(a.Material).B().I(sections + a.ElementNumber).B().EndLine();
+  }
+}
+
+void TSzamElokObj::WriteBeamLoads(TSolverInputFile& f, int32_t count, int pass) {
+  if (window_.BeamCount() <= 0) return;
+  const auto& list = window_.Elements.Beams;
+  const bool selfWeight = pass == 1 ? SelfWeightPass1 : SelfWeightPass2;
+  const int32_t weights = selfWeight ? int32_t(list.size()) : 0;
+  f.Keyword("BEAM LOAD");
+  f.I(count + weights).EndLine();
+  if (window_.IsStopped()) return;
+  TKorvDataBase& db = window_.Database();
+  const TDBTeherObj& loads = db.Loads();
+  const TCalcModelStores& c = window_.Calc;
+  if (count > 0) {
+    for (size_t e = 0; e < list.size(); ++e) {
+      const int32_t line = list[e];
+      TLineAttrRec a{};
+      db.Lines().GetAttr(line, a);
+      TLineNodeRec ends = c.LineEnds[size_t(line)];
+      if (StartEnd(db.Lines(), line, a) == 2) std::swap(ends.N1, ends.N2);
+      for (const int32_t i : c.LineLoads[size_t(line)]) {
+        TTeherRec r{};
+        c.LoadStore.Get(i, &r);
+        if (LoadBlockOf(r) != TLoadBlock::Beam) continue;
+        const int32_t element = int32_t(e) + 1;
+        switch (r.Kind) {
+          case 3: case 4: case 8: case 20: {
+            TTeherRec end{};
+            if (r.Kind == 8) end = r;
+            else loads.BarLoadToEndForces(r, end);
+            LoadHead(f, element, r.Case, 'F');
+            f.I(SolverNode(ends.N1));
+            for (int k = 0; k < 6; ++k) f.B().E(LoadSingle(end, 9 + 4 * k), 15);
+            f.EndLine().Text(kContinuation).I(SolverNode(ends.N2));
+            for (int k = 0; k < 6; ++k) f.B().E(LoadSingle(end, 33 + 4 * k), 15);
+            f.EndLine();
+            break;
+          }
+          case 9:
+            LoadHead(f, element, r.Case, 'G');
+            f.E(LoadSingle(r, 9), 15).EndLine();
+            break;
+          default:
+            // Counted for this block: never left out without a word.
+            RefuseEntity(12613, {i, r.Case});
+        }
+      }
+    }
+  }
+  for (int32_t e = 1; e <= weights; ++e) {
+    LoadHead(f, e, 1, 'G');
+    f.I(1, 15).EndLine();
+  }
+}
+
+void TSzamElokObj::WriteLinearControl(TSolverInputFile& f) {
+  f.Keyword("STATIC ANALYSIS CONTROL");
+  f.I(0).I(0).I(2).I(0).I(1).I(0, 20).E(0.001, 20).E(0.001, 20).I(UnitFunction).I(1).I(1).EndLine();
+}

@@ -1,0 +1,122 @@
+// A cantilever built in the model database, prepared and written as solver
+// input, read and solved by the solver itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "analysis/CalcWindow.h"
+#include "analysis/SzamElokObj.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "model/tests/ModelFixture.h"
+#include "sections/SzelvenyRec.h"
+#include "solver/IOFile.h"
+#include "solver/tests/SolverTestSupport.h"
+
+namespace {
+
+constexpr double kE = 2.1e8, kI = 8e-6, kLength = 3, kLoad = -10;
+
+class CantileverInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    db.Create();
+    // Four nodes along x, numbered out of order; the first one held.
+    const double x[] = {kLength, 0, 2, 1};
+    for (const double at : x) db.Nodes().AddNode({at, 0, 0}, 0, false, 0);
+    db.Nodes().PutDofMask(2, kDofAll);
+    TMaterialRec m{};
+    m.Name.Set("S235");
+    m.Ex = kE;
+    m.Poisson = 0.3;
+    m.Density = 7850;
+    db.Materials().AddMaterial(m);
+    TSzelvenyRec s{};
+    s.Name.Set("bar");
+    s.A = 0.01, s.It = 2e-5, s.Iy = kI, s.Iz = kI, s.Width = s.Height = 0.1;
+    db.Sections().AddSection(s);
+    for (const auto& [a, b] : {std::pair{2, 4}, std::pair{4, 3}, std::pair{3, 1}}) {
+      const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
+      TLineAttrRec attr{};
+      db.Lines().GetAttr(l, attr);
+      attr.Section = 1;
+      db.Lines().PutAttr(l, attr);
+    }
+    TTeherRec tip = fixture::MakeLoad(1, 1, 1);
+    SetLoadSingle(tip, 17, float(kLoad));
+    db.Loads().Append(&tip);
+  }
+  void TearDown() override { AskYesNoProc = nullptr; }
+
+  // The whole preparation of a linear static run into the .in text.
+  std::string Prepare(TCalcWindow& w) {
+    w.FillModelCopies();
+    TSzamElokObj p(w);
+    p.CollectEntities();
+    EXPECT_TRUE(p.CheckModel());
+    EXPECT_TRUE(p.BuildCalcModel());
+    EXPECT_TRUE(p.Renumber());
+    p.CollectLoads();
+    p.AssignReferenceNodes();
+    p.BuildStiffnessTables();
+    p.WriteHeader();
+    TSolverInputFile& f = p.File1;
+    p.WriteGravity(f);
+    p.WriteCurves(f);
+    p.WriteMaterials(f);
+    p.WriteSections(f);
+    p.WriteNodes(f);
+    p.WriteNodalLoads(f, p.Counts.NodalLines1, 1);
+    p.WriteElementKindCount(f, 1);
+    p.ElementOrder = 2;
+    p.SortTrusses();
+    p.WriteTrusses(f);
+    p.SortBeams();
+    p.WriteBeams(f);
+    p.SortRibs();
+    p.WriteRibs(f);
+    p.WriteBeamLoads(f, p.Counts.BeamLoads, 1);
+    p.WriteLinearControl(f);
+    return f.Content();
+  }
+
+  TKorvDataBase db;
+  TSzamParamRec params{};
+  ScratchFolder folder;
+};
+
+TEST_F(CantileverInputTest, TheSolverReadsTheInputAndBendsTheBarAsTheoryDoes) {
+  TCalcWindow w(db, params);
+  const std::string input = Prepare(w);
+  TSolverInputFile out;
+  out.Text(input);
+  std::string error;
+  ASSERT_TRUE(out.Save(folder.File("cantilever.in"), error)) << error;
+
+  solver::test::RecordingModel model;
+  model.Create(folder.File("cantilever"));
+  model.Run();
+  EXPECT_EQ(solver::ErrorMessage.Code, 0) << input;
+  // The model's case and the extra one the hand-over skips.
+  ASSERT_EQ(model.CaseCount, 2);
+  ASSERT_EQ(model.displacements.size(), size_t(6 * 2 * (4 + 3)));
+  const int32_t tip = w.Calc.Position[1];
+  const double* d = &model.displacements[size_t(((tip - 1) * 2 + 0) * 6)];
+  const double P = kLoad, EI = kE * kI;
+  EXPECT_NEAR(d[2], P * std::pow(kLength, 3) / (3 * EI), 1e-9);
+  EXPECT_NEAR(std::fabs(d[4]), std::fabs(P * kLength * kLength / (2 * EI)), 1e-9);
+  EXPECT_NEAR(d[0], 0, 1e-12);
+  // The held node does not move.
+  const double* foot = &model.displacements[size_t(((w.Calc.Position[2] - 1) * 2) * 6)];
+  for (int k = 0; k < 6; ++k) EXPECT_EQ(foot[k], 0) << k;
+}
+
+TEST_F(CantileverInputTest, TheSameModelGivesTheSameInput) {
+  TCalcWindow a(db, params), b(db, params);
+  EXPECT_EQ(Prepare(a), Prepare(b));
+}
+
+}  // namespace
