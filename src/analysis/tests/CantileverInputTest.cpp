@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kE = 2.1e8, kI = 8e-6, kLength = 3, kLoad = -10;
+constexpr double kE = 2.1e8, kI = 8e-6, kLength = 3, kLoad = -10, kUniform = -5;
 
 class CantileverInputTest : public ::testing::Test {
  protected:
@@ -38,13 +38,23 @@ class CantileverInputTest : public ::testing::Test {
     s.Name.Set("bar");
     s.A = 0.01, s.It = 2e-5, s.Iy = kI, s.Iz = kI, s.Width = s.Height = 0.1;
     db.Sections().AddSection(s);
+    fixture::AddLoadCases(db, 2);
     for (const auto& [a, b] : {std::pair{2, 4}, std::pair{4, 3}, std::pair{3, 1}}) {
       const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
       TLineAttrRec attr{};
       db.Lines().GetAttr(l, attr);
       attr.Section = 1;
       db.Lines().PutAttr(l, attr);
+      // Case 2: a uniform load along the whole bar, in global z.
+      TTeherRec q = fixture::MakeLoad(2, int32_t(l), 4);
+      SetLoadSingle(q, 17, float(kUniform));
+      SetLoadSingle(q, 41, float(kUniform));
+      SetLoadByte(q, 57, 'G');
+      SetLoadSingle(q, 58, 0);
+      SetLoadSingle(q, 62, float(db.Lines().GetLength(l)));
+      db.Loads().Append(&q);
     }
+    // Case 1: a force at the tip.
     TTeherRec tip = fixture::MakeLoad(1, 1, 1);
     SetLoadSingle(tip, 17, float(kLoad));
     db.Loads().Append(&tip);
@@ -100,18 +110,26 @@ TEST_F(CantileverInputTest, TheSolverReadsTheInputAndBendsTheBarAsTheoryDoes) {
   model.Create(folder.File("cantilever"));
   model.Run();
   EXPECT_EQ(solver::ErrorMessage.Code, 0) << input;
-  // The model's case and the extra one the hand-over skips.
-  ASSERT_EQ(model.CaseCount, 2);
-  ASSERT_EQ(model.displacements.size(), size_t(6 * 2 * (4 + 3)));
-  const int32_t tip = w.Calc.Position[1];
-  const double* d = &model.displacements[size_t(((tip - 1) * 2 + 0) * 6)];
-  const double P = kLoad, EI = kE * kI;
-  EXPECT_NEAR(d[2], P * std::pow(kLength, 3) / (3 * EI), 1e-9);
-  EXPECT_NEAR(std::fabs(d[4]), std::fabs(P * kLength * kLength / (2 * EI)), 1e-9);
+  // The model's two cases and the extra one the hand-over skips.
+  ASSERT_EQ(model.CaseCount, 3);
+  ASSERT_EQ(model.displacements.size(), size_t(6 * 3 * (4 + 3)));
+  auto at = [&](int32_t node, int32_t c) { return &model.displacements[size_t(((w.Calc.Position[size_t(node)] - 1) * 3 + c) * 6)]; };
+  const double EI = kE * kI, L = kLength;
+  // P L^3 / 3EI and P L^2 / 2EI.
+  const double* d = at(1, 0);
+  EXPECT_NEAR(d[2], kLoad * L * L * L / (3 * EI), 1e-9);
+  EXPECT_NEAR(std::fabs(d[4]), std::fabs(kLoad * L * L / (2 * EI)), 1e-9);
   EXPECT_NEAR(d[0], 0, 1e-12);
-  // The held node does not move.
-  const double* foot = &model.displacements[size_t(((w.Calc.Position[2] - 1) * 2) * 6)];
-  for (int k = 0; k < 6; ++k) EXPECT_EQ(foot[k], 0) << k;
+  // q L^4 / 8EI and q L^3 / 6EI.
+  const double* u = at(1, 1);
+  EXPECT_NEAR(u[2], kUniform * L * L * L * L / (8 * EI), 1e-9);
+  EXPECT_NEAR(std::fabs(u[4]), std::fabs(kUniform * L * L * L / (6 * EI)), 1e-9);
+  // The rotations of both cases turn the same way; the held node does not move.
+  EXPECT_GT(d[4] * u[4], 0);
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(at(2, c)[k], 0) << k;
+  // The extra case carries nothing.
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(at(1, 2)[k], 0, 1e-12) << k;
 }
 
 TEST_F(CantileverInputTest, TheSameModelGivesTheSameInput) {
