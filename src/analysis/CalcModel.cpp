@@ -65,13 +65,17 @@ void TSzamElokObj::CollectEntities() {
   for (int64_t i = 1; i <= supports.Count(); ++i) {
     TSupportRec s{};
     supports.GetSupport(i, s);
+    // Counted as the spring writer writes them; a kind it does not know
+    // would be counted and never written.
     if (s.Kind == 5) {
       e.SpringCount += 3;
     } else if (s.Kind == 6) {
       ++e.Kind6SupportCount;
       e.Kind6Supports.push_back(int32_t(i));
-    } else {
+    } else if (s.Kind <= 4) {
       ++e.SpringCount;
+    } else {
+      RefuseEntity(12614, {i});
     }
   }
 

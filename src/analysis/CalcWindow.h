@@ -43,6 +43,14 @@ struct TCalcInterfaceRec {
 static_assert(sizeof(TCalcSurfaceRec) == 28);
 static_assert(sizeof(TCalcInterfaceRec) == 80);
 
+// What a spring of the solver input stands for, for the result processing.
+enum TSpringOrigin : uint8_t { soSupport = 0, soBeamEnd = 1, soSpringLine = 2, soOneSidedTruss = 3, soPointInterface = 4 };
+struct TSpringOriginRec {
+  uint8_t Kind;  // TSpringOrigin
+  int32_t Entity;
+  int32_t Sub;
+};
+
 struct TCalcRibNodes {
   int32_t Nodes[3];  // start, middle, end
 };
@@ -63,6 +71,10 @@ struct TCalcModelStores {
   // Renumbering maps: position (solver node number) -> calculation node and back.
   std::vector<int32_t> Order{0};
   std::vector<int32_t> Position{0};
+  // Per spring and gap of the input, in writing order: where it comes from
+  // (a gap: its line, 0 for a one-sided truss's).
+  std::vector<TSpringOriginRec> SpringOrigins;
+  std::vector<int32_t> GapLines;
   // Per beam and rib element number: its position in the BEAM or TBEAM block.
   std::vector<int32_t> BeamMap{0}, RibMap{0};
   // The loads of the pass (117-byte load records) and, per line, surface

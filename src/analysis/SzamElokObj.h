@@ -79,6 +79,15 @@ class TSzamElokObj {
   void WriteRibs(TSolverInputFile& f);
   // BEAM LOAD: count the beam loads the collection counted for the pass.
   void WriteBeamLoads(TSolverInputFile& f, int32_t count, int pass);
+  // Springs of beam ends, spring lines, one-sided trusses, point interfaces
+  // and supports; line springs of line interfaces; gaps of gap lines and
+  // one-sided trusses. Pass 1 records where each comes from.
+  void WriteSprings(TSolverInputFile& f, int pass);
+  void WriteSpringLoads(TSolverInputFile& f);
+  void WriteLineSprings(TSolverInputFile& f);
+  void WriteLineSpringLoads(TSolverInputFile& f);
+  void WriteGaps(TSolverInputFile& f, int pass);
+  void WriteGapLoads(TSolverInputFile& f);
   // The control of a linear static analysis.
   void WriteLinearControl(TSolverInputFile& f);
   // The loads of the pass with their cases for the solver, counted per
