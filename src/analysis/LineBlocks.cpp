@@ -186,3 +186,65 @@ void TSzamElokObj::WriteLinearControl(TSolverInputFile& f) {
   f.Keyword("STATIC ANALYSIS CONTROL");
   f.I(0).I(0).I(2).I(0).I(1).I(0, 20).E(0.001, 20).E(0.001, 20).I(UnitFunction).I(1).I(1).EndLine();
 }
+
+void TSzamElokObj::WriteAnalysisControl() {
+  const TSzamParamRec& params = window_.Params();
+  const uint8_t type = params.Type;
+  auto byte = [&](int offset) { return reinterpret_cast<const uint8_t*>(&params)[offset]; };
+  auto int32 = [&](int offset) {
+    int32_t v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&params) + offset, 4);
+    return v;
+  };
+  auto real = [&](int offset) {
+    double v;
+    std::memcpy(&v, reinterpret_cast<const uint8_t*>(&params) + offset, 8);
+    return v;
+  };
+  // An eigenvalue run: its line in the second file for types 3 and 4.
+  auto eigen = [&](TSolverInputFile& f) {
+    const int32_t n = int32(9);
+    const int32_t subspace = std::min(2 * n, n + 8) + (type == 2 ? 2 : 0);
+    if (type == 4) {
+      f.Keyword("BUCKLING ANALYSIS CONTROL");
+      f.I(0).I(int32(31)).I(int32(5)).I(n).I(subspace);
+    } else {
+      const uint8_t mass = byte(29);
+      f.Keyword("MODAL ANALYSIS CONTROL");
+      f.I(type == 3 ? 1 : 0).I(int32(31)).I(mass == 0 ? 1 : mass == 1 ? 2 : 0).I(byte(30) ? 1 : 0).I(int32(5));
+      f.I(n).I(subspace);
+    }
+    f.E(real(13), 20).E(real(21), 20).EndLine();
+  };
+  switch (type) {
+    case 0: WriteLinearControl(File1); break;
+    case 1: {
+      TSolverInputFile& f = File1;
+      const bool displacement = byte(5) == 1;
+      f.Keyword("STATIC ANALYSIS CONTROL");
+      f.I(byte(61) ? 1 : 0).B();
+      f.I(!NonlinearBehaviour ? 0 : window_.NonlinearWithReinforcement ? 2 : 1).B();
+      f.I(displacement ? 1 : 2).B().I(int32(30)).B().I(int32(26)).B();
+      for (const auto& [flag, offset] : {std::pair{58, 34}, std::pair{59, 42}, std::pair{60, 50}}) {
+        if (byte(flag)) f.E(real(offset), 20).B();
+        else f.I(0, 20).B();
+      }
+      f.I(LoadStepCurve).B();
+      if (displacement) {
+        const int32_t node = int32(6);
+        if (node < 1 || node > int32_t(window_.Database().Nodes().Count())) RefuseEntity(12615, {node});
+        f.I(SolverNode(node)).B().I(int32(10)).B();
+      } else {
+        f.I(0).B().I(0).B();
+      }
+      f.EndLine();
+      break;
+    }
+    case 2: eigen(File1); break;
+    case 3: case 4:
+      WriteLinearControl(File1);
+      eigen(File2);
+      break;
+    default: break;
+  }
+}

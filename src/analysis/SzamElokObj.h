@@ -88,7 +88,9 @@ class TSzamElokObj {
   void WriteLineSpringLoads(TSolverInputFile& f);
   void WriteGaps(TSolverInputFile& f, int pass);
   void WriteGapLoads(TSolverInputFile& f);
-  // The control of a linear static analysis.
+  // The control block(s) of the analysis type: file 1, and file 2 for the
+  // types 3 and 4.
+  void WriteAnalysisControl();
   void WriteLinearControl(TSolverInputFile& f);
   // The loads of the pass with their cases for the solver, counted per
   // block and chained per entity; a stop ends it early.

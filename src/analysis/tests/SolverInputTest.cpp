@@ -51,7 +51,7 @@ std::string Prepare(TCalcWindow& w) {
   p.WriteSpringLoads(f);
   p.WriteLineSpringLoads(f);
   p.WriteGapLoads(f);
-  p.WriteLinearControl(f);
+  p.WriteAnalysisControl();
   return f.Content();
 }
 
