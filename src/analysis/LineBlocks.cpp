@@ -1,7 +1,9 @@
 // The TRUSS, BEAM and TBEAM blocks, the loads of beams and the analysis
 // control.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "analysis/CalcWindow.h"
 #include "analysis/LoadCounting.h"
@@ -12,7 +14,9 @@
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "sections/SzelvenyRec.h"
 
 namespace {
 
@@ -129,46 +133,135 @@ void TSzamElokObj::WriteRibs(TSolverInputFile& f) {
   }
 }
 
-void TSzamElokObj::WriteBeamLoads(TSolverInputFile& f, int32_t count, int pass) {
-  if (window_.BeamCount() <= 0) return;
-  const auto& list = window_.Elements.Beams;
+void TSzamElokObj::WriteLineLoads(TSolverInputFile& f, TLoadBlock block, int32_t count, int pass) {
+  const TCalcElementLists& e = window_.Elements;
+  const std::vector<int32_t>& list = block == TLoadBlock::Truss ? e.Trusses : block == TLoadBlock::Beam ? e.Beams : e.Ribs;
+  // Beams by the window's count, trusses and ribs by their lists.
+  if (block == TLoadBlock::Beam ? window_.BeamCount() <= 0 : list.empty()) return;
   const bool selfWeight = pass == 1 ? SelfWeightPass1 : SelfWeightPass2;
-  const int32_t weights = selfWeight ? int32_t(list.size()) : 0;
-  f.Keyword("BEAM LOAD");
+  const int32_t weights = !selfWeight ? 0 : block == TLoadBlock::Beam ? window_.BeamCount() : int32_t(list.size());
+  f.Keyword(block == TLoadBlock::Truss ? "TRUSS LOAD" : block == TLoadBlock::Beam ? "BEAM LOAD" : "TBEAM LOAD");
   f.I(count + weights).EndLine();
   if (window_.IsStopped()) return;
   TKorvDataBase& db = window_.Database();
   const TDBTeherObj& loads = db.Loads();
+  TDBVonalObj& lines = db.Lines();
   const TCalcModelStores& c = window_.Calc;
   if (count > 0) {
-    for (size_t e = 0; e < list.size(); ++e) {
-      const int32_t line = list[e];
+    for (size_t k = 0; k < list.size(); ++k) {
+      const int32_t line = list[k], element = int32_t(k) + 1;
       TLineAttrRec a{};
-      db.Lines().GetAttr(line, a);
-      TLineNodeRec ends = c.LineEnds[size_t(line)];
-      if (StartEnd(db.Lines(), line, a) == 2) std::swap(ends.N1, ends.N2);
+      lines.GetAttr(line, a);
+      std::vector<int32_t> nodes;
+      if (block == TLoadBlock::Rib) {
+        for (const int32_t n : c.RibNodes[size_t(line)].Nodes) nodes.push_back(SolverNode(n));
+      } else {
+        TLineNodeRec ends = c.LineEnds[size_t(line)];
+        if (StartEnd(lines, line, a) == 2) std::swap(ends.N1, ends.N2);
+        nodes = {SolverNode(ends.N1), SolverNode(ends.N2)};
+      }
       for (const int32_t i : c.LineLoads[size_t(line)]) {
         TTeherRec r{};
         c.LoadStore.Get(i, &r);
-        if (LoadBlockOf(r) != TLoadBlock::Beam) continue;
-        const int32_t element = int32_t(e) + 1;
-        switch (r.Kind) {
-          case 3: case 4: case 8: case 20: {
-            TTeherRec end{};
-            if (r.Kind == 8) end = r;
-            else loads.BarLoadToEndForces(r, end);
-            LoadHead(f, element, r.Case, 'F');
-            f.I(SolverNode(ends.N1));
-            for (int k = 0; k < 6; ++k) f.B().E(LoadSingle(end, 9 + 4 * k), 15);
-            f.EndLine().Text(kContinuation).I(SolverNode(ends.N2));
-            for (int k = 0; k < 6; ++k) f.B().E(LoadSingle(end, 33 + 4 * k), 15);
+        if (LoadBlockOf(r) != block) continue;
+        // The bar's own values, checked where a conversion divides by them.
+        auto bar = [&](TMaterialRec& m, TSzelvenyRec& s, double& L) {
+          if (a.Material < 1 || a.Material > db.Materials().Count() || a.Section < 1 ||
+              a.Section > db.Sections().Count())
+            RefuseEntity(12609, {line});
+          db.Materials().GetMaterial(a.Material, m);
+          db.Sections().GetRecord(a.Section, s);
+          L = lines.GetLength(line);
+        };
+        auto refuse = [&] { RefuseEntity(12616, {i, r.Case}); };
+        // Node-wise data: one line per node.
+        auto nodeWise = [&](char type, const std::function<void(size_t)>& values) {
+          LoadHead(f, element, r.Case, type);
+          for (size_t n = 0; n < nodes.size(); ++n) {
+            if (n > 0) f.Text(kContinuation);
+            f.I(nodes[n]);
+            values(n);
             f.EndLine();
+          }
+        };
+        auto barTemperature = [&](double v) {
+          if (!std::isfinite(v)) refuse();
+          nodeWise('T', [&](size_t) {
+            f.B().E(v, 15);
+            for (int z = 0; z < 5; ++z) f.B().I(0);
+          });
+        };
+        auto beamTemperature = [&] {
+          TMaterialRec m{};
+          TSzelvenyRec s{};
+          double L = 0;
+          bar(m, s, L);
+          const double T0 = LoadSingle(r, 9), T1 = LoadSingle(r, 13), T2 = LoadSingle(r, 17);
+          double v[3] = {0, 0, 0};
+          if (LoadByte(r, 21) == 'Y') {
+            if (!(s.Width > 0)) refuse();
+            v[0] = T2 + (T1 - T2) * s.CentroidLeft / s.Width - T0;
+            v[1] = (T1 - T2) / s.Width;
+          } else {
+            if (!(s.Height > 0)) refuse();
+            v[0] = T2 + (T1 - T2) * s.CentroidBottom / s.Height - T0;
+            v[2] = (T1 - T2) / s.Height;
+          }
+          nodeWise('T', [&](size_t) {
+            for (const double x : v) f.B().E(x, 15);
+          });
+        };
+        auto ends = [&](const TTeherRec& end) {
+          nodeWise(block == TLoadBlock::Rib && r.Kind == 24 ? 'V' : 'F', [&](size_t n) {
+            for (int q = 0; q < 6; ++q) {
+              const double first = LoadSingle(end, 9 + 4 * q), second = LoadSingle(end, 33 + 4 * q);
+              // A rib's middle node takes the mean of its ends.
+              const double v = nodes.size() == 3 ? (n == 0 ? first : n == 2 ? second : (first + second) / 2)
+                                                  : (n == 0 ? first : second);
+              f.B().E(v, 15);
+            }
+          });
+        };
+        switch (r.Kind) {
+          case 3: case 4: case 20: case 23: {
+            TTeherRec end{};
+            loads.BarLoadToEndForces(r, end);
+            ends(end);
             break;
           }
-          case 9:
+          case 24: {
+            TTeherRec local{};
+            loads.LoadToElementSystem(r, local);
+            ends(local);
+            break;
+          }
+          case 8: ends(r); break;
+          case 9: case 13: case 21:
             LoadHead(f, element, r.Case, 'G');
             f.E(LoadSingle(r, 9), 15).EndLine();
             break;
+          case 10: barTemperature(LoadSingle(r, 13) - LoadSingle(r, 9)); break;
+          case 6: case 11: {
+            TMaterialRec m{};
+            TSzelvenyRec s{};
+            double L = 0;
+            bar(m, s, L);
+            const double divisor = m.AlphaT * m.Ex * s.A;
+            if (divisor == 0) refuse();
+            barTemperature(-LoadSingle(r, 9) / divisor);
+            break;
+          }
+          case 7: case 12: {
+            TMaterialRec m{};
+            TSzelvenyRec s{};
+            double L = 0;
+            bar(m, s, L);
+            const double divisor = L * m.AlphaT;
+            if (divisor == 0) refuse();
+            barTemperature(LoadSingle(r, 9) / divisor);
+            break;
+          }
+          case 5: case 22: beamTemperature(); break;
           default:
             // Counted for this block: never left out without a word.
             RefuseEntity(12613, {i, r.Case});
@@ -176,10 +269,22 @@ void TSzamElokObj::WriteBeamLoads(TSolverInputFile& f, int32_t count, int pass) 
       }
     }
   }
-  for (int32_t e = 1; e <= weights; ++e) {
-    LoadHead(f, e, 1, 'G');
+  for (int32_t k = 1; k <= weights; ++k) {
+    LoadHead(f, k, 1, 'G');
     f.I(1, 15).EndLine();
   }
+}
+
+void TSzamElokObj::WriteTrussLoads(TSolverInputFile& f, int32_t count, int pass) {
+  WriteLineLoads(f, TLoadBlock::Truss, count, pass);
+}
+
+void TSzamElokObj::WriteBeamLoads(TSolverInputFile& f, int32_t count, int pass) {
+  WriteLineLoads(f, TLoadBlock::Beam, count, pass);
+}
+
+void TSzamElokObj::WriteRibLoads(TSolverInputFile& f, int32_t count, int pass) {
+  WriteLineLoads(f, TLoadBlock::Rib, count, pass);
 }
 
 void TSzamElokObj::WriteLinearControl(TSolverInputFile& f) {

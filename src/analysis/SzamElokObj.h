@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/LoadCounting.h"
 #include "analysis/PrepTables.h"
 #include "analysis/SolverInputText.h"
 #include "foundation/geometry/VectorGeom.h"
@@ -77,8 +78,12 @@ class TSzamElokObj {
   bool CompareRibOrder(int32_t a, int32_t b) const;
   void SortRibs();
   void WriteRibs(TSolverInputFile& f);
-  // BEAM LOAD: count the beam loads the collection counted for the pass.
+  // TRUSS LOAD, BEAM LOAD and TBEAM LOAD: count the loads the collection
+  // counted for the block and pass; self-weight lines follow when the
+  // pass asks for them.
+  void WriteTrussLoads(TSolverInputFile& f, int32_t count, int pass);
   void WriteBeamLoads(TSolverInputFile& f, int32_t count, int pass);
+  void WriteRibLoads(TSolverInputFile& f, int32_t count, int pass);
   // Springs of beam ends, spring lines, one-sided trusses, point interfaces
   // and supports; line springs of line interfaces; gaps of gap lines and
   // one-sided trusses. Pass 1 records where each comes from.
@@ -137,6 +142,7 @@ class TSzamElokObj {
   // Whether a model in a coordinate plane restrains its nodes as its kind
   // needs; true for a model the check does not apply to.
   bool PlaneModelRestrained();
+  void WriteLineLoads(TSolverInputFile& f, TLoadBlock block, int32_t count, int pass);
   // Every 100 items: whether the run is to end.
   bool StopEvery100(int64_t item);
   // A new rigid body for node c when it has none; the body's index.
