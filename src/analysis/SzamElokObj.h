@@ -29,6 +29,23 @@ struct TLoadCounts {
 class TSzamElokObj {
  public:
   explicit TSzamElokObj(TCalcWindow& window);
+  // Once opened: writes out what the files hold so far.
+  ~TSzamElokObj();
+  // Names the work files and makes both anew (empty); raises the program's
+  // error naming the ".in" file when one cannot be made.
+  void Open();
+  TSzamElokObj(const TSzamElokObj&) = delete;
+  TSzamElokObj& operator=(const TSzamElokObj&) = delete;
+
+  // The whole preparation of the window's current pass; true when both
+  // input files are complete and written.
+  bool Run();
+  // The writer driver: loads, tables and every block in the solver's order.
+  bool WriteSolverInput();
+  // Results that this run replaces go from the result file.
+  void ClearReplacedResults();
+  const std::string& InputName() const { return inputName_; }
+  const std::string& SecondInputName() const { return secondInputName_; }
 
   // Sorts the model's supports, lines, interfaces and surface elements into
   // the window's element lists and counts what the solver needs beyond them.
@@ -148,5 +165,13 @@ class TSzamElokObj {
   // A new rigid body for node c when it has none; the body's index.
   int32_t RigidBodyOf(int32_t c);
 
+  // Writes both files out; false, with the reason, when one fails.
+  bool SaveFiles(std::string& error);
+  // Parts of a model that the writer does not take yet are refused before
+  // anything is written.
+  void RefuseUnwrittenParts();
+
   TCalcWindow& window_;
+  std::string inputName_, secondInputName_;
+  bool opened_ = false;
 };

@@ -9,6 +9,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "foundation/text/KorvError.h"
 #include "model/tests/ModelFixture.h"
 #include "sections/SzelvenyRec.h"
 #include "solver/IOFile.h"
@@ -140,6 +141,61 @@ TEST_F(CantileverInputTest, TheSolverReadsTheInputAndBendsTheBarAsTheoryDoes) {
     for (int k = 0; k < 6; ++k) EXPECT_EQ(at(2, c)[k], 0) << k;
   // The extra case carries nothing.
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(at(1, 2)[k], 0, 1e-12) << k;
+}
+
+TEST_F(CantileverInputTest, ARunWritesTheInputBesideTheModelAndKeepsItsOrder) {
+  db.FromStream = true;
+  db.StreamName = folder.File("beam.kvs");
+  TCalcWindow w(db, params);
+  w.FillModelCopies();
+  {
+    TSzamElokObj p(w);
+    p.Open();
+    EXPECT_EQ(p.InputName(), folder.File("beam.in"));
+    ASSERT_TRUE(p.Run());
+  }
+  EXPECT_GT(w.Iteration(), 0);
+  EXPECT_EQ(w.OverallPosition(), 5);
+  // A linear run writes no second file.
+  EXPECT_EQ(sys::FileSize(folder.File("beam.in2")), 0);
+  solver::test::RecordingModel model;
+  model.Create(folder.File("beam"));
+  model.Run();
+  ASSERT_EQ(model.CaseCount, 3);
+  const double* d = &model.displacements[size_t((w.Calc.Position[1] - 1) * 3 * 6)];
+  EXPECT_NEAR(d[2], kLoad * kLength * kLength * kLength / (3 * kE * kI), 1e-9);
+
+  // The next run of the same model takes the order it left.
+  TCalcWindow again(db, params);
+  again.FillModelCopies();
+  TSzamElokObj q(again);
+  ASSERT_TRUE(q.Run());
+  EXPECT_EQ(again.Iteration(), 0);
+  EXPECT_EQ(again.Calc.Position, w.Calc.Position);
+}
+
+TEST_F(CantileverInputTest, WorkFilesThatCannotBeMadeAreReportedByName) {
+  db.FromStream = true;
+  db.StreamName = folder.File("missing/beam.kvs");
+  TCalcWindow w(db, params);
+  TSzamElokObj p(w);
+  try {
+    p.Open();
+    ADD_FAILURE() << "opened";
+  } catch (const EKorvError& e) {
+    EXPECT_NE(std::string(e.what()).find(folder.File("missing/beam.in")), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(CantileverInputTest, ASurfaceElementIsRefusedBeforeAnythingIsWritten) {
+  const int32_t n = int32_t(db.Nodes().AddNode({0, 1, 0}, 0, false, 0));
+  const int64_t e1 = fixture::AddLine(db, 2, 4), e2 = fixture::AddLine(db, 4, n), e3 = fixture::AddLine(db, n, 2);
+  fixture::AddSurface(db, {2, 4, n}, {int32_t(e1), int32_t(e2), int32_t(e3)}, ekPlate, 1, 0.2f);
+  TCalcWindow w(db, params);
+  w.FillModelCopies();
+  TSzamElokObj p(w);
+  EXPECT_THROW(p.Run(), EKorvError);
+  EXPECT_EQ(p.File1.Content(), "");
 }
 
 TEST_F(CantileverInputTest, TheSameModelGivesTheSameInput) {
