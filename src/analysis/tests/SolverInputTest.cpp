@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
@@ -54,6 +57,17 @@ std::string Prepare(TCalcWindow& w) {
   p.WriteGapLoads(f);
   p.WriteAnalysisControl();
   return f.Content();
+}
+
+// The input a model gave when it was checked by hand: a change of the
+// writers shows here first. KORVAN_WRITE_GOLDEN=1 writes the files anew.
+void ExpectGolden(const std::string& input, const std::string& name) {
+  const std::string path = std::string(KORVAN_TEST_DATA) + "/" + name;
+  if (std::getenv("KORVAN_WRITE_GOLDEN")) std::ofstream(path, std::ios::binary) << input;
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(input, golden) << name;
 }
 
 // Writes the input beside the other work files and lets the solver run it.
@@ -200,7 +214,9 @@ TEST_F(CantileverInputTest, ASurfaceElementIsRefusedBeforeAnythingIsWritten) {
 
 TEST_F(CantileverInputTest, TheSameModelGivesTheSameInput) {
   TCalcWindow a(db, params), b(db, params);
-  EXPECT_EQ(Prepare(a), Prepare(b));
+  const std::string input = Prepare(a);
+  EXPECT_EQ(input, Prepare(b));
+  ExpectGolden(input, "cantilever.in");
 }
 
 }  // namespace
@@ -267,6 +283,7 @@ TEST_F(PortalInputTest, TheSupportsHoldTheFeetAndTheTopSwaysAsTheoryDoes) {
   EXPECT_NE(input.find("SPRING\r\n        2\r\n"), std::string::npos);
   EXPECT_NE(input.find("SPRING LOAD\r\n        0\r\n"), std::string::npos);
 
+  ExpectGolden(input, "portal.in");
   solver::test::RecordingModel model;
   Solve(folder, input, model);
   ASSERT_EQ(model.CaseCount, 2);
