@@ -1,0 +1,21 @@
+// The rules by which loads go to the blocks of the solver input, shared by
+// the load counters and the block writers so that every count equals the
+// lines written.
+#pragma once
+
+#include <cstdint>
+
+#include "loads/data/LoadRecords.h"
+
+enum class TLoadBlock { None, Nodal, Support, Truss, Beam, Rib, Surface };
+
+// Kind 20 (a bar load given on either bar kind) goes with beams when its
+// byte 37 is set; surface loads are the kinds 15 to 19 and 33.
+TLoadBlock LoadBlockOf(const TTeherRec& r);
+
+// Edges 1..corners of a surface edge load (kind 17) that carry it.
+int32_t FlaggedEdgeCount(const TTeherRec& r, int32_t corners);
+bool EdgeFlagged(const TTeherRec& r, int32_t edge);
+
+// Whether any of six prescribed values is not zero.
+bool HasPrescribed(const float (&values)[6]);

@@ -1,0 +1,461 @@
+#include "analysis/OptimObj.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "analysis/CalcWindow.h"
+#include "analysis/SortValues.h"
+#include "analysis/SzamElokObj.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/SwapFile.h"
+#include "foundation/text/TextProcs.h"
+#include "platform/system/Exception.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+
+namespace {
+
+constexpr TGrafParRec kNoNeighbours{90000002, 9e7f, 90000001, 0};
+constexpr int32_t kImproveRange = 4000;
+constexpr int32_t kMaxIterations = 4000;
+constexpr double kSmallProfileMB = 4;
+
+int32_t FreeCount(uint8_t restraint) {
+  int32_t n = 0;
+  for (int d = 0; d < 6; ++d) n += (restraint >> d & 1) == 0;
+  return n;
+}
+
+}  // namespace
+
+double RenumberMemoryBudget(double totalMB, double availableMB) {
+  if (availableMB >= 0.8 * totalMB) return availableMB;
+  return std::max({32.0, totalMB / 2, totalMB - 64});
+}
+
+bool TSzamElokObj::Renumber() {
+  TOptimObj optim(window_);
+  return optim.Run();
+}
+
+bool TOptimObj::Run() {
+  TCalcModelStores& c = window_.Calc;
+  const int32_t n = c.NodeCount();
+  window_.ShowMessageRange(ProgramText(152), 0);
+  c.Order.resize(size_t(n) + 1);
+  c.Position.resize(size_t(n) + 1);
+  for (int32_t i = 0; i <= n; ++i) c.Order[size_t(i)] = c.Position[size_t(i)] = i;
+  best_ = c.Order;
+  keys_.assign(size_t(n) + 1, TGrafParRec{});
+  equations_.assign(size_t(n) + 1, 0);
+  first_.assign(size_t(n) + 1, 0);
+  last_.assign(size_t(n) + 1, 0);
+
+  bool ok = !window_.IsStopped() && BuildGraph() && !window_.IsStopped();
+  if (ok) {
+    std::vector<int32_t> stored;
+    if (!window_.Renumbering) {
+      ok = Measure();
+    } else if (window_.StoredNumberingUsable && window_.StoredPositions(n, stored)) {
+      c.Position = stored;
+      for (int32_t j = 1; j <= n; ++j) c.Order[size_t(c.Position[size_t(j)])] = j;
+      ok = Measure();
+    } else {
+      ok = Measure() && !window_.IsStopped();
+      if (ok) {
+        window_.ShowMessageRange(ProgramText(151), kImproveRange);
+        window_.SetStopped(!TOptRCMKObj(window_).Run());
+        ok = !window_.IsStopped() && Measure();
+        if (ok) {
+          window_.SetIteration(1);
+          ok = !window_.IsStopped() && Improve() && !window_.IsStopped();
+        }
+      }
+    }
+  }
+  window_.ShowMessage(std::string());
+  return ok && !window_.IsStopped();
+}
+
+bool TOptimObj::BuildGraph() {
+  TKorvDataBase& db = window_.Database();
+  TCalcModelStores& c = window_.Calc;
+  const int32_t n = c.NodeCount();
+  chains_.assign(size_t(n) + 1, {});
+  auto edge = [&](int32_t a, int32_t b) { chains_[size_t(a)].push_back(b); };
+  auto join = [&](int32_t a, int32_t b) {
+    edge(a, a), edge(a, b), edge(b, a), edge(b, b);
+  };
+  const int32_t modelNodes = int32_t(db.Nodes().Count());
+
+  // 1. Line elements.
+  const TDBVonalObj& lines = db.Lines();
+  for (int64_t i = 1; i <= lines.Count(); ++i) {
+    if (i % 100 == 0 && window_.IsStopped()) return false;
+    TLineNodeRec model{};
+    lines.GetLine(i, model);
+    switch (lines.GetKind(i)) {
+      case lkTruss: case lkBeam: {
+        const TLineNodeRec ends = c.LineEnds[size_t(i)];
+        join(ends.N1, ends.N2);
+        if (ends.N1 != model.N1) join(model.N1, ends.N1);
+        if (ends.N2 != model.N2) join(model.N2, ends.N2);
+        break;
+      }
+      case lkRib: {
+        const TCalcRibNodes& r = c.RibNodes[size_t(i)];
+        for (const int32_t a : r.Nodes)
+          for (const int32_t b : r.Nodes) edge(a, b);
+        edge(r.Nodes[0], model.N1);
+        edge(r.Nodes[2], model.N2);
+        edge(r.Nodes[1], modelNodes + c.MiddleOrdinal[size_t(i)]);
+        break;
+      }
+      case lkSpring: case lkGap: join(model.N1, model.N2); break;
+      default: break;
+    }
+  }
+  if (window_.IsStopped()) return false;
+
+  // 2. Surface elements: corners and edge middles all together.
+  const TDBFeluletObj& surfaces = db.Surfaces();
+  for (int64_t i = 1; i <= surfaces.Count(); ++i) {
+    if (i % 100 == 0 && window_.IsStopped()) return false;
+    const TSurfaceRec& s = surfaces.Surface(i);
+    if (s.Kind == 0) continue;
+    const TCalcSurfaceRec& r = c.Surfaces[size_t(i)];
+    std::vector<int32_t> all;
+    for (int k = 0; k < s.CornerCount; ++k) all.push_back(s.Corners[k]);
+    for (int k = 0; k < s.CornerCount; ++k) all.push_back(r.MidNodes[k]);
+    for (const int32_t a : all)
+      for (const int32_t b : all) edge(a, b);
+    if (r.Centre != 0)
+      for (const int32_t b : all) edge(r.Centre, b);
+  }
+  if (window_.IsStopped()) return false;
+
+  // 3. Interfaces: each group chained; a line interface's new nodes all together.
+  const TCalcElementLists& e = window_.Elements;
+  auto chainGroup = [&](const int32_t (&g)[4]) {
+    for (int k = 0; k < 4; ++k) edge(g[k], g[k]);
+    for (int k = 0; k < 3; ++k) edge(g[k], g[k + 1]), edge(g[k + 1], g[k]);
+  };
+  for (const int32_t i : e.PointInterfaces) chainGroup(c.Interfaces[size_t(i)].Groups[0]);
+  for (const int32_t i : e.LineInterfaces) {
+    const TCalcInterfaceRec& w = c.Interfaces[size_t(i)];
+    for (const auto& g : w.Groups) chainGroup(g);
+    for (const auto& g : w.Groups)
+      for (const auto& h : w.Groups) {
+        edge(g[1], h[1]), edge(g[1], h[2]);
+        edge(g[2], h[1]), edge(g[2], h[2]);
+      }
+  }
+  if (window_.IsStopped()) return false;
+
+  // 4. Rigid bodies condense into their lowest-numbered node.
+  std::vector<int32_t> master(size_t(n) + 1, 0);
+  if (window_.RigidBodyCount > 0) {
+    std::vector<int32_t> firstOfBody;
+    for (int32_t a = 1; a <= n; ++a) {
+      const int32_t body = c.NodeAttrs[size_t(a)].RigidBody;
+      if (body <= 0) continue;
+      if (size_t(body) >= firstOfBody.size()) firstOfBody.resize(size_t(body) + 1, 0);
+      if (firstOfBody[size_t(body)] == 0) firstOfBody[size_t(body)] = a;
+      const int32_t m = firstOfBody[size_t(body)];
+      if (m == a) continue;
+      master[size_t(a)] = m;
+      for (const int32_t b : chains_[size_t(a)])
+        if (b != a) chains_[size_t(m)].push_back(b);
+      chains_[size_t(a)].clear();
+      c.NodeAttrs[size_t(m)].DofMask |= c.NodeAttrs[size_t(a)].DofMask;
+    }
+    for (int32_t a = 1; a <= n; ++a)
+      for (int32_t& b : chains_[size_t(a)])
+        if (master[size_t(b)] != 0) b = master[size_t(b)];
+  }
+
+  // 5. Nodes held in every freedom drop out.
+  for (int32_t a = 1; a <= n; ++a)
+    if (c.NodeAttrs[size_t(a)].DofMask == kDofAll) chains_[size_t(a)].clear();
+  for (int32_t a = 1; a <= n; ++a)
+    for (int32_t& b : chains_[size_t(a)])
+      if (c.NodeAttrs[size_t(b)].DofMask == kDofAll) b = a;
+
+  // 6. Equations, 7. distinct neighbours in the order first met.
+  int64_t total = 0;
+  adjacency_.assign(size_t(n) + 1, {});
+  std::vector<int32_t> seen(size_t(n) + 1, 0);
+  for (int32_t a = 1; a <= n; ++a) {
+    if (a % 100 == 0 && window_.IsStopped()) return false;
+    const auto& chain = chains_[size_t(a)];
+    equations_[size_t(a)] = chain.empty() ? 0 : uint8_t(FreeCount(c.NodeAttrs[size_t(a)].DofMask));
+    total += equations_[size_t(a)];
+    for (const int32_t b : chain)
+      if (seen[size_t(b)] != a) {
+        seen[size_t(b)] = a;
+        adjacency_[size_t(a)].push_back(b);
+      }
+  }
+  chains_.clear();
+  window_.SetEquationCount(int32_t(std::min<int64_t>(total, INT32_MAX)));
+  return !window_.IsStopped();
+}
+
+void TOptimObj::NumberEquations() {
+  TCalcModelStores& c = window_.Calc;
+  int32_t next = 1;
+  for (int32_t i = 1; i <= c.NodeCount(); ++i) {
+    const int32_t node = c.Order[size_t(i)];
+    c.Position[size_t(node)] = i;
+    const int32_t k = equations_[size_t(node)];
+    if (k > 0) {
+      first_[size_t(i)] = next;
+      last_[size_t(i)] = next + k - 1;
+      next += k;
+    } else {
+      first_[size_t(i)] = last_[size_t(i)] = 0;
+    }
+  }
+}
+
+bool TOptimObj::Measure() {
+  int32_t bandwidth = 0;
+  double megabytes = 0;
+  return Measure(window_.Calc.NodeCount(), bandwidth, megabytes);
+}
+
+bool TOptimObj::Measure(int32_t count, int32_t& bandwidth, double& megabytes) {
+  TCalcModelStores& c = window_.Calc;
+  if (window_.IsStopped()) return false;
+  NumberEquations();
+  int64_t profile = 0;
+  bandwidth = 0;
+  for (int32_t s = 1; s <= count; ++s) {
+    if (s % 100 == 0) window_.IsStopped();
+    const int32_t node = c.Order[size_t(s)];
+    const auto& around = adjacency_[size_t(node)];
+    TGrafParRec& key = keys_[size_t(node)];
+    if (around.empty()) {
+      key = kNoNeighbours;
+      continue;
+    }
+    int64_t sum = 0;
+    int32_t low = INT32_MAX, high = 0, farthest = 0;
+    for (const int32_t b : around) {
+      const int32_t p = c.Position[size_t(b)];
+      sum += p;
+      low = std::min(low, p);
+      high = std::max(high, p);
+      if (p > s) farthest = std::max(farthest, last_[size_t(p)]);
+    }
+    key.Sum = int32_t(std::min<int64_t>(sum, INT32_MAX));
+    key.Average = float(double(sum) / double(around.size()));
+    key.MinMax = low + high;
+    key.Count = int32_t(around.size());
+    const int32_t f = first_[size_t(s)];
+    if (f > 0 && farthest > 0) {
+      profile += int64_t(last_[size_t(s)] - f + 1) * (farthest - f + 1);
+      bandwidth = std::max(bandwidth, farthest - f + 1);
+    }
+  }
+  megabytes = double(profile) * 8 / 1024 / 1024;
+  if (window_.StoredBandwidth() == 0 || window_.EquationSize() > megabytes) {
+    window_.SetStoredMeasure(bandwidth, megabytes);
+    best_ = c.Order;
+  }
+  return true;
+}
+
+double TOptimObj::Step(int strategy, int32_t range) {
+  TCalcModelStores& c = window_.Calc;
+  const auto& k = keys_;
+  auto less = [&](int32_t a, int32_t b) {
+    const TGrafParRec &x = k[size_t(a)], &y = k[size_t(b)];
+    switch (strategy) {
+      case 1: return x.Average < y.Average || (x.Average == y.Average && x.MinMax < y.MinMax);
+      case 2: return x.MinMax < y.MinMax || (x.MinMax == y.MinMax && x.Average < y.Average);
+      default:
+        return x.Count < y.Count || (x.Count == y.Count && x.Sum < y.Sum && x.Average < y.Average);
+    }
+  };
+  SortValues(c.Order, 1, size_t(range), less);
+  int32_t bandwidth = 0;
+  double megabytes = 0;
+  Measure(c.NodeCount(), bandwidth, megabytes);
+  window_.SetIteration(window_.Iteration() + 1);
+  return megabytes;
+}
+
+bool TOptimObj::StopRule(double budget) {
+  const int32_t it = window_.Iteration();
+  const double stored = window_.EquationSize();
+  return window_.IsStopped() || (stored <= kSmallProfileMB && it >= 30) || it > kMaxIterations ||
+         (it % 500 == 0 && stored <= budget);
+}
+
+bool TOptimObj::Improve() {
+  TCalcModelStores& c = window_.Calc;
+  double total = 0, available = 0;
+  window_.PhysicalMemory(total, available);
+  const double budget = RenumberMemoryBudget(total, available);
+  const int32_t n = c.NodeCount();
+  int32_t range = n;
+  bool rangeSet = false;
+  bool stop = false;
+  double previous = 1e100;
+  int32_t idle = 0;
+  while (!stop) {
+    double best = 1e100;
+    // One strategy: its steps while they improve, ending after two in a
+    // row that do not.
+    auto run = [&](int strategy) {
+      int32_t misses = 0;
+      while (!stop && misses < 2) {
+        const double mb = Step(strategy, range);
+        if (!rangeSet) {
+          // Nodes without neighbours sort last; they stay there.
+          rangeSet = true;
+          range = 0;
+          while (range < n && keys_[size_t(c.Order[size_t(range + 1)])].Count > 0) ++range;
+        }
+        if (mb < best) best = mb, misses = 0;
+        else ++misses;
+        stop = StopRule(budget);
+      }
+    };
+    run(1);
+    run(2);
+    run(3);
+    if (window_.EquationSize() < previous) previous = window_.EquationSize(), idle = 0;
+    else if (++idle >= 3) break;
+  }
+  c.Order = best_;
+  Measure();
+  return !window_.IsStopped();
+}
+
+bool TOptRCMKObj::Run() {
+  TCalcModelStores& c = window_.Calc;
+  const int32_t n = c.NodeCount();
+
+  // 1. Rigid bodies act as their first node: lines inside a body go, lines
+  // into it end at its first node.
+  if (window_.RigidBodyCount > 0) {
+    std::vector<int32_t> firstOfBody, master(size_t(n) + 1, 0);
+    for (int32_t a = 1; a <= n; ++a) {
+      const int32_t body = c.NodeAttrs[size_t(a)].RigidBody;
+      if (body <= 0) continue;
+      if (size_t(body) >= firstOfBody.size()) firstOfBody.resize(size_t(body) + 1, 0);
+      if (firstOfBody[size_t(body)] == 0) firstOfBody[size_t(body)] = a;
+      master[size_t(a)] = firstOfBody[size_t(body)];
+    }
+    std::vector<TLineNodeRec> kept{TLineNodeRec{}};
+    for (size_t j = 1; j < c.Lines.size(); ++j) {
+      TLineNodeRec l = c.Lines[j];
+      if (master[size_t(l.N1)] != 0) l.N1 = master[size_t(l.N1)];
+      if (master[size_t(l.N2)] != 0) l.N2 = master[size_t(l.N2)];
+      if (l.N1 != l.N2) kept.push_back(l);
+    }
+    c.Lines = std::move(kept);
+  } else {
+    std::vector<TLineNodeRec> kept{TLineNodeRec{}};
+    for (size_t j = 1; j < c.Lines.size(); ++j)
+      if (c.Lines[j].N1 != c.Lines[j].N2) kept.push_back(c.Lines[j]);
+    c.Lines = std::move(kept);
+  }
+
+  // 2. The lines at each node.
+  const int32_t m = c.LineCount();
+  std::vector<std::vector<int32_t>> incident(size_t(n) + 1);
+  for (int32_t j = 1; j <= m; ++j) {
+    incident[size_t(c.Lines[size_t(j)].N1)].push_back(j);
+    incident[size_t(c.Lines[size_t(j)].N2)].push_back(-j);
+  }
+  auto other = [&](int32_t, int32_t signedLine) {
+    const TLineNodeRec& l = c.Lines[size_t(std::abs(signedLine))];
+    return signedLine > 0 ? l.N2 : l.N1;
+  };
+  int32_t isolated = 0;
+  for (int32_t a = 1; a <= n; ++a) isolated += incident[size_t(a)].empty();
+  const int32_t connected = n - isolated;
+
+  // 3. A pseudo-peripheral start: search from the far end of the deepest
+  // level until the depth no longer changes. The first node with lines
+  // starts, so that an unused node 1 does not split the structure.
+  std::vector<int32_t> level(size_t(n) + 1, 0);
+  std::vector<std::vector<int32_t>> levels;
+  auto search = [&](int32_t start) {
+    std::fill(level.begin(), level.end(), 0);
+    std::vector<uint8_t> used(size_t(m) + 1, 0);
+    levels.assign(1, {start});
+    level[size_t(start)] = 1;
+    for (size_t L = 0; L < levels.size(); ++L) {
+      std::vector<int32_t> next;
+      for (const int32_t a : levels[L])
+        for (const int32_t j : incident[size_t(a)]) {
+          if (used[size_t(std::abs(j))]) continue;
+          used[size_t(std::abs(j))] = 1;
+          const int32_t b = other(a, j);
+          if (level[size_t(b)] != 0) continue;
+          level[size_t(b)] = int32_t(L) + 2;
+          next.push_back(b);
+        }
+      if (!next.empty()) levels.push_back(std::move(next));
+      if (L % 100 == 99 && window_.IsStopped()) return false;
+    }
+    return true;
+  };
+  if (connected == 0) {
+    for (int32_t a = 1; a <= n; ++a) c.Position[size_t(a)] = a, c.Order[size_t(a)] = a;
+    return !window_.IsStopped();
+  }
+  int32_t start = 1;
+  while (incident[size_t(start)].empty()) ++start;
+  size_t depth = 0;
+  for (;;) {
+    if (!search(start)) return false;
+    if (levels.size() == depth) break;
+    depth = levels.size();
+    start = levels.back().back();
+  }
+  for (int32_t a = 1; a <= n; ++a)
+    if (!incident[size_t(a)].empty() && level[size_t(a)] == 0)
+      throw Exception(FormatTextArgs(ProgramText(446) + ProgramText(447), {std::to_string(a)}));
+
+  // 4. Level by level, the nodes nearest to the numbered ones first; then
+  // the ones with fewer lines, then the ones found first.
+  std::vector<int32_t> number(size_t(n) + 1, 0);
+  int32_t numbered = 0;
+  number[size_t(start)] = ++numbered;
+  std::vector<int32_t> key(size_t(n) + 1, 0), found(size_t(n) + 1, 0);
+  for (size_t L = 1; L < levels.size() && numbered < connected; ++L) {
+    std::vector<int32_t>& nodes = levels[L];
+    for (size_t k = 0; k < nodes.size(); ++k) {
+      const int32_t a = nodes[k];
+      found[size_t(a)] = int32_t(k);
+      int32_t smallest = INT32_MAX;
+      for (const int32_t j : incident[size_t(a)]) {
+        const int32_t b = other(a, j);
+        if (level[size_t(b)] == int32_t(L) && number[size_t(b)] != 0) smallest = std::min(smallest, number[size_t(b)]);
+      }
+      key[size_t(a)] = smallest;
+    }
+    SortValues(nodes, 0, nodes.size(), [&](int32_t a, int32_t b) {
+      if (key[size_t(a)] != key[size_t(b)]) return key[size_t(a)] < key[size_t(b)];
+      if (incident[size_t(a)].size() != incident[size_t(b)].size())
+        return incident[size_t(a)].size() < incident[size_t(b)].size();
+      return found[size_t(a)] < found[size_t(b)];
+    });
+    for (const int32_t a : nodes) number[size_t(a)] = ++numbered;
+    if (window_.IsStopped()) return false;
+  }
+
+  // 5. Reversed; the isolated nodes last, in node order.
+  int32_t nextIsolated = connected;
+  for (int32_t a = 1; a <= n; ++a)
+    c.Position[size_t(a)] = incident[size_t(a)].empty() ? ++nextIsolated : connected - number[size_t(a)] + 1;
+  for (int32_t a = 1; a <= n; ++a) c.Order[size_t(c.Position[size_t(a)])] = a;
+  return !window_.IsStopped();
+}

@@ -1,0 +1,67 @@
+// Node renumbering for a small profile of the solver's system matrix: a
+// reverse Cuthill-McKee start, then re-sorts by the neighbours' positions
+// while the profile shrinks. The result is the window's pair of maps.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class TCalcWindow;
+
+#pragma pack(push, 1)
+// A node's sort keys from the last measure.
+struct TGrafParRec {
+  int32_t Sum;     // of its neighbours' positions
+  float Average;
+  int32_t MinMax;  // smallest + largest neighbour position
+  int32_t Count;   // neighbours
+};
+#pragma pack(pop)
+static_assert(sizeof(TGrafParRec) == 16);
+
+// The memory budget of the improvement in megabytes.
+double RenumberMemoryBudget(double totalMB, double availableMB);
+
+class TOptimObj {
+ public:
+  explicit TOptimObj(TCalcWindow& window) : window_(window) {}
+
+  bool Run();
+  bool BuildGraph();
+  void NumberEquations();
+  // Numbers the equations in the current order and measures its profile;
+  // takes the order over as the best when it is smaller. False when stopped.
+  bool Measure(int32_t count, int32_t& bandwidth, double& megabytes);
+  bool Improve();
+
+  // After BuildGraph: each node's distinct neighbours.
+  const std::vector<std::vector<int32_t>>& Adjacency() const { return adjacency_; }
+  const std::vector<uint8_t>& EquationCounts() const { return equations_; }
+
+ private:
+  bool Measure();
+  // One sort of the positions 1..range by the keys of strategy 1-3, then a
+  // measure; the measured megabytes.
+  double Step(int strategy, int32_t range);
+  bool StopRule(double budget);
+
+  TCalcWindow& window_;
+  std::vector<TGrafParRec> keys_;
+  std::vector<uint8_t> equations_;
+  std::vector<int32_t> first_, last_;  // per position
+  std::vector<std::vector<int32_t>> chains_;
+  std::vector<std::vector<int32_t>> adjacency_;
+  std::vector<int32_t> best_;
+};
+
+// The starting order: a reverse Cuthill-McKee level ordering over the
+// window's calculation lines. A structure in separate parts raises the
+// program's base error naming a node the search did not reach.
+class TOptRCMKObj {
+ public:
+  explicit TOptRCMKObj(TCalcWindow& window) : window_(window) {}
+  bool Run();
+
+ private:
+  TCalcWindow& window_;
+};

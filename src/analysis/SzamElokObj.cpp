@@ -1,0 +1,227 @@
+#include "analysis/SzamElokObj.h"
+
+#include <cstring>
+
+#include "analysis/CalcWindow.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/KorvError.h"
+#include "foundation/text/TextProcs.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "platform/system/SysFiles.h"
+#include "results/store/KvEredmFile.h"
+
+namespace {
+
+std::string WithExtension(const std::string& name, const std::string& extension) {
+  const size_t slash = name.find_last_of('/');
+  const size_t dot = name.find_last_of('.');
+  const std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? name.substr(0, dot) : name;
+  return base + extension;
+}
+
+// The progress positions of a pass's phases.
+constexpr int32_t kPhasePrepare = 1, kPhaseNumber = 2, kPhaseWrite = 3, kPhaseDone = 5;
+
+}  // namespace
+
+TSzamElokObj::TSzamElokObj(TCalcWindow& window) : window_(window) {
+  LoadStore.Create(int32_t(sizeof(TTeherRec)));
+}
+
+void TSzamElokObj::Open() {
+  std::string base;
+  if (window_.NamedWorkFiles) {
+    base = window_.Database().GetFileName();
+  } else {
+    // A name of this run's own in the private temporary folder.
+    base = sys::CreateUniqueTempFile(sys::TempFolder(), "noname");
+    sys::RemoveFile(base);
+  }
+  inputName_ = WithExtension(base, ".in");
+  secondInputName_ = WithExtension(base, ".in2");
+  std::string error;
+  if (!SaveFiles(error))
+    throw EKorvError(FormatTextArgs(ProgramText(4003) + "\r\n" + ProgramText(4004), {inputName_}));
+  opened_ = true;
+}
+
+TSzamElokObj::~TSzamElokObj() {
+  std::string error;
+  if (opened_) SaveFiles(error);
+}
+
+bool TSzamElokObj::SaveFiles(std::string& error) {
+  return File1.Save(inputName_, error) && File2.Save(secondInputName_, error);
+}
+
+bool TSzamElokObj::Run() {
+  TCalcWindow& w = window_;
+  w.SetOverallPosition(kPhasePrepare);
+  CollectEntities();
+  if (w.IsStopped()) return false;
+  if (!CheckModel() || w.IsStopped()) return false;
+  if (!BuildCalcModel() || w.IsStopped()) return false;
+  w.SetOverallPosition(kPhaseNumber);
+  if (!Renumber() || w.IsStopped()) return false;
+  if (!WriteSolverInput() || w.IsStopped()) return false;
+  w.SetOverallPosition(kPhaseWrite);
+  if (w.Pass == 1) ClearReplacedResults();
+  // The order of this pass, for the next preparation of the same model.
+  if (TPackedFile* results = w.Database().ResultFile()) {
+    const std::vector<int32_t>& position = w.Calc.Position;
+    results->WriteBlock(rblk::kNodeOrder, position.data() + 1, int32_t(position.size() - 1) * 4);
+  }
+  if (w.IsStopped()) return false;
+  std::string error;
+  if (opened_ && !SaveFiles(error))
+    throw EKorvError(FormatTextArgs(ProgramText(4003) + "\r\n" + ProgramText(4004), {inputName_}));
+  w.SetOverallPosition(kPhaseDone);
+  return true;
+}
+
+void TSzamElokObj::RefuseUnwrittenParts() {
+  const TCalcElementLists& e = window_.Elements;
+  if (window_.SurfaceCount() > 0 || e.ElasticBeamCount > 0 || e.ElasticRibCount > 0 || e.Kind6SupportCount > 0 ||
+      !e.FoundationQuads.empty() || !e.FoundationTriangles.empty() || Counts.EdgeLoads > 0)
+    throw EKorvError(ProgramText(12617));
+}
+
+bool TSzamElokObj::WriteSolverInput() {
+  TCalcWindow& w = window_;
+  const uint8_t type = w.AnalysisType();
+  w.ShowMessageRange(ProgramText(153), 0);
+  auto stop = [&] { return w.IsStopped(); };
+  CollectLoads();
+  if (stop()) return false;
+  RefuseUnwrittenParts();
+  AssignReferenceNodes();
+  if (stop()) return false;
+  BuildStiffnessTables();
+  if (stop()) return false;
+  WriteHeader();
+  if (stop()) return false;
+
+  // The blocks up to the element count, in a file of the pass.
+  auto head = [&](TSolverInputFile& f, int pass, int32_t nodalLines) {
+    WriteGravity(f);
+    WriteCurves(f);
+    WriteMaterials(f);
+    WriteSections(f);
+    WriteNodes(f);
+    if (stop()) return false;
+    WriteNodalLoads(f, nodalLines, pass);
+    WriteElementKindCount(f, pass);
+    return !stop();
+  };
+  auto elements = [&](TSolverInputFile& f, int pass) {
+    WriteTrusses(f);
+    WriteBeams(f);
+    WriteRibs(f);
+    WriteSprings(f, pass);
+    WriteLineSprings(f);
+    WriteGaps(f, pass);
+    return !stop();
+  };
+  auto elementLoads = [&](TSolverInputFile& f, int pass, bool counted) {
+    WriteTrussLoads(f, counted ? Counts.TrussLoads : 0, pass);
+    WriteBeamLoads(f, counted ? Counts.BeamLoads : 0, pass);
+    WriteRibLoads(f, counted ? Counts.RibLoads : 0, pass);
+    WriteSpringLoads(f);
+    WriteLineSpringLoads(f);
+    WriteGapLoads(f);
+    return !stop();
+  };
+
+  if (!head(File1, 1, Counts.NodalLines1)) return false;
+  ElementOrder = 2;
+  SortTrusses();
+  WriteTrusses(File1);
+  SortBeams();
+  WriteBeams(File1);
+  SortRibs();
+  WriteRibs(File1);
+  WriteSprings(File1, 1);
+  WriteLineSprings(File1);
+  WriteGaps(File1, 1);
+  if (stop() || !elementLoads(File1, 1, true)) return false;
+  if (SecondFile) {
+    if (!head(File2, 2, type == 3 ? Counts.NodalLines2 : 0) || !elements(File2, 2)) return false;
+    if (!elementLoads(File2, 2, type == 3)) return false;
+  }
+  WriteAnalysisControl();
+  if (stop()) return false;
+  w.ShowMessage(std::string());
+  return true;
+}
+
+void TSzamElokObj::ClearReplacedResults() {
+  TKorvDataBase& db = window_.Database();
+  TPackedFile* file = db.ResultFile();
+  if (!file) return;
+  const TSzamParamRec& params = window_.Params();
+  const int32_t caseId = params.CaseId;
+  switch (params.Type) {
+    case 0: RemoveLinearStaticResults(*file, false); break;
+    case 1: {
+      const int32_t sets = file->GetBlockRecordCount(rblk::kNonlinearParams, rblk::kParamBytes);
+      for (int32_t k = sets; k >= 1; --k) {
+        TSzamParamRec stored{};
+        if (!file->ReadBlockPart(rblk::kNonlinearParams, (k - 1) * rblk::kParamBytes, rblk::kParamBytes, &stored))
+          continue;
+        if (stored.CaseId == caseId || db.DesignCode().IsEnvelopePair(caseId, stored.CaseId))
+          RemoveNonlinearStaticResults(*file, k, false);
+      }
+      break;
+    }
+    case 2: case 3: {
+      const uint16_t index = params.Type == 2 ? rblk::kVibrationIEntries : rblk::kVibrationIIEntries;
+      const int32_t entries = file->GetBlockRecordCount(index, rblk::kVibrationEntryBytes);
+      for (int32_t k = 1; k <= entries; ++k) {
+        uint8_t entry[rblk::kVibrationEntryBytes];
+        if (!file->ReadBlockPart(index, (k - 1) * rblk::kVibrationEntryBytes, rblk::kVibrationEntryBytes, entry))
+          break;
+        int16_t set = 0, entryCase = 0;
+        std::memcpy(&set, entry, 2);
+        std::memcpy(&entryCase, entry + 2, 2);
+        if (entryCase != caseId) continue;
+        // Seismic cases built on this mode set lose their seismic data.
+        TDBTeherEsetObj& cases = db.LoadCases();
+        bool reset = false;
+        for (int64_t c = 1; c <= cases.Count(); ++c) {
+          TTeherEsetRec r{};
+          cases.GetLoadCase(c, r);
+          const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&r);
+          int32_t link = 0;
+          std::memcpy(&link, bytes + 27, 4);
+          if ((r.Type == 2 || r.Type == 3) && bytes[26] == (params.Type == 2 ? 1 : 2) && link == set) {
+            std::memset(reinterpret_cast<uint8_t*>(&r) + 22, 0, 437);
+            const int32_t none = -1;
+            std::memcpy(reinterpret_cast<uint8_t*>(&r) + 27, &none, 4);
+            cases.Put(c, &r);
+            reset = true;
+          }
+        }
+        if (params.Type == 2) RemoveVibrationIResults(*file, k, false);
+        else RemoveVibrationIIResults(*file, k, false);
+        if (reset) RemoveLinearStaticResults(*file, false);
+        break;
+      }
+      break;
+    }
+    case 4: {
+      const int32_t entries = file->GetBlockRecordCount(rblk::kBucklingEntries, rblk::kBucklingEntryBytes);
+      for (int32_t k = 1; k <= entries; ++k) {
+        int32_t entryCase = 0;
+        if (!file->ReadBlockPart(rblk::kBucklingEntries, (k - 1) * rblk::kBucklingEntryBytes + 4, 4, &entryCase)) break;
+        if (entryCase != caseId) continue;
+        RemoveBucklingResults(*file, k, false);
+        break;
+      }
+      break;
+    }
+    default: break;
+  }
+}

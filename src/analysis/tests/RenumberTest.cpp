@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <numeric>
+
+#include "analysis/CalcWindow.h"
+#include "analysis/OptimObj.h"
+#include "analysis/SzamElokObj.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/text/KorvError.h"
+#include "foundation/text/TextProcs.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/system/Exception.h"
+#include "results/store/KvEredmFile.h"
+
+namespace {
+
+// A window whose physical memory the test chooses.
+class MemoryWindow : public TCalcWindow {
+ public:
+  MemoryWindow(TKorvDataBase& db, const TSzamParamRec& params, double totalMB, double availableMB)
+      : TCalcWindow(db, params), total_(totalMB), available_(availableMB) {}
+  void PhysicalMemory(double& totalMB, double& availableMB) const override {
+    totalMB = total_;
+    availableMB = available_;
+  }
+
+ private:
+  double total_, available_;
+};
+
+class RenumberTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    db.Create();
+  }
+
+  // A plane grid of beams, nx by ny nodes, numbered in a scrambled order so
+  // that the model's own order has a wide profile; supported along y = 0.
+  void Grid(int32_t nx, int32_t ny, int32_t firstNode = 1) {
+    const int32_t n = nx * ny;
+    std::vector<int32_t> slot(static_cast<size_t>(n));  // grid point -> node
+    for (int32_t k = 0; k < n; ++k) slot[size_t(k)] = firstNode + (k * 37) % n;
+    std::vector<TVector3> at(static_cast<size_t>(n));
+    for (int32_t k = 0; k < n; ++k) at[size_t(slot[size_t(k)] - firstNode)] = {double(k % nx), double(k / nx), 0};
+    for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+    for (int32_t k = 0; k < n; ++k) {
+      if (k % nx + 1 < nx) fixture::AddLine(db, slot[size_t(k)], slot[size_t(k + 1)], lkBeam);
+      if (k + nx < n) fixture::AddLine(db, slot[size_t(k)], slot[size_t(k + nx)], lkBeam);
+      if (k < nx) {
+        TSupportRec s{};
+        s.Node = slot[size_t(k)];
+        s.Kind = 1;
+        db.Supports().AddSupport(s);
+      }
+    }
+  }
+
+  // Builds the calculation model and renumbers it.
+  bool Renumber(TCalcWindow& w) {
+    w.FillModelCopies();
+    TSzamElokObj prep(w);
+    prep.CollectEntities();
+    EXPECT_TRUE(prep.BuildCalcModel());
+    prep.CompleteDegreesOfFreedom();
+    return prep.Renumber();
+  }
+
+  static void ExpectMapsAgree(const TCalcWindow& w) {
+    const TCalcModelStores& c = w.Calc;
+    const int32_t n = c.NodeCount();
+    std::vector<int32_t> seen(size_t(n) + 1, 0);
+    for (int32_t s = 1; s <= n; ++s) {
+      const int32_t node = c.Order[size_t(s)];
+      ASSERT_TRUE(node >= 1 && node <= n) << s;
+      EXPECT_EQ(c.Position[size_t(node)], s);
+      EXPECT_EQ(seen[size_t(node)]++, 0) << node;
+    }
+  }
+
+  TSzamParamRec params{};
+  TKorvDataBase db;
+};
+
+TEST_F(RenumberTest, TheNewOrderShrinksTheProfileAndIsTheSameEveryTime) {
+  Grid(12, 10);
+  MemoryWindow plain(db, params, 1024, 1000);
+  plain.Renumbering = false;
+  ASSERT_TRUE(Renumber(plain));
+  const double unordered = plain.EquationSize();
+  EXPECT_EQ(plain.EquationCount(), 12 * 10 * 6);  // supports are springs: every freedom is free
+
+  // Budgets on either side of the 0.8 rule give one order.
+  std::vector<std::vector<int32_t>> orders;
+  for (const auto& [total, available] : {std::pair{1024.0, 1000.0}, std::pair{4096.0, 100.0}}) {
+    MemoryWindow w(db, params, total, available);
+    ASSERT_TRUE(Renumber(w));
+    ExpectMapsAgree(w);
+    EXPECT_LT(w.EquationSize(), unordered / 3);
+    EXPECT_GT(w.StoredBandwidth(), 0);
+    // A small profile ends the improvement by the thirtieth measure.
+    EXPECT_LE(w.Iteration(), 30);
+    orders.push_back(w.Calc.Order);
+  }
+  EXPECT_EQ(orders[0], orders[1]);
+}
+
+TEST_F(RenumberTest, TheStoredOrderIsReusedWhenItFitsTheNodes) {
+  Grid(4, 3);
+  const int32_t n = 12;
+  // Positions in reverse node order.
+  std::vector<int32_t> stored(static_cast<size_t>(n));
+  for (int32_t j = 0; j < n; ++j) stored[size_t(j)] = n - j;
+  struct Case {
+    const char* what;
+    std::vector<int32_t> block;
+    bool reused;
+  };
+  std::vector<int32_t> damaged = stored;
+  damaged[3] = 99;
+  std::vector<int32_t> twice = stored;
+  twice[3] = twice[4];
+  const Case cases[] = {
+      {"fits", stored, true},
+      {"one node short", std::vector<int32_t>(stored.begin(), stored.end() - 1), false},
+      {"a position past the nodes", damaged, false},
+      {"a position twice", twice, false},
+  };
+  for (const Case& c : cases) {
+    db.ResultFile()->WriteBlock(rblk::kNodeOrder, c.block.data(), int32_t(c.block.size() * 4));
+    TCalcWindow w(db, params);
+    ASSERT_TRUE(Renumber(w)) << c.what;
+    ExpectMapsAgree(w);
+    EXPECT_EQ(w.Calc.Position[1] == n && w.Calc.Position[n] == 1, c.reused) << c.what;
+    // Reuse runs neither the level ordering nor the improvement.
+    EXPECT_EQ(w.Iteration() == 0, c.reused) << c.what;
+  }
+  // A run that may not reuse it orders afresh.
+  db.ResultFile()->WriteBlock(rblk::kNodeOrder, stored.data(), int32_t(stored.size() * 4));
+  TCalcWindow w(db, params);
+  w.StoredNumberingUsable = false;
+  ASSERT_TRUE(Renumber(w));
+  EXPECT_GT(w.Iteration(), 0);
+}
+
+TEST_F(RenumberTest, NodesNoLineTouchesComeLastInTheLevelOrder) {
+  // Node 1 and node 6 carry nothing; the grid lies between them. Node 1
+  // starting the search would have made the grid look unreachable.
+  db.Nodes().AddNode({-5, 0, 0}, 0, false, 0);
+  Grid(3, 2, 2);
+  db.Nodes().AddNode({9, 9, 9}, 0, false, 0);
+  TCalcWindow w(db, params);
+  ASSERT_TRUE(Renumber(w));
+  ExpectMapsAgree(w);
+  TOptRCMKObj(w).Run();
+  ExpectMapsAgree(w);
+  EXPECT_EQ(w.Calc.Order[7], 1);
+  EXPECT_EQ(w.Calc.Order[8], 8);
+  // The level order starts at a far corner and numbers outwards.
+  const TCalcModelStores& c = w.Calc;
+  EXPECT_EQ(c.Nodes[size_t(c.Order[6])].x + c.Nodes[size_t(c.Order[1])].x, 2);
+}
+
+TEST_F(RenumberTest, ASeparateStructureIsRefusedNamingANodeItCannotReach) {
+  Grid(3, 2);
+  const int32_t a = int32_t(db.Nodes().AddNode({10, 0, 0}, 0, false, 0));
+  const int32_t b = int32_t(db.Nodes().AddNode({11, 0, 0}, 0, false, 0));
+  fixture::AddLine(db, a, b, lkBeam);
+  TSupportRec s{};
+  s.Node = a;
+  s.Kind = 1;
+  db.Supports().AddSupport(s);
+  TCalcWindow w(db, params);
+  try {
+    Renumber(w);
+    ADD_FAILURE() << "accepted";
+  } catch (const EKorvError&) {
+    ADD_FAILURE() << "the program's own error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), FormatTextArgs(ProgramText(446) + ProgramText(447), {std::to_string(a)}));
+  }
+}
+
+// The profile of the window's order counted directly: per node with
+// equations, its rows up to the last equation of its farthest later neighbour.
+TEST_F(RenumberTest, TheMeasureCountsTheProfileOfTheOrder) {
+  Grid(5, 4);
+  for (const bool renumber : {false, true}) {
+    TCalcWindow w(db, params);
+    w.Renumbering = renumber;
+    w.FillModelCopies();
+    TSzamElokObj prep(w);
+    prep.CollectEntities();
+    ASSERT_TRUE(prep.BuildCalcModel());
+    prep.CompleteDegreesOfFreedom();
+    TOptimObj optim(w);
+    ASSERT_TRUE(optim.Run());
+    const TCalcModelStores& c = w.Calc;
+    const int32_t n = c.NodeCount();
+    std::vector<int32_t> lastOf(size_t(n) + 1, 0), firstOf(size_t(n) + 1, 0);
+    int32_t next = 1;
+    for (int32_t s = 1; s <= n; ++s) {
+      const int32_t k = optim.EquationCounts()[size_t(c.Order[size_t(s)])];
+      firstOf[size_t(s)] = k ? next : 0;
+      lastOf[size_t(s)] = k ? next + k - 1 : 0;
+      next += k;
+    }
+    int64_t profile = 0;
+    for (int32_t s = 1; s <= n; ++s) {
+      int32_t far = 0;
+      for (const int32_t b : optim.Adjacency()[size_t(c.Order[size_t(s)])])
+        if (c.Position[size_t(b)] > s) far = std::max(far, lastOf[size_t(c.Position[size_t(b)])]);
+      if (firstOf[size_t(s)] > 0 && far > 0)
+        profile += int64_t(lastOf[size_t(s)] - firstOf[size_t(s)] + 1) * (far - firstOf[size_t(s)] + 1);
+    }
+    EXPECT_DOUBLE_EQ(w.EquationSize(), double(profile) * 8 / 1024 / 1024) << renumber;
+    // Each beam joins its nodes both ways.
+    for (int32_t a = 1; a <= n; ++a)
+      for (const int32_t b : optim.Adjacency()[size_t(a)]) {
+        const auto& back = optim.Adjacency()[size_t(b)];
+        EXPECT_NE(std::find(back.begin(), back.end(), a), back.end()) << a << " " << b;
+      }
+  }
+}
+
+TEST(RenumberMemoryBudget, FollowsTheAvailableMemoryWhenMostIsFree) {
+  const struct {
+    double total, available, budget;
+  } cases[] = {{1000, 900, 900}, {1000, 800, 800}, {1000, 500, 936}, {100, 10, 50}, {40, 1, 32}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(RenumberMemoryBudget(c.total, c.available), c.budget) << c.total;
+}
+
+}  // namespace

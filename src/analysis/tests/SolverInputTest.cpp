@@ -1,0 +1,300 @@
+// Frames built in the model database, prepared and written as solver input,
+// read and solved by the solver itself.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "analysis/CalcWindow.h"
+#include "analysis/SzamElokObj.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "foundation/text/KorvError.h"
+#include "model/tests/ModelFixture.h"
+#include "sections/SzelvenyRec.h"
+#include "solver/IOFile.h"
+#include "solver/tests/SolverTestSupport.h"
+
+namespace {
+
+// The whole preparation of a linear static run into the .in text, the
+// blocks in the order the writer driver writes them.
+std::string Prepare(TCalcWindow& w) {
+  w.FillModelCopies();
+  TSzamElokObj p(w);
+  p.CollectEntities();
+  EXPECT_TRUE(p.CheckModel());
+  EXPECT_TRUE(p.BuildCalcModel());
+  EXPECT_TRUE(p.Renumber());
+  p.CollectLoads();
+  p.AssignReferenceNodes();
+  p.BuildStiffnessTables();
+  p.WriteHeader();
+  TSolverInputFile& f = p.File1;
+  p.WriteGravity(f);
+  p.WriteCurves(f);
+  p.WriteMaterials(f);
+  p.WriteSections(f);
+  p.WriteNodes(f);
+  p.WriteNodalLoads(f, p.Counts.NodalLines1, 1);
+  p.WriteElementKindCount(f, 1);
+  p.ElementOrder = 2;
+  p.SortTrusses();
+  p.WriteTrusses(f);
+  p.SortBeams();
+  p.WriteBeams(f);
+  p.SortRibs();
+  p.WriteRibs(f);
+  p.WriteSprings(f, 1);
+  p.WriteLineSprings(f);
+  p.WriteGaps(f, 1);
+  p.WriteBeamLoads(f, p.Counts.BeamLoads, 1);
+  p.WriteSpringLoads(f);
+  p.WriteLineSpringLoads(f);
+  p.WriteGapLoads(f);
+  p.WriteAnalysisControl();
+  return f.Content();
+}
+
+// The input a model gave when it was checked by hand: a change of the
+// writers shows here first. KORVAN_WRITE_GOLDEN=1 writes the files anew.
+void ExpectGolden(const std::string& input, const std::string& name) {
+  const std::string path = std::string(KORVAN_TEST_DATA) + "/" + name;
+  if (std::getenv("KORVAN_WRITE_GOLDEN")) std::ofstream(path, std::ios::binary) << input;
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << path;
+  const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(input, golden) << name;
+}
+
+// Writes the input beside the other work files and lets the solver run it.
+void Solve(const ScratchFolder& folder, const std::string& input, solver::test::RecordingModel& model) {
+  TSolverInputFile out;
+  out.Text(input);
+  std::string error;
+  ASSERT_TRUE(out.Save(folder.File("frame.in"), error)) << error;
+  model.Create(folder.File("frame"));
+  model.Run();
+  EXPECT_EQ(solver::ErrorMessage.Code, 0) << input;
+}
+
+constexpr double kE = 2.1e8, kI = 8e-6, kLength = 3, kLoad = -10, kUniform = -5;
+
+class CantileverInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    db.Create();
+    // Four nodes along x, numbered out of order; the first one held.
+    const double x[] = {kLength, 0, 2, 1};
+    for (const double at : x) db.Nodes().AddNode({at, 0, 0}, 0, false, 0);
+    db.Nodes().PutDofMask(2, kDofAll);
+    TMaterialRec m{};
+    m.Name.Set("S235");
+    m.Ex = kE;
+    m.Poisson = 0.3;
+    m.Density = 7850;
+    db.Materials().AddMaterial(m);
+    TSzelvenyRec s{};
+    s.Name.Set("bar");
+    s.A = 0.01, s.It = 2e-5, s.Iy = kI, s.Iz = kI, s.Width = s.Height = 0.1;
+    db.Sections().AddSection(s);
+    fixture::AddLoadCases(db, 2);
+    for (const auto& [a, b] : {std::pair{2, 4}, std::pair{4, 3}, std::pair{3, 1}}) {
+      const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
+      TLineAttrRec attr{};
+      db.Lines().GetAttr(l, attr);
+      attr.Section = 1;
+      db.Lines().PutAttr(l, attr);
+      // Case 2: a uniform load along the whole bar, in global z.
+      TTeherRec q = fixture::MakeLoad(2, int32_t(l), 4);
+      SetLoadSingle(q, 17, float(kUniform));
+      SetLoadSingle(q, 41, float(kUniform));
+      SetLoadByte(q, 57, 'G');
+      SetLoadSingle(q, 58, 0);
+      SetLoadSingle(q, 62, float(db.Lines().GetLength(l)));
+      db.Loads().Append(&q);
+    }
+    // Case 1: a force at the tip.
+    TTeherRec tip = fixture::MakeLoad(1, 1, 1);
+    SetLoadSingle(tip, 17, float(kLoad));
+    db.Loads().Append(&tip);
+  }
+  void TearDown() override { AskYesNoProc = nullptr; }
+
+  TKorvDataBase db;
+  TSzamParamRec params{};
+  ScratchFolder folder;
+};
+
+TEST_F(CantileverInputTest, TheSolverReadsTheInputAndBendsTheBarAsTheoryDoes) {
+  TCalcWindow w(db, params);
+  solver::test::RecordingModel model;
+  Solve(folder, Prepare(w), model);
+  // The model's two cases and the extra one the hand-over skips.
+  ASSERT_EQ(model.CaseCount, 3);
+  ASSERT_EQ(model.displacements.size(), size_t(6 * 3 * (4 + 3)));
+  auto at = [&](int32_t node, int32_t c) { return &model.displacements[size_t(((w.Calc.Position[size_t(node)] - 1) * 3 + c) * 6)]; };
+  const double EI = kE * kI, L = kLength;
+  // P L^3 / 3EI and P L^2 / 2EI.
+  const double* d = at(1, 0);
+  EXPECT_NEAR(d[2], kLoad * L * L * L / (3 * EI), 1e-9);
+  EXPECT_NEAR(std::fabs(d[4]), std::fabs(kLoad * L * L / (2 * EI)), 1e-9);
+  EXPECT_NEAR(d[0], 0, 1e-12);
+  // q L^4 / 8EI and q L^3 / 6EI.
+  const double* u = at(1, 1);
+  EXPECT_NEAR(u[2], kUniform * L * L * L * L / (8 * EI), 1e-9);
+  EXPECT_NEAR(std::fabs(u[4]), std::fabs(kUniform * L * L * L / (6 * EI)), 1e-9);
+  // The rotations of both cases turn the same way; the held node does not move.
+  EXPECT_GT(d[4] * u[4], 0);
+  for (int c = 0; c < 3; ++c)
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(at(2, c)[k], 0) << k;
+  // The extra case carries nothing.
+  for (int k = 0; k < 6; ++k) EXPECT_NEAR(at(1, 2)[k], 0, 1e-12) << k;
+}
+
+TEST_F(CantileverInputTest, ARunWritesTheInputBesideTheModelAndKeepsItsOrder) {
+  db.FromStream = true;
+  db.StreamName = folder.File("beam.kvs");
+  TCalcWindow w(db, params);
+  w.FillModelCopies();
+  {
+    TSzamElokObj p(w);
+    p.Open();
+    EXPECT_EQ(p.InputName(), folder.File("beam.in"));
+    ASSERT_TRUE(p.Run());
+  }
+  EXPECT_GT(w.Iteration(), 0);
+  EXPECT_EQ(w.OverallPosition(), 5);
+  // A linear run writes no second file.
+  EXPECT_EQ(sys::FileSize(folder.File("beam.in2")), 0);
+  solver::test::RecordingModel model;
+  model.Create(folder.File("beam"));
+  model.Run();
+  ASSERT_EQ(model.CaseCount, 3);
+  const double* d = &model.displacements[size_t((w.Calc.Position[1] - 1) * 3 * 6)];
+  EXPECT_NEAR(d[2], kLoad * kLength * kLength * kLength / (3 * kE * kI), 1e-9);
+
+  // The next run of the same model takes the order it left.
+  TCalcWindow again(db, params);
+  again.FillModelCopies();
+  TSzamElokObj q(again);
+  ASSERT_TRUE(q.Run());
+  EXPECT_EQ(again.Iteration(), 0);
+  EXPECT_EQ(again.Calc.Position, w.Calc.Position);
+}
+
+TEST_F(CantileverInputTest, WorkFilesThatCannotBeMadeAreReportedByName) {
+  db.FromStream = true;
+  db.StreamName = folder.File("missing/beam.kvs");
+  TCalcWindow w(db, params);
+  TSzamElokObj p(w);
+  try {
+    p.Open();
+    ADD_FAILURE() << "opened";
+  } catch (const EKorvError& e) {
+    EXPECT_NE(std::string(e.what()).find(folder.File("missing/beam.in")), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(CantileverInputTest, ASurfaceElementIsRefusedBeforeAnythingIsWritten) {
+  const int32_t n = int32_t(db.Nodes().AddNode({0, 1, 0}, 0, false, 0));
+  const int64_t e1 = fixture::AddLine(db, 2, 4), e2 = fixture::AddLine(db, 4, n), e3 = fixture::AddLine(db, n, 2);
+  fixture::AddSurface(db, {2, 4, n}, {int32_t(e1), int32_t(e2), int32_t(e3)}, ekPlate, 1, 0.2f);
+  TCalcWindow w(db, params);
+  w.FillModelCopies();
+  TSzamElokObj p(w);
+  EXPECT_THROW(p.Run(), EKorvError);
+  EXPECT_EQ(p.File1.Content(), "");
+}
+
+TEST_F(CantileverInputTest, TheSameModelGivesTheSameInput) {
+  TCalcWindow a(db, params), b(db, params);
+  const std::string input = Prepare(a);
+  EXPECT_EQ(input, Prepare(b));
+  ExpectGolden(input, "cantilever.in");
+}
+
+}  // namespace
+
+namespace {
+
+// A portal on two fixed feet (supports, which the solver takes as springs)
+// whose girder is far stiffer than its columns, pushed sideways at the top.
+class PortalInputTest : public ::testing::Test {
+ protected:
+  static constexpr double kH = 10, kHeight = 3, kSpan = 4, kIc = 8e-6;
+
+  void SetUp() override {
+    OpenProgramTexts();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    db.Create();
+    const TVector3 at[] = {{0, 0, 0}, {0, 0, kHeight}, {kSpan, 0, kHeight}, {kSpan, 0, 0}};
+    for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+    TMaterialRec m{};
+    m.Name.Set("S235");
+    m.Ex = 2.1e8;
+    m.Poisson = 0.3;
+    db.Materials().AddMaterial(m);
+    TSzelvenyRec column{};
+    column.Name.Set("column");
+    column.A = 0.01, column.It = 2e-5, column.Iy = kIc, column.Iz = kIc, column.Width = column.Height = 0.1;
+    db.Sections().AddSection(column);
+    TSzelvenyRec girder = column;
+    girder.Name.Set("girder");
+    girder.A = 10, girder.It = 1, girder.Iy = girder.Iz = 1e4 * kIc;
+    db.Sections().AddSection(girder);
+    const int32_t sections[] = {1, 2, 1};
+    for (int k = 0; k < 3; ++k) {
+      const int64_t l = fixture::AddLine(db, k + 1, k + 2, lkBeam, 1);
+      TLineAttrRec a{};
+      db.Lines().GetAttr(l, a);
+      a.Section = sections[k];
+      db.Lines().PutAttr(l, a);
+    }
+    for (const int32_t foot : {1, 4}) {
+      TSupportRec s{};
+      s.Node = foot;
+      for (double& k : s.Stiffness) k = 1e12;
+      db.Supports().AddSupport(s);
+    }
+    TTeherRec push = fixture::MakeLoad(1, 2, 1);
+    SetLoadSingle(push, 9, float(kH));
+    db.Loads().Append(&push);
+  }
+  void TearDown() override { AskYesNoProc = nullptr; }
+
+  TKorvDataBase db;
+  TSzamParamRec params{};
+  ScratchFolder folder;
+};
+
+TEST_F(PortalInputTest, TheSupportsHoldTheFeetAndTheTopSwaysAsTheoryDoes) {
+  TCalcWindow w(db, params);
+  const std::string input = Prepare(w);
+  // Two supports are two springs, each recorded with its support.
+  ASSERT_EQ(w.Calc.SpringOrigins.size(), 2u);
+  EXPECT_EQ(w.Calc.SpringOrigins[1].Kind, soSupport);
+  EXPECT_EQ(w.Calc.SpringOrigins[1].Entity, 2);
+  EXPECT_NE(input.find("SPRING\r\n        2\r\n"), std::string::npos);
+  EXPECT_NE(input.find("SPRING LOAD\r\n        0\r\n"), std::string::npos);
+
+  ExpectGolden(input, "portal.in");
+  solver::test::RecordingModel model;
+  Solve(folder, input, model);
+  ASSERT_EQ(model.CaseCount, 2);
+  const size_t nodes = model.displacements.size() / 12;
+  ASSERT_EQ(nodes, 4u + 3 + 4);  // calculation nodes, reference nodes of 3 bars and 2 supports
+  auto at = [&](int32_t node) { return &model.displacements[size_t((w.Calc.Position[size_t(node)] - 1) * 2 * 6)]; };
+  // H h^3 / 24 E Ic, both tops alike.
+  const double sway = kH * kHeight * kHeight * kHeight / (24 * 2.1e8 * kIc);
+  EXPECT_NEAR(at(2)[0], sway, sway * 0.002);
+  EXPECT_NEAR(at(3)[0], sway, sway * 0.002);
+  for (const int32_t foot : {1, 4}) EXPECT_NEAR(at(foot)[0], 0, sway * 1e-6);
+}
+
+}  // namespace
