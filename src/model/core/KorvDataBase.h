@@ -58,6 +58,7 @@ class TDBFuggvenyObj;
 class TDBMerevTestObj;
 class TDBInterfaceObj;
 class TDBSzerkVonalElemObj;
+class TDBDimensionObj;
 class TLayerListFile;
 struct TLayerRec;
 struct TSurfaceForceRec;
@@ -101,6 +102,8 @@ enum TModelText : int32_t {
 constexpr int32_t kErrorListOnOpen = 20001;
 // Domains whose contour names a line the model does not have.
 constexpr int32_t kErrorBadDomainContours = 104;
+// Dimension lines of the file that were repaired or dropped.
+constexpr int32_t kErrorBadDimensions = 1011;
 
 class TKorvDataBase {
  public:
@@ -146,6 +149,7 @@ class TKorvDataBase {
   TDBMerevTestObj& RigidBodies() const { return *rigidBodies_; }
   TDBInterfaceObj& Interfaces() const { return *interfaces_; }
   TDBSzerkVonalElemObj& Members() const { return *members_; }
+  TDBDimensionObj& Dimensions() const { return *dimensions_; }
   // The background drawing layers (block 606 of the model file).
   TGeomList& Background() const { return *background_; }
   TDataBaseUndo& UndoManager() const { return *undo_; }
@@ -469,6 +473,7 @@ class TKorvDataBase {
   std::unique_ptr<TDBMerevTestObj> rigidBodies_;
   std::unique_ptr<TDBInterfaceObj> interfaces_;
   std::unique_ptr<TDBSzerkVonalElemObj> members_;
+  std::unique_ptr<TDBDimensionObj> dimensions_;
   std::unique_ptr<TGeomList> background_;
   std::unique_ptr<TSwapFile> viewStores_[vsCount];
   TKeptBlocks kept_;

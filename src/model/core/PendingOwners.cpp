@@ -5,6 +5,7 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
+#include "model/stores/DBDimensionObj.h"
 
 namespace owners {
 
@@ -45,10 +46,12 @@ void SplitLoadPolygon(TKorvDataBase&, const std::vector<TVector3>&, const std::v
                       const std::vector<int32_t>&, const uint8_t*) {}
 
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}
-void NodesDeleted(TKorvDataBase&, const TSwapLong&) {}
-void LinesRenumbered(TKorvDataBase&, const TSwapLong&) {}
+void NodesDeleted(TKorvDataBase& db, const TSwapLong& map) { db.Dimensions().RenumberNodes(map); }
+void LinesRenumbered(TKorvDataBase& db, const TSwapLong& map) { db.Dimensions().RenumberLines(map); }
 void LineElementsCleared(TKorvDataBase&, const TSwapLong&) {}
-void SurfacesRenumbered(TKorvDataBase&, const TSwapLong&, bool) {}
+void SurfacesRenumbered(TKorvDataBase& db, const TSwapLong& map, bool dimensions) {
+  if (dimensions) db.Dimensions().RenumberSurfaces(map);
+}
 void SurfaceElementsCleared(TKorvDataBase&, const TSwapLong&) {}
 
 }  // namespace owners
