@@ -94,6 +94,7 @@ enum TModelText : int32_t {
   kTextOpenFailed = 2841,
   kTextSaveAsFailed = 2874,
   kTextCheckingModel = 12003,
+  kTextMergingCoincident = 2912,
   kTextFileInUseTitle = 2919,
   kTextFileInUse = 2920,
 };
@@ -221,6 +222,18 @@ class TKorvDataBase {
   // After a transformation the surfaces, lines, supports, domains and their
   // loads check and rebuild themselves.
   void UpdateGeometry();
+
+  // --- Merge of coincident objects ---
+  // Of every group of objects that stand on one another (nodes within the
+  // tolerance per axis; the other kinds by their nodes or lines) one stays,
+  // every reference follows it, and with deleteDuplicates the others go.
+  // partMask: 0x001 nodes (the further passes come with their tables'
+  // merge). True when the model changed; unconnected: nodes selected as
+  // hanging loose (0 here).
+  bool MergeCoincident(uint16_t partMask, bool deleteDuplicates, double tolerance, int32_t& unconnected);
+  bool MergeCoincident(uint16_t partMask, bool deleteDuplicates, double tolerance);
+  // Raised at the end of every merge, also when it failed: (sender, changed).
+  std::function<void(TKorvDataBase* sender, bool changed)> OnMergeFinished;
   // Rebar steels that nothing uses go, and the beam design records shrink to
   // those the lines name, in line order.
   void PrepareSave();
@@ -432,6 +445,8 @@ class TKorvDataBase {
   uint64_t changeSerial_ = 0;
   void ClearViewStores();
   void ClearTables();
+  struct TMergeWork;
+  void MergeNodes(TMergeWork& work);
   void ProgressBarStart(int32_t textId, int32_t maximum);
   void ProgressBarStep();
   void ProgressBarFinish();

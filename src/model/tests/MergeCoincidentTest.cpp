@@ -1,0 +1,208 @@
+// The merge of coincident nodes: which node of a group stays and where it
+// goes, every reference in the model follows the survivor (lines turned the
+// right way round with what hangs on them, contours, interfaces, surface
+// corners, supports, loads, masses, parts and dimension lines), nothing is
+// deleted unless asked, and the progress bar closes and the merge-finished
+// event comes on every way out.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+
+#include "model/tests/ModelFixture.h"
+
+namespace {
+
+class MergeCoincidentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Create();
+    db.OnMergeFinished = [this](TKorvDataBase*, bool changed) {
+      ++finished;
+      lastChanged = changed;
+    };
+  }
+  int64_t Node(double x, double y = 0, double z = 0) { return db.Nodes().AddNode({x, y, z}, 0, false, 0); }
+  TVector3 At(int64_t i) {
+    TVector3 p;
+    db.Nodes().GetCoord(i, p);
+    return p;
+  }
+  TKorvDataBase db;
+  int finished = 0;
+  bool lastChanged = false;
+};
+
+// Counts the bar's calls; throws at a chosen position.
+struct TBar : TUndoProgress {
+  int started = 0, finished = 0, throwAt = -1;
+  void Start(const std::string&, bool, int32_t) override { ++started; }
+  void SetPosition(int32_t p) override {
+    if (p == throwAt) throw std::runtime_error("stop");
+  }
+  void Finish() override { ++finished; }
+};
+
+}  // namespace
+
+TEST_F(MergeCoincidentTest, TheOpenerStaysAtTheMeanOfItsGroup) {
+  const double t = 0.01;
+  Node(0.8 * t);
+  Node(0);
+  Node(1.6 * t);
+  Node(5, 5, 5);
+  Node(5, 5, 5);
+  Node(5, 5, 5 + t);
+  EXPECT_TRUE(db.MergeCoincident(0x001, true, t));
+  // 0 and 0.8 t merge into node 2 (the smaller x) at 0.4 t; 1.6 t stays
+  // although it is within t of 0.8 t; the three at (5, 5, 5..5 + t) merge
+  // into the lowest index.
+  ASSERT_EQ(db.Nodes().Count(), 3);
+  EXPECT_EQ(At(1), (TVector3{0.4 * t, 0, 0}));
+  EXPECT_EQ(At(2), (TVector3{1.6 * t, 0, 0}));
+  EXPECT_NEAR(At(3).z, 5 + t / 3, 1e-12);
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(lastChanged);
+}
+
+TEST_F(MergeCoincidentTest, WithoutDeletionEveryReferenceFollowsButNothingGoes) {
+  fixture::BuildGrid(db, 3, 3);
+  const int64_t twin = Node(1, 1, 0);  // on node 5
+  fixture::AddLine(db, int32_t(twin), 9);
+  TSupportRec support{};
+  support.Node = int32_t(twin);
+  db.Supports().AddSupport(support);
+  db.Loads().AddLoad(fixture::MakeLoad(1, int32_t(twin), 1));
+  db.Masses().AddMass(TTomegRec{int32_t(twin), {1, 2, 3}, {}});
+  db.Parts().AddNamedPart("twin", {{pmNode, int32_t(twin)}});
+  db.Dimensions().AddDimension(fixture::MakeDimension(db, dkAligned, 1, int32_t(twin)), "");
+  db.Nodes().PutDofMask(twin, 0x07);
+
+  EXPECT_FALSE(db.MergeCoincident(0x001, false, 0.001));
+  EXPECT_EQ(db.Nodes().Count(), 10);
+  EXPECT_EQ(db.Lines().Line(db.Lines().Count()).N1, 5);
+  TSupportRec s;
+  db.Supports().GetSupport(1, s);
+  EXPECT_EQ(s.Node, 5);
+  TTeherRec l;
+  db.Loads().GetLoad(1, l);
+  EXPECT_EQ(l.Entity, 5);
+  TTomegRec m;
+  db.Masses().GetMass(1, m);
+  EXPECT_EQ(m.Node, 5);
+  TReszletAdat member;
+  db.Parts().GetMember(1, member);
+  EXPECT_EQ(member.Index, 5);
+  TDimensionRec d;
+  db.Dimensions().GetDimension(1, d);
+  EXPECT_EQ(d.Ref2, 5);
+  EXPECT_EQ(db.Nodes().GetDofMask(5), 0x07);  // the survivor had none held
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(lastChanged);
+}
+
+TEST_F(MergeCoincidentTest, ALineTurnedByTheMergeTakesItsLoadsAndContoursAlong) {
+  Node(0);            // 1
+  Node(1);            // 2
+  Node(2);            // 3
+  Node(2, 2);         // 4
+  Node(1);            // 5: merges into 2
+  const int64_t line = fixture::AddLine(db, 3, 5, lkBeam);
+  fixture::AddLine(db, 3, 4);
+  fixture::AddLine(db, 4, 5);
+  TLineAttrRec a = db.Lines().Attr(line);
+  a.Raw[27] = 1;  // in the first end's release block, which goes to the other end
+  db.Lines().PutAttr(line, a);
+  TLineAttrRec turned;
+  TDBVonalObj::ReverseAttr(db.Lines().Attr(line), turned);
+  TTeherRec load = fixture::MakeLoad(1, int32_t(line), 3);
+  load.Part[0] = 7;
+  load.Part[49] = 0x3F;  // a start position
+  db.Loads().AddLoad(load);
+  TTeherRec mirrored;
+  db.Lines().ReverseLoadRecord(load, mirrored);
+  fixture::AddDomain(db, {{1, 1}, {2, 1}, {3, 1}});
+  TInterfaceRec joint{};
+  joint.Kind = 0;
+  joint.Side1 = 3;
+  joint.Side2 = 5;
+  joint.Lines[0] = int32_t(fixture::AddLine(db, 3, 5));  // turned as well
+  db.Interfaces().AddInterface(joint);
+
+  ASSERT_EQ(db.Lines().GetKind(line), lkBeam);
+  EXPECT_TRUE(db.MergeCoincident(0x001, true, 0.001));
+  EXPECT_EQ(db.Lines().GetKind(line), lkBeam);
+  ASSERT_EQ(db.Nodes().Count(), 4);
+  EXPECT_EQ(db.Lines().Line(line).N1, 2);
+  EXPECT_EQ(db.Lines().Line(line).N2, 3);
+  const TLineAttrRec now = db.Lines().Attr(line);
+  EXPECT_EQ(std::memcmp(now.Raw, turned.Raw, sizeof turned.Raw), 0);
+  EXPECT_EQ(now.Direction, turned.Direction);
+  TTeherRec after;
+  db.Loads().GetLoad(1, after);
+  EXPECT_EQ(std::memcmp(&after, &mirrored, sizeof after), 0);
+  TRegioPoliDataA contour;
+  db.Domains().GetOutline(1, 0, contour);
+  EXPECT_EQ(contour[0].Direction, 2);  // the turned line
+  EXPECT_EQ(contour[1].Direction, 1);
+  TInterfaceRec j;
+  db.Interfaces().GetInterface(1, j);
+  EXPECT_EQ(j.Side1, 2);
+  EXPECT_EQ(j.Side2, 3);
+  EXPECT_EQ(db.Lines().SelectedCount(), 0);
+}
+
+TEST_F(MergeCoincidentTest, AnEmptyModelIsLeftAlone) {
+  TBar bar;
+  db.ProgressBar = &bar;
+  int32_t unconnected = 7;
+  EXPECT_FALSE(db.MergeCoincident(0x1FF, true, 0.001, unconnected));
+  EXPECT_EQ(unconnected, 0);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(bar.started, 0);
+  db.ProgressBar = nullptr;
+}
+
+TEST_F(MergeCoincidentTest, TheBarClosesAndTheEventComesWhenAPassFails) {
+  Node(0);
+  Node(0);
+  TBar bar;
+  bar.throwAt = 5;
+  db.ProgressBar = &bar;
+  EXPECT_THROW(db.MergeCoincident(0x001, true, 0.001), std::runtime_error);
+  EXPECT_EQ(bar.started, 1);
+  EXPECT_EQ(bar.finished, 1);
+  EXPECT_EQ(finished, 1);
+  db.ProgressBar = nullptr;
+}
+
+TEST_F(MergeCoincidentTest, RandomModelsStayConsistent) {
+  std::mt19937 rng(5600);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    TKorvDataBase m;
+    m.Create();
+    fixture::BuildGrid(m, 4, 4);
+    fixture::AddEveryDimension(m);
+    const int32_t base = int32_t(m.Nodes().Count());
+    std::uniform_real_distribution<double> near(-0.0009, 0.0009);
+    for (int k = 0; k < 8; ++k) {
+      const int32_t on = int32_t(1 + rng() % uint32_t(base));
+      TVector3 p;
+      m.Nodes().GetCoord(on, p);
+      if (rng() % 2) p.x += near(rng);
+      const int32_t twin = int32_t(m.Nodes().AddNode(p, 0, false, 0));
+      fixture::AddLine(m, twin, int32_t(1 + rng() % uint32_t(base)), uint8_t(rng() % 2 ? lkBeam : lkPlain));
+      m.Loads().AddLoad(fixture::MakeLoad(1, twin, 1));
+      m.Masses().AddMass(TTomegRec{twin, {1, 0, 0}, {}});
+      TSupportRec s{};
+      s.Node = twin;
+      m.Supports().AddSupport(s);
+      m.Dimensions().AddDimension(fixture::MakeDimension(m, dkAligned, twin, on % base + 1), "");
+    }
+    ASSERT_EQ(fixture::Inconsistency(m), "");
+    EXPECT_TRUE(m.MergeCoincident(0x001, true, 0.001));
+    EXPECT_EQ(m.Nodes().Count(), base);
+    EXPECT_EQ(fixture::Inconsistency(m), "");
+  }
+}
