@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
-#include <unordered_map>
 
 namespace {
 
@@ -67,41 +66,113 @@ void GroupCoincidentPoints(const std::vector<TVector3>& points, double tolerance
     return;
   }
   // A cell is as wide as the tolerance: a point's candidates lie in its own
-  // cell and the 26 around it.
-  std::unordered_map<TCell, std::vector<int32_t>, TCellHash> cells;
-  cells.reserve(order.size());
+  // cell and the 26 around it. The points lie sorted by cell, and an open
+  // hash table finds a cell's run among them.
+  struct TEntry {
+    TCell cell;
+    int32_t index;
+  };
+  std::vector<TEntry> byCell;
+  byCell.reserve(order.size());
   std::vector<TCell> cellOf(n);
   for (int32_t i : order) {
     const TVector3& p = points[size_t(i)];
     const TCell c{CellOf(p.x, t), CellOf(p.y, t), CellOf(p.z, t)};
     cellOf[size_t(i)] = c;
-    cells[c].push_back(i);
+    byCell.push_back({c, i});
   }
+  std::sort(byCell.begin(), byCell.end(), [](const TEntry& a, const TEntry& b) {
+    if (a.cell.x != b.cell.x) return a.cell.x < b.cell.x;
+    if (a.cell.y != b.cell.y) return a.cell.y < b.cell.y;
+    if (a.cell.z != b.cell.z) return a.cell.z < b.cell.z;
+    return a.index < b.index;
+  });
+  // Most points have no other point in their own or a neighbouring cell;
+  // they are found by walking the sorted runs against themselves shifted by
+  // each forward neighbour offset, and skip the lookups.
+  auto less = [](const TCell& a, const TCell& b) {
+    if (a.x != b.x) return a.x < b.x;
+    if (a.y != b.y) return a.y < b.y;
+    return a.z < b.z;
+  };
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  for (size_t k = 0; k < byCell.size();) {
+    size_t e = k + 1;
+    while (e < byCell.size() && byCell[e].cell == byCell[k].cell) ++e;
+    runs.emplace_back(int32_t(k), int32_t(e));
+    k = e;
+  }
+  std::vector<uint8_t> crowded(n, 0);
+  auto markRun = [&](const std::pair<int32_t, int32_t>& r) {
+    for (int32_t k = r.first; k < r.second; ++k) crowded[size_t(byCell[size_t(k)].index)] = 1;
+  };
+  for (const auto& r : runs)
+    if (r.second - r.first > 1) markRun(r);
+  for (int64_t dx = 0; dx <= 1; ++dx)
+    for (int64_t dy = -1; dy <= 1; ++dy)
+      for (int64_t dz = -1; dz <= 1; ++dz) {
+        if (dx == 0 && (dy < 0 || (dy == 0 && dz <= 0))) continue;  // the backward half and the cell itself
+        size_t b = 0;
+        for (const auto& a : runs) {
+          const TCell& ca = byCell[size_t(a.first)].cell;
+          const TCell target{ca.x + dx, ca.y + dy, ca.z + dz};
+          while (b < runs.size() && less(byCell[size_t(runs[b].first)].cell, target)) ++b;
+          if (b < runs.size() && byCell[size_t(runs[b].first)].cell == target) {
+            markRun(a);
+            markRun(runs[b]);
+          }
+        }
+      }
+  struct TSlot {
+    TCell cell;
+    int32_t begin;  // -1: empty
+    int32_t end;
+  };
+  size_t slots = 16;
+  size_t crowdedCount = 0;
+  for (uint8_t c : crowded) crowdedCount += c;
+  while (slots < 2 * crowdedCount) slots *= 2;
+  std::vector<TSlot> table(slots, TSlot{{0, 0, 0}, -1, -1});
+  const TCellHash hash;
+  for (size_t k = 0; k < byCell.size();) {
+    size_t e = k + 1;
+    while (e < byCell.size() && byCell[e].cell == byCell[k].cell) ++e;
+    // Only crowded runs are ever looked up.
+    if (!crowded[size_t(byCell[k].index)]) {
+      k = e;
+      continue;
+    }
+    size_t h = hash(byCell[k].cell) & (slots - 1);
+    while (table[h].begin >= 0) h = (h + 1) & (slots - 1);
+    table[h] = {byCell[k].cell, int32_t(k), int32_t(e)};
+    k = e;
+  }
+  auto find = [&](const TCell& c) -> const TSlot* {
+    size_t h = hash(c) & (slots - 1);
+    while (table[h].begin >= 0) {
+      if (table[h].cell == c) return &table[h];
+      h = (h + 1) & (slots - 1);
+    }
+    return nullptr;
+  };
   std::vector<uint8_t> grouped(n, 0);
   for (int32_t i : order) {
     if (grouped[size_t(i)]) continue;
     grouped[size_t(i)] = 1;
+    if (!crowded[size_t(i)]) continue;
     const TVector3& base = points[size_t(i)];
     const TCell c = cellOf[size_t(i)];
     for (int64_t dx = -1; dx <= 1; ++dx)
       for (int64_t dy = -1; dy <= 1; ++dy)
         for (int64_t dz = -1; dz <= 1; ++dz) {
-          const auto it = cells.find(TCell{c.x + dx, c.y + dy, c.z + dz});
-          if (it == cells.end()) continue;
-          std::vector<int32_t>& members = it->second;
-          // Points already grouped leave the cell, so that no cell is
-          // walked again for them.
-          size_t keep = 0;
-          for (int32_t j : members) {
-            if (grouped[size_t(j)]) continue;
-            if (near(base, points[size_t(j)])) {
-              grouped[size_t(j)] = 1;
-              map[size_t(j)] = i + 1;
-              continue;
-            }
-            members[keep++] = j;
+          const TSlot* s = find(TCell{c.x + dx, c.y + dy, c.z + dz});
+          if (!s) continue;
+          for (int32_t k = s->begin; k < s->end; ++k) {
+            const int32_t j = byCell[size_t(k)].index;
+            if (grouped[size_t(j)] || !near(base, points[size_t(j)])) continue;
+            grouped[size_t(j)] = 1;
+            map[size_t(j)] = i + 1;
           }
-          members.resize(keep);
         }
   }
 }

@@ -549,11 +549,38 @@ void TDBDimensionObj::DeleteSelectedOfKinds(const std::set<int>& kinds) {
 
 // --- Renumbering ---
 
+struct TDBDimensionObj::TOutlineCache {
+  const TDBDimensionObj& t;
+  explicit TOutlineCache(const TDBDimensionObj& table) : t(table) {
+    const size_t n = size_t(t.database_->Domains().Count()) + 1;
+    t.outlines_.assign(n, TVector3A());
+    t.outlineMade_.assign(n, 0);
+    t.cacheOutlines_ = true;
+  }
+  ~TOutlineCache() {
+    t.cacheOutlines_ = false;
+    t.outlines_.clear();
+    t.outlineMade_.clear();
+  }
+};
+
+bool TDBDimensionObj::DomainHolds(int64_t d, const TVector3& p) const {
+  const TDBRegioObj& domains = database_->Domains();
+  if (d < 1 || d > domains.Count()) return false;
+  if (!cacheOutlines_ || size_t(d) >= outlines_.size()) return domains.ContainsPoint(p, d, true, nullptr);
+  if (!outlineMade_[size_t(d)]) {
+    domains.GetLocalContourPoints(d, 0, outlines_[size_t(d)], false);
+    outlineMade_[size_t(d)] = 1;
+  }
+  return domains.ContainsPoint(p, d, true, &outlines_[size_t(d)]);
+}
+
 void TDBDimensionObj::DeleteSelected() {
   DeleteWhere(nullptr, [](int64_t, void* entry, void*) { return SelectedOf(entry) != 0; });
 }
 
 void TDBDimensionObj::Renumber(TRefTable table, const TSwapLong& map) {
+  const TOutlineCache cache(*this);
   SelectAll(false);
   TDimensionRec r;
   bool any = false;
@@ -635,10 +662,10 @@ void TDBDimensionObj::RenumberLayers(const TSwapLong& map) {
 }
 
 bool TDBDimensionObj::RebindAnchors() {
+  const TOutlineCache cache(*this);
   SaveSelection();
   SelectAll(false);
   const TDBFeluletObj& surfaces = database_->Surfaces();
-  const TDBRegioObj& domains = database_->Domains();
   TDimensionRec r;
   bool any = false;
   for (int64_t i = 1; i <= Count(); ++i) {
@@ -650,7 +677,7 @@ bool TDBDimensionObj::RebindAnchors() {
     if (a == daSurface && r.Ref1 >= 1)
       lost = r.Ref1 > surfaces.Count() || !surfaces.ContainsPoint(r.Ref1, p);
     else if (a == daDomain && r.Ref1 > 0)
-      lost = !domains.ContainsPoint(p, r.Ref1, true, nullptr);
+      lost = !DomainHolds(r.Ref1, p);
     if (!lost) continue;
     int32_t found = 0;
     if (FindDomainAt(i, found)) {
@@ -738,10 +765,9 @@ bool TDBDimensionObj::FindDomainAt(int64_t i, int32_t& domain) const {
   domain = 0;
   TDimensionRec r;
   if (!GetDimension(i, r) || (r.Kind != dkPlanLevel && !IsLabel(r.Kind))) return false;
-  const TDBRegioObj& domains = database_->Domains();
   const TVector3 p = DimPoint(r, 1);
-  for (int64_t d = 1; d <= domains.Count(); ++d)
-    if (domains.ContainsPoint(p, d, true, nullptr)) {
+  for (int64_t d = 1; d <= database_->Domains().Count(); ++d)
+    if (DomainHolds(d, p)) {
       domain = int32_t(d);
       return true;
     }

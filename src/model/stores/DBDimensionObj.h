@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/IndexedFile.h"
@@ -203,8 +204,16 @@ class TDBDimensionObj : public TLongIndexFile {
   void DeleteSelected();
   void Repair(int64_t cutTail);
   void Changed();
+  // Whether domain d holds p; during a whole-table pass the domains'
+  // outlines are made once.
+  bool DomainHolds(int64_t d, const TVector3& p) const;
+  struct TOutlineCache;
+  friend struct TOutlineCache;
 
   TKorvDataBase* database_ = nullptr;
   int32_t damage_ = 0;
   std::unique_ptr<TSwapBool> savedSelection_;
+  mutable bool cacheOutlines_ = false;
+  mutable std::vector<TVector3A> outlines_;
+  mutable std::vector<uint8_t> outlineMade_;
 };
