@@ -227,9 +227,10 @@ class TKorvDataBase {
   // Of every group of objects that stand on one another (nodes within the
   // tolerance per axis; the other kinds by their nodes or lines) one stays,
   // every reference follows it, and with deleteDuplicates the others go.
-  // partMask: 0x001 nodes (the further passes come with their tables'
-  // merge). True when the model changed; unconnected: nodes selected as
-  // hanging loose (0 here).
+  // partMask: 0x001 nodes, 0x010 rigid bodies, 0x020 supports, 0x040
+  // masses, 0x100 select what hangs loose (the line, surface, domain and
+  // load passes come with their tables' merge). True when the model
+  // changed; unconnected: the nodes selected as hanging loose.
   bool MergeCoincident(uint16_t partMask, bool deleteDuplicates, double tolerance, int32_t& unconnected);
   bool MergeCoincident(uint16_t partMask, bool deleteDuplicates, double tolerance);
   // Raised at the end of every merge, also when it failed: (sender, changed).
@@ -447,6 +448,10 @@ class TKorvDataBase {
   void ClearTables();
   struct TMergeWork;
   void MergeNodes(TMergeWork& work);
+  void MergeSupports(TMergeWork& work);
+  void MergeMasses(TMergeWork& work);
+  void CheckRigidBodies(TMergeWork& work);
+  void MarkUnconnected(TMergeWork& work);
   void ProgressBarStart(int32_t textId, int32_t maximum);
   void ProgressBarStep();
   void ProgressBarFinish();

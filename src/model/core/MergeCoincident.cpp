@@ -11,6 +11,7 @@
 #include "loads/data/DBTomegObj.h"
 #include "model/core/CoincidentPoints.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/MergeWork.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -19,14 +20,6 @@
 #include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
-
-struct TKorvDataBase::TMergeWork {
-  double tolerance = 0;
-  bool deleteDuplicates = false;
-  bool changed = false;
-  int32_t unconnected = 0;
-  TSwapLong nodeMap;
-};
 
 namespace {
 
@@ -90,7 +83,21 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
     work.changed = true;
   }
   work.nodeMap.Clear();
+  // The support check uses the selection as its work mark: when duplicates
+  // are only to be selected, it runs first, so that they stay selected.
+  const bool checkSupportsFirst = (partMask & 0x020) && !deleteDuplicates;
+  if (checkSupportsFirst) supports_->ValidateAll();
+  if (partMask & 0x020) MergeSupports(work);
+  position(10);
+  position(11);
+  if (partMask & 0x040) MergeMasses(work);
+  position(12);
+  if (partMask & 0x010) CheckRigidBodies(work);
   position(13);
+  if (finish.barStarted && ProgressBar) ProgressBar->Finish();
+  finish.barStarted = false;
+  if ((partMask & 0x020) && !checkSupportsFirst) supports_->ValidateAll();
+  if (partMask & 0x100) MarkUnconnected(work);
   unconnected = work.unconnected;
   return work.changed;
 }

@@ -206,3 +206,92 @@ TEST_F(MergeCoincidentTest, RandomModelsStayConsistent) {
     EXPECT_EQ(fixture::Inconsistency(m), "");
   }
 }
+
+TEST_F(MergeCoincidentTest, DuplicateAndHomelessSupportsGo) {
+  fixture::BuildGrid(db, 3, 3);
+  auto add = [&](uint8_t kind, int32_t node, int32_t ref, int32_t surface) {
+    TSupportRec s{};
+    s.Kind = kind;
+    s.Node = node;
+    s.Ref = ref;
+    s.Surface[0] = surface;
+    s.Stiffness[0] = 1 + db.Supports().Count();
+    return db.Supports().AddSupport(s);
+  };
+  add(skGlobal, 1, 0, 0);      // 1 stays
+  add(skGlobal, 1, 0, 0);      // 2 second on node 1: goes
+  add(skByLine, 2, 1, 0);      // 3 stays
+  add(skByLine, 2, 2, 0);      // 4 another line: stays
+  add(skLineGlobal, 0, 1, 1);  // 5 first on line 1: stays
+  add(skLineGlobal, 0, 1, 1);  // 6 second on line 1: goes
+  add(skLineEdge, 0, 2, 0);    // 7 on no surface and no domain: goes
+  add(skFree, 3, 0, 0);        // 8 never a duplicate
+  add(skFree, 3, 0, 0);        // 9
+  EXPECT_TRUE(db.MergeCoincident(0x020, true, 0.001));
+  ASSERT_EQ(db.Supports().Count(), 6);
+  TSupportRec s;
+  std::vector<double> kept;
+  for (int64_t i = 1; i <= 6; ++i) {
+    db.Supports().GetSupport(i, s);
+    kept.push_back(s.Stiffness[0]);
+  }
+  EXPECT_EQ(kept, (std::vector<double>{1, 3, 4, 5, 8, 9}));
+
+  // Without deletion the marked ones stay selected.
+  add(skGlobal, 1, 0, 0);
+  EXPECT_FALSE(db.MergeCoincident(0x020, false, 0.001));
+  EXPECT_EQ(db.Supports().Count(), 7);
+  EXPECT_EQ(db.Supports().SelectedCount(), 1);
+}
+
+TEST_F(MergeCoincidentTest, ANodeKeepsItsFirstMass) {
+  Node(0);
+  Node(1);
+  db.Masses().AddMass(TTomegRec{1, {1, 0, 0}, {}});
+  db.Masses().AddMass(TTomegRec{2, {2, 0, 0}, {}});
+  db.Masses().AddMass(TTomegRec{1, {3, 0, 0}, {}});
+  EXPECT_TRUE(db.MergeCoincident(0x040, true, 0.001));
+  ASSERT_EQ(db.Masses().Count(), 2);
+  TTomegRec m;
+  db.Masses().GetMass(2, m);
+  EXPECT_EQ(m.Mass[0], 2.0f);
+  EXPECT_FALSE(db.MergeCoincident(0x040, true, 0.001));
+}
+
+TEST_F(MergeCoincidentTest, TheFramesApartFromTheFirstAreSelected) {
+  // Frame A: nodes 2-3-4; frame B: nodes 5-6; node 1 and node 7 free.
+  for (int k = 0; k < 7; ++k) Node(k);
+  fixture::AddLine(db, 2, 3);
+  fixture::AddLine(db, 3, 4);
+  fixture::AddLine(db, 5, 6);
+  int32_t loose = 0;
+  db.MergeCoincident(0x100, false, 0.001, loose);
+  EXPECT_EQ(loose, 4);
+  std::vector<bool> selected;
+  for (int64_t i = 1; i <= 7; ++i) selected.push_back(db.Nodes().HasFlag(i, kFlagsSelected));
+  EXPECT_EQ(selected, (std::vector<bool>{true, false, false, false, true, true, true}));
+  EXPECT_FALSE(db.Lines().HasFlag(1, kFlagsSelected));
+  EXPECT_TRUE(db.Lines().HasFlag(3, kFlagsSelected));
+
+  TKorvDataBase bare;
+  bare.Create();
+  bare.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  bare.Nodes().AddNode({1, 0, 0}, 0, false, 0);
+  bare.MergeCoincident(0x100, false, 0.001, loose);
+  EXPECT_EQ(loose, 2);  // no node ends a line: every one is loose
+}
+
+TEST_F(MergeCoincidentTest, ElementLinesLeaveRigidBodies) {
+  for (int k = 0; k < 5; ++k) Node(k);
+  for (int k = 1; k <= 4; ++k) fixture::AddLine(db, k, k + 1, k == 2 ? lkBeam : lkPlain);
+  db.Lines().SelectAll(true);
+  db.RigidBodies().RebuildFromSelection();
+  db.Lines().SelectAll(false);
+  ASSERT_GT(db.Lines().GetFpAttrValue(2), 0);
+  EXPECT_TRUE(db.MergeCoincident(0x010, true, 0.001));
+  EXPECT_EQ(db.Lines().GetFpAttrValue(2), 0);  // the beam
+  EXPECT_GT(db.Lines().GetFpAttrValue(1), 0);
+  EXPECT_GT(db.Lines().GetFpAttrValue(3), 0);
+  EXPECT_EQ(db.Lines().SelectedCount(), 0);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
