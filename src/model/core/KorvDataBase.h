@@ -228,8 +228,8 @@ class TKorvDataBase {
   // tolerance per axis; the other kinds by their nodes or lines) one stays,
   // every reference follows it, and with deleteDuplicates the others go.
   // partMask: 0x001 nodes, 0x010 rigid bodies, 0x020 supports, 0x040
-  // masses, 0x100 select what hangs loose (the line, surface, domain and
-  // load passes come with their tables' merge). True when the model
+  // masses, 0x080 loads, 0x100 select what hangs loose (the line, surface
+  // and domain passes come with their tables' merge). True when the model
   // changed; unconnected: the nodes selected as hanging loose.
   bool MergeCoincident(uint16_t partMask, bool deleteDuplicates, double tolerance, int32_t& unconnected);
   bool MergeCoincident(uint16_t partMask, bool deleteDuplicates, double tolerance);
@@ -450,6 +450,7 @@ class TKorvDataBase {
   void MergeNodes(TMergeWork& work);
   void MergeSupports(TMergeWork& work);
   void MergeMasses(TMergeWork& work);
+  void MergeLoads(TMergeWork& work);
   void CheckRigidBodies(TMergeWork& work);
   void MarkUnconnected(TMergeWork& work);
   void ProgressBarStart(int32_t textId, int32_t maximum);

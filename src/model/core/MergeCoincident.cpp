@@ -89,6 +89,7 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
   if (checkSupportsFirst) supports_->ValidateAll();
   if (partMask & 0x020) MergeSupports(work);
   position(10);
+  if (partMask & 0x080) MergeLoads(work);
   position(11);
   if (partMask & 0x040) MergeMasses(work);
   position(12);

@@ -8,6 +8,8 @@
 
 #include <random>
 #include <stdexcept>
+#include <tuple>
+#include <vector>
 
 #include "model/tests/ModelFixture.h"
 
@@ -294,4 +296,64 @@ TEST_F(MergeCoincidentTest, ElementLinesLeaveRigidBodies) {
   EXPECT_GT(db.Lines().GetFpAttrValue(3), 0);
   EXPECT_EQ(db.Lines().SelectedCount(), 0);
   EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+TEST_F(MergeCoincidentTest, LoadsThatRepeatOrDoNotFitGo) {
+  fixture::BuildGrid(db, 3, 3);
+  fixture::AddLoadCases(db, 2);
+  const int32_t beam = int32_t(fixture::AddLine(db, 1, 9, lkBeam));
+  const int32_t truss = int32_t(fixture::AddLine(db, 3, 7, lkTruss));
+  db.Surfaces().SurfaceRef(1).Kind = ekPlate;
+  const struct {
+    int32_t loadCase, entity;
+    uint8_t kind;
+    bool stays;
+  } loads[] = {
+      {1, 1, 1, true},       // nodal
+      {1, 1, 1, false},      // the same node and case
+      {2, 1, 1, true},       // another case
+      {3, 1, 1, false},      // no such case
+      {1, beam, 3, true},    // two of kind 3 on a beam both stay
+      {1, beam, 3, true},
+      {1, beam, 5, true},
+      {1, beam, 5, false},   // the second of kind 5
+      {1, beam, 10, false},  // a truss load on a beam
+      {1, truss, 10, true},
+      {1, truss, 5, false},  // a beam load on a truss
+      {1, 2, 5, false},      // on a plain line
+      {1, 1, 15, true},      // on the plate
+      {1, 1, 15, false},
+      {1, 2, 15, false},     // on an element without a kind
+  };
+  for (const auto& l : loads) db.Loads().AddLoad(fixture::MakeLoad(l.loadCase, l.entity, l.kind));
+  EXPECT_TRUE(db.MergeCoincident(0x080, true, 0.001));
+  std::vector<std::tuple<int32_t, int32_t, int>> expected, got;
+  for (const auto& l : loads)
+    if (l.stays) expected.emplace_back(l.loadCase, l.entity, l.kind);
+  for (const TTeherRec& r : fixture::AllLoads(db)) got.emplace_back(r.Case, r.Entity, r.Kind);
+  EXPECT_EQ(got, expected);
+}
+
+TEST_F(MergeCoincidentTest, EdgeLoadsOfOneElementJoin) {
+  fixture::BuildGrid(db, 3, 3);
+  db.Surfaces().SurfaceRef(1).Kind = ekShell;
+  TTeherRec first = fixture::MakeLoad(1, 1, 17), second = first;
+  SetLoadByte(first, 108 + 1, 1);
+  SetLoadSingle(first, 1 + 8, 2.0f);
+  SetLoadByte(second, 108 + 3, 1);
+  SetLoadSingle(second, 1 + 24, 3.0f);
+  SetLoadSingle(second, 33 + 24 + 4, 4.0f);
+  SetLoadByte(second, 112 + 3, 5);
+  db.Loads().AddLoad(first);
+  db.Loads().AddLoad(second);
+  EXPECT_TRUE(db.MergeCoincident(0x080, true, 0.001));
+  ASSERT_EQ(db.Loads().Count(), 1);
+  TTeherRec r;
+  db.Loads().GetLoad(1, r);
+  EXPECT_EQ(LoadByte(r, 109), 1);
+  EXPECT_EQ(LoadByte(r, 111), 1);
+  EXPECT_EQ(LoadSingle(r, 9), 2.0f);
+  EXPECT_EQ(LoadSingle(r, 25), 3.0f);
+  EXPECT_EQ(LoadSingle(r, 61), 4.0f);
+  EXPECT_EQ(LoadByte(r, 115), 5);
 }
