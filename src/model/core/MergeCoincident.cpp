@@ -154,7 +154,9 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
     r.N2 = Survivor(map, r.N2);
     lines.SetFlag(l, kFlagsSelected, false);
     if (r.N1 > r.N2) {
-      std::swap(r.N1, r.N2);
+      const int32_t first = r.N2;
+      r.N2 = r.N1;
+      r.N1 = first;
       lines.SetFlag(l, kFlagsSelected, true);
       reversed = true;
       if (lines.GetKind(l) == lkBeam) {
@@ -200,7 +202,11 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
     ir.Side1 = Survivor(map, ir.Side1);
     ir.Side2 = Survivor(map, ir.Side2);
     const int32_t line = ir.Lines[0];
-    if (line >= 1 && line <= lines.Count() && lines.HasFlag(line, kFlagsSelected)) std::swap(ir.Side1, ir.Side2);
+    if (line >= 1 && line <= lines.Count() && lines.HasFlag(line, kFlagsSelected)) {
+      const int32_t side = ir.Side1;
+      ir.Side1 = ir.Side2;
+      ir.Side2 = side;
+    }
     joints.PutInterface(k, ir);
   }
   lines.SelectAll(false);

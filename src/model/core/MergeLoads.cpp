@@ -69,7 +69,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   std::set<std::tuple<uint8_t, int32_t, int32_t, int32_t>> kept;  // kind, entity, case, reference
   std::vector<int64_t> drop;
   auto keepFirst = [&](const TTeherRec& x, int32_t reference) {
-    return !kept.emplace(x.Kind, x.Entity, x.Case, reference).second;
+    return !kept.emplace(uint8_t(x.Kind), int32_t(x.Entity), int32_t(x.Case), reference).second;
   };
   auto lineKind = [&](int32_t l) { return l >= 1 && l <= lines.Count() ? int(lines.GetKind(l)) : -1; };
   for (int64_t i = 1; i <= n; ++i) {

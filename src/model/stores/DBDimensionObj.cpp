@@ -176,7 +176,6 @@ void TDBDimensionObj::Repair(int64_t cutTail) {
   const int64_t n = Count();
   const int64_t bytes = SubItemTotal();
   const int32_t layers = database_->Background().Layers().Count();
-  const int32_t gravity = database_->VerticalDirectionIndex();
   struct TKept {
     TDimensionRec rec;
     std::string text;
@@ -217,6 +216,7 @@ void TDBDimensionObj::Repair(int64_t cutTail) {
     }
     if (r.Kind == dkPlanLevel || r.Kind == dkElevationLevel) {
       if (!IsAxis(r.Plane)) {
+        const int32_t gravity = database_->VerticalDirectionIndex();
         r.Plane = IsAxis(gravity) ? gravity : 3;
         bad = true;
       }
@@ -242,13 +242,13 @@ void TDBDimensionObj::Repair(int64_t cutTail) {
     }
     TDimensionRec style;
     GetBuiltInStyle(std::max(StyleOfKind(r.Kind), 0), style);
-    for (float TDimensionRec::*f : {&TDimensionRec::Gap, &TDimensionRec::Offset, &TDimensionRec::EndX,
-                                    &TDimensionRec::EndY, &TDimensionRec::TickSize, &TDimensionRec::LabelDX,
-                                    &TDimensionRec::LabelDY, &TDimensionRec::TextGap, &TDimensionRec::Spare,
-                                    &TDimensionRec::MainPenWidth, &TDimensionRec::ExtPenWidth}) {
-      const float v = r.*f;
+    // The eleven sizes from Gap to ExtPenWidth lie back to back; copied,
+    // as the record's fields are byte-aligned.
+    for (size_t at = offsetof(TDimensionRec, Gap); at <= offsetof(TDimensionRec, ExtPenWidth); at += 4) {
+      float v;
+      std::memcpy(&v, reinterpret_cast<const uint8_t*>(&r) + at, 4);
       if (std::isfinite(v)) continue;
-      r.*f = style.*f;
+      std::memcpy(reinterpret_cast<uint8_t*>(&r) + at, reinterpret_cast<const uint8_t*>(&style) + at, 4);
       bad = true;
     }
     if (r.Layer < 0 || r.Layer > layers) {
@@ -295,11 +295,11 @@ void TDBDimensionObj::Repair(int64_t cutTail) {
   if (bigGroup) {
     std::map<int32_t, int32_t> groups;
     for (const TKept& k : kept)
-      if (k.rec.Group > 0) groups.emplace(k.rec.Group, 0);
+      if (const int32_t g = k.rec.Group; g > 0) groups.emplace(g, 0);
     int32_t next = 0;
     for (auto& g : groups) g.second = ++next;
     for (TKept& k : kept)
-      if (k.rec.Group > 0) k.rec.Group = groups[k.rec.Group];
+      if (const int32_t g = k.rec.Group; g > 0) k.rec.Group = groups[g];
   }
   if (relayout) {
     Clear();

@@ -143,10 +143,10 @@ TEST_F(DimensionTableTest, DamagedBlocksAreRepairedOrLoseRecordsWithAReport) {
        [](TDBDimensionObj& t) {
          TDimensionRec x;
          t.GetDimension(1, x);
-         EXPECT_EQ(x.Plane, 3);
-         EXPECT_EQ(x.Coord, 1);
+         EXPECT_EQ(+x.Plane, 3);
+         EXPECT_EQ(+x.Coord, 1);
          t.GetDimension(2, x);
-         EXPECT_EQ(x.Plane, 3);
+         EXPECT_EQ(+x.Plane, 3);
        }},
       {"free point not a number", [nan](RawDims& r) { r.entries[1].Rec.Point2.Y = nan; }, 3, 1, nullptr},
       {"bound and unused points not numbers",
@@ -165,9 +165,9 @@ TEST_F(DimensionTableTest, DamagedBlocksAreRepairedOrLoseRecordsWithAReport) {
        [](TDBDimensionObj& t) {
          TDimensionRec x;
          t.GetDimension(1, x);
-         EXPECT_FLOAT_EQ(x.Gap, 0.002f);
+         EXPECT_FLOAT_EQ(+x.Gap, 0.002f);
          t.GetDimension(3, x);
-         EXPECT_FLOAT_EQ(x.ExtPenWidth, 0.00005f);
+         EXPECT_FLOAT_EQ(+x.ExtPenWidth, 0.00005f);
        }},
       {"layer outside the layer list", [](RawDims& r) { r.entries[0].Rec.Layer = 99; r.entries[1].Rec.Layer = -4; }, 4, 2,
        [](TDBDimensionObj& t) { EXPECT_EQ(t.GetLayer(1), 0); EXPECT_EQ(t.GetLayer(2), 0); }},
@@ -268,14 +268,14 @@ TEST_F(DimensionTableTest, DeletingANodeTakesTheDimensionsBoundToIt) {
   (void)level;
   db.Nodes().DeleteNodes(2);
   ASSERT_EQ(dims().Count(), 3);
-  EXPECT_EQ(Rec(1).Kind, dkAligned);
-  EXPECT_EQ(Rec(1).Ref1, 0);
+  EXPECT_EQ(+Rec(1).Kind, dkAligned);
+  EXPECT_EQ(+Rec(1).Ref1, 0);
   // Node 3 is now node 2, node 5 node 4; the points stand on them.
-  EXPECT_EQ(Rec(onThree - 1).Ref2, 2);
+  EXPECT_EQ(+Rec(onThree - 1).Ref2, 2);
   TVector3 p;
   db.Nodes().GetCoord(2, p);
   EXPECT_EQ(DimPoint(Rec(onThree - 1), 2), p);
-  EXPECT_EQ(Rec(3).Ref1, 4);
+  EXPECT_EQ(+Rec(3).Ref1, 4);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
@@ -289,8 +289,8 @@ TEST_F(DimensionTableTest, MergedNodesLeaveNoDimensionOfZeroLength) {
   for (int64_t i = 1; i <= db.Nodes().Count(); ++i) map.Add(i == 2 ? 1 : 0);
   dims().RenumberNodesMerged(map);
   ASSERT_EQ(dims().Count(), 2);
-  EXPECT_EQ(Rec(1).Ref2, 5);
-  EXPECT_EQ(Rec(2).Ref1, 0);
+  EXPECT_EQ(+Rec(1).Ref2, 5);
+  EXPECT_EQ(+Rec(2).Ref1, 0);
   EXPECT_EQ(dims().SelectedCount(), 0);
 }
 
@@ -302,13 +302,13 @@ TEST_F(DimensionTableTest, AnchorsFollowLineSurfaceAndLayerRenumbering) {
   lines.Create();
   for (int64_t i = 1; i <= db.Lines().Count(); ++i) lines.Add(i == 1 ? 0 : int32_t(i - 1));
   dims().RenumberLines(lines);
-  EXPECT_EQ(Rec(1).Ref1, 1);
+  EXPECT_EQ(+Rec(1).Ref1, 1);
   TSwapLong surfaces;
   surfaces.Create();
   for (int64_t i = 1; i <= 4; ++i) surfaces.Add(i == 3 ? 0 : i == 4 ? 3 : int32_t(i));
   dims().RenumberSurfaces(surfaces);
   ASSERT_EQ(dims().Count(), 2);
-  EXPECT_EQ(Rec(2).Ref1, 3);
+  EXPECT_EQ(+Rec(2).Ref1, 3);
 
   TDimensionRec r = Rec(1);
   r.Layer = 2;
@@ -319,7 +319,7 @@ TEST_F(DimensionTableTest, AnchorsFollowLineSurfaceAndLayerRenumbering) {
   layers.Add(0);
   dims().RenumberLayers(layers);
   ASSERT_EQ(dims().Count(), 1);
-  EXPECT_EQ(Rec(1).Ref2, daSurface);
+  EXPECT_EQ(+Rec(1).Ref2, daSurface);
 }
 
 TEST_F(DimensionTableTest, DeletedDomainRebindsPlanLevelMarksOnly) {
@@ -332,10 +332,10 @@ TEST_F(DimensionTableTest, DeletedDomainRebindsPlanLevelMarksOnly) {
   Add(dkAnnotation, 2, 0, daDomain, "\r\nsecond");
   db.Domains().DeleteDomains(1);
   ASSERT_EQ(dims().Count(), 2);
-  EXPECT_EQ(Rec(1).Kind, dkPlanLevel);
-  EXPECT_EQ(Rec(1).Ref1, 1);
-  EXPECT_EQ(Rec(2).Kind, dkAnnotation);
-  EXPECT_EQ(Rec(2).Ref1, 1);
+  EXPECT_EQ(+Rec(1).Kind, dkPlanLevel);
+  EXPECT_EQ(+Rec(1).Ref1, 1);
+  EXPECT_EQ(+Rec(2).Kind, dkAnnotation);
+  EXPECT_EQ(+Rec(2).Ref1, 1);
 }
 
 TEST_F(DimensionTableTest, RebindingAfterGeometryMoved) {
@@ -369,7 +369,7 @@ TEST_F(DimensionTableTest, RebindingAfterGeometryMoved) {
     if (c.count == 0) continue;
     m.Dimensions().GetDimension(1, r);
     EXPECT_EQ(DimAnchorKind(r), c.anchor);
-    EXPECT_EQ(r.Ref1, c.index);
+    EXPECT_EQ(+r.Ref1, c.index);
     EXPECT_TRUE(m.Dimensions().IsSelected(1));
   }
 }
@@ -436,5 +436,5 @@ TEST_F(DimensionTableTest, ChainsAndCounts) {
   EXPECT_EQ(dims().Count(), 3);
   dims().SetFlags(1, 0x10000 | kDimensionFilterFlag, true);
   dims().SetFlags(1, kDimensionFilterFlag, false);
-  EXPECT_EQ(Rec(1).Flags, 0u);  // clearing keeps the lower half only
+  EXPECT_EQ(+Rec(1).Flags, 0u);  // clearing keeps the lower half only
 }

@@ -85,19 +85,19 @@ TEST_F(MergeCoincidentTest, WithoutDeletionEveryReferenceFollowsButNothingGoes) 
   EXPECT_EQ(db.Lines().Line(db.Lines().Count()).N1, 5);
   TSupportRec s;
   db.Supports().GetSupport(1, s);
-  EXPECT_EQ(s.Node, 5);
+  EXPECT_EQ(+s.Node, 5);
   TTeherRec l;
   db.Loads().GetLoad(1, l);
-  EXPECT_EQ(l.Entity, 5);
+  EXPECT_EQ(+l.Entity, 5);
   TTomegRec m;
   db.Masses().GetMass(1, m);
-  EXPECT_EQ(m.Node, 5);
+  EXPECT_EQ(+m.Node, 5);
   TReszletAdat member;
   db.Parts().GetMember(1, member);
-  EXPECT_EQ(member.Index, 5);
+  EXPECT_EQ(+member.Index, 5);
   TDimensionRec d;
   db.Dimensions().GetDimension(1, d);
-  EXPECT_EQ(d.Ref2, 5);
+  EXPECT_EQ(+d.Ref2, 5);
   EXPECT_EQ(db.Nodes().GetDofMask(5), 0x07);  // the survivor had none held
   EXPECT_EQ(finished, 1);
   EXPECT_FALSE(lastChanged);
@@ -135,11 +135,11 @@ TEST_F(MergeCoincidentTest, ALineTurnedByTheMergeTakesItsLoadsAndContoursAlong) 
   EXPECT_TRUE(db.MergeCoincident(0x001, true, 0.001));
   EXPECT_EQ(db.Lines().GetKind(line), lkBeam);
   ASSERT_EQ(db.Nodes().Count(), 4);
-  EXPECT_EQ(db.Lines().Line(line).N1, 2);
-  EXPECT_EQ(db.Lines().Line(line).N2, 3);
+  EXPECT_EQ(+db.Lines().Line(line).N1, 2);
+  EXPECT_EQ(+db.Lines().Line(line).N2, 3);
   const TLineAttrRec now = db.Lines().Attr(line);
   EXPECT_EQ(std::memcmp(now.Raw, turned.Raw, sizeof turned.Raw), 0);
-  EXPECT_EQ(now.Direction, turned.Direction);
+  EXPECT_EQ(+now.Direction, +turned.Direction);
   TTeherRec after;
   db.Loads().GetLoad(1, after);
   EXPECT_EQ(std::memcmp(&after, &mirrored, sizeof after), 0);
@@ -149,8 +149,8 @@ TEST_F(MergeCoincidentTest, ALineTurnedByTheMergeTakesItsLoadsAndContoursAlong) 
   EXPECT_EQ(contour[1].Direction, 1);
   TInterfaceRec j;
   db.Interfaces().GetInterface(1, j);
-  EXPECT_EQ(j.Side1, 2);
-  EXPECT_EQ(j.Side2, 3);
+  EXPECT_EQ(+j.Side1, 2);
+  EXPECT_EQ(+j.Side2, 3);
   EXPECT_EQ(db.Lines().SelectedCount(), 0);
 }
 
@@ -330,7 +330,7 @@ TEST_F(MergeCoincidentTest, LoadsThatRepeatOrDoNotFitGo) {
   std::vector<std::tuple<int32_t, int32_t, int>> expected, got;
   for (const auto& l : loads)
     if (l.stays) expected.emplace_back(l.loadCase, l.entity, l.kind);
-  for (const TTeherRec& r : fixture::AllLoads(db)) got.emplace_back(r.Case, r.Entity, r.Kind);
+  for (const TTeherRec& r : fixture::AllLoads(db)) got.emplace_back(int32_t(r.Case), int32_t(r.Entity), int(r.Kind));
   EXPECT_EQ(got, expected);
 }
 
