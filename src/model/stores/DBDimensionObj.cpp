@@ -432,6 +432,57 @@ void TDBDimensionObj::GetPoint(int64_t i, int j, TVector3& p) const {
   }
 }
 
+// --- Text pieces ---
+
+void TDBDimensionObj::PrefixOf(std::string_view text, std::string& s) {
+  s = std::string(text.substr(0, text.find(kDimensionValueMarkUtf8)));
+}
+
+void TDBDimensionObj::PostfixOf(std::string_view text, std::string& s) {
+  const size_t at = text.find(kDimensionValueMarkUtf8);
+  s = at == std::string_view::npos ? std::string() : std::string(text.substr(at + kDimensionValueMarkUtf8.size()));
+}
+
+bool TDBDimensionObj::HasValueMarker(std::string_view text) {
+  return text.find(kDimensionValueMarkUtf8) != std::string_view::npos;
+}
+
+void TDBDimensionObj::SetPrefix(int64_t i, std::string_view s) {
+  const std::string text = GetText(i);
+  const size_t at = text.find(kDimensionValueMarkUtf8);
+  SetText(i, at == std::string::npos ? std::string(s) : std::string(s) + text.substr(at));
+}
+
+void TDBDimensionObj::SetPostfix(int64_t i, std::string_view s) {
+  const std::string text = GetText(i);
+  const size_t at = text.find(kDimensionValueMarkUtf8);
+  if (at != std::string::npos) SetText(i, text.substr(0, at + kDimensionValueMarkUtf8.size()) + std::string(s));
+}
+
+void TDBDimensionObj::SetValueShown(int64_t i, bool on) {
+  std::string text = GetText(i);
+  const size_t at = text.find(kDimensionValueMarkUtf8);
+  if (on && at == std::string::npos) SetText(i, text + std::string(kDimensionValueMarkUtf8));
+  if (!on && at != std::string::npos) SetText(i, text.erase(at, kDimensionValueMarkUtf8.size()));
+}
+
+void TDBDimensionObj::SetLabelBody(int64_t i, std::string_view s) {
+  if (!IsLabel(GetKind(i))) return;
+  const std::string text = GetText(i);
+  const size_t lf = text.find('\n');
+  SetText(i, lf == std::string::npos ? std::string(s) : text.substr(0, lf + 1) + std::string(s));
+}
+
+void TDBDimensionObj::AutoPrefix(int kind, int prefixStyle, std::string& s, int axis) {
+  if (prefixStyle != 1 && prefixStyle != 2) return;
+  const bool capital = prefixStyle == 2;
+  if (kind == dkOrthogonal && axis >= 1 && axis <= 3) {
+    s = std::string(1, capital ? 'D' : 'd') + char('X' + axis - 1) + " =";
+  } else if (kind == dkAligned) {
+    s = capital ? "DL = " : "dL = ";
+  }
+}
+
 // --- Selection, flags, chains ---
 
 bool TDBDimensionObj::IsSelected(int64_t i) const {

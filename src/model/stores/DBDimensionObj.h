@@ -155,6 +155,19 @@ class TDBDimensionObj : public TLongIndexFile {
   // Current point j: the bound node's coordinates, else the stored point.
   void GetPoint(int64_t i, int j, TVector3& p) const;
 
+  // --- Text pieces: prefix, value marker, postfix; a label's body ---
+  static void PrefixOf(std::string_view text, std::string& s);   // the whole text without a marker
+  static void PostfixOf(std::string_view text, std::string& s);  // empty without a marker
+  static bool HasValueMarker(std::string_view text);
+  void SetPrefix(int64_t i, std::string_view s);
+  void SetPostfix(int64_t i, std::string_view s);  // nothing without a marker
+  void SetValueShown(int64_t i, bool on);
+  void SetLabelBody(int64_t i, std::string_view s);  // labels only
+  // The automatic prefix of a kind (0: "dX =".."dZ =" by axis, 1: "dL = ")
+  // in lower-case (prefix style 1) or capital (2) letters; s stays as it is
+  // for any other combination.
+  static void AutoPrefix(int kind, int prefixStyle, std::string& s, int axis);
+
   // --- Selection, flags, chains ---
   bool IsSelected(int64_t i) const;
   void SetSelected(int64_t i, bool on);

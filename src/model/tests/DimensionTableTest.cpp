@@ -438,3 +438,57 @@ TEST_F(DimensionTableTest, ChainsAndCounts) {
   dims().SetFlags(1, kDimensionFilterFlag, false);
   EXPECT_EQ(+Rec(1).Flags, 0u);  // clearing keeps the lower half only
 }
+
+TEST_F(DimensionTableTest, TextPiecesAroundTheValueMarker) {
+  const std::string m = kValue;
+  std::string s;
+  const struct {
+    std::string text, prefix, postfix;
+    bool marker;
+  } pieces[] = {
+      {"dX =" + m + " m", "dX =", " m", true},
+      {"plain", "plain", "", false},
+      {m + m, "", m, true},
+      {"", "", "", false},
+  };
+  for (const auto& c : pieces) {
+    SCOPED_TRACE(c.text);
+    TDBDimensionObj::PrefixOf(c.text, s);
+    EXPECT_EQ(s, c.prefix);
+    TDBDimensionObj::PostfixOf(c.text, s);
+    EXPECT_EQ(s, c.postfix);
+    EXPECT_EQ(TDBDimensionObj::HasValueMarker(c.text), c.marker);
+  }
+  const int64_t i = Add(dkOrthogonal, 1, 2, 0, "dX =" + m + " m");
+  dims().SetPrefix(i, "Δx = ");
+  EXPECT_EQ(dims().GetText(i), "Δx = " + m + " m");
+  dims().SetPostfix(i, " cm");
+  EXPECT_EQ(dims().GetText(i), "Δx = " + m + " cm");
+  dims().SetValueShown(i, false);
+  EXPECT_EQ(dims().GetText(i), "Δx =  cm");
+  dims().SetPostfix(i, "ignored");
+  EXPECT_EQ(dims().GetText(i), "Δx =  cm");
+  dims().SetValueShown(i, true);
+  EXPECT_EQ(dims().GetText(i), "Δx =  cm" + m);
+  dims().SetPrefix(i, "a");
+  EXPECT_EQ(dims().GetText(i), "a" + m);
+
+  const int64_t label = Add(dkAnnotation, 1, 0, daSurface, "Arial,Bold,10,0,00000000,Default,ANSI\r\nold");
+  dims().SetLabelBody(label, "new");
+  EXPECT_EQ(dims().GetText(label), "Arial,Bold,10,0,00000000,Default,ANSI\r\nnew");
+  dims().SetLabelBody(i, "no label");
+  EXPECT_EQ(dims().GetText(i), "a" + m);
+
+  const struct {
+    int kind, style, axis;
+    const char* prefix;
+  } autos[] = {
+      {0, 1, 1, "dX ="}, {0, 1, 3, "dZ ="}, {0, 2, 2, "DY ="}, {1, 1, 0, "dL = "}, {1, 2, 3, "DL = "},
+      {0, 1, 4, "kept"}, {0, 0, 1, "kept"}, {2, 1, 1, "kept"}, {0, 3, 1, "kept"},
+  };
+  for (const auto& c : autos) {
+    s = "kept";
+    TDBDimensionObj::AutoPrefix(c.kind, c.style, s, c.axis);
+    EXPECT_EQ(s, c.prefix) << c.kind << " " << c.style << " " << c.axis;
+  }
+}
