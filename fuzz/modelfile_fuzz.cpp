@@ -79,6 +79,18 @@ void Walk(TKorvDataBase& db) {
       domains.NormalizeEdgeChain(e);
     }
   std::string text = lines.SelectedRangesText(0x3FF);
+  TDBDimensionObj& dims = db.Dimensions();
+  for (int64_t i = 1; i <= dims.Count(); ++i) {
+    TVector3 p;
+    for (int j = 1; j <= 4; ++j) dims.GetPoint(i, j, p);
+    int32_t at;
+    dims.FindDomainAt(i, at);
+    dims.FindSurfaceAt(i, at);
+    dims.IsDegenerate(i);
+    dims.GetText(i, text);
+  }
+  dims.NewGroup();
+  dims.RebindAnchors();
   db.ProcessChanges(TDBChangeSet::Range(0, 74));
 }
 

@@ -25,3 +25,7 @@ constexpr std::string_view kMarkupTextMarkUtf8 = "\xC2\xA4";
 // "–" (0x96) in place of a leading minus of a number in printed tables.
 constexpr char32_t kPrintMinus = 0x2013;
 constexpr std::string_view kPrintMinusUtf8 = "\xE2\x80\x93";
+// "‡" (0x87 of the program's old code page) in a dimension line's text: the
+// measured value is shown in its place.
+constexpr char32_t kDimensionValueMark = 0x2021;
+constexpr std::string_view kDimensionValueMarkUtf8 = "\xE2\x80\xA1";

@@ -32,6 +32,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBErrorList.h"
 #include "results/store/ResultSets.h"
 #include "model/stores/DBJointObj.h"
@@ -75,6 +76,7 @@ TKorvDataBase::~TKorvDataBase() {
   parts_.reset();
   sectionLines_.reset();
   sectionPlanes_.reset();
+  dimensions_.reset();
   background_.reset();
   for (auto& s : viewStores_) s.reset();
   undo_.reset();
@@ -138,6 +140,8 @@ void TKorvDataBase::Create() {
   interfaces_->Create(this);
   members_ = std::make_unique<TDBSzerkVonalElemObj>();
   members_->Create(this);
+  dimensions_ = std::make_unique<TDBDimensionObj>();
+  dimensions_->Create(this);
   joints_ = std::make_unique<TDBJointObj>();
   joints_->Create(this);
   perspectives_ = std::make_unique<TPerspObj>();
@@ -193,6 +197,7 @@ void TKorvDataBase::ClearTables() {
   rigidBodies_->Clear();
   interfaces_->Clear();
   members_->Clear();
+  dimensions_->ClearTable();
   rebarSteels_->Clear();
   background_->Clear();
   background_->DefaultColor =

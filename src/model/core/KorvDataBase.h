@@ -58,6 +58,7 @@ class TDBFuggvenyObj;
 class TDBMerevTestObj;
 class TDBInterfaceObj;
 class TDBSzerkVonalElemObj;
+class TDBDimensionObj;
 class TLayerListFile;
 struct TLayerRec;
 struct TSurfaceForceRec;
@@ -93,6 +94,7 @@ enum TModelText : int32_t {
   kTextOpenFailed = 2841,
   kTextSaveAsFailed = 2874,
   kTextCheckingModel = 12003,
+  kTextMergingCoincident = 2912,
   kTextFileInUseTitle = 2919,
   kTextFileInUse = 2920,
 };
@@ -101,6 +103,8 @@ enum TModelText : int32_t {
 constexpr int32_t kErrorListOnOpen = 20001;
 // Domains whose contour names a line the model does not have.
 constexpr int32_t kErrorBadDomainContours = 104;
+// Dimension lines of the file that were repaired or dropped.
+constexpr int32_t kErrorBadDimensions = 1011;
 
 class TKorvDataBase {
  public:
@@ -146,6 +150,7 @@ class TKorvDataBase {
   TDBMerevTestObj& RigidBodies() const { return *rigidBodies_; }
   TDBInterfaceObj& Interfaces() const { return *interfaces_; }
   TDBSzerkVonalElemObj& Members() const { return *members_; }
+  TDBDimensionObj& Dimensions() const { return *dimensions_; }
   // The background drawing layers (block 606 of the model file).
   TGeomList& Background() const { return *background_; }
   TDataBaseUndo& UndoManager() const { return *undo_; }
@@ -217,6 +222,19 @@ class TKorvDataBase {
   // After a transformation the surfaces, lines, supports, domains and their
   // loads check and rebuild themselves.
   void UpdateGeometry();
+
+  // --- Merge of coincident objects ---
+  // Of every group of objects that stand on one another (nodes within the
+  // tolerance per axis; the other kinds by their nodes or lines) one stays,
+  // every reference follows it, and with deleteDuplicates the others go.
+  // partMask: 0x001 nodes, 0x010 rigid bodies, 0x020 supports, 0x040
+  // masses, 0x080 loads, 0x100 select what hangs loose (the line, surface
+  // and domain passes come with their tables' merge). True when the model
+  // changed; unconnected: the nodes selected as hanging loose.
+  bool MergeCoincident(uint16_t partMask, bool deleteDuplicates, double tolerance, int32_t& unconnected);
+  bool MergeCoincident(uint16_t partMask, bool deleteDuplicates, double tolerance);
+  // Raised at the end of every merge, also when it failed: (sender, changed).
+  std::function<void(TKorvDataBase* sender, bool changed)> OnMergeFinished;
   // Rebar steels that nothing uses go, and the beam design records shrink to
   // those the lines name, in line order.
   void PrepareSave();
@@ -428,6 +446,13 @@ class TKorvDataBase {
   uint64_t changeSerial_ = 0;
   void ClearViewStores();
   void ClearTables();
+  struct TMergeWork;
+  void MergeNodes(TMergeWork& work);
+  void MergeSupports(TMergeWork& work);
+  void MergeMasses(TMergeWork& work);
+  void MergeLoads(TMergeWork& work);
+  void CheckRigidBodies(TMergeWork& work);
+  void MarkUnconnected(TMergeWork& work);
   void ProgressBarStart(int32_t textId, int32_t maximum);
   void ProgressBarStep();
   void ProgressBarFinish();
@@ -469,6 +494,7 @@ class TKorvDataBase {
   std::unique_ptr<TDBMerevTestObj> rigidBodies_;
   std::unique_ptr<TDBInterfaceObj> interfaces_;
   std::unique_ptr<TDBSzerkVonalElemObj> members_;
+  std::unique_ptr<TDBDimensionObj> dimensions_;
   std::unique_ptr<TGeomList> background_;
   std::unique_ptr<TSwapFile> viewStores_[vsCount];
   TKeptBlocks kept_;

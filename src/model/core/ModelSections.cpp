@@ -30,6 +30,7 @@
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/properties/DBVasParObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/stores/DBJointObj.h"
@@ -66,7 +67,6 @@ constexpr uint16_t kViewStateCopyBlock = 456;
 constexpr uint16_t kDesignParamBlock = 551;
 constexpr std::initializer_list<uint16_t> kTableLayoutBlocks = {366};
 constexpr uint16_t kBackgroundBlock = 606;
-constexpr std::initializer_list<uint16_t> kDimensionBlocks = {604, 605};
 // Placed reinforcement: the first index block, the summaries, the first data
 // block (the four layers' blocks follow two apart).
 constexpr uint16_t kSurfaceBars[3] = {531, 670, 532};
@@ -139,7 +139,7 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
   if (Selects(mask, kBackgroundGroup)) background_->SaveToPacked(file, kBackgroundBlock);
   ProgressBarStep();
 
-  if (Selects(mask, kDimensionGroup)) kept_.Write(file, kDimensionBlocks);
+  if (Selects(mask, kDimensionGroup)) dimensions_->SaveToModelFile(file);
   if (Selects(mask, kElementGroup)) {
     surfaces_->SaveToPacked(file, whole);
     surfaces_->Distribution().SaveToFile(file, kSurfaceBars[0], whole, kSurfaceBars[1], kSurfaceBars[2]);
@@ -240,7 +240,7 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
   if (Selects(mask, kBackgroundGroup)) background_->LoadFromPacked(file, kBackgroundBlock);
   ProgressBarStep();
 
-  if (Selects(mask, kDimensionGroup)) kept_.Take(file, kDimensionBlocks);
+  if (Selects(mask, kDimensionGroup)) dimensions_->LoadFromModelFile(file);
   if (Selects(mask, kElementGroup)) {
     surfaces_->LoadFromPacked(file);
     int64_t repaired = surfaces_->Distribution().LoadFromFile(file, kSurfaceBars[0], kSurfaceBars[1], kSurfaceBars[2]);
@@ -365,6 +365,8 @@ bool TKorvDataBase::CheckModel() {
     ProgressStep();
     if (const int32_t bad = domains_->CheckContours())
       errors_->Add(kErrorBadDomainContours, bad, {}, {}, std::string(), 0);
+    if (const int32_t bad = dimensions_->TakeDamage())
+      errors_->Add(kErrorBadDimensions, bad, {}, {}, std::string(), 0);
     domains_->CheckProperties();
     ProgressStep();
     loads_->RemoveInvalidLoads();

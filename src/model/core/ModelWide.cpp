@@ -19,6 +19,7 @@
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -95,6 +96,7 @@ void TKorvDataBase::UpdateGeometry() {
   supports_->ValidateAll();
   domains_->ValidateAll();
   domains_->ValidateLoads();
+  dimensions_->RebindAnchors();
 }
 
 void TKorvDataBase::PrepareSave() {
@@ -140,6 +142,7 @@ void TKorvDataBase::LayersRenumbered(TLayerListFile* layers, TSwapLong& map) {
     store.Clear();
     if (!kept.empty()) store.PutRange(1, int64_t(kept.size()), kept.data());
   }
+  dimensions_->RenumberLayers(map);
   if (OnLayersRenumbered) OnLayersRenumbered(layers, map);
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
+#include "model/stores/DBDimensionObj.h"
 
 namespace owners {
 
@@ -47,10 +48,12 @@ void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, co
 }
 
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}
-void NodesDeleted(TKorvDataBase&, const TSwapLong&) {}
-void LinesRenumbered(TKorvDataBase&, const TSwapLong&) {}
+void NodesDeleted(TKorvDataBase& db, const TSwapLong& map) { db.Dimensions().RenumberNodes(map); }
+void LinesRenumbered(TKorvDataBase& db, const TSwapLong& map) { db.Dimensions().RenumberLines(map); }
 void LineElementsCleared(TKorvDataBase&, const TSwapLong&) {}
-void SurfacesRenumbered(TKorvDataBase&, const TSwapLong&, bool) {}
+void SurfacesRenumbered(TKorvDataBase& db, const TSwapLong& map, bool dimensions) {
+  if (dimensions) db.Dimensions().RenumberSurfaces(map);
+}
 void SurfaceElementsCleared(TKorvDataBase&, const TSwapLong&) {}
 
 }  // namespace owners
@@ -61,6 +64,8 @@ THookRegister ModelHookRegister() {
   constexpr const char* kColumns = "the column sections of the reinforced-concrete column design";
   constexpr const char* kReport = "the report store";
   constexpr const char* kReferring = "dimension lines and the report store";
+  // Dimension lines follow these already; the report store is still to come.
+  constexpr const char* kReferringReport = "the report store (dimension lines follow already)";
   return {
       InstalledHook("CheckModelFileVersionProc", CheckModelFileVersionProc),
       InstalledHook("DowngradeModelFileProc", DowngradeModelFileProc),
@@ -90,10 +95,10 @@ THookRegister ModelHookRegister() {
       PendingCall("owners::ReportPartDeleted", kReport),
       PendingCall("owners::ReportRenumber", kReport),
       PendingCall("owners::NodeTablesRenumbered", kReferring),
-      PendingCall("owners::NodesDeleted", kReferring),
-      PendingCall("owners::LinesRenumbered", kReferring),
+      PendingCall("owners::NodesDeleted", kReferringReport),
+      PendingCall("owners::LinesRenumbered", kReferringReport),
       PendingCall("owners::LineElementsCleared", kReferring),
-      PendingCall("owners::SurfacesRenumbered", kReferring),
+      PendingCall("owners::SurfacesRenumbered", kReferringReport),
       PendingCall("owners::SurfaceElementsCleared", kReferring),
   };
 }

@@ -10,6 +10,7 @@
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -174,6 +175,7 @@ void TDBRegioObj::DeleteDomains(int64_t k) {
     TSurfaceRec& r = surfaces.SurfaceRef(s);
     r.Domain = Renumbered(map, r.Domain);
   }
+  database_->Dimensions().RenumberDomains(map);
   database_->Changed({ckDomainSurfaces, ckLineDomains, ckTriangulations, ckModified});
   map.Clear();
   // A concentrated load is placed again by its point: on a domain still

@@ -1,6 +1,7 @@
 // The seed files of the model-file fuzzer are the files this code writes
-// for an empty model and for one with nodes, lines, surfaces and domains;
-// with KORVAN_WRITE_SEEDS set the test writes them afresh.
+// for an empty model, for one with nodes, lines, surfaces and domains, and
+// for that one with dimension lines of every kind; with KORVAN_WRITE_SEEDS
+// set the test writes them afresh.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -49,4 +50,9 @@ TEST(ModelFileSeedsTest, SeedsAreWhatThisCodeWrites) {
   fixture::AddSurface(model, {1, 2, 5}, {1, 3, 2}, ekShell, 1, 0.2f);
   model.Surfaces().SurfaceRef(1).Domain = 1;
   CheckSeed("model.kvs", Image(model));
+
+  // Dimension lines of every kind, bound to nodes, lines, surfaces and
+  // domains, and free.
+  fixture::AddEveryDimension(model);
+  CheckSeed("dimensions.kvs", Image(model));
 }

@@ -3,6 +3,7 @@
 // their own tables' editing), and checks that the tables agree.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "foundation/background/GeomList.h"
 #include "foundation/stores/PackedFile.h"
+#include "foundation/text/TextMarks.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherCsoportObj.h"
@@ -34,6 +36,7 @@
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBJointObj.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBReszletObj.h"
@@ -367,6 +370,21 @@ inline std::string Inconsistency(TKorvDataBase& db, bool closedContours = true) 
     if (l.GetFpAttrValue(i) < 0 || l.GetFpAttrValue(i) > bodies.Count()) return "rigid body of line " + std::to_string(i);
   for (int64_t b = 1; b <= bodies.Count(); ++b)
     if (bodies.GetValue(b) != inBody[size_t(b)]) return "node count of rigid body " + std::to_string(b);
+  // Dimension lines name live nodes, lines, surfaces and domains.
+  TDBDimensionObj& dims = db.Dimensions();
+  for (int64_t i = 1; i <= dims.Count(); ++i) {
+    TDimensionRec r;
+    dims.GetDimension(i, r);
+    const std::string at = "dimension " + std::to_string(i);
+    if (r.Kind >= dkPlanLevel) {
+      const int64_t counts[6] = {n.Count(), l.Count(), l.Count(), l.Count(), s.Count(), d.Count()};
+      const uint8_t a = DimAnchorKind(r);
+      if (a <= daDomain && r.Ref1 > counts[a]) return at;
+      continue;
+    }
+    for (int j = 1; j <= (r.Kind == dkAngle ? 4 : 2); ++j)
+      if (DimRef(r, j) > n.Count()) return at;
+  }
   return std::string();
 }
 
@@ -376,7 +394,7 @@ namespace fixture {
 
 // Blocks of owners whose code is still to come, and one no owner has.
 inline const std::vector<uint16_t>& ForeignBlockIds() {
-  static const std::vector<uint16_t> ids = {366, 604, 605, 555, 85, 86, 463, 620, 662, 9999};
+  static const std::vector<uint16_t> ids = {366, 555, 85, 86, 463, 620, 662, 9999};
   return ids;
 }
 
@@ -384,6 +402,54 @@ inline std::string ForeignBlock(uint16_t id) {
   std::string data;
   for (int k = 0; k < 7 + id % 13; ++k) data.push_back(char(id * 31 + k * 7));
   return data;
+}
+
+// A dimension record of the kind, bound to nodes a and b (0: free points)
+// or anchored to (anchor kind, index); bound points stand on their nodes.
+inline TDimensionRec MakeDimension(TKorvDataBase& db, uint8_t kind, int32_t a, int32_t b, uint8_t anchor = 0) {
+  TDimensionRec r;
+  TDBDimensionObj::GetBuiltInStyle(std::max(TDBDimensionObj::StyleOfKind(kind), 0), r);
+  r.Kind = kind;
+  r.Color = -1;
+  r.Plane = 3;
+  r.Coord = 1;
+  TVector3 p;
+  if (kind >= dkPlanLevel) {
+    r.Ref1 = a;
+    r.Ref2 = anchor;
+    if (anchor == daNode && a > 0) db.Nodes().GetCoord(a, p);
+    else p = {0.5, 0.5, 0};
+    SetDimPoint(r, 1, p);
+    return r;
+  }
+  const int32_t refs[4] = {a, b, kind == dkAngle ? b : 0, kind == dkAngle ? a + 1 : 0};
+  for (int j = 1; j <= (kind == dkAngle ? 4 : 2); ++j) {
+    SetDimRef(r, j, refs[j - 1]);
+    if (refs[j - 1] > 0) db.Nodes().GetCoord(refs[j - 1], p);
+    else p = {double(j), 2.0 * j, 0.25};
+    SetDimPoint(r, j, p);
+  }
+  r.Offset = 0.5f;
+  return r;
+}
+
+// One record of every kind, with texts, on the nodes of a grid of 3 x 3 at
+// least.
+inline void AddEveryDimension(TKorvDataBase& db) {
+  TDBDimensionObj& t = db.Dimensions();
+  const std::string value(kDimensionValueMarkUtf8);
+  t.AddDimension(MakeDimension(db, dkOrthogonal, 1, 2), "dX =" + value + " m");
+  t.AddDimension(MakeDimension(db, dkAligned, 0, 0), value);
+  t.AddDimension(MakeDimension(db, dkAngle, 1, 5), "α " + value);
+  t.AddDimension(MakeDimension(db, dkPlanLevel, 5, 0, daNode), "+" + value);
+  t.AddDimension(MakeDimension(db, dkElevationLevel, 1, 0, daDomain), value);
+  t.AddDimension(MakeDimension(db, dkAnnotation, 1, 0, daSurface), "Arial,Bold,10,0,00000000,Default,ANSI\r\nSzélső\r\nmező");
+  TDimensionRec chain = MakeDimension(db, dkResultLabel, 2, 0, daLine1);
+  chain.Decimals = 3;
+  chain.Group = 7;
+  chain.Selected = 1;
+  chain.Flags = kDimensionFilterFlag;
+  t.AddDimension(chain, "Arial,Normal,8,0,000000FF,Default,ANSI\r\n");
 }
 
 // A model with something in every table this code holds and a kept block
@@ -593,6 +659,7 @@ inline void FillEveryTable(TKorvDataBase& db) {
     foreign.WriteBlock(id, data.data(), int32_t(data.size()));
   }
   for (uint16_t id : ForeignBlockIds()) db.Kept().Take(foreign, id);
+  AddEveryDimension(db);
   TTeherEsetRec second{};
   TDBTeherEsetObj::SetCaseName(second, "G2");
   db.LoadCases().AddCase(second);
@@ -681,7 +748,8 @@ inline std::string TablesImage(TKorvDataBase& db) {
            &db.SteelParams(), &db.SteelParams().Flags(), &db.SteelParams().Members().IndexStore(),
            &db.SteelParams().Members().DataStore(), &db.Functions().IndexStore(), &db.Functions().DataStore(),
            &db.RigidBodies(), &s.Distribution().Summaries(), &d.Distribution().Summaries(), &db.Interfaces(),
-           &db.Interfaces().Flags(), &db.Members().Flags()})
+           &db.Interfaces().Flags(), &db.Members().Flags(), &db.Dimensions().IndexStore(),
+           &db.Dimensions().DataStore()})
     image += Bytes(*st) + "|";
   // Placed bars as their chains read (the store's layout may be compacted).
   for (TDBVasKiosztObj* bars : {&s.Distribution(), &d.Distribution()})

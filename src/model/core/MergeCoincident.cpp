@@ -1,0 +1,256 @@
+// The merge of coincident objects: the driver and the node pass. Each pass
+// fills a map from a record to the survivor it was merged into (0: it keeps
+// its identity); every reference in the model follows the map, and the
+// merged records go at the end when the caller asks for it.
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "foundation/settings/ShellHooks.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DBTomegObj.h"
+#include "model/core/CoincidentPoints.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/MergeWork.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
+#include "model/stores/DBReszletObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+namespace {
+
+// The survivor of a reference, or the reference itself when it was not
+// merged (or names no record).
+int32_t Survivor(const TSwapLong& map, int32_t ref) {
+  const int32_t to = ref > 0 ? map.GetValue(ref) : 0;
+  return to > 0 ? to : ref;
+}
+
+bool IsMirroredLineLoad(uint8_t kind) { return (kind >= 3 && kind <= 9) || (kind >= 20 && kind <= 24); }
+
+}  // namespace
+
+bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, double tolerance) {
+  int32_t unconnected = 0;
+  return MergeCoincident(partMask, deleteDuplicates, tolerance, unconnected);
+}
+
+bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, double tolerance,
+                                    int32_t& unconnected) {
+  TMergeWork work;
+  work.tolerance = tolerance;
+  work.deleteDuplicates = deleteDuplicates;
+  unconnected = 0;
+  // The event, and the progress bar's end, come on every way out.
+  struct TFinish {
+    TKorvDataBase& db;
+    TMergeWork& work;
+    bool barStarted = false;
+    ~TFinish() {
+      if (barStarted && db.ProgressBar) db.ProgressBar->Finish();
+      if (db.OnMergeFinished) db.OnMergeFinished(&db, work.changed);
+    }
+  } finish{*this, work};
+  if (nodes_->Count() == 0) return false;
+  if (ProgressBar) {
+    ProgressBar->Start(ProgramText(kTextMergingCoincident), false, 13);
+    finish.barStarted = true;
+  }
+  auto position = [this](int32_t k) {
+    if (ProgressBar) ProgressBar->SetPosition(k);
+  };
+  work.nodeMap.Create();
+  work.nodeMap.ZeroRange(1, nodes_->Count());
+  position(1);
+  if (partMask & 0x001) MergeNodes(work);
+  position(5);
+  if ((partMask & 0x00F) && deleteDuplicates) {
+    bool any = false;
+    nodes_->SelectAll(false);
+    for (int64_t i = 1; i <= nodes_->Count(); ++i)
+      if (work.nodeMap.GetValue(i) > 0) {
+        nodes_->SetFlag(i, kFlagsSelected, true);
+        any = true;
+      }
+    // The node map goes before the deletion renumbers what it names.
+    work.nodeMap.Clear();
+    if (any) nodes_->DeleteNodes(0);
+    position(9);
+    work.changed = true;
+  }
+  work.nodeMap.Clear();
+  // The support check uses the selection as its work mark: when duplicates
+  // are only to be selected, it runs first, so that they stay selected.
+  const bool checkSupportsFirst = (partMask & 0x020) && !deleteDuplicates;
+  if (checkSupportsFirst) supports_->ValidateAll();
+  if (partMask & 0x020) MergeSupports(work);
+  position(10);
+  if (partMask & 0x080) MergeLoads(work);
+  position(11);
+  if (partMask & 0x040) MergeMasses(work);
+  position(12);
+  if (partMask & 0x010) CheckRigidBodies(work);
+  position(13);
+  if (finish.barStarted && ProgressBar) ProgressBar->Finish();
+  finish.barStarted = false;
+  if ((partMask & 0x020) && !checkSupportsFirst) supports_->ValidateAll();
+  if (partMask & 0x100) MarkUnconnected(work);
+  unconnected = work.unconnected;
+  return work.changed;
+}
+
+void TKorvDataBase::MergeNodes(TMergeWork& work) {
+  TDBCspObj& nodes = *nodes_;
+  const int64_t n = nodes.Count();
+  if (n == 0) return;
+  std::vector<TVector3> points(static_cast<size_t>(n));
+  for (int64_t i = 1; i <= n; ++i) nodes.GetCoord(i, points[size_t(i - 1)]);
+  std::vector<int32_t> opener;
+  GroupCoincidentPoints(points, work.tolerance, opener);
+
+  // Each survivor moves to the mean of its group.
+  std::vector<TVector3> sum(points);
+  std::vector<int32_t> count(size_t(n), 1);
+  bool any = false;
+  TSwapLong& map = work.nodeMap;
+  for (int64_t i = 1; i <= n; ++i) {
+    const int32_t s = opener[size_t(i - 1)];
+    if (s == 0) continue;
+    any = true;
+    map.SetValue(i, s);
+    TVector3& acc = sum[size_t(s - 1)];
+    acc.x += points[size_t(i - 1)].x;
+    acc.y += points[size_t(i - 1)].y;
+    acc.z += points[size_t(i - 1)].z;
+    ++count[size_t(s - 1)];
+  }
+  if (!any) return;
+  for (int64_t i = 1; i <= n; ++i) {
+    const int32_t c = count[size_t(i - 1)];
+    if (c < 2) continue;
+    const double f = 1.0 / c;
+    const TVector3& acc = sum[size_t(i - 1)];
+    nodes.SetCoord(i, TVector3{acc.x * f, acc.y * f, acc.z * f});
+  }
+
+  // A survivor without held freedoms takes those of a node merged into it.
+  for (int64_t i = 1; i <= n; ++i) {
+    const int32_t s = map.GetValue(i);
+    if (s > 0 && nodes.GetDofMask(s) == 0) nodes.PutDofMask(s, nodes.GetDofMask(i));
+  }
+
+  // Lines: their ends follow; a pair that comes out the wrong way round is
+  // turned, marked by the selection flag meanwhile, and a beam's attribute
+  // turns with it.
+  TDBVonalObj& lines = *lines_;
+  bool reversed = false;
+  for (int64_t l = 1; l <= lines.Count(); ++l) {
+    TLineNodeRec r = lines.Line(l);
+    r.N1 = Survivor(map, r.N1);
+    r.N2 = Survivor(map, r.N2);
+    lines.SetFlag(l, kFlagsSelected, false);
+    if (r.N1 > r.N2) {
+      const int32_t first = r.N2;
+      r.N2 = r.N1;
+      r.N1 = first;
+      lines.SetFlag(l, kFlagsSelected, true);
+      reversed = true;
+      if (lines.GetKind(l) == lkBeam) {
+        TLineAttrRec a;
+        TDBVonalObj::ReverseAttr(lines.Attr(l), a);
+        lines.PutAttr(l, a);
+      }
+    }
+    lines.PutLine(l, r);
+  }
+  if (reversed) {
+    TDBRegioObj& domains = *domains_;
+    TRegioPoliDataA edges;
+    for (int64_t d = 1; d <= domains.Count(); ++d)
+      for (int64_t c = 0; c <= domains.HoleCount(d); ++c) {
+        domains.GetOutline(d, c, edges);
+        bool turned = false;
+        for (TRegioPoliData& e : edges)
+          if (e.Line >= 1 && e.Line <= lines.Count() && lines.HasFlag(e.Line, kFlagsSelected)) {
+            e.Direction = uint8_t(3 - e.Direction);
+            turned = true;
+          }
+        if (turned) domains.SetContour(d, c, edges);
+      }
+    TDBTeherObj& loads = *loads_;
+    TTeherRec r, mirrored;
+    for (int64_t k = 1; k <= loads.Count(); ++k) {
+      loads.GetLoad(k, r);
+      if (!IsMirroredLineLoad(r.Kind) || r.Entity < 1 || r.Entity > lines.Count() ||
+          !lines.HasFlag(r.Entity, kFlagsSelected))
+        continue;
+      lines.ReverseLoadRecord(r, mirrored);
+      loads.PutLoad(k, mirrored);
+    }
+  }
+  // Interfaces between two nodes: their nodes follow, and swap when their
+  // line was turned.
+  TDBInterfaceObj& joints = *interfaces_;
+  TInterfaceRec ir;
+  for (int64_t k = 1; k <= joints.Count(); ++k) {
+    joints.GetInterface(k, ir);
+    if (ir.Kind != 0) continue;
+    ir.Side1 = Survivor(map, ir.Side1);
+    ir.Side2 = Survivor(map, ir.Side2);
+    const int32_t line = ir.Lines[0];
+    if (line >= 1 && line <= lines.Count() && lines.HasFlag(line, kFlagsSelected)) {
+      const int32_t side = ir.Side1;
+      ir.Side1 = ir.Side2;
+      ir.Side2 = side;
+    }
+    joints.PutInterface(k, ir);
+  }
+  lines.SelectAll(false);
+
+  TDBFeluletObj& surfaces = *surfaces_;
+  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
+    TSurfaceRec& r = surfaces.SurfaceRef(s);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) r.Corners[k] = Survivor(map, r.Corners[k]);
+  }
+  TDBTamaszObj& supports = *supports_;
+  TSupportRec sr;
+  for (int64_t k = 1; k <= supports.Count(); ++k) {
+    supports.GetSupport(k, sr);
+    const uint8_t kind = uint8_t(sr.Kind & 0x7F);
+    if (kind == 5 || kind == 6 || sr.Node < 1 || map.GetValue(sr.Node) == 0) continue;
+    sr.Node = map.GetValue(sr.Node);
+    supports.PutSupportRaw(k, sr);
+  }
+  TDBTeherObj& loads = *loads_;
+  TTeherRec lr;
+  for (int64_t k = 1; k <= loads.Count(); ++k) {
+    loads.GetLoad(k, lr);
+    if (lr.Kind != 1 || lr.Entity < 1 || map.GetValue(lr.Entity) == 0) continue;
+    lr.Entity = map.GetValue(lr.Entity);
+    loads.PutLoad(k, lr);
+  }
+  TDBTomegObj& masses = *masses_;
+  TTomegRec mr;
+  for (int64_t k = 1; k <= masses.Count(); ++k) {
+    masses.GetMass(k, mr);
+    if (mr.Node < 1 || map.GetValue(mr.Node) == 0) continue;
+    mr.Node = map.GetValue(mr.Node);
+    masses.PutMass(k, mr);
+  }
+  TDBReszletObj& parts = *parts_;
+  TReszletAdat member;
+  for (int64_t m = 1; m <= parts.SubItemTotal(); ++m) {
+    parts.GetMember(m, member);
+    if (member.Kind != pmNode || member.Index < 1 || map.GetValue(member.Index) == 0) continue;
+    member.Index = map.GetValue(member.Index);
+    parts.PutMember(m, member);
+  }
+  dimensions_->RenumberNodesMerged(map);
+  Changed(TDBChangeSet{ckNodeTopology, ckLineElements, ckLineFlags, ckLinesAtNodes, ckSurfaceElements,
+                       ckSurfacesAtNodes, ckSurfacesOnLines, ckSupports} |
+          kModelChanged);
+}

@@ -1,0 +1,103 @@
+// The load pass of the merge: the edge loads of one surface element in one
+// case join into the first of them, and the loads that repeat one already
+// kept, lie on an element of the wrong kind or name no case go. What has
+// been seen is kept by what exists (entity, case and kind), never in tables
+// of every entity times every case.
+#include <cstring>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/MergeWork.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+namespace {
+
+constexpr uint8_t kEdgeLoad = 17;
+
+// Copies edge e (1..4) of an edge load: its flag byte, its three start and
+// end pairs and its two further bytes.
+void TakeEdge(TTeherRec& to, const TTeherRec& from, int e) {
+  uint8_t* t = reinterpret_cast<uint8_t*>(&to);
+  const uint8_t* f = reinterpret_cast<const uint8_t*>(&from);
+  for (int base : {1, 33, 65}) std::memcpy(t + base + 8 * e, f + base + 8 * e, 8);
+  for (int base : {104, 108, 112}) t[base + e] = f[base + e];
+}
+
+}  // namespace
+
+void TKorvDataBase::MergeLoads(TMergeWork& work) {
+  TDBTeherObj& loads = *loads_;
+  const int64_t n = loads.Count();
+  if (n == 0) return;
+  const TDBVonalObj& lines = *lines_;
+  const TDBFeluletObj& surfaces = *surfaces_;
+
+  // 1. Edge loads: the first of an element and case collects the edges the
+  // later ones load and it does not.
+  std::unordered_map<uint64_t, int64_t> collector;  // (element, case) -> load
+  TTeherRec r, c;
+  for (int64_t i = 1; i <= n; ++i) {
+    loads.GetLoad(i, r);
+    if (r.Kind != kEdgeLoad || r.Entity < 1 || r.Entity > surfaces.Count()) continue;
+    const uint64_t key = (uint64_t(uint32_t(r.Entity)) << 32) | uint32_t(r.Case);
+    const auto found = collector.find(key);
+    if (found == collector.end()) {
+      collector.emplace(key, i);
+      continue;
+    }
+    loads.GetLoad(found->second, c);
+    bool took = false;
+    const int corners = TDBFeluletObj::CornersOf(surfaces.Surface(r.Entity));
+    for (int e = 1; e <= corners; ++e)
+      if (LoadByte(c, 108 + e) == 0 && LoadByte(r, 108 + e) != 0) {
+        TakeEdge(c, r, e);
+        took = true;
+      }
+    if (took) loads.PutLoad(found->second, c);
+  }
+
+  // 3. What goes: each load is decided by one look at what was kept before
+  // it in the table.
+  const int64_t cases = LoadCaseCount();
+  std::set<std::tuple<uint8_t, int32_t, int32_t, int32_t>> kept;  // kind, entity, case, reference
+  std::vector<int64_t> drop;
+  auto keepFirst = [&](const TTeherRec& x, int32_t reference) {
+    return !kept.emplace(uint8_t(x.Kind), int32_t(x.Entity), int32_t(x.Case), reference).second;
+  };
+  auto lineKind = [&](int32_t l) { return l >= 1 && l <= lines.Count() ? int(lines.GetKind(l)) : -1; };
+  for (int64_t i = 1; i <= n; ++i) {
+    loads.GetLoad(i, r);
+    bool go = false;
+    const uint8_t k = r.Kind;
+    if (r.Case < 1 || r.Case > cases) {
+      go = true;
+    } else if (k == 1) {
+      go = keepFirst(r, LoadInt(r, 33));
+    } else if ((k >= 3 && k <= 13) || k == 20) {
+      const int kind = lineKind(r.Entity);
+      if (kind == lkBeam) go = !((k >= 3 && k <= 9) || k == 20);
+      else if (kind == lkTruss) go = !((k >= 10 && k <= 13) || k == 20);
+      else go = true;
+      if (!go && k != 3 && k != 4) go = keepFirst(r, 0);
+    } else if (k >= 21 && k <= 24) {
+      go = lineKind(r.Entity) != lkRib;
+      if (!go && (k == 21 || k == 22)) go = keepFirst(r, 0);
+    } else if (k >= 15 && k <= 19) {
+      go = r.Entity < 1 || r.Entity > surfaces.Count() || surfaces.Surface(r.Entity).Kind == ekPlain;
+      if (!go) go = keepFirst(r, 0);
+    } else if (k == 30) {
+      go = keepFirst(r, 0);
+    }
+    if (go) drop.push_back(i);
+  }
+  if (drop.empty()) return;
+  loads.DeleteLoads(drop);
+  work.changed = true;
+}

@@ -1,0 +1,359 @@
+// The merge of coincident nodes: which node of a group stays and where it
+// goes, every reference in the model follows the survivor (lines turned the
+// right way round with what hangs on them, contours, interfaces, surface
+// corners, supports, loads, masses, parts and dimension lines), nothing is
+// deleted unless asked, and the progress bar closes and the merge-finished
+// event comes on every way out.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <stdexcept>
+#include <tuple>
+#include <vector>
+
+#include "model/tests/ModelFixture.h"
+
+namespace {
+
+class MergeCoincidentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Create();
+    db.OnMergeFinished = [this](TKorvDataBase*, bool changed) {
+      ++finished;
+      lastChanged = changed;
+    };
+  }
+  int64_t Node(double x, double y = 0, double z = 0) { return db.Nodes().AddNode({x, y, z}, 0, false, 0); }
+  TVector3 At(int64_t i) {
+    TVector3 p;
+    db.Nodes().GetCoord(i, p);
+    return p;
+  }
+  TKorvDataBase db;
+  int finished = 0;
+  bool lastChanged = false;
+};
+
+// Counts the bar's calls; throws at a chosen position.
+struct TBar : TUndoProgress {
+  int started = 0, finished = 0, throwAt = -1;
+  void Start(const std::string&, bool, int32_t) override { ++started; }
+  void SetPosition(int32_t p) override {
+    if (p == throwAt) throw std::runtime_error("stop");
+  }
+  void Finish() override { ++finished; }
+};
+
+}  // namespace
+
+TEST_F(MergeCoincidentTest, TheOpenerStaysAtTheMeanOfItsGroup) {
+  const double t = 0.01;
+  Node(0.8 * t);
+  Node(0);
+  Node(1.6 * t);
+  Node(5, 5, 5);
+  Node(5, 5, 5);
+  Node(5, 5, 5 + t);
+  EXPECT_TRUE(db.MergeCoincident(0x001, true, t));
+  // 0 and 0.8 t merge into node 2 (the smaller x) at 0.4 t; 1.6 t stays
+  // although it is within t of 0.8 t; the three at (5, 5, 5..5 + t) merge
+  // into the lowest index.
+  ASSERT_EQ(db.Nodes().Count(), 3);
+  EXPECT_EQ(At(1), (TVector3{0.4 * t, 0, 0}));
+  EXPECT_EQ(At(2), (TVector3{1.6 * t, 0, 0}));
+  EXPECT_NEAR(At(3).z, 5 + t / 3, 1e-12);
+  EXPECT_EQ(finished, 1);
+  EXPECT_TRUE(lastChanged);
+}
+
+TEST_F(MergeCoincidentTest, WithoutDeletionEveryReferenceFollowsButNothingGoes) {
+  fixture::BuildGrid(db, 3, 3);
+  const int64_t twin = Node(1, 1, 0);  // on node 5
+  fixture::AddLine(db, int32_t(twin), 9);
+  TSupportRec support{};
+  support.Node = int32_t(twin);
+  db.Supports().AddSupport(support);
+  db.Loads().AddLoad(fixture::MakeLoad(1, int32_t(twin), 1));
+  db.Masses().AddMass(TTomegRec{int32_t(twin), {1, 2, 3}, {}});
+  db.Parts().AddNamedPart("twin", {{pmNode, int32_t(twin)}});
+  db.Dimensions().AddDimension(fixture::MakeDimension(db, dkAligned, 1, int32_t(twin)), "");
+  db.Nodes().PutDofMask(twin, 0x07);
+
+  EXPECT_FALSE(db.MergeCoincident(0x001, false, 0.001));
+  EXPECT_EQ(db.Nodes().Count(), 10);
+  EXPECT_EQ(db.Lines().Line(db.Lines().Count()).N1, 5);
+  TSupportRec s;
+  db.Supports().GetSupport(1, s);
+  EXPECT_EQ(+s.Node, 5);
+  TTeherRec l;
+  db.Loads().GetLoad(1, l);
+  EXPECT_EQ(+l.Entity, 5);
+  TTomegRec m;
+  db.Masses().GetMass(1, m);
+  EXPECT_EQ(+m.Node, 5);
+  TReszletAdat member;
+  db.Parts().GetMember(1, member);
+  EXPECT_EQ(+member.Index, 5);
+  TDimensionRec d;
+  db.Dimensions().GetDimension(1, d);
+  EXPECT_EQ(+d.Ref2, 5);
+  EXPECT_EQ(db.Nodes().GetDofMask(5), 0x07);  // the survivor had none held
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(lastChanged);
+}
+
+TEST_F(MergeCoincidentTest, ALineTurnedByTheMergeTakesItsLoadsAndContoursAlong) {
+  Node(0);            // 1
+  Node(1);            // 2
+  Node(2);            // 3
+  Node(2, 2);         // 4
+  Node(1);            // 5: merges into 2
+  const int64_t line = fixture::AddLine(db, 3, 5, lkBeam);
+  fixture::AddLine(db, 3, 4);
+  fixture::AddLine(db, 4, 5);
+  TLineAttrRec a = db.Lines().Attr(line);
+  a.Raw[27] = 1;  // in the first end's release block, which goes to the other end
+  db.Lines().PutAttr(line, a);
+  TLineAttrRec turned;
+  TDBVonalObj::ReverseAttr(db.Lines().Attr(line), turned);
+  TTeherRec load = fixture::MakeLoad(1, int32_t(line), 3);
+  load.Part[0] = 7;
+  load.Part[49] = 0x3F;  // a start position
+  db.Loads().AddLoad(load);
+  TTeherRec mirrored;
+  db.Lines().ReverseLoadRecord(load, mirrored);
+  fixture::AddDomain(db, {{1, 1}, {2, 1}, {3, 1}});
+  TInterfaceRec joint{};
+  joint.Kind = 0;
+  joint.Side1 = 3;
+  joint.Side2 = 5;
+  joint.Lines[0] = int32_t(fixture::AddLine(db, 3, 5));  // turned as well
+  db.Interfaces().AddInterface(joint);
+
+  ASSERT_EQ(db.Lines().GetKind(line), lkBeam);
+  EXPECT_TRUE(db.MergeCoincident(0x001, true, 0.001));
+  EXPECT_EQ(db.Lines().GetKind(line), lkBeam);
+  ASSERT_EQ(db.Nodes().Count(), 4);
+  EXPECT_EQ(+db.Lines().Line(line).N1, 2);
+  EXPECT_EQ(+db.Lines().Line(line).N2, 3);
+  const TLineAttrRec now = db.Lines().Attr(line);
+  EXPECT_EQ(std::memcmp(now.Raw, turned.Raw, sizeof turned.Raw), 0);
+  EXPECT_EQ(+now.Direction, +turned.Direction);
+  TTeherRec after;
+  db.Loads().GetLoad(1, after);
+  EXPECT_EQ(std::memcmp(&after, &mirrored, sizeof after), 0);
+  TRegioPoliDataA contour;
+  db.Domains().GetOutline(1, 0, contour);
+  EXPECT_EQ(contour[0].Direction, 2);  // the turned line
+  EXPECT_EQ(contour[1].Direction, 1);
+  TInterfaceRec j;
+  db.Interfaces().GetInterface(1, j);
+  EXPECT_EQ(+j.Side1, 2);
+  EXPECT_EQ(+j.Side2, 3);
+  EXPECT_EQ(db.Lines().SelectedCount(), 0);
+}
+
+TEST_F(MergeCoincidentTest, AnEmptyModelIsLeftAlone) {
+  TBar bar;
+  db.ProgressBar = &bar;
+  int32_t unconnected = 7;
+  EXPECT_FALSE(db.MergeCoincident(0x1FF, true, 0.001, unconnected));
+  EXPECT_EQ(unconnected, 0);
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(bar.started, 0);
+  db.ProgressBar = nullptr;
+}
+
+TEST_F(MergeCoincidentTest, TheBarClosesAndTheEventComesWhenAPassFails) {
+  Node(0);
+  Node(0);
+  TBar bar;
+  bar.throwAt = 5;
+  db.ProgressBar = &bar;
+  EXPECT_THROW(db.MergeCoincident(0x001, true, 0.001), std::runtime_error);
+  EXPECT_EQ(bar.started, 1);
+  EXPECT_EQ(bar.finished, 1);
+  EXPECT_EQ(finished, 1);
+  db.ProgressBar = nullptr;
+}
+
+TEST_F(MergeCoincidentTest, RandomModelsStayConsistent) {
+  std::mt19937 rng(5600);
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    TKorvDataBase m;
+    m.Create();
+    fixture::BuildGrid(m, 4, 4);
+    fixture::AddEveryDimension(m);
+    const int32_t base = int32_t(m.Nodes().Count());
+    std::uniform_real_distribution<double> near(-0.0009, 0.0009);
+    for (int k = 0; k < 8; ++k) {
+      const int32_t on = int32_t(1 + rng() % uint32_t(base));
+      TVector3 p;
+      m.Nodes().GetCoord(on, p);
+      if (rng() % 2) p.x += near(rng);
+      const int32_t twin = int32_t(m.Nodes().AddNode(p, 0, false, 0));
+      fixture::AddLine(m, twin, int32_t(1 + rng() % uint32_t(base)), uint8_t(rng() % 2 ? lkBeam : lkPlain));
+      m.Loads().AddLoad(fixture::MakeLoad(1, twin, 1));
+      m.Masses().AddMass(TTomegRec{twin, {1, 0, 0}, {}});
+      TSupportRec s{};
+      s.Node = twin;
+      m.Supports().AddSupport(s);
+      m.Dimensions().AddDimension(fixture::MakeDimension(m, dkAligned, twin, on % base + 1), "");
+    }
+    ASSERT_EQ(fixture::Inconsistency(m), "");
+    EXPECT_TRUE(m.MergeCoincident(0x001, true, 0.001));
+    EXPECT_EQ(m.Nodes().Count(), base);
+    EXPECT_EQ(fixture::Inconsistency(m), "");
+  }
+}
+
+TEST_F(MergeCoincidentTest, DuplicateAndHomelessSupportsGo) {
+  fixture::BuildGrid(db, 3, 3);
+  auto add = [&](uint8_t kind, int32_t node, int32_t ref, int32_t surface) {
+    TSupportRec s{};
+    s.Kind = kind;
+    s.Node = node;
+    s.Ref = ref;
+    s.Surface[0] = surface;
+    s.Stiffness[0] = 1 + db.Supports().Count();
+    return db.Supports().AddSupport(s);
+  };
+  add(skGlobal, 1, 0, 0);      // 1 stays
+  add(skGlobal, 1, 0, 0);      // 2 second on node 1: goes
+  add(skByLine, 2, 1, 0);      // 3 stays
+  add(skByLine, 2, 2, 0);      // 4 another line: stays
+  add(skLineGlobal, 0, 1, 1);  // 5 first on line 1: stays
+  add(skLineGlobal, 0, 1, 1);  // 6 second on line 1: goes
+  add(skLineEdge, 0, 2, 0);    // 7 on no surface and no domain: goes
+  add(skFree, 3, 0, 0);        // 8 never a duplicate
+  add(skFree, 3, 0, 0);        // 9
+  EXPECT_TRUE(db.MergeCoincident(0x020, true, 0.001));
+  ASSERT_EQ(db.Supports().Count(), 6);
+  TSupportRec s;
+  std::vector<double> kept;
+  for (int64_t i = 1; i <= 6; ++i) {
+    db.Supports().GetSupport(i, s);
+    kept.push_back(s.Stiffness[0]);
+  }
+  EXPECT_EQ(kept, (std::vector<double>{1, 3, 4, 5, 8, 9}));
+
+  // Without deletion the marked ones stay selected.
+  add(skGlobal, 1, 0, 0);
+  EXPECT_FALSE(db.MergeCoincident(0x020, false, 0.001));
+  EXPECT_EQ(db.Supports().Count(), 7);
+  EXPECT_EQ(db.Supports().SelectedCount(), 1);
+}
+
+TEST_F(MergeCoincidentTest, ANodeKeepsItsFirstMass) {
+  Node(0);
+  Node(1);
+  db.Masses().AddMass(TTomegRec{1, {1, 0, 0}, {}});
+  db.Masses().AddMass(TTomegRec{2, {2, 0, 0}, {}});
+  db.Masses().AddMass(TTomegRec{1, {3, 0, 0}, {}});
+  EXPECT_TRUE(db.MergeCoincident(0x040, true, 0.001));
+  ASSERT_EQ(db.Masses().Count(), 2);
+  TTomegRec m;
+  db.Masses().GetMass(2, m);
+  EXPECT_EQ(m.Mass[0], 2.0f);
+  EXPECT_FALSE(db.MergeCoincident(0x040, true, 0.001));
+}
+
+TEST_F(MergeCoincidentTest, TheFramesApartFromTheFirstAreSelected) {
+  // Frame A: nodes 2-3-4; frame B: nodes 5-6; node 1 and node 7 free.
+  for (int k = 0; k < 7; ++k) Node(k);
+  fixture::AddLine(db, 2, 3);
+  fixture::AddLine(db, 3, 4);
+  fixture::AddLine(db, 5, 6);
+  int32_t loose = 0;
+  db.MergeCoincident(0x100, false, 0.001, loose);
+  EXPECT_EQ(loose, 4);
+  std::vector<bool> selected;
+  for (int64_t i = 1; i <= 7; ++i) selected.push_back(db.Nodes().HasFlag(i, kFlagsSelected));
+  EXPECT_EQ(selected, (std::vector<bool>{true, false, false, false, true, true, true}));
+  EXPECT_FALSE(db.Lines().HasFlag(1, kFlagsSelected));
+  EXPECT_TRUE(db.Lines().HasFlag(3, kFlagsSelected));
+
+  TKorvDataBase bare;
+  bare.Create();
+  bare.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  bare.Nodes().AddNode({1, 0, 0}, 0, false, 0);
+  bare.MergeCoincident(0x100, false, 0.001, loose);
+  EXPECT_EQ(loose, 2);  // no node ends a line: every one is loose
+}
+
+TEST_F(MergeCoincidentTest, ElementLinesLeaveRigidBodies) {
+  for (int k = 0; k < 5; ++k) Node(k);
+  for (int k = 1; k <= 4; ++k) fixture::AddLine(db, k, k + 1, k == 2 ? lkBeam : lkPlain);
+  db.Lines().SelectAll(true);
+  db.RigidBodies().RebuildFromSelection();
+  db.Lines().SelectAll(false);
+  ASSERT_GT(db.Lines().GetFpAttrValue(2), 0);
+  EXPECT_TRUE(db.MergeCoincident(0x010, true, 0.001));
+  EXPECT_EQ(db.Lines().GetFpAttrValue(2), 0);  // the beam
+  EXPECT_GT(db.Lines().GetFpAttrValue(1), 0);
+  EXPECT_GT(db.Lines().GetFpAttrValue(3), 0);
+  EXPECT_EQ(db.Lines().SelectedCount(), 0);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+TEST_F(MergeCoincidentTest, LoadsThatRepeatOrDoNotFitGo) {
+  fixture::BuildGrid(db, 3, 3);
+  fixture::AddLoadCases(db, 2);
+  const int32_t beam = int32_t(fixture::AddLine(db, 1, 9, lkBeam));
+  const int32_t truss = int32_t(fixture::AddLine(db, 3, 7, lkTruss));
+  db.Surfaces().SurfaceRef(1).Kind = ekPlate;
+  const struct {
+    int32_t loadCase, entity;
+    uint8_t kind;
+    bool stays;
+  } loads[] = {
+      {1, 1, 1, true},       // nodal
+      {1, 1, 1, false},      // the same node and case
+      {2, 1, 1, true},       // another case
+      {3, 1, 1, false},      // no such case
+      {1, beam, 3, true},    // two of kind 3 on a beam both stay
+      {1, beam, 3, true},
+      {1, beam, 5, true},
+      {1, beam, 5, false},   // the second of kind 5
+      {1, beam, 10, false},  // a truss load on a beam
+      {1, truss, 10, true},
+      {1, truss, 5, false},  // a beam load on a truss
+      {1, 2, 5, false},      // on a plain line
+      {1, 1, 15, true},      // on the plate
+      {1, 1, 15, false},
+      {1, 2, 15, false},     // on an element without a kind
+  };
+  for (const auto& l : loads) db.Loads().AddLoad(fixture::MakeLoad(l.loadCase, l.entity, l.kind));
+  EXPECT_TRUE(db.MergeCoincident(0x080, true, 0.001));
+  std::vector<std::tuple<int32_t, int32_t, int>> expected, got;
+  for (const auto& l : loads)
+    if (l.stays) expected.emplace_back(l.loadCase, l.entity, l.kind);
+  for (const TTeherRec& r : fixture::AllLoads(db)) got.emplace_back(int32_t(r.Case), int32_t(r.Entity), int(r.Kind));
+  EXPECT_EQ(got, expected);
+}
+
+TEST_F(MergeCoincidentTest, EdgeLoadsOfOneElementJoin) {
+  fixture::BuildGrid(db, 3, 3);
+  db.Surfaces().SurfaceRef(1).Kind = ekShell;
+  TTeherRec first = fixture::MakeLoad(1, 1, 17), second = first;
+  SetLoadByte(first, 108 + 1, 1);
+  SetLoadSingle(first, 1 + 8, 2.0f);
+  SetLoadByte(second, 108 + 3, 1);
+  SetLoadSingle(second, 1 + 24, 3.0f);
+  SetLoadSingle(second, 33 + 24 + 4, 4.0f);
+  SetLoadByte(second, 112 + 3, 5);
+  db.Loads().AddLoad(first);
+  db.Loads().AddLoad(second);
+  EXPECT_TRUE(db.MergeCoincident(0x080, true, 0.001));
+  ASSERT_EQ(db.Loads().Count(), 1);
+  TTeherRec r;
+  db.Loads().GetLoad(1, r);
+  EXPECT_EQ(LoadByte(r, 109), 1);
+  EXPECT_EQ(LoadByte(r, 111), 1);
+  EXPECT_EQ(LoadSingle(r, 9), 2.0f);
+  EXPECT_EQ(LoadSingle(r, 25), 3.0f);
+  EXPECT_EQ(LoadSingle(r, 61), 4.0f);
+  EXPECT_EQ(LoadByte(r, 115), 5);
+}
