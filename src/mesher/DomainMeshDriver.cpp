@@ -8,6 +8,7 @@
 
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/core/ChangeSet.h"
@@ -274,8 +275,8 @@ int32_t TDomainMeshDriver::MeshOne(int64_t d, double elementSize, const TMeshExc
           divided.insert(l);
           continue;
         }
-        replaced.push_back(tie.Side1);
-        replaced.push_back(tie.Side2);
+        replaced.push_back(Val(tie.Side1));
+        replaced.push_back(Val(tie.Side2));
       } else {
         if (lines.DivideEqual(l, boundary.divisions[k], false) < 1) {
           divided.insert(l);
@@ -345,7 +346,7 @@ bool TDomainMeshDriver::BuildMeshBoundary(int64_t d, double elementSize, TMeshBo
     TMeshPolygon poly;
     for (const TRegioPoliData& e : edges) {
       if (e.Line < 1 || e.Line > lines.Count()) continue;
-      contourLines.insert(e.Line);
+      contourLines.insert(Val(e.Line));
       const TLineNodeRec& r = lines.Line(e.Line);
       const int32_t a = e.Direction == 2 ? r.N2 : r.N1, b = e.Direction == 2 ? r.N1 : r.N2;
       const TVector3 pa = local(a), pb = local(b);
@@ -365,7 +366,7 @@ bool TDomainMeshDriver::BuildMeshBoundary(int64_t d, double elementSize, TMeshBo
         n = 1;
       }
       if (n > 1) {
-        boundary.dividedLines.push_back(e.Line);
+        boundary.dividedLines.push_back(Val(e.Line));
         boundary.divisions.push_back(n);
       }
       appendDivided(poly, pa, pb, n);

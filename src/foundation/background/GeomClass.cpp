@@ -242,13 +242,18 @@ void TGeomClass::Transform(int64_t i, const TGeomTransform& transform) {
   if (kind_ < kGeomPoints || kind_ > kGeomArcs || i < 1 || i > records_.Count()) return;
   TAnyRecord r;
   records_.Get(i, &r);
+  auto apply = [&](TVector3P& p) {
+    TVector3 v = p;
+    transform(v);
+    p = v;
+  };
   switch (kind_) {
     case kGeomPoints:
-      transform(r.point.P);
+      apply(r.point.P);
       break;
     case kGeomLines:
-      transform(r.line.P1);
-      transform(r.line.P2);
+      apply(r.line.P1);
+      apply(r.line.P2);
       break;
     default: {
       // A third point of the arc fixes the image's plane and turning sense,
@@ -256,8 +261,8 @@ void TGeomClass::Transform(int64_t i, const TGeomTransform& transform) {
       const double x = std::fabs(r.arc.Sweep) > kPi / 2 ? r.arc.Sweep / 4 : r.arc.Sweep;
       TVector3 t;
       PointOnCircleAtAngle(r.arc.Centre, r.arc.Start, r.arc.Normal, x, t);
-      transform(r.arc.Centre);
-      transform(r.arc.Start);
+      apply(r.arc.Centre);
+      apply(r.arc.Start);
       transform(t);
       TVector3 n;
       VecCross(Sub(r.arc.Start, r.arc.Centre), Sub(t, r.arc.Centre), n);

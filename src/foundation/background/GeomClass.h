@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/geometry/AzonPoliList.h"
+#include "foundation/geometry/PackedVector.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/IndexedFile.h"
@@ -34,21 +35,21 @@ struct GeomItemHeader {
 };
 struct TGeomPointRec {
   GeomItemHeader Head;
-  TVector3 P;
+  TVector3P P;
 };
 struct TGeomLineRec {
   GeomItemHeader Head;
-  TVector3 P1;
-  TVector3 P2;
+  TVector3P P1;
+  TVector3P P2;
 };
 // Runs from Start about Centre by Sweep (radians), counter-clockwise about
 // Normal for a positive sweep.
 struct TGeomArcRec {
   GeomItemHeader Head;
-  TVector3 Start;
+  TVector3P Start;
   double Sweep;
-  TVector3 Centre;
-  TVector3 Normal;
+  TVector3P Centre;
+  TVector3P Normal;
 };
 // One item of a region: a point (1), line (2) or arc (3) by its index.
 struct TGeomRgnItem {

@@ -1012,7 +1012,8 @@ void TSwapFile::LoadFromFileAt(const std::string& fileName, int64_t i) {
 
 void TSwapFile::SaveRangeToFile(const std::string& fileName, int64_t i, int64_t n) {
   if (!made_) return;
-  const int64_t last = (i >= 1 && n >= 1) ? std::min(count_, i + std::min(n, count_) - 1) : 0;
+  // An empty range (a missing block starts at 0) ends before it starts.
+  const int64_t last = (i >= 1 && n >= 1) ? std::min(count_, i + std::min(n, count_) - 1) : i - 1;
   const int64_t records = std::max<int64_t>(0, last - i + 1);
   const std::string full = sys::ExpandFileName(fileName);
   const int64_t freeBytes = sys::FreeDiskBytes(full);

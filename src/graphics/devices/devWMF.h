@@ -27,12 +27,11 @@ class TWMFPaintDevice : public TPnlPaintDevice {
   void PenChange() override;
 };
 
-#pragma pack(push, 1)
+// Kept in memory only: natural alignment, which gives the same 20 bytes.
 struct TMetaBitmapRec {
   TRect Rect;
   int32_t Stream;  // index of the strip's bitmap file in the store's streams
 };
-#pragma pack(pop)
 static_assert(sizeof(TMetaBitmapRec) == 20);
 
 // Raster strips: each a bitmap (kept as a bitmap file in memory) and the

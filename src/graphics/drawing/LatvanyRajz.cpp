@@ -6,6 +6,7 @@
 
 #include "foundation/geometry/Triangulation.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "graphics/devices/DevStd.h"
 #include "graphics/drawing/BarOutline.h"
 #include "graphics/drawing/DrawPoints.h"
@@ -342,7 +343,7 @@ void TLatvanyRajz::CutOutContours(const std::vector<int32_t>& elements, const TV
     bool outline = true;
     for (const TRegioPoliData& e : edges) {
       outline = outline && e.Line >= 1 && size_t(e.Line) < uses.size() && uses[size_t(e.Line)] == 1;
-      lines.push_back(e.Line);
+      lines.push_back(Val(e.Line));
     }
     std::sort(lines.begin(), lines.end());
     if (!outline || std::find(seen.begin(), seen.end(), lines) != seen.end()) continue;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "mesher/DomainMeshDriver.h"
 #include "model/tests/ModelFixture.h"
 
@@ -166,8 +167,8 @@ TEST_F(DomainMeshDriverTest, ReadingTheMeshReusesNodesNearByAndSkipsCollinearTri
   driver.ReadMeshOutput(d, mesh);
   EXPECT_EQ(db.Nodes().Count(), nodeCount + 3);
   ASSERT_EQ(db.Surfaces().Count(), 1);
-  EXPECT_EQ(db.Surfaces().Surface(1).Corners[0], 2);  // the corner at (10, 0)
-  EXPECT_EQ(db.Surfaces().Surface(1).Domain, d);
+  EXPECT_EQ(Val(db.Surfaces().Surface(1).Corners[0]), 2);  // the corner at (10, 0)
+  EXPECT_EQ(Val(db.Surfaces().Surface(1).Domain), d);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 

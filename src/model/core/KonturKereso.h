@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/geometry/PackedVector.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/IndexedFile.h"
 
@@ -25,7 +26,7 @@ class TKorvDataBase;
 struct TContourEntry {
   int32_t First;
   int32_t Count;
-  TVector3 Normal;
+  TVector3P Normal;
 };
 #pragma pack(pop)
 static_assert(sizeof(TContourEntry) == 32);

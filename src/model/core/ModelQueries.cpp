@@ -48,8 +48,10 @@ bool Selected(const TFlagsObj& flags, int64_t i) {
 bool LineHasBed(const TDBVonalObj& lines, int64_t i) {
   const uint8_t kind = lines.GetKind(i);
   if (kind != lkBeam && kind != lkRib) return false;
-  const float* bed = kind == lkBeam ? lines.Attr(i).Beam.Bed : lines.Attr(i).Rib.Bed;
-  return bed[0] != 0 || bed[1] != 0 || bed[2] != 0;
+  const TLineAttrRec& a = lines.Attr(i);
+  for (int d = 0; d < 3; ++d)
+    if ((kind == lkBeam ? a.Beam.Bed[d] : a.Rib.Bed[d]) != 0) return true;
+  return false;
 }
 
 }  // namespace

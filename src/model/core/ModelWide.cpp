@@ -73,7 +73,7 @@ void TKorvDataBase::RestoreSelection() {
 }
 
 int32_t TKorvDataBase::VerticalDirection() const {
-  const double* d = Gravity.Direction;
+  const double d[3] = {Gravity.Direction[0], Gravity.Direction[1], Gravity.Direction[2]};
   int axis = 0;
   for (int k = 1; k < 3; ++k)
     if (std::fabs(d[k]) > std::fabs(d[axis])) axis = k;
@@ -85,7 +85,7 @@ int32_t TKorvDataBase::VerticalDirectionIndex() const { return std::abs(Vertical
 
 void TKorvDataBase::SetVerticalDirection(int32_t axis) {
   if (axis == 0 || axis < -3 || axis > 3) return;
-  for (double& c : Gravity.Direction) c = 0;
+  for (int k = 0; k < 3; ++k) Gravity.Direction[k] = 0;
   Gravity.Direction[std::abs(axis) - 1] = axis > 0 ? 1 : -1;
 }
 

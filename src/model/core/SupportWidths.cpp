@@ -133,9 +133,9 @@ double TKorvDataBase::WallWidthAlongBar(int64_t bar, int64_t supportingLine) {
   for (const int32_t s : on) {
     if (s < 1 || s > surfaces.Count()) continue;
     const TSurfaceRec& r = surfaces.Surface(s);
-    if (std::find(std::begin(r.Edges), std::begin(r.Edges) + TDBFeluletObj::CornersOf(r), int32_t(bar)) !=
-        std::begin(r.Edges) + TDBFeluletObj::CornersOf(r))
-      continue;
+    bool edge = false;
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) edge |= r.Edges[k] == int32_t(bar);
+    if (edge) continue;
     TLocalSystem frame;
     surfaces.GetLocalSystem(s, frame);
     const TVector3& normal = frame[2];

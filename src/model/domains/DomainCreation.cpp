@@ -9,6 +9,7 @@
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/PolygonGeom.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/core/KonturKereso.h"
 #include "model/core/KorvDataBase.h"
@@ -126,7 +127,7 @@ int64_t TDBRegioObj::FindContour(const TRegioPoliDataA& edges, int64_t& contour,
   if (first < 1) first = 1;
   if (last < 1 || last > Count()) last = Count();
   std::unordered_set<int32_t> lines;
-  for (const TRegioPoliData& e : edges) lines.insert(e.Line);
+  for (const TRegioPoliData& e : edges) lines.insert(Val(e.Line));
   TRegioPoliDataA run;
   for (int64_t d = first; d <= last; ++d)
     for (int64_t c = 0; c <= HoleCount(d); ++c) {
@@ -134,7 +135,7 @@ int64_t TDBRegioObj::FindContour(const TRegioPoliDataA& edges, int64_t& contour,
       const int64_t n = c == 0 ? GetSubCount(d) : holeEdges_.GetSubCount(HoleRecord(d, c));
       if (n != int64_t(edges.size())) continue;
       GetOutline(d, c, run);
-      if (std::all_of(run.begin(), run.end(), [&](const TRegioPoliData& e) { return lines.count(e.Line) > 0; })) {
+      if (std::all_of(run.begin(), run.end(), [&](const TRegioPoliData& e) { return lines.count(Val(e.Line)) > 0; })) {
         contour = c;
         return d;
       }
@@ -503,7 +504,7 @@ void TDBRegioObj::ClearBed(int64_t d) {
     target[size_t(i)] = true;
     TDomainRec r;
     GetDomain(i, r);
-    std::fill(std::begin(r.Props.Bed), std::end(r.Props.Bed), 0.0f);
+    for (int k = 0; k < 3; ++k) r.Props.Bed[k] = 0.0f;
     PutDomain(i, r);
   }
   TDBFeluletObj& surfaces = database_->Surfaces();
@@ -511,7 +512,7 @@ void TDBRegioObj::ClearBed(int64_t d) {
     const int32_t dom = surfaces.Surface(s).Domain;
     if (dom < 1 || dom > Count() || !target[size_t(dom)]) continue;
     TSurfaceRec& sr = surfaces.SurfaceRef(s);
-    std::fill(std::begin(sr.Foundation), std::end(sr.Foundation), 0.0f);
+    for (int k = 0; k < 3; ++k) sr.Foundation[k] = 0.0f;
   }
   database_->Changed(TDBChangeSet{ckSupports} | kModelChanged);
   SelectAll(false);

@@ -189,11 +189,13 @@ bool TDBRegioObj::CheckProperties() {
       continue;
     }
     bool changed = false;
-    for (int32_t* ref : {&r.Props.ZReference, &r.Props.XReference})
-      if (*ref < 0 || *ref > references) {
-        *ref = 0;
-        changed = true;
-      }
+    auto check = [&](int32_t ref) {
+      if (ref >= 0 && ref <= references) return ref;
+      changed = true;
+      return 0;
+    };
+    r.Props.ZReference = check(r.Props.ZReference);
+    r.Props.XReference = check(r.Props.XReference);
     if (changed) {
       PutDomain(d, r);
       sound = false;

@@ -25,11 +25,13 @@ TLocalFrame Frame(const TVector3& a, const TVector3& b, const TVector3& c) {
 TVector3 Plus(const TVector3& a, const TVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 TVector3 Minus(const TVector3& a, const TVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
-// Renumbers a positive index in place; true when it was lost.
-bool Lost(const TSwapLong& map, int32_t& i) {
-  if (i <= 0) return false;
+// A positive index renumbered; lost is set when its item is gone. By value:
+// the record's fields are byte-aligned.
+int32_t Renumber(const TSwapLong& map, int32_t i, bool& lost) {
+  if (i <= 0) return i;
   i = Renumbered(map, i);
-  return i == 0;
+  lost |= i == 0;
+  return i;
 }
 
 }  // namespace
@@ -461,12 +463,12 @@ void TDBInterfaceObj::NodesRenumbered(const TSwapLong& map) {
   DropWhere([&](TInterfaceRec& r) {
     bool lost = false;
     if (r.AxisRule == iarNodes) {
-      lost |= Lost(map, r.AxisRef);
-      lost |= Lost(map, r.AxisRefZ);
+      r.AxisRef = Renumber(map, r.AxisRef, lost);
+      r.AxisRefZ = Renumber(map, r.AxisRefZ, lost);
     }
     if (r.Kind == ikNodes) {
-      lost |= Lost(map, r.Side1);
-      lost |= Lost(map, r.Side2);
+      r.Side1 = Renumber(map, r.Side1, lost);
+      r.Side2 = Renumber(map, r.Side2, lost);
     }
     return lost;
   });
@@ -475,25 +477,30 @@ void TDBInterfaceObj::NodesRenumbered(const TSwapLong& map) {
 void TDBInterfaceObj::LinesRenumbered(const TSwapLong& map) {
   DropWhere([&](TInterfaceRec& r) {
     bool lost = false;
-    if (r.Kind == ikNodes) lost |= Lost(map, r.Lines[0]);
+    if (r.Kind == ikNodes) r.Lines[0] = Renumber(map, r.Lines[0], lost);
     if (r.Kind == ikLines) {
-      lost |= Lost(map, r.Side1);
-      lost |= Lost(map, r.Side2);
-      lost |= Lost(map, r.Lines[0]);
-      lost |= Lost(map, r.Lines[1]);
+      r.Side1 = Renumber(map, r.Side1, lost);
+      r.Side2 = Renumber(map, r.Side2, lost);
+      r.Lines[0] = Renumber(map, r.Lines[0], lost);
+      r.Lines[1] = Renumber(map, r.Lines[1], lost);
     }
     // The edge lines of a surface-to-surface interface follow too; its
     // surfaces, not these, decide whether it stays.
+    bool edgeLost = false;
     if (r.Kind == ikSurfaces)
-      for (int32_t& l : r.Lines) Lost(map, l);
-    if (r.AxisRule == iarLine) lost |= Lost(map, r.AxisRef);
+      for (int k = 0; k < 4; ++k) r.Lines[k] = Renumber(map, r.Lines[k], edgeLost);
+    if (r.AxisRule == iarLine) r.AxisRef = Renumber(map, r.AxisRef, lost);
     return lost;
   });
 }
 
 void TDBInterfaceObj::LineElementsCleared(const TSwapLong& map) {
   DropWhere([&](TInterfaceRec& r) {
-    if (r.Kind == ikNodes && r.AxisRule == iarLine) return Lost(map, r.AxisRef);
+    if (r.Kind == ikNodes && r.AxisRule == iarLine) {
+      bool lost = false;
+      r.AxisRef = Renumber(map, r.AxisRef, lost);
+      return lost;
+    }
     if (r.Kind == ikLines) return Renumbered(map, r.Side1) == 0 || Renumbered(map, r.Side2) == 0;
     return false;
   });
@@ -502,10 +509,10 @@ void TDBInterfaceObj::LineElementsCleared(const TSwapLong& map) {
 void TDBInterfaceObj::SurfacesRenumbered(const TSwapLong& map) {
   DropWhere([&](TInterfaceRec& r) {
     bool lost = false;
-    if (r.AxisRule == iarSurface) lost |= Lost(map, r.AxisRef);
+    if (r.AxisRule == iarSurface) r.AxisRef = Renumber(map, r.AxisRef, lost);
     if (r.Kind == ikSurfaces) {
-      lost |= Lost(map, r.Side1);
-      lost |= Lost(map, r.Side2);
+      r.Side1 = Renumber(map, r.Side1, lost);
+      r.Side2 = Renumber(map, r.Side2, lost);
     }
     return lost;
   });
@@ -514,8 +521,8 @@ void TDBInterfaceObj::SurfacesRenumbered(const TSwapLong& map) {
 void TDBInterfaceObj::ReferencesRenumbered(const TSwapLong& map) {
   DropWhere([&](TInterfaceRec& r) {
     bool lost = false;
-    if (r.AxisRule == iarReferences) lost |= Lost(map, r.XReference);
-    if (r.AxisRule == iarGeometry || r.AxisRule == iarReferences) lost |= Lost(map, r.ZReference);
+    if (r.AxisRule == iarReferences) r.XReference = Renumber(map, r.XReference, lost);
+    if (r.AxisRule == iarGeometry || r.AxisRule == iarReferences) r.ZReference = Renumber(map, r.ZReference, lost);
     return lost;
   });
 }

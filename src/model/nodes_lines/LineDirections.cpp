@@ -12,8 +12,8 @@ bool TDBVonalObj::UsedBedDirections(bool (&flags)[8]) {
     const uint8_t kind = GetKind(i);
     if (kind != lkBeam && kind != lkRib) continue;
     // The bed sits at the same place for both kinds.
-    const float* bed = Attr(i).Beam.Bed;
-    for (int d = 0; d < 3; ++d) flags[d] |= bed[d] > 0;
+    const TBeamPart& beam = Attr(i).Beam;
+    for (int d = 0; d < 3; ++d) flags[d] |= beam.Bed[d] > 0;
   }
   return flags[0] || flags[1] || flags[2];
 }

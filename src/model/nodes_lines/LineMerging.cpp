@@ -203,10 +203,11 @@ int64_t TDBVonalObj::MergeLines(const std::vector<int32_t>& listed, int32_t last
         bool values = I.ZReference == J.ZReference && I.AxisRef == J.AxisRef && I.AxisRefZ == J.AxisRefZ &&
                       I.Position == J.Position && I.PositionIsDistance == J.PositionIsDistance &&
                       I.AxisRule == J.AxisRule;
-        const float* iv = I.Stiffness;
-        const float* jv = J.Stiffness;
-        for (int c = 0; c < 12; ++c)
-          if ((iv[c] > 0 || jv[c] > 0) && iv[c] != jv[c]) values = false;
+        auto differ = [](float a, float b) { return (a > 0 || b > 0) && a != b; };
+        for (int c = 0; c < 3; ++c)
+          if (differ(I.Stiffness[c], J.Stiffness[c]) || differ(I.RotStiffness[c], J.RotStiffness[c]) ||
+              differ(I.Limit[c], J.Limit[c]) || differ(I.LimitMoment[c], J.LimitMoment[c]))
+            values = false;
         auto shareNode = [&](int32_t a, int32_t b) {
           if (a < 1 || b < 1 || a > Count() || b > Count()) return false;
           const TLineNodeRec& x = Line(a);

@@ -2,6 +2,7 @@
 // by run, with the parts that held a whole run holding its new line.
 #include <algorithm>
 
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
@@ -23,7 +24,7 @@ void TDBSzerkVonalElemObj::MergeMemberLines(int32_t member, const std::vector<st
     const int64_t merged = lines.MergeLines(rest, int32_t(rest.size()) - 1, run, deleteLines);
     if (run.empty()) break;
     std::vector<int32_t> taken;
-    for (const TRegioPoliData& e : run) taken.push_back(e.Line);
+    for (const TRegioPoliData& e : run) taken.push_back(Val(e.Line));
     std::sort(taken.begin(), taken.end());
     rest.erase(std::remove_if(rest.begin(), rest.end(),
                               [&](int32_t l) { return std::binary_search(taken.begin(), taken.end(), l); }),

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/geometry/VectorGeom.h"
+#include "foundation/geometry/PackedVector.h"
 #include "foundation/stores/ChainFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/core/LocalFrame.h"
@@ -27,9 +27,16 @@ struct TSectionPlaneRec {
   int32_t ChainCount;  // derived
   uint8_t Name[19];    // length byte and up to 18 characters
   uint8_t Shown;       // in the active view
-  TVector3 Point;
-  TVector3 Normal;  // used as stored
+  TVector3P Point;
+  TVector3P Normal;  // used as stored
 };
+#pragma pack(pop)
+static_assert(sizeof(TSectionPlaneRec) == 76);
+static_assert(offsetof(TSectionPlaneRec, Shown) == 27);
+static_assert(offsetof(TSectionPlaneRec, Point) == 28);
+static_assert(offsetof(TSectionPlaneRec, Normal) == 52);
+
+// The chains live in memory only: their records keep natural alignment.
 
 // One cut element of a chain: the cut runs from point (K1, T1) to (K2, T2),
 // point (k, t) lying on side k (corner k to the next corner) at t from
@@ -55,13 +62,6 @@ struct TSectionSurfaceRef {
   int32_t Point;
   int32_t End;
 };
-#pragma pack(pop)
-static_assert(sizeof(TSectionPlaneRec) == 76);
-static_assert(offsetof(TSectionPlaneRec, Shown) == 27);
-static_assert(offsetof(TSectionPlaneRec, Point) == 28);
-static_assert(offsetof(TSectionPlaneRec, Normal) == 52);
-static_assert(sizeof(TSectionPointRec) == 32);
-static_assert(offsetof(TSectionPointRec, InPlaneSide) == 28);
 
 using TMetszesDataA = std::vector<TSectionPointRec>;
 

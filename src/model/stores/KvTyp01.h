@@ -24,8 +24,8 @@ struct TPoliListRec {
 struct TSikRec {
   int32_t First;
   int32_t Count;  // domains in the plane
-  TVector3 Normal;
-  TVector3 Point;
+  TVector3P Normal;
+  TVector3P Point;
 };
 struct TFelRajzRec {
   float Values[9];

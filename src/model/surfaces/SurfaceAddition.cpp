@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/stores/PackedField.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/PendingOwners.h"
@@ -38,7 +39,7 @@ int64_t TDBFeluletObj::AddSurface(const TSurfaceRec& rec) {
   if (foundationNumbers_.Count() == s - 1) foundationNumbers_.Add(0);
   if (r.Kind < 5) ++kindCounts_[r.Kind];
   if (elementIndexCount_ == s - 1) {
-    elementIndex_.emplace(r.ElementNumber, s);  // an earlier surface of the number stays first
+    elementIndex_.emplace(Val(r.ElementNumber), s);  // an earlier surface of the number stays first
     elementIndexCount_ = s;
   }
   const int n = CornersOf(r);
@@ -95,7 +96,7 @@ int64_t TDBFeluletObj::FindByElementNumber(int32_t number) const {
   for (int pass = 0; pass < 2; ++pass) {
     if (elementIndexCount_ != Count()) {
       elementIndex_.clear();
-      for (int64_t i = 1; i <= Count(); ++i) elementIndex_.emplace(Surface(i).ElementNumber, int32_t(i));
+      for (int64_t i = 1; i <= Count(); ++i) elementIndex_.emplace(Val(Surface(i).ElementNumber), int32_t(i));
       elementIndexCount_ = Count();
     }
     const auto hit = elementIndex_.find(number);

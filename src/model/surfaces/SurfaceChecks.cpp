@@ -308,13 +308,24 @@ void TDBFeluletObj::CheckSurfaces() {
         if (std::fabs(f) <= 1e-8) {
           st = csBadReference;
         } else if (SignTol(f) != SignTol(g)) {
+          // By value: the record's fields are byte-aligned.
+          auto swapCorners = [&r](int a, int b) {
+            const int32_t t = r.Corners[a];
+            r.Corners[a] = r.Corners[b];
+            r.Corners[b] = t;
+          };
+          auto swapEdges = [&r](int a, int b) {
+            const int32_t t = r.Edges[a];
+            r.Edges[a] = r.Edges[b];
+            r.Edges[b] = t;
+          };
           if (corners == 4) {
-            std::swap(r.Corners[1], r.Corners[3]);
-            std::swap(r.Edges[0], r.Edges[3]);
-            std::swap(r.Edges[1], r.Edges[2]);
+            swapCorners(1, 3);
+            swapEdges(0, 3);
+            swapEdges(1, 2);
           } else {
-            std::swap(r.Corners[1], r.Corners[2]);
-            std::swap(r.Edges[0], r.Edges[2]);
+            swapCorners(1, 2);
+            swapEdges(0, 2);
           }
           st = csReversed;
           reversed = true;

@@ -291,7 +291,7 @@ void TDBFeluletObj::RefineGrid(int64_t s, int32_t n, bool deleteOld, const int32
   TKorvDataBase& db = *database_;
   const TSurfaceRec old = Surface(s);
   if (CornersOf(old) != 4 || n < 1 || r < 1) return;
-  const int32_t* P = old.Corners;
+  const int32_t P[4] = {old.Corners[0], old.Corners[1], old.Corners[2], old.Corners[3]};
   auto parts = [&](int e) { return e % 2 == 0 ? n : r; };
   // Edge e (0-based) runs from P[e]; its arguments come in the order of edges 4, 3, 2, 1.
   auto division = [&](int e, int t) {

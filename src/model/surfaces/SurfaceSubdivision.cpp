@@ -457,11 +457,9 @@ void TDBFeluletObj::MergeTriangles(int64_t a, int64_t b, bool deleteLine, int32_
   for (int64_t i = 1; i <= supports.Count(); ++i) {
     TSupportRec r = supports.Support(i);
     if (!IsSupportOnEdge(r.Kind)) continue;
-    int32_t* field = (r.Surface[0] == a || r.Surface[0] == b)   ? &r.Surface[0]
-                     : (r.Surface[1] == a || r.Surface[1] == b) ? &r.Surface[1]
-                                                                : nullptr;
-    if (!field) continue;
-    *field = m;
+    const int k = (r.Surface[0] == a || r.Surface[0] == b) ? 0 : (r.Surface[1] == a || r.Surface[1] == b) ? 1 : -1;
+    if (k < 0) continue;
+    r.Surface[k] = m;
     supports.PutSupport(i, r);
   }
   {

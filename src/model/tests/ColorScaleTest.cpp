@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../../foundation/tests/ScratchFolder.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "model/core/ModelRecords.h"
 #include "model/stores/SkalaObj.h"
@@ -84,7 +85,7 @@ TEST_F(ColorScaleTest, SavedScalesReadBack) {
   TColorScaleRec r;
   back.GetScale(1, r);
   EXPECT_EQ(r.Name.Get(), "Első");
-  EXPECT_EQ(r.Component, 7);
+  EXPECT_EQ(Val(r.Component), 7);
   EXPECT_EQ(back.IndexOfName("ELSŐ"), 1);
   EXPECT_EQ(back.IndexOfName("c"), 0);
   EXPECT_DOUBLE_EQ(back.GetValue(3), 3);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(DomainEditingTest, NewDomainsRunCounterClockwiseAboutAnUpwardNormalAndHol
     TReinforcementParamRec p{};
     domains().Params().GetParams(d, p);
     EXPECT_FLOAT_EQ(p.Thickness, 0.25f);
-    EXPECT_EQ(p.Concrete, 1);
+    EXPECT_EQ(Val(p.Concrete), 1);
     EXPECT_EQ(domains().Distribution().Count(), d);
     EXPECT_EQ(fixture::Inconsistency(db), "");
   }
@@ -226,8 +227,8 @@ TEST_F(DomainEditingTest, PropertiesReachTheMeshAndComeBackFromIt) {
   domains().SetFlag(1, kFlagsSelected, true);
   domains().ClearBed(0);
   domains().GetDomain(1, r);
-  EXPECT_EQ(r.Props.Bed[2], 0);
-  EXPECT_EQ(db.Surfaces().Surface(2).Foundation[2], 0);
+  EXPECT_EQ(Val(r.Props.Bed[2]), 0);
+  EXPECT_EQ(Val(db.Surfaces().Surface(2).Foundation[2]), 0);
   EXPECT_EQ(domains().SelectedCount(), 0);
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "model/nodes_lines/InterfMergeList.h"
 #include "model/tests/ModelFixture.h"
 
@@ -75,7 +76,7 @@ TEST_F(DomainMeshTest, RemovingTheMeshKeepsContoursSupportsLoadsAndOtherDomains)
 
   db.Domains().RemoveMesh(1);
   EXPECT_EQ(db.Surfaces().Count(), 3);
-  for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) EXPECT_EQ(db.Surfaces().Surface(s).Domain, 2);
+  for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) EXPECT_EQ(Val(db.Surfaces().Surface(s).Domain), 2);
   EXPECT_NE(NodeAt(1, 1), 0);  // supported
   EXPECT_NE(NodeAt(2, 1), 0);  // loaded
   EXPECT_EQ(NodeAt(1, 2), 0);
@@ -115,7 +116,7 @@ TEST_F(DomainMeshTest, AMemberSplitAlongTheContourIsOneLineAgainAndKeepsItsPart)
   TReszletAdatA members;
   db.Parts().GetMembers(part, members);
   ASSERT_EQ(members.size(), 1u);
-  EXPECT_EQ(members[0].Index, merged);
+  EXPECT_EQ(Val(members[0].Index), merged);
   db.Parts().GetMembers(partial, members);
   for (const TReszletAdat& m : members) EXPECT_NE(m.Kind, pmLine);
   EXPECT_EQ(fixture::Inconsistency(db), "");
@@ -251,12 +252,12 @@ TEST_P(RunInterfacesTest, TheOtherSideBecomesOneLineWithOneInterfaceElement) {
   EXPECT_EQ(db.Lines().GetKind(added), lkRib);
   ASSERT_EQ(db.Interfaces().Count(), 3);
   const TInterfaceRec& r = db.Interfaces().Interface(3);
-  EXPECT_EQ(r.Side1, memberFirst ? merged : added);
-  EXPECT_EQ(r.Side2, memberFirst ? added : merged);
+  EXPECT_EQ(Val(r.Side1), memberFirst ? merged : added);
+  EXPECT_EQ(Val(r.Side2), memberFirst ? added : merged);
   // Both first lines run from x = 0: the end line there comes first.
   EXPECT_EQ(r.Lines[0], rung[0]);
   EXPECT_EQ(r.Lines[1], rung[2]);
-  EXPECT_EQ(r.Stiffness[0], 7.0f);
+  EXPECT_EQ(Val(r.Stiffness[0]), 7.0f);
   lineMarks.resize(size_t(added + 1));
   nodeMarks.resize(9);
   EXPECT_TRUE(lineMarks[size_t(other[0])] && lineMarks[size_t(other[1])]);
@@ -296,8 +297,8 @@ TEST_P(RunInterfacesTest, RejoiningTheMemberMergesBothSidesAndTheirInterfaceElem
   EXPECT_EQ(NodeAt(db, 2, 1), 0);
   ASSERT_EQ(db.Interfaces().Count(), 1);
   const TInterfaceRec& r = db.Interfaces().Interface(1);
-  EXPECT_EQ(r.Side1, memberFirst ? member : side);
-  EXPECT_EQ(r.Side2, memberFirst ? side : member);
+  EXPECT_EQ(Val(r.Side1), memberFirst ? member : side);
+  EXPECT_EQ(Val(r.Side2), memberFirst ? side : member);
   EXPECT_EQ(r.Lines[0], LineBetween(db, 0, 0, 0, 1));
   EXPECT_EQ(r.Lines[1], LineBetween(db, 4, 0, 4, 1));
   TRegioPoliDataA edges;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
 
@@ -82,7 +83,7 @@ TEST_F(DomainValidationTest, PropertiesAreMadeToFitThePlane) {
     ASSERT_EQ(domains().Count(), 1);
     const TDomainRec r = Record(1);
     EXPECT_EQ(r.Props.Kind, c.kindAfter);
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(r.Props.Bed[k], c.bedAfter[k]);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Val(r.Props.Bed[k]), c.bedAfter[k]);
   }
 }
 
@@ -130,7 +131,7 @@ TEST_F(DomainValidationTest, PropertyCheckDeletesOnlyElementDomainsThatCannotBeA
   EXPECT_FALSE(domains().CheckProperties());
   ASSERT_EQ(domains().Count(), 2);
   EXPECT_EQ(Record(1).Props.Kind, ekPlain);
-  EXPECT_EQ(Record(2).Props.XReference, 0);
+  EXPECT_EQ(Val(Record(2).Props.XReference), 0);
   ASSERT_EQ(db.Errors().Count(), 1);
   EXPECT_TRUE(domains().CheckProperties());
 }
@@ -173,7 +174,7 @@ TEST_F(DomainValidationTest, DeletingADomainRenumbersWhatNamesTheOthers) {
 
   domains().DeleteDomains(2);
   ASSERT_EQ(domains().Count(), 2);
-  EXPECT_EQ(db.Surfaces().Surface(s).Domain, 0);
+  EXPECT_EQ(Val(db.Surfaces().Surface(s).Domain), 0);
   a = db.Lines().Attr(rib);
   EXPECT_EQ(a.Rib.Domain[0], 2);
   EXPECT_EQ(a.Rib.Domain[1], 0);
@@ -183,7 +184,7 @@ TEST_F(DomainValidationTest, DeletingADomainRenumbersWhatNamesTheOthers) {
   EXPECT_EQ(loads[0].Kind, 25);
   EXPECT_EQ(loads[0].Entity, 2);
   EXPECT_EQ(loads[1].Kind, 33);  // placed on the element under its point
-  EXPECT_EQ(loads[1].Entity, s);
+  EXPECT_EQ(Val(loads[1].Entity), s);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -218,7 +219,7 @@ TEST_F(InterfaceTableTest, DeletingWhatAnInterfaceNamesTakesItAndRenumbersTheOth
   faces().AddInterface(r);
   db.References().DeleteReferences(1);
   ASSERT_EQ(faces().Count(), 1);
-  EXPECT_EQ(faces().Interface(1).ZReference, 1);
+  EXPECT_EQ(Val(faces().Interface(1).ZReference), 1);
 }
 
 TEST_F(InterfaceTableTest, SplitAtASectionGivesOneInterfaceEachSideOfTheCut) {
@@ -233,12 +234,12 @@ TEST_F(InterfaceTableTest, SplitAtASectionGivesOneInterfaceEachSideOfTheCut) {
   ASSERT_EQ(faces().Count(), 3);
   const TInterfaceRec& a = faces().Interface(2);
   const TInterfaceRec& b = faces().Interface(3);
-  EXPECT_EQ(a.Side1, x1);
-  EXPECT_EQ(a.Side2, y1);
+  EXPECT_EQ(Val(a.Side1), x1);
+  EXPECT_EQ(Val(a.Side2), y1);
   EXPECT_EQ(a.Lines[0], rung80);
   EXPECT_EQ(a.Lines[1], m);
-  EXPECT_EQ(b.Side1, x2);
-  EXPECT_EQ(b.Side2, y2);
+  EXPECT_EQ(Val(b.Side1), x2);
+  EXPECT_EQ(Val(b.Side2), y2);
   EXPECT_EQ(b.Lines[0], rung84);
   EXPECT_EQ(db.Lines().GetKind(m), lkInterface1);
 }

@@ -2,6 +2,7 @@
 // head in chain order, whatever order the walk appended it in.
 #include <gtest/gtest.h>
 
+#include "foundation/stores/PackedField.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/LancoltVonalak.h"
 
@@ -11,8 +12,8 @@ TEST(LineChainTest, ASingleLineIsHeadAndTail) {
   EXPECT_EQ(chain.Link(7, 2, 0, true), 1);
   TLancoltVonalRec r;
   ASSERT_TRUE(chain.GetEntry(1, r));
-  EXPECT_EQ(r.Previous, 0);
-  EXPECT_EQ(r.Next, 0);
+  EXPECT_EQ(Val(r.Previous), 0);
+  EXPECT_EQ(Val(r.Next), 0);
   TRegioPoliDataA edges;
   chain.GetEdges(edges);
   EXPECT_EQ(edges, (TRegioPoliDataA{{7, 2}}));

@@ -7,6 +7,7 @@
 
 #include "ModelFixture.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "model/stores/DBErrorList.h"
 
 namespace {
@@ -198,5 +199,5 @@ TEST_F(LineChecksTest, LineSupportsNeedABeamOrRib) {
   ASSERT_EQ(db.Supports().Count(), 1);
   TSupportRec s;
   db.Supports().GetSupport(1, s);
-  EXPECT_EQ(s.Ref, beam);
+  EXPECT_EQ(Val(s.Ref), beam);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -41,7 +42,7 @@ TEST_F(LineDerivedTest, ElementAndEdgeNumbersRunPerKind) {
   }
   TLineFpAttrRec out;
   lines().GetFpAttr(1, out);
-  EXPECT_EQ(out.Prescribed[0], 0);
+  EXPECT_EQ(Val(out.Prescribed[0]), 0);
   std::array<int32_t, 10> counts;
   lines().GetKindCounts(counts);
   EXPECT_EQ(counts[lkTruss], 3);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/stores/PackedField.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/tests/ModelFixture.h"
 
@@ -138,13 +139,13 @@ TEST_F(LineDivisionTest, SpringsGivePlainPiecesAndOneOrFewerPiecesChangeNothing)
   const int64_t split = lines().SplitAtNode(spring, c, false);
   for (const int64_t l : {split, split + 1}) {
     EXPECT_EQ(lines().GetKind(l), lkPlain);
-    EXPECT_EQ(lines().Attr(l).Spring.Stiffness[0], 5.0f);
+    EXPECT_EQ(Val(lines().Attr(l).Spring.Stiffness[0]), 5.0f);
   }
   const int64_t divided = lines().DivideEqual(spring, 3, true);
   EXPECT_EQ(lines().Count(), 5);  // the spring went, two split pieces and three new ones stay
   for (int64_t l = divided; l < divided + 3; ++l) {
     EXPECT_EQ(lines().GetKind(l), lkPlain);
-    EXPECT_EQ(lines().Attr(l).Spring.Stiffness[0], 0.0f);
+    EXPECT_EQ(Val(lines().Attr(l).Spring.Stiffness[0]), 0.0f);
   }
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
@@ -334,7 +335,7 @@ TEST_F(LineDivisionTest, SupportsPartsSectionLinesAndContoursFollowThePieces) {
   EXPECT_EQ(perPiece[0] + perPiece[1] + perPiece[2], 3);
   EXPECT_TRUE(perPiece[0] == 1 && perPiece[1] == 1 && perPiece[2] == 1);
   std::vector<int32_t> displaced;
-  for (const TTeherRec& r : fixture::AllLoads(db)) displaced.push_back(r.Entity);
+  for (const TTeherRec& r : fixture::AllLoads(db)) displaced.push_back(Val(r.Entity));
   EXPECT_EQ(displaced.size(), 3u);
   // The nodal support refers to the piece at its node.
   const TSupportRec& moved = db.Supports().Support(nodalSupport);
@@ -371,7 +372,7 @@ TEST_F(LineDivisionTest, InterfaceLineAndMeshDivision) {
   for (int k = 0; k < 2; ++k) {
     const TInterfaceRec& piece = db.Interfaces().Interface(2 + k);
     EXPECT_EQ(piece.Lines[0], first + k);
-    EXPECT_EQ(piece.Stiffness[0], 7.0f);
+    EXPECT_EQ(Val(piece.Stiffness[0]), 7.0f);
     // The copy runs from b towards a like the divided interface.
     TVector3 p1, p2;
     db.Nodes().GetCoord(piece.Side1, p1);

@@ -3,6 +3,7 @@
 // merged line receives (loads continued, supports, domain contour entries).
 #include <gtest/gtest.h>
 
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST_F(LineMergingTest, LoadsAndSupportsFollowTheMergeOrStopIt) {
   int lineSupports = 0, nodal = 0;
   for (int64_t i = 1; i <= db.Supports().Count(); ++i) {
     const TSupportRec& t = db.Supports().Support(i);
-    EXPECT_EQ(t.Ref, 1);
+    EXPECT_EQ(Val(t.Ref), 1);
     lineSupports += t.Kind == skLineGlobal;
     nodal += t.Kind == skByLine && t.Node == c;
   }
@@ -179,7 +180,7 @@ TEST_F(LineMergingTest, AMemberBecomesOneLinePerStraightRun) {
   TReszletAdatA members;
   db.Parts().GetMembers(part, members);
   ASSERT_EQ(members.size(), 2u);
-  EXPECT_EQ(members[0].Index, other - 3);
-  EXPECT_EQ(members[1].Index, out[0]);
+  EXPECT_EQ(Val(members[0].Index), other - 3);
+  EXPECT_EQ(Val(members[1].Index), out[0]);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }

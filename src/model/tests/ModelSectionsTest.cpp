@@ -4,6 +4,7 @@
 // keep their defaults.
 #include <gtest/gtest.h>
 
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -160,12 +161,12 @@ TEST(ModelSectionsTest, ReadingForgetsNumbersOfRecordsTheFileDoesNotHold) {
   EXPECT_EQ(b.Lines().Attr(gap).ZReference, 0);
   EXPECT_EQ(b.Lines().BeamDesignIndex().GetValue(beam), 0);
   b.Domains().GetDomain(1, d);
-  EXPECT_EQ(d.Props.ZReference, 0);
-  EXPECT_EQ(d.Props.XReference, 0);
-  EXPECT_EQ(d.Props.Material, 0);
-  EXPECT_EQ(b.Surfaces().Params().Records()[0].Concrete, 0);
-  EXPECT_EQ(b.Surfaces().Params().Records()[0].RebarSteel, 0);
-  EXPECT_EQ(b.Domains().Params().Records()[0].Concrete, 1);
+  EXPECT_EQ(Val(d.Props.ZReference), 0);
+  EXPECT_EQ(Val(d.Props.XReference), 0);
+  EXPECT_EQ(Val(d.Props.Material), 0);
+  EXPECT_EQ(Val(b.Surfaces().Params().Records()[0].Concrete), 0);
+  EXPECT_EQ(Val(b.Surfaces().Params().Records()[0].RebarSteel), 0);
+  EXPECT_EQ(Val(b.Domains().Params().Records()[0].Concrete), 1);
 }
 
 // The concrete of every concrete bar stands in its RC column record also

@@ -3,6 +3,7 @@
 // signed axis; the model check keeps the change kinds its repairs raise.
 #include <gtest/gtest.h>
 
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -92,9 +93,9 @@ TEST(ModelWideGravityTest, SignedAxisOfTheLargestComponent) {
     EXPECT_EQ(db.VerticalDirectionIndex(), std::abs(c.axis));
   }
   db.SetVerticalDirection(-2);
-  EXPECT_EQ(db.Gravity.Direction[0], 0);
-  EXPECT_EQ(db.Gravity.Direction[1], -1);
-  EXPECT_EQ(db.Gravity.Direction[2], 0);
+  EXPECT_EQ(Val(db.Gravity.Direction[0]), 0);
+  EXPECT_EQ(Val(db.Gravity.Direction[1]), -1);
+  EXPECT_EQ(Val(db.Gravity.Direction[2]), 0);
   for (int32_t ignored : {0, 4, -7}) {
     db.SetVerticalDirection(ignored);
     EXPECT_EQ(db.VerticalDirection(), -2);

@@ -9,6 +9,7 @@
 
 #include "ModelFixture.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ TEST_F(SteelAndRigidTest, DeletedSetsRenumberTheirLines) {
   }
   sets.DeleteParams(1);
   ASSERT_EQ(sets.Count(), 1);
-  EXPECT_EQ(db.Lines().Attr(1).SteelParams, 0);
-  EXPECT_EQ(db.Lines().Attr(3).SteelParams, 1);
+  EXPECT_EQ(Val(db.Lines().Attr(1).SteelParams), 0);
+  EXPECT_EQ(Val(db.Lines().Attr(3).SteelParams), 1);
   EXPECT_EQ(sets.MemberLines(1), (std::vector<int32_t>{3}));
   EXPECT_DOUBLE_EQ(sets.MemberLength(1), 1.0);
   EXPECT_EQ(fixture::Inconsistency(db, false), "");
@@ -222,7 +223,7 @@ TEST_F(SteelAndRigidTest, ReadingDropsBodiesTheTableDoesNotHold) {
   EXPECT_EQ(db.RigidBodies().GetValue(1), 1);  // recounted from the nodes
   EXPECT_EQ(db.Lines().GetFpAttrValue(1), 0);
   db.SteelParams().LoadFromFile(file);
-  EXPECT_EQ(db.Lines().Attr(2).SteelParams, 0);
+  EXPECT_EQ(Val(db.Lines().Attr(2).SteelParams), 0);
 
   // Bodies of fewer than two nodes go, the others close up.
   db.RigidBodies().SetValue(1, 1);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST_F(SurfaceAdditionTest, AppendsKeepTheIndexesAndTheNumbering) {
   const int64_t b = s().AddSurface(plate);
   EXPECT_TRUE(db.Nodes().IsSurfaceChainValid());
   EXPECT_TRUE(db.Lines().IsSurfaceChainValid());
-  EXPECT_EQ(s().Surface(a).ElementNumber, 0);
+  EXPECT_EQ(Val(s().Surface(a).ElementNumber), 0);
   EXPECT_EQ(s().Surface(b).ElementNumber, 4);
   EXPECT_EQ(s().FindByEdges(plate.Edges[0], plate.Edges[1], 0, plate.Edges[2]), b);
   EXPECT_EQ(s().FindByCorners(2, 3, 0, 7), b);
@@ -102,7 +103,9 @@ TEST_F(SurfaceAdditionTest, ReplacingOnlyTheThicknessKeepsTheTopology) {
     EXPECT_FALSE(db.PendingChanges.Has(kind)) << kind;
   EXPECT_TRUE(db.PendingChanges.Has(ckSurfaceElements));
   EXPECT_FALSE(db.Lines().HasBeamDesignParams(rib));
-  std::swap(r.Edges[0], r.Edges[1]);
+  const int32_t e0 = r.Edges[0];
+  r.Edges[0] = r.Edges[1];
+  r.Edges[1] = e0;
   EXPECT_TRUE(s().SetSurface(1, r));
   EXPECT_TRUE(db.PendingChanges.Has(ckSurfacesOnLines) || !db.Lines().IsSurfaceChainValid());
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -69,10 +70,10 @@ TEST_F(SurfaceChecksTest, InclinedMembranesBecomeShellsAndDownwardPlatesTurn) {
   EXPECT_EQ(s().Surface(membrane).Kind, ekShell);
   EXPECT_EQ(s().Surface(level).Kind, ekPlaneStress);
   const TSurfaceRec& after = s().Surface(plate);
-  EXPECT_EQ(after.Corners[1], before.Corners[3]);
-  EXPECT_EQ(after.Corners[3], before.Corners[1]);
-  EXPECT_EQ(after.Edges[0], before.Edges[3]);
-  EXPECT_EQ(after.Edges[1], before.Edges[2]);
+  EXPECT_EQ(Val(after.Corners[1]), Val(before.Corners[3]));
+  EXPECT_EQ(Val(after.Corners[3]), Val(before.Corners[1]));
+  EXPECT_EQ(Val(after.Edges[0]), Val(before.Edges[3]));
+  EXPECT_EQ(Val(after.Edges[1]), Val(before.Edges[2]));
   TVector3 n;
   s().GetNormal(plate, n);
   EXPECT_GT(n.z, 0.99);

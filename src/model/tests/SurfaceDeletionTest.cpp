@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -157,7 +158,7 @@ TEST_F(SurfaceDeletionTest, LoadsFollowTheRenumberingOrGo) {
   Add(MakeLoad(1, 2, 5));  // a line load stays as it is
   s().DeleteSurfaces(a, false, true, false);
   std::vector<std::pair<int, int32_t>> left;  // kind, entity
-  for (const TTeherRec& r : Loads()) left.emplace_back(r.Kind, r.Entity);
+  for (const TTeherRec& r : Loads()) left.emplace_back(r.Kind, Val(r.Entity));
   // The polygon is laid again over what remains: its old pieces go, on c as well.
   EXPECT_EQ(left, (std::vector<std::pair<int, int32_t>>{{15, 2}, {33, int32_t(a)}, {5, 2}}));
   EXPECT_EQ(db.Loads().Polygons().Count(), 0);
@@ -169,7 +170,7 @@ TEST_F(SurfaceDeletionTest, LoadsFollowTheRenumberingOrGo) {
   Add(MakeLoad(1, 2, 16));
   s().DeleteSurfaces(1, false, true, true);
   left.clear();
-  for (const TTeherRec& r : Loads()) left.emplace_back(r.Kind, r.Entity);
+  for (const TTeherRec& r : Loads()) left.emplace_back(r.Kind, Val(r.Entity));
   EXPECT_EQ(left, (std::vector<std::pair<int, int32_t>>{{15, 1}, {5, 2}, {16, 1}}));
   s().ClearElementProperties(1);
   EXPECT_EQ(db.Loads().Count(), 1);
@@ -204,7 +205,7 @@ TEST_F(SurfaceDeletionTest, FoundationsAreCleared) {
   s().PutSurface(a, r);
   s().SetFlag(a, kFlagsSelected, true);
   s().ClearFoundations(0);
-  EXPECT_EQ(s().Surface(a).Foundation[2], 0);
+  EXPECT_EQ(Val(s().Surface(a).Foundation[2]), 0);
   EXPECT_EQ(s().SelectedCount(), 0);
   EXPECT_EQ(s().SupportedCount(), 0);
 }

@@ -89,11 +89,9 @@ TEST(SurfaceSearchIndexTest, IndexedSearchesGiveTheLowestOfSeveralMatches) {
   }
   fixture::AddSurface(db, {rotated.Corners, rotated.Corners + 4}, {rotated.Edges, rotated.Edges + 4});
   fixture::AddSurface(db, {five.Corners, five.Corners + 4}, {five.Edges, five.Edges + 4});
-  const auto& c = five.Corners;
-  const auto& e = five.Edges;
-  EXPECT_EQ(s.FindByCorners(c[3], c[2], c[1], c[0]), 5);
-  EXPECT_EQ(s.FindQuadByDiagonal(c[3], c[1]), 5);
-  EXPECT_EQ(s.FindByEdges(e[2], e[3], e[0], e[1]), 5);
+  EXPECT_EQ(s.FindByCorners(five.Corners[3], five.Corners[2], five.Corners[1], five.Corners[0]), 5);
+  EXPECT_EQ(s.FindQuadByDiagonal(five.Corners[3], five.Corners[1]), 5);
+  EXPECT_EQ(s.FindByEdges(five.Edges[2], five.Edges[3], five.Edges[0], five.Edges[1]), 5);
   const TSurfaceRec two = s.Surface(2);
   fixture::AddSurface(db, {two.Corners, two.Corners + 4}, {two.Edges, two.Edges + 4});
   const int64_t copy = s.Count();
@@ -101,7 +99,7 @@ TEST(SurfaceSearchIndexTest, IndexedSearchesGiveTheLowestOfSeveralMatches) {
   EXPECT_EQ(s.FindByCorners(two.Corners[0], two.Corners[1], two.Corners[2], two.Corners[3]), copy - 1);
   EXPECT_EQ(s.FindByEdges(two.Edges[0], two.Edges[1], two.Edges[2], two.Edges[3]), copy - 1);
   // A key outside the node table is answered by the scan.
-  EXPECT_EQ(s.FindByCorners(c[0], c[1], c[2], 999), 0);
+  EXPECT_EQ(s.FindByCorners(five.Corners[0], five.Corners[1], five.Corners[2], 999), 0);
 }
 
 TEST_F(SurfaceQueriesTest, PlaneThroughTwoCornersAndTheCentre) {

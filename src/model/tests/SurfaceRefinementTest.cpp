@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -183,7 +184,7 @@ TEST(SurfaceRefinement, GridsAndStripsFillTheSurfaceWithTheirCells) {
     r.db.Surfaces().RefineGrid(1, 1, true, {r.edge[3], r.edge[2], r.edge[1], r.edge[0]}, {0, 0, 0, 0}, 1);
     ASSERT_EQ(r.db.Surfaces().Count(), 1);
     EXPECT_EQ(r.db.Lines().Count(), lines);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(r.db.Surfaces().Surface(1).Edges[k], r.edge[k]);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(Val(r.db.Surfaces().Surface(1).Edges[k]), r.edge[k]);
   }
   {
     SCOPED_TRACE("strips of a triangle");

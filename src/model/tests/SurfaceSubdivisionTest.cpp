@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -162,10 +163,11 @@ TEST_F(SurfaceSubdivisionTest, PatternsKeepAreaSharedEdgesAndLoads) {
     // it was divided), every inner edge is shared, every piece used once.
     std::map<int32_t, int> uses;
     for (int64_t i = 1; i <= s().Count(); ++i)
-      for (int k = 0; k < TDBFeluletObj::CornersOf(s().Surface(i)); ++k) ++uses[s().Surface(i).Edges[k]];
+      for (int k = 0; k < TDBFeluletObj::CornersOf(s().Surface(i)); ++k) ++uses[Val(s().Surface(i).Edges[k])];
     for (int32_t l = 1; l <= int32_t(db.Lines().Count()); ++l) {
       const bool cut = std::any_of(pieceOf.begin(), pieceOf.end(), [&](auto& e) { return old.Edges[e.second] == l; });
-      const int k = int(std::find(old.Edges, old.Edges + 4, l) - old.Edges);
+      int k = 0;
+      while (k < 4 && old.Edges[k] != l) ++k;
       int expected = 2;  // an inner edge
       if (pieceOf.count(l)) expected = 1;
       else if (k == 1) expected = cut ? 1 : 2;
@@ -224,10 +226,10 @@ TEST_F(SurfaceSubdivisionTest, DiagonalOrderAndMergingBack) {
   ASSERT_EQ(s().Count(), 4);
   const TSurfaceRec& t1 = s().Surface(3);
   const TSurfaceRec& t2 = s().Surface(4);
-  EXPECT_EQ(t1.Corners[0], old.Corners[0]);
-  EXPECT_EQ(t1.Corners[2], old.Corners[2]);
-  EXPECT_EQ(t2.Corners[0], old.Corners[2]);
-  EXPECT_EQ(t2.Corners[2], old.Corners[0]);
+  EXPECT_EQ(Val(t1.Corners[0]), Val(old.Corners[0]));
+  EXPECT_EQ(Val(t1.Corners[2]), Val(old.Corners[2]));
+  EXPECT_EQ(Val(t2.Corners[0]), Val(old.Corners[2]));
+  EXPECT_EQ(Val(t2.Corners[2]), Val(old.Corners[0]));
   EXPECT_EQ(db.Lines().GetKind(d), lkElementEdge);
   // The old surface stays with its loads; each triangle got a copy.
   int onOld = 0, first = 0;

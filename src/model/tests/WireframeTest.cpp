@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/stores/PackedField.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/stores/ObjDrotvaz.h"
 
@@ -68,7 +69,7 @@ TEST_F(WireframeTest, PolygonPointsWalkEachEdgeInItsDirection) {
 
   TDrotvazPoliRec r;
   ASSERT_TRUE(wire.Polygons().GetEntry(p, r));
-  EXPECT_EQ(r.EdgeCount, 4);
+  EXPECT_EQ(Val(r.EdgeCount), 4);
   EXPECT_EQ(r.Flag, 1);
   TRegioPoliDataA edges;
   wire.Polygons().GetEdges(p, edges);

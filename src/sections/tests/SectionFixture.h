@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "sections/SzelvenyList.h"
 
@@ -71,12 +72,6 @@ inline void AddEdges(std::vector<TSzelvSzakaszRec>& segs, TestContour& c,
   }
 }
 
-// A copy of a value: record fields are packed and must not be bound to the
-// references of the comparison macros.
-template <class T>
-T Val(T v) {
-  return v;
-}
 
 // The shipped text tables, open for one test.
 #include "foundation/settings/ProgramFolders.h"

@@ -361,7 +361,7 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
     within(r.It * 1e8, p.It, tol, "It");
     within(r.Iw * 1e12, p.Iw, 0.01, "Iw");
     // The elastic modulus about y from the extreme fibre of the section.
-    within(r.Iy / std::max(r.CentroidBottom, r.Height - r.CentroidBottom) * 1e6, p.Wy, tol, "Wel,y");
+    within(r.Iy / std::max(Val(r.CentroidBottom), r.Height - r.CentroidBottom) * 1e6, p.Wy, tol, "Wel,y");
     within(r.Az * 1e4, p.Avz, 0.01, "Avz");
 
     // The outline with its radii, integrated by the list, agrees with the
@@ -384,7 +384,7 @@ TEST(StandardSectionLibraries, LoadAndMatchPublishedTables) {
     EXPECT_NEAR(yc, 0, 1e-5) << p.section;
     EXPECT_NEAR(zc, 0, 1e-5) << p.section;
     if (r.Iyz == 0) {
-      EXPECT_NEAR(i1, std::max(r.Iy, r.Iz), chords * r.Iy) << p.section;
+      EXPECT_NEAR(i1, std::max(Val(r.Iy), Val(r.Iz)), chords * r.Iy) << p.section;
     }
   }
 }

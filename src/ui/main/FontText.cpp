@@ -55,8 +55,10 @@ void TextToFontDef(std::string_view text, const TFontDef& defaultFont, TFontDef&
   std::memset(&font, 0, sizeof font);
   font.Name.Set(items[0].empty() ? defaultFont.Name.Get() : std::string(items[0]));
   font.Style = uint8_t(FontStyleFromName(items[1]) & 0x0F);
-  if (!ReadDecimal(items[2], font.Size)) font.Size = defaultFont.Size;
-  if (!ReadDecimal(items[3], font.Height)) font.Height = defaultFont.Height;
+  // Read into locals: the record's fields are byte-aligned.
+  int32_t size = 0, height = 0;
+  font.Size = ReadDecimal(items[2], size) ? size : defaultFont.Size;
+  font.Height = ReadDecimal(items[3], height) ? height : defaultFont.Height;
   font.Color = ReadHex(items[4]);
   font.Pitch = uint8_t(FontPitchFromName(TrimBlanks(items[5])));
   // An unknown name gives the default set (1).

@@ -34,6 +34,17 @@ double Ratio(double num, double den) {
 
 constexpr double kEdgeTolerance = 0.00001;
 
+// Every panel and bar below a control forgets the desktop, also a panel
+// that a split has moved out of the desktop's list.
+void ForgetDesktop(TWinControl* parent) {
+  for (int i = 0; i < parent->ControlCount(); ++i) {
+    TControl* c = parent->Controls(i);
+    if (auto* p = dynamic_cast<TTaskPanel*>(c)) p->Desktop = nullptr;
+    if (auto* s = dynamic_cast<TSplitPanel*>(c)) s->Desktop = nullptr;
+    if (auto* w = dynamic_cast<TWinControl*>(c)) ForgetDesktop(w);
+  }
+}
+
 // The extent of a panel's frame along the axis across a splitter.
 void PanelSpan(const TTaskPanel* p, bool vertical, double& lo, double& hi) {
   const int i = vertical ? 0 : 1;
@@ -323,6 +334,7 @@ TTaskDesktop::~TTaskDesktop() {
   // they must not reach back into a desktop that is being taken apart.
   for (TTaskPanel* p : panels_) p->Desktop = nullptr;
   for (TSplitPanel* s : splitters_) s->Desktop = nullptr;
+  ForgetDesktop(this);
   panels_.clear();
   splitters_.clear();
 }

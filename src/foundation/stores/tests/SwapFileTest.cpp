@@ -546,6 +546,13 @@ TEST_F(SwapFileTest, PlainFilesOfRecordsRoundTrip) {
   s.SaveRangeToFile(Path("b.rec"), 90, 50);  // clipped at the end
   EXPECT_EQ(std::filesystem::file_size(Path("a.rec")), 760u);
   EXPECT_EQ(std::filesystem::file_size(Path("b.rec")), 48u);
+  // A range that starts nowhere, as a missing block's does, gives an empty
+  // file and reads nothing before the first record.
+  for (const auto& [first, n] : {std::pair<int64_t, int64_t>{0, 0}, {0, 5}, {-3, 2}, {96, 4}}) {
+    s.SaveRangeToFile(Path("c.rec"), first, n);
+    EXPECT_EQ(std::filesystem::file_size(Path("c.rec")), 0u) << first << " " << n;
+  }
+  std::filesystem::remove(Path("c.rec"));
 
   TSwapFile t;
   t.Create(8);

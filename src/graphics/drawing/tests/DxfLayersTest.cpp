@@ -7,6 +7,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/PackedField.h"
 #include "graphics/drawing/DxfLayers.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
@@ -92,13 +93,13 @@ TEST_F(DxfLayerSet, DrawnKindsThenTheBackgroundFilesLayers) {
 
   TPaintStyleRec r{};
   ASSERT_TRUE(dev.GetStyle(45, r));
-  EXPECT_EQ(r.Color, TColor(101));
+  EXPECT_EQ(Val(r.Color), TColor(101));
   ASSERT_TRUE(dev.GetStyle(50, r));
-  EXPECT_EQ(r.Color, DrawColor(79));
+  EXPECT_EQ(Val(r.Color), DrawColor(79));
   // Background colours become DXF colour numbers (pure red is 1, others 7); their pen styles stay.
   ASSERT_TRUE(dev.GetStyle(91, r));
-  EXPECT_EQ(r.Color, TColor(1));
+  EXPECT_EQ(Val(r.Color), TColor(1));
   EXPECT_EQ(r.PenStyle, 2);
   ASSERT_TRUE(dev.GetStyle(92, r));
-  EXPECT_EQ(r.Color, TColor(7));
+  EXPECT_EQ(Val(r.Color), TColor(7));
 }

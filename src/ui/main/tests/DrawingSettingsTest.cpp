@@ -13,6 +13,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/settings/UnitPresets.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextProcs.h"
@@ -194,7 +195,7 @@ TEST_F(DrawingSettingsTest, LiveGridChangesRedrawByTheImmediateUpdateAndCancelPu
     EXPECT_TRUE(d.cbGrid->Checked());
     EXPECT_EQ(db_.ModelSettings.GridType, 0);
     Type(d.teThVonal, 3.5);
-    EXPECT_EQ(db_.ModelSettings.LineLoadFactor, 3.5f);
+    EXPECT_EQ(Val(db_.ModelSettings.LineLoadFactor), 3.5f);
     return int(mrCancel);
   });
   EXPECT_TRUE(RecordAsSaved(saved));
@@ -202,7 +203,7 @@ TEST_F(DrawingSettingsTest, LiveGridChangesRedrawByTheImmediateUpdateAndCancelPu
 
 TEST_F(DrawingSettingsTest, OkStoresEveryFieldAndRebuildsContoursOnlyForARealChange) {
   ini_->SetRefreshView(false);
-  ASSERT_EQ(db_.ModelSettings.ContourAngle, 9.0f);
+  ASSERT_EQ(Val(db_.ModelSettings.ContourAngle), 9.0f);
   struct Case {
     const char* contour;  // in degrees
     std::vector<std::string> log;
@@ -228,15 +229,16 @@ TEST_F(DrawingSettingsTest, OkStoresEveryFieldAndRebuildsContoursOnlyForARealCha
     });
     EXPECT_EQ(log_, c.log) << c.contour;
     const TModelSettingsRec& r = db_.ModelSettings;
-    EXPECT_EQ(r.CursorStep[1], 0.25);
-    EXPECT_EQ(r.CtrlMultiplier, 5);
-    EXPECT_EQ(r.AngleStep, 45);
+    EXPECT_EQ(Val(r.CursorStep[1]), 0.25);
+    EXPECT_EQ(Val(r.CtrlMultiplier), 5);
+    EXPECT_EQ(Val(r.AngleStep), 45);
     EXPECT_DOUBLE_EQ(r.EditTolerance, 0.0002);
-    EXPECT_EQ(r.ZoomFactor, 2.0f);
-    EXPECT_EQ(r.SurfaceLoadFactor, 7.0f);
-    EXPECT_EQ(r.SnapRadius, 9);
+    EXPECT_EQ(Val(r.ZoomFactor), 2.0f);
+    EXPECT_EQ(Val(r.SurfaceLoadFactor), 7.0f);
+    EXPECT_EQ(Val(r.SnapRadius), 9);
     EXPECT_EQ(r.AutoParts, 0);
-    EXPECT_EQ(r.ContourAngle, std::string(c.contour) == "30" ? 30.0f : contour) << "a change below 0.00001 is none";
+    EXPECT_EQ(Val(r.ContourAngle), std::string(c.contour) == "30" ? 30.0f : contour)
+        << "a change below 0.00001 is none";
     EXPECT_TRUE(db_.PendingChanges.Has(ckModified));
   }
 }
@@ -252,7 +254,7 @@ TEST_F(DrawingSettingsTest, MarksOfChangeAndTheCancelledPolarKind) {
   EXPECT_TRUE(edit.Changed());
   v.Field[sfZoom] = 4;
   edit.Close(true, v);
-  EXPECT_EQ(db_.ModelSettings.ZoomFactor, 4.0f);
+  EXPECT_EQ(Val(db_.ModelSettings.ZoomFactor), 4.0f);
 
   // Nothing changed: OK stores nothing and the model stays unmodified.
   db_.ClearChanges({ckModified});
@@ -261,7 +263,7 @@ TEST_F(DrawingSettingsTest, MarksOfChangeAndTheCancelledPolarKind) {
   edit.MarkReady();
   v.Field[sfZoom] = 6;
   edit.Close(true, v);
-  EXPECT_EQ(db_.ModelSettings.ZoomFactor, 4.0f);
+  EXPECT_EQ(Val(db_.ModelSettings.ZoomFactor), 4.0f);
   EXPECT_TRUE(log_.empty());
 
   // A scale an old model brought beyond its bounds, left untouched, neither
@@ -274,8 +276,8 @@ TEST_F(DrawingSettingsTest, MarksOfChangeAndTheCancelledPolarKind) {
     return int(mrOk);
   });
   EXPECT_EQ(rounds, 1);
-  EXPECT_EQ(db_.ModelSettings.ForceFactor, 0.0f);
-  EXPECT_EQ(db_.ModelSettings.ZoomFactor, 3.0f);
+  EXPECT_EQ(Val(db_.ModelSettings.ForceFactor), 0.0f);
+  EXPECT_EQ(Val(db_.ModelSettings.ZoomFactor), 3.0f);
 
   // Another polar kind, then Cancel: the coordinate window has its own back.
   coordKind_ = 1;
@@ -331,7 +333,7 @@ TEST_F(DrawingSettingsTest, TheSettingsCommandsOpenTheDialogOnTheirPage) {
     EXPECT_FALSE(button->Down()) << c.action;
     EXPECT_FALSE(w->AutoSave().Suspended()) << c.action;
   }
-  EXPECT_EQ(w->Desktop->Database->ModelSettings.ZoomFactor, 2.5f);
+  EXPECT_EQ(Val(w->Desktop->Database->ModelSettings.ZoomFactor), 2.5f);
   EXPECT_TRUE(button->Enabled());
   // While the desktop is busy the icon column's command waits.
   w->Desktop->Busy = true;

@@ -6,6 +6,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -64,7 +65,7 @@ TEST_F(LibraryImportsTest, MaterialsByName) {
   ASSERT_EQ(db.Materials().Count(), 2);
   TMaterialRec m{};
   db.Materials().GetMaterial(1, m);
-  EXPECT_EQ(m.Ex, 3.1e7);  // overwritten in place
+  EXPECT_EQ(Val(m.Ex), 3.1e7);  // overwritten in place
   answers = {mrNo};
   EXPECT_EQ(shell::AddMaterialsToModel(db, {Material("S235", 2e8)}), 3);
   EXPECT_NE(db.Materials().GetName(3), "S235");
@@ -92,7 +93,7 @@ TEST_F(LibraryImportsTest, SectionsByName) {
   EXPECT_EQ(shell::AddSectionsToModel(db, again), 1);
   TSzelvenyRec s{};
   db.Sections().GetSection(1, s);
-  EXPECT_EQ(s.A, 0.2);
+  EXPECT_EQ(Val(s.A), 0.2);
   EXPECT_EQ(db.Sections().Count(), 3);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/FloatText.h"
 #include "ui/main/FontText.h"
 #include "ui/main/NumberLists.h"
@@ -115,9 +116,9 @@ TEST(FontTexts, WrittenAndReadBack) {
   TextToFontDef(text, def, back);
   EXPECT_EQ(back.Name.Get(), "Times New Roman");
   EXPECT_EQ(back.Style, 3);
-  EXPECT_EQ(back.Size, 9);
-  EXPECT_EQ(back.Height, -12);
-  EXPECT_EQ(back.Color, 0x00FF8000u);
+  EXPECT_EQ(Val(back.Size), 9);
+  EXPECT_EQ(Val(back.Height), -12);
+  EXPECT_EQ(Val(back.Color), 0x00FF8000u);
   EXPECT_EQ(back.Pitch, 2);
   EXPECT_EQ(back.Charset, 238);
 }
@@ -146,9 +147,9 @@ TEST(FontTexts, ItemsThatCannotBeReadTakeTheDefault) {
     TFontDef f{};
     TextToFontDef(c.text, def, f);
     EXPECT_EQ(f.Name.Get(), c.name) << c.text;
-    EXPECT_EQ(f.Size, c.size) << c.text;
-    EXPECT_EQ(f.Height, c.height) << c.text;
-    EXPECT_EQ(f.Color, c.color) << c.text;
+    EXPECT_EQ(Val(f.Size), c.size) << c.text;
+    EXPECT_EQ(Val(f.Height), c.height) << c.text;
+    EXPECT_EQ(Val(f.Color), c.color) << c.text;
     EXPECT_EQ(f.Style, c.style) << c.text;
     EXPECT_EQ(f.Pitch, c.pitch) << c.text;
     EXPECT_EQ(f.Charset, c.charset) << c.text;

@@ -8,6 +8,7 @@
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/DesktopHooks.h"
@@ -87,7 +88,7 @@ TEST_F(UnitsDialogTest, ChoicesFollowTheSavedSystems) {
   for (const auto& d : decimals) {
     c->SetDecimalsItem(5, d.item);
     EXPECT_EQ(c->Working[5].exponentForm, d.exponent) << d.item;
-    EXPECT_EQ(c->Working[5].decimals, d.decimals) << d.item;
+    EXPECT_EQ(Val(c->Working[5].decimals), d.decimals) << d.item;
     EXPECT_EQ(c->DecimalsItem(5), d.item);
   }
 }
@@ -123,8 +124,8 @@ TEST_F(UnitsDialogTest, OkWithoutChangesLeavesThePresetsFile) {
   c->Accept(false);
   EXPECT_EQ(folder_.Read(kUserUnitsFile), presets_);
   EXPECT_EQ(told, 1);
-  EXPECT_EQ(CurrentUnits[7].displayUnit, 1);  // unset becomes unit 1
-  EXPECT_EQ(CurrentUnits[7].decimals, 4);
+  EXPECT_EQ(Val(CurrentUnits[7].displayUnit), 1);  // unset becomes unit 1
+  EXPECT_EQ(Val(CurrentUnits[7].decimals), 4);
   EXPECT_EQ(GetQuantityObject(7)->Decimals, 4);
 }
 
