@@ -87,9 +87,9 @@ TEST_F(SteelAndRigidTest, DeletedOrClearedLinesTakeTheirSetsAndTheOtherRunsFollo
   EXPECT_EQ(sets.MemberLines(2), (std::vector<int32_t>{5}));
   EXPECT_EQ(db.Lines().Line(4).N1, five.N1);
   EXPECT_EQ(db.Lines().Line(5).N1, six.N1);
-  EXPECT_EQ(db.Lines().Attr(4).SteelParams, 1);
-  EXPECT_EQ(db.Lines().Attr(5).SteelParams, 2);
-  EXPECT_EQ(db.Lines().Attr(1).SteelParams, 0);  // once in the deleted set
+  EXPECT_EQ(Val(db.Lines().Attr(4).SteelParams), 1);
+  EXPECT_EQ(Val(db.Lines().Attr(5).SteelParams), 2);
+  EXPECT_EQ(Val(db.Lines().Attr(1).SteelParams), 0);  // once in the deleted set
 
   // Clearing the element of a beam takes its set; the other runs stay put.
   const int32_t beam = int32_t(fixture::AddLine(db, grid.Node(0, 0), grid.Node(2, 1), lkBeam));
@@ -101,7 +101,7 @@ TEST_F(SteelAndRigidTest, DeletedOrClearedLinesTakeTheirSetsAndTheOtherRunsFollo
   ASSERT_EQ(sets.Count(), 2);
   EXPECT_EQ(sets.MemberLines(1), (std::vector<int32_t>{4}));
   EXPECT_EQ(sets.MemberLines(2), (std::vector<int32_t>{5}));
-  EXPECT_EQ(db.Lines().Attr(beam).SteelParams, 0);
+  EXPECT_EQ(Val(db.Lines().Attr(beam).SteelParams), 0);
   EXPECT_EQ(fixture::Inconsistency(db, false), "");
 }
 
