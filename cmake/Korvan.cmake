@@ -40,7 +40,9 @@ set(KORVAN_UNITY_BATCH 8 CACHE STRING "Files compiled together in one batch (0: 
 # own; where that is not sensible, leave the file out of the batches, in the
 # folder's CMakeLists.txt:
 #   set_source_files_properties(tests/FooTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-# Build with -DKORVAN_UNITY_BATCH=0 to see every clash a target holds at once.
+# Build with -DKORVAN_UNITY_BATCH=0 to see every clash a target holds at once;
+# the unity_names test finds test helpers of one name that would clash, or,
+# with different parameters, silently call each other.
 function(korvan_unity target)
   if(KORVAN_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KORVAN_UNITY_BATCH})
