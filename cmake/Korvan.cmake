@@ -30,6 +30,28 @@ function(korvan_use_test_pch target)
   endif()
 endfunction()
 
+option(KORVAN_STD_PCH "Libraries share a precompiled header of the standard library" ON)
+# Reading the standard library's headers took about half of a library file's
+# compile time; one precompiled copy, made by a library of its own, serves
+# every library without a precompiled header of its own.
+if(KORVAN_STD_PCH AND NOT KORVAN_FUZZ)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/korvan_std_pch.cpp CONTENT "")
+  add_library(korvan_std_pch STATIC ${CMAKE_BINARY_DIR}/korvan_std_pch.cpp)
+  target_precompile_headers(korvan_std_pch PRIVATE <algorithm> <cmath> <cstdint> <cstring> <functional>
+                            <map> <memory> <string> <vector>)
+endif()
+
+# korvan_use_std_pch(<library>): the library compiles with the shared
+# precompiled standard headers, unless it has a precompiled header of its own.
+function(korvan_use_std_pch target)
+  if(TARGET korvan_std_pch)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    if(NOT own)
+      target_precompile_headers(${target} REUSE_FROM korvan_std_pch)
+    endif()
+  endif()
+endfunction()
+
 option(KORVAN_UNITY "Compile test programs and the larger libraries in batches of files" ON)
 set(KORVAN_UNITY_BATCH 8 CACHE STRING "Files compiled together in one batch (0: a whole target)")
 # korvan_unity(<target>): the target's files compile in batches, each batch as
@@ -66,6 +88,8 @@ function(korvan_folder name)
     add_library(korvan_${name} STATIC ${sources})
     target_include_directories(korvan_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(korvan_${name} PUBLIC ${KF_DEPS})
+    # Deferred: the folder may still give the library a precompiled header of its own.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL korvan_use_std_pch korvan_${name})")
   else()
     # A folder of headers only (or one whose first module is still to come).
     add_library(korvan_${name} INTERFACE)
