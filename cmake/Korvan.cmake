@@ -1,7 +1,7 @@
 option(KORVAN_TEST_PCH "Test programs share a precompiled GoogleTest header" ON)
 # The test programs' own files are compiled for a quick build, not for speed:
 # the code under test lies in the libraries, compiled as the program is.
-# At -Og instead of -O2 a test file takes about 40 % less CPU time to compile.
+# At -Og instead of -O2 a test file takes about a third less CPU time to compile.
 set(KORVAN_TEST_OPT -Og CACHE STRING "Optimisation of the test programs' own files")
 # GoogleTest's header costs seconds of compile time in every test file; one
 # precompiled copy, made by a program of its own, serves every test program
@@ -52,7 +52,7 @@ function(korvan_use_std_pch target)
   endif()
 endfunction()
 
-option(KORVAN_UNITY "Compile test programs and the larger libraries in batches of files" ON)
+option(KORVAN_UNITY "Compile the test programs in batches of files" ON)
 set(KORVAN_UNITY_BATCH 8 CACHE STRING "Files compiled together in one batch (0: a whole target)")
 # korvan_unity(<target>): the target's files compile in batches, each batch as
 # one translation unit, so the headers they share are read once per batch (a
