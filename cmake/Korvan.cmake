@@ -31,7 +31,7 @@ function(korvan_use_test_pch target)
 endfunction()
 
 option(KORVAN_STD_PCH "Libraries share a precompiled header of the standard library" ON)
-# Reading the standard library's headers took about half of a library file's
+# Reading the standard library's headers took over a third of a library file's
 # compile time; one precompiled copy, made by a library of its own, serves
 # every library without a precompiled header of its own.
 if(KORVAN_STD_PCH AND NOT KORVAN_FUZZ)
