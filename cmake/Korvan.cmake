@@ -1,4 +1,8 @@
 option(KORVAN_TEST_PCH "Test programs share a precompiled GoogleTest header" ON)
+# The test programs' own files are compiled for a quick build, not for speed:
+# the code under test lies in the libraries, compiled as the program is.
+# At -Og instead of -O2 a test file takes about a third less CPU time to compile.
+set(KORVAN_TEST_OPT -Og CACHE STRING "Optimisation of the test programs' own files")
 # GoogleTest's header costs seconds of compile time in every test file; one
 # precompiled copy, made by a program of its own, serves every test program
 # (a cold build on two cores took 4 to 11 % less time with it).
@@ -8,19 +12,65 @@ if(KORVAN_TEST_PCH AND NOT KORVAN_FUZZ)
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/korvan_test_pch.cpp CONTENT "int main() { return 0; }\n")
   add_executable(korvan_test_pch ${CMAKE_BINARY_DIR}/korvan_test_pch.cpp)
   target_link_libraries(korvan_test_pch PRIVATE GTest::gtest)
-  target_compile_options(korvan_test_pch PRIVATE -fPIC)
+  target_compile_options(korvan_test_pch PRIVATE -fPIC ${KORVAN_TEST_OPT})
   target_precompile_headers(korvan_test_pch PRIVATE <gtest/gtest.h>)
 endif()
 
-# korvan_use_test_pch(<target>): a test program compiles with the shared
-# precompiled header (korvan_folder calls it for the programs it makes).
+# korvan_use_test_pch(<target>): a test program compiles at KORVAN_TEST_OPT
+# with the shared precompiled header (korvan_folder calls it for the programs
+# it makes).
 function(korvan_use_test_pch target)
+  target_compile_options(${target} PRIVATE ${KORVAN_TEST_OPT})
   if(TARGET korvan_test_pch)
     # GCC 12 sees buffers overrun inside std::string concatenations where a
     # file is compiled with the precompiled header, and only there.
     set(false_alarms -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
     target_compile_options(${target} PRIVATE -fPIC "$<$<CXX_COMPILER_ID:GNU>:${false_alarms}>")
     target_precompile_headers(${target} REUSE_FROM korvan_test_pch)
+  endif()
+endfunction()
+
+option(KORVAN_STD_PCH "Libraries share a precompiled header of the standard library" ON)
+# Reading the standard library's headers took over a third of a library file's
+# compile time; one precompiled copy, made by a library of its own, serves
+# every library without a precompiled header of its own.
+if(KORVAN_STD_PCH AND NOT KORVAN_FUZZ)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/korvan_std_pch.cpp CONTENT "")
+  add_library(korvan_std_pch STATIC ${CMAKE_BINARY_DIR}/korvan_std_pch.cpp)
+  target_precompile_headers(korvan_std_pch PRIVATE <algorithm> <cmath> <cstdint> <cstring> <functional>
+                            <map> <memory> <string> <vector>)
+endif()
+
+# korvan_use_std_pch(<library>): the library compiles with the shared
+# precompiled standard headers, unless it has a precompiled header of its own.
+function(korvan_use_std_pch target)
+  if(TARGET korvan_std_pch)
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    if(NOT own)
+      target_precompile_headers(${target} REUSE_FROM korvan_std_pch)
+    endif()
+  endif()
+endfunction()
+
+option(KORVAN_UNITY "Compile the test programs in batches of files" ON)
+set(KORVAN_UNITY_BATCH 8 CACHE STRING "Files compiled together in one batch (0: a whole target)")
+# korvan_unity(<target>): the target's files compile in batches, each batch as
+# one translation unit, so the headers they share are read once per batch (a
+# cold build of the model's tests took 62 % less CPU time in batches of 8).
+# The files of a batch share one namespace: a helper of the same name in the
+# anonymous namespaces of two files clashes. Give such helpers names of their
+# own; where that is not sensible, leave the file out of the batches, in the
+# folder's CMakeLists.txt:
+#   set_source_files_properties(tests/FooTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# Build with -DKORVAN_UNITY_BATCH=0 to see every clash a target holds at once;
+# the unity_names test finds test helpers of one name that would clash, or,
+# with different parameters, silently call each other.
+function(korvan_unity target)
+  if(KORVAN_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KORVAN_UNITY_BATCH})
+    # Inside a batch no file is the main file, so GCC would warn of every
+    # test fixture in an anonymous namespace, as it does of one in a header.
+    target_compile_options(${target} PRIVATE "$<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>")
   endif()
 endfunction()
 
@@ -38,6 +88,8 @@ function(korvan_folder name)
     add_library(korvan_${name} STATIC ${sources})
     target_include_directories(korvan_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(korvan_${name} PUBLIC ${KF_DEPS})
+    # Deferred: the folder may still give the library a precompiled header of its own.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL korvan_use_std_pch korvan_${name})")
   else()
     # A folder of headers only (or one whose first module is still to come).
     add_library(korvan_${name} INTERFACE)
@@ -54,6 +106,7 @@ function(korvan_folder name)
       KORVAN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       KORVAN_BIN_DIR="${KORVAN_BIN_DIR}")
     korvan_use_test_pch(${name}_tests)
+    korvan_unity(${name}_tests)
     add_test(NAME ${name}_tests COMMAND ${name}_tests --gtest_brief=1)
     set_tests_properties(${name}_tests PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -36,7 +36,7 @@ Groups ReadGroups(const std::string& file) {
 }
 
 // The groups of every entity of that type, in file order.
-std::vector<Groups> Entities(const Groups& g, const std::string& type) {
+std::vector<Groups> EntitiesOfType(const Groups& g, const std::string& type) {
   std::vector<Groups> out;
   bool inEntities = false;
   for (size_t i = 0; i < g.size(); ++i) {
@@ -150,7 +150,7 @@ TEST(DXFRelease12, LayersEntitiesAndTheirOptionalGroups) {
   EXPECT_EQ(g[6].second, "$EXTMAX");
   EXPECT_EQ(g[7].second, "297");
   EXPECT_EQ(g[8].second, "210");
-  const std::vector<Groups> layers = Entities(g, "LAYER");  // none in the entities section
+  const std::vector<Groups> layers = EntitiesOfType(g, "LAYER");  // none in the entities section
   EXPECT_TRUE(layers.empty());
   size_t i = 0;
   while (!(g[i].first == 2 && g[i].second == "LAYER")) ++i;
@@ -158,7 +158,7 @@ TEST(DXFRelease12, LayersEntitiesAndTheirOptionalGroups) {
   const Groups want = {{0, "LAYER"}, {2, "A"}, {62, "1"}, {6, "CONTINUOUS"}, {70, "0"},
                        {0, "LAYER"}, {2, "B"}, {62, "5"}, {6, "DASHED"},     {70, "0"}};
   EXPECT_EQ(Groups(g.begin() + std::ptrdiff_t(i) + 2, g.begin() + std::ptrdiff_t(i) + 12), want);
-  const auto lines = Entities(g, "LINE");
+  const auto lines = EntitiesOfType(g, "LINE");
   ASSERT_EQ(lines.size(), 4u);
   // The pen matches the layer: only layer, thickness and the ends.
   EXPECT_EQ(lines[0].size(), 9u);
@@ -169,7 +169,7 @@ TEST(DXFRelease12, LayersEntitiesAndTheirOptionalGroups) {
   EXPECT_EQ(Value(lines[1], 6), "DASHED");
   // The polygon: its outline as two lines, not closed.
   EXPECT_EQ(Value(lines[2], 11), Value(lines[3], 10));
-  const auto circles = Entities(g, "CIRCLE");
+  const auto circles = EntitiesOfType(g, "CIRCLE");
   ASSERT_EQ(circles.size(), 1u);
   EXPECT_EQ(Value(circles[0], 40), "10");
 }
@@ -185,17 +185,17 @@ TEST(DXFRelease12, WorldModeAndUnits) {
     d->TextOut("not in world mode", 1, 1, 0);
   }
   const Groups g = ReadGroups(file);
-  const auto lines = Entities(g, "LINE");
+  const auto lines = EntitiesOfType(g, "LINE");
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(Value(lines[0], 10), "2500");
   EXPECT_FALSE(Has(lines[0], 39));
-  const auto solids = Entities(g, "SOLID");
+  const auto solids = EntitiesOfType(g, "SOLID");
   ASSERT_EQ(solids.size(), 1u);
   EXPECT_EQ(Value(solids[0], 10) + "," + Value(solids[0], 20) + " " + Value(solids[0], 11) + "," + Value(solids[0], 21) +
                 " " + Value(solids[0], 12) + "," + Value(solids[0], 22) + " " + Value(solids[0], 13) + "," +
                 Value(solids[0], 23),
             "0,0 10000,0 0,5000 10000,5000");
-  EXPECT_TRUE(Entities(g, "TEXT").empty());
+  EXPECT_TRUE(EntitiesOfType(g, "TEXT").empty());
   std::string text;
   TDXFPaintDeviceR12 inch;
   inch.CreatePage(false, folder.File("i.dxf"), 297, 210, 5);
@@ -277,12 +277,12 @@ TEST(DXFRelease2000, LineWeightsAndHatches) {
   size_t mixed = 0;
   while (g[mixed].second != "Defpoints") ++mixed;
   EXPECT_EQ(g[mixed + 4].first, 370);
-  const auto lines = Entities(g, "LINE");
+  const auto lines = EntitiesOfType(g, "LINE");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_FALSE(Has(lines[0], 370));
   EXPECT_EQ(Value(lines[1], 370), "30");
   EXPECT_EQ(Value(lines[2], 370), "50");
-  const auto hatches = Entities(g, "HATCH");
+  const auto hatches = EntitiesOfType(g, "HATCH");
   ASSERT_EQ(hatches.size(), 5u);
   EXPECT_EQ(Value(hatches[0], 93), "4");
   EXPECT_EQ(Value(hatches[0], 10, 1) + "," + Value(hatches[0], 20, 1), "10,10");

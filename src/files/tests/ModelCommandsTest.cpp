@@ -26,18 +26,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> shown;
+std::vector<std::string> shownMessages;
 
 class ModelCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     OpenProgramTexts();
     temp_ = std::make_unique<PrivateTemp>(folder_.File("tmp"));
-    shown.clear();
-    ShowWarningProc = [](const std::string& t, int32_t) { shown.push_back(t); };
-    ShowErrorProc = [](const std::string& t) { shown.push_back(t); };
+    shownMessages.clear();
+    ShowWarningProc = [](const std::string& t, int32_t) { shownMessages.push_back(t); };
+    ShowErrorProc = [](const std::string& t) { shownMessages.push_back(t); };
     AskYesNoProc = [](const std::string& t, int32_t) {
-      shown.push_back(t);
+      shownMessages.push_back(t);
       return false;
     };
     ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
@@ -54,11 +54,11 @@ class ModelCommandsTest : public ::testing::Test {
       return !saveAsName_.empty();
     };
     ModelFileShell.AskSaveModel = [this](const std::string& t) {
-      shown.push_back(t);
+      shownMessages.push_back(t);
       return saveAnswer_;
     };
     ModelFileShell.AskYesNoCancel = [](const std::string& t) {
-      shown.push_back(t);
+      shownMessages.push_back(t);
       return int32_t(kAnswerYes);
     };
   }
@@ -97,8 +97,8 @@ TEST_F(ModelCommandsTest, AMissingFileIsRefusedAndTheOpenModelStays) {
   ASSERT_TRUE(db_.Save(File("Open"), false));
   const int64_t nodes = db_.NodeCount();
   LoadModelFile(File("Nothing.kve"), false);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], FormatTextArgs(ProgramText(kTextFileMissing), {File("Nothing.kvs")}));
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], FormatTextArgs(ProgramText(kTextFileMissing), {File("Nothing.kvs")}));
   EXPECT_EQ(db_.GetFileName(), File("Open.kvs"));
   EXPECT_EQ(db_.NodeCount(), nodes);
 }
@@ -113,7 +113,7 @@ TEST_F(ModelCommandsTest, OpenThenSaveKeepsTheModelAndListsItAmongRecentFiles) {
   ModelFileShell.DataBase = &other;
   std::ofstream(AutoSaveFileName()) << "stale";
   LoadModelFile(File("Frame"), false);
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(shownMessages.empty());
   EXPECT_EQ(other.GetFileName(), File("Frame.kvs"));
   EXPECT_EQ(other.NodeCount(), nodes);
   EXPECT_FALSE(fs::exists(AutoSaveFileName()));
@@ -148,10 +148,10 @@ TEST_F(ModelCommandsTest, ANewModelIsSavedAsAndAnEmptyOrOwnOlderNameIsRefused) {
   EXPECT_EQ(ini_->GetRecentFile(1), File("First.kvs"));
   // An older version over the model's own file writes nothing.
   saveAsVersion_ = 6004;
-  shown.clear();
+  shownMessages.clear();
   EXPECT_EQ(SaveModelAsCommand(), kAnswerYes);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], ProgramText(kTextOlderOverOwnFile));
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], ProgramText(kTextOlderOverOwnFile));
 }
 
 TEST_F(ModelCommandsTest, SavingOverAnExistingFileAsksFirst) {
@@ -164,11 +164,11 @@ TEST_F(ModelCommandsTest, SavingOverAnExistingFileAsksFirst) {
   b.CloseFiles();
   saveAsName_ = File("B.kvs");
   ModelFileShell.AskYesNoCancel = [](const std::string& t) {
-    shown.push_back(t);
+    shownMessages.push_back(t);
     return int32_t(kAnswerNo);
   };
   EXPECT_EQ(SaveModelAsCommand(), kAnswerNo);
-  EXPECT_EQ(shown.back(), FormatTextArgs(ProgramText(kTextOverwriteQuestion), {File("B.kvs")}));
+  EXPECT_EQ(shownMessages.back(), FormatTextArgs(ProgramText(kTextOverwriteQuestion), {File("B.kvs")}));
   EXPECT_EQ(db_.GetFileName(), File("A.kvs"));
 }
 
@@ -266,17 +266,17 @@ TEST_F(ModelCommandsTest, SaveQuestionBeforeAndOutsideAnAnalysis) {
   // Not modified, no results: go on without a question.
   EXPECT_EQ(AskSaveChanges(true, 0), kAnswerYes);
   EXPECT_EQ(AskSaveChanges(false, 0), kAnswerYes);
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(shownMessages.empty());
   // Modified before an analysis without linear results: saved without a question.
   db_.Changed({ckModified});
   EXPECT_EQ(AskSaveChanges(true, 0), kAnswerYes);
-  EXPECT_TRUE(shown.empty());
+  EXPECT_TRUE(shownMessages.empty());
   EXPECT_FALSE(db_.PendingChanges.Has(ckModified));
   // Modified outside an analysis: the question; cancel keeps the changes.
   db_.Changed({ckModified});
   saveAnswer_ = kAnswerCancel;
   EXPECT_EQ(AskSaveChanges(false, 0), kAnswerCancel);
-  EXPECT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shownMessages.size(), 1u);
   EXPECT_TRUE(db_.PendingChanges.Has(ckModified));
   // The save-as button runs save as and returns its answer.
   saveAnswer_ = kAnswerSaveAs;
@@ -298,12 +298,12 @@ TEST_F(ModelCommandsTest, AFileThatOpensOnlyForReadingOpensReadOnlyAndSavingAsks
   ModelFileShell.DataBase = &other;
   // Declined: nothing opens.
   LoadModelFile(File("Held.kvs"), false);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], ProgramText(kTextOpenReadOnlyQuestion));
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], ProgramText(kTextOpenReadOnlyQuestion));
   EXPECT_FALSE(other.HasModelFile());
   // Accepted: read-only, and a save becomes a save as.
   AskYesNoProc = [](const std::string& t, int32_t) {
-    shown.push_back(t);
+    shownMessages.push_back(t);
     return true;
   };
   LoadModelFile(File("Held.kvs"), false);
@@ -336,14 +336,14 @@ TEST_F(ModelCommandsTest, AWriteProtectedFileOpensReadOnlyUnlessTheUserLiftsTheP
   ModelFileShell.DataBase = &other;
   // Declined: read-only, the protection stays.
   LoadModelFile(File("Locked.kvs"), false);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], ProgramText(kTextClearReadOnlyQuestion));
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0], ProgramText(kTextClearReadOnlyQuestion));
   EXPECT_TRUE(other.ReadOnly);
   EXPECT_EQ(other.NodeCount(), db_.NodeCount());
   // Accepted: the protection goes and the model opens for writing.
   other.CloseFiles();
   AskYesNoProc = [](const std::string& t, int32_t) {
-    shown.push_back(t);
+    shownMessages.push_back(t);
     return true;
   };
   LoadModelFile(File("Locked.kvs"), false);

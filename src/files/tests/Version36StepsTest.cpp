@@ -19,7 +19,7 @@ using vfix::Pattern;
 
 namespace {
 
-bool HasAny(const TPackedFile& f, std::initializer_list<uint16_t> ids) {
+bool HasAnyBlock(const TPackedFile& f, std::initializer_list<uint16_t> ids) {
   for (uint16_t id : ids)
     if (vsteps::HasBlock(f, id)) return true;
   return false;
@@ -29,8 +29,8 @@ TEST(Version35Steps, ThreeFiveTablesTakeTheirThreeSixFormsAndVibrationResultsGo)
   auto [model, result] = ofix::Pair35();
   TMem m(model), r(result);
   Upgrade35To36(m, r);
-  EXPECT_FALSE(HasAny(m, {128, 127, 15, 83}));
-  EXPECT_FALSE(HasAny(r, {159, 160, 161, 162, 164, 165, 166, 167, 168, 169}));
+  EXPECT_FALSE(HasAnyBlock(m, {128, 127, 15, 83}));
+  EXPECT_FALSE(HasAnyBlock(r, {159, 160, 161, 162, 164, 165, 166, 167, 168, 169}));
   // What 3.0 to 3.5 wrote stays.
   EXPECT_EQ(Block(r, 217), ofix::ModeHeader35(2));
   EXPECT_EQ(Block(r, 219).size(), 100u);
@@ -70,8 +70,8 @@ TEST(Version35Steps, AThreeSixFileGoesBackWithItsVibrationResultsRenamed) {
   auto [model, result] = ofix::Pair36();
   TMem m(model), r(result);
   Downgrade36To35(m, r);
-  EXPECT_FALSE(HasAny(m, {214, 215, 229, 231}));
-  EXPECT_FALSE(HasAny(r, {217, 218, 219, 220, 221, 226, 227, 228}));
+  EXPECT_FALSE(HasAnyBlock(m, {214, 215, 229, 231}));
+  EXPECT_FALSE(HasAnyBlock(r, {217, 218, 219, 220, 221, 226, 227, 228}));
   const std::string dead = ofix::LoadGroup36("Dead", 1, 1), live = ofix::LoadGroup36("Live", 0, 2);
   EXPECT_EQ(Block(m, 128), dead.substr(0, 14) + dead.substr(15) + live.substr(0, 14) + live.substr(15));
   // A flag of 2 is not set in 3.5.
@@ -101,7 +101,7 @@ TEST(Version35Steps, AThreeZeroFileKeepsItsThreeFiveVibrationResultsOnTheWayToTh
   Upgrade35To36(m, r);
   EXPECT_EQ(Block(r, 217).size(), 20u);
   EXPECT_EQ(Block(r, 219).size(), 150u);
-  EXPECT_FALSE(HasAny(r, {164, 165, 166, 221, 222, 223, 224, 225, 226}));
+  EXPECT_FALSE(HasAnyBlock(r, {164, 165, 166, 221, 222, 223, 224, 225, 226}));
 }
 
 // (first, second) pairs of the check points of a section record.
@@ -118,7 +118,7 @@ TEST(Version36Steps, SectionsGainTheirShapeCodesAndCheckPoints) {
   const std::string resultBefore = vfix::Bytes(r);
   Upgrade36To40(m, r);
   EXPECT_EQ(vfix::Bytes(r), resultBefore);
-  EXPECT_FALSE(HasAny(m, {126, 241, 192, 233}));
+  EXPECT_FALSE(HasAnyBlock(m, {126, 241, 192, 233}));
   const std::string sections = Block(m, 248);
   ASSERT_EQ(sections.size(), 6u * 225);
   using P = std::vector<std::pair<float, float>>;
@@ -160,8 +160,8 @@ TEST(Version36Steps, AFourZeroFileGoesBackWithItsShapeCodesAndWithoutItsNewResul
   auto [model, result] = ofix::Pair40();
   TMem m(model), r(result);
   Downgrade40To36(m, r);
-  EXPECT_FALSE(HasAny(m, {240, 248}));
-  EXPECT_FALSE(HasAny(r, {232, 234, 235, 236, 237}));
+  EXPECT_FALSE(HasAnyBlock(m, {240, 248}));
+  EXPECT_FALSE(HasAnyBlock(r, {232, 234, 235, 236, 237}));
   EXPECT_EQ(Block(m, 192), Pattern(622, 240).substr(0, 540));
   const std::string sections = Block(m, 126);
   ASSERT_EQ(sections.size(), 3u * 150);

@@ -11,7 +11,7 @@
 
 namespace meshtest {
 
-constexpr double kPi = 3.14159265358979323846;
+using TopoMath::kPi;
 
 // A closed polygon through the corners, each side divided into pieces of
 // about h (the first point repeated at the end, as domains store it).

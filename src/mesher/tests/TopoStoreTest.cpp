@@ -55,7 +55,7 @@ TEST(TopoMath, AnglesAndPointsFollowTheirConventions) {
   EXPECT_NEAR(c, 45, 1e-12);
   EXPECT_NEAR(b, 45, 1e-12);
   EXPECT_NEAR(a, 90, 1e-12);
-  EXPECT_TRUE(SamePoint({0, 0}, {0.00001, 0}));
+  EXPECT_TRUE(TopoMath::SamePoint({0, 0}, {0.00001, 0}));
   TTopoPoint x;
   EXPECT_FALSE(LineIntersection({0, 0}, {1, 0}, {0, 1}, {1, 1 + 1e-11}, x));
 }

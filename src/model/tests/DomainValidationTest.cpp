@@ -11,16 +11,16 @@
 
 namespace {
 
-std::string lastWarning;
-void Remember(const std::string& text, int32_t) { lastWarning = text; }
+std::string shownWarning;
+void KeepWarning(const std::string& text, int32_t) { shownWarning = text; }
 
 class DomainValidationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     db.Create();
     saved = ShowWarningProc;
-    ShowWarningProc = Remember;
-    lastWarning.clear();
+    ShowWarningProc = KeepWarning;
+    shownWarning.clear();
   }
   void TearDown() override { ShowWarningProc = saved; }
 
@@ -111,7 +111,7 @@ TEST_F(DomainValidationTest, DuplicateBentAndDegenerateDomainsGoAndSpoiltHolesWi
   ASSERT_EQ(domains().Count(), 2);
   EXPECT_FLOAT_EQ(Record(1).Props.Thickness, 0.3f);  // the later duplicate stays
   EXPECT_EQ(domains().HoleCount(2), 0);
-  EXPECT_FALSE(lastWarning.empty());
+  EXPECT_FALSE(shownWarning.empty());
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-void ExpectNear(const TVector3& a, const TVector3& b, const char* what) {
+void ExpectSameVector(const TVector3& a, const TVector3& b, const char* what) {
   EXPECT_NEAR(a.x, b.x, 1e-9) << what;
   EXPECT_NEAR(a.y, b.y, 1e-9) << what;
   EXPECT_NEAR(a.z, b.z, 1e-9) << what;
@@ -52,11 +52,11 @@ TEST_F(SupportTableTest, EdgeGeometry) {
   EXPECT_EQ(b, 8);
   TMatrix3 m;
   t.GetEdgeSystem(backwards, m);
-  ExpectNear({m[0], m[1], m[2]}, {-1, 0, 0}, "along the edge");
-  ExpectNear({m[6], m[7], m[8]}, ZUnitVector, "the domain's normal");
+  ExpectSameVector({m[0], m[1], m[2]}, {-1, 0, 0}, "along the edge");
+  ExpectSameVector({m[6], m[7], m[8]}, ZUnitVector, "the domain's normal");
   TVector3 v;
   t.GetDirectionVector(backwards, 2, v);
-  ExpectNear(v, {0, -1, 0}, "in the plane");
+  ExpectSameVector(v, {0, -1, 0}, "in the plane");
 
   // A line support of length 6 and 10 per unit length: 10 at each end, 40
   // in the middle.
@@ -75,19 +75,19 @@ TEST_F(SupportTableTest, EdgeGeometry) {
 
   // Nodal directions: global, by a bar's axes, by a reference vector.
   t.GetDirectionVector(Add(skGlobal, 1, 0), 5, v);
-  ExpectNear(v, YUnitVector, "global");
+  ExpectSameVector(v, YUnitVector, "global");
   const int64_t beam = fixture::AddLine(db, 1, 2, lkBeam);
   t.GetDirectionVector(Add(skByLine, 1, int32_t(beam)), 3, v);
-  ExpectNear(v, ZUnitVector, "by the bar");
+  ExpectSameVector(v, ZUnitVector, "by the bar");
   TReferenceRec ref{};
   ref.Kind = rkVector;
   ref.P2 = {0, 2, 0};
   const int64_t byRef = Add(skByReference, 5, int32_t(db.References().AddReference(ref)));
   TVector3 d[3];
   for (int k = 0; k < 3; ++k) t.GetDirectionVector(byRef, k + 1, d[k]);
-  ExpectNear(d[0], YUnitVector, "along the reference");
-  ExpectNear(d[1], XUnitVector, "second");
-  ExpectNear(d[2], ZUnitVector, "third");
+  ExpectSameVector(d[0], YUnitVector, "along the reference");
+  ExpectSameVector(d[1], XUnitVector, "second");
+  ExpectSameVector(d[2], ZUnitVector, "third");
 }
 
 TEST_F(SupportTableTest, MeshedEdgeGetsItsSurfacesInChainOrder) {

@@ -13,8 +13,8 @@
 
 namespace {
 
-std::vector<std::string> warnings;
-void Capture(const std::string& text, int32_t) { warnings.push_back(text); }
+std::vector<std::string> deletionWarnings;
+void CaptureWarning(const std::string& text, int32_t) { deletionWarnings.push_back(text); }
 
 using fixture::MakeLoad;
 
@@ -25,9 +25,9 @@ class SurfaceDeletionTest : public ::testing::Test {
   void SetUp() override {
     db.Create();
     fixture::AddLoadCases(db, 3);
-    warnings.clear();
+    deletionWarnings.clear();
     saved = ShowWarningProc;
-    ShowWarningProc = Capture;
+    ShowWarningProc = CaptureWarning;
     for (const TVector3& p : {TVector3{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {5, 5, 0},
                               {6, 5, 0}, {5, 6, 0}})
       db.Nodes().AddNode(p, 0, true, 0);
@@ -72,7 +72,7 @@ TEST_F(SurfaceDeletionTest, AGlobalEdgeLoadMovesIntoTheNeighboursFreeSlot) {
   EXPECT_EQ(EdgeValue(r, 4), 3.5f);
   EXPECT_EQ(LoadByte(r, 104 + 4), 'G');
   EXPECT_EQ(EdgeValue(r, 1), 1.0f);
-  EXPECT_TRUE(warnings.empty());
+  EXPECT_TRUE(deletionWarnings.empty());
   // The load cases count what the table holds.
   TTeherEsetRec c;
   db.LoadCases().GetLoadCase(1, c);
@@ -98,8 +98,8 @@ TEST_F(SurfaceDeletionTest, AnEdgeLoadThatFindsTheSlotTakenIsReported) {
   s().DeleteSurfaces(a, true, false, true);
   ASSERT_EQ(Loads().size(), 1u);
   EXPECT_EQ(EdgeValue(Loads()[0], 4), 1.0f);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("1 edge load"), std::string::npos) << warnings[0];
+  ASSERT_EQ(deletionWarnings.size(), 1u);
+  EXPECT_NE(deletionWarnings[0].find("1 edge load"), std::string::npos) << deletionWarnings[0];
 }
 
 TEST_F(SurfaceDeletionTest, DeletingALineHandsTheEdgeLoadsOfItsSurfacesOn) {
@@ -119,7 +119,7 @@ TEST_F(SurfaceDeletionTest, ALocalEdgeLoadNeedsTheSameKindAndAxes) {
   Add(EdgeLoad(1, a, 2, 'L', 3.5f));
   s().DeleteSurfaces(a, true, false, true);
   EXPECT_EQ(db.Loads().Count(), 0);
-  EXPECT_TRUE(warnings.empty());  // no neighbour to take it: it goes with the surface
+  EXPECT_TRUE(deletionWarnings.empty());  // no neighbour to take it: it goes with the surface
 
   int32_t edge = 0;
   int64_t neighbour = 0;

@@ -9,14 +9,14 @@
 
 namespace {
 
-std::string lastError;
-void CatchError(const std::string& text) { lastError = text; }
+std::string lastListError;
+void CatchListError(const std::string& text) { lastListError = text; }
 
 class SectionList : public ::testing::Test {
  protected:
   void SetUp() override {
-    ShowErrorProc = CatchError;
-    lastError.clear();
+    ShowErrorProc = CatchListError;
+    lastListError.clear();
     list.CreatePlain();
     source.CreatePlain();
   }
@@ -104,7 +104,7 @@ TEST_F(SectionList, CopiedSectionsKeepTheirGeometryThroughDeleteAndReplace) {
   EXPECT_EQ(Val(list.Count()), 2);
   EXPECT_NEAR(Width(1), 5, 1e-5);
   EXPECT_DOUBLE_EQ(Width(2), 3);
-  EXPECT_TRUE(lastError.empty());
+  EXPECT_TRUE(lastListError.empty());
 }
 
 TEST_F(SectionList, BrokenGeometryIsNotCopied) {
@@ -118,10 +118,10 @@ TEST_F(SectionList, BrokenGeometryIsNotCopied) {
     AddEdges(segs, contour, {{0, 0}, {1, 0}, {1, 1}});
     contour.items[1].first = c.segment;
     LoadOneSection(source, TestRecord("bad"), kGeomSolid, segs, {contour});
-    lastError.clear();
+    lastListError.clear();
     list.AddFrom(source, 1);
     EXPECT_EQ(Val(list.Count()), 0) << c.what;
-    EXPECT_EQ(lastError, ProgramText(kTextBadSectionGeometry)) << c.what;
+    EXPECT_EQ(lastListError, ProgramText(kTextBadSectionGeometry)) << c.what;
     TSzelvenyRec r;
     source.GetSection(1, r);
     EXPECT_EQ(Val(r.GeomIndex), 0) << c.what;  // the source's broken geometry is dropped
@@ -134,7 +134,7 @@ TEST_F(SectionList, GeometryIndexWithoutDirectoryRecordIsDropped) {
   source.PutSection(1, r);
   list.AddFrom(source, 1);
   EXPECT_EQ(Val(list.Count()), 0);
-  EXPECT_FALSE(lastError.empty());
+  EXPECT_FALSE(lastListError.empty());
 }
 
 TEST_F(SectionList, StressPointSelectionNeverSelectsTheCentroid) {

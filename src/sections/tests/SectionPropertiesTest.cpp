@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "sections/SzelvenyList.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using std::numbers::pi;
 
 struct Props {
   double A, Iy, Iz, Iyz, It;
@@ -83,14 +84,14 @@ TEST_F(SectionProperties, BuilderClosedFormsMatchTextbookValues) {
 
   ExpectNear(Of(list, 1), {b * h, b * h * h * h / 12, h * b * b * b / 12, 0, 0}, 1e-12, "rectangle");
   const double di = D - 2 * t;
-  ExpectNear(Of(list, 2), {kPi * d * d / 4, kPi * std::pow(d, 4) / 64, kPi * std::pow(d, 4) / 64, 0, 0},
+  ExpectNear(Of(list, 2), {pi * d * d / 4, pi * std::pow(d, 4) / 64, pi * std::pow(d, 4) / 64, 0, 0},
              1e-12, "circle");
-  EXPECT_NEAR(Of(list, 2).It, kPi * std::pow(d, 4) / 32, 1e-15);
+  EXPECT_NEAR(Of(list, 2).It, pi * std::pow(d, 4) / 32, 1e-15);
   ExpectNear(Of(list, 3),
-             {kPi * (D * D - di * di) / 4, kPi * (std::pow(D, 4) - std::pow(di, 4)) / 64,
-              kPi * (std::pow(D, 4) - std::pow(di, 4)) / 64, 0, 0},
+             {pi * (D * D - di * di) / 4, pi * (std::pow(D, 4) - std::pow(di, 4)) / 64,
+              pi * (std::pow(D, 4) - std::pow(di, 4)) / 64, 0, 0},
              1e-12, "tube");
-  EXPECT_NEAR(Of(list, 3).It, kPi * (std::pow(D, 4) - std::pow(di, 4)) / 32, 1e-15);
+  EXPECT_NEAR(Of(list, 3).It, pi * (std::pow(D, 4) - std::pow(di, 4)) / 32, 1e-15);
 
   // Thin-walled I: flanges on their mid-lines, the web between the flanges.
   const double hw = hi - 2 * tf;
@@ -119,7 +120,7 @@ TEST_F(SectionProperties, ThinPlateTorsionByAspectRatio) {
   list.AddThinPlate(true, 0, 0.01, 0.04);  // L/t = 4: compact estimate
   EXPECT_NEAR(Of(list, 1).It, 0.1 * 1e-6 / 3, 1e-15);
   const Props p = Of(list, 2);
-  EXPECT_NEAR(p.It, std::pow(p.A, 4) / (p.Iy + p.Iz) / (4 * kPi * kPi), 1e-18);
+  EXPECT_NEAR(p.It, std::pow(p.A, 4) / (p.Iy + p.Iz) / (4 * pi * pi), 1e-18);
 }
 
 TEST_F(SectionProperties, RejectedParametersAppendNothing) {
@@ -194,7 +195,7 @@ TEST_F(SectionProperties, RectangleAndCircleByIntegration) {
   EXPECT_LT(Val(general.A), Val(closed.A));
   EXPECT_LT(Val(general.Iy), Val(closed.Iy));
   ExpectNear(general, closed, 5e-3, "circle");
-  EXPECT_NEAR(general.It, std::pow(general.A, 4) / (4 * kPi * kPi * (general.Iy + general.Iz)),
+  EXPECT_NEAR(general.It, std::pow(general.A, 4) / (4 * pi * pi * (general.Iy + general.Iz)),
               1e-9 * general.It);
   TSzelvenyRec r;
   list.GetSection(2, r);
@@ -209,10 +210,10 @@ TEST_F(SectionProperties, HollowSectionsByIntegrationAgreeWithClosedForms) {
   std::vector<TStressPoint> ring;
   const int n = 720;
   for (int k = 0; k <= n; ++k)
-    ring.push_back({float(D / 2 * std::cos(2 * kPi * k / n)), float(D / 2 * std::sin(2 * kPi * k / n))});
+    ring.push_back({float(D / 2 * std::cos(2 * pi * k / n)), float(D / 2 * std::sin(2 * pi * k / n))});
   for (int k = n; k >= 0; --k)
-    ring.push_back({float((D / 2 - t) * std::cos(2 * kPi * k / n)),
-                    float((D / 2 - t) * std::sin(2 * kPi * k / n))});
+    ring.push_back({float((D / 2 - t) * std::cos(2 * pi * k / n)),
+                    float((D / 2 - t) * std::sin(2 * pi * k / n))});
   ring.push_back(ring.front());
   float zc, yc;
   list.AddPolygon(int32_t(ring.size()), ring.data(), zc, yc, kContourOutline);
@@ -281,7 +282,7 @@ TEST_F(SectionProperties, ComposedSections) {
 
   // A part turned by 90 degrees exchanges its second moments.
   double iy, iz, iyz;
-  TSzelvenyList::RotatePartInertia(1, 3, 0, kPi / 2, iy, iz, iyz);
+  TSzelvenyList::RotatePartInertia(1, 3, 0, pi / 2, iy, iz, iyz);
   EXPECT_NEAR(iy, 3, 1e-9);
   EXPECT_NEAR(iz, 1, 1e-9);
 }

@@ -18,7 +18,7 @@ using test::InputWriter;
 using test::RunInput;
 using test::TempDir;
 
-constexpr std::array<int, 6> kFree{0, 0, 0, 0, 0, 0};
+using test::kFree;
 constexpr double kPi = std::numbers::pi;
 
 void Apply(const double* M, const double* v, double* out) { MatVec3(M, v, out); }

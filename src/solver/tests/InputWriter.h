@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,6 +15,11 @@
 #include "solver/tests/SolverTestSupport.h"
 
 namespace solver::test {
+
+// A node's restraint codes, one per freedom (1: held).
+constexpr std::array<int, 6> kFixed{1, 1, 1, 1, 1, 1};
+constexpr std::array<int, 6> kFree{0, 0, 0, 0, 0, 0};
+constexpr std::array<int, 6> kAlongX{0, 1, 1, 1, 1, 1};  // free only along X
 
 struct InputWriter {
   struct Node {

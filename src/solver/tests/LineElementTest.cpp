@@ -19,10 +19,10 @@ using test::ResultModel;
 using test::RunInput;
 using test::TempDir;
 
-constexpr std::array<int, 6> kFixed{1, 1, 1, 1, 1, 1};
+using test::kFixed;
 constexpr std::array<int, 6> kPinXZ{1, 1, 1, 1, 1, 1};
 constexpr std::array<int, 6> kFreeXZ{0, 1, 0, 1, 1, 1};
-constexpr std::array<int, 6> kFree{0, 0, 0, 0, 0, 0};
+using test::kFree;
 
 class LineElementTest : public test::SolverTest {
  protected:

@@ -16,7 +16,7 @@ using test::InputWriter;
 using test::RunInput;
 using test::TempDir;
 
-constexpr std::array<int, 6> kFixed{1, 1, 1, 1, 1, 1};
+using test::kFixed;
 
 class LineSpringTest : public test::SolverTest {
  protected:

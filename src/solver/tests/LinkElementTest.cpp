@@ -17,8 +17,8 @@ using test::ResultModel;
 using test::RunInput;
 using test::TempDir;
 
-constexpr std::array<int, 6> kFixed{1, 1, 1, 1, 1, 1};
-constexpr std::array<int, 6> kAlongX{0, 1, 1, 1, 1, 1};
+using test::kFixed;
+using test::kAlongX;
 
 class LinkElementTest : public test::SolverTest {
  protected:

@@ -20,9 +20,9 @@ using test::InputWriter;
 using test::ResultModel;
 using test::RunInput;
 
-constexpr std::array<int, 6> kFixed{1, 1, 1, 1, 1, 1};
-constexpr std::array<int, 6> kAlongX{0, 1, 1, 1, 1, 1};
-constexpr std::array<int, 6> kFree{0, 0, 0, 0, 0, 0};
+using test::kFixed;
+using test::kAlongX;
+using test::kFree;
 
 class MemoryBoundTest : public test::SolverTest {
  protected:

@@ -15,7 +15,7 @@ using test::InputWriter;
 using test::RunInput;
 using test::TempDir;
 
-constexpr std::array<int, 6> kFixed{1, 1, 1, 1, 1, 1};
+using test::kFixed;
 constexpr std::array<int, 6> kVertical{1, 1, 0, 1, 0, 1};  // Z and the slope about Y
 
 class WinklerBeamTest : public test::SolverTest {

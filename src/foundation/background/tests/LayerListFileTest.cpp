@@ -17,7 +17,7 @@
 
 namespace {
 
-std::vector<int32_t> Values(TSwapLong& s) {
+std::vector<int32_t> MapValues(TSwapLong& s) {
   std::vector<int32_t> v;
   for (int64_t i = 1; i <= s.Count(); ++i) v.push_back(s.GetValue(i));
   return v;
@@ -89,16 +89,16 @@ TEST(LayerListFile, TwoPhaseDeletionGivesTheOldToNewMap) {
   int calls = 0;
   list.OnLayersRenumbered = [&](TLayerListFile*, TSwapLong& map) {
     ++calls;
-    told = Values(map);
+    told = MapValues(map);
   };
   list.BeginDelete();
   list.MarkDeleted(2);
   list.MarkDeleted(4);
   list.MarkDeleted(4);  // twice is once
-  EXPECT_EQ(Values(list.KeepMap()), (std::vector<int32_t>{1, 0, 2, 0, 3}));
+  EXPECT_EQ(MapValues(list.KeepMap()), (std::vector<int32_t>{1, 0, 2, 0, 3}));
   list.ApplyDeletes();
   EXPECT_EQ(told, (std::vector<int32_t>{1, 0, 2, 0, 3}));
-  EXPECT_EQ(Values(list.IndexMap()), told);
+  EXPECT_EQ(MapValues(list.IndexMap()), told);
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(Name(list, 1) + Name(list, 2) + Name(list, 3), "ACE");
 
@@ -119,7 +119,7 @@ TEST(LayerListFile, ALayerAddedDuringADeletionIsKept) {
   list.MarkDeleted(1);
   list.AddLayer(0, "C", 0, 0, 0, 1);
   list.ApplyDeletes();
-  EXPECT_EQ(Values(list.IndexMap()), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(MapValues(list.IndexMap()), (std::vector<int32_t>{0, 1, 2}));
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(Name(list, 1) + Name(list, 2), "BC");
 }

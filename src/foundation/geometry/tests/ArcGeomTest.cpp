@@ -12,7 +12,7 @@ namespace {
 
 constexpr double Pi = std::numbers::pi;
 
-void ExpectVec(const TVector3& v, double x, double y, double z, double eps = 1e-9) {
+void ExpectArcPoint(const TVector3& v, double x, double y, double z, double eps = 1e-9) {
   EXPECT_NEAR(v.x, x, eps);
   EXPECT_NEAR(v.y, y, eps);
   EXPECT_NEAR(v.z, z, eps);
@@ -26,25 +26,25 @@ TEST(ArcGeom, ArcPoints) {
   TVector3A pts;
   ArcPoints(O, {1, 0, 0}, Z, Pi / 2, 2, pts);
   ASSERT_EQ(pts.size(), 3u);
-  ExpectVec(pts[0], 1, 0, 0);
-  ExpectVec(pts[1], std::sqrt(0.5), std::sqrt(0.5), 0);
-  ExpectVec(pts[2], 0, 1, 0);
+  ExpectArcPoint(pts[0], 1, 0, 0);
+  ExpectArcPoint(pts[1], std::sqrt(0.5), std::sqrt(0.5), 0);
+  ExpectArcPoint(pts[2], 0, 1, 0);
 
   ArcPoints(O, {1, 0, 0}, Z, Pi / 2, 0, pts);  // count below 1 is 1
   ASSERT_EQ(pts.size(), 2u);
-  ExpectVec(pts[1], 0, 1, 0);
+  ExpectArcPoint(pts[1], 0, 1, 0);
 
   ArcPoints({1, 2, 3}, {1, 2, 3}, Z, Pi, 4, pts);  // start on the centre
   ASSERT_EQ(pts.size(), 5u);
   for (const auto& p : pts) EXPECT_EQ(p, (TVector3{1, 2, 3}));
 
   ArcPoints({5, 0, 0}, {5, 0, 2}, {1, 0, 0}, -Pi / 2, 1, pts);  // clockwise about +x
-  ExpectVec(pts[1], 5, 2, 0);
+  ExpectArcPoint(pts[1], 5, 2, 0);
   ArcPoints(O, {1, 0, 0}, Z, 0, 3, pts);  // zero sweep: every point at the start
-  for (const auto& p : pts) ExpectVec(p, 1, 0, 0);
+  for (const auto& p : pts) ExpectArcPoint(p, 1, 0, 0);
   ArcPoints(O, {2, 0, 0}, Z, 2 * Pi, 4, pts);  // full turn closes on the start
-  ExpectVec(pts[2], -2, 0, 0);
-  ExpectVec(pts[4], 2, 0, 0);
+  ExpectArcPoint(pts[2], -2, 0, 0);
+  ExpectArcPoint(pts[4], 2, 0, 0);
   // A normal along the radius spans no plane: the arc shrinks to its start.
   ArcPoints({1, 1, 1}, {2, 1, 1}, {3, 0, 0}, Pi, 2, pts);
   for (const auto& p : pts) EXPECT_EQ(p, (TVector3{2, 1, 1}));
@@ -116,29 +116,29 @@ TEST(ArcGeom, FullTurnHoldsItsCircleWhateverTheStart) {
 TEST(ArcGeom, PointOnCircleAndChordMidpoint) {
   TVector3 out;
   PointOnCircleAtAngle(O, {2, 0, 0}, Z, Pi / 2, out);
-  ExpectVec(out, 0, 2, 0);
+  ExpectArcPoint(out, 0, 2, 0);
   PointOnCircleAtAngle(O, {2, 0, 0}, Z, -Pi / 2, out);
-  ExpectVec(out, 0, -2, 0);
+  ExpectArcPoint(out, 0, -2, 0);
   PointOnCircleAtAngle({1, 1, 1}, {1, 1, 1}, Z, 1, out);
-  ExpectVec(out, 1, 1, 1);
+  ExpectArcPoint(out, 1, 1, 1);
 
   ArcChordMidpoint(O, Z, {1, 0, 0}, {0, 1, 0}, out);
-  ExpectVec(out, std::sqrt(0.5), std::sqrt(0.5), 0);
+  ExpectArcPoint(out, std::sqrt(0.5), std::sqrt(0.5), 0);
   ArcChordMidpoint(O, Z, {1, 0, 0}, {-1, 0, 0}, out);
-  ExpectVec(out, 0, 1, 0);
+  ExpectArcPoint(out, 0, 1, 0);
   ArcChordMidpoint(O, Z, {1, 0, 0}, {1, 0, 0}, out);
-  ExpectVec(out, 1, 0, 0);
+  ExpectArcPoint(out, 1, 0, 0);
   ArcChordMidpoint(O, {1, 0, 0}, {1, 0, 0}, {2, 0, 0}, out);  // chord along the normal
-  ExpectVec(out, 1, 0, 0);
+  ExpectArcPoint(out, 1, 0, 0);
 }
 
 TEST(ArcGeom, LineCircleAndTangents) {
   TVector3 a, b;
   ASSERT_TRUE(LineCircleIntersection(O, {-5, 0.6, 0}, {5, 0.6, 0}, 1, a, b));
-  ExpectVec(a, 0.8, 0.6, 0);
-  ExpectVec(b, -0.8, 0.6, 0);
+  ExpectArcPoint(a, 0.8, 0.6, 0);
+  ExpectArcPoint(b, -0.8, 0.6, 0);
   ASSERT_TRUE(LineCircleIntersection(O, {-5, 1 + 5e-5, 0}, {5, 1 + 5e-5, 0}, 1, a, b));
-  ExpectVec(a, 0, 1 + 5e-5, 0);
+  ExpectArcPoint(a, 0, 1 + 5e-5, 0);
   EXPECT_EQ(a, b);
   EXPECT_FALSE(LineCircleIntersection(O, {-5, 2, 0}, {5, 2, 0}, 1, a, b));
   EXPECT_FALSE(LineCircleIntersection(O, {1, 1, 0}, {1, 1, 0}, 1, a, b));
@@ -150,8 +150,8 @@ TEST(ArcGeom, LineCircleAndTangents) {
   EXPECT_FALSE(CirclePlaneIntersection({0, 0, 1}, {0, 0, 3}, Z, O, 1, a, b));
 
   ASSERT_TRUE(CircleTangentPoints(O, {1, 0, 0}, Z, {2, 0, 0}, 1e-6, a, b));
-  ExpectVec(a, 0.5, std::sqrt(0.75), 0);
-  ExpectVec(b, 0.5, -std::sqrt(0.75), 0);
+  ExpectArcPoint(a, 0.5, std::sqrt(0.75), 0);
+  ExpectArcPoint(b, 0.5, -std::sqrt(0.75), 0);
   EXPECT_FALSE(CircleTangentPoints(O, {1, 0, 0}, Z, {0.5, 0, 0}, 1e-6, a, b));  // inside
   EXPECT_FALSE(CircleTangentPoints(O, {1, 0, 0}, Z, {1, 0, 0}, 1e-6, a, b));    // on it
   EXPECT_FALSE(CircleTangentPoints(O, {1, 0, 0}, Z, {2, 0, 1}, 1e-6, a, b));    // off the plane
@@ -179,10 +179,10 @@ TEST(ArcGeom, PointsAtTwoDistancesAndCylinder) {
 
   // Vertical cylinder about the z axis, radius 1; a slanted line.
   ASSERT_TRUE(LineCylinderIntersection(O, 3, {-2, 0, 0}, 1, {2, 0, 4}, a, b));
-  ExpectVec(a, 1, 0, 3);
-  ExpectVec(b, -1, 0, 1);
+  ExpectArcPoint(a, 1, 0, 3);
+  ExpectArcPoint(b, -1, 0, 1);
   ASSERT_TRUE(LineCylinderIntersection(O, 3, {-2, 1, 0}, 1, {2, 1, 4}, a, b));  // tangent
-  ExpectVec(a, 0, 1, 2);
+  ExpectArcPoint(a, 0, 1, 2);
   EXPECT_EQ(a, b);
   EXPECT_FALSE(LineCylinderIntersection(O, 3, {-2, 3, 0}, 1, {2, 3, 4}, a, b));
   EXPECT_FALSE(LineCylinderIntersection(O, 3, {0.5, 0, 0}, 1, {0.5, 0, 4}, a, b));  // along the axis
@@ -194,8 +194,8 @@ TEST(ArcGeom, ArcLine) {
   // In the arc's plane: a quarter arc from (1,0) counter-clockwise.
   ASSERT_TRUE(ArcLineIntersection(O, {1, 0, 0}, Z, Pi / 2, {-5, 0.6, 0}, {5, 0.6, 0}, 1e-6, a, b,
                                   on1, on2));
-  ExpectVec(a, 0.8, 0.6, 0);
-  ExpectVec(b, -0.8, 0.6, 0);
+  ExpectArcPoint(a, 0.8, 0.6, 0);
+  ExpectArcPoint(b, -0.8, 0.6, 0);
   EXPECT_TRUE(on1);
   EXPECT_FALSE(on2);
   ASSERT_TRUE(ArcLineIntersection(O, {1, 0, 0}, Z, Pi / 2, {0, 0.6, 0}, {5, 0.6, 0}, 1e-6, a, b,
@@ -204,7 +204,7 @@ TEST(ArcGeom, ArcLine) {
   // Across the plane, through the arc.
   ASSERT_TRUE(ArcLineIntersection(O, {1, 0, 0}, Z, Pi / 2, {0, 1, -1}, {0, 1, 1}, 1e-6, a, b, on1,
                                   on2));
-  ExpectVec(a, 0, 1, 0);
+  ExpectArcPoint(a, 0, 1, 0);
   EXPECT_TRUE(on1 && on2);
   EXPECT_FALSE(ArcLineIntersection(O, {1, 0, 0}, Z, Pi / 2, {0, 0, -1}, {0, 0, 1}, 1e-6, a, b,
                                    on1, on2));  // through the centre
@@ -232,7 +232,7 @@ TEST(ArcGeom, ArcArc) {
   // Touching circles meet once.
   ASSERT_TRUE(ArcArcIntersection(O, {1, 0, 0}, Z, 2 * Pi, {3, 0, 0}, {5, 0, 0}, Z, 2 * Pi, 1e-6,
                                  a, b, on1, on2));
-  ExpectVec(a, 1, 0, 0, 1e-6);
+  ExpectArcPoint(a, 1, 0, 0, 1e-6);
   // Concentric and coincident circles, and circles far apart.
   EXPECT_FALSE(ArcArcIntersection(O, {1, 0, 0}, Z, 2 * Pi, O, {2, 0, 0}, Z, 2 * Pi, 1e-6, a, b,
                                   on1, on2));
@@ -246,7 +246,7 @@ TEST(ArcGeom, ArcArc) {
   // Crossing planes: circle 2 in the x-z plane through the unit circle.
   ASSERT_TRUE(ArcArcIntersection(O, {1, 0, 0}, Z, 2 * Pi, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, 2 * Pi,
                                  1e-6, a, b, on1, on2));
-  ExpectVec(a, 0, 0, 0);  // points of circle 2 in plane 1: (2,0,0) and (0,0,0)
+  ExpectArcPoint(a, 0, 0, 0);  // points of circle 2 in plane 1: (2,0,0) and (0,0,0)
   EXPECT_FALSE(on1);      // (0,0,0) is not on circle 1
 }
 
@@ -254,13 +254,13 @@ TEST(ArcGeom, LineCone) {
   const TVector3 apex{0, 0, 0}, axis{0, 0, 1};
   TVector3 f, s;
   EXPECT_EQ(LineConeIntersection(apex, axis, {1, 0, 0}, {1, 0, 2}, Pi / 4, true, true, f, s), 2);
-  ExpectVec(f, 1, 0, -1);
-  ExpectVec(s, 1, 0, 1);
+  ExpectArcPoint(f, 1, 0, -1);
+  ExpectArcPoint(s, 1, 0, 1);
   EXPECT_EQ(LineConeIntersection(apex, axis, {1, 0, 0}, {1, 0, 2}, Pi / 4, false, true, f, s), 1);
-  ExpectVec(f, 1, 0, 1);
-  ExpectVec(s, 1, 0, 1);
+  ExpectArcPoint(f, 1, 0, 1);
+  ExpectArcPoint(s, 1, 0, 1);
   EXPECT_EQ(LineConeIntersection(apex, axis, {1, 0, 0}, {1, 0, 2}, Pi / 4, true, false, f, s), 1);
-  ExpectVec(f, 1, 0, -1);
+  ExpectArcPoint(f, 1, 0, -1);
   EXPECT_EQ(LineConeIntersection(apex, axis, {1, 0, 0}, {1, 0, 2}, Pi / 4, false, false, f, s), 0);
   EXPECT_EQ(LineConeIntersection(apex, axis, apex, {1, 0, 1}, Pi / 4, true, true, f, s), -1);
   EXPECT_EQ(LineConeIntersection(apex, axis, {1, 0, 0}, {1, 0, 0}, Pi / 4, true, true, f, s), 0);
@@ -268,11 +268,11 @@ TEST(ArcGeom, LineCone) {
             0);
   // The nearer point along the line comes first.
   EXPECT_EQ(LineConeIntersection(apex, axis, {1, 0, 5}, {1, 0, 6}, Pi / 4, true, true, f, s), 2);
-  ExpectVec(f, 1, 0, 1);
-  ExpectVec(s, 1, 0, -1);
+  ExpectArcPoint(f, 1, 0, 1);
+  ExpectArcPoint(s, 1, 0, -1);
   // Parallel to a generator: one cut.
   EXPECT_EQ(LineConeIntersection(apex, axis, {1, 0, 0}, {2, 0, 1}, Pi / 4, true, true, f, s), 1);
-  ExpectVec(f, 0.5, 0, -0.5);
+  ExpectArcPoint(f, 0.5, 0, -0.5);
   // A horizontal line above the apex misses a narrow cone.
   EXPECT_EQ(LineConeIntersection(apex, axis, {-5, 3, 1}, {5, 3, 1}, 0.1, true, true, f, s), 0);
 }

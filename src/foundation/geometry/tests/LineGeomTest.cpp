@@ -9,7 +9,7 @@
 
 namespace {
 
-void ExpectVec(const TVector3& v, double x, double y, double z, double eps = 1e-12) {
+void ExpectLinePoint(const TVector3& v, double x, double y, double z, double eps = 1e-12) {
   EXPECT_NEAR(v.x, x, eps);
   EXPECT_NEAR(v.y, y, eps);
   EXPECT_NEAR(v.z, z, eps);
@@ -31,7 +31,7 @@ TEST_P(LineLineTable, MeetsAndLiesWithin) {
   bool within = true;
   EXPECT_EQ(LineLineIntersect3D(c.a, c.b, c.c, c.d, c.tol, out, within), c.meets) << c.name;
   EXPECT_EQ(within, c.within) << c.name;
-  if (c.meets) ExpectVec(out, c.point.x, c.point.y, c.point.z);
+  if (c.meets) ExpectLinePoint(out, c.point.x, c.point.y, c.point.z);
   TVector3 out2{};
   EXPECT_EQ(SegmentsIntersect3D(c.a, c.b, c.c, c.d, c.tol, out2), c.meets && c.within) << c.name;
 }
@@ -61,9 +61,9 @@ TEST(LineGeom, LinePlaneCuts) {
   TVector3 out;
   const TVector3 n{0, 0, 2}, q{5, 5, 1};
   ASSERT_TRUE(LinePlaneIntersection(n, q, {1, 1, 0}, {1, 1, 3}, out));
-  ExpectVec(out, 1, 1, 1);
+  ExpectLinePoint(out, 1, 1, 1);
   ASSERT_TRUE(LinePlaneIntersection(n, q, {0, 0, 5}, {1, 0, 4}, out));  // beyond the two points
-  ExpectVec(out, 4, 0, 1);
+  ExpectLinePoint(out, 4, 0, 1);
   EXPECT_FALSE(LinePlaneIntersection(n, q, {0, 0, 0}, {1, 0, 0}, out));  // parallel
   EXPECT_FALSE(LinePlaneIntersection(n, q, {0, 0, 1}, {1, 0, 1}, out));  // lying in the plane
   EXPECT_FALSE(LinePlaneIntersection(n, q, {0, 0, 0}, {0, 0, 0}, out));  // zero-length line
@@ -71,7 +71,7 @@ TEST(LineGeom, LinePlaneCuts) {
 
   const TVector3 p{0, 0, 0}, r{1, 0, 0}, s{0, 1, 0};
   ASSERT_TRUE(LineTrianglePlaneIntersection(p, r, s, {3, 3, -1}, {3, 3, 1}, out));
-  ExpectVec(out, 3, 3, 0);
+  ExpectLinePoint(out, 3, 3, 0);
   EXPECT_FALSE(LineTrianglePlaneIntersection(p, r, s, {3, 3, 0.001}, {4, 3, -0.001}, out));
   EXPECT_FALSE(LineTrianglePlaneIntersection(p, r, {2, 0, 0}, {3, 3, -1}, {3, 3, 1}, out));
 
@@ -79,7 +79,7 @@ TEST(LineGeom, LinePlaneCuts) {
   ASSERT_TRUE(PlanePlaneIntersection({0, 0, 1}, {0, 0, 2}, {1, 0, 0}, {3, 0, 0}, point, dir));
   EXPECT_NEAR(point.x, 3, 1e-12);
   EXPECT_NEAR(point.z, 2, 1e-12);
-  ExpectVec(dir, 0, 1, 0);
+  ExpectLinePoint(dir, 0, 1, 0);
   EXPECT_FALSE(PlanePlaneIntersection({0, 0, 1}, {0, 0, 2}, {0, 0, -3}, {0, 0, 5}, point, dir));
   EXPECT_FALSE(PlanePlaneIntersection({0, 0, 1}, {0, 0, 2}, {0, 0, 1}, {0, 0, 2}, point, dir));
 }
@@ -97,7 +97,7 @@ TEST(LineGeom, PlanesFromPointsAndInPlaneTests) {
   PlaneNormal3P({0, 0, 0}, {1, 0, 0}, {2, 0.001, 0}, n);  // nearly collinear: no normal
   EXPECT_EQ(n, ZeroVector);
   PlaneNormal3P({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, n);
-  ExpectVec(n, 0, 0, 1);
+  ExpectLinePoint(n, 0, 0, 1);
 
   // 1 % of the longest side (1 here).
   const TVector3 a{0, 0, 0}, b{1, 0, 0}, c{0, 0.5, 0};
@@ -112,9 +112,9 @@ TEST(LineGeom, PlanesFromPointsAndInPlaneTests) {
 
   TVector3 f;
   ASSERT_TRUE(ProjectPointOnPlane3P({0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {3, 4, 7}, f));
-  ExpectVec(f, 3, 4, 1);
+  ExpectLinePoint(f, 3, 4, 1);
   ASSERT_TRUE(ProjectPointOnPlane3P({0, 0, 0}, {0, 1, 1}, {1, 0, 0}, {0, 0, 2}, f));
-  ExpectVec(f, 0, 1, 1);
+  ExpectLinePoint(f, 0, 1, 1);
   EXPECT_NEAR(PointPlaneDistance3P({0, 0, 0}, {0, 1, 1}, {1, 0, 0}, {0, 0, 2}), std::sqrt(2.0), 1e-12);
   EXPECT_FALSE(ProjectPointOnPlane3P(a, a, c, {1, 1, 1}, f));
   EXPECT_EQ(PointPlaneDistance3P(a, a, c, {1, 1, 1}), 0);
@@ -137,27 +137,27 @@ TEST(LineGeom, PointsAgainstLinesAndSegments) {
   EXPECT_FALSE(ParallelLineThroughPoint(b, b, {0, 1, 0}, na, nb));
   EXPECT_FALSE(MirrorPointAboutLine(a, a, {0, 1, 0}, m));
   ASSERT_TRUE(ParallelLineThroughPoint(a, b, {5, 2, 1}, na, nb));
-  ExpectVec(na, 0, 2, 1);
-  ExpectVec(nb, 1, 2, 1);
+  ExpectLinePoint(na, 0, 2, 1);
+  ExpectLinePoint(nb, 1, 2, 1);
   ASSERT_TRUE(MirrorPointAboutLine(a, b, {5, 2, 1}, m));
-  ExpectVec(m, 5, -2, -1);
+  ExpectLinePoint(m, 5, -2, -1);
   TVector3 p{3, 4, 0};
   ASSERT_TRUE(ProjectPointOnLine(a, b, p, p));  // foot written over the point
-  ExpectVec(p, 3, 0, 0);
+  ExpectLinePoint(p, 3, 0, 0);
 
   PointAtDistance({1, 1, 1}, {1, 1, 1}, m, 5);
-  ExpectVec(m, 1, 1, 1);
+  ExpectLinePoint(m, 1, 1, 1);
   PointAtDistance({1, 1, 1}, {1, 3, 1}, m, 5);
-  ExpectVec(m, 1, 6, 1);
+  ExpectLinePoint(m, 1, 6, 1);
   ScaleSegmentAboutMidpoint({0, 0, 0}, {2, 0, 0}, na, 2, nb);
-  ExpectVec(na, -1, 0, 0);
-  ExpectVec(nb, 3, 0, 0);
+  ExpectLinePoint(na, -1, 0, 0);
+  ExpectLinePoint(nb, 3, 0, 0);
   MirrorPointThrough({1, 1, 1}, {0, 0, 0}, m);
-  ExpectVec(m, 2, 2, 2);
+  ExpectLinePoint(m, 2, 2, 2);
   PerspectiveOntoXZ({0, 10, 0}, {1, 5, 1}, m);
-  ExpectVec(m, 2, -5, 2);
+  ExpectLinePoint(m, 2, -5, 2);
   PerspectiveOntoXZ({0, 10, 0}, {1, 10, 1}, m);
-  ExpectVec(m, 1, 0, 1);
+  ExpectLinePoint(m, 1, 0, 1);
 }
 
 TEST(LineGeom, TrapezoidResultant) {
@@ -165,13 +165,13 @@ TEST(LineGeom, TrapezoidResultant) {
   TVector3 c;
   EXPECT_DOUBLE_EQ(TrapezoidArea(p, q, 1, 3), 6);
   TrapezoidCentroid(p, q, c, 0, 1);
-  ExpectVec(c, 2, 0, 0);
+  ExpectLinePoint(c, 2, 0, 0);
   TrapezoidCentroid(p, q, c, 4, 4);
-  ExpectVec(c, 1.5, 0, 0);
+  ExpectLinePoint(c, 1.5, 0, 0);
   TrapezoidCentroid(p, q, c, 0, 0);
-  ExpectVec(c, 1.5, 0, 0);
+  ExpectLinePoint(c, 1.5, 0, 0);
   TrapezoidCentroid(p, q, c, -2, -1);  // same sign, both negative
-  ExpectVec(c, 3 * 4.0 / 9, 0, 0);
+  ExpectLinePoint(c, 3 * 4.0 / 9, 0, 0);
   // Changing sign: a point on the segment, between the two triangles' centroids.
   TrapezoidCentroid(p, q, c, -1, 2);  // zero at x = 1; centroids at 1/3 and 7/3
   EXPECT_NEAR(c.x, (0.5 * 1.0 / 3 + 2 * 7.0 / 3) / 2.5, 1e-12);

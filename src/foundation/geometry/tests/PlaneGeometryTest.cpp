@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
+using std::numbers::pi;
 
 TEST(PlaneGeometry, SamePointUsesInclusiveTolerancePerCoordinate) {
   struct Case { TPoint2d a, b; bool same; };
@@ -26,12 +26,12 @@ TEST(PlaneGeometry, SamePointUsesInclusiveTolerancePerCoordinate) {
 TEST(PlaneGeometry, BearingIsClockwiseFromNorth) {
   struct Case { double x, y, bearing; };
   const Case cases[] = {
-      {0, 1, 0}, {1, 0, Pi / 2}, {0, -1, Pi}, {-1, 0, 3 * Pi / 2},
-      {1, 1, Pi / 4}, {-1, -1, 5 * Pi / 4}, {0, 0, Pi / 2},  // zero vector
+      {0, 1, 0}, {1, 0, pi / 2}, {0, -1, pi}, {-1, 0, 3 * pi / 2},
+      {1, 1, pi / 4}, {-1, -1, 5 * pi / 4}, {0, 0, pi / 2},  // zero vector
   };
   for (const Case& c : cases) EXPECT_NEAR(Bearing2D(0, 0, c.x, c.y), c.bearing, 1e-12);
   TPoint2d p;
-  PolarPoint2D(p, 1, 1, 2, Pi / 2);
+  PolarPoint2D(p, 1, 1, 2, pi / 2);
   EXPECT_NEAR(p.x, 3, 1e-12);
   EXPECT_NEAR(p.y, 1, 1e-12);
 }
@@ -39,11 +39,11 @@ TEST(PlaneGeometry, BearingIsClockwiseFromNorth) {
 TEST(PlaneGeometry, VertexAngleLiesInHalfOpenFullTurn) {
   struct Case { TPoint2d a, b, c; double angle; };
   const Case cases[] = {
-      {{0, 0}, {0, 1}, {0, 2}, Pi},           // straight on
-      {{0, 0}, {0, 1}, {1, 1}, 3 * Pi / 2},   // turn toward increasing bearing
-      {{0, 0}, {0, 1}, {-1, 1}, Pi / 2},
-      {{0, 0}, {0, 1}, {0, 0}, 2 * Pi},       // straight back is a full turn, not 0
-      {{0, 0}, {1, 0}, {0, 0}, 2 * Pi},
+      {{0, 0}, {0, 1}, {0, 2}, pi},           // straight on
+      {{0, 0}, {0, 1}, {1, 1}, 3 * pi / 2},   // turn toward increasing bearing
+      {{0, 0}, {0, 1}, {-1, 1}, pi / 2},
+      {{0, 0}, {0, 1}, {0, 0}, 2 * pi},       // straight back is a full turn, not 0
+      {{0, 0}, {1, 0}, {0, 0}, 2 * pi},
   };
   for (const Case& c : cases) EXPECT_NEAR(VertexAngle2D(c.a, c.b, c.c), c.angle, 1e-12);
 }

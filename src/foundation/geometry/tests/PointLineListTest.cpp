@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<int32_t> Values(const TIntegerList* l) {
+std::vector<int32_t> ListValues(const TIntegerList* l) {
   if (!l) return {};
   return std::vector<int32_t>(l->Items.begin(), l->Items.begin() + l->Count);
 }
@@ -107,7 +107,7 @@ TEST(LineList, ListsAreCopiedNeverShared) {
   src.Add(4, true);
   l.Add({0, 0}, {1, 0}, false, false, 1, &src, true);
   EXPECT_NE(l.GetList(0), &src);
-  EXPECT_EQ(Values(l.GetList(0)), (std::vector<int32_t>{4, 4}));
+  EXPECT_EQ(ListValues(l.GetList(0)), (std::vector<int32_t>{4, 4}));
   try {
     l.Add({0, 0}, {0, 1}, false, false, 1, &src, false);
     FAIL();
@@ -157,14 +157,14 @@ TEST(LineList, SplitLineKeepsTagAndCopiesList) {
   EXPECT_EQ(l.GetTag(3), 12);
   EXPECT_EQ(l.GetTag(4), 13);  // the old segment 3 moved to 4
   EXPECT_NE(l.GetList(2), l.GetList(3));
-  EXPECT_EQ(Values(l.GetList(3)), (std::vector<int32_t>{42}));
+  EXPECT_EQ(ListValues(l.GetList(3)), (std::vector<int32_t>{42}));
   // Look-ups see the new positions.
   EXPECT_EQ(l.IndexOf({2, 4}, {0, 4}, 0), 3);
   EXPECT_EQ(l.IndexOf({4, 4}, {0, 4}, 0), -1);
   auto succ = l.LinesStartingAt(2, 2);
-  EXPECT_EQ(Values(succ.get()), (std::vector<int32_t>{3}));
+  EXPECT_EQ(ListValues(succ.get()), (std::vector<int32_t>{3}));
   auto pred = l.LinesEndingAt(2, 1);
-  EXPECT_EQ(Values(pred.get()), (std::vector<int32_t>{1}));
+  EXPECT_EQ(ListValues(pred.get()), (std::vector<int32_t>{1}));
   EXPECT_EQ(l.FindMultiStartPoint(), nullptr);
   l.Delete(4);
   EXPECT_EQ(l.Count(), 4);
@@ -178,7 +178,7 @@ TEST(LineList, MultiStartPointAndLoadFromItself) {
   for (int i = 0; i < 8; ++i) l.Add(p[i], p[(i + 1) % 8], false, false, i, nullptr, true);
   auto multi = l.FindMultiStartPoint();
   ASSERT_NE(multi, nullptr);
-  EXPECT_EQ(Values(multi.get()), (std::vector<int32_t>{2, 6}));
+  EXPECT_EQ(ListValues(multi.get()), (std::vector<int32_t>{2, 6}));
   l.LoadFromLineList(l, false, false);
   EXPECT_EQ(l.Count(), 8);
   TLineList copy;

@@ -13,7 +13,7 @@ using fixtures::Circle;
 using fixtures::FillPolygon;
 using fixtures::Rect;
 
-std::unique_ptr<TPolygonList> Square() {
+std::unique_ptr<TPolygonList> SquareRegion() {
   auto l = std::make_unique<TPolygonList>();
   FillPolygon(*l->GetPolygon(l->Add()), Rect(0, 0, 10, 10));  // tags 0 bottom .. 3 left
   return l;
@@ -40,7 +40,7 @@ TEST(RegionOffset, ShrinksAndGrowsASquareKeepingEdgeTags) {
   const Case cases[] = {{-1, 1, 9}, {1, -1, 11}, {-2.5, 2.5, 7.5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
-    auto sq = Square();
+    auto sq = SquareRegion();
     auto r = sq->TeljesBevagas(nullptr, nullptr, c.value, nullptr, nullptr);
     ASSERT_EQ(r->Count(), 1);
     EXPECT_EQ(r->Get_LPCount(), 4);
@@ -56,7 +56,7 @@ TEST(RegionOffset, ShrinksAndGrowsASquareKeepingEdgeTags) {
 
 TEST(RegionOffset, OffsetsWithinToleranceChangeNothing) {
   for (double v : {0.0, 1e-6, -1e-6, 5e-7}) {
-    auto sq = Square();
+    auto sq = SquareRegion();
     auto r = sq->TeljesBevagas(nullptr, nullptr, v, nullptr, nullptr);
     EXPECT_DOUBLE_EQ(r->TotalArea(), 100) << v;
     const std::vector<double> lines{v, v, v, v};
@@ -69,7 +69,7 @@ TEST(RegionOffset, OffsetsWithinToleranceChangeNothing) {
 
 TEST(RegionOffset, PerPolygonAndPerSegmentOffsets) {
   // One edge pushed in, the others left: only the bottom moves.
-  auto sq = Square();
+  auto sq = SquareRegion();
   const std::vector<double> lines{-2, 0, 0, 0};
   auto r = sq->TeljesBevagas(nullptr, &lines, 0, nullptr, nullptr);
   EXPECT_NEAR(r->TotalArea(), 80, 1e-9);
@@ -103,7 +103,7 @@ TEST(RegionOffset, CircleShrinksByTheOffset) {
 }
 
 TEST(RegionOffset, StopRequestGivesEmptyResultAndFinalCallbacks) {
-  auto sq = Square();
+  auto sq = SquareRegion();
   std::vector<std::pair<int32_t, double>> progress;
   int steps = 0;
   auto r = sq->TeljesBevagas(
@@ -121,7 +121,7 @@ TEST(RegionOffset, StopRequestGivesEmptyResultAndFinalCallbacks) {
 }
 
 TEST(RegionOffset, SingleStripShapes) {
-  auto sq = Square();
+  auto sq = SquareRegion();
   // Without a source the strip closes along the unmoved corner segments.
   auto t = sq->EgySzakaszBevagoPolyList(0, nullptr, -1, -1, -1);
   ASSERT_EQ(t->Count(), 1);

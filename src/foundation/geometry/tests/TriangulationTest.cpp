@@ -18,7 +18,7 @@ TVector3A Closed(TVector3A p) {
   return p;
 }
 
-TVector3A Square(double x0, double y0, double size) {
+TVector3A SquareAt(double x0, double y0, double size) {
   return {{x0, y0, 0}, {x0 + size, y0, 0}, {x0 + size, y0 + size, 0}, {x0, y0 + size, 0}};
 }
 
@@ -51,7 +51,7 @@ struct TriangCase {
 TriangCase WithHoles() {
   TriangCase c{"noisy circle with holes", NoisyCircle(0, 0, 10, 200, 0.05, false), {}, 0, -1};
   c.holes = {NoisyCircle(3, 0, 2, 40, 0.1, true), NoisyCircle(-4, 2, 1.5, 30, 0.1, false),
-             Closed(Square(-2, -6, 2))};
+             Closed(SquareAt(-2, -6, 2))};
   c.area = std::fabs(PolygonAreaXY(Closed(c.outer)));
   for (const auto& h : c.holes) c.area -= std::fabs(PolygonAreaXY(Closed(h)));
   return c;
@@ -85,21 +85,21 @@ TEST_P(TriangulationTable, CoversTheRegionExactly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TriangulationTable,
     ::testing::Values(
-        TriangCase{"closed square", Closed(Square(0, 0, 1)), {}, 1, 2},
-        TriangCase{"open square", Square(0, 0, 1), {}, 1, 2},
+        TriangCase{"closed square", Closed(SquareAt(0, 0, 1)), {}, 1, 2},
+        TriangCase{"open square", SquareAt(0, 0, 1), {}, 1, 2},
         TriangCase{"clockwise square", {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {}, 1, 2},
-        TriangCase{"square with square hole", Closed(Square(0, 0, 3)), {Closed(Square(1, 1, 1))}, 8, 8},
+        TriangCase{"square with square hole", Closed(SquareAt(0, 0, 3)), {Closed(SquareAt(1, 1, 1))}, 8, 8},
         TriangCase{"collinear vertices", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {0, 2, 0}}, {}, 4, -1},
         TriangCase{"self-intersecting bow tie", {{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}}, {}, 0.5, 2},
-        TriangCase{"hole touching the outline at a point", Square(0, 0, 4),
+        TriangCase{"hole touching the outline at a point", SquareAt(0, 0, 4),
                    {{{2, 0, 0}, {3, 1, 0}, {2, 2, 0}, {1, 1, 0}}}, 14, -1},
-        TriangCase{"hole sharing part of the outline", Square(0, 0, 4),
-                   {Square(0, 1, 1)}, 15, -1},
+        TriangCase{"hole sharing part of the outline", SquareAt(0, 0, 4),
+                   {SquareAt(0, 1, 1)}, 15, -1},
         TriangCase{"two-point outline", {{0, 0, 0}, {1, 0, 0}}, {}, 0, 0},
         TriangCase{"empty outline", {}, {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}, 0, 0},
         TriangCase{"all points on a line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {}, 0, -1},
         TriangCase{"all points the same", {{1, 1, 0}, {1, 1, 0}, {1, 1, 0}}, {}, 0, -1},
-        TriangCase{"degenerate holes", Square(0, 0, 2), {{}, {{1, 1, 0}}, {{0.5, 0.5, 0}, {1.5, 1.5, 0}}}, 4, -1},
+        TriangCase{"degenerate holes", SquareAt(0, 0, 2), {{}, {{1, 1, 0}}, {{0.5, 0.5, 0}, {1.5, 1.5, 0}}}, 4, -1},
         WithHoles()),
     [](const auto& info) {
       std::string n = info.param.name;
@@ -127,7 +127,7 @@ TEST(Triangulation, CallsDoNotShareState) {
   // A second call starts from nothing: no triangles or points of the first leak in.
   TTriangList a, b;
   TriangulatePolygon({{0, 0, 0}, {1, 1, 0}, {1, 0, 0}, {0, 1, 0}}, {}, a);
-  TriangulatePolygon(Square(0, 0, 1), {}, b);
+  TriangulatePolygon(SquareAt(0, 0, 1), {}, b);
   EXPECT_EQ(b.size(), 2u);
   b = a;
   TriangulatePolygon({{0, 0, 0}, {1, 0, 0}}, {}, b);
@@ -139,7 +139,7 @@ TEST(Triangulation, CoordinatesThatAreNotNumbersGiveNoTriangles) {
   TTriangList tri;
   TriangulatePolygon({{0, 0, 0}, {2, 0, 0}, {2, nan, 0}, {0, 2, 0}}, {}, tri);
   EXPECT_TRUE(tri.empty());
-  TriangulatePolygon(Square(0, 0, 2), {{{0.5, 0.5, 0}, {1, 1, nan}, {1.5, 0.5, 0}}}, tri);
+  TriangulatePolygon(SquareAt(0, 0, 2), {{{0.5, 0.5, 0}, {1, 1, nan}, {1.5, 0.5, 0}}}, tri);
   EXPECT_TRUE(tri.empty());
   // Huge and infinite coordinates are clamped by the tessellator, not fatal.
   const double inf = std::numeric_limits<double>::infinity();

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double Pi = std::numbers::pi;
+using std::numbers::pi;
 
 void ExpectVec(const TVector3& v, double x, double y, double z, double eps = 1e-12) {
   EXPECT_NEAR(v.x, x, eps);
@@ -194,14 +194,14 @@ TEST(VectorGeom, PowerAndArcCosEdges) {
   EXPECT_THROW(PowerTol(-1, 0.5), std::domain_error);
 
   EXPECT_DOUBLE_EQ(ArcCosTol(1), 0);
-  EXPECT_DOUBLE_EQ(ArcCosTol(-1), Pi);
-  EXPECT_DOUBLE_EQ(ArcCosTol(0), Pi / 2);
-  EXPECT_NEAR(ArcCosTol(0.5), Pi / 3, 1e-15);
-  EXPECT_NEAR(ArcCosTol(-0.5), 2 * Pi / 3, 1e-15);
+  EXPECT_DOUBLE_EQ(ArcCosTol(-1), pi);
+  EXPECT_DOUBLE_EQ(ArcCosTol(0), pi / 2);
+  EXPECT_NEAR(ArcCosTol(0.5), pi / 3, 1e-15);
+  EXPECT_NEAR(ArcCosTol(-0.5), 2 * pi / 3, 1e-15);
   // A dot product of unit vectors rounded just beyond ±1 is a zero or straight angle.
   EXPECT_EQ(ArcCosTol(1 + 4e-16), 0);
-  EXPECT_DOUBLE_EQ(ArcCosTol(-1 - 4e-16), Pi);
-  EXPECT_NEAR(VecAngle({1, 1, 0}, {-2, -2, 0}), Pi, 1e-7);
+  EXPECT_DOUBLE_EQ(ArcCosTol(-1 - 4e-16), pi);
+  EXPECT_NEAR(VecAngle({1, 1, 0}, {-2, -2, 0}), pi, 1e-7);
   EXPECT_EQ(VecAngle({0, 0, 0}, {1, 0, 0}), 0);
 }
 
@@ -213,23 +213,23 @@ TEST(VectorGeom, TurnMeasureAndAngles) {
   EXPECT_EQ(Vec2TurnMeasure({0, 0}, {0, 1}), 0);
 
   EXPECT_EQ(Angle2D(0, 0, 0, 0), 0);
-  EXPECT_DOUBLE_EQ(Angle2D(0, 0, 0, -1), 3 * Pi / 2);
-  EXPECT_DOUBLE_EQ(Angle2D(0, 0, -1, 1), 3 * Pi / 4);
-  EXPECT_DOUBLE_EQ(Angle2D(0, 0, -1, -1), 5 * Pi / 4);
-  EXPECT_DOUBLE_EQ(Angle2D(1, 1, 2, 0), 7 * Pi / 4);
+  EXPECT_DOUBLE_EQ(Angle2D(0, 0, 0, -1), 3 * pi / 2);
+  EXPECT_DOUBLE_EQ(Angle2D(0, 0, -1, 1), 3 * pi / 4);
+  EXPECT_DOUBLE_EQ(Angle2D(0, 0, -1, -1), 5 * pi / 4);
+  EXPECT_DOUBLE_EQ(Angle2D(1, 1, 2, 0), 7 * pi / 4);
 
   double a = 9;
   EXPECT_FALSE(SignedAngle2D(a, 0, 0, 0, 0, 1, 1));
   EXPECT_EQ(a, 0);
   ASSERT_TRUE(SignedAngle2D(a, 0, 0, 1, 0, 0, 1));
-  EXPECT_NEAR(a, -Pi / 2, 1e-15);  // counter-clockwise is negative
+  EXPECT_NEAR(a, -pi / 2, 1e-15);  // counter-clockwise is negative
   ASSERT_TRUE(SignedAngle2D(a, 0, 0, 1, 0, -1, 1e-6));
-  EXPECT_EQ(a, Pi);  // below the turn tolerance: straight back
+  EXPECT_EQ(a, pi);  // below the turn tolerance: straight back
   ASSERT_TRUE(SignedAngle2D(a, 0, 0, 1, 0, 1, -1));
-  EXPECT_NEAR(a, Pi / 4, 1e-15);
+  EXPECT_NEAR(a, pi / 4, 1e-15);
 
   double x = 1, y = 0;
-  Rotate2D(x, y, 10, 20, Pi / 2);
+  Rotate2D(x, y, 10, 20, pi / 2);
   EXPECT_NEAR(x, 10, 1e-15);
   EXPECT_NEAR(y, 21, 1e-15);
 }
@@ -269,13 +269,13 @@ TEST(VectorGeom, OutputsMayAliasInputs) {
 TEST(VectorGeom, RotationsAndFrames) {
   TMatrix3 m;
   TVector3 v;
-  ElementaryRotation(3, m, Pi / 2);
+  ElementaryRotation(3, m, pi / 2);
   MatVecMul(m, XUnitVector, v);
   ExpectVec(v, 0, 1, 0);
-  ElementaryRotation(1, m, Pi / 2);
+  ElementaryRotation(1, m, pi / 2);
   MatVecMul(m, YUnitVector, v);
   ExpectVec(v, 0, 0, 1);
-  ElementaryRotation(2, m, Pi / 2);
+  ElementaryRotation(2, m, pi / 2);
   MatVecMul(m, ZUnitVector, v);
   ExpectVec(v, 1, 0, 0);
 
@@ -342,7 +342,7 @@ TEST(VectorGeom, PointTransformsRoundTrip) {
   EXPECT_NEAR(s[0].z, 3, 1e-6);
 
   TVector3 out;
-  ElementaryRotation(3, a, Pi / 2);
+  ElementaryRotation(3, a, pi / 2);
   TransformPointAbout({1, 1, 0}, a, {2, 1, 4}, out);
   ExpectVec(out, 1, 2, 4);
   TVector3 moved[2];

@@ -58,7 +58,7 @@ struct TSlab {
   }
 };
 
-std::string Pen(TColor colour, int32_t width) { return " pen" + std::to_string(colour) + "/" + std::to_string(width); }
+std::string RawPen(TColor colour, int32_t width) { return " pen" + std::to_string(colour) + "/" + std::to_string(width); }
 
 std::vector<std::string> Starting(const std::vector<std::string>& log, const std::string& prefix) {
   std::vector<std::string> out;
@@ -77,7 +77,7 @@ TEST(DomainDrawing, ContoursInsideTheRegionWithTheirPens) {
   dev.penInLog = true;
   TDomainProbe d(&dev, nullptr, 0);
   d.View = &view;
-  const std::string kind = Pen(d.DomainKindColor(1), 1), sel = Pen(DrawColor(3), SelLineWidth);
+  const std::string kind = RawPen(d.DomainKindColor(1), 1), sel = RawPen(DrawColor(3), SelLineWidth);
   const std::vector<std::string> outer = {"Line 5,5 95,5", "Line 95,5 95,55", "Line 95,55 5,55", "Line 5,55 5,5"};
   // The holes' contours stand 5 pixels off them into the slab.
   const std::vector<std::string> hole1 = {"Line 15,15 15,45", "Line 15,45 45,45", "Line 45,45 45,15",

@@ -6,14 +6,6 @@
 #include "graphics/drawing/tests/RecordingDevice.h"
 #include "model/tests/ModelFixture.h"
 
-namespace {
-
-std::string Pen(int32_t colour, int32_t width) {
-  return " pen" + std::to_string(DrawColor(colour)) + "/" + std::to_string(width);
-}
-
-}  // namespace
-
 TEST(EntityDrawing, NodeMarkersAndNumber) {
   struct Case {
     const char* name;

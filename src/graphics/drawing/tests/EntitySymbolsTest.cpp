@@ -10,9 +10,6 @@
 
 namespace {
 
-std::string Pen(int32_t colour, int32_t width) {
-  return " pen" + std::to_string(DrawColor(colour)) + "/" + std::to_string(width);
-}
 std::string C(int32_t colour) { return " c" + std::to_string(DrawColor(colour)); }
 
 // A model of two nodes, (10, 20) and (110, 20), and the line between them.

@@ -10,7 +10,7 @@
 
 namespace {
 
-class TProbe : public TStdDrawing {
+class TLineProbe : public TStdDrawing {
  public:
   using TStdDrawing::TStdDrawing;
   void Log(const std::string& s) { static_cast<TRecordingDevice*>(Device)->Add(s); }
@@ -45,7 +45,7 @@ std::vector<std::string> DrawOne(const Case& c, TFakeView* viewOut = nullptr) {
   TFakeView view(&db);
   for (int32_t s : c.switches) view.switches[size_t(s)] = true;
   TRecordingDevice dev;
-  TProbe d(&dev, nullptr, 0);
+  TLineProbe d(&dev, nullptr, 0);
   d.View = &view;
   d.Parts = c.parts;
   d.DrawLine(int32_t(l), c.highlight);

@@ -9,6 +9,7 @@
 #include "foundation/settings/StringTable.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
+#include "graphics/drawing/tests/LoadFixture.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
@@ -16,16 +17,6 @@
 #include "model/tests/ModelFixture.h"
 
 namespace {
-
-std::string Pen(int32_t colour, int32_t width) {
-  return " pen" + std::to_string(DrawColor(colour)) + "/" + std::to_string(width);
-}
-
-TTeherRec Load(uint8_t kind, int32_t entity, std::initializer_list<std::pair<int, float>> singles) {
-  TTeherRec r = fixture::MakeLoad(1, entity, kind);
-  for (const auto& [offset, v] : singles) SetLoadSingle(r, offset, v);
-  return r;
-}
 
 // A model with nodes and loads of case 1, drawn in the test view (X-Y, one world unit a pixel).
 class LoadDrawing : public ::testing::Test {

@@ -10,18 +10,13 @@
 #include "graphics/devices/GlPanel.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
+#include "graphics/drawing/tests/LoadFixture.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 
 namespace {
-
-TTeherRec Load(uint8_t kind, int32_t entity, std::initializer_list<std::pair<int, float>> singles) {
-  TTeherRec r = fixture::MakeLoad(1, entity, kind);
-  for (const auto& [offset, v] : singles) SetLoadSingle(r, offset, v);
-  return r;
-}
 
 // A 64 x 64 OpenGL panel looking down on the X-Y plane, its world its pixels: the centre of
 // pixel (i, r) is the world point (i, 63 - r). One square 8..56 lies in the plane, as a surface

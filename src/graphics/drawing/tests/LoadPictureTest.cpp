@@ -6,6 +6,7 @@
 #include "graphics/devices/DevWPnl.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
+#include "graphics/drawing/tests/LoadFixture.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/stores/KvTyp01.h"
@@ -15,7 +16,7 @@
 namespace {
 
 // An oblique view: X to the right, Z up, Y going back up and to the right.
-class TObliqueView : public TFakeView {
+class TObliqueLoadView : public TFakeView {
  public:
   using TFakeView::TFakeView;
   void ProjectDrawPoint(const TVector3& w, TVector3& v) const override { v = {w.x + 0.45 * w.y, w.z + 0.3 * w.y, w.y}; }
@@ -31,12 +32,6 @@ class TObliqueView : public TFakeView {
   }
 };
 
-TTeherRec Load(uint8_t kind, int32_t entity, std::initializer_list<std::pair<int, float>> singles) {
-  TTeherRec r = fixture::MakeLoad(1, entity, kind);
-  for (const auto& [offset, v] : singles) SetLoadSingle(r, offset, v);
-  return r;
-}
-
 class LoadPicture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -49,7 +44,7 @@ class LoadPicture : public ::testing::Test {
   }
 
   // Both load passes around the structure, as the model drawing runs them.
-  static void DrawAll(TKorvDataBase& db, TObliqueView& view, TPnlPaintDevice& dev) {
+  static void DrawAll(TKorvDataBase& db, TObliqueLoadView& view, TPnlPaintDevice& dev) {
     view.shownCase = 1;
     for (int s : {12, 14, 43}) view.switches[size_t(s)] = true;
     db.LoadCases().ComputeLoadDrawingScales();
@@ -92,7 +87,7 @@ TEST_F(LoadPicture, FrameWithEveryBarAndPointLoad) {
   add(Load(8, 4, {{9, 5}, {37, 3}}));                      // end loads at both ends of the back beam
   add(Load(20, 3, {{9, 1}, {33, -0.4f}}));                 // influence-line unit load
 
-  TObliqueView view(&db);
+  TObliqueLoadView view(&db);
   TBitmap b(560, 440);
   b.Canvas().Brush.Color = clWhite;
   b.Canvas().FillRect(TRect{0, 0, 560, 440});
@@ -137,7 +132,7 @@ TEST_F(LoadPicture, SlabWithSurfaceEdgeAndLineLoads) {
   piece(34, 4, 0.5, 1.5);
   piece(34, 5, 1.5, 2.5);
 
-  TObliqueView view(&db);
+  TObliqueLoadView view(&db);
   TBitmap b(560, 440);
   b.Canvas().Brush.Color = clWhite;
   b.Canvas().FillRect(TRect{0, 0, 560, 440});

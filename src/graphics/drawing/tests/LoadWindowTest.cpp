@@ -9,6 +9,7 @@
 #include "graphics/devices/DevWPnl.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeView.h"
+#include "graphics/drawing/tests/LoadFixture.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/tests/ModelFixture.h"
@@ -55,17 +56,11 @@ class TLoadsOnly : public TStdDrawing {
   void ShowOriginMarker() override {}
 };
 
-TTeherRec Load(uint8_t kind, int32_t entity, std::initializer_list<std::pair<int, float>> singles) {
-  TTeherRec r = fixture::MakeLoad(1, entity, kind);
-  for (const auto& [offset, v] : singles) SetLoadSingle(r, offset, v);
-  return r;
-}
-
 // A bitmap of w x h pixels on white with a device whose window runs from (x0, y0) at pixels per unit.
-struct TScreen {
+struct TLoadScreen {
   TBitmap bitmap;
   TCountingDevice dev;
-  TScreen(int w, int h, double x0, double y0, double pixelsPerUnit) : bitmap(w, h) {
+  TLoadScreen(int w, int h, double x0, double y0, double pixelsPerUnit) : bitmap(w, h) {
     bitmap.Canvas().Brush.Color = clWhite;
     bitmap.Canvas().FillRect(TRect{0, 0, w, h});
     dev.Create(&bitmap.Canvas(), w, h, false);
@@ -91,7 +86,7 @@ class LoadWindow : public ::testing::Test {
     for (int s : {14, 43}) view.switches[size_t(s)] = true;
   }
   // Both loads passes, as a view's paint runs them.
-  void Paint(TScreen& s) {
+  void Paint(TLoadScreen& s) {
     db.LoadCases().RecountLoads();
     db.LoadCases().ComputeLoadDrawingScales();
     TLoadsOnly d(&s.dev, nullptr, 0);
@@ -143,9 +138,9 @@ TEST_F(LoadWindow, ALoadOutsideIsNotBuiltAndOneReachingInIsDrawn) {
       if (c.nodes.size() == 2) fixture::AddLine(db, 1, 2, lkBeam);
       db.Loads().AddLoad(c.load);
       view.switches[43] = labels;
-      TScreen s(200, 150, 0, 0, 1);
+      TLoadScreen s(200, 150, 0, 0, 1);
       Paint(s);
-      TScreen all(200, 150, 0, 0, 1);
+      TLoadScreen all(200, 150, 0, 0, 1);
       all.dev.keepAll = true;
       Paint(all);
       const std::string name = std::string(c.name) + (labels ? ", with values" : "");
@@ -176,9 +171,9 @@ TEST_F(LoadWindow, LeavingLoadsOutKeepsThePicture) {
   for (bool labels : {true, false}) {
     view.switches[43] = labels;
     // 1000 pixels a unit: the window shows about a third by a quarter of one element.
-    TScreen s(400, 300, 19.8, 19.9, 1000);
+    TLoadScreen s(400, 300, 19.8, 19.9, 1000);
     Paint(s);
-    TScreen all(400, 300, 19.8, 19.9, 1000);
+    TLoadScreen all(400, 300, 19.8, 19.9, 1000);
     all.dev.keepAll = true;
     Paint(all);
     EXPECT_LT(s.dev.calls * 4, all.dev.calls) << "most loads left out, labels " << labels;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/devices/DevStd.h"
+#include "graphics/drawing/StdDrawing.h"
 
 class TRecordingDevice : public TPaintDevice {
  public:
@@ -104,3 +105,8 @@ class TRecordingDevice : public TPaintDevice {
         std::to_string(TextAlignV) + (fontInLog ? " font" + std::to_string(Font.Color) : ""));
   }
 };
+
+// The log's text of a pen of the drawing's colour number and width.
+inline std::string Pen(int32_t colour, int32_t width) {
+  return " pen" + std::to_string(DrawColor(colour)) + "/" + std::to_string(width);
+}

@@ -13,10 +13,6 @@
 
 namespace {
 
-std::string Pen(int32_t colour, int32_t width) {
-  return " pen" + std::to_string(DrawColor(colour)) + "/" + std::to_string(width);
-}
-
 struct RefCase {
   const char* name;
   TReferenceRec ref;

@@ -10,10 +10,6 @@
 
 namespace {
 
-std::string Pen(int32_t colour, int32_t width) {
-  return " pen" + std::to_string(DrawColor(colour)) + "/" + std::to_string(width);
-}
-
 TSectionPlaneRec Plane(const std::string& name, TVector3 point, TVector3 normal) {
   TSectionPlaneRec r{};
   TDBMetszoSikObj::SetName(r, name);

@@ -13,7 +13,7 @@
 namespace {
 
 // Logs which steps and drawers of a pass ran, onto the device's log.
-class TProbe : public TStdDrawing {
+class TStdProbe : public TStdDrawing {
  public:
   using TStdDrawing::TStdDrawing;
   int32_t abortAtNode = 0;  // set Aborted when this node is drawn
@@ -50,7 +50,7 @@ struct Model {
 std::vector<std::string> RunPass(TFakeView& view, uint32_t parts, uint8_t dimension = 0) {
   TRecordingDevice dev;
   dev.Dimension = dimension;
-  TProbe d(&dev, nullptr, 0);
+  TStdProbe d(&dev, nullptr, 0);
   d.View = &view;
   d.Paint(parts);
   std::vector<std::string> out;
@@ -148,7 +148,7 @@ TEST(ModelDrawing, AbortSkipsTheRestButKeepsAxesAndOrigin) {
   TFakeView view(&m.db);
   view.switches[24] = true;
   TRecordingDevice dev;
-  TProbe d(&dev, nullptr, 0);
+  TStdProbe d(&dev, nullptr, 0);
   d.View = &view;
   d.abortAtNode = 2;
   d.Paint(kAllParts);
@@ -175,7 +175,7 @@ TEST(ModelDrawing, FailingPassEndsQuietlyAndIsReported) {
   Model m;
   TFakeView view(&m.db);
   TRecordingDevice dev;
-  TProbe d(&dev, nullptr, 0);
+  TStdProbe d(&dev, nullptr, 0);
   d.View = &view;
   d.raiseInGrid = true;
   std::string said;
@@ -194,7 +194,7 @@ TEST(ModelDrawing, RedrawRestoresDeviceMaskAndBracket) {
   Model m;
   TFakeView view(&m.db);
   TRecordingDevice own, other;
-  TProbe d(&own, nullptr, 0);
+  TStdProbe d(&own, nullptr, 0);
   d.View = &view;
   d.Parts = 0x20;
   int before = 0, after = 0;

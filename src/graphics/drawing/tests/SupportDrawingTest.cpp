@@ -8,10 +8,6 @@
 
 namespace {
 
-std::string Pen(int32_t colour, int32_t width) {
-  return " pen" + std::to_string(DrawColor(colour)) + "/" + std::to_string(width);
-}
-
 struct ReleaseCase {
   const char* name;
   std::vector<std::array<int, 3>> releases;  // stored end (0, 1), degree of freedom (0..5), type (or -1: stiffness)

@@ -8,7 +8,7 @@
 
 namespace {
 
-TTeherRec Load(int kind, int32_t loadCase = 1, int32_t entity = 1) {
+TTeherRec LoadOfKind(int kind, int32_t loadCase = 1, int32_t entity = 1) {
   TTeherRec r{};
   r.Case = loadCase;
   r.Entity = entity;
@@ -17,7 +17,7 @@ TTeherRec Load(int kind, int32_t loadCase = 1, int32_t entity = 1) {
 }
 
 TEST(LoadValuesTest, RecordHasTheFileLayout) {
-  TTeherRec r = Load(32, 7, 9);
+  TTeherRec r = LoadOfKind(32, 7, 9);
   SetLoadSingle(r, 9, 2.5f);
   SetLoadInt(r, 42, 3);
   SetLoadPoint(r, 74, {1, 2, 3});
@@ -49,7 +49,7 @@ TEST(LoadValuesTest, SnapsBarPositionsButNotRibPositions) {
       {24, 58, 5e-7f, 5e-7f},
   };
   for (const Case& c : cases) {
-    TTeherRec r = Load(c.kind);
+    TTeherRec r = LoadOfKind(c.kind);
     SetLoadSingle(r, c.offset, c.given);
     SnapLoadPositions(r);
     EXPECT_EQ(LoadSingle(r, c.offset), c.stored) << c.kind << " at " << c.offset;
@@ -67,11 +67,11 @@ TEST(LoadValuesTest, EqualityLooksOnlyAtTheFieldsOfTheKind) {
       {32, 41, true}, {32, 42, false}, {32, 98, false}, {19, 9, false},
   };
   for (const Case& c : cases) {
-    TTeherRec a = Load(c.kind), b = a;
+    TTeherRec a = LoadOfKind(c.kind), b = a;
     SetLoadByte(b, c.offset, 7);
     EXPECT_EQ(LoadsEqual(a, b), !c.matters) << c.kind << " at " << c.offset;
   }
-  TTeherRec a = Load(1), b = a;
+  TTeherRec a = LoadOfKind(1), b = a;
   b.Entity = 2;
   EXPECT_FALSE(LoadsEqual(a, b));
   b = a;
@@ -80,7 +80,7 @@ TEST(LoadValuesTest, EqualityLooksOnlyAtTheFieldsOfTheKind) {
 }
 
 TEST(LoadValuesTest, ReferenceCountsForPointLoadsOnlyAlongAReference) {
-  TTeherRec a = Load(33), b = a;
+  TTeherRec a = LoadOfKind(33), b = a;
   SetLoadInt(b, 57, 4);
   EXPECT_TRUE(LoadsEqual(a, b));
   SetLoadByte(a, 61, 2);
@@ -93,39 +93,39 @@ TEST(LoadValuesTest, ReferenceCountsForPointLoadsOnlyAlongAReference) {
 }
 
 TEST(LoadValuesTest, GoverningLoadByKind) {
-  TTeherRec a = Load(1), b = Load(1);
+  TTeherRec a = LoadOfKind(1), b = LoadOfKind(1);
   SetLoadSingle(a, 17, 3);
   SetLoadSingle(b, 9, 2);
   SetLoadSingle(b, 13, 2);
   EXPECT_TRUE(LoadGreater(a, b));  // 3 > sqrt(8)
   SetLoadSingle(b, 25, 1);
   EXPECT_TRUE(LoadGreater(b, a));  // by the moment
-  a = Load(4);
-  b = Load(4);
+  a = LoadOfKind(4);
+  b = LoadOfKind(4);
   SetLoadSingle(a, 17, -10);  // start 10, end 0: mean 5
   SetLoadSingle(b, 17, -4);
   SetLoadSingle(b, 41, -4);   // mean 4
   EXPECT_TRUE(LoadGreater(a, b));
   EXPECT_FALSE(LoadGreater(b, a));
-  a = Load(10);
-  b = Load(10);
+  a = LoadOfKind(10);
+  b = LoadOfKind(10);
   SetLoadSingle(a, 9, 20);
   SetLoadSingle(a, 13, 30);  // difference 10
   SetLoadSingle(b, 13, 5);   // difference 5
   EXPECT_TRUE(LoadGreater(a, b));
-  a = Load(9);
-  b = Load(9);
+  a = LoadOfKind(9);
+  b = LoadOfKind(9);
   SetLoadSingle(a, 9, -1.5f);
   SetLoadSingle(b, 9, 1.0f);
   EXPECT_TRUE(LoadGreater(a, b));
-  b = Load(6);
+  b = LoadOfKind(6);
   EXPECT_FALSE(LoadGreater(a, b));  // kinds differ
-  a = Load(16);
-  b = Load(16);
+  a = LoadOfKind(16);
+  b = LoadOfKind(16);
   for (int i = 0; i < 4; ++i) SetLoadSingle(a, 41 + 4 * i, -1);  // four corners of length 1
   SetLoadSingle(b, 41, -3.5f);
   EXPECT_TRUE(LoadGreater(a, b));
-  EXPECT_FALSE(LoadGreater(Load(19), Load(19)));
+  EXPECT_FALSE(LoadGreater(LoadOfKind(19), LoadOfKind(19)));
 }
 
 TEST(LoadValuesTest, ScalesTheValuesOfTheKind) {
@@ -134,19 +134,19 @@ TEST(LoadValuesTest, ScalesTheValuesOfTheKind) {
   const Case cases[] = {{1, 6}, {30, 6}, {33, 6}, {4, 12}, {8, 12}, {26, 12}, {17, 24},
                         {5, 3}, {28, 3}, {10, 2}, {7, 1},  {12, 1}, {32, 8},  {34, 8}};
   for (const Case& c : cases) {
-    TTeherRec s = Load(c.kind), t;
+    TTeherRec s = LoadOfKind(c.kind), t;
     for (int i = 0; i < 25; ++i) SetLoadSingle(s, 9 + 4 * i, float(i + 1));
     ScaleLoad(s, t, 2.0);
     for (int i = 0; i < 25; ++i)
       EXPECT_EQ(LoadSingle(t, 9 + 4 * i), float(i + 1) * (i < c.scaled ? 2 : 1)) << c.kind << " single " << i;
   }
   for (int kind : {9, 13, 15, 21, 25}) {
-    TTeherRec s = Load(kind), t;
+    TTeherRec s = LoadOfKind(kind), t;
     SetLoadSingle(s, 9, 0.8f);
     ScaleLoad(s, t, 1.35);
     EXPECT_FLOAT_EQ(LoadSingle(t, 9), 1.35f) << kind;
   }
-  TTeherRec s = Load(20), t;
+  TTeherRec s = LoadOfKind(20), t;
   SetLoadSingle(s, 9, 1);
   ScaleLoad(s, t, 3);
   EXPECT_EQ(LoadSingle(t, 9), 1.0f);

@@ -14,7 +14,7 @@
 
 namespace {
 
-TVasItemRec Bar(float d, float s, uint8_t type = 0, float distance = 0.03f) {
+TVasItemRec NationalBar(float d, float s, uint8_t type = 0, float distance = 0.03f) {
   TVasItemRec e{};
   e.Diameter = d;
   e.Spacing = s;
@@ -126,7 +126,7 @@ TEST(EurocodeTest, CrackFactorsOfTheBarSurface) {
   TSurfaceParamBytes params{};
   SetField<float>(params.b, 37, 1.7f);
   TBarDistribution dists[4];
-  dists[2] = {Bar(0.012f, 0.1f, 1)};
+  dists[2] = {NationalBar(0.012f, 0.1f, 1)};
   TCrackRec crack;
   ec->PrepareCrackData(params, dists, crack);
   EXPECT_EQ(Field<float>(crack.CodePart, 56 + 8), 1.2f);   // k1 of distribution 3
@@ -144,8 +144,8 @@ TEST(RomanianCodeTest, CrackDataWeightsAndColumnPoints) {
   TSurfaceParamBytes params{};
   SetField<float>(params.b, 1, 0.2f);
   TBarDistribution dists[4];
-  dists[0] = {Bar(0.012f, 0.1f, 0, 0.02f), Bar(0.016f, 0.1f, 0, 0.02f)};
-  dists[1] = {Bar(0.01f, 0.2f)};
+  dists[0] = {NationalBar(0.012f, 0.1f, 0, 0.02f), NationalBar(0.016f, 0.1f, 0, 0.02f)};
+  dists[1] = {NationalBar(0.01f, 0.2f)};
   TCrackRec crack;
   ro->PrepareCrackData(params, dists, crack);
   TRomanCrackPart part;

@@ -9,7 +9,7 @@
 namespace {
 
 // Columns and rows that hold a pixel other than white.
-TRect Inked(const TBitmap& b) {
+TRect InkedText(const TBitmap& b) {
   TRect r{b.Width(), b.Height(), -1, -1};
   for (int y = 0; y < b.Height(); ++y)
     for (int x = 0; x < b.Width(); ++x)
@@ -47,7 +47,7 @@ TEST(TextDraw, MeasuresWithoutDrawing) {
   EXPECT_EQ(h, s.LineHeight());
   EXPECT_EQ(r.Width(), s.c().TextWidth("Span length"));
   EXPECT_EQ(r.Height(), s.LineHeight());
-  EXPECT_EQ(Inked(s.bmp).Right, -1) << "measuring draws nothing";
+  EXPECT_EQ(InkedText(s.bmp).Right, -1) << "measuring draws nothing";
   // Line breaks count as lines.
   r = Rect(0, 0, 0, 0);
   EXPECT_EQ(DrawText(s.c(), "one\ntwo\r\nthree", r, DT_CALCRECT | DT_NOPREFIX), 3 * s.LineHeight());
@@ -69,7 +69,7 @@ TEST(TextDraw, AlignsRightAndCentresVertically) {
   Surface s;
   TRect r = Rect(20, 0, 280, 120);
   DrawText(s.c(), "Load", r, DT_RIGHT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
-  TRect ink = Inked(s.bmp);
+  TRect ink = InkedText(s.bmp);
   EXPECT_LE(ink.Right, 280);
   EXPECT_GE(ink.Right, 275);
   EXPECT_NEAR((ink.Top + ink.Bottom) / 2, 60, s.LineHeight() / 2);
@@ -80,7 +80,7 @@ TEST(TextDraw, AmpersandsAreMarksUnlessNoPrefix) {
   TRect r1 = Rect(0, 0, 300, 40), r2 = r1;
   DrawText(a.c(), "&Save", r1, DT_SINGLELINE);
   DrawText(b.c(), "&Save", r2, DT_SINGLELINE | DT_NOPREFIX);
-  TRect inkA = Inked(a.bmp), inkB = Inked(b.bmp);
+  TRect inkA = InkedText(a.bmp), inkB = InkedText(b.bmp);
   EXPECT_LT(inkA.Right, inkB.Right) << "the mark itself is not drawn";
   EXPECT_GT(inkA.Bottom, inkB.Bottom) << "the marked letter is underlined";
   TRect m = Rect(0, 0, 0, 0);
@@ -120,7 +120,7 @@ TEST(TextDraw, TextOnAOneBitPictureKeepsToItsMeasuredWidth) {
       }
       const int measured = mono.Canvas().TextWidth(c.text);
       EXPECT_EQ(measured, smooth.Canvas().TextWidth(c.text)) << c.text;
-      const TRect ink = Inked(mono);
+      const TRect ink = InkedText(mono);
       ASSERT_GT(ink.Right, 10) << c.text << ": nothing drawn";
       // The last glyph may reach a pixel past its advance, no more.
       EXPECT_LE(ink.Right, 10 + measured + 1) << c.text << (bold ? " (bold)" : "");

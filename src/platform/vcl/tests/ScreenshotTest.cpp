@@ -37,7 +37,7 @@ const char* kChildFlag = "KORVAN_SCREENSHOT_CHILD";
 
 std::string PicturePath() { return std::string(KORVAN_BIN_DIR) + "/../controls-screenshot.png"; }
 
-bool OnPath(const std::string& program) {
+bool ProgramOnPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::string p = path ? path : "/usr/bin:/bin";
   size_t start = 0;
@@ -56,7 +56,7 @@ bool OnPath(const std::string& program) {
 // virtual X display, since this process already uses the offscreen platform.
 TEST(Screenshot, EveryControlKindShowsOnAnXDisplay) {
   if (std::getenv(kChildFlag)) GTEST_SKIP() << "running as the child";
-  if (!OnPath("Xvfb") || !OnPath("xvfb-run") || !OnPath("xauth"))
+  if (!ProgramOnPath("Xvfb") || !ProgramOnPath("xvfb-run") || !ProgramOnPath("xauth"))
     GTEST_SKIP() << "Xvfb, xvfb-run or xauth is not installed: no X display for the screenshot";
   char self[4096];
   ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);

@@ -22,7 +22,7 @@
 #include <vector>
 
 namespace {
-int CountColour(const TGrab& g, TColor c) {
+int CountWindowColour(const TGrab& g, TColor c) {
   int n = 0;
   for (int y = 0; y < g.Height; ++y)
     for (int x = 0; x < g.Width; ++x) n += g.Pixel(x, y) == c;
@@ -230,7 +230,7 @@ TEST(Windowing, TheProgramChoosesTheHintWindowAndItsFormat) {
   EXPECT_EQ(w->Width(), 60);
   EXPECT_EQ(w->Height(), 30);
   TGrab g = Grab(w);
-  EXPECT_EQ(CountColour(g, clRed), 400);
+  EXPECT_EQ(CountWindowColour(g, clRed), 400);
   EXPECT_EQ(g.Pixel(0, 0), clBlack) << "the frame of the base window";
   Application->CancelHint();
   EXPECT_EQ(Application->ShownHintWindow(), nullptr);

@@ -13,17 +13,17 @@ using namespace rblk;
 namespace {
 
 template <typename T>
-void Set(std::vector<uint8_t>& b, size_t at, T v) {
+void SetAt(std::vector<uint8_t>& b, size_t at, T v) {
   std::memcpy(&b[at], &v, sizeof v);
 }
 
-void Put(TPackedFile& f, uint16_t id, const std::vector<uint8_t>& b) { f.WriteBlock(id, b.data(), int32_t(b.size())); }
+void PutBlock(TPackedFile& f, uint16_t id, const std::vector<uint8_t>& b) { f.WriteBlock(id, b.data(), int32_t(b.size())); }
 
 std::vector<uint8_t> Index(const std::vector<std::pair<int32_t, int32_t>>& entries) {
   std::vector<uint8_t> b(entries.size() * 8);
   for (size_t k = 0; k < entries.size(); ++k) {
-    Set(b, k * 8, entries[k].first);
-    Set(b, k * 8 + 4, entries[k].second);
+    SetAt(b, k * 8, entries[k].first);
+    SetAt(b, k * 8 + 4, entries[k].second);
   }
   return b;
 }
@@ -42,13 +42,13 @@ class ResultSetsTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ResultSetsTest, LinearResultsAreNumberedByCaseAndCombination) {
-  Put(results, kResultIndex, Index({{1, 1}, {2, 1}, {3, 1}}));
+  PutBlock(results, kResultIndex, Index({{1, 1}, {2, 1}, {3, 1}}));
   std::vector<uint8_t> step(kStepBytes, 0);
   step[0] = 5;
-  Put(results, kSteps, step);
+  PutBlock(results, kSteps, step);
   std::vector<uint8_t> equilibrium(96, 0);
-  Set(equilibrium, 8 * 8, 0.002);
-  Put(results, kEquilibrium, equilibrium);  // one record for one load case
+  SetAt(equilibrium, 8 * 8, 0.002);
+  PutBlock(results, kEquilibrium, equilibrium);  // one record for one load case
   TStatikaIEredmObj set(db);
   set.Open(results);
   EXPECT_EQ(set.EntryCount(), 3);
@@ -83,15 +83,15 @@ TEST_F(ResultSetsTest, LinearResultsAreNumberedByCaseAndCombination) {
 
 TEST_F(ResultSetsTest, NonlinearEntriesOwnRunsOfIncrements) {
   // Case 3 with two increments, the envelope entry -4 with two, case 1 with one.
-  Put(results, kResultIndexII, Index({{1, 2}, {3, 2}, {5, 1}}));
+  PutBlock(results, kResultIndexII, Index({{1, 2}, {3, 2}, {5, 1}}));
   std::vector<uint8_t> params(3 * kParamBytes, 0), steps(5 * kStepBytes, 0);
-  Set<int32_t>(params, kParamCaseId, 3);
-  Set<int32_t>(params, kParamBytes + kParamCaseId, -4);
-  Set<int32_t>(params, 2 * kParamBytes + kParamCaseId, 1);
+  SetAt<int32_t>(params, kParamCaseId, 3);
+  SetAt<int32_t>(params, kParamBytes + kParamCaseId, -4);
+  SetAt<int32_t>(params, 2 * kParamBytes + kParamCaseId, 1);
   params[2 * kParamBytes + kParamFlagged] = 1;
-  for (int r = 0; r < 5; ++r) Set<double>(steps, size_t(r) * kStepBytes + 8, 0.25 * (r + 1));
-  Put(results, kNonlinearParams, params);
-  Put(results, kStepsII, steps);
+  for (int r = 0; r < 5; ++r) SetAt<double>(steps, size_t(r) * kStepBytes + 8, 0.25 * (r + 1));
+  PutBlock(results, kNonlinearParams, params);
+  PutBlock(results, kStepsII, steps);
   TStatikaIIEredmObj set(db);
   set.Open(results);
   EXPECT_EQ(set.ResultCount(), 5);
@@ -127,18 +127,18 @@ TEST_F(ResultSetsTest, NonlinearEntriesOwnRunsOfIncrements) {
 TEST_F(ResultSetsTest, ModesAreNumberedAcrossEntries) {
   // Vibration entries of cases 2 (3 modes) and 1 (2 modes); buckling of case 2 (2 modes).
   std::vector<uint8_t> vib(44, 0), modes(5 * 50, 0), buckling(8, 0), bmodes(2 * 44, 0);
-  Set<int16_t>(vib, 2, 2);
-  Set<int16_t>(vib, 4, 3);
-  Set<int16_t>(vib, 24, 1);
-  Set<int16_t>(vib, 26, 2);
-  for (int m = 0; m < 5; ++m) Set<double>(modes, size_t(m) * 50, 10.0 * (m + 1));
-  Set<int32_t>(buckling, 0, 2);
-  Set<int32_t>(buckling, 4, 2);
-  Set<double>(bmodes, 44, 7.5);
-  Put(results, kVibrationIIEntries, vib);
-  Put(results, kVibrationIIModes, modes);
-  Put(results, kBucklingEntries, buckling);
-  Put(results, kBucklingModes, bmodes);
+  SetAt<int16_t>(vib, 2, 2);
+  SetAt<int16_t>(vib, 4, 3);
+  SetAt<int16_t>(vib, 24, 1);
+  SetAt<int16_t>(vib, 26, 2);
+  for (int m = 0; m < 5; ++m) SetAt<double>(modes, size_t(m) * 50, 10.0 * (m + 1));
+  SetAt<int32_t>(buckling, 0, 2);
+  SetAt<int32_t>(buckling, 4, 2);
+  SetAt<double>(bmodes, 44, 7.5);
+  PutBlock(results, kVibrationIIEntries, vib);
+  PutBlock(results, kVibrationIIModes, modes);
+  PutBlock(results, kBucklingEntries, buckling);
+  PutBlock(results, kBucklingModes, bmodes);
 
   TRezgesIIEredmObj second(db);
   second.Open(results);

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
+std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -90,9 +90,9 @@ TEST_F(OpsFixture, CopiesGoToTheTargetButNeverOntoThemselves) {
   Select({"a", "b"});
   pane->OnCopying = [this](TObject*) { pane->AllowSync = true; };
   pane->CopySelected();
-  EXPECT_EQ(ReadAll(dst + "/a.kvs"), "a model");
-  EXPECT_EQ(ReadAll(dst + "/a.kve"), "a results");  // the result file went along
-  EXPECT_EQ(ReadAll(dst + "/b.kvs"), "b model");
+  EXPECT_EQ(ReadWhole(dst + "/a.kvs"), "a model");
+  EXPECT_EQ(ReadWhole(dst + "/a.kve"), "a results");  // the result file went along
+  EXPECT_EQ(ReadWhole(dst + "/b.kvs"), "b model");
   EXPECT_TRUE(usd.Contains(dst));
 
   events.clear();
@@ -139,8 +139,8 @@ TEST_F(OpsFixture, FilesDraggedOntoTheOtherPaneAreCopiedThereAllTogether) {
   SendMouseDown(pane, TMouseButton::mbLeft, 150, y);
   SendMouseMove(pane, 300, y, ssLeft);
   SendMouseUp(pane, TMouseButton::mbLeft, 300, y);
-  EXPECT_EQ(ReadAll(dst + "/a.kvs"), "a model");
-  EXPECT_EQ(ReadAll(dst + "/b.kvs"), "b model");
+  EXPECT_EQ(ReadWhole(dst + "/a.kvs"), "a model");
+  EXPECT_EQ(ReadWhole(dst + "/b.kvs"), "b model");
   EXPECT_EQ(other->FileCount(), 2);
   EXPECT_EQ(pane->FileSelCount(), 2);
   EXPECT_FALSE(pane->Dragging());
@@ -163,9 +163,9 @@ TEST_F(OpsFixture, AMoveSkipsARefusedOverwriteAndMovesTheRest) {
   pane->OnOverwriting = [this](TObject*) { pane->AllowCopy = false; };
   Select({"a", "b", "c"});
   pane->MoveSelected();
-  EXPECT_EQ(ReadAll(dst + "/a.kvs"), "a model");
-  EXPECT_EQ(ReadAll(dst + "/b.kvs"), "older b");
-  EXPECT_EQ(ReadAll(dst + "/c.kvs"), "c model");
+  EXPECT_EQ(ReadWhole(dst + "/a.kvs"), "a model");
+  EXPECT_EQ(ReadWhole(dst + "/b.kvs"), "older b");
+  EXPECT_EQ(ReadWhole(dst + "/c.kvs"), "c model");
   EXPECT_TRUE(sys::FileExists(src + "/b.kvs"));
   EXPECT_FALSE(sys::FileExists(src + "/a.kvs"));
   EXPECT_EQ(pane->FileCount(), 1);
@@ -181,8 +181,8 @@ TEST_F(OpsFixture, DeletionTrashesTheResultFileAloneUnlessTheOwnerSaysBoth) {
   EXPECT_EQ(Item("a")->ImageIndex(), kPaneFileImage);  // lost its mark
   EXPECT_EQ(events, std::vector<std::string>{"dir"});
   std::string trash = root + "/data/Trash";
-  EXPECT_EQ(ReadAll(trash + "/files/a.kve"), "a results");
-  std::string info = ReadAll(trash + "/info/a.kve.trashinfo");
+  EXPECT_EQ(ReadWhole(trash + "/files/a.kve"), "a results");
+  std::string info = ReadWhole(trash + "/info/a.kve.trashinfo");
   EXPECT_NE(info.find("[Trash Info]\nPath=" + src + "/a.kve\nDeletionDate="), std::string::npos);
 
   // A second file of the same name gets a name of its own in the trash.
@@ -191,8 +191,8 @@ TEST_F(OpsFixture, DeletionTrashesTheResultFileAloneUnlessTheOwnerSaysBoth) {
   Select({"a"});
   pane->OnDeleting = [this](TObject*) { pane->AllowDelete = pane->AllowSync = true; };
   pane->DeleteSelected();
-  EXPECT_EQ(ReadAll(trash + "/files/a.kve.2"), "new results");
-  EXPECT_EQ(ReadAll(trash + "/files/a.kvs"), "a model");
+  EXPECT_EQ(ReadWhole(trash + "/files/a.kve.2"), "new results");
+  EXPECT_EQ(ReadWhole(trash + "/files/a.kvs"), "a model");
 
   // Read-only files stay and are reported.
   fs::permissions(src + "/b.kvs", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -219,9 +219,9 @@ TEST_F(OpsFixture, RenamingAsksAgainForATakenNameAndRefusesPaths) {
   pane->SetSelected(Item("a"));
   pane->RenameSelected();
   EXPECT_EQ(events, (std::vector<std::string>{"false", "false", "renamed"}));
-  EXPECT_EQ(ReadAll(src + "/frame.kvs"), "a model");
-  EXPECT_EQ(ReadAll(src + "/frame.kve"), "a results");
-  EXPECT_EQ(ReadAll(src + "/b.kvs"), "b model");
+  EXPECT_EQ(ReadWhole(src + "/frame.kvs"), "a model");
+  EXPECT_EQ(ReadWhole(src + "/frame.kve"), "a results");
+  EXPECT_EQ(ReadWhole(src + "/b.kvs"), "b model");
   EXPECT_FALSE(sys::FileExists(root + "/escape.kvs"));
   // A name with the extension anywhere gets no second one.
   answers = {"c2.kvs"};

@@ -14,8 +14,8 @@
 
 namespace {
 
-const std::string kMark(1, kLineImageMark);
-constexpr TColor kRed = 0x0000FF;
+const std::string kImageMark(1, kLineImageMark);
+constexpr TColor kListRed = 0x0000FF;
 
 struct List3DFixture : ::testing::Test {
   TForm form{nullptr};
@@ -24,7 +24,7 @@ struct List3DFixture : ::testing::Test {
     form.SetBounds(100, 100, 400, 300);
     form.Show();
     for (int i = 0; i < 2; ++i) {
-      std::vector<uint32_t> px(16 * 16, i ? kRed : 0x00FF00);
+      std::vector<uint32_t> px(16 * 16, i ? kListRed : 0x00FF00);
       px[15 * 16] = 0x010101;
       images.AddPixels(16, 16, px.data());
     }
@@ -43,7 +43,7 @@ struct List3DFixture : ::testing::Test {
 
 TEST_F(List3DFixture, ThePictureIndexStaysBehindTheText) {
   auto* l = Make<TEditListBox3D>();
-  for (const std::string& s : {"Nodes" + kMark + "1", std::string("Bars"), "Nodes" + kMark + "0", std::string(" ")})
+  for (const std::string& s : {"Nodes" + kImageMark + "1", std::string("Bars"), "Nodes" + kImageMark + "0", std::string(" ")})
     l->Items()->Add(s);
   EXPECT_EQ(l->GetItemText(0), "Nodes");
   EXPECT_EQ(l->ImageIndexOf(0), 1);
@@ -52,12 +52,12 @@ TEST_F(List3DFixture, ThePictureIndexStaysBehindTheText) {
   EXPECT_EQ(l->IndexOfText("Nodes"), 2);  // the last one
   EXPECT_EQ(l->IndexOfText("nodes"), -1);
   l->SetItemText(0, "Joints");
-  EXPECT_EQ(l->Items()->Strings(0), "Joints" + kMark + "1");
+  EXPECT_EQ(l->Items()->Strings(0), "Joints" + kImageMark + "1");
   l->SetItemText(1, "Beams");
-  EXPECT_EQ(l->Items()->Strings(1), "Beams" + kMark + "-1");
+  EXPECT_EQ(l->Items()->Strings(1), "Beams" + kImageMark + "-1");
   EXPECT_EQ(l->ImageIndexOf(1), -1);
   l->SetItemImage(1, 0);
-  EXPECT_EQ(l->Items()->Strings(1), "Beams" + kMark + "0");
+  EXPECT_EQ(l->Items()->Strings(1), "Beams" + kImageMark + "0");
   l->SetItemImage(7, 1);  // beyond the lines
   EXPECT_EQ(l->Items()->Count(), 4);
 
@@ -67,7 +67,7 @@ TEST_F(List3DFixture, ThePictureIndexStaysBehindTheText) {
   EXPECT_TRUE(l->Editor()->Font().Style & fsBold);
   l->SetEditText("Supports");
   SendKey(l->Editor(), VK_RETURN);
-  EXPECT_EQ(l->Items()->Strings(0), "Supports" + kMark + "1");
+  EXPECT_EQ(l->Items()->Strings(0), "Supports" + kImageMark + "1");
   l->EditItem(1);
   EXPECT_FALSE(l->Editor()->Font().Style & fsBold);
   // Texts compare exactly: another letter case is no duplicate.
@@ -134,14 +134,14 @@ TEST_F(List3DFixture, TheCheckListDrawsChecksAsPicturesAndLeadersAsDots) {
   l->ColorNormal = clWhite;
   l->SetImages(&images);
   l->Loaded();
-  l->Items()->Add("Dead load" + kMark + "1");
-  l->Items()->Add("Live load" + kMark + "0");
+  l->Items()->Add("Dead load" + kImageMark + "1");
+  l->Items()->Add("Live load" + kImageMark + "0");
   l->Repaint();
   TGrab g = Grab(l);
   TRect r = l->ItemRect(0);
   int red = 0, dots = 0;
   for (int y = r.Top; y < r.Bottom; ++y)
-    for (int x = 0; x < g.Width; ++x) red += g.Pixel(x, y) == kRed;
+    for (int x = 0; x < g.Width; ++x) red += g.Pixel(x, y) == kListRed;
   for (int x = 0; x < g.Width; ++x) dots += g.Pixel(x, (r.Top + r.Bottom) / 2) == TColor(16);
   EXPECT_GT(red, 50);
   EXPECT_GT(dots, 5);
@@ -149,7 +149,7 @@ TEST_F(List3DFixture, TheCheckListDrawsChecksAsPicturesAndLeadersAsDots) {
 
 TEST_F(List3DFixture, TheCheckListTogglesByTheLeftButtonAndSpaceOnly) {
   auto* l = Make<TCheckList3D>();
-  for (const char* s : {"Dead", "Live", "Wind"}) l->Items()->Add(std::string(s) + kMark + "0");
+  for (const char* s : {"Dead", "Live", "Wind"}) l->Items()->Add(std::string(s) + kImageMark + "0");
   std::vector<int> changed;
   l->OnCheckChange = [&](TObject*) { changed.push_back(l->ChangedItem()); };
   TRect r = l->ItemRect(1);

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../grid-" + name + ".png"; }
+std::string GridPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../grid-" + name + ".png"; }
 
 // Check and error marks, each with its selected twin after it.
 void AddMarks(TImageList& images) {
@@ -96,7 +96,7 @@ TEST(GridPicturesChild, Grid) {
   // Every cell kind and code, the current cell in the name column.
   grid->MoveToCell(1, 1, false);
   Application->ProcessMessages();
-  ASSERT_TRUE(GrabToPng(&form, Picture("cells")));
+  ASSERT_TRUE(GrabToPng(&form, GridPicture("cells")));
   TGrab g = Grab(grid);
   auto centre = [&](int c, int row) {
     TRect rc = grid->CellRect(c, row);
@@ -116,7 +116,7 @@ TEST(GridPicturesChild, Grid) {
   ASSERT_TRUE(combo->Visible());
   combo->SetDroppedDown(true);
   WaitUntilShown(combo, 300);
-  EXPECT_TRUE(GrabScreenToPng(Picture("combo")));
+  EXPECT_TRUE(GrabScreenToPng(GridPicture("combo")));
   const TRect cell = grid->CellRect(12, 2);
   const TPoint at = grid->ClientToScreen(Point(cell.Left, cell.Top));
   const TPoint comboAt = combo->ClientToScreen(Point(0, 0));
@@ -133,7 +133,7 @@ TEST(GridPicturesChild, Grid) {
   SendMouseUp(grid, TMouseButton::mbLeft, b.Left + 5, b.Top + 5);
   Application->ProcessMessages();
   EXPECT_EQ(grid->Selection(), (TGridRect{2, 2, 6, 5}));
-  ASSERT_TRUE(GrabToPng(&form, Picture("range")));
+  ASSERT_TRUE(GrabToPng(&form, GridPicture("range")));
   TGrab h = Grab(grid);
   const TRect in = grid->CellRect(4, 4), out = grid->CellRect(4, 7);
   EXPECT_NE(h.Pixel(in.Left + 2, in.Top + 2), h.Pixel(out.Left + 2, out.Top + 2)) << "the range is not highlighted";

@@ -33,7 +33,7 @@ bool Ink(TColor c) { return (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) 
 struct Band {
   int count = 0, left = 1 << 30, right = -1;
 };
-Band InkIn(const TGrab& g, int top, int bottom, int left, int right) {
+Band InkBandIn(const TGrab& g, int top, int bottom, int left, int right) {
   Band b;
   for (int y = top; y < bottom; ++y)
     for (int x = left; x < right; ++x)
@@ -118,7 +118,7 @@ TEST_F(HintFixture, TheProgramsHintDrawsBoldTitlesAndRightAlignedLabels) {
   const int lh = w->LineHeight(), fc = w->FirstColumnWidth();
   EXPECT_EQ(w->Height(), 4 * lh + 2);
   TGrab g = Grab(w);
-  auto band = [&](int i, int left, int right) { return InkIn(g, i * lh + 2, (i + 1) * lh + 2, left, right); };
+  auto band = [&](int i, int left, int right) { return InkBandIn(g, i * lh + 2, (i + 1) * lh + 2, left, right); };
 
   const Band title = band(0, 3, w->Width() - 2);
   EXPECT_GT(title.count, 0);
@@ -134,7 +134,7 @@ TEST_F(HintFixture, TheProgramsHintDrawsBoldTitlesAndRightAlignedLabels) {
   TKvHint* plain = Show("Bar 7||Count\t3|Weight, total\t1.5");
   ASSERT_NE(plain, nullptr);
   TGrab p = Grab(plain);
-  EXPECT_GT(title.count, InkIn(p, 2, lh + 2, 3, plain->Width() - 2).count);
+  EXPECT_GT(title.count, InkBandIn(p, 2, lh + 2, 3, plain->Width() - 2).count);
   EXPECT_LE(plain->TextWidth(), boldWidth);
 }
 

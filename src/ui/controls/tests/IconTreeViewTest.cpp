@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000;
+constexpr TColor kTreeRed = 0x0000FF, kBlue = 0xFF0000;
 
 struct IconTreeFixture : ::testing::Test {
   TForm form{nullptr};
@@ -21,7 +21,7 @@ struct IconTreeFixture : ::testing::Test {
   std::vector<std::pair<TTreeNode*, int>> clicks;
   void SetUp() override {
     // The bottom-left pixel's colour is the transparent one.
-    std::vector<uint32_t> red(16 * 16, kRed), blue(16 * 16, kBlue);
+    std::vector<uint32_t> red(16 * 16, kTreeRed), blue(16 * 16, kBlue);
     red[15 * 16] = blue[15 * 16] = 0x010101;
     images.AddPixels(16, 16, red.data());
     images.AddPixels(16, 16, blue.data());
@@ -104,11 +104,11 @@ TEST_F(IconTreeFixture, CellsShowTheOwnersPicturesAndImageZeroByDefault) {
     for (int x = s + 2; x < s + 14; ++x) k += g.Pixel(x, y) == colour;
     return k;
   };
-  EXPECT_GT(count(layers, 1, kRed), 8);
-  EXPECT_GT(count(layers, 2, kRed), 8);
-  EXPECT_GT(count(wall, 1, kRed), 8);
+  EXPECT_GT(count(layers, 1, kTreeRed), 8);
+  EXPECT_GT(count(layers, 2, kTreeRed), 8);
+  EXPECT_GT(count(wall, 1, kTreeRed), 8);
   EXPECT_GT(count(wall, 2, kBlue), 8);
-  EXPECT_EQ(count(plain, 1, kRed), 0);  // no cells on a node without the flag
+  EXPECT_EQ(count(plain, 1, kTreeRed), 0);  // no cells on a node without the flag
 }
 
 TEST_F(IconTreeFixture, AUserDrawnConnectorIsLeftOutForThatNodeOnly) {

@@ -6,7 +6,7 @@
 #include "ui/controls/LabelTEX.h"
 
 namespace {
-int Count(const TGrab& g, TColor c) {
+int CountInk(const TGrab& g, TColor c) {
   int n = 0;
   for (uint32_t p : g.Pixels) n += p == c;
   return n;
@@ -37,11 +37,11 @@ TEST(LabelTEX, SizesToTheCaptionAndDrawsItInTheFontColour) {
   EXPECT_EQ(l->Right(), right);
 
   TGrab g = Grab(l);
-  EXPECT_GT(Count(g, clBlue), 20);
-  EXPECT_GT(Count(g, clYellow), g.Width * g.Height / 3);
+  EXPECT_GT(CountInk(g, clBlue), 20);
+  EXPECT_GT(CountInk(g, clYellow), g.Width * g.Height / 3);
 
   l->SetEnabled(false);
   g = Grab(l);
-  EXPECT_EQ(Count(g, clBlue), 0);
-  EXPECT_GT(Count(g, ColorToRGB(clBtnShadow)), 20);
+  EXPECT_EQ(CountInk(g, clBlue), 0);
+  EXPECT_GT(CountInk(g, ColorToRGB(clBtnShadow)), 20);
 }

@@ -123,7 +123,7 @@ TEST_F(Lineweights, PenStylesAndByLayer) {
 namespace {
 using Colours = PickerFixture;
 
-TColorBox* Grid(TForm& form) {
+TColorBox* ColorGrid(TForm& form) {
   auto* g = new TColorBox(&form);
   g->SetParent(&form);
   for (int i = 0; i < 256; ++i) g->Colours[size_t(i)] = RGB(uint8_t(i), uint8_t(255 - i), uint8_t(i * 7));
@@ -132,7 +132,7 @@ TColorBox* Grid(TForm& form) {
 }  // namespace
 
 TEST_F(Colours, TheGridMovesByKeysAndClicksAndWrapsOnce) {
-  auto* g = Grid(form);
+  auto* g = ColorGrid(form);
   EXPECT_EQ(g->Width(), 154);
   EXPECT_EQ(g->Height(), 140);
   g->SetOszlop(11);
@@ -172,7 +172,7 @@ TEST_F(Colours, TheGridMovesByKeysAndClicksAndWrapsOnce) {
 }
 
 TEST_F(Colours, TheCrossIsWhiteOnDarkTilesAndBlackOnLightOnes) {
-  auto* g = Grid(form);
+  auto* g = ColorGrid(form);
   g->Colours[0] = RGB(200, 200, 40);   // 440: light
   g->Colours[1] = RGB(144, 144, 144);  // 432: dark
   g->Cursor = 0;

@@ -20,7 +20,7 @@
 #include "ui/controls/ToolTrigButton.h"
 
 namespace {
-std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../controls-" + name + ".png"; }
+std::string ControlPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../controls-" + name + ".png"; }
 }  // namespace
 
 TEST(Pictures, EveryControlInEveryStateOnAnXDisplay) {
@@ -231,7 +231,7 @@ TEST(PicturesChild, FormWithEveryControl) {
   form.Show();
   boxes[4]->SetFocus();
   ASSERT_TRUE(WaitUntilShown(&form));
-  ASSERT_TRUE(GrabToPng(&form, Picture("form")));
+  ASSERT_TRUE(GrabToPng(&form, ControlPicture("form")));
   TGrab g = Grab(&form);
   TColor background = g.Pixel(g.Width - 8, g.Height - 8);
   for (auto& [what, c] : placed) {
@@ -245,7 +245,7 @@ TEST(PicturesChild, FormWithEveryControl) {
     c->SetDroppedDown(true);
     WaitUntilShown(c, 300);
     EXPECT_TRUE(c->DroppedDown()) << name;
-    EXPECT_TRUE(GrabScreenToPng(Picture(name)));
+    EXPECT_TRUE(GrabScreenToPng(ControlPicture(name)));
     c->SetDroppedDown(false);
   };
   dropped(columns, "combo-columns");

@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kMark(kCellCodeMarkUtf8);
+const std::string kCodeMark(kCellCodeMarkUtf8);
 
 struct TabListFixture : ::testing::Test {
   TForm form{nullptr};
@@ -45,12 +45,12 @@ struct CodeCase {
 TEST(TabListCodes, StyleCodesAreTakenOnlyWhenSomethingFollowsTheMarker) {
   const CodeCase cases[] = {
       {"plain", "plain", 0},
-      {"Head" + kMark + "3", "Head", 3},
-      {"N" + kMark + "-12", "N", -12},
-      {"x" + kMark + "7tail", "x", 0},   // no number: marker gone, code 0
-      {"end" + kMark, "end" + kMark, 0},  // a last marker is text
-      {kMark + "5", "", 5},
-      {"a" + kMark + "2" + kMark + "4", "a", 0},  // the first marker holds
+      {"Head" + kCodeMark + "3", "Head", 3},
+      {"N" + kCodeMark + "-12", "N", -12},
+      {"x" + kCodeMark + "7tail", "x", 0},   // no number: marker gone, code 0
+      {"end" + kCodeMark, "end" + kCodeMark, 0},  // a last marker is text
+      {kCodeMark + "5", "", 5},
+      {"a" + kCodeMark + "2" + kCodeMark + "4", "a", 0},  // the first marker holds
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TTabList::StripStyleCode(c.text), c.stripped) << c.text;
@@ -78,9 +78,9 @@ TEST_F(TabListFixture, AutoSizeTakesTheWiderOfTheOneColumnLineAndBothColumns) {
   for (bool tex : {false, true}) {
     list->SetUseTeX(tex);
     list->Items()->Clear();
-    list->Items()->Add("Length|12.5 m" + kMark + "5");
-    list->Items()->Add("A much longer name|1" + kMark + "2");
-    list->Items()->Add("One line" + kMark + "3");
+    list->Items()->Add("Length|12.5 m" + kCodeMark + "5");
+    list->Items()->Add("A much longer name|1" + kCodeMark + "2");
+    list->Items()->Add("One line" + kCodeMark + "3");
     list->AutoSize();
     TCanvas* c = list->Canvas();
     c->Font.Assign(list->Font());
@@ -104,11 +104,11 @@ TEST_F(TabListFixture, RowsAreDrawnByTheirStyleCodes) {
   list->SetUseTeX(false);
   list->LineColor = clBlue;
   list->BoldBackColor = clYellow;
-  list->Items()->Add("Head" + kMark + "3");           // bold, separator
-  list->Items()->Add("Name|red" + kMark + "5");       // red value
+  list->Items()->Add("Head" + kCodeMark + "3");           // bold, separator
+  list->Items()->Add("Name|red" + kCodeMark + "5");       // red value
   list->Items()->Add("Name|plain");                   // regular
-  list->Items()->Add("Name" + kMark + "1|sep");       // separator only
-  list->Items()->Add("Name|x" + kMark + "oops");      // no number: code 0
+  list->Items()->Add("Name" + kCodeMark + "1|sep");       // separator only
+  list->Items()->Add("Name|x" + kCodeMark + "oops");      // no number: code 0
   list->MeasureColumns();
   TGrab g = Grab(list);
   ASSERT_GT(g.Height, 100);
@@ -141,8 +141,8 @@ TEST_F(TabListFixture, BoldOneColumnLineKeepsTheDefaultColour) {
   list->SetUseTeX(false);
   list->DefaultColor = clGreen;
   list->BoldColor = clFuchsia;
-  list->Items()->Add("Heading" + kMark + "2");
-  list->Items()->Add("Warning" + kMark + "5");
+  list->Items()->Add("Heading" + kCodeMark + "2");
+  list->Items()->Add("Warning" + kCodeMark + "5");
   TGrab g = Grab(list);
   EXPECT_GT(CountColour(g, 0, clGreen), 5);
   EXPECT_EQ(CountColour(g, 0, clFuchsia), 0);

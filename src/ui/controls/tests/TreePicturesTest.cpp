@@ -19,7 +19,7 @@
 #include "ui/controls/StructCombo.h"
 
 namespace {
-std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../controls-" + name + ".png"; }
+std::string TreePicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../controls-" + name + ".png"; }
 }  // namespace
 
 TEST(TreePictures, TreeControlsOnAnXDisplay) {
@@ -48,12 +48,12 @@ TEST(TreePicturesChild, TreeCombo) {
   ASSERT_TRUE(WaitUntilShown(&form));
   combo->SetObjectIndex(11);
   combo->SetFocus();
-  ASSERT_TRUE(GrabToPng(&form, Picture("structcombo")));
+  ASSERT_TRUE(GrabToPng(&form, TreePicture("structcombo")));
   combo->DropDown();
   combo->Tree()->FullExpand();
   WaitUntilShown(combo->Tree(), 300);
   ASSERT_TRUE(combo->DroppedDown());
-  ASSERT_TRUE(GrabToPng(&form, Picture("structcombo-open")));
+  ASSERT_TRUE(GrabToPng(&form, TreePicture("structcombo-open")));
   TGrab g = Grab(combo->Tree());
   TColor first = g.Pixel(1, 1);
   int differing = 0;
@@ -104,7 +104,7 @@ TEST(TreePicturesChild, IconTree) {
   tree->SetSelected(walls);
   form.Show();
   ASSERT_TRUE(WaitUntilShown(&form));
-  ASSERT_TRUE(GrabToPng(&form, Picture("icontree")));
+  ASSERT_TRUE(GrabToPng(&form, TreePicture("icontree")));
   TGrab g = Grab(tree);
   int green = 0;
   for (uint32_t p : g.Pixels) green += TColor(p) == TColor(0x00C000);
@@ -147,7 +147,7 @@ TEST(TreePicturesChild, CheckTree) {
   tree->FullExpand();
   form.Show();
   ASSERT_TRUE(WaitUntilShown(&form));
-  ASSERT_TRUE(GrabToPng(&form, Picture("checktree")));
+  ASSERT_TRUE(GrabToPng(&form, TreePicture("checktree")));
   // The disabled item's text (smoothed, so near grey) right of its box.
   TGrab g = Grab(tree);
   TRect r = n->Item(6)->DisplayRect(true);
@@ -202,7 +202,7 @@ TEST(TreePicturesChild, EditableLists) {
   ASSERT_TRUE(WaitUntilShown(&form));
   plain->EditItem(1);
   WaitUntilShown(plain->Editor(), 300);
-  ASSERT_TRUE(GrabToPng(&form, Picture("editlists")));
+  ASSERT_TRUE(GrabToPng(&form, TreePicture("editlists")));
   for (TControl* c : std::vector<TControl*>{plain, raised, lines, list}) {
     EXPECT_GE(Grab(c).ShownPixels(), 50);
   }
@@ -242,10 +242,10 @@ TEST(TreePicturesChild, FilePanes) {
   pane->Reload();
   form.Show();
   ASSERT_TRUE(WaitUntilShown(&form));
-  ASSERT_TRUE(GrabToPng(&form, Picture("filepane")));
+  ASSERT_TRUE(GrabToPng(&form, TreePicture("filepane")));
   history->SetDroppedDown(true);
   WaitUntilShown(history, 300);
-  EXPECT_TRUE(GrabScreenToPng(Picture("dircombo")));
+  EXPECT_TRUE(GrabScreenToPng(TreePicture("dircombo")));
   history->SetDroppedDown(false);
   TGrab g = Grab(pane);
   int green = 0;

@@ -20,7 +20,7 @@
 
 namespace {
 
-std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../dialogs-" + name + ".png"; }
+std::string DialogPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../dialogs-" + name + ".png"; }
 
 struct DialogPicturesChild : ::testing::Test {
   TFontSettings fonts = ProgramFonts;
@@ -49,7 +49,7 @@ struct DialogPicturesChild : ::testing::Test {
     r.OnShowModal = [&](TForm& f) {
       prepare(dynamic_cast<T&>(f));
       EXPECT_TRUE(WaitUntilShown(&f)) << name;
-      EXPECT_TRUE(GrabToPng(&f, Picture(name))) << name;
+      EXPECT_TRUE(GrabToPng(&f, DialogPicture(name))) << name;
       EXPECT_GE(Grab(&f).ShownPixels(), 50) << name << " shows nothing";
       grabbed = true;
       return mrCancel;
@@ -111,7 +111,7 @@ TEST_F(DialogPicturesChild, ModelInformationAndUndoList) {
   bool grabbed = false;
   r.OnShowModal = [&](TForm& f) {
     EXPECT_TRUE(WaitUntilShown(&f));
-    EXPECT_TRUE(GrabToPng(&f, Picture("model-info")));
+    EXPECT_TRUE(GrabToPng(&f, DialogPicture("model-info")));
     EXPECT_GE(Grab(&f).ShownPixels(), 50) << "the model information shows nothing";
     grabbed = true;
     return mrOk;
@@ -135,7 +135,7 @@ TEST_F(DialogPicturesChild, ModelInformationAndUndoList) {
   EXPECT_TRUE(WaitUntilShown(list));
   SendMouseMove(list->lbOper, 8, 2 * list->lbOper->ItemHeight() + 4);
   EXPECT_EQ(list->lbOper->SelCount(), 3);
-  EXPECT_TRUE(GrabToPng(list, Picture("undo-list")));
+  EXPECT_TRUE(GrabToPng(list, DialogPicture("undo-list")));
   EXPECT_GE(Grab(list).ShownPixels(), 50) << "the undo list shows nothing";
   list->Free();
 }

@@ -30,7 +30,7 @@
 
 namespace {
 
-std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../shell-" + name + ".png"; }
+std::string ShellPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../shell-" + name + ".png"; }
 
 struct ShellPicturesChild : PicturesChild {};
 
@@ -54,7 +54,7 @@ TEST_F(ShellPicturesChild, SplashOverTheMainWindow) {
   EXPECT_EQ(splash->FormStyle(), TFormStyle::fsStayOnTop);
   EXPECT_TRUE(WaitUntilShown(splash));
   for (int i = 0; i < 20; ++i) Application->ProcessMessages();
-  EXPECT_TRUE(GrabToPng(splash, Picture("splash")));
+  EXPECT_TRUE(GrabToPng(splash, ShellPicture("splash")));
   EXPECT_GE(Grab(splash).ShownPixels(), 50) << "the splash shows nothing";
   // A box that start-up shows while the splash is up is not covered by it.
   {
@@ -87,7 +87,7 @@ TEST_F(ShellPicturesChild, MainWindowPagesMenusAndASplitModel) {
     for (int i = 0; i < 10; ++i) Application->ProcessMessages();
     Application->Idle();
     const std::string name = "main-page" + std::to_string(p);
-    EXPECT_TRUE(GrabToPng(w, Picture(name))) << name;
+    EXPECT_TRUE(GrabToPng(w, ShellPicture(name))) << name;
     EXPECT_GE(Grab(w).ShownPixels(), 500) << name << " shows nothing";
   }
   w->PageControl1->SetActivePageIndex(0);
@@ -102,7 +102,7 @@ TEST_F(ShellPicturesChild, MainWindowPagesMenusAndASplitModel) {
   for (int i = 1; i <= 3; ++i) w->Desktop->View(i)->ZoomAll();
   for (int i = 0; i < 20; ++i) Application->ProcessMessages();
   Application->Idle();
-  EXPECT_TRUE(GrabToPng(w, Picture("main-split")));
+  EXPECT_TRUE(GrabToPng(w, ShellPicture("main-split")));
   // What an engineer reads in each view: the info panel's captions, and the
   // active view's bars in the face of controls, whatever the view's colour.
   for (int i = 1; i <= 3; ++i) {
@@ -130,7 +130,7 @@ TEST_F(ShellPicturesChild, MainWindowPagesMenusAndASplitModel) {
   // its palette, no toggle).
   w->sb1->Panels(0)->SetText("!The line is shorter than the tolerance");
   for (int i = 0; i < 5; ++i) Application->ProcessMessages();
-  EXPECT_TRUE(GrabToPng(w->pnlAlso, Picture("statusbar")));
+  EXPECT_TRUE(GrabToPng(w->pnlAlso, ShellPicture("statusbar")));
   {
     const TGrab g = Grab(w->sb1);
     int maroon = 0;
@@ -144,9 +144,9 @@ TEST_F(ShellPicturesChild, MainWindowPagesMenusAndASplitModel) {
 
   for (const char* menu : {"mnFajl", "mnSzerkeszt", "mnBeallitas", "mnNezetek", "mnAblakok"}) {
     const std::string name = std::string("menu-") + menu;
-    EXPECT_TRUE(GrabMenuToPng(w->MenuItem(menu), 40, 40, Picture(name))) << name;
+    EXPECT_TRUE(GrabMenuToPng(w->MenuItem(menu), 40, 40, ShellPicture(name))) << name;
   }
-  EXPECT_TRUE(GrabMenuToPng(w->GlobalPopup, 300, 300, Picture("menu-popup")));
+  EXPECT_TRUE(GrabMenuToPng(w->GlobalPopup, 300, 300, ShellPicture("menu-popup")));
 
   // A right click on the active view opens the pop-up menu over a tool that
   // Esc cancels: the picture shows it where it opens.
@@ -157,7 +157,7 @@ TEST_F(ShellPicturesChild, MainWindowPagesMenusAndASplitModel) {
     TTestResponder r;
     bool grabbed = false;
     r.OnPopup = [&](TPopupMenu& menu) -> TMenuItem* {
-      grabbed = GrabMenuToPng(&menu, at.x, at.y, Picture("view-popup"));
+      grabbed = GrabMenuToPng(&menu, at.x, at.y, ShellPicture("view-popup"));
       return nullptr;
     };
     SendMouseDown(v, TMouseButton::mbRight, v->Width() / 2, v->Height() / 2);

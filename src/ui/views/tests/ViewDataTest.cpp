@@ -18,7 +18,7 @@
 
 namespace {
 
-class TTestView : public TViewData {
+class TDataTestView : public TViewData {
  public:
   using TViewData::TViewData;
   bool Legend = false;
@@ -32,7 +32,7 @@ class ViewData : public ::testing::Test {
   void SetUp() override {
     db.Create();
     form = new TForm(nullptr);
-    view = new TTestView(form, nullptr, 0, 0, 0, 1, 1, &db);
+    view = new TDataTestView(form, nullptr, 0, 0, 0, 1, 1, &db);
     view->SetParent(form);
     view->Create();
     view->SetBounds(0, 0, 300, 200);
@@ -48,7 +48,7 @@ class ViewData : public ::testing::Test {
 
   TKorvDataBase db;
   TForm* form = nullptr;
-  TTestView* view = nullptr;
+  TDataTestView* view = nullptr;
 };
 
 struct TInvalidCase {

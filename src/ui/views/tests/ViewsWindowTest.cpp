@@ -18,7 +18,7 @@
 
 namespace {
 
-std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../views-" + name + ".png"; }
+std::string ViewsPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../views-" + name + ".png"; }
 
 class TWindowDesktop : public TKorvTaskDesktop {
  public:
@@ -120,7 +120,7 @@ TEST(ViewsWindowChild, SplitFocusZoomAndDrag) {
     Application->ProcessMessages();
     ASSERT_TRUE(cross->Shown);
     EXPECT_EQ(cross->X, 100);
-    ASSERT_TRUE(GrabToPng(&form, Picture("three")));
+    ASSERT_TRUE(GrabToPng(&form, ViewsPicture("three")));
     const TGrab g = Grab(third);
     EXPECT_NE(g.Pixel(100, 20), g.Pixel(110, 20)) << "no cross-hair on the view";
     // Along a row above the horizontal line only the vertical line differs

@@ -1,0 +1,3 @@
+namespace {
+int Twice(int v) { return 2 * v; }
+}  // namespace

@@ -1,0 +1,3 @@
+namespace {
+double Twice(double v) { return 2 * v; }
+}  // namespace
