@@ -32,7 +32,7 @@ TEST(SolverInputText, FieldsHaveTheirWidths) {
 }
 
 // Splits a text into its lines without their line ends.
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> HeaderLines(const std::string& text) {
   std::vector<std::string> lines;
   size_t at = 0;
   while (at < text.size()) {
@@ -94,7 +94,7 @@ TEST_F(InputHeaderTest, ANonlinearRunCarriesItsLoadStepCurve) {
   TSzamElokObj& p = Prepare(1);
   // The unit function is the one stiffness function; the load-step curve follows.
   p.WriteCurves(p.File1);
-  const auto lines = Lines(p.File1.Content());
+  const auto lines = HeaderLines(p.File1.Content());
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[0], "CURVE");
   EXPECT_EQ(lines[1], "        2");
@@ -132,7 +132,7 @@ TEST_F(InputHeaderTest, RibSectionsTakeTheirFlange) {
 
   TSzamElokObj& p = Prepare(0);
   p.WriteSections(p.File1);
-  auto lines = Lines(p.File1.Content());
+  auto lines = HeaderLines(p.File1.Content());
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1], "        2");
   // The section as it is; the rib with its shear area and the plate's share.
@@ -156,7 +156,7 @@ TEST_F(InputHeaderTest, RibSectionsTakeTheirFlange) {
   db.Surfaces().Put(1, &shell);
   TSzamElokObj& q = Prepare(0);
   q.WriteSections(q.File1);
-  EXPECT_NEAR(values(Lines(q.File1.Content())[3])[4], 1.6e-3, 1e-15);
+  EXPECT_NEAR(values(HeaderLines(q.File1.Content())[3])[4], 1.6e-3, 1e-15);
 }
 
 TEST_F(InputHeaderTest, MaterialLinesNameTheirShearModulusCurve) {
@@ -169,7 +169,7 @@ TEST_F(InputHeaderTest, MaterialLinesNameTheirShearModulusCurve) {
   db.Materials().AddMaterial(m);
   TSzamElokObj& p = Prepare(0);
   p.WriteMaterials(p.File1);
-  const auto lines = Lines(p.File1.Content());
+  const auto lines = HeaderLines(p.File1.Content());
   ASSERT_EQ(lines.size(), 3u);
   TSzamAnyagRec r{};
   p.Materials.Get(1, &r);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
+std::vector<std::string> NodeBlockLines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
   std::string line;
@@ -53,7 +53,7 @@ TEST_F(NodeBlocksTest, ABeamsReferenceNodeFollowsTheNodes) {
   const int64_t beam = fixture::AddLine(db, 1, 2, lkBeam);
   TSzamElokObj& p = Prepare();
   p.WriteNodes(p.File1);
-  const auto lines = Lines(p.File1.Content());
+  const auto lines = NodeBlockLines(p.File1.Content());
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[1], "        3         1");
   EXPECT_EQ(p.LineRefNode[size_t(beam)], 3);
@@ -86,13 +86,13 @@ TEST_F(NodeBlocksTest, APrescribedValueFreesItsFreedomInTheCodes) {
   db.Nodes().PutAttr(1, a);
   TSzamElokObj& p = Prepare();
   p.WriteNodes(p.File1);
-  const auto lines = Lines(p.File1.Content());
+  const auto lines = NodeBlockLines(p.File1.Content());
   const int32_t s = window->Calc.Position[1];
   EXPECT_EQ(lines[size_t(1 + s)].substr(9, 55), "         1        1        0        1        1        1");
   // And the value goes to NODAL LOAD as case 0.
   EXPECT_EQ(p.Counts.NodalLines1, 1);
   p.WriteNodalLoads(p.File2, p.Counts.NodalLines1, 1);
-  const auto loads = Lines(p.File2.Content());
+  const auto loads = NodeBlockLines(p.File2.Content());
   ASSERT_EQ(loads.size(), 3u);
   EXPECT_EQ(loads[2].substr(0, 19), IntegerText(s, 9) + " " + IntegerText(0, 9));
 }
@@ -145,7 +145,7 @@ TEST_F(NodeBlocksTest, ABeamStartingAtItsSecondNodeIsWrittenFromThere) {
   TSzamElokObj& p = Prepare();
   p.SortBeams();
   p.WriteBeams(p.File1);
-  const auto lines = Lines(p.File1.Content());
+  const auto lines = NodeBlockLines(p.File1.Content());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[2].substr(10, 19),
             IntegerText(window->Calc.Position[2], 9) + " " + IntegerText(window->Calc.Position[1], 9));

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<std::vector<std::string>> Tokens(const std::string& text) {
+std::vector<std::vector<std::string>> SpringTokens(const std::string& text) {
   std::vector<std::vector<std::string>> lines;
   std::istringstream in(text);
   std::string line;
@@ -85,7 +85,7 @@ class SpringBlocksTest : public ::testing::Test {
 TEST_F(SpringBlocksTest, EachSpringStandsForItsSource) {
   TSzamElokObj& p = Prepare();
   p.WriteSprings(p.File1, 1);
-  const auto lines = Tokens(p.File1.Content());
+  const auto lines = SpringTokens(p.File1.Content());
   ASSERT_EQ(lines.size(), 2u + 3);
   EXPECT_EQ(lines[1], std::vector<std::string>{"3"});
   const auto& o = window->Calc.SpringOrigins;
@@ -110,12 +110,12 @@ TEST_F(SpringBlocksTest, WideNumbersNeverRunTogether) {
   for (int32_t& position : window->Calc.Position) position += 100000000;
   p.WriteSprings(p.File1, 1);
   p.WriteGaps(p.File2, 1);
-  for (const auto& line : Tokens(p.File1.Content())) {
+  for (const auto& line : SpringTokens(p.File1.Content())) {
     if (line.size() > 1) {
       EXPECT_EQ(line.size(), 13u);
     }
   }
-  const auto gaps = Tokens(p.File2.Content());
+  const auto gaps = SpringTokens(p.File2.Content());
   ASSERT_EQ(gaps.size(), 3u);
   EXPECT_EQ(gaps[2].size(), 14u);
   // The opening is the gap's length, in its 12-wide field.
@@ -141,7 +141,7 @@ TEST_F(SpringBlocksTest, ALineInterfacesSidesStayApart) {
   TSzamElokObj& p = Prepare();
   for (int32_t& position : window->Calc.Position) position += 100000000;
   p.WriteLineSprings(p.File1);
-  const auto lines = Tokens(p.File1.Content());
+  const auto lines = SpringTokens(p.File1.Content());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], std::vector<std::string>{"SPRING_L3"});
   // Number, six nodes, six functions, the reference and the flag.

@@ -229,11 +229,11 @@ TEST_F(ModelCommandsTest, ANameThatCannotTakeAFileIsRefusedWithItsReason) {
   ASSERT_TRUE(db_.Save(File("A"), false));
   folder_.Write("plain", "a file, not a folder");
   saveAsName_ = File("plain/B.kvs");
-  shown.clear();
+  shownMessages.clear();
   EXPECT_EQ(SaveModelAsCommand(), kAnswerCancel);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].rfind(ProgramText(kTextTargetNotWritable), 0), 0u) << shown[0];
-  EXPECT_NE(shown[0].find(File("plain/B.kvs")), std::string::npos) << shown[0];
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0].rfind(ProgramText(kTextTargetNotWritable), 0), 0u) << shownMessages[0];
+  EXPECT_NE(shownMessages[0].find(File("plain/B.kvs")), std::string::npos) << shownMessages[0];
   EXPECT_FALSE(fs::exists(File("plain/B.kvs")));
 
   // The model's own file replaced by a folder: Save says why and the model
@@ -242,11 +242,11 @@ TEST_F(ModelCommandsTest, ANameThatCannotTakeAFileIsRefusedWithItsReason) {
   db_.Changed({ckModified});
   fs::remove(File("A.kvs"));
   fs::create_directory(File("A.kvs"));
-  shown.clear();
+  shownMessages.clear();
   EXPECT_EQ(SaveModelCommand(), kAnswerCancel);
-  ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0].rfind(ProgramText(kTextPairNotWritable), 0), 0u) << shown[0];
-  EXPECT_NE(shown[0].find(File("A.kvs") + ": "), std::string::npos) << shown[0];
+  ASSERT_EQ(shownMessages.size(), 1u);
+  EXPECT_EQ(shownMessages[0].rfind(ProgramText(kTextPairNotWritable), 0), 0u) << shownMessages[0];
+  EXPECT_NE(shownMessages[0].find(File("A.kvs") + ": "), std::string::npos) << shownMessages[0];
   EXPECT_EQ(db_.GetFileName(), File("A.kvs"));
   EXPECT_TRUE(db_.HasModelFile());
   EXPECT_EQ(db_.NodeCount(), 5);

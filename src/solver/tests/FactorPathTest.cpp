@@ -18,10 +18,9 @@ namespace {
 using test::InputWriter;
 using test::ResultModel;
 using test::RunInput;
-
-constexpr std::array<int, 6> kFixed{1, 1, 1, 1, 1, 1};
-constexpr std::array<int, 6> kFree{0, 0, 0, 0, 0, 0};
-constexpr std::array<int, 6> kAlongX{0, 1, 1, 1, 1, 1};
+using test::kAlongX;
+using test::kFixed;
+using test::kFree;
 
 class FactorPathTest : public test::SolverTest {
  protected:

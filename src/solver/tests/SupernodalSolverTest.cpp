@@ -114,7 +114,7 @@ Dense GridMatrix(int nx, int ny, int dofs, unsigned seed, bool singular = false)
 }
 
 // x = A^-1 b by Gaussian elimination with partial pivoting.
-std::vector<double> DenseSolve(const Dense& d, std::vector<double> b) {
+std::vector<double> DenseReferenceSolve(const Dense& d, std::vector<double> b) {
   const int32_t n = d.n;
   std::vector<double> a = d.a;
   for (int32_t k = 0; k < n; ++k) {
@@ -200,7 +200,7 @@ TEST(SupernodalSolverTest, SolvesAsTheDenseReferenceAndTheProfileSolver) {
         b[size_t(e)] = r.rhs[size_t(e) * c.cases + v];
         x[size_t(e)] = r.supernodalX[size_t(e) * c.cases + v];
       }
-      EXPECT_LE(RelativeDifference(x, DenseSolve(d, b)), 1e-10);
+      EXPECT_LE(RelativeDifference(x, DenseReferenceSolve(d, b)), 1e-10);
     }
   }
 }

@@ -61,7 +61,7 @@ TEST_F(ShellPicturesChild, SplashOverTheMainWindow) {
     TTestResponder r;
     r.OnShowModal = [&](TForm& box) {
       for (int i = 0; i < 20; ++i) Application->ProcessMessages();
-      EXPECT_TRUE(GrabScreenToPng(Picture("splash-box")));
+      EXPECT_TRUE(GrabScreenToPng(ShellPicture("splash-box")));
       EXPECT_FALSE(splash->Visible());
       EXPECT_TRUE(box.Visible());
       return mrOk;

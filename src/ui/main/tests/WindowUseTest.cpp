@@ -61,7 +61,7 @@ namespace {
 // What the boxes said.
 std::vector<std::string> boxes_;
 
-std::string Picture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../use-" + name + ".png"; }
+std::string UsePicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../use-" + name + ".png"; }
 
 class WindowUseTest : public ::testing::Test {
  protected:
@@ -285,7 +285,7 @@ TEST(WindowUsePictures, OnAnXDisplay) {
 TEST_F(WindowUseChild, ThePerspectiveWindowTakesTypedAngles) {
   TypeAngles(window_, true);
   Settle();
-  EXPECT_TRUE(GrabToPng(window_, Picture("perspective")));
+  EXPECT_TRUE(GrabToPng(window_, UsePicture("perspective")));
 }
 
 namespace {
@@ -330,7 +330,7 @@ void WheelZoomsAtThePointer(TfrmKorv* window_, bool picture) {
     SendMouseWheel(v, x, y, 120);
     SendMouseWheel(v, x, y, 120);
     for (int i = 0; i < 20; ++i) Application->ProcessMessages();
-    EXPECT_TRUE(GrabToPng(window_, Picture("wheel")));
+    EXPECT_TRUE(GrabToPng(window_, UsePicture("wheel")));
   }
 }
 }  // namespace
@@ -388,14 +388,14 @@ TEST_F(WindowUseChild, TheViewButtonsShowPicturesAndEveryButtonItsHint) {
     ASSERT_TRUE(button->Visible()) << b;
     EXPECT_GE(GlyphPixels(button), 6) << "button " << b << " shows no picture";
   }
-  EXPECT_TRUE(GrabToPng(v->ViewButtons, Picture("view-buttons")));
-  EXPECT_TRUE(GrabToPng(v->WindowButtons, Picture("window-buttons")));
+  EXPECT_TRUE(GrabToPng(v->ViewButtons, UsePicture("view-buttons")));
+  EXPECT_TRUE(GrabToPng(v->WindowButtons, UsePicture("window-buttons")));
   // A hint where the mouse rests, in the status bar as well.
   TSpeedButton* grid = window_->StatusButtons->Button(qbMouseGrid);
   SendMouseMove(grid, 5, 5);
   SendHintRequest(grid, 5, 5);
   Settle();
-  EXPECT_TRUE(GrabScreenToPng(Picture("quick-hint")));
+  EXPECT_TRUE(GrabScreenToPng(UsePicture("quick-hint")));
   EXPECT_TRUE(Application->ShownHintWindow() != nullptr);
   Application->CancelHint();
 }
@@ -414,7 +414,7 @@ std::string SavedRowShown(TfrmKorv* window_, const std::string& picture) {
       if (info->lbInfo->Items()->Strings(i).rfind(label, 0) == 0) row = info->lbInfo->Items()->Strings(i);
     if (!picture.empty()) {
       for (int i = 0; i < 20; ++i) Application->ProcessMessages();
-      EXPECT_TRUE(GrabToPng(info, Picture(picture)));
+      EXPECT_TRUE(GrabToPng(info, UsePicture(picture)));
       // A value, 2 pixels below its row's top, ends inside its row: the next
       // row's separator line does not cross it.
       TCanvas* c = info->lbInfo->Canvas();
@@ -496,7 +496,7 @@ TEST_F(WindowUseChild, TheGridShowsUnderTheModel) {
   for (int i = 0; i < 4; ++i) SendMouseWheel(v, v->Width() / 2, v->Height() / 2, -120);
   ASSERT_TRUE(v->GetSwitch(swGrid));
   Settle();
-  EXPECT_TRUE(GrabToPng(window_, Picture("grid")));
+  EXPECT_TRUE(GrabToPng(window_, UsePicture("grid")));
   const int shown = GridPixels(v);
   EXPECT_GT(shown, v->Height() * 4) << "no grid lines";
   v->SetSwitch(swGrid, false);
@@ -526,7 +526,7 @@ void PreferencesByMouseAndKeys(TfrmKorv* window_, bool picture) {
         EXPECT_EQ(pref->SchemeButtons[size_t(j)]->Checked(), j == k) << "clicked picture " << k << ", button " << j;
     }
     if (picture) {
-      EXPECT_TRUE(GrabToPng(pref, Picture("preferences-colours")));
+      EXPECT_TRUE(GrabToPng(pref, UsePicture("preferences-colours")));
     }
     pref->pcBeall->SetActivePage(pref->tsDok);
     for (int i = 0; i < 10; ++i) Application->ProcessMessages();
@@ -630,7 +630,7 @@ void SamplesOpen(TfrmKorv* window_, bool pictures) {
     if (pictures) {
       for (int i = 0; i < 20; ++i) Application->ProcessMessages();
       Application->Idle();
-      EXPECT_TRUE(GrabToPng(window_, Picture(std::string("sample-") + name)));
+      EXPECT_TRUE(GrabToPng(window_, UsePicture(std::string("sample-") + name)));
     }
   }
 }

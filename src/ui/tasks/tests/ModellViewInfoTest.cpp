@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class ModelViewAdapter : public ::testing::Test {
@@ -130,16 +130,16 @@ TEST(CursorSettings, ValuesOutOfRangeBecomeNewModelSettings) {
       {"aura 0", [](auto& s) { s.SnapRadius = 0; }, [](auto& r) { return r.Aura == 3; }},
       {"aura negative", [](auto& s) { s.SnapRadius = -4; }, [](auto& r) { return r.Aura == 3; }},
       {"cursor step 0", [](auto& s) { s.CursorStep[1] = 0; }, [](auto& r) { return r.GridSteps[1] == 0.1; }},
-      {"cursor step NaN", [](auto& s) { s.CursorStep[2] = kNaN; }, [](auto& r) { return r.GridSteps[2] == 0.1; }},
+      {"cursor step NaN", [](auto& s) { s.CursorStep[2] = kNotANumber; }, [](auto& r) { return r.GridSteps[2] == 0.1; }},
       {"cursor step negative", [](auto& s) { s.CursorStep[0] = -1; }, [](auto& r) { return r.GridSteps[0] == 0.1; }},
-      {"grid NaN", [](auto& s) { s.GridSpacing[0] = kNaN; }, [](auto& r) { return r.GridSettings[0] == 1; }},
+      {"grid NaN", [](auto& s) { s.GridSpacing[0] = kNotANumber; }, [](auto& r) { return r.GridSettings[0] == 1; }},
       {"grid infinite", [](auto& s) { s.GridSpacing[1] = kInf; }, [](auto& r) { return r.GridSettings[1] == 1; }},
       {"Ctrl factor 0", [](auto& s) { s.CtrlMultiplier = 0; }, [](auto& r) { return r.FineFactor == 0.1; }},
-      {"Ctrl factor NaN", [](auto& s) { s.CtrlMultiplier = kNaN; }, [](auto& r) { return r.FineFactor == 0.1; }},
-      {"precision NaN", [](auto& s) { s.EditTolerance = kNaN; }, [](auto& r) { return r.CursorStep == 0.001; }},
+      {"Ctrl factor NaN", [](auto& s) { s.CtrlMultiplier = kNotANumber; }, [](auto& r) { return r.FineFactor == 0.1; }},
+      {"precision NaN", [](auto& s) { s.EditTolerance = kNotANumber; }, [](auto& r) { return r.CursorStep == 0.001; }},
       {"precision 0 stays", [](auto& s) { s.EditTolerance = 0; }, [](auto& r) { return r.CursorStep == 0; }},
       {"angle step 0", [](auto& s) { s.AngleStep = 0; }, [](auto& r) { return r.AngleStep == 15; }},
-      {"custom angle NaN", [](auto& s) { s.CustomAngle = kNaN; }, [](auto& r) { return r.CustomAngle == 0; }},
+      {"custom angle NaN", [](auto& s) { s.CustomAngle = kNotANumber; }, [](auto& r) { return r.CustomAngle == 0; }},
       {"custom angle negative stays", [](auto& s) { s.CustomAngle = -30; },
        [](auto& r) { return r.CustomAngle == -30; }},
   };
