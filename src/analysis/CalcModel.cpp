@@ -20,7 +20,8 @@ namespace {
 
 constexpr uint8_t kAnalysisNonlinearStatic = 1;
 
-bool HasBed(const float (&bed)[3]) { return bed[0] != 0 || bed[1] != 0 || bed[2] != 0; }
+// The bed lies in a byte-aligned record: its values are read by value.
+bool HasBed(float x, float y, float z) { return x != 0 || y != 0 || z != 0; }
 
 TVector3 Midpoint(const TVector3& a, const TVector3& b) {
   return {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
@@ -94,7 +95,7 @@ void TSzamElokObj::CollectEntities() {
       case lkBeam:
         e.Beams.push_back(int32_t(i));
         lines.GetAttr(i, attr);
-        if (HasBed(attr.Beam.Bed)) {
+        if (HasBed(attr.Beam.Bed[0], attr.Beam.Bed[1], attr.Beam.Bed[2])) {
           ++e.ElasticBeamCount;
           e.ElasticBeams.push_back(int32_t(i));
         }
@@ -104,7 +105,7 @@ void TSzamElokObj::CollectEntities() {
       case lkRib:
         e.Ribs.push_back(int32_t(i));
         lines.GetAttr(i, attr);
-        if (HasBed(attr.Rib.Bed)) {
+        if (HasBed(attr.Rib.Bed[0], attr.Rib.Bed[1], attr.Rib.Bed[2])) {
           ++e.ElasticRibCount;
           e.ElasticRibs.push_back(int32_t(i));
         }
@@ -135,7 +136,7 @@ void TSzamElokObj::CollectEntities() {
     const int32_t index = int32_t(i);
     if (s.Kind == 1 || s.Kind == 2 || s.Kind == 4) (quad ? e.MembraneQuads : e.MembraneTriangles).push_back(index);
     if (s.Kind == 3 || s.Kind == 4) (quad ? e.PlateQuads : e.PlateTriangles).push_back(index);
-    if (s.Kind != 0 && HasBed(s.Foundation)) (quad ? e.FoundationQuads : e.FoundationTriangles).push_back(index);
+    if (s.Kind != 0 && HasBed(s.Foundation[0], s.Foundation[1], s.Foundation[2])) (quad ? e.FoundationQuads : e.FoundationTriangles).push_back(index);
   }
 
   window_.SetTrussCount(int32_t(e.Trusses.size()));

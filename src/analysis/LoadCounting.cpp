@@ -1,5 +1,7 @@
 #include "analysis/LoadCounting.h"
 
+#include <cstring>
+
 TLoadBlock LoadBlockOf(const TTeherRec& r) {
   const int kind = r.Kind;
   if (kind == 1) return TLoadBlock::Nodal;
@@ -20,8 +22,10 @@ int32_t FlaggedEdgeCount(const TTeherRec& r, int32_t corners) {
   return n;
 }
 
-bool HasPrescribed(const float (&values)[6]) {
-  for (const float v : values)
-    if (v != 0) return true;
+bool HasPrescribed(const void* values) {
+  float v[6];
+  std::memcpy(v, values, sizeof v);
+  for (const float x : v)
+    if (x != 0) return true;
   return false;
 }

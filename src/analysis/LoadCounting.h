@@ -17,5 +17,6 @@ TLoadBlock LoadBlockOf(const TTeherRec& r);
 int32_t FlaggedEdgeCount(const TTeherRec& r, int32_t corners);
 bool EdgeFlagged(const TTeherRec& r, int32_t edge);
 
-// Whether any of six prescribed values is not zero.
-bool HasPrescribed(const float (&values)[6]);
+// Whether any of six prescribed values is not zero; they lie in a
+// byte-aligned record and are copied out of it.
+bool HasPrescribed(const void* values);

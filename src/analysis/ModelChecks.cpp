@@ -49,7 +49,8 @@ int32_t CaseInt(const TTeherEsetRec& r, int offset) {
   return v;
 }
 
-bool AnyNonZero(const float (&v)[3]) { return v[0] != 0 || v[1] != 0 || v[2] != 0; }
+// Beds lie in byte-aligned records: their values are read by value.
+bool AnyNonZero(float x, float y, float z) { return x != 0 || y != 0 || z != 0; }
 
 }  // namespace
 
@@ -271,13 +272,14 @@ bool TSzamElokObj::CheckModel() {
   if (db.Supports().Count() == 0) {
     bool bedded = false;
     for (int64_t i = 1; i <= surfaces.Count() && !bedded; ++i)
-      bedded = surfaces.Surface(i).Kind != 0 && AnyNonZero(surfaces.Surface(i).Foundation);
+      bedded = surfaces.Surface(i).Kind != 0 && AnyNonZero(surfaces.Surface(i).Foundation[0], surfaces.Surface(i).Foundation[1], surfaces.Surface(i).Foundation[2]);
     for (int64_t i = 1; i <= lines.Count() && !bedded; ++i) {
       const uint8_t kind = lines.GetKind(i);
       if (kind != lkBeam && kind != lkRib) continue;
       TLineAttrRec a{};
       lines.GetAttr(i, a);
-      bedded = AnyNonZero(kind == lkBeam ? a.Beam.Bed : a.Rib.Bed);
+      bedded = kind == lkBeam ? AnyNonZero(a.Beam.Bed[0], a.Beam.Bed[1], a.Beam.Bed[2])
+                              : AnyNonZero(a.Rib.Bed[0], a.Rib.Bed[1], a.Rib.Bed[2]);
     }
     if (!bedded && !Ask(463, ProgramText(124))) Abort();
   }

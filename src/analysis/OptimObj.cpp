@@ -1,5 +1,7 @@
 #include "analysis/OptimObj.h"
 
+#include "foundation/stores/PackedField.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -127,7 +129,7 @@ bool TOptimObj::BuildGraph() {
     if (s.Kind == 0) continue;
     const TCalcSurfaceRec& r = c.Surfaces[size_t(i)];
     std::vector<int32_t> all;
-    for (int k = 0; k < s.CornerCount; ++k) all.push_back(s.Corners[k]);
+    for (int k = 0; k < s.CornerCount; ++k) all.push_back(Val(s.Corners[k]));
     for (int k = 0; k < s.CornerCount; ++k) all.push_back(r.MidNodes[k]);
     for (const int32_t a : all)
       for (const int32_t b : all) edge(a, b);

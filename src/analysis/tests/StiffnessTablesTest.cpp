@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "foundation/stores/PackedField.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/PrepTables.h"
 #include "analysis/SzamElokObj.h"
@@ -43,10 +44,10 @@ TEST(MerevsegFvObj, PointsFollowTheKindAndTheLimit) {
     const int32_t id = f.FindOrAddLimited(c.kind, c.k, c.limit);
     TMerevsegFvRec r{};
     f.GetCurve(id, r);
-    ASSERT_EQ(r.PointCount, int32_t(c.points.size())) << int(c.kind) << " " << c.k << " " << c.limit;
+    ASSERT_EQ(Val(r.PointCount), int32_t(c.points.size())) << int(c.kind) << " " << c.k << " " << c.limit;
     for (size_t j = 0; j < c.points.size(); ++j) {
-      EXPECT_DOUBLE_EQ(r.X[j], c.points[j].first) << int(c.kind) << " " << j;
-      EXPECT_DOUBLE_EQ(r.Y[j], c.points[j].second) << int(c.kind) << " " << j;
+      EXPECT_DOUBLE_EQ(Val(r.X[j]), c.points[j].first) << int(c.kind) << " " << j;
+      EXPECT_DOUBLE_EQ(Val(r.Y[j]), c.points[j].second) << int(c.kind) << " " << j;
     }
   }
 }
