@@ -4,6 +4,7 @@
 
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
+#include "analysis/tests/InputTokens.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
@@ -12,20 +13,6 @@
 #include "sections/SzelvenyRec.h"
 
 namespace {
-
-std::vector<std::vector<std::string>> Tokens(const std::string& text) {
-  std::vector<std::vector<std::string>> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::vector<std::string> t;
-    std::string w;
-    while (words >> w) t.push_back(w);
-    lines.push_back(t);
-  }
-  return lines;
-}
 
 double Real(const std::string& s) { return std::stod(s); }
 
@@ -94,7 +81,7 @@ TEST_F(LineLoadsTest, TemperaturesAndLengthChangesBecomeTemperatureValues) {
   TSzamElokObj& p = Prepare();
   p.WriteTrussLoads(p.File1, p.Counts.TrussLoads, 1);
   p.WriteBeamLoads(p.File2, p.Counts.BeamLoads, 1);
-  const auto t = Tokens(p.File1.Content());
+  const auto t = InputTokens(p.File1.Content());
   ASSERT_EQ(t.size(), 2u + 4);
   EXPECT_EQ(t[1][0], "2");
   // Head: element, case, T, node, the value and five zeros; then the second node.
@@ -104,7 +91,7 @@ TEST_F(LineLoadsTest, TemperaturesAndLengthChangesBecomeTemperatureValues) {
   EXPECT_EQ(t[2][5], "0");
   EXPECT_DOUBLE_EQ(Real(t[3][1]), 20);
   EXPECT_NEAR(Real(t[4][4]), 0.01 / (5 * 1e-5), 1e-6);
-  const auto b = Tokens(p.File2.Content());
+  const auto b = InputTokens(p.File2.Content());
   ASSERT_EQ(b.size(), 4u);
   EXPECT_DOUBLE_EQ(Real(b[2][4]), 10);
   EXPECT_DOUBLE_EQ(Real(b[2][5]), 50);

@@ -4,26 +4,13 @@
 
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
+#include "analysis/tests/InputTokens.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "model/tests/ModelFixture.h"
 #include "sections/SzelvenyRec.h"
 
 namespace {
-
-std::vector<std::vector<std::string>> SpringTokens(const std::string& text) {
-  std::vector<std::vector<std::string>> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream words(line);
-    std::vector<std::string> t;
-    std::string w;
-    while (words >> w) t.push_back(w);
-    lines.push_back(t);
-  }
-  return lines;
-}
 
 // A beam released at its start, a spring line, a gap line and a support.
 class SpringBlocksTest : public ::testing::Test {
@@ -85,7 +72,7 @@ class SpringBlocksTest : public ::testing::Test {
 TEST_F(SpringBlocksTest, EachSpringStandsForItsSource) {
   TSzamElokObj& p = Prepare();
   p.WriteSprings(p.File1, 1);
-  const auto lines = SpringTokens(p.File1.Content());
+  const auto lines = InputTokens(p.File1.Content());
   ASSERT_EQ(lines.size(), 2u + 3);
   EXPECT_EQ(lines[1], std::vector<std::string>{"3"});
   const auto& o = window->Calc.SpringOrigins;
@@ -110,12 +97,12 @@ TEST_F(SpringBlocksTest, WideNumbersNeverRunTogether) {
   for (int32_t& position : window->Calc.Position) position += 100000000;
   p.WriteSprings(p.File1, 1);
   p.WriteGaps(p.File2, 1);
-  for (const auto& line : SpringTokens(p.File1.Content())) {
+  for (const auto& line : InputTokens(p.File1.Content())) {
     if (line.size() > 1) {
       EXPECT_EQ(line.size(), 13u);
     }
   }
-  const auto gaps = SpringTokens(p.File2.Content());
+  const auto gaps = InputTokens(p.File2.Content());
   ASSERT_EQ(gaps.size(), 3u);
   EXPECT_EQ(gaps[2].size(), 14u);
   // The opening is the gap's length, in its 12-wide field.
@@ -141,7 +128,7 @@ TEST_F(SpringBlocksTest, ALineInterfacesSidesStayApart) {
   TSzamElokObj& p = Prepare();
   for (int32_t& position : window->Calc.Position) position += 100000000;
   p.WriteLineSprings(p.File1);
-  const auto lines = SpringTokens(p.File1.Content());
+  const auto lines = InputTokens(p.File1.Content());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], std::vector<std::string>{"SPRING_L3"});
   // Number, six nodes, six functions, the reference and the flag.
