@@ -78,7 +78,7 @@ std::string PointLoad(const TTeherRec& r, int32_t reference) {
 
 std::string PositionText(float p) {
   if (p >= 0) return ProgramText(1336) + Fmt(" = %s", Qv(kPositionQty, p));
-  if (p < 0) return ProgramText(1335) + Fmt(" = %.3f", -double(p));
+  if (p < 0) return ProgramText(1335) + Fmt(" = %.3f", 0.0 - double(p));
   return std::string();  // not a number
 }
 
@@ -134,7 +134,7 @@ std::string BarLoadPart(TKorvDataBase& db, int64_t line, const TTeherRec& r) {
       std::string text;
       if (a != 0 || (b != -1 && !atLength) || !uniform) {
         const bool bracket = B(r, 67) != 0;
-        if (b < 0) text = ProgramText(1335) + Fmt(bracket ? " = (%.3f; %.3f)" : " = <%.3f; %.3f>", -a, -b);
+        if (b < 0) text = ProgramText(1335) + Fmt(bracket ? " = (%.3f; %.3f)" : " = <%.3f; %.3f>", 0.0 - a, 0.0 - b);
         else text = ProgramText(1336) + Fmt(bracket ? " = (%s; %s)" : " = <%s; %s>", Qv(kPositionQty, a), Qv(kPositionQty, b));
       } else {
         text = ProgramText(4085);
