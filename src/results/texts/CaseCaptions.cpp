@@ -154,8 +154,7 @@ void ActiveVibrationModeNumber(std::string& result) {
   const TTextViewState v = c->ViewState();
   if (TRezgesIEredmObj* set = (v.AnalysisKind == 3 || v.AnalysisKind == 4) ? ModeSet(v.AnalysisKind) : nullptr) {
     int32_t loadCase = 0, mode = 0;
-    set->FindResult(v.ResultNumber, loadCase, mode);
-    result = Fmt(": %d", mode);
+    if (set->FindResult(v.ResultNumber, loadCase, mode)) result = Fmt(": %d", mode);
   }
 }
 
@@ -166,8 +165,7 @@ void ActiveBucklingModeNumber(std::string& result) {
   const TTextViewState v = c->ViewState();
   if (TRezgesIEredmObj* set = v.AnalysisKind == 5 ? ModeSet(5) : nullptr) {
     int32_t loadCase = 0, mode = 0;
-    set->FindResult(v.ResultNumber, loadCase, mode);
-    result = Fmt(": %d", mode);
+    if (set->FindResult(v.ResultNumber, loadCase, mode)) result = Fmt(": %d", mode);
   }
 }
 
