@@ -8,6 +8,7 @@
 #include "foundation/gui/UiProcs.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
+#include "results/texts/IdentifiedTexts.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/HitPointer.h"
 #include "ui/tasks/KenyszerObj.h"
@@ -128,7 +129,14 @@ void TKorvTaszk::GetHintText(std::string& text) {
   if (!text.empty() && (text[0] == '!' || text[0] == '?')) text.erase(0, 1);
 }
 
-void TKorvTaszk::GetIdentifiedText(std::string& text) { text.clear(); }
+void TKorvTaszk::GetIdentifiedText(std::string& text) {
+  text.clear();
+  // The elements and loads pages describe the one object under the cursor.
+  if (!identifier_ || identifier_->Count() != 1) return;
+  TAzonositasRec hit;
+  identifier_->GetHit(1, hit);
+  IdentifiedObjectText(hit, text);
+}
 
 void TKorvTaszk::Activate() {
   TTaskObj::Activate();

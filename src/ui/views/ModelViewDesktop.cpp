@@ -1,4 +1,5 @@
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/DesktopTexts.h"
 
 #include <algorithm>
 #include <exception>
@@ -83,6 +84,7 @@ TModellViewDesktop* currentDesktop = nullptr;
 
 TModellViewDesktop::TModellViewDesktop(TComponent* AOwner, TWinControl* parent) : TKorvTaskDesktop(AOwner, parent) {
   currentDesktop = this;
+  InstallDesktopTextContext();
 }
 
 TModellViewDesktop* TModellViewDesktop::Current() { return currentDesktop; }

@@ -1,0 +1,40 @@
+#include "ui/views/DesktopTexts.h"
+
+#include "model/core/KorvDataBase.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+const TViewPanel* ActiveViewOfDesktop() {
+  const TModellViewDesktop* d = TModellViewDesktop::Current();
+  return d ? d->ActiveView() : nullptr;
+}
+
+}  // namespace
+
+TKorvDataBase* TDesktopTextContext::Model() const {
+  TModellViewDesktop* d = TModellViewDesktop::Current();
+  return d ? d->Database.get() : nullptr;
+}
+
+TTextViewState TDesktopTextContext::ViewState() const {
+  TTextViewState s;
+  if (const TViewPanel* v = ActiveViewOfDesktop()) {
+    s.AnalysisKind = v->AnalysisKind;
+    s.EnvelopeKind = v->EnvelopeKind;
+    s.CaseId = v->CaseId;
+    s.ResultNumber = v->ResultNumber;
+  }
+  return s;
+}
+
+void TDesktopTextContext::BarSectionPositions(int64_t line, std::vector<double>& positions) const {
+  positions.clear();
+  if (const TViewPanel* v = ActiveViewOfDesktop()) v->BarSectionPositions(line, positions);
+}
+
+void InstallDesktopTextContext() {
+  static TDesktopTextContext context;
+  SetTextContext(&context);
+}
