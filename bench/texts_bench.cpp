@@ -1,0 +1,134 @@
+// The hint texts of the loads page at the size of large models: 10^5 loads
+// over 10 cases and 10^4 masses, one node's and one beam's loads per hover
+// (the per-entity index built once per change, and its build alone); and the
+// short names of case ids for 10^6 table cells, beside {fmt} formatting the
+// same names from a prepared list.
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "model/tests/ModelFixture.h"
+#include "results/texts/CaseNames.h"
+#include "results/texts/LoadTexts.h"
+#include "results/texts/TextContext.h"
+
+namespace {
+
+constexpr int32_t kNodes = 20000, kBeams = 5000, kLoads = 100000, kMasses = 10000, kCases = 10;
+
+class TBenchContext : public TTextContext {
+ public:
+  TKorvDataBase* Model() const override { return db.get(); }
+  TTextViewState ViewState() const override { return {}; }
+  void BarSectionPositions(int64_t, std::vector<double>& p) const override { p.clear(); }
+  std::unique_ptr<TKorvDataBase> db;
+};
+
+void SetSingle(TTeherRec& r, size_t at, float v) { std::memcpy(reinterpret_cast<uint8_t*>(&r) + at, &v, 4); }
+
+TBenchContext& Context() {
+  static TBenchContext* context = [] {
+    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
+    OpenTextTables();
+    CreateQuantityObjects();
+    auto* c = new TBenchContext;
+    c->db = std::make_unique<TKorvDataBase>();
+    TKorvDataBase& db = *c->db;
+    db.Create();
+    for (int32_t i = 0; i < kNodes; ++i) db.Nodes().AddNode({double(i % 200), double(i / 200), 0}, 0, false, 0);
+    for (int32_t b = 0; b < kBeams; ++b) fixture::AddLine(db, b * 2 + 1, b * 2 + 2, lkBeam);
+    fixture::AddLoadCases(db, kCases);
+    for (int32_t k = 0; k < kLoads; ++k) {
+      const bool bar = k % 4 == 0;
+      TTeherRec r = fixture::MakeLoad(k % kCases + 1, bar ? k / 4 % kBeams + 1 : k % kNodes + 1, bar ? 4 : 1);
+      SetSingle(r, bar ? 13 : 17, -10);
+      if (bar) SetSingle(r, 62, -1), reinterpret_cast<uint8_t*>(&r)[57] = 'G';
+      db.Loads().PutLoad(k + 1, r);
+    }
+    for (int32_t m = 0; m < kMasses; ++m) db.Masses().AddMass(TTomegRec{m % kNodes + 1, {1, 1, 1}, {}});
+    SetTextContext(c);
+    return c;
+  }();
+  return *context;
+}
+
+// One hover: the index stands, only the object's loads are read.
+void NodeLoadsHover(benchmark::State& state) {
+  Context();
+  std::string text;
+  int64_t node = 1;
+  for (auto _ : state) {
+    NodeLoadsText(node, text);
+    benchmark::DoNotOptimize(text);
+    node = node % kNodes + 1;
+  }
+}
+BENCHMARK(NodeLoadsHover)->Unit(benchmark::kMicrosecond);
+
+void LineLoadsHover(benchmark::State& state) {
+  Context();
+  std::string text;
+  int64_t line = 1;
+  for (auto _ : state) {
+    LineLoadsText(line, 0, text);
+    benchmark::DoNotOptimize(text);
+    line = line % kBeams + 1;
+  }
+}
+BENCHMARK(LineLoadsHover)->Unit(benchmark::kMicrosecond);
+
+// The first hover after a change: the index of the case is built again.
+void HoverAfterAChange(benchmark::State& state) {
+  TKorvDataBase& db = *Context().db;
+  std::string text;
+  for (auto _ : state) {
+    db.Changed({ckModified});
+    NodeLoadsText(1, text);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(HoverAfterAChange)->Unit(benchmark::kMillisecond);
+
+// 10^6 cells naming cases 1..10 and combinations 11..20.
+void CaseNamesOfCells(benchmark::State& state) {
+  Context();
+  std::string text;
+  for (auto _ : state) {
+    for (int32_t cell = 0; cell < 1000000; ++cell) {
+      GetLoadCaseName(cell % (2 * kCases) + 1, 0, text);
+      benchmark::DoNotOptimize(text);
+    }
+  }
+}
+BENCHMARK(CaseNamesOfCells)->Unit(benchmark::kMillisecond);
+
+// The same texts by {fmt} from names read beforehand.
+void CaseNamesOfCellsByFmt(benchmark::State& state) {
+  TKorvDataBase& db = *Context().db;
+  std::vector<std::string> names;
+  for (int32_t c = 1; c <= kCases; ++c) names.push_back(db.LoadCases().CaseName(c));
+  const std::string combination = DocumentText(9);
+  const std::string prefix = combination.substr(0, combination.find('%'));
+  std::string text;
+  for (auto _ : state) {
+    for (int32_t cell = 0; cell < 1000000; ++cell) {
+      const int32_t id = cell % (2 * kCases) + 1;
+      text = id <= kCases ? fmt::format("{}", names[size_t(id - 1)]) : fmt::format("{}{}", prefix, id - kCases);
+      benchmark::DoNotOptimize(text);
+    }
+  }
+}
+BENCHMARK(CaseNamesOfCellsByFmt)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
