@@ -143,7 +143,7 @@ TEST_F(ResultLabelsTest, PickFilters) {
     TDiagramPickFilter f;
     std::memset(&f, 0xEE, sizeof f);
     GetDiagramPickFilter(c.id, f);
-    EXPECT_EQ(f.LineKinds, c.lines) << c.id;
+    EXPECT_EQ(uint16_t(f.LineKinds), c.lines) << c.id;
     EXPECT_EQ(f.SurfaceKinds, c.surfaces) << c.id;
     EXPECT_EQ(f.NodalSupports, c.nodalSupports) << c.id;
     EXPECT_EQ(f.BeddedLines, c.beddedLines) << c.id;
