@@ -239,6 +239,33 @@ TEST_F(LoadTextsTest, SurfaceAndDomainLoads) {
   EXPECT_EQ(s, numbered + ": " + P(4087) + ": " + V(22, 6));
 }
 
+// A rib shows the edge loads of the plate and the shell it borders.
+TEST_F(LoadTextsTest, RibsShowTheEdgeLoadsOfTheirSurfaces) {
+  const int64_t n4 = Node(0, 4, 0), n5 = Node(4, 4, 0), n6 = Node(0, -4, 0), n7 = Node(4, -4, 0);
+  db.Lines().SetKind(beam, lkRib);
+  const int64_t plate = fixture::AddSurface(db, {1, 2, int32_t(n5), int32_t(n4)}, {int32_t(beam)}, ekPlate);
+  const int64_t shell = fixture::AddSurface(db, {2, 1, int32_t(n6), int32_t(n7)}, {int32_t(beam)}, ekShell);
+  TTeherRec edge = fixture::MakeLoad(1, int32_t(plate), 17);
+  SetByte(edge, 109, 1);  // on edge 1
+  SetSingle(edge, 73, 2);  // component 3 from 2 to 4
+  SetSingle(edge, 77, 4);
+  Add(edge);
+  TTeherRec other = edge;
+  SetByte(other, 109, 0);  // on another edge
+  SetByte(other, 110, 1);
+  Add(other);
+  TTeherRec local = fixture::MakeLoad(1, int32_t(shell), 17);
+  SetByte(local, 109, 1);
+  SetByte(local, 105, 'L');
+  SetSingle(local, 9, 6);
+  SetSingle(local, 13, 6);
+  Add(local);
+  std::string type;
+  GetLineTypeText(beam, type);
+  EXPECT_EQ(Lines(beam), type + " (" + V(5, 4, true) + "):|" + P(4091) + ": " + V(20, 3) + "|" + P(4091) + " [L]: (" +
+                             V(20, 6) + "; " + V(20, 0) + "; " + V(20, 0) + ")");
+}
+
 TEST_F(LoadTextsTest, LoadsAlongDomainLines) {
   TTeherRec copy = fixture::MakeLoad(1, 1, 32);
   SetSingle(copy, 9, 2);
