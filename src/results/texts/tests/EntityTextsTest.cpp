@@ -141,6 +141,93 @@ TEST_F(EntityTextsTest, LineDescriptionsByKind) {
   EXPECT_EQ(Text(LineDescriptionRibDof, truss), TrussForm(1135, 5));
 }
 
+TEST_F(EntityTextsTest, SpringsGapsAndInterfaces) {
+  const int64_t spring = Bar(1, 2, lkSpring, 0, 0, 3);
+  TLineAttrRec a = Attr(spring);
+  a.Spring.SystemKind = 1;
+  a.Spring.Stiffness[0] = 100;
+  a.Spring.Stiffness[5] = 7;
+  PutAttr(spring, a);
+  std::string type;
+  GetLineTypeText(spring, type);
+  const std::string values = "|(" + V(24, 100) + "; " + V(24, 0) + "; " + V(24, 0) + "), (" + V(23, 0) + "; " +
+                             V(23, 0) + "; " + V(23, 7) + ")";
+  EXPECT_EQ(Text(LineDescription, spring), "[" + type + "] " + P(4059) + values);
+  a.Spring.Limits[1] = 5;
+  a.Spring.SystemKind = 5;
+  a.Spring.Ref1 = 1;
+  a.Spring.Ref2 = 4;
+  PutAttr(spring, a);
+  EXPECT_EQ(Text(LineDescription, spring), "[" + type + "] " + Format(P(4063), 1, 4) + values + "|" + P(2216) + ": (" +
+                                               V(30, 0) + "; " + V(30, 5) + "; " + V(30, 0) + "), (" + V(31, 0) + "; " +
+                                               V(31, 0) + "; " + V(31, 0) + ")");
+
+  const int64_t gap = Bar(1, 2, lkGap, 0, 0, 4);
+  a = Attr(gap);
+  a.Gap.ActsIn = 1;
+  a.Gap.ActiveStiffness = 1e6;
+  a.Gap.InactiveStiffness = 10;
+  a.Gap.Opening = 0.002f;
+  a.Gap.Adaptive = 1;
+  a.Gap.AdaptationRatio = 0.5f;
+  a.Gap.MinPenetration = 0.001f;
+  a.Gap.MaxPenetration = 0.003f;
+  PutAttr(gap, a);
+  GetLineTypeText(gap, type);
+  const std::string gapText = "[" + type + "] " + P(2170) + "|(" + P(4083) + ": " + V(24, 1e6) + "; " + P(4084) + ": " +
+                              V(24, 10) + "; " + P(4080) + ": " + V(5, 0.002f) + ")|" +
+                              Format(P(4082) + " [%s, %s]", V(63, 0.5), V(45, 0.001f), V(45, 0.003f));
+  EXPECT_EQ(Text(LineDescription, gap), gapText);
+  a.Gap.OpeningFromGeometry = 1;
+  a.Gap.Adaptive = 0;
+  a.Gap.ActsIn = 0;
+  PutAttr(gap, a);
+  EXPECT_EQ(Text(LineDescription, gap), "[" + type + "] " + P(2169) + "|(" + P(4083) + ": " + V(24, 1e6) + "; " + P(4084) +
+                                            ": " + V(24, 10) + "; " + P(4081) + ": " + P(4065) + ")");
+
+  TInterfaceRec joint{};
+  joint.Kind = ikNodes;
+  joint.Side1 = 1;
+  joint.Side2 = 2;
+  joint.Position = 0.5f;
+  joint.Stiffness[2] = 300;
+  joint.AxisRule = iarGlobal;
+  db.Interfaces().AddInterface(joint);
+  std::string i = "X";
+  InterfaceDescription(1, i);
+  EXPECT_EQ(i, "X" + Format(P(4064), 1) + " (" + P(1807) + ") 1 -> 2  " + Format(P(4071), V(64, 0.5)) + "|" + P(4066) +
+                   " (" + V(24, 0) + "; " + V(24, 0) + "; " + V(24, 300) + "), (" + V(23, 0) + "; " + V(23, 0) + "; " +
+                   V(23, 0) + ")");
+}
+
+TEST_F(EntityTextsTest, LineReferenceItems) {
+  TReferenceRec r{};
+  r.Kind = rkVector;
+  r.P2 = TVector3{0, 0, 1};
+  db.References().AddReference(r);
+  r.Kind = rkPlane;
+  r.P2 = TVector3{1, 0, 0};
+  r.P3 = TVector3{0, 1, 0};
+  db.References().AddReference(r);
+  const int64_t beam = Bar(1, 2, lkBeam, steel, ipe, 1);
+  std::vector<TReferenceItem> items;
+  // The automatic item leads, also when no reference fits.
+  const int32_t count = FillLineReferenceCombo(0, beam, items);
+  EXPECT_EQ(count, int32_t(items.size()));
+  ASSERT_GE(items.size(), 1u);
+  EXPECT_EQ(items[0].Text, P(2163));
+  EXPECT_EQ(items[0].Id, 0);
+  for (size_t k = 1; k < items.size(); ++k) {
+    EXPECT_TRUE(db.Lines().CheckReference(0, beam, items[k].Id));
+    std::string text;
+    ReferenceItemText(items[k].Id, text);
+    EXPECT_EQ(items[k].Text, text);
+    EXPECT_EQ(items[k].Flag, items[k].Id == 1 ? 1 : 0);
+  }
+  SetTextContext(nullptr);
+  EXPECT_EQ(FillLineReferenceCombo(0, beam, items), 1);
+}
+
 TEST_F(EntityTextsTest, BedsOfBarsAndSurfaces) {
   const int64_t beam = Bar(1, 2, lkBeam, steel, ipe, 6);
   TLineAttrRec a = Attr(beam);
