@@ -81,6 +81,10 @@ TEST_F(LoadTextsTest, NodeLoadsAndMasses) {
   EXPECT_EQ(s, Format(P(2217), 3) + ": " + P(4086) + ": R4 (" + V(18, 5) + ") (" + V(19, 7) + ")");
   NodeLoadsText(1, s);
   EXPECT_EQ(s, "");
+  // A mass alone is the node's one part: no line break before it.
+  db.Masses().AddMass(TTomegRec{1, {4, 5, 6}, {}});
+  NodeLoadsText(1, s);
+  EXPECT_EQ(s, Format(P(2217), 1) + ": " + P(537) + ": (" + V(11, 4) + "; " + V(11, 5) + "; " + V(11, 6) + ")");
   // The text follows the shown case and each change of the loads.
   context.State.CaseId = 2;
   NodeLoadsText(2, s);
