@@ -5,8 +5,10 @@
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/text/TextMarks.h"
 #include "foundation/text/TextProcs.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/stores/DBReszletObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "results/store/ResultSets.h"
 #include "results/texts/CaseCaptions.h"
 #include "results/texts/CaseNames.h"
@@ -38,22 +40,47 @@ void ReferenceItemText(int64_t reference, std::string& result) {
   result += "\t";
 }
 
-int32_t FillLineReferenceCombo(uint16_t lineKinds, int64_t selection, std::vector<TReferenceItem>& items) {
+namespace {
+
+// The automatic item, then the references the test accepts; kindFlags: the
+// reference kinds that carry their kind as the item flag.
+template <class TAccepts>
+int32_t FillReferenceItems(std::vector<TReferenceItem>& items, uint8_t kindFlags, const TAccepts& accepts) {
   items.clear();
   items.push_back({ProgramText(2163), 0, 0});
   TKorvDataBase* db = TextModel();
   if (!db) return 1;
   for (int64_t i = 1; i <= db->References().Count(); ++i) {
-    if (!db->Lines().CheckReference(lineKinds, selection, int32_t(i))) continue;
+    if (!accepts(*db, int32_t(i))) continue;
     TReferenceRec r;
     db->References().GetReference(i, r);
     TReferenceItem item;
     ReferenceItemText(i, item.Text);
     item.Id = int32_t(i);
-    item.Flag = r.Kind <= 1 ? r.Kind : 0;
+    item.Flag = r.Kind < 8 && ((kindFlags >> r.Kind) & 1) ? r.Kind : 0;
     items.push_back(item);
   }
   return int32_t(items.size());
+}
+
+}  // namespace
+
+int32_t FillLineReferenceCombo(uint16_t lineKinds, int64_t selection, std::vector<TReferenceItem>& items) {
+  return FillReferenceItems(items, 0x03, [&](TKorvDataBase& db, int32_t ref) {
+    return db.Lines().CheckReference(lineKinds, selection, ref);
+  });
+}
+
+int32_t FillSurfaceReferenceCombo(char axis, uint8_t kinds, std::vector<TReferenceItem>& items) {
+  return FillReferenceItems(items, 0x0F, [&](TKorvDataBase& db, int32_t ref) {
+    return axis == 'X' ? db.Surfaces().CheckXReference(0, ref, kinds) : db.Surfaces().CheckZReference(0, ref, kinds);
+  });
+}
+
+int32_t FillDomainReferenceCombo(char axis, uint8_t kinds, std::vector<TReferenceItem>& items) {
+  return FillReferenceItems(items, 0x0F, [&](TKorvDataBase& db, int32_t ref) {
+    return axis == 'X' ? db.Domains().CheckXReference(0, ref, kinds) : db.Domains().CheckZReference(0, ref, kinds);
+  });
 }
 
 void ArchObjectKindText(int32_t kind, std::string& result) {

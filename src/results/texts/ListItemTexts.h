@@ -25,6 +25,11 @@ struct TReferenceItem {
 // the selected lines of the kinds (bit k: kind k); answers the item count.
 // Reference kinds 0 and 1 carry their kind as flag, the others 0.
 int32_t FillLineReferenceCombo(uint16_t lineKinds, int64_t selection, std::vector<TReferenceItem>& items);
+// The same for the selected surface elements or domains of the kinds: axis
+// 'X' offers the references that can give their local x axis, any other
+// letter those that can give their z direction; the flag is the reference kind.
+int32_t FillSurfaceReferenceCombo(char axis, uint8_t kinds, std::vector<TReferenceItem>& items);
+int32_t FillDomainReferenceCombo(char axis, uint8_t kinds, std::vector<TReferenceItem>& items);
 
 void ArchObjectKindText(int32_t kind, std::string& result);
 // The architectural model is not part of the program yet: the result stays empty.

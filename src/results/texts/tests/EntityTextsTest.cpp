@@ -224,6 +224,35 @@ TEST_F(EntityTextsTest, LineReferenceItems) {
     EXPECT_EQ(items[k].Text, text);
     EXPECT_EQ(items[k].Flag, items[k].Id == 1 ? 1 : 0);
   }
+  // Surfaces and domains: the selected ones of the kinds, by the axis asked.
+  const int64_t n5 = Node(0, 1, 0), n6 = Node(4, 1, 0);
+  const int64_t plate = fixture::AddSurface(db, {1, 2, int32_t(n6), int32_t(n5)}, {}, ekShell);
+  db.Surfaces().SetFlag(plate, kFlagsSelected, true);
+  auto agree = [&](const char* what, char axis, bool (*fits)(TKorvDataBase&, char, int32_t)) {
+    ASSERT_GE(items.size(), 1u);
+    EXPECT_EQ(items[0].Id, 0);
+    size_t k = 1;
+    for (int32_t ref = 1; ref <= int32_t(db.References().Count()); ++ref) {
+      if (!fits(db, axis, ref)) continue;
+      ASSERT_LT(k, items.size()) << what << axis << ref;
+      EXPECT_EQ(items[k].Id, ref) << what << axis;
+      TReferenceRec r;
+      db.References().GetReference(ref, r);
+      EXPECT_EQ(items[k].Flag, r.Kind) << what << axis;
+      ++k;
+    }
+    EXPECT_EQ(k, items.size()) << what << axis;
+  };
+  for (char axis : {'X', 'Z'}) {
+    FillSurfaceReferenceCombo(axis, 0x10, items);
+    agree("surface", axis, [](TKorvDataBase& d, char a, int32_t ref) {
+      return a == 'X' ? d.Surfaces().CheckXReference(0, ref, 0x10) : d.Surfaces().CheckZReference(0, ref, 0x10);
+    });
+    FillDomainReferenceCombo(axis, 0x10, items);
+    agree("domain", axis, [](TKorvDataBase& d, char a, int32_t ref) {
+      return a == 'X' ? d.Domains().CheckXReference(0, ref, 0x10) : d.Domains().CheckZReference(0, ref, 0x10);
+    });
+  }
   SetTextContext(nullptr);
   EXPECT_EQ(FillLineReferenceCombo(0, beam, items), 1);
 }
