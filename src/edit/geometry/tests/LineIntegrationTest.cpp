@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "edit/geometry/LineIntegration.h"
+#include "edit/geometry/tests/GeometryTestModel.h"
+#include "foundation/stores/PackedField.h"
+
+using geomtest::LineBetween;
+using geomtest::LinePicture;
+using geomtest::NodeAt;
+
+namespace {
+
+constexpr double kIntegrationTol = 0.001;
+
+class LineIntegrationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Create();
+    db.ModelSettings.EditTolerance = kIntegrationTol;
+  }
+  bool Integrate(std::vector<int32_t> lines, bool splitSurfaces = true, bool crossesItself = false) {
+    TLineIntegrationOptions o;
+    o.SplitSurfaces = splitSurfaces;
+    o.ListCrossesItself = crossesItself;
+    return engine.IntegrateLines(lines, o);
+  }
+  // A square element 0..10 x 0..10 of plain edges; its index.
+  int64_t Square() {
+    const int32_t e1 = LineBetween(db, 0, 0, 10, 0, lkPlainEdge), e2 = LineBetween(db, 10, 0, 10, 10, lkPlainEdge),
+                  e3 = LineBetween(db, 10, 10, 0, 10, lkPlainEdge), e4 = LineBetween(db, 0, 10, 0, 0, lkPlainEdge);
+    return fixture::AddSurface(db, {NodeAt(db, 0, 0), NodeAt(db, 10, 0), NodeAt(db, 10, 10), NodeAt(db, 0, 10)},
+                               {e1, e2, e3, e4}, ekPlate, 0, 0.2f);
+  }
+  int CountKind(uint8_t kind) {
+    int n = 0;
+    for (int64_t i = 1; i <= db.Lines().Count(); ++i) n += db.Lines().GetKind(i) == kind;
+    return n;
+  }
+  TKorvDataBase db;
+  TLineIntegration engine{db};
+};
+
+}  // namespace
+
+// The drawn line against existing lines: what the model holds afterwards.
+TEST_F(LineIntegrationTest, LinesMeetAtNodesWhateverTheWayTheyTouch) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<double, 4>> existing;  // plain lines
+    std::vector<std::array<double, 2>> freeNodes;
+    std::array<double, 4> drawn;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"crossing", {{0, 0, 10, 0}}, {}, {5, -5, 5, 5},
+       {"(0,0)-(5,0)", "(5,-5)-(5,0)", "(5,0)-(10,0)", "(5,0)-(5,5)"}},
+      {"T junction within the tolerance", {{0, 0, 10, 0}}, {}, {5, 0.0005, 5, 5},
+       {"(0,0)-(5,0.0005)", "(5,0.0005)-(10,0)", "(5,0.0005)-(5,5)"}},
+      {"free node within the tolerance", {}, {{5, 0.0004}}, {0, 0, 10, 0},
+       {"(0,0)-(5,0.0004)", "(5,0.0004)-(10,0)"}},
+      {"half overlap", {{0, 0, 10, 0}}, {}, {5, 0, 15, 0}, {"(0,0)-(5,0)", "(10,0)-(15,0)", "(5,0)-(10,0)"}},
+      {"inside an existing line", {{0, 0, 10, 0}}, {}, {2, 0, 6, 0}, {"(0,0)-(2,0)", "(2,0)-(6,0)", "(6,0)-(10,0)"}},
+      {"over a shorter line", {{2, 0, 6, 0}}, {}, {0, 0, 10, 0}, {"(0,0)-(2,0)", "(2,0)-(6,0)", "(6,0)-(10,0)"}},
+      {"through an end of a line", {{5, 0, 10, 5}}, {}, {0, 0, 10, 0}, {"(0,0)-(5,0)", "(5,0)-(10,0)", "(5,0)-(10,5)"}},
+      {"touching only at a shared end", {{0, 0, 10, 0}}, {}, {10, 0, 10, 10}, {"(0,0)-(10,0)", "(10,0)-(10,10)"}},
+      {"apart", {{0, 0, 10, 0}}, {}, {0, 1, 10, 1}, {"(0,0)-(10,0)", "(0,1)-(10,1)"}},
+      {"shorter than 1e-5", {{0, 0, 10, 0}}, {}, {5, -0.000003, 5, 0.000003},
+       {"(0,0)-(10,0)", "(5,0)-(5,0)"}},
+      {"three lines crossed", {{0, 0, 0, 10}, {5, 0, 5, 10}, {10, 0, 10, 10}}, {}, {-1, 5, 11, 5},
+       {"(-1,5)-(0,5)", "(0,0)-(0,5)", "(0,5)-(0,10)", "(0,5)-(5,5)", "(10,0)-(10,5)", "(10,5)-(10,10)",
+        "(10,5)-(11,5)", "(5,0)-(5,5)", "(5,5)-(10,5)", "(5,5)-(5,10)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.Clear();
+    db.ModelSettings.EditTolerance = kIntegrationTol;
+    engine.Invalidate();
+    for (const auto& l : c.existing) LineBetween(db, l[0], l[1], l[2], l[3]);
+    for (const auto& n : c.freeNodes) NodeAt(db, n[0], n[1]);
+    const int32_t drawn = LineBetween(db, c.drawn[0], c.drawn[1], c.drawn[2], c.drawn[3]);
+    Integrate({drawn});
+    std::vector<std::string> expected = c.expected;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(LinePicture(db), expected);
+    EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
+    EXPECT_EQ(fixture::Inconsistency(db), "");
+    EXPECT_EQ(db.Lines().SelectedCount(), 0);
+  }
+}
+
+TEST_F(LineIntegrationTest, ACrossedBeamKeepsItsAttributesOnBothPieces) {
+  const int32_t beam = LineBetween(db, 0, 0, 10, 0, lkBeam, 3);
+  db.Loads().AddLoad(fixture::MakeLoad(1, beam, 5));
+  const int32_t drawn = LineBetween(db, 5, -5, 5, 5);
+  EXPECT_TRUE(Integrate({drawn}));
+  const int32_t middle = NodeAt(db, 5, 0);
+  EXPECT_EQ(db.Nodes().Count(), 5);
+  EXPECT_EQ(CountKind(lkBeam), 2);
+  EXPECT_EQ(CountKind(lkPlain), 2);
+  int loadsOnBeams = 0;
+  for (int64_t i = 1; i <= db.Lines().Count(); ++i) {
+    const TLineNodeRec r = db.Lines().Line(i);
+    EXPECT_TRUE(r.N1 == middle || r.N2 == middle) << i;
+    if (db.Lines().GetKind(i) != lkBeam) continue;
+    EXPECT_EQ(db.Lines().Attr(i).Material, 3);
+    for (const TTeherRec& load : fixture::AllLoads(db)) loadsOnBeams += Val(load.Entity) == i;
+  }
+  EXPECT_EQ(loadsOnBeams, 2);
+}
+
+TEST_F(LineIntegrationTest, WithoutSurfaceSplittingTheDrawnLineKeepsItsAttributesToo) {
+  LineBetween(db, 0, 0, 10, 0);
+  const int32_t drawn = LineBetween(db, 5, -5, 5, 5, lkBeam, 4);
+  Integrate({drawn}, false);
+  EXPECT_EQ(CountKind(lkBeam), 2);
+  EXPECT_EQ(CountKind(lkPlain), 2);
+}
+
+TEST_F(LineIntegrationTest, ListedLinesCrossEachOtherOnlyWhenAsked) {
+  for (const bool crossesItself : {false, true}) {
+    SCOPED_TRACE(crossesItself);
+    db.Clear();
+    db.ModelSettings.EditTolerance = kIntegrationTol;
+    engine.Invalidate();
+    // A rectangle's sides meet only at corners; the two diagonals cross.
+    std::vector<int32_t> drawn = {LineBetween(db, 0, 0, 10, 0), LineBetween(db, 10, 0, 10, 6),
+                                  LineBetween(db, 10, 6, 0, 6), LineBetween(db, 0, 6, 0, 0),
+                                  LineBetween(db, 0, 0, 10, 6), LineBetween(db, 10, 0, 0, 6)};
+    Integrate(drawn, false, crossesItself);
+    EXPECT_EQ(db.Lines().Count(), crossesItself ? 8 : 6);
+    EXPECT_EQ(db.Nodes().Count(), crossesItself ? 5 : 4);
+  }
+}
+
+TEST_F(LineIntegrationTest, AnExactDuplicateIsHandedToTheMergeOfCoincidentLines) {
+  LineBetween(db, 0, 0, 10, 0, lkBeam, 2);
+  const int32_t drawn = LineBetween(db, 0, 0, 10, 0);
+  bool merged = false;
+  db.OnMergeFinished = [&merged](TKorvDataBase*, bool) { merged = true; };
+  Integrate({drawn});
+  EXPECT_TRUE(merged);
+  ASSERT_EQ(engine.DuplicateLines().size(), 1u);
+  EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
+}
+
+// What the drawn line does to a square plate element.
+TEST_F(LineIntegrationTest, DrawnLinesCutTheSurfaceElementsTheyCross) {
+  struct Case {
+    const char* name;
+    std::array<double, 4> drawn;
+    int32_t surfaces;
+    int32_t triangles;
+  };
+  const std::vector<Case> cases = {
+      {"diagonal between opposite corners", {0, 0, 10, 10}, 2, 2},
+      // The fan's thinnest triangle pair joins into a quadrilateral.
+      {"from a corner to an inner point", {0, 0, 4, 3}, 3, 2},
+      {"wholly inside, touching no corner", {3, 3, 6, 4}, 0, 0},
+      {"across, from edge to edge", {5, -2, 5, 12}, 2, 0},
+      {"from a corner to the middle of the far edge", {0, 0, 10, 5}, 2, 1},
+      {"outside", {20, 0, 30, 0}, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.Clear();
+    db.ModelSettings.EditTolerance = kIntegrationTol;
+    engine.Invalidate();
+    Square();
+    const int32_t drawn = LineBetween(db, c.drawn[0], c.drawn[1], c.drawn[2], c.drawn[3]);
+    Integrate({drawn});
+    EXPECT_EQ(db.Surfaces().Count(), c.surfaces);
+    int triangles = 0;
+    double area = 0;
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+      triangles += db.Surfaces().Surface(s).CornerCount == 3;
+      area += std::abs(db.Surfaces().GetArea(s));
+      EXPECT_EQ(db.Surfaces().Surface(s).Kind, ekPlate);
+    }
+    EXPECT_EQ(triangles, c.triangles);
+    if (c.surfaces > 0) {
+      EXPECT_NEAR(area, 100, 1e-9);
+    }
+    EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
+    EXPECT_EQ(fixture::Inconsistency(db), "");
+  }
+}
+
+// A line across a row of elements numbered against the direction of the
+// line: each element is cut once and the neighbours of split edges are
+// rebuilt once, whatever the order of the element table.
+TEST_F(LineIntegrationTest, ARowOfElementsListedBackwardsIsCutOnce) {
+  const int n = 4;
+  std::vector<int32_t> bottom(n), top(n), side(n + 1);
+  for (int i = 0; i < n; ++i) {
+    bottom[size_t(i)] = LineBetween(db, i, 0, i + 1, 0, lkPlainEdge);
+    top[size_t(i)] = LineBetween(db, i + 1, 1, i, 1, lkPlainEdge);
+  }
+  for (int i = 0; i <= n; ++i) side[size_t(i)] = LineBetween(db, i, 0, i, 1, lkPlainEdge);
+  for (int i = n - 1; i >= 0; --i)
+    fixture::AddSurface(db, {NodeAt(db, i, 0), NodeAt(db, i + 1, 0), NodeAt(db, i + 1, 1), NodeAt(db, i, 1)},
+                        {bottom[size_t(i)], side[size_t(i + 1)], top[size_t(i)], side[size_t(i)]}, ekShell, 0, 0.3f);
+  const int32_t drawn = LineBetween(db, -1, 0.5, n + 1, 0.5);
+  Integrate({drawn});
+  EXPECT_EQ(db.Surfaces().Count(), 2 * n);
+  double area = 0;
+  for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+    EXPECT_EQ(db.Surfaces().Surface(s).CornerCount, 4);
+    area += std::abs(db.Surfaces().GetArea(s));
+  }
+  EXPECT_NEAR(area, n, 1e-9);
+  EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+// The neighbour across a split edge is rebuilt on the pieces.
+TEST_F(LineIntegrationTest, TheNeighbourOfASplitEdgeIsRebuiltOnItsPieces) {
+  Square();
+  // The square's right edge is the left edge of a second square.
+  const int32_t right = int32_t(db.Lines().FindLineAt(NodeAt(db, 10, 0), NodeAt(db, 10, 10)));
+  const int32_t b = LineBetween(db, 10, 0, 20, 0, lkPlainEdge), r = LineBetween(db, 20, 0, 20, 10, lkPlainEdge),
+                t = LineBetween(db, 20, 10, 10, 10, lkPlainEdge);
+  fixture::AddSurface(db, {NodeAt(db, 10, 0), NodeAt(db, 20, 0), NodeAt(db, 20, 10), NodeAt(db, 10, 10)},
+                      {b, r, t, right}, ekPlate, 0, 0.2f);
+  // Only the first square is crossed: the drawn line stops on the shared edge.
+  const int32_t drawn = LineBetween(db, 0, 5, 10, 5);
+  Integrate({drawn});
+  int32_t onMiddle = 0;
+  const int32_t middle = NodeAt(db, 10, 5);
+  for (int64_t s = 1; s <= db.Surfaces().Count(); ++s)
+    for (int k = 0; k < db.Surfaces().Surface(s).CornerCount; ++k) onMiddle += db.Surfaces().Surface(s).Corners[k] == middle;
+  EXPECT_GE(onMiddle, 3);
+  EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+TEST_F(LineIntegrationTest, OnlyTheLinesTheViewShowsArePartners) {
+  const int32_t hidden = LineBetween(db, 0, 0, 10, 0);
+  LineBetween(db, 0, 2, 10, 2);
+  const int32_t drawn = LineBetween(db, 5, -5, 5, 5);
+  engine.LineShown = [hidden](int64_t line) { return line != hidden; };
+  std::vector<int64_t> shownPieces;
+  engine.SetLineShown = [&shownPieces](int64_t line) { shownPieces.push_back(line); };
+  Integrate({drawn});
+  EXPECT_EQ(LinePicture(db), (std::vector<std::string>{"(0,0)-(10,0)", "(0,2)-(5,2)", "(5,-5)-(5,2)",
+                                                       "(5,2)-(10,2)", "(5,2)-(5,5)"}));
+  EXPECT_FALSE(shownPieces.empty());
+}
+
+TEST_F(LineIntegrationTest, WithTheSelectionOnlySelectedLinesAreIntersected) {
+  const int32_t a = LineBetween(db, 0, 0, 10, 10), b = LineBetween(db, 0, 10, 10, 0);
+  LineBetween(db, 5, -1, 5, 11);  // not selected: left alone
+  db.Lines().SetFlag(a, kFlagsSelected, true);
+  db.Lines().SetFlag(b, kFlagsSelected, true);
+  TLineIntegrationOptions o;
+  o.IncludeSelected = true;
+  o.AddToShownParts = true;
+  std::vector<int64_t> parts;
+  engine.AddToShownParts = [&parts](int64_t line) { parts.push_back(line); };
+  EXPECT_TRUE(engine.IntegrateLines({}, o));
+  EXPECT_EQ(db.Lines().Count(), 5);
+  EXPECT_EQ(db.Lines().SelectedCount(), 0);
+  EXPECT_NE(db.Nodes().FindCoord({5, 5, 0}, 1, -1, 1e-9), 0);
+  EXPECT_FALSE(parts.empty());
+}
+
+// Each change is undone whole: the deleted lines and elements come back
+// with their properties, loads and supports.
+TEST_F(LineIntegrationTest, UndoBringsBackEverythingTheRunDeleted) {
+  Square();
+  const int32_t beam = LineBetween(db, 1, 5, 9, 5, lkBeam, 1);
+  db.Loads().AddLoad(fixture::MakeLoad(1, beam, 5));
+  TSupportRec support{};
+  support.Kind = skByLine;
+  support.Ref = beam;
+  support.Node = 1;
+  db.Supports().AddSupport(support);
+  const int32_t drawn = LineBetween(db, 5, -5, 5, 15);
+  db.UndoManager().Clear();
+  geomtest::SettleDerivedData(db);
+  const std::string before = fixture::TablesImage(db);
+  const auto loads = fixture::AllLoads(db).size();
+  geomtest::RecordUndoStep(db);
+  EXPECT_TRUE(Integrate({drawn}));
+  ASSERT_NE(fixture::TablesImage(db), before);
+  ASSERT_TRUE(db.UndoManager().UndoStep());
+  EXPECT_EQ(fixture::Difference(before, fixture::TablesImage(db)), "");
+  EXPECT_EQ(fixture::AllLoads(db).size(), loads);
+  ASSERT_TRUE(db.UndoManager().RedoStep());
+  EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
+}
