@@ -1,5 +1,6 @@
 #include "edit/geometry/LineIntersection.h"
 
+#include "edit/geometry/GeometryUndo.h"
 #include "edit/geometry/LineIntegration.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"

@@ -10,9 +10,8 @@
 class TKorvDataBase;
 class TLineIntegration;
 
-// Undo step name and the table groups it holds.
+// The undo step's name.
 constexpr int32_t kTextIntersectionStep = 15;
-constexpr uint16_t kGeometryUndoMask = 0x189E;
 
 enum class TIntersectionOutcome : uint8_t {
   NoLines,    // the model has no line: nothing happened

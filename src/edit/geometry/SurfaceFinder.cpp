@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "edit/geometry/LineIntersection.h"
+#include "edit/geometry/GeometryUndo.h"
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/geometry/PolygonGeom.h"
 #include "foundation/settings/ShellHooks.h"
