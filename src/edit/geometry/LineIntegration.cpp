@@ -7,6 +7,7 @@
 #include "foundation/geometry/LineGeom.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -517,6 +518,41 @@ void TLineIntegration::SurfacePhase() {
   }
 }
 
+void TLineIntegration::InterfacePhase() {
+  TDBInterfaceObj& interfaces = db_.Interfaces();
+  if (interfaces.Count() == 0) return;
+  const int64_t count = interfaces.Count();
+  std::vector<uint8_t> replaced(size_t(count) + 1, 0);
+  auto doomed = [&](int32_t piece) { return deleteStamp_[size_t(piece)] == run_; };
+  for (const TLineListEntry& entry : entries_)
+    for (size_t k = 0; k + 1 < entry.Points.size(); ++k) {
+      const TSplitPointRec& A = entry.Points[k];
+      const TSplitPointRec& B = entry.Points[k + 1];
+      const int32_t m = A.JoiningLine;
+      if (m == 0 || A.FirstPiece == 0 || B.FirstPiece == 0) continue;
+      const int32_t pieces[4] = {A.FirstPiece, A.SecondPiece, B.FirstPiece, B.SecondPiece};
+      if (std::any_of(pieces, pieces + 4, doomed) || std::find(pieces, pieces + 4, m) != pieces + 4) continue;
+      for (int64_t i = 1; i <= count; ++i) {
+        const TInterfaceRec r = interfaces.Interface(i);
+        if (replaced[size_t(i)] || r.Kind != ikLines) continue;
+        const int32_t s1 = r.Side1, s2 = r.Side2;
+        if (!((s1 == A.SplitLine && s2 == B.SplitLine) || (s1 == B.SplitLine && s2 == A.SplitLine))) continue;
+        interfaces.SplitAtSection(i, A.SplitLine, m, A.FirstPiece, A.SecondPiece, B.FirstPiece, B.SecondPiece);
+        replaced[size_t(i)] = 1;
+      }
+    }
+  interfaces.SelectAll(false);
+  bool any = false;
+  for (int64_t i = 1; i <= count; ++i)
+    if (replaced[size_t(i)]) {
+      interfaces.SetFlag(i, kFlagsSelected, true);
+      any = true;
+    }
+  if (!any) return;
+  interfaces.DeleteInterfaces(0);
+  result_ = true;
+}
+
 void TLineIntegration::DeleteAndMerge() {
   TDBVonalObj& lines = db_.Lines();
   std::vector<int32_t> doomed = toDelete_;
@@ -593,6 +629,7 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   // A line drawn exactly over another records no split point; the merge
   // still takes the pair.
   if (anyPoints || !toDelete_.empty() || !duplicates_.empty()) {
+    InterfacePhase();
     if (db_.Surfaces().Count() > 0) db_.Surfaces().CheckSurfaceLoads();
     DeleteAndMerge();
   }

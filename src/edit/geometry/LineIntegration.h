@@ -82,6 +82,7 @@ class TLineIntegration {
   void ScanEntry(size_t k);
   void SortAndBuildPieces();
   void SurfacePhase();
+  void InterfacePhase();
   void DeleteAndMerge();
 
   TKorvDataBase& db_;

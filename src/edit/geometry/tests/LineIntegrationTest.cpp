@@ -9,6 +9,7 @@
 #include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/stores/PackedField.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 
 using geomtest::LineBetween;
 using geomtest::LinePicture;
@@ -293,4 +294,30 @@ TEST_F(LineIntegrationTest, UndoBringsBackEverythingTheRunDeleted) {
   EXPECT_EQ(fixture::AllLoads(db).size(), loads);
   ASSERT_TRUE(db.UndoManager().RedoStep());
   EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
+}
+
+TEST_F(LineIntegrationTest, AnInterfaceBetweenTwoCrossedLinesIsSplitAlongTheNewLine) {
+  const int32_t first = LineBetween(db, 0, 0, 10, 0, lkRib), second = LineBetween(db, 0, 1, 10, 1, lkRib);
+  const int32_t rungStart = LineBetween(db, 0, 0, 0, 1), rungEnd = LineBetween(db, 10, 0, 10, 1);
+  TInterfaceRec r{};
+  r.Kind = ikLines;
+  r.Side1 = first;
+  r.Side2 = second;
+  r.Lines[0] = rungStart;
+  r.Lines[1] = rungEnd;
+  r.Stiffness[0] = 7;
+  db.Interfaces().AddInterface(r);
+  const int32_t drawn = LineBetween(db, 5, -1, 5, 2);
+  EXPECT_TRUE(Integrate({drawn}));
+  ASSERT_EQ(db.Interfaces().Count(), 2);
+  const int32_t cutA = NodeAt(db, 5, 0), cutB = NodeAt(db, 5, 1);
+  for (int64_t i = 1; i <= 2; ++i) {
+    const TInterfaceRec& piece = db.Interfaces().Interface(i);
+    EXPECT_EQ(Val(piece.Stiffness[0]), 7.0f);
+    // Each piece lies between pieces of the two sides, one rung being the new stretch.
+    const TLineNodeRec s1 = db.Lines().Line(Val(piece.Side1)), s2 = db.Lines().Line(Val(piece.Side2));
+    EXPECT_TRUE(s1.N1 == cutA || s1.N2 == cutA) << i;
+    EXPECT_TRUE(s2.N1 == cutB || s2.N2 == cutB) << i;
+  }
+  EXPECT_EQ(fixture::Inconsistency(db), "");
 }
