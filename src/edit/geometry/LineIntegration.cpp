@@ -9,6 +9,7 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 namespace {
@@ -502,6 +503,23 @@ void TLineIntegration::SurfacePhase() {
     replaced[size_t(c.a)] = replaced[size_t(c.b)] = 1;
   }
 
+  // Labels and level marks on a replaced element move to the piece under
+  // them before the element goes, which would take them along.
+  TDBDimensionObj& dimensions = db_.Dimensions();
+  TDimensionRec label;
+  for (int64_t i = 1; i <= dimensions.Count(); ++i) {
+    if (!dimensions.GetDimension(i, label) || DimAnchorKind(label) != daSurface) continue;
+    const int32_t on = label.Ref1;
+    if (on < 1 || on >= int32_t(replaced.size()) || !replaced[size_t(on)]) continue;
+    const TVector3 p = DimPoint(label, 1);
+    for (int64_t s = startSurfaces_ + 1; s < int64_t(replaced.size()); ++s)
+      if (!replaced[size_t(s)] && surfaces.ContainsPoint(s, p)) {
+        label.Ref1 = int32_t(s);
+        dimensions.PutDimension(i, label);
+        break;
+      }
+  }
+
   // The replaced elements go at once; the line selection is empty so that
   // no line loses its element with them.
   surfaces.SelectAll(false);
@@ -631,6 +649,7 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   if (anyPoints || !toDelete_.empty() || !duplicates_.empty()) {
     InterfacePhase();
     if (db_.Surfaces().Count() > 0) db_.Surfaces().CheckSurfaceLoads();
+    if (db_.Dimensions().Count() > 0) db_.Dimensions().RebindAnchors();
     DeleteAndMerge();
   }
   db_.ProgressStep();

@@ -321,3 +321,18 @@ TEST_F(LineIntegrationTest, AnInterfaceBetweenTwoCrossedLinesIsSplitAlongTheNewL
   }
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
+
+TEST_F(LineIntegrationTest, ALabelOnACutElementStaysOnThePieceUnderIt) {
+  Square();
+  TDimensionRec label = fixture::MakeDimension(db, dkAnnotation, 1, 0, daSurface);
+  SetDimPoint(label, 1, {8, 2, 0});
+  db.Dimensions().AddDimension(label, "\r\nx");
+  const int32_t drawn = LineBetween(db, 0, 0, 10, 10);
+  Integrate({drawn});
+  ASSERT_EQ(db.Surfaces().Count(), 2);
+  ASSERT_EQ(db.Dimensions().Count(), 1);
+  db.Dimensions().GetDimension(1, label);
+  EXPECT_EQ(DimAnchorKind(label), daSurface);
+  ASSERT_GE(int32_t(label.Ref1), 1);
+  EXPECT_TRUE(db.Surfaces().ContainsPoint(label.Ref1, {8, 2, 0}));
+}
