@@ -466,6 +466,7 @@ void TLineIntegration::SurfacePhase() {
   auto cornerAngle = [&](int64_t s, int32_t node) {
     const TSurfaceRec& r = surfaces.Surface(s);
     const int c = surfaces.IndexOfCorner(s, node) - 1;
+    if (c < 0) return std::numbers::pi;
     const TVector3 p = Point(r.Corners[c]), q = Point(r.Corners[(c + 1) % 3]), o = Point(r.Corners[(c + 2) % 3]);
     TVector3 u, v;
     VecSub(q, p, u);
