@@ -108,8 +108,10 @@ bool TSurfaceFinder::SameCornersExist(const TLoopCandidate& c) {
     const TSurfaceRec& r = surfaces_.Surface(s);
     if (r.CornerCount != c.Corners) continue;
     bool all = true;
-    for (int k = 0; k < r.CornerCount && all; ++k)
-      all = std::find(c.Nodes, c.Nodes + c.Corners, r.Corners[k]) != c.Nodes + c.Corners;
+    for (int k = 0; k < r.CornerCount && all; ++k) {
+      const int32_t corner = r.Corners[k];  // by value: the record is byte-aligned
+      all = std::find(c.Nodes, c.Nodes + c.Corners, corner) != c.Nodes + c.Corners;
+    }
     if (all) return true;
   }
   return false;

@@ -51,8 +51,8 @@ inline int32_t RepeatedLines(TKorvDataBase& db) {
   std::set<std::pair<int32_t, int32_t>> seen;
   int32_t repeated = 0;
   for (int64_t i = 1; i <= db.Lines().Count(); ++i) {
-    const TLineNodeRec r = db.Lines().Line(i);
-    if (!seen.insert({std::min(r.N1, r.N2), std::max(r.N1, r.N2)}).second) ++repeated;
+    const int32_t a = db.Lines().Line(i).N1, b = db.Lines().Line(i).N2;
+    if (!seen.insert({std::min(a, b), std::max(a, b)}).second) ++repeated;
   }
   return repeated;
 }
@@ -63,8 +63,8 @@ inline std::string OverlapsOrCrossings(TKorvDataBase& db, double tol) {
   TDBVonalObj& l = db.Lines();
   for (int64_t i = 1; i <= l.Count(); ++i)
     for (int64_t j = i + 1; j <= l.Count(); ++j) {
-      const TLineNodeRec r = l.Line(i), s = l.Line(j);
-      const bool sameNodes = std::min(r.N1, r.N2) == std::min(s.N1, s.N2) && std::max(r.N1, r.N2) == std::max(s.N1, s.N2);
+      const int32_t r1 = l.Line(i).N1, r2 = l.Line(i).N2, s1 = l.Line(j).N1, s2 = l.Line(j).N2;
+      const bool sameNodes = std::min(r1, r2) == std::min(s1, s2) && std::max(r1, r2) == std::max(s1, s2);
       if (sameNodes) continue;
       TVector3 a, b, c, d, x;
       l.GetEndPoints(i, a, b);

@@ -109,7 +109,7 @@ TEST_F(LineIntegrationTest, ACrossedBeamKeepsItsAttributesOnBothPieces) {
     const TLineNodeRec r = db.Lines().Line(i);
     EXPECT_TRUE(r.N1 == middle || r.N2 == middle) << i;
     if (db.Lines().GetKind(i) != lkBeam) continue;
-    EXPECT_EQ(db.Lines().Attr(i).Material, 3);
+    EXPECT_EQ(Val(db.Lines().Attr(i).Material), 3);
     for (const TTeherRec& load : fixture::AllLoads(db)) loadsOnBeams += Val(load.Entity) == i;
   }
   EXPECT_EQ(loadsOnBeams, 2);

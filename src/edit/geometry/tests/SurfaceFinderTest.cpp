@@ -140,9 +140,9 @@ TEST_F(SurfaceFinderTest, ATriangleTakesTheLoopOrderOfItsLowestLine) {
     db.Lines().SetFlag(l, kFlagsSelected, true);
   }
   ASSERT_EQ(RunSurfaceFinder(db), 1);
-  const TSurfaceRec r = db.Surfaces().Surface(1);
-  EXPECT_EQ(std::vector<int32_t>(r.Corners, r.Corners + 3), (std::vector<int32_t>{a, x, b}));
-  EXPECT_EQ(std::vector<int32_t>(r.Edges, r.Edges + 3), (std::vector<int32_t>{3, 2, 1}));
+  const TSurfaceRec& r = db.Surfaces().Surface(1);
+  EXPECT_EQ((std::vector<int32_t>{r.Corners[0], r.Corners[1], r.Corners[2]}), (std::vector<int32_t>{a, x, b}));
+  EXPECT_EQ((std::vector<int32_t>{r.Edges[0], r.Edges[1], r.Edges[2]}), (std::vector<int32_t>{3, 2, 1}));
 }
 
 TEST_F(SurfaceFinderTest, TheToolAsksForLinesAndNamesItsStepByTheCount) {
