@@ -15,8 +15,18 @@ void TLineBoxIndex::Reset(double cell) {
   query_ = 0;
 }
 
+namespace {
+
+// In floating point: the cells of a box across the whole grid overflow 64 bits.
+double CellCount(int64_t x0, int64_t x1, int64_t y0, int64_t y1, int64_t z0, int64_t z1) {
+  return double(x1 - x0 + 1) * double(y1 - y0 + 1) * double(z1 - z0 + 1);
+}
+
+}  // namespace
+
 int64_t TLineBoxIndex::CellOf(double v) const {
   const double c = std::floor(v / cell_);
+  if (std::isnan(c)) return 0;
   // Far-away or broken coordinates share the outermost cells.
   return int64_t(std::clamp(c, -1048575.0, 1048575.0));
 }
@@ -39,7 +49,8 @@ void TLineBoxIndex::InsertSlot(int32_t slot) {
   const TBox3& b = boxes_[size_t(slot)];
   const int64_t x0 = CellOf(b.min.x), x1 = CellOf(b.max.x), y0 = CellOf(b.min.y), y1 = CellOf(b.max.y),
                 z0 = CellOf(b.min.z), z1 = CellOf(b.max.z);
-  if ((x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1) > kMaxCellsPerLine) {
+  const bool broken = std::isnan(b.min.x + b.min.y + b.min.z + b.max.x + b.max.y + b.max.z);
+  if (broken || CellCount(x0, x1, y0, y1, z0, z1) > double(kMaxCellsPerLine)) {
     large_.push_back(slot);
     return;
   }
@@ -72,7 +83,7 @@ void TLineBoxIndex::Query(const TBox3& box, std::vector<int32_t>& lines) {
   };
   const int64_t x0 = CellOf(box.min.x), x1 = CellOf(box.max.x), y0 = CellOf(box.min.y), y1 = CellOf(box.max.y),
                 z0 = CellOf(box.min.z), z1 = CellOf(box.max.z);
-  if ((x1 - x0 + 1) * (y1 - y0 + 1) * (z1 - z0 + 1) > 4 * int64_t(boxes_.size()) + 64) {
+  if (CellCount(x0, x1, y0, y1, z0, z1) > 4 * double(boxes_.size()) + 64) {
     // A box wider than the whole index: every slot is a candidate.
     for (int32_t s = 0; s < int32_t(boxes_.size()); ++s) take(s);
   } else {

@@ -28,7 +28,8 @@ class TLineBoxIndex {
   static double CellFor(const std::vector<TBox3>& boxes, double tolerance);
 
  private:
-  // A line spanning more cells than this waits in one list of its own.
+  // A line spanning more cells than this, or of a broken box, waits in one
+  // list of its own.
   static constexpr int64_t kMaxCellsPerLine = 64;
   struct TEntry {
     int32_t Slot;
