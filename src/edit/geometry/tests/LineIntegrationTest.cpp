@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -335,4 +336,22 @@ TEST_F(LineIntegrationTest, ALabelOnACutElementStaysOnThePieceUnderIt) {
   EXPECT_EQ(DimAnchorKind(label), daSurface);
   ASSERT_GE(int32_t(label.Ref1), 1);
   EXPECT_TRUE(db.Surfaces().ContainsPoint(label.Ref1, {8, 2, 0}));
+}
+
+TEST_F(LineIntegrationTest, TheProgressBarClosesAlsoWhenARunFails) {
+  LineBetween(db, 0, 0, 10, 0);
+  const int32_t drawn = LineBetween(db, 5, -5, 5, 5);
+  int begun = 0, ended = 0, textId = 0;
+  db.OnProgressBegin = [&](TKorvDataBase*, int32_t id, double) { ++begun, textId = id; };
+  db.OnProgressEnd = [&](TKorvDataBase*) { ++ended; };
+  engine.LineShown = [](int64_t) -> bool { throw std::runtime_error("view gone"); };
+  EXPECT_THROW(Integrate({drawn}), std::runtime_error);
+  EXPECT_EQ(begun, 1);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(textId, kTextIntegratingLines);
+  // The next run starts afresh with the index as the failed run left it.
+  engine.LineShown = nullptr;
+  Integrate({drawn});
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
 }
