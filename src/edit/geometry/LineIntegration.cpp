@@ -589,7 +589,7 @@ void TLineIntegration::DeleteAndMerge() {
   if (mergeNeeded_ || !duplicates_.empty()) {
     db_.MergeCoincident(0x002, true, tol_);
     // The merge may renumber anything: the boxes are taken again next time.
-    Invalidate();
+    mergeRan_ = true;
   }
 }
 
@@ -604,11 +604,13 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   entries_.clear();
   toDelete_.clear();
   duplicates_.clear();
-  mergeNeeded_ = result_ = anyPieceBuilt_ = false;
+  mergeNeeded_ = result_ = anyPieceBuilt_ = mergeRan_ = false;
   db_.ProgressBegin(kTextIntegratingLines, 3);
   TProgressGuard progress{db_};
 
   PrepareIndex();
+  // A run that does not finish leaves the index to be built again.
+  indexValid_ = false;
   std::fill(entryOf_.begin(), entryOf_.end(), 0);
   startLines_ = int32_t(lines.Count());
   startSurfaces_ = int32_t(db_.Surfaces().Count());
@@ -655,7 +657,7 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   }
   db_.ProgressStep();
   db_.SelectAll(false);
-  indexValid_ = indexValid_ && index_.Count() == int32_t(lines.Count());
+  indexValid_ = !mergeRan_ && index_.Count() == int32_t(lines.Count());
   indexSerial_ = db_.ChangeSerial();
   return result_;
 }

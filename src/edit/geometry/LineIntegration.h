@@ -103,4 +103,5 @@ class TLineIntegration {
   bool mergeNeeded_ = false;
   bool result_ = false;
   bool anyPieceBuilt_ = false;
+  bool mergeRan_ = false;
 };

@@ -355,3 +355,19 @@ TEST_F(LineIntegrationTest, TheProgressBarClosesAlsoWhenARunFails) {
   EXPECT_EQ(ended, 2);
   EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
 }
+
+// The boxes kept between runs follow changes made outside the engine.
+TEST_F(LineIntegrationTest, ALineMovedBetweenRunsIsFoundWhereItIsNow) {
+  const int32_t moved = LineBetween(db, 0, 20, 10, 20);
+  Integrate({LineBetween(db, 30, 0, 40, 0)});  // builds the boxes
+  // The line is moved down onto the x axis, as a transformation would.
+  for (const int32_t node : {db.Lines().Line(moved).N1, db.Lines().Line(moved).N2}) {
+    TVector3 p = db.Nodes().Coord(node);
+    p.y = 0;
+    db.Nodes().SetCoord(node, p);
+  }
+  db.Changed({ckModified});
+  Integrate({LineBetween(db, 5, -5, 5, 5)});
+  EXPECT_EQ(LinePicture(db), (std::vector<std::string>{"(0,0)-(5,0)", "(30,0)-(40,0)", "(5,-5)-(5,0)", "(5,0)-(10,0)",
+                                                       "(5,0)-(5,5)"}));
+}
