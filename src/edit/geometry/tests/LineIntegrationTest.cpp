@@ -166,6 +166,8 @@ TEST_F(LineIntegrationTest, DrawnLinesCutTheSurfaceElementsTheyCross) {
       {"wholly inside, touching no corner", {3, 3, 6, 4}, 0, 0},
       {"across, from edge to edge", {5, -2, 5, 12}, 2, 0},
       {"from a corner to the middle of the far edge", {0, 0, 10, 5}, 2, 1},
+      {"from an edge into the element", {5, 0, 5, 4}, 3, 1},
+      {"from outside into the element", {5, -3, 5, 4}, 3, 1},
       {"outside", {20, 0, 30, 0}, 1, 0},
   };
   for (const Case& c : cases) {
