@@ -373,3 +373,45 @@ TEST_F(LineIntegrationTest, ALineMovedBetweenRunsIsFoundWhereItIsNow) {
   EXPECT_EQ(LinePicture(db), (std::vector<std::string>{"(0,0)-(5,0)", "(30,0)-(40,0)", "(5,-5)-(5,0)", "(5,0)-(10,0)",
                                                        "(5,0)-(5,5)"}));
 }
+
+// Two rows of elements numbered backwards; lines drawn together from below
+// end on the edges between the rows, so every element of the upper row is
+// rebuilt on the pieces of its split edge: each once, none left behind.
+TEST_F(LineIntegrationTest, ElementsListedBackwardsAreRebuiltOnceEach) {
+  const int n = 4;
+  std::vector<int32_t> horizontal[3], vertical[2];
+  for (int row = 0; row <= 2; ++row)
+    for (int i = 0; i < n; ++i) horizontal[row].push_back(LineBetween(db, i, row, i + 1, row, lkPlainEdge));
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i <= n; ++i) vertical[row].push_back(LineBetween(db, i, row, i, row + 1, lkPlainEdge));
+  for (int row = 1; row >= 0; --row)
+    for (int i = n - 1; i >= 0; --i)
+      fixture::AddSurface(db, {NodeAt(db, i, row), NodeAt(db, i + 1, row), NodeAt(db, i + 1, row + 1), NodeAt(db, i, row + 1)},
+                          {horizontal[row][size_t(i)], vertical[row][size_t(i + 1)], horizontal[row + 1][size_t(i)],
+                           vertical[row][size_t(i)]},
+                          ekShell, 0, 0.3f);
+  std::vector<int32_t> drawn;
+  for (int i = 0; i < n; ++i) drawn.push_back(LineBetween(db, i + 0.5, -1, i + 0.5, 1));
+  TLineIntegrationOptions o;
+  o.SplitSurfaces = true;
+  engine.IntegrateLines(drawn, o);
+  double area = 0;
+  int upper = 0;
+  for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+    area += std::abs(db.Surfaces().GetArea(s));
+    TVector3 c;
+    db.Surfaces().GetCentre(s, c);
+    upper += c.y > 1;
+  }
+  EXPECT_NEAR(area, 2 * n, 1e-9);
+  EXPECT_GT(upper, n);  // the upper row was rebuilt with the new nodes as corners
+  for (int i = 0; i < n; ++i) {
+    const int32_t cut = NodeAt(db, i + 0.5, 1);
+    int corners = 0;
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s)
+      for (int k = 0; k < db.Surfaces().Surface(s).CornerCount; ++k) corners += db.Surfaces().Surface(s).Corners[k] == cut;
+    EXPECT_GE(corners, 3) << i;
+  }
+  EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
