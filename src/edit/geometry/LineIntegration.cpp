@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "foundation/geometry/LineGeom.h"
@@ -24,6 +25,14 @@ TBox3 Grown(const TBox3& b, double t) {
 bool SameBox(const TBox3& a, const TBox3& b) {
   return a.min.x == b.min.x && a.min.y == b.min.y && a.min.z == b.min.z && a.max.x == b.max.x &&
          a.max.y == b.max.y && a.max.z == b.max.z;
+}
+
+// The store is in one block of memory that begins with these bytes.
+bool StoreBeginsWith(const TSwapFile& store, const void* bytes, size_t size) {
+  if (size == 0) return true;
+  if (!store.InMemory() || !store.PageMemory() || size_t(store.Count()) * size_t(store.RecordSize()) < size)
+    return false;
+  return std::memcmp(store.PageMemory(), bytes, size) == 0;
 }
 
 // Ends the progress bar on every way out.
@@ -67,13 +76,22 @@ void TLineIntegration::PrepareIndex() {
   TDBVonalObj& lines = db_.Lines();
   const int32_t n = int32_t(lines.Count());
   bool valid = indexValid_ && index_.Count() <= n;
+  keptCurrent_ = valid;
   if (valid && indexSerial_ != db_.ChangeSerial()) {
     // The model changed outside the engine: the index holds only while
     // every indexed line kept its box (the usual case: lines were added).
-    TBox3 box;
-    for (int32_t i = 1; valid && i <= index_.Count(); ++i) {
-      lines.GetBox(i, box);
-      valid = SameBox(box, index_.Box(i));
+    // The boxes follow from the node pairs and the points: when both
+    // stores begin as the last run left them, every box is as it was.
+    const bool kept = keptPairs_.size() == size_t(index_.Count()) &&
+                      StoreBeginsWith(lines, keptPairs_.data(), keptPairs_.size() * sizeof(TLineNodeRec)) &&
+                      StoreBeginsWith(db_.Nodes(), keptPoints_.data(), keptPoints_.size() * sizeof(TVector3));
+    keptCurrent_ = kept;
+    if (!kept) {
+      TBox3 box;
+      for (int32_t i = 1; valid && i <= index_.Count(); ++i) {
+        lines.GetBox(i, box);
+        valid = SameBox(box, index_.Box(i));
+      }
     }
   }
   if (!valid) {
@@ -82,8 +100,24 @@ void TLineIntegration::PrepareIndex() {
     index_.Reset(TLineBoxIndex::CellFor(boxes, tol_));
     for (const TBox3& b : boxes) index_.Append(b);
     indexValid_ = true;
+    keptCurrent_ = false;
   }
   Grow();
+}
+
+void TLineIntegration::KeepStores(bool appendedOnly) {
+  const TDBVonalObj& lines = db_.Lines();
+  const TDBCspObj& nodes = db_.Nodes();
+  if (!appendedOnly) {
+    keptPairs_.clear();
+    keptPoints_.clear();
+  }
+  const size_t pairs = keptPairs_.size(), points = keptPoints_.size();
+  keptPairs_.resize(size_t(lines.Count()));
+  keptPoints_.resize(size_t(nodes.Count()));
+  if (keptPairs_.size() > pairs) lines.GetRange(int64_t(pairs) + 1, int64_t(keptPairs_.size() - pairs), &keptPairs_[pairs]);
+  if (keptPoints_.size() > points)
+    nodes.GetRange(int64_t(points) + 1, int64_t(keptPoints_.size() - points), &keptPoints_[points]);
 }
 
 void TLineIntegration::Grow() {
@@ -584,6 +618,7 @@ void TLineIntegration::DeleteAndMerge() {
     for (const int32_t l : doomed) lines.SetFlag(l, kFlagsSelected, true);
     lines.DeleteLines(0);
     index_.Delete(doomed);
+    linesDeleted_ = true;
     result_ = true;
   }
   if (mergeNeeded_ || !duplicates_.empty()) {
@@ -604,7 +639,7 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   entries_.clear();
   toDelete_.clear();
   duplicates_.clear();
-  mergeNeeded_ = result_ = anyPieceBuilt_ = mergeRan_ = false;
+  mergeNeeded_ = result_ = anyPieceBuilt_ = mergeRan_ = linesDeleted_ = false;
   db_.ProgressBegin(kTextIntegratingLines, 3);
   TProgressGuard progress{db_};
 
@@ -658,6 +693,8 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   db_.ProgressStep();
   db_.SelectAll(false);
   indexValid_ = !mergeRan_ && index_.Count() == int32_t(lines.Count());
+  // Without deletions the stores only grew since they were checked.
+  if (indexValid_) KeepStores(keptCurrent_ && !linesDeleted_ && keptPairs_.size() <= size_t(lines.Count()));
   indexSerial_ = db_.ChangeSerial();
   return result_;
 }

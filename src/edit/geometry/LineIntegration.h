@@ -17,6 +17,7 @@
 
 #include "edit/geometry/LineBoxIndex.h"
 #include "foundation/geometry/VectorGeom.h"
+#include "foundation/geometry/VonalObj.h"
 
 class TKorvDataBase;
 
@@ -70,6 +71,8 @@ class TLineIntegration {
  private:
   void PrepareIndex();
   void Grow();
+  // Copies the node pairs and points the boxes were taken from.
+  void KeepStores(bool appendedOnly);
   bool Active(int32_t line) const;
   bool IsNew(int32_t line) const { return size_t(line) < newStamp_.size() && newStamp_[size_t(line)] == run_; }
   bool Shown(int32_t line) const;
@@ -104,4 +107,8 @@ class TLineIntegration {
   bool result_ = false;
   bool anyPieceBuilt_ = false;
   bool mergeRan_ = false;
+  bool linesDeleted_ = false;
+  bool keptCurrent_ = false;  // the kept copies describe the stores as the run began
+  std::vector<TLineNodeRec> keptPairs_;
+  std::vector<TVector3> keptPoints_;
 };
