@@ -415,3 +415,13 @@ TEST_F(LineIntegrationTest, ElementsListedBackwardsAreRebuiltOnceEach) {
   EXPECT_EQ(geomtest::OverlapsOrCrossings(db, kIntegrationTol), "");
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
+
+TEST_F(LineIntegrationTest, LinesDeletedBetweenRunsLeaveNoStaleBoxes) {
+  const int32_t gone = LineBetween(db, 0, 50, 10, 50);
+  LineBetween(db, 0, 0, 10, 0);
+  Integrate({LineBetween(db, 30, 0, 40, 0)});
+  db.Lines().DeleteLines(gone);  // the others move down, as after the delete command
+  Integrate({LineBetween(db, 5, -5, 5, 5)});
+  EXPECT_EQ(LinePicture(db), (std::vector<std::string>{"(0,0)-(5,0)", "(30,0)-(40,0)", "(5,-5)-(5,0)", "(5,0)-(10,0)",
+                                                       "(5,0)-(5,5)"}));
+}
