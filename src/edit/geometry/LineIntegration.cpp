@@ -1,6 +1,7 @@
 #include "edit/geometry/LineIntegration.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -159,6 +160,7 @@ bool TLineIntegration::SplitLine(int32_t line, int32_t node, int32_t& first, int
   second = int32_t(piece + 1);
   Grow();
   toDelete_.push_back(line);
+  splits_.push_back({line, first, second});
   deleteStamp_[size_t(line)] = run_;
   SetActive(line, false);
   for (const int32_t p : {first, second}) {
@@ -348,7 +350,7 @@ void TLineIntegration::SortAndBuildPieces() {
   }
 }
 
-void TLineIntegration::SurfacePhase() {
+void TLineIntegration::SurfacePhase(bool cutAlongLines) {
   TDBFeluletObj& surfaces = db_.Surfaces();
   TDBVonalObj& lines = db_.Lines();
   TDBCspObj& nodes = db_.Nodes();
@@ -404,6 +406,7 @@ void TLineIntegration::SurfacePhase() {
   };
 
   for (const TLineListEntry& entry : entries_) {
+    if (!cutAlongLines) break;
     if (deleteStamp_[size_t(entry.Line)] == run_ && entry.Points.empty()) continue;
     if (entry.Points.size() < 2) {
       const TLineNodeRec r = lines.Line(entry.Line);
@@ -475,7 +478,12 @@ void TLineIntegration::SurfacePhase() {
       }
       const int32_t p1[2] = {list[1]->FirstPiece, list[1]->SecondPiece};
       if (list.size() == 2) {
-        surfaces.RefineCorner(s, list[0]->SplitLine, false, p1, p0, list[1]->SplitLine);
+        // Two edges of a quadrilateral meet at a corner or face each other.
+        const int e0 = surfaces.IndexOfEdge(s, list[0]->SplitLine), e1 = surfaces.IndexOfEdge(s, list[1]->SplitLine);
+        if (surfaces.Surface(s).CornerCount == 4 && std::abs(e0 - e1) == 2)
+          surfaces.RefineTwoEdges(s, list[0]->SplitLine, false, p1, p0, list[1]->SplitLine);
+        else
+          surfaces.RefineCorner(s, list[0]->SplitLine, false, p1, p0, list[1]->SplitLine);
         return;
       }
       const int32_t p2[2] = {list[2]->FirstPiece, list[2]->SecondPiece};
@@ -491,51 +499,67 @@ void TLineIntegration::SurfacePhase() {
       for (int64_t l = linesBefore + 1; l <= lines.Count(); ++l) keptFromMerge.push_back(int32_t(l));
   }
 
-  // Thin triangle pairs made here become quadrilaterals, thinnest first.
-  struct TCandidate {
-    double smallest;
-    int32_t line, a, b;
-  };
-  std::vector<TCandidate> candidates;
-  auto cornerAngle = [&](int64_t s, int32_t node) {
-    const TSurfaceRec& r = surfaces.Surface(s);
-    const int c = surfaces.IndexOfCorner(s, node) - 1;
-    if (c < 0) return std::numbers::pi;
-    const TVector3 p = Point(r.Corners[c]), q = Point(r.Corners[(c + 1) % 3]), o = Point(r.Corners[(c + 2) % 3]);
-    TVector3 u, v;
-    VecSub(q, p, u);
-    VecSub(o, p, v);
-    if (!VecNormalize(u) || !VecNormalize(v)) return 0.0;
-    return std::acos(std::clamp(VecDot(u, v), -1.0, 1.0));
-  };
-  for (int32_t l = startLines_ + 1; l <= int32_t(lines.Count()); ++l) {
-    if (deleteStamp_[size_t(l)] == run_ ||
-        std::find(keptFromMerge.begin(), keptFromMerge.end(), l) != keptFromMerge.end())
-      continue;
-    const std::vector<int32_t> on = surfacesOnLine(l);
-    if (on.size() != 2) continue;
-    const int32_t a = on[0], b = on[1];
-    if (a <= startSurfaces_ || b <= startSurfaces_ || isReplaced(a) || isReplaced(b)) continue;
-    if (surfaces.Surface(a).CornerCount != 3 || surfaces.Surface(b).CornerCount != 3) continue;
-    double smallest = std::numbers::pi;
-    for (const int32_t s : {a, b})
-      for (int k = 0; k < 3; ++k) smallest = std::min(smallest, cornerAngle(s, surfaces.Surface(s).Corners[k]));
-    candidates.push_back({smallest, l, a, b});
+  // An element that still has an edge about to go (split again, or split
+  // in a way the rebuild above has no pattern for, or not cut along the new
+  // lines at all) is rebuilt on that edge's pieces, one edge at a time:
+  // no element goes with its edge.
+  for (int round = 0, changed = 1; changed && round < 64; ++round) {
+    changed = 0;
+    for (const std::array<int32_t, 3>& split : splits_)
+      for (const int32_t s : surfacesOnLine(split[0])) {
+        if (isReplaced(s) || surfaces.IndexOfEdge(s, split[0]) == 0) continue;
+        cut(s, [&] { surfaces.RefineOneEdge(s, split[0], false, split[1], split[2]); });
+        changed |= isReplaced(s);
+      }
   }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const TCandidate& x, const TCandidate& y) { return x.smallest < y.smallest; });
-  const double limit = 160.0 * std::numbers::pi / 180.0;
-  for (const TCandidate& c : candidates) {
-    if (isReplaced(c.a) || isReplaced(c.b)) continue;
-    const TLineNodeRec r = lines.Line(c.line);
-    if (cornerAngle(c.a, r.N1) + cornerAngle(c.b, r.N1) > limit) continue;
-    if (cornerAngle(c.a, r.N2) + cornerAngle(c.b, r.N2) > limit) continue;
-    const int64_t before = surfaces.Count();
-    surfaces.MergeTriangles(c.a, c.b, false, c.line);
-    if (surfaces.Count() == before) continue;
-    grow();
-    // The shared line stays: it is a piece of a line the user drew.
-    replaced[size_t(c.a)] = replaced[size_t(c.b)] = 1;
+
+  // Thin triangle pairs made here become quadrilaterals, thinnest first.
+  if (cutAlongLines) {
+    struct TCandidate {
+      double smallest;
+      int32_t line, a, b;
+    };
+    std::vector<TCandidate> candidates;
+    auto cornerAngle = [&](int64_t s, int32_t node) {
+      const TSurfaceRec& r = surfaces.Surface(s);
+      const int c = surfaces.IndexOfCorner(s, node) - 1;
+      if (c < 0) return std::numbers::pi;
+      const TVector3 p = Point(r.Corners[c]), q = Point(r.Corners[(c + 1) % 3]), o = Point(r.Corners[(c + 2) % 3]);
+      TVector3 u, v;
+      VecSub(q, p, u);
+      VecSub(o, p, v);
+      if (!VecNormalize(u) || !VecNormalize(v)) return 0.0;
+      return std::acos(std::clamp(VecDot(u, v), -1.0, 1.0));
+    };
+    for (int32_t l = startLines_ + 1; l <= int32_t(lines.Count()); ++l) {
+      if (deleteStamp_[size_t(l)] == run_ ||
+          std::find(keptFromMerge.begin(), keptFromMerge.end(), l) != keptFromMerge.end())
+        continue;
+      const std::vector<int32_t> on = surfacesOnLine(l);
+      if (on.size() != 2) continue;
+      const int32_t a = on[0], b = on[1];
+      if (a <= startSurfaces_ || b <= startSurfaces_ || isReplaced(a) || isReplaced(b)) continue;
+      if (surfaces.Surface(a).CornerCount != 3 || surfaces.Surface(b).CornerCount != 3) continue;
+      double smallest = std::numbers::pi;
+      for (const int32_t s : {a, b})
+        for (int k = 0; k < 3; ++k) smallest = std::min(smallest, cornerAngle(s, surfaces.Surface(s).Corners[k]));
+      candidates.push_back({smallest, l, a, b});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const TCandidate& x, const TCandidate& y) { return x.smallest < y.smallest; });
+    const double limit = 160.0 * std::numbers::pi / 180.0;
+    for (const TCandidate& c : candidates) {
+      if (isReplaced(c.a) || isReplaced(c.b)) continue;
+      const TLineNodeRec r = lines.Line(c.line);
+      if (cornerAngle(c.a, r.N1) + cornerAngle(c.b, r.N1) > limit) continue;
+      if (cornerAngle(c.a, r.N2) + cornerAngle(c.b, r.N2) > limit) continue;
+      const int64_t before = surfaces.Count();
+      surfaces.MergeTriangles(c.a, c.b, false, c.line);
+      if (surfaces.Count() == before) continue;
+      grow();
+      // The shared line stays: it is a piece of a line the user drew.
+      replaced[size_t(c.a)] = replaced[size_t(c.b)] = 1;
+    }
   }
 
   // Labels and level marks on a replaced element move to the piece under
@@ -638,6 +662,7 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   }
   entries_.clear();
   toDelete_.clear();
+  splits_.clear();
   duplicates_.clear();
   mergeNeeded_ = result_ = anyPieceBuilt_ = mergeRan_ = linesDeleted_ = false;
   db_.ProgressBegin(kTextIntegratingLines, 3);
@@ -681,7 +706,10 @@ bool TLineIntegration::IntegrateLines(const std::vector<int32_t>& list, const TL
   if (anyPoints) SortAndBuildPieces();
   bool someKept = false;
   for (const TLineListEntry& e : entries_) someKept = someKept || !e.Replaced;
-  if (options_.SplitSurfaces && db_.Surfaces().Count() > 0 && (someKept || anyPieceBuilt_)) SurfacePhase();
+  if (db_.Surfaces().Count() > 0) {
+    if (options_.SplitSurfaces && (someKept || anyPieceBuilt_)) SurfacePhase(true);
+    else if (!toDelete_.empty()) SurfacePhase(false);
+  }
   // A line drawn exactly over another records no split point; the merge
   // still takes the pair.
   if (anyPoints || !toDelete_.empty() || !duplicates_.empty()) {

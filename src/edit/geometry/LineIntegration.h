@@ -11,6 +11,7 @@
 // only through the engine.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -84,7 +85,8 @@ class TLineIntegration {
   void SplitFreeNodes();
   void ScanEntry(size_t k);
   void SortAndBuildPieces();
-  void SurfacePhase();
+  // cutAlongLines off: only the elements whose edges were split are rebuilt.
+  void SurfacePhase(bool cutAlongLines);
   void InterfacePhase();
   void DeleteAndMerge();
 
@@ -101,6 +103,7 @@ class TLineIntegration {
   std::vector<int32_t> entryOf_;  // by line: list entry + 1
   std::vector<TLineListEntry> entries_;
   std::vector<int32_t> toDelete_;
+  std::vector<std::array<int32_t, 3>> splits_;  // line, first piece, second piece
   std::vector<int32_t> duplicates_;
   std::vector<int32_t> candidates_;
   bool mergeNeeded_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -276,8 +277,9 @@ TEST_F(LineIntegrationTest, WithTheSelectionOnlySelectedLinesAreIntersected) {
 // Each change is undone whole: the deleted lines and elements come back
 // with their properties, loads and supports.
 TEST_F(LineIntegrationTest, UndoBringsBackEverythingTheRunDeleted) {
-  Square();
-  const int32_t beam = LineBetween(db, 1, 5, 9, 5, lkBeam, 1);
+  const int64_t plate = Square();
+  db.Loads().AddLoad(fixture::MakeLoad(1, int32_t(plate), 15));  // a load on the plate
+  const int32_t beam = LineBetween(db, 1, 12, 9, 12, lkBeam, 1);
   db.Loads().AddLoad(fixture::MakeLoad(1, beam, 5));
   TSupportRec support{};
   support.Kind = skByLine;
@@ -292,6 +294,7 @@ TEST_F(LineIntegrationTest, UndoBringsBackEverythingTheRunDeleted) {
   geomtest::RecordUndoStep(db);
   EXPECT_TRUE(Integrate({drawn}));
   ASSERT_NE(fixture::TablesImage(db), before);
+  ASSERT_EQ(db.Surfaces().Count(), 2);
   ASSERT_TRUE(db.UndoManager().UndoStep());
   EXPECT_EQ(fixture::Difference(before, fixture::TablesImage(db)), "");
   EXPECT_EQ(fixture::AllLoads(db).size(), loads);
@@ -424,4 +427,52 @@ TEST_F(LineIntegrationTest, LinesDeletedBetweenRunsLeaveNoStaleBoxes) {
   Integrate({LineBetween(db, 5, -5, 5, 5)});
   EXPECT_EQ(LinePicture(db), (std::vector<std::string>{"(0,0)-(5,0)", "(30,0)-(40,0)", "(5,-5)-(5,0)", "(5,0)-(10,0)",
                                                        "(5,0)-(5,5)"}));
+}
+
+// Elements whose edges are split but that no new line cuts through are
+// rebuilt on the pieces, also where an edge is split twice, where two
+// facing edges are split, and where surfaces are not to be cut at all.
+TEST_F(LineIntegrationTest, NoElementGoesWithItsSplitEdge) {
+  struct Case {
+    const char* name;
+    std::vector<std::array<double, 4>> drawn;
+    bool splitSurfaces;
+    std::vector<std::array<double, 2>> cornersOnEdges;  // new nodes on the square's edges
+  };
+  const std::vector<Case> cases = {
+      {"two lines ending on one edge", {{3, -4, 3, 0}, {7, -4, 7, 0}}, true, {{3, 0}, {7, 0}}},
+      {"lines ending on facing edges", {{5, -4, 5, 0}, {5, 14, 5, 10}}, true, {{5, 0}, {5, 10}}},
+      {"lines ending on adjacent edges", {{5, -4, 5, 0}, {14, 5, 10, 5}}, true, {{5, 0}, {10, 5}}},
+      {"crossing an edge, surfaces left whole", {{3, -4, 3, 4}}, false, {{3, 0}}},
+      {"crossing two edges, surfaces left whole", {{3, -4, 3, 14}}, false, {{3, 0}, {3, 10}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    db.Clear();
+    db.ModelSettings.EditTolerance = kIntegrationTol;
+    engine.Invalidate();
+    const int64_t plate = Square();
+    db.Loads().AddLoad(fixture::MakeLoad(1, int32_t(plate), 15));
+    std::vector<int32_t> drawn;
+    for (const auto& l : c.drawn) drawn.push_back(LineBetween(db, l[0], l[1], l[2], l[3]));
+    Integrate(drawn, c.splitSurfaces);
+    if (db.Surfaces().Count() < 2) {
+      ADD_FAILURE() << "the element went with its edge";
+      continue;
+    }
+    double area = 0;
+    std::set<int32_t> corners;
+    for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+      area += std::abs(db.Surfaces().GetArea(s));
+      EXPECT_EQ(db.Surfaces().Surface(s).Kind, ekPlate);
+      for (int k = 0; k < db.Surfaces().Surface(s).CornerCount; ++k) corners.insert(db.Surfaces().Surface(s).Corners[k]);
+    }
+    EXPECT_NEAR(area, 100, 1e-9);
+    for (const auto& p : c.cornersOnEdges) EXPECT_EQ(corners.count(NodeAt(db, p[0], p[1])), 1u) << p[0] << "," << p[1];
+    // The load reaches the pieces.
+    int32_t onPieces = 0;
+    for (const TTeherRec& load : fixture::AllLoads(db)) onPieces += load.Kind == 15;
+    EXPECT_GE(onPieces, 1);
+    EXPECT_EQ(fixture::Inconsistency(db), "");
+  }
 }
