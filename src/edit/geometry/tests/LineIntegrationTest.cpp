@@ -465,7 +465,10 @@ TEST_F(LineIntegrationTest, NoElementGoesWithItsSplitEdge) {
     for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
       area += std::abs(db.Surfaces().GetArea(s));
       EXPECT_EQ(db.Surfaces().Surface(s).Kind, ekPlate);
-      for (int k = 0; k < db.Surfaces().Surface(s).CornerCount; ++k) corners.insert(db.Surfaces().Surface(s).Corners[k]);
+      for (int k = 0; k < db.Surfaces().Surface(s).CornerCount; ++k) {
+        const int32_t corner = db.Surfaces().Surface(s).Corners[k];  // by value: the record is byte-aligned
+        corners.insert(corner);
+      }
     }
     EXPECT_NEAR(area, 100, 1e-9);
     for (const auto& p : c.cornersOnEdges) EXPECT_EQ(corners.count(NodeAt(db, p[0], p[1])), 1u) << p[0] << "," << p[1];
