@@ -163,11 +163,14 @@ bool TLineIntegration::SplitLine(int32_t line, int32_t node, int32_t& first, int
   splits_.push_back({line, first, second});
   deleteStamp_[size_t(line)] = run_;
   SetActive(line, false);
+  // Pieces of other lines take their parts from the line; pieces of listed
+  // lines join the parts shown.
+  const bool listed = entryOf_[size_t(line)] != 0;
   for (const int32_t p : {first, second}) {
     SetActive(p, true);
     newStamp_[size_t(p)] = 0;
     if (SetLineShown) SetLineShown(p);
-    if (options_.AddToShownParts && AddToShownParts) AddToShownParts(p);
+    if (listed && options_.AddToShownParts && AddToShownParts) AddToShownParts(p);
   }
   if (const int32_t e = entryOf_[size_t(line)]) {
     entries_[size_t(e - 1)].Points.clear();

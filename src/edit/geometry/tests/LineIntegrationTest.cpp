@@ -479,3 +479,24 @@ TEST_F(LineIntegrationTest, NoElementGoesWithItsSplitEdge) {
     EXPECT_EQ(fixture::Inconsistency(db), "");
   }
 }
+
+TEST_F(LineIntegrationTest, OnlyTheDrawnLinesPiecesJoinTheShownParts) {
+  LineBetween(db, 0, 0, 10, 0);
+  const int32_t drawn = LineBetween(db, 5, -5, 5, 5);
+  std::vector<int64_t> joined;
+  engine.AddToShownParts = [&joined](int64_t line) { joined.push_back(line); };
+  TLineIntegrationOptions o;
+  o.SplitSurfaces = true;
+  o.AddToShownParts = true;
+  engine.IntegrateLines({drawn}, o);
+  // Indices of the time: the two plain pieces made for the drawn line.
+  ASSERT_EQ(joined.size(), 2u);
+  const int32_t middle = NodeAt(db, 5, 0);
+  int plainAtMiddle = 0;
+  for (int64_t i = 1; i <= db.Lines().Count(); ++i) {
+    const TLineNodeRec r = db.Lines().Line(i);
+    plainAtMiddle += (r.N1 == middle || r.N2 == middle) && std::abs(db.Nodes().Coord(r.N1).x - 5) < 1e-9 &&
+                     std::abs(db.Nodes().Coord(r.N2).x - 5) < 1e-9;
+  }
+  EXPECT_EQ(plainAtMiddle, 2);
+}
