@@ -1,6 +1,7 @@
 // The geometry engines at the sizes of large models: one new line joined
-// to models of 10^4 to 10^6 lines (a plate mesh of plain lines and a 3-D
-// frame of beams), with the spatial index warm and rebuilt; 10^4 short
+// to models of 10^4 to 10^6 lines (a plate mesh of plain lines, the same
+// mesh with plate elements, and a 3-D frame of beams), with the spatial
+// index warm and rebuilt, and beside the model where it crosses nothing; 10^4 short
 // lines crossing each other and a mesh of 10^5 lines at once, beside GEOS
 // noding of the same segments; the surface finder over a selected mesh of
 // 10^5 lines.
@@ -28,17 +29,27 @@ std::unique_ptr<TKorvDataBase> EmptyModel() {
   return db;
 }
 
-// A square mesh of plain lines of side n cells (2 n (n + 1) lines, spacing 1).
-std::unique_ptr<TKorvDataBase> PlateMesh(int32_t n) {
+// A square mesh of plain lines of side n cells (2 n (n + 1) lines, spacing
+// 1); with elements, a plate element on every cell and the lines its edges.
+std::unique_ptr<TKorvDataBase> PlateMesh(int32_t n, bool elements = false) {
   auto db = EmptyModel();
   for (int32_t j = 0; j <= n; ++j)
-    for (int32_t i = 0; i <= n; ++i) db->Nodes().AddNode({double(i), double(j), 0}, 0, false, 0);
+    for (int32_t i = 0; i <= n; ++i) db->Nodes().AddNode({double(i), double(j), 0}, 0, elements, 0);
   auto node = [n](int32_t i, int32_t j) { return j * (n + 1) + i + 1; };
+  std::vector<int32_t> along(size_t((n + 1) * (n + 1))), across(along.size());
+  const uint8_t kind = elements ? lkPlainEdge : lkPlain;
   for (int32_t j = 0; j <= n; ++j)
     for (int32_t i = 0; i <= n; ++i) {
-      if (i < n) fixture::AddLine(*db, node(i, j), node(i + 1, j));
-      if (j < n) fixture::AddLine(*db, node(i, j), node(i, j + 1));
+      if (i < n) along[size_t(node(i, j) - 1)] = int32_t(fixture::AddLine(*db, node(i, j), node(i + 1, j), kind));
+      if (j < n) across[size_t(node(i, j) - 1)] = int32_t(fixture::AddLine(*db, node(i, j), node(i, j + 1), kind));
     }
+  if (elements)
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i < n; ++i)
+        fixture::AddSurface(*db, {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)},
+                            {along[size_t(node(i, j) - 1)], across[size_t(node(i + 1, j) - 1)],
+                             along[size_t(node(i, j + 1) - 1)], across[size_t(node(i, j) - 1)]},
+                            ekPlate, 0, 0.2f);
   return db;
 }
 
@@ -67,10 +78,11 @@ int32_t FrameSide(int64_t lines) { return int32_t(std::cbrt(double(lines) / 3)) 
 // crosses two lines of the model (in the frame: a diagonal of a floor).
 // apart: the line lies beside the model and crosses nothing, which leaves
 // the engine's own work without the model's deletion of split lines.
-void IntegrateOneLine(benchmark::State& state, bool frame, bool coldIndex, bool apart = false) {
+void IntegrateOneLine(benchmark::State& state, bool frame, bool coldIndex, bool apart = false,
+                      bool elements = false) {
   const int64_t lines = state.range(0);
   const int32_t side = frame ? FrameSide(lines) : PlateSide(lines);
-  auto db = frame ? Frame(side) : PlateMesh(side);
+  auto db = frame ? Frame(side) : PlateMesh(side, elements);
   TLineIntegration engine(*db);
   TLineIntegrationOptions options;
   options.SplitSurfaces = true;
@@ -97,6 +109,8 @@ void BM_IntegrateOneLine_Plate(benchmark::State& state) { IntegrateOneLine(state
 void BM_IntegrateOneLine_Frame(benchmark::State& state) { IntegrateOneLine(state, true, false); }
 void BM_IntegrateOneLine_PlateColdIndex(benchmark::State& state) { IntegrateOneLine(state, false, true); }
 void BM_IntegrateOneLine_PlateApart(benchmark::State& state) { IntegrateOneLine(state, false, false, true); }
+void BM_IntegrateOneLine_PlateElements(benchmark::State& state) { IntegrateOneLine(state, false, false, false, true); }
+BENCHMARK(BM_IntegrateOneLine_PlateElements)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegrateOneLine_PlateApart)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegrateOneLine_Plate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntegrateOneLine_Frame)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
