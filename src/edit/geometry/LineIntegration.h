@@ -3,12 +3,13 @@
 // through a free node or lies over a collinear line within the editing
 // tolerance, nodes are made or reused and the lines split there; surface
 // elements that the new lines cut are split so that the mesh stays
-// conforming, and thin triangle pairs made on the way become quadrilaterals.
+// conforming, elements whose edges were split are rebuilt on the pieces,
+// and thin triangle pairs made on the way become quadrilaterals.
 //
 // Only the lines that the active view shows take part; the view is asked
 // through a test handed in, so that the engine needs no display. The boxes
-// of the lines stay in a spatial index between runs while the model changes
-// only through the engine.
+// of the lines stay in a spatial index between runs; each run first checks
+// them against the model, which may have changed in between.
 #pragma once
 
 #include <array>
