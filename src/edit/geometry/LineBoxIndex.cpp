@@ -36,6 +36,16 @@ uint64_t TLineBoxIndex::Key(int64_t x, int64_t y, int64_t z) {
   return part(x) | part(y) << 21 | part(z) << 42;
 }
 
+void TLineBoxIndex::Reserve(int64_t lines) {
+  const size_t n = size_t(std::max<int64_t>(lines, 0));
+  boxes_.reserve(n);
+  slotLine_.reserve(n);
+  lineSlot_.reserve(n + 1);
+  seen_.reserve(n);
+  // A typical line touches a few cells.
+  entries_.reserve(4 * n);
+}
+
 void TLineBoxIndex::Append(const TBox3& box) {
   const int32_t slot = int32_t(boxes_.size());
   boxes_.push_back(box);

@@ -14,6 +14,8 @@ class TLineBoxIndex {
  public:
   // Empty, with the cell edge given (positive).
   void Reset(double cell);
+  // Room for lines in all before the stores grow again.
+  void Reserve(int64_t lines);
   // Line (the next index, Count() + 1) with its box.
   void Append(const TBox3& box);
   int32_t Count() const { return int32_t(lineSlot_.size()) - 1; }

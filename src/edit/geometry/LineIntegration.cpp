@@ -99,6 +99,7 @@ void TLineIntegration::PrepareIndex() {
     std::vector<TBox3> boxes(static_cast<size_t>(n));
     for (int32_t i = 1; i <= n; ++i) lines.GetBox(i, boxes[size_t(i - 1)]);
     index_.Reset(TLineBoxIndex::CellFor(boxes, tol_));
+    index_.Reserve(n);
     for (const TBox3& b : boxes) index_.Append(b);
     indexValid_ = true;
     keptCurrent_ = false;
