@@ -1,5 +1,6 @@
 #include "model/core/ModelRecords.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -84,6 +85,13 @@ void SetLengthDefaults(TModelSettingsRec& m, TViewSettingsRec& a, TViewSettingsR
 void FixReadModelSettings(TModelSettingsRec& s) {
   if (s.ZoomFactor == 0) s.ZoomFactor = 1.3f;
   if (s.CtrlMultiplier == 0) s.CtrlMultiplier = 0.1;
+}
+
+bool RepairEditTolerance(TModelSettingsRec& s, double lengthFactor) {
+  const double tolerance = s.EditTolerance;
+  if (std::isfinite(tolerance) && tolerance > 0) return false;
+  s.EditTolerance = 0.001 * lengthFactor;
+  return true;
 }
 
 void FixReadViewSettings(TViewSettingsRec& s) {

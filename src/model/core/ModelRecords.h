@@ -177,4 +177,8 @@ void SetLengthDefaults(TModelSettingsRec& model, TViewSettingsRec& a, TViewSetti
                        double lengthFactor);
 // Stored values that read as their defaults.
 void FixReadModelSettings(TModelSettingsRec& settings);
+// An editing tolerance that is not a positive finite number would merge
+// everything or nothing: it becomes the metric default times lengthFactor.
+// True when it was replaced.
+bool RepairEditTolerance(TModelSettingsRec& settings, double lengthFactor);
 void FixReadViewSettings(TViewSettingsRec& settings);

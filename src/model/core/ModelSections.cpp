@@ -3,6 +3,8 @@
 // recovery files (every group but the header's) and the undo snapshots (the
 // groups a step may change). Blocks whose owners are still to come are
 // written back as they were read, at their owners' places.
+#include <cstdio>
+
 #include "foundation/background/GeomList.h"
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBSzabvanyObj.h"
@@ -17,6 +19,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/core/PendingOwners.h"
+#include "model/core/UnitDefaults.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -222,8 +225,13 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     }
     ReadRecord(file, kUnitSettingsBlock, UnitSettings);
   }
+  bool toleranceRepaired = false;
   if (Selects(mask, kSettingsGroup)) {
-    if (ReadRecord(file, kModelSettingsBlock, ModelSettings)) FixReadModelSettings(ModelSettings);
+    if (ReadRecord(file, kModelSettingsBlock, ModelSettings)) {
+      FixReadModelSettings(ModelSettings);
+      toleranceRepaired =
+          RepairEditTolerance(ModelSettings, LengthUnitIsMetric(UnitSettings) ? 1.0 : kFootFactor);
+    }
     ReadRecord(file, kProjectDataBlock, ProjectData);
     AttachDesignCode(CreateDesignCode(ModelSettings.DesignCode));
     designCode_->ReadParams(file, kDesignParamBlock);
@@ -317,7 +325,14 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
   if (whole) CreateResultSets();
   if (check) {
     if (owners::RepairBackground(*this)) fixed = true;
-    if (CheckModel()) {
+    // The checks start a fresh error list: the repair of the settings joins it after them.
+    const bool errors = CheckModel();
+    if (toleranceRepaired) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%g", double(ModelSettings.EditTolerance));
+      errors_->Add(kErrorBadEditTolerance, 0, {}, {double(ModelSettings.EditTolerance)}, text, 0);
+    }
+    if (errors || toleranceRepaired) {
       fixed = true;
       ProcessMessages();
       ShowErrors(kErrorListOnOpen);

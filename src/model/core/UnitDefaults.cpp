@@ -14,6 +14,13 @@ bool LengthUnitIsMetric() {
   return !length || length->IsMetricUnit(length->DisplayUnit);
 }
 
+bool LengthUnitIsMetric(const TUnitSystem& units) {
+  const int32_t unit = units[kCoordQuantity].displayUnit;
+  const TMertekObj* length = GetQuantityObject(kCoordQuantity);
+  if (unit <= 0 || !length) return LengthUnitIsMetric();
+  return length->IsMetricUnit(unit);
+}
+
 void SetUnitDefaults(TKorvDataBase& db) {
   db.UnitSettings = CurrentUnits;
   SetLengthDefaults(db.ModelSettings, db.ViewSettingsA, db.ViewSettingsB, LengthUnitIsMetric() ? 1.0 : kFootFactor);

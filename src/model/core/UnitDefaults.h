@@ -4,7 +4,11 @@
 #pragma once
 
 class TKorvDataBase;
+struct TUnitSystem;
 
 // Whether the program's current unit of length is metric.
 bool LengthUnitIsMetric();
+// The same for a model's own unit system; an unset length unit answers as
+// the program's.
+bool LengthUnitIsMetric(const TUnitSystem& units);
 void SetUnitDefaults(TKorvDataBase& db);

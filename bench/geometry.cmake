@@ -1,0 +1,7 @@
+# Line integration, intersection and the surface finder at the sizes of
+# large models, beside GEOS noding of the same segments (linked only here).
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GEOS REQUIRED IMPORTED_TARGET geos)
+korvan_bench(geometry_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/geometry_bench.cpp
+  DEPS korvan_edit_geometry korvan_model PkgConfig::GEOS)

@@ -1,0 +1,222 @@
+// The geometry engines at the sizes of large models: one new line joined
+// to models of 10^4 to 10^6 lines (a plate mesh of plain lines, the same
+// mesh with plate elements, and a 3-D frame of beams), with the spatial
+// index warm and rebuilt, and beside the model where it crosses nothing; 10^4 short
+// lines crossing each other and a mesh of 10^5 lines at once, beside GEOS
+// noding of the same segments; the surface finder over a selected mesh of
+// 10^5 lines.
+#include <benchmark/benchmark.h>
+
+#include <geos_c.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "edit/geometry/LineIntegration.h"
+#include "edit/geometry/SurfaceFinder.h"
+#include "model/tests/ModelFixture.h"
+
+namespace {
+
+constexpr double kBenchTolerance = 0.001;
+
+std::unique_ptr<TKorvDataBase> EmptyModel() {
+  auto db = std::make_unique<TKorvDataBase>();
+  db->Create();
+  db->ModelSettings.EditTolerance = kBenchTolerance;
+  return db;
+}
+
+// A square mesh of plain lines of side n cells (2 n (n + 1) lines, spacing
+// 1); with elements, a plate element on every cell and the lines its edges.
+std::unique_ptr<TKorvDataBase> PlateMesh(int32_t n, bool elements = false) {
+  auto db = EmptyModel();
+  for (int32_t j = 0; j <= n; ++j)
+    for (int32_t i = 0; i <= n; ++i) db->Nodes().AddNode({double(i), double(j), 0}, 0, elements, 0);
+  auto node = [n](int32_t i, int32_t j) { return j * (n + 1) + i + 1; };
+  std::vector<int32_t> along(size_t((n + 1) * (n + 1))), across(along.size());
+  const uint8_t kind = elements ? lkPlainEdge : lkPlain;
+  for (int32_t j = 0; j <= n; ++j)
+    for (int32_t i = 0; i <= n; ++i) {
+      if (i < n) along[size_t(node(i, j) - 1)] = int32_t(fixture::AddLine(*db, node(i, j), node(i + 1, j), kind));
+      if (j < n) across[size_t(node(i, j) - 1)] = int32_t(fixture::AddLine(*db, node(i, j), node(i, j + 1), kind));
+    }
+  if (elements)
+    for (int32_t j = 0; j < n; ++j)
+      for (int32_t i = 0; i < n; ++i)
+        fixture::AddSurface(*db, {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)},
+                            {along[size_t(node(i, j) - 1)], across[size_t(node(i + 1, j) - 1)],
+                             along[size_t(node(i, j + 1) - 1)], across[size_t(node(i, j) - 1)]},
+                            ekPlate, 0, 0.2f);
+  return db;
+}
+
+// A cubic frame of beams with m nodes along each edge (3 m^2 (m - 1) beams).
+std::unique_ptr<TKorvDataBase> Frame(int32_t m) {
+  auto db = EmptyModel();
+  for (int32_t k = 0; k < m; ++k)
+    for (int32_t j = 0; j < m; ++j)
+      for (int32_t i = 0; i < m; ++i) db->Nodes().AddNode({double(i), double(j), double(k)}, 0, false, 0);
+  auto node = [m](int32_t i, int32_t j, int32_t k) { return (k * m + j) * m + i + 1; };
+  for (int32_t k = 0; k < m; ++k)
+    for (int32_t j = 0; j < m; ++j)
+      for (int32_t i = 0; i < m; ++i) {
+        if (i + 1 < m) fixture::AddLine(*db, node(i, j, k), node(i + 1, j, k), lkBeam);
+        if (j + 1 < m) fixture::AddLine(*db, node(i, j, k), node(i, j + 1, k), lkBeam);
+        if (k + 1 < m) fixture::AddLine(*db, node(i, j, k), node(i, j, k + 1), lkBeam);
+      }
+  return db;
+}
+
+// Side of a mesh or frame of about `lines` lines.
+int32_t PlateSide(int64_t lines) { return int32_t(std::sqrt(double(lines) / 2)); }
+int32_t FrameSide(int64_t lines) { return int32_t(std::cbrt(double(lines) / 3)) + 1; }
+
+// One short line per iteration, drawn across a cell corner so that it
+// crosses two lines of the model (in the frame: a diagonal of a floor).
+// apart: the line lies beside the model and crosses nothing, which leaves
+// the engine's own work without the model's deletion of split lines.
+void IntegrateOneLine(benchmark::State& state, bool frame, bool coldIndex, bool apart = false,
+                      bool elements = false) {
+  const int64_t lines = state.range(0);
+  const int32_t side = frame ? FrameSide(lines) : PlateSide(lines);
+  auto db = frame ? Frame(side) : PlateMesh(side, elements);
+  TLineIntegration engine(*db);
+  TLineIntegrationOptions options;
+  options.SplitSurfaces = true;
+  std::mt19937 rng(57);
+  std::uniform_int_distribution<int32_t> cell(1, side - 3);
+  auto drawLine = [&] {
+    const double x = cell(rng) + 0.5, y = cell(rng) + 0.5 + (apart ? side + 10 : 0), z = frame ? double(cell(rng)) : 0.0;
+    const int32_t a = int32_t(db->Nodes().AddNode({x, y, z}, 0, false, 0));
+    const int32_t b = int32_t(db->Nodes().AddNode({x + 1, y + 1, z}, 0, false, 0));
+    return int32_t(fixture::AddLine(*db, a, b));
+  };
+  engine.IntegrateLines({drawLine()}, options);  // the index is built once
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int32_t line = drawLine();
+    if (coldIndex) engine.Invalidate();
+    state.ResumeTiming();
+    engine.IntegrateLines({line}, options);
+  }
+  state.counters["lines"] = double(db->Lines().Count());
+}
+
+void BM_IntegrateOneLine_Plate(benchmark::State& state) { IntegrateOneLine(state, false, false); }
+void BM_IntegrateOneLine_Frame(benchmark::State& state) { IntegrateOneLine(state, true, false); }
+void BM_IntegrateOneLine_PlateColdIndex(benchmark::State& state) { IntegrateOneLine(state, false, true); }
+void BM_IntegrateOneLine_PlateApart(benchmark::State& state) { IntegrateOneLine(state, false, false, true); }
+void BM_IntegrateOneLine_PlateElements(benchmark::State& state) { IntegrateOneLine(state, false, false, false, true); }
+BENCHMARK(BM_IntegrateOneLine_PlateElements)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegrateOneLine_PlateApart)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegrateOneLine_Plate)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegrateOneLine_Frame)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegrateOneLine_PlateColdIndex)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// 10^4 short lines in random directions over a mesh of about 10^5 lines.
+struct TCrossingSet {
+  std::vector<std::array<double, 4>> segments;
+};
+TCrossingSet CrossingLines(int32_t side, int32_t count) {
+  std::mt19937 rng(58);
+  std::uniform_real_distribution<double> at(1, side - 3), angle(0, 6.283185307179586);
+  TCrossingSet s;
+  for (int32_t k = 0; k < count; ++k) {
+    const double x = at(rng), y = at(rng), t = angle(rng);
+    s.segments.push_back({x, y, x + 1.7 * std::cos(t), y + 1.7 * std::sin(t)});
+  }
+  return s;
+}
+
+void BM_IntegrateCrossingLines(benchmark::State& state) {
+  const int32_t side = PlateSide(state.range(0));
+  const TCrossingSet set = CrossingLines(side, int32_t(state.range(1)));
+  int64_t made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = PlateMesh(side);
+    std::vector<int32_t> drawn;
+    for (const auto& s : set.segments) {
+      const int32_t a = int32_t(db->Nodes().AddNode({s[0], s[1], 0}, 0, false, 0));
+      const int32_t b = int32_t(db->Nodes().AddNode({s[2], s[3], 0}, 0, false, 0));
+      drawn.push_back(int32_t(fixture::AddLine(*db, a, b)));
+    }
+    TLineIntegration engine(*db);
+    TLineIntegrationOptions options;
+    options.ListCrossesItself = true;
+    state.ResumeTiming();
+    engine.IntegrateLines(drawn, options);
+    made = db->Lines().Count();
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.counters["lines_after"] = double(made);
+}
+BENCHMARK(BM_IntegrateCrossingLines)->Args({100000, 10000})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// GEOS noding of the same segments in one plane: the mesh lines and the
+// crossing lines as one multi-line string.
+void BM_GeosNodeCrossingLines(benchmark::State& state) {
+  const int32_t side = PlateSide(state.range(0));
+  const TCrossingSet set = CrossingLines(side, int32_t(state.range(1)));
+  GEOSContextHandle_t context = GEOS_init_r();
+  std::vector<std::array<double, 4>> all;
+  for (int32_t j = 0; j <= side; ++j)
+    for (int32_t i = 0; i <= side; ++i) {
+      if (i < side) all.push_back({double(i), double(j), double(i + 1), double(j)});
+      if (j < side) all.push_back({double(i), double(j), double(i), double(j + 1)});
+    }
+  all.insert(all.end(), set.segments.begin(), set.segments.end());
+  auto build = [&] {
+    std::vector<GEOSGeometry*> parts;
+    parts.reserve(all.size());
+    for (const auto& s : all) {
+      GEOSCoordSequence* seq = GEOSCoordSeq_create_r(context, 2, 2);
+      GEOSCoordSeq_setXY_r(context, seq, 0, s[0], s[1]);
+      GEOSCoordSeq_setXY_r(context, seq, 1, s[2], s[3]);
+      parts.push_back(GEOSGeom_createLineString_r(context, seq));
+    }
+    return GEOSGeom_createCollection_r(context, GEOS_MULTILINESTRING, parts.data(), unsigned(parts.size()));
+  };
+  int64_t pieces = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    GEOSGeometry* input = build();
+    state.ResumeTiming();
+    GEOSGeometry* noded = GEOSNode_r(context, input);
+    state.PauseTiming();
+    pieces = noded ? GEOSGetNumGeometries_r(context, noded) : 0;
+    if (noded) GEOSGeom_destroy_r(context, noded);
+    GEOSGeom_destroy_r(context, input);
+    state.ResumeTiming();
+  }
+  state.counters["pieces"] = double(pieces);
+  GEOS_finish_r(context);
+}
+BENCHMARK(BM_GeosNodeCrossingLines)->Args({100000, 10000})->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The surface finder over a selected mesh of about 10^5 lines.
+void BM_SurfaceFinder(benchmark::State& state) {
+  const int32_t side = PlateSide(state.range(0));
+  int32_t made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = PlateMesh(side);
+    db->Lines().SelectAll(true);
+    state.ResumeTiming();
+    made = RunSurfaceFinder(*db);
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.counters["elements"] = made;
+}
+BENCHMARK(BM_SurfaceFinder)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();

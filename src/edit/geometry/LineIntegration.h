@@ -1,0 +1,118 @@
+// Makes lines just drawn (or the selected lines) part of the model's
+// topology: where such a line crosses or touches another line, passes
+// through a free node or lies over a collinear line within the editing
+// tolerance, nodes are made or reused and the lines split there; surface
+// elements that the new lines cut are split so that the mesh stays
+// conforming, elements whose edges were split are rebuilt on the pieces,
+// and thin triangle pairs made on the way become quadrilaterals.
+//
+// Only the lines that the active view shows take part; the view is asked
+// through a test handed in, so that the engine needs no display. The boxes
+// of the lines stay in a spatial index between runs; each run first checks
+// them against the model, which may have changed in between.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "edit/geometry/LineBoxIndex.h"
+#include "foundation/geometry/VectorGeom.h"
+#include "foundation/geometry/VonalObj.h"
+
+class TKorvDataBase;
+
+struct TLineIntegrationOptions {
+  bool IncludeSelected = false;    // the selected lines join the list and alone are partners
+  bool ListCrossesItself = false;  // the listed lines are intersected with each other too
+  bool SplitSurfaces = false;      // surface elements are cut along the new lines
+  bool AddToShownParts = false;    // new pieces join the parts the active view shows
+};
+
+// The progress text of a run.
+constexpr int32_t kTextIntegratingLines = 1053;
+
+class TLineIntegration {
+ public:
+  using TLineTest = std::function<bool(int64_t line)>;
+  using TLineEvent = std::function<void(int64_t line)>;
+
+  explicit TLineIntegration(TKorvDataBase& db) : db_(db) {}
+
+  // Whether the active view shows a line (unset: every line).
+  TLineTest LineShown;
+  // A piece made of a line is to be shown in the active view.
+  TLineEvent SetLineShown;
+  // A line joins the parts shown in the active view (AddToShownParts).
+  TLineEvent AddToShownParts;
+
+  // True when lines, surface elements or interfaces were deleted or
+  // replaced. The selection is cleared at the end.
+  bool IntegrateLines(const std::vector<int32_t>& lines, const TLineIntegrationOptions& options);
+
+  // Lines that lay over another line in the last run (indices of that time).
+  const std::vector<int32_t>& DuplicateLines() const { return duplicates_; }
+  // The spatial index is rebuilt at the next run.
+  void Invalidate() { indexValid_ = false; }
+
+  struct TSplitPointRec {
+    TVector3 Point;
+    int32_t Node = 0;
+    int32_t SplitLine = 0;  // 0 for an end of the listed line
+    int32_t JoiningLine = 0;
+    int32_t FirstPiece = 0;
+    int32_t SecondPiece = 0;
+  };
+  struct TLineListEntry {
+    int32_t Line = 0;
+    bool Replaced = false;
+    std::vector<TSplitPointRec> Points;
+  };
+
+ private:
+  void PrepareIndex();
+  void Grow();
+  // Copies the node pairs and points the boxes were taken from.
+  void KeepStores(bool appendedOnly);
+  bool Active(int32_t line) const;
+  bool IsNew(int32_t line) const { return size_t(line) < newStamp_.size() && newStamp_[size_t(line)] == run_; }
+  bool Shown(int32_t line) const;
+  void SetActive(int32_t line, bool on);
+  TVector3 Point(int32_t node) const;
+  int32_t FindNode(const TVector3& p) const;
+  // Splits line at node keeping it until the end; false when nothing was split.
+  bool SplitLine(int32_t line, int32_t node, int32_t& first, int32_t& second);
+  void SplitFreeNodes();
+  void ScanEntry(size_t k);
+  void SortAndBuildPieces();
+  // cutAlongLines off: only the elements whose edges were split are rebuilt.
+  void SurfacePhase(bool cutAlongLines);
+  void InterfacePhase();
+  void DeleteAndMerge();
+
+  TKorvDataBase& db_;
+  TLineIntegrationOptions options_;
+  double tol_ = 0;
+  uint32_t run_ = 0;
+  TLineBoxIndex index_;
+  bool indexValid_ = false;
+  uint64_t indexSerial_ = 0;
+  int32_t startLines_ = 0;
+  int32_t startSurfaces_ = 0;
+  std::vector<uint32_t> inactiveStamp_, newStamp_, allowedStamp_, deleteStamp_;
+  std::vector<int32_t> entryOf_;  // by line: list entry + 1
+  std::vector<TLineListEntry> entries_;
+  std::vector<int32_t> toDelete_;
+  std::vector<std::array<int32_t, 3>> splits_;  // line, first piece, second piece
+  std::vector<int32_t> duplicates_;
+  std::vector<int32_t> candidates_;
+  bool mergeNeeded_ = false;
+  bool result_ = false;
+  bool anyPieceBuilt_ = false;
+  bool mergeRan_ = false;
+  bool linesDeleted_ = false;
+  bool keptCurrent_ = false;  // the kept copies describe the stores as the run began
+  std::vector<TLineNodeRec> keptPairs_;
+  std::vector<TVector3> keptPoints_;
+};
