@@ -30,6 +30,7 @@
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/KoordBinding.h"
+#include "ui/tasks/tskKorv.h"
 #include "ui/main/ExceptionMessages.h"
 #include "ui/controls/SpdTrig.h"
 #include "ui/main/IconPanel.h"
@@ -212,6 +213,7 @@ TfrmKorv::~TfrmKorv() {
   WriteErrorSaveProc = nullptr;
   ModelFileShell = TModelFileShell{};
   ForgetCoordWindow();
+  if (TaskAutoSaveTimer == autoSave_.get()) TaskAutoSaveTimer = nullptr;
   ModelDesktopShell = TModelDesktopShell{};
   DesktopHooks = TDesktopHooks{};
   StartupShell = TStartupShell{};
@@ -609,6 +611,7 @@ void TfrmKorv::HookFileCommands() {
     autoSaveTick_->SetEnabled(enabled);
   };
   autoSave_->Create();
+  TaskAutoSaveTimer = autoSave_.get();
   WriteErrorSaveProc = [] {
     if (frmKorv && frmKorv->Desktop && frmKorv->Desktop->Database->NodeCount() > 0)
       WriteErrorSave(*frmKorv->Desktop->Database);
