@@ -138,13 +138,9 @@ TEST_F(KoordWindowUse, TheModelKeepsTheWindowsState) {
   TKorvDataBase& db = *window_->Desktop->Database;
   db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
   const std::string file = folder_.File("Kept.kvs");
-  TCoordWindowState state{};
-  ASSERT_TRUE(ModelDesktopShell.GetCoordWindowState(state));
-  db.ModelSettings.CoordWindow = state;
-  ASSERT_TRUE(db.Save(file, false));
+  ASSERT_TRUE(db.Save(file, false));  // the desktop writes the window's state into the model
 
-  window_->Action("acUj");  // a new model puts it back
-  ModelDesktopShell.ResetCoordWindow();
+  ModelDesktopShell.ResetCoordWindow();  // as for a new model
   EXPECT_EQ(k->Koord().Origin, (TVector3{}));
   k->Koord().SetCoordKind(0);
 
