@@ -1,10 +1,15 @@
 #include "ui/main/KoordBinding.h"
 
+#include <utility>
+#include <vector>
+
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "graphics/drawing/DrawingView.h"
 #include "model/core/ModelRecords.h"
+#include "platform/vcl/Actions.h"
 #include "ui/main/DrawingSettings.h"
+#include "ui/main/MainWindow.h"
 #include "ui/main/Preferences.h"
 #include "ui/tasks/frKoord.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -13,6 +18,21 @@
 namespace {
 
 TfrmKoord* coordWindow = nullptr;
+// The Delete shortcuts a field of the window took away, to be given back.
+std::vector<std::pair<TAction*, TShortCut>> suspendedShortcuts;
+
+void SuspendDeleteShortcuts(TfrmKorv* main, bool suspend) {
+  if (!suspend) {
+    for (auto& [action, key] : suspendedShortcuts) action->SetShortCut(key);
+    suspendedShortcuts.clear();
+    return;
+  }
+  for (const char* name : {"acDelete", "acpopDelete"})
+    if (TAction* a = main->Action(name)) {
+      suspendedShortcuts.emplace_back(a, a->GetShortCut());
+      a->SetShortCut(scNone);
+    }
+}
 // A preview reads another model: the window keeps the open model's state.
 bool suspended = false;
 // The program's coordinate length and angle quantities.
@@ -28,6 +48,8 @@ TfrmKoord* ProgramCoordWindow() { return coordWindow; }
 
 TfrmKoord* CreateCoordWindow(TComponent* owner, TModellViewDesktop* desktop) {
   coordWindow = new TfrmKoord(owner);
+  if (auto* main = dynamic_cast<TfrmKorv*>(owner))
+    coordWindow->OnSuspendDeleteShortcuts = [main](bool suspend) { SuspendDeleteShortcuts(main, suspend); };
   if (desktop) coordWindow->SetParent(desktop);
   coordWindow->PlaceDefault();
   coordWindow->SetVisible(true);
@@ -62,6 +84,8 @@ TfrmKoord* CreateCoordWindow(TComponent* owner, TModellViewDesktop* desktop) {
 }
 
 void ForgetCoordWindow() {
+  if (coordWindow) coordWindow->OnSuspendDeleteShortcuts = nullptr;
+  SuspendDeleteShortcuts(nullptr, false);
   CoordWindowVisibleProc = nullptr;
   SuspendCoordinateWindowProc = nullptr;
   suspended = false;

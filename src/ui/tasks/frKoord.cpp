@@ -80,11 +80,13 @@ TfrmKoord::TfrmKoord(TComponent* AOwner) : TFloatingForm(AOwner), koord_(std::ma
       if (!showing_) koord_->SetFieldText(n, fields_[size_t(n - 1)]->Caption());
     };
     e->OnEnter = [this](TObject*) {
+      SuspendDeleteShortcuts(true);
       for (TTmrEdit* f : fields_) f->SetTabStop(true);
       koord_->SetXYZEditable(true);
       koord_->SetPolarEditable(true);
     };
     e->OnExit = [this, n](TObject*) {
+      SuspendDeleteShortcuts(false);
       for (TTmrEdit* f : fields_) f->SetTabStop(false);
       koord_->ExitField(n);
     };
@@ -111,7 +113,16 @@ TfrmKoord::TfrmKoord(TComponent* AOwner) : TFloatingForm(AOwner), koord_(std::ma
   ArrangeControls();
 }
 
-TfrmKoord::~TfrmKoord() { koord_->Display = nullptr; }
+TfrmKoord::~TfrmKoord() {
+  SuspendDeleteShortcuts(false);
+  koord_->Display = nullptr;
+}
+
+void TfrmKoord::SuspendDeleteShortcuts(bool suspend) {
+  if (suspend == deleteSuspended_) return;
+  deleteSuspended_ = suspend;
+  if (OnSuspendDeleteShortcuts) OnSuspendDeleteShortcuts(suspend);
+}
 
 TTmrEdit* TfrmKoord::Field(int32_t field) const {
   return TKoordObj::ValidField(field) ? fields_[size_t(field - 1)] : nullptr;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "foundation/settings/IniFile.h"
@@ -35,6 +36,9 @@ class TfrmKoord : public TFloatingForm, public TKoordDisplay {
   TMenuItem* GridKurzor1;
 
   TKoordObj& Koord() { return *koord_; }
+  // While a field has the keyboard, Delete edits it: the main window's
+  // Delete shortcuts are suspended (true) and given back (false).
+  std::function<void(bool suspend)> OnSuspendDeleteShortcuts;
   // The edit of a field number (1-9), nullptr for another.
   TTmrEdit* Field(int32_t field) const;
 
@@ -66,10 +70,12 @@ class TfrmKoord : public TFloatingForm, public TKoordDisplay {
  private:
   void FieldKeyDown(int32_t field, WORD& key, TShiftState shift);
   void FieldOtherKey(int32_t field, char32_t key);
+  void SuspendDeleteShortcuts(bool suspend);
 
   std::unique_ptr<TKoordObj> koord_;
   std::array<TTmrEdit*, 9> fields_{};
   std::array<TLabel*, 9> labels_{};
   std::array<TLabel*, 9> marks_{};
   bool showing_ = false;
+  bool deleteSuspended_ = false;
 };

@@ -1,7 +1,7 @@
 // The coordinate window in the main window, as an engineer uses it: it stands at the lower right of
 // the views; with a tool that allows constraints, L locked by Alt+L and X typed with Enter gives
 // the point on the sphere, and a value too large for it is refused with text 466 and moves nothing;
-// the window menu hides and shows it; the model keeps its origin, kind and place over a save and
+// Delete edits a field instead of deleting; the window menu hides and shows it; the model keeps its origin, kind and place over a save and
 // a reopen. On the X display its pictures in both polar modes with a lock are kept beside the build.
 #include "ui/main/MainWindow.h"
 
@@ -29,6 +29,7 @@
 #include "ui/tasks/frKoord.h"
 #include "ui/tasks/tskKorv.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/Views.h"
 #include "ui/views/TaskObj.h"
 
 namespace {
@@ -92,6 +93,16 @@ TEST_F(KoordWindowUse, LockLThenTypeX) {
   EXPECT_GE(k->Left(), inside.Left);
   EXPECT_LE(k->Left() + k->Width(), inside.Right);
   EXPECT_LE(k->Top() + k->Height(), inside.Bottom);
+
+  // While a field has the keyboard, Delete edits it instead of deleting model objects.
+  TAction* del = window_->Action("acDelete");
+  ASSERT_EQ(del->GetShortCut(), ShortCut(VK_DELETE, 0));
+  k->edX->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(del->GetShortCut(), scNone);
+  window_->Desktop->ActiveView()->SetFocus();
+  Application->ProcessMessages();
+  EXPECT_EQ(del->GetShortCut(), ShortCut(VK_DELETE, 0));
 
   // Without a tool that allows it nothing is locked.
   Type(k->edL, "5");
