@@ -8,6 +8,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/ModelRecords.h"
+#include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Panels.h"
@@ -164,19 +165,16 @@ void TfrmKoord::UpdateCaptions() {
 
 void TfrmKoord::ArrangeControls() {
   if (!koord_) return;
-  int32_t editWidth = 64, rowHeight = 16;
-  if (TCanvas* c = Canvas()) {
-    c->Font.Assign(Font());
-    editWidth = c->TextWidth("88888888") + 6;
-    rowHeight = c->TextHeight("1") + 4;
-  }
-  int32_t labelWidth = 0, markWidth = 0;
-  if (TCanvas* c = Canvas()) {
-    for (TLabel* l : labels_) labelWidth = std::max(labelWidth, c->TextWidth(l->Caption()));
-    markWidth = c->TextWidth(ProgramText(kTextRelative)) + 2;
-  } else {
-    labelWidth = 60, markWidth = 10;
-  }
+  // Measured in the window's own font, on a scratch picture: the window
+  // may not be on the screen yet.
+  TBitmap scratch(1, 1);
+  TCanvas* c = &scratch.Canvas();
+  c->Font.Assign(Font());
+  const int32_t editWidth = c->TextWidth("88888888") + 6;
+  const int32_t rowHeight = c->TextHeight("1") + 4;
+  int32_t labelWidth = 0;
+  for (TLabel* l : labels_) labelWidth = std::max(labelWidth, c->TextWidth(l->Caption()));
+  const int32_t markWidth = c->TextWidth(ProgramText(kTextRelative)) + 2;
   const int32_t buttonWidth = rowHeight + 8;
   const bool spherical = koord_->CoordKind == 1;
   const std::array<int32_t, 4> cartesian{TKoordObj::fX, TKoordObj::fY, TKoordObj::fZ, TKoordObj::fL};

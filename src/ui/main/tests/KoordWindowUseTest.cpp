@@ -23,7 +23,9 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/SajatCom.h"
+#include "ui/main/DrawingSettings.h"
 #include "ui/main/KoordBinding.h"
+#include "ui/main/Preferences.h"
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/frKoord.h"
@@ -222,4 +224,28 @@ TEST_F(KoordWindowPicturesChild, BothPolarModesWithALock) {
   TaskManager->EndTasksFrom(kLevelTool);
   window->Free();
   Application->ProcessMessages();
+}
+
+TEST_F(KoordWindowUse, TheSettingsDialogsReachTheWindow) {
+  TfrmKoord* k = ProgramCoordWindow();
+  ASSERT_NE(k, nullptr);
+  TDrawingSettingsViews views;
+  BindCoordWindow(views);
+  ASSERT_TRUE(views.CoordKind && views.SetCoordKind);
+  EXPECT_EQ(views.CoordKind(), 0);
+  views.SetCoordKind(1);
+  EXPECT_EQ(k->Koord().CoordKind, 1);
+  EXPECT_TRUE(k->edBeta->Visible() && !k->edh->Visible()) << "R, alpha, beta shown";
+  EXPECT_EQ(views.CoordKind(), 1);
+
+  TPreferenceEffects effects;
+  BindCoordWindow(effects);
+  ASSERT_TRUE(effects.SetCoordWindowFont);
+  TFontSetting font;
+  font.name = "DejaVu Sans Mono";
+  font.height = -15;
+  const int32_t width = k->Width();
+  effects.SetCoordWindowFont(font);
+  EXPECT_EQ(k->Font().Name, "DejaVu Sans Mono");
+  EXPECT_GT(k->Width(), width) << "the fields grow with the font";
 }
