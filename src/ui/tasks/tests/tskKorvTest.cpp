@@ -22,6 +22,7 @@
 #include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/tasks/ModellViewInfo.h"
+#include "ui/tasks/tests/FakeAzonView.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskCursor.h"
 #include "ui/views/Views.h"
@@ -422,7 +423,7 @@ TEST_F(ModelTask, TypedPointsAndPanelsMoveTheCursor) {
   EXPECT_EQ(window.CurrentPoint.z, 7);
 }
 
-std::string IdentifiedTextOfHit(int32_t page, const TAzonositasRec& hit) {
+static std::string IdentifiedTextOfHit(int32_t page, const TAzonositasRec& hit) {
   return "page " + std::to_string(page) + " kind " + std::to_string(hit.Kind);
 }
 
@@ -465,4 +466,37 @@ TEST_F(ModelTask, APausedAutosaveResumesWhenThePausingTaskGoes) {
   other.ResumeAutoSave();  // also a pause this task did not make
   EXPECT_FALSE(timer.Suspended());
   TaskAutoSaveTimer = nullptr;
+}
+
+// Under an active constraint a line shows its pointer only where the constraint meets it within
+// the pick radius; the hit then moves there, else it stays and the pointer is the empty one.
+TEST_F(ModelTask, UnderAConstraintALineCountsWhereTheConstraintMeetsIt) {
+  TKoordObj window;
+  window.Constraint.Enabled = 1;
+  TTool task(2);  // the desktop's x-z view
+  TFakeAzonView view;
+  view.kind = 0;
+  view.AddLine({0, 0, 0}, {10, 0, 0});
+  view.cursor = {5, 0, 0.05};
+  auto identifier = std::make_unique<TModellAzonositoObj>(&view);
+  TModellAzonositoObj* id = identifier.get();
+  task.SetIdentifier(std::move(identifier));
+  task.SetPickKinds(TAzonKindSet::Of({3}));
+  const struct {
+    double guideX;
+    const char* shape;
+    double hitX;
+  } cases[] = {{5, "VONAL", 5}, {5.02, "VONAL", 5.02}, {8, "NORMAL_URES", 5}};
+  for (const auto& c : cases) {
+    window.Constraint.SetLine({c.guideX, 0, -5}, {c.guideX, 0, 5}, true, 0, 0, 3, 1, {c.guideX, 0, 5},
+                              {c.guideX, 0, -5});
+    ASSERT_TRUE(window.Constraint.IsActive());
+    id->Identify();
+    ASSERT_EQ(id->Count(), 1) << c.guideX;
+    EXPECT_EQ(task.PointerName(), c.shape) << c.guideX;
+    TAzonositasRec hit;
+    id->GetHit(1, hit);
+    EXPECT_NEAR(TVector3(hit.Point).x, c.hitX, 1e-9) << c.guideX;
+  }
+  window.Constraint.Release();
 }
