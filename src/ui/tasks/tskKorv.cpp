@@ -200,6 +200,8 @@ void TKorvTaszk::GetIdentifiedText(std::string& text) {
 
 void TKorvTaszk::Activate() {
   TTaskObj::Activate();
+  // Identification and snapping reflect the new task at once.
+  if (TTaskCursor* c = Cursor(); c && c->Shown) MouseMove(nullptr, 0, c->X, c->Y);
   if (TTaskCursor* aux = AuxCursor(); aux && ViewInfo() && ViewInfo()->IsValid()) {
     TCursorViewRec rec;
     ViewInfo()->Fill(rec);
