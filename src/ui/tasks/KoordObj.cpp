@@ -300,15 +300,21 @@ void TKoordObj::Redisplay() {
   AbsBeta = BetaOf(AbsLength, AbsHeight);
   RelBeta = BetaOf(RelLength, RelHeight);
 
+  // A locked field keeps the value its constraint holds: it is read again
+  // when the lock is renewed and when a typed value is combined with it.
+  const int32_t locked = LockedField();
+  auto show = [&](int32_t field, const std::string& text) {
+    if (field != locked) texts_[size_t(field - 1)] = text;
+  };
   const TVector3& shown = XYZAbsolute ? p : RelVector;
-  for (int32_t i = 0; i < 3; ++i) texts_[size_t(i)] = FormatLength(shown[i]);
-  texts_[fL - 1] = FormatLength(XYZAbsolute ? AbsLength : RelLength);
+  for (int32_t i = 0; i < 3; ++i) show(i + 1, FormatLength(shown[i]));
+  show(fL, FormatLength(XYZAbsolute ? AbsLength : RelLength));
   const bool a = PolarAbsolute;
-  texts_[fHengR - 1] = FormatLength(a ? AbsRadius : RelRadius);
-  texts_[fAlfa - 1] = FormatAngle(a ? AbsAlpha : RelAlpha);
-  texts_[fh - 1] = FormatLength(a ? AbsHeight : RelHeight);
-  texts_[fGombR - 1] = FormatLength(a ? AbsSphereRadius : RelSphereRadius);
-  texts_[fBeta - 1] = FormatAngle(a ? AbsBeta : RelBeta);
+  show(fHengR, FormatLength(a ? AbsRadius : RelRadius));
+  show(fAlfa, FormatAngle(a ? AbsAlpha : RelAlpha));
+  show(fh, FormatLength(a ? AbsHeight : RelHeight));
+  show(fGombR, FormatLength(a ? AbsSphereRadius : RelSphereRadius));
+  show(fBeta, FormatAngle(a ? AbsBeta : RelBeta));
   if (Display) Display->ShowFields();
 }
 

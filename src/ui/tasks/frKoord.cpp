@@ -88,6 +88,7 @@ TfrmKoord::TfrmKoord(TComponent* AOwner) : TFloatingForm(AOwner), koord_(std::ma
     };
     e->OnExit = [this, n](TObject*) {
       SuspendDeleteShortcuts(false);
+      koord_->SetFieldText(n, fields_[size_t(n - 1)]->Caption());
       for (TTmrEdit* f : fields_) f->SetTabStop(false);
       koord_->ExitField(n);
     };
@@ -247,8 +248,11 @@ void TfrmKoord::ShowFields() {
   showing_ = true;
   for (int32_t n = 1; n <= TKoordObj::kFieldCount; ++n) {
     TTmrEdit* e = fields_[size_t(n - 1)];
-    // The field being typed in keeps its text.
-    if (e->Focused()) continue;
+    // The field being typed in keeps its text, and the object reads it.
+    if (e->Focused()) {
+      koord_->SetFieldText(n, e->Caption());
+      continue;
+    }
     e->SetCaption(koord_->FieldText(n));
   }
   showing_ = false;

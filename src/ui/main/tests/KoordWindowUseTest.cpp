@@ -117,6 +117,9 @@ TEST_F(KoordWindowUse, LockLThenTypeX) {
   SendKey(k->edL, 'L', ssAlt);
   ASSERT_EQ(k->Koord().LockedField(), TKoordObj::fL);
   Type(k->edX, "3");
+  k->Koord().SetCurrentPoint({0, 1, 0});  // the cursor moved on meanwhile: what is typed stays
+  EXPECT_EQ(k->edL->Caption(), "5") << "and the locked value too";
+  EXPECT_EQ(k->edX->Caption(), "3");
   SendKey(k->edX, VK_RETURN);
   const TVector3 p = k->Koord().CurrentPoint;
   EXPECT_NEAR(p.x, 3, 1e-9);

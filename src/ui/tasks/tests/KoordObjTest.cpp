@@ -340,6 +340,26 @@ TEST(CoordinateWindow, ALockBecomesTheProgramsConstraint) {
   EXPECT_EQ(ProgramConstraint, nullptr);
 }
 
+TEST(CoordinateWindow, ALockedFieldKeepsItsValueWhileThePointMoves) {
+  TKoordObj k;
+  k.Constraint.Enabled = 1;
+  k.SetXYZAbsolute(true);
+  TypeFields(k, {{4, "5"}});
+  k.SetLock(TKoordObj::fL, true);
+  k.SetCurrentPoint({1, 1, 1});
+  EXPECT_EQ(k.FieldText(TKoordObj::fL), "5");
+  EXPECT_EQ(k.FieldText(TKoordObj::fX), "1");
+  // Shown relative, the renewed lock still holds the sphere of radius 5.
+  k.SetOrigin({1, 0, 0});
+  k.SetXYZAbsolute(false);
+  k.SetLock(TKoordObj::fL, true);
+  EXPECT_EQ(k.Constraint.Radius, 5);
+  k.SetLock(TKoordObj::fL, false);
+  EXPECT_EQ(k.FieldText(TKoordObj::fL), "5") << "shown again at the next move";
+  k.SetCurrentPoint({1, 1, 1});
+  EXPECT_EQ(k.FieldText(TKoordObj::fL), "1.414");
+}
+
 TEST(CoordinateWindow, ReleasingTheConstraintReleasesTheLock) {
   TKoordObj k;
   k.Constraint.Enabled = 1;
