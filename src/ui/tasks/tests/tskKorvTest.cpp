@@ -50,6 +50,11 @@ class TCountingTool : public TTool {
   }
 };
 
+void TypeFieldsOfWindow(TKoordObj& window, int32_t field, const std::string& text) {
+  for (int32_t n = 1; n <= TKoordObj::kFieldCount; ++n) window.SetFieldText(n, "0");
+  window.SetFieldText(field, text);
+}
+
 class TTypedPointTool : public TTool {
  public:
   using TTool::TTool;
@@ -499,4 +504,27 @@ TEST_F(ModelTask, UnderAConstraintALineCountsWhereTheConstraintMeetsIt) {
     EXPECT_NEAR(TVector3(hit.Point).x, c.hitX, 1e-9) << c.guideX;
   }
   window.Constraint.Release();
+}
+
+// A fixed snap point becomes the relative origin, shown relative, and the desktop's cursor point;
+// it stays fixed only when asked, and a field holding a distance from the origin keeps the origin.
+TEST_F(ModelTask, AFixedSnapPointBecomesTheRelativeOrigin) {
+  TKoordObj window;
+  window.SetXYZAbsolute(true);
+  window.SetPolarAbsolute(true);
+  TTool task(2);
+  task.FixSnapPoint({1, 2, 3}, false);
+  EXPECT_EQ(window.Origin, (TVector3{1, 2, 3}));
+  EXPECT_FALSE(window.XYZAbsolute || window.PolarAbsolute);
+  EXPECT_EQ(desktop->CursorPoint, (TVector3{1, 2, 3}));
+  EXPECT_FALSE(task.Identifier()->HasSnapPoint);
+  task.FixSnapPoint({4, 5, 6}, true);
+  EXPECT_TRUE(task.Identifier()->HasSnapPoint);
+  EXPECT_EQ(task.Identifier()->SnapPoint, (TVector3{4, 5, 6}));
+
+  window.Constraint.Enabled = 1;
+  TypeFieldsOfWindow(window, TKoordObj::fL, "2");
+  window.SetLock(TKoordObj::fL, true);
+  task.FixSnapPoint({7, 7, 7}, false);
+  EXPECT_EQ(window.Origin, (TVector3{4, 5, 6})) << "L holds a distance from the origin";
 }
