@@ -483,7 +483,15 @@ void TKorvTaszk::CursorMoved(TTaskCursor* cursor, const TVector3& point) {
     } else {
       if (identifying) id->GetSnappedViewPoint(u);
       if (rec.GridFlag2) u = snapGrid(u);
-      k.ConstrainViewPoint(u, snapped, t);
+      if (identifying && k.Kind == TKenyszerObj::kPlane) {
+        // The view ray through the point's screen place meets the plane.
+        TVector3 r1, r2;
+        snapped = id->ViewInfo->ViewRay(u[rec.HorzAxis - 1], u[rec.VertAxis - 1], r1, r2) &&
+                  LinePlaneIntersection(k.PlaneNormal, k.RefPoint, r1, r2, t) && std::isfinite(t.x) &&
+                  std::isfinite(t.y) && std::isfinite(t.z);
+      } else {
+        k.ConstrainViewPoint(u, snapped, t);
+      }
       if (snapped && !identifying) SnapAlongConstraint(t, o, rec.GridSnap && s->GridSnap, rec, nullptr);
     }
   } else if (identifying) {

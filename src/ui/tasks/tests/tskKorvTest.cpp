@@ -25,6 +25,7 @@
 #include "ui/tasks/tests/FakeAzonView.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskCursor.h"
+#include "ui/views/ViewKindChange.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -527,4 +528,33 @@ TEST_F(ModelTask, AFixedSnapPointBecomesTheRelativeOrigin) {
   window.SetLock(TKoordObj::fL, true);
   task.FixSnapPoint({7, 7, 7}, false);
   EXPECT_EQ(window.Origin, (TVector3{4, 5, 6})) << "L holds a distance from the origin";
+}
+
+// In a perspective view with nothing under the cursor a plane constraint holds the snap mark
+// where the view ray through the cursor meets the plane.
+TEST_F(ModelTask, InPerspectiveAPlaneConstraintTakesTheViewRaysPoint) {
+  TKoordObj window;
+  auto* task = new TTool(2);
+  TaskManager->StartTask(std::unique_ptr<TTaskObj>(task));
+  ASSERT_TRUE(ChangeViewKind(desktop->ActiveView(), kViewPersp, true));
+  Application->ProcessMessages();
+  window.Constraint.Enabled = 1;
+  window.Constraint.SetPlane3P({0, 0, 1}, {1, 0, 1}, {0, 1, 1});  // z = 1
+  TModellAzonositoObj& id = *task->Identifier();
+  task->SetPickKinds(TAzonKindSet::Of({0}));
+  TVector3 at;
+  desktop->ActiveView()->ProjectPoint({2, 0, 1}, at);  // away from the node: no hit
+  id.UseExplicitPoint = 1;
+  id.ExplicitPoint = at;
+  id.ExplicitTolerance = 1e-9;
+  id.Identify();
+  ASSERT_FALSE(id.HasHits());
+  task->CursorMoved(task->Cursor(), at);
+  TTaskCursor* mark = task->AuxCursor();
+  ASSERT_TRUE(mark->HasMark);
+  EXPECT_NEAR(mark->MarkPoint.x, 2, 1e-6);
+  EXPECT_NEAR(mark->MarkPoint.y, 0, 1e-6);
+  EXPECT_NEAR(mark->MarkPoint.z, 1, 1e-9);
+  EXPECT_EQ(window.CurrentPoint, mark->MarkPoint);
+  window.Constraint.Release();
 }
