@@ -28,6 +28,15 @@ constexpr int32_t kCoordQuantity = 2, kAngleQuantity = 3;
 constexpr int32_t kOriginMarkSwitch = 53;
 constexpr int32_t kMargin = 4;
 
+// A field keeps Tab: it goes round the window's fields rather than leaving it.
+class TKoordEdit : public TTmrEdit {
+ public:
+  using TTmrEdit::TTmrEdit;
+
+ protected:
+  bool WantsKey(WORD key) const override { return key == VK_TAB || TTmrEdit::WantsKey(key); }
+};
+
 }  // namespace
 
 TfrmKoord::TfrmKoord(TComponent* AOwner) : TFloatingForm(AOwner), koord_(std::make_unique<TKoordObj>()) {
@@ -71,7 +80,7 @@ TfrmKoord::TfrmKoord(TComponent* AOwner) : TFloatingForm(AOwner), koord_(std::ma
   for (int32_t n = 1; n <= TKoordObj::kFieldCount; ++n) {
     labels_[size_t(n - 1)] = label();
     marks_[size_t(n - 1)] = label();
-    auto* e = new TTmrEdit(this);
+    auto* e = new TKoordEdit(this);
     e->SetParent(this);
     e->SetEditType(edtFloat);
     e->ReflectTimer = false;
@@ -308,6 +317,19 @@ void TfrmKoord::FocusField(int32_t field) {
 // --- keys ---
 
 void TfrmKoord::FieldKeyDown(int32_t field, WORD& key, TShiftState shift) {
+  if (key == VK_TAB && !(shift & (ssAlt | ssCtrl))) {
+    const int32_t step = (shift & ssShift) ? -1 : 1;
+    for (int32_t k = 1; k < TKoordObj::kFieldCount; ++k) {
+      const int32_t n = (field - 1 + step * k + TKoordObj::kFieldCount) % TKoordObj::kFieldCount + 1;
+      TTmrEdit* e = fields_[size_t(n - 1)];
+      if (e->Visible() && koord_->FieldAvailable[size_t(n - 1)] && e->CanFocus()) {
+        e->SetFocus();
+        break;
+      }
+    }
+    key = 0;
+    return;
+  }
   if (!(shift & ssAlt)) return;
   const char32_t letter = key == VK_SPACE ? U' ' : char32_t(key);
   if (letter == U' ' || koord_->FieldOfLetter(letter)) {

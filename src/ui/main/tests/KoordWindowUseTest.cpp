@@ -106,6 +106,16 @@ TEST_F(KoordWindowUse, LockLThenTypeX) {
   Application->ProcessMessages();
   EXPECT_EQ(del->GetShortCut(), ShortCut(VK_DELETE, 0));
 
+  // Tab goes round the window's shown fields.
+  k->edX->SetFocus();
+  SendKey(k->edX, VK_TAB);
+  EXPECT_TRUE(k->edY->Focused());
+  SendKey(k->edY, VK_TAB, ssShift);
+  EXPECT_TRUE(k->edX->Focused());
+  SendKey(k->edX, VK_TAB, ssShift);
+  EXPECT_TRUE(k->edh->Focused()) << "the last shown field (cylindrical: h)";
+  window_->Desktop->ActiveView()->SetFocus();
+
   // Without a tool that allows it nothing is locked.
   Type(k->edL, "5");
   SendKey(k->edL, 'L', ssAlt);
