@@ -179,6 +179,19 @@ TEST_F(KoordWindowUse, TheModelKeepsTheWindowsState) {
   EXPECT_EQ(k->Left(), left);
   EXPECT_EQ(k->Top(), top);
   EXPECT_TRUE(k->Visible());
+
+  // A place off the desktop (a model from a larger screen) is brought inside.
+  TCoordWindowState far{};
+  TKoordWindowPlace place;
+  place.Left = -5000;
+  place.Top = 90000;
+  place.CoordKind = 7;
+  WriteKoordWindowState(place, far);
+  ModelDesktopShell.SetCoordWindowState(far);
+  const TRect inside = window_->Desktop->ClientRect();
+  EXPECT_GE(k->Left(), inside.Left);
+  EXPECT_LE(k->Top() + k->Height(), inside.Bottom);
+  EXPECT_EQ(k->Koord().CoordKind, 0);
 }
 
 TEST(KoordWindowPictures, OnAnXDisplay) {
