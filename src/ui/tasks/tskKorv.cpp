@@ -10,6 +10,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/text/TextProcs.h"
+#include "graphics/devices/ProjObj.h"
 #include "model/AutoSaveTimer.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -326,6 +327,12 @@ void TKorvTaszk::IdentificationChanged() {
   pointerName_.clear();
   if (!identifier_->HasHits()) {
     InitCursor();  // the cross
+    if (TTaskCursor* c = Cursor()) {
+      TVector3 p;
+      identifier_->GetSnappedViewPoint(p);
+      CursorMoved(c, p);
+    }
+    ConstraintSnapped = false;
     return;
   }
   TModellViewDesktop* desktop = Desktop();
@@ -526,10 +533,13 @@ void TKorvTaszk::CursorMoved(TTaskCursor* cursor, const TVector3& point) {
   // The snap mark, redrawn only when it changes.
   const bool shown = s->Shown;
   if (snapped) {
-    if (!(s->HasMark && s->MarkPoint == t && s->Point == t)) {
+    // The cursors keep view coordinates (the world's in the axis views).
+    TVector3 tv = t;
+    ViewInfo()->TransformPoint(t, tv);
+    if (!(s->HasMark && s->MarkPoint == t && s->Point == tv)) {
       s->HideIfShown();
       s->SetMark(t);
-      s->SetPoint3D(t);
+      s->SetPoint3D(tv);
       if (shown) s->ShowIfHidden();
     }
   } else if (s->HasMark || !(s->Point == u)) {
@@ -688,13 +698,28 @@ void TKorvTaszk::CoordinatesEntered(TObject*) {
   TTaskCursor* c = Cursor();
   if (!kw || !c) return;
   const TVector3 q = kw->CurrentPoint;
-  if (TModellViewDesktop* desktop = Desktop()) desktop->SetCursorPoint(q);
-  c->Point = q;
-  c->SetPoint3D(q);
+  TVector3 qv = q;
+  if (ViewInfo()) ViewInfo()->TransformPoint(q, qv);
+  TModellViewDesktop* desktop = Desktop();
+  TCursorViewRec rec;
+  if (ViewInfo() && ViewInfo()->IsValid()) ViewInfo()->Fill(rec);
+  // A point outside the shown window: the window is centred on it, its size kept.
+  if (TViewPanel* v = desktop ? desktop->ActiveView() : nullptr; v && v->Projector() && ValidAxes(rec)) {
+    TProjector* projector = v->Projector();
+    const double x = qv[rec.HorzAxis - 1], y = qv[rec.VertAxis - 1];
+    if (std::isfinite(x) && std::isfinite(y) && !projector->WindowContains(x, y)) {
+      TRealRect r;
+      projector->GetFrame(r);
+      projector->PanWindow(x - (r.X1 + r.X2) / 2, y - (r.Y1 + r.Y2) / 2);
+      v->InvalidateView();
+    }
+  }
+  if (desktop) desktop->SetCursorPoint(q);
+  c->SetPoint3D(qv);
   c->SetMark(q);
   if (TTaskCursor* s = AuxCursor()) {
     s->SetMark(q);
-    s->SetPoint3D(q);
+    s->SetPoint3D(qv);
   }
   if (ExecuteTypedPoints) {
     ExecutingTypedPoint = true;

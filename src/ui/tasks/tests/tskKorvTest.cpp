@@ -26,6 +26,7 @@
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskCursor.h"
 #include "ui/views/ViewKindChange.h"
+#include "graphics/devices/ProjObj.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -417,6 +418,18 @@ TEST_F(ModelTask, TypedPointsAndPanelsMoveTheCursor) {
   EXPECT_EQ(task->executed, 1);
   EXPECT_TRUE(task->typed);
   EXPECT_FALSE(task->ExecutingTypedPoint);
+
+  // A typed point outside the shown window: the view is centred on it, its window's size kept.
+  TProjector* projector = desktop->ActiveView()->Projector();
+  TRealRect before, after;
+  projector->GetFrame(before);
+  window.SetCurrentPoint({500, 0, 300});
+  task->CoordinatesEntered(nullptr);
+  projector->GetFrame(after);
+  EXPECT_TRUE(projector->WindowContains(500, 300));
+  EXPECT_NEAR(after.X2 - after.X1, before.X2 - before.X1, 1e-9);
+  EXPECT_NEAR(after.Y2 - after.Y1, before.Y2 - before.Y1, 1e-9);
+  window.SetCurrentPoint({1, 2, 3});
 
   // A panel of the x-y view at depth 7: z follows, unless z or h is locked.
   task->PanelEntered(kViewXY, 7);
