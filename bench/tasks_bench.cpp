@@ -163,6 +163,9 @@ BENCHMARK(BM_IdentifyOverNode)->Unit(benchmark::kMillisecond);
 
 void BM_MouseMoveWaitingCheck(benchmark::State& state) {
   EnsureApplication();
+  // A move handled at the pointer's place: every check also asks whether the pointer has left it.
+  SetLastMessageCursorPos(GetCursorPos());
+  MarkPointerInputHandled();
   for (auto _ : state) benchmark::DoNotOptimize(MouseMovePending());
 }
 BENCHMARK(BM_MouseMoveWaitingCheck);

@@ -15,7 +15,7 @@ THookRegister FoundationHookRegister() {
       InstalledHook("AskQuestionProc", AskQuestionProc),
       InstalledHook("ProcessMessagesProc", ProcessMessagesProc),
       InstalledHook("ScreenSizeProc", ScreenSizeProc),
-      WaitingHook("SuspendCoordinateWindowProc", SuspendCoordinateWindowProc, "the coordinate window"),
+      InstalledHook("SuspendCoordinateWindowProc", SuspendCoordinateWindowProc),
       InstalledHook("OpenModelFileNameProc", OpenModelFileNameProc),
       InstalledHook("FontInstalledProc", FontInstalledProc),
       InstalledHook("FontCharsetProc", FontCharsetProc),

@@ -21,7 +21,7 @@ int32_t GetShiftStateBits() {
   return ((s & ssShift) ? 1 : 0) + ((s & ssAlt) ? 2 : 0) + ((s & ssCtrl) ? 4 : 0);
 }
 
-bool MouseMovePending() { return MouseMovePendingInQueue(); }
+bool MouseMovePending() { return MouseMovePendingInQueue() || PointerInputPending(); }
 
 bool PendingMouseDelta(int32_t& dx, int32_t& dy) {
   dx = dy = 0;

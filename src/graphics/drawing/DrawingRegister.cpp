@@ -10,7 +10,7 @@ THookRegister DrawingHookRegister() {
       InstalledHook("DrawingHooks.IsResultPage", h.IsResultPage),
       InstalledHook("DrawingHooks.AbortRequested", h.AbortRequested),
       InstalledHook("DrawingHooks.DebugOutput", h.DebugOutput),
-      WaitingHook("DrawingHooks.RelativeOrigin", h.RelativeOrigin, "the coordinate window"),
+      InstalledHook("DrawingHooks.RelativeOrigin", h.RelativeOrigin),
       InstalledHook("DrawingHooks.WorkPage", h.WorkPage),
   };
 }

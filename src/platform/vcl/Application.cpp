@@ -16,8 +16,11 @@
 #include <QProxyStyle>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 
 namespace {
@@ -31,6 +34,21 @@ char applicationWindow;  // the address names the application's own window
 
 // Wakes the toolkit's loop when a message is posted, so that modal loops and
 // the main loop deliver it.
+// Pointer input as it reaches the program: every mouse move is counted when
+// it comes to its window, before any control handles it, so that a long
+// computation inside the handling of one move can see that a newer one waits.
+std::atomic<uint64_t> pointerArrived{0};
+std::atomic<uint64_t> pointerHandled{0};
+
+class TPointerWatch : public QObject {
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    // A move goes to its window first, then to the widget: counted once.
+    if (e->type() == QEvent::MouseMove && o->isWindowType()) NotePointerInputArrived();
+    return false;
+  }
+};
+
 class TPump : public QObject {
  public:
   bool scheduled = false;
@@ -70,6 +88,7 @@ void EnsureApplication() {
     QApplication::setStyle(new THintStyle);
   }
   pump = new TPump;
+  qApp->installEventFilter(new TPointerWatch);
   theApplication = new TApplication;
   theScreen = new TScreen;
   AttachDesktopClipboard();
@@ -112,6 +131,7 @@ namespace {
 TPoint cursorPos;
 bool cursorPosSet = false;
 TPoint lastMessagePos;
+bool lastMessagePosKnown = false;
 TMouseParameters mouseParameters;
 bool cursorClipped = false;
 TRect cursorClip;
@@ -173,11 +193,44 @@ TPoint LastMessageCursorPos() { return lastMessagePos; }
 
 void SetLastMessageCursorPos(TPoint p) {
   lastMessagePos = p;
+  lastMessagePosKnown = true;
   // A real pointer move replaces the position set by code.
   cursorPosSet = false;
 }
 
 bool MouseMovePendingInQueue() { return Application->HasPendingMessage(WM_MOUSEMOVE); }
+
+void NotePointerInputArrived() { pointerArrived.fetch_add(1, std::memory_order_relaxed); }
+
+void MarkPointerInputHandled() {
+  pointerHandled.store(pointerArrived.load(std::memory_order_relaxed), std::memory_order_relaxed);
+}
+
+uint64_t PointerInputArrivals() { return pointerArrived.load(std::memory_order_relaxed); }
+
+bool PointerInputPending() {
+  if (pointerArrived.load(std::memory_order_relaxed) != pointerHandled.load(std::memory_order_relaxed)) return true;
+  // Moves the window system has not delivered yet: the pointer has left the
+  // place of the last move handled. Asking the display costs a round trip,
+  // so it is asked at most once a millisecond; a place set by code is no input.
+  // Without a pointer move handled yet there is no place to compare.
+  using clock = std::chrono::steady_clock;
+  static clock::time_point lastAsked{};
+  static bool moved = false;
+  if (cursorPosSet || !lastMessagePosKnown) return false;
+  const clock::time_point now = clock::now();
+  if (now - lastAsked < std::chrono::milliseconds(1)) return moved;
+  lastAsked = now;
+  const QPoint p = QCursor::pos();
+  // Over another program's window no move will come.
+  moved = (p.x() != lastMessagePos.x || p.y() != lastMessagePos.y) && QGuiApplication::topLevelAt(p);
+  return moved;
+}
+
+void SystemBeep() {
+  EnsureApplication();
+  QApplication::beep();
+}
 
 TMouseParameters SystemMouseParameters() { return mouseParameters; }
 void SetSystemMouseParameters(const TMouseParameters& p) { mouseParameters = p; }

@@ -229,6 +229,17 @@ TPoint LastMessageCursorPos();
 void SetLastMessageCursorPos(TPoint p);
 // True while a mouse move waits to be handled.
 bool MouseMovePendingInQueue();
+// Pointer input that reached the program after the move being handled, or
+// that the window system still holds (the pointer is no longer where the
+// last move handled put it). Cheap enough for every check of a long pass.
+bool PointerInputPending();
+// For the layer: a mouse move reached its window; a control handles the
+// newest one that arrived. The count of moves that arrived so far.
+void NotePointerInputArrived();
+void MarkPointerInputHandled();
+uint64_t PointerInputArrivals();
+// The system's beep.
+void SystemBeep();
 
 // The system's mouse speed settings (two thresholds and an acceleration).
 struct TMouseParameters {

@@ -995,6 +995,7 @@ bool Translate(TControl* c, QWidget* w, QEvent* e, const std::function<bool(QEve
       QPoint p = me->position().toPoint();
       if (w != c->Widget()) p = w->mapTo(c->Widget(), p);
       SetLastMessageCursorPos(Point(int(me->globalPosition().x()), int(me->globalPosition().y())));
+      if (e->type() == QEvent::MouseMove) MarkPointerInputHandled();
       UINT msg = e->type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(e->type(), me->button());
       // The control under a free pointer chooses its shape before each move, as on the system;
       // a held button keeps the shape the press had.

@@ -29,6 +29,8 @@
 #include "ui/controls/KvComp00.h"
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
+#include "ui/main/KoordBinding.h"
+#include "ui/tasks/tskKorv.h"
 #include "ui/main/ExceptionMessages.h"
 #include "ui/controls/SpdTrig.h"
 #include "ui/main/IconPanel.h"
@@ -67,6 +69,7 @@ const std::set<std::string>& BuiltActions() {
       "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
       "acAutoMetszShort",
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
+      "acAblKoord",
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
       "acSzinek", "acBetutipusok", "acNyelv", "acSzerviz", "acGridKurzor", "acSzerkesztes", "acRajz",
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
@@ -209,6 +212,8 @@ TfrmKorv::~TfrmKorv() {
   if (TaskManager) TaskManager->EndTasksFrom(0);
   WriteErrorSaveProc = nullptr;
   ModelFileShell = TModelFileShell{};
+  ForgetCoordWindow();
+  if (TaskAutoSaveTimer == autoSave_.get()) TaskAutoSaveTimer = nullptr;
   ModelDesktopShell = TModelDesktopShell{};
   DesktopHooks = TDesktopHooks{};
   StartupShell = TStartupShell{};
@@ -606,6 +611,7 @@ void TfrmKorv::HookFileCommands() {
     autoSaveTick_->SetEnabled(enabled);
   };
   autoSave_->Create();
+  TaskAutoSaveTimer = autoSave_.get();
   WriteErrorSaveProc = [] {
     if (frmKorv && frmKorv->Desktop && frmKorv->Desktop->Database->NodeCount() > 0)
       WriteErrorSave(*frmKorv->Desktop->Database);
@@ -618,6 +624,7 @@ void TfrmKorv::HookFileCommands() {
       PageControl1Change(PageControl1);
     }
   };
+  CreateCoordWindow(this, Desktop);
   DesktopHooks.OpenModel = [db] { return db; };
   DesktopHooks.ValidateAllViews = [this] { Desktop->ValidateAllViews({0}); };
   DesktopHooks.UnitsChanged = [this] { Desktop->UnitsChanged(); };
@@ -876,6 +883,7 @@ TPreferenceEffects TfrmKorv::PreferenceEffects() {
   e.RestartAutoSave = [this] { autoSave_->Reset(); };
   e.SetContrastColour = [this](TColor colour) { Desktop->Database->Background().DefaultColor = int32_t(colour); };
   e.RedrawViews = [this] { Desktop->InvalidateAllViews({0}); };
+  BindCoordWindow(e);
   return e;
 }
 
@@ -898,8 +906,7 @@ TDrawingSettingsViews TfrmKorv::DrawingSettingsViews() {
   v.GridShown = [this] { return Desktop->GetActiveSwitch(swGrid); };
   v.ShowGrid = [this](bool shown) { Desktop->SetDisplaySwitch(swGrid, shown ? 1 : 0); };
   v.RedrawAll = [this] { Desktop->InvalidateAllViews({0}); };
-  // The coordinate window, whose polar kind the dialog also sets, is not
-  // part of the window yet: its kind reads as cylindrical.
+  BindCoordWindow(v);
   return v;
 }
 

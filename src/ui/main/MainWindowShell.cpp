@@ -18,6 +18,8 @@
 #include "ui/controls/FloatPnl.h"
 #include "ui/main/HelpCommands.h"
 #include "ui/main/IconPanel.h"
+#include "ui/main/KoordBinding.h"
+#include "ui/tasks/frKoord.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/frmNagyit.h"
@@ -168,7 +170,7 @@ void TfrmKorv::mnAblakokClick(TObject*) {
   TViewPanel* v = Desktop->ActiveView();
   Action("acAblInfo")->SetChecked(v && v->GetSwitch(swInfoPanel) != 0);
   Action("acAblColor")->SetChecked(v && v->GetSwitch(swLegend) != 0);
-  if (TForm* f = FindFormNamed("frmKoord")) Action("acAblKoord")->SetChecked(f->Visible());
+  if (TForm* f = ProgramCoordWindow()) Action("acAblKoord")->SetChecked(f->Visible());
   if (TForm* f = FindFormNamed("frmPerspective")) Action("acPerspbe")->SetChecked(f->Visible());
 }
 
@@ -197,6 +199,9 @@ bool TfrmKorv::ExecuteShellAction(const std::string& name) {
     if (view) view->CopyToClipboard();
   } else if (name == "acDelete") {
     if (TaskManager) TaskManager->DeleteInCurrent();
+  } else if (name == "acAblKoord") {
+    ToggleCoordWindow(Action(name)->Checked());
+    mnAblakokClick(this);
   } else if (name == "acAblInfo" || name == "acAblColor") {
     const bool info = name == "acAblInfo";
     if (view) view->SetSwitch(info ? swInfoPanel : swLegend, !Action(name)->Checked());

@@ -688,42 +688,43 @@ void TModellAzonositoObj::ScanDomainEdges() {
   }
 }
 
+template <class TListCount, class TListItem, class TPointOf, class TPickable>
+void TModellAzonositoObj::ScanPoints(uint8_t kind, int64_t tableCount, TListCount listCount, TListItem listItem,
+                                     TPointOf pointOf, TPickable pickable) {
+  const bool world = WorldMode != 0;
+  TVector3 p;
+  for (int64_t i = 1, n = listCount(world); i <= n; ++i) {
+    if (AbortPoint(i) && CheckAbort()) return;
+    const int64_t index = listItem(world, i);
+    // A cache that lags the model may hold an index its table no longer has.
+    if (index < 1 || index > tableCount || !pointOf(world, index, p)) continue;
+    if (world) {
+      PointTest3D(p, kind, 0, index);
+    } else if (std::abs(p[horz_ - 1] - CursorH) <= Tolerance && std::abs(p[vert_ - 1] - CursorV) <= Tolerance &&
+               pickable(index)) {
+      PointTest2D(kind, index, 0, p[horz_ - 1], p[vert_ - 1]);
+    }
+  }
+}
+
 void TModellAzonositoObj::ScanNodes() {
   if (!Searching() || Count() > 0 || !Kinds.Has(0)) return;
   TAzonView& view = *ViewInfo;
-  const bool world = WorldMode != 0;
-  const int64_t nodes = view.NodeCount();
-  TVector3 p;
-  for (int64_t i = 1, n = view.NodeListCount(world); i <= n; ++i) {
-    if (AbortPoint(i) && CheckAbort()) return;
-    const int64_t node = view.NodeListItem(world, i);
-    if (node < 1 || node > nodes || !view.NodePoint(world, node, p)) continue;
-    if (world) {
-      PointTest3D(p, 0, 0, node);
-    } else if (std::abs(p[horz_ - 1] - CursorH) <= Tolerance && std::abs(p[vert_ - 1] - CursorV) <= Tolerance &&
-               view.NodePickable(node)) {
-      PointTest2D(0, node, 0, p[horz_ - 1], p[vert_ - 1]);
-    }
-  }
+  ScanPoints(
+      0, view.NodeCount(), [&view](bool world) { return view.NodeListCount(world); },
+      [&view](bool world, int64_t i) { return view.NodeListItem(world, i); },
+      [&view](bool world, int64_t node, TVector3& p) { return view.NodePoint(world, node, p); },
+      [&view](int64_t node) { return view.NodePickable(node); });
 }
 
 void TModellAzonositoObj::ScanSurfaceCentres() {
   if (!Searching() || Count() > 0 || !Kinds.Has(4)) return;
   TAzonView& view = *ViewInfo;
-  const bool world = WorldMode != 0;
-  const int64_t surfaces = view.SurfaceCount();
-  TVector3 p;
-  for (int64_t i = 1, n = view.SurfaceListCount(world); i <= n; ++i) {
-    if (AbortPoint(i) && CheckAbort()) return;
-    const int64_t s = view.SurfaceListItem(world, i);
-    if (s < 1 || s > surfaces || !view.SurfaceCentre(world, s, p)) continue;
-    if (world) {
-      PointTest3D(p, 4, 0, s);
-    } else if (std::abs(p[horz_ - 1] - CursorH) <= Tolerance && std::abs(p[vert_ - 1] - CursorV) <= Tolerance &&
-               view.SurfaceCentrePickable(s)) {
-      PointTest2D(4, s, 0, p[horz_ - 1], p[vert_ - 1]);
-    }
-  }
+  ScanPoints(
+      4, view.SurfaceCount(), [&view](bool world) { return view.SurfaceListCount(world); },
+      [&view](bool world, int64_t i) { return view.SurfaceListItem(world, i); },
+      [&view](bool world, int64_t s, TVector3& p) { return view.SurfaceCentre(world, s, p); },
+      [&view](int64_t s) { return view.SurfaceCentrePickable(s); });
 }
 
 void TModellAzonositoObj::ScanLines() {

@@ -129,6 +129,11 @@ class TModellAzonositoObj : public TSwapFile {
 
   void ScanDimensionsWhole();
   void ScanDimensionParts();
+  // One pass over the drawn points of a table (nodes, surface centres),
+  // through the view's accessors of that table.
+  template <class TListCount, class TListItem, class TPointOf, class TPickable>
+  void ScanPoints(uint8_t kind, int64_t tableCount, TListCount listCount, TListItem listItem, TPointOf pointOf,
+                  TPickable pickable);
   void ScanNodes();
   void ScanSupports();
   void ScanReferences();

@@ -15,6 +15,7 @@
 #include "ui/views/TaskCursor.h"
 #include "ui/views/TaskObj.h"
 
+class TAutoSaveTimer;
 class TControl;
 class TKorvTaszk;
 class TModelAzonView;
@@ -65,6 +66,15 @@ class TViewCursor : public TTaskCursor {
   bool MouseSettled() override;
 };
 
+// The description of the single identified object on a work page (0 to 7)
+// that the entity and result texts give; unset, or empty: none.
+using TIdentifiedObjectTextProc = std::string (*)(int32_t page, const TAzonositasRec& hit);
+extern TIdentifiedObjectTextProc IdentifiedObjectTextProc;
+
+// The model's autosave timer, which a page idle task pauses while a tool
+// runs above it; the main window lends it, nullptr while there is none.
+extern TAutoSaveTimer* TaskAutoSaveTimer;
+
 class TKorvTaszk : public TTaskObj {
  public:
   // The error text of a guide that gives no direction.
@@ -113,6 +123,20 @@ class TKorvTaszk : public TTaskObj {
   void ShowConstraint();
   // Releases a guide held by the constraint; false when there was none.
   bool ReleaseGuideConstraint();
+  // Fixes the snap point at point (a guide pending is applied), makes it the
+  // coordinate window's relative origin shown relative, and sets the
+  // desktop's cursor point to it; unless keep, the point is not held fixed.
+  void FixSnapPoint(const TVector3& point, bool keep);
+  // The identified point (or the snap mark) becomes the relative origin and
+  // the desktop's cursor point (Insert, Alt+Shift).
+  void TakeIdentifiedPoint();
+  // Pauses the autosave timer while a tool runs above this task; the pause
+  // ends with ResumeAutoSave (which resumes also a pause of another) or
+  // when the task goes, so that a page change during a tool never leaves
+  // autosave off.
+  void PauseAutoSave();
+  void ResumeAutoSave();
+  bool AutoSavePaused() const { return autoSavePaused_; }
   // The pointer shape the last identification chose ("" kept the shape).
   const std::string& PointerName() const { return pointerName_; }
 
@@ -126,6 +150,17 @@ class TKorvTaszk : public TTaskObj {
   void DeleteKey() override;
   void SelectAll() override;
   void MouseMove(TTaskPanel* panel, TShiftState shift, int32_t x, int32_t y) override;
+  // The secondary cursor snaps to what identification found, to the cursor
+  // steps or to the constraint, and the coordinate window shows its mark.
+  void CursorMoved(TTaskCursor* cursor, const TVector3& point) override;
+  // Letters give the coordinate window's fields the focus; with Alt they lock them.
+  void KeyPress(TTaskPanel* panel, char32_t& ch, TShiftState shift) override;
+  // Releasing Shift ends its constraint; Insert takes the identified point.
+  void KeyUp(TTaskPanel* panel, WORD& key, TShiftState shift) override;
+  // A point typed in the coordinate window: the view shows it and both cursors go there.
+  void CoordinatesEntered(TObject* coordinateWindow) override;
+  // A panel took the focus: the coordinate window takes its view plane and depth.
+  void PanelEntered(int32_t viewKind, double depth) override;
   // After the keys that step the cursor (End, Home, the arrows) identification looks again.
   void KeyDown(TTaskPanel* panel, WORD& key, TShiftState shift) override;
   void Start() override;
@@ -141,18 +176,28 @@ class TKorvTaszk : public TTaskObj {
   // The identification's hits changed: the pointer takes their shape.
   virtual void IdentificationChanged();
   virtual void SelectAllHook() {}
+  // Shift holds the cursor on a line (or plane) through the identified object.
+  virtual void BeginConstraint();
+  virtual void EndConstraint();
   // The hover hint: the identified object's text first when asked, else the
   // status text without its leading "!" or "?".
   virtual void GetHintText(std::string& text);
-  // The text of the single identified object; empty until the entity texts
-  // are reached.
+  // The text of the single identified object: a node's place and a line's
+  // length on the geometry page, else the entity and result texts' description.
   virtual void GetIdentifiedText(std::string& text);
 
  private:
   void BindIdentifier();
+  // Along a line or plane constraint through the origin, whole cursor steps from it.
+  // hits: the identification's, nullptr while it is off.
+  void SnapAlongConstraint(TVector3& t, const TVector3& origin, bool grid, const TCursorViewRec& rec,
+                           const TModellAzonositoObj* hits);
+  // Whether the active constraint meets hit 1 within the aura (hit 1 then moved there).
+  bool ConstraintMeetsHit(bool arc, const TCursorViewRec& rec);
 
   std::unique_ptr<TModelAzonView> source_;
   std::unique_ptr<TModellAzonositoObj> identifier_;
   std::unique_ptr<TCommandProcessor> processor_;
   std::string pointerName_;
+  bool autoSavePaused_ = false;
 };

@@ -14,6 +14,9 @@
 #include "platform/vcl/TestResponder.h"
 
 #include <QAbstractItemView>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QAbstractSpinBox>
@@ -27,6 +30,9 @@
 #include <QStyleOptionSpinBox>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <chrono>
 #include <thread>
@@ -372,4 +378,39 @@ TEST_F(Input, EscapeAndEnterOnAnOpenListCloseOnlyTheList) {
   // With the list closed, the keys are the dialog's again.
   SendKeyToFocus(VK_ESCAPE);
   EXPECT_EQ(clicks, 1);
+}
+
+// A long pass inside the handling of one mouse move sees a newer move: one that reached its window,
+// or one the window system still holds (the pointer has left the place of the move handled).
+TEST(PointerInput, ANewerMoveIsSeenWhileOneIsHandled) {
+  TForm f(nullptr);
+  f.SetBounds(20, 20, 200, 150);
+  f.Show();
+  Application->ProcessMessages();
+  QWindow* window = f.Widget()->windowHandle();
+  ASSERT_NE(window, nullptr);
+  const QPoint global = f.Widget()->mapToGlobal(QPoint(30, 40));
+  const uint64_t before = PointerInputArrivals();
+  QMouseEvent move(QEvent::MouseMove, QPointF(30, 40), QPointF(global), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(window, &move);
+  EXPECT_EQ(PointerInputArrivals(), before + 1) << "counted once, at its window";
+  // The move handled is the newest, and the pointer rests where it put it.
+  QCursor::setPos(global);
+  SetLastMessageCursorPos({global.x(), global.y()});
+  MarkPointerInputHandled();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_FALSE(PointerInputPending());
+
+  NotePointerInputArrived();  // another reached the program meanwhile
+  EXPECT_TRUE(PointerInputPending());
+  MarkPointerInputHandled();
+  EXPECT_FALSE(PointerInputPending());
+
+  // The window system holds a move: the pointer is elsewhere than at the last move handled.
+  QCursor::setPos(global + QPoint(40, 0));
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_TRUE(PointerInputPending());
+  SetLastMessageCursorPos({global.x() + 40, global.y()});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_FALSE(PointerInputPending());
 }
