@@ -577,7 +577,12 @@ void TfrmKorv::HookFileCommands() {
     if (Perspective && Perspective->Visible()) Perspective->SpeedButton3Click(this);
   };
   // The coordinate window is still to come: the views are drawn anew.
-  s.RefreshAfterLoad = [this] { Desktop->InvalidateAllViews({0}); };
+  s.RefreshAfterLoad = [this] {
+    Desktop->InvalidateAllViews({0});
+    // Opening ended every task: the page's idle task takes the model read.
+    if (TaskManager && TaskManager->CurrentTask && TaskManager->CurrentTask->Level < kLevelPage) StartPageTask();
+  };
+  s.StartGeometryTask = [this] { StartPageTask(); };
   s.BeginViewUpdate = [this] { Desktop->BeginViewUpdate(); };
   s.EndViewUpdate = [this] { Desktop->EndViewUpdate(); };
   s.ValidateAllViews = [this] { Desktop->ValidateAllViews({0}); };
