@@ -1,7 +1,10 @@
 #include "edit/geometry/frmTorles.h"
 
+#include <vector>
+
 #include "foundation/settings/ShellHooks.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/ImageList.h"
 #include "platform/vcl/Lists.h"
 #include "ui/controls/CheckBoxPainted.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -28,6 +31,20 @@ constexpr TGroupPlace kGroupPlaces[] = {
     {TDeleteGroup::Concrete, 2, 1421}, {TDeleteGroup::Steel, 2, 1425},    {TDeleteGroup::Dimensions, 2, 5396},
 };
 
+// The boxes' marks: a black tick, and a grey one for greyed boxes.
+TImageList* TickMarks(TComponent* owner) {
+  auto* marks = new TImageList(owner);
+  marks->SetWidth(9);
+  marks->SetHeight(9);
+  for (TColor c : {RGB(0, 0, 0), RGB(128, 128, 128)}) {
+    std::vector<uint32_t> px(81, clWhite);
+    for (int i = 0; i < 3; ++i) px[size_t((4 + i) * 9 + 1 + i)] = px[size_t((5 + i) * 9 + 1 + i)] = c;
+    for (int i = 0; i < 5; ++i) px[size_t((6 - i) * 9 + 3 + i)] = px[size_t((7 - i) * 9 + 3 + i)] = c;
+    marks->AddPixels(9, 9, px.data());
+  }
+  return marks;
+}
+
 }  // namespace
 
 TfrmTorles::TfrmTorles(TComponent* AOwner, uint8_t pageGroup, TKorvDataBase& db, int32_t viewCase)
@@ -42,18 +59,20 @@ TfrmTorles* TfrmTorles::CreateForPage(TComponent* AOwner, uint8_t pageGroup) {
   TModellViewDesktop* desktop = TModellViewDesktop::Current();
   if (!desktop) return nullptr;
   const TViewPanel* v = desktop->ActiveView();
-  return new TfrmTorles(AOwner, pageGroup, *desktop->Database, v ? v->CaseId : 0);
+  return NewForm<TfrmTorles>(AOwner, pageGroup, *desktop->Database, v ? v->CaseId : 0);
 }
 
 void TfrmTorles::FormCreate(TKorvDataBase& db, int32_t viewCase) {
   SetCaption(ProgramText(kTextCaption));
   boxes_.Init(PageGroup, TakeDeleteCounts(db, viewCase));
+  TImageList* marks = TickMarks(this);
 
   cbOsszes = new TCheckBoxPainted(this);
   cbOsszes->SetName("cbOsszes");
   cbOsszes->SetParent(this);
   cbOsszes->SetBounds(kMargin, 8, 3 * kColumnWidth, kRowHeight);
   cbOsszes->SetCaption(ProgramText(kTextAll));
+  cbOsszes->SetImages(marks);
   cbOsszes->OnClick = [this](TObject*) { cbOsszesClick(); };
 
   std::array<int32_t, 3> y{kTop, kTop, kTop};
@@ -80,6 +99,7 @@ void TfrmTorles::FormCreate(TKorvDataBase& db, int32_t viewCase) {
       box->SetParent(this);
       box->SetBounds(x + 8, top, kColumnWidth - 16, kRowHeight);
       box->SetCaption(boxes_.Caption(r.Box));
+      box->SetImages(marks);
       box->Tag = int32_t(r.Box);
       const TDeleteBox which = r.Box;
       box->OnClick = [this, which](TObject*) { BoxClick(which); };

@@ -483,7 +483,7 @@ void TDefaultCommandProcessor::ClearSelection(TKorvTaszk*) {
   db->Interfaces().SelectAll(false);
   db->Dimensions().SelectAll(false);
   db->Members().SelectAll(false);
-  if (desktop) desktop->InvalidateAllViews({0});
+  if (desktop) desktop->InvalidateAllViews({vcRepaint, vcRedrawGL});
 }
 
 void TDefaultCommandProcessor::SaveSelection(TKorvTaszk*) {

@@ -460,7 +460,7 @@ bool TDefaultTaszk::ReferenceDisplayOn() const {
 }
 
 void TDefaultTaszk::InvalidateSelection() {
-  if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews({0});
+  if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews({vcRepaint, vcRedrawGL});
 }
 
 int32_t TDefaultTaszk::LineSupportOf(int32_t line) const {
@@ -477,11 +477,16 @@ int32_t TDefaultTaszk::LineSupportOf(int32_t line) const {
 
 // --- select and highlight ---
 
+// Each drawing goes to the screen at once (the pick shows without a repaint).
 void TDefaultTaszk::SetAndDraw(bool state, bool detach, const std::function<bool()>&,
                                const std::function<void(bool)>& set, const std::function<void(bool)>& draw) {
   if (detach) DetachCoordWindow(true);
   TScopeExit attached{[detach] {
     if (detach) DetachCoordWindow(false);
+  }};
+  // The drawn picture is taken into the views at their next paint.
+  TScopeExit shown{[this] {
+    if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews({vcRepaint, vcRedrawGL});
   }};
   if (state) {
     set(true);
@@ -510,7 +515,7 @@ void TDefaultTaszk::SelectNode(int32_t node, bool state, bool detach) {
         if (!on) f.ClearFlags(node, kFlagsMarked);
       },
       [&](bool h) {
-        if (d) d->HighlightNodes(&node, 0, h, false, 0);
+        if (d) d->HighlightNodes(&node, 0, h, true, 0);
       });
 }
 
@@ -523,7 +528,7 @@ void TDefaultTaszk::MarkNode(int32_t node, bool state, bool detach) {
       state, detach, [&] { return f.HasFlag(node, kFlagsMarked); },
       [&](bool on) { f.SetFlagState(node, kFlagsMarked, on); },
       [&](bool h) {
-        if (d) d->HighlightNodes(&node, 0, h, false, 0);
+        if (d) d->HighlightNodes(&node, 0, h, true, 0);
       });
 }
 
@@ -542,9 +547,9 @@ void TDefaultTaszk::SelectLine(int32_t line, bool state, bool detach) {
       [&](bool h) {
         if (!d) return;
         if (support)
-          d->HighlightSupport(support, h, false, 0);
+          d->HighlightSupport(support, h, true, 0);
         else
-          d->HighlightLines(&line, 0, h, false, 0);
+          d->HighlightLines(&line, 0, h, true, 0);
       });
 }
 
@@ -557,7 +562,7 @@ void TDefaultTaszk::SelectSecondaryLine(int32_t line, bool state, bool detach) {
       state, detach, [&] { return f.HasFlag(line, kFlagsSelected); },
       [&](bool on) { f.SetFlagState(line, kFlagsSelected, on); },
       [&](bool h) {
-        if (d) d->HighlightMidsideNode(line, h, false, 0);
+        if (d) d->HighlightMidsideNode(line, h, true, 0);
       });
 }
 
@@ -570,7 +575,7 @@ void TDefaultTaszk::SelectSurface(int32_t surface, bool state, bool detach) {
       state, detach, [&] { return f.HasFlag(surface, kFlagsSelected); },
       [&](bool on) { f.SetFlagState(surface, kFlagsSelected, on); },
       [&](bool h) {
-        if (d) d->HighlightSurface(surface, h, false, 0);
+        if (d) d->HighlightSurface(surface, h, true, 0);
       });
 }
 
@@ -583,7 +588,7 @@ void TDefaultTaszk::SelectDomain(int32_t domain, bool state, bool detach) {
       state, detach, [&] { return r.HasFlag(domain, kFlagsSelected); },
       [&](bool on) { r.SetFlag(domain, kFlagsSelected, on); },
       [&](bool h) {
-        if (d) d->HighlightDomain(domain, 0, h, false, 0);
+        if (d) d->HighlightDomain(domain, 0, h, true, 0);
       });
 }
 
@@ -596,7 +601,7 @@ void TDefaultTaszk::SelectDomainHole(int32_t domain, int32_t hole, bool state, b
       state, detach, [&] { return r.HoleHasFlag(domain, hole, kFlagsSelected); },
       [&](bool on) { r.SetHoleFlag(domain, hole, on, kFlagsSelected); },
       [&](bool h) {
-        if (d) d->HighlightDomain(domain, hole, h, false, 0);
+        if (d) d->HighlightDomain(domain, hole, h, true, 0);
       });
 }
 
@@ -609,7 +614,7 @@ void TDefaultTaszk::SelectSupport(int32_t support, bool state, bool detach) {
       state, detach, [&] { return f.HasFlag(support, kFlagsSelected); },
       [&](bool on) { f.SetFlagState(support, kFlagsSelected, on); },
       [&](bool h) {
-        if (d) d->HighlightSupport(support, h, false, 0);
+        if (d) d->HighlightSupport(support, h, true, 0);
       });
 }
 
@@ -622,7 +627,7 @@ void TDefaultTaszk::SelectInterface(int32_t element, bool state, bool detach) {
       state, detach, [&] { return f.HasFlag(element, kFlagsSelected); },
       [&](bool on) { f.SetFlagState(element, kFlagsSelected, on); },
       [&](bool h) {
-        if (d) d->HighlightInterface(element, h, false);
+        if (d) d->HighlightInterface(element, h, true);
       });
 }
 
@@ -635,7 +640,7 @@ void TDefaultTaszk::SelectReference(int32_t reference, bool state, bool detach) 
       state, detach, [&] { return f.HasFlag(reference, kFlagsSelected); },
       [&](bool on) { f.SetFlagState(reference, kFlagsSelected, on); },
       [&](bool h) {
-        if (d) d->HighlightReference(reference, h, false);
+        if (d) d->HighlightReference(reference, h, true);
       });
 }
 
@@ -655,7 +660,7 @@ void TDefaultTaszk::SelectLoad(int32_t load, bool state, bool detach) {
   SetAndDraw(
       state, detach, [&] { return l.IsSelected(load); }, [&](bool on) { l.SetSelected(load, on); },
       [&](bool h) {
-        if (d) d->HighlightLoad(load, h, true, false, 0);
+        if (d) d->HighlightLoad(load, h, true, true, 0);
       });
 }
 
@@ -676,7 +681,7 @@ void TDefaultTaszk::SelectDimension(int32_t dimension, bool state, bool detach, 
   SetAndDraw(
       state, detach, [&] { return dims.IsSelected(dimension); }, [&](bool on) { dims.SetSelected(dimension, on); },
       [&](bool h) {
-        if (d && (redraw || !state)) d->HighlightDimension(dimension, h, false, true, 0);
+        if (d && (redraw || !state)) d->HighlightDimension(dimension, h, true, true, 0);
       });
 }
 
