@@ -9,6 +9,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "edit/geometry/frmTorles.h"
 #include "foundation/settings/IniFile.h"
@@ -69,6 +71,26 @@ class TasksUseCase : public ::testing::Test {
     TaskManager->MouseUp(v, TMouseButton::mbLeft, shift, 10, 10);
     TaskManager->Click(v);
   }
+  // A 3 x 3 slab with a beam along its front and a nodal load on its middle
+  // node, saved and opened through the menu, seen from above.
+  std::string OpenFrame(TTestResponder& r) {
+    const std::string file = folder_.File("Frame.kvs");
+    {
+      TKorvDataBase db;
+      db.Create();
+      fixture::BuildGrid(db, 3, 3);
+      db.Lines().SetKind(1, lkBeam);
+      db.Loads().AddLoad(fixture::MakeLoad(1, 5, 1));
+      EXPECT_TRUE(db.Save(file, false));
+    }
+    r.FileNames = {file};
+    window_->Action("acBetolt")->Execute();
+    window_->Desktop->ActiveView()->SetViewKind(kViewXY);
+    window_->Desktop->ActiveView()->ZoomAll();
+    window_->Desktop->ActiveView()->SetSwitch(14, 1);
+    Application->ProcessMessages();
+    return file;
+  }
   void Key(WORD key, TShiftState shift, bool down) {
     TViewPanel* v = window_->Desktop->ActiveView();
     if (down)
@@ -85,26 +107,10 @@ class TasksUseCase : public ::testing::Test {
 }  // namespace
 
 TEST_F(TasksUseCase, SelectDeleteUndoRedoSaveAndReopen) {
-  // The frame with its slab, saved and opened through the menu.
-  const std::string file = folder_.File("Frame.kvs");
-  {
-    TKorvDataBase db;
-    db.Create();
-    fixture::BuildGrid(db, 3, 3);
-    db.Lines().SetKind(1, lkBeam);
-    db.Loads().AddLoad(fixture::MakeLoad(1, 5, 1));
-    ASSERT_TRUE(db.Save(file, false));
-  }
   TTestResponder r;
-  r.FileNames = {file};
-  window_->Action("acBetolt")->Execute();
+  const std::string file = OpenFrame(r);
   TKorvDataBase& db = *window_->Desktop->Database;
   ASSERT_EQ(db.NodeCount(), 9);
-  // The slab lies in X-Y: seen from above.
-  window_->Desktop->ActiveView()->SetViewKind(kViewXY);
-  window_->Desktop->ActiveView()->ZoomAll();
-  window_->Desktop->ActiveView()->SetSwitch(14, 1);
-  Application->ProcessMessages();
   auto* idle = dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask);
   ASSERT_NE(idle, nullptr) << "the geometry page's idle task runs";
   idle->SetPickKinds(idle->PickKinds);
@@ -168,4 +174,52 @@ TEST_F(TasksUseCase, SelectDeleteUndoRedoSaveAndReopen) {
   window_->Action("acBetolt")->Execute();
   ASSERT_EQ(db.GetFileName(), file);
   EXPECT_EQ(fixture::Difference(UseCaseTables(db), after), "");
+}
+
+namespace {
+
+// A page task of a later subsystem: it records what it is asked to edit.
+struct TEditRecordingTask : TDefaultTaszk {
+  TEditRecordingTask() : TDefaultTaszk(kLevelPage) {}
+  void EditObject(const TAzonositasRec& hit) override {
+    const int32_t index = hit.Index;
+    edits.push_back({hit.Kind, index});
+  }
+  static inline std::vector<std::pair<int, int32_t>> edits;
+};
+
+}  // namespace
+
+TEST_F(TasksUseCase, ThePopUpKnowsThePageTaskAndTheHitAndModifyEditsIt) {
+  TEditRecordingTask::edits.clear();
+  PageTaskFactory(0) = [] { return std::make_unique<TEditRecordingTask>(); };
+  TTestResponder r;
+  OpenFrame(r);
+  TKorvDataBase& db = *window_->Desktop->Database;
+  auto* task = dynamic_cast<TEditRecordingTask*>(TaskManager->CurrentTask);
+  ASSERT_NE(task, nullptr) << "the page's factory makes its task";
+  task->SetPickKinds(task->PickKinds);
+
+  // A plain click on a node edits it in a page task.
+  ClickAt({1, 1, 0}, TShiftState());
+  ASSERT_EQ(TEditRecordingTask::edits.size(), 1u);
+  EXPECT_EQ(TEditRecordingTask::edits[0], (std::pair<int, int32_t>{0, 5}));
+  EXPECT_FALSE(db.HasSelection()) << "a plain click selects nothing";
+
+  // The pop-up over the node offers Modify, which edits the same hit.
+  window_->GlobalPopupPopup(window_);
+  TAction* modify = window_->PopupAction("acpopModositas");
+  ASSERT_NE(modify, nullptr);
+  EXPECT_TRUE(modify->Visible());
+  EXPECT_EQ(modify->Caption(), ProgramText(1580));
+  EXPECT_TRUE(window_->PopupAction("acpopSelectAll")->Visible()) << "the page task's entries";
+  modify->Execute();
+  ASSERT_EQ(TEditRecordingTask::edits.size(), 2u);
+  EXPECT_EQ(TEditRecordingTask::edits[1], (std::pair<int, int32_t>{0, 5}));
+
+  // Over a tool above the page task the menu keeps to the tool.
+  ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TTaskObj>(kLevelTool)));
+  window_->GlobalPopupPopup(window_);
+  EXPECT_FALSE(modify->Visible());
+  PageTaskFactory(0) = nullptr;
 }
