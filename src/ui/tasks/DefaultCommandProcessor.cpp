@@ -1,8 +1,11 @@
 #include "ui/tasks/DefaultCommandProcessor.h"
 
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
@@ -72,6 +75,31 @@ uint8_t LoadKind(const TDBTeherObj& l, int64_t i) {
 }
 
 int32_t RigidBodyOf(const TDBVonalObj& l, int64_t i) { return l.GetFpAttrValue(i); }
+
+// A beam or rib on an elastic bed.
+bool LineBedded(const TDBVonalObj& l, int64_t i) {
+  const uint8_t kind = l.GetKind(i);
+  if (kind != lkBeam && kind != lkRib) return false;
+  // Copied through bytes: the packed record's floats are misaligned.
+  float bed[3];
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&l.Attr(i));
+  std::memcpy(bed, bytes + offsetof(TLineAttrRec, Raw) + offsetof(TBeamPart, Bed), sizeof bed);
+  return bed[0] != 0 || bed[1] != 0 || bed[2] != 0;
+}
+
+// A surface element on an elastic foundation (by its element kind).
+bool SurfaceBedded(const TDBFeluletObj& s, int64_t i) {
+  const TSurfaceRec& r = s.Surface(i);
+  float f[3];
+  std::memcpy(f, reinterpret_cast<const uint8_t*>(&r) + offsetof(TSurfaceRec, Foundation), sizeof f);
+  switch (Val(r.Kind)) {
+    case ekPlaneStress:
+    case ekPlaneStrain: return f[0] != 0 || f[1] != 0;
+    case ekPlate: return f[2] != 0;
+    case ekShell: return f[0] != 0 || f[1] != 0 || f[2] != 0;
+    default: return false;
+  }
+}
 
 bool MarkMode(const TDefaultTaszk& t) {
   return (CurrentShiftState() & ssAlt) != 0 || (t.Restriction & TDefaultTaszk::kMarkMode) != 0;
@@ -177,6 +205,13 @@ void TDefaultCommandProcessor::ApplyFilter(TKorvTaszk*) {
       if ((kind < 5 && f.Has(24)) || ((kind == 5 || kind == 6) && f.Has(25)))
         supports.Flags().SetFlags(j, kFlagsCandidate);
     }
+  // Beds are supports too: the bedded beams, ribs and surface elements.
+  if (f.Has(23) || f.Has(25))
+    for (int64_t j = 1; j <= nl; ++j)
+      if (LineBedded(lines, j)) lines.Flags().SetFlags(j, kFlagsCandidate);
+  if (f.Has(23) || f.Has(26))
+    for (int64_t j = 1; j <= surfaces.Count(); ++j)
+      if (SurfaceBedded(surfaces, j)) surfaces.Flags().SetFlags(j, kFlagsCandidate);
 
   db->References().Flags().SetBitAll(kFlagsCandidate, f.Has(28));
 

@@ -215,6 +215,24 @@ TEST_F(DefaultTaskTest, LoadsAreCandidatesByTheirClass) {
   }
 }
 
+TEST_F(DefaultTaskTest, BeddedBeamsAreSupportsToTheFilter) {
+  TLineAttrRec beam = Db().Lines().Attr(1);
+  beam.Beam.Bed[1] = 500;
+  Db().Lines().PutAttr(1, beam);
+  struct TCase {
+    std::vector<int> filter;
+    bool candidate;
+  };
+  for (const TCase& c : {TCase{{23}, true}, TCase{{25}, true}, TCase{{24}, false}, TCase{{26}, false}, TCase{{3}, false}}) {
+    TObjKindSet f = TObjKindSet::None();
+    for (int k : c.filter) f.Include(k);
+    palette.SetAllowedKinds(f);
+    task->ApplyFilter();
+    EXPECT_EQ(Db().Lines().Flags().HasFlag(1, kFlagsCandidate), c.candidate) << c.filter[0];
+    EXPECT_FALSE(Db().Lines().Flags().HasFlag(2, kFlagsCandidate)) << "a plain line has no bed";
+  }
+}
+
 TEST_F(DefaultTaskTest, SelectAllAlternatesWithThePaletteShown) {
   Filter({0});
   palette.SetMode(TKijeloloState::kSelect);
