@@ -437,13 +437,59 @@ TEST_F(DefaultTaskTest, ADeleteThatFailsMidwayLeavesTheModelAsItWas) {
   processor->OnDeleteStep = [](int32_t step) {
     if (step == 8) throw std::runtime_error("the support table is damaged");
   };
+  int progress = 0;
+  auto begin = db.OnProgressBegin;
+  auto end = db.OnProgressEnd;
+  db.OnProgressBegin = [&](TKorvDataBase* s, int32_t t, double m) {
+    ++progress;
+    if (begin) begin(s, t, m);
+  };
+  db.OnProgressEnd = [&](TKorvDataBase* s) {
+    --progress;
+    if (end) end(s);
+  };
   task->DeleteKey();
+  db.OnProgressBegin = begin;
+  db.OnProgressEnd = end;
+  EXPECT_EQ(progress, 0) << "the progress bar ends with the failure";
   ASSERT_EQ(dftErrors.size(), 1u);
   EXPECT_EQ(dftErrors[0], "the support table is damaged");
   EXPECT_EQ(db.Nodes().Count(), 6) << "the nodes deleted before the failure are back";
   EXPECT_EQ(db.Lines().Count(), 5);
   EXPECT_EQ(desktop->Undo().History().StepCount(), steps) << "no step is left behind";
   EXPECT_EQ(fixture::Difference(before, image()), "");
+}
+
+TEST_F(DefaultTaskTest, DeleteNamesEveryKindThatWent) {
+  const TProgramTextsOpen texts;
+  TKorvDataBase& db = Db();
+  db.Dimensions().AddDimension(fixture::MakeDimension(db, dkOrthogonal, 1, 2), "");
+  db.Dimensions().AddDimension(fixture::MakeDimension(db, dkOrthogonal, 2, 3), "");
+  db.Dimensions().AddDimension(fixture::MakeDimension(db, dkAligned, 3, 4), "");
+  struct TCase {
+    std::vector<TDeleteBox> ticked;
+    std::string name;
+  };
+  const TCase cases[] = {
+      {{cbElemTamasz, cbElemReferencia}, "Delete (2 supports; 1 reference)"},
+      {{cbOrtho, cbAligned}, "Delete (2 orthogonal dimensions; 1 aligned dimension)"},
+      {{cbElemVonal}, "Delete (1 truss; 1 beam)"},
+      {{cbGeoVonal}, "Delete (5 lines)"},
+  };
+  for (const TCase& c : cases) {
+    TaskHooks().ShowDeleteDialog = [&c](int32_t, TDeleteChoices& d) {
+      for (TDeleteBox b : c.ticked) d.Checked[b] = d.Enabled[b] = true;
+      return true;
+    };
+    db.SelectAll(true);
+    db.Dimensions().SelectAll(true);
+    task->DeleteKey();
+    EXPECT_EQ(DftUndoName(*desktop), c.name);
+  }
+  EXPECT_EQ(db.Dimensions().Count(), 0);
+  EXPECT_EQ(db.Supports().Count(), 0);
+  EXPECT_EQ(db.Lines().Count(), 0);
+  EXPECT_EQ(db.NodeCount(), 6) << "nodes were not ticked";
 }
 
 TEST_F(DefaultTaskTest, SpringsTickedWithSupportsGoAsTicked) {
