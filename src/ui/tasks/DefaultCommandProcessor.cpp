@@ -626,3 +626,122 @@ void TDefaultCommandProcessor::StartDrag(TKorvTaszk*, const TAzonositasRec& hit)
   }
   if (tool && task_->Manager) task_->Manager->StartTask(std::move(tool));
 }
+
+void TDefaultCommandProcessor::SelectInShape(TKorvTaszk*, const TSegmentTest& segment, const TPointTest& point) {
+  TKorvDataBase* db = task_->Database();
+  if (!db || !segment || !point) return;
+  TDefaultTaszk& t = *task_;
+  const TViewPanel* view = t.ActiveView();
+  const TShownIn shown{view};
+  auto project = [view](const TVector3& w) {
+    TVector3 p = w;
+    if (view) view->ProjectPoint(w, p);
+    return p;
+  };
+  auto nodeAt = [&](int32_t n) {
+    TCoordRec p;
+    db->Nodes().GetCoord(n, p);
+    return project(p);
+  };
+  TDBVonalObj& lines = db->Lines();
+  auto lineInside = [&](int32_t l) {
+    if (l < 1 || l > lines.Count()) return false;
+    const TLineNodeRec e = lines.Line(l);
+    return segment(nodeAt(e.N1), nodeAt(e.N2));
+  };
+  TKijeloloState* palette = t.Palette();
+  const uint8_t m = palette ? palette->GetMode() : TKijeloloState::kSelect;
+  const TObjKindSet f = t.GetPaletteFilter();
+  TFlagsObj& nodes = db->Nodes().Flags();
+  const int64_t nn = db->Nodes().Count();
+
+  if (MarkMode(t)) {
+    // Marks of the selected shown nodes inside, candidates or not.
+    for (int64_t i = 1; i <= nn; ++i) {
+      if (!shown.Node(i) || !nodes.HasFlag(i, kFlagsSelected) || !point(nodeAt(int32_t(i)))) continue;
+      nodes.SetFlagState(i, kFlagsMarked, Apply(m, nodes.HasFlag(i, kFlagsMarked)));
+    }
+    t.InvalidateSelection();
+    return;
+  }
+  auto apply = [m](TFlagsObj& fl, int64_t i) { fl.SetFlagState(i, kFlagsSelected, Apply(m, fl.HasFlag(i, kFlagsSelected))); };
+  if (f.Has(0))
+    for (int64_t i = 1; i <= nn; ++i)
+      if (shown.Node(i) && nodes.HasFlag(i, kFlagsCandidate) && point(nodeAt(int32_t(i)))) {
+        apply(nodes, i);
+        if (!nodes.HasFlag(i, kFlagsSelected)) nodes.ClearFlags(i, kFlagsMarked);
+      }
+  if (f.Has(1))
+    for (int64_t i = 1; i <= lines.Count(); ++i) {
+      if (!shown.Line(i) || !lines.Flags2().HasFlag(i, kFlagsCandidate)) continue;
+      TVector3 mid;
+      lines.GetMidPoint(i, mid);
+      if (point(project(mid))) apply(lines.Flags2(), i);
+    }
+  if (LineGroup(f))
+    for (int64_t i = 1; i <= lines.Count(); ++i)
+      if (shown.Line(i) && lines.Flags().HasFlag(i, kFlagsCandidate) && lineInside(int32_t(i))) apply(lines.Flags(), i);
+  if (f.Has(27)) {
+    TDBInterfaceObj& e = db->Interfaces();
+    for (int64_t i = 1; i <= e.Count(); ++i) {
+      if (!shown.Interface(i) || !e.Flags().HasFlag(i, kFlagsCandidate)) continue;
+      TInterfaceRec r{};
+      e.GetInterface(i, r);
+      if (r.Kind == ikNodes && lineInside(r.Lines[0])) apply(e.Flags(), i);
+    }
+  }
+  if (SurfaceGroup(f)) {
+    TDBFeluletObj& s = db->Surfaces();
+    for (int64_t i = 1; i <= s.Count(); ++i) {
+      if (!shown.Surface(i) || !s.Flags().HasFlag(i, kFlagsCandidate)) continue;
+      TVector3 c;
+      s.GetCentre(i, c);
+      if (point(project(c))) apply(s.Flags(), i);
+    }
+  }
+  if (AnyOf(f, 18, 22)) {
+    TDBRegioObj& d = db->Domains();
+    // A contour is inside when it has two edges or more and every edge is.
+    auto contourInside = [&](int64_t dom, int64_t contour) {
+      TRegioPoliDataA edges;
+      d.GetOutline(dom, contour, edges);
+      if (edges.size() < 2) return false;
+      for (const TRegioPoliData& e : edges)
+        if (!lineInside(e.Line)) return false;
+      return true;
+    };
+    for (int64_t i = 1; i <= d.Count(); ++i) {
+      if (!shown.Domain(i)) continue;
+      if (d.HasFlag(i, kFlagsCandidate) && contourInside(i, 0)) apply(d.Flags(), i);
+      for (int64_t h = 1; h <= d.HoleCount(i); ++h)
+        if (d.HoleHasFlag(i, h, kFlagsCandidate) && contourInside(i, h))
+          d.SetHoleFlag(i, h, Apply(m, d.HoleHasFlag(i, h, kFlagsSelected)), kFlagsSelected);
+    }
+  }
+  if (AnyOf(f, 23, 26) && t.SupportDisplayOn()) {
+    TDBTamaszObj& s = db->Supports();
+    for (int64_t i = 1; i <= s.Count(); ++i) {
+      if (!shown.Support(i) || !s.Flags().HasFlag(i, kFlagsCandidate)) continue;
+      TSupportRec r{};
+      s.GetSupport(i, r);
+      const bool inside = (r.Kind == 5 || r.Kind == 6) ? lineInside(r.Ref) : point(nodeAt(r.Node));
+      if (inside) apply(s.Flags(), i);
+    }
+  }
+  if (f.Has(28) && t.ReferenceDisplayOn()) {
+    TDBReferenciaObj& refs = db->References();
+    for (int64_t i = 1; i <= refs.Count(); ++i) {
+      if (!refs.Flags().HasFlag(i, kFlagsCandidate)) continue;
+      TReferenceRec r{};
+      refs.GetReference(i, r);
+      const TVector3 p1 = r.P1, p2 = r.P2, p3 = r.P3;
+      bool inside = false;
+      if (r.Kind == rkPlane)
+        inside = segment(project(p1), project(p2)) && segment(project(p2), project(p3)) && segment(project(p3), project(p1));
+      else
+        inside = point(project(p1));
+      if (inside) apply(refs.Flags(), i);
+    }
+  }
+  t.InvalidateSelection();
+}

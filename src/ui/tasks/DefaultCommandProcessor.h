@@ -50,6 +50,11 @@ class TDefaultCommandProcessor : public TCommandProcessor {
   void Delete(TKorvTaszk* task) override;
   void IsUnselected(TKorvTaszk* task, const TAzonositasRec& hit, bool& result) override;
   void StartDrag(TKorvTaszk* task, const TAzonositasRec& hit) override;
+  // The palette's mode applied to every shown candidate wholly inside the
+  // shape (points and segments as the active view projects them); vector
+  // references by their point; loads, dimension lines and architectural
+  // objects are not taken by shapes yet.
+  void SelectInShape(TKorvTaszk* task, const TSegmentTest& segment, const TPointTest& point) override;
 
   // The deletion proper after the dialog's OK; all or nothing: a step that
   // fails returns the model to the state before the first step and passes

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -262,6 +263,42 @@ TEST_F(DefaultTaskTest, CtrlASelectsWhatThePaletteFilterAdmits) {
   EXPECT_EQ(Lines(), "11111");
   EXPECT_TRUE(NodeSel(6));
   EXPECT_FALSE(SupportSel(2));
+}
+
+TEST_F(DefaultTaskTest, AShapeTakesWhatLiesWhollyInsideInThePalettesMode) {
+  // A box round nodes 1 to 3 as the view projects them.
+  TVector3 lo, hi;
+  desktop->ActiveView()->ProjectPoint({-0.1, 0, 0}, lo);
+  desktop->ActiveView()->ProjectPoint({2.1, 0, 0}, hi);
+  const double x0 = std::min(lo.x, hi.x), x1 = std::max(lo.x, hi.x);
+  const double y0 = std::min(lo.y, hi.y) - 1, y1 = std::max(lo.y, hi.y) + 1;
+  const TCommandProcessor::TPointTest inBox = [=](const TVector3& p) {
+    return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+  };
+  const TCommandProcessor::TSegmentTest segmentInBox = [=](const TVector3& a, const TVector3& b) {
+    return inBox(a) && inBox(b);
+  };
+  Filter({0, 2, 23});
+  auto nodes = [this] {
+    std::string s;
+    for (int64_t i = 1; i <= 6; ++i) s += NodeSel(i) ? (NodeMark(i) ? 'm' : '1') : '0';
+    return s;
+  };
+  task->PickObject(DftHit(0, 5), true);
+  task->Processor()->SelectInShape(task.get(), segmentInBox, inBox);
+  EXPECT_EQ(nodes(), "111010");
+  EXPECT_EQ(Lines(), "11000") << "line 3 leaves the box: not taken";
+  EXPECT_TRUE(SupportSel(2)) << "the support at node 1";
+  EXPECT_FALSE(SupportSel(1)) << "the line support on line 3";
+  SetCurrentShiftState(TShiftState(ssAlt));
+  task->Processor()->SelectInShape(task.get(), segmentInBox, inBox);
+  SetCurrentShiftState(TShiftState());
+  EXPECT_EQ(nodes(), "mmm010") << "Alt marks the selected nodes inside";
+  palette.SetMode(TKijeloloState::kInvert);
+  task->Processor()->SelectInShape(task.get(), segmentInBox, inBox);
+  EXPECT_EQ(nodes(), "000010") << "inverted, and unselected nodes lose their marks";
+  EXPECT_EQ(Lines(), "00000");
+  EXPECT_EQ(palette.GetMode(), TKijeloloState::kInvert) << "a shape keeps the mode";
 }
 
 TEST_F(DefaultTaskTest, ChainsFollowLinesThatContinueAlone) {
