@@ -187,6 +187,11 @@ void TDefaultCommandProcessor::ApplyFilter(TKorvTaszk*) {
       if (on) surfaces.Flags().SetFlags(j, kFlagsCandidate);
     }
 
+  // In the reinforcement tools only surfaces with reinforcement parameters.
+  if (task_->Restriction & TDefaultTaszk::kReinforcedOnly)
+    for (int64_t j = 1; j <= surfaces.Count(); ++j)
+      if (!surfaces.HasDesignParams(j)) surfaces.Flags().ClearFlags(j, kFlagsCandidate);
+
   TDBRegioObj& domains = db->Domains();
   domains.Flags().SetBitAll(kFlagsCandidate, f.Has(18));
   if (!f.Has(18) && AnyOf(f, 19, 21))

@@ -16,6 +16,8 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBReferenciaObj.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBDimensionObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -297,6 +299,20 @@ void TDefaultCommandProcessor::DeleteSteps(const TDeleteChoices& d, TKorvDataBas
     int64_t masses = 0;
     if (nodes.SelectedCount() > 0) masses = nodes.DeleteNodalMasses(0);
     summary_.AppendCountText(masses, 2744, 2743);
+  }
+  step(17);
+  if (!d.Ticked(cbElemFelulet) && !d.Ticked(cbGeoFelulet) && (d.Ticked(cbVasPar) || d.Ticked(cbVasKio))) {
+    surfaces.RestoreSelection();
+    if (surfaces.SelectedCount() > 0) {
+      if (d.Ticked(cbVasPar)) {
+        summary_.AppendText(1532);
+        surfaces.Params().ClearSelected();
+      }
+      if (d.Ticked(cbVasKio)) {
+        summary_.AppendText(83);
+        surfaces.Distribution().ClearSelected();
+      }
+    }
   }
   step(18);
   if (d.Ticked(cbSzerkElem) && !d.Ticked(cbElemVonal) && !d.Ticked(cbGeoVonal)) {

@@ -529,6 +529,34 @@ TEST_F(DefaultTaskTest, DeleteNamesEveryKindThatWent) {
   EXPECT_EQ(db.NodeCount(), 6) << "nodes were not ticked";
 }
 
+TEST_F(DefaultTaskTest, ReinforcementDataGoesFromTheSelectedSurfacesOnly) {
+  const TProgramTextsOpen texts;
+  TKorvDataBase& db = Db();
+  fixture::AddLine(db, 3, 1, lkPlain);  // 6
+  for (int32_t k = 0; k < 2; ++k) {
+    fixture::AddSurface(db, {1, 2, 3}, {1, 2, 6}, ekPlate, 0, 0.2f);
+    TReinforcementParamRec p{};
+    p.Defined = 1;
+    db.Surfaces().Params().PutParams(k + 1, p);
+  }
+  desktop->GeometryChanged();
+  task->Restriction = TDefaultTaszk::kReinforcedOnly;
+  Filter({13});
+  EXPECT_TRUE(db.Surfaces().Flags().HasFlag(1, kFlagsCandidate));
+  TaskHooks().ShowDeleteDialog = [](int32_t, TDeleteChoices& c) {
+    c.Checked[cbVasPar] = c.Enabled[cbVasPar] = true;
+    return true;
+  };
+  task->PickObject(DftHit(4, 1), true);
+  task->DeleteKey();
+  EXPECT_EQ(DftUndoName(*desktop), "Delete (reinforcement parameters of surfaces)");
+  EXPECT_FALSE(db.Surfaces().HasDesignParams(1));
+  EXPECT_TRUE(db.Surfaces().HasDesignParams(2)) << "an unselected surface keeps its parameters";
+  Filter({13});
+  EXPECT_FALSE(db.Surfaces().Flags().HasFlag(1, kFlagsCandidate)) << "without parameters, no candidate for the reinforcement tools";
+  EXPECT_TRUE(db.Surfaces().Flags().HasFlag(2, kFlagsCandidate));
+}
+
 TEST_F(DefaultTaskTest, SpringsTickedWithSupportsGoAsTicked) {
   const TProgramTextsOpen texts;
   // Clearing the beds of the selected lines clears the line selection; the
