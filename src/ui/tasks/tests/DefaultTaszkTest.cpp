@@ -450,6 +450,29 @@ TEST_F(DefaultTaskTest, DeleteNamesItsUndoStepByWhatWent) {
   EXPECT_EQ(db.Nodes().Count(), 5);
 }
 
+TEST_F(DefaultTaskTest, DeleteWithNothingSelectedAsksForASelectionFirst) {
+  int32_t prompt = 0;
+  TObjKindSet kinds = TObjKindSet::None();
+  bool dialog = false;
+  TaskHooks().SelectObjectsModal = [&](int32_t p, const TObjKindSet& k) {
+    prompt = p;
+    kinds = k;
+    return false;  // cancelled
+  };
+  TaskHooks().ShowDeleteDialog = [&](int32_t, TDeleteChoices&) { return dialog = true; };
+  task->DeleteKey();
+  EXPECT_EQ(prompt, 2719);
+  EXPECT_EQ(kinds, TObjKindSet::Of({0, 2, 13, 18, 22, 23, 27, 28, 30, 31, 40}));
+  EXPECT_FALSE(dialog) << "a cancelled selection deletes nothing";
+  EXPECT_EQ(Db().NodeCount(), 6);
+
+  // An empty model: nothing at all happens.
+  prompt = 0;
+  Db().Clear();
+  task->DeleteKey();
+  EXPECT_EQ(prompt, 0);
+}
+
 TEST_F(DefaultTaskTest, ADeleteThatFailsMidwayLeavesTheModelAsItWas) {
   TKorvDataBase& db = Db();
   TaskHooks().ShowDeleteDialog = [](int32_t, TDeleteChoices& c) {
