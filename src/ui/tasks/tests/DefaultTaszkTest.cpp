@@ -378,6 +378,62 @@ TEST_F(DefaultTaskTest, ModifierKeysSwitchThePaletteWhileHeld) {
   EXPECT_EQ(palette.GetMode(), TKijeloloState::kDeselect);
 }
 
+TEST_F(DefaultTaskTest, ADragStartsAfterTwoPixelsWithTheObjectPicked) {
+  std::vector<int32_t> drags;  // the level of each drag tool started, 100 + ruler
+  TaskHooks().CreateDragTask = [&](int32_t level, const TVector3&) {
+    drags.push_back(level);
+    return std::make_unique<TTaskObj>(level);
+  };
+  TaskHooks().CreateRulerDragTask = [&](int32_t level, int32_t ruler, const TVector3&) {
+    drags.push_back(100 + ruler);
+    return std::make_unique<TTaskObj>(level);
+  };
+  TDefaultTaszk* idle = task.get();
+  ASSERT_TRUE(TaskManager->StartTask(std::move(task)));
+  palette.SetAllowedKinds(TObjKindSet::Of({0, 2}));
+  idle->ApplyFilter();
+  auto press = [&](const TAzonositasRec& hit, TShiftState shift) {
+    idle->Identifier()->Clear();
+    idle->Identifier()->Append(&hit);
+    idle->MouseDown(nullptr, TMouseButton::mbLeft, shift, 100, 100);
+  };
+  struct TCase {
+    const char* what;
+    TAzonositasRec hit;
+    TShiftState shift;
+    std::string nodesAfter;  // selection of nodes 1-3 when the drag starts
+    int32_t drag;
+  };
+  const TCase cases[] = {
+      {"an unselected node alone", DftHit(0, 3), TShiftState(), "001", kLevelDrag},
+      {"with Shift the node joins the selection", DftHit(0, 3), TShiftState(ssShift), "101", kLevelDrag},
+      {"a ruler drags with the selection left alone", DftHit(28, 2), TShiftState(), "100", 102},
+  };
+  for (const TCase& c : cases) {
+    desktop->ClearSelection(false);
+    idle->PickObject(DftHit(0, 1), true);
+    drags.clear();
+    press(c.hit, c.shift);
+    idle->MouseMove(nullptr, c.shift, 101, 101);
+    EXPECT_TRUE(drags.empty()) << c.what << ": a move of one pixel starts nothing";
+    EXPECT_TRUE(idle->DragArmed);
+    idle->MouseMove(nullptr, c.shift, 102, 101);
+    ASSERT_EQ(drags.size(), 1u) << c.what;
+    EXPECT_EQ(drags[0], c.drag) << c.what;
+    std::string nodes;
+    for (int64_t i = 1; i <= 3; ++i) nodes += NodeSel(i) ? '1' : '0';
+    EXPECT_EQ(nodes, c.nodesAfter) << c.what;
+    TaskManager->EndTasksFrom(kLevelTool);
+  }
+  // A release disarms: a later move starts nothing.
+  drags.clear();
+  press(DftHit(0, 1), TShiftState());
+  idle->MouseUp(nullptr, TMouseButton::mbLeft, TShiftState(), 100, 100);
+  idle->MouseMove(nullptr, TShiftState(), 110, 110);
+  EXPECT_TRUE(drags.empty());
+  TaskManager->EndTasksFrom(kLevelPage);
+}
+
 TEST_F(DefaultTaskTest, TheKeypadStarSelectsAllOnlyWithAModifier) {
   Filter({0});
   WORD key = 106;
