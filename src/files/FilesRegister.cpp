@@ -10,7 +10,7 @@ THookRegister FilesHookRegister() {
       InstalledHook("ModelFileShell.HidePerspective", s.HidePerspective),
       InstalledHook("ModelFileShell.EndTasksFrom", s.EndTasksFrom),
       InstalledHook("ModelFileShell.ResetModel", s.ResetModel),
-      WaitingHook("ModelFileShell.StartGeometryTask", s.StartGeometryTask, "the geometry page's idle task"),
+      InstalledHook("ModelFileShell.StartGeometryTask", s.StartGeometryTask),
       InstalledHook("ModelFileShell.BeginViewUpdate", s.BeginViewUpdate),
       InstalledHook("ModelFileShell.EndViewUpdate", s.EndViewUpdate),
       InstalledHook("ModelFileShell.ValidateAllViews", s.ValidateAllViews),

@@ -79,6 +79,8 @@ using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X
 
 // Shift state of the message being handled (keys and buttons).
 TShiftState CurrentShiftState();
+// Set by every key and mouse event; tests set it as if keys were held.
+void SetCurrentShiftState(TShiftState s);
 
 // True when the caption marks the character as its accelerator ("&S" for s
 // or S); "&&" is a plain ampersand.

@@ -1,5 +1,6 @@
 #include "ui/main/MainWindow.h"
 
+#include <cstring>
 #include <set>
 
 #include "files/ModelCommands.h"
@@ -41,6 +42,7 @@
 #include "ui/main/RecentFiles.h"
 #include "ui/main/StartUp.h"
 #include "ui/main/StatusButtons.h"
+#include "ui/main/TaskHookBinding.h"
 #include "ui/main/NewModelChoice.h"
 #include "ui/main/frInfo.h"
 #include "ui/main/frmNagyit.h"
@@ -50,6 +52,10 @@
 #include "ui/main/frOperList.h"
 #include "ui/main/frmSplash.h"
 #include "ui/main/frmSzerviz.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/tasks/DefaultTaszk.h"
+#include "ui/tasks/frmJelTip.h"
+#include "ui/tasks/frmKijelolo.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
@@ -67,7 +73,7 @@ const std::set<std::string>& BuiltActions() {
   static const std::set<std::string> names = {
       "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acUndo", "acRedo", "acInfo", "acRedraw",
       "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
-      "acAutoMetszShort",
+      "acAutoMetszShort", "acSelectAll",
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
       "acAblKoord",
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
@@ -197,14 +203,17 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   if (ProgramSettings)
     ProgramSettings->OnRecentFilesChanged = [this](TKorvIniFile*) { UpdateRecentFilesMenu(); };
   HookShellEvents();
+  BindTaskHooks(this);
   UpdateRecentFilesMenu();
   UpdateCaption();
+  StartPageTask();
 }
 
 TfrmKorv::~TfrmKorv() {
   // The menus' items go with the window's components, after its own state.
   FoMenu->OnChange = nullptr;
   UnhookShellEvents();
+  UnbindTaskHooks();
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
   Application->OnDeactivate = nullptr;
@@ -347,6 +356,16 @@ void TfrmKorv::CreateControls() {
   FrmNezet->SetParent(this);
   FrmNagyit = new TFrmNagyit(this, [this](const std::string& name) { return Action(name); });
   FrmNagyit->SetParent(this);
+  Kijelolo = new TfrmKijelolo(this);
+  Kijelolo->SetParent(this);
+  Kijelolo->State().OnSelectAll = [] {
+    if (!TaskManager || !TaskManager->CurrentTask) return;
+    TTaskManager::TDispatch dispatch(TaskManager);
+    if (auto* t = dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask)) t->SelectAllObjects();
+  };
+  Kijelolo->SetVisible(false);
+  JelTip = new TfrmJelTip(this, Kijelolo);
+  JelTip->SetParent(this);
   // The zoom and view buttons of the icon column roll their palettes out.
   for (const char* name : {"btnnagyitico", "btnNezetIco"})
     if (auto* roll = dynamic_cast<TSpeedTrig*>(IconPanel->Button(name))) {
@@ -563,7 +582,12 @@ void TfrmKorv::HookFileCommands() {
     if (Perspective && Perspective->Visible()) Perspective->SpeedButton3Click(this);
   };
   // The coordinate window is still to come: the views are drawn anew.
-  s.RefreshAfterLoad = [this] { Desktop->InvalidateAllViews({0}); };
+  s.RefreshAfterLoad = [this] {
+    Desktop->InvalidateAllViews({0});
+    // Opening ended every task: the page's idle task takes the model read.
+    if (TaskManager && TaskManager->CurrentTask && TaskManager->CurrentTask->Level < kLevelPage) StartPageTask();
+  };
+  s.StartGeometryTask = [this] { StartPageTask(); };
   s.BeginViewUpdate = [this] { Desktop->BeginViewUpdate(); };
   s.EndViewUpdate = [this] { Desktop->EndViewUpdate(); };
   s.ValidateAllViews = [this] { Desktop->ValidateAllViews({0}); };
@@ -618,6 +642,9 @@ void TfrmKorv::HookFileCommands() {
   };
 
   ModelDesktopShell.WorkPage = [this] { return ActivePageIndex(); };
+  ModelDesktopShell.ResetPalettes = [this] {
+    if (Kijelolo) Kijelolo->Reset();
+  };
   ModelDesktopShell.ShowWorkPage = [this](int32_t page) {
     if (page >= 0 && page < kMainPageCount && page != ActivePageIndex()) {
       PageControl1->SetActivePageIndex(page);
@@ -710,9 +737,15 @@ void TfrmKorv::PageControl1Change(TObject*) {
   Desktop->Database->ModelSettings.ActivePage = page;
   // The page's own work begins on a clean stack: whatever ran on the old
   // page ends.
-  if (TaskManager) TaskManager->EndTasksFrom(kLevelPage);
+  StartPageTask();
   if (TViewPanel* v = Desktop->ActiveView()) v->Invalidate({0});
   PostMessage(Handle(), WM_KV_REFRESHPANELS, 0, 0);
+}
+
+void TfrmKorv::StartPageTask() {
+  if (!TaskManager) return;
+  TaskManager->EndTasksFrom(kLevelPage);
+  TaskManager->StartTask(CreatePageTask(ActivePageIndex()));
 }
 
 TActionConditions TfrmKorv::Conditions() const {
@@ -1013,9 +1046,23 @@ void TfrmKorv::GlobalPopupPopup(TObject*) {
     return a && a->Enabled();
   };
   TPopupContext c;
-  // The pages' default tasks and the modal selection do not exist yet: the
-  // menu opens over a tool (role 0).
   c.TaskOptions = TaskManager && TaskManager->CurrentTask ? TaskManager->CurrentTask->GetOptions() : 0;
+  popupHit_.clear();
+  if (auto* task = TaskManager ? dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask) : nullptr) {
+    // A page's idle task (role 1) or the modal selection (role 2).
+    c.TaskRole = task->PageIdle ? 1 : 2;
+    const int32_t page = ActivePageIndex();
+    if (task->PageIdle && page <= 2) c.DefaultTask = TDefaultTaskPage(page + 1);
+    if (const TModellAzonositoObj* id = task->Identifier()) {
+      c.HitCount = int32_t(id->Count());
+      if (c.HitCount == 1) {
+        TAzonositasRec hit;
+        id->GetHit(1, hit);
+        c.HitKind = hit.Kind;
+        popupHit_.assign(reinterpret_cast<const uint8_t*>(&hit), reinterpret_cast<const uint8_t*>(&hit) + sizeof hit);
+      }
+    }
+  }
   c.ResultPage = IsResultPage();
   c.HasSelection = Desktop && Desktop->Database->HasSelection();
   c.UndoEnabled = enabled("acUndo");
@@ -1077,8 +1124,13 @@ void TfrmKorv::acpopCancelExecute(TObject*) {
 }
 
 void TfrmKorv::acpopModositasExecute(TObject*) {
-  // Only a page's default task edits the hit the menu kept for it; no page
-  // has one yet, so over any other task the command does nothing.
+  // Only a page's default task edits the hit the menu kept for it.
+  auto* task = TaskManager ? dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask) : nullptr;
+  if (!task || popupHit_.size() != sizeof(TAzonositasRec)) return;
+  TAzonositasRec hit;
+  std::memcpy(&hit, popupHit_.data(), sizeof hit);
+  TTaskManager::TDispatch dispatch(TaskManager);
+  task->EditObject(hit);
 }
 
 void TfrmKorv::RunMainAction(const std::string& name) {

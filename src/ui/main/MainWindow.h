@@ -157,6 +157,11 @@ class TfrmKorv : public TfrmDefault {
   TAction* PopupAction(const std::string& name) const;
   void acpopCancelExecute(TObject* Sender);
   void acpopModositasExecute(TObject* Sender);
+  // The page's idle task on a clean stack (at start-up and at a page change).
+  void StartPageTask();
+  // The selection palette and its shape palette, made once with the window.
+  class TfrmKijelolo* Kijelolo = nullptr;
+  class TfrmJelTip* JelTip = nullptr;
 
   // --- the application's messages, help and the window's own commands ---
   HWND LastMessageWindow = nullptr;
@@ -249,6 +254,8 @@ class TfrmKorv : public TfrmDefault {
   mutable TModelContentsCache contents_;
   bool ownsTaskManager_ = false;
   bool ownsOperList_ = false;
+  // The hit under the cursor when the pop-up opened: Modify edits it.
+  std::vector<uint8_t> popupHit_;
 };
 
 extern TfrmKorv* frmKorv;

@@ -202,6 +202,12 @@ bool TfrmKorv::ExecuteShellAction(const std::string& name) {
   } else if (name == "acAblKoord") {
     ToggleCoordWindow(Action(name)->Checked());
     mnAblakokClick(this);
+  } else if (name == "acSelectAll") {
+    // Ctrl+A: the current task selects what the selection palette admits.
+    if (TaskManager && TaskManager->CurrentTask) {
+      TTaskManager::TDispatch dispatch(TaskManager);
+      TaskManager->CurrentTask->SelectAll();
+    }
   } else if (name == "acAblInfo" || name == "acAblColor") {
     const bool info = name == "acAblInfo";
     if (view) view->SetSwitch(info ? swInfoPanel : swLegend, !Action(name)->Checked());

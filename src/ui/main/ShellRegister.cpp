@@ -13,6 +13,7 @@
 #include "ui/main/LibraryImports.h"
 #include "ui/main/MessageBoxes.h"
 #include "ui/main/StartUp.h"
+#include "ui/tasks/TasksRegister.h"
 #include "ui/views/ViewsRegister.h"
 
 THookRegister ShellHookRegister() {
@@ -43,6 +44,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"drawings", DrawingHookRegister()},
       {"controls", ControlsHookRegister()},
       {"model views", ViewsHookRegister()},
+      {"model-view tasks", TasksHookRegister()},
       {"import and export", ExchangeHookRegister()},
       {"program shell", ShellHookRegister()},
   };

@@ -22,6 +22,10 @@ std::vector<std::string> SetTaskHooks() {
   note(bool(h.ShowTable), "ShowTable");
   note(bool(h.RefreshPropertyFilter), "RefreshPropertyFilter");
   note(bool(h.ShowDeleteDialog), "ShowDeleteDialog");
+  note(bool(h.ResetElementFilter), "ResetElementFilter");
+  note(bool(h.DetachCoordWindow), "DetachCoordWindow");
+  note(bool(h.SelectObjectsModal), "SelectObjectsModal");
+  note(bool(h.Beep), "Beep");
   return names;
 }
 
@@ -65,4 +69,21 @@ void RefreshPropertyFilter() {
 bool ShowDeleteDialog(int32_t variant, TDeleteChoices& choices) {
   auto& h = TaskHooks().ShowDeleteDialog;
   return h ? h(variant, choices) : false;
+}
+
+void ResetElementFilter(const TObjKindSet& allowed) {
+  if (auto& h = TaskHooks().ResetElementFilter) h(allowed);
+}
+
+void SelectionBeep() {
+  if (auto& h = TaskHooks().Beep) h();
+}
+
+void DetachCoordWindow(bool detach) {
+  if (auto& h = TaskHooks().DetachCoordWindow) h(detach);
+}
+
+bool SelectObjectsModal(int32_t prompt, const TObjKindSet& kinds) {
+  auto& h = TaskHooks().SelectObjectsModal;
+  return h ? h(prompt, kinds) : false;
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geometry/AzonositasRec.h"
 #include "foundation/geometry/VectorGeom.h"
 
 class TTaskObj;
@@ -33,6 +34,8 @@ enum TDeleteBox : uint8_t {
 struct TDeleteChoices {
   std::array<bool, kDeleteBoxCount> Checked{};
   std::array<bool, kDeleteBoxCount> Enabled{};
+  // The dialog's load counts by load kind (1..35) over the selection.
+  std::array<int64_t, 36> LoadCounts{};
   bool Ticked(TDeleteBox box) const { return Checked[box]; }
   bool TickedAndEnabled(TDeleteBox box) const { return Checked[box] && Enabled[box]; }
 };
@@ -55,6 +58,16 @@ struct TTaskHooks {
   std::function<void()> RefreshPropertyFilter;
   // The delete dialog of a variant (0-3), shown modally; true for OK.
   std::function<bool(int32_t variant, TDeleteChoices& choices)> ShowDeleteDialog;
+  // The model's element filter made when missing, reset to the whole model
+  // and given the palette's allowed kinds.
+  std::function<void(const TObjKindSet& allowed)> ResetElementFilter;
+  // The coordinate window's live display detached (true) while one
+  // object's selection is drawn, and attached again (false).
+  std::function<void(bool detach)> DetachCoordWindow;
+  // The modal selection with its prompt text and allowed kinds; true for OK.
+  std::function<bool(int32_t prompt, const TObjKindSet& kinds)> SelectObjectsModal;
+  // The system's beep (two objects under the cursor at a pick).
+  std::function<void()> Beep;
 };
 
 TTaskHooks& TaskHooks();
@@ -71,3 +84,7 @@ void EditRuler(int32_t ruler);
 void ShowModelTable(int32_t tableId);
 void RefreshPropertyFilter();
 bool ShowDeleteDialog(int32_t variant, TDeleteChoices& choices);
+void ResetElementFilter(const TObjKindSet& allowed);
+void SelectionBeep();
+bool SelectObjectsModal(int32_t prompt, const TObjKindSet& kinds);
+void DetachCoordWindow(bool detach);

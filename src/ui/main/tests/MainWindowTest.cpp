@@ -1,6 +1,7 @@
 // The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, the quick buttons and the icon column follow the model and switch the active view, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, the view, copy, delete and Window menu commands act on the active view, a right click on a view opens the pop-up menu that the current task decides, and a menu whose items change hides its superfluous separators.
 #include "foundation/stores/PackedField.h"
 #include "ui/main/MainWindow.h"
+#include "ui/tasks/DefaultTaszk.h"
 
 #include <gtest/gtest.h>
 
@@ -334,7 +335,7 @@ TEST_F(MainWindowTest, TheUnitsCommandShowsItsDialogAsATaskThatEndsWithTheDialog
       window_->Action("acMertek")->Execute();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(levelWhileShown, kLevelTool) << "no tool runs under the dialog";
-    EXPECT_LT(TaskManager->CurrentTask->Level, kLevelPage) << "the task ended";
+    EXPECT_EQ(TaskManager->CurrentTask->Level, kLevelPage) << "the task ended: the page's idle task is current";
     EXPECT_EQ(frmUnitsShown, nullptr);
     EXPECT_TRUE(TaskManager->CanStart(kLevelTool));
   }
@@ -438,7 +439,10 @@ TEST_F(MainWindowTest, APageChangeRecordsTheWorkPageAndEndsTheOldPagesTools) {
     window_->PageControl1Change(window_->PageControl1);
     EXPECT_EQ(Db().ModelSettings.ActivePage, c.page);
     EXPECT_EQ(window_->IsResultPage(), c.result) << c.page;
-    EXPECT_LT(TaskManager->CurrentTask->Level, kLevelPage) << "the tool of the page before ends";
+    EXPECT_EQ(TaskManager->CurrentTask->Level, kLevelPage) << "the tool of the page before ends";
+    auto* idle = dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask);
+    ASSERT_NE(idle, nullptr) << "the new page's idle task runs";
+    EXPECT_EQ(idle->DeleteDialogVariant, c.page <= 2 ? c.page : 3);
   }
 }
 

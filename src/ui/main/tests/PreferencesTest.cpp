@@ -185,7 +185,7 @@ TEST_F(PreferencesTest, ThePageCommandsOpenTheDialogOnTheirPageAsATask) {
     w->Action(c.action)->Execute();
     EXPECT_EQ(page, c.page) << c.action;
     EXPECT_EQ(level, kLevelTool) << "no tool runs under the dialog";
-    EXPECT_LT(TaskManager->CurrentTask->Level, kLevelPage) << "the task ended";
+    EXPECT_EQ(TaskManager->CurrentTask->Level, kLevelPage) << "the task ended: the page's idle task is current";
     EXPECT_EQ(ini_->GetPreferencesPage(), c.page) << "OK keeps the page shown";
   }
   EXPECT_EQ(ini_->GetUndoLevels(), 3);

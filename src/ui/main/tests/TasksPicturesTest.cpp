@@ -1,0 +1,138 @@
+// The model-view tasks' windows on an X display, written beside the build
+// for a person to look at: the selection palette with its shape palette
+// rolled out, a selection highlighted in split views, and the delete
+// dialog over a selection.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "edit/geometry/frmTorles.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/tests/PicturesChild.h"
+#include "ui/tasks/DefaultTaszk.h"
+#include "ui/tasks/frmJelTip.h"
+#include "ui/tasks/frmKijelolo.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+std::string TasksPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../tasks-" + name + ".png"; }
+
+struct TasksPicturesChild : PicturesChild {
+  void Settle() {
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    Application->Idle();
+  }
+  TfrmKorv* OpenWindow() {
+    TfrmKorv* w = NewForm<TfrmKorv>(nullptr);
+    w->SetWindowState(TWindowState::wsNormal);
+    w->SetBounds(0, 0, 1000, 700);
+    w->Show();
+    EXPECT_TRUE(WaitUntilShown(w));
+    return w;
+  }
+  // A slab of 4 x 3 nodes seen from above, with a beam along its front.
+  void BuildSlab(TfrmKorv* w) {
+    TKorvDataBase& db = *w->Desktop->Database;
+    fixture::BuildGrid(db, 4, 3);
+    db.Lines().SetKind(1, lkBeam);
+    w->Desktop->GeometryChanged();
+    w->Desktop->ActiveView()->SetViewKind(kViewXY);
+    w->Desktop->ActiveView()->ZoomAll();
+    // The idle task takes the model as the page change would give it.
+    w->StartPageTask();
+  }
+};
+
+}  // namespace
+
+TEST(TasksPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("TasksPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the tasks' windows did not all show on the X display";
+}
+
+TEST_F(TasksPicturesChild, BothPalettes) {
+  TfrmKorv* w = OpenWindow();
+  BuildSlab(w);
+  ASSERT_NE(w->Kijelolo, nullptr);
+  w->Kijelolo->Show();
+  w->Kijelolo->PlaceDefault();
+  w->Kijelolo->SetMode(TKijeloloState::kInvert);
+  w->Kijelolo->btnTipusRoll();
+  Settle();
+  ASSERT_TRUE(w->JelTip->Visible());
+  EXPECT_EQ(w->JelTip->Top(), w->Kijelolo->Top() + w->Kijelolo->Height());
+  EXPECT_TRUE(GrabToPng(w, TasksPicture("palettes")));
+  EXPECT_GE(Grab(w->Kijelolo).ShownPixels(), 50) << "the palette shows nothing";
+  EXPECT_GE(Grab(w->JelTip).ShownPixels(), 30) << "the shape palette shows nothing";
+  w->JelTip->GombClick(w->JelTip->btnKorcikk);
+  Settle();
+  EXPECT_TRUE(GrabToPng(w->Kijelolo, TasksPicture("palette-sector")));
+  w->Free();
+  Application->ProcessMessages();
+}
+
+TEST_F(TasksPicturesChild, ASelectionInSplitViews) {
+  TfrmKorv* w = OpenWindow();
+  BuildSlab(w);
+  w->Action("acAblFugg")->Execute();
+  ASSERT_EQ(w->Desktop->ViewCount(), 2);
+  w->Desktop->View(2)->SetViewKind(kViewPersp);
+  w->Desktop->View(2)->ZoomAll();
+  Settle();
+  auto* idle = dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(idle, nullptr);
+  // Two nodes, the beam and one slab element picked, one at a time.
+  for (const auto& [kind, index] : {std::pair{0, 1}, std::pair{0, 6}, std::pair{3, 1}, std::pair{4, 5}}) {
+    TAzonositasRec hit;
+    hit.Clear();
+    hit.Kind = uint8_t(kind);
+    hit.Index = index;
+    idle->PickObject(hit, true);
+  }
+  Settle();
+  TKorvDataBase& db = *w->Desktop->Database;
+  EXPECT_EQ(db.Nodes().SelectedCount(), 2);
+  EXPECT_EQ(db.Lines().SelectedCount(), 1);
+  EXPECT_EQ(db.Surfaces().SelectedCount(), 1);
+  EXPECT_TRUE(GrabToPng(w, TasksPicture("selection-split")));
+  for (int i = 1; i <= 2; ++i) EXPECT_GE(Grab(w->Desktop->View(i)).ShownPixels(), 500) << "view " << i;
+  w->Free();
+  Application->ProcessMessages();
+}
+
+TEST_F(TasksPicturesChild, TheDeleteDialog) {
+  TfrmKorv* w = OpenWindow();
+  BuildSlab(w);
+  TKorvDataBase& db = *w->Desktop->Database;
+  db.Loads().AddLoad(fixture::MakeLoad(1, 2, 1));
+  w->Desktop->ActiveView()->SetSwitch(14, 1);
+  Settle();
+  w->Action("acSelectAll")->Execute();
+  ASSERT_GT(db.Nodes().SelectedCount(), 0);
+  TTestResponder r;
+  bool shown = false;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmTorles*>(&f);
+    if (!d) return mrCancel;
+    shown = true;
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    EXPECT_TRUE(GrabToPng(d, TasksPicture("delete-dialog")));
+    EXPECT_GE(Grab(d).ShownPixels(), 500) << "the dialog shows nothing";
+    return mrCancel;
+  };
+  w->Action("acDelete")->Execute();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(db.NodeCount(), 12) << "Cancel deletes nothing";
+  w->Free();
+  Application->ProcessMessages();
+}
