@@ -396,7 +396,6 @@ void TApplication::DeliverPosted() {
   }
 }
 
-void TApplication::Beep() { QApplication::beep(); }
 
 void TApplication::ProcessMessages() {
   for (int round = 0; round < 1000; ++round) {

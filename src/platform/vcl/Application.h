@@ -101,8 +101,6 @@ class TApplication : public TComponent {
 
   // Toolkit events first, then every posted message, first in first out.
   void ProcessMessages();
-  // The system's warning sound.
-  void Beep();
   // Waits for one event or message and handles it; runs idle processing
   // (action updates) when nothing is waiting.
   void HandleMessage();

@@ -1,7 +1,6 @@
 #include "ui/main/TaskHookBinding.h"
 
 #include "edit/geometry/frmTorles.h"
-#include "platform/vcl/Application.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ScopeExit.h"
 
@@ -15,13 +14,9 @@ void BindTaskHooks(TForm* owner) {
     choices = dialog->Choices();
     return true;
   };
-  h.Beep = [] {
-    if (Application) Application->Beep();
-  };
 }
 
 void UnbindTaskHooks() {
   TTaskHooks& h = TaskHooks();
   h.ShowDeleteDialog = nullptr;
-  h.Beep = nullptr;
 }

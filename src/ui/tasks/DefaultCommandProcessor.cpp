@@ -119,10 +119,7 @@ void TDeleteSummary::Add(const std::string& item) {
 
 void TDeleteSummary::AppendCountText(int64_t count, int32_t one, int32_t several) {
   if (count <= 0) return;
-  if (count == 1)
-    Add(ProgramText(one));
-  else
-    Add(FormatTextArgs(ProgramText(several), {std::to_string(count)}));
+  Add(FormatTextArgs(ProgramText(count == 1 ? one : several), {std::to_string(count)}));
 }
 
 void TDeleteSummary::AppendText(int32_t id) { Add(ProgramText(id)); }

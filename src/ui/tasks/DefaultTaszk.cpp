@@ -3,11 +3,9 @@
 #include <array>
 #include <cstdlib>
 
-#include "files/ModelCommands.h"
 #include "foundation/geometry/LineGeom.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "loads/data/DBTeherObj.h"
-#include "model/AutoSaveTimer.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -80,10 +78,7 @@ TDefaultTaszk::TDefaultTaszk(int32_t level) : TKorvTaszk(level) {
   ShowIdentifiedText = true;
 }
 
-TDefaultTaszk::~TDefaultTaszk() {
-  // Freed by a page change while a tool ran: the autosave must not stay off.
-  if (pausedAutoSave_) ResumeAutoSave();
-}
+TDefaultTaszk::~TDefaultTaszk() = default;
 
 uint8_t TDefaultTaszk::GetOptions() { return TKorvTaszk::GetOptions(); }
 
@@ -98,20 +93,6 @@ TViewPanel* TDefaultTaszk::ActiveView() const {
 }
 
 TKijeloloState* TDefaultTaszk::Palette() const { return SelectionPalette; }
-
-TAutoSaveTimer* TDefaultTaszk::Timer() const { return AutoSave ? AutoSave : ModelFileShell.AutoSaveTimer; }
-
-void TDefaultTaszk::PauseAutoSave() {
-  if (TAutoSaveTimer* t = Timer(); t && !pausedAutoSave_) {
-    t->Suspend();
-    pausedAutoSave_ = true;
-  }
-}
-
-void TDefaultTaszk::ResumeAutoSave() {
-  pausedAutoSave_ = false;
-  if (TAutoSaveTimer* t = Timer()) t->Resume();
-}
 
 // --- events ---
 

@@ -17,7 +17,6 @@
 #include "foundation/geometry/VectorGeom.h"
 #include "ui/tasks/tskKorv.h"
 
-class TAutoSaveTimer;
 class TChainFile;
 class TKorvDataBase;
 class TKijeloloState;
@@ -63,8 +62,6 @@ class TDefaultTaszk : public TKorvTaszk {
   TVector3 ChainPlanePoints[3];
   // The model's node-to-line index (not owned), stored by PrepareFilterWindows.
   TChainFile* NodeLines = nullptr;
-  // The autosave timer the task pauses; the shell's when not given.
-  TAutoSaveTimer* AutoSave = nullptr;
 
   // --- task events ---
   uint8_t GetOptions() override;
@@ -184,10 +181,6 @@ class TDefaultTaszk : public TKorvTaszk {
   // Makes sure the edit action's object is the selection.
   void SelectForEdit(const TAzonositasRec& hit, bool selected);
   void StartTool(std::unique_ptr<TTaskObj> tool);
-  void PauseAutoSave();
-  void ResumeAutoSave();
-  TAutoSaveTimer* Timer() const;
-  bool pausedAutoSave_ = false;
 };
 
 // The idle task a work page starts (0 geometry ... 7 steel); later

@@ -62,7 +62,8 @@ void TModelAzonView::Prepare() {
   }
 }
 
-uint8_t TModelAzonView::ViewKind() { return view_->GetViewKind(); }
+// Asked also between passes, when the view of the last pass may be gone.
+uint8_t TModelAzonView::ViewKind() { return HasView() ? view_->GetViewKind() : 0; }
 
 void TModelAzonView::Axes(int32_t& horz, int32_t& vert, int32_t& depth) {
   horz = horz_;

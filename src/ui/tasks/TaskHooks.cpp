@@ -1,5 +1,7 @@
 #include "ui/tasks/TaskHooks.h"
 
+#include "platform/vcl/Application.h"
+#include "ui/tasks/KoordObj.h"
 #include "ui/views/TaskObj.h"
 
 TTaskHooks& TaskHooks() {
@@ -23,9 +25,7 @@ std::vector<std::string> SetTaskHooks() {
   note(bool(h.RefreshPropertyFilter), "RefreshPropertyFilter");
   note(bool(h.ShowDeleteDialog), "ShowDeleteDialog");
   note(bool(h.ResetElementFilter), "ResetElementFilter");
-  note(bool(h.DetachCoordWindow), "DetachCoordWindow");
   note(bool(h.SelectObjectsModal), "SelectObjectsModal");
-  note(bool(h.Beep), "Beep");
   return names;
 }
 
@@ -75,12 +75,10 @@ void ResetElementFilter(const TObjKindSet& allowed) {
   if (auto& h = TaskHooks().ResetElementFilter) h(allowed);
 }
 
-void SelectionBeep() {
-  if (auto& h = TaskHooks().Beep) h();
-}
+void SelectionBeep() { SystemBeep(); }
 
 void DetachCoordWindow(bool detach) {
-  if (auto& h = TaskHooks().DetachCoordWindow) h(detach);
+  if (TKoordObj* kw = CoordWindow) detach ? kw->Detach() : kw->Attach();
 }
 
 bool SelectObjectsModal(int32_t prompt, const TObjKindSet& kinds) {

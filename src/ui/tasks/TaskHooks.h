@@ -61,13 +61,8 @@ struct TTaskHooks {
   // The model's element filter made when missing, reset to the whole model
   // and given the palette's allowed kinds.
   std::function<void(const TObjKindSet& allowed)> ResetElementFilter;
-  // The coordinate window's live display detached (true) while one
-  // object's selection is drawn, and attached again (false).
-  std::function<void(bool detach)> DetachCoordWindow;
   // The modal selection with its prompt text and allowed kinds; true for OK.
   std::function<bool(int32_t prompt, const TObjKindSet& kinds)> SelectObjectsModal;
-  // The system's beep (two objects under the cursor at a pick).
-  std::function<void()> Beep;
 };
 
 TTaskHooks& TaskHooks();
@@ -85,6 +80,9 @@ void ShowModelTable(int32_t tableId);
 void RefreshPropertyFilter();
 bool ShowDeleteDialog(int32_t variant, TDeleteChoices& choices);
 void ResetElementFilter(const TObjKindSet& allowed);
-void SelectionBeep();
 bool SelectObjectsModal(int32_t prompt, const TObjKindSet& kinds);
+// Reached directly: the system's beep (two objects under the cursor at a
+// pick), and the coordinate window's live display detached (true) while one
+// object's selection is drawn, attached again (false).
+void SelectionBeep();
 void DetachCoordWindow(bool detach);

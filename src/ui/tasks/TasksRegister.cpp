@@ -7,7 +7,6 @@ THookRegister TasksHookRegister() {
   const TTaskHooks& h = TaskHooks();
   return {
       InstalledHook("TaskHooks.ShowDeleteDialog", h.ShowDeleteDialog),
-      InstalledHook("TaskHooks.Beep", h.Beep),
       WaitingHook("TaskHooks.CreateDragTask", h.CreateDragTask, "the drag tools"),
       WaitingHook("TaskHooks.CreateRulerDragTask", h.CreateRulerDragTask, "the ruler drag tool"),
       WaitingHook("TaskHooks.CreateDimensionDragTask", h.CreateDimensionDragTask, "the dimension drag tools"),
@@ -17,7 +16,6 @@ THookRegister TasksHookRegister() {
       WaitingHook("TaskHooks.ShowTable", h.ShowTable, "the table browser"),
       WaitingHook("TaskHooks.RefreshPropertyFilter", h.RefreshPropertyFilter, "the property filter window"),
       WaitingHook("TaskHooks.ResetElementFilter", h.ResetElementFilter, "the model's element filter"),
-      WaitingHook("TaskHooks.DetachCoordWindow", h.DetachCoordWindow, "the coordinate window"),
       WaitingHook("TaskHooks.SelectObjectsModal", h.SelectObjectsModal, "the modal selection"),
       PendingCall("TCommandProcessor.StartShapeTask", "the selection shape tasks"),
   };

@@ -759,12 +759,13 @@ void TKorvTaszk::PanelEntered(int32_t viewKind, double depth) {
 // --- autosave ---
 
 void TKorvTaszk::PauseAutoSave() {
-  if (autoSavePaused_ || !TaskAutoSaveTimer) return;
-  TaskAutoSaveTimer->Suspend();
+  TAutoSaveTimer* timer = AutoSave ? AutoSave : TaskAutoSaveTimer;
+  if (autoSavePaused_ || !timer) return;
+  timer->Suspend();
   autoSavePaused_ = true;
 }
 
 void TKorvTaszk::ResumeAutoSave() {
   autoSavePaused_ = false;
-  if (TaskAutoSaveTimer) TaskAutoSaveTimer->Resume();
+  if (TAutoSaveTimer* timer = AutoSave ? AutoSave : TaskAutoSaveTimer) timer->Resume();
 }

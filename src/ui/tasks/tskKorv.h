@@ -137,6 +137,8 @@ class TKorvTaszk : public TTaskObj {
   void PauseAutoSave();
   void ResumeAutoSave();
   bool AutoSavePaused() const { return autoSavePaused_; }
+  // The autosave timer the task pauses; the program's when not given.
+  TAutoSaveTimer* AutoSave = nullptr;
   // The pointer shape the last identification chose ("" kept the shape).
   const std::string& PointerName() const { return pointerName_; }
 

@@ -120,6 +120,9 @@ TEST_F(KoordWindowUse, LockLThenTypeX) {
   Type(k->edL, "5");
   SendKey(k->edL, 'L', ssAlt);
   EXPECT_EQ(k->Koord().LockedField(), 0);
+  ASSERT_EQ(koordBoxes.size(), 1u) << "the page's idle task says why";
+  EXPECT_NE(koordBoxes[0].find(ProgramText(TKoordObj::kNoLockText)), std::string::npos) << koordBoxes[0];
+  koordBoxes.clear();
 
   ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TConstrainedTool>(kLevelTool)));
   k->Koord().SetXYZAbsolute(true);
