@@ -27,6 +27,20 @@ TCalcWindow::TCalcWindow(TKorvDataBase& database, const TSzamParamRec& params)
   Calc.LoadStore.Create(int32_t(sizeof(TTeherRec)));
 }
 
+TCalcWindow::~TCalcWindow() = default;
+
+void TCalcWindow::OpenWorkStores() {
+  FillModelCopies();
+  Work = std::make_unique<TCalcWorkStores>();
+  Work->NodeCount = Calc.NodeCount();
+  Work->LineCount = Calc.LineCount();
+  int32_t middles = 0;
+  for (const int32_t k : Calc.MiddleOrdinal) middles = std::max(middles, k);
+  Work->MiddleCount = middles;
+}
+
+void TCalcWindow::CloseWorkStores() { Work.reset(); }
+
 static bool HasMiddleNode(const TDBVonalObj& lines, int64_t i) {
   const uint8_t kind = lines.GetKind(i);
   return kind == lkRib || kind == lkElementEdge || lines.HasFlag(i, kLineElementEdge);

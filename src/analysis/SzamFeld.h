@@ -1,0 +1,33 @@
+// The result processing of one pass: what the solver left in the window's
+// work stores becomes blocks of the result file, with the result index and
+// the per-result headers, and the display scales of what was renewed start
+// anew.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TCalcWindow;
+
+class TSzamFeldObj {
+ public:
+  explicit TSzamFeldObj(TCalcWindow& window) : window_(window) {}
+  // The whole processing of the pass. Nothing can stop it; should a step
+  // fail, what the pass stored so far goes again before the error passes on.
+  void Run();
+
+  // The displacement blocks of nodes, line middles and surface centres.
+  void StoreDisplacements();
+  // Linear static: one index entry per load case, the increment headers and
+  // the equilibrium records.
+  void StoreLinearIndex();
+  // Nonlinear static (one pass): the parameter set, index entry, equilibrium
+  // and increment headers of this run, after those stored before.
+  void StoreNonlinearIndex();
+  // The message callback of the combination builder.
+  void ShowMessage(int32_t textId, bool show);
+
+ private:
+  void StoreSteps();
+  TCalcWindow& window_;
+};

@@ -1,0 +1,237 @@
+#include "analysis/SzamModel.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "analysis/CalcWindow.h"
+#include "analysis/WorkStores.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/text/ValueProcs.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "solver/IOFile.h"
+#include "solver/Node.h"
+
+namespace {
+
+constexpr int32_t kTextStoringBeams = 2923, kTextStoringDisplacements = 2924, kTextStoringSprings = 2933,
+                  kTextStoringGaps = 2934;
+
+void ToSingles(const double* values, int32_t n, float* out) { DoublesToSingles(n, values, out); }
+
+// Six values of entry (element e, end i, case c) of an array over a whole
+// element kind, all 1-based.
+const double* EndValues(const double* values, int32_t e, int32_t end, int32_t c, int32_t cases) {
+  return values + ((int64_t(e - 1) * 2 + (end - 1)) * cases + (c - 1)) * 6;
+}
+
+}  // namespace
+
+TSzamModel::TSzamModel(TCalcWindow& window, std::string baseName)
+    : window_(window), baseName_(std::move(baseName)) {}
+
+bool TSzamModel::StaticKind() const { return window_.AnalysisType() <= 1; }
+
+int32_t TSzamModel::ResultCases() const {
+  switch (window_.AnalysisType()) {
+    case 0: return CaseCount - (window_.ExtraSolverCase ? 1 : 0);
+    case 1: return 1;
+    default: return CaseCount;
+  }
+}
+
+int32_t TSzamModel::StepTextId(int32_t code) {
+  if (code >= 101 && code <= 115) return code - 101 + 4189;
+  if (code >= 1000 && code <= 1010) return code - 1000 + 4206;
+  if (code >= 1011 && code <= 1016) return code - 1011 + 4217;
+  if (code == 1017) return 4204;
+  if (code >= 1018 && code <= 1021) return code - 1018 + 4223;
+  if (code == 1022) return 4205;
+  return 0;
+}
+
+// --- Progress ---
+
+void TSzamModel::StepProgress(int32_t position) {
+  if (phaseStep_ <= 1 || position % phaseStep_ == 0) window_.SetPosition(position);
+}
+
+void TSzamModel::ShowStep(const std::string& text, int32_t count, int32_t interval) {
+  window_.ShowMessageRange(text, count);
+  phaseStep_ = std::max(interval, 1);
+}
+
+void TSzamModel::SetOverallRange(int32_t total, int32_t interval) {
+  range_ = total;
+  step_ = std::max(interval, 1);
+  const uint8_t kind = window_.AnalysisType();
+  int32_t width = 90;
+  bandOffset_ = 5;
+  if (kind == 3 || kind == 4) {
+    if (window_.SolverPass == 1) {
+      width = 18;
+    } else {
+      bandOffset_ = 23;
+      width = 72;
+    }
+  }
+  bandScale_ = range_ > 0 ? double(width) / range_ : 0;
+}
+
+void TSzamModel::OverallProgress(int32_t position) {
+  if (position % step_ != 0) return;
+  window_.SetOverallPosition(int32_t(std::lround(bandScale_ * std::min(range_, position))) + bandOffset_);
+}
+
+bool TSzamModel::Stopped() { return window_.IsStopped() || solver::ErrorMessage.Code != 0; }
+
+void TSzamModel::GetText(int32_t id, std::string& text) {
+  if (const int32_t textId = StepTextId(id)) text = ProgramText(textId);
+}
+
+// --- Hand-over ---
+
+void TSzamModel::PutInBlock(TSwapFile& store, int32_t c, int32_t block, int32_t index, const void* record) {
+  const int64_t at = int64_t(c - 1) * block + index;
+  if (at > store.Count()) store.ZeroRange(int64_t(c - 1) * block + 1, block);
+  store.Put(at, record);
+}
+
+void TSzamModel::NodalDisplacements(const double* values) {
+  // The static pre-run of a second-order vibration or buckling run stores nothing.
+  const uint8_t kind = window_.AnalysisType();
+  if ((kind == 3 || kind == 4) && window_.SolverPass == 1) return;
+  TCalcWorkStores& work = *window_.Work;
+  const TCalcModelStores& calc = window_.Calc;
+  const int32_t cases = CaseCount, stored = ResultCases();
+  const int32_t n = work.NodeCount;
+  window_.ShowMessage(ProgramText(kTextStoringDisplacements));
+  std::array<float, 6> r{};
+  auto node = [&](int32_t solverNode, int32_t c) {
+    if (solverNode < 1) {
+      r.fill(0);
+    } else {
+      ToSingles(values + (int64_t(solverNode - 1) * cases + (c - 1)) * 6, 6, r.data());
+    }
+    return r.data();
+  };
+  for (int32_t c = 1; c <= stored; ++c) {
+    for (int32_t k = 1; k <= n; ++k) work.NodeDisplacements.Append(node(calc.Position[size_t(k)], c));
+    if (window_.IsStopped()) break;
+    if (work.MiddleCount > 0) {
+      for (int32_t line = 1; line <= work.LineCount; ++line) {
+        const int32_t m = calc.MiddleOrdinal[size_t(line)];
+        work.LineMiddleDisplacements.Append(node(m > 0 ? calc.Position[size_t(n + m)] : 0, c));
+      }
+    }
+    if (window_.IsStopped()) break;
+  }
+  window_.ShowMessage(std::string());
+}
+
+void TSzamModel::BeamResults(const double* values) {
+  if (!StaticKind()) return;
+  TCalcWorkStores& work = *window_.Work;
+  const int32_t beams = window_.BeamCount(), stored = ResultCases();
+  window_.ShowMessage(ProgramText(kTextStoringBeams));
+  std::array<float, 12> r{};
+  for (int32_t c = 1; c <= stored; ++c) {
+    for (int32_t k = 1; k <= beams; ++k) {
+      const int32_t e = window_.Calc.BeamMap[size_t(k)];
+      // End 1 acts on the bar with the opposite sign.
+      std::array<double, 6> end1{};
+      const double* a = EndValues(values, e, 1, c, CaseCount);
+      for (int j = 0; j < 6; ++j) end1[size_t(j)] = -a[j];
+      ToSingles(end1.data(), 6, r.data());
+      ToSingles(EndValues(values, e, 2, c, CaseCount), 6, r.data() + 6);
+      work.BeamForces.Append(r.data());
+    }
+  }
+  window_.ShowMessage(std::string());
+}
+
+void TSzamModel::TrussResults(const double* values, int32_t index) {
+  if (!StaticKind()) return;
+  const auto& trusses = window_.Elements.Trusses;
+  if (index < 1 || size_t(index) > trusses.size()) return;
+  const int32_t line = trusses[size_t(index - 1)];
+  const int32_t r = window_.Database().Lines().GetResultIndex(line);
+  for (int32_t c = 1; c <= ResultCases(); ++c) {
+    float v = 0;
+    ToSingles(values + (c - 1), 1, &v);
+    PutInBlock(window_.Work->TrussForces, c, window_.TrussCount(), r, &v);
+  }
+}
+
+void TSzamModel::TBeamResults(const double* values, int32_t index) {
+  if (!StaticKind()) return;
+  const auto& ribs = window_.Elements.Ribs;
+  if (index < 1 || size_t(index) > ribs.size()) return;
+  const int32_t line = ribs[size_t(index - 1)];
+  const int32_t r = window_.Database().Lines().GetResultIndex(line);
+  std::array<float, 18> rec{};
+  for (int32_t c = 1; c <= ResultCases(); ++c) {
+    for (int32_t i = 1; i <= 3; ++i)
+      ToSingles(values + (int64_t(i - 1) * CaseCount + (c - 1)) * 6, 6, rec.data() + (i - 1) * 6);
+    PutInBlock(window_.Work->RibForces, c, window_.RibCount(), r, rec.data());
+  }
+}
+
+void TSzamModel::SpringResults(const double* values) {
+  if (!StaticKind()) return;
+  const auto& origins = window_.Calc.SpringOrigins;
+  window_.ShowMessage(ProgramText(kTextStoringSprings));
+  std::array<double, 6> v{};
+  std::array<float, 6> r{};
+  for (int32_t c = 1; c <= ResultCases(); ++c) {
+    for (size_t n = 0; n < origins.size(); ++n) {
+      if (origins[n].Kind != soSpringLine) continue;
+      const double* a = EndValues(values, int32_t(n) + 1, 1, c, CaseCount);
+      for (int j = 0; j < 6; ++j) v[size_t(j)] = -a[j];
+      ToSingles(v.data(), 6, r.data());
+      window_.Work->SpringForces.Append(r.data());
+    }
+    if (window_.IsStopped()) break;
+  }
+  window_.ShowMessage(std::string());
+}
+
+void TSzamModel::GapResults(const double* values) {
+  if (!StaticKind()) return;
+  const auto& gaps = window_.Calc.GapLines;
+  window_.ShowMessage(ProgramText(kTextStoringGaps));
+  for (int32_t c = 1; c <= ResultCases(); ++c) {
+    for (size_t i = 0; i < gaps.size(); ++i) {
+      if (gaps[i] <= 0) continue;
+      float v = 0;
+      ToSingles(EndValues(values, int32_t(i) + 1, 2, c, CaseCount), 1, &v);
+      window_.Work->GapForces.Append(&v);
+    }
+    if (window_.IsStopped()) break;
+  }
+  window_.ShowMessage(std::string());
+}
+
+void TSzamModel::ConstrainedLoadTotals(const double* values) {
+  if (!StaticKind()) return;
+  TSwapFile& store = window_.Work->Equilibrium;
+  for (int32_t c = 1; c <= ResultCases(); ++c) {
+    std::array<double, 12> r{};
+    if (c <= store.Count()) store.Get(c, r.data());
+    std::fill(r.begin(), r.begin() + 6, 0.0);
+    std::copy(values + (c - 1) * 6, values + c * 6, r.begin() + 6);
+    store.Put(c, r.data());
+  }
+}
+
+void TSzamModel::LoadResultants(const double* values) {
+  if (!StaticKind()) return;
+  TSwapFile& store = window_.Work->Equilibrium;
+  for (int32_t c = 1; c <= ResultCases(); ++c) {
+    std::array<double, 12> r{};
+    if (c <= store.Count()) store.Get(c, r.data());
+    std::copy(values + (c - 1) * 6, values + c * 6, r.begin());
+    store.Put(c, r.data());
+  }
+}

@@ -1,0 +1,55 @@
+// The solver as the calculation window runs it: progress and messages go to
+// the window, the stop test to its stop state, and every result the solver
+// hands over becomes records of the window's work stores.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "solver/Model.h"
+
+class TCalcWindow;
+
+class TSzamModel : public solver::TModel {
+ public:
+  // baseName: the input's path without extension.
+  TSzamModel(TCalcWindow& window, std::string baseName);
+  // Reads the input (apart from construction, so that the hooks below are
+  // reached while reading).
+  void Open() { Create(baseName_); }
+
+  // Progress, messages, the stop test and the step texts.
+  void StepProgress(int32_t position) override;
+  void ShowStep(const std::string& text, int32_t count, int32_t interval) override;
+  void SetOverallRange(int32_t total, int32_t interval) override;
+  void OverallProgress(int32_t position) override;
+  bool Stopped() override;
+  void GetText(int32_t id, std::string& text) override;
+
+  // The hand-over, in the solver's slot order.
+  void NodalDisplacements(const double* values) override;
+  void BeamResults(const double* values) override;
+  void TrussResults(const double* values, int32_t index) override;
+  void TBeamResults(const double* values, int32_t index) override;
+  void SpringResults(const double* values) override;
+  void GapResults(const double* values) override;
+  void ConstrainedLoadTotals(const double* values) override;
+  void LoadResultants(const double* values) override;
+
+  // Result cases the hooks store: the linear input's extra case is left out.
+  int32_t ResultCases() const;
+  // The program's text of a solver step code; empty for codes it has none of.
+  static int32_t StepTextId(int32_t code);
+
+ private:
+  bool StaticKind() const;
+  // A hand-over that puts records at a computed place first zero-fills the
+  // case's block when it lies beyond the store's end.
+  void PutInBlock(class TSwapFile& store, int32_t c, int32_t block, int32_t index, const void* record);
+
+  TCalcWindow& window_;
+  std::string baseName_;
+  int32_t range_ = 100, step_ = 1, phaseStep_ = 1;
+  int32_t bandOffset_ = 5;
+  double bandScale_ = 0.9;
+};

@@ -1,0 +1,19 @@
+#include "analysis/WorkStores.h"
+
+namespace {
+// Displacements and forces grow with cases times elements: larger pages.
+constexpr int32_t kLargePage = 4096;
+}  // namespace
+
+TCalcWorkStores::TCalcWorkStores() {
+  NodeDisplacements.CreatePaged(kDisplacementBytes, kLargePage);
+  LineMiddleDisplacements.CreatePaged(kDisplacementBytes, kLargePage);
+  SurfaceCentreDisplacements.CreatePaged(kDisplacementBytes, kLargePage);
+  BeamForces.CreatePaged(kBeamForceBytes, kLargePage);
+  TrussForces.Create(int32_t(sizeof(float)));
+  RibForces.Create(kRibForceBytes);
+  SpringForces.Create(kSpringForceBytes);
+  GapForces.Create(int32_t(sizeof(float)));
+  Equilibrium.Create(kEquilibriumBytes);
+  Increments.Create(kIncrementBytes);
+}

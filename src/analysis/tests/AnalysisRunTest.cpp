@@ -1,0 +1,265 @@
+// The whole road of a linear static run: a frame built in the model
+// database, saved, analysed through the run driver, its results read back
+// from the result file and held against theory and the solver's own output.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/CalcWindow.h"
+#include "analysis/SzamElokObj.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/stores/FlagsObj.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "model/stores/DBErrorList.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/system/SysFiles.h"
+#include "results/store/KvEredmFile.h"
+#include "sections/SzelvenyRec.h"
+#include "solver/IOFile.h"
+#include "solver/tests/SolverTestSupport.h"
+
+namespace {
+
+constexpr double kRoadE = 2.1e8, kRoadI = 8e-6, kRoadLength = 3, kRoadTip = -10, kRoadUniform = -5;
+
+// A cantilever along x of three beams, held at x = 0 by its freedoms;
+// case 1 a force at the tip, case 2 a uniform load along the bar.
+void BuildRoadCantilever(TKorvDataBase& db, uint8_t heldMask) {
+  const double x[] = {kRoadLength, 0, 2, 1};
+  for (const double at : x) db.Nodes().AddNode({at, 0, 0}, 0, false, 0);
+  db.Nodes().PutDofMask(2, heldMask);
+  TMaterialRec m{};
+  m.Name.Set("S235");
+  m.Ex = kRoadE;
+  m.Poisson = 0.3;
+  m.Density = 7850;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec s{};
+  s.Name.Set("bar");
+  s.A = 0.01, s.It = 2e-5, s.Iy = kRoadI, s.Iz = kRoadI, s.Width = s.Height = 0.1;
+  db.Sections().AddSection(s);
+  fixture::AddLoadCases(db, 2);
+  for (const auto& [a, b] : {std::pair{2, 4}, std::pair{4, 3}, std::pair{3, 1}}) {
+    const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(l, attr);
+    attr.Section = 1;
+    db.Lines().PutAttr(l, attr);
+    TTeherRec q = fixture::MakeLoad(2, int32_t(l), 4);
+    SetLoadSingle(q, 17, float(kRoadUniform));
+    SetLoadSingle(q, 41, float(kRoadUniform));
+    SetLoadByte(q, 57, 'G');
+    SetLoadSingle(q, 58, 0);
+    SetLoadSingle(q, 62, float(db.Lines().GetLength(l)));
+    db.Loads().Append(&q);
+  }
+  TTeherRec tip = fixture::MakeLoad(1, 1, 1);
+  SetLoadSingle(tip, 17, float(kRoadTip));
+  db.Loads().Append(&tip);
+}
+
+// Six singles of record i (from 1) of a block of 24-byte records.
+std::array<float, 6> RoadRecord(const TPackedFile& file, uint16_t block, int32_t i) {
+  std::array<float, 6> r{};
+  EXPECT_TRUE(file.ReadBlockPart(block, (i - 1) * 24 + 1, 24, r.data())) << block << " " << i;
+  return r;
+}
+
+// A window that stops, or fails, at a given point of the run.
+class RoadWindow : public TCalcWindow {
+ public:
+  using TCalcWindow::TCalcWindow;
+  bool IsStopped() override {
+    if (stopAtPhase > 0 && Phase() == stopAtPhase) SetStopped(true);
+    return TCalcWindow::IsStopped();
+  }
+  void SetOverallPosition(int32_t position) override {
+    if (failAt > 0 && position == failAt) throw std::runtime_error("disk full");
+    TCalcWindow::SetOverallPosition(position);
+  }
+  int32_t stopAtPhase = 0, failAt = 0;
+};
+
+class AnalysisRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    ShowExceptionMessageProc = [](int32_t, const std::string& message) { lastException() = message; };
+    ShowErrorProc = [](const std::string& text) { lastException() = text; };
+    lastException().clear();
+    db.Create();
+  }
+  void TearDown() override {
+    AskYesNoProc = nullptr;
+    ShowExceptionMessageProc = nullptr;
+    ShowErrorProc = nullptr;
+    CreateCalcWindow = nullptr;
+  }
+  static std::string& lastException() {
+    static std::string text;
+    return text;
+  }
+  void Save() { ASSERT_TRUE(db.Save(folder.File("frame.kvs"), false)); }
+  bool Run() {
+    bool started = false;
+    TSzamParamRec params{};
+    const bool ok = RunAnalysis(db, 0, started, params);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(params.Type, 0);
+    return ok;
+  }
+
+  TKorvDataBase db;
+  ScratchFolder folder;
+};
+
+TEST_F(AnalysisRoadTest, ACantileverIsAnalysedAndItsStoredResultsAreTheSolvers) {
+  BuildRoadCantilever(db, kDofAll);
+  Save();
+  // Where the program stood before (the solver goes to the model's folder).
+  ASSERT_TRUE(sys::SetCurrentFolder(sys::TempFolder()));
+  const std::string before = sys::CurrentFolder();
+  ASSERT_TRUE(Run()) << lastException();
+  EXPECT_EQ(sys::CurrentFolder(), before);
+  // The solver's work files are gone again.
+  EXPECT_FALSE(sys::FileExists(folder.File("frame.in")));
+  EXPECT_FALSE(sys::FileExists(folder.File("frame.dis")));
+
+  const TPackedFile& results = *db.ResultFile();
+  // Two cases of four nodes: the extra case of the input is not stored.
+  EXPECT_EQ(results.GetBlockSize(rblk::kNodeDisplacements), 2 * 4 * 24);
+  EXPECT_EQ(results.GetBlockSize(rblk::kLineDisplacements), 0);  // no line has a middle node
+  int32_t index[4] = {};
+  ASSERT_EQ(results.GetBlockSize(rblk::kResultIndex), 16);
+  results.ReadBlock(rblk::kResultIndex, index, 16);
+  EXPECT_EQ((std::vector<int32_t>(index, index + 4)), (std::vector<int32_t>{1, 1, 2, 1}));
+  EXPECT_EQ(results.GetBlockSize(rblk::kEquilibrium), 2 * 96);
+
+  const double EI = kRoadE * kRoadI, L = kRoadLength;
+  const auto tip = RoadRecord(results, rblk::kNodeDisplacements, 1);
+  EXPECT_NEAR(tip[2], kRoadTip * L * L * L / (3 * EI), 1e-6 * std::fabs(kRoadTip * L * L * L / (3 * EI)));
+  EXPECT_NEAR(std::fabs(tip[4]), std::fabs(kRoadTip * L * L / (2 * EI)), 1e-5 * std::fabs(kRoadTip * L * L / (2 * EI)));
+  const auto uniform = RoadRecord(results, rblk::kNodeDisplacements, 4 + 1);
+  const double q = kRoadUniform * L * L * L * L / (8 * EI);
+  EXPECT_NEAR(uniform[2], q, 1e-6 * std::fabs(q));
+  EXPECT_NEAR(std::fabs(uniform[4]), std::fabs(kRoadUniform * L * L * L / (6 * EI)), 1e-5 * std::fabs(q));
+  for (const float v : RoadRecord(results, rblk::kNodeDisplacements, 2)) EXPECT_EQ(v, 0);  // the held node
+
+  // The solver's own hand-over on the same input, node by node.
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  w.FillModelCopies();
+  {
+    TSzamElokObj p(w);
+    p.Open();
+    ASSERT_TRUE(p.Run());
+  }
+  solver::test::RecordingModel model;
+  model.Create(folder.File("frame"));
+  model.Run();
+  ASSERT_EQ(model.CaseCount, 3);
+  for (int32_t c = 1; c <= 2; ++c)
+    for (int32_t node = 1; node <= 4; ++node) {
+      const auto stored = RoadRecord(results, rblk::kNodeDisplacements, (c - 1) * 4 + node);
+      const double* solved = &model.displacements[size_t(((w.Calc.Position[size_t(node)] - 1) * 3 + (c - 1)) * 6)];
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(stored[size_t(k)], float(solved[k])) << c << " " << node << " " << k;
+    }
+  for (int32_t c = 1; c <= 2; ++c) {
+    double eq[12] = {};
+    ASSERT_TRUE(results.ReadBlockPart(rblk::kEquilibrium, (c - 1) * 96 + 1, 96, eq));
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_DOUBLE_EQ(eq[k], model.resultants[size_t((c - 1) * 6 + k)]) << c << " " << k;
+      EXPECT_DOUBLE_EQ(eq[6 + k], model.constrained[size_t((c - 1) * 6 + k)]) << c << " " << k;
+    }
+  }
+  // The tip load is in equilibrium with what the held node takes.
+  double eq1[12] = {};
+  results.ReadBlockPart(rblk::kEquilibrium, 1, 96, eq1);
+  EXPECT_NEAR(eq1[2], kRoadTip, 1e-9);
+  // The run marks results and the model as changed.
+  for (const int k : {int(ckModified), 71, 72, 73, 74}) EXPECT_TRUE(db.PendingChanges.Has(k)) << k;
+}
+
+TEST_F(AnalysisRoadTest, ASecondRunReplacesTheResultsOfTheFirst) {
+  BuildRoadCantilever(db, kDofAll);
+  Save();
+  ASSERT_TRUE(Run());
+  const auto first = RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 1);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements), 2 * 4 * 24);
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kResultIndex), 16);
+  EXPECT_EQ(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 1), first);
+}
+
+TEST_F(AnalysisRoadTest, AMechanismSelectsItsNodesAndStoresNothing) {
+  // Held in translation only: the bar turns about its end.
+  BuildRoadCantilever(db, kDofTranslations);
+  Save();
+  std::string caption;
+  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) {
+    struct Listing : RoadWindow {
+      using RoadWindow::RoadWindow;
+      std::string* caption = nullptr;
+      void ShowErrorList(const std::string& c) override { *caption = c; }
+    };
+    auto w = std::make_unique<Listing>(d, p);
+    w->caption = &caption;
+    return std::unique_ptr<TCalcWindow>(std::move(w));
+  };
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(caption, ProgramText(12620));
+  ASSERT_GT(db.Errors().Count(), 0);
+  bool anySelected = false;
+  for (int32_t i = 1; i <= db.Errors().Count(); ++i) {
+    TErrorRec e{};
+    db.Errors().GetError(i, e);
+    EXPECT_EQ(e.Id, 1011);
+    EXPECT_GE(e.SecondValue, 1);
+    EXPECT_LE(e.SecondValue, 6);
+    anySelected = anySelected || db.Nodes().HasFlag(e.Value, kFlagsSelected);
+  }
+  EXPECT_TRUE(anySelected);
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements), 0);
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kResultIndex), 0);
+  EXPECT_FALSE(sys::FileExists(folder.File("frame.in")));
+}
+
+// A stop before the input is written keeps the results of the last run;
+// once the run has begun to replace them, none stay, and never half a run.
+TEST_F(AnalysisRoadTest, AStopOrAFailureLeavesTheOldResultsOrNone) {
+  struct Case {
+    const char* what;
+    int32_t stopAtPhase, failAt;
+    bool keepsOld;
+  };
+  for (const Case c : {Case{"stop in the preparation", 1, 0, true}, Case{"stop in the solver", 2, 0, false},
+                       Case{"failure after the displacements were stored", 0, 98, false}}) {
+    BuildRoadCantilever(db, kDofAll);
+    Save();
+    ASSERT_TRUE(Run()) << c.what;  // results of an earlier run
+    CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) {
+      auto w = std::make_unique<RoadWindow>(d, p);
+      w->stopAtPhase = c.stopAtPhase;
+      w->failAt = c.failAt;
+      return std::unique_ptr<TCalcWindow>(std::move(w));
+    };
+    EXPECT_FALSE(Run()) << c.what;
+    CreateCalcWindow = nullptr;
+    const int32_t runs = c.keepsOld ? 1 : 0;
+    EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements), runs * 2 * 4 * 24) << c.what;
+    EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kResultIndex), runs * 16) << c.what;
+    EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kEquilibrium), runs * 2 * 96) << c.what;
+    EXPECT_FALSE(sys::FileExists(folder.File("frame.in"))) << c.what;
+    if (c.failAt > 0) {
+      EXPECT_EQ(lastException(), "disk full");
+    }
+    db.Clear();
+  }
+}
+
+}  // namespace
