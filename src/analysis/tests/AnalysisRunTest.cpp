@@ -13,6 +13,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
@@ -185,6 +186,22 @@ TEST_F(AnalysisRoadTest, ACantileverIsAnalysedAndItsStoredResultsAreTheSolvers) 
   for (const int k : {int(ckModified), 71, 72, 73, 74}) EXPECT_TRUE(db.PendingChanges.Has(k)) << k;
 }
 
+TEST_F(AnalysisRoadTest, TheRenewedDisplayScalesStartAnewInTheModelFile) {
+  BuildRoadCantilever(db, kDofAll);
+  for (float& scale : db.ModelSettings.ResultScales) scale = 2;
+  Save();
+  ASSERT_TRUE(Run());
+  TKorvDataBase reread;
+  reread.Create();
+  ASSERT_TRUE(reread.Open(folder.File("frame.kvs"), true));
+  for (int32_t id = 1; id <= 20; ++id) {
+    const bool renewed = id <= 7 || (id >= 15 && id <= 17);
+    EXPECT_EQ(reread.ModelSettings.ResultScales[id - 1], renewed ? 0.0f : 2.0f) << id;
+  }
+  // The model itself is whole: its bars are still there.
+  EXPECT_EQ(reread.Lines().Count(), 3);
+}
+
 TEST_F(AnalysisRoadTest, ASecondRunReplacesTheResultsOfTheFirst) {
   BuildRoadCantilever(db, kDofAll);
   Save();
@@ -259,6 +276,37 @@ TEST_F(AnalysisRoadTest, AStopOrAFailureLeavesTheOldResultsOrNone) {
       EXPECT_EQ(lastException(), "disk full");
     }
     db.Clear();
+  }
+}
+
+// The nonlinear results a run of the same case replaces go before it; the
+// others stay.
+TEST_F(AnalysisRoadTest, ANonlinearRunReplacesOnlyTheResultsOfItsCase) {
+  for (const int32_t replaced : {1, 2}) {
+    TPackedFile& f = *db.ResultFile();
+    for (const int32_t caseId : {1, 2}) {
+      TSzamParamRec stored{};
+      stored.Type = 1;
+      stored.CaseId = caseId;
+      f.AppendBytes(rblk::kNonlinearParams, &stored, rblk::kParamBytes);
+      const int32_t entry[2] = {caseId, 1};
+      f.AppendBytes(rblk::kResultIndexII, entry, rblk::kIndexBytes);
+      const double equilibrium[12] = {double(caseId)};
+      f.AppendBytes(rblk::kEquilibriumII, equilibrium, 96);
+    }
+    TSzamParamRec params{};
+    params.Type = 1;
+    params.CaseId = replaced;
+    TCalcWindow w(db, params);
+    TSzamElokObj(w).ClearReplacedResults();
+    ASSERT_EQ(f.GetBlockRecordCount(rblk::kNonlinearParams, rblk::kParamBytes), 1) << replaced;
+    TSzamParamRec kept{};
+    ASSERT_TRUE(f.ReadBlockPart(rblk::kNonlinearParams, 1, rblk::kParamBytes, &kept));
+    EXPECT_EQ(Val(kept.CaseId), 3 - replaced);
+    double equilibrium[12] = {};
+    ASSERT_TRUE(f.ReadBlockPart(rblk::kEquilibriumII, 1, 96, equilibrium));
+    EXPECT_EQ(equilibrium[0], 3 - replaced);
+    for (const uint16_t id : {rblk::kNonlinearParams, rblk::kResultIndexII, rblk::kEquilibriumII}) f.DeleteBlock(id);
   }
 }
 
