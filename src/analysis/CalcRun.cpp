@@ -5,6 +5,7 @@
 #include <exception>
 #include <limits>
 
+#include "analysis/CalcProgress.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
 #include "analysis/SzamFeld.h"
@@ -71,6 +72,7 @@ bool TCalcWindow::Execute() {
       SetOverallRange(100);
       for (int32_t pass = 1; pass <= PassCount; ++pass) {
         Pass = pass;
+        ShowCaption(PassCaption(AnalysisType(), FileNameOnly(db.GetFileName()), pass, PassCount));
         OpenWorkStores();
         try {
           if (NewInputWanted) DeleteWorkFiles();

@@ -143,6 +143,9 @@ class TCalcWindow {
   virtual void SetPhase(int32_t phase) { phase_ = phase; }
   virtual void EndPhase() { phase_ = 0; }
   int32_t Phase() const { return phase_; }
+  // The caption of the pass under way.
+  virtual void ShowCaption(const std::string& caption) { caption_ = caption; }
+  const std::string& Caption() const { return caption_; }
   // The finished run: the window shows text and waits for OK.
   virtual void ShowFinished(const std::string& text) { finishedText_ = text; }
   const std::string& FinishedText() const { return finishedText_; }
@@ -250,7 +253,7 @@ class TCalcWindow {
   bool stopped_ = false;
   bool stopEnabled_ = true;
   int32_t phase_ = 0;
-  std::string finishedText_, errorListCaption_;
+  std::string finishedText_, errorListCaption_, caption_;
   std::string message_;
   int32_t range_ = 0, position_ = 0, overallRange_ = 100, overallPosition_ = 0;
   int32_t trussCount_ = 0, beamCount_ = 0, ribCount_ = 0, surfaceCount_ = 0, springCount_ = 0,

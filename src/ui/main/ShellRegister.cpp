@@ -1,5 +1,6 @@
 #include "ui/main/ShellRegister.h"
 
+#include "analysis/AnalysisRegister.h"
 #include "exchange/ExchangeRegister.h"
 #include "files/FilesRegister.h"
 #include "foundation/gui/FoundationRegister.h"
@@ -40,6 +41,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"model", ModelHookRegister()},
       {"model files", FilesHookRegister()},
       {"mesher", MesherHookRegister()},
+      {"analysis", AnalysisHookRegister()},
       {"drawings", DrawingHookRegister()},
       {"controls", ControlsHookRegister()},
       {"model views", ViewsHookRegister()},
