@@ -20,6 +20,7 @@
 #include "ui/main/ExceptionMessages.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MessageBoxes.h"
+#include "ui/main/frErrorList.h"
 #include "ui/main/frSzamitas.h"
 #include "ui/main/frMeshAbort.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -35,6 +36,7 @@ void InstallProgramServices() {
   InstallMessageBoxes();
   InstallMeshWindow();
   InstallCalcWindow();
+  InstallErrorListDialog();
   FontCharsetProc = LayerFontSupportsCharset;
   // Older model files are converted at open, and saved down on request.
   InstallVersionDriver();

@@ -25,7 +25,7 @@ THookRegister ShellHookRegister() {
       InstalledHook("WriteErrorSaveProc", WriteErrorSaveProc),
       InstalledHook("BeginViewUpdateProc", BeginViewUpdateProc),
       InstalledHook("EndViewUpdateProc", EndViewUpdateProc),
-      WaitingHook("CreateErrorListView", CreateErrorListView, "the error list dialog"),
+      InstalledHook("CreateErrorListView", CreateErrorListView),
       WaitingHook("CreateMaterialLibraryView", CreateMaterialLibraryView, "the material library dialog"),
       WaitingHook("CreateSectionLibraryView", CreateSectionLibraryView, "the section library dialog"),
       WaitingHook("CreateNewSectionsView", CreateNewSectionsView, "the section editor"),
