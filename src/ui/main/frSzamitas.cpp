@@ -251,9 +251,9 @@ TfrmSzamitas::TfrmSzamitas(TComponent* AOwner) : TfrmDefault(AOwner) {
   const char* nameIds[6] = {"lbRacs", "lbRud", "lbBorda", "lbFelulet", "lbRugo", "lbKontakt"};
   const char* countIds[6] = {"lbRacsSzam", "lbRudSzam", "lbBordaSzam", "lbFeluletSzam", "lbRugoSzam", "lbKontaktSzam"};
   for (int k = 0; k < 6; ++k) {
-    const int32_t left = 8 + (k % 3) * 132, top = 6 + (k / 3) * 22;
-    *names[k] = label(Panel2, nameIds[k], left, top, 84);
-    *counts[k] = label(Panel2, countIds[k], left + 86, top, 40);
+    const int32_t left = 6 + (k % 3) * 134, top = 6 + (k / 3) * 22;
+    *names[k] = label(Panel2, nameIds[k], left, top, 104);
+    *counts[k] = label(Panel2, countIds[k], left + 106, top, 26);
     (*counts[k])->SetCaption(CountText(0));
     (*counts[k])->Font().Color = clNavy;
   }
