@@ -70,6 +70,43 @@ std::array<float, 6> RoadRecord(const TPackedFile& file, uint16_t block, int32_t
   return r;
 }
 
+// The solver's own hand-over on the input a preparation of the same model
+// writes: every stored displacement is the solver's value as a single, and
+// every equilibrium record the solver's totals.
+void ExpectStoredAsSolved(TKorvDataBase& db, const std::string& base, int32_t cases) {
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  w.FillModelCopies();
+  {
+    TSzamElokObj p(w);
+    p.Open();
+    ASSERT_TRUE(p.Run());
+  }
+  solver::test::RecordingModel model;
+  model.Create(base);
+  model.Run();
+  ASSERT_EQ(solver::ErrorMessage.Code, 0);
+  ASSERT_EQ(model.CaseCount, cases + 1);
+  const TPackedFile& results = *db.ResultFile();
+  const int32_t nodes = int32_t(db.Nodes().Count());
+  ASSERT_EQ(results.GetBlockSize(rblk::kNodeDisplacements), cases * nodes * 24);
+  for (int32_t c = 1; c <= cases; ++c)
+    for (int32_t node = 1; node <= nodes; ++node) {
+      const auto stored = RoadRecord(results, rblk::kNodeDisplacements, (c - 1) * nodes + node);
+      const double* solved =
+          &model.displacements[size_t(((w.Calc.Position[size_t(node)] - 1) * model.CaseCount + (c - 1)) * 6)];
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(stored[size_t(k)], float(solved[k])) << c << " " << node << " " << k;
+    }
+  for (int32_t c = 1; c <= cases; ++c) {
+    double eq[12] = {};
+    ASSERT_TRUE(results.ReadBlockPart(rblk::kEquilibrium, (c - 1) * 96 + 1, 96, eq));
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_DOUBLE_EQ(eq[k], model.resultants[size_t((c - 1) * 6 + k)]) << c << " " << k;
+      EXPECT_DOUBLE_EQ(eq[6 + k], model.constrained[size_t((c - 1) * 6 + k)]) << c << " " << k;
+    }
+  }
+}
+
 // A window that stops, or fails, at a given point of the run.
 class RoadWindow : public TCalcWindow {
  public:
@@ -151,39 +188,113 @@ TEST_F(AnalysisRoadTest, ACantileverIsAnalysedAndItsStoredResultsAreTheSolvers) 
   EXPECT_NEAR(std::fabs(uniform[4]), std::fabs(kRoadUniform * L * L * L / (6 * EI)), 1e-5 * std::fabs(q));
   for (const float v : RoadRecord(results, rblk::kNodeDisplacements, 2)) EXPECT_EQ(v, 0);  // the held node
 
-  // The solver's own hand-over on the same input, node by node.
-  TSzamParamRec params{};
-  TCalcWindow w(db, params);
-  w.FillModelCopies();
-  {
-    TSzamElokObj p(w);
-    p.Open();
-    ASSERT_TRUE(p.Run());
-  }
-  solver::test::RecordingModel model;
-  model.Create(folder.File("frame"));
-  model.Run();
-  ASSERT_EQ(model.CaseCount, 3);
-  for (int32_t c = 1; c <= 2; ++c)
-    for (int32_t node = 1; node <= 4; ++node) {
-      const auto stored = RoadRecord(results, rblk::kNodeDisplacements, (c - 1) * 4 + node);
-      const double* solved = &model.displacements[size_t(((w.Calc.Position[size_t(node)] - 1) * 3 + (c - 1)) * 6)];
-      for (int k = 0; k < 6; ++k) EXPECT_EQ(stored[size_t(k)], float(solved[k])) << c << " " << node << " " << k;
-    }
-  for (int32_t c = 1; c <= 2; ++c) {
-    double eq[12] = {};
-    ASSERT_TRUE(results.ReadBlockPart(rblk::kEquilibrium, (c - 1) * 96 + 1, 96, eq));
-    for (int k = 0; k < 6; ++k) {
-      EXPECT_DOUBLE_EQ(eq[k], model.resultants[size_t((c - 1) * 6 + k)]) << c << " " << k;
-      EXPECT_DOUBLE_EQ(eq[6 + k], model.constrained[size_t((c - 1) * 6 + k)]) << c << " " << k;
-    }
-  }
+  ExpectStoredAsSolved(db, folder.File("frame"), 2);
   // The tip load is in equilibrium with what the held node takes.
   double eq1[12] = {};
   results.ReadBlockPart(rblk::kEquilibrium, 1, 96, eq1);
   EXPECT_NEAR(eq1[2], kRoadTip, 1e-9);
   // The run marks results and the model as changed.
   for (const int k : {int(ckModified), 71, 72, 73, 74}) EXPECT_TRUE(db.PendingChanges.Has(k)) << k;
+}
+
+// A portal on two fixed feet with a girder far stiffer than its columns,
+// pushed sideways at the top: both tops sway H h^3 / 24 E Ic.
+TEST_F(AnalysisRoadTest, APortalSwaysAsTheoryHasIt) {
+  constexpr double kH = 10, kHeight = 3, kSpan = 4, kIc = 8e-6;
+  const TVector3 at[] = {{0, 0, 0}, {0, 0, kHeight}, {kSpan, 0, kHeight}, {kSpan, 0, 0}};
+  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+  TMaterialRec m{};
+  m.Name.Set("S235");
+  m.Ex = kRoadE;
+  m.Poisson = 0.3;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec column{};
+  column.Name.Set("column");
+  column.A = 0.01, column.It = 2e-5, column.Iy = kIc, column.Iz = kIc, column.Width = column.Height = 0.1;
+  db.Sections().AddSection(column);
+  TSzelvenyRec girder = column;
+  girder.Name.Set("girder");
+  girder.A = 10, girder.It = 1, girder.Iy = girder.Iz = 1e4 * kIc;
+  db.Sections().AddSection(girder);
+  const int32_t sections[] = {1, 2, 1};
+  for (int k = 0; k < 3; ++k) {
+    const int64_t l = fixture::AddLine(db, k + 1, k + 2, lkBeam, 1);
+    TLineAttrRec a{};
+    db.Lines().GetAttr(l, a);
+    a.Section = sections[k];
+    db.Lines().PutAttr(l, a);
+  }
+  for (const int32_t foot : {1, 4}) {
+    TSupportRec r{};
+    r.Node = foot;
+    for (double& k : r.Stiffness) k = 1e12;
+    db.Supports().AddSupport(r);
+  }
+  fixture::AddLoadCases(db, 1);
+  TTeherRec push = fixture::MakeLoad(1, 2, 1);
+  SetLoadSingle(push, 9, float(kH));
+  db.Loads().Append(&push);
+  Save();
+  ASSERT_TRUE(Run()) << lastException();
+  const double sway = kH * kHeight * kHeight * kHeight / (24 * kRoadE * kIc);
+  for (const int32_t top : {2, 3})
+    EXPECT_NEAR(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, top)[0], sway, sway * 0.002) << top;
+  for (const int32_t foot : {1, 4})
+    EXPECT_NEAR(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, foot)[0], 0, sway * 1e-6) << foot;
+  ExpectStoredAsSolved(db, folder.File("frame"), 1);
+}
+
+// A frame in space: a bar from a fixed support, a second bar at right
+// angles hinged to it, a spring line down to a second support; a force at
+// the hinged bar's end and one along the first bar.
+TEST_F(AnalysisRoadTest, ASpaceFrameWithAHingeAndASpringIsStoredAsSolved) {
+  const TVector3 at[] = {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {3, 2, -1}};
+  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+  TMaterialRec m{};
+  m.Name.Set("S235");
+  m.Ex = kRoadE;
+  m.Poisson = 0.3;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec s{};
+  s.Name.Set("bar");
+  s.A = 0.01, s.It = 2e-5, s.Iy = kRoadI, s.Iz = kRoadI, s.Width = s.Height = 0.1;
+  db.Sections().AddSection(s);
+  for (const auto& [a, b] : {std::pair{1, 2}, std::pair{2, 3}}) {
+    const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(l, attr);
+    attr.Section = 1;
+    // The second bar turns freely about both bending axes at its start.
+    if (a == 2) attr.Beam.Ends[0][4].Connection = attr.Beam.Ends[0][5].Connection = 1;
+    db.Lines().PutAttr(l, attr);
+  }
+  const int64_t spring = fixture::AddLine(db, 3, 4, lkSpring);
+  TLineAttrRec sa{};
+  db.Lines().GetAttr(spring, sa);
+  for (float& k : sa.Spring.Stiffness) k = 1000;
+  db.Lines().PutAttr(spring, sa);
+  for (const int32_t node : {1, 4}) {
+    TSupportRec r{};
+    r.Node = node;
+    for (double& k : r.Stiffness) k = 1e12;
+    db.Supports().AddSupport(r);
+  }
+  fixture::AddLoadCases(db, 2);
+  TTeherRec down = fixture::MakeLoad(1, 3, 1);
+  SetLoadSingle(down, 17, -10.0f);
+  db.Loads().Append(&down);
+  TTeherRec along = fixture::MakeLoad(2, 2, 1);
+  SetLoadSingle(along, 9, 5.0f);
+  db.Loads().Append(&along);
+  Save();
+  ASSERT_TRUE(Run()) << lastException();
+  // The hinged bar hangs on the spring: its end goes down.
+  EXPECT_LT(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 3)[2], 0);
+  // The force along the first bar lengthens it by F L / E A (the spring
+  // line, far softer, takes a little of it).
+  const double stretch = 5.0 * 3 / (kRoadE * 0.01);
+  EXPECT_NEAR(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 4 + 2)[0], stretch, stretch * 0.005);
+  ExpectStoredAsSolved(db, folder.File("frame"), 2);
 }
 
 TEST_F(AnalysisRoadTest, TheRenewedDisplayScalesStartAnewInTheModelFile) {
