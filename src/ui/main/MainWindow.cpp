@@ -37,6 +37,7 @@
 #include "ui/main/MainMenus.h"
 #include "ui/main/MertekegysegTaszk.h"
 #include "ui/main/MenuTexts.h"
+#include "ui/main/ErrorListBox.h"
 #include "ui/main/MessageBoxes.h"
 #include "ui/main/RecentFiles.h"
 #include "ui/main/StartUp.h"
@@ -633,6 +634,13 @@ void TfrmKorv::HookFileCommands() {
   };
 
   ModelDesktopShell.WorkPage = [this] { return ActivePageIndex(); };
+  // The rows asked for are the list's kind; the mode is the boxes' own.
+  ModelDesktopShell.ShowErrorList = [](const std::string& title, TDBErrorList& errors, int32_t rows, int32_t,
+                                       const std::string& text) {
+    TErrorRecA records;
+    errors.GetAll(records);
+    shell::ShowErrorList(title, records, rows, text);
+  };
   ModelDesktopShell.ShowWorkPage = [this](int32_t page) {
     if (page >= 0 && page < kMainPageCount && page != ActivePageIndex()) {
       PageControl1->SetActivePageIndex(page);

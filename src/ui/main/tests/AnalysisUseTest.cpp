@@ -180,4 +180,22 @@ TEST_F(AnalysisUseTest, AModelWithoutSupportsAsksAndAMechanismListsItsNodes) {
   EXPECT_GT(Db().Nodes().SelectedCount(), 0);
 }
 
+TEST_F(AnalysisUseTest, TheModelsErrorsReachTheErrorListDialogWithTheirRows) {
+  Db().Errors().Add(1011, 2, {}, {}, std::string(), 1);
+  TTestResponder r;
+  int32_t rows = 0;
+  std::string intro;
+  r.OnShowModal = [&](TForm& f) {
+    if (auto* d = dynamic_cast<TfrmErrorListDlg*>(&f)) {
+      rows = d->RowCount();
+      intro = d->laBevezetes->Caption();
+    }
+    return mrOk;
+  };
+  ASSERT_TRUE(ModelDesktopShell.ShowErrorList);
+  ModelDesktopShell.ShowErrorList("Check", Db().Errors(), 3, 1, "Read this");
+  EXPECT_EQ(rows, 3);
+  EXPECT_EQ(intro, "Read this");
+}
+
 }  // namespace
