@@ -15,6 +15,7 @@
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/core/ModelRecords.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
@@ -265,13 +266,16 @@ TEST_F(AnalysisRoadTest, ASpaceFrameWithAHingeAndASpringIsStoredAsSolved) {
     db.Lines().GetAttr(l, attr);
     attr.Section = 1;
     // The second bar turns freely about both bending axes at its start.
-    if (a == 2) attr.Beam.Ends[0][4].Connection = attr.Beam.Ends[0][5].Connection = 1;
+    if (a == 2) {
+      attr.Beam.Ends[0][4].Connection = 1;
+      attr.Beam.Ends[0][5].Connection = 1;
+    }
     db.Lines().PutAttr(l, attr);
   }
   const int64_t spring = fixture::AddLine(db, 3, 4, lkSpring);
   TLineAttrRec sa{};
   db.Lines().GetAttr(spring, sa);
-  for (float& k : sa.Spring.Stiffness) k = 1000;
+  for (size_t k = 0; k < 6; ++k) sa.Spring.Stiffness[k] = 1000;
   db.Lines().PutAttr(spring, sa);
   for (const int32_t node : {1, 4}) {
     TSupportRec r{};
@@ -299,7 +303,7 @@ TEST_F(AnalysisRoadTest, ASpaceFrameWithAHingeAndASpringIsStoredAsSolved) {
 
 TEST_F(AnalysisRoadTest, TheRenewedDisplayScalesStartAnewInTheModelFile) {
   BuildRoadCantilever(db, kDofAll);
-  for (float& scale : db.ModelSettings.ResultScales) scale = 2;
+  for (int32_t id = 1; id <= kResultIdCount; ++id) db.ModelSettings.ResultScales[id - 1] = 2;
   Save();
   ASSERT_TRUE(Run());
   TKorvDataBase reread;
@@ -307,7 +311,7 @@ TEST_F(AnalysisRoadTest, TheRenewedDisplayScalesStartAnewInTheModelFile) {
   ASSERT_TRUE(reread.Open(folder.File("frame.kvs"), true));
   for (int32_t id = 1; id <= 20; ++id) {
     const bool renewed = id <= 7 || (id >= 15 && id <= 17);
-    EXPECT_EQ(reread.ModelSettings.ResultScales[id - 1], renewed ? 0.0f : 2.0f) << id;
+    EXPECT_EQ(Val(reread.ModelSettings.ResultScales[id - 1]), renewed ? 0.0f : 2.0f) << id;
   }
   // The model itself is whole: its bars are still there.
   EXPECT_EQ(reread.Lines().Count(), 3);
