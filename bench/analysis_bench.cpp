@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,6 +19,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
+#include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "model/core/KorvDataBase.h"
@@ -44,7 +47,9 @@ class TimedCalcWindow : public TCalcWindow {
   }
   void ShowMessage(const std::string& text) override {
     TCalcWindow::ShowMessage(text);
-    if (Phase() == 1 && text == ProgramText(153)) Switch("write");
+    if (std::getenv("KORVAN_BENCH_TRACE")) std::fprintf(stderr, "  message %s\n", text.c_str());
+    // The writer's message after the renumbering (the checks show it too).
+    if (Phase() == 1 && current_ == "renumber" && text == ProgramText(153)) Switch("write");
   }
   void SetPhase(int32_t phase) override {
     TCalcWindow::SetPhase(phase);
@@ -58,6 +63,7 @@ class TimedCalcWindow : public TCalcWindow {
 
  private:
   void Switch(const std::string& phase) {
+    if (std::getenv("KORVAN_BENCH_TRACE")) std::fprintf(stderr, "%s -> %s\n", current_.c_str(), phase.c_str());
     const auto now = Clock::now();
     if (!current_.empty()) seconds_[current_] += std::chrono::duration<double>(now - since_).count();
     current_ = phase;
@@ -112,6 +118,8 @@ void BuildBuildingFrame(TKorvDataBase& db, int bays, int storeys) {
 
 void BM_LinearStaticRun(benchmark::State& state) {
   const int bays = int(state.range(0)), storeys = int(state.range(1));
+  // The text tables lie beside the program, in the build's bin folder.
+  ProgramDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() + "/bin/";
   OpenProgramTexts();
   AskYesNoProc = [](const std::string&, int32_t) { return true; };
   const std::string marker = sys::CreateUniqueTempFile(sys::TempFolder(), "abn");
