@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
@@ -15,6 +16,8 @@
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "foundation/text/TextProcs.h"
+#include "loads/data/DBTeherEsetObj.h"
 #include "model/core/ModelRecords.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
@@ -392,6 +395,72 @@ TEST_F(AnalysisRoadTest, AStopOrAFailureLeavesTheOldResultsOrNone) {
     }
     db.Clear();
   }
+}
+
+// Each solver error shows its message, naming elements and nodes by the
+// numbers the user knows; none selects anything.
+TEST_F(AnalysisRoadTest, SolverErrorsShowTheirMessages) {
+  BuildRoadCantilever(db, kDofAll);
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  w.Elements.Beams = {3, 1, 2};
+  // Solver node 1 is calculation node 5, a node of model node 2's.
+  w.Calc.Order = {0, 5};
+  w.Calc.Owner = {0, 1, 2, 3, 4, 2};
+  auto with = [](int32_t id, int64_t value) { return FormatTextArgs(ProgramText(id), {std::to_string(value)}); };
+  struct Case {
+    int32_t code;
+    const char* kind;
+    int32_t element, node;
+    std::string message;
+  };
+  const Case cases[] = {
+      {1, "", 0, 0, ProgramText(1187)},
+      {12, "", 0, 0, ProgramText(1189)},
+      {15, "", 0, 0, ProgramText(1212)},
+      {102, "", 0, 0, ProgramText(1192)},
+      {103, "Beam", 2, 0, ProgramText(1193) + "\n\r" + ProgramText(1194)},
+      {104, "Beam", 2, 0, with(1196, db.Lines().GetResultIndex(1))},
+      {104, "Gap", 1, 0, ProgramText(1195)},
+      {105, "", 0, 1, with(1200, 2) + "\n\r" + ProgramText(1201)},
+      {1004, "", 0, 0, ProgramText(1206) + "\r\n" + ProgramText(1207)},
+      {2003, "", 7, 0, with(1210, 7)},
+      {9999, "", 0, 0, ProgramText(1187)},
+  };
+  for (const Case& c : cases) {
+    solver::ErrorMessage.Clear();
+    solver::ErrorMessage.Code = c.code;
+    solver::ErrorMessage.KindName = c.kind;
+    solver::ErrorMessage.Element = c.element;
+    solver::ErrorMessage.Node = c.node;
+    lastException().clear();
+    EXPECT_TRUE(w.ReportSolverError()) << c.code;
+    EXPECT_EQ(lastException(), ProgramText(1186) + "|" + c.message) << c.code;
+  }
+  solver::ErrorMessage.Clear();
+  EXPECT_FALSE(w.ReportSolverError());
+  EXPECT_EQ(db.Nodes().SelectedCount(), 0);
+}
+
+// The mode cases a run made for a seismic case and that nothing refers to
+// any more go after the run; the other cases stay.
+TEST_F(AnalysisRoadTest, ModeCasesWithoutTheirSeismicCaseGo) {
+  fixture::AddLoadCases(db, 1);
+  for (const int32_t link : {-1, 1, -1}) {
+    TTeherEsetRec r{};
+    TDBTeherEsetObj::SetCaseName(r, "mode " + std::to_string(db.LoadCases().Count()));
+    r.Type = 3;
+    std::memcpy(r.TypeData + 5, &link, sizeof link);
+    db.LoadCases().AddCase(r);
+  }
+  DeleteUnassignedModalCases(db);
+  ASSERT_EQ(db.LoadCases().Count(), 2);
+  TTeherEsetRec kept{};
+  db.LoadCases().GetLoadCase(2, kept);
+  EXPECT_EQ(kept.Type, 3);
+  int32_t link = 0;
+  std::memcpy(&link, kept.TypeData + 5, sizeof link);
+  EXPECT_EQ(link, 1);
 }
 
 // The nonlinear results a run of the same case replaces go before it; the
