@@ -8,6 +8,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcProgress.h"
 #include "analysis/CalcWindow.h"
+#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBTeherEsetObj.h"
@@ -64,6 +65,7 @@ class TShownCalcWindow : public TCalcWindow {
   }
   ~TShownCalcWindow() override {
     form_->Timer1->SetEnabled(false);
+    if (ProgramSettings) ProgramSettings->SetCalcDetails(form_->DetailsShown());
     form_->Free();
     if (main_) main_->SetVisible(true);
   }

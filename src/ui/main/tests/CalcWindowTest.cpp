@@ -9,6 +9,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcProgress.h"
 #include "analysis/CalcWindow.h"
+#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
@@ -64,8 +65,11 @@ class CalcWindowTest : public ::testing::Test {
     main->Show();
     InstallCalcWindow();
     db.Create();
+    settings_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
+    ProgramSettings = settings_.get();
   }
   void TearDown() override {
+    ProgramSettings = nullptr;
     CreateCalcWindow = nullptr;
     Application->SetMainForm(before);
   }
@@ -73,6 +77,8 @@ class CalcWindowTest : public ::testing::Test {
   TForm* before = nullptr;
   TKorvDataBase db;
   TSzamParamRec params{};
+  ScratchFolder folder_;
+  std::unique_ptr<TKorvIniFile> settings_;
 };
 
 TEST_F(CalcWindowTest, CountsShowInTheLabelsAndTheMainWindowComesBack) {
@@ -100,7 +106,10 @@ TEST_F(CalcWindowTest, CountsShowInTheLabelsAndTheMainWindowComesBack) {
     EXPECT_EQ(f->Height(), kCalcWindowTallHeight);
     f->btnFel->Click();
     EXPECT_EQ(f->Height(), kCalcWindowShortHeight);
+    f->btnLe->Click();
   }
+  // The details were shown when the window went: the settings keep it.
+  EXPECT_TRUE(settings_->ReadBool("Options", "CalcDetails", false));
   EXPECT_EQ(OpenCalcForm(), nullptr);
   EXPECT_TRUE(main->Visible());
 }
