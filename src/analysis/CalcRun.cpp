@@ -2,6 +2,9 @@
 // solver and the result processing, and what a failure of each leaves.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <exception>
 #include <limits>
 
@@ -26,7 +29,7 @@
 namespace {
 
 constexpr int32_t kTextAnalysisContext = 1173, kTextFinished = 1183, kTextSolverErrorTitle = 1186,
-                  kTextErrorListCaption = 1221, kTextBlockTooLarge = 12618, kTextSingularCaption = 12620;
+                  kTextErrorListCaption = 1221, kTextBlockTooLarge = 12618, kTextSecondInput = 1215, kTextSingularCaption = 12620;
 constexpr int32_t kErrorSingularDof = 1011;
 
 std::string FileNameOnly(const std::string& path) {
@@ -127,18 +130,39 @@ bool TCalcWindow::RunSolver() {
     ~TEnd() { w.EndPhase(); }
   } end{*this};
   TCurrentFolderKeeper folder;
-  TSzamModel model(*this, WorkBase);
-  model.Open();
+  auto model = std::make_unique<TSzamModel>(*this, WorkBase);
+  model->Open();
   // Each result kind is stored as one block, whose length is a 32-bit count.
-  const int64_t cases = model.ResultCases();
+  int64_t cases = model->ResultCases();
+  if (AnalysisType() >= 2) {
+    int32_t modes = 0;
+    std::memcpy(&modes, reinterpret_cast<const uint8_t*>(&Params()) + 9, 4);
+    cases = std::max(modes, 0);
+  }
   const int64_t nodeBytes = int64_t(kDisplacementBytes) * Work->NodeCount * cases;
   const int64_t beamBytes = int64_t(kBeamForceBytes) * BeamCount() * cases;
   if (std::max(nodeBytes, beamBytes) > std::numeric_limits<int32_t>::max())
     throw EKorvError(ProgramText(kTextBlockTooLarge));
-  model.Run();
-  const bool ok = !IsStopped();
-  if (solver::ErrorMessage.Code == solver::kErrSingularStiffness && model.Equilibrium) {
-    const std::vector<int32_t>& marks = model.Equilibrium->ZeroPivotTable;
+  model->Run();
+  bool ok = !IsStopped();
+  // Second-order vibration and buckling: the static run gave the state, the
+  // second input the eigenvalue problem on it.
+  const uint8_t kind = AnalysisType();
+  if (ok && solver::ErrorMessage.Code == 0 && (kind == 3 || kind == 4)) {
+    model.reset();
+    std::error_code ec;
+    std::filesystem::copy_file(WorkBase + ".in", WorkBase + ".in1", std::filesystem::copy_options::overwrite_existing, ec);
+    if (!sys::FileExists(WorkBase + ".in2") ||
+        !std::filesystem::copy_file(WorkBase + ".in2", WorkBase + ".in", std::filesystem::copy_options::overwrite_existing, ec))
+      throw EKorvError(ProgramText(kTextSecondInput));
+    SolverPass = 2;
+    model = std::make_unique<TSzamModel>(*this, WorkBase);
+    model->Open();
+    model->Run();
+    ok = !IsStopped();
+  }
+  if (solver::ErrorMessage.Code == solver::kErrSingularStiffness && model->Equilibrium) {
+    const std::vector<int32_t>& marks = model->Equilibrium->ZeroPivotTable;
     const int32_t n = Work->NodeCount;
     for (size_t k = 0; k < marks.size(); ++k) {
       if (marks[k] == 0) continue;

@@ -119,6 +119,8 @@ class TCalcWindow {
 
   TKorvDataBase& Database() const { return database_; }
   const TSzamParamRec& Params() const { return params_; }
+  // The run's own copy: an eigenvalue run writes the modes it found into it.
+  TSzamParamRec& RunParams() { return params_; }
   uint8_t AnalysisType() const { return params_.Type; }
 
   // Copies the model's nodes, node attributes and lines into the
@@ -235,6 +237,9 @@ class TCalcWindow {
   int32_t ModeTotal = 0;
 
   int32_t SolverPass = 1;
+  // The entry of an eigenvalue run: 22 bytes of a vibration run (key, case,
+  // modes), 8 of a buckling run (modes, case).
+  uint8_t ModeEntry[22] = {};
   // The processing stored this run's results; the display scales of what
   // it renewed were reset and go to the model file when the run ends.
   bool ResultsStored = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -26,10 +27,18 @@ struct TResultIndexRec {
 #pragma pack(pop)
 static_assert(sizeof(TResultIndexRec) == rblk::kIndexBytes);
 
-// The blocks a nonlinear pass appends to, with their lengths before it.
-constexpr uint16_t kNonlinearBlocks[] = {rblk::kNodeDisplacementsII, rblk::kLineDisplacementsII,
-                                         rblk::kSurfaceDisplacementsII, rblk::kNonlinearParams,
-                                         rblk::kResultIndexII, rblk::kEquilibriumII, rblk::kStepsII};
+// The blocks the runs other than the linear one append to: cut back to
+// their lengths before the pass should it fail.
+constexpr uint16_t kAppendedBlocks[] = {
+    rblk::kNodeDisplacementsII, rblk::kLineDisplacementsII, rblk::kSurfaceDisplacementsII, rblk::kNonlinearParams,
+    rblk::kResultIndexII, rblk::kEquilibriumII, rblk::kStepsII,
+    rblk::kVibrationIShapes, rblk::kVibrationIShapes + 1, rblk::kVibrationIShapes + 2,
+    rblk::kVibrationIIShapes, rblk::kVibrationIIShapes + 1, rblk::kVibrationIIShapes + 2,
+    rblk::kBucklingShapes, rblk::kBucklingShapes + 1, rblk::kBucklingShapes + 2,
+    rblk::kVibrationIParams, rblk::kVibrationIIParams, rblk::kBucklingParams,
+    rblk::kVibrationIEntries, rblk::kVibrationIIEntries, rblk::kVibrationIModes, rblk::kVibrationIIModes,
+    rblk::kVibrationIMasses, rblk::kVibrationIIMasses, rblk::kBucklingEntries, rblk::kBucklingModes};
+constexpr int32_t kTextVibration = 2935, kTextBuckling = 2936;
 
 }  // namespace
 
@@ -40,7 +49,7 @@ void TSzamFeldObj::Run() {
   w.EnableStop(false);
   ProcessMessages();
   std::map<uint16_t, int32_t> before;
-  for (const uint16_t id : kNonlinearBlocks) before[id] = file->GetBlockSize(id);
+  for (const uint16_t id : kAppendedBlocks) before[id] = file->GetBlockSize(id);
   try {
     w.SetOverallPosition(95);
     const uint8_t kind = w.AnalysisType();
@@ -56,6 +65,10 @@ void TSzamFeldObj::Run() {
       } else {
         StoreNonlinearIndex();
       }
+    } else if (kind <= 3) {
+      StoreVibrationModes();
+    } else {
+      StoreBucklingModes();
     }
   } catch (...) {
     // No half run stays: a linear run's blocks all go (the preparation took
@@ -130,4 +143,48 @@ void TSzamFeldObj::StoreNonlinearIndex() {
   file.AppendBytes(rblk::kResultIndexII, &entry, rblk::kIndexBytes);
   file.AppendSwapFile(rblk::kEquilibriumII, work.Equilibrium);
   file.AppendSwapFile(rblk::kStepsII, work.Increments);
+}
+
+void TSzamFeldObj::StoreVibrationModes() {
+  TCalcWindow& w = window_;
+  TCalcWorkStores& work = *w.Work;
+  TPackedFile& file = *w.Database().ResultFile();
+  w.ShowMessageRange(ProgramText(kTextVibration), 0);
+  struct TClear {
+    TCalcWindow& w;
+    ~TClear() { w.ShowMessageRange(std::string(), 0); }
+  } clear{w};
+  const bool first = w.AnalysisType() == 2;
+  const uint16_t shapes = first ? rblk::kVibrationIShapes : rblk::kVibrationIIShapes;
+  file.AppendSwapFile(shapes, work.NodeDisplacements);
+  if (work.MiddleCount > 0) file.AppendSwapFile(uint16_t(shapes + 1), work.LineMiddleDisplacements);
+  if (work.CentreCount > 0) file.AppendSwapFile(uint16_t(shapes + 2), work.SurfaceCentreDisplacements);
+  const uint16_t entries = first ? rblk::kVibrationIEntries : rblk::kVibrationIIEntries;
+  const int16_t key = NewVibrationEntryKey(file, entries);
+  std::memcpy(w.ModeEntry, &key, 2);
+  file.AppendBytes(first ? rblk::kVibrationIParams : rblk::kVibrationIIParams, &w.Params(), rblk::kParamBytes);
+  file.AppendBytes(entries, w.ModeEntry, rblk::kVibrationEntryBytes);
+  file.AppendSwapFile(first ? rblk::kVibrationIModes : rblk::kVibrationIIModes, work.VibrationModes);
+  file.AppendSwapFile(first ? rblk::kVibrationIMasses : rblk::kVibrationIIMasses, work.NodalMasses);
+  w.Database().ResetResultScales(171, 178);
+  w.ModelSettingsChanged = true;
+}
+
+void TSzamFeldObj::StoreBucklingModes() {
+  TCalcWindow& w = window_;
+  TCalcWorkStores& work = *w.Work;
+  TPackedFile& file = *w.Database().ResultFile();
+  w.ShowMessageRange(ProgramText(kTextBuckling), 0);
+  struct TClear {
+    TCalcWindow& w;
+    ~TClear() { w.ShowMessageRange(std::string(), 0); }
+  } clear{w};
+  file.AppendSwapFile(rblk::kBucklingShapes, work.NodeDisplacements);
+  if (work.MiddleCount > 0) file.AppendSwapFile(uint16_t(rblk::kBucklingShapes + 1), work.LineMiddleDisplacements);
+  if (work.CentreCount > 0) file.AppendSwapFile(uint16_t(rblk::kBucklingShapes + 2), work.SurfaceCentreDisplacements);
+  file.AppendBytes(rblk::kBucklingParams, &w.Params(), rblk::kParamBytes);
+  file.AppendBytes(rblk::kBucklingEntries, w.ModeEntry, rblk::kBucklingEntryBytes);
+  file.AppendSwapFile(rblk::kBucklingModes, work.BucklingModes);
+  w.Database().ResetResultScales(69, 76);
+  w.ModelSettingsChanged = true;
 }

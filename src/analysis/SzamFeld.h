@@ -24,6 +24,10 @@ class TSzamFeldObj {
   // Nonlinear static (one pass): the parameter set, index entry, equilibrium
   // and increment headers of this run, after those stored before.
   void StoreNonlinearIndex();
+  // Vibration (first or second order) and buckling: the mode shapes, the
+  // run's parameters, its entry, the modes and (vibration) the masses.
+  void StoreVibrationModes();
+  void StoreBucklingModes();
   // The message callback of the combination builder.
   void ShowMessage(int32_t textId, bool show);
 

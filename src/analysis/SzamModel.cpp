@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "analysis/CalcWindow.h"
 #include "analysis/WorkStores.h"
@@ -37,7 +38,7 @@ int32_t TSzamModel::ResultCases() const {
   switch (window_.AnalysisType()) {
     case 0: return CaseCount - (window_.ExtraSolverCase ? 1 : 0);
     case 1: return 1;
-    default: return CaseCount;
+    default: return modes_;
   }
 }
 
@@ -233,5 +234,66 @@ void TSzamModel::LoadResultants(const double* values) {
     if (c <= store.Count()) store.Get(c, r.data());
     std::copy(values + (c - 1) * 6, values + c * 6, r.begin());
     store.Put(c, r.data());
+  }
+}
+
+void TSzamModel::EigenResults(int32_t iterations, int32_t modeCount, const double* eigenvalues, const double* errors) {
+  const uint8_t kind = window_.AnalysisType();
+  if (kind < 2 || kind > 4) return;
+  TSzamParamRec& params = window_.RunParams();
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(&params);
+  int32_t asked = 0;
+  double eigenTolerance = 0, vectorTolerance = 0;
+  std::memcpy(&asked, p + 9, 4);
+  std::memcpy(&eigenTolerance, p + 13, 8);
+  std::memcpy(&vectorTolerance, p + 21, 8);
+  const int32_t count = std::max(0, std::min(modeCount, asked));
+  TCalcWorkStores& work = *window_.Work;
+  std::memset(window_.ModeEntry, 0, sizeof window_.ModeEntry);
+  for (int32_t i = 0; i < count; ++i) {
+    if (kind == 4) {
+      uint8_t r[kBucklingModeBytes] = {};
+      std::memcpy(r, &eigenvalues[i], 8);
+      std::memcpy(r + 16, &eigenTolerance, 8);
+      std::memcpy(r + 24, &errors[i], 8);
+      std::memcpy(r + 32, &vectorTolerance, 8);
+      std::memcpy(r + 40, &iterations, 4);
+      work.BucklingModes.Append(r);
+    } else {
+      uint8_t r[kVibrationModeBytes] = {};
+      const double frequency = std::sqrt(std::max(eigenvalues[i], 0.0)) / 2 / 3.141592653589793;
+      std::memcpy(r, &frequency, 8);
+      std::memcpy(r + 16, &eigenTolerance, 8);
+      std::memcpy(r + 24, &errors[i], 8);
+      std::memcpy(r + 32, &vectorTolerance, 8);
+      const int16_t low = int16_t(iterations & 0xFFFF);
+      std::memcpy(r + 48, &low, 2);
+      work.VibrationModes.Append(r);
+    }
+  }
+  if (kind == 4) {
+    std::memcpy(window_.ModeEntry, &count, 4);
+    std::memcpy(window_.ModeEntry + 4, p + 1, 4);
+  } else {
+    int32_t caseId = 0;
+    std::memcpy(&caseId, p + 1, 4);
+    const int16_t low = int16_t(caseId & 0xFFFF), modes = int16_t(count);
+    std::memcpy(window_.ModeEntry + 2, &low, 2);
+    std::memcpy(window_.ModeEntry + 4, &modes, 2);
+  }
+  std::memcpy(reinterpret_cast<uint8_t*>(&params) + 9, &count, 4);
+  modes_ = count;
+}
+
+void TSzamModel::SeismicMasses(const double* values) {
+  const uint8_t kind = window_.AnalysisType();
+  if (kind != 2 && kind != 3) return;
+  TCalcWorkStores& work = *window_.Work;
+  for (int32_t k = 1; k <= work.NodeCount; ++k) {
+    const int32_t solverNode = window_.Calc.Position[size_t(k)];
+    double r[3] = {};
+    if (solverNode >= 1)
+      for (int j = 0; j < 3; ++j) r[j] = values[int64_t(solverNode - 1) * 6 + j] * 1000;
+    work.NodalMasses.Append(r);
   }
 }

@@ -33,8 +33,11 @@ class TSzamModel : public solver::TModel {
   void TBeamResults(const double* values, int32_t index) override;
   void SpringResults(const double* values) override;
   void GapResults(const double* values) override;
+  void EigenResults(int32_t iterations, int32_t modeCount, const double* eigenvalues,
+                    const double* errors) override;
   void ConstrainedLoadTotals(const double* values) override;
   void LoadResultants(const double* values) override;
+  void SeismicMasses(const double* values) override;
 
   // Result cases the hooks store: the linear input's extra case is left out.
   int32_t ResultCases() const;
@@ -51,5 +54,6 @@ class TSzamModel : public solver::TModel {
   std::string baseName_;
   int32_t range_ = 100, step_ = 1, phaseStep_ = 1;
   int32_t bandOffset_ = 5;
+  int32_t modes_ = 0;  // the modes an eigenvalue run stored
   double bandScale_ = 0.9;
 };

@@ -16,4 +16,7 @@ TCalcWorkStores::TCalcWorkStores() {
   GapForces.Create(int32_t(sizeof(float)));
   Equilibrium.Create(kEquilibriumBytes);
   Increments.Create(kIncrementBytes);
+  VibrationModes.Create(kVibrationModeBytes);
+  BucklingModes.Create(kBucklingModeBytes);
+  NodalMasses.Create(kNodalMassBytes);
 }

@@ -13,6 +13,8 @@ constexpr int32_t kRibForceBytes = 72;      // three nodes, six singles each
 constexpr int32_t kSpringForceBytes = 24;
 constexpr int32_t kEquilibriumBytes = 96;   // twelve doubles
 constexpr int32_t kIncrementBytes = 57;
+constexpr int32_t kVibrationModeBytes = 50, kBucklingModeBytes = 44;
+constexpr int32_t kNodalMassBytes = 24;  // three doubles
 
 struct TCalcWorkStores {
   TCalcWorkStores();
@@ -27,6 +29,8 @@ struct TCalcWorkStores {
   // Record = result case.
   TSwapFile Equilibrium;
   TSwapFile Increments;
+  // One record per mode found; nodal masses one per model node.
+  TSwapFile VibrationModes, BucklingModes, NodalMasses;
 
   // Taken when the stores are opened.
   int32_t NodeCount = 0, LineCount = 0, SurfaceCount = 0;

@@ -495,3 +495,122 @@ TEST_F(AnalysisRoadTest, ANonlinearRunReplacesOnlyTheResultsOfItsCase) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bar along x of eight beams, held at both ends across it and against
+// twisting at one, free to slide along it at the other.
+void BuildRoadSimpleBeam(TKorvDataBase& db, double length) {
+  for (int k = 0; k <= 8; ++k) db.Nodes().AddNode({length * k / 8, 0, 0}, 0, false, 0);
+  db.Nodes().PutDofMask(1, kDofTranslations | 0x08);
+  db.Nodes().PutDofMask(9, 0x02 | 0x04 | 0x08);
+  TMaterialRec m{};
+  m.Name.Set("S235");
+  m.Ex = kRoadE;
+  m.Poisson = 0.3;
+  m.Density = 7850;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec s{};
+  s.Name.Set("bar");
+  s.A = 0.01, s.It = 2e-5, s.Iy = kRoadI, s.Iz = kRoadI, s.Width = s.Height = 0.1;
+  db.Sections().AddSection(s);
+  for (int k = 1; k <= 8; ++k) {
+    const int64_t l = fixture::AddLine(db, k, k + 1, lkBeam, 1);
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(l, attr);
+    attr.Section = 1;
+    db.Lines().PutAttr(l, attr);
+  }
+}
+
+TSzamParamRec RoadEigenParams(uint8_t kind, int32_t modes) {
+  TSzamParamRec p{};
+  p.Type = kind;
+  uint8_t* b = reinterpret_cast<uint8_t*>(&p);
+  std::memcpy(b + 9, &modes, 4);
+  // The solution method and the most iterations.
+  const int32_t method = 1, iterations = 40;
+  std::memcpy(b + 31, &method, 4);
+  std::memcpy(b + 5, &iterations, 4);
+  // The elements' own masses count.
+  b[38] = 1;
+  const double tolerance = 1e-10;
+  std::memcpy(b + 13, &tolerance, 8);
+  std::memcpy(b + 21, &tolerance, 8);
+  return p;
+}
+
+}  // namespace
+
+TEST_F(AnalysisRoadTest, ASimplySupportedBeamVibratesAtItsFirstFrequency) {
+  constexpr double L = 4;
+  BuildRoadSimpleBeam(db, L);
+  Save();
+  ASSERT_TRUE(db.ReopenForWrite());
+  TCalcWindow w(db, RoadEigenParams(2, 3));
+  const bool ok = w.Execute();
+  db.ReopenCurrent();
+  ASSERT_TRUE(ok) << lastException();
+  const TPackedFile& results = *db.ResultFile();
+  ASSERT_EQ(results.GetBlockRecordCount(rblk::kVibrationIEntries, rblk::kVibrationEntryBytes), 1);
+  int16_t entry[3] = {};
+  results.ReadBlockPart(rblk::kVibrationIEntries, 1, 6, entry);
+  EXPECT_EQ(entry[0], 1);  // the first key
+  EXPECT_EQ(entry[2], 3);  // modes stored
+  ASSERT_EQ(results.GetBlockRecordCount(rblk::kVibrationIModes, rblk::kVibrationModeBytes), 3);
+  double f1 = 0;
+  results.ReadBlockPart(rblk::kVibrationIModes, 1, 8, &f1);
+  // pi / (2 L^2) sqrt(E I / m), m the mass per length.
+  const double m = 7.85 * 0.01;
+  const double expected = 3.141592653589793 / (2 * L * L) * std::sqrt(kRoadE * kRoadI / m);
+  EXPECT_NEAR(f1, expected, expected * 0.02) << f1;
+  EXPECT_EQ(results.GetBlockSize(rblk::kVibrationIShapes), 3 * 9 * 24);
+  EXPECT_EQ(results.GetBlockSize(rblk::kVibrationIMasses), 9 * 24);
+  EXPECT_EQ(results.GetBlockRecordCount(rblk::kVibrationIParams, rblk::kParamBytes), 1);
+}
+
+TEST_F(AnalysisRoadTest, ACantileverColumnBucklesAtItsEulerLoad) {
+  constexpr double L = 4, P = 10;
+  for (int k = 0; k <= 8; ++k) db.Nodes().AddNode({0, 0, L * k / 8}, 0, false, 0);
+  db.Nodes().PutDofMask(1, kDofAll);
+  TMaterialRec m{};
+  m.Name.Set("S235");
+  m.Ex = kRoadE;
+  m.Poisson = 0.3;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec s{};
+  s.Name.Set("bar");
+  s.A = 0.01, s.It = 2e-5, s.Iy = kRoadI, s.Iz = kRoadI, s.Width = s.Height = 0.1;
+  db.Sections().AddSection(s);
+  for (int k = 1; k <= 8; ++k) {
+    const int64_t l = fixture::AddLine(db, k, k + 1, lkBeam, 1);
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(l, attr);
+    attr.Section = 1;
+    db.Lines().PutAttr(l, attr);
+  }
+  fixture::AddLoadCases(db, 1);
+  TTeherRec top = fixture::MakeLoad(1, 9, 1);
+  SetLoadSingle(top, 17, float(-P));
+  db.Loads().Append(&top);
+  Save();
+  ASSERT_TRUE(db.ReopenForWrite());
+  TSzamParamRec params = RoadEigenParams(4, 2);
+  params.CaseId = 1;
+  TCalcWindow w(db, params);
+  const bool ok = w.Execute();
+  db.ReopenCurrent();
+  ASSERT_TRUE(ok) << lastException();
+  const TPackedFile& results = *db.ResultFile();
+  ASSERT_EQ(results.GetBlockRecordCount(rblk::kBucklingModes, rblk::kBucklingModeBytes), 2);
+  double factor = 0;
+  results.ReadBlockPart(rblk::kBucklingModes, 1, 8, &factor);
+  // pi^2 E I / 4 L^2 over the load.
+  const double expected = 3.141592653589793 * 3.141592653589793 * kRoadE * kRoadI / (4 * L * L) / P;
+  EXPECT_NEAR(factor, expected, expected * 0.01) << factor;
+  int32_t entry[2] = {};
+  results.ReadBlockPart(rblk::kBucklingEntries, 1, 8, entry);
+  EXPECT_EQ(entry[0], 2);
+  EXPECT_EQ(entry[1], 1);
+  EXPECT_EQ(results.GetBlockSize(rblk::kBucklingShapes), 2 * 9 * 24);
+}
