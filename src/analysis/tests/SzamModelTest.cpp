@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "analysis/CalcWindow.h"
@@ -121,3 +122,79 @@ TEST_F(SzamModelTest, StepCodesTakeTheProgramsTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+TSzamParamRec LinkEigenParams(uint8_t kind, int32_t asked) {
+  TSzamParamRec p{};
+  p.Type = kind;
+  p.CaseId = 3;
+  std::memcpy(reinterpret_cast<uint8_t*>(&p) + 9, &asked, 4);
+  return p;
+}
+
+int32_t LinkAskedModes(const TCalcWindow& w) {
+  int32_t n = 0;
+  std::memcpy(&n, reinterpret_cast<const uint8_t*>(&w.Params()) + 9, 4);
+  return n;
+}
+
+}  // namespace
+
+TEST_F(SzamModelTest, AVibrationRunStoresTheModesItFoundAndTellsTheCount) {
+  TCalcWindow w(db, LinkEigenParams(2, 6));
+  w.OpenWorkStores();
+  w.Calc.Position = {0, 2, 1};
+  TSzamModel model(w, "unused");
+  const double eigenvalues[4] = {4 * 9.869604401089358, 16 * 9.869604401089358, 100, 400};
+  const double errors[4] = {1e-9, 2e-9, 3e-9, 4e-9};
+  model.EigenResults(12, 4, eigenvalues, errors);
+  ASSERT_EQ(w.Work->VibrationModes.Count(), 4);
+  EXPECT_EQ(LinkAskedModes(w), 4);
+  uint8_t r[kVibrationModeBytes] = {};
+  w.Work->VibrationModes.Get(1, r);
+  double frequency = 0, error = 0;
+  int16_t iterations = 0;
+  std::memcpy(&frequency, r, 8);
+  std::memcpy(&error, r + 24, 8);
+  std::memcpy(&iterations, r + 48, 2);
+  EXPECT_NEAR(frequency, 1.0, 1e-12);  // the square root of 4 pi^2 over 2 pi
+  EXPECT_EQ(error, 1e-9);
+  EXPECT_EQ(iterations, 12);
+  int16_t entry[3] = {};
+  std::memcpy(entry, w.ModeEntry, 6);
+  EXPECT_EQ(entry[1], 3);  // the case
+  EXPECT_EQ(entry[2], 4);  // the modes
+  // The shapes: one case per mode stored.
+  model.CaseCount = 4;
+  model.NodalDisplacements(LinkDisplacements(2, 4).data());
+  EXPECT_EQ(w.Work->NodeDisplacements.Count(), 4 * 2);
+}
+
+TEST_F(SzamModelTest, TheStaticRunBeforeABucklingRunStoresNoDisplacements) {
+  TCalcWindow w(db, LinkEigenParams(4, 2));
+  w.OpenWorkStores();
+  w.Calc.Position = {0, 2, 1};
+  TSzamModel model(w, "unused");
+  model.CaseCount = 1;
+  w.SolverPass = 1;
+  model.NodalDisplacements(LinkDisplacements(2, 1).data());
+  EXPECT_EQ(w.Work->NodeDisplacements.Count(), 0);
+  const double eigenvalues[2] = {7.5, 30};
+  const double errors[2] = {0, 0};
+  w.SolverPass = 2;
+  model.EigenResults(5, 2, eigenvalues, errors);
+  model.CaseCount = 2;
+  model.NodalDisplacements(LinkDisplacements(2, 2).data());
+  EXPECT_EQ(w.Work->NodeDisplacements.Count(), 2 * 2);
+  ASSERT_EQ(w.Work->BucklingModes.Count(), 2);
+  double factor = 0;
+  uint8_t r[kBucklingModeBytes] = {};
+  w.Work->BucklingModes.Get(2, r);
+  std::memcpy(&factor, r, 8);
+  EXPECT_EQ(factor, 30);
+  int32_t entry[2] = {};
+  std::memcpy(entry, w.ModeEntry, 8);
+  EXPECT_EQ(entry[0], 2);
+  EXPECT_EQ(entry[1], 3);
+}
