@@ -13,6 +13,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "solver/IOFile.h"
 #include "solver/Node.h"
+#include "solver/StaticAnalysis.h"
 
 namespace {
 
@@ -32,7 +33,28 @@ const double* EndValues(const double* values, int32_t e, int32_t end, int32_t c,
 TSzamModel::TSzamModel(TCalcWindow& window, std::string baseName)
     : window_(window), baseName_(std::move(baseName)) {}
 
-bool TSzamModel::StaticKind() const { return window_.AnalysisType() <= 1; }
+namespace {
+constexpr int kParamIncrements = 22, kParamLastIncrementOnly = 64;
+}  // namespace
+
+bool TSzamModel::StaticKind() const { return window_.AnalysisType() <= 1 && KeptIncrement(); }
+
+bool TSzamModel::KeptIncrement() const {
+  if (window_.AnalysisType() != 1) return true;
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(&window_.Params());
+  if (p[kParamLastIncrementOnly] == 0) return true;
+  int32_t increments = 0;
+  std::memcpy(&increments, p + kParamIncrements, 4);
+  return CurrentIncrement() == increments;
+}
+
+int32_t TSzamModel::CurrentIncrement() const { return StaticAnalysis ? StaticAnalysis->IncrementRecord.Increment : 0; }
+
+int32_t TSzamModel::IncrementBase(int32_t block) const {
+  if (window_.AnalysisType() != 1 || reinterpret_cast<const uint8_t*>(&window_.Params())[kParamLastIncrementOnly] != 0)
+    return 0;
+  return std::max(CurrentIncrement() - 1, 0) * block;
+}
 
 int32_t TSzamModel::ResultCases() const {
   switch (window_.AnalysisType()) {
@@ -94,15 +116,16 @@ void TSzamModel::GetText(int32_t id, std::string& text) {
 // --- Hand-over ---
 
 void TSzamModel::PutInBlock(TSwapFile& store, int32_t c, int32_t block, int32_t index, const void* record) {
-  const int64_t at = int64_t(c - 1) * block + index;
-  if (at > store.Count()) store.ZeroRange(int64_t(c - 1) * block + 1, block);
-  store.Put(at, record);
+  const int64_t first = int64_t(c - 1) * block + IncrementBase(block);
+  if (first + index > store.Count()) store.ZeroRange(first + 1, block);
+  store.Put(first + index, record);
 }
 
 void TSzamModel::NodalDisplacements(const double* values) {
   // The static pre-run of a second-order vibration or buckling run stores nothing.
   const uint8_t kind = window_.AnalysisType();
   if ((kind == 3 || kind == 4) && window_.SolverPass == 1) return;
+  if (!KeptIncrement()) return;
   TCalcWorkStores& work = *window_.Work;
   const TCalcModelStores& calc = window_.Calc;
   const int32_t cases = CaseCount, stored = ResultCases();
@@ -296,4 +319,16 @@ void TSzamModel::SeismicMasses(const double* values) {
       for (int j = 0; j < 3; ++j) r[j] = values[int64_t(solverNode - 1) * 6 + j] * 1000;
     work.NodalMasses.Append(r);
   }
+}
+
+void TSzamModel::IncrementResults(const solver::TIncrementRecord& record) {
+  if (window_.AnalysisType() != 1 || !KeptIncrement()) return;
+  uint8_t r[kIncrementBytes] = {};
+  std::memcpy(r, &record.Increment, 4);
+  std::memcpy(r + 4, &record.Iterations, 4);
+  const double values[6] = {record.LoadFactor,     record.ForceNorm,      record.DisplacementNorm,
+                            record.EnergyNorm,     record.ConditionError, record.ControlCurveValue};
+  std::memcpy(r + 8, values, sizeof values);
+  r[56] = record.Converged ? 1 : 0;
+  window_.Work->Increments.Append(r);
 }

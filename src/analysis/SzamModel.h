@@ -33,19 +33,26 @@ class TSzamModel : public solver::TModel {
   void TBeamResults(const double* values, int32_t index) override;
   void SpringResults(const double* values) override;
   void GapResults(const double* values) override;
+  void IncrementResults(const solver::TIncrementRecord& record) override;
   void EigenResults(int32_t iterations, int32_t modeCount, const double* eigenvalues,
                     const double* errors) override;
   void ConstrainedLoadTotals(const double* values) override;
   void LoadResultants(const double* values) override;
   void SeismicMasses(const double* values) override;
 
+  // The nonlinear run's increment under way; 0 outside one.
+  virtual int32_t CurrentIncrement() const;
   // Result cases the hooks store: the linear input's extra case is left out.
   int32_t ResultCases() const;
   // The program's text of a solver step code; empty for codes it has none of.
   static int32_t StepTextId(int32_t code);
 
  private:
+  // Static runs only, and of a nonlinear run only the increments it keeps.
   bool StaticKind() const;
+  bool KeptIncrement() const;
+  // Where a nonlinear run that keeps every increment puts this one's block.
+  int32_t IncrementBase(int32_t block) const;
   // A hand-over that puts records at a computed place first zero-fills the
   // case's block when it lies beyond the store's end.
   void PutInBlock(class TSwapFile& store, int32_t c, int32_t block, int32_t index, const void* record);

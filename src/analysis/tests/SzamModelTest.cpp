@@ -12,6 +12,7 @@
 #include "foundation/settings/StringTable.h"
 #include "model/tests/ModelFixture.h"
 #include "solver/SolverHooks.h"
+#include "solver/StaticAnalysis.h"
 
 namespace {
 
@@ -197,4 +198,53 @@ TEST_F(SzamModelTest, TheStaticRunBeforeABucklingRunStoresNoDisplacements) {
   std::memcpy(entry, w.ModeEntry, 8);
   EXPECT_EQ(entry[0], 2);
   EXPECT_EQ(entry[1], 3);
+}
+
+TEST_F(SzamModelTest, ANonlinearRunKeepsEveryIncrementOrOnlyTheLast) {
+  // Two trusses; the solver reports only the second, whose result index is 2.
+  db.Nodes().AddNode({2, 0, 0}, 0, false, 0);
+  const int64_t first = fixture::AddLine(db, 1, 2, lkTruss, 0);
+  const int64_t second = fixture::AddLine(db, 2, 3, lkTruss, 0);
+  for (const int64_t l : {first, second}) db.Lines().PutResultIndex(l, int32_t(l));
+  for (const bool lastOnly : {false, true}) {
+    TSzamParamRec p{};
+    p.Type = 1;
+    const int32_t increments = 10;
+    std::memcpy(reinterpret_cast<uint8_t*>(&p) + 22, &increments, 4);
+    reinterpret_cast<uint8_t*>(&p)[64] = lastOnly ? 1 : 0;
+    TCalcWindow w(db, p);
+    w.OpenWorkStores();
+    w.Calc.Position = {0, 2, 1, 3};
+    w.SetTrussCount(2);
+    w.Elements.Trusses = {int32_t(first), int32_t(second)};
+    struct Incremental : TSzamModel {
+      using TSzamModel::TSzamModel;
+      int32_t CurrentIncrement() const override { return increment; }
+      int32_t increment = 0;
+    } model(w, "unused");
+    model.CaseCount = 1;
+    for (int32_t k = 1; k <= increments; ++k) {
+      model.increment = k;
+      model.IncrementResults(solver::TIncrementRecord{k, 3, 0.1 * k, 0, 0, 0, 0, 0, true});
+      model.NodalDisplacements(LinkDisplacements(3, 1).data());
+      const double force = 100.0 * k;
+      model.TrussResults(&force, 2);
+    }
+    const int32_t kept = lastOnly ? 1 : increments;
+    EXPECT_EQ(w.Work->Increments.Count(), kept) << lastOnly;
+    EXPECT_EQ(w.Work->NodeDisplacements.Count(), kept * 3) << lastOnly;
+    // Increment k's truss block at (k - 1) * 2: the unreported truss stays 0.
+    ASSERT_EQ(w.Work->TrussForces.Count(), kept * 2) << lastOnly;
+    float v[2] = {};
+    w.Work->TrussForces.Get(kept * 2 - 1, &v[0]);
+    w.Work->TrussForces.Get(kept * 2, &v[1]);
+    EXPECT_EQ(v[0], 0.0f);
+    EXPECT_EQ(v[1], 1000.0f);
+    uint8_t r[kIncrementBytes] = {};
+    w.Work->Increments.Get(kept, r);
+    int32_t number = 0;
+    std::memcpy(&number, r, 4);
+    EXPECT_EQ(number, 10);
+    EXPECT_EQ(r[56], 1);
+  }
 }
