@@ -614,3 +614,39 @@ TEST_F(AnalysisRoadTest, ACantileverColumnBucklesAtItsEulerLoad) {
   EXPECT_EQ(entry[1], 1);
   EXPECT_EQ(results.GetBlockSize(rblk::kBucklingShapes), 2 * 9 * 24);
 }
+
+// A nonlinear run stores its increments after the results stored before,
+// under one index entry and one parameter set; a second run of the same
+// case replaces the first.
+TEST_F(AnalysisRoadTest, ANonlinearRunAppendsItsIncrementsAfterTheResultsBefore) {
+  BuildRoadCantilever(db, kDofAll);
+  Save();
+  TSzamParamRec params{};
+  params.Type = 1;
+  params.CaseId = 1;
+  uint8_t* b = reinterpret_cast<uint8_t*>(&params);
+  const int32_t increments = 2, iterations = 20, update = 1;
+  std::memcpy(b + 22, &increments, 4);
+  std::memcpy(b + 30, &iterations, 4);
+  std::memcpy(b + 26, &update, 4);
+  b[58] = 1;
+  const double tolerance = 1e-6;
+  std::memcpy(b + 34, &tolerance, 8);
+  for (int run = 1; run <= 2; ++run) {
+    ASSERT_TRUE(db.ReopenForWrite());
+    TCalcWindow w(db, params);
+    const bool ok = w.Execute();
+    db.ReopenCurrent();
+    ASSERT_TRUE(ok) << lastException();
+  }
+  const TPackedFile& results = *db.ResultFile();
+  // The second run of the same case replaced the first.
+  ASSERT_EQ(results.GetBlockRecordCount(rblk::kNonlinearParams, rblk::kParamBytes), 1);
+  int32_t entry[2] = {};
+  ASSERT_TRUE(results.ReadBlockPart(rblk::kResultIndexII, 1, 8, entry));
+  EXPECT_EQ(entry[0], 1);
+  EXPECT_EQ(entry[1], increments);
+  EXPECT_EQ(results.GetBlockSize(rblk::kNodeDisplacementsII), increments * 4 * 24);
+  EXPECT_EQ(results.GetBlockRecordCount(rblk::kStepsII, rblk::kStepBytes), increments);
+  EXPECT_EQ(results.GetBlockRecordCount(rblk::kEquilibriumII, 96), 1);
+}
