@@ -3,16 +3,21 @@
 // saved, then analysed headless through the run driver. The counters give
 // each phase in milliseconds: preparation (copies, checks, calculation
 // model), renumbering, writing the input, the solver, storing the results,
-// and reading the displacements back; with the equations, the profile and
-// the megabytes of input. The solver alone on the same frame is
-// static_bench's timed model.
+// and reading the displacements back; with the equations. The solver alone
+// on the same frame is static_bench's timed model; the renumbering's anchor
+// is Boost Graph's reverse Cuthill-McKee on the same graph: its time, and
+// the node envelopes of both orders (the sum over the nodes of the distance
+// to their lowest-numbered neighbour).
 #include <benchmark/benchmark.h>
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/cuthill_mckee_ordering.hpp>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +121,46 @@ void BuildBuildingFrame(TKorvDataBase& db, int bays, int storeys) {
     }
 }
 
+// The frame's nodes joined by its bars, as the renumbering sees them.
+std::vector<std::pair<int32_t, int32_t>> FrameEdges(const TKorvDataBase& db) {
+  std::vector<std::pair<int32_t, int32_t>> edges;
+  for (int64_t i = 1; i <= db.Lines().Count(); ++i) {
+    TLineNodeRec r{};
+    db.Lines().GetLine(i, r);
+    edges.emplace_back(r.N1, r.N2);
+  }
+  return edges;
+}
+
+// position[node] (1-based both); nodes held in every freedom count too.
+double Envelope(const std::vector<std::pair<int32_t, int32_t>>& edges, const std::vector<int32_t>& position) {
+  std::vector<int32_t> lowest(position);
+  for (const auto& [a, b] : edges) {
+    lowest[size_t(a)] = std::min(lowest[size_t(a)], position[size_t(b)]);
+    lowest[size_t(b)] = std::min(lowest[size_t(b)], position[size_t(a)]);
+  }
+  double sum = 0;
+  for (size_t n = 1; n < position.size(); ++n) sum += position[n] - lowest[n];
+  return sum;
+}
+
+void BoostAnchor(benchmark::State& state, const TKorvDataBase& db) {
+  using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS>;
+  const auto edges = FrameEdges(db);
+  const int32_t n = int32_t(db.Nodes().Count());
+  const auto start = Clock::now();
+  Graph g(static_cast<size_t>(n));
+  for (const auto& [a, b] : edges) boost::add_edge(size_t(a - 1), size_t(b - 1), g);
+  std::vector<size_t> order(static_cast<size_t>(n));
+  boost::cuthill_mckee_ordering(g, order.rbegin());
+  state.counters["boost_rcm_ms"] = 1000 * std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<int32_t> boostPosition(size_t(n) + 1, 0);
+  for (size_t k = 0; k < order.size(); ++k) boostPosition[order[k] + 1] = int32_t(k) + 1;
+  state.counters["envelope_boost"] = Envelope(edges, boostPosition);
+  std::vector<int32_t> ours(size_t(n) + 1, 0);
+  if (db.ResultFile()->ReadBlock(rblk::kNodeOrder, ours.data() + 1, n * 4)) state.counters["envelope_ours"] = Envelope(edges, ours);
+}
+
 void BM_LinearStaticRun(benchmark::State& state) {
   const int bays = int(state.range(0)), storeys = int(state.range(1));
   // The text tables lie beside the program, in the build's bin folder.
@@ -156,6 +201,7 @@ void BM_LinearStaticRun(benchmark::State& state) {
   // The held ground floor carries no equations.
   equations = int32_t(db.Nodes().Count() - (bays + 1) * (bays + 1)) * 6;
   for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
+  if (runs > 0) BoostAnchor(state, db);
   state.counters["equations"] = equations;
   CreateCalcWindow = nullptr;
   AskYesNoProc = nullptr;
