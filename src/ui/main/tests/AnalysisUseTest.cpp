@@ -32,7 +32,8 @@ namespace {
 // A portal on two supports, pushed sideways at the top; heldMask 0: the
 // feet stand on supports, else the first foot is held by its freedoms only
 // and the second is free.
-std::string SavedUsePortal(const ScratchFolder& folder, const std::string& name, uint8_t heldMask) {
+std::string SavedUsePortal(const ScratchFolder& folder, const std::string& name, uint8_t heldMask,
+                          bool loadOnHeldFoot = false) {
   TKorvDataBase db;
   db.Create();
   const TVector3 at[] = {{0, 0, 0}, {0, 0, 3}, {4, 0, 3}, {4, 0, 0}};
@@ -67,6 +68,11 @@ std::string SavedUsePortal(const ScratchFolder& folder, const std::string& name,
   TTeherRec push = fixture::MakeLoad(1, 2, 1);
   SetLoadSingle(push, 9, 10.0f);
   db.Loads().Append(&push);
+  if (loadOnHeldFoot) {
+    TTeherRec lost = fixture::MakeLoad(1, 1, 1);
+    SetLoadSingle(lost, 17, -5.0f);
+    db.Loads().Append(&lost);
+  }
   const std::string file = folder.File(name);
   EXPECT_TRUE(db.Save(file, false));
   return file;
@@ -120,6 +126,13 @@ class AnalysisUseTest : public ::testing::Test {
   TTimer clickOK_{nullptr};
 };
 
+// The warning's box, by its title.
+size_t UseWarnings(const TTestResponder& r) {
+  size_t n = 0;
+  for (const TShownRecord& m : r.ShownOf("ShowModal")) n += m.Caption == ProgramText(472) ? 1 : 0;
+  return n;
+}
+
 TEST_F(AnalysisUseTest, AFrameIsAnalysedSavedReopenedAndAnalysedAgain) {
   const std::string file = SavedUsePortal(folder_, "Portal.kvs", 0);
   TTestResponder r;
@@ -145,7 +158,8 @@ TEST_F(AnalysisUseTest, AFrameIsAnalysedSavedReopenedAndAnalysedAgain) {
   std::vector<int32_t> again(4);
   ASSERT_TRUE(Db().ResultFile()->ReadBlock(rblk::kNodeOrder, again.data(), 16));
   EXPECT_EQ(again, order);
-  EXPECT_TRUE(r.ShownOf("MessageBox").empty());
+  // Every load reached the frame: no warning.
+  EXPECT_EQ(UseWarnings(r), 0u);
 }
 
 TEST_F(AnalysisUseTest, AModelWithoutSupportsAsksAndAMechanismListsItsNodes) {
@@ -178,6 +192,16 @@ TEST_F(AnalysisUseTest, AModelWithoutSupportsAsksAndAMechanismListsItsNodes) {
   EXPECT_FALSE(lines.empty());
   EXPECT_EQ(StoredDisplacements(), 0);
   EXPECT_GT(Db().Nodes().SelectedCount(), 0);
+}
+
+TEST_F(AnalysisUseTest, ALoadOnARestrainedFreedomIsWarnedOfAfterTheRun) {
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  const std::string file = SavedUsePortal(folder_, "Lost.kvs", kDofAll, true);
+  TTestResponder r;
+  Open(r, file);
+  RunLinear();
+  EXPECT_EQ(StoredDisplacements(), 4 * 24);
+  EXPECT_EQ(UseWarnings(r), 1u);
 }
 
 TEST_F(AnalysisUseTest, TheModelsErrorsReachTheErrorListDialogWithTheirRows) {
