@@ -12,7 +12,9 @@
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "results/store/KvEredmFile.h"
 
 namespace {
@@ -104,6 +106,7 @@ void TSzamFeldObj::StoreDisplacements() {
     TCalcWindow& w;
     ~TClear() { w.ShowMessageRange(std::string(), 0); }
   } clear{w};
+  SurfaceCentreDisplacements(false);
   if (w.AnalysisType() == 0) {
     work.NodeDisplacements.SaveToPacked(file, rblk::kNodeDisplacements);
     if (work.MiddleCount > 0) work.LineMiddleDisplacements.SaveToPacked(file, rblk::kLineDisplacements);
@@ -154,6 +157,7 @@ void TSzamFeldObj::StoreVibrationModes() {
     TCalcWindow& w;
     ~TClear() { w.ShowMessageRange(std::string(), 0); }
   } clear{w};
+  SurfaceCentreDisplacements(true);
   const bool first = w.AnalysisType() == 2;
   const uint16_t shapes = first ? rblk::kVibrationIShapes : rblk::kVibrationIIShapes;
   file.AppendSwapFile(shapes, work.NodeDisplacements);
@@ -179,6 +183,7 @@ void TSzamFeldObj::StoreBucklingModes() {
     TCalcWindow& w;
     ~TClear() { w.ShowMessageRange(std::string(), 0); }
   } clear{w};
+  SurfaceCentreDisplacements(true);
   file.AppendSwapFile(rblk::kBucklingShapes, work.NodeDisplacements);
   if (work.MiddleCount > 0) file.AppendSwapFile(uint16_t(rblk::kBucklingShapes + 1), work.LineMiddleDisplacements);
   if (work.CentreCount > 0) file.AppendSwapFile(uint16_t(rblk::kBucklingShapes + 2), work.SurfaceCentreDisplacements);
@@ -187,4 +192,50 @@ void TSzamFeldObj::StoreBucklingModes() {
   file.AppendSwapFile(rblk::kBucklingModes, work.BucklingModes);
   w.Database().ResetResultScales(69, 76);
   w.ModelSettingsChanged = true;
+}
+
+void TSzamFeldObj::SurfaceCentreDisplacements(bool allSix) {
+  TCalcWindow& w = window_;
+  TCalcWorkStores& work = *w.Work;
+  const int32_t nodes = work.NodeCount, lines = work.LineCount, surfaces = work.SurfaceCount;
+  if (nodes <= 0 || surfaces <= 0) return;
+  const int64_t results = work.NodeDisplacements.Count() / nodes;
+  // Without a store of centres or of edge middles there is nothing to complete.
+  if (work.SurfaceCentreDisplacements.Count() < results * surfaces ||
+      work.LineMiddleDisplacements.Count() < results * lines)
+    return;
+  const TDBFeluletObj& table = w.Database().Surfaces();
+  for (int64_t r = 1; r <= results; ++r) {
+    for (int32_t s = 1; s <= surfaces; ++s) {
+      const TSurfaceRec& rec = table.Surface(s);
+      if (rec.Kind == ekPlain) continue;
+      const int corners = rec.CornerCount == 3 ? 3 : 4;
+      std::array<double, 6> sumCorners{}, sumMiddles{};
+      bool whole = true;
+      for (int k = 0; k < corners; ++k) {
+        const int32_t node = Val(rec.Corners[k]), edge = Val(rec.Edges[k]);
+        if (node < 1 || node > nodes || edge < 1 || edge > lines) {
+          whole = false;
+          break;
+        }
+        std::array<float, 6> a{}, b{};
+        work.NodeDisplacements.Get((r - 1) * nodes + node, a.data());
+        work.LineMiddleDisplacements.Get((r - 1) * lines + edge, b.data());
+        for (size_t j = 0; j < 6; ++j) sumCorners[j] += a[j], sumMiddles[j] += b[j];
+      }
+      if (!whole) continue;
+      const int64_t at = (r - 1) * surfaces + s;
+      std::array<float, 6> centre{};
+      work.SurfaceCentreDisplacements.Get(at, centre.data());
+      // The middle of the serendipity element's, and of the quadratic
+      // triangle's, interpolation.
+      const double cornerWeight = corners == 4 ? -0.25 : -0.1111111111;
+      const double middleWeight = corners == 4 ? 0.5 : 0.4444444444;
+      const bool rotations = allSix || corners == 3 || rec.Kind == ekPlaneStress || rec.Kind == ekPlaneStrain;
+      for (size_t j = 0; j < (rotations ? 6u : 3u); ++j)
+        centre[j] = float(cornerWeight * sumCorners[j] + middleWeight * sumMiddles[j]);
+      work.SurfaceCentreDisplacements.Put(at, centre.data());
+    }
+    ProcessMessages();
+  }
 }

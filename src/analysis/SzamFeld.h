@@ -18,6 +18,10 @@ class TSzamFeldObj {
 
   // The displacement blocks of nodes, line middles and surface centres.
   void StoreDisplacements();
+  // The centres of the surface elements from their corners and edge middles,
+  // for every result of the pass: all six components, or for quadrilateral
+  // plates and shells of a static run (allSix false) the translations only.
+  void SurfaceCentreDisplacements(bool allSix);
   // Linear static: one index entry per load case, the increment headers and
   // the equilibrium records.
   void StoreLinearIndex();

@@ -149,6 +149,12 @@ void TSzamModel::NodalDisplacements(const double* values) {
         work.LineMiddleDisplacements.Append(node(m > 0 ? calc.Position[size_t(n + m)] : 0, c));
       }
     }
+    if (work.CentreCount > 0) {
+      for (int32_t s = 1; s <= work.SurfaceCount; ++s) {
+        const int32_t centre = size_t(s) < calc.Surfaces.size() ? calc.Surfaces[size_t(s)].Centre : 0;
+        work.SurfaceCentreDisplacements.Append(node(centre > 0 ? calc.Position[size_t(centre)] : 0, c));
+      }
+    }
     if (window_.IsStopped()) break;
   }
   window_.ShowMessage(std::string());

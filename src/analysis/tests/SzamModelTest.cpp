@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "analysis/CalcWindow.h"
+#include "analysis/SzamFeld.h"
 #include "analysis/SzamModel.h"
 #include "analysis/WorkStores.h"
 #include "foundation/settings/StringTable.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "solver/SolverHooks.h"
 #include "solver/StaticAnalysis.h"
@@ -247,4 +249,54 @@ TEST_F(SzamModelTest, ANonlinearRunKeepsEveryIncrementOrOnlyTheLast) {
     EXPECT_EQ(number, 10);
     EXPECT_EQ(r[56], 1);
   }
+}
+
+// The centres of surface elements from their corners and edge middles: a
+// quadrilateral plate's translations, a triangle's six components, nothing
+// of a surface without an element.
+TEST(SurfaceCentres, FollowTheCornersAndTheEdgeMiddles) {
+  OpenProgramTexts();
+  TKorvDataBase db;
+  db.Create();
+  const TVector3 at[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+  for (const auto& [a, b] : {std::pair{1, 2}, std::pair{2, 3}, std::pair{3, 4}, std::pair{4, 1}, std::pair{3, 1}})
+    fixture::AddLine(db, a, b, lkPlainEdge);
+  fixture::AddSurface(db, {1, 2, 3, 4}, {1, 2, 3, 4}, ekPlate);
+  fixture::AddSurface(db, {1, 2, 3}, {1, 2, 5}, ekPlaneStress);
+  fixture::AddSurface(db, {1, 3, 4}, {5, 3, 4}, ekPlain);
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  w.Work = std::make_unique<TCalcWorkStores>();
+  TCalcWorkStores& work = *w.Work;
+  work.NodeCount = 4, work.LineCount = 5, work.SurfaceCount = 3;
+  // Node k moves k in every component, edge middle k moves 10 k; the
+  // solver's centres 7.
+  for (int k = 1; k <= 4; ++k) {
+    const std::array<float, 6> v{float(k), float(k), float(k), float(k), float(k), float(k)};
+    work.NodeDisplacements.Append(v.data());
+  }
+  for (int k = 1; k <= 5; ++k) {
+    const std::array<float, 6> v{float(10 * k), float(10 * k), float(10 * k), float(10 * k), float(10 * k), float(10 * k)};
+    work.LineMiddleDisplacements.Append(v.data());
+  }
+  const std::array<float, 6> seven{7, 7, 7, 7, 7, 7};
+  for (int s = 1; s <= 3; ++s) work.SurfaceCentreDisplacements.Append(seven.data());
+  TSzamFeldObj(w).SurfaceCentreDisplacements(false);
+  std::array<float, 6> c{};
+  work.SurfaceCentreDisplacements.Get(1, c.data());
+  // -1/4 (1 + 2 + 3 + 4) + 1/2 (10 + 20 + 30 + 40) = 47.5; the rotations stay.
+  EXPECT_FLOAT_EQ(c[0], 47.5f);
+  EXPECT_FLOAT_EQ(c[2], 47.5f);
+  EXPECT_FLOAT_EQ(c[3], 7.0f);
+  work.SurfaceCentreDisplacements.Get(2, c.data());
+  // -0.1111111111 (1 + 2 + 3) + 0.4444444444 (10 + 20 + 50), every component.
+  EXPECT_NEAR(c[0], -0.1111111111 * 6 + 0.4444444444 * 80, 1e-4);
+  EXPECT_NEAR(c[5], -0.1111111111 * 6 + 0.4444444444 * 80, 1e-4);
+  work.SurfaceCentreDisplacements.Get(3, c.data());
+  EXPECT_EQ(c, seven);
+  // A vibration mode's quadrilateral takes its rotations too.
+  TSzamFeldObj(w).SurfaceCentreDisplacements(true);
+  work.SurfaceCentreDisplacements.Get(1, c.data());
+  EXPECT_FLOAT_EQ(c[3], 47.5f);
 }
