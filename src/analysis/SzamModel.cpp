@@ -4,12 +4,17 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "analysis/CalcWindow.h"
 #include "analysis/WorkStores.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/ValueProcs.h"
+#include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "solver/IOFile.h"
 #include "solver/Node.h"
@@ -257,11 +262,37 @@ void TSzamModel::ConstrainedLoadTotals(const double* values) {
 
 void TSzamModel::LoadResultants(const double* values) {
   if (!StaticKind()) return;
+  const int32_t cases = ResultCases();
+  // The loads the supports take directly (their displacements, written as
+  // forces at their nodes) are no part of what the structure carries.
+  std::vector<std::array<double, 6>> direct(size_t(std::max(cases, 0)) + 1, std::array<double, 6>{});
+  TKorvDataBase& db = window_.Database();
+  const TCalcModelStores& calc = window_.Calc;
+  const double factor = window_.AnalysisType() == 1 && StaticAnalysis ? StaticAnalysis->LoadFactor : 1.0;
+  for (size_t s = 1; s < calc.SupportLoads.size() && int64_t(s) <= db.Supports().Count(); ++s) {
+    const int32_t node = Val(db.Supports().Support(int64_t(s)).Node);
+    if (node < 1 || size_t(node) >= calc.Nodes.size()) continue;
+    const TVector3& p = calc.Nodes[size_t(node)];
+    for (const int32_t i : calc.SupportLoads[s]) {
+      TTeherRec r{};
+      if (!calc.LoadStore.Get(i, &r)) continue;
+      const int32_t c = window_.AnalysisType() == 1 ? 1 : Val(r.Case);
+      if (c < 1 || c > cases) continue;
+      double v[6];
+      db.Loads().SupportDisplacementVector(r, true, v);
+      for (double& x : v) x *= factor;
+      std::array<double, 6>& d = direct[size_t(c)];
+      for (size_t k = 0; k < 6; ++k) d[k] += v[k];
+      d[3] += v[2] * p.y - v[1] * p.z;
+      d[4] += v[0] * p.z - v[2] * p.x;
+      d[5] += v[1] * p.x - v[0] * p.y;
+    }
+  }
   TSwapFile& store = window_.Work->Equilibrium;
-  for (int32_t c = 1; c <= ResultCases(); ++c) {
+  for (int32_t c = 1; c <= cases; ++c) {
     std::array<double, 12> r{};
     if (c <= store.Count()) store.Get(c, r.data());
-    std::copy(values + (c - 1) * 6, values + c * 6, r.begin());
+    for (size_t k = 0; k < 6; ++k) r[k] = values[(c - 1) * 6 + int64_t(k)] - direct[size_t(c)][k];
     store.Put(c, r.data());
   }
 }

@@ -304,6 +304,27 @@ TEST_F(AnalysisRoadTest, ASpaceFrameWithAHingeAndASpringIsStoredAsSolved) {
   ExpectStoredAsSolved(db, folder.File("frame"), 2);
 }
 
+// A support's displacement reaches the solver as a force at its node, which
+// the support takes directly: the stored resultant is the rest.
+TEST_F(AnalysisRoadTest, TheResultantLeavesOutWhatTheSupportsTakeDirectly) {
+  BuildRoadCantilever(db, kDofNone);
+  TSupportRec fixed{};
+  fixed.Node = 2;
+  for (double& k : fixed.Stiffness) k = 1e12;
+  db.Supports().AddSupport(fixed);
+  TTeherRec settle = fixture::MakeLoad(1, 1, 30);
+  SetLoadSingle(settle, 17, -1e-6f);  // down by a micrometre
+  db.Loads().Append(&settle);
+  Save();
+  ASSERT_TRUE(Run()) << lastException();
+  double eq[12] = {};
+  ASSERT_TRUE(db.ResultFile()->ReadBlockPart(rblk::kEquilibrium, 1, 96, eq));
+  // The tip force and its moment about the origin, at x = L.
+  EXPECT_NEAR(eq[2], kRoadTip, 1e-6);
+  EXPECT_NEAR(eq[4], -kRoadTip * kRoadLength, 1e-6);
+  EXPECT_NEAR(eq[0], 0, 1e-9);
+}
+
 TEST_F(AnalysisRoadTest, TheRenewedDisplayScalesStartAnewInTheModelFile) {
   BuildRoadCantilever(db, kDofAll);
   for (int32_t id = 1; id <= kResultIdCount; ++id) db.ModelSettings.ResultScales[id - 1] = 2;
