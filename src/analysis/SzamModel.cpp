@@ -221,6 +221,10 @@ void TSzamModel::SpringResults(const double* values) {
   std::array<float, 6> r{};
   for (int32_t c = 1; c <= ResultCases(); ++c) {
     for (size_t n = 0; n < origins.size(); ++n) {
+      if (origins[n].Kind == soSupport) {
+        TakeSupportForce(c, origins[n].Entity, origins[n].Sub, EndValues(values, int32_t(n) + 1, 1, c, CaseCount));
+        continue;
+      }
       if (origins[n].Kind != soSpringLine) continue;
       const double* a = EndValues(values, int32_t(n) + 1, 1, c, CaseCount);
       for (int j = 0; j < 6; ++j) v[size_t(j)] = -a[j];
@@ -230,6 +234,67 @@ void TSzamModel::SpringResults(const double* values) {
     if (window_.IsStopped()) break;
   }
   window_.ShowMessage(std::string());
+}
+
+void TSzamModel::TakeSupportForce(int32_t c, int32_t support, int32_t position, const double* values) {
+  TKorvDataBase& db = window_.Database();
+  const TDBTamaszObj& supports = db.Supports();
+  const int32_t count = int32_t(supports.Count());
+  if (support < 1 || support > count) return;
+  TByteIndexFile& store = window_.Work->SupportForces;
+  // The reaction is the spring's force turned round, less the displacement
+  // loads the support takes itself.
+  double v[6];
+  for (int k = 0; k < 6; ++k) v[k] = -values[k];
+  const TCalcModelStores& calc = window_.Calc;
+  const double factor = window_.AnalysisType() == 1 && StaticAnalysis ? StaticAnalysis->LoadFactor : 1.0;
+  if (size_t(support) < calc.SupportLoads.size()) {
+    for (const int32_t i : calc.SupportLoads[size_t(support)]) {
+      TTeherRec r{};
+      if (!calc.LoadStore.Get(i, &r)) continue;
+      if (window_.AnalysisType() == 0 && Val(r.Case) != c) continue;
+      double w[6];
+      db.Loads().SupportDisplacementVector(r, false, w);
+      for (int k = 0; k < 6; ++k) v[k] -= w[k] * factor;
+    }
+  }
+  // Every support gets its entry of the case first, zero.
+  const int64_t entry = int64_t(c - 1) * count + IncrementBase(count) + support;
+  const std::array<float, 6> zero{};
+  while (store.Count() < entry) {
+    for (int64_t s = 1; s <= count; ++s) {
+      uint8_t header[5] = {};
+      const int64_t e = store.Add(header);
+      const int records = supports.Support(s).Kind == 5 || supports.Support(s).Kind == 6 ? 3 : 1;
+      for (int k = 0; k < records; ++k) store.AddSubItem(e, zero.data());
+    }
+  }
+  std::array<float, 6> r{};
+  if (supports.Support(support).Kind != 5) {
+    DoublesToSingles(6, v, r.data());
+    store.PutSubItem(entry, 1, r.data());
+    return;
+  }
+  if (position < 1 || position > 3) return;
+  std::copy(v, v + 6, edge_[position - 1]);
+  if (position != 3) return;
+  // Forces per unit length: the ends stand for a sixth of the edge each,
+  // the middle for four sixths.
+  int32_t e1 = 0, e2 = 0;
+  supports.GetEdgeEnds(support, e1, e2);
+  double length = 0;
+  if (e1 >= 1 && e2 >= 1 && size_t(std::max(e1, e2)) < calc.Nodes.size()) {
+    const TVector3 &a = calc.Nodes[size_t(e1)], &b = calc.Nodes[size_t(e2)];
+    length = std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+  }
+  if (length <= 0) return;
+  for (int k = 0; k < 3; ++k) {
+    const double share = (k == 1 ? 4 : 1) * length / 6;
+    double q[6];
+    for (int j = 0; j < 6; ++j) q[j] = edge_[k][j] / share;
+    DoublesToSingles(6, q, r.data());
+    store.PutSubItem(entry, k + 1, r.data());
+  }
 }
 
 void TSzamModel::GapResults(const double* values) {

@@ -55,6 +55,10 @@ class TSzamModel : public solver::TModel {
   int32_t IncrementBase(int32_t block) const;
   // A hand-over that puts records at a computed place first zero-fills the
   // case's block when it lies beyond the store's end.
+  // The support's reaction of case c with the loads it takes directly
+  // taken off, into the support force store (a support along an edge once
+  // its third spring is in).
+  void TakeSupportForce(int32_t c, int32_t support, int32_t position, const double* values);
   void PutInBlock(class TSwapFile& store, int32_t c, int32_t block, int32_t index, const void* record);
 
   TCalcWindow& window_;
@@ -62,5 +66,6 @@ class TSzamModel : public solver::TModel {
   int32_t range_ = 100, step_ = 1, phaseStep_ = 1;
   int32_t bandOffset_ = 5;
   int32_t modes_ = 0;  // the modes an eigenvalue run stored
+  double edge_[3][6] = {};  // the three springs of a support along an edge
   double bandScale_ = 0.9;
 };

@@ -14,6 +14,7 @@ TCalcWorkStores::TCalcWorkStores() {
   RibForces.Create(kRibForceBytes);
   SpringForces.Create(kSpringForceBytes);
   GapForces.Create(int32_t(sizeof(float)));
+  SupportForces.CreateSimple(5, kSupportForceBytes);
   Equilibrium.Create(kEquilibriumBytes);
   Increments.Create(kIncrementBytes);
   VibrationModes.Create(kVibrationModeBytes);

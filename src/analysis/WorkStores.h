@@ -5,12 +5,14 @@
 
 #include <cstdint>
 
+#include "foundation/stores/IndexedFile.h"
 #include "foundation/stores/SwapFile.h"
 
 constexpr int32_t kDisplacementBytes = 24;  // six singles
 constexpr int32_t kBeamForceBytes = 48;     // both ends, six singles each
 constexpr int32_t kRibForceBytes = 72;      // three nodes, six singles each
 constexpr int32_t kSpringForceBytes = 24;
+constexpr int32_t kSupportForceBytes = 24;
 constexpr int32_t kEquilibriumBytes = 96;   // twelve doubles
 constexpr int32_t kIncrementBytes = 57;
 constexpr int32_t kVibrationModeBytes = 50, kBucklingModeBytes = 44;
@@ -26,6 +28,9 @@ struct TCalcWorkStores {
   TSwapFile BeamForces, TrussForces, RibForces;
   // Appended per case in solver order.
   TSwapFile SpringForces, GapForces;
+  // Entry (case - 1) * supports + support: one 24-byte record of six
+  // singles, three (per unit length) for a support along an edge.
+  TByteIndexFile SupportForces;
   // Record = result case.
   TSwapFile Equilibrium;
   TSwapFile Increments;

@@ -10,6 +10,8 @@
 #include "analysis/SzamFeld.h"
 #include "analysis/SzamModel.h"
 #include "analysis/WorkStores.h"
+#include "loads/data/LoadRecords.h"
+#include "model/properties/DBTamaszObj.h"
 #include "foundation/settings/StringTable.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
@@ -299,4 +301,41 @@ TEST(SurfaceCentres, FollowTheCornersAndTheEdgeMiddles) {
   TSzamFeldObj(w).SurfaceCentreDisplacements(true);
   work.SurfaceCentreDisplacements.Get(1, c.data());
   EXPECT_FLOAT_EQ(c[3], 47.5f);
+}
+
+// A support's reaction is its spring's force turned round less what its
+// own displacement loads put on it; supports the solver does not report in
+// a case keep zero records.
+TEST_F(SzamModelTest, SupportForcesTurnTheSpringsRoundAndLeaveOutTheirOwnLoads) {
+  for (const int32_t node : {1, 2}) {
+    TSupportRec s{};
+    s.Node = node;
+    for (double& k : s.Stiffness) k = 1000;
+    db.Supports().AddSupport(s);
+  }
+  TCalcWindow& w = *window;
+  w.Calc.SpringOrigins = {TSpringOriginRec{soSupport, 2, 1}};
+  w.Calc.SupportLoads.assign(3, {});
+  TTeherRec settle = fixture::MakeLoad(2, 2, 30);
+  SetLoadSingle(settle, 17, 0.5f);  // half a unit along z: 500 on the spring
+  w.Calc.LoadStore.Append(&settle);
+  w.Calc.SupportLoads[2] = {1};
+  TSzamModel model(w, "unused");
+  model.CaseCount = 2;
+  // [spring][end][case][6]: end 1 of case c has 10 c in every component.
+  std::vector<double> v;
+  for (int end = 1; end <= 2; ++end)
+    for (int c = 1; c <= 2; ++c)
+      for (int k = 0; k < 6; ++k) v.push_back(end == 1 ? 10.0 * c : 99.0);
+  model.SpringResults(v.data());
+  TByteIndexFile& store = w.Work->SupportForces;
+  ASSERT_EQ(store.Count(), 2 * 2);
+  std::array<float, 6> r{};
+  ASSERT_TRUE(store.GetSubItem(1, 1, r.data()));
+  EXPECT_EQ(r, (std::array<float, 6>{}));  // support 1, never reported
+  ASSERT_TRUE(store.GetSubItem(2, 1, r.data()));
+  EXPECT_EQ(r[0], -10.0f);
+  ASSERT_TRUE(store.GetSubItem(4, 1, r.data()));
+  EXPECT_EQ(r[0], -20.0f);
+  EXPECT_EQ(r[2], -20.0f - 500.0f);
 }
