@@ -9,6 +9,7 @@
 #include "platform/system/SysMemory.h"
 #include "results/store/KvEredmFile.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 
 int32_t TCalcModelStores::AddNode(const TVector3& at, const TNodeAttrRec& attr, int32_t owner) {
   Nodes.push_back(at);
@@ -26,6 +27,27 @@ TCalcWindow::TCalcWindow(TKorvDataBase& database, const TSzamParamRec& params)
     : database_(database), params_(params) {
   Calc.LoadStore.Create(int32_t(sizeof(TTeherRec)));
 }
+
+TCalcWindow::~TCalcWindow() = default;
+
+void TCalcWindow::OpenWorkStores() {
+  FillModelCopies();
+  Work = std::make_unique<TCalcWorkStores>();
+  Work->NodeCount = Calc.NodeCount();
+  Work->LineCount = Calc.LineCount();
+  int32_t middles = 0;
+  for (const int32_t k : Calc.MiddleOrdinal) middles = std::max(middles, k);
+  Work->MiddleCount = middles;
+  // Quadrilateral plates and shells carry a centre node.
+  const TDBFeluletObj& surfaces = database_.Surfaces();
+  Work->SurfaceCount = int32_t(surfaces.Count());
+  for (int64_t i = 1; i <= surfaces.Count(); ++i) {
+    const TSurfaceRec& r = surfaces.Surface(i);
+    if (r.CornerCount == 4 && (r.Kind == ekPlate || r.Kind == ekShell)) ++Work->CentreCount;
+  }
+}
+
+void TCalcWindow::CloseWorkStores() { Work.reset(); }
 
 static bool HasMiddleNode(const TDBVonalObj& lines, int64_t i) {
   const uint8_t kind = lines.GetKind(i);

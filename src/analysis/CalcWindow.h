@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/WorkStores.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/SwapFile.h"
 #include "foundation/geometry/VonalObj.h"
@@ -103,18 +105,59 @@ struct TCalcElementLists {
   int32_t NonlinearTrussCount = 0, Kind6SupportCount = 0, RefNodeCount = 0;
 };
 
+// A degree of freedom the solver found singular: the node's index (a model
+// node, or a middle node after them) and the freedom 1..6.
+struct TSingularDof {
+  int32_t Node;
+  uint8_t Dof;
+};
+
 class TCalcWindow {
  public:
   TCalcWindow(TKorvDataBase& database, const TSzamParamRec& params);
-  virtual ~TCalcWindow() = default;
+  virtual ~TCalcWindow();
 
   TKorvDataBase& Database() const { return database_; }
   const TSzamParamRec& Params() const { return params_; }
+  // The run's own copy: an eigenvalue run writes the modes it found into it.
+  TSzamParamRec& RunParams() { return params_; }
   uint8_t AnalysisType() const { return params_.Type; }
 
   // Copies the model's nodes, node attributes and lines into the
   // calculation-model stores and numbers the lines' middle nodes.
   void FillModelCopies();
+
+  // --- The run ---
+  // Every pass: preparation, solver and result processing; true when the
+  // run ended without a stop or an error and the user closed the window.
+  bool Execute();
+  bool RunPreparation();
+  bool RunSolver();
+  // Shows the solver's error; false when there was none.
+  bool ReportSolverError();
+  void RunProcessing();
+  // The solver's input and work files of this model.
+  void DeleteWorkFiles();
+  // The work stores of one pass.
+  void OpenWorkStores();
+  void CloseWorkStores();
+  // Phases 1 preparation, 2 calculation, 3 result processing.
+  virtual void SetPhase(int32_t phase) { phase_ = phase; }
+  virtual void EndPhase() { phase_ = 0; }
+  int32_t Phase() const { return phase_; }
+  // The caption of the pass under way.
+  virtual void ShowCaption(const std::string& caption) { caption_ = caption; }
+  const std::string& Caption() const { return caption_; }
+  // The finished run: the window shows text and waits for OK.
+  virtual void ShowFinished(const std::string& text) { finishedText_ = text; }
+  const std::string& FinishedText() const { return finishedText_; }
+  // The model's error list in the error list dialog.
+  virtual void ShowErrorList(const std::string& caption);
+  // The caption of the last list shown; empty when none was.
+  const std::string& ErrorListCaption() const { return errorListCaption_; }
+  // Whether the stop button takes a stop request (not while storing).
+  virtual void EnableStop(bool enabled) { stopEnabled_ = enabled; }
+  bool StopEnabled() const { return stopEnabled_; }
 
   // --- Stop state and progress ---
   // The showing window lets pending messages run first.
@@ -193,6 +236,19 @@ class TCalcWindow {
   int32_t FirstModalCase = 0;  // the first modal seismic load case, 0 = none
   int32_t ModeTotal = 0;
 
+  int32_t SolverPass = 1;
+  // The entry of an eigenvalue run: 22 bytes of a vibration run (key, case,
+  // modes), 8 of a buckling run (modes, case).
+  uint8_t ModeEntry[22] = {};
+  // The processing stored this run's results; the display scales of what
+  // it renewed were reset and go to the model file when the run ends.
+  bool ResultsStored = false;
+  bool ModelSettingsChanged = false;
+  // The input's path without extension, named by the preparation.
+  std::string WorkBase;
+  std::vector<TSingularDof> Singular;
+  std::unique_ptr<TCalcWorkStores> Work;
+
   TCalcModelStores Calc;
   TCalcElementLists Elements;
 
@@ -200,6 +256,9 @@ class TCalcWindow {
   TKorvDataBase& database_;
   TSzamParamRec params_;
   bool stopped_ = false;
+  bool stopEnabled_ = true;
+  int32_t phase_ = 0;
+  std::string finishedText_, errorListCaption_, caption_;
   std::string message_;
   int32_t range_ = 0, position_ = 0, overallRange_ = 100, overallPosition_ = 0;
   int32_t trussCount_ = 0, beamCount_ = 0, ribCount_ = 0, surfaceCount_ = 0, springCount_ = 0,

@@ -63,6 +63,9 @@ bool TSzamElokObj::Run() {
   CollectEntities();
   if (w.IsStopped()) return false;
   if (!CheckModel() || w.IsStopped()) return false;
+  // The modes of seismic cases are combined by a step still to come: their
+  // results are never stored uncombined.
+  if (w.AnalysisType() == 0 && w.ModeTotal > 0) throw EKorvError(ProgramText(12619));
   if (!BuildCalcModel() || w.IsStopped()) return false;
   w.SetOverallPosition(kPhaseNumber);
   if (!Renumber() || w.IsStopped()) return false;
@@ -169,7 +172,7 @@ void TSzamElokObj::ClearReplacedResults() {
       const int32_t sets = file->GetBlockRecordCount(rblk::kNonlinearParams, rblk::kParamBytes);
       for (int32_t k = sets; k >= 1; --k) {
         TSzamParamRec stored{};
-        if (!file->ReadBlockPart(rblk::kNonlinearParams, (k - 1) * rblk::kParamBytes, rblk::kParamBytes, &stored))
+        if (!file->ReadBlockPart(rblk::kNonlinearParams, (k - 1) * rblk::kParamBytes + 1, rblk::kParamBytes, &stored))
           continue;
         if (stored.CaseId == caseId || db.DesignCode().IsEnvelopePair(caseId, stored.CaseId))
           RemoveNonlinearStaticResults(*file, k, false);
@@ -181,7 +184,7 @@ void TSzamElokObj::ClearReplacedResults() {
       const int32_t entries = file->GetBlockRecordCount(index, rblk::kVibrationEntryBytes);
       for (int32_t k = 1; k <= entries; ++k) {
         uint8_t entry[rblk::kVibrationEntryBytes];
-        if (!file->ReadBlockPart(index, (k - 1) * rblk::kVibrationEntryBytes, rblk::kVibrationEntryBytes, entry))
+        if (!file->ReadBlockPart(index, (k - 1) * rblk::kVibrationEntryBytes + 1, rblk::kVibrationEntryBytes, entry))
           break;
         int16_t set = 0, entryCase = 0;
         std::memcpy(&set, entry, 2);
@@ -215,7 +218,7 @@ void TSzamElokObj::ClearReplacedResults() {
       const int32_t entries = file->GetBlockRecordCount(rblk::kBucklingEntries, rblk::kBucklingEntryBytes);
       for (int32_t k = 1; k <= entries; ++k) {
         int32_t entryCase = 0;
-        if (!file->ReadBlockPart(rblk::kBucklingEntries, (k - 1) * rblk::kBucklingEntryBytes + 4, 4, &entryCase)) break;
+        if (!file->ReadBlockPart(rblk::kBucklingEntries, (k - 1) * rblk::kBucklingEntryBytes + 5, 4, &entryCase)) break;
         if (entryCase != caseId) continue;
         RemoveBucklingResults(*file, k, false);
         break;

@@ -21,7 +21,7 @@ THookRegister FilesHookRegister() {
       InstalledHook("ModelFileShell.RepaintMainWindow", s.RepaintMainWindow),
       InstalledHook("ModelFileShell.PageChanged", s.PageChanged),
       WaitingHook("ModelFileShell.AddToRecentDocuments", s.AddToRecentDocuments, "a desktop list of recently used documents"),
-      WaitingHook("ModelFileShell.LinearStaticCaseCount", s.LinearStaticCaseCount, "the result sets"),
+      InstalledHook("ModelFileShell.LinearStaticCaseCount", s.LinearStaticCaseCount),
       InstalledHook("ModelFileShell.OpenDialog", s.OpenDialog),
       InstalledHook("ModelFileShell.SaveDialog", s.SaveDialog),
       InstalledHook("ModelFileShell.AskYesNoCancel", s.AskYesNoCancel),

@@ -7,6 +7,7 @@
 
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
@@ -103,7 +104,7 @@ TEST_F(CalcModelTest, ReleasedEndsAndInterfacesGetNodesOfTheirOwn) {
   EXPECT_EQ(c.Owner[8], 2);
   EXPECT_EQ(c.Markers[8], 0);
   EXPECT_EQ(c.Markers[7], 7);
-  EXPECT_EQ(c.NodeAttrs[8].DofMask, kDofNone);
+  EXPECT_EQ(Val(c.NodeAttrs[8].DofMask), kDofNone);
   EXPECT_DOUBLE_EQ(c.Nodes[8].z, 3);
   // Lines: five model lines, the release link, then the interface's three.
   ASSERT_EQ(c.LineCount(), 9);
@@ -115,9 +116,9 @@ TEST_F(CalcModelTest, ReleasedEndsAndInterfacesGetNodesOfTheirOwn) {
   EXPECT_DOUBLE_EQ(c.Nodes[9].x, 10.5);
   EXPECT_DOUBLE_EQ(c.Nodes[10].x, 10.5);
   EXPECT_EQ(window->RigidBodyCount, 2);
-  EXPECT_EQ(c.NodeAttrs[9].RigidBody, c.NodeAttrs[6].RigidBody);
-  EXPECT_EQ(c.NodeAttrs[10].RigidBody, c.NodeAttrs[7].RigidBody);
-  EXPECT_NE(c.NodeAttrs[9].RigidBody, c.NodeAttrs[10].RigidBody);
+  EXPECT_EQ(Val(c.NodeAttrs[9].RigidBody), Val(c.NodeAttrs[6].RigidBody));
+  EXPECT_EQ(Val(c.NodeAttrs[10].RigidBody), Val(c.NodeAttrs[7].RigidBody));
+  EXPECT_NE(Val(c.NodeAttrs[9].RigidBody), Val(c.NodeAttrs[10].RigidBody));
   const int32_t group[4] = {6, 9, 10, 7};
   for (int k = 0; k < 4; ++k) EXPECT_EQ(c.Interfaces[1].Groups[0][k], group[k]);
 }
@@ -127,7 +128,7 @@ TEST_F(CalcModelTest, OneSidedTrussEndsAreFreeInTranslationOnly) {
   const TCalcModelStores& c = window->Calc;
   EXPECT_EQ(c.LineEnds[5].N1, 9);
   EXPECT_EQ(c.LineEnds[5].N2, 10);
-  EXPECT_EQ(c.NodeAttrs[9].DofMask, kDofRotations);
+  EXPECT_EQ(Val(c.NodeAttrs[9].DofMask), kDofRotations);
   EXPECT_EQ(c.Owner[10], 3);
 }
 
@@ -139,11 +140,11 @@ TEST_F(CalcModelTest, FreedomsThatNothingUsesAreRestrained) {
       {5, kDofRotations},          // trusses only
       {6, 0}, {7, 0},              // the interface's nodes
   };
-  for (const auto& [node, mask] : cases) EXPECT_EQ(c.NodeAttrs[size_t(node)].DofMask, mask) << node;
+  for (const auto& [node, mask] : cases) EXPECT_EQ(Val(c.NodeAttrs[size_t(node)].DofMask), mask) << node;
   // A node of the model that no element uses is restrained entirely.
   db.Nodes().AddNode({20, 0, 0}, 0, false, 0);
   ASSERT_TRUE(Build(0));
-  EXPECT_EQ(window->Calc.NodeAttrs[8].DofMask, kDofAll);
+  EXPECT_EQ(Val(window->Calc.NodeAttrs[8].DofMask), kDofAll);
 }
 
 class StoppingWindow : public TCalcWindow {
@@ -243,12 +244,12 @@ TEST_F(SurfaceCalcModelTest, EdgesGetMiddleNodesAndBentQuadrilateralsACentre) {
   EXPECT_DOUBLE_EQ(c.Nodes[17].x, 1);
   EXPECT_DOUBLE_EQ(c.Nodes[17].y, 1);
   EXPECT_EQ(c.Owner[17], 1);
-  EXPECT_EQ(c.NodeAttrs[17].DofMask, kDofTranslations);
+  EXPECT_EQ(Val(c.NodeAttrs[17].DofMask), kDofTranslations);
   // Nine lines, nine halves appended, four links to each centre.
   EXPECT_EQ(c.LineCount(), 9 + 9 + 8);
   // Node 7 carries only the membrane: its rotations are restrained.
-  EXPECT_EQ(c.NodeAttrs[7].DofMask, kDofRotations);
-  EXPECT_EQ(c.NodeAttrs[1].DofMask, 0);
+  EXPECT_EQ(Val(c.NodeAttrs[7].DofMask), kDofRotations);
+  EXPECT_EQ(Val(c.NodeAttrs[1].DofMask), 0);
 }
 
 TEST_F(SurfaceCalcModelTest, AnEdgePastTheLinesIsRefused) {

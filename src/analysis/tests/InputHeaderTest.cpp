@@ -7,6 +7,7 @@
 #include "analysis/CalcWindow.h"
 #include "analysis/SolverInputText.h"
 #include "analysis/SzamElokObj.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
 #include "model/tests/ModelFixture.h"
@@ -177,9 +178,9 @@ TEST_F(InputHeaderTest, MaterialLinesNameTheirShearModulusCurve) {
   int number, e1, e2, g;
   double nu, density, alpha;
   in >> number >> e1 >> e2 >> nu >> g >> density >> alpha;
-  EXPECT_EQ(e1, r.E1Curve);
-  EXPECT_EQ(e2, r.E2Curve);
-  EXPECT_EQ(g, r.GCurve);
+  EXPECT_EQ(e1, Val(r.E1Curve));
+  EXPECT_EQ(e2, Val(r.E2Curve));
+  EXPECT_EQ(g, Val(r.GCurve));
   EXPECT_NE(g, 1);  // not the model material's index, which names another curve
   EXPECT_DOUBLE_EQ(nu, 0.3);
   EXPECT_DOUBLE_EQ(density, 7850);

@@ -2,6 +2,7 @@
 
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
@@ -102,7 +103,7 @@ TEST_F(LoadCollectionTest, EveryBlockCountsTheLoadsItsWriterTakes) {
       for (int64_t i = 1; i <= window->Calc.LoadStore.Count(); ++i) {
         TTeherRec r{};
         window->Calc.LoadStore.Get(i, &r);
-        EXPECT_EQ(r.Case, 1) << c.what;
+        EXPECT_EQ(Val(r.Case), 1) << c.what;
       }
     }
   }

@@ -4,6 +4,7 @@
 
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
@@ -184,7 +185,7 @@ TEST_F(ModelChecksTest, ABadElementStaysSelectedAndUnchanged) {
   EXPECT_FALSE(db.Lines().HasFlag(1, kFlagsSelected));
   EXPECT_EQ(db.Lines().GetKind(2), lkBeam);
   db.Lines().GetAttr(2, a);
-  EXPECT_EQ(a.Section, 7);
+  EXPECT_EQ(Val(a.Section), 7);
 }
 
 TEST_F(ModelChecksTest, VibrationOfALoadCaseNeedsNoMasses) {

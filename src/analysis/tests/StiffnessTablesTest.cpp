@@ -150,10 +150,10 @@ TEST_F(StiffnessTablesTest, SolverMaterialsFollowTheModelsWithTheirModuli) {
   ASSERT_EQ(prep->Materials.Count(), 1);
   TSzamAnyagRec r{};
   prep->Materials.Get(1, &r);
-  EXPECT_EQ(r.ModelIndex, 1);
-  EXPECT_DOUBLE_EQ(K(r.E1Curve), 2.1e8);
-  EXPECT_EQ(r.E2Curve, r.E1Curve);  // no second modulus: the first one
-  EXPECT_DOUBLE_EQ(K(r.GCurve), 0.5 * 2.1e8 / 1.3);
+  EXPECT_EQ(Val(r.ModelIndex), 1);
+  EXPECT_DOUBLE_EQ(K(Val(r.E1Curve)), 2.1e8);
+  EXPECT_EQ(Val(r.E2Curve), Val(r.E1Curve));  // no second modulus: the first one
+  EXPECT_DOUBLE_EQ(K(Val(r.GCurve)), 0.5 * 2.1e8 / 1.3);
 }
 
 TEST_F(StiffnessTablesTest, AReleasedBarWithoutLengthIsRefused) {

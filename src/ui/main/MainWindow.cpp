@@ -13,7 +13,9 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "analysis/AnalysisRun.h"
 #include "model/AutoSaveTimer.h"
+#include "results/store/ResultSets.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/UnitDefaults.h"
 #include "platform/vcl/Actions.h"
@@ -38,6 +40,7 @@
 #include "ui/main/MainMenus.h"
 #include "ui/main/MertekegysegTaszk.h"
 #include "ui/main/MenuTexts.h"
+#include "ui/main/ErrorListBox.h"
 #include "ui/main/MessageBoxes.h"
 #include "ui/main/RecentFiles.h"
 #include "ui/main/StartUp.h"
@@ -79,6 +82,7 @@ const std::set<std::string>& BuiltActions() {
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
       "acSzinek", "acBetutipusok", "acNyelv", "acSzerviz", "acGridKurzor", "acSzerkesztes", "acRajz",
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
+      "acStatikaI",
   };
   return names;
 }
@@ -124,6 +128,8 @@ const std::array<std::vector<const char*>, 3> kPageToolActions = {{
      "acHatasAbra", "acFelHom", "acFMTeher", "acFelElm", "acFolyTeher", "acOnsuly", "acTamMozg", "acCsTomeg",
      "acFoldreng"},
 }};
+// The first result page, of the static analyses.
+constexpr int32_t kPageStatics = 3;
 constexpr const char* kPageTabs[kMainPageCount] = {"tabGeometria", "tabElemek",   "tabTerhek",  "tabStatika",
                                                    "TabRezges",    "tabKihajlas", "tabVasalas", "tabAcel"};
 // The views' pop-up menu in order: the window's pop-up actions ("acpop..."),
@@ -266,6 +272,8 @@ void TfrmKorv::CreateActions() {
   // the drawing settings on their first page.
   names.insert("acBeall");
   names.insert("acSzervGridKurzor");
+  // The runs of the result pages.
+  names.insert("acStatikaI");
   for (const std::string& name : names) {
     auto* a = new TAction(this);
     a->SetName(name);
@@ -320,6 +328,11 @@ void TfrmKorv::CreateControls() {
   PageTools[0]->SetName("ToolGeometria");
   PageTools[1]->SetName("ToolElemek");
   PageTools[2]->SetName("ToolTerhek");
+  ToolStatika = new TToolBar(this);
+  ToolStatika->SetName("ToolStatika");
+  ToolStatika->SetParent(Tabs[kPageStatics]);
+  ToolStatika->SetAlign(TAlign::alClient);
+  ToolStatika->SetShowCaptions(true);
   PageControl1->SetActivePageIndex(0);
   PageControl1->OnChange = [this](TObject* s) { PageControl1Change(s); };
 
@@ -526,6 +539,10 @@ void TfrmKorv::BuildPageTools() {
     }
     PageTools[p]->ArrangeButtons();
   }
+  auto* run = new TToolButton(this);
+  run->SetParent(ToolStatika);
+  run->SetAction(Action("acStatikaI"));
+  ToolStatika->ArrangeButtons();
 }
 
 void TfrmKorv::ApplyTexts() {
@@ -568,6 +585,7 @@ void TfrmKorv::ApplyTexts() {
   SetMenu(FoMenu);
   ToolFile->ArrangeButtons();
   for (TToolBar* bar : PageTools) bar->ArrangeButtons();
+  ToolStatika->ArrangeButtons();
 }
 
 void TfrmKorv::HookFileCommands() {
@@ -597,6 +615,10 @@ void TfrmKorv::HookFileCommands() {
   s.UpdateCaption = [this] { UpdateCaption(); };
   s.RepaintMainWindow = [this] { Repaint(); };
   s.PageChanged = [this] { PageControl1Change(PageControl1); };
+  s.LinearStaticCaseCount = [this]() -> int64_t {
+    const TResultSets* sets = Desktop->Database->ResultSets();
+    return sets && sets->StatikaI ? sets->StatikaI->EntryCount() : 0;
+  };
   s.OpenDialog = [](const std::string& preset, const std::string& folder, std::string& chosen) {
     TOpenDialog d;
     d.Filter = ProgramText(kTextFileFilter);
@@ -644,6 +666,13 @@ void TfrmKorv::HookFileCommands() {
   ModelDesktopShell.WorkPage = [this] { return ActivePageIndex(); };
   ModelDesktopShell.ResetPalettes = [this] {
     if (Kijelolo) Kijelolo->Reset();
+  };
+  // The rows asked for are the list's kind; the mode is the boxes' own.
+  ModelDesktopShell.ShowErrorList = [](const std::string& title, TDBErrorList& errors, int32_t rows, int32_t,
+                                       const std::string& text) {
+    TErrorRecA records;
+    errors.GetAll(records);
+    shell::ShowErrorList(title, records, rows, text);
   };
   ModelDesktopShell.ShowWorkPage = [this](int32_t page) {
     if (page >= 0 && page < kMainPageCount && page != ActivePageIndex()) {
@@ -834,6 +863,49 @@ bool TfrmKorv::BusyBracket(bool suspendAutoSave, const std::function<void()>& bo
   return true;
 }
 
+void TfrmKorv::RunAnalysisAction(uint8_t kind) {
+  if (!TaskManager || !TaskManager->CanStart(kLevelTool)) return;
+  TaskManager->EndTasksFrom(kLevelTool);
+  autoSave_->Suspend();
+  struct TResume {
+    TAutoSaveTimer& timer;
+    ~TResume() { timer.Resume(); }
+  } resume{*autoSave_};
+  bool started = false;
+  TSzamParamRec params{};
+  auto showResults = [&] {
+    if (!started) return;
+    const int32_t page = params.Type <= 1 ? kPageStatics : params.Type <= 3 ? kPageStatics + 1 : kPageStatics + 2;
+    PageControl1->SetActivePageIndex(page);
+    PageControl1Change(PageControl1);
+    Desktop->Database->ResetResultScales();
+    Desktop->UpdateAllViews({params.Type <= 1 ? 13 : params.Type <= 3 ? 26 : 28});
+    Desktop->InvalidateAllViews({0, 4});
+  };
+  try {
+    ::RunAnalysis(*Desktop->Database, kind, started, params);
+  } catch (...) {
+    showResults();
+    throw;
+  }
+  showResults();
+  if (started && params.Type <= 1) CheckStaticEquilibrium(params);
+}
+
+void TfrmKorv::CheckStaticEquilibrium(const TSzamParamRec& params) {
+  const TResultSets* sets = Desktop->Database->ResultSets();
+  if (!sets || params.Type > 1) return;
+  const TKiegyTeherObj& records = params.Type == 0 ? sets->StatikaI->Equilibrium : sets->StatikaII->Equilibrium;
+  const int32_t first = params.Type == 0 ? 1 : records.Count();
+  for (int32_t i = std::max(first, 1); i <= records.Count(); ++i) {
+    if (!records.HasConstrainedLoad(i)) continue;
+    shell::ShowError(ProgramText(472) + "|" + ProgramText(1226) + "\r\n" + ProgramText(1227) + "\n\r\n\r" +
+                         ProgramText(1228) + "\n\r" + ProgramText(1229),
+                     0);
+    return;
+  }
+}
+
 void TfrmKorv::ExecuteAction(const std::string& name) {
   if (!IsBuiltAction(name) || ExecuteShellAction(name)) return;
   const TActionConditions c = Conditions();
@@ -858,6 +930,8 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
       Desktop->InvalidateAllViews({0});
     });
     UpdateAllActions();
+  } else if (name == "acStatikaI") {
+    RunAnalysisAction(0);
   } else if (name == "acInfo") {
     ShowInfo();
   } else if (name == "acRedraw") {

@@ -6,6 +6,8 @@
 // the windows, and decides whether the program may close.
 #pragma once
 
+#include "loads/data/DBSzamParamList.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -93,6 +95,7 @@ class TfrmKorv : public TfrmDefault {
   TPageControl* PageControl1 = nullptr;
   std::array<TTabSheet*, kMainPageCount> Tabs{};
   std::array<TToolBar*, 3> PageTools{};  // geometry, elements, loads
+  TToolBar* ToolStatika = nullptr;       // the static analysis page's runs
   TPanel* pnlAlso = nullptr;
   TStatusBar* sb1 = nullptr;
   TProcessBar* ProgressBar = nullptr;
@@ -134,6 +137,11 @@ class TfrmKorv : public TfrmDefault {
 
   // One idle pass: the window's own state and every action's rule.
   void UpdateAllActions();
+  // Frame of the analysis actions: ends the tools, pauses the autosave and
+  // runs the analysis; a run that started shows its page and its results.
+  void RunAnalysisAction(uint8_t kind);
+  // Warns when a static run left loads on restrained freedoms.
+  void CheckStaticEquilibrium(const TSzamParamRec& params);
   // The undo and redo actions follow the history.
   void ChangeUndo();
   TActionConditions Conditions() const;

@@ -20,6 +20,8 @@
 #include "ui/main/ExceptionMessages.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MessageBoxes.h"
+#include "ui/main/frErrorList.h"
+#include "ui/main/frSzamitas.h"
 #include "ui/main/frMeshAbort.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -33,6 +35,8 @@ TModellViewDesktop* MainDesktop() { return frmKorv ? frmKorv->Desktop : nullptr;
 void InstallProgramServices() {
   InstallMessageBoxes();
   InstallMeshWindow();
+  InstallCalcWindow();
+  InstallErrorListDialog();
   FontCharsetProc = LayerFontSupportsCharset;
   // Older model files are converted at open, and saved down on request.
   InstallVersionDriver();

@@ -1,5 +1,6 @@
 #include "ui/main/ShellRegister.h"
 
+#include "analysis/AnalysisRegister.h"
 #include "exchange/ExchangeRegister.h"
 #include "files/FilesRegister.h"
 #include "foundation/gui/FoundationRegister.h"
@@ -25,7 +26,7 @@ THookRegister ShellHookRegister() {
       InstalledHook("WriteErrorSaveProc", WriteErrorSaveProc),
       InstalledHook("BeginViewUpdateProc", BeginViewUpdateProc),
       InstalledHook("EndViewUpdateProc", EndViewUpdateProc),
-      WaitingHook("CreateErrorListView", CreateErrorListView, "the error list dialog"),
+      InstalledHook("CreateErrorListView", CreateErrorListView),
       WaitingHook("CreateMaterialLibraryView", CreateMaterialLibraryView, "the material library dialog"),
       WaitingHook("CreateSectionLibraryView", CreateSectionLibraryView, "the section library dialog"),
       WaitingHook("CreateNewSectionsView", CreateNewSectionsView, "the section editor"),
@@ -41,6 +42,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"model", ModelHookRegister()},
       {"model files", FilesHookRegister()},
       {"mesher", MesherHookRegister()},
+      {"analysis", AnalysisHookRegister()},
       {"drawings", DrawingHookRegister()},
       {"controls", ControlsHookRegister()},
       {"model views", ViewsHookRegister()},

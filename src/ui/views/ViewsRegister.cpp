@@ -24,7 +24,7 @@ THookRegister ViewsHookRegister() {
       InstalledHook("ModelDesktopShell.WorkPage", s.WorkPage),
       InstalledHook("ModelDesktopShell.ShowWorkPage", s.ShowWorkPage),
       WaitingHook("ModelDesktopShell.RefreshResultCombos", s.RefreshResultCombos, "the result pages of the main window"),
-      WaitingHook("ModelDesktopShell.ShowErrorList", s.ShowErrorList, "the error list dialog"),
+      InstalledHook("ModelDesktopShell.ShowErrorList", s.ShowErrorList),
       InstalledHook("ModelDesktopShell.ResetPalettes", s.ResetPalettes),
       WaitingHook("ModelDesktopShell.ErrorText", s.ErrorText, "the language texts of the model's errors"),
   };

@@ -155,12 +155,13 @@ TEST_F(KorvanProgramTest, AnUnattendedRunOfAModelChangedOnOpeningEndsWithoutSavi
       RunKorvan({"QT_QPA_PLATFORM=offscreen"}, {program_.File("korvan"), "--smoke-test", model}, &said);
   EXPECT_EQ(status, 0) << said;
   EXPECT_EQ(Count(said, "main window shown"), 1) << said;
-  const size_t check = said.find("MessageBox \"Model check\": The model check of Repaired.kvs found errors");
+  // What the check found shows in the error list dialog.
+  const size_t check = said.find("ShowModal \"Model check\": frmErrorListDlg");
   const size_t question = said.find("MessageBox \"Save model\"");
   EXPECT_NE(check, std::string::npos) << said;
   EXPECT_NE(question, std::string::npos) << said;
   EXPECT_LT(check, question) << said;
-  EXPECT_EQ(Count(said, "MessageBox"), 2) << said;
+  EXPECT_EQ(Count(said, "MessageBox"), 1) << said;
   std::ifstream in(model, std::ios::binary);
   EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == before) << "the model was saved";
 }

@@ -1,0 +1,215 @@
+// A linear static run of a building frame built in the model database: a
+// grid of bays by bays of columns and girders over a number of storeys,
+// saved, then analysed headless through the run driver. The counters give
+// each phase in milliseconds: preparation (copies, checks, calculation
+// model), renumbering, writing the input, the solver, storing the results,
+// and reading the displacements back; with the equations. The solver alone
+// on the same frame is static_bench's timed model; the renumbering's anchor
+// is Boost Graph's reverse Cuthill-McKee on the same graph: its time, and
+// the node envelopes of both orders (the sum over the nodes of the distance
+// to their lowest-numbered neighbour).
+#include <benchmark/benchmark.h>
+#include <boost/graph/adjacency_list.hpp>
+#include <boost/graph/cuthill_mckee_ordering.hpp>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <utility>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/CalcWindow.h"
+#include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "model/core/KorvDataBase.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/system/SysFiles.h"
+#include "results/store/KvEredmFile.h"
+#include "sections/SzelvenyRec.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Marks the phases by what the run reports: the preparation's overall
+// positions, the input writer's message and the window's phases.
+class TimedCalcWindow : public TCalcWindow {
+ public:
+  TimedCalcWindow(TKorvDataBase& db, const TSzamParamRec& p, std::map<std::string, double>& seconds)
+      : TCalcWindow(db, p), seconds_(seconds) {}
+  void SetOverallPosition(int32_t position) override {
+    TCalcWindow::SetOverallPosition(position);
+    if (Phase() != 1) return;
+    if (position == 1) Switch("prepare");
+    if (position == 2) Switch("renumber");
+    if (position == 5) Switch("");
+  }
+  void ShowMessage(const std::string& text) override {
+    TCalcWindow::ShowMessage(text);
+    if (std::getenv("KORVAN_BENCH_TRACE")) std::fprintf(stderr, "  message %s\n", text.c_str());
+    // The writer's message after the renumbering (the checks show it too).
+    if (Phase() == 1 && current_ == "renumber" && text == ProgramText(153)) Switch("write");
+  }
+  void SetPhase(int32_t phase) override {
+    TCalcWindow::SetPhase(phase);
+    if (phase == 2) Switch("solve");
+    if (phase == 3) Switch("store");
+  }
+  void EndPhase() override {
+    if (Phase() >= 2) Switch("");
+    TCalcWindow::EndPhase();
+  }
+
+ private:
+  void Switch(const std::string& phase) {
+    if (std::getenv("KORVAN_BENCH_TRACE")) std::fprintf(stderr, "%s -> %s\n", current_.c_str(), phase.c_str());
+    const auto now = Clock::now();
+    if (!current_.empty()) seconds_[current_] += std::chrono::duration<double>(now - since_).count();
+    current_ = phase;
+    since_ = now;
+  }
+  std::map<std::string, double>& seconds_;
+  std::string current_;
+  Clock::time_point since_ = Clock::now();
+};
+
+// Columns, girders both ways, the ground floor held; a horizontal push at
+// every top node.
+void BuildBuildingFrame(TKorvDataBase& db, int bays, int storeys) {
+  const int side = bays + 1;
+  auto node = [&](int i, int j, int k) { return int32_t(k * side * side + j * side + i + 1); };
+  for (int k = 0; k <= storeys; ++k)
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) db.Nodes().AddNode({6.0 * i, 6.0 * j, 3.5 * k}, 0, false, 0);
+  TMaterialRec m{};
+  m.Name.Set("C30");
+  m.Ex = 3.3e7;
+  m.Poisson = 0.2;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec s{};
+  s.Name.Set("400x400");
+  s.A = 0.16, s.It = 3.6e-3, s.Iy = s.Iz = 2.13e-3, s.Width = s.Height = 0.4;
+  db.Sections().AddSection(s);
+  auto beam = [&](int32_t a, int32_t b) {
+    const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(l, attr);
+    attr.Section = 1;
+    db.Lines().PutAttr(l, attr);
+  };
+  for (int k = 1; k <= storeys; ++k)
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) {
+        beam(node(i, j, k - 1), node(i, j, k));
+        if (i + 1 < side) beam(node(i, j, k), node(i + 1, j, k));
+        if (j + 1 < side) beam(node(i, j, k), node(i, j + 1, k));
+      }
+  for (int j = 0; j < side; ++j)
+    for (int i = 0; i < side; ++i) db.Nodes().PutDofMask(node(i, j, 0), kDofAll);
+  fixture::AddLoadCases(db, 1);
+  for (int j = 0; j < side; ++j)
+    for (int i = 0; i < side; ++i) {
+      TTeherRec push = fixture::MakeLoad(1, node(i, j, storeys), 1);
+      SetLoadSingle(push, 9, 10.0f);
+      db.Loads().Append(&push);
+    }
+}
+
+// The frame's nodes joined by its bars, as the renumbering sees them.
+std::vector<std::pair<int32_t, int32_t>> FrameEdges(const TKorvDataBase& db) {
+  std::vector<std::pair<int32_t, int32_t>> edges;
+  for (int64_t i = 1; i <= db.Lines().Count(); ++i) {
+    TLineNodeRec r{};
+    db.Lines().GetLine(i, r);
+    edges.emplace_back(r.N1, r.N2);
+  }
+  return edges;
+}
+
+// position[node] (1-based both); nodes held in every freedom count too.
+double Envelope(const std::vector<std::pair<int32_t, int32_t>>& edges, const std::vector<int32_t>& position) {
+  std::vector<int32_t> lowest(position);
+  for (const auto& [a, b] : edges) {
+    lowest[size_t(a)] = std::min(lowest[size_t(a)], position[size_t(b)]);
+    lowest[size_t(b)] = std::min(lowest[size_t(b)], position[size_t(a)]);
+  }
+  double sum = 0;
+  for (size_t n = 1; n < position.size(); ++n) sum += position[n] - lowest[n];
+  return sum;
+}
+
+void BoostAnchor(benchmark::State& state, const TKorvDataBase& db) {
+  using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS>;
+  const auto edges = FrameEdges(db);
+  const int32_t n = int32_t(db.Nodes().Count());
+  const auto start = Clock::now();
+  Graph g(static_cast<size_t>(n));
+  for (const auto& [a, b] : edges) boost::add_edge(size_t(a - 1), size_t(b - 1), g);
+  std::vector<size_t> order(static_cast<size_t>(n));
+  boost::cuthill_mckee_ordering(g, order.rbegin());
+  state.counters["boost_rcm_ms"] = 1000 * std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<int32_t> boostPosition(size_t(n) + 1, 0);
+  for (size_t k = 0; k < order.size(); ++k) boostPosition[order[k] + 1] = int32_t(k) + 1;
+  state.counters["envelope_boost"] = Envelope(edges, boostPosition);
+  std::vector<int32_t> ours(size_t(n) + 1, 0);
+  if (db.ResultFile()->ReadBlock(rblk::kNodeOrder, ours.data() + 1, n * 4)) state.counters["envelope_ours"] = Envelope(edges, ours);
+}
+
+void BM_LinearStaticRun(benchmark::State& state) {
+  const int bays = int(state.range(0)), storeys = int(state.range(1));
+  // The text tables lie beside the program, in the build's bin folder.
+  ProgramDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() + "/bin/";
+  OpenProgramTexts();
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  const std::string marker = sys::CreateUniqueTempFile(sys::TempFolder(), "abn");
+  const std::string folder = marker + ".d/";
+  std::filesystem::create_directories(folder);
+  sys::RemoveFile(marker);
+  TKorvDataBase db;
+  db.Create();
+  BuildBuildingFrame(db, bays, storeys);
+  if (!db.Save(folder + "frame.kvs", false)) {
+    state.SkipWithError("the frame cannot be saved");
+    return;
+  }
+  std::map<std::string, double> seconds;
+  int32_t equations = 0;
+  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
+    return std::make_unique<TimedCalcWindow>(d, p, seconds);
+  };
+  int runs = 0;
+  for (auto _ : state) {
+    bool started = false;
+    TSzamParamRec params{};
+    if (!RunAnalysis(db, 0, started, params)) {
+      state.SkipWithError("the run failed");
+      break;
+    }
+    const auto read = Clock::now();
+    std::vector<float> back(size_t(db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements)) / 4);
+    db.ResultFile()->ReadBlock(rblk::kNodeDisplacements, back.data(), int32_t(back.size() * 4));
+    seconds["read back"] += std::chrono::duration<double>(Clock::now() - read).count();
+    benchmark::DoNotOptimize(back.data());
+    ++runs;
+  }
+  // The held ground floor carries no equations.
+  equations = int32_t(db.Nodes().Count() - (bays + 1) * (bays + 1)) * 6;
+  for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
+  if (runs > 0) BoostAnchor(state, db);
+  state.counters["equations"] = equations;
+  CreateCalcWindow = nullptr;
+  AskYesNoProc = nullptr;
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LinearStaticRun)->Args({6, 20})->Args({16, 25})->Args({26, 26})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK_MAIN();

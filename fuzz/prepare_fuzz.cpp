@@ -1,0 +1,98 @@
+// Any bytes as a model file: a model that opens is either refused by the
+// analysis preparation with a message (an error list, a question answered,
+// the program's error) or written as a solver input that the solver reads
+// in full. The preparation never crashes, reads outside a table or writes
+// a value the solver cannot read.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <string>
+
+#include "analysis/CalcWindow.h"
+#include "analysis/SzamElokObj.h"
+#include "files/VersionCheck.h"
+#include "foundation/settings/ShellHooks.h"
+#include "model/core/KorvDataBase.h"
+#include "platform/system/SysFiles.h"
+#include "solver/IOFile.h"
+#include "solver/Model.h"
+
+namespace {
+
+char folderPath[128];  // plain storage: the exit handler still reads it
+
+std::string Folder() {
+  if (!folderPath[0]) {
+    std::snprintf(folderPath, sizeof folderPath, "/tmp/korvan-prepare-fuzz-%d/", int(::getpid()));
+    if (::mkdir(folderPath, 0700) != 0 && errno != EEXIST) std::abort();
+    ::setenv("TMPDIR", folderPath, 1);
+    std::atexit([] {
+      for (const char* name : {"input.kvs", "input.kve", "input.in", "input.in2", "input.~kv"})
+        ::unlink((std::string(folderPath) + name).c_str());
+      ::rmdir(folderPath);
+    });
+    ShowWarningProc = [](const std::string&, int32_t) {};
+    ShowErrorProc = [](const std::string&) {};
+    ShowExceptionMessageProc = [](int32_t, const std::string&) {};
+    // Every question is answered yes, so that the preparation goes as far
+    // as the model lets it.
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    InstallVersionDriver();
+  }
+  return folderPath;
+}
+
+// The solver's reader alone: no analysis runs.
+class ReaderModel : public solver::TModel {
+ public:
+  bool Stopped() override { return false; }
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string name = Folder() + "input.kvs";
+  {
+    std::ofstream f(name, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  }
+  static TKorvDataBase& db = *[] {
+    auto* d = new TKorvDataBase;
+    d->Create();
+    return d;
+  }();
+  if (!db.Open(name, false) || db.ReadOnly) return 0;
+  const std::string here = sys::CurrentFolder();
+  bool written = false;
+  std::string base;
+  try {
+    TSzamParamRec params{};
+    TCalcWindow w(db, params);
+    w.FillModelCopies();
+    TSzamElokObj p(w);
+    p.Open();
+    base = p.InputName().substr(0, p.InputName().size() - 3);
+    written = p.Run();
+  } catch (const std::exception& e) {
+    // Refused with its message (an error list, the program's error).
+    if (std::getenv("KORVAN_PREPARE_TRACE")) std::fprintf(stderr, "prepare_fuzz: refused: %s\n", e.what());
+    return 0;
+  }
+  if (std::getenv("KORVAN_PREPARE_TRACE")) std::fprintf(stderr, "prepare_fuzz: %s\n", written ? "written" : "refused");
+  if (!written) return 0;
+  try {
+    ReaderModel model;
+    model.Create(base);
+  } catch (const solver::EInOutError& e) {
+    std::fprintf(stderr, "prepare_fuzz: the solver cannot read the input written: %s\n", e.what());
+    std::abort();
+  }
+  sys::SetCurrentFolder(here);
+  return 0;
+}

@@ -1,0 +1,9 @@
+#include "analysis/AnalysisRegister.h"
+
+#include "analysis/AnalysisRun.h"
+
+THookRegister AnalysisHookRegister() {
+  return {
+      InstalledHook("CreateCalcWindow", CreateCalcWindow),
+  };
+}

@@ -1,0 +1,98 @@
+#include "analysis/AnalysisRun.h"
+
+#include <cstring>
+#include <string>
+
+#include "analysis/CalcWindow.h"
+#include "files/ModelCommands.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedFile.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/ModelFileCheck.h"
+#include "model/core/ModelRecords.h"
+
+TCalcWindowFactory CreateCalcWindow;
+TCalcWindow* CurrentCalcWindow = nullptr;
+
+namespace {
+
+constexpr int32_t kAnswerGoOn = 6, kAnswerRefused = 7;
+constexpr int32_t kTextRunTitle = 1180, kTextNeedsSavedModel = 1174;
+// Load cases of a seismic case's modes carry this type.
+constexpr uint8_t kModalCaseType = 3;
+
+// The display scales the run renewed go to the model file: the file is
+// never written in place, so a whole new image takes its place.
+void CommitModelSettings(TKorvDataBase& db) {
+  TPackedFile* model = db.ModelFile();
+  if (!model) return;
+  if (db.FromStream) {
+    model->WriteBlock(kModelSettingsBlock, &db.ModelSettings, int32_t(sizeof db.ModelSettings));
+    return;
+  }
+  const std::string name = db.GetFileName();
+  TPackedFile image;
+  image.Create();
+  image.LoadFromFile(name);
+  image.WriteBlock(kModelSettingsBlock, &db.ModelSettings, int32_t(sizeof db.ModelSettings));
+  CommitFile(name, image);
+}
+
+}  // namespace
+
+void DeleteUnassignedModalCases(TKorvDataBase& db) {
+  TDBTeherEsetObj& cases = db.LoadCases();
+  for (int64_t i = cases.Count(); i >= 1; --i) {
+    TTeherEsetRec r{};
+    if (!cases.GetLoadCase(i, r) || r.Type != kModalCaseType) continue;
+    int32_t link = 0;
+    std::memcpy(&link, r.TypeData + 5, sizeof link);  // the record's byte 27
+    if (link == -1) cases.DeleteCase(int32_t(i));
+  }
+}
+
+bool RunAnalysis(TKorvDataBase& db, uint8_t kind, bool& started, TSzamParamRec& params) {
+  started = false;
+  db.ProcessChanges({ckLineElements, ckSurfaceElements});
+  const int32_t answer = AskSaveChanges(true, kind != 0);
+  if (answer == kAnswerRefused) {
+    ShowWarning(ProgramText(kTextRunTitle) + "|" + ProgramText(kTextNeedsSavedModel), 0);
+    return false;
+  }
+  if (answer != kAnswerGoOn) return false;
+  std::memset(&params, 0, sizeof params);
+  params.Type = kind;
+  // Only the linear static run takes no parameters; the dialogs of the
+  // others come with their runs.
+  if (kind != 0) return false;
+  if (!db.ReopenForWrite()) return false;
+  started = true;
+  std::unique_ptr<TCalcWindow> window;
+  // Also when the run raises: the window goes, the files are given back
+  // and the model's pending changes say that results changed.
+  auto finish = [&] {
+    const bool settings = window && window->ModelSettingsChanged;
+    CurrentCalcWindow = nullptr;
+    window.reset();
+    if (settings) CommitModelSettings(db);
+    db.ReopenCurrent();
+    const TDBChangeSet pending = db.PendingChanges;
+    DeleteUnassignedModalCases(db);
+    db.PendingChanges = pending;
+    for (const int k : {int(ckModified), 71, 72, 73, 74}) db.PendingChanges.Include(k);
+  };
+  bool result = false;
+  try {
+    window = CreateCalcWindow ? CreateCalcWindow(db, params) : std::make_unique<TCalcWindow>(db, params);
+    CurrentCalcWindow = window.get();
+    result = window->Execute();
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  ProcessMessages();
+  return result;
+}

@@ -1,0 +1,31 @@
+// The one way into an analysis of the open model: asks for the model to be
+// saved, takes the parameters of the kind, opens the model's files for the
+// run, runs the calculation window to its end and gives the files back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "loads/data/DBSzamParamList.h"
+
+class TKorvDataBase;
+class TCalcWindow;
+
+// Makes the calculation window of a run. Unset: a window without display,
+// whose run shows nothing and which nothing but an error stops.
+using TCalcWindowFactory = std::function<std::unique_ptr<TCalcWindow>(TKorvDataBase&, const TSzamParamRec&)>;
+extern TCalcWindowFactory CreateCalcWindow;
+// The running calculation window; null between runs.
+extern TCalcWindow* CurrentCalcWindow;
+
+// kind: 0 linear static, 1 nonlinear static, 2 vibration, 4 buckling.
+// started: the model's files were opened for the run (the caller shows the
+// results page). params: filled here; on return byte 0 holds the kind run.
+// True only when the run ended without a stop or an error and the window
+// was closed with OK.
+bool RunAnalysis(TKorvDataBase& db, uint8_t kind, bool& started, TSzamParamRec& params);
+
+// Deletes the load cases that a run made for the modes of a seismic case
+// and that no case refers to any more.
+void DeleteUnassignedModalCases(TKorvDataBase& db);

@@ -1,0 +1,241 @@
+#include "analysis/SzamFeld.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "analysis/CalcWindow.h"
+#include "analysis/WorkStores.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedFile.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "foundation/stores/PackedField.h"
+#include "model/core/KorvDataBase.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "results/store/KvEredmFile.h"
+
+namespace {
+
+constexpr int32_t kTextDisplacements = 2925;
+
+#pragma pack(push, 1)
+struct TResultIndexRec {
+  int32_t First;
+  int32_t Count;
+};
+#pragma pack(pop)
+static_assert(sizeof(TResultIndexRec) == rblk::kIndexBytes);
+
+// The blocks the runs other than the linear one append to: cut back to
+// their lengths before the pass should it fail.
+constexpr uint16_t kAppendedBlocks[] = {
+    rblk::kNodeDisplacementsII, rblk::kLineDisplacementsII, rblk::kSurfaceDisplacementsII, rblk::kNonlinearParams,
+    rblk::kResultIndexII, rblk::kEquilibriumII, rblk::kStepsII,
+    rblk::kVibrationIShapes, rblk::kVibrationIShapes + 1, rblk::kVibrationIShapes + 2,
+    rblk::kVibrationIIShapes, rblk::kVibrationIIShapes + 1, rblk::kVibrationIIShapes + 2,
+    rblk::kBucklingShapes, rblk::kBucklingShapes + 1, rblk::kBucklingShapes + 2,
+    rblk::kVibrationIParams, rblk::kVibrationIIParams, rblk::kBucklingParams,
+    rblk::kVibrationIEntries, rblk::kVibrationIIEntries, rblk::kVibrationIModes, rblk::kVibrationIIModes,
+    rblk::kVibrationIMasses, rblk::kVibrationIIMasses, rblk::kBucklingEntries, rblk::kBucklingModes};
+constexpr int32_t kTextVibration = 2935, kTextBuckling = 2936;
+
+}  // namespace
+
+void TSzamFeldObj::Run() {
+  TCalcWindow& w = window_;
+  TPackedFile* file = w.Database().ResultFile();
+  if (!file) return;
+  w.EnableStop(false);
+  ProcessMessages();
+  std::map<uint16_t, int32_t> before;
+  for (const uint16_t id : kAppendedBlocks) before[id] = file->GetBlockSize(id);
+  try {
+    w.SetOverallPosition(95);
+    const uint8_t kind = w.AnalysisType();
+    if (kind <= 1) {
+      StoreDisplacements();
+      ProcessMessages();
+      w.SetOverallPosition(98);
+      if (kind == 0) {
+        StoreLinearIndex();
+        TKorvDataBase& db = w.Database();
+        db.Combinations().SuperposeResults(*file, int32_t(db.LoadCases().Count()),
+                                           [this](int32_t text, int32_t on) { ShowMessage(text, on != 0); });
+      } else {
+        StoreNonlinearIndex();
+      }
+    } else if (kind <= 3) {
+      StoreVibrationModes();
+    } else {
+      StoreBucklingModes();
+    }
+  } catch (...) {
+    // No half run stays: a linear run's blocks all go (the preparation took
+    // the old ones), a nonlinear run's appended records are cut off again.
+    if (w.AnalysisType() == 0) {
+      RemoveLinearStaticResults(*file, false);
+    } else {
+      for (const auto& [id, size] : before) {
+        const int32_t now = file->GetBlockSize(id);
+        if (now > size) file->DeleteBlockBytes(id, size, now - size);
+        if (size == 0 && file->GetBlockSize(id) == 0) file->DeleteBlock(id);
+      }
+    }
+    w.EnableStop(true);
+    throw;
+  }
+  w.ResultsStored = true;
+  w.SetOverallPosition(100);
+  ProcessMessages();
+  w.EnableStop(true);
+}
+
+void TSzamFeldObj::ShowMessage(int32_t textId, bool show) {
+  window_.ShowMessage(show ? ProgramText(textId) : std::string());
+}
+
+void TSzamFeldObj::StoreDisplacements() {
+  TCalcWindow& w = window_;
+  TCalcWorkStores& work = *w.Work;
+  TPackedFile& file = *w.Database().ResultFile();
+  w.ShowMessageRange(ProgramText(kTextDisplacements), 0);
+  struct TClear {
+    TCalcWindow& w;
+    ~TClear() { w.ShowMessageRange(std::string(), 0); }
+  } clear{w};
+  SurfaceCentreDisplacements(false);
+  if (w.AnalysisType() == 0) {
+    work.NodeDisplacements.SaveToPacked(file, rblk::kNodeDisplacements);
+    if (work.MiddleCount > 0) work.LineMiddleDisplacements.SaveToPacked(file, rblk::kLineDisplacements);
+    if (work.CentreCount > 0) work.SurfaceCentreDisplacements.SaveToPacked(file, rblk::kSurfaceDisplacements);
+  } else {
+    file.AppendSwapFile(rblk::kNodeDisplacementsII, work.NodeDisplacements);
+    if (work.MiddleCount > 0) file.AppendSwapFile(rblk::kLineDisplacementsII, work.LineMiddleDisplacements);
+    if (work.CentreCount > 0) file.AppendSwapFile(rblk::kSurfaceDisplacementsII, work.SurfaceCentreDisplacements);
+  }
+  TKorvDataBase& db = w.Database();
+  db.ResetResultScales(1, 7);
+  db.ResetResultScales(15, 17);
+  w.ModelSettingsChanged = true;
+}
+
+void TSzamFeldObj::StoreLinearIndex() {
+  TCalcWindow& w = window_;
+  TPackedFile& file = *w.Database().ResultFile();
+  const int32_t cases = int32_t(w.Database().LoadCases().Count());
+  std::vector<TResultIndexRec> index(static_cast<size_t>(cases));
+  for (int32_t i = 1; i <= cases; ++i) index[size_t(i - 1)] = {i, 1};
+  file.WriteBlock(rblk::kResultIndex, index.data(), cases * rblk::kIndexBytes);
+  w.Work->Increments.SaveToPacked(file, rblk::kSteps);
+  w.Work->Equilibrium.SaveToPacked(file, rblk::kEquilibrium);
+}
+
+void TSzamFeldObj::StoreNonlinearIndex() {
+  TCalcWindow& w = window_;
+  TCalcWorkStores& work = *w.Work;
+  TPackedFile& file = *w.Database().ResultFile();
+  const int32_t nodes = std::max(work.NodeCount, 1);
+  const int32_t n = int32_t(work.NodeDisplacements.Count() / nodes);
+  const int32_t b = file.GetBlockRecordCount(rblk::kNodeDisplacementsII, kDisplacementBytes) / nodes - n + 1;
+  TSzamParamRec params = w.Params();
+  file.AppendBytes(rblk::kNonlinearParams, &params, rblk::kParamBytes);
+  const TResultIndexRec entry{b, n};
+  file.AppendBytes(rblk::kResultIndexII, &entry, rblk::kIndexBytes);
+  file.AppendSwapFile(rblk::kEquilibriumII, work.Equilibrium);
+  file.AppendSwapFile(rblk::kStepsII, work.Increments);
+}
+
+void TSzamFeldObj::StoreVibrationModes() {
+  TCalcWindow& w = window_;
+  TCalcWorkStores& work = *w.Work;
+  TPackedFile& file = *w.Database().ResultFile();
+  w.ShowMessageRange(ProgramText(kTextVibration), 0);
+  struct TClear {
+    TCalcWindow& w;
+    ~TClear() { w.ShowMessageRange(std::string(), 0); }
+  } clear{w};
+  SurfaceCentreDisplacements(true);
+  const bool first = w.AnalysisType() == 2;
+  const uint16_t shapes = first ? rblk::kVibrationIShapes : rblk::kVibrationIIShapes;
+  file.AppendSwapFile(shapes, work.NodeDisplacements);
+  if (work.MiddleCount > 0) file.AppendSwapFile(uint16_t(shapes + 1), work.LineMiddleDisplacements);
+  if (work.CentreCount > 0) file.AppendSwapFile(uint16_t(shapes + 2), work.SurfaceCentreDisplacements);
+  const uint16_t entries = first ? rblk::kVibrationIEntries : rblk::kVibrationIIEntries;
+  const int16_t key = NewVibrationEntryKey(file, entries);
+  std::memcpy(w.ModeEntry, &key, 2);
+  file.AppendBytes(first ? rblk::kVibrationIParams : rblk::kVibrationIIParams, &w.Params(), rblk::kParamBytes);
+  file.AppendBytes(entries, w.ModeEntry, rblk::kVibrationEntryBytes);
+  file.AppendSwapFile(first ? rblk::kVibrationIModes : rblk::kVibrationIIModes, work.VibrationModes);
+  file.AppendSwapFile(first ? rblk::kVibrationIMasses : rblk::kVibrationIIMasses, work.NodalMasses);
+  w.Database().ResetResultScales(171, 178);
+  w.ModelSettingsChanged = true;
+}
+
+void TSzamFeldObj::StoreBucklingModes() {
+  TCalcWindow& w = window_;
+  TCalcWorkStores& work = *w.Work;
+  TPackedFile& file = *w.Database().ResultFile();
+  w.ShowMessageRange(ProgramText(kTextBuckling), 0);
+  struct TClear {
+    TCalcWindow& w;
+    ~TClear() { w.ShowMessageRange(std::string(), 0); }
+  } clear{w};
+  SurfaceCentreDisplacements(true);
+  file.AppendSwapFile(rblk::kBucklingShapes, work.NodeDisplacements);
+  if (work.MiddleCount > 0) file.AppendSwapFile(uint16_t(rblk::kBucklingShapes + 1), work.LineMiddleDisplacements);
+  if (work.CentreCount > 0) file.AppendSwapFile(uint16_t(rblk::kBucklingShapes + 2), work.SurfaceCentreDisplacements);
+  file.AppendBytes(rblk::kBucklingParams, &w.Params(), rblk::kParamBytes);
+  file.AppendBytes(rblk::kBucklingEntries, w.ModeEntry, rblk::kBucklingEntryBytes);
+  file.AppendSwapFile(rblk::kBucklingModes, work.BucklingModes);
+  w.Database().ResetResultScales(69, 76);
+  w.ModelSettingsChanged = true;
+}
+
+void TSzamFeldObj::SurfaceCentreDisplacements(bool allSix) {
+  TCalcWindow& w = window_;
+  TCalcWorkStores& work = *w.Work;
+  const int32_t nodes = work.NodeCount, lines = work.LineCount, surfaces = work.SurfaceCount;
+  if (nodes <= 0 || surfaces <= 0) return;
+  const int64_t results = work.NodeDisplacements.Count() / nodes;
+  // Without a store of centres or of edge middles there is nothing to complete.
+  if (work.SurfaceCentreDisplacements.Count() < results * surfaces ||
+      work.LineMiddleDisplacements.Count() < results * lines)
+    return;
+  const TDBFeluletObj& table = w.Database().Surfaces();
+  for (int64_t r = 1; r <= results; ++r) {
+    for (int32_t s = 1; s <= surfaces; ++s) {
+      const TSurfaceRec& rec = table.Surface(s);
+      if (rec.Kind == ekPlain) continue;
+      const int corners = rec.CornerCount == 3 ? 3 : 4;
+      std::array<double, 6> sumCorners{}, sumMiddles{};
+      bool whole = true;
+      for (int k = 0; k < corners; ++k) {
+        const int32_t node = Val(rec.Corners[k]), edge = Val(rec.Edges[k]);
+        if (node < 1 || node > nodes || edge < 1 || edge > lines) {
+          whole = false;
+          break;
+        }
+        std::array<float, 6> a{}, b{};
+        work.NodeDisplacements.Get((r - 1) * nodes + node, a.data());
+        work.LineMiddleDisplacements.Get((r - 1) * lines + edge, b.data());
+        for (size_t j = 0; j < 6; ++j) sumCorners[j] += a[j], sumMiddles[j] += b[j];
+      }
+      if (!whole) continue;
+      const int64_t at = (r - 1) * surfaces + s;
+      std::array<float, 6> centre{};
+      work.SurfaceCentreDisplacements.Get(at, centre.data());
+      // The middle of the serendipity element's, and of the quadratic
+      // triangle's, interpolation.
+      const double cornerWeight = corners == 4 ? -0.25 : -0.1111111111;
+      const double middleWeight = corners == 4 ? 0.5 : 0.4444444444;
+      const bool rotations = allSix || corners == 3 || rec.Kind == ekPlaneStress || rec.Kind == ekPlaneStrain;
+      for (size_t j = 0; j < (rotations ? 6u : 3u); ++j)
+        centre[j] = float(cornerWeight * sumCorners[j] + middleWeight * sumMiddles[j]);
+      work.SurfaceCentreDisplacements.Put(at, centre.data());
+    }
+    ProcessMessages();
+  }
+}

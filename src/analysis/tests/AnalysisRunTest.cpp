@@ -1,0 +1,673 @@
+// The whole road of a linear static run: a frame built in the model
+// database, saved, analysed through the run driver, its results read back
+// from the result file and held against theory and the solver's own output.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/CalcWindow.h"
+#include "analysis/SzamElokObj.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "foundation/text/TextProcs.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "model/core/ModelRecords.h"
+#include "model/stores/DBErrorList.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/system/SysFiles.h"
+#include "results/store/KvEredmFile.h"
+#include "sections/SzelvenyRec.h"
+#include "solver/IOFile.h"
+#include "solver/tests/SolverTestSupport.h"
+
+namespace {
+
+constexpr double kRoadE = 2.1e8, kRoadI = 8e-6, kRoadLength = 3, kRoadTip = -10, kRoadUniform = -5;
+
+// A cantilever along x of three beams, held at x = 0 by its freedoms;
+// case 1 a force at the tip, case 2 a uniform load along the bar.
+void BuildRoadCantilever(TKorvDataBase& db, uint8_t heldMask) {
+  const double x[] = {kRoadLength, 0, 2, 1};
+  for (const double at : x) db.Nodes().AddNode({at, 0, 0}, 0, false, 0);
+  db.Nodes().PutDofMask(2, heldMask);
+  TMaterialRec m{};
+  m.Name.Set("S235");
+  m.Ex = kRoadE;
+  m.Poisson = 0.3;
+  m.Density = 7850;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec s{};
+  s.Name.Set("bar");
+  s.A = 0.01, s.It = 2e-5, s.Iy = kRoadI, s.Iz = kRoadI, s.Width = s.Height = 0.1;
+  db.Sections().AddSection(s);
+  fixture::AddLoadCases(db, 2);
+  for (const auto& [a, b] : {std::pair{2, 4}, std::pair{4, 3}, std::pair{3, 1}}) {
+    const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(l, attr);
+    attr.Section = 1;
+    db.Lines().PutAttr(l, attr);
+    TTeherRec q = fixture::MakeLoad(2, int32_t(l), 4);
+    SetLoadSingle(q, 17, float(kRoadUniform));
+    SetLoadSingle(q, 41, float(kRoadUniform));
+    SetLoadByte(q, 57, 'G');
+    SetLoadSingle(q, 58, 0);
+    SetLoadSingle(q, 62, float(db.Lines().GetLength(l)));
+    db.Loads().Append(&q);
+  }
+  TTeherRec tip = fixture::MakeLoad(1, 1, 1);
+  SetLoadSingle(tip, 17, float(kRoadTip));
+  db.Loads().Append(&tip);
+}
+
+// Six singles of record i (from 1) of a block of 24-byte records.
+std::array<float, 6> RoadRecord(const TPackedFile& file, uint16_t block, int32_t i) {
+  std::array<float, 6> r{};
+  EXPECT_TRUE(file.ReadBlockPart(block, (i - 1) * 24 + 1, 24, r.data())) << block << " " << i;
+  return r;
+}
+
+// The solver's own hand-over on the input a preparation of the same model
+// writes: every stored displacement is the solver's value as a single, and
+// every equilibrium record the solver's totals.
+void ExpectStoredAsSolved(TKorvDataBase& db, const std::string& base, int32_t cases) {
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  w.FillModelCopies();
+  {
+    TSzamElokObj p(w);
+    p.Open();
+    ASSERT_TRUE(p.Run());
+  }
+  solver::test::RecordingModel model;
+  model.Create(base);
+  model.Run();
+  ASSERT_EQ(solver::ErrorMessage.Code, 0);
+  ASSERT_EQ(model.CaseCount, cases + 1);
+  const TPackedFile& results = *db.ResultFile();
+  const int32_t nodes = int32_t(db.Nodes().Count());
+  ASSERT_EQ(results.GetBlockSize(rblk::kNodeDisplacements), cases * nodes * 24);
+  for (int32_t c = 1; c <= cases; ++c)
+    for (int32_t node = 1; node <= nodes; ++node) {
+      const auto stored = RoadRecord(results, rblk::kNodeDisplacements, (c - 1) * nodes + node);
+      const double* solved =
+          &model.displacements[size_t(((w.Calc.Position[size_t(node)] - 1) * model.CaseCount + (c - 1)) * 6)];
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(stored[size_t(k)], float(solved[k])) << c << " " << node << " " << k;
+    }
+  for (int32_t c = 1; c <= cases; ++c) {
+    double eq[12] = {};
+    ASSERT_TRUE(results.ReadBlockPart(rblk::kEquilibrium, (c - 1) * 96 + 1, 96, eq));
+    for (int k = 0; k < 6; ++k) {
+      EXPECT_DOUBLE_EQ(eq[k], model.resultants[size_t((c - 1) * 6 + k)]) << c << " " << k;
+      EXPECT_DOUBLE_EQ(eq[6 + k], model.constrained[size_t((c - 1) * 6 + k)]) << c << " " << k;
+    }
+  }
+}
+
+// A window that stops, or fails, at a given point of the run.
+class RoadWindow : public TCalcWindow {
+ public:
+  using TCalcWindow::TCalcWindow;
+  bool IsStopped() override {
+    if (stopAtPhase > 0 && Phase() == stopAtPhase) SetStopped(true);
+    return TCalcWindow::IsStopped();
+  }
+  void SetOverallPosition(int32_t position) override {
+    if (failAt > 0 && position == failAt) throw std::runtime_error("disk full");
+    TCalcWindow::SetOverallPosition(position);
+  }
+  int32_t stopAtPhase = 0, failAt = 0;
+};
+
+class AnalysisRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    ShowExceptionMessageProc = [](int32_t, const std::string& message) { lastException() = message; };
+    ShowErrorProc = [](const std::string& text) { lastException() = text; };
+    lastException().clear();
+    db.Create();
+  }
+  void TearDown() override {
+    AskYesNoProc = nullptr;
+    ShowExceptionMessageProc = nullptr;
+    ShowErrorProc = nullptr;
+    CreateCalcWindow = nullptr;
+  }
+  static std::string& lastException() {
+    static std::string text;
+    return text;
+  }
+  void Save() { ASSERT_TRUE(db.Save(folder.File("frame.kvs"), false)); }
+  bool Run() {
+    bool started = false;
+    TSzamParamRec params{};
+    const bool ok = RunAnalysis(db, 0, started, params);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(params.Type, 0);
+    return ok;
+  }
+
+  TKorvDataBase db;
+  ScratchFolder folder;
+};
+
+TEST_F(AnalysisRoadTest, ACantileverIsAnalysedAndItsStoredResultsAreTheSolvers) {
+  BuildRoadCantilever(db, kDofAll);
+  Save();
+  // Where the program stood before (the solver goes to the model's folder).
+  ASSERT_TRUE(sys::SetCurrentFolder(sys::TempFolder()));
+  const std::string before = sys::CurrentFolder();
+  ASSERT_TRUE(Run()) << lastException();
+  EXPECT_EQ(sys::CurrentFolder(), before);
+  // The solver's work files are gone again.
+  EXPECT_FALSE(sys::FileExists(folder.File("frame.in")));
+  EXPECT_FALSE(sys::FileExists(folder.File("frame.dis")));
+
+  const TPackedFile& results = *db.ResultFile();
+  // Two cases of four nodes: the extra case of the input is not stored.
+  EXPECT_EQ(results.GetBlockSize(rblk::kNodeDisplacements), 2 * 4 * 24);
+  EXPECT_EQ(results.GetBlockSize(rblk::kLineDisplacements), 0);  // no line has a middle node
+  int32_t index[4] = {};
+  ASSERT_EQ(results.GetBlockSize(rblk::kResultIndex), 16);
+  results.ReadBlock(rblk::kResultIndex, index, 16);
+  EXPECT_EQ((std::vector<int32_t>(index, index + 4)), (std::vector<int32_t>{1, 1, 2, 1}));
+  EXPECT_EQ(results.GetBlockSize(rblk::kEquilibrium), 2 * 96);
+
+  const double EI = kRoadE * kRoadI, L = kRoadLength;
+  const auto tip = RoadRecord(results, rblk::kNodeDisplacements, 1);
+  EXPECT_NEAR(tip[2], kRoadTip * L * L * L / (3 * EI), 1e-6 * std::fabs(kRoadTip * L * L * L / (3 * EI)));
+  EXPECT_NEAR(std::fabs(tip[4]), std::fabs(kRoadTip * L * L / (2 * EI)), 1e-5 * std::fabs(kRoadTip * L * L / (2 * EI)));
+  const auto uniform = RoadRecord(results, rblk::kNodeDisplacements, 4 + 1);
+  const double q = kRoadUniform * L * L * L * L / (8 * EI);
+  EXPECT_NEAR(uniform[2], q, 1e-6 * std::fabs(q));
+  EXPECT_NEAR(std::fabs(uniform[4]), std::fabs(kRoadUniform * L * L * L / (6 * EI)), 1e-5 * std::fabs(q));
+  for (const float v : RoadRecord(results, rblk::kNodeDisplacements, 2)) EXPECT_EQ(v, 0);  // the held node
+
+  ExpectStoredAsSolved(db, folder.File("frame"), 2);
+  // The tip load is in equilibrium with what the held node takes.
+  double eq1[12] = {};
+  results.ReadBlockPart(rblk::kEquilibrium, 1, 96, eq1);
+  EXPECT_NEAR(eq1[2], kRoadTip, 1e-9);
+  // The run marks results and the model as changed.
+  for (const int k : {int(ckModified), 71, 72, 73, 74}) EXPECT_TRUE(db.PendingChanges.Has(k)) << k;
+}
+
+// A portal on two fixed feet with a girder far stiffer than its columns,
+// pushed sideways at the top: both tops sway H h^3 / 24 E Ic.
+TEST_F(AnalysisRoadTest, APortalSwaysAsTheoryHasIt) {
+  constexpr double kH = 10, kHeight = 3, kSpan = 4, kIc = 8e-6;
+  const TVector3 at[] = {{0, 0, 0}, {0, 0, kHeight}, {kSpan, 0, kHeight}, {kSpan, 0, 0}};
+  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+  TMaterialRec m{};
+  m.Name.Set("S235");
+  m.Ex = kRoadE;
+  m.Poisson = 0.3;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec column{};
+  column.Name.Set("column");
+  column.A = 0.01, column.It = 2e-5, column.Iy = kIc, column.Iz = kIc, column.Width = column.Height = 0.1;
+  db.Sections().AddSection(column);
+  TSzelvenyRec girder = column;
+  girder.Name.Set("girder");
+  girder.A = 10, girder.It = 1, girder.Iy = girder.Iz = 1e4 * kIc;
+  db.Sections().AddSection(girder);
+  const int32_t sections[] = {1, 2, 1};
+  for (int k = 0; k < 3; ++k) {
+    const int64_t l = fixture::AddLine(db, k + 1, k + 2, lkBeam, 1);
+    TLineAttrRec a{};
+    db.Lines().GetAttr(l, a);
+    a.Section = sections[k];
+    db.Lines().PutAttr(l, a);
+  }
+  for (const int32_t foot : {1, 4}) {
+    TSupportRec r{};
+    r.Node = foot;
+    for (double& k : r.Stiffness) k = 1e12;
+    db.Supports().AddSupport(r);
+  }
+  fixture::AddLoadCases(db, 1);
+  TTeherRec push = fixture::MakeLoad(1, 2, 1);
+  SetLoadSingle(push, 9, float(kH));
+  db.Loads().Append(&push);
+  Save();
+  ASSERT_TRUE(Run()) << lastException();
+  const double sway = kH * kHeight * kHeight * kHeight / (24 * kRoadE * kIc);
+  for (const int32_t top : {2, 3})
+    EXPECT_NEAR(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, top)[0], sway, sway * 0.002) << top;
+  for (const int32_t foot : {1, 4})
+    EXPECT_NEAR(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, foot)[0], 0, sway * 1e-6) << foot;
+  ExpectStoredAsSolved(db, folder.File("frame"), 1);
+}
+
+// A frame in space: a bar from a fixed support, a second bar at right
+// angles hinged to it, a spring line down to a second support; a force at
+// the hinged bar's end and one along the first bar.
+TEST_F(AnalysisRoadTest, ASpaceFrameWithAHingeAndASpringIsStoredAsSolved) {
+  const TVector3 at[] = {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {3, 2, -1}};
+  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+  TMaterialRec m{};
+  m.Name.Set("S235");
+  m.Ex = kRoadE;
+  m.Poisson = 0.3;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec s{};
+  s.Name.Set("bar");
+  s.A = 0.01, s.It = 2e-5, s.Iy = kRoadI, s.Iz = kRoadI, s.Width = s.Height = 0.1;
+  db.Sections().AddSection(s);
+  for (const auto& [a, b] : {std::pair{1, 2}, std::pair{2, 3}}) {
+    const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(l, attr);
+    attr.Section = 1;
+    // The second bar turns freely about both bending axes at its start.
+    if (a == 2) {
+      attr.Beam.Ends[0][4].Connection = 1;
+      attr.Beam.Ends[0][5].Connection = 1;
+    }
+    db.Lines().PutAttr(l, attr);
+  }
+  const int64_t spring = fixture::AddLine(db, 3, 4, lkSpring);
+  TLineAttrRec sa{};
+  db.Lines().GetAttr(spring, sa);
+  for (size_t k = 0; k < 6; ++k) sa.Spring.Stiffness[k] = 1000;
+  db.Lines().PutAttr(spring, sa);
+  for (const int32_t node : {1, 4}) {
+    TSupportRec r{};
+    r.Node = node;
+    for (double& k : r.Stiffness) k = 1e12;
+    db.Supports().AddSupport(r);
+  }
+  fixture::AddLoadCases(db, 2);
+  TTeherRec down = fixture::MakeLoad(1, 3, 1);
+  SetLoadSingle(down, 17, -10.0f);
+  db.Loads().Append(&down);
+  TTeherRec along = fixture::MakeLoad(2, 2, 1);
+  SetLoadSingle(along, 9, 5.0f);
+  db.Loads().Append(&along);
+  Save();
+  ASSERT_TRUE(Run()) << lastException();
+  // The hinged bar hangs on the spring: its end goes down.
+  EXPECT_LT(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 3)[2], 0);
+  // The force along the first bar lengthens it by F L / E A (the spring
+  // line, far softer, takes a little of it).
+  const double stretch = 5.0 * 3 / (kRoadE * 0.01);
+  EXPECT_NEAR(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 4 + 2)[0], stretch, stretch * 0.005);
+  ExpectStoredAsSolved(db, folder.File("frame"), 2);
+}
+
+// A support's displacement reaches the solver as a force at its node, which
+// the support takes directly: the stored resultant is the rest.
+TEST_F(AnalysisRoadTest, TheResultantLeavesOutWhatTheSupportsTakeDirectly) {
+  BuildRoadCantilever(db, kDofNone);
+  TSupportRec fixed{};
+  fixed.Node = 2;
+  for (double& k : fixed.Stiffness) k = 1e12;
+  db.Supports().AddSupport(fixed);
+  TTeherRec settle = fixture::MakeLoad(1, 1, 30);
+  SetLoadSingle(settle, 17, -1e-6f);  // down by a micrometre
+  db.Loads().Append(&settle);
+  Save();
+  ASSERT_TRUE(Run()) << lastException();
+  double eq[12] = {};
+  ASSERT_TRUE(db.ResultFile()->ReadBlockPart(rblk::kEquilibrium, 1, 96, eq));
+  // The tip force and its moment about the origin, at x = L.
+  EXPECT_NEAR(eq[2], kRoadTip, 1e-6);
+  EXPECT_NEAR(eq[4], -kRoadTip * kRoadLength, 1e-6);
+  EXPECT_NEAR(eq[0], 0, 1e-9);
+}
+
+TEST_F(AnalysisRoadTest, TheRenewedDisplayScalesStartAnewInTheModelFile) {
+  BuildRoadCantilever(db, kDofAll);
+  for (int32_t id = 1; id <= kResultIdCount; ++id) db.ModelSettings.ResultScales[id - 1] = 2;
+  Save();
+  ASSERT_TRUE(Run());
+  TKorvDataBase reread;
+  reread.Create();
+  ASSERT_TRUE(reread.Open(folder.File("frame.kvs"), true));
+  for (int32_t id = 1; id <= 20; ++id) {
+    const bool renewed = id <= 7 || (id >= 15 && id <= 17);
+    EXPECT_EQ(Val(reread.ModelSettings.ResultScales[id - 1]), renewed ? 0.0f : 2.0f) << id;
+  }
+  // The model itself is whole: its bars are still there.
+  EXPECT_EQ(reread.Lines().Count(), 3);
+}
+
+TEST_F(AnalysisRoadTest, ASecondRunReplacesTheResultsOfTheFirst) {
+  BuildRoadCantilever(db, kDofAll);
+  Save();
+  ASSERT_TRUE(Run());
+  const auto first = RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 1);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements), 2 * 4 * 24);
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kResultIndex), 16);
+  EXPECT_EQ(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 1), first);
+}
+
+TEST_F(AnalysisRoadTest, AMechanismSelectsItsNodesAndStoresNothing) {
+  // Held in translation only: the bar turns about its end.
+  BuildRoadCantilever(db, kDofTranslations);
+  Save();
+  std::string caption;
+  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) {
+    struct Listing : RoadWindow {
+      using RoadWindow::RoadWindow;
+      std::string* caption = nullptr;
+      void ShowErrorList(const std::string& c) override { *caption = c; }
+    };
+    auto w = std::make_unique<Listing>(d, p);
+    w->caption = &caption;
+    return std::unique_ptr<TCalcWindow>(std::move(w));
+  };
+  EXPECT_FALSE(Run());
+  EXPECT_EQ(caption, ProgramText(12620));
+  ASSERT_GT(db.Errors().Count(), 0);
+  bool anySelected = false;
+  for (int32_t i = 1; i <= db.Errors().Count(); ++i) {
+    TErrorRec e{};
+    db.Errors().GetError(i, e);
+    EXPECT_EQ(e.Id, 1011);
+    EXPECT_GE(e.SecondValue, 1);
+    EXPECT_LE(e.SecondValue, 6);
+    anySelected = anySelected || db.Nodes().HasFlag(e.Value, kFlagsSelected);
+  }
+  EXPECT_TRUE(anySelected);
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements), 0);
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kResultIndex), 0);
+  EXPECT_FALSE(sys::FileExists(folder.File("frame.in")));
+}
+
+// A stop before the input is written keeps the results of the last run;
+// once the run has begun to replace them, none stay, and never half a run.
+TEST_F(AnalysisRoadTest, AStopOrAFailureLeavesTheOldResultsOrNone) {
+  struct Case {
+    const char* what;
+    int32_t stopAtPhase, failAt;
+    bool keepsOld;
+  };
+  for (const Case c : {Case{"stop in the preparation", 1, 0, true}, Case{"stop in the solver", 2, 0, false},
+                       Case{"failure after the displacements were stored", 0, 98, false}}) {
+    BuildRoadCantilever(db, kDofAll);
+    Save();
+    ASSERT_TRUE(Run()) << c.what;  // results of an earlier run
+    CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) {
+      auto w = std::make_unique<RoadWindow>(d, p);
+      w->stopAtPhase = c.stopAtPhase;
+      w->failAt = c.failAt;
+      return std::unique_ptr<TCalcWindow>(std::move(w));
+    };
+    EXPECT_FALSE(Run()) << c.what;
+    CreateCalcWindow = nullptr;
+    const int32_t runs = c.keepsOld ? 1 : 0;
+    EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements), runs * 2 * 4 * 24) << c.what;
+    EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kResultIndex), runs * 16) << c.what;
+    EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kEquilibrium), runs * 2 * 96) << c.what;
+    EXPECT_FALSE(sys::FileExists(folder.File("frame.in"))) << c.what;
+    if (c.failAt > 0) {
+      EXPECT_EQ(lastException(), "disk full");
+    }
+    db.Clear();
+  }
+}
+
+// Each solver error shows its message, naming elements and nodes by the
+// numbers the user knows; none selects anything.
+TEST_F(AnalysisRoadTest, SolverErrorsShowTheirMessages) {
+  BuildRoadCantilever(db, kDofAll);
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  w.Elements.Beams = {3, 1, 2};
+  // Solver node 1 is calculation node 5, a node of model node 2's.
+  w.Calc.Order = {0, 5};
+  w.Calc.Owner = {0, 1, 2, 3, 4, 2};
+  auto with = [](int32_t id, int64_t value) { return FormatTextArgs(ProgramText(id), {std::to_string(value)}); };
+  struct Case {
+    int32_t code;
+    const char* kind;
+    int32_t element, node;
+    std::string message;
+  };
+  const Case cases[] = {
+      {1, "", 0, 0, ProgramText(1187)},
+      {12, "", 0, 0, ProgramText(1189)},
+      {15, "", 0, 0, ProgramText(1212)},
+      {102, "", 0, 0, ProgramText(1192)},
+      {103, "Beam", 2, 0, ProgramText(1193) + "\n\r" + ProgramText(1194)},
+      {104, "Beam", 2, 0, with(1196, db.Lines().GetResultIndex(1))},
+      {104, "Gap", 1, 0, ProgramText(1195)},
+      {105, "", 0, 1, with(1200, 2) + "\n\r" + ProgramText(1201)},
+      {1004, "", 0, 0, ProgramText(1206) + "\r\n" + ProgramText(1207)},
+      {2003, "", 7, 0, with(1210, 7)},
+      {9999, "", 0, 0, ProgramText(1187)},
+  };
+  for (const Case& c : cases) {
+    solver::ErrorMessage.Clear();
+    solver::ErrorMessage.Code = c.code;
+    solver::ErrorMessage.KindName = c.kind;
+    solver::ErrorMessage.Element = c.element;
+    solver::ErrorMessage.Node = c.node;
+    lastException().clear();
+    EXPECT_TRUE(w.ReportSolverError()) << c.code;
+    EXPECT_EQ(lastException(), ProgramText(1186) + "|" + c.message) << c.code;
+  }
+  solver::ErrorMessage.Clear();
+  EXPECT_FALSE(w.ReportSolverError());
+  EXPECT_EQ(db.Nodes().SelectedCount(), 0);
+}
+
+// The mode cases a run made for a seismic case and that nothing refers to
+// any more go after the run; the other cases stay.
+TEST_F(AnalysisRoadTest, ModeCasesWithoutTheirSeismicCaseGo) {
+  fixture::AddLoadCases(db, 1);
+  for (const int32_t link : {-1, 1, -1}) {
+    TTeherEsetRec r{};
+    TDBTeherEsetObj::SetCaseName(r, "mode " + std::to_string(db.LoadCases().Count()));
+    r.Type = 3;
+    std::memcpy(r.TypeData + 5, &link, sizeof link);
+    db.LoadCases().AddCase(r);
+  }
+  DeleteUnassignedModalCases(db);
+  ASSERT_EQ(db.LoadCases().Count(), 2);
+  TTeherEsetRec kept{};
+  db.LoadCases().GetLoadCase(2, kept);
+  EXPECT_EQ(kept.Type, 3);
+  int32_t link = 0;
+  std::memcpy(&link, kept.TypeData + 5, sizeof link);
+  EXPECT_EQ(link, 1);
+}
+
+// The nonlinear results a run of the same case replaces go before it; the
+// others stay.
+TEST_F(AnalysisRoadTest, ANonlinearRunReplacesOnlyTheResultsOfItsCase) {
+  for (const int32_t replaced : {1, 2}) {
+    TPackedFile& f = *db.ResultFile();
+    for (const int32_t caseId : {1, 2}) {
+      TSzamParamRec stored{};
+      stored.Type = 1;
+      stored.CaseId = caseId;
+      f.AppendBytes(rblk::kNonlinearParams, &stored, rblk::kParamBytes);
+      const int32_t entry[2] = {caseId, 1};
+      f.AppendBytes(rblk::kResultIndexII, entry, rblk::kIndexBytes);
+      const double equilibrium[12] = {double(caseId)};
+      f.AppendBytes(rblk::kEquilibriumII, equilibrium, 96);
+    }
+    TSzamParamRec params{};
+    params.Type = 1;
+    params.CaseId = replaced;
+    TCalcWindow w(db, params);
+    TSzamElokObj(w).ClearReplacedResults();
+    ASSERT_EQ(f.GetBlockRecordCount(rblk::kNonlinearParams, rblk::kParamBytes), 1) << replaced;
+    TSzamParamRec kept{};
+    ASSERT_TRUE(f.ReadBlockPart(rblk::kNonlinearParams, 1, rblk::kParamBytes, &kept));
+    EXPECT_EQ(Val(kept.CaseId), 3 - replaced);
+    double equilibrium[12] = {};
+    ASSERT_TRUE(f.ReadBlockPart(rblk::kEquilibriumII, 1, 96, equilibrium));
+    EXPECT_EQ(equilibrium[0], 3 - replaced);
+    for (const uint16_t id : {rblk::kNonlinearParams, rblk::kResultIndexII, rblk::kEquilibriumII}) f.DeleteBlock(id);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A bar along x of eight beams, held at both ends across it and against
+// twisting at one, free to slide along it at the other.
+void BuildRoadSimpleBeam(TKorvDataBase& db, double length) {
+  for (int k = 0; k <= 8; ++k) db.Nodes().AddNode({length * k / 8, 0, 0}, 0, false, 0);
+  db.Nodes().PutDofMask(1, kDofTranslations | 0x08);
+  db.Nodes().PutDofMask(9, 0x02 | 0x04 | 0x08);
+  TMaterialRec m{};
+  m.Name.Set("S235");
+  m.Ex = kRoadE;
+  m.Poisson = 0.3;
+  m.Density = 7850;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec s{};
+  s.Name.Set("bar");
+  s.A = 0.01, s.It = 2e-5, s.Iy = kRoadI, s.Iz = kRoadI, s.Width = s.Height = 0.1;
+  db.Sections().AddSection(s);
+  for (int k = 1; k <= 8; ++k) {
+    const int64_t l = fixture::AddLine(db, k, k + 1, lkBeam, 1);
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(l, attr);
+    attr.Section = 1;
+    db.Lines().PutAttr(l, attr);
+  }
+}
+
+TSzamParamRec RoadEigenParams(uint8_t kind, int32_t modes) {
+  TSzamParamRec p{};
+  p.Type = kind;
+  uint8_t* b = reinterpret_cast<uint8_t*>(&p);
+  std::memcpy(b + 9, &modes, 4);
+  // The solution method and the most iterations.
+  const int32_t method = 1, iterations = 40;
+  std::memcpy(b + 31, &method, 4);
+  std::memcpy(b + 5, &iterations, 4);
+  // The elements' own masses count.
+  b[38] = 1;
+  const double tolerance = 1e-10;
+  std::memcpy(b + 13, &tolerance, 8);
+  std::memcpy(b + 21, &tolerance, 8);
+  return p;
+}
+
+}  // namespace
+
+TEST_F(AnalysisRoadTest, ASimplySupportedBeamVibratesAtItsFirstFrequency) {
+  constexpr double L = 4;
+  BuildRoadSimpleBeam(db, L);
+  Save();
+  ASSERT_TRUE(db.ReopenForWrite());
+  TCalcWindow w(db, RoadEigenParams(2, 3));
+  const bool ok = w.Execute();
+  db.ReopenCurrent();
+  ASSERT_TRUE(ok) << lastException();
+  const TPackedFile& results = *db.ResultFile();
+  ASSERT_EQ(results.GetBlockRecordCount(rblk::kVibrationIEntries, rblk::kVibrationEntryBytes), 1);
+  int16_t entry[3] = {};
+  results.ReadBlockPart(rblk::kVibrationIEntries, 1, 6, entry);
+  EXPECT_EQ(entry[0], 1);  // the first key
+  EXPECT_EQ(entry[2], 3);  // modes stored
+  ASSERT_EQ(results.GetBlockRecordCount(rblk::kVibrationIModes, rblk::kVibrationModeBytes), 3);
+  double f1 = 0;
+  results.ReadBlockPart(rblk::kVibrationIModes, 1, 8, &f1);
+  // pi / (2 L^2) sqrt(E I / m), m the mass per length.
+  const double m = 7.85 * 0.01;
+  const double expected = 3.141592653589793 / (2 * L * L) * std::sqrt(kRoadE * kRoadI / m);
+  EXPECT_NEAR(f1, expected, expected * 0.02) << f1;
+  EXPECT_EQ(results.GetBlockSize(rblk::kVibrationIShapes), 3 * 9 * 24);
+  EXPECT_EQ(results.GetBlockSize(rblk::kVibrationIMasses), 9 * 24);
+  EXPECT_EQ(results.GetBlockRecordCount(rblk::kVibrationIParams, rblk::kParamBytes), 1);
+}
+
+TEST_F(AnalysisRoadTest, ACantileverColumnBucklesAtItsEulerLoad) {
+  constexpr double L = 4, P = 10;
+  for (int k = 0; k <= 8; ++k) db.Nodes().AddNode({0, 0, L * k / 8}, 0, false, 0);
+  db.Nodes().PutDofMask(1, kDofAll);
+  TMaterialRec m{};
+  m.Name.Set("S235");
+  m.Ex = kRoadE;
+  m.Poisson = 0.3;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec s{};
+  s.Name.Set("bar");
+  s.A = 0.01, s.It = 2e-5, s.Iy = kRoadI, s.Iz = kRoadI, s.Width = s.Height = 0.1;
+  db.Sections().AddSection(s);
+  for (int k = 1; k <= 8; ++k) {
+    const int64_t l = fixture::AddLine(db, k, k + 1, lkBeam, 1);
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(l, attr);
+    attr.Section = 1;
+    db.Lines().PutAttr(l, attr);
+  }
+  fixture::AddLoadCases(db, 1);
+  TTeherRec top = fixture::MakeLoad(1, 9, 1);
+  SetLoadSingle(top, 17, float(-P));
+  db.Loads().Append(&top);
+  Save();
+  ASSERT_TRUE(db.ReopenForWrite());
+  TSzamParamRec params = RoadEigenParams(4, 2);
+  params.CaseId = 1;
+  TCalcWindow w(db, params);
+  const bool ok = w.Execute();
+  db.ReopenCurrent();
+  ASSERT_TRUE(ok) << lastException();
+  const TPackedFile& results = *db.ResultFile();
+  ASSERT_EQ(results.GetBlockRecordCount(rblk::kBucklingModes, rblk::kBucklingModeBytes), 2);
+  double factor = 0;
+  results.ReadBlockPart(rblk::kBucklingModes, 1, 8, &factor);
+  // pi^2 E I / 4 L^2 over the load.
+  const double expected = 3.141592653589793 * 3.141592653589793 * kRoadE * kRoadI / (4 * L * L) / P;
+  EXPECT_NEAR(factor, expected, expected * 0.01) << factor;
+  int32_t entry[2] = {};
+  results.ReadBlockPart(rblk::kBucklingEntries, 1, 8, entry);
+  EXPECT_EQ(entry[0], 2);
+  EXPECT_EQ(entry[1], 1);
+  EXPECT_EQ(results.GetBlockSize(rblk::kBucklingShapes), 2 * 9 * 24);
+}
+
+// A nonlinear run stores its increments after the results stored before,
+// under one index entry and one parameter set; a second run of the same
+// case replaces the first.
+TEST_F(AnalysisRoadTest, ANonlinearRunAppendsItsIncrementsAfterTheResultsBefore) {
+  BuildRoadCantilever(db, kDofAll);
+  Save();
+  TSzamParamRec params{};
+  params.Type = 1;
+  params.CaseId = 1;
+  uint8_t* b = reinterpret_cast<uint8_t*>(&params);
+  const int32_t increments = 2, iterations = 20, update = 1;
+  std::memcpy(b + 22, &increments, 4);
+  std::memcpy(b + 30, &iterations, 4);
+  std::memcpy(b + 26, &update, 4);
+  b[58] = 1;
+  const double tolerance = 1e-6;
+  std::memcpy(b + 34, &tolerance, 8);
+  for (int run = 1; run <= 2; ++run) {
+    ASSERT_TRUE(db.ReopenForWrite());
+    TCalcWindow w(db, params);
+    const bool ok = w.Execute();
+    db.ReopenCurrent();
+    ASSERT_TRUE(ok) << lastException();
+  }
+  const TPackedFile& results = *db.ResultFile();
+  // The second run of the same case replaced the first.
+  ASSERT_EQ(results.GetBlockRecordCount(rblk::kNonlinearParams, rblk::kParamBytes), 1);
+  int32_t entry[2] = {};
+  ASSERT_TRUE(results.ReadBlockPart(rblk::kResultIndexII, 1, 8, entry));
+  EXPECT_EQ(entry[0], 1);
+  EXPECT_EQ(entry[1], increments);
+  EXPECT_EQ(results.GetBlockSize(rblk::kNodeDisplacementsII), increments * 4 * 24);
+  EXPECT_EQ(results.GetBlockRecordCount(rblk::kStepsII, rblk::kStepBytes), increments);
+  EXPECT_EQ(results.GetBlockRecordCount(rblk::kEquilibriumII, 96), 1);
+}
