@@ -11,6 +11,7 @@
 #include "solver/Model.h"
 #include "solver/Rigid.h"
 #include "solver/ScratchFile.h"
+#include "solver/SolverMath.h"
 #include "solver/SupernodalSolver.h"
 
 namespace solver {
@@ -178,27 +179,48 @@ void TEquilibrium::CombineVectors(const double* x, const double* y, double cx, d
     for (int64_t i = 0; i < n; ++i) z[i] = cx * x[i];
 }
 
+namespace {
+
+// The path KORVAN_SOLVER_PATH names; false when it names none.
+bool PathFromEnvironment(TFactorPath& path) {
+  const char* v = std::getenv("KORVAN_SOLVER_PATH");
+  if (!v) return false;
+  const std::string name(v);
+  if (name == "supernodal") path = TFactorPath::Supernodal;
+  else if (name == "profile") path = TFactorPath::Profile;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
 TFactorPath TEquilibrium::ChosenPath() {
   if (ForcedPath) return *ForcedPath;
-  const char* v = std::getenv("KORVAN_SOLVER_PATH");
-  return v && std::string(v) == "supernodal" ? TFactorPath::Supernodal : TFactorPath::Profile;
+  TFactorPath path = TFactorPath::Supernodal;
+  PathFromEnvironment(path);
+  return path;
+}
+
+bool TEquilibrium::PathForced() {
+  TFactorPath path;
+  return ForcedPath || PathFromEnvironment(path);
 }
 
 int32_t TEquilibrium::Decompose(double* matrix, TScratchFile* file) {
   supernodalMatrix_ = nullptr;
-  if (matrix && SupernodalAllowed && ChosenPath() == TFactorPath::Supernodal) return DecomposeSupernodal(matrix);
+  if (matrix && SupernodalAllowed && ChosenPath() == TFactorPath::Supernodal &&
+      (PathForced() || !supernodalDeclined_)) {
+    const int32_t code = DecomposeSupernodal(matrix);
+    if (supernodalMatrix_ || Hooks.Stopped() || EquationCount <= 0) return code;
+  }
   TBlockSolver solver(Hooks, ColumnAddress.data(), EquationCount, matrix);
   return solver.Decompose(matrix, file);
 }
 
-int32_t TEquilibrium::DecomposeSupernodal(double* matrix) {
-  if (EquationCount <= 0) return 0;
-  std::string text;
-  Hooks.GetText(kTextDecomposition, text);
-  Hooks.ShowStep(text, EquationCount, 1);
-  const TSymmetricMatrix a = SymmetricFromProfile(matrix, ColumnAddress.data(), EquationCount);
+bool TEquilibrium::PrepareSupernodal(const TSymmetricMatrix& a) {
   // The analysis holds while the pattern does (the iterations of a run).
   if (!supernodal_ || !supernodal_->SamePattern(a)) {
+    supernodal_.reset();
     std::vector<int32_t> group;
     if (Model) {
       const std::vector<int64_t> first = FirstFreedoms();
@@ -209,19 +231,35 @@ int32_t TEquilibrium::DecomposeSupernodal(double* matrix) {
     }
     supernodal_ = std::make_unique<TSupernodalSolver>(a, group);
   }
+  if (PathForced()) return true;
+  const double matrixCopy = 8.0 * double(a.Start.size()) + 12.0 * double(a.Row.size());
+  if (BytesInUse + matrixCopy + double(supernodal_->WorkingBytes()) <= double(MemoryLimitBytes())) return true;
+  supernodal_.reset();
+  supernodalDeclined_ = true;
+  return false;
+}
+
+int32_t TEquilibrium::DecomposeSupernodal(double* matrix) {
+  if (EquationCount <= 0) return 0;
+  std::string text;
+  Hooks.GetText(kTextDecomposition, text);
+  Hooks.ShowStep(text, EquationCount, 1);
   int32_t code = 0;
-  if (!Hooks.Stopped()) {
-    // Progress per supernode; the stop request polled as often as the
-    // profile path polls it.
-    int32_t polled = 0;
-    code = supernodal_->Decompose(a, [&](int32_t columns) {
-      Hooks.StepProgress(columns);
-      if (columns - polled < 256) return true;
-      polled = columns;
-      return !Hooks.Stopped();
-    });
-    for (int32_t e = 1; e <= EquationCount; ++e) matrix[ColumnAddress[e] - 1] = supernodal_->Pivot(e);
-    supernodalMatrix_ = matrix;
+  {
+    const TSymmetricMatrix a = SymmetricFromProfile(matrix, ColumnAddress.data(), EquationCount);
+    if (PrepareSupernodal(a) && !Hooks.Stopped()) {
+      // Progress per supernode; the stop request polled as often as the
+      // profile path polls it.
+      int32_t polled = 0;
+      code = supernodal_->Decompose(a, [&](int32_t columns) {
+        Hooks.StepProgress(columns);
+        if (columns - polled < 256) return true;
+        polled = columns;
+        return !Hooks.Stopped();
+      });
+      for (int32_t e = 1; e <= EquationCount; ++e) matrix[ColumnAddress[e] - 1] = supernodal_->Pivot(e);
+      supernodalMatrix_ = matrix;
+    }
   }
   Hooks.EndStep();
   return code;

@@ -25,6 +25,7 @@ class TModel;
 class TScratchFile;
 class TSolverHooks;
 class TSupernodalSolver;
+struct TSymmetricMatrix;
 
 // The factorisation behind Decompose and Solve for a matrix in memory.
 enum class TFactorPath { Profile, Supernodal };
@@ -80,12 +81,18 @@ class TEquilibrium {
   void Solve(double* matrix, TScratchFile* file, double* vectors, int32_t n);
   // The path Decompose takes for a matrix in memory when SupernodalAllowed:
   // ForcedPath when a test set it, else KORVAN_SOLVER_PATH from the
-  // environment ("supernodal" or "profile"), else the profile path.
+  // environment ("supernodal" or "profile"), else the supernodal path where
+  // its factor fits beside BytesInUse within MemoryLimitBytes.
   static TFactorPath ChosenPath();
+  // Whether ForcedPath or the environment forces the path.
+  static bool PathForced();
   static inline const TFactorPath* ForcedPath = nullptr;
-  // Set by an analysis whose every solution goes through Solve here (the
-  // eigen solvers solve with the profile solver directly).
+  // Set by an analysis whose every decomposition and solution goes through
+  // Decompose and Solve here.
   bool SupernodalAllowed = false;
+  // Bytes the analysis's own arrays take, its matrices included: what a
+  // supernodal factor must fit beside.
+  double BytesInUse = 0;
   // The supernodal analysis and factor of the last Decompose on that path.
   const TSupernodalSolver* Supernodal() const { return supernodal_.get(); }
   int32_t FindZeroDiagonals(const double* matrix, TScratchFile* file);
@@ -143,10 +150,17 @@ class TEquilibrium {
   void WriteTerm(double* matrix, TScratchFile* file, int64_t address, double value);
 
   int32_t DecomposeSupernodal(double* matrix);
+  // The analysis of the supernodal path for a, made anew when the pattern
+  // changed; false, with none kept, when the path is not forced and its
+  // factor would not fit.
+  bool PrepareSupernodal(const TSymmetricMatrix& a);
 
   int32_t caseCount_ = 1;
   std::unique_ptr<TSupernodalSolver> supernodal_;  // analysis and factor of the supernodal path
   const double* supernodalMatrix_ = nullptr;      // the matrix its factor belongs to
+  // Once the factor did not fit, the run stays on the profile path rather
+  // than order its matrix again at every renewal.
+  bool supernodalDeclined_ = false;
 };
 
 }  // namespace solver

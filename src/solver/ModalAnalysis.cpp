@@ -55,6 +55,8 @@ void TModal::Run() {
       8.0 * double(q) * (4.0 * neq + 6.0 * nodes.Count) + 8.0 * neq;
   const bool inMemory = !ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() * profiles &&
                         caseBytes + 8.0 * double(eq.ProfileSize()) * profiles <= double(MemoryLimitBytes());
+  eq.SupernodalAllowed = true;
+  eq.BytesInUse = caseBytes + (inMemory ? 8.0 * double(eq.ProfileSize()) * profiles : 0.0);
   TMatrixArray K, M;
   std::vector<double> X, P;
   std::vector<double> eigenvalues(size_t(q), 0.0), errors(size_t(q), 0.0);
@@ -180,7 +182,7 @@ void TModal::Run() {
 
   int32_t iterations = 0, converged = 0;
   SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, massKind, q, p, neq,
-                    eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf);
+                    eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
   if (stopped()) return close();
   ErrorMessage.Element = converged;
   m.OverallProgress(60);
@@ -193,7 +195,7 @@ void TModal::Run() {
   }
   if (stopped()) return close();
   const int32_t balance = CheckEigenpairs(m, Km, kf, converged, c.EigenvalueTolerance, errors.data(), massKind, q,
-                                          p, neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Mm, mf);
+                                          p, neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
   if (ErrorMessage.Code != 0) return close();
   if (balance < 0) {
     ErrorMessage.Code = kErrMissingEigenvalues;

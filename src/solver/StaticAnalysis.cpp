@@ -184,6 +184,7 @@ bool TStatic::SetUp() {
   K_ = inMemory_ ? matrix_.data() : nullptr;
   kFile_ = inMemory_ ? nullptr : &file_;
   eq.SupernodalAllowed = true;
+  eq.BytesInUse = caseBytes + (inMemory_ ? 8.0 * double(eq.ProfileSize()) : 0.0);
   for (auto* v : {&P_, &F_, &R_, &U_, &dU_, &W_}) eq.NewVectors(*v);
   if (c.ControlMethod == 1) eq.NewVectors(UP_);
   for (int32_t k = 1; k <= kinds.Count(); ++k) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "solver/BlockSolver.h"
+#include "solver/Equilibrium.h"
 #include "solver/IOFile.h"
 #include "solver/ProfileKernel.h"
 #include "solver/ScratchFile.h"
@@ -278,7 +279,7 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
                        double tolerance, int32_t& converged, int32_t iterationLimit,
                        int32_t bKind, int32_t q, int32_t p, int32_t neq, double* eigenvalues,
                        double* X, const int32_t* columnAddress, const double* B,
-                       TScratchFile* bFile) {
+                       TScratchFile* bFile, TEquilibrium* system) {
   if (q < 1 || neq < 1) return;
   const bool diagonal = bKind <= kDiagonalMassKind;
   const size_t setSize = size_t(neq) * size_t(q);
@@ -293,7 +294,10 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
     MultiplyVectorSet(B, bFile, diagonal, neq, columnAddress, q, X, W.data());
     if (hooks.Stopped()) return;
     std::copy(W.begin(), W.end(), X);
-    TBlockSolver(hooks, columnAddress, neq, K).Solve(K, kFile, X, q);
+    if (system)
+      system->Solve(K, kFile, X, q);
+    else
+      TBlockSolver(hooks, columnAddress, neq, K).Solve(K, kFile, X, q);
     if (hooks.Stopped()) return;
     Project(W.data(), X, neq, q, Kr);
     MultiplyVectorSet(B, bFile, diagonal, neq, columnAddress, q, X, W.data());
@@ -355,7 +359,8 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
 int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int32_t converged,
                         double tolerance, double* errors, int32_t bKind, int32_t q, int32_t p,
                         int32_t neq, const double* X, double* eigenvalues,
-                        const int32_t* columnAddress, const double* B, TScratchFile* bFile) {
+                        const int32_t* columnAddress, const double* B, TScratchFile* bFile,
+                        TEquilibrium* system) {
   const bool diagonal = bKind <= kDiagonalMassKind;
   if (q >= 1 && neq >= 1) {
     const size_t setSize = size_t(neq) * size_t(q);
@@ -458,7 +463,8 @@ int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int
       first = last + 1;
     }
   }
-  const int32_t pivots = TBlockSolver(hooks, columnAddress, neq, K).Decompose(K, kFile);
+  const int32_t pivots =
+      system ? system->Decompose(K, kFile) : TBlockSolver(hooks, columnAddress, neq, K).Decompose(K, kFile);
   return found + pivots;
 }
 

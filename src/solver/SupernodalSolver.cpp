@@ -22,6 +22,30 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vecto
   blockStart_.assign(size_t(s.SuperCount) + 1, 0);
   for (int32_t t = 0; t < s.SuperCount; ++t)
     blockStart_[size_t(t) + 1] = blockStart_[size_t(t)] + int64_t(s.Height(t)) * s.Columns(t);
+  // The stack of update matrices as Decompose runs it: a supernode takes
+  // its children's off the top once its front is built, then pushes its own.
+  int64_t stack = 0, stackPeak = 0, frontPeak = 0;
+  std::vector<int64_t> pending;
+  std::vector<int32_t> owner;
+  for (int32_t t = 0; t < s.SuperCount; ++t) {
+    const int64_t m = s.Height(t), m2 = m - s.Columns(t);
+    frontPeak = std::max(frontPeak, m * m);
+    while (!owner.empty() && s.SuperParent[size_t(owner.back())] == t) {
+      stack -= pending.back();
+      pending.pop_back();
+      owner.pop_back();
+    }
+    if (m2 > 0) {
+      pending.push_back(m2 * (m2 + 1) / 2);
+      owner.push_back(t);
+      stack += pending.back();
+      stackPeak = std::max(stackPeak, stack);
+    }
+  }
+  const int64_t n = s.N, terms = int64_t(row_.size());
+  const int64_t analysis = 4 * (6 * n + int64_t(s.Rows.size()) + terms) + 16 * (n + terms) +
+                           8 * int64_t(blockStart_.size() + start_.size() + s.MatrixStart.size());
+  workingBytes_ = 8 * (blockStart_.back() + n + stackPeak + frontPeak) + 4 * n + analysis;
 }
 
 int32_t TSupernodalSolver::Decompose(const TSymmetricMatrix& a, const std::function<bool(int32_t)>& done) {

@@ -34,6 +34,10 @@ class TSupernodalSolver {
   // The pivot d of an equation (1-based) after Decompose.
   double Pivot(int32_t equation) const { return pivots_[size_t(structure_.Position[size_t(equation - 1)])]; }
   const TSupernodalStructure& Structure() const { return structure_; }
+  // Bytes a decomposition takes at its peak beside the matrix it is given:
+  // the factor, its pivots, the largest front, the most update matrices
+  // waiting at once, and this analysis.
+  int64_t WorkingBytes() const { return workingBytes_; }
   // Whether a has the pattern that was analysed.
   bool SamePattern(const TSymmetricMatrix& a) const { return a.Start == start_ && a.Row == row_; }
 
@@ -44,6 +48,7 @@ class TSupernodalSolver {
   std::vector<int64_t> blockStart_;  // of each supernode's block in factor_
   std::vector<double> factor_;       // per supernode its rows x columns, by columns
   std::vector<double> pivots_;       // by column of the factor
+  int64_t workingBytes_ = 0;
 };
 
 }  // namespace solver
