@@ -56,6 +56,24 @@ class TEquilibrium {
     return EquationTable[size_t(node - 1) * 6 + size_t(dof - 1)];
   }
 
+  // The stiffness of a run on the supernodal path is held in the sparse
+  // pattern of the elements' couplings instead of the profile: PlanSparseMatrix
+  // makes the pattern and its supernodal analysis when that path is forced,
+  // or is chosen and its matrix and factor fit beside bytesBeside within
+  // MemoryLimitBytes, and says whether it did. Until DropSparseMatrix, every
+  // matrix in memory (NewMatrix, the operations below) has that layout; a
+  // matrix on a file always has the profile's. The supernodal analysis and
+  // factor stay after DropSparseMatrix until the next plan or decomposition.
+  bool PlanSparseMatrix(double bytesBeside);
+  void DropSparseMatrix();
+  bool SparseLayout() const { return sparse_ != nullptr; }
+  // Terms of a matrix in memory.
+  int64_t MatrixSize() const;
+  // The 1-based address in a matrix in memory of the term of equations
+  // row >= column; of the diagonal.
+  int64_t TermAddress(int32_t row, int32_t column) const;
+  int64_t DiagonalAddress(int32_t e) const;
+
   void NewMatrix(TMatrixArray& a) const;
   static void ClearMatrix(TMatrixArray& a);
   void NewVectors(std::vector<double>& a) const;
@@ -150,6 +168,12 @@ class TEquilibrium {
   void WriteTerm(double* matrix, TScratchFile* file, int64_t address, double value);
 
   int32_t DecomposeSupernodal(double* matrix);
+  int32_t DecomposeSparse(double* matrix);
+  // The matrix's equations grouped by the node that holds them, for the
+  // ordering; empty without nodes.
+  std::vector<int32_t> EquationGroups() const;
+  // The pattern of every term an element can give, diagonals included.
+  std::unique_ptr<TSymmetricMatrix> ElementPattern() const;
   // The analysis of the supernodal path for a, made anew when the pattern
   // changed; false, with none kept, when the path is not forced and its
   // factor would not fit.
@@ -157,6 +181,7 @@ class TEquilibrium {
 
   int32_t caseCount_ = 1;
   std::unique_ptr<TSupernodalSolver> supernodal_;  // analysis and factor of the supernodal path
+  std::unique_ptr<TSymmetricMatrix> sparse_;       // the pattern of matrices in memory, when sparse
   const double* supernodalMatrix_ = nullptr;      // the matrix its factor belongs to
   // Once the factor did not fit, the run stays on the profile path rather
   // than order its matrix again at every renewal.

@@ -49,6 +49,10 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vecto
 }
 
 int32_t TSupernodalSolver::Decompose(const TSymmetricMatrix& a, const std::function<bool(int32_t)>& done) {
+  return Decompose(a.Value.data(), done);
+}
+
+int32_t TSupernodalSolver::Decompose(const double* values, const std::function<bool(int32_t)>& done) {
   const TSupernodalStructure& s = structure_;
   const int32_t n = s.N;
   if (n <= 0) return 0;
@@ -77,7 +81,7 @@ int32_t TSupernodalSolver::Decompose(const TSymmetricMatrix& a, const std::funct
       std::fill(front.begin() + j * m + (j < nc ? 0 : j), front.begin() + (j + 1) * m, 0.0);
     for (int32_t j = 0; j < nc; ++j)
       for (int64_t p = s.MatrixStart[size_t(f + j)]; p < s.MatrixStart[size_t(f + j) + 1]; ++p)
-        front[size_t(local[size_t(s.MatrixRow[size_t(p)])] + j * m)] += a.Value[size_t(s.MatrixSource[size_t(p)])];
+        front[size_t(local[size_t(s.MatrixRow[size_t(p)])] + j * m)] += values[s.MatrixSource[size_t(p)]];
     // The children's update matrices added in, children in order.
     const size_t first = entryOwner.size() - size_t(kids[size_t(t)]);
     for (size_t e = first; e < entryOwner.size(); ++e) {

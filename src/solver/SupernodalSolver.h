@@ -27,6 +27,8 @@ class TSupernodalSolver {
   // done(columns) hears after each supernode how many columns are
   // finished; false stops the decomposition (the factor is then unusable).
   int32_t Decompose(const TSymmetricMatrix& a, const std::function<bool(int32_t)>& done = {});
+  // The same for the values of a matrix of the analysed pattern, in its order.
+  int32_t Decompose(const double* values, const std::function<bool(int32_t)>& done = {});
   // Replaces each of the n vectors of the set (value of vector v at
   // equation e at (e - 1) n + v, e 1-based) by the solution.
   void Solve(double* vectors, int32_t n) const;

@@ -255,6 +255,23 @@ TEST_F(FactorPathTest, UnforcedTheSupernodalPathIsTakenWhereItsFactorFits) {
   }
 }
 
+TEST_F(FactorPathTest, TheSupernodalPathNeedsNoRoomForTheProfile) {
+  // A grillage whose profile takes more than its sparse matrix and factor,
+  // on a machine with room for the run's arrays beside the sparse ones but
+  // not beside the profile: it still runs in memory, supernodal, to the
+  // same displacements as with memory to spare.
+  const std::string text = Grillage(40).Text();
+  const Run profile = On(TFactorPath::Profile, text);
+  const Run roomy = On(TFactorPath::Supernodal, text);
+  ASSERT_EQ(profile.error.Code, 0);
+  ForcedMemoryLimit = uint64_t(profile.model->Equilibrium->BytesInUse) - 1;
+  const Run tight = On(std::nullopt, text);
+  ASSERT_EQ(tight.error.Code, 0);
+  EXPECT_NE(tight.model->Equilibrium->Supernodal(), nullptr);
+  EXPECT_LT(tight.model->Equilibrium->BytesInUse, profile.model->Equilibrium->BytesInUse / 2);
+  EXPECT_EQ(tight.model->displacements, roomy.model->displacements);
+}
+
 TEST_F(FactorPathTest, AMatrixOnItsFileStaysOnTheProfilePath) {
   const std::string text = Grillage(8).Text();
   const Run memory = On(TFactorPath::Profile, text);
