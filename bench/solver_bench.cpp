@@ -10,6 +10,9 @@
 // of this program started with OMP_THREAD_LIMIT, OMP_NUM_THREADS and
 // OPENBLAS_NUM_THREADS set, which its OpenMP and BLAS read when loaded; its
 // best time per grid is reported beside the profile's (BM_Compare).
+// BM_PeakMemory measures the peak resident memory of the supernodal solver
+// and of CHOLMOD, each in a copy of its own that assembles the grid straight
+// into a sparse matrix (no profile), analyses and factorises it.
 // Counters: cpu_s is the processor time of all threads in the timed run,
 // cpu_per_thread the same per thread; waits, sleeps and wakes count per run
 // the hand-overs between the solver's threads that found the work not
@@ -18,6 +21,7 @@
 #include <cblas.h>
 #include <cholmod.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -424,6 +428,126 @@ int CholmodChild(int n, int repeats, const char* out) {
   return 0;
 }
 
+// The grid's lower triangle by columns, assembled without a profile: the
+// rows of a column are its node's freedoms from its own on and every
+// freedom of the later nodes of the cells around it.
+solver::TSymmetricMatrix DirectSparseGrid(int n) {
+  solver::TSymmetricMatrix a;
+  const int32_t nodes = n * n;
+  a.N = 6 * nodes;
+  a.Start.assign(size_t(a.N) + 1, 0);
+  std::vector<int32_t> later;
+  for (int32_t k = 0; k < nodes; ++k) {
+    const int r = k / n, c = k % n;
+    later.clear();
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc) {
+        const int r2 = r + dr, c2 = c + dc;
+        const int32_t k2 = r2 * n + c2;
+        if (r2 >= 0 && r2 < n && c2 >= 0 && c2 < n && k2 > k) later.push_back(k2);
+      }
+    std::sort(later.begin(), later.end());
+    for (int d = 0; d < 6; ++d) {
+      const int32_t e = 6 * k + d;
+      for (int32_t f = e; f < 6 * k + 6; ++f) a.Row.push_back(f);
+      for (const int32_t k2 : later)
+        for (int d2 = 0; d2 < 6; ++d2) a.Row.push_back(6 * k2 + d2);
+      a.Start[size_t(e) + 1] = int64_t(a.Row.size());
+    }
+  }
+  a.Value.assign(a.Row.size(), 0.0);
+  const std::vector<double> K = CellMatrix();
+  for (int r = 0; r + 1 < n; ++r)
+    for (int c = 0; c + 1 < n; ++c) {
+      const int32_t k = r * n + c;
+      const int32_t cell[4] = {k, k + 1, k + n, k + n + 1};
+      for (int p = 0; p < 4; ++p)
+        for (int q = 0; q < 4; ++q)
+          for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+              const int32_t row = 6 * cell[p] + i, col = 6 * cell[q] + j;
+              if (row < col) continue;
+              const auto begin = a.Row.begin() + a.Start[size_t(col)], end = a.Row.begin() + a.Start[size_t(col) + 1];
+              a.Value[size_t(std::lower_bound(begin, end, row) - a.Row.begin())] += K[24 * (6 * p + i) + 6 * q + j];
+            }
+    }
+  return a;
+}
+
+// The peak resident memory of this copy of the program, in MB.
+double PeakResidentMB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return double(u.ru_maxrss) / 1024.0;
+}
+
+// In a copy of its own: the grid assembled sparse, then analysed and
+// factorised by the supernodal solver (which 0) or CHOLMOD (which 1).
+// Writes the peak resident memory in MB and the factor's terms to `out`.
+int MemoryChild(int n, int which, const char* out) {
+  solver::TSymmetricMatrix a = DirectSparseGrid(n);
+  double fill = 0;
+  int status = 0;
+  if (which == 0) {
+    std::vector<int32_t> group(size_t(a.N));
+    for (int32_t e = 0; e < a.N; ++e) group[size_t(e)] = e / 6;
+    solver::TSupernodalSolver solver(a, group);
+    status = solver.Decompose(a) > 0 ? 0 : 1;
+    fill = double(solver.Structure().FactorNonzeros);
+  } else {
+    cholmod_common c;
+    cholmod_start(&c);
+    c.supernodal = CHOLMOD_SUPERNODAL;
+    // The lower triangle by columns as it stands.
+    cholmod_sparse* A =
+        cholmod_allocate_sparse(size_t(a.N), size_t(a.N), a.Row.size(), 1, 1, -1, CHOLMOD_REAL, &c);
+    auto* p = static_cast<int*>(A->p);
+    for (int32_t j = 0; j <= a.N; ++j) p[j] = int(a.Start[size_t(j)]);
+    std::copy(a.Row.begin(), a.Row.end(), static_cast<int*>(A->i));
+    std::copy(a.Value.begin(), a.Value.end(), static_cast<double*>(A->x));
+    std::vector<int32_t>().swap(a.Row);  // CHOLMOD holds its own copy
+    std::vector<double>().swap(a.Value);
+    cholmod_factor* L = cholmod_analyze(A, &c);
+    cholmod_factorize(A, L, &c);
+    fill = c.lnz;
+    status = c.status;
+    cholmod_free_factor(&L, &c);
+    cholmod_free_sparse(&A, &c);
+    cholmod_finish(&c);
+  }
+  std::ofstream(out) << PeakResidentMB() << ' ' << fill << ' ' << status << '\n';
+  return 0;
+}
+
+std::map<int, std::map<int, double>>& PeakMemory() {
+  static std::map<int, std::map<int, double>> m;
+  return m;
+}
+
+// Arguments: grid, solver (0 supernodal, 1 CHOLMOD).
+void BM_PeakMemory(benchmark::State& state) {
+  const int n = int(state.range(0)), which = int(state.range(1));
+  const std::string out =
+      (std::filesystem::temp_directory_path() / ("korvan_memory_" + std::to_string(::getpid()) + ".txt")).string();
+  double mb = 0, fill = 0;
+  int status = -1;
+  for (auto _ : state) {
+    const int code =
+        sys::RunProgram({"/proc/self/exe", "--memory-child", std::to_string(n), std::to_string(which), out});
+    std::ifstream(out) >> mb >> fill >> status;
+    if (code != 0 || status != 0) {
+      state.SkipWithError("the factorisation failed");
+      break;
+    }
+  }
+  std::remove(out.c_str());
+  PeakMemory()[n][which] = mb;
+  state.counters["peak_MB"] = mb;
+  state.counters["fill"] = fill;
+  if (which == 1 && PeakMemory()[n].count(0) && mb > 0)
+    state.counters["supernodal_vs_cholmod"] = PeakMemory()[n][0] / mb;
+}
+
 // Arguments: grid, threads. Each iteration is one copy of the program with
 // the thread count in its environment, timing one warm factorisation.
 void BM_Cholmod(benchmark::State& state) {
@@ -530,6 +654,11 @@ BENCHMARK(BM_Cholmod)
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK(BM_Compare)->ArgName("n")->Arg(100)->Arg(140)->Arg(160)->Iterations(1);
+BENCHMARK(BM_PeakMemory)
+    ->ArgNames({"n", "cholmod"})
+    ->ArgsProduct({{100, 160}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
@@ -540,6 +669,8 @@ BENCHMARK(BM_Compare)->ArgName("n")->Arg(100)->Arg(140)->Arg(160)->Iterations(1)
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--cholmod-child")
     return CholmodChild(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+  if (argc == 5 && std::string(argv[1]) == "--memory-child")
+    return MemoryChild(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
   if (!std::getenv("KORVAN_BENCH_ONE_CORE")) {
     ::setenv("KORVAN_BENCH_ONE_CORE", "1", 1);
     ::setenv("OPENBLAS_NUM_THREADS", "1", 1);
