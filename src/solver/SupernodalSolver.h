@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "solver/FillOrdering.h"
@@ -37,9 +38,9 @@ class TSupernodalSolver {
   double Pivot(int32_t equation) const { return pivots_[size_t(structure_.Position[size_t(equation - 1)])]; }
   const TSupernodalStructure& Structure() const { return structure_; }
   // Bytes a decomposition takes at its peak beside the matrix it is given:
-  // the factor, its pivots, the largest front, the most update matrices
-  // waiting at once, and this analysis.
-  int64_t WorkingBytes() const { return workingBytes_; }
+  // the factor, its pivots, the fronts and waiting update matrices of every
+  // thread, and this analysis.
+  int64_t WorkingBytes() const;
   // Whether a has the pattern that was analysed.
   bool SamePattern(const TSymmetricMatrix& a) const { return a.Start == start_ && a.Row == row_; }
 
@@ -48,9 +49,30 @@ class TSupernodalSolver {
   std::vector<int64_t> start_;  // the analysed pattern
   std::vector<int32_t> row_;
   std::vector<int64_t> blockStart_;  // of each supernode's block in factor_
-  std::vector<double> factor_;       // per supernode its rows x columns, by columns
+  // Per supernode its rows x columns, by columns; left uninitialised, so
+  // that its pages are first touched by the threads that fill them.
+  std::unique_ptr<double[]> factor_;
   std::vector<double> pivots_;       // by column of the factor
-  int64_t workingBytes_ = 0;
+
+  // The elimination tree falls into independent subtrees, each small
+  // against the whole, decomposed side by side on the worker threads, and
+  // the supernodes above them, decomposed in order on the calling thread.
+  // The cut depends on the tree alone, and every front takes its
+  // children's updates in their order, so the factor is the same on any
+  // number of threads.
+  struct TFrontWork;
+  void Eliminate(int32_t t, const double* values, TFrontWork& w);
+  std::vector<int32_t> childStart_, children_;  // children of each supernode, in order
+  std::vector<int32_t> subtrees_;               // roots of the independent subtrees, largest work first
+  std::vector<int32_t> subtreeFirst_;           // per supernode its subtree's first supernode
+  std::vector<int32_t> rootSlot_;               // per subtree root the slot of its update, else -1
+  std::vector<char> inSubtree_;                 // per supernode
+  std::vector<std::vector<double>> rootUpdates_;
+  double subtreeWork_ = 0;                      // multiply-adds inside the subtrees
+  // Doubles of the peaks: the subtrees' updates waiting for the part
+  // above, that part's stack and front, one subtree's stack and front.
+  int64_t rootUpdateDoubles_ = 0, topStackPeak_ = 0, topFrontPeak_ = 0, subtreeStackPeak_ = 0, subtreeFrontPeak_ = 0;
+  int64_t fixedBytes_ = 0;  // the factor, its pivots and this analysis
 };
 
 }  // namespace solver

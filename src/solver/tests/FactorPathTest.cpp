@@ -16,6 +16,7 @@
 #include "solver/Equilibrium.h"
 #include "solver/SolverMath.h"
 #include "solver/SupernodalSolver.h"
+#include "solver/WorkerPool.h"
 #include "solver/tests/InputWriter.h"
 
 namespace solver {
@@ -52,6 +53,7 @@ class FactorPathTest : public test::SolverTest {
     TEquilibrium::ForcedPath = nullptr;
     TStatic::ForceMatrixFile = false;
     ForcedMemoryLimit = 0;
+    ForcedThreadCount = 0;
     if (savedPath_) setenv("KORVAN_SOLVER_PATH", savedPath_->c_str(), 1);
     SolverTest::TearDown();
   }
@@ -257,15 +259,18 @@ TEST_F(FactorPathTest, UnforcedTheSupernodalPathIsTakenWhereItsFactorFits) {
 
 TEST_F(FactorPathTest, TheSupernodalPathNeedsNoRoomForTheProfile) {
   // A grillage whose profile takes more than its sparse matrix and factor,
-  // on a machine with room for the run's arrays beside the sparse ones but
+  // on a one-processor machine with room for the run's arrays beside the sparse ones but
   // not beside the profile: it still runs in memory, supernodal, to the
   // same displacements as with memory to spare.
-  const std::string text = Grillage(40).Text();
+  const std::string text = Grillage(56).Text();
   const Run profile = On(TFactorPath::Profile, text);
   const Run roomy = On(TFactorPath::Supernodal, text);
   ASSERT_EQ(profile.error.Code, 0);
+  // One thread: each thread's fronts would take their own memory.
+  ForcedThreadCount = 1;
   ForcedMemoryLimit = uint64_t(profile.model->Equilibrium->BytesInUse) - 1;
   const Run tight = On(std::nullopt, text);
+  ForcedThreadCount = 0;
   ASSERT_EQ(tight.error.Code, 0);
   EXPECT_NE(tight.model->Equilibrium->Supernodal(), nullptr);
   EXPECT_LT(tight.model->Equilibrium->BytesInUse, profile.model->Equilibrium->BytesInUse / 2);
