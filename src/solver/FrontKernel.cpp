@@ -101,12 +101,14 @@ KORVAN_INLINE void Terms(double* U, int64_t ldu, const double* L, int64_t ldl, c
     }
 }
 
-// The rows j0 .. m2 - 1 of C columns from j0: whole tiles of two vectors,
-// one of one vector, and the last rows term by term.
-template <class V, int W, int C>
+// The rows j0 .. m2 - 1 of C columns from j0: whole tiles of R vectors,
+// then of two and of one vector, and the last rows term by term.
+template <class V, int W, int C, int R = 2>
 KORVAN_INLINE void Columns(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt,
                            int64_t ldw, int32_t kc, int32_t j0) {
   int32_t i0 = j0;
+  if constexpr (R > 2)
+    for (; i0 + R * W <= m2; i0 += R * W) Tile<V, W, R, C>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
   for (; i0 + 2 * W <= m2; i0 += 2 * W) Tile<V, W, 2, C>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
   if (i0 + W <= m2) {
     Tile<V, W, 1, C>(U, ldu, L, ldl, Wt, ldw, kc, i0, j0);
@@ -116,16 +118,20 @@ KORVAN_INLINE void Columns(double* U, int64_t ldu, int32_t m2, const double* L, 
 }
 
 // U(i, j) -= sum over k < kc of L(i, k) W(j, k), i >= j, i < m2, for the
-// columns jFirst .. jLast - 1 (jFirst a multiple of 4): groups of four from
-// column 0, single columns after the last whole group. Every term's sum
-// runs over k in increasing order, whichever columns a call takes.
-template <class V, int W>
+// columns jFirst .. jLast - 1 (jFirst a multiple of kSchurGroup): groups of
+// C columns from column 0 in tiles of R vectors of rows, single columns
+// after the last whole group. Every term's sum runs over k in increasing
+// order, whichever columns a call takes.
+template <class V, int W, int C, int R>
 KORVAN_INLINE void SchurColumnsT(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt,
                                  int64_t ldw, int32_t kc, int32_t jFirst, int32_t jLast) {
   int32_t j0 = jFirst;
-  for (; j0 + 4 <= std::min(m2, jLast); j0 += 4) Columns<V, W, 4>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0);
+  for (; j0 + C <= std::min(m2, jLast); j0 += C) Columns<V, W, C, R>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0);
   for (; j0 < jLast; ++j0) Columns<V, W, 1>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0);
 }
+
+// Runs of the update's columns begin at multiples of this.
+constexpr int32_t kSchurGroup = 8;
 
 using PanelFn = void (*)(double*, int64_t, int32_t, int32_t, double*);
 using SchurFn = void (*)(double*, int64_t, int32_t, const double*, int64_t, const double*, int64_t, int32_t, int32_t,
@@ -136,19 +142,20 @@ __attribute__((target("avx512f"))) void Panel512(double* F, int64_t m, int32_t k
 }
 __attribute__((target("avx512f"))) void Schur512(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
                                                  const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V8, 8>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  // 24 accumulators of the 32 vector registers.
+  SchurColumnsT<V8, 8, 8, 3>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
 }
 __attribute__((target("avx2,fma"))) void Panel256(double* F, int64_t m, int32_t k0, int32_t k1, double* p) {
   FactorPanel<V4, 4>(F, m, k0, k1, p);
 }
 __attribute__((target("avx2,fma"))) void Schur256(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl,
                                                   const double* Wt, int64_t ldw, int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V4, 4>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V4, 4, 4, 2>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
 }
 void Panel128(double* F, int64_t m, int32_t k0, int32_t k1, double* p) { FactorPanel<V2, 2>(F, m, k0, k1, p); }
 void Schur128(double* U, int64_t ldu, int32_t m2, const double* L, int64_t ldl, const double* Wt, int64_t ldw,
               int32_t kc, int32_t j0, int32_t j1) {
-  SchurColumnsT<V2, 2>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
+  SchurColumnsT<V2, 2, 4, 2>(U, ldu, m2, L, ldl, Wt, ldw, kc, j0, j1);
 }
 
 // y[i] += a x[i], i < n.
@@ -284,13 +291,13 @@ void FactorFront(double* F, int64_t m, int32_t nc, double* pivots) {
       double* wk = w.data() + int64_t(k) * m2;
       for (int32_t j = 0; j < m2; ++j) wk[j] = l[j] * dd;
     }
-    // The update in runs of whole groups of four columns, of about equal
-    // work; the runs depend on the front alone.
+    // The update in runs of whole groups of columns, of about equal work;
+    // the runs depend on the front alone.
     cuts.assign(1, 0);
     int64_t work = 0, total = 0;
     for (int32_t j = 0; j < m2; ++j) {
       work += int64_t(m2 - j) * kc;
-      if (work >= kTaskWork && (j + 1) % 4 == 0) {
+      if (work >= kTaskWork && (j + 1) % kSchurGroup == 0) {
         cuts.push_back(j + 1);
         total += work;
         work = 0;

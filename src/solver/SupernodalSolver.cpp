@@ -22,10 +22,11 @@ double PivotDivisor(double d) { return std::fabs(d) < kTinyPivot ? kTinyPivot : 
 // equations to its rows, and the update matrices waiting on a stack, each
 // lower triangle packed by columns.
 struct TSupernodalSolver::TFrontWork {
-  std::vector<double> front;
-  std::vector<int32_t> local;
-  std::vector<double> stack;
+  std::unique_ptr<double[]> front;
+  std::unique_ptr<double[]> stack;  // as large as its peak: never moved
+  int64_t stackTop = 0;
   std::vector<int64_t> entryStart;
+  std::vector<int32_t> local;
 };
 
 namespace {
@@ -34,6 +35,8 @@ namespace {
 // whole: enough subtrees to keep eight threads busy, few enough that the
 // updates waiting above them stay small.
 constexpr double kSubtreeShare = 1.0 / 64;
+// Columns of a large front's pass taken by one thread at a time.
+constexpr int64_t kColumnRun = 16;
 
 }  // namespace
 
@@ -141,14 +144,25 @@ int64_t TSupernodalSolver::WorkingBytes() const {
 void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w) {
   const TSupernodalStructure& s = structure_;
   const int32_t f = s.SuperFirst[size_t(t)], nc = s.Columns(t);
-  const int64_t m = s.Height(t);
+  const int64_t m = s.Height(t), m2 = m - nc;
   const int32_t* rows = s.Rows.data() + s.RowStart[size_t(t)];
   int32_t* local = w.local.data();
   for (int32_t i = 0; i < m; ++i) local[rows[i]] = i;
-  if (w.front.size() < size_t(m * m)) w.front.resize(size_t(m * m));
-  double* front = w.front.data();
+  double* front = w.front.get();
+  // The passes over a large front's columns are shared out in runs fixed by
+  // the front alone; each term is reckoned as on one thread.
+  const int32_t threads = ThreadsForWork(m * m);
+  auto eachColumn = [&](int64_t count, const auto& body) {
+    if (threads <= 1) {
+      for (int64_t j = 0; j < count; ++j) body(j);
+      return;
+    }
+    ParallelFor((count + kColumnRun - 1) / kColumnRun, [&](int64_t r) {
+      for (int64_t j = r * kColumnRun; j < std::min(count, (r + 1) * kColumnRun); ++j) body(j);
+    }, threads);
+  };
   // The lower triangle, and the whole of the columns kept as factors.
-  for (int64_t j = 0; j < m; ++j) std::fill(front + j * m + (j < nc ? 0 : j), front + (j + 1) * m, 0.0);
+  eachColumn(m, [&](int64_t j) { std::fill(front + j * m + (j < nc ? 0 : j), front + (j + 1) * m, 0.0); });
   for (int32_t j = 0; j < nc; ++j)
     for (int64_t p = s.MatrixStart[size_t(f + j)]; p < s.MatrixStart[size_t(f + j) + 1]; ++p)
       front[local[s.MatrixRow[size_t(p)]] + j * m] += values[s.MatrixSource[size_t(p)]];
@@ -163,36 +177,42 @@ void TSupernodalSolver::Eliminate(int32_t t, const double* values, TFrontWork& w
   for (int32_t k = 0; k < kidCount; ++k) {
     const int32_t c = kids[k];
     const int32_t* cr = s.Rows.data() + s.RowStart[size_t(c)] + s.Columns(c);
-    const int32_t mc = s.Height(c) - s.Columns(c);
+    const int64_t mc = s.Height(c) - s.Columns(c);
     const bool slotted = rootSlot_[size_t(c)] >= 0;
-    const double* u = slotted ? rootUpdates_[size_t(rootSlot_[size_t(c)])].data() : w.stack.data() + w.entryStart[entry++];
-    for (int32_t jj = 0; jj < mc; ++jj) {
+    const double* u = slotted ? rootUpdates_[size_t(rootSlot_[size_t(c)])].get() : w.stack.get() + w.entryStart[entry++];
+    // Column jj of the packed lower triangle starts after jj columns of
+    // mc, mc - 1, ... terms.
+    eachColumn(mc, [&](int64_t jj) {
+      const double* uj = u + jj * mc - jj * (jj - 1) / 2;
       double* fj = front + int64_t(local[cr[jj]]) * m;
-      for (int32_t ii = jj; ii < mc; ++ii) fj[local[cr[ii]]] += *u++;
-    }
-    if (slotted) std::vector<double>().swap(rootUpdates_[size_t(rootSlot_[size_t(c)])]);
+      for (int64_t ii = jj; ii < mc; ++ii) fj[local[cr[ii]]] += *uj++;
+    });
+    if (slotted) rootUpdates_[size_t(rootSlot_[size_t(c)])].reset();
   }
   if (firstEntry < w.entryStart.size()) {
-    w.stack.resize(size_t(w.entryStart[firstEntry]));
+    w.stackTop = w.entryStart[firstEntry];
     w.entryStart.resize(firstEntry);
   }
   FactorFront(front, m, nc, pivots_.data() + f);
-  const int64_t m2 = m - nc;
-  std::vector<double>* target = &w.stack;
-  // A subtree's root keeps its update in its slot for the part above.
-  const bool root = rootSlot_[size_t(t)] >= 0;
-  if (root) target = &rootUpdates_[size_t(rootSlot_[size_t(t)])];
   if (m2 > 0) {
-    if (!root) w.entryStart.push_back(int64_t(w.stack.size()));
-    const size_t at = target->size();
-    target->resize(at + size_t(m2 * (m2 + 1) / 2));
-    double* u = target->data() + at;
-    for (int64_t j = 0; j < m2; ++j) {
-      const double* col = front + (nc + j) * m;
-      u = std::copy(col + nc + j, col + m, u);
+    // A subtree's root keeps its update in its slot for the part above.
+    double* u;
+    if (rootSlot_[size_t(t)] >= 0) {
+      std::unique_ptr<double[]>& slot = rootUpdates_[size_t(rootSlot_[size_t(t)])];
+      slot.reset(new double[size_t(m2 * (m2 + 1) / 2)]);
+      u = slot.get();
+    } else {
+      w.entryStart.push_back(w.stackTop);
+      u = w.stack.get() + w.stackTop;
+      w.stackTop += m2 * (m2 + 1) / 2;
     }
+    eachColumn(m2, [&](int64_t j) {
+      const double* col = front + (nc + j) * m;
+      std::copy(col + nc + j, col + m, u + j * m2 - j * (j - 1) / 2);
+    });
   }
-  std::copy(front, front + m * nc, factor_.get() + blockStart_[size_t(t)]);
+  double* block = factor_.get() + blockStart_[size_t(t)];
+  eachColumn(nc, [&](int64_t j) { std::copy(front + j * m, front + (j + 1) * m, block + j * m); });
 }
 
 int32_t TSupernodalSolver::Decompose(const TSymmetricMatrix& a, const std::function<bool(int32_t)>& done) {
@@ -205,7 +225,7 @@ int32_t TSupernodalSolver::Decompose(const double* values, const std::function<b
   if (n <= 0) return 0;
   if (!factor_) factor_.reset(new double[size_t(blockStart_[size_t(count)])]);
   pivots_.assign(size_t(n), 0.0);
-  for (std::vector<double>& u : rootUpdates_) u.clear();
+  for (std::unique_ptr<double[]>& u : rootUpdates_) u.reset();
   std::vector<char> finished(size_t(count), 0);
   std::atomic<int64_t> columns{0};
   std::atomic<bool> stop{false};
@@ -218,8 +238,8 @@ int32_t TSupernodalSolver::Decompose(const double* values, const std::function<b
   RunOnThreads(threads, [&](int32_t worker) {
     TFrontWork& w = works[size_t(worker)];
     w.local.assign(size_t(n), 0);
-    w.front.reserve(size_t(subtreeFrontPeak_));
-    w.stack.reserve(size_t(subtreeStackPeak_));
+    w.front.reset(new double[size_t(std::max<int64_t>(subtreeFrontPeak_, 1))]);
+    w.stack.reset(new double[size_t(std::max<int64_t>(subtreeStackPeak_, 1))]);
     for (int32_t i; (i = next.fetch_add(1)) < int32_t(subtrees_.size());) {
       const int32_t root = subtrees_[size_t(i)];
       for (int32_t t = subtreeFirst_[size_t(root)]; t <= root; ++t) {
@@ -238,8 +258,10 @@ int32_t TSupernodalSolver::Decompose(const double* values, const std::function<b
   TFrontWork& w = works[0];
   if (!stop) {
     w.local.assign(size_t(n), 0);
-    w.front.reserve(size_t(topFrontPeak_));
-    w.stack.reserve(size_t(topStackPeak_));
+    w.front.reset(new double[size_t(std::max<int64_t>(topFrontPeak_, 1))]);
+    w.stack.reset(new double[size_t(std::max<int64_t>(topStackPeak_, 1))]);
+    w.stackTop = 0;
+    w.entryStart.clear();
     for (int32_t t = 0; t < count; ++t) {
       if (inSubtree_[size_t(t)]) continue;
       Eliminate(t, values, w);

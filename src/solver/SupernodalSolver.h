@@ -67,7 +67,7 @@ class TSupernodalSolver {
   std::vector<int32_t> subtreeFirst_;           // per supernode its subtree's first supernode
   std::vector<int32_t> rootSlot_;               // per subtree root the slot of its update, else -1
   std::vector<char> inSubtree_;                 // per supernode
-  std::vector<std::vector<double>> rootUpdates_;
+  std::vector<std::unique_ptr<double[]>> rootUpdates_;
   double subtreeWork_ = 0;                      // multiply-adds inside the subtrees
   // Doubles of the peaks: the subtrees' updates waiting for the part
   // above, that part's stack and front, one subtree's stack and front.
