@@ -176,9 +176,11 @@ KORVAN_INLINE void AddScaled(double* y, const double* x, double a, int64_t n) {
 // read column by column, contiguously.
 template <class V, int W>
 KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
-                                double* y, int32_t nv, std::vector<double>& work) {
+                                double* y, int32_t nv, std::vector<double>& work, const TPassRange& range) {
   const int64_t n = nv;
-  for (int32_t t = 0; t < s.SuperCount; ++t) {
+  const int32_t last = range.Last < 0 ? s.SuperCount - 1 : range.Last;
+  for (int32_t t = range.First; t <= last; ++t) {
+    if (range.Skip && range.Skip[t]) continue;
     const int32_t f = s.SuperFirst[size_t(t)], nc = s.Columns(t), m = s.Height(t), m2 = m - nc;
     const int32_t* rows = s.Rows.data() + s.RowStart[size_t(t)];
     const double* block = factor + blockStart[t];
@@ -201,15 +203,22 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
       else
         for (int32_t i = 0; i < m2; ++i) AddScaled<V, W>(work.data() + i * n, yk, l[i], n);
     }
-    for (int32_t i = 0; i < m2; ++i) SubtractScaled<V, W>(y + rows[nc + i] * n, work.data() + i * n, 1.0, n);
+    for (int32_t i = 0; i < m2; ++i) {
+      const int32_t row = rows[nc + i];
+      double* target = range.Outside >= 0 && row >= range.Outside ? range.Buffer + int64_t(range.Local[row]) * n
+                                                                    : y + int64_t(row) * n;
+      SubtractScaled<V, W>(target, work.data() + i * n, 1.0, n);
+    }
   }
 }
 
 template <class V, int W>
 KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
-                                 double* y, int32_t nv, std::vector<double>& work) {
+                                 double* y, int32_t nv, std::vector<double>& work, const TPassRange& range) {
   const int64_t n = nv;
-  for (int32_t t = s.SuperCount - 1; t >= 0; --t) {
+  const int32_t last = range.Last < 0 ? s.SuperCount - 1 : range.Last;
+  for (int32_t t = last; t >= range.First; --t) {
+    if (range.Skip && range.Skip[t]) continue;
     const int32_t f = s.SuperFirst[size_t(t)], nc = s.Columns(t), m = s.Height(t), m2 = m - nc;
     const int32_t* rows = s.Rows.data() + s.RowStart[size_t(t)];
     const double* block = factor + blockStart[t];
@@ -238,31 +247,31 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
 }
 
 using PassFn = void (*)(const TSupernodalStructure&, const double*, const int64_t*, double*, int32_t,
-                        std::vector<double>&);
+                        std::vector<double>&, const TPassRange&);
 
 __attribute__((target("avx512f"))) void Forward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
-                                                   double* y, int32_t n, std::vector<double>& w) {
-  ForwardPassT<V8, 8>(s, f, b, y, n, w);
+                                                   double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
+  ForwardPassT<V8, 8>(s, f, b, y, n, w, r);
 }
 __attribute__((target("avx512f"))) void Backward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
-                                                    double* y, int32_t n, std::vector<double>& w) {
-  BackwardPassT<V8, 8>(s, f, b, y, n, w);
+                                                    double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
+  BackwardPassT<V8, 8>(s, f, b, y, n, w, r);
 }
 __attribute__((target("avx2,fma"))) void Forward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
-                                                    double* y, int32_t n, std::vector<double>& w) {
-  ForwardPassT<V4, 4>(s, f, b, y, n, w);
+                                                    double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
+  ForwardPassT<V4, 4>(s, f, b, y, n, w, r);
 }
 __attribute__((target("avx2,fma"))) void Backward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
-                                                     double* y, int32_t n, std::vector<double>& w) {
-  BackwardPassT<V4, 4>(s, f, b, y, n, w);
+                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
+  BackwardPassT<V4, 4>(s, f, b, y, n, w, r);
 }
 void Forward128(const TSupernodalStructure& s, const double* f, const int64_t* b, double* y, int32_t n,
-                std::vector<double>& w) {
-  ForwardPassT<V2, 2>(s, f, b, y, n, w);
+                std::vector<double>& w, const TPassRange& r) {
+  ForwardPassT<V2, 2>(s, f, b, y, n, w, r);
 }
 void Backward128(const TSupernodalStructure& s, const double* f, const int64_t* b, double* y, int32_t n,
-                 std::vector<double>& w) {
-  BackwardPassT<V2, 2>(s, f, b, y, n, w);
+                 std::vector<double>& w, const TPassRange& r) {
+  BackwardPassT<V2, 2>(s, f, b, y, n, w, r);
 }
 
 // Multiply-adds of one task of the update.
@@ -314,17 +323,17 @@ void FactorFront(double* F, int64_t m, int32_t nc, double* pivots) {
 }
 
 void ForwardPass(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart, double* y,
-                 int32_t n, std::vector<double>& work) {
+                 int32_t n, std::vector<double>& work, const TPassRange& range) {
   const std::string_view unit = KernelName();
   const PassFn pass = unit == "avx512f" ? Forward512 : unit == "avx2" ? Forward256 : Forward128;
-  pass(s, factor, blockStart, y, n, work);
+  pass(s, factor, blockStart, y, n, work, range);
 }
 
 void BackwardPass(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart, double* y,
-                  int32_t n, std::vector<double>& work) {
+                  int32_t n, std::vector<double>& work, const TPassRange& range) {
   const std::string_view unit = KernelName();
   const PassFn pass = unit == "avx512f" ? Backward512 : unit == "avx2" ? Backward256 : Backward128;
-  pass(s, factor, blockStart, y, n, work);
+  pass(s, factor, blockStart, y, n, work, range);
 }
 
 }  // namespace solver
