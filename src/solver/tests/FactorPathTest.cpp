@@ -82,7 +82,7 @@ class FactorPathTest : public test::SolverTest {
 };
 
 // The largest difference of a and b against the largest magnitude in a.
-double RelativeDifference(const std::vector<double>& a, const std::vector<double>& b) {
+double PathDifference(const std::vector<double>& a, const std::vector<double>& b) {
   EXPECT_EQ(a.size(), b.size());
   double largest = 0, diff = 0;
   for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
@@ -218,7 +218,7 @@ TEST_F(FactorPathTest, ModalAndBucklingRunsFindTheSameEigenvaluesOnBothPaths) {
     ASSERT_FALSE(profile.model->eigenvalues.empty());
     EXPECT_GT(profile.model->eigenvalues[0], 0);
     EXPECT_EQ(supernodal.model->iterations, profile.model->iterations);
-    EXPECT_LE(RelativeDifference(profile.model->eigenvalues, supernodal.model->eigenvalues), 1e-10);
+    EXPECT_LE(PathDifference(profile.model->eigenvalues, supernodal.model->eigenvalues), 1e-10);
   }
 }
 
@@ -251,7 +251,7 @@ TEST_F(FactorPathTest, UnforcedTheSupernodalPathIsTakenWhereItsFactorFits) {
     ASSERT_EQ(r.error.Code, 0);
     EXPECT_EQ(r.model->Equilibrium->Supernodal() != nullptr, c.supernodal);
     if (c.supernodal)
-      EXPECT_LE(RelativeDifference(profile.model->displacements, r.model->displacements), 1e-10);
+      EXPECT_LE(PathDifference(profile.model->displacements, r.model->displacements), 1e-10);
     else
       EXPECT_EQ(r.model->displacements, profile.model->displacements);
   }
