@@ -7,6 +7,7 @@
 // fits the memory bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -275,6 +276,21 @@ TEST_F(FactorPathTest, TheSupernodalPathNeedsNoRoomForTheProfile) {
   EXPECT_NE(tight.model->Equilibrium->Supernodal(), nullptr);
   EXPECT_LT(tight.model->Equilibrium->BytesInUse, profile.model->Equilibrium->BytesInUse / 2);
   EXPECT_EQ(tight.model->displacements, roomy.model->displacements);
+
+  // Without supports there, the equations of the vanished pivots are named
+  // from the supernodal order, as no profile fits to name them.
+  InputWriter loose = Grillage(56);
+  for (auto& node : loose.Nodes)
+    if (&node != &loose.Nodes.back()) std::fill(std::begin(node.Codes), std::end(node.Codes), 0);
+  ForcedThreadCount = 1;
+  const Run failed = On(std::nullopt, loose.Text());
+  ForcedThreadCount = 0;
+  EXPECT_NE(failed.model->Equilibrium->Supernodal(), nullptr);
+  EXPECT_EQ(failed.error.Code, kErrSingularStiffness);
+  EXPECT_GE(failed.error.Element, 1);
+  EXPECT_TRUE(failed.model->increments.empty());
+  const std::vector<int32_t>& named = failed.model->Equilibrium->ZeroPivotTable;
+  EXPECT_EQ(int32_t(named.size() - size_t(std::count(named.begin(), named.end(), 0))), failed.error.Element);
 }
 
 TEST_F(FactorPathTest, AMatrixOnItsFileStaysOnTheProfilePath) {
