@@ -172,11 +172,99 @@ KORVAN_INLINE void AddScaled(double* y, const double* x, double a, int64_t n) {
   for (; i < n; ++i) y[i] += x[i] * a;
 }
 
+// work(i) += sum over k < nc of L(nc + i, k) y(k) for the rows i0 .. i1 - 1
+// below a supernode's columns (block: its rows x columns by columns).
+template <class V, int W>
+KORVAN_INLINE void GatherRowsT(const double* block, int64_t m, int32_t nc, const double* yf, int64_t n, double* work,
+                               int64_t i0, int64_t i1) {
+  for (int32_t k = 0; k < nc; ++k) {
+    const double* l = block + int64_t(k) * m + nc;
+    const double* yk = yf + k * n;
+    if (n == 1)
+      AddScaled<V, W>(work + i0, l + i0, yk[0], i1 - i0);
+    else
+      for (int64_t i = i0; i < i1; ++i) AddScaled<V, W>(work + i * n, yk, l[i], n);
+  }
+}
+
+// y(k) -= sum over i < m2 of L(nc + i, k) work(i) for the columns k0 .. k1 - 1.
+template <class V, int W>
+KORVAN_INLINE void ReduceColumnsT(const double* block, int64_t m, int32_t nc, double* yf, int64_t n,
+                                  const double* work, int64_t m2, int32_t k0, int32_t k1) {
+  for (int32_t k = k0; k < k1; ++k) {
+    const double* l = block + int64_t(k) * m + nc;
+    double* yk = yf + k * n;
+    if (n == 1)
+      yk[0] -= DotRunT<V, W>(l, work, m2);
+    else
+      for (int64_t i = 0; i < m2; ++i) SubtractScaled<V, W>(yk, work + i * n, l[i], n);
+  }
+}
+
+using GatherFn = void (*)(const double*, int64_t, int32_t, const double*, int64_t, double*, int64_t, int64_t);
+using ReduceFn = void (*)(const double*, int64_t, int32_t, double*, int64_t, const double*, int64_t, int32_t, int32_t);
+
+__attribute__((target("avx512f"))) void Gather512(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
+                                                  double* w, int64_t i0, int64_t i1) {
+  GatherRowsT<V8, 8>(b, m, nc, y, n, w, i0, i1);
+}
+__attribute__((target("avx2,fma"))) void Gather256(const double* b, int64_t m, int32_t nc, const double* y, int64_t n,
+                                                   double* w, int64_t i0, int64_t i1) {
+  GatherRowsT<V4, 4>(b, m, nc, y, n, w, i0, i1);
+}
+void Gather128(const double* b, int64_t m, int32_t nc, const double* y, int64_t n, double* w, int64_t i0,
+               int64_t i1) {
+  GatherRowsT<V2, 2>(b, m, nc, y, n, w, i0, i1);
+}
+__attribute__((target("avx512f"))) void Reduce512(const double* b, int64_t m, int32_t nc, double* y, int64_t n,
+                                                  const double* w, int64_t m2, int32_t k0, int32_t k1) {
+  ReduceColumnsT<V8, 8>(b, m, nc, y, n, w, m2, k0, k1);
+}
+__attribute__((target("avx2,fma"))) void Reduce256(const double* b, int64_t m, int32_t nc, double* y, int64_t n,
+                                                   const double* w, int64_t m2, int32_t k0, int32_t k1) {
+  ReduceColumnsT<V4, 4>(b, m, nc, y, n, w, m2, k0, k1);
+}
+void Reduce128(const double* b, int64_t m, int32_t nc, double* y, int64_t n, const double* w, int64_t m2,
+               int32_t k0, int32_t k1) {
+  ReduceColumnsT<V2, 2>(b, m, nc, y, n, w, m2, k0, k1);
+}
+
+// Rows of a gather taken by one thread at a time; a multiple of every
+// vector width, so that each row is reckoned alike in any run.
+constexpr int64_t kGatherRun = 256;
+// Columns of a reduction taken by one thread at a time.
+constexpr int32_t kReduceRun = 16;
+
+// The gather of a large supernode in runs of rows, the reduction in runs of
+// columns, on the worker threads; each term is reckoned as on one thread.
+void GatherRows(GatherFn fn, const double* block, int64_t m, int32_t nc, const double* yf, int64_t n, double* work) {
+  const int64_t m2 = m - nc, runs = (m2 + kGatherRun - 1) / kGatherRun;
+  const int32_t threads = ThreadsForWork(m2 * nc * n);
+  auto run = [&](int64_t r) { fn(block, m, nc, yf, n, work, r * kGatherRun, std::min(m2, (r + 1) * kGatherRun)); };
+  if (threads > 1)
+    ParallelFor(runs, run, threads);
+  else
+    for (int64_t r = 0; r < runs; ++r) run(r);
+}
+
+void ReduceColumns(ReduceFn fn, const double* block, int64_t m, int32_t nc, double* yf, int64_t n, const double* work) {
+  const int64_t m2 = m - nc;
+  const int32_t threads = ThreadsForWork(m2 * nc * n);
+  if (threads <= 1) {
+    fn(block, m, nc, yf, n, work, m2, 0, nc);
+    return;
+  }
+  ParallelFor((nc + kReduceRun - 1) / kReduceRun, [&](int64_t r) {
+    fn(block, m, nc, yf, n, work, m2, int32_t(r) * kReduceRun, std::min(nc, int32_t(r + 1) * kReduceRun));
+  }, threads);
+}
+
 // Rows below a supernode's columns gather into work, so that its block is
 // read column by column, contiguously.
 template <class V, int W>
 KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
-                                double* y, int32_t nv, std::vector<double>& work, const TPassRange& range) {
+                                double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
+                                GatherFn gather) {
   const int64_t n = nv;
   const int32_t last = range.Last < 0 ? s.SuperCount - 1 : range.Last;
   for (int32_t t = range.First; t <= last; ++t) {
@@ -195,14 +283,7 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
     }
     if (m2 == 0) continue;
     work.assign(size_t(m2 * n), 0.0);
-    for (int32_t k = 0; k < nc; ++k) {
-      const double* l = block + int64_t(k) * m + nc;
-      const double* yk = yf + k * n;
-      if (n == 1)
-        AddScaled<V, W>(work.data(), l, yk[0], m2);
-      else
-        for (int32_t i = 0; i < m2; ++i) AddScaled<V, W>(work.data() + i * n, yk, l[i], n);
-    }
+    GatherRows(gather, block, m, nc, yf, n, work.data());
     for (int32_t i = 0; i < m2; ++i) {
       const int32_t row = rows[nc + i];
       double* target = range.Outside >= 0 && row >= range.Outside ? range.Buffer + int64_t(range.Local[row]) * n
@@ -214,7 +295,8 @@ KORVAN_INLINE void ForwardPassT(const TSupernodalStructure& s, const double* fac
 
 template <class V, int W>
 KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart,
-                                 double* y, int32_t nv, std::vector<double>& work, const TPassRange& range) {
+                                 double* y, int32_t nv, std::vector<double>& work, const TPassRange& range,
+                                 ReduceFn reduce) {
   const int64_t n = nv;
   const int32_t last = range.Last < 0 ? s.SuperCount - 1 : range.Last;
   for (int32_t t = last; t >= range.First; --t) {
@@ -226,14 +308,7 @@ KORVAN_INLINE void BackwardPassT(const TSupernodalStructure& s, const double* fa
     if (m2 > 0) {
       work.resize(size_t(m2 * n));
       for (int32_t i = 0; i < m2; ++i) std::copy_n(y + rows[nc + i] * n, n, work.data() + i * n);
-      for (int32_t k = 0; k < nc; ++k) {
-        const double* l = block + int64_t(k) * m + nc;
-        double* yk = yf + k * n;
-        if (n == 1)
-          yk[0] -= DotRunT<V, W>(l, work.data(), m2);
-        else
-          for (int32_t i = 0; i < m2; ++i) SubtractScaled<V, W>(yk, work.data() + i * n, l[i], n);
-      }
+      ReduceColumns(reduce, block, m, nc, yf, n, work.data());
     }
     for (int32_t k = nc - 1; k >= 0; --k) {
       const double* l = block + int64_t(k) * m;
@@ -251,27 +326,27 @@ using PassFn = void (*)(const TSupernodalStructure&, const double*, const int64_
 
 __attribute__((target("avx512f"))) void Forward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                    double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  ForwardPassT<V8, 8>(s, f, b, y, n, w, r);
+  ForwardPassT<V8, 8>(s, f, b, y, n, w, r, Gather512);
 }
 __attribute__((target("avx512f"))) void Backward512(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V8, 8>(s, f, b, y, n, w, r);
+  BackwardPassT<V8, 8>(s, f, b, y, n, w, r, Reduce512);
 }
 __attribute__((target("avx2,fma"))) void Forward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                     double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  ForwardPassT<V4, 4>(s, f, b, y, n, w, r);
+  ForwardPassT<V4, 4>(s, f, b, y, n, w, r, Gather256);
 }
 __attribute__((target("avx2,fma"))) void Backward256(const TSupernodalStructure& s, const double* f, const int64_t* b,
                                                      double* y, int32_t n, std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V4, 4>(s, f, b, y, n, w, r);
+  BackwardPassT<V4, 4>(s, f, b, y, n, w, r, Reduce256);
 }
 void Forward128(const TSupernodalStructure& s, const double* f, const int64_t* b, double* y, int32_t n,
                 std::vector<double>& w, const TPassRange& r) {
-  ForwardPassT<V2, 2>(s, f, b, y, n, w, r);
+  ForwardPassT<V2, 2>(s, f, b, y, n, w, r, Gather128);
 }
 void Backward128(const TSupernodalStructure& s, const double* f, const int64_t* b, double* y, int32_t n,
                  std::vector<double>& w, const TPassRange& r) {
-  BackwardPassT<V2, 2>(s, f, b, y, n, w, r);
+  BackwardPassT<V2, 2>(s, f, b, y, n, w, r, Reduce128);
 }
 
 // Multiply-adds of one task of the update.
