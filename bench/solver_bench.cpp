@@ -21,7 +21,6 @@
 #include <cblas.h>
 #include <cholmod.h>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -474,11 +473,22 @@ solver::TSymmetricMatrix DirectSparseGrid(int n) {
   return a;
 }
 
-// The peak resident memory of this copy of the program, in MB.
+// The peak resident memory of this copy of the program, in MB: its own
+// high-water mark (VmHWM), which begins anew with the program, unlike the
+// resource usage's maximum, which a started copy takes over from the
+// process that forked it.
 double PeakResidentMB() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return double(u.ru_maxrss) / 1024.0;
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  double kb = 0;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      status >> kb;
+      break;
+    }
+    status.ignore(4096, '\n');
+  }
+  return kb / 1024.0;
 }
 
 // In a copy of its own: the grid assembled sparse, then analysed and
@@ -491,7 +501,7 @@ int MemoryChild(int n, int which, const char* out) {
   if (which == 0) {
     std::vector<int32_t> group(size_t(a.N));
     for (int32_t e = 0; e < a.N; ++e) group[size_t(e)] = e / 6;
-    solver::TSupernodalSolver solver(a, group);
+    solver::TSupernodalSolver solver(a, group, false);
     status = solver.Decompose(a) > 0 ? 0 : 1;
     fill = double(solver.Structure().FactorNonzeros);
   } else {

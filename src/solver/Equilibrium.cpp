@@ -164,7 +164,8 @@ bool TEquilibrium::PlanSparseMatrix(double bytesBeside) {
   supernodal_.reset();
   if (!Model || EquationCount <= 0 || ChosenPath() != TFactorPath::Supernodal) return false;
   std::unique_ptr<TSymmetricMatrix> pattern = ElementPattern();
-  auto analysis = std::make_unique<TSupernodalSolver>(*pattern, EquationGroups());
+  // The pattern is fixed for the run: no copy of it is kept to compare.
+  auto analysis = std::make_unique<TSupernodalSolver>(*pattern, EquationGroups(), false);
   const double bytes = bytesBeside + 20.0 * double(pattern->Row.size()) + 8.0 * double(pattern->Start.size()) +
                        double(analysis->WorkingBytes());
   if (!PathForced() && bytes > double(MemoryLimitBytes())) {

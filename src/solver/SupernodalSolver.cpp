@@ -40,8 +40,9 @@ constexpr int64_t kColumnRun = 16;
 
 }  // namespace
 
-TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vector<int32_t>& group)
-    : structure_(AnalyseSupernodes(a, FillReducingOrder(a, group))), start_(a.Start), row_(a.Row) {
+TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vector<int32_t>& group, bool keepPattern)
+    : structure_(AnalyseSupernodes(a, FillReducingOrder(a, group))), keptPattern_(keepPattern) {
+  if (keepPattern) start_ = a.Start, row_ = a.Row;
   const TSupernodalStructure& s = structure_;
   const int32_t count = s.SuperCount;
   blockStart_.assign(size_t(count) + 1, 0);
@@ -128,9 +129,12 @@ TSupernodalSolver::TSupernodalSolver(const TSymmetricMatrix& a, const std::vecto
       topStackPeak_ = std::max(topStackPeak_, stack);
     }
   }
-  const int64_t n = s.N, terms = int64_t(row_.size());
-  const int64_t analysis = 4 * (8 * n + int64_t(s.Rows.size()) + terms + 2 * int64_t(count)) + 16 * (n + terms) +
-                           8 * int64_t(blockStart_.size() + start_.size() + s.MatrixStart.size());
+  // The analysis: its permutations, tree, counts and supernodes, the
+  // matrix's terms in the new order, and the kept pattern.
+  const int64_t n = s.N, terms = int64_t(a.Row.size());
+  const int64_t analysis = 4 * (8 * n + int64_t(s.Rows.size()) + 2 * int64_t(count)) + 8 * terms +
+                           8 * int64_t(blockStart_.size() + s.MatrixStart.size() + s.RowStart.size()) +
+                           8 * int64_t(start_.size()) + 4 * int64_t(row_.size());
   fixedBytes_ = 8 * (blockStart_.back() + n) + analysis;
 }
 

@@ -18,8 +18,9 @@ namespace solver {
 class TSupernodalSolver {
  public:
   // Orders and analyses the pattern of a; group[e] names the node of
-  // equation e (0-based), empty for none.
-  TSupernodalSolver(const TSymmetricMatrix& a, const std::vector<int32_t>& group);
+  // equation e (0-based), empty for none. A copy of the pattern is kept for
+  // SamePattern only when asked for.
+  TSupernodalSolver(const TSymmetricMatrix& a, const std::vector<int32_t>& group, bool keepPattern = true);
 
   // Decomposes a matrix of the analysed pattern. Returns, as the profile
   // solver, neq + 1 when every pivot is positive, minus the number of
@@ -42,11 +43,12 @@ class TSupernodalSolver {
   // thread, and this analysis.
   int64_t WorkingBytes() const;
   // Whether a has the pattern that was analysed.
-  bool SamePattern(const TSymmetricMatrix& a) const { return a.Start == start_ && a.Row == row_; }
+  bool SamePattern(const TSymmetricMatrix& a) const { return keptPattern_ && a.Start == start_ && a.Row == row_; }
 
  private:
   TSupernodalStructure structure_;
-  std::vector<int64_t> start_;  // the analysed pattern
+  bool keptPattern_ = false;
+  std::vector<int64_t> start_;  // the analysed pattern, when kept
   std::vector<int32_t> row_;
   std::vector<int64_t> blockStart_;  // of each supernode's block in factor_
   // Per supernode its rows x columns, by columns; left uninitialised, so
