@@ -10,9 +10,11 @@
 // of this program started with OMP_THREAD_LIMIT, OMP_NUM_THREADS and
 // OPENBLAS_NUM_THREADS set, which its OpenMP and BLAS read when loaded; its
 // best time per grid is reported beside the profile's (BM_Compare).
-// BM_PeakMemory measures the peak resident memory of the supernodal solver
-// and of CHOLMOD, each in a copy of its own that assembles the grid straight
-// into a sparse matrix (no profile), analyses and factorises it.
+// BM_PeakMemory measures the peak resident memory and the warm
+// factorisation time of the supernodal solver (on 1 and 8 threads) and of
+// CHOLMOD, each in a copy of its own that assembles the grid straight into
+// a sparse matrix (no profile: n = 320 has no room for one), analyses and
+// factorises it twice.
 // Counters: cpu_s is the processor time of all threads in the timed run,
 // cpu_per_thread the same per thread; waits, sleeps and wakes count per run
 // the hand-overs between the solver's threads that found the work not
@@ -492,17 +494,26 @@ double PeakResidentMB() {
 }
 
 // In a copy of its own: the grid assembled sparse, then analysed and
-// factorised by the supernodal solver (which 0) or CHOLMOD (which 1).
-// Writes the peak resident memory in MB and the factor's terms to `out`.
-int MemoryChild(int n, int which, const char* out) {
+// factorised by the supernodal solver on `threads` threads (which 0) or by
+// CHOLMOD (which 1), twice. Writes the peak resident memory in MB, the
+// factor's terms, a status and the seconds of the second (warm)
+// factorisation to `out`.
+int MemoryChild(int n, int which, int threads, const char* out) {
   solver::TSymmetricMatrix a = DirectSparseGrid(n);
-  double fill = 0;
+  double fill = 0, seconds = 0;
   int status = 0;
+  auto timed = [&](const auto& factorise) {
+    factorise();
+    const auto t0 = std::chrono::steady_clock::now();
+    factorise();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
   if (which == 0) {
+    solver::ForcedThreadCount = threads;
     std::vector<int32_t> group(size_t(a.N));
     for (int32_t e = 0; e < a.N; ++e) group[size_t(e)] = e / 6;
     solver::TSupernodalSolver solver(a, group, false);
-    status = solver.Decompose(a) > 0 ? 0 : 1;
+    timed([&] { status = solver.Decompose(a) > 0 ? 0 : 1; });
     fill = double(solver.Structure().FactorNonzeros);
   } else {
     cholmod_common c;
@@ -518,44 +529,59 @@ int MemoryChild(int n, int which, const char* out) {
     std::vector<int32_t>().swap(a.Row);  // CHOLMOD holds its own copy
     std::vector<double>().swap(a.Value);
     cholmod_factor* L = cholmod_analyze(A, &c);
-    cholmod_factorize(A, L, &c);
+    timed([&] { cholmod_factorize(A, L, &c); });
     fill = c.lnz;
     status = c.status;
     cholmod_free_factor(&L, &c);
     cholmod_free_sparse(&A, &c);
     cholmod_finish(&c);
   }
-  std::ofstream(out) << PeakResidentMB() << ' ' << fill << ' ' << status << '\n';
+  std::ofstream(out) << PeakResidentMB() << ' ' << fill << ' ' << status << ' ' << seconds << '\n';
   return 0;
 }
 
+// Per grid and thread count (0: CHOLMOD) the peak memory and the warm
+// factorisation's seconds of the copies above.
 std::map<int, std::map<int, double>>& PeakMemory() {
   static std::map<int, std::map<int, double>> m;
   return m;
 }
+std::map<int, std::map<int, double>>& WarmSeconds() {
+  static std::map<int, std::map<int, double>> m;
+  return m;
+}
 
-// Arguments: grid, solver (0 supernodal, 1 CHOLMOD).
+// Arguments: grid, solver (0 supernodal, 1 CHOLMOD), threads (the
+// supernodal solver's; CHOLMOD keeps the one core this program gives it).
 void BM_PeakMemory(benchmark::State& state) {
-  const int n = int(state.range(0)), which = int(state.range(1));
+  const int n = int(state.range(0)), which = int(state.range(1)), threads = int(state.range(2));
   const std::string out =
       (std::filesystem::temp_directory_path() / ("korvan_memory_" + std::to_string(::getpid()) + ".txt")).string();
-  double mb = 0, fill = 0;
+  double mb = 0, fill = 0, seconds = 0;
   int status = -1;
   for (auto _ : state) {
-    const int code =
-        sys::RunProgram({"/proc/self/exe", "--memory-child", std::to_string(n), std::to_string(which), out});
-    std::ifstream(out) >> mb >> fill >> status;
+    const int code = sys::RunProgram({"/proc/self/exe", "--memory-child", std::to_string(n), std::to_string(which),
+                                      std::to_string(threads), out});
+    std::ifstream(out) >> mb >> fill >> status >> seconds;
     if (code != 0 || status != 0) {
       state.SkipWithError("the factorisation failed");
       break;
     }
   }
   std::remove(out.c_str());
-  PeakMemory()[n][which] = mb;
+  const int key = which == 1 ? 0 : threads;
+  PeakMemory()[n][key] = mb;
+  WarmSeconds()[n][key] = seconds;
   state.counters["peak_MB"] = mb;
   state.counters["fill"] = fill;
-  if (which == 1 && PeakMemory()[n].count(0) && mb > 0)
-    state.counters["supernodal_vs_cholmod"] = PeakMemory()[n][0] / mb;
+  state.counters["factor_s"] = seconds;
+  state.counters["threads"] = which == 1 ? 1 : threads;
+  if (which == 1 && mb > 0 && seconds > 0)
+    for (const auto& [t, own] : PeakMemory()[n])
+      if (t > 0) {
+        state.counters["memory_" + std::to_string(t) + "_vs_cholmod"] = own / mb;
+        state.counters["time_" + std::to_string(t) + "_vs_cholmod"] = WarmSeconds()[n][t] / seconds;
+      }
 }
 
 // Arguments: grid, threads. Each iteration is one copy of the program with
@@ -665,8 +691,9 @@ BENCHMARK(BM_Cholmod)
     ->Iterations(3);
 BENCHMARK(BM_Compare)->ArgName("n")->Arg(100)->Arg(140)->Arg(160)->Iterations(1);
 BENCHMARK(BM_PeakMemory)
-    ->ArgNames({"n", "cholmod"})
-    ->ArgsProduct({{100, 160}, {0, 1}})
+    ->ArgNames({"n", "cholmod", "threads"})
+    ->ArgsProduct({{160, 320}, {0}, {1, 8}})
+    ->ArgsProduct({{160, 320}, {1}, {1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 
@@ -679,8 +706,8 @@ BENCHMARK(BM_PeakMemory)
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--cholmod-child")
     return CholmodChild(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
-  if (argc == 5 && std::string(argv[1]) == "--memory-child")
-    return MemoryChild(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+  if (argc == 6 && std::string(argv[1]) == "--memory-child")
+    return MemoryChild(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   if (!std::getenv("KORVAN_BENCH_ONE_CORE")) {
     ::setenv("KORVAN_BENCH_ONE_CORE", "1", 1);
     ::setenv("OPENBLAS_NUM_THREADS", "1", 1);
