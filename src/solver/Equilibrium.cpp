@@ -159,15 +159,15 @@ std::vector<int32_t> TEquilibrium::EquationGroups() const {
   return group;
 }
 
-bool TEquilibrium::PlanSparseMatrix(double bytesBeside) {
+bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices) {
   DropSparseMatrix();
   supernodal_.reset();
   if (!Model || EquationCount <= 0 || ChosenPath() != TFactorPath::Supernodal) return false;
   std::unique_ptr<TSymmetricMatrix> pattern = ElementPattern();
   // The pattern is fixed for the run: no copy of it is kept to compare.
   auto analysis = std::make_unique<TSupernodalSolver>(*pattern, EquationGroups(), false);
-  const double bytes = bytesBeside + 20.0 * double(pattern->Row.size()) + 8.0 * double(pattern->Start.size()) +
-                       double(analysis->WorkingBytes());
+  const double bytes = bytesBeside + (12.0 + 8.0 * matrices) * double(pattern->Row.size()) +
+                       8.0 * double(pattern->Start.size()) + double(analysis->WorkingBytes());
   if (!PathForced() && bytes > double(MemoryLimitBytes())) {
     supernodalDeclined_ = true;
     return false;
@@ -195,6 +195,23 @@ int64_t TEquilibrium::TermAddress(int32_t row, int32_t column) const {
 
 int64_t TEquilibrium::DiagonalAddress(int32_t e) const {
   return sparse_ ? sparse_->Start[size_t(e) - 1] + 1 : int64_t(ColumnAddress[size_t(e)]);
+}
+
+void TEquilibrium::MultiplySparseSet(const double* matrix, int32_t n, const double* X, double* Y) const {
+  std::fill(Y, Y + int64_t(EquationCount) * n, 0.0);
+  for (int32_t c = 0; c < EquationCount; ++c) {
+    const double* xc = X + int64_t(c) * n;
+    double* yc = Y + int64_t(c) * n;
+    for (int64_t p = sparse_->Start[size_t(c)]; p < sparse_->Start[size_t(c) + 1]; ++p) {
+      const int32_t r = sparse_->Row[size_t(p)];
+      const double a = matrix[p];
+      const double* xr = X + int64_t(r) * n;
+      double* yr = Y + int64_t(r) * n;
+      for (int32_t v = 0; v < n; ++v) yc[v] += a * xr[v];
+      if (r != c)
+        for (int32_t v = 0; v < n; ++v) yr[v] += a * xc[v];
+    }
+  }
 }
 
 void TEquilibrium::NewMatrix(TMatrixArray& a) const { a.assign(size_t(MatrixSize()), 0.0); }

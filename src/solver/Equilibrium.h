@@ -60,11 +60,12 @@ class TEquilibrium {
   // pattern of the elements' couplings instead of the profile: PlanSparseMatrix
   // makes the pattern and its supernodal analysis when that path is forced,
   // or is chosen and its matrix and factor fit beside bytesBeside within
-  // MemoryLimitBytes, and says whether it did. Until DropSparseMatrix, every
+  // MemoryLimitBytes (with room for that many matrices of the pattern), and
+  // says whether it did. Until DropSparseMatrix, every
   // matrix in memory (NewMatrix, the operations below) has that layout; a
   // matrix on a file always has the profile's. The supernodal analysis and
   // factor stay after DropSparseMatrix until the next plan or decomposition.
-  bool PlanSparseMatrix(double bytesBeside);
+  bool PlanSparseMatrix(double bytesBeside, int32_t matrices = 1);
   void DropSparseMatrix();
   bool SparseLayout() const { return sparse_ != nullptr; }
   // Terms of a matrix in memory.
@@ -73,6 +74,9 @@ class TEquilibrium {
   // row >= column; of the diagonal.
   int64_t TermAddress(int32_t row, int32_t column) const;
   int64_t DiagonalAddress(int32_t e) const;
+  // Y = A X for the n vectors of the set X, A a matrix in memory in the
+  // sparse layout. Y must not overlap X.
+  void MultiplySparseSet(const double* matrix, int32_t n, const double* X, double* Y) const;
 
   void NewMatrix(TMatrixArray& a) const;
   static void ClearMatrix(TMatrixArray& a);

@@ -33,10 +33,11 @@ constexpr int32_t kDiagonalMassKind = 1;
 // terms for q vectors and p eigenvalues.
 bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int32_t bKind, int32_t q,
                   int32_t p, int32_t neq, double* X, const int32_t* columnAddress,
-                  const double* B, TScratchFile* bFile);
+                  const double* B, TScratchFile* bFile, const TEquilibrium* system = nullptr);
 
 // The operations below decompose and solve with K through system when it is
-// given (the factorisation its analysis chose), else on the profile path.
+// given (the factorisation its analysis chose), else on the profile path;
+// matrices in memory have the system's layout (sparse or profile).
 
 // Iterates the subspace with the decomposed K until the first p eigenvalues
 // meet the tolerance or the iteration limit is reached. On return X holds

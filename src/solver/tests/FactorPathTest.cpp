@@ -195,7 +195,8 @@ TEST_F(FactorPathTest, ModalAndBucklingRunsFindTheSameEigenvaluesOnBothPaths) {
   // A grillage vibrating with lumped and with consistent masses, and
   // buckling under the compression a static run saved: every eigenvalue,
   // the iterations and the Sturm check's verdict (an error record when
-  // eigenvalues were missed) agree.
+  // eigenvalues were missed) agree, the supernodal run holding sparse
+  // matrices.
   InputWriter grillage = Grillage(12);
   InputWriter pressed = Tower(8, 10);
   pressed.Restart = 1;
@@ -220,6 +221,8 @@ TEST_F(FactorPathTest, ModalAndBucklingRunsFindTheSameEigenvaluesOnBothPaths) {
     EXPECT_GT(profile.model->eigenvalues[0], 0);
     EXPECT_EQ(supernodal.model->iterations, profile.model->iterations);
     EXPECT_LE(PathDifference(profile.model->eigenvalues, supernodal.model->eigenvalues), 1e-10);
+    // The supernodal run holds its matrices sparse, not in profiles.
+    EXPECT_LT(supernodal.model->Equilibrium->BytesInUse, profile.model->Equilibrium->BytesInUse);
   }
 }
 
