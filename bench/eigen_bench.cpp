@@ -4,7 +4,9 @@
 // with the matrices in memory and in scratch files; beside it, on the same
 // matrices in the same run, ARPACK's implicitly restarted Lanczos in
 // shift-invert mode (mode 3, sigma = 0) whose solves use the solver's own
-// profile factorisation of K, at the same tolerances (1e-6 and 1e-10).
+// profile factorisation of K or CHOLMOD's supernodal Cholesky of K, at the
+// same tolerances (1e-6 and 1e-10). The subspace iteration decomposes and
+// solves on the profile path (path 0) or the supernodal path (path 1).
 // Both run with the solver on 1 and on 8 threads; ARPACK's own BLAS keeps
 // one core (the program starts itself again with OPENBLAS_NUM_THREADS=1,
 // which both copies of OpenBLAS read when loaded). The difference of the
@@ -27,7 +29,10 @@
 #include <memory>
 #include <vector>
 
+#include <cholmod.h>
+
 #include "solver/BlockSolver.h"
+#include "solver/Equilibrium.h"
 #include "solver/IOFile.h"
 #include "solver/ScratchFile.h"
 #include "solver/SolverHooks.h"
@@ -123,8 +128,8 @@ std::map<std::pair<int, int>, std::vector<double>>& ArpackValues() {
   return values;
 }
 
-// Times per (n, p, tolerance, threads), for BM_Compare.
-using TimeKey = std::tuple<int, int, int, int>;
+// Times per (n, p, tolerance, threads, path or CHOLMOD), for BM_Compare.
+using TimeKey = std::tuple<int, int, int, int, int>;
 std::map<TimeKey, double>& ArpackTimes() {
   static std::map<TimeKey, double> t;
   return t;
@@ -153,10 +158,15 @@ void BM_Subspace(benchmark::State& state) {
   const bool inFiles = state.range(2) != 0;
   const double tolerance = std::pow(10.0, -double(state.range(3)));
   const int threads = int(state.range(4));
+  const solver::TFactorPath path = state.range(5) ? solver::TFactorPath::Supernodal : solver::TFactorPath::Profile;
   solver::ForcedThreadCount = threads;
+  solver::TEquilibrium::ForcedPath = &path;
   double cpu = 0, seconds = 0;
   const int q = std::min(2 * p, p + 8);
   QuietHooks hooks;
+  solver::TEquilibrium system(hooks, g.neq, q);
+  system.ColumnAddress = g.address;
+  system.SupernodalAllowed = true;
   std::vector<double> K, X, lambda(static_cast<size_t>(q)), errors(static_cast<size_t>(q));
   solver::TScratchFile kFile, mFile;
   if (inFiles && !(kFile.CreateTemporary() && mFile.CreateTemporary())) {
@@ -187,9 +197,9 @@ void BM_Subspace(benchmark::State& state) {
     const auto t0 = std::chrono::steady_clock::now();
     state.ResumeTiming();
     solver::StartVectors(hooks, k, &kFile, 1, q, p, g.neq, X.data(), g.address.data(), m, &mFile);
-    TBlockSolver(hooks, g.address.data(), g.neq, k).Decompose(k, &kFile);
+    system.Decompose(k, &kFile);
     solver::SubspaceIteration(hooks, k, &kFile, iterations, tolerance, converged, 100, 1, q, p, g.neq,
-                              lambda.data(), X.data(), g.address.data(), m, &mFile);
+                              lambda.data(), X.data(), g.address.data(), m, &mFile, &system);
     state.PauseTiming();
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     cpu = ProcessSeconds() - c0;
@@ -204,13 +214,15 @@ void BM_Subspace(benchmark::State& state) {
     }
     const auto checkStart = std::chrono::steady_clock::now();
     balance = solver::CheckEigenpairs(hooks, k, &kFile, converged, tolerance, errors.data(), 1, q, p,
-                                      g.neq, X.data(), lambda.data(), g.address.data(), m, &mFile);
+                                      g.neq, X.data(), lambda.data(), g.address.data(), m, &mFile, &system);
     checkSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - checkStart).count();
     state.ResumeTiming();
   }
   TBlockSolver::ForcedBlockLimit = 0;
   solver::ForcedThreadCount = 0;
-  if (!inFiles) SubspaceTimes()[{g.n, p, int(state.range(3)), threads}] = seconds;
+  solver::TEquilibrium::ForcedPath = nullptr;
+  if (!inFiles) SubspaceTimes()[{g.n, p, int(state.range(3)), threads, int(state.range(5))}] = seconds;
+  state.counters["path"] = double(state.range(5));
   Counters(state, g, p);
   state.counters["threads"] = threads;
   state.counters["cpu_s"] = cpu;
@@ -234,12 +246,65 @@ void BM_Subspace(benchmark::State& state) {
   }
 }
 
+// CHOLMOD's supernodal Cholesky of the plate's K (analysis and
+// factorisation), and solutions with it.
+class TCholmodFactor {
+ public:
+  TCholmodFactor() { cholmod_start(&c_); c_.supernodal = CHOLMOD_SUPERNODAL; }
+  ~TCholmodFactor() {
+    if (L_) cholmod_free_factor(&L_, &c_);
+    if (A_) cholmod_free_sparse(&A_, &c_);
+    cholmod_finish(&c_);
+  }
+  TCholmodFactor(const TCholmodFactor&) = delete;
+  TCholmodFactor& operator=(const TCholmodFactor&) = delete;
+  void Factor(const Plate& g) {
+    size_t nnz = 0;
+    for (double v : g.K) nnz += v != 0;
+    // Upper triangle by columns: the profile's column j from its top row.
+    A_ = cholmod_allocate_sparse(size_t(g.neq), size_t(g.neq), nnz, 1, 1, 1, CHOLMOD_REAL, &c_);
+    auto* p = static_cast<int*>(A_->p);
+    auto* i = static_cast<int*>(A_->i);
+    auto* x = static_cast<double*>(A_->x);
+    size_t k = 0;
+    for (int32_t j = 1; j <= g.neq; ++j) {
+      p[j - 1] = int(k);
+      for (int32_t t = g.address[j + 1] - g.address[j] - 1; t >= 0; --t) {
+        const double v = g.K[size_t(g.address[j] - 1 + t)];
+        if (v == 0) continue;
+        i[k] = j - t - 1;
+        x[k++] = v;
+      }
+    }
+    p[g.neq] = int(k);
+    L_ = cholmod_analyze(A_, &c_);
+    cholmod_factorize(A_, L_, &c_);
+    n_ = g.neq;
+  }
+  // y := K^-1 y.
+  void Solve(double* y) {
+    cholmod_dense* b = cholmod_allocate_dense(size_t(n_), 1, size_t(n_), CHOLMOD_REAL, &c_);
+    std::copy(y, y + n_, static_cast<double*>(b->x));
+    cholmod_dense* x = cholmod_solve(CHOLMOD_A, L_, b, &c_);
+    std::copy(static_cast<double*>(x->x), static_cast<double*>(x->x) + n_, y);
+    cholmod_free_dense(&x, &c_);
+    cholmod_free_dense(&b, &c_);
+  }
+
+ private:
+  cholmod_common c_{};
+  cholmod_sparse* A_ = nullptr;
+  cholmod_factor* L_ = nullptr;
+  int n_ = 0;
+};
+
 // ARPACK: nev = p, ncv = 2p, tolerance 10^-tol, shift-invert about 0 with
-// the profile factorisation of K (y = K^-1 M x).
+// the profile factorisation of K or CHOLMOD's (y = K^-1 M x).
 void BM_Arpack(benchmark::State& state) {
   const Plate& g = MakePlate(int(state.range(0)));
   const int p = int(state.range(1));
   const int tolExponent = int(state.range(2)), threads = int(state.range(3));
+  const bool cholmod = state.range(4) != 0;
   QuietHooks hooks;
   if (openblas_set_num_threads) openblas_set_num_threads(1);
   solver::ForcedThreadCount = threads;
@@ -258,7 +323,11 @@ void BM_Arpack(benchmark::State& state) {
     const double c0 = ProcessSeconds();
     const auto t0 = std::chrono::steady_clock::now();
     state.ResumeTiming();
-    TBlockSolver(hooks, g.address.data(), g.neq, K.data()).Decompose(K.data(), nullptr);
+    TCholmodFactor chol;
+    if (cholmod)
+      chol.Factor(g);
+    else
+      TBlockSolver(hooks, g.address.data(), g.neq, K.data()).Decompose(K.data(), nullptr);
     int ido = 0, iparam[11] = {}, ipntr[11] = {};
     iparam[0] = 1, iparam[2] = 1000, iparam[6] = 3;
     double tol = std::pow(10.0, -double(tolExponent));
@@ -280,7 +349,10 @@ void BM_Arpack(benchmark::State& state) {
       } else {
         break;
       }
-      TBlockSolver(hooks, g.address.data(), g.neq, K.data()).Solve(K.data(), nullptr, y, 1);
+      if (cholmod)
+        chol.Solve(y);
+      else
+        TBlockSolver(hooks, g.address.data(), g.neq, K.data()).Solve(K.data(), nullptr, y, 1);
       ++ops;
     }
     if (info < 0) break;
@@ -296,7 +368,8 @@ void BM_Arpack(benchmark::State& state) {
     state.ResumeTiming();
   }
   solver::ForcedThreadCount = 0;
-  ArpackTimes()[{g.n, p, tolExponent, threads}] = seconds;
+  ArpackTimes()[{g.n, p, tolExponent, threads, int(cholmod)}] = seconds;
+  state.counters["cholmod"] = cholmod;
   Counters(state, g, p);
   state.counters["threads"] = threads;
   state.counters["cpu_s"] = cpu;
@@ -317,12 +390,15 @@ void BM_Arpack(benchmark::State& state) {
 void BM_Compare(benchmark::State& state) {
   for (auto _ : state) {
   }
+  // Against ARPACK with the profile solves and with CHOLMOD's.
   for (const auto& [key, s] : SubspaceTimes()) {
-    auto a = ArpackTimes().find(key);
-    if (a == ArpackTimes().end() || a->second <= 0) continue;
-    const auto [n, p, tol, threads] = key;
-    state.counters["p" + std::to_string(p) + "_tol" + std::to_string(tol) + "_t" + std::to_string(threads)] =
-        s / a->second;
+    const auto [n, p, tol, threads, path] = key;
+    for (const int cholmod : {0, 1}) {
+      auto a = ArpackTimes().find({n, p, tol, threads, cholmod});
+      if (a == ArpackTimes().end() || a->second <= 0) continue;
+      state.counters["p" + std::to_string(p) + "_tol" + std::to_string(tol) + "_t" + std::to_string(threads) +
+                     (path ? "_supernodal" : "_profile") + (cholmod ? "_vs_cholmod" : "_vs_profile")] = s / a->second;
+    }
   }
 }
 
@@ -330,14 +406,15 @@ void BM_Compare(benchmark::State& state) {
 
 // ARPACK first, so that each subspace run reports its difference from it.
 BENCHMARK(BM_Arpack)
-    ->ArgNames({"n", "p", "tol", "threads"})
-    ->ArgsProduct({{100}, {10, 50}, {10, 6}, {1, 8}})
+    ->ArgNames({"n", "p", "tol", "threads", "cholmod"})
+    ->ArgsProduct({{100}, {10, 50}, {10, 6}, {1, 8}, {0}})
+    ->ArgsProduct({{100}, {10, 50}, {10, 6}, {1}, {1}})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 BENCHMARK(BM_Subspace)
-    ->ArgNames({"n", "p", "file", "tol", "threads"})
-    ->ArgsProduct({{100}, {10, 50}, {0}, {10, 6}, {1, 8}})
-    ->Args({100, 10, 1, 10, 8})
+    ->ArgNames({"n", "p", "file", "tol", "threads", "path"})
+    ->ArgsProduct({{100}, {10, 50}, {0}, {10, 6}, {1, 8}, {0, 1}})
+    ->Args({100, 10, 1, 10, 8, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1);
 BENCHMARK(BM_Compare)->Iterations(1);

@@ -10,6 +10,11 @@
 // of this program started with OMP_THREAD_LIMIT, OMP_NUM_THREADS and
 // OPENBLAS_NUM_THREADS set, which its OpenMP and BLAS read when loaded; its
 // best time per grid is reported beside the profile's (BM_Compare).
+// BM_PeakMemory measures the peak resident memory and the warm
+// factorisation time of the supernodal solver (on 1 and 8 threads) and of
+// CHOLMOD, each in a copy of its own that assembles the grid straight into
+// a sparse matrix (no profile: n = 320 has no room for one), analyses and
+// factorises it twice.
 // Counters: cpu_s is the processor time of all threads in the timed run,
 // cpu_per_thread the same per thread; waits, sleeps and wakes count per run
 // the hand-overs between the solver's threads that found the work not
@@ -424,6 +429,161 @@ int CholmodChild(int n, int repeats, const char* out) {
   return 0;
 }
 
+// The grid's lower triangle by columns, assembled without a profile: the
+// rows of a column are its node's freedoms from its own on and every
+// freedom of the later nodes of the cells around it.
+solver::TSymmetricMatrix DirectSparseGrid(int n) {
+  solver::TSymmetricMatrix a;
+  const int32_t nodes = n * n;
+  a.N = 6 * nodes;
+  a.Start.assign(size_t(a.N) + 1, 0);
+  std::vector<int32_t> later;
+  for (int32_t k = 0; k < nodes; ++k) {
+    const int r = k / n, c = k % n;
+    later.clear();
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dc = -1; dc <= 1; ++dc) {
+        const int r2 = r + dr, c2 = c + dc;
+        const int32_t k2 = r2 * n + c2;
+        if (r2 >= 0 && r2 < n && c2 >= 0 && c2 < n && k2 > k) later.push_back(k2);
+      }
+    std::sort(later.begin(), later.end());
+    for (int d = 0; d < 6; ++d) {
+      const int32_t e = 6 * k + d;
+      for (int32_t f = e; f < 6 * k + 6; ++f) a.Row.push_back(f);
+      for (const int32_t k2 : later)
+        for (int d2 = 0; d2 < 6; ++d2) a.Row.push_back(6 * k2 + d2);
+      a.Start[size_t(e) + 1] = int64_t(a.Row.size());
+    }
+  }
+  a.Value.assign(a.Row.size(), 0.0);
+  const std::vector<double> K = CellMatrix();
+  for (int r = 0; r + 1 < n; ++r)
+    for (int c = 0; c + 1 < n; ++c) {
+      const int32_t k = r * n + c;
+      const int32_t cell[4] = {k, k + 1, k + n, k + n + 1};
+      for (int p = 0; p < 4; ++p)
+        for (int q = 0; q < 4; ++q)
+          for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 6; ++j) {
+              const int32_t row = 6 * cell[p] + i, col = 6 * cell[q] + j;
+              if (row < col) continue;
+              const auto begin = a.Row.begin() + a.Start[size_t(col)], end = a.Row.begin() + a.Start[size_t(col) + 1];
+              a.Value[size_t(std::lower_bound(begin, end, row) - a.Row.begin())] += K[24 * (6 * p + i) + 6 * q + j];
+            }
+    }
+  return a;
+}
+
+// The peak resident memory of this copy of the program, in MB: its own
+// high-water mark (VmHWM), which begins anew with the program, unlike the
+// resource usage's maximum, which a started copy takes over from the
+// process that forked it.
+double PeakResidentMB() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  double kb = 0;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      status >> kb;
+      break;
+    }
+    status.ignore(4096, '\n');
+  }
+  return kb / 1024.0;
+}
+
+// In a copy of its own: the grid assembled sparse, then analysed and
+// factorised by the supernodal solver on `threads` threads (which 0) or by
+// CHOLMOD (which 1), twice. Writes the peak resident memory in MB, the
+// factor's terms, a status and the seconds of the second (warm)
+// factorisation to `out`.
+int MemoryChild(int n, int which, int threads, const char* out) {
+  solver::TSymmetricMatrix a = DirectSparseGrid(n);
+  double fill = 0, seconds = 0;
+  int status = 0;
+  auto timed = [&](const auto& factorise) {
+    factorise();
+    const auto t0 = std::chrono::steady_clock::now();
+    factorise();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  };
+  if (which == 0) {
+    solver::ForcedThreadCount = threads;
+    std::vector<int32_t> group(size_t(a.N));
+    for (int32_t e = 0; e < a.N; ++e) group[size_t(e)] = e / 6;
+    solver::TSupernodalSolver solver(a, group, false);
+    timed([&] { status = solver.Decompose(a) > 0 ? 0 : 1; });
+    fill = double(solver.Structure().FactorNonzeros);
+  } else {
+    cholmod_common c;
+    cholmod_start(&c);
+    c.supernodal = CHOLMOD_SUPERNODAL;
+    // The lower triangle by columns as it stands.
+    cholmod_sparse* A =
+        cholmod_allocate_sparse(size_t(a.N), size_t(a.N), a.Row.size(), 1, 1, -1, CHOLMOD_REAL, &c);
+    auto* p = static_cast<int*>(A->p);
+    for (int32_t j = 0; j <= a.N; ++j) p[j] = int(a.Start[size_t(j)]);
+    std::copy(a.Row.begin(), a.Row.end(), static_cast<int*>(A->i));
+    std::copy(a.Value.begin(), a.Value.end(), static_cast<double*>(A->x));
+    std::vector<int32_t>().swap(a.Row);  // CHOLMOD holds its own copy
+    std::vector<double>().swap(a.Value);
+    cholmod_factor* L = cholmod_analyze(A, &c);
+    timed([&] { cholmod_factorize(A, L, &c); });
+    fill = c.lnz;
+    status = c.status;
+    cholmod_free_factor(&L, &c);
+    cholmod_free_sparse(&A, &c);
+    cholmod_finish(&c);
+  }
+  std::ofstream(out) << PeakResidentMB() << ' ' << fill << ' ' << status << ' ' << seconds << '\n';
+  return 0;
+}
+
+// Per grid and thread count (0: CHOLMOD) the peak memory and the warm
+// factorisation's seconds of the copies above.
+std::map<int, std::map<int, double>>& PeakMemory() {
+  static std::map<int, std::map<int, double>> m;
+  return m;
+}
+std::map<int, std::map<int, double>>& WarmSeconds() {
+  static std::map<int, std::map<int, double>> m;
+  return m;
+}
+
+// Arguments: grid, solver (0 supernodal, 1 CHOLMOD), threads (the
+// supernodal solver's; CHOLMOD keeps the one core this program gives it).
+void BM_PeakMemory(benchmark::State& state) {
+  const int n = int(state.range(0)), which = int(state.range(1)), threads = int(state.range(2));
+  const std::string out =
+      (std::filesystem::temp_directory_path() / ("korvan_memory_" + std::to_string(::getpid()) + ".txt")).string();
+  double mb = 0, fill = 0, seconds = 0;
+  int status = -1;
+  for (auto _ : state) {
+    const int code = sys::RunProgram({"/proc/self/exe", "--memory-child", std::to_string(n), std::to_string(which),
+                                      std::to_string(threads), out});
+    std::ifstream(out) >> mb >> fill >> status >> seconds;
+    if (code != 0 || status != 0) {
+      state.SkipWithError("the factorisation failed");
+      break;
+    }
+  }
+  std::remove(out.c_str());
+  const int key = which == 1 ? 0 : threads;
+  PeakMemory()[n][key] = mb;
+  WarmSeconds()[n][key] = seconds;
+  state.counters["peak_MB"] = mb;
+  state.counters["fill"] = fill;
+  state.counters["factor_s"] = seconds;
+  state.counters["threads"] = which == 1 ? 1 : threads;
+  if (which == 1 && mb > 0 && seconds > 0)
+    for (const auto& [t, own] : PeakMemory()[n])
+      if (t > 0) {
+        state.counters["memory_" + std::to_string(t) + "_vs_cholmod"] = own / mb;
+        state.counters["time_" + std::to_string(t) + "_vs_cholmod"] = WarmSeconds()[n][t] / seconds;
+      }
+}
+
 // Arguments: grid, threads. Each iteration is one copy of the program with
 // the thread count in its environment, timing one warm factorisation.
 void BM_Cholmod(benchmark::State& state) {
@@ -530,6 +690,12 @@ BENCHMARK(BM_Cholmod)
     ->UseManualTime()
     ->Iterations(3);
 BENCHMARK(BM_Compare)->ArgName("n")->Arg(100)->Arg(140)->Arg(160)->Iterations(1);
+BENCHMARK(BM_PeakMemory)
+    ->ArgNames({"n", "cholmod", "threads"})
+    ->ArgsProduct({{160, 320}, {0}, {1, 8}})
+    ->ArgsProduct({{160, 320}, {1}, {1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
@@ -540,6 +706,8 @@ BENCHMARK(BM_Compare)->ArgName("n")->Arg(100)->Arg(140)->Arg(160)->Iterations(1)
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--cholmod-child")
     return CholmodChild(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+  if (argc == 6 && std::string(argv[1]) == "--memory-child")
+    return MemoryChild(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
   if (!std::getenv("KORVAN_BENCH_ONE_CORE")) {
     ::setenv("KORVAN_BENCH_ONE_CORE", "1", 1);
     ::setenv("OPENBLAS_NUM_THREADS", "1", 1);

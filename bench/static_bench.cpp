@@ -5,7 +5,8 @@
 // factorisation, back-substitution, element forces, set-up (allocation of
 // the profile matrix and the other stores of the run) and the rest, as a
 // per cent of the run and in milliseconds. The solver runs on 1 and on 8
-// threads; cpu_s is the processor time of all threads in the run.
+// threads, on the profile path (path 0) and on the supernodal path (path 1);
+// cpu_s is the processor time of all threads in the run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -136,7 +137,9 @@ double ProcessSeconds() {
 void BM_StaticFrame(benchmark::State& state) {
   const int bays = int(state.range(0)), storeys = int(state.range(1));
   const int threads = int(state.range(2));
+  const solver::TFactorPath path = state.range(3) ? solver::TFactorPath::Supernodal : solver::TFactorPath::Profile;
   solver::ForcedThreadCount = threads;
+  solver::TEquilibrium::ForcedPath = &path;
   double cpu = 0;
   const auto dir = std::filesystem::temp_directory_path() / ("korvan_static_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -166,16 +169,17 @@ void BM_StaticFrame(benchmark::State& state) {
   state.counters["threads"] = threads;
   state.counters["cpu_s"] = cpu / double(state.iterations());
   solver::ForcedThreadCount = 0;
+  solver::TEquilibrium::ForcedPath = nullptr;
   std::filesystem::current_path(saved);
   std::filesystem::remove_all(dir);
 }
 
-// Bays by bays, storeys, threads: 4,860, 20,280 and 43,350 equations.
+// Bays by bays, storeys, threads, path: 4,860, 20,280 and 43,350 equations.
 BENCHMARK(BM_StaticFrame)
-    ->ArgNames({"bays", "storeys", "threads"})
-    ->ArgsProduct({{6}, {20}, {1, 8}})
-    ->ArgsProduct({{12}, {20}, {1, 8}})
-    ->ArgsProduct({{16}, {25}, {1, 8}})
+    ->ArgNames({"bays", "storeys", "threads", "path"})
+    ->ArgsProduct({{6}, {20}, {1, 8}, {0, 1}})
+    ->ArgsProduct({{12}, {20}, {1, 8}, {0, 1}})
+    ->ArgsProduct({{16}, {25}, {1, 8}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 

@@ -3,7 +3,8 @@
 // analysis to its end or to an error code: no crash, no hang, no absurd
 // allocation. A second input after a NUL byte runs next in the same folder,
 // as the driver's second pass of a second-order modal or buckling run reads
-// the work files that the first pass left.
+// the work files that the first pass left. Both factorisations take every
+// input: the profile path and the supernodal path, each in a clean folder.
 #include <unistd.h>
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "solver/ElementKinds.h"
+#include "solver/Equilibrium.h"
 #include "solver/Model.h"
 #include "solver/SolverMath.h"
 
@@ -83,11 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const fs::path start = fs::current_path();
   const std::string all(reinterpret_cast<const char*>(data), size);
   const size_t split = all.find('\0');
-  fs::create_directories(Folder());
-  RunOne(all.substr(0, split));
-  if (split != std::string::npos) RunOne(all.substr(split + 1));
-  std::error_code ec;
-  fs::current_path(start, ec);
-  fs::remove_all(Folder(), ec);
+  for (const solver::TFactorPath path : {solver::TFactorPath::Profile, solver::TFactorPath::Supernodal}) {
+    solver::TEquilibrium::ForcedPath = &path;
+    fs::create_directories(Folder());
+    RunOne(all.substr(0, split));
+    if (split != std::string::npos) RunOne(all.substr(split + 1));
+    std::error_code ec;
+    fs::current_path(start, ec);
+    fs::remove_all(Folder(), ec);
+  }
+  solver::TEquilibrium::ForcedPath = nullptr;
   return 0;
 }

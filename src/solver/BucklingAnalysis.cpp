@@ -39,8 +39,13 @@ void TBuckling::Run() {
   // The subspace and the mode shapes handed over take q vectors and cases;
   // the saved stresses one store.
   const double caseBytes = CaseArrayBytes(0, 0, false, 1) + 8.0 * double(q) * (4.0 * neq + 6.0 * m.Nodes->Count);
-  const bool inMemory = !ForceMatrixFile && FreeMemoryDoubles() > 2 * eq.ProfileSize() &&
-                        caseBytes + 16.0 * double(eq.ProfileSize()) <= double(MemoryLimitBytes());
+  // On the supernodal path both matrices are held in the elements' sparse
+  // pattern, with no profile beside them.
+  const bool sparse = !ForceMatrixFile && eq.PlanSparseMatrix(caseBytes, 2);
+  const bool inMemory = sparse || (!ForceMatrixFile && FreeMemoryDoubles() > 2 * eq.ProfileSize() &&
+                                   caseBytes + 16.0 * double(eq.ProfileSize()) <= double(MemoryLimitBytes()));
+  eq.SupernodalAllowed = true;
+  eq.BytesInUse = caseBytes + (inMemory ? 16.0 * double(eq.MatrixSize()) : 0.0);
   TMatrixArray K, B;
   std::vector<double> X, eigenvalues(size_t(q), 0.0), errors(size_t(q), 0.0);
   TScratchFile kFile, bFile;
@@ -54,6 +59,7 @@ void TBuckling::Run() {
     for (int32_t k = 1; k <= kinds.Count(); ++k) TElement::FreeStateStore(kinds.Items(k).Stresses);
     kFile.Close();
     bFile.Close();
+    eq.DropSparseMatrix();
     m.EndStep();
   };
   auto assemble = [&](bool material, TMatrixArray& A, TScratchFile& file) {
@@ -105,7 +111,7 @@ void TBuckling::Run() {
   for (int32_t k = 1; k <= kinds.Count(); ++k) TElement::FreeStateStore(kinds.Items(k).Stresses);
   if (stopped()) return close();
 
-  if (!StartVectors(m, Km, kf, 2, q, p, neq, X.data(), eq.ColumnAddress.data(), Bm, bf)) return close();
+  if (!StartVectors(m, Km, kf, 2, q, p, neq, X.data(), eq.ColumnAddress.data(), Bm, bf, &eq)) return close();
   if (eq.Decompose(Km, kf) <= 0) {
     ErrorMessage.Code = kErrNotPositiveDefinite;
     return close();
@@ -114,7 +120,7 @@ void TBuckling::Run() {
   if (stopped()) return close();
   int32_t iterations = 0, converged = 0;
   SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, 2, q, p, neq,
-                    eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Bm, bf);
+                    eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Bm, bf, &eq);
   if (stopped()) return close();
   ErrorMessage.Element = converged;
 
@@ -123,7 +129,7 @@ void TBuckling::Run() {
   m.OverallProgress(85);
   if (stopped()) return close();
   const int32_t balance = CheckEigenpairs(m, Km, kf, converged, c.EigenvalueTolerance, errors.data(), 2, q, p, neq,
-                                          X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Bm, bf);
+                                          X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Bm, bf, &eq);
   if (ErrorMessage.Code != 0) return close();
   if (balance < 0) {
     ErrorMessage.Code = kErrMissingEigenvalues;

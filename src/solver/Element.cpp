@@ -318,7 +318,7 @@ void TElement::AssembleElementMatrix(int32_t index, bool diagonalOnly, double* t
             if (i == j) target[e - 1] += x;
             continue;
           }
-          const int64_t address = int64_t(eq.ColumnAddress[size_t(e)]) + (e - fq);
+          const int64_t address = eq.TermAddress(e, fq);
           const int64_t pos = address - eq.WindowFirst + 1;
           if (pos >= 1 && pos <= eq.WindowLast) target[pos - 1] += x;
         }
@@ -344,7 +344,7 @@ void AssembleLumpedMasses(TModel& model, int32_t definition, double* matrix) {
   TEquilibrium& eq = *model.Equilibrium;
   TNode& nodes = *model.Nodes;
   eq.WindowFirst = 1;
-  eq.WindowLast = eq.ProfileSize();
+  eq.WindowLast = eq.MatrixSize();
   if (definition == 0) return;
   if (nodes.MassTotals.size() != size_t(nodes.Count) * 6) nodes.MassTotals.assign(size_t(nodes.Count) * 6, 0.0);
   TElementMatrix M;
@@ -382,7 +382,7 @@ void TElement::AddLumpedMassTotals(int32_t index, const TElementMatrix& M) {
 void AssembleStiffnessInMemory(TModel& model, double* matrix, bool material, bool geometric) {
   TEquilibrium& eq = *model.Equilibrium;
   eq.WindowFirst = 1;
-  eq.WindowLast = eq.ProfileSize();
+  eq.WindowLast = eq.MatrixSize();
   for (int32_t k = 1; k <= model.Elements->Count(); ++k) {
     TElement& kind = model.Elements->Items(k);
     kind.AssembleStiffness(material, geometric && GeometricFlag(model, kind), matrix);

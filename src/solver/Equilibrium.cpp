@@ -8,9 +8,12 @@
 
 #include "platform/system/SharedFile.h"
 #include "solver/BlockSolver.h"
+#include "solver/Element.h"
+#include "solver/FillOrdering.h"
 #include "solver/Model.h"
 #include "solver/Rigid.h"
 #include "solver/ScratchFile.h"
+#include "solver/SolverMath.h"
 #include "solver/SupernodalSolver.h"
 
 namespace solver {
@@ -88,7 +91,130 @@ void TEquilibrium::BuildProfile() {
   ListProfile();
 }
 
-void TEquilibrium::NewMatrix(TMatrixArray& a) const { a.assign(size_t(ProfileSize()), 0.0); }
+std::unique_ptr<TSymmetricMatrix> TEquilibrium::ElementPattern() const {
+  const int32_t neq = EquationCount;
+  // The couplings are those of the nodes an element joins: first the graph
+  // of the units of equations (a node, or the first node of a rigid body,
+  // whose equations its other nodes share), then each unit's equations
+  // coupled to every equation of its own and its neighbours' units.
+  const std::vector<int64_t> first = FirstFreedoms();
+  const int32_t nodeCount = int32_t(EquationTable.size() / 6);
+  auto unitOf = [&](int32_t node) {
+    for (int i = 1; i <= 6; ++i)
+      if (const int32_t e = Equation(node, i); e > 0) return int32_t(first[size_t(e)] / 6);
+    return -1;
+  };
+  std::vector<int32_t> unit(static_cast<size_t>(nodeCount) + 1, -1);
+  for (int32_t k = 1; k <= nodeCount; ++k) unit[size_t(k)] = unitOf(k);
+  std::vector<std::vector<int32_t>> adjacent(static_cast<size_t>(nodeCount));
+  TElementList& kinds = *Model->Elements;
+  std::vector<int32_t> joined;
+  for (int32_t k = 1; k <= kinds.Count(); ++k) {
+    const TElement& kind = kinds.Items(k);
+    for (const TElementRecord& r : kind.Records) {
+      joined.clear();
+      for (int32_t a = 1; a <= kind.NodeCount; ++a)
+        if (r[a] > 0 && r[a] <= nodeCount && unit[size_t(r[a])] >= 0) joined.push_back(unit[size_t(r[a])]);
+      for (const int32_t u : joined)
+        for (const int32_t w : joined)
+          if (w != u) adjacent[size_t(u)].push_back(w);
+    }
+  }
+  for (std::vector<int32_t>& list : adjacent) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+  }
+  std::vector<std::vector<int32_t>> equationsOf(static_cast<size_t>(nodeCount));
+  for (int32_t e = 1; e <= neq; ++e)
+    if (first[size_t(e)] >= 0) equationsOf[size_t(first[size_t(e)] / 6)].push_back(e - 1);
+  auto p = std::make_unique<TSymmetricMatrix>();
+  p->N = neq;
+  p->Start.assign(size_t(neq) + 1, 0);
+  std::vector<int32_t> rows;
+  for (int32_t c = 0; c < neq; ++c) {
+    rows.assign(1, c);
+    if (first[size_t(c) + 1] >= 0) {
+      const int32_t u = int32_t(first[size_t(c) + 1] / 6);
+      for (const int32_t e : equationsOf[size_t(u)])
+        if (e > c) rows.push_back(e);
+      for (const int32_t w : adjacent[size_t(u)])
+        for (const int32_t e : equationsOf[size_t(w)])
+          if (e > c) rows.push_back(e);
+    }
+    std::sort(rows.begin() + 1, rows.end());
+    p->Row.insert(p->Row.end(), rows.begin(), rows.end());
+    p->Start[size_t(c) + 1] = int64_t(p->Row.size());
+  }
+  return p;
+}
+
+std::vector<int32_t> TEquilibrium::EquationGroups() const {
+  std::vector<int32_t> group;
+  if (!Model) return group;
+  const std::vector<int64_t> first = FirstFreedoms();
+  group.resize(size_t(EquationCount));
+  // An equation of no node's freedom is a vertex of its own.
+  for (int32_t e = 1; e <= EquationCount; ++e)
+    group[size_t(e - 1)] = first[size_t(e)] >= 0 ? int32_t(first[size_t(e)] / 6) : -e;
+  return group;
+}
+
+bool TEquilibrium::PlanSparseMatrix(double bytesBeside, int32_t matrices) {
+  DropSparseMatrix();
+  supernodal_.reset();
+  if (!Model || EquationCount <= 0 || ChosenPath() != TFactorPath::Supernodal) return false;
+  std::unique_ptr<TSymmetricMatrix> pattern = ElementPattern();
+  // The pattern is fixed for the run: no copy of it is kept to compare.
+  auto analysis = std::make_unique<TSupernodalSolver>(*pattern, EquationGroups(), false);
+  const double bytes = bytesBeside + (12.0 + 8.0 * matrices) * double(pattern->Row.size()) +
+                       8.0 * double(pattern->Start.size()) + double(analysis->WorkingBytes());
+  if (!PathForced() && bytes > double(MemoryLimitBytes())) {
+    supernodalDeclined_ = true;
+    return false;
+  }
+  sparse_ = std::move(pattern);
+  supernodal_ = std::move(analysis);
+  return true;
+}
+
+void TEquilibrium::DropSparseMatrix() {
+  sparse_.reset();
+  supernodalMatrix_ = nullptr;
+}
+
+int64_t TEquilibrium::MatrixSize() const { return sparse_ ? int64_t(sparse_->Row.size()) : ProfileSize(); }
+
+int64_t TEquilibrium::TermAddress(int32_t row, int32_t column) const {
+  if (!sparse_) return int64_t(ColumnAddress[size_t(row)]) + (row - column);
+  const auto begin = sparse_->Row.begin() + sparse_->Start[size_t(column) - 1];
+  const auto end = sparse_->Row.begin() + sparse_->Start[size_t(column)];
+  const auto at = std::lower_bound(begin, end, row - 1);
+  if (at == end || *at != row - 1) throw std::logic_error("stiffness term outside the elements' pattern");
+  return int64_t(at - sparse_->Row.begin()) + 1;
+}
+
+int64_t TEquilibrium::DiagonalAddress(int32_t e) const {
+  return sparse_ ? sparse_->Start[size_t(e) - 1] + 1 : int64_t(ColumnAddress[size_t(e)]);
+}
+
+void TEquilibrium::MultiplySparseSet(const double* matrix, int32_t n, const double* X, double* Y) const {
+  std::fill(Y, Y + int64_t(EquationCount) * n, 0.0);
+  for (int32_t c = 0; c < EquationCount; ++c) {
+    const double* xc = X + int64_t(c) * n;
+    double* yc = Y + int64_t(c) * n;
+    for (int64_t p = sparse_->Start[size_t(c)]; p < sparse_->Start[size_t(c) + 1]; ++p) {
+      const int32_t r = sparse_->Row[size_t(p)];
+      const double a = matrix[p];
+      const double* xr = X + int64_t(r) * n;
+      double* yr = Y + int64_t(r) * n;
+      for (int32_t v = 0; v < n; ++v) yc[v] += a * xr[v];
+      if (r != c)
+        for (int32_t v = 0; v < n; ++v) yr[v] += a * xc[v];
+    }
+  }
+}
+
+void TEquilibrium::NewMatrix(TMatrixArray& a) const { a.assign(size_t(MatrixSize()), 0.0); }
 void TEquilibrium::ClearMatrix(TMatrixArray& a) { std::fill(a.begin(), a.end(), 0.0); }
 void TEquilibrium::NewVectors(std::vector<double>& a) const {
   a.assign(size_t(EquationCount) * size_t(std::max(0, Cases())), 0.0);
@@ -147,6 +273,21 @@ void TEquilibrium::MultiplyMatrix(const double* matrix, TScratchFile* file, int3
     for (int32_t i = 1; i <= neq; ++i) y[i - 1] = a[i - 1] * X(i);
     return;
   }
+  if (matrix && sparse_) {
+    // Column c of the lower triangle: its diagonal, then rows below it.
+    std::fill(y, y + neq, 0.0);
+    for (int32_t c = 0; c < neq; ++c) {
+      const double xc = X(c + 1);
+      double s = 0;
+      for (int64_t p = sparse_->Start[size_t(c)]; p < sparse_->Start[size_t(c) + 1]; ++p) {
+        const int32_t r = sparse_->Row[size_t(p)];
+        s += matrix[p] * X(r + 1);
+        if (r != c) y[r] += matrix[p] * xc;
+      }
+      y[c] += s;
+    }
+    return;
+  }
   std::vector<double> column;
   for (int32_t i = 1; i <= neq; ++i) {
     const int32_t h = ColumnAddress[i + 1] - ColumnAddress[i];
@@ -178,17 +319,57 @@ void TEquilibrium::CombineVectors(const double* x, const double* y, double cx, d
     for (int64_t i = 0; i < n; ++i) z[i] = cx * x[i];
 }
 
+namespace {
+
+// The path KORVAN_SOLVER_PATH names; false when it names none.
+bool PathFromEnvironment(TFactorPath& path) {
+  const char* v = std::getenv("KORVAN_SOLVER_PATH");
+  if (!v) return false;
+  const std::string name(v);
+  if (name == "supernodal") path = TFactorPath::Supernodal;
+  else if (name == "profile") path = TFactorPath::Profile;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
 TFactorPath TEquilibrium::ChosenPath() {
   if (ForcedPath) return *ForcedPath;
-  const char* v = std::getenv("KORVAN_SOLVER_PATH");
-  return v && std::string(v) == "supernodal" ? TFactorPath::Supernodal : TFactorPath::Profile;
+  TFactorPath path = TFactorPath::Supernodal;
+  PathFromEnvironment(path);
+  return path;
+}
+
+bool TEquilibrium::PathForced() {
+  TFactorPath path;
+  return ForcedPath || PathFromEnvironment(path);
 }
 
 int32_t TEquilibrium::Decompose(double* matrix, TScratchFile* file) {
   supernodalMatrix_ = nullptr;
-  if (matrix && SupernodalAllowed && ChosenPath() == TFactorPath::Supernodal) return DecomposeSupernodal(matrix);
+  if (matrix && sparse_) return DecomposeSparse(matrix);
+  if (matrix && SupernodalAllowed && ChosenPath() == TFactorPath::Supernodal &&
+      (PathForced() || !supernodalDeclined_)) {
+    const int32_t code = DecomposeSupernodal(matrix);
+    if (supernodalMatrix_ || Hooks.Stopped() || EquationCount <= 0) return code;
+  }
   TBlockSolver solver(Hooks, ColumnAddress.data(), EquationCount, matrix);
   return solver.Decompose(matrix, file);
+}
+
+bool TEquilibrium::PrepareSupernodal(const TSymmetricMatrix& a) {
+  // The analysis holds while the pattern does (the iterations of a run).
+  if (!supernodal_ || !supernodal_->SamePattern(a)) {
+    supernodal_.reset();
+    supernodal_ = std::make_unique<TSupernodalSolver>(a, EquationGroups());
+  }
+  if (PathForced()) return true;
+  const double matrixCopy = 8.0 * double(a.Start.size()) + 12.0 * double(a.Row.size());
+  if (BytesInUse + matrixCopy + double(supernodal_->WorkingBytes()) <= double(MemoryLimitBytes())) return true;
+  supernodal_.reset();
+  supernodalDeclined_ = true;
+  return false;
 }
 
 int32_t TEquilibrium::DecomposeSupernodal(double* matrix) {
@@ -196,31 +377,42 @@ int32_t TEquilibrium::DecomposeSupernodal(double* matrix) {
   std::string text;
   Hooks.GetText(kTextDecomposition, text);
   Hooks.ShowStep(text, EquationCount, 1);
-  const TSymmetricMatrix a = SymmetricFromProfile(matrix, ColumnAddress.data(), EquationCount);
-  // The analysis holds while the pattern does (the iterations of a run).
-  if (!supernodal_ || !supernodal_->SamePattern(a)) {
-    std::vector<int32_t> group;
-    if (Model) {
-      const std::vector<int64_t> first = FirstFreedoms();
-      group.resize(size_t(EquationCount));
-      // An equation of no node's freedom is a vertex of its own.
-      for (int32_t e = 1; e <= EquationCount; ++e)
-        group[size_t(e - 1)] = first[size_t(e)] >= 0 ? int32_t(first[size_t(e)] / 6) : -e;
+  int32_t code = 0;
+  {
+    const TSymmetricMatrix a = SymmetricFromProfile(matrix, ColumnAddress.data(), EquationCount);
+    if (PrepareSupernodal(a) && !Hooks.Stopped()) {
+      // Progress per supernode; the stop request polled as often as the
+      // profile path polls it.
+      int32_t polled = 0;
+      code = supernodal_->Decompose(a, [&](int32_t columns) {
+        Hooks.StepProgress(columns);
+        if (columns - polled < 256) return true;
+        polled = columns;
+        return !Hooks.Stopped();
+      });
+      for (int32_t e = 1; e <= EquationCount; ++e) matrix[ColumnAddress[e] - 1] = supernodal_->Pivot(e);
+      supernodalMatrix_ = matrix;
     }
-    supernodal_ = std::make_unique<TSupernodalSolver>(a, group);
   }
+  Hooks.EndStep();
+  return code;
+}
+
+int32_t TEquilibrium::DecomposeSparse(double* matrix) {
+  if (EquationCount <= 0) return 0;
+  std::string text;
+  Hooks.GetText(kTextDecomposition, text);
+  Hooks.ShowStep(text, EquationCount, 1);
   int32_t code = 0;
   if (!Hooks.Stopped()) {
-    // Progress per supernode; the stop request polled as often as the
-    // profile path polls it.
     int32_t polled = 0;
-    code = supernodal_->Decompose(a, [&](int32_t columns) {
+    code = supernodal_->Decompose(matrix, [&](int32_t columns) {
       Hooks.StepProgress(columns);
       if (columns - polled < 256) return true;
       polled = columns;
       return !Hooks.Stopped();
     });
-    for (int32_t e = 1; e <= EquationCount; ++e) matrix[ColumnAddress[e] - 1] = supernodal_->Pivot(e);
+    for (int32_t e = 1; e <= EquationCount; ++e) matrix[DiagonalAddress(e) - 1] = supernodal_->Pivot(e);
     supernodalMatrix_ = matrix;
   }
   Hooks.EndStep();
@@ -248,7 +440,7 @@ int32_t TEquilibrium::FindZeroDiagonals(const double* matrix, TScratchFile* file
   const std::vector<int64_t> first = FirstFreedoms();
   int32_t count = 0;
   for (int32_t e = 1; e <= EquationCount; ++e) {
-    double d = ReadTerm(matrix, file, ColumnAddress[e]);
+    double d = ReadTerm(matrix, file, matrix ? DiagonalAddress(e) : ColumnAddress[e]);
     if (std::fabs(d) <= 1e-20) {
       ++count;
       if (first[e] >= 0) ZeroPivotTable[size_t(first[e])] = e;
@@ -268,8 +460,9 @@ void TEquilibrium::ApplyNodalPenalties(double* matrix, TScratchFile* file) {
       if (r.Values[i] == 0) continue;
       int32_t e = Equation(r.Node, i + 1);
       if (e <= 0) continue;
-      double d = std::fabs(ReadTerm(matrix, file, ColumnAddress[e]));
-      WriteTerm(matrix, file, ColumnAddress[e], d > 1 ? d * 1e50 : d + 1e50);
+      const int64_t at = matrix ? DiagonalAddress(e) : ColumnAddress[e];
+      double d = std::fabs(ReadTerm(matrix, file, at));
+      WriteTerm(matrix, file, at, d > 1 ? d * 1e50 : d + 1e50);
     }
   }
 }
@@ -279,9 +472,10 @@ void TEquilibrium::EstimateConditioning(const double* matrix, TScratchFile* file
   ConditionValue = c;
   std::vector<double> x(size_t(EquationCount), c);
   ConditionVector.assign(size_t(EquationCount), 0.0);
-  MultiplyMatrix(matrix, file, 1, 1, ProfileSize(), ConditionVector.data(), x.data());
+  MultiplyMatrix(matrix, file, 1, 1, matrix ? MatrixSize() : ProfileSize(), ConditionVector.data(), x.data());
   ConditionDiagonal.resize(size_t(EquationCount));
-  for (int32_t e = 1; e <= EquationCount; ++e) ConditionDiagonal[size_t(e - 1)] = ReadTerm(matrix, file, ColumnAddress[e]);
+  for (int32_t e = 1; e <= EquationCount; ++e)
+    ConditionDiagonal[size_t(e - 1)] = ReadTerm(matrix, file, matrix ? DiagonalAddress(e) : ColumnAddress[e]);
   Hooks.EndStep();
 }
 
@@ -324,14 +518,43 @@ std::vector<int64_t> TEquilibrium::FirstFreedoms() const {
 }
 
 int32_t TEquilibrium::MarkVanishedPivots(double* matrix, TScratchFile* file) {
+  // The pivots as the profile path finds them.
+  const double* pivots = matrix;
+  TMatrixArray profile;
+  bool ownOrder = false;
   if (matrix && matrix == supernodalMatrix_ && ConditionDiagonal.size() == size_t(EquationCount)) {
     // Which pivots vanish depends on the order of elimination: the profile
     // order names the equations. The supernodal path left the terms off
     // the diagonal as they were.
-    for (int32_t e = 1; e <= EquationCount; ++e) matrix[ColumnAddress[e] - 1] = ConditionDiagonal[size_t(e - 1)];
+    for (int32_t e = 1; e <= EquationCount; ++e) matrix[DiagonalAddress(e) - 1] = ConditionDiagonal[size_t(e - 1)];
     supernodalMatrix_ = nullptr;
-    TBlockSolver(Hooks, ColumnAddress.data(), EquationCount, matrix).Decompose(matrix, file);
+    double* target = matrix;
+    if (sparse_) {
+      // A sparse matrix is spread into a profile of its own for that, when
+      // the profile fits beside it; else its own supernodal order names them.
+      target = nullptr;
+      if (BytesInUse + 8.0 * double(ProfileSize()) <= double(MemoryLimitBytes())) {
+        profile.assign(size_t(ProfileSize()), 0.0);
+        for (int32_t c = 0; c < EquationCount; ++c)
+          for (int64_t p = sparse_->Start[size_t(c)]; p < sparse_->Start[size_t(c) + 1]; ++p) {
+            const int32_t r = sparse_->Row[size_t(p)];
+            profile[size_t(ColumnAddress[size_t(r) + 1] + (r - c) - 1)] = matrix[p];
+          }
+        target = profile.data();
+      }
+    }
+    if (target) {
+      TBlockSolver(Hooks, ColumnAddress.data(), EquationCount, target).Decompose(target, file);
+      pivots = target;
+    } else {
+      ownOrder = true;
+    }
   }
+  auto pivot = [&](int32_t e) {
+    if (ownOrder) return supernodal_->Pivot(e);
+    if (pivots && pivots == matrix) return matrix[DiagonalAddress(e) - 1];
+    return ReadTerm(pivots, file, ColumnAddress[e]);
+  };
   const std::vector<int64_t> first = FirstFreedoms();
   auto mark = [&](int32_t e) {
     if (first[size_t(e)] >= 0) ZeroPivotTable[size_t(first[size_t(e)])] = e;
@@ -339,7 +562,7 @@ int32_t TEquilibrium::MarkVanishedPivots(double* matrix, TScratchFile* file) {
   int32_t count = 0, smallest = 0;
   double smallestRatio = 0;
   for (int32_t e = 1; e <= EquationCount; ++e) {
-    const double d = ReadTerm(matrix, file, ColumnAddress[e]);
+    const double d = pivot(e);
     const double a = e <= int32_t(ConditionDiagonal.size()) ? ConditionDiagonal[size_t(e - 1)] : 0.0;
     // A pivot that is not finite, or whose diagonal was zero, counts as
     // vanished too.

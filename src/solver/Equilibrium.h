@@ -25,6 +25,7 @@ class TModel;
 class TScratchFile;
 class TSolverHooks;
 class TSupernodalSolver;
+struct TSymmetricMatrix;
 
 // The factorisation behind Decompose and Solve for a matrix in memory.
 enum class TFactorPath { Profile, Supernodal };
@@ -55,6 +56,28 @@ class TEquilibrium {
     return EquationTable[size_t(node - 1) * 6 + size_t(dof - 1)];
   }
 
+  // The stiffness of a run on the supernodal path is held in the sparse
+  // pattern of the elements' couplings instead of the profile: PlanSparseMatrix
+  // makes the pattern and its supernodal analysis when that path is forced,
+  // or is chosen and its matrix and factor fit beside bytesBeside within
+  // MemoryLimitBytes (with room for that many matrices of the pattern), and
+  // says whether it did. Until DropSparseMatrix, every
+  // matrix in memory (NewMatrix, the operations below) has that layout; a
+  // matrix on a file always has the profile's. The supernodal analysis and
+  // factor stay after DropSparseMatrix until the next plan or decomposition.
+  bool PlanSparseMatrix(double bytesBeside, int32_t matrices = 1);
+  void DropSparseMatrix();
+  bool SparseLayout() const { return sparse_ != nullptr; }
+  // Terms of a matrix in memory.
+  int64_t MatrixSize() const;
+  // The 1-based address in a matrix in memory of the term of equations
+  // row >= column; of the diagonal.
+  int64_t TermAddress(int32_t row, int32_t column) const;
+  int64_t DiagonalAddress(int32_t e) const;
+  // Y = A X for the n vectors of the set X, A a matrix in memory in the
+  // sparse layout. Y must not overlap X.
+  void MultiplySparseSet(const double* matrix, int32_t n, const double* X, double* Y) const;
+
   void NewMatrix(TMatrixArray& a) const;
   static void ClearMatrix(TMatrixArray& a);
   void NewVectors(std::vector<double>& a) const;
@@ -80,12 +103,18 @@ class TEquilibrium {
   void Solve(double* matrix, TScratchFile* file, double* vectors, int32_t n);
   // The path Decompose takes for a matrix in memory when SupernodalAllowed:
   // ForcedPath when a test set it, else KORVAN_SOLVER_PATH from the
-  // environment ("supernodal" or "profile"), else the profile path.
+  // environment ("supernodal" or "profile"), else the supernodal path where
+  // its factor fits beside BytesInUse within MemoryLimitBytes.
   static TFactorPath ChosenPath();
+  // Whether ForcedPath or the environment forces the path.
+  static bool PathForced();
   static inline const TFactorPath* ForcedPath = nullptr;
-  // Set by an analysis whose every solution goes through Solve here (the
-  // eigen solvers solve with the profile solver directly).
+  // Set by an analysis whose every decomposition and solution goes through
+  // Decompose and Solve here.
   bool SupernodalAllowed = false;
+  // Bytes the analysis's own arrays take, its matrices included: what a
+  // supernodal factor must fit beside.
+  double BytesInUse = 0;
   // The supernodal analysis and factor of the last Decompose on that path.
   const TSupernodalSolver* Supernodal() const { return supernodal_.get(); }
   int32_t FindZeroDiagonals(const double* matrix, TScratchFile* file);
@@ -143,10 +172,24 @@ class TEquilibrium {
   void WriteTerm(double* matrix, TScratchFile* file, int64_t address, double value);
 
   int32_t DecomposeSupernodal(double* matrix);
+  int32_t DecomposeSparse(double* matrix);
+  // The matrix's equations grouped by the node that holds them, for the
+  // ordering; empty without nodes.
+  std::vector<int32_t> EquationGroups() const;
+  // The pattern of every term an element can give, diagonals included.
+  std::unique_ptr<TSymmetricMatrix> ElementPattern() const;
+  // The analysis of the supernodal path for a, made anew when the pattern
+  // changed; false, with none kept, when the path is not forced and its
+  // factor would not fit.
+  bool PrepareSupernodal(const TSymmetricMatrix& a);
 
   int32_t caseCount_ = 1;
   std::unique_ptr<TSupernodalSolver> supernodal_;  // analysis and factor of the supernodal path
+  std::unique_ptr<TSymmetricMatrix> sparse_;       // the pattern of matrices in memory, when sparse
   const double* supernodalMatrix_ = nullptr;      // the matrix its factor belongs to
+  // Once the factor did not fit, the run stays on the profile path rather
+  // than order its matrix again at every renewal.
+  bool supernodalDeclined_ = false;
 };
 
 }  // namespace solver

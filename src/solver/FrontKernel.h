@@ -19,13 +19,27 @@ namespace solver {
 // solver. Runs on the vector unit that KernelName() names.
 void FactorFront(double* F, int64_t m, int32_t nc, double* pivots);
 
+// The supernodes a pass of a solution takes: First .. Last (Last < 0: to
+// the last), without those marked in Skip when it is given. In a forward
+// pass the rows from Outside on (when it is not negative) take their
+// updates, subtracted, in Buffer at row Local[row] instead of in y, so that
+// a subtree's pass writes nothing outside its own columns.
+struct TPassRange {
+  int32_t First = 0;
+  int32_t Last = -1;
+  const char* Skip = nullptr;
+  int32_t Outside = -1;
+  const int32_t* Local = nullptr;
+  double* Buffer = nullptr;
+};
+
 // The passes of a solution L z = y and L^T x = z with the factor of the
 // supernodes of s (supernode t's rows x columns by columns at
 // factor + blockStart[t], unit diagonal) for n vectors at y, row k of the
 // factor at y + k n, in place; work is scratch memory.
 void ForwardPass(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart, double* y,
-                 int32_t n, std::vector<double>& work);
+                 int32_t n, std::vector<double>& work, const TPassRange& range = TPassRange{});
 void BackwardPass(const TSupernodalStructure& s, const double* factor, const int64_t* blockStart, double* y,
-                  int32_t n, std::vector<double>& work);
+                  int32_t n, std::vector<double>& work, const TPassRange& range = TPassRange{});
 
 }  // namespace solver

@@ -53,8 +53,13 @@ void TModal::Run() {
       CaseArrayBytes(c.LoadsToMasses ? 1 : 0, (c.LoadsToMasses ? 1 : 0) + (c.SecondOrder ? 1 : 0) + 1, false,
                      c.SecondOrder ? 1 : 0) +
       8.0 * double(q) * (4.0 * neq + 6.0 * nodes.Count) + 8.0 * neq;
-  const bool inMemory = !ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() * profiles &&
-                        caseBytes + 8.0 * double(eq.ProfileSize()) * profiles <= double(MemoryLimitBytes());
+  // On the supernodal path the stiffness and a consistent mass are held in
+  // the elements' sparse pattern, with no profile beside them.
+  const bool sparse = !ForceMatrixFile && eq.PlanSparseMatrix(caseBytes, profiles);
+  const bool inMemory = sparse || (!ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() * profiles &&
+                                   caseBytes + 8.0 * double(eq.ProfileSize()) * profiles <= double(MemoryLimitBytes()));
+  eq.SupernodalAllowed = true;
+  eq.BytesInUse = caseBytes + (inMemory ? 8.0 * double(eq.MatrixSize()) * profiles : 0.0);
   TMatrixArray K, M;
   std::vector<double> X, P;
   std::vector<double> eigenvalues(size_t(q), 0.0), errors(size_t(q), 0.0);
@@ -68,6 +73,7 @@ void TModal::Run() {
       for (int32_t k = 1; k <= kinds.Count(); ++k) kinds.Items(k).DoneAnalysis();
     kFile.Close();
     mFile.Close();
+    eq.DropSparseMatrix();
     m.EndStep();
   };
 
@@ -168,7 +174,7 @@ void TModal::Run() {
     }
     eq.EstimateConditioning(Km, kf, 1.0);
   }
-  if (!StartVectors(m, Km, kf, massKind, q, p, neq, X.data(), eq.ColumnAddress.data(), Mm, mf))
+  if (!StartVectors(m, Km, kf, massKind, q, p, neq, X.data(), eq.ColumnAddress.data(), Mm, mf, &eq))
     return close();
   if (eq.Decompose(Km, kf) <= 0) {
     ErrorMessage.Code = kErrNotPositiveDefinite;
@@ -180,7 +186,7 @@ void TModal::Run() {
 
   int32_t iterations = 0, converged = 0;
   SubspaceIteration(m, Km, kf, iterations, c.EigenvalueTolerance, converged, c.MaxIterations, massKind, q, p, neq,
-                    eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf);
+                    eigenvalues.data(), X.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
   if (stopped()) return close();
   ErrorMessage.Element = converged;
   m.OverallProgress(60);
@@ -193,7 +199,7 @@ void TModal::Run() {
   }
   if (stopped()) return close();
   const int32_t balance = CheckEigenpairs(m, Km, kf, converged, c.EigenvalueTolerance, errors.data(), massKind, q,
-                                          p, neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Mm, mf);
+                                          p, neq, X.data(), eigenvalues.data(), eq.ColumnAddress.data(), Mm, mf, &eq);
   if (ErrorMessage.Code != 0) return close();
   if (balance < 0) {
     ErrorMessage.Code = kErrMissingEigenvalues;

@@ -175,7 +175,7 @@ void TNode::AddNodalMass(int32_t node, int32_t definition, TScratchFile* file, d
     if (v[i] == 0) continue;
     int32_t e = eq.Equation(node, i + 1);
     if (e <= 0) continue;
-    int64_t index = definition == 2 ? eq.ColumnAddress[size_t(e)] : e;
+    int64_t index = definition == 2 ? (matrix ? eq.DiagonalAddress(e) : eq.ColumnAddress[size_t(e)]) : e;
     if (matrix) {
       matrix[index - 1] += v[i];
     } else if (file) {

@@ -174,8 +174,11 @@ bool TStatic::SetUp() {
   // it does not fit beside them.
   const double caseBytes = CaseArrayBytes(c.ControlMethod == 1 ? 7 : 6, 3, true, c.MaterialNonlinearity ? 6 : 4);
   if (!MemoryFits(caseBytes)) return false;
-  inMemory_ = !ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() &&
-              caseBytes + 8.0 * double(eq.ProfileSize()) <= double(MemoryLimitBytes());
+  // The supernodal path holds the stiffness in the elements' sparse pattern
+  // and no profile beside it.
+  const bool sparse = !ForceMatrixFile && eq.PlanSparseMatrix(caseBytes);
+  inMemory_ = sparse || (!ForceMatrixFile && FreeMemoryDoubles() > eq.ProfileSize() &&
+                         caseBytes + 8.0 * double(eq.ProfileSize()) <= double(MemoryLimitBytes()));
   if (inMemory_) {
     eq.NewMatrix(matrix_);
   } else if (!file_.Create(m.IOFile->WorkFileName(".st0"), true)) {
@@ -184,6 +187,7 @@ bool TStatic::SetUp() {
   K_ = inMemory_ ? matrix_.data() : nullptr;
   kFile_ = inMemory_ ? nullptr : &file_;
   eq.SupernodalAllowed = true;
+  eq.BytesInUse = caseBytes + (inMemory_ ? 8.0 * double(eq.MatrixSize()) : 0.0);
   for (auto* v : {&P_, &F_, &R_, &U_, &dU_, &W_}) eq.NewVectors(*v);
   if (c.ControlMethod == 1) eq.NewVectors(UP_);
   for (int32_t k = 1; k <= kinds.Count(); ++k) {
@@ -550,6 +554,7 @@ void TStatic::Close() {
   }
   for (auto* v : {&P_, &F_, &R_, &U_, &dU_, &W_, &UP_}) TEquilibrium::FreeArray(*v);
   TEquilibrium::FreeArray(matrix_);
+  m.Equilibrium->DropSparseMatrix();
   file_.Close();
   m.EndStep();
   m.OverallProgress(100);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "solver/BlockSolver.h"
+#include "solver/Equilibrium.h"
 #include "solver/IOFile.h"
 #include "solver/ProfileKernel.h"
 #include "solver/ScratchFile.h"
@@ -58,8 +59,10 @@ class TColumnReader {
 
 // Diagonal term of equation i of a diagonal or profile matrix.
 double DiagonalTerm(const double* matrix, TScratchFile* file, bool diagonal,
-                    const int32_t* address, int32_t i) {
-  const int64_t at = diagonal ? int64_t(i) - 1 : int64_t(address[i]) - 1;
+                    const int32_t* address, int32_t i, const TEquilibrium* sparse = nullptr) {
+  const int64_t at = diagonal ? int64_t(i) - 1
+                     : sparse && matrix ? sparse->DiagonalAddress(i) - 1
+                                        : int64_t(address[i]) - 1;
   if (matrix) return matrix[at];
   double d = 0;
   SeekReal(*file, at);
@@ -152,17 +155,36 @@ void MultiplyVectorSet(const double* A, TScratchFile* file, bool diagonal, int32
                   Y + int64_t(i - 1) * n);
 }
 
+namespace {
+
+// The system whose matrices in memory are sparse, if system's are.
+const TEquilibrium* SparseOf(const TEquilibrium* system) {
+  return system && system->SparseLayout() ? system : nullptr;
+}
+
+// MultiplyVectorSet for a matrix in the layout of system.
+void MultiplySet(const TEquilibrium* sparse, const double* A, TScratchFile* file, bool diagonal, int32_t neq,
+                 const int32_t* columnAddress, int32_t n, const double* X, double* Y) {
+  if (sparse && A && !diagonal)
+    sparse->MultiplySparseSet(A, n, X, Y);
+  else
+    MultiplyVectorSet(A, file, diagonal, neq, columnAddress, n, X, Y);
+}
+
+}  // namespace
+
 bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int32_t bKind, int32_t q,
                   int32_t p, int32_t neq, double* X, const int32_t* columnAddress,
-                  const double* B, TScratchFile* bFile) {
+                  const double* B, TScratchFile* bFile, const TEquilibrium* system) {
+  const TEquilibrium* sparse = SparseOf(system);
   (void)hooks;
   const bool diagonal = bKind <= kDiagonalMassKind;
   std::vector<double> ratio(size_t(std::max(neq, 0)), 0.0);
   int32_t c = 0;
   const int32_t width = std::max(q, 0);
   for (int32_t i = 1; i <= neq; ++i) {
-    const double b = DiagonalTerm(B, bFile, diagonal, columnAddress, i);
-    const double k = DiagonalTerm(K, kFile, false, columnAddress, i);
+    const double b = DiagonalTerm(B, bFile, diagonal, columnAddress, i, sparse);
+    const double k = DiagonalTerm(K, kFile, false, columnAddress, i, sparse);
     if (width > 0) {
       double* row = X + int64_t(i - 1) * width;
       row[0] = b;
@@ -278,9 +300,10 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
                        double tolerance, int32_t& converged, int32_t iterationLimit,
                        int32_t bKind, int32_t q, int32_t p, int32_t neq, double* eigenvalues,
                        double* X, const int32_t* columnAddress, const double* B,
-                       TScratchFile* bFile) {
+                       TScratchFile* bFile, TEquilibrium* system) {
   if (q < 1 || neq < 1) return;
   const bool diagonal = bKind <= kDiagonalMassKind;
+  const TEquilibrium* sparse = SparseOf(system);
   const size_t setSize = size_t(neq) * size_t(q);
   std::vector<double> W(setSize);  // B X, kept while X is solved for
   const size_t qs = size_t(q);
@@ -290,13 +313,16 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
 
   for (int32_t r = 1;; ++r) {
     // Y = B X; X̄ = K^-1 Y; the projections of K and B on X̄.
-    MultiplyVectorSet(B, bFile, diagonal, neq, columnAddress, q, X, W.data());
+    MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, q, X, W.data());
     if (hooks.Stopped()) return;
     std::copy(W.begin(), W.end(), X);
-    TBlockSolver(hooks, columnAddress, neq, K).Solve(K, kFile, X, q);
+    if (system)
+      system->Solve(K, kFile, X, q);
+    else
+      TBlockSolver(hooks, columnAddress, neq, K).Solve(K, kFile, X, q);
     if (hooks.Stopped()) return;
     Project(W.data(), X, neq, q, Kr);
-    MultiplyVectorSet(B, bFile, diagonal, neq, columnAddress, q, X, W.data());
+    MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, q, X, W.data());
     if (hooks.Stopped()) return;
     Project(X, W.data(), neq, q, Br);
 
@@ -355,13 +381,15 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
 int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int32_t converged,
                         double tolerance, double* errors, int32_t bKind, int32_t q, int32_t p,
                         int32_t neq, const double* X, double* eigenvalues,
-                        const int32_t* columnAddress, const double* B, TScratchFile* bFile) {
+                        const int32_t* columnAddress, const double* B, TScratchFile* bFile,
+                        TEquilibrium* system) {
   const bool diagonal = bKind <= kDiagonalMassKind;
+  const TEquilibrium* sparse = SparseOf(system);
   if (q >= 1 && neq >= 1) {
     const size_t setSize = size_t(neq) * size_t(q);
     std::vector<double> KX(setSize), BX(setSize);
-    MultiplyVectorSet(K, kFile, false, neq, columnAddress, q, X, KX.data());
-    MultiplyVectorSet(B, bFile, diagonal, neq, columnAddress, q, X, BX.data());
+    MultiplySet(sparse, K, kFile, false, neq, columnAddress, q, X, KX.data());
+    MultiplySet(sparse, B, bFile, diagonal, neq, columnAddress, q, X, BX.data());
     for (int32_t i = 0; i < q; ++i) {
       double& lambda = eigenvalues[i];
       if (std::fabs(lambda) <= kTiny) {
@@ -417,7 +445,7 @@ int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int
       ReadReals(*bFile, diag.data(), neq);
     }
     for (int32_t i = 1; i <= neq; ++i) {
-      const int64_t at = int64_t(columnAddress[i]) - 1;
+      const int64_t at = sparse && K ? sparse->DiagonalAddress(i) - 1 : int64_t(columnAddress[i]) - 1;
       if (K) {
         K[at] -= sigma * diag[size_t(i - 1)];
       } else {
@@ -429,6 +457,9 @@ int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int
         WriteReals(*kFile, &d, 1);
       }
     }
+  } else if (K && sparse && B) {
+    // One layout: term by term.
+    for (int64_t t = 0; t < sparse->MatrixSize(); ++t) K[t] -= sigma * B[t];
   } else if (K) {
     TColumnReader bColumns(B, bFile, columnAddress, neq);
     for (int32_t j = 1; j <= neq; ++j) {
@@ -458,7 +489,8 @@ int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int
       first = last + 1;
     }
   }
-  const int32_t pivots = TBlockSolver(hooks, columnAddress, neq, K).Decompose(K, kFile);
+  const int32_t pivots =
+      system ? system->Decompose(K, kFile) : TBlockSolver(hooks, columnAddress, neq, K).Decompose(K, kFile);
   return found + pivots;
 }
 

@@ -17,6 +17,7 @@
 
 namespace solver {
 
+class TEquilibrium;
 class TScratchFile;
 class TSolverHooks;
 
@@ -32,7 +33,11 @@ constexpr int32_t kDiagonalMassKind = 1;
 // terms for q vectors and p eigenvalues.
 bool StartVectors(TSolverHooks& hooks, const double* K, TScratchFile* kFile, int32_t bKind, int32_t q,
                   int32_t p, int32_t neq, double* X, const int32_t* columnAddress,
-                  const double* B, TScratchFile* bFile);
+                  const double* B, TScratchFile* bFile, const TEquilibrium* system = nullptr);
+
+// The operations below decompose and solve with K through system when it is
+// given (the factorisation its analysis chose), else on the profile path;
+// matrices in memory have the system's layout (sparse or profile).
 
 // Iterates the subspace with the decomposed K until the first p eigenvalues
 // meet the tolerance or the iteration limit is reached. On return X holds
@@ -44,7 +49,7 @@ void SubspaceIteration(TSolverHooks& hooks, double* K, TScratchFile* kFile, int3
                        double tolerance, int32_t& converged, int32_t iterationLimit,
                        int32_t bKind, int32_t q, int32_t p, int32_t neq, double* eigenvalues,
                        double* X, const int32_t* columnAddress, const double* B,
-                       TScratchFile* bFile);
+                       TScratchFile* bFile, TEquilibrium* system = nullptr);
 
 // Eigenpairs of the symmetric q x q pair (A, C), both row-major and changed
 // in place: eigenvector i is row i of Q (q x q), scaled so that its C-norm
@@ -63,7 +68,8 @@ void GeneralizedJacobi(TSolverHooks& hooks, double* A, double* C, int32_t sweepL
 int32_t CheckEigenpairs(TSolverHooks& hooks, double* K, TScratchFile* kFile, int32_t converged,
                         double tolerance, double* errors, int32_t bKind, int32_t q, int32_t p,
                         int32_t neq, const double* X, double* eigenvalues,
-                        const int32_t* columnAddress, const double* B, TScratchFile* bFile);
+                        const int32_t* columnAddress, const double* B, TScratchFile* bFile,
+                        TEquilibrium* system = nullptr);
 
 // Y = A X for all n vectors of the set X at once (one pass over A); A is
 // diagonal when diagonal is true. Y must not overlap X.

@@ -1,6 +1,8 @@
 #include "solver/SupernodalAnalysis.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <stdexcept>
 
 namespace solver {
 
@@ -11,6 +13,7 @@ namespace {
 void PermutedPattern(const TSymmetricMatrix& a, const std::vector<int32_t>& position, std::vector<int64_t>& upStart,
                      std::vector<int32_t>& upRow, TSupernodalStructure& s) {
   const int32_t n = a.N;
+  if (a.Row.size() > size_t(UINT32_MAX)) throw std::length_error("too many terms for the supernodal analysis");
   upStart.assign(size_t(n) + 1, 0);
   s.MatrixStart.assign(size_t(n) + 1, 0);
   for (int32_t j = 0; j < n; ++j)
@@ -34,11 +37,11 @@ void PermutedPattern(const TSymmetricMatrix& a, const std::vector<int32_t>& posi
       const int32_t lo = std::min(x, y), hi = std::max(x, y);
       const int64_t q = nextLow[size_t(lo)]++;
       s.MatrixRow[size_t(q)] = hi;
-      s.MatrixSource[size_t(q)] = p;
+      s.MatrixSource[size_t(q)] = uint32_t(p);
       if (x != y) upRow[size_t(nextUp[size_t(hi)]++)] = lo;
     }
   // Rows in increasing order within each column.
-  std::vector<std::pair<int32_t, int64_t>> tmp;
+  std::vector<std::pair<int32_t, uint32_t>> tmp;
   for (int32_t k = 0; k < n; ++k) {
     const int64_t b = s.MatrixStart[size_t(k)], e = s.MatrixStart[size_t(k) + 1];
     tmp.clear();

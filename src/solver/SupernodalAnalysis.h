@@ -25,7 +25,7 @@ struct TSupernodalStructure {
   // those of the analysed matrix at MatrixSource.
   std::vector<int64_t> MatrixStart;
   std::vector<int32_t> MatrixRow;
-  std::vector<int64_t> MatrixSource;
+  std::vector<uint32_t> MatrixSource;
 
   // Supernode s holds the columns SuperFirst[s] .. SuperFirst[s + 1] - 1;
   // its rows are Rows[RowStart[s]] .. Rows[RowStart[s + 1] - 1]: its own
@@ -47,7 +47,8 @@ struct TSupernodalStructure {
 };
 
 // Analyses the pattern of a in the given elimination order (order[k] = the
-// equation eliminated k-th; a permutation of 0 .. a.N - 1).
+// equation eliminated k-th; a permutation of 0 .. a.N - 1). A pattern of
+// more terms than 32-bit positions reach is refused with std::length_error.
 TSupernodalStructure AnalyseSupernodes(const TSymmetricMatrix& a, const std::vector<int32_t>& order);
 
 }  // namespace solver

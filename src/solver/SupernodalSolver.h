@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "solver/FillOrdering.h"
@@ -17,8 +18,9 @@ namespace solver {
 class TSupernodalSolver {
  public:
   // Orders and analyses the pattern of a; group[e] names the node of
-  // equation e (0-based), empty for none.
-  TSupernodalSolver(const TSymmetricMatrix& a, const std::vector<int32_t>& group);
+  // equation e (0-based), empty for none. A copy of the pattern is kept for
+  // SamePattern only when asked for.
+  TSupernodalSolver(const TSymmetricMatrix& a, const std::vector<int32_t>& group, bool keepPattern = true);
 
   // Decomposes a matrix of the analysed pattern. Returns, as the profile
   // solver, neq + 1 when every pivot is positive, minus the number of
@@ -27,6 +29,8 @@ class TSupernodalSolver {
   // done(columns) hears after each supernode how many columns are
   // finished; false stops the decomposition (the factor is then unusable).
   int32_t Decompose(const TSymmetricMatrix& a, const std::function<bool(int32_t)>& done = {});
+  // The same for the values of a matrix of the analysed pattern, in its order.
+  int32_t Decompose(const double* values, const std::function<bool(int32_t)>& done = {});
   // Replaces each of the n vectors of the set (value of vector v at
   // equation e at (e - 1) n + v, e 1-based) by the solution.
   void Solve(double* vectors, int32_t n) const;
@@ -34,16 +38,43 @@ class TSupernodalSolver {
   // The pivot d of an equation (1-based) after Decompose.
   double Pivot(int32_t equation) const { return pivots_[size_t(structure_.Position[size_t(equation - 1)])]; }
   const TSupernodalStructure& Structure() const { return structure_; }
+  // Bytes a decomposition takes at its peak beside the matrix it is given:
+  // the factor, its pivots, the fronts and waiting update matrices of every
+  // thread, and this analysis.
+  int64_t WorkingBytes() const;
   // Whether a has the pattern that was analysed.
-  bool SamePattern(const TSymmetricMatrix& a) const { return a.Start == start_ && a.Row == row_; }
+  bool SamePattern(const TSymmetricMatrix& a) const { return keptPattern_ && a.Start == start_ && a.Row == row_; }
 
  private:
   TSupernodalStructure structure_;
-  std::vector<int64_t> start_;  // the analysed pattern
+  bool keptPattern_ = false;
+  std::vector<int64_t> start_;  // the analysed pattern, when kept
   std::vector<int32_t> row_;
   std::vector<int64_t> blockStart_;  // of each supernode's block in factor_
-  std::vector<double> factor_;       // per supernode its rows x columns, by columns
+  // Per supernode its rows x columns, by columns; left uninitialised, so
+  // that its pages are first touched by the threads that fill them.
+  std::unique_ptr<double[]> factor_;
   std::vector<double> pivots_;       // by column of the factor
+
+  // The elimination tree falls into independent subtrees, each small
+  // against the whole, decomposed side by side on the worker threads, and
+  // the supernodes above them, decomposed in order on the calling thread.
+  // The cut depends on the tree alone, and every front takes its
+  // children's updates in their order, so the factor is the same on any
+  // number of threads.
+  struct TFrontWork;
+  void Eliminate(int32_t t, const double* values, TFrontWork& w);
+  std::vector<int32_t> childStart_, children_;  // children of each supernode, in order
+  std::vector<int32_t> subtrees_;               // roots of the independent subtrees, largest work first
+  std::vector<int32_t> subtreeFirst_;           // per supernode its subtree's first supernode
+  std::vector<int32_t> rootSlot_;               // per subtree root the slot of its update, else -1
+  std::vector<char> inSubtree_;                 // per supernode
+  std::vector<std::unique_ptr<double[]>> rootUpdates_;
+  double subtreeWork_ = 0;                      // multiply-adds inside the subtrees
+  // Doubles of the peaks: the subtrees' updates waiting for the part
+  // above, that part's stack and front, one subtree's stack and front.
+  int64_t rootUpdateDoubles_ = 0, topStackPeak_ = 0, topFrontPeak_ = 0, subtreeStackPeak_ = 0, subtreeFrontPeak_ = 0;
+  int64_t fixedBytes_ = 0;  // the factor, its pivots and this analysis
 };
 
 }  // namespace solver

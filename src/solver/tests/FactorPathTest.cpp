@@ -1,15 +1,23 @@
-// Protects the choice of factorisation behind the static analysis: the
-// supernodal path gives the profile path's displacements on whole models
-// (within 1e-10 of the largest) and the same error records for a mechanism,
-// a freedom without stiffness and a modulus that is not a number; a matrix
-// on its scratch file keeps to the profile path.
+// Protects the choice of factorisation behind the analyses: the supernodal
+// path gives the profile path's displacements on whole models (within 1e-10
+// of the largest), the same eigenvalues of modal and buckling runs, and the
+// same error records for a mechanism, a freedom without stiffness and a
+// modulus that is not a number; a matrix on its scratch file keeps to the
+// profile path; unforced, the supernodal path is taken where its factor
+// fits the memory bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "solver/ElementKinds.h"
 #include "solver/Equilibrium.h"
+#include "solver/SolverMath.h"
+#include "solver/SupernodalSolver.h"
+#include "solver/WorkerPool.h"
 #include "solver/tests/InputWriter.h"
 
 namespace solver {
@@ -22,32 +30,77 @@ using test::kAlongX;
 using test::kFixed;
 using test::kFree;
 
+// Keeps the eigenvalues of a modal or buckling run beside the rest.
+class PathEigenModel : public ResultModel {
+ public:
+  void EigenResults(int32_t iterationsDone, int32_t count, const double* values, const double* errs) override {
+    iterations = iterationsDone;
+    eigenvalues.assign(values, values + count);
+    errors.assign(errs, errs + count);
+  }
+  int32_t iterations = 0;
+  std::vector<double> eigenvalues, errors;
+};
+
 class FactorPathTest : public test::SolverTest {
  protected:
+  void SetUp() override {
+    SolverTest::SetUp();
+    // The unforced choice is under test: the environment may not force it.
+    if (const char* v = std::getenv("KORVAN_SOLVER_PATH")) savedPath_ = v;
+    unsetenv("KORVAN_SOLVER_PATH");
+  }
   void TearDown() override {
     TEquilibrium::ForcedPath = nullptr;
     TStatic::ForceMatrixFile = false;
+    ForcedMemoryLimit = 0;
+    ForcedThreadCount = 0;
+    if (savedPath_) setenv("KORVAN_SOLVER_PATH", savedPath_->c_str(), 1);
     SolverTest::TearDown();
   }
-  // The model run on one path, with the error record it ended with.
+  // The model run on one path (none: the unforced choice), with the error
+  // record it ended with.
   struct Run {
-    std::unique_ptr<ResultModel> model;
+    std::unique_ptr<PathEigenModel> model;
     TErrorMessage error;
   };
-  Run On(TFactorPath path, const std::string& text) {
-    const TFactorPath chosen = path;
-    TEquilibrium::ForcedPath = &chosen;
+  Run On(std::optional<TFactorPath> path, const std::string& text) {
+    const TFactorPath chosen = path.value_or(TFactorPath::Profile);
+    TEquilibrium::ForcedPath = path ? &chosen : nullptr;
     ErrorMessage.Clear();
     dir.Write("m.IN", text);
     Run r;
-    r.model = std::make_unique<ResultModel>();
+    r.model = std::make_unique<PathEigenModel>();
     r.model->Create(dir.Path("m"));
     r.model->Run();
     r.error = ErrorMessage;
     TEquilibrium::ForcedPath = nullptr;
     return r;
   }
+
+ private:
+  std::optional<std::string> savedPath_;
 };
+
+// The largest difference of a and b against the largest magnitude in a.
+double PathDifference(const std::vector<double>& a, const std::vector<double>& b) {
+  EXPECT_EQ(a.size(), b.size());
+  double largest = 0, diff = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    largest = std::max(largest, std::fabs(a[i]));
+    diff = std::max(diff, std::fabs(a[i] - b[i]));
+  }
+  return largest > 0 ? diff / largest : diff;
+}
+
+// The input's static control block replaced by another analysis's.
+std::string AsAnalysis(InputWriter in, int analysis, const std::string& title, const std::string& control) {
+  in.Analysis = analysis;
+  std::string text = in.Text();
+  const std::string old = "STATIC ANALYSIS CONTROL\n" + in.Control + "\n";
+  text.replace(text.find(old), old.size(), title + "\n" + control + "\n");
+  return text;
+}
 
 // A grillage of beams on a square of nx x nx nodes, its edge clamped, with
 // three load cases: large enough for the dissection of the node graph.
@@ -70,6 +123,23 @@ InputWriter Grillage(int nx) {
   in.Load(mid, 1, {0, 0, -10, 0, 0, 0});
   in.Load(mid + 1, 2, {3, 2, 0, 0.5, 0, 0});
   in.Load(nx + 2, 3, {0, 0, 4, 0, 0, 1});
+  return in;
+}
+
+// A plane frame of nx columns and ny storeys of beams, fixed at the
+// ground, its top nodes pressed down.
+InputWriter Tower(int nx, int ny) {
+  InputWriter in;
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i < nx; ++i) in.AddNode(3.0 * i, 0, 3.0 * j, j == 0 ? kFixed : kFree);
+  const int ref = in.AddNode(0, 10, 0, kFixed);
+  for (int j = 0; j <= ny; ++j)
+    for (int i = 0; i < nx; ++i) {
+      const int k = j * nx + i + 1;
+      if (j < ny) in.Element("BEAM", k, k + nx, ref);
+      if (j > 0 && i + 1 < nx) in.Element("BEAM", k, k + 1, ref);
+    }
+  for (int i = 0; i < nx; ++i) in.Load(ny * nx + i + 1, 1, {0, 0, -100, 0, 0, 0});
   return in;
 }
 
@@ -119,6 +189,111 @@ TEST_F(FactorPathTest, BothPathsGiveTheSameDisplacements) {
     EXPECT_LE(diff, 1e-10 * largest);
     EXPECT_EQ(profile.model->increments.size(), supernodal.model->increments.size());
   }
+}
+
+TEST_F(FactorPathTest, ModalAndBucklingRunsFindTheSameEigenvaluesOnBothPaths) {
+  // A grillage vibrating with lumped and with consistent masses, and
+  // buckling under the compression a static run saved: every eigenvalue,
+  // the iterations and the Sturm check's verdict (an error record when
+  // eigenvalues were missed) agree, the supernodal run holding sparse
+  // matrices.
+  InputWriter grillage = Grillage(12);
+  InputWriter pressed = Tower(8, 10);
+  pressed.Restart = 1;
+  const std::string saved = pressed.Text();
+  const std::pair<const char*, std::string> models[] = {
+      {"lumped masses", AsAnalysis(grillage, 2, "MODAL ANALYSIS CONTROL", "0 1 1 0 60 8 16 1e-10 1e-10")},
+      {"consistent masses", AsAnalysis(grillage, 2, "MODAL ANALYSIS CONTROL", "0 1 2 0 60 8 16 1e-10 1e-10")},
+      {"buckling", AsAnalysis(pressed, 3, "BUCKLING ANALYSIS CONTROL", "0 1 60 4 10 1e-10 1e-10")},
+  };
+  for (const auto& [name, text] : models) {
+    SCOPED_TRACE(name);
+    if (std::string(name) == "buckling") {
+      ASSERT_EQ(On(TFactorPath::Profile, saved).error.Code, 0);
+    }
+    const Run profile = On(TFactorPath::Profile, text);
+    const Run supernodal = On(TFactorPath::Supernodal, text);
+    ASSERT_EQ(profile.error.Code, 0);
+    EXPECT_EQ(supernodal.error.Code, 0);
+    EXPECT_EQ(profile.model->Equilibrium->Supernodal(), nullptr);
+    EXPECT_NE(supernodal.model->Equilibrium->Supernodal(), nullptr);
+    ASSERT_FALSE(profile.model->eigenvalues.empty());
+    EXPECT_GT(profile.model->eigenvalues[0], 0);
+    EXPECT_EQ(supernodal.model->iterations, profile.model->iterations);
+    EXPECT_LE(PathDifference(profile.model->eigenvalues, supernodal.model->eigenvalues), 1e-10);
+    // The supernodal run holds its matrices sparse, not in profiles.
+    EXPECT_LT(supernodal.model->Equilibrium->BytesInUse, profile.model->Equilibrium->BytesInUse);
+  }
+}
+
+TEST_F(FactorPathTest, UnforcedTheSupernodalPathIsTakenWhereItsFactorFits) {
+  const std::string text = Grillage(14).Text();
+  const Run profile = On(TFactorPath::Profile, text);
+  const Run roomy = On(std::nullopt, text);
+  ASSERT_EQ(roomy.error.Code, 0);
+  const TEquilibrium& eq = *roomy.model->Equilibrium;
+  ASSERT_NE(eq.Supernodal(), nullptr);
+  // A machine with room for the run's arrays and its profile matrix, but
+  // not for the supernodal factor beside them.
+  const uint64_t beside = uint64_t(eq.BytesInUse);
+  struct Case {
+    const char* name;
+    uint64_t limit;
+    std::optional<TFactorPath> forced;
+    bool supernodal;
+  } cases[] = {
+      {"ample memory", 0, std::nullopt, true},
+      {"a factor that does not fit", beside + uint64_t(eq.Supernodal()->WorkingBytes()) / 2, std::nullopt, false},
+      {"forced despite the bound", beside + uint64_t(eq.Supernodal()->WorkingBytes()) / 2, TFactorPath::Supernodal,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForcedMemoryLimit = c.limit;
+    const Run r = On(c.forced, text);
+    ForcedMemoryLimit = 0;
+    ASSERT_EQ(r.error.Code, 0);
+    EXPECT_EQ(r.model->Equilibrium->Supernodal() != nullptr, c.supernodal);
+    if (c.supernodal)
+      EXPECT_LE(PathDifference(profile.model->displacements, r.model->displacements), 1e-10);
+    else
+      EXPECT_EQ(r.model->displacements, profile.model->displacements);
+  }
+}
+
+TEST_F(FactorPathTest, TheSupernodalPathNeedsNoRoomForTheProfile) {
+  // A grillage whose profile takes more than its sparse matrix and factor,
+  // on a one-processor machine with room for the run's arrays beside the sparse ones but
+  // not beside the profile: it still runs in memory, supernodal, to the
+  // same displacements as with memory to spare.
+  const std::string text = Grillage(56).Text();
+  const Run profile = On(TFactorPath::Profile, text);
+  const Run roomy = On(TFactorPath::Supernodal, text);
+  ASSERT_EQ(profile.error.Code, 0);
+  // One thread: each thread's fronts would take their own memory.
+  ForcedThreadCount = 1;
+  ForcedMemoryLimit = uint64_t(profile.model->Equilibrium->BytesInUse) - 1;
+  const Run tight = On(std::nullopt, text);
+  ForcedThreadCount = 0;
+  ASSERT_EQ(tight.error.Code, 0);
+  EXPECT_NE(tight.model->Equilibrium->Supernodal(), nullptr);
+  EXPECT_LT(tight.model->Equilibrium->BytesInUse, profile.model->Equilibrium->BytesInUse / 2);
+  EXPECT_EQ(tight.model->displacements, roomy.model->displacements);
+
+  // Without supports there, the equations of the vanished pivots are named
+  // from the supernodal order, as no profile fits to name them.
+  InputWriter loose = Grillage(56);
+  for (auto& node : loose.Nodes)
+    if (&node != &loose.Nodes.back()) std::fill(std::begin(node.Codes), std::end(node.Codes), 0);
+  ForcedThreadCount = 1;
+  const Run failed = On(std::nullopt, loose.Text());
+  ForcedThreadCount = 0;
+  EXPECT_NE(failed.model->Equilibrium->Supernodal(), nullptr);
+  EXPECT_EQ(failed.error.Code, kErrSingularStiffness);
+  EXPECT_GE(failed.error.Element, 1);
+  EXPECT_TRUE(failed.model->increments.empty());
+  const std::vector<int32_t>& named = failed.model->Equilibrium->ZeroPivotTable;
+  EXPECT_EQ(int32_t(named.size() - size_t(std::count(named.begin(), named.end(), 0))), failed.error.Element);
 }
 
 TEST_F(FactorPathTest, AMatrixOnItsFileStaysOnTheProfilePath) {

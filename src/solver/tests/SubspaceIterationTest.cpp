@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "solver/BlockSolver.h"
+#include "solver/Equilibrium.h"
 #include "solver/IOFile.h"
 #include "solver/ScratchFile.h"
 #include "solver/SubspaceIteration.h"
@@ -286,6 +287,68 @@ TEST(SubspaceIteration, SturmBalanceCountsMissedEigenvalues) {
   EXPECT_NEAR(errors[0], 0.0, 1e-15);
   EXPECT_NEAR(errors[1], 0.0, 1e-15);
   EXPECT_DOUBLE_EQ(K[0], 1 - 3.03);  // shifted by 1.01 times the highest found
+}
+
+TEST(SubspaceIteration, BothFactorPathsGiveTheSameEigenpairsAndSturmBalance) {
+  // The whole order of a modal run with the decompositions and solutions
+  // of one system: for the chains all pairs converge and the balance is
+  // positive; the diagonal problem is handed vectors that miss its lowest
+  // eigenvalue, which the balance must count on either path.
+  struct Case {
+    const char* name;
+    Problem problem;
+    int32_t q, p;
+    std::vector<double> missing;  // eigenvector estimates handed in; empty: iterate
+  } cases[] = {
+      {"lumped chain", Chain(40, 10, 1, false), 8, 4, {}},
+      {"consistent chain", Chain(40, 10, 1, true), 8, 4, {}},
+      {"missed eigenvalue", Diagonal({1, 2, 3, 4, 5}, {1, 1, 1, 1, 1}), 2, 2, {0, 0, 1, 0, 0, 1, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Problem& pr = c.problem;
+    Outcome on[2];
+    for (const TFactorPath path : {TFactorPath::Profile, TFactorPath::Supernodal}) {
+      test::RecordingModel model;
+      ErrorMessage.Clear();
+      TEquilibrium system(model, pr.neq, 1);
+      system.ColumnAddress = pr.address;
+      system.SupernodalAllowed = true;
+      TEquilibrium::ForcedPath = &path;
+      Outcome& o = on[path == TFactorPath::Supernodal];
+      o.lambda.assign(size_t(c.q), 0.0);
+      o.errors.assign(size_t(c.q), 0.0);
+      std::vector<double> K = pr.K;
+      const int32_t* ca = pr.address.data();
+      if (c.missing.empty()) {
+        o.X.assign(size_t(c.q) * size_t(pr.neq), 0.0);
+        ASSERT_TRUE(StartVectors(model, K.data(), nullptr, pr.bKind, c.q, c.p, pr.neq, o.X.data(), ca,
+                                 pr.B.data(), nullptr));
+        EXPECT_GT(system.Decompose(K.data(), nullptr), 0);
+        SubspaceIteration(model, K.data(), nullptr, o.iterations, 1e-10, o.converged, 60, pr.bKind, c.q, c.p,
+                          pr.neq, o.lambda.data(), o.X.data(), ca, pr.B.data(), nullptr, &system);
+        K = pr.K;
+      } else {
+        o.X = c.missing;
+        o.lambda = {2, 3};
+        o.converged = 2;
+      }
+      o.balance = CheckEigenpairs(model, K.data(), nullptr, o.converged, 1e-10, o.errors.data(), pr.bKind, c.q,
+                                  c.p, pr.neq, o.X.data(), o.lambda.data(), ca, pr.B.data(), nullptr, &system);
+      EXPECT_EQ(system.Supernodal() != nullptr, path == TFactorPath::Supernodal);
+      TEquilibrium::ForcedPath = nullptr;
+      o.code = ErrorMessage.Code;
+      ErrorMessage.Clear();
+    }
+    EXPECT_EQ(on[0].code, 0);
+    EXPECT_EQ(on[1].code, 0);
+    EXPECT_EQ(on[1].balance, on[0].balance);
+    EXPECT_EQ(on[0].balance, c.missing.empty() ? 0 : -1);  // negative pivots beyond those found
+    EXPECT_EQ(on[1].iterations, on[0].iterations);
+    EXPECT_EQ(on[1].converged, on[0].converged);
+    for (int32_t i = 0; i < c.q; ++i)
+      EXPECT_NEAR(on[1].lambda[size_t(i)], on[0].lambda[size_t(i)], 1e-10 * std::fabs(on[0].lambda[size_t(i)]));
+  }
 }
 
 TEST(SubspaceIteration, ShiftIsSmallWhenNoPositiveEigenvalueWasFound) {

@@ -469,20 +469,32 @@ namespace solver {
 namespace {
 
 TEST(SupernodalSolverTest, ReportsFinishedColumnsAndStopsWhenAsked) {
+  // On one thread every supernode is reported; shared out, the calling
+  // thread reports those it finished, in increasing counts to the last.
   const Dense d = GridMatrix(8, 8, 3, 12);
   const TSymmetricMatrix a = d.Sparse();
-  TSupernodalSolver solver(a, d.group);
-  std::vector<int32_t> reports;
-  solver.Decompose(a, [&](int32_t columns) {
-    reports.push_back(columns);
-    return true;
-  });
-  ASSERT_EQ(int32_t(reports.size()), solver.Structure().SuperCount);
-  EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
-  EXPECT_EQ(reports.back(), d.n);
-  int32_t calls = 0;
-  solver.Decompose(a, [&](int32_t) { return ++calls < 3; });
-  EXPECT_EQ(calls, 3);
+  for (const int32_t threads : {1, 8}) {
+    SCOPED_TRACE(threads);
+    ForcedThreadCount = threads;
+    ForcedSharing = threads > 1;
+    TSupernodalSolver solver(a, d.group);
+    std::vector<int32_t> reports;
+    solver.Decompose(a, [&](int32_t columns) {
+      reports.push_back(columns);
+      return true;
+    });
+    if (threads == 1) {
+      ASSERT_EQ(int32_t(reports.size()), solver.Structure().SuperCount);
+    }
+    ASSERT_FALSE(reports.empty());
+    EXPECT_TRUE(std::is_sorted(reports.begin(), reports.end()));
+    EXPECT_EQ(reports.back(), d.n);
+    int32_t calls = 0;
+    solver.Decompose(a, [&](int32_t) { return ++calls < 3; });
+    EXPECT_EQ(calls, 3);
+  }
+  ForcedThreadCount = 0;
+  ForcedSharing = false;
 }
 
 }  // namespace
