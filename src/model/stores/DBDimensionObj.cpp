@@ -600,30 +600,32 @@ void TDBDimensionObj::DeleteSelectedOfKinds(const std::set<int>& kinds) {
 
 // --- Renumbering ---
 
+struct TDBDimensionObj::TDomainTests {
+  std::vector<TDBRegioObj::TPointTest> tests;
+  std::vector<uint8_t> made;
+};
+
 struct TDBDimensionObj::TOutlineCache {
   const TDBDimensionObj& t;
   explicit TOutlineCache(const TDBDimensionObj& table) : t(table) {
     const size_t n = size_t(t.database_->Domains().Count()) + 1;
-    t.outlines_.assign(n, TVector3A());
-    t.outlineMade_.assign(n, 0);
-    t.cacheOutlines_ = true;
+    t.domainTests_ = std::make_unique<TDomainTests>();
+    t.domainTests_->tests.resize(n);
+    t.domainTests_->made.assign(n, 0);
   }
-  ~TOutlineCache() {
-    t.cacheOutlines_ = false;
-    t.outlines_.clear();
-    t.outlineMade_.clear();
-  }
+  ~TOutlineCache() { t.domainTests_.reset(); }
 };
 
 bool TDBDimensionObj::DomainHolds(int64_t d, const TVector3& p) const {
   const TDBRegioObj& domains = database_->Domains();
   if (d < 1 || d > domains.Count()) return false;
-  if (!cacheOutlines_ || size_t(d) >= outlines_.size()) return domains.ContainsPoint(p, d, true, nullptr);
-  if (!outlineMade_[size_t(d)]) {
-    domains.GetLocalContourPoints(d, 0, outlines_[size_t(d)], false);
-    outlineMade_[size_t(d)] = 1;
+  if (!domainTests_ || size_t(d) >= domainTests_->tests.size()) return domains.ContainsPoint(p, d, true, nullptr);
+  TDBRegioObj::TPointTest& test = domainTests_->tests[size_t(d)];
+  if (!domainTests_->made[size_t(d)]) {
+    domains.PreparePointTest(d, true, test);
+    domainTests_->made[size_t(d)] = 1;
   }
-  return domains.ContainsPoint(p, d, true, &outlines_[size_t(d)]);
+  return domains.ContainsPoint(p, test);
 }
 
 void TDBDimensionObj::DeleteSelected() {

@@ -217,8 +217,8 @@ class TDBDimensionObj : public TLongIndexFile {
   void DeleteSelected();
   void Repair(int64_t cutTail);
   void Changed();
-  // Whether domain d holds p; during a whole-table pass the domains'
-  // outlines are made once.
+  // Whether domain d holds p; during a whole-table pass each domain's
+  // local system, outline and holes are made once.
   bool DomainHolds(int64_t d, const TVector3& p) const;
   struct TOutlineCache;
   friend struct TOutlineCache;
@@ -226,7 +226,7 @@ class TDBDimensionObj : public TLongIndexFile {
   TKorvDataBase* database_ = nullptr;
   int32_t damage_ = 0;
   std::unique_ptr<TSwapBool> savedSelection_;
-  mutable bool cacheOutlines_ = false;
-  mutable std::vector<TVector3A> outlines_;
-  mutable std::vector<uint8_t> outlineMade_;
+  // Per domain, its prepared containment test while a cache lives.
+  struct TDomainTests;
+  mutable std::unique_ptr<TDomainTests> domainTests_;
 };
