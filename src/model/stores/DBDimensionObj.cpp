@@ -144,11 +144,13 @@ TDBDimensionObj::~TDBDimensionObj() { savedSelection_.reset(); }
 void TDBDimensionObj::Create(TKorvDataBase* database) {
   database_ = database;
   CreateSimple(kEntrySize, 1);
+  LoadStyles();
 }
 
 void TDBDimensionObj::ClearTable() {
   Clear();
   damage_ = 0;
+  LoadStyles();
 }
 
 int32_t TDBDimensionObj::TakeDamage() { return std::exchange(damage_, 0); }
