@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "loads/data/DBTeherObj.h"
@@ -102,10 +103,23 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
   // 3. What goes: each load is decided by one look at what was kept before
   // it in the table.
   const int64_t cases = LoadCaseCount();
-  std::set<std::tuple<uint8_t, int32_t, int32_t, int32_t>> kept;  // kind, entity, case, reference
+  struct TSeen {
+    uint8_t kind;
+    int32_t entity, loadCase, reference;
+    bool operator==(const TSeen&) const = default;
+  };
+  struct TSeenHash {
+    size_t operator()(const TSeen& k) const {
+      uint64_t h = (uint64_t(uint32_t(k.entity)) << 32) ^ (uint64_t(uint32_t(k.loadCase)) << 8) ^ k.kind;
+      h ^= uint64_t(uint32_t(k.reference)) * 0x9E3779B97F4A7C15ull;
+      return size_t(h ^ (h >> 29));
+    }
+  };
+  std::unordered_set<TSeen, TSeenHash> kept;  // kind, entity, case, reference
+  kept.reserve(size_t(n));
   std::vector<int64_t> drop;
   auto keepFirst = [&](const TTeherRec& x, int32_t reference) {
-    return !kept.emplace(uint8_t(x.Kind), int32_t(x.Entity), int32_t(x.Case), reference).second;
+    return !kept.insert(TSeen{uint8_t(x.Kind), int32_t(x.Entity), int32_t(x.Case), reference}).second;
   };
   auto lineKind = [&](int32_t l) { return l >= 1 && l <= lines.Count() ? int(lines.GetKind(l)) : -1; };
   for (int64_t i = 1; i <= n; ++i) {
