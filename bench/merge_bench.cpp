@@ -12,6 +12,10 @@
 #include <memory>
 #include <random>
 
+#ifdef KORVAN_BENCH_GMSH
+#include <gmsh.h>
+#endif
+
 #include "model/core/CoincidentPoints.h"
 #include "model/tests/ModelFixture.h"
 
@@ -50,6 +54,57 @@ void BM_GroupPoints(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(p.size()));
 }
 BENCHMARK(BM_GroupPoints)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+#ifdef KORVAN_BENCH_GMSH
+// The yardstick: Gmsh's removal of duplicate mesh nodes on the same cloud,
+// its tolerance (relative to the model's size) set to give ours. "left"
+// counts the nodes that stay, to set beside the groups of ours.
+void BM_GmshRemoveDuplicateNodes(benchmark::State& state) {
+  const std::vector<TVector3> p = Cloud(state.range(0));
+  TVector3 lo = p[0], hi = p[0];
+  for (const TVector3& q : p) {
+    lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+    hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+  }
+  const double size = std::sqrt((hi.x - lo.x) * (hi.x - lo.x) + (hi.y - lo.y) * (hi.y - lo.y) +
+                                (hi.z - lo.z) * (hi.z - lo.z));
+  std::vector<std::size_t> tags(p.size());
+  std::vector<double> coords;
+  coords.reserve(3 * p.size());
+  for (size_t i = 0; i < p.size(); ++i) {
+    tags[i] = i + 1;
+    coords.insert(coords.end(), {p[i].x, p[i].y, p[i].z});
+  }
+  gmsh::initialize();
+  gmsh::option::setNumber("General.Terminal", 0);
+  gmsh::option::setNumber("Geometry.Tolerance", kTolerance / size);
+  size_t left = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    gmsh::clear();
+    gmsh::model::add("cloud");
+    const int volume = gmsh::model::addDiscreteEntity(3);
+    gmsh::model::mesh::addNodes(3, volume, tags, coords);
+    state.ResumeTiming();
+    gmsh::model::mesh::removeDuplicateNodes();
+    state.PauseTiming();
+    std::vector<std::size_t> kept;
+    std::vector<double> xyz, uvw;
+    gmsh::model::mesh::getNodes(kept, xyz, uvw, -1, -1, false, false);
+    left = kept.size();
+    state.ResumeTiming();
+  }
+  gmsh::finalize();
+  std::vector<int32_t> map;
+  GroupCoincidentPoints(p, kTolerance, map);
+  size_t groups = 0;
+  for (int32_t m : map) groups += m == 0 ? 1 : 0;
+  state.counters["left"] = double(left);
+  state.counters["ours"] = double(groups);
+  state.SetItemsProcessed(state.iterations() * int64_t(p.size()));
+}
+BENCHMARK(BM_GmshRemoveDuplicateNodes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+#endif
 
 std::unique_ptr<TKorvDataBase> NodeModel(int64_t n) {
   auto db = std::make_unique<TKorvDataBase>();
