@@ -14,6 +14,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "platform/system/SysCodePage.h"
 
@@ -676,6 +677,41 @@ void TDBDimensionObj::Renumber(TRefTable table, const TSwapLong& map) {
   if (any) DeleteSelected();
   RefreshAllPoints();
   PurgeDegenerate();
+}
+
+int32_t TDBDimensionObj::DropDanglingReferences() {
+  const int64_t nodes = database_->Nodes().Count(), lines = database_->Lines().Count();
+  const int64_t surfaces = database_->Surfaces().Count(), domains = database_->Domains().Count();
+  const TOutlineCache cache(*this);
+  int32_t repaired = 0;
+  TDimensionRec r;
+  for (int64_t i = Count(); i >= 1; --i) {
+    if (!GetDimension(i, r)) continue;
+    bool dangling = false;
+    if (IsAnchored(r.Kind)) {
+      const uint8_t a = DimAnchorKind(r);
+      const int64_t limit = a == daNode ? nodes : a <= daLine3 ? lines : a == daSurface ? surfaces
+                            : a == daDomain ? domains : std::numeric_limits<int64_t>::max();
+      dangling = r.Ref1 > limit;
+      int32_t d = 0;
+      // A plan level mark goes to another domain under it, as when its
+      // domain is deleted.
+      if (dangling && a == daDomain && r.Kind == dkPlanLevel && FindDomainAt(i, d)) {
+        r.Ref1 = d;
+        PutDimension(i, r);
+        dangling = false;
+        ++repaired;
+      }
+    } else {
+      for (int j = 1; j <= PointCount(r.Kind); ++j) dangling |= DimRef(r, j) > nodes;
+    }
+    if (dangling) {
+      Delete(i);
+      ++repaired;
+    }
+  }
+  damage_ += repaired;
+  return repaired;
 }
 
 void TDBDimensionObj::RenumberMerged(TRefTable table, const TSwapLong& map) {

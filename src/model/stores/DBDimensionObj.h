@@ -154,6 +154,10 @@ class TDBDimensionObj : public TLongIndexFile {
   // Records repaired or dropped by the last read (a cut tail counts as one);
   // cleared by the call.
   int32_t TakeDamage();
+  // Once every table of a file is read: records that name a node, line,
+  // surface element or domain the model does not hold go (a plan level
+  // mark moves to a domain under it), counted as damage. Their number.
+  int32_t DropDanglingReferences();
 
   // --- Styles and fonts ---
   // The defaults that new records of each style take, and each style's

@@ -285,3 +285,32 @@ TEST_F(DimensionEditingTest, AnotherModelsRecordsFollowTheInsertedTables) {
   EXPECT_EQ(anchors, (std::vector<int32_t>{102, 202, 202, 302, 402}));
   EXPECT_EQ(dims().GetText(7), "c");
 }
+
+TEST_F(DimensionEditingTest, RecordsNamingWhatTheFileLacksGoAfterReading) {
+  fixture::BuildGrid(db, 3, 3);  // 9 nodes, 12 lines, 4 surfaces, 1 domain
+  struct {
+    uint8_t kind;
+    int32_t ref;
+    uint8_t anchor;
+    bool stays;
+    int32_t refAfter;
+  } const cases[] = {
+      {dkAligned, 9, daNode, true, 9},           {dkAligned, 10, daNode, false, 0},
+      {dkAnnotation, 12, daLine2, true, 12},     {dkAnnotation, 13, daLine1, false, 0},
+      {dkResultLabel, 5, daSurface, false, 0},   {dkAnnotation, 4, daSurface, true, 4},
+      {dkPlanLevel, 2, daDomain, true, 1},       {dkElevationLevel, 2, daDomain, false, 0},
+      {dkPlanLevel, 10, daNode, false, 0},
+  };
+  for (const auto& c : cases)
+    dims().AddDimension(fixture::MakeDimension(db, c.kind, c.kind == dkAligned ? 1 : c.ref,
+                                               c.kind == dkAligned ? c.ref : 0, c.anchor),
+                        "x");
+  EXPECT_EQ(dims().DropDanglingReferences(), 6);
+  EXPECT_EQ(dims().TakeDamage(), 6);
+  std::vector<int32_t> expected, got;
+  for (const auto& c : cases)
+    if (c.stays) expected.push_back(c.refAfter);
+  for (int64_t i = 1; i <= dims().Count(); ++i) got.push_back(Rec(i).Kind == dkAligned ? Rec(i).Ref2 : Rec(i).Ref1);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
