@@ -420,3 +420,26 @@ TEST_F(MergeGeometryTest, RandomModelsWithEveryKindOfDuplicateStayConsistent) {
     EXPECT_EQ(m.Nodes().Count(), nodes);
   }
 }
+
+TEST_F(MergeGeometryTest, APlainLineTakesOverTheInterfaceOfItsDuplicate) {
+  Node(0);
+  Node(1);
+  const int32_t plain = int32_t(fixture::AddLine(db, 1, 2));
+  const int32_t drawn = int32_t(fixture::AddLine(db, 1, 2, lkInterface0));
+  TInterfaceRec joint{};
+  joint.Kind = ikNodes;
+  joint.Side1 = 2;  // its own order of the two nodes
+  joint.Side2 = 1;
+  joint.Lines[0] = drawn;
+  joint.Stiffness[0] = 1e6f;
+  db.Interfaces().AddInterface(joint);
+  EXPECT_TRUE(db.MergeCoincident(0x002, true, 0.001));
+  ASSERT_EQ(db.Lines().Count(), 1);
+  EXPECT_EQ(db.Lines().GetKind(plain), lkInterface0);
+  ASSERT_EQ(db.Interfaces().Count(), 1);
+  const TInterfaceRec& after = db.Interfaces().Interface(1);
+  EXPECT_EQ(+after.Lines[0], plain);
+  EXPECT_EQ(+after.Side1, 2);
+  EXPECT_EQ(+after.Side2, 1);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
