@@ -128,7 +128,7 @@ void BM_MergeNodes(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_MergeNodes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MergeNodes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A plate of about N nodes in a square grid: its lines along both axes
 // (every tenth a beam), its quadrilaterals as plates, a domain on every
