@@ -409,6 +409,16 @@ TEST_F(MergeGeometryTest, RandomModelsWithEveryKindOfDuplicateStayConsistent) {
     m.Supports().AddSupport(support);
     m.Masses().AddMass(TTomegRec{pick(allNodes), {1, 0, 0}, {}});
     m.Parts().AddNamedPart("p", {{pmNode, pick(allNodes)}, {pmLine, pick(lines)}, {pmSurface, pick(surfaces)}, {pmDomain, 2}});
+    TSectionLineRec section{};
+    section.Name.Set("A-A");
+    m.SectionLines().AddLineRange(m.SectionLines().AddSection(section), 3, pick(lines - 3));
+    TInterfaceRec joint{};
+    joint.Kind = ikNodes;
+    const int32_t drawn = int32_t(MergeTestLine(m, 1, 2, lkInterface0));
+    joint.Side1 = 1;
+    joint.Side2 = 2;
+    joint.Lines[0] = drawn;
+    m.Interfaces().AddInterface(joint);
     m.Dimensions().AddDimension(fixture::MakeDimension(m, dkAnnotation, pick(surfaces), 0, daSurface), "");
     m.Dimensions().AddDimension(fixture::MakeDimension(m, dkAnnotation, pick(lines), 0, daLine3), "");
     ASSERT_EQ(fixture::Inconsistency(m), "");
