@@ -281,7 +281,7 @@ TEST_F(DimensionEditingTest, AnotherModelsRecordsFollowTheInsertedTables) {
   EXPECT_EQ(Val(Rec(1).Point2.X), 11.0);
   EXPECT_EQ(Val(Rec(1).Point2.Z), 30.0);
   std::vector<int32_t> anchors;
-  for (int64_t i = 3; i <= 7; ++i) anchors.push_back(Rec(i).Ref1);
+  for (int64_t i = 3; i <= 7; ++i) anchors.push_back(Val(Rec(i).Ref1));
   EXPECT_EQ(anchors, (std::vector<int32_t>{102, 202, 202, 302, 402}));
   EXPECT_EQ(dims().GetText(7), "c");
 }
@@ -310,7 +310,7 @@ TEST_F(DimensionEditingTest, RecordsNamingWhatTheFileLacksGoAfterReading) {
   std::vector<int32_t> expected, got;
   for (const auto& c : cases)
     if (c.stays) expected.push_back(c.refAfter);
-  for (int64_t i = 1; i <= dims().Count(); ++i) got.push_back(Rec(i).Kind == dkAligned ? Rec(i).Ref2 : Rec(i).Ref1);
+  for (int64_t i = 1; i <= dims().Count(); ++i) got.push_back(Rec(i).Kind == dkAligned ? Val(Rec(i).Ref2) : Val(Rec(i).Ref1));
   EXPECT_EQ(got, expected);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -292,11 +293,11 @@ TEST_F(MergeDomainsTest, ADomainOnAnotherOutlineFollowsItAndAHoleOnAnOutlineGoes
   EXPECT_TRUE(db.MergeCoincident(0x008, true, 0.001));
   ASSERT_EQ(db.Domains().Count(), 2);
   EXPECT_EQ(db.Domains().HoleCount(1), 0);
-  EXPECT_EQ(db.Lines().Attr(rib).Rib.Domain[0], 1);
+  EXPECT_EQ(+db.Lines().Attr(rib).Rib.Domain[0], 1);
   TReszletAdat member;
   db.Parts().GetMember(1, member);
   EXPECT_EQ(+member.Index, 1);
-  EXPECT_EQ(db.Supports().Support(1).Domain[0], 1);
+  EXPECT_EQ(+db.Supports().Support(1).Domain[0], 1);
   TDimensionRec d;
   ASSERT_TRUE(db.Dimensions().GetDimension(1, d));
   EXPECT_EQ(+d.Ref1, 1);
@@ -381,8 +382,8 @@ TEST_F(MergeGeometryTest, RandomModelsWithEveryKindOfDuplicateStayConsistent) {
       const int shift = int(rng() % 4);
       std::vector<int32_t> c, e;
       for (int j = 0; j < 4; ++j) {
-        c.push_back(s.Corners[(j + shift) % 4]);
-        e.push_back(s.Edges[(j + shift) % 4]);
+        c.push_back(Val(s.Corners[(j + shift) % 4]));
+        e.push_back(Val(s.Edges[(j + shift) % 4]));
       }
       fixture::AddSurface(m, c, e, rng() % 2 ? ekPlate : ekPlain, 1, 0.2f);
     }
