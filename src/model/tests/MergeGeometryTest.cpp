@@ -454,3 +454,44 @@ TEST_F(MergeGeometryTest, APlainLineTakesOverTheInterfaceOfItsDuplicate) {
   EXPECT_EQ(+after.Side2, 1);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
+
+TEST_F(MergeGeometryTest, ALineToLineInterfaceOnTheSurvivorsKeepsItsPlace) {
+  for (int k = 0; k < 3; ++k) {
+    Node(0, k);
+    Node(1, k);
+  }
+  // Sides (1, 2), (3, 4) and (5, 6) with rungs between them; a second
+  // first side, rung and second side stand on them.
+  const int32_t side1 = int32_t(fixture::AddLine(db, 1, 2)), side2 = int32_t(fixture::AddLine(db, 3, 4));
+  const int32_t side3 = int32_t(fixture::AddLine(db, 5, 6));
+  const int32_t rung1 = int32_t(fixture::AddLine(db, 1, 3, lkInterface1));
+  const int32_t rung2 = int32_t(fixture::AddLine(db, 2, 4, lkInterface1));
+  const int32_t rung3 = int32_t(fixture::AddLine(db, 3, 5, lkInterface1));
+  const int32_t rung4 = int32_t(fixture::AddLine(db, 4, 6, lkInterface1));
+  const int32_t twinSide1 = int32_t(fixture::AddLine(db, 1, 2));
+  const int32_t twinRung2 = int32_t(fixture::AddLine(db, 2, 4, lkInterface1));
+  const int32_t twinSide2 = int32_t(fixture::AddLine(db, 3, 4));
+  auto add = [&](int32_t a, int32_t b, int32_t c, int32_t d, float stiffness) {
+    TInterfaceRec r{};
+    r.Kind = ikLines;
+    r.Side1 = a;
+    r.Side2 = b;
+    r.Lines[0] = c;
+    r.Lines[1] = d;
+    r.Stiffness[0] = stiffness;
+    db.Interfaces().AddInterface(r);
+  };
+  add(side1, side2, rung1, rung2, 1);             // on the survivors already
+  add(twinSide1, side2, rung1, twinRung2, 2);     // the same once merged: stays on its twins and goes with them
+  add(twinSide2, side3, rung3, rung4, 3);         // its own: follows the survivors
+  EXPECT_TRUE(db.MergeCoincident(0x002, true, 0.001));
+  ASSERT_EQ(db.Lines().Count(), 7);
+  std::vector<std::tuple<float, int32_t, int32_t, int32_t, int32_t>> got;
+  for (int64_t i = 1; i <= db.Interfaces().Count(); ++i) {
+    const TInterfaceRec& r = db.Interfaces().Interface(i);
+    got.emplace_back(Val(r.Stiffness[0]), Val(r.Side1), Val(r.Side2), Val(r.Lines[0]), Val(r.Lines[1]));
+  }
+  EXPECT_EQ(got, (std::vector<std::tuple<float, int32_t, int32_t, int32_t, int32_t>>{
+                     {1.0f, side1, side2, rung1, rung2}, {3.0f, side2, side3, rung3, rung4}}));
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
