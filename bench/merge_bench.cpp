@@ -1,13 +1,20 @@
 // The merge of coincident objects and the dimension line table at the sizes
 // of large models: the grouping of N points with 1 % exact and 1 % near
-// duplicates, the node merge of a model with N nodes and N lines, and for
+// duplicates, the node merge of a model with N nodes and N lines, the whole
+// merge of a plate model with lines, elements, domains and loads, and for
 // 100 000 dimension records their blocks written and read, their nodes
 // renumbered after a tenth of the nodes went, and their anchors rebound
 // after every node moved.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
+
+#ifdef KORVAN_BENCH_GMSH
+#include <gmsh.h>
+#endif
 
 #include "model/core/CoincidentPoints.h"
 #include "model/tests/ModelFixture.h"
@@ -48,6 +55,57 @@ void BM_GroupPoints(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupPoints)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
+#ifdef KORVAN_BENCH_GMSH
+// The yardstick: Gmsh's removal of duplicate mesh nodes on the same cloud,
+// its tolerance (relative to the model's size) set to give ours. "left"
+// counts the nodes that stay, to set beside the groups of ours.
+void BM_GmshRemoveDuplicateNodes(benchmark::State& state) {
+  const std::vector<TVector3> p = Cloud(state.range(0));
+  TVector3 lo = p[0], hi = p[0];
+  for (const TVector3& q : p) {
+    lo = {std::min(lo.x, q.x), std::min(lo.y, q.y), std::min(lo.z, q.z)};
+    hi = {std::max(hi.x, q.x), std::max(hi.y, q.y), std::max(hi.z, q.z)};
+  }
+  const double size = std::sqrt((hi.x - lo.x) * (hi.x - lo.x) + (hi.y - lo.y) * (hi.y - lo.y) +
+                                (hi.z - lo.z) * (hi.z - lo.z));
+  std::vector<std::size_t> tags(p.size());
+  std::vector<double> coords;
+  coords.reserve(3 * p.size());
+  for (size_t i = 0; i < p.size(); ++i) {
+    tags[i] = i + 1;
+    coords.insert(coords.end(), {p[i].x, p[i].y, p[i].z});
+  }
+  gmsh::initialize();
+  gmsh::option::setNumber("General.Terminal", 0);
+  gmsh::option::setNumber("Geometry.Tolerance", kTolerance / size);
+  size_t left = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    gmsh::clear();
+    gmsh::model::add("cloud");
+    const int volume = gmsh::model::addDiscreteEntity(3);
+    gmsh::model::mesh::addNodes(3, volume, tags, coords);
+    state.ResumeTiming();
+    gmsh::model::mesh::removeDuplicateNodes();
+    state.PauseTiming();
+    std::vector<std::size_t> kept;
+    std::vector<double> xyz, uvw;
+    gmsh::model::mesh::getNodes(kept, xyz, uvw, -1, -1, false, false);
+    left = kept.size();
+    state.ResumeTiming();
+  }
+  gmsh::finalize();
+  std::vector<int32_t> map;
+  GroupCoincidentPoints(p, kTolerance, map);
+  size_t groups = 0;
+  for (int32_t m : map) groups += m == 0 ? 1 : 0;
+  state.counters["left"] = double(left);
+  state.counters["ours"] = double(groups);
+  state.SetItemsProcessed(state.iterations() * int64_t(p.size()));
+}
+BENCHMARK(BM_GmshRemoveDuplicateNodes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+#endif
+
 std::unique_ptr<TKorvDataBase> NodeModel(int64_t n) {
   auto db = std::make_unique<TKorvDataBase>();
   db->Create();
@@ -70,7 +128,120 @@ void BM_MergeNodes(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_MergeNodes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MergeNodes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A plate of about N nodes in a square grid: its lines along both axes
+// (every tenth a beam), its quadrilaterals as plates, a domain on every
+// hundredth cell, N loads in each of 10 cases (nodal loads and concentrated
+// loads on the plates); then 1 % exact and 1 % near duplicates of the
+// nodes, and 2 % duplicates of the lines, quadrilaterals, domains and loads.
+std::unique_ptr<TKorvDataBase> FullModel(int64_t n) {
+  std::mt19937 rng(5602);
+  std::uniform_real_distribution<double> near(-kTolerance / 2, kTolerance / 2);
+  auto db = std::make_unique<TKorvDataBase>();
+  db->Create();
+  TMaterialRec material{};
+  material.Kind = mkConcrete;
+  material.Ex = 3e7;
+  db->Materials().AddMaterial(material);
+  TSzelvenyRec section{};
+  section.A = 0.1;
+  db->Sections().AddSection(section);
+  const int32_t side = int32_t(std::sqrt(double(n))) + 1;
+  fixture::TGrid g = fixture::BuildGrid(*db, side, side, false);
+  TDBVonalObj& lines = db->Lines();
+  for (int64_t l = 1; l <= lines.Count(); l += 10) {
+    lines.SetKind(l, lkBeam);
+    TLineAttrRec a = lines.Attr(l);
+    a.Material = 1;
+    a.Section = 1;
+    lines.PutAttr(l, a);
+  }
+  TDBFeluletObj& surfaces = db->Surfaces();
+  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
+    TSurfaceRec& r = surfaces.SurfaceRef(s);
+    r.Kind = ekPlate;
+    r.Material = 1;
+    r.Thickness = 0.2f;
+  }
+  for (int64_t s = 1; s <= surfaces.Count(); s += 100) {
+    const TSurfaceRec r = surfaces.Surface(s);
+    db->Domains().AddDomain({{r.Edges[0], 1}, {r.Edges[1], 1}, {r.Edges[2], 2}, {r.Edges[3], 2}}, TDomainProps{},
+                            {0, 0, 1});
+  }
+  fixture::AddLoadCases(*db, 10);
+  const int64_t nodes = db->Nodes().Count();
+  for (int32_t c = 1; c <= 10; ++c)
+    for (int64_t k = 0; k < nodes; ++k) {
+      TTeherRec r;
+      if (k % 2 == 0) {
+        r = fixture::MakeLoad(c, int32_t(1 + rng() % uint32_t(nodes)), 1);
+        SetLoadSingle(r, 17, -1);
+      } else {
+        const int32_t s = int32_t(1 + rng() % uint32_t(surfaces.Count()));
+        r = fixture::MakeLoad(c, s, 33);
+        SetLoadSingle(r, 17, -1);
+        TVector3 p;
+        db->Nodes().GetCoord(surfaces.Surface(s).Corners[0], p);
+        SetLoadPoint(r, 33, {p.x + 0.5, p.y + 0.5, 0});
+      }
+      db->Loads().AddLoad(r);
+    }
+  // Duplicates.
+  for (int64_t k = 0; k < nodes / 100; ++k) {
+    TVector3 p;
+    db->Nodes().GetCoord(int64_t(1 + rng() % uint64_t(nodes)), p);
+    db->Nodes().AddNode(p, 0, false, 0);
+    p.x += near(rng);
+    p.y += near(rng);
+    db->Nodes().AddNode(p, 0, false, 0);
+  }
+  const int64_t lineCount = lines.Count(), surfaceCount = surfaces.Count();
+  for (int64_t k = 0; k < lineCount / 50; ++k) {
+    const TLineNodeRec r = lines.Line(int64_t(1 + rng() % uint64_t(lineCount)));
+    fixture::AddLine(*db, r.N1, r.N2);
+  }
+  for (int64_t k = 0; k < surfaceCount / 50; ++k) {
+    const TSurfaceRec r = surfaces.Surface(int64_t(1 + rng() % uint64_t(surfaceCount)));
+    fixture::AddSurface(*db, {r.Corners[1], r.Corners[2], r.Corners[3], r.Corners[0]},
+                        {r.Edges[1], r.Edges[2], r.Edges[3], r.Edges[0]}, ekPlate, 1, 0.2f);
+  }
+  const int64_t domainCount = db->Domains().Count();
+  TRegioPoliDataA outline;
+  for (int64_t k = 0; k < std::max<int64_t>(1, domainCount / 50); ++k) {
+    db->Domains().GetOutline(int64_t(1 + rng() % uint64_t(domainCount)), 0, outline);
+    db->Domains().AddDomain(outline, TDomainProps{}, {0, 0, 1});
+  }
+  const int64_t loadCount = db->Loads().Count();
+  for (int64_t k = 0; k < loadCount / 50; ++k) {
+    TTeherRec r;
+    db->Loads().GetLoad(int64_t(1 + rng() % uint64_t(loadCount)), r);
+    db->Loads().AddLoad(r);
+  }
+  (void)g;
+  return db;
+}
+
+// Arguments: N and the part mask (0x1FF everything, 0x1F7 all but the
+// domain pass and its checks).
+void BM_MergeEverything(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = FullModel(state.range(0));
+    const int64_t before = db->Lines().Count();
+    state.ResumeTiming();
+    db->MergeCoincident(uint16_t(state.range(1)), true, kTolerance);
+    state.PauseTiming();
+    if (db->Lines().Count() >= before) state.SkipWithError("nothing merged");
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_MergeEverything)
+    ->ArgsProduct({{10000, 100000}, {0x1FF, 0x1F7}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 constexpr int64_t kDimensions = 100000;
 

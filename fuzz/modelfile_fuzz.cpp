@@ -2,7 +2,8 @@
 // crashes, hangs, reads outside a table or allocates for counts the file
 // does not hold; files of older versions go through the version check and
 // its steps. A model that opens holds tables that agree with each other,
-// answers its queries, deletes nodes without breaking a reference, writes
+// answers its queries, deletes nodes and merges what stands on something
+// else without breaking a reference, writes
 // blocks that read back into the same blocks, and is saved as 6.0 and
 // opened again without harm.
 #include <sys/stat.h>
@@ -88,6 +89,11 @@ void Walk(TKorvDataBase& db) {
     dims.FindSurfaceAt(i, at);
     dims.IsDegenerate(i);
     dims.GetText(i, text);
+    dims.GetValueText(i, text);
+    TDimensionAngleGeometry g;
+    dims.GetAngleGeometry(i, g);
+    TFontDef font;
+    dims.GetLabelFont(i, font);
   }
   dims.NewGroup();
   dims.RebindAnchors();
@@ -133,6 +139,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (int64_t i = 1; i <= db.Nodes().Count(); i += 7) db.Nodes().SetFlag(i, kFlagsSelected, true);
       db.Nodes().DeleteNodes(0);
       Check(fixture::Inconsistency(db, false).empty(), "after deletion: " + fixture::Inconsistency(db, false));
+      Walk(db);
+
+      // Everything that stands on something else merged: every reference
+      // still names a live record and no line joins a node to itself.
+      int32_t loose = 0;
+      db.MergeCoincident(0x1FF, true, db.ModelTolerance(), loose);
+      Check(fixture::Inconsistency(db, false).empty(), "after the merge: " + fixture::Inconsistency(db, false));
+      for (int64_t i = 1; i <= db.Lines().Count(); ++i)
+        Check(db.Lines().Line(i).N1 != db.Lines().Line(i).N2, "a line on one node after the merge");
       Walk(db);
 
       // Down to 6.0 and up again.

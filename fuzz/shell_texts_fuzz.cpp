@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/text/FloatText.h"
-#include "ui/main/FontText.h"
+#include "foundation/text/FontText.h"
 #include "ui/main/NumberLists.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

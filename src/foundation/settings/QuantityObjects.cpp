@@ -247,6 +247,28 @@ TMertekObj* GetQuantityObject(int32_t kind) {
   return kind >= 1 && kind <= kQuantityKindCount ? g_objects[size_t(kind - 1)].get() : nullptr;
 }
 
+namespace {
+
+constexpr int32_t kMetre = 4, kDegree = 1;
+
+template <class T>
+TMertekObj& DimensionQuantity(int32_t baseUnit, int32_t decimals) {
+  static T q = [&] {
+    T made;
+    made.BaseUnit = baseUnit;
+    made.DisplayUnit = baseUnit;
+    made.Decimals = decimals;
+    return made;
+  }();
+  return q;
+}
+
+}  // namespace
+
+TMertekObj& DimensionLengthQuantity() { return DimensionQuantity<THosszMertek>(kMetre, 2); }
+TMertekObj& DimensionAngleQuantity() { return DimensionQuantity<TSzogMertek>(kDegree, 2); }
+TMertekObj& LevelQuantity() { return DimensionQuantity<TKvHosszMertek>(kMetre, 3); }
+
 void SetupQuantity(int32_t kind, int32_t baseUnit, int32_t exponentDigits) {
   TMertekObj* q = GetQuantityObject(kind);
   if (!q) return;

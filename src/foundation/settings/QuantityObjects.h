@@ -214,6 +214,13 @@ TMertekObj* MarginsUnit();
 // The global object of kind n; none outside 1-73 or before start-up.
 TMertekObj* GetQuantityObject(int32_t kind);
 
+// The quantities of dimension lines, made on first use: lengths and levels
+// stored in metres, angles in degrees; the units dialog's dimension page
+// sets how they are shown.
+TMertekObj& DimensionLengthQuantity();
+TMertekObj& DimensionAngleQuantity();
+TMertekObj& LevelQuantity();
+
 // Applies CurrentUnits (DefaultUnits where a kind is not set) to kind n's
 // object with the given internal unit and exponent digits (-1: 5).
 void SetupQuantity(int32_t kind, int32_t baseUnit, int32_t exponentDigits);

@@ -123,6 +123,8 @@ class TDrawingView {
   // or view coordinates when screen is set: nodes, line midpoints or surface centres by its
   // kind); false for an element or kind the view cannot place.
   virtual bool InterfaceShown(int64_t) const { return true; }
+  // Dimension lines and labels the view shows.
+  virtual bool DimensionShown(int64_t) const { return false; }
   virtual bool InterfaceEnds(int64_t, bool /*screen*/, TVector3& /*first*/, TVector3& /*second*/) const {
     return false;
   }

@@ -17,6 +17,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/TakartListaObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -368,7 +369,16 @@ void TStdDrawing::StepDimensions() {
     }
   } end{this};
   Dispatch(ViewBits({5}));
-  // The model keeps no dimension table yet; its drawers bring the loop.
+  TKorvDataBase* db = View ? View->DrawModel() : nullptr;
+  const int64_t n = db ? db->Dimensions().Count() : 0;
+  const bool threeD = Is3D();
+  for (int64_t i = 1; i <= n && !LoopAborted(i); ++i) {
+    if (!View->DimensionShown(i)) continue;
+    if (threeD)
+      DrawDimension3D(int32_t(i), false);
+    else
+      DrawDimension(int32_t(i), false);
+  }
 }
 
 void TStdDrawing::StepLoads(int32_t pass) {

@@ -230,10 +230,10 @@ class TKorvDataBase {
   // Of every group of objects that stand on one another (nodes within the
   // tolerance per axis; the other kinds by their nodes or lines) one stays,
   // every reference follows it, and with deleteDuplicates the others go.
-  // partMask: 0x001 nodes, 0x010 rigid bodies, 0x020 supports, 0x040
-  // masses, 0x080 loads, 0x100 select what hangs loose (the line, surface
-  // and domain passes come with their tables' merge). True when the model
-  // changed; unconnected: the nodes selected as hanging loose.
+  // partMask: 0x001 nodes, 0x002 lines, 0x004 surface elements, 0x008
+  // domains, 0x010 rigid bodies, 0x020 supports, 0x040 masses, 0x080 loads,
+  // 0x100 select what hangs loose. True when the model changed;
+  // unconnected: the nodes selected as hanging loose.
   bool MergeCoincident(uint16_t partMask, bool deleteDuplicates, double tolerance, int32_t& unconnected);
   bool MergeCoincident(uint16_t partMask, bool deleteDuplicates, double tolerance);
   // Raised at the end of every merge, also when it failed: (sender, changed).
@@ -451,6 +451,9 @@ class TKorvDataBase {
   void ClearTables();
   struct TMergeWork;
   void MergeNodes(TMergeWork& work);
+  void MergeLines(TMergeWork& work);
+  void MergeSurfaces(TMergeWork& work);
+  void MergeDomains(TMergeWork& work);
   void MergeSupports(TMergeWork& work);
   void MergeMasses(TMergeWork& work);
   void MergeLoads(TMergeWork& work);

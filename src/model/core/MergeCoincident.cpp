@@ -16,19 +16,13 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
 namespace {
-
-// The survivor of a reference, or the reference itself when it was not
-// merged (or names no record).
-int32_t Survivor(const TSwapLong& map, int32_t ref) {
-  const int32_t to = ref > 0 ? map.GetValue(ref) : 0;
-  return to > 0 ? to : ref;
-}
 
 bool IsMirroredLineLoad(uint8_t kind) { return (kind >= 3 && kind <= 9) || (kind >= 20 && kind <= 24); }
 
@@ -63,26 +57,45 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
   auto position = [this](int32_t k) {
     if (ProgressBar) ProgressBar->SetPosition(k);
   };
-  work.nodeMap.Create();
+  for (TSwapLong* m : {&work.nodeMap, &work.lineMap, &work.surfaceMap, &work.domainMap}) m->Create();
   work.nodeMap.ZeroRange(1, nodes_->Count());
+  if (lines_->Count() > 0) work.lineMap.ZeroRange(1, lines_->Count());
+  if (surfaces_->Count() > 0) work.surfaceMap.ZeroRange(1, surfaces_->Count());
+  if (domains_->Count() > 0) work.domainMap.ZeroRange(1, domains_->Count());
   position(1);
   if (partMask & 0x001) MergeNodes(work);
+  position(2);
+  if (partMask & 0x002) MergeLines(work);
+  position(3);
+  if (partMask & 0x004) MergeSurfaces(work);
+  position(4);
+  if (partMask & 0x008) MergeDomains(work);
   position(5);
   if ((partMask & 0x00F) && deleteDuplicates) {
-    bool any = false;
-    nodes_->SelectAll(false);
-    for (int64_t i = 1; i <= nodes_->Count(); ++i)
-      if (work.nodeMap.GetValue(i) > 0) {
-        nodes_->SetFlag(i, kFlagsSelected, true);
-        any = true;
-      }
-    // The node map goes before the deletion renumbers what it names.
-    work.nodeMap.Clear();
-    if (any) nodes_->DeleteNodes(0);
+    // Each table marks what it merged and deletes it; the map goes before
+    // the deletion renumbers what it names.
+    auto mark = [](TFlagsObj& flags, int64_t count, TSwapLong& map) {
+      bool any = false;
+      flags.SelectAll(false);
+      for (int64_t i = 1; i <= count; ++i)
+        if (map.GetValue(i) > 0) {
+          flags.SetFlags(i, kFlagsSelected);
+          any = true;
+        }
+      map.Clear();
+      return any;
+    };
+    if (mark(domains_->Flags(), domains_->Count(), work.domainMap)) domains_->DeleteDomains(0);
+    position(6);
+    if (mark(surfaces_->Flags(), surfaces_->Count(), work.surfaceMap)) surfaces_->DeleteSurfaces(0, false, false, true);
+    position(7);
+    if (mark(lines_->Flags(), lines_->Count(), work.lineMap)) lines_->DeleteLines(0);
+    position(8);
+    if (mark(nodes_->Flags(), nodes_->Count(), work.nodeMap)) nodes_->DeleteNodes(0);
     position(9);
     work.changed = true;
   }
-  work.nodeMap.Clear();
+  for (TSwapLong* m : {&work.nodeMap, &work.lineMap, &work.surfaceMap, &work.domainMap}) m->Clear();
   // The support check uses the selection as its work mark: when duplicates
   // are only to be selected, it runs first, so that they stay selected.
   const bool checkSupportsFirst = (partMask & 0x020) && !deleteDuplicates;
@@ -97,7 +110,24 @@ bool TKorvDataBase::MergeCoincident(uint16_t partMask, bool deleteDuplicates, do
   position(13);
   if (finish.barStarted && ProgressBar) ProgressBar->Finish();
   finish.barStarted = false;
+  if (partMask & 0x002) {
+    lines_->ValidateAttributes();
+    lines_->RebuildElements();
+    lines_->ValidateLineLoads();
+    steelParams_->ValidateMembers();
+  }
+  if (partMask & 0x004) {
+    surfaces_->CheckElementProperties();
+    surfaces_->CheckSurfaces();
+    surfaces_->CheckSurfaceLoads();
+  }
   if ((partMask & 0x020) && !checkSupportsFirst) supports_->ValidateAll();
+  if (partMask & 0x008) {
+    domains_->CheckProperties();
+    domains_->ValidateAll();
+    domains_->ValidateLoads();
+  }
+  if (partMask & 0x00E) dimensions_->RebindAnchors();
   if (partMask & 0x100) MarkUnconnected(work);
   unconnected = work.unconnected;
   return work.changed;
@@ -150,8 +180,8 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
   bool reversed = false;
   for (int64_t l = 1; l <= lines.Count(); ++l) {
     TLineNodeRec r = lines.Line(l);
-    r.N1 = Survivor(map, r.N1);
-    r.N2 = Survivor(map, r.N2);
+    r.N1 = MergeSurvivor(map, r.N1);
+    r.N2 = MergeSurvivor(map, r.N2);
     lines.SetFlag(l, kFlagsSelected, false);
     if (r.N1 > r.N2) {
       const int32_t first = r.N2;
@@ -199,8 +229,8 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
   for (int64_t k = 1; k <= joints.Count(); ++k) {
     joints.GetInterface(k, ir);
     if (ir.Kind != 0) continue;
-    ir.Side1 = Survivor(map, ir.Side1);
-    ir.Side2 = Survivor(map, ir.Side2);
+    ir.Side1 = MergeSurvivor(map, ir.Side1);
+    ir.Side2 = MergeSurvivor(map, ir.Side2);
     const int32_t line = ir.Lines[0];
     if (line >= 1 && line <= lines.Count() && lines.HasFlag(line, kFlagsSelected)) {
       const int32_t side = ir.Side1;
@@ -214,7 +244,7 @@ void TKorvDataBase::MergeNodes(TMergeWork& work) {
   TDBFeluletObj& surfaces = *surfaces_;
   for (int64_t s = 1; s <= surfaces.Count(); ++s) {
     TSurfaceRec& r = surfaces.SurfaceRef(s);
-    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) r.Corners[k] = Survivor(map, r.Corners[k]);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) r.Corners[k] = MergeSurvivor(map, r.Corners[k]);
   }
   TDBTamaszObj& supports = *supports_;
   TSupportRec sr;

@@ -1,16 +1,21 @@
 // The load pass of the merge: the edge loads of one surface element in one
-// case join into the first of them, and the loads that repeat one already
+// case join into the first of them, a concentrated load loses what repeats
+// the first one at its point in its case, and the loads that repeat one already
 // kept, lie on an element of the wrong kind or name no case go. What has
 // been seen is kept by what exists (entity, case and kind), never in tables
 // of every entity times every case.
 #include <cstring>
+#include <map>
 #include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
+#include "loads/data/SameDirectionComponents.h"
+#include "model/core/CoincidentPoints.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/MergeWork.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -63,13 +68,58 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
     if (took) loads.PutLoad(found->second, c);
   }
 
+  // 2. Concentrated loads of one case at one point: each later one loses
+  // what repeats the first one there, and goes when nothing valid is left.
+  std::map<int32_t, std::vector<int64_t>> pointLoads;  // case -> loads
+  for (int64_t i = 1; i <= n; ++i) {
+    loads.GetLoad(i, r);
+    if (r.Kind == 31 || r.Kind == 33) pointLoads[r.Case].push_back(i);
+  }
+  std::set<int64_t> flagged;
+  TTeherRec reference, reduced;
+  std::vector<TVector3> points;
+  std::vector<int32_t> opener;
+  for (const auto& [loadCase, inCase] : pointLoads) {
+    points.clear();
+    for (const int64_t i : inCase) {
+      loads.GetLoad(i, r);
+      points.push_back(LoadPoint(r, 33));
+    }
+    GroupCoincidentPoints(points, work.tolerance, opener);
+    for (size_t k = 0; k < inCase.size(); ++k) {
+      if (opener[k] == 0) continue;
+      loads.GetLoad(inCase[size_t(opener[k] - 1)], reference);
+      loads.GetLoad(inCase[k], r);
+      if (!RemoveSameDirectionComponents(*this, reference, r, reduced)) continue;
+      if (loads.IsValidSurfaceLoad(reduced)) {
+        loads.SetLoad(inCase[k], reduced);
+        work.changed = true;
+      } else {
+        flagged.insert(inCase[k]);
+      }
+    }
+  }
+
   // 3. What goes: each load is decided by one look at what was kept before
   // it in the table.
   const int64_t cases = LoadCaseCount();
-  std::set<std::tuple<uint8_t, int32_t, int32_t, int32_t>> kept;  // kind, entity, case, reference
+  struct TSeen {
+    uint8_t kind;
+    int32_t entity, loadCase, reference;
+    bool operator==(const TSeen&) const = default;
+  };
+  struct TSeenHash {
+    size_t operator()(const TSeen& k) const {
+      uint64_t h = (uint64_t(uint32_t(k.entity)) << 32) ^ (uint64_t(uint32_t(k.loadCase)) << 8) ^ k.kind;
+      h ^= uint64_t(uint32_t(k.reference)) * 0x9E3779B97F4A7C15ull;
+      return size_t(h ^ (h >> 29));
+    }
+  };
+  std::unordered_set<TSeen, TSeenHash> kept;  // kind, entity, case, reference
+  kept.reserve(size_t(n));
   std::vector<int64_t> drop;
   auto keepFirst = [&](const TTeherRec& x, int32_t reference) {
-    return !kept.emplace(uint8_t(x.Kind), int32_t(x.Entity), int32_t(x.Case), reference).second;
+    return !kept.insert(TSeen{uint8_t(x.Kind), int32_t(x.Entity), int32_t(x.Case), reference}).second;
   };
   auto lineKind = [&](int32_t l) { return l >= 1 && l <= lines.Count() ? int(lines.GetKind(l)) : -1; };
   for (int64_t i = 1; i <= n; ++i) {
@@ -94,6 +144,8 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
       if (!go) go = keepFirst(r, 0);
     } else if (k == 30) {
       go = keepFirst(r, 0);
+    } else if (k == 31 || k == 33) {
+      go = flagged.count(i) > 0;
     }
     if (go) drop.push_back(i);
   }

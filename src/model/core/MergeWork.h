@@ -12,5 +12,16 @@ struct TKorvDataBase::TMergeWork {
   bool changed = false;
   int32_t unconnected = 0;
   // Record -> the survivor it was merged into; 0: it keeps its identity.
+  // A line of zero length maps to itself.
   TSwapLong nodeMap;
+  TSwapLong lineMap;
+  TSwapLong surfaceMap;
+  TSwapLong domainMap;
 };
+
+// The survivor of a reference, or the reference itself when it was not
+// merged (or names no record).
+inline int32_t MergeSurvivor(const TSwapLong& map, int32_t ref) {
+  const int32_t to = ref > 0 ? map.GetValue(ref) : 0;
+  return to > 0 ? to : ref;
+}

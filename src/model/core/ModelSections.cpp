@@ -380,6 +380,7 @@ bool TKorvDataBase::CheckModel() {
     ProgressStep();
     if (const int32_t bad = domains_->CheckContours())
       errors_->Add(kErrorBadDomainContours, bad, {}, {}, std::string(), 0);
+    dimensions_->DropDanglingReferences();
     if (const int32_t bad = dimensions_->TakeDamage())
       errors_->Add(kErrorBadDimensions, bad, {}, {}, std::string(), 0);
     domains_->CheckProperties();

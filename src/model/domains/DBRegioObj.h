@@ -158,6 +158,16 @@ class TDBRegioObj : public TLongIndexFile {
   void GetLocalSystem(int64_t d, TMatrix3& m) const;
   // localOutline: the outline in d's local system, or null to build it.
   bool ContainsPoint(const TVector3& p, int64_t d, bool testHoles, const TVector3A* localOutline) const;
+  // What the containment test of one domain needs, made once for many
+  // points: its local system, its outline and the contours that cut it
+  // out, in that system.
+  struct TPointTest {
+    TMatrix3 m{};
+    TVector3A outline;
+    std::vector<TVector3A> cuts;
+  };
+  void PreparePointTest(int64_t d, bool testHoles, TPointTest& t) const;
+  bool ContainsPoint(const TVector3& p, const TPointTest& t) const;
   bool ContainsLine(int64_t line, int64_t d, const std::vector<int32_t>& skip) const;
   bool ContainsSegment(const TVector3& a, const TVector3& b, const std::vector<int32_t>& skip, int64_t d) const;
   bool SegmentCrossesContours(const TVector3& a, const TVector3& b, int64_t d) const;

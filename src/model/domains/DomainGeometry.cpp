@@ -227,6 +227,39 @@ void TDBRegioObj::GetLocalSystem(int64_t d, TMatrix3& m) const {
   m = {x.x, x.y, x.z, y.x, y.y, y.z, z.x, z.y, z.z};
 }
 
+void TDBRegioObj::PreparePointTest(int64_t d, bool testHoles, TPointTest& t) const {
+  t.m.fill(0);
+  t.outline.clear();
+  t.cuts.clear();
+  if (!InRange(d, Count())) return;
+  GetLocalContourPoints(d, 0, t.outline, false);
+  if (t.outline.size() < 3) return;
+  GetLocalSystem(d, t.m);
+  if (!testHoles) return;
+  TVector3A cut;
+  for (int64_t h = 1; h <= HoleCount(d); ++h) {
+    GetLocalContourPoints(d, h, cut, false);
+    if (cut.size() >= 3) t.cuts.push_back(cut);
+  }
+  for (const TDomainRelation& r : Relations(d)) {
+    if (r.Kind > 2) continue;
+    GetLocalContourPoints(r.Domain, 0, cut, false);
+    if (cut.size() >= 3) t.cuts.push_back(cut);
+  }
+}
+
+bool TDBRegioObj::ContainsPoint(const TVector3& p, const TPointTest& t) const {
+  const TVector3A& outline = t.outline;
+  if (outline.size() < 3) return false;
+  const double tol = database_->ModelTolerance();
+  const TVector3 q = Transform(t.m, p);
+  if (std::fabs(q.z - outline.front().z) > tol) return false;
+  if (!IsPointInOrOnPolygonXY(outline, int32_t(outline.size()) - 1, q, tol)) return false;
+  for (const TVector3A& cut : t.cuts)
+    if (IsPointStrictlyInPolygonXY(cut, int32_t(cut.size()) - 1, q, tol)) return false;
+  return true;
+}
+
 bool TDBRegioObj::ContainsPoint(const TVector3& p, int64_t d, bool testHoles, const TVector3A* localOutline) const {
   if (!InRange(d, Count())) return false;
   TVector3A own;

@@ -155,12 +155,15 @@ void TDBRegioObj::ValidateAll() {
       }
     }
     AdoptSurfaceProperties();
+    // One deletion for all: each deletion walks the load table.
     int32_t deleted = 0;
-    for (int64_t i = int64_t(marked.size()) - 1; i >= 1; --i)
+    SelectAll(false);
+    for (int64_t i = 1; i < int64_t(marked.size()); ++i)
       if (marked[size_t(i)]) {
-        DeleteDomains(i);
+        flags_.SetFlags(i, kFlagsSelected);
         ++deleted;
       }
+    if (deleted > 0) DeleteDomains(0);
     if (deleted > 0)
       ShowWarning(ProgramText(kTextDomainsDeletedTitle) + "|" + Format(ProgramText(kTextDomainsDeletedCount), deleted),
                   kInformation);

@@ -14,6 +14,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "platform/system/SysCodePage.h"
 
@@ -144,11 +145,13 @@ TDBDimensionObj::~TDBDimensionObj() { savedSelection_.reset(); }
 void TDBDimensionObj::Create(TKorvDataBase* database) {
   database_ = database;
   CreateSimple(kEntrySize, 1);
+  LoadStyles();
 }
 
 void TDBDimensionObj::ClearTable() {
   Clear();
   damage_ = 0;
+  LoadStyles();
 }
 
 int32_t TDBDimensionObj::TakeDamage() { return std::exchange(damage_, 0); }
@@ -600,30 +603,32 @@ void TDBDimensionObj::DeleteSelectedOfKinds(const std::set<int>& kinds) {
 
 // --- Renumbering ---
 
+struct TDBDimensionObj::TDomainTests {
+  std::vector<TDBRegioObj::TPointTest> tests;
+  std::vector<uint8_t> made;
+};
+
 struct TDBDimensionObj::TOutlineCache {
   const TDBDimensionObj& t;
   explicit TOutlineCache(const TDBDimensionObj& table) : t(table) {
     const size_t n = size_t(t.database_->Domains().Count()) + 1;
-    t.outlines_.assign(n, TVector3A());
-    t.outlineMade_.assign(n, 0);
-    t.cacheOutlines_ = true;
+    t.domainTests_ = std::make_unique<TDomainTests>();
+    t.domainTests_->tests.resize(n);
+    t.domainTests_->made.assign(n, 0);
   }
-  ~TOutlineCache() {
-    t.cacheOutlines_ = false;
-    t.outlines_.clear();
-    t.outlineMade_.clear();
-  }
+  ~TOutlineCache() { t.domainTests_.reset(); }
 };
 
 bool TDBDimensionObj::DomainHolds(int64_t d, const TVector3& p) const {
   const TDBRegioObj& domains = database_->Domains();
   if (d < 1 || d > domains.Count()) return false;
-  if (!cacheOutlines_ || size_t(d) >= outlines_.size()) return domains.ContainsPoint(p, d, true, nullptr);
-  if (!outlineMade_[size_t(d)]) {
-    domains.GetLocalContourPoints(d, 0, outlines_[size_t(d)], false);
-    outlineMade_[size_t(d)] = 1;
+  if (!domainTests_ || size_t(d) >= domainTests_->tests.size()) return domains.ContainsPoint(p, d, true, nullptr);
+  TDBRegioObj::TPointTest& test = domainTests_->tests[size_t(d)];
+  if (!domainTests_->made[size_t(d)]) {
+    domains.PreparePointTest(d, true, test);
+    domainTests_->made[size_t(d)] = 1;
   }
-  return domains.ContainsPoint(p, d, true, &outlines_[size_t(d)]);
+  return domains.ContainsPoint(p, test);
 }
 
 void TDBDimensionObj::DeleteSelected() {
@@ -672,6 +677,41 @@ void TDBDimensionObj::Renumber(TRefTable table, const TSwapLong& map) {
   if (any) DeleteSelected();
   RefreshAllPoints();
   PurgeDegenerate();
+}
+
+int32_t TDBDimensionObj::DropDanglingReferences() {
+  const int64_t nodes = database_->Nodes().Count(), lines = database_->Lines().Count();
+  const int64_t surfaces = database_->Surfaces().Count(), domains = database_->Domains().Count();
+  const TOutlineCache cache(*this);
+  int32_t repaired = 0;
+  TDimensionRec r;
+  for (int64_t i = Count(); i >= 1; --i) {
+    if (!GetDimension(i, r)) continue;
+    bool dangling = false;
+    if (IsAnchored(r.Kind)) {
+      const uint8_t a = DimAnchorKind(r);
+      const int64_t limit = a == daNode ? nodes : a <= daLine3 ? lines : a == daSurface ? surfaces
+                            : a == daDomain ? domains : std::numeric_limits<int64_t>::max();
+      dangling = r.Ref1 > limit;
+      int32_t d = 0;
+      // A plan level mark goes to another domain under it, as when its
+      // domain is deleted.
+      if (dangling && a == daDomain && r.Kind == dkPlanLevel && FindDomainAt(i, d)) {
+        r.Ref1 = d;
+        PutDimension(i, r);
+        dangling = false;
+        ++repaired;
+      }
+    } else {
+      for (int j = 1; j <= PointCount(r.Kind); ++j) dangling |= DimRef(r, j) > nodes;
+    }
+    if (dangling) {
+      Delete(i);
+      ++repaired;
+    }
+  }
+  damage_ += repaired;
+  return repaired;
 }
 
 void TDBDimensionObj::RenumberMerged(TRefTable table, const TSwapLong& map) {

@@ -18,6 +18,7 @@
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/IndexedFile.h"
 #include "foundation/stores/SwapFile.h"
+#include "foundation/text/FontText.h"
 
 class TKorvDataBase;
 class TPackedFile;
@@ -111,6 +112,28 @@ void SetDimPoint(TDimensionRec& r, int j, const TVector3& p);
 // The anchor kind of a level or label (low byte of Ref2).
 inline uint8_t DimAnchorKind(const TDimensionRec& r) { return uint8_t(r.Ref2 & 0xFF); }
 
+// Markers of a record that gathers the values of several records: a field
+// not yet set, and a field whose records differ.
+constexpr int32_t kDimIntUnset = 0x0EEEEEEE, kDimIntMixed = 0x0BABABAB;
+constexpr float kDimSingleUnset = 3.2e-32f, kDimSingleMixed = 3.3e-33f;
+constexpr uint8_t kDimByteUnset = 254, kDimByteMixed = 255;
+constexpr uint8_t kDimBoolUnset = 2, kDimBoolMixed = 3;
+// A common text of no record, and of records that differ.
+inline const std::string kDimTextNone = "\xC2\xA4";
+
+// How an angle dimension is drawn, computed from its points. A step that
+// cannot go on leaves the fields after it zero.
+struct TDimensionAngleGeometry {
+  TVector3 P[4] = {};  // the legs' points
+  TVector3 N{};        // normal of the plane of the legs
+  TVector3 Q3{}, Q4{};  // the second leg's points in the first leg's plane
+  TVector3 V{};        // the vertex
+  TVector3 A{}, B{}, W{};  // arc start, end and middle
+  double Angle = 0;    // signed, in radians
+  int32_t E1 = 0, E2 = 0;  // the leg end an extension line starts from (1, 2; 3, 4), 0 none
+  bool FirstNotLine = false, SecondNotLine = false, Skew = false;
+};
+
 // The two points of a linear dimension closer than the tolerance (kind 1),
 // or nearer along the measured axis (kind 0); false for other kinds.
 bool DimensionTooShort(const TDimensionRec& r, double tolerance);
@@ -131,6 +154,26 @@ class TDBDimensionObj : public TLongIndexFile {
   // Records repaired or dropped by the last read (a cut tail counts as one);
   // cleared by the call.
   int32_t TakeDamage();
+  // Once every table of a file is read: records that name a node, line,
+  // surface element or domain the model does not hold go (a plan level
+  // mark moves to a domain under it), counted as damage. Their number.
+  int32_t DropDanglingReferences();
+
+  // --- Styles and fonts ---
+  // The defaults that new records of each style take, and each style's
+  // prefix style (0 the user's, 1 automatic lower-case, 2 capital); the
+  // floating window and the parameters dialog write them.
+  TDimensionRec Styles[7] = {};
+  int32_t PrefixStyles[7] = {};
+  TFontDef DefaultLabelFont{};
+  TFontDef AnnotationFont{};
+  TFontDef ResultLabelFont{};
+  static constexpr int32_t kDefaultColor = 0;  // black
+  // Every style from the settings file; both current label fonts := the default one.
+  void LoadStyles();
+  void GetDefaultStyle(int style, TDimensionRec& r) const;
+  void SaveStyle(int style, const TDimensionRec& r) const;
+  void SaveLevelSymbol(int style, const TDimensionRec& r) const;
 
   static int StyleOfKind(int kind);
   static int KindOfStyle(int style);
@@ -154,6 +197,14 @@ class TDBDimensionObj : public TLongIndexFile {
   int32_t GetGroup(int64_t i) const;
   // Current point j: the bound node's coordinates, else the stored point.
   void GetPoint(int64_t i, int j, TVector3& p) const;
+  // The shown text: after the first line feed, the formatted value in
+  // place of the value marker.
+  void GetValueText(int64_t i, std::string& text) const;
+  void GetAngleGeometry(int64_t i, TDimensionAngleGeometry& g) const;
+  // Labels: the font of their first line (the default label font for what
+  // is missing); other kinds: 76 zero bytes.
+  void GetLabelFont(int64_t i, TFontDef& font) const;
+  void SetLabelFont(int64_t i, const TFontDef& font);  // labels only
 
   // --- Text pieces: prefix, value marker, postfix; a label's body ---
   static void PrefixOf(std::string_view text, std::string& s);   // the whole text without a marker
@@ -184,6 +235,35 @@ class TDBDimensionObj : public TLongIndexFile {
   void CountByKind(int64_t (&counts)[kDimensionKindCount], bool selectedOnly) const;
   int32_t HighestSelectedKind() const;
   void DeleteSelectedOfKinds(const std::set<int>& kinds);
+
+  // Keeps selected only the records of the family of kind: {0, 1}, {2},
+  // {5, 6}, {7} or {8}.
+  void KeepFamilySelected(int kind);
+
+  // --- Editing the selection and whole families ---
+  // Field by field the common value of the selected records (the unset
+  // and mixed markers where they have none); Selected: 0 for a set of
+  // linear kinds, 5 for level marks, else 255.
+  void GetCommonStyle(TDimensionRec& r) const;
+  void GetCommonFont(TFontDef& font) const;
+  void GetCommonPrefix(std::string& s) const;
+  void GetCommonPostfix(std::string& s) const;
+  void GetCommonValueText(std::string& s) const;
+  int32_t GetCommonValueShown() const;  // 0, 1, 2 none selected, 3 mixed
+  void ApplyStyleToSelected(const TDimensionRec& r);
+  void SetPrefixOfSelected(std::string_view s);
+  void SetPostfixOfSelected(std::string_view s);
+  void SetValueShownOfSelected(bool on);
+  void SetAutoPrefixOfSelected(int prefixStyle);
+  void SetLabelBodyOfSelected(std::string_view s);
+  void SetFontOfSelected(const TFontDef& font, const std::set<int>& kinds);
+  void ApplyStyleToFamily(const TDimensionRec& r);
+  void ApplyTextToFamily(int kind, int prefixStyle, std::string_view text);
+  void ApplyFontAndColor(const TFontDef& font, const TDimensionRec& r);
+  // Another model's records, their points moved by offset and their
+  // references by the offsets of the tables they name.
+  void AppendFrom(const TKorvDataBase& source, const TVector3& offset, int32_t nodeOffset, int32_t lineOffset,
+                  int32_t surfaceOffset, int32_t domainOffset);
 
   // --- Whole-table maintenance ---
   void RenumberNodes(const TSwapLong& map);
@@ -217,8 +297,8 @@ class TDBDimensionObj : public TLongIndexFile {
   void DeleteSelected();
   void Repair(int64_t cutTail);
   void Changed();
-  // Whether domain d holds p; during a whole-table pass the domains'
-  // outlines are made once.
+  // Whether domain d holds p; during a whole-table pass each domain's
+  // local system, outline and holes are made once.
   bool DomainHolds(int64_t d, const TVector3& p) const;
   struct TOutlineCache;
   friend struct TOutlineCache;
@@ -226,7 +306,7 @@ class TDBDimensionObj : public TLongIndexFile {
   TKorvDataBase* database_ = nullptr;
   int32_t damage_ = 0;
   std::unique_ptr<TSwapBool> savedSelection_;
-  mutable bool cacheOutlines_ = false;
-  mutable std::vector<TVector3A> outlines_;
-  mutable std::vector<uint8_t> outlineMade_;
+  // Per domain, its prepared containment test while a cache lives.
+  struct TDomainTests;
+  mutable std::unique_ptr<TDomainTests> domainTests_;
 };

@@ -111,10 +111,17 @@ TEST_F(DomainGeometryTest, ContainmentAroundTheTolerances) {
       {{3, 1, 0}, true},         {{3, 1.0005, 0}, false},  {{3, 0.9995, 0}, true},    // a hole's edge
       {{3, 2, 0}, false},
   };
-  for (const Case& c : cases)
+  // The test made once for many points answers the same.
+  TDBRegioObj::TPointTest prepared, outlineOnly;
+  db.Domains().PreparePointTest(d, true, prepared);
+  db.Domains().PreparePointTest(d, false, outlineOnly);
+  for (const Case& c : cases) {
     EXPECT_EQ(db.Domains().ContainsPoint(c.p, d, true, nullptr), c.inside)
         << c.p.x << " " << c.p.y << " " << c.p.z;
+    EXPECT_EQ(db.Domains().ContainsPoint(c.p, prepared), c.inside) << c.p.x << " " << c.p.y << " " << c.p.z;
+  }
   EXPECT_TRUE(db.Domains().ContainsPoint({3, 2, 0}, d, false, nullptr));  // without the holes
+  EXPECT_TRUE(db.Domains().ContainsPoint({3, 2, 0}, outlineOnly));
   // Segments: inside, across the hole, along the outline.
   EXPECT_TRUE(db.Domains().ContainsSegment({5, 1, 0}, {9, 4, 0}, {}, d));
   EXPECT_FALSE(db.Domains().ContainsSegment({1, 2, 0}, {5, 2, 0}, {}, d));
@@ -156,6 +163,10 @@ TEST_F(DomainGeometryTest, RelationsPlanesAndOrientation) {
   EXPECT_EQ(r0, (std::vector<int32_t>{int32_t(b1)}));
   // A point of the inner domain is not in the outer one.
   EXPECT_FALSE(db.Domains().ContainsPoint({4, 4, 0}, a, true, nullptr));
+  TDBRegioObj::TPointTest outer;
+  db.Domains().PreparePointTest(a, true, outer);
+  EXPECT_FALSE(db.Domains().ContainsPoint({4, 4, 0}, outer));
+  EXPECT_TRUE(db.Domains().ContainsPoint({5.5, 4, 0}, outer));
 
   // Domains within the in-plane tolerance of z = 0 share its plane entry.
   std::vector<int32_t> inPlane;

@@ -6,6 +6,7 @@
 // event comes on every way out.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <stdexcept>
 #include <tuple>
@@ -356,4 +357,57 @@ TEST_F(MergeCoincidentTest, EdgeLoadsOfOneElementJoin) {
   EXPECT_EQ(LoadSingle(r, 25), 3.0f);
   EXPECT_EQ(LoadSingle(r, 61), 4.0f);
   EXPECT_EQ(LoadByte(r, 115), 5);
+}
+
+TEST_F(MergeCoincidentTest, ConcentratedLoadsAtOnePointLoseWhatRepeatsTheFirst) {
+  fixture::BuildGrid(db, 3, 3);
+  fixture::AddLoadCases(db, 2);
+  db.Surfaces().SurfaceRef(1).Kind = ekShell;
+  TReferenceRec ref{};
+  ref.Kind = rkVector;
+  ref.P2 = {1, 0.2, 0};  // within the cosine limit of x
+  db.References().AddReference(ref);
+  ref.P2 = {1, 0.4, 0};  // beyond it
+  db.References().AddReference(ref);
+  TLocalSystem local;
+  db.Surfaces().GetLocalSystem(1, local);
+  const float localDown = local[2].z > 0 ? -1.0f : 1.0f;  // the local z component that pushes down
+  struct TPointLoad {
+    int32_t loadCase;
+    double x;
+    uint8_t mode;
+    int32_t reference;
+    std::array<float, 6> values;
+    std::array<float, 6> after;  // all zero: the load goes
+  } const cases[] = {
+      {1, 0.5, 0, 0, {0, 0, -10, 0, 0, 2}, {0, 0, -10, 0, 0, 2}},  // the first at its point
+      {1, 0.5, 0, 0, {0, 0, -5, 0, 0, 0}, {}},                    // pushes down too: nothing left
+      {1, 0.5004, 0, 0, {3, 0, -5, 0, 0, 0}, {3, 0, 0, 0, 0, 0}},  // within the tolerance: keeps its x force
+      {1, 0.5, 0, 0, {0, 0, 5, 0, 0, -2}, {0, 0, 5, 0, 0, -2}},    // the other sense stays
+      {1, 0.5, 0, 0, {0, 0, 0, 0, 0, 4}, {}},                      // a moment about the first one's moment axis
+      {1, 0.5, 1, 0, {0, 0, -5 * localDown, 0, 0, 0}, {0, 0, -5 * localDown, 0, 0, 0}},  // local z upwards stays
+      {1, 0.5, 1, 0, {0, 0, 5 * localDown, 0, 0, 0}, {}},          // local z downwards goes
+      {2, 0.5, 0, 0, {0, 0, -5, 0, 0, 0}, {0, 0, -5, 0, 0, 0}},    // another case
+      {1, 1.5, 0, 0, {7, 0, 0, 0, 0, 0}, {7, 0, 0, 0, 0, 0}},      // another point: a first of its own
+      {1, 1.5, 2, 1, {2, 0, 0, 0, 0, 0}, {}},                      // along the reference, near enough to x
+      {1, 1.5, 2, 2, {2, 0, 0, 0, 0, 0}, {2, 0, 0, 0, 0, 0}},      // too far from x
+  };
+  for (const TPointLoad& c : cases) {
+    TTeherRec r = fixture::MakeLoad(c.loadCase, 1, 33);
+    for (int k = 0; k < 6; ++k) SetLoadSingle(r, 9 + 4 * k, c.values[size_t(k)]);
+    SetLoadPoint(r, 33, {c.x, 0.5, 0});
+    SetLoadByte(r, 61, c.mode);
+    SetLoadInt(r, 57, c.reference);
+    db.Loads().AddLoad(r);
+  }
+  EXPECT_TRUE(db.MergeCoincident(0x080, true, 0.001));
+  std::vector<std::array<float, 6>> expected, got;
+  for (const TPointLoad& c : cases)
+    if (c.after != std::array<float, 6>{}) expected.push_back(c.after);
+  for (const TTeherRec& r : fixture::AllLoads(db)) {
+    std::array<float, 6> v;
+    for (int k = 0; k < 6; ++k) v[size_t(k)] = LoadSingle(r, 9 + 4 * k);
+    got.push_back(v);
+  }
+  EXPECT_EQ(got, expected);
 }

@@ -239,6 +239,7 @@ class TViewPanel : public TViewData, public TDrawingView {
   }
   bool SavedModelBox(TVector3& min, TVector3& max) const override;
   bool InterfaceShown(int64_t element) const override { return IsInterfaceShown(element); }
+  bool DimensionShown(int64_t dimension) const override { return IsDimensionShown(dimension); }
   bool InterfaceEnds(int64_t element, bool screen, TVector3& first, TVector3& second) const override;
   // The entry of each domain's outer contour in DomainPolys (0: not recorded).
   std::vector<int32_t> DomainPolyIndex;

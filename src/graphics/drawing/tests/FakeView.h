@@ -119,6 +119,10 @@ class TFakeView : public TDrawingView {
   std::vector<int32_t> outlineIndex;
   TAzonPoliListObj* DomainOutlines() override { return outlines.get(); }
   std::vector<int32_t>* DomainOutlineIndex() override { return &outlineIndex; }
+  std::vector<int64_t> dimensionsShown;
+  bool DimensionShown(int64_t d) const override {
+    return std::find(dimensionsShown.begin(), dimensionsShown.end(), d) != dimensionsShown.end();
+  }
   // Section planes: the ones shown, and the model box.
   std::vector<int64_t> planesShown;
   bool SectionPlaneShown(int64_t p) const override {

@@ -35,6 +35,8 @@ class TStdProbe : public TStdDrawing {
   void HatchSurface(int32_t i) override { Log("hatch " + std::to_string(i)); }
   void DrawSurfaceLabels(int32_t i, bool) override { Log("surface labels " + std::to_string(i)); }
   void DrawReference(int32_t i, bool) override { Log("reference " + std::to_string(i)); }
+  void DrawDimension(int32_t i, bool h) override { Log("dimension " + std::to_string(i) + (h ? "!" : "")); }
+  void DrawDimension3D(int32_t i, bool h) override { Log("dimension 3D " + std::to_string(i) + (h ? "!" : "")); }
   void ShowAxesSymbol() override { Log("axes"); }
   void ShowOriginMarker() override { Log("origin"); }
 };
@@ -251,4 +253,19 @@ TEST(ModelDrawing, PickRecordingEndsWithBoundsAndAClearedFlag) {
   EXPECT_EQ(d.PickLoads, 0);
   EXPECT_EQ(d.SingleItem, 0);
   EXPECT_EQ(view.picks, std::vector<std::string>{"bounds 2"});
+}
+
+TEST(ModelDrawing, TheDimensionStepDrawsTheDimensionsTheViewShows) {
+  for (const uint8_t dimension : {uint8_t(0), uint8_t(1)}) {
+    Model m;
+    for (int k = 0; k < 3; ++k)
+      m.db.Dimensions().AddDimension(fixture::MakeDimension(m.db, dkAligned, 1, 2 + k), "");
+    TFakeView view(&m.db);
+    view.dimensionsShown = {1, 3};
+    std::vector<std::string> drawn;
+    for (const std::string& e : RunPass(view, kPartSymbols, dimension))
+      if (e.rfind("dimension", 0) == 0) drawn.push_back(e);
+    const std::string kind = dimension ? "dimension 3D " : "dimension ";
+    EXPECT_EQ(drawn, (std::vector<std::string>{kind + "1", kind + "3"}));
+  }
 }

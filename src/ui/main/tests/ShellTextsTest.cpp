@@ -6,7 +6,7 @@
 
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/FloatText.h"
-#include "ui/main/FontText.h"
+#include "foundation/text/FontText.h"
 #include "ui/main/NumberLists.h"
 
 TEST(NumberLists, IntegerLists) {

@@ -1,4 +1,4 @@
-#include "ui/main/FontText.h"
+#include "foundation/text/FontText.h"
 
 #include <charconv>
 #include <cstdio>

@@ -1,0 +1,492 @@
+// The merge's passes over lines, surface elements and domains: lines on the
+// same two nodes, surface elements on the same corners and domains with the
+// same outline each keep one survivor, which may take over the element of a
+// duplicate, and every reference in the model follows it. Searches sort once
+// and walk once; what the passes remember is keyed by what exists.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <numeric>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/MergeWork.h"
+#include "model/domains/DBRegioObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
+#include "model/stores/DBReszletObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+namespace {
+
+bool IsBarLoadKind(uint8_t k) { return (k >= 3 && k <= 13) || (k >= 20 && k <= 24); }
+// Line loads of which a survivor keeps those of one line only per case.
+bool IsOneLineLoadKind(uint8_t k) { return k == 3 || k == 4 || k == 23 || k == 24; }
+bool IsSurfaceLoadKind(uint8_t k) { return (k >= 15 && k <= 19) || k == 33 || k == 34; }
+
+// Part members of one kind follow the map.
+void FollowPartMembers(TDBReszletObj& parts, uint8_t kind, const TSwapLong& map) {
+  TReszletAdat member;
+  for (int64_t m = 1; m <= parts.SubItemTotal(); ++m) {
+    parts.GetMember(m, member);
+    if (member.Kind != kind || member.Index < 1 || map.GetValue(member.Index) == 0) continue;
+    member.Index = map.GetValue(member.Index);
+    parts.PutMember(m, member);
+  }
+}
+
+// Edge e (1..4) of an edge load: three start/end pairs and three bytes.
+struct TEdgeLoadPart {
+  float pairs[3][2];
+  uint8_t bytes[3];
+};
+
+TEdgeLoadPart EdgeLoadPart(const TTeherRec& r, int e) {
+  TEdgeLoadPart p;
+  for (int k = 0; k < 3; ++k) {
+    p.pairs[k][0] = LoadSingle(r, 1 + 32 * k + 8 * e);
+    p.pairs[k][1] = LoadSingle(r, 1 + 32 * k + 8 * e + 4);
+    p.bytes[k] = LoadByte(r, 104 + 4 * k + e);
+  }
+  return p;
+}
+
+void PutEdgeLoadPart(TTeherRec& r, int e, const TEdgeLoadPart& p) {
+  for (int k = 0; k < 3; ++k) {
+    SetLoadSingle(r, 1 + 32 * k + 8 * e, p.pairs[k][0]);
+    SetLoadSingle(r, 1 + 32 * k + 8 * e + 4, p.pairs[k][1]);
+    SetLoadByte(r, 104 + 4 * k + e, p.bytes[k]);
+  }
+}
+
+// The edge (1..n) of a surface that runs between nodes a and b either way.
+int EdgeBetween(const TSurfaceRec& s, int32_t a, int32_t b) {
+  const int n = TDBFeluletObj::CornersOf(s);
+  for (int k = 0; k < n; ++k) {
+    const int32_t p = s.Corners[k], q = s.Corners[(k + 1) % n];
+    if ((p == a && q == b) || (p == b && q == a)) return k + 1;
+  }
+  return 0;
+}
+
+// A load moved from a merged surface element onto its survivor: per-corner
+// values stay with their nodes, per-edge data with their edges (turned when
+// the edge runs the other way in the survivor).
+void FitSurfaceLoad(TTeherRec& r, const TSurfaceRec& from, const TSurfaceRec& to) {
+  const int n = TDBFeluletObj::CornersOf(to);
+  const int m = TDBFeluletObj::CornersOf(from);
+  if (r.Kind == 16) {
+    float old[3][4];
+    for (int a = 0; a < 3; ++a)
+      for (int k = 0; k < 4; ++k) old[a][k] = LoadSingle(r, 9 + 16 * a + 4 * k);
+    for (int i = 0; i < 4; ++i) {
+      int k = 0;
+      if (i < n)
+        for (int c = 0; c < m; ++c)
+          if (from.Corners[c] == to.Corners[i]) k = c + 1;
+      for (int a = 0; a < 3; ++a) SetLoadSingle(r, 9 + 16 * a + 4 * i, k > 0 ? old[a][k - 1] : 0.0f);
+    }
+  } else if (r.Kind == 17) {
+    std::array<TEdgeLoadPart, 5> old{};
+    for (int e = 1; e <= 4; ++e) old[size_t(e)] = EdgeLoadPart(r, e);
+    for (int i = 1; i <= 4; ++i) {
+      TEdgeLoadPart part{};
+      if (i <= n) {
+        const int32_t start = to.Corners[i - 1], end = to.Corners[i % n];
+        // By the edge line; where the lines were not merged, by the corners.
+        int k = 0;
+        for (int c = 0; c < m && k == 0; ++c)
+          if (from.Edges[c] == to.Edges[i - 1]) k = c + 1;
+        if (k == 0) k = EdgeBetween(from, start, end);
+        if (k > 0) {
+          part = old[size_t(k)];
+          if (from.Corners[k - 1] != start)
+            for (auto& pair : part.pairs) std::swap(pair[0], pair[1]);
+        }
+      }
+      PutEdgeLoadPart(r, i, part);
+    }
+  }
+}
+
+struct TVectorHash {
+  size_t operator()(const std::vector<int32_t>& v) const {
+    uint64_t h = 1469598103934665603ull;
+    for (int32_t x : v) h = (h ^ uint32_t(x)) * 1099511628211ull;
+    return size_t(h);
+  }
+};
+
+}  // namespace
+
+void TKorvDataBase::MergeLines(TMergeWork& work) {
+  TDBVonalObj& lines = *lines_;
+  const int64_t n = lines.Count();
+  if (n == 0) return;
+  TDBTeherObj& loads = *loads_;
+  TSwapLong& map = work.lineMap;
+
+  // 1. Which line's loads of kinds 3, 4, 23, 24 a line holds per case.
+  auto slotKey = [](int32_t loadCase, int32_t line, uint8_t kind) {
+    return (uint64_t(uint32_t(loadCase)) << 40) ^ (uint64_t(uint32_t(line)) << 8) ^ kind;
+  };
+  std::unordered_map<uint64_t, int32_t> slots;
+  TTeherRec r;
+  for (int64_t k = 1; k <= loads.Count(); ++k) {
+    loads.GetLoad(k, r);
+    if (IsOneLineLoadKind(r.Kind) && r.Entity >= 1 && r.Entity <= n) slots[slotKey(r.Case, r.Entity, r.Kind)] = r.Entity;
+  }
+
+  // 2. Lines by their node pair, then index.
+  std::vector<TLineNodeRec> pairs(static_cast<size_t>(n));
+  for (int64_t i = 1; i <= n; ++i) pairs[size_t(i - 1)] = lines.Line(i);
+  auto low = [&](int64_t i) { return std::min(Val(pairs[size_t(i - 1)].N1), Val(pairs[size_t(i - 1)].N2)); };
+  auto high = [&](int64_t i) { return std::max(Val(pairs[size_t(i - 1)].N1), Val(pairs[size_t(i - 1)].N2)); };
+  std::vector<int32_t> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 1);
+  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    return std::make_tuple(low(a), high(a), a) < std::make_tuple(low(b), high(b), b);
+  });
+
+  // 3, 4. Walk; a survivor may take over a duplicate's element.
+  auto copyElement = [&](int64_t from, int64_t to) {
+    lines.PutAttr(to, lines.Attr(from));
+    TLineFpAttrRec fp;
+    lines.GetFpAttr(from, fp);
+    lines.PutFpAttr(to, fp);
+    lines.SetKind(to, lines.GetKind(from));
+  };
+  TDBInterfaceObj& joints = *interfaces_;
+  auto takeOver = [&](int64_t c, int64_t g) {
+    if (lines.GetFpAttrValue(c) == 0) {
+      const uint8_t gk = lines.GetKind(g), ck = lines.GetKind(c);
+      if ((gk == lkTruss || gk == lkBeam || gk == lkSpring || gk == lkGap) && ck == lkPlain) {
+        copyElement(g, c);
+      } else if (gk == lkRib && (ck == lkElementEdge || ck == lkPlainEdge || ck == lkPlain)) {
+        copyElement(g, c);
+      } else if (gk == lkInterface0 && ck == lkPlain) {
+        TChainFile& chain = lines.GetInterfaceChain();
+        const std::vector<int32_t> on = chain.ChainValues(g);
+        if (!on.empty() && on[0] >= 1 && on[0] <= joints.Count() && joints.Interface(on[0]).Kind == ikNodes) {
+          copyElement(g, c);
+          TInterfaceRec ir = joints.Interface(on[0]);
+          ir.Lines[0] = int32_t(c);
+          joints.PutInterface(on[0], ir);
+          lines.InvalidateInterfaceChain();
+        }
+      }
+      if (lines.GetKind(c) >= lkElementEdge) lines.PutFpAttrValue(c, lines.GetFpAttrValue(g));
+    }
+    if (!lines.HasFlag(c, kLineElementEdge) && lines.HasFlag(g, kLineElementEdge)) copyElement(g, c);
+  };
+  bool any = false;
+  int32_t survivor = 0, a = 0, b = 0;
+  for (const int32_t i : order) {
+    const int32_t p = low(i), q = high(i);
+    if (p == q) {
+      map.SetValue(i, i);
+      any = true;
+    } else if (survivor > 0 && p == a && q == b) {
+      map.SetValue(i, survivor);
+      any = true;
+      takeOver(survivor, i);
+    } else {
+      survivor = i;
+      a = p;
+      b = q;
+    }
+  }
+  if (!any) return;
+
+  // 5. References follow.
+  TDBFeluletObj& surfaces = *surfaces_;
+  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
+    TSurfaceRec& sr = surfaces.SurfaceRef(s);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(sr); ++k) sr.Edges[k] = MergeSurvivor(map, sr.Edges[k]);
+  }
+
+  // Line-to-line interfaces: one already on the survivors keeps them, this
+  // one stays on its own lines (and goes with them).
+  std::unordered_multimap<int32_t, int64_t> onLine;  // side line -> interface
+  for (int64_t k = 1; k <= joints.Count(); ++k) {
+    const TInterfaceRec& ir = joints.Interface(k);
+    if (ir.Kind != ikLines) continue;
+    onLine.emplace(Val(ir.Side1), k);
+    onLine.emplace(Val(ir.Side2), k);
+  }
+  auto linesOf = [](const TInterfaceRec& ir) {
+    return std::array<int32_t, 4>{Val(ir.Side1), Val(ir.Side2), Val(ir.Lines[0]), Val(ir.Lines[1])};
+  };
+  auto kindIn = [&](int32_t l, std::initializer_list<uint8_t> kinds) {
+    if (l < 1 || l > lines.Count()) return false;
+    const uint8_t k = lines.GetKind(l);
+    return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
+  };
+  for (int64_t k = 1; k <= joints.Count(); ++k) {
+    TInterfaceRec ir = joints.Interface(k);
+    if (ir.Kind != ikLines) continue;
+    std::array<int32_t, 4> s = linesOf(ir);
+    bool merged = false;
+    for (int32_t& l : s) {
+      const int32_t to = MergeSurvivor(map, l);
+      merged |= to != l;
+      l = to;
+    }
+    if (!merged) continue;
+    bool present = false;
+    const auto range = onLine.equal_range(s[0]);
+    for (auto it = range.first; it != range.second && !present; ++it) {
+      if (it->second == k) continue;
+      const TInterfaceRec& other = joints.Interface(it->second);
+      if (other.Kind != ikLines || (other.Side1 != s[0] && other.Side2 != s[0])) continue;
+      const std::array<int32_t, 4> o = linesOf(other);
+      present = std::all_of(o.begin(), o.end(), [&](int32_t x) { return std::find(s.begin(), s.end(), x) != s.end(); });
+    }
+    if (present) continue;
+    if (!kindIn(s[0], {lkRib, lkElementEdge, lkPlainEdge, lkPlain}) ||
+        !kindIn(s[1], {lkRib, lkElementEdge, lkPlainEdge, lkPlain}) || !kindIn(s[2], {lkPlain, lkInterface1}) ||
+        !kindIn(s[3], {lkPlain, lkInterface1}))
+      continue;
+    ir.Side1 = s[0];
+    ir.Side2 = s[1];
+    ir.Lines[0] = s[2];
+    ir.Lines[1] = s[3];
+    joints.PutInterface(k, ir);
+    onLine.emplace(s[0], k);
+    onLine.emplace(s[1], k);
+  }
+  lines.InvalidateInterfaceChain();
+
+  TDBRegioObj& domains = *domains_;
+  TRegioPoliDataA edges;
+  for (int64_t d = 1; d <= domains.Count(); ++d)
+    for (int64_t c = 0; c <= domains.HoleCount(d); ++c) {
+      domains.GetOutline(d, c, edges);
+      bool moved = false;
+      for (TRegioPoliData& e : edges) {
+        const int32_t to = MergeSurvivor(map, e.Line);
+        moved |= to != e.Line;
+        e.Line = to;
+      }
+      if (moved) domains.SetContour(d, c, edges);
+    }
+
+  TDBMetszetObj& sections = *sectionLines_;
+  for (int64_t m = 1; m <= sections.SubItemTotal(); ++m) {
+    const int32_t l = sections.GetEntry(m);
+    if (l >= 1 && map.GetValue(l) > 0) sections.PutMemberLine(m, map.GetValue(l));
+  }
+  FollowPartMembers(*parts_, pmLine, map);
+
+  TDBTamaszObj& supports = *supports_;
+  TSupportRec sr;
+  for (int64_t k = 1; k <= supports.Count(); ++k) {
+    supports.GetSupport(k, sr);
+    const uint8_t kind = uint8_t(sr.Kind & 0x7F);
+    if (kind != 1 && kind != 2 && kind != 5 && kind != 6) continue;
+    sr.Ref = MergeSurvivor(map, sr.Ref);
+    supports.PutSupportRaw(k, sr);
+  }
+
+  for (int64_t k = 1; k <= loads.Count(); ++k) {
+    loads.GetLoad(k, r);
+    if (!IsBarLoadKind(r.Kind) || r.Entity < 1) continue;
+    const int32_t to = MergeSurvivor(map, r.Entity);
+    if (to == r.Entity) continue;
+    if (IsOneLineLoadKind(r.Kind)) {
+      int32_t& slot = slots[slotKey(r.Case, to, r.Kind)];
+      if (slot != 0 && slot != r.Entity) continue;
+      slot = r.Entity;
+    }
+    r.Entity = to;
+    loads.PutLoad(k, r);
+  }
+  dimensions_->RenumberLinesMerged(map);
+  Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckLinesAtNodes, ckSurfacesOnLines, ckSupports, ckMemberLines,
+                       ckLineInterfaces, ckLineDomains} |
+          kModelChanged);
+}
+
+void TKorvDataBase::MergeSurfaces(TMergeWork& work) {
+  TDBFeluletObj& surfaces = *surfaces_;
+  const int64_t n = surfaces.Count();
+  if (n == 0) return;
+  TSwapLong& map = work.surfaceMap;
+
+  // 1, 2. Each element by its corners in ascending order, then index.
+  std::vector<std::array<int32_t, 5>> keys(static_cast<size_t>(n));
+  for (int64_t i = 1; i <= n; ++i) {
+    const TSurfaceRec& s = surfaces.Surface(i);
+    std::array<int32_t, 5>& key = keys[size_t(i - 1)];
+    key.fill(0);
+    const int c = TDBFeluletObj::CornersOf(s);
+    for (int k = 0; k < c; ++k) key[size_t(k)] = s.Corners[k];
+    std::sort(key.begin(), key.begin() + c);
+    key[4] = Val(s.CornerCount);
+  }
+  std::vector<int32_t> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 1);
+  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    const auto& x = keys[size_t(a - 1)];
+    const auto& y = keys[size_t(b - 1)];
+    for (int k = 0; k < 4; ++k)
+      if (x[size_t(k)] != y[size_t(k)]) return x[size_t(k)] < y[size_t(k)];
+    return a < b;
+  });
+
+  // 3. Walk: an element of the same corner count and key is a duplicate;
+  // a survivor without an element takes the record of one that has it.
+  bool any = false;
+  int32_t survivor = 0;
+  for (const int32_t i : order) {
+    if (survivor > 0 && keys[size_t(i - 1)] == keys[size_t(survivor - 1)]) {
+      map.SetValue(i, survivor);
+      any = true;
+      if (surfaces.Surface(survivor).Kind == ekPlain && surfaces.Surface(i).Kind != ekPlain) {
+        const TSurfaceRec taken = surfaces.Surface(i);
+        surfaces.PutSurface(survivor, taken);
+      }
+    } else {
+      survivor = i;
+    }
+  }
+  if (!any) return;
+
+  // 4. References follow.
+  TDBVonalObj& lines = *lines_;
+  for (int64_t l = 1; l <= lines.Count(); ++l) {
+    if (lines.GetKind(l) != lkRib) continue;
+    TLineAttrRec a = lines.Attr(l);
+    for (int k = 0; k < 2; ++k) a.Rib.Surface[k] = MergeSurvivor(map, a.Rib.Surface[k]);
+    lines.PutAttr(l, a);
+  }
+  TDBTamaszObj& supports = *supports_;
+  TSupportRec sr;
+  for (int64_t k = 1; k <= supports.Count(); ++k) {
+    supports.GetSupport(k, sr);
+    const uint8_t kind = uint8_t(sr.Kind & 0x7F);
+    if (kind != 2 && kind != 5 && kind != 6) continue;
+    for (int j = 0; j < 2; ++j) sr.Surface[j] = MergeSurvivor(map, sr.Surface[j]);
+    supports.PutSupportRaw(k, sr);
+  }
+  FollowPartMembers(*parts_, pmSurface, map);
+  TDBTeherObj& loads = *loads_;
+  TTeherRec r;
+  for (int64_t k = 1; k <= loads.Count(); ++k) {
+    loads.GetLoad(k, r);
+    if (!IsSurfaceLoadKind(r.Kind) || r.Entity < 1 || r.Entity > n || map.GetValue(r.Entity) == 0) continue;
+    const int32_t to = map.GetValue(r.Entity);
+    FitSurfaceLoad(r, surfaces.Surface(r.Entity), surfaces.Surface(to));
+    r.Entity = to;
+    loads.PutLoad(k, r);
+  }
+  dimensions_->RenumberSurfacesMerged(map);
+  Changed(TDBChangeSet{ckSurfaceElements, ckSurfacesAtNodes, ckSurfacesOnLines, ckSupports, ckLineElements} |
+          kModelChanged);
+}
+
+void TKorvDataBase::MergeDomains(TMergeWork& work) {
+  TDBRegioObj& domains = *domains_;
+  const int64_t n = domains.Count();
+  if (n < 2) return;
+  TSwapLong& map = work.domainMap;
+
+  // The contours of the domains already walked, by their sorted lines; each
+  // key lists its (domain, contour) in the order a search from the first
+  // domain would meet them.
+  using TKey = std::vector<int32_t>;
+  std::unordered_map<TKey, std::set<std::pair<int64_t, int64_t>>, TVectorHash> seen;
+  std::vector<std::vector<TKey>> holeKeys(static_cast<size_t>(n) + 1);  // of the walked domains
+  TRegioPoliDataA edges;
+  auto keyOf = [&](int64_t d, int64_t c) {
+    domains.GetOutline(d, c, edges);
+    TKey key;
+    key.reserve(edges.size());
+    for (const TRegioPoliData& e : edges) key.push_back(Val(e.Line));
+    std::sort(key.begin(), key.end());
+    return key;
+  };
+  auto remember = [&](int64_t d) {
+    const int64_t holes = domains.HoleCount(d);
+    holeKeys[size_t(d)].resize(size_t(holes));
+    for (int64_t c = 0; c <= holes; ++c) {
+      TKey key = keyOf(d, c);
+      if (key.empty()) continue;
+      seen[key].emplace(d, c);
+      if (c > 0) holeKeys[size_t(d)][size_t(c - 1)] = std::move(key);
+    }
+  };
+  // Hole b of a walked domain a goes; the holes after it move up one.
+  auto forgetHole = [&](int64_t a, int64_t b) {
+    std::vector<TKey>& keys = holeKeys[size_t(a)];
+    for (size_t h = size_t(b); h <= keys.size(); ++h) {
+      if (keys[h - 1].empty()) continue;
+      auto& at = seen[keys[h - 1]];
+      at.erase({a, int64_t(h)});
+      if (h > size_t(b)) at.emplace(a, int64_t(h) - 1);
+    }
+    keys.erase(keys.begin() + (b - 1));
+    domains.DeleteHoles(a, b);
+  };
+
+  bool any = false;
+  remember(1);
+  for (int64_t i = 2; i <= n; ++i) {
+    for (int64_t j = 0; j <= domains.HoleCount(i);) {
+      const auto found = seen.find(keyOf(i, j));
+      if (found == seen.end() || found->second.empty()) {
+        ++j;
+        continue;
+      }
+      const auto [a, b] = *found->second.begin();
+      if (j > 0) {
+        domains.DeleteHoles(i, j);
+        continue;
+      }
+      if (b > 0) {
+        forgetHole(a, b);
+      } else {
+        map.SetValue(i, int32_t(a));
+        any = true;
+      }
+      ++j;
+    }
+    remember(i);
+  }
+  if (!any) return;
+
+  TDBVonalObj& lines = *lines_;
+  for (int64_t l = 1; l <= lines.Count(); ++l) {
+    if (lines.GetKind(l) != lkRib) continue;
+    TLineAttrRec a = lines.Attr(l);
+    for (int k = 0; k < 2; ++k) a.Rib.Domain[k] = MergeSurvivor(map, a.Rib.Domain[k]);
+    lines.PutAttr(l, a);
+  }
+  TDBFeluletObj& surfaces = *surfaces_;
+  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
+    TSurfaceRec& sr = surfaces.SurfaceRef(s);
+    sr.Domain = MergeSurvivor(map, sr.Domain);
+  }
+  TDBTamaszObj& supports = *supports_;
+  TSupportRec sr;
+  for (int64_t k = 1; k <= supports.Count(); ++k) {
+    supports.GetSupport(k, sr);
+    const uint8_t kind = uint8_t(sr.Kind & 0x7F);
+    if (kind != 2 && kind != 5 && kind != 6) continue;
+    for (int j = 0; j < 2; ++j) sr.Domain[j] = MergeSurvivor(map, sr.Domain[j]);
+    supports.PutSupportRaw(k, sr);
+  }
+  FollowPartMembers(*parts_, pmDomain, map);
+  dimensions_->RenumberDomainsMerged(map);
+  Changed(TDBChangeSet{ckDomainSurfaces, ckLineDomains, ckSupports, ckLineElements} | kModelChanged);
+}
