@@ -44,6 +44,14 @@ bool AnyTicked(const TDeleteChoices& d, std::initializer_list<TDeleteBox> boxes)
   return false;
 }
 
+// Whether any load of the model, in any case, is of one of the kinds.
+bool ModelHasLoadsOfKinds(const TDBTeherObj& loads, TLoadKinds kinds) {
+  TTeherRec r;
+  for (int64_t i = 1; i <= loads.Count(); ++i)
+    if (loads.GetLoad(i, r) && HasKind(kinds, r.Kind)) return true;
+  return false;
+}
+
 }  // namespace
 
 void TDefaultCommandProcessor::Delete(TKorvTaszk*) {
@@ -213,6 +221,13 @@ void TDefaultCommandProcessor::DeleteSteps(const TDeleteChoices& d, TKorvDataBas
   int32_t loadCase = 0;
   if (const TViewPanel* v = task_->ActiveView(); v && v->CaseId >= 1 && v->CaseId <= db.LoadCaseCount())
     loadCase = v->CaseId;
+  // The polygons that the selected line loads on surfaces and domains are
+  // laid along go with every piece laid along them.
+  step(12);
+  if (d.TickedAndEnabled(cbThrVonalMego) && loadCase > 0 && ModelHasLoadsOfKinds(db.Loads(), kPolygonKinds)) {
+    db.Loads().RestoreSelection();
+    db.Loads().DeletePolygonLoads(0);
+  }
   step(13);
   if (d.Ticked(cbElemTartomany)) {
     domains.RestoreSelection();
@@ -267,7 +282,7 @@ void TDefaultCommandProcessor::DeleteSteps(const TDeleteChoices& d, TKorvDataBas
     if (d.TickedAndEnabled(cbThrHomers)) kinds |= Kinds({18});
     if (d.TickedAndEnabled(cbThrOnsuly)) kinds |= Kinds({15});
     if (d.TickedAndEnabled(cbThrFelMego)) kinds |= Kinds({16});
-    if (d.TickedAndEnabled(cbThrKonc) && db.Loads().CountLoadsOfKinds(0, LoadKinds({32})) > 0)
+    if (d.TickedAndEnabled(cbThrKonc) && ModelHasLoadsOfKinds(db.Loads(), LoadKinds({33})))
       deletedLoads += surfaces.DeletePointLoads(0, loadCase);
     if (kinds != 0 && someSurfacesOrLines) deletedLoads += surfaces.DeleteSurfaceLoads(0, 0, loadCase, kinds);
   }
@@ -282,7 +297,7 @@ void TDefaultCommandProcessor::DeleteSteps(const TDeleteChoices& d, TKorvDataBas
     if (d.TickedAndEnabled(cbThrFelMego)) kinds |= Kinds({26});
     if (kinds != 0 && domains.SelectedCount() > 0) deletedLoads += domains.DeleteDomainLoads(0, 0, loadCase, kinds);
   }
-  if (d.TickedAndEnabled(cbThrKonc) && db.Loads().CountLoadsOfKinds(0, LoadKinds({30})) > 0)
+  if (d.TickedAndEnabled(cbThrKonc) && ModelHasLoadsOfKinds(db.Loads(), LoadKinds({31})))
     deletedLoads += domains.DeleteDomainPointLoads(0, loadCase);
   if (d.TickedAndEnabled(cbThrTamMozg) && !d.Ticked(cbElemTamasz)) {
     TDBTamaszObj& s = db.Supports();
@@ -301,18 +316,28 @@ void TDefaultCommandProcessor::DeleteSteps(const TDeleteChoices& d, TKorvDataBas
     summary_.AppendCountText(masses, 2744, 2743);
   }
   step(17);
-  if (!d.Ticked(cbElemFelulet) && !d.Ticked(cbGeoFelulet) && (d.Ticked(cbVasPar) || d.Ticked(cbVasKio))) {
-    surfaces.RestoreSelection();
-    if (surfaces.SelectedCount() > 0) {
-      if (d.Ticked(cbVasPar)) {
-        summary_.AppendText(1532);
-        surfaces.Params().ClearSelected();
-      }
-      if (d.Ticked(cbVasKio)) {
-        summary_.AppendText(83);
-        surfaces.Distribution().ClearSelected();
-      }
-    }
+  // Reinforcement parameters, then layouts; each of surfaces, then of lines.
+  const bool surfacesKept = !d.Ticked(cbElemFelulet) && !d.Ticked(cbGeoFelulet);
+  const bool linesKept = !d.Ticked(cbElemVonal) && !d.Ticked(cbGeoVonal);
+  surfaces.RestoreSelection();
+  lines.RestoreSelection();
+  const bool someSurfaces = surfacesKept && surfaces.SelectedCount() > 0;
+  const bool someLines = linesKept && lines.SelectedCount() > 0;
+  if (d.Ticked(cbVasPar) && someSurfaces) {
+    summary_.AppendText(1532);
+    surfaces.Params().ClearSelected();
+  }
+  if (d.Ticked(cbVasPar) && someLines) {
+    summary_.AppendText(2905);
+    lines.ClearBeamDesignParams(0);
+  }
+  if (d.Ticked(cbVasKio) && someSurfaces) {
+    summary_.AppendText(83);
+    surfaces.Distribution().ClearSelected();
+  }
+  if (d.Ticked(cbVasKio) && someLines) {
+    summary_.AppendText(1533);
+    lines.ClearRCColumnParams(0);
   }
   step(18);
   if (d.Ticked(cbSzerkElem) && !d.Ticked(cbElemVonal) && !d.Ticked(cbGeoVonal)) {

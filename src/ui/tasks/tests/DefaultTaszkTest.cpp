@@ -8,13 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/AutoSaveTimer.h"
+#include "model/stores/KvTyp01.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Control.h"
@@ -655,4 +659,130 @@ TEST_F(DefaultTaskTest, SpringsTickedWithSupportsGoAsTicked) {
   EXPECT_EQ(Db().Lines().GetKind(5), lkPlain);
   EXPECT_EQ(Db().Lines().GetKind(1), lkBeam);
   EXPECT_EQ(DftUndoName(*desktop), "Delete (1 spring; 1 support)");
+}
+
+TEST_F(DefaultTaskTest, DeleteTakesTheLoadsOfTheViewsCaseWithThePolygonsTheyAreLaidAlong) {
+  const TProgramTextsOpen texts;
+  TKorvDataBase& db = Db();
+  db.Nodes().AddNode({1, 1, 0}, 0, false, 0);  // 7
+  fixture::AddLine(db, 3, 7, lkPlain);           // 6
+  fixture::AddLine(db, 7, 2, lkPlain);           // 7
+  fixture::AddSurface(db, {2, 3, 7}, {2, 6, 7}, ekPlate, 0, 0.2f);
+  // Loads 1 and 4: downward point loads on the surface; loads 2 and 3 the
+  // two pieces of polygon 1 laid on it. The frame's loads go first.
+  db.Loads().DeleteLoads({1, 2});
+  TTeherRec point = fixture::MakeLoad(1, 1, 33);
+  SetLoadSingle(point, 17, -1);
+  SetLoadPoint(point, 33, {1.5, 0.25, 0});
+  TTeherRec piece = fixture::MakeLoad(1, 1, 34);
+  SetLoadSingle(piece, 25, -1);
+  SetLoadSingle(piece, 29, -1);
+  SetLoadPoint(piece, 50, {1.1, 0.1, 0});
+  SetLoadPoint(piece, 74, {1.5, 0.1, 0});
+  TPoliListRec head{};
+  std::memcpy(head.Load, &piece, sizeof piece);
+  head.Normal = TVector3{0, 0, 1};
+  const int32_t polygon = int32_t(db.Loads().Polygons().Add(&head));
+  const TVector3 vertices[2] = {{1.1, 0.1, 0}, {1.5, 0.1, 0}};
+  db.Loads().Polygons().AddSubItems(polygon, 2, vertices);
+  SetLoadInt(piece, 42, polygon);
+  db.Loads().AddLoad(point);
+  db.Loads().AddLoad(piece);
+  db.Loads().AddLoad(piece);
+  db.Loads().AddLoad(point);
+  desktop->GeometryChanged();
+  auto image = [&db] { return fixture::Bytes(db.Loads()) + "|" + std::to_string(db.Loads().Polygons().Count()); };
+  const std::string before = image();
+  struct TCase {
+    const char* what;
+    std::vector<TDeleteBox> ticked;
+    int32_t viewCase;
+    std::vector<int64_t> selected;
+    int64_t loadsLeft, polygonsLeft;
+    std::string name;
+  };
+  const TCase cases[] = {
+      {"line loads take the polygons of the selected pieces", {cbThrVonalMego}, 1, {2}, 2, 0, "Delete"},
+      {"with no load case in the view the polygons stay", {cbThrVonalMego}, 0, {2}, 4, 1, "Delete"},
+      {"concentrated forces take the point loads on surfaces", {cbThrKonc}, 1, {1, 4}, 2, 1, "Delete (2 loads)"},
+      {"line loads leave point loads alone", {cbThrVonalMego}, 1, {4}, 4, 1, "Delete"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TaskHooks().ShowDeleteDialog = [&c](int32_t, TDeleteChoices& d) {
+      for (TDeleteBox b : c.ticked) d.Checked[b] = d.Enabled[b] = true;
+      return true;
+    };
+    desktop->ActiveView()->CaseId = c.viewCase;
+    db.SelectAll(false);
+    for (int64_t i : c.selected) db.Loads().SelectLoad(i, true);
+    task->DeleteKey();
+    EXPECT_EQ(db.Loads().Count(), c.loadsLeft);
+    EXPECT_EQ(db.Loads().Polygons().Count(), c.polygonsLeft);
+    EXPECT_EQ(DftUndoName(*desktop), c.name);
+    TTeherRec r;
+    for (int64_t i = 1; i <= db.Loads().Count(); ++i) {
+      if (db.Loads().GetLoad(i, r) && HasKind(kPolygonKinds, r.Kind)) {
+        EXPECT_LE(LoadInt(r, 42), db.Loads().Polygons().Count()) << "load " << i << " names a polygon that went";
+      }
+    }
+    desktop->UndoStep();
+    EXPECT_EQ(fixture::Difference(before, image()), "") << "undo brings every load and polygon back";
+  }
+  // A later step fails: the polygons taken before it are back.
+  auto* processor = dynamic_cast<TDefaultCommandProcessor*>(task->Processor());
+  ASSERT_NE(processor, nullptr);
+  processor->OnDeleteStep = [](int32_t step) {
+    if (step == 16) throw std::runtime_error("the load table is damaged");
+  };
+  TaskHooks().ShowDeleteDialog = [](int32_t, TDeleteChoices& d) {
+    d.Checked[cbThrVonalMego] = d.Enabled[cbThrVonalMego] = true;
+    return true;
+  };
+  desktop->ActiveView()->CaseId = 1;
+  db.SelectAll(false);
+  db.Loads().SelectLoad(2, true);
+  task->DeleteKey();
+  ASSERT_EQ(dftErrors.size(), 1u);
+  EXPECT_EQ(fixture::Difference(before, image()), "");
+}
+
+TEST_F(DefaultTaskTest, DeleteTakesTheReinforcementDataOfTheSelectedLines) {
+  const TProgramTextsOpen texts;
+  TKorvDataBase& db = Db();
+  TBeamDesignRec design{};
+  design.Bytes[100] = 9;
+  for (int64_t i : {1, 4}) {
+    db.Lines().SetRCColumnSection(i, 3);
+    db.Lines().SetBeamDesignParams(i, design);
+  }
+  auto state = [&db] {
+    std::string s;
+    for (int64_t i : {1, 4})
+      s += std::string(db.Lines().HasBeamDesignParams(i) ? "P" : "-") +
+           (db.Lines().GetRCColumnSection(i) > 0 ? "L" : "-");
+    return s;
+  };
+  struct TCase {
+    std::vector<TDeleteBox> ticked;
+    std::string after, name;
+  };
+  const TCase cases[] = {
+      {{cbVasPar}, "-LPL", "Delete (reinforcement parameters of lines)"},
+      {{cbVasKio}, "P-PL", "Delete (reinforcement distribution of lines)"},
+      {{cbVasPar, cbVasKio}, "--PL", "Delete (reinforcement parameters of lines; reinforcement distribution of lines)"},
+  };
+  for (const TCase& c : cases) {
+    TaskHooks().ShowDeleteDialog = [&c](int32_t, TDeleteChoices& d) {
+      for (TDeleteBox b : c.ticked) d.Checked[b] = d.Enabled[b] = true;
+      return true;
+    };
+    db.SelectAll(false);
+    db.Lines().Flags().SetFlags(1, kFlagsSelected);
+    task->DeleteKey();
+    EXPECT_EQ(state(), c.after) << "only the selected line loses its data";
+    EXPECT_EQ(DftUndoName(*desktop), c.name);
+    desktop->UndoStep();
+    EXPECT_EQ(state(), "PLPL") << "undo brings the data back";
+  }
 }
