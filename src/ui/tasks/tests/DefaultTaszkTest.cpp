@@ -786,3 +786,20 @@ TEST_F(DefaultTaskTest, DeleteTakesTheReinforcementDataOfTheSelectedLines) {
     EXPECT_EQ(state(), "PLPL") << "undo brings the data back";
   }
 }
+
+TEST_F(DefaultTaskTest, ObjectsMadeWhileAToolRanArePickableWhenThePageTaskComesBack) {
+  TDefaultTaszk* idle = task.get();
+  ASSERT_TRUE(TaskManager->StartTask(std::move(task)));
+  auto tool = std::make_unique<TTaskObj>(2);
+  TTaskObj* t = tool.get();
+  ASSERT_TRUE(TaskManager->StartTask(std::move(tool)));
+  const int64_t node = Db().Nodes().AddNode({9, 9, 0}, 0, false, 0);
+  fixture::AddLine(Db(), 6, int32_t(node), lkPlain);  // 6
+  EXPECT_FALSE(Db().Nodes().Flags().HasFlag(node, kFlagsCandidate)) << "a new record starts without the flag";
+  t->Free();
+  Application->ProcessMessages();
+  idle->PickObject(DftHit(0, int32_t(node)), true);
+  idle->PickObject(DftHit(3, 6), true);
+  EXPECT_TRUE(NodeSel(node));
+  EXPECT_TRUE(LineSel(6));
+}
