@@ -134,6 +134,8 @@ TDeleteCounts TakeDeleteCounts(TKorvDataBase& db, int32_t viewCase) {
       surfaces.SelectedWithParamsCount() + domains.SelectedWithParamsCount() + lines.SelectedWithBeamDesignParams();
   b[cbVasKio] = surfaces.SelectedWithDistributionCount() + domains.SelectedWithDistributionCount() +
                 lines.SelectedRCColumnCount();
+  // A structural member counts when all its lines are selected.
+  db.SteelParams().SyncSelectionFromLines();
   b[cbSzerkElem] = db.SteelParams().SelectedCount();
   int64_t dims[kDimensionKindCount] = {};
   db.Dimensions().CountByKind(dims, true);
