@@ -5,6 +5,7 @@
 #include <set>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/FlagsObj.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
@@ -44,12 +45,15 @@ bool AnyTicked(const TDeleteChoices& d, std::initializer_list<TDeleteBox> boxes)
   return false;
 }
 
-// Whether any load of the model, in any case, is of one of the kinds.
-bool ModelHasLoadsOfKinds(const TDBTeherObj& loads, TLoadKinds kinds) {
-  TTeherRec r;
-  for (int64_t i = 1; i <= loads.Count(); ++i)
-    if (loads.GetLoad(i, r) && HasKind(kinds, r.Kind)) return true;
-  return false;
+// The point loads of a kind in the case (0: every case) that sit on a
+// selected surface or domain, or are selected themselves.
+int64_t DeletePointLoadsOnSelected(TKorvDataBase& db, uint8_t kind, TFlagsObj& carriers, int32_t loadCase) {
+  TDBTeherObj& loads = db.Loads();
+  return loads.DeleteMarked(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+    if (r.Kind != kind || (loadCase != 0 && r.Case != loadCase)) return false;
+    const bool onSelected = r.Entity >= 1 && r.Entity <= carriers.Count() && carriers.HasFlag(r.Entity, kFlagsSelected);
+    return onSelected || loads.IsSelected(i);
+  });
 }
 
 }  // namespace
@@ -222,9 +226,10 @@ void TDefaultCommandProcessor::DeleteSteps(const TDeleteChoices& d, TKorvDataBas
   if (const TViewPanel* v = task_->ActiveView(); v && v->CaseId >= 1 && v->CaseId <= db.LoadCaseCount())
     loadCase = v->CaseId;
   // The polygons that the selected line loads on surfaces and domains are
-  // laid along go with every piece laid along them.
+  // laid along go with every piece laid along them. The dialog's load
+  // counts (over the selected carriers) tell which load steps have work.
   step(12);
-  if (d.TickedAndEnabled(cbThrVonalMego) && loadCase > 0 && ModelHasLoadsOfKinds(db.Loads(), kPolygonKinds)) {
+  if (d.TickedAndEnabled(cbThrVonalMego) && loadCase > 0 && d.LoadCounts[34] > 0) {
     db.Loads().RestoreSelection();
     db.Loads().DeletePolygonLoads(0);
   }
@@ -282,8 +287,8 @@ void TDefaultCommandProcessor::DeleteSteps(const TDeleteChoices& d, TKorvDataBas
     if (d.TickedAndEnabled(cbThrHomers)) kinds |= Kinds({18});
     if (d.TickedAndEnabled(cbThrOnsuly)) kinds |= Kinds({15});
     if (d.TickedAndEnabled(cbThrFelMego)) kinds |= Kinds({16});
-    if (d.TickedAndEnabled(cbThrKonc) && ModelHasLoadsOfKinds(db.Loads(), LoadKinds({33})))
-      deletedLoads += surfaces.DeletePointLoads(0, loadCase);
+    if (d.TickedAndEnabled(cbThrKonc) && d.LoadCounts[33] > 0)
+      deletedLoads += DeletePointLoadsOnSelected(db, 33, surfaces.Flags(), loadCase);
     if (kinds != 0 && someSurfacesOrLines) deletedLoads += surfaces.DeleteSurfaceLoads(0, 0, loadCase, kinds);
   }
   domains.RestoreSelection();
@@ -297,8 +302,8 @@ void TDefaultCommandProcessor::DeleteSteps(const TDeleteChoices& d, TKorvDataBas
     if (d.TickedAndEnabled(cbThrFelMego)) kinds |= Kinds({26});
     if (kinds != 0 && domains.SelectedCount() > 0) deletedLoads += domains.DeleteDomainLoads(0, 0, loadCase, kinds);
   }
-  if (d.TickedAndEnabled(cbThrKonc) && ModelHasLoadsOfKinds(db.Loads(), LoadKinds({31})))
-    deletedLoads += domains.DeleteDomainPointLoads(0, loadCase);
+  if (d.TickedAndEnabled(cbThrKonc) && d.LoadCounts[31] > 0)
+    deletedLoads += DeletePointLoadsOnSelected(db, 31, domains.Flags(), loadCase);
   if (d.TickedAndEnabled(cbThrTamMozg) && !d.Ticked(cbElemTamasz)) {
     TDBTamaszObj& s = db.Supports();
     s.RestoreSelection();

@@ -668,8 +668,10 @@ TEST_F(DefaultTaskTest, DeleteTakesTheLoadsOfTheViewsCaseWithThePolygonsTheyAreL
   fixture::AddLine(db, 3, 7, lkPlain);           // 6
   fixture::AddLine(db, 7, 2, lkPlain);           // 7
   fixture::AddSurface(db, {2, 3, 7}, {2, 6, 7}, ekPlate, 0, 0.2f);
+  fixture::AddDomain(db, {{2, 1}, {6, 1}, {7, 1}}, ekPlate);
   // Loads 1 and 4: downward point loads on the surface; loads 2 and 3 the
-  // two pieces of polygon 1 laid on it. The frame's loads go first.
+  // two pieces of polygon 1 laid on it; load 5 a point load on the domain.
+  // The frame's loads go first.
   db.Loads().DeleteLoads({1, 2});
   TTeherRec point = fixture::MakeLoad(1, 1, 33);
   SetLoadSingle(point, 17, -1);
@@ -690,32 +692,45 @@ TEST_F(DefaultTaskTest, DeleteTakesTheLoadsOfTheViewsCaseWithThePolygonsTheyAreL
   db.Loads().AddLoad(piece);
   db.Loads().AddLoad(piece);
   db.Loads().AddLoad(point);
+  point.Kind = 31;
+  db.Loads().AddLoad(point);
   desktop->GeometryChanged();
   auto image = [&db] { return fixture::Bytes(db.Loads()) + "|" + std::to_string(db.Loads().Polygons().Count()); };
   const std::string before = image();
+  // The dialog's load counts are those on the selected carriers in the
+  // view's load case.
   struct TCase {
     const char* what;
     std::vector<TDeleteBox> ticked;
     int32_t viewCase;
-    std::vector<int64_t> selected;
+    std::vector<int64_t> loads;
+    bool surface, domain;
+    std::vector<std::pair<int, int64_t>> counts;
     int64_t loadsLeft, polygonsLeft;
     std::string name;
   };
   const TCase cases[] = {
-      {"line loads take the polygons of the selected pieces", {cbThrVonalMego}, 1, {2}, 2, 0, "Delete"},
-      {"with no load case in the view the polygons stay", {cbThrVonalMego}, 0, {2}, 4, 1, "Delete"},
-      {"concentrated forces take the point loads on surfaces", {cbThrKonc}, 1, {1, 4}, 2, 1, "Delete (2 loads)"},
-      {"line loads leave point loads alone", {cbThrVonalMego}, 1, {4}, 4, 1, "Delete"},
+      {"line loads take the polygons of the selected pieces", {cbThrVonalMego}, 1, {2}, true, false,
+       {{33, 2}, {34, 2}}, 3, 0, "Delete"},
+      {"with no load case in the view the polygons stay", {cbThrVonalMego}, 0, {2}, true, false, {}, 5, 1, "Delete"},
+      {"concentrated forces take the point loads on the selected surface", {cbThrKonc}, 1, {}, true, false,
+       {{33, 2}, {34, 2}}, 3, 1, "Delete (2 loads)"},
+      {"concentrated forces take the point loads on the selected domain", {cbThrKonc}, 1, {}, false, true,
+       {{31, 1}}, 4, 1, "Delete (1 load)"},
+      {"line loads leave point loads alone", {cbThrVonalMego}, 1, {4}, false, false, {}, 5, 1, "Delete"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.what);
     TaskHooks().ShowDeleteDialog = [&c](int32_t, TDeleteChoices& d) {
       for (TDeleteBox b : c.ticked) d.Checked[b] = d.Enabled[b] = true;
+      for (const auto& [kind, n] : c.counts) d.LoadCounts[size_t(kind)] = n;
       return true;
     };
     desktop->ActiveView()->CaseId = c.viewCase;
     db.SelectAll(false);
-    for (int64_t i : c.selected) db.Loads().SelectLoad(i, true);
+    for (int64_t i : c.loads) db.Loads().SelectLoad(i, true);
+    db.Surfaces().Flags().SetFlagState(1, kFlagsSelected, c.surface);
+    db.Domains().SetFlag(1, kFlagsSelected, c.domain);
     task->DeleteKey();
     EXPECT_EQ(db.Loads().Count(), c.loadsLeft);
     EXPECT_EQ(db.Loads().Polygons().Count(), c.polygonsLeft);
@@ -737,6 +752,7 @@ TEST_F(DefaultTaskTest, DeleteTakesTheLoadsOfTheViewsCaseWithThePolygonsTheyAreL
   };
   TaskHooks().ShowDeleteDialog = [](int32_t, TDeleteChoices& d) {
     d.Checked[cbThrVonalMego] = d.Enabled[cbThrVonalMego] = true;
+    d.LoadCounts[34] = 2;
     return true;
   };
   desktop->ActiveView()->CaseId = 1;
