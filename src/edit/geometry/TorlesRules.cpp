@@ -128,8 +128,14 @@ TDeleteCounts TakeDeleteCounts(TKorvDataBase& db, int32_t viewCase) {
   b[cbThrTamMozg] = Sum(c, {30});
   b[cbThrHatasabra] = Sum(c, {20});
   b[cbThrTomeg] = db.Masses().SelectedMassCount();
-  b[cbVasPar] = surfaces.SelectedWithParamsCount() + domains.SelectedWithParamsCount() + lines.SelectedRCColumnCount();
-  b[cbVasKio] = surfaces.SelectedWithDistributionCount() + domains.SelectedWithDistributionCount();
+  // Of lines, the beam design records are the parameters and the column
+  // records the layout, as the Delete command removes them.
+  b[cbVasPar] =
+      surfaces.SelectedWithParamsCount() + domains.SelectedWithParamsCount() + lines.SelectedWithBeamDesignParams();
+  b[cbVasKio] = surfaces.SelectedWithDistributionCount() + domains.SelectedWithDistributionCount() +
+                lines.SelectedRCColumnCount();
+  // A structural member counts when all its lines are selected.
+  db.SteelParams().SyncSelectionFromLines();
   b[cbSzerkElem] = db.SteelParams().SelectedCount();
   int64_t dims[kDimensionKindCount] = {};
   db.Dimensions().CountByKind(dims, true);

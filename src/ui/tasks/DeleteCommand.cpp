@@ -5,6 +5,7 @@
 #include <set>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/FlagsObj.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
@@ -42,6 +43,17 @@ bool AnyTicked(const TDeleteChoices& d, std::initializer_list<TDeleteBox> boxes)
   for (TDeleteBox b : boxes)
     if (d.Ticked(b)) return true;
   return false;
+}
+
+// The point loads of a kind in the case (0: every case) that sit on a
+// selected surface or domain, or are selected themselves.
+int64_t DeletePointLoadsOnSelected(TKorvDataBase& db, uint8_t kind, TFlagsObj& carriers, int32_t loadCase) {
+  TDBTeherObj& loads = db.Loads();
+  return loads.DeleteMarked(nullptr, [&](int64_t i, TTeherRec& r, void*) {
+    if (r.Kind != kind || (loadCase != 0 && r.Case != loadCase)) return false;
+    const bool onSelected = r.Entity >= 1 && r.Entity <= carriers.Count() && carriers.HasFlag(r.Entity, kFlagsSelected);
+    return onSelected || loads.IsSelected(i);
+  });
 }
 
 }  // namespace
@@ -213,6 +225,14 @@ void TDefaultCommandProcessor::DeleteSteps(const TDeleteChoices& d, TKorvDataBas
   int32_t loadCase = 0;
   if (const TViewPanel* v = task_->ActiveView(); v && v->CaseId >= 1 && v->CaseId <= db.LoadCaseCount())
     loadCase = v->CaseId;
+  // The polygons that the selected line loads on surfaces and domains are
+  // laid along go with every piece laid along them. The dialog's load
+  // counts (over the selected carriers) tell which load steps have work.
+  step(12);
+  if (d.TickedAndEnabled(cbThrVonalMego) && loadCase > 0 && d.LoadCounts[34] > 0) {
+    db.Loads().RestoreSelection();
+    db.Loads().DeletePolygonLoads(0);
+  }
   step(13);
   if (d.Ticked(cbElemTartomany)) {
     domains.RestoreSelection();
@@ -267,8 +287,8 @@ void TDefaultCommandProcessor::DeleteSteps(const TDeleteChoices& d, TKorvDataBas
     if (d.TickedAndEnabled(cbThrHomers)) kinds |= Kinds({18});
     if (d.TickedAndEnabled(cbThrOnsuly)) kinds |= Kinds({15});
     if (d.TickedAndEnabled(cbThrFelMego)) kinds |= Kinds({16});
-    if (d.TickedAndEnabled(cbThrKonc) && db.Loads().CountLoadsOfKinds(0, LoadKinds({32})) > 0)
-      deletedLoads += surfaces.DeletePointLoads(0, loadCase);
+    if (d.TickedAndEnabled(cbThrKonc) && d.LoadCounts[33] > 0)
+      deletedLoads += DeletePointLoadsOnSelected(db, 33, surfaces.Flags(), loadCase);
     if (kinds != 0 && someSurfacesOrLines) deletedLoads += surfaces.DeleteSurfaceLoads(0, 0, loadCase, kinds);
   }
   domains.RestoreSelection();
@@ -282,8 +302,8 @@ void TDefaultCommandProcessor::DeleteSteps(const TDeleteChoices& d, TKorvDataBas
     if (d.TickedAndEnabled(cbThrFelMego)) kinds |= Kinds({26});
     if (kinds != 0 && domains.SelectedCount() > 0) deletedLoads += domains.DeleteDomainLoads(0, 0, loadCase, kinds);
   }
-  if (d.TickedAndEnabled(cbThrKonc) && db.Loads().CountLoadsOfKinds(0, LoadKinds({30})) > 0)
-    deletedLoads += domains.DeleteDomainPointLoads(0, loadCase);
+  if (d.TickedAndEnabled(cbThrKonc) && d.LoadCounts[31] > 0)
+    deletedLoads += DeletePointLoadsOnSelected(db, 31, domains.Flags(), loadCase);
   if (d.TickedAndEnabled(cbThrTamMozg) && !d.Ticked(cbElemTamasz)) {
     TDBTamaszObj& s = db.Supports();
     s.RestoreSelection();
@@ -301,18 +321,28 @@ void TDefaultCommandProcessor::DeleteSteps(const TDeleteChoices& d, TKorvDataBas
     summary_.AppendCountText(masses, 2744, 2743);
   }
   step(17);
-  if (!d.Ticked(cbElemFelulet) && !d.Ticked(cbGeoFelulet) && (d.Ticked(cbVasPar) || d.Ticked(cbVasKio))) {
-    surfaces.RestoreSelection();
-    if (surfaces.SelectedCount() > 0) {
-      if (d.Ticked(cbVasPar)) {
-        summary_.AppendText(1532);
-        surfaces.Params().ClearSelected();
-      }
-      if (d.Ticked(cbVasKio)) {
-        summary_.AppendText(83);
-        surfaces.Distribution().ClearSelected();
-      }
-    }
+  // Reinforcement parameters, then layouts; each of surfaces, then of lines.
+  const bool surfacesKept = !d.Ticked(cbElemFelulet) && !d.Ticked(cbGeoFelulet);
+  const bool linesKept = !d.Ticked(cbElemVonal) && !d.Ticked(cbGeoVonal);
+  surfaces.RestoreSelection();
+  lines.RestoreSelection();
+  const bool someSurfaces = surfacesKept && surfaces.SelectedCount() > 0;
+  const bool someLines = linesKept && lines.SelectedCount() > 0;
+  if (d.Ticked(cbVasPar) && someSurfaces) {
+    summary_.AppendText(1532);
+    surfaces.Params().ClearSelected();
+  }
+  if (d.Ticked(cbVasPar) && someLines) {
+    summary_.AppendText(2905);
+    lines.ClearBeamDesignParams(0);
+  }
+  if (d.Ticked(cbVasKio) && someSurfaces) {
+    summary_.AppendText(83);
+    surfaces.Distribution().ClearSelected();
+  }
+  if (d.Ticked(cbVasKio) && someLines) {
+    summary_.AppendText(1533);
+    lines.ClearRCColumnParams(0);
   }
   step(18);
   if (d.Ticked(cbSzerkElem) && !d.Ticked(cbElemVonal) && !d.Ticked(cbGeoVonal)) {

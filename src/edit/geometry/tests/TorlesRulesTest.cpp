@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "model/properties/DBAcelParamObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -152,4 +153,28 @@ TEST(DeleteDialog, CountsComeFromTheSelectionAndTheViewsLoadCase) {
   seismic.Type = ctSeismic;
   db.LoadCases().SetLoadCase(2, seismic);
   EXPECT_EQ(TakeDeleteCounts(db, 2).Box[cbThrCspt], 0) << "a seismic case shows no loads";
+}
+
+TEST(DeleteDialog, SelectedLinesCountTheirDesignDataUnderTheDesignBoxes) {
+  TKorvDataBase db;
+  db.Create();
+  for (int i = 0; i < 4; ++i) db.Nodes().AddNode({double(i), 0, 0}, 0, false, 0);
+  for (int32_t n = 1; n <= 3; ++n) fixture::AddLine(db, n, n + 1, lkBeam);
+  // Line 1 has a beam design record and a column section, line 2 a column
+  // section only, line 3 both but is not selected.
+  TBeamDesignRec design{};
+  design.Bytes[100] = 9;
+  for (int64_t i : {1, 3}) db.Lines().SetBeamDesignParams(i, design);
+  for (int64_t i : {1, 2, 3}) db.Lines().SetRCColumnSection(i, 3);
+  for (int64_t i : {1, 2}) db.Lines().Flags().SetFlags(i, kFlagsSelected);
+  // Steel members of lines 1-2 (all selected) and 2-3 (half selected).
+  TSteelParamBytes steel{};
+  steel.b[0] = 1;
+  const int32_t whole[2] = {1, 2}, half[2] = {2, 3};
+  db.SteelParams().AddParams(steel, whole, 2);
+  db.SteelParams().AddParams(steel, half, 2);
+  const TDeleteCounts c = TakeDeleteCounts(db, 0);
+  EXPECT_EQ(c.Box[cbVasPar], 1) << "the parameters are the beam design records";
+  EXPECT_EQ(c.Box[cbVasKio], 2) << "the layouts are the column records";
+  EXPECT_EQ(c.Box[cbSzerkElem], 1) << "a structural member counts when all its lines are selected";
 }

@@ -20,12 +20,14 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/CheckBoxPainted.h"
 #include "ui/main/MainWindow.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/tasks/KijeloloState.h"
+#include "ui/tasks/frmKijelolo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
@@ -222,4 +224,25 @@ TEST_F(TasksUseCase, ThePopUpKnowsThePageTaskAndTheHitAndModifyEditsIt) {
   window_->GlobalPopupPopup(window_);
   EXPECT_FALSE(modify->Visible());
   PageTaskFactory(0) = nullptr;
+}
+
+TEST_F(TasksUseCase, TheSelectionPaletteStaysHiddenOnEveryPageAndSelectAllThenSelectsAgain) {
+  TTestResponder r;
+  OpenFrame(r);
+  TKorvDataBase& db = *window_->Desktop->Database;
+  ASSERT_NE(window_->Kijelolo, nullptr);
+  EXPECT_FALSE(window_->Kijelolo->Visible()) << "only the selection tool shows the palette";
+  for (int32_t page : {1, 2, 0}) {
+    window_->PageControl1->SetActivePageIndex(page);
+    window_->PageControl1Change(window_->PageControl1);
+    Application->ProcessMessages();
+    EXPECT_FALSE(window_->Kijelolo->Visible()) << "page " << page;
+  }
+  // With the palette hidden its mode does not alternate: a second Ctrl+A
+  // selects again instead of clearing.
+  for (int k = 0; k < 2; ++k) {
+    window_->Action("acSelectAll")->Execute();
+    EXPECT_EQ(SelectionPalette->GetMode(), TKijeloloState::kSelect);
+    EXPECT_EQ(db.Nodes().SelectedCount(), 9) << k;
+  }
 }

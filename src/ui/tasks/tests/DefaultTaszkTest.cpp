@@ -8,13 +8,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/tests/ProgramTextsOpen.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
 #include "model/AutoSaveTimer.h"
+#include "model/stores/KvTyp01.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Control.h"
@@ -655,4 +659,163 @@ TEST_F(DefaultTaskTest, SpringsTickedWithSupportsGoAsTicked) {
   EXPECT_EQ(Db().Lines().GetKind(5), lkPlain);
   EXPECT_EQ(Db().Lines().GetKind(1), lkBeam);
   EXPECT_EQ(DftUndoName(*desktop), "Delete (1 spring; 1 support)");
+}
+
+TEST_F(DefaultTaskTest, DeleteTakesTheLoadsOfTheViewsCaseWithThePolygonsTheyAreLaidAlong) {
+  const TProgramTextsOpen texts;
+  TKorvDataBase& db = Db();
+  db.Nodes().AddNode({1, 1, 0}, 0, false, 0);  // 7
+  fixture::AddLine(db, 3, 7, lkPlain);           // 6
+  fixture::AddLine(db, 7, 2, lkPlain);           // 7
+  fixture::AddSurface(db, {2, 3, 7}, {2, 6, 7}, ekPlate, 0, 0.2f);
+  fixture::AddDomain(db, {{2, 1}, {6, 1}, {7, 1}}, ekPlate);
+  // Loads 1 and 4: downward point loads on the surface; loads 2 and 3 the
+  // two pieces of polygon 1 laid on it; load 5 a point load on the domain.
+  // The frame's loads go first.
+  db.Loads().DeleteLoads({1, 2});
+  TTeherRec point = fixture::MakeLoad(1, 1, 33);
+  SetLoadSingle(point, 17, -1);
+  SetLoadPoint(point, 33, {1.5, 0.25, 0});
+  TTeherRec piece = fixture::MakeLoad(1, 1, 34);
+  SetLoadSingle(piece, 25, -1);
+  SetLoadSingle(piece, 29, -1);
+  SetLoadPoint(piece, 50, {1.1, 0.1, 0});
+  SetLoadPoint(piece, 74, {1.5, 0.1, 0});
+  TPoliListRec head{};
+  std::memcpy(head.Load, &piece, sizeof piece);
+  head.Normal = TVector3{0, 0, 1};
+  const int32_t polygon = int32_t(db.Loads().Polygons().Add(&head));
+  const TVector3 vertices[2] = {{1.1, 0.1, 0}, {1.5, 0.1, 0}};
+  db.Loads().Polygons().AddSubItems(polygon, 2, vertices);
+  SetLoadInt(piece, 42, polygon);
+  db.Loads().AddLoad(point);
+  db.Loads().AddLoad(piece);
+  db.Loads().AddLoad(piece);
+  db.Loads().AddLoad(point);
+  point.Kind = 31;
+  db.Loads().AddLoad(point);
+  desktop->GeometryChanged();
+  auto image = [&db] { return fixture::Bytes(db.Loads()) + "|" + std::to_string(db.Loads().Polygons().Count()); };
+  const std::string before = image();
+  // The dialog's load counts are those on the selected carriers in the
+  // view's load case.
+  struct TCase {
+    const char* what;
+    std::vector<TDeleteBox> ticked;
+    int32_t viewCase;
+    std::vector<int64_t> loads;
+    bool surface, domain;
+    std::vector<std::pair<int, int64_t>> counts;
+    int64_t loadsLeft, polygonsLeft;
+    std::string name;
+  };
+  const TCase cases[] = {
+      {"line loads take the polygons of the selected pieces", {cbThrVonalMego}, 1, {2}, true, false,
+       {{33, 2}, {34, 2}}, 3, 0, "Delete"},
+      {"with no load case in the view the polygons stay", {cbThrVonalMego}, 0, {2}, true, false, {}, 5, 1, "Delete"},
+      {"concentrated forces take the point loads on the selected surface", {cbThrKonc}, 1, {}, true, false,
+       {{33, 2}, {34, 2}}, 3, 1, "Delete (2 loads)"},
+      {"concentrated forces take the point loads on the selected domain", {cbThrKonc}, 1, {}, false, true,
+       {{31, 1}}, 4, 1, "Delete (1 load)"},
+      {"line loads leave point loads alone", {cbThrVonalMego}, 1, {4}, false, false, {}, 5, 1, "Delete"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TaskHooks().ShowDeleteDialog = [&c](int32_t, TDeleteChoices& d) {
+      for (TDeleteBox b : c.ticked) d.Checked[b] = d.Enabled[b] = true;
+      for (const auto& [kind, n] : c.counts) d.LoadCounts[size_t(kind)] = n;
+      return true;
+    };
+    desktop->ActiveView()->CaseId = c.viewCase;
+    db.SelectAll(false);
+    for (int64_t i : c.loads) db.Loads().SelectLoad(i, true);
+    db.Surfaces().Flags().SetFlagState(1, kFlagsSelected, c.surface);
+    db.Domains().SetFlag(1, kFlagsSelected, c.domain);
+    task->DeleteKey();
+    EXPECT_EQ(db.Loads().Count(), c.loadsLeft);
+    EXPECT_EQ(db.Loads().Polygons().Count(), c.polygonsLeft);
+    EXPECT_EQ(DftUndoName(*desktop), c.name);
+    TTeherRec r;
+    for (int64_t i = 1; i <= db.Loads().Count(); ++i) {
+      if (db.Loads().GetLoad(i, r) && HasKind(kPolygonKinds, r.Kind)) {
+        EXPECT_LE(LoadInt(r, 42), db.Loads().Polygons().Count()) << "load " << i << " names a polygon that went";
+      }
+    }
+    desktop->UndoStep();
+    EXPECT_EQ(fixture::Difference(before, image()), "") << "undo brings every load and polygon back";
+  }
+  // A later step fails: the polygons taken before it are back.
+  auto* processor = dynamic_cast<TDefaultCommandProcessor*>(task->Processor());
+  ASSERT_NE(processor, nullptr);
+  processor->OnDeleteStep = [](int32_t step) {
+    if (step == 16) throw std::runtime_error("the load table is damaged");
+  };
+  TaskHooks().ShowDeleteDialog = [](int32_t, TDeleteChoices& d) {
+    d.Checked[cbThrVonalMego] = d.Enabled[cbThrVonalMego] = true;
+    d.LoadCounts[34] = 2;
+    return true;
+  };
+  desktop->ActiveView()->CaseId = 1;
+  db.SelectAll(false);
+  db.Loads().SelectLoad(2, true);
+  task->DeleteKey();
+  ASSERT_EQ(dftErrors.size(), 1u);
+  EXPECT_EQ(fixture::Difference(before, image()), "");
+}
+
+TEST_F(DefaultTaskTest, DeleteTakesTheReinforcementDataOfTheSelectedLines) {
+  const TProgramTextsOpen texts;
+  TKorvDataBase& db = Db();
+  TBeamDesignRec design{};
+  design.Bytes[100] = 9;
+  for (int64_t i : {1, 4}) {
+    db.Lines().SetRCColumnSection(i, 3);
+    db.Lines().SetBeamDesignParams(i, design);
+  }
+  auto state = [&db] {
+    std::string s;
+    for (int64_t i : {1, 4})
+      s += std::string(db.Lines().HasBeamDesignParams(i) ? "P" : "-") +
+           (db.Lines().GetRCColumnSection(i) > 0 ? "L" : "-");
+    return s;
+  };
+  struct TCase {
+    std::vector<TDeleteBox> ticked;
+    std::string after, name;
+  };
+  const TCase cases[] = {
+      {{cbVasPar}, "-LPL", "Delete (reinforcement parameters of lines)"},
+      {{cbVasKio}, "P-PL", "Delete (reinforcement distribution of lines)"},
+      {{cbVasPar, cbVasKio}, "--PL", "Delete (reinforcement parameters of lines; reinforcement distribution of lines)"},
+  };
+  for (const TCase& c : cases) {
+    TaskHooks().ShowDeleteDialog = [&c](int32_t, TDeleteChoices& d) {
+      for (TDeleteBox b : c.ticked) d.Checked[b] = d.Enabled[b] = true;
+      return true;
+    };
+    db.SelectAll(false);
+    db.Lines().Flags().SetFlags(1, kFlagsSelected);
+    task->DeleteKey();
+    EXPECT_EQ(state(), c.after) << "only the selected line loses its data";
+    EXPECT_EQ(DftUndoName(*desktop), c.name);
+    desktop->UndoStep();
+    EXPECT_EQ(state(), "PLPL") << "undo brings the data back";
+  }
+}
+
+TEST_F(DefaultTaskTest, ObjectsMadeWhileAToolRanArePickableWhenThePageTaskComesBack) {
+  TDefaultTaszk* idle = task.get();
+  ASSERT_TRUE(TaskManager->StartTask(std::move(task)));
+  auto tool = std::make_unique<TTaskObj>(2);
+  TTaskObj* t = tool.get();
+  ASSERT_TRUE(TaskManager->StartTask(std::move(tool)));
+  const int64_t node = Db().Nodes().AddNode({9, 9, 0}, 0, false, 0);
+  fixture::AddLine(Db(), 6, int32_t(node), lkPlain);  // 6
+  EXPECT_FALSE(Db().Nodes().Flags().HasFlag(node, kFlagsCandidate)) << "a new record starts without the flag";
+  t->Free();
+  Application->ProcessMessages();
+  idle->PickObject(DftHit(0, int32_t(node)), true);
+  idle->PickObject(DftHit(3, 6), true);
+  EXPECT_TRUE(NodeSel(node));
+  EXPECT_TRUE(LineSel(6));
 }
