@@ -82,7 +82,7 @@ std::string GeomLengthText(double x) {
 }  // namespace
 
 TAzonKindSet GeometryPickKinds() {
-  TAzonKindSet kinds;
+  TAzonKindSet kinds = TAzonKindSet::None();
   for (int k = 0; k <= 4; ++k) kinds.Include(k);
   for (int k = 7; k <= 30; ++k) kinds.Include(k);
   kinds.Include(39);
@@ -342,10 +342,12 @@ int32_t TGeomTaszk::AddPointAt(const TVector3& p, bool useHits, bool acceptExist
   } else {
     FindObjectsAtPoint(p);
   }
-  // More than one hit: a meeting place wins, else the depth filter.
+  // More than one hit: a meeting place wins (the others stay listed for
+  // the split of the lines that meet there), else the depth filter.
+  size_t hitCount = HitList.size();
   if (HitList.size() > 1) {
     if (IsMeetingKind(HitList[0].Kind)) {
-      HitList.resize(1);
+      hitCount = 1;
     } else {
       int32_t depth = 3;
       if (const TViewPanel* v = ActiveView()) {
@@ -361,10 +363,11 @@ int32_t TGeomTaszk::AddPointAt(const TVector3& p, bool useHits, bool acceptExist
         kept.push_back(h);
       }
       if (kept.size() <= 1) HitList = kept;
+      hitCount = HitList.size();
     }
   }
-  if (HitList.size() < 2 && recordUndo) UndoGroupStep(kTextNodeStep, p);
-  if (HitList.size() >= 2) {
+  if (hitCount < 2 && recordUndo) UndoGroupStep(kTextNodeStep, p);
+  if (hitCount >= 2) {
     ShowMessage(ProgramText(kTextAmbiguousPoint));
     SelectionBeep();
     return 0;
@@ -531,7 +534,7 @@ int32_t TGeomTaszk::SplitLinesAtPoint(const TVector3& p, const std::vector<TAzon
   const bool autoRedraw = db->ModelSettings.AutoRedraw != 0;
   std::vector<int32_t> lines;
   for (const TAzonositasRec& h : hits)
-    if ((h.Kind == 1 || h.Kind == 2 || h.Kind == 3) && h.Index >= 1 && h.Index <= db->Lines().Count() &&
+    if ((h.Kind == 1 || h.Kind == 2 || h.Kind == 3 || h.Kind == 19) && h.Index >= 1 && h.Index <= db->Lines().Count() &&
         std::find(lines.begin(), lines.end(), h.Index) == lines.end())
       lines.push_back(h.Index);
   TNodeAttrRec attr{};
