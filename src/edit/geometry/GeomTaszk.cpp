@@ -12,6 +12,7 @@
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/FloatText.h"
 #include "foundation/text/TextProcs.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"

@@ -30,6 +30,7 @@
 #include "ui/controls/KvComp00.h"
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
+#include "ui/main/GeometryActions.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/tasks/tskKorv.h"
 #include "ui/main/ExceptionMessages.h"
@@ -79,6 +80,7 @@ const std::set<std::string>& BuiltActions() {
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
       "acSzinek", "acBetutipusok", "acNyelv", "acSzerviz", "acGridKurzor", "acSzerkesztes", "acRajz",
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
+      "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
   };
   return names;
 }
@@ -204,6 +206,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
     ProgramSettings->OnRecentFilesChanged = [this](TKorvIniFile*) { UpdateRecentFilesMenu(); };
   HookShellEvents();
   BindTaskHooks(this);
+  BindGeometryPage();
   UpdateRecentFilesMenu();
   UpdateCaption();
   StartPageTask();
@@ -214,6 +217,7 @@ TfrmKorv::~TfrmKorv() {
   FoMenu->OnChange = nullptr;
   UnhookShellEvents();
   UnbindTaskHooks();
+  UnbindGeometryPage();
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
   Application->OnDeactivate = nullptr;
@@ -837,6 +841,11 @@ bool TfrmKorv::BusyBracket(bool suspendAutoSave, const std::function<void()>& bo
 void TfrmKorv::ExecuteAction(const std::string& name) {
   if (!IsBuiltAction(name) || ExecuteShellAction(name)) return;
   const TActionConditions c = Conditions();
+  if (IsGeometryAction(name)) {
+    if (c.Can(kLevelTool) && c.NotBusy) ExecuteGeometryAction(name, Desktop);
+    UpdateAllActions();
+    return;
+  }
   if (name == "acUj") {
     if (c.Can(0)) BusyBracket(false, [this] { NewModel(); });
   } else if (name == "acBetolt") {
