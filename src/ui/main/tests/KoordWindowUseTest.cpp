@@ -18,6 +18,7 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelRecords.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Messages.h"
