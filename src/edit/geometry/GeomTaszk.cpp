@@ -519,10 +519,9 @@ int32_t TGeomTaszk::SplitLineAtPoint(int32_t line, const TVector3& p, bool follo
   // Each rebuild deletes its element: the later ones move down by one, so
   // the list is walked from the highest index to keep every index valid.
   std::sort(surfaces.rbegin(), surfaces.rend());
-  for (int32_t s : surfaces) {
-    const int32_t edge = db->Surfaces().IndexOfEdge(s, line);
-    if (edge > 0) db->Surfaces().RefineOneEdge(s, edge, true, int32_t(first), int32_t(first) + 1);
-  }
+  for (int32_t s : surfaces)
+    if (db->Surfaces().IndexOfEdge(s, line) > 0)
+      db->Surfaces().RefineOneEdge(s, line, true, int32_t(first), int32_t(first) + 1);
   if (deleteOld) db->Lines().DeleteLines(line);
   InvalidateGeometry();
   return node;

@@ -43,6 +43,12 @@ TAzonositasRec GeomToolHit(uint8_t kind, int32_t index, const TVector3& p) {
   return h;
 }
 
+// The records of the geometry tables (their state flags left out).
+std::string GeomToolTables(TKorvDataBase& db) {
+  return fixture::Bytes(db.Nodes()) + "|" + fixture::Bytes(db.Lines()) + "|" + fixture::Bytes(db.Surfaces()) + "|" +
+         fixture::Bytes(db.Supports());
+}
+
 class GeomToolsTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -349,4 +355,56 @@ TEST_F(GeomToolsTest, TheIdleTaskOpensTheNodeTableAtAClickedNodeOnly) {
   Db().ModelSettings.ActivePage = 1;
   idle->EditObject(GeomToolHit(0, 2, {1, 0, 0}));
   EXPECT_EQ(opened.size(), 1u) << "only on the geometry page";
+}
+
+TEST_F(GeomToolsTest, ARibSharedByTwoElementsRebuildsEachOnceAndUndoBringsThemBack) {
+  const int32_t a = geomtest::NodeAt(Db(), 0, 0), b = geomtest::NodeAt(Db(), 4, 0);
+  const int32_t up = geomtest::NodeAt(Db(), 2, 2), down = geomtest::NodeAt(Db(), 2, -2);
+  const int32_t rib = int32_t(fixture::AddLine(Db(), a, b, lkRib));
+  const int32_t e1 = int32_t(fixture::AddLine(Db(), b, up)), e2 = int32_t(fixture::AddLine(Db(), up, a));
+  const int32_t e3 = int32_t(fixture::AddLine(Db(), a, down)), e4 = int32_t(fixture::AddLine(Db(), down, b));
+  fixture::AddSurface(Db(), {a, b, up}, {rib, e1, e2});
+  fixture::AddSurface(Db(), {a, down, b}, {e3, e4, rib});
+  desktop->GeometryChanged();
+  const std::string before = GeomToolTables(Db());
+  int32_t begun = 0, ended = 0;
+  Db().OnProgressBegin = [&](TKorvDataBase*, int32_t, double) { ++begun; };
+  Db().OnProgressEnd = [&](TKorvDataBase*) { ++ended; };
+  TGrafCspTaszk* tool = Start(std::make_unique<TGrafCspTaszk>());
+  const int32_t n = tool->AddPointAt({1, 0, 0}, false, false, true);
+  ASSERT_EQ(n, 5);
+  EXPECT_GT(begun, 0);
+  EXPECT_EQ(begun, ended) << "every progress bar closed";
+  EXPECT_EQ(Db().Surfaces().Count(), 4) << "each element rebuilt on the two pieces, once";
+  for (int64_t s = 1; s <= Db().Surfaces().Count(); ++s) {
+    EXPECT_GT(Db().Surfaces().IndexOfCorner(s, n), 0) << "element " << s << " uses the new node";
+    const TLineNodeRec old{a, b};
+    for (int64_t l = 1; l <= Db().Lines().Count(); ++l)
+      EXPECT_FALSE(Db().Lines().Line(l).N1 == old.N1 && Db().Lines().Line(l).N2 == old.N2) << "the rib went";
+  }
+  EXPECT_EQ(fixture::Inconsistency(Db(), false), "");
+  Db().OnProgressBegin = nullptr;
+  Db().OnProgressEnd = nullptr;
+  desktop->UndoStep();
+  EXPECT_EQ(GeomToolTables(Db()), before);
+}
+
+TEST_F(GeomToolsTest, TheLineToolGivesAutoIntersectBackWhateverThePointBecomes) {
+  const int32_t a = geomtest::NodeAt(Db(), 0, 0), b = geomtest::NodeAt(Db(), 4, 0);
+  fixture::AddLine(Db(), a, b);
+  desktop->GeometryChanged();
+  TGrafPoligonTaszk* tool = Start(std::make_unique<TGrafPoligonTaszk>(kLevelTool, false));
+  // Ambiguous hits: no point at all.
+  const TVector3 p{1, 0, 0};
+  tool->AuxCursor()->SetMark(p);
+  tool->Identifier()->Clear();
+  for (const TAzonositasRec& h : {GeomToolHit(1, 1, p), GeomToolHit(4, 1, p)}) tool->Identifier()->Append(&h);
+  tool->Execute();
+  EXPECT_EQ(Db().ModelSettings.AutoIntersect, 1);
+  EXPECT_EQ(tool->PointCount, 0);
+  // On the line: the clicked point itself splits nothing, the setting comes back.
+  ClickAt(tool, 1, 0);
+  EXPECT_EQ(Db().Lines().Count(), 1);
+  EXPECT_EQ(Db().ModelSettings.AutoIntersect, 1);
+  EXPECT_EQ(tool->PointCount, 1);
 }
