@@ -27,6 +27,7 @@
 #include "ui/controls/SajatCom.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/tests/PicturesChild.h"
 #include "ui/tasks/frKoord.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -35,6 +36,19 @@
 namespace {
 
 std::vector<std::string> geomUseBoxes;
+
+// A point typed in the coordinate window and entered.
+void TypeGeometryPoint(double x, double y) {
+  TfrmKoord* k = ProgramCoordWindow();
+  ASSERT_NE(k, nullptr);
+  k->Koord().SetXYZAbsolute(true);
+  for (auto [field, value] : {std::pair{k->edX, x}, std::pair{k->edY, y}, std::pair{k->edZ, 0.0}}) {
+    field->SetFocus();
+    field->SelectAll();
+    SendText(field, FormatFloat("0.###", value));
+  }
+  SendKey(k->edZ, VK_RETURN);
+}
 
 std::string GeometryUseTables(TKorvDataBase& db) {
   return fixture::Bytes(db.Nodes()) + "|" + fixture::Bytes(db.Lines()) + "|" + fixture::Bytes(db.Surfaces());
@@ -64,18 +78,7 @@ class GeometryUseCase : public ::testing::Test {
     ShowWarningProc = nullptr;
     ShowErrorProc = nullptr;
   }
-  // A point typed in the coordinate window and entered.
-  void TypePoint(double x, double y) {
-    TfrmKoord* k = ProgramCoordWindow();
-    ASSERT_NE(k, nullptr);
-    k->Koord().SetXYZAbsolute(true);
-    for (auto [field, value] : {std::pair{k->edX, x}, std::pair{k->edY, y}, std::pair{k->edZ, 0.0}}) {
-      field->SetFocus();
-      field->SelectAll();
-      SendText(field, FormatFloat("0.###", value));
-    }
-    SendKey(k->edZ, VK_RETURN);
-  }
+  void TypePoint(double x, double y) { TypeGeometryPoint(x, y); }
   void Esc() {
     char32_t ch = 27;
     TaskManager->KeyPress(window_->Desktop->ActiveView(), ch, TShiftState());
@@ -162,4 +165,64 @@ TEST_F(GeometryUseCase, DrawFindSurfacesCheckUndoRedoSaveAndReopen) {
   window_->Action("acBetolt")->Execute();
   EXPECT_EQ(GeometryUseTables(Db()), found) << "the same tables after the reopen";
   EXPECT_NE(dynamic_cast<TGeomDefaultTaszk*>(TaskManager->CurrentTask), nullptr) << "opening starts the idle task";
+}
+
+TEST(GeometryPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("GeometryPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the drawn frame did not show on the X display";
+}
+
+namespace {
+struct GeometryPicturesChild : PicturesChild {
+  void SetUp() override {
+    PicturesChild::SetUp();
+    if (IsSkipped()) return;
+    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
+    ProgramSettings = ini_.get();
+    ShowWarningProc = [](const std::string& t, int32_t) { geomUseBoxes.push_back(t); };
+    ShowErrorProc = [](const std::string& t) { geomUseBoxes.push_back(t); };
+  }
+  void TearDown() override {
+    ProgramSettings = nullptr;
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+    PicturesChild::TearDown();
+  }
+  ScratchFolder folder_;
+  std::unique_ptr<TKorvIniFile> ini_;
+};
+}  // namespace
+
+// A frame drawn with the line tool, its new nodes highlighted as the tool draws them.
+TEST_F(GeometryPicturesChild, AFreshlyDrawnFrame) {
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->SetBounds(0, 0, 1000, 700);
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+  TViewPanel* v = window->Desktop->ActiveView();
+  v->SetViewKind(kViewXY);
+  window->Desktop->Database->ModelSettings.AutoIntersect = 1;
+  window->Desktop->Database->ModelSettings.AutoRedraw = 0;
+  ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TGrafPoligonTaszk>(kLevelTool, true)));
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {6, 0}, {6, 4}, {0, 4}, {0, 0}})
+    TypeGeometryPoint(x, y);
+  TaskManager->EndTasksFrom(kLevelTool);
+  ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TGrafPoligonTaszk>(kLevelTool, false)));
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {6, 4}, {6, 0}, {0, 4}})
+    TypeGeometryPoint(x, y);
+  v->ZoomAll();
+  Application->ProcessMessages();
+  std::vector<int32_t> nodes;
+  for (int32_t n = 1; n <= int32_t(window->Desktop->Database->NodeCount()); ++n) nodes.push_back(n);
+  window->Desktop->HighlightNodes(nodes.data(), int32_t(nodes.size()) - 1, true, true, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(window->Desktop->Database->LineCount(), 8);
+  EXPECT_TRUE(GrabToPng(window, std::string(KORVAN_BIN_DIR) + "/../use-geometry-drawn.png"));
+  EXPECT_GE(Grab(v).ShownPixels(), 50);
+  TaskManager->EndTasksFrom(kLevelTool);
+  window->Free();
+  Application->ProcessMessages();
 }
