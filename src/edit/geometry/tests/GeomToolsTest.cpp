@@ -27,6 +27,7 @@
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -407,4 +408,16 @@ TEST_F(GeomToolsTest, TheLineToolGivesAutoIntersectBackWhateverThePointBecomes) 
   EXPECT_EQ(Db().Lines().Count(), 1);
   EXPECT_EQ(Db().ModelSettings.AutoIntersect, 1);
   EXPECT_EQ(tool->PointCount, 1);
+}
+
+TEST_F(GeomToolsTest, TheNodeToolTurnsTheNodeSymbolsOnAtItsFirstClick) {
+  TViewPanel* v = desktop->ActiveView();
+  v->SetSwitch(swNodeSymbols, 0);
+  TGrafCspTaszk* tool = Start(std::make_unique<TGrafCspTaszk>());
+  std::string status;
+  tool->GetStatusText(status);
+  EXPECT_EQ(status, ProgramText(TGrafCspTaszk::kTextStatus));
+  ClickAt(tool, 2, 3);
+  EXPECT_TRUE(v->Switches.On(swNodeSymbols));
+  EXPECT_EQ(Db().Nodes().Count(), 1);
 }
