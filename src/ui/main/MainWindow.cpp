@@ -28,6 +28,7 @@
 #include "platform/system/SysFiles.h"
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
+#include "edit/geometry/frmVonal.h"
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/GeometryActions.h"
@@ -35,6 +36,7 @@
 #include "ui/tasks/tskKorv.h"
 #include "ui/main/ExceptionMessages.h"
 #include "ui/controls/SpdTrig.h"
+#include "ui/controls/ToolTrigButton.h"
 #include "ui/main/IconPanel.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/MertekegysegTaszk.h"
@@ -218,6 +220,7 @@ TfrmKorv::~TfrmKorv() {
   UnhookShellEvents();
   UnbindTaskHooks();
   UnbindGeometryPage();
+  if (ProgramSettings && btnVonalak) ProgramSettings->SetLineTool(btnVonalak->ImageIndex());
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
   Application->OnDeactivate = nullptr;
@@ -527,9 +530,31 @@ void TfrmKorv::BuildPageTools() {
       auto* b = new TToolButton(this);
       b->SetParent(PageTools[p]);
       b->SetAction(Action(name));
+      if (std::string(name) == "acGrafCsp") BuildLineButton(PageTools[p]);
     }
     PageTools[p]->ArrangeButtons();
   }
+}
+
+void TfrmKorv::BuildLineButton(TToolBar* bar) {
+  btnVonalak = new TToolTrigButton(this);
+  btnVonalak->SetName("btnVonalak");
+  btnVonalak->SetParent(bar);
+  btnVonalak->SetImageIndex(ProgramSettings ? ProgramSettings->GetLineTool() : TFrmVonal::kLineImage);
+  btnVonalak->OnRoll = [this](TObject*) { ShowLinePalette(); };
+  // The palette gives the button its tool, caption and hint.
+  FrmVonal = new TFrmVonal(this, btnVonalak);
+  FrmVonal->SetParent(this);
+}
+
+void TfrmKorv::ShowLinePalette() {
+  if (!FrmVonal || !btnVonalak || !btnVonalak->Enabled()) return;
+  FrmVonal->UpdateActions(TaskManager && TaskManager->CanStart(kLevelTool) && !Desktop->Busy);
+  const TPoint p = ScreenToClient(btnVonalak->ClientToScreen(TPoint{2, btnVonalak->Height()}));
+  FrmVonal->SetBounds(p.x, p.y, FrmVonal->Width(), FrmVonal->Height());
+  FrmVonal->SetRollButton(btnVonalak);
+  FrmVonal->Show();
+  FrmVonal->SetFocus();
 }
 
 void TfrmKorv::ApplyTexts() {
@@ -790,6 +815,10 @@ void TfrmKorv::UpdateAllActions() {
   if (PageControl1->Enabled() != pages) PageControl1->SetEnabled(pages);
   StatusButtons->View = Desktop->ActiveView();
   StatusButtons->Update();
+  if (btnVonalak) {
+    const bool lines = c.NotBusy && c.Can(kLevelTool);
+    if (btnVonalak->Enabled() != lines) btnVonalak->SetEnabled(lines);
+  }
   const TDBSzabvanyObj& code = Desktop->GetDesignCodeObject();
   const TDesignPages design = DesignPagesFor(code.GetFlags(), code.CodeId());
   Tabs[6]->SetEnabled(design.Rc);

@@ -3,8 +3,9 @@
 // square, the line tool draws both diagonals (split where they cross), the
 // surface finder makes the four triangles, the geometry check takes a
 // duplicated node; undo and redo walk the steps, and the model saved and
-// reopened holds the same tables. On the X display a picture of the freshly
-// drawn frame is kept beside the build.
+// reopened holds the same tables. The line palette chooses the tool that the
+// line button repeats. On the X display a picture of the freshly drawn frame
+// with the palette is kept beside the build.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,6 +16,7 @@
 #include "edit/geometry/GeomDefaultTaszk.h"
 #include "edit/geometry/GrafCspTaszk.h"
 #include "edit/geometry/GrafPoligonTaszk.h"
+#include "edit/geometry/frmVonal.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -22,9 +24,11 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/SajatCom.h"
+#include "ui/controls/ToolTrigButton.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/PicturesChild.h"
@@ -167,6 +171,43 @@ TEST_F(GeometryUseCase, DrawFindSurfacesCheckUndoRedoSaveAndReopen) {
   EXPECT_NE(dynamic_cast<TGeomDefaultTaszk*>(TaskManager->CurrentTask), nullptr) << "opening starts the idle task";
 }
 
+TEST_F(GeometryUseCase, TheLinePaletteChoosesTheToolTheLineButtonRepeats) {
+  TToolTrigButton* line = window_->btnVonalak;
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(window_->FrmVonal, nullptr);
+  EXPECT_EQ(line->Parent(), window_->PageTools[0]);
+  EXPECT_EQ(line->ImageIndex(), TFrmVonal::kLineImage) << "the line by default";
+  EXPECT_EQ(line->Caption(), ProgramText(514));
+  window_->UpdateAllActions();
+  ASSERT_TRUE(line->Enabled());
+  line->OnRoll(line);
+  TFrmVonal* palette = window_->FrmVonal;
+  EXPECT_TRUE(palette->Visible());
+  EXPECT_TRUE(palette->btnVonal->Down());
+  EXPECT_FALSE(palette->acTegla->Enabled()) << "the rectangle tools are not here";
+  palette->acPoligon->Execute();
+  EXPECT_FALSE(palette->Visible());
+  EXPECT_TRUE(palette->btnPoligon->Down() && !palette->btnVonal->Down());
+  EXPECT_EQ(line->ImageIndex(), TFrmVonal::kPolylineImage);
+  EXPECT_EQ(line->Caption(), ProgramText(515));
+  auto* tool = dynamic_cast<TGrafPoligonTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->Polyline());
+  Esc();
+  ASSERT_EQ(dynamic_cast<TGrafPoligonTaszk*>(TaskManager->CurrentTask), nullptr);
+  // The button repeats the palette's last tool, also in the next session.
+  line->Click();
+  tool = dynamic_cast<TGrafPoligonTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->Polyline());
+  Esc();
+  window_->Free();
+  Application->ProcessMessages();
+  window_ = NewForm<TfrmKorv>(nullptr);
+  EXPECT_EQ(window_->btnVonalak->ImageIndex(), TFrmVonal::kPolylineImage);
+  EXPECT_TRUE(window_->FrmVonal->btnPoligon->Down());
+}
+
 TEST(GeometryPictures, OnAnXDisplay) {
   if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
   std::string why;
@@ -196,7 +237,7 @@ struct GeometryPicturesChild : PicturesChild {
 };
 }  // namespace
 
-// A frame drawn with the line tool, its new nodes highlighted as the tool draws them.
+// A frame drawn with the line tool, its new nodes highlighted, and the line palette rolled out.
 TEST_F(GeometryPicturesChild, AFreshlyDrawnFrame) {
   TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
   window->SetBounds(0, 0, 1000, 700);
@@ -220,6 +261,10 @@ TEST_F(GeometryPicturesChild, AFreshlyDrawnFrame) {
   window->Desktop->HighlightNodes(nodes.data(), int32_t(nodes.size()) - 1, true, true, 0);
   Application->ProcessMessages();
   EXPECT_EQ(window->Desktop->Database->LineCount(), 8);
+  window->UpdateAllActions();
+  window->ShowLinePalette();
+  Application->ProcessMessages();
+  EXPECT_TRUE(window->FrmVonal->Visible()) << "the line palette under its button";
   EXPECT_TRUE(GrabToPng(window, std::string(KORVAN_BIN_DIR) + "/../use-geometry-drawn.png"));
   EXPECT_GE(Grab(v).ShownPixels(), 50);
   TaskManager->EndTasksFrom(kLevelTool);
