@@ -2,7 +2,8 @@
 // tool places four nodes by typed points, the polyline closes them into a
 // square, the line tool draws both diagonals (split where they cross), the
 // surface finder makes the four triangles, the geometry check takes a
-// duplicated node; undo and redo walk the steps, and the model saved and
+// duplicated node, a side of the square goes through the delete dialog;
+// undo and redo walk the steps, and the model saved and
 // reopened holds the same tables. The line palette chooses the tool that the
 // line button repeats. On the X display a picture of the freshly drawn frame
 // with the palette is kept beside the build.
@@ -17,6 +18,7 @@
 #include "edit/geometry/GrafCspTaszk.h"
 #include "edit/geometry/GrafPoligonTaszk.h"
 #include "edit/geometry/frmVonal.h"
+#include "edit/geometry/frmTorles.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -32,6 +34,7 @@
 #include "ui/main/KoordBinding.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/PicturesChild.h"
+#include "ui/tasks/Azonosit.h"
 #include "ui/tasks/frKoord.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -132,7 +135,7 @@ TEST_F(GeometryUseCase, DrawFindSurfacesCheckUndoRedoSaveAndReopen) {
   Db().Lines().SelectAll(true);
   Run("acfelkereso");
   EXPECT_EQ(Db().SurfaceCount(), 4);
-  const std::string found = GeometryUseTables(Db());
+  std::string found = GeometryUseTables(Db());
 
   // A node on top of another goes with the check.
   Db().Nodes().AddNode({4, 4, 0}, 0, false, 0);
@@ -161,6 +164,39 @@ TEST_F(GeometryUseCase, DrawFindSurfacesCheckUndoRedoSaveAndReopen) {
   EXPECT_EQ(Db().NodeCount(), 6) << "the duplicate stood there when the check began";
   Run("acRedo");
   EXPECT_EQ(GeometryUseTables(Db()), found);
+
+  // A side of the square, Shift-clicked, goes through the delete dialog.
+  auto* idle = dynamic_cast<TGeomDefaultTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(idle, nullptr);
+  window_->Desktop->ActiveView()->ZoomAll();
+  Application->ProcessMessages();
+  idle->SetPickKinds(idle->PickKinds);
+  TVector3 at;
+  window_->Desktop->ActiveView()->ProjectPoint({2, 0, 0}, at);
+  TModellAzonositoObj& id = *idle->Identifier();
+  id.UseExplicitPoint = 1;
+  id.ExplicitPoint = at;
+  id.ExplicitTolerance = 0.05;
+  id.Identify();
+  TViewPanel* v = window_->Desktop->ActiveView();
+  TaskManager->MouseDown(v, TMouseButton::mbLeft, TShiftState(ssShift), 10, 10);
+  TaskManager->MouseUp(v, TMouseButton::mbLeft, TShiftState(ssShift), 10, 10);
+  TaskManager->Click(v);
+  ASSERT_EQ(Db().Lines().SelectedCount(), 1);
+  bool asked = false;
+  r.OnShowModal = [&](TForm& f) {
+    asked = dynamic_cast<TfrmTorles*>(&f) != nullptr;
+    return asked ? mrOk : mrCancel;
+  };
+  Run("acDelete");
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(Db().LineCount(), 7);
+  const std::string deleted = GeometryUseTables(Db());
+  Run("acUndo");
+  EXPECT_EQ(GeometryUseTables(Db()), found) << "the line and what went with it are back";
+  Run("acRedo");
+  EXPECT_EQ(GeometryUseTables(Db()), deleted);
+  found = deleted;
 
   const std::string file = folder_.File("Square.kvs");
   r.FileNames = {file};
