@@ -558,8 +558,6 @@ int32_t TGeomTaszk::SplitLinesAtPoint(const TVector3& p, const std::vector<TAzon
 
 // --- task events ---
 
-void TGeomTaszk::Start() { TKorvTaszk::Start(); }
-
 void TGeomTaszk::Activate() {
   TKorvTaszk::Activate();
   SetPickKinds(GeometryPickKinds());

@@ -89,7 +89,6 @@ class TGeomTaszk : public TKorvTaszk {
   void AppendCount(int32_t n);
 
   // --- task events ---
-  void Start() override;
   void Activate() override;
   // The first Esc abandons the element under construction, the second ends the tool.
   void Cancel() override;

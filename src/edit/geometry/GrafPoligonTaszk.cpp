@@ -168,10 +168,6 @@ void TGrafPoligonTaszk::UndoStepClosed() {
   TGeomTaszk::UndoStepClosed();
 }
 
-void TGrafPoligonTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {
-  TGeomTaszk::Notify(code, sender, a, b);
-}
-
 bool TGrafPoligonTaszk::ActionEnabled(int32_t action, TForm* form, intptr_t a, intptr_t b) {
   if (action == 1) return true;
   return TGeomTaszk::ActionEnabled(action, form, a, b);

@@ -38,7 +38,6 @@ class TGrafPoligonTaszk : public TGeomTaszk {
   void DblClick(TTaskPanel* panel) override;
   void Cancel() override;
   void UndoStepClosed() override;
-  void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
   bool ActionEnabled(int32_t action, TForm* form, intptr_t a, intptr_t b) override;
   void GetStatusText(std::string& text) override;
 
