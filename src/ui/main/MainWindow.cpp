@@ -30,12 +30,15 @@
 #include "platform/system/SysFiles.h"
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
+#include "edit/geometry/frmVonal.h"
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
+#include "ui/main/GeometryActions.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/tasks/tskKorv.h"
 #include "ui/main/ExceptionMessages.h"
 #include "ui/controls/SpdTrig.h"
+#include "ui/controls/ToolTrigButton.h"
 #include "ui/main/IconPanel.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/MertekegysegTaszk.h"
@@ -83,6 +86,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzinek", "acBetutipusok", "acNyelv", "acSzerviz", "acGridKurzor", "acSzerkesztes", "acRajz",
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
       "acStatikaI",
+      "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
   };
   return names;
 }
@@ -210,6 +214,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
     ProgramSettings->OnRecentFilesChanged = [this](TKorvIniFile*) { UpdateRecentFilesMenu(); };
   HookShellEvents();
   BindTaskHooks(this);
+  BindGeometryPage();
   UpdateRecentFilesMenu();
   UpdateCaption();
   StartPageTask();
@@ -220,6 +225,8 @@ TfrmKorv::~TfrmKorv() {
   FoMenu->OnChange = nullptr;
   UnhookShellEvents();
   UnbindTaskHooks();
+  UnbindGeometryPage();
+  if (ProgramSettings && btnVonalak) ProgramSettings->SetLineTool(btnVonalak->ImageIndex());
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
   Application->OnDeactivate = nullptr;
@@ -536,6 +543,7 @@ void TfrmKorv::BuildPageTools() {
       auto* b = new TToolButton(this);
       b->SetParent(PageTools[p]);
       b->SetAction(Action(name));
+      if (std::string(name) == "acGrafCsp") BuildLineButton(PageTools[p]);
     }
     PageTools[p]->ArrangeButtons();
   }
@@ -543,6 +551,27 @@ void TfrmKorv::BuildPageTools() {
   run->SetParent(ToolStatika);
   run->SetAction(Action("acStatikaI"));
   ToolStatika->ArrangeButtons();
+}
+
+void TfrmKorv::BuildLineButton(TToolBar* bar) {
+  btnVonalak = new TToolTrigButton(this);
+  btnVonalak->SetName("btnVonalak");
+  btnVonalak->SetParent(bar);
+  btnVonalak->SetImageIndex(ProgramSettings ? ProgramSettings->GetLineTool() : TFrmVonal::kLineImage);
+  btnVonalak->OnRoll = [this](TObject*) { ShowLinePalette(); };
+  // The palette gives the button its tool, caption and hint.
+  FrmVonal = new TFrmVonal(this, btnVonalak);
+  FrmVonal->SetParent(this);
+}
+
+void TfrmKorv::ShowLinePalette() {
+  if (!FrmVonal || !btnVonalak || !btnVonalak->Enabled()) return;
+  FrmVonal->UpdateActions(TaskManager && TaskManager->CanStart(kLevelTool) && !Desktop->Busy);
+  const TPoint p = ScreenToClient(btnVonalak->ClientToScreen(TPoint{2, btnVonalak->Height()}));
+  FrmVonal->SetBounds(p.x, p.y, FrmVonal->Width(), FrmVonal->Height());
+  FrmVonal->SetRollButton(btnVonalak);
+  FrmVonal->Show();
+  FrmVonal->SetFocus();
 }
 
 void TfrmKorv::ApplyTexts() {
@@ -815,6 +844,10 @@ void TfrmKorv::UpdateAllActions() {
   if (PageControl1->Enabled() != pages) PageControl1->SetEnabled(pages);
   StatusButtons->View = Desktop->ActiveView();
   StatusButtons->Update();
+  if (btnVonalak) {
+    const bool lines = c.NotBusy && c.Can(kLevelTool);
+    if (btnVonalak->Enabled() != lines) btnVonalak->SetEnabled(lines);
+  }
   const TDBSzabvanyObj& code = Desktop->GetDesignCodeObject();
   const TDesignPages design = DesignPagesFor(code.GetFlags(), code.CodeId());
   Tabs[6]->SetEnabled(design.Rc);
@@ -909,6 +942,11 @@ void TfrmKorv::CheckStaticEquilibrium(const TSzamParamRec& params) {
 void TfrmKorv::ExecuteAction(const std::string& name) {
   if (!IsBuiltAction(name) || ExecuteShellAction(name)) return;
   const TActionConditions c = Conditions();
+  if (IsGeometryAction(name)) {
+    if (c.Can(kLevelTool) && c.NotBusy) ExecuteGeometryAction(name, Desktop);
+    UpdateAllActions();
+    return;
+  }
   if (name == "acUj") {
     if (c.Can(0)) BusyBracket(false, [this] { NewModel(); });
   } else if (name == "acBetolt") {

@@ -92,6 +92,8 @@ class TfrmKorv : public TfrmDefault {
   TToolBar* ToolFile = nullptr;
   TToolButton* btnUndoList = nullptr;
   TToolButton* btnRedoList = nullptr;
+  // The geometry page's line button: the line tool chosen last, and the line palette rolled out.
+  class TToolTrigButton* btnVonalak = nullptr;
   TPageControl* PageControl1 = nullptr;
   std::array<TTabSheet*, kMainPageCount> Tabs{};
   std::array<TToolBar*, 3> PageTools{};  // geometry, elements, loads
@@ -112,6 +114,8 @@ class TfrmKorv : public TfrmDefault {
   class TFrmNezet* FrmNezet = nullptr;
   // The zoom palette, made with the window.
   class TFrmNagyit* FrmNagyit = nullptr;
+  // The line palette, made with the window.
+  class TFrmVonal* FrmVonal = nullptr;
 
   // --- fields ---
   int32_t RecentFilesIndex = 0;
@@ -200,6 +204,9 @@ class TfrmKorv : public TfrmDefault {
   // A palette with its left edge at the roll button's right edge and its
   // top 3 pixels above the button's top, shown and focused.
   void ShowPalette(class TFloatingTool* palette, const char* rollButton);
+  // The line palette under the line button, its pressed button the tool chosen last.
+  void ShowLinePalette();
+  void BuildLineButton(TToolBar* bar);
   // Down: the button becomes a toggle of its own (all up allowed) and is
   // pressed; up: released, and neither any more.
   void SetTrigDown(TSpeedButton* button, bool down);

@@ -1,0 +1,71 @@
+#include "edit/geometry/GrafCspTaszk.h"
+
+#include "foundation/settings/ShellHooks.h"
+#include "platform/gdi/Canvas.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ScopeExit.h"
+#include "ui/views/ViewSwitches.h"
+#include "ui/views/Views.h"
+
+void TGrafCspCursor::Draw() {
+  TTaskCursor::Draw();
+  if (!PaintEnabled || !HasView()) return;
+  TCanvas* c = GetCanvas();
+  if (!c) return;
+  c->Pen.Color = Color;
+  c->Pen.Mode = GetDrawMode();
+  c->Pen.Style = TPenStyle::psSolid;
+  const TPoint pts[5] = {{X - 1, Y - 1}, {X + 1, Y - 1}, {X + 1, Y + 1}, {X - 1, Y + 1}, {X - 1, Y - 1}};
+  c->Polyline(pts, 5);
+  c->Pen.Mode = TPenMode::pmCopy;
+}
+
+TGrafCspTaszk::TGrafCspTaszk(int32_t level) : TGeomTaszk(level) {
+  SetAuxCursor(std::make_unique<TGrafCspCursor>(this, ViewInfo()));
+}
+
+TGrafCspTaszk::~TGrafCspTaszk() { AppendRepeatCount(RepeatCount); }
+
+void TGrafCspTaszk::ShowNodeSymbols() {
+  TModellViewDesktop* d = Desktop();
+  TViewPanel* v = ActiveView();
+  if (!d || !v || v->Switches.On(swNodeSymbols)) return;
+  v->SetSwitch(swNodeSymbols, 1);
+  v->InvalidateView();
+}
+
+void TGrafCspTaszk::TakePoint(bool useHits) {
+  TTaskCursor* c = Cursor();
+  const bool shown = c && c->Shown;
+  if (c) c->HideIfShown();
+  TScopeExit restore{[c, shown] {
+    if (c && shown) c->ShowIfHidden();
+  }};
+  ShowNodeSymbols();
+  AddPoint(useHits, false, true);
+  ++RepeatCount;
+}
+
+void TGrafCspTaszk::Execute() {
+  TGeomTaszk::Execute();
+  TakePoint(true);
+}
+
+void TGrafCspTaszk::CoordinatesEntered(TObject* coordinateWindow) {
+  const bool typed = ExecuteTypedPoints;
+  // The base places the cursors; the point is taken here, once.
+  ExecuteTypedPoints = false;
+  TGeomTaszk::CoordinatesEntered(coordinateWindow);
+  ExecuteTypedPoints = typed;
+  ExecutingTypedPoint = true;
+  TScopeExit done{[this] { ExecutingTypedPoint = false; }};
+  TakePoint(false);
+}
+
+void TGrafCspTaszk::UndoStepClosed() {
+  AppendRepeatCount(RepeatCount);
+  RepeatCount = 0;
+  TGeomTaszk::UndoStepClosed();
+}
+
+void TGrafCspTaszk::GetStatusText(std::string& text) { text = ProgramText(kTextStatus); }

@@ -1,0 +1,423 @@
+// The geometry page's drawing tools in a model view: what a point becomes by
+// what lies under it, the node tool's undo grouping, the line tool's single
+// lines and chains with their temporary node and Esc, a square with both
+// diagonals joined where they cross, and the page's idle task that opens
+// the node table on a click at a node.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edit/geometry/GeomDefaultTaszk.h"
+#include "edit/geometry/GrafCspTaszk.h"
+#include "edit/geometry/GrafPoligonTaszk.h"
+#include "edit/geometry/SurfaceFinder.h"
+#include "edit/geometry/tests/GeometryTestModel.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/FlagsObj.h"
+#include "foundation/tests/ProgramTextsOpen.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/tasks/TaskHooks.h"
+#include "ui/views/DesktopUndo.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/ViewSwitches.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+std::vector<std::string> geomToolBoxes;
+
+TAzonositasRec GeomToolHit(uint8_t kind, int32_t index, const TVector3& p) {
+  TAzonositasRec h;
+  h.Clear();
+  h.Kind = kind;
+  h.FoundKind = kind;
+  h.Index = index;
+  h.Point = p;
+  return h;
+}
+
+// The records of the geometry tables (their state flags left out).
+std::string GeomToolTables(TKorvDataBase& db) {
+  return fixture::Bytes(db.Nodes()) + "|" + fixture::Bytes(db.Lines()) + "|" + fixture::Bytes(db.Surfaces()) + "|" +
+         fixture::Bytes(db.Supports());
+}
+
+class GeomToolsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    geomToolBoxes.clear();
+    ShowErrorProc = [](const std::string& t) { geomToolBoxes.push_back(t); };
+    ShowWarningProc = [](const std::string& t, int32_t) { geomToolBoxes.push_back(t); };
+    ini = std::make_unique<TKorvIniFile>(folder.File("User_geom.ini"));
+    ProgramSettings = ini.get();
+    TaskHooks() = TTaskHooks{};
+    CreateTaskManager();
+    form = new TForm(nullptr);
+    form->SetBounds(30, 30, 604, 404);
+    desktop = new TModellViewDesktop(form, form);
+    desktop->Create();
+    form->Show();
+    Db().UndoManager().SetDepth(30);
+    Db().ModelSettings.EditTolerance = 0.001;
+    Db().ModelSettings.AutoIntersect = 1;
+    Db().ModelSettings.AutoRedraw = 0;
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    if (TaskManager) TaskManager->EndTasksFrom(kLevelPage);
+    form->Free();
+    FreeTaskManager();
+    Application->ProcessMessages();
+    TaskHooks() = TTaskHooks{};
+    ProgramSettings = nullptr;
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+  }
+  TKorvDataBase& Db() { return *desktop->Database; }
+  template <class T>
+  T* Start(std::unique_ptr<T> task) {
+    T* raw = task.get();
+    EXPECT_TRUE(TaskManager->StartTask(std::move(task)));
+    return raw;
+  }
+  // A click at a point: the snap mark of the tool's cursor stands there.
+  static void ClickAt(TGeomTaszk* tool, double x, double y) {
+    tool->Identifier()->Clear();
+    tool->AuxCursor()->SetMark({x, y, 0});
+    tool->Execute();
+  }
+  std::string UndoName() {
+    bool canUndo = false, canRedo = false;
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    desktop->Undo().GetUndoRedoRange(canUndo, a, b, canRedo, c, d);
+    std::string name;
+    if (canUndo) desktop->GetUndoStepName(a, name);
+    return name;
+  }
+  int32_t UndoSteps() {
+    int32_t n = 0;
+    while (desktop->CanUndo() && n < 100) {
+      desktop->UndoStep();
+      ++n;
+    }
+    return n;
+  }
+
+  TProgramTextsOpen texts;
+  ScratchFolder folder;
+  std::unique_ptr<TKorvIniFile> ini;
+  TForm* form = nullptr;
+  TModellViewDesktop* desktop = nullptr;
+};
+
+}  // namespace
+
+// A beam from (0,0) to (4,0) with a line support, a triangle (plate) with a
+// corner at each end of a second line, and a nodal support at node 1.
+TEST_F(GeomToolsTest, APointBecomesANodeByWhatLiesThere) {
+  struct TCase {
+    const char* what;
+    TVector3 point;
+    std::vector<TAzonositasRec> hits;  // from identification; empty: searched at the point
+    bool acceptExisting;
+    bool autoIntersect;
+    int32_t result;     // -1: a new node, 0: none, else that node
+    int64_t nodes;      // after
+    int64_t lines;      // after
+    int64_t surfaces;   // after
+    const char* box;    // text of the error box, "" for none
+  };
+  const TVector3 onBeam{1, 0, 0}, inPlate{1, 3, 0};
+  // A point behind the beam along the active view's depth.
+  int32_t h = 0, v = 0, depth = 3;
+  ViewKindAxes(desktop->ActiveView()->GetViewKind(), h, v, depth);
+  TVector3 behind = onBeam;
+  behind[std::clamp(depth, 1, 3) - 1] += 5;
+  const std::vector<TCase> cases = {
+      {"empty space", {9, 9, 0}, {}, false, true, -1, 6, 4, 1, ""},
+      {"a node, not accepted", {0, 0, 0}, {}, false, true, 0, 5, 4, 1, "Hiba|"},
+      {"a node, accepted", {0, 0, 0}, {}, true, true, 1, 5, 4, 1, ""},
+      {"a nodal support: its node", {0, 0, 0}, {GeomToolHit(7, 2, {0, 0, 0})}, true, true, 1, 5, 4, 1, ""},
+      {"a line, split", onBeam, {}, false, true, -1, 6, 5, 1, ""},
+      {"a line, left whole", onBeam, {}, false, false, -1, 6, 4, 1, ""},
+      {"a line support: its line split", onBeam, {GeomToolHit(8, 1, onBeam)}, false, true, -1, 6, 5, 1, ""},
+      {"inside a triangle: three", inPlate, {GeomToolHit(4, 1, inPlate)}, false, true, -1, 6, 7, 3, ""},
+      {"inside a triangle, no intersect", inPlate, {GeomToolHit(4, 1, inPlate)}, false, false, -1, 6, 4, 1, ""},
+      {"a meeting place wins", onBeam,
+       {GeomToolHit(19, 1, onBeam), GeomToolHit(1, 1, onBeam), GeomToolHit(4, 1, onBeam)}, false, true, -1, 6, 5, 1,
+       ""},
+      {"a line and a surface at one depth", onBeam, {GeomToolHit(1, 1, onBeam), GeomToolHit(4, 1, onBeam)}, false,
+       true, 0, 5, 4, 1, "ambiguous"},
+      {"the depth filter drops the far one", onBeam,
+       {GeomToolHit(1, 1, onBeam), GeomToolHit(4, 1, behind)}, false, true, -1, 6, 5, 1, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TaskManager->EndTasksFrom(kLevelPage);
+    Db().Clear();
+    Db().ModelSettings.EditTolerance = 0.001;
+    Db().ModelSettings.AutoIntersect = c.autoIntersect;
+    const int32_t a = geomtest::NodeAt(Db(), 0, 0), b = geomtest::NodeAt(Db(), 4, 0);
+    const int32_t p = geomtest::NodeAt(Db(), 0, 2), q = geomtest::NodeAt(Db(), 4, 2), r = geomtest::NodeAt(Db(), 2, 5);
+    fixture::AddLine(Db(), a, b, lkBeam);  // 1
+    const int32_t e1 = int32_t(fixture::AddLine(Db(), p, q));
+    const int32_t e2 = int32_t(fixture::AddLine(Db(), q, r));
+    const int32_t e3 = int32_t(fixture::AddLine(Db(), r, p));
+    fixture::AddSurface(Db(), {p, q, r}, {e1, e2, e3});
+    TSupportRec ls{};
+    ls.Kind = skLineGlobal;
+    ls.Ref = 1;
+    Db().Supports().AddSupport(ls);  // 1: on the beam
+    TSupportRec ns{};
+    ns.Kind = skGlobal;
+    ns.Node = 1;
+    Db().Supports().AddSupport(ns);  // 2: at node 1
+    desktop->GeometryChanged();
+    geomToolBoxes.clear();
+    TGrafCspTaszk* tool = Start(std::make_unique<TGrafCspTaszk>());
+    tool->Identifier()->Clear();
+    for (const TAzonositasRec& h : c.hits) tool->Identifier()->Append(&h);
+    const int32_t n = tool->AddPointAt(c.point, !c.hits.empty(), c.acceptExisting, true);
+    if (c.result < 0) {
+      EXPECT_EQ(n, Db().Nodes().Count()) << "the newest node";
+      const TVector3 at = Db().Nodes().Coord(n);
+      EXPECT_NEAR(PointDistance(at, c.point), 0, 1e-9);
+    } else {
+      EXPECT_EQ(n, c.result);
+    }
+    EXPECT_EQ(Db().Nodes().Count(), c.nodes);
+    EXPECT_EQ(Db().Lines().Count(), c.lines);
+    EXPECT_EQ(Db().Surfaces().Count(), c.surfaces);
+    if (*c.box) {
+      ASSERT_EQ(geomToolBoxes.size(), 1u);
+      EXPECT_NE(geomToolBoxes[0].find(c.box), std::string::npos) << geomToolBoxes[0];
+    } else {
+      EXPECT_TRUE(geomToolBoxes.empty()) << geomToolBoxes[0];
+    }
+  }
+}
+
+TEST_F(GeomToolsTest, SplittingABeamKeepsItsKindAndSupportOnBothPieces) {
+  const int32_t a = geomtest::NodeAt(Db(), 0, 0), b = geomtest::NodeAt(Db(), 4, 0);
+  fixture::AddLine(Db(), a, b, lkBeam);
+  TSupportRec ls{};
+  ls.Kind = skLineGlobal;
+  ls.Ref = 1;
+  Db().Supports().AddSupport(ls);
+  desktop->GeometryChanged();
+  TGrafCspTaszk* tool = Start(std::make_unique<TGrafCspTaszk>());
+  ASSERT_EQ(tool->AddPointAt({1, 0, 0}, false, false, true), 3);
+  ASSERT_EQ(Db().Lines().Count(), 2);
+  for (int64_t l = 1; l <= 2; ++l) EXPECT_EQ(Db().Lines().GetKind(l), lkBeam);
+  EXPECT_EQ(Db().Supports().Count(), 2) << "the support follows both pieces";
+  desktop->UndoStep();
+  EXPECT_EQ(Db().Lines().Count(), 1);
+  EXPECT_EQ(Db().Nodes().Count(), 2);
+  EXPECT_EQ(Db().Supports().Count(), 1);
+}
+
+TEST_F(GeomToolsTest, TenNodesOfOneRunAreOneUndoStepWithGroupingAndTenWithout) {
+  for (const bool group : {true, false}) {
+    SCOPED_TRACE(group ? "grouped" : "one step each");
+    ini->SetGroupUndo(group);
+    Db().Clear();
+    Db().ModelSettings.EditTolerance = 0.001;
+    desktop->Undo().History().Clear();
+    TGrafCspTaszk* tool = Start(std::make_unique<TGrafCspTaszk>());
+    for (int k = 0; k < 10; ++k) ClickAt(tool, k, 0);
+    EXPECT_EQ(Db().Nodes().Count(), 10);
+    TaskManager->EndTasksFrom(kLevelTool);
+    const std::string name = UndoName();
+    if (group) {
+      EXPECT_EQ(name, ProgramText(TGeomTaszk::kTextNodeStep) + " (10x)");
+    } else {
+      EXPECT_EQ(name.rfind(ProgramText(TGeomTaszk::kTextNodeStep) + " [", 0), 0u) << name;
+      EXPECT_EQ(name.find("(10x)"), std::string::npos);
+    }
+    EXPECT_EQ(UndoSteps(), group ? 1 : 10);
+    EXPECT_EQ(Db().Nodes().Count(), 0);
+  }
+}
+
+TEST_F(GeomToolsTest, ClickingTwiceOnOneSpotMakesOneNodeAndSaysSo) {
+  TGrafCspTaszk* tool = Start(std::make_unique<TGrafCspTaszk>());
+  ClickAt(tool, 1, 1);
+  ClickAt(tool, 1, 1);
+  EXPECT_EQ(Db().Nodes().Count(), 1);
+  ASSERT_EQ(geomToolBoxes.size(), 1u);
+  EXPECT_EQ(geomToolBoxes[0], "Hiba|" + ProgramText(TGeomTaszk::kTextNodeExists));
+}
+
+TEST_F(GeomToolsTest, SingleLinesAndChains) {
+  struct TCase {
+    bool polyline;
+    std::vector<std::pair<double, double>> clicks;
+    std::vector<std::string> lines;
+    int32_t pending;  // the pending point's node, 0 for none
+  };
+  const std::vector<TCase> cases = {
+      {false, {{0, 0}, {1, 0}, {2, 0}}, {"(0,0)-(1,0)"}, 3},
+      {true, {{0, 0}, {1, 0}, {1, 1}}, {"(0,0)-(1,0)", "(1,0)-(1,1)"}, 3},
+      // A second click on the pending point ends the chain without a line.
+      {true, {{0, 0}, {1, 0}, {1, 0}}, {"(0,0)-(1,0)"}, 0},
+      // Two nodes already joined: no second line, the chain goes on from the second.
+      {true, {{0, 0}, {1, 0}, {0, 0}, {1, 0}, {2, 0}}, {"(0,0)-(1,0)", "(1,0)-(2,0)"}, 3},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.polyline ? "polyline" : "single lines");
+    TaskManager->EndTasksFrom(kLevelPage);
+    Db().Clear();
+    Db().ModelSettings.EditTolerance = 0.001;
+    Db().ModelSettings.AutoIntersect = 1;
+    TGrafPoligonTaszk* tool = Start(std::make_unique<TGrafPoligonTaszk>(kLevelTool, c.polyline));
+    for (const auto& [x, y] : c.clicks) ClickAt(tool, x, y);
+    EXPECT_EQ(geomtest::LinePicture(Db()), c.lines);
+    EXPECT_EQ(geomtest::RepeatedLines(Db()), 0);
+    EXPECT_EQ(tool->PointCount > 0 ? tool->GetPoint(1) : 0, c.pending);
+  }
+}
+
+TEST_F(GeomToolsTest, EscRemovesTheLonelyFirstNodeAndASecondEscEndsTheTool) {
+  geomtest::NodeAt(Db(), 5, 5);
+  TGrafPoligonTaszk* tool = Start(std::make_unique<TGrafPoligonTaszk>(kLevelTool, false));
+  ClickAt(tool, 0, 0);
+  EXPECT_EQ(Db().Nodes().Count(), 2);
+  tool->Cancel();
+  EXPECT_EQ(Db().Nodes().Count(), 1) << "the temporary node went";
+  EXPECT_EQ(TaskManager->CurrentTask, tool) << "the tool stays";
+  // A first point on an existing node deletes nothing.
+  ClickAt(tool, 5, 5);
+  tool->Cancel();
+  EXPECT_EQ(Db().Nodes().Count(), 1);
+  tool->Cancel();
+  EXPECT_NE(TaskManager->CurrentTask, tool);
+}
+
+TEST_F(GeomToolsTest, ASquareWithBothDiagonalsBecomesFourTrianglesAndUndoesInOneStep) {
+  TGrafCspTaszk* nodes = Start(std::make_unique<TGrafCspTaszk>());
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {4, 0}, {4, 4}, {0, 4}})
+    ClickAt(nodes, x, y);
+  TaskManager->EndTasksFrom(kLevelTool);
+  TGrafPoligonTaszk* chain = Start(std::make_unique<TGrafPoligonTaszk>(kLevelTool, true));
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}})
+    ClickAt(chain, x, y);
+  chain->Cancel();
+  TaskManager->EndTasksFrom(kLevelTool);
+  TGrafPoligonTaszk* lines = Start(std::make_unique<TGrafPoligonTaszk>(kLevelTool, false));
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {4, 4}, {4, 0}, {0, 4}})
+    ClickAt(lines, x, y);
+  TaskManager->EndTasksFrom(kLevelTool);
+  EXPECT_EQ(Db().Nodes().Count(), 5) << "the diagonals cross at a new node";
+  EXPECT_EQ(geomtest::LinePicture(Db()),
+            (std::vector<std::string>{"(0,0)-(0,4)", "(0,0)-(2,2)", "(0,0)-(4,0)", "(0,4)-(2,2)", "(0,4)-(4,4)",
+                                      "(2,2)-(4,0)", "(2,2)-(4,4)", "(4,0)-(4,4)"}));
+  EXPECT_EQ(geomtest::OverlapsOrCrossings(Db(), 0.001), "");
+  Db().Lines().SelectAll(true);
+  const TSurfaceFinderResult found = RunSurfaceFinderTool(Db(), nullptr);
+  EXPECT_EQ(found.NewElements, 4);
+  desktop->UndoStep();
+  EXPECT_EQ(Db().Surfaces().Count(), 0);
+  desktop->UndoStep();
+  EXPECT_EQ(Db().Lines().Count(), 4) << "the diagonals were one step";
+  desktop->RedoStep();
+  EXPECT_EQ(Db().Lines().Count(), 8);
+}
+
+TEST_F(GeomToolsTest, TheIdleTaskOpensTheNodeTableAtAClickedNodeOnly) {
+  geomtest::LineBetween(Db(), 0, 0, 1, 0);
+  geomtest::NodeAt(Db(), 2, 0);  // 3
+  desktop->GeometryChanged();
+  std::vector<std::string> opened;
+  TaskHooks().ShowTable = [&](int32_t table) {
+    std::string sel;
+    for (int64_t i = 1; i <= Db().Nodes().Count(); ++i)
+      sel += Db().Nodes().HasFlag(i, kFlagsSelected) ? '1' : '0';
+    opened.push_back(std::to_string(table) + ":" + sel);
+  };
+  TGeomDefaultTaszk* idle = Start(std::make_unique<TGeomDefaultTaszk>());
+  Db().ModelSettings.ActivePage = 0;
+  Db().Nodes().SetFlag(3, kFlagsSelected, true);
+  Db().Lines().SetFlag(1, kFlagsSelected, true);
+  idle->EditObject(GeomToolHit(0, 2, {1, 0, 0}));
+  ASSERT_EQ(opened, std::vector<std::string>{"2:010"}) << "the node alone is selected while the table shows";
+  EXPECT_FALSE(Db().Nodes().HasFlag(2, kFlagsSelected)) << "and no longer afterwards";
+  EXPECT_FALSE(Db().Lines().HasFlag(1, kFlagsSelected)) << "the selection before was cleared";
+  idle->EditObject(GeomToolHit(1, 1, {0.5, 0, 0}));
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_FALSE(Db().Lines().HasFlag(1, kFlagsSelected)) << "a line is not picked by a click here";
+  Db().ModelSettings.ActivePage = 1;
+  idle->EditObject(GeomToolHit(0, 2, {1, 0, 0}));
+  EXPECT_EQ(opened.size(), 1u) << "only on the geometry page";
+}
+
+TEST_F(GeomToolsTest, ARibSharedByTwoElementsRebuildsEachOnceAndUndoBringsThemBack) {
+  const int32_t a = geomtest::NodeAt(Db(), 0, 0), b = geomtest::NodeAt(Db(), 4, 0);
+  const int32_t up = geomtest::NodeAt(Db(), 2, 2), down = geomtest::NodeAt(Db(), 2, -2);
+  const int32_t rib = int32_t(fixture::AddLine(Db(), a, b, lkRib));
+  const int32_t e1 = int32_t(fixture::AddLine(Db(), b, up)), e2 = int32_t(fixture::AddLine(Db(), up, a));
+  const int32_t e3 = int32_t(fixture::AddLine(Db(), a, down)), e4 = int32_t(fixture::AddLine(Db(), down, b));
+  fixture::AddSurface(Db(), {a, b, up}, {rib, e1, e2});
+  fixture::AddSurface(Db(), {a, down, b}, {e3, e4, rib});
+  desktop->GeometryChanged();
+  const std::string before = GeomToolTables(Db());
+  int32_t begun = 0, ended = 0;
+  Db().OnProgressBegin = [&](TKorvDataBase*, int32_t, double) { ++begun; };
+  Db().OnProgressEnd = [&](TKorvDataBase*) { ++ended; };
+  TGrafCspTaszk* tool = Start(std::make_unique<TGrafCspTaszk>());
+  const int32_t n = tool->AddPointAt({1, 0, 0}, false, false, true);
+  ASSERT_EQ(n, 5);
+  EXPECT_GT(begun, 0);
+  EXPECT_EQ(begun, ended) << "every progress bar closed";
+  EXPECT_EQ(Db().Surfaces().Count(), 4) << "each element rebuilt on the two pieces, once";
+  for (int64_t s = 1; s <= Db().Surfaces().Count(); ++s) {
+    EXPECT_GT(Db().Surfaces().IndexOfCorner(s, n), 0) << "element " << s << " uses the new node";
+    const TLineNodeRec old{a, b};
+    for (int64_t l = 1; l <= Db().Lines().Count(); ++l)
+      EXPECT_FALSE(Db().Lines().Line(l).N1 == old.N1 && Db().Lines().Line(l).N2 == old.N2) << "the rib went";
+  }
+  EXPECT_EQ(fixture::Inconsistency(Db(), false), "");
+  Db().OnProgressBegin = nullptr;
+  Db().OnProgressEnd = nullptr;
+  desktop->UndoStep();
+  EXPECT_EQ(GeomToolTables(Db()), before);
+}
+
+TEST_F(GeomToolsTest, TheLineToolGivesAutoIntersectBackWhateverThePointBecomes) {
+  const int32_t a = geomtest::NodeAt(Db(), 0, 0), b = geomtest::NodeAt(Db(), 4, 0);
+  fixture::AddLine(Db(), a, b);
+  desktop->GeometryChanged();
+  TGrafPoligonTaszk* tool = Start(std::make_unique<TGrafPoligonTaszk>(kLevelTool, false));
+  // Ambiguous hits: no point at all.
+  const TVector3 p{1, 0, 0};
+  tool->AuxCursor()->SetMark(p);
+  tool->Identifier()->Clear();
+  for (const TAzonositasRec& h : {GeomToolHit(1, 1, p), GeomToolHit(4, 1, p)}) tool->Identifier()->Append(&h);
+  tool->Execute();
+  EXPECT_EQ(Db().ModelSettings.AutoIntersect, 1);
+  EXPECT_EQ(tool->PointCount, 0);
+  // On the line: the clicked point itself splits nothing, the setting comes back.
+  ClickAt(tool, 1, 0);
+  EXPECT_EQ(Db().Lines().Count(), 1);
+  EXPECT_EQ(Db().ModelSettings.AutoIntersect, 1);
+  EXPECT_EQ(tool->PointCount, 1);
+}
+
+TEST_F(GeomToolsTest, TheNodeToolTurnsTheNodeSymbolsOnAtItsFirstClick) {
+  TViewPanel* v = desktop->ActiveView();
+  v->SetSwitch(swNodeSymbols, 0);
+  TGrafCspTaszk* tool = Start(std::make_unique<TGrafCspTaszk>());
+  std::string status;
+  tool->GetStatusText(status);
+  EXPECT_EQ(status, ProgramText(TGrafCspTaszk::kTextStatus));
+  ClickAt(tool, 2, 3);
+  EXPECT_TRUE(v->Switches.On(swNodeSymbols));
+  EXPECT_EQ(Db().Nodes().Count(), 1);
+}

@@ -1,0 +1,309 @@
+// An engineer draws on the geometry page of the real main window: the node
+// tool places four nodes by typed points, the polyline closes them into a
+// square, the line tool draws both diagonals (split where they cross), the
+// surface finder makes the four triangles, the geometry check takes a
+// duplicated node, a side of the square goes through the delete dialog;
+// undo and redo walk the steps, and the model saved and
+// reopened holds the same tables. The line palette chooses the tool that the
+// line button repeats. On the X display a picture of the freshly drawn frame
+// with the palette is kept beside the build.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "edit/geometry/GeomDefaultTaszk.h"
+#include "edit/geometry/GrafCspTaszk.h"
+#include "edit/geometry/GrafPoligonTaszk.h"
+#include "edit/geometry/frmVonal.h"
+#include "edit/geometry/frmTorles.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Messages.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/controls/SajatCom.h"
+#include "ui/controls/ToolTrigButton.h"
+#include "ui/main/KoordBinding.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/tests/PicturesChild.h"
+#include "ui/tasks/Azonosit.h"
+#include "ui/tasks/frKoord.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+std::vector<std::string> geomUseBoxes;
+
+// A point typed in the coordinate window and entered.
+void TypeGeometryPoint(double x, double y) {
+  TfrmKoord* k = ProgramCoordWindow();
+  ASSERT_NE(k, nullptr);
+  k->Koord().SetXYZAbsolute(true);
+  for (auto [field, value] : {std::pair{k->edX, x}, std::pair{k->edY, y}, std::pair{k->edZ, 0.0}}) {
+    field->SetFocus();
+    field->SelectAll();
+    SendText(field, FormatFloat("0.###", value));
+  }
+  SendKey(k->edZ, VK_RETURN);
+}
+
+std::string GeometryUseTables(TKorvDataBase& db) {
+  return fixture::Bytes(db.Nodes()) + "|" + fixture::Bytes(db.Lines()) + "|" + fixture::Bytes(db.Surfaces());
+}
+
+class GeometryUseCase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_geom.ini"));
+    ProgramSettings = ini_.get();
+    geomUseBoxes.clear();
+    ShowWarningProc = [](const std::string& t, int32_t) { geomUseBoxes.push_back(t); };
+    ShowErrorProc = [](const std::string& t) { geomUseBoxes.push_back(t); };
+    window_ = NewForm<TfrmKorv>(nullptr);
+    window_->SetBounds(0, 0, 1000, 700);
+    window_->Show();
+    Application->ProcessMessages();
+    TViewPanel* v = window_->Desktop->ActiveView();
+    v->SetViewKind(kViewXY);
+    window_->Desktop->Database->ModelSettings.AutoIntersect = 1;
+  }
+  void TearDown() override {
+    window_->Free();
+    Application->ProcessMessages();
+    ProgramSettings = nullptr;
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+  }
+  void TypePoint(double x, double y) { TypeGeometryPoint(x, y); }
+  void Esc() {
+    char32_t ch = 27;
+    TaskManager->KeyPress(window_->Desktop->ActiveView(), ch, TShiftState());
+  }
+  TKorvDataBase& Db() { return *window_->Desktop->Database; }
+  // An action as the menu runs it: enabled by the idle pass first.
+  void Run(const char* name) {
+    Application->ProcessMessages();
+    window_->UpdateAllActions();
+    TAction* a = window_->Action(name);
+    ASSERT_TRUE(a->Enabled()) << name;
+    a->Execute();
+  }
+
+  ScratchFolder folder_;
+  std::unique_ptr<TKorvIniFile> ini_;
+  TfrmKorv* window_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GeometryUseCase, DrawFindSurfacesCheckUndoRedoSaveAndReopen) {
+  ASSERT_NE(dynamic_cast<TGeomDefaultTaszk*>(TaskManager->CurrentTask), nullptr)
+      << "the geometry page runs its own idle task";
+  ASSERT_TRUE(window_->Action("acGrafCsp")->Enabled());
+  window_->Action("acGrafCsp")->Execute();
+  ASSERT_NE(dynamic_cast<TGrafCspTaszk*>(TaskManager->CurrentTask), nullptr);
+  const std::vector<std::pair<double, double>> square = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  for (const auto& [x, y] : square) TypePoint(x, y);
+  ASSERT_EQ(Db().NodeCount(), 4) << (geomUseBoxes.empty() ? "" : geomUseBoxes[0]);
+  Esc();
+  ASSERT_NE(dynamic_cast<TGeomDefaultTaszk*>(TaskManager->CurrentTask), nullptr) << "Esc ended the node tool";
+
+  ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TGrafPoligonTaszk>(kLevelTool, true)));
+  for (const auto& [x, y] : square) TypePoint(x, y);
+  TypePoint(0, 0);
+  Esc();
+  Esc();
+  ASSERT_EQ(Db().LineCount(), 4) << "the square closed";
+  ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TGrafPoligonTaszk>(kLevelTool, false)));
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {4, 4}, {4, 0}, {0, 4}}) TypePoint(x, y);
+  Esc();
+  EXPECT_EQ(Db().NodeCount(), 5) << "the diagonals meet at a new node";
+  EXPECT_EQ(Db().LineCount(), 8) << "each diagonal in two pieces";
+  const std::string drawn = GeometryUseTables(Db());
+
+  Db().Lines().SelectAll(true);
+  Run("acfelkereso");
+  EXPECT_EQ(Db().SurfaceCount(), 4);
+  std::string found = GeometryUseTables(Db());
+
+  // A node on top of another goes with the check.
+  Db().Nodes().AddNode({4, 4, 0}, 0, false, 0);
+  Db().Changed({ckModified});
+  TTestResponder r;
+  r.InputTexts = {"0.001"};
+  geomUseBoxes.clear();
+  Run("acGeomEll");
+  EXPECT_EQ(Db().NodeCount(), 5);
+  ASSERT_EQ(geomUseBoxes.size(), 1u) << "the report";
+  EXPECT_EQ(GeometryUseTables(Db()), found);
+
+  Run("acUndo");
+  EXPECT_EQ(Db().NodeCount(), 6) << "the duplicate is back";
+  Run("acRedo");
+  EXPECT_EQ(GeometryUseTables(Db()), found);
+  Run("acUndo");
+  Run("acUndo");
+  EXPECT_EQ(Db().SurfaceCount(), 0);
+  Run("acUndo");
+  EXPECT_EQ(Db().LineCount(), 4) << "the diagonals were one step";
+  Run("acRedo");
+  EXPECT_EQ(GeometryUseTables(Db()), drawn);
+  Run("acRedo");
+  EXPECT_EQ(Db().SurfaceCount(), 4);
+  EXPECT_EQ(Db().NodeCount(), 6) << "the duplicate stood there when the check began";
+  Run("acRedo");
+  EXPECT_EQ(GeometryUseTables(Db()), found);
+
+  // A side of the square, Shift-clicked, goes through the delete dialog.
+  auto* idle = dynamic_cast<TGeomDefaultTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(idle, nullptr);
+  window_->Desktop->ActiveView()->ZoomAll();
+  Application->ProcessMessages();
+  idle->SetPickKinds(idle->PickKinds);
+  TVector3 at;
+  window_->Desktop->ActiveView()->ProjectPoint({2, 0, 0}, at);
+  TModellAzonositoObj& id = *idle->Identifier();
+  id.UseExplicitPoint = 1;
+  id.ExplicitPoint = at;
+  id.ExplicitTolerance = 0.05;
+  id.Identify();
+  TViewPanel* v = window_->Desktop->ActiveView();
+  TaskManager->MouseDown(v, TMouseButton::mbLeft, TShiftState(ssShift), 10, 10);
+  TaskManager->MouseUp(v, TMouseButton::mbLeft, TShiftState(ssShift), 10, 10);
+  TaskManager->Click(v);
+  ASSERT_EQ(Db().Lines().SelectedCount(), 1);
+  bool asked = false;
+  r.OnShowModal = [&](TForm& f) {
+    asked = dynamic_cast<TfrmTorles*>(&f) != nullptr;
+    return asked ? mrOk : mrCancel;
+  };
+  Run("acDelete");
+  ASSERT_TRUE(asked);
+  EXPECT_EQ(Db().LineCount(), 7);
+  const std::string deleted = GeometryUseTables(Db());
+  Run("acUndo");
+  EXPECT_EQ(GeometryUseTables(Db()), found) << "the line and what went with it are back";
+  Run("acRedo");
+  EXPECT_EQ(GeometryUseTables(Db()), deleted);
+  found = deleted;
+
+  const std::string file = folder_.File("Square.kvs");
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_EQ(GeometryUseTables(Db()), found) << "the same tables after the reopen";
+  EXPECT_NE(dynamic_cast<TGeomDefaultTaszk*>(TaskManager->CurrentTask), nullptr) << "opening starts the idle task";
+}
+
+TEST_F(GeometryUseCase, TheLinePaletteChoosesTheToolTheLineButtonRepeats) {
+  TToolTrigButton* line = window_->btnVonalak;
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(window_->FrmVonal, nullptr);
+  EXPECT_EQ(line->Parent(), window_->PageTools[0]);
+  EXPECT_EQ(line->ImageIndex(), TFrmVonal::kLineImage) << "the line by default";
+  EXPECT_EQ(line->Caption(), ProgramText(514));
+  window_->UpdateAllActions();
+  ASSERT_TRUE(line->Enabled());
+  line->OnRoll(line);
+  TFrmVonal* palette = window_->FrmVonal;
+  EXPECT_TRUE(palette->Visible());
+  EXPECT_TRUE(palette->btnVonal->Down());
+  EXPECT_FALSE(palette->acTegla->Enabled()) << "the rectangle tools are not here";
+  palette->acPoligon->Execute();
+  EXPECT_FALSE(palette->Visible());
+  EXPECT_TRUE(palette->btnPoligon->Down() && !palette->btnVonal->Down());
+  EXPECT_EQ(line->ImageIndex(), TFrmVonal::kPolylineImage);
+  EXPECT_EQ(line->Caption(), ProgramText(515));
+  auto* tool = dynamic_cast<TGrafPoligonTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->Polyline());
+  Esc();
+  ASSERT_EQ(dynamic_cast<TGrafPoligonTaszk*>(TaskManager->CurrentTask), nullptr);
+  // The button repeats the palette's last tool, also in the next session.
+  line->Click();
+  tool = dynamic_cast<TGrafPoligonTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(tool, nullptr);
+  EXPECT_TRUE(tool->Polyline());
+  Esc();
+  window_->Free();
+  Application->ProcessMessages();
+  window_ = NewForm<TfrmKorv>(nullptr);
+  EXPECT_EQ(window_->btnVonalak->ImageIndex(), TFrmVonal::kPolylineImage);
+  EXPECT_TRUE(window_->FrmVonal->btnPoligon->Down());
+}
+
+TEST(GeometryPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("GeometryPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the drawn frame did not show on the X display";
+}
+
+namespace {
+struct GeometryPicturesChild : PicturesChild {
+  void SetUp() override {
+    PicturesChild::SetUp();
+    if (IsSkipped()) return;
+    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
+    ProgramSettings = ini_.get();
+    ShowWarningProc = [](const std::string& t, int32_t) { geomUseBoxes.push_back(t); };
+    ShowErrorProc = [](const std::string& t) { geomUseBoxes.push_back(t); };
+  }
+  void TearDown() override {
+    ProgramSettings = nullptr;
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+    PicturesChild::TearDown();
+  }
+  ScratchFolder folder_;
+  std::unique_ptr<TKorvIniFile> ini_;
+};
+}  // namespace
+
+// A frame drawn with the line tool, its new nodes highlighted, and the line palette rolled out.
+TEST_F(GeometryPicturesChild, AFreshlyDrawnFrame) {
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->SetBounds(0, 0, 1000, 700);
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+  TViewPanel* v = window->Desktop->ActiveView();
+  v->SetViewKind(kViewXY);
+  window->Desktop->Database->ModelSettings.AutoIntersect = 1;
+  window->Desktop->Database->ModelSettings.AutoRedraw = 0;
+  ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TGrafPoligonTaszk>(kLevelTool, true)));
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {6, 0}, {6, 4}, {0, 4}, {0, 0}})
+    TypeGeometryPoint(x, y);
+  TaskManager->EndTasksFrom(kLevelTool);
+  ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TGrafPoligonTaszk>(kLevelTool, false)));
+  for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 0}, {6, 4}, {6, 0}, {0, 4}})
+    TypeGeometryPoint(x, y);
+  v->ZoomAll();
+  Application->ProcessMessages();
+  std::vector<int32_t> nodes;
+  for (int32_t n = 1; n <= int32_t(window->Desktop->Database->NodeCount()); ++n) nodes.push_back(n);
+  window->Desktop->HighlightNodes(nodes.data(), int32_t(nodes.size()) - 1, true, true, 0);
+  Application->ProcessMessages();
+  EXPECT_EQ(window->Desktop->Database->LineCount(), 8);
+  window->UpdateAllActions();
+  window->ShowLinePalette();
+  Application->ProcessMessages();
+  EXPECT_TRUE(window->FrmVonal->Visible()) << "the line palette under its button";
+  EXPECT_TRUE(GrabToPng(window, std::string(KORVAN_BIN_DIR) + "/../use-geometry-drawn.png"));
+  EXPECT_GE(Grab(v).ShownPixels(), 50);
+  TaskManager->EndTasksFrom(kLevelTool);
+  window->Free();
+  Application->ProcessMessages();
+}
