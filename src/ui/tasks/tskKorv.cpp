@@ -208,8 +208,12 @@ void TKorvTaszk::GetIdentifiedText(std::string& text) {
 
 void TKorvTaszk::Activate() {
   TTaskObj::Activate();
-  // Identification and snapping reflect the new task at once.
-  if (TTaskCursor* c = Cursor(); c && c->Shown) MouseMove(nullptr, 0, c->X, c->Y);
+  // The cursor shows over a focused view (the cursor itself refuses
+  // otherwise); identification and snapping reflect the new task at once.
+  if (TTaskCursor* c = Cursor()) {
+    c->ShowIfHidden();
+    if (c->Shown) MouseMove(nullptr, 0, c->X, c->Y);
+  }
   if (TTaskCursor* aux = AuxCursor(); aux && ViewInfo() && ViewInfo()->IsValid()) {
     TCursorViewRec rec;
     ViewInfo()->Fill(rec);
@@ -229,6 +233,7 @@ void TKorvTaszk::Deactivate() {
   if (TKenyszerObj* k = ProgramConstraint; k && k->Defined && k->Holder == TKenyszerObj::kShiftHolder)
     k->RestoreNumLock();
   if (identifier_) identifier_->EndSearch();
+  if (TTaskCursor* c = Cursor()) c->HideIfShown();
 }
 
 void TKorvTaszk::Cancel() {
