@@ -432,6 +432,9 @@ TEST_F(ModelTask, TypedPointsAndPanelsMoveTheCursor) {
   window.SetCurrentPoint({1, 2, 3});
 
   // A panel of the x-y view at depth 7: z follows, unless z or h is locked.
+  // The cursor is hidden, as with the pointer outside the view (a shown one
+  // takes the pointer's place when it shows again).
+  task->Cursor()->HideIfShown();
   task->PanelEntered(kViewXY, 7);
   EXPECT_EQ(window.ViewKind, kViewXY);
   EXPECT_EQ(window.CurrentPoint, (TVector3{1, 2, 7}));
