@@ -250,6 +250,10 @@ void TKorvTaszk::SelectAll() {
 }
 
 void TKorvTaszk::MouseMove(TTaskPanel* panel, TShiftState shift, int32_t x, int32_t y) {
+  // The window system can announce the pointer's entry before the pointer is
+  // there, so the cursor refused to show on activation: it shows at the first
+  // move over the view (unless a paint or busy phase holds it hidden).
+  if (TTaskCursor* c = Cursor(); c && panel && Active && !c->Shown && c->ShowCount == 0) c->ShowIfHidden();
   TTaskObj::MouseMove(panel, shift, x, y);
   if (identifier_ && Cursor() && Cursor()->Shown && MouseMoveFree && Cursor()->MouseSettled()) identifier_->Identify();
 }

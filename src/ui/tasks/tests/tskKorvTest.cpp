@@ -576,3 +576,27 @@ TEST_F(ModelTask, InPerspectiveAPlaneConstraintTakesTheViewRaysPoint) {
   EXPECT_EQ(window.CurrentPoint, mark->MarkPoint);
   window.Constraint.Release();
 }
+
+// The window system can report the pointer's entry while the pointer still
+// lies elsewhere, so the cursor refuses to show on activation; the first move
+// over the focused view shows it, and moves identify from then on.
+TEST_F(ModelTask, TheCursorRefusedAtActivationShowsAtTheFirstMoveOverTheView) {
+  TViewPanel* view = desktop->ActiveView();
+  view->SetFocus();
+  Application->ProcessMessages();
+  SetCursorPos(form->ClientToScreen(Point(-20, -20)));  // off the view
+  auto* task = new TTool(2);
+  TaskManager->StartTask(std::unique_ptr<TTaskObj>(task));
+  ASSERT_TRUE(task->Active);
+  EXPECT_FALSE(task->Cursor()->Shown) << "the pointer is not over the view";
+  const TPoint inside{view->Width() / 2, view->Height() / 2};
+  SetCursorPos(view->ClientToScreen(inside));
+  SetLastMessageCursorPos(view->ClientToScreen(inside));
+  TaskManager->MouseMove(view, 0, inside.x, inside.y);
+  EXPECT_TRUE(task->Cursor()->Shown);
+  task->Deactivate();
+  EXPECT_FALSE(task->Cursor()->Shown) << "an inactive task hides its cursor";
+  TaskManager->MouseMove(view, 0, inside.x + 5, inside.y);
+  EXPECT_FALSE(task->Cursor()->Shown) << "and a move does not bring it back";
+  TaskManager->EndTasksFrom(2);
+}
