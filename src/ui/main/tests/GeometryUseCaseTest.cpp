@@ -34,6 +34,7 @@
 #include "ui/main/KoordBinding.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/PicturesChild.h"
+#include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/frKoord.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -42,7 +43,7 @@
 
 namespace {
 
-std::vector<std::string> geomUseBoxes;
+std::vector<std::string>& geomUseBoxes = ShownWindowBoxes();
 
 // A point typed in the coordinate window and entered.
 void TypeGeometryPoint(double x, double y) {
@@ -61,36 +62,19 @@ std::string GeometryUseTables(TKorvDataBase& db) {
   return fixture::Bytes(db.Nodes()) + "|" + fixture::Bytes(db.Lines()) + "|" + fixture::Bytes(db.Surfaces());
 }
 
-class GeometryUseCase : public ::testing::Test {
+class GeometryUseCase : public ShownMainWindow {
  protected:
   void SetUp() override {
-    OpenProgramTexts();
-    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_geom.ini"));
-    ProgramSettings = ini_.get();
-    geomUseBoxes.clear();
-    ShowWarningProc = [](const std::string& t, int32_t) { geomUseBoxes.push_back(t); };
-    ShowErrorProc = [](const std::string& t) { geomUseBoxes.push_back(t); };
-    window_ = NewForm<TfrmKorv>(nullptr);
-    window_->SetBounds(0, 0, 1000, 700);
-    window_->Show();
-    Application->ProcessMessages();
-    TViewPanel* v = window_->Desktop->ActiveView();
-    v->SetViewKind(kViewXY);
+    ShownMainWindow::SetUp();
+    window_->Desktop->ActiveView()->SetViewKind(kViewXY);
     window_->Desktop->Database->ModelSettings.AutoIntersect = 1;
   }
-  void TearDown() override {
-    window_->Free();
-    Application->ProcessMessages();
-    ProgramSettings = nullptr;
-    ShowWarningProc = nullptr;
-    ShowErrorProc = nullptr;
-  }
+  std::string SettingsFileName() const override { return "User_geom.ini"; }
   void TypePoint(double x, double y) { TypeGeometryPoint(x, y); }
   void Esc() {
     char32_t ch = 27;
     TaskManager->KeyPress(window_->Desktop->ActiveView(), ch, TShiftState());
   }
-  TKorvDataBase& Db() { return *window_->Desktop->Database; }
   // An action as the menu runs it: enabled by the idle pass first.
   void Run(const char* name) {
     Application->ProcessMessages();
@@ -99,10 +83,6 @@ class GeometryUseCase : public ::testing::Test {
     ASSERT_TRUE(a->Enabled()) << name;
     a->Execute();
   }
-
-  ScratchFolder folder_;
-  std::unique_ptr<TKorvIniFile> ini_;
-  TfrmKorv* window_ = nullptr;
 };
 
 }  // namespace

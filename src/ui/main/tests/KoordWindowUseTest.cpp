@@ -28,6 +28,7 @@
 #include "ui/main/KoordBinding.h"
 #include "ui/main/Preferences.h"
 #include "ui/main/tests/PicturesChild.h"
+#include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/frKoord.h"
 #include "ui/tasks/tskKorv.h"
@@ -37,7 +38,7 @@
 
 namespace {
 
-std::vector<std::string> koordBoxes;
+std::vector<std::string>& koordBoxes = ShownWindowBoxes();
 
 // A tool that lets the cursor be held, as the drawing tools do.
 class TConstrainedTool : public TKorvTaszk {
@@ -52,37 +53,14 @@ class TConstrainedTool : public TKorvTaszk {
   }
 };
 
-class KoordWindowUse : public ::testing::Test {
+class KoordWindowUse : public ShownMainWindow {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
-    ProgramSettings = ini_.get();
-    koordBoxes.clear();
-    ShowWarningProc = [](const std::string& t, int32_t) { koordBoxes.push_back(t); };
-    ShowErrorProc = [](const std::string& t) { koordBoxes.push_back(t); };
-    window_ = NewForm<TfrmKorv>(nullptr);
-    window_->SetBounds(0, 0, 1000, 700);
-    window_->Show();
-    Application->ProcessMessages();
-  }
-  void TearDown() override {
-    window_->Free();
-    Application->ProcessMessages();
-    ProgramSettings = nullptr;
-    ShowWarningProc = nullptr;
-    ShowErrorProc = nullptr;
-  }
   // Typed into a field as the keyboard types it.
   void Type(TTmrEdit* e, const std::string& text) {
     e->SetFocus();
     e->SelectAll();
     SendText(e, text);
   }
-
-  ScratchFolder folder_;
-  std::unique_ptr<TKorvIniFile> ini_;
-  TfrmKorv* window_ = nullptr;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main window: its menus show every action with its text while only the commands that exist are enabled, its keys reach their commands with the menu asked before the actions, undo and redo move the model and name their steps, the file commands open, save and reopen models through the menu, a new model keeps the dialog's title, designer and units, pages record the work page, the idle pass counts the model once per change, the quick buttons and the icon column follow the model and switch the active view, closing asks before unsaved work is lost, the application's messages reach the shown palette and the task, hint windows close, help opens in the browser with the palette's context first, the view, copy, delete and Window menu commands act on the active view, a right click on a view opens the pop-up menu that the current task decides, and a menu whose items change hides its superfluous separators.
 #include "foundation/stores/PackedField.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/DefaultTaszk.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> warnings_;
+std::vector<std::string>& warnings_ = ShownWindowBoxes();
 
 // A tool that records what reaches it.
 struct TRecordingTool : TTaskObj {
@@ -91,28 +92,8 @@ struct TRecordingTool : TTaskObj {
   std::vector<std::pair<UINT, bool>> Messages;
 };
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ShownMainWindow {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
-    ProgramSettings = ini_.get();
-    warnings_.clear();
-    ShowWarningProc = [](const std::string& t, int32_t) { warnings_.push_back(t); };
-    ShowErrorProc = [](const std::string& t) { warnings_.push_back(t); };
-    window_ = NewForm<TfrmKorv>(nullptr);
-    window_->SetBounds(0, 0, 1000, 700);
-    window_->Show();
-    Application->ProcessMessages();
-  }
-  void TearDown() override {
-    window_->Free();
-    Application->ProcessMessages();
-    ProgramSettings = nullptr;
-    ShowWarningProc = nullptr;
-    ShowErrorProc = nullptr;
-  }
-  TKorvDataBase& Db() const { return *window_->Desktop->Database; }
   std::string SavedModel(const std::string& name, int n) const {
     TKorvDataBase db;
     db.Create();
@@ -137,10 +118,6 @@ class MainWindowTest : public ::testing::Test {
     EXPECT_TRUE(TaskManager->StartTask(std::move(tool)));
     return t;
   }
-
-  ScratchFolder folder_;
-  std::unique_ptr<TKorvIniFile> ini_;
-  TfrmKorv* window_ = nullptr;
   std::vector<std::string> ran_;
 };
 

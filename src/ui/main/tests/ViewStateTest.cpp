@@ -23,32 +23,14 @@
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/StatusButtons.h"
+#include "ui/main/tests/ShownMainWindow.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
 
 namespace {
 
-void Quiet(const std::string&, int32_t) {}
-
-class ViewStateTest : public ::testing::Test {
+class ViewStateTest : public ShownMainWindow {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
-    ProgramSettings = ini_.get();
-    ShowWarningProc = Quiet;
-    window_ = NewForm<TfrmKorv>(nullptr);
-    window_->SetBounds(0, 0, 1000, 700);
-    window_->Show();
-    Application->ProcessMessages();
-  }
-  void TearDown() override {
-    window_->Free();
-    Application->ProcessMessages();
-    ProgramSettings = nullptr;
-    ShowWarningProc = nullptr;
-  }
-  TKorvDataBase& Db() const { return *window_->Desktop->Database; }
   TViewPanel& View() const { return *window_->Desktop->ActiveView(); }
   void Open(const std::string& file) {
     responder_.FileNames = {file};
@@ -56,10 +38,7 @@ class ViewStateTest : public ::testing::Test {
     ASSERT_EQ(Db().GetFileName(), file);
   }
 
-  ScratchFolder folder_;
-  std::unique_ptr<TKorvIniFile> ini_;
   TTestResponder responder_;
-  TfrmKorv* window_ = nullptr;
 };
 
 }  // namespace

@@ -51,6 +51,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Buttons.h"
 #include "ui/main/tests/PicturesChild.h"
+#include "ui/main/tests/ShownMainWindow.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskCursor.h"
 #include "ui/views/ViewSwitches.h"
@@ -59,32 +60,12 @@
 namespace {
 
 // What the boxes said.
-std::vector<std::string> boxes_;
+std::vector<std::string>& boxes_ = ShownWindowBoxes();
 
 std::string UsePicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../use-" + name + ".png"; }
 
-class WindowUseTest : public ::testing::Test {
+class WindowUseTest : public ShownMainWindow {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
-    ProgramSettings = ini_.get();
-    boxes_.clear();
-    ShowWarningProc = [](const std::string& t, int32_t) { boxes_.push_back(t); };
-    ShowErrorProc = [](const std::string& t) { boxes_.push_back(t); };
-    window_ = NewForm<TfrmKorv>(nullptr);
-    window_->SetBounds(0, 0, 1000, 700);
-    window_->Show();
-    Application->ProcessMessages();
-  }
-  void TearDown() override {
-    window_->Free();
-    Application->ProcessMessages();
-    ProgramSettings = nullptr;
-    ShowWarningProc = nullptr;
-    ShowErrorProc = nullptr;
-  }
-  TKorvDataBase& Db() const { return *window_->Desktop->Database; }
   // A long row of nodes, far beyond a new view's window.
   std::string SavedRow(const std::string& name, int n) const {
     TKorvDataBase db;
@@ -94,10 +75,6 @@ class WindowUseTest : public ::testing::Test {
     EXPECT_TRUE(db.Save(file, false));
     return file;
   }
-
-  ScratchFolder folder_;
-  std::unique_ptr<TKorvIniFile> ini_;
-  TfrmKorv* window_ = nullptr;
 };
 
 // The part of the view's shown window that the model fills along its wider
