@@ -533,10 +533,12 @@ int32_t TGeomTaszk::SplitLinesAtPoint(const TVector3& p, const std::vector<TAzon
   TSplitProgress bar(db, true, kTextSplittingLine);
   const bool autoRedraw = db->ModelSettings.AutoRedraw != 0;
   std::vector<int32_t> lines;
-  for (const TAzonositasRec& h : hits)
-    if ((h.Kind == 1 || h.Kind == 2 || h.Kind == 3 || h.Kind == 19) && h.Index >= 1 && h.Index <= db->Lines().Count() &&
-        std::find(lines.begin(), lines.end(), h.Index) == lines.end())
-      lines.push_back(h.Index);
+  for (const TAzonositasRec& h : hits) {
+    const int32_t index = h.Index;  // a packed field, read by value
+    if ((h.Kind == 1 || h.Kind == 2 || h.Kind == 3 || h.Kind == 19) && index >= 1 && index <= db->Lines().Count() &&
+        std::find(lines.begin(), lines.end(), index) == lines.end())
+      lines.push_back(index);
+  }
   TNodeAttrRec attr{};
   TDBCspObj::InitAttr(attr);
   int32_t node = 0;
