@@ -457,35 +457,28 @@ void TDBRegioObj::GetHolePolygons(int64_t d, bool cornersOnly, TPoliXYList& poly
 void TDBRegioObj::GetCoveredContours(int64_t d, TPoliXYList& polygons) {
   const std::vector<int32_t> covered = ChainOf(GetCoveredSurfaceChain(), d);
   if (covered.empty()) return;
-  TDBVonalObj& lines = database_->Lines();
-  lines.SaveSelection();
-  try {
-    lines.SelectAll(false);
-    for (int32_t s : covered) {
-      const TSurfaceRec& r = database_->Surfaces().Surface(s);
-      for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k)
-        if (r.Edges[k] >= 1 && r.Edges[k] <= lines.Count()) lines.SetFlag(r.Edges[k], kFlagsSelected, true);
-    }
-    TKonturKereso finder(*database_);
-    std::unique_ptr<TLongIndexFile> store = finder.FindContours();
-    TVector3 n;
-    GetNormal(d, n);
-    for (int64_t e = 1; store && e <= store->Count(); ++e) {
-      TContourEntry entry;
-      store->GetItem(e, &entry);
-      TRegioPoliDataA edges(size_t(store->GetSubCount(e)));
-      if (edges.empty()) continue;
-      store->GetSubItems(e, edges.data());
-      TVector3A points;
-      GetOutlinePoints(edges, nullptr, points);
-      if (VecDot(entry.Normal, n) > 0) ReverseVectorArray(points);
-      polygons.push_back(points);
-    }
-  } catch (...) {
-    lines.RestoreSelection();
-    throw;
+  // The finder runs over the elements' edges alone: its work follows them,
+  // not the model, and no selection of the model changes.
+  std::vector<int32_t> edgeLines;
+  for (int32_t s : covered) {
+    const TSurfaceRec& r = database_->Surfaces().Surface(s);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) edgeLines.push_back(r.Edges[k]);
   }
-  lines.RestoreSelection();
+  TKonturKereso finder(*database_, std::move(edgeLines));
+  std::unique_ptr<TLongIndexFile> store = finder.FindContours();
+  TVector3 n;
+  GetNormal(d, n);
+  for (int64_t e = 1; store && e <= store->Count(); ++e) {
+    TContourEntry entry;
+    store->GetItem(e, &entry);
+    TRegioPoliDataA edges(size_t(store->GetSubCount(e)));
+    if (edges.empty()) continue;
+    store->GetSubItems(e, edges.data());
+    TVector3A points;
+    GetOutlinePoints(edges, nullptr, points);
+    if (VecDot(entry.Normal, n) > 0) ReverseVectorArray(points);
+    polygons.push_back(points);
+  }
 }
 
 void TDBRegioObj::InsertTouchingPoints(TVector3A& outline, const TPoliXYList& polygons) {
