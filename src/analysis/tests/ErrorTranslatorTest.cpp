@@ -83,8 +83,13 @@ TEST_F(ErrorTranslatorTest, CodesFillTheirTextsWithTheEntitiesAndMarkTheirWeight
       {10001, 0, 0, "50%d", "50%d|1"},
       {10004, 0, 0, "lib.so|Entry", FormatTextArgs(ProgramText(5126), {"Entry", "lib.so"}) + "|0"},
       {7, 0, 0, "", ""},
+      // What opening a damaged file repaired, by number.
+      {kErrorBadInterfaces, 2, 0, "", FormatTextArgs(ProgramText(12850), {"2"}) + "|1"},
+      {kErrorBadDimensions, 3, 0, "", FormatTextArgs(ProgramText(12851), {"3"}) + "|1"},
   };
   ASSERT_FALSE(ProgramText(5087).empty());
+  ASSERT_FALSE(ProgramText(12850).empty());
+  ASSERT_FALSE(ProgramText(12851).empty());
   for (const Case& c : cases) {
     EXPECT_EQ(Message(c.code, c.p1, c.p2, c.text), c.expected) << "code " << c.code << " p2 " << c.p2;
   }

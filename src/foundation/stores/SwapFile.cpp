@@ -4,10 +4,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/stores/SwapMngr.h"
 #include "platform/system/AtomicFile.h"
@@ -906,22 +908,39 @@ void TSwapFile::SetMemoryCallback(TMemoryMovedEvent code, void* data) {
 
 int64_t TSwapFile::DeleteWhere(void* param, const TRecordPredicate& predicate) {
   if (count_ == 0 || readOnly_) return 0;
-  TSwapFile kept;
-  kept.CreatePaged(recSize_, int32_t(std::min<int64_t>(count_, 1 << 20)));
-  int64_t removed = 0;
+  // The store stays as it was while the predicate asks (it may read it);
+  // its rewrites and the removals are applied after, in place: no second
+  // copy of the store, and nothing written when nothing changed.
   const int64_t n = count_;
+  const size_t size = size_t(recSize_);
+  std::vector<uint8_t> gone(size_t(n) + 1, 0);
+  std::vector<int64_t> rewritten;
+  std::vector<uint8_t> rewrites;
+  std::vector<uint8_t> before(size);
+  int64_t removed = 0;
   for (int64_t i = 1; i <= n; ++i) {
     Get(i, buf1_.get());
+    std::memcpy(before.data(), buf1_.get(), size);
     if (predicate(i, buf1_.get(), param)) {
       RecordRemoved(i, buf1_.get(), param);
+      gone[size_t(i)] = 1;
       ++removed;
-    } else {
-      kept.Append(buf1_.get());
+    } else if (std::memcmp(before.data(), buf1_.get(), size) != 0) {
+      rewritten.push_back(i);
+      rewrites.insert(rewrites.end(), buf1_.get(), buf1_.get() + size);
     }
   }
-  Clear();
-  if (kept.Count() > 0) CopyFrom(kept, 1, 1, kept.Count());
-  Trim();
+  for (size_t k = 0; k < rewritten.size(); ++k) Put(rewritten[k], rewrites.data() + k * size);
+  if (removed == 0) return 0;
+  int64_t kept = 0;
+  for (int64_t i = 1; i <= n; ++i) {
+    if (gone[size_t(i)]) continue;
+    if (++kept == i) continue;
+    Get(i, buf1_.get());
+    Put(kept, buf1_.get());
+  }
+  if (kept == 0) Clear();
+  else TruncateAt(kept + 1);
   return removed;
 }
 

@@ -1,5 +1,6 @@
 #include "model/core/KonturKereso.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <stdexcept>
@@ -38,6 +39,68 @@ TKonturKereso::TKonturKereso(TKorvDataBase& database) : db_(database) {
   lineUsed_.resize(lines);
 }
 
+TKonturKereso::TKonturKereso(TKorvDataBase& database, std::vector<int32_t> lines)
+    : db_(database), subset_(true), lines_(std::move(lines)) {
+  const TDBVonalObj& all = db_.Lines();
+  const int64_t nodeCount = db_.Nodes().Count();
+  // In ascending order the slots are visited as the model's numbers are.
+  std::sort(lines_.begin(), lines_.end());
+  lines_.erase(std::unique(lines_.begin(), lines_.end()), lines_.end());
+  std::erase_if(lines_, [&](int32_t l) {
+    if (l < 1 || l > all.Count()) return true;
+    const TLineNodeRec& r = all.Line(l);
+    return r.N1 < 1 || r.N1 > nodeCount || r.N2 < 1 || r.N2 > nodeCount;
+  });
+  for (int32_t l : lines_) {
+    const TLineNodeRec& r = all.Line(l);
+    nodes_.push_back(r.N1);
+    nodes_.push_back(r.N2);
+  }
+  std::sort(nodes_.begin(), nodes_.end());
+  nodes_.erase(std::unique(nodes_.begin(), nodes_.end()), nodes_.end());
+  const size_t nodes = nodes_.size() + 1;
+  nodeSelected_.assign(nodes, 0);
+  lineSelected_.assign(lines_.size() + 1, 1);
+  lineSelected_[0] = 0;
+  nodeLines_.resize(nodes);
+  planeNodeLines_.resize(nodes);
+  local_.resize(nodes);
+  group_.resize(nodes);
+  nodeMarked_.resize(nodes);
+  nodePlanes_.resize(nodes);
+  lineUsed_.resize(lines_.size() + 1);
+}
+
+size_t TKonturKereso::NodeSlot(int32_t n) const {
+  if (!subset_) return size_t(n);
+  return size_t(std::lower_bound(nodes_.begin(), nodes_.end(), n) - nodes_.begin()) + 1;
+}
+
+size_t TKonturKereso::LineSlot(int32_t l) const {
+  if (!subset_) return size_t(l);
+  return size_t(std::lower_bound(lines_.begin(), lines_.end(), l) - lines_.begin()) + 1;
+}
+
+int32_t TKonturKereso::NodeSlots() const { return subset_ ? int32_t(nodes_.size()) : int32_t(db_.Nodes().Count()); }
+
+bool TKonturKereso::NodeSelected(int32_t n) const {
+  return subset_ ? nodeSelected_[NodeSlot(n)] != 0 : db_.Nodes().HasFlag(n, kFlagsSelected);
+}
+
+void TKonturKereso::SetNodeSelected(int32_t n, bool on) {
+  if (subset_) nodeSelected_[NodeSlot(n)] = on ? 1 : 0;
+  else db_.Nodes().SetFlag(n, kFlagsSelected, on);
+}
+
+bool TKonturKereso::LineSelected(int32_t l) const {
+  return subset_ ? lineSelected_[LineSlot(l)] != 0 : db_.Lines().HasFlag(l, kFlagsSelected);
+}
+
+void TKonturKereso::SetLineSelected(int32_t l, bool on) {
+  if (subset_) lineSelected_[LineSlot(l)] = on ? 1 : 0;
+  else db_.Lines().SetFlag(l, kFlagsSelected, on);
+}
+
 TKonturKereso::~TKonturKereso() {
   if (log_) std::fclose(log_);
 }
@@ -60,11 +123,16 @@ int32_t TKonturKereso::Other(int32_t line, int32_t node) const {
 void TKonturKereso::BuildNodeLines() {
   for (auto& c : nodeLines_) c.clear();
   const TDBVonalObj& lines = db_.Lines();
-  for (int32_t l = 1; l <= lines.Count(); ++l) {
-    if (!lines.HasFlag(l, kFlagsSelected)) continue;
+  auto add = [&](int32_t l) {
+    if (!LineSelected(l)) return;
     const TLineNodeRec& r = lines.Line(l);
-    nodeLines_[size_t(r.N1)].push_back(l);
-    nodeLines_[size_t(r.N2)].push_back(l);
+    nodeLines_[NodeSlot(r.N1)].push_back(l);
+    nodeLines_[NodeSlot(r.N2)].push_back(l);
+  };
+  if (subset_) {
+    for (int32_t l : lines_) add(l);
+  } else {
+    for (int32_t l = 1; l <= lines.Count(); ++l) add(l);
   }
 }
 
@@ -72,43 +140,41 @@ void TKonturKereso::BuildNodeLines() {
 // result does not depend on the order, so a work list stands for the
 // repeated scans.
 void TKonturKereso::Prune() {
-  TDBCspObj& nodes = db_.Nodes();
-  TDBVonalObj& lines = db_.Lines();
   std::vector<int32_t> work;
-  for (int32_t n = 1; n <= nodes.Count(); ++n)
-    if (nodes.HasFlag(n, kFlagsSelected)) work.push_back(n);
+  for (int32_t k = 1; k <= NodeSlots(); ++k)
+    if (NodeSelected(NodeAt(k))) work.push_back(NodeAt(k));
   for (size_t k = 0; k < work.size(); ++k) {
     const int32_t n = work[k];
-    if (!nodes.HasFlag(n, kFlagsSelected)) continue;
-    std::vector<int32_t>& chain = nodeLines_[size_t(n)];
+    if (!NodeSelected(n)) continue;
+    std::vector<int32_t>& chain = nodeLines_[NodeSlot(n)];
     if (chain.size() > 1) continue;
-    nodes.SetFlag(n, kFlagsSelected, false);
+    SetNodeSelected(n, false);
     if (chain.empty()) continue;
     const int32_t l = chain.front();
     chain.clear();
-    lines.SetFlag(l, kFlagsSelected, false);
+    SetLineSelected(l, false);
     const int32_t o = Other(l, n);
-    EraseOne(nodeLines_[size_t(o)], l);
+    EraseOne(nodeLines_[NodeSlot(o)], l);
     work.push_back(o);
   }
 }
 
 void TKonturKereso::FindGroups() {
   std::fill(group_.begin(), group_.end(), 0);
-  TDBCspObj& nodes = db_.Nodes();
   std::vector<int32_t> stack;
-  for (int32_t n = 1; n <= nodes.Count(); ++n) {
-    if (!nodes.HasFlag(n, kFlagsSelected) || group_[size_t(n)] != 0) continue;
+  for (int32_t k = 1; k <= NodeSlots(); ++k) {
+    const int32_t n = NodeAt(k);
+    if (!NodeSelected(n) || group_[size_t(k)] != 0) continue;
     ++groupCount_;
-    group_[size_t(n)] = groupCount_;
+    group_[size_t(k)] = groupCount_;
     stack.assign(1, n);
     while (!stack.empty()) {
       const int32_t m = stack.back();
       stack.pop_back();
-      for (int32_t l : nodeLines_[size_t(m)]) {
+      for (int32_t l : nodeLines_[NodeSlot(m)]) {
         const int32_t o = Other(l, m);
-        if (group_[size_t(o)] != 0) continue;
-        group_[size_t(o)] = groupCount_;
+        if (group_[NodeSlot(o)] != 0) continue;
+        group_[NodeSlot(o)] = groupCount_;
         stack.push_back(o);
       }
     }
@@ -135,17 +201,17 @@ void TKonturKereso::GrowPlane(TPlane& plane, int32_t from, int32_t line) {
     const int32_t t = Other(l, f);
     plane.Lines.push_back(l);
     Log("(%d)", l);
-    if (!nodeMarked_[size_t(t)]) {
+    if (!nodeMarked_[NodeSlot(t)]) {
       plane.Nodes.push_back(t);
-      nodePlanes_[size_t(t)].push_back(int32_t(planes_.size() - 1));
+      nodePlanes_[NodeSlot(t)].push_back(int32_t(planes_.size() - 1));
     }
-    if (group_[size_t(t)] >= 0) group_[size_t(t)] = -1;
+    if (group_[NodeSlot(t)] >= 0) group_[NodeSlot(t)] = -1;
     Log("%d -> %d", f, t);
-    if (!nodeMarked_[size_t(t)]) {
-      nodeMarked_[size_t(t)] = 1;
+    if (!nodeMarked_[NodeSlot(t)]) {
+      nodeMarked_[NodeSlot(t)] = 1;
       touchedNodes_.push_back(t);
     }
-    lineUsed_[size_t(l)] = 1;
+    lineUsed_[LineSlot(l)] = 1;
     touchedLines_.push_back(l);
     stack.push_back({t, 0});
     if (int64_t(stack.size()) > maxDepth_) maxDepth_ = int64_t(stack.size());
@@ -153,11 +219,11 @@ void TKonturKereso::GrowPlane(TPlane& plane, int32_t from, int32_t line) {
   enter(from, line);
   while (!stack.empty()) {
     TFrame& top = stack.back();
-    const std::vector<int32_t>& chain = nodeLines_[size_t(top.Node)];
+    const std::vector<int32_t>& chain = nodeLines_[NodeSlot(top.Node)];
     bool descended = false;
     while (top.Next < chain.size()) {
       const int32_t l = chain[top.Next++];
-      if (lineUsed_[size_t(l)] || Other(l, top.Node) == top.Node || !InPlane(l, plane.Normal)) continue;
+      if (lineUsed_[LineSlot(l)] || Other(l, top.Node) == top.Node || !InPlane(l, plane.Normal)) continue;
       enter(top.Node, l);
       descended = true;
       break;
@@ -169,23 +235,24 @@ void TKonturKereso::GrowPlane(TPlane& plane, int32_t from, int32_t line) {
 void TKonturKereso::FindPlanes(int32_t group) {
   TDBCspObj& nodes = db_.Nodes();
   auto listed = [this](int32_t n, int32_t b, int32_t c) {
-    for (int32_t p : nodePlanes_[size_t(n)]) {
+    for (int32_t p : nodePlanes_[NodeSlot(n)]) {
       bool hasB = false, hasC = false;
-      for (int32_t q : nodePlanes_[size_t(b)]) hasB |= q == p;
-      for (int32_t q : nodePlanes_[size_t(c)]) hasC |= q == p;
+      for (int32_t q : nodePlanes_[NodeSlot(b)]) hasB |= q == p;
+      for (int32_t q : nodePlanes_[NodeSlot(c)]) hasC |= q == p;
       if (hasB && hasC) return true;
     }
     return false;
   };
-  for (int32_t n = 1; n <= nodes.Count(); ++n) {
-    if (group_[size_t(n)] != group && group_[size_t(n)] != -1) continue;
-    const std::vector<int32_t> chain = nodeLines_[size_t(n)];
+  for (int32_t slot = 1; slot <= NodeSlots(); ++slot) {
+    const int32_t n = NodeAt(slot);
+    if (group_[size_t(slot)] != group && group_[size_t(slot)] != -1) continue;
+    const std::vector<int32_t> chain = nodeLines_[size_t(slot)];
     for (size_t j = 0; j < chain.size(); ++j)
       for (size_t k = j + 1; k < chain.size(); ++k) {
         const int32_t b = Other(chain[j], n), c = Other(chain[k], n);
         if (listed(n, b, c)) continue;
-        for (int32_t t : touchedNodes_) nodeMarked_[size_t(t)] = 0;
-        for (int32_t t : touchedLines_) lineUsed_[size_t(t)] = 0;
+        for (int32_t t : touchedNodes_) nodeMarked_[NodeSlot(t)] = 0;
+        for (int32_t t : touchedLines_) lineUsed_[LineSlot(t)] = 0;
         touchedNodes_.clear();
         touchedLines_.clear();
         TVector3 pn, pb, pc;
@@ -200,33 +267,33 @@ void TKonturKereso::FindPlanes(int32_t group) {
         TPlane& plane = planes_.back();
         plane.Normal = normal;
         plane.Nodes.push_back(n);
-        nodePlanes_[size_t(n)].push_back(int32_t(planes_.size() - 1));
-        nodeMarked_[size_t(n)] = 1;
+        nodePlanes_[NodeSlot(n)].push_back(int32_t(planes_.size() - 1));
+        nodeMarked_[NodeSlot(n)] = 1;
         touchedNodes_.push_back(n);
-        group_[size_t(n)] = -1;
+        group_[NodeSlot(n)] = -1;
         Log("%d, %d, %d ponthármas még nincs", n, c, b);
         Log("%d.sík: Kezdőpont: %d", int(planes_.size()), n);
-        for (int32_t l : nodeLines_[size_t(n)])
-          if (!lineUsed_[size_t(l)] && InPlane(l, normal)) GrowPlane(plane, n, l);
+        for (int32_t l : nodeLines_[NodeSlot(n)])
+          if (!lineUsed_[LineSlot(l)] && InPlane(l, normal)) GrowPlane(plane, n, l);
       }
   }
   planeCount_ = int32_t(planes_.size());
-  for (int32_t t : touchedNodes_) nodeMarked_[size_t(t)] = 0;
-  for (int32_t t : touchedLines_) lineUsed_[size_t(t)] = 0;
+  for (int32_t t : touchedNodes_) nodeMarked_[NodeSlot(t)] = 0;
+  for (int32_t t : touchedLines_) lineUsed_[LineSlot(t)] = 0;
   touchedNodes_.clear();
   touchedLines_.clear();
 }
 
 void TKonturKereso::BuildPlaneNodeLines(const TPlane& plane, int64_t index) {
-  for (int32_t n : plane.Nodes) planeNodeLines_[size_t(n)].clear();
+  for (int32_t n : plane.Nodes) planeNodeLines_[NodeSlot(n)].clear();
   const TDBVonalObj& lines = db_.Lines();
   for (size_t k = 0; k < plane.Lines.size(); ++k) {
     const int32_t l = plane.Lines[k];
     const TLineNodeRec& r = lines.Line(l);
     Log("A:%lld %zu/%zu  = %d", static_cast<long long>(index), k + 1, plane.Lines.size(), l);
     Log("   %d és %d", r.N1, r.N2);
-    planeNodeLines_[size_t(r.N1)].push_back(l);
-    planeNodeLines_[size_t(r.N2)].push_back(l);
+    planeNodeLines_[NodeSlot(r.N1)].push_back(l);
+    planeNodeLines_[NodeSlot(r.N2)].push_back(l);
   }
 }
 
@@ -234,12 +301,12 @@ void TKonturKereso::PrunePlane(const TPlane& plane) {
   std::vector<int32_t> work(plane.Nodes.begin(), plane.Nodes.end());
   for (size_t k = 0; k < work.size(); ++k) {
     const int32_t n = work[k];
-    std::vector<int32_t>& chain = planeNodeLines_[size_t(n)];
+    std::vector<int32_t>& chain = planeNodeLines_[NodeSlot(n)];
     if (chain.size() != 1) continue;
     const int32_t l = chain.front();
     chain.clear();
     const int32_t o = Other(l, n);
-    EraseOne(planeNodeLines_[size_t(o)], l);
+    EraseOne(planeNodeLines_[NodeSlot(o)], l);
     work.push_back(o);
   }
   Log("Alsikredukcio után");
@@ -251,7 +318,7 @@ bool TKonturKereso::LocalSystem(TPlane& plane, int64_t index) {
   int32_t loNode[3] = {0, 0, 0}, hiNode[3] = {0, 0, 0};
   bool any = false;
   for (int32_t n : plane.Nodes) {
-    if (planeNodeLines_[size_t(n)].size() < 2) continue;
+    if (planeNodeLines_[NodeSlot(n)].size() < 2) continue;
     TVector3 p;
     nodes.GetCoord(n, p);
     for (int k = 0; k < 3; ++k) {
@@ -306,7 +373,8 @@ void TKonturKereso::WriteLoop(const TPlane& plane, int64_t index, int32_t p) {
   const TDBVonalObj& lines = db_.Lines();
   const size_t length = path_.size();
   size_t k = 0;  // 0-based: the loop is path_[k..]
-  if (p != 0)
+  // A line used by a loop already written can close on an empty path.
+  if (p != 0 && length > 0)
     for (size_t pos = length - 1; pos-- > 0;) {
       const TLineNodeRec& r = lines.Line(path_[pos]);
       if (r.N1 == p || r.N2 == p) {
@@ -341,8 +409,8 @@ void TKonturKereso::WriteLoop(const TPlane& plane, int64_t index, int32_t p) {
     }
     double area = 0;
     for (size_t i = 0; i < starts.size(); ++i) {
-      const TVector3& a = local_[size_t(starts[i])];
-      const TVector3& b = local_[size_t(starts[(i + 1) % starts.size()])];
+      const TVector3& a = local_[NodeSlot(starts[i])];
+      const TVector3& b = local_[NodeSlot(starts[(i + 1) % starts.size()])];
       area += (a.x + b.x) * (b.y - a.y);
     }
     if (area < 0) {
@@ -368,18 +436,18 @@ void TKonturKereso::Trace(const TPlane& plane, int64_t index) {
     double best = 3.0;
     int32_t chosen = 0, p = b;
     TVector2 chosenDir{};
-    for (int32_t l : planeNodeLines_[size_t(b)]) {
+    for (int32_t l : planeNodeLines_[NodeSlot(b)]) {
       const TLineNodeRec& r = db_.Lines().Line(l);
       int32_t o;
       TVector2 v{};
       if (r.N1 == b || r.N2 == b) {
         o = r.N1 == b ? r.N2 : r.N1;
-        v = {local_[size_t(o)].x - local_[size_t(b)].x, local_[size_t(o)].y - local_[size_t(b)].y};
+        v = {local_[NodeSlot(o)].x - local_[NodeSlot(b)].x, local_[NodeSlot(o)].y - local_[NodeSlot(b)].y};
       } else {
         Log("Hiba: %d. csp nem a %d. vonal vége. Annak a %d, %d .csp-ok vannak a végén.", b, l, r.N1, r.N2);
         o = 0;
       }
-      if (o == predecessor || o == 0 || planeNodeLines_[size_t(o)].size() < 2) continue;
+      if (o == predecessor || o == 0 || planeNodeLines_[NodeSlot(o)].size() < 2) continue;
       TVector2 vn = v, pn = previous;
       double m = 0;
       if (Vec2Normalize(vn) && Vec2Normalize(pn))
@@ -395,18 +463,18 @@ void TKonturKereso::Trace(const TPlane& plane, int64_t index) {
       previous = chosenDir;
       Log("---> %d ", p);
     }
-    nodeMarked_[size_t(b)] = 1;
+    nodeMarked_[NodeSlot(b)] = 1;
     touchedNodes_.push_back(b);
     if (chosen != 0) {
-      if (!lineUsed_[size_t(chosen)]) {
+      if (!lineUsed_[LineSlot(chosen)]) {
         path_.push_back(chosen);
-        lineUsed_[size_t(chosen)] = 1;
+        lineUsed_[LineSlot(chosen)] = 1;
         touchedLines_.push_back(chosen);
       } else if (!path_.empty() && path_.back() == chosen) {
         path_.pop_back();
-        lineUsed_[size_t(chosen)] = 0;
+        lineUsed_[LineSlot(chosen)] = 0;
       }
-      if (nodeMarked_[size_t(p)] && p != s && lineUsed_[size_t(chosen)]) {
+      if (nodeMarked_[NodeSlot(p)] && p != s && lineUsed_[LineSlot(chosen)]) {
         Log("belső hurok a %d. csp-nál", p);
         WriteLoop(plane, index, p);
       }
@@ -432,7 +500,7 @@ std::unique_ptr<TLongIndexFile> TKonturKereso::FindContours() {
   store_ = std::make_unique<TLongIndexFile>();
   store_->CreateSimple(int32_t(sizeof(TContourEntry)), int32_t(sizeof(TRegioPoliData)));
   TDBVonalObj& lines = db_.Lines();
-  if (lines.SelectedCount() == 0) return std::move(store_);
+  if (subset_ ? lines_.empty() : lines.SelectedCount() == 0) return std::move(store_);
   try {
     if (Diagnostics) {
       const std::string name = sys::TempFolder() + "kontur.log";
@@ -440,12 +508,16 @@ std::unique_ptr<TLongIndexFile> TKonturKereso::FindContours() {
       if (!log_) throw std::runtime_error("kontur.log could not be opened");
     }
     TDBCspObj& nodes = db_.Nodes();
-    nodes.Flags().SelectAll(false);
-    for (int32_t l = 1; l <= lines.Count(); ++l) {
-      if (!lines.HasFlag(l, kFlagsSelected)) continue;
-      const TLineNodeRec& r = lines.Line(l);
-      nodes.SetFlag(r.N1, kFlagsSelected, true);
-      nodes.SetFlag(r.N2, kFlagsSelected, true);
+    if (subset_) {
+      std::fill(nodeSelected_.begin() + 1, nodeSelected_.end(), 1);
+    } else {
+      nodes.Flags().SelectAll(false);
+      for (int32_t l = 1; l <= lines.Count(); ++l) {
+        if (!lines.HasFlag(l, kFlagsSelected)) continue;
+        const TLineNodeRec& r = lines.Line(l);
+        nodes.SetFlag(r.N1, kFlagsSelected, true);
+        nodes.SetFlag(r.N2, kFlagsSelected, true);
+      }
     }
     BuildNodeLines();
     Prune();
@@ -472,13 +544,13 @@ std::unique_ptr<TLongIndexFile> TKonturKereso::FindContours() {
           for (int32_t n : plane.Nodes) {
             TVector3 p;
             nodes.GetCoord(n, p);
-            MatVecMul(matrix_, Minus(p, start), local_[size_t(n)]);
-            Log("%4d%8.3f%8.3f%8.3f", n, local_[size_t(n)].x, local_[size_t(n)].y, local_[size_t(n)].z);
+            MatVecMul(matrix_, Minus(p, start), local_[NodeSlot(n)]);
+            Log("%4d%8.3f%8.3f%8.3f", n, local_[NodeSlot(n)].x, local_[NodeSlot(n)].y, local_[NodeSlot(n)].z);
           }
           Trace(plane, index);
-          ClearModelSelection();
-          for (int32_t t : touchedNodes_) nodeMarked_[size_t(t)] = 0;
-          for (int32_t t : touchedLines_) lineUsed_[size_t(t)] = 0;
+          if (!subset_) ClearModelSelection();
+          for (int32_t t : touchedNodes_) nodeMarked_[NodeSlot(t)] = 0;
+          for (int32_t t : touchedLines_) lineUsed_[LineSlot(t)] = 0;
           touchedNodes_.clear();
           touchedLines_.clear();
         }

@@ -2,9 +2,10 @@
 // oriented contours. It splits the selection into connected groups, finds
 // the planes their lines lie in, and walks each plane's network to give the
 // inner loops and the outline as lists of lines with a direction, each
-// counter-clockwise in its plane's own system. A run replaces the model's
-// node and line selection and clears every selection and mark once a plane
-// has been traced; callers that need the user's selection save it.
+// counter-clockwise in its plane's own system. A run over the selection
+// replaces the model's node and line selection and clears every selection
+// and mark once a plane has been traced; callers that need the user's
+// selection save it. A run over given lines leaves the model alone.
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,11 @@ static_assert(sizeof(TContourEntry) == 32);
 class TKonturKereso {
  public:
   explicit TKonturKereso(TKorvDataBase& database);
+  // A run over these lines instead of the selected ones: it touches no
+  // selection or mark of the model, and its work and memory follow the
+  // lines given, not the model's size. Gives the contours the selection
+  // mode gives for the same lines selected.
+  TKonturKereso(TKorvDataBase& database, std::vector<int32_t> lines);
   ~TKonturKereso();
   TKonturKereso(const TKonturKereso&) = delete;
   TKonturKereso& operator=(const TKonturKereso&) = delete;
@@ -72,8 +78,21 @@ class TKonturKereso {
   void Trace(const TPlane& plane, int64_t index);
   void WriteLoop(const TPlane& plane, int64_t index, int32_t p);
   void ClearModelSelection();
+  // Slots of the per-node and per-line arrays: the model's numbers, or
+  // their places in nodes_ and lines_ for a run over given lines.
+  size_t NodeSlot(int32_t n) const;
+  size_t LineSlot(int32_t l) const;
+  int32_t NodeSlots() const;
+  int32_t NodeAt(int32_t slot) const { return subset_ ? nodes_[size_t(slot) - 1] : slot; }
+  bool NodeSelected(int32_t n) const;
+  void SetNodeSelected(int32_t n, bool on);
+  bool LineSelected(int32_t l) const;
+  void SetLineSelected(int32_t l, bool on);
 
   TKorvDataBase& db_;
+  bool subset_ = false;
+  std::vector<int32_t> nodes_, lines_;  // ascending, for a run over given lines
+  std::vector<uint8_t> nodeSelected_, lineSelected_;
   std::vector<std::vector<int32_t>> nodeLines_;
   std::vector<std::vector<int32_t>> planeNodeLines_;
   std::vector<TVector3> local_;

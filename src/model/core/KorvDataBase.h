@@ -103,8 +103,12 @@ enum TModelText : int32_t {
 constexpr int32_t kErrorListOnOpen = 20001;
 // Domains whose contour names a line the model does not have.
 constexpr int32_t kErrorBadDomainContours = 104;
-// Dimension lines of the file that were repaired or dropped.
-constexpr int32_t kErrorBadDimensions = 1011;
+// Dimension lines of the file that were repaired or dropped (a code of its
+// own: 1011 is a singular degree of freedom of the analysis).
+constexpr int32_t kErrorBadDimensions = 12851;
+// Interface elements of the file that named records beyond their tables and
+// were dropped.
+constexpr int32_t kErrorBadInterfaces = 12850;
 // The editing tolerance of the file was unusable and took its default (the
 // record's text holds the default).
 constexpr int32_t kErrorBadEditTolerance = 12950;

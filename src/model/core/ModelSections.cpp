@@ -368,6 +368,8 @@ bool TKorvDataBase::CheckModel() {
     domains_->RestoreSelection();
   };
   try {
+    if (const int32_t bad = interfaces_->DropDanglingReferences())
+      errors_->Add(kErrorBadInterfaces, bad, {}, {}, std::string(), 0);
     references_->ValidateAll();
     ProgressStep();
     lines_->ValidateLines();

@@ -42,6 +42,183 @@ bool TDBRegioObj::CoversPoint(const TVector3& p, const TMatrix3& m, double z, co
   return true;
 }
 
+namespace {
+
+// Where each domain can cover a point: the box of its outline in model
+// coordinates, grown well beyond what the covering test allows, in the cells
+// of a grid. A domain whose system is not orthonormal (its boxes would not
+// bound the test) or whose box spans many cells is tried everywhere. Asked
+// for a point, it gives in ascending order every domain the covering test
+// could accept there.
+class TDomainReach {
+ public:
+  void Build(const TDBRegioObj& domains, double tol) {
+    const int64_t n = domains.Count();
+    boxes_.assign(size_t(n) + 1, TBox{});
+    std::vector<int32_t> boxed;
+    TVector3A outline;
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int64_t d = 1; d <= n; ++d) {
+      TMatrix3 m;
+      domains.GetLocalSystem(d, m);
+      if (m == TMatrix3{}) continue;  // the test never accepts it
+      domains.GetLocalContourPoints(d, 0, outline, false);
+      if (outline.size() < 3) continue;
+      if (!Orthonormal(m)) {
+        everywhere_.push_back(int32_t(d));
+        continue;
+      }
+      // Every point the test accepts lies in the outline's box in the
+      // domain's system; its corners, back in model coordinates through the
+      // transpose, bound them there.
+      TBox local;
+      for (const TVector3& q : outline) {
+        const double v[3] = {q.x, q.y, q.z};
+        for (int k = 0; k < 3; ++k) local.lo[k] = std::min(local.lo[k], v[k]), local.hi[k] = std::max(local.hi[k], v[k]);
+      }
+      TBox& b = boxes_[size_t(d)];
+      double size = 0;
+      for (int corner = 0; corner < 8; ++corner) {
+        const double q[3] = {(corner & 1) ? local.hi[0] : local.lo[0], (corner & 2) ? local.hi[1] : local.lo[1],
+                             (corner & 4) ? local.hi[2] : local.lo[2]};
+        for (int k = 0; k < 3; ++k) {
+          const double w = m[k] * q[0] + m[3 + k] * q[1] + m[6 + k] * q[2];
+          b.lo[k] = std::min(b.lo[k], w);
+          b.hi[k] = std::max(b.hi[k], w);
+          size = std::max(size, std::fabs(w));
+        }
+      }
+      const double grow = 4 * tol + 1e-6 * size + 1e-9;
+      for (int k = 0; k < 3; ++k) {
+        b.lo[k] -= grow;
+        b.hi[k] += grow;
+        lo[k] = std::min(lo[k], b.lo[k]);
+        hi[k] = std::max(hi[k], b.hi[k]);
+      }
+      b.used = true;
+      boxed.push_back(int32_t(d));
+    }
+    if (boxed.empty()) return;
+    // About one cell per domain, axes that the boxes hardly span taking one.
+    const double target = double(boxed.size());
+    double extent[3];
+    for (int k = 0; k < 3; ++k) extent[k] = std::max(hi[k] - lo[k], 1e-12);
+    bool flat[3] = {false, false, false};
+    double h = 0;
+    for (int round = 0; round < 3; ++round) {
+      double volume = 1;
+      int axes = 0;
+      for (int k = 0; k < 3; ++k)
+        if (!flat[k]) volume *= extent[k], ++axes;
+      if (axes == 0) break;
+      h = std::pow(volume / target, 1.0 / axes);
+      for (int k = 0; k < 3; ++k)
+        if (extent[k] < h) flat[k] = true;
+    }
+    for (int k = 0; k < 3; ++k) {
+      origin_[k] = lo[k];
+      const double cells = flat[k] || !(h > 0) ? 1.0 : std::ceil(extent[k] / h);
+      cells_[k] = int64_t(std::clamp(cells, 1.0, 4096.0));
+      step_[k] = extent[k] / double(cells_[k]);
+    }
+    const int64_t total = cells_[0] * cells_[1] * cells_[2];
+    first_.assign(size_t(total) + 1, 0);
+    // Counted first, then placed: one array for every cell's list.
+    std::vector<int32_t> wide;
+    for (int pass = 0; pass < 2; ++pass) {
+      std::vector<int64_t> fill;
+      if (pass == 1) {
+        for (size_t c = 1; c < first_.size(); ++c) first_[c] += first_[c - 1];
+        members_.assign(size_t(first_.back()), 0);
+        fill.assign(first_.begin(), first_.end() - 1);
+      }
+      for (const int32_t d : boxed) {
+        const TBox& b = boxes_[size_t(d)];
+        int64_t from[3], to[3], span = 1;
+        for (int k = 0; k < 3; ++k) {
+          from[k] = Cell(b.lo[k], k);
+          to[k] = Cell(b.hi[k], k);
+          span *= to[k] - from[k] + 1;
+        }
+        if (span > 64) {
+          if (pass == 0) wide.push_back(d);
+          continue;
+        }
+        for (int64_t i = from[0]; i <= to[0]; ++i)
+          for (int64_t j = from[1]; j <= to[1]; ++j)
+            for (int64_t k = from[2]; k <= to[2]; ++k) {
+              const size_t c = size_t((i * cells_[1] + j) * cells_[2] + k);
+              if (pass == 0) ++first_[c + 1];
+              else members_[size_t(fill[c]++)] = d;
+            }
+      }
+    }
+    everywhere_.insert(everywhere_.end(), wide.begin(), wide.end());
+    std::sort(everywhere_.begin(), everywhere_.end());
+  }
+
+  void Candidates(const TVector3& p, std::vector<int32_t>& out) const {
+    out.clear();
+    const double at[3] = {p.x, p.y, p.z};
+    const int32_t* cellFirst = nullptr;
+    const int32_t* cellLast = nullptr;
+    if (!first_.empty()) {
+      bool inside = true;
+      int64_t c[3];
+      for (int k = 0; k < 3; ++k) {
+        if (!(at[k] >= origin_[k] && at[k] <= origin_[k] + step_[k] * double(cells_[k]))) inside = false;
+        c[k] = Cell(at[k], k);
+      }
+      if (inside) {
+        const size_t cell = size_t((c[0] * cells_[1] + c[1]) * cells_[2] + c[2]);
+        cellFirst = members_.data() + first_[cell];
+        cellLast = members_.data() + first_[cell + 1];
+      }
+    }
+    auto within = [&](int32_t d) {
+      const TBox& b = boxes_[size_t(d)];
+      for (int k = 0; k < 3; ++k)
+        if (!(at[k] >= b.lo[k] && at[k] <= b.hi[k])) return false;
+      return true;
+    };
+    // Both runs ascend: merged, the domains come in the order the test tries them.
+    size_t e = 0;
+    while (cellFirst != cellLast || e < everywhere_.size()) {
+      const bool fromCell = cellFirst != cellLast && (e == everywhere_.size() || *cellFirst < everywhere_[e]);
+      const int32_t d = fromCell ? *cellFirst++ : everywhere_[e++];
+      if (!boxes_[size_t(d)].used || within(d)) out.push_back(d);
+    }
+  }
+
+ private:
+  struct TBox {
+    double lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    bool used = false;
+  };
+  static bool Orthonormal(const TMatrix3& m) {
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        const double dot = m[3 * i] * m[3 * j] + m[3 * i + 1] * m[3 * j + 1] + m[3 * i + 2] * m[3 * j + 2];
+        if (std::fabs(dot - (i == j ? 1.0 : 0.0)) > 1e-9) return false;
+      }
+    return true;
+  }
+  int64_t Cell(double v, int k) const {
+    const double c = std::floor((v - origin_[k]) / step_[k]);
+    return int64_t(std::clamp(c, 0.0, double(cells_[k] - 1)));
+  }
+
+  std::vector<TBox> boxes_;
+  std::vector<int32_t> everywhere_;
+  std::vector<int64_t> first_;
+  std::vector<int32_t> members_;
+  double origin_[3] = {0, 0, 0}, step_[3] = {1, 1, 1};
+  int64_t cells_[3] = {1, 1, 1};
+};
+
+}  // namespace
+
 void TDBRegioObj::BuildSurfaceChains() {
   const int64_t n = Count();
   surfaceChain_.Clear();
@@ -90,6 +267,9 @@ void TDBRegioObj::BuildSurfaceChains() {
     }
     return l;
   };
+  TDomainReach reach;
+  bool reachBuilt = false;
+  std::vector<int32_t> candidates;
   TVector3 p[4];
   for (int32_t s = 1; s <= surfaces.Count(); ++s) {
     const TSurfaceRec& r = surfaces.Surface(s);
@@ -103,7 +283,12 @@ void TDBRegioObj::BuildSurfaceChains() {
       database_->Nodes().GetCoord(r.Corners[k], p[k]);
       centre = {centre.x + p[k].x / corners, centre.y + p[k].y / corners, centre.z + p[k].z / corners};
     }
-    for (int64_t d = 1; d <= n; ++d) {
+    if (!reachBuilt) {
+      reach.Build(*this, database_->ModelTolerance());
+      reachBuilt = true;
+    }
+    reach.Candidates(centre, candidates);
+    for (const int32_t d : candidates) {
       TLocal& l = prepare(d);
       if (!l.valid || !CoversPoint(centre, l.m, l.z, l.outline, l.holes)) continue;
       bool all = true;
@@ -457,35 +642,28 @@ void TDBRegioObj::GetHolePolygons(int64_t d, bool cornersOnly, TPoliXYList& poly
 void TDBRegioObj::GetCoveredContours(int64_t d, TPoliXYList& polygons) {
   const std::vector<int32_t> covered = ChainOf(GetCoveredSurfaceChain(), d);
   if (covered.empty()) return;
-  TDBVonalObj& lines = database_->Lines();
-  lines.SaveSelection();
-  try {
-    lines.SelectAll(false);
-    for (int32_t s : covered) {
-      const TSurfaceRec& r = database_->Surfaces().Surface(s);
-      for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k)
-        if (r.Edges[k] >= 1 && r.Edges[k] <= lines.Count()) lines.SetFlag(r.Edges[k], kFlagsSelected, true);
-    }
-    TKonturKereso finder(*database_);
-    std::unique_ptr<TLongIndexFile> store = finder.FindContours();
-    TVector3 n;
-    GetNormal(d, n);
-    for (int64_t e = 1; store && e <= store->Count(); ++e) {
-      TContourEntry entry;
-      store->GetItem(e, &entry);
-      TRegioPoliDataA edges(size_t(store->GetSubCount(e)));
-      if (edges.empty()) continue;
-      store->GetSubItems(e, edges.data());
-      TVector3A points;
-      GetOutlinePoints(edges, nullptr, points);
-      if (VecDot(entry.Normal, n) > 0) ReverseVectorArray(points);
-      polygons.push_back(points);
-    }
-  } catch (...) {
-    lines.RestoreSelection();
-    throw;
+  // The finder runs over the elements' edges alone: its work follows them,
+  // not the model, and no selection of the model changes.
+  std::vector<int32_t> edgeLines;
+  for (int32_t s : covered) {
+    const TSurfaceRec& r = database_->Surfaces().Surface(s);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) edgeLines.push_back(r.Edges[k]);
   }
-  lines.RestoreSelection();
+  TKonturKereso finder(*database_, std::move(edgeLines));
+  std::unique_ptr<TLongIndexFile> store = finder.FindContours();
+  TVector3 n;
+  GetNormal(d, n);
+  for (int64_t e = 1; store && e <= store->Count(); ++e) {
+    TContourEntry entry;
+    store->GetItem(e, &entry);
+    TRegioPoliDataA edges(size_t(store->GetSubCount(e)));
+    if (edges.empty()) continue;
+    store->GetSubItems(e, edges.data());
+    TVector3A points;
+    GetOutlinePoints(edges, nullptr, points);
+    if (VecDot(entry.Normal, n) > 0) ReverseVectorArray(points);
+    polygons.push_back(points);
+  }
 }
 
 void TDBRegioObj::InsertTouchingPoints(TVector3A& outline, const TPoliXYList& polygons) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "foundation/geometry/PolygonGeom.h"
 #include "foundation/settings/ShellHooks.h"
@@ -88,6 +89,9 @@ void TDBRegioObj::ValidateAll() {
     std::vector<bool> marked(size_t(Count() + 1), false);
     TVector3A local;
     TRegioPoliDataA edges;
+    // The relations each domain's area and holes need compare it with every
+    // other domain: their outlines and boxes are read once for the pass.
+    std::optional<TOutlineScope> keepOutlines(std::in_place, *this);
     for (int64_t i = 1; i <= Count(); ++i) {
       db.ProgressStep();
       if (marked[size_t(i)]) continue;
@@ -155,6 +159,7 @@ void TDBRegioObj::ValidateAll() {
       }
     }
     AdoptSurfaceProperties();
+    keepOutlines.reset();
     // One deletion for all: each deletion walks the load table.
     int32_t deleted = 0;
     SelectAll(false);

@@ -1,6 +1,7 @@
 #include "model/nodes_lines/DBInterfaceObj.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -346,6 +347,35 @@ void TDBInterfaceObj::DeleteInterfaces(int64_t d) {
   DeleteWhere(&deleted, gone);
   flags_.DeleteWhere(&deleted, gone);
   owner_->Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckLineInterfaces} | kModelChanged);
+}
+
+int32_t TDBInterfaceObj::DropDanglingReferences() {
+  FixFlagCount();
+  const int64_t nodes = owner_->Nodes().Count(), lines = owner_->Lines().Count();
+  const int64_t surfaces = owner_->Surfaces().Count(), references = owner_->References().Count();
+  auto in = [](int32_t v, int64_t count) { return v >= 1 && v <= count; };
+  auto refOrNone = [](int32_t v, int64_t count) { return v >= 0 && v <= count; };
+  std::vector<int64_t> dangling;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    const TInterfaceRec r = records_[i - 1];
+    bool ok = r.Kind == ikNodes      ? in(r.Side1, nodes) && in(r.Side2, nodes) && in(r.Lines[0], lines)
+              : r.Kind == ikLines    ? in(r.Side1, lines) && in(r.Side2, lines) && in(r.Lines[0], lines) &&
+                                        in(r.Lines[1], lines)
+              : r.Kind == ikSurfaces ? in(r.Side1, surfaces) && in(r.Side2, surfaces)
+                                     : true;
+    if (r.AxisRule == iarLine && r.Kind == ikNodes) ok = ok && in(r.AxisRef, lines);
+    if (r.AxisRule == iarSurface) ok = ok && in(r.AxisRef, surfaces);
+    if (r.AxisRule == iarNodes) ok = ok && in(r.AxisRef, nodes) && in(r.AxisRefZ, nodes);
+    if (r.AxisRule == iarReferences) ok = ok && refOrNone(r.XReference, references);
+    if (r.AxisRule == iarGeometry || r.AxisRule == iarReferences) ok = ok && refOrNone(r.ZReference, references);
+    if (!ok) dangling.push_back(i);
+  }
+  if (dangling.empty()) return 0;
+  SelectAll(false);
+  for (int64_t i : dangling) flags_.SetFlags(i, kFlagsSelected);
+  owner_->Lines().InvalidateInterfaceChain();
+  DeleteInterfaces(0);
+  return int32_t(std::min<size_t>(dangling.size(), INT32_MAX));
 }
 
 void TDBInterfaceObj::Divide(int64_t i, int32_t n) {

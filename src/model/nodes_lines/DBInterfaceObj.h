@@ -118,6 +118,10 @@ class TDBInterfaceObj : public TSwapFile {
   // Interface d, or every selected one when d = 0; the rest close up. The
   // lines that drew them stay.
   void DeleteInterfaces(int64_t d);
+  // Once every table of a file is read: interfaces that name a node, line,
+  // surface element or reference the model does not hold go (the selection
+  // is cleared, as by the other checks). Their number.
+  int32_t DropDanglingReferences();
   // Interface i into n along its lines divided into n equal pieces (the
   // lines are kept; nothing when n < 2): one new interface per piece or pair
   // of pieces, with new rungs between the pairs. Removing the divided

@@ -1,13 +1,18 @@
 // The contour finder: closed loops come out counter-clockwise in their
 // plane with the plane's normal, lines off every cycle are pruned, separate
 // groups give separate loops, a contour of 10^5 lines is walked without
-// deep recursion, and the diagnostic log is written only when switched on,
-// in the temporary folder.
+// deep recursion, the diagnostic log is written only when switched on, in
+// the temporary folder, and a run over given lines finds what a run over the
+// same lines selected finds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <random>
+#include <string>
 
+#include "foundation/stores/PackedField.h"
 #include "model/core/KonturKereso.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
@@ -174,4 +179,80 @@ TEST_F(ContourFinderTest, TheLogIsWrittenOnlyWhenSwitchedOnAndInTheTemporaryFold
   EXPECT_FALSE(first.empty());
   EXPECT_FALSE(sys::FileExists(here) && here != log);
   sys::RemoveFile(log);
+}
+
+// A run over given lines finds exactly the loops a run over the same lines
+// selected finds, on random networks in several planes with lines off every
+// plane, lines not given and nodes on no line; it changes no selection.
+TEST_F(ContourFinderTest, ARunOverGivenLinesFindsWhatTheSelectionRunFinds) {
+  std::mt19937 rng(5603);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    db.Clear();
+    std::uniform_int_distribution<int> coin(0, 99);
+    const int side = 3 + round % 5;
+    std::vector<int32_t> floor, wall;
+    for (int i = 0; i < side; ++i)
+      for (int j = 0; j < side; ++j) {
+        if (coin(rng) < 10) Node(50 + i, 50 + j, 7);  // on no line
+        floor.push_back(Node(i, j));
+        wall.push_back(Node(0, i, j + 1));
+      }
+    std::vector<int32_t> candidates;
+    auto grid = [&](const std::vector<int32_t>& at) {
+      for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) {
+          const int32_t n = at[size_t(i * side + j)];
+          if (i + 1 < side) candidates.push_back(Line(n, at[size_t((i + 1) * side + j)]));
+          if (j + 1 < side) candidates.push_back(Line(n, at[size_t(i * side + j + 1)]));
+          if (i + 1 < side && j + 1 < side && coin(rng) < 30)
+            candidates.push_back(Line(n, at[size_t((i + 1) * side + j + 1)]));
+        }
+    };
+    grid(floor);
+    grid(wall);
+    const int32_t nodes = int32_t(db.Nodes().Count());
+    for (int k = 0; k < side; ++k) {
+      const int32_t a = 1 + int32_t(rng() % uint32_t(nodes)), b = 1 + int32_t(rng() % uint32_t(nodes));
+      if (a != b) candidates.push_back(Line(a, b));
+    }
+    std::vector<int32_t> given;
+    for (int32_t l : candidates)
+      if (coin(rng) < 85) given.push_back(l);
+
+    // A selection of its own that the run over given lines keeps.
+    db.Lines().SelectAll(false);
+    db.Nodes().Flags().SelectAll(false);
+    for (int64_t l = 1; l <= db.Lines().Count(); l += 3) db.Lines().SetFlag(l, kFlagsSelected, true);
+    for (int64_t n = 2; n <= db.Nodes().Count(); n += 5) db.Nodes().SetFlag(n, kFlagsSelected, true);
+    const std::string linesBefore = db.Lines().SelectedRangesText(0x3FF);
+    const int64_t nodesBefore = db.Nodes().SelectedCount();
+    std::vector<int32_t> shuffled = given;
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    if (!given.empty()) shuffled.push_back(given.front());  // twice
+    shuffled.push_back(0);
+    shuffled.push_back(int32_t(db.Lines().Count() + 4));
+    TKonturKereso over(db, shuffled);
+    auto fromList = over.FindContours();
+    ASSERT_TRUE(fromList);
+    EXPECT_EQ(db.Lines().SelectedRangesText(0x3FF), linesBefore);
+    EXPECT_EQ(db.Nodes().SelectedCount(), nodesBefore);
+
+    db.Lines().SelectAll(false);
+    for (int32_t l : given) db.Lines().SetFlag(l, kFlagsSelected, true);
+    auto fromSelection = Run();
+    ASSERT_TRUE(fromSelection);
+    const std::vector<TLoop> expected = Loops(*fromSelection), found = Loops(*fromList);
+    ASSERT_EQ(found.size(), expected.size());
+    for (size_t k = 0; k < found.size(); ++k) {
+      EXPECT_EQ(found[k].normal.x, expected[k].normal.x);
+      EXPECT_EQ(found[k].normal.y, expected[k].normal.y);
+      EXPECT_EQ(found[k].normal.z, expected[k].normal.z);
+      ASSERT_EQ(found[k].records.size(), expected[k].records.size());
+      for (size_t j = 0; j < found[k].records.size(); ++j) {
+        EXPECT_EQ(Val(found[k].records[j].Line), Val(expected[k].records[j].Line));
+        EXPECT_EQ(found[k].records[j].Direction, expected[k].records[j].Direction);
+      }
+    }
+  }
 }

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "foundation/geometry/LineGeom.h"
@@ -250,6 +253,64 @@ TEST_F(DomainGeometryTest, SurfaceChainsTrianglesAndCaches) {
   db.Domains().InvalidateCaches(free);
   db.Domains().GetTriangles(free, t);
   EXPECT_FALSE(t.empty());
+}
+
+// A free element lies on the first domain that takes its corners and
+// centre: floors side by side in one plane, rectangles in tilted planes
+// (whose boxes in model coordinates are loose) and one floor under them all;
+// elements inside, across an edge, just off the plane and beside.
+TEST_F(DomainGeometryTest, FreeElementsFindTheDomainUnderThemInEveryPlane) {
+  std::mt19937 rng(5604);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  struct TFrame {
+    TVector3 o, u, v, n;
+    double a, b;
+    TVector3 At(double s, double t, double off = 0) const {
+      return {o.x + s * u.x + t * v.x + off * n.x, o.y + s * u.y + t * v.y + off * n.y,
+              o.z + s * u.z + t * v.z + off * n.z};
+    }
+  };
+  std::vector<TFrame> frames;
+  for (int i = 0; i < 20; ++i) frames.push_back({{10.0 * i, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 4, 3});
+  for (int i = 0; i < 20; ++i) {
+    TVector3 u{unit(rng), unit(rng), unit(rng)}, w{unit(rng), unit(rng), unit(rng)}, n, v;
+    VecNormalize(u);
+    VecCross(u, w, n);
+    VecNormalize(n);
+    VecCross(n, u, v);
+    frames.push_back({{10.0 * i, 40, 10}, u, v, n, 3, 2});
+  }
+  frames.push_back({{-100, -100, -3}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, 400, 300});
+  std::vector<int64_t> domains;
+  for (const TFrame& f : frames) {
+    domains.push_back(Domain({f.At(0, 0), f.At(f.a, 0), f.At(f.a, f.b), f.At(0, f.b)}));
+    TDomainRec r;
+    db.Domains().GetDomain(domains.back(), r);
+    const double normal[3] = {f.n.x, f.n.y, f.n.z};
+    std::memcpy(r.Normal, normal, sizeof normal);
+    db.Domains().PutDomain(domains.back(), r);
+  }
+  std::vector<int64_t> expected;
+  auto element = [&](const TFrame& f, double s, double t, double size, double off, int64_t on) {
+    std::vector<int32_t> corners;
+    for (const auto& [ds, dt] : {std::pair{0.0, 0.0}, {size, 0.0}, {size, size}, {0.0, size}})
+      corners.push_back(int32_t(db.Nodes().AddNode(f.At(s + ds, t + dt, off), 0, true, 0)));
+    fixture::AddSurface(db, corners, {}, ekPlate, 1, 0.2f);
+    expected.push_back(on);
+  };
+  for (size_t k = 0; k < frames.size(); ++k) {
+    const TFrame& f = frames[k];
+    element(f, 0.5, 0.5, 1, 0, domains[k]);
+    element(f, f.a - 1.2, f.b - 1.2, 1, 0, domains[k]);
+    element(f, f.a - 0.5, 0.5, 1, 0, 0);   // across an edge
+    element(f, 0.5, 0.5, 1, 0.01, 0);      // off the plane by ten tolerances
+    element(f, -2, -2, 1, 0, 0);           // outside
+    element(f, f.a / 2, -f.b, 1, -3 - f.o.z, f.n.z == 1 && k + 1 < frames.size() ? domains.back() : 0);
+  }
+  for (int64_t s = 1; s <= db.Surfaces().Count(); ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(db.Domains().FindCoveringDomain(s), expected[size_t(s - 1)]);
+  }
 }
 
 TEST_F(DomainGeometryTest, PlaneListFindsTheFirstMatchingPlaneOrMinusOne) {

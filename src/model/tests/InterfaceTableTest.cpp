@@ -1,7 +1,8 @@
 // The interface table: the line kinds of the lines that draw interfaces, the
 // line -> interface index, base points and local systems by each axis rule,
 // validation after element edits, deletion, splitting at a section, the
-// quadrilaterals offered for new interfaces, and reading damaged flag blocks.
+// quadrilaterals offered for new interfaces, and reading damaged flag blocks
+// and interfaces naming records the file does not hold.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "foundation/stores/PackedField.h"
+#include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -262,6 +264,56 @@ TEST_F(InterfaceTableTest, AFileWithTooFewOrTooManyFlagWordsIsRepairedOnReading)
     EXPECT_EQ(other.Interfaces().Flags().Count(), 2);
     EXPECT_EQ(other.Interfaces().HasFlag(1, kFlagsSelected), flags >= 1);
     EXPECT_EQ(other.Interfaces().Interface(2).Kind, ikNodes);
+  }
+}
+
+// A damaged file may hold interfaces that name records its other tables do
+// not: they go on opening, counted in the file's error list, and the others
+// stay in their order.
+TEST_F(InterfaceTableTest, InterfacesNamingMissingRecordsAreDroppedOnOpening) {
+  struct Case {
+    const char* name;
+    std::function<void(TInterfaceRec&)> damage;
+    int32_t dropped;
+  };
+  const Case cases[] = {
+      {"sound, its axis along a line", [](TInterfaceRec& r) { r.AxisRule = iarLine, r.AxisRef = 5; }, 0},
+      {"a node beyond the nodes", [](TInterfaceRec& r) { r.Side2 = 7; }, 1},
+      {"no first node", [](TInterfaceRec& r) { r.Side1 = 0; }, 1},
+      {"its line beyond the lines", [](TInterfaceRec& r) { r.Lines[0] = 6; }, 1},
+      {"axis line beyond the lines", [](TInterfaceRec& r) { r.AxisRule = iarLine, r.AxisRef = 9; }, 1},
+      {"axis node beyond the nodes", [](TInterfaceRec& r) { r.AxisRule = iarNodes, r.AxisRef = 1, r.AxisRefZ = 99; }, 1},
+      {"a reference the model lacks", [](TInterfaceRec& r) { r.AxisRule = iarReferences, r.XReference = 1; }, 1},
+      {"surfaces the model lacks", [](TInterfaceRec& r) { r.Kind = ikSurfaces, r.Side1 = r.Side2 = 1; }, 1},
+      {"a negative axis surface", [](TInterfaceRec& r) { r.AxisRule = iarSurface, r.AxisRef = -3; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKorvDataBase model;
+    model.Create();
+    TPackedFile file;
+    file.Create();
+    faces().Clear();
+    AddNodeInterface(iarGlobal, 0.75f);
+    const int64_t damaged = AddNodeInterface(iarGlobal);
+    AddNodeInterface(iarGlobal, 0.25f);
+    TInterfaceRec r = faces().Interface(damaged);
+    c.damage(r);
+    faces().PutInterface(damaged, r);
+    db.WriteSections(file, nullptr, kWholeModelMask, false);
+    bool fixed = false;
+    model.ReadSections(file, nullptr, kWholeModelMask, fixed, true);
+    TDBInterfaceObj& read = model.Interfaces();
+    ASSERT_EQ(read.Count(), 3 - c.dropped);
+    int32_t reported = 0;
+    for (int32_t k = 1; k <= model.Errors().Count(); ++k) {
+      TErrorRec e;
+      model.Errors().GetError(k, e);
+      if (e.Id == kErrorBadInterfaces) reported += e.Value;
+    }
+    EXPECT_EQ(reported, c.dropped);
+    EXPECT_EQ(fixture::Inconsistency(model), "");
+    EXPECT_EQ(Val(read.Interface(read.Count()).Position), 0.25f);
   }
 }
 

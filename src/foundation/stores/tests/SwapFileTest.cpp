@@ -8,7 +8,9 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "foundation/stores/SwapMngr.h"
@@ -456,6 +458,59 @@ TEST_F(SwapFileTest, DeleteWhereTellsOriginalIndexesAndKeepsRewrites) {
   int32_t v;
   s.Get(3, &v);
   EXPECT_EQ(v, 40);
+}
+
+// The predicate sees the store as it was before the call, whatever it
+// removed or rewrote before; the survivors close up in order, on stores in
+// memory, paged and swapped alike.
+TEST_F(SwapFileTest, DeleteWhereAsksOverTheStoreAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<bool(int32_t)> gone;
+    bool rewrite;
+  };
+  const Case cases[] = {
+      {"none, none rewritten", [](int32_t) { return false; }, false},
+      {"none, all rewritten", [](int32_t) { return false; }, true},
+      {"every third", [](int32_t v) { return v % 3 == 0; }, true},
+      {"the first and the last", [](int32_t v) { return v == 1 || v == 50; }, false},
+      {"all", [](int32_t) { return true; }, false},
+  };
+  for (const int mode : {0, 1, 2}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", mode " + std::to_string(mode));
+      TSwapFile s;
+      if (mode == 0) s.Create(4);
+      else if (mode == 1) s.CreatePaged(4, 4);
+      else s.CreateSwapped(4, 4, 3, 0);  // 13 pages through 3 slots
+      for (int32_t i = 1; i <= 50; ++i) s.Append(&i);
+      std::vector<int32_t> expected;
+      const int64_t n = s.DeleteWhere(nullptr, [&](int64_t i, void* rec, void*) {
+        int32_t neighbour = 0;
+        if (i > 1) {
+          s.Get(i - 1, &neighbour);
+          EXPECT_EQ(neighbour, int32_t(i - 1));
+        }
+        if (i < 50) {
+          s.Get(i + 1, &neighbour);
+          EXPECT_EQ(neighbour, int32_t(i + 1));
+        }
+        int32_t v = int32_t(Key(rec));
+        if (c.gone(v)) return true;
+        if (c.rewrite) v += 1000;
+        std::memcpy(rec, &v, 4);
+        expected.push_back(v);
+        return false;
+      });
+      EXPECT_EQ(n, 50 - int64_t(expected.size()));
+      ASSERT_EQ(s.Count(), int64_t(expected.size()));
+      for (size_t k = 0; k < expected.size(); ++k) {
+        int32_t v = 0;
+        s.Get(int64_t(k + 1), &v);
+        EXPECT_EQ(v, expected[k]);
+      }
+    }
+  }
 }
 
 TEST_F(SwapFileTest, SortLeavesShortStoresAndSortsTypedOnes) {
