@@ -17,6 +17,5 @@ THookRegister TasksHookRegister() {
       WaitingHook("TaskHooks.RefreshPropertyFilter", h.RefreshPropertyFilter, "the property filter window"),
       WaitingHook("TaskHooks.ResetElementFilter", h.ResetElementFilter, "the model's element filter"),
       WaitingHook("TaskHooks.SelectObjectsModal", h.SelectObjectsModal, "the modal selection"),
-      PendingCall("TCommandProcessor.StartShapeTask", "the selection shape tasks"),
   };
 }
