@@ -34,8 +34,13 @@ TJelolTaszk::TJelolTaszk(int32_t level, const TObjKindSet& kinds, uint8_t flags,
   Restriction = flags;
 }
 
-TJelolTaszk::~TJelolTaszk() {
-  if (TKijeloloState* p = Palette()) {
+TJelolTaszk::~TJelolTaszk() { Finish(); }
+
+void TJelolTaszk::Finish() {
+  if (finished_ || !started_) return;
+  finished_ = true;
+  TKijeloloState* p = Palette();
+  if (p) {
     p->OnOK = p->OnCancel = p->OnClose = p->OnSelectAll = p->OnPreviousSelection = p->OnKindsChanged = nullptr;
     p->OnPartChosen = nullptr;
     p->SetModal(false);
@@ -46,23 +51,27 @@ TJelolTaszk::~TJelolTaszk() {
   if (Ended()) Application->ProcessMessages();
   RestoreFocusAndUndo();
   SetToolButtonDown(false);
-  TKijeloloState* p = Palette();
   const uint8_t result = p ? p->ModalResult : TKijeloloState::kNoResult;
   if (result != TKijeloloState::kResultCancel) SaveSelection();
   if ((result == TKijeloloState::kResultCancel && ClearAfterCancel) ||
       (result == TKijeloloState::kResultOK && ClearAfterOK))
     ClearSelection();
-  if (p) p->Reset();
+  if (p) {
+    p->Reset();
+    if (RestorePaletteAtEnd) p->RestoreState();
+  }
 }
 
 void TJelolTaszk::Start() {
   TDefaultTaszk::Start();
+  started_ = true;
   SavedUndoEnabled = false;
   if (ClearAtStart) ClearSelection();
   TKijeloloState* p = Palette();
   if (!p) return;
   p->ModalResult = TKijeloloState::kNoResult;
-  p->OnOK = p->OnCancel = p->OnClose = [this] { Free(); };
+  // The palette has set its result already.
+  p->OnOK = p->OnCancel = p->OnClose = [this] { EndWith(Palette() ? Palette()->ModalResult : TKijeloloState::kResultCancel); };
   p->OnSelectAll = [this] {
     if (TKijeloloState* q = Palette()) SelectAllHook(q->GetMode());
   };
@@ -130,7 +139,13 @@ void TJelolTaszk::Cancel() {
 
 void TJelolTaszk::EndWith(uint8_t result) {
   if (TKijeloloState* p = Palette()) p->ModalResult = result;
-  Free();
+  if (Manager && Manager->Dispatching()) {
+    // The task waits for the event to return: it is put aside now.
+    Free();
+    Finish();
+    return;
+  }
+  Free();  // gone: the destructor finished
 }
 
 void TJelolTaszk::GetStatusText(std::string& text) {
@@ -179,27 +194,30 @@ bool SelectObjectsModal(const TObjKindSet& kinds, uint8_t flags, const std::stri
   // A second modal selection would wait inside the first.
   if (!palette || palette->Modal || !TaskManager) return false;
   palette->SaveState();
+  palette->ModalResult = TKijeloloState::kNoResult;
   auto task = std::make_unique<TJelolTaszk>(kLevelSelect, kinds, flags, prompt, clearAtStart, clearAfterOK,
                                             clearAfterCancel);
-  if (TaskManager->StartLockedTask(std::move(task))) {
-    while (palette->Modal) {
-      const bool goesOn = pump ? pump() : (Application->HandleMessage(), !Application->Terminated());
-      if (!goesOn) break;
-    }
+  task->RestorePaletteAtEnd = true;
+  TTaskObj* t = TaskManager->StartLockedTask(std::move(task));
+  if (!t) return false;
+  const uint64_t serial = TTaskManager::SerialOf(t);
+  // Until the tool leaves the stack (the palette's flag drops with it).
+  while (palette->Modal && TaskManager->IsLive(t, serial)) {
+    const bool goesOn = pump ? pump() : (Application->HandleMessage(), !Application->Terminated());
+    if (goesOn) continue;
     // The application is ending: the tool goes as if cancelled.
-    if (palette->Modal) {
-      palette->ModalResult = TKijeloloState::kResultCancel;
-      TaskManager->EndTasksFrom(kLevelSelect);
-    }
+    if (TaskManager->IsLive(t, serial)) static_cast<TJelolTaszk*>(t)->EndWith(TKijeloloState::kResultCancel);
+    break;
   }
-  const bool ok = palette->ModalResult == TKijeloloState::kResultOK;
-  palette->RestoreState();
-  return ok;
+  return palette->ModalResult == TKijeloloState::kResultOK;
 }
 
-bool StartSelectionTool() {
+bool StartSelectionTool(int32_t page) {
   TKijeloloState* palette = SelectionPalette;
   if (!palette || palette->Modal || !TaskManager) return false;
+  palette->SetAllowedKinds(TKijeloloState::DefaultAllowedKinds());
+  palette->SetFilter(page == 0 || page == 2 ? TObjKindSet::Of({0, 1, 2, 13, 18, 22, 23, 27, 30, 31, 40})
+                                            : TObjKindSet::Of({0, 1, 2, 13, 18, 22, 23, 27, 40}));
   return TaskManager->StartTask(std::make_unique<TJelolTaszk>(kLevelTool, palette->Filter(), 0,
                                                               ProgramText(TJelolTaszk::kTextToolPrompt), false,
                                                               false, true));

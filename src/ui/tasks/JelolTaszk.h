@@ -26,6 +26,8 @@ class TJelolTaszk : public TDefaultTaszk {
   TObjKindSet AllowedKinds;
   bool ClearAtStart, ClearAfterOK, ClearAfterCancel;
   bool SavedUndoEnabled = false;
+  // The palette's kinds saved by the caller come back at the end.
+  bool RestorePaletteAtEnd = false;
 
   void Start() override;
   void Activate() override;
@@ -43,9 +45,14 @@ class TJelolTaszk : public TDefaultTaszk {
   virtual void SaveUndoState();
   virtual void RestoreFocusAndUndo();
 
- private:
-  // Ends the task with a result on the palette.
+  // Ends the task with a result on the palette. The task leaves the stack
+  // first, then the palette and the selection are put back, also when the
+  // task waits for the event that ends it to return.
   void EndWith(uint8_t result);
+
+ private:
+  void Finish();
+  bool started_ = false, finished_ = false;
 };
 
 // The main window's selection tool button pressed or released; unset
@@ -60,8 +67,10 @@ using TModalPump = std::function<bool()>;
 // runs answers false at once. pump: the application's by default.
 bool SelectObjectsModal(const TObjKindSet& kinds, uint8_t flags, const std::string& prompt, bool clearAtStart,
                         bool clearAfterOK, bool clearAfterCancel, const TModalPump& pump = {});
-// The icon column's selection tool: the palette's filter, prompt 1433,
-// cleared after Cancel only; nothing waits for it.
-bool StartSelectionTool();
+// The icon column's selection tool on a work page: the palette's kinds
+// reset (loads offered on the geometry and loads pages only), then the tool
+// at level 2 with the palette's filter, prompt 1433, cleared after Cancel
+// only; nothing waits for it. False while a selection tool runs.
+bool StartSelectionTool(int32_t page);
 // Fills the task hook the Delete command (and later tools) call.
 void InstallModalSelection();
