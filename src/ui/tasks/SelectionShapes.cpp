@@ -168,7 +168,9 @@ TPolygonShape::TPolygonShape(const std::vector<TVector3>& vertices, double toler
   maxX_ = *std::max_element(x_.begin(), x_.end()) + tolerance_;
   minY_ = *std::min_element(y_.begin(), y_.end()) - tolerance_;
   maxY_ = *std::max_element(y_.begin(), y_.end()) + tolerance_;
-  const int32_t side = std::max(1, int32_t(std::ceil(std::sqrt(double(n)))));
+  // 4 sqrt(n) cells a side keep a few edges per cell; the ray toward
+  // increasing x looks only at the edges of its row.
+  const int32_t side = std::max(1, int32_t(std::ceil(4 * std::sqrt(double(n)))));
   columns_ = rows_ = side;
   cellW_ = std::max((maxX_ - minX_) / columns_, 1e-300);
   cellH_ = std::max((maxY_ - minY_) / rows_, 1e-300);
