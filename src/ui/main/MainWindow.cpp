@@ -60,6 +60,7 @@
 #include "ui/main/frmSzerviz.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
+#include "ui/tasks/JelolTaszk.h"
 #include "ui/tasks/frmJelTip.h"
 #include "ui/tasks/frmKijelolo.h"
 #include "ui/views/DesktopUndo.h"
@@ -79,7 +80,7 @@ const std::set<std::string>& BuiltActions() {
   static const std::set<std::string> names = {
       "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acUndo", "acRedo", "acInfo", "acRedraw",
       "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
-      "acAutoMetszShort", "acSelectAll",
+      "acAutoMetszShort", "acSelectAll", "acJelol",
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
       "acAblKoord",
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
@@ -215,6 +216,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   HookShellEvents();
   BindTaskHooks(this);
   BindGeometryPage();
+  SelectionToolButtonProc = [this](bool down) { SetTrigDown(IconPanel ? IconPanel->Button("btnKijelolIco") : nullptr, down); };
   UpdateRecentFilesMenu();
   UpdateCaption();
   StartPageTask();
@@ -227,6 +229,7 @@ TfrmKorv::~TfrmKorv() {
   UnbindTaskHooks();
   UnbindGeometryPage();
   if (ProgramSettings && btnVonalak) ProgramSettings->SetLineTool(btnVonalak->ImageIndex());
+  SelectionToolButtonProc = nullptr;
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
   Application->OnDeactivate = nullptr;
@@ -972,6 +975,8 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     RunAnalysisAction(0);
   } else if (name == "acInfo") {
     ShowInfo();
+  } else if (name == "acJelol") {
+    if (c.Can(kLevelTool) && c.NotBusy) StartSelectionTool(ActivePageIndex());
   } else if (name == "acRedraw") {
     TDBChangeSet changes;
     for (int32_t k = 0; k <= 18; ++k) changes.Include(k);
@@ -1222,9 +1227,12 @@ void TfrmKorv::ExecutePopupAction(const std::string& name) {
   } else if (name == "acpopAbrazolas") {
     if (IsResultPage())
       WithTaskPaused([this] { RunMainAction(kPageDisplayActions[ActivePageIndex() - kFirstResultPage]); });
-  } else if (name == "acpopFilter" || name == "acPopKijelolesVege") {
-    // They press the selection palette's filter or OK button while the
-    // palette is shown; there is no palette yet, so nothing is pressed.
+  } else if (name == "acPopKijelolesVege") {
+    // The selection palette's OK while a selection tool runs.
+    if (TKijeloloState* p = SelectionPalette; p && p->Modal) p->ClickOK();
+  } else if (name == "acpopFilter") {
+    // It presses the selection palette's filter button; there is no
+    // element-type filter yet, so nothing is pressed.
   } else {
     for (const TPopupRow& row : kPopupRows)
       if (name == row.Name && *row.Source) RunMainAction(row.Source);

@@ -1,6 +1,7 @@
 #include "ui/main/TaskHookBinding.h"
 
 #include "edit/geometry/frmTorles.h"
+#include "ui/tasks/JelolTaszk.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ScopeExit.h"
 
@@ -14,9 +15,11 @@ void BindTaskHooks(TForm* owner) {
     choices = dialog->Choices();
     return true;
   };
+  InstallModalSelection();
 }
 
 void UnbindTaskHooks() {
   TTaskHooks& h = TaskHooks();
   h.ShowDeleteDialog = nullptr;
+  h.SelectObjectsModal = nullptr;
 }

@@ -21,6 +21,7 @@
 #include "platform/vcl/Control.h"
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/tasks/KijeloloState.h"
+#include "ui/tasks/ParcTaszk.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
 
@@ -746,4 +747,10 @@ void TDefaultCommandProcessor::SelectInShape(TKorvTaszk*, const TSegmentTest& se
     }
   }
   t.InvalidateSelection();
+}
+
+void TDefaultCommandProcessor::StartShapeTask(TKorvTaszk*, int32_t shape) {
+  const TTaskCursor* c = task_->AuxCursor() ? task_->AuxCursor() : task_->Cursor();
+  const TVector3 start = c ? c->PressPoint : TVector3{};
+  if (auto t = CreateShapeTask(shape, task_, start); t && task_->Manager) task_->Manager->StartTask(std::move(t));
 }

@@ -50,6 +50,8 @@ class TDefaultCommandProcessor : public TCommandProcessor {
   void Delete(TKorvTaszk* task) override;
   void IsUnselected(TKorvTaszk* task, const TAzonositasRec& hit, bool& result) override;
   void StartDrag(TKorvTaszk* task, const TAzonositasRec& hit) override;
+  // The palette's shape task at the point where the button went down.
+  void StartShapeTask(TKorvTaszk* task, int32_t shape) override;
   // The palette's mode applied to every shown candidate wholly inside the
   // shape (points and segments as the active view projects them); vector
   // references by their point; loads, dimension lines and architectural

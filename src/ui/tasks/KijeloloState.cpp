@@ -58,3 +58,27 @@ void TKijeloloState::Reset() {
 void TKijeloloState::PartChosen(int32_t part) {
   if (OnPartChosen) OnPartChosen(part);
 }
+
+void TKijeloloState::SetModal(bool modal) {
+  Modal = modal;
+  if (OnModalChanged) OnModalChanged(modal);
+}
+
+void TKijeloloState::Show(bool show) {
+  if (OnShowWindow) OnShowWindow(show);
+}
+
+void TKijeloloState::ClickOK() {
+  ModalResult = kResultOK;
+  if (OnOK) OnOK();
+}
+
+void TKijeloloState::ClickCancel() {
+  ModalResult = kResultCancel;
+  if (OnCancel) OnCancel();
+}
+
+void TKijeloloState::ClickClose() {
+  ModalResult = kResultCancel;
+  if (OnClose) OnClose();
+}

@@ -22,8 +22,22 @@ class TKijeloloState {
 
   TKijeloloState();
 
+  // How a selection tool on the palette ended.
+  static constexpr uint8_t kNoResult = 0, kResultOK = 1, kResultCancel = 2;
+
   // True while a selection tool runs on the palette.
   bool Modal = false;
+  uint8_t ModalResult = kNoResult;
+  // Buttons a selection tool enables (the window follows on OnShown).
+  bool FilterEnabled = true, PreviousEnabled = true, PartsEnabled = true;
+  // The modal flag; the window shows OK and Cancel while it is set.
+  void SetModal(bool modal);
+  // The window shown or hidden; nothing without a window.
+  void Show(bool show);
+  // OK, Cancel and the window's close button: the result, then the callback.
+  void ClickOK();
+  void ClickCancel();
+  void ClickClose();
 
   const TObjKindSet& AllowedKinds() const { return allowed_; }
   const TObjKindSet& Filter() const { return filter_; }
@@ -47,11 +61,13 @@ class TKijeloloState {
   bool Visible() const { return IsVisible && IsVisible(); }
 
   // Callbacks; unset ones are skipped.
-  std::function<void()> OnOK, OnCancel, OnSelectAll, OnPreviousSelection, OnKindsChanged;
+  std::function<void()> OnOK, OnCancel, OnClose, OnSelectAll, OnPreviousSelection, OnKindsChanged;
   std::function<void(int32_t part)> OnPartChosen;
   // The window's buttons follow the mode and the shape.
   std::function<void()> OnShown;
   std::function<bool()> IsVisible;
+  std::function<void(bool modal)> OnModalChanged;
+  std::function<void(bool show)> OnShowWindow;
 
  private:
   void KindsChanged();

@@ -16,7 +16,6 @@ THookRegister TasksHookRegister() {
       WaitingHook("TaskHooks.ShowTable", h.ShowTable, "the table browser"),
       WaitingHook("TaskHooks.RefreshPropertyFilter", h.RefreshPropertyFilter, "the property filter window"),
       WaitingHook("TaskHooks.ResetElementFilter", h.ResetElementFilter, "the model's element filter"),
-      WaitingHook("TaskHooks.SelectObjectsModal", h.SelectObjectsModal, "the modal selection"),
-      PendingCall("TCommandProcessor.StartShapeTask", "the selection shape tasks"),
+      InstalledHook("TaskHooks.SelectObjectsModal", h.SelectObjectsModal),
   };
 }

@@ -76,7 +76,7 @@ TfrmKijelolo::TfrmKijelolo(TComponent* AOwner) : TFloatingForm(AOwner) {
   btnOK->Default = true;
   btnOK->OnClick = [this](TObject*) {
     SetModalResult(mrOk);
-    if (state_.OnOK) state_.OnOK();
+    state_.ClickOK();
   };
   btnCancel = new TButton(this);
   btnCancel->SetName("btnCancel");
@@ -85,15 +85,24 @@ TfrmKijelolo::TfrmKijelolo(TComponent* AOwner) : TFloatingForm(AOwner) {
   btnCancel->SetHint(ProgramText(1295));
   btnCancel->OnClick = [this](TObject*) {
     SetModalResult(mrCancel);
-    if (state_.OnCancel) state_.OnCancel();
+    state_.ClickCancel();
   };
   btnOK->SetBounds(left + 4, 2, 56, kButton);
   btnCancel->SetBounds(left + 64, 2, 56, kButton);
   SetClientHeight(kButton + 4);
-  SetModal(false);
+  ShowModalButtons(false);
 
   state_.OnShown = [this] { ShowState(); };
   state_.IsVisible = [this] { return Visible(); };
+  state_.OnModalChanged = [this](bool modal) { ShowModalButtons(modal); };
+  state_.OnShowWindow = [this](bool show) { SetVisible(show); };
+  // The close button ends a selection tool like Cancel.
+  OnBtnClose = [this](TObject*) {
+    if (state_.Modal)
+      state_.ClickClose();
+    else
+      Hide();
+  };
   state_.Reset();
   ShowState();
   SelectionPalette = &state_;
@@ -105,10 +114,13 @@ TfrmKijelolo::~TfrmKijelolo() {
   if (frmKijelolo == this) frmKijelolo = nullptr;
   state_.OnShown = nullptr;
   state_.IsVisible = nullptr;
+  state_.OnModalChanged = nullptr;
+  state_.OnShowWindow = nullptr;
 }
 
-void TfrmKijelolo::SetModal(bool modal) {
-  state_.Modal = modal;
+void TfrmKijelolo::SetModal(bool modal) { state_.SetModal(modal); }
+
+void TfrmKijelolo::ShowModalButtons(bool modal) {
   btnOK->SetVisible(modal);
   btnCancel->SetVisible(modal);
   const int32_t right = modal ? btnCancel->Left() + btnCancel->Width() : btnSzuro->Left() + btnSzuro->Width();
@@ -126,6 +138,9 @@ void TfrmKijelolo::ShowState() {
   btnKival->SetDown(mode == TKijeloloState::kSelect);
   btnVisszavon->SetDown(mode == TKijeloloState::kDeselect);
   btnInvert->SetDown(mode == TKijeloloState::kInvert);
+  btnSzuro->SetEnabled(state_.FilterEnabled);
+  btnElozo->SetEnabled(state_.PreviousEnabled);
+  btnReszlet->SetEnabled(state_.PartsEnabled);
   const uint8_t shape = state_.GetShape();
   if (shape != shownShape_)
     if (const char* glyph = ShapeGlyph(shape)) {

@@ -56,6 +56,7 @@ class TfrmKijelolo : public TFloatingForm {
 
  private:
   void ShowState();
+  void ShowModalButtons(bool modal);
   TKijeloloState state_;
   uint8_t shownShape_ = 255;
 };

@@ -14,6 +14,8 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/tasks/DefaultTaszk.h"
+#include "ui/tasks/JelolTaszk.h"
+#include "ui/tasks/ParcTaszk.h"
 #include "ui/tasks/frmJelTip.h"
 #include "ui/tasks/frmKijelolo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -77,6 +79,64 @@ TEST_F(TasksPicturesChild, BothPalettes) {
   w->JelTip->GombClick(w->JelTip->btnKorcikk);
   Settle();
   EXPECT_TRUE(GrabToPng(w->Kijelolo, TasksPicture("palette-sector")));
+  w->Free();
+  Application->ProcessMessages();
+}
+
+TEST_F(TasksPicturesChild, TheModalPaletteAndTheFiveRubberBands) {
+  TfrmKorv* w = OpenWindow();
+  BuildSlab(w);
+  w->Kijelolo->PlaceDefault();
+  w->UpdateAllActions();
+  w->Action("acJelol")->Execute();
+  Settle();
+  ASSERT_TRUE(w->Kijelolo->Visible());
+  ASSERT_TRUE(w->Kijelolo->btnOK->Visible());
+  EXPECT_TRUE(GrabToPng(w, TasksPicture("modal-palette")));
+  EXPECT_GE(Grab(w->Kijelolo).ShownPixels(), 50);
+  w->Kijelolo->btnCancel->Click();
+  Settle();
+  auto* idle = dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(idle, nullptr);
+  TViewPanel* view = w->Desktop->ActiveView();
+  // Each shape's points, the last where the cursor stands.
+  const struct {
+    uint8_t shape;
+    const char* name;
+    std::vector<TVector3> points;
+  } shapes[] = {
+      {0, "box", {{0.5, 0.5, 0}, {2.5, 1.5, 0}}},
+      {1, "skewbox", {{0.2, 0.2, 0}, {2.2, 1.2, 0}, {1.5, 2, 0}}},
+      {2, "sector", {{1.5, 1, 0}, {2.5, 1, 0}, {1.2, 1.8, 0}}},
+      {3, "ring", {{1.5, 1, 0}, {2.5, 1, 0}, {1.5, 0.1, 0}, {1.9, 1, 0}}},
+      {4, "polygon", {{0.3, 0.3, 0}, {2.7, 0.4, 0}, {2.5, 1.7, 0}, {1.2, 1.2, 0}, {0.4, 1.8, 0}}},
+  };
+  for (const auto& s : shapes) {
+    for (TTaskCursor* c : {idle->Cursor(), idle->AuxCursor()})
+      if (c) c->PressPoint = s.points[0];
+    idle->StartShapeTask(s.shape);
+    auto* task = dynamic_cast<TParcTeglaTaszk*>(TaskManager->CurrentTask);
+    ASSERT_NE(task, nullptr) << s.name;
+    TTaskCursor* band = task->AuxCursor();
+    for (size_t i = 1; i + 1 < s.points.size(); ++i) {
+      band->Point = s.points[i];
+      task->Execute();
+    }
+    // The sweep counter-clockwise for the sector and the ring.
+    if (auto* arc = dynamic_cast<TParcIvTaszk*>(task)) arc->Sweep(0.3);
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(band->PointToPixel(s.points.back(), x, y));
+    view->FocusPanel();
+    Application->ProcessMessages();
+    band->Point = s.points.back();
+    band->ShowIfHidden();
+    band->SetPos({x, y});
+    Application->ProcessMessages();
+    EXPECT_TRUE(GrabToPng(view, TasksPicture(std::string("rubber-") + s.name))) << s.name;
+    TaskManager->EndTasksFrom(12);
+    w->Desktop->InvalidateAllViews({0});
+    Settle();
+  }
   w->Free();
   Application->ProcessMessages();
 }

@@ -20,12 +20,17 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Messages.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/CheckBoxPainted.h"
+#include "ui/main/IconPanel.h"
 #include "ui/main/MainWindow.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
+#include "ui/tasks/JelolTaszk.h"
+#include "ui/tasks/ParcTaszk.h"
 #include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/frmKijelolo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -92,6 +97,25 @@ class TasksUseCase : public ::testing::Test {
     window_->Desktop->ActiveView()->SetSwitch(14, 1);
     Application->ProcessMessages();
     return file;
+  }
+  // A click on empty space at a world point: the idle task's press there.
+  void EmptyClickAt(const TVector3& world, TShiftState shift) {
+    auto* idle = dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask);
+    ASSERT_NE(idle, nullptr);
+    for (TTaskCursor* c : {idle->Cursor(), idle->AuxCursor()})
+      if (c) c->Point = world;
+    idle->Identifier()->Clear();
+    TViewPanel* v = window_->Desktop->ActiveView();
+    TaskManager->MouseDown(v, TMouseButton::mbLeft, shift, 10, 10);
+    TaskManager->MouseUp(v, TMouseButton::mbLeft, shift, 10, 10);
+    TaskManager->Click(v);
+  }
+  // The next click of the shape task drawn.
+  void ShapeClickAt(const TVector3& world) {
+    auto* shape = dynamic_cast<TParcTeglaTaszk*>(TaskManager->CurrentTask);
+    ASSERT_NE(shape, nullptr) << "a shape is drawn";
+    shape->AuxCursor()->Point = world;
+    TaskManager->Click(window_->Desktop->ActiveView());
   }
   void Key(WORD key, TShiftState shift, bool down) {
     TViewPanel* v = window_->Desktop->ActiveView();
@@ -245,4 +269,76 @@ TEST_F(TasksUseCase, TheSelectionPaletteStaysHiddenOnEveryPageAndSelectAllThenSe
     EXPECT_EQ(SelectionPalette->GetMode(), TKijeloloState::kSelect);
     EXPECT_EQ(db.Nodes().SelectedCount(), 9) << k;
   }
+}
+
+TEST_F(TasksUseCase, ShapesTheSelectionToolAndDeleteAskingForASelection) {
+  TTestResponder r;
+  OpenFrame(r);
+  TKorvDataBase& db = *window_->Desktop->Database;
+  auto* idle = dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(idle, nullptr);
+  idle->SetPickKinds(idle->PickKinds);
+
+  // A box from lower right to upper left round the first row of nodes.
+  SelectionPalette->SetShape(TKijeloloState::kBox);
+  EmptyClickAt({2.5, -0.5, 0}, TShiftState());
+  ShapeClickAt({-0.5, 0.5, 0});
+  EXPECT_EQ(TaskManager->CurrentTask, idle);
+  EXPECT_EQ(db.Nodes().SelectedCount(), 3);
+  EXPECT_EQ(db.Lines().SelectedCount(), 2) << "the two lines of the row";
+  // Shift and a sector round node 9 (at 2, 2) add to it.
+  SelectionPalette->SetShape(TKijeloloState::kSector);
+  const TShiftState shift(ssShift);
+  Key(16, shift, true);
+  EmptyClickAt({2, 2, 0}, shift);
+  ShapeClickAt({2.4, 2, 0});
+  ShapeClickAt({2, 2.4, 0});
+  Key(16, TShiftState(), false);
+  EXPECT_EQ(db.Nodes().SelectedCount(), 4);
+  EXPECT_TRUE(db.Nodes().Flags().HasFlag(9, kFlagsSelected));
+
+  // The icon column's selection tool: the button stays down while it runs.
+  window_->UpdateAllActions();
+  TAction* tool = window_->Action("acJelol");
+  ASSERT_TRUE(tool->Enabled());
+  tool->Execute();
+  auto* selection = dynamic_cast<TJelolTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(selection, nullptr);
+  EXPECT_EQ(selection->Level, kLevelTool);
+  EXPECT_TRUE(SelectionPalette->Modal);
+  TSpeedButton* button = window_->IconPanel->Button("btnKijelolIco");
+  ASSERT_NE(button, nullptr);
+  EXPECT_TRUE(button->Down());
+  window_->PopupAction("acPopKijelolesVege")->Execute();
+  EXPECT_EQ(TaskManager->CurrentTask, idle);
+  EXPECT_FALSE(button->Down());
+  EXPECT_FALSE(SelectionPalette->Modal);
+
+  // Delete with nothing selected asks for a selection first: node 5 is picked, OK.
+  window_->Desktop->ClearSelection(false);
+  constexpr UINT kPickMessage = WM_USER + 731;
+  bool asked = false;
+  TForm poster(nullptr);
+  poster.SetMessageHandler(kPickMessage, [&](TMessage&) {
+    auto* modal = dynamic_cast<TJelolTaszk*>(TaskManager->CurrentTask);
+    if (!modal) {
+      // Not asking yet: the message waits for the loop that asks.
+      PostMessage(poster.Handle(), kPickMessage, 0, 0);
+      return;
+    }
+    asked = true;
+    TAzonositasRec hit;
+    hit.Clear();
+    hit.Kind = hit.FoundKind = 0;
+    hit.Index = 5;
+    modal->PickObject(hit, true);
+    PostMessage(poster.Handle(), kPickMessage + 1, 0, 0);
+  });
+  poster.SetMessageHandler(kPickMessage + 1, [](TMessage&) { SelectionPalette->ClickOK(); });
+  r.OnShowModal = [](TForm&) { return mrOk; };
+  PostMessage(poster.Handle(), kPickMessage, 0, 0);
+  window_->Action("acDelete")->Execute();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(db.NodeCount(), 8) << "node 5 went";
+  EXPECT_EQ(TaskManager->CurrentTask, idle);
 }
