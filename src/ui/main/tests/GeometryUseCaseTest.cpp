@@ -233,24 +233,7 @@ TEST(GeometryPictures, OnAnXDisplay) {
 }
 
 namespace {
-struct GeometryPicturesChild : PicturesChild {
-  void SetUp() override {
-    PicturesChild::SetUp();
-    if (IsSkipped()) return;
-    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
-    ProgramSettings = ini_.get();
-    ShowWarningProc = [](const std::string& t, int32_t) { geomUseBoxes.push_back(t); };
-    ShowErrorProc = [](const std::string& t) { geomUseBoxes.push_back(t); };
-  }
-  void TearDown() override {
-    ProgramSettings = nullptr;
-    ShowWarningProc = nullptr;
-    ShowErrorProc = nullptr;
-    PicturesChild::TearDown();
-  }
-  ScratchFolder folder_;
-  std::unique_ptr<TKorvIniFile> ini_;
-};
+struct GeometryPicturesChild : SettingsPicturesChild {};
 }  // namespace
 
 // A frame drawn with the line tool, its new nodes highlighted, and the line palette rolled out.

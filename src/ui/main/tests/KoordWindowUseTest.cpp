@@ -185,24 +185,7 @@ TEST(KoordWindowPictures, OnAnXDisplay) {
 }
 
 namespace {
-struct KoordWindowPicturesChild : PicturesChild {
-  void SetUp() override {
-    PicturesChild::SetUp();
-    if (IsSkipped()) return;
-    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
-    ProgramSettings = ini_.get();
-    ShowWarningProc = [](const std::string& t, int32_t) { koordBoxes.push_back(t); };
-    ShowErrorProc = [](const std::string& t) { koordBoxes.push_back(t); };
-  }
-  void TearDown() override {
-    ProgramSettings = nullptr;
-    ShowWarningProc = nullptr;
-    ShowErrorProc = nullptr;
-    PicturesChild::TearDown();
-  }
-  ScratchFolder folder_;
-  std::unique_ptr<TKorvIniFile> ini_;
-};
+struct KoordWindowPicturesChild : SettingsPicturesChild {};
 std::string KoordPicture(const std::string& name) {
   return std::string(KORVAN_BIN_DIR) + "/../use-coordinates-" + name + ".png";
 }

@@ -9,6 +9,7 @@
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/tests/PicturesChild.h"
 #include "ui/views/ModelViewDesktop.h"
 
 #include <gtest/gtest.h>
@@ -50,4 +51,25 @@ class ShownMainWindow : public ::testing::Test {
   ScratchFolder folder_;
   std::unique_ptr<TKorvIniFile> ini_;
   TfrmKorv* window_ = nullptr;
+};
+
+// The pictures' child on the virtual display with a private settings file,
+// the boxes kept as above.
+struct SettingsPicturesChild : PicturesChild {
+  void SetUp() override {
+    PicturesChild::SetUp();
+    if (IsSkipped()) return;
+    ini_ = std::make_unique<TKorvIniFile>(folder_.File("User_test.ini"));
+    ProgramSettings = ini_.get();
+    ShowWarningProc = [](const std::string& t, int32_t) { ShownWindowBoxes().push_back(t); };
+    ShowErrorProc = [](const std::string& t) { ShownWindowBoxes().push_back(t); };
+  }
+  void TearDown() override {
+    ProgramSettings = nullptr;
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+    PicturesChild::TearDown();
+  }
+  ScratchFolder folder_;
+  std::unique_ptr<TKorvIniFile> ini_;
 };
