@@ -585,3 +585,13 @@ void TGeomTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {
     Cancel();
   }
 }
+
+void TGeomTaszk::TakeTypedPoint(TObject* coordinateWindow, const std::function<void()>& take) {
+  const bool typed = ExecuteTypedPoints;
+  ExecuteTypedPoints = false;
+  TKorvTaszk::CoordinatesEntered(coordinateWindow);
+  ExecuteTypedPoints = typed;
+  ExecutingTypedPoint = true;
+  TScopeExit done{[this] { ExecutingTypedPoint = false; }};
+  take();
+}

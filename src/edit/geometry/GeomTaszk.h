@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,9 @@ class TGeomTaszk : public TKorvTaszk {
   void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
 
  protected:
+  // Typed coordinates: the base places the cursors without executing, then
+  // take runs once with the typed point in force.
+  void TakeTypedPoint(TObject* coordinateWindow, const std::function<void()>& take);
   // The world point of the cursor; false when it is in no view.
   bool CursorPoint(TVector3& p) const;
   // Whether the active view shows surface element s.

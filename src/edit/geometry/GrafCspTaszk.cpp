@@ -52,14 +52,7 @@ void TGrafCspTaszk::Execute() {
 }
 
 void TGrafCspTaszk::CoordinatesEntered(TObject* coordinateWindow) {
-  const bool typed = ExecuteTypedPoints;
-  // The base places the cursors; the point is taken here, once.
-  ExecuteTypedPoints = false;
-  TGeomTaszk::CoordinatesEntered(coordinateWindow);
-  ExecuteTypedPoints = typed;
-  ExecutingTypedPoint = true;
-  TScopeExit done{[this] { ExecutingTypedPoint = false; }};
-  TakePoint(false);
+  TakeTypedPoint(coordinateWindow, [this] { TakePoint(false); });
 }
 
 void TGrafCspTaszk::UndoStepClosed() {

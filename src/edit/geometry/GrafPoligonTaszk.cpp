@@ -141,13 +141,7 @@ void TGrafPoligonTaszk::Execute() {
 }
 
 void TGrafPoligonTaszk::CoordinatesEntered(TObject* coordinateWindow) {
-  const bool typed = ExecuteTypedPoints;
-  ExecuteTypedPoints = false;
-  TGeomTaszk::CoordinatesEntered(coordinateWindow);
-  ExecuteTypedPoints = typed;
-  ExecutingTypedPoint = true;
-  TScopeExit done{[this] { ExecutingTypedPoint = false; }};
-  AddLinePoint(false);
+  TakeTypedPoint(coordinateWindow, [this] { AddLinePoint(false); });
 }
 
 void TGrafPoligonTaszk::DblClick(TTaskPanel* panel) {
