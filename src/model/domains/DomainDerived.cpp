@@ -647,7 +647,10 @@ void TDBRegioObj::GetCoveredContours(int64_t d, TPoliXYList& polygons) {
   std::vector<int32_t> edgeLines;
   for (int32_t s : covered) {
     const TSurfaceRec& r = database_->Surfaces().Surface(s);
-    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) edgeLines.push_back(r.Edges[k]);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) {
+      const int32_t edge = r.Edges[k];  // a packed field, read by value
+      edgeLines.push_back(edge);
+    }
   }
   TKonturKereso finder(*database_, std::move(edgeLines));
   std::unique_ptr<TLongIndexFile> store = finder.FindContours();
