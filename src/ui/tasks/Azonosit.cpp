@@ -469,29 +469,26 @@ void TModellAzonositoObj::ScanArchNodes() {
     }
   }
   // The same node of two objects is one hit.
-  TAzonositasRec hi, hj;
-  for (int64_t j = 2; j <= Count(); ++j) {
-    GetHit(j, hj);
-    if (hj.Kind != 16) continue;
-    for (int64_t i = 1; i < j; ++i) {
-      GetHit(i, hi);
-      if (hi.Kind != 16) continue;
-      if (ArchByIndex ? hi.Index == hj.Index : PointDistance(hi.Point, hj.Point) <= modelTol_) {
-        Delete(j--);
-        break;
-      }
-    }
-  }
+  DropRepeatedHits([this](const TAzonositasRec& hi, const TAzonositasRec& hj) {
+    if (hi.Kind != 16 || hj.Kind != 16) return false;
+    return ArchByIndex ? hi.Index == hj.Index : PointDistance(hi.Point, hj.Point) <= modelTol_;
+  });
+}
+
+bool TModellAzonositoObj::FirstHitAllows(std::initializer_list<uint8_t> kinds) {
+  if (Count() == 0) return true;
+  TAzonositasRec h;
+  GetHit(1, h);
+  const uint8_t k = h.Kind;
+  if (IsLineKind(k)) return true;
+  for (uint8_t allowed : kinds)
+    if (k == allowed) return true;
+  return false;
 }
 
 void TModellAzonositoObj::ScanArchLines() {
   if (!Searching() || (!Kinds.Has(17) && !Kinds.Has(18))) return;
-  if (Count() > 0) {
-    TAzonositasRec h;
-    GetHit(1, h);
-    const uint8_t k = h.Kind;
-    if (!(IsLineKind(k) || k == 10 || k == 11 || k == 28)) return;
-  }
+  if (!FirstHitAllows({10, 11, 28})) return;
   TAzonView& view = *ViewInfo;
   if (!view.Switch(8) || !view.Switch(61)) return;
   const bool world = WorldMode != 0;
@@ -519,29 +516,14 @@ void TModellAzonositoObj::ScanArchLines() {
     }
   }
   // The same line of two objects is one hit.
-  TAzonositasRec hi, hj;
-  for (int64_t j = 2; j <= Count(); ++j) {
-    GetHit(j, hj);
-    if (hj.Kind != 17 && hj.Kind != 18) continue;
-    for (int64_t i = 1; i < j; ++i) {
-      GetHit(i, hi);
-      if (hi.Kind != hj.Kind) continue;
-      bool same;
-      if (ArchByIndex) {
-        same = hi.Index == hj.Index;
-      } else if (hj.Kind == 17) {
-        same = PointDistance(hi.Point, hj.Point) <= modelTol_;
-      } else {
-        const TVector3 ia = hi.EndA, ib = hi.EndB, ja = hj.EndA, jb = hj.EndB;
-        same = (PointDistance(ia, ja) <= modelTol_ && PointDistance(ib, jb) <= modelTol_) ||
-               (PointDistance(ia, jb) <= modelTol_ && PointDistance(ib, ja) <= modelTol_);
-      }
-      if (same) {
-        Delete(j--);
-        break;
-      }
-    }
-  }
+  DropRepeatedHits([this](const TAzonositasRec& hi, const TAzonositasRec& hj) {
+    if ((hj.Kind != 17 && hj.Kind != 18) || hi.Kind != hj.Kind) return false;
+    if (ArchByIndex) return hi.Index == hj.Index;
+    if (hj.Kind == 17) return PointDistance(hi.Point, hj.Point) <= modelTol_;
+    const TVector3 ia = hi.EndA, ib = hi.EndB, ja = hj.EndA, jb = hj.EndB;
+    return (PointDistance(ia, ja) <= modelTol_ && PointDistance(ib, jb) <= modelTol_) ||
+           (PointDistance(ia, jb) <= modelTol_ && PointDistance(ib, ja) <= modelTol_);
+  });
 }
 
 void TModellAzonositoObj::ScanBackgroundPoints() {
@@ -572,28 +554,14 @@ void TModellAzonositoObj::ScanBackgroundPoints() {
       test(10, p, 1, Mul(0.5, Add(pts[0], pts[1])));
   }
   // The same drawn point twice is one hit.
-  TAzonositasRec hi, hj;
-  for (int64_t j = 2; j <= Count(); ++j) {
-    GetHit(j, hj);
-    if (hj.Kind != 9) continue;
-    for (int64_t i = 1; i < j; ++i) {
-      GetHit(i, hi);
-      if (hi.Kind == 9 && PointDistance(hi.Point, hj.Point) <= modelTol_) {
-        Delete(j--);
-        break;
-      }
-    }
-  }
+  DropRepeatedHits([this](const TAzonositasRec& hi, const TAzonositasRec& hj) {
+    return hi.Kind == 9 && hj.Kind == 9 && PointDistance(hi.Point, hj.Point) <= modelTol_;
+  });
 }
 
 void TModellAzonositoObj::ScanBackgroundSegments() {
   if (!Searching() || (!Kinds.Has(11) && !Kinds.Has(12))) return;
-  if (Count() > 0) {
-    TAzonositasRec h;
-    GetHit(1, h);
-    const uint8_t k = h.Kind;
-    if (!(IsLineKind(k) || k == 17 || k == 18 || k == 28)) return;
-  }
+  if (!FirstHitAllows({17, 18, 28})) return;
   TAzonView& view = *ViewInfo;
   if (!view.Switch(6) || !view.Switch(38)) return;
   const bool world = WorldMode != 0;
@@ -795,12 +763,7 @@ void TModellAzonositoObj::ScanLines() {
 
 void TModellAzonositoObj::ScanRulers() {
   if (!Searching() || WorldMode || !Kinds.Has(28)) return;
-  if (Count() > 0) {
-    TAzonositasRec h;
-    GetHit(1, h);
-    const uint8_t k = h.Kind;
-    if (!(IsLineKind(k) || k == 11 || k == 12 || k == 17 || k == 18)) return;
-  }
+  if (!FirstHitAllows({11, 12, 17, 18})) return;
   TAzonView& view = *ViewInfo;
   if (!view.Switch(39)) return;
   TVector3 a, b;

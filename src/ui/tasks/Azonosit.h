@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 #include "foundation/geometry/AzonositasRec.h"
 #include "foundation/geometry/VectorGeom.h"
@@ -167,4 +168,22 @@ class TModellAzonositoObj : public TSwapFile {
   bool MeetArc(const TAzonositasRec& p, const TAzonositasRec& q, TVector3& x);
   int64_t FindDimensionAt(const TVector3& p);
   void DeleteHit(int64_t i) { Delete(i); }
+  // Drops every hit that repeats an earlier one (same(earlier, later)).
+  template <class Same>
+  void DropRepeatedHits(Same same) {
+    TAzonositasRec hi, hj;
+    for (int64_t j = 2; j <= Count(); ++j) {
+      GetHit(j, hj);
+      for (int64_t i = 1; i < j; ++i) {
+        GetHit(i, hi);
+        if (same(hi, hj)) {
+          Delete(j--);
+          break;
+        }
+      }
+    }
+  }
+  // Whether a scan may add to the hits: none yet, or the first is a line or
+  // one of the kinds given.
+  bool FirstHitAllows(std::initializer_list<uint8_t> kinds);
 };
