@@ -11,6 +11,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
+#include "analysis/tests/CantileverModel.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
@@ -29,43 +30,8 @@
 
 namespace {
 
-constexpr double kRoadE = 2.1e8, kRoadI = 8e-6, kRoadLength = 3, kRoadTip = -10, kRoadUniform = -5;
-
-// A cantilever along x of three beams, held at x = 0 by its freedoms;
-// case 1 a force at the tip, case 2 a uniform load along the bar.
-void BuildRoadCantilever(TKorvDataBase& db, uint8_t heldMask) {
-  const double x[] = {kRoadLength, 0, 2, 1};
-  for (const double at : x) db.Nodes().AddNode({at, 0, 0}, 0, false, 0);
-  db.Nodes().PutDofMask(2, heldMask);
-  TMaterialRec m{};
-  m.Name.Set("S235");
-  m.Ex = kRoadE;
-  m.Poisson = 0.3;
-  m.Density = 7850;
-  db.Materials().AddMaterial(m);
-  TSzelvenyRec s{};
-  s.Name.Set("bar");
-  s.A = 0.01, s.It = 2e-5, s.Iy = kRoadI, s.Iz = kRoadI, s.Width = s.Height = 0.1;
-  db.Sections().AddSection(s);
-  fixture::AddLoadCases(db, 2);
-  for (const auto& [a, b] : {std::pair{2, 4}, std::pair{4, 3}, std::pair{3, 1}}) {
-    const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
-    TLineAttrRec attr{};
-    db.Lines().GetAttr(l, attr);
-    attr.Section = 1;
-    db.Lines().PutAttr(l, attr);
-    TTeherRec q = fixture::MakeLoad(2, int32_t(l), 4);
-    SetLoadSingle(q, 17, float(kRoadUniform));
-    SetLoadSingle(q, 41, float(kRoadUniform));
-    SetLoadByte(q, 57, 'G');
-    SetLoadSingle(q, 58, 0);
-    SetLoadSingle(q, 62, float(db.Lines().GetLength(l)));
-    db.Loads().Append(&q);
-  }
-  TTeherRec tip = fixture::MakeLoad(1, 1, 1);
-  SetLoadSingle(tip, 17, float(kRoadTip));
-  db.Loads().Append(&tip);
-}
+constexpr double kRoadE = kCantileverE, kRoadI = kCantileverI, kRoadLength = kCantileverLength,
+                 kRoadTip = kCantileverTip, kRoadUniform = kCantileverUniform;
 
 // Six singles of record i (from 1) of a block of 24-byte records.
 std::array<float, 6> RoadRecord(const TPackedFile& file, uint16_t block, int32_t i) {
@@ -161,7 +127,7 @@ class AnalysisRoadTest : public ::testing::Test {
 };
 
 TEST_F(AnalysisRoadTest, ACantileverIsAnalysedAndItsStoredResultsAreTheSolvers) {
-  BuildRoadCantilever(db, kDofAll);
+  BuildCantilever(db, kDofAll);
   Save();
   // Where the program stood before (the solver goes to the model's folder).
   ASSERT_TRUE(sys::SetCurrentFolder(sys::TempFolder()));
@@ -307,7 +273,7 @@ TEST_F(AnalysisRoadTest, ASpaceFrameWithAHingeAndASpringIsStoredAsSolved) {
 // A support's displacement reaches the solver as a force at its node, which
 // the support takes directly: the stored resultant is the rest.
 TEST_F(AnalysisRoadTest, TheResultantLeavesOutWhatTheSupportsTakeDirectly) {
-  BuildRoadCantilever(db, kDofNone);
+  BuildCantilever(db, kDofNone);
   TSupportRec fixed{};
   fixed.Node = 2;
   for (double& k : fixed.Stiffness) k = 1e12;
@@ -326,7 +292,7 @@ TEST_F(AnalysisRoadTest, TheResultantLeavesOutWhatTheSupportsTakeDirectly) {
 }
 
 TEST_F(AnalysisRoadTest, TheRenewedDisplayScalesStartAnewInTheModelFile) {
-  BuildRoadCantilever(db, kDofAll);
+  BuildCantilever(db, kDofAll);
   for (int32_t id = 1; id <= kResultIdCount; ++id) db.ModelSettings.ResultScales[id - 1] = 2;
   Save();
   ASSERT_TRUE(Run());
@@ -342,7 +308,7 @@ TEST_F(AnalysisRoadTest, TheRenewedDisplayScalesStartAnewInTheModelFile) {
 }
 
 TEST_F(AnalysisRoadTest, ASecondRunReplacesTheResultsOfTheFirst) {
-  BuildRoadCantilever(db, kDofAll);
+  BuildCantilever(db, kDofAll);
   Save();
   ASSERT_TRUE(Run());
   const auto first = RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 1);
@@ -354,7 +320,7 @@ TEST_F(AnalysisRoadTest, ASecondRunReplacesTheResultsOfTheFirst) {
 
 TEST_F(AnalysisRoadTest, AMechanismSelectsItsNodesAndStoresNothing) {
   // Held in translation only: the bar turns about its end.
-  BuildRoadCantilever(db, kDofTranslations);
+  BuildCantilever(db, kDofTranslations);
   Save();
   std::string caption;
   CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) {
@@ -395,7 +361,7 @@ TEST_F(AnalysisRoadTest, AStopOrAFailureLeavesTheOldResultsOrNone) {
   };
   for (const Case c : {Case{"stop in the preparation", 1, 0, true}, Case{"stop in the solver", 2, 0, false},
                        Case{"failure after the displacements were stored", 0, 98, false}}) {
-    BuildRoadCantilever(db, kDofAll);
+    BuildCantilever(db, kDofAll);
     Save();
     ASSERT_TRUE(Run()) << c.what;  // results of an earlier run
     CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) {
@@ -421,7 +387,7 @@ TEST_F(AnalysisRoadTest, AStopOrAFailureLeavesTheOldResultsOrNone) {
 // Each solver error shows its message, naming elements and nodes by the
 // numbers the user knows; none selects anything.
 TEST_F(AnalysisRoadTest, SolverErrorsShowTheirMessages) {
-  BuildRoadCantilever(db, kDofAll);
+  BuildCantilever(db, kDofAll);
   TSzamParamRec params{};
   TCalcWindow w(db, params);
   w.Elements.Beams = {3, 1, 2};
@@ -640,7 +606,7 @@ TEST_F(AnalysisRoadTest, ACantileverColumnBucklesAtItsEulerLoad) {
 // under one index entry and one parameter set; a second run of the same
 // case replaces the first.
 TEST_F(AnalysisRoadTest, ANonlinearRunAppendsItsIncrementsAfterTheResultsBefore) {
-  BuildRoadCantilever(db, kDofAll);
+  BuildCantilever(db, kDofAll);
   Save();
   TSzamParamRec params{};
   params.Type = 1;

@@ -9,6 +9,7 @@
 
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
+#include "analysis/tests/CantileverModel.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
@@ -81,7 +82,8 @@ void Solve(const ScratchFolder& folder, const std::string& input, solver::test::
   EXPECT_EQ(solver::ErrorMessage.Code, 0) << input;
 }
 
-constexpr double kE = 2.1e8, kI = 8e-6, kLength = 3, kLoad = -10, kUniform = -5;
+constexpr double kE = kCantileverE, kI = kCantileverI, kLength = kCantileverLength, kLoad = kCantileverTip,
+                 kUniform = kCantileverUniform;
 
 class CantileverInputTest : public ::testing::Test {
  protected:
@@ -89,40 +91,7 @@ class CantileverInputTest : public ::testing::Test {
     OpenProgramTexts();
     AskYesNoProc = [](const std::string&, int32_t) { return true; };
     db.Create();
-    // Four nodes along x, numbered out of order; the first one held.
-    const double x[] = {kLength, 0, 2, 1};
-    for (const double at : x) db.Nodes().AddNode({at, 0, 0}, 0, false, 0);
-    db.Nodes().PutDofMask(2, kDofAll);
-    TMaterialRec m{};
-    m.Name.Set("S235");
-    m.Ex = kE;
-    m.Poisson = 0.3;
-    m.Density = 7850;
-    db.Materials().AddMaterial(m);
-    TSzelvenyRec s{};
-    s.Name.Set("bar");
-    s.A = 0.01, s.It = 2e-5, s.Iy = kI, s.Iz = kI, s.Width = s.Height = 0.1;
-    db.Sections().AddSection(s);
-    fixture::AddLoadCases(db, 2);
-    for (const auto& [a, b] : {std::pair{2, 4}, std::pair{4, 3}, std::pair{3, 1}}) {
-      const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
-      TLineAttrRec attr{};
-      db.Lines().GetAttr(l, attr);
-      attr.Section = 1;
-      db.Lines().PutAttr(l, attr);
-      // Case 2: a uniform load along the whole bar, in global z.
-      TTeherRec q = fixture::MakeLoad(2, int32_t(l), 4);
-      SetLoadSingle(q, 17, float(kUniform));
-      SetLoadSingle(q, 41, float(kUniform));
-      SetLoadByte(q, 57, 'G');
-      SetLoadSingle(q, 58, 0);
-      SetLoadSingle(q, 62, float(db.Lines().GetLength(l)));
-      db.Loads().Append(&q);
-    }
-    // Case 1: a force at the tip.
-    TTeherRec tip = fixture::MakeLoad(1, 1, 1);
-    SetLoadSingle(tip, 17, float(kLoad));
-    db.Loads().Append(&tip);
+    BuildCantilever(db, kDofAll);
   }
   void TearDown() override { AskYesNoProc = nullptr; }
 
