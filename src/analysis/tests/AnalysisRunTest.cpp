@@ -11,7 +11,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
-#include "analysis/tests/CantileverModel.h"
+#include "analysis/tests/FrameModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
@@ -171,35 +171,7 @@ TEST_F(AnalysisRoadTest, ACantileverIsAnalysedAndItsStoredResultsAreTheSolvers) 
 // pushed sideways at the top: both tops sway H h^3 / 24 E Ic.
 TEST_F(AnalysisRoadTest, APortalSwaysAsTheoryHasIt) {
   constexpr double kH = 10, kHeight = 3, kSpan = 4, kIc = 8e-6;
-  const TVector3 at[] = {{0, 0, 0}, {0, 0, kHeight}, {kSpan, 0, kHeight}, {kSpan, 0, 0}};
-  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
-  TMaterialRec m{};
-  m.Name.Set("S235");
-  m.Ex = kRoadE;
-  m.Poisson = 0.3;
-  db.Materials().AddMaterial(m);
-  TSzelvenyRec column{};
-  column.Name.Set("column");
-  column.A = 0.01, column.It = 2e-5, column.Iy = kIc, column.Iz = kIc, column.Width = column.Height = 0.1;
-  db.Sections().AddSection(column);
-  TSzelvenyRec girder = column;
-  girder.Name.Set("girder");
-  girder.A = 10, girder.It = 1, girder.Iy = girder.Iz = 1e4 * kIc;
-  db.Sections().AddSection(girder);
-  const int32_t sections[] = {1, 2, 1};
-  for (int k = 0; k < 3; ++k) {
-    const int64_t l = fixture::AddLine(db, k + 1, k + 2, lkBeam, 1);
-    TLineAttrRec a{};
-    db.Lines().GetAttr(l, a);
-    a.Section = sections[k];
-    db.Lines().PutAttr(l, a);
-  }
-  for (const int32_t foot : {1, 4}) {
-    TSupportRec r{};
-    r.Node = foot;
-    for (double& k : r.Stiffness) k = 1e12;
-    db.Supports().AddSupport(r);
-  }
+  BuildStiffGirderPortal(db, kHeight, kSpan, kIc);
   fixture::AddLoadCases(db, 1);
   TTeherRec push = fixture::MakeLoad(1, 2, 1);
   SetLoadSingle(push, 9, float(kH));

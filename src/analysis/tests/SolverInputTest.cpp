@@ -9,7 +9,7 @@
 
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
-#include "analysis/tests/CantileverModel.h"
+#include "analysis/tests/FrameModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
@@ -202,35 +202,7 @@ class PortalInputTest : public ::testing::Test {
     OpenProgramTexts();
     AskYesNoProc = [](const std::string&, int32_t) { return true; };
     db.Create();
-    const TVector3 at[] = {{0, 0, 0}, {0, 0, kHeight}, {kSpan, 0, kHeight}, {kSpan, 0, 0}};
-    for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
-    TMaterialRec m{};
-    m.Name.Set("S235");
-    m.Ex = 2.1e8;
-    m.Poisson = 0.3;
-    db.Materials().AddMaterial(m);
-    TSzelvenyRec column{};
-    column.Name.Set("column");
-    column.A = 0.01, column.It = 2e-5, column.Iy = kIc, column.Iz = kIc, column.Width = column.Height = 0.1;
-    db.Sections().AddSection(column);
-    TSzelvenyRec girder = column;
-    girder.Name.Set("girder");
-    girder.A = 10, girder.It = 1, girder.Iy = girder.Iz = 1e4 * kIc;
-    db.Sections().AddSection(girder);
-    const int32_t sections[] = {1, 2, 1};
-    for (int k = 0; k < 3; ++k) {
-      const int64_t l = fixture::AddLine(db, k + 1, k + 2, lkBeam, 1);
-      TLineAttrRec a{};
-      db.Lines().GetAttr(l, a);
-      a.Section = sections[k];
-      db.Lines().PutAttr(l, a);
-    }
-    for (const int32_t foot : {1, 4}) {
-      TSupportRec s{};
-      s.Node = foot;
-      for (double& k : s.Stiffness) k = 1e12;
-      db.Supports().AddSupport(s);
-    }
+    BuildStiffGirderPortal(db, kHeight, kSpan, kIc);
     TTeherRec push = fixture::MakeLoad(1, 2, 1);
     SetLoadSingle(push, 9, float(kH));
     db.Loads().Append(&push);

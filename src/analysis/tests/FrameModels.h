@@ -1,0 +1,84 @@
+// Small frames the analysis tests build on, with their closed-form answers.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "loads/data/LoadRecords.h"
+#include "foundation/geometry/VectorGeom.h"
+#include "model/tests/ModelFixture.h"
+#include "sections/SzelvenyRec.h"
+
+constexpr double kCantileverE = 2.1e8, kCantileverI = 8e-6, kCantileverLength = 3, kCantileverTip = -10,
+                 kCantileverUniform = -5;
+
+// A cantilever along x: three beams on four nodes numbered out of order
+// (3, 0, 2, 1 m), held at x = 0 by the freedoms given; case 1 a force at the
+// tip, case 2 a uniform load along the bar, both in global z.
+inline void BuildCantilever(TKorvDataBase& db, uint8_t heldMask) {
+  const double x[] = {kCantileverLength, 0, 2, 1};
+  for (const double at : x) db.Nodes().AddNode({at, 0, 0}, 0, false, 0);
+  db.Nodes().PutDofMask(2, heldMask);
+  TMaterialRec m{};
+  m.Name.Set("S235");
+  m.Ex = kCantileverE;
+  m.Poisson = 0.3;
+  m.Density = 7850;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec s{};
+  s.Name.Set("bar");
+  s.A = 0.01, s.It = 2e-5, s.Iy = kCantileverI, s.Iz = kCantileverI, s.Width = s.Height = 0.1;
+  db.Sections().AddSection(s);
+  fixture::AddLoadCases(db, 2);
+  for (const auto& [a, b] : {std::pair{2, 4}, std::pair{4, 3}, std::pair{3, 1}}) {
+    const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(l, attr);
+    attr.Section = 1;
+    db.Lines().PutAttr(l, attr);
+    TTeherRec q = fixture::MakeLoad(2, int32_t(l), 4);
+    SetLoadSingle(q, 17, float(kCantileverUniform));
+    SetLoadSingle(q, 41, float(kCantileverUniform));
+    SetLoadByte(q, 57, 'G');
+    SetLoadSingle(q, 58, 0);
+    SetLoadSingle(q, 62, float(db.Lines().GetLength(l)));
+    db.Loads().Append(&q);
+  }
+  TTeherRec tip = fixture::MakeLoad(1, 1, 1);
+  SetLoadSingle(tip, 17, float(kCantileverTip));
+  db.Loads().Append(&tip);
+}
+
+// A portal in the x-z plane on two fixed feet (nodes 1 and 4), its girder
+// (2-3) far stiffer than its columns of moment of inertia ic; no loads.
+inline void BuildStiffGirderPortal(TKorvDataBase& db, double height, double span, double ic) {
+  const TVector3 at[] = {{0, 0, 0}, {0, 0, height}, {span, 0, height}, {span, 0, 0}};
+  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+  TMaterialRec m{};
+  m.Name.Set("S235");
+  m.Ex = kCantileverE;
+  m.Poisson = 0.3;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec column{};
+  column.Name.Set("column");
+  column.A = 0.01, column.It = 2e-5, column.Iy = ic, column.Iz = ic, column.Width = column.Height = 0.1;
+  db.Sections().AddSection(column);
+  TSzelvenyRec girder = column;
+  girder.Name.Set("girder");
+  girder.A = 10, girder.It = 1, girder.Iy = girder.Iz = 1e4 * ic;
+  db.Sections().AddSection(girder);
+  const int32_t sections[] = {1, 2, 1};
+  for (int k = 0; k < 3; ++k) {
+    const int64_t l = fixture::AddLine(db, k + 1, k + 2, lkBeam, 1);
+    TLineAttrRec a{};
+    db.Lines().GetAttr(l, a);
+    a.Section = sections[k];
+    db.Lines().PutAttr(l, a);
+  }
+  for (const int32_t foot : {1, 4}) {
+    TSupportRec r{};
+    r.Node = foot;
+    for (double& k : r.Stiffness) k = 1e12;
+    db.Supports().AddSupport(r);
+  }
+}
