@@ -20,11 +20,11 @@ constexpr double kSmallestRatio = 1e-6;
 
 void TMergedFloat::Fold(float value) { MergeFloatState(State, Value, kMixed, value, kUnset); }
 
-void AddDistinctValue(TValueList& list, float value) {
+void AddDistinctValue(TLoadValueList& list, float value) {
   if (!std::isnan(value)) list.push_back(value);
 }
 
-void FinishValueList(TValueList& list) {
+void FinishValueList(TLoadValueList& list) {
   std::sort(list.begin(), list.end());
   list.erase(std::unique(list.begin(), list.end()), list.end());
 }

@@ -11,6 +11,7 @@
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/ValueProcs.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/edit/LoadToolValues.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "results/texts/TextHelpers.h"
@@ -38,16 +39,8 @@ std::string Text(int32_t id) { return ProgramText(id); }
 
 }  // namespace
 
-float PositionValue(double typed, bool ratio) {
-  if (ratio) {
-    const double p = -typed;
-    return p > -1e-6 ? 0.0f : float(p);
-  }
-  return typed < 0 ? 0.0f : float(typed);
-}
-
 void PositionDistances(float a1, float a2, double length, double& d1, double& d2) {
-  if (double(a1) + double(a2) >= 0) {
+  if (PositionPairIsLength(a1, a2)) {
     d1 = a1;
     d2 = a2;
   } else {
@@ -122,16 +115,9 @@ void TRMTeherLoads::CollectValueLists(TRMTeherValues& v) const {
   for (int64_t i = 1; i <= loads.Count(); ++i) {
     if (!loads.GetLoad(i, r) || r.Case != case_ || !IsBarLoadKind(r.Kind)) continue;
     if (!ReadOriented(i, r)) continue;
-    for (int k = 0; k < 6; ++k) {
-      const float x = Intensity(r, k);
-      if (std::isfinite(x)) v.Lists[size_t(k % 3)].push_back(x);
-    }
+    for (int k = 0; k < 6; ++k) AddDistinctValue(v.Lists[size_t(k % 3)], Intensity(r, k));
   }
-  // Distinct by exact comparison, as the lists the fields offer.
-  for (auto& list : v.Lists) {
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
-  }
+  for (auto& list : v.Lists) FinishValueList(list);
 }
 
 void TRMTeherLoads::SurveySelection() {
@@ -155,15 +141,15 @@ void TRMTeherLoads::SurveySelection() {
     for (const int32_t load : chain) {
       if (!ReadOriented(load, r)) continue;
       const float a1 = LoadSingle(r, kBarLoadA1), a2 = LoadSingle(r, kBarLoadA2);
-      MergeFloatState(s.A1State, s.A1, -1, a1, -2);
-      MergeFloatState(s.A2State, s.A2, -1, a2, -2);
+      s.A1.Fold(a1);
+      s.A2.Fold(a2);
       MergeBoolState(s.PositionKind, a2 < 0);
       MergeBoolState(s.ShapeFlag, LoadByte(r, kBarLoadShapeFlag) != 0);
       if (s.Shape != -1) MergeIntValue(s.Shape, ShapeOf(r, length), -1, -2);
       const bool global = LoadByte(r, kBarLoadLetter) == kGlobal;
       if (s.DirectionState == 0) s.DirectionState = global ? 1 : 2;
       else if ((s.DirectionState == 1 && !global) || (s.DirectionState == 2 && global)) s.DirectionState = 4;
-      for (int k = 0; k < 6; ++k) MergeFloatState(s.ValueState[size_t(k)], s.Value[size_t(k)], -1, Intensity(r, k), -2);
+      for (int k = 0; k < 6; ++k) s.Value[size_t(k)].Fold(Intensity(r, k));
       if (global) MergeIntValue(s.Projection, LoadByte(r, kBarLoadProjection), -1, -2);
     }
   }
@@ -190,14 +176,14 @@ void TRMTeherLoads::ConfigureValues(TRMTeherValues& v) const {
   v.BetweenA1 = 0;
   v.BetweenA2 = 1;
   v.ModifyPositionKind = s.PositionKind;
-  v.ModifyPositionsKnown = s.A1State == 0 && s.A2State == 0;
-  v.ModifyA1 = v.ModifyPositionsKnown ? std::fabs(double(s.A1)) : 0;
-  v.ModifyA2 = v.ModifyPositionsKnown ? std::fabs(double(s.A2)) : 0;
+  v.ModifyPositionsKnown = s.A1.HasValue() && s.A2.HasValue();
+  v.ModifyA1 = v.ModifyPositionsKnown ? std::fabs(double(s.A1.Value)) : 0;
+  v.ModifyA2 = v.ModifyPositionsKnown ? std::fabs(double(s.A2.Value)) : 0;
   v.ShapeEditable = s.LoadsPerBar == 1 || s.LoadsPerBar == -2;
   v.DefineValues.fill(0);
   for (size_t k = 0; k < 6; ++k) {
-    v.ModifyValueKnown[k] = s.ValueState[k] == 0;
-    v.ModifyValues[k] = v.ModifyValueKnown[k] ? s.Value[k] : 0.0f;
+    v.ModifyValueKnown[k] = s.Value[k].HasValue();
+    v.ModifyValues[k] = v.ModifyValueKnown[k] ? s.Value[k].Value : 0.0f;
   }
 }
 
@@ -256,8 +242,8 @@ TTeherRec TRMTeherLoads::NewValues(const TRMTeherValues& v, uint32_t& mask) cons
   bool positions = v.PositionsRead;
   if (positions) {
     const bool ratio = v.PositionKind == 1;
-    float a1 = PositionValue(v.TypedA1, ratio);
-    float a2 = v.Shape == bsTriangle ? a1 : PositionValue(v.TypedA2, ratio);
+    float a1 = PositionValueOf(v.TypedA1, ratio);
+    float a2 = v.Shape == bsTriangle ? a1 : PositionValueOf(v.TypedA2, ratio);
     uint8_t flag = v.Shape < bsBetween ? 1 : 0;
     if (v.RibMode) {
       // Ribs carry whole-length loads only.
@@ -366,7 +352,7 @@ bool TRMTeherLoads::ChangeLoad(int64_t load, const TTeherRec& n, uint32_t mask, 
       deleted.push_back(load);
       return false;
     }
-    if (d2 > length) a2 = double(a1) + double(a2) >= 0 ? float(length) : -1.0f;
+    if (d2 > length) a2 = PositionPairIsLength(a1, a2) ? float(length) : -1.0f;
     SetLoadByte(r, kBarLoadShapeFlag, LoadByte(n, kBarLoadShapeFlag));
     SetLoadSingle(r, kBarLoadA1, a1);
     SetLoadSingle(r, kBarLoadA2, a2);
@@ -461,7 +447,7 @@ std::string TRMTeherLoads::StepText(const TTeherRec& n, uint32_t mask, bool defi
   auto append = [&text](const std::string& item) { text = text.empty() ? item : text + "; " + item; };
   if (mask & kWritePositions) {
     const float a1 = LoadSingle(n, kBarLoadA1), a2 = LoadSingle(n, kBarLoadA2);
-    if (double(a1) + double(a2) >= 0) {
+    if (PositionPairIsLength(a1, a2)) {
       const TMertekObj* length = GetQuantityObject(kPositionQuantity);
       if (length) append(Format("%s / %s", length->FormatValue(a1, false), length->FormatValue(a2, true)));
     } else {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "loads/data/LoadRecords.h"
+#include "loads/edit/LoadToolValues.h"
 
 class TKorvDataBase;
 class TChainFile;
@@ -89,10 +90,8 @@ struct TRMTeherSurvey {
   int32_t Shape = -2;
   int32_t ShapeFlag = -2;
   int32_t PositionKind = -2;  // 1 ratios (a2 negative), 0 lengths
-  int32_t A1State = -2, A2State = -2;  // 0: every load agrees on the value
-  float A1 = 0, A2 = 0;
-  std::array<int32_t, 6> ValueState{-2, -2, -2, -2, -2, -2};
-  std::array<float, 6> Value{};
+  TMergedFloat A1, A2;
+  std::array<TMergedFloat, 6> Value;
   int64_t Bars = 0;  // selected beams and ribs
 };
 
@@ -112,10 +111,6 @@ struct TRMTeherApplied {
   std::vector<int64_t> Deleted;
 };
 
-// The position typed in a position field, in the stored convention: minus a
-// ratio (a ratio below 1e-6 or a negative one is the bar's start, 0), or a
-// length (a negative one is 0).
-float PositionValue(double typed, bool ratio);
 // The distances of a stored pair on a bar of length L: lengths when
 // a1 + a2 >= 0, ratios otherwise.
 void PositionDistances(float a1, float a2, double length, double& d1, double& d2);

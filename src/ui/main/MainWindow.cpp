@@ -31,6 +31,7 @@
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
 #include "edit/geometry/frmVonal.h"
+#include "loads/edit/RMTeherTaszk.h"
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
@@ -89,6 +90,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
       "acStatikaI",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
+      "acRMTeher",
   };
   return names;
 }
@@ -978,6 +980,9 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     RunAnalysisAction(0);
   } else if (name == "acInfo") {
     ShowInfo();
+  } else if (name == "acRMTeher") {
+    if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TRMTeherTaszk>(kLevelTool));
+    UpdateAllActions();
   } else if (name == "acJelol") {
     if (c.Can(kLevelTool) && c.NotBusy) StartSelectionTool(ActivePageIndex());
   } else if (name == "acRedraw") {

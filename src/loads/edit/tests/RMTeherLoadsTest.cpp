@@ -103,7 +103,7 @@ TEST(BarLoadPositions, TypedPositionsTakeTheStoredConvention) {
     float stored;
   } const rows[] = {{0.0000005, true, 0.0f}, {0.5, true, -0.5f}, {1.0, true, -1.0f}, {-0.2, true, 0.0f},
                     {-3.0, false, 0.0f},     {2.5, false, 2.5f}, {0.0, false, 0.0f}};
-  for (const auto& r : rows) EXPECT_EQ(PositionValue(r.typed, r.ratio), r.stored) << r.typed << " " << r.ratio;
+  for (const auto& r : rows) EXPECT_EQ(PositionValueOf(r.typed, r.ratio), r.stored) << r.typed << " " << r.ratio;
   struct {
     float a1, a2;
     double d1, d2;
@@ -349,12 +349,12 @@ TEST_F(BarLoadTest, TheSurveyKeepsStatesApartFromValues) {
   EXPECT_EQ(s.Total, 3);
   EXPECT_EQ(s.LoadsPerBar, 1);
   EXPECT_EQ(s.DirectionState, 4);
-  EXPECT_EQ(s.A1State, 0);
-  EXPECT_EQ(s.A2State, 0);
-  EXPECT_EQ(s.A2, -1.0f);
-  EXPECT_EQ(s.ValueState[2], 0);
-  EXPECT_EQ(s.Value[2], -1.0f);
-  EXPECT_EQ(s.ValueState[5], -1);
+  EXPECT_TRUE(s.A1.HasValue());
+  EXPECT_TRUE(s.A2.HasValue());
+  EXPECT_EQ(s.A2.Value, -1.0f);
+  EXPECT_TRUE(s.Value[2].HasValue());
+  EXPECT_EQ(s.Value[2].Value, -1.0f);
+  EXPECT_TRUE(s.Value[5].IsMixed());
   EXPECT_EQ(s.PositionKind, 1);
   EXPECT_EQ(v.Mode, 1);
   EXPECT_EQ(v.ModifyDirection, -1);
