@@ -127,17 +127,22 @@ bool TElemTaszk::RunPickModal(std::unique_ptr<TFelveszTaszk> pick) {
   const uint64_t serial = TTaskManager::SerialOf(t);
   if (ElemHooks().UpdateActions) ElemHooks().UpdateActions();
   if (ElemHooks().FocusMainWindow) ElemHooks().FocusMainWindow();
-  while (m->IsLive(t, serial) && running->Running) {
+  // A pick ended by another (the window closed) may be gone already: it is
+  // only read while it is live.
+  bool endedByOther = false;
+  for (;;) {
+    if (!m->IsLive(t, serial)) {
+      endedByOther = true;
+      break;
+    }
+    if (!running->Running) break;
     const auto& pump = PickPump();
-    const bool goesOn = pump ? pump() : (Application->HandleMessage(), !Application->Terminated());
-    if (!goesOn) break;
+    if (!(pump ? pump() : (Application->HandleMessage(), !Application->Terminated()))) break;
   }
-  if (m->IsLive(t, serial)) {
+  if (!endedByOther) {
     if (running->Running) running->Cancel();
-    if (m->IsLive(t, serial)) t->Free();
-  }
-  // A pick ended by another (the window closed) gave nothing.
-  if (running->Running) {
+    t->Free();
+  } else {
     PickedIndex = 0;
     PickCancelled = true;
   }

@@ -46,7 +46,9 @@ class TElemTaszk : public TKorvTaszk {
   void ShowReferences();
   // Lets the user point at one object of the kinds; the result is left in
   // PickCancelled, PickedIndex and PickedKind. False when this tool ended
-  // while the pick ran (then it must write nothing and return).
+  // while the pick ran (then it must write nothing and return). Called from
+  // the tool's own events, so that an ended tool stays readable until the
+  // event returns.
   bool PickObjectModal(const TAzonKindSet& kinds, const std::string& prompt);
   // The same with a pick task of the caller's (started locked, pumped until
   // it stops running, freed here).

@@ -23,11 +23,11 @@ constexpr uint8_t kBarStartsAtSecondNode = 2;
 
 void TMergedFloat::Fold(float value) { MergeFloatState(State, Value, kMixed, value, kUnset); }
 
-void AddDistinctValue(TValueList& list, float value) {
+void AddDistinctValue(TLoadValueList& list, float value) {
   if (!std::isnan(value)) list.push_back(value);
 }
 
-void FinishValueList(TValueList& list) {
+void FinishValueList(TLoadValueList& list) {
   std::sort(list.begin(), list.end());
   list.erase(std::unique(list.begin(), list.end()), list.end());
 }

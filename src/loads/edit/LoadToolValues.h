@@ -30,9 +30,9 @@ struct TMergedFloat {
 
 // The values of a field over the loads: collected in any order, then
 // sorted ascending with exact repeats dropped.
-using TValueList = std::vector<float>;
-void AddDistinctValue(TValueList& list, float value);
-void FinishValueList(TValueList& list);
+using TLoadValueList = std::vector<float>;
+void AddDistinctValue(TLoadValueList& list, float value);
+void FinishValueList(TLoadValueList& list);
 
 // A typed bar load position in the stored convention: a ratio of the bar
 // length (ratio true) is stored negated, 0 when below 1e-6; a length as it
