@@ -141,6 +141,7 @@ bool TElemTaszk::RunPickModal(std::unique_ptr<TFelveszTaszk> pick) {
   }
   if (!endedByOther) {
     if (running->Running) running->Cancel();
+    running->Finish();
     t->Free();
   } else {
     PickedIndex = 0;
@@ -162,9 +163,14 @@ TFelveszTaszk::TFelveszTaszk(int32_t level, const TAzonKindSet& kinds, TElemTasz
   ShowIdentifiedText = true;
 }
 
-TFelveszTaszk::~TFelveszTaszk() {
+TFelveszTaszk::~TFelveszTaszk() { Finish(); }
+
+void TFelveszTaszk::Finish() {
+  if (finished_) return;
+  finished_ = true;
   ReleaseConstraint();
-  if (TModellViewDesktop* d = Desktop()) d->SetUndoEnabled(SavedUndoEnabled);
+  if (started_)
+    if (TModellViewDesktop* d = Desktop()) d->SetUndoEnabled(SavedUndoEnabled);
 }
 
 void TFelveszTaszk::Start() {
@@ -173,6 +179,7 @@ void TFelveszTaszk::Start() {
     d->ClearUndoGroup();
     SavedUndoEnabled = d->UndoEnabled();
     d->SetUndoEnabled(false);
+    started_ = true;
   }
 }
 
@@ -210,8 +217,9 @@ void TFelveszTaszk::Cancel() {
 }
 
 void TFelveszTaszk::KeyDown(TTaskPanel* panel, WORD& key, TShiftState shift) {
+  const WORD pressed = key;
   TKorvTaszk::KeyDown(panel, key, shift);
-  if (key == kTabKey) NextCandidate((shift & ssShift) != 0);
+  if (pressed == kTabKey) NextCandidate((shift & ssShift) != 0);
 }
 
 void TFelveszTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {

@@ -88,8 +88,13 @@ class TFelveszTaszk : public TKorvTaszk {
   // the picked object; nothing here.
   virtual void NextCandidate(bool backwards);
 
+  // Undo back as it was and the constraint released, once: as the pick
+  // leaves (the object itself may go only when the event that ends it returns).
+  void Finish();
+
  private:
   TAzonKindSet kinds_;
+  bool started_ = false, finished_ = false;
 };
 
 // The label's value list := the values, in order.
