@@ -6,6 +6,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/ValueProcs.h"
+#include "loads/data/LoadRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/TextHelpers.h"
@@ -15,6 +16,8 @@ namespace {
 
 // A ratio below this reads as the start of the bar.
 constexpr double kSmallestRatio = 1e-6;
+// The start-end code of a bar element that starts at the line's second node.
+constexpr uint8_t kBarStartsAtSecondNode = 2;
 
 }  // namespace
 
@@ -46,6 +49,16 @@ double PositionDistance(float position, double length) {
 }
 
 bool PositionPairIsLength(float a1, float a2) { return a1 + a2 >= 0; }
+
+bool BarRunsBackwards(const TDBVonalObj& lines, int64_t line) {
+  return line >= 1 && line <= lines.Count() && lines.Attr(line).Direction == kBarStartsAtSecondNode;
+}
+
+void MirrorForBar(const TDBVonalObj& lines, TTeherRec& load) {
+  if (!BarRunsBackwards(lines, load.Entity)) return;
+  const TTeherRec stored = load;
+  lines.ReverseLoadRecord(stored, load);
+}
 
 int64_t CountSelectedBeams(const TDBVonalObj& lines) { return lines.CountSelectedOfKinds(1u << 1); }
 int64_t CountSelectedBeamsAndRibs(const TDBVonalObj& lines) { return lines.CountSelectedOfKinds((1u << 1) | (1u << 2)); }

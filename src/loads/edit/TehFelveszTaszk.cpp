@@ -72,13 +72,17 @@ void TLoadChoosingPick::DrawCandidate(int32_t load, int32_t mode) {
   }
 }
 
-void TLoadChoosingPick::TakeCurrent() {
-  if (TTaskCursor* c = Cursor()) c->HideIfShown();
+void TLoadChoosingPick::Unhighlight() {
   if (Highlighted >= 0 && Highlighted < int32_t(Candidates.size())) {
     DrawCandidate(Candidates[size_t(Highlighted)], kLoadDrawUnhighlight);
     DrawCandidate(Candidates[size_t(Highlighted)], kLoadDrawNormal);
-    Highlighted = -1;
   }
+  Highlighted = -1;
+}
+
+void TLoadChoosingPick::TakeCurrent() {
+  if (TTaskCursor* c = Cursor()) c->HideIfShown();
+  Unhighlight();
   if (TTeherTaszk* owner = LoadOwner()) {
     owner->PickedIndex = PickedEntity;
     owner->PickedKind = ResultKind();
@@ -113,6 +117,12 @@ void TLoadChoosingPick::Execute() {
   NextCandidate(false);
 }
 
+void TLoadChoosingPick::Cancel() {
+  Unhighlight();
+  Choosing = false;
+  TFelveszTaszk::Cancel();
+}
+
 void TLoadChoosingPick::NextCandidate(bool backwards) {
   if (!Choosing || Candidates.empty()) return;
   const int32_t n = int32_t(Candidates.size());
@@ -122,10 +132,7 @@ void TLoadChoosingPick::NextCandidate(bool backwards) {
   // The cursor is drawn again over the changed picture.
   TTaskCursor* c = Cursor();
   if (c) c->HideForChange();
-  if (Highlighted >= 0 && Highlighted < n) {
-    DrawCandidate(Candidates[size_t(Highlighted)], kLoadDrawUnhighlight);
-    DrawCandidate(Candidates[size_t(Highlighted)], kLoadDrawNormal);
-  }
+  Unhighlight();
   DrawCandidate(Candidates[size_t(Current)], kLoadDrawHighlighted);
   NotifyHint();
   if (c) c->ShowAfterChange();
