@@ -93,11 +93,7 @@ bool TRMTeherLoads::ReadOriented(int64_t load, TTeherRec& r) const {
   TDBTeherObj& loads = db_.Loads();
   if (load < 1 || load > loads.Count() || !loads.GetLoad(load, r) || !IsBarLoadKind(r.Kind) || !IsBar(r.Entity))
     return false;
-  if (db_.Lines().Attr(r.Entity).Direction == 2) {
-    TTeherRec mirrored;
-    db_.Lines().ReverseLoadRecord(r, mirrored);
-    r = mirrored;
-  }
+  MirrorForBar(db_.Lines(), r);
   return true;
 }
 
@@ -372,11 +368,7 @@ bool TRMTeherLoads::ChangeLoad(int64_t load, const TTeherRec& n, uint32_t mask, 
     if (LoadByte(n, kBarLoadProjection) != 2) SetLoadByte(r, kBarLoadProjection, LoadByte(n, kBarLoadProjection));
     if (LoadByte(r, kBarLoadLetter) == kLocal) SetLoadByte(r, kBarLoadProjection, 0);
   }
-  if (db_.Lines().Attr(line).Direction == 2) {
-    TTeherRec back;
-    db_.Lines().ReverseLoadRecord(r, back);
-    r = back;
-  }
+  MirrorForBar(db_.Lines(), r);
   return db_.Loads().SetLoad(load, r);
 }
 
@@ -400,11 +392,7 @@ TRMTeherApplied TRMTeherLoads::ApplyLoads(const TRMTeherValues& v) {
       TTeherRec r = n;
       r.Entity = int32_t(line);
       r.Kind = lines.GetKind(line) == lkRib ? kRibLoadKind : kBeamLoadKind;
-      if (lines.Attr(line).Direction == 2) {
-        TTeherRec mirrored;
-        lines.ReverseLoadRecord(r, mirrored);
-        r = mirrored;
-      }
+      MirrorForBar(lines, r);
       const int64_t same = FindSameBarLoad(line, LoadByte(r, kBarLoadLetter), LoadByte(r, kBarLoadProjection),
                                            LoadByte(r, kBarLoadShapeFlag), LoadSingle(r, kBarLoadA1),
                                            LoadSingle(r, kBarLoadA2));

@@ -69,10 +69,7 @@ void TRMTeherTaszk::RunDialog() {
 int32_t TRMTeherTaszk::ShowLoadDialog(bool again) {
   if (!dialog_) return kResultCancel;
   dialog_->ShownOnce = again;
-  // A close that no button made leaves this: a Cancel.
-  dialog_->ResultCode = kResultCancel;
-  dialog_->ShowModal();
-  return dialog_->ResultCode;
+  return ShowLoadDialogModal(*dialog_, dialog_->ResultCode);
 }
 
 void TRMTeherTaszk::ReadDialog() {
@@ -90,16 +87,14 @@ void TRMTeherTaszk::ApplyLoads() {
   StepText = done.StepText;
 }
 
-bool TRMTeherTaszk::PickRound(int32_t) {
+bool TRMTeherTaszk::RunLoadPick(int32_t) {
   TAzonKindSet kinds = TAzonKindSet::None();
   kinds.Bits[kAzonKindLineElement >> 3] |= uint8_t(1u << (kAzonKindLineElement & 7));
   auto pick = std::make_unique<TRMTehFelveszTaszk>(kLevelPick, kinds, this);
   pick->Prompt = ProgramText(kTextPickBarLoad);
   pick->Suffix = ProgramText(kTextNextLoad);
   pick->LoadChain = &loads_->LoadChain();
-  if (!RunPickModal(std::move(pick))) return true;
-  if (PickedIndex <= 0) return true;
-  return CopyFromPicked();
+  return RunPickModal(std::move(pick));
 }
 
 bool TRMTeherTaszk::CopyFromPicked() {

@@ -27,7 +27,7 @@ class TRMTeherTaszk : public TTeherTaszk {
   std::string CheckModify() override;
   std::string UndoStepName() override;
   void ApplyLoads() override;
-  bool PickRound(int32_t code) override;
+  bool RunLoadPick(int32_t code) override;
   bool CopyFromPicked() override;
 
   // A beam or rib is selected, through the modal selection when none was;
