@@ -13,6 +13,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DBTeherEsetObj.h"
 #include "analysis/AnalysisRun.h"
 #include "model/AutoSaveTimer.h"
 #include "results/store/ResultSets.h"
@@ -830,6 +831,13 @@ TActionConditions TfrmKorv::Conditions() const {
   c.UndoRange = canUndo;
   c.RedoRange = canRedo;
   c.UndoEnabled = Desktop->UndoEnabled();
+  // The load tools follow the type of the case the active view shows.
+  const TViewPanel* view = Desktop->ActiveView();
+  const int32_t shownCase = view && view->CaseId > 0 ? view->CaseId : 1;
+  TTeherEsetRec loadCase{};
+  if (Desktop->Database && shownCase <= Desktop->Database->LoadCaseCount() &&
+      Desktop->Database->LoadCases().GetLoadCase(shownCase, loadCase))
+    c.CaseKind = loadCase.Type == 1 ? kCaseInfluenceLine : loadCase.Type >= 2 ? kCaseSeismic : kCaseOrdinary;
   return c;
 }
 
