@@ -56,6 +56,7 @@ class TLoadChoosingPick : public TFelveszTaszk {
  private:
   void TakeCurrent();
   void Unhighlight();
+  bool wasSelected_ = false;
 };
 
 // Node loads.

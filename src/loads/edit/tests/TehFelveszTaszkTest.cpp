@@ -193,11 +193,20 @@ TEST_F(LoadPickTest, TheStatusBarNamesTheCurrentLoadByItsSystem) {
   Db().Loads().GetLoad(local, r);
   SetLoadByte(r, 57, uint8_t('L'));
   Db().Loads().PutLoad(local, r);
-  TPickingTool& t = Pick({ClickBar(Rib), PressTab(false), PressTab(false), PressEsc()});
-  ASSERT_EQ(t.StatusTexts.size(), 3u);
+  std::vector<int64_t> selectedWhileChoosing;
+  const auto selectedLoads = [&](TLoadChoosingPick&) {
+    for (int64_t i = 1; i <= Db().Loads().Count(); ++i)
+      if (Db().Loads().IsSelected(i)) selectedWhileChoosing.push_back(i);
+  };
+  Db().Loads().SetSelected(local, true);  // selected before the pick
+  TPickingTool& t = Pick({ClickBar(Rib), selectedLoads, PressTab(false), PressTab(false), selectedLoads, PressEsc()});
+  EXPECT_EQ(selectedWhileChoosing, (std::vector<int64_t>{1, local, local})) << "the current one drawn highlighted";
+  EXPECT_TRUE(Db().Loads().IsSelected(local)) << "a selected load stays selected";
+  EXPECT_FALSE(Db().Loads().IsSelected(1) || Db().Loads().IsSelected(projected)) << "no highlight left";
+  ASSERT_EQ(t.StatusTexts.size(), 5u);
   EXPECT_EQ(t.StatusTexts[0], "Global distributed load on rib 13. (Tab: next)");
-  EXPECT_EQ(t.StatusTexts[1], "Projected distributed load on rib 13. (Tab: next)");
-  EXPECT_EQ(t.StatusTexts[2], "Local distributed load on rib 13. (Tab: next)");
+  EXPECT_EQ(t.StatusTexts[2], "Projected distributed load on rib 13. (Tab: next)");
+  EXPECT_EQ(t.StatusTexts[3], "Local distributed load on rib 13. (Tab: next)");
   EXPECT_TRUE(t.PickCancelled);
   EXPECT_EQ(t.PickedIndex, 0);
   EXPECT_TRUE(StillHighlighted(t).empty()) << "Esc takes the highlight off";
