@@ -6,7 +6,6 @@
 #include "loads/edit/frmRudMegTeh.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Form.h"
-#include "ui/controls/FormHooks.h"
 #include "ui/tasks/TaskHooks.h"
 
 namespace {
@@ -58,7 +57,9 @@ void TRMTeherTaszk::Start() {
 }
 
 void TRMTeherTaszk::RunDialog() {
-  dialog_ = NewForm<TfrmRudMegTeh>(MainWindow(), Values);
+  // The tool owns the dialog: a main window closed during a pick must not
+  // take it along while the loop still holds it.
+  dialog_ = NewForm<TfrmRudMegTeh>(nullptr, Values);
   RunDialogLoop();
   if (dialog_) {
     dialog_->Free();

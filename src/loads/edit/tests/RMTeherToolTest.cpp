@@ -285,3 +285,52 @@ TEST_F(BarLoadToolTest, APickedLoadIsCopiedIntoTheDialog) {
   EXPECT_EQ(LoadSingle(copy, 17), -3.0f);
   EXPECT_EQ(LoadSingle(copy, 41), -5.0f);
 }
+
+TEST_F(BarLoadToolTest, AModifyThatMovesALoadOffItsBarDeletesItWithinTheUndoStep) {
+  const int64_t longBeam = Beam(0, 4, 0), shortBeam = Beam(0, 1, 1);
+  for (const int64_t line : {longBeam, shortBeam}) {
+    TTeherRec r{};
+    r.Case = 1;
+    r.Entity = int32_t(line);
+    r.Kind = kBeamLoadKind;
+    SetLoadSingle(r, 17, -1);
+    SetLoadSingle(r, 41, -1);
+    SetLoadByte(r, kBarLoadLetter, 'G');
+    SetLoadSingle(r, kBarLoadA2, 1);
+    Db().Loads().AddLoad(r);
+  }
+  const std::string before = fixture::Bytes(Db().Loads());
+  TTestResponder responder;
+  responder.OnShowModal = [](TForm& f) {
+    auto& d = static_cast<TfrmRudMegTeh&>(f);
+    EXPECT_EQ(d.Mode(), 1);
+    EXPECT_TRUE(d.rbHossz->Checked());
+    d.cbPoz->SetChecked(true);
+    d.lm_ArH2->SetValueExt(3);
+    d.lm_ArH1->SetValueExt(2);
+    d.btnOK->Click();
+    return mrOk;
+  };
+  Run(std::make_unique<TRMTeherTaszk>(kLevelTool));
+  ASSERT_EQ(Db().Loads().Count(), 1);
+  TTeherRec kept;
+  Db().Loads().GetLoad(1, kept);
+  EXPECT_EQ(kept.Entity, longBeam);
+  EXPECT_EQ(LoadSingle(kept, kBarLoadA1), 2.0f);
+  desktop->UndoStep();
+  EXPECT_EQ(fixture::Bytes(Db().Loads()), before) << "the deleted load is back";
+}
+
+TEST_F(BarLoadToolTest, AToolEndedWhileItsDialogIsOpenWritesNothing) {
+  Beam(0, 4, 0);
+  TTestResponder responder;
+  responder.OnShowModal = [](TForm& f) {
+    const int result = TrapezoidOk(f);
+    TaskManager->EndTasksFrom(kLevelTool);  // the window goes meanwhile
+    return result;
+  };
+  Run(std::make_unique<TRMTeherTaszk>(kLevelTool));
+  Application->ProcessMessages();
+  EXPECT_EQ(Db().Loads().Count(), 0);
+  EXPECT_FALSE(desktop->CanUndo());
+}
