@@ -31,6 +31,14 @@ void ReleaseConstraint() {
   }
 }
 
+// The task's desktop while it still exists: a task ended inside a nested
+// message loop goes only when the outer event returns, which may be after
+// its window (and desktop) went.
+TModellViewDesktop* LiveDesktop(const TKorvTaszk& task) {
+  TModellViewDesktop* d = task.Desktop();
+  return d && d == TModellViewDesktop::Current() ? d : nullptr;
+}
+
 // The cursor the task has, shown as the plain pointer.
 void InitPlainCursor(TKorvTaszk& task) {
   TTaskCursor* c = task.Cursor();
@@ -170,7 +178,7 @@ void TFelveszTaszk::Finish() {
   finished_ = true;
   ReleaseConstraint();
   if (started_)
-    if (TModellViewDesktop* d = Desktop()) d->SetUndoEnabled(SavedUndoEnabled);
+    if (TModellViewDesktop* d = LiveDesktop(*this)) d->SetUndoEnabled(SavedUndoEnabled);
 }
 
 void TFelveszTaszk::Start() {

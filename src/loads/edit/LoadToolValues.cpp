@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ShellHooks.h"
@@ -41,7 +42,9 @@ float PositionValueOf(double typed, bool ratio) {
 }
 
 float PositionValue(const TLabelMertek& label) {
-  return PositionValueOf(label.ValueExt(), dynamic_cast<const TNullMertek*>(label.Mertek()) != nullptr);
+  // The dimensionless quantity itself: a percentage is no ratio of the bar.
+  const TMertekObj* quantity = label.Mertek();
+  return PositionValueOf(label.ValueExt(), quantity && typeid(*quantity) == typeid(TNullMertek));
 }
 
 double PositionDistance(float position, double length) {

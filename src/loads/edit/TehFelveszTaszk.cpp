@@ -172,8 +172,8 @@ std::string TCspTehFelveszTaszk::CandidateText(int32_t load) {
   if (!db || !db->Loads().GetLoad(load, r)) return {};
   const int32_t reference = LoadInt(r, kNodeLoadReference);
   if (reference != 0)
-    return Format(ProgramText(kTextNodeLoadWithReference), Format("R%d", reference), r.Entity);
-  return Format(ProgramText(kTextNodeLoad), r.Entity);
+    return Format(ProgramText(kTextNodeLoadWithReference), Format("R%d", reference), int32_t(r.Entity));
+  return Format(ProgramText(kTextNodeLoad), int32_t(r.Entity));
 }
 
 std::string TRKTehFelveszTaszk::CandidateText(int32_t load) {

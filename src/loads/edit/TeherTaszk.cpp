@@ -35,7 +35,9 @@ TTeherTaszk::TTeherTaszk(int32_t level) : TElemTaszk(level) {
 }
 
 TTeherTaszk::~TTeherTaszk() {
-  if (TModellViewDesktop* d = Desktop()) {
+  // An ended tool may go after its window did: only a live desktop is touched.
+  TModellViewDesktop* d = Desktop();
+  if (d && d == TModellViewDesktop::Current()) {
     if (d->Database) d->Database->SelectAll(false);
     d->InvalidateAllViews({0});
   }

@@ -7,9 +7,13 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/settings/Mertek.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "loads/edit/LoadToolValues.h"
 #include "model/tests/ModelFixture.h"
+#include "platform/vcl/Form.h"
+#include "ui/controls/LabelMertek.h"
 
 namespace {
 
@@ -167,4 +171,37 @@ TEST(LoadToolValuesTest, SelectedBarsAndSurfacesAreCountedByKind) {
   EXPECT_EQ(CountSelectedPlatesAndShells(db.Surfaces()), 2);
   db.Surfaces().SurfaceRef(2).Kind = 1;
   EXPECT_EQ(CountSelectedPlatesAndShells(db.Surfaces()), 1);
+}
+
+TEST(LoadToolValuesTest, APositionFieldReadsARatioOnlyInTheDimensionlessQuantity) {
+  TForm form(nullptr);
+  TLabelMertek* label = new TLabelMertek(&form);
+  TNullMertek ratio;
+  TSzazalekMertek percent;
+  THosszMertek length;
+  const struct {
+    TMertekObj* quantity;
+    double typed;
+    float stored;
+  } cases[] = {
+      {&ratio, 0.5, -0.5f},       {&ratio, 0.0000005, 0.0f}, {&length, 2.5, 2.5f},
+      {&length, -1.0, 0.0f},      {&percent, 0.5, 0.5f},     {nullptr, 3.0, 3.0f},
+  };
+  for (const auto& c : cases) {
+    label->SetMertek(c.quantity);
+    label->SetValueExt(c.typed);
+    EXPECT_EQ(PositionValue(*label), c.stored) << c.typed;
+  }
+}
+
+TEST(LoadToolValuesTest, ConcentratedLoadComponentsAreCaptionedGlobalOrLocal) {
+  TProgramTextsOpen texts;
+  const char* global[] = {"FX", "FY", "FZ", "MX", "MY", "MZ"};
+  const char* local[] = {"Fx", "Fy", "Fz", "Mx", "My", "Mz"};
+  for (int32_t k = 1; k <= 6; ++k) {
+    EXPECT_EQ(LoadComponentCaption(k, true), global[k - 1]) << k;
+    EXPECT_EQ(LoadComponentCaption(k, false), local[k - 1]) << k;
+  }
+  EXPECT_EQ(LoadComponentCaption(0, true), "");
+  EXPECT_EQ(LoadComponentCaption(7, false), "");
 }

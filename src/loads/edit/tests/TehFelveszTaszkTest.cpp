@@ -51,6 +51,14 @@ class TPickingTool : public TTeherTaszk {
     pick->Draws = &Draws;
     Live = RunPickModal(std::move(pick));
   }
+  void PickNodeLoad(TKorvDataBase& db) {
+    const std::unique_ptr<TChainFile> nodeChain = db.Loads().EntityLoadChain(1, LoadKinds({1}), db.Nodes().Count());
+    auto pick = std::make_unique<TCspTehFelveszTaszk>(kLevelPick, TAzonKindSet::Of({0}), this);
+    pick->Prompt = "Point at a node";
+    pick->Suffix = "(Tab: next)";
+    pick->LoadChain = nodeChain.get();
+    Live = RunPickModal(std::move(pick));
+  }
 };
 
 // One step of a scripted pick, done to the pick task.
@@ -121,13 +129,16 @@ class LoadPickTest : public LoadToolFixture {
     LoadToolFixture::TearDown();
   }
   // Runs the script in a pick of a new tool; the tool stays for reading.
-  TPickingTool& Pick(std::deque<TPickStep> steps) {
+  TPickingTool& Pick(std::deque<TPickStep> steps, bool nodes = false) {
     script = std::move(steps);
     auto t = std::make_unique<TPickingTool>(Db());
     tool = t.get();
     hold = std::make_unique<TTaskManager::TDispatch>(TaskManager);
     EXPECT_TRUE(TaskManager->StartTask(std::move(t)));
-    tool->PickBarLoad();
+    if (nodes)
+      tool->PickNodeLoad(Db());
+    else
+      tool->PickBarLoad();
     EXPECT_TRUE(script.empty()) << "the pick ended before its script";
     return *tool;
   }
@@ -298,4 +309,41 @@ TEST_F(LoadPickTest, ASurfacePickTakesTheFirstLoadOfTheSurfaceOrNone) {
     EXPECT_EQ(t->PickedLoad, load);
   }
   t->Free();
+}
+
+TEST_F(LoadPickTest, ANodePickNamesEachLoadByItsReferenceAndNode) {
+  const int32_t node = 3;
+  TTeherRec r = fixture::MakeLoad(1, node, 1);
+  const int32_t plain = int32_t(Db().Loads().AddLoad(r));
+  SetLoadInt(r, 33, 2);
+  const int32_t referenced = int32_t(Db().Loads().AddLoad(r));
+  TPickingTool& t = Pick({ClickOn({PickHit(0, node)}), PressTab(false), PressEnter()}, true);
+  ASSERT_EQ(t.StatusTexts.size(), 2u);
+  EXPECT_EQ(t.StatusTexts[0], "Node load on node 3 (Tab: next)");
+  EXPECT_EQ(t.StatusTexts[1], "Node load in reference R2 on node 3 (Tab: next)");
+  EXPECT_EQ(t.PickedIndex, node);
+  EXPECT_EQ(t.PickedKind, 0);
+  EXPECT_EQ(t.PickedLoad, referenced);
+  EXPECT_NE(plain, referenced);
+  t.Free();
+}
+
+TEST_F(LoadPickTest, AConcentratedBarLoadIsNamedByItsSystemAndBar) {
+  const struct {
+    int32_t line;
+    char letter;
+    std::string text;
+  } cases[] = {
+      {Beam1, 'G', "Global concentrated load on beam 11."},
+      {Rib, 'L', "Local concentrated load on rib 13."},
+      {Truss, 'G', ""},  // not a beam or a rib
+  };
+  TRKTehFelveszTaszk pick(kLevelPick, TAzonKindSet::Of({2, 3}), nullptr);
+  for (const auto& c : cases) {
+    TTeherRec r = fixture::MakeLoad(1, c.line, 3);
+    SetLoadByte(r, 37, uint8_t(c.letter));
+    const int32_t load = int32_t(Db().Loads().AddLoad(r));
+    EXPECT_EQ(pick.CandidateText(load), c.text) << c.line;
+    EXPECT_EQ(pick.EntityEligible(c.line), !c.text.empty()) << c.line;
+  }
 }
