@@ -12,6 +12,7 @@
 #include "loads/edit/TeherTaszk.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Bars.h"
+#include "platform/vcl/Pages.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/TaskObj.h"
