@@ -49,8 +49,17 @@ class TOptimObj {
   std::vector<TGrafParRec> keys_;
   std::vector<uint8_t> equations_;
   std::vector<int32_t> first_, last_;  // per position
+  // Per node: its position and its last equation, side by side for the
+  // measure's walk over the neighbours.
+  struct TPlaced {
+    int32_t Position, Last;
+  };
+  std::vector<TPlaced> placed_;
   std::vector<std::vector<int32_t>> chains_;
   std::vector<std::vector<int32_t>> adjacency_;
+  // The same lists flat: node a's neighbours from firstNeighbour_[a] on.
+  std::vector<int64_t> firstNeighbour_;
+  std::vector<int32_t> neighbours_;
   std::vector<int32_t> best_;
 };
 
