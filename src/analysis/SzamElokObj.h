@@ -136,6 +136,9 @@ class TSzamElokObj {
   std::vector<std::array<int32_t, 18>> SupportFunctions;   // per support: three groups of six
   int32_t UnitFunction = 0;
   TMerevsegFvObj Curves;
+  // Moment-curvature functions of cracked reinforced-concrete surfaces,
+  // numbered after the stiffness functions.
+  TMKappaFvObj MKappaCurves;
   TSzamAnyagObj Materials;
 
   // Reference nodes (0 = none).
