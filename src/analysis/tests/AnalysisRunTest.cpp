@@ -18,6 +18,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/TextProcs.h"
+#include "files/ModelCommands.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/ModelRecords.h"
 #include "model/stores/DBErrorList.h"
@@ -334,6 +335,32 @@ TEST_F(AnalysisRoadTest, AnEdgeSupportBalancesTheLoadAlongItsEdge) {
   EXPECT_GT(reactions[0][2], 0);
   CreateCalcWindow = nullptr;
   ExpectStoredAsSolved(db, folder.File("frame"), 2);
+}
+
+// A model the user will not let be saved is not analysed: an information
+// box says why, and nothing starts.
+TEST_F(AnalysisRoadTest, AModelThatMayNotBeSavedIsNotAnalysedAndTheUserIsTold) {
+  BuildCantilever(db, kDofAll);
+  Save();
+  // Read from an older file: saving it asks first, and the answer is no.
+  db.FromStream = true;
+  db.StreamName = folder.File("frame.kvd");
+  db.Changed({ckModified});
+  AskYesNoProc = [](const std::string&, int32_t) { return false; };
+  static std::vector<std::string> told;
+  told.clear();
+  ShowInfoProc = [](const std::string& text, int32_t) { told.push_back(text); };
+  ShowWarningProc = [](const std::string& text, int32_t) { told.push_back("warning " + text); };
+  ModelFileShell.DataBase = &db;
+  bool started = true;
+  TSzamParamRec params{};
+  EXPECT_FALSE(RunAnalysis(db, 0, started, params));
+  ModelFileShell.DataBase = nullptr;
+  ShowInfoProc = nullptr;
+  ShowWarningProc = nullptr;
+  EXPECT_FALSE(started);
+  EXPECT_EQ(told, (std::vector<std::string>{ProgramText(1180) + "|" + ProgramText(1174)}));
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements), 0);
 }
 
 // A support's displacement reaches the solver as a force at its node, which
