@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
-#include "analysis/tests/FrameModels.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
+#include "analysis/tests/FrameModels.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -118,7 +118,8 @@ void BoostAnchor(benchmark::State& state, const TKorvDataBase& db, bool stored =
   for (size_t k = 0; k < order.size(); ++k) boostPosition[order[k] + 1] = int32_t(k) + 1;
   state.counters["envelope_boost"] = Envelope(edges, boostPosition);
   std::vector<int32_t> ours(size_t(n) + 1, 0);
-  if (stored && db.ResultFile()->ReadBlock(rblk::kNodeOrder, ours.data() + 1, n * 4)) state.counters["envelope_ours"] = Envelope(edges, ours);
+  if (stored && db.ResultFile()->ReadBlock(rblk::kNodeOrder, ours.data() + 1, n * 4))
+    state.counters["envelope_ours"] = Envelope(edges, ours);
 }
 
 void BM_LinearStaticRun(benchmark::State& state) {

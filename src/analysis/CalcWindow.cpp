@@ -32,8 +32,8 @@ TCalcWindow::TCalcWindow(TKorvDataBase& database, const TSzamParamRec& params)
   // and when the design code places reinforcement in some surface kind.
   constexpr int kParamReinforcement = 63;
   const TCodeFlags code = database.DesignCode().GetFlags();
-  NonlinearWithReinforcement = params.Type == 1 && reinterpret_cast<const uint8_t*>(&params)[kParamReinforcement] != 0 &&
-                               (code.Has(16) || code.Has(17) || code.Has(18));
+  const bool asked = reinterpret_cast<const uint8_t*>(&params)[kParamReinforcement] != 0;
+  NonlinearWithReinforcement = params.Type == 1 && asked && (code.Has(16) || code.Has(17) || code.Has(18));
 }
 
 TCalcWindow::~TCalcWindow() = default;

@@ -213,7 +213,8 @@ bool TOptimObj::BuildGraph() {
     firstNeighbour_[size_t(a) + 1] = firstNeighbour_[size_t(a)] + int64_t(adjacency_[size_t(a)].size());
   neighbours_.clear();
   neighbours_.reserve(size_t(firstNeighbour_[size_t(n) + 1]));
-  for (int32_t a = 1; a <= n; ++a) neighbours_.insert(neighbours_.end(), adjacency_[size_t(a)].begin(), adjacency_[size_t(a)].end());
+  for (int32_t a = 1; a <= n; ++a)
+    neighbours_.insert(neighbours_.end(), adjacency_[size_t(a)].begin(), adjacency_[size_t(a)].end());
   window_.SetEquationCount(int32_t(std::min<int64_t>(total, INT32_MAX)));
   return !window_.IsStopped();
 }
@@ -332,18 +333,23 @@ double TOptimObj::Step(int strategy, int32_t range) {
   if (range >= 2) {
     auto below = [](uint64_t a, uint64_t b) { return a < b; };
     switch (strategy) {
-      case 1:  // average, then smallest + largest
-        SortByKeys<uint64_t>(c.Order, range, [&](int32_t v) { return PairKey(k[size_t(v)].Average, k[size_t(v)].MinMax); }, below);
+      case 1: {  // average, then smallest + largest
+        auto key = [&](int32_t v) { return PairKey(k[size_t(v)].Average, k[size_t(v)].MinMax); };
+        SortByKeys<uint64_t>(c.Order, range, key, below);
         break;
-      case 2:  // smallest + largest, then average
-        SortByKeys<uint64_t>(c.Order, range, [&](int32_t v) { return PairKey(k[size_t(v)].MinMax, k[size_t(v)].Average); }, below);
+      }
+      case 2: {  // smallest + largest, then average
+        auto key = [&](int32_t v) { return PairKey(k[size_t(v)].MinMax, k[size_t(v)].Average); };
+        SortByKeys<uint64_t>(c.Order, range, key, below);
         break;
-      default:  // fewer neighbours; then both sum and average smaller
-        SortByKeys<TGrafParRec>(c.Order, range, [&](int32_t v) { return k[size_t(v)]; },
-                                [](const TGrafParRec& x, const TGrafParRec& y) {
-                                  return x.Count < y.Count || (x.Count == y.Count && x.Sum < y.Sum && x.Average < y.Average);
-                                });
+      }
+      default: {  // fewer neighbours; then both sum and average smaller
+        auto before = [](const TGrafParRec& x, const TGrafParRec& y) {
+          return x.Count < y.Count || (x.Count == y.Count && x.Sum < y.Sum && x.Average < y.Average);
+        };
+        SortByKeys<TGrafParRec>(c.Order, range, [&](int32_t v) { return k[size_t(v)]; }, before);
         break;
+      }
     }
   }
   int32_t bandwidth = 0;
