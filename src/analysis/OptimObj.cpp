@@ -23,11 +23,13 @@ constexpr TGrafParRec kNoNeighbours{90000002, 9e7f, 90000001, 0};
 constexpr int32_t kImproveRange = 4000;
 constexpr int32_t kMaxIterations = 4000;
 constexpr double kSmallProfileMB = 4;
-// A step that shrinks the cycle's best by less than this share counts as a
-// miss: after a strategy has scattered the order, the re-sorts creep back at
-// a fraction of a percent a step for thousands of steps without reaching
-// the best order kept.
-constexpr double kLeastGain = 0.01;
+// The improvement ends after so many measures in a row without a smaller
+// profile: at least kLeastIdle, more for smaller models, as many as
+// kIdleWork node-measures allow. After a strategy has scattered the order,
+// its re-sorts creep back for thousands of steps; on frames they never reach
+// the best order kept, on meshes they pass it within a few dozen.
+constexpr int32_t kLeastIdle = 120;
+constexpr double kIdleWork = 3e6;
 
 int32_t FreeCount(uint8_t restraint) {
   int32_t n = 0;
@@ -362,8 +364,9 @@ double TOptimObj::Step(int strategy, int32_t range) {
 bool TOptimObj::StopRule(double budget) {
   const int32_t it = window_.Iteration();
   const double stored = window_.EquationSize();
+  if (stored < lastGainMeasure_) lastGainMeasure_ = stored, lastGainIteration_ = it;
   return window_.IsStopped() || (stored <= kSmallProfileMB && it >= 30) || it > kMaxIterations ||
-         (it % 500 == 0 && stored <= budget);
+         (it % 500 == 0 && stored <= budget) || it - lastGainIteration_ >= idleLimit_;
 }
 
 bool TOptimObj::Improve() {
@@ -372,6 +375,9 @@ bool TOptimObj::Improve() {
   window_.PhysicalMemory(total, available);
   const double budget = RenumberMemoryBudget(total, available);
   const int32_t n = c.NodeCount();
+  lastGainMeasure_ = window_.EquationSize();
+  lastGainIteration_ = window_.Iteration();
+  idleLimit_ = int32_t(std::max(double(kLeastIdle), kIdleWork / std::max(n, 1)));
   int32_t range = n;
   bool rangeSet = false;
   bool stop = false;
@@ -380,7 +386,7 @@ bool TOptimObj::Improve() {
   while (!stop) {
     double best = 1e100;
     // One strategy: its steps while they improve, ending after two in a
-    // row that do not (by the least gain).
+    // row that do not.
     auto run = [&](int strategy) {
       int32_t misses = 0;
       while (!stop && misses < 2) {
@@ -391,9 +397,8 @@ bool TOptimObj::Improve() {
           range = 0;
           while (range < n && keys_[size_t(c.Order[size_t(range + 1)])].Count > 0) ++range;
         }
-        if (mb < best * (1 - kLeastGain)) misses = 0;
+        if (mb < best) best = mb, misses = 0;
         else ++misses;
-        best = std::min(best, mb);
         stop = StopRule(budget);
       }
     };

@@ -61,6 +61,9 @@ class TOptimObj {
   std::vector<int64_t> firstNeighbour_;
   std::vector<int32_t> neighbours_;
   std::vector<int32_t> best_;
+  // The stop rule's count of measures since the profile last shrank.
+  double lastGainMeasure_ = 0;
+  int32_t lastGainIteration_ = 0, idleLimit_ = 0;
 };
 
 // The starting order: a reverse Cuthill-McKee level ordering over the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "analysis/CalcWindow.h"
@@ -11,6 +12,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/Exception.h"
 #include "results/store/KvEredmFile.h"
@@ -256,24 +258,45 @@ int64_t CountedProfile(const TOptimObj& optim, const TCalcWindow& w) {
 
 double ProfileMegabytes(int64_t profile) { return double(profile) * 8 / 1024 / 1024; }
 
-// The re-sorts scatter the order and creep back towards it; the improvement
-// ends once they gain little, keeping the best order it met.
-TEST_F(RenumberTest, TheImprovementKeepsTheBestOrderAndEndsWhenItsStepsGainLittle) {
+// A square mesh of shell elements, n by n nodes at its corners.
+void AddShellMesh(TKorvDataBase& db, int32_t n) {
+  fixture::BuildGrid(db, n, n, false);
+  TMaterialRec m{};
+  m.Name.Set("C30");
+  m.Ex = m.Ey = 3.3e7;
+  m.Poisson = 0.2;
+  db.Materials().AddMaterial(m);
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
+    TSurfaceRec r = db.Surfaces().Surface(i);
+    r.Kind = ekShell;
+    r.Material = 1;
+    r.Thickness = 0.2f;
+    db.Surfaces().Put(i, &r);
+  }
+  db.Changed({ckSurfaceElements, ckLineFlags, ckModified});
+}
+
+// The re-sorts scatter the order and creep back towards it: on meshes they
+// soon pass the best order kept, on frames never. The improvement keeps the
+// best order it met and ends after the measures that the model's size
+// allows without a smaller profile (here 3 * 10^6 / 10,496 nodes = 285).
+TEST_F(RenumberTest, TheImprovementKeepsTheBestOrderAndEndsWhenTheProfileStopsShrinking) {
   const struct {
     const char* what;
-    int bays, storeys;
-    int32_t gridX, gridY;
+    std::function<void(TKorvDataBase&)> build;
+    int32_t measures;  // at most
+    bool beatsLevelOrder;
   } cases[] = {
-      {"building 6 x 6 x 20", 6, 20, 0, 0},
-      {"building 3 x 3 x 8", 3, 8, 0, 0},
-      {"scrambled grid 40 x 30", 0, 0, 40, 30},
+      {"building 15 x 15 x 40", [](TKorvDataBase& d) { BuildBuildingFrame(d, 15, 40); }, 1 + 285, false},
+      {"building 3 x 3 x 8", [](TKorvDataBase& d) { BuildBuildingFrame(d, 3, 8); }, 500, false},
+      {"scrambled grid 40 x 30", [](TKorvDataBase& d) { AddScrambledGrid(d, 40, 30, 1); }, 500, false},
+      {"shell mesh 25 x 25", [](TKorvDataBase& d) { AddShellMesh(d, 25); }, 500, true},
   };
   for (const auto& m : cases) {
     TKorvDataBase model;
     model.Create();
-    if (m.bays > 0) BuildBuildingFrame(model, m.bays, m.storeys);
-    else AddScrambledGrid(model, m.gridX, m.gridY, 1);
-    // Memory enough for any profile: only the gain and the step limit end it.
+    m.build(model);
+    // Memory enough for any profile: the budget stops it at 500 measures.
     MemoryWindow w(model, params, 1e7, 1e7);
     w.FillModelCopies();
     TSzamElokObj prep(w);
@@ -285,10 +308,12 @@ TEST_F(RenumberTest, TheImprovementKeepsTheBestOrderAndEndsWhenItsStepsGainLittl
     ExpectMapsAgree(w);
     const double best = w.EquationSize();
     EXPECT_DOUBLE_EQ(ProfileMegabytes(CountedProfile(optim, w)), best) << m.what;
-    EXPECT_LE(w.Iteration(), 150) << m.what;
+    EXPECT_LE(w.Iteration(), m.measures) << m.what;
     // Never worse than the level order it started from.
     ASSERT_TRUE(TOptRCMKObj(w).Run());
-    EXPECT_LE(best, ProfileMegabytes(CountedProfile(optim, w))) << m.what;
+    const double levelOrder = ProfileMegabytes(CountedProfile(optim, w));
+    EXPECT_LE(best, levelOrder) << m.what;
+    EXPECT_EQ(best < levelOrder, m.beatsLevelOrder) << m.what;
   }
 }
 
