@@ -29,7 +29,7 @@ constexpr double kSmallProfileMB = 4;
 // its re-sorts creep back for thousands of steps; on frames they never reach
 // the best order kept, on meshes they pass it within a few dozen.
 constexpr int32_t kLeastIdle = 120;
-constexpr double kIdleWork = 3e6;
+constexpr double kIdleWork = 1.5e6;
 
 int32_t FreeCount(uint8_t restraint) {
   int32_t n = 0;

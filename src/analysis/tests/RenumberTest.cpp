@@ -279,7 +279,7 @@ void AddShellMesh(TKorvDataBase& db, int32_t n) {
 // The re-sorts scatter the order and creep back towards it: on meshes they
 // soon pass the best order kept, on frames never. The improvement keeps the
 // best order it met and ends after the measures that the model's size
-// allows without a smaller profile (here 3 * 10^6 / 10,496 nodes = 285).
+// allows without a smaller profile (here 1.5 * 10^6 / 10,496 nodes = 142).
 TEST_F(RenumberTest, TheImprovementKeepsTheBestOrderAndEndsWhenTheProfileStopsShrinking) {
   const struct {
     const char* what;
@@ -287,7 +287,7 @@ TEST_F(RenumberTest, TheImprovementKeepsTheBestOrderAndEndsWhenTheProfileStopsSh
     int32_t measures;  // at most
     bool beatsLevelOrder;
   } cases[] = {
-      {"building 15 x 15 x 40", [](TKorvDataBase& d) { BuildBuildingFrame(d, 15, 40); }, 1 + 285, false},
+      {"building 15 x 15 x 40", [](TKorvDataBase& d) { BuildBuildingFrame(d, 15, 40); }, 1 + 142, false},
       {"building 3 x 3 x 8", [](TKorvDataBase& d) { BuildBuildingFrame(d, 3, 8); }, 500, false},
       {"scrambled grid 40 x 30", [](TKorvDataBase& d) { AddScrambledGrid(d, 40, 30, 1); }, 500, false},
       {"shell mesh 25 x 25", [](TKorvDataBase& d) { AddShellMesh(d, 25); }, 500, true},
