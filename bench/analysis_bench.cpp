@@ -24,6 +24,8 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
+#include "analysis/SzamElokObj.h"
+#include "analysis/tests/FrameModels.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -79,48 +81,6 @@ class TimedCalcWindow : public TCalcWindow {
   Clock::time_point since_ = Clock::now();
 };
 
-// Columns, girders both ways, the ground floor held; a horizontal push at
-// every top node.
-void BuildBuildingFrame(TKorvDataBase& db, int bays, int storeys) {
-  const int side = bays + 1;
-  auto node = [&](int i, int j, int k) { return int32_t(k * side * side + j * side + i + 1); };
-  for (int k = 0; k <= storeys; ++k)
-    for (int j = 0; j < side; ++j)
-      for (int i = 0; i < side; ++i) db.Nodes().AddNode({6.0 * i, 6.0 * j, 3.5 * k}, 0, false, 0);
-  TMaterialRec m{};
-  m.Name.Set("C30");
-  m.Ex = 3.3e7;
-  m.Poisson = 0.2;
-  db.Materials().AddMaterial(m);
-  TSzelvenyRec s{};
-  s.Name.Set("400x400");
-  s.A = 0.16, s.It = 3.6e-3, s.Iy = s.Iz = 2.13e-3, s.Width = s.Height = 0.4;
-  db.Sections().AddSection(s);
-  auto beam = [&](int32_t a, int32_t b) {
-    const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
-    TLineAttrRec attr{};
-    db.Lines().GetAttr(l, attr);
-    attr.Section = 1;
-    db.Lines().PutAttr(l, attr);
-  };
-  for (int k = 1; k <= storeys; ++k)
-    for (int j = 0; j < side; ++j)
-      for (int i = 0; i < side; ++i) {
-        beam(node(i, j, k - 1), node(i, j, k));
-        if (i + 1 < side) beam(node(i, j, k), node(i + 1, j, k));
-        if (j + 1 < side) beam(node(i, j, k), node(i, j + 1, k));
-      }
-  for (int j = 0; j < side; ++j)
-    for (int i = 0; i < side; ++i) db.Nodes().PutDofMask(node(i, j, 0), kDofAll);
-  fixture::AddLoadCases(db, 1);
-  for (int j = 0; j < side; ++j)
-    for (int i = 0; i < side; ++i) {
-      TTeherRec push = fixture::MakeLoad(1, node(i, j, storeys), 1);
-      SetLoadSingle(push, 9, 10.0f);
-      db.Loads().Append(&push);
-    }
-}
-
 // The frame's nodes joined by its bars, as the renumbering sees them.
 std::vector<std::pair<int32_t, int32_t>> FrameEdges(const TKorvDataBase& db) {
   std::vector<std::pair<int32_t, int32_t>> edges;
@@ -144,7 +104,7 @@ double Envelope(const std::vector<std::pair<int32_t, int32_t>>& edges, const std
   return sum;
 }
 
-void BoostAnchor(benchmark::State& state, const TKorvDataBase& db) {
+void BoostAnchor(benchmark::State& state, const TKorvDataBase& db, bool stored = true) {
   using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS>;
   const auto edges = FrameEdges(db);
   const int32_t n = int32_t(db.Nodes().Count());
@@ -158,7 +118,8 @@ void BoostAnchor(benchmark::State& state, const TKorvDataBase& db) {
   for (size_t k = 0; k < order.size(); ++k) boostPosition[order[k] + 1] = int32_t(k) + 1;
   state.counters["envelope_boost"] = Envelope(edges, boostPosition);
   std::vector<int32_t> ours(size_t(n) + 1, 0);
-  if (db.ResultFile()->ReadBlock(rblk::kNodeOrder, ours.data() + 1, n * 4)) state.counters["envelope_ours"] = Envelope(edges, ours);
+  if (stored && db.ResultFile()->ReadBlock(rblk::kNodeOrder, ours.data() + 1, n * 4))
+    state.counters["envelope_ours"] = Envelope(edges, ours);
 }
 
 void BM_LinearStaticRun(benchmark::State& state) {
@@ -208,8 +169,57 @@ void BM_LinearStaticRun(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
+// The renumbering alone on frames up to 10^6 equations, beside Boost's
+// reverse Cuthill-McKee on the same graph: the time, the measures of the
+// improvement and the stored profile.
+void BM_Renumber(benchmark::State& state) {
+  const int bays = int(state.range(0)), storeys = int(state.range(1));
+  ProgramDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() + "/bin/";
+  OpenProgramTexts();
+  TKorvDataBase db;
+  db.Create();
+  BuildBuildingFrame(db, bays, storeys);
+  TSzamParamRec params{};
+  double seconds = 0;
+  int runs = 0;
+  int32_t measures = 0;
+  double megabytes = 0;
+  std::vector<int32_t> position;
+  for (auto _ : state) {
+    TCalcWindow w(db, params);
+    w.FillModelCopies();
+    TSzamElokObj prep(w);
+    prep.CollectEntities();
+    if (!prep.BuildCalcModel()) {
+      state.SkipWithError("no calculation model");
+      return;
+    }
+    prep.CompleteDegreesOfFreedom();
+    const auto start = Clock::now();
+    if (!prep.Renumber()) {
+      state.SkipWithError("the renumbering stopped");
+      return;
+    }
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    ++runs;
+    measures = w.Iteration();
+    megabytes = w.EquationSize();
+    position = w.Calc.Position;
+  }
+  state.counters["renumber_ms"] = 1000 * seconds / std::max(runs, 1);
+  state.counters["measures"] = measures;
+  state.counters["profile_MB"] = megabytes;
+  state.counters["equations"] = double(db.Nodes().Count() - (bays + 1) * (bays + 1)) * 6;
+  const auto edges = FrameEdges(db);
+  position.resize(size_t(db.Nodes().Count()) + 1);
+  state.counters["envelope_ours"] = Envelope(edges, position);
+  BoostAnchor(state, db, false);
+}
+
 }  // namespace
 
 BENCHMARK(BM_LinearStaticRun)->Args({6, 20})->Args({16, 25})->Args({26, 26})->Unit(benchmark::kMillisecond)->Iterations(1);
+// 26 x 26 x 26: 1.1 * 10^5 equations; 60 x 60 x 45: 10^6.
+BENCHMARK(BM_Renumber)->Args({26, 26})->Args({60, 45})->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

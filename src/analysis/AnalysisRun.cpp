@@ -58,7 +58,7 @@ bool RunAnalysis(TKorvDataBase& db, uint8_t kind, bool& started, TSzamParamRec& 
   db.ProcessChanges({ckLineElements, ckSurfaceElements});
   const int32_t answer = AskSaveChanges(true, kind != 0);
   if (answer == kAnswerRefused) {
-    ShowWarning(ProgramText(kTextRunTitle) + "|" + ProgramText(kTextNeedsSavedModel), 0);
+    ShowInfo(ProgramText(kTextRunTitle) + "|" + ProgramText(kTextNeedsSavedModel), 0);
     return false;
   }
   if (answer != kAnswerGoOn) return false;

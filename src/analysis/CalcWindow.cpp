@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "analysis/PrepErrors.h"
+#include "loads/data/DBSzabvanyObj.h"
+#include "loads/data/DesignCodeTable.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/system/SysMemory.h"
@@ -26,6 +28,12 @@ int32_t TCalcModelStores::AddLine(int32_t a, int32_t b) {
 TCalcWindow::TCalcWindow(TKorvDataBase& database, const TSzamParamRec& params)
     : database_(database), params_(params) {
   Calc.LoadStore.Create(int32_t(sizeof(TTeherRec)));
+  // A nonlinear run takes the placed reinforcement into account when asked
+  // and when the design code places reinforcement in some surface kind.
+  constexpr int kParamReinforcement = 63;
+  const TCodeFlags code = database.DesignCode().GetFlags();
+  const bool asked = reinterpret_cast<const uint8_t*>(&params)[kParamReinforcement] != 0;
+  NonlinearWithReinforcement = params.Type == 1 && asked && (code.Has(16) || code.Has(17) || code.Has(18));
 }
 
 TCalcWindow::~TCalcWindow() = default;

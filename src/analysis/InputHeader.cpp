@@ -65,19 +65,28 @@ void TSzamElokObj::WriteGravity(TSolverInputFile& f) {
 void TSzamElokObj::WriteCurves(TSolverInputFile& f) {
   const TDBFuggvenyObj& functions = window_.Database().Functions();
   const bool nonlinear = window_.AnalysisType() == 1;
-  const int64_t stiffness = Curves.Count(), own = functions.Count();
+  const int64_t stiffness = Curves.Count(), mkappa = MKappaCurves.Count(), own = functions.Count();
   f.Keyword("CURVE");
-  f.I(stiffness + own + (nonlinear ? 1 : 0)).EndLine();
+  f.I(stiffness + mkappa + own + (nonlinear ? 1 : 0)).EndLine();
   for (int32_t i = 1; i <= stiffness; ++i) {
     TMerevsegFvRec r{};
     Curves.GetCurve(i, r);
     f.I(i).B().A('D', 4).B().I(r.PointCount).EndLine();
     for (int j = 0; j < r.PointCount; ++j) PointLine(f, r.X[j], r.Y[j]);
   }
+  for (int32_t j = 1; j <= mkappa; ++j) {
+    const int32_t n = MKappaCurves.PointCount(j);
+    f.I(stiffness + j).B().A('D', 4).B().I(n).EndLine();
+    for (int32_t k = 1; k <= n; ++k) {
+      TMKappaPoint p;
+      MKappaCurves.GetPoint(j, k, p);
+      PointLine(f, p.Second, p.First);
+    }
+  }
   for (int64_t k = 1; k <= own; ++k) {
     TFunctionRec r{};
     functions.GetFunction(k, r);
-    const int64_t number = stiffness + k;
+    const int64_t number = stiffness + mkappa + k;
     if (r.Type == 'E' || r.Type == 'P' || r.Type == 'R') {
       // The model keeps no parameters for these kinds: zeros, as many as
       // the solver reads for the kind.
@@ -96,7 +105,7 @@ void TSzamElokObj::WriteCurves(TSolverInputFile& f) {
     }
   }
   if (nonlinear) {
-    LoadStepCurve = int32_t(stiffness + own + 1);
+    LoadStepCurve = int32_t(stiffness + mkappa + own + 1);
     const TSzamParamRec& params = window_.Params();
     f.I(LoadStepCurve).B().A('D', 4).B().I(2).EndLine();
     f.Text(std::string(10, ' ')).I(0, 20).B().I(0, 20).EndLine();

@@ -1,4 +1,5 @@
 // The checks that decide whether the model can be analysed the chosen way.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -9,6 +10,8 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
+#include "foundation/stores/PackedField.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DBTomegObj.h"
@@ -21,6 +24,8 @@
 #include "model/properties/DBReferenciaObj.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "platform/system/Exception.h"
@@ -32,7 +37,11 @@ constexpr int kParamMasses = 35, kParamOwnMasses = 38, kParamGeometric = 61;
 constexpr int32_t kMaxLinearCases = 99;
 constexpr int32_t kErrorBadTrusses = 100, kErrorBadSurfaces = 103;
 constexpr int32_t kErrorSectionArea = 501, kErrorSectionInertia = 502, kErrorSectionSize = 503;
+constexpr int32_t kErrorConcreteCode = 1200, kErrorRebarCode = 1201, kErrorConcreteKind = 1202;
+constexpr int32_t kConcrete = 2;
 constexpr uint8_t kCaseSeismic = 2, kCaseModalSeismic = 3;
+constexpr int32_t kTextError = 12620, kTextOrthotropic = 12621, kTextOrthotropicMaterial = 12622,
+                  kTextOrthotropicHelp = 12623, kTextKindNotReinforced = 12624, kTextKindNotReinforcedHelp = 12625;
 constexpr const char* kTwoBreaks = "\n\r\n\r";
 
 bool ParamByte(const TSzamParamRec& p, int byte) { return reinterpret_cast<const uint8_t*>(&p)[byte] != 0; }
@@ -128,6 +137,8 @@ bool TSzamElokObj::CheckModel() {
   }
   // 4.
   if (window_.SurfaceCount() == 0) window_.NonlinearWithReinforcement = false;
+  // 5.
+  if (window_.NonlinearWithReinforcement) CheckPlacedReinforcement();
 
   // 6., 7. Something to analyse.
   if (window_.Calc.NodeCount() == 0) Raise(ProgramText(449));
@@ -292,6 +303,80 @@ bool TSzamElokObj::CheckModel() {
   // 21.
   CompleteDegreesOfFreedom();
   return true;
+}
+
+void TSzamElokObj::CheckPlacedReinforcement() {
+  TKorvDataBase& db = window_.Database();
+  TDBErrorList& errors = db.Errors();
+  TDBFeluletObj& surfaces = db.Surfaces();
+  const TDBSzabvanyObj& code = db.DesignCode();
+  const TDBVasKiosztObj& placed = surfaces.Distribution();
+  const TDBAnyagObj& materials = db.Materials();
+
+  // Elements the analysis cannot reinforce, each kind of report once.
+  bool orthotropic = false, unreinforced = false, refusedKind = false;
+  surfaces.Flags().SelectAll(false);
+  for (int64_t i = 1; i <= surfaces.Count(); ++i) {
+    const TSurfaceRec& s = surfaces.Surface(i);
+    const uint8_t kind = s.Kind;
+    if (kind == 0) continue;
+    if (!code.UsesPlacedReinforcement(kind)) {
+      surfaces.Flags().SetFlags(i, kFlagsSelected);
+      if (refusedKind) continue;
+      refusedKind = true;
+      static const int32_t kKindNames[5] = {0, 494, 493, 495, 496};
+      ShowError(ProgramText(kTextError) + "|" + ProgramText(kKindNames[kind <= 4 ? kind : 0]) +
+                ProgramText(kTextKindNotReinforced) + kTwoBreaks + ProgramText(kTextKindNotReinforcedHelp));
+      continue;
+    }
+    if (!placed.AnyReinforcement() || !placed.HasReinforcement(i)) {
+      surfaces.Flags().SetFlags(i, kFlagsSelected);
+      if (unreinforced) continue;
+      unreinforced = true;
+      ShowError(ProgramText(4025) + "|" + ProgramText(4026) + "\n\r" + ProgramText(4027));
+      continue;
+    }
+    if (orthotropic) continue;
+    TMaterialRec m{};
+    const int32_t material = s.Material;
+    materials.GetMaterial(material, m);
+    const double e1 = m.Ex, e2 = m.Ey < 1e-16 ? m.Ex : m.Ey;  // a zero second modulus is the first
+    if (std::fabs(e1 - e2) > 0.00001 * std::max(std::fabs(e1), std::fabs(e2))) {
+      orthotropic = true;
+      ShowError(ProgramText(kTextOrthotropic) + "|\"" + m.Name.Get() + "\"" + ProgramText(kTextOrthotropicMaterial) +
+                kTwoBreaks + ProgramText(kTextOrthotropicHelp));
+    }
+  }
+  if (orthotropic || unreinforced || refusedKind) Abort();
+
+  // The concrete and the rebar steel of every reinforced element belong to
+  // the design code; each is named once.
+  errors.Clear();
+  const int32_t standard = code.OwnMaterialCodeNumber();
+  const TDBBetonacelObj& steels = db.RebarSteels();
+  std::vector<int32_t> namedMaterials, namedSteels;
+  auto once = [](std::vector<int32_t>& named, int32_t index) {
+    if (std::find(named.begin(), named.end(), index) != named.end()) return false;
+    named.push_back(index);
+    return true;
+  };
+  for (int64_t i = 1; i <= surfaces.Count(); ++i) {
+    TReinforcementParamRec r{};
+    surfaces.Params().GetParams(i, r);
+    if (r.Defined == 0 || !(Val(r.Thickness) > 0) || !placed.HasReinforcement(i)) continue;
+    const int32_t concrete = r.Concrete, steel = r.RebarSteel;
+    if (!materials.IsOfCodeAndKind(concrete, standard, kConcrete)) {
+      if (once(namedMaterials, concrete)) {
+        TMaterialRec m{};
+        if (concrete >= 1 && concrete <= materials.Count()) materials.GetMaterial(concrete, m);
+        const bool ofCode = concrete >= 1 && concrete <= materials.Count() && m.Standard == standard;
+        errors.Add(ofCode ? kErrorConcreteKind : kErrorConcreteCode, concrete, {}, {}, std::string(), 0);
+      }
+    } else if (!steels.IsOfCode(steel, standard) && once(namedSteels, steel)) {
+      errors.Add(kErrorRebarCode, steel, {}, {}, std::string(), 0);
+    }
+  }
+  if (errors.Count() > 0) Abort();
 }
 
 bool TSzamElokObj::PlaneModelRestrained() {

@@ -23,6 +23,13 @@ constexpr TGrafParRec kNoNeighbours{90000002, 9e7f, 90000001, 0};
 constexpr int32_t kImproveRange = 4000;
 constexpr int32_t kMaxIterations = 4000;
 constexpr double kSmallProfileMB = 4;
+// The improvement ends after so many measures in a row without a smaller
+// profile: at least kLeastIdle, more for smaller models, as many as
+// kIdleWork node-measures allow. After a strategy has scattered the order,
+// its re-sorts creep back for thousands of steps; on frames they never reach
+// the best order kept, on meshes they pass it within a few dozen.
+constexpr int32_t kLeastIdle = 120;
+constexpr double kIdleWork = 1.5e6;
 
 int32_t FreeCount(uint8_t restraint) {
   int32_t n = 0;
@@ -54,6 +61,7 @@ bool TOptimObj::Run() {
   equations_.assign(size_t(n) + 1, 0);
   first_.assign(size_t(n) + 1, 0);
   last_.assign(size_t(n) + 1, 0);
+  placed_.assign(size_t(n) + 1, {0, 0});
 
   bool ok = !window_.IsStopped() && BuildGraph() && !window_.IsStopped();
   if (ok) {
@@ -201,6 +209,14 @@ bool TOptimObj::BuildGraph() {
       }
   }
   chains_.clear();
+  // The measure walks every list at each step: one flat array.
+  firstNeighbour_.assign(size_t(n) + 2, 0);
+  for (int32_t a = 1; a <= n; ++a)
+    firstNeighbour_[size_t(a) + 1] = firstNeighbour_[size_t(a)] + int64_t(adjacency_[size_t(a)].size());
+  neighbours_.clear();
+  neighbours_.reserve(size_t(firstNeighbour_[size_t(n) + 1]));
+  for (int32_t a = 1; a <= n; ++a)
+    neighbours_.insert(neighbours_.end(), adjacency_[size_t(a)].begin(), adjacency_[size_t(a)].end());
   window_.SetEquationCount(int32_t(std::min<int64_t>(total, INT32_MAX)));
   return !window_.IsStopped();
 }
@@ -219,6 +235,7 @@ void TOptimObj::NumberEquations() {
     } else {
       first_[size_t(i)] = last_[size_t(i)] = 0;
     }
+    placed_[size_t(node)] = {i, last_[size_t(i)]};
   }
 }
 
@@ -237,25 +254,26 @@ bool TOptimObj::Measure(int32_t count, int32_t& bandwidth, double& megabytes) {
   for (int32_t s = 1; s <= count; ++s) {
     if (s % 100 == 0) window_.IsStopped();
     const int32_t node = c.Order[size_t(s)];
-    const auto& around = adjacency_[size_t(node)];
+    const int32_t* from = neighbours_.data() + firstNeighbour_[size_t(node)];
+    const int32_t* to = neighbours_.data() + firstNeighbour_[size_t(node) + 1];
     TGrafParRec& key = keys_[size_t(node)];
-    if (around.empty()) {
+    if (from == to) {
       key = kNoNeighbours;
       continue;
     }
     int64_t sum = 0;
     int32_t low = INT32_MAX, high = 0, farthest = 0;
-    for (const int32_t b : around) {
-      const int32_t p = c.Position[size_t(b)];
+    for (const int32_t* b = from; b != to; ++b) {
+      const auto [p, last] = placed_[size_t(*b)];
       sum += p;
       low = std::min(low, p);
       high = std::max(high, p);
-      if (p > s) farthest = std::max(farthest, last_[size_t(p)]);
+      if (p > s) farthest = std::max(farthest, last);
     }
     key.Sum = int32_t(std::min<int64_t>(sum, INT32_MAX));
-    key.Average = float(double(sum) / double(around.size()));
+    key.Average = float(double(sum) / double(to - from));
     key.MinMax = low + high;
-    key.Count = int32_t(around.size());
+    key.Count = int32_t(to - from);
     const int32_t f = first_[size_t(s)];
     if (f > 0 && farthest > 0) {
       profile += int64_t(last_[size_t(s)] - f + 1) * (farthest - f + 1);
@@ -270,19 +288,72 @@ bool TOptimObj::Measure(int32_t count, int32_t& bandwidth, double& megabytes) {
   return true;
 }
 
+namespace {
+
+// Sorts the nodes at positions 1..range by records made of each node's key
+// and its number: the sort then compares neighbouring records instead of
+// looking each node up. Record: the key's bytes, then the node.
+template <class Record, class MakeKey, class Less>
+void SortByKeys(std::vector<int32_t>& order, int32_t range, MakeKey makeKey, Less less) {
+  struct Keyed {
+    Record Key;
+    int32_t Node;
+  };
+  std::vector<Keyed> keyed(static_cast<size_t>(range));
+  for (int32_t s = 1; s <= range; ++s) keyed[size_t(s - 1)] = Keyed{makeKey(order[size_t(s)]), order[size_t(s)]};
+  TSwapFile sorted;
+  sorted.Create(int32_t(sizeof(Keyed)));
+  sorted.PutRange(1, range, keyed.data());
+  sorted.Sort([&](const void* x, const void* y) {
+    Record a, b;
+    std::memcpy(&a, x, sizeof a);
+    std::memcpy(&b, y, sizeof b);
+    return less(a, b);
+  });
+  sorted.GetRange(1, range, keyed.data());
+  for (int32_t s = 1; s <= range; ++s) order[size_t(s)] = keyed[size_t(s - 1)].Node;
+}
+
+// Average and smallest + largest, both never negative, as one number that
+// orders as the pair does: a float's bits order as the float does then.
+uint64_t PairKey(float first, int32_t second) {
+  uint32_t bits;
+  std::memcpy(&bits, &first, 4);
+  return uint64_t(bits) << 32 | uint32_t(second);
+}
+uint64_t PairKey(int32_t first, float second) {
+  uint32_t bits;
+  std::memcpy(&bits, &second, 4);
+  return uint64_t(uint32_t(first)) << 32 | bits;
+}
+
+}  // namespace
+
 double TOptimObj::Step(int strategy, int32_t range) {
   TCalcModelStores& c = window_.Calc;
   const auto& k = keys_;
-  auto less = [&](int32_t a, int32_t b) {
-    const TGrafParRec &x = k[size_t(a)], &y = k[size_t(b)];
+  if (range >= 2) {
+    auto below = [](uint64_t a, uint64_t b) { return a < b; };
     switch (strategy) {
-      case 1: return x.Average < y.Average || (x.Average == y.Average && x.MinMax < y.MinMax);
-      case 2: return x.MinMax < y.MinMax || (x.MinMax == y.MinMax && x.Average < y.Average);
-      default:
-        return x.Count < y.Count || (x.Count == y.Count && x.Sum < y.Sum && x.Average < y.Average);
+      case 1: {  // average, then smallest + largest
+        auto key = [&](int32_t v) { return PairKey(k[size_t(v)].Average, k[size_t(v)].MinMax); };
+        SortByKeys<uint64_t>(c.Order, range, key, below);
+        break;
+      }
+      case 2: {  // smallest + largest, then average
+        auto key = [&](int32_t v) { return PairKey(k[size_t(v)].MinMax, k[size_t(v)].Average); };
+        SortByKeys<uint64_t>(c.Order, range, key, below);
+        break;
+      }
+      default: {  // fewer neighbours; then both sum and average smaller
+        auto before = [](const TGrafParRec& x, const TGrafParRec& y) {
+          return x.Count < y.Count || (x.Count == y.Count && x.Sum < y.Sum && x.Average < y.Average);
+        };
+        SortByKeys<TGrafParRec>(c.Order, range, [&](int32_t v) { return k[size_t(v)]; }, before);
+        break;
+      }
     }
-  };
-  SortValues(c.Order, 1, size_t(range), less);
+  }
   int32_t bandwidth = 0;
   double megabytes = 0;
   Measure(c.NodeCount(), bandwidth, megabytes);
@@ -293,8 +364,9 @@ double TOptimObj::Step(int strategy, int32_t range) {
 bool TOptimObj::StopRule(double budget) {
   const int32_t it = window_.Iteration();
   const double stored = window_.EquationSize();
+  if (stored < lastGainMeasure_) lastGainMeasure_ = stored, lastGainIteration_ = it;
   return window_.IsStopped() || (stored <= kSmallProfileMB && it >= 30) || it > kMaxIterations ||
-         (it % 500 == 0 && stored <= budget);
+         (it % 500 == 0 && stored <= budget) || it - lastGainIteration_ >= idleLimit_;
 }
 
 bool TOptimObj::Improve() {
@@ -303,6 +375,9 @@ bool TOptimObj::Improve() {
   window_.PhysicalMemory(total, available);
   const double budget = RenumberMemoryBudget(total, available);
   const int32_t n = c.NodeCount();
+  lastGainMeasure_ = window_.EquationSize();
+  lastGainIteration_ = window_.Iteration();
+  idleLimit_ = int32_t(std::max(double(kLeastIdle), kIdleWork / std::max(n, 1)));
   int32_t range = n;
   bool rangeSet = false;
   bool stop = false;

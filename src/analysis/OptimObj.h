@@ -49,9 +49,21 @@ class TOptimObj {
   std::vector<TGrafParRec> keys_;
   std::vector<uint8_t> equations_;
   std::vector<int32_t> first_, last_;  // per position
+  // Per node: its position and its last equation, side by side for the
+  // measure's walk over the neighbours.
+  struct TPlaced {
+    int32_t Position, Last;
+  };
+  std::vector<TPlaced> placed_;
   std::vector<std::vector<int32_t>> chains_;
   std::vector<std::vector<int32_t>> adjacency_;
+  // The same lists flat: node a's neighbours from firstNeighbour_[a] on.
+  std::vector<int64_t> firstNeighbour_;
+  std::vector<int32_t> neighbours_;
   std::vector<int32_t> best_;
+  // The stop rule's count of measures since the profile last shrank.
+  double lastGainMeasure_ = 0;
+  int32_t lastGainIteration_ = 0, idleLimit_ = 0;
 };
 
 // The starting order: a reverse Cuthill-McKee level ordering over the

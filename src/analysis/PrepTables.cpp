@@ -56,3 +56,32 @@ int32_t TSzamAnyagObj::Find(const TSzamAnyagRec& r) const {
     if (std::memcmp(GetRecordPtr(i), &r, sizeof r) == 0) return int32_t(i);
   return 0;
 }
+
+void TMKappaFvObj::GetHead(int32_t id, TMKappaHeadRec& head) const {
+  head = TMKappaHeadRec{};
+  GetItem(id, &head);
+}
+
+void TMKappaFvObj::GetPoint(int32_t id, int32_t j, TMKappaPoint& point) const {
+  point = TMKappaPoint{};
+  GetSubItem(id, j, &point);
+}
+
+int32_t TMKappaFvObj::Find(int32_t type, uint8_t direction, float axial) const {
+  for (int32_t id = 1; id <= Count(); ++id) {
+    TMKappaHeadRec h;
+    GetHead(id, h);
+    if (h.Type == type && h.Direction == direction && std::fabs(double(h.Axial) - double(axial)) < 0.001) return id;
+  }
+  return 0;
+}
+
+int32_t TMKappaFvObj::Add(int32_t type, uint8_t direction, const std::vector<TMKappaPoint>& points, float axial) {
+  TMKappaHeadRec h{};
+  h.Type = type;
+  h.Direction = direction;
+  h.Axial = axial;
+  const int32_t id = int32_t(TIndexedFile::Add(&h));
+  if (!points.empty()) AddSubItems(id, int64_t(points.size()), points.data());
+  return id;
+}

@@ -136,6 +136,9 @@ class TSzamElokObj {
   std::vector<std::array<int32_t, 18>> SupportFunctions;   // per support: three groups of six
   int32_t UnitFunction = 0;
   TMerevsegFvObj Curves;
+  // Moment-curvature functions of cracked reinforced-concrete surfaces,
+  // numbered after the stiffness functions.
+  TMKappaFvObj MKappaCurves;
   TSzamAnyagObj Materials;
 
   // Reference nodes (0 = none).
@@ -159,6 +162,11 @@ class TSzamElokObj {
   // Whether a model in a coordinate plane restrains its nodes as its kind
   // needs; true for a model the check does not apply to.
   bool PlaneModelRestrained();
+  // A nonlinear run that takes the placed reinforcement into account: every
+  // surface element is reinforced, of an isotropic material, of a kind the
+  // design code reinforces, and its concrete and rebar steel are the code's.
+  // Refuses by an error box or the error list, selecting the elements.
+  void CheckPlacedReinforcement();
   void WriteLineLoads(TSolverInputFile& f, TLoadBlock block, int32_t count, int pass);
   // Every 100 items: whether the run is to end.
   bool StopEvery100(int64_t item);

@@ -18,6 +18,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/TextProcs.h"
+#include "files/ModelCommands.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/ModelRecords.h"
 #include "model/stores/DBErrorList.h"
@@ -240,6 +241,126 @@ TEST_F(AnalysisRoadTest, ASpaceFrameWithAHingeAndASpringIsStoredAsSolved) {
   const double stretch = 5.0 * 3 / (kRoadE * 0.01);
   EXPECT_NEAR(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 4 + 2)[0], stretch, stretch * 0.005);
   ExpectStoredAsSolved(db, folder.File("frame"), 2);
+}
+
+// A window that keeps the support reactions the solver handed over.
+class ReactionWindow : public TCalcWindow {
+ public:
+  ReactionWindow(TKorvDataBase& db, const TSzamParamRec& p, std::vector<std::array<float, 6>>& reactions)
+      : TCalcWindow(db, p), reactions_(reactions) {}
+  void EndPhase() override {
+    if (Phase() == 2 && Work) {
+      TByteIndexFile& store = Work->SupportForces;
+      reactions_.clear();
+      for (int64_t e = 1; e <= store.Count(); ++e)
+        for (int64_t k = 1; k <= store.GetSubCount(e); ++k) {
+          std::array<float, 6> r{};
+          store.GetSubItem(e, k, r.data());
+          reactions_.push_back(r);
+        }
+    }
+    TCalcWindow::EndPhase();
+  }
+
+ private:
+  std::vector<std::array<float, 6>>& reactions_;
+};
+
+// A rib along the edge of a plain surface, held along that edge by a line
+// support: springs at both ends and the middle. Their reactions per unit
+// length, over the sixth, four sixths and sixth of the edge they stand
+// for, carry each load case whole, in force and in moment.
+TEST_F(AnalysisRoadTest, AnEdgeSupportBalancesTheLoadAlongItsEdge) {
+  constexpr double kEdge = 4;
+  const TVector3 at[] = {{0, 0, 0}, {kEdge, 0, 0}, {kEdge, 2, 0}, {0, 2, 0}};
+  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+  TMaterialRec m{};
+  m.Name.Set("C30");
+  m.Ex = 3.3e7;
+  m.Poisson = 0.2;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec section{};
+  section.Name.Set("rib");
+  section.A = 0.08, section.It = 1e-3, section.Iy = 1e-3, section.Iz = 4e-4, section.Width = 0.2, section.Height = 0.4;
+  db.Sections().AddSection(section);
+  const int32_t rib = int32_t(fixture::AddLine(db, 1, 2, lkRib, 1));
+  TLineAttrRec attr{};
+  db.Lines().GetAttr(rib, attr);
+  attr.Section = 1;
+  db.Lines().PutAttr(rib, attr);
+  const int32_t e2 = int32_t(fixture::AddLine(db, 2, 3)), e3 = int32_t(fixture::AddLine(db, 3, 4)),
+                e4 = int32_t(fixture::AddLine(db, 4, 1));
+  fixture::AddSurface(db, {1, 2, 3, 4}, {rib, e2, e3, e4});
+  TSupportRec edge{};
+  edge.Kind = skLineGlobal;
+  edge.Ref = rib;
+  edge.Surface[0] = 1;
+  for (double& k : edge.Stiffness) k = 1e7;  // per metre
+  db.Supports().AddSupport(edge);
+  // Case 1: down at the rib's far end; case 2: sideways and along it there.
+  fixture::AddLoadCases(db, 2);
+  const TVector3 force[] = {{0, 0, -10}, {3, 5, 0}};
+  for (int32_t c = 1; c <= 2; ++c) {
+    TTeherRec f = fixture::MakeLoad(c, 2, 1);
+    SetLoadSingle(f, 9, float(force[c - 1].x));
+    SetLoadSingle(f, 13, float(force[c - 1].y));
+    SetLoadSingle(f, 17, float(force[c - 1].z));
+    db.Loads().Append(&f);
+  }
+  Save();
+  std::vector<std::array<float, 6>> reactions;
+  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
+    return std::make_unique<ReactionWindow>(d, p, reactions);
+  };
+  ASSERT_TRUE(Run()) << lastException();
+  ASSERT_EQ(reactions.size(), 2u * 3u);
+  const double share[3] = {kEdge / 6, 4 * kEdge / 6, kEdge / 6}, x[3] = {0, kEdge / 2, kEdge};
+  for (int32_t c = 1; c <= 2; ++c) {
+    const TVector3& f = force[c - 1];
+    // Forces, then moments about the origin: the load's at (L, 0, 0).
+    double total[6] = {-f.x, -f.y, -f.z, 0, kEdge * f.z, -kEdge * f.y};
+    for (int k = 0; k < 3; ++k) {
+      const std::array<float, 6>& r = reactions[size_t((c - 1) * 3 + k)];
+      double q[6];
+      for (int j = 0; j < 6; ++j) q[j] = double(r[size_t(j)]) * share[k];
+      for (int j = 0; j < 6; ++j) total[j] += q[j];
+      total[4] += -x[k] * q[2];
+      total[5] += x[k] * q[1];
+    }
+    for (int j = 0; j < 6; ++j) EXPECT_NEAR(total[j], 0, 1e-4) << "case " << c << " component " << j;
+  }
+  // Under the load the end spring takes the most; the far end lifts.
+  EXPECT_LT(reactions[2][2] * share[2], reactions[1][2] * share[1]);
+  EXPECT_LT(reactions[1][2], 0);
+  EXPECT_GT(reactions[0][2], 0);
+  CreateCalcWindow = nullptr;
+  ExpectStoredAsSolved(db, folder.File("frame"), 2);
+}
+
+// A model the user will not let be saved is not analysed: an information
+// box says why, and nothing starts.
+TEST_F(AnalysisRoadTest, AModelThatMayNotBeSavedIsNotAnalysedAndTheUserIsTold) {
+  BuildCantilever(db, kDofAll);
+  Save();
+  // Read from an older file: saving it asks first, and the answer is no.
+  db.FromStream = true;
+  db.StreamName = folder.File("frame.kvd");
+  db.Changed({ckModified});
+  AskYesNoProc = [](const std::string&, int32_t) { return false; };
+  static std::vector<std::string> told;
+  told.clear();
+  ShowInfoProc = [](const std::string& text, int32_t) { told.push_back(text); };
+  ShowWarningProc = [](const std::string& text, int32_t) { told.push_back("warning " + text); };
+  ModelFileShell.DataBase = &db;
+  bool started = true;
+  TSzamParamRec params{};
+  EXPECT_FALSE(RunAnalysis(db, 0, started, params));
+  ModelFileShell.DataBase = nullptr;
+  ShowInfoProc = nullptr;
+  ShowWarningProc = nullptr;
+  EXPECT_FALSE(started);
+  EXPECT_EQ(told, (std::vector<std::string>{ProgramText(1180) + "|" + ProgramText(1174)}));
+  EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kNodeDisplacements), 0);
 }
 
 // A support's displacement reaches the solver as a force at its node, which

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "analysis/CalcWindow.h"
 #include "loads/data/LoadRecords.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "model/tests/ModelFixture.h"
@@ -81,4 +82,46 @@ inline void BuildStiffGirderPortal(TKorvDataBase& db, double height, double span
     for (double& k : r.Stiffness) k = 1e12;
     db.Supports().AddSupport(r);
   }
+}
+
+// A building: bays by bays of 6 m, storeys of 3.5 m; columns and girders
+// both ways, the ground floor held; a horizontal push at every top node.
+inline void BuildBuildingFrame(TKorvDataBase& db, int bays, int storeys) {
+  const int side = bays + 1;
+  auto node = [&](int i, int j, int k) { return int32_t(k * side * side + j * side + i + 1); };
+  for (int k = 0; k <= storeys; ++k)
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) db.Nodes().AddNode({6.0 * i, 6.0 * j, 3.5 * k}, 0, false, 0);
+  TMaterialRec m{};
+  m.Name.Set("C30");
+  m.Ex = 3.3e7;
+  m.Poisson = 0.2;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec s{};
+  s.Name.Set("400x400");
+  s.A = 0.16, s.It = 3.6e-3, s.Iy = s.Iz = 2.13e-3, s.Width = s.Height = 0.4;
+  db.Sections().AddSection(s);
+  auto beam = [&](int32_t a, int32_t b) {
+    const int64_t l = fixture::AddLine(db, a, b, lkBeam, 1);
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(l, attr);
+    attr.Section = 1;
+    db.Lines().PutAttr(l, attr);
+  };
+  for (int k = 1; k <= storeys; ++k)
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) {
+        beam(node(i, j, k - 1), node(i, j, k));
+        if (i + 1 < side) beam(node(i, j, k), node(i + 1, j, k));
+        if (j + 1 < side) beam(node(i, j, k), node(i, j + 1, k));
+      }
+  for (int j = 0; j < side; ++j)
+    for (int i = 0; i < side; ++i) db.Nodes().PutDofMask(node(i, j, 0), kDofAll);
+  fixture::AddLoadCases(db, 1);
+  for (int j = 0; j < side; ++j)
+    for (int i = 0; i < side; ++i) {
+      TTeherRec push = fixture::MakeLoad(1, node(i, j, storeys), 1);
+      SetLoadSingle(push, 9, 10.0f);
+      db.Loads().Append(&push);
+    }
 }

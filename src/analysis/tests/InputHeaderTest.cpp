@@ -10,6 +10,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
+#include "model/properties/DBFuggvenyObj.h"
 #include "model/tests/ModelFixture.h"
 #include "sections/SzelvenyRec.h"
 
@@ -105,6 +106,39 @@ TEST_F(InputHeaderTest, ANonlinearRunCarriesItsLoadStepCurve) {
   EXPECT_EQ(lines[5], "        2    D         2");
   EXPECT_EQ(p.LoadStepCurve, 2);
   EXPECT_EQ(lines[6].substr(0, 10), std::string(10, ' '));
+}
+
+// Stiffness functions, then moment-curvature functions with their points
+// turned round, then the model's functions, then the load-step curve.
+TEST_F(InputHeaderTest, MomentCurvatureFunctionsFollowTheStiffnessFunctions) {
+  TFunctionRec own{};
+  own.Type = 'D';
+  const int64_t k = db.Functions().Add(&own);
+  const TFunctionPoint point{4, 8};
+  db.Functions().AddSubItem(k, &point);
+  TSzamElokObj& p = Prepare(1);
+  p.MKappaCurves.Add(1, 0, {{100, 0.001}, {250, 0.004}}, 0);
+  p.MKappaCurves.Add(1, 1, {{-50, -0.002}}, 0);
+  p.WriteCurves(p.File1);
+  const auto lines = HeaderLines(p.File1.Content());
+  const std::vector<std::string> expected = {
+      "CURVE",
+      "        5",
+      "        1    D         2",
+      "           0.00000000000E+0000  0.00000000000E+0000",
+      "           1.00000000000E+0000  1.00000000000E+0000",
+      "        2    D         2",
+      "           1.00000000000E-0003  1.00000000000E+0002",
+      "           4.00000000000E-0003  2.50000000000E+0002",
+      "        3    D         1",
+      "          -2.00000000000E-0003 -5.00000000000E+0001",
+      "        4    D         1",
+      "           4.00000000000E+0000  8.00000000000E+0000",
+      "        5    D         2",
+  };
+  ASSERT_GE(lines.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << i;
+  EXPECT_EQ(p.LoadStepCurve, 5);
 }
 
 TEST_F(InputHeaderTest, RibSectionsTakeTheirFlange) {

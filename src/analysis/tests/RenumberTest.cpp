@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 #include "analysis/CalcWindow.h"
 #include "analysis/OptimObj.h"
 #include "analysis/SzamElokObj.h"
+#include "analysis/tests/FrameModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/Exception.h"
 #include "results/store/KvEredmFile.h"
@@ -30,6 +33,27 @@ class MemoryWindow : public TCalcWindow {
   double total_, available_;
 };
 
+// A plane grid of beams, nx by ny nodes, numbered in a scrambled order so
+// that the model's own order has a wide profile; supported along y = 0.
+void AddScrambledGrid(TKorvDataBase& db, int32_t nx, int32_t ny, int32_t firstNode) {
+  const int32_t n = nx * ny;
+  std::vector<int32_t> slot(static_cast<size_t>(n));  // grid point -> node
+  for (int32_t k = 0; k < n; ++k) slot[size_t(k)] = firstNode + (k * 37) % n;
+  std::vector<TVector3> at(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; ++k) at[size_t(slot[size_t(k)] - firstNode)] = {double(k % nx), double(k / nx), 0};
+  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+  for (int32_t k = 0; k < n; ++k) {
+    if (k % nx + 1 < nx) fixture::AddLine(db, slot[size_t(k)], slot[size_t(k + 1)], lkBeam);
+    if (k + nx < n) fixture::AddLine(db, slot[size_t(k)], slot[size_t(k + nx)], lkBeam);
+    if (k < nx) {
+      TSupportRec s{};
+      s.Node = slot[size_t(k)];
+      s.Kind = 1;
+      db.Supports().AddSupport(s);
+    }
+  }
+}
+
 class RenumberTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,26 +61,7 @@ class RenumberTest : public ::testing::Test {
     db.Create();
   }
 
-  // A plane grid of beams, nx by ny nodes, numbered in a scrambled order so
-  // that the model's own order has a wide profile; supported along y = 0.
-  void Grid(int32_t nx, int32_t ny, int32_t firstNode = 1) {
-    const int32_t n = nx * ny;
-    std::vector<int32_t> slot(static_cast<size_t>(n));  // grid point -> node
-    for (int32_t k = 0; k < n; ++k) slot[size_t(k)] = firstNode + (k * 37) % n;
-    std::vector<TVector3> at(static_cast<size_t>(n));
-    for (int32_t k = 0; k < n; ++k) at[size_t(slot[size_t(k)] - firstNode)] = {double(k % nx), double(k / nx), 0};
-    for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
-    for (int32_t k = 0; k < n; ++k) {
-      if (k % nx + 1 < nx) fixture::AddLine(db, slot[size_t(k)], slot[size_t(k + 1)], lkBeam);
-      if (k + nx < n) fixture::AddLine(db, slot[size_t(k)], slot[size_t(k + nx)], lkBeam);
-      if (k < nx) {
-        TSupportRec s{};
-        s.Node = slot[size_t(k)];
-        s.Kind = 1;
-        db.Supports().AddSupport(s);
-      }
-    }
-  }
+  void Grid(int32_t nx, int32_t ny, int32_t firstNode = 1) { AddScrambledGrid(db, nx, ny, firstNode); }
 
   // Builds the calculation model and renumbers it.
   bool Renumber(TCalcWindow& w) {
@@ -222,6 +227,93 @@ TEST_F(RenumberTest, TheMeasureCountsTheProfileOfTheOrder) {
         const auto& back = optim.Adjacency()[size_t(b)];
         EXPECT_NE(std::find(back.begin(), back.end(), a), back.end()) << a << " " << b;
       }
+  }
+}
+
+// The profile of the window's current order, counted from the graph: per
+// node with equations, its rows up to the last equation of its farthest
+// later neighbour. Every equation is numbered once, in position order.
+int64_t CountedProfile(const TOptimObj& optim, const TCalcWindow& w) {
+  const TCalcModelStores& c = w.Calc;
+  const int32_t n = c.NodeCount();
+  std::vector<int32_t> lastOf(size_t(n) + 1, 0), firstOf(size_t(n) + 1, 0);
+  int32_t next = 1;
+  for (int32_t s = 1; s <= n; ++s) {
+    const int32_t k = optim.EquationCounts()[size_t(c.Order[size_t(s)])];
+    firstOf[size_t(s)] = k ? next : 0;
+    lastOf[size_t(s)] = k ? next + k - 1 : 0;
+    next += k;
+  }
+  EXPECT_EQ(next - 1, w.EquationCount());
+  int64_t profile = 0;
+  for (int32_t s = 1; s <= n; ++s) {
+    int32_t far = 0;
+    for (const int32_t b : optim.Adjacency()[size_t(c.Order[size_t(s)])])
+      if (c.Position[size_t(b)] > s) far = std::max(far, lastOf[size_t(c.Position[size_t(b)])]);
+    if (firstOf[size_t(s)] > 0 && far > 0)
+      profile += int64_t(lastOf[size_t(s)] - firstOf[size_t(s)] + 1) * (far - firstOf[size_t(s)] + 1);
+  }
+  return profile;
+}
+
+double ProfileMegabytes(int64_t profile) { return double(profile) * 8 / 1024 / 1024; }
+
+// A square mesh of shell elements, n by n nodes at its corners.
+void AddShellMesh(TKorvDataBase& db, int32_t n) {
+  fixture::BuildGrid(db, n, n, false);
+  TMaterialRec m{};
+  m.Name.Set("C30");
+  m.Ex = m.Ey = 3.3e7;
+  m.Poisson = 0.2;
+  db.Materials().AddMaterial(m);
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
+    TSurfaceRec r = db.Surfaces().Surface(i);
+    r.Kind = ekShell;
+    r.Material = 1;
+    r.Thickness = 0.2f;
+    db.Surfaces().Put(i, &r);
+  }
+  db.Changed({ckSurfaceElements, ckLineFlags, ckModified});
+}
+
+// The re-sorts scatter the order and creep back towards it: on meshes they
+// soon pass the best order kept, on frames never. The improvement keeps the
+// best order it met and ends after the measures that the model's size
+// allows without a smaller profile (here 1.5 * 10^6 / 10,496 nodes = 142).
+TEST_F(RenumberTest, TheImprovementKeepsTheBestOrderAndEndsWhenTheProfileStopsShrinking) {
+  const struct {
+    const char* what;
+    std::function<void(TKorvDataBase&)> build;
+    int32_t measures;  // at most
+    bool beatsLevelOrder;
+  } cases[] = {
+      {"building 15 x 15 x 40", [](TKorvDataBase& d) { BuildBuildingFrame(d, 15, 40); }, 1 + 142, false},
+      {"building 3 x 3 x 8", [](TKorvDataBase& d) { BuildBuildingFrame(d, 3, 8); }, 500, false},
+      {"scrambled grid 40 x 30", [](TKorvDataBase& d) { AddScrambledGrid(d, 40, 30, 1); }, 500, false},
+      {"shell mesh 25 x 25", [](TKorvDataBase& d) { AddShellMesh(d, 25); }, 500, true},
+  };
+  for (const auto& m : cases) {
+    TKorvDataBase model;
+    model.Create();
+    m.build(model);
+    // Memory enough for any profile: the budget stops it at 500 measures.
+    MemoryWindow w(model, params, 1e7, 1e7);
+    w.FillModelCopies();
+    TSzamElokObj prep(w);
+    prep.CollectEntities();
+    ASSERT_TRUE(prep.BuildCalcModel()) << m.what;
+    prep.CompleteDegreesOfFreedom();
+    TOptimObj optim(w);
+    ASSERT_TRUE(optim.Run()) << m.what;
+    ExpectMapsAgree(w);
+    const double best = w.EquationSize();
+    EXPECT_DOUBLE_EQ(ProfileMegabytes(CountedProfile(optim, w)), best) << m.what;
+    EXPECT_LE(w.Iteration(), m.measures) << m.what;
+    // Never worse than the level order it started from.
+    ASSERT_TRUE(TOptRCMKObj(w).Run());
+    const double levelOrder = ProfileMegabytes(CountedProfile(optim, w));
+    EXPECT_LE(best, levelOrder) << m.what;
+    EXPECT_EQ(best < levelOrder, m.beatsLevelOrder) << m.what;
   }
 }
 

@@ -23,6 +23,36 @@ TEST(MerevsegFvObj, EqualFunctionsShareTheirNumber) {
   EXPECT_EQ(f.Count(), 3);
 }
 
+TEST(MKappaFvObj, FindsByTypeDirectionAndAxialWithinAThousandth) {
+  TMKappaFvObj f;
+  EXPECT_EQ(f.Find(1, 0, 10), 0);
+  EXPECT_EQ(f.Add(1, 0, {{1, 2}, {3, 4}, {5, 6}}, 10.0004f), 1);
+  EXPECT_EQ(f.Add(1, 1, {}, 10.0f), 2);
+  EXPECT_EQ(f.Add(2, 0, {{7, 8}}, 10.002f), 3);
+  const struct {
+    int32_t type;
+    uint8_t direction;
+    float axial;
+    int32_t found;
+  } cases[] = {
+      {1, 0, 10.0f, 1},  {1, 0, 10.0013f, 1}, {1, 0, 10.002f, 0}, {1, 1, 10.0f, 2},
+      {2, 0, 10.0f, 0},  {2, 0, 10.0015f, 3}, {3, 0, 10.0f, 0},   {1, 0, -10.0f, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(f.Find(c.type, c.direction, c.axial), c.found) << c.type << " " << int(c.direction) << " " << c.axial;
+  TMKappaHeadRec h;
+  f.GetHead(1, h);
+  EXPECT_EQ(Val(h.Type), 1);
+  EXPECT_EQ(h.Direction, 0);
+  EXPECT_FLOAT_EQ(Val(h.Axial), 10.0004f);
+  EXPECT_EQ(f.PointCount(1), 3);
+  EXPECT_EQ(f.PointCount(2), 0);
+  TMKappaPoint p;
+  f.GetPoint(1, 3, p);
+  EXPECT_EQ(Val(p.First), 5);
+  EXPECT_EQ(Val(p.Second), 6);
+}
+
 TEST(MerevsegFvObj, PointsFollowTheKindAndTheLimit) {
   struct Case {
     uint8_t kind;

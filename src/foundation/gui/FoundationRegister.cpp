@@ -9,6 +9,7 @@
 THookRegister FoundationHookRegister() {
   return {
       InstalledHook("ShowWarningProc", ShowWarningProc),
+      InstalledHook("ShowInfoProc", ShowInfoProc),
       InstalledHook("ShowErrorProc", ShowErrorProc),
       InstalledHook("AskYesNoProc", AskYesNoProc),
       InstalledHook("ShowExceptionMessageProc", ShowExceptionMessageProc),

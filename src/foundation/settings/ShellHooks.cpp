@@ -5,6 +5,7 @@
 #include "foundation/settings/StringTable.h"
 
 TMessageBoxProc ShowWarningProc = nullptr;
+TMessageBoxProc ShowInfoProc = nullptr;
 TErrorBoxProc ShowErrorProc = nullptr;
 TAskYesNoProc AskYesNoProc = nullptr;
 TFileNameProc OpenModelFileNameProc = nullptr;
@@ -18,6 +19,14 @@ TAskQuestionProc AskQuestionProc = nullptr;
 void ShowWarning(const std::string& text, int32_t mode) {
   if (ShowWarningProc) {
     ShowWarningProc(text, mode);
+    return;
+  }
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void ShowInfo(const std::string& text, int32_t mode) {
+  if (ShowInfoProc) {
+    ShowInfoProc(text, mode);
     return;
   }
   std::fprintf(stderr, "%s\n", text.c_str());

@@ -14,6 +14,10 @@ using TMessageBoxProc = void (*)(const std::string& text, int32_t mode);
 // silent.
 extern TMessageBoxProc ShowWarningProc;
 void ShowWarning(const std::string& text, int32_t mode);
+// The shell's information box (text = title "|" message); unset: standard
+// error.
+extern TMessageBoxProc ShowInfoProc;
+void ShowInfo(const std::string& text, int32_t mode);
 // The shell's error box (text = title "|" message); unset: standard error.
 using TErrorBoxProc = void (*)(const std::string& text);
 extern TErrorBoxProc ShowErrorProc;

@@ -454,6 +454,7 @@ void TApplication::Minimize() {
 
 void TApplication::Restore() {
   if (mainForm_) mainForm_->SetWindowState(TWindowState::wsNormal);
+  if (OnRestore) OnRestore(this);
 }
 
 void TApplication::BringToFront() {

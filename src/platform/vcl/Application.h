@@ -139,6 +139,8 @@ class TApplication : public TComponent {
   TNotifyEvent OnModalBegin;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
+  // The application came back from being minimised (Restore).
+  TNotifyEvent OnRestore;
   THelpEvent OnHelp;
   // Help requests made (context or topic), kept for callers that check them.
   std::vector<std::string> HelpRequests;

@@ -9,6 +9,7 @@
 namespace {
 
 void WarningBox(const std::string& text, int32_t mode) { shell::ShowWarning(text, uint8_t(mode)); }
+void InfoBox(const std::string& text, int32_t mode) { shell::ShowInfo(text, uint8_t(mode)); }
 void ErrorBox(const std::string& text) { shell::ShowError(text, 1); }
 bool YesNoBox(const std::string& text, int32_t mode) { return shell::AskYesNo(text, uint8_t(mode)); }
 bool QuestionBox(const std::string& text) { return shell::AskYesNo(text, 1); }
@@ -26,6 +27,7 @@ void ExceptionBox(int32_t contextText, const std::string& message) {
 
 void InstallMessageBoxes() {
   ShowWarningProc = WarningBox;
+  ShowInfoProc = InfoBox;
   ShowErrorProc = ErrorBox;
   AskYesNoProc = YesNoBox;
   AskQuestionProc = QuestionBox;

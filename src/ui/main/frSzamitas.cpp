@@ -17,7 +17,11 @@
 #include "model/stores/DBErrorList.h"
 #include "platform/system/SysFiles.h"
 #include "platform/system/SysMemory.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/gdi/TextDraw.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/FrameControl.h"
+#include "platform/vcl/SysCommand.h"
 #include "ui/main/DateTimeText.h"
 #include "ui/main/ErrorListBox.h"
 #include "ui/main/MessageBoxes.h"
@@ -25,6 +29,9 @@
 namespace {
 
 constexpr int32_t kWidth = 420;
+// The message list: the time right-aligned up to its right edge, the text
+// from its left edge.
+constexpr int32_t kListItemHeight = 16, kListTimeRight = 60, kListTextLeft = 68;
 constexpr int32_t kTextStop = 1182, kTextStopQuestion = 122, kTextDetails = 1184, kTextEquations = 1176,
                   kTextEquationSystem = 1177, kTextTotal = 1178, kTextPhase1 = 1179, kTextResultSize = 1185,
                   kTextPhysical = 1236, kTextFree = 1237;
@@ -60,12 +67,17 @@ class TShownCalcWindow : public TCalcWindow {
     form_ = NewForm<TfrmSzamitas>(nullptr);
     form_->SetCaption(RunCaption(params.Type, FileNameOnly(db.GetFileName())));
     form_->Show();
+    // While the window is up, the program restored is the window restored.
+    savedRestore_ = Application->OnRestore;
+    Application->OnRestore = [this](TObject*) { form_->SetWindowState(TWindowState::wsNormal); };
     if (main_) main_->SetVisible(false);
     Application->ProcessMessages();
   }
   ~TShownCalcWindow() override {
     form_->Timer1->SetEnabled(false);
+    RestoreProgram();
     if (ProgramSettings) ProgramSettings->SetCalcDetails(form_->DetailsShown());
+    Application->OnRestore = savedRestore_;
     form_->Free();
     if (main_) main_->SetVisible(true);
   }
@@ -155,6 +167,7 @@ class TShownCalcWindow : public TCalcWindow {
   void ShowFinished(const std::string& text) override {
     TCalcWindow::ShowFinished(text);
     const std::string results = WithResultExtension(Database().GetFileName());
+    RestoreProgram();
     form_->ShowFinished(text, SizeText64(sys::FileSize(results)));
     if (form_->WindowState() == TWindowState::wsMinimized) form_->SetWindowState(TWindowState::wsNormal);
     while (form_->ModalResult() == mrNone) {
@@ -174,6 +187,11 @@ class TShownCalcWindow : public TCalcWindow {
     const size_t slash = path.find_last_of('/');
     return (dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path) + ".kve";
   }
+  // A run ends with the program out of its minimised state, so that the
+  // main window comes back as it was.
+  void RestoreProgram() {
+    if (main_ && main_->WindowState() == TWindowState::wsMinimized) Application->Restore();
+  }
   void Pump() {
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPump_ < kPumpInterval) return;
@@ -183,6 +201,7 @@ class TShownCalcWindow : public TCalcWindow {
 
   TForm* main_;
   TfrmSzamitas* form_;
+  TNotifyEvent savedRestore_;
   int32_t range_ = 0, overallRange_ = 100;
   std::chrono::steady_clock::time_point lastPump_{};
 };
@@ -262,6 +281,11 @@ TfrmSzamitas::TfrmSzamitas(TComponent* AOwner) : TfrmDefault(AOwner) {
   lbEqNum->SetCaption(CountText(0));
 
   ListBox1 = Make<TListBox>(this, this, "ListBox1", 8, 302, kWidth - 16, 86);
+  ListBox1->SetStyle(TListBoxStyle::lbOwnerDrawFixed);
+  ListBox1->SetItemHeight(kListItemHeight);
+  ListBox1->OnDrawItem = [this](TWinControl*, int index, TRect rect, TOwnerDrawState state) {
+    DrawListItem(index, rect, state);
+  };
   Timer1 = new TTimer(this);
   Timer1->SetInterval(1000);
   Timer1->OnTimer = [this](TObject*) { ShowElapsed(); };
@@ -269,6 +293,16 @@ TfrmSzamitas::TfrmSzamitas(TComponent* AOwner) : TfrmDefault(AOwner) {
   btnLe->OnClick = [this](TObject*) { ShowDetails(true); };
   btnFel->OnClick = [this](TObject*) { ShowDetails(false); };
   btnMegszakit->OnClick = [this](TObject*) { AskStop(); };
+  // Minimising the window minimises the program (its main window is
+  // hidden meanwhile); the window coming back brings the program back.
+  SetMessageHandler(WM_SYSCOMMAND, [this](TMessage& msg) {
+    TForm* main = Application->MainForm();
+    if (msg.WParam == SC_MINIMIZE) {
+      if (main != this) Application->Minimize();
+    } else if (msg.WParam == SC_RESTORE && main && main != this && main->WindowState() == TWindowState::wsMinimized) {
+      Application->Restore();
+    }
+  });
   OnCloseQuery = [this](TObject*, bool& canClose) {
     canClose = false;
     if (btnOK->Visible()) {
@@ -310,8 +344,26 @@ void TfrmSzamitas::ShowMessageLine(const std::string& text) {
 
 void TfrmSzamitas::AddListLine(const std::string& text) {
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) return;
-  ListBox1->Items()->Add(datetext::FormatDateTime(datetext::kLongTimeFormat, NowAsDateTime()) + " | " + text);
+  ListBox1->Items()->Add(datetext::FormatDateTime(datetext::kLongTimeFormat, NowAsDateTime()) + "|" + text);
   ListBox1->SetTopIndex(std::max(0, ListBox1->Items()->Count() - 4));
+}
+
+void TfrmSzamitas::DrawListItem(int index, const TRect& rect, TOwnerDrawState state) {
+  TCanvas* c = ListBox1->Canvas();
+  if (!c) return;
+  c->FillRect(rect);
+  if (index >= 0 && index < ListBox1->Items()->Count()) {
+    const std::string& item = ListBox1->Items()->Strings(index);
+    const size_t bar = item.find('|');
+    TRect time = rect;
+    time.Right = rect.Left + kListTimeRight;
+    TRect text = rect;
+    text.Left = rect.Left + kListTextLeft;
+    constexpr uint32_t kLine = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
+    DrawText(*c, item.substr(0, bar), time, kLine | DT_RIGHT);
+    if (bar != std::string::npos) DrawText(*c, item.substr(bar + 1), text, kLine);
+  }
+  if (state & odFocused) DrawFocusRect(c, rect);
 }
 
 void TfrmSzamitas::SetPhaseBar(int32_t range, int32_t position) {

@@ -49,6 +49,8 @@ class TfrmSzamitas : public TfrmDefault {
   // The message line, and the list when the text is not blank.
   void ShowMessageLine(const std::string& text);
   void AddListLine(const std::string& text);
+  // Item of the message list: "time|text" in two columns.
+  void DrawListItem(int index, const TRect& rect, TOwnerDrawState state);
   void SetPhaseBar(int32_t range, int32_t position);
   void SetOverallBar(bool visible, int32_t position);
   // Phase 1..3 under way (its panel highlighted), 0 for none.

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
@@ -37,6 +38,32 @@ void SaveCalcPicture(TControl* c, const std::string& name) {
   Application->ProcessMessages();
   EXPECT_TRUE(GrabToPng(c, CalcPicture(name))) << name;
   EXPECT_GE(Grab(c).ShownPixels(), 50) << name << " shows nothing";
+}
+
+// The message list's second item (the first may carry the focus frame): the
+// time ends by the list's x = 60 and the text starts at x = 68, counted from
+// the items' left edge inside the list's frame.
+void ExpectListInTwoColumns(TListBox* list) {
+  ASSERT_GE(list->Items()->Count(), 2);
+  const TRect item = list->ItemRect(1);
+  const TGrab g = Grab(list);
+  // The item's left edge inside the grab: the list's frame lies before it.
+  const int frame = (g.Width - list->ClientWidth()) / 2;
+  // The item's own background, at its right end.
+  const TColor background = g.Pixel(g.Width - frame - 4, (item.Top + item.Bottom) / 2 + frame);
+  std::vector<bool> inked(static_cast<size_t>(g.Width), false);
+  for (int y = item.Top + frame + 2; y < item.Bottom + frame - 2 && y < g.Height; ++y)
+    for (int x = frame + 1; x < g.Width - frame - 1; ++x)
+      if (g.Pixel(x, y) != background) inked[size_t(x - frame)] = true;
+  auto any = [&](int from, int to) {
+    for (int x = from; x <= to && x < int(inked.size()); ++x)
+      if (inked[size_t(x)]) return true;
+    return false;
+  };
+  EXPECT_FALSE(any(1, 8)) << "the time stands right-aligned";
+  EXPECT_TRUE(any(40, 60)) << "the time";
+  EXPECT_FALSE(any(61, 67)) << "the gap between the columns";
+  EXPECT_TRUE(any(68, 120)) << "the text";
 }
 
 }  // namespace
@@ -73,6 +100,7 @@ TEST_F(CalcPicturesChild, TheWindowRunningAndFinished) {
     w->SetPosition(120);
     w->SetOverallPosition(60);
     SaveCalcPicture(f, "running");
+    ExpectListInTwoColumns(f->ListBox1);
     w->EndPhase();
     f->ShowFinished(FormatTextArgs(ProgramText(1183), {"frame.kvs"}), "12 KB");
     SaveCalcPicture(f, "finished");

@@ -114,6 +114,41 @@ TEST_F(CalcWindowTest, CountsShowInTheLabelsAndTheMainWindowComesBack) {
   EXPECT_TRUE(main->Visible());
 }
 
+// Minimising the window minimises the program; restoring the program
+// brings the window back; a run ends with the program restored and the
+// program's own restore handler back in place.
+TEST_F(CalcWindowTest, MinimisingTheWindowMinimisesTheProgramAndTheEndRestoresIt) {
+  int programRestores = 0;
+  Application->OnRestore = [&](TObject*) { ++programRestores; };
+  {
+    std::unique_ptr<TCalcWindow> w = CreateCalcWindow(db, params);
+    TfrmSzamitas* f = OpenCalcForm();
+    ASSERT_NE(f, nullptr);
+    f->SetWindowState(TWindowState::wsMinimized);
+    Application->ProcessMessages();
+    EXPECT_EQ(main->WindowState(), TWindowState::wsMinimized);
+    Application->Restore();
+    EXPECT_EQ(f->WindowState(), TWindowState::wsNormal);
+    EXPECT_EQ(main->WindowState(), TWindowState::wsNormal);
+    // Restoring the window restores the program too.
+    f->SetWindowState(TWindowState::wsMinimized);
+    Application->ProcessMessages();
+    ASSERT_EQ(main->WindowState(), TWindowState::wsMinimized);
+    f->SetWindowState(TWindowState::wsNormal);
+    Application->ProcessMessages();
+    EXPECT_EQ(main->WindowState(), TWindowState::wsNormal);
+    // Minimised when the run ends.
+    f->SetWindowState(TWindowState::wsMinimized);
+    Application->ProcessMessages();
+    EXPECT_EQ(programRestores, 0);
+  }
+  EXPECT_TRUE(main->Visible());
+  EXPECT_EQ(main->WindowState(), TWindowState::wsNormal);
+  Application->Restore();
+  EXPECT_EQ(programRestores, 1);
+  Application->OnRestore = nullptr;
+}
+
 TEST_F(CalcWindowTest, AStopIsAskedForBeforeTheRunSeesIt) {
   std::unique_ptr<TCalcWindow> w = CreateCalcWindow(db, params);
   TfrmSzamitas* f = OpenCalcForm();

@@ -376,6 +376,7 @@ TEST_F(MessageBoxesTest, TheDataSideAsksThroughTheBoxes) {
     return mrNone;
   };
   ::ShowWarning("W|w", 1);
+  ::ShowInfo("I|i", 1);
   ::ShowError("E|e");
   EXPECT_TRUE(::AskYesNo("Q|q", 1));
   EXPECT_TRUE(::AskQuestion("A|a"));
@@ -385,8 +386,10 @@ TEST_F(MessageBoxesTest, TheDataSideAsksThroughTheBoxes) {
     ::ShowExceptionMessage(2609, "ignored");
   }
   ::ShowExceptionMessage(2608, "no exception");
-  EXPECT_EQ(rows, (std::vector<std::string>{"W:0", "E:1", "Q:2", "A:2", "Program error:1", "Storage error:1"}));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"W:0", "I:3", "E:1", "Q:2", "A:2", "Program error:1", "Storage error:1"}));
   ShowWarningProc = nullptr;
+  ShowInfoProc = nullptr;
   ShowErrorProc = nullptr;
   AskYesNoProc = nullptr;
   AskQuestionProc = nullptr;
