@@ -2,13 +2,14 @@
 // tool places four nodes by typed points, the polyline closes them into a
 // square, the line tool draws both diagonals (split where they cross), the
 // surface finder makes the four triangles, the geometry check takes a
-// duplicated node, a side of the square goes through the delete dialog;
+// duplicated node and selects a lonely one, a side of the square goes through the delete dialog;
 // undo and redo walk the steps, and the model saved and
 // reopened holds the same tables. The line palette chooses the tool that the
 // line button repeats. On the X display a picture of the freshly drawn frame
 // with the palette is kept beside the build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,16 +19,19 @@
 #include "edit/geometry/GrafCspTaszk.h"
 #include "edit/geometry/GrafPoligonTaszk.h"
 #include "edit/geometry/frmVonal.h"
+#include "edit/geometry/frmGeoEllen.h"
 #include "edit/geometry/frmTorles.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/FlagsObj.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/ToolTrigButton.h"
@@ -56,6 +60,15 @@ void TypeGeometryPoint(double x, double y) {
     SendText(field, FormatFloat("0.###", value));
   }
   SendKey(k->edZ, VK_RETURN);
+}
+
+// The texts of a message form's labels, in the order they were made.
+std::vector<std::string> GeometryUseLabels(TForm& f) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < f.ComponentCount(); ++i)
+    if (auto* l = dynamic_cast<TLabel*>(f.Components(i)); l && l->Visible() && !l->Caption().empty())
+      texts.push_back(l->Caption());
+  return texts;
 }
 
 std::string GeometryUseTables(TKorvDataBase& db) {
@@ -112,26 +125,51 @@ TEST_F(GeometryUseCase, DrawFindSurfacesCheckUndoRedoSaveAndReopen) {
   EXPECT_EQ(Db().LineCount(), 8) << "each diagonal in two pieces";
   const std::string drawn = GeometryUseTables(Db());
 
+  TTestResponder r;
+  std::vector<std::string> told;
+  r.OnShowModal = [&](TForm& f) {
+    told = GeometryUseLabels(f);
+    return mrOk;
+  };
   Db().Lines().SelectAll(true);
   Run("acfelkereso");
   EXPECT_EQ(Db().SurfaceCount(), 4);
+  EXPECT_NE(std::find(told.begin(), told.end(), ProgramText(1150) + " 4"), told.end()) << "the finder reports";
   std::string found = GeometryUseTables(Db());
 
-  // A node on top of another goes with the check.
+  // A node on top of another goes with the check; a node standing alone is
+  // selected when the dialog asks for what hangs loose.
   Db().Nodes().AddNode({4, 4, 0}, 0, false, 0);
+  Db().Nodes().AddNode({9, 9, 0}, 0, false, 0);
   Db().Changed({ckModified});
-  TTestResponder r;
-  r.InputTexts = {"0.001"};
+  double offered = 0;
+  std::vector<std::string> report;
+  r.OnShowModal = [&](TForm& f) {
+    if (auto* check = dynamic_cast<TfrmGeoEllen*>(&f)) {
+      offered = check->Tolerance();
+      check->cbKulonallo->SetChecked(true);
+      return mrOk;
+    }
+    report = GeometryUseLabels(f);
+    return mrOk;
+  };
   geomUseBoxes.clear();
   Run("acGeomEll");
-  EXPECT_EQ(Db().NodeCount(), 5);
-  ASSERT_EQ(geomUseBoxes.size(), 1u) << "the report";
-  EXPECT_EQ(GeometryUseTables(Db()), found);
+  EXPECT_DOUBLE_EQ(offered, Db().ModelSettings.EditTolerance) << "the dialog starts at the model's tolerance";
+  EXPECT_EQ(Db().NodeCount(), 6);
+  EXPECT_TRUE(geomUseBoxes.empty()) << (geomUseBoxes.empty() ? "" : geomUseBoxes[0]);
+  EXPECT_EQ(report, (std::vector<std::string>{ProgramText(281), ProgramText(1319), ProgramText(1320), ProgramText(1321),
+                                              ProgramText(1322), "1", "0", "0", "1"}))
+      << "removed nodes, lines, surfaces and the unconnected ones";
+  EXPECT_EQ(Db().Nodes().SelectedCount(), 1);
+  EXPECT_TRUE(Db().Nodes().HasFlag(6, kFlagsSelected)) << "the lonely node, now the sixth";
+  const std::string checked = GeometryUseTables(Db());
+  Db().SelectAll(false);
 
   Run("acUndo");
-  EXPECT_EQ(Db().NodeCount(), 6) << "the duplicate is back";
+  EXPECT_EQ(Db().NodeCount(), 7) << "the duplicate is back";
   Run("acRedo");
-  EXPECT_EQ(GeometryUseTables(Db()), found);
+  EXPECT_EQ(GeometryUseTables(Db()), checked);
   Run("acUndo");
   Run("acUndo");
   EXPECT_EQ(Db().SurfaceCount(), 0);
@@ -141,9 +179,11 @@ TEST_F(GeometryUseCase, DrawFindSurfacesCheckUndoRedoSaveAndReopen) {
   EXPECT_EQ(GeometryUseTables(Db()), drawn);
   Run("acRedo");
   EXPECT_EQ(Db().SurfaceCount(), 4);
-  EXPECT_EQ(Db().NodeCount(), 6) << "the duplicate stood there when the check began";
+  EXPECT_EQ(Db().NodeCount(), 7) << "the duplicate stood there when the check began";
   Run("acRedo");
-  EXPECT_EQ(GeometryUseTables(Db()), found);
+  EXPECT_EQ(GeometryUseTables(Db()), checked);
+  found = checked;
+  Db().SelectAll(false);
 
   // A side of the square, Shift-clicked, goes through the delete dialog.
   auto* idle = dynamic_cast<TGeomDefaultTaszk*>(TaskManager->CurrentTask);
@@ -267,6 +307,40 @@ TEST_F(GeometryPicturesChild, AFreshlyDrawnFrame) {
   EXPECT_TRUE(GrabToPng(window, std::string(KORVAN_BIN_DIR) + "/../use-geometry-drawn.png"));
   EXPECT_GE(Grab(v).ShownPixels(), 50);
   TaskManager->EndTasksFrom(kLevelTool);
+  window->Free();
+  Application->ProcessMessages();
+}
+
+// The geometry check's dialog with the loose choice ticked, and its report.
+TEST_F(GeometryPicturesChild, TheCheckDialogAndItsReport) {
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->SetBounds(0, 0, 1000, 700);
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+  TKorvDataBase& db = *window->Desktop->Database;
+  for (const TCoordRec& p : std::vector<TCoordRec>{{0, 0, 0}, {5, 0, 0}, {5, 0.0004, 0}, {9, 9, 0}})
+    db.Nodes().AddNode(p, 0, false, 0);
+  fixture::AddLine(db, 1, 2);
+  db.Changed({ckModified});
+  TTestResponder r;
+  std::vector<std::string> grabbed;
+  r.OnShowModal = [&](TForm& f) {
+    EXPECT_TRUE(WaitUntilShown(&f));
+    auto* check = dynamic_cast<TfrmGeoEllen*>(&f);
+    if (check) {
+      check->cbKulonallo->SetChecked(true);
+      Application->ProcessMessages();
+    }
+    const std::string name = check ? "geometry-check-dialog" : "geometry-check-report";
+    EXPECT_TRUE(GrabToPng(&f, std::string(KORVAN_BIN_DIR) + "/../" + name + ".png")) << name;
+    EXPECT_GE(Grab(&f).ShownPixels(), 50) << name << " shows nothing";
+    grabbed.push_back(name);
+    return mrOk;
+  };
+  window->UpdateAllActions();
+  window->Action("acGeomEll")->Execute();
+  EXPECT_EQ(grabbed, (std::vector<std::string>{"geometry-check-dialog", "geometry-check-report"}));
+  EXPECT_EQ(db.NodeCount(), 3);
   window->Free();
   Application->ProcessMessages();
 }
