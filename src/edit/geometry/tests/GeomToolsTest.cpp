@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,13 +14,18 @@
 #include "edit/geometry/GeomDefaultTaszk.h"
 #include "edit/geometry/GrafCspTaszk.h"
 #include "edit/geometry/GrafPoligonTaszk.h"
+#include "edit/geometry/GrafTeglaTaszk.h"
 #include "edit/geometry/SurfaceFinder.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/tasks/Azonosit.h"
@@ -420,4 +426,133 @@ TEST_F(GeomToolsTest, TheNodeToolTurnsTheNodeSymbolsOnAtItsFirstClick) {
   ClickAt(tool, 2, 3);
   EXPECT_TRUE(v->Switches.On(swNodeSymbols));
   EXPECT_EQ(Db().Nodes().Count(), 1);
+}
+
+// ---- the rectangle tool ----
+
+TEST_F(GeomToolsTest, TwoCornersMakeARectangleAlongTheViewsAxesEachItsOwnUndoStep) {
+  ini->SetGroupUndo(true);
+  desktop->ActiveView()->SetViewKind(kViewXY);
+  desktop->Undo().History().Clear();
+  TGrafTeglaTaszk* tool = Start(std::make_unique<TGrafTeglaTaszk>());
+  std::string status;
+  tool->GetStatusText(status);
+  EXPECT_EQ(status, ProgramText(TGrafTeglaTaszk::kTextFirstCorner));
+  ClickAt(tool, 0, 0);
+  tool->GetStatusText(status);
+  EXPECT_EQ(status, ProgramText(TGrafTeglaTaszk::kTextOppositeCorner));
+  ClickAt(tool, 4, 3);
+  EXPECT_EQ(geomtest::LinePicture(Db()),
+            (std::vector<std::string>{"(0,0)-(0,3)", "(0,0)-(4,0)", "(0,3)-(4,3)", "(4,0)-(4,3)"}));
+  EXPECT_EQ(Db().Nodes().Count(), 4);
+  EXPECT_EQ(tool->PointCount, 0) << "the next click starts a new rectangle";
+  ClickAt(tool, 10, 0);
+  ClickAt(tool, 12, 2);
+  EXPECT_EQ(Db().Lines().Count(), 8);
+  EXPECT_EQ(UndoName(), ProgramText(TGrafTeglaTaszk::kTextStep) + " (2 x 2)");
+  TaskManager->EndTasksFrom(kLevelTool);
+  EXPECT_EQ(UndoSteps(), 2) << "grouping joins no rectangles";
+  EXPECT_EQ(Db().Nodes().Count(), 0);
+}
+
+TEST_F(GeomToolsTest, ARectangleReusesNodesAndSidesAndSplitsWhatItCrosses) {
+  desktop->ActiveView()->SetViewKind(kViewXY);
+  struct TCase {
+    const char* what;
+    std::function<void(TKorvDataBase&)> before;
+    std::vector<std::string> lines;  // after
+    int64_t nodes;
+  };
+  const std::vector<std::string> plain{"(0,0)-(0,3)", "(0,0)-(4,0)", "(0,3)-(4,3)", "(4,0)-(4,3)"};
+  const std::vector<TCase> cases = {
+      {"a node within the tolerance of a corner",
+       [](TKorvDataBase& db) { db.Nodes().AddNode({4.0004, 0, 0}, 0, false, 0); }, {}, 4},
+      {"a side that is there", [](TKorvDataBase& db) { geomtest::LineBetween(db, 0, 3, 4, 3); }, plain, 4},
+      {"a line across two sides",
+       [](TKorvDataBase& db) { geomtest::LineBetween(db, 2, -1, 2, 4); },
+       {"(0,0)-(0,3)", "(0,0)-(2,0)", "(0,3)-(2,3)", "(2,-1)-(2,0)", "(2,0)-(2,3)", "(2,0)-(4,0)", "(2,3)-(2,4)",
+        "(2,3)-(4,3)", "(4,0)-(4,3)"},
+       8},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TaskManager->EndTasksFrom(kLevelPage);
+    Db().Clear();
+    Db().ModelSettings.EditTolerance = 0.001;
+    Db().ModelSettings.AutoIntersect = 1;
+    c.before(Db());
+    desktop->GeometryChanged();
+    TGrafTeglaTaszk* tool = Start(std::make_unique<TGrafTeglaTaszk>());
+    ClickAt(tool, 0, 0);
+    ClickAt(tool, 4, 3);
+    if (!c.lines.empty()) {
+      EXPECT_EQ(geomtest::LinePicture(Db()), c.lines);
+    }
+    EXPECT_EQ(Db().Nodes().Count(), c.nodes);
+    EXPECT_EQ(Db().Lines().Count(), int64_t(c.lines.empty() ? 4 : c.lines.size()));
+    EXPECT_EQ(geomtest::OverlapsOrCrossings(Db(), 1e-6), "");
+  }
+}
+
+TEST_F(GeomToolsTest, TheRectangleKeepsASecondClickOnItsCornerAndRefusesPerspective) {
+  desktop->ActiveView()->SetViewKind(kViewXY);
+  TGrafTeglaTaszk* tool = Start(std::make_unique<TGrafTeglaTaszk>());
+  ClickAt(tool, 1, 1);
+  tool->Cancel();
+  EXPECT_EQ(Db().Nodes().Count(), 0) << "the lonely first corner went";
+  EXPECT_EQ(TaskManager->CurrentTask, tool);
+  ClickAt(tool, 1, 1);
+  ClickAt(tool, 1, 1);
+  EXPECT_EQ(Db().Nodes().Count(), 1);
+  EXPECT_EQ(Db().Lines().Count(), 0);
+  EXPECT_EQ(tool->PointCount, 1) << "the corner stays pending";
+  tool->Cancel();
+
+  desktop->ActiveView()->SetViewKind(kViewPersp);
+  geomToolBoxes.clear();
+  ClickAt(tool, 3, 3);
+  EXPECT_EQ(Db().Nodes().Count(), 1);
+  ASSERT_EQ(geomToolBoxes.size(), 1u);
+  EXPECT_EQ(geomToolBoxes[0], "Hiba|" + ProgramText(TGrafTeglaTaszk::kTextAxisViewsOnly));
+}
+
+// ---- the tools' cursor pens ----
+
+namespace {
+// Opens the rubber pen of the geometry cursors to a plain canvas.
+struct TGeomPenProbe : TGrafCspCursor {
+  using TGrafCspCursor::TGrafCspCursor;
+  void Pen(TCanvas& c, bool valid) const { SetRubberPen(c, valid); }
+  static void Reset(TCanvas& c) { ResetRubberPen(c); }
+};
+}  // namespace
+
+TEST(GeomCursorPens, TakeTheCursorColoursAndTheLoosePenStyleOfTheSettings) {
+  const TDrawColorTable colours = DrawColors;
+  const TPenSettings pens = ProgramPens;
+  DrawColors[TGrafCspCursor::kCursorColorEntry] = 0x123456;
+  DrawColors[TGrafCspCursor::kLooseColorEntry] = 0x654321;
+  ProgramPens.invalidCursorPen = uint8_t(TPenStyle::psDashDot);
+  TGeomPenProbe probe(nullptr, nullptr);
+  TBitmap bitmap(8, 8);
+  TCanvas& c = bitmap.Canvas();
+  struct TCase {
+    bool valid;
+    TColor colour;
+    int width;
+    TPenStyle style;
+  };
+  for (const TCase& k : {TCase{true, 0x123456, 2, TPenStyle::psSolid}, TCase{false, 0x654321, 1, TPenStyle::psDashDot}}) {
+    SCOPED_TRACE(k.valid);
+    probe.Pen(c, k.valid);
+    EXPECT_EQ(c.Pen.Color, k.colour);
+    EXPECT_EQ(c.Pen.Width, k.width);
+    EXPECT_EQ(c.Pen.Style, k.style);
+    TGeomPenProbe::Reset(c);
+    EXPECT_EQ(c.Pen.Mode, TPenMode::pmCopy);
+    EXPECT_EQ(c.Pen.Width, 1);
+    EXPECT_EQ(c.Pen.Style, TPenStyle::psSolid);
+  }
+  DrawColors = colours;
+  ProgramPens = pens;
 }

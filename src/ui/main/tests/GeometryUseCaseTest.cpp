@@ -18,6 +18,7 @@
 #include "edit/geometry/GeomDefaultTaszk.h"
 #include "edit/geometry/GrafCspTaszk.h"
 #include "edit/geometry/GrafPoligonTaszk.h"
+#include "edit/geometry/GrafTeglaTaszk.h"
 #include "edit/geometry/frmVonal.h"
 #include "edit/geometry/frmGeoEllen.h"
 #include "edit/geometry/frmTorles.h"
@@ -240,7 +241,7 @@ TEST_F(GeometryUseCase, TheLinePaletteChoosesTheToolTheLineButtonRepeats) {
   TFrmVonal* palette = window_->FrmVonal;
   EXPECT_TRUE(palette->Visible());
   EXPECT_TRUE(palette->btnVonal->Down());
-  EXPECT_FALSE(palette->acTegla->Enabled()) << "the rectangle tools are not here";
+  EXPECT_FALSE(palette->acFTegla->Enabled()) << "the skew rectangle is not here";
   palette->acPoligon->Execute();
   EXPECT_FALSE(palette->Visible());
   EXPECT_TRUE(palette->btnPoligon->Down() && !palette->btnVonal->Down());
@@ -343,4 +344,47 @@ TEST_F(GeometryPicturesChild, TheCheckDialogAndItsReport) {
   EXPECT_EQ(db.NodeCount(), 3);
   window->Free();
   Application->ProcessMessages();
+}
+
+// The rectangle from the line palette, drawn by two clicks of the mouse in
+// the X-Y view (the pointer's moves as the view's cursor takes them, the
+// button through the task manager as the view passes it on), is saved and
+// read back the same.
+TEST_F(GeometryUseCase, ARectangleDrawnByMouseSavesAndReopens) {
+  window_->UpdateAllActions();
+  window_->btnVonalak->OnRoll(window_->btnVonalak);
+  TFrmVonal* palette = window_->FrmVonal;
+  ASSERT_TRUE(palette->acTegla->Enabled());
+  palette->acTegla->Execute();
+  EXPECT_EQ(window_->btnVonalak->ImageIndex(), TFrmVonal::kRectangleImage) << "the line button repeats it";
+  ASSERT_NE(dynamic_cast<TGrafTeglaTaszk*>(TaskManager->CurrentTask), nullptr);
+  TViewPanel* v = window_->Desktop->ActiveView();
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{300, 150}, {520, 330}}) {
+    // The pointer's moves as the view's cursor takes them.
+    TaskManager->CurrentTask->Cursor()->MoveToPixel(x - 5, y - 5, true, TShiftState());
+    TaskManager->CurrentTask->Cursor()->MoveToPixel(x, y, true, TShiftState());
+    TaskManager->MouseDown(v, TMouseButton::mbLeft, TShiftState(), x, y);
+    TaskManager->MouseUp(v, TMouseButton::mbLeft, TShiftState(), x, y);
+    TaskManager->Click(v);
+    Application->ProcessMessages();
+  }
+  ASSERT_EQ(Db().LineCount(), 4) << "four sides";
+  ASSERT_EQ(Db().NodeCount(), 4);
+  // The sides run along the view's axes: each corner shares x with one neighbour and y with the other.
+  for (int32_t l = 1; l <= 4; ++l) {
+    TVector3 a, b;
+    Db().Lines().GetEndPoints(l, a, b);
+    EXPECT_TRUE(a.x == b.x || a.y == b.y) << "side " << l;
+    EXPECT_GT(PointDistance(a, b), 0);
+  }
+  Esc();
+  Esc();
+  const std::string drawn = GeometryUseTables(Db());
+  TTestResponder r;
+  const std::string file = folder_.File("Rectangle.kvs");
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_EQ(GeometryUseTables(Db()), drawn) << "the same tables after the reopen";
 }
