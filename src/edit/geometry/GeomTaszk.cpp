@@ -190,7 +190,7 @@ int32_t TGeomTaszk::AddNodeAt(const TVector3& p, uint8_t nodeKind, int32_t rigid
   const int32_t node = int32_t(db->Nodes().AddNode(TCoordRec{p.x, p.y, p.z}, nodeKind, false, rigidBody));
   InvalidateGeometry();
   if (addToShownParts) AddNodesToShownParts({node});
-  if (draw) DrawNodes({node});
+  if (draw) DrawNodesInViews({node}, true);
   if (CoordWindow) CoordWindow->ProposeOrigin(p);
   return node;
 }
@@ -218,11 +218,22 @@ void TGeomTaszk::AddLinesToShownParts(const std::vector<int32_t>& lines) {
   if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews({7});
 }
 
-void TGeomTaszk::DrawNodes(const std::vector<int32_t>& nodes) {
+void TGeomTaszk::DrawNodes(const std::vector<int32_t>& nodes) { DrawNodesInViews(nodes, false); }
+
+void TGeomTaszk::DrawNodesInViews(const std::vector<int32_t>& nodes, bool keepEveryExtent) {
   TModellViewDesktop* d = Desktop();
   if (!d || nodes.empty()) return;
   TCoordDetach detached;
+  // Bringing a view's positions up to date refits its extent when it
+  // follows the model: the views keep their scale while nodes are drawn.
+  for (int32_t i = 1; i <= d->ViewCount(); ++i) {
+    TViewPanel* v = d->View(i);
+    if (!v) continue;
+    v->UpdateGeometry(v->FitDepth && !keepEveryExtent && v->IsOrthoView());
+  }
   d->HighlightNodes(nodes.data(), int32_t(nodes.size()) - 1, true, true, 0);
+  for (int32_t i = 1; i <= d->ViewCount(); ++i)
+    if (TViewPanel* v = d->View(i)) v->Validate({vcRepaint});
 }
 
 void TGeomTaszk::DrawLines(const std::vector<int32_t>& lines) {

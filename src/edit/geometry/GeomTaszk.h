@@ -117,5 +117,9 @@ class TGeomTaszk : public TKorvTaszk {
 
  private:
   void FindObjectsAtPoint(const TVector3& p);
+  // Every view brings its positions up to date and shows the nodes
+  // highlighted; a view that follows the model's extent keeps it meanwhile
+  // (every view, or the perspective ones only).
+  void DrawNodesInViews(const std::vector<int32_t>& nodes, bool keepEveryExtent);
   std::unique_ptr<TLineIntegration> integration_;
 };

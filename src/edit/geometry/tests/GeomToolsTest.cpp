@@ -556,3 +556,25 @@ TEST(GeomCursorPens, TakeTheCursorColoursAndTheLoosePenStyleOfTheSettings) {
   DrawColors = colours;
   ProgramPens = pens;
 }
+
+TEST_F(GeomToolsTest, ANewNodeIsDrawnWithTheViewsPositionsUpToDateAndTheirExtentKept) {
+  for (const uint8_t kind : {kViewXY, kViewPersp}) {
+    SCOPED_TRACE(int(kind));
+    TViewPanel* v = desktop->ActiveView();
+    v->SetViewKind(kind);
+    Db().Clear();
+    geomtest::LineBetween(Db(), 0, 0, 2, 1);
+    desktop->GeometryChanged();
+    v->UpdateGeometry(true);
+    const double radius = v->Projector()->Radius;
+    for (const bool follows : {true, false}) {
+      v->FitDepth = follows;
+      TGrafCspTaszk* tool = Start(std::make_unique<TGrafCspTaszk>());
+      ClickAt(tool, 40 + (follows ? 0 : 5), 30);
+      EXPECT_EQ(v->NodeScr.Count(), Db().Nodes().Count()) << "the new node has its place on the screen";
+      EXPECT_EQ(v->Projector()->Radius, radius) << "the view kept its extent";
+      EXPECT_EQ(v->FitDepth, follows);
+      TaskManager->EndTasksFrom(kLevelTool);
+    }
+  }
+}
