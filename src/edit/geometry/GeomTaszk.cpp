@@ -284,7 +284,10 @@ void TGeomTaszk::FindObjectsAtPoint(const TVector3& p) {
   }
   std::vector<TAzonositasRec> lines;
   TDBVonalObj& l = db->Lines();
-  for (int64_t i = 1; i <= l.Count(); ++i) {
+  // Only lines whose boxes come near the point can pass within the tolerance.
+  std::vector<int32_t> near;
+  Integration().LinesNearPoint(p, near);
+  for (const int32_t i : near) {
     if (const TViewPanel* v = ActiveView(); v && !v->IsLineShown(i)) continue;
     TVector3 a, b;
     l.GetEndPoints(i, a, b);

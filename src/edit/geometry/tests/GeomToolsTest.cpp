@@ -578,3 +578,45 @@ TEST_F(GeomToolsTest, ANewNodeIsDrawnWithTheViewsPositionsUpToDateAndTheirExtent
     }
   }
 }
+
+// The lines under a typed point come from the integration's index, which
+// follows what the model did between two points.
+TEST_F(GeomToolsTest, ATypedPointFindsItsLineAfterTheModelChangedBetweenPoints) {
+  Db().ModelSettings.AutoIntersect = 0;  // a node on the line, the line left whole
+  geomtest::LineBetween(Db(), 0, 0, 4, 0);  // 1
+  geomtest::LineBetween(Db(), 0, 2, 4, 2);  // 2
+  desktop->GeometryChanged();
+  TGrafCspTaszk* tool = Start(std::make_unique<TGrafCspTaszk>());
+  struct TCase {
+    const char* what;
+    std::function<void(TKorvDataBase&)> change;
+    TVector3 point;
+    uint8_t kind;  // of the first hit
+    int32_t index;
+  };
+  const std::vector<TCase> cases = {
+      {"as built", [](TKorvDataBase&) {}, {1, 0, 0}, 1, 1},
+      {"a line added", [](TKorvDataBase& db) { geomtest::LineBetween(db, 0, 5, 4, 5); }, {2, 5, 0}, 1, 3},
+      {"a line's end moved", [](TKorvDataBase& db) { db.Nodes().SetCoord(db.Lines().Line(2).N2, {4, 6, 0}); },
+       {2, 4, 0}, 1, 2},
+      {"a line deleted, the others renumbered", [](TKorvDataBase& db) { db.Lines().DeleteLines(1); }, {1, 5, 0}, 1,
+       2},
+      {"nothing there any more", [](TKorvDataBase&) {}, {3, 0, 0}, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change(Db());
+    const int64_t nodes = Db().Nodes().Count();
+    const int32_t n = tool->AddPointAt(c.point, false, true, false);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(n, Db().Nodes().Count()) << "a new node";
+    EXPECT_EQ(Db().Nodes().Count(), nodes + 1);
+    if (c.index == 0) {
+      EXPECT_TRUE(tool->HitList.empty());
+    } else {
+      ASSERT_EQ(tool->HitList.size(), 1u);
+      EXPECT_EQ(tool->HitList[0].Kind, c.kind);
+      EXPECT_EQ(int32_t(tool->HitList[0].Index), c.index);
+    }
+  }
+}
