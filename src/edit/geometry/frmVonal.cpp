@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "edit/geometry/GrafFerdeTeglaTaszk.h"
 #include "edit/geometry/GrafPoligonTaszk.h"
 #include "edit/geometry/GrafTeglaTaszk.h"
 #include "foundation/settings/ShellHooks.h"
@@ -39,6 +40,8 @@ bool StartLineTool(int32_t image) {
       return TaskManager->StartTask(
           std::make_unique<TGrafPoligonTaszk>(kLevelTool, image == TFrmVonal::kPolylineImage));
     case TFrmVonal::kRectangleImage: return TaskManager->StartTask(std::make_unique<TGrafTeglaTaszk>(kLevelTool));
+    case TFrmVonal::kSkewRectangleImage:
+      return TaskManager->StartTask(std::make_unique<TGrafFerdeTeglaTaszk>(kLevelTool));
     default: return false;
   }
 }
@@ -79,7 +82,7 @@ TFrmVonal::TFrmVonal(TComponent* AOwner, TToolButton* lineButton) : TFloatingToo
   SetClientHeight(kButtonHeight);
   // The line button's picture names the tool chosen last; another picture reads as the line.
   TSpeedButton* pressed = ButtonOfImage(LineButton ? LineButton->ImageIndex() : kLineImage);
-  if (!pressed || pressed == btnFTeglalap) pressed = btnVonal;
+  if (!pressed) pressed = btnVonal;
   pressed->SetDown(true);
   HandOver(pressed);
   SetVisible(false);
@@ -102,9 +105,8 @@ TAction* TFrmVonal::ActionOf(TSpeedButton* button) const {
 void TFrmVonal::UpdateActions(bool canStart) {
   acVonal->SetEnabled(canStart);
   acPoligon->SetEnabled(canStart);
-  // The skew rectangle is not in this build.
   acTegla->SetEnabled(canStart);
-  acFTegla->SetEnabled(false);
+  acFTegla->SetEnabled(canStart);
 }
 
 void TFrmVonal::GombClick(TSpeedButton* button) {

@@ -13,6 +13,7 @@
 
 #include "edit/geometry/GeomDefaultTaszk.h"
 #include "edit/geometry/GrafCspTaszk.h"
+#include "edit/geometry/GrafFerdeTeglaTaszk.h"
 #include "edit/geometry/GrafPoligonTaszk.h"
 #include "edit/geometry/GrafTeglaTaszk.h"
 #include "edit/geometry/SurfaceFinder.h"
@@ -29,6 +30,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -619,4 +621,75 @@ TEST_F(GeomToolsTest, ATypedPointFindsItsLineAfterTheModelChangedBetweenPoints) 
       EXPECT_EQ(int32_t(tool->HitList[0].Index), c.index);
     }
   }
+}
+
+// ---- the skew rectangle tool ----
+
+TEST(GeomSkewRectangle, TheFourthCornerAndTheSquarePlaneFollowTheFirstSide) {
+  struct TCase {
+    const char* what;
+    TVector3 p1, p2, p;
+    TVector3 fourth;
+  };
+  const std::vector<TCase> cases = {
+      {"along x, width along y", {0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}},
+      {"along z, width along x", {1, 1, 0}, {1, 1, 5}, {3, 1, 5}, {3, 1, 0}},
+      {"skew in the plane", {0, 0, 0}, {4, 4, 0}, {2, 6, 0}, {-2, 2, 0}},
+      {"a third point off the square: its offset from the side", {0, 0, 0}, {4, 0, 0}, {7, 2, 1}, {0, 2, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TVector3 q = TGrafFerdeTeglaTaszk::FourthCorner(c.p1, c.p2, c.p);
+    EXPECT_NEAR(PointDistance(q, c.fourth), 0, 1e-12);
+    TMatrix3 frame{};
+    ASSERT_TRUE(TGrafFerdeTeglaTaszk::SquarePlane(c.p1, c.p2, frame));
+    TVector3 side{c.p1.x - c.p2.x, c.p1.y - c.p2.y, c.p1.z - c.p2.z};
+    VecNormalize(side);
+    for (int row = 0; row < 2; ++row)
+      EXPECT_NEAR(frame[size_t(3 * row)] * side.x + frame[size_t(3 * row + 1)] * side.y +
+                      frame[size_t(3 * row + 2)] * side.z,
+                  0, 1e-9)
+          << "the plane's axis " << row << " is square to the side";
+  }
+  TMatrix3 frame{};
+  EXPECT_FALSE(TGrafFerdeTeglaTaszk::SquarePlane({1, 1, 1}, {1, 1, 1}, frame)) << "a side of no length";
+}
+
+TEST_F(GeomToolsTest, ThreePointsMakeASkewRectangleHeldSquareByTheCursorConstraint) {
+  TKenyszerObj constraint;
+  TKenyszerObj* const before = ProgramConstraint;
+  ProgramConstraint = &constraint;
+  TGrafFerdeTeglaTaszk* tool = Start(std::make_unique<TGrafFerdeTeglaTaszk>());
+  std::string status;
+  tool->GetStatusText(status);
+  EXPECT_EQ(status, ProgramText(TGrafFerdeTeglaTaszk::kTextFirstPoint));
+  ClickAt(tool, 0, 0);
+  ClickAt(tool, 0, 0);
+  EXPECT_EQ(tool->PointCount, 1) << "the second end on the first is no side";
+  ClickAt(tool, 4, 4);
+  tool->GetStatusText(status);
+  EXPECT_EQ(status, ProgramText(TGrafFerdeTeglaTaszk::kTextOppositeEdge));
+  EXPECT_TRUE(constraint.Defined && constraint.Kind == TKenyszerObj::kPlane &&
+              constraint.Holder == TGrafFerdeTeglaTaszk::kSquareHolder)
+      << "the width is taken square to the first side";
+  ClickAt(tool, 4, 4);
+  EXPECT_EQ(tool->PointCount, 2) << "a third point on the second makes nothing";
+  EXPECT_EQ(Db().Lines().Count(), 0);
+  ClickAt(tool, 2, 6);
+  EXPECT_EQ(geomtest::LinePicture(Db()),
+            (std::vector<std::string>{"(-2,2)-(0,0)", "(-2,2)-(2,6)", "(0,0)-(4,4)", "(2,6)-(4,4)"}));
+  EXPECT_EQ(tool->PointCount, 0);
+  EXPECT_FALSE(constraint.Defined) << "released after the rectangle";
+  const std::string name = UndoName();
+  EXPECT_EQ(name.rfind(ProgramText(TGrafFerdeTeglaTaszk::kTextStep) + " (", 0), 0u) << name;
+  EXPECT_NE(name.find(" x "), std::string::npos) << name;
+  // Esc with two points pending drops them and lets the constraint go.
+  ClickAt(tool, 10, 0);
+  ClickAt(tool, 14, 0);
+  ASSERT_TRUE(constraint.Defined);
+  tool->Cancel();
+  EXPECT_FALSE(constraint.Defined);
+  EXPECT_EQ(Db().Nodes().Count(), 4) << "both lonely points went";
+  TaskManager->EndTasksFrom(kLevelTool);
+  ProgramConstraint = before;
 }

@@ -241,7 +241,7 @@ TEST_F(GeometryUseCase, TheLinePaletteChoosesTheToolTheLineButtonRepeats) {
   TFrmVonal* palette = window_->FrmVonal;
   EXPECT_TRUE(palette->Visible());
   EXPECT_TRUE(palette->btnVonal->Down());
-  EXPECT_FALSE(palette->acFTegla->Enabled()) << "the skew rectangle is not here";
+  EXPECT_TRUE(palette->acTegla->Enabled() && palette->acFTegla->Enabled()) << "both rectangles may start";
   palette->acPoligon->Execute();
   EXPECT_FALSE(palette->Visible());
   EXPECT_TRUE(palette->btnPoligon->Down() && !palette->btnVonal->Down());
