@@ -484,6 +484,8 @@ TEST_F(GeomToolsTest, ARectangleReusesNodesAndSidesAndSplitsWhatItCrosses) {
     Db().ModelSettings.AutoIntersect = 1;
     c.before(Db());
     desktop->GeometryChanged();
+    desktop->Undo().History().Clear();
+    const std::string before = GeomToolTables(Db());
     TGrafTeglaTaszk* tool = Start(std::make_unique<TGrafTeglaTaszk>());
     ClickAt(tool, 0, 0);
     ClickAt(tool, 4, 3);
@@ -493,6 +495,9 @@ TEST_F(GeomToolsTest, ARectangleReusesNodesAndSidesAndSplitsWhatItCrosses) {
     EXPECT_EQ(Db().Nodes().Count(), c.nodes);
     EXPECT_EQ(Db().Lines().Count(), int64_t(c.lines.empty() ? 4 : c.lines.size()));
     EXPECT_EQ(geomtest::OverlapsOrCrossings(Db(), 1e-6), "");
+    TaskManager->EndTasksFrom(kLevelTool);
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_EQ(GeomToolTables(Db()), before) << "undo brings back what the rectangle split";
   }
 }
 
