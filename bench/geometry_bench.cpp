@@ -4,7 +4,7 @@
 // index warm and rebuilt, and beside the model where it crosses nothing; 10^4 short
 // lines crossing each other and a mesh of 10^5 lines at once, beside GEOS
 // noding of the same segments; the surface finder over a selected mesh of
-// 10^5 lines.
+// 10^5 lines; the lines under a typed point.
 #include <benchmark/benchmark.h>
 
 #include <geos_c.h>
@@ -216,6 +216,43 @@ void BM_SurfaceFinder(benchmark::State& state) {
   state.counters["elements"] = made;
 }
 BENCHMARK(BM_SurfaceFinder)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The lines that a typed point lands on, as the geometry tools look for
+// them: through the integration's index kept between runs (a new node made
+// between two searches, as each typed point makes one), and by looking at
+// every line as the tools did before.
+void LinesAtTypedPoint(benchmark::State& state, bool indexed) {
+  const int32_t side = PlateSide(state.range(0));
+  auto db = PlateMesh(side);
+  TLineIntegration engine(*db);
+  std::mt19937 rng(57);
+  std::uniform_int_distribution<int32_t> cell(1, side - 2);
+  std::vector<int32_t> near;
+  int64_t hits = 0;
+  engine.LinesNearPoint({0.5, 0, 0}, near);  // the index is built once
+  for (auto _ : state) {
+    state.PauseTiming();
+    const TVector3 p{cell(rng) + 0.25, double(cell(rng)), 0};
+    db->Nodes().AddNode({p.x, p.y + 0.5, 1}, 0, false, 0);
+    state.ResumeTiming();
+    near.clear();
+    if (indexed) {
+      engine.LinesNearPoint(p, near);
+    } else {
+      for (int32_t i = 1; i <= int32_t(db->Lines().Count()); ++i) near.push_back(i);
+    }
+    for (const int32_t i : near) {
+      TVector3 a, b;
+      db->Lines().GetEndPoints(i, a, b);
+      if (PointSegmentDistance(a, b, p) <= kBenchTolerance) ++hits;
+    }
+  }
+  state.counters["hits"] = double(hits) / double(state.iterations());
+}
+void BM_LinesAtTypedPoint_Index(benchmark::State& state) { LinesAtTypedPoint(state, true); }
+void BM_LinesAtTypedPoint_EveryLine(benchmark::State& state) { LinesAtTypedPoint(state, false); }
+BENCHMARK(BM_LinesAtTypedPoint_Index)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LinesAtTypedPoint_EveryLine)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

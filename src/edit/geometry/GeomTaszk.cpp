@@ -74,13 +74,15 @@ struct TCoordDetach {
 };
 
 constexpr int32_t kGeomCoordQuantity = 2;
+// The mark that line division and meshing put on the nodes they make.
+constexpr uint16_t kGeneratedNodeMark = 0x0001;
+
+}  // namespace
 
 std::string GeomLengthText(double x) {
   const TMertekObj* unit = GetQuantityObject(kGeomCoordQuantity);
   return unit ? unit->FormatValue(x, false) : FormatFloat("0.###", x);
 }
-
-}  // namespace
 
 TAzonKindSet GeometryPickKinds() {
   TAzonKindSet kinds = TAzonKindSet::None();
@@ -188,7 +190,7 @@ int32_t TGeomTaszk::AddNodeAt(const TVector3& p, uint8_t nodeKind, int32_t rigid
   const int32_t node = int32_t(db->Nodes().AddNode(TCoordRec{p.x, p.y, p.z}, nodeKind, false, rigidBody));
   InvalidateGeometry();
   if (addToShownParts) AddNodesToShownParts({node});
-  if (draw) DrawNodes({node});
+  if (draw) DrawNodesInViews({node}, true);
   if (CoordWindow) CoordWindow->ProposeOrigin(p);
   return node;
 }
@@ -216,11 +218,22 @@ void TGeomTaszk::AddLinesToShownParts(const std::vector<int32_t>& lines) {
   if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews({7});
 }
 
-void TGeomTaszk::DrawNodes(const std::vector<int32_t>& nodes) {
+void TGeomTaszk::DrawNodes(const std::vector<int32_t>& nodes) { DrawNodesInViews(nodes, false); }
+
+void TGeomTaszk::DrawNodesInViews(const std::vector<int32_t>& nodes, bool keepEveryExtent) {
   TModellViewDesktop* d = Desktop();
   if (!d || nodes.empty()) return;
   TCoordDetach detached;
+  // Bringing a view's positions up to date refits its extent when it
+  // follows the model: the views keep their scale while nodes are drawn.
+  for (int32_t i = 1; i <= d->ViewCount(); ++i) {
+    TViewPanel* v = d->View(i);
+    if (!v) continue;
+    v->UpdateGeometry(v->FitDepth && !keepEveryExtent && v->IsOrthoView());
+  }
   d->HighlightNodes(nodes.data(), int32_t(nodes.size()) - 1, true, true, 0);
+  for (int32_t i = 1; i <= d->ViewCount(); ++i)
+    if (TViewPanel* v = d->View(i)) v->Validate({vcRepaint});
 }
 
 void TGeomTaszk::DrawLines(const std::vector<int32_t>& lines) {
@@ -271,7 +284,10 @@ void TGeomTaszk::FindObjectsAtPoint(const TVector3& p) {
   }
   std::vector<TAzonositasRec> lines;
   TDBVonalObj& l = db->Lines();
-  for (int64_t i = 1; i <= l.Count(); ++i) {
+  // Only lines whose boxes come near the point can pass within the tolerance.
+  std::vector<int32_t> near;
+  Integration().LinesNearPoint(p, near);
+  for (const int32_t i : near) {
     if (const TViewPanel* v = ActiveView(); v && !v->IsLineShown(i)) continue;
     TVector3 a, b;
     l.GetEndPoints(i, a, b);
@@ -486,6 +502,57 @@ int32_t TGeomTaszk::AddLine(int32_t a, int32_t b, bool addToShownParts, bool red
     DrawLines({line});
   }
   return line;
+}
+
+std::vector<int32_t> TGeomTaszk::AddRectangle(int32_t corners[4], const TVector3 points[4]) {
+  TKorvDataBase* db = Database();
+  std::vector<int32_t> sides;
+  if (!db) return sides;
+  TModellViewDesktop* d = Desktop();
+  TTaskCursor* c = Cursor();
+  const bool shown = c && c->Shown;
+  if (c) c->HideIfShown();
+  std::vector<bool> fit;
+  if (d) d->SaveFitDepth(fit);
+  const uint8_t autoRedraw = db->ModelSettings.AutoRedraw;
+  TScopeExit restore{[d, db, &fit, c, shown] {
+    if (d) d->RestoreFitDepth(fit);
+    if (c && shown) c->ShowIfHidden();
+  }};
+  TCoordDetach detached;
+  {
+    // Corner by corner and side by side nothing is redrawn by the views.
+    db->ModelSettings.AutoRedraw = 0;
+    TScopeExit back{[db, autoRedraw] { db->ModelSettings.AutoRedraw = autoRedraw; }};
+    TNodeAttrRec attr{};
+    TDBCspObj::InitAttr(attr);
+    const double tol = db->ModelTolerance();
+    for (int k = 0; k < 4; ++k) {
+      if (corners[k] != 0) continue;
+      const TVector3& p = points[k];
+      corners[k] = int32_t(db->Nodes().FindCoord(TCoordRec{p.x, p.y, p.z}, 1, -1, tol));
+      if (corners[k] == 0) corners[k] = AddNodeAt(p, attr.DofMask, 0, true, !autoRedraw);
+    }
+    for (int k = 0; k < 4; ++k) {
+      const int32_t a = corners[k], b = corners[(k + 1) % 4];
+      if (a == b) continue;
+      int32_t line = int32_t(db->Lines().FindLineAt(a, b));
+      if (line == 0) {
+        line = AddLine(a, b, true, !autoRedraw, false, false);
+        for (int32_t n : {a, b}) db->Nodes().SetFlag(n, kGeneratedNodeMark, false);
+      }
+      if (line > 0) sides.push_back(line);
+    }
+  }
+  bool replaced = false;
+  if (db->ModelSettings.AutoIntersect && !sides.empty())
+    replaced = IntegrateLines(sides, false, false, true, true, !autoRedraw);
+  if (!replaced && autoRedraw) {
+    RefreshAfterEdit();
+    DrawLines(sides);
+    DrawNodes(std::vector<int32_t>(corners, corners + 4));
+  }
+  return sides;
 }
 
 void TGeomTaszk::SplitLineAtNode(int32_t line, int32_t node, bool deleteOld) {

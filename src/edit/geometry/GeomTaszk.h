@@ -22,6 +22,8 @@ class TViewPanel;
 
 // Identification kinds of the geometry page: 0 to 4, 7 to 30, 39 and 40.
 TAzonKindSet GeometryPickKinds();
+// A length in the current length unit, for undo step names.
+std::string GeomLengthText(double x);
 
 class TGeomTaszk : public TKorvTaszk {
  public:
@@ -72,6 +74,12 @@ class TGeomTaszk : public TKorvTaszk {
   int32_t AddPointAt(const TVector3& p, bool useHits, bool acceptExisting, bool recordUndo);
   // The new line, or 0 when a line joins the two nodes already.
   int32_t AddLine(int32_t a, int32_t b, bool addToShownParts, bool redraw, bool integrate, bool splitSurfaces);
+  // The four sides of a rectangle through its corners in one go: a corner
+  // node 0 is an existing node within the editing tolerance of its point,
+  // else a new one; a side that exists is reused. The sides are integrated
+  // together; with AutoRedraw the views are refreshed once at the end.
+  // Answers the side lines as they were before the integration.
+  std::vector<int32_t> AddRectangle(int32_t corners[4], const TVector3 points[4]);
   void SplitLineAtNode(int32_t line, int32_t node, bool deleteOld);
   // The new node; 0 when the line is degenerate.
   int32_t SplitLineAtPoint(int32_t line, const TVector3& p, bool followSurfaces, bool deleteOld, bool progress,
@@ -109,5 +117,9 @@ class TGeomTaszk : public TKorvTaszk {
 
  private:
   void FindObjectsAtPoint(const TVector3& p);
+  // Every view brings its positions up to date and shows the nodes
+  // highlighted; a view that follows the model's extent keeps it meanwhile
+  // (every view, or the perspective ones only).
+  void DrawNodesInViews(const std::vector<int32_t>& nodes, bool keepEveryExtent);
   std::unique_ptr<TLineIntegration> integration_;
 };

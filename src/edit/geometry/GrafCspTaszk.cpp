@@ -12,12 +12,25 @@ void TGrafCspCursor::Draw() {
   if (!PaintEnabled || !HasView()) return;
   TCanvas* c = GetCanvas();
   if (!c) return;
-  c->Pen.Color = Color;
+  c->Pen.Color = ViewDrawColor(kCursorColorEntry);
   c->Pen.Mode = GetDrawMode();
   c->Pen.Style = TPenStyle::psSolid;
   const TPoint pts[5] = {{X - 1, Y - 1}, {X + 1, Y - 1}, {X + 1, Y + 1}, {X - 1, Y + 1}, {X - 1, Y - 1}};
   c->Polyline(pts, 5);
   c->Pen.Mode = TPenMode::pmCopy;
+}
+
+void TGrafCspCursor::SetRubberPen(TCanvas& c, bool valid) const {
+  c.Pen.Mode = GetDrawMode();
+  c.Pen.Width = valid ? 2 : 1;
+  c.Pen.Style = valid ? TPenStyle::psSolid : DrawPenStyle(kLoosePenEntry);
+  c.Pen.Color = ViewDrawColor(valid ? kCursorColorEntry : kLooseColorEntry);
+}
+
+void TGrafCspCursor::ResetRubberPen(TCanvas& c) {
+  c.Pen.Mode = TPenMode::pmCopy;
+  c.Pen.Width = 1;
+  c.Pen.Style = TPenStyle::psSolid;
 }
 
 TGrafCspTaszk::TGrafCspTaszk(int32_t level) : TGeomTaszk(level) {

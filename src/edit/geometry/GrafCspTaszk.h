@@ -9,10 +9,27 @@
 #include "edit/geometry/GeomTaszk.h"
 #include "ui/views/TaskCursor.h"
 
+class TCanvas;
+
+// The geometry tools' cursors paint in the cursor colours and the pen style
+// of the settings, read when they paint so that a new colour scheme shows at
+// once.
 class TGrafCspCursor : public TTaskCursor {
  public:
+  // Entries of the drawing colour table: the cursor (and first rubber-line)
+  // colour and the second rubber-line colour; the pen style entry of a
+  // cursor without a valid point.
+  static constexpr int32_t kCursorColorEntry = 72, kLooseColorEntry = 73, kLoosePenEntry = 1;
+
   using TTaskCursor::TTaskCursor;
   void Draw() override;
+
+ protected:
+  // A rubber line: 2 pixels solid in the first colour while the cursor
+  // holds a valid 3-D point, else 1 pixel in the second colour and style.
+  void SetRubberPen(TCanvas& c, bool valid) const;
+  // Copy mode, 1 pixel, solid.
+  static void ResetRubberPen(TCanvas& c);
 };
 
 class TGrafCspTaszk : public TGeomTaszk {

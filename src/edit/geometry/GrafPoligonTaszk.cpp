@@ -43,21 +43,10 @@ void TGrafVonalCursor::Draw() {
   TCanvas* c = GetCanvas();
   int32_t px = 0, py = 0;
   if (!c || !PointToPixel(db->Nodes().Coord(from), px, py)) return;
-  c->Pen.Mode = GetDrawMode();
-  if (HasMark) {
-    c->Pen.Width = 2;
-    c->Pen.Style = TPenStyle::psSolid;
-    c->Pen.Color = SolidColor;
-  } else {
-    c->Pen.Width = 1;
-    c->Pen.Style = TPenStyle::psDot;
-    c->Pen.Color = LooseColor;
-  }
+  SetRubberPen(*c, HasMark);
   c->MoveTo(px, py);
   c->LineTo(X, Y);
-  c->Pen.Mode = TPenMode::pmCopy;
-  c->Pen.Width = 1;
-  c->Pen.Style = TPenStyle::psSolid;
+  ResetRubberPen(*c);
 }
 
 TGrafPoligonTaszk::TGrafPoligonTaszk(int32_t level, bool polyline) : TGeomTaszk(level), polyline_(polyline) {

@@ -15,8 +15,6 @@ class TGrafVonalCursor : public TGrafCspCursor {
  public:
   TGrafVonalCursor(TGrafPoligonTaszk* task, TCursorViewInfo* viewInfo);
   void Draw() override;
-  TColor SolidColor = 0x0000FF;
-  TColor LooseColor = 0x808080;
 
  private:
   TGrafPoligonTaszk* owner_;

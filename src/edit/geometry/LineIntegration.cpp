@@ -107,6 +107,15 @@ void TLineIntegration::PrepareIndex() {
   Grow();
 }
 
+void TLineIntegration::LinesNearPoint(const TVector3& p, std::vector<int32_t>& found) {
+  tol_ = db_.ModelTolerance();
+  PrepareIndex();
+  const TDBVonalObj& lines = db_.Lines();
+  KeepStores(keptCurrent_ && keptPairs_.size() <= size_t(lines.Count()));
+  indexSerial_ = db_.ChangeSerial();
+  index_.Query(Grown({p, p}, tol_), found);
+}
+
 void TLineIntegration::KeepStores(bool appendedOnly) {
   const TDBVonalObj& lines = db_.Lines();
   const TDBCspObj& nodes = db_.Nodes();

@@ -55,6 +55,10 @@ class TLineIntegration {
   const std::vector<int32_t>& DuplicateLines() const { return duplicates_; }
   // The spatial index is rebuilt at the next run.
   void Invalidate() { indexValid_ = false; }
+  // The lines whose boxes come within the editing tolerance of p,
+  // ascending, through the index kept between runs (checked against the
+  // model first, as a run does).
+  void LinesNearPoint(const TVector3& p, std::vector<int32_t>& lines);
 
   struct TSplitPointRec {
     TVector3 Point;

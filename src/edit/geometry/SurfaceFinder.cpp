@@ -212,7 +212,8 @@ int32_t TSurfaceFinder::Run() {
 
 int32_t RunSurfaceFinder(TKorvDataBase& db) { return TSurfaceFinder(db).Run(); }
 
-TSurfaceFinderResult RunSurfaceFinderTool(TKorvDataBase& db, const std::function<bool()>& selectModal) {
+TSurfaceFinderResult RunSurfaceFinderTool(TKorvDataBase& db, const std::function<bool()>& selectModal,
+                                          const std::function<void(int32_t)>& report) {
   TSurfaceFinderResult result;
   if (db.LineCount() == 0) return result;
   db.Supports().SelectSupportedLines();
@@ -225,6 +226,7 @@ TSurfaceFinderResult RunSurfaceFinderTool(TKorvDataBase& db, const std::function
   db.Supports().SelectSupportedLines();
   result.NewElements = RunSurfaceFinder(db);
   result.Outcome = TSurfaceFinderOutcome::Done;
+  if (report) report(result.NewElements);
   db.UndoManager().AppendToStepName("(" + std::to_string(result.NewElements) + ")");
   db.SelectAll(false);
   return result;

@@ -28,5 +28,7 @@ struct TSurfaceFinderResult {
 // The tool's work: lines carrying selected line supports count as selected;
 // with two lines or fewer selected, selectModal asks for more (true: closed
 // with OK). An undo step named with the number of new elements comes first;
-// the selection is empty afterwards.
-TSurfaceFinderResult RunSurfaceFinderTool(TKorvDataBase& db, const std::function<bool()>& selectModal);
+// the selection is empty afterwards. With report, it is told the number of
+// new elements before the step is named.
+TSurfaceFinderResult RunSurfaceFinderTool(TKorvDataBase& db, const std::function<bool()>& selectModal,
+                                          const std::function<void(int32_t)>& report = {});

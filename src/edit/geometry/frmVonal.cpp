@@ -3,7 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "edit/geometry/GrafFerdeTeglaTaszk.h"
 #include "edit/geometry/GrafPoligonTaszk.h"
+#include "edit/geometry/GrafTeglaTaszk.h"
 #include "foundation/settings/ShellHooks.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Bars.h"
@@ -32,9 +34,16 @@ constexpr TLinePaletteRow kLinePaletteRows[] = {
 
 bool StartLineTool(int32_t image) {
   if (!TaskManager || !TaskManager->CanStart(kLevelTool)) return false;
-  if (image != TFrmVonal::kLineImage && image != TFrmVonal::kPolylineImage) return false;
-  return TaskManager->StartTask(
-      std::make_unique<TGrafPoligonTaszk>(kLevelTool, image == TFrmVonal::kPolylineImage));
+  switch (image) {
+    case TFrmVonal::kLineImage:
+    case TFrmVonal::kPolylineImage:
+      return TaskManager->StartTask(
+          std::make_unique<TGrafPoligonTaszk>(kLevelTool, image == TFrmVonal::kPolylineImage));
+    case TFrmVonal::kRectangleImage: return TaskManager->StartTask(std::make_unique<TGrafTeglaTaszk>(kLevelTool));
+    case TFrmVonal::kSkewRectangleImage:
+      return TaskManager->StartTask(std::make_unique<TGrafFerdeTeglaTaszk>(kLevelTool));
+    default: return false;
+  }
 }
 
 TFrmVonal::TFrmVonal(TComponent* AOwner, TToolButton* lineButton) : TFloatingTool(AOwner), LineButton(lineButton) {
@@ -73,7 +82,7 @@ TFrmVonal::TFrmVonal(TComponent* AOwner, TToolButton* lineButton) : TFloatingToo
   SetClientHeight(kButtonHeight);
   // The line button's picture names the tool chosen last; another picture reads as the line.
   TSpeedButton* pressed = ButtonOfImage(LineButton ? LineButton->ImageIndex() : kLineImage);
-  if (!pressed || pressed == btnTeglalap || pressed == btnFTeglalap) pressed = btnVonal;
+  if (!pressed) pressed = btnVonal;
   pressed->SetDown(true);
   HandOver(pressed);
   SetVisible(false);
@@ -96,9 +105,8 @@ TAction* TFrmVonal::ActionOf(TSpeedButton* button) const {
 void TFrmVonal::UpdateActions(bool canStart) {
   acVonal->SetEnabled(canStart);
   acPoligon->SetEnabled(canStart);
-  // The rectangle tools are not in this build.
-  acTegla->SetEnabled(false);
-  acFTegla->SetEnabled(false);
+  acTegla->SetEnabled(canStart);
+  acFTegla->SetEnabled(canStart);
 }
 
 void TFrmVonal::GombClick(TSpeedButton* button) {

@@ -44,6 +44,6 @@ class TFrmVonal : public TFloatingTool {
   TAction* ActionOf(TSpeedButton* button) const;
 };
 
-// Starts the line tool of a picture index (line or polyline); false for the
-// tools this build does not carry.
+// Starts the line tool of a picture index (line, polyline, rectangle, skew
+// rectangle); false for another picture.
 bool StartLineTool(int32_t image);

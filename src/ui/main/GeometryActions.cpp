@@ -10,15 +10,19 @@
 #include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/LineIntersection.h"
 #include "edit/geometry/SurfaceFinder.h"
+#include "edit/geometry/frmGeoEllen.h"
 #include "foundation/settings/ShellHooks.h"
-#include "foundation/text/FloatText.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/text/TextProcs.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBReszletObj.h"
-#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/Application.h"
+#include "ui/main/ErrorListBox.h"
+#include "ui/main/MessageBoxes.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -27,8 +31,12 @@ namespace {
 constexpr int32_t kTextSelectLinesToIntersect = 1147;
 constexpr int32_t kTextSelectLinesForSurfaces = 1148;
 constexpr int32_t kObjKindLine = 2, kObjKindLineSupport = 25;
-// The check's question for its tolerance.
+// A tolerance the check refuses.
 constexpr int32_t kTextCheckTolerance = 12951;
+constexpr int32_t kLengthQuantity = 2;
+// The surface finder's report.
+constexpr int32_t kTextFinderTitle = 1149, kTextNewSurfaces = 1150;
+constexpr TColor kReportNavy = 0x800000;
 
 bool geometryPageBound = false;
 
@@ -36,10 +44,29 @@ bool SelectLinesModal(int32_t prompt) {
   return SelectObjectsModal(prompt, TObjKindSet::Of({kObjKindLine, kObjKindLineSupport}));
 }
 
+// What the merge wrote in the error list first, then the counts.
 void ShowCheckReport(const TGeometryCheckReport& report) {
-  std::string text = ProgramText(kTextGeometryCheckTitle) + "|";
-  for (const auto& row : report.Rows()) text += ProgramText(row.Label) + ": " + row.Value + "\n";
-  ShowWarning(text, int32_t(MB_ICONINFORMATION));
+  const std::string title = ProgramText(kTextGeometryCheckTitle);
+  if (!report.Errors.empty()) shell::ShowErrorList(title, report.Errors, int32_t(report.Errors.size()), {});
+  std::vector<std::string> labels, values;
+  for (const auto& row : report.Rows()) {
+    labels.push_back(ProgramText(row.Label));
+    values.push_back(row.Value);
+  }
+  shell::ShowListsMessage(title, labels, values, kReportNavy, clBtnText, 0);
+}
+
+// The check's dialog, modal, with the model's editing tolerance.
+bool AskGeometryCheck(double& tolerance, bool& selectUnconnected) {
+  TfrmGeoEllen* f = NewForm<TfrmGeoEllen>(nullptr, tolerance, GetQuantityObject(kLengthQuantity));
+  const bool ok = f->ShowModal() == mrOk;
+  if (ok) {
+    tolerance = f->Tolerance();
+    selectUnconnected = f->SelectUnconnected();
+  }
+  f->Free();
+  Application->ProcessMessages();
+  return ok;
 }
 
 }  // namespace
@@ -75,27 +102,29 @@ bool ExecuteGeometryAction(const std::string& name, TModellViewDesktop* desktop)
         TIntersectionOutcome::Done)
       desktop->GeometryChanged();
   } else if (name == "acfelkereso") {
-    if (RunSurfaceFinderTool(db, [] { return SelectLinesModal(kTextSelectLinesForSurfaces); }).Outcome ==
-        TSurfaceFinderOutcome::Done)
+    const auto report = [](int32_t made) {
+      shell::ShowInfo(ProgramText(kTextFinderTitle) + "|" + ProgramText(kTextNewSurfaces) + " " + std::to_string(made),
+                      0);
+    };
+    const TSurfaceFinderResult found =
+        RunSurfaceFinderTool(db, [] { return SelectLinesModal(kTextSelectLinesForSurfaces); }, report);
+    if (found.Outcome == TSurfaceFinderOutcome::Done) {
+      // The new elements show by their centres.
+      if (found.NewElements > 0)
+        for (int32_t i = 1; i <= desktop->ViewCount(); ++i)
+          if (TViewPanel* v = desktop->View(i)) v->SetSwitch(swSurfaceCentres, 1);
       desktop->GeometryChanged();
+    }
   } else if (name == "acGeomEll") {
     TGeometryCheckReport report;
-    const auto ask = [](double& tolerance, bool& selectUnconnected) {
-      std::string value = FormatFloat("0.######", tolerance);
-      if (!InputQuery(ProgramText(kTextGeometryCheckTitle), ProgramText(kTextCheckTolerance), value)) return false;
-      char* end = nullptr;
-      tolerance = std::strtod(value.c_str(), &end);
-      if (end == value.c_str()) tolerance = 0;
-      selectUnconnected = false;
-      return true;
-    };
-    switch (RunGeometryCheckTool(db, ask, report)) {
+    switch (RunGeometryCheckTool(db, AskGeometryCheck, report)) {
       case TGeometryCheckOutcome::Done:
         desktop->GeometryChanged();
         ShowCheckReport(report);
         break;
-      case TGeometryCheckOutcome::BadTolerance: ShowError(ProgramText(kTextGeometryCheckTitle) + "|" +
-                                                          ProgramText(kTextCheckTolerance)); break;
+      case TGeometryCheckOutcome::BadTolerance:
+        ShowError(ProgramText(kTextGeometryCheckTitle) + "|" + ProgramText(kTextCheckTolerance));
+        break;
       case TGeometryCheckOutcome::Cancelled: break;
     }
   }

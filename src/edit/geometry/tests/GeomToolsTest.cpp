@@ -6,23 +6,31 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "edit/geometry/GeomDefaultTaszk.h"
 #include "edit/geometry/GrafCspTaszk.h"
+#include "edit/geometry/GrafFerdeTeglaTaszk.h"
 #include "edit/geometry/GrafPoligonTaszk.h"
+#include "edit/geometry/GrafTeglaTaszk.h"
 #include "edit/geometry/SurfaceFinder.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -420,4 +428,273 @@ TEST_F(GeomToolsTest, TheNodeToolTurnsTheNodeSymbolsOnAtItsFirstClick) {
   ClickAt(tool, 2, 3);
   EXPECT_TRUE(v->Switches.On(swNodeSymbols));
   EXPECT_EQ(Db().Nodes().Count(), 1);
+}
+
+// ---- the rectangle tool ----
+
+TEST_F(GeomToolsTest, TwoCornersMakeARectangleAlongTheViewsAxesEachItsOwnUndoStep) {
+  ini->SetGroupUndo(true);
+  desktop->ActiveView()->SetViewKind(kViewXY);
+  desktop->Undo().History().Clear();
+  TGrafTeglaTaszk* tool = Start(std::make_unique<TGrafTeglaTaszk>());
+  std::string status;
+  tool->GetStatusText(status);
+  EXPECT_EQ(status, ProgramText(TGrafTeglaTaszk::kTextFirstCorner));
+  ClickAt(tool, 0, 0);
+  tool->GetStatusText(status);
+  EXPECT_EQ(status, ProgramText(TGrafTeglaTaszk::kTextOppositeCorner));
+  ClickAt(tool, 4, 3);
+  EXPECT_EQ(geomtest::LinePicture(Db()),
+            (std::vector<std::string>{"(0,0)-(0,3)", "(0,0)-(4,0)", "(0,3)-(4,3)", "(4,0)-(4,3)"}));
+  EXPECT_EQ(Db().Nodes().Count(), 4);
+  EXPECT_EQ(tool->PointCount, 0) << "the next click starts a new rectangle";
+  ClickAt(tool, 10, 0);
+  ClickAt(tool, 12, 2);
+  EXPECT_EQ(Db().Lines().Count(), 8);
+  EXPECT_EQ(UndoName(), ProgramText(TGrafTeglaTaszk::kTextStep) + " (2 x 2)");
+  TaskManager->EndTasksFrom(kLevelTool);
+  EXPECT_EQ(UndoSteps(), 2) << "grouping joins no rectangles";
+  EXPECT_EQ(Db().Nodes().Count(), 0);
+}
+
+TEST_F(GeomToolsTest, ARectangleReusesNodesAndSidesAndSplitsWhatItCrosses) {
+  desktop->ActiveView()->SetViewKind(kViewXY);
+  struct TCase {
+    const char* what;
+    std::function<void(TKorvDataBase&)> before;
+    std::vector<std::string> lines;  // after
+    int64_t nodes;
+  };
+  const std::vector<std::string> plain{"(0,0)-(0,3)", "(0,0)-(4,0)", "(0,3)-(4,3)", "(4,0)-(4,3)"};
+  const std::vector<TCase> cases = {
+      {"a node within the tolerance of a corner",
+       [](TKorvDataBase& db) { db.Nodes().AddNode({4.0004, 0, 0}, 0, false, 0); }, {}, 4},
+      {"a side that is there", [](TKorvDataBase& db) { geomtest::LineBetween(db, 0, 3, 4, 3); }, plain, 4},
+      {"a line across two sides",
+       [](TKorvDataBase& db) { geomtest::LineBetween(db, 2, -1, 2, 4); },
+       {"(0,0)-(0,3)", "(0,0)-(2,0)", "(0,3)-(2,3)", "(2,-1)-(2,0)", "(2,0)-(2,3)", "(2,0)-(4,0)", "(2,3)-(2,4)",
+        "(2,3)-(4,3)", "(4,0)-(4,3)"},
+       8},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TaskManager->EndTasksFrom(kLevelPage);
+    Db().Clear();
+    Db().ModelSettings.EditTolerance = 0.001;
+    Db().ModelSettings.AutoIntersect = 1;
+    c.before(Db());
+    desktop->GeometryChanged();
+    desktop->Undo().History().Clear();
+    const std::string before = GeomToolTables(Db());
+    TGrafTeglaTaszk* tool = Start(std::make_unique<TGrafTeglaTaszk>());
+    ClickAt(tool, 0, 0);
+    ClickAt(tool, 4, 3);
+    if (!c.lines.empty()) {
+      EXPECT_EQ(geomtest::LinePicture(Db()), c.lines);
+    }
+    EXPECT_EQ(Db().Nodes().Count(), c.nodes);
+    EXPECT_EQ(Db().Lines().Count(), int64_t(c.lines.empty() ? 4 : c.lines.size()));
+    EXPECT_EQ(geomtest::OverlapsOrCrossings(Db(), 1e-6), "");
+    TaskManager->EndTasksFrom(kLevelTool);
+    EXPECT_EQ(UndoSteps(), 1);
+    EXPECT_EQ(GeomToolTables(Db()), before) << "undo brings back what the rectangle split";
+  }
+}
+
+TEST_F(GeomToolsTest, TheRectangleKeepsASecondClickOnItsCornerAndRefusesPerspective) {
+  desktop->ActiveView()->SetViewKind(kViewXY);
+  TGrafTeglaTaszk* tool = Start(std::make_unique<TGrafTeglaTaszk>());
+  ClickAt(tool, 1, 1);
+  tool->Cancel();
+  EXPECT_EQ(Db().Nodes().Count(), 0) << "the lonely first corner went";
+  EXPECT_EQ(TaskManager->CurrentTask, tool);
+  ClickAt(tool, 1, 1);
+  ClickAt(tool, 1, 1);
+  EXPECT_EQ(Db().Nodes().Count(), 1);
+  EXPECT_EQ(Db().Lines().Count(), 0);
+  EXPECT_EQ(tool->PointCount, 1) << "the corner stays pending";
+  tool->Cancel();
+
+  desktop->ActiveView()->SetViewKind(kViewPersp);
+  geomToolBoxes.clear();
+  ClickAt(tool, 3, 3);
+  EXPECT_EQ(Db().Nodes().Count(), 1);
+  ASSERT_EQ(geomToolBoxes.size(), 1u);
+  EXPECT_EQ(geomToolBoxes[0], "Hiba|" + ProgramText(TGrafTeglaTaszk::kTextAxisViewsOnly));
+}
+
+// ---- the tools' cursor pens ----
+
+namespace {
+// Opens the rubber pen of the geometry cursors to a plain canvas.
+struct TGeomPenProbe : TGrafCspCursor {
+  using TGrafCspCursor::TGrafCspCursor;
+  void Pen(TCanvas& c, bool valid) const { SetRubberPen(c, valid); }
+  static void Reset(TCanvas& c) { ResetRubberPen(c); }
+};
+}  // namespace
+
+TEST(GeomCursorPens, TakeTheCursorColoursAndTheLoosePenStyleOfTheSettings) {
+  const TDrawColorTable colours = DrawColors;
+  const TPenSettings pens = ProgramPens;
+  DrawColors[TGrafCspCursor::kCursorColorEntry] = 0x123456;
+  DrawColors[TGrafCspCursor::kLooseColorEntry] = 0x654321;
+  ProgramPens.invalidCursorPen = uint8_t(TPenStyle::psDashDot);
+  TGeomPenProbe probe(nullptr, nullptr);
+  TBitmap bitmap(8, 8);
+  TCanvas& c = bitmap.Canvas();
+  struct TCase {
+    bool valid;
+    TColor colour;
+    int width;
+    TPenStyle style;
+  };
+  for (const TCase& k : {TCase{true, 0x123456, 2, TPenStyle::psSolid}, TCase{false, 0x654321, 1, TPenStyle::psDashDot}}) {
+    SCOPED_TRACE(k.valid);
+    probe.Pen(c, k.valid);
+    EXPECT_EQ(c.Pen.Color, k.colour);
+    EXPECT_EQ(c.Pen.Width, k.width);
+    EXPECT_EQ(c.Pen.Style, k.style);
+    TGeomPenProbe::Reset(c);
+    EXPECT_EQ(c.Pen.Mode, TPenMode::pmCopy);
+    EXPECT_EQ(c.Pen.Width, 1);
+    EXPECT_EQ(c.Pen.Style, TPenStyle::psSolid);
+  }
+  DrawColors = colours;
+  ProgramPens = pens;
+}
+
+TEST_F(GeomToolsTest, ANewNodeIsDrawnWithTheViewsPositionsUpToDateAndTheirExtentKept) {
+  for (const uint8_t kind : {kViewXY, kViewPersp}) {
+    SCOPED_TRACE(int(kind));
+    TViewPanel* v = desktop->ActiveView();
+    v->SetViewKind(kind);
+    Db().Clear();
+    geomtest::LineBetween(Db(), 0, 0, 2, 1);
+    desktop->GeometryChanged();
+    v->UpdateGeometry(true);
+    const double radius = v->Projector()->Radius;
+    for (const bool follows : {true, false}) {
+      v->FitDepth = follows;
+      TGrafCspTaszk* tool = Start(std::make_unique<TGrafCspTaszk>());
+      ClickAt(tool, 40 + (follows ? 0 : 5), 30);
+      EXPECT_EQ(v->NodeScr.Count(), Db().Nodes().Count()) << "the new node has its place on the screen";
+      EXPECT_EQ(v->Projector()->Radius, radius) << "the view kept its extent";
+      EXPECT_EQ(v->FitDepth, follows);
+      TaskManager->EndTasksFrom(kLevelTool);
+    }
+  }
+}
+
+// The lines under a typed point come from the integration's index, which
+// follows what the model did between two points.
+TEST_F(GeomToolsTest, ATypedPointFindsItsLineAfterTheModelChangedBetweenPoints) {
+  Db().ModelSettings.AutoIntersect = 0;  // a node on the line, the line left whole
+  geomtest::LineBetween(Db(), 0, 0, 4, 0);  // 1
+  geomtest::LineBetween(Db(), 0, 2, 4, 2);  // 2
+  desktop->GeometryChanged();
+  TGrafCspTaszk* tool = Start(std::make_unique<TGrafCspTaszk>());
+  struct TCase {
+    const char* what;
+    std::function<void(TKorvDataBase&)> change;
+    TVector3 point;
+    uint8_t kind;  // of the first hit
+    int32_t index;
+  };
+  const std::vector<TCase> cases = {
+      {"as built", [](TKorvDataBase&) {}, {1, 0, 0}, 1, 1},
+      {"a line added", [](TKorvDataBase& db) { geomtest::LineBetween(db, 0, 5, 4, 5); }, {2, 5, 0}, 1, 3},
+      {"a line's end moved", [](TKorvDataBase& db) { db.Nodes().SetCoord(db.Lines().Line(2).N2, {4, 6, 0}); },
+       {2, 4, 0}, 1, 2},
+      {"a line deleted, the others renumbered", [](TKorvDataBase& db) { db.Lines().DeleteLines(1); }, {1, 5, 0}, 1,
+       2},
+      {"nothing there any more", [](TKorvDataBase&) {}, {3, 0, 0}, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change(Db());
+    const int64_t nodes = Db().Nodes().Count();
+    const int32_t n = tool->AddPointAt(c.point, false, true, false);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(n, Db().Nodes().Count()) << "a new node";
+    EXPECT_EQ(Db().Nodes().Count(), nodes + 1);
+    if (c.index == 0) {
+      EXPECT_TRUE(tool->HitList.empty());
+    } else {
+      ASSERT_EQ(tool->HitList.size(), 1u);
+      EXPECT_EQ(tool->HitList[0].Kind, c.kind);
+      EXPECT_EQ(int32_t(tool->HitList[0].Index), c.index);
+    }
+  }
+}
+
+// ---- the skew rectangle tool ----
+
+TEST(GeomSkewRectangle, TheFourthCornerAndTheSquarePlaneFollowTheFirstSide) {
+  struct TCase {
+    const char* what;
+    TVector3 p1, p2, p;
+    TVector3 fourth;
+  };
+  const std::vector<TCase> cases = {
+      {"along x, width along y", {0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}},
+      {"along z, width along x", {1, 1, 0}, {1, 1, 5}, {3, 1, 5}, {3, 1, 0}},
+      {"skew in the plane", {0, 0, 0}, {4, 4, 0}, {2, 6, 0}, {-2, 2, 0}},
+      {"a third point off the square: its offset from the side", {0, 0, 0}, {4, 0, 0}, {7, 2, 1}, {0, 2, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TVector3 q = TGrafFerdeTeglaTaszk::FourthCorner(c.p1, c.p2, c.p);
+    EXPECT_NEAR(PointDistance(q, c.fourth), 0, 1e-12);
+    TMatrix3 frame{};
+    ASSERT_TRUE(TGrafFerdeTeglaTaszk::SquarePlane(c.p1, c.p2, frame));
+    TVector3 side{c.p1.x - c.p2.x, c.p1.y - c.p2.y, c.p1.z - c.p2.z};
+    VecNormalize(side);
+    for (int row = 0; row < 2; ++row)
+      EXPECT_NEAR(frame[size_t(3 * row)] * side.x + frame[size_t(3 * row + 1)] * side.y +
+                      frame[size_t(3 * row + 2)] * side.z,
+                  0, 1e-9)
+          << "the plane's axis " << row << " is square to the side";
+  }
+  TMatrix3 frame{};
+  EXPECT_FALSE(TGrafFerdeTeglaTaszk::SquarePlane({1, 1, 1}, {1, 1, 1}, frame)) << "a side of no length";
+}
+
+TEST_F(GeomToolsTest, ThreePointsMakeASkewRectangleHeldSquareByTheCursorConstraint) {
+  TKenyszerObj constraint;
+  TKenyszerObj* const before = ProgramConstraint;
+  ProgramConstraint = &constraint;
+  TGrafFerdeTeglaTaszk* tool = Start(std::make_unique<TGrafFerdeTeglaTaszk>());
+  std::string status;
+  tool->GetStatusText(status);
+  EXPECT_EQ(status, ProgramText(TGrafFerdeTeglaTaszk::kTextFirstPoint));
+  ClickAt(tool, 0, 0);
+  ClickAt(tool, 0, 0);
+  EXPECT_EQ(tool->PointCount, 1) << "the second end on the first is no side";
+  ClickAt(tool, 4, 4);
+  tool->GetStatusText(status);
+  EXPECT_EQ(status, ProgramText(TGrafFerdeTeglaTaszk::kTextOppositeEdge));
+  EXPECT_TRUE(constraint.Defined && constraint.Kind == TKenyszerObj::kPlane &&
+              constraint.Holder == TGrafFerdeTeglaTaszk::kSquareHolder)
+      << "the width is taken square to the first side";
+  ClickAt(tool, 4, 4);
+  EXPECT_EQ(tool->PointCount, 2) << "a third point on the second makes nothing";
+  EXPECT_EQ(Db().Lines().Count(), 0);
+  ClickAt(tool, 2, 6);
+  EXPECT_EQ(geomtest::LinePicture(Db()),
+            (std::vector<std::string>{"(-2,2)-(0,0)", "(-2,2)-(2,6)", "(0,0)-(4,4)", "(2,6)-(4,4)"}));
+  EXPECT_EQ(tool->PointCount, 0);
+  EXPECT_FALSE(constraint.Defined) << "released after the rectangle";
+  const std::string name = UndoName();
+  EXPECT_EQ(name.rfind(ProgramText(TGrafFerdeTeglaTaszk::kTextStep) + " (", 0), 0u) << name;
+  EXPECT_NE(name.find(" x "), std::string::npos) << name;
+  // Esc with two points pending drops them and lets the constraint go.
+  ClickAt(tool, 10, 0);
+  ClickAt(tool, 14, 0);
+  ASSERT_TRUE(constraint.Defined);
+  tool->Cancel();
+  EXPECT_FALSE(constraint.Defined);
+  EXPECT_EQ(Db().Nodes().Count(), 4) << "both lonely points went";
+  TaskManager->EndTasksFrom(kLevelTool);
+  ProgramConstraint = before;
 }

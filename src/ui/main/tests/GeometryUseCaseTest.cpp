@@ -2,13 +2,14 @@
 // tool places four nodes by typed points, the polyline closes them into a
 // square, the line tool draws both diagonals (split where they cross), the
 // surface finder makes the four triangles, the geometry check takes a
-// duplicated node, a side of the square goes through the delete dialog;
+// duplicated node and selects a lonely one, a side of the square goes through the delete dialog;
 // undo and redo walk the steps, and the model saved and
 // reopened holds the same tables. The line palette chooses the tool that the
 // line button repeats. On the X display a picture of the freshly drawn frame
 // with the palette is kept beside the build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -17,17 +18,21 @@
 #include "edit/geometry/GeomDefaultTaszk.h"
 #include "edit/geometry/GrafCspTaszk.h"
 #include "edit/geometry/GrafPoligonTaszk.h"
+#include "edit/geometry/GrafTeglaTaszk.h"
 #include "edit/geometry/frmVonal.h"
+#include "edit/geometry/frmGeoEllen.h"
 #include "edit/geometry/frmTorles.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/FlagsObj.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Messages.h"
+#include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/ToolTrigButton.h"
@@ -56,6 +61,15 @@ void TypeGeometryPoint(double x, double y) {
     SendText(field, FormatFloat("0.###", value));
   }
   SendKey(k->edZ, VK_RETURN);
+}
+
+// The texts of a message form's labels, in the order they were made.
+std::vector<std::string> GeometryUseLabels(TForm& f) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < f.ComponentCount(); ++i)
+    if (auto* l = dynamic_cast<TLabel*>(f.Components(i)); l && l->Visible() && !l->Caption().empty())
+      texts.push_back(l->Caption());
+  return texts;
 }
 
 std::string GeometryUseTables(TKorvDataBase& db) {
@@ -112,26 +126,51 @@ TEST_F(GeometryUseCase, DrawFindSurfacesCheckUndoRedoSaveAndReopen) {
   EXPECT_EQ(Db().LineCount(), 8) << "each diagonal in two pieces";
   const std::string drawn = GeometryUseTables(Db());
 
+  TTestResponder r;
+  std::vector<std::string> told;
+  r.OnShowModal = [&](TForm& f) {
+    told = GeometryUseLabels(f);
+    return mrOk;
+  };
   Db().Lines().SelectAll(true);
   Run("acfelkereso");
   EXPECT_EQ(Db().SurfaceCount(), 4);
+  EXPECT_NE(std::find(told.begin(), told.end(), ProgramText(1150) + " 4"), told.end()) << "the finder reports";
   std::string found = GeometryUseTables(Db());
 
-  // A node on top of another goes with the check.
+  // A node on top of another goes with the check; a node standing alone is
+  // selected when the dialog asks for what hangs loose.
   Db().Nodes().AddNode({4, 4, 0}, 0, false, 0);
+  Db().Nodes().AddNode({9, 9, 0}, 0, false, 0);
   Db().Changed({ckModified});
-  TTestResponder r;
-  r.InputTexts = {"0.001"};
+  double offered = 0;
+  std::vector<std::string> report;
+  r.OnShowModal = [&](TForm& f) {
+    if (auto* check = dynamic_cast<TfrmGeoEllen*>(&f)) {
+      offered = check->Tolerance();
+      check->cbKulonallo->SetChecked(true);
+      return mrOk;
+    }
+    report = GeometryUseLabels(f);
+    return mrOk;
+  };
   geomUseBoxes.clear();
   Run("acGeomEll");
-  EXPECT_EQ(Db().NodeCount(), 5);
-  ASSERT_EQ(geomUseBoxes.size(), 1u) << "the report";
-  EXPECT_EQ(GeometryUseTables(Db()), found);
+  EXPECT_DOUBLE_EQ(offered, Db().ModelSettings.EditTolerance) << "the dialog starts at the model's tolerance";
+  EXPECT_EQ(Db().NodeCount(), 6);
+  EXPECT_TRUE(geomUseBoxes.empty()) << (geomUseBoxes.empty() ? "" : geomUseBoxes[0]);
+  EXPECT_EQ(report, (std::vector<std::string>{ProgramText(281), ProgramText(1319), ProgramText(1320), ProgramText(1321),
+                                              ProgramText(1322), "1", "0", "0", "1"}))
+      << "removed nodes, lines, surfaces and the unconnected ones";
+  EXPECT_EQ(Db().Nodes().SelectedCount(), 1);
+  EXPECT_TRUE(Db().Nodes().HasFlag(6, kFlagsSelected)) << "the lonely node, now the sixth";
+  const std::string checked = GeometryUseTables(Db());
+  Db().SelectAll(false);
 
   Run("acUndo");
-  EXPECT_EQ(Db().NodeCount(), 6) << "the duplicate is back";
+  EXPECT_EQ(Db().NodeCount(), 7) << "the duplicate is back";
   Run("acRedo");
-  EXPECT_EQ(GeometryUseTables(Db()), found);
+  EXPECT_EQ(GeometryUseTables(Db()), checked);
   Run("acUndo");
   Run("acUndo");
   EXPECT_EQ(Db().SurfaceCount(), 0);
@@ -141,9 +180,11 @@ TEST_F(GeometryUseCase, DrawFindSurfacesCheckUndoRedoSaveAndReopen) {
   EXPECT_EQ(GeometryUseTables(Db()), drawn);
   Run("acRedo");
   EXPECT_EQ(Db().SurfaceCount(), 4);
-  EXPECT_EQ(Db().NodeCount(), 6) << "the duplicate stood there when the check began";
+  EXPECT_EQ(Db().NodeCount(), 7) << "the duplicate stood there when the check began";
   Run("acRedo");
-  EXPECT_EQ(GeometryUseTables(Db()), found);
+  EXPECT_EQ(GeometryUseTables(Db()), checked);
+  found = checked;
+  Db().SelectAll(false);
 
   // A side of the square, Shift-clicked, goes through the delete dialog.
   auto* idle = dynamic_cast<TGeomDefaultTaszk*>(TaskManager->CurrentTask);
@@ -200,7 +241,7 @@ TEST_F(GeometryUseCase, TheLinePaletteChoosesTheToolTheLineButtonRepeats) {
   TFrmVonal* palette = window_->FrmVonal;
   EXPECT_TRUE(palette->Visible());
   EXPECT_TRUE(palette->btnVonal->Down());
-  EXPECT_FALSE(palette->acTegla->Enabled()) << "the rectangle tools are not here";
+  EXPECT_TRUE(palette->acTegla->Enabled() && palette->acFTegla->Enabled()) << "both rectangles may start";
   palette->acPoligon->Execute();
   EXPECT_FALSE(palette->Visible());
   EXPECT_TRUE(palette->btnPoligon->Down() && !palette->btnVonal->Down());
@@ -269,4 +310,81 @@ TEST_F(GeometryPicturesChild, AFreshlyDrawnFrame) {
   TaskManager->EndTasksFrom(kLevelTool);
   window->Free();
   Application->ProcessMessages();
+}
+
+// The geometry check's dialog with the loose choice ticked, and its report.
+TEST_F(GeometryPicturesChild, TheCheckDialogAndItsReport) {
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->SetBounds(0, 0, 1000, 700);
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+  TKorvDataBase& db = *window->Desktop->Database;
+  for (const TCoordRec& p : std::vector<TCoordRec>{{0, 0, 0}, {5, 0, 0}, {5, 0.0004, 0}, {9, 9, 0}})
+    db.Nodes().AddNode(p, 0, false, 0);
+  fixture::AddLine(db, 1, 2);
+  db.Changed({ckModified});
+  TTestResponder r;
+  std::vector<std::string> grabbed;
+  r.OnShowModal = [&](TForm& f) {
+    EXPECT_TRUE(WaitUntilShown(&f));
+    auto* check = dynamic_cast<TfrmGeoEllen*>(&f);
+    if (check) {
+      check->cbKulonallo->SetChecked(true);
+      Application->ProcessMessages();
+    }
+    const std::string name = check ? "geometry-check-dialog" : "geometry-check-report";
+    EXPECT_TRUE(GrabToPng(&f, std::string(KORVAN_BIN_DIR) + "/../" + name + ".png")) << name;
+    EXPECT_GE(Grab(&f).ShownPixels(), 50) << name << " shows nothing";
+    grabbed.push_back(name);
+    return mrOk;
+  };
+  window->UpdateAllActions();
+  window->Action("acGeomEll")->Execute();
+  EXPECT_EQ(grabbed, (std::vector<std::string>{"geometry-check-dialog", "geometry-check-report"}));
+  EXPECT_EQ(db.NodeCount(), 3);
+  window->Free();
+  Application->ProcessMessages();
+}
+
+// The rectangle from the line palette, drawn by two clicks of the mouse in
+// the X-Y view (the pointer's moves as the view's cursor takes them, the
+// button through the task manager as the view passes it on), is saved and
+// read back the same.
+TEST_F(GeometryUseCase, ARectangleDrawnByMouseSavesAndReopens) {
+  window_->UpdateAllActions();
+  window_->btnVonalak->OnRoll(window_->btnVonalak);
+  TFrmVonal* palette = window_->FrmVonal;
+  ASSERT_TRUE(palette->acTegla->Enabled());
+  palette->acTegla->Execute();
+  EXPECT_EQ(window_->btnVonalak->ImageIndex(), TFrmVonal::kRectangleImage) << "the line button repeats it";
+  ASSERT_NE(dynamic_cast<TGrafTeglaTaszk*>(TaskManager->CurrentTask), nullptr);
+  TViewPanel* v = window_->Desktop->ActiveView();
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{300, 150}, {520, 330}}) {
+    // The pointer's moves as the view's cursor takes them.
+    TaskManager->CurrentTask->Cursor()->MoveToPixel(x - 5, y - 5, true, TShiftState());
+    TaskManager->CurrentTask->Cursor()->MoveToPixel(x, y, true, TShiftState());
+    TaskManager->MouseDown(v, TMouseButton::mbLeft, TShiftState(), x, y);
+    TaskManager->MouseUp(v, TMouseButton::mbLeft, TShiftState(), x, y);
+    TaskManager->Click(v);
+    Application->ProcessMessages();
+  }
+  ASSERT_EQ(Db().LineCount(), 4) << "four sides";
+  ASSERT_EQ(Db().NodeCount(), 4);
+  // The sides run along the view's axes: each corner shares x with one neighbour and y with the other.
+  for (int32_t l = 1; l <= 4; ++l) {
+    TVector3 a, b;
+    Db().Lines().GetEndPoints(l, a, b);
+    EXPECT_TRUE(a.x == b.x || a.y == b.y) << "side " << l;
+    EXPECT_GT(PointDistance(a, b), 0);
+  }
+  Esc();
+  Esc();
+  const std::string drawn = GeometryUseTables(Db());
+  TTestResponder r;
+  const std::string file = folder_.File("Rectangle.kvs");
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_EQ(GeometryUseTables(Db()), drawn) << "the same tables after the reopen";
 }
