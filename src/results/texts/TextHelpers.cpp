@@ -3,11 +3,17 @@
 #include <bitset>
 #include <initializer_list>
 
+#include "foundation/geometry/LineGeom.h"
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/CheckedFormat.h"
+#include "foundation/text/TextMarks.h"
 #include "foundation/text/TextProcs.h"
 #include "foundation/text/Utf8.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "platform/system/SysCodePage.h"
+#include "results/texts/ListItemTexts.h"
 
 namespace {
 
@@ -237,4 +243,34 @@ void GetReferenceText(int32_t reference, std::string& text) {
 
 void GetReferenceText2(int32_t reference, std::string& text) {
   text = reference <= 0 ? ProgramText(2163) : Format(ProgramText(4104), reference);
+}
+
+void GetReferenceText(const TDBReferenciaObj& references, int32_t reference, bool withCoordinates,
+                      std::string& text) {
+  constexpr int32_t kLengthQuantity = 2;
+  const std::string name = Format("R%d", reference);
+  TReferenceRec r{};
+  references.GetReference(reference, r);
+  TVector3 p = r.P1;
+  switch (r.Kind) {
+    case 1:
+    case 2: p = r.P2; break;
+    case 3: PlaneNormal3P(r.P1, r.P2, r.P3, p); break;
+    default: break;
+  }
+  const TMertekObj* unit = GetQuantityObject(kLengthQuantity);
+  if (!withCoordinates) {
+    std::string vector;
+    PointText(p, unit ? kLengthQuantity : 0, vector);
+    text = Format("(%s = %s)", name, vector);
+    return;
+  }
+  const auto value = [unit](double x) { return unit ? unit->FormatValue(x, false) : Format("%.3f", x); };
+  const std::string s = std::string(kColumnEndMarkUtf8) + " ";
+  const std::string c(kColumnEndMarkUtf8);
+  text = name + "|" + name + s + "(" + s + value(p.x) + ";" + s + value(p.y) + ";" + s + value(p.z) + ")";
+  if (r.Kind == 0)
+    text += s + "[" + (unit ? unit->GetUnitName() : std::string()) + "]" + c;
+  else
+    text += s + c;
 }

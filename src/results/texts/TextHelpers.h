@@ -12,6 +12,8 @@
 
 #include "platform/types/GraphicsTypes.h"
 
+class TDBReferenciaObj;
+
 // Stress results at three levels, nine ids per level from 87: (level,
 // position) of an id; every other id gives (1, 1).
 void SplitResultId(int32_t id, int32_t& level, int32_t& position);
@@ -54,3 +56,8 @@ void GetSurfaceKindName(int32_t kind, std::string& text);
 // or x (second) reference with its number.
 void GetReferenceText(int32_t reference, std::string& text);
 void GetReferenceText2(int32_t reference, std::string& text);
+// "R<n>" with the point that shows reference n of the table: with
+// coordinates the table's rich text ("R1|R1 ( x; y; z) [m]"), else
+// "(R1 = [x; y; z])". A bad index shows the origin.
+void GetReferenceText(const TDBReferenciaObj& references, int32_t reference, bool withCoordinates,
+                      std::string& text);

@@ -33,6 +33,7 @@
 #include "edit/geometry/frmVonal.h"
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
+#include "ui/main/ElementsPageBinding.h"
 #include "ui/main/GeometryActions.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/tasks/tskKorv.h"
@@ -216,6 +217,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   HookShellEvents();
   BindTaskHooks(this);
   BindGeometryPage();
+  BindElementsPage(this);
   SelectionToolButtonProc = [this](bool down) { SetTrigDown(IconPanel ? IconPanel->Button("btnKijelolIco") : nullptr, down); };
   UpdateRecentFilesMenu();
   UpdateCaption();
@@ -228,6 +230,7 @@ TfrmKorv::~TfrmKorv() {
   UnhookShellEvents();
   UnbindTaskHooks();
   UnbindGeometryPage();
+  UnbindElementsPage();
   if (ProgramSettings && btnVonalak) ProgramSettings->SetLineTool(btnVonalak->ImageIndex());
   SelectionToolButtonProc = nullptr;
   Application->OnHint = nullptr;

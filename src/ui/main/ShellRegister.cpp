@@ -1,6 +1,7 @@
 #include "ui/main/ShellRegister.h"
 
 #include "analysis/AnalysisRegister.h"
+#include "edit/elements/ElementsRegister.h"
 #include "exchange/ExchangeRegister.h"
 #include "files/FilesRegister.h"
 #include "foundation/gui/FoundationRegister.h"
@@ -47,6 +48,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"controls", ControlsHookRegister()},
       {"model views", ViewsHookRegister()},
       {"model-view tasks", TasksHookRegister()},
+      {"element tools", ElementsHookRegister()},
       {"import and export", ExchangeHookRegister()},
       {"program shell", ShellHookRegister()},
   };

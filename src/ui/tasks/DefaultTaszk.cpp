@@ -880,8 +880,8 @@ TPageTaskFactory& PageTaskFactory(int32_t page) {
 }
 
 std::unique_ptr<TDefaultTaszk> CreatePageTask(int32_t page) {
-  if (TPageTaskFactory& f = PageTaskFactory(page)) return f();
-  auto task = std::make_unique<TDefaultTaszk>(kLevelPage);
-  task->DeleteDialogVariant = DeleteVariantOfPage(page);
+  TPageTaskFactory& f = PageTaskFactory(page);
+  std::unique_ptr<TDefaultTaszk> task = f ? f() : std::make_unique<TDefaultTaszk>(kLevelPage);
+  if (task) task->DeleteDialogVariant = DeleteVariantOfPage(page);
   return task;
 }

@@ -19,7 +19,8 @@ class TTaskObj;
 
 // The element tools a pick on an object starts on the elements page.
 enum class TElementTool : uint8_t {
-  NodalSupport, LineSupport, Surface, Domain, Bar, Spring, Gap, Interface, InterfaceNN, InterfaceLL
+  NodalSupport, LineSupport, Surface, Domain, Bar, Spring, Gap, Interface, InterfaceNN, InterfaceLL,
+  DegreesOfFreedom
 };
 
 // The delete dialog's boxes, in the order the dialog lists them.

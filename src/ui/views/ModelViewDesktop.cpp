@@ -455,6 +455,9 @@ void TModellViewDesktop::SetUndoChangeEvent(TUndoManager::TChangeEvent event) {
   undo_->SetUndoChangeEvent(std::move(event));
 }
 bool TModellViewDesktop::UndoEnabled() const { return undo_->UndoEnabled(); }
+void TModellViewDesktop::ClearUndoGroup() { undo_->History().ClearSavedMark(); }
+void TModellViewDesktop::MarkUndoGroup() { undo_->History().MarkSaved(); }
+bool TModellViewDesktop::NeedsUndoStep() const { return undo_->History().IsModified(); }
 
 void TModellViewDesktop::SetUndoEnabled(bool on) {
   undo_->SetUndoEnabled(on);

@@ -184,6 +184,13 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void SetUndoChangeEvent(TUndoManager::TChangeEvent event);
   void SetUndoEnabled(bool on);
   bool UndoEnabled() const;
+  // The undo group: a tool that groups its actions records a step only when
+  // NeedsUndoStep (no step yet, or the current step is not the marked one),
+  // then marks the current step; ClearUndoGroup makes the next action record
+  // a step of its own. The mark does not make the model count as changed.
+  void ClearUndoGroup();
+  void MarkUndoGroup();
+  bool NeedsUndoStep() const;
 
   // --- highlights: one entity (or a list) redrawn at once into the current
   // picture of view `view` (0: every view), without a repaint ---

@@ -1,0 +1,6 @@
+#include "edit/elements/ElemHooks.h"
+
+TElemHooks& ElemHooks() {
+  static TElemHooks hooks;
+  return hooks;
+}

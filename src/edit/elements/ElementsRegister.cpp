@@ -1,0 +1,11 @@
+#include "edit/elements/ElementsRegister.h"
+
+#include "edit/elements/ElemHooks.h"
+
+THookRegister ElementsHookRegister() {
+  const TElemHooks& h = ElemHooks();
+  return {
+      InstalledHook("ElemHooks.UpdateActions", h.UpdateActions),
+      InstalledHook("ElemHooks.FocusMainWindow", h.FocusMainWindow),
+  };
+}

@@ -1,0 +1,36 @@
+#include "ui/main/ElementsPageBinding.h"
+
+#include <memory>
+
+#include "edit/elements/ElemDefaultTaszk.h"
+#include "edit/elements/ElemHooks.h"
+#include "ui/main/MainWindow.h"
+#include "ui/views/TaskObj.h"
+
+namespace {
+
+constexpr int32_t kElementsPage = 1;
+bool elementsPageBound = false;
+
+}  // namespace
+
+void BindElementsPage(TfrmKorv* main) {
+  TElemHooks& h = ElemHooks();
+  h.UpdateActions = [main] { main->UpdateAllActions(); };
+  h.FocusMainWindow = [main] {
+    if (main->Visible() && main->CanFocus()) main->SetFocus();
+  };
+  TPageTaskFactory& f = PageTaskFactory(kElementsPage);
+  if (f) return;
+  f = [] { return std::make_unique<TElemDefaultTaszk>(kLevelPage); };
+  elementsPageBound = true;
+}
+
+void UnbindElementsPage() {
+  TElemHooks& h = ElemHooks();
+  h.UpdateActions = nullptr;
+  h.FocusMainWindow = nullptr;
+  if (!elementsPageBound) return;
+  PageTaskFactory(kElementsPage) = nullptr;
+  elementsPageBound = false;
+}
