@@ -34,6 +34,7 @@
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
+#include "ui/main/ElementActions.h"
 #include "ui/main/GeometryActions.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/tasks/tskKorv.h"
@@ -89,6 +90,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
       "acStatikaI",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
+      "acLyuk", "acHaloGeneralas",
   };
   return names;
 }
@@ -950,6 +952,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   const TActionConditions c = Conditions();
   if (IsGeometryAction(name)) {
     if (c.Can(kLevelTool) && c.NotBusy) ExecuteGeometryAction(name, Desktop);
+    UpdateAllActions();
+    return;
+  }
+  if (IsElementAction(name)) {
+    if (c.Can(kLevelTool) && c.NotBusy) ExecuteElementAction(name);
     UpdateAllActions();
     return;
   }

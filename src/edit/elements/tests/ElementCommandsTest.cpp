@@ -1,0 +1,170 @@
+// The meshing and opening commands of the elements page on a model view
+// desktop: the size asked in the dialog, one undo step, a refused size or
+// a missing opening told in a box with the model left as it was.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edit/elements/HaloGeneralasTaszk.h"
+#include "edit/elements/frmMesh.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/tasks/TaskHooks.h"
+#include "ui/views/DesktopUndo.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+std::vector<std::string> elementCommandBoxes;
+
+class ElementCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    CreateQuantityObjects();
+    elementCommandBoxes.clear();
+    ShowErrorProc = [](const std::string& t) { elementCommandBoxes.push_back(t); };
+    ShowWarningProc = [](const std::string& t, int32_t) { elementCommandBoxes.push_back(t); };
+    ini = std::make_unique<TKorvIniFile>(folder.File("User_elements.ini"));
+    ProgramSettings = ini.get();
+    savedMeshSize = ProgramReals[11];
+    ProgramReals[11] = 0;  // a fresh settings file reads as the default
+    TaskHooks() = TTaskHooks{};
+    CreateTaskManager();
+    form = new TForm(nullptr);
+    form->SetBounds(30, 30, 604, 404);
+    desktop = new TModellViewDesktop(form, form);
+    desktop->Create();
+    form->Show();
+    Db().UndoManager().SetDepth(30);
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    if (TaskManager) TaskManager->EndTasksFrom(kLevelPage);
+    form->Free();
+    FreeTaskManager();
+    Application->ProcessMessages();
+    TaskHooks() = TTaskHooks{};
+    ProgramSettings = nullptr;
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+    ProgramReals[11] = savedMeshSize;
+    FreeQuantityObjects();
+  }
+  TKorvDataBase& Db() { return *desktop->Database; }
+  TRegioPoliDataA Loop(const std::vector<std::array<double, 2>>& corners) {
+    std::vector<int32_t> n;
+    for (const auto& c : corners) n.push_back(int32_t(Db().Nodes().AddNode({c[0], c[1], 0}, 0, false, 0)));
+    TRegioPoliDataA edges;
+    for (size_t k = 0; k < n.size(); ++k)
+      edges.push_back({int32_t(fixture::AddLine(Db(), n[k], n[(k + 1) % n.size()], lkPlain)), 1});
+    return edges;
+  }
+  int64_t SelectedSlab() {
+    const int64_t d = fixture::AddDomain(Db(), Loop({{0, 0}, {10, 0}, {10, 6}, {0, 6}}), ekPlate);
+    fixture::AddHole(Db(), d, Loop({{4, 2}, {4, 4}, {6, 4}, {6, 2}}));
+    Db().Changed({ckDomainSurfaces, ckLineDomains, ckTriangulations});
+    Db().Domains().SetFlag(d, kFlagsSelected, true);
+    return d;
+  }
+  std::string UndoName() {
+    bool canUndo = false, canRedo = false;
+    int32_t a = 0, b = 0, c = 0, e = 0;
+    desktop->Undo().GetUndoRedoRange(canUndo, a, b, canRedo, c, e);
+    std::string name;
+    if (canUndo) desktop->GetUndoStepName(a, name);
+    return name;
+  }
+  // The mesh size dialog answered with the size (0: cancelled).
+  void AnswerMeshSize(TTestResponder& r, double size) {
+    r.OnShowModal = [this, size](TForm& f) {
+      auto* dialog = dynamic_cast<TfrmMesh*>(&f);
+      if (!dialog) return int(mrCancel);
+      shownSize = dialog->GetMeshSize();
+      if (size <= 0) return int(mrCancel);
+      dialog->SetMeshSize(size);
+      return int(mrOk);
+    };
+  }
+
+  ScratchFolder folder;
+  std::unique_ptr<TKorvIniFile> ini;
+  double savedMeshSize = 0;
+  double shownSize = -1;
+  TForm* form = nullptr;
+  TModellViewDesktop* desktop = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ElementCommandsTest, MeshingAtTheDialogsSizeIsOneUndoStepAndLeavesNothingSelected) {
+  SelectedSlab();
+  TTestResponder r;
+  AnswerMeshSize(r, 0.5);
+  TaskManager->StartTask(std::make_unique<THaloGeneralasTaszk>(kLevelTool));
+  EXPECT_EQ(shownSize, 0.5);  // the default of a fresh settings file
+  EXPECT_GT(Db().Surfaces().Count(), 400);
+  EXPECT_EQ(UndoName(), ProgramText(99));
+  EXPECT_EQ(ProgramReals[11], 0.5);
+  EXPECT_EQ(Db().Domains().SelectedCount(), 0);
+  EXPECT_EQ(Db().Lines().SelectedCount(), 0);
+  EXPECT_TRUE(desktop->ActiveView()->SwitchOn(21));
+  EXPECT_TRUE(elementCommandBoxes.empty());
+  desktop->UndoStep();
+  EXPECT_EQ(Db().Surfaces().Count(), 0);
+}
+
+TEST_F(ElementCommandsTest, CancellingTheSizeOrRefusingItChangesNothing) {
+  SelectedSlab();
+  const int64_t lines = Db().Lines().Count();
+  TTestResponder r;
+  AnswerMeshSize(r, 0);
+  TaskManager->StartTask(std::make_unique<THaloGeneralasTaszk>(kLevelTool));
+  EXPECT_EQ(Db().Lines().Count(), lines);
+  EXPECT_EQ(UndoName(), "");
+  EXPECT_EQ(ProgramReals[11], 0);  // Cancel keeps the setting
+  Db().Domains().SetFlag(1, kFlagsSelected, true);
+  AnswerMeshSize(r, 1e-8);
+  TaskManager->StartTask(std::make_unique<THaloGeneralasTaszk>(kLevelTool));
+  EXPECT_EQ(Db().Lines().Count(), lines);
+  EXPECT_EQ(Db().Surfaces().Count(), 0);
+  EXPECT_EQ(UndoName(), "");
+  ASSERT_EQ(elementCommandBoxes.size(), 1u);
+  EXPECT_EQ(elementCommandBoxes[0].rfind(ProgramText(1697) + "|", 0), 0u);
+  EXPECT_NE(elementCommandBoxes[0].find(ProgramText(1698)), std::string::npos);
+}
+
+TEST_F(ElementCommandsTest, TheOpeningCommandCountsItsOpeningsOrSaysWhyThereAreNone) {
+  const int64_t slab = fixture::AddDomain(Db(), Loop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), ekPlate);
+  const int64_t inner = fixture::AddDomain(Db(), Loop({{2, 2}, {4, 2}, {4, 4}, {2, 4}}), ekPlate);
+  Db().Changed({ckDomainSurfaces, ckLineDomains, ckTriangulations});
+  Db().Domains().SetFlag(inner, kFlagsSelected, true);
+  TTestResponder r;
+  TaskManager->StartTask(std::make_unique<TNyilasTaszk>(kLevelTool));
+  EXPECT_EQ(Db().Domains().Count(), 1);
+  EXPECT_EQ(Db().Domains().HoleCount(slab), 1);
+  EXPECT_EQ(UndoName(), ProgramText(97) + " (1)");
+  EXPECT_EQ(Db().Domains().SelectedCount(), 0);
+
+  // The slab alone lies inside nothing: a warning, and no step.
+  Db().Domains().SetFlag(slab, kFlagsSelected, true);
+  TaskManager->StartTask(std::make_unique<TNyilasTaszk>(kLevelTool));
+  EXPECT_EQ(Db().Domains().Count(), 1);
+  EXPECT_EQ(UndoName(), ProgramText(97) + " (1)");
+  ASSERT_EQ(elementCommandBoxes.size(), 1u);
+  EXPECT_EQ(elementCommandBoxes[0], ProgramText(1693) + "|" + ProgramText(1694));
+}
