@@ -90,7 +90,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
       "acStatikaI",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
-      "acLyuk", "acHaloGeneralas",
+      "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
   };
   return names;
 }

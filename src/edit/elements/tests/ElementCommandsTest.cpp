@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "edit/elements/FeluletTaszk.h"
 #include "edit/elements/HaloGeneralasTaszk.h"
+#include "edit/elements/frmFelulet.h"
 #include "edit/elements/frmMesh.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
@@ -18,7 +20,10 @@
 #include "foundation/tests/ScratchFolder.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/Panels.h"
+#include "ui/controls/SajatCombo.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/tasks/TaskHooks.h"
@@ -167,4 +172,134 @@ TEST_F(ElementCommandsTest, TheOpeningCommandCountsItsOpeningsOrSaysWhyThereAreN
   EXPECT_EQ(UndoName(), ProgramText(97) + " (1)");
   ASSERT_EQ(elementCommandBoxes.size(), 1u);
   EXPECT_EQ(elementCommandBoxes[0], ProgramText(1693) + "|" + ProgramText(1694));
+}
+
+namespace {
+
+// The surface dialog as a user leaves it: a type item, a material by name
+// and a thickness, then OK (or Cancel with item -2).
+struct TSurfaceAnswer {
+  int typeItem = 2;
+  std::string material = "C25/30";
+  double thickness = 0.25;
+  bool cancel = false;
+};
+
+void AddTwoMaterials(TKorvDataBase& db) {
+  for (const char* name : {"C25/30", "S235"}) {
+    TMaterialRec m{};
+    m.Kind = std::string(name) == "S235" ? 1 : 2;
+    m.Name.Set(name);
+    m.Ex = 2e8;
+    db.Materials().AddMaterial(m);
+  }
+}
+
+}  // namespace
+
+TEST_F(ElementCommandsTest, TheSurfaceToolDefinesPlainSurfacesAndLeavesNothingSelected) {
+  AddTwoMaterials(Db());
+  const TRegioPoliDataA edges = Loop({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  std::vector<int32_t> corners, lines;
+  for (const TRegioPoliData& e : edges) {
+    lines.push_back(e.Line);
+    corners.push_back(Db().Lines().Line(e.Line).N1);
+  }
+  const int64_t s = fixture::AddSurface(Db(), corners, lines);
+  Db().Surfaces().SetFlag(s, kFlagsSelected, true);
+  TTestResponder r;
+  int modeSeen = -1;
+  bool modifyOffered = true;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFelulet*>(&f);
+    if (!d) return int(mrCancel);
+    modeSeen = d->Mode;
+    modifyOffered = d->rbMod->Enabled();
+    d->rgTipus->SetItemIndex(2);
+    d->coAnyag->SetItemIndex(d->coAnyag->Items()->IndexOf("C25/30"));
+    d->lmVast->SetValueExt(0.25);
+    d->CloseAction = scaOk;
+    return int(mrOk);
+  };
+  TaskManager->StartTask(std::make_unique<TFeluletTaszk>(kLevelTool));
+  EXPECT_EQ(modeSeen, 0);
+  EXPECT_FALSE(modifyOffered);
+  const TSurfaceRec after = Db().Surfaces().Surface(s);
+  EXPECT_EQ(after.Kind, 3);
+  EXPECT_EQ(after.Material, 1);
+  EXPECT_FLOAT_EQ(after.Thickness, 0.25f);
+  EXPECT_EQ(UndoName().rfind(ProgramText(23) + " (C25/30; " + ProgramText(495), 0), 0u) << UndoName();
+  EXPECT_EQ(Db().Surfaces().SelectedCount(), 0);
+
+  // Modify mode, OK with nothing ticked: no step, the model as it was.
+  Db().Surfaces().SetFlag(s, kFlagsSelected, true);
+  const int32_t steps = Db().UndoManager().Position();
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFelulet*>(&f);
+    modeSeen = d ? d->Mode : -1;
+    for (TCheckBox* b : {d->cbTipus, d->cbAnyag, d->cbVastagsag, d->cbRefx, d->cbRefz}) b->SetChecked(false);
+    d->CloseAction = scaOk;
+    return int(mrOk);
+  };
+  TaskManager->StartTask(std::make_unique<TFeluletTaszk>(kLevelTool));
+  EXPECT_EQ(modeSeen, 1);
+  EXPECT_EQ(Db().UndoManager().Position(), steps);
+}
+
+TEST_F(ElementCommandsTest, AWarpedSurfaceOffersOnlyTheShell) {
+  AddTwoMaterials(Db());
+  std::vector<int32_t> n;
+  const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0}};
+  for (const auto& c : corners) n.push_back(int32_t(Db().Nodes().AddNode({c[0], c[1], c[2]}, 0, false, 0)));
+  std::vector<int32_t> lines;
+  for (size_t k = 0; k < 4; ++k) lines.push_back(int32_t(fixture::AddLine(Db(), n[k], n[(k + 1) % 4], lkPlainEdge)));
+  const int64_t s = fixture::AddSurface(Db(), n, lines);
+  Db().Surfaces().SetFlag(s, kFlagsSelected, true);
+  TTestResponder r;
+  int item = -1;
+  bool typeEnabled = true;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFelulet*>(&f);
+    item = d->rgTipus->ItemIndex();
+    typeEnabled = d->rgTipus->Enabled();
+    return int(mrCancel);
+  };
+  TaskManager->StartTask(std::make_unique<TFeluletTaszk>(kLevelTool));
+  EXPECT_EQ(item, 3);
+  EXPECT_FALSE(typeEnabled);
+  EXPECT_EQ(Db().Surfaces().Surface(s).Kind, 0);
+}
+
+TEST_F(ElementCommandsTest, TheDomainToolBuildsFromALoopAndCancelTakesTheDomainAwayAgain) {
+  AddTwoMaterials(Db());
+  for (const TRegioPoliData& e : Loop({{0, 0}, {8, 0}, {8, 5}, {0, 5}})) Db().Lines().SetFlag(e.Line, kFlagsSelected, true);
+  TTestResponder r;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFelulet*>(&f);
+    EXPECT_TRUE(d->DomainMode);
+    return int(mrCancel);
+  };
+  TaskManager->StartTask(std::make_unique<TTartomanyTaszk>(kLevelTool));
+  EXPECT_EQ(Db().Domains().Count(), 0);
+  EXPECT_EQ(UndoName(), "");
+
+  for (int64_t l = 1; l <= 4; ++l) Db().Lines().SetFlag(l, kFlagsSelected, true);
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFelulet*>(&f);
+    d->rgTipus->SetItemIndex(2);
+    d->coAnyag->SetItemIndex(d->coAnyag->Items()->IndexOf("C25/30"));
+    d->lmVast->SetValueExt(0.25);
+    d->CloseAction = scaOk;
+    return int(mrOk);
+  };
+  TaskManager->StartTask(std::make_unique<TTartomanyTaszk>(kLevelTool));
+  ASSERT_EQ(Db().Domains().Count(), 1);
+  TDomainRec d;
+  Db().Domains().GetDomain(1, d);
+  EXPECT_EQ(d.Props.Kind, 3);
+  EXPECT_FLOAT_EQ(d.Props.Thickness, 0.25f);
+  EXPECT_EQ(UndoName().rfind(ProgramText(96), 0), 0u) << UndoName();
+  EXPECT_EQ(Db().Domains().SelectedCount(), 0);
+  desktop->UndoStep();
+  EXPECT_EQ(Db().Domains().Count(), 0);
 }
