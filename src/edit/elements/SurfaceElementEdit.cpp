@@ -25,7 +25,7 @@ namespace {
 constexpr int32_t kThicknessQuantity = 4;
 constexpr float kMinThickness = 1e-6f;
 // Kinds 1-4: membrane (plane stress), membrane (plane strain), plate, shell.
-constexpr int32_t kKindTexts[5] = {0, 494, 493, 495, 496};
+constexpr int32_t kKindTexts[4] = {494, 493, 495, 496};
 
 void AddPart(std::string& summary, const std::string& part) {
   if (part.empty()) return;
@@ -58,7 +58,7 @@ std::string PropertiesSummary(TKorvDataBase& db, uint8_t flags, int32_t material
                               int32_t xRef, int32_t zRef) {
   std::string summary;
   if ((flags & sfMaterial) && material > 0) AddPart(summary, db.Materials().GetName(material));
-  if ((flags & sfKind) && kind >= 1 && kind <= 4) AddPart(summary, ProgramText(kKindTexts[kind]));
+  if ((flags & sfKind) && kind >= 1 && kind <= 4) AddPart(summary, ProgramText(kKindTexts[kind - 1]));
   if ((flags & sfThickness) && thickness > 0) AddPart(summary, Qv(kThicknessQuantity, thickness, true));
   if ((flags & sfXReference) && xRef > 0) AddPart(summary, Fmt(ProgramText(4104), xRef));
   if ((flags & sfZReference) && zRef > 0) AddPart(summary, Fmt(ProgramText(4103), zRef));
