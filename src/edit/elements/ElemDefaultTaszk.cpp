@@ -10,9 +10,6 @@
 namespace {
 
 constexpr int32_t kElementsPage = 1;
-// Line kinds from this one on have no tool of their own.
-constexpr uint8_t kFirstLineKindWithoutTool = 9;
-constexpr uint8_t kLineKindRigid = 6;
 
 }  // namespace
 
@@ -40,13 +37,9 @@ void TElemDefaultTaszk::EditObject(const TAzonositasRec& hit) {
     case 0:
     case 1: EditNodeOrLine(hit); break;
     case 2:
-    case 3: {
-      if (hit.Index < 1 || hit.Index > db->Lines().Count()) break;
-      const uint8_t kind = db->Lines().GetKind(hit.Index);
-      if (kind == kLineKindRigid || kind >= kFirstLineKindWithoutTool) break;
-      EditLine(hit);
+    case 3:
+      if (hit.Index >= 1 && hit.Index <= db->Lines().Count()) EditLine(hit);
       break;
-    }
     case 4:
     case 41: EditSurface(hit); break;
     case 5:

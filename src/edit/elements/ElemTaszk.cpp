@@ -31,6 +31,14 @@ void ReleaseConstraint() {
   }
 }
 
+// The task's desktop while it still exists: a task ended inside a nested
+// message loop goes only when the outer event returns, which may be after
+// its window (and desktop) went.
+TModellViewDesktop* LiveDesktop(const TKorvTaszk& task) {
+  TModellViewDesktop* d = task.Desktop();
+  return d && d == TModellViewDesktop::Current() ? d : nullptr;
+}
+
 // The cursor the task has, shown as the plain pointer.
 void InitPlainCursor(TKorvTaszk& task) {
   TTaskCursor* c = task.Cursor();
@@ -127,17 +135,23 @@ bool TElemTaszk::RunPickModal(std::unique_ptr<TFelveszTaszk> pick) {
   const uint64_t serial = TTaskManager::SerialOf(t);
   if (ElemHooks().UpdateActions) ElemHooks().UpdateActions();
   if (ElemHooks().FocusMainWindow) ElemHooks().FocusMainWindow();
-  while (m->IsLive(t, serial) && running->Running) {
+  // A pick ended by another (the window closed) may be gone already: it is
+  // only read while it is live.
+  bool endedByOther = false;
+  for (;;) {
+    if (!m->IsLive(t, serial)) {
+      endedByOther = true;
+      break;
+    }
+    if (!running->Running) break;
     const auto& pump = PickPump();
-    const bool goesOn = pump ? pump() : (Application->HandleMessage(), !Application->Terminated());
-    if (!goesOn) break;
+    if (!(pump ? pump() : (Application->HandleMessage(), !Application->Terminated()))) break;
   }
-  if (m->IsLive(t, serial)) {
+  if (!endedByOther) {
     if (running->Running) running->Cancel();
-    if (m->IsLive(t, serial)) t->Free();
-  }
-  // A pick ended by another (the window closed) gave nothing.
-  if (running->Running) {
+    running->Finish();
+    t->Free();
+  } else {
     PickedIndex = 0;
     PickCancelled = true;
   }
@@ -157,9 +171,14 @@ TFelveszTaszk::TFelveszTaszk(int32_t level, const TAzonKindSet& kinds, TElemTasz
   ShowIdentifiedText = true;
 }
 
-TFelveszTaszk::~TFelveszTaszk() {
+TFelveszTaszk::~TFelveszTaszk() { Finish(); }
+
+void TFelveszTaszk::Finish() {
+  if (finished_) return;
+  finished_ = true;
   ReleaseConstraint();
-  if (TModellViewDesktop* d = Desktop()) d->SetUndoEnabled(SavedUndoEnabled);
+  if (started_)
+    if (TModellViewDesktop* d = LiveDesktop(*this)) d->SetUndoEnabled(SavedUndoEnabled);
 }
 
 void TFelveszTaszk::Start() {
@@ -168,6 +187,7 @@ void TFelveszTaszk::Start() {
     d->ClearUndoGroup();
     SavedUndoEnabled = d->UndoEnabled();
     d->SetUndoEnabled(false);
+    started_ = true;
   }
 }
 
@@ -205,8 +225,9 @@ void TFelveszTaszk::Cancel() {
 }
 
 void TFelveszTaszk::KeyDown(TTaskPanel* panel, WORD& key, TShiftState shift) {
+  const WORD pressed = key;
   TKorvTaszk::KeyDown(panel, key, shift);
-  if (key == kTabKey) NextCandidate((shift & ssShift) != 0);
+  if (pressed == kTabKey) NextCandidate((shift & ssShift) != 0);
 }
 
 void TFelveszTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {

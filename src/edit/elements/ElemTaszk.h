@@ -46,7 +46,9 @@ class TElemTaszk : public TKorvTaszk {
   void ShowReferences();
   // Lets the user point at one object of the kinds; the result is left in
   // PickCancelled, PickedIndex and PickedKind. False when this tool ended
-  // while the pick ran (then it must write nothing and return).
+  // while the pick ran (then it must write nothing and return). Called from
+  // the tool's own events, so that an ended tool stays readable until the
+  // event returns.
   bool PickObjectModal(const TAzonKindSet& kinds, const std::string& prompt);
   // The same with a pick task of the caller's (started locked, pumped until
   // it stops running, freed here).
@@ -86,8 +88,13 @@ class TFelveszTaszk : public TKorvTaszk {
   // the picked object; nothing here.
   virtual void NextCandidate(bool backwards);
 
+  // Undo back as it was and the constraint released, once: as the pick
+  // leaves (the object itself may go only when the event that ends it returns).
+  void Finish();
+
  private:
   TAzonKindSet kinds_;
+  bool started_ = false, finished_ = false;
 };
 
 // The label's value list := the values, in order.

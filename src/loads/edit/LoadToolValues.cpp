@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/ValueProcs.h"
+#include "loads/data/LoadRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/TextHelpers.h"
@@ -15,16 +17,18 @@ namespace {
 
 // A ratio below this reads as the start of the bar.
 constexpr double kSmallestRatio = 1e-6;
+// The start-end code of a bar element that starts at the line's second node.
+constexpr uint8_t kBarStartsAtSecondNode = 2;
 
 }  // namespace
 
 void TMergedFloat::Fold(float value) { MergeFloatState(State, Value, kMixed, value, kUnset); }
 
-void AddDistinctValue(TValueList& list, float value) {
+void AddDistinctValue(TLoadValueList& list, float value) {
   if (!std::isnan(value)) list.push_back(value);
 }
 
-void FinishValueList(TValueList& list) {
+void FinishValueList(TLoadValueList& list) {
   std::sort(list.begin(), list.end());
   list.erase(std::unique(list.begin(), list.end()), list.end());
 }
@@ -38,7 +42,9 @@ float PositionValueOf(double typed, bool ratio) {
 }
 
 float PositionValue(const TLabelMertek& label) {
-  return PositionValueOf(label.ValueExt(), dynamic_cast<const TNullMertek*>(label.Mertek()) != nullptr);
+  // The dimensionless quantity itself: a percentage is no ratio of the bar.
+  const TMertekObj* quantity = label.Mertek();
+  return PositionValueOf(label.ValueExt(), quantity && typeid(*quantity) == typeid(TNullMertek));
 }
 
 double PositionDistance(float position, double length) {
@@ -46,6 +52,16 @@ double PositionDistance(float position, double length) {
 }
 
 bool PositionPairIsLength(float a1, float a2) { return a1 + a2 >= 0; }
+
+bool BarRunsBackwards(const TDBVonalObj& lines, int64_t line) {
+  return line >= 1 && line <= lines.Count() && lines.Attr(line).Direction == kBarStartsAtSecondNode;
+}
+
+void MirrorForBar(const TDBVonalObj& lines, TTeherRec& load) {
+  if (!BarRunsBackwards(lines, load.Entity)) return;
+  const TTeherRec stored = load;
+  lines.ReverseLoadRecord(stored, load);
+}
 
 int64_t CountSelectedBeams(const TDBVonalObj& lines) { return lines.CountSelectedOfKinds(1u << 1); }
 int64_t CountSelectedBeamsAndRibs(const TDBVonalObj& lines) { return lines.CountSelectedOfKinds((1u << 1) | (1u << 2)); }

@@ -13,6 +13,7 @@
 class TDBFeluletObj;
 class TDBVonalObj;
 class TLabelMertek;
+struct TTeherRec;
 
 // A value merged over a selection: unset until the first value, mixed once
 // two differ.
@@ -29,9 +30,9 @@ struct TMergedFloat {
 
 // The values of a field over the loads: collected in any order, then
 // sorted ascending with exact repeats dropped.
-using TValueList = std::vector<float>;
-void AddDistinctValue(TValueList& list, float value);
-void FinishValueList(TValueList& list);
+using TLoadValueList = std::vector<float>;
+void AddDistinctValue(TLoadValueList& list, float value);
+void FinishValueList(TLoadValueList& list);
 
 // A typed bar load position in the stored convention: a ratio of the bar
 // length (ratio true) is stored negated, 0 when below 1e-6; a length as it
@@ -44,6 +45,13 @@ float PositionValue(const TLabelMertek& label);
 double PositionDistance(float position, double length);
 // A pair of positions counts as lengths when a1 + a2 >= 0, else as ratios.
 bool PositionPairIsLength(float a1, float a2);
+
+// Whether the line's bar element starts at its second node: its loads are
+// then mirrored whenever they pass between the table and a dialog.
+bool BarRunsBackwards(const TDBVonalObj& lines, int64_t line);
+// A bar load record turned into its bar element's orientation when the
+// element runs backwards; the same call turns it back.
+void MirrorForBar(const TDBVonalObj& lines, TTeherRec& load);
 
 int64_t CountSelectedBeams(const TDBVonalObj& lines);
 int64_t CountSelectedBeamsAndRibs(const TDBVonalObj& lines);

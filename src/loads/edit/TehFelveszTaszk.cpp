@@ -3,6 +3,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/ChainFile.h"
 #include "foundation/text/CheckedFormat.h"
+#include "graphics/devices/GlPanel.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
 #include "loads/edit/TeherTaszk.h"
@@ -11,6 +12,7 @@
 #include "ui/tasks/Azonosit.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskCursor.h"
+#include "ui/views/Views.h"
 
 namespace {
 
@@ -64,21 +66,40 @@ void TLoadChoosingPick::CollectCandidates(int32_t entity) {
 
 void TLoadChoosingPick::DrawCandidate(int32_t load, int32_t mode) {
   TModellViewDesktop* d = Desktop();
-  if (!d) return;
+  TKorvDataBase* db = Database();
+  if (!d || !db || load < 1 || load > db->Loads().Count()) return;
+  // The views draw a load highlighted while its selection flag is on: the
+  // flag is lent for the highlight and given back as it was.
+  TDBTeherObj& loads = db->Loads();
   switch (mode) {
-    case kLoadDrawHighlighted: d->HighlightLoad(load, true, true, true, 0); break;
-    case kLoadDrawUnhighlight: d->HighlightLoad(load, false, true, true, 0); break;
-    default: d->HighlightLoad(load, false, false, true, 0); break;
+    case kLoadDrawHighlighted:
+      wasSelected_ = loads.IsSelected(load);
+      loads.SetSelected(load, true);
+      d->HighlightLoad(load, true, true, true, 0);
+      break;
+    case kLoadDrawUnhighlight:
+      loads.SetSelected(load, wasSelected_);
+      d->HighlightLoad(load, wasSelected_, true, true, 0);
+      break;
+    default: break;  // taking the highlight off drew it as it is
   }
+  // The highlight reaches the OpenGL views' lists; they show it when they
+  // render again.
+  for (int32_t i = 1; i <= d->ViewCount(); ++i)
+    if (TViewPanel* v = d->View(i)) v->MarkInvalid(kGLRender);
+}
+
+void TLoadChoosingPick::Unhighlight() {
+  if (Highlighted >= 0 && Highlighted < int32_t(Candidates.size())) {
+    DrawCandidate(Candidates[size_t(Highlighted)], kLoadDrawUnhighlight);
+    DrawCandidate(Candidates[size_t(Highlighted)], kLoadDrawNormal);
+  }
+  Highlighted = -1;
 }
 
 void TLoadChoosingPick::TakeCurrent() {
   if (TTaskCursor* c = Cursor()) c->HideIfShown();
-  if (Highlighted >= 0 && Highlighted < int32_t(Candidates.size())) {
-    DrawCandidate(Candidates[size_t(Highlighted)], kLoadDrawUnhighlight);
-    DrawCandidate(Candidates[size_t(Highlighted)], kLoadDrawNormal);
-    Highlighted = -1;
-  }
+  Unhighlight();
   if (TTeherTaszk* owner = LoadOwner()) {
     owner->PickedIndex = PickedEntity;
     owner->PickedKind = ResultKind();
@@ -113,6 +134,12 @@ void TLoadChoosingPick::Execute() {
   NextCandidate(false);
 }
 
+void TLoadChoosingPick::Cancel() {
+  Unhighlight();
+  Choosing = false;
+  TFelveszTaszk::Cancel();
+}
+
 void TLoadChoosingPick::NextCandidate(bool backwards) {
   if (!Choosing || Candidates.empty()) return;
   const int32_t n = int32_t(Candidates.size());
@@ -122,10 +149,7 @@ void TLoadChoosingPick::NextCandidate(bool backwards) {
   // The cursor is drawn again over the changed picture.
   TTaskCursor* c = Cursor();
   if (c) c->HideForChange();
-  if (Highlighted >= 0 && Highlighted < n) {
-    DrawCandidate(Candidates[size_t(Highlighted)], kLoadDrawUnhighlight);
-    DrawCandidate(Candidates[size_t(Highlighted)], kLoadDrawNormal);
-  }
+  Unhighlight();
   DrawCandidate(Candidates[size_t(Current)], kLoadDrawHighlighted);
   NotifyHint();
   if (c) c->ShowAfterChange();
@@ -148,8 +172,8 @@ std::string TCspTehFelveszTaszk::CandidateText(int32_t load) {
   if (!db || !db->Loads().GetLoad(load, r)) return {};
   const int32_t reference = LoadInt(r, kNodeLoadReference);
   if (reference != 0)
-    return Format(ProgramText(kTextNodeLoadWithReference), Format("R%d", reference), r.Entity);
-  return Format(ProgramText(kTextNodeLoad), r.Entity);
+    return Format(ProgramText(kTextNodeLoadWithReference), Format("R%d", reference), int32_t(r.Entity));
+  return Format(ProgramText(kTextNodeLoad), int32_t(r.Entity));
 }
 
 std::string TRKTehFelveszTaszk::CandidateText(int32_t load) {

@@ -33,6 +33,8 @@ class TLoadChoosingPick : public TFelveszTaszk {
   bool Choosing = false;
 
   void Execute() override;
+  // Esc while choosing takes the highlight off first.
+  void Cancel() override;
   void NextCandidate(bool backwards) override;
   void GetStatusText(std::string& text) override;
 
@@ -53,6 +55,8 @@ class TLoadChoosingPick : public TFelveszTaszk {
 
  private:
   void TakeCurrent();
+  void Unhighlight();
+  bool wasSelected_ = false;
 };
 
 // Node loads.

@@ -6,6 +6,7 @@
 #include "foundation/stores/ChainFile.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/core/KorvDataBase.h"
+#include "platform/vcl/Form.h"
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
@@ -34,7 +35,9 @@ TTeherTaszk::TTeherTaszk(int32_t level) : TElemTaszk(level) {
 }
 
 TTeherTaszk::~TTeherTaszk() {
-  if (TModellViewDesktop* d = Desktop()) {
+  // An ended tool may go after its window did: only a live desktop is touched.
+  TModellViewDesktop* d = Desktop();
+  if (d && d == TModellViewDesktop::Current()) {
     if (d->Database) d->Database->SelectAll(false);
     d->InvalidateAllViews({0});
   }
@@ -65,7 +68,7 @@ void TTeherTaszk::Start() { TElemTaszk::Start(); }
 
 int32_t TTeherTaszk::ShowLoadDialog(bool) { return kResultCancel; }
 
-bool TTeherTaszk::PickRound(int32_t) { return true; }
+bool TTeherTaszk::RunLoadPick(int32_t) { return IsLive(); }
 
 int32_t TTeherTaszk::RunDialogLoop() {
   bool again = false;
@@ -79,6 +82,7 @@ int32_t TTeherTaszk::RunDialogLoop() {
         ReadDialog();
         if (const std::string refusal = CheckModify(); !refusal.empty()) {
           ShowError(ProgramText(kTextRefusedTitle) + "|" + refusal);
+          if (!IsLive()) return kResultCancel;
           code = kResultRefused;
           break;
         }
@@ -87,9 +91,9 @@ int32_t TTeherTaszk::RunDialogLoop() {
       }
       case kResultPick:
       case kResultPick2:
-        while (!PickRound(code))
-          if (!IsLive()) return kResultCancel;
-        if (!IsLive()) return kResultCancel;
+        do {
+          if (!RunLoadPick(code) || !IsLive()) return kResultCancel;
+        } while (PickedIndex > 0 && !CopyFromPicked());
         break;
       case kResultRefused: break;
       default: code = kResultCancel; break;
@@ -129,4 +133,10 @@ void TTeherTaszk::FinishStepText() {
     StepText = Format("%dx (%s)", WrittenCount, StepText);
   else
     StepText = "(" + StepText + ")";
+}
+
+int32_t ShowLoadDialogModal(TForm& dialog, int32_t& code) {
+  code = TTeherTaszk::kResultCancel;
+  dialog.ShowModal();
+  return code;
 }

@@ -12,6 +12,7 @@
 #include "edit/elements/ElemTaszk.h"
 
 class TChainFile;
+class TForm;
 class TKorvDataBase;
 
 // The model tolerance, taken by every load tool as it is made: two load
@@ -61,9 +62,10 @@ class TTeherTaszk : public TElemTaszk {
   virtual std::string UndoStepName() { return {}; }
   // Writes the records through NoteChange and builds StepText; may throw.
   virtual void ApplyLoads() {}
-  // One pick of the tool's pick button (code 2 or 3); true when it ended
-  // with nothing picked or the picked load was copied, false to pick again.
-  virtual bool PickRound(int32_t code);
+  // The tool's pick for its pick button (code 2 or 3), leaving PickedIndex
+  // (0: nothing) and PickedLoad. False when the tool ended meanwhile.
+  virtual bool RunLoadPick(int32_t code);
+  // Copies PickedLoad into the values of the dialog; false: pick again.
   virtual bool CopyFromPicked() { return false; }
 
   // Shows the dialog until OK or Cancel; stops at once when the tool ended
@@ -77,3 +79,8 @@ class TTeherTaszk : public TElemTaszk {
   // StepText as "N x (items)" for several records, else "(items)".
   void FinishStepText();
 };
+
+// Shows a load dialog modally. Its buttons leave their result code in
+// code; a close that no button made (the title bar, Alt+F4) leaves Cancel,
+// whatever an earlier showing left there. Returns the code.
+int32_t ShowLoadDialogModal(TForm& dialog, int32_t& code);

@@ -1,0 +1,2 @@
+korvan_bench(load_tool_base_bench SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/load_tool_base_bench.cpp
+             DEPS korvan_loads_edit)
