@@ -10,6 +10,7 @@
 
 #include "edit/elements/FeluletTaszk.h"
 #include "edit/elements/HaloGeneralasTaszk.h"
+#include "edit/elements/frmCsuklok.h"
 #include "edit/elements/frmFelulet.h"
 #include "edit/elements/frmMesh.h"
 #include "foundation/settings/IniFile.h"
@@ -302,4 +303,36 @@ TEST_F(ElementCommandsTest, TheDomainToolBuildsFromALoopAndCancelTakesTheDomainA
   EXPECT_EQ(Db().Domains().SelectedCount(), 0);
   desktop->UndoStep();
   EXPECT_EQ(Db().Domains().Count(), 0);
+}
+
+TEST_F(ElementCommandsTest, TheReleasesDialogShowsItsCodesAndBuildsTheBlocksOnOk) {
+  TfrmCsuklok* d = NewForm<TfrmCsuklok>(nullptr);
+  d->SetStartCode("0000FF");
+  d->SetEndCode("  0000");
+  EXPECT_TRUE(d->Buttons[0][4][2]->Checked());
+  EXPECT_FALSE(d->Buttons[1][0][0]->Checked()) << "a blank ticks none of its group";
+  EXPECT_EQ(d->coCsi->ItemIndex(), 3);
+  EXPECT_EQ(d->coCsj->ItemIndex(), -1);
+  EXPECT_TRUE(d->lmThy->Enabled());
+  EXPECT_FALSE(d->lmjThy->Enabled());
+  d->UpdateOk();
+  EXPECT_FALSE(d->btnOK->Enabled()) << "semi-rigid rotations without a stiffness";
+  d->lmThy->SetValueExt(500);
+  d->lmThz->SetValueExt(700);
+  d->UpdateOk();
+  EXPECT_TRUE(d->btnOK->Enabled());
+  d->RadioClick(241, true);  // torsion released at the end, by the user
+  EXPECT_EQ(d->GetEndCode(), "000X00");
+  EXPECT_TRUE(d->Buttons[1][3][1]->Checked());
+  TTestResponder r;
+  r.OnShowModal = [d](TForm&) {
+    d->btnOK->Click();
+    return int(mrOk);
+  };
+  ASSERT_EQ(d->ShowModal(), mrOk);
+  EXPECT_EQ(d->StartBlock[4].Connection, 2);
+  EXPECT_EQ(double(d->StartBlock[4].Stiffness), 500);
+  EXPECT_EQ(double(d->StartBlock[5].Stiffness), 700);
+  EXPECT_EQ(d->EndBlock[3].Connection, 1);
+  d->Free();
 }

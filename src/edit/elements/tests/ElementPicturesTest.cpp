@@ -10,6 +10,7 @@
 
 #include "edit/elements/ElementStep.h"
 #include "edit/elements/MeshCommand.h"
+#include "edit/elements/frmCsuklok.h"
 #include "edit/elements/frmFelulet.h"
 #include "edit/elements/frmMesh.h"
 #include "foundation/settings/IniFile.h"
@@ -74,6 +75,16 @@ TEST_F(ElementPicturesChild, TheMeshSizeDialog) {
   d->SetMeshSize(0.5);
   d->Show();
   Save(d, "mesh-size");
+  d->Free();
+}
+
+TEST_F(ElementPicturesChild, TheReleasesDialog) {
+  TfrmCsuklok* d = NewForm<TfrmCsuklok>(nullptr);
+  d->SetStartCode("0000FX");
+  d->SetEndCode("000X00");
+  d->lmThy->SetValueExt(5000);
+  d->Show();
+  Save(d, "releases");
   d->Free();
 }
 
