@@ -1,5 +1,5 @@
 // The elements page's commands of the main window that this build carries
-// out (the surface element, domain, opening and meshing tools), and the
+// out (the bar, surface element, domain, opening and meshing tools), and the
 // tools a double-click on an element starts in modify mode.
 #pragma once
 

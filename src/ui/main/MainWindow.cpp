@@ -90,7 +90,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
       "acStatikaI",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
-      "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
+      "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
   };
   return names;
 }

@@ -10,6 +10,8 @@
 
 #include "edit/elements/FeluletTaszk.h"
 #include "edit/elements/HaloGeneralasTaszk.h"
+#include "edit/elements/RudTaszk.h"
+#include "edit/elements/frmRud.h"
 #include "edit/elements/frmCsuklok.h"
 #include "edit/elements/frmFelulet.h"
 #include "edit/elements/frmMesh.h"
@@ -335,4 +337,77 @@ TEST_F(ElementCommandsTest, TheReleasesDialogShowsItsCodesAndBuildsTheBlocksOnOk
   EXPECT_EQ(double(d->StartBlock[5].Stiffness), 700);
   EXPECT_EQ(d->EndBlock[3].Connection, 1);
   d->Free();
+}
+
+namespace {
+
+void AddBarSection(TKorvDataBase& db) {
+  TSzelvenyRec section{};
+  section.Name.Set("HEA 200");
+  section.A = 5.38e-3;
+  section.Width = 0.2;
+  section.Height = 0.19;
+  db.Sections().AddSection(section);
+}
+
+}  // namespace
+
+TEST_F(ElementCommandsTest, TheBarToolDefinesBeamsPinnedAtOneEndAndModifiesThem) {
+  AddTwoMaterials(Db());
+  AddBarSection(Db());
+  std::vector<int32_t> bars;
+  for (int k = 0; k < 2; ++k) {
+    const int32_t a = int32_t(Db().Nodes().AddNode({double(4 * k), 0, 0}, 0, false, 0));
+    const int32_t b = int32_t(Db().Nodes().AddNode({double(4 * k), 0, 3}, 0, false, 0));
+    bars.push_back(int32_t(fixture::AddLine(Db(), a, b, lkPlain)));
+    Db().Lines().SetFlag(bars.back(), kFlagsSelected, true);
+  }
+  TTestResponder r;
+  int modeSeen = -1;
+  bool modifyOffered = true;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d) return int(mrCancel);
+    modeSeen = d->Mode;
+    modifyOffered = d->rbMod->Enabled();
+    d->SetElementKind(1);
+    d->ShowKindPanel();
+    d->coAnyag->SetItemIndex(d->coAnyag->Items()->IndexOf("S235"));
+    d->coSzelv->SetItemIndex(d->coSzelv->Items()->IndexOf("HEA 200"));
+    d->coLokx->SetItemIndex(0);
+    d->StartCode = "00000X";  // pinned at the start
+    d->EndCode = "000000";
+    d->CloseAction = bcaOk;
+    return int(mrOk);
+  };
+  TaskManager->StartTask(std::make_unique<TRudTaszk>(kLevelTool));
+  EXPECT_EQ(modeSeen, 0);
+  EXPECT_FALSE(modifyOffered);
+  for (const int32_t l : bars) {
+    EXPECT_EQ(Db().Lines().GetKind(l), lkBeam);
+    const TLineAttrRec a = Db().Lines().Attr(l);
+    EXPECT_EQ(a.Material, 2);
+    EXPECT_EQ(a.Section, 1);
+    EXPECT_EQ(a.Direction, 1);
+    EXPECT_EQ(a.Beam.Ends[0][5].Connection, 1);
+    EXPECT_EQ(a.Beam.Ends[1][5].Connection, 0);
+  }
+  EXPECT_EQ(UndoName().rfind(ProgramText(25) + " 2x (" + ProgramText(3966), 0), 0u) << UndoName();
+  EXPECT_EQ(Db().Lines().SelectedCount(), 0);
+
+  // Modify: the codes the beams share are offered; Cancel keeps everything.
+  for (const int32_t l : bars) Db().Lines().SetFlag(l, kFlagsSelected, true);
+  std::string shownStart;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    modeSeen = d ? d->Mode : -1;
+    shownStart = d ? d->StartCode : "";
+    return int(mrCancel);
+  };
+  const int32_t steps = Db().UndoManager().Position();
+  TaskManager->StartTask(std::make_unique<TRudTaszk>(kLevelTool));
+  EXPECT_EQ(modeSeen, 1);
+  EXPECT_EQ(shownStart, "00000X");
+  EXPECT_EQ(Db().UndoManager().Position(), steps);
+  EXPECT_EQ(Db().Lines().GetKind(bars[0]), lkBeam);
 }

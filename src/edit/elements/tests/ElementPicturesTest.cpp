@@ -12,6 +12,7 @@
 #include "edit/elements/MeshCommand.h"
 #include "edit/elements/frmCsuklok.h"
 #include "edit/elements/frmFelulet.h"
+#include "edit/elements/frmRud.h"
 #include "edit/elements/frmMesh.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
@@ -76,6 +77,26 @@ TEST_F(ElementPicturesChild, TheMeshSizeDialog) {
   d->Show();
   Save(d, "mesh-size");
   d->Free();
+}
+
+TEST_F(ElementPicturesChild, TheBarDialogInDefineAndModifyMode) {
+  for (const bool modify : {false, true}) {
+    TfrmRud* d = NewForm<TfrmRud>(nullptr);
+    for (const char* m : {"C25/30", "S235"}) d->coAnyag->Items()->Add(m);
+    for (const char* s : {"HEA 200", "IPE 300"}) d->coSzelv->Items()->Add(s);
+    d->RefItems = {{ProgramText(2163), 0, 0}};
+    d->DefMaterial = d->ModMaterial = 1;
+    d->DefSection = d->ModSection = 0;
+    d->DefKind = d->ModKind = 1;
+    d->ModLocalX = 0;
+    d->ModCodes = {"00000X", "00000X", "000000", "00000X", "000000", "000000", "00000X", "000000"};
+    d->HasLineElements = true;
+    d->Mode = modify ? 1 : 0;
+    d->SingleSelection = modify;
+    d->Show();
+    Save(d, modify ? "bar-dialog-modify" : "bar-dialog-define");
+    d->Free();
+  }
 }
 
 TEST_F(ElementPicturesChild, TheReleasesDialog) {
