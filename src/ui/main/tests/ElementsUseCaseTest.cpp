@@ -1,5 +1,7 @@
-// An engineer gives a slab its elements in the real main window: on the
-// elements page a closed outline becomes a domain, a plate 0.25 thick; a
+// An engineer gives a frame and a slab their elements in the real main
+// window: on the elements page the frame's lines become steel beams of a
+// section, the top beam pinned at its start; a closed outline becomes a
+// domain, a plate 0.25 thick; a
 // loop inside it becomes an opening; the domain is meshed at 0.5; a domain
 // that cannot be meshed shows its places selected and changes nothing;
 // undo takes the mesh back and redo brings it again; the model saved and
@@ -13,6 +15,7 @@
 #include "edit/elements/FeluletTaszk.h"
 #include "edit/elements/frmFelulet.h"
 #include "edit/elements/frmMesh.h"
+#include "edit/elements/frmRud.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
@@ -44,6 +47,16 @@ class ElementsUseCase : public ShownMainWindow {
     m.Name.Set("C25/30");
     m.Ex = 3.1e7;
     Db().Materials().AddMaterial(m);
+    m.Kind = mkSteel;
+    m.Name.Set("S235");
+    m.Ex = 2.1e8;
+    Db().Materials().AddMaterial(m);
+    TSzelvenyRec section{};
+    section.Name.Set("HEA 200");
+    section.A = 5.38e-3;
+    section.Width = 0.2;
+    section.Height = 0.19;
+    Db().Sections().AddSection(section);
     window_->PageControl1->SetActivePageIndex(1);
     window_->PageControl1Change(window_->PageControl1);
   }
@@ -75,10 +88,50 @@ class ElementsUseCase : public ShownMainWindow {
 
 }  // namespace
 
-TEST_F(ElementsUseCase, ASlabWithAnOpeningIsMeshedUndoneSavedAndReopened) {
+TEST_F(ElementsUseCase, AFrameAndASlabGetTheirElementsAreMeshedUndoneSavedAndReopened) {
+  // A portal frame: two columns and a beam, the beam pinned at its start.
+  const int32_t n1 = int32_t(Db().Nodes().AddNode({0, -4, 0}, 0, false, 0));
+  const int32_t n2 = int32_t(Db().Nodes().AddNode({0, -4, 3}, 0, false, 0));
+  const int32_t n3 = int32_t(Db().Nodes().AddNode({6, -4, 3}, 0, false, 0));
+  const int32_t n4 = int32_t(Db().Nodes().AddNode({6, -4, 0}, 0, false, 0));
+  const std::vector<int32_t> frame = {int32_t(fixture::AddLine(Db(), n1, n2)), int32_t(fixture::AddLine(Db(), n2, n3)),
+                                      int32_t(fixture::AddLine(Db(), n3, n4))};
+  TTestResponder r;
+  r.OnShowModal = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d) return int(mrCancel);
+    d->SetElementKind(1);
+    d->ShowKindPanel();
+    d->coAnyag->SetItemIndex(d->coAnyag->Items()->IndexOf("S235"));
+    d->coSzelv->SetItemIndex(d->coSzelv->Items()->IndexOf("HEA 200"));
+    d->coLokx->SetItemIndex(0);
+    d->CloseAction = bcaOk;
+    return int(mrOk);
+  };
+  SelectOnly(frame);
+  Run("acRud");
+  SelectOnly({frame[1]});
+  r.OnShowModal = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d) return int(mrCancel);
+    d->cbMore->SetChecked(true);
+    d->ShowKindPanel();
+    d->StartCode = "00000X";
+    d->EndCode = "000000";
+    d->CloseAction = bcaOk;
+    return int(mrOk);
+  };
+  Run("acRud");
+  for (const int32_t l : frame) {
+    ASSERT_EQ(Db().Lines().GetKind(l), lkBeam);
+    EXPECT_EQ(Db().Lines().Attr(l).Material, 2);
+    EXPECT_EQ(Db().Lines().Attr(l).Section, 1);
+  }
+  EXPECT_EQ(Db().Lines().Attr(frame[1]).Beam.Ends[0][5].Connection, 1) << "pinned at the start";
+  EXPECT_EQ(Db().Lines().Attr(frame[0]).Beam.Ends[0][5].Connection, 0);
+
   const std::vector<int32_t> outline = Loop({{0, 0}, {10, 0}, {10, 6}, {0, 6}});
   const std::vector<int32_t> opening = Loop({{4, 2}, {6, 2}, {6, 4}, {4, 4}});
-  TTestResponder r;
   r.OnShowModal = [](TForm& f) {
     auto* d = dynamic_cast<TfrmFelulet*>(&f);
     if (!d) return int(mrCancel);
