@@ -9,6 +9,7 @@
 
 #include "foundation/settings/Mertek.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "loads/edit/LoadToolValues.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Form.h"
@@ -191,4 +192,16 @@ TEST(LoadToolValuesTest, APositionFieldReadsARatioOnlyInTheDimensionlessQuantity
     label->SetValueExt(c.typed);
     EXPECT_EQ(PositionValue(*label), c.stored) << c.typed;
   }
+}
+
+TEST(LoadToolValuesTest, ConcentratedLoadComponentsAreCaptionedGlobalOrLocal) {
+  TProgramTextsOpen texts;
+  const char* global[] = {"FX", "FY", "FZ", "MX", "MY", "MZ"};
+  const char* local[] = {"Fx", "Fy", "Fz", "Mx", "My", "Mz"};
+  for (int32_t k = 1; k <= 6; ++k) {
+    EXPECT_EQ(LoadComponentCaption(k, true), global[k - 1]) << k;
+    EXPECT_EQ(LoadComponentCaption(k, false), local[k - 1]) << k;
+  }
+  EXPECT_EQ(LoadComponentCaption(0, true), "");
+  EXPECT_EQ(LoadComponentCaption(7, false), "");
 }
