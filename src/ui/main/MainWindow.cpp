@@ -36,6 +36,7 @@
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
+#include "ui/main/ElementActions.h"
 #include "ui/main/GeometryActions.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/tasks/tskKorv.h"
@@ -92,6 +93,7 @@ const std::set<std::string>& BuiltActions() {
       "acStatikaI",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acRMTeher",
+      "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
   };
   return names;
 }
@@ -960,6 +962,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   const TActionConditions c = Conditions();
   if (IsGeometryAction(name)) {
     if (c.Can(kLevelTool) && c.NotBusy) ExecuteGeometryAction(name, Desktop);
+    UpdateAllActions();
+    return;
+  }
+  if (IsElementAction(name)) {
+    if (c.Can(kLevelTool) && c.NotBusy) ExecuteElementAction(name);
     UpdateAllActions();
     return;
   }

@@ -1,6 +1,7 @@
 #include "ui/main/TaskHookBinding.h"
 
 #include "edit/geometry/frmTorles.h"
+#include "ui/main/ElementActions.h"
 #include "ui/tasks/JelolTaszk.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ScopeExit.h"
@@ -15,6 +16,7 @@ void BindTaskHooks(TForm* owner) {
     choices = dialog->Choices();
     return true;
   };
+  h.CreateElementTool = CreateBuiltElementTool;
   InstallModalSelection();
 }
 
@@ -22,4 +24,5 @@ void UnbindTaskHooks() {
   TTaskHooks& h = TaskHooks();
   h.ShowDeleteDialog = nullptr;
   h.SelectObjectsModal = nullptr;
+  h.CreateElementTool = nullptr;
 }

@@ -11,7 +11,7 @@ THookRegister TasksHookRegister() {
       WaitingHook("TaskHooks.CreateRulerDragTask", h.CreateRulerDragTask, "the ruler drag tool"),
       WaitingHook("TaskHooks.CreateDimensionDragTask", h.CreateDimensionDragTask, "the dimension drag tools"),
       WaitingHook("TaskHooks.CreateDimensionModifyTask", h.CreateDimensionModifyTask, "the dimension modify tool"),
-      WaitingHook("TaskHooks.CreateElementTool", h.CreateElementTool, "the element tools"),
+      InstalledHook("TaskHooks.CreateElementTool", h.CreateElementTool),
       WaitingHook("TaskHooks.EditRuler", h.EditRuler, "the ruler settings dialog"),
       WaitingHook("TaskHooks.ShowTable", h.ShowTable, "the table browser"),
       WaitingHook("TaskHooks.RefreshPropertyFilter", h.RefreshPropertyFilter, "the property filter window"),

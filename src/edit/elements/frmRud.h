@@ -1,0 +1,79 @@
+// The bar element dialog: kind (truss, beam, rib), material, section,
+// local x direction and z reference of the selected lines, with the kind's
+// own property (truss nonlinearity and force limit, beam end releases
+// through the releases dialog, rib eccentricity), in define or modify mode.
+// It never writes the model; the tool reads the controls after the last
+// show.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "edit/elements/BarElementEdit.h"
+#include "ui/controls/frPara.h"
+
+class TCheckBox;
+class TLabel;
+class TLabelMertek;
+class TRadioButton;
+class TTmrCombo;
+class TfrmCsuklok;
+struct TReferenceItem;
+
+enum TBarCloseAction : uint8_t { bcaOk = 0, bcaCancel = 1, bcaPickUp = 2, bcaPickRef = 5 };
+
+class TfrmRud : public TfrmPara {
+ public:
+  explicit TfrmRud(TComponent* AOwner);
+
+  // --- state, set by the tool before showing ---
+  uint8_t Mode = 1;  // 0 define, 1 modify
+  bool Reshown = false;
+  bool RibOnly = false;
+  bool SingleSelection = false;
+  uint8_t CloseAction = bcaCancel;
+  std::array<bool, 3> KindAllowed{true, true, true};
+  int32_t DefMaterial = -1, DefSection = -1, DefLocalX = 2, DefKind = 1;
+  int32_t ModMaterial = -1, ModSection = -1, ModLocalX = -1, ModKind = -1;
+  int32_t RefValue = 0;
+  std::string DefStartCode = "000000", DefEndCode = "000000";
+  std::array<std::string, 8> ModCodes;  // start codes of sets 0..3, then end codes
+  std::array<double, 8> ReleaseValues{};  // as TBarValues::ReleaseValues; -1 where the beams differ
+  std::vector<TReferenceItem> RefItems;
+  bool HasLineElements = false;
+  std::array<bool, 2> EccAllowed{true, true};  // define, modify
+  int32_t NonlinearState = 0;  // 0 unticked, 1 ticked, -1 greyed
+  int32_t TensionState = -1;   // 1 tension, 0 compression, -1 neither
+
+  TRadioButton *rbDef = nullptr, *rbMod = nullptr, *rbRacs = nullptr, *rbRud = nullptr, *rbBorda = nullptr;
+  TCheckBox *cbAnyag = nullptr, *cbSzelv = nullptr, *cbLokx = nullptr, *cbRefz = nullptr, *cbMore = nullptr;
+  TTmrCombo *coAnyag = nullptr, *coSzelv = nullptr, *coLokx = nullptr, *coRefz = nullptr;
+  TButton *btnRefz = nullptr, *btnFelvesz = nullptr, *btnBeall = nullptr;
+  TCheckBox *cbNonlinear = nullptr, *cbHatar = nullptr;
+  TRadioButton *rbHuzas = nullptr, *rbNyomas = nullptr;
+  TLabelMertek *lmNhatar = nullptr, *lmExc = nullptr;
+  TLabel* laCodes = nullptr;
+  TfrmCsuklok* frmCsuklok = nullptr;
+
+  std::string StartCode, EndCode;
+
+  int32_t GetElementKind() const;
+  void SetElementKind(int32_t kind);
+  void EnterDefine();
+  void EnterModify();
+  void ShowKindPanel();
+  // Opens the releases dialog on the codes; OK takes its codes and values.
+  void EditReleases();
+  // What the controls say (materials and sections: the model's names in
+  // table order).
+  TBarValues Values(const std::vector<std::string>& materials, const std::vector<std::string>& sections) const;
+
+ private:
+  void FormCreate();
+  void Shown();
+  void Close(uint8_t action);
+  void ShowCodes();
+  std::vector<TControl*> trussControls_, beamControls_, ribControls_;
+};

@@ -1,0 +1,413 @@
+// The meshing and opening commands of the elements page on a model view
+// desktop: the size asked in the dialog, one undo step, a refused size or
+// a missing opening told in a box with the model left as it was.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edit/elements/FeluletTaszk.h"
+#include "edit/elements/HaloGeneralasTaszk.h"
+#include "edit/elements/RudTaszk.h"
+#include "edit/elements/frmRud.h"
+#include "edit/elements/frmCsuklok.h"
+#include "edit/elements/frmFelulet.h"
+#include "edit/elements/frmMesh.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/Panels.h"
+#include "ui/controls/SajatCombo.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/tasks/TaskHooks.h"
+#include "ui/views/DesktopUndo.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+std::vector<std::string> elementCommandBoxes;
+
+class ElementCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    CreateQuantityObjects();
+    elementCommandBoxes.clear();
+    ShowErrorProc = [](const std::string& t) { elementCommandBoxes.push_back(t); };
+    ShowWarningProc = [](const std::string& t, int32_t) { elementCommandBoxes.push_back(t); };
+    ini = std::make_unique<TKorvIniFile>(folder.File("User_elements.ini"));
+    ProgramSettings = ini.get();
+    savedMeshSize = ProgramReals[11];
+    ProgramReals[11] = 0;  // a fresh settings file reads as the default
+    TaskHooks() = TTaskHooks{};
+    CreateTaskManager();
+    form = new TForm(nullptr);
+    form->SetBounds(30, 30, 604, 404);
+    desktop = new TModellViewDesktop(form, form);
+    desktop->Create();
+    form->Show();
+    Db().UndoManager().SetDepth(30);
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    if (TaskManager) TaskManager->EndTasksFrom(kLevelPage);
+    form->Free();
+    FreeTaskManager();
+    Application->ProcessMessages();
+    TaskHooks() = TTaskHooks{};
+    ProgramSettings = nullptr;
+    ShowWarningProc = nullptr;
+    ShowErrorProc = nullptr;
+    ProgramReals[11] = savedMeshSize;
+    FreeQuantityObjects();
+  }
+  TKorvDataBase& Db() { return *desktop->Database; }
+  TRegioPoliDataA Loop(const std::vector<std::array<double, 2>>& corners) {
+    std::vector<int32_t> n;
+    for (const auto& c : corners) n.push_back(int32_t(Db().Nodes().AddNode({c[0], c[1], 0}, 0, false, 0)));
+    TRegioPoliDataA edges;
+    for (size_t k = 0; k < n.size(); ++k)
+      edges.push_back({int32_t(fixture::AddLine(Db(), n[k], n[(k + 1) % n.size()], lkPlain)), 1});
+    return edges;
+  }
+  int64_t SelectedSlab() {
+    const int64_t d = fixture::AddDomain(Db(), Loop({{0, 0}, {10, 0}, {10, 6}, {0, 6}}), ekPlate);
+    fixture::AddHole(Db(), d, Loop({{4, 2}, {4, 4}, {6, 4}, {6, 2}}));
+    Db().Changed({ckDomainSurfaces, ckLineDomains, ckTriangulations});
+    Db().Domains().SetFlag(d, kFlagsSelected, true);
+    return d;
+  }
+  std::string UndoName() {
+    bool canUndo = false, canRedo = false;
+    int32_t a = 0, b = 0, c = 0, e = 0;
+    desktop->Undo().GetUndoRedoRange(canUndo, a, b, canRedo, c, e);
+    std::string name;
+    if (canUndo) desktop->GetUndoStepName(a, name);
+    return name;
+  }
+  // The mesh size dialog answered with the size (0: cancelled).
+  void AnswerMeshSize(TTestResponder& r, double size) {
+    r.OnShowModal = [this, size](TForm& f) {
+      auto* dialog = dynamic_cast<TfrmMesh*>(&f);
+      if (!dialog) return int(mrCancel);
+      shownSize = dialog->GetMeshSize();
+      if (size <= 0) return int(mrCancel);
+      dialog->SetMeshSize(size);
+      return int(mrOk);
+    };
+  }
+
+  ScratchFolder folder;
+  std::unique_ptr<TKorvIniFile> ini;
+  double savedMeshSize = 0;
+  double shownSize = -1;
+  TForm* form = nullptr;
+  TModellViewDesktop* desktop = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ElementCommandsTest, MeshingAtTheDialogsSizeIsOneUndoStepAndLeavesNothingSelected) {
+  SelectedSlab();
+  TTestResponder r;
+  AnswerMeshSize(r, 0.5);
+  TaskManager->StartTask(std::make_unique<THaloGeneralasTaszk>(kLevelTool));
+  EXPECT_EQ(shownSize, 0.5);  // the default of a fresh settings file
+  EXPECT_GT(Db().Surfaces().Count(), 400);
+  EXPECT_EQ(UndoName(), ProgramText(99));
+  EXPECT_EQ(ProgramReals[11], 0.5);
+  EXPECT_EQ(Db().Domains().SelectedCount(), 0);
+  EXPECT_EQ(Db().Lines().SelectedCount(), 0);
+  EXPECT_TRUE(desktop->ActiveView()->SwitchOn(21));
+  EXPECT_TRUE(elementCommandBoxes.empty());
+  desktop->UndoStep();
+  EXPECT_EQ(Db().Surfaces().Count(), 0);
+}
+
+TEST_F(ElementCommandsTest, CancellingTheSizeOrRefusingItChangesNothing) {
+  SelectedSlab();
+  const int64_t lines = Db().Lines().Count();
+  TTestResponder r;
+  AnswerMeshSize(r, 0);
+  TaskManager->StartTask(std::make_unique<THaloGeneralasTaszk>(kLevelTool));
+  EXPECT_EQ(Db().Lines().Count(), lines);
+  EXPECT_EQ(UndoName(), "");
+  EXPECT_EQ(ProgramReals[11], 0);  // Cancel keeps the setting
+  Db().Domains().SetFlag(1, kFlagsSelected, true);
+  AnswerMeshSize(r, 1e-8);
+  TaskManager->StartTask(std::make_unique<THaloGeneralasTaszk>(kLevelTool));
+  EXPECT_EQ(Db().Lines().Count(), lines);
+  EXPECT_EQ(Db().Surfaces().Count(), 0);
+  EXPECT_EQ(UndoName(), "");
+  ASSERT_EQ(elementCommandBoxes.size(), 1u);
+  EXPECT_EQ(elementCommandBoxes[0].rfind(ProgramText(1697) + "|", 0), 0u);
+  EXPECT_NE(elementCommandBoxes[0].find(ProgramText(1698)), std::string::npos);
+}
+
+TEST_F(ElementCommandsTest, TheOpeningCommandCountsItsOpeningsOrSaysWhyThereAreNone) {
+  const int64_t slab = fixture::AddDomain(Db(), Loop({{0, 0}, {10, 0}, {10, 10}, {0, 10}}), ekPlate);
+  const int64_t inner = fixture::AddDomain(Db(), Loop({{2, 2}, {4, 2}, {4, 4}, {2, 4}}), ekPlate);
+  Db().Changed({ckDomainSurfaces, ckLineDomains, ckTriangulations});
+  Db().Domains().SetFlag(inner, kFlagsSelected, true);
+  TTestResponder r;
+  TaskManager->StartTask(std::make_unique<TNyilasTaszk>(kLevelTool));
+  EXPECT_EQ(Db().Domains().Count(), 1);
+  EXPECT_EQ(Db().Domains().HoleCount(slab), 1);
+  EXPECT_EQ(UndoName(), ProgramText(97) + " (1)");
+  EXPECT_EQ(Db().Domains().SelectedCount(), 0);
+
+  // The slab alone lies inside nothing: a warning, and no step.
+  Db().Domains().SetFlag(slab, kFlagsSelected, true);
+  TaskManager->StartTask(std::make_unique<TNyilasTaszk>(kLevelTool));
+  EXPECT_EQ(Db().Domains().Count(), 1);
+  EXPECT_EQ(UndoName(), ProgramText(97) + " (1)");
+  ASSERT_EQ(elementCommandBoxes.size(), 1u);
+  EXPECT_EQ(elementCommandBoxes[0], ProgramText(1693) + "|" + ProgramText(1694));
+}
+
+namespace {
+
+// The surface dialog as a user leaves it: a type item, a material by name
+// and a thickness, then OK (or Cancel with item -2).
+struct TSurfaceAnswer {
+  int typeItem = 2;
+  std::string material = "C25/30";
+  double thickness = 0.25;
+  bool cancel = false;
+};
+
+void AddTwoMaterials(TKorvDataBase& db) {
+  for (const char* name : {"C25/30", "S235"}) {
+    TMaterialRec m{};
+    m.Kind = std::string(name) == "S235" ? 1 : 2;
+    m.Name.Set(name);
+    m.Ex = 2e8;
+    db.Materials().AddMaterial(m);
+  }
+}
+
+}  // namespace
+
+TEST_F(ElementCommandsTest, TheSurfaceToolDefinesPlainSurfacesAndLeavesNothingSelected) {
+  AddTwoMaterials(Db());
+  const TRegioPoliDataA edges = Loop({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  std::vector<int32_t> corners, lines;
+  for (const TRegioPoliData& e : edges) {
+    lines.push_back(e.Line);
+    corners.push_back(Db().Lines().Line(e.Line).N1);
+  }
+  const int64_t s = fixture::AddSurface(Db(), corners, lines);
+  Db().Surfaces().SetFlag(s, kFlagsSelected, true);
+  TTestResponder r;
+  int modeSeen = -1;
+  bool modifyOffered = true;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFelulet*>(&f);
+    if (!d) return int(mrCancel);
+    modeSeen = d->Mode;
+    modifyOffered = d->rbMod->Enabled();
+    d->rgTipus->SetItemIndex(2);
+    d->coAnyag->SetItemIndex(d->coAnyag->Items()->IndexOf("C25/30"));
+    d->lmVast->SetValueExt(0.25);
+    d->CloseAction = scaOk;
+    return int(mrOk);
+  };
+  TaskManager->StartTask(std::make_unique<TFeluletTaszk>(kLevelTool));
+  EXPECT_EQ(modeSeen, 0);
+  EXPECT_FALSE(modifyOffered);
+  const TSurfaceRec after = Db().Surfaces().Surface(s);
+  EXPECT_EQ(after.Kind, 3);
+  EXPECT_EQ(after.Material, 1);
+  EXPECT_FLOAT_EQ(after.Thickness, 0.25f);
+  EXPECT_EQ(UndoName().rfind(ProgramText(23) + " (C25/30; " + ProgramText(495), 0), 0u) << UndoName();
+  EXPECT_EQ(Db().Surfaces().SelectedCount(), 0);
+
+  // Modify mode, OK with nothing ticked: no step, the model as it was.
+  Db().Surfaces().SetFlag(s, kFlagsSelected, true);
+  const int32_t steps = Db().UndoManager().Position();
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFelulet*>(&f);
+    modeSeen = d ? d->Mode : -1;
+    for (TCheckBox* b : {d->cbTipus, d->cbAnyag, d->cbVastagsag, d->cbRefx, d->cbRefz}) b->SetChecked(false);
+    d->CloseAction = scaOk;
+    return int(mrOk);
+  };
+  TaskManager->StartTask(std::make_unique<TFeluletTaszk>(kLevelTool));
+  EXPECT_EQ(modeSeen, 1);
+  EXPECT_EQ(Db().UndoManager().Position(), steps);
+}
+
+TEST_F(ElementCommandsTest, AWarpedSurfaceOffersOnlyTheShell) {
+  AddTwoMaterials(Db());
+  std::vector<int32_t> n;
+  const double corners[4][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0.5}, {0, 1, 0}};
+  for (const auto& c : corners) n.push_back(int32_t(Db().Nodes().AddNode({c[0], c[1], c[2]}, 0, false, 0)));
+  std::vector<int32_t> lines;
+  for (size_t k = 0; k < 4; ++k) lines.push_back(int32_t(fixture::AddLine(Db(), n[k], n[(k + 1) % 4], lkPlainEdge)));
+  const int64_t s = fixture::AddSurface(Db(), n, lines);
+  Db().Surfaces().SetFlag(s, kFlagsSelected, true);
+  TTestResponder r;
+  int item = -1;
+  bool typeEnabled = true;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFelulet*>(&f);
+    item = d->rgTipus->ItemIndex();
+    typeEnabled = d->rgTipus->Enabled();
+    return int(mrCancel);
+  };
+  TaskManager->StartTask(std::make_unique<TFeluletTaszk>(kLevelTool));
+  EXPECT_EQ(item, 3);
+  EXPECT_FALSE(typeEnabled);
+  EXPECT_EQ(Db().Surfaces().Surface(s).Kind, 0);
+}
+
+TEST_F(ElementCommandsTest, TheDomainToolBuildsFromALoopAndCancelTakesTheDomainAwayAgain) {
+  AddTwoMaterials(Db());
+  for (const TRegioPoliData& e : Loop({{0, 0}, {8, 0}, {8, 5}, {0, 5}})) Db().Lines().SetFlag(e.Line, kFlagsSelected, true);
+  TTestResponder r;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFelulet*>(&f);
+    EXPECT_TRUE(d->DomainMode);
+    return int(mrCancel);
+  };
+  TaskManager->StartTask(std::make_unique<TTartomanyTaszk>(kLevelTool));
+  EXPECT_EQ(Db().Domains().Count(), 0);
+  EXPECT_EQ(UndoName(), "");
+
+  for (int64_t l = 1; l <= 4; ++l) Db().Lines().SetFlag(l, kFlagsSelected, true);
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFelulet*>(&f);
+    d->rgTipus->SetItemIndex(2);
+    d->coAnyag->SetItemIndex(d->coAnyag->Items()->IndexOf("C25/30"));
+    d->lmVast->SetValueExt(0.25);
+    d->CloseAction = scaOk;
+    return int(mrOk);
+  };
+  TaskManager->StartTask(std::make_unique<TTartomanyTaszk>(kLevelTool));
+  ASSERT_EQ(Db().Domains().Count(), 1);
+  TDomainRec d;
+  Db().Domains().GetDomain(1, d);
+  EXPECT_EQ(d.Props.Kind, 3);
+  EXPECT_FLOAT_EQ(d.Props.Thickness, 0.25f);
+  EXPECT_EQ(UndoName().rfind(ProgramText(96), 0), 0u) << UndoName();
+  EXPECT_EQ(Db().Domains().SelectedCount(), 0);
+  desktop->UndoStep();
+  EXPECT_EQ(Db().Domains().Count(), 0);
+}
+
+TEST_F(ElementCommandsTest, TheReleasesDialogShowsItsCodesAndBuildsTheBlocksOnOk) {
+  TfrmCsuklok* d = NewForm<TfrmCsuklok>(nullptr);
+  d->SetStartCode("0000FF");
+  d->SetEndCode("  0000");
+  EXPECT_TRUE(d->Buttons[0][4][2]->Checked());
+  EXPECT_FALSE(d->Buttons[1][0][0]->Checked()) << "a blank ticks none of its group";
+  EXPECT_EQ(d->coCsi->ItemIndex(), 3);
+  EXPECT_EQ(d->coCsj->ItemIndex(), -1);
+  EXPECT_TRUE(d->lmThy->Enabled());
+  EXPECT_FALSE(d->lmjThy->Enabled());
+  d->UpdateOk();
+  EXPECT_FALSE(d->btnOK->Enabled()) << "semi-rigid rotations without a stiffness";
+  d->lmThy->SetValueExt(500);
+  d->lmThz->SetValueExt(700);
+  d->UpdateOk();
+  EXPECT_TRUE(d->btnOK->Enabled());
+  d->RadioClick(241, true);  // torsion released at the end, by the user
+  EXPECT_EQ(d->GetEndCode(), "000X00");
+  EXPECT_TRUE(d->Buttons[1][3][1]->Checked());
+  TTestResponder r;
+  r.OnShowModal = [d](TForm&) {
+    d->btnOK->Click();
+    return int(mrOk);
+  };
+  ASSERT_EQ(d->ShowModal(), mrOk);
+  EXPECT_EQ(d->StartBlock[4].Connection, 2);
+  EXPECT_EQ(double(d->StartBlock[4].Stiffness), 500);
+  EXPECT_EQ(double(d->StartBlock[5].Stiffness), 700);
+  EXPECT_EQ(d->EndBlock[3].Connection, 1);
+  d->Free();
+}
+
+namespace {
+
+void AddBarSection(TKorvDataBase& db) {
+  TSzelvenyRec section{};
+  section.Name.Set("HEA 200");
+  section.A = 5.38e-3;
+  section.Width = 0.2;
+  section.Height = 0.19;
+  db.Sections().AddSection(section);
+}
+
+}  // namespace
+
+TEST_F(ElementCommandsTest, TheBarToolDefinesBeamsPinnedAtOneEndAndModifiesThem) {
+  AddTwoMaterials(Db());
+  AddBarSection(Db());
+  std::vector<int32_t> bars;
+  for (int k = 0; k < 2; ++k) {
+    const int32_t a = int32_t(Db().Nodes().AddNode({double(4 * k), 0, 0}, 0, false, 0));
+    const int32_t b = int32_t(Db().Nodes().AddNode({double(4 * k), 0, 3}, 0, false, 0));
+    bars.push_back(int32_t(fixture::AddLine(Db(), a, b, lkPlain)));
+    Db().Lines().SetFlag(bars.back(), kFlagsSelected, true);
+  }
+  TTestResponder r;
+  int modeSeen = -1;
+  bool modifyOffered = true;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d) return int(mrCancel);
+    modeSeen = d->Mode;
+    modifyOffered = d->rbMod->Enabled();
+    d->SetElementKind(1);
+    d->ShowKindPanel();
+    d->coAnyag->SetItemIndex(d->coAnyag->Items()->IndexOf("S235"));
+    d->coSzelv->SetItemIndex(d->coSzelv->Items()->IndexOf("HEA 200"));
+    d->coLokx->SetItemIndex(0);
+    d->StartCode = "00000X";  // pinned at the start
+    d->EndCode = "000000";
+    d->CloseAction = bcaOk;
+    return int(mrOk);
+  };
+  TaskManager->StartTask(std::make_unique<TRudTaszk>(kLevelTool));
+  EXPECT_EQ(modeSeen, 0);
+  EXPECT_FALSE(modifyOffered);
+  for (const int32_t l : bars) {
+    EXPECT_EQ(Db().Lines().GetKind(l), lkBeam);
+    const TLineAttrRec a = Db().Lines().Attr(l);
+    EXPECT_EQ(a.Material, 2);
+    EXPECT_EQ(a.Section, 1);
+    EXPECT_EQ(a.Direction, 1);
+    EXPECT_EQ(a.Beam.Ends[0][5].Connection, 1);
+    EXPECT_EQ(a.Beam.Ends[1][5].Connection, 0);
+  }
+  EXPECT_EQ(UndoName().rfind(ProgramText(25) + " 2x (" + ProgramText(3966), 0), 0u) << UndoName();
+  EXPECT_EQ(Db().Lines().SelectedCount(), 0);
+
+  // Modify: the codes the beams share are offered; Cancel keeps everything.
+  for (const int32_t l : bars) Db().Lines().SetFlag(l, kFlagsSelected, true);
+  std::string shownStart;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    modeSeen = d ? d->Mode : -1;
+    shownStart = d ? d->StartCode : "";
+    return int(mrCancel);
+  };
+  const int32_t steps = Db().UndoManager().Position();
+  TaskManager->StartTask(std::make_unique<TRudTaszk>(kLevelTool));
+  EXPECT_EQ(modeSeen, 1);
+  EXPECT_EQ(shownStart, "00000X");
+  EXPECT_EQ(Db().UndoManager().Position(), steps);
+  EXPECT_EQ(Db().Lines().GetKind(bars[0]), lkBeam);
+}

@@ -1,0 +1,36 @@
+#include "ui/main/ElementActions.h"
+
+#include <set>
+
+#include "edit/elements/FeluletTaszk.h"
+#include "edit/elements/HaloGeneralasTaszk.h"
+#include "edit/elements/RudTaszk.h"
+#include "ui/tasks/TaskHooks.h"
+#include "ui/views/TaskObj.h"
+
+bool IsElementAction(const std::string& name) {
+  static const std::set<std::string> names = {"acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas"};
+  return names.count(name) != 0;
+}
+
+bool ExecuteElementAction(const std::string& name) {
+  if (!IsElementAction(name)) return false;
+  if (!TaskManager || !TaskManager->CanStart(kLevelTool)) return true;
+  std::unique_ptr<TTaskObj> tool;
+  if (name == "acRud") tool = std::make_unique<TRudTaszk>(kLevelTool);
+  else if (name == "acFelulet") tool = std::make_unique<TFeluletTaszk>(kLevelTool);
+  else if (name == "acTartomany") tool = std::make_unique<TTartomanyTaszk>(kLevelTool);
+  else if (name == "acLyuk") tool = std::make_unique<TNyilasTaszk>(kLevelTool);
+  else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
+  TaskManager->StartTask(std::move(tool));
+  return true;
+}
+
+std::unique_ptr<TTaskObj> CreateBuiltElementTool(TElementTool tool) {
+  switch (tool) {
+    case TElementTool::Bar: return std::make_unique<TRudTaszk>(kLevelTool);
+    case TElementTool::Surface: return std::make_unique<TFeluletTaszk>(kLevelTool);
+    case TElementTool::Domain: return std::make_unique<TTartomanyTaszk>(kLevelTool);
+    default: return nullptr;
+  }
+}

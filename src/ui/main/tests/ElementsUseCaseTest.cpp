@@ -1,0 +1,208 @@
+// An engineer gives a frame and a slab their elements in the real main
+// window: on the elements page the frame's lines become steel beams of a
+// section, the top beam pinned at its start; a closed outline becomes a
+// domain, a plate 0.25 thick; a
+// loop inside it becomes an opening; the domain is meshed at 0.5; a domain
+// that cannot be meshed shows its places selected and changes nothing;
+// undo takes the mesh back and redo brings it again; the model saved and
+// reopened holds the same domains, attributes and mesh.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "edit/elements/FeluletTaszk.h"
+#include "edit/elements/frmFelulet.h"
+#include "edit/elements/frmMesh.h"
+#include "edit/elements/frmRud.h"
+#include "model/properties/MaterialRecords.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Bars.h"
+#include "platform/vcl/Pages.h"
+#include "platform/vcl/Panels.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCombo.h"
+#include "ui/main/tests/ShownMainWindow.h"
+#include "ui/views/TaskObj.h"
+
+namespace {
+
+std::string ElementUseTables(TKorvDataBase& db) {
+  TDBRegioObj& d = db.Domains();
+  return fixture::Bytes(db.Nodes()) + "|" + fixture::Bytes(db.Lines()) + "|" + fixture::Bytes(db.Lines().Attrs()) +
+         "|" + fixture::Bytes(db.Surfaces()) + "|" + fixture::Bytes(d.IndexStore()) + "|" +
+         fixture::Bytes(d.DataStore()) + "|" + fixture::Bytes(d.Holes().DataStore()) + "|" +
+         fixture::Bytes(d.HoleEdges().DataStore());
+}
+
+class ElementsUseCase : public ShownMainWindow {
+ protected:
+  void SetUp() override {
+    ShownMainWindow::SetUp();
+    TMaterialRec m{};
+    m.Kind = mkConcrete;
+    m.Name.Set("C25/30");
+    m.Ex = 3.1e7;
+    Db().Materials().AddMaterial(m);
+    m.Kind = mkSteel;
+    m.Name.Set("S235");
+    m.Ex = 2.1e8;
+    Db().Materials().AddMaterial(m);
+    TSzelvenyRec section{};
+    section.Name.Set("HEA 200");
+    section.A = 5.38e-3;
+    section.Width = 0.2;
+    section.Height = 0.19;
+    Db().Sections().AddSection(section);
+    window_->PageControl1->SetActivePageIndex(1);
+    window_->PageControl1Change(window_->PageControl1);
+  }
+  std::string SettingsFileName() const override { return "User_elements.ini"; }
+  // A closed loop of plain lines through the corners; its lines.
+  std::vector<int32_t> Loop(const std::vector<std::array<double, 2>>& corners) {
+    std::vector<int32_t> n, lines;
+    for (const auto& c : corners) n.push_back(int32_t(Db().Nodes().AddNode({c[0], c[1], 0}, 0, false, 0)));
+    for (size_t k = 0; k < n.size(); ++k) lines.push_back(int32_t(fixture::AddLine(Db(), n[k], n[(k + 1) % n.size()])));
+    return lines;
+  }
+  TRegioPoliDataA Edges(const std::vector<int32_t>& lines) {
+    TRegioPoliDataA edges;
+    for (const int32_t l : lines) edges.push_back({l, 1});
+    return edges;
+  }
+  void SelectOnly(const std::vector<int32_t>& lines) {
+    Db().SelectAll(false);
+    for (const int32_t l : lines) Db().Lines().SetFlag(l, kFlagsSelected, true);
+  }
+  void Run(const char* name) {
+    Application->ProcessMessages();
+    window_->UpdateAllActions();
+    TAction* a = window_->Action(name);
+    ASSERT_TRUE(a->Enabled()) << name;
+    a->Execute();
+  }
+};
+
+}  // namespace
+
+TEST_F(ElementsUseCase, AFrameAndASlabGetTheirElementsAreMeshedUndoneSavedAndReopened) {
+  // A portal frame: two columns and a beam, the beam pinned at its start.
+  const int32_t n1 = int32_t(Db().Nodes().AddNode({0, -4, 0}, 0, false, 0));
+  const int32_t n2 = int32_t(Db().Nodes().AddNode({0, -4, 3}, 0, false, 0));
+  const int32_t n3 = int32_t(Db().Nodes().AddNode({6, -4, 3}, 0, false, 0));
+  const int32_t n4 = int32_t(Db().Nodes().AddNode({6, -4, 0}, 0, false, 0));
+  const std::vector<int32_t> frame = {int32_t(fixture::AddLine(Db(), n1, n2)), int32_t(fixture::AddLine(Db(), n2, n3)),
+                                      int32_t(fixture::AddLine(Db(), n3, n4))};
+  TTestResponder r;
+  r.OnShowModal = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d) return int(mrCancel);
+    d->SetElementKind(1);
+    d->ShowKindPanel();
+    d->coAnyag->SetItemIndex(d->coAnyag->Items()->IndexOf("S235"));
+    d->coSzelv->SetItemIndex(d->coSzelv->Items()->IndexOf("HEA 200"));
+    d->coLokx->SetItemIndex(0);
+    d->CloseAction = bcaOk;
+    return int(mrOk);
+  };
+  SelectOnly(frame);
+  Run("acRud");
+  SelectOnly({frame[1]});
+  r.OnShowModal = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d) return int(mrCancel);
+    d->cbMore->SetChecked(true);
+    d->ShowKindPanel();
+    d->StartCode = "00000X";
+    d->EndCode = "000000";
+    d->CloseAction = bcaOk;
+    return int(mrOk);
+  };
+  Run("acRud");
+  for (const int32_t l : frame) {
+    ASSERT_EQ(Db().Lines().GetKind(l), lkBeam);
+    EXPECT_EQ(Db().Lines().Attr(l).Material, 2);
+    EXPECT_EQ(Db().Lines().Attr(l).Section, 1);
+  }
+  EXPECT_EQ(Db().Lines().Attr(frame[1]).Beam.Ends[0][5].Connection, 1) << "pinned at the start";
+  EXPECT_EQ(Db().Lines().Attr(frame[0]).Beam.Ends[0][5].Connection, 0);
+
+  const std::vector<int32_t> outline = Loop({{0, 0}, {10, 0}, {10, 6}, {0, 6}});
+  const std::vector<int32_t> opening = Loop({{4, 2}, {6, 2}, {6, 4}, {4, 4}});
+  r.OnShowModal = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmFelulet*>(&f);
+    if (!d) return int(mrCancel);
+    d->rgTipus->SetItemIndex(2);
+    d->coAnyag->SetItemIndex(d->coAnyag->Items()->IndexOf("C25/30"));
+    d->lmVast->SetValueExt(0.25);
+    d->CloseAction = scaOk;
+    return int(mrOk);
+  };
+  SelectOnly(outline);
+  Run("acTartomany");
+  ASSERT_EQ(Db().Domains().Count(), 1);
+  TDomainRec slab;
+  Db().Domains().GetDomain(1, slab);
+  EXPECT_EQ(slab.Props.Kind, 3);
+  EXPECT_EQ(slab.Props.Material, 1);
+  EXPECT_FLOAT_EQ(slab.Props.Thickness, 0.25f);
+
+  SelectOnly(opening);
+  Run("acLyuk");
+  EXPECT_EQ(Db().Domains().Count(), 1);
+  EXPECT_EQ(Db().Domains().HoleCount(1), 1);
+  const std::string unmeshed = ElementUseTables(Db());
+
+  Db().Domains().SetFlag(1, kFlagsSelected, true);
+  r.OnShowModal = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmMesh*>(&f);
+    if (!d) return int(mrCancel);
+    d->SetMeshSize(0.5);
+    return int(mrOk);
+  };
+  Run("acHaloGeneralas");
+  ASSERT_GT(Db().Surfaces().Count(), 300) << (ShownWindowBoxes().empty() ? "" : ShownWindowBoxes().back());
+  for (int64_t s = 1; s <= Db().Surfaces().Count(); ++s) {
+    ASSERT_EQ(Db().Surfaces().Surface(s).Kind, 3);
+    ASSERT_FLOAT_EQ(Db().Surfaces().Surface(s).Thickness, 0.25f);
+  }
+  const std::string meshed = ElementUseTables(Db());
+
+  Run("acUndo");
+  EXPECT_EQ(Db().Surfaces().Count(), 0);
+  EXPECT_TRUE(ElementUseTables(Db()) == unmeshed);
+  Run("acRedo");
+  EXPECT_TRUE(ElementUseTables(Db()) == meshed);
+
+  const std::string file = folder_.File("Slab.kvs");
+  r.OnShowModal = nullptr;
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_TRUE(ElementUseTables(Db()) == meshed) << "the same domains and mesh after the reopen";
+
+  // A domain whose opening runs across its edge cannot be meshed: the
+  // places the mesher names become the selection and the model stays.
+  const int64_t bad = fixture::AddDomain(Db(), Edges(Loop({{20, 0}, {30, 0}, {30, 6}, {20, 6}})), ekPlate);
+  fixture::AddHole(Db(), bad, Edges(Loop({{29.9, 3}, {30.5, 3}, {30.5, 4}, {29.9, 4}})));
+  Db().Changed({ckDomainSurfaces, ckLineDomains, ckTriangulations});
+  const std::string withBad = ElementUseTables(Db());
+  Db().SelectAll(false);
+  Db().Domains().SetFlag(bad, kFlagsSelected, true);
+  ShownWindowBoxes().clear();
+  r.OnShowModal = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmMesh*>(&f);
+    if (!d) return int(mrCancel);
+    d->SetMeshSize(2);
+    return int(mrOk);
+  };
+  Run("acHaloGeneralas");
+  EXPECT_TRUE(ElementUseTables(Db()) == withBad);
+  ASSERT_EQ(ShownWindowBoxes().size(), 1u);
+  EXPECT_EQ(ShownWindowBoxes()[0].rfind(ProgramText(1697) + "|", 0), 0u);
+  EXPECT_GT(Db().Nodes().SelectedCount(), 0) << "the places the mesher names are selected";
+}
