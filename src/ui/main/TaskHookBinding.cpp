@@ -1,8 +1,11 @@
 #include "ui/main/TaskHookBinding.h"
 
 #include "edit/geometry/frmTorles.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/frmPersp.h"
 #include "ui/tasks/JelolTaszk.h"
 #include "ui/tasks/TaskHooks.h"
+#include "ui/tasks/ZoomTask.h"
 #include "ui/views/ScopeExit.h"
 
 void BindTaskHooks(TForm* owner) {
@@ -16,10 +19,17 @@ void BindTaskHooks(TForm* owner) {
     return true;
   };
   InstallModalSelection();
+  InstallZoomTask();
+  // A rotation by the view button shows its angles in an open perspective window.
+  RefreshPerspectiveWindowProc = [owner] {
+    auto* main = dynamic_cast<TfrmKorv*>(owner);
+    if (main && main->Perspective && main->Perspective->Visible()) main->Perspective->RefreshControls();
+  };
 }
 
 void UnbindTaskHooks() {
   TTaskHooks& h = TaskHooks();
   h.ShowDeleteDialog = nullptr;
   h.SelectObjectsModal = nullptr;
+  RefreshPerspectiveWindowProc = nullptr;
 }

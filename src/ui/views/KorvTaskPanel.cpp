@@ -26,6 +26,10 @@ void ShowGlyph(TSpeedButton* b, int32_t image) {
 }
 }  // namespace
 
+TKorvTaskPanel::~TKorvTaskPanel() {
+  if (ViewButton && TaskManager) TaskManager->EndTasksFrom(kLevelZoom);
+}
+
 void TKorvTaskPanel::InitControls() {
   SetColor(ViewDrawColor(1));
   if (ProgramSettings) {
