@@ -60,6 +60,7 @@
 #include "ui/main/frmSzerviz.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
+#include "ui/tasks/frmFindElement.h"
 #include "ui/tasks/JelolTaszk.h"
 #include "ui/tasks/frmJelTip.h"
 #include "ui/tasks/frmKijelolo.h"
@@ -80,7 +81,7 @@ const std::set<std::string>& BuiltActions() {
   static const std::set<std::string> names = {
       "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acUndo", "acRedo", "acInfo", "acRedraw",
       "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
-      "acAutoMetszShort", "acSelectAll", "acJelol",
+      "acAutoMetszShort", "acSelectAll", "acJelol", "acKeres",
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
       "acAblKoord",
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
@@ -1003,6 +1004,12 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   } else if (name == "acSzerviz") {
     RunPaletteDialog("btnszerviz", [this] {
       auto* dialog = NewForm<TfrmSzerviz>(this, Desktop->Database.get(), DrawingSettingsViews());
+      TScopeExit freed{[dialog] { dialog->Free(); }};
+      dialog->ShowModal();
+    });
+  } else if (name == "acKeres") {
+    RunPaletteDialog("btnkeres", [this] {
+      auto* dialog = NewForm<TfrmFindElement>(this, Desktop);
       TScopeExit freed{[dialog] { dialog->Free(); }};
       dialog->ShowModal();
     });

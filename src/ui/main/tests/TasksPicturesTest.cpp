@@ -1,7 +1,8 @@
 // The model-view tasks' windows on an X display, written beside the build
 // for a person to look at: the selection palette with its shape palette
 // rolled out, a selection highlighted in split views, the delete
-// dialog over a selection, and the zoom window being drawn.
+// dialog over a selection, the zoom window being drawn, and the find
+// dialog.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/PicturesChild.h"
@@ -17,6 +19,7 @@
 #include "ui/tasks/JelolTaszk.h"
 #include "ui/tasks/ParcTaszk.h"
 #include "ui/tasks/ZoomTask.h"
+#include "ui/tasks/frmFindElement.h"
 #include "ui/tasks/frmJelTip.h"
 #include "ui/tasks/frmKijelolo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -227,6 +230,30 @@ TEST_F(TasksPicturesChild, TheZoomWindow) {
   EXPECT_TRUE(GrabToPng(w, TasksPicture("zoom-window")));
   TaskManager->EndTasksFrom(kLevelZoom);
   EXPECT_FALSE(view->Buttons[pbKind1]->Down());
+  w->Free();
+  Application->ProcessMessages();
+}
+
+TEST_F(TasksPicturesChild, TheFindDialog) {
+  TfrmKorv* w = OpenWindow();
+  BuildSlab(w);
+  Settle();
+  TTestResponder r;
+  bool shown = false;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFindElement*>(&f);
+    if (!d) return mrCancel;
+    shown = true;
+    d->SetKind(fkBeam);
+    d->coSzam->SetCaption("1");
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    EXPECT_TRUE(GrabToPng(d, TasksPicture("find-dialog")));
+    EXPECT_GE(Grab(d).ShownPixels(), 500) << "the dialog shows nothing";
+    return mrCancel;
+  };
+  w->UpdateAllActions();
+  w->Action("acKeres")->Execute();
+  EXPECT_TRUE(shown);
   w->Free();
   Application->ProcessMessages();
 }

@@ -1,6 +1,8 @@
 // An engineer's round through the real main window with the view tasks: a
 // zoom window drawn by mouse with the view's button, a rotation by the
-// rotate button, and the view undo bringing the picture back.
+// rotate button, and the view undo bringing the picture back; node 250,
+// outside the zoomed window, found by number (after a number that names
+// none), selected and brought to the window's centre.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,7 +12,12 @@
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/main/IconPanel.h"
 #include "ui/main/tests/ShownMainWindow.h"
+#include "ui/tasks/FindElement.h"
+#include "ui/tasks/frmFindElement.h"
 #include "ui/tasks/ZoomTask.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
@@ -20,8 +27,8 @@ namespace {
 class ViewTasksUseCase : public ShownMainWindow {
  protected:
   // A slab of 4 x 3 nodes seen from above.
-  TViewPanel* BuildSlab() {
-    fixture::BuildGrid(Db(), 4, 3);
+  TViewPanel* BuildSlab(int32_t nx = 4, int32_t ny = 3) {
+    fixture::BuildGrid(Db(), nx, ny);
     window_->Desktop->GeometryChanged();
     TViewPanel* v = window_->Desktop->ActiveView();
     v->SetViewKind(kViewXY);
@@ -78,4 +85,34 @@ TEST_F(ViewTasksUseCase, AZoomWindowByMouseAndARotationAreUndoneStepByStep) {
   EXPECT_NEAR(p.WinRight - p.WinLeft, width1, 1e-9 * width0);
   v->UndoView();
   EXPECT_NEAR(p.WinRight - p.WinLeft, width0, 1e-9 * width0);
+}
+
+TEST_F(ViewTasksUseCase, NodeTwoHundredFiftyIsFoundSelectedAndCentred) {
+  TViewPanel* v = BuildSlab(20, 13);
+  v->Projector()->SetWindow(0, 0, 3, 2);
+  const double width = v->Projector()->WinRight - v->Projector()->WinLeft;
+  LastFind() = TFindMemory{};
+  window_->UpdateAllActions();
+  ASSERT_TRUE(window_->Action("acKeres")->Enabled());
+  TTestResponder r;
+  int rounds = 0;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFindElement*>(&f);
+    if (!d) return mrCancel;
+    EXPECT_EQ(d->GetKind(), fkNode);
+    d->cbSel->SetChecked(true);
+    d->coSzam->SetCaption(++rounds == 1 ? "999" : "250");
+    return mrOk;
+  };
+  window_->Action("acKeres")->Execute();
+  EXPECT_EQ(rounds, 2) << "the number that names no node kept the dialog open";
+  ASSERT_FALSE(ShownWindowBoxes().empty());
+  EXPECT_NE(ShownWindowBoxes().back().find("999"), std::string::npos);
+  EXPECT_TRUE(Db().Nodes().Flags().HasFlag(250, kFlagsSelected));
+  const TProjector& p = *v->Projector();
+  EXPECT_NEAR((p.WinLeft + p.WinRight) / 2, 9, 1e-9);
+  EXPECT_NEAR((p.WinBottom + p.WinTop) / 2, 12, 1e-9);
+  EXPECT_NEAR(p.WinRight - p.WinLeft, width, 1e-9) << "the scale kept";
+  EXPECT_EQ(LastFind().Number, 250);
+  EXPECT_FALSE(window_->IconPanel->Button("btnkeres")->Down()) << "the button released";
 }
