@@ -1238,8 +1238,8 @@ void TfrmKorv::ExecutePopupAction(const std::string& name) {
     // The selection palette's OK while a selection tool runs.
     if (TKijeloloState* p = SelectionPalette; p && p->Modal) p->ClickOK();
   } else if (name == "acpopFilter") {
-    // It presses the selection palette's filter button; there is no
-    // element-type filter yet, so nothing is pressed.
+    // It presses the selection palette's filter button.
+    if (Kijelolo && Kijelolo->btnSzuro && Kijelolo->btnSzuro->Enabled()) Kijelolo->btnSzuro->Click();
   } else {
     for (const TPopupRow& row : kPopupRows)
       if (name == row.Name && *row.Source) RunMainAction(row.Source);

@@ -1,8 +1,8 @@
 // The model-view tasks' windows on an X display, written beside the build
 // for a person to look at: the selection palette with its shape palette
 // rolled out, a selection highlighted in split views, the delete
-// dialog over a selection, the zoom window being drawn, and the find
-// dialog.
+// dialog over a selection, the zoom window being drawn, the find dialog
+// and the element-type filter.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +11,7 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/MainWindow.h"
@@ -20,6 +21,7 @@
 #include "ui/tasks/ParcTaszk.h"
 #include "ui/tasks/ZoomTask.h"
 #include "ui/tasks/frmFindElement.h"
+#include "ui/tasks/frmTreeSzuro.h"
 #include "ui/tasks/frmJelTip.h"
 #include "ui/tasks/frmKijelolo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -254,6 +256,33 @@ TEST_F(TasksPicturesChild, TheFindDialog) {
   w->UpdateAllActions();
   w->Action("acKeres")->Execute();
   EXPECT_TRUE(shown);
+  w->Free();
+  Application->ProcessMessages();
+}
+
+TEST_F(TasksPicturesChild, TheElementTypeFilter) {
+  TfrmKorv* w = OpenWindow();
+  BuildSlab(w);
+  w->Kijelolo->PlaceDefault();
+  w->UpdateAllActions();
+  w->Action("acJelol")->Execute();
+  Settle();
+  TTestResponder r;
+  bool shown = false;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmTreeSzuro*>(&f);
+    if (!d) return mrCancel;
+    shown = true;
+    d->LoadKinds(TKijeloloState::DefaultAllowedKinds(), TObjKindSet::Of({0, 4, 13}));
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    EXPECT_TRUE(GrabToPng(d, TasksPicture("element-type-filter")));
+    EXPECT_GE(Grab(d).ShownPixels(), 500) << "the dialog shows nothing";
+    return mrCancel;
+  };
+  w->Kijelolo->btnSzuro->Click();
+  EXPECT_TRUE(shown);
+  w->Kijelolo->btnCancel->Click();
+  Settle();
   w->Free();
   Application->ProcessMessages();
 }

@@ -2,7 +2,9 @@
 // zoom window drawn by mouse with the view's button, a rotation by the
 // rotate button, and the view undo bringing the picture back; node 250,
 // outside the zoomed window, found by number (after a number that names
-// none), selected and brought to the window's centre.
+// none), selected and brought to the window's centre; the pop-up menu's
+// filter narrowing the selection tool's palette to beams, after which the
+// palette's select-all takes the beam alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +19,9 @@
 #include "ui/main/IconPanel.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/FindElement.h"
+#include "ui/tasks/KijeloloState.h"
+#include "ui/tasks/frmKijelolo.h"
+#include "ui/tasks/frmTreeSzuro.h"
 #include "ui/tasks/frmFindElement.h"
 #include "ui/tasks/ZoomTask.h"
 #include "ui/views/TaskObj.h"
@@ -115,4 +120,36 @@ TEST_F(ViewTasksUseCase, NodeTwoHundredFiftyIsFoundSelectedAndCentred) {
   EXPECT_NEAR(p.WinRight - p.WinLeft, width, 1e-9) << "the scale kept";
   EXPECT_EQ(LastFind().Number, 250);
   EXPECT_FALSE(window_->IconPanel->Button("btnkeres")->Down()) << "the button released";
+}
+
+TEST_F(ViewTasksUseCase, TheFilterNarrowedToBeamsLetsSelectAllTakeTheBeamAlone) {
+  BuildSlab();
+  Db().Lines().SetKind(1, lkBeam);
+  window_->Desktop->GeometryChanged();
+  ASSERT_NE(window_->Kijelolo, nullptr);
+  window_->UpdateAllActions();
+  window_->Action("acJelol")->Execute();
+  ASSERT_TRUE(SelectionPalette->Modal) << "the selection tool runs on the palette";
+  TTestResponder r;
+  bool shown = false;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmTreeSzuro*>(&f);
+    if (!d) return mrCancel;
+    shown = true;
+    // The tree as the user leaves it with the beams alone checked.
+    d->LoadKinds(SelectionPalette->AllowedKinds(), TObjKindSet::Of({4}));
+    return mrOk;
+  };
+  window_->UpdateAllActions();
+  window_->PopupAction("acpopFilter")->Execute();
+  ASSERT_TRUE(shown) << "the pop-up item presses the palette's filter button";
+  EXPECT_TRUE(SelectionPalette->Filter() == TObjKindSet::Of({4}));
+  window_->Kijelolo->btnOsszes->Click();
+  window_->Kijelolo->btnOK->Click();
+  Application->ProcessMessages();
+  EXPECT_FALSE(SelectionPalette->Modal);
+  EXPECT_EQ(Db().Lines().SelectedCount(), 1);
+  EXPECT_TRUE(Db().Lines().Flags().HasFlag(1, kFlagsSelected));
+  EXPECT_EQ(Db().Nodes().SelectedCount(), 0);
+  EXPECT_EQ(Db().Surfaces().SelectedCount(), 0);
 }
