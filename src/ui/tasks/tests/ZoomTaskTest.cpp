@@ -290,3 +290,33 @@ TEST_F(ZoomTaskTest, APanelFreedWhileItsTaskRunsEndsTheTaskFirst) {
   EXPECT_FALSE(ZoomRuns());
   EXPECT_EQ(TaskManager->CurrentTask->Level, kLevelBase);
 }
+
+// A view left alone paints nothing more; each drag step is shown, the
+// desktop's frame around the panel adding one repaint of the same picture.
+TEST_F(ZoomTaskTest, AViewLeftAlonePaintsNothingAndEveryDragStepIsShown) {
+  int paints = 0;
+  view->OnAfterPaint = [&](TObject*) { ++paints; };
+  view->InvalidateView();
+  Application->ProcessMessages();
+  paints = 0;
+  Application->ProcessMessages();
+  Application->ProcessMessages();
+  EXPECT_EQ(paints, 0) << "the view repaints itself without end";
+  for (uint8_t kind : {TZoomTask::kPan, TZoomTask::kRotate}) {
+    ASSERT_NE(Press(kind), nullptr);
+    MoveTo(200, 150);
+    TaskManager->MouseDown(view, TMouseButton::mbLeft, ssLeft, 200, 150);
+    Application->ProcessMessages();
+    const int before = paints;
+    constexpr int kMoves = 6;
+    for (int i = 1; i <= kMoves; ++i) {
+      MoveTo(200 + 7 * i, 150 + 3 * i, ssLeft);
+      Application->ProcessMessages();
+    }
+    TaskManager->MouseUp(view, TMouseButton::mbLeft, 0, 242, 168);
+    EXPECT_GE(paints - before, kMoves) << int(kind) << ": every step is shown";
+    EXPECT_LE(paints - before, 2 * kMoves) << int(kind);
+    Esc();
+  }
+  view->OnAfterPaint = nullptr;
+}
