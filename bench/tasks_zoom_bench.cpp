@@ -1,6 +1,8 @@
 // A drag step of the view buttons' pan and rotate over a model view of about
 // 10^5 lines (a 224 x 224 grid of nodes, its lines and plain surfaces): the
-// step and the repaint it asks for, with the paints per step counted.
+// step and the repaint it asks for, with the paints per step counted; and
+// the find dialog opening over 10^4 to 10^6 nodes (its number list holds
+// every number of the kind).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +11,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/tasks/ZoomTask.h"
+#include "ui/tasks/frmFindElement.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
@@ -67,4 +70,19 @@ void BM_DragStep(benchmark::State& state) {
 }
 BENCHMARK(BM_DragStep)->Arg(TZoomTask::kPan)->Arg(TZoomTask::kRotate)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+}  // namespace
+
+namespace {
+void BM_FindDialogOpens(benchmark::State& state) {
+  TDragDesktop d(int32_t(state.range(0)));
+  for (auto _ : state) {
+    auto* dialog = NewForm<TfrmFindElement>(d.form, d.desktop);
+    dialog->Show();
+    Application->ProcessMessages();
+    dialog->Free();
+    Application->ProcessMessages();
+  }
+  state.counters["nodes"] = double(d.desktop->Database->NodeCount());
+}
+BENCHMARK(BM_FindDialogOpens)->Arg(100)->Arg(316)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(2);
 }  // namespace
