@@ -15,6 +15,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/TestResponder.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/KorvTaskPanel.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -319,4 +320,20 @@ TEST_F(ZoomTaskTest, AViewLeftAlonePaintsNothingAndEveryDragStepIsShown) {
     Esc();
   }
   view->OnAfterPaint = nullptr;
+}
+
+// Real pointer input, as the toolkit delivers it: a press and a release on
+// the view are a click for the task, so the zoom window takes its corners.
+TEST_F(ZoomTaskTest, ClicksOfThePointerReachTheTask) {
+  TZoomTask* task = Press(TZoomTask::kZoomIn);
+  ASSERT_NE(task, nullptr);
+  ASSERT_TRUE(view->Focused());
+  const TZoomWindowState expected = Expected([&] { view->ZoomToPixelRect(180, 140, 330, 250); });
+  for (const TPoint p : {TPoint{180, 140}, TPoint{330, 250}}) {
+    MoveTo(p.x, p.y);
+    SendMouseDown(view, TMouseButton::mbLeft, p.x, p.y);
+    SendMouseUp(view, TMouseButton::mbLeft, p.x, p.y);
+  }
+  EXPECT_FALSE(ZoomRuns()) << "two clicks give both corners";
+  ExpectSameZoomWindow(ZoomWindowOf(*view->Projector()), expected, "clicked window");
 }
