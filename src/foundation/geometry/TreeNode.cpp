@@ -1,5 +1,7 @@
 #include "foundation/geometry/TreeNode.h"
 
+namespace polygon_tree {
+
 TTreeNode::TTreeNode(TTreeNode* Parent, const std::string& Text, int32_t Tag, double Value,
                      TListErrorEvent OnError)
     : Parent(Parent), OnError(std::move(OnError)) {
@@ -38,3 +40,5 @@ TTreeNode* TTreeNode::GetChild(int32_t Index) {
     Error(ListFormat("TreeNode index out of bounds (%d)", Index), OnError, -1);
   return static_cast<TTreeNode*>(Children->Items[static_cast<size_t>(Index)]);
 }
+
+}  // namespace polygon_tree

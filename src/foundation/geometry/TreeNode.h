@@ -10,6 +10,10 @@
 #include "platform/system/Object.h"
 #include "foundation/geometry/PointerList.h"
 
+// In a namespace of its own: the tree views' nodes carry the same name, and
+// two classes of one name in one program share a vtable and a destructor.
+namespace polygon_tree {
+
 class TTreeNode : public TObject {
  public:
   std::unique_ptr<TIntListPointerList> Children;  // owned child nodes, in the order added
@@ -31,3 +35,7 @@ class TTreeNode : public TObject {
   [[noreturn]] virtual void Error(const std::string& Msg, const TListErrorEvent& Handler,
                                   int32_t Plain);
 };
+
+}  // namespace polygon_tree
+
+using polygon_tree::TTreeNode;

@@ -273,6 +273,9 @@ void TGLDrawCursor::Draw() {
 // ---- construction and the context ---------------------------------------------------------
 
 TGlPanel::TGlPanel(TComponent* AOwner) : TCustomControl(AOwner) {
+  // A press and a release of the left button on the panel are a click,
+  // which the tasks of its views take.
+  clickOnMouseUp_ = true;
   LoadPanelCursors();
   bitmap_ = std::make_unique<TBitmap>(std::max(1, Width()), std::max(1, Height()));
   bitmap_->Canvas().Lock();

@@ -60,7 +60,8 @@ void TGlPanel::MouseDown(TMouseButton b, TShiftState s, int x, int y) {
     }
     UpdateCursor();
   }
-  if (OnMouseDown) TCustomControl::MouseDown(b, s, x, y);
+  // The base notes the press that makes a click at the release.
+  TCustomControl::MouseDown(b, s, x, y);
 }
 
 void TGlPanel::MouseMove(TShiftState s, int x, int y) {
@@ -88,7 +89,7 @@ void TGlPanel::MouseUp(TMouseButton b, TShiftState s, int x, int y) {
     EndDrag();
   }
   dragging_ = false;
-  if (OnMouseUp) TCustomControl::MouseUp(b, s, x, y);
+  TCustomControl::MouseUp(b, s, x, y);
 }
 
 bool TGlPanel::MouseWheel(int32_t delta, TShiftState shift, TPoint pos) {

@@ -234,6 +234,16 @@ class TDBVonalObj : public TVonalObj {
   // Selected lines with a bed number, as the numbers stand.
   int64_t SelectedBedCountAsIs() const;
   int64_t FindLineByBedNumber(int32_t bed);
+  // The line of a line kind (0 to 4) whose element number is number, 0 when none.
+  int64_t FindByElementNumber(uint8_t kind, int32_t number);
+  // The lines' own nodes are the midside nodes of the element edges and
+  // ribs, numbered by their edge numbers.
+  int32_t LineNodeCount() { return EdgeAndRibCount(); }
+  // The line that owns line-node number n, 0 when none.
+  int64_t FindByLineNode(int32_t number);
+  // The line carrying line-support number n: the support table's line
+  // supports come first, the beams and ribs on an elastic bed after them.
+  int64_t FindByLineSupport(int32_t number);
 
   // --- Queries through the indexes ---
   // The first line joining a and b in either direction, 0 when none; an

@@ -119,3 +119,26 @@ int64_t TDBVonalObj::FindLineByBedNumber(int32_t bed) {
     if (bedNumbers_.GetValue(i) == bed) return i;
   return 0;
 }
+
+int64_t TDBVonalObj::FindByElementNumber(uint8_t kind, int32_t number) {
+  owner_->ProcessChanges({ckLineElements, ckLineFlags});
+  if (number < 1 || kind > lkGap) return 0;
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (GetKind(i) == kind && Attr(i).ElementNumber == number) return i;
+  return 0;
+}
+
+int64_t TDBVonalObj::FindByLineNode(int32_t number) {
+  owner_->ProcessChanges({ckLineElements, ckLineFlags});
+  if (number < 1) return 0;
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (GetFpAttrId(i) == number) return i;
+  return 0;
+}
+
+int64_t TDBVonalObj::FindByLineSupport(int32_t number) {
+  owner_->ProcessChanges({ckSupports});
+  const int64_t bed = int64_t(number) - owner_->Supports().LineCount();
+  if (bed < 1 || bed > bedCount_) return 0;
+  return FindLineByBedNumber(int32_t(bedBase_ + bed));
+}

@@ -64,6 +64,7 @@
 #include "ui/main/frmSzerviz.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/DefaultTaszk.h"
+#include "ui/tasks/frmFindElement.h"
 #include "ui/tasks/JelolTaszk.h"
 #include "ui/tasks/frmJelTip.h"
 #include "ui/tasks/frmKijelolo.h"
@@ -84,7 +85,7 @@ const std::set<std::string>& BuiltActions() {
   static const std::set<std::string> names = {
       "acUj", "acBetolt", "acMent", "acMentesNevvel", "acKilep", "acUndo", "acRedo", "acInfo", "acRedraw",
       "acAblVizsz", "acAblFugg", "acAblTorles", "acTeljes_sh", "acViewUndo_sh", "acViewRedo_sh", "acMertek",
-      "acAutoMetszShort", "acSelectAll", "acJelol",
+      "acAutoMetszShort", "acSelectAll", "acJelol", "acKeres",
       "acNagyit_Sh", "acKicsinyit_Sh", "acMozgat_Sh", "acForgat_sh", "acCopy", "acDelete", "acAblInfo", "acAblColor",
       "acAblKoord",
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
@@ -1029,6 +1030,12 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
       TScopeExit freed{[dialog] { dialog->Free(); }};
       dialog->ShowModal();
     });
+  } else if (name == "acKeres") {
+    RunPaletteDialog("btnkeres", [this] {
+      auto* dialog = NewForm<TfrmFindElement>(this, Desktop);
+      TScopeExit freed{[dialog] { dialog->Free(); }};
+      dialog->ShowModal();
+    });
   } else if (const int32_t settingsPage = DrawingSettingsPageOf(name); settingsPage >= 0) {
     // The dialog opens on the page it finds in the settings.
     if (ProgramSettings) ProgramSettings->SetPreferencesPage(settingsPage);
@@ -1254,8 +1261,8 @@ void TfrmKorv::ExecutePopupAction(const std::string& name) {
     // The selection palette's OK while a selection tool runs.
     if (TKijeloloState* p = SelectionPalette; p && p->Modal) p->ClickOK();
   } else if (name == "acpopFilter") {
-    // It presses the selection palette's filter button; there is no
-    // element-type filter yet, so nothing is pressed.
+    // It presses the selection palette's filter button.
+    if (Kijelolo && Kijelolo->btnSzuro && Kijelolo->btnSzuro->Enabled()) Kijelolo->btnSzuro->Click();
   } else {
     for (const TPopupRow& row : kPopupRows)
       if (name == row.Name && *row.Source) RunMainAction(row.Source);

@@ -2,8 +2,11 @@
 
 #include "edit/geometry/frmTorles.h"
 #include "ui/main/ElementActions.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/frmPersp.h"
 #include "ui/tasks/JelolTaszk.h"
 #include "ui/tasks/TaskHooks.h"
+#include "ui/tasks/ZoomTask.h"
 #include "ui/views/ScopeExit.h"
 
 void BindTaskHooks(TForm* owner) {
@@ -18,6 +21,12 @@ void BindTaskHooks(TForm* owner) {
   };
   h.CreateElementTool = CreateBuiltElementTool;
   InstallModalSelection();
+  InstallZoomTask();
+  // A rotation by the view button shows its angles in an open perspective window.
+  RefreshPerspectiveWindowProc = [owner] {
+    auto* main = dynamic_cast<TfrmKorv*>(owner);
+    if (main && main->Perspective && main->Perspective->Visible()) main->Perspective->RefreshControls();
+  };
 }
 
 void UnbindTaskHooks() {
@@ -25,4 +34,5 @@ void UnbindTaskHooks() {
   h.ShowDeleteDialog = nullptr;
   h.SelectObjectsModal = nullptr;
   h.CreateElementTool = nullptr;
+  RefreshPerspectiveWindowProc = nullptr;
 }

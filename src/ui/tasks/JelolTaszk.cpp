@@ -5,6 +5,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/KijeloloState.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -34,7 +35,10 @@ TJelolTaszk::TJelolTaszk(int32_t level, const TObjKindSet& kinds, uint8_t flags,
   Restriction = flags;
 }
 
-TJelolTaszk::~TJelolTaszk() { Finish(); }
+TJelolTaszk::~TJelolTaszk() {
+  Finish();
+  if (TKenyszerObj* k = ProgramConstraint) k->ShiftAllowed = 1;
+}
 
 void TJelolTaszk::Finish() {
   if (finished_ || !started_) return;
@@ -101,6 +105,8 @@ void TJelolTaszk::Activate() {
   TDefaultTaszk::Activate();
   DisableUndo();
   SetToolButtonDown(true);
+  // Shift chooses the palette's mode here: it starts no guide.
+  if (TKenyszerObj* k = ProgramConstraint) k->ShiftAllowed = 0;
   // The delete dialog of the page below: elements 1, loads 2, else 0.
   DeleteDialogVariant = 0;
   if (Manager)

@@ -98,6 +98,9 @@ class TKenyszerObj {
   static void ViewAxes(uint8_t viewKind, int32_t& h, int32_t& v, int32_t& depth);
 
   uint8_t Enabled = 1;
+  // Whether the Shift key may start a guide: tools that give Shift a meaning
+  // of their own clear it while they run.
+  uint8_t ShiftAllowed = 1;
   uint8_t Kind = 0;
   uint8_t Holder = 0;
   uint8_t SavedNumLock = 0;

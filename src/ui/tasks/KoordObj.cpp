@@ -463,11 +463,14 @@ std::optional<TVector3> TKoordObj::ApplyField(int32_t field) const {
 
 std::optional<TVector3> TKoordObj::ApplyFieldOnConstraintLine(int32_t field) const {
   if (!Constraint.Defined || Constraint.Kind != TKenyszerObj::kLine) return std::nullopt;
+  return ApplyFieldOnLine(field, Constraint.LineA, Constraint.LineB);
+}
+
+std::optional<TVector3> TKoordObj::ApplyFieldOnLine(int32_t field, const TVector3& a, const TVector3& b) const {
   int32_t h, v, d;
   Axes(h, v, d);
   const TVector3 zero{};
-  const TVector3 a = Constraint.LineA;
-  const TVector3 dir = Minus(Constraint.LineB, a);
+  const TVector3 dir = Minus(b, a);
   if (!(Length(dir) > GeomSmallTolerance)) return std::nullopt;
   const TVector3& cc = XYZAbsolute ? zero : Origin;
   const TVector3& cp = PolarAbsolute ? zero : Origin;

@@ -145,6 +145,8 @@ class TKoordObj {
   std::optional<TVector3> ApplyTypedField(int32_t field);
   std::optional<TVector3> ApplyField(int32_t field) const;
   std::optional<TVector3> ApplyFieldOnConstraintLine(int32_t field) const;
+  // The typed field resolved along the line through a and b.
+  std::optional<TVector3> ApplyFieldOnLine(int32_t field, const TVector3& a, const TVector3& b) const;
   std::optional<TVector3> ApplyFieldWithLock(int32_t field, int32_t locked) const;
 
   // --- reading fields (internal units, angles in radians) ---

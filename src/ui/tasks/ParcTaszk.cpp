@@ -72,13 +72,19 @@ TParcTeglaTaszk::TParcTeglaTaszk(int32_t level, TDefaultTaszk* owner, const TVec
   NotifyHint();
 }
 
-TParcTeglaTaszk::~TParcTeglaTaszk() { HideRubberBand(); }
+TParcTeglaTaszk::~TParcTeglaTaszk() {
+  HideRubberBand();
+  if (TKenyszerObj* k = ProgramConstraint) k->ShiftAllowed = 1;
+}
 
 void TParcTeglaTaszk::HideRubberBand() {
   if (TTaskCursor* aux = AuxCursor()) aux->HideIfShown();
 }
 
-TParcFTeglaTaszk::~TParcFTeglaTaszk() { HideRubberBand(); }
+TParcFTeglaTaszk::~TParcFTeglaTaszk() {
+  ReleaseWidthGuide();
+  HideRubberBand();
+}
 TParcIvTaszk::~TParcIvTaszk() { HideRubberBand(); }
 TParcPoligonTaszk::~TParcPoligonTaszk() { HideRubberBand(); }
 
@@ -121,7 +127,11 @@ void TParcTeglaTaszk::Activate() {
   TKorvTaszk::Activate();
   // The corners snap to what the idle task snaps to.
   if (Owner) SetPickKinds(Owner->PickKinds);
-  if (TKenyszerObj* k = ProgramConstraint; k && k->Defined) k->Release();
+  // The modifiers belong to the idle task's mode: Shift starts no guide.
+  if (TKenyszerObj* k = ProgramConstraint) {
+    if (k->Defined) k->Release();
+    k->ShiftAllowed = 0;
+  }
 }
 
 bool TParcTeglaTaszk::PlacePoint(const TVector3& point) {
@@ -230,6 +240,73 @@ void TParcFTeglaTaszk::RubberBand(int32_t x, int32_t y, std::vector<std::vector<
   const double t = len2 > 0 ? ((x - p1.x) * ex + (y - p1.y) * ey) / len2 : 0;
   const int32_t ox = int32_t(std::lround(x - p1.x - t * ex)), oy = int32_t(std::lround(y - p1.y - t * ey));
   lines.push_back({p1, p2, {p2.x + ox, p2.y + oy}, {p1.x + ox, p1.y + oy}, p1});
+}
+
+void TParcFTeglaTaszk::ReleaseWidthGuide() {
+  if (TKenyszerObj* k = ProgramConstraint; k && k->Defined && k->Holder == kWidthGuideHolder) k->Release();
+}
+
+bool TParcFTeglaTaszk::SetWidthConstraint(TKenyszerObj& guide) {
+  if (Points.size() < 2) return false;
+  const TVector3 p1 = Points[0], p2 = Points[1];
+  TVector3 e;
+  VecSub(p1, p2, e);
+  const double len = VecLength(e);
+  if (!(len > 0)) return false;
+  const TVector3 d{e.x / len, e.y / len, e.z / len};
+  // The last component that can be solved for; none: the edge has no direction.
+  int used = -1;
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(d[i]) > 1e-6) used = i;
+  if (used < 0) return false;
+  TVector3 aux{p2.x * 10 + 10, p2.y * 5 + 5, p2.z + 10};
+  double rest = 0;
+  for (int i = 0; i < 3; ++i)
+    if (i != used) rest += (aux[i] - p2[i]) * d[i];
+  aux[used] = p2[used] - rest / d[used];
+  TVector3 x;
+  VecSub(aux, p2, x);
+  const double lx = VecLength(x);
+  if (!(lx > 0)) return false;
+  x = {x.x / lx, x.y / lx, x.z / lx};
+  TVector3 z;
+  VecCross(x, d, z);
+  const TMatrix3 frame{x.x, x.y, x.z, d.x, d.y, d.z, z.x, z.y, z.z};
+  settingGuide_ = true;
+  guide.SetPlaneFrame(p2, frame);
+  guide.Hold(kWidthGuideHolder);
+  settingGuide_ = false;
+  return true;
+}
+
+void TParcFTeglaTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {
+  // A guide set in the coordinate window, once the edge is placed, becomes the width guide.
+  if (code == 3 && a && !settingGuide_ && Points.size() == 2) {
+    auto* guide = reinterpret_cast<TKenyszerObj*>(a);
+    guide->Release();
+    SetWidthConstraint(*guide);
+    return;
+  }
+  TParcTeglaTaszk::Notify(code, sender, a, b);
+}
+
+void TParcFTeglaTaszk::Cancel() {
+  ReleaseWidthGuide();
+  TParcTeglaTaszk::Cancel();
+}
+
+void TParcFTeglaTaszk::QueryCoordInput(int32_t field, TVector3& point, bool& handled, bool& result) {
+  handled = false;
+  if (Points.size() != 2) return;
+  handled = true;
+  result = false;
+  TKoordObj* kw = CoordWindow;
+  if (!kw || kw->ViewKind == kViewPersp) return;
+  // Along the line from the edge's end through the cursor.
+  const auto p = kw->ApplyFieldOnLine(field, Points[1], CurrentPoint());
+  if (!p) return;
+  point = *p;
+  result = true;
 }
 
 // ---- sector and ring ----

@@ -16,6 +16,7 @@
 #include "ui/tasks/tskKorv.h"
 
 class TDefaultTaszk;
+class TKenyszerObj;
 
 class TParcTeglaTaszk : public TKorvTaszk {
  public:
@@ -74,17 +75,35 @@ class TParcTeglaTaszk : public TKorvTaszk {
   void HideRubberBand();
 };
 
-// Three points: an edge and the width through the third.
+// Three points: an edge and the width through the third. With the edge
+// placed, a guide set in the coordinate window becomes the width guide (the
+// plane of the edge and its normal, with its x axis across the edge), and a
+// typed value is taken along the line from the edge's end to the cursor.
 class TParcFTeglaTaszk : public TParcTeglaTaszk {
  public:
+  // The holder code of the width guide.
+  static constexpr uint8_t kWidthGuideHolder = 4;
+
   TParcFTeglaTaszk(int32_t level, TDefaultTaszk* owner, const TVector3& start);
   ~TParcFTeglaTaszk() override;
   void GetStatusText(std::string& text) override;
   void RubberBand(int32_t x, int32_t y, std::vector<std::vector<TPoint>>& lines, bool& warn) override;
+  void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
+  void Cancel() override;
+  void QueryCoordInput(int32_t field, TVector3& point, bool& handled, bool& result) override;
+  // The guide across the edge at its end: a plane frame whose x axis is
+  // normal to the edge; false (nothing set) when the edge has no length.
+  bool SetWidthConstraint(TKenyszerObj& guide);
 
  protected:
   bool PlacePoint(const TVector3& point) override;
   void Complete() override;
+
+ private:
+  // Releases the width guide when it is still held.
+  void ReleaseWidthGuide();
+  // Set while the task sets its own guide, whose notice comes back here.
+  bool settingGuide_ = false;
 };
 
 // Centre, radius point, end point; the ring adds the other radius point.

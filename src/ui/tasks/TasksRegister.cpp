@@ -1,6 +1,7 @@
 #include "ui/tasks/TasksRegister.h"
 
 #include "ui/tasks/TaskHooks.h"
+#include "ui/tasks/ZoomTask.h"
 #include "ui/views/TaskObj.h"
 
 THookRegister TasksHookRegister() {
@@ -17,5 +18,6 @@ THookRegister TasksHookRegister() {
       WaitingHook("TaskHooks.RefreshPropertyFilter", h.RefreshPropertyFilter, "the property filter window"),
       WaitingHook("TaskHooks.ResetElementFilter", h.ResetElementFilter, "the model's element filter"),
       InstalledHook("TaskHooks.SelectObjectsModal", h.SelectObjectsModal),
+      InstalledHook("RefreshPerspectiveWindowProc", RefreshPerspectiveWindowProc),
   };
 }

@@ -4,6 +4,7 @@
 #include "platform/gdi/PictureStore.h"
 #include "platform/vcl/Buttons.h"
 #include "ui/tasks/frmJelTip.h"
+#include "ui/tasks/frmTreeSzuro.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 
@@ -67,6 +68,7 @@ TfrmKijelolo::TfrmKijelolo(TComponent* AOwner) : TFloatingForm(AOwner) {
     if (state_.OnPreviousSelection) state_.OnPreviousSelection();
   };
   btnTipus->OnClick = [this](TObject*) { btnTipusRoll(); };
+  btnSzuro->OnClick = [this](TObject*) { EditPaletteFilter(this); };
 
   btnOK = new TButton(this);
   btnOK->SetName("btnOK");

@@ -265,7 +265,8 @@ void TKorvTaszk::KeyDown(TTaskPanel* panel, WORD& key, TShiftState shift) {
     if (shift & ssAlt) {
       TakeIdentifiedPoint();
       key = 0;
-    } else if (!(shift & ssCtrl) && ProgramConstraint && ProgramConstraint->Enabled) {
+    } else if (!(shift & ssCtrl) && ProgramConstraint && ProgramConstraint->Enabled &&
+               ProgramConstraint->ShiftAllowed) {
       BeginConstraint();
       key = 0;
     }
@@ -606,7 +607,8 @@ bool TKorvTaszk::ConstraintMeetsHit(bool arc, const TCursorViewRec& rec) {
 void TKorvTaszk::BeginConstraint() {
   TKenyszerObj* k = ProgramConstraint;
   TTaskCursor* c = Cursor();
-  if (!k || !k->Enabled || k->Defined || !c || !c->Shown || !ViewInfo() || !ViewInfo()->IsValid()) return;
+  if (!k || !k->Enabled || !k->ShiftAllowed || k->Defined || !c || !c->Shown || !ViewInfo() || !ViewInfo()->IsValid())
+    return;
   TCursorViewRec rec;
   ViewInfo()->Fill(rec);
   if (!ValidAxes(rec)) return;

@@ -26,6 +26,10 @@ void ShowGlyph(TSpeedButton* b, int32_t image) {
 }
 }  // namespace
 
+TKorvTaskPanel::~TKorvTaskPanel() {
+  if (ViewButton && TaskManager) TaskManager->EndTasksFrom(kLevelZoom);
+}
+
 void TKorvTaskPanel::InitControls() {
   SetColor(ViewDrawColor(1));
   if (ProgramSettings) {
@@ -101,12 +105,12 @@ bool TKorvTaskPanel::RenderToBitmap(TBitmap* bitmap, const TRect& r) {
 }
 
 void TKorvTaskPanel::Paint() {
-  const TColor saved = Color();
-  const TColor view = ViewDrawColor(1);
-  if (view != saved) SetColor(view);
-  TScopeExit back{[this, saved, view] {
-    if (view != saved) SetColor(saved);
-  }};
+  // The picture is cleared in the view colour of the program's table, for
+  // this paint only. Set as the control's colour it would ask for another
+  // paint, which would set it again: the view would repaint without end.
+  const TColor saved = clearColor_;
+  clearColor_ = ViewDrawColor(1);
+  TScopeExit back{[this, saved] { clearColor_ = saved; }};
   TTaskPanel::Paint();
 }
 

@@ -21,6 +21,8 @@ extern TZoomTaskMaker MakeZoomTask;
 class TKorvTaskPanel : public TTaskPanel {
  public:
   using TTaskPanel::TTaskPanel;
+  // A zoom task working on the panel ends before the panel goes.
+  ~TKorvTaskPanel() override;
 
   int32_t MaxGlyph = 6;
   double ViewMemory[4] = {0, 0, 0, 0};

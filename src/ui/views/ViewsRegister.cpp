@@ -16,7 +16,7 @@ THookRegister ViewsHookRegister() {
       WaitingHook("BindResultObjectsProc", BindResultObjectsProc, "the result objects"),
       WaitingHook("ChooseScaleColoursProc", ChooseScaleColoursProc, "the colour table of the result display"),
       InstalledHook("MouseButtonPendingProc", MouseButtonPendingProc),
-      WaitingHook("MakeZoomTask", MakeZoomTask, "the zoom, pan and rotate tasks of the model views"),
+      InstalledHook("MakeZoomTask", MakeZoomTask),
       InstalledHook("ModelDesktopShell.GetCoordWindowState", s.GetCoordWindowState),
       InstalledHook("ModelDesktopShell.SetCoordWindowState", s.SetCoordWindowState),
       InstalledHook("ModelDesktopShell.ResetCoordWindow", s.ResetCoordWindow),

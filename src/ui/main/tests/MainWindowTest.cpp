@@ -61,6 +61,7 @@
 #include "ui/main/frmNezet.h"
 #include "ui/main/frmPersp.h"
 #include "ui/main/frmUnits.h"
+#include "ui/tasks/ZoomTask.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -508,7 +509,8 @@ TEST_F(MainWindowTest, QuickButtonsFollowTheModelAndSwitchTheActiveViewBesideThe
   TIconPanel& icons = *window_->IconPanel;
   EXPECT_TRUE(icons.Button("btnInfo")->Enabled());
   EXPECT_EQ(icons.Button("btnInfo")->Action(), window_->Action("acInfo"));
-  EXPECT_FALSE(icons.Button("btnkeres")->Enabled());
+  EXPECT_FALSE(icons.Button("btnKotta")->Enabled());
+  EXPECT_TRUE(icons.Button("btnkeres")->Enabled()) << "find works once the model has nodes";
   EXPECT_FALSE(icons.Button("SpeedTrig2")->Visible());
   EXPECT_EQ(icons.Button("btnInfo")->Top(), IconButtonBounds(12, kIconGlyphSize, kIconGlyphSize).Top);
   EXPECT_GE(window_->Desktop->Left(), icons.pnlIkon->Width());
@@ -925,13 +927,17 @@ TEST_F(MainWindowTest, ARightClickOnAViewOpensThePopupMenuOverTheCurrentTask) {
   EXPECT_EQ(window_->PopupAction("acpopCancel")->Caption(), ProgramText(221));
 
   // A tool that Esc does not cancel: no Cancel; a view item runs the active
-  // view's own action, and the tool goes on when the menu has closed.
+  // view's own action, whose zoom runs above the tool; the tool goes on
+  // when the zoom ends.
   tool = StartRecordingTool(0);
   tool->Events.clear();
   choose = "pmiNagyit";
   rightClick();
   EXPECT_EQ(shown, expected(false));
   EXPECT_EQ(view->ViewButton, 1) << "zoom in was not pressed on the view";
+  ASSERT_NE(dynamic_cast<TZoomTask*>(TaskManager->CurrentTask), nullptr) << "the zoom runs above the tool";
+  TaskManager->CancelCurrent();
+  EXPECT_EQ(view->ViewButton, 0);
   EXPECT_EQ(TaskManager->CurrentTask, tool);
   EXPECT_TRUE(tool->Active);
   ASSERT_FALSE(tool->Events.empty());

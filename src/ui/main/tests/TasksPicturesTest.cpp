@@ -1,7 +1,8 @@
 // The model-view tasks' windows on an X display, written beside the build
 // for a person to look at: the selection palette with its shape palette
-// rolled out, a selection highlighted in split views, and the delete
-// dialog over a selection.
+// rolled out, a selection highlighted in split views, the delete
+// dialog over a selection, the zoom window being drawn, the find dialog
+// and the element-type filter.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,12 +11,17 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/tasks/DefaultTaszk.h"
 #include "ui/tasks/JelolTaszk.h"
 #include "ui/tasks/ParcTaszk.h"
+#include "ui/tasks/ZoomTask.h"
+#include "ui/tasks/frmFindElement.h"
+#include "ui/tasks/frmTreeSzuro.h"
 #include "ui/tasks/frmJelTip.h"
 #include "ui/tasks/frmKijelolo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -193,6 +199,90 @@ TEST_F(TasksPicturesChild, TheDeleteDialog) {
   w->Action("acDelete")->Execute();
   EXPECT_TRUE(shown);
   EXPECT_EQ(db.NodeCount(), 12) << "Cancel deletes nothing";
+  w->Free();
+  Application->ProcessMessages();
+}
+
+TEST_F(TasksPicturesChild, TheZoomWindow) {
+  TfrmKorv* w = OpenWindow();
+  BuildSlab(w);
+  TViewPanel* view = w->Desktop->ActiveView();
+  view->FocusPanel();
+  Settle();
+  view->PressViewButton(TZoomTask::kZoomIn);
+  auto* task = dynamic_cast<TZoomTask*>(TaskManager->CurrentTask);
+  ASSERT_NE(task, nullptr);
+  TTaskCursor* band = task->AuxCursor();
+  ASSERT_NE(band, nullptr);
+  // The pointer over the view: a click at the first corner, then on to the second.
+  auto pointerTo = [&](const TVector3& at) {
+    int32_t x = 0, y = 0;
+    ASSERT_TRUE(band->PointToPixel(at, x, y));
+    const TPoint screen = view->ClientToScreen(Point(x, y));
+    SetCursorPos(screen);
+    SetLastMessageCursorPos(screen);
+    TaskManager->MouseMove(view, 0, x, y);
+  };
+  pointerTo({0.5, 0.4, 0});
+  TaskManager->Click(view);
+  ASSERT_EQ(task->CornerCount, 1);
+  pointerTo({2.2, 1.6, 0});
+  Settle();
+  EXPECT_TRUE(view->Buttons[pbKind1]->Down());
+  EXPECT_TRUE(GrabToPng(w, TasksPicture("zoom-window")));
+  TaskManager->EndTasksFrom(kLevelZoom);
+  EXPECT_FALSE(view->Buttons[pbKind1]->Down());
+  w->Free();
+  Application->ProcessMessages();
+}
+
+TEST_F(TasksPicturesChild, TheFindDialog) {
+  TfrmKorv* w = OpenWindow();
+  BuildSlab(w);
+  Settle();
+  TTestResponder r;
+  bool shown = false;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFindElement*>(&f);
+    if (!d) return mrCancel;
+    shown = true;
+    d->SetKind(fkBeam);
+    d->coSzam->SetCaption("1");
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    EXPECT_TRUE(GrabToPng(d, TasksPicture("find-dialog")));
+    EXPECT_GE(Grab(d).ShownPixels(), 500) << "the dialog shows nothing";
+    return mrCancel;
+  };
+  w->UpdateAllActions();
+  w->Action("acKeres")->Execute();
+  EXPECT_TRUE(shown);
+  w->Free();
+  Application->ProcessMessages();
+}
+
+TEST_F(TasksPicturesChild, TheElementTypeFilter) {
+  TfrmKorv* w = OpenWindow();
+  BuildSlab(w);
+  w->Kijelolo->PlaceDefault();
+  w->UpdateAllActions();
+  w->Action("acJelol")->Execute();
+  Settle();
+  TTestResponder r;
+  bool shown = false;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmTreeSzuro*>(&f);
+    if (!d) return mrCancel;
+    shown = true;
+    d->LoadKinds(TKijeloloState::DefaultAllowedKinds(), TObjKindSet::Of({0, 4, 13}));
+    for (int i = 0; i < 20; ++i) Application->ProcessMessages();
+    EXPECT_TRUE(GrabToPng(d, TasksPicture("element-type-filter")));
+    EXPECT_GE(Grab(d).ShownPixels(), 500) << "the dialog shows nothing";
+    return mrCancel;
+  };
+  w->Kijelolo->btnSzuro->Click();
+  EXPECT_TRUE(shown);
+  w->Kijelolo->btnCancel->Click();
+  Settle();
   w->Free();
   Application->ProcessMessages();
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <typeinfo>
 
@@ -14,7 +15,9 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/tasks/DefaultTaszk.h"
+#include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/KijeloloState.h"
+#include "ui/tasks/KoordObj.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -205,4 +208,65 @@ TEST_F(ShapeTaskTest, EndingsBeforeTheShapeIsDoneSelectNothing) {
   EXPECT_TRUE(ShapeRuns());
   TaskManager->EndTasksFrom(12);
   EXPECT_EQ(Nodes(), "000000");
+}
+
+// While a shape is drawn Shift starts no guide; once the skew box's edge is
+// placed, a guide the coordinate window sets becomes the width guide across
+// the edge, a typed value is taken along the line from the edge's end to the
+// cursor, and Esc releases the guide and allows Shift again.
+TEST_F(ShapeTaskTest, TheSkewBoxTakesTheWidthGuideAndTypedValuesAlongTheCursorLine) {
+  TKoordObj window;
+  window.Constraint.Enabled = 1;  // as a tool below would have it
+  auto* s = dynamic_cast<TParcFTeglaTaszk*>(StartShape(TKijeloloState::kSkewBox, {0, 0, 0}));
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(window.Constraint.ShiftAllowed, 0);
+  s->BeginConstraint();
+  EXPECT_FALSE(window.Constraint.Defined) << "Shift starts no guide";
+  bool handled = true, result = false;
+  TVector3 typed;
+  s->QueryCoordInput(TKoordObj::fY, typed, handled, result);
+  EXPECT_FALSE(handled) << "before the edge the window resolves typing itself";
+  window.Constraint.SetFixY(0, 2.0);
+  EXPECT_EQ(window.Constraint.Kind, TKenyszerObj::kFixY) << "before the edge a guide stays the window's";
+  window.Constraint.Release();
+
+  ShapeClick(s, {4, 0, 0});
+  window.Constraint.SetFixY(0, 2.0);
+  ASSERT_TRUE(window.Constraint.Defined);
+  EXPECT_EQ(window.Constraint.Kind, TKenyszerObj::kPlane);
+  EXPECT_EQ(window.Constraint.Holder, TParcFTeglaTaszk::kWidthGuideHolder);
+  EXPECT_EQ(window.Constraint.RefPoint, (TVector3{4, 0, 0}));
+  const TMatrix3& f = window.Constraint.Frame;
+  EXPECT_NEAR(f[3], -1, 1e-12) << "y along the edge toward point 1";
+  EXPECT_NEAR(f[0], 0, 1e-12) << "x across the edge";
+  EXPECT_NEAR(std::hypot(f[0], f[1], f[2]), 1, 1e-12);
+
+  for (int32_t n = 1; n <= TKoordObj::kFieldCount; ++n) window.SetFieldText(n, "0");
+  window.SetFieldText(TKoordObj::fY, "2.5");
+  s->AuxCursor()->Point = {4, 2, 0};
+  s->QueryCoordInput(TKoordObj::fY, typed, handled, result);
+  EXPECT_TRUE(handled && result);
+  EXPECT_NEAR(typed.x, 4, 1e-9);
+  EXPECT_NEAR(typed.y, 2.5, 1e-9);
+  EXPECT_NEAR(typed.z, 0, 1e-9);
+  window.ViewKind = kViewPersp;
+  s->QueryCoordInput(TKoordObj::fY, typed, handled, result);
+  EXPECT_TRUE(handled);
+  EXPECT_FALSE(result) << "a perspective view resolves no typed point";
+  window.ViewKind = kViewXY;
+
+  TaskManager->CancelCurrent();
+  EXPECT_FALSE(ShapeRuns());
+  EXPECT_FALSE(window.Constraint.Defined) << "Esc releases the width guide";
+  EXPECT_EQ(window.Constraint.ShiftAllowed, 1);
+
+  // An edge of no length gives no guide, and nothing is divided by zero.
+  s = dynamic_cast<TParcFTeglaTaszk*>(StartShape(TKijeloloState::kSkewBox, {1, 1, 0}));
+  ASSERT_NE(s, nullptr);
+  ShapeClick(s, {1, 1, 0});
+  ASSERT_EQ(s->Points.size(), 2u);
+  window.Constraint.SetFixY(0, 2.0);
+  EXPECT_FALSE(window.Constraint.Defined);
+  TaskManager->EndTasksFrom(12);
+  EXPECT_EQ(window.Constraint.ShiftAllowed, 1);
 }
