@@ -1,0 +1,33 @@
+// Displacements along a beam from its internal forces: the deformations
+// integrated section by section, then laid onto the displacements of the
+// bar's end nodes as its end connections allow.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "analysis/BeamSectionForces.h"
+
+struct TBeamDeformation {
+  // Compliances 1 / (E A), 1 / (G Ay), 1 / (G Az), 1 / (G It), 1 / (E Iy),
+  // 1 / (E Iz); 0 where the property or modulus is 0.
+  std::array<double, 6> s{};
+  // Axial strain and curvatures of the loads (temperature, length change,
+  // axial force) that act without internal force.
+  double e = 0, ky = 0, kz = 0;
+  // An influence-line dislocation: from section Section (1-based, 0 none)
+  // on, component Component (1..6) jumps by Value.
+  int Section = 0, Component = 0;
+  double Value = 0;
+  // Per component: held at the first (start) and the second end.
+  std::array<bool, 6> FixedStart{}, FixedEnd{};
+  // Displacements of the end nodes in the bar's axes.
+  std::array<double, 6> dA{}, dB{};
+  // Second-order runs bring the bending lines onto both nodes as well.
+  bool Nonlinear = false;
+};
+
+// The displacements (ux, uy, uz, phix, phiy, phiz) of the sections, records
+// 1, 3, .. of the working list; the midpoints serve Simpson's rule.
+std::vector<std::array<double, 6>> BeamSectionDisplacements(const std::vector<TBeamPoint>& work,
+                                                            const TBeamDeformation& d);
