@@ -50,17 +50,9 @@ std::array<double, 6> ToBarAxes(const TLocalFrame& m, const std::array<float, 6>
   return {a[0], a[1], a[2], b[0], b[1], b[2]};
 }
 
-double Compliance(double modulus, double property) {
-  const double k = modulus * property;
-  return k != 0 && std::isfinite(k) ? 1 / k : 0;
-}
 
 // What the loads of one (result, beam) leave for the displacements.
-struct TBarLoadTerms {
-  bool temperature = false;
-  double T1 = 0, T2 = 0, T3 = 0;
-  bool axisY = false;
-  double P = 0, dL = 0;
+struct TBarLoadTerms : TBeamLoadTerms {
   int section = 0, component = 0;
   double value = 0;
 };
@@ -174,7 +166,6 @@ void TSzamFeldObj::StoreBeamResults() {
               break;
             }
             case 5:
-              terms.temperature = true;
               terms.T1 = LoadSingle(load, 9), terms.T2 = LoadSingle(load, 13), terms.T3 = LoadSingle(load, 17);
               terms.axisY = LoadByte(load, 21) == 'Y';
               break;
@@ -229,23 +220,10 @@ void TSzamFeldObj::StoreBeamResults() {
       db.Materials().GetMaterial(a.Material, m);
       TSzelvenyRec sec{};
       db.Sections().GetRecord(a.Section, sec);
-      const double E = m.Ex, G = 0.5 * E / (1 + m.Poisson);
       TBeamDeformation d;
-      const double props[6] = {sec.A, sec.Ay, sec.Az, sec.It, sec.Iy, sec.Iz};
-      const double moduli[6] = {E, G, G, G, E, E};
-      for (size_t k = 0; k < 6; ++k) d.s[k] = Compliance(moduli[k], props[k]);
-      const double h = terms.axisY ? sec.Width : sec.Height;
-      const double dist = terms.axisY ? sec.CentroidLeft : sec.CentroidBottom;
-      // A section without depth bends by no temperature difference.
-      const double perH = h > 0 ? 1 / h : 0;
-      const double gradient = (terms.T2 - terms.T3) * m.AlphaT * perH;
-      d.e = (L > 0 ? terms.dL / L : 0) + m.AlphaT * (terms.T3 + (terms.T2 - terms.T3) * perH * dist - terms.T1) -
-            terms.P * Compliance(E, sec.A);
-      if (terms.axisY) d.kz = gradient;
-      else d.ky = gradient;
-      if (!std::isfinite(d.e)) d.e = 0;
-      if (!std::isfinite(d.ky)) d.ky = 0;
-      if (!std::isfinite(d.kz)) d.kz = 0;
+      d.s = BeamCompliances(m.Ex, m.Poisson, {sec.A, sec.Ay, sec.Az, sec.It, sec.Iy, sec.Iz});
+      BeamLoadStrains(terms, m.AlphaT, d.s[0], terms.axisY ? sec.Width : sec.Height,
+                      terms.axisY ? sec.CentroidLeft : sec.CentroidBottom, L, d);
       d.Section = terms.section, d.Component = terms.component, d.Value = terms.value;
       const TEndReleaseRec* S = a.Beam.Ends[info.StartEnd == 2 ? 1 : 0];
       const TEndReleaseRec* Eend = a.Beam.Ends[info.StartEnd == 2 ? 0 : 1];

@@ -1,6 +1,28 @@
 #include "analysis/BeamSectionDisplacements.h"
 
+#include <cmath>
 #include <cstddef>
+
+std::array<double, 6> BeamCompliances(double E, double nu, const std::array<double, 6>& p) {
+  const double G = 0.5 * E / (1 + nu);
+  const double moduli[6] = {E, G, G, G, E, E};
+  std::array<double, 6> s{};
+  for (size_t k = 0; k < 6; ++k) {
+    const double stiffness = moduli[k] * p[k];
+    s[k] = stiffness != 0 && std::isfinite(stiffness) ? 1 / stiffness : 0;
+  }
+  return s;
+}
+
+void BeamLoadStrains(const TBeamLoadTerms& t, double alpha, double sAxial, double h, double d, double L,
+                     TBeamDeformation& out) {
+  auto finite = [](double v) { return std::isfinite(v) ? v : 0.0; };
+  const double perH = h > 0 ? 1 / h : 0;
+  const double curvature = finite((t.T2 - t.T3) * alpha * perH);
+  out.e = finite((L > 0 ? t.dL / L : 0) + alpha * (t.T3 + (t.T2 - t.T3) * perH * d - t.T1) - t.P * sAxial);
+  out.ky = t.axisY ? 0 : curvature;
+  out.kz = t.axisY ? curvature : 0;
+}
 
 std::vector<std::array<double, 6>> BeamSectionDisplacements(const std::vector<TBeamPoint>& work,
                                                             const TBeamDeformation& d) {

@@ -27,6 +27,28 @@ struct TBeamDeformation {
   bool Nonlinear = false;
 };
 
+// Loads of a bar that strain it without internal force: the last
+// temperature load (T1 at the centroid's reference, T2 and T3 on the two
+// faces across the depth of axis 'Y' or the other), the axial forces and
+// the length changes.
+struct TBeamLoadTerms {
+  double T1 = 0, T2 = 0, T3 = 0;
+  bool axisY = false;
+  double P = 0, dL = 0;
+};
+
+// The axial strain and curvature of those loads on a bar of length L with
+// thermal expansion alpha, axial compliance sAxial, depth h of the
+// temperature's axis and centroid distance d across it. A section without
+// depth, a bar without length or stiffness give no invalid number.
+void BeamLoadStrains(const TBeamLoadTerms& t, double alpha, double sAxial, double h, double d, double L,
+                     TBeamDeformation& out);
+
+// Compliances of a bar of modulus E and Poisson's ratio nu with the
+// properties A, Ay, Az, It, Iy, Iz; a missing stiffness gives 0, never an
+// invalid number.
+std::array<double, 6> BeamCompliances(double E, double nu, const std::array<double, 6>& p);
+
 // The displacements (ux, uy, uz, phix, phiy, phiz) of the sections, records
 // 1, 3, .. of the working list; the midpoints serve Simpson's rule.
 std::vector<std::array<double, 6>> BeamSectionDisplacements(const std::vector<TBeamPoint>& work,

@@ -10,9 +10,11 @@ void ForInner(std::vector<TBeamPoint>& work, F&& f) {
   for (size_t i = 1; i + 1 < work.size(); ++i) f(work[i]);
 }
 
-// A resultant's distance from the start of a trapezoid of length d with
-// intensities p (start) and q (end); 0 when they cancel.
-double Centroid(double d, double p, double q) { return p + q == 0 ? 0 : d / 3 * (p + 2 * q) / (p + q); }
+// The first moment about its start of a trapezoid of length d with
+// intensities p (start) and q (end): the resultant times its centroid's
+// distance, written without dividing by the resultant, which is 0 when
+// p = -q while the load still turns the bar.
+double FirstMoment(double d, double p, double q) { return d * d * (p + 2 * q) / 6; }
 
 }  // namespace
 
@@ -78,13 +80,11 @@ void BeamSpanLoadEffect(std::vector<TBeamPoint>& work, const std::array<double, 
   // The moment of the load in one direction about a section; sign -1 for y.
   auto moment = [&](size_t c, double x) {
     const double R = (q1[c] + q2[c]) / 2 * (x2 - x1);
-    const double e = Centroid(x2 - x1, q1[c], q2[c]);
-    const double B = (x1 + e) / L * R;
-    if (x <= x1) return (L - x) * B - (x1 + e - x) * R;
+    const double Re = FirstMoment(x2 - x1, q1[c], q2[c]);
+    const double B = (x1 * R + Re) / L;
+    if (x <= x1) return (L - x) * B - (x1 - x) * R - Re;
     if (x > x2) return (L - x) * B;
-    const double qx = at(c, x);
-    const double Rr = (qx + q2[c]) / 2 * (x2 - x);
-    return (L - x) * B - Rr * Centroid(x2 - x, qx, q2[c]);
+    return (L - x) * B - FirstMoment(x2 - x, at(c, x), q2[c]);
   };
   ForInner(work, [&](TBeamPoint& p) {
     const double x = p.x;
