@@ -6,6 +6,10 @@
 
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "results/store/ProgressRange.h"
+#include "results/store/ResultCaptions.h"
 
 using namespace rblk;
 
@@ -66,12 +70,16 @@ void TStatikaIEredmObj::OpenIndex(const TPackedFile& file, uint16_t indexBlock) 
     if (Index.GetEntry(e, r) && r.Count > 0) resultCount_ += r.Count;
 }
 
-void TStatikaIEredmObj::Open(const TPackedFile& file) {
+void TStatikaIEredmObj::Open(TPackedFile& file) {
   PrepareEntities(db_);
+  nonlinear_ = false;
   step_.fill(0);
   ReadExactly(file, kSteps, kStepBytes, step_.data());
   OpenIndex(file, kResultIndex);
   Equilibrium.Create(file, kEquilibrium, int32_t(db_.LoadCases().Count()));
+  OpenObjects(file, false);
+  ComputeReactionComponents();
+  if (TTeherKapcsObj* flags = GetEnvelopeFlags()) flags->EnsureFlags(*this);
 }
 
 int32_t TStatikaIEredmObj::GetEntryCase(int32_t entry) const {
@@ -108,8 +116,9 @@ bool TStatikaIEredmObj::FindResult(int32_t result, int32_t& caseId, int32_t& ste
   return true;
 }
 
-void TStatikaIIEredmObj::Open(const TPackedFile& file) {
+void TStatikaIIEredmObj::Open(TPackedFile& file) {
   PrepareEntities(db_);
+  nonlinear_ = true;
   OpenIndex(file, kResultIndexII);
   Equilibrium.Create(file, kEquilibriumII, entryCount_);
   increments_.assign(size_t(resultCount_), TStepRec{});
@@ -161,9 +170,139 @@ uint8_t TStatikaIIEredmObj::GetCaseParamFlag(int32_t entry) const {
   return r[kParamFlagged];
 }
 
+// --- Result objects, descriptors and derived results of the static sets ---
+
+void TStatikaIEredmObj::OpenObjects(TPackedFile& file, bool nonlinear) {
+  const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
+  const uint16_t blocks[3] = {nonlinear ? kNodeDisplacementsII : kNodeDisplacements,
+                              nonlinear ? kLineDisplacementsII : kLineDisplacements,
+                              nonlinear ? kSurfaceDisplacementsII : kSurfaceDisplacements};
+  for (int k = 0; k < 3; ++k) {
+    Displacements[size_t(k)] = std::make_unique<TElmozdulasObj>(db_);
+    Displacements[size_t(k)]->Create(file, counts[k], blocks[k]);
+  }
+  std::array<int32_t, 10> kinds{};
+  db_.Lines().GetKindCounts(kinds);
+  const int32_t beams = kinds[1];
+  BeamForces = std::make_unique<TRudIgeObj>(db_, *this);
+  BeamForces->Create(file, beams, nonlinear ? kBeamForcesII : kBeamForces, nonlinear ? kBeamIndexII : kBeamIndex);
+  for (int k = 0; k < 3; ++k) {
+    DisplacementEnvelopes[size_t(k)] = std::make_unique<TBurkElmozdulasObj>(db_, *Displacements[size_t(k)], *this);
+    DisplacementEnvelopes[size_t(k)]->Create(counts[k]);
+  }
+  BeamForceEnvelope = std::make_unique<TBurkRudIgeObj>(db_, *this);
+  BeamForceEnvelope->Create(beams);
+  if (nonlinear) return;
+  for (int k = 0; k < 3; ++k) {
+    auto governing = std::make_unique<TMertElmozdulasI>(db_, *Displacements[size_t(k)], *this);
+    governing->Create(counts[k]);
+    GoverningDisplacements[size_t(k)] = std::move(governing);
+  }
+  GoverningBeamForces = std::make_unique<TMertRudIgeObj>(db_, *this);
+  GoverningBeamForces->Create(beams);
+}
+
+void TStatikaIEredmObj::ComputeReactionComponents() {
+  bool flags[8];
+  std::fill(std::begin(flags), std::end(flags), false);
+  db_.Supports().NodalDirections(flags);
+  std::copy(flags, flags + 8, nodeSupportComponents_.begin());
+  std::fill(std::begin(flags), std::end(flags), false);
+  db_.Supports().LineDirections(flags);
+  std::copy(flags, flags + 8, lineSupportComponents_.begin());
+  std::fill(std::begin(flags), std::end(flags), false);
+  db_.Supports().BedDirections(flags);
+  std::copy(flags, flags + 3, surfaceSupportComponents_.begin());
+  std::fill(std::begin(flags), std::end(flags), false);
+  db_.Lines().UsedSpringDirections(flags);
+  std::copy(flags, flags + 6, springComponents_.begin());
+}
+
+namespace {
+template <size_t N>
+bool CopyFlags(const std::array<bool, N>& from, std::array<bool, N>& to) {
+  to = from;
+  return std::any_of(from.begin(), from.end(), [](bool b) { return b; });
+}
+}  // namespace
+
+bool TStatikaIEredmObj::GetSpringComponents(std::array<bool, 6>& flags) const {
+  return CopyFlags(springComponents_, flags);
+}
+bool TStatikaIEredmObj::GetNodeSupportComponents(std::array<bool, 8>& flags) const {
+  return CopyFlags(nodeSupportComponents_, flags);
+}
+bool TStatikaIEredmObj::GetLineSupportComponents(std::array<bool, 8>& flags) const {
+  return CopyFlags(lineSupportComponents_, flags);
+}
+bool TStatikaIEredmObj::GetSurfaceSupportComponents(std::array<bool, 3>& flags) const {
+  return CopyFlags(surfaceSupportComponents_, flags);
+}
+
+TTeherKapcsObj* TStatikaIEredmObj::GetEnvelopeFlags() const { return &db_.EnvelopeFlags(false); }
+TTeherKapcsObj* TStatikaIIEredmObj::GetEnvelopeFlags() const { return &db_.EnvelopeFlags(true); }
+
+std::string TStatikaIEredmObj::ResultCaption(int32_t result) const {
+  std::string text;
+  ResultCaseName(db_, result, text);
+  return text;
+}
+
+std::string TStatikaIIEredmObj::ResultCaption(int32_t result) const {
+  int32_t caseId = 0, step = 0;
+  std::string text;
+  if (!FindResult(result, caseId, step)) return text;
+  TStepRec r;
+  GetIncrement(result, r);
+  double factor;
+  std::memcpy(&factor, &r[8], 8);
+  ResultCaseNameWithFactor(db_, caseId, float(factor), text);
+  return text;
+}
+
+void TStatikaIEredmObj::GetResultBlock(int32_t result, TEredmBlokkList& list) const {
+  list.clear();
+  TEredmBlokkV d;
+  InitResultBlock(resultCount_, d);
+  if (result >= 1 && result <= resultCount_) d.Factors[size_t(result - 1)] = 1.0f;
+  d.Text = ResultCaption(result);
+  d.ExtremeKind = result;
+  d.Component = 1;
+  list.push_back(std::move(d));
+}
+
+void TStatikaIEredmObj::GetEnvelopeBlocks(TEredmBlokkList& list) const {
+  list.clear();
+  const TTeherKapcsObj* flags = GetEnvelopeFlags();
+  if (!flags) return;
+  const int32_t n = std::min<int32_t>(resultCount_, int32_t(flags->Count()));
+  for (int32_t r = 1; r <= n; ++r) {
+    if (!flags->GetValue(r)) continue;
+    TEredmBlokkV d;
+    InitResultBlock(resultCount_, d);
+    d.Factors[size_t(r - 1)] = 1.0f;
+    d.Text = ResultCaption(r);
+    d.ExtremeKind = r;
+    d.Component = 1;
+    list.push_back(std::move(d));
+  }
+}
+
+void TStatikaIEredmObj::ClearEnvelopes() {
+  for (auto& e : DisplacementEnvelopes)
+    if (e) e->Clear();
+  if (BeamForceEnvelope) BeamForceEnvelope->Clear();
+}
+
+void TStatikaIEredmObj::ClearGoverning() {
+  for (auto& g : GoverningDisplacements)
+    if (g && !nonlinear_) g->Clear();
+  if (GoverningBeamForces) GoverningBeamForces->Clear();
+}
+
 // --- Vibration and buckling sets ---
 
-void TRezgesIEredmObj::OpenBlocks(const TPackedFile& file, const TBlocks& blocks) {
+void TRezgesIEredmObj::OpenBlocks(TPackedFile& file, const TBlocks& blocks, uint16_t firstShapeBlock) {
   PrepareEntities(db_);
   file_ = &file;
   blocks_ = blocks;
@@ -197,21 +336,42 @@ void TRezgesIEredmObj::OpenBlocks(const TPackedFile& file, const TBlocks& blocks
     sum += modes;
   }
   modeTotal_ = blocks.vibration ? file.GetBlockRecordCount(blocks.modes, blocks.modeBytes) : sum;
+  const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
+  for (int k = 0; k < 3; ++k) {
+    ModeShapes[size_t(k)] = std::make_unique<TElmozdulasObj>(db_);
+    ModeShapes[size_t(k)]->Create(file, counts[k], uint16_t(firstShapeBlock + k));
+  }
 }
 
-void TRezgesIEredmObj::Open(const TPackedFile& file) {
+bool TRezgesIEredmObj::Prepare(const TDBChangeSet& request) {
+  if (!request.Has(prepareKind_) || !ModeShapes[0] || ModeShapes[0]->Resultant() || ModeShapes[0]->Count() == 0)
+    return true;
+  try {
+    TProgressRange progress(db_, 11038, 4);
+    for (auto& shapes : ModeShapes) {
+      shapes->BuildResultant();
+      db_.ProgressStep();
+    }
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+void TRezgesIEredmObj::Open(TPackedFile& file) {
   OpenBlocks(file, {kVibrationIEntries, kVibrationIModes, kVibrationIParams, kVibrationEntryBytes,
-                    kVibrationModeBytes, true});
+                    kVibrationModeBytes, true}, kVibrationIShapes);
 }
 
-void TRezgesIIEredmObj::Open(const TPackedFile& file) {
+void TRezgesIIEredmObj::Open(TPackedFile& file) {
   OpenBlocks(file, {kVibrationIIEntries, kVibrationIIModes, kVibrationIIParams, kVibrationEntryBytes,
-                    kVibrationModeBytes, true});
+                    kVibrationModeBytes, true}, kVibrationIIShapes);
 }
 
-void TStabilitasEredmObj::Open(const TPackedFile& file) {
+void TStabilitasEredmObj::Open(TPackedFile& file) {
+  prepareKind_ = 65;
   OpenBlocks(file, {kBucklingEntries, kBucklingModes, kBucklingParams, kBucklingEntryBytes, kBucklingModeBytes,
-                    false});
+                    false}, kBucklingShapes);
 }
 
 int32_t TRezgesIEredmObj::GetEntryCase(int32_t entry) const {
@@ -270,7 +430,7 @@ bool TRezgesIEredmObj::GetCaseParams(int32_t entry, TCaseParamsRec& r) const {
 
 // --- The five sets ---
 
-TResultSets::TResultSets(TKorvDataBase& db, const TPackedFile& file)
+TResultSets::TResultSets(TKorvDataBase& db, TPackedFile& file)
     : StatikaI(std::make_unique<TStatikaIEredmObj>(db)),
       StatikaII(std::make_unique<TStatikaIIEredmObj>(db)),
       RezgesI(std::make_unique<TRezgesIEredmObj>(db)),
@@ -281,6 +441,25 @@ TResultSets::TResultSets(TKorvDataBase& db, const TPackedFile& file)
   RezgesI->Open(file);
   RezgesII->Open(file);
   Stabilitas->Open(file);
+}
+
+bool TResultSets::Prepare(const TDBChangeSet& request) {
+  bool ok = StatikaI->Prepare(request);
+  ok = StatikaII->Prepare(request) && ok;
+  ok = RezgesI->Prepare(request) && ok;
+  ok = RezgesII->Prepare(request) && ok;
+  ok = Stabilitas->Prepare(request) && ok;
+  return ok;
+}
+
+void TResultSets::ClearEnvelopes() {
+  StatikaI->ClearEnvelopes();
+  StatikaII->ClearEnvelopes();
+}
+
+void TResultSets::ClearGoverning() {
+  StatikaI->ClearGoverning();
+  StatikaII->ClearGoverning();
 }
 
 int64_t TResultSets::ResultTotal() const {
