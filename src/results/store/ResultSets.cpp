@@ -173,6 +173,7 @@ uint8_t TStatikaIIEredmObj::GetCaseParamFlag(int32_t entry) const {
 // --- Result objects, descriptors and derived results of the static sets ---
 
 void TStatikaIEredmObj::OpenObjects(TPackedFile& file, bool nonlinear) {
+  OpenSupportObjects(file, nonlinear);
   const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
   const uint16_t blocks[3] = {nonlinear ? kNodeDisplacementsII : kNodeDisplacements,
                               nonlinear ? kLineDisplacementsII : kLineDisplacements,
@@ -292,12 +293,14 @@ void TStatikaIEredmObj::ClearEnvelopes() {
   for (auto& e : DisplacementEnvelopes)
     if (e) e->Clear();
   if (BeamForceEnvelope) BeamForceEnvelope->Clear();
+  if (SupportForceEnvelope) SupportForceEnvelope->Clear();
 }
 
 void TStatikaIEredmObj::ClearGoverning() {
   for (auto& g : GoverningDisplacements)
     if (g && !nonlinear_) g->Clear();
   if (GoverningBeamForces) GoverningBeamForces->Clear();
+  if (GoverningSupportForces) GoverningSupportForces->Clear();
 }
 
 // --- Vibration and buckling sets ---

@@ -20,6 +20,7 @@
 #include "results/store/ElmozdulasObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/RudIgeObj.h"
+#include "results/store/TamIgeObj.h"
 #include "results/store/TeherKapcsObj.h"
 
 class TKorvDataBase;
@@ -121,6 +122,10 @@ class TStatikaIEredmObj {
   std::unique_ptr<TRudIgeObj> BeamForces;
   std::unique_ptr<TBurkRudIgeObj> BeamForceEnvelope;
   std::unique_ptr<TMertRudIgeObj> GoverningBeamForces;
+  // Support forces (governing: linear set only).
+  std::unique_ptr<TTamIgeObj> SupportForces;
+  std::unique_ptr<TBurkTamIgeObj> SupportForceEnvelope;
+  std::unique_ptr<TMertTamIgeObj> GoverningSupportForces;
 
   TKorvDataBase& Database() const { return db_; }
   bool Nonlinear() const { return nonlinear_; }
@@ -129,6 +134,9 @@ class TStatikaIEredmObj {
   void OpenIndex(const TPackedFile& file, uint16_t indexBlock);
   void OpenObjects(TPackedFile& file, bool nonlinear);
   void ComputeReactionComponents();
+  // The support force objects, and what a request asks of them.
+  void OpenSupportObjects(TPackedFile& file, bool nonlinear);
+  bool PrepareSupports(const TDBChangeSet& request);
   TKorvDataBase& db_;
   bool nonlinear_ = false;
   int32_t entryCount_ = 0;

@@ -3,4 +3,8 @@
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"
 
-bool TStatikaIEredmObj::Prepare(const TDBChangeSet&) { return true; }
+bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
+  bool ok = true;
+  ok = PrepareSupports(request) && ok;
+  return ok;
+}
