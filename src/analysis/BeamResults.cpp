@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "analysis/BeamSectionDisplacements.h"
@@ -98,8 +99,27 @@ void TSzamFeldObj::StoreBeamResults() {
   TSwapFile displacements;
   displacements.CreatePaged(kSectionBytes, 4096);
 
+  // The line chains hold the loads of every case: sorted once by result
+  // and line, so that each (result, beam) walks only its own.
+  using TLineLoad = std::pair<int32_t, int32_t>;  // line, load
+  std::vector<std::vector<TLineLoad>> resultLoads(size_t(std::max<int64_t>(results, 0)) + 1);
+  for (size_t line = 1; line < calc.LineLoads.size(); ++line)
+    for (const int32_t i : calc.LineLoads[line]) {
+      TTeherRec load{};
+      if (!calc.LoadStore.Get(i, &load)) continue;
+      if (nonlinear) {
+        if (load.Case == 1) resultLoads[0].push_back({int32_t(line), i});
+      } else if (load.Case >= 1 && load.Case <= results) {
+        resultLoads[size_t(load.Case)].push_back({int32_t(line), i});
+      }
+    }
+  for (auto& list : resultLoads)
+    std::stable_sort(list.begin(), list.end(), [](const TLineLoad& a, const TLineLoad& b) { return a.first < b.first; });
+
   bool shapeFailed = false;
   for (int64_t r = 1; r <= results; ++r) {
+    // A second-order pass scales its one case's loads to each increment.
+    const std::vector<TLineLoad>& loadsOfResult = resultLoads[nonlinear ? 0 : size_t(r)];
     double loadFactor = 1, convergence = 0;
     if (nonlinear) {
       uint8_t inc[kIncrementBytes] = {};
@@ -130,11 +150,12 @@ void TSzamFeldObj::StoreBeamResults() {
       BeamSectionsWithoutLoads(list, L);
 
       TBarLoadTerms terms;
-      if (size_t(line) < calc.LineLoads.size()) {
-        for (const int32_t i : calc.LineLoads[size_t(line)]) {
+      const auto own = std::equal_range(loadsOfResult.begin(), loadsOfResult.end(), TLineLoad{line, 0},
+                                        [](const TLineLoad& a, const TLineLoad& b) { return a.first < b.first; });
+      {
+        for (auto it = own.first; it != own.second; ++it) {
           TTeherRec load{};
-          if (!calc.LoadStore.Get(i, &load)) continue;
-          if (load.Case != (nonlinear ? 1 : r)) continue;
+          if (!calc.LoadStore.Get(it->second, &load)) continue;
           if (nonlinear) {
             TTeherRec scaled{};
             TDBTeherObj::ScaleLoad(load, scaled, loadFactor);
