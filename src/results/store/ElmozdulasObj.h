@@ -60,7 +60,7 @@ class TBurkElmozdulasObj : public TElmozdulasObj {
   TBurkElmozdulasObj(TKorvDataBase& db, TElmozdulasObj& perCase, TStatikaIEredmObj& set)
       : TElmozdulasObj(db), perCase_(perCase), set_(set) {}
   void Create(int32_t entityCount);
-  void Clear();
+  virtual void Clear();
   bool Empty() const { return Count() == 0; }
   void Build();
   // Record (side - 1) x count + entity.
@@ -83,18 +83,21 @@ class TMertElmozdulasObj : public TBurkElmozdulasObj {
   void GetMembers(int32_t entity, int32_t component, TAutoKombA& members, int32_t side);
   const TEredmBlokkV& Descriptor() const { return descriptor_; }
   const TAutoKombA& Members() const { return members_; }
+  bool BuildFailed() const { return failed_; }
   const std::string& BuildError() const { return buildError_; }
 
  protected:
   TEredmBlokkV descriptor_;
   TAutoKombA members_;
   std::string buildError_;
+  bool failed_ = false;
 };
 
 class TMertElmozdulasI : public TMertElmozdulasObj {
  public:
   using TMertElmozdulasObj::TMertElmozdulasObj;
   void Create(int32_t entityCount);
+  void Clear() override;
   bool Build() override;
   void GetGoverning(int32_t entity, int32_t component, TElmozdulasRec& r, std::string& text, int32_t side) override;
   bool GetCombinationRecord(int64_t record, TGoverningDispCombRec& c) const;

@@ -48,6 +48,7 @@ class TGoverningModel {
   bool Dutch = false;
   bool HasVariable = false;   // some case in a group whose kind is not permanent
   bool HasAccidental = false;  // some case in an accidental group
+  bool Valid = false;  // loaded, with no more cases than a member set holds
   std::string Error;
 
   // The group of load case c, or nullptr.

@@ -125,6 +125,9 @@ void TStatikaIIEredmObj::Open(TPackedFile& file) {
   ReadExactly(file, kStepsII, int64_t(resultCount_) * kStepBytes, increments_.data());
   params_.assign(size_t(entryCount_), TCaseParamsRec{});
   ReadExactly(file, kNonlinearParams, int64_t(entryCount_) * kParamBytes, params_.data());
+  OpenObjects(file, true);
+  TTeherKapcsObj* flags = GetEnvelopeFlags();
+  if (flags) flags->EnsureFlags(*this);
   special_ = false;
   first4_ = first5_ = 0;
   for (int32_t e = 1; e <= entryCount_; ++e) {
@@ -133,6 +136,15 @@ void TStatikaIIEredmObj::Open(TPackedFile& file) {
     special_ = true;
     if (id == -4 && first4_ == 0) first4_ = GetResultNumber(e, 1);
     if (id == -5 && first5_ == 0) first5_ = GetResultNumber(e, 1);
+    const int32_t first = GetResultNumber(e, 1);
+    if (flags && first >= 1 && first <= flags->Count()) flags->SetValue(first, false);
+  }
+  const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
+  const uint16_t blocks[3] = {kGoverningNodesII, kGoverningLinesII, kGoverningSurfacesII};
+  for (int k = 0; k < 3; ++k) {
+    auto governing = std::make_unique<TMertElmozdulasII>(db_, *Displacements[size_t(k)], *this);
+    governing->Create(file, counts[k], first4_, blocks[k]);
+    GoverningDisplacements[size_t(k)] = std::move(governing);
   }
 }
 

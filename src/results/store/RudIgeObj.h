@@ -75,7 +75,7 @@ class TBurkRudIgeObj : public TRudIgeObj {
  public:
   using TRudIgeObj::TRudIgeObj;
   void Create(int32_t beamCount);
-  void Clear();
+  virtual void Clear();
   bool Empty() const { return Count() == 0; }
   // Readies what the envelope reads, clears and builds.
   void Prepare();
@@ -93,11 +93,12 @@ class TMertRudIgeObj : public TBurkRudIgeObj {
  public:
   using TBurkRudIgeObj::TBurkRudIgeObj;
   void Create(int32_t beamCount);
-  void Clear();
+  void Clear() override;
   // Fills the governing minima and maxima of every section; false (nothing
   // built) when the model's load cases exceed a member set.
   bool Build();
-  // Why the last Build built nothing; empty when it built.
+  // Whether the last Build could build nothing, and why.
+  bool BuildFailed() const { return failed_; }
   const std::string& BuildError() const { return buildError_; }
   bool GetCombinationRecord(int64_t record, TGoverningCombRec& c) const;
 
@@ -118,8 +119,12 @@ class TMertRudIgeObj : public TBurkRudIgeObj {
  protected:
   void ExplainBeam(int32_t beam, int32_t component, int32_t section, int32_t extremeKind, std::string& text,
                    TRudIgeRec& record);
+  // The load groups and cases the rebuilds read, kept from the build.
+  const TGoverningModel& Model();
   TSwapFile combinations_;
   TEredmBlokkV descriptor_;
   TAutoKombA members_;
   std::string buildError_;
+  bool failed_ = false;
+  std::shared_ptr<TGoverningModel> model_;
 };

@@ -9,6 +9,8 @@
 namespace {
 // Request kinds: the magnitudes, the envelope, the governing forces.
 constexpr int kRequestMagnitudes = 49, kRequestEnvelope = 50, kRequestGoverning = 51;
+// A model with more load cases than a member set holds.
+constexpr int32_t kErrorTooManyCases = 13100;
 }  // namespace
 
 void TStatikaIEredmObj::OpenSupportObjects(TPackedFile& file, bool nonlinear) {
@@ -30,8 +32,11 @@ bool TStatikaIEredmObj::PrepareSupports(const TDBChangeSet& request) {
     if (request.Has(kRequestMagnitudes) && !SupportForces->Resultants()) SupportForces->BuildResultants();
     if (request.Has(kRequestEnvelope) && SupportForceEnvelope && SupportForceEnvelope->Empty())
       SupportForceEnvelope->Prepare();
-    if (request.Has(kRequestGoverning) && GoverningSupportForces && GoverningSupportForces->Empty())
-      return GoverningSupportForces->Build();
+    // A build refused once is not tried again until the results change.
+    if (request.Has(kRequestGoverning) && GoverningSupportForces && GoverningSupportForces->Empty() &&
+        GoverningSupportForces->BuildError().empty() && !GoverningSupportForces->Build())
+      db_.PostErrorMessage(kErrorTooManyCases, int32_t(db_.LoadCaseCount()), kMemberSetCases,
+                           GoverningSupportForces->BuildError());
   } catch (const std::exception&) {
     // A store that failed leaves its object empty; the caller shows nothing.
     return false;

@@ -14,7 +14,8 @@ void TTeherKapcsObj::Create(TKorvDataBase& db, uint16_t blockId) {
 }
 
 void TTeherKapcsObj::EnsureFlags(const TStatikaIEredmObj& set) {
-  if (Count() != set.ResultCount()) RebuildFlags(set);
+  // Without results there is nothing to include: the saved flags stay.
+  if (set.ResultCount() > 0 && Count() != set.ResultCount()) RebuildFlags(set);
 }
 
 void TTeherKapcsObj::RebuildFlags(const TStatikaIEredmObj& set) {

@@ -15,13 +15,17 @@ class TTeherKapcsObj : public TSwapBool {
  public:
   void Create(TKorvDataBase& db, uint16_t blockId);
   uint16_t BlockId() const { return blockId_; }
-  // Rebuilds the flags when their number differs from the set's results.
+  // Rebuilds the flags when their number differs from the set's results
+  // (a set without results leaves them).
   void EnsureFlags(const TStatikaIEredmObj& set);
   void RebuildFlags(const TStatikaIEredmObj& set);
   int32_t CountIncluded() const;
 
   void ReadFromModelFile(TPackedFile& file) { LoadFromPacked(file, blockId_); }
-  void WriteToModelFile(TPackedFile& file) { SaveToPacked(file, blockId_); }
+  // No flags, no block: a model without results stays as it was written.
+  void WriteToModelFile(TPackedFile& file) {
+    if (Count() > 0) SaveToPacked(file, blockId_);
+  }
 
  private:
   TKorvDataBase* db_ = nullptr;
