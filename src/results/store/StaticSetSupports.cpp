@@ -34,7 +34,7 @@ bool TStatikaIEredmObj::PrepareSupports(const TDBChangeSet& request) {
       SupportForceEnvelope->Prepare();
     // A build refused once is not tried again until the results change.
     if (request.Has(kRequestGoverning) && GoverningSupportForces && GoverningSupportForces->Empty() &&
-        GoverningSupportForces->BuildError().empty() && !GoverningSupportForces->Build())
+        !GoverningSupportForces->BuildFailed() && !GoverningSupportForces->Build())
       db_.PostErrorMessage(kErrorTooManyCases, int32_t(db_.LoadCaseCount()), kMemberSetCases,
                            GoverningSupportForces->BuildError());
   } catch (const std::exception&) {

@@ -217,6 +217,7 @@ void TMertTamIgeObj::Clear() {
   TByteIndexFile::Clear();
   combinations_.Clear();
   buildError_.clear();
+  buildFailed_ = false;
 }
 
 bool TMertTamIgeObj::GetCombinationRecord(int64_t record, TGoverningCombRec& c) const {
@@ -233,6 +234,7 @@ bool TMertTamIgeObj::Build() {
   TGoverningModel model;
   if (!model.Load(db_)) {
     buildError_ = model.Error;
+    buildFailed_ = true;
     return false;
   }
   TProgressRange progress(db_, kTextGoverning, N);

@@ -104,6 +104,7 @@ class TMertTamIgeObj : public TBurkTamIgeObj {
   // member set (BuildError says so).
   bool Build();
   const std::string& BuildError() const { return buildError_; }
+  bool BuildFailed() const { return buildFailed_; }
   bool GetCombinationRecord(int64_t record, TGoverningCombRec& c) const;
   // The combination governing one component (1..6) at one point of a
   // support: its label and the full record of concurrent values.
@@ -113,4 +114,5 @@ class TMertTamIgeObj : public TBurkTamIgeObj {
  private:
   TSwapFile combinations_;
   std::string buildError_;
+  bool buildFailed_ = false;
 };

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "loads/data/DBTeherEsetObj.h"
+#include "foundation/settings/StringTable.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/ResultSets.h"
 #include "results/store/TamIgeObj.h"
 #include "results/store/TeherKapcsObj.h"
+#include "results/store/tests/BeamResultsFixture.h"
+#include "results/store/GoverningRules.h"
 
 using namespace rblk;
 
@@ -212,4 +215,117 @@ TEST_F(SupportForceReadTest, ADamagedPairReadsAsEmpty) {
     EXPECT_TRUE(set.SupportForceEnvelope->Empty()) << d.what;
     EXPECT_EQ(f.Resultants()->Count(), 0) << d.what;
   }
+}
+
+namespace {
+
+// Six cases in a permanent, a variable and an accidental group; per case
+// the supports' values vary by case, support, point and component.
+float SupportValue(int32_t c, int32_t s, int32_t p, int32_t k) {
+  return float(std::sin(1.3 * c + 2.1 * s + 0.7 * p + 0.37 * k) * 10);
+}
+
+void WriteGoverningCases(TKorvDataBase& db, TPackedFile& results, int32_t cases) {
+  db.Create();
+  fixture::BuildGrid(db, 2, 2);
+  beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1.0, 0, 0, 1.35, 1.0}});
+  beamfix::AddGroup(db, "Q", {gkVariable, true, {1.5, 0, 0.7, 0.5, 0.3, 1.2}});
+  beamfix::AddGroup(db, "A", {gkAccidental, false, {1.0, 0, 0, 0, 0, 1.0}});
+  for (int32_t c = 1; c <= cases; ++c) beamfix::SetCase(db, c, "C" + std::to_string(c), uint8_t(std::min(3, (c + 1) / 2)));
+  TSupportRec nodal{};
+  nodal.Node = 1;
+  db.Supports().AddSupport(nodal);
+  TSupportRec line{};
+  line.Node = 2;
+  line.Kind = skLineGlobal;
+  line.Ref = 1;
+  db.Supports().AddSupport(line);
+  results.Create();
+  std::vector<uint8_t> index;
+  for (int32_t r = 1; r <= cases; ++r) {
+    const int32_t one = 1;
+    index.insert(index.end(), reinterpret_cast<const uint8_t*>(&r), reinterpret_cast<const uint8_t*>(&r) + 4);
+    index.insert(index.end(), reinterpret_cast<const uint8_t*>(&one), reinterpret_cast<const uint8_t*>(&one) + 4);
+  }
+  results.WriteBlock(kResultIndex, index.data(), int32_t(index.size()));
+  TSupportBlocks b;
+  for (int32_t c = 1; c <= cases; ++c)
+    for (int32_t s = 1; s <= 2; ++s) {
+      std::vector<TSupportValues> records;
+      for (int32_t p = 1; p <= (s == 1 ? 1 : 3); ++p) {
+        TSupportValues v{};
+        for (int32_t k = 1; k <= 6; ++k) v[size_t(k - 1)] = SupportValue(c, s, p, k);
+        records.push_back(v);
+      }
+      b.Add(int(records.size()), records);
+    }
+  b.Write(results);
+}
+
+}  // namespace
+
+// Governing support forces under every rule set: minima numbered from 1,
+// maxima after them, each below / above every single case's value scaled
+// like the permanent ones, and the rebuilt combination of every component
+// gives its stored extreme back.
+TEST(GoverningSupportForceTest, TheRebuiltCombinationGivesTheStoredExtremeBack) {
+  for (const uint8_t code : {0, 1, 2, 4}) {
+    TKorvDataBase db;
+    TPackedFile results;
+    WriteGoverningCases(db, results, 6);
+    db.ModelSettings.DesignCode = code;
+    TStatikaIEredmObj set(db);
+    set.Open(results);
+    ASSERT_TRUE(set.GoverningSupportForces) << int(code);
+    ASSERT_TRUE(set.Prepare({51})) << int(code);
+    TMertTamIgeObj& g = *set.GoverningSupportForces;
+    ASSERT_FALSE(g.Empty());
+    TResultIndexRec lo, hi;
+    ASSERT_TRUE(g.GetIndexEntry(1, 2, lo));
+    ASSERT_TRUE(g.GetIndexEntry(2, 2, hi));
+    EXPECT_EQ(lo.First, 2);
+    EXPECT_EQ(hi.First, 6);
+    EXPECT_EQ(hi.Count, 3);
+    EXPECT_FALSE(g.GetIndexEntry(3, 1, lo));
+    for (int32_t support = 1; support <= 2; ++support)
+      for (int32_t point = 1; point <= (support == 1 ? 1 : 3); ++point)
+        for (const int32_t kind : {1, 2}) {
+          TResultIndexRec e;
+          ASSERT_TRUE(g.GetIndexEntry(kind, support, e));
+          TTamIgeRec stored;
+          ASSERT_TRUE(g.GetRecord(e.First + point - 1, stored));
+          for (int32_t k = 1; k <= 6; ++k) {
+            std::string text;
+            TTamIgeRec again;
+            g.Explain(support, k, point, kind, text, again);
+            EXPECT_NEAR(again.v[k - 1], stored.v[k - 1], 1e-4 * (1 + std::fabs(stored.v[k - 1])))
+                << int(code) << " " << support << " " << point << " " << kind << " " << k << " " << text;
+            EXPECT_FALSE(text.empty()) << int(code);
+          }
+        }
+    // Out of range: nothing.
+    std::string text = "x";
+    TTamIgeRec none;
+    g.Explain(3, 1, 1, 1, text, none);
+    EXPECT_TRUE(text.empty());
+    g.Explain(1, 7, 1, 1, text, none);
+    g.Explain(2, 1, 4, 2, text, none);
+    EXPECT_EQ(none.v[0], 0.0f);
+  }
+}
+
+// More load cases than a member set holds: nothing is built and the set
+// says why, never writing past a set.
+TEST(GoverningSupportForceTest, TooManyCasesBuildNothing) {
+  OpenProgramTexts();
+  TKorvDataBase db;
+  TPackedFile results;
+  WriteGoverningCases(db, results, kMemberSetCases + 1);
+  TStatikaIEredmObj set(db);
+  set.Open(results);
+  EXPECT_EQ(set.SupportForces->ResultCount(), kMemberSetCases + 1);
+  EXPECT_TRUE(set.Prepare({51}));
+  EXPECT_TRUE(set.GoverningSupportForces->Empty());
+  EXPECT_TRUE(set.GoverningSupportForces->BuildFailed());
+  EXPECT_NE(set.GoverningSupportForces->BuildError().find(std::to_string(kMemberSetCases + 1)), std::string::npos);
 }
