@@ -186,6 +186,7 @@ uint8_t TStatikaIIEredmObj::GetCaseParamFlag(int32_t entry) const {
 
 void TStatikaIEredmObj::OpenObjects(TPackedFile& file, bool nonlinear) {
   OpenSupportObjects(file, nonlinear);
+  OpenBarDisplacementObjects(file, nonlinear);
   const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
   const uint16_t blocks[3] = {nonlinear ? kNodeDisplacementsII : kNodeDisplacements,
                               nonlinear ? kLineDisplacementsII : kLineDisplacements,
@@ -306,6 +307,8 @@ void TStatikaIEredmObj::ClearEnvelopes() {
     if (e) e->Clear();
   if (BeamForceEnvelope) BeamForceEnvelope->Clear();
   if (SupportForceEnvelope) SupportForceEnvelope->Clear();
+  for (auto& e : BarDisplacementEnvelopes)
+    if (e) e->Clear();
 }
 
 void TStatikaIEredmObj::ClearGoverning() {
@@ -313,6 +316,8 @@ void TStatikaIEredmObj::ClearGoverning() {
     if (g && !nonlinear_) g->Clear();
   if (GoverningBeamForces) GoverningBeamForces->Clear();
   if (GoverningSupportForces) GoverningSupportForces->Clear();
+  for (auto& g : GoverningBarDisplacements)
+    if (g && !nonlinear_) g->Clear();
 }
 
 // --- Vibration and buckling sets ---

@@ -19,6 +19,7 @@
 #include "results/store/EredmBlokk.h"
 #include "results/store/ElmozdulasObj.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/RudElmozObj.h"
 #include "results/store/RudIgeObj.h"
 #include "results/store/TamIgeObj.h"
 #include "results/store/TeherKapcsObj.h"
@@ -122,6 +123,11 @@ class TStatikaIEredmObj {
   std::unique_ptr<TRudIgeObj> BeamForces;
   std::unique_ptr<TBurkRudIgeObj> BeamForceEnvelope;
   std::unique_ptr<TMertRudIgeObj> GoverningBeamForces;
+  // Displacements of the beams' sections, with envelopes and governing
+  // combinations compared in the global axes [0] and the bars' axes [1].
+  std::unique_ptr<TRudElmozObj> BarDisplacements;
+  std::array<std::unique_ptr<TBurkRudElmozObj>, 2> BarDisplacementEnvelopes;
+  std::array<std::unique_ptr<TMertRudElmozObj>, 2> GoverningBarDisplacements;
   // Support forces (governing: linear set only).
   std::unique_ptr<TTamIgeObj> SupportForces;
   std::unique_ptr<TBurkTamIgeObj> SupportForceEnvelope;
@@ -136,6 +142,8 @@ class TStatikaIEredmObj {
   void ComputeReactionComponents();
   // The support force objects, and what a request asks of them.
   void OpenSupportObjects(TPackedFile& file, bool nonlinear);
+  void OpenBarDisplacementObjects(TPackedFile& file, bool nonlinear);
+  bool PrepareBarDisplacements(const TDBChangeSet& request);
   bool PrepareSupports(const TDBChangeSet& request);
   TKorvDataBase& db_;
   bool nonlinear_ = false;

@@ -54,5 +54,6 @@ bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
   } catch (...) {
     return false;
   }
-  return PrepareSupports(request);
+  const bool bars = PrepareBarDisplacements(request);
+  return PrepareSupports(request) && bars;
 }

@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int32_t kTextEnvelope = 11008, kTextGoverning = 11009;
+// Progress phase codes of the model database (not text ids).
+constexpr int32_t kPhaseEnvelope = 11008, kPhaseGoverning = 11009;
 constexpr int32_t kIndexBytes = 5;
 
 // The results the engineer included in envelopes, in result order.
@@ -149,7 +150,7 @@ void TBurkTamIgeObj::Prepare() {
   if (N < 1 || perCase_.SupportCount() != N) return;
   const std::vector<int32_t> included = IncludedResults(set_);
   if (included.empty() || perCase_.ResultCount() < 1) return;
-  TProgressRange progress(db_, kTextEnvelope, double(included.size()));
+  TProgressRange progress(db_, kPhaseEnvelope, double(included.size()));
   // Layout from the first included result: minima, then maxima.
   const int32_t r0 = included.front();
   int64_t next = 1;
@@ -237,7 +238,7 @@ bool TMertTamIgeObj::Build() {
     buildFailed_ = true;
     return false;
   }
-  TProgressRange progress(db_, kTextGoverning, N);
+  TProgressRange progress(db_, kPhaseGoverning, N);
   // Record counts of result 1: minima numbered from 1, maxima from S + 1.
   int64_t S = 0;
   for (int32_t s = 1; s <= N; ++s) {
