@@ -15,6 +15,8 @@
 #include "analysis/BeamSectionForces.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
+#include "analysis/SzamFeld.h"
+#include "analysis/WorkStores.h"
 #include "analysis/tests/FrameModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -581,6 +583,113 @@ TEST_F(BeamResultRoadTest, TheWriterPlacesSectionsAtTenthPointsAndLoadPoints) {
   EXPECT_EQ(w.BeamSectionsCut[3], 1);
   ASSERT_EQ(w.ListLines().size(), 1u);
   EXPECT_EQ(w.ListLines()[0], FormatTextArgs(ProgramText(13150), {std::to_string(c)}));
+}
+
+// --- Second-order passes, from made-up hand-overs ---
+
+// A pass of a second-order run on the stiff-girder portal: one increment
+// with the convergence measure given, node displacements growing along x,
+// end forces of the bars.
+void StoreSecondOrderPass(TKorvDataBase& db, double convergence, TSzamParamRec& stored) {
+  TSzamParamRec params{};
+  params.Type = 1;
+  TCalcWindow w(db, params);
+  w.OpenWorkStores();
+  w.SetBeamCount(3);
+  TCalcWorkStores& work = *w.Work;
+  for (int32_t n = 1; n <= work.NodeCount; ++n) {
+    const TVector3 p = db.Nodes().Coord(n);
+    const std::array<float, 6> d{float(0.001 * p.z), 0, float(-0.0005 * p.x), 0, 0.0002f, 0};
+    work.NodeDisplacements.Append(d.data());
+  }
+  for (int b = 1; b <= 3; ++b) {
+    const std::array<float, 12> f{1, 2, 3, 0, 4, 5, 1, 2, 3, 0, -4, -5};
+    work.BeamForces.Append(f.data());
+  }
+  uint8_t increment[kIncrementBytes] = {};
+  const double factor = 1;
+  std::memcpy(increment + 8, &factor, 8);
+  std::memcpy(increment + 24, &convergence, 8);
+  work.Increments.Append(increment);
+  const std::array<float, 6> reaction{1, 2, 3, 4, 5, 6};
+  for (int s = 1; s <= 2; ++s) {
+    uint8_t header[5] = {};
+    work.SupportForces.AddSubItem(work.SupportForces.Add(header), reaction.data());
+  }
+  TSzamFeldObj processing(w);
+  processing.StoreBeamResults();
+  processing.StoreSupportForces();
+  stored = w.RunParams();
+}
+
+class BeamSecondOrderTest : public BeamResultRoadTest {
+ protected:
+  void SetUp() override {
+    BeamResultRoadTest::SetUp();
+    BuildStiffGirderPortal(db, 3, 5, 8e-6);
+    ASSERT_TRUE(db.Save(folder.File("second.kvs"), false));
+    ASSERT_TRUE(db.ReopenForWrite());
+  }
+  int32_t FirstOf(uint16_t indexBlock, int32_t entry) {
+    uint8_t e[5] = {};
+    EXPECT_TRUE(Results().ReadBlockPart(indexBlock, (entry - 1) * 5 + 1, 5, e));
+    int32_t first = 0;
+    std::memcpy(&first, e, 4);
+    return first;
+  }
+};
+
+// Two passes in a row: the second's index entries point behind the first's
+// records, for the beams and for the supports.
+TEST_F(BeamSecondOrderTest, ASecondPassIsAppendedBehindTheFirst) {
+  TSzamParamRec params{};
+  StoreSecondOrderPass(db, 0.0001, params);
+  const int32_t beamRecords = Results().GetBlockSize(rblk::kBeamForcesII) / 28;
+  const int32_t supportRecords = Results().GetBlockSize(rblk::kSupportForcesII) / 24;
+  EXPECT_EQ(beamRecords, 6);  // each bar's two ends
+  EXPECT_EQ(supportRecords, 2);
+  StoreSecondOrderPass(db, 0.0001, params);
+  EXPECT_EQ(Results().GetBlockSize(rblk::kBeamIndexII), 6 * 5);
+  EXPECT_EQ(Results().GetBlockSize(rblk::kBeamForcesII), 2 * beamRecords * 28);
+  EXPECT_EQ(Results().GetBlockSize(rblk::kBeamDisplacementsII), 2 * beamRecords * 28);
+  for (int32_t b = 1; b <= 3; ++b) EXPECT_EQ(FirstOf(rblk::kBeamIndexII, 3 + b), FirstOf(rblk::kBeamIndexII, b) + beamRecords);
+  for (int32_t s = 1; s <= 2; ++s)
+    EXPECT_EQ(FirstOf(rblk::kSupportIndexII, 2 + s), FirstOf(rblk::kSupportIndexII, s) + supportRecords);
+  // The linear blocks are untouched.
+  EXPECT_EQ(Results().GetBlockSize(rblk::kBeamIndex), 0);
+  EXPECT_EQ(Results().GetBlockSize(rblk::kSupportIndex), 0);
+}
+
+// An increment that did not converge well enough: every bending line
+// becomes the chord between its nodes, and the pass says so in byte 62 of
+// its parameters.
+TEST_F(BeamSecondOrderTest, ABadlyConvergedPassShowsChordsBetweenTheNodes) {
+  TSzamParamRec params{};
+  StoreSecondOrderPass(db, 0.01, params);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(&params)[62], 1);
+  for (int32_t b = 1; b <= 3; ++b) {
+    const TLineNodeRec& ends = db.Lines().Line(b);
+    TLocalFrame m;
+    db.Lines().GetLocalSystem(b, m);
+    auto local = [&](int32_t node) {
+      const TVector3 p = db.Nodes().Coord(node);
+      const double g[6] = {0.001 * p.z, 0, -0.0005 * p.x, 0, 0.0002, 0};
+      std::array<double, 6> l{};
+      for (size_t i = 0; i < 3; ++i) {
+        l[i] = m[i].x * g[0] + m[i].y * g[1] + m[i].z * g[2];
+        l[3 + i] = m[i].x * g[3] + m[i].y * g[4] + m[i].z * g[5];
+      }
+      return l;
+    };
+    const auto a = local(ends.N1), e = local(ends.N2);
+    const double L = db.Lines().GetLength(b);
+    for (int32_t s = 1; s <= 2; ++s) {
+      std::array<float, 7> rec{};
+      ASSERT_TRUE(Results().ReadBlockPart(rblk::kBeamDisplacementsII, (FirstOf(rblk::kBeamIndexII, b) + s - 2) * 28 + 1,
+                                          28, rec.data()));
+      for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(rec[k + 1], a[k] + rec[0] / L * (e[k] - a[k]), 1e-7) << b << " " << s;
+    }
+  }
 }
 
 }  // namespace
