@@ -1,9 +1,10 @@
 // An engineer's portal frame with two load cases and a combination: run
 // from the main window, saved and reopened; the reopened model's stored
-// beam forces, support reactions and their envelope are read back and held
+// beam forces, support reactions and the envelopes are read back and held
 // against the frame's own balance and the combination's factors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -136,7 +137,7 @@ class PortalResultsUseTest : public ::testing::Test {
   TTimer clickOK_{nullptr};
 };
 
-TEST_F(PortalResultsUseTest, APortalsForcesReactionsAndEnvelopeSurviveSavingAndReopening) {
+TEST_F(PortalResultsUseTest, APortalsForcesReactionsAndEnvelopesSurviveSavingAndReopening) {
   const std::string file = SavedCombinedPortal(folder_);
   TTestResponder r;
   Open(r, file);
@@ -193,7 +194,7 @@ TEST_F(PortalResultsUseTest, APortalsForcesReactionsAndEnvelopeSurviveSavingAndR
   ASSERT_NE(flags, nullptr);
   for (int32_t i = 1; i <= 3; ++i) flags->SetValue(i, true);
   set.ClearEnvelopes();
-  ASSERT_TRUE(set.Prepare({50}));
+  ASSERT_TRUE(set.Prepare({30, 37, 50}));
   const TBurkTamIgeObj& env = *set.SupportForceEnvelope;
   for (int32_t support = 1; support <= 2; ++support)
     for (const int32_t kind : {1, 2}) {
@@ -214,6 +215,27 @@ TEST_F(PortalResultsUseTest, APortalsForcesReactionsAndEnvelopeSurviveSavingAndR
         }
       }
     }
+  // The envelopes of the beam forces and of the section displacements (in
+  // the bars' axes): each section's extremes over the three results.
+  ASSERT_TRUE(set.BeamForceEnvelope && set.BarDisplacementEnvelopes[1]);
+  const TRudIgeObj* perCase[2] = {set.BeamForces.get(), set.BarDisplacements.get()};
+  const TRudIgeObj* envelope[2] = {set.BeamForceEnvelope.get(), set.BarDisplacementEnvelopes[1].get()};
+  for (int which = 0; which < 2; ++which)
+    for (int32_t b = 1; b <= 3; ++b)
+      for (int32_t s = 1; s <= perCase[which]->GetSectionCount(b); ++s)
+        for (const int32_t kind : {1, 2}) {
+          TRudIgeRec extreme;
+          ASSERT_TRUE(envelope[which]->GetForce(kind, b, extreme, s)) << which;
+          for (size_t k = 0; k < 6; ++k) {
+            float best = kind == 1 ? 1e30f : -1e30f;
+            for (int32_t result = 1; result <= 3; ++result) {
+              TRudIgeRec rec;
+              perCase[which]->GetForce(result, b, rec, s);
+              best = kind == 1 ? std::min(best, rec.v[k]) : std::max(best, rec.v[k]);
+            }
+            EXPECT_EQ(extreme.v[k], best) << which << " " << b << " " << s << " " << kind << " " << k;
+          }
+        }
 }
 
 }  // namespace
