@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "foundation/settings/StringTable.h"
+#include "loads/data/MertKombListObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/RudElmozObj.h"
 #include "results/store/TeherKapcsObj.h"
@@ -184,5 +187,114 @@ TEST(BarDisplacementTest, GoverningDisplacementsAreRebuiltFromTheirCombinations)
       gov.Explain(1, 1, 1, 3, text, none);
       EXPECT_EQ(none[0], 0.0f);
     }
+  }
+}
+
+namespace {
+
+// A second-order set of case 1 (result 1) and its governing entry of case
+// -4 (results 2 and 3: the minima and maxima its analysis found); block
+// 578 names critical combination 1 for component 1 of every record.
+void BuildSecondOrderBars(TKorvDataBase& db, TPackedFile& results, bool governingEntry) {
+  BuildBarModel(db, results);
+  db.CriticalCombinations().AddList(1, 1, false, {{1, 1.35}});
+  beamfix::WriteBeamForces(results, 2, 3, kBarSections);
+  for (const auto& [from, to] : {std::pair{rblk::kBeamIndex, rblk::kBeamIndexII},
+                                 std::pair{rblk::kBeamForces, rblk::kBeamForcesII},
+                                 std::pair{rblk::kBeamForces, rblk::kBeamDisplacementsII}}) {
+    std::vector<uint8_t> b(size_t(results.GetBlockSize(from)));
+    results.ReadBlock(from, b.data(), int32_t(b.size()));
+    results.WriteBlock(to, b.data(), int32_t(b.size()));
+  }
+  for (const uint16_t id : {rblk::kBeamIndex, rblk::kBeamForces, rblk::kBeamDisplacements, rblk::kResultIndex})
+    results.DeleteBlock(id);
+  const int32_t index[4] = {1, 1, 2, 2};
+  results.WriteBlock(rblk::kResultIndexII, index, governingEntry ? 16 : 8);
+  std::vector<uint8_t> params(2 * 129, 0);
+  const int32_t ids[2] = {1, -4};
+  std::memcpy(&params[1], &ids[0], 4);
+  std::memcpy(&params[129 + 1], &ids[1], 4);
+  results.WriteBlock(rblk::kNonlinearParams, params.data(), governingEntry ? 258 : 129);
+  std::vector<uint8_t> steps(3 * 57, 0);
+  results.WriteBlock(rblk::kStepsII, steps.data(), int32_t(steps.size()));
+  const int32_t S = kBarSections[0] + kBarSections[1];
+  std::vector<int32_t> numbers(size_t(2 * S * 6), 0);
+  for (int32_t i = 0; i < 2 * S; ++i) numbers[size_t(i * 6)] = 1;
+  results.WriteBlock(rblk::kGoverningBeamsII, numbers.data(), int32_t(numbers.size() * 4));
+}
+
+}  // namespace
+
+// The second-order set shows the governing displacements its analysis
+// found and names their critical combination; without a governing entry
+// it shows nothing.
+TEST(BarDisplacementTest, TheSecondOrderSetShowsItsAnalysissGoverningResults) {
+  TKorvDataBase db;
+  TPackedFile results;
+  BuildSecondOrderBars(db, results, true);
+  TStatikaIIEredmObj set(db);
+  set.Open(results);
+  ASSERT_EQ(set.ResultCount(), 3);
+  ASSERT_TRUE(set.Prepare({34}));
+  const std::vector<TLocalFrame> frames = BeamFrames(db);
+  for (int g = 0; g < 2; ++g) {
+    TMertRudElmozObj& gov = *set.GoverningBarDisplacements[size_t(g)];
+    for (int32_t line = 1; line <= 2; ++line)
+      for (int32_t s = 1; s <= kBarSections[size_t(line - 1)]; ++s)
+        for (const int32_t kind : {1, 2}) {
+          TRudIgeRec stored;
+          ASSERT_TRUE(gov.GetForce(kind, line, stored, s));
+          const TBarDisplacementValues found = StoredBar(*set.BarDisplacements, 1 + kind, line, s);
+          for (size_t k = 0; k < 6; ++k) EXPECT_EQ(stored.v[k], found[k]);
+          std::string text;
+          TBarDisplacementValues record;
+          gov.Explain(line, s, 1, kind, text, record);
+          const TBarDisplacementValues expected = g == 0 ? BarToGlobal(frames[size_t(line - 1)], found) : found;
+          for (size_t k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(record[k], expected[k]) << g << " " << line << " " << s;
+          // No governing combination for component 2: nothing.
+          gov.Explain(line, s, 2, kind, text, record);
+          EXPECT_TRUE(text.empty());
+          EXPECT_EQ(record[0], 0.0f);
+        }
+  }
+
+  TKorvDataBase db2;
+  TPackedFile results2;
+  BuildSecondOrderBars(db2, results2, false);
+  TStatikaIIEredmObj none(db2);
+  none.Open(results2);
+  ASSERT_TRUE(none.Prepare({34}));
+  EXPECT_TRUE(none.GoverningBarDisplacements[1]->Empty());
+  std::string text;
+  TBarDisplacementValues record;
+  none.GoverningBarDisplacements[1]->Explain(1, 1, 1, 1, text, record);
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(record[0], 0.0f);
+}
+
+// Displacements cut short of what the shared index claims read as none:
+// no envelope, no governing values, zeros everywhere.
+TEST(BarDisplacementTest, ACutDisplacementBlockReadsAsEmpty) {
+  TKorvDataBase db;
+  TPackedFile results;
+  BuildBarModel(db, results);
+  for (const int32_t cut : {28, 3}) {
+    std::vector<uint8_t> b(size_t(results.GetBlockSize(rblk::kBeamForces)));
+    results.ReadBlock(rblk::kBeamForces, b.data(), int32_t(b.size()));
+    results.WriteBlock(rblk::kBeamDisplacements, b.data(), int32_t(b.size()) - cut);
+    TStatikaIEredmObj set(db);
+    set.Open(results);
+    EXPECT_EQ(set.BarDisplacements->ResultCount(), 0) << cut;
+    ASSERT_TRUE(set.Prepare({29, 30, 31})) << cut;
+    for (auto& e : set.BarDisplacementEnvelopes) EXPECT_TRUE(e->Empty()) << cut;
+    for (auto& g : set.GoverningBarDisplacements) {
+      EXPECT_TRUE(g->Empty()) << cut;
+      std::string text;
+      TBarDisplacementValues record{1, 1, 1, 1, 1, 1};
+      g->Explain(1, 1, 1, 1, text, record);
+      EXPECT_EQ(record[0], 0.0f);
+    }
+    TRudIgeRec r;
+    EXPECT_FALSE(set.BarDisplacements->GetForce(1, 1, r, 1));
   }
 }
