@@ -246,3 +246,33 @@ TEST_F(BeamForcesTest, EnvelopeTakesIncludedResultsAndKeepsTheEarlierOnTies) {
   set.GetEnvelopeBlocks(blocks);
   EXPECT_TRUE(blocks.empty());
 }
+
+// The model's requests reach the sets of its result file, and its change
+// notice empties what they built.
+TEST(ModelResultRequestsTest, RequestsBuildAndChangesClear) {
+  TKorvDataBase db;
+  db.Create();
+  beamfix::AddBeams(db, 2);
+  beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1, 0, 0, 1, 1}});
+  beamfix::SetCase(db, 1, "G", 1);
+  beamfix::SetCase(db, 2, "L2", 0);
+  beamfix::WriteBeamForces(*db.ResultFile(), 2, 2, {2, 3});
+  beamfix::WriteNodeDisplacements(*db.ResultFile(), 3, 2);
+  db.CreateResultSets();
+  TStatikaIEredmObj& s = *db.ResultSets()->StatikaI;
+  EXPECT_TRUE(s.BeamForceEnvelope->Empty());
+  ASSERT_TRUE(db.ProcessChanges({30, 31, 37, 38}));
+  EXPECT_FALSE(s.BeamForceEnvelope->Empty());
+  EXPECT_FALSE(s.GoverningBeamForces->Empty());
+  EXPECT_FALSE(s.DisplacementEnvelopes[deNodes]->Empty());
+  EXPECT_FALSE(s.GoverningDisplacements[deNodes]->Empty());
+  db.Changed({ckEnvelopes});
+  EXPECT_TRUE(s.BeamForceEnvelope->Empty());
+  EXPECT_TRUE(s.DisplacementEnvelopes[deNodes]->Empty());
+  EXPECT_FALSE(s.GoverningBeamForces->Empty());
+  db.Changed({ckGoverning});
+  EXPECT_TRUE(s.GoverningBeamForces->Empty());
+  EXPECT_TRUE(s.GoverningDisplacements[deNodes]->Empty());
+  ASSERT_TRUE(db.ProcessChanges({38}));
+  EXPECT_FALSE(s.GoverningBeamForces->Empty());
+}
