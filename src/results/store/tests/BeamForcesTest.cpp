@@ -4,7 +4,9 @@
 // with the earlier result kept on ties.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -245,4 +247,74 @@ TEST_F(BeamForcesTest, EnvelopeTakesIncludedResultsAndKeepsTheEarlierOnTies) {
   TEredmBlokkList blocks;
   set.GetEnvelopeBlocks(blocks);
   EXPECT_TRUE(blocks.empty());
+}
+
+// The model's requests reach the sets of its result file, and its change
+// notice empties what they built.
+TEST(ModelResultRequestsTest, RequestsBuildAndChangesClear) {
+  TKorvDataBase db;
+  db.Create();
+  beamfix::AddBeams(db, 2);
+  beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1, 0, 0, 1, 1}});
+  beamfix::SetCase(db, 1, "G", 1);
+  beamfix::SetCase(db, 2, "L2", 0);
+  beamfix::WriteBeamForces(*db.ResultFile(), 2, 2, {2, 3});
+  beamfix::WriteNodeDisplacements(*db.ResultFile(), 3, 2);
+  db.CreateResultSets();
+  TStatikaIEredmObj& s = *db.ResultSets()->StatikaI;
+  EXPECT_TRUE(s.BeamForceEnvelope->Empty());
+  ASSERT_TRUE(db.ProcessChanges({30, 31, 37, 38}));
+  EXPECT_FALSE(s.BeamForceEnvelope->Empty());
+  EXPECT_FALSE(s.GoverningBeamForces->Empty());
+  EXPECT_FALSE(s.DisplacementEnvelopes[deNodes]->Empty());
+  EXPECT_FALSE(s.GoverningDisplacements[deNodes]->Empty());
+  db.Changed({ckEnvelopes});
+  EXPECT_TRUE(s.BeamForceEnvelope->Empty());
+  EXPECT_TRUE(s.DisplacementEnvelopes[deNodes]->Empty());
+  EXPECT_FALSE(s.GoverningBeamForces->Empty());
+  db.Changed({ckGoverning});
+  EXPECT_TRUE(s.GoverningBeamForces->Empty());
+  EXPECT_TRUE(s.GoverningDisplacements[deNodes]->Empty());
+  ASSERT_TRUE(db.ProcessChanges({38}));
+  EXPECT_FALSE(s.GoverningBeamForces->Empty());
+}
+
+// With KORVAN_RESULT_SEEDS set, result files of the frames the fuzzer builds
+// (beams in a row, six cases) are written there as its seeds: a first byte
+// choosing beams and design code, then the file.
+TEST(ResultFileSeeds, WrittenOnRequest) {
+  const char* to = std::getenv("KORVAN_RESULT_SEEDS");
+  if (!to) GTEST_SKIP() << "KORVAN_RESULT_SEEDS not set";
+  auto keep = [&](const std::string& name, uint8_t control, const TPackedFile& f) {
+    std::string bytes(size_t(f.Count()), '\0');
+    f.GetRange(1, f.Count(), bytes.data());
+    std::ofstream out(std::string(to) + "/" + name, std::ios::binary);
+    out.put(char(control));
+    out << bytes;
+  };
+  for (int32_t beams = 1; beams <= 4; beams += 3) {
+    TPackedFile f;
+    f.Create();
+    std::vector<int32_t> sections;
+    for (int32_t b = 1; b <= beams; ++b) sections.push_back(1 + 2 * b);
+    beamfix::WriteBeamForces(f, beams, 6, sections);
+    beamfix::WriteNodeDisplacements(f, beams + 1, 6);
+    std::vector<uint8_t> equilibrium(6 * 96, 0);
+    f.WriteBlock(rblk::kEquilibrium, equilibrium.data(), int32_t(equilibrium.size()));
+    keep("frame-" + std::to_string(beams) + ".kve", uint8_t((beams - 1) | (2 << 2)), f);
+    // The same blocks as the nonlinear results of a governing entry.
+    TPackedFile n;
+    n.Create();
+    std::vector<float> v(size_t(2 * (beams + 1) * 6), 1.5f);
+    n.WriteBlock(rblk::kNodeDisplacementsII, v.data(), int32_t(v.size() * 4));
+    const int32_t index[2] = {1, 2};
+    n.WriteBlock(rblk::kResultIndexII, index, 8);
+    std::vector<uint8_t> params(rblk::kParamBytes, 0);
+    const int32_t id = -4;
+    std::memcpy(&params[1], &id, 4);
+    n.WriteBlock(rblk::kNonlinearParams, params.data(), int32_t(params.size()));
+    std::vector<int32_t> numbers(size_t(2 * (beams + 1) * 6), 1);
+    n.WriteBlock(rblk::kGoverningNodesII, numbers.data(), int32_t(numbers.size() * 4));
+    keep("nonlinear-" + std::to_string(beams) + ".kve", uint8_t((beams - 1) | (0 << 2)), n);
+  }
 }

@@ -92,6 +92,7 @@ inline void WriteBeamForces(TPackedFile& f, int32_t beams, int32_t results, cons
     const auto* q = reinterpret_cast<const uint8_t*>(entry);
     caseIndex.insert(caseIndex.end(), q, q + 8);
   }
+  for (uint16_t id : {rblk::kBeamIndex, rblk::kBeamForces, rblk::kResultIndex}) f.DeleteBlock(id);
   f.WriteBlock(rblk::kBeamIndex, index.data(), int32_t(index.size()));
   f.WriteBlock(rblk::kBeamForces, data.data(), int32_t(data.size()));
   f.WriteBlock(rblk::kResultIndex, caseIndex.data(), int32_t(caseIndex.size()));
@@ -103,6 +104,7 @@ inline void WriteNodeDisplacements(TPackedFile& f, int32_t nodes, int32_t result
   for (int32_t r = 1; r <= results; ++r)
     for (int32_t n = 1; n <= nodes; ++n)
       for (int32_t k = 1; k <= 6; ++k) v.push_back(value(r, n, 0, k));
+  f.DeleteBlock(rblk::kNodeDisplacements);
   f.WriteBlock(rblk::kNodeDisplacements, v.data(), int32_t(v.size() * sizeof(float)));
 }
 
