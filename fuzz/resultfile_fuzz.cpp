@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "model/properties/DBTamaszObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/tests/BeamResultsFixture.h"
 
@@ -47,6 +48,57 @@ void BuildFrame(TKorvDataBase& db, int32_t beams, uint8_t code) {
   for (int32_t c = 1; c <= 6; ++c) beamfix::SetCase(db, c, "C" + std::to_string(c), uint8_t((c + 1) / 2), c == 6 ? 2 : 0);
   db.ModelSettings.DesignCode = code;
   db.ModelSettings.Reserved1096 = uint8_t(code % 3);
+  // Two nodal supports, as the portal of the seeds stands on.
+  for (const int32_t node : {1, 2}) {
+    TSupportRec nodal{};
+    nodal.Node = node;
+    db.Supports().AddSupport(nodal);
+  }
+}
+
+void WalkSupports(TStatikaIEredmObj& set) {
+  const TTamIgeObj& f = *set.SupportForces;
+  TTamIgeRec r;
+  TResultIndexRec e;
+  for (int32_t res = 0; res <= std::min(f.ResultCount(), 8) + 1; ++res)
+    for (int32_t s = 0; s <= f.SupportCount() + 1; ++s)
+      for (int32_t p = 0; p <= 4; ++p) {
+        const bool got = f.GetPoint(res, s, p, r);
+        Check(got || r.v[0] == 0, "a failed read left data");
+      }
+  if (f.Resultants()) Check(f.Resultants()->Count() == f.SubItemTotal(), "one magnitude per record");
+  for (const TTamIgeObj* o : {static_cast<const TTamIgeObj*>(set.SupportForceEnvelope.get()),
+                              static_cast<const TTamIgeObj*>(set.GoverningSupportForces.get())}) {
+    if (!o) continue;
+    for (int32_t side = 0; side <= 3; ++side)
+      for (int32_t s = 0; s <= f.SupportCount() + 1; ++s)
+        if (o->GetIndexEntry(side, s, e))
+          for (int32_t p = 0; p <= e.Count + 1; ++p) o->GetRecord(int64_t(e.First) + p - 1, r);
+  }
+  if (TMertTamIgeObj* g = set.GoverningSupportForces.get()) {
+    std::string text;
+    for (int32_t s = 0; s <= 3; ++s)
+      for (int32_t k = 0; k <= 7; ++k)
+        for (int32_t side = 0; side <= 3; ++side) g->Explain(s, k, 1 + k % 4, side, text, r);
+  }
+}
+
+void WalkBarDisplacements(TStatikaIEredmObj& set) {
+  const TRudElmozObj& d = *set.BarDisplacements;
+  if (d.Resultants()) Check(d.Resultants()->Count() == d.SubItemTotal(), "one resultant per record");
+  TRudIgeRec r;
+  for (const auto& e : set.BarDisplacementEnvelopes)
+    for (int32_t side = 0; side <= 3; ++side)
+      for (int32_t b = 0; b <= d.BeamCount() + 1; ++b)
+        for (int32_t s = 0; s <= 3; ++s) e->GetForce(side, b, r, s);
+  std::string text;
+  TBarDisplacementValues v;
+  for (const auto& g : set.GoverningBarDisplacements) {
+    if (!g) continue;
+    for (int32_t line = 0; line <= d.BeamCount() + 1; ++line)
+      for (int32_t s = 0; s <= 3; ++s)
+        for (int32_t side = 0; side <= 3; ++side) g->Explain(line, s, 1 + (s + side) % 7, side, text, v);
+  }
 }
 
 void WalkBeams(TStatikaIEredmObj& set) {
@@ -151,6 +203,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(sets.Prepare(TDBChangeSet::Range(29, 65)), "a build failed");
       WalkBeams(*set);
       WalkDisplacements(*set);
+      WalkSupports(*set);
+      WalkBarDisplacements(*set);
       set->ClearEnvelopes();
       set->ClearGoverning();
     }
