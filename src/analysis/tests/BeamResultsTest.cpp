@@ -16,6 +16,7 @@
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
 #include "analysis/SzamFeld.h"
+#include "analysis/SzamModel.h"
 #include "analysis/WorkStores.h"
 #include "analysis/tests/FrameModels.h"
 #include "foundation/settings/ShellHooks.h"
@@ -688,6 +689,52 @@ TEST_F(BeamSecondOrderTest, ABadlyConvergedPassShowsChordsBetweenTheNodes) {
       ASSERT_TRUE(Results().ReadBlockPart(rblk::kBeamDisplacementsII, (FirstOf(rblk::kBeamIndexII, b) + s - 2) * 28 + 1,
                                           28, rec.data()));
       for (size_t k = 0; k < 6; ++k) EXPECT_NEAR(rec[k + 1], a[k] + rec[0] / L * (e[k] - a[k]), 1e-7) << b << " " << s;
+    }
+  }
+}
+
+// --- Line supports ---
+
+// A support along an edge reports per unit length; along an edge of no
+// length there is none to divide by, and its records stay zero.
+TEST(LineSupportForceTest, AnEdgeOfNoLengthKeepsFiniteForces) {
+  OpenProgramTexts();
+  for (const double length : {3.0, 0.0}) {
+    TKorvDataBase db;
+    db.Create();
+    db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+    db.Nodes().AddNode({length, 0, 0}, 0, false, 0);
+    fixture::AddLine(db, 1, 2, lkPlain);
+    TSupportRec s{};
+    s.Node = 1;
+    s.Kind = skLineGlobal;
+    s.Ref = 1;
+    for (double& k : s.Stiffness) k = 1000;
+    db.Supports().AddSupport(s);
+    TSzamParamRec params{};
+    TCalcWindow w(db, params);
+    w.OpenWorkStores();
+    w.Calc.SpringOrigins = {TSpringOriginRec{soSupport, 1, 1}, TSpringOriginRec{soSupport, 1, 2},
+                            TSpringOriginRec{soSupport, 1, 3}};
+    w.Calc.SupportLoads.assign(2, {});
+    TSzamModel model(w, "unused");
+    model.CaseCount = 1;
+    // [spring][end][case][6]: end 1 carries 6 in every component.
+    std::vector<double> v;
+    for (int spring = 0; spring < 3; ++spring)
+      for (int end = 1; end <= 2; ++end)
+        for (int k = 0; k < 6; ++k) v.push_back(end == 1 ? 6.0 : 0.0);
+    model.SpringResults(v.data());
+    TByteIndexFile& store = w.Work->SupportForces;
+    ASSERT_EQ(store.GetSubCount(1), 3) << length;
+    for (int p = 1; p <= 3; ++p) {
+      std::array<float, 6> r{};
+      ASSERT_TRUE(store.GetSubItem(1, p, r.data()));
+      for (const float x : r) EXPECT_TRUE(std::isfinite(x)) << length << " " << p;
+      // Per unit length: the ends stand for a sixth of the edge each, the
+      // middle for four sixths.
+      const float expected = length > 0 ? float(-6.0 / ((p == 2 ? 4 : 1) * length / 6)) : 0.0f;
+      EXPECT_FLOAT_EQ(r[0], expected) << length << " " << p;
     }
   }
 }
