@@ -70,9 +70,10 @@ void TStatikaIEredmObj::OpenIndex(const TPackedFile& file, uint16_t indexBlock) 
   int64_t total = 0;
   for (int32_t e = 1; e <= entries; ++e)
     if (Index.GetEntry(e, r) && r.Count > 0) total += r.Count;
-  // An index whose counts pass the range of result numbers is damaged: no
-  // results rather than numbers that wrap.
-  if (total > INT32_MAX) return;
+  // Every result stores a displacement record (24 bytes) of each node, so an
+  // index claiming more results than the file has room for is damaged: no
+  // results, rather than numbers that wrap or stores sized by the claim.
+  if (total > INT32_MAX || total > std::max<int64_t>(entries, file.Count() / 24)) return;
   entryCount_ = entries;
   resultCount_ = int32_t(total);
 }

@@ -193,3 +193,13 @@ TEST_F(ResultSetsTest, CountsPastTheRangeOfResultNumbersReadAsEmpty) {
   EXPECT_EQ(modes.EntryCount(), 0);
   EXPECT_EQ(modes.GetResultNumber(1, INT32_MAX), 0);
 }
+
+// An index claiming more results than the file holds displacements for
+// reads as empty: nothing is sized by the claim.
+TEST_F(ResultSetsTest, AnIndexClaimingMoreResultsThanTheFileHoldsReadsAsEmpty) {
+  PutBlock(results, kResultIndexII, Index({{1, 1000000}}));
+  TStatikaIIEredmObj set(db);
+  set.Open(results);
+  EXPECT_EQ(set.ResultCount(), 0);
+  EXPECT_EQ(db.EnvelopeFlags(true).Count(), 0);
+}
