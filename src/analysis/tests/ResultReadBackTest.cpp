@@ -127,3 +127,31 @@ TEST_F(ResultReadBackTest, APortalRunReadsBackThroughTheResultSets) {
   EXPECT_GT(top.v[0], 0.0f);  // pushed along x
   KeepSeed("portal.kve", uint8_t(2));
 }
+
+// The envelope flags the engineer set are model data: saved with the model
+// after the run, they come back with it and choose the envelope again.
+TEST_F(ResultReadBackTest, EnvelopeFlagsAndResultsComeBackWithTheSavedModel) {
+  BuildCantilever(db, kDofAll);
+  ASSERT_TRUE(db.Save(folder.File("frame.kvs"), false));
+  ASSERT_TRUE(RunLinear());
+  TTeherKapcsObj& flags = db.EnvelopeFlags(false);
+  ASSERT_EQ(flags.Count(), 2);
+  flags.SetValue(1, false);  // only the uniform load in the envelope
+  ASSERT_TRUE(db.Save(folder.File("frame.kvs"), true));
+  TKorvDataBase reread;
+  reread.Create();
+  ASSERT_TRUE(reread.Open(folder.File("frame.kvs"), true));
+  ASSERT_NE(reread.ResultSets(), nullptr);
+  TStatikaIEredmObj& set = *reread.ResultSets()->StatikaI;
+  ASSERT_EQ(set.ResultCount(), 2);
+  EXPECT_FALSE(reread.EnvelopeFlags(false).GetValue(1));
+  EXPECT_TRUE(reread.EnvelopeFlags(false).GetValue(2));
+  ASSERT_TRUE(reread.ProcessChanges({30}));
+  TElmozdulasRec uniform, mn;
+  set.Displacements[deNodes]->GetDisplacement(2, 1, uniform);
+  set.DisplacementEnvelopes[deNodes]->GetRecord(1, mn);
+  EXPECT_EQ(mn.v[2], uniform.v[2]);
+  TEnvelopeSourceRec source;
+  set.DisplacementEnvelopes[deNodes]->GetSource(1, source);
+  EXPECT_EQ(source.Result[2], 2);
+}

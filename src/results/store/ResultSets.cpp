@@ -1,6 +1,7 @@
 #include "results/store/ResultSets.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -64,10 +65,17 @@ void TStatikaIEredmObj::OpenIndex(const TPackedFile& file, uint16_t indexBlock) 
   Index.Create(file, indexBlock);
   entryCount_ = resultCount_ = 0;
   if (db_.NodeCount() == 0) return;
-  entryCount_ = Index.Count();
+  const int32_t entries = Index.Count();
   TEredmenyIndexRec r;
-  for (int32_t e = 1; e <= entryCount_; ++e)
-    if (Index.GetEntry(e, r) && r.Count > 0) resultCount_ += r.Count;
+  int64_t total = 0;
+  for (int32_t e = 1; e <= entries; ++e)
+    if (Index.GetEntry(e, r) && r.Count > 0) total += r.Count;
+  // Every result stores a displacement record (24 bytes) of each node, so an
+  // index claiming more results than the file has room for is damaged: no
+  // results, rather than numbers that wrap or stores sized by the claim.
+  if (total > INT32_MAX || total > std::max<int64_t>(entries, file.Count() / 24)) return;
+  entryCount_ = entries;
+  resultCount_ = int32_t(total);
 }
 
 void TStatikaIEredmObj::Open(TPackedFile& file) {
@@ -100,7 +108,9 @@ int32_t TStatikaIEredmObj::GetResultCount(int32_t entry) const {
 
 int32_t TStatikaIEredmObj::GetResultNumber(int32_t entry, int32_t step) const {
   TEredmenyIndexRec r;
-  return entry <= entryCount_ && Index.GetEntry(entry, r) ? r.First + step - 1 : 0;
+  if (entry > entryCount_ || !Index.GetEntry(entry, r)) return 0;
+  const int64_t n = int64_t(r.First) + step - 1;
+  return n >= INT32_MIN && n <= INT32_MAX ? int32_t(n) : 0;
 }
 
 bool TStatikaIEredmObj::FindResult(int32_t result, int32_t& caseId, int32_t& step) const {
@@ -108,7 +118,7 @@ bool TStatikaIEredmObj::FindResult(int32_t result, int32_t& caseId, int32_t& ste
   if (result < 1 || result > resultCount_) return false;
   TEredmenyIndexRec r;
   for (int32_t e = 1; e <= entryCount_; ++e) {
-    if (!Index.GetEntry(e, r) || result < r.First || result > r.First + r.Count - 1) continue;
+    if (!Index.GetEntry(e, r) || result < r.First || result > int64_t(r.First) + r.Count - 1) continue;
     caseId = GetEntryCase(e);
     step = result - r.First + 1;
     return true;
@@ -330,11 +340,16 @@ void TRezgesIEredmObj::OpenBlocks(TPackedFile& file, const TBlocks& blocks, uint
   count_.clear();
   case_.clear();
   modeTotal_ = 0;
+  const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
+  for (int k = 0; k < 3; ++k) {
+    ModeShapes[size_t(k)] = std::make_unique<TElmozdulasObj>(db_);
+    ModeShapes[size_t(k)]->Create(file, counts[k], uint16_t(firstShapeBlock + k));
+  }
   if (db_.NodeCount() == 0) return;
   const int32_t n = file.GetBlockRecordCount(blocks.entries, blocks.entryBytes);
   std::vector<uint8_t> e(size_t(n) * size_t(blocks.entryBytes));
   if (n > 0) file.ReadBlockPart(blocks.entries, 1, int32_t(e.size()), e.data());
-  int32_t next = 1, sum = 0;
+  int64_t next = 1;
   for (int32_t k = 0; k < n; ++k) {
     const uint8_t* rec = &e[size_t(k) * size_t(blocks.entryBytes)];
     int32_t modes = 0, loadCase = 0;
@@ -349,18 +364,19 @@ void TRezgesIEredmObj::OpenBlocks(TPackedFile& file, const TBlocks& blocks, uint
       std::memcpy(&loadCase, rec + 4, 4);
     }
     modes = std::max(modes, 0);
-    first_.push_back(next);
+    if (next + modes - 1 > INT32_MAX) {
+      // Mode counts past the range of mode numbers: a damaged entry block.
+      first_.clear();
+      count_.clear();
+      case_.clear();
+      return;
+    }
+    first_.push_back(int32_t(next));
     count_.push_back(modes);
     case_.push_back(loadCase);
     next += modes;
-    sum += modes;
   }
-  modeTotal_ = blocks.vibration ? file.GetBlockRecordCount(blocks.modes, blocks.modeBytes) : sum;
-  const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
-  for (int k = 0; k < 3; ++k) {
-    ModeShapes[size_t(k)] = std::make_unique<TElmozdulasObj>(db_);
-    ModeShapes[size_t(k)]->Create(file, counts[k], uint16_t(firstShapeBlock + k));
-  }
+  modeTotal_ = blocks.vibration ? file.GetBlockRecordCount(blocks.modes, blocks.modeBytes) : int32_t(next - 1);
 }
 
 bool TRezgesIEredmObj::Prepare(const TDBChangeSet& request) {
@@ -409,7 +425,9 @@ int32_t TRezgesIEredmObj::GetModeCount(int32_t entry) const {
 }
 
 int32_t TRezgesIEredmObj::GetResultNumber(int32_t entry, int32_t mode) const {
-  return entry >= 1 && entry <= EntryCount() ? first_[size_t(entry - 1)] + mode - 1 : 0;
+  if (entry < 1 || entry > EntryCount()) return 0;
+  const int64_t n = int64_t(first_[size_t(entry - 1)]) + mode - 1;
+  return n >= INT32_MIN && n <= INT32_MAX ? int32_t(n) : 0;
 }
 
 bool TRezgesIEredmObj::FindResult(int32_t mode, int32_t& loadCase, int32_t& modeInEntry) const {

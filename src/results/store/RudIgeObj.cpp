@@ -14,7 +14,7 @@ namespace {
 
 constexpr int32_t kIndexBytes = int32_t(sizeof(TResultIndexRec));
 constexpr int32_t kRecordBytes = int32_t(sizeof(TRudIgeRec));
-constexpr int32_t kTextEnvelope = 11017, kTextGoverning = 11018;
+constexpr int32_t kProgressEnvelope = 11017, kProgressGoverning = 11018;
 constexpr int32_t kRibDerived = 36;
 
 // Whether an index block and a data block form a whole: complete records,
@@ -139,7 +139,8 @@ void TRudIgeObj::GetExtremes(int32_t result, int32_t beam, int32_t component, in
   TRudIgeRec r;
   for (int32_t s : CandidateSections(n, selector)) {
     GetForce(result, beam, r, s);
-    collector.Add(0, 0, &r, &r.v[component - 1], 0, s, s);
+    const float value = r.v[component - 1];
+    collector.Add(0, 0, &r, &value, 0, s, s);
   }
   const int32_t side = extreme == 0 ? 0 : 1;
   TSMinMaxHead head;
@@ -162,7 +163,8 @@ void TRudIgeObj::GetListExtremes(const TEredmBlokkList& list, int32_t beam, int3
   for (int32_t s : CandidateSections(n, selector))
     for (size_t i = 0; i < list.size(); ++i) {
       Combine(list[i], beam, s, r);
-      collector.Add(0, 0, &r, &r.v[component - 1], int32_t(i + 1), s, s);
+      const float value = r.v[component - 1];
+      collector.Add(0, 0, &r, &value, int32_t(i + 1), s, s);
     }
   const int32_t side = extreme == 0 ? 0 : 1;
   TSMinMaxHead head;
@@ -206,58 +208,75 @@ void TBurkRudIgeObj::Build() {
   for (int64_t r = 1; r <= flags->Count(); ++r)
     if (flags->GetValue(r)) included.push_back(int32_t(r));
   if (included.empty()) return;
-  TProgressRange progress(db_, kTextEnvelope, double(included.size()));
+  TProgressRange progress(db_, kProgressEnvelope, double(included.size()));
+  Clear();
+  // Built in memory in one pass over the included results, each result's
+  // runs read whole, the components side by side so that the comparisons
+  // run without branches; stored at the end.
   const int32_t B = beamCount_;
-  TRudIgeRec rec;
-  size_t next = 0;
-  if (Count() == 0) {
-    const int32_t r = included[next++];
-    const TEnvelopeSourceRec src{{int16_t(r), int16_t(r), int16_t(r), int16_t(r), int16_t(r), int16_t(r)}};
-    for (int part = 0; part < 2; ++part)
-      for (int32_t b = 1; b <= B; ++b) {
-        TResultIndexRec e{}, own{int32_t(DataStore().Count() + 1), 0};
-        perCase->GetIndexEntry(r, b, e);
-        own.Count = e.Count;
-        IndexStore().Append(&own);
-        for (int32_t s = 1; s <= e.Count; ++s) {
-          perCase->GetRecord(int64_t(e.First) + s - 1, rec);
-          DataStore().Append(&rec);
-          source_.Append(&src);
-        }
+  std::vector<TResultIndexRec> index(static_cast<size_t>(2 * B)), entries(static_cast<size_t>(B));
+  std::vector<float> run(255 * 7), x, value;
+  std::vector<int16_t> source;
+  // The runs of result r by beam; none (count 0) where r has no entries.
+  auto readEntries = [&](int32_t r) {
+    std::fill(entries.begin(), entries.end(), TResultIndexRec{});
+    if (B > 0 && r <= perCase->ResultCount())
+      perCase->IndexStore().GetRange((int64_t(r) - 1) * B + 1, B, entries.data());
+  };
+  auto readRun = [&](const TResultIndexRec& e) {
+    return e.Count > 0 && perCase->DataStore().GetRange(e.First, e.Count, run.data());
+  };
+  const int32_t first = included.front();
+  readEntries(first);
+  for (int part = 0; part < 2; ++part)
+    for (int32_t b = 0; b < B; ++b) {
+      TResultIndexRec& own = index[size_t(part * B + b)];
+      own.First = int32_t(x.size() + 1);
+      own.Count = readRun(entries[size_t(b)]) ? entries[size_t(b)].Count : 0;
+      for (int32_t s = 0; s < own.Count; ++s) {
+        x.push_back(run[size_t(s * 7)]);
+        value.insert(value.end(), run.begin() + s * 7 + 1, run.begin() + s * 7 + 7);
       }
-    db_.ProgressStep();
-  }
-  TRudIgeRec env;
-  TEnvelopeSourceRec src;
-  for (; next < included.size(); ++next) {
+    }
+  source.assign(value.size(), int16_t(first));
+  db_.ProgressStep();
+  for (size_t next = 1; next < included.size(); ++next) {
     const int32_t r = included[next];
+    const int16_t tag = int16_t(r);
     db_.ProgressStep();
-    for (int32_t b = 1; b <= B; ++b) {
-      TResultIndexRec e, lo, hi;
-      if (!perCase->GetIndexEntry(r, b, e)) continue;
-      IndexStore().Get(b, &lo);
-      IndexStore().Get(int64_t(B) + b, &hi);
-      const int32_t n = std::min<int32_t>(e.Count, std::min(lo.Count, hi.Count));
-      for (int32_t s = 1; s <= n; ++s) {
-        perCase->GetRecord(int64_t(e.First) + s - 1, rec);
-        for (int part = 0; part < 2; ++part) {
-          const int64_t i = int64_t(part == 0 ? lo.First : hi.First) + s - 1;
-          DataStore().Get(i, &env);
-          source_.Get(i, &src);
-          bool changed = false;
-          for (int k = 0; k < 6; ++k)
-            if (part == 0 ? rec.v[k] < env.v[k] : rec.v[k] > env.v[k]) {
-              env.v[k] = rec.v[k];
-              src.Result[k] = int16_t(r);
-              changed = true;
-            }
-          if (changed) {
-            DataStore().Put(i, &env);
-            source_.Put(i, &src);
-          }
+    readEntries(r);
+    for (int32_t b = 0; b < B; ++b) {
+      const TResultIndexRec e = entries[size_t(b)];
+      const int32_t lo = index[size_t(b)].First - 1, hi = index[size_t(B + b)].First - 1;
+      const int32_t n = std::min<int32_t>(e.Count, index[size_t(b)].Count);
+      if (n < 1 || !readRun(e)) continue;
+      for (int32_t s = 0; s < n; ++s) {
+        const float* v = &run[size_t(s * 7 + 1)];
+        float* mn = &value[size_t(lo + s) * 6];
+        float* mx = &value[size_t(hi + s) * 6];
+        int16_t* smn = &source[size_t(lo + s) * 6];
+        int16_t* smx = &source[size_t(hi + s) * 6];
+        for (int k = 0; k < 6; ++k) {
+          const bool below = v[k] < mn[k], above = v[k] > mx[k];
+          mn[k] = below ? v[k] : mn[k];
+          smn[k] = below ? tag : smn[k];
+          mx[k] = above ? v[k] : mx[k];
+          smx[k] = above ? tag : smx[k];
         }
       }
     }
+  }
+  IndexStore().PutRange(1, int64_t(index.size()), index.data());
+  std::vector<TRudIgeRec> records(x.size());
+  std::vector<TEnvelopeSourceRec> sources(x.size());
+  for (size_t i = 0; i < x.size(); ++i) {
+    records[i].x = x[i];
+    std::memcpy(records[i].v, &value[i * 6], sizeof records[i].v);
+    std::memcpy(sources[i].Result, &source[i * 6], sizeof sources[i].Result);
+  }
+  if (!records.empty()) {
+    DataStore().PutRange(1, int64_t(records.size()), records.data());
+    source_.PutRange(1, int64_t(sources.size()), sources.data());
   }
 }
 
@@ -310,7 +329,7 @@ bool TMertRudIgeObj::Build() {
     failed_ = true;
     return false;
   }
-  TProgressRange progress(db_, kTextGoverning, beamCount_);
+  TProgressRange progress(db_, kProgressGoverning, beamCount_);
   const int32_t B = beamCount_;
   int64_t S = 0;
   for (int32_t b = 1; b <= B; ++b) S += perCase->GetSectionCount(b);

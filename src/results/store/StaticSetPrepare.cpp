@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int32_t kTextResultants = 11038, kTextEnvelopes = 11039, kTextGoverning = 11040;
+constexpr int32_t kProgressResultants = 11038, kProgressEnvelopes = 11039, kProgressGoverning = 11040;
 // A model with more load cases than a member set holds.
 constexpr int32_t kErrorTooManyCases = 13100;
 
@@ -20,14 +20,14 @@ bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
     const bool wantResultants = request.Has(resultants) || (!nonlinear_ && request.Has(35));
     if ((wantResultants || request.Has(envelopes) || request.Has(governing)) && Displacements[deNodes] &&
         !Displacements[deNodes]->Resultant() && Displacements[deNodes]->Count() > 0) {
-      TProgressRange progress(db_, kTextResultants, 5);
+      TProgressRange progress(db_, kProgressResultants, 5);
       for (auto& d : Displacements) {
         d->BuildResultant();
         db_.ProgressStep();
       }
     }
     if (request.Has(envelopes) && Displacements[deNodes] && Displacements[deNodes]->Count() > 0) {
-      TProgressRange progress(db_, kTextEnvelopes, 6);
+      TProgressRange progress(db_, kProgressEnvelopes, 6);
       for (auto& e : DisplacementEnvelopes) {
         if (e && e->Empty()) e->Build();
         db_.ProgressStep();
@@ -38,7 +38,7 @@ bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
         for (auto& g : GoverningDisplacements)
           if (g) g->Refresh();
       } else {
-        TProgressRange progress(db_, kTextGoverning, 6);
+        TProgressRange progress(db_, kProgressGoverning, 6);
         for (auto& g : GoverningDisplacements) {
           if (g && g->Empty() && !g->BuildFailed() && !g->Build())
             db_.PostErrorMessage(kErrorTooManyCases, int32_t(db_.LoadCaseCount()), kMemberSetCases, g->BuildError());

@@ -334,3 +334,45 @@ TEST(GoverningLabelTest, CaseNamesWithPercentStayText) {
   set.GoverningBeamForces->Explain(1, 1, 1, 2, text, r);
   EXPECT_NE(text.find("G %s%n"), std::string::npos) << text;
 }
+
+// Equal values keep the earlier case as the group's extreme, and a
+// component no variable case worsens governs with the permanent sum alone.
+TEST(GoverningTiesTest, TheEarlierCaseLeadsAndThePermanentSumStandsAlone) {
+  TKorvDataBase db;
+  db.Create();
+  beamfix::AddBeams(db, 1);
+  beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1.0, 0, 0, 1.0, 1.0}});
+  beamfix::AddGroup(db, "Q", {gkVariable, false, {1.5, 0, 0.7, 0.5, 0.3, 1.0}});
+  beamfix::SetCase(db, 1, "G1", 1);
+  beamfix::SetCase(db, 2, "Q1", 2);
+  beamfix::SetCase(db, 3, "Q2", 2);
+  db.ModelSettings.DesignCode = 2;
+  TPackedFile results;
+  results.Create();
+  // Component 1: G 2, both Q cases 4; component 2: G -2, Q cases 1 and 3.
+  beamfix::WriteBeamForces(results, 1, 3, {2}, [](int32_t r, int32_t, int32_t, int32_t k) {
+    if (k == 1) return r == 1 ? 2.0f : 4.0f;
+    if (k == 2) return r == 1 ? -2.0f : r == 2 ? 1.0f : 3.0f;
+    return 0.0f;
+  });
+  TStatikaIEredmObj set(db);
+  set.Open(results);
+  TMertRudIgeObj& gov = *set.GoverningBeamForces;
+  ASSERT_TRUE(gov.Build());
+  std::string text;
+  TRudIgeRec r;
+  gov.Explain(1, 1, 1, 2, text, r);
+  EXPECT_EQ(text, "[1.35*G1] {1.5*Q1}");
+  EXPECT_FLOAT_EQ(r.v[0], 1.35f * 2 + 1.5f * 4);
+  TGoverningCombRec comb;
+  ASSERT_TRUE(gov.GetCombinationRecord(2 + 1, comb));  // maximum of section 1
+  EXPECT_EQ(comb.Leading[0], 2);
+  // The minimum of component 2: no Q case is negative, the permanent sum wins.
+  gov.Explain(1, 2, 1, 1, text, r);
+  EXPECT_EQ(text, "[1.35*G1]");
+  EXPECT_FLOAT_EQ(r.v[1], -2.7f);
+  ASSERT_TRUE(gov.GetCombinationRecord(1, comb));
+  EXPECT_EQ(comb.Leading[1], 0);
+  EXPECT_TRUE(InMemberSet(comb.Members[1], 1));
+  EXPECT_FALSE(InMemberSet(comb.Members[1], 2));
+}
