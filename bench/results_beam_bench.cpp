@@ -1,3 +1,5 @@
+// The result store's beams and supports on frames of about 10^5 equations.
+//
 // The store steps of the result processing for beams and supports on a
 // building frame of about 10^5 equations (28 by 28 bays, 20 storeys, some
 // 49,000 beams on 17,661 nodes): what the solver would hand over is made up
@@ -5,10 +7,13 @@
 // uniform load on every girder in every case), then the beam step turns it
 // into forces and displacements at eleven sections per beam and the support
 // step stores the reactions. Counters: sections per second through the beam
-// step, and the store's size.
+// step, and the store's size. Then the readers: envelopes of the section
+// displacements (global and local) and of the reactions, their governing
+// builds and per-case reads of the reactions.
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -26,6 +31,9 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/ResultSets.h"
+#include "results/store/TeherKapcsObj.h"
+#include "results/store/tests/BeamResultsFixture.h"
 #include "sections/SzelvenyRec.h"
 
 namespace {
@@ -164,7 +172,131 @@ void BM_StoreBeamsAndSupports(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
+// The readers on a frame of about 10^5 equations as the result store's own
+// benchmark builds it (16,667 beams in a row, 11 sections, 50 cases in
+// Eurocode groups and 20 combinations: 70 results), with the section
+// displacements in their block and a support at every eighth node.
+constexpr int32_t kReadBeams = 16667, kReadSections = 11, kReadCases = 50, kReadResults = 70, kSupportStep = 8;
+
+struct TReadFrame {
+  TKorvDataBase db;
+  TPackedFile file;
+  std::unique_ptr<TStatikaIEredmObj> set;
+  int32_t supports = 0;
+
+  TReadFrame() {
+    db.Create();
+    beamfix::AddBeams(db, kReadBeams);
+    beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1.0, 0, 0, 1.0, 1.0}});
+    beamfix::AddGroup(db, "Q1", {gkVariable, true, {1.5, 0, 0.7, 0.5, 0.3, 1.0}});
+    beamfix::AddGroup(db, "Q2", {gkVariable, false, {1.5, 0, 0.6, 0.2, 0.0, 1.0}});
+    beamfix::AddGroup(db, "A", {gkAccidental, false, {1.0, 0, 0, 0, 0, 1.0}});
+    for (int32_t c = 1; c <= kReadCases; ++c) {
+      const uint8_t g = c <= 10 ? 1 : c <= 25 ? 2 : c <= 45 ? 3 : 4;
+      beamfix::SetCase(db, c, "C" + std::to_string(c), g);
+    }
+    db.ModelSettings.DesignCode = 2;
+    db.ModelSettings.Reserved1096 = 1;
+    for (int32_t n = 1; n <= kReadBeams + 1; n += kSupportStep) {
+      TSupportRec r{};
+      r.Node = n;
+      db.Supports().AddSupport(r);
+      ++supports;
+    }
+    file.Create();
+    const std::vector<int32_t> sections(size_t(kReadBeams), kReadSections);
+    beamfix::WriteBeamForces(file, kReadBeams, kReadResults, sections, [](int32_t r, int32_t b, int32_t s, int32_t k) {
+      return beamfix::Value(r + 100, b, s, k) / 1000;
+    });
+    std::vector<uint8_t> bytes(size_t(file.GetBlockSize(rblk::kBeamForces)));
+    file.ReadBlock(rblk::kBeamForces, bytes.data(), int32_t(bytes.size()));
+    file.WriteBlock(rblk::kBeamDisplacements, bytes.data(), int32_t(bytes.size()));
+    beamfix::WriteBeamForces(file, kReadBeams, kReadResults, sections);
+    std::vector<uint8_t> index;
+    std::vector<float> data;
+    for (int32_t r = 1; r <= kReadResults; ++r)
+      for (int32_t s = 1; s <= supports; ++s) {
+        const int32_t first = int32_t(data.size() / 6) + 1;
+        uint8_t header[5];
+        std::memcpy(header, &first, 4);
+        header[4] = 1;
+        index.insert(index.end(), header, header + 5);
+        for (int32_t k = 1; k <= 6; ++k) data.push_back(beamfix::Value(r, s, 0, k));
+      }
+    file.WriteBlock(rblk::kSupportIndex, index.data(), int32_t(index.size()));
+    file.WriteBlock(rblk::kSupportForces, data.data(), int32_t(data.size() * 4));
+    set = std::make_unique<TStatikaIEredmObj>(db);
+    set->Open(file);
+    TTeherKapcsObj& flags = db.EnvelopeFlags(false);
+    flags.Clear();
+    for (int32_t r = 1; r <= kReadResults; ++r) flags.Add(true);
+  }
+};
+
+TReadFrame& ReadFrame() {
+  static TReadFrame frame;
+  return frame;
+}
+
+void BM_SectionDisplacementEnvelopes(benchmark::State& state) {
+  TReadFrame& f = ReadFrame();
+  for (auto _ : state) {
+    f.set->ClearEnvelopes();
+    f.set->Prepare({30});
+  }
+  state.counters["records"] = double(f.set->BarDisplacements->SubItemTotal());
+  state.SetItemsProcessed(state.iterations() * 2 * f.set->BarDisplacements->SubItemTotal());
+}
+
+void BM_ReactionEnvelope(benchmark::State& state) {
+  TReadFrame& f = ReadFrame();
+  for (auto _ : state) {
+    f.set->ClearEnvelopes();
+    f.set->Prepare({50});
+  }
+  state.counters["supports"] = f.supports;
+  state.SetItemsProcessed(state.iterations() * f.set->SupportForces->SubItemTotal());
+}
+
+void BM_GoverningSectionDisplacements(benchmark::State& state) {
+  TReadFrame& f = ReadFrame();
+  for (auto _ : state) {
+    f.set->ClearGoverning();
+    f.set->Prepare({31});
+  }
+}
+
+void BM_GoverningReactions(benchmark::State& state) {
+  TReadFrame& f = ReadFrame();
+  for (auto _ : state) {
+    f.set->ClearGoverning();
+    f.set->Prepare({51});
+  }
+}
+
+void BM_PerCaseReactionReads(benchmark::State& state) {
+  TReadFrame& f = ReadFrame();
+  TTamIgeRec r;
+  double sum = 0;
+  int32_t result = 1;
+  for (auto _ : state) {
+    for (int32_t s = 1; s <= f.supports; ++s) {
+      f.set->SupportForces->GetPoint(result, s, 1, r);
+      sum += r.v[0];
+    }
+    result = result % kReadResults + 1;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * f.supports);
+}
+
 }  // namespace
+
+BENCHMARK(BM_SectionDisplacementEnvelopes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReactionEnvelope)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GoverningSectionDisplacements)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GoverningReactions)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PerCaseReactionReads)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_StoreBeamsAndSupports)
     ->Args({28, 20, 1})

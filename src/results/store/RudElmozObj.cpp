@@ -114,62 +114,70 @@ void TBurkRudElmozObj::Build(bool global) {
   const std::vector<TLocalFrame> frames = BeamFrames(db_);
   if (int32_t(frames.size()) != beams) return;
   TProgressRange progress(db_, kPhaseEnvelope, double(included.size()));
-  // The comparison values in the compared axes, for the build only.
-  std::vector<TBarDisplacementValues> compared;
-  auto toCompared = [&](int32_t b, const TBarDisplacementValues& v) {
-    return global ? BarToGlobal(frames[size_t(b - 1)], v) : v;
-  };
-  const int32_t r0 = included.front();
-  for (int part = 0; part < 2; ++part)
+  // The layout of the first included result: each beam's run at the same
+  // place of the minima (from 1) and the maxima (from S + 1).
+  std::vector<int64_t> start(size_t(beams) + 1, 0);
+  std::vector<uint8_t> counts(size_t(beams) + 1, 0);
+  int64_t S = 0;
+  for (int32_t b = 1; b <= beams; ++b) {
+    TResultIndexRec e;
+    perCase_.GetIndexEntry(included.front(), b, e);
+    start[size_t(b)] = S;
+    counts[size_t(b)] = e.Count;
+    S += e.Count;
+  }
+  // Built in memory, one run of a result read whole at a time, and stored
+  // at the end.
+  std::vector<TRudIgeRec> data(size_t(2 * S));
+  std::vector<TEnvelopeSourceRec> sources(size_t(2 * S));
+  std::vector<TBarDisplacementValues> compared(size_t(2 * S));
+  std::vector<TRudIgeRec> run(255);
+  bool first = true;
+  for (const int32_t r : included) {
     for (int32_t b = 1; b <= beams; ++b) {
+      const uint8_t n = counts[size_t(b)];
       TResultIndexRec e;
-      perCase_.GetIndexEntry(r0, b, e);
-      TResultIndexRec mine{int32_t(DataStore().Count() + 1), e.Count};
-      IndexStore().Append(&mine);
-      for (int32_t s = 0; s < e.Count; ++s) {
-        TRudIgeRec r;
-        perCase_.GetRecord(int64_t(e.First) + s, r);
-        DataStore().Append(&r);
-        TEnvelopeSourceRec src;
-        for (int16_t& v : src.Result) v = int16_t(r0);
-        source_.Append(&src);
-        compared.push_back(toCompared(b, ValuesOf(r)));
-      }
-    }
-  db_.ProgressStep();
-  for (size_t i = 1; i < included.size(); ++i) {
-    const int32_t r = included[i];
-    for (int part = 0; part < 2; ++part)
-      for (int32_t b = 1; b <= beams; ++b) {
-        TResultIndexRec e, mine;
-        if (!perCase_.GetIndexEntry(r, b, e)) continue;
-        GetIndexEntry(part + 1, b, mine);
-        for (int32_t s = 0; s < std::min(e.Count, mine.Count); ++s) {
-          TRudIgeRec in;
-          perCase_.GetRecord(int64_t(e.First) + s, in);
-          const TBarDisplacementValues v = toCompared(b, ValuesOf(in));
-          const int64_t at = int64_t(mine.First) + s;
-          TBarDisplacementValues& c = compared[size_t(at - 1)];
-          TEnvelopeSourceRec src;
-          source_.Get(at, &src);
+      if (n == 0 || !perCase_.GetIndexEntry(r, b, e) || e.Count != n) continue;
+      for (int32_t s = 0; s < n; ++s) perCase_.GetRecord(int64_t(e.First) + s, run[size_t(s)]);
+      const TLocalFrame& frame = frames[size_t(b - 1)];
+      for (int32_t s = 0; s < n; ++s) {
+        TBarDisplacementValues v;
+        std::memcpy(v.data(), run[size_t(s)].v, sizeof run[size_t(s)].v);
+        if (global) v = BarToGlobal(frame, v);
+        for (int part = 0; part < 2; ++part) {
+          const size_t at = size_t(part * S + start[size_t(b)] + s);
+          if (first) {
+            data[at] = run[size_t(s)];
+            for (int16_t& x : sources[at].Result) x = int16_t(r);
+            compared[at] = v;
+            continue;
+          }
+          TBarDisplacementValues& c = compared[at];
           bool changed = false;
           for (size_t k = 0; k < 6; ++k)
             if (part == 0 ? v[k] < c[k] : v[k] > c[k]) {
               c[k] = v[k];
-              src.Result[k] = int16_t(r);
+              sources[at].Result[k] = int16_t(r);
               changed = true;
             }
           if (!changed) continue;
-          source_.Put(at, &src);
-          TRudIgeRec out;
-          DataStore().Get(at, &out);
-          const TBarDisplacementValues local = global ? GlobalToBar(frames[size_t(b - 1)], c) : c;
-          std::memcpy(out.v, local.data(), sizeof out.v);
-          DataStore().Put(at, &out);
+          const TBarDisplacementValues local = global ? GlobalToBar(frame, c) : c;
+          std::memcpy(data[at].v, local.data(), sizeof data[at].v);
         }
       }
+    }
+    first = false;
     db_.ProgressStep();
   }
+  for (int part = 0; part < 2; ++part)
+    for (int32_t b = 1; b <= beams; ++b) {
+      const TResultIndexRec mine{int32_t(part * S + start[size_t(b)] + 1), counts[size_t(b)]};
+      IndexStore().Append(&mine);
+    }
+  DataStore().ZeroRange(1, 2 * S);
+  DataStore().PutRange(1, 2 * S, data.data());
+  source_.ZeroRange(1, 2 * S);
+  source_.PutRange(1, 2 * S, sources.data());
 }
 
 // --- Governing ---
