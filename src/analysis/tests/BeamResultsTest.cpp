@@ -227,6 +227,22 @@ TEST(BeamSectionDisplacementsTest, LoadStrainsOfDegenerateBarsAreFinite) {
   EXPECT_DOUBLE_EQ(d.e, 1e-5 * 15);
 }
 
+// A bar whose sections all lie at 0 has no length to turn its bending
+// lines over: the displacements stay numbers, whatever its ends hold.
+TEST(BeamSectionDisplacementsTest, ABarWithoutLengthGivesFiniteDisplacements) {
+  for (const bool held : {false, true}) {
+    auto work = BeamListOf({0, 0, 0}, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6});
+    TBeamDeformation d;
+    d.s = BeamCompliances(2e8, 0.3, {0.01, 0, 0, 1e-5, 1e-5, 1e-5});
+    d.FixedEnd.fill(held);
+    d.dA = {1, 2, 3, 4, 5, 6};
+    d.dB = {6, 5, 4, 3, 2, 1};
+    d.Nonlinear = true;
+    for (const auto& r : BeamSectionDisplacements(work, d))
+      for (const double v : r) EXPECT_TRUE(std::isfinite(v)) << held;
+  }
+}
+
 // A cantilever fixed at its start under a tip force: the tip deflection
 // P L^3 / (3 E I) and rotation P L^2 / (2 E I), both from the integration
 // alone (the end node is left free).
