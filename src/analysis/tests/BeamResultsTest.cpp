@@ -508,6 +508,31 @@ TEST_F(BeamResultRoadTest, AHingedPortalPushesItsFeetApartByTheClosedFormThrust)
   ExpectSectionsOnTheirNodes(2);
 }
 
+// The bars' own weight (case 3): the solver's fixed-end moment w L^2 / 2
+// and, between the ends, the parabola the weight draws, so that the load
+// terms pull the way gravity does.
+TEST_F(BeamResultRoadTest, ACantileversOwnWeightBendsItAsTheSolverHasIt) {
+  BuildCantilever(db, kDofAll);
+  fixture::AddLoadCases(db, 3);
+  for (int32_t line = 1; line <= 3; ++line) {
+    TTeherRec weight = fixture::MakeLoad(3, line, 9);
+    SetLoadSingle(weight, 9, 1.0f);
+    db.Loads().Append(&weight);
+  }
+  Run();
+  const double L = kCantileverLength, w = 7850 * 0.01 * db.Gravity.Acceleration / 1000;
+  auto moment = [](const std::array<float, 7>& rec) { return std::hypot(rec[5], rec[6]); };
+  const auto fixed = BeamSectionRecord(Results(), rblk::kBeamForces, 3, 3, 1, 1);
+  EXPECT_NEAR(moment(fixed), w * L * L / 2, 1e-3 * w * L * L);
+  for (int32_t b = 1; b <= 3; ++b)
+    for (int32_t s = 2; s < 11; ++s) {
+      const auto rec = BeamSectionRecord(Results(), rblk::kBeamForces, 3, 3, b, s);
+      // Distance from the free end: the bars run from x = 0, 1 and 2.
+      const double x = (b - 1) + rec[0];
+      EXPECT_NEAR(moment(rec), w * (L - x) * (L - x) / 2, 1e-3 * w * L * L) << b << " " << s;
+    }
+}
+
 // Fixed feet and a girder far stiffer than the columns: a horizontal force
 // H at the top bends each column about an inflection at mid-height, base
 // moments H h / 4.
