@@ -533,6 +533,34 @@ TEST_F(BeamResultRoadTest, ACantileversOwnWeightBendsItAsTheSolverHasIt) {
     }
 }
 
+// A point load on a bar that runs against its stored nodes: its sections
+// are measured from the bar's own first end, and the moment from the load
+// to the fixed end is P (a - x) there (case 3).
+TEST_F(BeamResultRoadTest, APointLoadOnAReversedBarActsWhereItWasPut) {
+  BuildCantilever(db, kDofAll);
+  fixture::AddLoadCases(db, 3);
+  TLineAttrRec a{};
+  db.Lines().GetAttr(1, a);
+  a.Direction = 2;
+  db.Lines().PutAttr(1, a);
+  const double P = -8, at = 0.25;  // from the stored first node, at x = 0
+  TTeherRec point = fixture::MakeLoad(3, 1, 3);
+  SetLoadSingle(point, 17, float(P));
+  SetLoadSingle(point, 33, float(at));
+  SetLoadByte(point, 37, 'G');
+  db.Loads().Append(&point);
+  Run();
+  const int32_t n = BeamSectionCount(Results(), 3, 3, 1);
+  bool either = false;
+  for (int32_t s = 1; s <= n; ++s) {
+    const auto rec = BeamSectionRecord(Results(), rblk::kBeamForces, 3, 3, 1, s);
+    const double x = 1 - rec[0];  // the bar starts at x = 1
+    either = either || std::fabs(rec[0] - (1 - at - 0.0001)) < 1e-6;
+    EXPECT_NEAR(std::hypot(rec[5], rec[6]), std::fabs(P) * std::max(0.0, at - x), 1e-4) << s << " " << rec[0];
+  }
+  EXPECT_TRUE(either);  // a section just before the load
+}
+
 // Fixed feet and a girder far stiffer than the columns: a horizontal force
 // H at the top bends each column about an inflection at mid-height, base
 // moments H h / 4.
