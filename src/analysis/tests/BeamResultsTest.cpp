@@ -29,6 +29,8 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/KvEredmFile.h"
+#include "solver/IOFile.h"
+#include "solver/tests/SolverTestSupport.h"
 
 namespace {
 
@@ -806,6 +808,68 @@ TEST(LineSupportForceTest, AnEdgeOfNoLengthKeepsFiniteForces) {
       EXPECT_FLOAT_EQ(r[0], expected) << length << " " << p;
     }
   }
+}
+
+// --- The solver's own values ---
+
+// Records what the solver hands over for beams and springs.
+class BeamRecordingModel : public solver::test::RecordingModel {
+ public:
+  void BeamResults(const double* v) override { beams.assign(v, v + size_t(12) * CaseCount * beamCount); }
+  void SpringResults(const double* v) override { springs.assign(v, v + size_t(12) * CaseCount * springCount); }
+  int32_t beamCount = 0, springCount = 0;
+  std::vector<double> beams, springs;
+};
+
+// The stored ends of every beam are the solver's end forces (the first end
+// turned round) and every support's force its spring's turned round, as
+// singles.
+TEST_F(BeamResultRoadTest, StoredEndsAndReactionsAreTheSolversOwn) {
+  const double h = 4, L = 6;
+  BuildHingedPortal(db, h, L, 8e-6, 2.4e-5, 5, 10);
+  Run();
+  const int32_t cases = 2;
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  w.FillModelCopies();
+  {
+    TSzamElokObj p(w);
+    p.Open();
+    ASSERT_TRUE(p.Run());
+  }
+  BeamRecordingModel model;
+  model.beamCount = w.BeamCount();
+  model.springCount = int32_t(w.Calc.SpringOrigins.size());
+  model.Create(folder.File("beams"));
+  model.Run();
+  ASSERT_EQ(solver::ErrorMessage.Code, 0);
+  ASSERT_FALSE(model.beams.empty());
+  const int32_t C = model.CaseCount;
+  auto end = [&](const std::vector<double>& v, int32_t e, int32_t which, int32_t c) {
+    return &v[size_t(((int64_t(e - 1) * 2 + (which - 1)) * C + (c - 1)) * 6)];
+  };
+  for (int32_t c = 1; c <= cases; ++c)
+    for (int32_t b = 1; b <= 3; ++b) {
+      const int32_t e = w.Calc.BeamMap[size_t(b)];
+      const int32_t n = BeamSectionCount(Results(), 3, c, b);
+      const auto first = BeamSectionRecord(Results(), rblk::kBeamForces, 3, c, b, 1);
+      const auto last = BeamSectionRecord(Results(), rblk::kBeamForces, 3, c, b, n);
+      for (int k = 0; k < 6; ++k) {
+        EXPECT_EQ(first[size_t(k + 1)], float(-end(model.beams, e, 1, c)[k])) << c << " " << b << " " << k;
+        EXPECT_EQ(last[size_t(k + 1)], float(end(model.beams, e, 2, c)[k])) << c << " " << b << " " << k;
+      }
+    }
+  int32_t checked = 0;
+  for (size_t i = 0; i < w.Calc.SpringOrigins.size(); ++i) {
+    const TSpringOriginRec& o = w.Calc.SpringOrigins[i];
+    if (o.Kind != soSupport) continue;
+    for (int32_t c = 1; c <= cases; ++c) {
+      const auto f = BeamSupportForce(Results(), 2, c, o.Entity);
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(f[size_t(k)], float(-end(model.springs, int32_t(i) + 1, 1, c)[k]));
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 2 * cases);
 }
 
 }  // namespace
