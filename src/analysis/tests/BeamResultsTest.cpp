@@ -27,6 +27,7 @@
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/LocalFrame.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/KvEredmFile.h"
 #include "solver/IOFile.h"
@@ -870,6 +871,108 @@ TEST_F(BeamResultRoadTest, StoredEndsAndReactionsAreTheSolversOwn) {
     }
   }
   EXPECT_EQ(checked, 2 * cases);
+}
+
+// Spring and gap forces go to the result file as the solver gave them: a
+// linear run replaces its blocks, second-order passes append to theirs.
+TEST_F(BeamSecondOrderTest, SpringAndGapForcesAreStoredAsGiven) {
+  const std::array<float, 12> springs{1, 2, 3, 4, 5, 6, -1, -2, -3, -4, -5, -6};
+  const std::array<float, 3> gaps{7, 0, -7};
+  for (int32_t id = 62; id <= 68; ++id) db.ModelSettings.ResultScales[id - 1] = 2;
+  for (const uint8_t type : {0, 0, 1, 1}) {
+    TSzamParamRec params{};
+    params.Type = type;
+    TCalcWindow w(db, params);
+    w.OpenWorkStores();
+    w.Work->SpringForces.Append(springs.data());
+    w.Work->SpringForces.Append(springs.data() + 6);
+    for (const float g : gaps) w.Work->GapForces.Append(&g);
+    TSzamFeldObj processing(w);
+    processing.StoreSpringForces();
+    processing.StoreGapForces();
+    EXPECT_TRUE(w.ModelSettingsChanged);
+  }
+  std::array<float, 12> stored{};
+  ASSERT_EQ(Results().GetBlockSize(rblk::kSpringForces), 48);
+  ASSERT_TRUE(Results().ReadBlock(rblk::kSpringForces, stored.data(), 48));
+  EXPECT_EQ(stored, springs);
+  std::array<float, 3> storedGaps{};
+  ASSERT_EQ(Results().GetBlockSize(rblk::kContactForces), 12);
+  ASSERT_TRUE(Results().ReadBlock(rblk::kContactForces, storedGaps.data(), 12));
+  EXPECT_EQ(storedGaps, gaps);
+  EXPECT_EQ(Results().GetBlockSize(rblk::kSpringForcesII), 2 * 48);
+  EXPECT_EQ(Results().GetBlockSize(rblk::kContactForcesII), 2 * 12);
+  for (int32_t id = 62; id <= 68; ++id) EXPECT_EQ(Val(db.ModelSettings.ResultScales[id - 1]), 0.0f) << id;
+}
+
+// A bedded surface element's centre reaction comes from its corners and
+// edge middles as the element interpolates them; an element without bed or
+// of kind 0 keeps its record; bar and rib beds are stored as given.
+TEST(BedReactionStoreTest, SurfaceBedCentresFollowTheirCornersAndMiddles) {
+  OpenProgramTexts();
+  ScratchFolder folder;
+  TKorvDataBase db;
+  db.Create();
+  for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{1, 0, 0}, TVector3{1, 1, 0}, TVector3{0, 1, 0}})
+    db.Nodes().AddNode(p, 0, false, 0);
+  for (int k = 1; k <= 4; ++k) fixture::AddLine(db, k, k % 4 + 1, lkPlain);
+  TMaterialRec m{};
+  m.Name.Set("C30");
+  m.Ex = 3e7;
+  m.Poisson = 0.2;
+  db.Materials().AddMaterial(m);
+  struct Element {
+    std::vector<int32_t> corners, edges;
+    uint8_t kind;
+    bool bed;
+  };
+  const Element elements[] = {{{1, 2, 3, 4}, {1, 2, 3, 4}, ekPlate, true},
+                              {{1, 2, 3}, {1, 2, 1}, ekPlate, true},
+                              {{1, 2, 3, 4}, {1, 2, 3, 4}, ekPlate, false},
+                              {{1, 2, 3, 4}, {1, 2, 3, 4}, ekPlain, true}};
+  for (const Element& e : elements) {
+    const int64_t s = fixture::AddSurface(db, e.corners, e.edges, e.kind, 1, 0.2f);
+    TSurfaceRec r = db.Surfaces().Surface(s);
+    const float bed[3] = {0, 0, e.bed ? 1000.0f : 0.0f};
+    std::memcpy(r.Foundation, bed, sizeof bed);
+    db.Surfaces().PutSurface(s, r);
+  }
+  ASSERT_TRUE(db.Save(folder.File("beds.kvs"), false));
+  ASSERT_TRUE(db.ReopenForWrite());
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  w.OpenWorkStores();
+  // Point p, component c: 10 p + c; the centre's own value 99.
+  std::array<float, 27> v{};
+  for (int p = 1; p <= 9; ++p)
+    for (int c = 0; c < 3; ++c) v[size_t(3 * (p - 1) + c)] = p == 9 ? 99.0f : float(10 * p + c);
+  for (int s = 0; s < 4; ++s) w.Work->SurfaceBedForces.Append(v.data());
+  const std::array<float, 6> bar{1, 2, 3, 4, 5, 6};
+  w.Work->BeamBedForces.Append(bar.data());
+  w.Work->RibBedForces.Append(v.data());
+  TSzamFeldObj processing(w);
+  processing.StoreSurfaceBedReactions();
+  processing.StoreBarBedReactions();
+  processing.StoreRibBedReactions();
+  const TPackedFile& f = *db.ResultFile();
+  ASSERT_EQ(f.GetBlockSize(rblk::kSurfaceBeds), 4 * 108);
+  std::array<float, 27> got{};
+  for (int c = 0; c < 3; ++c) {
+    ASSERT_TRUE(f.ReadBlockPart(rblk::kSurfaceBeds, 1, 108, got.data()));
+    double corners = 0, middles = 0;
+    for (int p = 1; p <= 4; ++p) corners += 10 * p + c, middles += 10 * (p + 4) + c;
+    EXPECT_FLOAT_EQ(got[size_t(24 + c)], float(-0.25 * corners + 0.5 * middles)) << c;
+    ASSERT_TRUE(f.ReadBlockPart(rblk::kSurfaceBeds, 109, 108, got.data()));
+    corners = middles = 0;
+    for (int p = 1; p <= 3; ++p) corners += 10 * p + c, middles += 10 * (p + 3) + c;
+    EXPECT_NEAR(got[size_t(18 + c)], -corners / 9 + 4 * middles / 9, 1e-4) << c;
+    for (const int32_t unchanged : {3, 4}) {
+      ASSERT_TRUE(f.ReadBlockPart(rblk::kSurfaceBeds, (unchanged - 1) * 108 + 1, 108, got.data()));
+      EXPECT_EQ(got, v) << unchanged;
+    }
+  }
+  EXPECT_EQ(f.GetBlockSize(rblk::kBeamBeds), 24);
+  EXPECT_EQ(f.GetBlockSize(rblk::kRibBeds), 36);
 }
 
 }  // namespace
