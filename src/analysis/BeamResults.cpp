@@ -152,76 +152,74 @@ void TSzamFeldObj::StoreBeamResults() {
       TBarLoadTerms terms;
       const auto own = std::equal_range(loadsOfResult.begin(), loadsOfResult.end(), TLineLoad{line, 0},
                                         [](const TLineLoad& a, const TLineLoad& b) { return a.first < b.first; });
-      {
-        for (auto it = own.first; it != own.second; ++it) {
-          TTeherRec load{};
-          if (!calc.LoadStore.Get(it->second, &load)) continue;
-          if (nonlinear) {
-            TTeherRec scaled{};
-            TDBTeherObj::ScaleLoad(load, scaled, loadFactor);
-            load = scaled;
+      for (auto it = own.first; it != own.second; ++it) {
+        TTeherRec load{};
+        if (!calc.LoadStore.Get(it->second, &load)) continue;
+        if (nonlinear) {
+          TTeherRec scaled{};
+          TDBTeherObj::ScaleLoad(load, scaled, loadFactor);
+          load = scaled;
+        }
+        switch (load.Kind) {
+          case 3: {
+            TTeherRec local{};
+            loads.LoadToElementSystem(load, local);
+            const double p = LoadSingle(local, 33);
+            std::array<double, 6> f{};
+            for (size_t k = 0; k < 6; ++k) f[k] = LoadSingle(local, 9 + 4 * int(k));
+            BeamPointLoadEffect(list, f, p < 0 ? -p * L : p, L, bed);
+            break;
           }
-          switch (load.Kind) {
-            case 3: {
-              TTeherRec local{};
-              loads.LoadToElementSystem(load, local);
-              const double p = LoadSingle(local, 33);
-              std::array<double, 6> f{};
-              for (size_t k = 0; k < 6; ++k) f[k] = LoadSingle(local, 9 + 4 * int(k));
-              BeamPointLoadEffect(list, f, p < 0 ? -p * L : p, L, bed);
-              break;
+          case 4: {
+            TTeherRec local{};
+            loads.LoadToElementSystem(load, local);
+            double x1 = LoadSingle(local, 58), x2 = LoadSingle(local, 62);
+            if (x1 < 0 || x2 < 0) x1 = -x1 * L, x2 = -x2 * L;
+            const std::array<double, 3> q1{LoadSingle(local, 9), LoadSingle(local, 13), LoadSingle(local, 17)};
+            const std::array<double, 3> q2{LoadSingle(local, 33), LoadSingle(local, 37), LoadSingle(local, 41)};
+            BeamSpanLoadEffect(list, q1, q2, x1, x2, L, bed);
+            if (LoadByte(local, 67) != 0) {
+              const std::array<double, 3> zero{};
+              BeamSpanLoadEffect(list, zero, q1, 0, x1, L, bed);
+              BeamSpanLoadEffect(list, q2, zero, x2, L, L, bed);
             }
-            case 4: {
-              TTeherRec local{};
-              loads.LoadToElementSystem(load, local);
-              double x1 = LoadSingle(local, 58), x2 = LoadSingle(local, 62);
-              if (x1 < 0 || x2 < 0) x1 = -x1 * L, x2 = -x2 * L;
-              const std::array<double, 3> q1{LoadSingle(local, 9), LoadSingle(local, 13), LoadSingle(local, 17)};
-              const std::array<double, 3> q2{LoadSingle(local, 33), LoadSingle(local, 37), LoadSingle(local, 41)};
-              BeamSpanLoadEffect(list, q1, q2, x1, x2, L, bed);
-              if (LoadByte(local, 67) != 0) {
-                const std::array<double, 3> zero{};
-                BeamSpanLoadEffect(list, zero, q1, 0, x1, L, bed);
-                BeamSpanLoadEffect(list, q2, zero, x2, L, L, bed);
+            break;
+          }
+          case 5:
+            terms.T1 = LoadSingle(load, 9), terms.T2 = LoadSingle(load, 13), terms.T3 = LoadSingle(load, 17);
+            terms.axisY = LoadByte(load, 21) == 'Y';
+            break;
+          case 6: terms.P += LoadSingle(load, 9); break;
+          case 7: terms.dL += LoadSingle(load, 9); break;
+          case 9: {
+            const double weight = lines.GetUnitWeight(line) * LoadSingle(load, 9) * gravity.Acceleration / 1000;
+            const double g[3] = {weight * gravity.Direction[0], weight * gravity.Direction[1],
+                                 weight * gravity.Direction[2]};
+            const std::array<double, 3> q = Turned(frame, g);
+            BeamSpanLoadEffect(list, q, q, 0, L, L, bed);
+            break;
+          }
+          case 20: {
+            TTeherRec m = load;
+            if (info.StartEnd != 1) lines.ReverseLoadRecord(load, m);
+            const double stored = LoadSingle(m, 33);
+            const double at = stored < 0 ? -stored * L : stored;
+            terms.section = 0;
+            for (size_t i2 = 0; i2 + 1 < list.size(); ++i2)
+              if (list[i2].x > at) {
+                terms.section = int(i2 / 2) + 1;
+                break;
               }
-              break;
-            }
-            case 5:
-              terms.T1 = LoadSingle(load, 9), terms.T2 = LoadSingle(load, 13), terms.T3 = LoadSingle(load, 17);
-              terms.axisY = LoadByte(load, 21) == 'Y';
-              break;
-            case 6: terms.P += LoadSingle(load, 9); break;
-            case 7: terms.dL += LoadSingle(load, 9); break;
-            case 9: {
-              const double weight = lines.GetUnitWeight(line) * LoadSingle(load, 9) * gravity.Acceleration / 1000;
-              const double g[3] = {weight * gravity.Direction[0], weight * gravity.Direction[1],
-                                   weight * gravity.Direction[2]};
-              const std::array<double, 3> q = Turned(frame, g);
-              BeamSpanLoadEffect(list, q, q, 0, L, L, bed);
-              break;
-            }
-            case 20: {
-              TTeherRec m = load;
-              if (info.StartEnd != 1) lines.ReverseLoadRecord(load, m);
-              const double stored = LoadSingle(m, 33);
-              const double at = stored < 0 ? -stored * L : stored;
-              terms.section = 0;
-              for (size_t i2 = 0; i2 + 1 < list.size(); ++i2)
-                if (list[i2].x > at) {
-                  terms.section = int(i2 / 2) + 1;
-                  break;
-                }
-              terms.component = 0;
-              for (int k = 0; k < 6; ++k)
-                if (LoadSingle(m, 9 + 4 * k) != 0) {
-                  terms.component = k + 1;
-                  terms.value = LoadSingle(m, 9 + 4 * k);
-                  break;
-                }
-              break;
-            }
-            default: break;
+            terms.component = 0;
+            for (int k = 0; k < 6; ++k)
+              if (LoadSingle(m, 9 + 4 * k) != 0) {
+                terms.component = k + 1;
+                terms.value = LoadSingle(m, 9 + 4 * k);
+                break;
+              }
+            break;
           }
+          default: break;
         }
       }
 
