@@ -43,7 +43,12 @@ bool ConsistentPair(const TPackedFile& file, uint16_t indexBlock, uint16_t dataB
 
 // One result's values into a beam's envelope rows: a strictly smaller value
 // replaces the minimum, a strictly larger one the maximum, with its result.
+// GCC vectorises at -O2 only when asked; clang does by itself.
+#if defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#else
 __attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
+#endif
 void FoldRun(const float* __restrict v, int32_t n, float* __restrict mn, float* __restrict mx, int32_t* __restrict smn,
              int32_t* __restrict smx, int32_t tag) {
   for (int32_t i = 0; i < n; ++i) {
