@@ -41,6 +41,26 @@ bool ConsistentPair(const TPackedFile& file, uint16_t indexBlock, uint16_t dataB
   return true;
 }
 
+// One result's values into a beam's envelope rows: a strictly smaller value
+// replaces the minimum, a strictly larger one the maximum, with its result.
+// GCC vectorises at -O2 only when asked; clang does by itself.
+#if defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#else
+__attribute__((target_clones("avx2", "default"), optimize("tree-vectorize")))
+#endif
+void FoldRun(const float* __restrict v, int32_t n, float* __restrict mn, float* __restrict mx, int32_t* __restrict smn,
+             int32_t* __restrict smx, int32_t tag) {
+  for (int32_t i = 0; i < n; ++i) {
+    const float x = v[i];
+    const bool below = x < mn[i], above = x > mx[i];
+    mn[i] = below ? x : mn[i];
+    smn[i] = below ? tag : smn[i];
+    mx[i] = above ? x : mx[i];
+    smx[i] = above ? tag : smx[i];
+  }
+}
+
 void AddScaled(TRudIgeRec& to, const TRudIgeRec& r, double f) {
   for (int k = 0; k < 6; ++k) to.v[k] = float(double(to.v[k]) + f * double(r.v[k]));
 }
@@ -215,8 +235,8 @@ void TBurkRudIgeObj::Build() {
   // run without branches; stored at the end.
   const int32_t B = beamCount_;
   std::vector<TResultIndexRec> index(static_cast<size_t>(2 * B)), entries(static_cast<size_t>(B));
-  std::vector<float> run(255 * 7), x, value;
-  std::vector<int16_t> source;
+  std::vector<float> run(255 * 7), flat(255 * 6), x, value;
+  std::vector<int32_t> source;  // widened like the values, for the vector unit
   // The runs of result r by beam; none (count 0) where r has no entries.
   auto readEntries = [&](int32_t r) {
     std::fill(entries.begin(), entries.end(), TResultIndexRec{});
@@ -238,32 +258,38 @@ void TBurkRudIgeObj::Build() {
         value.insert(value.end(), run.begin() + s * 7 + 1, run.begin() + s * 7 + 7);
       }
     }
-  source.assign(value.size(), int16_t(first));
+  source.assign(value.size(), first);
+  // Sections of one result: the minimum half of the envelope.
+  const int64_t total = int64_t(x.size() / 2);
+  std::vector<float> all(size_t(total) * 7), allFlat(size_t(total) * 6);
   db_.ProgressStep();
   for (size_t next = 1; next < included.size(); ++next) {
     const int32_t r = included[next];
-    const int16_t tag = int16_t(r);
     db_.ProgressStep();
     readEntries(r);
+    // A result whose runs follow one another beam after beam, as the
+    // analysis writes them, is read and folded in one piece.
+    int64_t expected = B > 0 ? entries[0].First : 0;
+    bool whole = B > 0 && total > 0;
+    for (int32_t b = 0; b < B && whole; ++b) {
+      whole = entries[size_t(b)].First == expected && entries[size_t(b)].Count == index[size_t(b)].Count;
+      expected += entries[size_t(b)].Count;
+    }
+    if (whole && perCase->DataStore().GetRange(entries[0].First, total, all.data())) {
+      for (int64_t i = 0; i < total; ++i)
+        std::memcpy(&allFlat[size_t(i) * 6], &all[size_t(i) * 7 + 1], 6 * sizeof(float));
+      FoldRun(allFlat.data(), int32_t(6 * total), value.data(), value.data() + 6 * total, source.data(),
+              source.data() + 6 * total, r);
+      continue;
+    }
     for (int32_t b = 0; b < B; ++b) {
       const TResultIndexRec e = entries[size_t(b)];
       const int32_t lo = index[size_t(b)].First - 1, hi = index[size_t(B + b)].First - 1;
       const int32_t n = std::min<int32_t>(e.Count, index[size_t(b)].Count);
       if (n < 1 || !readRun(e)) continue;
-      for (int32_t s = 0; s < n; ++s) {
-        const float* v = &run[size_t(s * 7 + 1)];
-        float* mn = &value[size_t(lo + s) * 6];
-        float* mx = &value[size_t(hi + s) * 6];
-        int16_t* smn = &source[size_t(lo + s) * 6];
-        int16_t* smx = &source[size_t(hi + s) * 6];
-        for (int k = 0; k < 6; ++k) {
-          const bool below = v[k] < mn[k], above = v[k] > mx[k];
-          mn[k] = below ? v[k] : mn[k];
-          smn[k] = below ? tag : smn[k];
-          mx[k] = above ? v[k] : mx[k];
-          smx[k] = above ? tag : smx[k];
-        }
-      }
+      for (int32_t s = 0; s < n; ++s) std::memcpy(&flat[size_t(s) * 6], &run[size_t(s * 7 + 1)], 6 * sizeof(float));
+      FoldRun(flat.data(), 6 * n, &value[size_t(lo) * 6], &value[size_t(hi) * 6], &source[size_t(lo) * 6],
+              &source[size_t(hi) * 6], r);
     }
   }
   IndexStore().PutRange(1, int64_t(index.size()), index.data());
@@ -272,7 +298,7 @@ void TBurkRudIgeObj::Build() {
   for (size_t i = 0; i < x.size(); ++i) {
     records[i].x = x[i];
     std::memcpy(records[i].v, &value[i * 6], sizeof records[i].v);
-    std::memcpy(sources[i].Result, &source[i * 6], sizeof sources[i].Result);
+    for (int k = 0; k < 6; ++k) sources[i].Result[k] = int16_t(source[i * 6 + size_t(k)]);
   }
   if (!records.empty()) {
     DataStore().PutRange(1, int64_t(records.size()), records.data());
