@@ -138,7 +138,7 @@ void TBurkRudElmozObj::Build(bool global) {
       const uint8_t n = counts[size_t(b)];
       TResultIndexRec e;
       if (n == 0 || !perCase_.GetIndexEntry(r, b, e) || e.Count != n) continue;
-      for (int32_t s = 0; s < n; ++s) perCase_.GetRecord(int64_t(e.First) + s, run[size_t(s)]);
+      if (!perCase_.DataStore().GetRange(e.First, n, run.data())) continue;
       const TLocalFrame& frame = frames[size_t(b - 1)];
       for (int32_t s = 0; s < n; ++s) {
         TBarDisplacementValues v;
