@@ -975,4 +975,28 @@ TEST(BedReactionStoreTest, SurfaceBedCentresFollowTheirCornersAndMiddles) {
   EXPECT_EQ(f.GetBlockSize(rblk::kRibBeds), 36);
 }
 
+// The solver reported the supports in the first case only: the stored
+// index still holds every support of every result, the missing ones zero,
+// so that a result's entries lie where readers look for them.
+TEST_F(BeamSecondOrderTest, SupportsTheSolverLeftOutOfACaseStoreZeros) {
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  w.OpenWorkStores();
+  const std::array<float, 6> d{};
+  for (int r = 1; r <= 2; ++r)
+    for (int32_t n = 1; n <= w.Work->NodeCount; ++n) w.Work->NodeDisplacements.Append(d.data());
+  const std::array<float, 6> reaction{1, 2, 3, 4, 5, 6};
+  for (int s = 1; s <= 2; ++s) {
+    uint8_t header[5] = {};
+    w.Work->SupportForces.AddSubItem(w.Work->SupportForces.Add(header), reaction.data());
+  }
+  TSzamFeldObj(w).StoreSupportForces();
+  ASSERT_EQ(Results().GetBlockSize(rblk::kSupportIndex), 4 * 5);
+  ASSERT_EQ(Results().GetBlockSize(rblk::kSupportForces), 4 * 24);
+  for (int32_t s = 1; s <= 2; ++s) {
+    EXPECT_EQ(BeamSupportForce(Results(), 2, 1, s), reaction);
+    EXPECT_EQ(BeamSupportForce(Results(), 2, 2, s), d);
+  }
+}
+
 }  // namespace
