@@ -19,6 +19,11 @@
 
 class TKorvDataBase;
 
+// Result sections along one beam: at most this many, no two closer than the
+// tolerance.
+constexpr int32_t kMaxBeamSections = 80;
+constexpr double kSectionTolerance = 0.00001;
+
 // Degree-of-freedom masks: bit k - 1 for freedom k (x, y, z, rx, ry, rz); a
 // set bit of a restraint byte means restrained.
 constexpr uint8_t kDofAll = 0x3F;           // "111111"
@@ -164,6 +169,10 @@ class TCalcWindow {
   virtual bool IsStopped() { return stopped_; }
   virtual void SetStopped(bool stopped) { stopped_ = stopped; }
   virtual void ShowMessage(const std::string& text) { message_ = text; }
+  // A line of the window's message list that the message line does not
+  // replace: what the engineer must still read once the run has ended.
+  virtual void AddListLine(const std::string& text) { listLines_.push_back(text); }
+  const std::vector<std::string>& ListLines() const { return listLines_; }
   void ShowMessageRange(const std::string& text, int32_t range) {
     ShowMessage(text);
     SetRange(range);
@@ -252,6 +261,13 @@ class TCalcWindow {
   TCalcModelStores Calc;
   TCalcElementLists Elements;
 
+  // Result sections of a static run, per beam number (1-based, the beams
+  // in line order): its line, its section positions from its first end
+  // (ascending) and whether positions beyond the last kept one were offered.
+  std::vector<int32_t> BeamLines{0};
+  std::vector<std::vector<float>> BeamPositions{{}};
+  std::vector<uint8_t> BeamSectionsCut{0};
+
  private:
   TKorvDataBase& database_;
   TSzamParamRec params_;
@@ -260,6 +276,7 @@ class TCalcWindow {
   int32_t phase_ = 0;
   std::string finishedText_, errorListCaption_, caption_;
   std::string message_;
+  std::vector<std::string> listLines_;
   int32_t range_ = 0, position_ = 0, overallRange_ = 100, overallPosition_ = 0;
   int32_t trussCount_ = 0, beamCount_ = 0, ribCount_ = 0, surfaceCount_ = 0, springCount_ = 0,
           contactCount_ = 0, equationCount_ = 0;

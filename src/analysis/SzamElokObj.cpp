@@ -104,6 +104,7 @@ bool TSzamElokObj::WriteSolverInput() {
   if (stop()) return false;
   BuildStiffnessTables();
   if (stop()) return false;
+  if (type <= 1) BuildBeamSections();
   WriteHeader();
   if (stop()) return false;
 

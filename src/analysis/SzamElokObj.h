@@ -117,6 +117,15 @@ class TSzamElokObj {
   // The loads of the pass with their cases for the solver, counted per
   // block and chained per entity; a stop ends it early.
   void CollectLoads();
+  // Static runs: where each beam's results will be given (its ends, tenth
+  // points and the points where its loads act, start or stop), into the
+  // window's beam list and position store. A beam offered more positions
+  // than a list holds keeps the first ones and is named in the window's list.
+  void BuildBeamSections();
+  // Inserts v (a negative v as 0) into an ascending list unless it lies
+  // within kSectionTolerance of a position there; a full list drops it and
+  // sets cut.
+  static void AddSectionPosition(std::vector<float>& list, bool& cut, double v);
   // Appends the first n loads of the window's store whose case takes part
   // in the combination, scaled, under case number newCase.
   void AddCombinationLoads(const TTeherKombRec& combination, int32_t newCase, int64_t n);

@@ -14,6 +14,8 @@
 #include "loads/data/DBTeherKombObj.h"
 #include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/KvEredmFile.h"
 
@@ -34,6 +36,9 @@ static_assert(sizeof(TResultIndexRec) == rblk::kIndexBytes);
 constexpr uint16_t kAppendedBlocks[] = {
     rblk::kNodeDisplacementsII, rblk::kLineDisplacementsII, rblk::kSurfaceDisplacementsII, rblk::kNonlinearParams,
     rblk::kResultIndexII, rblk::kEquilibriumII, rblk::kStepsII,
+    rblk::kBeamIndexII, rblk::kBeamForcesII, rblk::kBeamDisplacementsII, rblk::kBeamBedsII, rblk::kRibBedsII,
+    rblk::kSurfaceBedsII, rblk::kSupportForcesII, rblk::kSupportIndexII, rblk::kSpringForcesII,
+    rblk::kContactForcesII,
     rblk::kVibrationIShapes, rblk::kVibrationIShapes + 1, rblk::kVibrationIShapes + 2,
     rblk::kVibrationIIShapes, rblk::kVibrationIIShapes + 1, rblk::kVibrationIIShapes + 2,
     rblk::kBucklingShapes, rblk::kBucklingShapes + 1, rblk::kBucklingShapes + 2,
@@ -58,6 +63,24 @@ void TSzamFeldObj::Run() {
     if (kind <= 1) {
       StoreDisplacements();
       ProcessMessages();
+      if (w.BeamCount() > 0) {
+        StoreBeamResults();
+        ProcessMessages();
+      }
+      w.SetOverallPosition(96);
+      const TCalcElementLists& e = w.Elements;
+      if (e.ElasticBeamCount > 0) StoreBarBedReactions();
+      if (e.ElasticRibCount > 0) StoreRibBedReactions();
+      if (!e.FoundationQuads.empty() || !e.FoundationTriangles.empty()) StoreSurfaceBedReactions();
+      ProcessMessages();
+      TKorvDataBase& model = w.Database();
+      if (model.Supports().Count() > 0) StoreSupportForces();
+      std::array<int32_t, 10> kinds{};
+      model.Lines().GetKindCounts(kinds);
+      if (kinds[lkSpring] > 0) StoreSpringForces();
+      if (kinds[lkGap] > 0) StoreGapForces();
+      ProcessMessages();
+      w.SetOverallPosition(97);
       w.SetOverallPosition(98);
       if (kind == 0) {
         StoreLinearIndex();

@@ -8,6 +8,9 @@
 #include <string>
 
 class TCalcWindow;
+class TIndexedFile;
+class TByteIndexFile;
+class TSwapFile;
 
 class TSzamFeldObj {
  public:
@@ -22,6 +25,17 @@ class TSzamFeldObj {
   // for every result of the pass: all six components, or for quadrilateral
   // plates and shells of a static run (allSix false) the translations only.
   void SurfaceCentreDisplacements(bool allSix);
+  // Internal forces and displacements at every beam's result sections
+  // (index, forces and section displacements of each result and beam).
+  void StoreBeamResults();
+  // Reactions of elastic beds under bars, ribs and surfaces, support
+  // forces, spring and gap forces, as the solver gave them.
+  void StoreBarBedReactions();
+  void StoreRibBedReactions();
+  void StoreSurfaceBedReactions();
+  void StoreSupportForces();
+  void StoreSpringForces();
+  void StoreGapForces();
   // Linear static: one index entry per load case, the increment headers and
   // the equilibrium records.
   void StoreLinearIndex();
@@ -37,5 +51,13 @@ class TSzamFeldObj {
 
  private:
   void StoreSteps();
+  // A second-order bending line that no longer meets its nodes becomes the
+  // chord between them, in every result.
+  void StraightenBeamShapes(const TByteIndexFile& sections, TSwapFile& displacements);
+  // An indexed store after the records of earlier runs in its two blocks.
+  void AppendIndexed(TIndexedFile& store, uint16_t indexBlock, uint16_t dataBlock, int32_t dataBytes);
+  // A plain store: the linear block replaced, or the second-order block
+  // appended to.
+  void StoreOrAppend(TSwapFile& store, uint16_t linearBlock, uint16_t nonlinearBlock);
   TCalcWindow& window_;
 };

@@ -12,6 +12,9 @@ TCalcWorkStores::TCalcWorkStores() {
   BeamForces.CreatePaged(kBeamForceBytes, kLargePage);
   TrussForces.Create(int32_t(sizeof(float)));
   RibForces.Create(kRibForceBytes);
+  BeamBedForces.CreatePaged(kBeamBedBytes, kLargePage);
+  RibBedForces.CreatePaged(kRibBedBytes, kLargePage);
+  SurfaceBedForces.CreatePaged(kSurfaceBedBytes, kLargePage);
   SpringForces.Create(kSpringForceBytes);
   GapForces.Create(int32_t(sizeof(float)));
   SupportForces.CreateSimple(5, kSupportForceBytes);

@@ -13,6 +13,9 @@ constexpr int32_t kBeamForceBytes = 48;     // both ends, six singles each
 constexpr int32_t kRibForceBytes = 72;      // three nodes, six singles each
 constexpr int32_t kSpringForceBytes = 24;
 constexpr int32_t kSupportForceBytes = 24;
+constexpr int32_t kBeamBedBytes = 24;       // two points, three singles each
+constexpr int32_t kRibBedBytes = 36;        // three points
+constexpr int32_t kSurfaceBedBytes = 108;   // nine points
 constexpr int32_t kEquilibriumBytes = 96;   // twelve doubles
 constexpr int32_t kIncrementBytes = 57;
 constexpr int32_t kVibrationModeBytes = 50, kBucklingModeBytes = 44;
@@ -26,6 +29,9 @@ struct TCalcWorkStores {
   TSwapFile NodeDisplacements, LineMiddleDisplacements, SurfaceCentreDisplacements;
   // Record (case - 1) * count + result index of the element.
   TSwapFile BeamForces, TrussForces, RibForces;
+  // Bed reactions: record (case - 1) * count + element of bar beds (beam
+  // count), rib beds (rib count) and surface beds (surface count).
+  TSwapFile BeamBedForces, RibBedForces, SurfaceBedForces;
   // Appended per case in solver order.
   TSwapFile SpringForces, GapForces;
   // Entry (case - 1) * supports + support: one 24-byte record of six

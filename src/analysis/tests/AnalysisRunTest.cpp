@@ -392,8 +392,9 @@ TEST_F(AnalysisRoadTest, TheRenewedDisplayScalesStartAnewInTheModelFile) {
   TKorvDataBase reread;
   reread.Create();
   ASSERT_TRUE(reread.Open(folder.File("frame.kvs"), true));
+  // Displacements 1-7 and 15-17, the beams' forces and displacements 1-14.
   for (int32_t id = 1; id <= 20; ++id) {
-    const bool renewed = id <= 7 || (id >= 15 && id <= 17);
+    const bool renewed = id <= 17;
     EXPECT_EQ(Val(reread.ModelSettings.ResultScales[id - 1]), renewed ? 0.0f : 2.0f) << id;
   }
   // The model itself is whole: its bars are still there.

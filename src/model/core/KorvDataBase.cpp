@@ -35,6 +35,7 @@
 #include "model/stores/DBDimensionObj.h"
 #include "model/stores/DBErrorList.h"
 #include "results/store/ResultSets.h"
+#include "results/store/TeherKapcsObj.h"
 #include "model/stores/DBJointObj.h"
 #include "model/stores/DBMetszoSikObj.h"
 #include "model/stores/DBVonalzokObj.h"
@@ -124,6 +125,10 @@ void TKorvDataBase::Create() {
   masses_->Create(this);
   analysisParams_ = std::make_unique<TDBSzamParamList>();
   analysisParams_->Create(this);
+  for (int k = 0; k < 2; ++k) {
+    envelopeFlags_[size_t(k)] = std::make_unique<TTeherKapcsObj>();
+    envelopeFlags_[size_t(k)]->Create(*this, k == 0 ? rblk::kLinearEnvelopeFlags : rblk::kNonlinearEnvelopeFlags);
+  }
   parts_ = std::make_unique<TDBReszletObj>();
   parts_->Create(this);
   sectionLines_ = std::make_unique<TDBMetszetObj>();
@@ -178,6 +183,7 @@ void TKorvDataBase::ClearTables() {
   exchange_->Create(this);
   masses_->Clear();
   analysisParams_->Clear();
+  for (auto& flags : envelopeFlags_) flags->Clear();
   nodes_->Clear();
   lines_->Clear();
   surfaces_->Clear();

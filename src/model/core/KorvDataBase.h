@@ -36,6 +36,7 @@ class TDBTeherKombObj;
 class TDBZelKomb;
 class TDBTomegObj;
 class TDBSzamParamList;
+class TTeherKapcsObj;
 struct TResultSets;
 class TDBVonalObj;
 class TDBFeluletObj;
@@ -184,6 +185,8 @@ class TKorvDataBase {
   // Concentrated masses on nodes, and the analyses' parameter sets.
   TDBTomegObj& Masses() const { return *masses_; }
   TDBSzamParamList& AnalysisParams() const { return *analysisParams_; }
+  // The envelope-inclusion flags of the linear (false) or nonlinear results.
+  TTeherKapcsObj& EnvelopeFlags(bool nonlinear) const { return *envelopeFlags_[nonlinear ? 1 : 0]; }
 
   // The critical combinations the design code generated or read.
   TDBMertKombListObj& CriticalCombinations() const { return *critical_; }
@@ -484,6 +487,7 @@ class TKorvDataBase {
   std::unique_ptr<TDBZelKomb> exchange_;
   std::unique_ptr<TDBTomegObj> masses_;
   std::unique_ptr<TDBSzamParamList> analysisParams_;
+  std::array<std::unique_ptr<TTeherKapcsObj>, 2> envelopeFlags_;
   std::unique_ptr<TDBCspObj> nodes_;
   std::unique_ptr<TDBVonalObj> lines_;
   std::unique_ptr<TDBFeluletObj> surfaces_;

@@ -34,6 +34,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "model/properties/DBVasParObj.h"
 #include "model/stores/DBDimensionObj.h"
+#include "results/store/TeherKapcsObj.h"
 #include "model/stores/DBReszletObj.h"
 #include "model/stores/DBErrorList.h"
 #include "model/stores/DBJointObj.h"
@@ -75,7 +76,6 @@ constexpr uint16_t kBackgroundBlock = 606;
 constexpr uint16_t kSurfaceBars[3] = {531, 670, 532};
 constexpr uint16_t kDomainBars[3] = {539, 671, 540};
 constexpr std::initializer_list<uint16_t> kColumnBlocks = {555, 417};
-constexpr std::initializer_list<uint16_t> kEnvelopeFlagBlocks = {85, 86};
 constexpr std::initializer_list<uint16_t> kArchBlocks = {463, 396, 397, 398, 399, 464,
                                                          556, 557, 402, 436, 437, 438};
 constexpr std::initializer_list<uint16_t> kReportBlocks = {620, 621, 622, 623, 624, 625, 626, 627,
@@ -172,7 +172,7 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
     critical_->WriteToModelFile(file);
     loadGroups_->WriteToModelFile(file);
     masses_->WriteToModelFile(file);
-    kept_.Write(file, kEnvelopeFlagBlocks);
+    for (auto& flags : envelopeFlags_) flags->WriteToModelFile(file);
     analysisParams_->WriteToModelFile(file);
   }
   ProgressBarStep();
@@ -294,7 +294,7 @@ void TKorvDataBase::ReadSections(TPackedFile& file, TPackedFile*, uint16_t mask,
     critical_->ReadFromModelFile(file);
     loadGroups_->ReadFromModelFile(file);
     masses_->ReadFromModelFile(file);
-    kept_.Take(file, kEnvelopeFlagBlocks);
+    for (auto& flags : envelopeFlags_) flags->ReadFromModelFile(file);
     analysisParams_->ReadFromModelFile(file);
   }
   if (Selects(mask, kJointGroup)) {

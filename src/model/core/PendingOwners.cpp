@@ -7,6 +7,7 @@
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/stores/DBDimensionObj.h"
+#include "results/store/ResultSets.h"
 
 namespace owners {
 
@@ -16,10 +17,17 @@ void CreateResultSets(TKorvDataBase&) {}
 void FreeResultSets(TKorvDataBase&) {}
 void ClearStressResults(TKorvDataBase&) {}
 void ClearSurfaceResults(TKorvDataBase&) {}
-void ClearEnvelopeResults(TKorvDataBase&) {}
-void ClearGoverningResults(TKorvDataBase&) {}
+void ClearEnvelopeResults(TKorvDataBase& db) {
+  if (TResultSets* sets = db.ResultSets()) sets->ClearEnvelopes();
+}
+void ClearGoverningResults(TKorvDataBase& db) {
+  if (TResultSets* sets = db.ResultSets()) sets->ClearGoverning();
+}
 void ClearDesignStores(TKorvDataBase&, bool, bool, bool, bool) {}
-void RequestResults(TKorvDataBase&, const TDBChangeSet&) {}
+void RequestResults(TKorvDataBase& db, const TDBChangeSet& request) {
+  // A failed build leaves its store empty; the next request tries again.
+  if (TResultSets* sets = db.ResultSets()) sets->Prepare(request);
+}
 void RebuildSmoothedSurfaceResults(TKorvDataBase&) {}
 
 bool NonlinearEnvelopeComponent(int32_t) { return false; }
@@ -74,10 +82,7 @@ THookRegister ModelHookRegister() {
       PendingCall("owners::FreeResultSets", kDesign),
       PendingCall("owners::ClearStressResults", kResults),
       PendingCall("owners::ClearSurfaceResults", kResults),
-      PendingCall("owners::ClearEnvelopeResults", kResults),
-      PendingCall("owners::ClearGoverningResults", kResults),
       PendingCall("owners::ClearDesignStores", kDesign),
-      PendingCall("owners::RequestResults", kResults),
       PendingCall("owners::RebuildSmoothedSurfaceResults", "the smoothed surface results"),
       PendingCall("owners::NonlinearEnvelopeComponent", "the result display"),
       PendingCall("owners::RemoveGridCase", kReport),

@@ -43,6 +43,7 @@
 #include "model/stores/DBVonalzokObj.h"
 #include "model/stores/PerspObj.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/store/TeherKapcsObj.h"
 
 namespace fixture {
 
@@ -394,7 +395,7 @@ namespace fixture {
 
 // Blocks of owners whose code is still to come, and one no owner has.
 inline const std::vector<uint16_t>& ForeignBlockIds() {
-  static const std::vector<uint16_t> ids = {366, 555, 85, 86, 463, 620, 662, 9999};
+  static const std::vector<uint16_t> ids = {366, 555, 463, 620, 662, 9999};
   return ids;
 }
 
@@ -659,6 +660,8 @@ inline void FillEveryTable(TKorvDataBase& db) {
     foreign.WriteBlock(id, data.data(), int32_t(data.size()));
   }
   for (uint16_t id : ForeignBlockIds()) db.Kept().Take(foreign, id);
+  for (bool flag : {true, false, true}) db.EnvelopeFlags(false).Add(flag);
+  for (bool flag : {false, true}) db.EnvelopeFlags(true).Add(flag);
   AddEveryDimension(db);
   TTeherEsetRec second{};
   TDBTeherEsetObj::SetCaseName(second, "G2");
@@ -813,6 +816,7 @@ inline std::string TablesImage(TKorvDataBase& db) {
     db.Kept().Read(id, 0, int32_t(b.size()), b.data());
     image += std::to_string(id) + ":" + b;
   }
+  for (bool nonlinear : {false, true}) image += "|flags:" + Bytes(db.EnvelopeFlags(nonlinear));
   return image;
 }
 

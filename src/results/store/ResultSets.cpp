@@ -1,11 +1,16 @@
 #include "results/store/ResultSets.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "results/store/ProgressRange.h"
+#include "results/store/ResultCaptions.h"
 
 using namespace rblk;
 
@@ -60,18 +65,29 @@ void TStatikaIEredmObj::OpenIndex(const TPackedFile& file, uint16_t indexBlock) 
   Index.Create(file, indexBlock);
   entryCount_ = resultCount_ = 0;
   if (db_.NodeCount() == 0) return;
-  entryCount_ = Index.Count();
+  const int32_t entries = Index.Count();
   TEredmenyIndexRec r;
-  for (int32_t e = 1; e <= entryCount_; ++e)
-    if (Index.GetEntry(e, r) && r.Count > 0) resultCount_ += r.Count;
+  int64_t total = 0;
+  for (int32_t e = 1; e <= entries; ++e)
+    if (Index.GetEntry(e, r) && r.Count > 0) total += r.Count;
+  // Every result stores a displacement record (24 bytes) of each node, so an
+  // index claiming more results than the file has room for is damaged: no
+  // results, rather than numbers that wrap or stores sized by the claim.
+  if (total > INT32_MAX || total > std::max<int64_t>(entries, file.Count() / 24)) return;
+  entryCount_ = entries;
+  resultCount_ = int32_t(total);
 }
 
-void TStatikaIEredmObj::Open(const TPackedFile& file) {
+void TStatikaIEredmObj::Open(TPackedFile& file) {
   PrepareEntities(db_);
+  nonlinear_ = false;
   step_.fill(0);
   ReadExactly(file, kSteps, kStepBytes, step_.data());
   OpenIndex(file, kResultIndex);
   Equilibrium.Create(file, kEquilibrium, int32_t(db_.LoadCases().Count()));
+  OpenObjects(file, false);
+  ComputeReactionComponents();
+  if (TTeherKapcsObj* flags = GetEnvelopeFlags()) flags->EnsureFlags(*this);
 }
 
 int32_t TStatikaIEredmObj::GetEntryCase(int32_t entry) const {
@@ -92,7 +108,9 @@ int32_t TStatikaIEredmObj::GetResultCount(int32_t entry) const {
 
 int32_t TStatikaIEredmObj::GetResultNumber(int32_t entry, int32_t step) const {
   TEredmenyIndexRec r;
-  return entry <= entryCount_ && Index.GetEntry(entry, r) ? r.First + step - 1 : 0;
+  if (entry > entryCount_ || !Index.GetEntry(entry, r)) return 0;
+  const int64_t n = int64_t(r.First) + step - 1;
+  return n >= INT32_MIN && n <= INT32_MAX ? int32_t(n) : 0;
 }
 
 bool TStatikaIEredmObj::FindResult(int32_t result, int32_t& caseId, int32_t& step) const {
@@ -100,7 +118,7 @@ bool TStatikaIEredmObj::FindResult(int32_t result, int32_t& caseId, int32_t& ste
   if (result < 1 || result > resultCount_) return false;
   TEredmenyIndexRec r;
   for (int32_t e = 1; e <= entryCount_; ++e) {
-    if (!Index.GetEntry(e, r) || result < r.First || result > r.First + r.Count - 1) continue;
+    if (!Index.GetEntry(e, r) || result < r.First || result > int64_t(r.First) + r.Count - 1) continue;
     caseId = GetEntryCase(e);
     step = result - r.First + 1;
     return true;
@@ -108,14 +126,18 @@ bool TStatikaIEredmObj::FindResult(int32_t result, int32_t& caseId, int32_t& ste
   return true;
 }
 
-void TStatikaIIEredmObj::Open(const TPackedFile& file) {
+void TStatikaIIEredmObj::Open(TPackedFile& file) {
   PrepareEntities(db_);
+  nonlinear_ = true;
   OpenIndex(file, kResultIndexII);
   Equilibrium.Create(file, kEquilibriumII, entryCount_);
   increments_.assign(size_t(resultCount_), TStepRec{});
   ReadExactly(file, kStepsII, int64_t(resultCount_) * kStepBytes, increments_.data());
   params_.assign(size_t(entryCount_), TCaseParamsRec{});
   ReadExactly(file, kNonlinearParams, int64_t(entryCount_) * kParamBytes, params_.data());
+  OpenObjects(file, true);
+  TTeherKapcsObj* flags = GetEnvelopeFlags();
+  if (flags) flags->EnsureFlags(*this);
   special_ = false;
   first4_ = first5_ = 0;
   for (int32_t e = 1; e <= entryCount_; ++e) {
@@ -124,6 +146,15 @@ void TStatikaIIEredmObj::Open(const TPackedFile& file) {
     special_ = true;
     if (id == -4 && first4_ == 0) first4_ = GetResultNumber(e, 1);
     if (id == -5 && first5_ == 0) first5_ = GetResultNumber(e, 1);
+    const int32_t first = GetResultNumber(e, 1);
+    if (flags && first >= 1 && first <= flags->Count()) flags->SetValue(first, false);
+  }
+  const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
+  const uint16_t blocks[3] = {kGoverningNodesII, kGoverningLinesII, kGoverningSurfacesII};
+  for (int k = 0; k < 3; ++k) {
+    auto governing = std::make_unique<TMertElmozdulasII>(db_, *Displacements[size_t(k)], *this);
+    governing->Create(file, counts[k], first4_, blocks[k]);
+    GoverningDisplacements[size_t(k)] = std::move(governing);
   }
 }
 
@@ -161,9 +192,147 @@ uint8_t TStatikaIIEredmObj::GetCaseParamFlag(int32_t entry) const {
   return r[kParamFlagged];
 }
 
+// --- Result objects, descriptors and derived results of the static sets ---
+
+void TStatikaIEredmObj::OpenObjects(TPackedFile& file, bool nonlinear) {
+  OpenSupportObjects(file, nonlinear);
+  OpenBarDisplacementObjects(file, nonlinear);
+  const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
+  const uint16_t blocks[3] = {nonlinear ? kNodeDisplacementsII : kNodeDisplacements,
+                              nonlinear ? kLineDisplacementsII : kLineDisplacements,
+                              nonlinear ? kSurfaceDisplacementsII : kSurfaceDisplacements};
+  for (int k = 0; k < 3; ++k) {
+    Displacements[size_t(k)] = std::make_unique<TElmozdulasObj>(db_);
+    Displacements[size_t(k)]->Create(file, counts[k], blocks[k]);
+  }
+  std::array<int32_t, 10> kinds{};
+  db_.Lines().GetKindCounts(kinds);
+  const int32_t beams = kinds[1];
+  BeamForces = std::make_unique<TRudIgeObj>(db_, *this);
+  BeamForces->Create(file, beams, nonlinear ? kBeamForcesII : kBeamForces, nonlinear ? kBeamIndexII : kBeamIndex);
+  for (int k = 0; k < 3; ++k) {
+    DisplacementEnvelopes[size_t(k)] = std::make_unique<TBurkElmozdulasObj>(db_, *Displacements[size_t(k)], *this);
+    DisplacementEnvelopes[size_t(k)]->Create(counts[k]);
+  }
+  BeamForceEnvelope = std::make_unique<TBurkRudIgeObj>(db_, *this);
+  BeamForceEnvelope->Create(beams);
+  if (nonlinear) return;
+  for (int k = 0; k < 3; ++k) {
+    auto governing = std::make_unique<TMertElmozdulasI>(db_, *Displacements[size_t(k)], *this);
+    governing->Create(counts[k]);
+    GoverningDisplacements[size_t(k)] = std::move(governing);
+  }
+  GoverningBeamForces = std::make_unique<TMertRudIgeObj>(db_, *this);
+  GoverningBeamForces->Create(beams);
+}
+
+void TStatikaIEredmObj::ComputeReactionComponents() {
+  bool flags[8];
+  std::fill(std::begin(flags), std::end(flags), false);
+  db_.Supports().NodalDirections(flags);
+  std::copy(flags, flags + 8, nodeSupportComponents_.begin());
+  std::fill(std::begin(flags), std::end(flags), false);
+  db_.Supports().LineDirections(flags);
+  std::copy(flags, flags + 8, lineSupportComponents_.begin());
+  std::fill(std::begin(flags), std::end(flags), false);
+  db_.Supports().BedDirections(flags);
+  std::copy(flags, flags + 3, surfaceSupportComponents_.begin());
+  std::fill(std::begin(flags), std::end(flags), false);
+  db_.Lines().UsedSpringDirections(flags);
+  std::copy(flags, flags + 6, springComponents_.begin());
+}
+
+namespace {
+template <size_t N>
+bool CopyFlags(const std::array<bool, N>& from, std::array<bool, N>& to) {
+  to = from;
+  return std::any_of(from.begin(), from.end(), [](bool b) { return b; });
+}
+}  // namespace
+
+bool TStatikaIEredmObj::GetSpringComponents(std::array<bool, 6>& flags) const {
+  return CopyFlags(springComponents_, flags);
+}
+bool TStatikaIEredmObj::GetNodeSupportComponents(std::array<bool, 8>& flags) const {
+  return CopyFlags(nodeSupportComponents_, flags);
+}
+bool TStatikaIEredmObj::GetLineSupportComponents(std::array<bool, 8>& flags) const {
+  return CopyFlags(lineSupportComponents_, flags);
+}
+bool TStatikaIEredmObj::GetSurfaceSupportComponents(std::array<bool, 3>& flags) const {
+  return CopyFlags(surfaceSupportComponents_, flags);
+}
+
+TTeherKapcsObj* TStatikaIEredmObj::GetEnvelopeFlags() const { return &db_.EnvelopeFlags(false); }
+TTeherKapcsObj* TStatikaIIEredmObj::GetEnvelopeFlags() const { return &db_.EnvelopeFlags(true); }
+
+std::string TStatikaIEredmObj::ResultCaption(int32_t result) const {
+  std::string text;
+  ResultCaseName(db_, result, text);
+  return text;
+}
+
+std::string TStatikaIIEredmObj::ResultCaption(int32_t result) const {
+  int32_t caseId = 0, step = 0;
+  std::string text;
+  if (!FindResult(result, caseId, step)) return text;
+  TStepRec r;
+  GetIncrement(result, r);
+  double factor;
+  std::memcpy(&factor, &r[8], 8);
+  ResultCaseNameWithFactor(db_, caseId, float(factor), text);
+  return text;
+}
+
+void TStatikaIEredmObj::GetResultBlock(int32_t result, TEredmBlokkList& list) const {
+  list.clear();
+  TEredmBlokkV d;
+  InitResultBlock(resultCount_, d);
+  if (result >= 1 && result <= resultCount_) d.Factors[size_t(result - 1)] = 1.0f;
+  d.Text = ResultCaption(result);
+  d.ExtremeKind = result;
+  d.Component = 1;
+  list.push_back(std::move(d));
+}
+
+void TStatikaIEredmObj::GetEnvelopeBlocks(TEredmBlokkList& list) const {
+  list.clear();
+  const TTeherKapcsObj* flags = GetEnvelopeFlags();
+  if (!flags) return;
+  const int32_t n = std::min<int32_t>(resultCount_, int32_t(flags->Count()));
+  for (int32_t r = 1; r <= n; ++r) {
+    if (!flags->GetValue(r)) continue;
+    TEredmBlokkV d;
+    InitResultBlock(resultCount_, d);
+    d.Factors[size_t(r - 1)] = 1.0f;
+    d.Text = ResultCaption(r);
+    d.ExtremeKind = r;
+    d.Component = 1;
+    list.push_back(std::move(d));
+  }
+}
+
+void TStatikaIEredmObj::ClearEnvelopes() {
+  for (auto& e : DisplacementEnvelopes)
+    if (e) e->Clear();
+  if (BeamForceEnvelope) BeamForceEnvelope->Clear();
+  if (SupportForceEnvelope) SupportForceEnvelope->Clear();
+  for (auto& e : BarDisplacementEnvelopes)
+    if (e) e->Clear();
+}
+
+void TStatikaIEredmObj::ClearGoverning() {
+  for (auto& g : GoverningDisplacements)
+    if (g && !nonlinear_) g->Clear();
+  if (GoverningBeamForces) GoverningBeamForces->Clear();
+  if (GoverningSupportForces) GoverningSupportForces->Clear();
+  for (auto& g : GoverningBarDisplacements)
+    if (g && !nonlinear_) g->Clear();
+}
+
 // --- Vibration and buckling sets ---
 
-void TRezgesIEredmObj::OpenBlocks(const TPackedFile& file, const TBlocks& blocks) {
+void TRezgesIEredmObj::OpenBlocks(TPackedFile& file, const TBlocks& blocks, uint16_t firstShapeBlock) {
   PrepareEntities(db_);
   file_ = &file;
   blocks_ = blocks;
@@ -171,11 +340,16 @@ void TRezgesIEredmObj::OpenBlocks(const TPackedFile& file, const TBlocks& blocks
   count_.clear();
   case_.clear();
   modeTotal_ = 0;
+  const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
+  for (int k = 0; k < 3; ++k) {
+    ModeShapes[size_t(k)] = std::make_unique<TElmozdulasObj>(db_);
+    ModeShapes[size_t(k)]->Create(file, counts[k], uint16_t(firstShapeBlock + k));
+  }
   if (db_.NodeCount() == 0) return;
   const int32_t n = file.GetBlockRecordCount(blocks.entries, blocks.entryBytes);
   std::vector<uint8_t> e(size_t(n) * size_t(blocks.entryBytes));
   if (n > 0) file.ReadBlockPart(blocks.entries, 1, int32_t(e.size()), e.data());
-  int32_t next = 1, sum = 0;
+  int64_t next = 1;
   for (int32_t k = 0; k < n; ++k) {
     const uint8_t* rec = &e[size_t(k) * size_t(blocks.entryBytes)];
     int32_t modes = 0, loadCase = 0;
@@ -190,28 +364,50 @@ void TRezgesIEredmObj::OpenBlocks(const TPackedFile& file, const TBlocks& blocks
       std::memcpy(&loadCase, rec + 4, 4);
     }
     modes = std::max(modes, 0);
-    first_.push_back(next);
+    if (next + modes - 1 > INT32_MAX) {
+      // Mode counts past the range of mode numbers: a damaged entry block.
+      first_.clear();
+      count_.clear();
+      case_.clear();
+      return;
+    }
+    first_.push_back(int32_t(next));
     count_.push_back(modes);
     case_.push_back(loadCase);
     next += modes;
-    sum += modes;
   }
-  modeTotal_ = blocks.vibration ? file.GetBlockRecordCount(blocks.modes, blocks.modeBytes) : sum;
+  modeTotal_ = blocks.vibration ? file.GetBlockRecordCount(blocks.modes, blocks.modeBytes) : int32_t(next - 1);
 }
 
-void TRezgesIEredmObj::Open(const TPackedFile& file) {
+bool TRezgesIEredmObj::Prepare(const TDBChangeSet& request) {
+  if (!request.Has(prepareKind_) || !ModeShapes[0] || ModeShapes[0]->Resultant() || ModeShapes[0]->Count() == 0)
+    return true;
+  try {
+    TProgressRange progress(db_, 11038, 4);
+    for (auto& shapes : ModeShapes) {
+      shapes->BuildResultant();
+      db_.ProgressStep();
+    }
+  } catch (...) {
+    return false;
+  }
+  return true;
+}
+
+void TRezgesIEredmObj::Open(TPackedFile& file) {
   OpenBlocks(file, {kVibrationIEntries, kVibrationIModes, kVibrationIParams, kVibrationEntryBytes,
-                    kVibrationModeBytes, true});
+                    kVibrationModeBytes, true}, kVibrationIShapes);
 }
 
-void TRezgesIIEredmObj::Open(const TPackedFile& file) {
+void TRezgesIIEredmObj::Open(TPackedFile& file) {
   OpenBlocks(file, {kVibrationIIEntries, kVibrationIIModes, kVibrationIIParams, kVibrationEntryBytes,
-                    kVibrationModeBytes, true});
+                    kVibrationModeBytes, true}, kVibrationIIShapes);
 }
 
-void TStabilitasEredmObj::Open(const TPackedFile& file) {
+void TStabilitasEredmObj::Open(TPackedFile& file) {
+  prepareKind_ = 65;
   OpenBlocks(file, {kBucklingEntries, kBucklingModes, kBucklingParams, kBucklingEntryBytes, kBucklingModeBytes,
-                    false});
+                    false}, kBucklingShapes);
 }
 
 int32_t TRezgesIEredmObj::GetEntryCase(int32_t entry) const {
@@ -229,7 +425,9 @@ int32_t TRezgesIEredmObj::GetModeCount(int32_t entry) const {
 }
 
 int32_t TRezgesIEredmObj::GetResultNumber(int32_t entry, int32_t mode) const {
-  return entry >= 1 && entry <= EntryCount() ? first_[size_t(entry - 1)] + mode - 1 : 0;
+  if (entry < 1 || entry > EntryCount()) return 0;
+  const int64_t n = int64_t(first_[size_t(entry - 1)]) + mode - 1;
+  return n >= INT32_MIN && n <= INT32_MAX ? int32_t(n) : 0;
 }
 
 bool TRezgesIEredmObj::FindResult(int32_t mode, int32_t& loadCase, int32_t& modeInEntry) const {
@@ -270,7 +468,7 @@ bool TRezgesIEredmObj::GetCaseParams(int32_t entry, TCaseParamsRec& r) const {
 
 // --- The five sets ---
 
-TResultSets::TResultSets(TKorvDataBase& db, const TPackedFile& file)
+TResultSets::TResultSets(TKorvDataBase& db, TPackedFile& file)
     : StatikaI(std::make_unique<TStatikaIEredmObj>(db)),
       StatikaII(std::make_unique<TStatikaIIEredmObj>(db)),
       RezgesI(std::make_unique<TRezgesIEredmObj>(db)),
@@ -281,6 +479,25 @@ TResultSets::TResultSets(TKorvDataBase& db, const TPackedFile& file)
   RezgesI->Open(file);
   RezgesII->Open(file);
   Stabilitas->Open(file);
+}
+
+bool TResultSets::Prepare(const TDBChangeSet& request) {
+  bool ok = StatikaI->Prepare(request);
+  ok = StatikaII->Prepare(request) && ok;
+  ok = RezgesI->Prepare(request) && ok;
+  ok = RezgesII->Prepare(request) && ok;
+  ok = Stabilitas->Prepare(request) && ok;
+  return ok;
+}
+
+void TResultSets::ClearEnvelopes() {
+  StatikaI->ClearEnvelopes();
+  StatikaII->ClearEnvelopes();
+}
+
+void TResultSets::ClearGoverning() {
+  StatikaI->ClearGoverning();
+  StatikaII->ClearGoverning();
 }
 
 int64_t TResultSets::ResultTotal() const {

@@ -5,17 +5,24 @@
 // buckling set numbers the modes of its entries. Every accessor answers a
 // number outside its range with 0, false or a zero-filled record.
 //
-// The per-element result objects, their envelopes and governing objects, the
-// envelope flags and the derived results (Prepare) are not here yet: they
-// join the sets where the fields are marked below.
+// The sets own the per-element result objects with their envelopes and
+// governing objects, and build the derived results on request (Prepare).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "model/core/ChangeSet.h"
+#include "results/store/EredmBlokk.h"
+#include "results/store/ElmozdulasObj.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/RudElmozObj.h"
+#include "results/store/RudIgeObj.h"
+#include "results/store/TamIgeObj.h"
+#include "results/store/TeherKapcsObj.h"
 
 class TKorvDataBase;
 
@@ -66,10 +73,33 @@ class TStatikaIEredmObj {
   TStatikaIEredmObj(const TStatikaIEredmObj&) = delete;
   TStatikaIEredmObj& operator=(const TStatikaIEredmObj&) = delete;
 
-  // Binds the set to the result file's blocks.
-  virtual void Open(const TPackedFile& file);
+  // Binds the set to the result file's blocks and makes its result objects.
+  virtual void Open(TPackedFile& file);
   virtual int32_t GetEntryCase(int32_t entry) const;
   virtual int32_t GetCaseEntry(int32_t caseId) const;
+  // The model's envelope flags of this set (null without a model store).
+  virtual TTeherKapcsObj* GetEnvelopeFlags() const;
+  // One descriptor per included result, in result order.
+  virtual void GetEnvelopeBlocks(TEredmBlokkList& list) const;
+  // The descriptor of result r alone.
+  virtual void GetResultBlock(int32_t result, TEredmBlokkList& list) const;
+  // Builds the derived results that the request's kinds ask for and that
+  // are still empty; false when a builder failed.
+  virtual bool Prepare(const TDBChangeSet& request);
+  // The caption of result r in descriptors.
+  virtual std::string ResultCaption(int32_t result) const;
+  // Empties the envelopes / the governing objects (the model's change
+  // notice); the next request builds them again.
+  virtual void ClearEnvelopes();
+  virtual void ClearGoverning();
+
+  // The reaction components present in the model: springs (6 flags), nodal
+  // and line supports (8: six components, more than one translation, more
+  // than one rotation), surface supports (3); whether any is set.
+  bool GetSpringComponents(std::array<bool, 6>& flags) const;
+  bool GetNodeSupportComponents(std::array<bool, 8>& flags) const;
+  bool GetLineSupportComponents(std::array<bool, 8>& flags) const;
+  bool GetSurfaceSupportComponents(std::array<bool, 3>& flags) const;
 
   int32_t EntryCount() const { return entryCount_; }
   int32_t ResultCount() const { return resultCount_; }
@@ -82,24 +112,59 @@ class TStatikaIEredmObj {
 
   TEredmenyIndexObj Index;
   TKiegyTeherObj Equilibrium;
-  // Result objects (displacements, bar, surface, support, spring and gap
-  // results with their envelope and governing objects) and the reaction
-  // components present: to come with the result object family.
+
+  // Displacements of nodes, line midpoints and surface centres (by
+  // TDispEntity): per case, envelope, governing (governing: linear set; the
+  // nonlinear set's read what its run stored).
+  std::array<std::unique_ptr<TElmozdulasObj>, 3> Displacements;
+  std::array<std::unique_ptr<TBurkElmozdulasObj>, 3> DisplacementEnvelopes;
+  std::array<std::unique_ptr<TMertElmozdulasObj>, 3> GoverningDisplacements;
+  // Beam internal forces (governing: linear set only).
+  std::unique_ptr<TRudIgeObj> BeamForces;
+  std::unique_ptr<TBurkRudIgeObj> BeamForceEnvelope;
+  std::unique_ptr<TMertRudIgeObj> GoverningBeamForces;
+  // Displacements of the beams' sections, with envelopes and governing
+  // combinations compared in the global axes [0] and the bars' axes [1].
+  std::unique_ptr<TRudElmozObj> BarDisplacements;
+  std::array<std::unique_ptr<TBurkRudElmozObj>, 2> BarDisplacementEnvelopes;
+  std::array<std::unique_ptr<TMertRudElmozObj>, 2> GoverningBarDisplacements;
+  // Support forces (governing: linear set only).
+  std::unique_ptr<TTamIgeObj> SupportForces;
+  std::unique_ptr<TBurkTamIgeObj> SupportForceEnvelope;
+  std::unique_ptr<TMertTamIgeObj> GoverningSupportForces;
+
+  TKorvDataBase& Database() const { return db_; }
+  bool Nonlinear() const { return nonlinear_; }
 
  protected:
   void OpenIndex(const TPackedFile& file, uint16_t indexBlock);
+  void OpenObjects(TPackedFile& file, bool nonlinear);
+  void ComputeReactionComponents();
+  // The support force objects, and what a request asks of them.
+  void OpenSupportObjects(TPackedFile& file, bool nonlinear);
+  void OpenBarDisplacementObjects(TPackedFile& file, bool nonlinear);
+  bool PrepareBarDisplacements(const TDBChangeSet& request);
+  bool PrepareSupports(const TDBChangeSet& request);
   TKorvDataBase& db_;
+  bool nonlinear_ = false;
   int32_t entryCount_ = 0;
   int32_t resultCount_ = 0;
   TStepRec step_{};
+  std::array<bool, 6> springComponents_{};
+  std::array<bool, 8> nodeSupportComponents_{}, lineSupportComponents_{};
+  std::array<bool, 3> surfaceSupportComponents_{};
 };
+
+enum TDispEntity : int32_t { deNodes = 0, deLines = 1, deSurfaces = 2 };
 
 class TStatikaIIEredmObj : public TStatikaIEredmObj {
  public:
   using TStatikaIEredmObj::TStatikaIEredmObj;
-  void Open(const TPackedFile& file) override;
+  void Open(TPackedFile& file) override;
   int32_t GetEntryCase(int32_t entry) const override;
   int32_t GetCaseEntry(int32_t caseId) const override;
+  TTeherKapcsObj* GetEnvelopeFlags() const override;
+  std::string ResultCaption(int32_t result) const override;
 
   bool GetIncrement(int32_t result, TStepRec& r) const;
   bool GetCaseParams(int32_t entry, TCaseParamsRec& r) const;
@@ -125,7 +190,9 @@ class TRezgesIEredmObj {
   TRezgesIEredmObj(const TRezgesIEredmObj&) = delete;
   TRezgesIEredmObj& operator=(const TRezgesIEredmObj&) = delete;
 
-  virtual void Open(const TPackedFile& file);
+  virtual void Open(TPackedFile& file);
+  // Kind 64 (vibration) or 65 (buckling): the resultants of the mode shapes.
+  bool Prepare(const TDBChangeSet& request);
   int32_t GetEntryCase(int32_t entry) const;
   int32_t GetCaseEntry(int32_t loadCase) const;
   int32_t EntryCount() const { return int32_t(first_.size()); }
@@ -140,8 +207,8 @@ class TRezgesIEredmObj {
   // The entry record (22 bytes; buckling 8).
   bool GetEntry(int32_t entry, std::vector<uint8_t>& r) const;
   bool GetCaseParams(int32_t entry, TCaseParamsRec& r) const;
-  // Mode shapes of nodes, lines and surfaces: to come with the displacement
-  // results.
+  // Mode shapes of nodes, lines and surfaces (by TDispEntity).
+  std::array<std::unique_ptr<TElmozdulasObj>, 3> ModeShapes;
 
  protected:
   struct TBlocks {
@@ -149,7 +216,8 @@ class TRezgesIEredmObj {
     int32_t entryBytes, modeBytes;
     bool vibration;
   };
-  void OpenBlocks(const TPackedFile& file, const TBlocks& blocks);
+  void OpenBlocks(TPackedFile& file, const TBlocks& blocks, uint16_t firstShapeBlock);
+  int32_t prepareKind_ = 64;
   TKorvDataBase& db_;
   const TPackedFile* file_ = nullptr;
   TBlocks blocks_{};
@@ -160,13 +228,13 @@ class TRezgesIEredmObj {
 class TRezgesIIEredmObj : public TRezgesIEredmObj {
  public:
   using TRezgesIEredmObj::TRezgesIEredmObj;
-  void Open(const TPackedFile& file) override;
+  void Open(TPackedFile& file) override;
 };
 
 class TStabilitasEredmObj : public TRezgesIEredmObj {
  public:
   using TRezgesIEredmObj::TRezgesIEredmObj;
-  void Open(const TPackedFile& file) override;
+  void Open(TPackedFile& file) override;
 };
 
 // The five result sets of the open model, made in this order whenever the
@@ -178,7 +246,11 @@ struct TResultSets {
   std::unique_ptr<TRezgesIIEredmObj> RezgesII;
   std::unique_ptr<TStabilitasEredmObj> Stabilitas;
 
-  TResultSets(TKorvDataBase& db, const TPackedFile& file);
+  TResultSets(TKorvDataBase& db, TPackedFile& file);
   // The sum of the result counts of the five sets.
   int64_t ResultTotal() const;
+  // Every set builds what the request asks for; false when one failed.
+  bool Prepare(const TDBChangeSet& request);
+  void ClearEnvelopes();
+  void ClearGoverning();
 };

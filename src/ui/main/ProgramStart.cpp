@@ -14,6 +14,8 @@
 #include "platform/system/Strings.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Messages.h"
+#include "results/store/ResultCaptions.h"
+#include "results/texts/CaseNames.h"
 #include "ui/controls/FormHooks.h"
 #include "ui/main/BoxHooks.h"
 #include "ui/main/DesktopHooks.h"
@@ -43,6 +45,11 @@ void InstallProgramServices() {
   // Background drawings are read again from their files.
   InstallDXFReader();
   InitializeKorvClipboard();
+  // The result store names results as the case texts do.
+  ResultCaptionHooks.CaseName = [](int32_t caseId, std::string& text) { GetLoadCaseName(caseId, 0, text); };
+  ResultCaptionHooks.CaseNameWithFactor = [](int32_t caseId, float factor, std::string& text) {
+    GetLoadCaseNameWithFactor(caseId, text, factor);
+  };
 
   // Long work of the data side keeps the window alive.
   ProcessMessagesProc = [] { Application->ProcessMessages(); };

@@ -8,6 +8,7 @@
 #include "graphics/drawing/DrawingRegister.h"
 #include "mesher/MesherRegister.h"
 #include "model/core/PendingOwners.h"
+#include "results/store/ResultCaptions.h"
 #include "ui/controls/ControlsRegister.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ErrorListBox.h"
@@ -43,6 +44,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"model", ModelHookRegister()},
       {"model files", FilesHookRegister()},
       {"mesher", MesherHookRegister()},
+      {"result store", ResultStoreHookRegister()},
       {"analysis", AnalysisHookRegister()},
       {"drawings", DrawingHookRegister()},
       {"controls", ControlsHookRegister()},

@@ -102,6 +102,10 @@ class TShownCalcWindow : public TCalcWindow {
     form_->ShowMessageLine(text);
     Pump();
   }
+  void AddListLine(const std::string& text) override {
+    TCalcWindow::AddListLine(text);
+    form_->AddListLine(text);
+  }
   void SetRange(int32_t range) override {
     range_ = range;
     TCalcWindow::SetRange(range);

@@ -1,6 +1,7 @@
 // Protects the numbering of the result sets: entries to result and mode numbers and back, the records they give, and zero answers out of range or without nodes.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -171,4 +172,34 @@ TEST_F(ResultSetsTest, ModesAreNumberedAcrossEntries) {
   EXPECT_EQ(rec.size(), 44u);
   std::memcpy(&f, rec.data(), 8);
   EXPECT_EQ(f, 7.5);
+}
+
+// Counts of a damaged index or entry block that add up past the range of
+// result and mode numbers give no results, not numbers that wrap around.
+TEST_F(ResultSetsTest, CountsPastTheRangeOfResultNumbersReadAsEmpty) {
+  PutBlock(results, kResultIndex, Index({{1, 2000000000}, {2000000001, 2000000000}}));
+  std::vector<uint8_t> buckling(16, 0);
+  SetAt(buckling, 0, int32_t(2000000000));
+  SetAt(buckling, 8, int32_t(2000000000));
+  PutBlock(results, kBucklingEntries, buckling);
+  TStatikaIEredmObj set(db);
+  set.Open(results);
+  EXPECT_EQ(set.ResultCount(), 0);
+  EXPECT_EQ(set.EntryCount(), 0);
+  EXPECT_EQ(set.GetResultNumber(1, 2), 0);
+  TStabilitasEredmObj modes(db);
+  modes.Open(results);
+  EXPECT_EQ(modes.ModeTotal(), 0);
+  EXPECT_EQ(modes.EntryCount(), 0);
+  EXPECT_EQ(modes.GetResultNumber(1, INT32_MAX), 0);
+}
+
+// An index claiming more results than the file holds displacements for
+// reads as empty: nothing is sized by the claim.
+TEST_F(ResultSetsTest, AnIndexClaimingMoreResultsThanTheFileHoldsReadsAsEmpty) {
+  PutBlock(results, kResultIndexII, Index({{1, 1000000}}));
+  TStatikaIIEredmObj set(db);
+  set.Open(results);
+  EXPECT_EQ(set.ResultCount(), 0);
+  EXPECT_EQ(db.EnvelopeFlags(true).Count(), 0);
 }

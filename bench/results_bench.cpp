@@ -1,0 +1,162 @@
+// The result store on a frame of about 10^5 equations (16,667 beams in a row,
+// 11 sections each) with 50 load cases in Eurocode groups and 20 user
+// combinations: per-case reads in place, the envelope of all bar forces over
+// the 70 results beside a plain minimum/maximum pass over the same floats in
+// memory, the governing build of the bar forces, and the displacement
+// envelope and governing build of the nodes.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "results/store/ResultSets.h"
+#include "results/store/tests/BeamResultsFixture.h"
+
+namespace {
+
+constexpr int32_t kBeams = 16667, kSections = 11, kCases = 50, kResults = 70;
+
+struct TFrame {
+  TKorvDataBase db;
+  TPackedFile file;
+  std::unique_ptr<TStatikaIEredmObj> set;
+  std::vector<float> plain;  // every component of every record, result after result
+
+  TFrame() {
+    db.Create();
+    beamfix::AddBeams(db, kBeams);
+    beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1.0, 0, 0, 1.0, 1.0}});
+    beamfix::AddGroup(db, "Q1", {gkVariable, true, {1.5, 0, 0.7, 0.5, 0.3, 1.0}});
+    beamfix::AddGroup(db, "Q2", {gkVariable, false, {1.5, 0, 0.6, 0.2, 0.0, 1.0}});
+    beamfix::AddGroup(db, "A", {gkAccidental, false, {1.0, 0, 0, 0, 0, 1.0}});
+    beamfix::AddGroup(db, "E", {gkSeismic, false, {1.0, 0, 0, 0, 0, 1.0}});
+    for (int32_t c = 1; c <= kCases; ++c) {
+      const uint8_t g = c <= 10 ? 1 : c <= 25 ? 2 : c <= 40 ? 3 : c <= 45 ? 4 : 5;
+      beamfix::SetCase(db, c, "C" + std::to_string(c), g, g == 5 ? 2 : 0);
+    }
+    db.ModelSettings.DesignCode = 2;
+    db.ModelSettings.Reserved1096 = 1;
+    file.Create();
+    beamfix::WriteBeamForces(file, kBeams, kResults, std::vector<int32_t>(size_t(kBeams), kSections));
+    beamfix::WriteNodeDisplacements(file, kBeams + 1, kResults);
+    set = std::make_unique<TStatikaIEredmObj>(db);
+    set->Open(file);
+    TTeherKapcsObj& flags = db.EnvelopeFlags(false);
+    flags.Clear();
+    for (int32_t r = 1; r <= kResults; ++r) flags.Add(true);
+    plain.reserve(size_t(kResults) * kBeams * kSections * 6);
+    TRudIgeRec rec;
+    for (int32_t r = 1; r <= kResults; ++r)
+      for (int32_t b = 1; b <= kBeams; ++b)
+        for (int32_t s = 1; s <= kSections; ++s) {
+          set->BeamForces->GetForce(r, b, rec, s);
+          plain.insert(plain.end(), rec.v, rec.v + 6);
+        }
+  }
+};
+
+TFrame& Frame() {
+  static TFrame frame;
+  return frame;
+}
+
+void BM_PerCaseReads(benchmark::State& state) {
+  TFrame& f = Frame();
+  TRudIgeRec rec;
+  int32_t r = 1;
+  double sum = 0;
+  for (auto _ : state) {
+    for (int32_t b = 1; b <= kBeams; ++b)
+      for (int32_t s = 1; s <= kSections; ++s) {
+        f.set->BeamForces->GetForce(r, b, rec, s);
+        sum += rec.v[0];
+      }
+    r = r % kResults + 1;
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * int64_t(kBeams) * kSections);
+}
+BENCHMARK(BM_PerCaseReads)->Unit(benchmark::kMillisecond);
+
+void BM_EnvelopeOfBarForces(benchmark::State& state) {
+  TFrame& f = Frame();
+  for (auto _ : state) {
+    f.set->BeamForceEnvelope->Clear();
+    f.set->BeamForceEnvelope->Build();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kResults) * kBeams * kSections);
+}
+BENCHMARK(BM_EnvelopeOfBarForces)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Reading every run of every result whole, as the envelope build does.
+void BM_RunReads(benchmark::State& state) {
+  TFrame& f = Frame();
+  std::vector<TResultIndexRec> entries(static_cast<size_t>(kBeams));
+  std::vector<TRudIgeRec> run(255);
+  double sum = 0;
+  for (auto _ : state) {
+    for (int32_t r = 1; r <= kResults; ++r) {
+      f.set->BeamForces->IndexStore().GetRange((int64_t(r) - 1) * kBeams + 1, kBeams, entries.data());
+      for (const TResultIndexRec& e : entries) {
+        f.set->BeamForces->DataStore().GetRange(e.First, e.Count, run.data());
+        sum += run[0].v[0];
+      }
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetItemsProcessed(state.iterations() * int64_t(kResults) * kBeams * kSections);
+}
+BENCHMARK(BM_RunReads)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The yardstick: minimum and maximum of every component over the results,
+// the floats already in memory.
+void BM_PlainMinMaxPass(benchmark::State& state) {
+  TFrame& f = Frame();
+  const size_t per = size_t(kBeams) * kSections * 6;
+  std::vector<float> lo(per), hi(per);
+  for (auto _ : state) {
+    std::copy(f.plain.begin(), f.plain.begin() + std::ptrdiff_t(per), lo.begin());
+    std::copy(f.plain.begin(), f.plain.begin() + std::ptrdiff_t(per), hi.begin());
+    for (int32_t r = 1; r < kResults; ++r) {
+      const float* v = f.plain.data() + size_t(r) * per;
+      for (size_t i = 0; i < per; ++i) {
+        lo[i] = std::min(lo[i], v[i]);
+        hi[i] = std::max(hi[i], v[i]);
+      }
+    }
+    benchmark::DoNotOptimize(lo.data());
+    benchmark::DoNotOptimize(hi.data());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kResults) * kBeams * kSections);
+}
+BENCHMARK(BM_PlainMinMaxPass)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GoverningBarForces(benchmark::State& state) {
+  TFrame& f = Frame();
+  for (auto _ : state) f.set->GoverningBeamForces->Build();
+  state.SetItemsProcessed(state.iterations() * int64_t(kCases) * kBeams * kSections);
+}
+BENCHMARK(BM_GoverningBarForces)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_EnvelopeOfNodeDisplacements(benchmark::State& state) {
+  TFrame& f = Frame();
+  for (auto _ : state) {
+    f.set->DisplacementEnvelopes[deNodes]->Clear();
+    f.set->DisplacementEnvelopes[deNodes]->Build();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kResults) * (kBeams + 1));
+}
+BENCHMARK(BM_EnvelopeOfNodeDisplacements)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GoverningNodeDisplacements(benchmark::State& state) {
+  TFrame& f = Frame();
+  for (auto _ : state) f.set->GoverningDisplacements[deNodes]->Build();
+  state.SetItemsProcessed(state.iterations() * int64_t(kCases) * (kBeams + 1));
+}
+BENCHMARK(BM_GoverningNodeDisplacements)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

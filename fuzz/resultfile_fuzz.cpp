@@ -1,0 +1,225 @@
+// Any bytes as the result file of a small frame: the result sets open over
+// it, and every accessor, search, envelope, governing build and rebuild
+// stays inside its stores, reads a damaged file as empty where its blocks
+// contradict each other, and never raises.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "foundation/settings/ShellHooks.h"
+#include "model/properties/DBTamaszObj.h"
+#include "results/store/ResultSets.h"
+#include "results/store/tests/BeamResultsFixture.h"
+
+namespace {
+
+char folderPath[128];  // plain storage: the exit handler still reads it
+
+std::string Folder() {
+  if (!folderPath[0]) {
+    std::snprintf(folderPath, sizeof folderPath, "/tmp/korvan-resultfile-fuzz-%d/", int(::getpid()));
+    if (::mkdir(folderPath, 0700) != 0 && errno != EEXIST) std::abort();
+    ::setenv("TMPDIR", folderPath, 1);
+    std::atexit([] { ::rmdir(folderPath); });
+  }
+  return folderPath;
+}
+
+void Fail(int line, const char* what) {
+  std::fprintf(stderr, "resultfile_fuzz: check at line %d failed: %s\n", line, what);
+  std::abort();
+}
+#define Check(ok, what) ((ok) ? void(0) : Fail(__LINE__, what))
+
+// The frame of the seeds: beams in a row, three load groups, six cases.
+void BuildFrame(TKorvDataBase& db, int32_t beams, uint8_t code) {
+  db.Create();
+  beamfix::AddBeams(db, beams);
+  beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1.0, 0, 0, 1.35, 1.0}});
+  beamfix::AddGroup(db, "Q", {gkVariable, true, {1.5, 0, 0.7, 0.5, 0.3, 1.2}});
+  beamfix::AddGroup(db, "A", {gkAccidental, false, {1.0, 0, 0, 0, 0, 1.0}});
+  for (int32_t c = 1; c <= 6; ++c) beamfix::SetCase(db, c, "C" + std::to_string(c), uint8_t((c + 1) / 2), c == 6 ? 2 : 0);
+  db.ModelSettings.DesignCode = code;
+  db.ModelSettings.Reserved1096 = uint8_t(code % 3);
+  // Two nodal supports, as the portal of the seeds stands on.
+  for (const int32_t node : {1, 2}) {
+    TSupportRec nodal{};
+    nodal.Node = node;
+    db.Supports().AddSupport(nodal);
+  }
+}
+
+void WalkSupports(TStatikaIEredmObj& set) {
+  const TTamIgeObj& f = *set.SupportForces;
+  TTamIgeRec r;
+  TResultIndexRec e;
+  for (int32_t res = 0; res <= std::min(f.ResultCount(), 8) + 1; ++res)
+    for (int32_t s = 0; s <= f.SupportCount() + 1; ++s)
+      for (int32_t p = 0; p <= 4; ++p) {
+        const bool got = f.GetPoint(res, s, p, r);
+        Check(got || r.v[0] == 0, "a failed read left data");
+      }
+  if (f.Resultants()) Check(f.Resultants()->Count() == f.SubItemTotal(), "one magnitude per record");
+  for (const TTamIgeObj* o : {static_cast<const TTamIgeObj*>(set.SupportForceEnvelope.get()),
+                              static_cast<const TTamIgeObj*>(set.GoverningSupportForces.get())}) {
+    if (!o) continue;
+    for (int32_t side = 0; side <= 3; ++side)
+      for (int32_t s = 0; s <= f.SupportCount() + 1; ++s)
+        if (o->GetIndexEntry(side, s, e))
+          for (int32_t p = 0; p <= e.Count + 1; ++p) o->GetRecord(int64_t(e.First) + p - 1, r);
+  }
+  if (TMertTamIgeObj* g = set.GoverningSupportForces.get()) {
+    std::string text;
+    for (int32_t s = 0; s <= 3; ++s)
+      for (int32_t k = 0; k <= 7; ++k)
+        for (int32_t side = 0; side <= 3; ++side) g->Explain(s, k, 1 + k % 4, side, text, r);
+  }
+}
+
+void WalkBarDisplacements(TStatikaIEredmObj& set) {
+  const TRudElmozObj& d = *set.BarDisplacements;
+  if (d.Resultants()) Check(d.Resultants()->Count() == d.SubItemTotal(), "one resultant per record");
+  TRudIgeRec r;
+  for (const auto& e : set.BarDisplacementEnvelopes)
+    for (int32_t side = 0; side <= 3; ++side)
+      for (int32_t b = 0; b <= d.BeamCount() + 1; ++b)
+        for (int32_t s = 0; s <= 3; ++s) e->GetForce(side, b, r, s);
+  std::string text;
+  TBarDisplacementValues v;
+  for (const auto& g : set.GoverningBarDisplacements) {
+    if (!g) continue;
+    for (int32_t line = 0; line <= d.BeamCount() + 1; ++line)
+      for (int32_t s = 0; s <= 3; ++s)
+        for (int32_t side = 0; side <= 3; ++side) g->Explain(line, s, 1 + (s + side) % 7, side, text, v);
+  }
+}
+
+void WalkBeams(TStatikaIEredmObj& set) {
+  TRudIgeObj& f = *set.BeamForces;
+  const int32_t beams = f.BeamCount();
+  TRudIgeRec r;
+  TResultIndexRec e;
+  for (int32_t b = 0; b <= beams + 1; ++b) {
+    const int32_t n = f.GetSectionCount(b);
+    Check(n >= 0 && n < 255, "section count");
+    for (int32_t res = 0; res <= std::min(f.ResultCount(), 8) + 1; ++res) {
+      if (f.GetIndexEntry(res, b, e)) Check(e.Count == n && e.First >= 1, "a run unlike result 1's");
+      for (int32_t s = 0; s <= n + 1; ++s) {
+        const bool got = f.GetForce(res, b, r, s);
+        Check(got || r.x == 0, "a failed read left data");
+      }
+    }
+    TRudIgeA found;
+    std::vector<std::string> captions;
+    for (int32_t selector : {kEndSections, kAllSections, 1, n, n + 1})
+      for (int32_t extreme = 0; extreme <= 1; ++extreme) {
+        f.GetExtremes(1, b, 1 + (selector & 3), extreme, selector, selector == 1 ? n : -1, nullptr, found);
+        Check(found.size() <= size_t(std::max(n, 0)) * 2 + 2, "extremes");
+        set.BeamForceEnvelope->GetExtremes(1, b, 2, extreme, selector, -1, &captions, found);
+        if (set.GoverningBeamForces) set.GoverningBeamForces->GetExtremes(1, b, 6, extreme, selector, -1, &captions, found);
+      }
+  }
+  for (TRudIgeObj* o : {static_cast<TRudIgeObj*>(set.BeamForceEnvelope.get()),
+                        static_cast<TRudIgeObj*>(set.GoverningBeamForces.get())}) {
+    if (!o) continue;
+    for (int32_t side = 0; side <= 3; ++side)
+      for (int32_t b = 0; b <= beams + 1; ++b) {
+        if (!o->GetIndexEntry(side, b, e)) continue;
+        for (int32_t s = 0; s <= e.Count + 1; ++s) o->GetRecord(int64_t(e.First) + s - 1, r);
+      }
+  }
+  if (TMertRudIgeObj* g = set.GoverningBeamForces.get()) {
+    std::string text;
+    TEredmBlokkList list;
+    for (int32_t line = 0; line <= beams + 1; ++line)
+      for (int32_t k = 0; k <= 7; ++k)
+        for (int32_t side = 0; side <= 3; ++side) {
+          g->Explain(line, k, 1 + (k % 3), side, text, r);
+          TEredmBlokkV d;
+          g->GetCombination(line, k, 2, side, d);
+          Check(d.Text == g->Descriptor().Text, "the descriptor of the rebuild");
+        }
+    for (int32_t b = 0; b <= beams + 1; ++b) g->GetDescriptors(b, kAllSections, list);
+    TRudIgeRec combined;
+    for (const TEredmBlokkV& d : list) set.BeamForces->Combine(d, 1, 1, combined);
+  }
+}
+
+void WalkDisplacements(TStatikaIEredmObj& set) {
+  TElmozdulasRec r;
+  std::string text;
+  TAutoKombA members;
+  for (int k = 0; k < 3; ++k) {
+    const TElmozdulasObj& d = *set.Displacements[size_t(k)];
+    Check(d.EntityCount() == 0 || d.Count() % d.EntityCount() == 0, "whole results only");
+    for (int32_t res = 0; res <= 3; ++res)
+      for (int32_t e = 0; e <= d.EntityCount() + 1; ++e) d.GetDisplacement(res, e, r);
+    if (d.Resultant()) Check(d.Resultant()->Count() == d.Count(), "one resultant per record");
+    if (TMertElmozdulasObj* g = set.GoverningDisplacements[size_t(k)].get())
+      for (int32_t e = 0; e <= d.EntityCount() + 1; ++e)
+        for (int32_t side = 0; side <= 3; ++side) {
+          g->GetGoverning(e, 1 + e % 6, r, text, side);
+          g->GetMembers(e, 3, members, side);
+        }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const std::string name = Folder() + "input.kve";
+  const int32_t beams = 1 + data[0] % 4;
+  const uint8_t code = uint8_t((data[0] >> 2) % 9);
+  {
+    std::ofstream f(name, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
+  }
+  {
+    TKorvDataBase db;
+    BuildFrame(db, beams, code);
+    TPackedFile file;
+    file.CreateOpenRead(name, 0, 0);
+    TResultSets sets(db, file);
+    for (TStatikaIEredmObj* set : {sets.StatikaI.get(), static_cast<TStatikaIEredmObj*>(sets.StatikaII.get())}) {
+      for (int32_t r = -1; r <= std::min(set->ResultCount(), 64) + 1; ++r) {
+        int32_t c = 0, step = 0;
+        set->FindResult(r, c, step);
+        TEredmBlokkList list;
+        set->GetResultBlock(r, list);
+        Check(list.size() == 1, "one descriptor");
+      }
+      TEredmBlokkList blocks;
+      set->GetEnvelopeBlocks(blocks);
+      std::array<bool, 8> flags8;
+      set->GetNodeSupportComponents(flags8);
+      Check(sets.Prepare(TDBChangeSet::Range(29, 65)), "a build failed");
+      WalkBeams(*set);
+      WalkDisplacements(*set);
+      WalkSupports(*set);
+      WalkBarDisplacements(*set);
+      set->ClearEnvelopes();
+      set->ClearGoverning();
+    }
+    for (TRezgesIEredmObj* v : {sets.RezgesI.get(), static_cast<TRezgesIEredmObj*>(sets.RezgesII.get()),
+                                static_cast<TRezgesIEredmObj*>(sets.Stabilitas.get())}) {
+      std::vector<uint8_t> rec;
+      for (int32_t m = 0; m <= std::min(v->ModeTotal(), 16) + 1; ++m) {
+        v->GetMode(m, rec);
+        int32_t c = 0, inEntry = 0;
+        v->FindResult(m, c, inEntry);
+      }
+      TElmozdulasRec r;
+      for (const auto& shapes : v->ModeShapes) shapes->GetDisplacement(1, 1, r);
+    }
+  }
+  std::remove(name.c_str());
+  return 0;
+}

@@ -1,0 +1,157 @@
+// Protects the road from a run to the result store: after a linear run the
+// model's result sets read the displacements the run stored, envelope them
+// over the cases and build governing values from the load groups. With
+// KORVAN_RESULT_SEEDS set, the result files of the runs are copied there as
+// seeds of the result file fuzzer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/tests/FrameModels.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "loads/data/DBTeherCsoportObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "platform/system/SysFiles.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "results/store/ResultSets.h"
+
+namespace {
+
+class ResultReadBackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    db.Create();
+  }
+  void TearDown() override { AskYesNoProc = nullptr; }
+  bool RunLinear() {
+    bool started = false;
+    TSzamParamRec params{};
+    return RunAnalysis(db, 0, started, params) && started;
+  }
+  // The run's result file as a fuzz seed: a first byte choosing the frame
+  // (beams) and design code, then the file.
+  void KeepSeed(const std::string& name, uint8_t control) {
+    const char* to = std::getenv("KORVAN_RESULT_SEEDS");
+    if (!to) return;
+    std::ifstream in(folder.File("frame.kve"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream out(std::string(to) + "/" + name, std::ios::binary);
+    out.put(char(control));
+    out << bytes;
+  }
+  TKorvDataBase db;
+  ScratchFolder folder;
+};
+
+}  // namespace
+
+TEST_F(ResultReadBackTest, ACantileverRunReadsBackThroughTheResultSets) {
+  BuildCantilever(db, kDofAll);
+  // Case 1 permanent, case 2 variable.
+  TTeherCsoportRec g{};
+  TDBTeherCsoportObj::SetGroupName(g, "G");
+  g.Kind = gkPermanent;
+  g.Factors[0] = 1.35;
+  g.Factors[1] = 1.0;
+  db.LoadGroups().AddGroup(g);
+  TTeherCsoportRec q = g;
+  TDBTeherCsoportObj::SetGroupName(q, "Q");
+  q.Kind = gkVariable;
+  q.Factors[0] = 1.5;
+  q.Factors[2] = 0.7;
+  q.Factors[5] = 1.0;
+  db.LoadGroups().AddGroup(q);
+  for (int32_t c = 1; c <= 2; ++c) {
+    TTeherEsetRec r{};
+    db.LoadCases().GetLoadCase(c, r);
+    r.Group = uint8_t(c);
+    db.LoadCases().PutZeroGap(c, &r);
+  }
+  db.ModelSettings.DesignCode = 2;
+  db.ModelSettings.Reserved1096 = 1;
+  ASSERT_TRUE(db.Save(folder.File("frame.kvs"), false));
+  ASSERT_TRUE(RunLinear());
+  ASSERT_NE(db.ResultSets(), nullptr);
+  TStatikaIEredmObj& set = *db.ResultSets()->StatikaI;
+  ASSERT_EQ(set.ResultCount(), 2);
+  const TElmozdulasObj& nodes = *set.Displacements[deNodes];
+  const TPackedFile& file = *db.ResultFile();
+  for (int32_t r = 1; r <= 2; ++r)
+    for (int32_t n = 1; n <= 4; ++n) {
+      TElmozdulasRec got;
+      ASSERT_TRUE(nodes.GetDisplacement(r, n, got));
+      float stored[6];
+      ASSERT_TRUE(file.ReadBlockPart(rblk::kNodeDisplacements, ((r - 1) * 4 + n - 1) * 24 + 1, 24, stored));
+      for (int k = 0; k < 6; ++k) EXPECT_EQ(got.v[k], stored[k]);
+    }
+  ASSERT_TRUE(db.ProcessChanges({30, 31}));
+  // Both cases downwards at the tip (node 1): the envelope's minimum is the
+  // lower, its maximum the higher; the governing minimum takes both factored.
+  TElmozdulasRec c1, c2, mn, mx, gov;
+  nodes.GetDisplacement(1, 1, c1);
+  nodes.GetDisplacement(2, 1, c2);
+  set.DisplacementEnvelopes[deNodes]->GetRecord(1, mn);
+  set.DisplacementEnvelopes[deNodes]->GetRecord(4 + 1, mx);
+  EXPECT_EQ(mn.v[2], std::min(c1.v[2], c2.v[2]));
+  EXPECT_EQ(mx.v[2], std::max(c1.v[2], c2.v[2]));
+  std::string text;
+  set.GoverningDisplacements[deNodes]->GetGoverning(1, 3, gov, text, 1);
+  EXPECT_FLOAT_EQ(gov.v[2], c1.v[2] + c2.v[2]);
+  EXPECT_EQ(text, "[" + db.LoadCases().CaseName(1) + "] {" + db.LoadCases().CaseName(2) + "}");
+  KeepSeed("cantilever.kve", uint8_t(2 | (2 << 2)));
+}
+
+TEST_F(ResultReadBackTest, APortalRunReadsBackThroughTheResultSets) {
+  BuildStiffGirderPortal(db, 4, 6, 1e-5);
+  fixture::AddLoadCases(db, 2);
+  for (int32_t c = 1; c <= 2; ++c) {
+    TTeherRec load = fixture::MakeLoad(c, 2, 1);
+    SetLoadSingle(load, 9 + 4 * (c - 1), 10.0f * float(c));
+    db.Loads().Append(&load);
+  }
+  ASSERT_TRUE(db.Save(folder.File("frame.kvs"), false));
+  ASSERT_TRUE(RunLinear());
+  TStatikaIEredmObj& set = *db.ResultSets()->StatikaI;
+  ASSERT_EQ(set.ResultCount(), 2);
+  TElmozdulasRec top;
+  ASSERT_TRUE(set.Displacements[deNodes]->GetDisplacement(1, 2, top));
+  EXPECT_GT(top.v[0], 0.0f);  // pushed along x
+  KeepSeed("portal.kve", uint8_t(2));
+}
+
+// The envelope flags the engineer set are model data: saved with the model
+// after the run, they come back with it and choose the envelope again.
+TEST_F(ResultReadBackTest, EnvelopeFlagsAndResultsComeBackWithTheSavedModel) {
+  BuildCantilever(db, kDofAll);
+  ASSERT_TRUE(db.Save(folder.File("frame.kvs"), false));
+  ASSERT_TRUE(RunLinear());
+  TTeherKapcsObj& flags = db.EnvelopeFlags(false);
+  ASSERT_EQ(flags.Count(), 2);
+  flags.SetValue(1, false);  // only the uniform load in the envelope
+  ASSERT_TRUE(db.Save(folder.File("frame.kvs"), true));
+  TKorvDataBase reread;
+  reread.Create();
+  ASSERT_TRUE(reread.Open(folder.File("frame.kvs"), true));
+  ASSERT_NE(reread.ResultSets(), nullptr);
+  TStatikaIEredmObj& set = *reread.ResultSets()->StatikaI;
+  ASSERT_EQ(set.ResultCount(), 2);
+  EXPECT_FALSE(reread.EnvelopeFlags(false).GetValue(1));
+  EXPECT_TRUE(reread.EnvelopeFlags(false).GetValue(2));
+  ASSERT_TRUE(reread.ProcessChanges({30}));
+  TElmozdulasRec uniform, mn;
+  set.Displacements[deNodes]->GetDisplacement(2, 1, uniform);
+  set.DisplacementEnvelopes[deNodes]->GetRecord(1, mn);
+  EXPECT_EQ(mn.v[2], uniform.v[2]);
+  TEnvelopeSourceRec source;
+  set.DisplacementEnvelopes[deNodes]->GetSource(1, source);
+  EXPECT_EQ(source.Result[2], 2);
+}

@@ -1,0 +1,59 @@
+// The minimum and maximum collector of result rows: while a caller walks
+// through many rows, it keeps per component the row or rows holding the
+// smallest and the largest value, as whole copies, so that they can be listed
+// afterwards with everything they showed. Values equal within a tolerance
+// relative to the kept extreme are kept beside it as further extremes.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#pragma pack(push, 1)
+// The header of one kept row.
+struct TSMinMaxHead {
+  int32_t EntityA;
+  int32_t EntityB;
+  int32_t PositionC;
+  int32_t PositionB;
+  int32_t Case;
+  float Value;
+  uint8_t Unambiguous;  // 1 when written; 0 once an equal value turned up
+};
+#pragma pack(pop)
+static_assert(sizeof(TSMinMaxHead) == 25);
+
+class TSMinMaxObj {
+ public:
+  TSMinMaxObj(int32_t componentCount, int32_t rowSize, float relativeTolerance, float absoluteThreshold,
+              bool keepEqual, bool matchEntity, bool matchPosition);
+
+  // Starts a new pass: every component and side without rows.
+  void Clear();
+  // Offers one row; values holds the component count of singles, mask one
+  // flag per component (false: the row is not offered for that component).
+  void AddMasked(int32_t entityA, int32_t entityB, const void* row, const bool* mask, const float* values,
+                 int32_t caseNo, int32_t positionB, int32_t positionC);
+  void Add(int32_t entityA, int32_t entityB, const void* row, const float* values, int32_t caseNo,
+           int32_t positionB, int32_t positionC);
+  // component 1..n, side 0 minimum, 1 maximum.
+  int32_t Count(int32_t component, int32_t side) const;
+  // The kept row of that rank (from 1); false and zeros outside.
+  bool GetEntry(int32_t component, int32_t side, void* row, TSMinMaxHead& head, int32_t rank) const;
+  // Per component whether Add offers rows to it (all true at creation).
+  std::vector<bool> Enabled;
+
+  int32_t ComponentCount() const { return n_; }
+
+ private:
+  struct TRow {
+    TSMinMaxHead Head;
+    std::vector<uint8_t> Data;
+  };
+  void Offer(std::vector<TRow>& run, int32_t side, float v, int32_t entityA, int32_t entityB, const void* row,
+             int32_t caseNo, int32_t positionB, int32_t positionC);
+  int32_t n_;
+  int32_t rowSize_;
+  float tolerance_, threshold_;
+  bool keepEqual_, matchEntity_, matchPosition_;
+  std::vector<std::vector<TRow>> runs_;  // entry 2k - 2 + side
+};

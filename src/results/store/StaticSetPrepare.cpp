@@ -1,0 +1,59 @@
+// The derived results of a static set, built on request: each step only
+// when its kind is asked for and its store is still empty.
+#include "model/core/KorvDataBase.h"
+#include "results/store/ProgressRange.h"
+#include "results/store/ResultSets.h"
+
+namespace {
+
+constexpr int32_t kProgressResultants = 11038, kProgressEnvelopes = 11039, kProgressGoverning = 11040;
+// A model with more load cases than a member set holds.
+constexpr int32_t kErrorTooManyCases = 13100;
+
+}  // namespace
+
+bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
+  const int resultants = nonlinear_ ? 32 : 29;
+  const int envelopes = nonlinear_ ? 33 : 30;
+  const int governing = nonlinear_ ? 34 : 31;
+  try {
+    const bool wantResultants = request.Has(resultants) || (!nonlinear_ && request.Has(35));
+    if ((wantResultants || request.Has(envelopes) || request.Has(governing)) && Displacements[deNodes] &&
+        !Displacements[deNodes]->Resultant() && Displacements[deNodes]->Count() > 0) {
+      TProgressRange progress(db_, kProgressResultants, 5);
+      for (auto& d : Displacements) {
+        d->BuildResultant();
+        db_.ProgressStep();
+      }
+    }
+    if (request.Has(envelopes) && Displacements[deNodes] && Displacements[deNodes]->Count() > 0) {
+      TProgressRange progress(db_, kProgressEnvelopes, 6);
+      for (auto& e : DisplacementEnvelopes) {
+        if (e && e->Empty()) e->Build();
+        db_.ProgressStep();
+      }
+    }
+    if (request.Has(governing)) {
+      if (nonlinear_) {
+        for (auto& g : GoverningDisplacements)
+          if (g) g->Refresh();
+      } else {
+        TProgressRange progress(db_, kProgressGoverning, 6);
+        for (auto& g : GoverningDisplacements) {
+          if (g && g->Empty() && !g->BuildFailed() && !g->Build())
+            db_.PostErrorMessage(kErrorTooManyCases, int32_t(db_.LoadCaseCount()), kMemberSetCases, g->BuildError());
+          db_.ProgressStep();
+        }
+      }
+    }
+    if (request.Has(37) && BeamForceEnvelope && BeamForceEnvelope->Empty()) BeamForceEnvelope->Prepare();
+    if (request.Has(38) && GoverningBeamForces && GoverningBeamForces->Empty() &&
+        !GoverningBeamForces->BuildFailed() && !GoverningBeamForces->Build())
+      db_.PostErrorMessage(kErrorTooManyCases, int32_t(db_.LoadCaseCount()), kMemberSetCases,
+                           GoverningBeamForces->BuildError());
+  } catch (...) {
+    return false;
+  }
+  const bool bars = PrepareBarDisplacements(request);
+  return PrepareSupports(request) && bars;
+}

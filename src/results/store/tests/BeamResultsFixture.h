@@ -1,0 +1,111 @@
+// Small models with beams and load groups, and result files written for
+// them as the analysis writes its beam force blocks, for the tests, the fuzz
+// seeds and the benchmarks of the result store.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "foundation/stores/PackedFile.h"
+#include "loads/data/DBTeherCsoportObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/tests/ModelFixture.h"
+#include "results/store/FamilyRecords.h"
+#include "results/store/KvEredmFile.h"
+
+namespace beamfix {
+
+// beams beam elements in a row: line i from node i to node i + 1.
+inline void AddBeams(TKorvDataBase& db, int32_t beams) {
+  const int64_t first = db.Nodes().Count() + 1;
+  for (int32_t i = 0; i <= beams; ++i) db.Nodes().AddNode({double(i), 0, 0}, 0, true, 0);
+  for (int32_t i = 0; i < beams; ++i)
+    fixture::AddLine(db, int32_t(first + i), int32_t(first + i + 1), lkBeam);
+}
+
+struct TGroupSpec {
+  uint8_t Kind;
+  bool Companion;
+  double Factors[6];  // gammaF, gammaA, alpha (psi0), psi1 (psit), psi2 (gamma2), mu
+};
+
+inline int64_t AddGroup(TKorvDataBase& db, const std::string& name, const TGroupSpec& g) {
+  TTeherCsoportRec r{};
+  TDBTeherCsoportObj::SetGroupName(r, name);
+  r.Kind = g.Kind;
+  r.Simultaneous = g.Companion ? 1 : 0;
+  std::memcpy(r.Factors, g.Factors, sizeof r.Factors);
+  return db.LoadGroups().AddGroup(r);
+}
+
+// Load case c (added when missing) with its name, group and type.
+inline void SetCase(TKorvDataBase& db, int32_t c, const std::string& name, uint8_t group, uint8_t type = 0) {
+  fixture::AddLoadCases(db, c);
+  TTeherEsetRec r{};
+  db.LoadCases().GetLoadCase(c, r);
+  TDBTeherEsetObj::SetCaseName(r, name);
+  r.Group = group;
+  r.Type = type;
+  db.LoadCases().PutZeroGap(c, &r);
+}
+
+// A reproducible value of component k (1..6) of result r, beam b, section s.
+inline float Value(int32_t r, int32_t b, int32_t s, int32_t k) {
+  uint32_t h = uint32_t(r) * 2654435761u ^ uint32_t(b) * 40503u ^ uint32_t(s) * 9973u ^ uint32_t(k) * 131071u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return float(int32_t(h % 2001u) - 1000) / 100.0f;
+}
+
+using TValueFn = std::function<float(int32_t r, int32_t b, int32_t s, int32_t k)>;
+
+// Blocks 124 and 354 (and 340) of results results for beams beams with
+// sections[b - 1] sections each, x running over unit-length bars.
+inline void WriteBeamForces(TPackedFile& f, int32_t beams, int32_t results, const std::vector<int32_t>& sections,
+                            const TValueFn& value = Value) {
+  std::vector<uint8_t> index, data, caseIndex;
+  int32_t next = 1;
+  for (int32_t r = 1; r <= results; ++r) {
+    for (int32_t b = 1; b <= beams; ++b) {
+      const int32_t n = sections[size_t(b - 1)];
+      const TResultIndexRec e{next, uint8_t(n)};
+      const auto* p = reinterpret_cast<const uint8_t*>(&e);
+      index.insert(index.end(), p, p + sizeof e);
+      for (int32_t s = 1; s <= n; ++s) {
+        TRudIgeRec rec{};
+        rec.x = n > 1 ? float(s - 1) / float(n - 1) : 0.0f;
+        for (int32_t k = 1; k <= 6; ++k) rec.v[k - 1] = value(r, b, s, k);
+        const auto* q = reinterpret_cast<const uint8_t*>(&rec);
+        data.insert(data.end(), q, q + sizeof rec);
+      }
+      next += n;
+    }
+    const int32_t entry[2] = {r, 1};
+    const auto* q = reinterpret_cast<const uint8_t*>(entry);
+    caseIndex.insert(caseIndex.end(), q, q + 8);
+  }
+  for (uint16_t id : {rblk::kBeamIndex, rblk::kBeamForces, rblk::kResultIndex}) f.DeleteBlock(id);
+  f.WriteBlock(rblk::kBeamIndex, index.data(), int32_t(index.size()));
+  f.WriteBlock(rblk::kBeamForces, data.data(), int32_t(data.size()));
+  f.WriteBlock(rblk::kResultIndex, caseIndex.data(), int32_t(caseIndex.size()));
+}
+
+// Block 317 of results results for the model's nodes.
+inline void WriteNodeDisplacements(TPackedFile& f, int32_t nodes, int32_t results, const TValueFn& value = Value) {
+  std::vector<float> v;
+  for (int32_t r = 1; r <= results; ++r)
+    for (int32_t n = 1; n <= nodes; ++n)
+      for (int32_t k = 1; k <= 6; ++k) v.push_back(value(r, n, 0, k));
+  f.DeleteBlock(rblk::kNodeDisplacements);
+  f.WriteBlock(rblk::kNodeDisplacements, v.data(), int32_t(v.size() * sizeof(float)));
+}
+
+}  // namespace beamfix

@@ -1,0 +1,88 @@
+// Protects the min/max collector: the tolerance relative to the kept extreme,
+// equal extremes kept beside it, values at zero that count as equal without
+// being kept, matching of the same entity, and masked components.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "results/store/SMinMaxObj.h"
+
+namespace {
+
+struct TMinMaxRow {
+  int32_t entity;
+  float value;
+};
+
+// Offers the rows (entity as entity B and as row record) and lists the kept
+// entities of one side.
+std::vector<int32_t> KeptEntities(TSMinMaxObj& m, const std::vector<TMinMaxRow>& rows, int32_t side,
+                                  std::vector<uint8_t>* flags = nullptr) {
+  m.Clear();
+  for (const TMinMaxRow& r : rows) m.Add(0, r.entity, &r.entity, &r.value, 0, 0, 0);
+  std::vector<int32_t> kept;
+  for (int32_t i = 1; i <= m.Count(1, side); ++i) {
+    int32_t row = 0;
+    TSMinMaxHead head;
+    EXPECT_TRUE(m.GetEntry(1, side, &row, head, i));
+    EXPECT_EQ(row, head.EntityB);
+    kept.push_back(row);
+    if (flags) flags->push_back(head.Unambiguous);
+  }
+  return kept;
+}
+
+}  // namespace
+
+TEST(SMinMaxObjTest, KeepsExtremesAndTheirEqualsByTolerance) {
+  TSMinMaxObj m(1, 4, 0.001f, 1e-8f, true, true, false);
+  struct TCase {
+    std::vector<TMinMaxRow> rows;
+    std::vector<int32_t> minimum, maximum;
+  };
+  for (const TCase& c : std::vector<TCase>{
+           {{{1, 5.0f}, {2, 5.004f}}, {1, 2}, {1, 2}},                         // within 0.1 %: both kept
+           {{{1, 5.0f}, {2, 5.01f}}, {1}, {2}},                                // beyond: the larger only
+           {{{1, 2.0f}, {2, 2.0f}, {3, 2.0f}, {4, 3.0f}}, {1, 2, 3}, {4}},     // a larger one replaces three
+           {{{1, 1e-9f}, {2, -1e-9f}}, {1}, {1}},                              // at zero: not added
+           {{{1, -4.0f}, {2, 7.0f}, {3, -4.0f}}, {1, 3}, {2}},
+       }) {
+    EXPECT_EQ(KeptEntities(m, c.rows, 0), c.minimum);
+    EXPECT_EQ(KeptEntities(m, c.rows, 1), c.maximum);
+  }
+  // Values at zero clear the single-extreme mark of the kept row.
+  std::vector<uint8_t> flags;
+  KeptEntities(m, {{1, 1e-9f}, {2, -1e-9f}}, 1, &flags);
+  EXPECT_EQ(flags, std::vector<uint8_t>{0});
+  // The same entity offered twice keeps one row, no longer unambiguous.
+  flags.clear();
+  EXPECT_EQ(KeptEntities(m, {{7, 3.0f}, {7, 3.0f}}, 1, &flags), std::vector<int32_t>{7});
+  EXPECT_EQ(flags, std::vector<uint8_t>{0});
+}
+
+TEST(SMinMaxObjTest, WithoutKeepingEqualsOneRowLosesItsMarkAndMasksSkipComponents) {
+  TSMinMaxObj m(2, 4, 0.001f, 1e-8f, false, false, false);
+  const int32_t row = 9;
+  const float a[2] = {1.0f, 2.0f}, b[2] = {1.0f, -2.0f};
+  m.Add(0, 1, &row, a, 0, 0, 0);
+  m.Add(0, 2, &row, b, 0, 0, 0);
+  EXPECT_EQ(m.Count(1, 0), 1);
+  TSMinMaxHead head;
+  int32_t out = 0;
+  ASSERT_TRUE(m.GetEntry(1, 1, &out, head, 1));
+  EXPECT_EQ(head.EntityB, 1);
+  EXPECT_EQ(head.Unambiguous, 0);
+  EXPECT_FALSE(m.GetEntry(1, 1, &out, head, 2));
+  EXPECT_EQ(out, 0);
+  const bool mask[2] = {false, true};
+  m.Clear();
+  m.AddMasked(0, 3, &row, mask, a, 0, 0, 0);
+  EXPECT_EQ(m.Count(1, 0), 0);
+  EXPECT_EQ(m.Count(2, 1), 1);
+  m.Enabled[1] = false;
+  m.Add(0, 4, &row, b, 0, 0, 0);
+  EXPECT_EQ(m.Count(1, 0), 1);
+  ASSERT_TRUE(m.GetEntry(2, 0, &out, head, 1));
+  EXPECT_EQ(head.EntityB, 3);
+  EXPECT_EQ(m.Count(3, 0), 0);
+}
