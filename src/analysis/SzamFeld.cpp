@@ -38,7 +38,9 @@ constexpr uint16_t kAppendedBlocks[] = {
     rblk::kResultIndexII, rblk::kEquilibriumII, rblk::kStepsII,
     rblk::kBeamIndexII, rblk::kBeamForcesII, rblk::kBeamDisplacementsII, rblk::kBeamBedsII, rblk::kRibBedsII,
     rblk::kSurfaceBedsII, rblk::kSupportForcesII, rblk::kSupportIndexII, rblk::kSpringForcesII,
-    rblk::kContactForcesII,
+    rblk::kContactForcesII, rblk::kSurfaceForcesII, rblk::kSurfaceBedModuli,
+    rblk::kSmoothingII, rblk::kSmoothingII + 1, rblk::kSmoothingII + 2, rblk::kSmoothingII + 3,
+    rblk::kSmoothingII + 4, rblk::kSmoothingII + 5,
     rblk::kVibrationIShapes, rblk::kVibrationIShapes + 1, rblk::kVibrationIShapes + 2,
     rblk::kVibrationIIShapes, rblk::kVibrationIIShapes + 1, rblk::kVibrationIIShapes + 2,
     rblk::kBucklingShapes, rblk::kBucklingShapes + 1, rblk::kBucklingShapes + 2,
@@ -69,6 +71,10 @@ void TSzamFeldObj::Run() {
       }
       w.SetOverallPosition(96);
       const TCalcElementLists& e = w.Elements;
+      if (w.Work->SurfaceCount > 0) {
+        StoreSurfaceForces();
+        ProcessMessages();
+      }
       if (e.ElasticBeamCount > 0) StoreBarBedReactions();
       if (e.ElasticRibCount > 0) StoreRibBedReactions();
       if (!e.FoundationQuads.empty() || !e.FoundationTriangles.empty()) StoreSurfaceBedReactions();
@@ -79,6 +85,9 @@ void TSzamFeldObj::Run() {
       model.Lines().GetKindCounts(kinds);
       if (kinds[lkSpring] > 0) StoreSpringForces();
       if (kinds[lkGap] > 0) StoreGapForces();
+      ProcessMessages();
+      // Last of the element steps: a combination superposes the groups too.
+      SmoothSurfaceResults();
       ProcessMessages();
       w.SetOverallPosition(97);
       w.SetOverallPosition(98);

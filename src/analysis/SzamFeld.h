@@ -34,6 +34,12 @@ class TSzamFeldObj {
   void StoreRibBedReactions();
   void StoreSurfaceBedReactions();
   void StoreSupportForces();
+  // Surface forces with their centre values completed, and (second order)
+  // the plate elements' bed moduli.
+  void StoreSurfaceForces();
+  // The smoothing groups of the run and the smoothed surface forces and bed
+  // reactions of every result stored so far.
+  void SmoothSurfaceResults();
   void StoreSpringForces();
   void StoreGapForces();
   // Linear static: one index entry per load case, the increment headers and

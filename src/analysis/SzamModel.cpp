@@ -213,6 +213,69 @@ void TSzamModel::TBeamResults(const double* values, int32_t index) {
   }
 }
 
+void TSzamModel::TakeSurfaceForces(const double* values, int32_t index, const std::vector<int32_t>& surfaces,
+                                   int32_t nodes, bool plate) {
+  if (!StaticKind()) return;
+  if (index < 1 || size_t(index) > surfaces.size()) return;
+  TCalcWorkStores& work = *window_.Work;
+  const int32_t s = surfaces[size_t(index - 1)], S = work.SurfaceCount;
+  if (s < 1 || s > S) return;
+  // The membrane element hands three values per node, the plate six (five used).
+  const int32_t perNode = plate ? 6 : 3;
+  std::array<float, kSurfaceForceBytes / 4> rec{};
+  for (int32_t c = 1; c <= ResultCases(); ++c) {
+    const int64_t at = int64_t(c - 1) * S + IncrementBase(S) + s;
+    // A shell's membrane and plate parts arrive by two hooks into one record.
+    if (at <= work.SurfaceForces.Count()) work.SurfaceForces.Get(at, rec.data());
+    else rec.fill(0);
+    for (int32_t k = 0; k < nodes; ++k) {
+      const double* v = values + (int64_t(k) * CaseCount + (c - 1)) * perNode;
+      float* point = rec.data() + k * 8;
+      if (plate) {
+        for (int j = 0; j < 3; ++j) point[3 + j] = float(-v[j]);
+        for (int j = 3; j < 5; ++j) point[3 + j] = float(v[j]);
+      } else {
+        for (int j = 0; j < 3; ++j) point[j] = float(v[j]);
+      }
+    }
+    PutInBlock(work.SurfaceForces, c, S, s, rec.data());
+  }
+}
+
+void TSzamModel::MembraneQ8Results(const double* values, int32_t index) {
+  TakeSurfaceForces(values, index, window_.Elements.MembraneQuads, 8, false);
+}
+void TSzamModel::MembraneT6Results(const double* values, int32_t index) {
+  TakeSurfaceForces(values, index, window_.Elements.MembraneTriangles, 6, false);
+}
+void TSzamModel::PlateQ9Results(const double* values, int32_t index) {
+  TakeSurfaceForces(values, index, window_.Elements.PlateQuads, 9, true);
+}
+void TSzamModel::PlateT6Results(const double* values, int32_t index) {
+  TakeSurfaceForces(values, index, window_.Elements.PlateTriangles, 6, true);
+}
+
+void TSzamModel::TakeSurfaceModuli(const double* values, const std::vector<int32_t>& surfaces) {
+  if (window_.AnalysisType() != 1 || !KeptIncrement()) return;
+  TCalcWorkStores& work = *window_.Work;
+  const int32_t S = work.SurfaceCount;
+  for (size_t i = 0; i < surfaces.size(); ++i) {
+    const int32_t s = surfaces[i];
+    if (s < 1 || s > S) continue;
+    // Six values per element and case; of the one case the moduli in x and y.
+    const double* v = values + int64_t(i) * std::max(CaseCount, 1) * 6;
+    const float rec[2] = {float(v[0]), float(v[1])};
+    PutInBlock(work.SurfaceModuli, 1, S, s, rec);
+  }
+}
+
+void TSzamModel::PlateQ9StiffnessData(const double* values) {
+  TakeSurfaceModuli(values, window_.Elements.PlateQuads);
+}
+void TSzamModel::PlateT6StiffnessData(const double* values) {
+  TakeSurfaceModuli(values, window_.Elements.PlateTriangles);
+}
+
 void TSzamModel::SpringResults(const double* values) {
   if (!StaticKind()) return;
   const auto& origins = window_.Calc.SpringOrigins;

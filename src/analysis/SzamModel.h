@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "solver/Model.h"
 
@@ -33,6 +34,12 @@ class TSzamModel : public solver::TModel {
   void TBeamResults(const double* values, int32_t index) override;
   void SpringResults(const double* values) override;
   void GapResults(const double* values) override;
+  void MembraneQ8Results(const double* values, int32_t index) override;
+  void MembraneT6Results(const double* values, int32_t index) override;
+  void PlateQ9Results(const double* values, int32_t index) override;
+  void PlateT6Results(const double* values, int32_t index) override;
+  void PlateQ9StiffnessData(const double* values) override;
+  void PlateT6StiffnessData(const double* values) override;
   void IncrementResults(const solver::TIncrementRecord& record) override;
   void EigenResults(int32_t iterations, int32_t modeCount, const double* eigenvalues,
                     const double* errors) override;
@@ -59,6 +66,13 @@ class TSzamModel : public solver::TModel {
   // taken off, into the support force store (a support along an edge once
   // its third spring is in).
   void TakeSupportForce(int32_t c, int32_t support, int32_t position, const double* values);
+  // One surface element's forces into its record of each case: a membrane
+  // fills nx, ny, nxy; a plate mx, my, mxy (sign reversed), vx, vy.
+  void TakeSurfaceForces(const double* values, int32_t index, const std::vector<int32_t>& surfaces,
+                         int32_t nodes, bool plate);
+  // The first two of the six values per plate element and case (its bed
+  // moduli in x and y) of a second-order run.
+  void TakeSurfaceModuli(const double* values, const std::vector<int32_t>& surfaces);
   void PutInBlock(class TSwapFile& store, int32_t c, int32_t block, int32_t index, const void* record);
 
   TCalcWindow& window_;

@@ -15,6 +15,8 @@ TCalcWorkStores::TCalcWorkStores() {
   BeamBedForces.CreatePaged(kBeamBedBytes, kLargePage);
   RibBedForces.CreatePaged(kRibBedBytes, kLargePage);
   SurfaceBedForces.CreatePaged(kSurfaceBedBytes, kLargePage);
+  SurfaceForces.CreatePaged(kSurfaceForceBytes, kLargePage);
+  SurfaceModuli.Create(kSurfaceModulusBytes);
   SpringForces.Create(kSpringForceBytes);
   GapForces.Create(int32_t(sizeof(float)));
   SupportForces.CreateSimple(5, kSupportForceBytes);

@@ -16,6 +16,8 @@ constexpr int32_t kSupportForceBytes = 24;
 constexpr int32_t kBeamBedBytes = 24;       // two points, three singles each
 constexpr int32_t kRibBedBytes = 36;        // three points
 constexpr int32_t kSurfaceBedBytes = 108;   // nine points
+constexpr int32_t kSurfaceForceBytes = 288; // nine points, eight singles each
+constexpr int32_t kSurfaceModulusBytes = 8; // two singles
 constexpr int32_t kEquilibriumBytes = 96;   // twelve doubles
 constexpr int32_t kIncrementBytes = 57;
 constexpr int32_t kVibrationModeBytes = 50, kBucklingModeBytes = 44;
@@ -32,6 +34,10 @@ struct TCalcWorkStores {
   // Bed reactions: record (case - 1) * count + element of bar beds (beam
   // count), rib beds (rib count) and surface beds (surface count).
   TSwapFile BeamBedForces, RibBedForces, SurfaceBedForces;
+  // Surface forces, record (case - 1) * surfaces + surface: the membrane
+  // and the plate hand-over each fill their part of it. Second-order runs
+  // add the bed moduli of each plate element, record surface.
+  TSwapFile SurfaceForces, SurfaceModuli;
   // Appended per case in solver order.
   TSwapFile SpringForces, GapForces;
   // Entry (case - 1) * supports + support: one 24-byte record of six

@@ -1,0 +1,254 @@
+#include "results/store/FeluletIgeObj.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "foundation/stores/PackedFile.h"
+#include "model/core/KorvDataBase.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "results/store/KvEredmFile.h"
+#include "results/store/ProgressRange.h"
+#include "results/store/ResultSets.h"
+#include "results/store/SurfaceValues.h"
+#include "results/store/TeherKapcsObj.h"
+
+namespace {
+
+constexpr int32_t kTextSmoothing = 11030, kTextDerived = 11028, kTextRanges = 11029, kTextEnvelope = 11031;
+constexpr float kMemoryShare = 28;
+
+// A store viewing a block, or an empty one when the block is cut inside a
+// record.
+std::unique_ptr<TSwapFile> ViewBlock(TPackedFile& file, uint16_t block, int32_t recordBytes, int32_t pageRecords) {
+  auto s = std::make_unique<TSwapFile>();
+  const int32_t bytes = file.GetBlockSize(block);
+  if (bytes > 0 && bytes % recordBytes == 0)
+    s->CreateOnBlock(file, block, recordBytes, std::max(pageRecords, 1), 5, kMemoryShare);
+  else
+    s->Create(recordBytes);
+  return s;
+}
+
+}  // namespace
+
+int32_t SurfacePointCount(int32_t corners) { return corners == 4 ? 9 : corners == 3 ? 7 : 0; }
+
+void DeriveSurfacePoint(const TFelIgePont& in, TFelIgeDerivPont& out) {
+  out = TFelIgeDerivPont{};
+  const float* f = in.v;
+  out.v[0] = float(std::sqrt(double(f[6]) * f[6] + double(f[7]) * f[7]));
+  PrincipalValues2D(f[0], f[1], f[2], out.v[1], out.v[2], out.v[3]);
+  PrincipalValues2D(f[3], f[4], f[5], out.v[4], out.v[5], out.v[6]);
+}
+
+// --- Per result ---
+
+void TFeluletIgeObj::Open(TPackedFile& file) {
+  forces_.reset();
+  smoothing_.reset();
+  ranges_.reset();
+  smoothing_ = std::make_unique<TSimitObj>(db_, groupsBlock_);
+  smoothing_->CreateOnBlocks(file);
+  const uint8_t mode = db_.ModelSettings.SmoothingMode;
+  const int32_t bytes = int32_t(sizeof(TFelIgeRec));
+  if (mode == 0) {
+    forces_ = ViewBlock(file, forcesBlock_, bytes, count_);
+  } else if (mode == 1) {
+    forces_ = ViewBlock(file, smoothedBlock_, bytes, count_);
+  } else if (mode == 2) {
+    if (!smoothedCache_) {
+      TProgressRange progress(db_, kTextSmoothing, 0);
+      smoothedCache_ = std::make_unique<TSwapFile>();
+      smoothedCache_->CreatePaged(bytes, std::max(count_, 1));
+      const int32_t size = file.GetBlockSize(forcesBlock_);
+      if (size > 0 && size % bytes == 0)
+        smoothing_->SmoothSurfaceForces(2, file, false, 0, *smoothedCache_, forcesBlock_);
+      ++smoothingRuns_;
+    }
+    forces_ = std::make_unique<TSwapFile>();
+    forces_->CreatePaged(bytes, std::max(count_, 1));
+    forces_->Assign(*smoothedCache_);
+  } else {
+    return;
+  }
+  BuildDerived();
+}
+
+void TFeluletIgeObj::BuildDerived() {
+  if (!derived_) {
+    derived_ = std::make_unique<TSwapFile>();
+    derived_->CreatePaged(int32_t(sizeof(TFelIgeDerivRec)), std::max(count_, 1));
+  }
+  derived_->Clear();
+  if (!forces_) return;
+  TProgressRange progress(db_, kTextDerived, double(forces_->Count()));
+  for (int64_t i = 1; i <= forces_->Count(); ++i) {
+    TFelIgeRec f;
+    forces_->Get(i, &f);
+    TFelIgeDerivRec d{};
+    // Points no element uses stay zero, derived values too.
+    for (int32_t p = 0; p < kSurfacePoints; ++p) {
+      bool any = false;
+      for (const float v : f.p[p].v) any = any || v != 0;
+      if (any) DeriveSurfacePoint(f.p[p], d.p[p]);
+    }
+    derived_->Append(&d);
+    db_.ProgressStep();
+  }
+}
+
+void TFeluletIgeObj::BuildRanges() {
+  ranges_ = std::make_unique<TSwapFile>();
+  ranges_->CreatePaged(int32_t(sizeof(TFelIgeRangeRec)), std::max(count_, 1));
+  if (!forces_ || count_ <= 0) return;
+  const int32_t R = ResultCount();
+  const TDBFeluletObj& surfaces = db_.Surfaces();
+  TProgressRange progress(db_, kTextRanges, R);
+  for (int32_t r = 1; r <= R; ++r) {
+    db_.ProgressPosition(r);
+    for (int32_t s = 1; s <= count_; ++s) {
+      TFelIgeRangeRec out{};
+      const TSurfaceRec* rec = s <= surfaces.Count() ? &surfaces.Surface(s) : nullptr;
+      if (rec && rec->Kind != ekPlain) {
+        TFelIgeRec f;
+        GetForces(r, s, f);
+        const int32_t points = SurfacePointCount(TDBFeluletObj::CornersOf(*rec));
+        for (int c = 0; c < kSurfaceForceValues && points > 0; ++c) {
+          float lo = f.p[0].v[c], hi = lo;
+          for (int32_t p = 1; p < points; ++p) {
+            lo = std::min(lo, f.p[p].v[c]);
+            hi = std::max(hi, f.p[p].v[c]);
+          }
+          out.v[c] = hi - lo;
+        }
+      }
+      ranges_->Append(&out);
+    }
+  }
+}
+
+void TFeluletIgeObj::Clear() {
+  smoothing_.reset();
+  forces_.reset();
+  smoothedCache_.reset();
+  derived_.reset();
+  ranges_.reset();
+}
+
+bool TFeluletIgeObj::GetRecord(const TSwapFile* store, int32_t result, int32_t surface, void* r, size_t bytes) const {
+  if (store && result >= 1 && surface >= 1 && surface <= count_ &&
+      store->Get(int64_t(result - 1) * count_ + surface, r))
+    return true;
+  std::memset(r, 0, bytes);
+  return false;
+}
+
+bool TFeluletIgeObj::GetForces(int32_t result, int32_t surface, TFelIgeRec& r) const {
+  return GetRecord(forces_.get(), result, surface, &r, sizeof r);
+}
+bool TFeluletIgeObj::GetDerivedForces(int32_t result, int32_t surface, TFelIgeDerivRec& r) const {
+  return GetRecord(derived_.get(), result, surface, &r, sizeof r);
+}
+bool TFeluletIgeObj::GetRange(int32_t result, int32_t surface, TFelIgeRangeRec& r) const {
+  return GetRecord(ranges_.get(), result, surface, &r, sizeof r);
+}
+
+// --- Envelope ---
+
+void TBurkFeluletIgeObj::Clear() {
+  TFeluletIgeObj::Clear();
+  source_.Clear();
+}
+
+bool TBurkFeluletIgeObj::GetSource(int32_t extreme, int32_t surface, TFelIgeSourceRec& r) const {
+  if (extreme >= 1 && extreme <= 2 && surface >= 1 && surface <= count_ &&
+      source_.Get(int64_t(extreme - 1) * count_ + surface, &r))
+    return true;
+  r = TFelIgeSourceRec{};
+  return false;
+}
+
+void TBurkFeluletIgeObj::Prepare() {
+  Clear();
+  forces_ = std::make_unique<TSwapFile>();
+  forces_->Create(int32_t(sizeof(TFelIgeRec)));
+  derived_ = std::make_unique<TSwapFile>();
+  derived_->Create(int32_t(sizeof(TFelIgeDerivRec)));
+  source_.Create(int32_t(sizeof(TFelIgeSourceRec)));
+  if (count_ <= 0 || perCase_.SurfaceCount() != count_) return;
+  std::vector<int32_t> included;
+  if (const TTeherKapcsObj* flags = set_.GetEnvelopeFlags())
+    for (int32_t i = 1; i <= perCase_.ResultCount() && i <= flags->Count(); ++i)
+      if (flags->GetValue(i)) included.push_back(i);
+  if (included.empty()) return;
+  const TDBFeluletObj& surfaces = db_.Surfaces();
+  TProgressRange progress(db_, kTextEnvelope, double(included.size()));
+  const int32_t first = included.front();
+  for (int half = 0; half < 2; ++half)
+    for (int32_t s = 1; s <= count_; ++s) {
+      TFelIgeRec f;
+      TFelIgeDerivRec d;
+      perCase_.GetForces(first, s, f);
+      perCase_.GetDerivedForces(first, s, d);
+      TFelIgeSourceRec src;
+      for (auto& point : src.Result)
+        for (int16_t& v : point) v = int16_t(first);
+      forces_->Append(&f);
+      derived_->Append(&d);
+      source_.Append(&src);
+    }
+  db_.ProgressStep();
+  for (size_t k = 1; k < included.size(); ++k) {
+    const int32_t r = included[k];
+    for (int half = 0; half < 2; ++half)
+      for (int32_t s = 1; s <= count_; ++s) {
+        const int32_t points =
+            s <= surfaces.Count() ? SurfacePointCount(TDBFeluletObj::CornersOf(surfaces.Surface(s))) : 0;
+        const int64_t at = int64_t(half) * count_ + s;
+        TFelIgeRec ef, f;
+        TFelIgeDerivRec ed, d;
+        TFelIgeSourceRec src;
+        forces_->Get(at, &ef);
+        derived_->Get(at, &ed);
+        source_.Get(at, &src);
+        perCase_.GetForces(r, s, f);
+        perCase_.GetDerivedForces(r, s, d);
+        bool changed = false;
+        auto take = [&](float in, float& out, int16_t& from) {
+          if (half == 0 ? in < out : in > out) {
+            out = in;
+            from = int16_t(r);
+            changed = true;
+          }
+        };
+        for (int32_t p = 0; p < points; ++p) {
+          for (int c = 0; c < kSurfaceForceValues; ++c) take(f.p[p].v[c], ef.p[p].v[c], src.Result[p][c]);
+          for (int c = 0; c < 11; ++c) take(d.p[p].v[c], ed.p[p].v[c], src.Result[p][kSurfaceForceValues + c]);
+        }
+        if (!changed) continue;
+        forces_->Put(at, &ef);
+        derived_->Put(at, &ed);
+        source_.Put(at, &src);
+      }
+    db_.ProgressStep();
+  }
+}
+
+// --- Nonlinear bed moduli ---
+
+void TFelNLRugModObj::Open(TPackedFile& file) {
+  const int32_t bytes = file.GetBlockSize(rblk::kSurfaceBedModuli);
+  if (bytes > 0 && bytes % int32_t(sizeof(TFelNLRugModRec)) == 0)
+    CreateOnBlock(file, rblk::kSurfaceBedModuli, int32_t(sizeof(TFelNLRugModRec)), perResult_, 2, 28);
+  else
+    Create(int32_t(sizeof(TFelNLRugModRec)));
+}
+
+bool TFelNLRugModObj::GetModuli(int32_t result, int32_t surface, TFelNLRugModRec& r) const {
+  if (result >= 1 && surface >= 1 && surface <= perResult_ && Get(int64_t(result - 1) * perResult_ + surface, &r))
+    return true;
+  r = TFelNLRugModRec{};
+  return false;
+}

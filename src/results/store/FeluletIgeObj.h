@@ -1,0 +1,132 @@
+// The internal forces of the surface elements for every static result:
+// nine points per element (corners and edge middles in turn, then the
+// centre; a triangle's centroid is point 7 and points 8 and 9 stay zero),
+// eight forces per point in the element's local system, per unit length.
+// On request: the derived values of every point, the spread of each force
+// over an element, and the envelope over the results included in
+// envelopes. The nonlinear bed moduli of the second-order results read
+// alongside.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/stores/SwapFile.h"
+#include "results/store/SimitObj.h"
+
+class TKorvDataBase;
+class TPackedFile;
+class TStatikaIEredmObj;
+
+#pragma pack(push, 1)
+// nx, ny, nxy, mx, my, mxy, vx, vy.
+struct TFelIgePont {
+  float v[kSurfaceForceValues];
+};
+struct TFelIgeRec {
+  TFelIgePont p[kSurfacePoints];
+};
+// vR, n1, n2, alphaN, m1, m2, alphaM, nxD, nyD, mxD, myD.
+struct TFelIgeDerivPont {
+  float v[11];
+};
+struct TFelIgeDerivRec {
+  TFelIgeDerivPont p[kSurfacePoints];
+};
+// Largest minus smallest value of each force over the element's points.
+struct TFelIgeRangeRec {
+  float v[kSurfaceForceValues];
+};
+// Per point the result that gave the extreme of each of the 19 values.
+struct TFelIgeSourceRec {
+  int16_t Result[kSurfacePoints][19];
+};
+// The two values the solver gives per plate element in a second-order run:
+// its bed moduli in local x and y. (It hands six: the two moduli, two curve
+// values and two Poisson ratios; the first two are kept.)
+struct TFelNLRugModRec {
+  float v[2];
+};
+#pragma pack(pop)
+static_assert(sizeof(TFelIgePont) == 32);
+static_assert(sizeof(TFelIgeRec) == 288);
+static_assert(sizeof(TFelIgeDerivPont) == 44);
+static_assert(sizeof(TFelIgeDerivRec) == 396);
+static_assert(sizeof(TFelIgeRangeRec) == 32);
+static_assert(sizeof(TFelIgeSourceRec) == 342);
+static_assert(sizeof(TFelNLRugModRec) == 8);
+
+// The derived values of one point: resultant shear, principal membrane
+// forces and moments with their directions; the design pairs stay zero
+// where the model has no design code that gives them.
+void DeriveSurfacePoint(const TFelIgePont& in, TFelIgeDerivPont& out);
+// The points an element of this corner count uses (7 or 9); 0 otherwise.
+int32_t SurfacePointCount(int32_t corners);
+
+class TFeluletIgeObj {
+ public:
+  // The linear set passes blocks 362, 364, 174; the nonlinear 363, 365, 376.
+  TFeluletIgeObj(TKorvDataBase& db, int32_t surfaceCount, uint16_t forcesBlock, uint16_t smoothedBlock,
+                 uint16_t groupsBlock)
+      : db_(db), count_(std::max(surfaceCount, 0)), forcesBlock_(forcesBlock), smoothedBlock_(smoothedBlock),
+        groupsBlock_(groupsBlock) {}
+  virtual ~TFeluletIgeObj() = default;
+
+  // The force store for the model's smoothing mode (0 as computed, 1 as
+  // smoothed by the analysis, 2 smoothed now, once until Clear) and the
+  // derived values. A block cut inside a record reads as empty.
+  void Open(TPackedFile& file);
+  void BuildDerived();
+  void BuildRanges();
+  void Clear();
+
+  int32_t SurfaceCount() const { return count_; }
+  int32_t ResultCount() const { return count_ > 0 && forces_ ? int32_t(forces_->Count() / count_) : 0; }
+  bool Opened() const { return forces_ != nullptr; }
+  bool HasDerived() const { return derived_ != nullptr; }
+  bool HasRanges() const { return ranges_ != nullptr; }
+  // Record (result - 1) * surfaces + surface; zeros and false outside.
+  bool GetForces(int32_t result, int32_t surface, TFelIgeRec& r) const;
+  bool GetDerivedForces(int32_t result, int32_t surface, TFelIgeDerivRec& r) const;
+  bool GetRange(int32_t result, int32_t surface, TFelIgeRangeRec& r) const;
+  int64_t SmoothingRuns() const { return smoothingRuns_; }
+
+ protected:
+  bool GetRecord(const TSwapFile* store, int32_t result, int32_t surface, void* r, size_t bytes) const;
+  TKorvDataBase& db_;
+  int32_t count_;
+  uint16_t forcesBlock_, smoothedBlock_, groupsBlock_;
+  std::unique_ptr<TSimitObj> smoothing_;
+  std::unique_ptr<TSwapFile> forces_, smoothedCache_, derived_, ranges_;
+  int64_t smoothingRuns_ = 0;
+};
+
+// Minima as result 1, maxima as result 2, each value on its own: a value
+// strictly beyond the envelope's replaces it, so ties keep the earlier
+// result; the source names the result of each.
+class TBurkFeluletIgeObj : public TFeluletIgeObj {
+ public:
+  TBurkFeluletIgeObj(TKorvDataBase& db, TStatikaIEredmObj& set, TFeluletIgeObj& perCase, int32_t surfaceCount)
+      : TFeluletIgeObj(db, surfaceCount, 0, 0, 0), set_(set), perCase_(perCase) {}
+  void Prepare();
+  void Clear();
+  bool GetSource(int32_t extreme, int32_t surface, TFelIgeSourceRec& r) const;
+
+ private:
+  TStatikaIEredmObj& set_;
+  TFeluletIgeObj& perCase_;
+  TSwapFile source_;
+};
+
+// The nonlinear bed moduli of every second-order result and surface,
+// viewed in the result file.
+class TFelNLRugModObj : public TSwapFile {
+ public:
+  explicit TFelNLRugModObj(int32_t perResult) : perResult_(std::max(perResult, 1)) {}
+  // A block cut inside a record reads as empty.
+  void Open(TPackedFile& file);
+  bool GetModuli(int32_t result, int32_t surface, TFelNLRugModRec& r) const;
+
+ private:
+  int32_t perResult_;
+};

@@ -1,0 +1,371 @@
+#include "results/store/SimitObj.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedFile.h"
+#include "foundation/stores/SwapFile.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/LocalFrame.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "results/store/KvEredmFile.h"
+#include "results/store/SurfaceValues.h"
+
+namespace {
+
+constexpr uint8_t kEdgeLoadKind = 17;
+// Components of each family in a force record's point, from 0.
+constexpr std::array<std::pair<int, int>, kSimitFamilies> kFamilyComponents{{{0, 3}, {3, 6}, {6, 8}}};
+
+double AxisAngle(const TVector3& a, const TVector3& b) {
+  const double la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z), lb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
+  if (la <= 0 || lb <= 0) return 0;
+  const double c = std::clamp((a.x * b.x + a.y * b.y + a.z * b.z) / (la * lb), -1.0, 1.0);
+  return std::acos(c) * 180 / std::numbers::pi;
+}
+
+// What lies along one line that may part the elements on its two sides.
+struct TLineFeatures {
+  bool Attribute = false;   // a positive second attribute value
+  bool PartsForces = false; // a line support stiff in translation
+  bool PartsMoments = false;
+  std::vector<int32_t> EdgeLoadCases;  // cases of edge loads on an element edge along it
+};
+
+}  // namespace
+
+std::vector<TSimitItem> TSimitObj::Entry(int32_t family, int64_t entry) const {
+  if (family < 1 || family > kSimitFamilies) return {};
+  const TFamily& f = families_[size_t(family - 1)];
+  if (entry < 1 || entry > int64_t(f.Index.size())) return {};
+  const TSimitIndexRec e = f.Index[size_t(entry - 1)];
+  const int64_t first = e.First, count = e.Count;
+  if (count == 0) return {};
+  return {f.Items.begin() + (first - 1), f.Items.begin() + (first - 1 + count)};
+}
+
+bool TSimitObj::CreateOnBlocks(const TPackedFile& file) {
+  for (TFamily& f : families_) f = TFamily{};
+  places_ = int32_t(db_.Nodes().Count() + db_.Lines().Count());
+  const int32_t surfaces = int32_t(db_.Surfaces().Count());
+  std::array<TFamily, kSimitFamilies> read;
+  for (int32_t k = 0; k < kSimitFamilies; ++k) {
+    const uint16_t indexId = uint16_t(base_ + 2 * k), dataId = uint16_t(base_ + 2 * k + 1);
+    const int32_t indexBytes = std::max(file.GetBlockSize(indexId), 0);
+    const int32_t dataBytes = std::max(file.GetBlockSize(dataId), 0);
+    if (indexBytes % 6 != 0 || dataBytes % 6 != 0) return false;
+    TFamily& f = read[size_t(k)];
+    f.Index.resize(size_t(indexBytes / 6));
+    f.Items.resize(size_t(dataBytes / 6));
+    if (indexBytes > 0 && !file.ReadBlock(indexId, f.Index.data(), indexBytes)) return false;
+    if (dataBytes > 0 && !file.ReadBlock(dataId, f.Items.data(), dataBytes)) return false;
+    for (const TSimitIndexRec& e : f.Index) {
+      const int64_t first = e.First, count = e.Count;
+      if (count > 0 && (first < 1 || first + count - 1 > int64_t(f.Items.size()))) return false;
+    }
+    for (const TSimitItem& it : f.Items) {
+      const int32_t s = it.Surface;
+      if (s < 1 || s > surfaces || it.Point < 1 || it.Point > kSurfacePoints || it.Flag < 1 || it.Flag > 2)
+        return false;
+    }
+    if (read[size_t(k)].Index.size() != read[0].Index.size()) return false;
+  }
+  if (places_ > 0 && read[0].Index.size() % size_t(places_) != 0) return false;
+  families_ = std::move(read);
+  return true;
+}
+
+void TSimitObj::Build(int32_t results, const TSwapFile* loads, bool nonlinear, double xLimit, double zLimit,
+                      bool pump) {
+  for (TFamily& f : families_) f = TFamily{};
+  const TDBFeluletObj& surfaces = db_.Surfaces();
+  const TDBVonalObj& lines = db_.Lines();
+  const int32_t N = int32_t(db_.Nodes().Count()), L = int32_t(lines.Count()), S = int32_t(surfaces.Count());
+  places_ = N + L;
+  const int32_t R = std::max(results, 0);
+  if (R == 0 || places_ == 0) return;
+
+  // Items per place; an element of no kind has no forces to share.
+  std::vector<std::vector<TSimitItem>> at(size_t(places_) + 1);
+  for (int32_t s = 1; s <= S; ++s) {
+    const TSurfaceRec& rec = surfaces.Surface(s);
+    if (rec.Kind == ekPlain) continue;
+    const int n = TDBFeluletObj::CornersOf(rec);
+    for (int k = 0; k < n; ++k) {
+      const int32_t node = rec.Corners[k], line = rec.Edges[k];
+      if (node >= 1 && node <= N) at[size_t(node)].push_back({s, uint8_t(2 * k + 1), 1});
+      if (line >= 1 && line <= L) at[size_t(N + line)].push_back({s, uint8_t(2 * k + 2), 1});
+    }
+  }
+
+  std::vector<TLineFeatures> features(size_t(L) + 1);
+  for (int32_t l = 1; l <= L; ++l) features[size_t(l)].Attribute = lines.GetFpAttrValue(l) > 0;
+  const TDBTamaszObj& supports = db_.Supports();
+  std::vector<uint8_t> shearMark(size_t(N) + 1, 0);
+  for (int64_t i = 1; i <= supports.Count(); ++i) {
+    const TSupportRec& sup = supports.Support(i);
+    if (IsSupportKind(kLineSupportKinds, sup.Kind)) {
+      const int32_t line = sup.Ref;
+      if (line < 1 || line > L) continue;
+      TLineFeatures& f = features[size_t(line)];
+      for (int k = 0; k < 3; ++k) f.PartsForces = f.PartsForces || sup.Stiffness[k] != 0;
+      for (int k = 3; k < 6; ++k) f.PartsMoments = f.PartsMoments || sup.Stiffness[k] != 0;
+    } else if (sup.Node >= 1 && sup.Node <= N) {
+      shearMark[size_t(sup.Node)] = 1;
+    }
+  }
+  for (int32_t l = 1; l <= L; ++l) {
+    const uint8_t kind = lines.GetKind(l);
+    if (kind != lkTruss && kind != lkBeam) continue;
+    const TLineNodeRec& ends = lines.Line(l);
+    if (ends.N1 >= 1 && ends.N1 <= N) shearMark[size_t(ends.N1)] = 1;
+    if (ends.N2 >= 1 && ends.N2 <= N) shearMark[size_t(ends.N2)] = 1;
+  }
+  if (loads) {
+    for (int64_t i = 1; i <= loads->Count(); ++i) {
+      TTeherRec r;
+      loads->Get(i, &r);
+      const int32_t s = r.Entity;
+      if (r.Kind != kEdgeLoadKind || s < 1 || s > S) continue;
+      const TSurfaceRec& rec = surfaces.Surface(s);
+      const int n = TDBFeluletObj::CornersOf(rec);
+      for (int e = 1; e <= n; ++e) {
+        const int32_t line = rec.Edges[e - 1];
+        if (LoadByte(r, 108 + e) != 0 && line >= 1 && line <= L)
+          features[size_t(line)].EdgeLoadCases.push_back(r.Case);
+      }
+    }
+  }
+
+  std::vector<TLocalSystem> frames(size_t(S) + 1);
+  for (int32_t s = 1; s <= S; ++s) surfaces.GetLocalSystem(s, frames[size_t(s)]);
+
+  // family 0..2, result m; edgeLoadSeen tells whether the groups may differ
+  // between results.
+  auto joins = [&](int32_t p, int family, int32_t m, const TSimitItem& a, const TSimitItem& b, bool& edgeLoadSeen) {
+    if (family == 2 && p <= N && shearMark[size_t(p)]) return false;
+    const TSurfaceRec& ra = surfaces.Surface(a.Surface);
+    const TSurfaceRec& rb = surfaces.Surface(b.Surface);
+    int32_t shared = 0;
+    for (int i = 0; i < TDBFeluletObj::CornersOf(ra) && shared == 0; ++i)
+      for (int j = 0; j < TDBFeluletObj::CornersOf(rb); ++j)
+        if (ra.Edges[i] >= 1 && ra.Edges[i] == rb.Edges[j]) {
+          shared = ra.Edges[i];
+          break;
+        }
+    if (shared < 1 || shared > L || at[size_t(N + shared)].size() > 2) return false;
+    const float ta = ra.Thickness, tb = rb.Thickness;
+    if (!(std::fabs(ta - tb) <= 0.15 * std::max(ta, tb))) return false;
+    const int32_t ma = ra.Material, mb = rb.Material;
+    if (ma != mb) return false;
+    const auto* ba = reinterpret_cast<const uint8_t*>(&ra);
+    const auto* bb = reinterpret_cast<const uint8_t*>(&rb);
+    if (std::memcmp(ba + 58, bb + 58, 85 - 58) != 0) return false;
+    if (ra.Kind != rb.Kind || ra.Kind == ekShell || std::memcmp(ba + 46, bb + 46, 8) != 0) {
+      const TLocalSystem& fa = frames[size_t(a.Surface)];
+      const TLocalSystem& fb = frames[size_t(b.Surface)];
+      if (AxisAngle(fa[2], fb[2]) > zLimit) return false;
+      const double x = AxisAngle(fa[0], fb[0]);
+      if (!(x <= xLimit || x >= 180 - xLimit)) return false;
+    }
+    const TLineFeatures& f = features[size_t(shared)];
+    if (f.Attribute) return false;
+    if (family == 1 ? f.PartsMoments : f.PartsForces) return false;
+    if (family != 1 && !f.EdgeLoadCases.empty()) {
+      edgeLoadSeen = true;
+      if (nonlinear) return false;
+      if (std::find(f.EdgeLoadCases.begin(), f.EdgeLoadCases.end(), m) != f.EdgeLoadCases.end()) return false;
+    }
+    return true;
+  };
+
+  // Groups of one place, family and result: the items reordered so that
+  // each group is a run, with the group ends flagged.
+  auto group = [&](int32_t p, int family, int32_t m, bool& edgeLoadSeen) {
+    std::vector<TSimitItem> items = at[size_t(p)];
+    std::vector<int32_t> g(items.size(), 0);
+    int32_t groups = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (g[i] == 0) g[i] = ++groups;
+      size_t last = i;  // the last member of i's group so far
+      for (size_t k = 0; k < items.size(); ++k)
+        if (g[k] == g[i]) last = std::max(last, k);
+      for (size_t j = i + 1; j < items.size(); ++j) {
+        if (g[j] == g[i] || !joins(p, family, m, items[i], items[j], edgeLoadSeen)) continue;
+        // Into i's group, right after its last member, so groups stay runs.
+        const TSimitItem moved = items[j];
+        items.erase(items.begin() + std::ptrdiff_t(j));
+        g.erase(g.begin() + std::ptrdiff_t(j));
+        const size_t to = last + 1 <= j ? last + 1 : last;
+        items.insert(items.begin() + std::ptrdiff_t(to), moved);
+        g.insert(g.begin() + std::ptrdiff_t(to), g[i]);
+        last = to;
+      }
+    }
+    for (size_t i = 0; i < items.size(); ++i) items[i].Flag = i + 1 < items.size() && g[i + 1] != g[i] ? 2 : 1;
+    return items;
+  };
+
+  // Per family and place: one list for all results, or one per result.
+  std::array<std::vector<std::vector<std::vector<TSimitItem>>>, kSimitFamilies> lists;
+  for (auto& l : lists) l.resize(size_t(places_) + 1);
+  for (int32_t p = 1; p <= places_; ++p) {
+    bool edgeLoadSeen = false;
+    for (int f = 0; f < kSimitFamilies; ++f) lists[size_t(f)][size_t(p)].push_back(group(p, f, 1, edgeLoadSeen));
+    if (edgeLoadSeen)
+      for (int32_t m = 2; m <= R; ++m)
+        for (int f = 0; f < kSimitFamilies; ++f) {
+          bool seen = false;
+          lists[size_t(f)][size_t(p)].push_back(group(p, f, m, seen));
+        }
+    if (pump) ProcessMessages();
+  }
+  for (int f = 0; f < kSimitFamilies; ++f) {
+    TFamily& fam = families_[size_t(f)];
+    fam.Index.reserve(size_t(R) * size_t(places_));
+    for (int32_t m = 1; m <= R; ++m)
+      for (int32_t p = 1; p <= places_; ++p) {
+        const auto& per = lists[size_t(f)][size_t(p)];
+        const std::vector<TSimitItem>& items = per.size() == 1 ? per[0] : per[size_t(m - 1)];
+        fam.Index.push_back({int32_t(fam.Items.size() + 1), uint16_t(items.size())});
+        fam.Items.insert(fam.Items.end(), items.begin(), items.end());
+      }
+  }
+}
+
+void TSimitObj::SaveGroups(TPackedFile& file) const {
+  for (int32_t k = 0; k < kSimitFamilies; ++k) {
+    const TFamily& f = families_[size_t(k)];
+    file.WriteBlock(uint16_t(base_ + 2 * k), f.Index.data(), int32_t(f.Index.size() * 6));
+    file.WriteBlock(uint16_t(base_ + 2 * k + 1), f.Items.data(), int32_t(f.Items.size() * 6));
+  }
+  const uint8_t saved = 1;
+  file.WriteBlock(rblk::kSmoothingMarker, &saved, 1);
+}
+
+void TSimitObj::AppendGroups(TPackedFile& file) {
+  for (int32_t k = 0; k < kSimitFamilies; ++k) {
+    const uint16_t indexId = uint16_t(base_ + 2 * k), dataId = uint16_t(base_ + 2 * k + 1);
+    const int32_t before = std::max(file.GetBlockSize(dataId), 0) / 6;
+    std::vector<TSimitIndexRec> index = families_[size_t(k)].Index;
+    for (TSimitIndexRec& e : index) e.First += before;
+    file.AppendBytes(indexId, index.data(), int32_t(index.size() * 6));
+    file.AppendBytes(dataId, families_[size_t(k)].Items.data(), int32_t(families_[size_t(k)].Items.size() * 6));
+  }
+  CreateOnBlocks(file);
+}
+
+void TSimitObj::SmoothResult(int32_t mode, int32_t r, std::vector<float>& records, int32_t valuesPerPoint,
+                             bool bed) const {
+  const int32_t recordFloats = kSurfacePoints * valuesPerPoint;
+  const int32_t S = int32_t(records.size()) / recordFloats;
+  // Lists of (family, first component, end component).
+  std::vector<std::array<int, 3>> lists;
+  if (bed || mode == 2) lists.push_back({0, 0, valuesPerPoint});
+  else
+    for (int f = 0; f < kSimitFamilies; ++f) lists.push_back({f, kFamilyComponents[size_t(f)].first, kFamilyComponents[size_t(f)].second});
+  const bool groupEnds = mode == 1;
+  const int64_t first = int64_t(r - 1) * places_;
+  for (int32_t p = 1; p <= places_; ++p) {
+    for (const auto& [family, c0, c1] : lists) {
+      const TFamily& fam = families_[size_t(family)];
+      const int64_t entry = first + p;
+      if (entry > int64_t(fam.Index.size())) continue;
+      const TSimitIndexRec e = fam.Index[size_t(entry - 1)];
+      const int64_t from = e.First, count = e.Count;
+      double sums[kSurfaceForceValues] = {};
+      int64_t start = 0, n = 0;
+      for (int64_t k = 0; k < count; ++k) {
+        const TSimitItem it = fam.Items[size_t(from - 1 + k)];
+        const int32_t s = it.Surface;
+        if (s >= 1 && s <= S) {
+          const float* v = &records[size_t(int64_t(s - 1) * recordFloats + (it.Point - 1) * valuesPerPoint)];
+          for (int c = c0; c < c1; ++c) sums[c] += v[c];
+          ++n;
+        }
+        if ((groupEnds && it.Flag == 2) || k + 1 == count) {
+          for (int64_t j = start; j <= k && n > 0; ++j) {
+            const TSimitItem w = fam.Items[size_t(from - 1 + j)];
+            const int32_t ws = w.Surface;
+            if (ws < 1 || ws > S) continue;
+            float* v = &records[size_t(int64_t(ws - 1) * recordFloats + (w.Point - 1) * valuesPerPoint)];
+            for (int c = c0; c < c1; ++c) v[c] = float(sums[c] / double(n));
+          }
+          std::fill(std::begin(sums), std::end(sums), 0.0);
+          n = 0;
+          start = k + 1;
+        }
+      }
+    }
+  }
+  if (bed) return;
+  // Edge middles from their corners, then the centre from all eight.
+  const TDBFeluletObj& surfaces = db_.Surfaces();
+  for (int32_t s = 1; s <= S && s <= surfaces.Count(); ++s) {
+    const TSurfaceRec& rec = surfaces.Surface(s);
+    if (rec.Kind == ekPlain) continue;
+    const int n = TDBFeluletObj::CornersOf(rec);
+    float* v = &records[size_t(int64_t(s - 1) * recordFloats)];
+    for (int c = 0; c < kSurfaceForceValues; ++c) {
+      auto at = [&](int point) -> float& { return v[(point - 1) * valuesPerPoint + c]; };
+      for (int k = 1; k <= n; ++k) at(2 * k) = 0.5f * (at(2 * k - 1) + at(k == n ? 1 : 2 * k + 1));
+      if (n == 4) {
+        const float q[8] = {at(1), at(2), at(3), at(4), at(5), at(6), at(7), at(8)};
+        at(9) = SurfaceCentreQ8(q);
+      } else if (n == 3) {
+        const float t[6] = {at(1), at(2), at(3), at(4), at(5), at(6)};
+        at(7) = SurfaceCentreT6(t);
+      }
+    }
+  }
+}
+
+namespace {
+
+// The source block into the target store; the records of one result at a
+// time pass through the smoothing.
+template <class Smooth>
+void SmoothBlock(TPackedFile& file, uint16_t sourceBlock, int32_t recordBytes, int32_t surfaces, int32_t result,
+                 bool pump, TSwapFile& target, Smooth&& smooth) {
+  target.Clear();
+  const int32_t bytes = std::max(file.GetBlockSize(sourceBlock), 0);
+  const int64_t records = bytes / recordBytes;
+  if (records == 0) return;
+  std::vector<uint8_t> all(size_t(records) * size_t(recordBytes));
+  if (!file.ReadBlockPart(sourceBlock, 0, int32_t(all.size()), all.data())) return;
+  for (int64_t i = 0; i < records; ++i) target.Append(all.data() + i * recordBytes);
+  if (surfaces <= 0) return;
+  const int32_t R = int32_t(records / surfaces);
+  std::vector<float> one(size_t(surfaces) * size_t(recordBytes / 4));
+  for (int32_t r = 1; r <= R; ++r) {
+    if (result != 0 && r != result) continue;
+    const int64_t first = int64_t(r - 1) * surfaces + 1;
+    target.GetRange(first, surfaces, one.data());
+    smooth(r, one);
+    target.PutRange(first, surfaces, one.data());
+    if (pump) ProcessMessages();
+  }
+}
+
+}  // namespace
+
+void TSimitObj::SmoothSurfaceForces(int32_t mode, TPackedFile& file, bool pump, int32_t result, TSwapFile& target,
+                                    uint16_t sourceBlock) const {
+  const int32_t S = int32_t(db_.Surfaces().Count());
+  SmoothBlock(file, sourceBlock, kSurfacePoints * kSurfaceForceValues * 4, mode == 0 ? 0 : S, result, pump, target,
+              [&](int32_t r, std::vector<float>& v) { SmoothResult(mode, r, v, kSurfaceForceValues, false); });
+}
+
+void TSimitObj::SmoothBedReactions(int32_t mode, TPackedFile& file, bool pump, TSwapFile& target,
+                                   uint16_t sourceBlock) const {
+  const int32_t S = int32_t(db_.Surfaces().Count());
+  SmoothBlock(file, sourceBlock, kSurfacePoints * 3 * 4, mode == 0 ? 0 : S, 0, pump, target,
+              [&](int32_t r, std::vector<float>& v) { SmoothResult(mode, r, v, 3, true); });
+}

@@ -1,0 +1,80 @@
+// The smoothing groups of the surface elements: per result and place (a
+// node, or the middle of a line) the element points there, in runs of
+// elements whose values may be averaged (same thickness within 15 %, same
+// material and bed, compatible axes, nothing between them that makes a jump
+// physical). Membrane forces, moments and shear forces have groups of their
+// own. The groups smooth the surface force and bed reaction records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class TKorvDataBase;
+class TPackedFile;
+class TSwapFile;
+
+#pragma pack(push, 1)
+struct TSimitItem {
+  int32_t Surface;
+  uint8_t Point;  // odd a corner, even an edge middle
+  uint8_t Flag;   // 2: the last of a group that another group follows; else 1
+};
+// Index record of a group store: first item (from 1) and item count.
+struct TSimitIndexRec {
+  int32_t First;
+  uint16_t Count;
+};
+#pragma pack(pop)
+static_assert(sizeof(TSimitItem) == 6);
+static_assert(sizeof(TSimitIndexRec) == 6);
+
+constexpr int32_t kSimitFamilies = 3;  // membrane forces, moments, shear forces
+constexpr int32_t kSurfacePoints = 9;
+constexpr int32_t kSurfaceForceValues = 8;
+
+class TSimitObj {
+ public:
+  // baseBlock: the first of the six group blocks (index and data per family).
+  TSimitObj(TKorvDataBase& db, uint16_t baseBlock) : db_(db), base_(baseBlock) {}
+
+  // Reads the groups of the result file. Blocks that contradict themselves
+  // (cut records, a run outside the items, a point or flag out of range,
+  // families of different lengths) read as no groups at all: false.
+  bool CreateOnBlocks(const TPackedFile& file);
+
+  // The groups of every result. loads: the run's 117-byte load records (may
+  // be null); a linear build lets an edge load part its edge only in its own
+  // case, a nonlinear one in every result. Angle limits in degrees.
+  void Build(int32_t results, const TSwapFile* loads, bool nonlinear, double xLimit, double zLimit, bool pump);
+  // Replaces the six blocks and marks linear groups as saved.
+  void SaveGroups(TPackedFile& file) const;
+  // Appends after the groups of earlier runs (nonlinear).
+  void AppendGroups(TPackedFile& file);
+
+  // mode 0 copies, 1 averages within each family's groups, 2 averages every
+  // element at a place for every component. result 0: all.
+  void SmoothSurfaceForces(int32_t mode, TPackedFile& file, bool pump, int32_t result, TSwapFile& target,
+                           uint16_t sourceBlock) const;
+  void SmoothBedReactions(int32_t mode, TPackedFile& file, bool pump, TSwapFile& target, uint16_t sourceBlock) const;
+
+  int32_t PlaceCount() const { return places_; }
+  int64_t EntryCount() const { return int64_t(families_[0].Index.size()); }
+  // Items of an entry of a family (1..3); empty outside.
+  std::vector<TSimitItem> Entry(int32_t family, int64_t entry) const;
+
+ private:
+  struct TFamily {
+    std::vector<TSimitIndexRec> Index;
+    std::vector<TSimitItem> Items;
+  };
+  // Averages the listed components within groups over the records of one
+  // result; recordFloats per record, valuesPerPoint per point.
+  void SmoothResult(int32_t mode, int32_t r, std::vector<float>& records, int32_t valuesPerPoint,
+                    bool bed) const;
+
+  TKorvDataBase& db_;
+  uint16_t base_;
+  int32_t places_ = 0;
+  std::array<TFamily, kSimitFamilies> families_;
+};
