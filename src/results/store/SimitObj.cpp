@@ -339,7 +339,7 @@ void SmoothBlock(TPackedFile& file, uint16_t sourceBlock, int32_t recordBytes, i
   const int64_t records = bytes / recordBytes;
   if (records == 0) return;
   std::vector<uint8_t> all(size_t(records) * size_t(recordBytes));
-  if (!file.ReadBlockPart(sourceBlock, 0, int32_t(all.size()), all.data())) return;
+  if (!file.ReadBlock(sourceBlock, all.data(), int32_t(all.size()))) return;
   for (int64_t i = 0; i < records; ++i) target.Append(all.data() + i * recordBytes);
   if (surfaces <= 0) return;
   const int32_t R = int32_t(records / surfaces);

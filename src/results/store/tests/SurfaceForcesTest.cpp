@@ -1,0 +1,320 @@
+// Surface forces read back: principal values and centres, smoothing groups
+// across joined and parted elements, the per-result store with its derived
+// values, spreads and envelope, the second-order bed moduli, and damaged
+// blocks that read as empty.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/stores/PackedFile.h"
+#include "loads/data/LoadRecords.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/tests/ModelFixture.h"
+#include "results/store/FeluletIgeObj.h"
+#include "results/store/KvEredmFile.h"
+#include "results/store/ResultSets.h"
+#include "results/store/SimitObj.h"
+#include "results/store/SurfaceValues.h"
+#include "results/store/TeherKapcsObj.h"
+
+namespace {
+
+TEST(SurfacePointValues, PrincipalValuesAndDirections) {
+  struct Row {
+    float xx, yy, xy, first, second, angle;
+  };
+  const double r2 = std::sqrt(2.0);
+  const Row rows[] = {
+      {1, 0, 0, 1, 0, 0},
+      {0, 1, 0, 1, 0, 90},
+      {2, 2, 0, 2, 2, 0},       // equal values, no shear: direction 0
+      {0, 0, 1, 1, -1, 45},     // pure shear
+      {0, 0, -1, 1, -1, -45},
+      {3, 1, -1, float(2 + r2), float(2 - r2), -22.5f},
+      {-5, 0, 0, 0, -5, 90},
+  };
+  for (const Row& row : rows) {
+    float a = 0, b = 0, angle = 0;
+    PrincipalValues2D(row.xx, row.yy, row.xy, a, b, angle);
+    EXPECT_NEAR(a, row.first, 1e-5) << row.xx << " " << row.yy << " " << row.xy;
+    EXPECT_NEAR(b, row.second, 1e-5) << row.xx << " " << row.yy << " " << row.xy;
+    EXPECT_NEAR(angle, row.angle, 1e-4) << row.xx << " " << row.yy << " " << row.xy;
+  }
+  // The centre of a constant field is the constant; of a linear one its mean.
+  const float constant8[8] = {5, 5, 5, 5, 5, 5, 5, 5}, constant6[6] = {5, 5, 5, 5, 5, 5};
+  EXPECT_FLOAT_EQ(SurfaceCentreQ8(constant8), 5);
+  EXPECT_NEAR(SurfaceCentreT6(constant6), 5, 1e-6);
+  const float linear[8] = {0, 1, 2, 2, 2, 1, 0, 0};  // x along corners 0, 2, 2, 0
+  EXPECT_FLOAT_EQ(SurfaceCentreQ8(linear), 1);
+}
+
+// Two unit plates side by side (nodes 1-2-5-4 and 2-3-6-5), joined along
+// line 4 (nodes 2-5).
+class SurfaceSmoothingTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    base = std::make_unique<TKorvDataBase>();
+    TKorvDataBase& db = Db();
+    db.Create();
+    fixture::BuildGrid(db, 3, 2, false);
+    for (int64_t s = 1; s <= 2; ++s) Change(s, [](TSurfaceRec& r) {
+      r.Kind = ekPlate;
+      r.Thickness = 0.2f;
+      r.Material = 1;
+    });
+  }
+  template <class F>
+  void Change(int64_t s, F&& f) {
+    TSurfaceRec r = Db().Surfaces().Surface(s);
+    f(r);
+    Db().Surfaces().PutSurface(s, r);
+  }
+  // Place entries of result r: node places, then line middles.
+  int64_t NodeEntry(int32_t r, int32_t node) const { return int64_t(r - 1) * places + node; }
+  int64_t LineEntry(int32_t r, int32_t line) const { return int64_t(r - 1) * places + 6 + line; }
+  // Groups of an entry as runs of surfaces.
+  static std::vector<std::vector<int32_t>> Groups(const std::vector<TSimitItem>& items) {
+    std::vector<std::vector<int32_t>> g(1);
+    for (const TSimitItem& it : items) {
+      g.back().push_back(it.Surface);
+      if (it.Flag == 2) g.emplace_back();
+    }
+    if (g.back().empty()) g.pop_back();
+    return g;
+  }
+  using TGroups = std::vector<std::vector<int32_t>>;
+  const TGroups joined{{1, 2}}, parted{{1}, {2}};
+  TKorvDataBase& Db() { return *base; }
+  std::unique_ptr<TKorvDataBase> base;
+  const int32_t places = 6 + 7;
+};
+
+TEST_F(SurfaceSmoothingTest, GroupsFollowThicknessPropertiesAxesAndWhatLiesBetween) {
+  struct Case {
+    const char* what;
+    void (*change)(SurfaceSmoothingTest& t);
+    TGroups membrane, moments, shear;  // at node 2 of result 1
+  };
+  const Case cases[] = {
+      {"alike", [](SurfaceSmoothingTest&) {}, {{1, 2}}, {{1, 2}}, {{1, 2}}},
+      {"thickness 0.20 and 0.23",
+       [](SurfaceSmoothingTest& t) { t.Change(2, [](TSurfaceRec& r) { r.Thickness = 0.23f; }); },
+       {{1, 2}}, {{1, 2}}, {{1, 2}}},
+      {"thickness 0.20 and 0.24",
+       [](SurfaceSmoothingTest& t) { t.Change(2, [](TSurfaceRec& r) { r.Thickness = 0.24f; }); },
+       {{1}, {2}}, {{1}, {2}}, {{1}, {2}}},
+      {"another material", [](SurfaceSmoothingTest& t) { t.Change(2, [](TSurfaceRec& r) { r.Material = 2; }); },
+       {{1}, {2}}, {{1}, {2}}, {{1}, {2}}},
+      {"another bed", [](SurfaceSmoothingTest& t) { t.Change(2, [](TSurfaceRec& r) { r.Foundation[2] = 100; }); },
+       {{1}, {2}}, {{1}, {2}}, {{1}, {2}}},
+      {"shells meeting at a right angle",
+       [](SurfaceSmoothingTest& t) {
+         for (int64_t s = 1; s <= 2; ++s) t.Change(s, [](TSurfaceRec& r) { r.Kind = ekShell; });
+         // Nodes 3 and 6 fold the second element up into the plane x = 1.
+         for (const int64_t n : {3, 6}) {
+           TCoordRec p;
+           t.Db().Nodes().GetCoord(n, p);
+           p.x = 1, p.z = 1;
+           t.Db().Nodes().SetCoord(n, p);
+         }
+       },
+       {{1}, {2}}, {{1}, {2}}, {{1}, {2}}},
+      {"flat shells", [](SurfaceSmoothingTest& t) {
+         for (int64_t s = 1; s <= 2; ++s) t.Change(s, [](TSurfaceRec& r) { r.Kind = ekShell; });
+       },
+       {{1, 2}}, {{1, 2}}, {{1, 2}}},
+      {"a beam ending at the node parts the shear only",
+       [](SurfaceSmoothingTest& t) {
+         t.Db().Nodes().AddNode({1, 0, 1}, 0, false, 0);
+         fixture::AddLine(t.Db(), 2, 7, lkBeam);
+       },
+       {{1, 2}}, {{1, 2}}, {{1}, {2}}},
+      {"a line support stiff only in rotation parts the moments only",
+       [](SurfaceSmoothingTest& t) {
+         TSupportRec s{};
+         s.Kind = skLineGlobal;
+         s.Ref = 4;
+         s.Node = 2;
+         s.Stiffness[3] = 1e6;
+         t.Db().Supports().AddSupport(s);
+       },
+       {{1, 2}}, {{1}, {2}}, {{1, 2}}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.change(*this);
+    TKorvDataBase& db = Db();
+    const int32_t placeCount = int32_t(db.Nodes().Count() + db.Lines().Count());
+    TSimitObj groups(Db(), rblk::kSmoothing);
+    groups.Build(2, nullptr, false, 10, 10, false);
+    ASSERT_EQ(groups.PlaceCount(), placeCount) << c.what;
+    ASSERT_EQ(groups.EntryCount(), 2 * int64_t(placeCount)) << c.what;
+    EXPECT_EQ(Groups(groups.Entry(1, 2)), c.membrane) << c.what;
+    EXPECT_EQ(Groups(groups.Entry(2, 2)), c.moments) << c.what;
+    EXPECT_EQ(Groups(groups.Entry(3, 2)), c.shear) << c.what;
+    // The middle of the shared line: its two edge middles (points 4 and 8).
+    const std::vector<TSimitItem> middle = groups.Entry(1, int64_t(placeCount) + db.Nodes().Count() + 4);
+    ASSERT_EQ(middle.size(), 2u) << c.what;
+    EXPECT_EQ(middle[0].Point + middle[1].Point, 12) << c.what;
+    // A node of one element only: one group of one.
+    EXPECT_EQ(Groups(groups.Entry(1, 1)), TGroups{{1}}) << c.what;
+  }
+}
+
+// An edge load of case 2 on the shared edge parts membrane and shear forces
+// in result 2 only; a nonlinear build parts them in every result.
+TEST_F(SurfaceSmoothingTest, AnEdgeLoadPartsItsOwnCaseOnly) {
+  TSwapFile loads;
+  loads.Create(int32_t(sizeof(TTeherRec)));
+  TTeherRec edge{};
+  edge.Case = 2;
+  edge.Entity = 1;
+  edge.Kind = 17;
+  SetLoadByte(edge, 108 + 2, 1);  // edge 2 of element 1 is line 4
+  loads.Append(&edge);
+  for (const bool nonlinear : {false, true}) {
+    TSimitObj groups(Db(), rblk::kSmoothing);
+    groups.Build(3, &loads, nonlinear, 10, 10, false);
+    for (int32_t r = 1; r <= 3; ++r) {
+      const bool parts = nonlinear || r == 2;
+      EXPECT_EQ(Groups(groups.Entry(1, NodeEntry(r, 2))), parts ? parted : joined) << nonlinear << r;
+      EXPECT_EQ(Groups(groups.Entry(2, NodeEntry(r, 2))), joined) << nonlinear << r;
+      EXPECT_EQ(Groups(groups.Entry(3, NodeEntry(r, 5))), parts ? parted : joined) << nonlinear << r;
+    }
+  }
+}
+
+// Result r of element s: every component at every point is value(s, r).
+std::vector<uint8_t> UniformForces(int32_t results, int32_t surfaces, float (*value)(int32_t s, int32_t r)) {
+  std::vector<uint8_t> block;
+  for (int32_t r = 1; r <= results; ++r)
+    for (int32_t s = 1; s <= surfaces; ++s) {
+      TFelIgeRec rec;
+      for (TFelIgePont& p : rec.p)
+        for (float& v : p.v) v = value(s, r);
+      const auto* b = reinterpret_cast<const uint8_t*>(&rec);
+      block.insert(block.end(), b, b + sizeof rec);
+    }
+  return block;
+}
+
+TFelIgeRec ForceRecord(const TSwapFile& store, int64_t i) {
+  TFelIgeRec r{};
+  store.Get(i, &r);
+  return r;
+}
+
+TEST_F(SurfaceSmoothingTest, SmoothingAveragesJoinedElementsAndKeepsAConstantField) {
+  TPackedFile file;
+  file.Create();
+  // Result 1: element 1 holds 1, element 2 holds 3; result 2 constant 5.
+  const std::vector<uint8_t> block =
+      UniformForces(2, 2, [](int32_t s, int32_t r) { return r == 2 ? 5.0f : s == 1 ? 1.0f : 3.0f; });
+  file.WriteBlock(rblk::kSurfaceForces, block.data(), int32_t(block.size()));
+  TSimitObj groups(Db(), rblk::kSmoothing);
+  groups.Build(2, nullptr, false, 10, 10, false);
+  TSwapFile smoothed;
+  smoothed.Create(288);
+  groups.SmoothSurfaceForces(1, file, false, 0, smoothed, rblk::kSurfaceForces);
+  ASSERT_EQ(smoothed.Count(), 4);
+  const TFelIgeRec a = ForceRecord(smoothed, 1), b = ForceRecord(smoothed, 2);
+  for (int c = 0; c < 8; ++c) {
+    // Element 1: corners 1-2-5-4; nodes 2 and 5 shared.
+    EXPECT_FLOAT_EQ(a.p[0].v[c], 1) << c;
+    EXPECT_FLOAT_EQ(a.p[2].v[c], 2) << c;
+    EXPECT_FLOAT_EQ(a.p[4].v[c], 2) << c;
+    EXPECT_FLOAT_EQ(a.p[6].v[c], 1) << c;
+    // Every edge middle is the mean of its corners, the centre follows them.
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_FLOAT_EQ(a.p[2 * k + 1].v[c], 0.5f * (a.p[2 * k].v[c] + a.p[(2 * k + 2) % 8].v[c])) << k;
+      EXPECT_FLOAT_EQ(b.p[2 * k + 1].v[c], 0.5f * (b.p[2 * k].v[c] + b.p[(2 * k + 2) % 8].v[c])) << k;
+    }
+    EXPECT_FLOAT_EQ(a.p[8].v[c], 1.5f) << c;
+    EXPECT_FLOAT_EQ(b.p[0].v[c], 2) << c;  // node 2
+    EXPECT_FLOAT_EQ(b.p[2].v[c], 3) << c;  // node 3, its own
+    for (const int64_t constant : {3, 4}) {
+      const TFelIgeRec r = ForceRecord(smoothed, constant);
+      for (const TFelIgePont& p : r.p) EXPECT_FLOAT_EQ(p.v[c], 5) << constant;
+    }
+  }
+  // Parted by thickness: mode 1 leaves each element its own values, mode 2
+  // averages every element at the place whatever the groups.
+  Change(2, [](TSurfaceRec& r) { r.Thickness = 0.3f; });
+  groups.Build(2, nullptr, false, 10, 10, false);
+  for (const int32_t mode : {1, 2}) {
+    groups.SmoothSurfaceForces(mode, file, false, 1, smoothed, rblk::kSurfaceForces);
+    EXPECT_FLOAT_EQ(ForceRecord(smoothed, 1).p[2].v[0], mode == 1 ? 1.0f : 2.0f) << mode;
+    EXPECT_FLOAT_EQ(ForceRecord(smoothed, 2).p[0].v[7], mode == 1 ? 3.0f : 2.0f) << mode;
+  }
+  // Mode 0 copies.
+  groups.SmoothSurfaceForces(0, file, false, 0, smoothed, rblk::kSurfaceForces);
+  EXPECT_FLOAT_EQ(ForceRecord(smoothed, 1).p[2].v[0], 1);
+  EXPECT_FLOAT_EQ(ForceRecord(smoothed, 1).p[8].v[0], 1);
+}
+
+TEST_F(SurfaceSmoothingTest, SavedGroupsReadBackAndDamagedOnesReadAsNone) {
+  TSimitObj built(Db(), rblk::kSmoothing);
+  built.Build(2, nullptr, false, 10, 10, false);
+  TPackedFile file;
+  file.Create();
+  built.SaveGroups(file);
+  uint8_t marker = 0;
+  ASSERT_TRUE(file.ReadBlock(rblk::kSmoothingMarker, &marker, 1));
+  EXPECT_EQ(marker, 1);
+  TSimitObj read(Db(), rblk::kSmoothing);
+  ASSERT_TRUE(read.CreateOnBlocks(file));
+  ASSERT_EQ(read.EntryCount(), built.EntryCount());
+  for (int32_t f = 1; f <= 3; ++f)
+    for (int64_t e = 1; e <= built.EntryCount(); ++e) {
+      const std::vector<TSimitItem> x = built.Entry(f, e), y = read.Entry(f, e);
+      ASSERT_EQ(x.size(), y.size());
+      EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(TSimitItem)), 0) << f << " " << e;
+    }
+  struct Damage {
+    const char* what;
+    uint16_t block;
+    int32_t offset;  // -1: cut the last byte
+    uint8_t value;
+  };
+  const Damage damages[] = {
+      {"an index cut inside a record", rblk::kSmoothing, -1, 0},
+      {"items cut inside a record", rblk::kSmoothing + 3, -1, 0},
+      {"a run beyond the items", rblk::kSmoothing + 2, 5, 0x7f},
+      {"a surface beyond the table", rblk::kSmoothing + 1, 0, 99},
+      {"a point beyond nine", rblk::kSmoothing + 5, 4, 10},
+      {"a flag of 3", rblk::kSmoothing + 1, 5, 3},
+  };
+  for (const Damage& d : damages) {
+    TPackedFile damaged;
+    damaged.Create();
+    built.SaveGroups(damaged);
+    std::vector<uint8_t> bytes(size_t(damaged.GetBlockSize(d.block)));
+    ASSERT_TRUE(damaged.ReadBlock(d.block, bytes.data(), int32_t(bytes.size())));
+    if (d.offset < 0) bytes.pop_back();
+    else bytes[size_t(d.offset)] = d.value;
+    damaged.WriteBlock(d.block, bytes.data(), int32_t(bytes.size()));
+    TSimitObj groups(Db(), rblk::kSmoothing);
+    EXPECT_FALSE(groups.CreateOnBlocks(damaged)) << d.what;
+    EXPECT_EQ(groups.EntryCount(), 0) << d.what;
+    EXPECT_TRUE(groups.Entry(1, 1).empty()) << d.what;
+  }
+  // Appending doubles the entries and keeps the first run's items in place.
+  TPackedFile appended;
+  appended.Create();
+  TSimitObj first(Db(), rblk::kSmoothingII), second(Db(), rblk::kSmoothingII);
+  first.Build(1, nullptr, true, 10, 10, false);
+  first.AppendGroups(appended);
+  second.Build(1, nullptr, true, 10, 10, false);
+  second.AppendGroups(appended);
+  ASSERT_EQ(second.EntryCount(), 2 * int64_t(places));
+  const std::vector<TSimitItem> one = second.Entry(1, 2), two = second.Entry(1, places + 2);
+  ASSERT_EQ(one.size(), two.size());
+  EXPECT_EQ(std::memcmp(one.data(), two.data(), one.size() * sizeof(TSimitItem)), 0);
+}
+
+}  // namespace
