@@ -159,12 +159,12 @@ bool TFeluletIgeObj::GetRange(int32_t result, int32_t surface, TFelIgeRangeRec& 
 
 void TBurkFeluletIgeObj::Clear() {
   TFeluletIgeObj::Clear();
-  source_.Clear();
+  source_.reset();
 }
 
 bool TBurkFeluletIgeObj::GetSource(int32_t extreme, int32_t surface, TFelIgeSourceRec& r) const {
   if (extreme >= 1 && extreme <= 2 && surface >= 1 && surface <= count_ &&
-      source_.Get(int64_t(extreme - 1) * count_ + surface, &r))
+      source_ && source_->Get(int64_t(extreme - 1) * count_ + surface, &r))
     return true;
   r = TFelIgeSourceRec{};
   return false;
@@ -176,7 +176,8 @@ void TBurkFeluletIgeObj::Prepare() {
   forces_->Create(int32_t(sizeof(TFelIgeRec)));
   derived_ = std::make_unique<TSwapFile>();
   derived_->Create(int32_t(sizeof(TFelIgeDerivRec)));
-  source_.Create(int32_t(sizeof(TFelIgeSourceRec)));
+  source_ = std::make_unique<TSwapFile>();
+  source_->Create(int32_t(sizeof(TFelIgeSourceRec)));
   if (count_ <= 0 || perCase_.SurfaceCount() != count_) return;
   std::vector<int32_t> included;
   if (const TTeherKapcsObj* flags = set_.GetEnvelopeFlags())
@@ -197,7 +198,7 @@ void TBurkFeluletIgeObj::Prepare() {
         for (int16_t& v : point) v = int16_t(first);
       forces_->Append(&f);
       derived_->Append(&d);
-      source_.Append(&src);
+      source_->Append(&src);
     }
   db_.ProgressStep();
   for (size_t k = 1; k < included.size(); ++k) {
@@ -212,7 +213,7 @@ void TBurkFeluletIgeObj::Prepare() {
         TFelIgeSourceRec src;
         forces_->Get(at, &ef);
         derived_->Get(at, &ed);
-        source_.Get(at, &src);
+        source_->Get(at, &src);
         perCase_.GetForces(r, s, f);
         perCase_.GetDerivedForces(r, s, d);
         bool changed = false;
@@ -230,7 +231,7 @@ void TBurkFeluletIgeObj::Prepare() {
         if (!changed) continue;
         forces_->Put(at, &ef);
         derived_->Put(at, &ed);
-        source_.Put(at, &src);
+        source_->Put(at, &src);
       }
     db_.ProgressStep();
   }
@@ -239,15 +240,11 @@ void TBurkFeluletIgeObj::Prepare() {
 // --- Nonlinear bed moduli ---
 
 void TFelNLRugModObj::Open(TPackedFile& file) {
-  const int32_t bytes = file.GetBlockSize(rblk::kSurfaceBedModuli);
-  if (bytes > 0 && bytes % int32_t(sizeof(TFelNLRugModRec)) == 0)
-    CreateOnBlock(file, rblk::kSurfaceBedModuli, int32_t(sizeof(TFelNLRugModRec)), perResult_, 2, 28);
-  else
-    Create(int32_t(sizeof(TFelNLRugModRec)));
+  store_ = ViewBlock(file, rblk::kSurfaceBedModuli, int32_t(sizeof(TFelNLRugModRec)), perResult_);
 }
 
 bool TFelNLRugModObj::GetModuli(int32_t result, int32_t surface, TFelNLRugModRec& r) const {
-  if (result >= 1 && surface >= 1 && surface <= perResult_ && Get(int64_t(result - 1) * perResult_ + surface, &r))
+  if (result >= 1 && surface >= 1 && surface <= perResult_ && store_ && store_->Get(int64_t(result - 1) * perResult_ + surface, &r))
     return true;
   r = TFelNLRugModRec{};
   return false;

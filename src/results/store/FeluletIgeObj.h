@@ -115,18 +115,20 @@ class TBurkFeluletIgeObj : public TFeluletIgeObj {
  private:
   TStatikaIEredmObj& set_;
   TFeluletIgeObj& perCase_;
-  TSwapFile source_;
+  std::unique_ptr<TSwapFile> source_;
 };
 
 // The nonlinear bed moduli of every second-order result and surface,
 // viewed in the result file.
-class TFelNLRugModObj : public TSwapFile {
+class TFelNLRugModObj {
  public:
   explicit TFelNLRugModObj(int32_t perResult) : perResult_(std::max(perResult, 1)) {}
   // A block cut inside a record reads as empty.
   void Open(TPackedFile& file);
+  int64_t Count() const { return store_ ? store_->Count() : 0; }
   bool GetModuli(int32_t result, int32_t surface, TFelNLRugModRec& r) const;
 
  private:
   int32_t perResult_;
+  std::unique_ptr<TSwapFile> store_;
 };

@@ -317,4 +317,176 @@ TEST_F(SurfaceSmoothingTest, SavedGroupsReadBackAndDamagedOnesReadAsNone) {
   EXPECT_EQ(std::memcmp(one.data(), two.data(), one.size() * sizeof(TSimitItem)), 0);
 }
 
+// Three results of two plates and a plate triangle (nodes 1-2-5).
+class SurfaceForceReadTest : public SurfaceSmoothingTest {
+ public:
+  void SetUp() override {
+    SurfaceSmoothingTest::SetUp();
+    fixture::AddSurface(Db(), {1, 2, 5}, {1, 4, 1}, ekPlate, 1, 0.2f);
+    fixture::AddLoadCases(Db(), 3);
+    results.Create();
+    std::vector<uint8_t> index;
+    for (int32_t r = 1; r <= 3; ++r) {
+      const int32_t one = 1;
+      index.insert(index.end(), reinterpret_cast<const uint8_t*>(&r), reinterpret_cast<const uint8_t*>(&r) + 4);
+      index.insert(index.end(), reinterpret_cast<const uint8_t*>(&one), reinterpret_cast<const uint8_t*>(&one) + 4);
+    }
+    results.WriteBlock(rblk::kResultIndex, index.data(), int32_t(index.size()));
+    // Every value 1, but: result 2 lowers nx at point 1 of element 1 to -2
+    // and ties my there; result 3 raises it to 4 and puts 100 at point 8
+    // of the triangle, which it does not use.
+    for (int32_t r = 1; r <= 3; ++r)
+      for (int32_t s = 1; s <= 3; ++s) {
+        TFelIgeRec rec;
+        for (TFelIgePont& p : rec.p)
+          for (float& v : p.v) v = 1;
+        if (s == 3) rec.p[7] = rec.p[8] = TFelIgePont{};
+        if (s == 1 && r == 2) rec.p[0].v[0] = -2;
+        if (s == 1 && r == 3) rec.p[0].v[0] = 4;
+        if (s == 3 && r == 3) rec.p[7].v[0] = 100;
+        const auto* b = reinterpret_cast<const uint8_t*>(&rec);
+        block.insert(block.end(), b, b + sizeof rec);
+      }
+    results.WriteBlock(rblk::kSurfaceForces, block.data(), int32_t(block.size()));
+  }
+  TPackedFile results;
+  std::vector<uint8_t> block;
+};
+
+TEST_F(SurfaceForceReadTest, ForcesDerivedValuesAndSpreadsPerResult) {
+  TStatikaIEredmObj set(Db());
+  set.Open(results);
+  Db().ModelSettings.SmoothingMode = 0;
+  TFeluletIgeObj f(Db(), 3, rblk::kSurfaceForces, rblk::kSmoothedSurfaceForces, rblk::kSmoothing);
+  f.Open(results);
+  ASSERT_EQ(f.ResultCount(), 3);
+  TFelIgeRec r;
+  ASSERT_TRUE(f.GetForces(3, 1, r));
+  EXPECT_EQ(r.p[0].v[0], 4.0f);
+  struct Outside {
+    int32_t result, surface;
+  };
+  for (const Outside o : {Outside{0, 1}, Outside{4, 1}, Outside{1, 0}, Outside{1, 4}}) {
+    r.p[0].v[0] = 9;
+    EXPECT_FALSE(f.GetForces(o.result, o.surface, r)) << o.result << " " << o.surface;
+    EXPECT_EQ(r.p[0].v[0], 0.0f);
+  }
+  // Derived: shear resultant, principal forces of nx = ny, nxy = 1.
+  TFelIgeDerivRec d;
+  ASSERT_TRUE(f.GetDerivedForces(1, 1, d));
+  EXPECT_FLOAT_EQ(d.p[0].v[0], std::sqrt(2.0f));
+  EXPECT_FLOAT_EQ(d.p[0].v[1], 2);
+  EXPECT_FLOAT_EQ(d.p[0].v[2], 0);
+  EXPECT_FLOAT_EQ(d.p[0].v[3], 45);
+  // A triangle's points 8 and 9 are zero, their derived values too.
+  ASSERT_TRUE(f.GetDerivedForces(1, 3, d));
+  for (const float v : d.p[7].v) EXPECT_EQ(v, 0.0f);
+  for (const float v : d.p[8].v) EXPECT_EQ(v, 0.0f);
+  // Spreads over the element's own points: the triangle ignores point 8.
+  f.BuildRanges();
+  TFelIgeRangeRec g;
+  ASSERT_TRUE(f.GetRange(3, 1, g));
+  EXPECT_FLOAT_EQ(g.v[0], 3);
+  EXPECT_FLOAT_EQ(g.v[1], 0);
+  ASSERT_TRUE(f.GetRange(3, 3, g));
+  EXPECT_FLOAT_EQ(g.v[0], 0);
+  // Smoothed by the analysis: the other block.
+  std::vector<uint8_t> other = block;
+  float seven = 7;
+  std::memcpy(other.data(), &seven, 4);
+  results.WriteBlock(rblk::kSmoothedSurfaceForces, other.data(), int32_t(other.size()));
+  Db().ModelSettings.SmoothingMode = 1;
+  f.Open(results);
+  ASSERT_TRUE(f.GetForces(1, 1, r));
+  EXPECT_EQ(r.p[0].v[0], 7.0f);
+  // Smoothed on request: once until cleared.
+  Db().ModelSettings.SmoothingMode = 2;
+  f.Open(results);
+  f.Open(results);
+  EXPECT_EQ(f.SmoothingRuns(), 1);
+  EXPECT_EQ(f.ResultCount(), 3);
+  f.Clear();
+  f.Open(results);
+  EXPECT_EQ(f.SmoothingRuns(), 2);
+  // A block cut inside a record reads as empty.
+  Db().ModelSettings.SmoothingMode = 0;
+  results.WriteBlock(rblk::kSurfaceForces, block.data(), int32_t(block.size() - 5));
+  f.Open(results);
+  EXPECT_EQ(f.ResultCount(), 0);
+  EXPECT_FALSE(f.GetForces(1, 1, r));
+  EXPECT_FALSE(f.GetDerivedForces(1, 1, d));
+}
+
+TEST_F(SurfaceForceReadTest, TheEnvelopeTakesStrictExtremesOfTheIncludedResults) {
+  TStatikaIEredmObj set(Db());
+  set.Open(results);
+  TTeherKapcsObj* flags = set.GetEnvelopeFlags();
+  ASSERT_NE(flags, nullptr);
+  ASSERT_EQ(flags->Count(), 3);
+  Db().ModelSettings.SmoothingMode = 0;
+  TFeluletIgeObj f(Db(), 3, rblk::kSurfaceForces, rblk::kSmoothedSurfaceForces, rblk::kSmoothing);
+  f.Open(results);
+  TBurkFeluletIgeObj env(Db(), set, f, 3);
+  struct Case {
+    std::array<bool, 3> included;
+    float min, max;               // nx at point 1 of element 1
+    int16_t minFrom, maxFrom;     // and the results that gave them
+    int16_t tieFrom;              // ny there, equal in every result
+  };
+  const Case cases[] = {
+      {{true, true, true}, -2, 4, 2, 3, 1},
+      {{false, true, true}, -2, 4, 2, 3, 2},
+      {{true, false, false}, 1, 1, 1, 1, 1},
+      {{true, true, false}, -2, 1, 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    for (int32_t i = 1; i <= 3; ++i) flags->SetValue(i, c.included[size_t(i - 1)]);
+    env.Prepare();
+    TFelIgeRec lo, hi;
+    ASSERT_TRUE(env.GetForces(1, 1, lo));
+    ASSERT_TRUE(env.GetForces(2, 1, hi));
+    EXPECT_EQ(lo.p[0].v[0], c.min);
+    EXPECT_EQ(hi.p[0].v[0], c.max);
+    TFelIgeSourceRec slo, shi;
+    ASSERT_TRUE(env.GetSource(1, 1, slo));
+    ASSERT_TRUE(env.GetSource(2, 1, shi));
+    EXPECT_EQ(slo.Result[0][0], c.minFrom);
+    EXPECT_EQ(shi.Result[0][0], c.maxFrom);
+    EXPECT_EQ(shi.Result[0][1], c.tieFrom);
+    // The triangle's unused point stays out of the envelope.
+    ASSERT_TRUE(env.GetForces(2, 3, hi));
+    EXPECT_EQ(hi.p[7].v[0], 0.0f);
+    EXPECT_FALSE(env.GetForces(3, 1, hi));
+  }
+  for (int32_t i = 1; i <= 3; ++i) flags->SetValue(i, false);
+  env.Prepare();
+  TFelIgeRec r;
+  EXPECT_FALSE(env.GetForces(1, 1, r));
+  TFelIgeDerivRec d;
+  EXPECT_FALSE(env.GetDerivedForces(2, 1, d));
+}
+
+TEST(SurfaceBedModuli, ReadPerResultAndSurfaceAndZeroWithoutTheBlock) {
+  TPackedFile file;
+  file.Create();
+  TFelNLRugModObj moduli(3);
+  moduli.Open(file);
+  TFelNLRugModRec m;
+  EXPECT_FALSE(moduli.GetModuli(1, 1, m));
+  EXPECT_EQ(m.v[0], 0.0f);
+  std::vector<float> values;
+  for (int32_t r = 1; r <= 2; ++r)
+    for (int32_t s = 1; s <= 3; ++s) values.insert(values.end(), {float(10 * r + s), float(-(10 * r + s))});
+  file.WriteBlock(rblk::kSurfaceBedModuli, values.data(), int32_t(values.size() * 4));
+  moduli.Open(file);
+  ASSERT_TRUE(moduli.GetModuli(2, 1, m));
+  EXPECT_EQ(m.v[0], 21.0f);
+  EXPECT_EQ(m.v[1], -21.0f);
+  EXPECT_FALSE(moduli.GetModuli(3, 1, m));
+  EXPECT_FALSE(moduli.GetModuli(1, 4, m));
+  file.WriteBlock(rblk::kSurfaceBedModuli, values.data(), int32_t(values.size() * 4 - 3));
+  moduli.Open(file);
+  EXPECT_FALSE(moduli.GetModuli(1, 1, m));
+}
+
 }  // namespace
