@@ -31,6 +31,11 @@ double AxisAngle(const TVector3& a, const TVector3& b) {
   return std::acos(c) * 180 / std::numbers::pi;
 }
 
+bool Carries(uint8_t kind, int family) {
+  return family == 0 ? kind == ekPlaneStress || kind == ekPlaneStrain || kind == ekShell
+                     : kind == ekPlate || kind == ekShell;
+}
+
 // What lies along one line that may part the elements on its two sides.
 struct TLineFeatures {
   bool Attribute = false;   // a positive second attribute value
@@ -161,6 +166,9 @@ void TSimitObj::Build(int32_t results, const TSwapFile* loads, bool nonlinear, d
           break;
         }
     if (shared < 1 || shared > L || at[size_t(N + shared)].size() > 2) return false;
+    // A plane element has no moments or shears, a plate no membrane forces:
+    // their zeros never join the values of an element that has them.
+    if (Carries(ra.Kind, family) != Carries(rb.Kind, family)) return false;
     const float ta = ra.Thickness, tb = rb.Thickness;
     if (!(std::fabs(ta - tb) <= 0.15 * std::max(ta, tb))) return false;
     const int32_t ma = ra.Material, mb = rb.Material;

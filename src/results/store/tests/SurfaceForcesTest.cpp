@@ -128,6 +128,18 @@ TEST_F(SurfaceSmoothingTest, GroupsFollowThicknessPropertiesAxesAndWhatLiesBetwe
          for (int64_t s = 1; s <= 2; ++s) t.Change(s, [](TSurfaceRec& r) { r.Kind = ekShell; });
        },
        {{1, 2}}, {{1, 2}}, {{1, 2}}},
+      {"a plate beside a shell",
+       [](SurfaceSmoothingTest& t) { t.Change(2, [](TSurfaceRec& r) { r.Kind = ekShell; }); },
+       {{1}, {2}}, {{1, 2}}, {{1, 2}}},
+      {"a membrane beside a plate",
+       [](SurfaceSmoothingTest& t) { t.Change(2, [](TSurfaceRec& r) { r.Kind = ekPlaneStress; }); },
+       {{1}, {2}}, {{1}, {2}}, {{1}, {2}}},
+      {"membranes of stress and of strain",
+       [](SurfaceSmoothingTest& t) {
+         t.Change(1, [](TSurfaceRec& r) { r.Kind = ekPlaneStress; });
+         t.Change(2, [](TSurfaceRec& r) { r.Kind = ekPlaneStrain; });
+       },
+       {{1, 2}}, {{1, 2}}, {{1, 2}}},
       {"a beam ending at the node parts the shear only",
        [](SurfaceSmoothingTest& t) {
          t.Db().Nodes().AddNode({1, 0, 1}, 0, false, 0);
