@@ -16,7 +16,9 @@ TSplitLoadPolygonProc SplitLoadPolygonProc = nullptr;
 void CreateResultSets(TKorvDataBase&) {}
 void FreeResultSets(TKorvDataBase&) {}
 void ClearStressResults(TKorvDataBase&) {}
-void ClearSurfaceResults(TKorvDataBase&) {}
+void ClearSurfaceResults(TKorvDataBase& db) {
+  if (TResultSets* sets = db.ResultSets()) sets->ClearSurfaceForces();
+}
 void ClearEnvelopeResults(TKorvDataBase& db) {
   if (TResultSets* sets = db.ResultSets()) sets->ClearEnvelopes();
 }

@@ -197,6 +197,7 @@ uint8_t TStatikaIIEredmObj::GetCaseParamFlag(int32_t entry) const {
 void TStatikaIEredmObj::OpenObjects(TPackedFile& file, bool nonlinear) {
   OpenSupportObjects(file, nonlinear);
   OpenBarDisplacementObjects(file, nonlinear);
+  OpenSurfaceObjects(file, nonlinear);
   const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
   const uint16_t blocks[3] = {nonlinear ? kNodeDisplacementsII : kNodeDisplacements,
                               nonlinear ? kLineDisplacementsII : kLineDisplacements,
@@ -317,6 +318,7 @@ void TStatikaIEredmObj::ClearEnvelopes() {
     if (e) e->Clear();
   if (BeamForceEnvelope) BeamForceEnvelope->Clear();
   if (SupportForceEnvelope) SupportForceEnvelope->Clear();
+  if (SurfaceForceEnvelope) SurfaceForceEnvelope->Clear();
   for (auto& e : BarDisplacementEnvelopes)
     if (e) e->Clear();
 }
@@ -493,6 +495,11 @@ bool TResultSets::Prepare(const TDBChangeSet& request) {
 void TResultSets::ClearEnvelopes() {
   StatikaI->ClearEnvelopes();
   StatikaII->ClearEnvelopes();
+}
+
+void TResultSets::ClearSurfaceForces() {
+  StatikaI->ClearSurfaceForces();
+  StatikaII->ClearSurfaceForces();
 }
 
 void TResultSets::ClearGoverning() {

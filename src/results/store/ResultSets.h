@@ -18,6 +18,7 @@
 #include "model/core/ChangeSet.h"
 #include "results/store/EredmBlokk.h"
 #include "results/store/ElmozdulasObj.h"
+#include "results/store/FeluletIgeObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/RudElmozObj.h"
 #include "results/store/RudIgeObj.h"
@@ -132,6 +133,13 @@ class TStatikaIEredmObj {
   std::unique_ptr<TTamIgeObj> SupportForces;
   std::unique_ptr<TBurkTamIgeObj> SupportForceEnvelope;
   std::unique_ptr<TMertTamIgeObj> GoverningSupportForces;
+  // Surface internal forces, opened for the smoothing mode on request, their
+  // envelope, and (second-order set) the plate elements' bed moduli.
+  std::unique_ptr<TFeluletIgeObj> SurfaceForces;
+  std::unique_ptr<TBurkFeluletIgeObj> SurfaceForceEnvelope;
+  std::unique_ptr<TFelNLRugModObj> SurfaceBedModuli;
+  // After a change of the smoothing mode or limits: opened anew on request.
+  void ClearSurfaceForces();
 
   TKorvDataBase& Database() const { return db_; }
   bool Nonlinear() const { return nonlinear_; }
@@ -145,7 +153,10 @@ class TStatikaIEredmObj {
   void OpenBarDisplacementObjects(TPackedFile& file, bool nonlinear);
   bool PrepareBarDisplacements(const TDBChangeSet& request);
   bool PrepareSupports(const TDBChangeSet& request);
+  void OpenSurfaceObjects(TPackedFile& file, bool nonlinear);
+  bool PrepareSurfaces(const TDBChangeSet& request);
   TKorvDataBase& db_;
+  TPackedFile* surfaceFile_ = nullptr;
   bool nonlinear_ = false;
   int32_t entryCount_ = 0;
   int32_t resultCount_ = 0;
@@ -253,4 +264,5 @@ struct TResultSets {
   bool Prepare(const TDBChangeSet& request);
   void ClearEnvelopes();
   void ClearGoverning();
+  void ClearSurfaceForces();
 };

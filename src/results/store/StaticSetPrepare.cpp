@@ -55,5 +55,6 @@ bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
     return false;
   }
   const bool bars = PrepareBarDisplacements(request);
-  return PrepareSupports(request) && bars;
+  const bool surfaces = PrepareSurfaces(request);
+  return PrepareSupports(request) && bars && surfaces;
 }

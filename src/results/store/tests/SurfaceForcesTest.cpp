@@ -369,8 +369,11 @@ TEST_F(SurfaceForceReadTest, ForcesDerivedValuesAndSpreadsPerResult) {
   TStatikaIEredmObj set(Db());
   set.Open(results);
   Db().ModelSettings.SmoothingMode = 0;
-  TFeluletIgeObj f(Db(), 3, rblk::kSurfaceForces, rblk::kSmoothedSurfaceForces, rblk::kSmoothing);
-  f.Open(results);
+  ASSERT_TRUE(set.Prepare({48}));
+  ASSERT_TRUE(set.SurfaceForces);
+  TFeluletIgeObj& f = *set.SurfaceForces;
+  ASSERT_TRUE(f.HasDerived());
+  ASSERT_TRUE(f.HasRanges());
   ASSERT_EQ(f.ResultCount(), 3);
   TFelIgeRec r;
   ASSERT_TRUE(f.GetForces(3, 1, r));
@@ -395,7 +398,6 @@ TEST_F(SurfaceForceReadTest, ForcesDerivedValuesAndSpreadsPerResult) {
   for (const float v : d.p[7].v) EXPECT_EQ(v, 0.0f);
   for (const float v : d.p[8].v) EXPECT_EQ(v, 0.0f);
   // Spreads over the element's own points: the triangle ignores point 8.
-  f.BuildRanges();
   TFelIgeRangeRec g;
   ASSERT_TRUE(f.GetRange(3, 1, g));
   EXPECT_FLOAT_EQ(g.v[0], 3);
@@ -436,9 +438,8 @@ TEST_F(SurfaceForceReadTest, TheEnvelopeTakesStrictExtremesOfTheIncludedResults)
   ASSERT_NE(flags, nullptr);
   ASSERT_EQ(flags->Count(), 3);
   Db().ModelSettings.SmoothingMode = 0;
-  TFeluletIgeObj f(Db(), 3, rblk::kSurfaceForces, rblk::kSmoothedSurfaceForces, rblk::kSmoothing);
-  f.Open(results);
-  TBurkFeluletIgeObj env(Db(), set, f, 3);
+  ASSERT_TRUE(set.SurfaceForceEnvelope);
+  TBurkFeluletIgeObj& env = *set.SurfaceForceEnvelope;
   struct Case {
     std::array<bool, 3> included;
     float min, max;               // nx at point 1 of element 1
@@ -453,7 +454,8 @@ TEST_F(SurfaceForceReadTest, TheEnvelopeTakesStrictExtremesOfTheIncludedResults)
   };
   for (const Case& c : cases) {
     for (int32_t i = 1; i <= 3; ++i) flags->SetValue(i, c.included[size_t(i - 1)]);
-    env.Prepare();
+    set.ClearEnvelopes();
+    ASSERT_TRUE(set.Prepare({43}));
     TFelIgeRec lo, hi;
     ASSERT_TRUE(env.GetForces(1, 1, lo));
     ASSERT_TRUE(env.GetForces(2, 1, hi));
@@ -471,11 +473,38 @@ TEST_F(SurfaceForceReadTest, TheEnvelopeTakesStrictExtremesOfTheIncludedResults)
     EXPECT_FALSE(env.GetForces(3, 1, hi));
   }
   for (int32_t i = 1; i <= 3; ++i) flags->SetValue(i, false);
-  env.Prepare();
+  set.ClearEnvelopes();
+  ASSERT_TRUE(set.Prepare({43}));
   TFelIgeRec r;
   EXPECT_FALSE(env.GetForces(1, 1, r));
   TFelIgeDerivRec d;
   EXPECT_FALSE(env.GetDerivedForces(2, 1, d));
+}
+
+// A new smoothing mode takes effect once the surface results are cleared.
+TEST_F(SurfaceForceReadTest, ANewSmoothingModeReadsTheOtherBlockAfterTheClear) {
+  std::vector<uint8_t> other = block;
+  const float seven = 7;
+  std::memcpy(other.data(), &seven, 4);
+  results.WriteBlock(rblk::kSmoothedSurfaceForces, other.data(), int32_t(other.size()));
+  TResultSets sets(Db(), results);
+  Db().ModelSettings.SmoothingMode = 0;
+  ASSERT_TRUE(sets.Prepare({42}));
+  TFelIgeRec r;
+  ASSERT_TRUE(sets.StatikaI->SurfaceForces->GetForces(1, 1, r));
+  EXPECT_EQ(r.p[0].v[0], 1.0f);
+  Db().ModelSettings.SmoothingMode = 1;
+  ASSERT_TRUE(sets.Prepare({42}));
+  sets.StatikaI->SurfaceForces->GetForces(1, 1, r);
+  EXPECT_EQ(r.p[0].v[0], 1.0f);
+  sets.ClearSurfaceForces();
+  EXPECT_FALSE(sets.StatikaI->SurfaceForces->GetForces(1, 1, r));
+  ASSERT_TRUE(sets.Prepare({42}));
+  ASSERT_TRUE(sets.StatikaI->SurfaceForces->GetForces(1, 1, r));
+  EXPECT_EQ(r.p[0].v[0], 7.0f);
+  // The second-order set has no blocks here: it reads nothing.
+  ASSERT_TRUE(sets.StatikaII->SurfaceForces);
+  EXPECT_FALSE(sets.StatikaII->SurfaceForces->GetForces(1, 1, r));
 }
 
 TEST(SurfaceBedModuli, ReadPerResultAndSurfaceAndZeroWithoutTheBlock) {

@@ -1,0 +1,47 @@
+// The surface force objects of a static result set.
+#include <exception>
+
+#include "model/core/KorvDataBase.h"
+#include "results/store/KvEredmFile.h"
+#include "results/store/ResultSets.h"
+
+namespace {
+// Request kinds: the forces with their derived values, the envelope, the
+// spreads over each element.
+constexpr int kRequestForces = 42, kRequestEnvelope = 43, kRequestRanges = 48;
+}  // namespace
+
+void TStatikaIEredmObj::OpenSurfaceObjects(TPackedFile& file, bool nonlinear) {
+  const int32_t S = int32_t(db_.SurfaceCount());
+  surfaceFile_ = &file;
+  SurfaceForceEnvelope.reset();
+  SurfaceForces = std::make_unique<TFeluletIgeObj>(
+      db_, S, nonlinear ? rblk::kSurfaceForcesII : rblk::kSurfaceForces,
+      nonlinear ? rblk::kSmoothedSurfaceForcesII : rblk::kSmoothedSurfaceForces,
+      nonlinear ? rblk::kSmoothingII : rblk::kSmoothing);
+  SurfaceForceEnvelope = std::make_unique<TBurkFeluletIgeObj>(db_, *this, *SurfaceForces, S);
+  // The linear set keeps one record per result, which nothing reads.
+  SurfaceBedModuli = std::make_unique<TFelNLRugModObj>(nonlinear ? S : 1);
+  SurfaceBedModuli->Open(file);
+}
+
+void TStatikaIEredmObj::ClearSurfaceForces() {
+  if (SurfaceForceEnvelope) SurfaceForceEnvelope->Clear();
+  if (SurfaceForces) SurfaceForces->Clear();
+}
+
+bool TStatikaIEredmObj::PrepareSurfaces(const TDBChangeSet& request) {
+  if (!SurfaceForces || !surfaceFile_) return true;
+  try {
+    if (request.Has(kRequestForces) || request.Has(kRequestEnvelope) || request.Has(kRequestRanges)) {
+      if (!SurfaceForces->Opened()) SurfaceForces->Open(*surfaceFile_);
+      if (!SurfaceForces->HasDerived()) SurfaceForces->BuildDerived();
+    }
+    if (request.Has(kRequestEnvelope) && SurfaceForceEnvelope && !SurfaceForceEnvelope->Opened())
+      SurfaceForceEnvelope->Prepare();
+    if (request.Has(kRequestRanges) && !SurfaceForces->HasRanges()) SurfaceForces->BuildRanges();
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
