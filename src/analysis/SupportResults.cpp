@@ -77,10 +77,10 @@ void TSzamFeldObj::StoreSurfaceBedReactions() {
       const bool quad = TDBFeluletObj::CornersOf(rec) == 4;
       const int corners = quad ? 4 : 3;
       const double cornerWeight = quad ? -0.25 : -1.0 / 9, middleWeight = quad ? 0.5 : 4.0 / 9;
+      // Points alternate: corner, the middle of the edge after it, ...
       for (int c = 0; c < 3; ++c) {
         double sum = 0;
-        for (int p = 0; p < corners; ++p) sum += cornerWeight * v[size_t(3 * p + c)];
-        for (int p = corners; p < 2 * corners; ++p) sum += middleWeight * v[size_t(3 * p + c)];
+        for (int p = 0; p < 2 * corners; ++p) sum += (p % 2 ? middleWeight : cornerWeight) * v[size_t(3 * p + c)];
         v[size_t(3 * 2 * corners + c)] = float(sum);
       }
       store.Put(at, v.data());

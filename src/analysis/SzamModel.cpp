@@ -255,6 +255,28 @@ void TSzamModel::PlateT6Results(const double* values, int32_t index) {
   TakeSurfaceForces(values, index, window_.Elements.PlateTriangles, 6, true);
 }
 
+void TSzamModel::TakeSurfaceBedForces(const double* values, int32_t index, const std::vector<int32_t>& surfaces,
+                                      int32_t nodes) {
+  if (!StaticKind()) return;
+  if (index < 1 || size_t(index) > surfaces.size()) return;
+  TCalcWorkStores& work = *window_.Work;
+  const int32_t s = surfaces[size_t(index - 1)], S = work.SurfaceCount;
+  if (s < 1 || s > S) return;
+  for (int32_t c = 1; c <= ResultCases(); ++c) {
+    std::array<float, kSurfaceBedBytes / 4> rec{};
+    for (int32_t k = 0; k < nodes; ++k)
+      for (int j = 0; j < 3; ++j) rec[size_t(3 * k + j)] = float(values[(int64_t(k) * CaseCount + (c - 1)) * 3 + j]);
+    PutInBlock(work.SurfaceBedForces, c, S, s, rec.data());
+  }
+}
+
+void TSzamModel::WinklerQ8SupportResults(const double* values, int32_t index) {
+  TakeSurfaceBedForces(values, index, window_.Elements.FoundationQuads, 8);
+}
+void TSzamModel::WinklerT6SupportResults(const double* values, int32_t index) {
+  TakeSurfaceBedForces(values, index, window_.Elements.FoundationTriangles, 6);
+}
+
 void TSzamModel::TakeSurfaceModuli(const double* values, const std::vector<int32_t>& surfaces) {
   if (window_.AnalysisType() != 1 || !KeptIncrement()) return;
   TCalcWorkStores& work = *window_.Work;

@@ -39,6 +39,8 @@ class TSzamModel : public solver::TModel {
   void PlateQ9Results(const double* values, int32_t index) override;
   void PlateT6Results(const double* values, int32_t index) override;
   void PlateQ9StiffnessData(const double* values) override;
+  void WinklerQ8SupportResults(const double* values, int32_t index) override;
+  void WinklerT6SupportResults(const double* values, int32_t index) override;
   void PlateT6StiffnessData(const double* values) override;
   void IncrementResults(const solver::TIncrementRecord& record) override;
   void EigenResults(int32_t iterations, int32_t modeCount, const double* eigenvalues,
@@ -73,6 +75,9 @@ class TSzamModel : public solver::TModel {
   // The first two of the six values per plate element and case (its bed
   // moduli in x and y) of a second-order run.
   void TakeSurfaceModuli(const double* values, const std::vector<int32_t>& surfaces);
+  // A surface bed's three reactions at its nodes, the whole record anew.
+  void TakeSurfaceBedForces(const double* values, int32_t index, const std::vector<int32_t>& surfaces,
+                            int32_t nodes);
   void PutInBlock(class TSwapFile& store, int32_t c, int32_t block, int32_t index, const void* record);
 
   TCalcWindow& window_;

@@ -959,12 +959,13 @@ TEST(BedReactionStoreTest, SurfaceBedCentresFollowTheirCornersAndMiddles) {
   std::array<float, 27> got{};
   for (int c = 0; c < 3; ++c) {
     ASSERT_TRUE(f.ReadBlockPart(rblk::kSurfaceBeds, 1, 108, got.data()));
+    // Corners at the odd points, edge middles at the even ones.
     double corners = 0, middles = 0;
-    for (int p = 1; p <= 4; ++p) corners += 10 * p + c, middles += 10 * (p + 4) + c;
+    for (int p = 1; p <= 4; ++p) corners += 10 * (2 * p - 1) + c, middles += 10 * (2 * p) + c;
     EXPECT_FLOAT_EQ(got[size_t(24 + c)], float(-0.25 * corners + 0.5 * middles)) << c;
     ASSERT_TRUE(f.ReadBlockPart(rblk::kSurfaceBeds, 109, 108, got.data()));
     corners = middles = 0;
-    for (int p = 1; p <= 3; ++p) corners += 10 * p + c, middles += 10 * (p + 3) + c;
+    for (int p = 1; p <= 3; ++p) corners += 10 * (2 * p - 1) + c, middles += 10 * (2 * p) + c;
     EXPECT_NEAR(got[size_t(18 + c)], -corners / 9 + 4 * middles / 9, 1e-4) << c;
     for (const int32_t unchanged : {3, 4}) {
       ASSERT_TRUE(f.ReadBlockPart(rblk::kSurfaceBeds, (unchanged - 1) * 108 + 1, 108, got.data()));

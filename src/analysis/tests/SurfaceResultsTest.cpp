@@ -217,4 +217,26 @@ TEST_F(SurfaceHandOverTest, SmoothedForcesAndGroupsReachTheCombinations) {
   EXPECT_EQ(marker, 1);
 }
 
+TEST_F(SurfaceHandOverTest, BedReactionsFillTheElementsNodesAndLeaveTheRestZero) {
+  Open(0);
+  window->Elements.FoundationQuads = {2};
+  window->Elements.FoundationTriangles = {3};
+  TSzamModel model(*window, "unused");
+  model.CaseCount = 2;
+  model.WinklerQ8SupportResults(SurfaceHandOver(1, 8, 2, 3).data(), 1);
+  model.WinklerT6SupportResults(SurfaceHandOver(2, 6, 2, 3).data(), 1);
+  TSwapFile& beds = window->Work->SurfaceBedForces;
+  ASSERT_EQ(beds.Count(), 6);
+  std::array<float, 27> r{};
+  beds.Get(5, r.data());  // case 2, element 2
+  EXPECT_EQ(r[0], 1121.0f);
+  EXPECT_EQ(r[23], 1823.0f);
+  EXPECT_EQ(r[24], 0.0f);  // the centre is the processing's
+  beds.Get(3, r.data());
+  EXPECT_EQ(r[17], 2613.0f);
+  for (size_t k = 18; k < 27; ++k) EXPECT_EQ(r[k], 0.0f) << k;
+  beds.Get(1, r.data());
+  for (const float v : r) EXPECT_EQ(v, 0.0f);
+}
+
 }  // namespace
