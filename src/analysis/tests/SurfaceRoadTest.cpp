@@ -1,0 +1,146 @@
+// Slabs and walls prepared, written and solved by the solver itself, held
+// against the closed forms of plate and membrane theory; every case's
+// load reaches the solver whole.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "analysis/CalcWindow.h"
+#include "analysis/SzamElokObj.h"
+#include "analysis/tests/SlabModels.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "solver/IOFile.h"
+#include "solver/tests/SolverTestSupport.h"
+
+namespace {
+
+class SurfaceRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    db.Create();
+  }
+  void TearDown() override { AskYesNoProc = nullptr; }
+
+  // Prepares the saved model and lets the solver run the input; the
+  // window keeps the node order.
+  void SolveSlab(TCalcWindow& w, solver::test::RecordingModel& model) {
+    ASSERT_TRUE(db.Save(folder.File("slab.kvs"), false));
+    w.FillModelCopies();
+    {
+      TSzamElokObj p(w);
+      p.Open();
+      ASSERT_TRUE(p.Run());
+    }
+    model.Create(folder.File("slab"));
+    model.Run();
+    ASSERT_EQ(solver::ErrorMessage.Code, 0) << solver::ErrorMessage.KindName << " " << solver::ErrorMessage.Element;
+  }
+  // Displacement component k (0..5) of a model node in case c (from 0).
+  static double Displacement(const TCalcWindow& w, const solver::test::RecordingModel& model, int32_t node, int32_t c,
+                             int k) {
+    return model.displacements[size_t(((w.Calc.Position[size_t(node)] - 1) * model.CaseCount + c) * 6 + k)];
+  }
+  TKorvDataBase db;
+  ScratchFolder folder;
+};
+
+// A simply supported square plate under a uniform load: the centre sags
+// 0.00406 q a^4 / D (Navier's series, nu = 0.3), a / t = 100.
+TEST_F(SurfaceRoadTest, ASimplySupportedPlateSagsAsNaviersSeriesHasIt) {
+  constexpr double a = 10, t = 0.1, q = -10;
+  const double D = kSlabE * t * t * t / (12 * (1 - kSlabPoisson * kSlabPoisson));
+  const double expected = 0.00406 * q * a * a * a * a / D;
+  struct Mesh {
+    int32_t n;
+    bool triangles;
+    double tolerance;
+  };
+  for (const Mesh mesh : {Mesh{8, false, 0.02}, Mesh{16, false, 0.01}, Mesh{8, true, 0.05}, Mesh{16, true, 0.01}}) {
+    SCOPED_TRACE(std::to_string(mesh.n) + (mesh.triangles ? " triangles" : " quadrilaterals"));
+    db.Create();
+    const TSlabGrid g = BuildSquareSlab(db, mesh.n, a, float(t), ekPlate, mesh.triangles);
+    HoldSlabEdges(db, g);
+    fixture::AddLoadCases(db, 1);
+    LoadSlabUniformly(db, g, 1, float(q));
+    TSzamParamRec params{};
+    TCalcWindow w(db, params);
+    solver::test::RecordingModel model;
+    SolveSlab(w, model);
+    if (HasFatalFailure()) return;
+    const double centre = Displacement(w, model, g.Node(mesh.n / 2, mesh.n / 2), 0, 2);
+    EXPECT_NEAR(centre / expected, 1, mesh.tolerance) << centre << " against " << expected;
+    // The whole load reaches the solver, and nothing sideways.
+    EXPECT_NEAR(model.resultants[2], q * a * a, 1e-6 * std::fabs(q) * a * a);
+    EXPECT_NEAR(model.resultants[0], 0, 1e-9 * std::fabs(q) * a * a);
+  }
+}
+
+// A wall in plane stress pulled at one edge by a uniform edge load p and
+// held at the other: the stress p / t is the same everywhere, so every
+// node moves as u = p x / (E t), v = -nu p y / (E t), to the last digit.
+TEST_F(SurfaceRoadTest, AWallPulledAtItsEdgeStretchesUniformly) {
+  constexpr int32_t n = 4;
+  constexpr double a = 2, t = 0.2, p = 50;
+  const TSlabGrid g = BuildSquareSlab(db, n, a, float(t), ekPlaneStress, false);
+  // Held in x along x = 0 (the edges' middles too), in y at the origin.
+  HoldUnusedFreedoms(db, g, kWallUnused);
+  for (int32_t j = 0; j <= n; ++j) db.Nodes().PutDofMask(g.Node(0, j), kWallUnused | 0x01);
+  db.Nodes().PutDofMask(g.Node(0, 0), kWallUnused | 0x03);
+  for (const int32_t l : g.leftLines) db.Lines().PutFpAttrByte(l, kWallUnused | 0x01);
+  fixture::AddLoadCases(db, 1);
+  // The elements at x = a carry the load on their edge 2 (corner 2 to 3).
+  for (int32_t j = 0; j < n; ++j) {
+    TTeherRec r = fixture::MakeLoad(1, g.surfaces[size_t(j * n + n - 1)], 17);
+    SetLoadByte(r, 110, 1);
+    SetLoadByte(r, 106, 'G');
+    SetLoadSingle(r, 9 + 8, float(p));
+    SetLoadSingle(r, 13 + 8, float(p));
+    db.Loads().Append(&r);
+  }
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  solver::test::RecordingModel model;
+  SolveSlab(w, model);
+  if (HasFatalFailure()) return;
+  const double strain = p / (kSlabE * t);
+  for (int32_t j = 0; j <= n; ++j)
+    for (int32_t i = 0; i <= n; ++i) {
+      const TVector3 at{i * a / n, j * a / n, 0};
+      EXPECT_NEAR(Displacement(w, model, g.Node(i, j), 0, 0), strain * at.x, 1e-9 * strain * a) << i << " " << j;
+      EXPECT_NEAR(Displacement(w, model, g.Node(i, j), 0, 1), -kSlabPoisson * strain * at.y, 1e-9 * strain * a)
+          << i << " " << j;
+    }
+  EXPECT_NEAR(model.resultants[0], p * a, 1e-9 * p * a);
+  EXPECT_NEAR(model.resultants[2], 0, 1e-9 * p * a);
+}
+
+// A free plate on an elastic bed under a uniform load settles q / k
+// everywhere, on quadrilaterals and on triangles.
+TEST_F(SurfaceRoadTest, AFreePlateOnABedSettlesByTheLoadOverTheModulus) {
+  constexpr double a = 4, t = 0.3, q = -20, k = 5e4;
+  for (const bool triangles : {false, true}) {
+    SCOPED_TRACE(triangles ? "triangles" : "quadrilaterals");
+    db.Create();
+    const TSlabGrid g = BuildSquareSlab(db, 4, a, float(t), ekPlate, triangles, float(k));
+    HoldUnusedFreedoms(db, g, kPlateUnused);
+    fixture::AddLoadCases(db, 1);
+    LoadSlabUniformly(db, g, 1, float(q));
+    TSzamParamRec params{};
+    TCalcWindow w(db, params);
+    solver::test::RecordingModel model;
+    SolveSlab(w, model);
+    if (HasFatalFailure()) return;
+    for (int32_t j = 0; j <= g.n; ++j)
+      for (int32_t i = 0; i <= g.n; ++i)
+        EXPECT_NEAR(Displacement(w, model, g.Node(i, j), 0, 2), q / k, 1e-6 * std::fabs(q / k)) << i << " " << j;
+    // The bed is no support: the load stays with the elements.
+    EXPECT_NEAR(model.resultants[2], q * a * a, 1e-6 * std::fabs(q) * a * a);
+  }
+}
+
+}  // namespace
