@@ -21,6 +21,9 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "solver/IOFile.h"
+#include "solver/tests/SolverTestSupport.h"
 
 namespace {
 
@@ -382,6 +385,72 @@ TEST_F(SurfaceBlocksTest, ASmallSlabWritesItsKnownInput) {
   ASSERT_TRUE(in) << path;
   const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(input, golden);
+}
+
+// Every element kind on and off a bed, every surface load kind on each:
+// each block's count line is the number of records written, and the
+// solver reads the input in full.
+TEST_F(SurfaceBlocksTest, EveryKindOfSurfaceLoadAndBedCountsWhatItWrites) {
+  const TSlabGrid quads = BuildSquareSlab(db, 3, 3, 0.2f, ekPlate, false, 1e4f);
+  const uint8_t kinds[] = {ekPlaneStress, ekPlaneStrain, ekPlate, ekShell, ekPlain};
+  for (size_t k = 0; k < quads.surfaces.size(); ++k) {
+    TSurfaceRec r = db.Surfaces().Surface(quads.surfaces[k]);
+    r.Kind = kinds[k % 5];
+    if (k % 2 == 1) r.Foundation[2] = 0;
+    db.Surfaces().PutSurface(quads.surfaces[k], r);
+  }
+  HoldUnusedFreedoms(db, quads, 0);
+  for (int32_t i = 0; i <= 3; ++i) db.Nodes().PutDofMask(quads.Node(i, 0), 0x3F);
+  for (const int32_t l : quads.boundaryLines) db.Lines().PutFpAttrByte(l, 0x3F);
+  fixture::AddLoadCases(db, 2);
+  for (const int32_t e : quads.surfaces) {
+    for (const int32_t c : {1, 2}) {
+      AddSurfaceLoad(e, 15, {{9, 1}});
+      AddSurfaceLoad(e, 16, {{9, 1}, {25, 2}, {41, -3}, {45, -4}}, {{57, 'G'}});
+      AddSurfaceLoad(e, 17, {{9, 1}, {13, 2}, {9 + 24, 3}, {13 + 24, 3}},
+                     {{109, 1}, {112, 1}, {105, 'G'}, {108, 'G'}});
+      AddSurfaceLoad(e, 18, {{9, 5}, {13, 20}, {17, 10}});
+      AddSurfaceLoad(e, 19, {{9, 1}});
+      TTeherRec point = fixture::MakeLoad(c, e, 33);
+      for (int k = 0; k < 5; ++k) SetLoadSingle(point, 9 + 4 * k, float(k + 1));
+      SetLoadPoint(point, 33, {0.5, 0.5, 0});
+      db.Loads().Append(&point);
+    }
+  }
+  if (const char* seed = std::getenv("KORVAN_WRITE_FUZZ_SEED")) {
+    ASSERT_TRUE(db.Save(seed, false));
+  }
+  const std::string input = Prepare();
+  // Element blocks: a line per element; load blocks: a record per head line
+  // (element, case, letter).
+  const char* elementBlocks[] = {"MEMBRANE_Q8", "PLATE_Q9", "WINKLER_Q8_SUPPORT", "LINE3LOAD"};
+  for (const char* keyword : elementBlocks) {
+    const TTokens b = BlockOf(input, keyword);
+    ASSERT_FALSE(b.empty()) << keyword;
+    EXPECT_EQ(b[0][0], std::to_string(b.size() - 1)) << keyword;
+  }
+  int32_t edges = 0;
+  for (const char* keyword : {"MEMBRANE_Q8 LOAD", "PLATE_Q9 LOAD", "LINE3LOAD LOAD"}) {
+    const TTokens b = BlockOf(input, keyword);
+    ASSERT_FALSE(b.empty()) << keyword;
+    int32_t records = 0;
+    for (size_t k = 1; k < b.size(); ++k) records += b[k].size() >= 3 && std::isalpha(static_cast<unsigned char>(b[k][2][0]));
+    EXPECT_EQ(b[0][0], std::to_string(records)) << keyword;
+    if (std::string(keyword) == "LINE3LOAD LOAD") edges = records;
+  }
+  // Two loaded edges per load, two loads on each of the eight elements that
+  // take part.
+  EXPECT_EQ(edges, 2 * 2 * 8);
+  EXPECT_EQ(prep->Counts.EdgeLoads, edges);
+
+  ScratchFolder folder;
+  TSolverInputFile out;
+  out.Text(input);
+  std::string error;
+  ASSERT_TRUE(out.Save(folder.File("every.in"), error)) << error;
+  ASSERT_TRUE(TSolverInputFile().Save(folder.File("every.in2"), error)) << error;
+  solver::test::RecordingModel model;
+  EXPECT_NO_THROW(model.Create(folder.File("every")));
 }
 
 }  // namespace
