@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "loads/data/LoadRecords.h"
@@ -19,6 +20,7 @@ struct TSlabGrid {
   std::vector<int32_t> surfaces;
   std::vector<int32_t> boundaryLines, leftLines;  // leftLines: along x = 0
   std::vector<int32_t> lines;
+  std::vector<std::pair<int32_t, int32_t>> edges;  // boundary line, the element on it
   int32_t Node(int32_t i, int32_t j) const { return j * (n + 1) + i + 1; }
 };
 
@@ -67,14 +69,21 @@ inline TSlabGrid BuildSquareSlab(TKorvDataBase& db, int32_t n, double a, float t
       const size_t at = size_t(j * (n + 1) + i);
       const int32_t bottom = xLine[at], right = yLine[at + 1], top = xLine[at + size_t(n + 1)], left = yLine[at];
       const int32_t c1 = g.Node(i, j), c2 = g.Node(i + 1, j), c3 = g.Node(i + 1, j + 1), c4 = g.Node(i, j + 1);
+      int32_t first = 0, second = 0;
       if (!triangles) {
         add({c1, c2, c3, c4}, {bottom, right, top, left});
+        first = second = g.surfaces.back();
       } else {
         const int32_t diagonal = int32_t(fixture::AddLine(db, c1, c3));
         g.lines.push_back(diagonal);
         add({c1, c2, c3}, {bottom, right, diagonal});
         add({c1, c3, c4}, {diagonal, top, left});
+        first = g.surfaces[g.surfaces.size() - 2], second = g.surfaces.back();
       }
+      if (j == 0) g.edges.push_back({bottom, first});
+      if (i == n - 1) g.edges.push_back({right, first});
+      if (j == n - 1) g.edges.push_back({top, second});
+      if (i == 0) g.edges.push_back({left, second});
     }
   return g;
 }

@@ -1,17 +1,24 @@
 // Slabs and walls prepared, written and solved by the solver itself, held
 // against the closed forms of plate and membrane theory; every case's
-// load reaches the solver whole.
+// load reaches the solver whole, and the supports carry it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
+#include <vector>
 #include <string>
 
+#include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
+#include "analysis/WorkStores.h"
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/properties/DBTamaszObj.h"
+#include "results/store/KvEredmFile.h"
 #include "solver/IOFile.h"
 #include "solver/tests/SolverTestSupport.h"
 
@@ -140,6 +147,104 @@ TEST_F(SurfaceRoadTest, AFreePlateOnABedSettlesByTheLoadOverTheModulus) {
         EXPECT_NEAR(Displacement(w, model, g.Node(i, j), 0, 2), q / k, 1e-6 * std::fabs(q / k)) << i << " " << j;
     // The bed is no support: the load stays with the elements.
     EXPECT_NEAR(model.resultants[2], q * a * a, 1e-6 * std::fabs(q) * a * a);
+  }
+}
+
+// The same plate through the whole run: the displacements stored in the
+// result file are the solver's, and the centre's matches the closed form.
+TEST_F(SurfaceRoadTest, ASlabsStoredDisplacementsAreTheSolvers) {
+  constexpr int32_t n = 8;
+  constexpr double a = 10, t = 0.1, q = -10;
+  const TSlabGrid g = BuildSquareSlab(db, n, a, float(t), ekPlate, false);
+  HoldSlabEdges(db, g);
+  fixture::AddLoadCases(db, 1);
+  LoadSlabUniformly(db, g, 1, float(q));
+  ASSERT_TRUE(db.Save(folder.File("slab.kvs"), false));
+  bool started = false;
+  TSzamParamRec params{};
+  ASSERT_TRUE(RunAnalysis(db, 0, started, params));
+  const TPackedFile& results = *db.ResultFile();
+  const int32_t nodes = int32_t(db.Nodes().Count());
+  ASSERT_EQ(results.GetBlockSize(rblk::kNodeDisplacements), nodes * 24);
+  std::vector<float> stored(size_t(nodes) * 6);
+  ASSERT_TRUE(results.ReadBlock(rblk::kNodeDisplacements, stored.data(), nodes * 24));
+
+  TCalcWindow w(db, params);
+  solver::test::RecordingModel model;
+  SolveSlab(w, model);
+  if (HasFatalFailure()) return;
+  for (int32_t node = 1; node <= nodes; ++node)
+    for (int k = 0; k < 6; ++k)
+      EXPECT_EQ(stored[size_t((node - 1) * 6 + k)], float(Displacement(w, model, node, 0, k))) << node << " " << k;
+  const double D = kSlabE * t * t * t / (12 * (1 - kSlabPoisson * kSlabPoisson));
+  EXPECT_NEAR(stored[size_t((g.Node(n / 2, n / 2) - 1) * 6 + 2)] / (0.00406 * q * a * a * a * a / D), 1, 0.02);
+}
+
+// A window that keeps the support forces of each case as the run hands
+// them to the processing.
+class SlabReactionWindow : public TCalcWindow {
+ public:
+  SlabReactionWindow(TKorvDataBase& db, const TSzamParamRec& p, std::vector<std::array<float, 6>>& reactions)
+      : TCalcWindow(db, p), reactions_(reactions) {}
+  void EndPhase() override {
+    if (Phase() == 2 && Work) {
+      TByteIndexFile& store = Work->SupportForces;
+      reactions_.clear();
+      for (int64_t e = 1; e <= store.Count(); ++e)
+        for (int64_t k = 1; k <= store.GetSubCount(e); ++k) {
+          std::array<float, 6> r{};
+          store.GetSubItem(e, k, r.data());
+          reactions_.push_back(r);
+        }
+    }
+    TCalcWindow::EndPhase();
+  }
+
+ private:
+  std::vector<std::array<float, 6>>& reactions_;
+};
+
+// A slab held on stiff line supports along its edges, on quadrilaterals
+// and on triangles: the edge reactions (per length, at both ends and the
+// middle of each edge, over a sixth, four sixths and a sixth of it) carry
+// the whole load of each case.
+TEST_F(SurfaceRoadTest, TheEdgeReactionsOfASlabCarryItsLoad) {
+  constexpr int32_t n = 4;
+  constexpr double a = 6, t = 0.2, q[] = {-10, 4};
+  for (const bool triangles : {false, true}) {
+    SCOPED_TRACE(triangles ? "triangles" : "quadrilaterals");
+    db.Create();
+    const TSlabGrid g = BuildSquareSlab(db, n, a, float(t), ekPlate, triangles);
+    HoldUnusedFreedoms(db, g, kPlateUnused);
+    for (const auto& [line, surface] : g.edges) {
+      TSupportRec edge{};
+      edge.Kind = skLineGlobal;
+      edge.Ref = line;
+      edge.Surface[0] = surface;
+      edge.Stiffness[2] = 1e10;  // per metre
+      db.Supports().AddSupport(edge);
+    }
+    fixture::AddLoadCases(db, 2);
+    LoadSlabUniformly(db, g, 1, float(q[0]));
+    LoadSlabUniformly(db, g, 2, float(q[1]));
+    ASSERT_TRUE(db.Save(folder.File("slab.kvs"), false));
+    std::vector<std::array<float, 6>> reactions;
+    CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
+      return std::make_unique<SlabReactionWindow>(d, p, reactions);
+    };
+    bool started = false;
+    TSzamParamRec params{};
+    const bool ran = RunAnalysis(db, 0, started, params);
+    CreateCalcWindow = nullptr;
+    ASSERT_TRUE(ran);
+    const size_t springs = g.edges.size() * 3;
+    ASSERT_EQ(reactions.size(), 2 * springs);
+    const double h = a / n, share[3] = {h / 6, 4 * h / 6, h / 6};
+    for (int c = 0; c < 2; ++c) {
+      double total = 0;
+      for (size_t k = 0; k < springs; ++k) total += double(reactions[size_t(c) * springs + k][2]) * share[k % 3];
+      EXPECT_NEAR(total, q[c] * a * a, 1e-4 * std::fabs(q[c]) * a * a) << "case " << c + 1;
+    }
   }
 }
 
