@@ -21,6 +21,9 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "sections/SzelvenyRec.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "solver/IOFile.h"
 #include "solver/tests/SolverTestSupport.h"
@@ -243,6 +246,78 @@ TEST_F(SurfaceBlocksTest, BeddedElementsGetFoundationElementsOnTheirNodes) {
     EXPECT_EQ(BlockOf(input, std::string(c.keyword) + " LOAD"), (TTokens{{"0"}}));
     EXPECT_FALSE(HasBlock(input, c.triangles ? "WINKLER_Q8_SUPPORT" : "WINKLER_T6_SUPPORT"));
   }
+}
+
+// Beds of beams (a bar run from its second node written turned), of ribs
+// and elastic edge supports: the rib lines and the edge-support lines are
+// numbered each from 1 in one block whose count is both together.
+TEST_F(SurfaceBlocksTest, BedsOfBarsAndEdgesNumberTheirLines) {
+  TMaterialRec m{};
+  m.Name.Set("C30");
+  m.Ex = 3e7;
+  m.Poisson = 0.2;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec section{};
+  section.Name.Set("bar");
+  section.A = 0.08, section.It = 1e-3, section.Iy = 1e-3, section.Iz = 4e-4, section.Width = 0.2, section.Height = 0.4;
+  db.Sections().AddSection(section);
+  const TVector3 at[] = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}, {8, 0, 0}, {12, 0, 0}};
+  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
+  auto bedded = [&](int32_t a, int32_t b, uint8_t kind, uint8_t direction) {
+    const int32_t l = int32_t(fixture::AddLine(db, a, b, kind, 1));
+    TLineAttrRec attr{};
+    db.Lines().GetAttr(l, attr);
+    attr.Section = 1;
+    attr.Direction = direction;
+    if (kind == lkRib) attr.Rib.Bed[2] = 1e4f;
+    else attr.Beam.Bed[2] = 1e4f;
+    db.Lines().PutAttr(l, attr);
+    return l;
+  };
+  const int32_t rib1 = bedded(1, 2, lkRib, 0), rib2 = bedded(3, 4, lkRib, 0);
+  const int32_t e2 = int32_t(fixture::AddLine(db, 2, 3)), e4 = int32_t(fixture::AddLine(db, 4, 1));
+  fixture::AddSurface(db, {1, 2, 3, 4}, {rib1, e2, rib2, e4}, ekPlate, 1, 0.2f);
+  bedded(2, 5, lkBeam, 1);
+  bedded(5, 6, lkBeam, 2);
+  for (const int32_t edge : {e2, e4}) {
+    TSupportRec s{};
+    s.Kind = skLineEdge;
+    s.Ref = edge;
+    s.Surface[0] = 1;
+    for (double& k : s.Stiffness) k = 1e5;
+    db.Supports().AddSupport(s);
+  }
+  const std::string input = Prepare();
+  const TTokens beams = BlockOf(input, "WINKLER_BEAM_SUPPORT"), ribs = BlockOf(input, "WINKLER_TBEAM_SUPPORT");
+  ASSERT_EQ(beams.size(), 3u);
+  ASSERT_EQ(ribs.size(), 5u);
+  EXPECT_EQ(ribs[0][0], "4");
+  auto solver = [&](int32_t node) { return std::to_string(window->Calc.Position[size_t(node)]); };
+  // Each beam's start node, by its direction byte.
+  std::vector<std::string> starts;
+  for (size_t k = 1; k < beams.size(); ++k) {
+    ASSERT_EQ(beams[k].size(), 11u);
+    starts.push_back(beams[k][2]);
+    EXPECT_EQ((std::vector<std::string>(beams[k].end() - 3, beams[k].end())), (std::vector<std::string>{"0", "0", "0"}));
+  }
+  std::sort(starts.begin(), starts.end());
+  std::vector<std::string> expected = {solver(2), solver(6)};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(starts, expected);
+  EXPECT_EQ(ribs[1][0], "1");
+  EXPECT_EQ(ribs[2][0], "2");
+  EXPECT_EQ(ribs[3][0], "1");
+  EXPECT_EQ(ribs[4][0], "2");
+  for (size_t k = 1; k <= 2; ++k) {
+    ASSERT_EQ(ribs[k].size(), 12u);
+    EXPECT_NE(ribs[k][1], "0");  // the rib's position in TBEAM
+  }
+  for (size_t k = 3; k <= 4; ++k) {
+    ASSERT_EQ(ribs[k].size(), 12u);
+    EXPECT_EQ(ribs[k][1], "0");
+  }
+  EXPECT_EQ(BlockOf(input, "WINKLER_TBEAM_SUPPORT LOAD"), (TTokens{{"0"}}));
+  EXPECT_EQ(BlockOf(input, "WINKLER_BEAM_SUPPORT LOAD"), (TTokens{{"0"}}));
 }
 
 // Each block's elements follow the order toggle as it stands when the

@@ -18,6 +18,8 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "sections/SzelvenyRec.h"
 #include "results/store/KvEredmFile.h"
 #include "solver/IOFile.h"
 #include "solver/tests/SolverTestSupport.h"
@@ -246,6 +248,49 @@ TEST_F(SurfaceRoadTest, TheEdgeReactionsOfASlabCarryItsLoad) {
       EXPECT_NEAR(total, q[c] * a * a, 1e-4 * std::fabs(q[c]) * a * a) << "case " << c + 1;
     }
   }
+}
+
+// A long beam on an elastic bed under a point load at its middle sags
+// P beta / (2 k) under the load, beta = (k / 4 E I)^(1/4): the bed works
+// both ways across the beam, and the beam's ends lie far beyond 3 / beta.
+TEST_F(SurfaceRoadTest, ABeamOnABedSagsAsTheInfiniteBeamUnderItsLoad) {
+  constexpr double E = 2.1e8, I = 8e-6, k = 1e4, P = -10, L = 20;
+  constexpr int32_t elements = 40;
+  TMaterialRec m{};
+  m.Name.Set("S235");
+  m.Ex = E;
+  m.Poisson = 0.3;
+  db.Materials().AddMaterial(m);
+  TSzelvenyRec section{};
+  section.Name.Set("bar");
+  section.A = 0.01, section.It = 2e-5, section.Iy = I, section.Iz = I, section.Width = section.Height = 0.1;
+  db.Sections().AddSection(section);
+  for (int32_t i = 0; i <= elements; ++i) db.Nodes().AddNode({L * i / elements, 0, 0}, 0, false, 0);
+  db.Nodes().PutDofMask(1, 0x09);  // along the beam and its twist: nothing else holds them
+  for (int32_t i = 1; i <= elements; ++i) {
+    // Every other bar runs from its second node, to be written turned.
+    const bool turned = i % 2 == 0;
+    const int64_t l = fixture::AddLine(db, turned ? i + 1 : i, turned ? i : i + 1, lkBeam, 1);
+    TLineAttrRec a{};
+    db.Lines().GetAttr(l, a);
+    a.Section = 1;
+    a.Beam.Bed[1] = a.Beam.Bed[2] = float(k);
+    db.Lines().PutAttr(l, a);
+  }
+  fixture::AddLoadCases(db, 1);
+  TTeherRec load = fixture::MakeLoad(1, elements / 2 + 1, 1);
+  SetLoadSingle(load, 17, float(P));
+  db.Loads().Append(&load);
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  solver::test::RecordingModel model;
+  SolveSlab(w, model);
+  if (HasFatalFailure()) return;
+  const double beta = std::pow(k / (4 * E * I), 0.25);
+  EXPECT_NEAR(Displacement(w, model, elements / 2 + 1, 0, 2) / (P * beta / (2 * k)), 1, 0.01);
+  // The far ends barely move; the bed is no support, so the load stays.
+  EXPECT_LT(std::fabs(Displacement(w, model, 1, 0, 2)), 0.01 * std::fabs(P * beta / (2 * k)));
+  EXPECT_NEAR(model.resultants[2], P, 1e-9);
 }
 
 }  // namespace
