@@ -30,19 +30,19 @@
 
 namespace {
 
-using TTokens = std::vector<std::vector<std::string>>;
+using TSurfaceTokens = std::vector<std::vector<std::string>>;
 
 // The lines of a block after its keyword line: the count line first, then
 // every line up to the next keyword.
-TTokens BlockOf(const std::string& input, const std::string& keyword) {
-  const TTokens all = InputTokens(input);
+TSurfaceTokens SurfaceBlockOf(const std::string& input, const std::string& keyword) {
+  const TSurfaceTokens all = InputTokens(input);
   std::vector<std::string> raw;
   {
     std::istringstream in(input);
     std::string line;
     while (std::getline(in, line)) raw.push_back(line.substr(0, line.find('\r')));
   }
-  TTokens block;
+  TSurfaceTokens block;
   for (size_t k = 0; k < raw.size(); ++k) {
     if (raw[k] != keyword) continue;
     for (size_t j = k + 1; j < raw.size(); ++j) {
@@ -54,11 +54,11 @@ TTokens BlockOf(const std::string& input, const std::string& keyword) {
   return block;
 }
 
-bool HasBlock(const std::string& input, const std::string& keyword) {
+bool SurfaceInputHas(const std::string& input, const std::string& keyword) {
   return input.find("\n" + keyword + "\r\n") != std::string::npos;
 }
 
-double Real(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+double SurfaceReal(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 
 class SurfaceBlocksTest : public ::testing::Test {
  protected:
@@ -113,7 +113,7 @@ TEST_F(SurfaceBlocksTest, AShellIsWrittenAsAMembraneAndAPlate) {
   AddSurfaceLoad(1, 15, {{9, 1}});
   const std::string input = Prepare();
 
-  const TTokens membrane = BlockOf(input, "MEMBRANE_Q8"), plate = BlockOf(input, "PLATE_Q9");
+  const TSurfaceTokens membrane = SurfaceBlockOf(input, "MEMBRANE_Q8"), plate = SurfaceBlockOf(input, "PLATE_Q9");
   ASSERT_EQ(membrane.size(), 2u);
   ASSERT_EQ(plate.size(), 2u);
   ASSERT_EQ(membrane[1].size(), 14u);  // i, eight nodes, Ref, Mat, t, type, RC
@@ -124,22 +124,22 @@ TEST_F(SurfaceBlocksTest, AShellIsWrittenAsAMembraneAndAPlate) {
             std::vector<std::string>(plate[1].begin() + 1, plate[1].begin() + 9));
   EXPECT_EQ(membrane[1][1], std::to_string(window->Calc.Position[size_t(g.Node(0, 0))]));
   EXPECT_EQ(plate[1][9], std::to_string(window->Calc.Position[size_t(window->Calc.Surfaces[1].Centre)]));
-  EXPECT_DOUBLE_EQ(Real(membrane[1][11]), 0.2);
-  EXPECT_FALSE(HasBlock(input, "MEMBRANE_T6") || HasBlock(input, "PLATE_T6"));
+  EXPECT_DOUBLE_EQ(SurfaceReal(membrane[1][11]), 0.2);
+  EXPECT_FALSE(SurfaceInputHas(input, "MEMBRANE_T6") || SurfaceInputHas(input, "PLATE_T6"));
 
   // Membrane: T on eight nodes, V on eight, P, G; plate: T on nine, P.
-  const TTokens ml = BlockOf(input, "MEMBRANE_Q8 LOAD"), pl = BlockOf(input, "PLATE_Q9 LOAD");
+  const TSurfaceTokens ml = SurfaceBlockOf(input, "MEMBRANE_Q8 LOAD"), pl = SurfaceBlockOf(input, "PLATE_Q9 LOAD");
   ASSERT_EQ(ml.size(), 1u + 8 + 8 + 1 + 1);
   EXPECT_EQ(ml[0][0], "4");
   for (size_t k = 1; k <= 8; ++k) {
     const auto& line = ml[k];
     const size_t at = k == 1 ? 4 : 1;  // after element, case and "T" on the head line
-    EXPECT_DOUBLE_EQ(Real(line[at]), 15) << k;
+    EXPECT_DOUBLE_EQ(SurfaceReal(line[at]), 15) << k;
     EXPECT_EQ(line[at + 1], "0.000000E+0000") << k;
   }
-  for (size_t k = 9; k <= 16; ++k) EXPECT_DOUBLE_EQ(Real(ml[k][k == 9 ? 6 : 3]), -5) << k;
+  for (size_t k = 9; k <= 16; ++k) EXPECT_DOUBLE_EQ(SurfaceReal(ml[k][k == 9 ? 6 : 3]), -5) << k;
   EXPECT_EQ(ml[17][2], "P");
-  EXPECT_EQ((std::vector<double>{Real(ml[17][3]), Real(ml[17][4]), Real(ml[17][5]), Real(ml[17][9])}),
+  EXPECT_EQ((std::vector<double>{SurfaceReal(ml[17][3]), SurfaceReal(ml[17][4]), SurfaceReal(ml[17][5]), SurfaceReal(ml[17][9])}),
             (std::vector<double>{1, 2, 0, 0.5}));
   EXPECT_EQ(ml[18][2], "G");
   ASSERT_EQ(pl.size(), 1u + 9 + 1);
@@ -147,9 +147,9 @@ TEST_F(SurfaceBlocksTest, AShellIsWrittenAsAMembraneAndAPlate) {
   for (size_t k = 1; k <= 9; ++k) {
     const size_t at = k == 1 ? 4 : 1;
     EXPECT_EQ(pl[k][at], "0") << k;
-    EXPECT_DOUBLE_EQ(Real(pl[k][at + 1]), 50) << k;
+    EXPECT_DOUBLE_EQ(SurfaceReal(pl[k][at + 1]), 50) << k;
   }
-  EXPECT_EQ((std::vector<double>{Real(pl[10][3]), Real(pl[10][4]), Real(pl[10][5]), Real(pl[10][6]), Real(pl[10][7])}),
+  EXPECT_EQ((std::vector<double>{SurfaceReal(pl[10][3]), SurfaceReal(pl[10][4]), SurfaceReal(pl[10][5]), SurfaceReal(pl[10][6]), SurfaceReal(pl[10][7])}),
             (std::vector<double>{0, 0, 3, 4, 5}));
 }
 
@@ -169,19 +169,19 @@ TEST_F(SurfaceBlocksTest, EveryCountEqualsTheRecordsWritten) {
   const std::string input = Prepare();
   EXPECT_EQ(prep->Counts.PlateQuadLoads, 1);
   EXPECT_EQ(prep->Counts.EdgeLoads, 0);
-  EXPECT_FALSE(HasBlock(input, "LINE3LOAD") || HasBlock(input, "LINE3LOAD LOAD"));
-  const TTokens pl = BlockOf(input, "PLATE_Q9 LOAD");
+  EXPECT_FALSE(SurfaceInputHas(input, "LINE3LOAD") || SurfaceInputHas(input, "LINE3LOAD LOAD"));
+  const TSurfaceTokens pl = SurfaceBlockOf(input, "PLATE_Q9 LOAD");
   ASSERT_EQ(pl.size(), 1u + 9);
   EXPECT_EQ(pl[0][0], "1");
   for (size_t k = 1; k <= 9; ++k) {
     const auto& line = pl[k];
     const size_t at = k == 1 ? 4 : 1;
-    EXPECT_EQ(std::vector<double>({Real(line[at]), Real(line[at + 1]), Real(line[at + 2])}),
+    EXPECT_EQ(std::vector<double>({SurfaceReal(line[at]), SurfaceReal(line[at + 1]), SurfaceReal(line[at + 2])}),
               std::vector<double>({0, 0, -7}))
         << k;
     EXPECT_EQ(line[at + 3], "0");
   }
-  EXPECT_EQ(BlockOf(input, "PLATE_Q9")[0][0], "3");
+  EXPECT_EQ(SurfaceBlockOf(input, "PLATE_Q9")[0][0], "3");
   (void)g;
 }
 
@@ -194,7 +194,7 @@ TEST_F(SurfaceBlocksTest, EachLoadedEdgeIsALineElementOfItsOwn) {
   // Edges 1 and 3 of triangle 1, both in global x.
   AddSurfaceLoad(1, 17, {{9, 4}, {13, 4}, {9 + 16, 4}, {13 + 16, 4}}, {{109, 1}, {111, 1}, {105, 'G'}, {107, 'G'}});
   const std::string input = Prepare();
-  const TTokens e = BlockOf(input, "LINE3LOAD"), l = BlockOf(input, "LINE3LOAD LOAD");
+  const TSurfaceTokens e = SurfaceBlockOf(input, "LINE3LOAD"), l = SurfaceBlockOf(input, "LINE3LOAD LOAD");
   ASSERT_EQ(e.size(), 3u);
   ASSERT_EQ(l.size(), 1u + 6);
   EXPECT_EQ(e[0][0], "2");
@@ -232,10 +232,10 @@ TEST_F(SurfaceBlocksTest, BeddedElementsGetFoundationElementsOnTheirNodes) {
     db.Create();
     BuildSquareSlab(db, 2, 2, 0.2f, ekPlate, c.triangles, 1e4f);
     const std::string input = Prepare();
-    const TTokens bed = BlockOf(input, c.keyword);
+    const TSurfaceTokens bed = SurfaceBlockOf(input, c.keyword);
     ASSERT_EQ(bed.size(), 1 + c.elements);
     EXPECT_EQ(bed[0][0], std::to_string(c.elements));
-    const TTokens plates = BlockOf(input, c.triangles ? "PLATE_T6" : "PLATE_Q9");
+    const TSurfaceTokens plates = SurfaceBlockOf(input, c.triangles ? "PLATE_T6" : "PLATE_Q9");
     for (size_t k = 1; k < bed.size(); ++k) {
       ASSERT_EQ(bed[k].size(), c.fields) << k;
       EXPECT_EQ(bed[k][0], std::to_string(k));
@@ -243,8 +243,8 @@ TEST_F(SurfaceBlocksTest, BeddedElementsGetFoundationElementsOnTheirNodes) {
       // The bed's functions are the curves of the bed modulus.
       EXPECT_NE(bed[k][c.fields - 1], "0");
     }
-    EXPECT_EQ(BlockOf(input, std::string(c.keyword) + " LOAD"), (TTokens{{"0"}}));
-    EXPECT_FALSE(HasBlock(input, c.triangles ? "WINKLER_Q8_SUPPORT" : "WINKLER_T6_SUPPORT"));
+    EXPECT_EQ(SurfaceBlockOf(input, std::string(c.keyword) + " LOAD"), (TSurfaceTokens{{"0"}}));
+    EXPECT_FALSE(SurfaceInputHas(input, c.triangles ? "WINKLER_Q8_SUPPORT" : "WINKLER_T6_SUPPORT"));
   }
 }
 
@@ -288,7 +288,7 @@ TEST_F(SurfaceBlocksTest, BedsOfBarsAndEdgesNumberTheirLines) {
     db.Supports().AddSupport(s);
   }
   const std::string input = Prepare();
-  const TTokens beams = BlockOf(input, "WINKLER_BEAM_SUPPORT"), ribs = BlockOf(input, "WINKLER_TBEAM_SUPPORT");
+  const TSurfaceTokens beams = SurfaceBlockOf(input, "WINKLER_BEAM_SUPPORT"), ribs = SurfaceBlockOf(input, "WINKLER_TBEAM_SUPPORT");
   ASSERT_EQ(beams.size(), 3u);
   ASSERT_EQ(ribs.size(), 5u);
   EXPECT_EQ(ribs[0][0], "4");
@@ -316,8 +316,8 @@ TEST_F(SurfaceBlocksTest, BedsOfBarsAndEdgesNumberTheirLines) {
     ASSERT_EQ(ribs[k].size(), 12u);
     EXPECT_EQ(ribs[k][1], "0");
   }
-  EXPECT_EQ(BlockOf(input, "WINKLER_TBEAM_SUPPORT LOAD"), (TTokens{{"0"}}));
-  EXPECT_EQ(BlockOf(input, "WINKLER_BEAM_SUPPORT LOAD"), (TTokens{{"0"}}));
+  EXPECT_EQ(SurfaceBlockOf(input, "WINKLER_TBEAM_SUPPORT LOAD"), (TSurfaceTokens{{"0"}}));
+  EXPECT_EQ(SurfaceBlockOf(input, "WINKLER_BEAM_SUPPORT LOAD"), (TSurfaceTokens{{"0"}}));
 }
 
 // Each block's elements follow the order toggle as it stands when the
@@ -332,7 +332,7 @@ TEST_F(SurfaceBlocksTest, EachBlockIsSortedWithTheToggleItsTurnGives) {
     int toggle;
   };
   for (const Case c : {Case{"MEMBRANE_Q8", 8, 2}, Case{"PLATE_Q9", 9, 1}}) {
-    const TTokens block = BlockOf(input, c.keyword);
+    const TSurfaceTokens block = SurfaceBlockOf(input, c.keyword);
     ASSERT_EQ(block.size(), 10u) << c.keyword;
     std::vector<std::pair<long, long>> spans;
     for (size_t k = 1; k < block.size(); ++k) {
@@ -360,7 +360,7 @@ TEST_F(SurfaceBlocksTest, NineDigitNodesStayFieldsOfTheirOwn) {
   prep->SurfaceRefNode[1] = 123456799;
   TSolverInputFile f;
   prep->WriteQuadMembranes(f);
-  const TTokens membrane = BlockOf("\r\n" + f.Content(), "MEMBRANE_Q8");
+  const TSurfaceTokens membrane = SurfaceBlockOf("\r\n" + f.Content(), "MEMBRANE_Q8");
   ASSERT_EQ(membrane.size(), 2u);
   ASSERT_EQ(membrane[1].size(), 14u) << f.Content();
   EXPECT_EQ(membrane[1][9], "123456799");
@@ -385,8 +385,8 @@ TEST_F(SurfaceBlocksTest, APlateBlockWeighsOnlyItsPlates) {
   TSolverInputFile membranes, plates;
   prep->WriteQuadMembraneLoads(membranes, 0, 1);
   prep->WriteQuadPlateLoads(plates, 0, 1);
-  const TTokens m = BlockOf("\r\n" + membranes.Content(), "MEMBRANE_Q8 LOAD"),
-                p = BlockOf("\r\n" + plates.Content(), "PLATE_Q9 LOAD");
+  const TSurfaceTokens m = SurfaceBlockOf("\r\n" + membranes.Content(), "MEMBRANE_Q8 LOAD"),
+                p = SurfaceBlockOf("\r\n" + plates.Content(), "PLATE_Q9 LOAD");
   ASSERT_EQ(m.size(), 2u);  // the shell alone
   ASSERT_EQ(p.size(), 2u);  // the plate alone
   EXPECT_EQ(m[0][0], "1");
@@ -500,13 +500,13 @@ TEST_F(SurfaceBlocksTest, EveryKindOfSurfaceLoadAndBedCountsWhatItWrites) {
   // (element, case, letter).
   const char* elementBlocks[] = {"MEMBRANE_Q8", "PLATE_Q9", "WINKLER_Q8_SUPPORT", "LINE3LOAD"};
   for (const char* keyword : elementBlocks) {
-    const TTokens b = BlockOf(input, keyword);
+    const TSurfaceTokens b = SurfaceBlockOf(input, keyword);
     ASSERT_FALSE(b.empty()) << keyword;
     EXPECT_EQ(b[0][0], std::to_string(b.size() - 1)) << keyword;
   }
   int32_t edges = 0;
   for (const char* keyword : {"MEMBRANE_Q8 LOAD", "PLATE_Q9 LOAD", "LINE3LOAD LOAD"}) {
-    const TTokens b = BlockOf(input, keyword);
+    const TSurfaceTokens b = SurfaceBlockOf(input, keyword);
     ASSERT_FALSE(b.empty()) << keyword;
     int32_t records = 0;
     for (size_t k = 1; k < b.size(); ++k) records += b[k].size() >= 3 && std::isalpha(static_cast<unsigned char>(b[k][2][0]));
