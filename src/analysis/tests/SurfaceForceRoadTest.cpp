@@ -1,0 +1,133 @@
+// Surface forces through the whole run: a simply supported plate's centre
+// moment against plate theory, a wall's constant membrane force at every
+// point, raw and smoothed.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/tests/SlabModels.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "results/store/KvEredmFile.h"
+
+namespace {
+
+using TStoredForces = std::array<float, 72>;
+
+class SurfaceForceRoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  }
+  void TearDown() override { AskYesNoProc = nullptr; }
+  // Saves, runs the linear analysis and reads both force blocks.
+  void Run(TKorvDataBase& db, std::vector<TStoredForces>& raw, std::vector<TStoredForces>& smoothed) {
+    ASSERT_TRUE(db.Save(folder.File("slab.kvs"), false));
+    bool started = false;
+    TSzamParamRec params{};
+    ASSERT_TRUE(RunAnalysis(db, 0, started, params));
+    const TPackedFile& f = *db.ResultFile();
+    const int32_t S = int32_t(db.Surfaces().Count());
+    ASSERT_EQ(f.GetBlockSize(rblk::kSurfaceForces), S * 288);
+    ASSERT_EQ(f.GetBlockSize(rblk::kSmoothedSurfaceForces), S * 288);
+    raw.resize(size_t(S));
+    smoothed.resize(size_t(S));
+    ASSERT_TRUE(f.ReadBlock(rblk::kSurfaceForces, raw.data(), S * 288));
+    ASSERT_TRUE(f.ReadBlock(rblk::kSmoothedSurfaceForces, smoothed.data(), S * 288));
+  }
+  ScratchFolder folder;
+};
+
+// The centre moment of a simply supported square plate under a uniform
+// load is 0.0479 q a^2 (nu = 0.3) in both directions, a / t = 100; the four
+// elements at the centre node agree, before and after smoothing.
+TEST_F(SurfaceForceRoadTest, ASimplySupportedPlatesCentreMomentIsPlateTheorys) {
+  constexpr double a = 10, t = 0.1, q = -10;
+  const double expected = 0.0479 * std::fabs(q) * a * a;
+  struct Mesh {
+    int32_t n;
+    double tolerance;
+  };
+  for (const Mesh mesh : {Mesh{8, 0.03}, Mesh{16, 0.01}}) {
+    SCOPED_TRACE(mesh.n);
+    TKorvDataBase db;
+    db.Create();
+    const TSlabGrid g = BuildSquareSlab(db, mesh.n, a, float(t), ekPlate, false);
+    HoldSlabEdges(db, g);
+    fixture::AddLoadCases(db, 1);
+    LoadSlabUniformly(db, g, 1, float(q));
+    std::vector<TStoredForces> raw, smoothed;
+    Run(db, raw, smoothed);
+    if (HasFatalFailure()) return;
+    const int32_t h = mesh.n / 2;
+    // The elements around the centre node and its point in each of them.
+    struct Around {
+      int32_t i, j, point;
+    };
+    for (const Around e : {Around{h, h, 1}, Around{h - 1, h, 3}, Around{h - 1, h - 1, 5}, Around{h, h - 1, 7}}) {
+      const size_t s = size_t(g.surfaces[size_t(e.j * mesh.n + e.i)] - 1);
+      for (const int c : {3, 4}) {
+        const float m = raw[s][size_t(8 * (e.point - 1) + c)];
+        EXPECT_NEAR(std::fabs(m) / expected, 1, mesh.tolerance) << e.i << " " << e.j << " " << c << ": " << m;
+        EXPECT_NEAR(smoothed[s][size_t(8 * (e.point - 1) + c)], m, 1e-4 * expected) << e.i << " " << e.j << " " << c;
+      }
+      // No membrane forces in a plate.
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(raw[s][size_t(8 * (e.point - 1) + c)], 0.0f);
+    }
+  }
+}
+
+// A wall pulled at one edge by p per length: nx = p, ny = nxy = 0 at every
+// point of every element, as computed and as smoothed.
+TEST_F(SurfaceForceRoadTest, AWallsUniformTensionIsTheSameAtEveryPoint) {
+  constexpr int32_t n = 4;
+  constexpr double a = 2, t = 0.2, p = 50;
+  for (const bool triangles : {false, true}) {
+    SCOPED_TRACE(triangles ? "triangles" : "quadrilaterals");
+    TKorvDataBase db;
+    db.Create();
+    const TSlabGrid g = BuildSquareSlab(db, n, a, float(t), ekPlaneStress, triangles);
+    HoldUnusedFreedoms(db, g, kWallUnused);
+    for (int32_t j = 0; j <= n; ++j) db.Nodes().PutDofMask(g.Node(0, j), kWallUnused | 0x01);
+    db.Nodes().PutDofMask(g.Node(0, 0), kWallUnused | 0x03);
+    for (const int32_t l : g.leftLines) db.Lines().PutFpAttrByte(l, kWallUnused | 0x01);
+    fixture::AddLoadCases(db, 1);
+    // The edge at x = a: edge 2 of each quadrilateral, of the first triangle.
+    for (const auto& [line, s] : g.edges) {
+      const TSurfaceRec& rec = db.Surfaces().Surface(s);
+      int edge = 0;
+      for (int k = 0; k < TDBFeluletObj::CornersOf(rec); ++k)
+        if (rec.Edges[k] == line) edge = k + 1;
+      TVector3 from, to;
+      db.Lines().GetEndPoints(line, from, to);
+      if (from.x < a - 1e-9 || to.x < a - 1e-9) continue;
+      TTeherRec r = fixture::MakeLoad(1, s, 17);
+      SetLoadByte(r, 108 + edge, 1);
+      SetLoadByte(r, 104 + edge, 'G');
+      SetLoadSingle(r, 1 + 8 * edge, float(p));
+      SetLoadSingle(r, 5 + 8 * edge, float(p));
+      db.Loads().Append(&r);
+    }
+    std::vector<TStoredForces> raw, smoothed;
+    Run(db, raw, smoothed);
+    if (HasFatalFailure()) return;
+    const int points = triangles ? 7 : 9;
+    for (size_t s = 0; s < raw.size(); ++s)
+      for (int pt = 0; pt < points; ++pt)
+        for (const auto* forces : {&raw, &smoothed}) {
+          const float* v = (*forces)[s].data() + 8 * pt;
+          EXPECT_NEAR(v[0], p, 1e-6 * p) << s << " " << pt;
+          EXPECT_NEAR(v[1], 0, 1e-6 * p) << s << " " << pt;
+          EXPECT_NEAR(v[2], 0, 1e-6 * p) << s << " " << pt;
+          for (int c = 3; c < 8; ++c) EXPECT_EQ(v[c], 0.0f) << s << " " << pt;
+        }
+  }
+}
+
+}  // namespace
