@@ -9,7 +9,8 @@
 // the node envelopes of both orders (the sum over the nodes of the distance
 // to their lowest-numbered neighbour). A square slab of plates goes
 // through the preparation and the writing alone: each phase, the size of
-// the input and the rate it is written at.
+// the input and the rate it is written at. The smoothing of a slab's surface
+// forces: building the groups, then smoothing every result.
 #include <benchmark/benchmark.h>
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/cuthill_mckee_ordering.hpp>
@@ -37,6 +38,7 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/SimitObj.h"
 #include "sections/SzelvenyRec.h"
 
 namespace {
@@ -283,6 +285,38 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
 }  // namespace
 
 // 90 x 90 plates: about 10^5 equations.
+
+// n x n plates, ten results of made-up forces in the result file.
+void BM_SurfaceSmoothing(benchmark::State& state) {
+  const int32_t n = int32_t(state.range(0)), results = int32_t(state.range(1));
+  TKorvDataBase db;
+  db.Create();
+  BuildSquareSlab(db, n, 10, 0.2f, ekPlate, false);
+  const int32_t S = int32_t(db.Surfaces().Count());
+  TPackedFile file;
+  file.Create();
+  std::vector<float> forces(size_t(S) * size_t(results) * 72);
+  for (size_t i = 0; i < forces.size(); ++i) forces[i] = float(i % 977);
+  file.WriteBlock(rblk::kSurfaceForces, forces.data(), int32_t(forces.size() * 4));
+  double build = 0, smooth = 0;
+  for (auto _ : state) {
+    TSimitObj groups(db, rblk::kSmoothing);
+    auto start = Clock::now();
+    groups.Build(results, nullptr, false, 10, 10, false);
+    build += std::chrono::duration<double>(Clock::now() - start).count();
+    TSwapFile target;
+    target.CreatePaged(288, 4096);
+    start = Clock::now();
+    groups.SmoothSurfaceForces(1, file, false, 0, target, rblk::kSurfaceForces);
+    smooth += std::chrono::duration<double>(Clock::now() - start).count();
+    benchmark::DoNotOptimize(target.Count());
+  }
+  state.counters["elements"] = S;
+  state.counters["groups_ms"] = 1e3 * build / double(state.iterations());
+  state.counters["smooth_ms"] = 1e3 * smooth / double(state.iterations());
+}
+
+BENCHMARK(BM_SurfaceSmoothing)->Args({100, 10})->Args({316, 10})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SlabPrepareAndWrite)->Arg(30)->Arg(90)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LinearStaticRun)->Args({6, 20})->Args({16, 25})->Args({26, 26})->Unit(benchmark::kMillisecond)->Iterations(1);
 // 26 x 26 x 26: 1.1 * 10^5 equations; 60 x 60 x 45: 10^6.

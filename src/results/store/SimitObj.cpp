@@ -337,27 +337,29 @@ void TSimitObj::SmoothResult(int32_t mode, int32_t r, std::vector<float>& record
 
 namespace {
 
-// The source block into the target store; the records of one result at a
-// time pass through the smoothing.
+// The source block into the target store, one result's records at a time
+// (whole blocks of many results need not fit in memory); smooth works on
+// each whole result.
 template <class Smooth>
-void SmoothBlock(TPackedFile& file, uint16_t sourceBlock, int32_t recordBytes, int32_t surfaces, int32_t result,
-                 bool pump, TSwapFile& target, Smooth&& smooth) {
+void SmoothBlock(TPackedFile& file, uint16_t sourceBlock, int32_t recordBytes, int32_t surfaces, bool smoothing,
+                 int32_t result, bool pump, TSwapFile& target, Smooth&& smooth) {
   target.Clear();
   const int32_t bytes = std::max(file.GetBlockSize(sourceBlock), 0);
   const int64_t records = bytes / recordBytes;
   if (records == 0) return;
-  std::vector<uint8_t> all(size_t(records) * size_t(recordBytes));
-  if (!file.ReadBlock(sourceBlock, all.data(), int32_t(all.size()))) return;
-  for (int64_t i = 0; i < records; ++i) target.Append(all.data() + i * recordBytes);
-  if (surfaces <= 0) return;
-  const int32_t R = int32_t(records / surfaces);
-  std::vector<float> one(size_t(surfaces) * size_t(recordBytes / 4));
-  for (int32_t r = 1; r <= R; ++r) {
-    if (result != 0 && r != result) continue;
-    const int64_t first = int64_t(r - 1) * surfaces + 1;
-    target.GetRange(first, surfaces, one.data());
-    smooth(r, one);
-    target.PutRange(first, surfaces, one.data());
+  const int64_t per = surfaces > 0 ? surfaces : records;
+  std::vector<float> chunk;
+  int32_t r = 1;
+  for (int64_t first = 1; first <= records; first += per, ++r) {
+    const int64_t n = std::min(per, records - first + 1);
+    chunk.resize(size_t(n) * size_t(recordBytes / 4));
+    if (!file.ReadBlockPart(sourceBlock, int32_t((first - 1) * recordBytes + 1), int32_t(n * recordBytes),
+                            chunk.data())) {
+      target.Clear();
+      return;
+    }
+    if (smoothing && n == surfaces && (result == 0 || r == result)) smooth(r, chunk);
+    target.PutRange(first, n, chunk.data());
     if (pump) ProcessMessages();
   }
 }
@@ -367,13 +369,13 @@ void SmoothBlock(TPackedFile& file, uint16_t sourceBlock, int32_t recordBytes, i
 void TSimitObj::SmoothSurfaceForces(int32_t mode, TPackedFile& file, bool pump, int32_t result, TSwapFile& target,
                                     uint16_t sourceBlock) const {
   const int32_t S = int32_t(db_.Surfaces().Count());
-  SmoothBlock(file, sourceBlock, kSurfacePoints * kSurfaceForceValues * 4, mode == 0 ? 0 : S, result, pump, target,
+  SmoothBlock(file, sourceBlock, kSurfacePoints * kSurfaceForceValues * 4, S, mode != 0, result, pump, target,
               [&](int32_t r, std::vector<float>& v) { SmoothResult(mode, r, v, kSurfaceForceValues, false); });
 }
 
 void TSimitObj::SmoothBedReactions(int32_t mode, TPackedFile& file, bool pump, TSwapFile& target,
                                    uint16_t sourceBlock) const {
   const int32_t S = int32_t(db_.Surfaces().Count());
-  SmoothBlock(file, sourceBlock, kSurfacePoints * 3 * 4, mode == 0 ? 0 : S, 0, pump, target,
+  SmoothBlock(file, sourceBlock, kSurfacePoints * 3 * 4, S, mode != 0, 0, pump, target,
               [&](int32_t r, std::vector<float>& v) { SmoothResult(mode, r, v, 3, true); });
 }
