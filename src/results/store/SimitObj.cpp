@@ -56,6 +56,53 @@ std::vector<TSimitItem> TSimitObj::Entry(int32_t family, int64_t entry) const {
   return {f.Items.begin() + (first - 1), f.Items.begin() + (first - 1 + count)};
 }
 
+int32_t TSimitObj::GetPlaceSurfaces(int64_t entry, std::vector<int32_t>& surfaces) const {
+  surfaces.clear();
+  for (const TSimitItem& it : Entry(1, entry)) surfaces.push_back(it.Surface);
+  return int32_t(surfaces.size());
+}
+
+void TSimitObj::BeginGroups(int32_t place, int32_t result, int32_t family, bool oneItem) {
+  readEntry_ = oneItem ? place : int64_t(result - 1) * places_ + place;
+  readFamily_ = family;
+  readPosition_ = 1;
+  readOneItem_ = oneItem;
+  grouping_ = true;
+}
+
+void TSimitObj::BeginGroupsChecked(int32_t place, int32_t result, const std::vector<int32_t>& families, bool oneItem) {
+  BeginGroups(place, result, families.empty() ? 1 : families.front(), oneItem);
+  const uint8_t mode = db_.ModelSettings.SmoothingMode;
+  if (mode == 0) {
+    grouping_ = false;
+  } else if (mode == 1) {
+    // Components of several families are shown as one value only where
+    // their groups coincide.
+    for (size_t k = 1; k < families.size() && grouping_; ++k) {
+      const std::vector<TSimitItem> a = Entry(families[k - 1], readEntry_), b = Entry(families[k], readEntry_);
+      grouping_ = a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(TSimitItem)) == 0;
+    }
+  }
+}
+
+bool TSimitObj::NextGroup(int32_t& count, int32_t& itemCount, std::vector<int32_t>& surfaces) {
+  const std::vector<TSimitItem> items = Entry(readFamily_, readEntry_);
+  itemCount = int32_t(items.size());
+  const uint8_t mode = db_.ModelSettings.SmoothingMode;
+  bool listed = false;
+  while (readPosition_ >= 1 && readPosition_ <= itemCount) {
+    const TSimitItem it = items[size_t(readPosition_ - 1)];
+    ++readPosition_;
+    surfaces.push_back(it.Surface);
+    listed = true;
+    if (mode == 1 && grouping_ && (it.Flag != 1 || readOneItem_)) break;
+    // Mode 0 and grouping off: one surface at a time.
+    if (mode == 0 || !grouping_) break;
+  }
+  count = int32_t(surfaces.size());
+  return listed;
+}
+
 bool TSimitObj::CreateOnBlocks(const TPackedFile& file) {
   for (TFamily& f : families_) f = TFamily{};
   places_ = int32_t(db_.Nodes().Count() + db_.Lines().Count());

@@ -58,6 +58,21 @@ class TSimitObj {
                            uint16_t sourceBlock) const;
   void SmoothBedReactions(int32_t mode, TPackedFile& file, bool pump, TSwapFile& target, uint16_t sourceBlock) const;
 
+  // The group reader of the result display and texts: the value of a place
+  // as the mean over a group. The surfaces of every item of an entry
+  // (family 1), in item order; their count.
+  int32_t GetPlaceSurfaces(int64_t entry, std::vector<int32_t>& surfaces) const;
+  // Reads the place's entry of the result (with oneItem: entry place).
+  void BeginGroups(int32_t place, int32_t result, int32_t family, bool oneItem);
+  // As BeginGroups with the first family; grouping follows the model's
+  // smoothing mode: off in mode 0, on in mode 2, and in mode 1 only where
+  // the listed families group the entry alike.
+  void BeginGroupsChecked(int32_t place, int32_t result, const std::vector<int32_t>& families, bool oneItem);
+  // Appends the surfaces of the next group (everything left when grouping
+  // is off); count is then the list's length, itemCount the entry's. False
+  // when nothing was listed.
+  bool NextGroup(int32_t& count, int32_t& itemCount, std::vector<int32_t>& surfaces);
+
   int32_t PlaceCount() const { return places_; }
   int64_t EntryCount() const { return int64_t(families_[0].Index.size()); }
   // Items of an entry of a family (1..3); empty outside.
@@ -76,5 +91,9 @@ class TSimitObj {
   TKorvDataBase& db_;
   uint16_t base_;
   int32_t places_ = 0;
+  // The reader's position.
+  int64_t readEntry_ = 0;
+  int32_t readFamily_ = 1, readPosition_ = 1;
+  bool readOneItem_ = false, grouping_ = false;
   std::array<TFamily, kSimitFamilies> families_;
 };

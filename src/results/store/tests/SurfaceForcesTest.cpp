@@ -178,6 +178,53 @@ TEST_F(SurfaceSmoothingTest, GroupsFollowThicknessPropertiesAxesAndWhatLiesBetwe
   }
 }
 
+// The reader lists a place's surfaces group by group as the smoothing mode
+// asks; families listed together are grouped only where they agree.
+TEST_F(SurfaceSmoothingTest, TheGroupReaderFollowsTheSmoothingMode) {
+  // A beam at node 2 parts the shear forces there, nothing else.
+  Db().Nodes().AddNode({1, 0, 1}, 0, false, 0);
+  fixture::AddLine(Db(), 2, 7, lkBeam);
+  TSimitObj groups(Db(), rblk::kSmoothing);
+  groups.Build(2, nullptr, false, 10, 10, false);
+  std::vector<int32_t> surfaces;
+  EXPECT_EQ(groups.GetPlaceSurfaces(2, surfaces), 2);
+  EXPECT_EQ(surfaces, (std::vector<int32_t>{1, 2}));
+  struct Case {
+    uint8_t mode;
+    std::vector<int32_t> families;
+    TGroups read;  // at node 2 of result 2
+  };
+  const Case cases[] = {
+      {0, {1}, {{1}, {2}}},
+      {1, {1}, {{1, 2}}},
+      {2, {1}, {{1, 2}}},
+      {1, {3}, {{1}, {2}}},
+      {2, {3}, {{1, 2}}},
+      {1, {1, 2}, {{1, 2}}},
+      {1, {1, 3}, {{1}, {2}}},  // they disagree: no grouping
+      {2, {1, 3}, {{1, 2}}},
+  };
+  for (const Case& c : cases) {
+    Db().ModelSettings.SmoothingMode = c.mode;
+    groups.BeginGroupsChecked(2, 2, c.families, false);
+    TGroups read;
+    int32_t count = 0, items = 0;
+    std::vector<int32_t> list;
+    while (groups.NextGroup(count, items, list)) {
+      read.push_back(list);
+      EXPECT_EQ(count, int32_t(list.size()));
+      EXPECT_EQ(items, 2);
+      list.clear();
+    }
+    EXPECT_EQ(read, c.read) << +c.mode << " " << c.families.size() << " " << c.families.back();
+  }
+  // A place without items lists nothing.
+  groups.BeginGroups(places + 1, 5, 1, false);
+  int32_t count = 0, items = 0;
+  EXPECT_FALSE(groups.NextGroup(count, items, surfaces = {}));
+  EXPECT_EQ(items, 0);
+}
+
 // An edge load of case 2 on the shared edge parts membrane and shear forces
 // in result 2 only; a nonlinear build parts them in every result.
 TEST_F(SurfaceSmoothingTest, AnEdgeLoadPartsItsOwnCaseOnly) {
