@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr int32_t kTextSmoothing = 11030, kTextDerived = 11028, kTextRanges = 11029, kTextEnvelope = 11031;
+// Progress phase codes of the model database (not text ids).
+constexpr int32_t kPhaseSmoothing = 11030, kPhaseDerived = 11028, kPhaseRanges = 11029, kPhaseEnvelope = 11031;
 constexpr float kMemoryShare = 28;
 
 // A store viewing a block, or an empty one when the block is cut inside a
@@ -59,7 +60,7 @@ void TFeluletIgeObj::Open(TPackedFile& file) {
     forces_ = ViewBlock(file, smoothedBlock_, bytes, count_);
   } else if (mode == 2) {
     if (!smoothedCache_) {
-      TProgressRange progress(db_, kTextSmoothing, 0);
+      TProgressRange progress(db_, kPhaseSmoothing, 0);
       smoothedCache_ = std::make_unique<TSwapFile>();
       smoothedCache_->CreatePaged(bytes, std::max(count_, 1));
       const int32_t size = file.GetBlockSize(forcesBlock_);
@@ -83,7 +84,7 @@ void TFeluletIgeObj::BuildDerived() {
   }
   derived_->Clear();
   if (!forces_) return;
-  TProgressRange progress(db_, kTextDerived, double(forces_->Count()));
+  TProgressRange progress(db_, kPhaseDerived, double(forces_->Count()));
   for (int64_t i = 1; i <= forces_->Count(); ++i) {
     TFelIgeRec f;
     forces_->Get(i, &f);
@@ -105,7 +106,7 @@ void TFeluletIgeObj::BuildRanges() {
   if (!forces_ || count_ <= 0) return;
   const int32_t R = ResultCount();
   const TDBFeluletObj& surfaces = db_.Surfaces();
-  TProgressRange progress(db_, kTextRanges, R);
+  TProgressRange progress(db_, kPhaseRanges, R);
   for (int32_t r = 1; r <= R; ++r) {
     db_.ProgressPosition(r);
     for (int32_t s = 1; s <= count_; ++s) {
@@ -185,7 +186,7 @@ void TBurkFeluletIgeObj::Prepare() {
       if (flags->GetValue(i)) included.push_back(i);
   if (included.empty()) return;
   const TDBFeluletObj& surfaces = db_.Surfaces();
-  TProgressRange progress(db_, kTextEnvelope, double(included.size()));
+  TProgressRange progress(db_, kPhaseEnvelope, double(included.size()));
   const int32_t first = included.front();
   for (int half = 0; half < 2; ++half)
     for (int32_t s = 1; s <= count_; ++s) {
