@@ -215,6 +215,38 @@ TEST_F(SurfaceHandOverTest, SmoothedForcesAndGroupsReachTheCombinations) {
   uint8_t marker = 0;
   ASSERT_TRUE(f.ReadBlock(rblk::kSmoothingMarker, &marker, 1));
   EXPECT_EQ(marker, 1);
+  // No bed: its smoothed block is left alone.
+  EXPECT_LE(f.GetBlockSize(rblk::kSmoothedSurfaceBeds), 0);
+}
+
+// Two second-order runs: the second appends its forces and groups, and the
+// smoothed block holds the results of both.
+TEST_F(SurfaceHandOverTest, SecondOrderRunsAddTheirSmoothedResults) {
+  Open(1);
+  TPackedFile& f = *db.ResultFile();
+  const int32_t places = int32_t(db.Nodes().Count() + db.Lines().Count());
+  for (int run = 1; run <= 2; ++run) {
+    window->Work->SurfaceForces.Clear();
+    for (int32_t s = 1; s <= 3; ++s) {
+      TForceRecord v{};
+      v.fill(float(run));
+      window->Work->SurfaceForces.Append(v.data());
+    }
+    TSzamFeldObj processing(*window);
+    processing.StoreSurfaceForces();
+    processing.SmoothSurfaceResults();
+    EXPECT_EQ(f.GetBlockSize(rblk::kSurfaceForcesII), run * 3 * 288) << run;
+    EXPECT_EQ(f.GetBlockSize(rblk::kSmoothedSurfaceForcesII), run * 3 * 288) << run;
+    EXPECT_EQ(f.GetBlockSize(rblk::kSmoothingII), run * places * 6) << run;
+  }
+  std::vector<TForceRecord> smoothed(6);
+  ASSERT_TRUE(f.ReadBlock(rblk::kSmoothedSurfaceForcesII, smoothed.data(), 6 * 288));
+  EXPECT_EQ(smoothed[0][0], 1.0f);
+  EXPECT_EQ(smoothed[3][0], 2.0f);
+  TSimitObj groups(db, rblk::kSmoothingII);
+  ASSERT_TRUE(groups.CreateOnBlocks(f));
+  EXPECT_EQ(groups.EntryCount(), 2 * int64_t(places));
+  EXPECT_LE(f.GetBlockSize(rblk::kSmoothingMarker), 0);
 }
 
 TEST_F(SurfaceHandOverTest, BedReactionsFillTheElementsNodesAndLeaveTheRestZero) {
