@@ -45,20 +45,23 @@ class SurfaceForceRoadTest : public ::testing::Test {
 };
 
 // The centre moment of a simply supported square plate under a uniform
-// load is 0.0479 q a^2 (nu = 0.3) in both directions, a / t = 100; the four
-// elements at the centre node agree, before and after smoothing.
+// load is 0.0479 q a^2 (nu = 0.3) in both directions, a / t = 100, on
+// quadrilaterals (the four at the centre node agree, before and after
+// smoothing) and on triangles (which agree once smoothed).
 TEST_F(SurfaceForceRoadTest, ASimplySupportedPlatesCentreMomentIsPlateTheorys) {
   constexpr double a = 10, t = 0.1, q = -10;
   const double expected = 0.0479 * std::fabs(q) * a * a;
   struct Mesh {
     int32_t n;
+    bool triangles;
     double tolerance;
   };
-  for (const Mesh mesh : {Mesh{8, 0.03}, Mesh{16, 0.01}}) {
-    SCOPED_TRACE(mesh.n);
+  for (const Mesh mesh : {Mesh{8, false, 0.03}, Mesh{16, false, 0.01}, Mesh{32, false, 0.01}, Mesh{8, true, 0.07},
+                          Mesh{16, true, 0.01}, Mesh{32, true, 0.01}}) {
+    SCOPED_TRACE(std::to_string(mesh.n) + (mesh.triangles ? " triangles" : " quadrilaterals"));
     TKorvDataBase db;
     db.Create();
-    const TSlabGrid g = BuildSquareSlab(db, mesh.n, a, float(t), ekPlate, false);
+    const TSlabGrid g = BuildSquareSlab(db, mesh.n, a, float(t), ekPlate, mesh.triangles);
     HoldSlabEdges(db, g);
     fixture::AddLoadCases(db, 1);
     LoadSlabUniformly(db, g, 1, float(q));
@@ -66,6 +69,18 @@ TEST_F(SurfaceForceRoadTest, ASimplySupportedPlatesCentreMomentIsPlateTheorys) {
     Run(db, raw, smoothed);
     if (HasFatalFailure()) return;
     const int32_t h = mesh.n / 2;
+    if (mesh.triangles) {
+      // The two triangles of the square at the centre both start there;
+      // smoothing gives both the mean of every element at the node.
+      const size_t s1 = size_t(g.surfaces[2 * size_t(h * mesh.n + h)] - 1), s2 = s1 + 1;
+      for (const int c : {3, 4}) {
+        for (const size_t s : {s1, s2})
+          EXPECT_NEAR(std::fabs(raw[s][size_t(c)]) / expected, 1, mesh.tolerance) << s << " " << c;
+        EXPECT_NEAR(std::fabs(smoothed[s1][size_t(c)]) / expected, 1, mesh.tolerance) << c;
+        EXPECT_FLOAT_EQ(smoothed[s1][size_t(c)], smoothed[s2][size_t(c)]) << c;
+      }
+      continue;
+    }
     // The elements around the centre node and its point in each of them.
     struct Around {
       int32_t i, j, point;
