@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/CalcWindow.h"
+#include "analysis/SzamElokObj.h"
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "loads/data/DBTeherEsetObj.h"
 #include "results/store/KvEredmFile.h"
+#include "solver/tests/SolverTestSupport.h"
 
 namespace {
 
@@ -33,13 +37,14 @@ class SurfaceForceRoadTest : public ::testing::Test {
     TSzamParamRec params{};
     ASSERT_TRUE(RunAnalysis(db, 0, started, params));
     const TPackedFile& f = *db.ResultFile();
-    const int32_t S = int32_t(db.Surfaces().Count());
-    ASSERT_EQ(f.GetBlockSize(rblk::kSurfaceForces), S * 288);
-    ASSERT_EQ(f.GetBlockSize(rblk::kSmoothedSurfaceForces), S * 288);
-    raw.resize(size_t(S));
-    smoothed.resize(size_t(S));
-    ASSERT_TRUE(f.ReadBlock(rblk::kSurfaceForces, raw.data(), S * 288));
-    ASSERT_TRUE(f.ReadBlock(rblk::kSmoothedSurfaceForces, smoothed.data(), S * 288));
+    // Every load case's records, surface by surface.
+    const int32_t records = int32_t(db.Surfaces().Count() * db.LoadCases().Count());
+    ASSERT_EQ(f.GetBlockSize(rblk::kSurfaceForces), records * 288);
+    ASSERT_EQ(f.GetBlockSize(rblk::kSmoothedSurfaceForces), records * 288);
+    raw.resize(size_t(records));
+    smoothed.resize(size_t(records));
+    ASSERT_TRUE(f.ReadBlock(rblk::kSurfaceForces, raw.data(), records * 288));
+    ASSERT_TRUE(f.ReadBlock(rblk::kSmoothedSurfaceForces, smoothed.data(), records * 288));
   }
   ScratchFolder folder;
 };
@@ -142,6 +147,62 @@ TEST_F(SurfaceForceRoadTest, AWallsUniformTensionIsTheSameAtEveryPoint) {
           EXPECT_NEAR(v[2], 0, 1e-6 * p) << s << " " << pt;
           for (int c = 3; c < 8; ++c) EXPECT_EQ(v[c], 0.0f) << s << " " << pt;
         }
+  }
+}
+
+// What the solver hands over for each plate quadrilateral, by its number.
+class PlateRecordingModel : public solver::test::RecordingModel {
+ public:
+  void PlateQ9Results(const double* values, int32_t index) override {
+    if (size_t(index) >= plates.size()) plates.resize(size_t(index) + 1);
+    plates[size_t(index)].assign(values, values + 9 * CaseCount * 6);
+  }
+  std::vector<std::vector<double>> plates;
+};
+
+// The stored forces of a slab are the solver's own for its input: moments
+// with their sign turned, shears as given, at the corners and edge middles.
+TEST_F(SurfaceForceRoadTest, StoredPlateForcesAreTheSolversHandOver) {
+  constexpr int32_t n = 4;
+  TKorvDataBase db;
+  db.Create();
+  const TSlabGrid g = BuildSquareSlab(db, n, 10, 0.1f, ekPlate, false);
+  HoldSlabEdges(db, g);
+  fixture::AddLoadCases(db, 2);
+  LoadSlabUniformly(db, g, 1, -10);
+  LoadSlabUniformly(db, g, 2, 4);
+  std::vector<TStoredForces> raw, smoothed;
+  Run(db, raw, smoothed);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(raw.size(), size_t(2 * n * n));
+
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  w.FillModelCopies();
+  {
+    TSzamElokObj prep(w);
+    prep.Open();
+    ASSERT_TRUE(prep.Run());
+  }
+  PlateRecordingModel model;
+  model.Create(folder.File("slab"));
+  model.Run();
+  ASSERT_EQ(solver::ErrorMessage.Code, 0);
+  const std::vector<int32_t>& order = w.Elements.PlateQuads;
+  ASSERT_EQ(order.size(), size_t(n * n));
+  for (size_t e = 0; e < order.size(); ++e) {
+    ASSERT_LT(e + 1, model.plates.size());
+    const std::vector<double>& v = model.plates[e + 1];
+    for (int32_t c = 0; c < 2; ++c) {
+      const TStoredForces& stored = raw[size_t(c) * n * n + size_t(order[e] - 1)];
+      for (int point = 0; point < 8; ++point)
+        for (int k = 0; k < 5; ++k) {
+          // The input carries one case beyond the model's.
+          const double given = v[size_t((point * model.CaseCount + c) * 6 + k)];
+          EXPECT_EQ(stored[size_t(8 * point + 3 + k)], float(k < 3 ? -given : given))
+              << order[e] << " " << c << " " << point << " " << k;
+        }
+    }
   }
 }
 
