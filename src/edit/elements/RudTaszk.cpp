@@ -76,6 +76,14 @@ void TRudTaszk::Start() {
   }
   TfrmRud* dialog = NewForm<TfrmRud>(nullptr);
   TScopeExit freeDialog{[dialog] { dialog->Free(); }};
+  dialog->ModelMaterialNames = [this] {
+    FillMaterialNames();
+    return MaterialNames;
+  };
+  dialog->ModelSectionNames = [this] {
+    FillSectionNames();
+    return SectionNames;
+  };
   if (s.Selected != 1) dialog->SetCaption(ProgramText(kTextCaption));
   std::array<int32_t, 10> counts{};
   db->Lines().CountByKind(counts, false);
