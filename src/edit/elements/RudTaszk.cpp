@@ -29,6 +29,8 @@ constexpr int32_t kTextWarningTitle = 1618, kTextAllRigid = 1648, kTextSelectLin
                   kTextBadPickRef = 1643, kTextCaption = 1650, kTextError = 470;
 // The messages of a picked line that is no bar element, by its kind 3..9.
 constexpr int32_t kNoBarTexts[7] = {1640, 1639, 1637, 1638, 1636, 1641, 1641};
+// The rotations about the local y and z axes in a release block.
+constexpr size_t kRotationY = 4;
 // Picks of a line (identification kind 3).
 const TAzonKindSet kPickLines = TAzonKindSet::Of({3});
 const TViewChangeSet kElementViewParts{0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38};
@@ -126,13 +128,7 @@ void TRudTaszk::Start() {
     SetValueList(l, lists.LimitMoments);
   SetValueList(dialog->lmExc, lists.Eccentricities);
   SetValueList(dialog->lmNhatar, lists.ForceLimits);
-  const TLabelMertek* fields[8] = {releases.lmThy,  releases.lmThz,  releases.laHyyi, releases.laHzzi,
-                                   releases.lmjThy, releases.lmjThz, releases.laHyyj, releases.laHzzj};
-  for (size_t k = 0; k < 8; ++k) {
-    const double v = s.Sets[0].Values[k];
-    dialog->ReleaseValues[k] = v < 0 ? -1 : v;
-    if (v >= 0) const_cast<TLabelMertek*>(fields[k])->SetValueExt(v);
-  }
+  dialog->ShowReleaseValues(s.Sets[0].Values);
   if (s.EccentricityState == 0) dialog->lmExc->SetValueExt(s.Eccentricity);
   if (s.ForceLimit > 0) dialog->lmNhatar->SetValueExt(s.ForceLimit);
   dialog->EccAllowed = {s.EccAllowedDefine, s.EccAllowedModify};
@@ -214,8 +210,19 @@ bool TRudTaszk::TakeFromPicked(TfrmRud& d) {
         for (int k = 0; k < 6; ++k) c[size_t(k)] = "0XF"[std::min<int>(b[k].Connection, 2)];
         return c;
       };
-      d.StartCode = code(a.Beam.Ends[forward ? 0 : 1]);
-      d.EndCode = code(a.Beam.Ends[forward ? 1 : 0]);
+      const TReleaseBlock& start = a.Beam.Ends[forward ? 0 : 1];
+      const TReleaseBlock& end = a.Beam.Ends[forward ? 1 : 0];
+      d.StartCode = code(start);
+      d.EndCode = code(end);
+      // Stiffnesses y, z then limit moments y, z, at the start then at the end.
+      std::array<double, 8> values{};
+      for (size_t q = 0; q < 2; ++q) {
+        values[q] = start[kRotationY + q].Stiffness;
+        values[2 + q] = start[kRotationY + q].LimitMoment;
+        values[4 + q] = end[kRotationY + q].Stiffness;
+        values[6 + q] = end[kRotationY + q].LimitMoment;
+      }
+      d.ShowReleaseValues(values);
       break;
     }
     case lkRib: d.lmExc->SetValueExt(a.Rib.EccentricityZ); break;

@@ -384,6 +384,19 @@ void TfrmRud::EditReleases() {
   ShowCodes();
 }
 
+void TfrmRud::ShowReleaseValues(const std::array<double, 8>& values) {
+  TfrmCsuklok& r = *frmCsuklok;
+  TLabelMertek* fields[8] = {r.lmThy, r.lmThz, r.laHyyi, r.laHzzi, r.lmjThy, r.lmjThz, r.laHyyj, r.laHzzj};
+  TCheckBox* limitBoxes[8] = {nullptr, nullptr, r.cbHyyi, r.cbHzzi, nullptr, nullptr, r.cbHyyj, r.cbHzzj};
+  for (size_t k = 0; k < 8; ++k) {
+    const double v = values[k];
+    ReleaseValues[k] = v < 0 ? -1 : v;
+    if (v < 0) continue;
+    fields[k]->SetValueExt(v);
+    if (limitBoxes[k]) limitBoxes[k]->SetChecked(v != 0);
+  }
+}
+
 void TfrmRud::UpdatePicture() {
   const int32_t kind = GetElementKind();
   if (kind < 0) return;
