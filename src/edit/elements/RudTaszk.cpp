@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <memory>
 
 #include "edit/elements/BarElementEdit.h"
 #include "edit/elements/ElementStep.h"
@@ -21,6 +22,7 @@
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
+#include "ui/views/Views.h"
 
 namespace {
 
@@ -60,6 +62,28 @@ void TRudTaszk::FillSectionNames() {
   }
 }
 
+void TRudTaszk::TakeShownPlates() {
+  ShownSurfaces.clear();
+  ShownDomains.clear();
+  TModellViewDesktop* desktop = Desktop();
+  TViewPanel* view = desktop ? desktop->ActiveView() : nullptr;
+  if (!view) return;
+  // Index 0 stands for none.
+  auto take = [](std::unique_ptr<TSwapBool> shown, std::vector<bool>& into) {
+    into.assign(size_t(shown->Count()) + 1, false);
+    for (int64_t i = 1; i <= shown->Count(); ++i) into[size_t(i)] = shown->GetValue(i);
+  };
+  take(view->ShownSurfaces(), ShownSurfaces);
+  take(view->ShownDomains(), ShownDomains);
+}
+
+TRibFilters TRudTaszk::RibFilters() const {
+  TRibFilters f;
+  if (!ShownSurfaces.empty()) f.Surfaces = &ShownSurfaces;
+  if (!ShownDomains.empty()) f.Domains = &ShownDomains;
+  return f;
+}
+
 void TRudTaszk::Start() {
   TEDefTaszk::Start();
   FillSectionNames();
@@ -71,7 +95,8 @@ void TRudTaszk::Start() {
     if (db->Lines().SelectedCount() == 0) return Free();
   }
   Skipped = false;
-  const TBarSurvey s = SurveyBarSelection(*db);
+  TakeShownPlates();
+  const TBarSurvey s = SurveyBarSelection(*db, RibFilters());
   if (!s.Editable()) {
     ShowWarning(ProgramText(kTextWarningTitle) + "|" + ProgramText(kTextAllRigid), 0);
     return Free();
@@ -239,7 +264,7 @@ void TRudTaszk::ApplyAndCommit(TfrmRud& dialog, TElementStep& step) {
   const TBarValues v = dialog.Values(MaterialNames, SectionNames);
   TElementApplyResult r;
   try {
-    RunAllOrNothing(step, [&] { r = ApplyBarValues(db, v); });
+    RunAllOrNothing(step, [&] { r = ApplyBarValues(db, v, RibFilters()); });
   } catch (const std::exception& e) {
     ShowError(ProgramText(kTextError) + "|" + e.what());
     return;
