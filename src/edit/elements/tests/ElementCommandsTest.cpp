@@ -23,6 +23,8 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "foundation/stores/PackedField.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
@@ -37,6 +39,7 @@
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -559,4 +562,36 @@ TEST(ElementDialogPictures, ThePictureFollowsTheKindAndTheReferencesKinds) {
   }
   surface->Free();
   FreeQuantityObjects();
+}
+
+TEST_F(ElementCommandsTest, TheNewMeshJoinsThePartsTheActiveViewShows) {
+  const int64_t slab = SelectedSlab();
+  // Two parts holding the slab, the view showing the first only.
+  TDBReszletObj& parts = Db().Parts();
+  const int64_t shown = parts.AddNamedPart("Slab", {{pmDomain, int32_t(slab)}});
+  const int64_t hidden = parts.AddNamedPart("Elsewhere", {{pmDomain, int32_t(slab)}});
+  TViewPanel* v = desktop->ActiveView();
+  while (v->PartsShown.Count() < parts.Count()) v->PartsShown.Add(false);
+  v->PartsShown.SetValue(shown, true);
+  v->PartsShown.SetValue(hidden, false);
+  v->SetSwitch(swPartsDisplay, 1);
+  TTestResponder r;
+  AnswerMeshSize(r, 0.5);
+  TaskManager->StartTask(std::make_unique<THaloGeneralasTaszk>(kLevelTool));
+  ASSERT_GT(Db().Surfaces().Count(), 400);
+  auto count = [&](int64_t part, uint8_t kind) {
+    TReszletAdatA members;
+    parts.GetMembers(part, members);
+    int64_t n = 0;
+    for (const TReszletAdat& m : members) n += Val(m.Kind) == kind && Val(m.Index) > 0 ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(count(shown, pmSurface), Db().Surfaces().Count()) << "every element of the mesh";
+  EXPECT_GT(count(shown, pmNode), 0);
+  EXPECT_GT(count(shown, pmLine), 0);
+  for (const uint8_t kind : {pmSurface, pmNode, pmLine}) EXPECT_EQ(count(hidden, kind), 0) << int(kind);
+  const auto inSight = v->ShownSurfaces();
+  for (int64_t s = 1; s <= inSight->Count(); s += 50) EXPECT_TRUE(inSight->GetValue(s)) << s;
+  EXPECT_EQ(Db().Lines().SelectedCount(), 0);
+  EXPECT_EQ(Db().Nodes().SelectedCount(), 0);
 }
