@@ -320,6 +320,7 @@ void TfrmFelulet::UpdateOk() {
 }
 
 void TfrmFelulet::UpdatePictures() {
+  if (!FrameBox1 || !FrameBox2) return;  // still being built
   const int type = rgTipus->ItemIndex();
   if (type >= 0) FrameBox1->SetImageIndex(type <= 1 ? 0 : type - 1);
   auto flag = [](const TTmrCombo* c) { return c->ItemIndex() < 0 ? -1 : c->GetItemFlag(c->ItemIndex()); };

@@ -399,7 +399,7 @@ void TfrmRud::ShowReleaseValues(const std::array<double, 8>& values) {
 
 void TfrmRud::UpdatePicture() {
   const int32_t kind = GetElementKind();
-  if (kind < 0) return;
+  if (kind < 0 || !FrameBox1) return;
   // Automatic, point or vector reference; no choice draws as a point.
   int32_t mode = 1;
   const int i = coRefz->ItemIndex();
