@@ -212,8 +212,8 @@ TEST_F(ElementCommandsTest, TheSurfaceToolDefinesPlainSurfacesAndLeavesNothingSe
   const TRegioPoliDataA edges = Loop({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   std::vector<int32_t> corners, lines;
   for (const TRegioPoliData& e : edges) {
-    lines.push_back(e.Line);
-    corners.push_back(Db().Lines().Line(e.Line).N1);
+    lines.push_back(Val(e.Line));
+    corners.push_back(Val(Db().Lines().Line(e.Line).N1));
   }
   const int64_t s = fixture::AddSurface(Db(), corners, lines);
   Db().Surfaces().SetFlag(s, kFlagsSelected, true);
@@ -236,8 +236,8 @@ TEST_F(ElementCommandsTest, TheSurfaceToolDefinesPlainSurfacesAndLeavesNothingSe
   EXPECT_FALSE(modifyOffered);
   const TSurfaceRec after = Db().Surfaces().Surface(s);
   EXPECT_EQ(after.Kind, 3);
-  EXPECT_EQ(after.Material, 1);
-  EXPECT_FLOAT_EQ(after.Thickness, 0.25f);
+  EXPECT_EQ(Val(after.Material), 1);
+  EXPECT_FLOAT_EQ(Val(after.Thickness), 0.25f);
   EXPECT_EQ(UndoName().rfind(ProgramText(23) + " (C25/30; " + ProgramText(495), 0), 0u) << UndoName();
   EXPECT_EQ(Db().Surfaces().SelectedCount(), 0);
 
@@ -307,7 +307,7 @@ TEST_F(ElementCommandsTest, TheDomainToolBuildsFromALoopAndCancelTakesTheDomainA
   TDomainRec d;
   Db().Domains().GetDomain(1, d);
   EXPECT_EQ(d.Props.Kind, 3);
-  EXPECT_FLOAT_EQ(d.Props.Thickness, 0.25f);
+  EXPECT_FLOAT_EQ(Val(d.Props.Thickness), 0.25f);
   EXPECT_EQ(UndoName().rfind(ProgramText(96), 0), 0u) << UndoName();
   EXPECT_EQ(Db().Domains().SelectedCount(), 0);
   desktop->UndoStep();
@@ -393,8 +393,8 @@ TEST_F(ElementCommandsTest, TheBarToolDefinesBeamsPinnedAtOneEndAndModifiesThem)
   for (const int32_t l : bars) {
     EXPECT_EQ(Db().Lines().GetKind(l), lkBeam);
     const TLineAttrRec a = Db().Lines().Attr(l);
-    EXPECT_EQ(a.Material, 2);
-    EXPECT_EQ(a.Section, 1);
+    EXPECT_EQ(Val(a.Material), 2);
+    EXPECT_EQ(Val(a.Section), 1);
     EXPECT_EQ(a.Direction, 1);
     EXPECT_EQ(a.Beam.Ends[0][5].Connection, 1);
     EXPECT_EQ(a.Beam.Ends[1][5].Connection, 0);
@@ -502,8 +502,8 @@ TEST_F(ElementCommandsTest, TheLibraryButtonsBringImportedMaterialsAndSectionsIn
   TRegioPoliDataA edges = Loop({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   std::vector<int32_t> corners, lines;
   for (const TRegioPoliData& e : edges) {
-    lines.push_back(e.Line);
-    corners.push_back(Db().Lines().Line(e.Line).N1);
+    lines.push_back(Val(e.Line));
+    corners.push_back(Val(Db().Lines().Line(e.Line).N1));
   }
   const int64_t s = fixture::AddSurface(Db(), corners, lines);
   Db().SelectAll(false);
@@ -520,7 +520,7 @@ TEST_F(ElementCommandsTest, TheLibraryButtonsBringImportedMaterialsAndSectionsIn
   };
   TaskManager->StartTask(std::make_unique<TFeluletTaszk>(kLevelTool));
   EXPECT_EQ(after.material, "S355");
-  EXPECT_EQ(Db().Surfaces().Surface(s).Material, 3);
+  EXPECT_EQ(Val(Db().Surfaces().Surface(s).Material), 3);
 }
 
 TEST(ElementDialogPictures, ThePictureFollowsTheKindAndTheReferencesKinds) {
