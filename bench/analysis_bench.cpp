@@ -7,7 +7,9 @@
 // on the same frame is static_bench's timed model; the renumbering's anchor
 // is Boost Graph's reverse Cuthill-McKee on the same graph: its time, and
 // the node envelopes of both orders (the sum over the nodes of the distance
-// to their lowest-numbered neighbour).
+// to their lowest-numbered neighbour). A square slab of plates goes
+// through the preparation and the writing alone: each phase, the size of
+// the input and the rate it is written at.
 #include <benchmark/benchmark.h>
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/cuthill_mckee_ordering.hpp>
@@ -26,9 +28,11 @@
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
 #include "analysis/tests/FrameModels.h"
+#include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
@@ -216,8 +220,70 @@ void BM_Renumber(benchmark::State& state) {
   BoostAnchor(state, db, false);
 }
 
+// A simply supported square slab of n x n nine-node plates under a uniform
+// load: the preparation's phases, the input text made in memory and then
+// written to a file.
+void BM_SlabPrepareAndWrite(benchmark::State& state) {
+  const int32_t n = int32_t(state.range(0));
+  ProgramDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() + "/bin/";
+  OpenProgramTexts();
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  TKorvDataBase db;
+  db.Create();
+  const TSlabGrid g = BuildSquareSlab(db, n, 10, 0.2f, ekPlate, false);
+  HoldSlabEdges(db, g);
+  fixture::AddLoadCases(db, 1);
+  LoadSlabUniformly(db, g, 1, -10);
+  const std::string file = sys::CreateUniqueTempFile(sys::TempFolder(), "slab");
+  std::map<std::string, double> seconds;
+  double megabytes = 0;
+  int32_t equations = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    TSzamParamRec params{};
+    TCalcWindow w(db, params);
+    w.FillModelCopies();
+    TSzamElokObj prep(w);
+    auto timed = [&](const char* phase, auto step) {
+      const auto start = Clock::now();
+      const bool ok = step();
+      seconds[phase] += std::chrono::duration<double>(Clock::now() - start).count();
+      return ok;
+    };
+    if (!timed("prepare", [&] {
+          prep.CollectEntities();
+          return prep.CheckModel() && prep.BuildCalcModel();
+        }) ||
+        !timed("renumber", [&] { return prep.Renumber(); }) ||
+        !timed("write", [&] { return prep.WriteSolverInput(); })) {
+      state.SkipWithError("the preparation stopped");
+      break;
+    }
+    std::string error;
+    if (!timed("save", [&] { return prep.File1.Save(file, error); })) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    megabytes = double(prep.File1.Content().size()) / 1e6;
+    int64_t free = 0;
+    for (size_t c = 1; c < w.Calc.NodeAttrs.size(); ++c)
+      for (int d = 0; d < 6; ++d) free += (Val(w.Calc.NodeAttrs[c].DofMask) >> d & 1) == 0;
+    equations = int32_t(free);
+    ++runs;
+  }
+  sys::RemoveFile(file);
+  for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
+  state.counters["input_MB"] = megabytes;
+  if (seconds["write"] > 0 && runs > 0) state.counters["write_MB_per_s"] = megabytes * runs / seconds["write"];
+  if (seconds["save"] > 0 && runs > 0) state.counters["save_MB_per_s"] = megabytes * runs / seconds["save"];
+  state.counters["equations"] = equations;
+  AskYesNoProc = nullptr;
+}
+
 }  // namespace
 
+// 90 x 90 plates: about 10^5 equations.
+BENCHMARK(BM_SlabPrepareAndWrite)->Arg(30)->Arg(90)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_LinearStaticRun)->Args({6, 20})->Args({16, 25})->Args({26, 26})->Unit(benchmark::kMillisecond)->Iterations(1);
 // 26 x 26 x 26: 1.1 * 10^5 equations; 60 x 60 x 45: 10^6.
 BENCHMARK(BM_Renumber)->Args({26, 26})->Args({60, 45})->Unit(benchmark::kMillisecond)->Iterations(1);

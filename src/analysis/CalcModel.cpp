@@ -13,6 +13,7 @@
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBMerevTestObj.h"
+#include "model/properties/DBAnyagObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -197,6 +198,20 @@ bool TSzamElokObj::BuildCalcModel() {
     const TSurfaceRec& s = surfaces.Surface(i);
     if (s.Kind == 0) continue;
     if (s.CornerCount != 3 && s.CornerCount != 4) RefuseEntity(12602, {i});
+    // What the writers and the solver divide by or integrate over.
+    const float thickness = s.Thickness;
+    if (!(thickness > 0) || !std::isfinite(thickness)) RefuseEntity(12626, {i});
+    const int32_t material = s.Material;
+    if (material < 1 || material > db.Materials().Count()) RefuseEntity(12627, {i});
+    {
+      TMaterialRec m{};
+      db.Materials().GetMaterial(material, m);
+      const double ex = m.Ex, poisson = m.Poisson;
+      if (!(ex > 0) || !std::isfinite(ex) || !std::isfinite(poisson)) RefuseEntity(12627, {i});
+    }
+    for (int k = 0; k < s.CornerCount; ++k)
+      for (int q = k + 1; q < s.CornerCount; ++q)
+        if (s.Corners[k] == s.Corners[q]) RefuseEntity(12628, {i, s.Corners[k]});
     TCalcSurfaceRec& r = c.Surfaces[size_t(i)];
     r.Material = s.Material;
     for (int k = 0; k < s.CornerCount; ++k) {

@@ -151,14 +151,15 @@ void TSzamElokObj::CollectLoads() {
       if (r.Entity < 1 || r.Entity > surfaceCount) RefuseEntity(12606, {i, r.Case});
       const TSurfaceRec& s = surfaces.Surface(r.Entity);
       c.SurfaceLoads[size_t(r.Entity)].push_back(int32_t(i));
+      // Counted by the writers' own rules: an element that takes no part
+      // carries no edge, and a kind no block writes is not counted.
       if (kind == 17) {
-        Counts.EdgeLoads += FlaggedEdgeCount(r, s.CornerCount);
+        if (s.Kind != 0) Counts.EdgeLoads += FlaggedEdgeCount(r, s.CornerCount);
         continue;
       }
       const bool quad = s.CornerCount == 4;
-      if (s.Kind == 1 || s.Kind == 2 || s.Kind == 4) ++(quad ? Counts.MembraneQuadLoads : Counts.MembraneTriangleLoads);
-      if (s.Kind == 3 || (s.Kind == 4 && (kind == 18 || kind == 33)))
-        ++(quad ? Counts.PlateQuadLoads : Counts.PlateTriangleLoads);
+      if (SurfaceLoadWritten(kind, s.Kind, false)) ++(quad ? Counts.MembraneQuadLoads : Counts.MembraneTriangleLoads);
+      if (SurfaceLoadWritten(kind, s.Kind, true)) ++(quad ? Counts.PlateQuadLoads : Counts.PlateTriangleLoads);
     }
   }
 

@@ -14,6 +14,13 @@ TLoadBlock LoadBlockOf(const TTeherRec& r) {
   return TLoadBlock::None;
 }
 
+bool SurfaceLoadWritten(int kind, uint8_t elementType, bool plate) {
+  const bool membraneKind = kind == 15 || kind == 16 || kind == 18 || kind == 33;
+  if (!plate) return (elementType == 1 || elementType == 2 || elementType == 4) && membraneKind;
+  if (elementType == 3) return membraneKind;
+  return elementType == 4 && (kind == 18 || kind == 33);
+}
+
 bool EdgeFlagged(const TTeherRec& r, int32_t edge) { return LoadByte(r, 108 + edge) != 0; }
 
 int32_t FlaggedEdgeCount(const TTeherRec& r, int32_t corners) {

@@ -85,13 +85,6 @@ bool TSzamElokObj::Run() {
   return true;
 }
 
-void TSzamElokObj::RefuseUnwrittenParts() {
-  const TCalcElementLists& e = window_.Elements;
-  if (window_.SurfaceCount() > 0 || e.ElasticBeamCount > 0 || e.ElasticRibCount > 0 || e.Kind6SupportCount > 0 ||
-      !e.FoundationQuads.empty() || !e.FoundationTriangles.empty() || Counts.EdgeLoads > 0)
-    throw EKorvError(ProgramText(12617));
-}
-
 bool TSzamElokObj::WriteSolverInput() {
   TCalcWindow& w = window_;
   const uint8_t type = w.AnalysisType();
@@ -99,7 +92,6 @@ bool TSzamElokObj::WriteSolverInput() {
   auto stop = [&] { return w.IsStopped(); };
   CollectLoads();
   if (stop()) return false;
-  RefuseUnwrittenParts();
   AssignReferenceNodes();
   if (stop()) return false;
   BuildStiffnessTables();
@@ -123,19 +115,40 @@ bool TSzamElokObj::WriteSolverInput() {
   auto elements = [&](TSolverInputFile& f, int pass) {
     WriteTrusses(f);
     WriteBeams(f);
+    WriteWinklerBeams(f);
     WriteRibs(f);
+    WriteWinklerRibs(f);
+    WriteQuadMembranes(f);
+    WriteTriangleMembranes(f);
+    WriteQuadPlates(f);
+    WriteTrianglePlates(f);
+    WriteWinklerQ8(f);
+    WriteWinklerT6(f);
     WriteSprings(f, pass);
     WriteLineSprings(f);
     WriteGaps(f, pass);
     return !stop();
   };
-  auto elementLoads = [&](TSolverInputFile& f, int pass, bool counted) {
+  // counted: the load collection's counts; else empty blocks. lineLoads:
+  // whether the edge loads' block closes the list.
+  auto elementLoads = [&](TSolverInputFile& f, int pass, bool counted, bool lineLoads) {
     WriteTrussLoads(f, counted ? Counts.TrussLoads : 0, pass);
     WriteBeamLoads(f, counted ? Counts.BeamLoads : 0, pass);
+    WriteWinklerBeamLoads(f);
     WriteRibLoads(f, counted ? Counts.RibLoads : 0, pass);
+    WriteWinklerRibLoads(f);
+    if (stop()) return false;
+    WriteQuadMembraneLoads(f, counted ? Counts.MembraneQuadLoads : 0, pass);
+    WriteTriangleMembraneLoads(f, counted ? Counts.MembraneTriangleLoads : 0, pass);
+    WriteQuadPlateLoads(f, counted ? Counts.PlateQuadLoads : 0, pass);
+    WriteTrianglePlateLoads(f, counted ? Counts.PlateTriangleLoads : 0, pass);
+    if (stop()) return false;
+    WriteWinklerQ8Loads(f);
+    WriteWinklerT6Loads(f);
     WriteSpringLoads(f);
     WriteLineSpringLoads(f);
     WriteGapLoads(f);
+    if (lineLoads) WriteLineLoadLoads(f, Counts.EdgeLoads);
     return !stop();
   };
 
@@ -145,15 +158,35 @@ bool TSzamElokObj::WriteSolverInput() {
   WriteTrusses(File1);
   SortBeams();
   WriteBeams(File1);
+  SortWinklerBeams();
+  WriteWinklerBeams(File1);
   SortRibs();
   WriteRibs(File1);
+  SortWinklerRibs();
+  WriteWinklerRibs(File1);
+  if (stop()) return false;
+  SortQuadMembranes();
+  WriteQuadMembranes(File1);
+  SortTriangleMembranes();
+  WriteTriangleMembranes(File1);
+  SortQuadPlates();
+  WriteQuadPlates(File1);
+  SortTrianglePlates();
+  WriteTrianglePlates(File1);
+  if (stop()) return false;
+  SortWinklerQ8();
+  WriteWinklerQ8(File1);
+  SortWinklerT6();
+  WriteWinklerT6(File1);
   WriteSprings(File1, 1);
   WriteLineSprings(File1);
   WriteGaps(File1, 1);
-  if (stop() || !elementLoads(File1, 1, true)) return false;
+  WriteLineLoadElements(File1, Counts.EdgeLoads);
+  if (stop() || !elementLoads(File1, 1, true, true)) return false;
   if (SecondFile) {
     if (!head(File2, 2, type == 3 ? Counts.NodalLines2 : 0) || !elements(File2, 2)) return false;
-    if (!elementLoads(File2, 2, type == 3)) return false;
+    if (type == 3) WriteLineLoadElements(File2, Counts.EdgeLoads);
+    if (!elementLoads(File2, 2, type == 3, type == 3)) return false;
   }
   WriteAnalysisControl();
   if (stop()) return false;

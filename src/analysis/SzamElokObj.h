@@ -101,6 +101,45 @@ class TSzamElokObj {
   void WriteTrussLoads(TSolverInputFile& f, int32_t count, int pass);
   void WriteBeamLoads(TSolverInputFile& f, int32_t count, int pass);
   void WriteRibLoads(TSolverInputFile& f, int32_t count, int pass);
+  // Surface elements by the solver numbers of their nodes (corners and
+  // mid-side nodes; a quadrilateral plate's centre too): toggle 1 ascending
+  // by the smallest, ties by the largest; toggle 2 descending by the
+  // largest, ties by the smallest.
+  bool CompareQuadOrder(int32_t a, int32_t b) const;
+  bool CompareTriangleOrder(int32_t a, int32_t b) const;
+  bool CompareQuadPlateOrder(int32_t a, int32_t b) const;
+  void SortQuadMembranes();
+  void SortTriangleMembranes();
+  void SortQuadPlates();
+  void SortTrianglePlates();
+  void WriteQuadMembranes(TSolverInputFile& f);
+  void WriteTriangleMembranes(TSolverInputFile& f);
+  void WriteQuadPlates(TSolverInputFile& f);
+  void WriteTrianglePlates(TSolverInputFile& f);
+  // The loads of surface elements; a shell's bending parts go to the plate
+  // block, the rest to its membrane block.
+  void WriteQuadMembraneLoads(TSolverInputFile& f, int32_t count, int pass);
+  void WriteTriangleMembraneLoads(TSolverInputFile& f, int32_t count, int pass);
+  void WriteQuadPlateLoads(TSolverInputFile& f, int32_t count, int pass);
+  void WriteTrianglePlateLoads(TSolverInputFile& f, int32_t count, int pass);
+  // Elastic beds of beams, ribs (with the elastic edge supports) and
+  // surface elements, each with its always-empty load block.
+  void SortWinklerBeams();
+  void SortWinklerRibs();
+  void SortWinklerQ8();
+  void SortWinklerT6();
+  void WriteWinklerBeams(TSolverInputFile& f);
+  void WriteWinklerBeamLoads(TSolverInputFile& f);
+  void WriteWinklerRibs(TSolverInputFile& f);
+  void WriteWinklerRibLoads(TSolverInputFile& f);
+  void WriteWinklerQ8(TSolverInputFile& f);
+  void WriteWinklerQ8Loads(TSolverInputFile& f);
+  void WriteWinklerT6(TSolverInputFile& f);
+  void WriteWinklerT6Loads(TSolverInputFile& f);
+  // Every loaded edge of a surface edge load as a line element of its own,
+  // and its load.
+  void WriteLineLoadElements(TSolverInputFile& f, int32_t count);
+  void WriteLineLoadLoads(TSolverInputFile& f, int32_t count);
   // Springs of beam ends, spring lines, one-sided trusses, point interfaces
   // and supports; line springs of line interfaces; gaps of gap lines and
   // one-sided trusses. Pass 1 records where each comes from.
@@ -177,6 +216,15 @@ class TSzamElokObj {
   // Refuses by an error box or the error list, selecting the elements.
   void CheckPlacedReinforcement();
   void WriteLineLoads(TSolverInputFile& f, TLoadBlock block, int32_t count, int pass);
+  // The solver numbers of a surface element's nodes in block order: c1, m1,
+  // c2, m2, ... and the centre when asked.
+  std::vector<int32_t> SurfaceNodes(int32_t surface, bool centre) const;
+  void SortSurfaces(std::vector<int32_t>& list, bool (TSzamElokObj::*less)(int32_t, int32_t) const);
+  void WriteSurfaces(TSolverInputFile& f, const std::vector<int32_t>& list, const char* keyword, bool plate);
+  void WriteSurfaceLoads(TSolverInputFile& f, const std::vector<int32_t>& list, const char* keyword, bool plate,
+                         int32_t count, int pass);
+  void WriteWinklerSurfaces(TSolverInputFile& f, const std::vector<int32_t>& list, const char* keyword,
+                            const std::vector<std::array<int32_t, 3>>& functions);
   // Every 100 items: whether the run is to end.
   bool StopEvery100(int64_t item);
   // A new rigid body for node c when it has none; the body's index.
@@ -184,9 +232,6 @@ class TSzamElokObj {
 
   // Writes both files out; false, with the reason, when one fails.
   bool SaveFiles(std::string& error);
-  // Parts of a model that the writer does not take yet are refused before
-  // anything is written.
-  void RefuseUnwrittenParts();
 
   TCalcWindow& window_;
   std::string inputName_, secondInputName_;

@@ -1,6 +1,7 @@
 // An engineer's linear static run from the main window: a saved frame is
 // opened, analysed, saved, reopened and analysed again; a model without
-// supports asks first, and a mechanism lists its nodes.
+// supports asks first, and a mechanism lists its nodes; a slab is analysed
+// and its displacements kept.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,12 +9,15 @@
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/CalcProgress.h"
 #include "analysis/CalcWindow.h"
+#include "analysis/tests/SlabModels.h"
 #include "files/ModelCommands.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
@@ -220,6 +224,58 @@ TEST_F(AnalysisUseTest, TheModelsErrorsReachTheErrorListDialogWithTheirRows) {
   ModelDesktopShell.ShowErrorList("Check", Db().Errors(), 3, 1, "Read this");
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(intro, "Read this");
+}
+
+// A slab of 6 x 6 plates on line supports along its edges under a uniform
+// load: the calculation window counts its elements, the run stores every
+// node's displacements, and the model saved and reopened keeps them.
+TEST_F(AnalysisUseTest, ASlabIsAnalysedAndItsDisplacementsAreKept) {
+  const std::string file = folder_.File("Slab.kvs");
+  {
+    TKorvDataBase db;
+    db.Create();
+    const TSlabGrid g = BuildSquareSlab(db, 6, 6, 0.2f, ekPlate, false);
+    HoldUnusedFreedoms(db, g, kPlateUnused);
+    for (const auto& [line, surface] : g.edges) {
+      TSupportRec edge{};
+      edge.Kind = skLineGlobal;
+      edge.Ref = line;
+      edge.Surface[0] = surface;
+      edge.Stiffness[2] = 1e10;
+      db.Supports().AddSupport(edge);
+    }
+    fixture::AddLoadCases(db, 1);
+    LoadSlabUniformly(db, g, 1, -10);
+    ASSERT_TRUE(db.Save(file, false));
+  }
+  TTestResponder r;
+  Open(r, file);
+  const int32_t nodes = int32_t(Db().Nodes().Count());
+  std::string counted;
+  clickOK_.OnTimer = [&](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TfrmSzamitas*>(Screen->Forms(i)); f && f->btnOK->Visible()) {
+        counted = f->lbFeluletSzam->Caption();
+        f->btnOK->Click();
+      }
+  };
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  RunLinear();
+  EXPECT_EQ(CountFromText(counted), 36) << counted;
+  ASSERT_EQ(StoredDisplacements(), nodes * 24);
+  std::vector<float> stored(size_t(nodes) * 6);
+  ASSERT_TRUE(Db().ResultFile()->ReadBlock(rblk::kNodeDisplacements, stored.data(), nodes * 24));
+  // The middle sags, the loads all reached the slab: no warning.
+  EXPECT_LT(stored[size_t((3 * 7 + 3) * 6 + 2)], 0);
+  EXPECT_EQ(UseWarnings(r), 0u);
+
+  window_->UpdateAllActions();
+  window_->Action("acMent")->Execute();
+  Open(r, file);
+  std::vector<float> reopened(size_t(nodes) * 6);
+  ASSERT_EQ(StoredDisplacements(), nodes * 24);
+  ASSERT_TRUE(Db().ResultFile()->ReadBlock(rblk::kNodeDisplacements, reopened.data(), nodes * 24));
+  EXPECT_EQ(reopened, stored);
 }
 
 }  // namespace
