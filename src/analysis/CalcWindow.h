@@ -138,6 +138,9 @@ class TCalcWindow {
   void RunProcessing();
   // The solver's input and work files of this model.
   void DeleteWorkFiles();
+  // The design code keeps the results of the pass under way (always in a
+  // run of one pass).
+  bool KeepsPassResult();
   // The work stores of one pass.
   void OpenWorkStores();
   void CloseWorkStores();
@@ -228,6 +231,10 @@ class TCalcWindow {
   bool StoredNumberingUsable = true;  // the order kept in the model file may be reused
   bool NewInputWanted = true;
   bool NonlinearWithReinforcement = false;
+  // A nonlinear run of a critical-combination envelope that takes the placed
+  // reinforcement into account: the design code runs it as passes of its
+  // own, each with the loads it gives.
+  bool MultiPass = false;
   bool DesignCodePass = false;
   // The linear input holds one case more than the model, the last one,
   // which the result hand-over skips.

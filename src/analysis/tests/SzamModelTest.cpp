@@ -12,6 +12,7 @@
 #include "analysis/WorkStores.h"
 #include "loads/data/LoadRecords.h"
 #include "model/properties/DBTamaszObj.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
