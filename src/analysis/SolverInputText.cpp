@@ -59,18 +59,17 @@ std::string IntegerText(int64_t value, int width) {
   return s;
 }
 
-// The text grows in place: each field is formatted straight into its end.
+// Each field is formatted on the stack and appended once.
 TSolverInputFile& TSolverInputFile::I(int64_t value, int width) {
-  const size_t at = text_.size();
-  text_.resize(at + size_t(std::max(width, 0)) + 24);
-  text_.resize(size_t(PutInteger(text_.data() + at, value, width) - text_.data()));
+  char buffer[64];
+  if (width > 40) return Text(IntegerText(value, width));
+  text_.append(buffer, PutInteger(buffer, value, width));
   return *this;
 }
 
 TSolverInputFile& TSolverInputFile::E(double value, int width) {
-  const size_t at = text_.size();
-  text_.resize(at + size_t(std::max(width, 0)) + 64);
-  text_.resize(size_t(PutExponent(text_.data() + at, value, width) - text_.data()));
+  char buffer[128];
+  text_.append(buffer, PutExponent(buffer, value, width));
   return *this;
 }
 
