@@ -130,10 +130,13 @@ class BareSolverModel : public solver::TModel {
 
 double BareSolveSeconds(const std::string& base) {
   const auto saved = std::filesystem::current_path();
+  // Made, run and freed, as the run's solve phase does.
   const auto start = Clock::now();
-  BareSolverModel m;
-  m.Create(base);
-  m.Run();
+  {
+    BareSolverModel m;
+    m.Create(base);
+    m.Run();
+  }
   const double s = std::chrono::duration<double>(Clock::now() - start).count();
   std::filesystem::current_path(saved);
   return solver::ErrorMessage.Code == 0 ? s : -1;
