@@ -44,6 +44,13 @@ bool TCalcWindow::KeepsPassResult() {
   return !MultiPass || database_.DesignCode().HasExtraResultPass(&pass);
 }
 
+bool TCalcWindow::StoresPass() { return !MultiPass || Pass == PassCount || KeepsPassResult(); }
+
+int32_t TCalcWindow::PassRepeats() {
+  if (!MultiPass || Pass != PassCount) return 1;
+  return database_.DesignCode().ExtraResultCount() + (KeepsPassResult() ? 1 : 0);
+}
+
 TCalcWindow::~TCalcWindow() = default;
 
 void TCalcWindow::OpenWorkStores() {

@@ -141,6 +141,13 @@ class TCalcWindow {
   // The design code keeps the results of the pass under way (always in a
   // run of one pass).
   bool KeepsPassResult();
+  // The result steps after the displacements store in this pass: every
+  // pass of one run, else the last and those the code keeps.
+  bool StoresPass();
+  // How often a nonlinear step appends its store in this pass: in the last
+  // pass of the code's passes once per extra result of the code and once
+  // more when it keeps the pass; else once.
+  int32_t PassRepeats();
   // The work stores of one pass.
   void OpenWorkStores();
   void CloseWorkStores();

@@ -67,7 +67,7 @@ void TSzamFeldObj::Run() {
         TKorvDataBase& db = w.Database();
         db.Combinations().SuperposeResults(*file, int32_t(db.LoadCases().Count()),
                                            [this](int32_t text, int32_t on) { ShowMessage(text, on != 0); });
-      } else if (!w.MultiPass || w.Pass == w.PassCount || w.KeepsPassResult()) {
+      } else if (w.StoresPass()) {
         StoreNonlinearIndex();
       }
     } else if (kind <= 3) {
@@ -155,18 +155,15 @@ void TSzamFeldObj::StoreNonlinearIndex() {
   // a design code one result each, and the last pass also the code's extra
   // results (its envelopes over the passes), each under a case id the code
   // names.
-  int32_t n = int32_t(work.NodeDisplacements.Count() / nodes), b = stored - n + 1, c = 1;
+  int32_t n = int32_t(work.NodeDisplacements.Count() / nodes), b = stored - n + 1;
   TDBSzabvanyObj& code = w.Database().DesignCode();
   int32_t pass = w.Pass;
   const bool last = w.Pass == w.PassCount, kept = w.KeepsPassResult();
-  const int32_t extra = code.ExtraResultCount();
+  const int32_t c = w.PassRepeats();
   if (w.MultiPass) {
     n = 1;
     b = stored;
-    if (last) {
-      c = extra + (kept ? 1 : 0);
-      b -= kept ? extra : extra - 1;
-    }
+    if (last) b -= kept ? code.ExtraResultCount() : code.ExtraResultCount() - 1;
   }
   for (int32_t i = 0; i < c; ++i) {
     TSzamParamRec params = w.Params();

@@ -61,7 +61,7 @@ class TPassingCode : public TDBSzabvanyObj {
       work->Append(&scaled);
     }
   }
-  bool HasExtraResultPass(const void*) const override { return true; }
+  bool HasExtraResultPass(const void*) const override { return keepsPasses; }
   int32_t ResultPassOption(const void* analysis) const override {
     int32_t pass = 0;
     std::memcpy(&pass, analysis, 4);
@@ -76,6 +76,7 @@ class TPassingCode : public TDBSzabvanyObj {
   int32_t ExtraOption() const override { return -199; }
 
   std::string log;
+  bool keepsPasses = true;
 
  private:
   int32_t passes_;
@@ -174,6 +175,33 @@ TEST_F(CodePassesTest, TwoPassesRunTheRoadTwiceWithTheLoadsOfEach) {
   const double theory = kCantileverTip * std::pow(kCantileverLength, 3) / (3 * kCantileverE * kCantileverI);
   EXPECT_NEAR(first, theory, 1e-3 * std::fabs(theory));
   EXPECT_NEAR(second, 2 * first, 1e-3 * std::fabs(first));
+}
+
+// A code that keeps no pass stores only its extra result, from the last.
+TEST_F(CodePassesTest, ACodeThatKeepsNoPassStoresItsExtraResultOnly) {
+  BuildCantilever(db, kDofAll);
+  TPassingCode& code = Attach(2);
+  code.keepsPasses = false;
+  ASSERT_TRUE(db.Save(folder.File("frame.kvs"), false));
+  ASSERT_TRUE(db.ReopenForWrite());
+  TCalcWindow w(db, EnvelopeParams(true));
+  const bool ok = w.Execute();
+  db.ReopenCurrent();
+  ASSERT_TRUE(ok) << failure();
+  const TPackedFile& results = *db.ResultFile();
+  const int32_t nodes = int32_t(db.Nodes().Count());
+  ASSERT_EQ(results.GetBlockSize(rblk::kNodeDisplacementsII), nodes * 24);
+  ASSERT_EQ(results.GetBlockRecordCount(rblk::kNonlinearParams, rblk::kParamBytes), 1);
+  int32_t entry[2] = {};
+  ASSERT_TRUE(results.ReadBlockPart(rblk::kResultIndexII, 1, 8, entry));
+  EXPECT_EQ(entry[0], 1);
+  EXPECT_EQ(entry[1], 1);
+  TSzamParamRec stored{};
+  ASSERT_TRUE(results.ReadBlockPart(rblk::kNonlinearParams, 1, rblk::kParamBytes, &stored));
+  EXPECT_EQ(int32_t(stored.CaseId), -199);
+  // What the last pass gave: twice the first pass's load.
+  const double theory = kCantileverTip * std::pow(kCantileverLength, 3) / (3 * kCantileverE * kCantileverI);
+  EXPECT_NEAR(TipDeflection(results, nodes, 1), 2 * theory, 2e-3 * std::fabs(theory));
 }
 
 // Passes only when the run asks for the reinforcement on an envelope; a code
