@@ -68,7 +68,7 @@ class DomainsFromContoursTest : public ::testing::Test {
   TMessageBoxProc saved = nullptr;
 };
 
-const TVector3 kX{1, 0, 0}, kY{0, 1, 0}, kZ{0, 0, 1};
+const TVector3 kContourX{1, 0, 0}, kContourY{0, 1, 0}, kContourZ{0, 0, 1};
 
 }  // namespace
 
@@ -76,12 +76,12 @@ TEST_F(DomainsFromContoursTest, AContourIsClassifiedAlikeWithAndWithoutTheDomain
   TDBRegioObj& domains = db.Domains();
   const double tol = db.ModelTolerance();
   // Flat, upright and tilted domains, one with a hole, one inside another.
-  domains.AddDomain(Square({0, 0, 0}, kX, kY, 0, 0, 10, 10), {}, kZ);
-  domains.AddHole(1, Square({0, 0, 0}, kX, kY, 6, 6, 8, 8));
-  domains.AddDomain(Square({0, 0, 0}, kX, kY, 1, 1, 4, 4), {}, kZ);
-  domains.AddDomain(Square({20, 0, 0}, kX, kZ, 0, 0, 5, 5), {}, {0, -1, 0});
-  domains.AddDomain(Square({0, 20, 0}, TVector3{0.6, 0, 0.8}, kY, 0, 0, 5, 5), {}, TVector3{-0.8, 0, 0.6});
-  domains.AddDomain(Square({0, 0, 3}, kX, kY, 0, 0, 10, 10), {}, kZ);
+  domains.AddDomain(Square({0, 0, 0}, kContourX, kContourY, 0, 0, 10, 10), {}, kContourZ);
+  domains.AddHole(1, Square({0, 0, 0}, kContourX, kContourY, 6, 6, 8, 8));
+  domains.AddDomain(Square({0, 0, 0}, kContourX, kContourY, 1, 1, 4, 4), {}, kContourZ);
+  domains.AddDomain(Square({20, 0, 0}, kContourX, kContourZ, 0, 0, 5, 5), {}, {0, -1, 0});
+  domains.AddDomain(Square({0, 20, 0}, TVector3{0.6, 0, 0.8}, kContourY, 0, 0, 5, 5), {}, TVector3{-0.8, 0, 0.6});
+  domains.AddDomain(Square({0, 0, 3}, kContourX, kContourY, 0, 0, 10, 10), {}, kContourZ);
   struct TCandidate {
     TVector3 o, u, v;
     double a, b, c, d;
@@ -90,30 +90,30 @@ TEST_F(DomainsFromContoursTest, AContourIsClassifiedAlikeWithAndWithoutTheDomain
   // apart, slightly and clearly off a plane, and the same for the other
   // planes.
   const std::vector<TCandidate> candidates = {
-      {{0, 0, 0}, kX, kY, 2, 5, 3, 6},
-      {{0, 0, 0}, kX, kY, 9, 2, 12, 4},
-      {{0, 0, 0}, kX, kY, 6, 6, 8, 8},
-      {{0, 0, 0}, kX, kY, 6.5, 6.5, 7.5, 7.5},
-      {{0, 0, 0}, kX, kY, 10, 0, 12, 2},
-      {{0, 0, 0}, kX, kY, 10 + tol / 2, 0, 12, 2},
-      {{0, 0, 0}, kX, kY, 10 + 2 * tol, 0, 12, 2},
-      {{0, 0, 0}, kX, kY, -3, -3, 13, 13},
-      {{0, 0, 0}, kX, kY, 2, 2, 3, 3},
-      {{0, 0, tol / 2}, kX, kY, 2, 5, 3, 6},
-      {{0, 0, 0.009}, kX, kY, 2, 5, 3, 6},
-      {{0, 0, 0.02}, kX, kY, 2, 5, 3, 6},
-      {{0, 0, 3}, kX, kY, 2, 2, 3, 3},
-      {{0, 0, 3 - tol / 2}, kX, kY, 11, 0, 12, 1},
-      {{20, 0, 0}, kX, kZ, 1, 1, 2, 2},
-      {{20, 0, 0}, kX, kZ, 4, 1, 7, 2},
-      {{20, 0, 0}, kX, kZ, 5 + tol / 2, 1, 7, 2},
-      {{20, 0, 0}, kX, kZ, 5.01, 1, 7, 2},
-      {{20, tol / 2, 0}, kX, kZ, 1, 1, 2, 2},
-      {{0, 20, 0}, TVector3{0.6, 0, 0.8}, kY, 1, 1, 2, 2},
-      {{0, 20, 0}, TVector3{0.6, 0, 0.8}, kY, -2, 1, 0, 2},
-      {{0, 20, 0}, TVector3{0.6, 0, 0.8}, kY, -2, 1, -tol / 2, 2},
-      {{0, 20, 0}, kX, kY, 0, 0, 3, 4},
-      {{50, 50, 50}, kX, kY, 0, 0, 1, 1},
+      {{0, 0, 0}, kContourX, kContourY, 2, 5, 3, 6},
+      {{0, 0, 0}, kContourX, kContourY, 9, 2, 12, 4},
+      {{0, 0, 0}, kContourX, kContourY, 6, 6, 8, 8},
+      {{0, 0, 0}, kContourX, kContourY, 6.5, 6.5, 7.5, 7.5},
+      {{0, 0, 0}, kContourX, kContourY, 10, 0, 12, 2},
+      {{0, 0, 0}, kContourX, kContourY, 10 + tol / 2, 0, 12, 2},
+      {{0, 0, 0}, kContourX, kContourY, 10 + 2 * tol, 0, 12, 2},
+      {{0, 0, 0}, kContourX, kContourY, -3, -3, 13, 13},
+      {{0, 0, 0}, kContourX, kContourY, 2, 2, 3, 3},
+      {{0, 0, tol / 2}, kContourX, kContourY, 2, 5, 3, 6},
+      {{0, 0, 0.009}, kContourX, kContourY, 2, 5, 3, 6},
+      {{0, 0, 0.02}, kContourX, kContourY, 2, 5, 3, 6},
+      {{0, 0, 3}, kContourX, kContourY, 2, 2, 3, 3},
+      {{0, 0, 3 - tol / 2}, kContourX, kContourY, 11, 0, 12, 1},
+      {{20, 0, 0}, kContourX, kContourZ, 1, 1, 2, 2},
+      {{20, 0, 0}, kContourX, kContourZ, 4, 1, 7, 2},
+      {{20, 0, 0}, kContourX, kContourZ, 5 + tol / 2, 1, 7, 2},
+      {{20, 0, 0}, kContourX, kContourZ, 5.01, 1, 7, 2},
+      {{20, tol / 2, 0}, kContourX, kContourZ, 1, 1, 2, 2},
+      {{0, 20, 0}, TVector3{0.6, 0, 0.8}, kContourY, 1, 1, 2, 2},
+      {{0, 20, 0}, TVector3{0.6, 0, 0.8}, kContourY, -2, 1, 0, 2},
+      {{0, 20, 0}, TVector3{0.6, 0, 0.8}, kContourY, -2, 1, -tol / 2, 2},
+      {{0, 20, 0}, kContourX, kContourY, 0, 0, 3, 4},
+      {{50, 50, 50}, kContourX, kContourY, 0, 0, 1, 1},
   };
   std::vector<TBox3> reach(size_t(domains.Count()));
   for (int64_t d = 1; d <= domains.Count(); ++d) domains.GetReachBox(d, reach[size_t(d - 1)]);
@@ -138,15 +138,15 @@ TEST_F(DomainsFromContoursTest, ManyGroupsAndPlanesGiveTheDomainsTheyGave) {
   TDBRegioObj& domains = db.Domains();
   // An existing domain with a hole; a selected loop over the hole and one
   // inside the domain.
-  domains.AddDomain(Square({0, 0, 0}, kX, kY, 0, 0, 10, 10), {}, kZ);
-  const TRegioPoliDataA hole = Square({0, 0, 0}, kX, kY, 6, 6, 8, 8);
+  domains.AddDomain(Square({0, 0, 0}, kContourX, kContourY, 0, 0, 10, 10), {}, kContourZ);
+  const TRegioPoliDataA hole = Square({0, 0, 0}, kContourX, kContourY, 6, 6, 8, 8);
   domains.AddHole(1, hole);
   Select(hole);
-  Select(Square({0, 0, 0}, kX, kY, 1, 1, 3, 3));
+  Select(Square({0, 0, 0}, kContourX, kContourY, 1, 1, 3, 3));
   // Two boxes of six faces each, the second given first.
   for (const double x : {40.0, 20.0}) {
-    const TRegioPoliDataA bottom = Square({x, 0, 0}, kX, kY, 0, 0, 4, 4);
-    const TRegioPoliDataA top = Square({x, 0, 4}, kX, kY, 0, 0, 4, 4);
+    const TRegioPoliDataA bottom = Square({x, 0, 0}, kContourX, kContourY, 0, 0, 4, 4);
+    const TRegioPoliDataA top = Square({x, 0, 4}, kContourX, kContourY, 0, 0, 4, 4);
     Select(bottom);
     Select(top);
     for (size_t k = 0; k < 4; ++k) {
@@ -156,14 +156,14 @@ TEST_F(DomainsFromContoursTest, ManyGroupsAndPlanesGiveTheDomainsTheyGave) {
   }
   // Four squares sharing sides, a square across an outline, a tiny one, and
   // nested squares.
-  Select(Square({0, 20, 0}, kX, kY, 0, 0, 2, 2));
-  Select(Square({0, 20, 0}, kX, kY, 2, 0, 4, 2));
-  Select(Square({0, 20, 0}, kX, kY, 0, 2, 2, 4));
-  Select(Square({0, 20, 0}, kX, kY, 2, 2, 4, 4));
-  Select(Square({0, 0, 0}, kX, kY, 9, 2, 12, 4));
-  Select(Square({0, 0, 0}, kX, kY, 30, 30, 30.001, 30.001));
-  Select(Square({0, 40, 0}, kX, kY, 0, 0, 10, 10));
-  Select(Square({0, 40, 0}, kX, kY, 2, 2, 4, 4));
+  Select(Square({0, 20, 0}, kContourX, kContourY, 0, 0, 2, 2));
+  Select(Square({0, 20, 0}, kContourX, kContourY, 2, 0, 4, 2));
+  Select(Square({0, 20, 0}, kContourX, kContourY, 0, 2, 2, 4));
+  Select(Square({0, 20, 0}, kContourX, kContourY, 2, 2, 4, 4));
+  Select(Square({0, 0, 0}, kContourX, kContourY, 9, 2, 12, 4));
+  Select(Square({0, 0, 0}, kContourX, kContourY, 30, 30, 30.001, 30.001));
+  Select(Square({0, 40, 0}, kContourX, kContourY, 0, 0, 10, 10));
+  Select(Square({0, 40, 0}, kContourX, kContourY, 2, 2, 4, 4));
 
   std::vector<int64_t> selected;
   for (int64_t l = 1; l <= db.Lines().Count(); ++l)
@@ -236,4 +236,55 @@ TEST_F(DomainsFromContoursTest, ManyGroupsAndPlanesGiveTheDomainsTheyGave) {
             "20*: 61,62,63,64,\n"
             "21*: 65,66,67,68,\n");
   EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+TEST_F(DomainsFromContoursTest, RelationsAreTheSameWhetherOutlinesAreKeptOrNot) {
+  TDBRegioObj& domains = db.Domains();
+  const double tol = db.ModelTolerance();
+  // Outlines a little out of plane (a corner lifted or lowered, as loops
+  // the finder accepts may be), and small domains in and around them at
+  // heights about the outline's own.
+  struct TCase {
+    double lift;  // of the outer square's third corner
+    double x, y, z, size;
+  };
+  const std::vector<TCase> cases = {
+      {0.0, 4, 4, 0, 1},      {0.05, 4, 4, 0, 1},   {0.05, 8.5, 8.5, 0.04, 1}, {0.05, 8.5, 8.5, 0.08, 1},
+      {-0.05, 8.5, 8.5, -0.04, 1}, {0.08, 0.5, 8.5, 0.02, 1}, {0.08, 9, 9, 0.07, 0.9}, {0.1, 9.5, 9.5, 0.1, 0.4},
+      {0.1, 9.5, 9.5, 0.12, 0.4}, {-0.1, 9.5, 9.5, -0.095, 0.45}, {0.0, 10 + tol / 2, 2, 0, 1}, {0.05, -3, -3, 0, 16},
+  };
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const TCase& c = cases[k];
+    const double x = 100.0 * double(k);
+    domains.AddDomain(Polygon({{x, 0, 0}, {x + 10, 0, 0}, {x + 10, 10, c.lift}, {x, 10, 0}}), {}, kContourZ);
+    domains.AddDomain(Polygon({{x + c.x, c.y, c.z},
+                               {x + c.x + c.size, c.y, c.z},
+                               {x + c.x + c.size, c.y + c.size, c.z},
+                               {x + c.x, c.y + c.size, c.z}}),
+                      {}, kContourZ);
+  }
+  auto relations = [&] {
+    std::vector<std::vector<int32_t>> all;
+    for (int64_t d = 1; d <= domains.Count(); ++d) {
+      std::vector<int32_t> related;
+      domains.GetRelatedDomains(d, 0xFF, related);
+      all.push_back(related);
+    }
+    return all;
+  };
+  domains.InvalidateCaches(0);
+  const std::vector<std::vector<int32_t>> read = relations();
+  domains.InvalidateCaches(0);
+  std::vector<std::vector<int32_t>> kept;
+  {
+    TDBRegioObj::TOutlineScope scope(domains);
+    kept = relations();
+  }
+  ASSERT_EQ(kept.size(), read.size());
+  int64_t related = 0;
+  for (size_t d = 0; d < read.size(); ++d) {
+    EXPECT_EQ(kept[d], read[d]) << "domain " << d + 1;
+    related += int64_t(read[d].size());
+  }
+  EXPECT_GT(related, 0);
 }
