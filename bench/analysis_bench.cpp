@@ -35,7 +35,10 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
+#include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
+#include "solver/Equilibrium.h"
+#include "solver/Model.h"
 #include "platform/system/SysFiles.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/SimitObj.h"
@@ -51,6 +54,10 @@ class TimedCalcWindow : public TCalcWindow {
  public:
   TimedCalcWindow(TKorvDataBase& db, const TSzamParamRec& p, std::map<std::string, double>& seconds)
       : TCalcWindow(db, p), seconds_(seconds) {}
+  std::string keepInput;
+  double* inputBytes = nullptr;
+  int32_t* equations = nullptr;
+
   void SetOverallPosition(int32_t position) override {
     TCalcWindow::SetOverallPosition(position);
     if (Phase() != 1) return;
@@ -65,9 +72,20 @@ class TimedCalcWindow : public TCalcWindow {
     if (Phase() == 1 && current_ == "renumber" && text == ProgramText(153)) Switch("write");
   }
   void SetPhase(int32_t phase) override {
+    // The input as the solver gets it, kept for the bare solver's run.
+    if (phase == 2 && !keepInput.empty() && !WorkBase.empty()) {
+      std::error_code ec;
+      std::filesystem::copy_file(WorkBase + ".in", keepInput, std::filesystem::copy_options::overwrite_existing, ec);
+      if (inputBytes) *inputBytes = double(sys::FileSize(keepInput));
+    }
+    if (phase == 2 && equations) *equations = EquationCount();
     TCalcWindow::SetPhase(phase);
     if (phase == 2) Switch("solve");
     if (phase == 3) Switch("store");
+  }
+  void ShowErrorList(const std::string& caption) override {
+    TCalcWindow::ShowErrorList(caption);
+    std::fprintf(stderr, "run failed: %s (%lld errors)\n", caption.c_str(), static_cast<long long>(Database().Errors().Count()));
   }
   void EndPhase() override {
     if (Phase() >= 2) Switch("");
@@ -110,6 +128,33 @@ double Envelope(const std::vector<std::pair<int32_t, int32_t>>& edges, const std
   return sum;
 }
 
+// The solver alone on an input: no window behind its hooks.
+class BareSolverModel : public solver::TModel {
+ public:
+  bool Stopped() override { return false; }
+};
+
+double BareSolveSeconds(const std::string& base) {
+  const auto saved = std::filesystem::current_path();
+  // Made, run and freed, as the run's solve phase does.
+  const auto start = Clock::now();
+  {
+    BareSolverModel m;
+    m.Create(base);
+    m.Run();
+  }
+  const double s = std::chrono::duration<double>(Clock::now() - start).count();
+  std::filesystem::current_path(saved);
+  return solver::ErrorMessage.Code == 0 ? s : -1;
+}
+
+// The values a run stored: every block of the result file, in 4-byte values.
+double StoredValues(const TPackedFile& file) {
+  double bytes = 0;
+  for (int32_t b = 0; b < 1000; ++b) bytes += double(std::max<int64_t>(file.GetBlockSize(b), 0));
+  return bytes / 4;
+}
+
 void BoostAnchor(benchmark::State& state, const TKorvDataBase& db, bool stored = true) {
   using Graph = boost::adjacency_list<boost::vecS, boost::vecS, boost::undirectedS>;
   const auto edges = FrameEdges(db);
@@ -129,11 +174,14 @@ void BoostAnchor(benchmark::State& state, const TKorvDataBase& db, bool stored =
 }
 
 void BM_LinearStaticRun(benchmark::State& state) {
-  const int bays = int(state.range(0)), storeys = int(state.range(1));
+  const int bays = int(state.range(0)), storeys = int(state.range(1)), every = int(state.range(2));
   // The text tables lie beside the program, in the build's bin folder.
   ProgramDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() + "/bin/";
   OpenProgramTexts();
   AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  // A failed run says why.
+  ShowExceptionMessageProc = [](int32_t, const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
+  ShowErrorProc = [](const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
   const std::string marker = sys::CreateUniqueTempFile(sys::TempFolder(), "abn");
   const std::string folder = marker + ".d/";
   std::filesystem::create_directories(folder);
@@ -141,14 +189,27 @@ void BM_LinearStaticRun(benchmark::State& state) {
   TKorvDataBase db;
   db.Create();
   BuildBuildingFrame(db, bays, storeys);
+  // A girder rests on its corners every few storeys: a long cantilever's
+  // last pivots would fall below the solver's singularity limit.
+  if (every > 0) {
+    const int side = bays + 1;
+    for (int k = every; k <= storeys; k += every)
+      for (const int corner : {0, bays, side * bays, side * side - 1})
+        db.Nodes().PutDofMask(k * side * side + corner + 1, kDofTranslations);
+  }
   if (!db.Save(folder + "frame.kvs", false)) {
     state.SkipWithError("the frame cannot be saved");
     return;
   }
   std::map<std::string, double> seconds;
   int32_t equations = 0;
+  double inputBytes = 0;
   CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
-    return std::make_unique<TimedCalcWindow>(d, p, seconds);
+    auto w = std::make_unique<TimedCalcWindow>(d, p, seconds);
+    w->keepInput = folder + "bare.in";
+    w->inputBytes = &inputBytes;
+    w->equations = &equations;
+    return w;
   };
   int runs = 0;
   for (auto _ : state) {
@@ -165,13 +226,21 @@ void BM_LinearStaticRun(benchmark::State& state) {
     benchmark::DoNotOptimize(back.data());
     ++runs;
   }
-  // The held ground floor carries no equations.
-  equations = int32_t(db.Nodes().Count() - (bays + 1) * (bays + 1)) * 6;
+  if (runs > 0) {
+    state.counters["input_MB"] = inputBytes / 1e6;
+    if (seconds["write"] > 0) state.counters["input_MB_per_s"] = inputBytes / 1e6 / (seconds["write"] / runs);
+    const double values = StoredValues(*db.ResultFile());
+    state.counters["stored_values"] = values;
+    if (seconds["store"] > 0) state.counters["stored_Mvalues_per_s"] = values / 1e6 / (seconds["store"] / runs);
+    state.counters["bare_solve_ms"] = 1000 * BareSolveSeconds(folder + "bare");
+  }
   for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
   if (runs > 0) BoostAnchor(state, db);
   state.counters["equations"] = equations;
   CreateCalcWindow = nullptr;
   AskYesNoProc = nullptr;
+  ShowExceptionMessageProc = nullptr;
+  ShowErrorProc = nullptr;
   std::filesystem::remove_all(folder);
 }
 
@@ -318,7 +387,17 @@ void BM_SurfaceSmoothing(benchmark::State& state) {
 
 BENCHMARK(BM_SurfaceSmoothing)->Args({100, 10})->Args({316, 10})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SlabPrepareAndWrite)->Arg(30)->Arg(90)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LinearStaticRun)->Args({6, 20})->Args({16, 25})->Args({26, 26})->Unit(benchmark::kMillisecond)->Iterations(1);
+// Building frames of 5.9k, 43k and 1.1 * 10^5 equations; space girders of
+// two bays by two on their corners every 20 storeys, 10^5 and 10^6
+// equations long.
+BENCHMARK(BM_LinearStaticRun)
+    ->Args({6, 20, 0})
+    ->Args({16, 25, 0})
+    ->Args({26, 26, 0})
+    ->Args({2, 1850, 20})
+    ->Args({2, 18520, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 // 26 x 26 x 26: 1.1 * 10^5 equations; 60 x 60 x 45: 10^6.
 BENCHMARK(BM_Renumber)->Args({26, 26})->Args({60, 45})->Unit(benchmark::kMillisecond)->Iterations(1);
 

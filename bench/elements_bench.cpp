@@ -197,7 +197,8 @@ std::unique_ptr<TKorvDataBase> SlabModel() {
 
 double SizeForTriangles(double n) { return std::sqrt(4 * 56 / (std::sqrt(3.0) * n)); }
 
-// The driver alone, then the command (snapshot, driver, commit, selection),
+// The driver alone, then the command (snapshot, driver, commit, the mesh's
+// members for the shown parts, selection),
 // each on a fresh model; the counters give the command's share.
 void BM_MeshCommandShare(benchmark::State& state) {
   const double size = SizeForTriangles(double(state.range(0)));
@@ -215,8 +216,12 @@ void BM_MeshCommandShare(benchmark::State& state) {
     const auto t1 = Clock::now();
     state.ResumeTiming();
     {
+      const std::vector<bool> meshed = SelectedDomains(*command);
       TElementStep step(command->UndoManager(), "Meshing");
       const TMeshingOutcome r = MeshSelectedDomains(*command, step, size);
+      // What joins the parts the view shows.
+      const TMeshMembers members = MeshMembersOfDomains(*command, meshed);
+      benchmark::DoNotOptimize(members.Lines.data());
       SelectMeshFailures(*command, r);
       code = r.Refused ? -2 : r.Code;
     }

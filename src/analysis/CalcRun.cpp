@@ -17,6 +17,7 @@
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBErrorList.h"
@@ -70,12 +71,20 @@ bool TCalcWindow::Execute() {
   TKorvDataBase& db = database_;
   try {
     db.Errors().Clear();
+    // A code that names no passes still gets its one run.
+    TDBSzabvanyObj& code = db.DesignCode();
     PassCount = 1;
+    if (MultiPass) {
+      code.CreateAuxStores();
+      PassCount = std::max(code.VibrationOption(), 1);
+    }
     try {
       SetOverallRange(100);
       for (int32_t pass = 1; pass <= PassCount; ++pass) {
         Pass = pass;
         ShowCaption(PassCaption(AnalysisType(), FileNameOnly(db.GetFileName()), pass, PassCount));
+        // The design code selects the pass by giving its loads to the load
+        // collection (DesignCodePass).
         OpenWorkStores();
         try {
           if (NewInputWanted) DeleteWorkFiles();
@@ -91,9 +100,11 @@ bool TCalcWindow::Execute() {
         if (IsStopped()) break;
       }
     } catch (...) {
+      if (MultiPass) code.FreeAuxStores();
       DeleteWorkFiles();
       throw;
     }
+    if (MultiPass) code.FreeAuxStores();
     DeleteWorkFiles();
     if (IsStopped()) return false;
     ShowMessage(std::string());

@@ -34,6 +34,21 @@ TCalcWindow::TCalcWindow(TKorvDataBase& database, const TSzamParamRec& params)
   const TCodeFlags code = database.DesignCode().GetFlags();
   const bool asked = reinterpret_cast<const uint8_t*>(&params)[kParamReinforcement] != 0;
   NonlinearWithReinforcement = params.Type == 1 && asked && (code.Has(16) || code.Has(17) || code.Has(18));
+  const int32_t caseId = params.CaseId;
+  MultiPass = NonlinearWithReinforcement && caseId >= -6 && caseId <= -4;
+  DesignCodePass = MultiPass;
+}
+
+bool TCalcWindow::KeepsPassResult() {
+  int32_t pass = Pass;
+  return !MultiPass || database_.DesignCode().HasExtraResultPass(&pass);
+}
+
+bool TCalcWindow::StoresPass() { return !MultiPass || Pass == PassCount || KeepsPassResult(); }
+
+int32_t TCalcWindow::PassRepeats() {
+  if (!MultiPass || Pass != PassCount) return 1;
+  return database_.DesignCode().ExtraResultCount() + (KeepsPassResult() ? 1 : 0);
 }
 
 TCalcWindow::~TCalcWindow() = default;

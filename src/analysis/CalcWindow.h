@@ -143,6 +143,16 @@ class TCalcWindow {
   void RunProcessing();
   // The solver's input and work files of this model.
   void DeleteWorkFiles();
+  // The design code keeps the results of the pass under way (always in a
+  // run of one pass).
+  bool KeepsPassResult();
+  // The result steps after the displacements store in this pass: every
+  // pass of one run, else the last and those the code keeps.
+  bool StoresPass();
+  // How often a nonlinear step appends its store in this pass: in the last
+  // pass of the code's passes once per extra result of the code and once
+  // more when it keeps the pass; else once.
+  int32_t PassRepeats();
   // The work stores of one pass.
   void OpenWorkStores();
   void CloseWorkStores();
@@ -237,6 +247,10 @@ class TCalcWindow {
   bool StoredNumberingUsable = true;  // the order kept in the model file may be reused
   bool NewInputWanted = true;
   bool NonlinearWithReinforcement = false;
+  // A nonlinear run of a critical-combination envelope that takes the placed
+  // reinforcement into account: the design code runs it as passes of its
+  // own, each with the loads it gives.
+  bool MultiPass = false;
   bool DesignCodePass = false;
   // The linear input holds one case more than the model, the last one,
   // which the result hand-over skips.

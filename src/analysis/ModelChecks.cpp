@@ -135,8 +135,13 @@ bool TSzamElokObj::CheckModel() {
       Abort();
     NonlinearBehaviour = false;
   }
-  // 4.
-  if (window_.SurfaceCount() == 0) window_.NonlinearWithReinforcement = false;
+  // 4. Without surfaces nothing is reinforced: the run is nonlinear only by
+  // what the model itself holds.
+  if (window_.SurfaceCount() == 0 && window_.NonlinearWithReinforcement) {
+    window_.NonlinearWithReinforcement = false;
+    bool restricted = false;
+    NonlinearBehaviour = db.NonlinearityInfo(restricted);
+  }
   // 5.
   if (window_.NonlinearWithReinforcement) CheckPlacedReinforcement();
 

@@ -1,41 +1,75 @@
 #include "analysis/SolverInputText.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 #include "foundation/text/KorvError.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/SysFiles.h"
 
-std::string ExponentText(double value, int width) {
+namespace {
+
+// The exponent form of value into out (room for 64 + width characters); the
+// end of what was written. The digits are those of printf's "%.*E".
+char* PutExponent(char* out, double value, int width) {
   if (!std::isfinite(value)) throw EKorvError("A value of the solver input is not a finite number.");
-  const int digits = width - 9 < 0 ? 0 : width - 9;
+  const int digits = std::clamp(width - 9, 0, 40);
   if (value == 0) value = 0;  // no "-0"
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*E", digits, std::fabs(value));
-  std::string mantissa(buffer);
-  const size_t e = mantissa.find('E');
-  const int exponent = std::atoi(mantissa.c_str() + e + 1);
-  mantissa.resize(e);
-  char tail[16];
-  std::snprintf(tail, sizeof tail, "E%c%04d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return (value < 0 ? "-" : " ") + mantissa + tail;
+  *out++ = value < 0 ? '-' : ' ';
+  char buffer[80];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, digits);
+  if (ec != std::errc()) throw EKorvError("A value of the solver input is not a finite number.");
+  const char* e = std::find(buffer, end, 'e');
+  out = std::copy(buffer, const_cast<char*>(e), out);
+  int exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+  *out++ = 'E';
+  *out++ = exponent < 0 ? '-' : '+';
+  const int a = std::abs(exponent);
+  if (a > 9999) return std::to_chars(out, out + 8, a).ptr;
+  *out++ = char('0' + a / 1000);
+  *out++ = char('0' + a / 100 % 10);
+  *out++ = char('0' + a / 10 % 10);
+  *out++ = char('0' + a % 10);
+  return out;
+}
+
+// value right-aligned in width columns into out (room for 20 + width).
+char* PutInteger(char* out, int64_t value, int width) {
+  char buffer[24];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  const int n = int(end - buffer);
+  if (n < width) out = std::fill_n(out, width - n, ' ');
+  return std::copy(buffer, const_cast<char*>(end), out);
+}
+
+}  // namespace
+
+std::string ExponentText(double value, int width) {
+  char buffer[128];
+  return std::string(buffer, PutExponent(buffer, value, width));
 }
 
 std::string IntegerText(int64_t value, int width) {
-  std::string s = std::to_string(value);
-  if (int(s.size()) < width) s.insert(0, size_t(width) - s.size(), ' ');
+  std::string s(size_t(std::max(width, 0)) + 24, ' ');
+  s.resize(size_t(PutInteger(s.data(), value, width) - s.data()));
   return s;
 }
 
+// Each field is formatted on the stack and appended once.
 TSolverInputFile& TSolverInputFile::I(int64_t value, int width) {
-  text_ += IntegerText(value, width);
+  char buffer[64];
+  if (width > 40) return Text(IntegerText(value, width));
+  text_.append(buffer, PutInteger(buffer, value, width));
   return *this;
 }
 
 TSolverInputFile& TSolverInputFile::E(double value, int width) {
-  text_ += ExponentText(value, width);
+  char buffer[128];
+  text_.append(buffer, PutExponent(buffer, value, width));
   return *this;
 }
 

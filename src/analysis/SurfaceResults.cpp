@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamFeld.h"
@@ -74,6 +75,18 @@ void TSzamFeldObj::StoreSurfaceForces() {
   }
   TPackedFile& file = *db.ResultFile();
   if (w.AnalysisType() == 1) {
+    // The last pass of a design code's passes stores its result once per
+    // extra result of the code (and once more when it keeps the pass).
+    const int32_t repeats = w.PassRepeats();
+    for (TSwapFile* s : {&store, &w.Work->SurfaceModuli}) {
+      const int64_t first = s->Count();
+      std::vector<uint8_t> record(size_t(s->RecordSize()));
+      for (int32_t k = 1; k < repeats; ++k)
+        for (int64_t i = 1; i <= first; ++i) {
+          s->Get(i, record.data());
+          s->Append(record.data());
+        }
+    }
     file.AppendSwapFile(rblk::kSurfaceForcesII, store);
     file.AppendSwapFile(rblk::kSurfaceBedModuli, w.Work->SurfaceModuli);
     db.ResetResultScales(169, 170);

@@ -1,5 +1,7 @@
 #include "analysis/SzamFeld.h"
 
+#include "loads/data/DBSzabvanyObj.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "analysis/WorkStores.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "foundation/stores/PackedField.h"
@@ -65,6 +68,9 @@ void TSzamFeldObj::Run() {
     if (kind <= 1) {
       StoreDisplacements();
       ProcessMessages();
+    }
+    // A pass of a design code that keeps no result stores no forces either.
+    if (kind <= 1 && w.StoresPass()) {
       if (w.BeamCount() > 0) {
         StoreBeamResults();
         ProcessMessages();
@@ -89,6 +95,8 @@ void TSzamFeldObj::Run() {
       // Last of the element steps: a combination superposes the groups too.
       SmoothSurfaceResults();
       ProcessMessages();
+    }
+    if (kind <= 1) {
       w.SetOverallPosition(97);
       w.SetOverallPosition(98);
       if (kind == 0) {
@@ -96,7 +104,7 @@ void TSzamFeldObj::Run() {
         TKorvDataBase& db = w.Database();
         db.Combinations().SuperposeResults(*file, int32_t(db.LoadCases().Count()),
                                            [this](int32_t text, int32_t on) { ShowMessage(text, on != 0); });
-      } else {
+      } else if (w.StoresPass()) {
         StoreNonlinearIndex();
       }
     } else if (kind <= 3) {
@@ -144,9 +152,18 @@ void TSzamFeldObj::StoreDisplacements() {
     if (work.MiddleCount > 0) work.LineMiddleDisplacements.SaveToPacked(file, rblk::kLineDisplacements);
     if (work.CentreCount > 0) work.SurfaceCentreDisplacements.SaveToPacked(file, rblk::kSurfaceDisplacements);
   } else {
-    file.AppendSwapFile(rblk::kNodeDisplacementsII, work.NodeDisplacements);
-    if (work.MiddleCount > 0) file.AppendSwapFile(rblk::kLineDisplacementsII, work.LineMiddleDisplacements);
-    if (work.CentreCount > 0) file.AppendSwapFile(rblk::kSurfaceDisplacementsII, work.SurfaceCentreDisplacements);
+    auto append = [&] {
+      file.AppendSwapFile(rblk::kNodeDisplacementsII, work.NodeDisplacements);
+      if (work.MiddleCount > 0) file.AppendSwapFile(rblk::kLineDisplacementsII, work.LineMiddleDisplacements);
+      if (work.CentreCount > 0) file.AppendSwapFile(rblk::kSurfaceDisplacementsII, work.SurfaceCentreDisplacements);
+    };
+    if (w.KeepsPassResult()) append();
+    // The code may put a further result of its own into the stores.
+    int32_t pass = w.Pass;
+    if (w.MultiPass && w.Database().DesignCode().ProcessExtraResults(&pass, &work.NodeDisplacements,
+                                                                     &work.LineMiddleDisplacements,
+                                                                     &work.SurfaceCentreDisplacements))
+      append();
   }
   TKorvDataBase& db = w.Database();
   db.ResetResultScales(1, 7);
@@ -170,14 +187,35 @@ void TSzamFeldObj::StoreNonlinearIndex() {
   TCalcWorkStores& work = *w.Work;
   TPackedFile& file = *w.Database().ResultFile();
   const int32_t nodes = std::max(work.NodeCount, 1);
-  const int32_t n = int32_t(work.NodeDisplacements.Count() / nodes);
-  const int32_t b = file.GetBlockRecordCount(rblk::kNodeDisplacementsII, kDisplacementBytes) / nodes - n + 1;
-  TSzamParamRec params = w.Params();
-  file.AppendBytes(rblk::kNonlinearParams, &params, rblk::kParamBytes);
-  const TResultIndexRec entry{b, n};
-  file.AppendBytes(rblk::kResultIndexII, &entry, rblk::kIndexBytes);
-  file.AppendSwapFile(rblk::kEquilibriumII, work.Equilibrium);
-  file.AppendSwapFile(rblk::kStepsII, work.Increments);
+  const int32_t stored = file.GetBlockRecordCount(rblk::kNodeDisplacementsII, kDisplacementBytes) / nodes;
+  // A run of one pass stores its increments under one entry; the passes of
+  // a design code one result each, and the last pass also the code's extra
+  // results (its envelopes over the passes), each under a case id the code
+  // names.
+  int32_t n = int32_t(work.NodeDisplacements.Count() / nodes), b = stored - n + 1;
+  TDBSzabvanyObj& code = w.Database().DesignCode();
+  int32_t pass = w.Pass;
+  const bool last = w.Pass == w.PassCount, kept = w.KeepsPassResult();
+  const int32_t c = w.PassRepeats();
+  if (w.MultiPass) {
+    n = 1;
+    b = stored;
+    if (last) b -= kept ? code.ExtraResultCount() : code.ExtraResultCount() - 1;
+  }
+  for (int32_t i = 0; i < c; ++i) {
+    TSzamParamRec params = w.Params();
+    if (w.MultiPass) {
+      int32_t caseId = code.ResultPassOption(&pass);
+      if (last && (!kept || i >= 1)) caseId = code.ExtraOption();
+      params.CaseId = caseId;
+    }
+    file.AppendBytes(rblk::kNonlinearParams, &params, rblk::kParamBytes);
+    const TResultIndexRec entry{b, n};
+    file.AppendBytes(rblk::kResultIndexII, &entry, rblk::kIndexBytes);
+    file.AppendSwapFile(rblk::kEquilibriumII, work.Equilibrium);
+    file.AppendSwapFile(rblk::kStepsII, work.Increments);
+    ++b;
+  }
 }
 
 void TSzamFeldObj::StoreVibrationModes() {

@@ -24,6 +24,12 @@ TEST(SolverInputText, FieldsHaveTheirWidths) {
       {ExponentText(-0.0, 15), " 0.000000E+0000"},
       {ExponentText(9.9999999e99, 12), " 1.000E+0100"},
       {ExponentText(1.5e-300, 20), " 1.50000000000E-0300"},
+      // Halves round to even as printf rounds them; no digits after the point.
+      {ExponentText(0.125, 10), " 1.2E-0001"},
+      {ExponentText(0.375, 10), " 3.8E-0001"},
+      {ExponentText(-123456789, 9), "-1E+0008"},
+      {ExponentText(4.9406564584124654e-324, 20), " 4.94065645841E-0324"},
+      {IntegerText(-9223372036854775807LL - 1, 9), "-9223372036854775808"},
       {IntegerText(42, 9), "       42"},
       {IntegerText(-7, 6), "    -7"},
       {IntegerText(1234567890, 9), "1234567890"},

@@ -7,6 +7,7 @@
 #include "edit/elements/ValueLists.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/ValueProcs.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
@@ -228,13 +229,13 @@ TBarValueLists BarValueLists(const TKorvDataBase& db) {
     if (kind == lkBeam) {
       for (int e = 0; e < 2; ++e)
         for (int q : {kQy, kQz}) {
-          stiff.push_back(a.Beam.Ends[e][q].Stiffness);
-          limits.push_back(a.Beam.Ends[e][q].LimitMoment);
+          stiff.push_back(Val(a.Beam.Ends[e][q].Stiffness));
+          limits.push_back(Val(a.Beam.Ends[e][q].LimitMoment));
         }
     } else if (kind == lkRib) {
-      ecc.push_back(a.Rib.EccentricityZ);
+      ecc.push_back(Val(a.Rib.EccentricityZ));
     } else if (kind == lkTruss && a.Truss.Behaviour != 0) {
-      force.push_back(a.Truss.LimitForce);
+      force.push_back(Val(a.Truss.LimitForce));
     }
   }
   TBarValueLists out;

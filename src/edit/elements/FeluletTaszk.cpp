@@ -229,6 +229,10 @@ void TFeluletTaszk::Start() {
   }
   TfrmFelulet* dialog = NewForm<TfrmFelulet>(nullptr);
   TScopeExit freeDialog{[dialog] { dialog->Free(); }};
+  dialog->ModelMaterialNames = [this] {
+    FillMaterialNames();
+    return MaterialNames;
+  };
   if (s.Selected == 1) {
     int64_t one = 0;
     for (int64_t i = 1; i <= db->Surfaces().Count() && !one; ++i)
@@ -302,6 +306,10 @@ void TTartomanyTaszk::Start() {
   Skipped = false;
   TfrmFelulet* dialog = NewForm<TfrmFelulet>(nullptr);
   TScopeExit freeDialog{[dialog] { dialog->Free(); }};
+  dialog->ModelMaterialNames = [this] {
+    FillMaterialNames();
+    return MaterialNames;
+  };
   // Taken before the domains are built, so that Cancel takes them away again.
   TElementStep step(db->UndoManager(), "", kElementUndoMask, [this] { CloseUndoOwner(); });
   dialog->DomainMode = true;

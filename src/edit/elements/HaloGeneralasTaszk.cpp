@@ -14,11 +14,13 @@
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "platform/vcl/Form.h"
 #include "results/texts/TextContext.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -67,6 +69,7 @@ void THaloGeneralasTaszk::Start() {
   } else {
     desktop->BeginViewUpdate();
     TScopeExit update{[desktop] { desktop->EndViewUpdate(); }};
+    const std::vector<bool> meshed = SelectedDomains(*db);
     try {
       outcome = MeshSelectedDomains(*db, step, size);
     } catch (const std::exception& e) {
@@ -75,13 +78,26 @@ void THaloGeneralasTaszk::Start() {
       outcome.Message = e.what();
     }
     if (!outcome.Message.empty()) ShowError(ProgramText(kTextMeshingTitle) + "|" + outcome.Message);
-    else if (outcome.Code == 0)
+    else if (outcome.Code == 0) {
+      AddMeshToShownParts(meshed);
       if (TViewPanel* v = desktop->ActiveView()) v->SetSwitch(kMeshSwitch, 1);
+    }
   }
   desktop->InvalidateAllViews(kElementViewParts);
   desktop->ClearSelection(true);
   SelectMeshFailures(*db, outcome);
   Free();
+}
+
+void THaloGeneralasTaszk::AddMeshToShownParts(const std::vector<bool>& domains) {
+  TModellViewDesktop* desktop = Desktop();
+  TViewPanel* v = desktop ? desktop->ActiveView() : nullptr;
+  if (!v || !v->Switches.On(swPartsDisplay)) return;
+  const TMeshMembers m = MeshMembersOfDomains(*desktop->Database, domains);
+  v->AddListToShownParts(int32_t(m.Surfaces.size()), pmSurface, m.Surfaces.data());
+  v->AddListToShownParts(int32_t(m.Nodes.size()), pmNode, m.Nodes.data());
+  v->AddListToShownParts(int32_t(m.Lines.size()), pmLine, m.Lines.data());
+  desktop->InvalidateAllViews({vcPartFlags});
 }
 
 TNyilasTaszk::TNyilasTaszk(int32_t level) : TElemTaszk(level) { ClearSelectionOnStart = false; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "edit/elements/ElemTaszk.h"
 
@@ -11,6 +12,11 @@ class THaloGeneralasTaszk : public TElemTaszk {
  public:
   explicit THaloGeneralasTaszk(int32_t level = kLevelTool);
   void Start() override;
+
+ private:
+  // When the active view shows parts, the mesh of the domains joins every
+  // part it shows, so that the new elements stay in sight.
+  void AddMeshToShownParts(const std::vector<bool>& domains);
 };
 
 // The elements page's opening command: selected domains become holes of

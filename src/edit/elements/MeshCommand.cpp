@@ -11,6 +11,8 @@
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "foundation/stores/PackedField.h"
 #include "platform/system/SysMemory.h"
 #include "results/texts/TextContext.h"
 
@@ -120,4 +122,35 @@ void SelectMeshFailures(TKorvDataBase& db, const TMeshingOutcome& outcome) {
     const int32_t a = r.N1, b = r.N2;
     if (nodes.HasFlag(a, kFlagsSelected) && nodes.HasFlag(b, kFlagsSelected)) lines.SetFlag(l, kFlagsSelected, true);
   }
+}
+
+std::vector<bool> SelectedDomains(TKorvDataBase& db) {
+  TDBRegioObj& domains = db.Domains();
+  std::vector<bool> selected(size_t(domains.Count()) + 1, false);
+  for (int64_t d = 1; d <= domains.Count(); ++d) selected[size_t(d)] = domains.HasFlag(d, kFlagsSelected);
+  return selected;
+}
+
+TMeshMembers MeshMembersOfDomains(TKorvDataBase& db, const std::vector<bool>& domains) {
+  TMeshMembers m;
+  TDBFeluletObj& surfaces = db.Surfaces();
+  // Marks instead of searches: the mesh may hold millions of elements.
+  std::vector<char> nodes(size_t(db.Nodes().Count()) + 1, 0), lines(size_t(db.Lines().Count()) + 1, 0);
+  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
+    const TSurfaceRec& r = surfaces.Surface(s);
+    const int32_t domain = Val(r.Domain);
+    if (domain < 1 || size_t(domain) >= domains.size() || !domains[size_t(domain)]) continue;
+    m.Surfaces.push_back(int32_t(s));
+    const int corners = std::min<int>(Val(r.CornerCount), 4);
+    for (int k = 0; k < corners; ++k) {
+      const int32_t n = Val(r.Corners[k]), l = Val(r.Edges[k]);
+      if (n >= 1 && size_t(n) < nodes.size()) nodes[size_t(n)] = 1;
+      if (l >= 1 && size_t(l) < lines.size()) lines[size_t(l)] = 1;
+    }
+  }
+  for (size_t n = 1; n < nodes.size(); ++n)
+    if (nodes[n]) m.Nodes.push_back(int32_t(n));
+  for (size_t l = 1; l < lines.size(); ++l)
+    if (lines[l]) m.Lines.push_back(int32_t(l));
+  return m;
 }

@@ -60,3 +60,14 @@ TMeshingOutcome MeshSelectedDomains(TKorvDataBase& db, TElementStep& step, doubl
 // The selection becomes the reported nodes, the lines between the reported
 // pairs and every line whose two ends are then selected.
 void SelectMeshFailures(TKorvDataBase& db, const TMeshingOutcome& outcome);
+
+// The domains selected now, by index (entry 0 stands for none).
+std::vector<bool> SelectedDomains(TKorvDataBase& db);
+
+// What the mesh of the domains consists of: the surface elements that the
+// meshing of one of them made, their corner nodes and their edge lines, each
+// list ascending and without repeats.
+struct TMeshMembers {
+  std::vector<int32_t> Surfaces, Nodes, Lines;
+};
+TMeshMembers MeshMembersOfDomains(TKorvDataBase& db, const std::vector<bool>& domains);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <memory>
 
 #include "edit/elements/BarElementEdit.h"
 #include "edit/elements/ElementStep.h"
@@ -21,6 +22,7 @@
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
+#include "ui/views/Views.h"
 
 namespace {
 
@@ -29,6 +31,8 @@ constexpr int32_t kTextWarningTitle = 1618, kTextAllRigid = 1648, kTextSelectLin
                   kTextBadPickRef = 1643, kTextCaption = 1650, kTextError = 470;
 // The messages of a picked line that is no bar element, by its kind 3..9.
 constexpr int32_t kNoBarTexts[7] = {1640, 1639, 1637, 1638, 1636, 1641, 1641};
+// The rotations about the local y and z axes in a release block.
+constexpr size_t kRotationY = 4;
 // Picks of a line (identification kind 3).
 const TAzonKindSet kPickLines = TAzonKindSet::Of({3});
 const TViewChangeSet kElementViewParts{0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38};
@@ -58,6 +62,28 @@ void TRudTaszk::FillSectionNames() {
   }
 }
 
+void TRudTaszk::TakeShownPlates() {
+  ShownSurfaces.clear();
+  ShownDomains.clear();
+  TModellViewDesktop* desktop = Desktop();
+  TViewPanel* view = desktop ? desktop->ActiveView() : nullptr;
+  if (!view) return;
+  // Index 0 stands for none.
+  auto take = [](std::unique_ptr<TSwapBool> shown, std::vector<bool>& into) {
+    into.assign(size_t(shown->Count()) + 1, false);
+    for (int64_t i = 1; i <= shown->Count(); ++i) into[size_t(i)] = shown->GetValue(i);
+  };
+  take(view->ShownSurfaces(), ShownSurfaces);
+  take(view->ShownDomains(), ShownDomains);
+}
+
+TRibFilters TRudTaszk::RibFilters() const {
+  TRibFilters f;
+  if (!ShownSurfaces.empty()) f.Surfaces = &ShownSurfaces;
+  if (!ShownDomains.empty()) f.Domains = &ShownDomains;
+  return f;
+}
+
 void TRudTaszk::Start() {
   TEDefTaszk::Start();
   FillSectionNames();
@@ -69,13 +95,22 @@ void TRudTaszk::Start() {
     if (db->Lines().SelectedCount() == 0) return Free();
   }
   Skipped = false;
-  const TBarSurvey s = SurveyBarSelection(*db);
+  TakeShownPlates();
+  const TBarSurvey s = SurveyBarSelection(*db, RibFilters());
   if (!s.Editable()) {
     ShowWarning(ProgramText(kTextWarningTitle) + "|" + ProgramText(kTextAllRigid), 0);
     return Free();
   }
   TfrmRud* dialog = NewForm<TfrmRud>(nullptr);
   TScopeExit freeDialog{[dialog] { dialog->Free(); }};
+  dialog->ModelMaterialNames = [this] {
+    FillMaterialNames();
+    return MaterialNames;
+  };
+  dialog->ModelSectionNames = [this] {
+    FillSectionNames();
+    return SectionNames;
+  };
   if (s.Selected != 1) dialog->SetCaption(ProgramText(kTextCaption));
   std::array<int32_t, 10> counts{};
   db->Lines().CountByKind(counts, false);
@@ -118,13 +153,7 @@ void TRudTaszk::Start() {
     SetValueList(l, lists.LimitMoments);
   SetValueList(dialog->lmExc, lists.Eccentricities);
   SetValueList(dialog->lmNhatar, lists.ForceLimits);
-  const TLabelMertek* fields[8] = {releases.lmThy,  releases.lmThz,  releases.laHyyi, releases.laHzzi,
-                                   releases.lmjThy, releases.lmjThz, releases.laHyyj, releases.laHzzj};
-  for (size_t k = 0; k < 8; ++k) {
-    const double v = s.Sets[0].Values[k];
-    dialog->ReleaseValues[k] = v < 0 ? -1 : v;
-    if (v >= 0) const_cast<TLabelMertek*>(fields[k])->SetValueExt(v);
-  }
+  dialog->ShowReleaseValues(s.Sets[0].Values);
   if (s.EccentricityState == 0) dialog->lmExc->SetValueExt(s.Eccentricity);
   if (s.ForceLimit > 0) dialog->lmNhatar->SetValueExt(s.ForceLimit);
   dialog->EccAllowed = {s.EccAllowedDefine, s.EccAllowedModify};
@@ -206,8 +235,19 @@ bool TRudTaszk::TakeFromPicked(TfrmRud& d) {
         for (int k = 0; k < 6; ++k) c[size_t(k)] = "0XF"[std::min<int>(b[k].Connection, 2)];
         return c;
       };
-      d.StartCode = code(a.Beam.Ends[forward ? 0 : 1]);
-      d.EndCode = code(a.Beam.Ends[forward ? 1 : 0]);
+      const TReleaseBlock& start = a.Beam.Ends[forward ? 0 : 1];
+      const TReleaseBlock& end = a.Beam.Ends[forward ? 1 : 0];
+      d.StartCode = code(start);
+      d.EndCode = code(end);
+      // Stiffnesses y, z then limit moments y, z, at the start then at the end.
+      std::array<double, 8> values{};
+      for (size_t q = 0; q < 2; ++q) {
+        values[q] = start[kRotationY + q].Stiffness;
+        values[2 + q] = start[kRotationY + q].LimitMoment;
+        values[4 + q] = end[kRotationY + q].Stiffness;
+        values[6 + q] = end[kRotationY + q].LimitMoment;
+      }
+      d.ShowReleaseValues(values);
       break;
     }
     case lkRib: d.lmExc->SetValueExt(a.Rib.EccentricityZ); break;
@@ -224,7 +264,7 @@ void TRudTaszk::ApplyAndCommit(TfrmRud& dialog, TElementStep& step) {
   const TBarValues v = dialog.Values(MaterialNames, SectionNames);
   TElementApplyResult r;
   try {
-    RunAllOrNothing(step, [&] { r = ApplyBarValues(db, v); });
+    RunAllOrNothing(step, [&] { r = ApplyBarValues(db, v, RibFilters()); });
   } catch (const std::exception& e) {
     ShowError(ProgramText(kTextError) + "|" + e.what());
     return;

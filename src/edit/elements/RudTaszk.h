@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/elements/BarElementEdit.h"
 #include "edit/elements/FeluletTaszk.h"
 
 class TfrmRud;
@@ -18,9 +19,14 @@ class TRudTaszk : public TEDefTaszk {
 
   std::vector<std::string> SectionNames;  // position p is section p + 1
   void FillSectionNames();
+  // The surface elements and domains (by index) the active view shows when
+  // the tool starts: a rib attaches only to those. Empty: no view, all.
+  std::vector<bool> ShownSurfaces, ShownDomains;
 
  private:
   bool RunDialog(TfrmRud& dialog, TElementStep& step);
   bool TakeFromPicked(TfrmRud& dialog);
   void ApplyAndCommit(TfrmRud& dialog, TElementStep& step);
+  void TakeShownPlates();
+  TRibFilters RibFilters() const;
 };

@@ -7,6 +7,7 @@
 #include "edit/elements/ValueLists.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/ValueProcs.h"
 #include "model/core/KorvDataBase.h"
@@ -104,7 +105,7 @@ std::vector<double> ThicknessList(const TKorvDataBase& db) {
   std::vector<double> values;
   const TDBFeluletObj& surfaces = db.Surfaces();
   for (int64_t i = 1; i <= surfaces.Count(); ++i)
-    if (surfaces.Surface(i).Kind != 0) values.push_back(surfaces.Surface(i).Thickness);
+    if (surfaces.Surface(i).Kind != 0) values.push_back(Val(surfaces.Surface(i).Thickness));
   const TDBRegioObj& domains = db.Domains();
   for (int64_t d = 1; d <= domains.Count(); ++d) {
     TDomainRec r;

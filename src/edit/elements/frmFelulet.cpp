@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "edit/elements/ElemHooks.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "results/texts/ListItemTexts.h"
 #include "results/texts/TextContext.h"
+#include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
 
@@ -22,6 +24,7 @@ constexpr int32_t kTypeTexts[4] = {527, 526, 528, 530};
 constexpr int32_t kLengthQuantity = 1;
 constexpr double kMinThickness = 1e-6;
 constexpr int32_t kShellItem = 3, kPlateItem = 2;
+constexpr int32_t kHintMaterials = 3883;
 
 bool OffersChoice(const TComboBox* c) {
   const int n = c->Items()->Count();
@@ -86,6 +89,11 @@ void TfrmFelulet::FormCreate() {
   rgTipus->SetParent(this);
   rgTipus->SetBounds(34, 62, 300, 100);
   for (int32_t t : kTypeTexts) rgTipus->Items()->Add(ProgramText(t));
+  rgTipus->OnClick = [this](TObject*) { UpdatePictures(); };
+  FrameBox1 = new TFrameBox(this);
+  FrameBox1->SetName("FrameBox1");
+  FrameBox1->SetParent(this);
+  FrameBox1->SetBounds(350, 62, 96, 72);
   cbTipus->OnClick = [this](TObject*) {
     laTipus->SetEnabled(cbTipus->Checked());
     rgTipus->SetEnabled(laTipus->Enabled() && AllPlanar);
@@ -96,6 +104,14 @@ void TfrmFelulet::FormCreate() {
   lmAnyag = label(ProgramText(kTextMaterial), 34, 176, 120);
   coAnyag = combo("coAnyag", 160, 174, 174);
   coAnyag->SetSorted(true);
+  btnAnyagtar = NewLibraryButton(this, "btnAnyagtar", "BTN_ANYAGTAR", kHintMaterials, 340, 173);
+  btnAnyagtar->OnClick = [this](TObject*) {
+      if (!ShowImported(ElemImportLibraryMaterials(), ModelMaterialNames, coAnyag)) return;
+    cbAnyag->SetChecked(true);
+    FollowBox(cbAnyag, lmAnyag, coAnyag);
+    UpdatePickUp();
+    UpdateOk();
+  };
   cbAnyag->OnClick = [this](TObject*) {
     FollowBox(cbAnyag, lmAnyag, coAnyag);
     UpdatePickUp();
@@ -149,6 +165,14 @@ void TfrmFelulet::FormCreate() {
   };
   refBox(cbRefx, btnRefx, coRefx, RefXValue);
   refBox(cbRefz, btnRefz, coRefz, RefZValue);
+  coRefx->OnChange = [this](TObject*) { UpdatePictures(); };
+  coRefz->OnChange = [this](TObject*) { UpdatePictures(); };
+  FrameBox2 = new TFrameBox(this);
+  FrameBox2->SetName("FrameBox2");
+  FrameBox2->SetParent(this);
+  FrameBox2->SetBounds(380, 226, 96, 72);
+  FrameBox2->LoadBitmaps({"FEL_POPO", "FEL_POVE", "FEL_POTE", "FEL_POSI", "FEL_VEPO", "FEL_VEVE", "FEL_VETE", "FEL_VESI"});
+  FrameBox2->SetImageIndex(-1);
   btnRefx->OnClick = [this](TObject*) { Close(scaPickX); };
   btnRefz->OnClick = [this](TObject*) { Close(scaPickZ); };
 
@@ -159,10 +183,10 @@ void TfrmFelulet::FormCreate() {
   btnFelvesz->SetCaption(ProgramText(kTextPickUp));
   btnFelvesz->OnClick = [this](TObject*) { Close(scaPickUp); };
 
-  SetClientWidth(384);
+  SetClientWidth(488);
   SetClientHeight(345);
-  btnOK->SetBounds(196, 306, 82, 25);
-  btnCancel->SetBounds(290, 306, 82, 25);
+  btnOK->SetBounds(300, 306, 82, 25);
+  btnCancel->SetBounds(394, 306, 82, 25);
   btnOK->OnClick = [this](TObject*) { CloseAction = scaOk; };
   btnCancel->OnClick = [this](TObject*) { CloseAction = scaCancel; };
   OnShow = [this](TObject* s) {
@@ -201,6 +225,11 @@ bool TfrmFelulet::SelectReference(TTmrCombo* combo, int32_t reference) {
 
 void TfrmFelulet::Shown() {
   HelpContext = DomainMode ? kHelpDomains : kHelpSurfaces;
+  if (!Reshown) {
+    // Membrane, plate, shell.
+    if (DomainMode) FrameBox1->LoadBitmaps({"TARTOMANY_TARCSA", "TARTOMANY_LEMEZ", "TARTOMANY_HEJ"});
+    else FrameBox1->LoadBitmaps({"TARCSASFDEF", "LEMEZDEF", "HEJDEF"});
+  }
   if (Mode == 0) {
     if (!Reshown) {
       rbDef->SetChecked(true);
@@ -217,6 +246,7 @@ void TfrmFelulet::Shown() {
     rbMod->SetChecked(true);
     EnterModify();
   }
+  UpdatePictures();
 }
 
 void TfrmFelulet::EnterDefine() {
@@ -287,6 +317,16 @@ void TfrmFelulet::UpdateOk() {
   const bool material = coAnyag->ItemIndex() >= 0;
   if (Mode == 0) btnOK->SetEnabled(thickness && material);
   else btnOK->SetEnabled(!(cbAnyag->Checked() && !material) && !(cbVastagsag->Checked() && !thickness));
+}
+
+void TfrmFelulet::UpdatePictures() {
+  if (!FrameBox1 || !FrameBox2) return;  // still being built
+  const int type = rgTipus->ItemIndex();
+  if (type >= 0) FrameBox1->SetImageIndex(type <= 1 ? 0 : type - 1);
+  auto flag = [](const TTmrCombo* c) { return c->ItemIndex() < 0 ? -1 : c->GetItemFlag(c->ItemIndex()); };
+  const int32_t x = flag(coRefx), z = flag(coRefz);
+  // Without a choice in either combo no picture fits.
+  FrameBox2->SetImageIndex(x < 0 || z < 0 ? -1 : x + 4 * z);
 }
 
 TSurfaceValues TfrmFelulet::Values(const std::vector<std::string>& materials) const {

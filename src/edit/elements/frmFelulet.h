@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "edit/elements/LibraryButtons.h"
 #include "edit/elements/SurfaceElementEdit.h"
 #include "ui/controls/frPara.h"
 
 class TCheckBox;
+class TFrameBox;
+class TSpeedButton;
 class TLabel;
 class TLabelMertek;
 class TRadioButton;
@@ -52,11 +55,17 @@ class TfrmFelulet : public TfrmPara {
   TTmrCombo* coVast = nullptr;
   TTmrCombo *coRefx = nullptr, *coRefz = nullptr;
   TButton *btnRefx = nullptr, *btnRefz = nullptr, *btnFelvesz = nullptr;
+  TSpeedButton* btnAnyagtar = nullptr;
+  // The pictures of the element type and of the two references' kinds.
+  TFrameBox *FrameBox1 = nullptr, *FrameBox2 = nullptr;
+  // The model's material names after an import, set by the tool.
+  TModelNames ModelMaterialNames;
 
   void EnterDefine();
   void EnterModify();
   void UpdatePickUp();
   void UpdateOk();
+  void UpdatePictures();
   // Selects the item of the combo whose value is the reference; false when none.
   static bool SelectReference(TTmrCombo* combo, int32_t reference);
   // What the controls say, for the apply step (materials: the model's

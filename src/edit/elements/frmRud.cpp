@@ -1,13 +1,17 @@
 #include "edit/elements/frmRud.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "edit/elements/frmCsuklok.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "edit/elements/ElemHooks.h"
 #include "foundation/settings/ShellHooks.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "results/texts/ListItemTexts.h"
+#include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
 
@@ -19,6 +23,9 @@ constexpr int32_t kTextCaption = 2164, kTextDefine = 227, kTextModify = 228, kTe
                   kTextPickUp = 226, kTextNonlinear = 2167, kTextTension = 2169, kTextCompression = 2170,
                   kTextLimitBox = 2171, kTextForceLimit = 2172, kTextEccentricity = 2174, kTextReleases = 2176;
 constexpr int32_t kLengthQuantity = 1, kForceQuantity = 30;
+constexpr int32_t kHintMaterials = 3883, kHintSections = 3277, kHintNewSections = 4478, kTextAutoRef = 2163;
+// Sections of every kind from the library.
+constexpr int32_t kSectionImportMode = 3;
 
 bool ComboChoice(const TComboBox* c) {
   const int n = c->Items()->Count();
@@ -90,12 +97,24 @@ void TfrmRud::FormCreate() {
 
   cbAnyag = box("cbAnyag", 8, 68);
   label(30, 68, 110, ProgramText(kTextMaterial));
-  coAnyag = combo("coAnyag", 150, 66, 210);
+  coAnyag = combo("coAnyag", 150, 66, 154);
   coAnyag->SetSorted(true);
+  btnAnyagtar = NewLibraryButton(this, "btnAnyagtar", "BTN_ANYAGTAR", kHintMaterials, 308, 65);
+  btnAnyagtar->OnClick = [this](TObject*) {
+    TakeImported(ElemImportLibraryMaterials(), ModelMaterialNames, coAnyag, cbAnyag);
+  };
   cbSzelv = box("cbSzelv", 8, 96);
   label(30, 96, 110, ProgramText(kTextSection));
-  coSzelv = combo("coSzelv", 150, 94, 210);
+  coSzelv = combo("coSzelv", 150, 94, 154);
   coSzelv->SetSorted(true);
+  btnSzelvenytar = NewLibraryButton(this, "btnSzelvenytar", "BTN_SZELVENYTAR", kHintSections, 308, 93);
+  btnSzelvenytar->OnClick = [this](TObject*) {
+    TakeImported(ElemImportLibrarySections(kSectionImportMode), ModelSectionNames, coSzelv, cbSzelv);
+  };
+  btnUjSzelv = NewLibraryButton(this, "btnUjSzelv", "BTN_UJSZELV", kHintNewSections, 334, 93);
+  btnUjSzelv->OnClick = [this](TObject*) {
+    TakeImported(ElemEditNewSections(), ModelSectionNames, coSzelv, cbSzelv);
+  };
   cbLokx = box("cbLokx", 8, 124);
   label(30, 124, 110, ProgramText(kTextLocalX));
   coLokx = combo("coLokx", 150, 122, 210);
@@ -103,6 +122,10 @@ void TfrmRud::FormCreate() {
   coLokx->Items()->Add("1 \xE2\x86\x92 2");
   coLokx->Items()->Add("2 \xE2\x86\x92 1");
   coLokx->Items()->Add(ProgramText(2163));
+  coLokx->OnChange = [this](TObject*) {
+    ShowCodes();
+    UpdatePicture();
+  };
   cbRefz = box("cbRefz", 8, 152);
   coRefz = combo("coRefz", 30, 150, 220);
   btnRefz = new TButton(this);
@@ -122,7 +145,18 @@ void TfrmRud::FormCreate() {
       const int i = coRefz->IndexOfItemId(RefValue);
       coRefz->SetItemIndex(i >= 0 ? i : 0);
     }
+    UpdatePicture();
   };
+  coRefz->OnChange = [this](TObject*) { UpdatePicture(); };
+
+  FrameBox1 = new TFrameBox(this);
+  FrameBox1->SetName("FrameBox1");
+  FrameBox1->SetParent(this);
+  FrameBox1->SetBounds(372, 66, 96, 72);
+  FrameBox1->LoadBitmaps({"RACSRUDDEF_AUTO", "RACSRUDDEF_REFPONT", "RACSRUDDEF_REFVEKTOR", "RUDDEF_AUTO",
+                          "RUDDEF_REFPONT", "RUDDEF_REFVEKTOR", "BORDADEF_AUTO", "BORDADEF_REFPONT",
+                          "BORDADEF_REFVEKTOR"});
+  FrameBox1->OnPainted = [this](TObject*) { FrameBox1Painted(); };
 
   cbMore = box("cbMore", 8, 186);
   cbMore->OnClick = [this](TObject*) { ShowKindPanel(); };
@@ -189,10 +223,10 @@ void TfrmRud::FormCreate() {
   btnFelvesz->SetBounds(8, 272, 110, 25);
   btnFelvesz->SetCaption(ProgramText(kTextPickUp));
   btnFelvesz->OnClick = [this](TObject*) { Close(bcaPickUp); };
-  SetClientWidth(372);
+  SetClientWidth(480);
   SetClientHeight(310);
-  btnOK->SetBounds(186, 272, 82, 25);
-  btnCancel->SetBounds(280, 272, 82, 25);
+  btnOK->SetBounds(294, 272, 82, 25);
+  btnCancel->SetBounds(388, 272, 82, 25);
   btnOK->OnClick = [this](TObject*) { CloseAction = bcaOk; };
   btnCancel->OnClick = [this](TObject*) { CloseAction = bcaCancel; };
   OnShow = [this](TObject* s) {
@@ -228,6 +262,7 @@ void TfrmRud::ShowKindPanel() {
   for (TControl* c : beamControls_) c->SetVisible(kind == 1);
   for (TControl* c : ribControls_) c->SetVisible(kind == 2);
   cbMore->SetVisible(Mode == 1 && kind >= 0);
+  UpdatePicture();
   for (auto* group : {&trussControls_, &beamControls_, &ribControls_})
     for (TControl* c : *group) c->SetEnabled(more);
   if (kind == 2) {
@@ -259,6 +294,7 @@ void TfrmRud::Shown() {
     rbMod->SetChecked(true);
     EnterModify();
   }
+  UpdatePicture();
 }
 
 void TfrmRud::EnterDefine() {
@@ -307,6 +343,7 @@ void TfrmRud::EnterModify() {
   for (size_t k = 0; k < RefItems.size(); ++k) {
     coRefz->Items()->Add(RefItems[k].Text);
     coRefz->SetItemId(int32_t(k), RefItems[k].Id);
+    coRefz->SetItemFlag(int32_t(k), RefItems[k].Flag);
   }
   coRefz->SetItemIndex(coRefz->IndexOfItemId(RefValue));
   for (TRadioButton* b : {rbRacs, rbRud, rbBorda}) b->SetEnabled(false);
@@ -345,6 +382,47 @@ void TfrmRud::EditReleases() {
     ReleaseValues[k] = b && !(b->Checked() && b->Enabled()) ? 0 : fields[k]->ValueExt();
   }
   ShowCodes();
+}
+
+void TfrmRud::ShowReleaseValues(const std::array<double, 8>& values) {
+  TfrmCsuklok& r = *frmCsuklok;
+  TLabelMertek* fields[8] = {r.lmThy, r.lmThz, r.laHyyi, r.laHzzi, r.lmjThy, r.lmjThz, r.laHyyj, r.laHzzj};
+  TCheckBox* limitBoxes[8] = {nullptr, nullptr, r.cbHyyi, r.cbHzzi, nullptr, nullptr, r.cbHyyj, r.cbHzzj};
+  for (size_t k = 0; k < 8; ++k) {
+    const double v = values[k];
+    ReleaseValues[k] = v < 0 ? -1 : v;
+    if (v < 0) continue;
+    fields[k]->SetValueExt(v);
+    if (limitBoxes[k]) limitBoxes[k]->SetChecked(v != 0);
+  }
+}
+
+void TfrmRud::UpdatePicture() {
+  const int32_t kind = GetElementKind();
+  if (kind < 0 || !FrameBox1) return;
+  // Automatic, point or vector reference; no choice draws as a point.
+  int32_t mode = 1;
+  const int i = coRefz->ItemIndex();
+  if (i >= 0) mode = coRefz->Text() == ProgramText(kTextAutoRef) ? 0 : coRefz->GetItemFlag(i) == 1 ? 2 : 1;
+  FrameBox1->SetImageIndex(3 * kind + mode);
+  FrameBox1->Invalidate();
+}
+
+void TfrmRud::FrameBox1Painted() {
+  TCanvas* c = FrameBox1->Canvas();
+  // A hook where the local x axis starts, a single pixel where it ends.
+  const bool reversed = coLokx->ItemIndex() == 1;
+  const int hx = reversed ? kStartMarkX : kEndMarkX, hy = reversed ? kStartMarkY : kEndMarkY;
+  const int px = reversed ? kEndMarkX : kStartMarkX, py = reversed ? kEndMarkY : kStartMarkY;
+  for (const auto& [x, y] : {std::pair{hx, hy}, {hx, hy + 1}, {hx - 1, hy + 2}, {hx - 2, hy + 2}})
+    c->SetPixel(x, y, clBlack);
+  c->SetPixel(px + 1, py, clBlack);
+}
+
+void TfrmRud::TakeImported(int32_t index, const TModelNames& names, TComboBox* combo, TCheckBox* box) {
+  if (!ShowImported(index, names, combo)) return;
+  box->SetChecked(true);
+  combo->SetEnabled(true);
 }
 
 TBarValues TfrmRud::Values(const std::vector<std::string>& materials, const std::vector<std::string>& sections) const {

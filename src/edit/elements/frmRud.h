@@ -12,9 +12,12 @@
 #include <vector>
 
 #include "edit/elements/BarElementEdit.h"
+#include "edit/elements/LibraryButtons.h"
 #include "ui/controls/frPara.h"
 
 class TCheckBox;
+class TFrameBox;
+class TSpeedButton;
 class TLabel;
 class TLabelMertek;
 class TRadioButton;
@@ -56,6 +59,11 @@ class TfrmRud : public TfrmPara {
   TLabelMertek *lmNhatar = nullptr, *lmExc = nullptr;
   TLabel* laCodes = nullptr;
   TfrmCsuklok* frmCsuklok = nullptr;
+  // The picture of the kind and reference mode, with the marks of the local x direction.
+  TFrameBox* FrameBox1 = nullptr;
+  TSpeedButton *btnAnyagtar = nullptr, *btnSzelvenytar = nullptr, *btnUjSzelv = nullptr;
+  // The model's names after an import, set by the tool.
+  TModelNames ModelMaterialNames, ModelSectionNames;
 
   std::string StartCode, EndCode;
 
@@ -66,6 +74,14 @@ class TfrmRud : public TfrmPara {
   void ShowKindPanel();
   // Opens the releases dialog on the codes; OK takes its codes and values.
   void EditReleases();
+  // The releases dialog's stiffnesses and limit moments (as ReleaseValues;
+  // a negative value, where the beams differ, leaves its field as it is)
+  // and ReleaseValues become the values.
+  void ShowReleaseValues(const std::array<double, 8>& values);
+  // The picture of the kind and the z reference's mode (automatic, point, vector).
+  void UpdatePicture();
+  // Where the marks of the local x direction sit on the picture.
+  static constexpr int kStartMarkX = 46, kStartMarkY = 33, kEndMarkX = 80, kEndMarkY = 68;
   // What the controls say (materials and sections: the model's names in
   // table order).
   TBarValues Values(const std::vector<std::string>& materials, const std::vector<std::string>& sections) const;
@@ -75,5 +91,7 @@ class TfrmRud : public TfrmPara {
   void Shown();
   void Close(uint8_t action);
   void ShowCodes();
+  void FrameBox1Painted();
+  void TakeImported(int32_t index, const TModelNames& names, TComboBox* combo, TCheckBox* box);
   std::vector<TControl*> trussControls_, beamControls_, ribControls_;
 };

@@ -179,6 +179,9 @@ void TKonturKereso::FindGroups() {
       }
     }
   }
+  groupSlots_.assign(size_t(groupCount_) + 1, {});
+  for (int32_t k = 1; k <= NodeSlots(); ++k)
+    if (group_[size_t(k)] > 0) groupSlots_[size_t(group_[size_t(k)])].push_back(k);
 }
 
 bool TKonturKereso::InPlane(int32_t line, const TVector3& normal) const {
@@ -243,7 +246,12 @@ void TKonturKereso::FindPlanes(int32_t group) {
     }
     return false;
   };
-  for (int32_t slot = 1; slot <= NodeSlots(); ++slot) {
+  // A node of an earlier group (marked -1 there) has had each of its pairs
+  // listed or found collinear already: only this group's nodes are visited.
+  const std::vector<int32_t> none;
+  const std::vector<int32_t>& slots =
+      group >= 1 && size_t(group) < groupSlots_.size() ? groupSlots_[size_t(group)] : none;
+  for (const int32_t slot : slots) {
     const int32_t n = NodeAt(slot);
     if (group_[size_t(slot)] != group && group_[size_t(slot)] != -1) continue;
     const std::vector<int32_t> chain = nodeLines_[size_t(slot)];
@@ -488,6 +496,8 @@ void TKonturKereso::Trace(const TPlane& plane, int64_t index) {
 }
 
 void TKonturKereso::ClearModelSelection() {
+  if (selectionCleared_) return;
+  selectionCleared_ = true;
   db_.Nodes().Flags().SelectAll(false);
   db_.Nodes().Flags().MarkAll(false);
   db_.Lines().SelectAll(false);
@@ -519,6 +529,7 @@ std::unique_ptr<TLongIndexFile> TKonturKereso::FindContours() {
         nodes.SetFlag(r.N2, kFlagsSelected, true);
       }
     }
+    selectionCleared_ = false;
     BuildNodeLines();
     Prune();
     FindGroups();

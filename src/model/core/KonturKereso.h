@@ -97,6 +97,9 @@ class TKonturKereso {
   std::vector<std::vector<int32_t>> planeNodeLines_;
   std::vector<TVector3> local_;
   std::vector<int32_t> group_;
+  // The slots of each group's nodes, ascending: a group's planes reach no
+  // node of another group.
+  std::vector<std::vector<int32_t>> groupSlots_;
   std::vector<uint8_t> lineUsed_;
   std::vector<uint8_t> nodeMarked_;
   std::vector<int32_t> touchedNodes_;
@@ -107,6 +110,7 @@ class TKonturKereso {
   TMatrix3 matrix_{};
   std::unique_ptr<TLongIndexFile> store_;
   std::FILE* log_ = nullptr;
+  bool selectionCleared_ = false;  // in this run: nothing in it selects again
   int32_t groupCount_ = 0;
   int32_t planeCount_ = 0;
   int64_t maxDepth_ = 0;

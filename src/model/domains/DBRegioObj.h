@@ -244,8 +244,15 @@ class TDBRegioObj : public TLongIndexFile {
   int64_t FindContour(const TRegioPoliDataA& edges, int64_t& contour, int64_t first = 0, int64_t last = 0) const;
   // For a contour meant as an outline: 0 a new domain may be made (in
   // container, or in place of hole `hole` of it), a domain with this outline,
-  // or -1 on a conflict. own: the domain being checked, or -1.
-  int32_t ClassifyOutline(const TRegioPoliDataA& edges, int64_t& container, int64_t own, int64_t& hole);
+  // or -1 on a conflict. own: the domain being checked, or -1. reach: every
+  // domain's GetReachBox when the caller keeps them (domains whose box the
+  // contour misses are passed over unread).
+  int32_t ClassifyOutline(const TRegioPoliDataA& edges, int64_t& container, int64_t own, int64_t& hole,
+                          const std::vector<TBox3>* reach = nullptr);
+  // Domain d's outline and holes boxed and widened by what PolygonRelation
+  // tolerates across and out of d's plane: a polygon whose box misses this
+  // one is disjoint from each of d's contours.
+  void GetReachBox(int64_t d, TBox3& box) const;
   // For a contour meant as a hole: 0 it may be a hole of container, a hole
   // number it already is, or -1. same: a domain whose outline it is.
   int32_t ClassifyHole(const TRegioPoliDataA& edges, int64_t& container, int64_t hole, int64_t domain,
@@ -405,6 +412,7 @@ class TDBRegioObj : public TLongIndexFile {
   // A domain's box in world coordinates; empty (lo above hi) without an outline.
   struct TKeptBox {
     double lo[3], hi[3];
+    bool read;
   };
   int32_t outlineScopes_ = 0;
   std::vector<TKeptOutline> keptOutlines_;  // by domain, while an outline scope is open
@@ -417,6 +425,15 @@ class TDBRegioObj : public TLongIndexFile {
   TKeptOutline* Kept(int64_t d);
   // Every domain's box inside an outline scope; null outside one.
   const std::vector<TKeptBox>* KeptBoxes();
+  // A domain added last leaves the others' outlines as they were: their
+  // kept outlines and boxes are taken before the caches are dropped and
+  // given back after (every domain's relations may have changed).
+  struct TKeptSet {
+    std::vector<TKeptOutline> outlines;
+    std::vector<TKeptBox> boxes;
+  };
+  TKeptSet TakeKept();
+  void GiveBackKeptAfterAdding(TKeptSet&& kept);
 
   // Domain d's relations, built first when stale.
   std::vector<TDomainRelation> Relations(int64_t d) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 
 #include "foundation/geometry/LineGeom.h"
@@ -42,6 +43,11 @@ bool IsZero(const TVector3& v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
 TVector3 Minus(const TVector3& a, const TVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
+bool BoxesMeet(const TBox3& a, const TBox3& b) {
+  return !(a.min.x > b.max.x || b.min.x > a.max.x || a.min.y > b.max.y || b.min.y > a.max.y || a.min.z > b.max.z ||
+           b.min.z > a.max.z);
+}
+
 }  // namespace
 
 // --- Adding ---
@@ -66,9 +72,11 @@ int64_t TDBRegioObj::AddDomain(const TRegioPoliDataA& edges, const TDomainProps&
   }
   params_.Append(&p);
   distribution_.AddElementEntry(d);
+  TKeptSet kept = TakeKept();
   InvalidateCaches(0);
   UpdateNormal(d);
   database_->Changed({ckDomainSurfaces, ckLineDomains, ckTriangulations, ckModified});
+  GiveBackKeptAfterAdding(std::move(kept));
   return d;
 }
 
@@ -134,6 +142,10 @@ int64_t TDBRegioObj::FindContour(const TRegioPoliDataA& edges, int64_t& contour,
       // The run length is read before the run itself: most contours differ there.
       const int64_t n = c == 0 ? GetSubCount(d) : holeEdges_.GetSubCount(HoleRecord(d, c));
       if (n != int64_t(edges.size())) continue;
+      // So is the first line, before the run is read whole.
+      TRegioPoliData first{};
+      if (c == 0 ? !GetSubItem(d, 1, &first) : !holeEdges_.GetSubItem(HoleRecord(d, c), 1, &first)) continue;
+      if (!lines.count(Val(first.Line))) continue;
       GetOutline(d, c, run);
       if (std::all_of(run.begin(), run.end(), [&](const TRegioPoliData& e) { return lines.count(Val(e.Line)) > 0; })) {
         contour = c;
@@ -156,7 +168,47 @@ int64_t TDBRegioObj::InnerContainer(int64_t container, int64_t d, const TVector3
   return Inside(PolygonRelation(contour, outline, nc, tol)) ? d : container;
 }
 
-int32_t TDBRegioObj::ClassifyOutline(const TRegioPoliDataA& edges, int64_t& container, int64_t own, int64_t& hole) {
+void TDBRegioObj::GetReachBox(int64_t d, TBox3& box) const {
+  BoxInitEmpty(box);
+  if (d < 1 || d > Count()) return;
+  TVector3A points, contour;
+  for (int64_t c = 0; c <= HoleCount(d); ++c) {
+    GetContourPoints(d, c, contour, 0);
+    points.insert(points.end(), contour.begin(), contour.end());
+  }
+  if (points.empty()) return;
+  for (const TVector3& p : points) BoxExtend(box, p);
+  // PolygonRelation works in the frame of the normal: a point counts when it
+  // lies within the tolerance of a contour across the plane and within
+  // max(0.001 * the contour's diagonal in the frame, tolerance) out of it; the
+  // contours themselves lie within their spread along the normal.
+  TVector3 n;
+  GetNormal(d, n);
+  double spread = 0;
+  if (VecNormalize(n)) {
+    double lo = VecDot(points[0], n), hi = lo;
+    for (const TVector3& p : points) {
+      lo = std::min(lo, VecDot(p, n));
+      hi = std::max(hi, VecDot(p, n));
+    }
+    spread = hi - lo;
+  }
+  const double diagonal = BoxDiagonal(box);
+  double size = 0;
+  for (int k = 0; k < 3; ++k) size = std::max({size, std::fabs(box.min[k]), std::fabs(box.max[k])});
+  const double tol = database_->ModelTolerance();
+  // Rounding of the frame and the on-segment test's own slack.
+  const double margin = 0.0015 * diagonal + 2 * std::max(tol, 0.0) + spread + 1e-5 + 1e-9 * (diagonal + size);
+  if (!std::isfinite(margin)) {
+    box.min = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    box.max = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    return;
+  }
+  BoxGrow(box, TVector3{margin, margin, margin}, box);
+}
+
+int32_t TDBRegioObj::ClassifyOutline(const TRegioPoliDataA& edges, int64_t& container, int64_t own, int64_t& hole,
+                                     const std::vector<TBox3>* reach) {
   const int64_t b = FindContour(edges, hole);
   container = b;
   if (own < 1 && b > 0 && hole > 0) return 0;
@@ -167,7 +219,13 @@ int32_t TDBRegioObj::ClassifyOutline(const TRegioPoliDataA& edges, int64_t& cont
   const double tol = database_->ModelTolerance();
   TVector3A p, outline, contour;
   GetOutlinePoints(edges, nullptr, p);
+  const bool boxed = reach && int64_t(reach->size()) == Count();
+  TBox3 outlineBox;
+  BoxInitEmpty(outlineBox);
+  for (const TVector3& q : p) BoxExtend(outlineBox, q);
   for (int64_t d = 1; d <= Count(); ++d) {
+    // Disjoint from each contour of d: neither a conflict nor a container.
+    if (boxed && !BoxesMeet((*reach)[size_t(d - 1)], outlineBox)) continue;
     TVector3 n;
     GetNormal(d, n);
     GetContourPoints(d, 0, outline, 0);
@@ -307,26 +365,39 @@ bool TDBRegioObj::CreateFromContours() {
   GetDefaultProperties(defaults);
   std::vector<int64_t> containers;
   int64_t rejected = 0;
+  // Kept in step with the domains below so that each contour is compared
+  // with the domains near it only.
+  std::vector<TBox3> reach(static_cast<size_t>(Count()));
+  for (int64_t d = 1; d <= Count(); ++d) GetReachBox(d, reach[size_t(d - 1)]);
+  // Each new domain's area asks for its relations to all others.
+  std::optional<TOutlineScope> keepOutlines(std::in_place, *this);
   for (const TFoundContour& c : contours) {
     if (IsSurfaceOutline(c.Edges)) {
       ++rejected;
       continue;
     }
     int64_t container = 0, hole = 0;
-    int32_t r = ClassifyOutline(c.Edges, container, -1, hole);
+    int32_t r = ClassifyOutline(c.Edges, container, -1, hole, &reach);
     if (hole > 0) {
       DeleteHoles(container, hole);
+      if (container >= 1 && container <= Count()) GetReachBox(container, reach[size_t(container - 1)]);
       r = 0;
     }
     if (r == 0) {
       if (container > 0) containers.push_back(container);
       const int64_t d = AddDomain(c.Edges, defaults, c.Normal);
       flags_.SetFlags(d, kFlagsSelected);
-      if (GetArea(d) < kMinDomainArea) DeleteDomains(d);
+      reach.resize(size_t(Count()));
+      GetReachBox(d, reach[size_t(d - 1)]);
+      if (GetArea(d) < kMinDomainArea) {
+        DeleteDomains(d);
+        reach.resize(size_t(Count()));
+      }
     } else if (r > 0) {
       flags_.SetFlags(r, kFlagsSelected);
     }
   }
+  keepOutlines.reset();
   if (!containers.empty()) {
     flags_.SaveSelection();
     for (const int64_t d : containers) RemoveMesh(d);

@@ -441,19 +441,43 @@ const TVector3A& TDBRegioObj::OutlineOf(int64_t d, TVector3A& buffer) {
 
 const std::vector<TDBRegioObj::TKeptBox>* TDBRegioObj::KeptBoxes() {
   if (outlineScopes_ <= 0) return nullptr;
-  if (keptBoxes_.size() != size_t(Count())) {
-    keptBoxes_.assign(size_t(Count()), TKeptBox{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}});
-    TVector3A buffer;
-    for (int64_t d = 1; d <= Count(); ++d) {
-      TKeptBox& b = keptBoxes_[size_t(d - 1)];
-      for (const TVector3& p : OutlineOf(d, buffer))
-        for (int k = 0; k < 3; ++k) {
-          b.lo[k] = std::min(b.lo[k], p[k]);
-          b.hi[k] = std::max(b.hi[k], p[k]);
-        }
-    }
+  const TKeptBox unread{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, false};
+  if (keptBoxes_.size() != size_t(Count())) keptBoxes_.assign(size_t(Count()), unread);
+  TVector3A buffer;
+  for (int64_t d = 1; d <= Count(); ++d) {
+    TKeptBox& b = keptBoxes_[size_t(d - 1)];
+    if (b.read) continue;
+    b = unread;
+    for (const TVector3& p : OutlineOf(d, buffer))
+      for (int k = 0; k < 3; ++k) {
+        b.lo[k] = std::min(b.lo[k], p[k]);
+        b.hi[k] = std::max(b.hi[k], p[k]);
+      }
+    b.read = true;
   }
   return &keptBoxes_;
+}
+
+TDBRegioObj::TKeptSet TDBRegioObj::TakeKept() {
+  TKeptSet kept{std::move(keptOutlines_), std::move(keptBoxes_)};
+  keptOutlines_.clear();
+  keptBoxes_.clear();
+  return kept;
+}
+
+void TDBRegioObj::GiveBackKeptAfterAdding(TKeptSet&& kept) {
+  if (outlineScopes_ <= 0) return;
+  const size_t n = size_t(Count());
+  // Outlines read meanwhile are read from the same model.
+  if (!keptOutlines_.empty() || !keptBoxes_.empty()) return;
+  if (kept.outlines.size() + 1 == n) {
+    kept.outlines.emplace_back();
+    keptOutlines_ = std::move(kept.outlines);
+  }
+  if (kept.boxes.size() + 1 == n) {
+    kept.boxes.push_back(TKeptBox{{HUGE_VAL, HUGE_VAL, HUGE_VAL}, {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL}, false});
+    keptBoxes_ = std::move(kept.boxes);
+  }
 }
 
 void TDBRegioObj::InvalidateCaches(int64_t d) {
@@ -461,7 +485,9 @@ void TDBRegioObj::InvalidateCaches(int64_t d) {
   if (d < 0 || d > n) return;
   if (d == 0) keptOutlines_.clear();
   else if (size_t(d) <= keptOutlines_.size()) keptOutlines_[size_t(d - 1)] = {};
-  keptBoxes_.clear();  // rebuilt from the outlines on the next need
+  // Rebuilt from the outlines on the next need.
+  if (d == 0 || keptBoxes_.size() != size_t(n)) keptBoxes_.clear();
+  else keptBoxes_[size_t(d - 1)].read = false;
   if (int64_t(cacheValid_.size()) != n) {
     cacheValid_.assign(size_t(n), 0);
     triangles_.assign(size_t(n), {});

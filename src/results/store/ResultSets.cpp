@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -135,6 +136,14 @@ void TStatikaIIEredmObj::Open(TPackedFile& file) {
   ReadExactly(file, kStepsII, int64_t(resultCount_) * kStepBytes, increments_.data());
   params_.assign(size_t(entryCount_), TCaseParamsRec{});
   ReadExactly(file, kNonlinearParams, int64_t(entryCount_) * kParamBytes, params_.data());
+  // The model keeps the parameters each stored run was made with, so the
+  // dialogs offer them again for the same case.
+  static_assert(sizeof(TSzamParamRec) == kParamBytes);
+  for (const TCaseParamsRec& entry : params_) {
+    TSzamParamRec r;
+    std::memcpy(&r, entry.data(), sizeof r);
+    if (r.CaseId != 0) db_.AnalysisParams().StoreParams(r);
+  }
   OpenObjects(file, true);
   TTeherKapcsObj* flags = GetEnvelopeFlags();
   if (flags) flags->EnsureFlags(*this);

@@ -11,6 +11,7 @@
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/PackedField.h"
 #include "model/properties/MaterialRecords.h"
 
 using geomtest::LineBetween;
@@ -213,7 +214,7 @@ TEST_F(BarToolModel, ChangingTheKindClearsOrKeepsWhatTheOtherKindLeft) {
   a = AttrOf(t);
   EXPECT_EQ(a.Truss.Behaviour, 0);
   EXPECT_EQ(double(a.Truss.LimitForce), 0);
-  EXPECT_EQ(a.Material, 2);
+  EXPECT_EQ(Val(a.Material), 2);
 
   // Beam to truss: the releases stay.
   db.Clear();
@@ -225,7 +226,7 @@ TEST_F(BarToolModel, ChangingTheKindClearsOrKeepsWhatTheOtherKindLeft) {
   v.Kind = lkTruss;
   r = ApplyBarValues(db, v);
   EXPECT_EQ(db.Lines().GetKind(b), lkTruss);
-  EXPECT_EQ(AttrOf(b).Beam.Ends[1][5].Connection, 1);
+  EXPECT_EQ(Val(AttrOf(b).Beam.Ends[1][5].Connection), 1);
 }
 
 TEST_F(BarToolModel, RigidBodyLinesAreSkippedAndCounted) {
@@ -257,10 +258,10 @@ TEST_F(BarToolModel, ModifyModeWritesOnlyTheTickedPropertiesOfBarElements) {
   v.Material = 2;
   const TElementApplyResult r = ApplyBarValues(db, v);
   EXPECT_EQ(r.Count, 2);
-  EXPECT_EQ(AttrOf(b1).Material, 2);
-  EXPECT_EQ(AttrOf(b2).Material, 2);
-  EXPECT_EQ(AttrOf(b1).ZReference, 2);
-  EXPECT_EQ(AttrOf(b1).Section, 1);
+  EXPECT_EQ(Val(AttrOf(b1).Material), 2);
+  EXPECT_EQ(Val(AttrOf(b2).Material), 2);
+  EXPECT_EQ(Val(AttrOf(b1).ZReference), 2);
+  EXPECT_EQ(Val(AttrOf(b1).Section), 1);
   EXPECT_EQ(db.Lines().GetKind(b2), lkTruss);
   EXPECT_EQ(db.Lines().GetKind(plain), lkPlain);
   // The same values again change nothing.

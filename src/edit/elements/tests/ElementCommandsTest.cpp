@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/elements/ElemHooks.h"
 #include "edit/elements/FeluletTaszk.h"
 #include "edit/elements/HaloGeneralasTaszk.h"
 #include "edit/elements/RudTaszk.h"
@@ -20,7 +21,10 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/tests/ProgramTextsOpen.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "foundation/stores/PackedField.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
@@ -28,11 +32,14 @@
 #include "platform/vcl/Panels.h"
 #include "ui/controls/SajatCombo.h"
 #include "platform/vcl/TestResponder.h"
+#include "results/texts/ListItemTexts.h"
+#include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -205,8 +212,8 @@ TEST_F(ElementCommandsTest, TheSurfaceToolDefinesPlainSurfacesAndLeavesNothingSe
   const TRegioPoliDataA edges = Loop({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
   std::vector<int32_t> corners, lines;
   for (const TRegioPoliData& e : edges) {
-    lines.push_back(e.Line);
-    corners.push_back(Db().Lines().Line(e.Line).N1);
+    lines.push_back(Val(e.Line));
+    corners.push_back(Val(Db().Lines().Line(e.Line).N1));
   }
   const int64_t s = fixture::AddSurface(Db(), corners, lines);
   Db().Surfaces().SetFlag(s, kFlagsSelected, true);
@@ -229,8 +236,8 @@ TEST_F(ElementCommandsTest, TheSurfaceToolDefinesPlainSurfacesAndLeavesNothingSe
   EXPECT_FALSE(modifyOffered);
   const TSurfaceRec after = Db().Surfaces().Surface(s);
   EXPECT_EQ(after.Kind, 3);
-  EXPECT_EQ(after.Material, 1);
-  EXPECT_FLOAT_EQ(after.Thickness, 0.25f);
+  EXPECT_EQ(Val(after.Material), 1);
+  EXPECT_FLOAT_EQ(Val(after.Thickness), 0.25f);
   EXPECT_EQ(UndoName().rfind(ProgramText(23) + " (C25/30; " + ProgramText(495), 0), 0u) << UndoName();
   EXPECT_EQ(Db().Surfaces().SelectedCount(), 0);
 
@@ -300,7 +307,7 @@ TEST_F(ElementCommandsTest, TheDomainToolBuildsFromALoopAndCancelTakesTheDomainA
   TDomainRec d;
   Db().Domains().GetDomain(1, d);
   EXPECT_EQ(d.Props.Kind, 3);
-  EXPECT_FLOAT_EQ(d.Props.Thickness, 0.25f);
+  EXPECT_FLOAT_EQ(Val(d.Props.Thickness), 0.25f);
   EXPECT_EQ(UndoName().rfind(ProgramText(96), 0), 0u) << UndoName();
   EXPECT_EQ(Db().Domains().SelectedCount(), 0);
   desktop->UndoStep();
@@ -386,8 +393,8 @@ TEST_F(ElementCommandsTest, TheBarToolDefinesBeamsPinnedAtOneEndAndModifiesThem)
   for (const int32_t l : bars) {
     EXPECT_EQ(Db().Lines().GetKind(l), lkBeam);
     const TLineAttrRec a = Db().Lines().Attr(l);
-    EXPECT_EQ(a.Material, 2);
-    EXPECT_EQ(a.Section, 1);
+    EXPECT_EQ(Val(a.Material), 2);
+    EXPECT_EQ(Val(a.Section), 1);
     EXPECT_EQ(a.Direction, 1);
     EXPECT_EQ(a.Beam.Ends[0][5].Connection, 1);
     EXPECT_EQ(a.Beam.Ends[1][5].Connection, 0);
@@ -410,4 +417,181 @@ TEST_F(ElementCommandsTest, TheBarToolDefinesBeamsPinnedAtOneEndAndModifiesThem)
   EXPECT_EQ(shownStart, "00000X");
   EXPECT_EQ(Db().UndoManager().Position(), steps);
   EXPECT_EQ(Db().Lines().GetKind(bars[0]), lkBeam);
+}
+
+namespace {
+
+// The element tools' hooks kept and put back around a test.
+struct TElemHooksKept {
+  TElemHooks kept = ElemHooks();
+  ~TElemHooksKept() { ElemHooks() = kept; }
+};
+
+}  // namespace
+
+TEST_F(ElementCommandsTest, TheLibraryButtonsBringImportedMaterialsAndSectionsIntoTheDialogsChoice) {
+  TElemHooksKept keep;
+  AddTwoMaterials(Db());
+  AddBarSection(Db());
+  const int32_t a = int32_t(Db().Nodes().AddNode({0, 0, 0}, 0, false, 0));
+  const int32_t b = int32_t(Db().Nodes().AddNode({0, 0, 3}, 0, false, 0));
+  const int32_t bar = int32_t(fixture::AddLine(Db(), a, b, lkPlain));
+  Db().Lines().SetFlag(bar, kFlagsSelected, true);
+  int32_t sectionKind = -1;
+  // The library answers with nothing, then with a newcomer added to the model.
+  bool answer = false;
+  ElemHooks().ImportLibraryMaterials = [&]() -> int32_t {
+    if (!answer) return -1;
+    TMaterialRec m{};
+    m.Kind = 1;
+    m.Name.Set("S355");
+    m.Ex = 2.1e8;
+    return int32_t(Db().Materials().AddMaterial(m));
+  };
+  ElemHooks().ImportLibrarySections = [&](int32_t kind) -> int32_t {
+    sectionKind = kind;
+    if (!answer) return -1;
+    TSzelvenyRec s{};
+    s.Name.Set("IPE 300");
+    s.A = 5.38e-3;
+    s.Width = 0.15;
+    s.Height = 0.3;
+    return int32_t(Db().Sections().AddSection(s));
+  };
+  ElemHooks().EditNewSections = nullptr;  // no section editor: cancelled
+  struct Seen {
+    int materials = 0, sections = 0;
+    std::string material, section;
+    bool materialTicked = false;
+  } before, after;
+  TTestResponder r;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d) return int(mrCancel);
+    auto look = [d](Seen& s) {
+      s = {d->coAnyag->Items()->Count(), d->coSzelv->Items()->Count(), d->coAnyag->Text(), d->coSzelv->Text(),
+           d->cbAnyag->Checked()};
+    };
+    d->SetElementKind(1);
+    d->ShowKindPanel();
+    d->coAnyag->SetItemIndex(d->coAnyag->Items()->IndexOf("S235"));
+    d->coSzelv->SetItemIndex(d->coSzelv->Items()->IndexOf("HEA 200"));
+    for (TSpeedButton* button : {d->btnAnyagtar, d->btnSzelvenytar, d->btnUjSzelv}) button->Click();
+    look(before);
+    answer = true;
+    for (TSpeedButton* button : {d->btnAnyagtar, d->btnSzelvenytar, d->btnUjSzelv}) button->Click();
+    look(after);
+    d->CloseAction = bcaOk;
+    return int(mrOk);
+  };
+  TaskManager->StartTask(std::make_unique<TRudTaszk>(kLevelTool));
+  EXPECT_EQ(before.materials, 2);
+  EXPECT_EQ(before.sections, 1);
+  EXPECT_EQ(before.material, "S235") << "nothing imported keeps the choice";
+  EXPECT_EQ(sectionKind, 3) << "sections of every kind";
+  EXPECT_EQ(after.materials, 3);
+  EXPECT_EQ(after.sections, 2);
+  EXPECT_EQ(after.material, "S355");
+  EXPECT_EQ(after.section, "IPE 300") << "the cancelled section editor keeps the import";
+  EXPECT_TRUE(after.materialTicked);
+  const TLineAttrRec attr = Db().Lines().Attr(bar);
+  EXPECT_EQ(attr.Material, 3);
+  EXPECT_EQ(attr.Section, 2);
+
+  // The surface dialog's button, in modify mode: it ticks the material's box.
+  TRegioPoliDataA edges = Loop({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  std::vector<int32_t> corners, lines;
+  for (const TRegioPoliData& e : edges) {
+    lines.push_back(Val(e.Line));
+    corners.push_back(Val(Db().Lines().Line(e.Line).N1));
+  }
+  const int64_t s = fixture::AddSurface(Db(), corners, lines);
+  Db().SelectAll(false);
+  Db().Surfaces().SetFlag(s, kFlagsSelected, true);
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmFelulet*>(&f);
+    if (!d) return int(mrCancel);
+    d->rgTipus->SetItemIndex(2);
+    d->lmVast->SetValueExt(0.25);
+    d->btnAnyagtar->Click();
+    after.material = d->coAnyag->Text();
+    d->CloseAction = scaOk;
+    return int(mrOk);
+  };
+  TaskManager->StartTask(std::make_unique<TFeluletTaszk>(kLevelTool));
+  EXPECT_EQ(after.material, "S355");
+  EXPECT_EQ(Val(Db().Surfaces().Surface(s).Material), 3);
+}
+
+TEST(ElementDialogPictures, ThePictureFollowsTheKindAndTheReferencesKinds) {
+  TProgramTextsOpen open;
+  CreateQuantityObjects();
+  TfrmRud* bar = NewForm<TfrmRud>(nullptr);
+  // Automatic, a point and a vector reference.
+  bar->RefItems = {{ProgramText(2163), 0, 0}, {"R1", 1, 0}, {"R2", 2, 1}};
+  bar->Mode = 0;
+  bar->Show();
+  ASSERT_EQ(bar->FrameBox1->Count(), 9);
+  for (int32_t kind = 0; kind < 3; ++kind)
+    for (int ref = 0; ref < 3; ++ref) {
+      bar->SetElementKind(kind);
+      bar->ShowKindPanel();
+      bar->coRefz->SetItemIndex(ref);
+      bar->UpdatePicture();
+      EXPECT_EQ(bar->FrameBox1->ImageIndex(), 3 * kind + ref) << kind << " " << ref;
+    }
+  bar->Free();
+
+  TfrmFelulet* surface = NewForm<TfrmFelulet>(nullptr);
+  // Automatic (a point), a vector, an axis and a plane for x; a point and a vector for z.
+  surface->DefineRefX = {{ProgramText(2163), 0, 0}, {"R2", 2, 1}, {"R3", 3, 2}, {"R4", 4, 3}};
+  surface->DefineRefZ = {{ProgramText(2163), 0, 0}, {"R2", 2, 1}};
+  surface->Mode = 0;
+  surface->Show();
+  EXPECT_EQ(surface->FrameBox2->ImageIndex(), 0) << "automatic for both";
+  const struct {
+    int type, x, z, typePicture, refPicture;
+  } cases[] = {{0, 0, 0, 0, 0}, {1, 1, 0, 0, 1}, {2, 2, 1, 1, 6}, {3, 3, 1, 2, 7}, {2, -1, 1, 1, -1}};
+  for (const auto& c : cases) {
+    surface->rgTipus->SetItemIndex(c.type);
+    surface->coRefx->SetItemIndex(c.x);
+    surface->coRefz->SetItemIndex(c.z);
+    surface->UpdatePictures();
+    EXPECT_EQ(surface->FrameBox1->ImageIndex(), c.typePicture) << c.type;
+    EXPECT_EQ(surface->FrameBox2->ImageIndex(), c.refPicture) << c.x << " " << c.z;
+  }
+  surface->Free();
+  FreeQuantityObjects();
+}
+
+TEST_F(ElementCommandsTest, TheNewMeshJoinsThePartsTheActiveViewShows) {
+  const int64_t slab = SelectedSlab();
+  // Two parts holding the slab, the view showing the first only.
+  TDBReszletObj& parts = Db().Parts();
+  const int64_t shown = parts.AddNamedPart("Slab", {{pmDomain, int32_t(slab)}});
+  const int64_t hidden = parts.AddNamedPart("Elsewhere", {{pmDomain, int32_t(slab)}});
+  TViewPanel* v = desktop->ActiveView();
+  while (v->PartsShown.Count() < parts.Count()) v->PartsShown.Add(false);
+  v->PartsShown.SetValue(shown, true);
+  v->PartsShown.SetValue(hidden, false);
+  v->SetSwitch(swPartsDisplay, 1);
+  TTestResponder r;
+  AnswerMeshSize(r, 0.5);
+  TaskManager->StartTask(std::make_unique<THaloGeneralasTaszk>(kLevelTool));
+  ASSERT_GT(Db().Surfaces().Count(), 400);
+  auto count = [&](int64_t part, uint8_t kind) {
+    TReszletAdatA members;
+    parts.GetMembers(part, members);
+    int64_t n = 0;
+    for (const TReszletAdat& m : members) n += Val(m.Kind) == kind && Val(m.Index) > 0 ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(count(shown, pmSurface), Db().Surfaces().Count()) << "every element of the mesh";
+  EXPECT_GT(count(shown, pmNode), 0);
+  EXPECT_GT(count(shown, pmLine), 0);
+  for (const uint8_t kind : {pmSurface, pmNode, pmLine}) EXPECT_EQ(count(hidden, kind), 0) << int(kind);
+  const auto inSight = v->ShownSurfaces();
+  for (int64_t s = 1; s <= inSight->Count(); s += 50) EXPECT_TRUE(inSight->GetValue(s)) << s;
+  EXPECT_EQ(Db().Lines().SelectedCount(), 0);
+  EXPECT_EQ(Db().Nodes().SelectedCount(), 0);
 }

@@ -84,11 +84,13 @@ TEST_F(ElementPicturesChild, TheBarDialogInDefineAndModifyMode) {
     TfrmRud* d = NewForm<TfrmRud>(nullptr);
     for (const char* m : {"C25/30", "S235"}) d->coAnyag->Items()->Add(m);
     for (const char* s : {"HEA 200", "IPE 300"}) d->coSzelv->Items()->Add(s);
-    d->RefItems = {{ProgramText(2163), 0, 0}};
+    // Modify mode: a vector reference and the local x from the second node.
+    d->RefItems = {{ProgramText(2163), 0, 0}, {"R2 (0; 1; 0)", 2, 1}};
+    d->RefValue = modify ? 2 : 0;
     d->DefMaterial = d->ModMaterial = 1;
     d->DefSection = d->ModSection = 0;
     d->DefKind = d->ModKind = 1;
-    d->ModLocalX = 0;
+    d->ModLocalX = modify ? 1 : 0;
     d->ModCodes = {"00000X", "00000X", "000000", "00000X", "000000", "000000", "00000X", "000000"};
     d->HasLineElements = true;
     d->Mode = modify ? 1 : 0;

@@ -8,6 +8,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/PackedField.h"
 #include "model/properties/MaterialRecords.h"
 #include "results/texts/TextContext.h"
 
@@ -110,8 +111,8 @@ TEST_F(SurfaceToolModel, SurfacesBoundToRigidBodiesAreLeftAlone) {
   v.XReference = v.ZReference = 0;
   const TSurfaceApplyResult r = ApplySurfaceValues(db, v);
   EXPECT_EQ(r.Count, 1);
-  EXPECT_EQ(SurfaceOf(rigid).Kind, 0);
-  EXPECT_EQ(SurfaceOf(free).Kind, 3);
+  EXPECT_EQ(Val(SurfaceOf(rigid).Kind), 0);
+  EXPECT_EQ(Val(SurfaceOf(free).Kind), 3);
   EXPECT_EQ(r.Summary, "(C25/30; " + ProgramText(495) + "; " + texts::Qv(4, 0.25f, true) + ")");
   db.Surfaces().SetFlag(free, kFlagsSelected, false);
   EXPECT_FALSE(SurveySurfaceSelection(db).Editable());
@@ -124,10 +125,10 @@ TEST_F(SurfaceToolModel, ModifyModeLeavesPlainSurfacesAndWritesOnlyWhatIsGiven) 
   v.Thickness = 0.3f;
   TSurfaceApplyResult r = ApplySurfaceValues(db, v);
   EXPECT_EQ(r.Count, 1);
-  EXPECT_FLOAT_EQ(SurfaceOf(plate).Thickness, 0.3f);
-  EXPECT_EQ(SurfaceOf(plate).Material, 1);
-  EXPECT_EQ(SurfaceOf(plate).Kind, 3);
-  EXPECT_EQ(SurfaceOf(plain).Kind, 0);
+  EXPECT_FLOAT_EQ(Val(SurfaceOf(plate).Thickness), 0.3f);
+  EXPECT_EQ(Val(SurfaceOf(plate).Material), 1);
+  EXPECT_EQ(Val(SurfaceOf(plate).Kind), 3);
+  EXPECT_EQ(Val(SurfaceOf(plain).Kind), 0);
   EXPECT_TRUE(r.Changed);
   EXPECT_FALSE(ApplySurfaceValues(db, v).Changed);
 }
@@ -155,15 +156,15 @@ TEST_F(SurfaceToolModel, ADomainTakesTheSurfacePropertiesOnlyWhenAllItsElementsA
   db.Surfaces().SetFlag(1, kFlagsSelected, true);
   TSurfaceApplyResult r = ApplySurfaceValues(db, v);
   EXPECT_EQ(r.Domains, 0);
-  EXPECT_EQ(PropsOf(1).Kind, 3);
+  EXPECT_EQ(Val(PropsOf(1).Kind), 3);
   db.Surfaces().SetFlag(2, kFlagsSelected, true);
   r = ApplySurfaceValues(db, v);
   EXPECT_EQ(r.Count, 2);
   EXPECT_EQ(r.Domains, 1);
-  EXPECT_EQ(PropsOf(1).Kind, 4);
-  EXPECT_FLOAT_EQ(PropsOf(1).Thickness, 0.4f);
-  EXPECT_EQ(PropsOf(1).Material, 1);  // never the material
-  EXPECT_EQ(SurfaceOf(2).Material, 2);
+  EXPECT_EQ(Val(PropsOf(1).Kind), 4);
+  EXPECT_FLOAT_EQ(Val(PropsOf(1).Thickness), 0.4f);
+  EXPECT_EQ(Val(PropsOf(1).Material), 1);  // never the material
+  EXPECT_EQ(Val(SurfaceOf(2).Material), 2);
 }
 
 TEST_F(SurfaceToolModel, ANewMaterialReachesTheReinforcementOnlyWhenItIsConcrete) {
@@ -179,8 +180,8 @@ TEST_F(SurfaceToolModel, ANewMaterialReachesTheReinforcementOnlyWhenItIsConcrete
   v.Thickness = 0.35f;
   ApplySurfaceValues(db, v);
   db.Surfaces().Params().GetParams(s, p);
-  EXPECT_EQ(p.Concrete, 1);
-  EXPECT_FLOAT_EQ(p.Thickness, 0.35f);
+  EXPECT_EQ(Val(p.Concrete), 1);
+  EXPECT_FLOAT_EQ(Val(p.Thickness), 0.35f);
   TMaterialRec m{};
   m.Kind = mkConcrete;
   m.Name.Set("C30/37");
@@ -188,7 +189,7 @@ TEST_F(SurfaceToolModel, ANewMaterialReachesTheReinforcementOnlyWhenItIsConcrete
   v.Material = 3;
   ApplySurfaceValues(db, v);
   db.Surfaces().Params().GetParams(s, p);
-  EXPECT_EQ(p.Concrete, 3);
+  EXPECT_EQ(Val(p.Concrete), 3);
 }
 
 TEST_F(SurfaceToolModel, TheThicknessListIsSortedAndDistinct) {
@@ -226,7 +227,7 @@ TEST_F(SurfaceToolModel, LoopsOfSelectedLinesBecomeSelectedDomainsButBarsOutline
     if (c.built) {
       EXPECT_TRUE(db.Domains().HasFlag(1, kFlagsSelected));
     }
-    EXPECT_EQ(PropsOf(1).Kind, 0);
+    EXPECT_EQ(Val(PropsOf(1).Kind), 0);
   }
 }
 
@@ -289,9 +290,9 @@ TEST_F(SurfaceToolModel, SelectedDomainsAreSurveyedAndTakeTheGivenValues) {
   only.Thickness = 0.3f;
   db.Domains().SetFlag(2, kFlagsSelected, false);
   ApplyDomainValues(db, only);
-  EXPECT_FLOAT_EQ(PropsOf(1).Thickness, 0.3f);
-  EXPECT_EQ(PropsOf(1).Kind, 3);
-  EXPECT_FLOAT_EQ(PropsOf(2).Thickness, 0.25f);
+  EXPECT_FLOAT_EQ(Val(PropsOf(1).Thickness), 0.3f);
+  EXPECT_EQ(Val(PropsOf(1).Kind), 3);
+  EXPECT_FLOAT_EQ(Val(PropsOf(2).Thickness), 0.25f);
   db.Domains().SetFlag(2, kFlagsSelected, true);
   s = PrepareDomainSelection(db);
   EXPECT_EQ(s.KindSummary, 4);

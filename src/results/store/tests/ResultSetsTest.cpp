@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/ResultSets.h"
@@ -123,6 +124,29 @@ TEST_F(ResultSetsTest, NonlinearEntriesOwnRunsOfIncrements) {
   cut.Open(results);
   EXPECT_TRUE(cut.GetIncrement(5, inc));
   EXPECT_EQ(inc, TStepRec{});
+}
+
+TEST_F(ResultSetsTest, TheModelTakesTheParametersOfEveryStoredNonlinearRun) {
+  PutBlock(results, kResultIndexII, Index({{1, 1}, {2, 1}}));
+  std::vector<uint8_t> params(2 * kParamBytes, 0);
+  for (int e = 0; e < 2; ++e) params[size_t(e) * kParamBytes] = atNonlinearStatic;
+  SetAt<int32_t>(params, kParamCaseId, 2);
+  SetAt<int32_t>(params, kParamBytes + kParamCaseId, -4);
+  params[kParamBytes - 1] = 7;
+  PutBlock(results, kNonlinearParams, params);
+  PutBlock(results, kStepsII, std::vector<uint8_t>(2 * kStepBytes, 0));
+  // The model holds an older set of case 2: it is replaced, not doubled.
+  TSzamParamRec old{};
+  old.Type = atNonlinearStatic;
+  old.CaseId = 2;
+  db.AnalysisParams().StoreParams(old);
+  TStatikaIIEredmObj set(db);
+  set.Open(results);
+  EXPECT_EQ(db.AnalysisParams().Count(), 2);
+  TSzamParamRec r;
+  ASSERT_TRUE(db.AnalysisParams().GetParams(db.AnalysisParams().FindParams(atNonlinearStatic, 2), r));
+  EXPECT_EQ(r.Params[123], 7);
+  EXPECT_GT(db.AnalysisParams().FindParams(atNonlinearStatic, -4), 0);
 }
 
 TEST_F(ResultSetsTest, ModesAreNumberedAcrossEntries) {

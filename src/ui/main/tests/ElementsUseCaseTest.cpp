@@ -1,6 +1,6 @@
 // An engineer gives a frame and a slab their elements in the real main
 // window: on the elements page the frame's lines become steel beams of a
-// section, the top beam pinned at its start; a closed outline becomes a
+// section, both taken from the libraries, the top beam pinned at its start; a closed outline becomes a
 // domain, a plate 0.25 thick; a
 // loop inside it becomes an opening; the domain is meshed at 0.5; a domain
 // that cannot be meshed shows its places selected and changes nothing;
@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
+#include "sections/SzelvenyList.h"
+#include "ui/main/LibraryImports.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/views/TaskObj.h"
 
@@ -38,6 +41,36 @@ std::string ElementUseTables(TKorvDataBase& db) {
          fixture::Bytes(d.HoleEdges().DataStore());
 }
 
+// The material library with the steel chosen.
+struct TUseCaseSteelLibrary : TMaterialLibraryView {
+  bool Empty() const override { return false; }
+  int32_t ShowModal() override { return mrOk; }
+  std::vector<TMaterialRec> Chosen() const override {
+    TMaterialRec m{};
+    m.Kind = mkSteel;
+    m.Name.Set("S235");
+    m.Ex = 2.1e8;
+    return {m};
+  }
+};
+
+// The section library with one rolled section chosen.
+struct TUseCaseSectionLibrary : TSectionSourceView {
+  TSzelvenyList list;
+  TUseCaseSectionLibrary() {
+    list.CreatePlain();
+    TSzelvenyRec section{};
+    section.Name.Set("HEA 200");
+    section.A = 5.38e-3;
+    section.Width = 0.2;
+    section.Height = 0.19;
+    list.PutSection(1, section);
+  }
+  bool Empty() const override { return false; }
+  int32_t ShowModal() override { return mrOk; }
+  TSzelvenyList& Chosen() override { return list; }
+};
+
 class ElementsUseCase : public ShownMainWindow {
  protected:
   void SetUp() override {
@@ -47,18 +80,17 @@ class ElementsUseCase : public ShownMainWindow {
     m.Name.Set("C25/30");
     m.Ex = 3.1e7;
     Db().Materials().AddMaterial(m);
-    m.Kind = mkSteel;
-    m.Name.Set("S235");
-    m.Ex = 2.1e8;
-    Db().Materials().AddMaterial(m);
-    TSzelvenyRec section{};
-    section.Name.Set("HEA 200");
-    section.A = 5.38e-3;
-    section.Width = 0.2;
-    section.Height = 0.19;
-    Db().Sections().AddSection(section);
+    // The steel and the beams' section come from the libraries, through the
+    // bar dialog's library buttons; these stand in for the library windows.
+    CreateMaterialLibraryView = [] { return std::make_unique<TUseCaseSteelLibrary>(); };
+    CreateSectionLibraryView = [](int32_t) { return std::make_unique<TUseCaseSectionLibrary>(); };
     window_->PageControl1->SetActivePageIndex(1);
     window_->PageControl1Change(window_->PageControl1);
+  }
+  void TearDown() override {
+    CreateMaterialLibraryView = nullptr;
+    CreateSectionLibraryView = nullptr;
+    ShownMainWindow::TearDown();
   }
   std::string SettingsFileName() const override { return "User_elements.ini"; }
   // A closed loop of plain lines through the corners; its lines.
@@ -102,8 +134,10 @@ TEST_F(ElementsUseCase, AFrameAndASlabGetTheirElementsAreMeshedUndoneSavedAndReo
     if (!d) return int(mrCancel);
     d->SetElementKind(1);
     d->ShowKindPanel();
-    d->coAnyag->SetItemIndex(d->coAnyag->Items()->IndexOf("S235"));
-    d->coSzelv->SetItemIndex(d->coSzelv->Items()->IndexOf("HEA 200"));
+    if (d->coAnyag->Items()->IndexOf("S235") >= 0 || d->coSzelv->Items()->Count() > 0) return int(mrCancel);
+    d->btnAnyagtar->Click();
+    d->btnSzelvenytar->Click();
+    if (d->coAnyag->Text() != "S235" || d->coSzelv->Text() != "HEA 200") return int(mrCancel);
     d->coLokx->SetItemIndex(0);
     d->CloseAction = bcaOk;
     return int(mrOk);

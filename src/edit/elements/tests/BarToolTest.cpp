@@ -1,0 +1,161 @@
+// The bar tool on a model view desktop: the picked beam's end
+// releases reach the dialog and the lines it defines, stiffnesses and limit
+// moments with the codes; ribs attach only to the plates the view shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "edit/elements/RudTaszk.h"
+#include "edit/elements/frmRud.h"
+#include "edit/elements/tests/ElemToolFixture.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/controls/SajatCombo.h"
+#include "ui/views/ViewSwitches.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+class BarToolTest : public ElemToolFixture {
+ protected:
+  void SetUp() override {
+    ElemToolFixture::SetUp();
+    CreateQuantityObjects();
+    TMaterialRec m{};
+    m.Kind = 1;
+    m.Name.Set("S235");
+    m.Ex = 2.1e8;
+    Db().Materials().AddMaterial(m);
+    TSzelvenyRec s{};
+    s.Name.Set("HEA 200");
+    s.A = 5.38e-3;
+    s.Width = 0.2;
+    s.Height = 0.19;
+    Db().Sections().AddSection(s);
+  }
+  void TearDown() override {
+    ElemToolFixture::TearDown();
+    FreeQuantityObjects();
+  }
+  int32_t Line(double x, uint8_t kind) {
+    const int32_t a = int32_t(Db().Nodes().AddNode({x, 0, 0}, 0, false, 0));
+    const int32_t b = int32_t(Db().Nodes().AddNode({x, 0, 3}, 0, false, 0));
+    return int32_t(fixture::AddLine(Db(), a, b, kind));
+  }
+};
+
+}  // namespace
+
+TEST_F(BarToolTest, APickedBeamsReleaseStiffnessesAndLimitMomentsReachTheNewBeams) {
+  // A beam semi-rigid about y at its first end and released about z at its second.
+  const int32_t beam = Line(0, lkBeam);
+  TLineAttrRec a = Db().Lines().Attr(beam);
+  a.Material = 1;
+  a.Section = 1;
+  a.Direction = 1;
+  a.Beam.Ends[0][4] = {2, 5000.0, 20.0};
+  a.Beam.Ends[1][5] = {1, 0.0, 0.0};
+  Db().Lines().PutAttr(beam, a);
+  const int32_t plain = Line(4, lkPlain);
+  Db().SelectAll(false);
+  Db().Lines().SetFlag(plain, kFlagsSelected, true);
+
+  TTestResponder r;
+  int shows = 0;
+  std::string start, end;
+  std::array<double, 8> values{};
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d) return int(mrCancel);
+    if (++shows == 1) {
+      d->CloseAction = bcaPickUp;
+      return int(mrOk);
+    }
+    start = d->StartCode;
+    end = d->EndCode;
+    values = d->ReleaseValues;
+    d->CloseAction = bcaOk;
+    return int(mrOk);
+  };
+  script = {ElemClick({ElemHit(3, beam)})};
+  TaskManager->StartTask(std::make_unique<TRudTaszk>(kLevelTool));
+  EXPECT_EQ(shows, 2);
+  EXPECT_EQ(start, "0000F0");
+  EXPECT_EQ(end, "00000X");
+  EXPECT_DOUBLE_EQ(values[0], 5000.0);
+  EXPECT_DOUBLE_EQ(values[2], 20.0);
+  const TLineAttrRec made = Db().Lines().Attr(plain);
+  ASSERT_EQ(Db().Lines().GetKind(plain), lkBeam);
+  const TEndReleaseRec y = made.Beam.Ends[0][4];
+  const int connection = y.Connection, released = made.Beam.Ends[1][5].Connection;
+  const double stiffness = y.Stiffness, limit = y.LimitMoment;
+  EXPECT_EQ(connection, 2);
+  EXPECT_DOUBLE_EQ(stiffness, 5000.0) << "the picked stiffness, not the dialog's default";
+  EXPECT_DOUBLE_EQ(limit, 20.0);
+  EXPECT_EQ(released, 1);
+}
+
+TEST_F(BarToolTest, ARibAttachesOnlyToThePlatesTheActiveViewShows) {
+  // Three plates meet at the rib: two flat ones side by side and an upright one.
+  std::vector<int32_t> n;
+  for (const auto& p : std::vector<std::array<double, 3>>{
+           {0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {2, 2, 0}, {0, 2, 0}, {2, 0, 2}, {2, 2, 2}})
+    n.push_back(int32_t(Db().Nodes().AddNode({p[0], p[1], p[2]}, 0, false, 0)));
+  auto line = [&](int a, int b) { return int32_t(fixture::AddLine(Db(), n[size_t(a)], n[size_t(b)], lkPlain)); };
+  const int32_t common = line(1, 4);
+  const int64_t left = fixture::AddSurface(Db(), {n[0], n[1], n[4], n[5]},
+                                           {line(0, 1), common, line(4, 5), line(5, 0)}, ekPlate, 1, 0.2f);
+  const int64_t right = fixture::AddSurface(Db(), {n[1], n[2], n[3], n[4]},
+                                            {line(1, 2), line(2, 3), line(3, 4), common}, ekPlate, 1, 0.2f);
+  const int64_t upright = fixture::AddSurface(Db(), {n[1], n[6], n[7], n[4]},
+                                              {line(1, 6), line(6, 7), line(7, 4), common}, ekPlate, 1, 0.2f);
+  Db().UpdateGeometry();
+  TTestResponder r;
+  r.OnShowModal = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d) return int(mrCancel);
+    d->SetElementKind(2);
+    d->ShowKindPanel();
+    d->coAnyag->SetItemIndex(0);
+    d->coSzelv->SetItemIndex(0);
+    d->CloseAction = bcaOk;
+    return int(mrOk);
+  };
+  // Of more than two plates a rib takes the one or two the view shows.
+  const struct {
+    const char* what;
+    bool parts;
+    std::vector<int64_t> shown;
+    int32_t first, second;
+  } cases[] = {{"every plate shown", false, {}, 0, 0},
+               {"a part showing two plates", true, {left, upright}, int32_t(left), int32_t(upright)},
+               {"a part showing one plate", true, {right}, int32_t(right), 0}};
+  for (const auto& c : cases) {
+    TViewPanel* v = desktop->ActiveView();
+    ASSERT_NE(v, nullptr);
+    v->SetSwitch(swPartsDisplay, c.parts ? 1 : 0);
+    for (const int64_t s : {left, right, upright})
+      v->SetSurfaceInPart(s, std::find(c.shown.begin(), c.shown.end(), s) != c.shown.end());
+    v->Validate({vcPartFlags});  // the flags stand for a part holding the shown plates
+    Db().SelectAll(false);
+    Db().Lines().SetFlag(common, kFlagsSelected, true);
+    TaskManager->StartTask(std::make_unique<TRudTaszk>(kLevelTool));
+    ASSERT_EQ(Db().Lines().GetKind(common), lkRib) << c.what;
+    const TLineAttrRec a = Db().Lines().Attr(common);
+    const int32_t first = a.Rib.Surface[0], second = a.Rib.Surface[1];
+    EXPECT_EQ(first, c.first) << c.what;
+    EXPECT_EQ(second, c.second) << c.what;
+    // A plain line again, with no plates of its own.
+    TLineAttrRec plain{};
+    Db().Lines().PutAttr(common, plain);
+    Db().Lines().SetKind(common, lkPlain);
+  }
+}
