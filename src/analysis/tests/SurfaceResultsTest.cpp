@@ -16,6 +16,7 @@
 #include "analysis/tests/PlateModel.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/LoadRecords.h"
@@ -217,6 +218,41 @@ TEST_F(SurfaceHandOverTest, SmoothedForcesAndGroupsReachTheCombinations) {
   EXPECT_EQ(marker, 1);
   // No bed: its smoothed block is left alone.
   EXPECT_LE(f.GetBlockSize(rblk::kSmoothedSurfaceBeds), 0);
+}
+
+// A design code with three extra results that keeps its passes.
+class TThreeResultCode : public TDBSzabvanyObj {
+ public:
+  explicit TThreeResultCode(TCodeModel* owner) : TDBSzabvanyObj(owner, 2) {}
+  bool HasExtraResultPass(const void*) const override { return true; }
+  int32_t ExtraResultCount() const override { return 3; }
+};
+
+// The last pass of such a code stores its surface forces and bed moduli
+// four times, as its other results.
+TEST_F(SurfaceHandOverTest, TheLastCodePassRepeatsItsSurfaceResults) {
+  Open(1);
+  auto code = std::make_unique<TThreeResultCode>(db.DesignCode().Owner());
+  code->Create();
+  db.AttachDesignCode(std::move(code));
+  window->MultiPass = true;
+  window->Pass = window->PassCount = 2;
+  ASSERT_EQ(window->PassRepeats(), 4);
+  for (int32_t s = 1; s <= 3; ++s) {
+    TForceRecord v{};
+    v.fill(float(s));
+    window->Work->SurfaceForces.Append(v.data());
+    const std::array<float, 2> m{float(s), float(-s)};
+    window->Work->SurfaceModuli.Append(m.data());
+  }
+  TSzamFeldObj processing(*window);
+  processing.StoreSurfaceForces();
+  TPackedFile& f = *db.ResultFile();
+  ASSERT_EQ(f.GetBlockSize(rblk::kSurfaceForcesII), 4 * 3 * 288);
+  ASSERT_EQ(f.GetBlockSize(rblk::kSurfaceBedModuli), 4 * 3 * 8);
+  std::vector<TForceRecord> stored(12);
+  ASSERT_TRUE(f.ReadBlock(rblk::kSurfaceForcesII, stored.data(), 12 * 288));
+  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(stored[i][0], float(i % 3 + 1)) << i;
 }
 
 // Two second-order runs: the second appends its forces and groups, and the
