@@ -27,6 +27,12 @@ constexpr int32_t kHintMaterials = 3883, kHintSections = 3277, kHintNewSections 
 // Sections of every kind from the library.
 constexpr int32_t kSectionImportMode = 3;
 
+// A code the dialog can show and offer OK for: no place on which the
+// selected beams still differ.
+bool CompleteCode(const std::string& code) {
+  return IsReleaseCode(code) && code.find(' ') == std::string::npos;
+}
+
 bool ComboChoice(const TComboBox* c) {
   const int n = c->Items()->Count();
   return n > 1 || (n == 1 && c->ItemIndex() < 0);
@@ -93,7 +99,12 @@ void TfrmRud::FormCreate() {
   rbRacs = radio(kinds, "rbRacs", 4, 2, 110, kTextTruss);
   rbRud = radio(kinds, "rbRud", 120, 2, 110, kTextBeam);
   rbBorda = radio(kinds, "rbBorda", 236, 2, 110, kTextRib);
-  for (TRadioButton* b : {rbRacs, rbRud, rbBorda}) b->OnClick = [this](TObject*) { ShowKindPanel(); };
+  // Each kind has its own rule for OK, so a new kind asks again.
+  for (TRadioButton* b : {rbRacs, rbRud, rbBorda})
+    b->OnClick = [this](TObject*) {
+      ShowKindPanel();
+      UpdateOk();
+    };
 
   cbAnyag = box("cbAnyag", 8, 68);
   label(30, 68, 110, ProgramText(kTextMaterial));
@@ -192,6 +203,7 @@ void TfrmRud::FormCreate() {
     rbNyomas->SetEnabled(on);
     cbHatar->SetEnabled(on);
     lmNhatar->SetEnabled(on && cbHatar->Checked());
+    UpdateOk();
   };
   cbNonlinear->OnClick = nonlinearFollow;
   cbHatar->OnClick = nonlinearFollow;
@@ -216,6 +228,9 @@ void TfrmRud::FormCreate() {
   lmExc->SetSister(eccCombo);
   lmExc->SetMertek(GetQuantityObject(kLengthQuantity));
   ribControls_ = {eccCombo, lmExc};
+  lmNhatar->OnComboChange = [this](TObject*) { UpdateOk(); };
+  lmNhatar->OnComboUpdate = [this](TObject*) { UpdateOk(); };
+  lmExc->OnComboChange = [this](TObject*) { UpdateOk(); };
 
   btnFelvesz = new TButton(this);
   btnFelvesz->SetName("btnFelvesz");
@@ -280,7 +295,7 @@ void TfrmRud::ShowCodes() {
     StartCode = ModCodes[set];
     EndCode = ModCodes[set + 4];
   }
-  laCodes->SetCaption(IsReleaseCode(StartCode) && IsReleaseCode(EndCode) ? "[" + StartCode + "] [" + EndCode + "]"
+  laCodes->SetCaption(CompleteCode(StartCode) && CompleteCode(EndCode) ? "[" + StartCode + "] [" + EndCode + "]"
                                                                           : std::string());
 }
 
@@ -290,6 +305,7 @@ void TfrmRud::Shown() {
       rbDef->SetChecked(true);
       EnterDefine();
     }
+    UpdateOk();
   } else if (!Reshown) {
     rbMod->SetChecked(true);
     EnterModify();
@@ -331,6 +347,7 @@ void TfrmRud::EnterDefine() {
   rbNyomas->SetChecked(TensionState == 0);
   btnFelvesz->SetEnabled(HasLineElements);
   ShowKindPanel();
+  UpdateOk();
 }
 
 void TfrmRud::EnterModify() {
@@ -363,6 +380,7 @@ void TfrmRud::EnterModify() {
   rbNyomas->SetChecked(TensionState == 0);
   btnFelvesz->SetEnabled(HasLineElements);
   ShowKindPanel();
+  UpdateOk();
 }
 
 void TfrmRud::EditReleases() {
@@ -382,6 +400,8 @@ void TfrmRud::EditReleases() {
     ReleaseValues[k] = b && !(b->Checked() && b->Enabled()) ? 0 : fields[k]->ValueExt();
   }
   ShowCodes();
+  // Complete codes set here are what lets a beam's OK come back.
+  UpdateOk();
 }
 
 void TfrmRud::ShowReleaseValues(const std::array<double, 8>& values) {
@@ -423,6 +443,30 @@ void TfrmRud::TakeImported(int32_t index, const TModelNames& names, TComboBox* c
   if (!ShowImported(index, names, combo)) return;
   box->SetChecked(true);
   combo->SetEnabled(true);
+  UpdateOk();
+}
+
+void TfrmRud::UpdateOk() {
+  const bool define = Mode == 0;
+  const bool material = coAnyag->ItemIndex() >= 0 || !(define || cbAnyag->Checked());
+  const bool section = coSzelv->ItemIndex() >= 0 || !(define || cbSzelv->Checked());
+  if (!material || !section) {
+    btnOK->SetEnabled(false);
+    return;
+  }
+  bool ok = true;
+  switch (GetElementKind()) {
+    case 0:
+      if (lmNhatar->Visible() && cbHatar->State() == TCheckBoxState::cbChecked && cbHatar->Enabled())
+        ok = lmNhatar->HasSisterText() && lmNhatar->ValueExt() > 0.01;
+      break;
+    case 1: ok = CompleteCode(StartCode) && CompleteCode(EndCode); break;
+    case 2:
+      if (lmExc->Visible() && lmExc->Enabled()) ok = lmExc->HasSisterText();
+      break;
+    default: return;
+  }
+  btnOK->SetEnabled(ok);
 }
 
 TBarValues TfrmRud::Values(const std::vector<std::string>& materials, const std::vector<std::string>& sections) const {

@@ -80,6 +80,10 @@ class TfrmRud : public TfrmPara {
   void ShowReleaseValues(const std::array<double, 8>& values);
   // The picture of the kind and the z reference's mode (automatic, point, vector).
   void UpdatePicture();
+  // OK is offered only for input the tool can write: the material and
+  // section where they apply, then the kind's own property. With no kind
+  // chosen OK keeps its state.
+  void UpdateOk();
   // Where the marks of the local x direction sit on the picture.
   static constexpr int kStartMarkX = 46, kStartMarkY = 33, kEndMarkX = 80, kEndMarkY = 68;
   // What the controls say (materials and sections: the model's names in

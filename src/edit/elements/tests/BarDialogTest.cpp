@@ -1,0 +1,177 @@
+// The bar element dialog offers OK only for input the bar tool can write.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "edit/elements/ElemHooks.h"
+#include "edit/elements/frmRud.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/tests/ProgramTextsOpen.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Form.h"
+#include "results/texts/ListItemTexts.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCombo.h"
+
+namespace {
+
+class BarDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CreateQuantityObjects();
+    d = NewForm<TfrmRud>(nullptr);
+    d->coAnyag->Items()->Add("C25/30");
+    d->coAnyag->Items()->Add("S235");
+    d->coSzelv->Items()->Add("IPE 200");
+    d->RefItems = {{ProgramText(2163), 0, 0}};
+    d->DefMaterial = 0;
+    d->DefSection = 0;
+    d->ModMaterial = 1;
+    d->ModSection = 0;
+    d->ModCodes.fill("000000");
+  }
+  void TearDown() override {
+    d->Free();
+    ElemHooks().ImportLibraryMaterials = nullptr;
+    FreeQuantityObjects();
+  }
+  // The dialog as the tool shows it the first time.
+  void ShowIn(uint8_t mode, int32_t kind) {
+    d->Mode = mode;
+    (mode == 0 ? d->DefKind : d->ModKind) = kind;
+    d->Show();
+  }
+  // The user types a value into the combo of a value field.
+  static void TypeValue(TLabelMertek* field, double internal) {
+    auto* combo = dynamic_cast<TComboBox*>(field->Sister());
+    field->SetValueExt(internal);
+    combo->OnChange(combo);
+  }
+  static void TickLimit(TfrmRud* dialog) {
+    dialog->cbNonlinear->SetChecked(true);
+    dialog->cbNonlinear->OnClick(dialog->cbNonlinear);
+    dialog->cbHatar->SetChecked(true);
+    dialog->cbHatar->OnClick(dialog->cbHatar);
+  }
+  TProgramTextsOpen texts;
+  TfrmRud* d = nullptr;
+};
+
+TEST_F(BarDialogTest, OkNeedsWhatTheKindAndTheModeAskFor) {
+  const struct {
+    const char* what;
+    uint8_t mode;
+    int32_t kind;
+    std::function<void(TfrmRud*)> prepare;
+    bool ok;
+  } cases[] = {
+      {"define, all given", 0, 1, nullptr, true},
+      {"define, no material", 0, 1, [](TfrmRud* f) { f->DefMaterial = -1; }, false},
+      {"define, no section", 0, 0, [](TfrmRud* f) { f->DefSection = -1; }, false},
+      {"modify one bar, its material box ticked without a material", 1, 1,
+       [](TfrmRud* f) {
+         f->SingleSelection = true;
+         f->ModMaterial = -1;
+       },
+       false},
+      {"modify several, materials differ, box unticked", 1, 1,
+       [](TfrmRud* f) {
+         f->ModMaterial = -1;
+         f->ModSection = -1;
+       },
+       true},
+      {"modify beams whose release codes differ, releases not ticked", 1, 1,
+       [](TfrmRud* f) {
+         f->ModCodes[0] = "00 0X0";
+         f->ModCodes[4] = "000000";
+       },
+       false},
+      {"modify beams with a start code too short", 1, 1, [](TfrmRud* f) { f->ModCodes[4] = "00000"; }, false},
+      {"define rib, no eccentricity", 0, 2, [](TfrmRud* f) { f->lmExc->ClearSisterText(); }, false},
+      {"define rib, eccentricity given", 0, 2, [](TfrmRud* f) { f->lmExc->SetValueExt(-0.1); }, true},
+      {"define rib, eccentricity not allowed", 0, 2, [](TfrmRud* f) { f->EccAllowed = {false, true}; }, true},
+      {"modify rib, eccentricity not ticked", 1, 2, nullptr, true},
+      {"define truss, no limit", 0, 0, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    if (c.prepare) c.prepare(d);
+    ShowIn(c.mode, c.kind);
+    EXPECT_EQ(d->btnOK->Enabled(), c.ok) << c.what;
+    // The code rows show only codes without an open place.
+    if (c.kind == 1 && std::string(c.what).find("code") != std::string::npos) {
+      EXPECT_TRUE(d->laCodes->Caption().empty()) << c.what;
+    }
+  }
+}
+
+TEST_F(BarDialogTest, TheTrussForceLimitMustExceedItsLeastValueWhileTicked) {
+  ShowIn(0, 0);
+  TickLimit(d);
+  const struct {
+    double limit;
+    bool ok;
+  } cases[] = {{0.005, false}, {0.01, false}, {0.011, true}, {25, true}};
+  for (const auto& c : cases) {
+    TypeValue(d->lmNhatar, c.limit);
+    EXPECT_EQ(d->btnOK->Enabled(), c.ok) << c.limit;
+  }
+  TypeValue(d->lmNhatar, 0.005);
+  d->cbHatar->SetChecked(false);
+  d->cbHatar->OnClick(d->cbHatar);
+  EXPECT_TRUE(d->btnOK->Enabled()) << "no limit asked";
+  d->cbHatar->SetChecked(true);
+  d->cbHatar->OnClick(d->cbHatar);
+  d->cbNonlinear->SetChecked(false);
+  d->cbNonlinear->OnClick(d->cbNonlinear);
+  EXPECT_TRUE(d->btnOK->Enabled()) << "a linear truss has no limit";
+}
+
+TEST_F(BarDialogTest, MixedKindsKeepOkAsItWas) {
+  for (const bool before : {false, true}) {
+    ShowIn(1, -1);
+    d->btnOK->SetEnabled(before);
+    d->UpdateOk();
+    EXPECT_EQ(d->btnOK->Enabled(), before);
+    d->Hide();
+  }
+  d->SingleSelection = true;
+  d->ModMaterial = -1;
+  d->Reshown = false;
+  d->EnterModify();
+  EXPECT_FALSE(d->btnOK->Enabled()) << "the material rule holds for any kind";
+}
+
+TEST_F(BarDialogTest, AnImportedMaterialEnablesOkButChoosingInTheComboDoesNot) {
+  d->DefMaterial = -1;
+  ShowIn(0, 1);
+  ASSERT_FALSE(d->btnOK->Enabled());
+  d->coAnyag->SetItemIndex(0);
+  if (d->coAnyag->OnChange) d->coAnyag->OnChange(d->coAnyag);
+  EXPECT_FALSE(d->btnOK->Enabled());
+  d->ModelMaterialNames = [] { return std::vector<std::string>{"C25/30", "S235", "S355"}; };
+  ElemHooks().ImportLibraryMaterials = [] { return int32_t(3); };
+  d->btnAnyagtar->Click();
+  EXPECT_EQ(d->coAnyag->Text(), "S355");
+  EXPECT_TRUE(d->btnOK->Enabled());
+}
+
+TEST_F(BarDialogTest, ChangingTheKindAsksForItsOwnProperty) {
+  d->lmExc->ClearSisterText();
+  ShowIn(0, 2);
+  ASSERT_FALSE(d->btnOK->Enabled()) << "a rib without eccentricity";
+  d->rbRud->SetChecked(true);
+  d->rbRud->OnClick(d->rbRud);
+  EXPECT_TRUE(d->btnOK->Enabled());
+  d->rbBorda->SetChecked(true);
+  d->rbBorda->OnClick(d->rbBorda);
+  EXPECT_FALSE(d->btnOK->Enabled());
+  TypeValue(d->lmExc, 0.2);
+  EXPECT_TRUE(d->btnOK->Enabled());
+}
+
+}  // namespace
