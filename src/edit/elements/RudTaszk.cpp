@@ -159,6 +159,7 @@ void TRudTaszk::Start() {
   dialog->EccAllowed = {s.EccAllowedDefine, s.EccAllowedModify};
   dialog->NonlinearState = s.Nonlinear == 1 ? 1 : s.Nonlinear == -1 ? -1 : 0;
   dialog->TensionState = s.TensionOnly == 1 ? 1 : s.TensionOnly == 0 ? 0 : -1;
+  dialog->LimitState = s.ForceLimit > 0 ? 1 : s.ForceLimit == -1 ? 2 : 0;
   dialog->Mode = uint8_t(s.Mode());
   dialog->SingleSelection = s.Selected == 1;
   dialog->RefValue = s.Mode() == 0 ? std::max(0, s.FirstZReference) : s.ZReference;

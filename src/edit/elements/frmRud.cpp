@@ -206,7 +206,12 @@ void TfrmRud::FormCreate() {
     UpdateOk();
   };
   cbNonlinear->OnClick = nonlinearFollow;
-  cbHatar->OnClick = nonlinearFollow;
+  cbHatar->OnClick = [this, nonlinearFollow](TObject* sender) {
+    // Greyed keeps each truss's own limit: offered only where they differ.
+    if (cbHatar->State() == TCheckBoxState::cbGrayed && LimitState != 2) cbHatar->SetState(TCheckBoxState::cbChecked);
+    LimitState = cbHatar->State() == TCheckBoxState::cbChecked ? 1 : cbHatar->State() == TCheckBoxState::cbGrayed ? 2 : 0;
+    nonlinearFollow(sender);
+  };
   trussControls_ = {cbNonlinear, directions, cbHatar, limitCombo, lmNhatar};
   (void)kTextLimitBox;
   // Beam: the end releases.
@@ -343,6 +348,7 @@ void TfrmRud::EnterDefine() {
   btnRefz->SetEnabled(ComboChoice(coRefz));
   coRefz->SetEnabled(btnRefz->Enabled());
   cbNonlinear->SetState(NonlinearState == 1 ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
+  ShowLimitState();
   rbHuzas->SetChecked(TensionState == 1);
   rbNyomas->SetChecked(TensionState == 0);
   btnFelvesz->SetEnabled(HasLineElements);
@@ -376,11 +382,18 @@ void TfrmRud::EnterModify() {
   cbNonlinear->SetState(NonlinearState == 1   ? TCheckBoxState::cbChecked
                         : NonlinearState == -1 ? TCheckBoxState::cbGrayed
                                                : TCheckBoxState::cbUnchecked);
+  ShowLimitState();
   rbHuzas->SetChecked(TensionState == 1);
   rbNyomas->SetChecked(TensionState == 0);
   btnFelvesz->SetEnabled(HasLineElements);
   ShowKindPanel();
   UpdateOk();
+}
+
+void TfrmRud::ShowLimitState() {
+  cbHatar->SetState(LimitState == 1   ? TCheckBoxState::cbChecked
+                    : LimitState == 2 ? TCheckBoxState::cbGrayed
+                                      : TCheckBoxState::cbUnchecked);
 }
 
 void TfrmRud::EditReleases() {

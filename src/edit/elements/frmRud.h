@@ -49,6 +49,9 @@ class TfrmRud : public TfrmPara {
   std::array<bool, 2> EccAllowed{true, true};  // define, modify
   int32_t NonlinearState = 0;  // 0 unticked, 1 ticked, -1 greyed
   int32_t TensionState = -1;   // 1 tension, 0 compression, -1 neither
+  // The force limit box: 0 unticked, 1 ticked, 2 greyed (the trusses' limits
+  // differ; only then may the box be greyed). Follows the user's clicks.
+  uint8_t LimitState = 0;
 
   TRadioButton *rbDef = nullptr, *rbMod = nullptr, *rbRacs = nullptr, *rbRud = nullptr, *rbBorda = nullptr;
   TCheckBox *cbAnyag = nullptr, *cbSzelv = nullptr, *cbLokx = nullptr, *cbRefz = nullptr, *cbMore = nullptr;
@@ -95,6 +98,7 @@ class TfrmRud : public TfrmPara {
   void Shown();
   void Close(uint8_t action);
   void ShowCodes();
+  void ShowLimitState();
   void FrameBox1Painted();
   void TakeImported(int32_t index, const TModelNames& names, TComboBox* combo, TCheckBox* box);
   std::vector<TControl*> trussControls_, beamControls_, ribControls_;

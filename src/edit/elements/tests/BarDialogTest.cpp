@@ -175,3 +175,41 @@ TEST_F(BarDialogTest, ChangingTheKindAsksForItsOwnProperty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarDialogTest, TheLimitBoxShowsTheTrussesStateAndIsGreyedOnlyWhereTheyDiffer) {
+  using S = TCheckBoxState;
+  // A click moves the box as the toolkit cycles: unticked, greyed, ticked.
+  const struct {
+    uint8_t state;
+    S shown, clicked, after;
+    uint8_t stateAfter;
+  } cases[] = {{0, S::cbUnchecked, S::cbGrayed, S::cbChecked, 1},
+               {1, S::cbChecked, S::cbUnchecked, S::cbUnchecked, 0},
+               {2, S::cbGrayed, S::cbChecked, S::cbChecked, 1}};
+  for (const uint8_t mode : {uint8_t(0), uint8_t(1)})
+    for (const auto& c : cases) {
+      TearDown();
+      SetUp();
+      d->NonlinearState = 1;
+      d->TensionState = 1;
+      d->LimitState = c.state;
+      d->SingleSelection = true;
+      ShowIn(mode, 0);
+      EXPECT_EQ(d->cbHatar->State(), c.shown) << int(mode) << " " << int(c.state);
+      d->cbHatar->SetState(c.clicked);
+      d->cbHatar->OnClick(d->cbHatar);
+      EXPECT_EQ(d->cbHatar->State(), c.after) << int(mode) << " " << int(c.state);
+      EXPECT_EQ(d->LimitState, c.stateAfter) << int(mode) << " " << int(c.state);
+    }
+  // Where the limits differ, unticked may go on to greyed.
+  d->cbHatar->SetState(S::cbUnchecked);
+  d->cbHatar->OnClick(d->cbHatar);
+  d->LimitState = 2;
+  d->cbHatar->SetState(S::cbGrayed);
+  d->cbHatar->OnClick(d->cbHatar);
+  EXPECT_EQ(d->cbHatar->State(), S::cbGrayed);
+}
+
+}  // namespace

@@ -159,3 +159,35 @@ TEST_F(BarToolTest, ARibAttachesOnlyToThePlatesTheActiveViewShows) {
     Db().Lines().SetKind(common, lkPlain);
   }
 }
+
+TEST_F(BarToolTest, RedefiningLinesWithALimitedTrussKeepsItsForceLimit) {
+  const int32_t truss = Line(0, lkTruss);
+  TLineAttrRec a = Db().Lines().Attr(truss);
+  a.Material = 1;
+  a.Section = 1;
+  a.Truss.Behaviour = 1;
+  a.Truss.LimitForce = 50;
+  Db().Lines().PutAttr(truss, a);
+  const int32_t plain = Line(4, lkPlain);
+  Db().SelectAll(false);
+  for (const int32_t l : {truss, plain}) Db().Lines().SetFlag(l, kFlagsSelected, true);
+  TTestResponder r;
+  bool limitTicked = false;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d) return int(mrCancel);
+    d->rbRacs->SetChecked(true);
+    d->rbRacs->OnClick(d->rbRacs);
+    limitTicked = d->cbHatar->Checked();
+    d->CloseAction = bcaOk;
+    return int(mrOk);
+  };
+  TaskManager->StartTask(std::make_unique<TRudTaszk>(kLevelTool));
+  EXPECT_TRUE(limitTicked);
+  for (const int32_t l : {truss, plain}) {
+    const TLineAttrRec made = Db().Lines().Attr(l);
+    const double limit = made.Truss.LimitForce;
+    EXPECT_EQ(Db().Lines().GetKind(l), lkTruss) << l;
+    EXPECT_DOUBLE_EQ(limit, 50.0) << l;
+  }
+}
