@@ -277,6 +277,9 @@ void TfrmRud::SetElementKind(int32_t kind) {
 
 void TfrmRud::ShowKindPanel() {
   const int32_t kind = GetElementKind();
+  // Ribs whose eccentricity may not change here offer no box to change it.
+  cbMore->SetEnabled(Mode == 0 || kind != 2 || EccAllowed[1]);
+  if (!cbMore->Enabled()) cbMore->SetChecked(false);
   const bool more = Mode == 0 || cbMore->Checked();
   for (TControl* c : trussControls_) c->SetVisible(kind == 0);
   for (TControl* c : beamControls_) c->SetVisible(kind == 1);

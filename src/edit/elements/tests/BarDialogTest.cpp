@@ -213,3 +213,26 @@ TEST_F(BarDialogTest, TheLimitBoxShowsTheTrussesStateAndIsGreyedOnlyWhereTheyDif
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarDialogTest, RibsWhoseEccentricityMayNotChangeOfferNoBoxForIt) {
+  const struct {
+    bool allowed;
+    bool boxEnabled, more;
+  } cases[] = {{true, true, true}, {false, false, false}};
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    d->SingleSelection = true;
+    d->EccAllowed = {true, c.allowed};
+    d->lmExc->SetValueExt(0.3);
+    ShowIn(1, 2);
+    EXPECT_EQ(d->cbMore->Enabled(), c.boxEnabled) << c.allowed;
+    d->cbMore->SetChecked(true);
+    d->cbMore->OnClick(d->cbMore);
+    EXPECT_EQ(d->Values({"C25/30", "S235"}, {"IPE 200"}).More, c.more) << c.allowed;
+  }
+}
+
+}  // namespace
