@@ -145,11 +145,17 @@ void TfrmRud::FormCreate() {
   btnRefz->SetBounds(256, 150, 104, 24);
   btnRefz->SetCaption(ProgramText(kTextRefZ));
   btnRefz->OnClick = [this](TObject*) { Close(bcaPickRef); };
-  auto follow = [](TCheckBox* b, TControl* c) { b->OnClick = [b, c](TObject*) { c->SetEnabled(b->Checked()); }; };
+  auto follow = [this](TCheckBox* b, TControl* c) {
+    b->OnClick = [this, b, c](TObject*) {
+      c->SetEnabled(b->Checked());
+      UpdatePickUp();
+    };
+  };
   follow(cbAnyag, coAnyag);
   follow(cbSzelv, coSzelv);
   follow(cbLokx, coLokx);
   cbRefz->OnClick = [this](TObject*) {
+    UpdatePickUp();
     btnRefz->SetEnabled(cbRefz->Checked());
     coRefz->SetEnabled(cbRefz->Checked());
     if (coRefz->Enabled() && coRefz->Items()->Count() > 0 && coRefz->ItemIndex() < 0) {
@@ -170,7 +176,10 @@ void TfrmRud::FormCreate() {
   FrameBox1->OnPainted = [this](TObject*) { FrameBox1Painted(); };
 
   cbMore = box("cbMore", 8, 186);
-  cbMore->OnClick = [this](TObject*) { ShowKindPanel(); };
+  cbMore->OnClick = [this](TObject*) {
+    ShowKindPanel();
+    UpdatePickUp();
+  };
   // Truss: nonlinearity and force limit.
   cbNonlinear = new TCheckBox(this);
   cbNonlinear->SetName("cbNonlinear");
@@ -354,7 +363,7 @@ void TfrmRud::EnterDefine() {
   ShowLimitState();
   rbHuzas->SetChecked(TensionState == 1);
   rbNyomas->SetChecked(TensionState == 0);
-  btnFelvesz->SetEnabled(HasLineElements);
+  UpdatePickUp();
   ShowKindPanel();
   UpdateOk();
 }
@@ -373,6 +382,8 @@ void TfrmRud::EnterModify() {
   }
   coRefz->SetItemIndex(coRefz->IndexOfItemId(RefValue));
   for (TRadioButton* b : {rbRacs, rbRud, rbBorda}) b->SetEnabled(false);
+  // Only a reference combo that offers a choice can change the reference.
+  cbRefz->SetEnabled(ComboChoice(coRefz));
   for (TCheckBox* b : {cbAnyag, cbSzelv, cbLokx, cbRefz, cbMore}) {
     b->SetVisible(true);
     b->SetChecked(b->Enabled() && SingleSelection);
@@ -380,17 +391,23 @@ void TfrmRud::EnterModify() {
   coAnyag->SetEnabled(cbAnyag->Checked());
   coSzelv->SetEnabled(cbSzelv->Checked());
   coLokx->SetEnabled(cbLokx->Checked());
-  btnRefz->SetEnabled(cbRefz->Checked());
-  coRefz->SetEnabled(cbRefz->Checked());
+  btnRefz->SetEnabled(cbRefz->Checked() && cbRefz->Enabled());
+  coRefz->SetEnabled(btnRefz->Enabled());
   cbNonlinear->SetState(NonlinearState == 1   ? TCheckBoxState::cbChecked
                         : NonlinearState == -1 ? TCheckBoxState::cbGrayed
                                                : TCheckBoxState::cbUnchecked);
   ShowLimitState();
   rbHuzas->SetChecked(TensionState == 1);
   rbNyomas->SetChecked(TensionState == 0);
-  btnFelvesz->SetEnabled(HasLineElements);
+  UpdatePickUp();
   ShowKindPanel();
   UpdateOk();
+}
+
+void TfrmRud::UpdatePickUp() {
+  bool any = false;
+  for (const TCheckBox* b : {cbAnyag, cbSzelv, cbLokx, cbRefz, cbMore}) any = any || b->Checked();
+  btnFelvesz->SetEnabled(HasLineElements && any);
 }
 
 void TfrmRud::ShowLimitState() {

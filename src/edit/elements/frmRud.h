@@ -99,6 +99,8 @@ class TfrmRud : public TfrmPara {
   void Close(uint8_t action);
   void ShowCodes();
   void ShowLimitState();
+  // Picking up properties needs an element to pick and a property to take.
+  void UpdatePickUp();
   void FrameBox1Painted();
   void TakeImported(int32_t index, const TModelNames& names, TComboBox* combo, TCheckBox* box);
   std::vector<TControl*> trussControls_, beamControls_, ribControls_;

@@ -236,3 +236,47 @@ TEST_F(BarDialogTest, RibsWhoseEccentricityMayNotChangeOfferNoBoxForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarDialogTest, PickingUpNeedsABarAndATickedPropertyAndTheReferenceBoxAChoice) {
+  const struct {
+    const char* what;
+    bool single, bars, refs;
+    bool refBox, refButton, pickUp;
+  } cases[] = {
+      {"one bar, references", true, true, true, true, true, true},
+      {"one bar, only the automatic reference", true, true, false, false, false, true},
+      {"several bars, nothing ticked", false, true, true, true, false, false},
+      {"no bar in the model to pick", true, false, true, true, true, false},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    d->SingleSelection = c.single;
+    d->HasLineElements = c.bars;
+    if (c.refs) d->RefItems.push_back({"R1", 1, 0});
+    ShowIn(1, 1);
+    EXPECT_EQ(d->cbRefz->Enabled(), c.refBox) << c.what;
+    EXPECT_EQ(d->btnRefz->Enabled(), c.refButton) << c.what;
+    EXPECT_EQ(d->coRefz->Enabled(), c.refButton) << c.what;
+    EXPECT_EQ(d->btnFelvesz->Enabled(), c.pickUp) << c.what;
+  }
+  // Several bars: ticking any property offers the pick-up, unticking takes it back.
+  for (const std::string name : {"cbAnyag", "cbSzelv", "cbLokx", "cbMore"}) {
+    TearDown();
+    SetUp();
+    d->HasLineElements = true;
+    ShowIn(1, 1);
+    TCheckBox* same = dynamic_cast<TCheckBox*>(d->FindComponent(name));
+    ASSERT_NE(same, nullptr) << name;
+    same->SetChecked(true);
+    same->OnClick(same);
+    EXPECT_TRUE(d->btnFelvesz->Enabled()) << name;
+    same->SetChecked(false);
+    same->OnClick(same);
+    EXPECT_FALSE(d->btnFelvesz->Enabled()) << name;
+  }
+}
+
+}  // namespace
