@@ -115,6 +115,7 @@ void TRudTaszk::Start() {
   std::array<int32_t, 10> counts{};
   db->Lines().CountByKind(counts, false);
   dialog->HasLineElements = counts[0] + counts[1] + counts[2] > 0;
+  dialog->WarnCount = s.RigidCount;
   for (const std::string& name : MaterialNames) dialog->coAnyag->Items()->Add(name);
   for (const std::string& name : SectionNames) dialog->coSzelv->Items()->Add(name);
   auto common = [](const TTmrCombo* combo, const std::vector<std::string>& names, int32_t summary, int32_t first,

@@ -11,6 +11,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "results/texts/ListItemTexts.h"
+#include "results/texts/TextContext.h"
 #include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
@@ -22,6 +23,7 @@ constexpr int32_t kTextCaption = 2164, kTextDefine = 227, kTextModify = 228, kTe
                   kTextRib = 522, kTextMaterial = 541, kTextSection = 542, kTextLocalX = 2165, kTextRefZ = 257,
                   kTextPickUp = 226, kTextNonlinear = 2167, kTextTension = 2169, kTextCompression = 2170,
                   kTextLimitBox = 2171, kTextForceLimit = 2172, kTextEccentricity = 2174, kTextReleases = 2176;
+constexpr int32_t kTextWarning = 472, kTextWarnCount = 2179, kTextWarnCount2 = 2180;
 constexpr int32_t kLengthQuantity = 1, kForceQuantity = 30;
 constexpr int32_t kHintMaterials = 3883, kHintSections = 3277, kHintNewSections = 4478, kTextAutoRef = 2163;
 // Sections of every kind from the library.
@@ -321,6 +323,12 @@ void TfrmRud::Shown() {
     if (!Reshown) {
       rbDef->SetChecked(true);
       EnterDefine();
+      if (WarnCount > 0 && !CountWarned) {
+        ShowWarning(ProgramText(kTextWarning) + "|" +
+                        texts::Fmt(ProgramText(kTextWarnCount) + " " + ProgramText(kTextWarnCount2), WarnCount),
+                    0);
+        CountWarned = true;
+      }
     }
     UpdateOk();
   } else if (!Reshown) {

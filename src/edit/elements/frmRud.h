@@ -37,6 +37,9 @@ class TfrmRud : public TfrmPara {
   bool RibOnly = false;
   bool SingleSelection = false;
   uint8_t CloseAction = bcaCancel;
+  // Selected lines of rigid bodies, left as they are; told once per run.
+  int32_t WarnCount = 0;
+  bool CountWarned = false;
   std::array<bool, 3> KindAllowed{true, true, true};
   int32_t DefMaterial = -1, DefSection = -1, DefLocalX = 2, DefKind = 1;
   int32_t ModMaterial = -1, ModSection = -1, ModLocalX = -1, ModKind = -1;
