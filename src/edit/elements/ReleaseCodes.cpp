@@ -54,8 +54,9 @@ bool TReleaseCodes::OkAllowed(const std::array<double, 4>& stiffness, const std:
       const int dof = q == 0 ? kQy : kQz;
       const size_t k = size_t((end - 1) * 2 + q);
       const std::string& code = Code(end);
-      if (code.size() == 6 && code[size_t(dof - 1)] == 'F' && stiffness[k] == 0) return false;
-      if (LimitUsable(end, dof) && limitTicked[k] && limits[k] == 0) return false;
+      // A value below zero would read as "the elements differ" and be dropped.
+      if (code.size() == 6 && code[size_t(dof - 1)] == 'F' && !(stiffness[k] > 0)) return false;
+      if (LimitUsable(end, dof) && limitTicked[k] && !(limits[k] > 0)) return false;
     }
   return true;
 }

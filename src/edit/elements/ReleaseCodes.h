@@ -29,7 +29,7 @@ class TReleaseCodes {
   // The preset item of an end's code (an "F" read as "X"), -1 when none.
   static int PresetOf(const std::string& code);
   // Whether OK may be pressed: no semi-rigid bending rotation without a
-  // stiffness and no ticked limit without a value. stiffness: s_y, s_z at
+  // positive stiffness and no ticked limit without a positive value. stiffness: s_y, s_z at
   // the start, then at the end; limits: M_y, M_z at the start, then at the
   // end, with their boxes (enabled and ticked).
   bool OkAllowed(const std::array<double, 4>& stiffness, const std::array<double, 4>& limits,

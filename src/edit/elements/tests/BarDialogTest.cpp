@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "edit/elements/ElemHooks.h"
+#include "edit/elements/frmCsuklok.h"
 #include "edit/elements/frmRud.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
@@ -276,6 +277,36 @@ TEST_F(BarDialogTest, PickingUpNeedsABarAndATickedPropertyAndTheReferenceBoxACho
     same->SetChecked(false);
     same->OnClick(same);
     EXPECT_FALSE(d->btnFelvesz->Enabled()) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BarDialogTest, ReleaseValuesWhereTheBeamsDifferAreAskedForNotCleared) {
+  // Semi-rigid about y at the start; the beams differ in that stiffness and in
+  // the limit moment about z at the end.
+  TfrmCsuklok& r = *d->frmCsuklok;
+  r.SetStartCode("0000F0");
+  r.SetEndCode("000000");
+  d->ShowReleaseValues({-1, 0, 0, 0, 0, 0, 0, -1});
+  EXPECT_EQ(d->ReleaseValues[0], -1);
+  EXPECT_EQ(d->ReleaseValues[7], -1);
+  EXPECT_FALSE(r.lmThy->HasSisterText());
+  EXPECT_FALSE(r.laHzzj->HasSisterText());
+  EXPECT_TRUE(r.cbHzzj->Checked()) << "a limit some beams have";
+  EXPECT_FALSE(r.cbHyyj->Checked()) << "no beam has this limit";
+  r.UpdateOk();
+  EXPECT_FALSE(r.btnOK->Enabled());
+  const struct {
+    TLabelMertek* field;
+    double value;
+    bool ok;
+  } steps[] = {{r.lmThy, 5000, false}, {r.laHzzj, -3, false}, {r.laHzzj, 40, true}};
+  for (const auto& s : steps) {
+    TypeValue(s.field, s.value);
+    EXPECT_EQ(r.btnOK->Enabled(), s.ok) << s.field->Name() << " " << s.value;
   }
 }
 

@@ -52,6 +52,10 @@ TEST(ReleaseCodeRules, OkWaitsForStiffnessesAndTickedLimits) {
   EXPECT_FALSE(r.OkAllowed({100, 200, 0, 0}, none, {false, false, false, true}));
   r.Click(2, 6, 1, true);
   EXPECT_TRUE(r.OkAllowed({100, 200, 0, 0}, none, {false, false, false, true}));
+  // A negative value would read as one where the beams differ.
+  EXPECT_FALSE(r.OkAllowed({-100, 200, 0, 0}, none, unticked));
+  EXPECT_FALSE(r.OkAllowed({100, 200, 0, 0}, {-5, 0, 0, 0}, {true, false, false, false}));
+  EXPECT_TRUE(r.OkAllowed({100, 200, 0, 0}, {5, 0, 0, 0}, {true, false, false, false}));
   EXPECT_FALSE(r.LimitUsable(2, 5));
   EXPECT_TRUE(r.LimitUsable(1, 5));
 }
