@@ -42,7 +42,7 @@ void TfrmCsuklok::FormCreate() {
     presets->OnChange = [this, e, presets](TObject*) {
       const int i = presets->ItemIndex();
       if (i < 0 || showing_) return;
-      (e == 0 ? codes_.StartCode : codes_.EndCode) = kReleasePresets[size_t(i)];
+      codes_.ChoosePreset(e + 1, i);
       ShowCodes();
       UpdateOk();
     };

@@ -311,3 +311,18 @@ TEST_F(BarDialogTest, ReleaseValuesWhereTheBeamsDifferAreAskedForNotCleared) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarDialogTest, TheReleasesPresetKeepsTorsionAtOneEnd) {
+  TfrmCsuklok& r = *d->frmCsuklok;
+  r.SetStartCode("000000");
+  r.SetEndCode("000X00");
+  r.coCsi->SetItemIndex(4);
+  r.coCsi->OnChange(r.coCsi);
+  EXPECT_EQ(r.GetStartCode(), "000XXX");
+  EXPECT_EQ(r.GetEndCode(), "000000");
+  EXPECT_TRUE(r.Buttons[1][3][0]->Checked());
+}
+
+}  // namespace

@@ -75,3 +75,22 @@ TEST(ReleaseCodeRules, OkBuildsTheBlocksAndABlankKeepsItsKind) {
   EXPECT_EQ(end[5].Connection, 1);
   EXPECT_EQ(double(end[5].Stiffness), 0);
 }
+
+TEST(ReleaseCodeRules, APresetReleasingTorsionMakesTheOtherEndsTorsionRigid) {
+  const struct {
+    int end, item;
+    const char *other, *otherAfter;
+  } cases[] = {
+      {1, 4, "000X00", "000000"},  // hinges x, y, z at the start
+      {2, 4, "000XX0", "0000X0"},
+      {1, 4, "0 0X00", "0 0X00"},  // the other end's beams differ: untouched
+      {1, 3, "000X00", "000X00"},  // no torsion released
+  };
+  for (const auto& c : cases) {
+    TReleaseCodes r;
+    r.Code(3 - c.end) = c.other;
+    r.ChoosePreset(c.end, c.item);
+    EXPECT_EQ(r.Code(c.end), kReleasePresets[size_t(c.item)]) << c.end << " " << c.item;
+    EXPECT_EQ(r.Code(3 - c.end), c.otherAfter) << c.end << " " << c.other;
+  }
+}
