@@ -216,7 +216,12 @@ void TfrmRud::FormCreate() {
     lmNhatar->SetEnabled(on && cbHatar->Checked());
     UpdateOk();
   };
-  cbNonlinear->OnClick = nonlinearFollow;
+  cbNonlinear->OnClick = [this, nonlinearFollow](TObject* sender) {
+    // A nonlinear truss works in tension or in compression only: one is always chosen.
+    if (cbNonlinear->Checked() && !rbNyomas->Checked()) rbHuzas->SetChecked(true);
+    nonlinearFollow(sender);
+  };
+  followNonlinear_ = nonlinearFollow;
   cbHatar->OnClick = [this, nonlinearFollow](TObject* sender) {
     // Greyed keeps each truss's own limit: offered only where they differ.
     if (cbHatar->State() == TCheckBoxState::cbGrayed && LimitState != 2) cbHatar->SetState(TCheckBoxState::cbChecked);
@@ -303,7 +308,7 @@ void TfrmRud::ShowKindPanel() {
     const bool ecc = EccAllowed[Mode == 0 ? 0 : 1];
     for (TControl* c : ribControls_) c->SetEnabled(more && ecc);
   }
-  if (kind == 0 && more) cbNonlinear->OnClick(cbNonlinear);
+  if (kind == 0 && more) followNonlinear_(cbNonlinear);
   ShowCodes();
 }
 

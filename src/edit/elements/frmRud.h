@@ -107,4 +107,6 @@ class TfrmRud : public TfrmPara {
   void FrameBox1Painted();
   void TakeImported(int32_t index, const TModelNames& names, TComboBox* combo, TCheckBox* box);
   std::vector<TControl*> trussControls_, beamControls_, ribControls_;
+  // The truss controls follow the nonlinearity box (no choice made for the user).
+  TNotifyEvent followNonlinear_;
 };

@@ -326,3 +326,32 @@ TEST_F(BarDialogTest, TheReleasesPresetKeepsTorsionAtOneEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarDialogTest, TickingNonlinearityChoosesTensionUnlessCompressionIsChosen) {
+  const struct {
+    int32_t tension;  // as the selection gives it: 1 tension, 0 compression, -1 neither
+    int32_t direction;
+  } cases[] = {{-1, 1}, {0, 2}, {1, 1}};
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    d->TensionState = c.tension;
+    ShowIn(0, 0);
+    d->cbNonlinear->SetChecked(true);
+    d->cbNonlinear->OnClick(d->cbNonlinear);
+    EXPECT_EQ(d->Values({"C25/30", "S235"}, {"IPE 200"}).Direction, c.direction) << c.tension;
+  }
+  // Trusses that differ in direction keep it until the user ticks the box.
+  TearDown();
+  SetUp();
+  d->NonlinearState = 1;
+  d->TensionState = -1;
+  d->SingleSelection = true;
+  ShowIn(1, 0);
+  EXPECT_FALSE(d->rbHuzas->Checked());
+  EXPECT_FALSE(d->rbNyomas->Checked());
+}
+
+}  // namespace
