@@ -394,6 +394,9 @@ void TfrmRud::EnterModify() {
     coRefz->SetItemFlag(int32_t(k), RefItems[k].Flag);
   }
   coRefz->SetItemIndex(coRefz->IndexOfItemId(RefValue));
+  // The beams' releases as they run now (set 0).
+  StartCode = ModCodes[0];
+  EndCode = ModCodes[4];
   for (TRadioButton* b : {rbRacs, rbRud, rbBorda}) b->SetEnabled(false);
   // Only a reference combo that offers a choice can change the reference.
   cbRefz->SetEnabled(ComboChoice(coRefz));

@@ -78,6 +78,12 @@ TEST_F(BarDialogTest, OkNeedsWhatTheKindAndTheModeAskFor) {
          f->ModMaterial = -1;
        },
        false},
+      {"modify one beam, its code shown", 1, 1,
+       [](TfrmRud* f) {
+         f->SingleSelection = true;
+         f->ModCodes[0] = "0000X0";
+       },
+       true},
       {"modify several, materials differ, box unticked", 1, 1,
        [](TfrmRud* f) {
          f->ModMaterial = -1;
@@ -103,9 +109,9 @@ TEST_F(BarDialogTest, OkNeedsWhatTheKindAndTheModeAskFor) {
     if (c.prepare) c.prepare(d);
     ShowIn(c.mode, c.kind);
     EXPECT_EQ(d->btnOK->Enabled(), c.ok) << c.what;
-    // The code rows show only codes without an open place.
     if (c.kind == 1 && std::string(c.what).find("code") != std::string::npos) {
-      EXPECT_TRUE(d->laCodes->Caption().empty()) << c.what;
+      // The code rows show only codes without an open place.
+      EXPECT_EQ(d->laCodes->Caption().empty(), !c.ok) << c.what;
     }
   }
 }
@@ -352,6 +358,25 @@ TEST_F(BarDialogTest, TickingNonlinearityChoosesTensionUnlessCompressionIsChosen
   ShowIn(1, 0);
   EXPECT_FALSE(d->rbHuzas->Checked());
   EXPECT_FALSE(d->rbNyomas->Checked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BarDialogTest, SwitchingToModifyShowsTheBeamsOwnReleases) {
+  d->SingleSelection = true;
+  d->ModLocalX = 2;
+  d->DefLocalX = 2;
+  d->ModCodes[0] = "0000X0";
+  d->ModCodes[4] = "00000X";
+  ShowIn(0, 1);
+  ASSERT_EQ(d->StartCode, "000000");
+  d->rbMod->SetChecked(true);
+  if (d->Mode != 1) d->rbMod->OnClick(d->rbMod);
+  EXPECT_EQ(d->StartCode, "0000X0");
+  EXPECT_EQ(d->EndCode, "00000X");
+  EXPECT_TRUE(d->btnOK->Enabled());
 }
 
 }  // namespace
