@@ -460,8 +460,11 @@ void TfrmRud::ShowReleaseValues(const std::array<double, 8>& values) {
   for (size_t k = 0; k < 8; ++k) {
     const double v = values[k];
     ReleaseValues[k] = v < 0 ? -1 : v;
-    // Where the beams differ the field stays empty and a limit stays ticked:
-    // taking the releases then asks for the value instead of clearing each one.
+    // No beam gave a value (-2): the field stays as it is.
+    if (v < -1.5) continue;
+    // Where the beams differ (-1) the field stays empty and a limit stays
+    // ticked: taking the releases then asks for the value instead of
+    // clearing each beam's own.
     if (limitBoxes[k]) limitBoxes[k]->SetChecked(v != 0);
     if (v < 0) fields[k]->ClearSisterText();
     else fields[k]->SetValueExt(v);

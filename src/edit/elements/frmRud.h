@@ -81,8 +81,9 @@ class TfrmRud : public TfrmPara {
   // Opens the releases dialog on the codes; OK takes its codes and values.
   void EditReleases();
   // The releases dialog's stiffnesses and limit moments (as ReleaseValues;
-  // a negative value, where the beams differ, leaves its field empty and a
-  // limit's box ticked) and ReleaseValues become the values.
+  // -1, where the beams differ, leaves its field empty and a limit's box
+  // ticked; -2, no beam, leaves the field as it is) and ReleaseValues
+  // become the values (-1 for both).
   void ShowReleaseValues(const std::array<double, 8>& values);
   // The picture of the kind and the z reference's mode (automatic, point, vector).
   void UpdatePicture();

@@ -1,6 +1,7 @@
 // The bar element dialog offers OK only for input the bar tool can write.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -314,6 +315,18 @@ TEST_F(BarDialogTest, ReleaseValuesWhereTheBeamsDifferAreAskedForNotCleared) {
     TypeValue(s.field, s.value);
     EXPECT_EQ(r.btnOK->Enabled(), s.ok) << s.field->Name() << " " << s.value;
   }
+}
+
+TEST_F(BarDialogTest, ReleaseValuesOfASelectionWithoutBeamsAskForNothing) {
+  TfrmCsuklok& r = *d->frmCsuklok;
+  r.SetStartCode("000000");
+  r.SetEndCode("000000");
+  std::array<double, 8> none;
+  none.fill(-2);
+  d->ShowReleaseValues(none);
+  for (TCheckBox* box : {r.cbHyyi, r.cbHzzi, r.cbHyyj, r.cbHzzj}) EXPECT_FALSE(box->Checked());
+  r.UpdateOk();
+  EXPECT_TRUE(r.btnOK->Enabled());
 }
 
 }  // namespace
