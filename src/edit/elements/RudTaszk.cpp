@@ -133,6 +133,7 @@ void TRudTaszk::Start() {
   dialog->DefLocalX = dialog->ModLocalX >= 0 ? dialog->ModLocalX : 2;
   dialog->RibOnly = s.RibOnly;
   for (size_t i = 0; i < 4; ++i) {
+    dialog->ReleaseSets[i] = s.Sets[i].Values;
     dialog->ModCodes[i] = ReleaseCodeOfSet(s.Sets[i], false);
     dialog->ModCodes[i + 4] = ReleaseCodeOfSet(s.Sets[i], true);
   }

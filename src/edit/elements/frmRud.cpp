@@ -318,6 +318,9 @@ void TfrmRud::ShowCodes() {
     const size_t set = choice < 0 ? 0 : size_t(choice + 1);
     StartCode = ModCodes[set];
     EndCode = ModCodes[set + 4];
+    // The values go with the codes, so that a direction that swaps the ends
+    // swaps both.
+    ShowReleaseValues(ReleaseSets[set]);
   }
   laCodes->SetCaption(CompleteCode(StartCode) && CompleteCode(EndCode) ? "[" + StartCode + "] [" + EndCode + "]"
                                                                           : std::string());
@@ -397,6 +400,7 @@ void TfrmRud::EnterModify() {
   // The beams' releases as they run now (set 0).
   StartCode = ModCodes[0];
   EndCode = ModCodes[4];
+  ShowReleaseValues(ReleaseSets[0]);
   for (TRadioButton* b : {rbRacs, rbRud, rbBorda}) b->SetEnabled(false);
   // Only a reference combo that offers a choice can change the reference.
   cbRefz->SetEnabled(ComboChoice(coRefz));

@@ -47,6 +47,10 @@ class TfrmRud : public TfrmPara {
   std::string DefStartCode = "000000", DefEndCode = "000000";
   std::array<std::string, 8> ModCodes;  // start codes of sets 0..3, then end codes
   std::array<double, 8> ReleaseValues{};  // as TBarValues::ReleaseValues; -1 where the beams differ
+  // The beams' stiffnesses and limit moments as ReleaseValues, for each
+  // local x choice as ModCodes (set 0 as the beams run now); -1 where the
+  // beams differ, -2 where there is no beam.
+  std::array<std::array<double, 8>, 4> ReleaseSets{};
   std::vector<TReferenceItem> RefItems;
   bool HasLineElements = false;
   std::array<bool, 2> EccAllowed{true, true};  // define, modify

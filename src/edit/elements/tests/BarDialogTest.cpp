@@ -393,3 +393,28 @@ TEST_F(BarDialogTest, SwitchingToModifyShowsTheBeamsOwnReleases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BarDialogTest, ADirectionThatSwapsTheEndsSwapsTheReleaseValuesWithTheCodes) {
+  // Semi-rigid about y at both ends, stiffer at the start; choice 1 (second
+  // node first) swaps the ends of these beams.
+  d->ModLocalX = 0;
+  d->ModCodes = {"0000F0", "0000F0", "0000F0", "0000F0", "0000F0", "0000F0", "0000F0", "0000F0"};
+  d->ReleaseSets[0] = d->ReleaseSets[1] = d->ReleaseSets[3] = {5000, 0, 0, 0, 100, 0, 0, 0};
+  d->ReleaseSets[2] = {100, 0, 0, 0, 5000, 0, 0, 0};
+  ShowIn(1, 1);
+  EXPECT_EQ(d->ReleaseValues[0], 5000);
+  d->cbLokx->SetChecked(true);
+  d->cbLokx->OnClick(d->cbLokx);
+  d->coLokx->SetItemIndex(1);
+  d->coLokx->OnChange(d->coLokx);
+  d->cbMore->SetChecked(true);
+  d->cbMore->OnClick(d->cbMore);
+  EXPECT_EQ(d->ReleaseValues[0], 100);
+  EXPECT_EQ(d->ReleaseValues[4], 5000);
+  EXPECT_DOUBLE_EQ(d->frmCsuklok->lmThy->ValueExt(), 100) << "what the releases dialog opens with";
+  EXPECT_DOUBLE_EQ(d->frmCsuklok->lmjThy->ValueExt(), 5000);
+}
+
+}  // namespace
