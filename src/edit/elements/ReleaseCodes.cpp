@@ -22,15 +22,23 @@ void TReleaseCodes::Click(int end, int dof, int state, bool byUser) {
   if (byUser && code.find(' ') != std::string::npos)
     std::replace(code.begin(), code.end(), ' ', '0');
   code[size_t(dof - 1)] = kStateChars[state];
-  // Torsion is never released at both ends.
-  if (dof == kTorsion && state == 1) {
-    std::string& other = Code(3 - end);
-    if (other.size() == 6 && other.find(' ') == std::string::npos) other[size_t(kTorsion - 1)] = '0';
-  }
+  if (dof == kTorsion && state == 1) KeepTorsion(end);
   if (byUser) {
     std::string& other = Code(3 - end);
     if (PartlyBlank(other)) std::replace(other.begin(), other.end(), ' ', '0');
   }
+}
+
+void TReleaseCodes::KeepTorsion(int end) {
+  // Torsion is never released at both ends.
+  std::string& other = Code(3 - end);
+  if (other.size() == 6 && other.find(' ') == std::string::npos) other[size_t(kTorsion - 1)] = '0';
+}
+
+void TReleaseCodes::ChoosePreset(int end, int item) {
+  if (end < 1 || end > 2 || item < 0 || size_t(item) >= kReleasePresets.size()) return;
+  Code(end) = kReleasePresets[size_t(item)];
+  if (Code(end)[size_t(kTorsion - 1)] == 'X') KeepTorsion(end);
 }
 
 int TReleaseCodes::PresetOf(const std::string& code) {
@@ -54,8 +62,9 @@ bool TReleaseCodes::OkAllowed(const std::array<double, 4>& stiffness, const std:
       const int dof = q == 0 ? kQy : kQz;
       const size_t k = size_t((end - 1) * 2 + q);
       const std::string& code = Code(end);
-      if (code.size() == 6 && code[size_t(dof - 1)] == 'F' && stiffness[k] == 0) return false;
-      if (LimitUsable(end, dof) && limitTicked[k] && limits[k] == 0) return false;
+      // A value below zero would read as "the elements differ" and be dropped.
+      if (code.size() == 6 && code[size_t(dof - 1)] == 'F' && !(stiffness[k] > 0)) return false;
+      if (LimitUsable(end, dof) && limitTicked[k] && !(limits[k] > 0)) return false;
     }
   return true;
 }

@@ -26,10 +26,13 @@ class TReleaseCodes {
   // and state (0 rigid, 1 released, 2 semi-rigid); byUser: the user's own
   // click, which also fills the blanks of a partly blank code.
   void Click(int end, int dof, int state, bool byUser);
+  // The preset item (0..6) becomes the end's code; torsion released by it
+  // makes a released torsion of the other end rigid, as a click would.
+  void ChoosePreset(int end, int item);
   // The preset item of an end's code (an "F" read as "X"), -1 when none.
   static int PresetOf(const std::string& code);
   // Whether OK may be pressed: no semi-rigid bending rotation without a
-  // stiffness and no ticked limit without a value. stiffness: s_y, s_z at
+  // positive stiffness and no ticked limit without a positive value. stiffness: s_y, s_z at
   // the start, then at the end; limits: M_y, M_z at the start, then at the
   // end, with their boxes (enabled and ticked).
   bool OkAllowed(const std::array<double, 4>& stiffness, const std::array<double, 4>& limits,
@@ -44,4 +47,7 @@ class TReleaseCodes {
 
   std::string& Code(int end) { return end == 1 ? StartCode : EndCode; }
   const std::string& Code(int end) const { return end == 1 ? StartCode : EndCode; }
+
+ private:
+  void KeepTorsion(int end);
 };

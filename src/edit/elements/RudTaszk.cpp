@@ -115,6 +115,7 @@ void TRudTaszk::Start() {
   std::array<int32_t, 10> counts{};
   db->Lines().CountByKind(counts, false);
   dialog->HasLineElements = counts[0] + counts[1] + counts[2] > 0;
+  dialog->WarnCount = s.RigidCount;
   for (const std::string& name : MaterialNames) dialog->coAnyag->Items()->Add(name);
   for (const std::string& name : SectionNames) dialog->coSzelv->Items()->Add(name);
   auto common = [](const TTmrCombo* combo, const std::vector<std::string>& names, int32_t summary, int32_t first,
@@ -132,6 +133,7 @@ void TRudTaszk::Start() {
   dialog->DefLocalX = dialog->ModLocalX >= 0 ? dialog->ModLocalX : 2;
   dialog->RibOnly = s.RibOnly;
   for (size_t i = 0; i < 4; ++i) {
+    dialog->ReleaseSets[i] = s.Sets[i].Values;
     dialog->ModCodes[i] = ReleaseCodeOfSet(s.Sets[i], false);
     dialog->ModCodes[i + 4] = ReleaseCodeOfSet(s.Sets[i], true);
   }
@@ -159,6 +161,7 @@ void TRudTaszk::Start() {
   dialog->EccAllowed = {s.EccAllowedDefine, s.EccAllowedModify};
   dialog->NonlinearState = s.Nonlinear == 1 ? 1 : s.Nonlinear == -1 ? -1 : 0;
   dialog->TensionState = s.TensionOnly == 1 ? 1 : s.TensionOnly == 0 ? 0 : -1;
+  dialog->LimitState = s.ForceLimit > 0 ? 1 : s.ForceLimit == -1 ? 2 : 0;
   dialog->Mode = uint8_t(s.Mode());
   dialog->SingleSelection = s.Selected == 1;
   dialog->RefValue = s.Mode() == 0 ? std::max(0, s.FirstZReference) : s.ZReference;

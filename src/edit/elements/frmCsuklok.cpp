@@ -42,7 +42,7 @@ void TfrmCsuklok::FormCreate() {
     presets->OnChange = [this, e, presets](TObject*) {
       const int i = presets->ItemIndex();
       if (i < 0 || showing_) return;
-      (e == 0 ? codes_.StartCode : codes_.EndCode) = kReleasePresets[size_t(i)];
+      codes_.ChoosePreset(e + 1, i);
       ShowCodes();
       UpdateOk();
     };
@@ -178,14 +178,23 @@ void TfrmCsuklok::UpdateFields() {
   }
 }
 
+namespace {
+
+// An empty field (the edited beams differ) gives no value.
+double GivenValue(const TLabelMertek* field) { return field->HasSisterText() ? field->ValueExt() : 0; }
+
+}  // namespace
+
 std::array<double, 4> TfrmCsuklok::Stiffnesses() const {
   return {lmThy->ValueExt(), lmThz->ValueExt(), lmjThy->ValueExt(), lmjThz->ValueExt()};
 }
 
 void TfrmCsuklok::UpdateOk() {
-  const std::array<double, 4> limits = {laHyyi->ValueExt(), laHzzi->ValueExt(), laHyyj->ValueExt(),
-                                        laHzzj->ValueExt()};
+  const std::array<double, 4> stiffness = {GivenValue(lmThy), GivenValue(lmThz), GivenValue(lmjThy),
+                                           GivenValue(lmjThz)};
+  const std::array<double, 4> limits = {GivenValue(laHyyi), GivenValue(laHzzi), GivenValue(laHyyj),
+                                        GivenValue(laHzzj)};
   const std::array<bool, 4> ticked = {cbHyyi->Checked() && cbHyyi->Enabled(), cbHzzi->Checked() && cbHzzi->Enabled(),
                                       cbHyyj->Checked() && cbHyyj->Enabled(), cbHzzj->Checked() && cbHzzj->Enabled()};
-  btnOK->SetEnabled(codes_.OkAllowed(Stiffnesses(), limits, ticked));
+  btnOK->SetEnabled(codes_.OkAllowed(stiffness, limits, ticked));
 }

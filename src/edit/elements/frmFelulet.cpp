@@ -313,7 +313,9 @@ void TfrmFelulet::UpdatePickUp() {
 }
 
 void TfrmFelulet::UpdateOk() {
-  const bool thickness = !coVast->Text().empty();
+  // A thickness below the least one would reach the elements before the
+  // field's own range check tells of it.
+  const bool thickness = !coVast->Text().empty() && lmVast->ValueExt() >= kMinThickness;
   const bool material = coAnyag->ItemIndex() >= 0;
   if (Mode == 0) btnOK->SetEnabled(thickness && material);
   else btnOK->SetEnabled(!(cbAnyag->Checked() && !material) && !(cbVastagsag->Checked() && !thickness));

@@ -11,6 +11,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "results/texts/ListItemTexts.h"
+#include "results/texts/TextContext.h"
 #include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
@@ -22,10 +23,17 @@ constexpr int32_t kTextCaption = 2164, kTextDefine = 227, kTextModify = 228, kTe
                   kTextRib = 522, kTextMaterial = 541, kTextSection = 542, kTextLocalX = 2165, kTextRefZ = 257,
                   kTextPickUp = 226, kTextNonlinear = 2167, kTextTension = 2169, kTextCompression = 2170,
                   kTextLimitBox = 2171, kTextForceLimit = 2172, kTextEccentricity = 2174, kTextReleases = 2176;
+constexpr int32_t kTextWarning = 472, kTextWarnCount = 2179, kTextWarnCount2 = 2180;
 constexpr int32_t kLengthQuantity = 1, kForceQuantity = 30;
 constexpr int32_t kHintMaterials = 3883, kHintSections = 3277, kHintNewSections = 4478, kTextAutoRef = 2163;
 // Sections of every kind from the library.
 constexpr int32_t kSectionImportMode = 3;
+
+// A code the dialog can show and offer OK for: no place on which the
+// selected beams still differ.
+bool CompleteCode(const std::string& code) {
+  return IsReleaseCode(code) && code.find(' ') == std::string::npos;
+}
 
 bool ComboChoice(const TComboBox* c) {
   const int n = c->Items()->Count();
@@ -93,7 +101,12 @@ void TfrmRud::FormCreate() {
   rbRacs = radio(kinds, "rbRacs", 4, 2, 110, kTextTruss);
   rbRud = radio(kinds, "rbRud", 120, 2, 110, kTextBeam);
   rbBorda = radio(kinds, "rbBorda", 236, 2, 110, kTextRib);
-  for (TRadioButton* b : {rbRacs, rbRud, rbBorda}) b->OnClick = [this](TObject*) { ShowKindPanel(); };
+  // Each kind has its own rule for OK, so a new kind asks again.
+  for (TRadioButton* b : {rbRacs, rbRud, rbBorda})
+    b->OnClick = [this](TObject*) {
+      ShowKindPanel();
+      UpdateOk();
+    };
 
   cbAnyag = box("cbAnyag", 8, 68);
   label(30, 68, 110, ProgramText(kTextMaterial));
@@ -134,11 +147,17 @@ void TfrmRud::FormCreate() {
   btnRefz->SetBounds(256, 150, 104, 24);
   btnRefz->SetCaption(ProgramText(kTextRefZ));
   btnRefz->OnClick = [this](TObject*) { Close(bcaPickRef); };
-  auto follow = [](TCheckBox* b, TControl* c) { b->OnClick = [b, c](TObject*) { c->SetEnabled(b->Checked()); }; };
+  auto follow = [this](TCheckBox* b, TControl* c) {
+    b->OnClick = [this, b, c](TObject*) {
+      c->SetEnabled(b->Checked());
+      UpdatePickUp();
+    };
+  };
   follow(cbAnyag, coAnyag);
   follow(cbSzelv, coSzelv);
   follow(cbLokx, coLokx);
   cbRefz->OnClick = [this](TObject*) {
+    UpdatePickUp();
     btnRefz->SetEnabled(cbRefz->Checked());
     coRefz->SetEnabled(cbRefz->Checked());
     if (coRefz->Enabled() && coRefz->Items()->Count() > 0 && coRefz->ItemIndex() < 0) {
@@ -159,7 +178,10 @@ void TfrmRud::FormCreate() {
   FrameBox1->OnPainted = [this](TObject*) { FrameBox1Painted(); };
 
   cbMore = box("cbMore", 8, 186);
-  cbMore->OnClick = [this](TObject*) { ShowKindPanel(); };
+  cbMore->OnClick = [this](TObject*) {
+    ShowKindPanel();
+    UpdatePickUp();
+  };
   // Truss: nonlinearity and force limit.
   cbNonlinear = new TCheckBox(this);
   cbNonlinear->SetName("cbNonlinear");
@@ -192,9 +214,20 @@ void TfrmRud::FormCreate() {
     rbNyomas->SetEnabled(on);
     cbHatar->SetEnabled(on);
     lmNhatar->SetEnabled(on && cbHatar->Checked());
+    UpdateOk();
   };
-  cbNonlinear->OnClick = nonlinearFollow;
-  cbHatar->OnClick = nonlinearFollow;
+  cbNonlinear->OnClick = [this, nonlinearFollow](TObject* sender) {
+    // A nonlinear truss works in tension or in compression only: one is always chosen.
+    if (cbNonlinear->Checked() && !rbNyomas->Checked()) rbHuzas->SetChecked(true);
+    nonlinearFollow(sender);
+  };
+  followNonlinear_ = nonlinearFollow;
+  cbHatar->OnClick = [this, nonlinearFollow](TObject* sender) {
+    // Greyed keeps each truss's own limit: offered only where they differ.
+    if (cbHatar->State() == TCheckBoxState::cbGrayed && LimitState != 2) cbHatar->SetState(TCheckBoxState::cbChecked);
+    LimitState = cbHatar->State() == TCheckBoxState::cbChecked ? 1 : cbHatar->State() == TCheckBoxState::cbGrayed ? 2 : 0;
+    nonlinearFollow(sender);
+  };
   trussControls_ = {cbNonlinear, directions, cbHatar, limitCombo, lmNhatar};
   (void)kTextLimitBox;
   // Beam: the end releases.
@@ -216,6 +249,9 @@ void TfrmRud::FormCreate() {
   lmExc->SetSister(eccCombo);
   lmExc->SetMertek(GetQuantityObject(kLengthQuantity));
   ribControls_ = {eccCombo, lmExc};
+  lmNhatar->OnComboChange = [this](TObject*) { UpdateOk(); };
+  lmNhatar->OnComboUpdate = [this](TObject*) { UpdateOk(); };
+  lmExc->OnComboChange = [this](TObject*) { UpdateOk(); };
 
   btnFelvesz = new TButton(this);
   btnFelvesz->SetName("btnFelvesz");
@@ -257,6 +293,9 @@ void TfrmRud::SetElementKind(int32_t kind) {
 
 void TfrmRud::ShowKindPanel() {
   const int32_t kind = GetElementKind();
+  // Ribs whose eccentricity may not change here offer no box to change it.
+  cbMore->SetEnabled(Mode == 0 || kind != 2 || EccAllowed[1]);
+  if (!cbMore->Enabled()) cbMore->SetChecked(false);
   const bool more = Mode == 0 || cbMore->Checked();
   for (TControl* c : trussControls_) c->SetVisible(kind == 0);
   for (TControl* c : beamControls_) c->SetVisible(kind == 1);
@@ -269,7 +308,7 @@ void TfrmRud::ShowKindPanel() {
     const bool ecc = EccAllowed[Mode == 0 ? 0 : 1];
     for (TControl* c : ribControls_) c->SetEnabled(more && ecc);
   }
-  if (kind == 0 && more) cbNonlinear->OnClick(cbNonlinear);
+  if (kind == 0 && more) followNonlinear_(cbNonlinear);
   ShowCodes();
 }
 
@@ -279,8 +318,11 @@ void TfrmRud::ShowCodes() {
     const size_t set = choice < 0 ? 0 : size_t(choice + 1);
     StartCode = ModCodes[set];
     EndCode = ModCodes[set + 4];
+    // The values go with the codes, so that a direction that swaps the ends
+    // swaps both.
+    ShowReleaseValues(ReleaseSets[set]);
   }
-  laCodes->SetCaption(IsReleaseCode(StartCode) && IsReleaseCode(EndCode) ? "[" + StartCode + "] [" + EndCode + "]"
+  laCodes->SetCaption(CompleteCode(StartCode) && CompleteCode(EndCode) ? "[" + StartCode + "] [" + EndCode + "]"
                                                                           : std::string());
 }
 
@@ -289,7 +331,14 @@ void TfrmRud::Shown() {
     if (!Reshown) {
       rbDef->SetChecked(true);
       EnterDefine();
+      if (WarnCount > 0 && !CountWarned) {
+        ShowWarning(ProgramText(kTextWarning) + "|" +
+                        texts::Fmt(ProgramText(kTextWarnCount) + " " + ProgramText(kTextWarnCount2), WarnCount),
+                    0);
+        CountWarned = true;
+      }
     }
+    UpdateOk();
   } else if (!Reshown) {
     rbMod->SetChecked(true);
     EnterModify();
@@ -327,10 +376,12 @@ void TfrmRud::EnterDefine() {
   btnRefz->SetEnabled(ComboChoice(coRefz));
   coRefz->SetEnabled(btnRefz->Enabled());
   cbNonlinear->SetState(NonlinearState == 1 ? TCheckBoxState::cbChecked : TCheckBoxState::cbUnchecked);
+  ShowLimitState();
   rbHuzas->SetChecked(TensionState == 1);
   rbNyomas->SetChecked(TensionState == 0);
-  btnFelvesz->SetEnabled(HasLineElements);
+  UpdatePickUp();
   ShowKindPanel();
+  UpdateOk();
 }
 
 void TfrmRud::EnterModify() {
@@ -346,7 +397,13 @@ void TfrmRud::EnterModify() {
     coRefz->SetItemFlag(int32_t(k), RefItems[k].Flag);
   }
   coRefz->SetItemIndex(coRefz->IndexOfItemId(RefValue));
+  // The beams' releases as they run now (set 0).
+  StartCode = ModCodes[0];
+  EndCode = ModCodes[4];
+  ShowReleaseValues(ReleaseSets[0]);
   for (TRadioButton* b : {rbRacs, rbRud, rbBorda}) b->SetEnabled(false);
+  // Only a reference combo that offers a choice can change the reference.
+  cbRefz->SetEnabled(ComboChoice(coRefz));
   for (TCheckBox* b : {cbAnyag, cbSzelv, cbLokx, cbRefz, cbMore}) {
     b->SetVisible(true);
     b->SetChecked(b->Enabled() && SingleSelection);
@@ -354,15 +411,29 @@ void TfrmRud::EnterModify() {
   coAnyag->SetEnabled(cbAnyag->Checked());
   coSzelv->SetEnabled(cbSzelv->Checked());
   coLokx->SetEnabled(cbLokx->Checked());
-  btnRefz->SetEnabled(cbRefz->Checked());
-  coRefz->SetEnabled(cbRefz->Checked());
+  btnRefz->SetEnabled(cbRefz->Checked() && cbRefz->Enabled());
+  coRefz->SetEnabled(btnRefz->Enabled());
   cbNonlinear->SetState(NonlinearState == 1   ? TCheckBoxState::cbChecked
                         : NonlinearState == -1 ? TCheckBoxState::cbGrayed
                                                : TCheckBoxState::cbUnchecked);
+  ShowLimitState();
   rbHuzas->SetChecked(TensionState == 1);
   rbNyomas->SetChecked(TensionState == 0);
-  btnFelvesz->SetEnabled(HasLineElements);
+  UpdatePickUp();
   ShowKindPanel();
+  UpdateOk();
+}
+
+void TfrmRud::UpdatePickUp() {
+  bool any = false;
+  for (const TCheckBox* b : {cbAnyag, cbSzelv, cbLokx, cbRefz, cbMore}) any = any || b->Checked();
+  btnFelvesz->SetEnabled(HasLineElements && any);
+}
+
+void TfrmRud::ShowLimitState() {
+  cbHatar->SetState(LimitState == 1   ? TCheckBoxState::cbChecked
+                    : LimitState == 2 ? TCheckBoxState::cbGrayed
+                                      : TCheckBoxState::cbUnchecked);
 }
 
 void TfrmRud::EditReleases() {
@@ -382,6 +453,8 @@ void TfrmRud::EditReleases() {
     ReleaseValues[k] = b && !(b->Checked() && b->Enabled()) ? 0 : fields[k]->ValueExt();
   }
   ShowCodes();
+  // Complete codes set here are what lets a beam's OK come back.
+  UpdateOk();
 }
 
 void TfrmRud::ShowReleaseValues(const std::array<double, 8>& values) {
@@ -391,9 +464,14 @@ void TfrmRud::ShowReleaseValues(const std::array<double, 8>& values) {
   for (size_t k = 0; k < 8; ++k) {
     const double v = values[k];
     ReleaseValues[k] = v < 0 ? -1 : v;
-    if (v < 0) continue;
-    fields[k]->SetValueExt(v);
+    // No beam gave a value (-2): the field stays as it is.
+    if (v < -1.5) continue;
+    // Where the beams differ (-1) the field stays empty and a limit stays
+    // ticked: taking the releases then asks for the value instead of
+    // clearing each beam's own.
     if (limitBoxes[k]) limitBoxes[k]->SetChecked(v != 0);
+    if (v < 0) fields[k]->ClearSisterText();
+    else fields[k]->SetValueExt(v);
   }
 }
 
@@ -423,6 +501,30 @@ void TfrmRud::TakeImported(int32_t index, const TModelNames& names, TComboBox* c
   if (!ShowImported(index, names, combo)) return;
   box->SetChecked(true);
   combo->SetEnabled(true);
+  UpdateOk();
+}
+
+void TfrmRud::UpdateOk() {
+  const bool define = Mode == 0;
+  const bool material = coAnyag->ItemIndex() >= 0 || !(define || cbAnyag->Checked());
+  const bool section = coSzelv->ItemIndex() >= 0 || !(define || cbSzelv->Checked());
+  if (!material || !section) {
+    btnOK->SetEnabled(false);
+    return;
+  }
+  bool ok = true;
+  switch (GetElementKind()) {
+    case 0:
+      if (lmNhatar->Visible() && cbHatar->State() == TCheckBoxState::cbChecked && cbHatar->Enabled())
+        ok = lmNhatar->HasSisterText() && lmNhatar->ValueExt() > 0.01;
+      break;
+    case 1: ok = CompleteCode(StartCode) && CompleteCode(EndCode); break;
+    case 2:
+      if (lmExc->Visible() && lmExc->Enabled()) ok = lmExc->HasSisterText();
+      break;
+    default: return;
+  }
+  btnOK->SetEnabled(ok);
 }
 
 TBarValues TfrmRud::Values(const std::vector<std::string>& materials, const std::vector<std::string>& sections) const {

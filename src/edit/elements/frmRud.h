@@ -37,6 +37,9 @@ class TfrmRud : public TfrmPara {
   bool RibOnly = false;
   bool SingleSelection = false;
   uint8_t CloseAction = bcaCancel;
+  // Selected lines of rigid bodies, left as they are; told once per run.
+  int32_t WarnCount = 0;
+  bool CountWarned = false;
   std::array<bool, 3> KindAllowed{true, true, true};
   int32_t DefMaterial = -1, DefSection = -1, DefLocalX = 2, DefKind = 1;
   int32_t ModMaterial = -1, ModSection = -1, ModLocalX = -1, ModKind = -1;
@@ -44,11 +47,18 @@ class TfrmRud : public TfrmPara {
   std::string DefStartCode = "000000", DefEndCode = "000000";
   std::array<std::string, 8> ModCodes;  // start codes of sets 0..3, then end codes
   std::array<double, 8> ReleaseValues{};  // as TBarValues::ReleaseValues; -1 where the beams differ
+  // The beams' stiffnesses and limit moments as ReleaseValues, for each
+  // local x choice as ModCodes (set 0 as the beams run now); -1 where the
+  // beams differ, -2 where there is no beam.
+  std::array<std::array<double, 8>, 4> ReleaseSets{};
   std::vector<TReferenceItem> RefItems;
   bool HasLineElements = false;
   std::array<bool, 2> EccAllowed{true, true};  // define, modify
   int32_t NonlinearState = 0;  // 0 unticked, 1 ticked, -1 greyed
   int32_t TensionState = -1;   // 1 tension, 0 compression, -1 neither
+  // The force limit box: 0 unticked, 1 ticked, 2 greyed (the trusses' limits
+  // differ; only then may the box be greyed). Follows the user's clicks.
+  uint8_t LimitState = 0;
 
   TRadioButton *rbDef = nullptr, *rbMod = nullptr, *rbRacs = nullptr, *rbRud = nullptr, *rbBorda = nullptr;
   TCheckBox *cbAnyag = nullptr, *cbSzelv = nullptr, *cbLokx = nullptr, *cbRefz = nullptr, *cbMore = nullptr;
@@ -75,11 +85,16 @@ class TfrmRud : public TfrmPara {
   // Opens the releases dialog on the codes; OK takes its codes and values.
   void EditReleases();
   // The releases dialog's stiffnesses and limit moments (as ReleaseValues;
-  // a negative value, where the beams differ, leaves its field as it is)
-  // and ReleaseValues become the values.
+  // -1, where the beams differ, leaves its field empty and a limit's box
+  // ticked; -2, no beam, leaves the field as it is) and ReleaseValues
+  // become the values (-1 for both).
   void ShowReleaseValues(const std::array<double, 8>& values);
   // The picture of the kind and the z reference's mode (automatic, point, vector).
   void UpdatePicture();
+  // OK is offered only for input the tool can write: the material and
+  // section where they apply, then the kind's own property. With no kind
+  // chosen OK keeps its state.
+  void UpdateOk();
   // Where the marks of the local x direction sit on the picture.
   static constexpr int kStartMarkX = 46, kStartMarkY = 33, kEndMarkX = 80, kEndMarkY = 68;
   // What the controls say (materials and sections: the model's names in
@@ -91,7 +106,12 @@ class TfrmRud : public TfrmPara {
   void Shown();
   void Close(uint8_t action);
   void ShowCodes();
+  void ShowLimitState();
+  // Picking up properties needs an element to pick and a property to take.
+  void UpdatePickUp();
   void FrameBox1Painted();
   void TakeImported(int32_t index, const TModelNames& names, TComboBox* combo, TCheckBox* box);
   std::vector<TControl*> trussControls_, beamControls_, ribControls_;
+  // The truss controls follow the nonlinearity box (no choice made for the user).
+  TNotifyEvent followNonlinear_;
 };

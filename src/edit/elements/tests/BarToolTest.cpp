@@ -159,3 +159,63 @@ TEST_F(BarToolTest, ARibAttachesOnlyToThePlatesTheActiveViewShows) {
     Db().Lines().SetKind(common, lkPlain);
   }
 }
+
+TEST_F(BarToolTest, RedefiningLinesWithALimitedTrussKeepsItsForceLimit) {
+  const int32_t truss = Line(0, lkTruss);
+  TLineAttrRec a = Db().Lines().Attr(truss);
+  a.Material = 1;
+  a.Section = 1;
+  a.Truss.Behaviour = 1;
+  a.Truss.LimitForce = 50;
+  Db().Lines().PutAttr(truss, a);
+  const int32_t plain = Line(4, lkPlain);
+  Db().SelectAll(false);
+  for (const int32_t l : {truss, plain}) Db().Lines().SetFlag(l, kFlagsSelected, true);
+  TTestResponder r;
+  bool limitTicked = false;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d) return int(mrCancel);
+    d->rbRacs->SetChecked(true);
+    d->rbRacs->OnClick(d->rbRacs);
+    limitTicked = d->cbHatar->Checked();
+    d->CloseAction = bcaOk;
+    return int(mrOk);
+  };
+  TaskManager->StartTask(std::make_unique<TRudTaszk>(kLevelTool));
+  EXPECT_TRUE(limitTicked);
+  for (const int32_t l : {truss, plain}) {
+    const TLineAttrRec made = Db().Lines().Attr(l);
+    const double limit = made.Truss.LimitForce;
+    EXPECT_EQ(Db().Lines().GetKind(l), lkTruss) << l;
+    EXPECT_DOUBLE_EQ(limit, 50.0) << l;
+  }
+}
+
+TEST_F(BarToolTest, DefiningLinesOfARigidBodyWarnsOnceWithTheirNumber) {
+  const int32_t free = Line(0, lkPlain), rigid = Line(4, lkPlain), rigid2 = Line(8, lkPlain);
+  for (const int32_t l : {rigid, rigid2}) Db().Lines().FpAttrs().Records()[size_t(l - 1)].RigidBody = 1;
+  Db().SelectAll(false);
+  for (const int32_t l : {free, rigid, rigid2}) Db().Lines().SetFlag(l, kFlagsSelected, true);
+  static std::vector<std::string> barToolWarnings;
+  barToolWarnings.clear();
+  const TMessageBoxProc savedWarning = ShowWarningProc;
+  ShowWarningProc = [](const std::string& t, int32_t) { barToolWarnings.push_back(t); };
+  const std::vector<std::string>& warnings = barToolWarnings;
+  TTestResponder r;
+  int shows = 0;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmRud*>(&f);
+    if (!d) return int(mrCancel);
+    // A pick-up shows the dialog again; the warning is not repeated.
+    d->CloseAction = ++shows == 1 ? bcaPickUp : bcaOk;
+    return int(mrOk);
+  };
+  script = {ElemClick({ElemHit(3, free)})};
+  TaskManager->StartTask(std::make_unique<TRudTaszk>(kLevelTool));
+  ShowWarningProc = savedWarning;
+  EXPECT_EQ(shows, 2);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("2 selected lines"), std::string::npos) << warnings[0];
+  EXPECT_EQ(Db().Lines().GetKind(rigid), lkPlain);
+}

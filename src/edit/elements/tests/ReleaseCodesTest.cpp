@@ -52,6 +52,10 @@ TEST(ReleaseCodeRules, OkWaitsForStiffnessesAndTickedLimits) {
   EXPECT_FALSE(r.OkAllowed({100, 200, 0, 0}, none, {false, false, false, true}));
   r.Click(2, 6, 1, true);
   EXPECT_TRUE(r.OkAllowed({100, 200, 0, 0}, none, {false, false, false, true}));
+  // A negative value would read as one where the beams differ.
+  EXPECT_FALSE(r.OkAllowed({-100, 200, 0, 0}, none, unticked));
+  EXPECT_FALSE(r.OkAllowed({100, 200, 0, 0}, {-5, 0, 0, 0}, {true, false, false, false}));
+  EXPECT_TRUE(r.OkAllowed({100, 200, 0, 0}, {5, 0, 0, 0}, {true, false, false, false}));
   EXPECT_FALSE(r.LimitUsable(2, 5));
   EXPECT_TRUE(r.LimitUsable(1, 5));
 }
@@ -70,4 +74,23 @@ TEST(ReleaseCodeRules, OkBuildsTheBlocksAndABlankKeepsItsKind) {
   EXPECT_EQ(double(start[4].LimitMoment), 0);
   EXPECT_EQ(end[5].Connection, 1);
   EXPECT_EQ(double(end[5].Stiffness), 0);
+}
+
+TEST(ReleaseCodeRules, APresetReleasingTorsionMakesTheOtherEndsTorsionRigid) {
+  const struct {
+    int end, item;
+    const char *other, *otherAfter;
+  } cases[] = {
+      {1, 4, "000X00", "000000"},  // hinges x, y, z at the start
+      {2, 4, "000XX0", "0000X0"},
+      {1, 4, "0 0X00", "0 0X00"},  // the other end's beams differ: untouched
+      {1, 3, "000X00", "000X00"},  // no torsion released
+  };
+  for (const auto& c : cases) {
+    TReleaseCodes r;
+    r.Code(3 - c.end) = c.other;
+    r.ChoosePreset(c.end, c.item);
+    EXPECT_EQ(r.Code(c.end), kReleasePresets[size_t(c.item)]) << c.end << " " << c.item;
+    EXPECT_EQ(r.Code(3 - c.end), c.otherAfter) << c.end << " " << c.other;
+  }
 }
