@@ -15,6 +15,7 @@
 #include "platform/vcl/Panels.h"
 #include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
+#include "ui/controls/LabelTEX.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
 
@@ -24,7 +25,7 @@ constexpr int32_t kTextMaterial = 541, kTextSection = 542, kTextHinges = 2175, k
                   kTextSectionLibrary = 3277, kTextNewSection = 4478;
 constexpr int32_t kTextGlobalStiffness = 2131, kTextLocalStiffness = 2137;
 constexpr int32_t kCaptions[4] = {2159, 2160, 2161, 2162};  // column global, local; wall global, local
-constexpr int32_t kLengthQuantity = 1, kThicknessQuantity = 5;
+constexpr int32_t kLengthQuantity = 1, kThicknessQuantity = 1;  // as the surface thickness field
 // Quantity kinds of the results: column translation and rotation, wall translation and rotation.
 constexpr int32_t kColumnQuantities[2] = {24, 23}, kWallQuantities[2] = {25, 27};
 constexpr double kShortest = 0.01;
@@ -103,7 +104,7 @@ void TfrmSuppSzam::FormCreate() {
     return b;
   };
   auto results = [&label](TWinControl* parent, const char* name, const char* suffix, int y,
-                          std::array<TLabel*, 6>& captions, std::array<TLabel*, 6>& values) {
+                          std::array<TLabelTEX*, 6>& captions, std::array<TLabel*, 6>& values) {
     auto* p = new TPanel(parent);
     p->SetName(name);
     p->SetParent(parent);
@@ -111,7 +112,10 @@ void TfrmSuppSzam::FormCreate() {
     static const char* const axes[6] = {"x", "y", "z", "xx", "yy", "zz"};
     for (size_t k = 0; k < 6; ++k) {
       const int x = k < 3 ? 8 : 244, row = int(k % 3) * 24 + 6;
-      captions[k] = label(p, "", x, row, 130);
+      // The captions carry index marks.
+      captions[k] = new TLabelTEX(p);
+      captions[k]->SetParent(p);
+      captions[k]->SetBounds(x, row, 130, 16);
       captions[k]->SetName(std::string("laR") + axes[k] + suffix);
       values[k] = label(p, "", x + 134, row, 96);
       values[k]->SetName(std::string("la") + axes[k] + suffix);
@@ -222,7 +226,7 @@ void TfrmSuppSzam::SetGlobal(bool global) {
   laOy->SetCaption(ProgramText(global ? 236 : 253));
   laOz->SetCaption(ProgramText(global ? 237 : 254));
   const int32_t* q = ColumnMode ? kColumnQuantities : kWallQuantities;
-  std::array<TLabel*, 6>& captions = ColumnMode ? ColumnCaptions : WallCaptions;
+  std::array<TLabelTEX*, 6>& captions = ColumnMode ? ColumnCaptions : WallCaptions;
   for (int32_t c = 1; c <= 6; ++c) {
     const TMertekObj* m = GetQuantityObject(q[c > 3 ? 1 : 0]);
     captions[size_t(c - 1)]->SetCaption(ProgramText((global ? kTextGlobalStiffness : kTextLocalStiffness) + c - 1) +

@@ -16,6 +16,7 @@ class TGroupBox;
 class TKorvDataBase;
 class TLabel;
 class TLabelMertek;
+class TLabelTEX;
 class TSpeedButton;
 class TTmrCombo;
 class TTmrEdit;
@@ -53,7 +54,8 @@ class TfrmSuppSzam : public TfrmPara {
   TLabel *laOy = nullptr, *laOz = nullptr;
   TSpeedButton *sbOy1 = nullptr, *sbOy2 = nullptr, *sbOz1 = nullptr, *sbOz2 = nullptr, *sbF1 = nullptr,
                *sbF2 = nullptr;
-  std::array<TLabel*, 6> ColumnCaptions{}, ColumnValues{}, WallCaptions{}, WallValues{};
+  std::array<TLabelTEX*, 6> ColumnCaptions{}, WallCaptions{};
+  std::array<TLabel*, 6> ColumnValues{}, WallValues{};
 
  private:
   void FormCreate();

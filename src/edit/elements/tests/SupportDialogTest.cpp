@@ -79,6 +79,8 @@ TEST_F(SupportDialog, DefineKeepsOkOffUntilAStiffnessIsAboveZero) {
     Prepare(page, 0);
     Show();
     EXPECT_FALSE(d->btnOK->Enabled()) << int(page);
+    EXPECT_TRUE(d->NonlinearBox()->Enabled()) << int(page);  // define mode changes everything
+    EXPECT_FALSE(d->ModifyNonlinearBox()->Visible()) << int(page);
     Type(2, 1e4);
     EXPECT_TRUE(d->btnOK->Enabled()) << int(page);
     Type(2, 0);
