@@ -6,6 +6,9 @@
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/ValueProcs.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBReferenciaObj.h"
 
 namespace {
 
@@ -52,6 +55,23 @@ bool SupportRecordUsable(const TSupportRec& r) {
   for (uint8_t b : r.Behaviour)
     if (!IsBehaviourCode(b)) return false;
   return true;
+}
+
+bool SupportTargetUsable(const TKorvDataBase& db, const TSupportRec& r) {
+  const int32_t node = Val(r.Node), target = Val(r.Ref);
+  if (node < 1 || node > db.Nodes().Count()) return false;
+  switch (r.Kind) {
+    case skByLine:
+    case skEdgeNodal:
+    case skLineGlobal:
+    case skLineEdge: return target >= 1 && target <= db.Lines().Count();
+    case skByReference: {
+      TReferenceRec ref{};
+      return target >= 1 && target <= db.References().Count() && db.References().GetReference(target, ref) &&
+             ref.Kind <= rkPlane;
+    }
+    default: return true;
+  }
 }
 
 int32_t StoredBehaviour(const TSupportRec& r, int32_t c) {

@@ -61,6 +61,10 @@ struct TSupportWork {
 // below 9 and its behaviour codes 0..2. Targets are checked by the caller
 // against the tables.
 bool SupportRecordUsable(const TSupportRec& r);
+// Whether the node and the bar, edge line or reference that the record's
+// kind names lie inside their tables (a reference also of kind 0..3), so
+// that a tool may use them as indexes.
+bool SupportTargetUsable(const TKorvDataBase& db, const TSupportRec& r);
 // The record's stored behaviour code of component c (0..5), 0 for a code
 // outside 0..2.
 int32_t StoredBehaviour(const TSupportRec& r, int32_t c);

@@ -82,8 +82,11 @@ void TTamaszTaszk::UnselectOtherSupports() {
   TKorvDataBase* db = Model();
   if (!db) return;
   TDBTamaszObj& supports = db->Supports();
+  // A record that names something outside its tables (a damaged file) is
+  // left alone as a kind of no tool.
   for (int64_t i = 1; i <= supports.Count(); ++i)
-    if (supports.HasFlag(i, kFlagsSelected) && !IsSupportKind(HandledKinds, supports.Support(i).Kind))
+    if (supports.HasFlag(i, kFlagsSelected) &&
+        (!IsSupportKind(HandledKinds, supports.Support(i).Kind) || !SupportTargetUsable(*db, supports.Support(i))))
       supports.SetFlag(i, kFlagsSelected, false);
 }
 

@@ -16,6 +16,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/stores/PackedField.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/TextHelpers.h"
@@ -129,24 +130,38 @@ class SupportToolBase : public ElemToolFixture {
 
 constexpr std::array<double, 6> kKeepAll{-1, -1, -1, -1, -1, -1};
 
-TEST_F(SupportToolBase, EachToolKeepsOnlyTheSupportKindsItHandles) {
-  const uint8_t kinds[] = {skGlobal, skByReference, skLineGlobal, skLineEdge, 9, 200};
-  for (uint8_t k : kinds) {
+TEST_F(SupportToolBase, EachToolKeepsOnlyTheSupportKindsItHandlesAndRecordsItCanUse) {
+  const int32_t line = int32_t(AddLine(Db(), 1, 2));
+  TReferenceRec ref{};
+  ref.Kind = rkVector;
+  ref.P2 = {0, 0, 1};
+  Db().References().AddReference(ref);
+  ref.Kind = 7;  // damaged
+  Db().References().AddReference(ref);
+  struct Record {
+    uint8_t kind;
+    int32_t node, target;
+  } records[] = {{skGlobal, 1, 0},       {skByReference, 1, 1}, {skLineGlobal, 1, line}, {skLineEdge, 2, line},
+                 {9, 1, 0},              {200, 1, 0},           {skGlobal, 0, 0},        {skGlobal, 99, 0},
+                 {skByLine, 1, 99},      {skByReference, 1, 2}, {skByReference, 1, 3},   {skLineEdge, 1, -5}};
+  for (const Record& x : records) {
     TSupportRec r{};
-    r.Kind = k;
+    r.Kind = x.kind;
+    r.Node = x.node;
+    r.Ref = x.target;
     Db().Supports().PutSupportRaw(Db().Supports().AddSupport(TSupportRec{}), r);
   }
   struct Case {
     uint16_t handled;
-    std::vector<bool> kept;  // of the six added
-  } cases[] = {{0x0F, {true, true, false, false, false, false}},
-               {kLineSupportKinds, {false, false, true, true, false, false}},
-               {0, {false, false, false, false, false, false}}};
+    std::vector<bool> kept;  // of the records above
+  } cases[] = {{0x0F, {true, true, false, false, false, false, false, false, false, false, false, false}},
+               {kLineSupportKinds, {false, false, true, true, false, false, false, false, false, false, false, false}},
+               {0, std::vector<bool>(12, false)}};
   for (const Case& c : cases) {
     Db().Supports().SelectAll(true);
     TScriptedSupportTool probe(c.handled);
     probe.UnselectOtherSupports();
-    for (size_t i = 0; i < 6; ++i)
+    for (size_t i = 0; i < c.kept.size(); ++i)
       EXPECT_EQ(Db().Supports().HasFlag(int64_t(i) + 3, kFlagsSelected), c.kept[i]) << c.handled << " " << i;
   }
 }
