@@ -1,5 +1,8 @@
 #include "edit/elements/SupportValues.h"
 
+#include <algorithm>
+
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedField.h"
@@ -12,6 +15,8 @@
 
 namespace {
 
+// Quantity kinds: stiffness 1-3, 4-6, limit 1-3, 4-6.
+constexpr int32_t kPageQuantities[3][4] = {{24, 23, 30, 31}, {25, 27, 32, 33}, {26, 26, 34, 34}};
 constexpr int32_t kTextZeroOne = 1711, kTextZeroAll = 1712, kTextZeroSome = 1714, kTextZeroDefine = 1710;
 
 }  // namespace
@@ -48,6 +53,10 @@ void TSupportWork::Fold(const TSupportRec& r) {
 
 void TSupportWork::FinishFold() {
   for (double& l : Limit) FinishLimitFold(l);
+}
+
+TMertekObj* SupportQuantity(uint8_t page, int32_t c, bool limit) {
+  return GetQuantityObject(kPageQuantities[std::min<int32_t>(page, spSurface)][(limit ? 2 : 0) + (c > 3 ? 1 : 0)]);
 }
 
 bool SupportRecordUsable(const TSupportRec& r) {

@@ -15,6 +15,7 @@
 #include "results/texts/ListItemTexts.h"
 
 class TKorvDataBase;
+class TMertekObj;
 
 // Working-value markers.
 constexpr double kSupportKeep = -1.0;
@@ -73,6 +74,10 @@ int32_t StoredBehaviour(const TSupportRec& r, int32_t c);
 enum TSupportPage : uint8_t { spNodal = 0, spLine = 1, spSurface = 2 };
 // How the dialog was closed.
 enum TSupportChoice : uint8_t { scOk = 0, scCancel = 1, scPickValues = 2, scPickReference = 3, scShowAgain = 9 };
+
+// The quantity of a page's stiffness or limit of component c (1..6): the
+// global objects of the nodal, line (and bar bed) and surface supports.
+TMertekObj* SupportQuantity(uint8_t page, int32_t c, bool limit);
 
 // What a tool puts into the support dialog before showing it.
 struct TSupportDialogState {

@@ -30,12 +30,6 @@ constexpr int32_t kLineTypeTexts[3] = {233, 2128, 2129};
 // Hints of the behaviour buttons (both ways, compression, tension).
 constexpr int32_t kTranslationHints[3] = {3464, 3465, 3463};
 constexpr int32_t kRotationHints[3] = {2156, 2158, 2157};
-// Quantity kinds: nodal stiffness, rotation stiffness, force, moment; line and
-// bed stiffness, rotation, force and moment per length; surface bed and force
-// per area.
-constexpr int32_t kNodalQuantities[4] = {24, 23, 30, 31};
-constexpr int32_t kLineQuantities[4] = {25, 27, 32, 33};
-constexpr int32_t kSurfaceQuantities[2] = {26, 34};
 constexpr double kLargestStiffness = 1e15;
 constexpr int kRowTop = 112, kRowHeight = 50;
 
@@ -189,10 +183,7 @@ void TfrmSupport::FormCreate() {
         };
         g.radios.push_back(r);
       }
-      g.typeBox->OnClick = [this, &g](TObject*) {
-        for (TRadioButton* r : g.radios) r->SetEnabled(g.typeBox->Checked() && State.Mode == 1 ? false : r->Enabled());
-        UpdatePickButton();
-      };
+      g.typeBox->OnClick = [this](TObject*) { UpdatePickButton(); };
     }
     g.modifyNonlinear = box(g.group, "cbMNL" + sfx, 264, kRowTop - 22);
     g.nonlinearGroup = new TGroupBox(g.group);
@@ -326,12 +317,9 @@ void TfrmSupport::SetPage(uint8_t page) {
   Impl::Page& g = impl_->pages[page];
   State.ComponentCount = g.count;
   for (size_t p = 0; p < 3; ++p) impl_->pages[p].group->SetVisible(p == page);
-  const int32_t* q = page == spNodal ? kNodalQuantities : page == spLine ? kLineQuantities : nullptr;
   for (int32_t c = 1; c <= g.count; ++c) {
-    const size_t k = size_t(c - 1);
-    const bool rotation = c > 3;
-    g.stiffness[k]->SetMertek(GetQuantityObject(q ? q[rotation ? 1 : 0] : kSurfaceQuantities[0]));
-    g.limit[k]->SetMertek(GetQuantityObject(q ? q[rotation ? 3 : 2] : kSurfaceQuantities[1]));
+    g.stiffness[size_t(c - 1)]->SetMertek(SupportQuantity(page, c, false));
+    g.limit[size_t(c - 1)]->SetMertek(SupportQuantity(page, c, true));
   }
   HelpContext = page == spNodal ? kHelpNodal : page == spLine ? kHelpLine : kHelpSurface;
   const int bottom = g.group->Top() + g.group->Height();
@@ -679,15 +667,12 @@ void TfrmSupport::UpdateTypeRadios() {
   Impl::Page& g = impl_->pages[State.Page];
   if (g.radios.empty()) return;
   int32_t allowed = 0;
-  for (size_t t = 0; t < g.radios.size(); ++t) {
-    const bool on = State.Mode == 0 ? State.AllowedTypes[t] : State.PresentTypes[t];
-    g.radios[t]->SetEnabled(on);
-    allowed += on;
-  }
+  for (size_t t = 0; t < g.radios.size(); ++t) allowed += State.Mode == 0 ? State.AllowedTypes[t] : State.PresentTypes[t];
+  // The group takes a choice only in define mode with more than one type.
   const bool group = State.Mode == 0 && allowed > 1;
   g.typeLabel->SetEnabled(group);
-  if (!group)
-    for (TRadioButton* r : g.radios) r->SetEnabled(r->Enabled() && State.Mode == 0);
+  for (size_t t = 0; t < g.radios.size(); ++t)
+    g.radios[t]->SetEnabled(group && (State.Mode == 0 ? State.AllowedTypes[t] : State.PresentTypes[t]));
 }
 
 bool TfrmSupport::ComponentShown(int32_t c) const {
@@ -835,11 +820,7 @@ void TfrmSupport::UpdateOK() {
 
 // --- reading ---
 
-TMertekObj* TfrmSupport::StiffnessQuantity(int32_t c) const {
-  if (State.Page == spSurface) return GetQuantityObject(kSurfaceQuantities[0]);
-  const int32_t* q = State.Page == spNodal ? kNodalQuantities : kLineQuantities;
-  return GetQuantityObject(q[c > 3 ? 1 : 0]);
-}
+TMertekObj* TfrmSupport::StiffnessQuantity(int32_t c) const { return SupportQuantity(State.Page, c, false); }
 
 double TfrmSupport::StiffnessMaximum(int32_t c) const {
   const TMertekObj* q = StiffnessQuantity(c);

@@ -19,6 +19,7 @@
 #include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/TestResponder.h"
+#include "foundation/settings/Mertek.h"
 #include "results/texts/TextHelpers.h"
 
 using fixture::AddDomain;
@@ -42,6 +43,7 @@ class TScriptedSupportTool : public TTamaszTaszk {
   std::vector<TSupportScriptStep> script;
   size_t shown = 0;
   bool selectionUsable = true, throwHalfway = false;
+  uint8_t mode = 1;
   int32_t picks = 0;
 
  protected:
@@ -49,11 +51,13 @@ class TScriptedSupportTool : public TTamaszTaszk {
   bool PrepareSelection() override { return selectionUsable && Model()->Supports().SelectedCount() > 0; }
   bool FillDialog(TfrmSupport& dialog) override {
     dialog.SetPage(spNodal);
-    dialog.State.Mode = 1;
+    dialog.State.Mode = mode;
+    for (auto& list : dialog.State.StiffnessLists) list = {0, 1e10};
+    for (size_t c = 1; c <= 6; ++c) dialog.State.DefaultItems[c] = 0;
     return true;
   }
   bool CheckZeroStiffness(TfrmSupport& dialog, std::string& message) override {
-    DialogValues.Mode = 1;
+    DialogValues.Mode = mode;
     DialogValues.Stiffness = script.at(shown - 1).stiffness;
     return TTamaszTaszk::CheckZeroStiffness(dialog, message);
   }
@@ -268,6 +272,24 @@ TEST_F(SupportToolBase, AZeroStiffnessIsRefusedAndTheDialogComesBack) {
   EXPECT_FALSE(t->IsLive());
 }
 
+TEST_F(SupportToolBase, ADefinitionWithoutStiffnessComesBackWithTheProposedValue) {
+  std::vector<double> seen;
+  responder.OnShowModal = [&](TForm& f) {
+    auto& d = dynamic_cast<TfrmSupport&>(f);
+    seen.push_back(d.StiffnessField(3)->GetValueExt());
+    d.State.Choice = tool->script.at(tool->shown++).choice;
+    return int(mrOk);
+  };
+  auto t = std::make_unique<TScriptedSupportTool>(0x0F);
+  t->mode = 0;
+  t->script = {{scOk, {0, 0, 0, 0, 0, 0}}, {scCancel, kKeepAll}};
+  tool = t.get();
+  Start(std::move(t));
+  EXPECT_EQ(seen, (std::vector<double>{0, 1e10}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], ProgramText(1709) + "|" + ProgramText(1710));
+}
+
 TEST_F(SupportToolBase, PicksRepeatTheDialogAndCancelEndsWithoutAStep) {
   const int32_t depth = UndoDepth();
   script.push_back(ElemClick({ElemHit(7, 2)}));
@@ -302,6 +324,65 @@ TEST_F(SupportToolBase, TheStepTextCountsTheObjectsWritten) {
     probe.StepText = c.text;
     EXPECT_EQ(probe.StepSummary(), c.expected);
   }
+}
+
+TEST_F(SupportToolBase, TheDescriptionListsGivenOrChangedValuesWithTheirUnits) {
+  TMertekObj* q = SupportQuantity(spNodal, 1, false);
+  TMertekObj* f = SupportQuantity(spNodal, 1, true);
+  auto name = [](int32_t id, int32_t c) { return ExpandLetterEscapes(ProgramText(id + c - 1), true); };
+  std::string tension;
+  GetBehaviourText(1, tension);
+  TSupportRec stored{};
+  stored.Stiffness[0] = 1e10;
+  stored.Stiffness[2] = 5e3;
+  stored.Limit[2] = 20;
+  TSupportWork keep;
+  keep.Stiffness.fill(-1);
+  keep.Behaviour.fill(-1);
+  keep.Limit.fill(-1);
+  struct Case {
+    std::array<double, 6> stiffness;
+    int32_t behaviourZ;
+    double limitZ;
+    bool define;
+    std::string expected;
+  } cases[] = {
+      {{-1, -1, -1, -1, -1, -1}, -1, -1, false, ""},                                       // nothing given
+      {{1e10, -1, 5e3, -1, -1, -1}, 0, 20, false, ""},                                     // all as stored
+      {{-1, -1, 7e3, -1, -1, -1}, -1, -1, false, name(2131, 3) + "=" + q->FormatValue(7e3, true)},
+      {{-1, -1, -1, -1, -1, -1}, 1, -1, false, name(2131, 3) + "=" + q->FormatValue(5e3, true) + " (" + tension + ")"},
+      {{-1, -1, -1, -1, -1, -1}, -1, 0, false, name(2143, 3) + "=" + f->FormatValue(0, true)},
+      {{2e3, 0, -1, -1, -1, -1}, -1, 30, true,
+       name(2131, 1) + "=" + q->FormatValue(2e3, true) + "; " + name(2131, 2) + "=" + q->FormatValue(0, true) + "; " +
+           name(2143, 3) + "=" + f->FormatValue(30, true)},
+  };
+  for (const Case& c : cases) {
+    TSupportWork w = keep;
+    w.Stiffness = c.stiffness;
+    w.Behaviour[2] = c.behaviourZ;
+    w.Limit[2] = c.limitZ;
+    EXPECT_EQ(TTamaszTaszk::DescribeValues(w, c.define ? nullptr : &stored, true, spNodal), c.expected);
+  }
+}
+
+TEST_F(SupportToolBase, PickFlagsFollowTheReferenceButtonAndTheTickedComponents) {
+  TScriptedSupportTool probe(0x0F);
+  TfrmSupport* d = NewForm<TfrmSupport>(nullptr);
+  d->SetPage(spNodal);
+  d->State.Mode = 0;
+  d->btnRefx->SetEnabled(true);
+  EXPECT_EQ(probe.PickFlags(*d), 255);
+  d->btnRefx->SetEnabled(false);
+  EXPECT_EQ(probe.PickFlags(*d), 253);
+  d->State.Mode = 1;
+  for (int32_t c = 2; c <= 5; ++c) d->SetComponentTicked(c, false);
+  d->SetComponentTicked(1, true);
+  d->SetComponentTicked(6, true);
+  EXPECT_EQ(probe.PickFlags(*d), 4 | 128);
+  d->btnRefx->SetEnabled(true);
+  d->cbRefx->SetChecked(true);
+  EXPECT_EQ(probe.PickFlags(*d), 2 | 4 | 128);
+  d->Free();
 }
 
 }  // namespace
