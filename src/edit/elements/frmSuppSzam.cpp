@@ -335,7 +335,7 @@ void TfrmSuppSzam::UpdateOK() {
 }
 
 void TfrmSuppSzam::LibraryMaterials() {
-  const int32_t added = ElemHooks().ImportLibraryMaterials ? ElemHooks().ImportLibraryMaterials() : -1;
+  const int32_t added = ElemImportLibraryMaterials();
   if (added > 0 && Model && added <= Model->Materials().Count()) {
     FillMaterials();
     TTmrCombo* c = MaterialCombo();
@@ -346,9 +346,7 @@ void TfrmSuppSzam::LibraryMaterials() {
 
 void TfrmSuppSzam::LibrarySections(int32_t tag) {
   const int32_t before = Model ? Model->Sections().Count() : 0;
-  int32_t added = -1;
-  if (tag > 0 && ElemHooks().ImportLibrarySections) added = ElemHooks().ImportLibrarySections(kAllSectionKinds);
-  if (tag < 0 && ElemHooks().EditNewSections) added = ElemHooks().EditNewSections();
+  const int32_t added = tag > 0 ? ElemImportLibrarySections(kAllSectionKinds) : ElemEditNewSections();
   if (added > 0 && Model && before + 1 <= Model->Sections().Count()) {
     FillSections();
     coOszlopSzelveny->SetItemIndex(coOszlopSzelveny->Items()->IndexOf(Model->Sections().GetName(before + 1)));
