@@ -132,14 +132,14 @@ void TfrmSuppSzam::FormCreate() {
   FrameBox1->LoadBitmaps({"TAMASZOSZLOPGLOB", "TAMASZOSZLOP"});
   label(gbO, ProgramText(kTextMaterial), 120, 22, 96)->SetName("laOszlopAnyag");
   coOszlopAnyag = combo(gbO, "coOszlopAnyag", 220, 20);
-  btnFodemAnyagtar = speed(gbO, "btnFodemAnyagtar", 424, 19, "LIBRARY");
+  btnFodemAnyagtar = speed(gbO, "btnFodemAnyagtar", 424, 19, "BTN_ANYAGTAR");
   btnFodemAnyagtar->SetHint(ProgramText(kTextMaterialLibrary));
   label(gbO, ProgramText(kTextSection), 120, 52, 96)->SetName("laOszlopSzelveny");
   coOszlopSzelveny = combo(gbO, "coOszlopSzelveny", 220, 50);
-  btnOszlopSzelveny = speed(gbO, "btnOszlopSzelveny", 424, 49, "LIBRARY");
+  btnOszlopSzelveny = speed(gbO, "btnOszlopSzelveny", 424, 49, "BTN_SZELVENYTAR");
   btnOszlopSzelveny->Tag = 1;
   btnOszlopSzelveny->SetHint(ProgramText(kTextSectionLibrary));
-  btnOszlopUj = speed(gbO, "btnOszlopUj", 452, 49, "NEWSECTION");
+  btnOszlopUj = speed(gbO, "btnOszlopUj", 452, 49, "BTN_UJSZELV");
   btnOszlopUj->Tag = -1;
   btnOszlopUj->SetHint(ProgramText(kTextNewSection));
   lmOszlopL = length(gbO, "lmOszlopL", "teOszlopL", "L", 82, kLengthQuantity, teOszlopL);
@@ -164,7 +164,7 @@ void TfrmSuppSzam::FormCreate() {
   FrameBox2->LoadBitmaps({"TAMASZFALGLOB", "TAMASZFAL"});
   label(gbF, ProgramText(kTextMaterial), 120, 22, 96)->SetName("laFalAnyag");
   coFalAnyag = combo(gbF, "coFalAnyag", 220, 20);
-  btnFalAnyag = speed(gbF, "btnFalAnyag", 424, 19, "LIBRARY");
+  btnFalAnyag = speed(gbF, "btnFalAnyag", 424, 19, "BTN_ANYAGTAR");
   btnFalAnyag->SetHint(ProgramText(kTextMaterialLibrary));
   lmLFal = length(gbF, "lmLFal", "teLFal", "L", 52, kLengthQuantity, teLFal);
   lmdFal = length(gbF, "lmdFal", "tedFal", "d", 82, kThicknessQuantity, tedFal);
