@@ -73,13 +73,15 @@ bool SupportTargetUsable(const TKorvDataBase& db, const TSupportRec& r) {
     case skByLine:
     case skEdgeNodal:
     case skLineGlobal:
-    case skLineEdge: return target >= 1 && target <= db.Lines().Count();
+    case skLineEdge:
+      return target >= 1 && target <= db.Lines().Count();
     case skByReference: {
       TReferenceRec ref{};
       return target >= 1 && target <= db.References().Count() && db.References().GetReference(target, ref) &&
              ref.Kind <= rkPlane;
     }
-    default: return true;
+    default:
+      return true;
   }
 }
 
@@ -119,7 +121,9 @@ bool CheckZeroStiffness(const TKorvDataBase& db, const TSupportDialogValues& v, 
     if (sum == 0) ++zero;
   }
   if (zero == 0) return false;
-  if (zero == n) message = ProgramText(n == 1 ? kTextZeroOne : kTextZeroAll);
-  else message = Format(ProgramText(kTextZeroSome), n, zero);
+  if (zero == n)
+    message = ProgramText(n == 1 ? kTextZeroOne : kTextZeroAll);
+  else
+    message = Format(ProgramText(kTextZeroSome), n, zero);
   return true;
 }

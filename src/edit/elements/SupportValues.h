@@ -46,10 +46,9 @@ struct TSupportWork {
   std::array<double, 6> Stiffness{kSupportUnset, kSupportUnset, kSupportUnset,
                                   kSupportUnset, kSupportUnset, kSupportUnset};
   std::array<int32_t, 6> Behaviour{-2, -2, -2, -2, -2, -2};
-  std::array<double, 6> Limit{kSupportUnset, kSupportUnset, kSupportUnset,
-                              kSupportUnset, kSupportUnset, kSupportUnset};
-  int32_t Kind = -2;       // support kind, -1 mixed
-  int32_t Target = -2;     // the bar, edge line or reference the kind names, -1 mixed
+  std::array<double, 6> Limit{kSupportUnset, kSupportUnset, kSupportUnset, kSupportUnset, kSupportUnset, kSupportUnset};
+  int32_t Kind = -2;    // support kind, -1 mixed
+  int32_t Target = -2;  // the bar, edge line or reference the kind names, -1 mixed
   int32_t Node = 0;
 
   // Folds a stored support record in (kind, target and the values).
@@ -118,18 +117,16 @@ struct TSupportDialogState {
 // What the dialog says after it closed (read by the tool).
 struct TSupportDialogValues {
   uint8_t Mode = 0;
-  int32_t Type = -1;             // page type, -1 none
-  bool TypeChanged = true;       // define mode, or modify with the type box ticked
-  int32_t ReferenceItem = -1;    // nodal reference type: the selected item
-  int32_t Reference = 0;         // its reference number
+  int32_t Type = -1;           // page type, -1 none
+  bool TypeChanged = true;     // define mode, or modify with the type box ticked
+  int32_t ReferenceItem = -1;  // nodal reference type: the selected item
+  int32_t Reference = 0;       // its reference number
   bool ReferenceChanged = true;
   // Per component: the stiffness (-1 keep), the dialog's behaviour code
   // (1..3, -1 keep) and the limit (-1 keep, 0 none).
-  std::array<double, 6> Stiffness{kSupportKeep, kSupportKeep, kSupportKeep,
-                                  kSupportKeep, kSupportKeep, kSupportKeep};
+  std::array<double, 6> Stiffness{kSupportKeep, kSupportKeep, kSupportKeep, kSupportKeep, kSupportKeep, kSupportKeep};
   std::array<int32_t, 6> Behaviour{-1, -1, -1, -1, -1, -1};
-  std::array<double, 6> Limit{kSupportKeep, kSupportKeep, kSupportKeep,
-                              kSupportKeep, kSupportKeep, kSupportKeep};
+  std::array<double, 6> Limit{kSupportKeep, kSupportKeep, kSupportKeep, kSupportKeep, kSupportKeep, kSupportKeep};
   std::array<bool, 6> StiffnessTicked{};
   bool NonlinearChanged = false;  // the box for changing the nonlinear data
   bool Nonlinear = false;         // the nonlinear group's own box

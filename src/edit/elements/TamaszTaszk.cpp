@@ -31,9 +31,9 @@ constexpr int32_t kTextGlobalStiffness = 2131, kTextLocalStiffness = 2137, kText
 constexpr int32_t kSupportSymbols = 13;
 constexpr double kProposedStiffness = 1e10;
 const TViewChangeSet kSupportViewParts{0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38};
-const TDBChangeSet kSupportChanges{ckSupports,           ckModified,       ckAllResults,       ckLinearResults,
-                                   ckCombinationResults, ckCriticalList,   ckVibrationResults, ckNonlinearResults,
-                                   ckMaterialResults};
+const TDBChangeSet kSupportChanges{ckSupports,         ckModified,           ckAllResults,
+                                   ckLinearResults,    ckCombinationResults, ckCriticalList,
+                                   ckVibrationResults, ckNonlinearResults,   ckMaterialResults};
 
 std::string AxisName(int32_t first, int32_t c) {
   if (c < 1 || c > 6) return {};
@@ -153,7 +153,7 @@ uint8_t TTamaszTaszk::PickFlags(const TfrmSupport& dialog) const {
 }
 
 std::string TTamaszTaszk::DescribeValues(const TSupportWork& w, const TSupportRec* stored, bool global, uint8_t page,
-                                          int32_t components) {
+                                         int32_t components) {
   std::string text, name;
   auto add = [&text](const std::string& item) { text += (text.empty() ? "" : "; ") + item; };
   auto format = [page](int32_t c, bool limit, double x) {
@@ -165,7 +165,8 @@ std::string TTamaszTaszk::DescribeValues(const TSupportWork& w, const TSupportRe
     const double oldStiffness = stored ? Val(stored->Stiffness[k]) : 0, oldLimit = stored ? Val(stored->Limit[k]) : 0;
     const int32_t oldBehaviour = stored ? StoredBehaviour(*stored, int32_t(k)) : 0;
     const bool stiffnessChanged = w.Stiffness[k] >= 0 && (!stored || w.Stiffness[k] != oldStiffness);
-    const bool behaviourChanged = w.Behaviour[k] >= 0 && (stored ? w.Behaviour[k] != oldBehaviour : w.Behaviour[k] != 0);
+    const bool behaviourChanged =
+        w.Behaviour[k] >= 0 && (stored ? w.Behaviour[k] != oldBehaviour : w.Behaviour[k] != 0);
     if (stiffnessChanged || behaviourChanged) {
       ComponentName(c, global, name);
       std::string item = name + "=" + format(c, false, w.Stiffness[k] >= 0 ? w.Stiffness[k] : oldStiffness);
@@ -250,7 +251,8 @@ bool TTamaszTaszk::RunDialog(TfrmSupport& dialog) {
       case scPickReference:
         if (!PickReference(dialog) || !IsLive()) return false;
         break;
-      default: break;
+      default:
+        break;
     }
     dialog.State.ShownBefore = true;
     if (choice <= scCancel) return true;

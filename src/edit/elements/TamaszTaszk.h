@@ -23,8 +23,8 @@ class TTamaszTaszk : public TElemTaszk {
   ~TTamaszTaszk() override;
 
   // --- fields ---
-  uint16_t HandledKinds = 0;           // bit k: support kind k
-  std::vector<bool> VisibleSurfaces;   // of the active view at creation
+  uint16_t HandledKinds = 0;          // bit k: support kind k
+  std::vector<bool> VisibleSurfaces;  // of the active view at creation
   std::vector<bool> VisibleDomains;
   bool NothingToDo = true;
 

@@ -24,7 +24,7 @@ namespace {
 constexpr int32_t kTextMaterial = 541, kTextSection = 542, kTextHinges = 2175, kTextMaterialLibrary = 3883,
                   kTextSectionLibrary = 3277, kTextNewSection = 4478;
 constexpr int32_t kTextGlobalStiffness = 2131, kTextLocalStiffness = 2137;
-constexpr int32_t kCaptions[4] = {2159, 2160, 2161, 2162};  // column global, local; wall global, local
+constexpr int32_t kCaptions[4] = {2159, 2160, 2161, 2162};      // column global, local; wall global, local
 constexpr int32_t kLengthQuantity = 1, kThicknessQuantity = 1;  // as the surface thickness field
 // Quantity kinds of the results: column translation and rotation, wall translation and rotation.
 constexpr int32_t kColumnQuantities[2] = {24, 23}, kWallQuantities[2] = {25, 27};
@@ -188,8 +188,10 @@ void TfrmSuppSzam::FormCreate() {
   for (TTmrEdit* e : {teOszlopL, teLFal, tedFal}) {
     e->OnExit = recompute;
     e->OnChange = [this, e](TObject*) {
-      if (e->Text().empty()) UpdateOK();
-      else ShowStiffness();
+      if (e->Text().empty())
+        UpdateOK();
+      else
+        ShowStiffness();
     };
   }
   btnFodemAnyagtar->OnClick = [this](TObject*) { LibraryMaterials(); };
@@ -269,8 +271,7 @@ void TfrmSuppSzam::FillSections() {
 bool TfrmSuppSzam::GetStiffness(std::array<double, 6>& result) const {
   result = {};
   const TTmrCombo* m = MaterialCombo();
-  const int32_t material =
-      m->ItemIndex() >= 0 ? IndexOfMaterial(Model, m->Items()->Strings(m->ItemIndex())) : 0;
+  const int32_t material = m->ItemIndex() >= 0 ? IndexOfMaterial(Model, m->Items()->Strings(m->ItemIndex())) : 0;
   if (material <= 0) return false;
   int32_t section = 0;
   if (ColumnMode) {

@@ -20,9 +20,8 @@ namespace {
 
 constexpr int32_t kDialogNumber = 37;
 constexpr int32_t kHelpNodal = 197, kHelpLine = 198, kHelpSurface = 199;
-constexpr int32_t kTextCaption = 2127, kTextDefine = 227, kTextModify = 228, kTextReferences = 229,
-                  kTextPick = 226, kTextType = 231, kTextCalculate = 13300, kTextNonlinear = 2167,
-                  kTextLimit = 2171;
+constexpr int32_t kTextCaption = 2127, kTextDefine = 227, kTextModify = 228, kTextReferences = 229, kTextPick = 226,
+                  kTextType = 231, kTextCalculate = 13300, kTextNonlinear = 2167, kTextLimit = 2171;
 constexpr int32_t kTextGlobalStiffness = 2131, kTextLocalStiffness = 2137, kTextGlobalLimit = 2143,
                   kTextLocalLimit = 2149;
 constexpr int32_t kNodalTypeTexts[4] = {233, 235, 2128, 2129};
@@ -170,8 +169,8 @@ void TfrmSupport::FormCreate() {
       for (int32_t t = 0; t < n; ++t) {
         static const char* const lineRadios[3] = {"rbG", "rbR", "rbE"};
         const std::string name = p == spNodal ? "rb" + std::to_string(t + 1) : lineRadios[t];
-        TRadioButton* r = radio(g.group, name, ProgramText(p == spNodal ? kNodalTypeTexts[t] : kLineTypeTexts[t]),
-                                146, 38 + 18 * t, 200);
+        TRadioButton* r = radio(g.group, name, ProgramText(p == spNodal ? kNodalTypeTexts[t] : kLineTypeTexts[t]), 146,
+                                38 + 18 * t, 200);
         r->OnClick = [this, p, t](TObject*) {
           if (!impl_->shownNow) return;
           UpdateForType();
@@ -348,8 +347,10 @@ void TfrmSupport::SetType(int32_t type) {
 
 void TfrmSupport::SetMode(uint8_t mode) {
   State.Mode = mode;
-  if (mode == 0) rbDef->SetChecked(true);
-  else if (mode == 1) rbMod->SetChecked(true);
+  if (mode == 0)
+    rbDef->SetChecked(true);
+  else if (mode == 1)
+    rbMod->SetChecked(true);
 }
 
 void TfrmSupport::SetModeEnabled(bool define, bool modify) {
@@ -443,8 +444,10 @@ void TfrmSupport::SetBehaviour(int32_t c, int32_t code) {
 void TfrmSupport::SelectStiffness(int32_t c, double value) {
   if (TLabelMertek* f = StiffnessField(c)) {
     const int32_t i = f->IndexOfValue(value);
-    if (i >= 0) f->SetItemIndex(i);
-    else f->SetValueExt(value);
+    if (i >= 0)
+      f->SetItemIndex(i);
+    else
+      f->SetValueExt(value);
   }
   UpdateComponent(c);
   UpdateOK();
@@ -457,8 +460,10 @@ void TfrmSupport::SelectLimit(int32_t c, double value) {
     f->SetItemIndex(-1);
   } else {
     const int32_t i = f->IndexOfValue(value);
-    if (i >= 0) f->SetItemIndex(i);
-    else f->SetValueExt(value);
+    if (i >= 0)
+      f->SetItemIndex(i);
+    else
+      f->SetValueExt(value);
   }
   UpdateComponent(c);
 }
@@ -496,9 +501,12 @@ void TfrmSupport::SetLineValueLists() {
   const Impl::Page& g = impl_->pages[spLine];
   const bool bed = GetType() == 1;
   for (size_t k = 0; k < 6; ++k) {
-    const std::vector<double>& stiffness =
-        bed ? State.BedStiffnessList : k < 3 ? State.LineStiffnessList : State.LineRotationList;
-    const std::vector<double>& limits = bed ? State.BedLimitList : k < 3 ? State.LineLimitList : State.LineMomentLimitList;
+    const std::vector<double>& stiffness = bed     ? State.BedStiffnessList
+                                           : k < 3 ? State.LineStiffnessList
+                                                   : State.LineRotationList;
+    const std::vector<double>& limits = bed     ? State.BedLimitList
+                                        : k < 3 ? State.LineLimitList
+                                                : State.LineMomentLimitList;
     if (bed && k >= 3) continue;
     CopyDoublesToValueList(*g.stiffness[k], stiffness);
     g.stiffness[k]->UpdateComboItems();
@@ -557,8 +565,10 @@ void TfrmSupport::Shown() {
     g.typeLabel->Font().Style |= 1;
     g.typeLabel->Font().Changed();
   }
-  if (btnOK->Enabled() && btnOK->CanFocus()) btnOK->SetFocus();
-  else if (btnCancel->CanFocus()) btnCancel->SetFocus();
+  if (btnOK->Enabled() && btnOK->CanFocus())
+    btnOK->SetFocus();
+  else if (btnCancel->CanFocus())
+    btnCancel->SetFocus();
   UpdateForType();
   AfterShow();
 }
@@ -592,7 +602,8 @@ void TfrmSupport::InitDefine() {
   const bool bed = State.Page == spLine && GetType() == 1;
   for (int32_t c = 1; c <= g.count; ++c) {
     const size_t k = size_t(c - 1);
-    if (!bed || c <= 3) g.stiffness[k]->SetItemIndex(bed ? State.DefaultItems[size_t(6 + c)] : State.DefaultItems[size_t(c)]);
+    if (!bed || c <= 3)
+      g.stiffness[k]->SetItemIndex(bed ? State.DefaultItems[size_t(6 + c)] : State.DefaultItems[size_t(c)]);
     g.stiffnessBox[k]->SetChecked(true);
     g.stiffnessBox[k]->SetVisible(false);
     g.limit[k]->SetItemIndex(State.DefineLimitItems[k]);
@@ -620,7 +631,8 @@ void TfrmSupport::InitModify() {
   g.modifyNonlinear->SetChecked(single && g.modifyNonlinear->Enabled());
   if (State.Page == spLine) SetLineValueLists();
   const bool bed = State.Page == spLine && GetType() == 1;
-  const bool onlyZ = State.Page == spSurface && !State.PresentTypes[1] && !State.PresentTypes[2] && State.PresentTypes[3];
+  const bool onlyZ =
+      State.Page == spSurface && !State.PresentTypes[1] && !State.PresentTypes[2] && State.PresentTypes[3];
   for (int32_t c = 1; c <= g.count; ++c) {
     const size_t k = size_t(c - 1);
     g.stiffness[k]->SetItemIndex(State.CommonStiffnessItems[k]);
@@ -640,8 +652,10 @@ void TfrmSupport::InitModify() {
   UpdateForType();
   UpdateBehaviourEnabled();
   UpdateNonlinearGroup();
-  if (btnOK->Enabled() && btnOK->CanFocus()) btnOK->SetFocus();
-  else if (btnCancel->CanFocus()) btnCancel->SetFocus();
+  if (btnOK->Enabled() && btnOK->CanFocus())
+    btnOK->SetFocus();
+  else if (btnCancel->CanFocus())
+    btnCancel->SetFocus();
 }
 
 bool TfrmSupport::InitialNonlinear() const {
@@ -649,9 +663,12 @@ bool TfrmSupport::InitialNonlinear() const {
   const int32_t type = GetType();
   auto relevant = [&](int32_t c) {
     switch (State.Page) {
-      case spNodal: return type != 1 || c == 1 || c == 4;
-      case spLine: return c <= 3 || type != 1;
-      default: return c <= 3 && State.PresentTypes[size_t(c)];
+      case spNodal:
+        return type != 1 || c == 1 || c == 4;
+      case spLine:
+        return c <= 3 || type != 1;
+      default:
+        return c <= 3 && State.PresentTypes[size_t(c)];
     }
   };
   for (int32_t c = 1; c <= State.ComponentCount; ++c) {
@@ -667,7 +684,8 @@ void TfrmSupport::UpdateTypeRadios() {
   Impl::Page& g = impl_->pages[State.Page];
   if (g.radios.empty()) return;
   int32_t allowed = 0;
-  for (size_t t = 0; t < g.radios.size(); ++t) allowed += State.Mode == 0 ? State.AllowedTypes[t] : State.PresentTypes[t];
+  for (size_t t = 0; t < g.radios.size(); ++t)
+    allowed += State.Mode == 0 ? State.AllowedTypes[t] : State.PresentTypes[t];
   // The group takes a choice only in define mode with more than one type.
   const bool group = State.Mode == 0 && allowed > 1;
   g.typeLabel->SetEnabled(group);
@@ -679,9 +697,12 @@ bool TfrmSupport::ComponentShown(int32_t c) const {
   if (c < 1 || c > State.ComponentCount) return false;
   const int32_t type = GetType();
   switch (State.Page) {
-    case spNodal: return type != 1 || c == 1 || c == 4;
-    case spLine: return type != 1 || c <= 3;
-    default: return State.Mode == 0 ? State.AllowedTypes[size_t(c)] : State.PresentTypes[size_t(c)];
+    case spNodal:
+      return type != 1 || c == 1 || c == 4;
+    case spLine:
+      return type != 1 || c <= 3;
+    default:
+      return State.Mode == 0 ? State.AllowedTypes[size_t(c)] : State.PresentTypes[size_t(c)];
   }
 }
 
@@ -778,7 +799,8 @@ void TfrmSupport::UpdateNonlinearGroup() {
   for (int32_t c = 1; c <= g.count; ++c) {
     const size_t k = size_t(c - 1);
     const bool shown = on && g.stiffness[k]->Visible();
-    for (TControl* x : std::initializer_list<TControl*>{g.frames[k], g.bars[k], g.limit[k], g.limitCombo[k], g.limitBox[k]})
+    for (TControl* x :
+         std::initializer_list<TControl*>{g.frames[k], g.bars[k], g.limit[k], g.limitCombo[k], g.limitBox[k]})
       x->SetVisible(shown);
   }
   g.nonlinearLabel->SetEnabled(on);

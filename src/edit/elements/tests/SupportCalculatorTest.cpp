@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr double kColumnE = 3.1e7, kColumnNu = 0.2, kColumnA = 0.16, kColumnIt = 3.6e-3, kColumnIy = 2.1e-3, kColumnIz = 1.3e-3;
+constexpr double kColumnE = 3.1e7, kColumnNu = 0.2, kColumnA = 0.16, kColumnIt = 3.6e-3, kColumnIy = 2.1e-3,
+                 kColumnIz = 1.3e-3;
 
 class SupportCalculator : public ::testing::Test {
  protected:
@@ -90,8 +91,10 @@ TEST_F(SupportCalculator, AColumnGivesTheClosedFormsForEveryHingeCode) {
         f->sbOz2->SetDown(z & 1);
         std::array<double, 6> r{};
         ASSERT_TRUE(f->GetStiffness(r));
-        const std::array<double, 6> local{kColumnE * kColumnA / L,        kt[y] * kColumnE * kColumnIz / L3, kt[z] * kColumnE * kColumnIy / L3,
-                                          kColumnE * kColumnIt / ((1 + kColumnNu) * 2 * L), kr[y] * kColumnE * kColumnIy / L, kr[z] * kColumnE * kColumnIz / L};
+        const std::array<double, 6> local{
+            kColumnE * kColumnA / L,           kt[y] * kColumnE * kColumnIz / L3,
+            kt[z] * kColumnE * kColumnIy / L3, kColumnE * kColumnIt / ((1 + kColumnNu) * 2 * L),
+            kr[y] * kColumnE * kColumnIy / L,  kr[z] * kColumnE * kColumnIz / L};
         const std::array<double, 6> want =
             global ? std::array<double, 6>{local[1], local[2], local[0], local[4], local[5], local[3]} : local;
         ExpectNear(r, want, (global ? "global y" : "local y") + std::to_string(y) + " z" + std::to_string(z));
@@ -114,7 +117,9 @@ TEST_F(SupportCalculator, AWallStripGivesItsClosedFormsInEitherSystem) {
       f->sbF2->SetDown(h & 1);
       ASSERT_TRUE(f->GetStiffness(seen[global]));
     }
-    ExpectNear(seen[0], {12 * kColumnE * (d / 12) / L3, kt[h] * kColumnE * I / L3, kColumnE * d / L, kr[h] * kColumnE * I / L, 1.0, 1.0},
+    ExpectNear(seen[0],
+               {12 * kColumnE * (d / 12) / L3, kt[h] * kColumnE * I / L3, kColumnE * d / L, kr[h] * kColumnE * I / L,
+                1.0, 1.0},
                "wall " + std::to_string(h));
     EXPECT_EQ(seen[0], seen[1]);  // a wall is never turned
   }
@@ -149,7 +154,7 @@ TEST_F(SupportCalculator, OnlyFiniteStiffnessesAreShownAndHandedBack) {
     bool column;
     int material, section;  // combo items
     bool finite;
-  } cases[] = {{true, 0, 0, true},  {true, 1, 0, false}, {true, 2, 0, false}, {true, 3, 0, false},
+  } cases[] = {{true, 0, 0, true},  {true, 1, 0, false}, {true, 2, 0, false},  {true, 3, 0, false},
                {true, 0, 1, false}, {false, 0, 0, true}, {false, 2, 0, false}, {false, 1, 0, true}};
   for (const Case& c : cases) {
     Open(c.column, true);

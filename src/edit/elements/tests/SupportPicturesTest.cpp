@@ -91,8 +91,11 @@ TEST_F(SupportPicturesChild, TheThreePagesOfTheSupportDialog) {
     uint8_t page, mode;
     int32_t type;
     const char* name;
-  } pages[] = {{spNodal, 0, 1, "nodal-reference"}, {spNodal, 0, 0, "nodal-global"}, {spLine, 0, 2, "line-edge"},
-               {spLine, 1, 1, "line-bed-modify"}, {spSurface, 0, 0, "surface"}};
+  } pages[] = {{spNodal, 0, 1, "nodal-reference"},
+               {spNodal, 0, 0, "nodal-global"},
+               {spLine, 0, 2, "line-edge"},
+               {spLine, 1, 1, "line-bed-modify"},
+               {spSurface, 0, 0, "surface"}};
   for (const Page& p : pages) {
     TfrmSupport* d = Dialog(p.page, p.mode, p.type);
     d->Show();

@@ -13,13 +13,13 @@
 #include "edit/elements/TamaszTaszk.h"
 #include "edit/elements/frmSupport.h"
 #include "edit/elements/tests/ElemToolFixture.h"
+#include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
-#include "foundation/text/CheckedFormat.h"
 #include "foundation/stores/PackedField.h"
+#include "foundation/text/CheckedFormat.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/TestResponder.h"
-#include "foundation/settings/Mertek.h"
 #include "results/texts/TextHelpers.h"
 
 using fixture::AddDomain;
@@ -145,9 +145,9 @@ TEST_F(SupportToolBase, EachToolKeepsOnlyTheSupportKindsItHandlesAndRecordsItCan
   struct Record {
     uint8_t kind;
     int32_t node, target;
-  } records[] = {{skGlobal, 1, 0},       {skByReference, 1, 1}, {skLineGlobal, 1, line}, {skLineEdge, 2, line},
-                 {9, 1, 0},              {200, 1, 0},           {skGlobal, 0, 0},        {skGlobal, 99, 0},
-                 {skByLine, 1, 99},      {skByReference, 1, 2}, {skByReference, 1, 3},   {skLineEdge, 1, -5}};
+  } records[] = {{skGlobal, 1, 0},  {skByReference, 1, 1}, {skLineGlobal, 1, line}, {skLineEdge, 2, line},
+                 {9, 1, 0},         {200, 1, 0},           {skGlobal, 0, 0},        {skGlobal, 99, 0},
+                 {skByLine, 1, 99}, {skByReference, 1, 2}, {skByReference, 1, 3},   {skLineEdge, 1, -5}};
   for (const Record& x : records) {
     TSupportRec r{};
     r.Kind = x.kind;
@@ -174,8 +174,8 @@ TEST_F(SupportToolBase, ALineIsAnEdgeOnlyWhileASurfaceElementOrDomainItBordersIs
   const int32_t a = int32_t(AddLine(Db(), 1, 2)), b = int32_t(AddLine(Db(), 2, 3)), c = int32_t(AddLine(Db(), 3, 1));
   for (const auto& p : {std::array<double, 2>{5, 5}, {6, 5}, {5, 6}, {9, 9}})
     Db().Nodes().AddNode({p[0], p[1], 0}, 0, false, 0);
-  const int32_t d1 = int32_t(AddLine(Db(), 4, 5)), d2 = int32_t(AddLine(Db(), 5, 6)),
-                d3 = int32_t(AddLine(Db(), 6, 4)), loose = int32_t(AddLine(Db(), 3, 7));
+  const int32_t d1 = int32_t(AddLine(Db(), 4, 5)), d2 = int32_t(AddLine(Db(), 5, 6)), d3 = int32_t(AddLine(Db(), 6, 4)),
+                loose = int32_t(AddLine(Db(), 3, 7));
   const int32_t p1 = int32_t(AddLine(Db(), 1, 7)), p2 = int32_t(AddLine(Db(), 7, 2));
   AddSurface(Db(), {1, 2, 3}, {a, b, c}, ekPlate);
   AddSurface(Db(), {1, 7, 2}, {p1, p2, a});  // a plain surface carries nothing
@@ -347,12 +347,15 @@ TEST_F(SupportToolBase, TheDescriptionListsGivenOrChangedValuesWithTheirUnits) {
     bool define;
     std::string expected;
   } cases[] = {
-      {{-1, -1, -1, -1, -1, -1}, -1, -1, false, ""},                                       // nothing given
-      {{1e10, -1, 5e3, -1, -1, -1}, 0, 20, false, ""},                                     // all as stored
+      {{-1, -1, -1, -1, -1, -1}, -1, -1, false, ""},    // nothing given
+      {{1e10, -1, 5e3, -1, -1, -1}, 0, 20, false, ""},  // all as stored
       {{-1, -1, 7e3, -1, -1, -1}, -1, -1, false, name(2131, 3) + "=" + q->FormatValue(7e3, true)},
       {{-1, -1, -1, -1, -1, -1}, 1, -1, false, name(2131, 3) + "=" + q->FormatValue(5e3, true) + " (" + tension + ")"},
       {{-1, -1, -1, -1, -1, -1}, -1, 0, false, name(2143, 3) + "=" + f->FormatValue(0, true)},
-      {{2e3, 0, -1, -1, -1, -1}, -1, 30, true,
+      {{2e3, 0, -1, -1, -1, -1},
+       -1,
+       30,
+       true,
        name(2131, 1) + "=" + q->FormatValue(2e3, true) + "; " + name(2131, 2) + "=" + q->FormatValue(0, true) + "; " +
            name(2143, 3) + "=" + f->FormatValue(30, true)},
   };
