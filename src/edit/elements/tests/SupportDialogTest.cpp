@@ -268,6 +268,25 @@ TEST_F(SupportDialog, ValuesReportWhatIsGivenAndWhatStays) {
   EXPECT_EQ(v.Limit, (std::array<double, 6>{0, -1, 0, -1, -1, -1}));
 }
 
+TEST_F(SupportDialog, ShownAgainItKeepsWhatTheUserSetAndTheModeRadiosStartOver) {
+  Prepare(spNodal, 0);
+  Show();
+  Type(3, 777);
+  d->SetType(2);
+  d->Hide();
+  d->State.ShownBefore = true;
+  Show();
+  EXPECT_DOUBLE_EQ(d->StiffnessField(3)->GetValueExt(), 777);
+  EXPECT_EQ(d->GetType(), 2);
+  // Switching to modify and back fills the fields again.
+  d->rbMod->SetChecked(true);
+  d->rbMod->Click();
+  d->rbDef->SetChecked(true);
+  d->rbDef->Click();
+  EXPECT_DOUBLE_EQ(d->StiffnessField(3)->GetValueExt(), 0);
+  EXPECT_EQ(d->GetType(), 0);
+}
+
 TEST_F(SupportDialog, TheCalculatorsValuesFillTheStiffnessFields) {
   Prepare(spLine, 0, 2);
   Show();
