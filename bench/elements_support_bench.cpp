@@ -84,18 +84,27 @@ void BM_NodalSupportApplyByBar(benchmark::State& state) {
 }
 BENCHMARK(BM_NodalSupportApplyByBar)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// A grid of plain surfaces: side x side elements, 2 side (side + 1) edge lines.
-std::unique_ptr<TKorvDataBase> GridModel(int32_t side) {
+// A grid of side x side plate elements, 2 side (side + 1) edge lines.
+std::unique_ptr<TKorvDataBase> PlateModel(int32_t side) {
   auto db = std::make_unique<TKorvDataBase>();
   db->Create();
   db->UndoManager().Clear();
   fixture::BuildGrid(*db, side + 1, side + 1, false);
   Settle(*db);
+  db->Surfaces().SelectAll(true);
+  TSurfaceValues v;
+  v.Mode = 0;
+  v.Kind = ekPlate;
+  v.Thickness = 0.2f;
+  v.Material = 0;
+  v.XReference = v.ZReference = 0;
+  ApplySurfaceValues(*db, v);
+  db->Surfaces().SelectAll(false);
   return db;
 }
 
 void BM_LineSupportValueLists(benchmark::State& state) {
-  auto db = GridModel(int32_t(state.range(0)));
+  auto db = PlateModel(int32_t(state.range(0)));
   db->Lines().SelectAll(true);
   ApplyLineSupports(*db, SupportValues(skLineGlobal, 1e5));
   VarySupports(*db);
@@ -105,7 +114,7 @@ void BM_LineSupportValueLists(benchmark::State& state) {
 BENCHMARK(BM_LineSupportValueLists)->Arg(70)->Arg(223)->Unit(benchmark::kMillisecond);
 
 void BM_LineSupportSurvey(benchmark::State& state) {
-  auto db = GridModel(int32_t(state.range(0)));
+  auto db = PlateModel(int32_t(state.range(0)));
   db->Lines().SelectAll(true);
   ApplyLineSupports(*db, SupportValues(skLineEdge, 1e5));
   NormaliseLineSelection(*db, {});
@@ -117,7 +126,7 @@ BENCHMARK(BM_LineSupportSurvey)->Arg(70)->Arg(223)->Unit(benchmark::kMillisecond
 // Global supports on every edge line: the first run converts the edge
 // supports, every later one changes them all.
 void BM_LineSupportApply(benchmark::State& state) {
-  auto db = GridModel(int32_t(state.range(0)));
+  auto db = PlateModel(int32_t(state.range(0)));
   db->Lines().SelectAll(true);
   ApplyLineSupports(*db, SupportValues(skLineEdge, 1e5));
   double k = 1e5;
@@ -125,25 +134,14 @@ void BM_LineSupportApply(benchmark::State& state) {
     k = k == 1e5 ? 2e5 : 1e5;
     benchmark::DoNotOptimize(ApplyLineSupports(*db, SupportValues(skLineGlobal, k)).Count);
   }
+  state.counters["supports"] = double(db->Supports().Count());
   state.SetItemsProcessed(state.iterations() * db->Lines().Count());
 }
 BENCHMARK(BM_LineSupportApply)->Arg(70)->Arg(223)->Unit(benchmark::kMillisecond);
 
-std::unique_ptr<TKorvDataBase> PlateModel(int32_t side) {
-  auto db = GridModel(side);
-  db->Surfaces().SelectAll(true);
-  TSurfaceValues v;
-  v.Mode = 0;
-  v.Kind = ekPlate;
-  v.Thickness = 0.2f;
-  v.Material = 0;
-  v.XReference = v.ZReference = 0;
-  ApplySurfaceValues(*db, v);
-  return db;
-}
-
 void BM_SurfaceBedValueLists(benchmark::State& state) {
   auto db = PlateModel(int32_t(state.range(0)));
+  db->Surfaces().SelectAll(true);
   TDBFeluletObj& s = db->Surfaces();
   for (int64_t i = 1; i <= s.Count(); ++i) {
     TSurfaceRec r = s.Surface(i);
@@ -157,6 +155,7 @@ BENCHMARK(BM_SurfaceBedValueLists)->Arg(100)->Arg(316)->Unit(benchmark::kMillise
 
 void BM_SurfaceBedSurvey(benchmark::State& state) {
   auto db = PlateModel(int32_t(state.range(0)));
+  db->Surfaces().SelectAll(true);
   ApplyAreaBeds(*db, SupportValues(8, 1e4));
   for (auto _ : state) benchmark::DoNotOptimize(SurveyAreaBeds(*db).SupportedCount);
   state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
@@ -165,11 +164,13 @@ BENCHMARK(BM_SurfaceBedSurvey)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond
 
 void BM_SurfaceBedApply(benchmark::State& state) {
   auto db = PlateModel(int32_t(state.range(0)));
+  db->Surfaces().SelectAll(true);
   double k = 1e4;
   for (auto _ : state) {
     k = k == 1e4 ? 2e4 : 1e4;
     benchmark::DoNotOptimize(ApplyAreaBeds(*db, SupportValues(8, k)).Count);
   }
+  state.counters["written"] = double(ApplyAreaBeds(*db, SupportValues(8, 3e4)).Count);
   state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
 }
 BENCHMARK(BM_SurfaceBedApply)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);

@@ -36,7 +36,9 @@ int32_t BorderingAreas(TKorvDataBase& db, int64_t line, const TRibFilters& filte
     int32_t s = 0;
     chain.First(line);
     while (chain.NextPayload(&s) != 0)
-      if (s >= 1 && s <= surfaceCount && Shown(filters.Surfaces, s)) Keep(surfaces, ns, s);
+      // A plain surface is no element: it carries no support.
+      if (s >= 1 && s <= surfaceCount && Shown(filters.Surfaces, s) && db.Surfaces().Surface(s).Kind != ekPlain)
+        Keep(surfaces, ns, s);
   }
   if (domainCount > 0) {
     TChainFile& chain = lines.GetDomainChain();

@@ -14,8 +14,9 @@
 
 class TKorvDataBase;
 
-// The surface elements and domains whose visibility the filters mark (null:
-// all shown) that have the line on their outline or a hole: their number,
+// The surface elements (of an element kind) and domains whose visibility the
+// filters mark (null: all shown) that have the line as an edge, on an
+// outline or a hole: their number,
 // the first two of each kind in the outputs (0 when none).
 int32_t BorderingAreas(TKorvDataBase& db, int64_t line, const TRibFilters& filters, int32_t (&surfaces)[2],
                        int32_t (&domains)[2]);
