@@ -1,7 +1,17 @@
 #include "edit/elements/SupportValues.h"
 
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
+#include "foundation/text/CheckedFormat.h"
 #include "foundation/text/ValueProcs.h"
 #include "model/core/KorvDataBase.h"
+
+namespace {
+
+constexpr int32_t kTextZeroOne = 1711, kTextZeroAll = 1712, kTextZeroSome = 1714, kTextZeroDefine = 1710;
+
+}  // namespace
 
 int32_t BehaviourToDialog(int32_t stored) {
   if (stored == 1) return 3;
@@ -23,7 +33,15 @@ void FinishLimitFold(double& common) {
   if (common == 0) common = kSupportUnset;
 }
 
-void TSupportWork::Fold(const TSupportRec&) {}
+void TSupportWork::Fold(const TSupportRec& r) {
+  MergeIntValue(Kind, r.Kind, -1, -2);
+  MergeIntValue(Target, Val(r.Ref), -1, -2);
+  for (int32_t c = 0; c < 6; ++c) {
+    FoldSupportValue(Stiffness[size_t(c)], Val(r.Stiffness[c]));
+    FoldSupportCode(Behaviour[size_t(c)], StoredBehaviour(r, c));
+    FoldSupportValue(Limit[size_t(c)], Val(r.Limit[c]));
+  }
+}
 
 void TSupportWork::FinishFold() {
   for (double& l : Limit) FinishLimitFold(l);
@@ -37,13 +55,42 @@ bool SupportRecordUsable(const TSupportRec& r) {
 }
 
 int32_t StoredBehaviour(const TSupportRec& r, int32_t c) {
-  const int32_t b = r.Behaviour[c];
+  const int32_t b = r.Behaviour[size_t(c)];
   return IsBehaviourCode(b) ? b : 0;
 }
 
-TSupportWork WorkFromDialog(const TSupportDialogValues&) { return {}; }
+TSupportWork WorkFromDialog(const TSupportDialogValues& v) {
+  TSupportWork w;
+  for (size_t c = 0; c < 6; ++c) {
+    w.Stiffness[c] = v.Stiffness[c] >= 0 ? v.Stiffness[c] : kSupportKeep;
+    w.Behaviour[c] = v.Behaviour[c] > 0 ? BehaviourFromDialog(v.Behaviour[c]) : -1;
+    w.Limit[c] = v.Limit[c] >= 0 ? v.Limit[c] : kSupportKeep;
+  }
+  return w;
+}
 
-bool CheckZeroStiffness(const TKorvDataBase&, const TSupportDialogValues&, std::string& message) {
+bool CheckZeroStiffness(const TKorvDataBase& db, const TSupportDialogValues& v, std::string& message) {
   message.clear();
-  return false;
+  if (v.Mode == 0) {
+    double sum = 0;
+    for (double s : v.Stiffness) sum += s;
+    if (sum != 0) return false;
+    message = ProgramText(kTextZeroDefine);
+    return true;
+  }
+  const TDBTamaszObj& supports = db.Supports();
+  int64_t n = 0, zero = 0;
+  for (int64_t i = 1; i <= supports.Count(); ++i) {
+    if (!supports.HasFlag(i, kFlagsSelected)) continue;
+    ++n;
+    TSupportRec r{};
+    supports.GetSupport(i, r);
+    double sum = 0;
+    for (size_t c = 0; c < 6; ++c) sum += v.Stiffness[c] >= 0 ? v.Stiffness[c] : Val(r.Stiffness[c]);
+    if (sum == 0) ++zero;
+  }
+  if (zero == 0) return false;
+  if (zero == n) message = ProgramText(n == 1 ? kTextZeroOne : kTextZeroAll);
+  else message = Format(ProgramText(kTextZeroSome), n, zero);
+  return true;
 }

@@ -37,12 +37,18 @@ class TTamaszTaszk : public TElemTaszk {
   void UnselectOtherSupports();
   void UnselectPlainLines();
   bool IsEdge(int32_t line) const;
+  // The surface elements and domains shown at the tool's creation that
+  // border the line (the line is one of their edges): the first two of each
+  // kind (0 for none); answers how many there are in all.
+  int32_t BorderingAreas(int32_t line, int32_t (&surfaces)[2], int32_t (&domains)[2]) const;
   // Text of the component (1..6) as global or local axis, letters expanded.
   static void ComponentName(int32_t c, bool global, std::string& text);
   static void LimitName(int32_t c, bool global, std::string& text);
   static int32_t BehaviourToDialog(int32_t stored) { return ::BehaviourToDialog(stored); }
   static int32_t BehaviourFromDialog(int32_t dialog) { return ::BehaviourFromDialog(dialog); }
   uint8_t PickFlags(const TfrmSupport& dialog) const;
+  // The step text's form, "%dx (%s)" or "(%s)" by default.
+  virtual std::string StepSummary() const;
 
   // The working record of the last OK.
   TSupportWork Working;
@@ -73,8 +79,6 @@ class TTamaszTaszk : public TElemTaszk {
   virtual bool TakePicked(TfrmSupport& dialog) = 0;
   // Choice 3: the nodal tool picks a reference; false when the tool ended.
   virtual bool PickReference(TfrmSupport& dialog);
-  // The step text's form, "%dx (%s)" or "(%s)" by default.
-  virtual std::string StepSummary() const;
 
   // The dialog's loop of shows, picks and the apply; false when the tool
   // ended while a pick ran.

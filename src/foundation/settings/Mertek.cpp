@@ -107,6 +107,12 @@ double TMertekObj::DecadeValue(double x) const {
   return DisplayToBase(std::pow(10.0, n));
 }
 
+double TMertekObj::NearestDecade(double x) const {
+  const double shown = BaseToDisplay(x);
+  if (!(shown > 0) || !std::isfinite(shown)) return x;
+  return DisplayToBase(std::pow(10.0, std::round(std::log10(shown))));
+}
+
 // ---- length, area, volume --------------------------------------------------
 
 namespace {

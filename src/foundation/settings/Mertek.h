@@ -53,6 +53,9 @@ class TMertekObj {
                               int32_t digits, bool showUnit, bool normalizeZero, bool normalizeZero2) const;
   // The power of ten of the display value, back in the internal unit.
   double DecadeValue(double x) const;
+  // The power of ten nearest to the display value (its logarithm rounded),
+  // back in the internal unit; a value that is not positive and finite stays.
+  double NearestDecade(double x) const;
   void NormalizeZeroText(std::string& text) const;
 
  private:

@@ -232,4 +232,27 @@ TEST_F(MertekTest, DecadeValue) {
   EXPECT_TRUE(std::isnan(force.DecadeValue(-1)));
 }
 
+TEST_F(MertekTest, NearestDecadeRoundsTheLogarithmInTheDisplayUnit) {
+  TEroMertek force;
+  force.BaseUnit = 3;  // kN
+  const double lbf = force.GetFactor(5) / force.GetFactor(3);  // kN per lbf
+  struct Case {
+    int32_t display;
+    double value, expected;
+  } cases[] = {
+      {3, 1e15, 1e15},                // already a power of ten
+      {3, 5e7, 1e8},                  // log 7.7 rounds up where truncation keeps 1e7
+      {3, 3e7, 1e7},                  // log 7.48 rounds down
+      {1, 1e15, 1e15},                // 1e18 N
+      {5, 1e15, 1e17 * lbf},          // 2.25e17 lbf: the nearest decade 1e17 lbf
+  };
+  for (const Case& c : cases) {
+    force.DisplayUnit = c.display;
+    EXPECT_NEAR(force.NearestDecade(c.value), c.expected, 1e-12 * c.expected) << c.display << " " << c.value;
+  }
+  // Nothing to round: the value stays.
+  for (double v : {0.0, -1.0, std::numeric_limits<double>::infinity()}) EXPECT_EQ(force.NearestDecade(v), v);
+  EXPECT_TRUE(std::isnan(force.NearestDecade(std::nan(""))));
+}
+
 }  // namespace
