@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/ChainFile.h"
+#include "foundation/text/CheckedFormat.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -110,3 +112,39 @@ int32_t IndexInValueList(const std::vector<double>& list, double value, double t
     if (std::fabs(list[k] - value) <= tolerance) return int32_t(k);
   return -1;
 }
+
+TSupportInput InputFromDialog(const TSupportDialogValues& v, uint8_t kind) {
+  TSupportInput in;
+  in.Mode = v.Mode == 1 ? 1 : 0;
+  in.Working.Kind = kind;
+  in.Working.Ref = v.ReferenceChanged && v.ReferenceItem >= 0 && v.Reference > 0 ? v.Reference : 0;
+  for (size_t c = 0; c < 6; ++c) {
+    const double k = std::isfinite(v.Stiffness[c]) ? v.Stiffness[c] : kSupportKeep;
+    in.Working.Stiffness[c] = k >= 0 ? k : kSupportKeep;
+    in.Working.Limit[c] = std::isfinite(v.Limit[c]) && v.Limit[c] >= 0 ? v.Limit[c] : kSupportKeep;
+    in.Behaviour[c] = v.Behaviour[c] > 0 && v.Behaviour[c] <= 3 ? v.Behaviour[c] : 0;
+    if (k == 0) {
+      in.Working.Limit[c] = 0;
+      in.Behaviour[c] = 1;
+    }
+  }
+  return in;
+}
+
+int32_t ItemOfValue(const std::vector<double>& list, double value) {
+  if (!(value >= 0)) return -1;
+  return IndexInValueList(list, value, 1e-9 * std::max(1.0, std::fabs(value)));
+}
+
+std::string ValueGroupText(const std::vector<double>& values, int32_t quantityKind) {
+  const TMertekObj* q = GetQuantityObject(quantityKind);
+  std::string out;
+  for (size_t k = 0; k < values.size(); ++k) {
+    if (k > 0) out += "; ";
+    const double v = values[k] >= 0 ? values[k] : 0;
+    out += q ? q->FormatValue(v, k + 1 == values.size()) : Format("%g", v);
+  }
+  return out;
+}
+
+TObjKindSet ObjectKinds(std::initializer_list<int> kinds) { return TObjKindSet::Of(kinds); }

@@ -6,10 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "edit/elements/BarElementEdit.h"
 #include "edit/elements/SupportValues.h"
+#include "foundation/geometry/AzonositasRec.h"
 #include "model/properties/DBTamaszObj.h"
 
 class TKorvDataBase;
@@ -31,6 +34,10 @@ struct TSupportInput {
   TSupportRec Working{};
   std::array<int32_t, 6> Behaviour{};
 };
+
+// The dialog's values for the apply step of a support of the kind. A
+// stiffness of 0 takes no limit and acts both ways.
+TSupportInput InputFromDialog(const TSupportDialogValues& v, uint8_t kind);
 
 // The zero-stiffness check: Text 0 passes; otherwise the message's text
 // (1710 every field 0 in define mode, 1711 the one support, 1712 all of them,
@@ -60,3 +67,15 @@ int32_t IndexInValueList(const std::vector<double>& list, double value, double t
 struct TSupportValueLists {
   std::vector<double> Stiffness, Rotation, Force, Moment;
 };
+
+// The list's entry for value within a relative tolerance, -1 for none (and
+// for the markers).
+int32_t ItemOfValue(const std::vector<double>& list, double value);
+
+// "a; b; c" of the values by the quantity object of the kind (the last
+// with its unit name; plain numbers before start-up).
+std::string ValueGroupText(const std::vector<double>& values, int32_t quantityKind);
+
+// The object kinds of a modal selection. (Kept out of the tools' units: GCC
+// mistakes the two kind-set widths for each other when both are built in one.)
+TObjKindSet ObjectKinds(std::initializer_list<int> kinds);
