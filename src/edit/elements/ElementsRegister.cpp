@@ -7,5 +7,8 @@ THookRegister ElementsHookRegister() {
   return {
       InstalledHook("ElemHooks.UpdateActions", h.UpdateActions),
       InstalledHook("ElemHooks.FocusMainWindow", h.FocusMainWindow),
+      InstalledHook("ElemHooks.ImportLibraryMaterials", h.ImportLibraryMaterials),
+      InstalledHook("ElemHooks.ImportLibrarySections", h.ImportLibrarySections),
+      InstalledHook("ElemHooks.EditNewSections", h.EditNewSections),
   };
 }

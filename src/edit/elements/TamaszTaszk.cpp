@@ -175,6 +175,7 @@ void TTamaszTaszk::RunCycle() {
   try {
     TfrmSupport* dialog = NewForm<TfrmSupport>(nullptr);
     TScopeExit freeDialog{[dialog] { dialog->Free(); }};
+    dialog->Model = db;
     if (FillDialog(*dialog)) live = RunDialog(*dialog);
   } catch (...) {
     if (IsLive()) Free();

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -17,10 +18,13 @@
 #include "ui/controls/frPara.h"
 
 class TCheckBox;
+class TKorvDataBase;
+class TControl;
 class TLabel;
 class TLabelMertek;
 class TMertekObj;
 class TRadioButton;
+class TSpeedButton;
 class TTmrCombo;
 
 class TfrmSupport : public TfrmPara {
@@ -29,6 +33,8 @@ class TfrmSupport : public TfrmPara {
   ~TfrmSupport() override;
 
   TSupportDialogState State;
+  // The model the calculator takes its materials and sections from.
+  TKorvDataBase* Model = nullptr;
 
   // --- operations the tools call ---
   // Shows the page's group, sets its quantities and component count.
@@ -100,6 +106,19 @@ class TfrmSupport : public TfrmPara {
   void UpdateTypeRadios();
   bool InitialNonlinear() const;
 
+  // The page's controls of the component's behaviour: its picture box and
+  // its three buttons (both ways, compression only, tension only).
+  TControl* BehaviourFrame(int32_t c) const;
+  TControl* BehaviourBar(int32_t c) const;
+  TSpeedButton* BehaviourButton(int32_t c, int32_t code) const;
+  TCheckBox* ModifyNonlinearBox() const;
+  TCheckBox* NonlinearBox() const;
+  TCheckBox* TypeBox() const;
+  TRadioButton* TypeRadio(int32_t type) const;
+  TCheckBox* cbRefx = nullptr;
+  // Shows the calculator; null: the real modal one.
+  static std::function<bool(bool column, bool global, std::array<double, 6>& values)>& CalculatorHook();
+
   TRadioButton *rbDef = nullptr, *rbMod = nullptr;
   TButton *btnFelvesz = nullptr, *btnSzamitas = nullptr, *btnRefx = nullptr;
   TTmrCombo* coRefx = nullptr;
@@ -107,4 +126,12 @@ class TfrmSupport : public TfrmPara {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  void FormCreate();
+  void Shown();
+  void AfterShow();
+  void Close(uint8_t choice);
+  void FillLists();
+  bool ComponentShown(int32_t c) const;
+  double StiffnessOf(int32_t c) const;
+  TMertekObj* StiffnessQuantity(int32_t c) const;
 };
