@@ -58,6 +58,7 @@ bool TCspTamaszTaszk::PrepareSelection() {
 bool TCspTamaszTaszk::FillDialog(TfrmSupport& dialog) {
   TKorvDataBase& db = *Model();
   TSupportDialogState& st = dialog.State;
+  dialog.Model = &db;
   dialog.SetPage(spNodal);
   Lists = NodalSupportValueLists(db);
   Survey = SurveyNodalSupports(db, Filters());

@@ -50,6 +50,7 @@ bool TFTamaszTaszk::PrepareSelection() {
 bool TFTamaszTaszk::FillDialog(TfrmSupport& dialog) {
   TKorvDataBase& db = *Model();
   TSupportDialogState& st = dialog.State;
+  dialog.Model = &db;
   Lists = AreaBedValueLists(db);
   dialog.SetPage(spSurface);
   for (size_t c = 0; c < 6; ++c) {

@@ -12,8 +12,8 @@ constexpr int32_t kReferenceTitle = 1608;
 constexpr int32_t kDomainCount = 1706;
 
 // Quantity kinds of the values: nodal, line (and bed), surface.
-constexpr int32_t kNodalStiffness = 24, kNodalRotation = 23, kNodalForce = 18, kNodalMoment = 19;
-constexpr int32_t kLineStiffness = 25, kLineRotation = 27, kLineForce = 20, kLineMoment = 21;
-constexpr int32_t kSurfaceStiffness = 26, kSurfaceLimit = 17;
+constexpr int32_t kNodalStiffness = 24, kNodalRotation = 23, kNodalForce = 30, kNodalMoment = 31;
+constexpr int32_t kLineStiffness = 25, kLineRotation = 27, kLineForce = 32, kLineMoment = 33;
+constexpr int32_t kSurfaceStiffness = 26, kSurfaceLimit = 34;
 
 }  // namespace supporttext

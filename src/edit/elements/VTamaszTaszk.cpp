@@ -51,6 +51,7 @@ bool TVTamaszTaszk::PrepareSelection() {
 bool TVTamaszTaszk::FillDialog(TfrmSupport& dialog) {
   TKorvDataBase& db = *Model();
   TSupportDialogState& st = dialog.State;
+  dialog.Model = &db;
   Lists = LineSupportValueLists(db);
   Survey = SurveyLineSupports(db, Filters());
   // Lines of rigid bodies carry no support.
