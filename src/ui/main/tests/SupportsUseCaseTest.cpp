@@ -30,6 +30,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/DefaultTaszk.h"
 #include "ui/views/TaskObj.h"
 
 namespace {
@@ -260,4 +261,53 @@ TEST_F(SupportsUseCase, AFrameAndASlabAreSupportedCopiedUndoneSavedAndReopened) 
   window_->Action("acBetolt")->Execute();
   EXPECT_TRUE(SupportUseTables(Db()) == supported) << "the same supports and beds after the reopen";
   EXPECT_EQ(Db().Supports().Count(), 3);
+}
+
+TEST_F(SupportsUseCase, AClickOnASupportOnTheElementsPageOpensItsToolInModifyMode) {
+  TKorvDataBase& db = Db();
+  const int32_t a = int32_t(db.Nodes().AddNode({0, 0, 0}, 0, false, 0));
+  const int32_t b = int32_t(db.Nodes().AddNode({1, 0, 0}, 0, false, 0));
+  const int32_t c = int32_t(db.Nodes().AddNode({1, 1, 0}, 0, false, 0));
+  std::vector<int32_t> lines;
+  for (const auto& [p, q] : {std::pair{a, b}, {b, c}, {c, a}})
+    lines.push_back(int32_t(fixture::AddLine(db, p, q, lkElementEdge)));
+  fixture::AddSurface(db, {a, b, c}, lines, ekPlate, 1, 0.2f);
+  TSupportRec r{};
+  r.Node = a;
+  r.Stiffness[0] = 1e10;
+  db.Supports().AddSupport(r);
+  r.Kind = skLineEdge;
+  r.Ref = lines[0];
+  db.Supports().AddSupport(r);
+  db.Changed({ckModified});
+  Application->ProcessMessages();
+  auto* idle = dynamic_cast<TDefaultTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(idle, nullptr);
+  struct Row {
+    uint8_t kind;
+    int32_t index;
+    uint8_t page;
+    int32_t commonType;
+  } rows[] = {{7, 1, spNodal, 0}, {8, 2, spLine, 2}};
+  for (const Row& row : rows) {
+    TSupportDialogState seen;
+    supportAnswers.push_back([&seen](TfrmSupport& d) {
+      seen = d.State;
+      return uint8_t(scCancel);
+    });
+    TAzonositasRec hit;
+    hit.Clear();
+    hit.Kind = hit.FoundKind = row.kind;
+    hit.Index = row.index;
+    // A selected support keeps the selection it is in.
+    db.SelectAll(false);
+    db.Supports().SetFlag(row.index, kFlagsSelected, true);
+    idle->EditObject(hit);
+    Application->ProcessMessages();
+    EXPECT_TRUE(supportAnswers.empty()) << int(row.kind);
+    EXPECT_EQ(seen.Page, row.page);
+    EXPECT_EQ(seen.Mode, 1);
+    EXPECT_EQ(seen.CommonType, row.commonType);
+    supportAnswers.clear();
+  }
 }
