@@ -3,7 +3,8 @@
 // tool building 1e2 and 1e3 domains from 1e4 and 1e5 selected lines, and the
 // meshing command against the meshing driver alone at about 1e5 and 1e6
 // triangles (the command's own share: its undo snapshot and commit and the
-// selection of failures).
+// selection of failures), and the support tools' zero-stiffness check and
+// common values over 1e4 and 1e5 selected supports.
 // Run: build/bench/elements_bench [--benchmark_filter=...]; the 1e6 rows
 // take minutes.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,7 @@
 #include "edit/elements/BarElementEdit.h"
 #include "edit/elements/ElementStep.h"
 #include "edit/elements/MeshCommand.h"
+#include "edit/elements/SupportValues.h"
 #include "edit/elements/SurfaceElementEdit.h"
 #include "mesher/DomainMeshDriver.h"
 #include "model/tests/ModelFixture.h"
@@ -239,5 +241,49 @@ void BM_MeshCommandShare(benchmark::State& state) {
 BENCHMARK(BM_MeshCommandShare)->Arg(100000)->Arg(400000)->Arg(1000000)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+// n selected nodal supports, each on its own node.
+std::unique_ptr<TKorvDataBase> SupportModel(int64_t n) {
+  auto db = std::make_unique<TKorvDataBase>();
+  db->Create();
+  db->UndoManager().Clear();
+  for (int64_t k = 0; k < n; ++k) {
+    TSupportRec r{};
+    r.Node = int32_t(db->Nodes().AddNode({double(k % 1000), double(k / 1000), 0}, 0, false, 0));
+    r.Stiffness[0] = k % 7 == 0 ? 0 : 1e10;
+    r.Stiffness[2] = 1e10;
+    r.Limit[2] = double(k % 3);
+    db->Supports().SetFlag(db->Supports().AddSupport(r), kFlagsSelected, true);
+  }
+  return db;
+}
+
+// The zero-stiffness check of a modify over every selected support.
+void BM_SupportZeroCheck(benchmark::State& state) {
+  auto db = SupportModel(state.range(0));
+  TSupportDialogValues v;
+  v.Mode = 1;
+  v.Stiffness = {-1, -1, 0, -1, -1, -1};
+  std::string message;
+  for (auto _ : state) benchmark::DoNotOptimize(CheckZeroStiffness(*db, v, message));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SupportZeroCheck)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The common values of the selected supports, each checked for its tables first.
+void BM_SupportFold(benchmark::State& state) {
+  auto db = SupportModel(state.range(0));
+  for (auto _ : state) {
+    TSupportWork w;
+    const TDBTamaszObj& s = db->Supports();
+    for (int64_t i = 1; i <= s.Count(); ++i)
+      if (s.HasFlag(i, kFlagsSelected) && SupportRecordUsable(s.Support(i)) && SupportTargetUsable(*db, s.Support(i)))
+        w.Fold(s.Support(i));
+    w.FinishFold();
+    benchmark::DoNotOptimize(w.Limit[2]);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SupportFold)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

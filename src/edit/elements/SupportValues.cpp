@@ -1,14 +1,22 @@
 #include "edit/elements/SupportValues.h"
 
+#include <algorithm>
+
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/ValueProcs.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBReferenciaObj.h"
 
 namespace {
 
+// Quantity kinds: stiffness 1-3, 4-6, limit 1-3, 4-6.
+constexpr int32_t kPageQuantities[3][4] = {{24, 23, 30, 31}, {25, 27, 32, 33}, {26, 26, 34, 34}};
 constexpr int32_t kTextZeroOne = 1711, kTextZeroAll = 1712, kTextZeroSome = 1714, kTextZeroDefine = 1710;
 
 }  // namespace
@@ -47,11 +55,34 @@ void TSupportWork::FinishFold() {
   for (double& l : Limit) FinishLimitFold(l);
 }
 
+TMertekObj* SupportQuantity(uint8_t page, int32_t c, bool limit) {
+  return GetQuantityObject(kPageQuantities[std::min<int32_t>(page, spSurface)][(limit ? 2 : 0) + (c > 3 ? 1 : 0)]);
+}
+
 bool SupportRecordUsable(const TSupportRec& r) {
   if (r.Kind >= kSupportKindLimit) return false;
   for (uint8_t b : r.Behaviour)
     if (!IsBehaviourCode(b)) return false;
   return true;
+}
+
+bool SupportTargetUsable(const TKorvDataBase& db, const TSupportRec& r) {
+  const int32_t node = Val(r.Node), target = Val(r.Ref);
+  if (node < 1 || node > db.Nodes().Count()) return false;
+  switch (r.Kind) {
+    case skByLine:
+    case skEdgeNodal:
+    case skLineGlobal:
+    case skLineEdge:
+      return target >= 1 && target <= db.Lines().Count();
+    case skByReference: {
+      TReferenceRec ref{};
+      return target >= 1 && target <= db.References().Count() && db.References().GetReference(target, ref) &&
+             ref.Kind <= rkPlane;
+    }
+    default:
+      return true;
+  }
 }
 
 int32_t StoredBehaviour(const TSupportRec& r, int32_t c) {
@@ -90,7 +121,9 @@ bool CheckZeroStiffness(const TKorvDataBase& db, const TSupportDialogValues& v, 
     if (sum == 0) ++zero;
   }
   if (zero == 0) return false;
-  if (zero == n) message = ProgramText(n == 1 ? kTextZeroOne : kTextZeroAll);
-  else message = Format(ProgramText(kTextZeroSome), n, zero);
+  if (zero == n)
+    message = ProgramText(n == 1 ? kTextZeroOne : kTextZeroAll);
+  else
+    message = Format(ProgramText(kTextZeroSome), n, zero);
   return true;
 }

@@ -15,6 +15,7 @@
 #include "results/texts/ListItemTexts.h"
 
 class TKorvDataBase;
+class TMertekObj;
 
 // Working-value markers.
 constexpr double kSupportKeep = -1.0;
@@ -45,10 +46,9 @@ struct TSupportWork {
   std::array<double, 6> Stiffness{kSupportUnset, kSupportUnset, kSupportUnset,
                                   kSupportUnset, kSupportUnset, kSupportUnset};
   std::array<int32_t, 6> Behaviour{-2, -2, -2, -2, -2, -2};
-  std::array<double, 6> Limit{kSupportUnset, kSupportUnset, kSupportUnset,
-                              kSupportUnset, kSupportUnset, kSupportUnset};
-  int32_t Kind = -2;       // support kind, -1 mixed
-  int32_t Target = -2;     // the bar, edge line or reference the kind names, -1 mixed
+  std::array<double, 6> Limit{kSupportUnset, kSupportUnset, kSupportUnset, kSupportUnset, kSupportUnset, kSupportUnset};
+  int32_t Kind = -2;    // support kind, -1 mixed
+  int32_t Target = -2;  // the bar, edge line or reference the kind names, -1 mixed
   int32_t Node = 0;
 
   // Folds a stored support record in (kind, target and the values).
@@ -61,6 +61,10 @@ struct TSupportWork {
 // below 9 and its behaviour codes 0..2. Targets are checked by the caller
 // against the tables.
 bool SupportRecordUsable(const TSupportRec& r);
+// Whether the node and the bar, edge line or reference that the record's
+// kind names lie inside their tables (a reference also of kind 0..3), so
+// that a tool may use them as indexes.
+bool SupportTargetUsable(const TKorvDataBase& db, const TSupportRec& r);
 // The record's stored behaviour code of component c (0..5), 0 for a code
 // outside 0..2.
 int32_t StoredBehaviour(const TSupportRec& r, int32_t c);
@@ -69,6 +73,10 @@ int32_t StoredBehaviour(const TSupportRec& r, int32_t c);
 enum TSupportPage : uint8_t { spNodal = 0, spLine = 1, spSurface = 2 };
 // How the dialog was closed.
 enum TSupportChoice : uint8_t { scOk = 0, scCancel = 1, scPickValues = 2, scPickReference = 3, scShowAgain = 9 };
+
+// The quantity of a page's stiffness or limit of component c (1..6): the
+// global objects of the nodal, line (and bar bed) and surface supports.
+TMertekObj* SupportQuantity(uint8_t page, int32_t c, bool limit);
 
 // What a tool puts into the support dialog before showing it.
 struct TSupportDialogState {
@@ -109,18 +117,16 @@ struct TSupportDialogState {
 // What the dialog says after it closed (read by the tool).
 struct TSupportDialogValues {
   uint8_t Mode = 0;
-  int32_t Type = -1;             // page type, -1 none
-  bool TypeChanged = true;       // define mode, or modify with the type box ticked
-  int32_t ReferenceItem = -1;    // nodal reference type: the selected item
-  int32_t Reference = 0;         // its reference number
+  int32_t Type = -1;           // page type, -1 none
+  bool TypeChanged = true;     // define mode, or modify with the type box ticked
+  int32_t ReferenceItem = -1;  // nodal reference type: the selected item
+  int32_t Reference = 0;       // its reference number
   bool ReferenceChanged = true;
   // Per component: the stiffness (-1 keep), the dialog's behaviour code
   // (1..3, -1 keep) and the limit (-1 keep, 0 none).
-  std::array<double, 6> Stiffness{kSupportKeep, kSupportKeep, kSupportKeep,
-                                  kSupportKeep, kSupportKeep, kSupportKeep};
+  std::array<double, 6> Stiffness{kSupportKeep, kSupportKeep, kSupportKeep, kSupportKeep, kSupportKeep, kSupportKeep};
   std::array<int32_t, 6> Behaviour{-1, -1, -1, -1, -1, -1};
-  std::array<double, 6> Limit{kSupportKeep, kSupportKeep, kSupportKeep,
-                              kSupportKeep, kSupportKeep, kSupportKeep};
+  std::array<double, 6> Limit{kSupportKeep, kSupportKeep, kSupportKeep, kSupportKeep, kSupportKeep, kSupportKeep};
   std::array<bool, 6> StiffnessTicked{};
   bool NonlinearChanged = false;  // the box for changing the nonlinear data
   bool Nonlinear = false;         // the nonlinear group's own box

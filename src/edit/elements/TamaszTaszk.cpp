@@ -1,11 +1,14 @@
 #include "edit/elements/TamaszTaszk.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "edit/elements/ElementStep.h"
 #include "edit/elements/frmSupport.h"
+#include "foundation/settings/Mertek.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
@@ -28,9 +31,9 @@ constexpr int32_t kTextGlobalStiffness = 2131, kTextLocalStiffness = 2137, kText
 constexpr int32_t kSupportSymbols = 13;
 constexpr double kProposedStiffness = 1e10;
 const TViewChangeSet kSupportViewParts{0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38};
-const TDBChangeSet kSupportChanges{ckSupports,           ckModified,       ckAllResults,       ckLinearResults,
-                                   ckCombinationResults, ckCriticalList,   ckVibrationResults, ckNonlinearResults,
-                                   ckMaterialResults};
+const TDBChangeSet kSupportChanges{ckSupports,         ckModified,           ckAllResults,
+                                   ckLinearResults,    ckCombinationResults, ckCriticalList,
+                                   ckVibrationResults, ckNonlinearResults,   ckMaterialResults};
 
 std::string AxisName(int32_t first, int32_t c) {
   if (c < 1 || c > 6) return {};
@@ -82,8 +85,11 @@ void TTamaszTaszk::UnselectOtherSupports() {
   TKorvDataBase* db = Model();
   if (!db) return;
   TDBTamaszObj& supports = db->Supports();
+  // A record that names something outside its tables (a damaged file) is
+  // left alone as a kind of no tool.
   for (int64_t i = 1; i <= supports.Count(); ++i)
-    if (supports.HasFlag(i, kFlagsSelected) && !IsSupportKind(HandledKinds, supports.Support(i).Kind))
+    if (supports.HasFlag(i, kFlagsSelected) &&
+        (!IsSupportKind(HandledKinds, supports.Support(i).Kind) || !SupportTargetUsable(*db, supports.Support(i))))
       supports.SetFlag(i, kFlagsSelected, false);
 }
 
@@ -144,6 +150,39 @@ uint8_t TTamaszTaszk::PickFlags(const TfrmSupport& dialog) const {
   for (int32_t c = 1; c <= 6; ++c)
     if (dialog.IsComponentTicked(c)) flags |= uint8_t(1u << (c + 1));
   return flags;
+}
+
+std::string TTamaszTaszk::DescribeValues(const TSupportWork& w, const TSupportRec* stored, bool global, uint8_t page,
+                                         int32_t components) {
+  std::string text, name;
+  auto add = [&text](const std::string& item) { text += (text.empty() ? "" : "; ") + item; };
+  auto format = [page](int32_t c, bool limit, double x) {
+    const TMertekObj* q = SupportQuantity(page, c, limit);
+    return q ? q->FormatValue(x, true) : std::to_string(x);
+  };
+  for (int32_t c = 1; c <= std::min(components, 6); ++c) {
+    const size_t k = size_t(c - 1);
+    const double oldStiffness = stored ? Val(stored->Stiffness[k]) : 0, oldLimit = stored ? Val(stored->Limit[k]) : 0;
+    const int32_t oldBehaviour = stored ? StoredBehaviour(*stored, int32_t(k)) : 0;
+    const bool stiffnessChanged = w.Stiffness[k] >= 0 && (!stored || w.Stiffness[k] != oldStiffness);
+    const bool behaviourChanged =
+        w.Behaviour[k] >= 0 && (stored ? w.Behaviour[k] != oldBehaviour : w.Behaviour[k] != 0);
+    if (stiffnessChanged || behaviourChanged) {
+      ComponentName(c, global, name);
+      std::string item = name + "=" + format(c, false, w.Stiffness[k] >= 0 ? w.Stiffness[k] : oldStiffness);
+      if (behaviourChanged) {
+        std::string behaviour;
+        GetBehaviourText(w.Behaviour[k], behaviour);
+        item += " (" + behaviour + ")";
+      }
+      add(item);
+    }
+    if (w.Limit[k] >= 0 && (stored ? w.Limit[k] != oldLimit : w.Limit[k] > 0)) {
+      LimitName(c, global, name);
+      add(name + "=" + format(c, true, w.Limit[k]));
+    }
+  }
+  return text;
 }
 
 bool TTamaszTaszk::CheckZeroStiffness(TfrmSupport& dialog, std::string& message) {
@@ -212,7 +251,8 @@ bool TTamaszTaszk::RunDialog(TfrmSupport& dialog) {
       case scPickReference:
         if (!PickReference(dialog) || !IsLive()) return false;
         break;
-      default: break;
+      default:
+        break;
     }
     dialog.State.ShownBefore = true;
     if (choice <= scCancel) return true;

@@ -23,8 +23,8 @@ class TTamaszTaszk : public TElemTaszk {
   ~TTamaszTaszk() override;
 
   // --- fields ---
-  uint16_t HandledKinds = 0;           // bit k: support kind k
-  std::vector<bool> VisibleSurfaces;   // of the active view at creation
+  uint16_t HandledKinds = 0;          // bit k: support kind k
+  std::vector<bool> VisibleSurfaces;  // of the active view at creation
   std::vector<bool> VisibleDomains;
   bool NothingToDo = true;
 
@@ -47,6 +47,12 @@ class TTamaszTaszk : public TElemTaszk {
   static int32_t BehaviourToDialog(int32_t stored) { return ::BehaviourToDialog(stored); }
   static int32_t BehaviourFromDialog(int32_t dialog) { return ::BehaviourFromDialog(dialog); }
   uint8_t PickFlags(const TfrmSupport& dialog) const;
+  // The step text's items for one written support (page: its quantities):
+  // without the stored record (define mode) every given value, else each
+  // changed component as name=value with its unit, " (behaviour)" when the
+  // behaviour changed, and each changed limit; items joined by "; ".
+  static std::string DescribeValues(const TSupportWork& w, const TSupportRec* stored, bool global, uint8_t page,
+                                    int32_t components = 6);
   // The step text's form, "%dx (%s)" or "(%s)" by default.
   virtual std::string StepSummary() const;
 

@@ -15,6 +15,7 @@
 #include "platform/vcl/Panels.h"
 #include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
+#include "ui/controls/LabelTEX.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
 
@@ -23,8 +24,8 @@ namespace {
 constexpr int32_t kTextMaterial = 541, kTextSection = 542, kTextHinges = 2175, kTextMaterialLibrary = 3883,
                   kTextSectionLibrary = 3277, kTextNewSection = 4478;
 constexpr int32_t kTextGlobalStiffness = 2131, kTextLocalStiffness = 2137;
-constexpr int32_t kCaptions[4] = {2159, 2160, 2161, 2162};  // column global, local; wall global, local
-constexpr int32_t kLengthQuantity = 1, kThicknessQuantity = 5;
+constexpr int32_t kCaptions[4] = {2159, 2160, 2161, 2162};      // column global, local; wall global, local
+constexpr int32_t kLengthQuantity = 1, kThicknessQuantity = 1;  // as the surface thickness field
 // Quantity kinds of the results: column translation and rotation, wall translation and rotation.
 constexpr int32_t kColumnQuantities[2] = {24, 23}, kWallQuantities[2] = {25, 27};
 constexpr double kShortest = 0.01;
@@ -103,7 +104,7 @@ void TfrmSuppSzam::FormCreate() {
     return b;
   };
   auto results = [&label](TWinControl* parent, const char* name, const char* suffix, int y,
-                          std::array<TLabel*, 6>& captions, std::array<TLabel*, 6>& values) {
+                          std::array<TLabelTEX*, 6>& captions, std::array<TLabel*, 6>& values) {
     auto* p = new TPanel(parent);
     p->SetName(name);
     p->SetParent(parent);
@@ -111,7 +112,10 @@ void TfrmSuppSzam::FormCreate() {
     static const char* const axes[6] = {"x", "y", "z", "xx", "yy", "zz"};
     for (size_t k = 0; k < 6; ++k) {
       const int x = k < 3 ? 8 : 244, row = int(k % 3) * 24 + 6;
-      captions[k] = label(p, "", x, row, 130);
+      // The captions carry index marks.
+      captions[k] = new TLabelTEX(p);
+      captions[k]->SetParent(p);
+      captions[k]->SetBounds(x, row, 130, 16);
       captions[k]->SetName(std::string("laR") + axes[k] + suffix);
       values[k] = label(p, "", x + 134, row, 96);
       values[k]->SetName(std::string("la") + axes[k] + suffix);
@@ -128,14 +132,14 @@ void TfrmSuppSzam::FormCreate() {
   FrameBox1->LoadBitmaps({"TAMASZOSZLOPGLOB", "TAMASZOSZLOP"});
   label(gbO, ProgramText(kTextMaterial), 120, 22, 96)->SetName("laOszlopAnyag");
   coOszlopAnyag = combo(gbO, "coOszlopAnyag", 220, 20);
-  btnFodemAnyagtar = speed(gbO, "btnFodemAnyagtar", 424, 19, "LIBRARY");
+  btnFodemAnyagtar = speed(gbO, "btnFodemAnyagtar", 424, 19, "BTN_ANYAGTAR");
   btnFodemAnyagtar->SetHint(ProgramText(kTextMaterialLibrary));
   label(gbO, ProgramText(kTextSection), 120, 52, 96)->SetName("laOszlopSzelveny");
   coOszlopSzelveny = combo(gbO, "coOszlopSzelveny", 220, 50);
-  btnOszlopSzelveny = speed(gbO, "btnOszlopSzelveny", 424, 49, "LIBRARY");
+  btnOszlopSzelveny = speed(gbO, "btnOszlopSzelveny", 424, 49, "BTN_SZELVENYTAR");
   btnOszlopSzelveny->Tag = 1;
   btnOszlopSzelveny->SetHint(ProgramText(kTextSectionLibrary));
-  btnOszlopUj = speed(gbO, "btnOszlopUj", 452, 49, "NEWSECTION");
+  btnOszlopUj = speed(gbO, "btnOszlopUj", 452, 49, "BTN_UJSZELV");
   btnOszlopUj->Tag = -1;
   btnOszlopUj->SetHint(ProgramText(kTextNewSection));
   lmOszlopL = length(gbO, "lmOszlopL", "teOszlopL", "L", 82, kLengthQuantity, teOszlopL);
@@ -160,7 +164,7 @@ void TfrmSuppSzam::FormCreate() {
   FrameBox2->LoadBitmaps({"TAMASZFALGLOB", "TAMASZFAL"});
   label(gbF, ProgramText(kTextMaterial), 120, 22, 96)->SetName("laFalAnyag");
   coFalAnyag = combo(gbF, "coFalAnyag", 220, 20);
-  btnFalAnyag = speed(gbF, "btnFalAnyag", 424, 19, "LIBRARY");
+  btnFalAnyag = speed(gbF, "btnFalAnyag", 424, 19, "BTN_ANYAGTAR");
   btnFalAnyag->SetHint(ProgramText(kTextMaterialLibrary));
   lmLFal = length(gbF, "lmLFal", "teLFal", "L", 52, kLengthQuantity, teLFal);
   lmdFal = length(gbF, "lmdFal", "tedFal", "d", 82, kThicknessQuantity, tedFal);
@@ -184,8 +188,10 @@ void TfrmSuppSzam::FormCreate() {
   for (TTmrEdit* e : {teOszlopL, teLFal, tedFal}) {
     e->OnExit = recompute;
     e->OnChange = [this, e](TObject*) {
-      if (e->Text().empty()) UpdateOK();
-      else ShowStiffness();
+      if (e->Text().empty())
+        UpdateOK();
+      else
+        ShowStiffness();
     };
   }
   btnFodemAnyagtar->OnClick = [this](TObject*) { LibraryMaterials(); };
@@ -222,7 +228,7 @@ void TfrmSuppSzam::SetGlobal(bool global) {
   laOy->SetCaption(ProgramText(global ? 236 : 253));
   laOz->SetCaption(ProgramText(global ? 237 : 254));
   const int32_t* q = ColumnMode ? kColumnQuantities : kWallQuantities;
-  std::array<TLabel*, 6>& captions = ColumnMode ? ColumnCaptions : WallCaptions;
+  std::array<TLabelTEX*, 6>& captions = ColumnMode ? ColumnCaptions : WallCaptions;
   for (int32_t c = 1; c <= 6; ++c) {
     const TMertekObj* m = GetQuantityObject(q[c > 3 ? 1 : 0]);
     captions[size_t(c - 1)]->SetCaption(ProgramText((global ? kTextGlobalStiffness : kTextLocalStiffness) + c - 1) +
@@ -265,8 +271,7 @@ void TfrmSuppSzam::FillSections() {
 bool TfrmSuppSzam::GetStiffness(std::array<double, 6>& result) const {
   result = {};
   const TTmrCombo* m = MaterialCombo();
-  const int32_t material =
-      m->ItemIndex() >= 0 ? IndexOfMaterial(Model, m->Items()->Strings(m->ItemIndex())) : 0;
+  const int32_t material = m->ItemIndex() >= 0 ? IndexOfMaterial(Model, m->Items()->Strings(m->ItemIndex())) : 0;
   if (material <= 0) return false;
   int32_t section = 0;
   if (ColumnMode) {
@@ -331,7 +336,7 @@ void TfrmSuppSzam::UpdateOK() {
 }
 
 void TfrmSuppSzam::LibraryMaterials() {
-  const int32_t added = ElemHooks().ImportLibraryMaterials ? ElemHooks().ImportLibraryMaterials() : -1;
+  const int32_t added = ElemImportLibraryMaterials();
   if (added > 0 && Model && added <= Model->Materials().Count()) {
     FillMaterials();
     TTmrCombo* c = MaterialCombo();
@@ -342,9 +347,7 @@ void TfrmSuppSzam::LibraryMaterials() {
 
 void TfrmSuppSzam::LibrarySections(int32_t tag) {
   const int32_t before = Model ? Model->Sections().Count() : 0;
-  int32_t added = -1;
-  if (tag > 0 && ElemHooks().ImportLibrarySections) added = ElemHooks().ImportLibrarySections(kAllSectionKinds);
-  if (tag < 0 && ElemHooks().EditNewSections) added = ElemHooks().EditNewSections();
+  const int32_t added = tag > 0 ? ElemImportLibrarySections(kAllSectionKinds) : ElemEditNewSections();
   if (added > 0 && Model && before + 1 <= Model->Sections().Count()) {
     FillSections();
     coOszlopSzelveny->SetItemIndex(coOszlopSzelveny->Items()->IndexOf(Model->Sections().GetName(before + 1)));

@@ -16,16 +16,17 @@ class TGroupBox;
 class TKorvDataBase;
 class TLabel;
 class TLabelMertek;
+class TLabelTEX;
 class TSpeedButton;
 class TTmrCombo;
 class TTmrEdit;
 
 class TfrmSuppSzam : public TfrmPara {
  public:
-  explicit TfrmSuppSzam(TComponent* AOwner);
+  explicit TfrmSuppSzam(TComponent *AOwner);
 
   // The model whose materials and sections are offered; null: none.
-  TKorvDataBase* Model = nullptr;
+  TKorvDataBase *Model = nullptr;
   bool ColumnMode = true;
   bool Global = true;
   int32_t PlaceLeft = 0, PlaceTop = 0;
@@ -35,7 +36,7 @@ class TfrmSuppSzam : public TfrmPara {
   // The six stiffnesses R_x, R_y, R_z, R_xx, R_yy, R_zz in internal units;
   // false (and zeros) when no material or section is chosen or the values
   // would not be finite.
-  bool GetStiffness(std::array<double, 6>& result) const;
+  bool GetStiffness(std::array<double, 6> &result) const;
   void ShowStiffness();
   void FillMaterials();
   void FillSections();
@@ -51,9 +52,9 @@ class TfrmSuppSzam : public TfrmPara {
   TLabelMertek *lmOszlopL = nullptr, *lmLFal = nullptr, *lmdFal = nullptr;
   TTmrEdit *teOszlopL = nullptr, *teLFal = nullptr, *tedFal = nullptr;
   TLabel *laOy = nullptr, *laOz = nullptr;
-  TSpeedButton *sbOy1 = nullptr, *sbOy2 = nullptr, *sbOz1 = nullptr, *sbOz2 = nullptr, *sbF1 = nullptr,
-               *sbF2 = nullptr;
-  std::array<TLabel*, 6> ColumnCaptions{}, ColumnValues{}, WallCaptions{}, WallValues{};
+  TSpeedButton *sbOy1 = nullptr, *sbOy2 = nullptr, *sbOz1 = nullptr, *sbOz2 = nullptr, *sbF1 = nullptr, *sbF2 = nullptr;
+  std::array<TLabelTEX *, 6> ColumnCaptions{}, WallCaptions{};
+  std::array<TLabel *, 6> ColumnValues{}, WallValues{};
 
  private:
   void FormCreate();
@@ -61,5 +62,5 @@ class TfrmSuppSzam : public TfrmPara {
   void UpdateCaption();
   void LibraryMaterials();
   void LibrarySections(int32_t tag);
-  TTmrCombo* MaterialCombo() const { return ColumnMode ? coOszlopAnyag : coFalAnyag; }
+  TTmrCombo *MaterialCombo() const { return ColumnMode ? coOszlopAnyag : coFalAnyag; }
 };

@@ -20,9 +20,8 @@ namespace {
 
 constexpr int32_t kDialogNumber = 37;
 constexpr int32_t kHelpNodal = 197, kHelpLine = 198, kHelpSurface = 199;
-constexpr int32_t kTextCaption = 2127, kTextDefine = 227, kTextModify = 228, kTextReferences = 229,
-                  kTextPick = 226, kTextType = 231, kTextCalculate = 13300, kTextNonlinear = 2167,
-                  kTextLimit = 2171;
+constexpr int32_t kTextCaption = 2127, kTextDefine = 227, kTextModify = 228, kTextReferences = 229, kTextPick = 226,
+                  kTextType = 231, kTextCalculate = 13300, kTextNonlinear = 2167, kTextLimit = 2171;
 constexpr int32_t kTextGlobalStiffness = 2131, kTextLocalStiffness = 2137, kTextGlobalLimit = 2143,
                   kTextLocalLimit = 2149;
 constexpr int32_t kNodalTypeTexts[4] = {233, 235, 2128, 2129};
@@ -30,12 +29,6 @@ constexpr int32_t kLineTypeTexts[3] = {233, 2128, 2129};
 // Hints of the behaviour buttons (both ways, compression, tension).
 constexpr int32_t kTranslationHints[3] = {3464, 3465, 3463};
 constexpr int32_t kRotationHints[3] = {2156, 2158, 2157};
-// Quantity kinds: nodal stiffness, rotation stiffness, force, moment; line and
-// bed stiffness, rotation, force and moment per length; surface bed and force
-// per area.
-constexpr int32_t kNodalQuantities[4] = {24, 23, 30, 31};
-constexpr int32_t kLineQuantities[4] = {25, 27, 32, 33};
-constexpr int32_t kSurfaceQuantities[2] = {26, 34};
 constexpr double kLargestStiffness = 1e15;
 constexpr int kRowTop = 112, kRowHeight = 50;
 
@@ -176,8 +169,8 @@ void TfrmSupport::FormCreate() {
       for (int32_t t = 0; t < n; ++t) {
         static const char* const lineRadios[3] = {"rbG", "rbR", "rbE"};
         const std::string name = p == spNodal ? "rb" + std::to_string(t + 1) : lineRadios[t];
-        TRadioButton* r = radio(g.group, name, ProgramText(p == spNodal ? kNodalTypeTexts[t] : kLineTypeTexts[t]),
-                                146, 38 + 18 * t, 200);
+        TRadioButton* r = radio(g.group, name, ProgramText(p == spNodal ? kNodalTypeTexts[t] : kLineTypeTexts[t]), 146,
+                                38 + 18 * t, 200);
         r->OnClick = [this, p, t](TObject*) {
           if (!impl_->shownNow) return;
           UpdateForType();
@@ -189,10 +182,7 @@ void TfrmSupport::FormCreate() {
         };
         g.radios.push_back(r);
       }
-      g.typeBox->OnClick = [this, &g](TObject*) {
-        for (TRadioButton* r : g.radios) r->SetEnabled(g.typeBox->Checked() && State.Mode == 1 ? false : r->Enabled());
-        UpdatePickButton();
-      };
+      g.typeBox->OnClick = [this](TObject*) { UpdatePickButton(); };
     }
     g.modifyNonlinear = box(g.group, "cbMNL" + sfx, 264, kRowTop - 22);
     g.nonlinearGroup = new TGroupBox(g.group);
@@ -326,12 +316,9 @@ void TfrmSupport::SetPage(uint8_t page) {
   Impl::Page& g = impl_->pages[page];
   State.ComponentCount = g.count;
   for (size_t p = 0; p < 3; ++p) impl_->pages[p].group->SetVisible(p == page);
-  const int32_t* q = page == spNodal ? kNodalQuantities : page == spLine ? kLineQuantities : nullptr;
   for (int32_t c = 1; c <= g.count; ++c) {
-    const size_t k = size_t(c - 1);
-    const bool rotation = c > 3;
-    g.stiffness[k]->SetMertek(GetQuantityObject(q ? q[rotation ? 1 : 0] : kSurfaceQuantities[0]));
-    g.limit[k]->SetMertek(GetQuantityObject(q ? q[rotation ? 3 : 2] : kSurfaceQuantities[1]));
+    g.stiffness[size_t(c - 1)]->SetMertek(SupportQuantity(page, c, false));
+    g.limit[size_t(c - 1)]->SetMertek(SupportQuantity(page, c, true));
   }
   HelpContext = page == spNodal ? kHelpNodal : page == spLine ? kHelpLine : kHelpSurface;
   const int bottom = g.group->Top() + g.group->Height();
@@ -360,8 +347,10 @@ void TfrmSupport::SetType(int32_t type) {
 
 void TfrmSupport::SetMode(uint8_t mode) {
   State.Mode = mode;
-  if (mode == 0) rbDef->SetChecked(true);
-  else if (mode == 1) rbMod->SetChecked(true);
+  if (mode == 0)
+    rbDef->SetChecked(true);
+  else if (mode == 1)
+    rbMod->SetChecked(true);
 }
 
 void TfrmSupport::SetModeEnabled(bool define, bool modify) {
@@ -455,8 +444,10 @@ void TfrmSupport::SetBehaviour(int32_t c, int32_t code) {
 void TfrmSupport::SelectStiffness(int32_t c, double value) {
   if (TLabelMertek* f = StiffnessField(c)) {
     const int32_t i = f->IndexOfValue(value);
-    if (i >= 0) f->SetItemIndex(i);
-    else f->SetValueExt(value);
+    if (i >= 0)
+      f->SetItemIndex(i);
+    else
+      f->SetValueExt(value);
   }
   UpdateComponent(c);
   UpdateOK();
@@ -469,8 +460,10 @@ void TfrmSupport::SelectLimit(int32_t c, double value) {
     f->SetItemIndex(-1);
   } else {
     const int32_t i = f->IndexOfValue(value);
-    if (i >= 0) f->SetItemIndex(i);
-    else f->SetValueExt(value);
+    if (i >= 0)
+      f->SetItemIndex(i);
+    else
+      f->SetValueExt(value);
   }
   UpdateComponent(c);
 }
@@ -508,9 +501,12 @@ void TfrmSupport::SetLineValueLists() {
   const Impl::Page& g = impl_->pages[spLine];
   const bool bed = GetType() == 1;
   for (size_t k = 0; k < 6; ++k) {
-    const std::vector<double>& stiffness =
-        bed ? State.BedStiffnessList : k < 3 ? State.LineStiffnessList : State.LineRotationList;
-    const std::vector<double>& limits = bed ? State.BedLimitList : k < 3 ? State.LineLimitList : State.LineMomentLimitList;
+    const std::vector<double>& stiffness = bed     ? State.BedStiffnessList
+                                           : k < 3 ? State.LineStiffnessList
+                                                   : State.LineRotationList;
+    const std::vector<double>& limits = bed     ? State.BedLimitList
+                                        : k < 3 ? State.LineLimitList
+                                                : State.LineMomentLimitList;
     if (bed && k >= 3) continue;
     CopyDoublesToValueList(*g.stiffness[k], stiffness);
     g.stiffness[k]->UpdateComboItems();
@@ -569,8 +565,10 @@ void TfrmSupport::Shown() {
     g.typeLabel->Font().Style |= 1;
     g.typeLabel->Font().Changed();
   }
-  if (btnOK->Enabled() && btnOK->CanFocus()) btnOK->SetFocus();
-  else if (btnCancel->CanFocus()) btnCancel->SetFocus();
+  if (btnOK->Enabled() && btnOK->CanFocus())
+    btnOK->SetFocus();
+  else if (btnCancel->CanFocus())
+    btnCancel->SetFocus();
   UpdateForType();
   AfterShow();
 }
@@ -604,7 +602,8 @@ void TfrmSupport::InitDefine() {
   const bool bed = State.Page == spLine && GetType() == 1;
   for (int32_t c = 1; c <= g.count; ++c) {
     const size_t k = size_t(c - 1);
-    if (!bed || c <= 3) g.stiffness[k]->SetItemIndex(bed ? State.DefaultItems[size_t(6 + c)] : State.DefaultItems[size_t(c)]);
+    if (!bed || c <= 3)
+      g.stiffness[k]->SetItemIndex(bed ? State.DefaultItems[size_t(6 + c)] : State.DefaultItems[size_t(c)]);
     g.stiffnessBox[k]->SetChecked(true);
     g.stiffnessBox[k]->SetVisible(false);
     g.limit[k]->SetItemIndex(State.DefineLimitItems[k]);
@@ -632,7 +631,8 @@ void TfrmSupport::InitModify() {
   g.modifyNonlinear->SetChecked(single && g.modifyNonlinear->Enabled());
   if (State.Page == spLine) SetLineValueLists();
   const bool bed = State.Page == spLine && GetType() == 1;
-  const bool onlyZ = State.Page == spSurface && !State.PresentTypes[1] && !State.PresentTypes[2] && State.PresentTypes[3];
+  const bool onlyZ =
+      State.Page == spSurface && !State.PresentTypes[1] && !State.PresentTypes[2] && State.PresentTypes[3];
   for (int32_t c = 1; c <= g.count; ++c) {
     const size_t k = size_t(c - 1);
     g.stiffness[k]->SetItemIndex(State.CommonStiffnessItems[k]);
@@ -652,8 +652,10 @@ void TfrmSupport::InitModify() {
   UpdateForType();
   UpdateBehaviourEnabled();
   UpdateNonlinearGroup();
-  if (btnOK->Enabled() && btnOK->CanFocus()) btnOK->SetFocus();
-  else if (btnCancel->CanFocus()) btnCancel->SetFocus();
+  if (btnOK->Enabled() && btnOK->CanFocus())
+    btnOK->SetFocus();
+  else if (btnCancel->CanFocus())
+    btnCancel->SetFocus();
 }
 
 bool TfrmSupport::InitialNonlinear() const {
@@ -661,9 +663,12 @@ bool TfrmSupport::InitialNonlinear() const {
   const int32_t type = GetType();
   auto relevant = [&](int32_t c) {
     switch (State.Page) {
-      case spNodal: return type != 1 || c == 1 || c == 4;
-      case spLine: return c <= 3 || type != 1;
-      default: return c <= 3 && State.PresentTypes[size_t(c)];
+      case spNodal:
+        return type != 1 || c == 1 || c == 4;
+      case spLine:
+        return c <= 3 || type != 1;
+      default:
+        return c <= 3 && State.PresentTypes[size_t(c)];
     }
   };
   for (int32_t c = 1; c <= State.ComponentCount; ++c) {
@@ -679,24 +684,25 @@ void TfrmSupport::UpdateTypeRadios() {
   Impl::Page& g = impl_->pages[State.Page];
   if (g.radios.empty()) return;
   int32_t allowed = 0;
-  for (size_t t = 0; t < g.radios.size(); ++t) {
-    const bool on = State.Mode == 0 ? State.AllowedTypes[t] : State.PresentTypes[t];
-    g.radios[t]->SetEnabled(on);
-    allowed += on;
-  }
+  for (size_t t = 0; t < g.radios.size(); ++t)
+    allowed += State.Mode == 0 ? State.AllowedTypes[t] : State.PresentTypes[t];
+  // The group takes a choice only in define mode with more than one type.
   const bool group = State.Mode == 0 && allowed > 1;
   g.typeLabel->SetEnabled(group);
-  if (!group)
-    for (TRadioButton* r : g.radios) r->SetEnabled(r->Enabled() && State.Mode == 0);
+  for (size_t t = 0; t < g.radios.size(); ++t)
+    g.radios[t]->SetEnabled(group && (State.Mode == 0 ? State.AllowedTypes[t] : State.PresentTypes[t]));
 }
 
 bool TfrmSupport::ComponentShown(int32_t c) const {
   if (c < 1 || c > State.ComponentCount) return false;
   const int32_t type = GetType();
   switch (State.Page) {
-    case spNodal: return type != 1 || c == 1 || c == 4;
-    case spLine: return type != 1 || c <= 3;
-    default: return State.Mode == 0 ? State.AllowedTypes[size_t(c)] : State.PresentTypes[size_t(c)];
+    case spNodal:
+      return type != 1 || c == 1 || c == 4;
+    case spLine:
+      return type != 1 || c <= 3;
+    default:
+      return State.Mode == 0 ? State.AllowedTypes[size_t(c)] : State.PresentTypes[size_t(c)];
   }
 }
 
@@ -793,7 +799,8 @@ void TfrmSupport::UpdateNonlinearGroup() {
   for (int32_t c = 1; c <= g.count; ++c) {
     const size_t k = size_t(c - 1);
     const bool shown = on && g.stiffness[k]->Visible();
-    for (TControl* x : std::initializer_list<TControl*>{g.frames[k], g.bars[k], g.limit[k], g.limitCombo[k], g.limitBox[k]})
+    for (TControl* x :
+         std::initializer_list<TControl*>{g.frames[k], g.bars[k], g.limit[k], g.limitCombo[k], g.limitBox[k]})
       x->SetVisible(shown);
   }
   g.nonlinearLabel->SetEnabled(on);
@@ -835,11 +842,7 @@ void TfrmSupport::UpdateOK() {
 
 // --- reading ---
 
-TMertekObj* TfrmSupport::StiffnessQuantity(int32_t c) const {
-  if (State.Page == spSurface) return GetQuantityObject(kSurfaceQuantities[0]);
-  const int32_t* q = State.Page == spNodal ? kNodalQuantities : kLineQuantities;
-  return GetQuantityObject(q[c > 3 ? 1 : 0]);
-}
+TMertekObj* TfrmSupport::StiffnessQuantity(int32_t c) const { return SupportQuantity(State.Page, c, false); }
 
 double TfrmSupport::StiffnessMaximum(int32_t c) const {
   const TMertekObj* q = StiffnessQuantity(c);

@@ -23,7 +23,8 @@
 
 namespace {
 
-constexpr double kE = 3.1e7, kNu = 0.2, kA = 0.16, kIt = 3.6e-3, kIy = 2.1e-3, kIz = 1.3e-3;
+constexpr double kColumnE = 3.1e7, kColumnNu = 0.2, kColumnA = 0.16, kColumnIt = 3.6e-3, kColumnIy = 2.1e-3,
+                 kColumnIz = 1.3e-3;
 
 class SupportCalculator : public ::testing::Test {
  protected:
@@ -31,13 +32,13 @@ class SupportCalculator : public ::testing::Test {
     OpenProgramTexts();
     CreateQuantityObjects();
     db.Create();
-    AddMaterial("C30/37", kE, kNu);
+    AddMaterial("C30/37", kColumnE, kColumnNu);
     TSzelvenyRec s{};
     s.Name.Set("40x40");
-    s.A = kA;
-    s.It = kIt;
-    s.Iy = kIy;
-    s.Iz = kIz;
+    s.A = kColumnA;
+    s.It = kColumnIt;
+    s.Iy = kColumnIy;
+    s.Iz = kColumnIz;
     db.Sections().AddSection(s);
     f = NewForm<TfrmSuppSzam>(nullptr);
     f->Model = &db;
@@ -90,8 +91,10 @@ TEST_F(SupportCalculator, AColumnGivesTheClosedFormsForEveryHingeCode) {
         f->sbOz2->SetDown(z & 1);
         std::array<double, 6> r{};
         ASSERT_TRUE(f->GetStiffness(r));
-        const std::array<double, 6> local{kE * kA / L,        kt[y] * kE * kIz / L3, kt[z] * kE * kIy / L3,
-                                          kE * kIt / ((1 + kNu) * 2 * L), kr[y] * kE * kIy / L, kr[z] * kE * kIz / L};
+        const std::array<double, 6> local{
+            kColumnE * kColumnA / L,           kt[y] * kColumnE * kColumnIz / L3,
+            kt[z] * kColumnE * kColumnIy / L3, kColumnE * kColumnIt / ((1 + kColumnNu) * 2 * L),
+            kr[y] * kColumnE * kColumnIy / L,  kr[z] * kColumnE * kColumnIz / L};
         const std::array<double, 6> want =
             global ? std::array<double, 6>{local[1], local[2], local[0], local[4], local[5], local[3]} : local;
         ExpectNear(r, want, (global ? "global y" : "local y") + std::to_string(y) + " z" + std::to_string(z));
@@ -114,7 +117,9 @@ TEST_F(SupportCalculator, AWallStripGivesItsClosedFormsInEitherSystem) {
       f->sbF2->SetDown(h & 1);
       ASSERT_TRUE(f->GetStiffness(seen[global]));
     }
-    ExpectNear(seen[0], {12 * kE * (d / 12) / L3, kt[h] * kE * I / L3, kE * d / L, kr[h] * kE * I / L, 1.0, 1.0},
+    ExpectNear(seen[0],
+               {12 * kColumnE * (d / 12) / L3, kt[h] * kColumnE * I / L3, kColumnE * d / L, kr[h] * kColumnE * I / L,
+                1.0, 1.0},
                "wall " + std::to_string(h));
     EXPECT_EQ(seen[0], seen[1]);  // a wall is never turned
   }
@@ -126,30 +131,30 @@ TEST_F(SupportCalculator, LengthsAndThicknessesBelowTheSmallestAreUsedAsIt) {
   f->lmdFal->SetValueExt(0.001);
   std::array<double, 6> r{};
   ASSERT_TRUE(f->GetStiffness(r));
-  EXPECT_NEAR(r[2] / (kE * 0.01 / 3), 1.0, 1e-12);
+  EXPECT_NEAR(r[2] / (kColumnE * 0.01 / 3), 1.0, 1e-12);
   Open(true, false);
   f->lmOszlopL->SetValueExt(0);
   ASSERT_TRUE(f->GetStiffness(r));
-  EXPECT_NEAR(r[0] / (kE * kA / 0.01), 1.0, 1e-12);
+  EXPECT_NEAR(r[0] / (kColumnE * kColumnA / 0.01), 1.0, 1e-12);
 }
 
 TEST_F(SupportCalculator, OnlyFiniteStiffnessesAreShownAndHandedBack) {
   const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
-  AddMaterial("nu -1", kE, -1);  // divides the torsion by zero
+  AddMaterial("nu -1", kColumnE, -1);  // divides the torsion by zero
   AddMaterial("E inf", inf, 0.2);
   AddMaterial("E nan", nan, 0.2);
   TSzelvenyRec bad{};
   bad.Name.Set("bad");
-  bad.A = kA;
+  bad.A = kColumnA;
   bad.It = nan;
-  bad.Iy = kIy;
-  bad.Iz = kIz;
+  bad.Iy = kColumnIy;
+  bad.Iz = kColumnIz;
   db.Sections().AddSection(bad);
   struct Case {
     bool column;
     int material, section;  // combo items
     bool finite;
-  } cases[] = {{true, 0, 0, true},  {true, 1, 0, false}, {true, 2, 0, false}, {true, 3, 0, false},
+  } cases[] = {{true, 0, 0, true},  {true, 1, 0, false}, {true, 2, 0, false},  {true, 3, 0, false},
                {true, 0, 1, false}, {false, 0, 0, true}, {false, 2, 0, false}, {false, 1, 0, true}};
   for (const Case& c : cases) {
     Open(c.column, true);

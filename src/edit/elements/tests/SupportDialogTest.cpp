@@ -79,6 +79,8 @@ TEST_F(SupportDialog, DefineKeepsOkOffUntilAStiffnessIsAboveZero) {
     Prepare(page, 0);
     Show();
     EXPECT_FALSE(d->btnOK->Enabled()) << int(page);
+    EXPECT_TRUE(d->NonlinearBox()->Enabled()) << int(page);  // define mode changes everything
+    EXPECT_FALSE(d->ModifyNonlinearBox()->Visible()) << int(page);
     Type(2, 1e4);
     EXPECT_TRUE(d->btnOK->Enabled()) << int(page);
     Type(2, 0);
@@ -114,7 +116,8 @@ TEST_F(SupportDialog, TheBehaviourChoosesThePictureAndWhetherALimitExists) {
     bool limitTicked;
     bool limitEnabled;
     int32_t picture;  // DIAG_TC, DIAG_C, DIAG_T, DIAG_TCR
-  } cases[] = {{1, false, true, 0}, {2, false, false, 1}, {3, false, false, 2}, {1, true, true, 3}, {2, true, false, 1}};
+  } cases[] = {
+      {1, false, true, 0}, {2, false, false, 1}, {3, false, false, 2}, {1, true, true, 3}, {2, true, false, 1}};
   for (const Case& c : cases) {
     d->SetBehaviour(1, c.behaviour);
     d->SetLimitTicked(1, c.limitTicked);
@@ -137,10 +140,10 @@ TEST_F(SupportDialog, EachTypeShowsItsComponentsPictureAndCalculator) {
     bool calculator;
     int32_t firstCaption;
   } cases[] = {
-      {spNodal, 0, {1, 2, 3, 4, 5, 6}, 0, true, 2131},   {spNodal, 1, {1, 4}, 1, false, 2137},
-      {spNodal, 2, {1, 2, 3, 4, 5, 6}, 3, true, 2137},   {spNodal, 3, {1, 2, 3, 4, 5, 6}, 4, true, 2137},
-      {spLine, 0, {1, 2, 3, 4, 5, 6}, 0, true, 2131},    {spLine, 1, {1, 2, 3}, 1, false, 2137},
-      {spLine, 2, {1, 2, 3, 4, 5, 6}, 2, true, 2137},    {spSurface, 0, {1, 2, 3}, 0, false, 2137},
+      {spNodal, 0, {1, 2, 3, 4, 5, 6}, 0, true, 2131}, {spNodal, 1, {1, 4}, 1, false, 2137},
+      {spNodal, 2, {1, 2, 3, 4, 5, 6}, 3, true, 2137}, {spNodal, 3, {1, 2, 3, 4, 5, 6}, 4, true, 2137},
+      {spLine, 0, {1, 2, 3, 4, 5, 6}, 0, true, 2131},  {spLine, 1, {1, 2, 3}, 1, false, 2137},
+      {spLine, 2, {1, 2, 3, 4, 5, 6}, 2, true, 2137},  {spSurface, 0, {1, 2, 3}, 0, false, 2137},
   };
   for (const Case& c : cases) {
     Prepare(c.page, 0, c.type);
@@ -209,8 +212,7 @@ TEST_F(SupportDialog, OkRefusesAStiffnessAboveTheLargestAndAnEmptyLimit) {
   d->StiffnessField(1)->SetValueExt(2e15);
   EXPECT_FALSE(d->ValuesValid());
   ASSERT_EQ(supportDialogErrors.size(), 1u);
-  EXPECT_EQ(supportDialogErrors[0],
-            ExpandLetterEscapes(ProgramText(2131), true) + "|" + q->FormatValue(1e15, true));
+  EXPECT_EQ(supportDialogErrors[0], ExpandLetterEscapes(ProgramText(2131), true) + "|" + q->FormatValue(1e15, true));
   // An empty stiffness or a ticked, empty limit fails without a box.
   supportDialogErrors.clear();
   d->StiffnessField(1)->SetValueExt(1e10);
@@ -264,6 +266,25 @@ TEST_F(SupportDialog, ValuesReportWhatIsGivenAndWhatStays) {
   v = d->Values();
   EXPECT_EQ(v.Behaviour, (std::array<int32_t, 6>{1, -1, 1, -1, -1, -1}));
   EXPECT_EQ(v.Limit, (std::array<double, 6>{0, -1, 0, -1, -1, -1}));
+}
+
+TEST_F(SupportDialog, ShownAgainItKeepsWhatTheUserSetAndTheModeRadiosStartOver) {
+  Prepare(spNodal, 0);
+  Show();
+  Type(3, 777);
+  d->SetType(2);
+  d->Hide();
+  d->State.ShownBefore = true;
+  Show();
+  EXPECT_DOUBLE_EQ(d->StiffnessField(3)->GetValueExt(), 777);
+  EXPECT_EQ(d->GetType(), 2);
+  // Switching to modify and back fills the fields again.
+  d->rbMod->SetChecked(true);
+  d->rbMod->Click();
+  d->rbDef->SetChecked(true);
+  d->rbDef->Click();
+  EXPECT_DOUBLE_EQ(d->StiffnessField(3)->GetValueExt(), 0);
+  EXPECT_EQ(d->GetType(), 0);
 }
 
 TEST_F(SupportDialog, TheCalculatorsValuesFillTheStiffnessFields) {

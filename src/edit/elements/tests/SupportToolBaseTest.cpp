@@ -13,9 +13,11 @@
 #include "edit/elements/TamaszTaszk.h"
 #include "edit/elements/frmSupport.h"
 #include "edit/elements/tests/ElemToolFixture.h"
+#include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
-#include "foundation/text/CheckedFormat.h"
 #include "foundation/stores/PackedField.h"
+#include "foundation/text/CheckedFormat.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/TextHelpers.h"
@@ -41,6 +43,7 @@ class TScriptedSupportTool : public TTamaszTaszk {
   std::vector<TSupportScriptStep> script;
   size_t shown = 0;
   bool selectionUsable = true, throwHalfway = false;
+  uint8_t mode = 1;
   int32_t picks = 0;
 
  protected:
@@ -48,11 +51,13 @@ class TScriptedSupportTool : public TTamaszTaszk {
   bool PrepareSelection() override { return selectionUsable && Model()->Supports().SelectedCount() > 0; }
   bool FillDialog(TfrmSupport& dialog) override {
     dialog.SetPage(spNodal);
-    dialog.State.Mode = 1;
+    dialog.State.Mode = mode;
+    for (auto& list : dialog.State.StiffnessLists) list = {0, 1e10};
+    for (size_t c = 1; c <= 6; ++c) dialog.State.DefaultItems[c] = 0;
     return true;
   }
   bool CheckZeroStiffness(TfrmSupport& dialog, std::string& message) override {
-    DialogValues.Mode = 1;
+    DialogValues.Mode = mode;
     DialogValues.Stiffness = script.at(shown - 1).stiffness;
     return TTamaszTaszk::CheckZeroStiffness(dialog, message);
   }
@@ -129,24 +134,38 @@ class SupportToolBase : public ElemToolFixture {
 
 constexpr std::array<double, 6> kKeepAll{-1, -1, -1, -1, -1, -1};
 
-TEST_F(SupportToolBase, EachToolKeepsOnlyTheSupportKindsItHandles) {
-  const uint8_t kinds[] = {skGlobal, skByReference, skLineGlobal, skLineEdge, 9, 200};
-  for (uint8_t k : kinds) {
+TEST_F(SupportToolBase, EachToolKeepsOnlyTheSupportKindsItHandlesAndRecordsItCanUse) {
+  const int32_t line = int32_t(AddLine(Db(), 1, 2));
+  TReferenceRec ref{};
+  ref.Kind = rkVector;
+  ref.P2 = {0, 0, 1};
+  Db().References().AddReference(ref);
+  ref.Kind = 7;  // damaged
+  Db().References().AddReference(ref);
+  struct Record {
+    uint8_t kind;
+    int32_t node, target;
+  } records[] = {{skGlobal, 1, 0},  {skByReference, 1, 1}, {skLineGlobal, 1, line}, {skLineEdge, 2, line},
+                 {9, 1, 0},         {200, 1, 0},           {skGlobal, 0, 0},        {skGlobal, 99, 0},
+                 {skByLine, 1, 99}, {skByReference, 1, 2}, {skByReference, 1, 3},   {skLineEdge, 1, -5}};
+  for (const Record& x : records) {
     TSupportRec r{};
-    r.Kind = k;
+    r.Kind = x.kind;
+    r.Node = x.node;
+    r.Ref = x.target;
     Db().Supports().PutSupportRaw(Db().Supports().AddSupport(TSupportRec{}), r);
   }
   struct Case {
     uint16_t handled;
-    std::vector<bool> kept;  // of the six added
-  } cases[] = {{0x0F, {true, true, false, false, false, false}},
-               {kLineSupportKinds, {false, false, true, true, false, false}},
-               {0, {false, false, false, false, false, false}}};
+    std::vector<bool> kept;  // of the records above
+  } cases[] = {{0x0F, {true, true, false, false, false, false, false, false, false, false, false, false}},
+               {kLineSupportKinds, {false, false, true, true, false, false, false, false, false, false, false, false}},
+               {0, std::vector<bool>(12, false)}};
   for (const Case& c : cases) {
     Db().Supports().SelectAll(true);
     TScriptedSupportTool probe(c.handled);
     probe.UnselectOtherSupports();
-    for (size_t i = 0; i < 6; ++i)
+    for (size_t i = 0; i < c.kept.size(); ++i)
       EXPECT_EQ(Db().Supports().HasFlag(int64_t(i) + 3, kFlagsSelected), c.kept[i]) << c.handled << " " << i;
   }
 }
@@ -155,8 +174,8 @@ TEST_F(SupportToolBase, ALineIsAnEdgeOnlyWhileASurfaceElementOrDomainItBordersIs
   const int32_t a = int32_t(AddLine(Db(), 1, 2)), b = int32_t(AddLine(Db(), 2, 3)), c = int32_t(AddLine(Db(), 3, 1));
   for (const auto& p : {std::array<double, 2>{5, 5}, {6, 5}, {5, 6}, {9, 9}})
     Db().Nodes().AddNode({p[0], p[1], 0}, 0, false, 0);
-  const int32_t d1 = int32_t(AddLine(Db(), 4, 5)), d2 = int32_t(AddLine(Db(), 5, 6)),
-                d3 = int32_t(AddLine(Db(), 6, 4)), loose = int32_t(AddLine(Db(), 3, 7));
+  const int32_t d1 = int32_t(AddLine(Db(), 4, 5)), d2 = int32_t(AddLine(Db(), 5, 6)), d3 = int32_t(AddLine(Db(), 6, 4)),
+                loose = int32_t(AddLine(Db(), 3, 7));
   const int32_t p1 = int32_t(AddLine(Db(), 1, 7)), p2 = int32_t(AddLine(Db(), 7, 2));
   AddSurface(Db(), {1, 2, 3}, {a, b, c}, ekPlate);
   AddSurface(Db(), {1, 7, 2}, {p1, p2, a});  // a plain surface carries nothing
@@ -253,6 +272,24 @@ TEST_F(SupportToolBase, AZeroStiffnessIsRefusedAndTheDialogComesBack) {
   EXPECT_FALSE(t->IsLive());
 }
 
+TEST_F(SupportToolBase, ADefinitionWithoutStiffnessComesBackWithTheProposedValue) {
+  std::vector<double> seen;
+  responder.OnShowModal = [&](TForm& f) {
+    auto& d = dynamic_cast<TfrmSupport&>(f);
+    seen.push_back(d.StiffnessField(3)->GetValueExt());
+    d.State.Choice = tool->script.at(tool->shown++).choice;
+    return int(mrOk);
+  };
+  auto t = std::make_unique<TScriptedSupportTool>(0x0F);
+  t->mode = 0;
+  t->script = {{scOk, {0, 0, 0, 0, 0, 0}}, {scCancel, kKeepAll}};
+  tool = t.get();
+  Start(std::move(t));
+  EXPECT_EQ(seen, (std::vector<double>{0, 1e10}));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], ProgramText(1709) + "|" + ProgramText(1710));
+}
+
 TEST_F(SupportToolBase, PicksRepeatTheDialogAndCancelEndsWithoutAStep) {
   const int32_t depth = UndoDepth();
   script.push_back(ElemClick({ElemHit(7, 2)}));
@@ -287,6 +324,68 @@ TEST_F(SupportToolBase, TheStepTextCountsTheObjectsWritten) {
     probe.StepText = c.text;
     EXPECT_EQ(probe.StepSummary(), c.expected);
   }
+}
+
+TEST_F(SupportToolBase, TheDescriptionListsGivenOrChangedValuesWithTheirUnits) {
+  TMertekObj* q = SupportQuantity(spNodal, 1, false);
+  TMertekObj* f = SupportQuantity(spNodal, 1, true);
+  auto name = [](int32_t id, int32_t c) { return ExpandLetterEscapes(ProgramText(id + c - 1), true); };
+  std::string tension;
+  GetBehaviourText(1, tension);
+  TSupportRec stored{};
+  stored.Stiffness[0] = 1e10;
+  stored.Stiffness[2] = 5e3;
+  stored.Limit[2] = 20;
+  TSupportWork keep;
+  keep.Stiffness.fill(-1);
+  keep.Behaviour.fill(-1);
+  keep.Limit.fill(-1);
+  struct Case {
+    std::array<double, 6> stiffness;
+    int32_t behaviourZ;
+    double limitZ;
+    bool define;
+    std::string expected;
+  } cases[] = {
+      {{-1, -1, -1, -1, -1, -1}, -1, -1, false, ""},    // nothing given
+      {{1e10, -1, 5e3, -1, -1, -1}, 0, 20, false, ""},  // all as stored
+      {{-1, -1, 7e3, -1, -1, -1}, -1, -1, false, name(2131, 3) + "=" + q->FormatValue(7e3, true)},
+      {{-1, -1, -1, -1, -1, -1}, 1, -1, false, name(2131, 3) + "=" + q->FormatValue(5e3, true) + " (" + tension + ")"},
+      {{-1, -1, -1, -1, -1, -1}, -1, 0, false, name(2143, 3) + "=" + f->FormatValue(0, true)},
+      {{2e3, 0, -1, -1, -1, -1},
+       -1,
+       30,
+       true,
+       name(2131, 1) + "=" + q->FormatValue(2e3, true) + "; " + name(2131, 2) + "=" + q->FormatValue(0, true) + "; " +
+           name(2143, 3) + "=" + f->FormatValue(30, true)},
+  };
+  for (const Case& c : cases) {
+    TSupportWork w = keep;
+    w.Stiffness = c.stiffness;
+    w.Behaviour[2] = c.behaviourZ;
+    w.Limit[2] = c.limitZ;
+    EXPECT_EQ(TTamaszTaszk::DescribeValues(w, c.define ? nullptr : &stored, true, spNodal), c.expected);
+  }
+}
+
+TEST_F(SupportToolBase, PickFlagsFollowTheReferenceButtonAndTheTickedComponents) {
+  TScriptedSupportTool probe(0x0F);
+  TfrmSupport* d = NewForm<TfrmSupport>(nullptr);
+  d->SetPage(spNodal);
+  d->State.Mode = 0;
+  d->btnRefx->SetEnabled(true);
+  EXPECT_EQ(probe.PickFlags(*d), 255);
+  d->btnRefx->SetEnabled(false);
+  EXPECT_EQ(probe.PickFlags(*d), 253);
+  d->State.Mode = 1;
+  for (int32_t c = 2; c <= 5; ++c) d->SetComponentTicked(c, false);
+  d->SetComponentTicked(1, true);
+  d->SetComponentTicked(6, true);
+  EXPECT_EQ(probe.PickFlags(*d), 4 | 128);
+  d->btnRefx->SetEnabled(true);
+  d->cbRefx->SetChecked(true);
+  EXPECT_EQ(probe.PickFlags(*d), 2 | 4 | 128);
+  d->Free();
 }
 
 }  // namespace

@@ -121,9 +121,9 @@ TEST_F(SupportZeroCheck, ModifyCountsTheSupportsThatWouldEndWithoutStiffness) {
     std::string message;
   } cases[] = {
       {{-1, -1, -1, -1, -1, -1}, false, ""},
-      {{0, -1, -1, -1, -1, -1}, true, some},                       // the first had only X
-      {{0, 0, 0, 0, 0, 0}, true, ProgramText(1712)},               // both lose everything
-      {{0, 1e3, -1, -1, -1, -1}, false, ""},                       // Y given to both
+      {{0, -1, -1, -1, -1, -1}, true, some},          // the first had only X
+      {{0, 0, 0, 0, 0, 0}, true, ProgramText(1712)},  // both lose everything
+      {{0, 1e3, -1, -1, -1, -1}, false, ""},          // Y given to both
   };
   Add({1e10, 0, 0, 0, 0, 0}, true);
   Add({1e10, 0, 0, 5, 0, 0}, true);
