@@ -35,7 +35,7 @@ std::unique_ptr<TKorvDataBase> ColumnModel(int64_t n) {
 TSupportInput SupportValues(uint8_t kind, double k) {
   TSupportInput in;
   in.Working.Kind = kind;
-  for (double& s : in.Working.Stiffness) s = k;
+  for (int c = 0; c < 6; ++c) in.Working.Stiffness[c] = k;
   in.Behaviour.fill(1);
   return in;
 }

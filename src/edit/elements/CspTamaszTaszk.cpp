@@ -25,9 +25,10 @@ constexpr int32_t kTextNoMode = 1731, kTextTypeRefused = 1715, kTextNotReference
 constexpr int32_t kTextSeveral = 1775, kTextReferenceUnusable = 1726;
 constexpr double kProposed = 1e10;
 
-std::vector<double> Part(const double (&v)[6], int32_t first, int32_t count) {
+// Values read one by one: the record is packed.
+std::vector<double> Part(const TSupportRec& r, bool limits, int32_t first, int32_t count) {
   std::vector<double> out;
-  for (int32_t c = first; c < first + count; ++c) out.push_back(v[c]);
+  for (int32_t c = first; c < first + count; ++c) out.push_back(limits ? r.Limit[c] : r.Stiffness[c]);
   return out;
 }
 
@@ -140,13 +141,13 @@ void TCspTamaszTaszk::Apply(TfrmSupport&) {
   WrittenCount = r.Count;
   StepText.clear();
   if (!modify) {
-    AppendStepText("(" + ValueGroupText(Part(in.Working.Stiffness, 0, 3), kNodalStiffness) + "), (" +
-                   ValueGroupText(Part(in.Working.Stiffness, 3, 3), kNodalRotation) + ")");
+    AppendStepText("(" + ValueGroupText(Part(in.Working, false, 0, 3), kNodalStiffness) + "), (" +
+                   ValueGroupText(Part(in.Working, false, 3, 3), kNodalRotation) + ")");
     double limits = 0;
-    for (const double l : in.Working.Limit) limits += l > 0 ? l : 0;
+    for (int32_t c = 0; c < 6; ++c) limits += in.Working.Limit[c] > 0 ? in.Working.Limit[c] : 0;
     if (limits > 0)
-      AppendStepText("/ (" + ValueGroupText(Part(in.Working.Limit, 0, 3), kNodalForce) + "), (" +
-                     ValueGroupText(Part(in.Working.Limit, 3, 3), kNodalMoment) + ")");
+      AppendStepText("/ (" + ValueGroupText(Part(in.Working, true, 0, 3), kNodalForce) + "), (" +
+                     ValueGroupText(Part(in.Working, true, 3, 3), kNodalMoment) + ")");
     return;
   }
   // The components given a value, with their new behaviour, then the limits.

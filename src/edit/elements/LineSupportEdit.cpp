@@ -270,7 +270,7 @@ TZeroStiffness LineZeroStiffness(TKorvDataBase& db, const TSupportInput& in) {
   TZeroStiffness z;
   if (in.Mode == 0) {
     double sum = 0;
-    for (const double k : in.Working.Stiffness) sum += k;
+    for (int c = 0; c < 6; ++c) sum += in.Working.Stiffness[c];
     if (sum == 0) z.Text = 1710;
     return z;
   }
@@ -283,7 +283,7 @@ TZeroStiffness LineZeroStiffness(TKorvDataBase& db, const TSupportInput& in) {
     TSupportRec r = t.Support(i);
     MergeSupportValues(r, in, 0, 6);
     double sum = 0;
-    for (const double k : r.Stiffness) sum += k;
+    for (int c = 0; c < 6; ++c) sum += r.Stiffness[c];
     zero += sum == 0;
   }
   if (supports == 0) return z;

@@ -292,7 +292,7 @@ TZeroStiffness NodalZeroStiffness(const TKorvDataBase& db, const TSupportInput& 
   TZeroStiffness z;
   if (in.Mode == 0) {
     double sum = 0;
-    for (const double k : in.Working.Stiffness) sum += k;
+    for (int c = 0; c < 6; ++c) sum += in.Working.Stiffness[c];
     if (sum == 0) z.Text = 1710;
     return z;
   }
@@ -304,7 +304,7 @@ TZeroStiffness NodalZeroStiffness(const TKorvDataBase& db, const TSupportInput& 
     TSupportRec r = t.Support(i);
     MergeSupportValues(r, in, 0, 6);
     double sum = 0;
-    for (const double k : r.Stiffness) sum += k;
+    for (int c = 0; c < 6; ++c) sum += r.Stiffness[c];
     zero += sum == 0;
   }
   return ZeroStiffnessOf(n, zero, 1714);

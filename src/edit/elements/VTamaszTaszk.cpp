@@ -22,9 +22,10 @@ constexpr int32_t kTextRigidOne = 1748, kTextRigidSome = 1749, kTextOneRigid = 1
 constexpr int32_t kTextNoMode[] = {1739, 1740, 1741, 1742};
 constexpr double kProposed = 1e5, kProposedBed = 1e4;
 
-std::vector<double> Part(const double (&v)[6], int32_t first, int32_t count) {
+// Values read one by one: the record is packed.
+std::vector<double> Part(const TSupportRec& r, bool limits, int32_t first, int32_t count) {
   std::vector<double> out;
-  for (int32_t c = first; c < first + count; ++c) out.push_back(v[c]);
+  for (int32_t c = first; c < first + count; ++c) out.push_back(limits ? r.Limit[c] : r.Stiffness[c]);
   return out;
 }
 
@@ -149,14 +150,14 @@ void TVTamaszTaszk::Apply(TfrmSupport&) {
   const bool bed = kind == kSupportBarBed;
   const int32_t n = bed ? 3 : 6;
   if (!modify) {
-    std::string text = "(" + ValueGroupText(Part(in.Working.Stiffness, 0, 3), kLineStiffness) + ")";
-    if (!bed) text += ", (" + ValueGroupText(Part(in.Working.Stiffness, 3, 3), kLineRotation) + ")";
+    std::string text = "(" + ValueGroupText(Part(in.Working, false, 0, 3), kLineStiffness) + ")";
+    if (!bed) text += ", (" + ValueGroupText(Part(in.Working, false, 3, 3), kLineRotation) + ")";
     AppendStepText(text);
     double limits = 0;
     for (int32_t c = 0; c < n; ++c) limits += in.Working.Limit[c] > 0 ? in.Working.Limit[c] : 0;
     if (limits > 0) {
-      std::string l = "/ (" + ValueGroupText(Part(in.Working.Limit, 0, 3), kLineForce) + ")";
-      if (!bed) l += ", (" + ValueGroupText(Part(in.Working.Limit, 3, 3), kLineMoment) + ")";
+      std::string l = "/ (" + ValueGroupText(Part(in.Working, true, 0, 3), kLineForce) + ")";
+      if (!bed) l += ", (" + ValueGroupText(Part(in.Working, true, 3, 3), kLineMoment) + ")";
       AppendStepText(l);
     }
     return;

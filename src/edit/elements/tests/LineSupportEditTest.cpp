@@ -46,7 +46,7 @@ class LineSupportModel : public ::testing::Test {
   void Select(int32_t l, bool on = true) { db.Lines().SetFlag(l, kFlagsSelected, on); }
   int32_t Support(int32_t line, uint8_t kind, double k, bool selected = false) {
     TSupportRec r{};
-    for (double& s : r.Stiffness) s = k;
+    for (int c = 0; c < 6; ++c) r.Stiffness[c] = k;
     r.Node = db.Lines().Line(line).N1;
     r.Kind = kind;
     r.Ref = line;
@@ -64,7 +64,7 @@ class LineSupportModel : public ::testing::Test {
   static TSupportInput Define(uint8_t kind, double k) {
     TSupportInput in;
     in.Working.Kind = kind;
-    for (double& s : in.Working.Stiffness) s = k;
+    for (int c = 0; c < 6; ++c) in.Working.Stiffness[c] = k;
     in.Behaviour.fill(1);
     return in;
   }
@@ -172,7 +172,7 @@ TEST_F(LineSupportModel, PlainLinesThatBorderNothingAreDroppedAndTheBedTypeTouch
   mod.Mode = 1;
   mod.Working.Kind = kSupportBarBed;
   LineStiffnessFields(mod, {-1, 40, -1, -1, -1, -1});
-  for (double& l : mod.Working.Limit) l = -1;
+  for (int c = 0; c < 6; ++c) mod.Working.Limit[c] = -1;
   EXPECT_TRUE(ApplyLineSupports(db, mod).Changed);
   EXPECT_EQ(BarBedOf(db, beam).Stiffness[0], 500);
   EXPECT_EQ(BarBedOf(db, rib).Stiffness[0], 700);

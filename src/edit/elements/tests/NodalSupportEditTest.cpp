@@ -30,7 +30,7 @@ class NodalSupportModel : public ::testing::Test {
   void SelectNode(int32_t n) { db.Nodes().SetFlag(n, kFlagsSelected, true); }
   int32_t Support(int32_t node, uint8_t kind, double k, int32_t ref = 0, bool selected = false) {
     TSupportRec r{};
-    for (double& s : r.Stiffness) s = k;
+    for (int c = 0; c < 6; ++c) r.Stiffness[c] = k;
     r.Node = node;
     r.Kind = kind;
     r.Ref = ref;
@@ -49,7 +49,7 @@ class NodalSupportModel : public ::testing::Test {
     TSupportInput in;
     in.Working.Kind = kind;
     in.Working.Ref = ref;
-    for (double& s : in.Working.Stiffness) s = k;
+    for (int c = 0; c < 6; ++c) in.Working.Stiffness[c] = k;
     in.Behaviour.fill(1);
     return in;
   }
@@ -211,7 +211,7 @@ TEST_F(NodalSupportModel, RecordsOfUnknownKindsAndBehavioursAreLeftAlone) {
   TSupportInput in;
   in.Mode = 1;
   NodalStiffnessFields(in, {-1, 7, -1, -1, -1, -1});
-  for (double& l : in.Working.Limit) l = -1;
+  for (int c = 0; c < 6; ++c) in.Working.Limit[c] = -1;
   const TElementApplyResult result = ApplyNodalSupports(db, in);
   EXPECT_EQ(result.Count, 1);
   EXPECT_TRUE(result.Changed);

@@ -32,7 +32,7 @@ class SurfaceBedModel : public ::testing::Test {
     db.Surfaces().SetFlag(s, kFlagsSelected, true);
     if (bed != 0) {
       TSurfaceRec r = db.Surfaces().Surface(s);
-      for (float& f : r.Foundation) f = bed;
+      for (int c = 0; c < 3; ++c) r.Foundation[c] = bed;
       db.Surfaces().PutSurface(s, r);
     }
     return s;
@@ -46,7 +46,7 @@ class SurfaceBedModel : public ::testing::Test {
     const int64_t d = fixture::AddDomain(db, {{e[0], 1}, {e[1], 1}, {e[2], 1}}, kind);
     TDomainRec r;
     db.Domains().GetDomain(d, r);
-    for (float& f : r.Props.Bed) f = bed;
+    for (int c = 0; c < 3; ++c) r.Props.Bed[c] = bed;
     db.Domains().SetProperties(d, r.Props);
     db.Domains().SetFlag(d, kFlagsSelected, true);
     return d;
