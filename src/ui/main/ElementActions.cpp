@@ -2,14 +2,18 @@
 
 #include <set>
 
+#include "edit/elements/CspTamaszTaszk.h"
+#include "edit/elements/FTamaszTaszk.h"
 #include "edit/elements/FeluletTaszk.h"
 #include "edit/elements/HaloGeneralasTaszk.h"
 #include "edit/elements/RudTaszk.h"
+#include "edit/elements/VTamaszTaszk.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/TaskObj.h"
 
 bool IsElementAction(const std::string& name) {
-  static const std::set<std::string> names = {"acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas"};
+  static const std::set<std::string> names = {"acRud",           "acFelulet",  "acTartomany", "acLyuk",
+                                              "acHaloGeneralas", "acCsTamasz", "acVTamasz",   "acFTamasz"};
   return names.count(name) != 0;
 }
 
@@ -21,6 +25,9 @@ bool ExecuteElementAction(const std::string& name) {
   else if (name == "acFelulet") tool = std::make_unique<TFeluletTaszk>(kLevelTool);
   else if (name == "acTartomany") tool = std::make_unique<TTartomanyTaszk>(kLevelTool);
   else if (name == "acLyuk") tool = std::make_unique<TNyilasTaszk>(kLevelTool);
+  else if (name == "acCsTamasz") tool = std::make_unique<TCspTamaszTaszk>(kLevelTool);
+  else if (name == "acVTamasz") tool = std::make_unique<TVTamaszTaszk>(kLevelTool);
+  else if (name == "acFTamasz") tool = std::make_unique<TFTamaszTaszk>(kLevelTool);
   else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
   TaskManager->StartTask(std::move(tool));
   return true;
@@ -31,6 +38,8 @@ std::unique_ptr<TTaskObj> CreateBuiltElementTool(TElementTool tool) {
     case TElementTool::Bar: return std::make_unique<TRudTaszk>(kLevelTool);
     case TElementTool::Surface: return std::make_unique<TFeluletTaszk>(kLevelTool);
     case TElementTool::Domain: return std::make_unique<TTartomanyTaszk>(kLevelTool);
+    case TElementTool::NodalSupport: return std::make_unique<TCspTamaszTaszk>(kLevelTool);
+    case TElementTool::LineSupport: return std::make_unique<TVTamaszTaszk>(kLevelTool);
     default: return nullptr;
   }
 }

@@ -95,6 +95,7 @@ const std::set<std::string>& BuiltActions() {
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acRMTeher",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
+      "acCsTamasz", "acVTamasz", "acFTamasz",
   };
   return names;
 }
