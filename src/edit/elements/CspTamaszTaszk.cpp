@@ -7,6 +7,7 @@
 #include "edit/elements/frmSupport.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -28,7 +29,7 @@ constexpr double kProposed = 1e10;
 // Values read one by one: the record is packed.
 std::vector<double> Part(const TSupportRec& r, bool limits, int32_t first, int32_t count) {
   std::vector<double> out;
-  for (int32_t c = first; c < first + count; ++c) out.push_back(limits ? r.Limit[c] : r.Stiffness[c]);
+  for (int32_t c = first; c < first + count; ++c) out.push_back(limits ? Val(r.Limit[c]) : Val(r.Stiffness[c]));
   return out;
 }
 

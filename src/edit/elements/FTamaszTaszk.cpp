@@ -7,6 +7,7 @@
 #include "edit/elements/frmSupport.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
@@ -133,7 +134,7 @@ void TFTamaszTaszk::Apply(TfrmSupport&) {
   if (!modify) {
     std::vector<double> k, l;
     for (int32_t c = 0; c < 3; ++c)
-      if (Survey.Components[size_t(c)]) k.push_back(in.Working.Stiffness[c]), l.push_back(in.Working.Limit[c]);
+      if (Survey.Components[size_t(c)]) k.push_back(Val(in.Working.Stiffness[c])), l.push_back(Val(in.Working.Limit[c]));
     std::string text;
     for (const double v : k) text += (text.empty() ? "" : "; ") + ValueGroupText({v}, kSurfaceStiffness);
     double limits = 0;

@@ -4,6 +4,7 @@
 
 #include "foundation/stores/ChainFile.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -99,8 +100,8 @@ TLineSupportLists LineSupportValueLists(const TKorvDataBase& db) {
     const TSupportRec& r = t.Support(i);
     if (!IsSupportKind(kLineToolKinds, r.Kind)) continue;
     for (int c = 0; c < 6; ++c) {
-      (c < 3 ? k1 : k2).push_back(r.Stiffness[c]);
-      (c < 3 ? f1 : f2).push_back(r.Limit[c]);
+      (c < 3 ? k1 : k2).push_back(Val(r.Stiffness[c]));
+      (c < 3 ? f1 : f2).push_back(Val(r.Limit[c]));
     }
   }
   const TDBVonalObj& lines = db.Lines();

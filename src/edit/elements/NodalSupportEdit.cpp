@@ -4,6 +4,7 @@
 
 #include "foundation/stores/ChainFile.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -94,8 +95,8 @@ TSupportValueLists NodalSupportValueLists(const TKorvDataBase& db) {
     ComponentsOf(r.Kind, comps, n);
     for (int32_t j = 0; j < n; ++j) {
       const int32_t c = comps[j];
-      (c < 3 ? k1 : k2).push_back(r.Stiffness[c]);
-      (c < 3 ? f1 : f2).push_back(r.Limit[c]);
+      (c < 3 ? k1 : k2).push_back(Val(r.Stiffness[c]));
+      (c < 3 ? f1 : f2).push_back(Val(r.Limit[c]));
     }
   }
   TSupportValueLists lists;

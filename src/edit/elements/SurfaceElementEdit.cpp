@@ -110,7 +110,7 @@ std::vector<double> ThicknessList(const TKorvDataBase& db) {
   for (int64_t d = 1; d <= domains.Count(); ++d) {
     TDomainRec r;
     domains.GetDomain(d, r);
-    if (r.Props.Kind != 0) values.push_back(r.Props.Thickness);
+    if (r.Props.Kind != 0) values.push_back(Val(r.Props.Thickness));
   }
   // Singles: values that agree in single precision are one value.
   for (double& v : values) v = double(float(v));

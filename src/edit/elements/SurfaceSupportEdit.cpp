@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -83,8 +84,8 @@ TAreaBedLists AreaBedValueLists(const TKorvDataBase& db) {
     if (!IsElement(p.Kind)) return;
     const TAreaBed bed = AreaBedOf(p);
     for (int c = 0; c < 3; ++c) {
-      k.push_back(bed.Stiffness[c]);
-      f.push_back(bed.Limit[c]);
+      k.push_back(Val(bed.Stiffness[c]));
+      f.push_back(Val(bed.Limit[c]));
     }
   };
   const TDBFeluletObj& s = db.Surfaces();

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
 #include "loads/data/LoadRecords.h"
@@ -58,7 +59,7 @@ std::vector<TSimitItem> TSimitObj::Entry(int32_t family, int64_t entry) const {
 
 int32_t TSimitObj::GetPlaceSurfaces(int64_t entry, std::vector<int32_t>& surfaces) const {
   surfaces.clear();
-  for (const TSimitItem& it : Entry(1, entry)) surfaces.push_back(it.Surface);
+  for (const TSimitItem& it : Entry(1, entry)) surfaces.push_back(Val(it.Surface));
   return int32_t(surfaces.size());
 }
 
@@ -93,7 +94,7 @@ bool TSimitObj::NextGroup(int32_t& count, int32_t& itemCount, std::vector<int32_
   while (readPosition_ >= 1 && readPosition_ <= itemCount) {
     const TSimitItem it = items[size_t(readPosition_ - 1)];
     ++readPosition_;
-    surfaces.push_back(it.Surface);
+    surfaces.push_back(Val(it.Surface));
     listed = true;
     if (mode == 1 && grouping_ && (it.Flag != 1 || readOneItem_)) break;
     // Mode 0 and grouping off: one surface at a time.
@@ -191,7 +192,7 @@ void TSimitObj::Build(int32_t results, const TSwapFile* loads, bool nonlinear, d
       for (int e = 1; e <= n; ++e) {
         const int32_t line = rec.Edges[e - 1];
         if (LoadByte(r, 108 + e) != 0 && line >= 1 && line <= L)
-          features[size_t(line)].EdgeLoadCases.push_back(r.Case);
+          features[size_t(line)].EdgeLoadCases.push_back(Val(r.Case));
       }
     }
   }

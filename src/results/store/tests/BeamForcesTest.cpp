@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "results/store/ResultSets.h"
 #include "results/store/tests/BeamResultsFixture.h"
 
@@ -159,7 +160,7 @@ TEST_F(BeamForcesTest, ExtremeSearchesTakeTheSelectedSections) {
     TRudIgeA found;
     f.GetExtremes(1, q.beam, 1, q.extreme, q.selector, q.report, nullptr, found);
     std::vector<float> x;
-    for (const TRudIgeRec& r : found) x.push_back(r.x);
+    for (const TRudIgeRec& r : found) x.push_back(Val(r.x));
     EXPECT_EQ(x, q.x) << q.beam << " " << q.extreme << " " << q.selector << " " << q.report;
   }
   // Over a list: 2 x result 1 against result 2 alone.

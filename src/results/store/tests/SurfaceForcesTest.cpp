@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/LoadRecords.h"
 #include "model/properties/DBTamaszObj.h"
@@ -81,7 +82,7 @@ class SurfaceSmoothingTest : public ::testing::Test {
   static std::vector<std::vector<int32_t>> Groups(const std::vector<TSimitItem>& items) {
     std::vector<std::vector<int32_t>> g(1);
     for (const TSimitItem& it : items) {
-      g.back().push_back(it.Surface);
+      g.back().push_back(Val(it.Surface));
       if (it.Flag == 2) g.emplace_back();
     }
     if (g.back().empty()) g.pop_back();
