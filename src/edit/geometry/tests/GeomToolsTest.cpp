@@ -18,6 +18,7 @@
 #include "edit/geometry/GrafTeglaTaszk.h"
 #include "edit/geometry/SurfaceFinder.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "foundation/gui/ModelCursors.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
@@ -697,4 +698,42 @@ TEST_F(GeomToolsTest, ThreePointsMakeASkewRectangleHeldSquareByTheCursorConstrai
   EXPECT_EQ(Db().Nodes().Count(), 4) << "both lonely points went";
   TaskManager->EndTasksFrom(kLevelTool);
   ProgramConstraint = before;
+}
+
+// The geometry tools show the drawing pointer, not the cross, and keep a
+// main cursor that a tool installed for itself.
+struct TGeomOwnCursor : TTaskCursor {
+  using TTaskCursor::TTaskCursor;
+};
+struct TGeomOwnCursorTool : TGeomTaszk {
+  TGeomOwnCursorTool() : TGeomTaszk(kLevelTool) { SetCursor(std::make_unique<TGeomOwnCursor>(this, ViewInfo())); }
+};
+
+TEST_F(GeomToolsTest, TheToolsShowTheDrawingPointerOnTheirOwnMainCursor) {
+  struct TCase {
+    const char* what;
+    std::function<TGeomTaszk*()> start;
+    bool ownCursor;
+  };
+  const std::vector<TCase> cases = {
+      {"the node and line tool", [this] { return Start(std::make_unique<TGrafCspTaszk>()); }, false},
+      {"the skew rectangle", [this] { return Start(std::make_unique<TGrafFerdeTeglaTaszk>()); }, false},
+      {"a tool with a main cursor of its own", [this] { return Start(std::make_unique<TGeomOwnCursorTool>()); },
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TGeomTaszk* tool = c.start();
+    TTaskCursor* cursor = tool->Cursor();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->WinCursor, ModelCursorNumber("NORMAL_URES"));
+    EXPECT_FALSE(cursor->PaintEnabled);
+    EXPECT_EQ(dynamic_cast<TGeomOwnCursor*>(cursor) != nullptr, c.ownCursor);
+    if (!c.ownCursor) {
+      EXPECT_NE(dynamic_cast<TViewCursor*>(cursor), nullptr);
+    }
+    tool->InitCursor();
+    EXPECT_EQ(tool->Cursor(), cursor) << "the cursor object stays";
+    TaskManager->EndTasksFrom(kLevelTool);
+  }
 }
