@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <typeinfo>
 
 #include "edit/geometry/GeometryUndo.h"
 #include "edit/geometry/LineIntegration.h"
 #include "foundation/geometry/LineGeom.h"
+#include "foundation/gui/ModelCursors.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -631,6 +634,18 @@ void TGeomTaszk::Activate() {
   TKorvTaszk::Activate();
   SetPickKinds(GeometryPickKinds());
   if (ProgramConstraint) ProgramConstraint->Enabled = 1;
+}
+
+void TGeomTaszk::InitCursor() {
+  // Only the plain cursor every task starts with becomes the view cursor.
+  if (TTaskCursor* c = Cursor(); !c || typeid(*c) == typeid(TTaskCursor))
+    SetCursor(std::make_unique<TViewCursor>(nullptr, nullptr));
+  TTaskCursor* c = Cursor();
+  if (!c) return;
+  // The secondary cursor draws the snap mark; the pointer only shows that a tool draws.
+  c->SetWinCursor(ModelCursorNumber("NORMAL_URES"));
+  c->SetPaintEnabled(false);
+  c->GridSnap = false;
 }
 
 void TGeomTaszk::Cancel() {

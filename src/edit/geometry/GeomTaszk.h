@@ -99,6 +99,9 @@ class TGeomTaszk : public TKorvTaszk {
 
   // --- task events ---
   void Activate() override;
+  // The drawing pointer on the main cursor; a main cursor that the tool
+  // installed itself is kept.
+  void InitCursor() override;
   // The first Esc abandons the element under construction, the second ends the tool.
   void Cancel() override;
   void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;

@@ -1,5 +1,6 @@
 #include "edit/geometry/GrafFerdeTeglaTaszk.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -72,6 +73,18 @@ TVector3 TGrafFerdeTeglaTaszk::FourthCorner(const TVector3& p1, const TVector3& 
   return {p1.x + p.x - foot.x, p1.y + p.y - foot.y, p1.z + p.z - foot.z};
 }
 
+bool TGrafFerdeTeglaTaszk::WidthLinePoint(const TVector3& p1, const TVector3& p2, const TVector3& cursor,
+                                          TVector3& towards) {
+  // The cursor's offset from the side's line is square to the side.
+  TVector3 foot;
+  if (!ProjectPointOnLine(p1, p2, cursor, foot)) return false;
+  const TVector3 d{cursor.x - foot.x, cursor.y - foot.y, cursor.z - foot.z};
+  const double side = PointDistance(p1, p2);
+  if (!(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > kComponentTolerance * std::max(1.0, side))) return false;
+  towards = {p2.x + d.x, p2.y + d.y, p2.z + d.z};
+  return true;
+}
+
 bool TGrafFerdeTeglaTaszk::SquarePlane(const TVector3& p1, const TVector3& p2, TMatrix3& frame) {
   TVector3 v{p1.x - p2.x, p1.y - p2.y, p1.z - p2.z};
   if (!VecNormalize(v)) return false;
@@ -122,6 +135,22 @@ void TGrafFerdeTeglaTaszk::Execute() {
 
 void TGrafFerdeTeglaTaszk::CoordinatesEntered(TObject* coordinateWindow) {
   TakeTypedPoint(coordinateWindow, [this] { AddSkewPoint(false); });
+}
+
+void TGrafFerdeTeglaTaszk::QueryCoordInput(int32_t field, TVector3& point, bool& handled, bool& result) {
+  handled = false;
+  TKorvDataBase* db = Database();
+  if (PointCount != 2 || !db) return;
+  handled = true;
+  result = false;
+  TVector3 cursor, towards;
+  if (!CoordWindow || !CursorPoint(cursor)) return;
+  const TVector3 p1 = db->Nodes().Coord(GetPoint(1)), p2 = db->Nodes().Coord(GetPoint(2));
+  if (!WidthLinePoint(p1, p2, cursor, towards)) return;
+  const auto p = CoordWindow->ApplyFieldOnLine(field, p2, towards);
+  if (!p) return;
+  point = *p;
+  result = true;
 }
 
 void TGrafFerdeTeglaTaszk::Cancel() {

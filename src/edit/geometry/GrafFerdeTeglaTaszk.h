@@ -34,6 +34,10 @@ class TGrafFerdeTeglaTaszk : public TGeomTaszk {
 
   void Execute() override;
   void CoordinatesEntered(TObject* coordinateWindow) override;
+  // With the first side placed, a typed value gives the width: it is taken
+  // along the line from p2 towards the cursor, square to the side; without a
+  // cursor point to give that line the input is refused.
+  void QueryCoordInput(int32_t field, TVector3& point, bool& handled, bool& result) override;
   void Cancel() override;
   void UndoStepClosed() override;
   void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
@@ -46,6 +50,10 @@ class TGrafFerdeTeglaTaszk : public TGeomTaszk {
   static TVector3 FourthCorner(const TVector3& p1, const TVector3& p2, const TVector3& p);
   // The plane through p2 square to the side p2-p1, as the constraint's frame
   // (origin p2); false for a side too short to give a direction.
+  // A point of the line from p2 towards the cursor held square to the side
+  // p1-p2; false when the cursor gives no such direction (it stands on the
+  // side's line).
+  static bool WidthLinePoint(const TVector3& p1, const TVector3& p2, const TVector3& cursor, TVector3& towards);
   static bool SquarePlane(const TVector3& p1, const TVector3& p2, TMatrix3& frame);
 
  private:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "edit/geometry/GrafTeglaTaszk.h"
 #include "edit/geometry/SurfaceFinder.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
+#include "foundation/gui/ModelCursors.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
@@ -31,6 +33,7 @@
 #include "platform/vcl/Form.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/KenyszerObj.h"
+#include "ui/tasks/KoordObj.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -697,4 +700,113 @@ TEST_F(GeomToolsTest, ThreePointsMakeASkewRectangleHeldSquareByTheCursorConstrai
   EXPECT_EQ(Db().Nodes().Count(), 4) << "both lonely points went";
   TaskManager->EndTasksFrom(kLevelTool);
   ProgramConstraint = before;
+}
+
+// With the first side placed, a value typed in the coordinate window gives
+// the width along the line from the side's end towards the cursor, square to
+// the side; a cursor that gives no such line refuses the input and keeps the
+// side.
+TEST_F(GeomToolsTest, AValueTypedForTheSkewRectangleGivesTheWidthTowardsTheCursor) {
+  TKoordObj window;
+  TGrafFerdeTeglaTaszk* tool = Start(std::make_unique<TGrafFerdeTeglaTaszk>());
+  bool handled = true, result = false;
+  TVector3 typed;
+  tool->QueryCoordInput(TKoordObj::fL, typed, handled, result);
+  EXPECT_FALSE(handled) << "before the side the window resolves typing itself";
+  struct TCase {
+    const char* what;
+    TVector3 cursor;
+    int32_t field;
+    const char* text;
+    std::vector<std::string> sides;  // none: refused
+  };
+  // The side runs from (x, 0) to (x + 4, 0).
+  const std::vector<TCase> cases = {
+      {"a length towards the cursor", {4, 2, 0}, TKoordObj::fL, "3",
+       {"(0,0)-(0,3)", "(0,0)-(4,0)", "(0,3)-(4,3)", "(4,0)-(4,3)"}},
+      {"a length, the cursor past the side's end and below it", {6, -1, 0}, TKoordObj::fL, "2",
+       {"(0,-2)-(0,0)", "(0,-2)-(4,-2)", "(0,0)-(4,0)", "(4,-2)-(4,0)"}},
+      {"a coordinate, its point brought onto the line", {3, 1, 0}, TKoordObj::fY, "2.5",
+       {"(0,0)-(0,2.5)", "(0,0)-(4,0)", "(0,2.5)-(4,2.5)", "(4,0)-(4,2.5)"}},
+      {"the cursor on the side's line", {7, 0, 0}, TKoordObj::fL, "3", {}},
+      {"the cursor at the side's end", {4, 0, 0}, TKoordObj::fL, "3", {}},
+  };
+  double x = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TVector3 shift{x, 0, 0};
+    auto at = [&](const TVector3& p) { return TVector3{p.x + x, p.y, p.z}; };
+    ClickAt(tool, shift.x, 0);
+    ClickAt(tool, shift.x + 4, 0);
+    ASSERT_EQ(tool->PointCount, 2);
+    const int64_t lines = Db().Lines().Count(), nodes = Db().Nodes().Count();
+    for (int32_t n = 1; n <= TKoordObj::kFieldCount; ++n) window.SetFieldText(n, "0");
+    window.SetFieldText(c.field, c.text);
+    tool->AuxCursor()->SetMark(at(c.cursor));
+    const bool taken = window.EnterField(c.field);
+    EXPECT_EQ(taken, !c.sides.empty());
+    if (c.sides.empty()) {
+      EXPECT_EQ(tool->PointCount, 2) << "the side stays for the next try";
+      EXPECT_EQ(Db().Lines().Count(), lines);
+      EXPECT_EQ(Db().Nodes().Count(), nodes);
+      tool->Cancel();
+      ASSERT_EQ(tool->PointCount, 0);
+    } else {
+      EXPECT_EQ(tool->PointCount, 0);
+      std::vector<std::string> made;
+      for (int64_t l = lines + 1; l <= Db().Lines().Count(); ++l) {
+        const TVector3 a = Db().Nodes().Coord(Db().Lines().Line(l).N1),
+                       b = Db().Nodes().Coord(Db().Lines().Line(l).N2);
+        auto text = [&](const TVector3& p) {
+          std::ostringstream s;
+          s << "(" << p.x - x << "," << p.y << ")";
+          return s.str();
+        };
+        const std::string ta = text(a), tb = text(b);
+        made.push_back(ta < tb ? ta + "-" + tb : tb + "-" + ta);
+      }
+      std::sort(made.begin(), made.end());
+      EXPECT_EQ(made, c.sides);
+    }
+    x += 20;
+  }
+  TaskManager->EndTasksFrom(kLevelTool);
+}
+
+// The geometry tools show the drawing pointer, not the cross, and keep a
+// main cursor that a tool installed for itself.
+struct TGeomOwnCursor : TTaskCursor {
+  using TTaskCursor::TTaskCursor;
+};
+struct TGeomOwnCursorTool : TGeomTaszk {
+  TGeomOwnCursorTool() : TGeomTaszk(kLevelTool) { SetCursor(std::make_unique<TGeomOwnCursor>(this, ViewInfo())); }
+};
+
+TEST_F(GeomToolsTest, TheToolsShowTheDrawingPointerOnTheirOwnMainCursor) {
+  struct TCase {
+    const char* what;
+    std::function<TGeomTaszk*()> start;
+    bool ownCursor;
+  };
+  const std::vector<TCase> cases = {
+      {"the node and line tool", [this] { return Start(std::make_unique<TGrafCspTaszk>()); }, false},
+      {"the skew rectangle", [this] { return Start(std::make_unique<TGrafFerdeTeglaTaszk>()); }, false},
+      {"a tool with a main cursor of its own", [this] { return Start(std::make_unique<TGeomOwnCursorTool>()); },
+       true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TGeomTaszk* tool = c.start();
+    TTaskCursor* cursor = tool->Cursor();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->WinCursor, ModelCursorNumber("NORMAL_URES"));
+    EXPECT_FALSE(cursor->PaintEnabled);
+    EXPECT_EQ(dynamic_cast<TGeomOwnCursor*>(cursor) != nullptr, c.ownCursor);
+    if (!c.ownCursor) {
+      EXPECT_NE(dynamic_cast<TViewCursor*>(cursor), nullptr);
+    }
+    tool->InitCursor();
+    EXPECT_EQ(tool->Cursor(), cursor) << "the cursor object stays";
+    TaskManager->EndTasksFrom(kLevelTool);
+  }
 }
