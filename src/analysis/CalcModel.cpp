@@ -45,18 +45,18 @@ int NormalAxis(const std::vector<TVector3>& at, const TSurfaceRec& s) {
     if (node < 1 || size_t(node) >= at.size()) return -1;
     const TVector3 p = at[size_t(node)];
     const std::array<double, 3> v{p.x, p.y, p.z};
-    for (int d = 0; d < 3; ++d) {
-      lo[d] = k == 0 ? v[size_t(d)] : std::min(lo[d], v[size_t(d)]);
-      hi[d] = k == 0 ? v[size_t(d)] : std::max(hi[d], v[size_t(d)]);
+    for (size_t d = 0; d < 3; ++d) {
+      lo[d] = k == 0 ? v[d] : std::min(lo[d], v[d]);
+      hi[d] = k == 0 ? v[d] : std::max(hi[d], v[d]);
     }
   }
   const double size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
   if (!(size > 0)) return -1;
   int axis = -1;
-  for (int d = 0; d < 3; ++d) {
-    if (hi[size_t(d)] - lo[size_t(d)] > 1e-9 * size) continue;
+  for (size_t d = 0; d < 3; ++d) {
+    if (hi[d] - lo[d] > 1e-9 * size) continue;
     if (axis >= 0) return -1;
-    axis = d;
+    axis = int(d);
   }
   return axis;
 }
@@ -66,12 +66,13 @@ int NormalAxis(const std::vector<TVector3>& at, const TSurfaceRec& s) {
 // two (its drilling stiffness is a mere numerical tie, and nothing holds
 // the plate from sliding in its plane); a membrane square to an axis
 // carries the two translations in its plane. Shells, elements at a slant
-// and elements on a bed carry all they may reach.
+// and elements on a bed that reaches past those carry all they may reach.
 uint8_t SurfaceDofUse(const std::vector<TVector3>& at, const TSurfaceRec& s) {
   if (s.Kind == 0) return kDofNone;
   const uint8_t general = s.Kind <= 2 ? kDofTranslations : kDofAll;
-  const float bedX = s.Foundation[0], bedY = s.Foundation[1];
-  if (s.Kind > 3 || bedX != 0 || bedY != 0) return general;
+  const float bedX = s.Foundation[0], bedY = s.Foundation[1], bedZ = s.Foundation[2];
+  const bool bedInPlane = bedX != 0 || bedY != 0;
+  if (s.Kind > 3 || (s.Kind == 3 && bedInPlane) || (s.Kind <= 2 && bedZ != 0)) return general;
   const int axis = NormalAxis(at, s);
   if (axis < 0) return general;
   const uint8_t along = uint8_t(1u << axis), about = uint8_t(8u << axis);

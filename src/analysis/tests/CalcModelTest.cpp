@@ -274,15 +274,24 @@ TEST_F(SurfaceCalcModelTest, FreedomsNoElementStiffensAreHeld) {
          }
        },
        0, 0, 0, 0, 0, 0},
-      {"the plates on a bed across their plane",
+      {"beds along the freedoms the elements leave",
        [](TKorvDataBase& d) {
-         for (int64_t i = 1; i <= 2; ++i) {
+         for (int64_t i = 1; i <= 3; ++i) {
            TSurfaceRec r = d.Surfaces().Surface(i);
-           r.Foundation[0] = 1e4;
+           r.Foundation[i <= 2 ? 0 : 2] = 1e4;
            d.Surfaces().Put(i, &r);
          }
        },
-       0, 0, 0x3C, 0, 0, 0x3C},
+       0, 0, kDofRotations, 0, 0, kDofRotations},
+      {"beds along the freedoms the elements use",
+       [](TKorvDataBase& d) {
+         for (int64_t i = 1; i <= 3; ++i) {
+           TSurfaceRec r = d.Surfaces().Surface(i);
+           r.Foundation[i <= 2 ? 2 : 0] = 1e4;
+           d.Surfaces().Put(i, &r);
+         }
+       },
+       0x23, 0x20, 0x3C, 0x23, 0x20, 0x3C},
   };
   for (const Case& t : cases) {
     SCOPED_TRACE(t.what);
