@@ -35,6 +35,68 @@ TNodeAttrRec FreeAttr(uint8_t restraint, int32_t rigidBody) {
   return r;
 }
 
+// The axis (0-2) a surface element lies square to, when its corners share
+// that coordinate and it spans the other two; -1 for one at a slant.
+int NormalAxis(const std::vector<TVector3>& at, const TSurfaceRec& s) {
+  const int corners = s.CornerCount == 4 ? 4 : 3;
+  std::array<double, 3> lo{}, hi{};
+  for (int k = 0; k < corners; ++k) {
+    const int32_t node = s.Corners[k];
+    if (node < 1 || size_t(node) >= at.size()) return -1;
+    const TVector3 p = at[size_t(node)];
+    const std::array<double, 3> v{p.x, p.y, p.z};
+    for (size_t d = 0; d < 3; ++d) {
+      lo[d] = k == 0 ? v[d] : std::min(lo[d], v[d]);
+      hi[d] = k == 0 ? v[d] : std::max(hi[d], v[d]);
+    }
+  }
+  const double size = std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]});
+  if (!(size > 0)) return -1;
+  int axis = -1;
+  for (size_t d = 0; d < 3; ++d) {
+    if (hi[d] - lo[d] > 1e-9 * size) continue;
+    if (axis >= 0) return -1;
+    axis = int(d);
+  }
+  return axis;
+}
+
+// The freedoms a surface element stiffens at its nodes. A plate square to
+// an axis carries the translation along it and the turns about the other
+// two (its drilling stiffness is a mere numerical tie, and nothing holds
+// the plate from sliding in its plane); a membrane square to an axis
+// carries the two translations in its plane. Shells, elements at a slant
+// and elements on a bed that reaches past those carry all they may reach.
+uint8_t SurfaceDofUse(const std::vector<TVector3>& at, const TSurfaceRec& s) {
+  if (s.Kind == 0) return kDofNone;
+  const uint8_t general = s.Kind <= 2 ? kDofTranslations : kDofAll;
+  const float bedX = s.Foundation[0], bedY = s.Foundation[1], bedZ = s.Foundation[2];
+  const bool bedInPlane = bedX != 0 || bedY != 0;
+  if (s.Kind > 3 || (s.Kind == 3 && bedInPlane) || (s.Kind <= 2 && bedZ != 0)) return general;
+  const int axis = NormalAxis(at, s);
+  if (axis < 0) return general;
+  const uint8_t along = uint8_t(1u << axis), about = uint8_t(8u << axis);
+  if (s.Kind <= 2) return uint8_t(kDofTranslations & ~along);
+  return uint8_t(along | (kDofRotations & ~about));
+}
+
+// The global freedoms a support of an edge line reaches: every axis one
+// of its stiff directions has a share in.
+uint8_t EdgeSupportUse(const TDBTamaszObj& supports, int64_t i, const TSupportRec& s) {
+  uint8_t mask = 0;
+  for (int d = 1; d <= 6; ++d) {
+    const double k = s.Stiffness[d - 1];
+    if (k == 0) continue;
+    TVector3 v{};
+    supports.GetDirectionVector(i, d, v);
+    const double parts[3] = {v.x, v.y, v.z};
+    const bool known = v.x != 0 || v.y != 0 || v.z != 0;
+    for (int a = 0; a < 3; ++a)
+      if (!known || std::fabs(parts[a]) > 1e-9) mask |= uint8_t(1u << (a + (d > 3 ? 3 : 0)));
+  }
+  return mask;
+}
+
 }  // namespace
 
 uint8_t TSzamElokObj::TranslationMask() { return kDofTranslations; }
@@ -168,6 +230,7 @@ bool TSzamElokObj::BuildCalcModel() {
   for (const int32_t k : c.MiddleOrdinal) middleCount = std::max(middleCount, k);
   c.Nodes.resize(size_t(modelNodes + middleCount) + 1);
   c.NodeAttrs.resize(c.Nodes.size());
+  const std::vector<uint8_t> middleUse = middleCount > 0 ? EdgeMiddleUse() : std::vector<uint8_t>();
   for (int64_t i = 1; i <= lineCount; ++i) {
     if (StopEvery100(i)) return false;
     const int32_t k = c.MiddleOrdinal[size_t(i)];
@@ -180,6 +243,8 @@ bool TSzamElokObj::BuildCalcModel() {
     TNodeAttrRec& a = c.NodeAttrs[size_t(m)];
     a.RigidBody = fp.RigidBody;
     a.DofMask = fp.DofMask;
+    // What no element reaches at an edge's middle is held, as at corners.
+    if (fp.RigidBody == 0) a.DofMask |= uint8_t(~(middleUse[size_t(i)] | fp.DofMask) & kDofAll);
     for (int d = 0; d < 6; ++d) a.Prescribed[d] = fp.Prescribed[d];
     c.Lines[size_t(i)] = {ends.N1, m};
     c.AddLine(ends.N2, m);
@@ -386,7 +451,7 @@ void TSzamElokObj::CompleteDegreesOfFreedom() {
   for (int64_t i = 1; i <= surfaces.Count(); ++i) {
     const TSurfaceRec& s = surfaces.Surface(i);
     if (s.Kind == 0) continue;
-    const uint8_t mask = s.Kind <= 2 ? kDofTranslations : kDofAll;
+    const uint8_t mask = SurfaceDofUse(c.Nodes, s);
     for (int k = 0; k < s.CornerCount && k < 4; ++k) use(s.Corners[k], mask);
   }
   for (int64_t i = 1; i <= n; ++i)
@@ -395,14 +460,32 @@ void TSzamElokObj::CompleteDegreesOfFreedom() {
   for (int64_t i = 1; i <= interfaces.Count(); ++i) {
     TInterfaceRec r{};
     interfaces.GetInterface(i, r);
-    if (r.Kind != ikNodes) continue;
-    use(r.Side1, kDofAll);
-    use(r.Side2, kDofAll);
+    if (r.Kind == ikNodes) {
+      use(r.Side1, kDofAll);
+      use(r.Side2, kDofAll);
+    } else if (r.Kind == ikLines) {
+      // Its rungs tie the side lines' ends rigidly.
+      for (const int32_t side : {r.Side1, r.Side2}) {
+        if (side < 1 || side > lines.Count()) continue;
+        TLineNodeRec e{};
+        lines.GetLine(side, e);
+        use(e.N1, kDofAll);
+        use(e.N2, kDofAll);
+      }
+    }
   }
   const TDBTamaszObj& supports = db.Supports();
   for (int64_t i = 1; i <= supports.Count(); ++i) {
     TSupportRec s{};
     supports.GetSupport(i, s);
+    if (s.Kind == skLineGlobal || s.Kind == skLineEdge) {
+      int32_t e1 = 0, e2 = 0;
+      supports.GetEdgeEnds(i, e1, e2);
+      const uint8_t mask = EdgeSupportUse(supports, i, s);
+      use(e1, mask);
+      use(e2, mask);
+      continue;
+    }
     if (s.Kind > 4) continue;
     uint8_t mask = kDofAll;
     if (s.Kind == 0) {
@@ -414,4 +497,40 @@ void TSzamElokObj::CompleteDegreesOfFreedom() {
   }
   for (int64_t i = 1; i <= n && size_t(i) < c.NodeAttrs.size(); ++i)
     if (used[size_t(i)] != kDofAll) c.NodeAttrs[size_t(i)].DofMask |= uint8_t(~used[size_t(i)] & kDofAll);
+}
+
+std::vector<uint8_t> TSzamElokObj::EdgeMiddleUse() {
+  TKorvDataBase& db = window_.Database();
+  const TCalcModelStores& c = window_.Calc;
+  const TDBVonalObj& lines = db.Lines();
+  const int64_t lineCount = lines.Count();
+  std::vector<uint8_t> used(size_t(lineCount) + 1, 0);
+  auto use = [&](int64_t line, uint8_t mask) {
+    if (line >= 1 && line <= lineCount) used[size_t(line)] |= mask;
+  };
+  for (int64_t i = 1; i <= lineCount; ++i)
+    if (lines.GetKind(i) == lkRib) use(i, kDofAll);
+  const TDBFeluletObj& surfaces = db.Surfaces();
+  for (int64_t i = 1; i <= surfaces.Count(); ++i) {
+    const TSurfaceRec& s = surfaces.Surface(i);
+    const uint8_t mask = SurfaceDofUse(c.Nodes, s);
+    for (int k = 0; k < s.CornerCount && k < 4; ++k) use(s.Edges[k], mask);
+  }
+  const TDBInterfaceObj& interfaces = db.Interfaces();
+  for (int64_t i = 1; i <= interfaces.Count(); ++i) {
+    TInterfaceRec r{};
+    interfaces.GetInterface(i, r);
+    if (r.Kind != ikLines) continue;
+    use(r.Side1, kDofAll);
+    use(r.Side2, kDofAll);
+  }
+  const TDBTamaszObj& supports = db.Supports();
+  for (int64_t i = 1; i <= supports.Count(); ++i) {
+    TSupportRec s{};
+    supports.GetSupport(i, s);
+    if (s.Kind == skLineGlobal || s.Kind == skLineEdge) use(s.Ref, EdgeSupportUse(supports, i, s));
+    // A nodal support may stand at an edge's middle: leave that edge as it is.
+    if (s.Kind == skEdgeNodal) use(s.Ref, kDofAll);
+  }
+  return used;
 }

@@ -229,6 +229,9 @@ class TSzamElokObj {
   bool StopEvery100(int64_t item);
   // A new rigid body for node c when it has none; the body's index.
   int32_t RigidBodyOf(int32_t c);
+  // Per line: the freedoms the elements and edge supports reach at its
+  // middle node.
+  std::vector<uint8_t> EdgeMiddleUse();
 
   // Writes both files out; false, with the reason, when one fails.
   bool SaveFiles(std::string& error);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -247,9 +248,73 @@ TEST_F(SurfaceCalcModelTest, EdgesGetMiddleNodesAndBentQuadrilateralsACentre) {
   EXPECT_EQ(Val(c.NodeAttrs[17].DofMask), kDofTranslations);
   // Nine lines, nine halves appended, four links to each centre.
   EXPECT_EQ(c.LineCount(), 9 + 9 + 8);
-  // Node 7 carries only the membrane: its rotations are restrained.
-  EXPECT_EQ(Val(c.NodeAttrs[7].DofMask), kDofRotations);
-  EXPECT_EQ(Val(c.NodeAttrs[1].DofMask), 0);
+}
+
+// What no element of a node stiffens is held, at corners and at edge
+// middles alike: a plate in the X-Y plane leaves x, y and the turn about z,
+// a membrane there z and the turns. Slanted elements and shells keep
+// every freedom their kind may reach.
+TEST_F(SurfaceCalcModelTest, FreedomsNoElementStiffensAreHeld) {
+  struct Case {
+    const char* what;
+    void (*change)(TKorvDataBase&);
+    uint8_t plateCorner, sharedCorner, membraneCorner, plateMiddle, sharedMiddle, membraneMiddle;
+  };
+  const Case cases[] = {
+      {"in the X-Y plane", [](TKorvDataBase&) {}, 0x23, 0x20, 0x3C, 0x23, 0x20, 0x3C},
+      {"the membrane slanted",
+       [](TKorvDataBase& d) { d.Nodes().Put(7, std::array<double, 3>{2, 4, 1}.data()); },
+       0x23, 0x20, kDofRotations, 0x23, 0x20, kDofRotations},
+      {"shells",
+       [](TKorvDataBase& d) {
+         for (int64_t i = 1; i <= 3; ++i) {
+           TSurfaceRec r = d.Surfaces().Surface(i);
+           r.Kind = ekShell;
+           d.Surfaces().Put(i, &r);
+         }
+       },
+       0, 0, 0, 0, 0, 0},
+      {"beds along the freedoms the elements leave",
+       [](TKorvDataBase& d) {
+         for (int64_t i = 1; i <= 3; ++i) {
+           TSurfaceRec r = d.Surfaces().Surface(i);
+           r.Foundation[i <= 2 ? 0 : 2] = 1e4;
+           d.Surfaces().Put(i, &r);
+         }
+       },
+       0, 0, kDofRotations, 0, 0, kDofRotations},
+      {"beds along the freedoms the elements use",
+       [](TKorvDataBase& d) {
+         for (int64_t i = 1; i <= 3; ++i) {
+           TSurfaceRec r = d.Surfaces().Surface(i);
+           r.Foundation[i <= 2 ? 2 : 0] = 1e4;
+           d.Surfaces().Put(i, &r);
+         }
+       },
+       0x23, 0x20, 0x3C, 0x23, 0x20, 0x3C},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    SetUp();
+    t.change(db);
+    TSzamParamRec params{};
+    TCalcWindow w(db, params);
+    w.FillModelCopies();
+    TSzamElokObj prep(w);
+    prep.CollectEntities();
+    prep.CompleteDegreesOfFreedom();
+    ASSERT_TRUE(prep.BuildCalcModel());
+    const TCalcModelStores& c = w.Calc;
+    auto middle = [&](int32_t line) { return size_t(7 + c.MiddleOrdinal[size_t(line)]); };
+    // Node 1 and line 1 only the plate, node 5 and line 3 plate and
+    // membrane, node 7 and line 8 only the membrane.
+    EXPECT_EQ(Val(c.NodeAttrs[1].DofMask), t.plateCorner);
+    EXPECT_EQ(Val(c.NodeAttrs[5].DofMask), t.sharedCorner);
+    EXPECT_EQ(Val(c.NodeAttrs[7].DofMask), t.membraneCorner);
+    EXPECT_EQ(Val(c.NodeAttrs[middle(1)].DofMask), t.plateMiddle);
+    EXPECT_EQ(Val(c.NodeAttrs[middle(3)].DofMask), t.sharedMiddle);
+    EXPECT_EQ(Val(c.NodeAttrs[middle(8)].DofMask), t.membraneMiddle);
+  }
 }
 
 TEST_F(SurfaceCalcModelTest, AnEdgePastTheLinesIsRefused) {

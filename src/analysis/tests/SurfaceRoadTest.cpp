@@ -128,6 +128,84 @@ TEST_F(SurfaceRoadTest, AWallPulledAtItsEdgeStretchesUniformly) {
   EXPECT_NEAR(model.resultants[2], 0, 1e-9 * p * a);
 }
 
+// A slab as drawn: its edges on stiff line supports along z and nothing
+// else held; the preparation holds what no plate stiffens, so it solves to
+// the same closed form on either mesh.
+TEST_F(SurfaceRoadTest, ASlabOnlyOnLineSupportsSagsAsNaviersSeriesHasIt) {
+  constexpr double a = 10, t = 0.1, q = -10;
+  const double D = kSlabE * t * t * t / (12 * (1 - kSlabPoisson * kSlabPoisson));
+  const double expected = 0.00406 * q * a * a * a * a / D;
+  for (const bool triangles : {false, true}) {
+    SCOPED_TRACE(triangles ? "triangles" : "quadrilaterals");
+    db.Create();
+    const TSlabGrid g = BuildSquareSlab(db, 16, a, float(t), ekPlate, triangles);
+    for (const auto& [line, surface] : g.edges) {
+      TSupportRec edge{};
+      edge.Kind = skLineGlobal;
+      edge.Ref = line;
+      edge.Surface[0] = surface;
+      edge.Stiffness[2] = 1e12;  // per metre
+      db.Supports().AddSupport(edge);
+    }
+    fixture::AddLoadCases(db, 1);
+    LoadSlabUniformly(db, g, 1, float(q));
+    TSzamParamRec params{};
+    TCalcWindow w(db, params);
+    solver::test::RecordingModel model;
+    SolveSlab(w, model);
+    if (HasFatalFailure()) return;
+    const double centre = Displacement(w, model, g.Node(8, 8), 0, 2);
+    EXPECT_NEAR(centre / expected, 1, 0.01) << centre << " against " << expected;
+    EXPECT_NEAR(model.resultants[2], q * a * a, 1e-6 * std::fabs(q) * a * a);
+  }
+}
+
+// A wall held only where it is supported (in x along x = 0, in y at the
+// origin) and pulled at its far edge stretches uniformly: z and the turns,
+// which no membrane in the X-Y plane stiffens, are held by the preparation.
+TEST_F(SurfaceRoadTest, AWallHeldOnlyAtItsSupportsStretchesUniformly) {
+  constexpr int32_t n = 4;
+  constexpr double a = 2, t = 0.2, p = 50;
+  for (const bool triangles : {false, true}) {
+    SCOPED_TRACE(triangles ? "triangles" : "quadrilaterals");
+    db.Create();
+    const TSlabGrid g = BuildSquareSlab(db, n, a, float(t), ekPlaneStress, triangles);
+    for (int32_t j = 0; j <= n; ++j) db.Nodes().PutDofMask(g.Node(0, j), 0x01);
+    db.Nodes().PutDofMask(g.Node(0, 0), 0x03);
+    for (const int32_t l : g.leftLines) db.Lines().PutFpAttrByte(l, 0x01);
+    fixture::AddLoadCases(db, 1);
+    for (const auto& [line, surface] : g.edges) {
+      const TSurfaceRec s = db.Surfaces().Surface(surface);
+      int edge = -1;
+      for (int k = 0; k < s.CornerCount; ++k)
+        if (s.Edges[k] == line) edge = k;
+      TLineNodeRec ends{};
+      db.Lines().GetLine(line, ends);
+      auto column = [&](int32_t node) { return (node - 1) % (n + 1); };
+      if (edge < 0 || column(ends.N1) != n || column(ends.N2) != n) continue;
+      TTeherRec r = fixture::MakeLoad(1, surface, 17);
+      SetLoadByte(r, 110, uint8_t(edge));
+      SetLoadByte(r, 106, 'G');
+      SetLoadSingle(r, 9 + 8, float(p));
+      SetLoadSingle(r, 13 + 8, float(p));
+      db.Loads().Append(&r);
+    }
+    TSzamParamRec params{};
+    TCalcWindow w(db, params);
+    solver::test::RecordingModel model;
+    SolveSlab(w, model);
+    if (HasFatalFailure()) return;
+    const double strain = p / (kSlabE * t);
+    for (int32_t j = 0; j <= n; ++j)
+      for (int32_t i = 0; i <= n; ++i) {
+        EXPECT_NEAR(Displacement(w, model, g.Node(i, j), 0, 0), strain * i * a / n, 1e-9 * strain * a) << i << " " << j;
+        EXPECT_NEAR(Displacement(w, model, g.Node(i, j), 0, 1), -kSlabPoisson * strain * j * a / n, 1e-9 * strain * a)
+            << i << " " << j;
+      }
+    EXPECT_NEAR(model.resultants[0], p * a, 1e-9 * p * a);
+  }
+}
+
 // A free plate on an elastic bed under a uniform load settles q / k
 // everywhere, on quadrilaterals and on triangles.
 TEST_F(SurfaceRoadTest, AFreePlateOnABedSettlesByTheLoadOverTheModulus) {
