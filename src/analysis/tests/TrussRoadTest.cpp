@@ -1,9 +1,14 @@
 // A statically determinate truss through the whole road: the run stores the
 // members' axial forces, which equal the method of joints, and the model's
-// result sets read them back with their stresses N/A.
+// result sets read them back with their stresses N/A. With
+// KORVAN_RESULT_SEEDS set, the run's result file is copied there as a seed
+// of the result file fuzzer.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "analysis/AnalysisRun.h"
@@ -79,6 +84,17 @@ class TrussRoadTest : public ::testing::Test {
     static std::string text;
     return text;
   }
+  // The result file behind a control byte: one beam, design code 2 and
+  // three trusses in the fuzzer's frame.
+  void KeepTrussSeed() {
+    const char* to = std::getenv("KORVAN_RESULT_SEEDS");
+    if (!to) return;
+    std::ifstream in(folder.File("truss.kve"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::ofstream out(std::string(to) + "/truss.kve", std::ios::binary);
+    out.put(char(((3 * 9 + 2) << 2) | 0));
+    out << bytes;
+  }
   TKorvDataBase db;
   ScratchFolder folder;
 };
@@ -126,4 +142,5 @@ TEST_F(TrussRoadTest, MemberForcesEqualTheMethodOfJointsAndStressesAreNOverA) {
   ASSERT_TRUE(db.ProcessChanges({39}));
   EXPECT_NEAR(set.TrussStresses->GetStress(1, 1), 5 / (2 * kTrussArea), 1e-4 * 10 / kTrussArea);
   EXPECT_NEAR(forces.GetForce(1, 1), 5, 1e-3);
+  KeepTrussSeed();
 }
