@@ -262,7 +262,7 @@ void TBurkRacsIgeObj::Prepare() {
       db_, set_, trussCount_, perCase_.ResultCount(), kPhaseTrussForceEnvelope,
       [this](int32_t r, int32_t t) { return perCase_.GetForce(r, t); }, *this, source_,
       [this](int64_t at, int32_t r) {
-        const int16_t v = int16_t(std::clamp<int32_t>(r, 0, INT16_MAX));
+        const int16_t v = r >= 1 && r <= INT16_MAX ? int16_t(r) : int16_t(0);
         source_.Put(at, &v);
       });
 }
@@ -292,7 +292,9 @@ void TBurkRacsFeszObj::Prepare() {
       db_, set_, trussCount_, perCase_.ResultCount(), kPhaseTrussStressEnvelope,
       [this](int32_t r, int32_t t) { return perCase_.GetStress(r, t); }, *this, source_,
       [this](int64_t at, int32_t r) {
-        const uint8_t v = uint8_t(r);
+        // One byte names results 1 to 255; a later one is named by none
+        // rather than by another result's number.
+        const uint8_t v = r >= 1 && r <= 255 ? uint8_t(r) : 0;
         source_.Put(at, &v);
       });
 }

@@ -203,8 +203,12 @@ TEST(TrussResultsTest, EnvelopeSourcesNameLateResults) {
   EXPECT_EQ(m.set->TrussStressEnvelope->GetSource(2, 1), 255);
   m.set->ClearEnvelopes();
   flags->SetValue(300, true);
-  ASSERT_TRUE(m.set->Prepare({37}));
+  ASSERT_TRUE(m.set->Prepare({37, 40}));
   EXPECT_EQ(m.set->TrussForceEnvelope->GetSource(2, 1), 300);
+  // Past one byte the stress envelope keeps its value but names no result,
+  // never another one.
+  EXPECT_FLOAT_EQ(m.set->TrussStressEnvelope->GetStress(2, 1), 300 / 0.01f);
+  EXPECT_EQ(m.set->TrussStressEnvelope->GetSource(2, 1), 0);
 }
 
 namespace {
