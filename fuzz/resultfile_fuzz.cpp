@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,9 +40,11 @@ void Fail(int line, const char* what) {
 #define Check(ok, what) ((ok) ? void(0) : Fail(__LINE__, what))
 
 // The frame of the seeds: beams in a row, three load groups, six cases.
-void BuildFrame(TKorvDataBase& db, int32_t beams, uint8_t code) {
+// Trusses along the first beams, when the control byte asks for them.
+void BuildFrame(TKorvDataBase& db, int32_t beams, uint8_t code, int32_t trusses) {
   db.Create();
   beamfix::AddBeams(db, beams);
+  for (int32_t t = 0; t < trusses; ++t) fixture::AddLine(db, 1 + t % beams, 2 + t % beams, lkTruss);
   beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1.0, 0, 0, 1.35, 1.0}});
   beamfix::AddGroup(db, "Q", {gkVariable, true, {1.5, 0, 0.7, 0.5, 0.3, 1.2}});
   beamfix::AddGroup(db, "A", {gkAccidental, false, {1.0, 0, 0, 0, 0, 1.0}});
@@ -81,6 +84,38 @@ void WalkSupports(TStatikaIEredmObj& set) {
       for (int32_t k = 0; k <= 7; ++k)
         for (int32_t side = 0; side <= 3; ++side) g->Explain(s, k, 1 + k % 4, side, text, r);
   }
+}
+
+void WalkTrusses(TStatikaIEredmObj& set) {
+  const TRacsIgeObj& f = *set.TrussForces;
+  const int32_t N = f.TrussCount();
+  Check(N == 0 || f.Count() % N == 0, "whole results only");
+  for (int32_t res = -1; res <= std::min(f.ResultCount(), 8) + 1; ++res)
+    for (int32_t t = -1; t <= N + 1; ++t) {
+      const bool inside = res >= 1 && res <= f.ResultCount() && t >= 1 && t <= N;
+      Check(inside || f.GetForce(res, t) == 0, "a read outside gave a value");
+      const float s = set.TrussStresses->GetStress(res, t);
+      Check(std::isfinite(s) || !std::isfinite(f.GetForce(res, t)), "a stress that is no number");
+      Check(inside || s == 0, "a stress outside");
+    }
+  for (int32_t side = -1; side <= 3; ++side)
+    for (int32_t t = -1; t <= N + 1; ++t) {
+      const int32_t a = set.TrussForceEnvelope->GetSource(side, t), b = set.TrussStressEnvelope->GetSource(side, t);
+      Check(a >= 0 && a <= f.ResultCount() && b >= 0 && b <= 255, "an envelope's source");
+      set.TrussForceEnvelope->GetForce(side, t);
+      set.TrussStressEnvelope->GetStress(side, t);
+    }
+  std::string text;
+  float value = 0;
+  TEredmBlokkV d;
+  for (int64_t line = -1; line <= 6; ++line)
+    for (int32_t side = -1; side <= 3; ++side) {
+      if (TMertRacsIgeObj* g = set.GoverningTrussForces.get()) {
+        g->GetCombination(line, side, d);
+        f.Combine(d, int32_t(line));
+      }
+      if (TMertRacsFeszObj* g = set.GoverningTrussStresses.get()) g->Explain(line, side, text, value);
+    }
 }
 
 void WalkBarDisplacements(TStatikaIEredmObj& set) {
@@ -178,13 +213,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string name = Folder() + "input.kve";
   const int32_t beams = 1 + data[0] % 4;
   const uint8_t code = uint8_t((data[0] >> 2) % 9);
+  const int32_t trusses = (data[0] >> 2) / 9;
   {
     std::ofstream f(name, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
   }
   {
     TKorvDataBase db;
-    BuildFrame(db, beams, code);
+    BuildFrame(db, beams, code, trusses);
     TPackedFile file;
     file.CreateOpenRead(name, 0, 0);
     TResultSets sets(db, file);
@@ -205,6 +241,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       WalkDisplacements(*set);
       WalkSupports(*set);
       WalkBarDisplacements(*set);
+      WalkTrusses(*set);
       set->ClearEnvelopes();
       set->ClearGoverning();
     }

@@ -39,7 +39,7 @@ static_assert(sizeof(TResultIndexRec) == rblk::kIndexBytes);
 constexpr uint16_t kAppendedBlocks[] = {
     rblk::kNodeDisplacementsII, rblk::kLineDisplacementsII, rblk::kSurfaceDisplacementsII, rblk::kNonlinearParams,
     rblk::kResultIndexII, rblk::kEquilibriumII, rblk::kStepsII,
-    rblk::kBeamIndexII, rblk::kBeamForcesII, rblk::kBeamDisplacementsII, rblk::kBeamBedsII, rblk::kRibBedsII,
+    rblk::kBeamIndexII, rblk::kBeamForcesII, rblk::kTrussForcesII, rblk::kRibForcesII, rblk::kRibJointsII, rblk::kBeamDisplacementsII, rblk::kBeamBedsII, rblk::kRibBedsII,
     rblk::kSurfaceBedsII, rblk::kSupportForcesII, rblk::kSupportIndexII, rblk::kSpringForcesII,
     rblk::kContactForcesII, rblk::kSurfaceForcesII, rblk::kSurfaceBedModuli,
     rblk::kSmoothingII, rblk::kSmoothingII + 1, rblk::kSmoothingII + 2, rblk::kSmoothingII + 3,
@@ -75,6 +75,8 @@ void TSzamFeldObj::Run() {
         StoreBeamResults();
         ProcessMessages();
       }
+      if (w.TrussCount() > 0) StoreTrussForces();
+      if (w.RibCount() > 0) StoreRibForces();
       w.SetOverallPosition(96);
       const TCalcElementLists& e = w.Elements;
       if (w.Work->SurfaceCount > 0) {

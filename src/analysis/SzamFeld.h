@@ -28,6 +28,10 @@ class TSzamFeldObj {
   // Internal forces and displacements at every beam's result sections
   // (index, forces and section displacements of each result and beam).
   void StoreBeamResults();
+  // Axial forces of the trusses; rib forces with the joints of the ribs
+  // whose end forces are averaged.
+  void StoreTrussForces();
+  void StoreRibForces();
   // Reactions of elastic beds under bars, ribs and surfaces, support
   // forces, spring and gap forces, as the solver gave them.
   void StoreBarBedReactions();
@@ -65,5 +69,7 @@ class TSzamFeldObj {
   // A plain store: the linear block replaced, or the second-order block
   // appended to.
   void StoreOrAppend(TSwapFile& store, uint16_t linearBlock, uint16_t nonlinearBlock);
+  // The same, appended as many times as the pass stores its result.
+  void StoreRepeated(TSwapFile& store, uint16_t linearBlock, uint16_t nonlinearBlock);
   TCalcWindow& window_;
 };

@@ -207,6 +207,7 @@ void TStatikaIEredmObj::OpenObjects(TPackedFile& file, bool nonlinear) {
   OpenSupportObjects(file, nonlinear);
   OpenBarDisplacementObjects(file, nonlinear);
   OpenSurfaceObjects(file, nonlinear);
+  OpenTrussObjects(file, nonlinear);
   const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
   const uint16_t blocks[3] = {nonlinear ? kNodeDisplacementsII : kNodeDisplacements,
                               nonlinear ? kLineDisplacementsII : kLineDisplacements,
@@ -327,6 +328,8 @@ void TStatikaIEredmObj::ClearEnvelopes() {
     if (e) e->Clear();
   if (BeamForceEnvelope) BeamForceEnvelope->Clear();
   if (SupportForceEnvelope) SupportForceEnvelope->Clear();
+  if (TrussForceEnvelope) TrussForceEnvelope->Clear();
+  if (TrussStressEnvelope) TrussStressEnvelope->Clear();
   if (SurfaceForceEnvelope) SurfaceForceEnvelope->Clear();
   for (auto& e : BarDisplacementEnvelopes)
     if (e) e->Clear();
@@ -337,6 +340,8 @@ void TStatikaIEredmObj::ClearGoverning() {
     if (g && !nonlinear_) g->Clear();
   if (GoverningBeamForces) GoverningBeamForces->Clear();
   if (GoverningSupportForces) GoverningSupportForces->Clear();
+  if (GoverningTrussForces) GoverningTrussForces->Clear();
+  if (GoverningTrussStresses) GoverningTrussStresses->Clear();
   for (auto& g : GoverningBarDisplacements)
     if (g && !nonlinear_) g->Clear();
 }
@@ -509,6 +514,11 @@ void TResultSets::ClearEnvelopes() {
 void TResultSets::ClearSurfaceForces() {
   StatikaI->ClearSurfaceForces();
   StatikaII->ClearSurfaceForces();
+}
+
+void TResultSets::ClearStresses() {
+  StatikaI->ClearStresses();
+  StatikaII->ClearStresses();
 }
 
 void TResultSets::ClearGoverning() {

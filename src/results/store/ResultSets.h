@@ -20,6 +20,7 @@
 #include "results/store/ElmozdulasObj.h"
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/RacsIgeObj.h"
 #include "results/store/RudElmozObj.h"
 #include "results/store/RudIgeObj.h"
 #include "results/store/TamIgeObj.h"
@@ -140,6 +141,15 @@ class TStatikaIEredmObj {
   std::unique_ptr<TFelNLRugModObj> SurfaceBedModuli;
   // After a change of the smoothing mode or limits: opened anew on request.
   void ClearSurfaceForces();
+  // Truss axial forces and normal stresses (governing: linear set only).
+  std::unique_ptr<TRacsIgeObj> TrussForces;
+  std::unique_ptr<TBurkRacsIgeObj> TrussForceEnvelope;
+  std::unique_ptr<TMertRacsIgeObj> GoverningTrussForces;
+  std::unique_ptr<TRacsFeszObj> TrussStresses;
+  std::unique_ptr<TBurkRacsFeszObj> TrussStressEnvelope;
+  std::unique_ptr<TMertRacsFeszObj> GoverningTrussStresses;
+  // After a change of cross-sections: stresses are built anew on request.
+  void ClearStresses();
 
   TKorvDataBase& Database() const { return db_; }
   bool Nonlinear() const { return nonlinear_; }
@@ -155,6 +165,8 @@ class TStatikaIEredmObj {
   bool PrepareSupports(const TDBChangeSet& request);
   void OpenSurfaceObjects(TPackedFile& file, bool nonlinear);
   bool PrepareSurfaces(const TDBChangeSet& request);
+  void OpenTrussObjects(TPackedFile& file, bool nonlinear);
+  bool PrepareTrusses(const TDBChangeSet& request);
   TKorvDataBase& db_;
   TPackedFile* surfaceFile_ = nullptr;
   bool nonlinear_ = false;
@@ -265,4 +277,5 @@ struct TResultSets {
   void ClearEnvelopes();
   void ClearGoverning();
   void ClearSurfaceForces();
+  void ClearStresses();
 };
