@@ -207,6 +207,7 @@ void TStatikaIEredmObj::OpenObjects(TPackedFile& file, bool nonlinear) {
   OpenSupportObjects(file, nonlinear);
   OpenBarDisplacementObjects(file, nonlinear);
   OpenSurfaceObjects(file, nonlinear);
+  OpenElementValueObjects(file, nonlinear);
   const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
   const uint16_t blocks[3] = {nonlinear ? kNodeDisplacementsII : kNodeDisplacements,
                               nonlinear ? kLineDisplacementsII : kLineDisplacements,
@@ -330,6 +331,7 @@ void TStatikaIEredmObj::ClearEnvelopes() {
   if (SurfaceForceEnvelope) SurfaceForceEnvelope->Clear();
   for (auto& e : BarDisplacementEnvelopes)
     if (e) e->Clear();
+  ClearElementValueEnvelopes();
 }
 
 void TStatikaIEredmObj::ClearGoverning() {
@@ -339,6 +341,7 @@ void TStatikaIEredmObj::ClearGoverning() {
   if (GoverningSupportForces) GoverningSupportForces->Clear();
   for (auto& g : GoverningBarDisplacements)
     if (g && !nonlinear_) g->Clear();
+  ClearElementValueGoverning();
 }
 
 // --- Vibration and buckling sets ---

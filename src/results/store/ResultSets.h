@@ -17,6 +17,7 @@
 
 #include "model/core/ChangeSet.h"
 #include "results/store/EredmBlokk.h"
+#include "results/store/ElementValueObj.h"
 #include "results/store/ElmozdulasObj.h"
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/KvEredmFile.h"
@@ -140,6 +141,20 @@ class TStatikaIEredmObj {
   std::unique_ptr<TFelNLRugModObj> SurfaceBedModuli;
   // After a change of the smoothing mode or limits: opened anew on request.
   void ClearSurfaceForces();
+  // Spring and gap forces, bed reactions of beams and ribs (governing:
+  // linear set only).
+  std::unique_ptr<TRugoIgeObj> SpringForces;
+  std::unique_ptr<TBurkRugoIgeObj> SpringForceEnvelope;
+  std::unique_ptr<TMertRugoIgeObj> GoverningSpringForces;
+  std::unique_ptr<TKontaktIgeObj> ContactForces;
+  std::unique_ptr<TBurkKontaktIgeObj> ContactForceEnvelope;
+  std::unique_ptr<TMertKontaktIgeObj> GoverningContactForces;
+  std::unique_ptr<TRudAgyReaObj> BeamBedReactions;
+  std::unique_ptr<TBurkRudAgyReaObj> BeamBedEnvelope;
+  std::unique_ptr<TMertRudAgyReaObj> GoverningBeamBeds;
+  std::unique_ptr<TBordaAgyReaObj> RibBedReactions;
+  std::unique_ptr<TBurkBordaAgyReaObj> RibBedEnvelope;
+  std::unique_ptr<TMertBordaAgyReaObj> GoverningRibBeds;
 
   TKorvDataBase& Database() const { return db_; }
   bool Nonlinear() const { return nonlinear_; }
@@ -155,6 +170,10 @@ class TStatikaIEredmObj {
   bool PrepareSupports(const TDBChangeSet& request);
   void OpenSurfaceObjects(TPackedFile& file, bool nonlinear);
   bool PrepareSurfaces(const TDBChangeSet& request);
+  void OpenElementValueObjects(TPackedFile& file, bool nonlinear);
+  bool PrepareElementValues(const TDBChangeSet& request);
+  void ClearElementValueEnvelopes();
+  void ClearElementValueGoverning();
   TKorvDataBase& db_;
   TPackedFile* surfaceFile_ = nullptr;
   bool nonlinear_ = false;

@@ -56,5 +56,6 @@ bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
   }
   const bool bars = PrepareBarDisplacements(request);
   const bool surfaces = PrepareSurfaces(request);
-  return PrepareSupports(request) && bars && surfaces;
+  const bool values = PrepareElementValues(request);
+  return PrepareSupports(request) && bars && surfaces && values;
 }
