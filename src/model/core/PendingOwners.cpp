@@ -15,7 +15,9 @@ TSplitLoadPolygonProc SplitLoadPolygonProc = nullptr;
 
 void CreateResultSets(TKorvDataBase&) {}
 void FreeResultSets(TKorvDataBase&) {}
-void ClearStressResults(TKorvDataBase&) {}
+void ClearStressResults(TKorvDataBase& db) {
+  if (TResultSets* sets = db.ResultSets()) sets->ClearBeamStresses();
+}
 void ClearSurfaceResults(TKorvDataBase& db) {
   if (TResultSets* sets = db.ResultSets()) sets->ClearSurfaceForces();
 }

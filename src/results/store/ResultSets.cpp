@@ -227,6 +227,7 @@ void TStatikaIEredmObj::OpenObjects(TPackedFile& file, bool nonlinear) {
   }
   BeamForceEnvelope = std::make_unique<TBurkRudIgeObj>(db_, *this);
   BeamForceEnvelope->Create(beams);
+  OpenBeamStressObjects(beams, nonlinear);
   if (nonlinear) return;
   for (int k = 0; k < 3; ++k) {
     auto governing = std::make_unique<TMertElmozdulasI>(db_, *Displacements[size_t(k)], *this);

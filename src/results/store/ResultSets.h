@@ -22,6 +22,7 @@
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/RudElmozObj.h"
+#include "results/store/RudFeszObj.h"
 #include "results/store/RudIgeObj.h"
 #include "results/store/TamIgeObj.h"
 #include "results/store/TeherKapcsObj.h"
@@ -155,6 +156,13 @@ class TStatikaIEredmObj {
   std::unique_ptr<TBordaAgyReaObj> RibBedReactions;
   std::unique_ptr<TBurkBordaAgyReaObj> RibBedEnvelope;
   std::unique_ptr<TMertBordaAgyReaObj> GoverningRibBeds;
+  // Stresses at the beams' stress points, worked out from the beam forces
+  // on request (governing: linear set only).
+  std::unique_ptr<TRudFeszObj> BeamStresses;
+  std::unique_ptr<TBurkRudFeszObj> BeamStressEnvelope;
+  std::unique_ptr<TMertRudFeszObj> GoverningBeamStresses;
+  // After a change of the sections: worked out anew on request.
+  void ClearBeamStresses();
 
   TKorvDataBase& Database() const { return db_; }
   bool Nonlinear() const { return nonlinear_; }
@@ -174,6 +182,8 @@ class TStatikaIEredmObj {
   bool PrepareElementValues(const TDBChangeSet& request);
   void ClearElementValueEnvelopes();
   void ClearElementValueGoverning();
+  void OpenBeamStressObjects(int32_t beams, bool nonlinear);
+  bool PrepareBeamStresses(const TDBChangeSet& request);
   TKorvDataBase& db_;
   TPackedFile* surfaceFile_ = nullptr;
   bool nonlinear_ = false;
@@ -284,4 +294,5 @@ struct TResultSets {
   void ClearEnvelopes();
   void ClearGoverning();
   void ClearSurfaceForces();
+  void ClearBeamStresses();
 };

@@ -85,6 +85,7 @@ void TStatikaIEredmObj::ClearElementValueEnvelopes() {
   if (ContactForceEnvelope) ContactForceEnvelope->Clear();
   if (BeamBedEnvelope) BeamBedEnvelope->Clear();
   if (RibBedEnvelope) RibBedEnvelope->Clear();
+  if (BeamStressEnvelope) BeamStressEnvelope->Clear();
 }
 
 void TStatikaIEredmObj::ClearElementValueGoverning() {
@@ -92,4 +93,5 @@ void TStatikaIEredmObj::ClearElementValueGoverning() {
   if (GoverningContactForces) GoverningContactForces->Clear();
   if (GoverningBeamBeds) GoverningBeamBeds->Clear();
   if (GoverningRibBeds) GoverningRibBeds->Clear();
+  if (GoverningBeamStresses) GoverningBeamStresses->Clear();
 }

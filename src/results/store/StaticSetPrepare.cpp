@@ -57,5 +57,6 @@ bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
   const bool bars = PrepareBarDisplacements(request);
   const bool surfaces = PrepareSurfaces(request);
   const bool values = PrepareElementValues(request);
-  return PrepareSupports(request) && bars && surfaces && values;
+  const bool stresses = PrepareBeamStresses(request);
+  return PrepareSupports(request) && bars && surfaces && values && stresses;
 }
