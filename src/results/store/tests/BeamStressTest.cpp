@@ -272,3 +272,41 @@ TEST_F(BeamStressSetTest, GoverningStressesAgreeWithTheGoverningBuildOfTheSameNu
     }
   }
 }
+
+// The model's requests build the stresses of its result file's sets; a
+// change of section properties empties them with their envelope and
+// governing values, and leaves the forces.
+TEST(BeamStressModelTest, ASectionChangeEmptiesTheStressesAndKeepsTheForces) {
+  TKorvDataBase db;
+  db.Create();
+  beamfix::AddBeams(db, 2);
+  beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1, 0, 0, 1, 1}});
+  beamfix::SetCase(db, 1, "G", 1);
+  beamfix::SetCase(db, 2, "L2", 0);
+  const int32_t section = db.Sections().AddSection(StressSection({"s", 0.01, 0, 0, 2e-4, 5e-5, 0, 3}));
+  for (int64_t i = 1; i <= db.Lines().Count(); ++i) {
+    TLineAttrRec a;
+    db.Lines().GetAttr(i, a);
+    a.Section = section;
+    db.Lines().PutAttr(i, a);
+  }
+  beamfix::WriteBeamForces(*db.ResultFile(), 2, 2, {2, 3});
+  db.CreateResultSets();
+  TStatikaIEredmObj& s = *db.ResultSets()->StatikaI;
+  TTeherKapcsObj* flags = s.GetEnvelopeFlags();
+  ASSERT_NE(flags, nullptr);
+  for (int32_t r = 1; r <= 2; ++r) flags->SetValue(r, true);
+  ASSERT_TRUE(db.ProcessChanges({37, 39, 40, 41}));
+  EXPECT_FALSE(s.BeamStresses->Empty());
+  EXPECT_FALSE(s.BeamStressEnvelope->Empty());
+  EXPECT_FALSE(s.GoverningBeamStresses->Empty());
+  db.Changed({ckSectionProperties});
+  EXPECT_TRUE(s.BeamStresses->Empty());
+  EXPECT_TRUE(s.BeamStressEnvelope->Empty());
+  EXPECT_TRUE(s.GoverningBeamStresses->Empty());
+  EXPECT_FALSE(s.BeamForceEnvelope->Empty());
+  TRudIgeRec f;
+  EXPECT_TRUE(s.BeamForces->GetForce(2, 2, f, 3));
+  ASSERT_TRUE(db.ProcessChanges({39}));
+  EXPECT_FALSE(s.BeamStresses->Empty());
+}
