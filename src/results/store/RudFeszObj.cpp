@@ -212,7 +212,7 @@ void TBurkRudFeszObj::Prepare() {
         perCase_.GetRecord(int64_t(e.First) + p, r);
         DataStore().Append(&r);
         TRudFeszSourceRec src;
-        for (int16_t& s : src.Result) s = int16_t(r0);
+        for (int32_t k = 0; k < kStressSlots; ++k) src.Result[k] = int16_t(r0);
         source_.Append(&src);
       }
       next += e.Count;

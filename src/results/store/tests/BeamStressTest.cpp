@@ -209,7 +209,8 @@ TEST_F(BeamStressSetTest, TheEnvelopeTakesStrictExtremesOfTheValidSlots) {
           }
         }
         EXPECT_EQ(StressSlot(got, slot), best) << b << " " << kind << " " << slot;
-        EXPECT_EQ(src.Result[slot - 1], from);
+        const int32_t source = src.Result[slot - 1];
+        EXPECT_EQ(source, from);
       }
       FindStressPoints(got);
       TRudFeszRec stored;
