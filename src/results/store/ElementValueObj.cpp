@@ -6,6 +6,7 @@
 
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"
@@ -209,7 +210,16 @@ bool TMertElementValueObj<N>::Build() {
 }
 
 template <int32_t N>
-void TMertElementValueObj<N>::Explain(int32_t element, int32_t value, int32_t extremeKind, std::string& text,
+void TMertElementValueObj<N>::Explain(int32_t line, int32_t value, int32_t extremeKind, std::string& text,
+                                      TRec& record) {
+  TDBVonalObj& lines = this->db_.Lines();
+  int32_t element = 0;
+  if (line >= 1 && line <= lines.Count() && lines.GetKind(line) == this->lineKind_) element = lines.GetResultIndex(line);
+  ExplainElement(element, value, extremeKind, text, record);
+}
+
+template <int32_t N>
+void TMertElementValueObj<N>::ExplainElement(int32_t element, int32_t value, int32_t extremeKind, std::string& text,
                                       TRec& record) {
   text.clear();
   record = TRec{};

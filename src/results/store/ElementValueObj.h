@@ -58,9 +58,11 @@ class TBurkElementValueObj : public TElementValueObj<N> {
   struct TSourceRec {
     int16_t Result[N];
   };
-  // progressText: the model database's phase code of this kind's build.
-  TBurkElementValueObj(TKorvDataBase& db, TStatikaIEredmObj& set, TElementValueObj<N>& perCase, int32_t progressText)
-      : TElementValueObj<N>(db), set_(set), perCase_(perCase), progressText_(progressText) {}
+  // progressText: the model database's phase code of this kind's build;
+  // lineKind: the kind of the lines whose elements these are.
+  TBurkElementValueObj(TKorvDataBase& db, TStatikaIEredmObj& set, TElementValueObj<N>& perCase, int32_t progressText,
+                       uint8_t lineKind)
+      : TElementValueObj<N>(db), set_(set), perCase_(perCase), progressText_(progressText), lineKind_(lineKind) {}
   void Create(int32_t elementCount);
   void Clear();
   bool Empty() const { return this->Count() == 0; }
@@ -72,6 +74,7 @@ class TBurkElementValueObj : public TElementValueObj<N> {
   TStatikaIEredmObj& set_;
   TElementValueObj<N>& perCase_;
   int32_t progressText_;
+  uint8_t lineKind_;
   TSwapFile source_;
 };
 
@@ -91,9 +94,11 @@ class TMertElementValueObj : public TBurkElementValueObj<N> {
   const std::string& BuildError() const { return buildError_; }
   bool BuildFailed() const { return buildFailed_; }
   bool GetCombination(int32_t extremeKind, int32_t element, TCombRec& c) const;
-  // The combination governing value v (1..N) of an element: its label and
-  // the concurrent values of the six-value group that holds v.
-  void Explain(int32_t element, int32_t value, int32_t extremeKind, std::string& text, TRec& record);
+  // The combination governing value v (1..N) of the element on a line (of
+  // this object's kind): its label and the concurrent values of the
+  // six-value group that holds v.
+  void Explain(int32_t line, int32_t value, int32_t extremeKind, std::string& text, TRec& record);
+  void ExplainElement(int32_t element, int32_t value, int32_t extremeKind, std::string& text, TRec& record);
 
  private:
   TSwapFile combinations_;

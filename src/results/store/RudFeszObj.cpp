@@ -346,8 +346,16 @@ bool TMertRudFeszObj::Build() {
   return true;
 }
 
-void TMertRudFeszObj::Explain(int32_t beam, int32_t resultId, int32_t section, int32_t extremeKind,
+void TMertRudFeszObj::Explain(int32_t line, int32_t resultId, int32_t section, int32_t extremeKind,
                               std::string& text, TRudFeszRec& record) {
+  TDBVonalObj& lines = db_.Lines();
+  int32_t beam = 0;
+  if (line >= 1 && line <= lines.Count() && lines.GetKind(line) == lkBeam) beam = lines.GetResultIndex(line);
+  ExplainBeam(beam, resultId, section, extremeKind, text, record);
+}
+
+void TMertRudFeszObj::ExplainBeam(int32_t beam, int32_t resultId, int32_t section, int32_t extremeKind,
+                                  std::string& text, TRudFeszRec& record) {
   text.clear();
   record = TRudFeszRec{};
   TResultIndexRec e;

@@ -99,8 +99,11 @@ class TMertRudFeszObj : public TBurkRudFeszObj {
   bool GetCombinationRecord(int64_t record, TCombRec& c) const;
   // The combination governing the stress of result id 37..41 (the minimum
   // point's, the maximum point's or the minimum point's again, tau y, tau
-  // z) at a beam's section: its label and the concurrent stresses.
-  void Explain(int32_t beam, int32_t resultId, int32_t section, int32_t extremeKind, std::string& text,
+  // z) at a section of the beam on a line: its label and the concurrent
+  // stresses.
+  void Explain(int32_t line, int32_t resultId, int32_t section, int32_t extremeKind, std::string& text,
+               TRudFeszRec& record);
+  void ExplainBeam(int32_t beam, int32_t resultId, int32_t section, int32_t extremeKind, std::string& text,
                TRudFeszRec& record);
 
  private:

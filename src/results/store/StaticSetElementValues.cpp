@@ -22,17 +22,18 @@ constexpr int32_t kErrorTooManyCases = 13100;
 
 template <int32_t N>
 void OpenValueFamily(TKorvDataBase& db, TStatikaIEredmObj& set, TPackedFile& file, bool nonlinear, int32_t count,
-                     uint16_t block, uint16_t blockII, int32_t envelopeText, int32_t governingText,
+                     uint8_t lineKind, uint16_t block, uint16_t blockII, int32_t envelopeText,
+                     int32_t governingText,
                      std::unique_ptr<TElementValueObj<N>>& perCase,
                      std::unique_ptr<TBurkElementValueObj<N>>& envelope,
                      std::unique_ptr<TMertElementValueObj<N>>& governing) {
   perCase = std::make_unique<TElementValueObj<N>>(db);
   perCase->Create(file, count, nonlinear ? blockII : block);
-  envelope = std::make_unique<TBurkElementValueObj<N>>(db, set, *perCase, envelopeText);
+  envelope = std::make_unique<TBurkElementValueObj<N>>(db, set, *perCase, envelopeText, lineKind);
   envelope->Create(count);
   governing.reset();
   if (nonlinear) return;
-  governing = std::make_unique<TMertElementValueObj<N>>(db, set, *perCase, governingText);
+  governing = std::make_unique<TMertElementValueObj<N>>(db, set, *perCase, governingText, lineKind);
   governing->Create(count);
 }
 
@@ -51,15 +52,15 @@ void PrepareValueFamily(TKorvDataBase& db, const TDBChangeSet& request, int enve
 void TStatikaIEredmObj::OpenElementValueObjects(TPackedFile& file, bool nonlinear) {
   std::array<int32_t, 10> kinds{};
   db_.Lines().GetKindCounts(kinds);
-  OpenValueFamily<6>(db_, *this, file, nonlinear, kinds[lkSpring], rblk::kSpringForces, rblk::kSpringForcesII,
+  OpenValueFamily<6>(db_, *this, file, nonlinear, kinds[lkSpring], lkSpring, rblk::kSpringForces, rblk::kSpringForcesII,
                      kPhaseSpringEnvelope, kPhaseSpringGoverning, SpringForces, SpringForceEnvelope,
                      GoverningSpringForces);
-  OpenValueFamily<1>(db_, *this, file, nonlinear, kinds[lkGap], rblk::kContactForces, rblk::kContactForcesII,
+  OpenValueFamily<1>(db_, *this, file, nonlinear, kinds[lkGap], lkGap, rblk::kContactForces, rblk::kContactForcesII,
                      kPhaseGapEnvelope, kPhaseGapGoverning, ContactForces, ContactForceEnvelope,
                      GoverningContactForces);
-  OpenValueFamily<6>(db_, *this, file, nonlinear, kinds[lkBeam], rblk::kBeamBeds, rblk::kBeamBedsII,
+  OpenValueFamily<6>(db_, *this, file, nonlinear, kinds[lkBeam], lkBeam, rblk::kBeamBeds, rblk::kBeamBedsII,
                      kPhaseBedEnvelope, kPhaseBedGoverning, BeamBedReactions, BeamBedEnvelope, GoverningBeamBeds);
-  OpenValueFamily<9>(db_, *this, file, nonlinear, kinds[lkRib], rblk::kRibBeds, rblk::kRibBedsII,
+  OpenValueFamily<9>(db_, *this, file, nonlinear, kinds[lkRib], lkRib, rblk::kRibBeds, rblk::kRibBedsII,
                      kPhaseBedEnvelope, kPhaseBedGoverning, RibBedReactions, RibBedEnvelope, GoverningRibBeds);
 }
 

@@ -310,7 +310,8 @@ TEST(ElementValueGoverningTest, GoverningValuesAgreeWithTheBeamForcesOfTheSameNu
         for (int32_t k = 1; k <= 6; ++k) {
           std::string text;
           TRugoIgeRec out;
-          set.GoverningSpringForces->Explain(b, k, kind, text, out);
+          // The springs stand on lines 3 and 6.
+          set.GoverningSpringForces->Explain(b == 1 ? 3 : 6, k, kind, text, out);
           EXPECT_FALSE(text.empty());
           EXPECT_NEAR(out.v[k - 1], spring.v[k - 1], 1e-3 * (1 + std::fabs(spring.v[k - 1]))) << k;
         }
@@ -320,10 +321,13 @@ TEST(ElementValueGoverningTest, GoverningValuesAgreeWithTheBeamForcesOfTheSameNu
     EXPECT_FALSE(set.GoverningSpringForces->GetValues(3, 1, none));
     std::string text = "x";
     TRugoIgeRec out;
-    set.GoverningSpringForces->Explain(3, 1, 1, text, out);
-    EXPECT_TRUE(text.empty());
-    set.GoverningSpringForces->Explain(1, 7, 1, text, out);
-    EXPECT_TRUE(text.empty());
+    // A line of another kind, a value or an extreme kind outside.
+    for (const std::array<int32_t, 3> a : {std::array<int32_t, 3>{1, 1, 1}, {4, 1, 1}, {3, 7, 1}, {3, 0, 1},
+                                           {3, 1, 3}, {8, 1, 1}}) {
+      text = "x";
+      set.GoverningSpringForces->Explain(a[0], a[1], a[2], text, out);
+      EXPECT_TRUE(text.empty()) << a[0] << " " << a[1] << " " << a[2];
+    }
     set.ClearGoverning();
     EXPECT_TRUE(set.GoverningSpringForces->Empty());
     EXPECT_TRUE(set.GoverningRibBeds->Empty());
