@@ -3,7 +3,8 @@
 // combinations: per-case reads in place, the envelope of all bar forces over
 // the 70 results beside a plain minimum/maximum pass over the same floats in
 // memory, the governing build of the bar forces, and the displacement
-// envelope and governing build of the nodes.
+// envelope and governing build of the nodes; the beam stresses at the
+// sections' nine stress points per case, as envelope and governing values.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/tests/BeamResultsFixture.h"
 
@@ -38,6 +41,20 @@ struct TFrame {
     }
     db.ModelSettings.DesignCode = 2;
     db.ModelSettings.Reserved1096 = 1;
+    TSzelvenyRec section{};
+    section.A = 0.01;
+    section.Iy = 2e-4;
+    section.Iz = 5e-5;
+    section.Iyz = 1e-5;
+    section.StressPointCount = 9;
+    for (int i = 0; i < 9; ++i) section.StressPoints[i] = TStressPoint{0.01f * float(i - 4), 0.02f * float(4 - i)};
+    const int32_t sectionNumber = db.Sections().AddSection(section);
+    for (int64_t i = 1; i <= db.Lines().Count(); ++i) {
+      TLineAttrRec a;
+      db.Lines().GetAttr(i, a);
+      a.Section = sectionNumber;
+      db.Lines().PutAttr(i, a);
+    }
     file.Create();
     beamfix::WriteBeamForces(file, kBeams, kResults, std::vector<int32_t>(size_t(kBeams), kSections));
     beamfix::WriteNodeDisplacements(file, kBeams + 1, kResults);
@@ -156,6 +173,29 @@ void BM_GoverningNodeDisplacements(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(kCases) * (kBeams + 1));
 }
 BENCHMARK(BM_GoverningNodeDisplacements)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BeamStressesPerCase(benchmark::State& state) {
+  TFrame& f = Frame();
+  for (auto _ : state) f.set->BeamStresses->Build();
+  state.SetItemsProcessed(state.iterations() * int64_t(kResults) * kBeams * kSections);
+}
+BENCHMARK(BM_BeamStressesPerCase)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_EnvelopeOfBeamStresses(benchmark::State& state) {
+  TFrame& f = Frame();
+  if (f.set->BeamStresses->Empty()) f.set->BeamStresses->Build();
+  for (auto _ : state) f.set->BeamStressEnvelope->Prepare();
+  state.SetItemsProcessed(state.iterations() * int64_t(kResults) * kBeams * kSections);
+}
+BENCHMARK(BM_EnvelopeOfBeamStresses)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_GoverningBeamStresses(benchmark::State& state) {
+  TFrame& f = Frame();
+  if (f.set->BeamStresses->Empty()) f.set->BeamStresses->Build();
+  for (auto _ : state) f.set->GoverningBeamStresses->Build();
+  state.SetItemsProcessed(state.iterations() * int64_t(kCases) * kBeams * kSections);
+}
+BENCHMARK(BM_GoverningBeamStresses)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

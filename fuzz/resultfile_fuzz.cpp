@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "foundation/settings/ShellHooks.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/tests/BeamResultsFixture.h"
@@ -51,6 +53,26 @@ void BuildFrame(TKorvDataBase& db, int32_t beams, uint8_t code, int32_t trusses)
   for (int32_t c = 1; c <= 6; ++c) beamfix::SetCase(db, c, "C" + std::to_string(c), uint8_t((c + 1) / 2), c == 6 ? 2 : 0);
   db.ModelSettings.DesignCode = code;
   db.ModelSettings.Reserved1096 = uint8_t(code % 3);
+  // The beams' section, with three stress points.
+  TSzelvenyRec section{};
+  section.A = 0.01;
+  section.Iy = 2e-4;
+  section.Iz = 5e-5;
+  section.StressPointCount = 3;
+  section.StressPoints[1] = TStressPoint{0.05f, 0.1f};
+  section.StressPoints[2] = TStressPoint{-0.05f, -0.1f};
+  const int32_t sectionNumber = db.Sections().AddSection(section);
+  for (int64_t i = 1; i <= db.Lines().Count(); ++i) {
+    TLineAttrRec a;
+    db.Lines().GetAttr(i, a);
+    a.Section = sectionNumber;
+    db.Lines().PutAttr(i, a);
+  }
+  // A spring, a gap and a rib after the beams.
+  const int64_t first = db.Nodes().Count() + 1;
+  for (int32_t i = 0; i <= 3; ++i) db.Nodes().AddNode({double(i), 3, 0}, 0, true, 0);
+  const uint8_t kinds[3] = {lkSpring, lkGap, lkRib};
+  for (int32_t i = 0; i < 3; ++i) fixture::AddLine(db, int32_t(first + i), int32_t(first + i + 1), kinds[i]);
   // Two nodal supports, as the portal of the seeds stands on.
   for (const int32_t node : {1, 2}) {
     TSupportRec nodal{};
@@ -187,6 +209,48 @@ void WalkBeams(TStatikaIEredmObj& set) {
   }
 }
 
+template <int32_t N>
+void WalkElementValues(TElementValueObj<N>& perCase, TBurkElementValueObj<N>& envelope,
+                       TMertElementValueObj<N>* governing) {
+  TElementValueRec<N> r;
+  Check(perCase.ElementCount() == 0 || perCase.Count() % perCase.ElementCount() == 0, "whole results only");
+  for (int32_t res = -1; res <= std::min(perCase.ResultCount(), 8) + 1; ++res)
+    for (int32_t e = -1; e <= perCase.ElementCount() + 1; ++e) {
+      const bool got = perCase.GetValues(res, e, r);
+      Check(got || r.v[0] == 0, "a failed read left data");
+    }
+  typename TBurkElementValueObj<N>::TSourceRec src;
+  for (int32_t side = 0; side <= 3; ++side)
+    for (int32_t e = 0; e <= perCase.ElementCount() + 1; ++e) {
+      envelope.GetValues(side, e, r);
+      envelope.GetSource(side, e, src);
+      if (!governing) continue;
+      governing->GetValues(side, e, r);
+      std::string text;
+      for (int32_t v = 0; v <= N + 1; ++v) governing->Explain(e, v, side, text, r);
+    }
+}
+
+void WalkStresses(TStatikaIEredmObj& set) {
+  TRudFeszRec r;
+  std::string text;
+  for (TRudFeszObj* o : {set.BeamStresses.get(), static_cast<TRudFeszObj*>(set.BeamStressEnvelope.get()),
+                         static_cast<TRudFeszObj*>(set.GoverningBeamStresses.get())}) {
+    if (!o) continue;
+    for (int32_t res = 0; res <= 4; ++res)
+      for (int32_t b = 0; b <= o->BeamCount() + 1; ++b)
+        for (int32_t s = 0; s <= 3; ++s) {
+          const bool got = o->GetStress(res, b, s, r);
+          Check(got || r.x == 0, "a failed read left data");
+          Check(r.PointCount <= 9 && r.MinPoint <= r.PointCount && r.MaxPoint <= r.PointCount, "stress points");
+        }
+  }
+  if (TMertRudFeszObj* g = set.GoverningBeamStresses.get())
+    for (int32_t b = 0; b <= g->BeamCount() + 1; ++b)
+      for (int32_t id = 36; id <= 42; ++id)
+        for (int32_t side = 0; side <= 3; ++side) g->Explain(b, id, 1, side, text, r);
+}
+
 void WalkDisplacements(TStatikaIEredmObj& set) {
   TElmozdulasRec r;
   std::string text;
@@ -242,6 +306,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       WalkSupports(*set);
       WalkBarDisplacements(*set);
       WalkTrusses(*set);
+      WalkElementValues<6>(*set->SpringForces, *set->SpringForceEnvelope, set->GoverningSpringForces.get());
+      WalkElementValues<1>(*set->ContactForces, *set->ContactForceEnvelope, set->GoverningContactForces.get());
+      WalkElementValues<6>(*set->BeamBedReactions, *set->BeamBedEnvelope, set->GoverningBeamBeds.get());
+      WalkElementValues<9>(*set->RibBedReactions, *set->RibBedEnvelope, set->GoverningRibBeds.get());
+      WalkStresses(*set);
       set->ClearEnvelopes();
       set->ClearGoverning();
     }

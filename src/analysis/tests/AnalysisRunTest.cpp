@@ -3,6 +3,7 @@
 // from the result file and held against theory and the solver's own output.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -25,6 +26,8 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/system/SysFiles.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/ResultSets.h"
+#include "results/store/TeherKapcsObj.h"
 #include "sections/SzelvenyRec.h"
 #include "solver/IOFile.h"
 #include "solver/tests/SolverTestSupport.h"
@@ -241,6 +244,40 @@ TEST_F(AnalysisRoadTest, ASpaceFrameWithAHingeAndASpringIsStoredAsSolved) {
   const double stretch = 5.0 * 3 / (kRoadE * 0.01);
   EXPECT_NEAR(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 4 + 2)[0], stretch, stretch * 0.005);
   ExpectStoredAsSolved(db, folder.File("frame"), 2);
+  // The spring's force read back through the result set is k times the
+  // shift of its ends, whatever its local axes (equal stiffnesses), in
+  // both cases; its envelope spans the two.
+  TStatikaIEredmObj set(db);
+  set.Open(*db.ResultFile());
+  ASSERT_EQ(set.SpringForces->ElementCount(), 1);
+  ASSERT_EQ(set.SpringForces->ResultCount(), 2);
+  for (int32_t c = 1; c <= 2; ++c) {
+    TRugoIgeRec f;
+    ASSERT_TRUE(set.SpringForces->GetValues(c, 1, f));
+    const auto top = RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, (c - 1) * 4 + 3);
+    const auto foot = RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, (c - 1) * 4 + 4);
+    double shift = 0, force = 0;
+    for (size_t k = 0; k < 3; ++k) {
+      shift += double(top[k] - foot[k]) * double(top[k] - foot[k]);
+      force += double(f.v[k]) * double(f.v[k]);
+    }
+    EXPECT_GT(std::sqrt(force), 0) << c;
+    EXPECT_NEAR(std::sqrt(force), 1000 * std::sqrt(shift), 1e-3 * std::sqrt(force)) << c;
+  }
+  TTeherKapcsObj* flags = set.GetEnvelopeFlags();
+  ASSERT_NE(flags, nullptr);
+  flags->SetValue(1, true);
+  flags->SetValue(2, true);
+  ASSERT_TRUE(set.Prepare({53}));
+  for (size_t k = 0; k < 6; ++k) {
+    TRugoIgeRec a, b, lo, hi;
+    set.SpringForces->GetValues(1, 1, a);
+    set.SpringForces->GetValues(2, 1, b);
+    ASSERT_TRUE(set.SpringForceEnvelope->GetValues(1, 1, lo));
+    ASSERT_TRUE(set.SpringForceEnvelope->GetValues(2, 1, hi));
+    EXPECT_EQ(lo.v[k], std::min(a.v[k], b.v[k])) << k;
+    EXPECT_EQ(hi.v[k], std::max(a.v[k], b.v[k])) << k;
+  }
 }
 
 // A window that keeps the support reactions the solver handed over.

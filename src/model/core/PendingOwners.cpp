@@ -16,7 +16,10 @@ TSplitLoadPolygonProc SplitLoadPolygonProc = nullptr;
 void CreateResultSets(TKorvDataBase&) {}
 void FreeResultSets(TKorvDataBase&) {}
 void ClearStressResults(TKorvDataBase& db) {
-  if (TResultSets* sets = db.ResultSets()) sets->ClearStresses();
+  if (TResultSets* sets = db.ResultSets()) {
+    sets->ClearStresses();
+    sets->ClearBeamStresses();
+  }
 }
 void ClearSurfaceResults(TKorvDataBase& db) {
   if (TResultSets* sets = db.ResultSets()) sets->ClearSurfaceForces();

@@ -208,6 +208,7 @@ void TStatikaIEredmObj::OpenObjects(TPackedFile& file, bool nonlinear) {
   OpenBarDisplacementObjects(file, nonlinear);
   OpenSurfaceObjects(file, nonlinear);
   OpenTrussObjects(file, nonlinear);
+  OpenElementValueObjects(file, nonlinear);
   const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
   const uint16_t blocks[3] = {nonlinear ? kNodeDisplacementsII : kNodeDisplacements,
                               nonlinear ? kLineDisplacementsII : kLineDisplacements,
@@ -227,6 +228,7 @@ void TStatikaIEredmObj::OpenObjects(TPackedFile& file, bool nonlinear) {
   }
   BeamForceEnvelope = std::make_unique<TBurkRudIgeObj>(db_, *this);
   BeamForceEnvelope->Create(beams);
+  OpenBeamStressObjects(beams, nonlinear);
   if (nonlinear) return;
   for (int k = 0; k < 3; ++k) {
     auto governing = std::make_unique<TMertElmozdulasI>(db_, *Displacements[size_t(k)], *this);
@@ -333,6 +335,7 @@ void TStatikaIEredmObj::ClearEnvelopes() {
   if (SurfaceForceEnvelope) SurfaceForceEnvelope->Clear();
   for (auto& e : BarDisplacementEnvelopes)
     if (e) e->Clear();
+  ClearElementValueEnvelopes();
 }
 
 void TStatikaIEredmObj::ClearGoverning() {
@@ -344,6 +347,7 @@ void TStatikaIEredmObj::ClearGoverning() {
   if (GoverningTrussStresses) GoverningTrussStresses->Clear();
   for (auto& g : GoverningBarDisplacements)
     if (g && !nonlinear_) g->Clear();
+  ClearElementValueGoverning();
 }
 
 // --- Vibration and buckling sets ---

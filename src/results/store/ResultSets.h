@@ -17,11 +17,13 @@
 
 #include "model/core/ChangeSet.h"
 #include "results/store/EredmBlokk.h"
+#include "results/store/ElementValueObj.h"
 #include "results/store/ElmozdulasObj.h"
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/RacsIgeObj.h"
 #include "results/store/RudElmozObj.h"
+#include "results/store/RudFeszObj.h"
 #include "results/store/RudIgeObj.h"
 #include "results/store/TamIgeObj.h"
 #include "results/store/TeherKapcsObj.h"
@@ -150,6 +152,27 @@ class TStatikaIEredmObj {
   std::unique_ptr<TMertRacsFeszObj> GoverningTrussStresses;
   // After a change of cross-sections: stresses are built anew on request.
   void ClearStresses();
+  // Spring and gap forces, bed reactions of beams and ribs (governing:
+  // linear set only).
+  std::unique_ptr<TRugoIgeObj> SpringForces;
+  std::unique_ptr<TBurkRugoIgeObj> SpringForceEnvelope;
+  std::unique_ptr<TMertRugoIgeObj> GoverningSpringForces;
+  std::unique_ptr<TKontaktIgeObj> ContactForces;
+  std::unique_ptr<TBurkKontaktIgeObj> ContactForceEnvelope;
+  std::unique_ptr<TMertKontaktIgeObj> GoverningContactForces;
+  std::unique_ptr<TRudAgyReaObj> BeamBedReactions;
+  std::unique_ptr<TBurkRudAgyReaObj> BeamBedEnvelope;
+  std::unique_ptr<TMertRudAgyReaObj> GoverningBeamBeds;
+  std::unique_ptr<TBordaAgyReaObj> RibBedReactions;
+  std::unique_ptr<TBurkBordaAgyReaObj> RibBedEnvelope;
+  std::unique_ptr<TMertBordaAgyReaObj> GoverningRibBeds;
+  // Stresses at the beams' stress points, worked out from the beam forces
+  // on request (governing: linear set only).
+  std::unique_ptr<TRudFeszObj> BeamStresses;
+  std::unique_ptr<TBurkRudFeszObj> BeamStressEnvelope;
+  std::unique_ptr<TMertRudFeszObj> GoverningBeamStresses;
+  // After a change of the sections: worked out anew on request.
+  void ClearBeamStresses();
 
   TKorvDataBase& Database() const { return db_; }
   bool Nonlinear() const { return nonlinear_; }
@@ -167,6 +190,12 @@ class TStatikaIEredmObj {
   bool PrepareSurfaces(const TDBChangeSet& request);
   void OpenTrussObjects(TPackedFile& file, bool nonlinear);
   bool PrepareTrusses(const TDBChangeSet& request);
+  void OpenElementValueObjects(TPackedFile& file, bool nonlinear);
+  bool PrepareElementValues(const TDBChangeSet& request);
+  void ClearElementValueEnvelopes();
+  void ClearElementValueGoverning();
+  void OpenBeamStressObjects(int32_t beams, bool nonlinear);
+  bool PrepareBeamStresses(const TDBChangeSet& request);
   TKorvDataBase& db_;
   TPackedFile* surfaceFile_ = nullptr;
   bool nonlinear_ = false;
@@ -278,4 +307,5 @@ struct TResultSets {
   void ClearGoverning();
   void ClearSurfaceForces();
   void ClearStresses();
+  void ClearBeamStresses();
 };

@@ -57,5 +57,7 @@ bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
   const bool bars = PrepareBarDisplacements(request);
   const bool surfaces = PrepareSurfaces(request);
   const bool trusses = PrepareTrusses(request);
-  return PrepareSupports(request) && bars && surfaces && trusses;
+  const bool values = PrepareElementValues(request);
+  const bool stresses = PrepareBeamStresses(request);
+  return PrepareSupports(request) && bars && surfaces && trusses && values && stresses;
 }
