@@ -296,8 +296,8 @@ void BM_Renumber(benchmark::State& state) {
   BoostAnchor(state, db, false);
 }
 
-// A simply supported square slab of n x n nine-node plates under a uniform
-// load: the preparation's phases, the input text made in memory and then
+// A simply supported square slab of n x n nine-node plates (or shells)
+// under a uniform load: the preparation's phases, the input text made in memory and then
 // written to a file.
 void BM_SlabPrepareAndWrite(benchmark::State& state) {
   const int32_t n = int32_t(state.range(0));
@@ -306,8 +306,20 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
   AskYesNoProc = [](const std::string&, int32_t) { return true; };
   TKorvDataBase db;
   db.Create();
-  const TSlabGrid g = BuildSquareSlab(db, n, 10, 0.2f, ekPlate, false);
-  HoldSlabEdges(db, g);
+  const bool shell = state.range(1) != 0;
+  const TSlabGrid g = BuildSquareSlab(db, n, 10, 0.2f, shell ? ekShell : ekPlate, false);
+  if (shell) {
+    // A flat shell leaves only the turn about z unused; its edges are held
+    // in all three translations.
+    constexpr uint8_t kShellUnused = 0x20, kShellEdge = 0x27;
+    HoldUnusedFreedoms(db, g, kShellUnused);
+    for (int32_t j = 0; j <= g.n; ++j)
+      for (int32_t i = 0; i <= g.n; ++i)
+        if (i == 0 || j == 0 || i == g.n || j == g.n) db.Nodes().PutDofMask(g.Node(i, j), kShellEdge);
+    for (const int32_t l : g.boundaryLines) db.Lines().PutFpAttrByte(l, kShellEdge);
+  } else {
+    HoldSlabEdges(db, g);
+  }
   fixture::AddLoadCases(db, 1);
   LoadSlabUniformly(db, g, 1, -10);
   const std::string file = sys::CreateUniqueTempFile(sys::TempFolder(), "slab");
@@ -471,8 +483,15 @@ BENCHMARK(BM_CombinationSuperposition)
     ->Args({288, 4, 20})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-// 90 x 90 plates: about 10^5 equations; 288 x 288: 10^6.
-BENCHMARK(BM_SlabPrepareAndWrite)->Arg(30)->Arg(90)->Arg(288)->Unit(benchmark::kMillisecond)->Iterations(1);
+// 90 x 90 plates: about 10^5 equations, 288 x 288: 10^6; 72 x 72 shells:
+// 10^5, 224 x 224: 10^6.
+BENCHMARK(BM_SlabPrepareAndWrite)
+    ->Args({30, 0})
+    ->Args({90, 0})
+    ->Args({288, 0})
+    ->Args({72, 1})
+    ->Args({224, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 // Building frames of 5.9k, 43k and 1.1 * 10^5 equations; space girders of
 // two bays by two on their corners every 20 storeys, 10^5 and 10^6
 // equations long.
