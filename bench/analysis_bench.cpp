@@ -10,7 +10,9 @@
 // to their lowest-numbered neighbour). A square slab of plates goes
 // through the preparation and the writing alone: each phase, the size of
 // the input and the rate it is written at. The smoothing of a slab's surface
-// forces: building the groups, then smoothing every result.
+// forces: building the groups, then smoothing every result. The
+// superposition of user combinations on a slab's result file held on disk:
+// its time and the peak memory of the process while it runs.
 #include <benchmark/benchmark.h>
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/cuthill_mckee_ordering.hpp>
@@ -18,7 +20,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <utility>
 #include <memory>
@@ -34,6 +38,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherKombObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
@@ -291,8 +296,8 @@ void BM_Renumber(benchmark::State& state) {
   BoostAnchor(state, db, false);
 }
 
-// A simply supported square slab of n x n nine-node plates under a uniform
-// load: the preparation's phases, the input text made in memory and then
+// A simply supported square slab of n x n nine-node plates (or shells)
+// under a uniform load: the preparation's phases, the input text made in memory and then
 // written to a file.
 void BM_SlabPrepareAndWrite(benchmark::State& state) {
   const int32_t n = int32_t(state.range(0));
@@ -301,8 +306,20 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
   AskYesNoProc = [](const std::string&, int32_t) { return true; };
   TKorvDataBase db;
   db.Create();
-  const TSlabGrid g = BuildSquareSlab(db, n, 10, 0.2f, ekPlate, false);
-  HoldSlabEdges(db, g);
+  const bool shell = state.range(1) != 0;
+  const TSlabGrid g = BuildSquareSlab(db, n, 10, 0.2f, shell ? ekShell : ekPlate, false);
+  if (shell) {
+    // A flat shell leaves only the turn about z unused; its edges are held
+    // in all three translations.
+    constexpr uint8_t kShellUnused = 0x20, kShellEdge = 0x27;
+    HoldUnusedFreedoms(db, g, kShellUnused);
+    for (int32_t j = 0; j <= g.n; ++j)
+      for (int32_t i = 0; i <= g.n; ++i)
+        if (i == 0 || j == 0 || i == g.n || j == g.n) db.Nodes().PutDofMask(g.Node(i, j), kShellEdge);
+    for (const int32_t l : g.boundaryLines) db.Lines().PutFpAttrByte(l, kShellEdge);
+  } else {
+    HoldSlabEdges(db, g);
+  }
   fixture::AddLoadCases(db, 1);
   LoadSlabUniformly(db, g, 1, -10);
   const std::string file = sys::CreateUniqueTempFile(sys::TempFolder(), "slab");
@@ -385,8 +402,96 @@ void BM_SurfaceSmoothing(benchmark::State& state) {
   state.counters["smooth_ms"] = 1e3 * smooth / double(state.iterations());
 }
 
+// The process's resident memory, and its peak since the last reset, in MB.
+static double ProcStatusMB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::strlen(field)) / 1024;
+  return 0;
+}
+static void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A slab of n x n nine-node plates with `cases` stored cases: displacements
+// of every node, raw and smoothed forces and one-element smoothing groups
+// of every plate, on a result file paged on disk; `combos` combinations of
+// all cases are superposed.
+static void BM_CombinationSuperposition(benchmark::State& state) {
+  const int32_t n = int32_t(state.range(0)), cases = int32_t(state.range(1)), combos = int32_t(state.range(2));
+  TKorvDataBase db;
+  db.Create();
+  fixture::AddLoadCases(db, cases);
+  for (int32_t k = 1; k <= combos; ++k) {
+    TTeherKombRec r{};
+    for (int32_t i = 0; i < cases; ++i) r.Factors[i] = 1.0 + 0.1 * ((i + k) % 5);
+    db.Combinations().AddCombination(r, ctUser);
+  }
+  const int64_t nodes = int64_t(2 * n + 1) * (2 * n + 1), plates = int64_t(n) * n;
+  double seconds = 0, peak = 0, before = 0, fileMB = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TPackedFile file;
+    file.CreateSwapped(1 << 20, 64);
+    auto appendRuns = [&](uint16_t id, int64_t records, int32_t bytes) {
+      std::vector<uint8_t> run(size_t(records * bytes));
+      for (int32_t i = 1; i <= cases; ++i) {
+        for (size_t b = 0; b + 4 <= run.size(); b += 4) {
+          const float x = float((b / 4 + size_t(i)) % 977);
+          std::memcpy(&run[b], &x, 4);
+        }
+        file.AppendBytes(id, run.data(), int32_t(run.size()));
+      }
+    };
+    appendRuns(317, nodes, 24);
+    appendRuns(362, plates, 288);
+    appendRuns(364, plates, 288);
+    std::vector<uint8_t> index(size_t(plates * 6)), entries(size_t(plates * 6), 0);
+    for (int32_t i = 1; i <= cases; ++i) {
+      for (int64_t e = 0; e < plates; ++e) {
+        const int32_t start = int32_t((i - 1) * plates + e + 1);
+        const uint16_t count = 1;
+        std::memcpy(&index[size_t(e * 6)], &start, 4);
+        std::memcpy(&index[size_t(e * 6 + 4)], &count, 2);
+      }
+      file.AppendBytes(174, index.data(), int32_t(index.size()));
+      file.AppendBytes(175, entries.data(), int32_t(entries.size()));
+    }
+    std::vector<uint8_t>().swap(index);
+    std::vector<uint8_t>().swap(entries);
+    before = ProcStatusMB("VmRSS:");
+    ResetPeakMemory();
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    db.Combinations().SuperposeResults(file, cases);
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    state.PauseTiming();
+    peak = ProcStatusMB("VmHWM:");
+    fileMB = double(file.Count()) / 1e6;
+    state.ResumeTiming();
+  }
+  state.counters["equations"] = double(nodes * 3);
+  state.counters["superpose_ms"] = 1e3 * seconds / double(state.iterations());
+  state.counters["rss_before_MB"] = before;
+  state.counters["peak_MB"] = peak;
+  state.counters["result_file_MB"] = fileMB;
+}
+
 BENCHMARK(BM_SurfaceSmoothing)->Args({100, 10})->Args({316, 10})->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_SlabPrepareAndWrite)->Arg(30)->Arg(90)->Unit(benchmark::kMillisecond)->Iterations(1);
+// 20 combinations of 4 cases on slabs of 10^5 and 10^6 equations.
+BENCHMARK(BM_CombinationSuperposition)
+    ->Args({90, 4, 20})
+    ->Args({288, 4, 20})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+// 90 x 90 plates: about 10^5 equations, 288 x 288: 10^6; 72 x 72 shells:
+// 10^5, 224 x 224: 10^6.
+BENCHMARK(BM_SlabPrepareAndWrite)
+    ->Args({30, 0})
+    ->Args({90, 0})
+    ->Args({288, 0})
+    ->Args({72, 1})
+    ->Args({224, 1})
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 // Building frames of 5.9k, 43k and 1.1 * 10^5 equations; space girders of
 // two bays by two on their corners every 20 storeys, 10^5 and 10^6
 // equations long.

@@ -1,9 +1,14 @@
 #include "loads/data/DBTeherKombObj.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <vector>
 
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedFile.h"
+#include "foundation/text/KorvError.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherEsetObj.h"
@@ -249,21 +254,87 @@ void CheckBlocks(const TPackedFile& file, int32_t N) {
   }
 }
 
+// Records made for the combinations gather in a store paged on disk and reach
+// the result file in one append per block, so that neither a whole block nor
+// one combination's run has to fit in memory.
+class TRunStore {
+ public:
+  explicit TRunStore(int32_t recordBytes) { store_.CreateSwapped(recordBytes, kChunk, 4, 0); }
+  void Add(const void* records, int64_t n) {
+    if (n > 0) store_.PutRange(store_.Count() + 1, n, records);
+  }
+  void AppendTo(TPackedFile& file, uint16_t id) {
+    if (store_.Count() > 0) file.AppendSwapFile(id, store_);
+  }
+  static constexpr int32_t kChunk = 4096;  // records read or written at a time
+
+ private:
+  TSwapFile store_;
+};
+
+// Bytes the superposition adds to each block; a block that would pass the
+// 32-bit limit of a block's length refuses the whole superposition before
+// anything is written.
+class TGrowth {
+ public:
+  explicit TGrowth(const TPackedFile& file) : file_(file) {}
+  void Add(uint16_t id, int64_t bytes) { added_[id] += bytes; }
+  void Check() const {
+    for (const auto& [id, bytes] : added_)
+      if (bytes > 0 && int64_t(std::max(file_.GetBlockSize(id), 0)) + bytes > std::numeric_limits<int32_t>::max())
+        throw EKorvError(ProgramText(kTextBlockTooLarge));
+  }
+
+ private:
+  static constexpr int32_t kTextBlockTooLarge = 12618;
+  const TPackedFile& file_;
+  std::map<uint16_t, int64_t> added_;
+};
+
+int32_t SmoothingCount(const std::vector<uint8_t>& index, int64_t record, int32_t& start) {
+  uint16_t count;
+  std::memcpy(&start, &index[size_t(record * kSmoothingBytes)], 4);
+  std::memcpy(&count, &index[size_t(record * kSmoothingBytes) + 4], 2);
+  return count;
+}
+
+// The bytes of the entries the combinations copy from their first
+// contributing cases.
+template <typename Factor>
+int64_t SmoothingGrowth(const std::vector<uint8_t>& index, int32_t N, int64_t M, const Factor& factor) {
+  const int64_t R = int64_t(index.size() / kSmoothingBytes) / N;
+  int64_t entries = 0;
+  for (int64_t k = 1; k <= M; ++k) {
+    int32_t first = 0;
+    for (int32_t i = 1; i <= N && first == 0; ++i)
+      if (factor(k, i) != 0) first = i;
+    if (first == 0) continue;
+    for (int64_t e = 0; e < R; ++e) {
+      int32_t start;
+      entries += SmoothingCount(index, (first - 1) * R + e, start);
+    }
+  }
+  return entries * kSmoothingBytes;
+}
+
 // A combination's smoothing groups are those of its first contributing case;
 // where the contributing cases group an entity differently, every entry
-// copied for it is marked with 2 in its last byte.
+// copied for it is marked with 2 in its last byte. The index stays in memory
+// (six bytes per entity and case); the entries are read as they are needed.
 template <typename Factor>
-void SuperposeSmoothing(TPackedFile& file, uint16_t indexId, int32_t N, int64_t M, const Factor& factor) {
-  const std::vector<uint8_t> index = ReadAll(file, indexId), data = ReadAll(file, uint16_t(indexId + 1));
+void SuperposeSmoothing(TPackedFile& file, uint16_t indexId, const std::vector<uint8_t>& index, int32_t N, int64_t M,
+                        const Factor& factor) {
   const int64_t R = int64_t(index.size() / kSmoothingBytes) / N;
   if (R == 0) return;
-  auto record = [&](int32_t i, int64_t e, int32_t& start, uint16_t& count) {
-    const size_t at = size_t(((i - 1) * R + e) * kSmoothingBytes);
-    std::memcpy(&start, &index[at], 4);
-    std::memcpy(&count, &index[at + 4], 2);
+  const uint16_t dataId = uint16_t(indexId + 1);
+  const TPackedFileBlock data(file, kSmoothingBytes, dataId);
+  TRunStore addIndex(kSmoothingBytes), addData(kSmoothingBytes);
+  std::vector<uint8_t> a, b;
+  auto entries = [&](int32_t start, uint16_t count, std::vector<uint8_t>& into) {
+    into.resize(size_t(count) * kSmoothingBytes);
+    for (uint16_t j = 0; j < count; ++j) data.GetRecord(start + j, &into[size_t(j) * kSmoothingBytes]);
   };
-  std::vector<uint8_t> addIndex, addData;
-  int32_t next = int32_t(data.size() / kSmoothingBytes) + 1;
+  int32_t next = data.GetCount() + 1;
   for (int64_t k = 1; k <= M; ++k)
     for (int64_t e = 0; e < R; ++e) {
       int32_t first = 0, start = 0;
@@ -272,31 +343,31 @@ void SuperposeSmoothing(TPackedFile& file, uint16_t indexId, int32_t N, int64_t 
       for (int32_t i = 1; i <= N; ++i) {
         if (factor(k, i) == 0) continue;
         int32_t s;
-        uint16_t c;
-        record(i, e, s, c);
+        const uint16_t c = uint16_t(SmoothingCount(index, (i - 1) * R + e, s));
         if (first == 0) {
           first = i;
           start = s;
           count = c;
-        } else if (c != count || (c > 0 && std::memcmp(&data[size_t(s - 1) * kSmoothingBytes],
-                                                       &data[size_t(start - 1) * kSmoothingBytes],
-                                                       size_t(c) * kSmoothingBytes) != 0)) {
+          entries(start, count, a);
+        } else if (!differs && c != count) {
           differs = true;
+        } else if (!differs && c > 0) {
+          entries(s, c, b);
+          differs = a != b;
         }
       }
+      if (first == 0) entries(0, 0, a);
       uint8_t rec[kSmoothingBytes];
       std::memcpy(rec, &next, 4);
       std::memcpy(rec + 4, &count, 2);
-      addIndex.insert(addIndex.end(), rec, rec + kSmoothingBytes);
-      for (uint16_t j = 0; j < count; ++j) {
-        const size_t at = size_t(start - 1 + j) * kSmoothingBytes;
-        addData.insert(addData.end(), data.begin() + ptrdiff_t(at), data.begin() + ptrdiff_t(at + kSmoothingBytes));
-        if (differs) addData.back() = 2;
-      }
+      addIndex.Add(rec, 1);
+      if (differs)
+        for (uint16_t j = 0; j < count; ++j) a[size_t(j + 1) * kSmoothingBytes - 1] = 2;
+      addData.Add(a.data(), count);
       next += count;
     }
-  file.AppendBytes(indexId, addIndex.data(), int32_t(addIndex.size()));
-  if (!addData.empty()) file.AppendBytes(uint16_t(indexId + 1), addData.data(), int32_t(addData.size()));
+  addIndex.AppendTo(file, indexId);
+  addData.AppendTo(file, dataId);
 }
 
 }  // namespace
@@ -309,78 +380,116 @@ void TDBTeherKombObj::SuperposeResults(TPackedFile& resultFile, int32_t caseCoun
   for (int64_t k = 1; k <= M; ++k) GetCombination(k, combos[size_t(k - 1)]);
   auto factor = [&](int64_t k, int32_t i) { return i <= kMaxCombinationCases ? combos[size_t(k - 1)].Factors[i - 1] : 0.0; };
   CheckBlocks(resultFile, N);
+  auto runs = [&](uint16_t id, int32_t bytes) { return int64_t(std::max(resultFile.GetBlockSize(id), 0) / bytes) / N; };
+
+  // What every block would grow by, refused as a whole before any append.
+  TGrowth growth(resultFile);
   bool any = false;
+  std::map<uint16_t, std::vector<uint8_t>> smoothingIndex;
+  for (const TFamily& family : Families()) {
+    if (family.index != 0) growth.Add(family.index, M * runs(family.index, 5) * 5);
+    for (const TValueBlock& b : family.blocks) {
+      const int64_t R = runs(b.id, b.bytes);
+      growth.Add(b.id, M * R * b.bytes);
+      any = any || R > 0;
+    }
+    if (family.smoothing)
+      for (uint16_t id : kSmoothingIndex) {
+        const std::vector<uint8_t>& index = smoothingIndex[id] = ReadAll(resultFile, id);
+        const int64_t R = int64_t(index.size() / kSmoothingBytes) / N;
+        growth.Add(id, M * R * kSmoothingBytes);
+        growth.Add(uint16_t(id + 1), SmoothingGrowth(index, N, M, factor));
+      }
+    if (family.sectionFlags) growth.Add(360, M * runs(360, 11) * 11);
+  }
+  if (any) growth.Add(kResultIndexBlock, M * 8);
+  growth.Check();
+
+  // One flush at the end rather than one per block.
+  TSwapFileUpdate update(resultFile);
   for (const TFamily& family : Families()) {
     if (progress) progress(family.text, 1);
     if (family.index != 0) {
       // Index records (int32 start, byte count): the counts of case 1, the
       // starts running on after the data block's records.
-      const std::vector<uint8_t> index = ReadAll(resultFile, family.index);
-      const int64_t R = int64_t(index.size() / 5) / N;
+      const int64_t R = runs(family.index, 5);
       const int32_t dataRecords = resultFile.GetBlockRecordCount(family.indexed, family.indexedBytes);
       if (R > 0) {
-        std::vector<uint8_t> add;
+        std::vector<uint8_t> counts(size_t(R * 5));
+        resultFile.ReadBlockPart(family.index, 1, int32_t(counts.size()), counts.data());
+        TRunStore add(5);
         int32_t start = dataRecords + 1;
         for (int64_t k = 1; k <= M; ++k)
           for (int64_t e = 0; e < R; ++e) {
             uint8_t rec[5];
-            std::memcpy(&rec[4], &index[size_t(e * 5 + 4)], 1);
+            rec[4] = counts[size_t(e * 5 + 4)];
             std::memcpy(rec, &start, 4);
             start += rec[4];
-            add.insert(add.end(), rec, rec + 5);
+            add.Add(rec, 1);
           }
-        resultFile.AppendBytes(family.index, add.data(), int32_t(add.size()));
+        add.AppendTo(resultFile, family.index);
       }
     }
     for (const TValueBlock& b : family.blocks) {
-      const std::vector<uint8_t> data = ReadAll(resultFile, b.id);
-      const int64_t R = int64_t(data.size() / size_t(b.bytes)) / N;
+      const int64_t R = runs(b.id, b.bytes);
       if (R == 0) continue;
-      any = true;
       const int32_t values = (b.bytes - b.first) / 4;
-      std::vector<uint8_t> run(size_t(R * b.bytes));
-      for (int64_t k = 1; k <= M; ++k) {
-        std::fill(run.begin(), run.end(), 0);
-        for (int32_t i = 1; i <= N; ++i) {
-          const double f = factor(k, i);
-          if (f == 0) continue;
-          for (int64_t e = 0; e < R; ++e) {
-            const uint8_t* src = &data[size_t(((i - 1) * R + e) * b.bytes)];
-            uint8_t* dst = &run[size_t(e * b.bytes)];
-            if (b.first > 0) std::memcpy(dst, src, size_t(b.first));
-            for (int32_t v = 0; v < values; ++v) {
-              float x, y;
-              std::memcpy(&x, src + b.first + 4 * v, 4);
-              std::memcpy(&y, dst + b.first + 4 * v, 4);
-              y = float(y + f * x);
-              std::memcpy(dst + b.first + 4 * v, &y, 4);
+      TRunStore add(b.bytes);
+      std::vector<uint8_t> run(size_t(std::min<int64_t>(R, TRunStore::kChunk) * b.bytes)), part(run.size());
+      for (int64_t k = 1; k <= M; ++k)
+        for (int64_t e0 = 0; e0 < R; e0 += TRunStore::kChunk) {
+          // A chunk of the combination's run: each case's records of it read
+          // and added with the case's factor.
+          const int64_t n = std::min<int64_t>(R - e0, TRunStore::kChunk);
+          std::fill(run.begin(), run.end(), 0);
+          for (int32_t i = 1; i <= N; ++i) {
+            const double f = factor(k, i);
+            if (f == 0) continue;
+            resultFile.ReadBlockPart(b.id, int32_t(((i - 1) * R + e0) * b.bytes + 1), int32_t(n * b.bytes), part.data());
+            for (int64_t e = 0; e < n; ++e) {
+              const uint8_t* src = &part[size_t(e * b.bytes)];
+              uint8_t* dst = &run[size_t(e * b.bytes)];
+              if (b.first > 0) std::memcpy(dst, src, size_t(b.first));
+              for (int32_t v = 0; v < values; ++v) {
+                float x, y;
+                std::memcpy(&x, src + b.first + 4 * v, 4);
+                std::memcpy(&y, dst + b.first + 4 * v, 4);
+                y = float(y + f * x);
+                std::memcpy(dst + b.first + 4 * v, &y, 4);
+              }
             }
           }
+          add.Add(run.data(), n);
         }
-        resultFile.AppendBytes(b.id, run.data(), int32_t(run.size()));
-      }
+      add.AppendTo(resultFile, b.id);
     }
     if (family.smoothing)
-      for (uint16_t id : kSmoothingIndex) SuperposeSmoothing(resultFile, id, N, M, factor);
+      for (uint16_t id : kSmoothingIndex) SuperposeSmoothing(resultFile, id, smoothingIndex[id], N, M, factor);
     if (family.sectionFlags) {
       // The record of the first contributing case, zero where they differ.
-      const std::vector<uint8_t> data = ReadAll(resultFile, 360);
-      const int64_t R = int64_t(data.size() / 11) / N;
-      for (int64_t k = 1; k <= M && R > 0; ++k) {
-        std::vector<uint8_t> run(size_t(R * 11), 0);
-        for (int64_t e = 0; e < R; ++e) {
+      const int64_t R = runs(360, 11);
+      TRunStore add(11);
+      std::vector<uint8_t> run, part;
+      for (int64_t k = 1; k <= M && R > 0; ++k)
+        for (int64_t e0 = 0; e0 < R; e0 += TRunStore::kChunk) {
+          const int64_t n = std::min<int64_t>(R - e0, TRunStore::kChunk);
+          run.assign(size_t(n * 11), 0);
+          part.resize(run.size());
           bool first = true;
           for (int32_t i = 1; i <= N; ++i) {
             if (factor(k, i) == 0) continue;
-            const uint8_t* src = &data[size_t(((i - 1) * R + e) * 11)];
-            uint8_t* dst = &run[size_t(e * 11)];
-            if (first) std::memcpy(dst, src, 11);
-            else if (std::memcmp(dst, src, 11) != 0) std::memset(dst, 0, 11);
+            resultFile.ReadBlockPart(360, int32_t(((i - 1) * R + e0) * 11 + 1), int32_t(part.size()), part.data());
+            for (int64_t e = 0; e < n; ++e) {
+              const uint8_t* src = &part[size_t(e * 11)];
+              uint8_t* dst = &run[size_t(e * 11)];
+              if (first) std::memcpy(dst, src, 11);
+              else if (std::memcmp(dst, src, 11) != 0) std::memset(dst, 0, 11);
+            }
             first = false;
           }
+          add.Add(run.data(), n);
         }
-        resultFile.AppendBytes(360, run.data(), int32_t(run.size()));
-      }
+      add.AppendTo(resultFile, 360);
     }
     if (progress) progress(0, 0);
   }

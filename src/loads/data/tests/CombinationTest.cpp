@@ -7,6 +7,7 @@
 
 #include "loads/data/DBSzabvanyObj.h"
 #include "foundation/stores/PackedFile.h"
+#include "foundation/text/KorvError.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
@@ -245,6 +246,132 @@ TEST_F(CombinationTest, CombinationSmoothingGroupsAreThoseOfTheFirstCaseMarkedWh
     expected.insert(expected.end(), e.begin(), e.end());
   }
   EXPECT_EQ(gotData, expected);
+}
+
+// Every superposed block kind, with runs longer than the records handled at a
+// time, so that the parts of a run meet correctly.
+TEST_F(CombinationTest, EveryValueBlockIsTheFactoredSumOfItsCases) {
+  struct TBlockCase {
+    uint16_t id;
+    int32_t bytes, first;
+  };
+  const TBlockCase blocks[] = {{317, 24, 0},  {319, 24, 0},  {321, 24, 0},  {352, 28, 4},  {354, 28, 4},  {356, 4, 0},
+                               {358, 72, 0},  {362, 288, 0}, {364, 288, 0}, {421, 108, 0}, {423, 108, 0}, {405, 24, 0},
+                               {419, 24, 0},  {409, 24, 0},  {412, 36, 0},  {429, 4, 0}};
+  const std::vector<std::vector<double>> factors = {{1.5, 0, 2.0}, {0.5, 1.0, 1.0}, {0, -1.0}};
+  for (const auto& f : factors) Add(f);
+  const int32_t N = 3, R = 4099;
+  // Small whole values and halves: every sum is exact in single precision.
+  auto value = [](int32_t i, int32_t e, int32_t v) { return float(i + 10 * (v % 5) + e % 7); };
+  for (const TBlockCase& b : blocks) {
+    SCOPED_TRACE(b.id);
+    const int32_t values = (b.bytes - b.first) / 4;
+    auto record = [&](std::vector<uint8_t>& into, int32_t e, auto&& valueOf) {
+      std::vector<uint8_t> r(size_t(b.bytes), 0);
+      const int32_t tag = e + 1;
+      if (b.first > 0) std::memcpy(r.data(), &tag, 4);
+      for (int32_t v = 0; v < values; ++v) {
+        const float x = valueOf(e, v);
+        std::memcpy(&r[size_t(b.first + 4 * v)], &x, 4);
+      }
+      into.insert(into.end(), r.begin(), r.end());
+    };
+    std::vector<uint8_t> stored;
+    for (int32_t i = 1; i <= N; ++i)
+      for (int32_t e = 0; e < R; ++e) record(stored, e, [&](int32_t ee, int32_t v) { return value(i, ee, v); });
+    std::vector<uint8_t> expected = stored;
+    for (const auto& f : factors)
+      for (int32_t e = 0; e < R; ++e)
+        record(expected, e, [&](int32_t ee, int32_t v) {
+          double sum = 0;
+          for (size_t i = 0; i < f.size(); ++i) sum += f[i] * value(int32_t(i + 1), ee, v);
+          return float(sum);
+        });
+    TPackedFile results;
+    results.Create();
+    results.WriteBlock(b.id, stored.data(), int32_t(stored.size()));
+    db.Combinations().SuperposeResults(results, N);
+    std::vector<uint8_t> got(size_t(results.GetBlockSize(b.id)));
+    results.ReadBlock(b.id, got.data(), int32_t(got.size()));
+    ASSERT_EQ(got.size(), expected.size());
+    EXPECT_TRUE(got == expected);
+    EXPECT_EQ(results.GetBlockSize(kResultIndexBlock), 3 * 8);
+  }
+}
+
+// Each smoothing pair: a combination takes the groups of its first
+// contributing case and marks an entity the cases group differently.
+TEST_F(CombinationTest, EverySmoothingPairFollowsTheFirstContributingCase) {
+  Add({1.0, 1.0, 0});
+  Add({0, 1.0, 1.0});
+  Add({0, 0, 2.0});
+  auto entry = [](uint8_t tag, uint8_t mark) { return std::vector<uint8_t>{tag, 0, 0, 0, 0, mark}; };
+  // Per case and entity its members; case 3 groups entity 2 otherwise.
+  const std::vector<std::vector<std::vector<uint8_t>>> members = {{{1, 2}, {3}}, {{1, 2}, {3}}, {{1, 2}, {4}}};
+  const std::vector<std::vector<std::pair<std::vector<uint8_t>, uint8_t>>> combined = {
+      {{{1, 2}, 0}, {{3}, 0}}, {{{1, 2}, 0}, {{3}, 2}}, {{{1, 2}, 0}, {{4}, 0}}};
+  auto index = [](int32_t start, uint16_t count) {
+    std::vector<uint8_t> r(6);
+    std::memcpy(r.data(), &start, 4);
+    std::memcpy(&r[4], &count, 2);
+    return r;
+  };
+  std::vector<uint8_t> idx, data, wantIdx, wantData;
+  int32_t next = 1;
+  for (const auto& c : members)
+    for (const auto& group : c) {
+      const auto r = index(next, uint16_t(group.size()));
+      idx.insert(idx.end(), r.begin(), r.end());
+      for (uint8_t t : group) {
+        const auto e = entry(t, 0);
+        data.insert(data.end(), e.begin(), e.end());
+      }
+      next += int32_t(group.size());
+    }
+  wantIdx = idx;
+  wantData = data;
+  for (const auto& c : combined)
+    for (const auto& [group, mark] : c) {
+      const auto r = index(next, uint16_t(group.size()));
+      wantIdx.insert(wantIdx.end(), r.begin(), r.end());
+      for (uint8_t t : group) {
+        const auto e = entry(t, mark);
+        wantData.insert(wantData.end(), e.begin(), e.end());
+      }
+      next += int32_t(group.size());
+    }
+  for (uint16_t id : {174, 176, 178}) {
+    SCOPED_TRACE(id);
+    TPackedFile results;
+    results.Create();
+    results.WriteBlock(id, idx.data(), int32_t(idx.size()));
+    results.WriteBlock(uint16_t(id + 1), data.data(), int32_t(data.size()));
+    db.Combinations().SuperposeResults(results, 3);
+    std::vector<uint8_t> gotIdx(size_t(results.GetBlockSize(id))), gotData(size_t(results.GetBlockSize(uint16_t(id + 1))));
+    results.ReadBlock(id, gotIdx.data(), int32_t(gotIdx.size()));
+    results.ReadBlock(uint16_t(id + 1), gotData.data(), int32_t(gotData.size()));
+    EXPECT_EQ(gotIdx, wantIdx);
+    EXPECT_EQ(gotData, wantData);
+  }
+}
+
+// Combinations whose block would pass the 32-bit length of a block are
+// refused before anything is appended, not cut off part way.
+TEST_F(CombinationTest, SuperposingRefusesABlockPastTheBlockLimitAndWritesNothing) {
+  // 288-byte records, 4096 per case: 1821 combinations make the block just
+  // pass 2^31 - 1 bytes.
+  for (int k = 0; k < 1821; ++k) Add({1.0, 1.0});
+  const std::vector<uint8_t> forces(size_t(2 * 4096 * 288), 1);
+  const std::vector<uint8_t> disp(2 * 24, 1);
+  TPackedFile results;
+  results.Create();
+  results.WriteBlock(317, disp.data(), int32_t(disp.size()));
+  results.WriteBlock(362, forces.data(), int32_t(forces.size()));
+  const int64_t bytes = results.Count();
+  EXPECT_THROW(db.Combinations().SuperposeResults(results, 2), EKorvError);
+  EXPECT_EQ(results.Count(), bytes);
+  EXPECT_EQ(results.GetBlockSize(317), int32_t(disp.size()));
+  EXPECT_EQ(results.GetBlockSize(kResultIndexBlock), 0);
 }
 
 TEST_F(CombinationTest, SuperposingRefusesResultsThatAreNotWholeRunsPerCase) {
