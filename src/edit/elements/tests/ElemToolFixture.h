@@ -1,6 +1,6 @@
-// A model view desktop on a form with a task manager for the tests of the
-// element tools, and a scripted pump for their modal picks: each pump takes
-// the next step and does it to the pick task on top of the stack.
+// The tool desktop for the tests of the element tools, and a scripted pump
+// for their modal picks: each pump takes the next step and does it to the
+// pick task on top of the stack.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,14 +12,10 @@
 #include <vector>
 
 #include "edit/elements/ElemTaszk.h"
-#include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
-#include "foundation/tests/ProgramTextsOpen.h"
 #include "model/tests/ModelFixture.h"
-#include "platform/vcl/Application.h"
-#include "platform/vcl/Form.h"
 #include "ui/tasks/Azonosit.h"
-#include "ui/tasks/TaskHooks.h"
+#include "ui/tasks/tests/ToolDesktop.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -45,20 +41,10 @@ inline TElemPickStep ElemClick(std::vector<TAzonositasRec> hits) {
   };
 }
 
-class ElemToolFixture : public ::testing::Test {
+class ElemToolFixture : public TToolDesktop {
  protected:
   void SetUp() override {
-    ShowErrorProc = [](const std::string&) {};
-    TaskHooks() = TTaskHooks{};
-    CreateTaskManager();
-    form = new TForm(nullptr);
-    form->SetBounds(30, 30, 604, 404);
-    desktop = new TModellViewDesktop(form, form);
-    desktop->Create();
-    form->Show();
-    Db().UndoManager().SetDepth(30);
-    Db().ModelSettings.EditTolerance = 0.001;
-    Db().ModelSettings.AutoRedraw = 0;
+    TToolDesktop::SetUp();
     TElemTaszk::PickPump() = [this] {
       if (script.empty()) return false;  // the application ends
       TElemPickStep step = script.front();
@@ -71,19 +57,12 @@ class ElemToolFixture : public ::testing::Test {
       step(*pick);
       return true;
     };
-    Application->ProcessMessages();
   }
   void TearDown() override {
     TElemTaszk::PickPump() = nullptr;
     hold.reset();
-    if (TaskManager) TaskManager->EndTasksFrom(kLevelPage);
-    form->Free();
-    FreeTaskManager();
-    Application->ProcessMessages();
-    TaskHooks() = TTaskHooks{};
-    ShowErrorProc = nullptr;
+    TToolDesktop::TearDown();
   }
-  TKorvDataBase& Db() { return *desktop->Database; }
   // Starts the tool, held alive (also once it ends) until Release.
   template <class T>
   T* Start(std::unique_ptr<T> tool) {
@@ -100,9 +79,6 @@ class ElemToolFixture : public ::testing::Test {
     return canUndo ? a : 0;
   }
 
-  TProgramTextsOpen texts;
-  TForm* form = nullptr;
-  TModellViewDesktop* desktop = nullptr;
   std::deque<TElemPickStep> script;
   bool undoDuringPick = true, lockedDuringPick = false;
   std::unique_ptr<TTaskManager::TDispatch> hold;

@@ -36,6 +36,7 @@
 #include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/tasks/TaskHooks.h"
+#include "ui/tasks/tests/ToolDesktop.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -44,43 +45,21 @@
 
 namespace {
 
-std::vector<std::string> elementCommandBoxes;
-
-class ElementCommandsTest : public ::testing::Test {
+class ElementCommandsTest : public TToolDesktop {
  protected:
   void SetUp() override {
     OpenProgramTexts();
     CreateQuantityObjects();
-    elementCommandBoxes.clear();
-    ShowErrorProc = [](const std::string& t) { elementCommandBoxes.push_back(t); };
-    ShowWarningProc = [](const std::string& t, int32_t) { elementCommandBoxes.push_back(t); };
-    ini = std::make_unique<TKorvIniFile>(folder.File("User_elements.ini"));
-    ProgramSettings = ini.get();
+    UseSettingsFile("User_elements.ini");
     savedMeshSize = ProgramReals[11];
     ProgramReals[11] = 0;  // a fresh settings file reads as the default
-    TaskHooks() = TTaskHooks{};
-    CreateTaskManager();
-    form = new TForm(nullptr);
-    form->SetBounds(30, 30, 604, 404);
-    desktop = new TModellViewDesktop(form, form);
-    desktop->Create();
-    form->Show();
-    Db().UndoManager().SetDepth(30);
-    Application->ProcessMessages();
+    TToolDesktop::SetUp();
   }
   void TearDown() override {
-    if (TaskManager) TaskManager->EndTasksFrom(kLevelPage);
-    form->Free();
-    FreeTaskManager();
-    Application->ProcessMessages();
-    TaskHooks() = TTaskHooks{};
-    ProgramSettings = nullptr;
-    ShowWarningProc = nullptr;
-    ShowErrorProc = nullptr;
+    TToolDesktop::TearDown();
     ProgramReals[11] = savedMeshSize;
     FreeQuantityObjects();
   }
-  TKorvDataBase& Db() { return *desktop->Database; }
   TRegioPoliDataA Loop(const std::vector<std::array<double, 2>>& corners) {
     std::vector<int32_t> n;
     for (const auto& c : corners) n.push_back(int32_t(Db().Nodes().AddNode({c[0], c[1], 0}, 0, false, 0)));
@@ -116,12 +95,8 @@ class ElementCommandsTest : public ::testing::Test {
     };
   }
 
-  ScratchFolder folder;
-  std::unique_ptr<TKorvIniFile> ini;
   double savedMeshSize = 0;
   double shownSize = -1;
-  TForm* form = nullptr;
-  TModellViewDesktop* desktop = nullptr;
 };
 
 }  // namespace
@@ -138,7 +113,7 @@ TEST_F(ElementCommandsTest, MeshingAtTheDialogsSizeIsOneUndoStepAndLeavesNothing
   EXPECT_EQ(Db().Domains().SelectedCount(), 0);
   EXPECT_EQ(Db().Lines().SelectedCount(), 0);
   EXPECT_TRUE(desktop->ActiveView()->SwitchOn(21));
-  EXPECT_TRUE(elementCommandBoxes.empty());
+  EXPECT_TRUE(Boxes().empty());
   desktop->UndoStep();
   EXPECT_EQ(Db().Surfaces().Count(), 0);
 }
@@ -158,9 +133,9 @@ TEST_F(ElementCommandsTest, CancellingTheSizeOrRefusingItChangesNothing) {
   EXPECT_EQ(Db().Lines().Count(), lines);
   EXPECT_EQ(Db().Surfaces().Count(), 0);
   EXPECT_EQ(UndoName(), "");
-  ASSERT_EQ(elementCommandBoxes.size(), 1u);
-  EXPECT_EQ(elementCommandBoxes[0].rfind(ProgramText(1697) + "|", 0), 0u);
-  EXPECT_NE(elementCommandBoxes[0].find(ProgramText(1698)), std::string::npos);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].rfind(ProgramText(1697) + "|", 0), 0u);
+  EXPECT_NE(Boxes()[0].find(ProgramText(1698)), std::string::npos);
 }
 
 TEST_F(ElementCommandsTest, TheOpeningCommandCountsItsOpeningsOrSaysWhyThereAreNone) {
@@ -180,8 +155,8 @@ TEST_F(ElementCommandsTest, TheOpeningCommandCountsItsOpeningsOrSaysWhyThereAreN
   TaskManager->StartTask(std::make_unique<TNyilasTaszk>(kLevelTool));
   EXPECT_EQ(Db().Domains().Count(), 1);
   EXPECT_EQ(UndoName(), ProgramText(97) + " (1)");
-  ASSERT_EQ(elementCommandBoxes.size(), 1u);
-  EXPECT_EQ(elementCommandBoxes[0], ProgramText(1693) + "|" + ProgramText(1694));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], ProgramText(1693) + "|" + ProgramText(1694));
 }
 
 namespace {

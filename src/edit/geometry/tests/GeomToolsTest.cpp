@@ -35,6 +35,7 @@
 #include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/tasks/TaskHooks.h"
+#include "ui/tasks/tests/ToolDesktop.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -42,8 +43,6 @@
 #include "ui/views/Views.h"
 
 namespace {
-
-std::vector<std::string> geomToolBoxes;
 
 TAzonositasRec GeomToolHit(uint8_t kind, int32_t index, const TVector3& p) {
   TAzonositasRec h;
@@ -61,38 +60,13 @@ std::string GeomToolTables(TKorvDataBase& db) {
          fixture::Bytes(db.Supports());
 }
 
-class GeomToolsTest : public ::testing::Test {
+class GeomToolsTest : public TToolDesktop {
  protected:
   void SetUp() override {
-    geomToolBoxes.clear();
-    ShowErrorProc = [](const std::string& t) { geomToolBoxes.push_back(t); };
-    ShowWarningProc = [](const std::string& t, int32_t) { geomToolBoxes.push_back(t); };
-    ini = std::make_unique<TKorvIniFile>(folder.File("User_geom.ini"));
-    ProgramSettings = ini.get();
-    TaskHooks() = TTaskHooks{};
-    CreateTaskManager();
-    form = new TForm(nullptr);
-    form->SetBounds(30, 30, 604, 404);
-    desktop = new TModellViewDesktop(form, form);
-    desktop->Create();
-    form->Show();
-    Db().UndoManager().SetDepth(30);
-    Db().ModelSettings.EditTolerance = 0.001;
+    UseSettingsFile("User_geom.ini");
+    TToolDesktop::SetUp();
     Db().ModelSettings.AutoIntersect = 1;
-    Db().ModelSettings.AutoRedraw = 0;
-    Application->ProcessMessages();
   }
-  void TearDown() override {
-    if (TaskManager) TaskManager->EndTasksFrom(kLevelPage);
-    form->Free();
-    FreeTaskManager();
-    Application->ProcessMessages();
-    TaskHooks() = TTaskHooks{};
-    ProgramSettings = nullptr;
-    ShowWarningProc = nullptr;
-    ShowErrorProc = nullptr;
-  }
-  TKorvDataBase& Db() { return *desktop->Database; }
   template <class T>
   T* Start(std::unique_ptr<T> task) {
     T* raw = task.get();
@@ -122,11 +96,6 @@ class GeomToolsTest : public ::testing::Test {
     return n;
   }
 
-  TProgramTextsOpen texts;
-  ScratchFolder folder;
-  std::unique_ptr<TKorvIniFile> ini;
-  TForm* form = nullptr;
-  TModellViewDesktop* desktop = nullptr;
 };
 
 }  // namespace
@@ -192,7 +161,7 @@ TEST_F(GeomToolsTest, APointBecomesANodeByWhatLiesThere) {
     ns.Node = 1;
     Db().Supports().AddSupport(ns);  // 2: at node 1
     desktop->GeometryChanged();
-    geomToolBoxes.clear();
+    Boxes().clear();
     TGrafCspTaszk* tool = Start(std::make_unique<TGrafCspTaszk>());
     tool->Identifier()->Clear();
     for (const TAzonositasRec& h : c.hits) tool->Identifier()->Append(&h);
@@ -208,10 +177,10 @@ TEST_F(GeomToolsTest, APointBecomesANodeByWhatLiesThere) {
     EXPECT_EQ(Db().Lines().Count(), c.lines);
     EXPECT_EQ(Db().Surfaces().Count(), c.surfaces);
     if (*c.box) {
-      ASSERT_EQ(geomToolBoxes.size(), 1u);
-      EXPECT_NE(geomToolBoxes[0].find(c.box), std::string::npos) << geomToolBoxes[0];
+      ASSERT_EQ(Boxes().size(), 1u);
+      EXPECT_NE(Boxes()[0].find(c.box), std::string::npos) << Boxes()[0];
     } else {
-      EXPECT_TRUE(geomToolBoxes.empty()) << geomToolBoxes[0];
+      EXPECT_TRUE(Boxes().empty()) << Boxes()[0];
     }
   }
 }
@@ -263,8 +232,8 @@ TEST_F(GeomToolsTest, ClickingTwiceOnOneSpotMakesOneNodeAndSaysSo) {
   ClickAt(tool, 1, 1);
   ClickAt(tool, 1, 1);
   EXPECT_EQ(Db().Nodes().Count(), 1);
-  ASSERT_EQ(geomToolBoxes.size(), 1u);
-  EXPECT_EQ(geomToolBoxes[0], "Hiba|" + ProgramText(TGeomTaszk::kTextNodeExists));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], "Hiba|" + ProgramText(TGeomTaszk::kTextNodeExists));
 }
 
 TEST_F(GeomToolsTest, SingleLinesAndChains) {
@@ -519,11 +488,11 @@ TEST_F(GeomToolsTest, TheRectangleKeepsASecondClickOnItsCornerAndRefusesPerspect
   tool->Cancel();
 
   desktop->ActiveView()->SetViewKind(kViewPersp);
-  geomToolBoxes.clear();
+  Boxes().clear();
   ClickAt(tool, 3, 3);
   EXPECT_EQ(Db().Nodes().Count(), 1);
-  ASSERT_EQ(geomToolBoxes.size(), 1u);
-  EXPECT_EQ(geomToolBoxes[0], "Hiba|" + ProgramText(TGrafTeglaTaszk::kTextAxisViewsOnly));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], "Hiba|" + ProgramText(TGrafTeglaTaszk::kTextAxisViewsOnly));
 }
 
 // ---- the tools' cursor pens ----

@@ -1,6 +1,5 @@
-// A model view desktop on a form with a task manager, for the tests of the
-// load tools: two beams, a rib and a truss along x, four bars of length 4
-// side by side, in a model with undo on.
+// The tool desktop for the tests of the load tools: two beams, a rib and a
+// truss along x, four bars of length 4 side by side, in a model with undo on.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,60 +10,37 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
-#include "foundation/tests/ProgramTextsOpen.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
-#include "platform/vcl/Form.h"
-#include "ui/tasks/TaskHooks.h"
+#include "ui/tasks/tests/ToolDesktop.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
 
 // What the boxes showed while a test ran.
-inline std::vector<std::string>& LoadToolBoxes() {
-  static std::vector<std::string> boxes;
-  return boxes;
-}
+inline std::vector<std::string>& LoadToolBoxes() { return TToolDesktop::Boxes(); }
 
-class LoadToolFixture : public ::testing::Test {
+class LoadToolFixture : public TToolDesktop {
  protected:
   void SetUp() override {
-    LoadToolBoxes().clear();
-    ShowErrorProc = [](const std::string& t) { LoadToolBoxes().push_back(t); };
-    ShowWarningProc = [](const std::string& t, int32_t) { LoadToolBoxes().push_back(t); };
+    TToolDesktop::SetUp();
     ShowExceptionMessageProc = [](int32_t context, const std::string& message) {
       LoadToolBoxes().push_back(ProgramText(context) + "|" + message);
     };
-    TaskHooks() = TTaskHooks{};
-    CreateTaskManager();
-    form = new TForm(nullptr);
-    form->SetBounds(30, 30, 604, 404);
-    desktop = new TModellViewDesktop(form, form);
-    desktop->Create();
-    form->Show();
-    Db().UndoManager().SetDepth(30);
-    Db().ModelSettings.EditTolerance = 0.001;
-    Db().ModelSettings.AutoRedraw = 0;
+  }
+  void BuildModel() override {
     const int32_t a = NodeAt(0, 0), b = NodeAt(4, 0), c = NodeAt(0, 1), d = NodeAt(4, 1), e = NodeAt(0, 2),
                   f = NodeAt(4, 2), g = NodeAt(0, 3), h = NodeAt(4, 3);
     Beam1 = int32_t(fixture::AddLine(Db(), a, b, lkBeam));
     Beam2 = int32_t(fixture::AddLine(Db(), c, d, lkBeam));
     Rib = int32_t(fixture::AddLine(Db(), e, f, lkRib));
     Truss = int32_t(fixture::AddLine(Db(), g, h, lkTruss));
-    Application->ProcessMessages();
   }
   void TearDown() override {
-    if (TaskManager) TaskManager->EndTasksFrom(kLevelPage);
-    form->Free();
-    FreeTaskManager();
-    Application->ProcessMessages();
-    TaskHooks() = TTaskHooks{};
-    ShowWarningProc = nullptr;
-    ShowErrorProc = nullptr;
+    TToolDesktop::TearDown();
     ShowExceptionMessageProc = nullptr;
   }
-  TKorvDataBase& Db() { return *desktop->Database; }
   int32_t NodeAt(double x, double y) { return int32_t(Db().Nodes().AddNode({x, y, 0}, 0, false, 0)); }
   void SelectLine(int32_t line) { Db().Lines().Flags().SetFlags(line, kFlagsSelected); }
   int64_t SelectedCount() {
@@ -96,8 +72,5 @@ class LoadToolFixture : public ::testing::Test {
     return name;
   }
 
-  TProgramTextsOpen texts;
-  TForm* form = nullptr;
-  TModellViewDesktop* desktop = nullptr;
   int32_t Beam1 = 0, Beam2 = 0, Rib = 0, Truss = 0;
 };

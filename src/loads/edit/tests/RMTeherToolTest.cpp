@@ -26,13 +26,12 @@
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SpdTrig.h"
 #include "ui/tasks/TaskHooks.h"
+#include "ui/tasks/tests/ToolDesktop.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 
 namespace {
-
-std::vector<std::string> barToolBoxes;
 
 // The tool with a failure after its records are written.
 class TFailingBarLoadTool : public TRMTeherTaszk {
@@ -44,40 +43,19 @@ class TFailingBarLoadTool : public TRMTeherTaszk {
   }
 };
 
-class BarLoadToolTest : public ::testing::Test {
+class BarLoadToolTest : public TToolDesktop {
  protected:
   void SetUp() override {
-    barToolBoxes.clear();
-    ShowErrorProc = [](const std::string& t) { barToolBoxes.push_back(t); };
-    ShowWarningProc = [](const std::string& t, int32_t) { barToolBoxes.push_back(t); };
-    ShowExceptionMessageProc = [](int32_t, const std::string& t) { barToolBoxes.push_back(t); };
     CreateQuantityObjects();
-    ini = std::make_unique<TKorvIniFile>(folder.File("User_barload.ini"));
-    ProgramSettings = ini.get();
-    TaskHooks() = TTaskHooks{};
-    CreateTaskManager();
-    form = new TForm(nullptr);
-    form->SetBounds(30, 30, 604, 404);
-    desktop = new TModellViewDesktop(form, form);
-    desktop->Create();
-    form->Show();
-    Db().UndoManager().SetDepth(30);
-    Db().ModelSettings.EditTolerance = 0.001;
-    Application->ProcessMessages();
+    UseSettingsFile("User_barload.ini");
+    TToolDesktop::SetUp();
+    ShowExceptionMessageProc = [](int32_t, const std::string& t) { Boxes().push_back(t); };
   }
   void TearDown() override {
-    if (TaskManager) TaskManager->EndTasksFrom(kLevelPage);
-    form->Free();
-    FreeTaskManager();
-    Application->ProcessMessages();
-    TaskHooks() = TTaskHooks{};
-    ProgramSettings = nullptr;
-    ShowWarningProc = nullptr;
-    ShowErrorProc = nullptr;
+    TToolDesktop::TearDown();
     ShowExceptionMessageProc = nullptr;
     FreeQuantityObjects();
   }
-  TKorvDataBase& Db() { return *desktop->Database; }
   int64_t Beam(double x0, double x1, double y) {
     const int32_t a = int32_t(Db().Nodes().AddNode(TVector3{x0, y, 0}, 0, false, 0));
     const int32_t b = int32_t(Db().Nodes().AddNode(TVector3{x1, y, 0}, 0, false, 0));
@@ -112,12 +90,6 @@ class BarLoadToolTest : public ::testing::Test {
     Db().Loads().GetLoad(load, r);
     return LoadSingle(r, 17);
   }
-
-  TProgramTextsOpen texts;
-  ScratchFolder folder;
-  std::unique_ptr<TKorvIniFile> ini;
-  TForm* form = nullptr;
-  TModellViewDesktop* desktop = nullptr;
 };
 
 }  // namespace
@@ -136,7 +108,7 @@ TEST_F(BarLoadToolTest, AnOkIsOneUndoStepNamedWithTheValuesAndLeavesNothingSelec
   EXPECT_EQ(Db().Loads().Count(), 0);
   desktop->RedoStep();
   EXPECT_EQ(Db().Loads().Count(), 2);
-  EXPECT_TRUE(barToolBoxes.empty());
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(BarLoadToolTest, NothingWrittenLeavesNoStepAndATitleBarCloseIsACancel) {
@@ -201,8 +173,8 @@ TEST_F(BarLoadToolTest, ARefusedOkShowsTheDialogAgainWithTheUsersValues) {
   Run(std::make_unique<TRMTeherTaszk>(kLevelTool));
   EXPECT_EQ(showings, 2);
   EXPECT_TRUE(keptShape);
-  ASSERT_EQ(barToolBoxes.size(), 1u);
-  EXPECT_EQ(barToolBoxes[0], ProgramText(2000) + "|" + ProgramText(1994));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], ProgramText(2000) + "|" + ProgramText(1994));
   EXPECT_EQ(Db().Loads().Count(), 0);
 }
 
@@ -214,8 +186,8 @@ TEST_F(BarLoadToolTest, AFaultWhileWritingLeavesTheModelAsItWas) {
   Run(std::make_unique<TFailingBarLoadTool>(kLevelTool));
   EXPECT_EQ(Db().Loads().Count(), 0);
   EXPECT_FALSE(desktop->CanUndo());
-  ASSERT_EQ(barToolBoxes.size(), 1u);
-  EXPECT_NE(barToolBoxes[0].find("disk full"), std::string::npos);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("disk full"), std::string::npos);
 }
 
 TEST_F(BarLoadToolTest, AToolForOneLoadChangesThatLoadAlone) {

@@ -17,33 +17,25 @@
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Lists.h"
 #include "ui/tasks/frmFindElement.h"
+#include "ui/tasks/tests/ToolDesktop.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
 
 namespace {
 
-std::vector<std::string>& FindErrors() {
-  static std::vector<std::string> errors;
-  return errors;
-}
-
 // A 3 x 2 grid of nodes (1-3 along y = 0, 4-6 along y = 1) with its seven
 // lines and two surfaces, the second a plate on an elastic bed; line 1 a
 // truss, 3 and 6 beams (6 on a bed), 5 a gap, 7 a spring; nodal supports
 // at nodes 1 and 3, a line support on line 2, a point reference.
-class FindElementTest : public ::testing::Test {
+class FindElementTest : public TToolDesktop {
  protected:
   void SetUp() override {
-    FindErrors().clear();
+    TToolDesktop::SetUp();
     ShowWarningProc = [](const std::string&, int32_t) {};
-    ShowErrorProc = [](const std::string& t) { FindErrors().push_back(t); };
-    CreateTaskManager();
-    form = new TForm(nullptr);
-    form->SetBounds(30, 30, 604, 404);
-    desktop = new TModellViewDesktop(form, form);
-    desktop->Create();
-    form->Show();
+    LastFind() = TFindMemory{};
+  }
+  void BuildModel() override {
     TKorvDataBase& db = *desktop->Database;
     fixture::BuildGrid(db, 3, 2, true);
     TDBVonalObj& lines = db.Lines();
@@ -78,21 +70,12 @@ class FindElementTest : public ::testing::Test {
     view = desktop->ActiveView();
     view->SetViewKind(kViewXY);
     view->FitView();
-    Application->ProcessMessages();
-    LastFind() = TFindMemory{};
   }
   void TearDown() override {
-    form->Free();
-    FreeTaskManager();
-    Application->ProcessMessages();
+    TToolDesktop::TearDown();
     LastFind() = TFindMemory{};
-    ShowWarningProc = nullptr;
-    ShowErrorProc = nullptr;
   }
-  TKorvDataBase& Db() { return *desktop->Database; }
 
-  TForm* form = nullptr;
-  TModellViewDesktop* desktop = nullptr;
   TViewPanel* view = nullptr;
 };
 
@@ -222,13 +205,13 @@ TEST_F(FindElementTest, TheDialogKeepsBadNumbersOpenAndRemembersTheLastSearch) {
   EXPECT_EQ(d->coSzam->Items()->Count(), 2);
   EXPECT_NE(d->laSzam->Caption().find(ProgramText(3960)), std::string::npos);
   EXPECT_FALSE(closeWithOk(d, "3"));
-  ASSERT_EQ(FindErrors().size(), 1u);
-  EXPECT_EQ(FindErrors()[0], ProgramText(3981) + "|" + ProgramText(3966) + " 3 does not exist.");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], ProgramText(3981) + "|" + ProgramText(3966) + " 3 does not exist.");
   view->SetSwitch(swPartsDisplay, 1);
   for (int64_t i = 1; i <= Db().Lines().Count(); ++i) view->SetLineInPart(i, false);
   EXPECT_FALSE(closeWithOk(d, "2"));
-  ASSERT_EQ(FindErrors().size(), 2u);
-  EXPECT_EQ(FindErrors()[1], ProgramText(3981) + "|" + ProgramText(3966) + " 2 is not shown in the active view.");
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[1], ProgramText(3981) + "|" + ProgramText(3966) + " 2 is not shown in the active view.");
   view->SetSwitch(swPartsDisplay, 0);
   EXPECT_TRUE(closeWithOk(d, "2"));
   d->Free();
