@@ -75,14 +75,6 @@ class ElementCommandsTest : public TToolDesktop {
     Db().Domains().SetFlag(d, kFlagsSelected, true);
     return d;
   }
-  std::string UndoName() {
-    bool canUndo = false, canRedo = false;
-    int32_t a = 0, b = 0, c = 0, e = 0;
-    desktop->Undo().GetUndoRedoRange(canUndo, a, b, canRedo, c, e);
-    std::string name;
-    if (canUndo) desktop->GetUndoStepName(a, name);
-    return name;
-  }
   // The mesh size dialog answered with the size (0: cancelled).
   void AnswerMeshSize(TTestResponder& r, double size) {
     r.OnShowModal = [this, size](TForm& f) {

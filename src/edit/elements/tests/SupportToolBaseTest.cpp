@@ -116,14 +116,6 @@ class SupportToolBase : public ElemToolFixture {
     Start(std::move(t));
     return tool;
   }
-  std::string UndoName() {
-    bool canUndo = false, canRedo = false;
-    int32_t a = 0, b = 0, c = 0, e = 0;
-    desktop->Undo().GetUndoRedoRange(canUndo, a, b, canRedo, c, e);
-    std::string name;
-    if (canUndo) desktop->GetUndoStepName(a, name);
-    return name;
-  }
   bool SymbolsOn() { return desktop->ActiveView()->Switches.On(13); }
   double Stiffness(int64_t i, size_t c) { return Val(Db().Supports().Support(i).Stiffness[c]); }
 

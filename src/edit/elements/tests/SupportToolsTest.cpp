@@ -50,14 +50,6 @@ class SupportToolsRun : public ElemToolFixture {
   int32_t Node(double x, double y, double z = 0) {
     return int32_t(Db().Nodes().AddNode({x, y, z}, 0, false, 0));
   }
-  std::string UndoName() {
-    bool canUndo = false, canRedo = false;
-    int32_t a = 0, b = 0, c = 0, e = 0;
-    desktop->Undo().GetUndoRedoRange(canUndo, a, b, canRedo, c, e);
-    std::string name;
-    if (canUndo) desktop->GetUndoStepName(a, name);
-    return name;
-  }
   static void TypeValue(TfrmSupport& d, int32_t c, double value) {
     d.StiffnessField(c)->SetValueExt(value);
     d.UpdateComponent(c);

@@ -79,14 +79,6 @@ class GeomToolsTest : public TToolDesktop {
     tool->AuxCursor()->SetMark({x, y, 0});
     tool->Execute();
   }
-  std::string UndoName() {
-    bool canUndo = false, canRedo = false;
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    desktop->Undo().GetUndoRedoRange(canUndo, a, b, canRedo, c, d);
-    std::string name;
-    if (canUndo) desktop->GetUndoStepName(a, name);
-    return name;
-  }
   int32_t UndoSteps() {
     int32_t n = 0;
     while (desktop->CanUndo() && n < 100) {

@@ -63,14 +63,6 @@ class LoadToolFixture : public TToolDesktop {
     desktop->Undo().GetUndoRedoRange(canUndo, a, b, canRedo, c, d);
     return canUndo ? a - b + 1 : 0;
   }
-  std::string LastUndoName() {
-    bool canUndo = false, canRedo = false;
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    desktop->Undo().GetUndoRedoRange(canUndo, a, b, canRedo, c, d);
-    std::string name;
-    if (canUndo) desktop->GetUndoStepName(a, name);
-    return name;
-  }
 
   int32_t Beam1 = 0, Beam2 = 0, Rib = 0, Truss = 0;
 };

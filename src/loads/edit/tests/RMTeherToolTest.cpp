@@ -67,14 +67,6 @@ class BarLoadToolTest : public TToolDesktop {
     return line;
   }
   void Run(std::unique_ptr<TRMTeherTaszk> tool) { ASSERT_TRUE(TaskManager->StartTask(std::move(tool))); }
-  std::string UndoName() {
-    bool canUndo = false, canRedo = false;
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    desktop->Undo().GetUndoRedoRange(canUndo, a, b, canRedo, c, d);
-    std::string name;
-    if (canUndo) desktop->GetUndoStepName(a, name);
-    return name;
-  }
   // An OK on a trapezoid by ratio 0.25-0.75 of pz -10 (define mode).
   static int TrapezoidOk(TForm& f) {
     auto& d = static_cast<TfrmRudMegTeh&>(f);

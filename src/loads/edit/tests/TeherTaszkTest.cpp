@@ -144,7 +144,7 @@ TEST_F(TeherTaszkTest, AnOkWritesOneUndoStepNamedWithTheValuesAndUndoTakesItBack
   Run(std::make_unique<TScriptedLoadTool>(std::deque<TScriptedLoadTool::TShowing>{{TTeherTaszk::kResultOK, {}}}));
   EXPECT_EQ(Db().Loads().Count(), 2);
   EXPECT_EQ(UndoDepth(), 1);
-  EXPECT_EQ(LastUndoName(), "Bar loads 2x (pz = -10)");
+  EXPECT_EQ(UndoName(), "Bar loads 2x (pz = -10)");
   EXPECT_EQ(SelectedCount(), 0);
   desktop->UndoStep();
   EXPECT_EQ(Db().Loads().Count(), 0);
@@ -158,7 +158,7 @@ TEST_F(TeherTaszkTest, AnOkThatChangesNothingLeavesNoUndoStep) {
       std::deque<TScriptedLoadTool::TShowing>{{TTeherTaszk::kResultOK, {}}});
   Run(std::move(first));
   ASSERT_EQ(UndoDepth(), 1);
-  EXPECT_EQ(LastUndoName(), "Bar loads (pz = -10)");
+  EXPECT_EQ(UndoName(), "Bar loads (pz = -10)");
   SelectLine(Beam1);
   Run(std::make_unique<TScriptedLoadTool>(std::deque<TScriptedLoadTool::TShowing>{{TTeherTaszk::kResultOK, {}}}));
   EXPECT_EQ(UndoDepth(), 1) << "the same load written again";

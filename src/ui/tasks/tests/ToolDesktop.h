@@ -19,6 +19,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "ui/tasks/TaskHooks.h"
+#include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 
@@ -66,6 +67,15 @@ class TToolDesktop : public ::testing::Test {
     ProgramSettings = ini.get();
   }
   TKorvDataBase& Db() { return *desktop->Database; }
+  // The name of the step an undo would take back ("" when there is none).
+  std::string UndoName() {
+    bool canUndo = false, canRedo = false;
+    int32_t a = 0, b = 0, c = 0, d = 0;
+    desktop->Undo().GetUndoRedoRange(canUndo, a, b, canRedo, c, d);
+    std::string name;
+    if (canUndo) desktop->GetUndoStepName(a, name);
+    return name;
+  }
 
   TProgramTextsOpen texts;
   ScratchFolder folder;
