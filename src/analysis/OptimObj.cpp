@@ -251,9 +251,15 @@ bool TOptimObj::Measure(int32_t count, int32_t& bandwidth, double& megabytes) {
   NumberEquations();
   int64_t profile = 0;
   bandwidth = 0;
-  for (int32_t s = 1; s <= count; ++s) {
-    if (s % 100 == 0) window_.IsStopped();
-    const int32_t node = c.Order[size_t(s)];
+  // Each position's share depends on its own node alone: walking the nodes in
+  // their own order reads the neighbour lists front to back and finds the
+  // neighbours' places near each other, where walking the positions of a
+  // scattered order jumps about the whole graph at every node.
+  const int32_t n = c.NodeCount();
+  for (int32_t node = 1; node <= n; ++node) {
+    if (node % 100 == 0) window_.IsStopped();
+    const auto [s, lastOwn] = placed_[size_t(node)];
+    if (s > count) continue;
     const int32_t* from = neighbours_.data() + firstNeighbour_[size_t(node)];
     const int32_t* to = neighbours_.data() + firstNeighbour_[size_t(node) + 1];
     TGrafParRec& key = keys_[size_t(node)];
@@ -274,9 +280,10 @@ bool TOptimObj::Measure(int32_t count, int32_t& bandwidth, double& megabytes) {
     key.Average = float(double(sum) / double(to - from));
     key.MinMax = low + high;
     key.Count = int32_t(to - from);
-    const int32_t f = first_[size_t(s)];
-    if (f > 0 && farthest > 0) {
-      profile += int64_t(last_[size_t(s)] - f + 1) * (farthest - f + 1);
+    const int32_t k = equations_[size_t(node)];
+    const int32_t f = lastOwn - k + 1;
+    if (k > 0 && farthest > 0) {
+      profile += int64_t(k) * (farthest - f + 1);
       bandwidth = std::max(bandwidth, farthest - f + 1);
     }
   }
