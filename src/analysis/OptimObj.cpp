@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "analysis/CalcWindow.h"
 #include "analysis/SortValues.h"
 #include "analysis/SzamElokObj.h"
 #include "foundation/settings/ShellHooks.h"
-#include "foundation/stores/SwapFile.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/system/Exception.h"
 #include "model/core/KorvDataBase.h"
@@ -308,16 +308,30 @@ void SortByKeys(std::vector<int32_t>& order, int32_t range, MakeKey makeKey, Les
   };
   std::vector<Keyed> keyed(static_cast<size_t>(range));
   for (int32_t s = 1; s <= range; ++s) keyed[size_t(s - 1)] = Keyed{makeKey(order[size_t(s)]), order[size_t(s)]};
-  TSwapFile sorted;
-  sorted.Create(int32_t(sizeof(Keyed)));
-  sorted.PutRange(1, range, keyed.data());
-  sorted.Sort([&](const void* x, const void* y) {
-    Record a, b;
-    std::memcpy(&a, x, sizeof a);
-    std::memcpy(&b, y, sizeof b);
-    return less(a, b);
-  });
-  sorted.GetRange(1, range, keyed.data());
+  // The paged store's quicksort, step for step (the same pivots and
+  // exchanges, so equal keys end in the same places), on the records in
+  // place.
+  auto at = [&](int64_t i) -> Keyed& { return keyed[size_t(i - 1)]; };
+  std::vector<std::pair<int64_t, int64_t>> stack{{1, range}};
+  while (!stack.empty()) {
+    auto [lo, hi] = stack.back();
+    stack.pop_back();
+    do {
+      int64_t i = lo, j = hi;
+      const Record pivot = at(lo + (hi - lo) / 2).Key;
+      do {
+        while (i < hi && less(at(i).Key, pivot)) ++i;
+        while (j > lo && less(pivot, at(j).Key)) --j;
+        if (i <= j) {
+          if (i != j) std::swap(at(i), at(j));
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (i < hi) stack.push_back({i, hi});
+      hi = j;
+    } while (lo < hi);
+  }
   for (int32_t s = 1; s <= range; ++s) order[size_t(s)] = keyed[size_t(s - 1)].Node;
 }
 
