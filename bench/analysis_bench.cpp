@@ -326,6 +326,8 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
   std::map<std::string, double> seconds;
   double megabytes = 0;
   int32_t equations = 0;
+  int32_t measures = 0;
+  double profileMB = 0;
   int runs = 0;
   for (auto _ : state) {
     TSzamParamRec params{};
@@ -357,11 +359,15 @@ void BM_SlabPrepareAndWrite(benchmark::State& state) {
     for (size_t c = 1; c < w.Calc.NodeAttrs.size(); ++c)
       for (int d = 0; d < 6; ++d) free += (Val(w.Calc.NodeAttrs[c].DofMask) >> d & 1) == 0;
     equations = int32_t(free);
+    measures = w.Iteration();
+    profileMB = w.EquationSize();
     ++runs;
   }
   sys::RemoveFile(file);
   for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
   state.counters["input_MB"] = megabytes;
+  state.counters["measures"] = measures;
+  state.counters["profile_MB"] = profileMB;
   if (seconds["write"] > 0 && runs > 0) state.counters["write_MB_per_s"] = megabytes * runs / seconds["write"];
   if (seconds["save"] > 0 && runs > 0) state.counters["save_MB_per_s"] = megabytes * runs / seconds["save"];
   state.counters["equations"] = equations;

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "analysis/CalcWindow.h"
 #include "analysis/SortValues.h"
 #include "analysis/SzamElokObj.h"
 #include "foundation/settings/ShellHooks.h"
-#include "foundation/stores/SwapFile.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/system/Exception.h"
 #include "model/core/KorvDataBase.h"
@@ -251,9 +251,15 @@ bool TOptimObj::Measure(int32_t count, int32_t& bandwidth, double& megabytes) {
   NumberEquations();
   int64_t profile = 0;
   bandwidth = 0;
-  for (int32_t s = 1; s <= count; ++s) {
-    if (s % 100 == 0) window_.IsStopped();
-    const int32_t node = c.Order[size_t(s)];
+  // Each position's share depends on its own node alone: walking the nodes in
+  // their own order reads the neighbour lists front to back and finds the
+  // neighbours' places near each other, where walking the positions of a
+  // scattered order jumps about the whole graph at every node.
+  const int32_t n = c.NodeCount();
+  for (int32_t node = 1; node <= n; ++node) {
+    if (node % 100 == 0) window_.IsStopped();
+    const auto [s, lastOwn] = placed_[size_t(node)];
+    if (s > count) continue;
     const int32_t* from = neighbours_.data() + firstNeighbour_[size_t(node)];
     const int32_t* to = neighbours_.data() + firstNeighbour_[size_t(node) + 1];
     TGrafParRec& key = keys_[size_t(node)];
@@ -274,9 +280,10 @@ bool TOptimObj::Measure(int32_t count, int32_t& bandwidth, double& megabytes) {
     key.Average = float(double(sum) / double(to - from));
     key.MinMax = low + high;
     key.Count = int32_t(to - from);
-    const int32_t f = first_[size_t(s)];
-    if (f > 0 && farthest > 0) {
-      profile += int64_t(last_[size_t(s)] - f + 1) * (farthest - f + 1);
+    const int32_t k = equations_[size_t(node)];
+    const int32_t f = lastOwn - k + 1;
+    if (k > 0 && farthest > 0) {
+      profile += int64_t(k) * (farthest - f + 1);
       bandwidth = std::max(bandwidth, farthest - f + 1);
     }
   }
@@ -301,16 +308,30 @@ void SortByKeys(std::vector<int32_t>& order, int32_t range, MakeKey makeKey, Les
   };
   std::vector<Keyed> keyed(static_cast<size_t>(range));
   for (int32_t s = 1; s <= range; ++s) keyed[size_t(s - 1)] = Keyed{makeKey(order[size_t(s)]), order[size_t(s)]};
-  TSwapFile sorted;
-  sorted.Create(int32_t(sizeof(Keyed)));
-  sorted.PutRange(1, range, keyed.data());
-  sorted.Sort([&](const void* x, const void* y) {
-    Record a, b;
-    std::memcpy(&a, x, sizeof a);
-    std::memcpy(&b, y, sizeof b);
-    return less(a, b);
-  });
-  sorted.GetRange(1, range, keyed.data());
+  // The paged store's quicksort, step for step (the same pivots and
+  // exchanges, so equal keys end in the same places), on the records in
+  // place.
+  auto at = [&](int64_t i) -> Keyed& { return keyed[size_t(i - 1)]; };
+  std::vector<std::pair<int64_t, int64_t>> stack{{1, range}};
+  while (!stack.empty()) {
+    auto [lo, hi] = stack.back();
+    stack.pop_back();
+    do {
+      int64_t i = lo, j = hi;
+      const Record pivot = at(lo + (hi - lo) / 2).Key;
+      do {
+        while (i < hi && less(at(i).Key, pivot)) ++i;
+        while (j > lo && less(pivot, at(j).Key)) --j;
+        if (i <= j) {
+          if (i != j) std::swap(at(i), at(j));
+          ++i;
+          --j;
+        }
+      } while (i <= j);
+      if (i < hi) stack.push_back({i, hi});
+      hi = j;
+    } while (lo < hi);
+  }
   for (int32_t s = 1; s <= range; ++s) order[size_t(s)] = keyed[size_t(s - 1)].Node;
 }
 
