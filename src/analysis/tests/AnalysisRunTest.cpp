@@ -280,29 +280,6 @@ TEST_F(AnalysisRoadTest, ASpaceFrameWithAHingeAndASpringIsStoredAsSolved) {
   }
 }
 
-// A window that keeps the support reactions the solver handed over.
-class ReactionWindow : public TCalcWindow {
- public:
-  ReactionWindow(TKorvDataBase& db, const TSzamParamRec& p, std::vector<std::array<float, 6>>& reactions)
-      : TCalcWindow(db, p), reactions_(reactions) {}
-  void EndPhase() override {
-    if (Phase() == 2 && Work) {
-      TByteIndexFile& store = Work->SupportForces;
-      reactions_.clear();
-      for (int64_t e = 1; e <= store.Count(); ++e)
-        for (int64_t k = 1; k <= store.GetSubCount(e); ++k) {
-          std::array<float, 6> r{};
-          store.GetSubItem(e, k, r.data());
-          reactions_.push_back(r);
-        }
-    }
-    TCalcWindow::EndPhase();
-  }
-
- private:
-  std::vector<std::array<float, 6>>& reactions_;
-};
-
 // A rib along the edge of a plain surface, held along that edge by a line
 // support: springs at both ends and the middle. Their reactions per unit
 // length, over the sixth, four sixths and sixth of the edge they stand
@@ -347,7 +324,7 @@ TEST_F(AnalysisRoadTest, AnEdgeSupportBalancesTheLoadAlongItsEdge) {
   Save();
   std::vector<std::array<float, 6>> reactions;
   CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
-    return std::make_unique<ReactionWindow>(d, p, reactions);
+    return std::make_unique<TReactionRecordingWindow>(d, p, reactions);
   };
   ASSERT_TRUE(Run()) << lastException();
   ASSERT_EQ(reactions.size(), 2u * 3u);

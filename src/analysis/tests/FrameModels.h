@@ -1,10 +1,13 @@
 // Small frames the analysis tests build on, with their closed-form answers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "analysis/CalcWindow.h"
+#include "analysis/WorkStores.h"
 #include "loads/data/LoadRecords.h"
 #include "foundation/geometry/VectorGeom.h"
 #include "model/tests/ModelFixture.h"
@@ -125,3 +128,27 @@ inline void BuildBuildingFrame(TKorvDataBase& db, int bays, int storeys) {
       db.Loads().Append(&push);
     }
 }
+
+// A calculation window that keeps the support reactions of every case as
+// the solver hands them to the processing.
+class TReactionRecordingWindow : public TCalcWindow {
+ public:
+  TReactionRecordingWindow(TKorvDataBase& db, const TSzamParamRec& p, std::vector<std::array<float, 6>>& reactions)
+      : TCalcWindow(db, p), reactions_(reactions) {}
+  void EndPhase() override {
+    if (Phase() == 2 && Work) {
+      TByteIndexFile& store = Work->SupportForces;
+      reactions_.clear();
+      for (int64_t e = 1; e <= store.Count(); ++e)
+        for (int64_t k = 1; k <= store.GetSubCount(e); ++k) {
+          std::array<float, 6> r{};
+          store.GetSubItem(e, k, r.data());
+          reactions_.push_back(r);
+        }
+    }
+    TCalcWindow::EndPhase();
+  }
+
+ private:
+  std::vector<std::array<float, 6>>& reactions_;
+};

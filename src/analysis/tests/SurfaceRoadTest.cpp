@@ -13,6 +13,7 @@
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
 #include "analysis/WorkStores.h"
+#include "analysis/tests/FrameModels.h"
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -260,30 +261,6 @@ TEST_F(SurfaceRoadTest, ASlabsStoredDisplacementsAreTheSolvers) {
   EXPECT_NEAR(stored[size_t((g.Node(n / 2, n / 2) - 1) * 6 + 2)] / (0.00406 * q * a * a * a * a / D), 1, 0.02);
 }
 
-// A window that keeps the support forces of each case as the run hands
-// them to the processing.
-class SlabReactionWindow : public TCalcWindow {
- public:
-  SlabReactionWindow(TKorvDataBase& db, const TSzamParamRec& p, std::vector<std::array<float, 6>>& reactions)
-      : TCalcWindow(db, p), reactions_(reactions) {}
-  void EndPhase() override {
-    if (Phase() == 2 && Work) {
-      TByteIndexFile& store = Work->SupportForces;
-      reactions_.clear();
-      for (int64_t e = 1; e <= store.Count(); ++e)
-        for (int64_t k = 1; k <= store.GetSubCount(e); ++k) {
-          std::array<float, 6> r{};
-          store.GetSubItem(e, k, r.data());
-          reactions_.push_back(r);
-        }
-    }
-    TCalcWindow::EndPhase();
-  }
-
- private:
-  std::vector<std::array<float, 6>>& reactions_;
-};
-
 // A slab held on stiff line supports along its edges, on quadrilaterals
 // and on triangles: the edge reactions (per length, at both ends and the
 // middle of each edge, over a sixth, four sixths and a sixth of it) carry
@@ -310,7 +287,7 @@ TEST_F(SurfaceRoadTest, TheEdgeReactionsOfASlabCarryItsLoad) {
     ASSERT_TRUE(db.Save(folder.File("slab.kvs"), false));
     std::vector<std::array<float, 6>> reactions;
     CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
-      return std::make_unique<SlabReactionWindow>(d, p, reactions);
+      return std::make_unique<TReactionRecordingWindow>(d, p, reactions);
     };
     bool started = false;
     TSzamParamRec params{};
