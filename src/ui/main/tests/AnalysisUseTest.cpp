@@ -29,6 +29,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/frErrorList.h"
 #include "ui/main/frSzamitas.h"
+#include "ui/main/tests/OpenCalcForm.h"
 #include "ui/views/ModelViewDesktop.h"
 
 namespace {
@@ -97,8 +98,7 @@ class AnalysisUseTest : public ::testing::Test {
     // Once a run waits for OK, a click on it.
     clickOK_.SetInterval(20);
     clickOK_.OnTimer = [](TObject*) {
-      for (int i = 0; i < Screen->FormCount(); ++i)
-        if (auto* f = dynamic_cast<TfrmSzamitas*>(Screen->Forms(i)); f && f->btnOK->Visible()) f->btnOK->Click();
+      if (TfrmSzamitas* f = OpenCalcForm(); f && f->btnOK->Visible()) f->btnOK->Click();
     };
     clickOK_.SetEnabled(true);
   }

@@ -19,14 +19,9 @@
 #include "results/store/KvEredmFile.h"
 #include "sections/SzelvenyRec.h"
 #include "ui/main/frSzamitas.h"
+#include "ui/main/tests/OpenCalcForm.h"
 
 namespace {
-
-TfrmSzamitas* OpenCalcForm() {
-  for (int i = 0; i < Screen->FormCount(); ++i)
-    if (auto* f = dynamic_cast<TfrmSzamitas*>(Screen->Forms(i))) return f;
-  return nullptr;
-}
 
 // A bar held at one end, loaded at the other.
 void BuildWindowCantilever(TKorvDataBase& db) {

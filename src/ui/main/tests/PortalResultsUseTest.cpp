@@ -31,6 +31,7 @@
 #include "sections/SzelvenyRec.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/frSzamitas.h"
+#include "ui/main/tests/OpenCalcForm.h"
 #include "ui/views/ModelViewDesktop.h"
 
 namespace {
@@ -110,8 +111,7 @@ class PortalResultsUseTest : public ::testing::Test {
     InstallCalcWindow();
     clickOK_.SetInterval(20);
     clickOK_.OnTimer = [](TObject*) {
-      for (int i = 0; i < Screen->FormCount(); ++i)
-        if (auto* f = dynamic_cast<TfrmSzamitas*>(Screen->Forms(i)); f && f->btnOK->Visible()) f->btnOK->Click();
+      if (TfrmSzamitas* f = OpenCalcForm(); f && f->btnOK->Visible()) f->btnOK->Click();
     };
     clickOK_.SetEnabled(true);
     AskYesNoProc = [](const std::string&, int32_t) { return true; };

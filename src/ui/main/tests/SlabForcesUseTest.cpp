@@ -26,6 +26,7 @@
 #include "results/store/ResultSets.h"
 #include "ui/main/frErrorList.h"
 #include "ui/main/frSzamitas.h"
+#include "ui/main/tests/OpenCalcForm.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
@@ -48,11 +49,10 @@ class SlabForcesUse : public ShownMainWindow {
     window_->PageControl1Change(window_->PageControl1);
     clickOK_.SetInterval(20);
     clickOK_.OnTimer = [this](TObject*) {
-      for (int i = 0; i < Screen->FormCount(); ++i)
-        if (auto* f = dynamic_cast<TfrmSzamitas*>(Screen->Forms(i)); f && f->btnOK->Visible()) {
-          counted_ = f->lbFeluletSzam->Caption();
-          f->btnOK->Click();
-        }
+      if (TfrmSzamitas* f = OpenCalcForm(); f && f->btnOK->Visible()) {
+        counted_ = f->lbFeluletSzam->Caption();
+        f->btnOK->Click();
+      }
     };
     clickOK_.SetEnabled(true);
   }
