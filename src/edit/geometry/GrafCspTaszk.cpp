@@ -1,11 +1,27 @@
 #include "edit/geometry/GrafCspTaszk.h"
 
 #include "foundation/settings/ShellHooks.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
 #include "platform/gdi/Canvas.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
+
+TCanvas* TGrafCspCursor::RubberFromFirstPoint(const TGeomTaszk* task, int32_t& px, int32_t& py) {
+  TKorvDataBase* db = task ? task->Database() : nullptr;
+  const int32_t first = task && task->PointCount > 0 ? task->GetPoint(1) : 0;
+  if (!db || first < 1 || first > db->Nodes().Count()) {
+    TGrafCspCursor::Draw();
+    return nullptr;
+  }
+  TTaskCursor::Draw();
+  if (!PaintEnabled || !HasView()) return nullptr;
+  TCanvas* c = GetCanvas();
+  if (!c || !PointToPixel(db->Nodes().Coord(first), px, py)) return nullptr;
+  return c;
+}
 
 void TGrafCspCursor::Draw() {
   TTaskCursor::Draw();

@@ -30,6 +30,9 @@ class TGrafCspCursor : public TTaskCursor {
   void SetRubberPen(TCanvas& c, bool valid) const;
   // Copy mode, 1 pixel, solid.
   static void ResetRubberPen(TCanvas& c);
+  // Draws the cursor; when the task holds a valid first point, gives the
+  // canvas and that point's pixel to draw a rubber band from, else null.
+  TCanvas* RubberFromFirstPoint(const TGeomTaszk* task, int32_t& px, int32_t& py);
 };
 
 class TGrafCspTaszk : public TGeomTaszk {

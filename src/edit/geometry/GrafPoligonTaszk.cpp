@@ -32,17 +32,9 @@ TGrafVonalCursor::TGrafVonalCursor(TGrafPoligonTaszk* task, TCursorViewInfo* vie
     : TGrafCspCursor(task, viewInfo), owner_(task) {}
 
 void TGrafVonalCursor::Draw() {
-  TKorvDataBase* db = owner_ ? owner_->Database() : nullptr;
-  const int32_t from = owner_ && owner_->PointCount > 0 ? owner_->GetPoint(1) : 0;
-  if (!db || from < 1 || from > db->Nodes().Count()) {
-    TGrafCspCursor::Draw();
-    return;
-  }
-  TTaskCursor::Draw();
-  if (!PaintEnabled || !HasView()) return;
-  TCanvas* c = GetCanvas();
   int32_t px = 0, py = 0;
-  if (!c || !PointToPixel(db->Nodes().Coord(from), px, py)) return;
+  TCanvas* c = RubberFromFirstPoint(owner_, px, py);
+  if (!c) return;
   SetRubberPen(*c, HasMark);
   c->MoveTo(px, py);
   c->LineTo(X, Y);

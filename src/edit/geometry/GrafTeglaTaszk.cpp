@@ -18,17 +18,9 @@ TGrafTeglaCursor::TGrafTeglaCursor(TGrafTeglaTaszk* task, TCursorViewInfo* viewI
     : TGrafCspCursor(task, viewInfo), owner_(task) {}
 
 void TGrafTeglaCursor::Draw() {
-  TKorvDataBase* db = owner_ ? owner_->Database() : nullptr;
-  const int32_t corner = owner_ && owner_->PointCount > 0 ? owner_->GetPoint(1) : 0;
-  if (!db || corner < 1 || corner > db->Nodes().Count()) {
-    TGrafCspCursor::Draw();
-    return;
-  }
-  TTaskCursor::Draw();
-  if (!PaintEnabled || !HasView()) return;
-  TCanvas* c = GetCanvas();
   int32_t px = 0, py = 0;
-  if (!c || !PointToPixel(db->Nodes().Coord(corner), px, py)) return;
+  TCanvas* c = RubberFromFirstPoint(owner_, px, py);
+  if (!c) return;
   SetRubberPen(*c, true);
   const TPoint pts[5] = {{px, py}, {X, py}, {X, Y}, {px, Y}, {px, py}};
   c->Polyline(pts, 5);
