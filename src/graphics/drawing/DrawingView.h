@@ -18,6 +18,7 @@ class TKorvDataBase;
 class TTakartListaObj;
 class TAzonPoliListObj;
 class TCspKoordObj;
+class TDrawingResults;
 
 // Bits of the view's change set that the drawing asks the view to bring up to date.
 inline constexpr uint64_t ViewBits(std::initializer_list<int> bits) {
@@ -128,6 +129,9 @@ class TDrawingView {
   virtual bool InterfaceEnds(int64_t, bool /*screen*/, TVector3& /*first*/, TVector3& /*second*/) const {
     return false;
   }
+  // The result display the result drawings read (colour scale, component, value buffers);
+  // null while the view shows no result.
+  virtual const TDrawingResults* DrawResults() const { return nullptr; }
 };
 
 // Services of the shell that the drawings call; each answers neutrally until it is set.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "loads/data/LoadRecords.h"
 #include "platform/types/GraphicsTypes.h"
 
+class TMertekObj;
 class TProjector;
 class TSwapBool;
 class TSwapLong;
@@ -297,6 +299,43 @@ class TStdDrawing : public TKorvDrawObj {
                        const uint32_t* parts);
   void RedrawArchObject(int32_t object, int32_t second, TPaintDevice* device, bool withPaint, const uint32_t* parts);
   void RedrawRuler(int32_t ruler, bool withPaint, bool normal);
+
+  // --- result diagrams along lines and section values ---
+  // Ordinates hold two singles per point, the second the value; points are world points. No
+  // operation reads past the count or past the arrays it is given.
+  void DrawBandedPolyline(int32_t style, int32_t penWidth, uint32_t requiredParts, uint32_t options,
+                          std::span<const float> ordinates, std::span<const TVector3> points, int32_t count);
+  // Label mode 1 the local extremes and the larger end, 2 the extremes and both ends, 3 every point.
+  void DrawDiagramLabels(int32_t style, TColor fontColour, const TMertekObj* unit, bool endFlag, int32_t mode,
+                         float fraction, std::span<const float> ordinates, std::span<const TVector3> points,
+                         int32_t count);
+  void DrawExtremeLabels(int32_t style, TColor fontColour, const TMertekObj* unit, bool endFlag, int32_t mode,
+                         float fraction, std::span<const float> ordinates, std::span<const TVector3> points,
+                         int32_t count, bool labelFirst, bool labelLast);
+  void DrawSectionExtremeLabels(int32_t style, TColor fontColour, const TMertekObj* unit, bool endFlag,
+                                int32_t mode, float fraction, std::span<const float> ordinates,
+                                std::span<const TVector3> points, int32_t count, bool labelFirst, bool labelLast);
+  void DrawMarkedLabels(int32_t style, TColor fontColour, const TMertekObj* unit, std::span<const uint8_t> marks,
+                        std::span<const float> values, std::span<const TVector3> points, int32_t count);
+  // The values of the cut of point record `cut` of a section plane through its surface element
+  // in a result layer (0-based), with a label flag each; position in its group 1 first, 2 last,
+  // 3 the only one, else in between. Returns the value count 0, 2 or 3.
+  int32_t SectionSegmentValues(int32_t plane, int64_t cut, int32_t position, int32_t layer,
+                               std::array<uint8_t, 3>& flags, std::array<float, 3>& values) const;
+  int32_t SectionSegmentPoints(int32_t plane, int64_t cut, int32_t position, int32_t layer,
+                               std::array<uint8_t, 3>& flags, std::array<float, 3>& values,
+                               std::array<TVector3, 3>& points) const;
+
+  // --- surface result maps and value labels (of the current surface element) ---
+  // Values: one per result point (corners and edge midpoints alternating, then the centre).
+  void DrawSurfaceMap(std::span<const float> values, int32_t spare, int32_t raise);
+  // Placement 1 to 3: that many values at the centre; 0 to -4: the extreme value of the element.
+  void DrawSurfaceValues(int32_t style, TColor colour, int32_t selector, const TMertekObj* unit,
+                         std::span<const uint8_t> marks, std::span<const float> values, int32_t placement);
+  // One triangle cut into the bands of the colour scale (display kind 3 or 5) or its
+  // iso-lines (kind 2); points in the device's coordinates.
+  void BandTriangle(int32_t displayKind, const TVector3& p0, double w0, const TVector3& p1, double w1,
+                    const TVector3& p2, double w2);
 
   // --- symbol primitives and value labels ---
   void DrawValueLabel(int32_t placement, std::string text1, double x1, double y1, double x2, double y2,
