@@ -218,7 +218,8 @@ void TResultDisplayState::ScaleLevels(float f) {
 
 int32_t TResultDisplayState::LevelIndex(double value) const {
   const int32_t n = ClampColourCount(ColourCount);
-  if (n < 1 || value < Levels[1]) return 0;
+  // An undefined value (a mechanism's) lies in no band above the first.
+  if (n < 1 || std::isnan(value) || value < Levels[1]) return 0;
   if (value > Levels[size_t(n)]) return n;
   if (ScaleMode == 2) {
     for (int32_t i = 2; i <= n; ++i) {

@@ -1,6 +1,8 @@
 // The colour scales of a view: levels from the result ranges, band indexes of values, colours reversed within the 31-entry table whatever count a record holds, scale factors set per family, and the layer counts of the value buffers.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <numeric>
 #include <string>
 
@@ -49,7 +51,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelIndexes,
                                            TIndexCase{"Inside", 3, 15, 2},
                                            TIndexCase{"JustBelowAWholeBandCountsAsIt", 3, 20 - 1e-12, 3},
                                            TIndexCase{"GivenLevelEqual", 2, 20, 3}, TIndexCase{"GivenBetween", 2, 25, 3},
-                                           TIndexCase{"GivenFirst", 2, 5, 1}),
+                                           TIndexCase{"GivenFirst", 2, 5, 1},
+                                           TIndexCase{"UndefinedEqualSteps", 3, std::nan(""), 0},
+                                           TIndexCase{"UndefinedGiven", 2, std::nan(""), 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ResultScale, AZeroLevelStepNeverTraps) {
