@@ -21,7 +21,9 @@
 #include "model/stores/TakartListaObj.h"
 #include "platform/system/Strings.h"
 #include "ui/views/KorvTaskPanel.h"
+#include "ui/views/ResultBufferRecords.h"
 #include "ui/views/ResultDisplayState.h"
+#include "ui/views/ResultReadRecords.h"
 #include "ui/views/ViewChangeSet.h"
 #include "ui/views/ViewSwitches.h"
 
@@ -94,7 +96,59 @@ class TViewResultObjects {
   // the component group reads (9 bar forces, 37 bar stresses, else bar
   // displacements); empty when none.
   virtual void BarSections(int64_t line, int32_t result, int32_t group, std::vector<TBarSection>& sections) const = 0;
+
+  // The reads of the value buffers and range tables, each by result number;
+  // false (and zeros, or an empty list) where the objects hold no record.
+  // Entities by their model index (node, line, surface element, support);
+  // trusses, beams, ribs, springs and gaps by their result index, beds of
+  // beams and ribs by the line's ordinal among the beams (ribs).
+  // kind 0 node, 1 line midpoint, 2 surface centre: six components and
+  // the resultant pair (translation, rotation).
+  virtual bool Displacement(int32_t kind, int64_t index, int32_t result, TDisplacementValues& v) const;
+  // Beam sections: group 1 displacements (local axes, with resultants),
+  // 9 internal forces.
+  virtual void BeamSections(int32_t beam, int32_t result, int32_t group, std::vector<TBeamSectionValues>& s) const;
+  virtual void BeamStresses(int32_t beam, int32_t result, std::vector<TRudFeszRec>& s) const;
+  virtual bool TrussForce(int32_t truss, int32_t result, float& v) const;
+  virtual bool TrussStress(int32_t truss, int32_t result, float& v) const;
+  virtual bool RibForces(int32_t rib, int32_t result, TRibForceRec& r) const;
+  virtual bool RibStresses(int32_t rib, int32_t result, TRibStressRec& r) const;
+  virtual bool SurfaceForces(int64_t surface, int32_t result, TFelIgeRec& r) const;
+  virtual bool SurfaceDerived(int64_t surface, int32_t result, TFelIgeDerivRec& r) const;
+  // Largest minus smallest value of each basic force over the element.
+  virtual bool SurfaceVariations(int64_t surface, int32_t result, TFelIgeRangeRec& r) const;
+  virtual bool SurfaceStresses(int64_t surface, int32_t result, TSurfaceStressRec& r) const;
+  virtual bool SurfaceBeds(int64_t surface, int32_t result, TSurfaceBedRec& r) const;
+  // The nonlinear bed moduli of the nonlinear result set.
+  virtual bool SurfaceBedModuli(int64_t surface, int32_t result, TFelNLRugModRec& r) const;
+  // Every force record of a support, with its resultants.
+  virtual void SupportForces(int64_t support, int32_t result, std::vector<TSupportForceValues>& f) const;
+  virtual bool BeamBed(int32_t ordinal, int32_t result, TRudAgyReaRec& r) const;
+  virtual bool RibBed(int32_t ordinal, int32_t result, TBordaAgyReaRec& r) const;
+  virtual bool SpringForces(int32_t spring, int32_t result, TRugoIgeRec& r) const;
+  virtual bool GapForce(int32_t gap, int32_t result, float& v) const;
 };
+
+// The results of the design modules (surface reinforcement, crack widths,
+// the reinforcement check, steel design, placed reinforcement) that the
+// buffers and ranges read. This one answers "no record" everywhere; the
+// design modules give the view one of their own.
+class TViewDesignResults {
+ public:
+  virtual ~TViewDesignResults() = default;
+  // Whether the design code designs the element's type and the element has
+  // reinforcement parameters.
+  virtual bool DesignsSurface(int64_t surface) const;
+  virtual bool Reinforcement(int64_t surface, TSurfaceRebarRec& r) const;
+  virtual bool Cracks(int64_t surface, TCrackWidthRec& r) const;
+  virtual bool ReinforcementCheck(int64_t surface, TRebarCheckRec& r) const;
+  virtual bool SteelLineEntry(int64_t line, TSteelLineEntry& e) const;
+  virtual bool SteelRecord(int64_t record, TSteelDesignRec& r) const;
+  // The placed amount of reinforcement layer 1 to 4 of an element.
+  virtual float PlacedAmount(int64_t surface, int32_t layer) const;
+};
+// The design results read when a view has none of its own.
+const TViewDesignResults& NoDesignResults();
 // The objects of the model's result set of an analysis kind (1 to 5) for an
 // envelope kind (0 single case, 1 to 3 envelopes, 4 to 6 governing
 // combinations); not owned. Unset until the result objects exist: none.
@@ -187,9 +241,20 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // Whether the info panel of the view shows; none here.
   virtual bool InfoPanelVisible() { return false; }
   virtual void ClearResultBuffers();
-  // Fills the range tables for the shown component's group from the result
-  // objects; they are not built yet, so the tables keep what they hold.
-  virtual void UpdateRanges() {}
+  // Fills both range tables for every id of the shown component's group
+  // from the result objects, unless the group is computed already.
+  virtual void UpdateRanges();
+  // Whether UpdateRanges computed the group of the id since the tables were
+  // last cleared (an all-zero group counts as computed).
+  bool RangesComputed(int32_t id) const;
+  // Fills the value buffers of the shown component's group unless they hold
+  // it, then marks local extremes and end labels.
+  void BuildResultBuffers();
+  // The label passes over the built buffers; each once per build.
+  void BuildNodeExtremes();
+  void BuildLineLabels();
+  void BuildSupportLineLabels();
+  void BuildSurfaceExtremes();
 
   // --- invalid set ---
   void Invalidate(const TViewChangeSet& set);
@@ -241,6 +306,8 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // --- the result display: setters that invalidate what they change ---
   // The result objects bound by BindResultObjects; none while no result is shown.
   const TViewResultObjects* ResultObjects = nullptr;
+  // The design modules' results; none (NoDesignResults) until they exist.
+  const TViewDesignResults* DesignResults = nullptr;
   // False when nothing changed.
   bool SetResultCase(uint8_t kind, int32_t caseNo, bool force, uint8_t envelope, int32_t step);
   // Another case clears the load selection first.
