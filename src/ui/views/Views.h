@@ -14,6 +14,7 @@
 #include "graphics/drawing/DrawingView.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "ui/views/ViewData.h"
+#include "ui/views/ViewDrawingResults.h"
 #include "ui/views/ViewStateRec.h"
 
 // The numbers of the view's display lists, in the order of the panel's fields.
@@ -241,6 +242,8 @@ class TViewPanel : public TViewData, public TDrawingView {
   bool InterfaceShown(int64_t element) const override { return IsInterfaceShown(element); }
   bool DimensionShown(int64_t dimension) const override { return IsDimensionShown(dimension); }
   bool InterfaceEnds(int64_t element, bool screen, TVector3& first, TVector3& second) const override;
+  // The colour scale, component and value buffers the result drawings read.
+  const TDrawingResults* DrawResults() const override { return &drawingResults_; }
   // The entry of each domain's outer contour in DomainPolys (0: not recorded).
   std::vector<int32_t> DomainPolyIndex;
 
@@ -250,6 +253,7 @@ class TViewPanel : public TViewData, public TDrawingView {
   void DoEnter() override;
 
  private:
+  TViewDrawingResults drawingResults_{*this};
   // The bytes of the last applied record that this program does not use, written back unchanged.
   std::array<uint8_t, 18> reserved1_{};
   std::array<uint8_t, 127> reserved2_{};
