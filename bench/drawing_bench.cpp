@@ -2,13 +2,19 @@
 // dispatch of every geometry bit, compiling the display lists, drawing them
 // with the read-back at full-HD size, the wireframe of the lines and the
 // entities with their symbols and supports on the GDI device, and the
-// display lists of the solid view (its picture written on request), and 10^5 mixed loads with their values.
+// display lists of the solid view (its picture written on request), 10^5 mixed loads with their values,
+// and the colour bands and iso-lines of 10^5 and 10^6 surface elements.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
+#include <span>
+#include <vector>
 #include <cstdlib>
 #include <ctime>
 
+#include "graphics/drawing/DrawingResults.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -254,5 +260,58 @@ void SolidViewLists(benchmark::State& state) {
 BENCHMARK(SolidViewLists)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
+
+// Colour bands (display kind 3) or iso-lines (2) of every surface element of an
+// n x n grid at full-HD size on the GDI device: each element made current from
+// the view's points, its nine values those of a smooth field over 15 levels.
+void GdiSurfaceMaps(benchmark::State& state) {
+  const int32_t n = int32_t(state.range(0));
+  TScene s(n, 1920, 1080);
+  s.view->DispatchChanges(kGeometry);
+  s.view->FitView(false, false);
+  s.view->DispatchChanges(kGeometry);
+  TViewPanel& v = *s.view;
+  v.DisplayKind = uint8_t(state.range(1));
+  v.ColourCount = 15;
+  v.ScaleMode = 2;
+  for (int32_t i = 1; i <= 15; ++i) v.Levels[size_t(i)] = float(i - 1);
+  for (int32_t b = 0; b <= 15; ++b) v.Colours[size_t(b)] = b * 2;
+  const int64_t count = s.db.Surfaces().Count();
+  std::vector<float> values(size_t(count) * 9);
+  std::array<TVector3, 9> pts{};
+  int32_t got = 0;
+  for (int64_t e = 1; e <= count; ++e) {
+    v.SurfacePoints(e, false, pts, got);
+    for (int32_t k = 0; k < got; ++k)
+      values[size_t((e - 1) * 9 + k)] = float(7 + 4 * std::sin(pts[size_t(k)].x * 12.0 / n) +
+                                              4 * std::cos(pts[size_t(k)].y * 9.0 / n));
+  }
+  TStdDrawing& d = *v.Drawing;
+  for (auto _ : state) {
+    d.BeginPaint();
+    d.Parts = kPartFaces;
+    for (int64_t e = 1; e <= count; ++e) {
+      v.SurfacePoints(e, false, pts, got);
+      std::copy(pts.begin(), pts.begin() + got, d.WorldPts.begin() + 1);
+      v.SurfacePoints(e, true, pts, got);
+      std::copy(pts.begin(), pts.begin() + got, d.ScreenPts.begin() + 1);
+      d.CornerCount = got - 1;
+      d.CurIndex = int32_t(e);
+      d.CurSurface[0] = 4;
+      d.DrawSurfaceMap(std::span<const float>(values).subspan(size_t((e - 1) * 9), 9), 0, 1);
+    }
+    d.EndPaint();
+  }
+  state.counters["surfaces"] = double(count);
+}
+BENCHMARK(GdiSurfaceMaps)
+    ->ArgNames({"n", "kind"})
+    ->Args({317, 3})
+    ->Args({317, 2})
+    ->Args({1001, 3})
+    ->Args({1001, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 BENCHMARK_MAIN();
