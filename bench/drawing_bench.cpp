@@ -3,7 +3,8 @@
 // with the read-back at full-HD size, the wireframe of the lines and the
 // entities with their symbols and supports on the GDI device, and the
 // display lists of the solid view (its picture written on request), 10^5 mixed loads with their values,
-// and the colour bands and iso-lines of 10^5 and 10^6 surface elements.
+// the colour bands and iso-lines of 10^5 and 10^6 surface elements, and the moment
+// diagrams of 10^5 bars with their labels.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -17,6 +18,7 @@
 #include "graphics/drawing/DrawingResults.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "model/properties/DBAnyagObj.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/tests/ModelFixture.h"
@@ -310,6 +312,66 @@ BENCHMARK(GdiSurfaceMaps)
     ->Args({317, 2})
     ->Args({1001, 3})
     ->Args({1001, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+// Moment diagrams of 10^5 bars at full-HD size on the GDI device: eleven points of a
+// parabola each, banded in the colours of a scale of 15 levels, with their extreme labels
+// (parts 0), the banded lines alone (1) or the labels alone (2), in a pen of width 2 or 1.
+void GdiMomentDiagrams(benchmark::State& state) {
+  TScene s(317, 1920, 1080);
+  s.view->DispatchChanges(kGeometry);
+  s.view->FitView(false, false);
+  s.view->DispatchChanges(kGeometry);
+  TViewPanel& v = *s.view;
+  v.ColourCount = 15;
+  v.ScaleMode = 2;
+  for (int32_t i = 1; i <= 15; ++i) v.Levels[size_t(i)] = float(-0.35 + 0.05 * (i - 1));
+  for (int32_t b = 0; b <= 15; ++b) v.Colours[size_t(b)] = b * 2;
+  const int64_t bars = std::min<int64_t>(int64_t(state.range(0)), s.db.Lines().Count());
+  constexpr int32_t kPoints = 11;
+  std::vector<float> ordinates(size_t(bars) * 2 * kPoints);
+  std::vector<TVector3> points(size_t(bars) * kPoints), ends(size_t(bars) * 2);
+  for (int64_t l = 1; l <= bars; ++l) {
+    TLineInfoRec info{};
+    s.db.Lines().GetLineInfo(l, info);
+    const TVector3 a = v.NodePosition(info.StartNode), b = v.NodePosition(info.EndNode);
+    ends[size_t(2 * (l - 1))] = a;
+    ends[size_t(2 * (l - 1) + 1)] = b;
+    const TVector3 d{b.x - a.x, b.y - a.y, 0}, n{-d.y, d.x, 0};
+    for (int32_t k = 0; k < kPoints; ++k) {
+      const double t = double(k) / (kPoints - 1), m = -4 * 0.3 * t * (1 - t) * double(1 + l % 3) / 3;
+      ordinates[size_t((l - 1) * 2 * kPoints + 2 * k)] = float(t);
+      ordinates[size_t((l - 1) * 2 * kPoints + 2 * k + 1)] = float(m);
+      points[size_t((l - 1) * kPoints + k)] = {a.x + t * d.x + m * n.x, a.y + t * d.y + m * n.y, 0};
+    }
+  }
+  TKvNyomatekMertek unit;
+  TStdDrawing& d = *v.Drawing;
+  for (auto _ : state) {
+    d.BeginPaint();
+    for (int64_t l = 0; l < bars; ++l) {
+      d.WorldPts[1] = ends[size_t(2 * l)];
+      d.WorldPts[2] = ends[size_t(2 * l + 1)];
+      v.ProjectDrawPoint(d.WorldPts[1], d.ScreenPts[1]);
+      v.ProjectDrawPoint(d.WorldPts[2], d.ScreenPts[2]);
+      const std::span<const float> o(ordinates.data() + l * 2 * kPoints, 2 * kPoints);
+      const std::span<const TVector3> p(points.data() + l * kPoints, kPoints);
+      if (state.range(1) != 2) d.DrawBandedPolyline(3, int32_t(state.range(2)), kPartGeometry, 0, o, p, kPoints);
+      if (state.range(1) != 1) d.DrawExtremeLabels(2, clBlack, &unit, false, 1, 0.5f, o, p, kPoints, true, true);
+    }
+    d.EndPaint();
+  }
+  state.counters["bars"] = double(bars);
+}
+BENCHMARK(GdiMomentDiagrams)
+    ->ArgNames({"bars", "parts", "pen"})
+    ->Args({100000, 0, 2})
+    ->Args({100000, 0, 1})
+    ->Args({100000, 1, 2})
+    ->Args({100000, 1, 1})
+    ->Args({100000, 2, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);

@@ -90,47 +90,88 @@ void TStdDrawing::DrawBandedPolyline(int32_t style, int32_t penWidth, uint32_t r
   Device->SelectStyle(style);
   const bool plane = !Is3D();
   auto value = [&](int32_t i) { return double(ordinates[size_t(2 * i + 1)]); };
-  auto segment = [&](const TVector3& a, const TVector3& b, int32_t paletteIndex) {
-    Device->Pen.Width = penWidth;
-    Device->Pen.Color = ScaleColor(paletteIndex);
-    Device->Pen.Style = ScalePenStyle(paletteIndex);
-    Device->Pen.Changed();
-    if (plane) {
-      const TPoint2D fa = Flat(a), fb = Flat(b);
-      Device->Line(fa.x, fa.y, fb.x, fb.y);
-    } else {
-      Device->Line3D(a, b);
+
+  // Pieces that join end to end in one colour are drawn as one polyline: a diagram crosses few
+  // bands, and a pen change and a stroke per piece would cost the most.
+  int32_t runColour = -1;
+  std::vector<TVector3> run;
+  std::vector<TPoint2D> flat;
+  auto flush = [&]() {
+    if (run.size() >= 2) {
+      Device->Pen.Width = penWidth;
+      Device->Pen.Color = ScaleColor(runColour);
+      Device->Pen.Style = ScalePenStyle(runColour);
+      Device->Pen.Changed();
+      if (plane) {
+        flat.clear();
+        for (const TVector3& p : run) flat.push_back(Flat(p));
+        if (flat.size() == 2) Device->Line(flat[0].x, flat[0].y, flat[1].x, flat[1].y);
+        else Device->Polyline(int32_t(flat.size()), flat.data());
+      } else if (run.size() == 2) {
+        Device->Line3D(run[0], run[1]);
+      } else {
+        Device->Polyline3D(int32_t(run.size()), run.data());
+      }
     }
+    run.clear();
+    runColour = -1;
   };
+  auto piece = [&](const TVector3& a, const TVector3& b, int32_t paletteIndex) {
+    if (paletteIndex != runColour || run.empty() || !(run.back() == a)) {
+      flush();
+      runColour = paletteIndex;
+      run.push_back(a);
+    }
+    run.push_back(b);
+  };
+
   bool oneBand = (options & 1) != 0 && std::isfinite(value(0));
   if (oneBand) {
     const int32_t band = r->LevelIndex(value(0));
     for (int32_t i = 1; i < n && oneBand; ++i) oneBand = std::isfinite(value(i)) && r->LevelIndex(value(i)) == band;
   }
   if (oneBand) {
-    if (!((options & 2) && !(value(0) > 0))) segment(points[0], points[size_t(n - 1)], r->ColourOf(value(0)));
+    if (!((options & 2) && !(value(0) > 0))) piece(points[0], points[size_t(n - 1)], r->ColourOf(value(0)));
   } else {
+    struct TCut {
+      TVector3 to;
+      int32_t band;
+    };
+    std::vector<TCut> cuts;
     for (int32_t i = 0; i + 1 < n; ++i) {
       double a = value(i), b = value(i + 1);
       // A mechanism leaves no value to band: the segment stays undrawn.
       if (!std::isfinite(a) || !std::isfinite(b)) continue;
       if ((options & 2) && !(a > 0 && b > 0)) continue;
       TVector3 pa = points[size_t(i)], pb = points[size_t(i + 1)];
-      if (a > b) {
+      const bool falling = a > b;
+      if (falling) {
         std::swap(a, b);
         std::swap(pa, pb);
       }
       const double span = std::abs(b - a) < 1e-16 ? 1 : b - a;
       const TVector3 d = Scaled(Sub(pb, pa), 1 / span);
       const int32_t la = r->LevelIndex(a), lb = r->LevelIndex(b);
-      TVector3 from = pa;
-      for (int32_t q = la; q <= lb; ++q) {
-        const TVector3 to = q < lb ? Add(pa, Scaled(d, std::clamp(r->Level(q + 1) - a, 0.0, b - a))) : pb;
-        if (!(options & 4) || (q > 0 && r->Level(q) >= 0)) segment(from, to, r->BandColour(q));
-        from = to;
+      cuts.clear();
+      for (int32_t q = la; q <= lb; ++q)
+        cuts.push_back({q < lb ? Add(pa, Scaled(d, std::clamp(r->Level(q + 1) - a, 0.0, b - a))) : pb, q});
+      // The pieces in the diagram's own direction, so that the next segment goes on from them.
+      auto drawn = [&](int32_t q) { return !(options & 4) || (q > 0 && r->Level(q) >= 0); };
+      if (!falling) {
+        TVector3 from = pa;
+        for (const TCut& c : cuts) {
+          if (drawn(c.band)) piece(from, c.to, r->BandColour(c.band));
+          from = c.to;
+        }
+      } else {
+        for (size_t k = cuts.size(); k-- > 0;) {
+          const TVector3 from = cuts[k].to, to = k > 0 ? cuts[k - 1].to : pa;
+          if (drawn(cuts[k].band)) piece(from, to, r->BandColour(cuts[k].band));
+        }
       }
     }
   }
+  flush();
   Device->Pen.Width = 1;
   Device->Pen.Style = TPenStyle::psSolid;
   Device->Pen.Changed();

@@ -36,6 +36,11 @@ class TDiagramCaptureDevice : public TRecordingDevice {
     TRecordingDevice::Line(x1, y1, x2, y2);
     pieces.push_back({x1, y1, x2, y2, Pen.Color, Pen.Style, Pen.Width});
   }
+  // A polyline counts as its segments.
+  void Polyline(int32_t n, const TPoint2D* p) override {
+    TRecordingDevice::Polyline(n, p);
+    for (int32_t i = 0; i + 1 < n; ++i) pieces.push_back({p[i].x, p[i].y, p[i + 1].x, p[i + 1].y, Pen.Color, Pen.Style, Pen.Width});
+  }
   void TextOut(const std::string& t, double x, double y, double angle) override {
     TRecordingDevice::TextOut(t, x, y, angle);
     labels.push_back({t, x, y, angle, TextAlignH, TextAlignV});
