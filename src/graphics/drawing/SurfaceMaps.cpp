@@ -52,6 +52,22 @@ double SurfaceLabelNumber(const std::string& text) {
   return end == run.c_str() + run.size() && std::isfinite(v) ? v : 0;
 }
 
+// Brush and pen of a map piece; a device is told only of a real change (maps draw many
+// pieces in one colour, and each change costs the device a new selection).
+void SetMapBrush(TPaintDevice& d, TColor colour, TBrushStyle style) {
+  if (d.Brush.Color == colour && d.Brush.Style == style) return;
+  d.Brush.Color = colour;
+  d.Brush.Style = style;
+  d.Brush.Changed();
+}
+void SetMapPen(TPaintDevice& d, TColor colour, TPenStyle style, int32_t width) {
+  if (d.Pen.Color == colour && d.Pen.Style == style && d.Pen.Width == width) return;
+  d.Pen.Color = colour;
+  d.Pen.Style = style;
+  d.Pen.Width = width;
+  d.Pen.Changed();
+}
+
 }  // namespace
 
 void TStdDrawing::BandTriangle(int32_t displayKind, const TVector3& q0, double v0, const TVector3& q1, double v1,
@@ -94,11 +110,8 @@ void TStdDrawing::BandTriangle(int32_t displayKind, const TVector3& q0, double v
         }
       }
       if (m < 3) continue;
-      Device->Brush.Color = ScaleColor(colour);
-      Device->Brush.Style = ScaleBrushStyle(colour);
-      Device->Brush.Changed();
-      Device->Pen.Color = Device->Brush.Color;
-      Device->Pen.Changed();
+      SetMapBrush(*Device, ScaleColor(colour), ScaleBrushStyle(colour));
+      SetMapPen(*Device, Device->Brush.Color, Device->Pen.Style, Device->Pen.Width);
       if (plane) Device->PolygonPlane(m, poly, xa, ya);
       else Device->Polygon3D(m, poly);
     }
@@ -114,14 +127,10 @@ void TStdDrawing::BandTriangle(int32_t displayKind, const TVector3& q0, double v
           ends[m++] = LevelCrossing(p[j], w[j], p[k], w[k], r->Level(i));
       }
       if (m < 2) continue;
-      Device->Pen.Width = 2;
-      Device->Pen.Color = ScaleColor(colour);
-      Device->Pen.Style = ScalePenStyle(colour);
-      Device->Pen.Changed();
+      SetMapPen(*Device, ScaleColor(colour), ScalePenStyle(colour), 2);
       if (plane) Device->Line(ends[0][xa - 1], ends[0][ya - 1], ends[1][xa - 1], ends[1][ya - 1]);
       else Device->Line3D(ends[0], ends[1]);
-      Device->Pen.Style = TPenStyle::psSolid;
-      Device->Pen.Changed();
+      SetMapPen(*Device, Device->Pen.Color, TPenStyle::psSolid, 2);
     }
   }
 }
