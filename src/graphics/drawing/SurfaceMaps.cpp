@@ -23,7 +23,6 @@ using drawpts::Sub;
 
 namespace {
 
-constexpr uint8_t kOpaque = 2;
 constexpr int32_t kHiddenLineStyle = 46;
 constexpr int32_t kHiddenLineFill = 60;
 constexpr int32_t kReliefOutline = 70;
@@ -145,7 +144,7 @@ void TStdDrawing::DrawSurfaceMap(std::span<const float> values, int32_t /*spare*
   int32_t xa = 1, ya = 2;
   View->ScreenAxes(xa, ya);
   const uint8_t savedBkMode = Device->BkMode;
-  Device->SetBkMode(kOpaque);
+  Device->SetBkMode(uint8_t(OPAQUE));
   Device->SetBkColor(DrawColor(1));
   auto line = [&](const TVector3& a, const TVector3& b) {
     if (plane) Device->Line(a[xa - 1], a[ya - 1], b[xa - 1], b[ya - 1]);
