@@ -1,12 +1,19 @@
 // Colour bands of surface elements compiled into an OpenGL display list
 // through the model drawing on the OpenGL paint device: 10^5 and 10^6
 // quadrilaterals of a plate, each cut into eight triangles and those into the
-// bands of a scale of 15 levels; then one frame drawn from the list.
+// bands of a scale of 15 levels; then one frame drawn from the list. Beside
+// it, as a yardstick, Gmsh printing the same triangles and values as a
+// post-processing view (filled bands or iso-lines) to a full-HD PNG on a
+// virtual display: the whole run of the program, reading its text file included.
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -15,6 +22,7 @@
 #include "graphics/devices/GlPanel.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "graphics/drawing/tests/FakeResults.h"
+#include "platform/system/SysProcess.h"
 #include "platform/vcl/Application.h"
 
 namespace {
@@ -82,6 +90,65 @@ void OpenGlBandLists(benchmark::State& state) {
   state.counters["elements"] = double(n) * n;
 }
 BENCHMARK(OpenGlBandLists)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The same plate's triangles with their values as a Gmsh view; the folder it was written to.
+std::filesystem::path WriteGmshPlate(int n) {
+  const auto dir = std::filesystem::temp_directory_path() / ("korvan-maps-" + std::to_string(sys::ProcessId()));
+  std::filesystem::create_directories(dir);
+  std::FILE* f = std::fopen((dir / "plate.pos").c_str(), "w");
+  if (!f) return {};
+  const double h = 100.0 / n;
+  auto field = [&](double x, double y) { return 7 * std::sin(x / 13) * std::cos(y / 17); };
+  std::fprintf(f, "View \"plate\" {\n");
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const double cx[4] = {i * h, (i + 1) * h, (i + 1) * h, i * h}, cy[4] = {j * h, j * h, (j + 1) * h, (j + 1) * h};
+      double px[8], py[8];
+      for (int k = 0; k < 4; ++k) {
+        px[2 * k] = cx[k], py[2 * k] = cy[k];
+        px[2 * k + 1] = (cx[k] + cx[(k + 1) % 4]) / 2, py[2 * k + 1] = (cy[k] + cy[(k + 1) % 4]) / 2;
+      }
+      const double mx = (i + 0.5) * h, my = (j + 0.5) * h;
+      for (int k = 0; k < 8; ++k) {
+        const int e = (k + 1) % 8;
+        std::fprintf(f, "ST(%g,%g,0,%g,%g,0,%g,%g,0){%g,%g,%g};\n", mx, my, px[k], py[k], px[e], py[e], field(mx, my),
+                     field(px[k], py[k]), field(px[e], py[e]));
+      }
+    }
+  std::fprintf(f, "};\n");
+  std::fclose(f);
+  for (const char* kind : {"bands", "iso"}) {
+    std::ofstream geo(dir / (std::string(kind) + ".geo"));
+    geo << "General.GraphicsWidth = 1920;\nGeneral.GraphicsHeight = 1080;\nMerge \"" << (dir / "plate.pos").string()
+        << "\";\nView[0].IntervalsType = " << (kind[0] == 'b' ? 3 : 1) << ";\nView[0].NbIso = 15;\nPrint \""
+        << (dir / (std::string(kind) + ".png")).string() << "\";\nExit;\n";
+  }
+  return dir;
+}
+
+// Argument: elements; 1 filled bands, 0 iso-lines.
+void GmshPlateYardstick(benchmark::State& state) {
+  const int n = int(std::lround(std::sqrt(double(state.range(0)))));
+  const auto dir = WriteGmshPlate(n);
+  const std::string geo = (dir / (state.range(1) ? "bands.geo" : "iso.geo")).string();
+  for (auto _ : state) {
+    const int code = sys::RunProgram({"xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "gmsh", geo});
+    if (code != 0) {
+      state.SkipWithError("gmsh or xvfb-run did not run");
+      break;
+    }
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+  state.counters["triangles"] = 8.0 * n * n;
+}
+BENCHMARK(GmshPlateYardstick)
+    ->ArgNames({"elements", "bands"})
+    ->Args({100000, 1})
+    ->Args({100000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 
