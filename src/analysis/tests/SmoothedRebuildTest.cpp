@@ -1,0 +1,198 @@
+// The smoothed surface results made anew after a change of the smoothing
+// settings: the result file then holds what a fresh analysis with the new
+// settings writes, the user combinations superposed again; a result file
+// that cannot be written keeps every result as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/CalcWindow.h"
+#include "analysis/tests/SlabModels.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/system/SharedFile.h"
+#include "results/store/KvEredmFile.h"
+
+namespace {
+
+using TBlockImage = std::map<uint16_t, std::vector<uint8_t>>;
+
+TBlockImage ResultBlocks(const TPackedFile& file) {
+  TBlockImage image;
+  for (uint32_t id = 1; id < 1000; ++id) {
+    const int32_t size = file.GetBlockSize(uint16_t(id));
+    if (size <= 0) continue;
+    std::vector<uint8_t>& b = image[uint16_t(id)];
+    b.resize(size_t(size));
+    file.ReadBlock(uint16_t(id), b.data(), size);
+  }
+  return image;
+}
+
+std::string DifferingBlocks(const TBlockImage& a, const TBlockImage& b) {
+  std::string ids;
+  for (const auto& [id, bytes] : a) {
+    const auto other = b.find(id);
+    if (other == b.end() || other->second != bytes) ids += " " + std::to_string(id);
+  }
+  for (const auto& [id, bytes] : b)
+    if (!a.count(id)) ids += " " + std::to_string(id) + "(new)";
+  return ids;
+}
+
+// A shell roof of n x n elements folded along y = a / 2 by 20 degrees, held
+// along its rim, on an elastic foundation; case 1 its weight, case 2 a load
+// on the lower half, and (withCombination) a user combination of both.
+void BuildFoldedRoof(TKorvDataBase& db, bool withCombination) {
+  constexpr int32_t n = 4;
+  constexpr double a = 4, h = a / n;
+  const double rise = std::tan(20 * M_PI / 180);
+  TMaterialRec m{};
+  m.Name.Set("C30");
+  m.Ex = kSlabE;
+  m.Poisson = kSlabPoisson;
+  db.Materials().AddMaterial(m);
+  auto node = [&](int32_t i, int32_t j) { return j * (n + 1) + i + 1; };
+  for (int32_t j = 0; j <= n; ++j)
+    for (int32_t i = 0; i <= n; ++i)
+      db.Nodes().AddNode({i * h, j * h, j > n / 2 ? (j - n / 2) * h * rise : 0}, 0, false, 0);
+  std::map<std::pair<int32_t, int32_t>, int32_t> lines;
+  auto line = [&](int32_t p, int32_t q) {
+    const auto key = std::minmax(p, q);
+    auto it = lines.find(key);
+    if (it != lines.end()) return it->second;
+    const int32_t l = int32_t(fixture::AddLine(db, p, q));
+    lines[key] = l;
+    return l;
+  };
+  fixture::AddLoadCases(db, 2);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t c[4] = {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)};
+      const int64_t s = fixture::AddSurface(db, {c[0], c[1], c[2], c[3]},
+                                            {line(c[0], c[1]), line(c[1], c[2]), line(c[2], c[3]), line(c[3], c[0])},
+                                            ekShell, 1, 0.2f);
+      TSurfaceRec r = db.Surfaces().Surface(s);
+      r.Foundation[2] = 1e4f;
+      db.Surfaces().PutSurface(s, r);
+      for (const int32_t loadCase : {1, 2}) {
+        if (loadCase == 2 && j >= n / 2) continue;
+        TTeherRec q = fixture::MakeLoad(loadCase, int32_t(s), 16);
+        for (int k = 0; k < 4; ++k) SetLoadSingle(q, 41 + 4 * k, loadCase == 1 ? -10.0f : 6.0f + float(i));
+        SetLoadByte(q, 57, 'G');
+        db.Loads().Append(&q);
+      }
+    }
+  for (int32_t j = 0; j <= n; ++j)
+    for (int32_t i = 0; i <= n; ++i)
+      if (i == 0 || j == 0 || i == n || j == n) db.Nodes().PutDofMask(node(i, j), kDofAll);
+  if (!withCombination) return;
+  TTeherKombRec k{};
+  k.Factors[0] = 1.35;
+  k.Factors[1] = 1.5;
+  db.Combinations().AddCombination(k, ctUser);
+}
+
+class SmoothedRebuildTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    ShowErrorProc = [](const std::string& text) { Shown().push_back(text); };
+    Shown().clear();
+  }
+  void TearDown() override {
+    AskYesNoProc = nullptr;
+    ShowErrorProc = nullptr;
+  }
+  static std::vector<std::string>& Shown() {
+    static std::vector<std::string> shown;
+    return shown;
+  }
+  // The roof analysed with both angle limits at degrees, saved as name.
+  void Analyse(TKorvDataBase& db, float degrees, const std::string& name, bool withCombination = true) {
+    db.Create();
+    BuildFoldedRoof(db, withCombination);
+    db.ModelSettings.AngleLimit1 = db.ModelSettings.AngleLimit2 = degrees;
+    ASSERT_TRUE(db.Save(folder.File(name), false));
+    bool started = false;
+    TSzamParamRec params{};
+    ASSERT_TRUE(RunAnalysis(db, 0, started, params));
+  }
+  ScratchFolder folder;
+};
+
+// The fold of 20 degrees lies within limits of 30 and outside limits of 10:
+// the two settings smooth across it or not.
+TEST_F(SmoothedRebuildTest, TheRebuildWritesWhatAFreshAnalysisWithTheNewSettingsWrites) {
+  TKorvDataBase fresh;
+  Analyse(fresh, 10, "fresh.kvs");
+  if (HasFatalFailure()) return;
+  const TBlockImage expected = ResultBlocks(*fresh.ResultFile());
+  ASSERT_GT(expected.count(rblk::kSmoothedSurfaceForces), 0u);
+  ASSERT_GT(expected.count(rblk::kSmoothedSurfaceBeds), 0u);
+
+  TKorvDataBase db;
+  Analyse(db, 30, "rebuilt.kvs");
+  if (HasFatalFailure()) return;
+  const TBlockImage before = ResultBlocks(*db.ResultFile());
+  const std::string differing = DifferingBlocks(before, expected);
+  for (const uint16_t id : {rblk::kSmoothedSurfaceForces, rblk::kSmoothedSurfaceBeds, uint16_t(175)})
+    ASSERT_NE(differing.find(" " + std::to_string(id)), std::string::npos) << id << " alike before:" << differing;
+
+  db.ModelSettings.AngleLimit1 = db.ModelSettings.AngleLimit2 = 10;
+  ASSERT_TRUE(db.ChangedAndProcess({ckSurfaceResults47}));
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), expected), "");
+  EXPECT_TRUE(Shown().empty());
+  // The raw case records are the analysis's own throughout.
+  EXPECT_EQ(ResultBlocks(*db.ResultFile())[rblk::kSurfaceForces], before.at(rblk::kSurfaceForces));
+}
+
+// Without combinations nothing is cut and nothing recombined.
+TEST_F(SmoothedRebuildTest, WithLoadCasesOnlyTheBlocksKeepTheirLength) {
+  TKorvDataBase fresh;
+  Analyse(fresh, 10, "fresh.kvs", false);
+  if (HasFatalFailure()) return;
+  const TBlockImage expected = ResultBlocks(*fresh.ResultFile());
+  TKorvDataBase db;
+  Analyse(db, 30, "rebuilt.kvs", false);
+  if (HasFatalFailure()) return;
+  const TBlockImage before = ResultBlocks(*db.ResultFile());
+  db.ModelSettings.AngleLimit1 = db.ModelSettings.AngleLimit2 = 10;
+  ASSERT_TRUE(db.ChangedAndProcess({ckSurfaceResults47}));
+  const TBlockImage after = ResultBlocks(*db.ResultFile());
+  for (const uint16_t id : {uint16_t(362), uint16_t(364), uint16_t(421), uint16_t(423), uint16_t(174), uint16_t(176),
+                            uint16_t(178)})
+    EXPECT_EQ(after.at(id).size(), before.at(id).size()) << id;
+  EXPECT_EQ(DifferingBlocks(after, expected), "");
+}
+
+TEST_F(SmoothedRebuildTest, AResultFileThatCannotBeWrittenKeepsEveryResult) {
+  TKorvDataBase db;
+  Analyse(db, 30, "held.kvs");
+  if (HasFatalFailure()) return;
+  const TBlockImage before = ResultBlocks(*db.ResultFile());
+  sys::SharedFile holder;
+  ASSERT_TRUE(holder.Open(folder.File("held.kve"), sys::FileAccess::Read, sys::FileShare::DenyWrite));
+  db.ModelSettings.AngleLimit1 = db.ModelSettings.AngleLimit2 = 10;
+  Shown().clear();
+  db.ChangedAndProcess({ckSurfaceResults47});
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].rfind(ProgramText(kTextPairNotWritable), 0), 0u) << Shown()[0];
+  ASSERT_NE(db.ResultFile(), nullptr);
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), before), "");
+  holder.Close();
+  TKorvDataBase reread;
+  reread.Create();
+  ASSERT_TRUE(reread.Open(folder.File("held.kvs"), true));
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*reread.ResultFile()), before), "");
+}
+
+}  // namespace
