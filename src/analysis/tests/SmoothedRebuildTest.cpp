@@ -195,4 +195,20 @@ TEST_F(SmoothedRebuildTest, AResultFileThatCannotBeWrittenKeepsEveryResult) {
   EXPECT_EQ(DifferingBlocks(ResultBlocks(*reread.ResultFile()), before), "");
 }
 
+// A surface force block cut inside a record stops the rebuild before it
+// changes anything: the failure is reported and no block is cut.
+TEST_F(SmoothedRebuildTest, ADamagedSurfaceBlockIsLeftAsItWas) {
+  TKorvDataBase db;
+  Analyse(db, 30, "damaged.kvs");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(db.ReopenForWrite());
+  const uint8_t tail[5] = {1, 2, 3, 4, 5};
+  db.ResultFile()->AppendBytes(rblk::kSurfaceForces, tail, 5);
+  db.ReopenCurrent();
+  const TBlockImage before = ResultBlocks(*db.ResultFile());
+  db.ModelSettings.AngleLimit1 = db.ModelSettings.AngleLimit2 = 10;
+  EXPECT_FALSE(db.ChangedAndProcess({ckSurfaceResults47}));
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), before), "");
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 // reactions, made anew when the smoothing settings change: the same steps as
 // the analysis takes after solving, on the stored load-case results, and the
 // user combinations superposed again from them.
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "foundation/stores/PackedFile.h"
 #include "foundation/stores/SwapFile.h"
@@ -25,6 +28,22 @@ constexpr uint16_t kCutBlocks[] = {rblk::kSurfaceForces, rblk::kSmoothedSurfaceF
 
 // One smoothed copy: the smoothing fills a scratch store from the raw block,
 // which replaces the copy's block; no raw block, no copy.
+// Blocks of whole runs of every case and combination; a damaged one stops
+// the rebuild before anything is changed. (The groups' data blocks hold a
+// run of entries of its own length per result and are written anew anyway.)
+void CheckWholeRuns(const TPackedFile& file, int64_t results) {
+  const std::pair<uint16_t, int32_t> blocks[] = {
+      {rblk::kSurfaceForces, kForceRecordBytes}, {rblk::kSmoothedSurfaceForces, kForceRecordBytes},
+      {rblk::kSurfaceBeds, kBedRecordBytes},     {rblk::kSmoothedSurfaceBeds, kBedRecordBytes},
+      {174, 6}, {176, 6}, {178, 6}};
+  for (const auto& [id, bytes] : blocks) {
+    const int64_t length = std::max(file.GetBlockSize(id), 0);
+    if (length % (int64_t(bytes) * results) != 0)
+      throw EResultFileDamaged("Result file: block " + std::to_string(id) + " does not hold " +
+                               std::to_string(results) + " equal runs of " + std::to_string(bytes) + "-byte records");
+  }
+}
+
 template <typename Smooth>
 void WriteSmoothedCopy(TPackedFile& file, int32_t recordBytes, uint16_t target, Smooth&& smooth) {
   TSwapFile scratch;
@@ -54,6 +73,8 @@ void TKorvDataBase::RebuildSmoothedSurfaceResults() {
   if (!resultFile_ || (resultFile_->GetBlockSize(rblk::kSurfaceForces) <= 0 &&
                        resultFile_->GetBlockSize(rblk::kSurfaceBeds) <= 0))
     return;
+  const int64_t results = LoadCaseCount() + CombinationCount();
+  if (results > 0) CheckWholeRuns(*resultFile_, results);
   // Not writable: the user was told, and every result stays as it was.
   if (!ReopenForWrite()) return;
   struct TGiveBack {
