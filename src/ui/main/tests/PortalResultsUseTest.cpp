@@ -238,4 +238,45 @@ TEST_F(PortalResultsUseTest, APortalsForcesReactionsAndEnvelopesSurviveSavingAnd
         }
 }
 
+// The engineer analyses the portal, the result scales are worked out for
+// its views and the groups of the component combo are set; saved, closed
+// and reopened, the model brings back the same scales and open groups, and
+// a redraw keeps the scales.
+TEST_F(PortalResultsUseTest, TheScalesAndOpenComponentGroupsComeBackWithTheModel) {
+  const std::string file = SavedCombinedPortal(folder_);
+  TTestResponder r;
+  Open(r, file);
+  window_->UpdateAllActions();
+  window_->Action("acStatikaI")->Execute();
+  ASSERT_GT(Db().ResultFile()->GetBlockSize(rblk::kBeamForces), 0);
+  TVector3 lo, hi;
+  Db().GetModelExtents(lo, hi);
+  EXPECT_EQ(lo, (TVector3{0, 0, 0}));
+  EXPECT_EQ(hi, (TVector3{4, 0, 3}));
+  const double diagonal = 5;
+  Db().AutoScaleDisplacements(diagonal);
+  Db().AutoScaleBarForces(diagonal);
+  Db().AutoScaleSupportForces(diagonal);
+  const TModelSettingsRec computed = Db().ModelSettings;
+  for (const int32_t id : {1, 8, 9, 14, 42}) EXPECT_GT(computed.ResultScales[id - 1], 0) << id;
+
+  // The bar forces opened and the displacements closed in a component combo.
+  Db().ModelSettings.ResultTreeOpen[9 - 1] = 1;
+  Db().ModelSettings.ResultTreeOpen[1 - 1] = 0;
+  const TModelSettingsRec stored = Db().ModelSettings;
+  window_->UpdateAllActions();
+  window_->Action("acMent")->Execute();
+
+  window_->Action("acUj")->Execute();
+  Open(r, file);
+  EXPECT_EQ(std::memcmp(Db().ModelSettings.ResultScales, stored.ResultScales, sizeof stored.ResultScales), 0);
+  EXPECT_EQ(std::memcmp(Db().ModelSettings.ResultTreeOpen, stored.ResultTreeOpen, sizeof stored.ResultTreeOpen), 0);
+  // The redraw rebuilds the derived data of the model, not its results:
+  // the scales stay.
+  window_->Action("acRedraw")->Execute();
+  Application->ProcessMessages();
+  EXPECT_EQ(std::memcmp(Db().ModelSettings.ResultScales, stored.ResultScales, sizeof stored.ResultScales), 0);
+
+}
+
 }  // namespace
