@@ -137,14 +137,27 @@ std::vector<const TStatikaIEredmObj*> StaticSets(const TResultSets* sets, bool n
   return v;
 }
 
+// Records first .. first + n - 1 of a store, read a chunk at a time; a store
+// shorter than asked gives what it holds.
+template <typename Rec, typename F>
+void ForRecords(const TSwapFile& store, int64_t first, int64_t n, F&& f) {
+  n = std::min(n, store.Count() - first + 1);
+  if (n <= 0 || first < 1) return;
+  constexpr int64_t kChunk = 4096;
+  std::vector<Rec> chunk(size_t(std::min(n, kChunk)));
+  for (int64_t at = 0; at < n; at += kChunk) {
+    const int64_t m = std::min(kChunk, n - at);
+    if (!store.GetRange(first + at, m, chunk.data())) return;
+    for (int64_t i = 0; i < m; ++i) f(chunk[size_t(i)]);
+  }
+}
+
 // Every record of result r of a per-entity store.
 template <typename F>
 void ForEntities(const TElmozdulasObj* o, int32_t r, F&& f) {
-  if (!o) return;
-  const int32_t E = o->EntityCount();
-  TElmozdulasRec rec{};
-  for (int32_t e = 1; e <= E; ++e)
-    if (o->GetRecord(int64_t(r - 1) * E + e, rec)) f(rec);
+  if (!o || o->EntityCount() <= 0) return;
+  const int64_t E = o->EntityCount();
+  ForRecords<TElmozdulasRec>(*o, int64_t(r - 1) * E + 1, E, f);
 }
 
 // Every section record of result r of an indexed beam store.
@@ -164,10 +177,18 @@ void ForSections(const Obj* o, int32_t r, int32_t beams, F&& f) {
 
 template <int32_t N, typename F>
 void ForElementValues(const TElementValueObj<N>* o, int32_t r, F&& f) {
-  if (!o) return;
-  typename TElementValueObj<N>::TRec rec{};
-  for (int32_t e = 1; e <= o->ElementCount(); ++e)
-    if (o->GetValues(r, e, rec)) f(rec);
+  if (!o || o->ElementCount() <= 0) return;
+  const int64_t E = o->ElementCount();
+  ForRecords<typename TElementValueObj<N>::TRec>(*o, int64_t(r - 1) * E + 1, E, f);
+}
+
+// Running extremes of n values side by side (a loop the compiler vectorises).
+template <int N>
+void TrackExtremes(const float* __restrict v, float* __restrict lo, float* __restrict hi) {
+  for (int i = 0; i < N; ++i) {
+    lo[i] = v[i] < lo[i] ? v[i] : lo[i];
+    hi[i] = v[i] > hi[i] ? v[i] : hi[i];
+  }
 }
 
 int32_t BeamCountOf(const TStatikaIEredmObj* set) { return set->BeamForces ? set->BeamForces->BeamCount() : 0; }
@@ -210,8 +231,8 @@ void TKorvDataBase::AutoScaleBarForces(double modelSize) {
   for (const TStatikaIEredmObj* set : StaticSets(sets, true)) {
     const int32_t beams = BeamCountOf(set);
     run.ForResults(set, [&](int32_t r) {
-      if (const TRacsIgeObj* t = set->TrussForces.get())
-        for (int32_t e = 1; e <= t->TrussCount(); ++e) x[0].Add(t->GetForce(r, e));
+      if (const TRacsIgeObj* t = set->TrussForces.get(); t && t->TrussCount() > 0)
+        ForRecords<float>(*t, int64_t(r - 1) * t->TrussCount() + 1, t->TrussCount(), [&](float f) { x[0].Add(f); });
       ForSections<TRudIgeObj, TRudIgeRec>(set->BeamForces.get(), r, beams, [&](const TRudIgeRec& f) {
         for (int k = 0; k < 6; ++k) x[k].Add(f.v[k]);
       });
@@ -246,23 +267,37 @@ void TKorvDataBase::AutoScaleTranslations(double modelSize) {
 void TKorvDataBase::AutoScaleSurfaceForces(double modelSize) {
   const TResultSets* sets = ResultSets();
   TAutoScaleRun run(*this, {42}, kTextScaleSurfaceForces, StaticResultTotal(sets, true));
-  // Ids 18..25 the eight forces, 26..36 the derived values.
-  TExtremes x[19];
+  // Ids 18..25 the eight forces, 26..36 the derived values; the extremes run
+  // per point and value and are folded at the end.
+  constexpr int kForces = kSurfacePoints * kSurfaceForceValues, kDerived = kSurfacePoints * 11;
+  float lo[kForces + kDerived], hi[kForces + kDerived];
+  std::fill(std::begin(lo), std::end(lo), float(kStartMinimum));
+  std::fill(std::begin(hi), std::end(hi), float(kStartMaximum));
   for (const TStatikaIEredmObj* set : StaticSets(sets, true)) {
     const TFeluletIgeObj* f = set->SurfaceForces.get();
     if (!f) continue;
-    TFelIgeRec rec{};
-    TFelIgeDerivRec derived{};
+    constexpr int32_t kChunk = 1024;
+    std::vector<float> forces(size_t(kChunk) * kForces), derived(size_t(kChunk) * kDerived);
     run.ForResults(set, [&](int32_t r) {
-      for (int32_t s = 1; s <= f->SurfaceCount(); ++s) {
-        if (f->GetForces(r, s, rec))
-          for (const TFelIgePont& p : rec.p)
-            for (int k = 0; k < kSurfaceForceValues; ++k) x[k].Add(p.v[k]);
-        if (f->GetDerivedForces(r, s, derived))
-          for (const TFelIgeDerivPont& p : derived.p)
-            for (int k = 0; k < 11; ++k) x[8 + k].Add(p.v[k]);
+      for (int32_t first = 1; first <= f->SurfaceCount(); first += kChunk) {
+        const int32_t n = std::min(kChunk, f->SurfaceCount() - first + 1);
+        if (f->GetForcesRun(r, first, n, reinterpret_cast<TFelIgeRec*>(forces.data())))
+          for (int32_t i = 0; i < n; ++i) TrackExtremes<kForces>(&forces[size_t(i) * kForces], lo, hi);
+        if (f->GetDerivedRun(r, first, n, reinterpret_cast<TFelIgeDerivRec*>(derived.data())))
+          for (int32_t i = 0; i < n; ++i) TrackExtremes<kDerived>(&derived[size_t(i) * kDerived], lo + kForces, hi + kForces);
       }
     });
+  }
+  TExtremes x[19];
+  for (int p = 0; p < kSurfacePoints; ++p) {
+    for (int k = 0; k < kSurfaceForceValues; ++k) {
+      x[k].Add(lo[p * kSurfaceForceValues + k]);
+      x[k].Add(hi[p * kSurfaceForceValues + k]);
+    }
+    for (int k = 0; k < 11; ++k) {
+      x[8 + k].Add(lo[kForces + p * 11 + k]);
+      x[8 + k].Add(hi[kForces + p * 11 + k]);
+    }
   }
   for (int k = 0; k < 19; ++k) run.Store(18 + k, Limit(modelSize * 0.08 / x[k].M(kForceM), kWideScale));
   run.Finish();
@@ -277,8 +312,8 @@ void TKorvDataBase::AutoScaleBarStresses(double modelSize) {
   for (const TStatikaIEredmObj* set : StaticSets(sets, true)) {
     const int32_t beams = BeamCountOf(set);
     run.ForResults(set, [&](int32_t r) {
-      if (const TRacsFeszObj* t = set->TrussStresses.get())
-        for (int32_t e = 1; e <= t->TrussCount(); ++e) x[0].Add(t->GetStress(r, e));
+      if (const TRacsFeszObj* t = set->TrussStresses.get(); t && t->TrussCount() > 0)
+        ForRecords<float>(*t, int64_t(r - 1) * t->TrussCount() + 1, t->TrussCount(), [&](float f) { x[0].Add(f); });
       ForSections<TRudFeszObj, TRudFeszRec>(set->BeamStresses.get(), r, beams, [&](const TRudFeszRec& s) {
         const int32_t points = std::min<int32_t>(s.PointCount, kStressPointSlots);
         for (int32_t p = 1; p <= points; ++p) x[0].Add(StressSlot(s, p));
