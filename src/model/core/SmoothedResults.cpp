@@ -22,7 +22,8 @@ constexpr int32_t kForceRecordBytes = kSurfacePoints * kSurfaceForceValues * 4; 
 constexpr int32_t kBedRecordBytes = kSurfacePoints * 3 * 4;                     // 108
 
 // The surface blocks of the linear results that hold a run per case and
-// per combination, in the order they are cut.
+// per combination, in the order they are cut (the smoothed copies and the
+// groups are written anew afterwards).
 constexpr uint16_t kCutBlocks[] = {rblk::kSurfaceForces, rblk::kSmoothedSurfaceForces, rblk::kSurfaceBeds,
                                    rblk::kSmoothedSurfaceBeds, 174, 175, 176, 177, 178, 179};
 
@@ -44,10 +45,12 @@ void CheckWholeRuns(const TPackedFile& file, int64_t results) {
   }
 }
 
+// The store keeps a page per result of the surfaces, in memory while five
+// of them fit in its share of the memory.
 template <typename Smooth>
-void WriteSmoothedCopy(TPackedFile& file, int32_t recordBytes, uint16_t target, Smooth&& smooth) {
+void WriteSmoothedCopy(TPackedFile& file, int32_t surfaces, int32_t recordBytes, uint16_t target, Smooth&& smooth) {
   TSwapFile scratch;
-  scratch.CreateSwapped(recordBytes, 4096, 5, 28);
+  scratch.CreateSwapped(recordBytes, std::max(surfaces, 1), 5, 28);
   smooth(scratch);
   if (scratch.Count() > 0) scratch.SaveToPacked(file, target);
   else file.DeleteBlock(target);
@@ -98,10 +101,11 @@ void TKorvDataBase::RebuildSmoothedSurfaceResults() {
   smoothing.Build(caseCount, loads_.get(), false, double(ModelSettings.AngleLimit2),
                   double(ModelSettings.AngleLimit1), true);
   smoothing.SaveGroups(file);
-  WriteSmoothedCopy(file, kForceRecordBytes, rblk::kSmoothedSurfaceForces, [&](TSwapFile& scratch) {
+  const int32_t surfaces = int32_t(SurfaceCount());
+  WriteSmoothedCopy(file, surfaces, kForceRecordBytes, rblk::kSmoothedSurfaceForces, [&](TSwapFile& scratch) {
     smoothing.SmoothSurfaceForces(1, file, true, 0, scratch, rblk::kSurfaceForces);
   });
-  WriteSmoothedCopy(file, kBedRecordBytes, rblk::kSmoothedSurfaceBeds, [&](TSwapFile& scratch) {
+  WriteSmoothedCopy(file, surfaces, kBedRecordBytes, rblk::kSmoothedSurfaceBeds, [&](TSwapFile& scratch) {
     smoothing.SmoothBedReactions(1, file, true, scratch, rblk::kSurfaceBeds);
   });
   if (combinations) combinations_->RecombineSurfaceResults(file, caseCount);
