@@ -2,6 +2,7 @@
 // file's blocks, the case and its kind let a page offer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -127,16 +128,18 @@ TEST_F(ResultComponentsTest, NonlinearSurfaceSpringsOnlyWhereTheCaseHasThem) {
     const char* name;
     uint8_t flagged;
     bool stale;  // the materials changed since the run
+    uint8_t caseKind;
     bool shown;
   };
-  for (const TCase& c : {TCase{"without", 0, false, false}, TCase{"with", 1, false, true},
-                         TCase{"with, the materials changed since", 1, true, false}}) {
+  for (const TCase& c : {TCase{"without", 0, false, 0, false}, TCase{"with", 1, false, 0, true},
+                         TCase{"with, the materials changed since", 1, true, 0, false},
+                         TCase{"with, as an envelope: no component, no title", 1, false, 1, false}}) {
     SCOPED_TRACE(c.name);
     db.ClearChanges(TDBChangeSet::Range(ckAllResults, ckGoverning));
     if (c.stale) db.PendingChanges.Include(ckMaterialResults);
     params[rblk::kParamFlagged] = c.flagged;
     db.ResultFile()->WriteBlock(rblk::kNonlinearParams, params.data(), int32_t(params.size()));
-    const std::vector<std::string> lines = List(rlStatic, 2, caseId, 0);
+    const std::vector<std::string> lines = List(rlStatic, 2, caseId, c.caseKind);
     const auto title = std::find(lines.begin(), lines.end(), P(4242));
     EXPECT_EQ(title != lines.end(), c.shown);
     if (title != lines.end()) {
@@ -145,6 +148,53 @@ TEST_F(ResultComponentsTest, NonlinearSurfaceSpringsOnlyWhereTheCaseHasThem) {
     // The plate's forces are there in both.
     EXPECT_NE(std::find(lines.begin(), lines.end(), P(2891)), lines.end());
   }
+}
+
+// Supports offer the components they hold; the resultants 48 and 49 only
+// for one result. Surface forces come in runs by element kind.
+TEST_F(ResultComponentsTest, SupportsAndSurfaceKindsChooseTheirComponents) {
+  Bars({lkBeam});
+  TSupportRec s{};
+  s.Kind = skGlobal;
+  s.Node = 1;
+  s.Stiffness[0] = s.Stiffness[2] = 1e10;  // x and z only
+  db.Supports().AddSupport(s);
+  Block(rblk::kSupportForces, 24);
+  auto after = [](const std::vector<std::string>& lines, const std::string& title) {
+    std::vector<std::string> v;
+    auto it = std::find(lines.begin(), lines.end(), title);
+    for (++it; it < lines.end() && it->front() == '_'; ++it) v.push_back(*it);
+    return v;
+  };
+  const std::vector<std::string> one = List(rlStatic, 1, 1, 0), envelope = List(rlStatic, 1, 1, 3);
+  EXPECT_EQ(after(one, P(2896)), (std::vector<std::string>{"_#42", "_#44", "_#48"}));
+  EXPECT_EQ(after(envelope, P(2896)), (std::vector<std::string>{"_#42", "_#44"}));
+
+  // A membrane and a plate, then the plate alone.
+  for (int32_t k = 0; k < 6; ++k) Node(k % 3, 5 + k / 3, 0);
+  const int32_t first = int32_t(db.Nodes().Count()) - 5;
+  fixture::AddSurface(db, {first, first + 1, first + 4, first + 3}, {}, ekPlaneStress, 0, 0.2f);
+  fixture::AddSurface(db, {first + 1, first + 2, first + 5, first + 4}, {}, ekPlate, 0, 0.2f);
+  Block(rblk::kSmoothedSurfaceForces, 2 * 288);
+  std::vector<std::string> both = Run({}, 18, 26);
+  both = Run(both, 27, 36);
+  EXPECT_EQ(after(List(rlStatic, 1, 1, 0), P(2891)), both);
+  TSurfaceRec r = db.Surfaces().Surface(1);
+  r.Kind = ekPlate;
+  db.Surfaces().PutSurface(1, r);
+  db.Changed({ckSurfaceElements});
+  std::vector<std::string> plate = Run({}, 21, 26);
+  plate = Run(plate, 30, 32);
+  plate = Run(plate, 35, 36);
+  const std::vector<std::string> plates = List(rlStatic, 1, 1, 0);
+  EXPECT_EQ(after(plates, P(2891)), plate);
+  EXPECT_EQ(after(plates, P(1461)), Run({}, 125, 129));
+  // Three layers of nine stresses, a level deeper.
+  const std::vector<std::string> stresses = after(plates, P(2892));
+  ASSERT_EQ(stresses.size(), 30u);
+  EXPECT_EQ(stresses[0], "_" + P(2893));
+  EXPECT_EQ(stresses[1], "__#87");
+  EXPECT_EQ(stresses[29], "__#113");
 }
 
 TEST_F(ResultComponentsTest, TheModePagesListTheirEightComponentsWithoutTitle) {
