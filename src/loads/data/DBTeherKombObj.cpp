@@ -245,10 +245,10 @@ void CheckIndex(const TPackedFile& file, uint16_t index, int32_t indexBytes, int
 
 // The family of the surface forces and bed reactions with their smoothed
 // copies and groups: the one a change of the smoothing settings remakes.
-constexpr int32_t kSurfaceFamilyText = 2787;
+constexpr int32_t kSurfaceFamily = 2787;
 
 bool FamilyTaken(const TFamily& family, bool surfacesOnly) {
-  return !surfacesOnly || family.text == kSurfaceFamilyText;
+  return !surfacesOnly || family.text == kSurfaceFamily;
 }
 
 void CheckBlocks(const TPackedFile& file, int32_t N, bool surfacesOnly) {
