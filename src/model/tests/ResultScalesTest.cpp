@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/settings/StringTable.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "model/tests/ModelFixture.h"
 
@@ -50,7 +49,6 @@ TEST(ModelExtents, TheBoxHoldsEveryNodeAndIsZeroWithoutNodes) {
 // value, the design members their own answers; none is left at 0, none is
 // infinite, and each reports the model modified.
 TEST(AutomaticScales, AModelWithoutResultsGetsTheListedScales) {
-  OpenProgramTexts();
   TKorvDataBase db;
   db.Create();
   using TMember = void (TKorvDataBase::*)(double);
@@ -101,7 +99,6 @@ TEST(AutomaticScales, AModelWithoutResultsGetsTheListedScales) {
 // A model of two load cases and one combination whose result blocks hold
 // three runs; the cut keeps the two case runs, whole records only.
 TEST(DropCombinationPart, KeepsTheCaseRunsAndCutsNothingFromADamagedBlock) {
-  OpenProgramTexts();
   struct TCase {
     const char* name;
     int32_t combinations;
