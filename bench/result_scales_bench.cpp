@@ -165,7 +165,8 @@ void BM_RebuildSmoothedSurfaceResults(benchmark::State& state) {
     WriteRandom(*db.ResultFile(), rblk::kSurfaceBeds, surfaces * results * 27, 6);
     db.ReopenCurrent();
     for (auto _ : state) {
-      db.ModelSettings.AngleLimit1 = db.ModelSettings.AngleLimit2 = float(state.iterations() % 2 ? 10 : 30);
+      db.ModelSettings.AngleLimit1 = float(state.iterations() % 2 ? 10 : 30);
+      db.ModelSettings.AngleLimit2 = float(state.iterations() % 2 ? 10 : 30);
       if (!db.ChangedAndProcess({ckSurfaceResults47})) state.SkipWithError("the rebuild failed");
     }
     state.SetItemsProcessed(state.iterations() * surfaces * results);

@@ -67,7 +67,8 @@ class SmoothedRebuildTest : public ::testing::Test {
   void Analyse(TKorvDataBase& db, float degrees, const std::string& name, bool withCombination = true) {
     db.Create();
     BuildFoldedRoof(db, withCombination);
-    db.ModelSettings.AngleLimit1 = db.ModelSettings.AngleLimit2 = degrees;
+    db.ModelSettings.AngleLimit1 = degrees;
+    db.ModelSettings.AngleLimit2 = degrees;
     ASSERT_TRUE(db.Save(folder.File(name), false));
     bool started = false;
     TSzamParamRec params{};
@@ -94,7 +95,8 @@ TEST_F(SmoothedRebuildTest, TheRebuildWritesWhatAFreshAnalysisWithTheNewSettings
   for (const uint16_t id : {rblk::kSmoothedSurfaceForces, rblk::kSmoothedSurfaceBeds, uint16_t(175)})
     ASSERT_NE(differing.find(" " + std::to_string(id)), std::string::npos) << id << " alike before:" << differing;
 
-  db.ModelSettings.AngleLimit1 = db.ModelSettings.AngleLimit2 = 10;
+  db.ModelSettings.AngleLimit1 = 10;
+  db.ModelSettings.AngleLimit2 = 10;
   ASSERT_TRUE(db.ChangedAndProcess({ckSurfaceResults47}));
   EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), expected), "");
   EXPECT_TRUE(Shown().empty());
@@ -112,7 +114,8 @@ TEST_F(SmoothedRebuildTest, WithLoadCasesOnlyTheBlocksKeepTheirLength) {
   Analyse(db, 30, "rebuilt.kvs", false);
   if (HasFatalFailure()) return;
   const TBlockImage before = ResultBlocks(*db.ResultFile());
-  db.ModelSettings.AngleLimit1 = db.ModelSettings.AngleLimit2 = 10;
+  db.ModelSettings.AngleLimit1 = 10;
+  db.ModelSettings.AngleLimit2 = 10;
   ASSERT_TRUE(db.ChangedAndProcess({ckSurfaceResults47}));
   const TBlockImage after = ResultBlocks(*db.ResultFile());
   for (const uint16_t id : {uint16_t(362), uint16_t(364), uint16_t(421), uint16_t(423), uint16_t(174), uint16_t(176),
@@ -128,7 +131,8 @@ TEST_F(SmoothedRebuildTest, AResultFileThatCannotBeWrittenKeepsEveryResult) {
   const TBlockImage before = ResultBlocks(*db.ResultFile());
   sys::SharedFile holder;
   ASSERT_TRUE(holder.Open(folder.File("held.kve"), sys::FileAccess::Read, sys::FileShare::DenyWrite));
-  db.ModelSettings.AngleLimit1 = db.ModelSettings.AngleLimit2 = 10;
+  db.ModelSettings.AngleLimit1 = 10;
+  db.ModelSettings.AngleLimit2 = 10;
   Shown().clear();
   db.ChangedAndProcess({ckSurfaceResults47});
   ASSERT_EQ(Shown().size(), 1u);
@@ -153,7 +157,8 @@ TEST_F(SmoothedRebuildTest, ADamagedSurfaceBlockIsLeftAsItWas) {
   db.ResultFile()->AppendBytes(rblk::kSurfaceForces, tail, 5);
   db.ReopenCurrent();
   const TBlockImage before = ResultBlocks(*db.ResultFile());
-  db.ModelSettings.AngleLimit1 = db.ModelSettings.AngleLimit2 = 10;
+  db.ModelSettings.AngleLimit1 = 10;
+  db.ModelSettings.AngleLimit2 = 10;
   EXPECT_FALSE(db.ChangedAndProcess({ckSurfaceResults47}));
   EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), before), "");
 }

@@ -16,6 +16,7 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "model/properties/DBTamaszObj.h"
@@ -96,6 +97,12 @@ std::array<float, 7> PortalSection(const TPackedFile& f, int32_t r, int32_t b, i
   std::array<float, 7> rec{};
   EXPECT_TRUE(f.ReadBlockPart(rblk::kBeamForces, (first + s - 2) * 28 + 1, 28, rec.data()));
   return rec;
+}
+
+// Bytes of the model settings record, read without a reference to a packed
+// field.
+std::string PortalSettingsBytes(const TModelSettingsRec& r, size_t at, size_t n) {
+  return std::string(reinterpret_cast<const char*>(&r) + at, n);
 }
 
 class PortalResultsUseTest : public ::testing::Test {
@@ -258,7 +265,7 @@ TEST_F(PortalResultsUseTest, TheScalesAndOpenComponentGroupsComeBackWithTheModel
   Db().AutoScaleBarForces(diagonal);
   Db().AutoScaleSupportForces(diagonal);
   const TModelSettingsRec computed = Db().ModelSettings;
-  for (const int32_t id : {1, 8, 9, 14, 42}) EXPECT_GT(computed.ResultScales[id - 1], 0) << id;
+  for (const int32_t id : {1, 8, 9, 14, 42}) EXPECT_GT(Val(computed.ResultScales[id - 1]), 0) << id;
 
   // The bar forces opened and the displacements closed in a component combo.
   Db().ModelSettings.ResultTreeOpen[9 - 1] = 1;
@@ -269,13 +276,16 @@ TEST_F(PortalResultsUseTest, TheScalesAndOpenComponentGroupsComeBackWithTheModel
 
   window_->Action("acUj")->Execute();
   Open(r, file);
-  EXPECT_EQ(std::memcmp(Db().ModelSettings.ResultScales, stored.ResultScales, sizeof stored.ResultScales), 0);
-  EXPECT_EQ(std::memcmp(Db().ModelSettings.ResultTreeOpen, stored.ResultTreeOpen, sizeof stored.ResultTreeOpen), 0);
+  EXPECT_EQ(PortalSettingsBytes(Db().ModelSettings, offsetof(TModelSettingsRec, ResultScales), 4 * kResultIdCount),
+            PortalSettingsBytes(stored, offsetof(TModelSettingsRec, ResultScales), 4 * kResultIdCount));
+  EXPECT_EQ(PortalSettingsBytes(Db().ModelSettings, offsetof(TModelSettingsRec, ResultTreeOpen), kResultIdCount),
+            PortalSettingsBytes(stored, offsetof(TModelSettingsRec, ResultTreeOpen), kResultIdCount));
   // The redraw rebuilds the derived data of the model, not its results:
   // the scales stay.
   window_->Action("acRedraw")->Execute();
   Application->ProcessMessages();
-  EXPECT_EQ(std::memcmp(Db().ModelSettings.ResultScales, stored.ResultScales, sizeof stored.ResultScales), 0);
+  EXPECT_EQ(PortalSettingsBytes(Db().ModelSettings, offsetof(TModelSettingsRec, ResultScales), 4 * kResultIdCount),
+            PortalSettingsBytes(stored, offsetof(TModelSettingsRec, ResultScales), 4 * kResultIdCount));
 
 }
 
