@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "loads/data/DBTeherKombObj.h"
+#include "model/core/DesignResultReader.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -133,6 +134,66 @@ TEST(DropCombinationPart, KeepsTheCaseRunsAndCutsNothingFromADamagedBlock) {
     if (!after.empty()) file.ReadBlock(362, after.data(), int32_t(after.size()));
     EXPECT_TRUE(std::equal(after.begin(), after.end(), bytes.begin())) << "the case runs keep their bytes";
   }
+}
+
+// Design results as the design subsystems would give them: surface 1's
+// points count, surface 2's carry a status that leaves them out.
+class TFakeDesignResults : public TDesignResultReader {
+ public:
+  bool RequiredReinforcement(int64_t surface, int32_t, int32_t group, float (&v)[4], uint8_t& status) const override {
+    const float base = group == 1 ? 1.0f : 10.0f;
+    for (int k = 0; k < 4; ++k) v[k] = surface == 1 ? base * float(k + 1) : 1000;
+    status = surface == 1 ? 0 : 3;
+    return true;
+  }
+  bool CrackWidths(int64_t surface, int32_t, int32_t half, float (&v)[4]) const override {
+    if (surface != 1) return false;
+    const float h = float(half);
+    v[0] = 0.1f * h, v[1] = 0.2f * h, v[2] = 0.4f * h, v[3] = 0.3f * h;
+    return true;
+  }
+  bool ReinforcementCheck(int64_t surface, int32_t, float (&pairs)[16], uint8_t& status) const override {
+    for (int k = 0; k < 8; ++k) {
+      pairs[2 * k] = -float(k + 1);  // the lower value is the larger by size
+      pairs[2 * k + 1] = 0.5f;
+    }
+    status = surface == 1 ? 0 : 4;
+    return true;
+  }
+};
+
+TEST(AutomaticScales, DesignResultsScaleByTheirLargestCountedValues) {
+  TKorvDataBase db;
+  db.Create();
+  for (int k = 0; k < 6; ++k) db.Nodes().AddNode({double(k % 3), double(k / 3), 0}, 0, false, 0);
+  fixture::AddSurface(db, {1, 2, 5, 4}, {}, ekPlate, 0, 0.2f);
+  fixture::AddSurface(db, {2, 3, 6, 5}, {}, ekPlate, 0, 0.2f);
+  TReinforcementParamRec params{};
+  params.Defined = 1;
+  for (int64_t s = 1; s <= 2; ++s) db.Surfaces().Params().PutParams(s, params);
+  ASSERT_TRUE(db.Surfaces().HasDesignParams(1));
+  const TFakeDesignResults design;
+  InstallDesignResultReader(&design);
+  db.AutoScaleRequiredReinforcement(10);
+  db.AutoScaleReinforcementSecond(10);
+  db.AutoScaleCrackWidths(10);
+  db.AutoScaleReinforcementCheck(10);
+  InstallDesignResultReader(nullptr);
+  struct TCase {
+    int32_t id;
+    float scale;
+  };
+  const TCase cases[] = {
+      {81, 0.8f},      {82, 0.4f},      {83, 0.8f / 3},  {84, 0.2f},         // 0.8 / (1, 2, 3, 4)
+      {85, 0.8f / 3},  {86, 0.2f},                                           // smaller of 83, 81 and of 84, 82
+      {156, 0.08f},    {157, 0.04f},    {158, 0.08f / 3}, {159, 0.02f},
+      {160, 0.08f / 3}, {161, 0.02f},
+      {114, 0.8f / 0.2f}, {115, 0.8f / 0.4f}, {116, 0.8f / 0.4f}, {117, 0.8f / 0.8f},
+      {118, 0.8f / 0.2f}, {119, 0.8f / 0.4f},
+      {179, 0.8f},     {180, 0.4f},     {182, 0.2f},     {185, 0.16f},    {188, 0.1f},
+      {183, 0.8f / 3}, {184, 0.2f},     {189, 0.8f / 7}, {190, 0.1f},
+  };
+  for (const TCase& c : cases) EXPECT_FLOAT_EQ(ScaleOf(db, c.id), c.scale) << "id " << c.id;
 }
 
 }  // namespace
