@@ -163,4 +163,20 @@ TEST_F(SmoothedRebuildTest, ADamagedSurfaceBlockIsLeftAsItWas) {
   EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), before), "");
 }
 
+// A combination added since the run: the stored combination results are
+// not the table's, and nothing is cut or superposed over them.
+TEST_F(SmoothedRebuildTest, ResultsOfOtherCombinationsAreLeftAsTheyWere) {
+  TKorvDataBase db;
+  Analyse(db, 30, "stale.kvs");
+  if (HasFatalFailure()) return;
+  const TBlockImage before = ResultBlocks(*db.ResultFile());
+  TTeherKombRec k{};
+  k.Factors[1] = 2;
+  db.Combinations().AddCombination(k, ctUser);
+  db.ModelSettings.AngleLimit1 = 10;
+  db.ModelSettings.AngleLimit2 = 10;
+  EXPECT_FALSE(db.ChangedAndProcess({ckSurfaceResults47}));
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), before), "");
+}
+
 }  // namespace

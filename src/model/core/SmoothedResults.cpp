@@ -29,10 +29,17 @@ constexpr uint16_t kCutBlocks[] = {rblk::kSurfaceForces, rblk::kSmoothedSurfaceF
 
 // One smoothed copy: the smoothing fills a scratch store from the raw block,
 // which replaces the copy's block; no raw block, no copy.
-// Blocks of whole runs of every case and combination; a damaged one stops
-// the rebuild before anything is changed. (The groups' data blocks hold a
+// Blocks of whole runs of every case and combination; a damaged one, or
+// results of other combinations than the model's, stop the rebuild before
+// anything is changed. (The groups' data blocks hold a
 // run of entries of its own length per result and are written anew anyway.)
 void CheckWholeRuns(const TPackedFile& file, int64_t results) {
+  // A table of combinations changed since the run: the stored runs are not
+  // those of the cases and combinations now listed.
+  const int64_t stored = std::max(file.GetBlockSize(rblk::kResultIndex), 0) / rblk::kIndexBytes;
+  if (stored > 0 && stored != results)
+    throw EResultFileDamaged("Result file: " + std::to_string(stored) + " stored results for " +
+                             std::to_string(results) + " cases and combinations");
   const std::pair<uint16_t, int32_t> blocks[] = {
       {rblk::kSurfaceForces, kForceRecordBytes}, {rblk::kSmoothedSurfaceForces, kForceRecordBytes},
       {rblk::kSurfaceBeds, kBedRecordBytes},     {rblk::kSmoothedSurfaceBeds, kBedRecordBytes},
