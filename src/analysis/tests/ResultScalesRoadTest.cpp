@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
@@ -14,6 +15,7 @@
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/DataBaseUndo.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "results/store/KvEredmFile.h"
@@ -139,6 +141,41 @@ TEST_F(ResultScalesRoadTest, SurfaceForceScalesComeFromTheLargestOfEachForce) {
   db.AutoScaleSurfaceForces(10);
   for (int k = 0; k < 8; ++k)
     EXPECT_FLOAT_EQ(StoredScale(db, 18 + k), float(0.8 / std::clamp(largest[k], 1e-10, 1e10))) << "force " << k + 1;
+}
+
+// What the progress bar is told.
+class TRecordedScaleProgress : public TUndoProgress {
+ public:
+  void Start(const std::string& caption, bool, int32_t maximum) override {
+    calls.push_back("start " + caption + " " + std::to_string(maximum));
+    last = 0;
+  }
+  void SetPosition(int32_t position) override { last = position; }
+  void Finish() override { calls.push_back("finish at " + std::to_string(last)); }
+  std::vector<std::string> calls;
+  int32_t last = 0;
+};
+
+// The bar runs over the results of the scanned sets, one step each, and is
+// finished; the members that walk the surfaces or the steel records step no
+// result.
+TEST_F(ResultScalesRoadTest, TheProgressBarCountsTheScannedResults) {
+  BuildCantilever(db, kDofAll);
+  SaveAndRun();
+  if (HasFatalFailure()) return;
+  TRecordedScaleProgress bar;
+  db.ProgressBar = &bar;
+  db.AutoScaleDisplacements(10);
+  db.AutoScaleTranslations(10);
+  db.AutoScaleSteelDesign(10);
+  db.AutoScalePlacedReinforcement(10);
+  db.ProgressBar = nullptr;
+  EXPECT_EQ(bar.calls, (std::vector<std::string>{
+                           "start " + ProgramText(2875) + " 2", "finish at 2",  // both cases, linear set
+                           "start " + ProgramText(2880) + " 2", "finish at 2",
+                           "start " + ProgramText(2914) + " 0", "finish at 0",
+                           "start " + ProgramText(2884) + " 0", "finish at 0",  // no surface elements
+                       }));
 }
 
 }  // namespace
