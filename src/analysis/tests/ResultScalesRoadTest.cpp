@@ -105,7 +105,9 @@ TEST_F(ResultScalesRoadTest, TheScalesFollowTheLargestValuesOfTheCasesThatCount)
     // Zeros everywhere: the largest value takes its lower limit.
     const double expected = 10 * 0.06 / std::max(largest, 1e-20);
     for (int32_t id = 1; id <= 8; ++id) EXPECT_FLOAT_EQ(StoredScale(db, id), float(expected)) << id;
-    if (!c.counts[0]) EXPECT_FLOAT_EQ(StoredScale(db, 1), 6e19f);
+    if (!c.counts[0]) {
+      EXPECT_FLOAT_EQ(StoredScale(db, 1), 6e19f);
+    }
 
     db.AutoScaleBarForces(10);
     for (int k = 0; k < 6; ++k)
