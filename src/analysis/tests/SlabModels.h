@@ -3,10 +3,14 @@
 // triangles) of side a in the X-Y plane.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <utility>
+#include <algorithm>
 #include <vector>
 
+#include "analysis/CalcWindow.h"
 #include "loads/data/LoadRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -115,4 +119,57 @@ inline void LoadSlabUniformly(TKorvDataBase& db, const TSlabGrid& g, int32_t c, 
     SetLoadByte(r, 57, 'G');
     db.Loads().Append(&r);
   }
+}
+
+// A shell roof of n x n elements folded along y = a / 2 by 20 degrees, held
+// along its rim, on an elastic foundation; case 1 its weight, case 2 a load
+// on the lower half, and (withCombination) a user combination of both.
+inline void BuildFoldedRoof(TKorvDataBase& db, bool withCombination) {
+  constexpr int32_t n = 4;
+  constexpr double a = 4, h = a / n;
+  const double rise = std::tan(20 * M_PI / 180);
+  TMaterialRec m{};
+  m.Name.Set("C30");
+  m.Ex = kSlabE;
+  m.Poisson = kSlabPoisson;
+  db.Materials().AddMaterial(m);
+  auto node = [&](int32_t i, int32_t j) { return j * (n + 1) + i + 1; };
+  for (int32_t j = 0; j <= n; ++j)
+    for (int32_t i = 0; i <= n; ++i)
+      db.Nodes().AddNode({i * h, j * h, j > n / 2 ? (j - n / 2) * h * rise : 0}, 0, false, 0);
+  std::map<std::pair<int32_t, int32_t>, int32_t> lines;
+  auto line = [&](int32_t p, int32_t q) {
+    const auto key = std::minmax(p, q);
+    auto it = lines.find(key);
+    if (it != lines.end()) return it->second;
+    const int32_t l = int32_t(fixture::AddLine(db, p, q));
+    lines[key] = l;
+    return l;
+  };
+  fixture::AddLoadCases(db, 2);
+  for (int32_t j = 0; j < n; ++j)
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t c[4] = {node(i, j), node(i + 1, j), node(i + 1, j + 1), node(i, j + 1)};
+      const int64_t s = fixture::AddSurface(db, {c[0], c[1], c[2], c[3]},
+                                            {line(c[0], c[1]), line(c[1], c[2]), line(c[2], c[3]), line(c[3], c[0])},
+                                            ekShell, 1, 0.2f);
+      TSurfaceRec r = db.Surfaces().Surface(s);
+      r.Foundation[2] = 1e4f;
+      db.Surfaces().PutSurface(s, r);
+      for (const int32_t loadCase : {1, 2}) {
+        if (loadCase == 2 && j >= n / 2) continue;
+        TTeherRec q = fixture::MakeLoad(loadCase, int32_t(s), 16);
+        for (int k = 0; k < 4; ++k) SetLoadSingle(q, 41 + 4 * k, loadCase == 1 ? -10.0f : 6.0f + float(i));
+        SetLoadByte(q, 57, 'G');
+        db.Loads().Append(&q);
+      }
+    }
+  for (int32_t j = 0; j <= n; ++j)
+    for (int32_t i = 0; i <= n; ++i)
+      if (i == 0 || j == 0 || i == n || j == n) db.Nodes().PutDofMask(node(i, j), kDofAll);
+  if (!withCombination) return;
+  TTeherKombRec k{};
+  k.Factors[0] = 1.35;
+  k.Factors[1] = 1.5;
+  db.Combinations().AddCombination(k, ctUser);
 }

@@ -243,8 +243,17 @@ void CheckIndex(const TPackedFile& file, uint16_t index, int32_t indexBytes, int
   }
 }
 
-void CheckBlocks(const TPackedFile& file, int32_t N) {
+// The family of the surface forces and bed reactions with their smoothed
+// copies and groups: the one a change of the smoothing settings remakes.
+constexpr int32_t kSurfaceFamily = 2787;
+
+bool FamilyTaken(const TFamily& family, bool surfacesOnly) {
+  return !surfacesOnly || family.text == kSurfaceFamily;
+}
+
+void CheckBlocks(const TPackedFile& file, int32_t N, bool surfacesOnly) {
   for (const TFamily& family : Families()) {
+    if (!FamilyTaken(family, surfacesOnly)) continue;
     for (const TValueBlock& b : family.blocks) CheckRuns(file, b.id, b.bytes, N);
     if (family.index != 0) CheckIndex(file, family.index, 5, 1, family.indexed, family.indexedBytes, N);
     if (family.sectionFlags) CheckRuns(file, 360, 11, N);
@@ -373,13 +382,22 @@ void SuperposeSmoothing(TPackedFile& file, uint16_t indexId, const std::vector<u
 }  // namespace
 
 void TDBTeherKombObj::SuperposeResults(TPackedFile& resultFile, int32_t caseCount, const TProgressHook& progress) const {
+  Superpose(resultFile, caseCount, progress, false);
+}
+
+void TDBTeherKombObj::RecombineSurfaceResults(TPackedFile& resultFile, int32_t caseCount) const {
+  Superpose(resultFile, caseCount, {}, true);
+}
+
+void TDBTeherKombObj::Superpose(TPackedFile& resultFile, int32_t caseCount, const TProgressHook& progress,
+                                bool surfacesOnly) const {
   const int64_t M = Count();
   if (M == 0 || caseCount < 1) return;
   const int32_t N = caseCount;
   std::vector<TTeherKombRec> combos(static_cast<size_t>(M));
   for (int64_t k = 1; k <= M; ++k) GetCombination(k, combos[size_t(k - 1)]);
   auto factor = [&](int64_t k, int32_t i) { return i <= kMaxCombinationCases ? combos[size_t(k - 1)].Factors[i - 1] : 0.0; };
-  CheckBlocks(resultFile, N);
+  CheckBlocks(resultFile, N, surfacesOnly);
   auto runs = [&](uint16_t id, int32_t bytes) { return int64_t(std::max(resultFile.GetBlockSize(id), 0) / bytes) / N; };
 
   // What every block would grow by, refused as a whole before any append.
@@ -387,6 +405,7 @@ void TDBTeherKombObj::SuperposeResults(TPackedFile& resultFile, int32_t caseCoun
   bool any = false;
   std::map<uint16_t, std::vector<uint8_t>> smoothingIndex;
   for (const TFamily& family : Families()) {
+    if (!FamilyTaken(family, surfacesOnly)) continue;
     if (family.index != 0) growth.Add(family.index, M * runs(family.index, 5) * 5);
     for (const TValueBlock& b : family.blocks) {
       const int64_t R = runs(b.id, b.bytes);
@@ -408,6 +427,7 @@ void TDBTeherKombObj::SuperposeResults(TPackedFile& resultFile, int32_t caseCoun
   // One flush at the end rather than one per block.
   TSwapFileUpdate update(resultFile);
   for (const TFamily& family : Families()) {
+    if (!FamilyTaken(family, surfacesOnly)) continue;
     if (progress) progress(family.text, 1);
     if (family.index != 0) {
       // Index records (int32 start, byte count): the counts of case 1, the
@@ -493,7 +513,9 @@ void TDBTeherKombObj::SuperposeResults(TPackedFile& resultFile, int32_t caseCoun
     }
     if (progress) progress(0, 0);
   }
-  if (!any) return;
+  // The result index already names the combinations when only a family is
+  // made anew.
+  if (!any || surfacesOnly) return;
   for (int64_t k = 1; k <= M; ++k) {
     const int32_t rec[2] = {N + int32_t(k), 1};
     resultFile.AppendBytes(kResultIndexBlock, rec, int32_t(sizeof rec));

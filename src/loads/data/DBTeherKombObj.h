@@ -67,6 +67,10 @@ class TDBTeherKombObj : public TSwapFile {
   // A result file whose blocks do not hold whole runs per case is refused
   // (EResultFileDamaged) before anything is appended.
   void SuperposeResults(TPackedFile& resultFile, int32_t caseCount, const TProgressHook& progress = {}) const;
+  // The same for the surface forces, bed reactions, their smoothed copies
+  // and smoothing groups alone, whose blocks hold the caseCount case results
+  // only (the other blocks and the result index keep their combinations).
+  void RecombineSurfaceResults(TPackedFile& resultFile, int32_t caseCount) const;
   // The stored combination results are made anew from the case results, and
   // the nonlinear, vibration and buckling results of deleted and changed
   // combinations go while those of renumbered ones follow. Whether anything
@@ -83,6 +87,7 @@ class TDBTeherKombObj : public TSwapFile {
   void WriteToModelFile(TPackedFile& file, bool withMap);
 
  private:
+  void Superpose(TPackedFile& resultFile, int32_t caseCount, const TProgressHook& progress, bool surfacesOnly) const;
   int32_t CaseCount() const;
   TKorvDataBase* db_ = nullptr;
   TSwapByte types_;

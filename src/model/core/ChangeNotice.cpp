@@ -118,7 +118,7 @@ bool TKorvDataBase::ProcessChanges(const TDBChangeSet& request) {
     if (due(ckLineFlags)) lines_->UpdateEdgeFlags();
     if (due(ckSurfaceElements)) surfaces_->CountKinds();
     if (resultSets_) owners::RequestResults(*this, request);
-    if (request.Has(ckSurfaceResults47)) owners::RebuildSmoothedSurfaceResults(*this);
+    if (request.Has(ckSurfaceResults47)) RebuildSmoothedSurfaceResults();
   } catch (...) {
     // The kinds whose rebuild failed stay pending and are tried again.
     return false;

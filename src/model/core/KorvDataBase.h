@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/geometry/VectorGeom.h"
 #include "foundation/settings/UnitSystem.h"
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/PackedFile.h"
@@ -342,6 +343,44 @@ class TKorvDataBase {
   void ResetResultScales();
   void ResetResultScales(int32_t firstId, int32_t lastId);
 
+  // --- Extents and smoothed surface results ---
+  // The box around every node of the table; (0,0,0) twice without nodes.
+  void ComputeModelExtents();
+  // Computes the extents, then copies the two corners.
+  void GetModelExtents(TVector3& minimum, TVector3& maximum);
+  // The smoothed surface forces and bed reactions of the linear results made
+  // anew with the current smoothing settings (change kind 47), the user
+  // combinations superposed again. A result file that cannot be opened for
+  // writing keeps every result as it was.
+  void RebuildSmoothedSurfaceResults();
+  // Cuts a block of the result file down to its load-case records; a block
+  // that does not hold whole runs for every case and combination keeps all.
+  void DropCombinationPart(uint16_t blockId);
+
+  // --- Automatic result scales ---
+  // Each scans its results over the model and stores the drawing scale of
+  // its result ids (model size: the diagonal of the model extents).
+  void AutoScaleDisplacements(double modelSize);
+  void AutoScaleBarForces(double modelSize);
+  void AutoScaleTranslations(double modelSize);
+  void AutoScaleSurfaceForces(double modelSize);
+  void AutoScaleBarStresses(double modelSize);
+  void AutoScaleSupportForces(double modelSize);
+  void AutoScaleSupportAndBedForces(double modelSize);
+  void AutoScaleSurfaceBedForces(double modelSize);
+  void AutoScaleSpringForces(double modelSize);
+  void AutoScaleGapForces(double modelSize);
+  void AutoScaleBucklingShapes(double modelSize);
+  void AutoScaleRequiredReinforcement(double modelSize);
+  void AutoScaleSurfaceStresses(double modelSize);
+  void AutoScaleCrackWidths(double modelSize);
+  void AutoScaleSteelDesign(double modelSize);
+  void AutoScaleReinforcementSecond(double modelSize);
+  void AutoScalePlacedReinforcement(double modelSize);
+  void AutoScaleSurfaceSpringModulus(double modelSize);
+  void AutoScaleModeShapes(double modelSize);
+  void AutoScaleReinforcementCheck(double modelSize);
+
   // --- Model file sections ---
   void WriteSections(TPackedFile& model, TPackedFile* result, uint16_t mask, bool setChangedTime);
   void ReadSections(TPackedFile& model, TPackedFile* result, uint16_t mask, bool& fixed,
@@ -453,7 +492,9 @@ class TKorvDataBase {
   std::function<void(TKorvDataBase* sender, double position)> OnProgressPosition;
 
  private:
+  friend struct TAutoScaleRun;
   uint64_t changeSerial_ = 0;
+  TVector3 extentsMin_{}, extentsMax_{};
   void ClearViewStores();
   void ClearTables();
   struct TMergeWork;

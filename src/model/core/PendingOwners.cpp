@@ -35,7 +35,6 @@ void RequestResults(TKorvDataBase& db, const TDBChangeSet& request) {
   // A failed build leaves its store empty; the next request tries again.
   if (TResultSets* sets = db.ResultSets()) sets->Prepare(request);
 }
-void RebuildSmoothedSurfaceResults(TKorvDataBase&) {}
 
 bool NonlinearEnvelopeComponent(int32_t) { return false; }
 void RemoveGridCase(TKorvDataBase&, int32_t) {}
@@ -90,7 +89,6 @@ THookRegister ModelHookRegister() {
       PendingCall("owners::ClearStressResults", kResults),
       PendingCall("owners::ClearSurfaceResults", kResults),
       PendingCall("owners::ClearDesignStores", kDesign),
-      PendingCall("owners::RebuildSmoothedSurfaceResults", "the smoothed surface results"),
       PendingCall("owners::NonlinearEnvelopeComponent", "the result display"),
       PendingCall("owners::RemoveGridCase", kReport),
       PendingCall("owners::RepairBackground", "the repair of the background layers on opening"),

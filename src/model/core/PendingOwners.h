@@ -34,7 +34,6 @@ void ClearEnvelopeResults(TKorvDataBase& db);
 void ClearGoverningResults(TKorvDataBase& db);
 void ClearDesignStores(TKorvDataBase& db, bool required, bool check, bool cracks, bool steel);
 void RequestResults(TKorvDataBase& db, const TDBChangeSet& request);
-void RebuildSmoothedSurfaceResults(TKorvDataBase& db);
 
 // --- The result display ---
 // Whether the display takes component (0..7) from the envelope of a

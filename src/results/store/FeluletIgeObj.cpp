@@ -146,6 +146,22 @@ bool TFeluletIgeObj::GetRecord(const TSwapFile* store, int32_t result, int32_t s
   return false;
 }
 
+namespace {
+bool GetRun(const TSwapFile* store, int32_t count, int32_t result, int32_t first, int32_t n, void* r) {
+  if (!store || result < 1 || first < 1 || n < 1 || int64_t(first) + n - 1 > count) return false;
+  const int64_t at = int64_t(result - 1) * count + first;
+  return at + n - 1 <= store->Count() && store->GetRange(at, n, r);
+}
+}  // namespace
+
+bool TFeluletIgeObj::GetForcesRun(int32_t result, int32_t first, int32_t n, TFelIgeRec* r) const {
+  return GetRun(forces_.get(), count_, result, first, n, r);
+}
+
+bool TFeluletIgeObj::GetDerivedRun(int32_t result, int32_t first, int32_t n, TFelIgeDerivRec* r) const {
+  return GetRun(derived_.get(), count_, result, first, n, r);
+}
+
 bool TFeluletIgeObj::GetForces(int32_t result, int32_t surface, TFelIgeRec& r) const {
   return GetRecord(forces_.get(), result, surface, &r, sizeof r);
 }

@@ -88,6 +88,10 @@ class TFeluletIgeObj {
   // Record (result - 1) * surfaces + surface; zeros and false outside.
   bool GetForces(int32_t result, int32_t surface, TFelIgeRec& r) const;
   bool GetDerivedForces(int32_t result, int32_t surface, TFelIgeDerivRec& r) const;
+  // The records of surfaces first .. first + n - 1 of a result at once (a
+  // scan over the model); false, and nothing read, outside the store.
+  bool GetForcesRun(int32_t result, int32_t first, int32_t n, TFelIgeRec* r) const;
+  bool GetDerivedRun(int32_t result, int32_t first, int32_t n, TFelIgeDerivRec* r) const;
   bool GetRange(int32_t result, int32_t surface, TFelIgeRangeRec& r) const;
   int64_t SmoothingRuns() const { return smoothingRuns_; }
 

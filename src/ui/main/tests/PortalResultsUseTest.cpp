@@ -16,6 +16,7 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "model/properties/DBTamaszObj.h"
@@ -96,6 +97,12 @@ std::array<float, 7> PortalSection(const TPackedFile& f, int32_t r, int32_t b, i
   std::array<float, 7> rec{};
   EXPECT_TRUE(f.ReadBlockPart(rblk::kBeamForces, (first + s - 2) * 28 + 1, 28, rec.data()));
   return rec;
+}
+
+// Bytes of the model settings record, read without a reference to a packed
+// field.
+std::string PortalSettingsBytes(const TModelSettingsRec& r, size_t at, size_t n) {
+  return std::string(reinterpret_cast<const char*>(&r) + at, n);
 }
 
 class PortalResultsUseTest : public ::testing::Test {
@@ -236,6 +243,50 @@ TEST_F(PortalResultsUseTest, APortalsForcesReactionsAndEnvelopesSurviveSavingAnd
             EXPECT_EQ(extreme.v[k], best) << which << " " << b << " " << s << " " << kind << " " << k;
           }
         }
+}
+
+// The engineer analyses the portal, the result scales are worked out for
+// its views and the groups of the component combo are set; saved, closed
+// and reopened, the model brings back the same scales and open groups, and
+// a redraw keeps the scales.
+TEST_F(PortalResultsUseTest, TheScalesAndOpenComponentGroupsComeBackWithTheModel) {
+  const std::string file = SavedCombinedPortal(folder_);
+  TTestResponder r;
+  Open(r, file);
+  window_->UpdateAllActions();
+  window_->Action("acStatikaI")->Execute();
+  ASSERT_GT(Db().ResultFile()->GetBlockSize(rblk::kBeamForces), 0);
+  TVector3 lo, hi;
+  Db().GetModelExtents(lo, hi);
+  EXPECT_EQ(lo, (TVector3{0, 0, 0}));
+  EXPECT_EQ(hi, (TVector3{4, 0, 3}));
+  const double diagonal = 5;
+  Db().AutoScaleDisplacements(diagonal);
+  Db().AutoScaleBarForces(diagonal);
+  Db().AutoScaleSupportForces(diagonal);
+  const TModelSettingsRec computed = Db().ModelSettings;
+  for (const int32_t id : {1, 8, 9, 14, 42}) EXPECT_GT(Val(computed.ResultScales[id - 1]), 0) << id;
+
+  // The bar forces opened and the displacements closed in a component combo.
+  Db().ModelSettings.ResultTreeOpen[9 - 1] = 1;
+  Db().ModelSettings.ResultTreeOpen[1 - 1] = 0;
+  const TModelSettingsRec stored = Db().ModelSettings;
+  window_->UpdateAllActions();
+  window_->Action("acMent")->Execute();
+
+  window_->Action("acUj")->Execute();
+  Open(r, file);
+  EXPECT_EQ(PortalSettingsBytes(Db().ModelSettings, offsetof(TModelSettingsRec, ResultScales), 4 * kResultIdCount),
+            PortalSettingsBytes(stored, offsetof(TModelSettingsRec, ResultScales), 4 * kResultIdCount));
+  EXPECT_EQ(PortalSettingsBytes(Db().ModelSettings, offsetof(TModelSettingsRec, ResultTreeOpen), kResultIdCount),
+            PortalSettingsBytes(stored, offsetof(TModelSettingsRec, ResultTreeOpen), kResultIdCount));
+  // The redraw rebuilds the derived data of the model, not its results:
+  // the scales stay.
+  window_->Action("acRedraw")->Execute();
+  Application->ProcessMessages();
+  EXPECT_EQ(PortalSettingsBytes(Db().ModelSettings, offsetof(TModelSettingsRec, ResultScales), 4 * kResultIdCount),
+            PortalSettingsBytes(stored, offsetof(TModelSettingsRec, ResultScales), 4 * kResultIdCount));
+
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+// The smoothed surface results made anew after a change of the smoothing
+// settings: the result file then holds what a fresh analysis with the new
+// settings writes, the user combinations superposed again; a result file
+// that cannot be written keeps every result as it was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/CalcWindow.h"
+#include "analysis/tests/SlabModels.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/system/SharedFile.h"
+#include "results/store/KvEredmFile.h"
+
+namespace {
+
+using TBlockImage = std::map<uint16_t, std::vector<uint8_t>>;
+
+TBlockImage ResultBlocks(const TPackedFile& file) {
+  TBlockImage image;
+  for (uint32_t id = 1; id < 1000; ++id) {
+    const int32_t size = file.GetBlockSize(uint16_t(id));
+    if (size <= 0) continue;
+    std::vector<uint8_t>& b = image[uint16_t(id)];
+    b.resize(size_t(size));
+    file.ReadBlock(uint16_t(id), b.data(), size);
+  }
+  return image;
+}
+
+std::string DifferingBlocks(const TBlockImage& a, const TBlockImage& b) {
+  std::string ids;
+  for (const auto& [id, bytes] : a) {
+    const auto other = b.find(id);
+    if (other == b.end() || other->second != bytes) ids += " " + std::to_string(id);
+  }
+  for (const auto& [id, bytes] : b)
+    if (!a.count(id)) ids += " " + std::to_string(id) + "(new)";
+  return ids;
+}
+
+class SmoothedRebuildTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OpenProgramTexts();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    ShowErrorProc = [](const std::string& text) { Shown().push_back(text); };
+    Shown().clear();
+  }
+  void TearDown() override {
+    AskYesNoProc = nullptr;
+    ShowErrorProc = nullptr;
+  }
+  static std::vector<std::string>& Shown() {
+    static std::vector<std::string> shown;
+    return shown;
+  }
+  // The roof analysed with both angle limits at degrees, saved as name.
+  void Analyse(TKorvDataBase& db, float degrees, const std::string& name, bool withCombination = true) {
+    db.Create();
+    BuildFoldedRoof(db, withCombination);
+    db.ModelSettings.AngleLimit1 = degrees;
+    db.ModelSettings.AngleLimit2 = degrees;
+    ASSERT_TRUE(db.Save(folder.File(name), false));
+    bool started = false;
+    TSzamParamRec params{};
+    ASSERT_TRUE(RunAnalysis(db, 0, started, params));
+  }
+  ScratchFolder folder;
+};
+
+// The fold of 20 degrees lies within limits of 30 and outside limits of 10:
+// the two settings smooth across it or not.
+TEST_F(SmoothedRebuildTest, TheRebuildWritesWhatAFreshAnalysisWithTheNewSettingsWrites) {
+  TKorvDataBase fresh;
+  Analyse(fresh, 10, "fresh.kvs");
+  if (HasFatalFailure()) return;
+  const TBlockImage expected = ResultBlocks(*fresh.ResultFile());
+  ASSERT_GT(expected.count(rblk::kSmoothedSurfaceForces), 0u);
+  ASSERT_GT(expected.count(rblk::kSmoothedSurfaceBeds), 0u);
+
+  TKorvDataBase db;
+  Analyse(db, 30, "rebuilt.kvs");
+  if (HasFatalFailure()) return;
+  const TBlockImage before = ResultBlocks(*db.ResultFile());
+  const std::string differing = DifferingBlocks(before, expected);
+  for (const uint16_t id : {rblk::kSmoothedSurfaceForces, rblk::kSmoothedSurfaceBeds, uint16_t(175)})
+    ASSERT_NE(differing.find(" " + std::to_string(id)), std::string::npos) << id << " alike before:" << differing;
+
+  db.ModelSettings.AngleLimit1 = 10;
+  db.ModelSettings.AngleLimit2 = 10;
+  ASSERT_TRUE(db.ChangedAndProcess({ckSurfaceResults47}));
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), expected), "");
+  EXPECT_TRUE(Shown().empty());
+  // The raw case records are the analysis's own throughout.
+  EXPECT_EQ(ResultBlocks(*db.ResultFile())[rblk::kSurfaceForces], before.at(rblk::kSurfaceForces));
+}
+
+// Without combinations nothing is cut and nothing recombined.
+TEST_F(SmoothedRebuildTest, WithLoadCasesOnlyTheBlocksKeepTheirLength) {
+  TKorvDataBase fresh;
+  Analyse(fresh, 10, "fresh.kvs", false);
+  if (HasFatalFailure()) return;
+  const TBlockImage expected = ResultBlocks(*fresh.ResultFile());
+  TKorvDataBase db;
+  Analyse(db, 30, "rebuilt.kvs", false);
+  if (HasFatalFailure()) return;
+  const TBlockImage before = ResultBlocks(*db.ResultFile());
+  db.ModelSettings.AngleLimit1 = 10;
+  db.ModelSettings.AngleLimit2 = 10;
+  ASSERT_TRUE(db.ChangedAndProcess({ckSurfaceResults47}));
+  const TBlockImage after = ResultBlocks(*db.ResultFile());
+  for (const uint16_t id : {uint16_t(362), uint16_t(364), uint16_t(421), uint16_t(423), uint16_t(174), uint16_t(176),
+                            uint16_t(178)})
+    EXPECT_EQ(after.at(id).size(), before.at(id).size()) << id;
+  EXPECT_EQ(DifferingBlocks(after, expected), "");
+}
+
+TEST_F(SmoothedRebuildTest, AResultFileThatCannotBeWrittenKeepsEveryResult) {
+  TKorvDataBase db;
+  Analyse(db, 30, "held.kvs");
+  if (HasFatalFailure()) return;
+  const TBlockImage before = ResultBlocks(*db.ResultFile());
+  sys::SharedFile holder;
+  ASSERT_TRUE(holder.Open(folder.File("held.kve"), sys::FileAccess::Read, sys::FileShare::DenyWrite));
+  db.ModelSettings.AngleLimit1 = 10;
+  db.ModelSettings.AngleLimit2 = 10;
+  Shown().clear();
+  db.ChangedAndProcess({ckSurfaceResults47});
+  ASSERT_EQ(Shown().size(), 1u);
+  EXPECT_EQ(Shown()[0].rfind(ProgramText(kTextPairNotWritable), 0), 0u) << Shown()[0];
+  ASSERT_NE(db.ResultFile(), nullptr);
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), before), "");
+  holder.Close();
+  TKorvDataBase reread;
+  reread.Create();
+  ASSERT_TRUE(reread.Open(folder.File("held.kvs"), true));
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*reread.ResultFile()), before), "");
+}
+
+// A surface force block cut inside a record stops the rebuild before it
+// changes anything: the failure is reported and no block is cut.
+TEST_F(SmoothedRebuildTest, ADamagedSurfaceBlockIsLeftAsItWas) {
+  TKorvDataBase db;
+  Analyse(db, 30, "damaged.kvs");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(db.ReopenForWrite());
+  const uint8_t tail[5] = {1, 2, 3, 4, 5};
+  db.ResultFile()->AppendBytes(rblk::kSurfaceForces, tail, 5);
+  db.ReopenCurrent();
+  const TBlockImage before = ResultBlocks(*db.ResultFile());
+  db.ModelSettings.AngleLimit1 = 10;
+  db.ModelSettings.AngleLimit2 = 10;
+  EXPECT_FALSE(db.ChangedAndProcess({ckSurfaceResults47}));
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), before), "");
+}
+
+// A combination added since the run: the stored combination results are
+// not the table's, and nothing is cut or superposed over them.
+TEST_F(SmoothedRebuildTest, ResultsOfOtherCombinationsAreLeftAsTheyWere) {
+  TKorvDataBase db;
+  Analyse(db, 30, "stale.kvs");
+  if (HasFatalFailure()) return;
+  const TBlockImage before = ResultBlocks(*db.ResultFile());
+  TTeherKombRec k{};
+  k.Factors[1] = 2;
+  db.Combinations().AddCombination(k, ctUser);
+  db.ModelSettings.AngleLimit1 = 10;
+  db.ModelSettings.AngleLimit2 = 10;
+  EXPECT_FALSE(db.ChangedAndProcess({ckSurfaceResults47}));
+  EXPECT_EQ(DifferingBlocks(ResultBlocks(*db.ResultFile()), before), "");
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The smoothed copies of the linear surface forces and surface bed
+// reactions, made anew when the smoothing settings change: the same steps as
+// the analysis takes after solving, on the stored load-case results, and the
+// user combinations superposed again from them.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "foundation/stores/PackedFile.h"
+#include "foundation/stores/SwapFile.h"
+#include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "model/core/KorvDataBase.h"
+#include "results/store/KvEredmFile.h"
+#include "results/store/SimitObj.h"
+
+namespace {
+
+constexpr int32_t kTextSmoothingRun = 2885;
+constexpr int32_t kForceRecordBytes = kSurfacePoints * kSurfaceForceValues * 4;  // 288
+constexpr int32_t kBedRecordBytes = kSurfacePoints * 3 * 4;                     // 108
+
+// The surface blocks of the linear results that hold a run per case and
+// per combination, in the order they are cut (the smoothed copies and the
+// groups are written anew afterwards).
+constexpr uint16_t kCutBlocks[] = {rblk::kSurfaceForces, rblk::kSmoothedSurfaceForces, rblk::kSurfaceBeds,
+                                   rblk::kSmoothedSurfaceBeds, 174, 175, 176, 177, 178, 179};
+
+// One smoothed copy: the smoothing fills a scratch store from the raw block,
+// which replaces the copy's block; no raw block, no copy.
+// Blocks of whole runs of every case and combination; a damaged one, or
+// results of other combinations than the model's, stop the rebuild before
+// anything is changed. (The groups' data blocks hold a
+// run of entries of its own length per result and are written anew anyway.)
+void CheckWholeRuns(const TPackedFile& file, int64_t results) {
+  // A table of combinations changed since the run: the stored runs are not
+  // those of the cases and combinations now listed.
+  const int64_t stored = std::max(file.GetBlockSize(rblk::kResultIndex), 0) / rblk::kIndexBytes;
+  if (stored > 0 && stored != results)
+    throw EResultFileDamaged("Result file: " + std::to_string(stored) + " stored results for " +
+                             std::to_string(results) + " cases and combinations");
+  const std::pair<uint16_t, int32_t> blocks[] = {
+      {rblk::kSurfaceForces, kForceRecordBytes}, {rblk::kSmoothedSurfaceForces, kForceRecordBytes},
+      {rblk::kSurfaceBeds, kBedRecordBytes},     {rblk::kSmoothedSurfaceBeds, kBedRecordBytes},
+      {174, 6}, {176, 6}, {178, 6}};
+  for (const auto& [id, bytes] : blocks) {
+    const int64_t length = std::max(file.GetBlockSize(id), 0);
+    if (length % (int64_t(bytes) * results) != 0)
+      throw EResultFileDamaged("Result file: block " + std::to_string(id) + " does not hold " +
+                               std::to_string(results) + " equal runs of " + std::to_string(bytes) + "-byte records");
+  }
+}
+
+// The store keeps a page per result of the surfaces, in memory while five
+// of them fit in its share of the memory.
+template <typename Smooth>
+void WriteSmoothedCopy(TPackedFile& file, int32_t surfaces, int32_t recordBytes, uint16_t target, Smooth&& smooth) {
+  TSwapFile scratch;
+  scratch.CreateSwapped(recordBytes, std::max(surfaces, 1), 5, 28);
+  smooth(scratch);
+  if (scratch.Count() > 0) scratch.SaveToPacked(file, target);
+  else file.DeleteBlock(target);
+}
+
+}  // namespace
+
+void TKorvDataBase::DropCombinationPart(uint16_t blockId) {
+  if (!resultFile_) return;
+  const int64_t N = LoadCaseCount(), M = CombinationCount();
+  const int64_t length = resultFile_->GetBlockSize(blockId);
+  if (M <= 0 || N < 0 || length <= 0) return;
+  // A block that is not whole runs of every case and combination is
+  // damaged: no part of a record is ever cut from it.
+  if (length % (N + M) != 0) return;
+  const int64_t perCase = length / (N + M);
+  if (perCase == 0) return;
+  resultFile_->DeleteBlockBytes(blockId, int32_t(perCase * N + 1), int32_t(perCase * M));
+}
+
+void TKorvDataBase::RebuildSmoothedSurfaceResults() {
+  // Nothing stored to smooth: nothing to open for writing either.
+  if (!resultFile_ || (resultFile_->GetBlockSize(rblk::kSurfaceForces) <= 0 &&
+                       resultFile_->GetBlockSize(rblk::kSurfaceBeds) <= 0))
+    return;
+  const int64_t results = LoadCaseCount() + CombinationCount();
+  if (results > 0) CheckWholeRuns(*resultFile_, results);
+  // Not writable: the user was told, and every result stays as it was.
+  if (!ReopenForWrite()) return;
+  struct TGiveBack {
+    TKorvDataBase& db;
+    ~TGiveBack() {
+      db.ReopenCurrent();
+      db.ProgressBarFinish();
+    }
+  } giveBack{*this};
+  ProgressBarStart(kTextSmoothingRun, 0);
+
+  TPackedFile& file = *resultFile_;
+  const int32_t caseCount = int32_t(LoadCaseCount());
+  const bool combinations = CombinationCount() > 0;
+  // Cut before the groups are saved: the fresh groups hold the load cases
+  // alone, and a cut after them would take away groups of the cases.
+  if (combinations)
+    for (const uint16_t id : kCutBlocks) DropCombinationPart(id);
+
+  TSimitObj smoothing(*this, rblk::kSmoothing);
+  smoothing.Build(caseCount, loads_.get(), false, double(ModelSettings.AngleLimit2),
+                  double(ModelSettings.AngleLimit1), true);
+  smoothing.SaveGroups(file);
+  const int32_t surfaces = int32_t(SurfaceCount());
+  WriteSmoothedCopy(file, surfaces, kForceRecordBytes, rblk::kSmoothedSurfaceForces, [&](TSwapFile& scratch) {
+    smoothing.SmoothSurfaceForces(1, file, true, 0, scratch, rblk::kSurfaceForces);
+  });
+  WriteSmoothedCopy(file, surfaces, kBedRecordBytes, rblk::kSmoothedSurfaceBeds, [&](TSwapFile& scratch) {
+    smoothing.SmoothBedReactions(1, file, true, scratch, rblk::kSurfaceBeds);
+  });
+  if (combinations) combinations_->RecombineSurfaceResults(file, caseCount);
+}
