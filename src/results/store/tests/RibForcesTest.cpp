@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -493,4 +495,40 @@ TEST(RibForcesStore, EnvelopeAndGoverningValuesFollowEachValueOnItsOwn) {
   TBordaIgeRec record;
   gov.Explain(3, 1, 1, 1, text, record);
   EXPECT_TRUE(text.empty());
+}
+
+// A seed of the result file fuzzer: the rib blocks of its frame with one
+// beam, design code 2 and a plate beside the rib (8 nodes, 1 rib, 1 plate,
+// 6 results).
+TEST(ResultFileSeeds, RibsWrittenOnRequest) {
+  const char* to = std::getenv("KORVAN_RESULT_SEEDS");
+  if (!to) GTEST_SKIP() << "KORVAN_RESULT_SEEDS not set";
+  constexpr int32_t kNodes = 8, kResults = 6;
+  TPackedFile f;
+  f.Create();
+  std::vector<float> forces, plates;
+  std::vector<int32_t> index;
+  for (int32_t r = 1; r <= kResults; ++r) {
+    for (int32_t node = 1; node <= 3; ++node)
+      for (int32_t c = 1; c <= 6; ++c) forces.push_back(RibStored(r, 1, node, c));
+    for (int32_t p = 1; p <= 9; ++p)
+      for (int32_t k = 0; k < 8; ++k) plates.push_back(PlateValue(r, 1, p, k));
+    index.push_back(r);
+    index.push_back(1);
+  }
+  f.WriteBlock(rblk::kRibForces, forces.data(), int32_t(forces.size() * 4));
+  f.WriteBlock(rblk::kSurfaceForces, plates.data(), int32_t(plates.size() * 4));
+  f.WriteBlock(rblk::kSmoothedSurfaceForces, plates.data(), int32_t(plates.size() * 4));
+  f.WriteBlock(rblk::kResultIndex, index.data(), int32_t(index.size() * 4));
+  // A joint of the rib with itself at its end node in every result.
+  std::vector<TBordaSimitRec> joints(size_t(kNodes * kResults), TBordaSimitRec{});
+  for (int32_t r = 0; r < kResults; ++r) joints[size_t(r * kNodes + 5)] = TBordaSimitRec{2, 4, 4, 3, 1};
+  f.WriteBlock(rblk::kRibJoints, joints.data(), int32_t(joints.size() * sizeof(TBordaSimitRec)));
+  std::vector<uint8_t> equilibrium(kResults * 96, 0);
+  f.WriteBlock(rblk::kEquilibrium, equilibrium.data(), int32_t(equilibrium.size()));
+  std::string bytes(size_t(f.Count()), '\0');
+  f.GetRange(1, f.Count(), bytes.data());
+  std::ofstream out(std::string(to) + "/ribs.kve", std::ios::binary);
+  out.put(char(((4 * 9 + 2) << 2) | 0));
+  out << bytes;
 }
