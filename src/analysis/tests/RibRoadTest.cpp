@@ -17,6 +17,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/LoadRecords.h"
+#include "model/core/ChangeSet.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/BordaFeszObj.h"
@@ -177,4 +178,16 @@ TEST_F(RibRoadTest, TheRibMomentAndThePlatesShareMakeTheWholeBeamMoment) {
   EXPECT_EQ(s.PointCount, 3);
   EXPECT_NEAR(s.v[2][1], mid.v[2][4] * 0.25 / kTBeamRibI, 1e-3 * std::fabs(mid.v[2][4] * 0.25 / kTBeamRibI));
   EXPECT_NEAR(s.v[2][2], -s.v[2][1], 1e-3 * std::fabs(s.v[2][1]));
+
+  // A stiffer rib section halves every bending stress, worked out again
+  // from the unchanged forces.
+  TSzelvenyRec section{};
+  ASSERT_TRUE(db.Sections().GetSection(1, section));
+  section.Iy = section.Iz = 2 * kTBeamRibI;
+  db.Sections().PutSection(1, section);
+  db.Changed({ckSectionProperties});
+  ASSERT_TRUE(db.ProcessChanges({39}));
+  TBordaFeszRec again;
+  ASSERT_TRUE(stresses.GetStress(1, n / 2, again));
+  EXPECT_NEAR(again.v[2][1], s.v[2][1] / 2, 1e-3 * std::fabs(s.v[2][1]));
 }
