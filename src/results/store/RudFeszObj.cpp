@@ -158,17 +158,20 @@ void TRudFeszObj::Build() {
   const int32_t results = forces_.ResultCount();
   TProgressRange progress(db_, kPhaseStresses, results);
   DataStore().ZeroRange(1, forces_.SubItemTotal());
+  // A beam's run of sections is read and written in one piece.
+  std::vector<TRudIgeRec> in;
+  std::vector<TRudFeszRec> out;
   for (int32_t r = 1; r <= results; ++r) {
     for (int32_t b = 1; b <= B; ++b) {
       TResultIndexRec e;
       forces_.GetIndexEntry(r, b, e);
       PutIndexEntry(IndexStore(), int64_t(r - 1) * B + b, e.First, e.Count);
-      for (int32_t p = 0; p < e.Count; ++p) {
-        TRudIgeRec f;
-        if (!forces_.GetRecord(int64_t(e.First) + p, f)) continue;
-        const TRudFeszRec out = BeamSectionStresses(sections[size_t(b - 1)], f);
-        DataStore().Put(int64_t(e.First) + p, &out);
-      }
+      if (e.Count < 1) continue;
+      in.resize(e.Count);
+      out.resize(e.Count);
+      if (!forces_.DataStore().GetRange(e.First, e.Count, in.data())) continue;
+      for (size_t p = 0; p < in.size(); ++p) out[p] = BeamSectionStresses(sections[size_t(b - 1)], in[p]);
+      DataStore().PutRange(e.First, e.Count, out.data());
     }
     db_.ProgressStep();
   }
