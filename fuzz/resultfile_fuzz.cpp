@@ -294,7 +294,10 @@ void WalkRibs(TStatikaIEredmObj& set) {
     for (int32_t k = -1; k <= R + 1; ++k) {
       set.RibForceEnvelope->GetForce(side, k, r);
       set.RibForceEnvelope->GetSource(side, k, source);
-      for (int16_t v : source.Result) Check(v >= 0 && v <= f.ResultCount(), "an envelope's source");
+      for (int32_t i = 0; i < kRibValues; ++i) {
+        const int16_t v = source.Result[i];
+        Check(v >= 0 && v <= f.ResultCount(), "an envelope's source");
+      }
       set.RibStressEnvelope->GetStress(side, k, s);
       set.RibStressEnvelope->GetSource(side, k, stressSource);
     }

@@ -263,7 +263,8 @@ void TBordaIgeObj::AddPlateShare() {
         for (const TPlateSide& side : beside) {
           surfaces->GetForces(r, side.Surface, plate);
           for (int node = 0; node < kRibNodes; ++node) {
-            const float* f = plate.p[side.Points[node]].v;
+            float f[kSurfaceForceValues];
+            std::memcpy(f, &plate.p[side.Points[node]], sizeof f);
             const double M[3][3] = {{f[3], f[5], f[6]}, {f[5], f[4], f[7]}, {f[6], f[7], 0}};
             const auto& T = side.T;
             double r11 = 0, r13 = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -326,9 +327,9 @@ TEST(RibJointAverage, TwoRibsAtAJointShareTheirEndForces) {
       for (int k = 0; k < 6; ++k) {
         const double a0 = RibStored(r, 1, na + 1, k + 1), b0 = RibStored(r, 2, 1, k + 1);
         if (!c.averaged) {
-          EXPECT_EQ(a.v[na][k], float(a0)) << r << " " << k;
-          EXPECT_EQ(b.v[0][k], float(b0)) << r << " " << k;
-          EXPECT_EQ(a.v[1][k], RibStored(r, 1, 2, k + 1)) << r << " " << k;
+          EXPECT_EQ(Val(a.v[na][k]), float(a0)) << r << " " << k;
+          EXPECT_EQ(Val(b.v[0][k]), float(b0)) << r << " " << k;
+          EXPECT_EQ(Val(a.v[1][k]), RibStored(r, 1, 2, k + 1)) << r << " " << k;
           continue;
         }
         const bool opposed = c.bothStart && (k == 2 || k == 5);
@@ -378,7 +379,7 @@ TEST(RibForcesStore, ReadsOutsideAndDamagedBlocksGiveZerosAndFalse) {
       TBordaIgeRec r;
       std::memset(&r, 0x5a, sizeof r);
       EXPECT_FALSE(set.RibForces->GetForce(o.result, o.rib, r)) << o.result << " " << o.rib;
-      for (int k = 0; k < kRibValues; ++k) EXPECT_EQ(r.v[k / 6][k % 6], 0.0f);
+      for (int k = 0; k < kRibValues; ++k) EXPECT_EQ(Val(r.v[k / 6][k % 6]), 0.0f);
       EXPECT_FALSE(set.RibForceEnvelope->GetForce(o.extreme, o.rib, r));
       TBordaIgeSourceRec s;
       EXPECT_FALSE(set.RibForceEnvelope->GetSource(o.extreme, o.rib, s));
@@ -435,14 +436,14 @@ TEST(RibForcesStore, EnvelopeAndGoverningValuesFollowEachValueOnItsOwn) {
       ASSERT_TRUE(set.RibForceEnvelope->GetForce(2, rib, maximum));
       ASSERT_TRUE(set.RibForceEnvelope->GetSource(1, rib, minSource));
       ASSERT_TRUE(set.RibForceEnvelope->GetSource(2, rib, maxSource));
-      EXPECT_EQ(minimum.v[node - 1][c - 1], lo);
-      EXPECT_EQ(maximum.v[node - 1][c - 1], hi);
-      EXPECT_EQ(minSource.Result[k], loAt) << rib << " " << k;
-      EXPECT_EQ(maxSource.Result[k], hiAt) << rib << " " << k;
+      EXPECT_EQ(Val(minimum.v[node - 1][c - 1]), lo);
+      EXPECT_EQ(Val(maximum.v[node - 1][c - 1]), hi);
+      EXPECT_EQ(Val(minSource.Result[k]), loAt) << rib << " " << k;
+      EXPECT_EQ(Val(maxSource.Result[k]), hiAt) << rib << " " << k;
     }
   TBordaIgeSourceRec tie;
   set.RibForceEnvelope->GetSource(1, 1, tie);
-  EXPECT_EQ(tie.Result[0], 1);  // the earlier of two equal minima
+  EXPECT_EQ(Val(tie.Result[0]), 1);  // the earlier of two equal minima
 
   // Governing: the permanent cases by their favourable or unfavourable
   // factor, one variable group leading at 1.5 and the other at 1.5 x 0.7

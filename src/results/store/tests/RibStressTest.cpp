@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -159,7 +160,7 @@ TEST(RibStressFormula, EachNodesStressPointsFollowTheBendingFormula) {
     std::memset(&rec, 0x5a, sizeof rec);
     EXPECT_FALSE(s.GetStress(o.result, o.rib, rec));
     EXPECT_EQ(rec.PointCount, 0);
-    EXPECT_EQ(rec.v[1][3], 0.0f);
+    EXPECT_EQ(Val(rec.v[1][3]), 0.0f);
   }
   // Equal stresses everywhere: the first point is both the smallest and the
   // largest.
@@ -202,14 +203,14 @@ TEST(RibStressEnvelope, StressPointsAndSourcesAreThoseOfTheEnvelopesOwnValues) {
     for (int node = 0; node < 3; ++node) {
       for (int s = 0; s < kRibStressSlots; ++s) {
         if (s >= 5 && s < 9) {
-          EXPECT_EQ(e.v[node][s], 0.0f);
+          EXPECT_EQ(Val(e.v[node][s]), 0.0f);
           continue;
         }
         int32_t at = 1;
         for (int32_t r = 2; r <= 3; ++r)
           if (kind == 1 ? per[r].v[node][s] < per[at].v[node][s] : per[r].v[node][s] > per[at].v[node][s]) at = r;
-        EXPECT_EQ(e.v[node][s], per[at].v[node][s]) << kind << " " << node << " " << s;
-        EXPECT_EQ(src.Result[node][s], at) << kind << " " << node << " " << s;
+        EXPECT_EQ(Val(e.v[node][s]), Val(per[at].v[node][s])) << kind << " " << node << " " << s;
+        EXPECT_EQ(Val(src.Result[node][s]), at) << kind << " " << node << " " << s;
       }
       TBordaFeszRec own = e;
       FindRibStressPoints(own);
@@ -222,8 +223,8 @@ TEST(RibStressEnvelope, StressPointsAndSourcesAreThoseOfTheEnvelopesOwnValues) {
   // force of result 1: two results behind one record.
   TBordaFeszSourceRec src;
   set.RibStressEnvelope->GetSource(2, 1, src);
-  EXPECT_EQ(src.Result[0][1], 2);  // point 2 at z = 0.3
-  EXPECT_EQ(src.Result[0][3], 1);  // point 4 at z = -0.2
+  EXPECT_EQ(Val(src.Result[0][1]), 2);  // point 2 at z = 0.3
+  EXPECT_EQ(Val(src.Result[0][3]), 1);  // point 4 at z = -0.2
 }
 
 // A change of sections empties the rib stresses of every kind; the next
