@@ -133,7 +133,7 @@ void WalkTrusses(TStatikaIEredmObj& set) {
       const bool inside = res >= 1 && res <= f.ResultCount() && t >= 1 && t <= N;
       Check(inside || f.GetForce(res, t) == 0, "a read outside gave a value");
       const float s = set.TrussStresses->GetStress(res, t);
-      Check(std::isfinite(s) || !std::isfinite(f.GetForce(res, t)), "a stress that is no number");
+      Check(std::isfinite(s), "a stress that is no number");
       Check(inside || s == 0, "a stress outside");
     }
   for (int32_t side = -1; side <= 3; ++side)
@@ -259,6 +259,9 @@ void WalkStresses(TStatikaIEredmObj& set) {
           const bool got = o->GetStress(res, b, s, r);
           Check(got || r.x == 0, "a failed read left data");
           Check(r.PointCount <= 9 && r.MinPoint <= r.PointCount && r.MaxPoint <= r.PointCount, "stress points");
+          if (o != set.GoverningBeamStresses.get())
+            for (int32_t slot = 1; slot <= kStressSlots; ++slot)
+              Check(std::isfinite(StressSlot(r, slot)), "a stress that is no number");
         }
   }
   if (TMertRudFeszObj* g = set.GoverningBeamStresses.get())
@@ -284,8 +287,7 @@ void WalkRibs(TStatikaIEredmObj& set) {
       Check(s.PointCount <= 9, "stress points");
       for (int32_t node = 0; node < 3; ++node) {
         Check(s.MinPoint[node] <= s.PointCount && s.MaxPoint[node] <= s.PointCount, "stress points");
-        for (int32_t v = 0; v < kRibStressSlots; ++v)
-          Check(std::isfinite(s.v[node][v]) || !std::isfinite(r.v[node][0]), "a stress that is no number");
+        for (int32_t v = 0; v < kRibStressSlots; ++v) Check(std::isfinite(s.v[node][v]), "a stress that is no number");
       }
     }
   TBordaIgeSourceRec source;
@@ -299,6 +301,8 @@ void WalkRibs(TStatikaIEredmObj& set) {
         Check(v >= 0 && v <= f.ResultCount(), "an envelope's source");
       }
       set.RibStressEnvelope->GetStress(side, k, s);
+      for (int32_t node = 0; node < 3; ++node)
+        for (int32_t v = 0; v < kRibStressSlots; ++v) Check(std::isfinite(s.v[node][v]), "an envelope that is no number");
       set.RibStressEnvelope->GetSource(side, k, stressSource);
     }
   std::string text;

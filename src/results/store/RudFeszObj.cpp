@@ -24,6 +24,13 @@ constexpr int32_t kIndexBytes = 5;
 
 bool UsableDivisor(double d) { return d != 0 && std::isfinite(d); }
 
+// A stress that is no number, or beyond a single's range, comes only from
+// a damaged record or section: it reads as 0, never as an infinity.
+float StoredStress(double v) {
+  const float f = float(v);
+  return std::isfinite(f) ? f : 0.0f;
+}
+
 bool StressSlotValid(const TRudFeszRec& r, int32_t slot) { return slot > kStressPointSlots || slot <= r.PointCount; }
 
 std::vector<int32_t> StressIncluded(const TStatikaIEredmObj& set, int32_t available) {
@@ -97,11 +104,11 @@ TRudFeszRec BeamSectionStresses(const TSzelvenyRec& s, const TRudIgeRec& f) {
   const int32_t n = std::min<int32_t>(s.StressPointCount, kStressPointSlots);
   for (int32_t i = 0; i < n; ++i) {
     const double y = s.StressPoints[i].y, z = s.StressPoints[i].z;
-    r.Stress[i] = float(N / A + (My * Iz + Mz * Iyz) * z / D - (Mz * Iy + My * Iyz) * y / D);
+    r.Stress[i] = StoredStress(N / A + (My * Iz + Mz * Iyz) * z / D - (Mz * Iy + My * Iyz) * y / D);
   }
   const double Ay = s.Ay, Az = s.Az;
-  r.TauY = float(Vy / (UsableDivisor(Ay) ? Ay : A));
-  r.TauZ = float(Vz / (UsableDivisor(Az) ? Az : A));
+  r.TauY = StoredStress(Vy / (UsableDivisor(Ay) ? Ay : A));
+  r.TauZ = StoredStress(Vz / (UsableDivisor(Az) ? Az : A));
   r.PointCount = uint8_t(n);
   FindStressPoints(r);
   return r;

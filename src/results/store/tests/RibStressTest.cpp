@@ -151,6 +151,25 @@ TEST(RibStressFormula, EachNodesStressPointsFollowTheBendingFormula) {
       }
     }
   }
+  // Forces no section can turn into a stress (a damaged block: not a
+  // number, the largest single) give 0 there, never an infinity.
+  {
+    const float nanForce = std::numeric_limits<float>::quiet_NaN(), huge = std::numeric_limits<float>::max();
+    TRibStressModel d({cases[0]}, 1);
+    d.Write(1, [&](int32_t, int32_t, int32_t node, int32_t c) {
+      return node == 1 ? (c == 1 ? nanForce : 1.0f) : node == 2 ? (c == 5 ? huge : 1.0f) : (c == 2 ? -huge : 1.0f);
+    });
+    TStatikaIEredmObj& damaged = d.Open();
+    ASSERT_TRUE(damaged.Prepare({39}));
+    TBordaFeszRec rec;
+    ASSERT_TRUE(damaged.RibStresses->GetStress(1, 1, rec));
+    for (int node = 0; node < 3; ++node)
+      for (int k = 0; k < kRibStressSlots; ++k) EXPECT_TRUE(std::isfinite(rec.v[node][k])) << node << " " << k;
+    EXPECT_EQ(Val(rec.v[0][0]), 0.0f);  // N / A of a force that is no number
+    EXPECT_EQ(Val(rec.v[1][1]), 0.0f);  // the largest moment over the section modulus
+    EXPECT_EQ(Val(rec.v[2][9]), 0.0f);  // the largest shear force over the shear area
+    EXPECT_NE(Val(rec.v[2][0]), 0.0f);  // a node's other stresses stand
+  }
   // Outside the store: zeros and false.
   const struct {
     int32_t result, rib;
