@@ -107,7 +107,10 @@ void WalkSupports(TStatikaIEredmObj& set) {
         const bool got = f.GetPoint(res, s, p, r);
         Check(got || r.v[0] == 0, "a failed read left data");
       }
-  if (f.Resultants()) Check(f.Resultants()->Count() == f.SubItemTotal(), "one magnitude per record");
+  // A store whose blocks contradict each other reads as empty: so do its
+  // magnitudes.
+  if (f.Resultants())
+    Check(f.Resultants()->Count() == (f.ResultCount() > 0 ? f.SubItemTotal() : 0), "one magnitude per record");
   for (const TTamIgeObj* o : {static_cast<const TTamIgeObj*>(set.SupportForceEnvelope.get()),
                               static_cast<const TTamIgeObj*>(set.GoverningSupportForces.get())}) {
     if (!o) continue;
