@@ -247,8 +247,13 @@ void TBordaIgeObj::AddPlateShare() {
   const std::vector<int64_t> lines = RibLines(db_, ribs);
   const std::vector<std::vector<TPlateSide>> sides = RibAdjacency(db_, lines, excluded_);
   std::vector<float> width(size_t(ribs) + 1, 0.0f);
-  for (int32_t k = 1; k <= ribs; ++k)
+  for (int32_t k = 1; k <= ribs; ++k) {
     if (lines[size_t(k)] > 0) width[size_t(k)] = ReadPlateWidth(db_, lines[size_t(k)]);
+    // A width that is no positive number (a damaged line record) carries
+    // no plate: the rib keeps its element forces.
+    const float w = width[size_t(k)];
+    if (!(w > 0) || !std::isfinite(w)) excluded_[size_t(k)] = 1;
+  }
   {
     TProgressRange progress(db_, kPhasePlateShare, results);
     TFelIgeRec plate;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -258,6 +259,30 @@ TEST(RibPlateShare, TheElementsBesideARibAddTheirMomentAndShearOverThePlateWidth
   TBordaIgeRec rec;
   ASSERT_TRUE(set.RibForces->GetForce(1, 1, rec));
   EXPECT_NEAR(rec.v[0][4], RibStored(1, 1, 1, 5) + PlateValue(1, 1, 1, 3) * kRibWidth, 1e-4);
+}
+
+// A plate width that is no positive number carries no plate: the rib keeps
+// its element forces, whatever lies beside it.
+TEST(RibPlateShare, ARibWithoutAUsablePlateWidthKeepsItsElementForces) {
+  const float widths[] = {0, -0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+  for (const float width : widths) {
+    SCOPED_TRACE(width);
+    TRibModel m;
+    for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{2, 0, 0}, TVector3{2, 1, 0}, TVector3{0, 1, 0}})
+      m.Node(p.x, p.y, p.z);
+    const int32_t rib = m.Rib(1, 2, width);
+    m.Plate({1, 2, 3, 4}, {rib, m.Line(2, 3), m.Line(3, 4), m.Line(4, 1)});
+    m.Write(2);
+    TStatikaIEredmObj& set = m.Open();
+    ASSERT_TRUE(set.Prepare({36}));
+    EXPECT_TRUE(set.RibForces->Excluded(1));
+    for (int32_t r = 1; r <= 2; ++r) {
+      TBordaIgeRec rec;
+      ASSERT_TRUE(set.RibForces->GetForce(r, 1, rec));
+      for (int32_t k = 0; k < kRibValues; ++k)
+        EXPECT_EQ(Val(rec.v[k / 6][k % 6]), RibStored(r, 1, k / 6 + 1, k % 6 + 1)) << r << " " << k;
+    }
+  }
 }
 
 // Loading reads the block as it is each time: the share is added once per
