@@ -26,6 +26,7 @@
 #include "ui/main/frSzamitas.h"
 #include "ui/main/frMeshAbort.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/StoreResultObjects.h"
 #include "ui/views/TaskObj.h"
 
 namespace {
