@@ -164,8 +164,9 @@ class TLineLabels {
     const bool alike =
         !properties || (rl.Material == ro.Material && rl.Section == ro.Section && SameLocalSystem(l, o));
     if (!alike || !Same(E, C, kJointTolerance)) {
-      SetFlag(layer, l, node, alike ? 0 : 1);
-      SetFlag(layer, o, node, alike ? 0 : 1);
+      // Not one member running on: each end is labelled.
+      SetFlag(layer, l, node, 1);
+      SetFlag(layer, o, node, 1);
       return;
     }
     bool keep = (Ci < C && Ei < E) || (Ci > C && Ei > E);
