@@ -32,21 +32,52 @@ class TBufferWalk {
     nodes = db.Nodes().Count();
     surfaces = db.SurfaceCount();
   }
+  // Room for one layer of the buffer the group fills (0 nodes, 1 lines, 2
+  // surfaces; nodes also for groups that fill all three).
+  void Reserve(int32_t buffer) {
+    if (buffer == 0) {
+      nodeValues.reserve(size_t(nodes));
+      lineEntries.reserve(lines.size());
+      linePoints.reserve(lines.size() * 3);
+      surfaceRecords.reserve(size_t(surfaces));
+    } else if (buffer == 1) {
+      lineEntries.reserve(lines.size());
+      linePoints.reserve(lines.size() * 3);
+    } else {
+      surfaceRecords.reserve(size_t(surfaces));
+    }
+  }
 
-  // One line entry of the current layer, its points appended in order.
+  // One line entry of the current layer, its points appended in order; the
+  // layer's entries and points are written at once by Flush.
   void AddLine(const TLineValuePoint* points, size_t n) {
-    n = std::min(n, kLineValueMaxPoints);
-    TVonRajzPufObj& b = v.LineValues;
-    const int64_t first = b.SubItemTotal() + 1;
-    TLineValueEntry e{int32_t(first), uint8_t(n), 0, 0};
-    b.IndexStore().Append(&e);
-    if (n > 0) b.DataStore().PutRange(first, int64_t(n), points);
+    n = points ? std::min(n, kLineValueMaxPoints) : 0;
+    if (lineEntries.empty()) lineBase = v.LineValues.SubItemTotal();
+    lineEntries.push_back({int32_t(lineBase + int64_t(linePoints.size()) + 1), uint8_t(n), 0, 0});
+    if (n > 0) linePoints.insert(linePoints.end(), points, points + n);
   }
   void AddLine(const std::vector<TLineValuePoint>& p) { AddLine(p.data(), p.size()); }
   void AddSurface(const float (&values)[9], bool tiny) {
     TFelRajzRec r{};
     for (int k = 0; k < 9; ++k) r.Values[k] = tiny ? Tiny(values[k]) : values[k];
-    v.SurfaceValues.Append(&r);
+    surfaceRecords.push_back(r);
+  }
+  void AddNode(float x) { nodeValues.push_back(x); }
+  // Writes what the layer gathered after what the buffers hold.
+  void Flush() {
+    if (!nodeValues.empty())
+      v.NodeValues.PutRange(v.NodeValues.Count() + 1, int64_t(nodeValues.size()), nodeValues.data());
+    if (!lineEntries.empty()) {
+      TVonRajzPufObj& b = v.LineValues;
+      if (!linePoints.empty()) b.DataStore().PutRange(lineBase + 1, int64_t(linePoints.size()), linePoints.data());
+      b.IndexStore().PutRange(b.Count() + 1, int64_t(lineEntries.size()), lineEntries.data());
+    }
+    if (!surfaceRecords.empty())
+      v.SurfaceValues.PutRange(v.SurfaceValues.Count() + 1, int64_t(surfaceRecords.size()), surfaceRecords.data());
+    nodeValues.clear();
+    lineEntries.clear();
+    linePoints.clear();
+    surfaceRecords.clear();
   }
   int32_t CornerCount(int64_t s, uint8_t* kind = nullptr) const {
     TSurfaceRec r{};
@@ -85,73 +116,83 @@ class TBufferWalk {
   const TViewDesignResults& design;
   std::vector<TResultLine> lines;
   int64_t nodes = 0, surfaces = 0;
+  std::vector<float> nodeValues;
+  std::vector<TLineValueEntry> lineEntries;
+  std::vector<TLineValuePoint> linePoints;
+  int64_t lineBase = 0;
+  std::vector<TFelRajzRec> surfaceRecords;
 };
 
 void TBufferWalk::Displacements(int32_t group, int32_t id, int32_t layers) {
   const int32_t base = group == 15 ? 15 : group == 69 ? 69 : group == 171 ? 171 : 1;
   const int32_t c = id - base;  // 0..5 a component, 6 and 7 the resultant pair
   auto pick = [c](const TDisplacementValues& d) { return c < 6 ? d.v[c] : d.Resultant[c - 6]; };
-  const int64_t lineCount = int64_t(lines.size()) - 1;
+  const size_t lineCount = lines.size() - 1;
   TDisplacementValues d{};
   std::vector<TBeamSectionValues> sections;
   std::vector<TLineValuePoint> points;
+  // The layer's node values, and the second point of each line's list (what
+  // a surface edge on the line shows).
+  std::vector<float> at(size_t(nodes + 1)), second(lineCount + 1);
   for (int32_t layer = 0; layer < layers; ++layer) {
     const int32_t r = v.ResultNumber + layer;
     for (int64_t n = 1; n <= nodes; ++n) {
-      if (results) results->Displacement(0, n, r, d);
-      v.NodeValues.Add(results ? pick(d) : 0.0f);
+      at[size_t(n)] = results && results->Displacement(0, n, r, d) ? pick(d) : 0.0f;
+      AddNode(at[size_t(n)]);
     }
-    const int64_t nodeBase = int64_t(layer) * nodes;
-    for (int64_t l = 1; l <= lineCount; ++l) {
-      const TResultLine& line = lines[size_t(l)];
-      const float a = v.NodeValues.GetValue(nodeBase + line.StartNode);
-      const float b = v.NodeValues.GetValue(nodeBase + line.EndNode);
+    auto node = [&](int32_t n) { return n >= 1 && n <= nodes ? at[size_t(n)] : 0.0f; };
+    for (size_t l = 1; l <= lineCount; ++l) {
+      const TResultLine& line = lines[l];
+      const float a = node(line.StartNode), b = node(line.EndNode);
       const float length = float(line.Length);
-      points.clear();
       if (line.Kind == 2 || line.Kind == 5) {
         float m = 0;
-        if (results && results->Displacement(1, l, r, d)) m = pick(d);
-        points = {{0, Tiny(a)}, {length / 2, Tiny(m)}, {length, Tiny(b)}};
+        if (results && results->Displacement(1, int64_t(l), r, d)) m = pick(d);
+        const TLineValuePoint p[3] = {{0, Tiny(a)}, {length / 2, Tiny(m)}, {length, Tiny(b)}};
+        second[l] = p[1].Value;
+        AddLine(p, 3);
       } else if (line.Kind == 1 && (group == 1 || group == 15)) {
+        points.clear();
         if (results) results->BeamSections(line.ResultIndex, r, 1, sections);
         else sections.clear();
         TLocalFrame f{};
-        if (!sections.empty()) db.Lines().GetLocalSystem(l, f);
+        if (!sections.empty()) db.Lines().GetLocalSystem(int64_t(l), f);
         for (const TBeamSectionValues& s : sections) {
           float value = 0;
           if (c >= 6) {
             value = s.Resultant[c - 6];
           } else {
             double g[3];
-            const int32_t at = c < 3 ? 0 : 3;
-            LocalToGlobalAxes(f, s.v[at], s.v[at + 1], s.v[at + 2], g);
+            const int32_t from = c < 3 ? 0 : 3;
+            LocalToGlobalAxes(f, s.v[from], s.v[from + 1], s.v[from + 2], g);
             value = float(g[c % 3]);
           }
           points.push_back({s.Position, Tiny(value)});
         }
+        second[l] = points.size() >= 2 ? points[1].Value : 0.0f;
+        AddLine(points);
       } else {
-        points = {{0, Tiny(a)}, {length, Tiny(b)}};
+        const TLineValuePoint p[2] = {{0, Tiny(a)}, {length, Tiny(b)}};
+        second[l] = p[1].Value;
+        AddLine(p, 2);
       }
-      AddLine(points);
     }
-    const int64_t lineBase = int64_t(layer) * lineCount;
     for (int64_t s = 1; s <= surfaces; ++s) {
-      TSurfaceRec rec{};
-      db.Surfaces().GetSurface(s, rec);
+      const TSurfaceRec& rec = db.Surfaces().Surface(s);
       float out[9] = {};
       if (rec.Kind != 0) {
         const int32_t corners = rec.CornerCount == 3 ? 3 : 4;
         for (int32_t i = 0; i < corners; ++i) {
-          out[2 * i] = v.NodeValues.GetValue(nodeBase + Val(rec.Corners[i]));
-          // The edge takes the second point of its line's list, when it has one.
-          std::vector<TLineValuePoint> edge;
-          ReadLinePoints(v.LineValues, lineBase + Val(rec.Edges[i]), edge, 2);
-          out[2 * i + 1] = edge.size() >= 2 ? edge[1].Value : 0.0f;
+          out[2 * i] = node(Val(rec.Corners[i]));
+          // The edge takes the second point of its line's list.
+          const int32_t e = Val(rec.Edges[i]);
+          out[2 * i + 1] = e >= 1 && size_t(e) <= lineCount ? second[size_t(e)] : 0.0f;
         }
         if (results && results->Displacement(2, s, r, d)) out[2 * corners] = pick(d);
       }
       AddSurface(out, true);
     }
+    Flush();
   }
 }
 
@@ -600,6 +641,7 @@ void TViewData::BuildResultBuffers() {
       if (group == 1) db.ProcessChanges({1});
       RequestViewResults(db, AnalysisKind, EnvelopeKind, group);
       TBufferWalk w(*this, db);
+      w.Reserve(buffer);
       const int32_t layers = std::max(LayerCount, 1);
       switch (group) {
         case 1: case 15: case 69: case 171: w.Displacements(group, id, layers); break;
@@ -623,6 +665,7 @@ void TViewData::BuildResultBuffers() {
         case 169: w.BedModuli(id, layers); break;
         default: break;
       }
+      w.Flush();
     }
   }
   BuildNodeExtremes();

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
-#include "foundation/stores/ChainFile.h"
 #include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/LocalFrame.h"
@@ -36,19 +35,49 @@ struct TCsr {
   const int32_t* end(int64_t i) const { return values.data() + offsets[size_t(i)]; }
 };
 
-void ChainToCsr(TChainFile& chain, int64_t count, TCsr& csr) {
+// Entry -> values from (entry, value) pairs given in value order, so that
+// each entry lists its values in the order they came (a counting sort).
+template <class ForEachPair>
+void BuildCsr(int64_t count, TCsr& csr, const ForEachPair& forEach) {
   csr.offsets.assign(size_t(count + 1), 0);
-  csr.values.clear();
-  std::vector<uint8_t> payload(size_t(std::max(chain.PayloadSize(), 4)));
-  for (int64_t i = 1; i <= count; ++i) {
-    if (i <= chain.Count() && chain.First(i) != 0)
-      while (chain.NextPayload(payload.data()) != 0) {
-        int32_t v = 0;
-        std::memcpy(&v, payload.data(), 4);
-        csr.values.push_back(v);
-      }
-    csr.offsets[size_t(i)] = int64_t(csr.values.size());
-  }
+  forEach([&](int64_t entry, int32_t) {
+    if (entry >= 1 && entry <= count) ++csr.offsets[size_t(entry)];
+  });
+  for (size_t k = 1; k < csr.offsets.size(); ++k) csr.offsets[k] += csr.offsets[k - 1];
+  csr.values.assign(size_t(csr.offsets.back()), 0);
+  std::vector<int64_t> next(csr.offsets.begin(), csr.offsets.end() - 1);
+  forEach([&](int64_t entry, int32_t value) {
+    if (entry >= 1 && entry <= count) csr.values[size_t(next[size_t(entry - 1)]++)] = value;
+  });
+}
+
+// The lines ending in each node, in line order (as the model's chain of
+// the lines at a node lists them).
+void NodeLinesCsr(TKorvDataBase& db, TCsr& csr) {
+  const TDBVonalObj& lines = db.Lines();
+  BuildCsr(db.Nodes().Count(), csr, [&](const auto& put) {
+    for (int32_t l = 1; l <= lines.Count(); ++l) {
+      const TLineNodeRec& r = lines.Line(l);
+      put(Val(r.N1), l);
+      put(Val(r.N2), l);
+    }
+  });
+}
+
+// The surface elements with a corner at each node, and those with each line
+// as an edge, in element order.
+void SurfaceCsrs(TKorvDataBase& db, TCsr& atNodes, TCsr& onLines) {
+  const TDBFeluletObj& surfaces = db.Surfaces();
+  auto each = [&](bool edges, const auto& put) {
+    for (int32_t s = 1; s <= surfaces.Count(); ++s) {
+      const TSurfaceRec& r = surfaces.Surface(s);
+      const uint8_t n = r.CornerCount;
+      if (n != 3 && n != 4) continue;
+      for (int k = 0; k < n; ++k) put(edges ? Val(r.Edges[k]) : Val(r.Corners[k]), s);
+    }
+  };
+  BuildCsr(db.Nodes().Count(), atNodes, [&](const auto& put) { each(false, put); });
+  BuildCsr(db.Lines().Count(), onLines, [&](const auto& put) { each(true, put); });
 }
 
 // How many layers a label pass computes: two when the buffer holds exactly
@@ -68,7 +97,7 @@ class TLineLabels {
     points.resize(size_t(m));
     if (m > 0) v.LineValues.DataStore().GetRange(1, m, points.data());
     for (TLineValueEntry& e : entries) e.StartLabel = e.EndLabel = 0;
-    ChainToCsr(db.Nodes().GetLineChain(), db.Nodes().Count(), nodeLines);
+    NodeLinesCsr(db, nodeLines);
   }
   void Write() {
     if (!entries.empty()) v.LineValues.IndexStore().PutRange(1, int64_t(entries.size()), entries.data());
@@ -195,7 +224,7 @@ void TViewData::BuildNodeExtremes() {
   const int64_t nodes = db.Nodes().Count(), records = NodeValues.Count();
   std::vector<uint8_t> flags(size_t(records), 0);
   TCsr nodeLines;
-  ChainToCsr(db.Nodes().GetLineChain(), nodes, nodeLines);
+  NodeLinesCsr(db, nodeLines);
   std::vector<TLineNodeRec> ends(size_t(db.Lines().Count() + 1));
   for (int64_t l = 1; l < int64_t(ends.size()); ++l) db.Lines().GetLine(l, ends[size_t(l)]);
   std::vector<float> values(static_cast<size_t>(records));
@@ -251,7 +280,13 @@ void TViewData::BuildSupportLineLabels() {
   const int32_t layers = LabelLayers(LineValues.Count(), w.lineCount);
   const int64_t nodes = db.Nodes().Count();
   TCsr lineSupports;
-  ChainToCsr(db.Lines().GetLineSupportChain(), w.lineCount, lineSupports);
+  // The line supports (kinds 5 and 6) on each line, in support order.
+  BuildCsr(w.lineCount, lineSupports, [&](const auto& put) {
+    for (int32_t k = 1; k <= db.Supports().Count(); ++k) {
+      const TSupportRec& r = db.Supports().Support(k);
+      if (r.Kind == 5 || r.Kind == 6) put(Val(r.Ref), k);
+    }
+  });
   struct TNote {
     int64_t line;
     size_t point;  // 0 the list's first point, 2 its third
@@ -360,12 +395,23 @@ void TViewData::BuildSurfaceExtremes() {
   SurfaceValues.GetRange(1, records, values.data());
   std::vector<TFelSzelsoRec> flags(static_cast<size_t>(records), TFelSzelsoRec{});
   std::vector<uint8_t> visit(size_t(records) * 8, 1);
-  std::vector<TSurfaceRec> rec(size_t(surfaces + 1));
-  for (int64_t s = 1; s <= surfaces; ++s) db.Surfaces().GetSurface(s, rec[size_t(s)]);
-  auto corners = [&](int64_t s) { return rec[size_t(s)].CornerCount == 3 ? 3 : 4; };
-  TCsr nodeLines, lineSurfaces;
-  ChainToCsr(db.Nodes().GetLineChain(), db.Nodes().Count(), nodeLines);
-  ChainToCsr(db.Lines().GetSurfaceChain(), db.Lines().Count(), lineSurfaces);
+  const TDBFeluletObj& table = db.Surfaces();
+  auto corners = [&](int64_t s) { return table.Surface(s).CornerCount == 3 ? 3 : 4; };
+  const int64_t nodeCount = db.Nodes().Count();
+  TCsr nodeSurfaces, lineSurfaces;
+  SurfaceCsrs(db, nodeSurfaces, lineSurfaces);
+  auto cornerOf = [&](int64_t h, int32_t node) {
+    const TSurfaceRec& r = table.Surface(h);
+    for (int32_t k = 0; k < corners(h); ++k)
+      if (Val(r.Corners[k]) == node) return k + 1;
+    return 0;
+  };
+  auto edgeOf = [&](int64_t h, int32_t line) {
+    const TSurfaceRec& r = table.Surface(h);
+    for (int32_t k = 0; k < corners(h); ++k)
+      if (Val(r.Edges[k]) == line) return k + 1;
+    return 0;
+  };
   const int32_t layers = LabelLayers(records, surfaces);
   struct TCount {
     int32_t total = 0, higher = 0, lower = 0, equal = 0;
@@ -384,7 +430,7 @@ void TViewData::BuildSurfaceExtremes() {
     auto at = [&](int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
     auto visited = [&](int64_t h, int32_t point) -> uint8_t& { return visit[size_t(base + h - 1) * 8 + size_t(point - 1)]; };
     for (int64_t m = 1; m <= surfaces && base + m <= records; ++m) {
-      const TSurfaceRec& r = rec[size_t(m)];
+      const TSurfaceRec& r = table.Surface(m);
       if (r.Kind == 0) continue;
       const int32_t n = corners(m);
       TFelSzelsoRec& out = flags[size_t(base + m - 1)];
@@ -393,20 +439,19 @@ void TViewData::BuildSurfaceExtremes() {
         const float x = at(m, 2 * i - 1);
         const int32_t node = Val(r.Corners[i - 1]);
         TCount count;
-        if (node >= 1 && node <= db.Nodes().Count())
-          for (const int32_t* l = nodeLines.begin(node); l != nodeLines.end(node); ++l) {
-            if (*l < 1 || *l > db.Lines().Count()) continue;
-            for (const int32_t* h = lineSurfaces.begin(*l); h != lineSurfaces.end(*l); ++h) {
-              if (*h < 1 || *h > surfaces || base + *h > records) continue;
-              const int32_t c = db.Surfaces().IndexOfCorner(*h, node);
-              if (c == 0) continue;
-              const int32_t nh = corners(*h);
-              if (!visited(*h, 2 * c - 1) || !Same(x, at(*h, 2 * c - 1), kCornerTolerance)) continue;
-              count.total += 2;
-              count.Neighbour(at(*h, 2 * c), x);
-              count.Neighbour(at(*h, c == 1 ? 2 * nh : 2 * c - 2), x);
-              visited(*h, 2 * c - 1) = 0;
-            }
+        // The elements on the lines ending in the node are those with a
+        // corner there; each is compared once.
+        if (node >= 1 && node <= nodeCount)
+          for (const int32_t* h = nodeSurfaces.begin(node); h != nodeSurfaces.end(node); ++h) {
+            if (*h < 1 || *h > surfaces || base + *h > records) continue;
+            const int32_t c = cornerOf(*h, node);
+            if (c == 0) continue;
+            const int32_t nh = corners(*h);
+            if (!visited(*h, 2 * c - 1) || !Same(x, at(*h, 2 * c - 1), kCornerTolerance)) continue;
+            count.total += 2;
+            count.Neighbour(at(*h, 2 * c), x);
+            count.Neighbour(at(*h, c == 1 ? 2 * nh : 2 * c - 2), x);
+            visited(*h, 2 * c - 1) = 0;
           }
         out.Bytes[2 * i - 2] = count.Decision();
         // Edge i: the elements on its line.
@@ -416,7 +461,7 @@ void TViewData::BuildSurfaceExtremes() {
         if (line >= 1 && line <= db.Lines().Count())
           for (const int32_t* h = lineSurfaces.begin(line); h != lineSurfaces.end(line); ++h) {
             if (*h < 1 || *h > surfaces || base + *h > records) continue;
-            const int32_t e = db.Surfaces().IndexOfEdge(*h, line);
+            const int32_t e = edgeOf(*h, line);
             if (e == 0) continue;
             const int32_t nh = corners(*h);
             if (!visited(*h, 2 * e) || !Same(y, at(*h, 2 * e), kCornerTolerance)) continue;

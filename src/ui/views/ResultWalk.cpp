@@ -9,6 +9,7 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/nodes_lines/LineRecords.h"
+#include "foundation/stores/PackedField.h"
 
 void GatherResultLines(TKorvDataBase& db, std::vector<TResultLine>& lines) {
   TDBVonalObj& l = db.Lines();
@@ -16,30 +17,37 @@ void GatherResultLines(TKorvDataBase& db, std::vector<TResultLine>& lines) {
   lines.assign(size_t(n + 1), TResultLine{});
   if (n > 0) l.GetResultIndex(1);  // brings the element numbers up to date once
   int32_t beams = 0, ribs = 0;
+  // Node coordinates read once; each line's attribute read in place.
+  const int64_t nodes = db.Nodes().Count();
+  std::vector<TVector3> at(size_t(nodes + 1));
+  for (int64_t k = 1; k <= nodes; ++k) db.Nodes().GetCoord(k, at[size_t(k)]);
   for (int64_t i = 1; i <= n; ++i) {
-    TLineInfoRec info{};
-    l.GetLineInfo(i, info);
+    const TLineAttrRec& attr = l.Attr(i);
+    const TLineNodeRec& ends = l.Line(i);
     TResultLine& r = lines[size_t(i)];
-    r.Kind = info.Kind;
-    r.StartNode = info.StartNode;
-    r.EndNode = info.EndNode;
-    r.ResultIndex = info.Attr.ElementNumber;
-    r.Material = info.Attr.Material;
-    r.Section = info.Attr.Section;
+    r.Kind = l.GetKind(i);
+    // The element's start end: the second stored node when its local x
+    // runs the other way (bars only).
+    const bool turned = r.Kind <= lkGap && attr.Direction == 2;
+    r.StartNode = turned ? Val(ends.N2) : Val(ends.N1);
+    r.EndNode = turned ? Val(ends.N1) : Val(ends.N2);
+    r.ResultIndex = Val(attr.ElementNumber);
+    r.Material = Val(attr.Material);
+    r.Section = Val(attr.Section);
     if (r.Kind == 1 || r.Kind == 2) {
       r.Ordinal = r.Kind == 1 ? ++beams : ++ribs;
       // Beams and ribs keep their three bed moduli first in their part.
       static_assert(offsetof(TBeamPart, Bed) == 0 && offsetof(TRibPart, Bed) == 0);
       for (int k = 0; k < 3; ++k) {
         float b = 0;
-        std::memcpy(&b, info.Attr.Raw + 4 * k, 4);
+        std::memcpy(&b, attr.Raw + 4 * k, 4);
         if (b > 0) r.Bed = true;
       }
     }
-    TVector3 a{}, b{};
-    db.Nodes().GetCoord(r.StartNode, a);
-    db.Nodes().GetCoord(r.EndNode, b);
-    r.Length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+    if (r.StartNode >= 1 && r.StartNode <= nodes && r.EndNode >= 1 && r.EndNode <= nodes) {
+      const TVector3 &a = at[size_t(r.StartNode)], &b = at[size_t(r.EndNode)];
+      r.Length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+    }
   }
 }
 

@@ -69,7 +69,7 @@ std::vector<TLineValuePoint> RangeLinePoints(TViewData& v, int64_t entry) {
 
 // The z translation of a beam's section in global axes, as the store holds
 // it in the bar's axes.
-float GlobalZ(TKorvDataBase& db, int64_t line, const TRudIgeRec& r) {
+float RangeGlobalZ(TKorvDataBase& db, int64_t line, const TRudIgeRec& r) {
   TLocalFrame f{};
   db.Lines().GetLocalSystem(line, f);
   return float(f[0][2] * r.v[0] + f[1][2] * r.v[1] + f[2][2] * r.v[2]);
@@ -118,7 +118,7 @@ TEST_F(ResultRangesOfAnalysedModels, TheFramesRangesAndBuffersAreTheStoresValues
         for (int32_t k = 0; k < int32_t(ix.Count); ++k) {
           TRudIgeRec s{};
           ASSERT_TRUE(set.BarDisplacements->GetRecord(Val(ix.First) + k, s));
-          const float z = GlobalZ(db, l, s);
+          const float z = RangeGlobalZ(db, l, s);
           e.Add(z);
           EXPECT_EQ(points[size_t(k)].Position, s.x);
           EXPECT_NEAR(points[size_t(k)].Value, z, 1e-12 + 1e-6 * std::fabs(z));
