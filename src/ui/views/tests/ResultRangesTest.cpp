@@ -334,6 +334,27 @@ class TRangeFakeResults : public TViewResultObjects {
     rec.MinPoint = 1, rec.MaxPoint = 9;
     s.assign(2, rec);
   }
+  // Support s: three records of (s, 10 s + k) for a line support, one of
+  // (s) for a nodal one.
+  void SupportForces(int64_t s, int32_t, std::vector<TSupportForceValues>& f) const override {
+    f.clear();
+    const bool line = s > 2;
+    for (int k = 0; k < (line ? 3 : 1); ++k) {
+      TSupportForceValues v{};
+      for (float& x : v.v) x = float(line ? 10 * s + k : s);
+      f.push_back(v);
+    }
+  }
+  bool BeamBed(int32_t, int32_t, TRudAgyReaRec& r) const override {
+    for (int k = 0; k < 6; ++k) r.v[k] = float(100 + k);
+    return true;
+  }
+  // Every point of element s: value p + 10 s for each force.
+  bool SurfaceForces(int64_t s, int32_t, TFelIgeRec& r) const override {
+    for (int p = 0; p < 9; ++p)
+      for (float& x : r.p[p].v) x = float(p + 10 * s);
+    return true;
+  }
 };
 
 class TRangeFakeDesign : public TViewDesignResults {
@@ -516,6 +537,66 @@ TEST_F(ResultRangeRules, DesignGroupsWithoutValuesAndTheReinforcementCheckCodes)
   // A line with exactly one steel record gets no points.
   v.BuildResultBuffers();
   EXPECT_TRUE(RangeLinePoints(v, 1).empty());
+}
+
+// Supports and beds: a later support at a node wins; a line support's three
+// records and a bed's two points share the line's list, the support's first.
+TEST_F(ResultRangeRules, SupportAndBedValuesInTheirBuffers) {
+  TViewData& v = View();
+  for (int32_t node : {2, 2}) {
+    TSupportRec r{};
+    r.Node = node;
+    db.Supports().AddSupport(r);
+  }
+  TSupportRec line{};
+  line.Kind = skLineGlobal;
+  line.Ref = 1;
+  db.Supports().AddSupport(line);
+  db.Lines().SetKind(1, lkBeam);
+  TLineAttrRec a{};
+  db.Lines().GetAttr(1, a);
+  a.Beam.Bed[2] = 1e4f;
+  db.Lines().PutAttr(1, a);
+  holder->Show(44, 1);
+  v.BuildResultBuffers();
+  ASSERT_EQ(v.NodeValues.Count(), 6);
+  for (int64_t n = 1; n <= 6; ++n) EXPECT_EQ(v.NodeValues.GetValue(n), n == 2 ? 2.0f : 0.0f) << n;
+  holder->Show(52, 1);
+  v.BuildResultBuffers();
+  const auto points = RangeLinePoints(v, 1);
+  ASSERT_EQ(points.size(), 5u);
+  const float expected[5] = {30, 31, 32, 102, 105};
+  for (size_t k = 0; k < 5; ++k) EXPECT_EQ(points[k].Value, expected[k]) << k;
+  EXPECT_EQ(points[1].Position, 0.5f);
+  v.UpdateRanges();
+  EXPECT_EQ(v.ModelRanges[51].Min, 30);
+  EXPECT_EQ(v.ModelRanges[51].Max, 105);
+}
+
+// Elements of type 0 show no displacement, but their forces; the variation
+// of a force against a reference of 0 is 0 everywhere, and its diagram scale
+// comes from the smallest magnitude.
+TEST_F(ResultRangeRules, PlainElementsAndVariationsWithoutAReference) {
+  TViewData& v = View();
+  holder->Show(3, 1);
+  v.BuildResultBuffers();
+  float values[9];
+  ASSERT_TRUE(ReadSurfaceValues(v.SurfaceValues, 2, values));
+  for (const float x : values) EXPECT_EQ(x, 0);
+  holder->Show(21, 1);
+  v.BuildResultBuffers();
+  ASSERT_TRUE(ReadSurfaceValues(v.SurfaceValues, 2, values));
+  for (int p = 0; p < 9; ++p) EXPECT_EQ(values[p], float(p + 20)) << p;
+  // The forces' variations are not there: the percentages are all 0.
+  db.ModelSettings.PercentReference = 2;
+  db.ModelSettings.PercentValue = 0;
+  holder->Show(125, 1);
+  v.BuildResultBuffers();
+  ASSERT_EQ(v.SurfaceValues.Count(), 2);
+  ASSERT_TRUE(ReadSurfaceValues(v.SurfaceValues, 1, values));
+  for (const float x : values) EXPECT_EQ(x, 0);
+  // 8 % of the model's diagonal (2 by 1) over 1e-10.
+  EXPECT_FLOAT_EQ(db.ModelSettings.ResultScales[124], float(0.08 * std::sqrt(5.0) / 1e-10));
 }
 
 }  // namespace
