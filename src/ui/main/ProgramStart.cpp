@@ -39,6 +39,7 @@ void InstallProgramServices() {
   InstallMessageBoxes();
   InstallMeshWindow();
   InstallCalcWindow();
+  BindResultObjectsProc = BindStoreResultObjects;
   InstallErrorListDialog();
   FontCharsetProc = LayerFontSupportsCharset;
   // Older model files are converted at open, and saved down on request.
