@@ -304,6 +304,47 @@ TEST_F(ResultRangesOfAnalysedModels, ALineSupportsRecordsRunAlongItsLine) {
   EXPECT_EQ(entry.EndLabel, 1);
 }
 
+// Mode shapes of vibration (ids 171 to 178) and buckling (69 to 76): mode r
+// of node n reads record (r - 1) x nodes + n of the set's shape block.
+TEST_F(ResultRangesOfAnalysedModels, ModeShapesAreReadByModeNumber) {
+  TKorvDataBase db;
+  db.Create();
+  fixture::BuildGrid(db, 3, 2, false);
+  fixture::AddLoadCases(db, 2);
+  const int32_t counts[3] = {int32_t(db.NodeCount()), int32_t(db.LineCount()), int32_t(db.SurfaceCount())};
+  // Shape value: 1000 k + 100 r + 10 c + e for entity e of kind k, mode r,
+  // component c; five vibration modes, two buckling modes.
+  auto shape = [](int k, int r, int c, int e) { return float(1000 * k + 100 * r + 10 * c + e); };
+  for (const auto& [block, modes] : {std::pair{rblk::kVibrationIShapes, 5}, std::pair{rblk::kBucklingShapes, 2}})
+    for (int k = 0; k < 3; ++k) {
+      std::vector<float> b;
+      for (int r = 1; r <= modes; ++r)
+        for (int e = 1; e <= counts[k]; ++e)
+          for (int c = 0; c < 6; ++c) b.push_back(shape(k, r, c, e));
+      db.ResultFile()->WriteBlock(uint16_t(block + k), b.data(), int32_t(b.size() * 4));
+    }
+  fixture::WriteResultSets(db, (1 << 3) | (1 << 5));
+  TRangeViewHolder h(db);
+  TViewData& v = *h.view;
+  struct Case {
+    uint8_t kind;
+    int32_t id, entry;
+  };
+  for (const Case& c : {Case{3, 173, 1}, Case{3, 171, 2}, Case{5, 70, 1}}) {
+    SCOPED_TRACE(c.id);
+    h.Show(c.id, c.entry, 0, c.kind);
+    const int32_t r = v.ResultNumber, comp = (c.id - 69) % 102;
+    ASSERT_GE(r, 1);
+    v.UpdateRanges();
+    v.BuildResultBuffers();
+    ASSERT_EQ(v.NodeValues.Count(), counts[0]);
+    for (int e = 1; e <= counts[0]; ++e) EXPECT_EQ(v.NodeValues.GetValue(e), shape(0, r, comp, e)) << e;
+    // Over nodes and surface centres (the grid's lines have no midpoints).
+    EXPECT_EQ(v.ModelRanges[size_t(c.id - 1)].Min, shape(0, r, comp, 1));
+    EXPECT_EQ(v.ModelRanges[size_t(c.id - 1)].Max, shape(2, r, comp, counts[2]));
+  }
+}
+
 // ---- the rules of the range tables, on results given by hand ----
 
 // Node n of result r: translations (n r, -n, n - 3), rotations 0, resultant
