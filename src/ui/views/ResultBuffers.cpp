@@ -299,9 +299,7 @@ void TBufferWalk::SurfaceForces(int32_t id, int32_t layers) {
 }
 
 void TBufferWalk::Variations(int32_t id, int32_t layers) {
-  const int32_t shown = v.Component;
   v.UpdateRanges();
-  v.Component = shown;
   const int32_t force = id - 104;  // 18 to 25
   double R = 0;
   const uint8_t mode = db.ModelSettings.PercentReference;

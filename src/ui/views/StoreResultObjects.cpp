@@ -65,19 +65,14 @@ bool TStoreResultObjects::Translation(int32_t kind, int64_t index, int32_t resul
   return true;
 }
 
-void TStoreResultObjects::BarSections(int64_t line, int32_t result, int32_t group,
+void TStoreResultObjects::BarSections(int64_t line, int32_t result, int32_t,
                                       std::vector<TBarSection>& sections) const {
   sections.clear();
   if (line < 1 || line > db_.Lines().Count() || db_.Lines().GetKind(line) != 1) return;
-  const int32_t beam = db_.Lines().GetResultIndex(line);
-  if (group == 37) {
-    std::vector<TRudFeszRec> s;
-    BeamStresses(beam, result, s);
-    for (const TRudFeszRec& r : s) sections.push_back(TBarSection{double(Val(r.x)), TVector3{}});
-    return;
-  }
+  // The beams' displacements share the sections of their forces: whatever
+  // the group shows, the deformed shape takes them.
   std::vector<TBeamSectionValues> s;
-  BeamSections(beam, result, group == 9 ? 9 : 1, s);
+  BeamSections(db_.Lines().GetResultIndex(line), result, 1, s);
   for (const TBeamSectionValues& r : s) sections.push_back(TBarSection{r.Position, TVector3{r.v[0], r.v[1], r.v[2]}});
 }
 

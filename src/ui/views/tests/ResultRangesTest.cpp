@@ -124,6 +124,16 @@ TEST_F(ResultRangesOfAnalysedModels, TheFramesRangesAndBuffersAreTheStoresValues
           EXPECT_NEAR(points[size_t(k)].Value, z, 1e-12 + 1e-6 * std::fabs(z));
         }
       }
+      // The deformed shape of a beam takes its displacement sections also
+      // while its forces are shown.
+      std::vector<TBarSection> shape;
+      BindStoreResultObjects(&db, 1, 0)->BarSections(1, r, 9, shape);
+      TResultIndexRec first{};
+      ASSERT_TRUE(set.BarDisplacements->GetIndexEntry(r, db.Lines().GetResultIndex(1), first));
+      ASSERT_EQ(shape.size(), size_t(first.Count));
+      TRudIgeRec last{};
+      set.BarDisplacements->GetRecord(Val(first.First) + first.Count - 1, last);
+      EXPECT_EQ(shape.back().Translation.z, double(last.v[2]));
       // The truss runs between its end nodes' values.
       const auto truss = RangeLinePoints(v, 3);
       ASSERT_EQ(truss.size(), 2u);
