@@ -395,21 +395,33 @@ void TViewData::BuildSurfaceExtremes() {
   SurfaceValues.GetRange(1, records, values.data());
   std::vector<TFelSzelsoRec> flags(static_cast<size_t>(records), TFelSzelsoRec{});
   std::vector<uint8_t> visit(size_t(records) * 8, 1);
-  const TDBFeluletObj& table = db.Surfaces();
-  auto corners = [&](int64_t s) { return table.Surface(s).CornerCount == 3 ? 3 : 4; };
+  // Corners and edges of every element, read once.
+  struct TElement {
+    int32_t corners[4], edges[4];
+    uint8_t n, kind;
+  };
+  std::vector<TElement> table(size_t(surfaces + 1));
+  for (int64_t s = 1; s <= surfaces; ++s) {
+    const TSurfaceRec& r = db.Surfaces().Surface(s);
+    TElement& e = table[size_t(s)];
+    e.n = r.CornerCount == 3 ? 3 : 4;
+    e.kind = r.Kind;
+    for (int k = 0; k < 4; ++k) e.corners[k] = Val(r.Corners[k]), e.edges[k] = Val(r.Edges[k]);
+  }
+  auto corners = [&](int64_t s) { return int32_t(table[size_t(s)].n); };
   const int64_t nodeCount = db.Nodes().Count();
   TCsr nodeSurfaces, lineSurfaces;
   SurfaceCsrs(db, nodeSurfaces, lineSurfaces);
   auto cornerOf = [&](int64_t h, int32_t node) {
-    const TSurfaceRec& r = table.Surface(h);
-    for (int32_t k = 0; k < corners(h); ++k)
-      if (Val(r.Corners[k]) == node) return k + 1;
+    const TElement& r = table[size_t(h)];
+    for (int32_t k = 0; k < r.n; ++k)
+      if (r.corners[k] == node) return k + 1;
     return 0;
   };
   auto edgeOf = [&](int64_t h, int32_t line) {
-    const TSurfaceRec& r = table.Surface(h);
-    for (int32_t k = 0; k < corners(h); ++k)
-      if (Val(r.Edges[k]) == line) return k + 1;
+    const TElement& r = table[size_t(h)];
+    for (int32_t k = 0; k < r.n; ++k)
+      if (r.edges[k] == line) return k + 1;
     return 0;
   };
   const int32_t layers = LabelLayers(records, surfaces);
@@ -430,14 +442,14 @@ void TViewData::BuildSurfaceExtremes() {
     auto at = [&](int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
     auto visited = [&](int64_t h, int32_t point) -> uint8_t& { return visit[size_t(base + h - 1) * 8 + size_t(point - 1)]; };
     for (int64_t m = 1; m <= surfaces && base + m <= records; ++m) {
-      const TSurfaceRec& r = table.Surface(m);
-      if (r.Kind == 0) continue;
+      const TElement& r = table[size_t(m)];
+      if (r.kind == 0) continue;
       const int32_t n = corners(m);
       TFelSzelsoRec& out = flags[size_t(base + m - 1)];
       for (int32_t i = 1; i <= n; ++i) {
         // Corner i: every element meeting at its node whose corner value is x.
         const float x = at(m, 2 * i - 1);
-        const int32_t node = Val(r.Corners[i - 1]);
+        const int32_t node = r.corners[i - 1];
         TCount count;
         // The elements on the lines ending in the node are those with a
         // corner there; each is compared once.
@@ -456,7 +468,7 @@ void TViewData::BuildSurfaceExtremes() {
         out.Bytes[2 * i - 2] = count.Decision();
         // Edge i: the elements on its line.
         const float y = at(m, 2 * i);
-        const int32_t line = Val(r.Edges[i - 1]);
+        const int32_t line = r.edges[i - 1];
         TCount edge;
         if (line >= 1 && line <= db.Lines().Count())
           for (const int32_t* h = lineSurfaces.begin(line); h != lineSurfaces.end(line); ++h) {

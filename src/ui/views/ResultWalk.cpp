@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "foundation/geometry/VectorGeom.h"
 #include "model/core/KorvDataBase.h"
@@ -22,15 +23,24 @@ void GatherResultLines(TKorvDataBase& db, std::vector<TResultLine>& lines) {
   std::vector<TVector3> at(size_t(nodes + 1));
   for (int64_t k = 1; k <= nodes; ++k) db.Nodes().GetCoord(k, at[size_t(k)]);
   for (int64_t i = 1; i <= n; ++i) {
-    const TLineAttrRec& attr = l.Attr(i);
     const TLineNodeRec& ends = l.Line(i);
     TResultLine& r = lines[size_t(i)];
     r.Kind = l.GetKind(i);
+    r.StartNode = Val(ends.N1);
+    r.EndNode = Val(ends.N2);
+    // Only the elements (trusses to gaps) have a result index, a direction
+    // and properties; the attribute of other lines is not read.
+    if (r.Kind > lkGap) {
+      if (r.StartNode >= 1 && r.StartNode <= nodes && r.EndNode >= 1 && r.EndNode <= nodes) {
+        const TVector3 &a = at[size_t(r.StartNode)], &b = at[size_t(r.EndNode)];
+        r.Length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+      }
+      continue;
+    }
+    const TLineAttrRec& attr = l.Attr(i);
     // The element's start end: the second stored node when its local x
-    // runs the other way (bars only).
-    const bool turned = r.Kind <= lkGap && attr.Direction == 2;
-    r.StartNode = turned ? Val(ends.N2) : Val(ends.N1);
-    r.EndNode = turned ? Val(ends.N1) : Val(ends.N2);
+    // runs the other way.
+    if (attr.Direction == 2) std::swap(r.StartNode, r.EndNode);
     r.ResultIndex = Val(attr.ElementNumber);
     r.Material = Val(attr.Material);
     r.Section = Val(attr.Section);
