@@ -15,6 +15,7 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "results/store/ResultSets.h"
+#include "results/store/TeherKapcsObj.h"
 #include "ui/views/ResultBufferRecords.h"
 #include "ui/views/StoreResultObjects.h"
 #include "ui/views/ViewData.h"
@@ -94,6 +95,7 @@ TEST_F(ResultRangesOfAnalysedModels, TheFramesRangesAndBuffersAreTheStoresValues
   TRangeViewHolder h(db);
   TViewData& v = *h.view;
   const int64_t nodes = db.Nodes().Count(), lines = db.Lines().Count();
+  TRangeMinMax bothCases;  // My over both cases
   ASSERT_EQ(nodes, 6);
   ASSERT_EQ(lines, 5);
   for (int32_t r = 1; r <= 2; ++r) {
@@ -174,6 +176,7 @@ TEST_F(ResultRangesOfAnalysedModels, TheFramesRangesAndBuffersAreTheStoresValues
       EXPECT_EQ(v.ModelRanges[size_t(id - 1)].Min, e.lo);
       EXPECT_EQ(v.ModelRanges[size_t(id - 1)].Max, e.hi);
       EXPECT_LT(e.lo, e.hi);
+      if (id == 13) bothCases.Add(e.lo), bothCases.Add(e.hi);
     }
     // Nodal support forces at their nodes; other nodes read 0.
     {
@@ -223,6 +226,19 @@ TEST_F(ResultRangesOfAnalysedModels, TheFramesRangesAndBuffersAreTheStoresValues
       EXPECT_EQ(points[1].Value, b.v[5]);
     }
   }
+  // The envelope of both cases: the view asks the store to build it, and its
+  // two sides span what the cases span.
+  TTeherKapcsObj* flags = set.GetEnvelopeFlags();
+  ASSERT_NE(flags, nullptr);
+  flags->SetValue(1, true);
+  flags->SetValue(2, true);
+  h.Show(13, 1, 3);
+  ASSERT_EQ(v.LayerCount, 2);
+  v.UpdateRanges();
+  EXPECT_EQ(v.ModelRanges[12].Min, bothCases.lo);
+  EXPECT_EQ(v.ModelRanges[12].Max, bothCases.hi);
+  v.BuildResultBuffers();
+  EXPECT_EQ(v.LineValues.Count(), 2 * lines);
 }
 
 // Plates and shells: the surface forces of every point in result-point
