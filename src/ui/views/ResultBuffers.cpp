@@ -625,7 +625,9 @@ int32_t BufferOfGroup(int32_t group) {
 
 void TViewData::BuildResultBuffers() {
   const int32_t id = Component;
-  const int32_t group = id >= 1 && id <= kViewResultIdCount ? ResultIdGroupStart(id) : 0;
+  // Ids 61, 77 to 80, 120 and 121 name no stored value: nothing to show.
+  const bool valued = id == 162 || FilledGroupOfId(id) != 0;
+  const int32_t group = valued ? ResultIdGroupStart(id) : 0;
   if (group != 0 && DataBase) {
     const int32_t buffer = BufferOfGroup(group);
     bool filled = buffer == 0 ? NodeValues.Count() > 0 : buffer == 1 ? LineValues.Count() > 0 : SurfaceValues.Count() > 0;

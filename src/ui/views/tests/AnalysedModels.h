@@ -83,8 +83,7 @@ inline void BuildFrame(TKorvDataBase& db) {
 }
 
 // n x n elements of the kind over a square of side 4 in the X-Y plane,
-// every boundary node held against z, loaded by q downwards (case 1).
-// Returns the model's surface count.
+// every boundary node held against z, loaded by 10 downwards (case 1).
 inline void BuildSlab(TKorvDataBase& db, int32_t n, uint8_t kind) {
   TMaterialRec m{};
   m.Name.Set("C30");

@@ -512,6 +512,19 @@ TEST_F(ResultRangeRules, DisplacementRangesOverTheModelAndTheShownParts) {
   EXPECT_EQ(fake.reads, before);
 }
 
+// Ids that belong to a group but name no stored value fill no buffer and
+// no range.
+TEST_F(ResultRangeRules, IdsWithoutAStoredValueShowNothing) {
+  TViewData& v = View();
+  for (const int32_t id : {61, 77, 80, 120, 121}) {
+    holder->Show(id, 1);
+    v.UpdateRanges();
+    v.BuildResultBuffers();
+    EXPECT_EQ(v.NodeValues.Count() + v.LineValues.Count() + v.SurfaceValues.Count(), 0) << id;
+    EXPECT_FALSE(v.RangesComputed(id)) << id;
+  }
+}
+
 TEST_F(ResultRangeRules, EnvelopesTwoLayersAndValuesThatAreNotNumbers) {
   TViewData& v = View();
   // Result 2 holds no value at node 2's x: the range leaves it out.
