@@ -412,6 +412,11 @@ class TRangeFakeResults : public TViewResultObjects {
       f.push_back(v);
     }
   }
+  // Gap g: -g times the result number.
+  bool GapForce(int32_t g, int32_t r, float& f) const override {
+    f = float(-g * r);
+    return true;
+  }
   bool BeamBed(int32_t, int32_t, TRudAgyReaRec& r) const override {
     for (int k = 0; k < 6; ++k) r.v[k] = float(100 + k);
     return true;
@@ -651,6 +656,25 @@ TEST_F(ResultRangeRules, SupportAndBedValuesInTheirBuffers) {
   v.UpdateRanges();
   EXPECT_EQ(v.ModelRanges[51].Min, 30);
   EXPECT_EQ(v.ModelRanges[51].Max, 105);
+}
+
+// Gaps: their force at both ends of their line; other lines get no points.
+TEST_F(ResultRangeRules, GapForcesRunAlongTheirLines) {
+  TViewData& v = View();
+  for (int64_t l : {2, 5}) db.Lines().SetKind(l, lkGap);
+  db.Changed({ckLineElements});
+  holder->Show(68, 2, 3);  // both sides of an envelope: results 1 and 2
+  v.UpdateRanges();
+  EXPECT_EQ(v.ModelRanges[67].Min, -4);
+  EXPECT_EQ(v.ModelRanges[67].Max, -1);
+  v.BuildResultBuffers();
+  const int64_t lines = db.Lines().Count();
+  ASSERT_EQ(v.LineValues.Count(), 2 * lines);
+  EXPECT_TRUE(RangeLinePoints(v, 1).empty());
+  const auto second = RangeLinePoints(v, lines + 5);  // gap 2, result 2
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].Value, -4);
+  EXPECT_EQ(second[1].Position, 1);
 }
 
 // Elements of type 0 show no displacement, but their forces; the variation
