@@ -42,7 +42,7 @@ inline int64_t AddBar(TKorvDataBase& db, int32_t a, int32_t b, uint8_t kind, flo
   db.Lines().GetAttr(l, attr);
   attr.Section = 1;
   if (kind == lkSpring)
-    for (float& k : attr.Spring.Stiffness) k = 1000;
+    for (size_t k = 0; k < 6; ++k) attr.Spring.Stiffness[k] = 1000;
   if (bed > 0) attr.Beam.Bed[0] = attr.Beam.Bed[1] = attr.Beam.Bed[2] = bed;
   db.Lines().PutAttr(l, attr);
   return l;
