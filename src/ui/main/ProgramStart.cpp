@@ -26,6 +26,7 @@
 #include "ui/main/frSzamitas.h"
 #include "ui/main/frMeshAbort.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/StoreResultObjects.h"
 #include "ui/views/TaskObj.h"
 
 namespace {
@@ -38,6 +39,7 @@ void InstallProgramServices() {
   InstallMessageBoxes();
   InstallMeshWindow();
   InstallCalcWindow();
+  BindResultObjectsProc = BindStoreResultObjects;
   InstallErrorListDialog();
   FontCharsetProc = LayerFontSupportsCharset;
   // Older model files are converted at open, and saved down on request.

@@ -1,8 +1,501 @@
 // Where the result drawings label values: local extremes of nodes and
-// surface points, and the end labels of line lists.
+// surface points, and whether each line list is labelled at its ends, so
+// that a member running on through a joint is labelled there once.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "foundation/geometry/VectorGeom.h"
+#include "foundation/stores/PackedField.h"
+#include "model/core/KorvDataBase.h"
+#include "model/core/LocalFrame.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "ui/views/ResultWalk.h"
 #include "ui/views/ViewData.h"
 
-void TViewData::BuildNodeExtremes() {}
-void TViewData::BuildLineLabels() {}
-void TViewData::BuildSupportLineLabels() {}
-void TViewData::BuildSurfaceExtremes() {}
+namespace {
+
+constexpr double kJointTolerance = 0.03, kRibMiddleTolerance = 0.001;
+constexpr double kCornerTolerance = 1e-5, kNeighbourTolerance = 1e-4;
+
+// "a is the same as b within t": relative to the magnitude of b (of a when
+// b is 0).
+bool Same(double a, double b, double t) { return SameValueRel(b, a, t); }
+
+// A chain of the model as offsets and values: the values of entry i (from
+// 1) are values[offsets[i - 1] .. offsets[i]).
+struct TCsr {
+  std::vector<int64_t> offsets;
+  std::vector<int32_t> values;
+  const int32_t* begin(int64_t i) const { return values.data() + offsets[size_t(i - 1)]; }
+  const int32_t* end(int64_t i) const { return values.data() + offsets[size_t(i)]; }
+};
+
+// Entry -> values from (entry, value) pairs given in value order, so that
+// each entry lists its values in the order they came (a counting sort).
+template <class ForEachPair>
+void BuildCsr(int64_t count, TCsr& csr, const ForEachPair& forEach) {
+  csr.offsets.assign(size_t(count + 1), 0);
+  forEach([&](int64_t entry, int32_t) {
+    if (entry >= 1 && entry <= count) ++csr.offsets[size_t(entry)];
+  });
+  for (size_t k = 1; k < csr.offsets.size(); ++k) csr.offsets[k] += csr.offsets[k - 1];
+  csr.values.assign(size_t(csr.offsets.back()), 0);
+  std::vector<int64_t> next(csr.offsets.begin(), csr.offsets.end() - 1);
+  forEach([&](int64_t entry, int32_t value) {
+    if (entry >= 1 && entry <= count) csr.values[size_t(next[size_t(entry - 1)]++)] = value;
+  });
+}
+
+// The lines ending in each node, in line order (as the model's chain of
+// the lines at a node lists them).
+void NodeLinesCsr(TKorvDataBase& db, TCsr& csr) {
+  const TDBVonalObj& lines = db.Lines();
+  BuildCsr(db.Nodes().Count(), csr, [&](const auto& put) {
+    for (int32_t l = 1; l <= lines.Count(); ++l) {
+      const TLineNodeRec& r = lines.Line(l);
+      put(Val(r.N1), l);
+      put(Val(r.N2), l);
+    }
+  });
+}
+
+// The surface elements with a corner at each node, and those with each line
+// as an edge, in element order.
+void SurfaceCsrs(TKorvDataBase& db, TCsr& atNodes, TCsr& onLines) {
+  const TDBFeluletObj& surfaces = db.Surfaces();
+  auto each = [&](bool edges, const auto& put) {
+    for (int32_t s = 1; s <= surfaces.Count(); ++s) {
+      const TSurfaceRec& r = surfaces.Surface(s);
+      const uint8_t n = r.CornerCount;
+      if (n != 3 && n != 4) continue;
+      for (int k = 0; k < n; ++k) put(edges ? Val(r.Edges[k]) : Val(r.Corners[k]), s);
+    }
+  };
+  BuildCsr(db.Nodes().Count(), atNodes, [&](const auto& put) { each(false, put); });
+  BuildCsr(db.Lines().Count(), onLines, [&](const auto& put) { each(true, put); });
+}
+
+// How many layers a label pass computes: two when the buffer holds exactly
+// two layers of its elements, else one.
+int32_t LabelLayers(int64_t records, int64_t elements) { return elements > 0 && records == 2 * elements ? 2 : 1; }
+
+// The line lists of the view read into memory for the label passes.
+class TLineLabels {
+ public:
+  TLineLabels(TViewData& view, TKorvDataBase& db) : v(view), db(db) {
+    GatherResultLines(db, lines);
+    lineCount = int64_t(lines.size()) - 1;
+    const int64_t n = v.LineValues.Count();
+    entries.resize(size_t(n));
+    if (n > 0) v.LineValues.IndexStore().GetRange(1, n, entries.data());
+    const int64_t m = v.LineValues.SubItemTotal();
+    points.resize(size_t(m));
+    if (m > 0) v.LineValues.DataStore().GetRange(1, m, points.data());
+    for (TLineValueEntry& e : entries) e.StartLabel = e.EndLabel = 0;
+    NodeLinesCsr(db, nodeLines);
+  }
+  void Write() {
+    if (!entries.empty()) v.LineValues.IndexStore().PutRange(1, int64_t(entries.size()), entries.data());
+  }
+
+  // The entry of line l in the layer; null outside the buffer.
+  TLineValueEntry* Entry(int32_t layer, int64_t l) {
+    const int64_t at = int64_t(layer) * lineCount + l;
+    return at >= 1 && at <= int64_t(entries.size()) ? &entries[size_t(at - 1)] : nullptr;
+  }
+  // The points of an entry that lie inside the data.
+  size_t PointCount(const TLineValueEntry& e) const {
+    const int64_t first = Val(e.First);
+    if (first < 1 || first > int64_t(points.size())) return 0;
+    return std::min(size_t(e.Count), points.size() - size_t(first - 1));
+  }
+  float Point(const TLineValueEntry& e, size_t k) const { return points[size_t(Val(e.First) - 1) + k].Value; }
+  bool AtStart(int64_t l, int32_t node) const { return lines[size_t(l)].StartNode == node; }
+  void SetFlag(int32_t layer, int64_t l, int32_t node, uint8_t on) {
+    if (TLineValueEntry* e = Entry(layer, l)) (AtStart(l, node) ? e->StartLabel : e->EndLabel) = on;
+  }
+  // The value at the node's end of the list and its neighbour (the second
+  // or the last but one point); false when the list has fewer than two.
+  bool EndValues(int32_t layer, int64_t l, int32_t node, float& at, float& next) const {
+    const TLineValueEntry* e = const_cast<TLineLabels*>(this)->Entry(layer, l);
+    const size_t n = e ? PointCount(*e) : 0;
+    if (n < 2) return false;
+    const bool start = AtStart(l, node);
+    at = Point(*e, start ? 0 : n - 1);
+    next = Point(*e, start ? 1 : n - 2);
+    return true;
+  }
+  int32_t FarNode(int64_t l, int32_t node) const {
+    const TResultLine& r = lines[size_t(l)];
+    return r.StartNode == node ? r.EndNode : r.StartNode;
+  }
+  TVector3 Coord(int32_t node) const {
+    TVector3 p{};
+    db.Nodes().GetCoord(node, p);
+    return p;
+  }
+  // The first other line of the list (of kind, among lines passing the
+  // filter) that runs on in a straight line (beams) or within the model's
+  // continuity angle (ribs); 0 when none.
+  template <class Filter>
+  int64_t FindPartner(int32_t node, int64_t l, const Filter& accept) const {
+    const uint8_t kind = lines[size_t(l)].Kind;
+    const TVector3 a = Coord(lines[size_t(l)].StartNode), b = Coord(lines[size_t(l)].EndNode);
+    const TVector3 far = Coord(FarNode(l, node)), at = Coord(node);
+    const double limit = (double(db.ModelSettings.AngleLimit1) + double(db.ModelSettings.AngleLimit2)) / 2;
+    for (const int32_t* o = nodeLines.begin(node); o != nodeLines.end(node); ++o) {
+      if (*o == l || *o < 1 || *o > lineCount || lines[size_t(*o)].Kind != kind || !accept(*o)) continue;
+      const TResultLine& other = lines[size_t(*o)];
+      if (kind == 1) {
+        if (ArePointsCollinear(a, b, Coord(other.StartNode)) && ArePointsCollinear(a, b, Coord(other.EndNode)))
+          return *o;
+      } else {
+        const TVector3 g = Coord(FarNode(*o, node));
+        const double u[3] = {at.x - far.x, at.y - far.y, at.z - far.z};
+        const double w[3] = {g.x - far.x, g.y - far.y, g.z - far.z};
+        const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        const double lw = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+        if (lu <= 0 || lw <= 0) continue;
+        const double c = std::clamp((u[0] * w[0] + u[1] * w[1] + u[2] * w[2]) / (lu * lw), -1.0, 1.0);
+        if (std::acos(c) * 180 / M_PI <= limit) return *o;
+      }
+    }
+    return 0;
+  }
+  bool SameLocalSystem(int64_t a, int64_t b) const {
+    TLocalFrame fa{}, fb{};
+    db.Lines().GetLocalSystem(a, fa);
+    db.Lines().GetLocalSystem(b, fb);
+    for (size_t i = 0; i < 3; ++i)
+      for (size_t k = 0; k < 3; ++k)
+        if (std::fabs(fa[i][k] - fb[i][k]) > 0.001) return false;
+    return true;
+  }
+  // The joint rule for l and its partner o at the node; `properties` also
+  // asks for the same local system, material and cross-section.
+  void Joint(int32_t layer, int32_t node, int64_t l, int64_t o, bool properties) {
+    float C = 0, Ci = 0, E = 0, Ei = 0;
+    if (!EndValues(layer, l, node, C, Ci)) {
+      SetFlag(layer, l, node, 1);
+      return;
+    }
+    if (!EndValues(layer, o, node, E, Ei)) {
+      // A partner without two points runs no joint: l stands alone.
+      SetFlag(layer, l, node, 1);
+      return;
+    }
+    const TResultLine &rl = lines[size_t(l)], &ro = lines[size_t(o)];
+    const bool alike =
+        !properties || (rl.Material == ro.Material && rl.Section == ro.Section && SameLocalSystem(l, o));
+    if (!alike || !Same(E, C, kJointTolerance)) {
+      // Not one member running on: each end is labelled.
+      SetFlag(layer, l, node, 1);
+      SetFlag(layer, o, node, 1);
+      return;
+    }
+    bool keep = (Ci < C && Ei < E) || (Ci > C && Ei > E);
+    if (rl.Kind == 2) {
+      const bool flatC = Same(C, Ci, kRibMiddleTolerance), flatE = Same(E, Ei, kRibMiddleTolerance);
+      keep = keep || (flatC && !flatE) || (flatE && !flatC);
+    }
+    SetFlag(layer, l, node, keep ? 1 : 0);
+    SetFlag(layer, o, node, 0);
+  }
+
+  TViewData& v;
+  TKorvDataBase& db;
+  std::vector<TResultLine> lines;
+  int64_t lineCount = 0;
+  std::vector<TLineValueEntry> entries;
+  std::vector<TLineValuePoint> points;
+  TCsr nodeLines;
+};
+
+}  // namespace
+
+void TViewData::BuildNodeExtremes() {
+  if (NodeExtremesDone || NodeValues.Count() == 0 || !DataBase) return;
+  TKorvDataBase& db = *DataBase;
+  const int64_t nodes = db.Nodes().Count(), records = NodeValues.Count();
+  std::vector<uint8_t> flags(size_t(records), 0);
+  TCsr nodeLines;
+  NodeLinesCsr(db, nodeLines);
+  std::vector<TLineNodeRec> ends(size_t(db.Lines().Count() + 1));
+  for (int64_t l = 1; l < int64_t(ends.size()); ++l) db.Lines().GetLine(l, ends[size_t(l)]);
+  std::vector<float> values(static_cast<size_t>(records));
+  NodeValues.GetRange(1, records, values.data());
+  const int32_t layers = LabelLayers(records, nodes);
+  for (int32_t layer = 0; layer < layers; ++layer) {
+    const int64_t base = int64_t(layer) * nodes;
+    for (int64_t n = 1; n <= nodes && base + n <= records; ++n) {
+      const float x = values[size_t(base + n - 1)];
+      bool any = false, allHigher = true, allLower = true;
+      for (const int32_t* l = nodeLines.begin(n); l != nodeLines.end(n); ++l) {
+        if (*l < 1 || *l >= int64_t(ends.size())) continue;
+        const TLineNodeRec& e = ends[size_t(*l)];
+        const int64_t far = Val(e.N1) == n ? Val(e.N2) : Val(e.N1);
+        if (far < 1 || far > nodes) continue;
+        const float y = values[size_t(base + far - 1)];
+        any = true;
+        if (!(y > x)) allHigher = false;
+        if (!(y < x)) allLower = false;
+      }
+      if (any && (allHigher || allLower)) flags[size_t(base + n - 1)] = 1;
+    }
+  }
+  NodeExtremes.Clear();
+  if (records > 0) NodeExtremes.PutRange(1, records, flags.data());
+  NodeExtremesDone = true;
+}
+
+void TViewData::BuildLineLabels() {
+  if (LineLabelsDone || LineValues.Count() == 0 || !DataBase) return;
+  TLineLabels w(*this, *DataBase);
+  const int32_t layers = LabelLayers(LineValues.Count(), w.lineCount);
+  const int64_t nodes = DataBase->Nodes().Count();
+  auto any = [](int32_t) { return true; };
+  for (int32_t layer = 0; layer < layers; ++layer)
+    for (int32_t s = 1; s <= nodes; ++s)
+      for (const int32_t* l = w.nodeLines.begin(s); l != w.nodeLines.end(s); ++l) {
+        if (*l < 1 || *l > w.lineCount) continue;
+        const uint8_t kind = w.lines[size_t(*l)].Kind;
+        if (kind != 1 && kind != 2) continue;
+        const int64_t partner = w.FindPartner(s, *l, any);
+        if (partner == 0) w.SetFlag(layer, *l, s, 1);
+        else w.Joint(layer, s, *l, partner, true);
+      }
+  w.Write();
+  LineLabelsDone = true;
+}
+
+void TViewData::BuildSupportLineLabels() {
+  if (LineLabelsDone || LineValues.Count() == 0 || !DataBase) return;
+  TKorvDataBase& db = *DataBase;
+  TLineLabels w(*this, db);
+  const int32_t layers = LabelLayers(LineValues.Count(), w.lineCount);
+  const int64_t nodes = db.Nodes().Count();
+  TCsr lineSupports;
+  // The line supports (kinds 5 and 6) on each line, in support order.
+  BuildCsr(w.lineCount, lineSupports, [&](const auto& put) {
+    for (int32_t k = 1; k <= db.Supports().Count(); ++k) {
+      const TSupportRec& r = db.Supports().Support(k);
+      if (r.Kind == 5 || r.Kind == 6) put(Val(r.Ref), k);
+    }
+  });
+  struct TNote {
+    int64_t line;
+    size_t point;  // 0 the list's first point, 2 its third
+    float value, middle;
+  };
+  std::vector<TNote> notes;
+  auto setAt = [&](int32_t layer, const TNote& n, uint8_t on) {
+    if (TLineValueEntry* e = w.Entry(layer, n.line)) (n.point == 0 ? e->StartLabel : e->EndLabel) = on;
+  };
+  for (int32_t layer = 0; layer < layers; ++layer) {
+    for (int32_t t = 1; t <= nodes; ++t) {
+      notes.clear();
+      for (const int32_t* l = w.nodeLines.begin(t); l != w.nodeLines.end(t); ++l) {
+        if (*l < 1 || *l > w.lineCount || lineSupports.begin(*l) == lineSupports.end(*l)) continue;
+        const TLineValueEntry* e = w.Entry(layer, *l);
+        // A support's run of three points is read only where it is there.
+        if (!e || w.PointCount(*e) < 3) continue;
+        int32_t first = 0, second = 0;
+        db.Supports().GetEdgeEnds(*lineSupports.begin(*l), first, second);
+        const size_t point = first == t ? 0 : 2;
+        notes.push_back({*l, point, w.Point(*e, point), w.Point(*e, 1)});
+      }
+      if (notes.size() == 1) {
+        setAt(layer, notes[0], 1);
+      } else if (notes.size() == 2) {
+        const TNote &E = notes[0], &G = notes[1];
+        const TResultLine& le = w.lines[size_t(E.line)];
+        const bool continues = ArePointsCollinear(w.Coord(le.StartNode), w.Coord(le.EndNode),
+                                                  w.Coord(w.FarNode(G.line, t)));
+        const bool same = Same(G.value, E.value, kJointTolerance);
+        if (continues) {
+          if (same) {
+            const bool extreme = (E.middle < E.value && G.middle < G.value) || (E.middle > E.value && G.middle > G.value);
+            setAt(layer, E, extreme ? 1 : 0);
+            setAt(layer, G, 0);
+          } else {
+            setAt(layer, E, 1);
+            setAt(layer, G, 1);
+          }
+        } else {
+          setAt(layer, E, 1);
+          setAt(layer, G, same ? 0 : 1);
+        }
+      } else {
+        while (!notes.empty()) {
+          const TNote head = notes.front();
+          notes.erase(notes.begin());
+          setAt(layer, head, 1);
+          notes.erase(std::remove_if(notes.begin(), notes.end(),
+                                     [&](const TNote& n) {
+                                       if (!Same(n.value, head.value, kJointTolerance)) return false;
+                                       setAt(layer, n, 0);
+                                       return true;
+                                     }),
+                      notes.end());
+        }
+      }
+    }
+    // Beds: their run ends each list (two points of a beam, three of a rib).
+    auto bedValues = [&](int64_t l, int32_t node, float& at, float& next) {
+      const TLineValueEntry* e = w.Entry(layer, l);
+      const size_t n = e ? w.PointCount(*e) : 0;
+      const size_t run = w.lines[size_t(l)].Kind == 1 ? 2 : 3;
+      if (n < run) return false;
+      const bool start = w.AtStart(l, node);
+      at = w.Point(*e, start ? n - run : n - 1);
+      next = w.Point(*e, start ? n - run + 1 : n - 2);
+      return true;
+    };
+    auto bedded = [&](int32_t o) { return w.lines[size_t(o)].Bed; };
+    for (int32_t t = 1; t <= nodes; ++t)
+      for (const int32_t* l = w.nodeLines.begin(t); l != w.nodeLines.end(t); ++l) {
+        if (*l < 1 || *l > w.lineCount) continue;
+        const TResultLine& c = w.lines[size_t(*l)];
+        if (!c.Bed || (c.Kind != 1 && c.Kind != 2)) continue;
+        float C = 0, Ci = 0, P = 0, Pi = 0;
+        const bool own = bedValues(*l, t, C, Ci);
+        const int64_t partner = w.FindPartner(t, *l, bedded);
+        if (partner == 0 || !own || !bedValues(partner, t, P, Pi)) {
+          w.SetFlag(layer, *l, t, 1);
+          continue;
+        }
+        if (!Same(P, C, kJointTolerance)) {
+          w.SetFlag(layer, *l, t, 1);
+          w.SetFlag(layer, partner, t, 1);
+          continue;
+        }
+        bool keep = (Ci < C && Pi < P) || (Ci > C && Pi > P);
+        if (c.Kind == 2) {
+          const bool flatC = Same(C, Ci, kRibMiddleTolerance), flatP = Same(P, Pi, kRibMiddleTolerance);
+          keep = keep || (flatC && !flatP) || (flatP && !flatC);
+        }
+        w.SetFlag(layer, *l, t, keep ? 1 : 0);
+        w.SetFlag(layer, partner, t, 0);
+      }
+  }
+  w.Write();
+  LineLabelsDone = true;
+}
+
+void TViewData::BuildSurfaceExtremes() {
+  if (SurfaceExtremesDone || SurfaceValues.Count() == 0 || !DataBase) return;
+  TKorvDataBase& db = *DataBase;
+  const int64_t records = SurfaceValues.Count(), surfaces = db.SurfaceCount();
+  std::vector<TFelRajzRec> values(static_cast<size_t>(records));
+  SurfaceValues.GetRange(1, records, values.data());
+  std::vector<TFelSzelsoRec> flags(static_cast<size_t>(records), TFelSzelsoRec{});
+  std::vector<uint8_t> visit(size_t(records) * 8, 1);
+  // Corners and edges of every element, read once.
+  struct TElement {
+    int32_t corners[4], edges[4];
+    uint8_t n, kind;
+  };
+  std::vector<TElement> table(size_t(surfaces + 1));
+  for (int64_t s = 1; s <= surfaces; ++s) {
+    const TSurfaceRec& r = db.Surfaces().Surface(s);
+    TElement& e = table[size_t(s)];
+    e.n = r.CornerCount == 3 ? 3 : 4;
+    e.kind = r.Kind;
+    for (int k = 0; k < 4; ++k) e.corners[k] = Val(r.Corners[k]), e.edges[k] = Val(r.Edges[k]);
+  }
+  auto corners = [&](int64_t s) { return int32_t(table[size_t(s)].n); };
+  const int64_t nodeCount = db.Nodes().Count();
+  TCsr nodeSurfaces, lineSurfaces;
+  SurfaceCsrs(db, nodeSurfaces, lineSurfaces);
+  auto cornerOf = [&](int64_t h, int32_t node) {
+    const TElement& r = table[size_t(h)];
+    for (int32_t k = 0; k < r.n; ++k)
+      if (r.corners[k] == node) return k + 1;
+    return 0;
+  };
+  auto edgeOf = [&](int64_t h, int32_t line) {
+    const TElement& r = table[size_t(h)];
+    for (int32_t k = 0; k < r.n; ++k)
+      if (r.edges[k] == line) return k + 1;
+    return 0;
+  };
+  const int32_t layers = LabelLayers(records, surfaces);
+  struct TCount {
+    int32_t total = 0, higher = 0, lower = 0, equal = 0;
+    void Neighbour(float y, float x) {
+      if (y > x) ++higher;
+      if (y < x) ++lower;
+      if (Same(x, y, kNeighbourTolerance)) ++equal;
+    }
+    uint8_t Decision() const {
+      if (total <= 0 || equal >= total) return 0;
+      return (lower == 0 && higher + equal >= total) || (higher == 0 && lower + equal >= total) ? 1 : 0;
+    }
+  };
+  for (int32_t layer = 0; layer < layers; ++layer) {
+    const int64_t base = int64_t(layer) * surfaces;
+    auto at = [&](int64_t h, int32_t point) { return values[size_t(base + h - 1)].Values[point - 1]; };
+    auto visited = [&](int64_t h, int32_t point) -> uint8_t& { return visit[size_t(base + h - 1) * 8 + size_t(point - 1)]; };
+    for (int64_t m = 1; m <= surfaces && base + m <= records; ++m) {
+      const TElement& r = table[size_t(m)];
+      if (r.kind == 0) continue;
+      const int32_t n = corners(m);
+      TFelSzelsoRec& out = flags[size_t(base + m - 1)];
+      for (int32_t i = 1; i <= n; ++i) {
+        // Corner i: every element meeting at its node whose corner value is x.
+        const float x = at(m, 2 * i - 1);
+        const int32_t node = r.corners[i - 1];
+        TCount count;
+        // The elements on the lines ending in the node are those with a
+        // corner there; each is compared once.
+        if (node >= 1 && node <= nodeCount)
+          for (const int32_t* h = nodeSurfaces.begin(node); h != nodeSurfaces.end(node); ++h) {
+            if (*h < 1 || *h > surfaces || base + *h > records) continue;
+            const int32_t c = cornerOf(*h, node);
+            if (c == 0) continue;
+            const int32_t nh = corners(*h);
+            if (!visited(*h, 2 * c - 1) || !Same(x, at(*h, 2 * c - 1), kCornerTolerance)) continue;
+            count.total += 2;
+            count.Neighbour(at(*h, 2 * c), x);
+            count.Neighbour(at(*h, c == 1 ? 2 * nh : 2 * c - 2), x);
+            visited(*h, 2 * c - 1) = 0;
+          }
+        out.Bytes[2 * i - 2] = count.Decision();
+        // Edge i: the elements on its line.
+        const float y = at(m, 2 * i);
+        const int32_t line = r.edges[i - 1];
+        TCount edge;
+        if (line >= 1 && line <= db.Lines().Count())
+          for (const int32_t* h = lineSurfaces.begin(line); h != lineSurfaces.end(line); ++h) {
+            if (*h < 1 || *h > surfaces || base + *h > records) continue;
+            const int32_t e = edgeOf(*h, line);
+            if (e == 0) continue;
+            const int32_t nh = corners(*h);
+            if (!visited(*h, 2 * e) || !Same(y, at(*h, 2 * e), kCornerTolerance)) continue;
+            edge.total += 3;
+            edge.Neighbour(at(*h, 2 * e - 1), y);
+            edge.Neighbour(at(*h, e == nh ? 1 : 2 * e + 1), y);
+            edge.Neighbour(at(*h, 2 * nh + 1), y);
+            visited(*h, 2 * e) = 0;
+          }
+        out.Bytes[2 * i - 1] = edge.Decision();
+      }
+      // The centre: all boundary points strictly above or all below it.
+      const float c = at(m, 2 * n + 1);
+      bool higher = true, lower = true;
+      for (int32_t p = 1; p <= 2 * n; ++p) {
+        if (!(at(m, p) > c)) higher = false;
+        if (!(at(m, p) < c)) lower = false;
+      }
+      out.Bytes[2 * n] = higher || lower ? 1 : 0;
+    }
+  }
+  SurfaceExtremes.Clear();
+  if (records > 0) SurfaceExtremes.PutRange(1, records, flags.data());
+  SurfaceExtremesDone = true;
+}

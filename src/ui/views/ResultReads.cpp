@@ -92,6 +92,7 @@ bool TViewDesignResults::SteelRecord(int64_t, TSteelDesignRec& r) const {
   return false;
 }
 float TViewDesignResults::PlacedAmount(int64_t, int32_t) const { return 0; }
+bool TViewDesignResults::ShowsSecondValue(int32_t) const { return false; }
 
 const TViewDesignResults& NoDesignResults() {
   static const TViewDesignResults none;

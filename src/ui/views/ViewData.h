@@ -146,6 +146,9 @@ class TViewDesignResults {
   virtual bool SteelRecord(int64_t record, TSteelDesignRec& r) const;
   // The placed amount of reinforcement layer 1 to 4 of an element.
   virtual float PlacedAmount(int64_t surface, int32_t layer) const;
+  // Whether the design code shows the second value of a steel design id's
+  // pair when one layer is shown.
+  virtual bool ShowsSecondValue(int32_t id) const;
 };
 // The design results read when a view has none of its own.
 const TViewDesignResults& NoDesignResults();

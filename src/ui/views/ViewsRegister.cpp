@@ -13,7 +13,7 @@ THookRegister ViewsHookRegister() {
       InstalledHook("CoordWindowVisibleProc", CoordWindowVisibleProc),
       WaitingHook("ResultPageTypeProc", ResultPageTypeProc, "the result pages of the main window"),
       WaitingHook("RefreshResultPageProc", RefreshResultPageProc, "the result pages of the main window"),
-      WaitingHook("BindResultObjectsProc", BindResultObjectsProc, "the result objects"),
+      InstalledHook("BindResultObjectsProc", BindResultObjectsProc),
       WaitingHook("ChooseScaleColoursProc", ChooseScaleColoursProc, "the colour table of the result display"),
       InstalledHook("MouseButtonPendingProc", MouseButtonPendingProc),
       InstalledHook("MakeZoomTask", MakeZoomTask),

@@ -911,6 +911,8 @@ TEST_F(ViewPanel, ColourScaleIsRebuiltFromTheComponentsSettings) {
   view->SetDisplayKind(2);
   view->SetComponentColourCount(9, 5);
   view->SetComponentScaleMode(9, 3);
+  // The part membership is current, so the ranges given here stay.
+  view->DispatchChanges({vcPartFlags});
   view->ModelRanges[8] = {-10, 30};
   view->RebuildColourScale();
   EXPECT_EQ(chosen, 5);  // a colour map: one band per level

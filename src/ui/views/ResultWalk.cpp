@@ -1,0 +1,107 @@
+#include "ui/views/ResultWalk.h"
+
+#include <cstddef>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "foundation/geometry/VectorGeom.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/nodes_lines/LineRecords.h"
+#include "foundation/stores/PackedField.h"
+
+void GatherResultLines(TKorvDataBase& db, std::vector<TResultLine>& lines) {
+  TDBVonalObj& l = db.Lines();
+  const int64_t n = l.Count();
+  lines.assign(size_t(n + 1), TResultLine{});
+  if (n > 0) l.GetResultIndex(1);  // brings the element numbers up to date once
+  int32_t beams = 0, ribs = 0;
+  // Node coordinates read once; each line's attribute read in place.
+  const int64_t nodes = db.Nodes().Count();
+  std::vector<TVector3> at(size_t(nodes + 1));
+  for (int64_t k = 1; k <= nodes; ++k) db.Nodes().GetCoord(k, at[size_t(k)]);
+  for (int64_t i = 1; i <= n; ++i) {
+    const TLineNodeRec& ends = l.Line(i);
+    TResultLine& r = lines[size_t(i)];
+    r.Kind = l.GetKind(i);
+    r.StartNode = Val(ends.N1);
+    r.EndNode = Val(ends.N2);
+    // Only the elements (trusses to gaps) have a result index, a direction
+    // and properties; the attribute of other lines is not read.
+    if (r.Kind > lkGap) {
+      if (r.StartNode >= 1 && r.StartNode <= nodes && r.EndNode >= 1 && r.EndNode <= nodes) {
+        const TVector3 &a = at[size_t(r.StartNode)], &b = at[size_t(r.EndNode)];
+        r.Length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+      }
+      continue;
+    }
+    const TLineAttrRec& attr = l.Attr(i);
+    // The element's start end: the second stored node when its local x
+    // runs the other way.
+    if (attr.Direction == 2) std::swap(r.StartNode, r.EndNode);
+    r.ResultIndex = Val(attr.ElementNumber);
+    r.Material = Val(attr.Material);
+    r.Section = Val(attr.Section);
+    if (r.Kind == 1 || r.Kind == 2) {
+      r.Ordinal = r.Kind == 1 ? ++beams : ++ribs;
+      // Beams and ribs keep their three bed moduli first in their part.
+      static_assert(offsetof(TBeamPart, Bed) == 0 && offsetof(TRibPart, Bed) == 0);
+      for (int k = 0; k < 3; ++k) {
+        float b = 0;
+        std::memcpy(&b, attr.Raw + 4 * k, 4);
+        if (b > 0) r.Bed = true;
+      }
+    }
+    if (r.StartNode >= 1 && r.StartNode <= nodes && r.EndNode >= 1 && r.EndNode <= nodes) {
+      const TVector3 &a = at[size_t(r.StartNode)], &b = at[size_t(r.EndNode)];
+      r.Length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+    }
+  }
+}
+
+bool GroupIdSpan(int32_t group, int32_t& first, int32_t& last) {
+  struct Span {
+    int32_t group, first, last;
+  };
+  static constexpr Span spans[] = {{1, 1, 8},       {9, 9, 14},      {15, 15, 17},    {18, 18, 36},
+                                   {37, 37, 41},    {42, 42, 49},    {50, 50, 57},    {58, 58, 60},
+                                   {62, 62, 67},    {68, 68, 68},    {69, 69, 76},    {81, 81, 86},
+                                   {87, 87, 113},   {114, 114, 119}, {122, 122, 129}, {130, 130, 155},
+                                   {155, 130, 155}, {156, 156, 161}, {163, 163, 168}, {169, 169, 170},
+                                   {171, 171, 178}, {179, 179, 190}};
+  for (const Span& s : spans)
+    if (s.group == group) {
+      first = s.first;
+      last = s.last;
+      return true;
+    }
+  first = last = 0;
+  return false;
+}
+
+int32_t FilledGroupOfId(int32_t id) {
+  if (id < 1 || id > 190 || id == 61 || (id >= 77 && id <= 80) || id == 120 || id == 121 || id == 162) return 0;
+  if (id >= 130 && id <= 155) return 130;
+  if (id < 9) return 1;
+  if (id < 15) return 9;
+  if (id < 18) return 15;
+  if (id < 37) return 18;
+  if (id < 42) return 37;
+  if (id < 50) return 42;
+  if (id < 58) return 50;
+  if (id < 62) return 58;
+  if (id < 68) return 62;
+  if (id == 68) return 68;
+  if (id < 77) return 69;
+  if (id < 87) return 81;
+  if (id < 114) return 87;
+  if (id < 120) return 114;
+  if (id < 130) return 122;
+  if (id < 162) return 156;
+  if (id < 169) return 163;
+  if (id <= 170) return 169;
+  if (id <= 178) return 171;
+  return 179;
+}

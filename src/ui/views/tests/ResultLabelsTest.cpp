@@ -1,0 +1,264 @@
+// Where a view's result drawings may label values: local extremes of nodes
+// and surface points, the end labels of beams, ribs, line supports and beds
+// at their joints, and the bounded reads of the buffers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "model/core/KorvDataBase.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
+#include "ui/views/ResultBufferRecords.h"
+#include "ui/views/ViewData.h"
+
+namespace {
+
+class TLabelView : public TViewData {
+ public:
+  using TViewData::TViewData;
+  int32_t DispatchChanges(const TViewChangeSet&) override { return 0; }
+};
+
+using TLabelRun = std::vector<std::pair<float, float>>;  // (position, value)
+
+class ResultLabels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Create();
+    form = new TForm(nullptr);
+    view = new TLabelView(form, nullptr, 0, 0, 0, 1, 1, &db);
+    view->SetParent(form);
+    view->Create();
+  }
+  void TearDown() override {
+    form->Free();
+    Application->ProcessMessages();
+  }
+  // Lines along x through nodes at x = 0, 1, 2, ... of the given kinds and
+  // cross-sections (material 1 throughout).
+  void BuildLineOfBars(const std::vector<uint8_t>& kinds, const std::vector<int32_t>& sections) {
+    for (size_t k = 0; k <= kinds.size(); ++k) db.Nodes().AddNode({double(k), 0, 0}, 0, false, 0);
+    for (size_t k = 0; k < kinds.size(); ++k) {
+      const int64_t l = fixture::AddLine(db, int32_t(k + 1), int32_t(k + 2), kinds[k], 1);
+      TLineAttrRec a{};
+      db.Lines().GetAttr(l, a);
+      a.Section = sections[k];
+      db.Lines().PutAttr(l, a);
+    }
+  }
+  // The line buffer: one run per line, layer after layer.
+  void PutRuns(const std::vector<TLabelRun>& runs) {
+    view->ClearResultBuffers();
+    for (const TLabelRun& run : runs) {
+      const int64_t first = view->LineValues.SubItemTotal() + 1;
+      TLineValueEntry e{int32_t(first), uint8_t(run.size()), 0, 0};
+      view->LineValues.IndexStore().Append(&e);
+      for (size_t k = 0; k < run.size(); ++k) {
+        const TLineValuePoint p{run[k].first, run[k].second};
+        view->LineValues.DataStore().Put(first + int64_t(k), &p);
+      }
+    }
+  }
+  std::pair<int, int> Labels(int64_t entry) {
+    TLineValueEntry e{};
+    EXPECT_TRUE(ReadLineEntry(view->LineValues, entry, e));
+    return {e.StartLabel, e.EndLabel};
+  }
+  TKorvDataBase db;
+  TForm* form = nullptr;
+  TLabelView* view = nullptr;
+};
+
+// Two bars meeting at node 2: one label where a continuous member peaks,
+// none where its value runs on through the joint, both where the bars
+// differ in value, section or kind, and never on trusses.
+TEST_F(ResultLabels, EndLabelsOfBarsMeetingAtAJoint) {
+  struct Case {
+    const char* what;
+    uint8_t kind;
+    int32_t section2;
+    TLabelRun first, second;
+    std::pair<int, int> labels1, labels2;
+  };
+  const Case cases[] = {
+      {"a peak at the joint: labelled once, on the later bar", lkBeam, 1, {{0, 1}, {1, 5}}, {{0, 5}, {1, 1}},
+       {1, 0}, {1, 1}},
+      {"a trough at the joint", lkBeam, 1, {{0, 9}, {1, 5}}, {{0, 5.1f}, {1, 9}}, {1, 0}, {1, 1}},
+      {"a value rising through the joint", lkBeam, 1, {{0, 1}, {1, 5}}, {{0, 5}, {1, 9}}, {1, 0}, {0, 1}},
+      {"other cross-sections", lkBeam, 2, {{0, 1}, {1, 5}}, {{0, 5}, {1, 1}}, {1, 1}, {1, 1}},
+      {"values more than 3 % apart", lkBeam, 1, {{0, 1}, {1, 5}}, {{0, 6}, {1, 1}}, {1, 1}, {1, 1}},
+      {"a partner with a single point is none", lkBeam, 1, {{0, 1}, {1, 5}}, {{0, 5}}, {1, 1}, {1, 1}},
+      {"a partner without points is none", lkBeam, 1, {{0, 1}, {1, 5}}, {}, {1, 1}, {1, 1}},
+      {"trusses are never labelled", lkTruss, 1, {{0, 1}, {1, 5}}, {{0, 5}, {1, 1}}, {0, 0}, {0, 0}},
+      {"ribs peaking at the joint", lkRib, 1, {{0, 1}, {0.5f, 3}, {1, 5}}, {{0, 5}, {0.5f, 3}, {1, 1}}, {1, 0},
+       {1, 1}},
+      {"a rib flat into the joint, the other falling away", lkRib, 1, {{0, 1}, {0.5f, 5}, {1, 5}},
+       {{0, 5}, {0.5f, 1}, {1, 1}}, {1, 0}, {1, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    db.Create();
+    BuildLineOfBars({c.kind, c.kind}, {1, c.section2});
+    PutRuns({c.first, c.second});
+    view->BuildLineLabels();
+    EXPECT_EQ(Labels(1), c.labels1);
+    EXPECT_EQ(Labels(2), c.labels2);
+    // The pass runs once per build.
+    EXPECT_TRUE(view->LineLabelsDone);
+  }
+}
+
+// Two layers (an envelope's sides) are labelled each on its own; a third
+// layer is not labelled at all.
+TEST_F(ResultLabels, LayersBeyondTheSecondCarryNoFlags) {
+  BuildLineOfBars({lkBeam, lkBeam}, {1, 1});
+  const TLabelRun peak1 = {{0, 1}, {1, 5}}, peak2 = {{0, 5}, {1, 1}}, rise = {{0, 5}, {1, 9}};
+  PutRuns({peak1, peak2, peak1, rise});
+  view->BuildLineLabels();
+  EXPECT_EQ(Labels(2), std::make_pair(1, 1));
+  EXPECT_EQ(Labels(4), std::make_pair(0, 1));
+  PutRuns({peak1, peak2, peak1, peak2, peak1, peak2});
+  view->BuildLineLabels();
+  for (int64_t e = 3; e <= 6; ++e) EXPECT_EQ(Labels(e), std::make_pair(0, 0)) << e;
+  EXPECT_EQ(Labels(1), std::make_pair(1, 0));
+}
+
+// Three line supports meet at a node with the same value there: one label,
+// on the first of them in the node's list; a fourth value apart gets its
+// own.
+TEST_F(ResultLabels, LineSupportsMeetingAtANodeAreLabelledOncePerValue) {
+  for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{1, 0, 0}, TVector3{0, 1, 0}, TVector3{-1, 0, 0},
+                            TVector3{0, -1, 0}})
+    db.Nodes().AddNode(p, 0, false, 0);
+  for (int32_t far = 2; far <= 5; ++far) {
+    const int64_t l = fixture::AddLine(db, 1, far);
+    TSupportRec s{};
+    s.Kind = skLineGlobal;
+    s.Ref = int32_t(l);
+    db.Supports().AddSupport(s);
+  }
+  // Each support's list runs from the first end of its edge.
+  std::vector<TLabelRun> runs;
+  for (int64_t s = 1; s <= 4; ++s) {
+    int32_t first = 0, second = 0;
+    db.Supports().GetEdgeEnds(s, first, second);
+    const float atCentre = s == 4 ? 9 : 5;
+    runs.push_back(first == 1 ? TLabelRun{{0, atCentre}, {0.5f, 2}, {1, 1}} : TLabelRun{{0, 1}, {0.5f, 2}, {1, atCentre}});
+  }
+  PutRuns(runs);
+  view->Component = 52;
+  view->BuildSupportLineLabels();
+  int labelsAtCentre = 0;
+  for (int64_t s = 1; s <= 4; ++s) {
+    int32_t first = 0, second = 0;
+    db.Supports().GetEdgeEnds(s, first, second);
+    const auto [start, end] = Labels(s);
+    const int atCentre = first == 1 ? start : end, atFar = first == 1 ? end : start;
+    EXPECT_EQ(atFar, 1) << s;  // alone at its far node
+    labelsAtCentre += atCentre;
+    if (s == 1 || s == 4) {
+      EXPECT_EQ(atCentre, 1) << s;
+    }
+  }
+  EXPECT_EQ(labelsAtCentre, 2);
+}
+
+// A node is an extreme when every neighbour along its lines is strictly
+// above it, or every one below; a lone node and a tie are not.
+TEST_F(ResultLabels, NodeExtremesNeedEveryNeighbourStrictlyAboveOrBelow) {
+  // Nodes 1-2-3-4 in a row, node 5 without lines.
+  BuildLineOfBars({lkBeam, lkBeam, lkBeam}, {1, 1, 1});
+  db.Nodes().AddNode({9, 9, 9}, 0, false, 0);
+  struct Case {
+    std::vector<float> values;
+    std::vector<uint8_t> flags;
+  };
+  const Case cases[] = {
+      {{1, 5, 2, 2, 7}, {1, 1, 0, 0, 0}},  // node 2 a peak, 3 and 4 tie, 5 alone
+      {{4, 3, 2, 1, 0}, {1, 0, 0, 1, 0}},  // only the ends of a slope
+      // Two layers: the second layer's own extremes.
+      {{1, 5, 2, 2, 7, 9, 1, 4, 3, 0}, {1, 1, 0, 0, 0, 1, 1, 1, 1, 0}},
+      // Three layers: only the first is looked at.
+      {{1, 5, 2, 2, 7, 9, 1, 4, 3, 0, 1, 5, 1, 5, 1}, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    view->ClearResultBuffers();
+    for (const float x : c.values) view->NodeValues.Add(x);
+    view->BuildNodeExtremes();
+    ASSERT_EQ(view->NodeExtremes.Count(), int64_t(c.flags.size()));
+    for (size_t k = 0; k < c.flags.size(); ++k)
+      EXPECT_EQ(view->NodeExtremes.GetValue(int64_t(k + 1)), c.flags[k] != 0) << k;
+  }
+}
+
+// Four plates meeting at a corner all peak there: the first of them alone
+// carries the label; an edge shared by two keeps one label too, and a
+// centre below all its element's points is a minimum.
+TEST_F(ResultLabels, ASharedCornerOrEdgeIsLabelledOnTheFirstElementOnly) {
+  fixture::BuildGrid(db, 3, 3, false);  // node 5 the centre; four elements
+  for (int64_t s = 1; s <= 4; ++s) {
+    TSurfaceRec r = db.Surfaces().Surface(s);
+    r.Kind = ekPlate;
+    db.Surfaces().PutSurface(s, r);
+  }
+  for (int64_t s = 1; s <= 4; ++s) {
+    const int32_t c = db.Surfaces().IndexOfCorner(s, 5);
+    ASSERT_GT(c, 0);
+    TFelRajzRec r{};
+    for (float& x : r.Values) x = 1;
+    r.Values[2 * c - 2] = 10;  // the shared corner
+    r.Values[8] = -4;          // the centre below everything
+    view->SurfaceValues.Append(&r);
+  }
+  view->BuildSurfaceExtremes();
+  for (int64_t s = 1; s <= 4; ++s) {
+    const int32_t c = db.Surfaces().IndexOfCorner(s, 5);
+    uint8_t flags[9];
+    ASSERT_TRUE(ReadSurfaceExtremes(view->SurfaceExtremes, s, flags));
+    EXPECT_EQ(flags[2 * c - 2], s == 1 ? 1 : 0) << s;
+    EXPECT_EQ(flags[8], 1) << s;
+  }
+  // An element of type 0 is never labelled.
+  TSurfaceRec r = db.Surfaces().Surface(1);
+  r.Kind = ekPlain;
+  db.Surfaces().PutSurface(1, r);
+  view->SurfaceExtremesDone = false;
+  view->BuildSurfaceExtremes();
+  uint8_t flags[9];
+  ReadSurfaceExtremes(view->SurfaceExtremes, 1, flags);
+  for (const uint8_t f : flags) EXPECT_EQ(f, 0);
+  ReadSurfaceExtremes(view->SurfaceExtremes, 2, flags);
+  EXPECT_EQ(flags[2 * db.Surfaces().IndexOfCorner(2, 5) - 2], 1);
+}
+
+// A run's count byte allows 255 points while its data may hold fewer, and
+// a drawing takes at most its own limit: reads stop at both.
+TEST_F(ResultLabels, LineRunsAreReadNoFurtherThanTheirDataOrTheReadersLimit) {
+  TVonRajzPufObj& b = view->LineValues;
+  std::vector<TLineValuePoint> points(200);
+  for (size_t k = 0; k < points.size(); ++k) points[k] = {float(k), float(2 * k)};
+  TLineValueEntry whole{1, 200, 0, 0};
+  b.IndexStore().Append(&whole);
+  b.DataStore().PutRange(1, 200, points.data());
+  // A count byte past the end of the data.
+  TLineValueEntry damaged{199, 255, 0, 0};
+  b.IndexStore().Append(&damaged);
+  std::vector<TLineValuePoint> read;
+  EXPECT_EQ(ReadLinePoints(b, 1, read), 200u);
+  EXPECT_EQ(ReadLinePoints(b, 1, read, 159), 159u);
+  EXPECT_EQ(ReadLinePoints(b, 1, read, 79), 79u);
+  EXPECT_EQ(read.back().Value, 156);
+  EXPECT_EQ(ReadLinePoints(b, 2, read), 2u);
+  EXPECT_EQ(read[1].Position, 199);
+  EXPECT_EQ(ReadLinePoints(b, 3, read), 0u);
+  float values[9];
+  EXPECT_FALSE(ReadSurfaceValues(view->SurfaceValues, 1, values));
+  EXPECT_EQ(values[0], 0);
+}
+
+}  // namespace
