@@ -7,6 +7,7 @@
 
 #include "foundation/stores/IndexedFile.h"
 #include "foundation/stores/SwapFile.h"
+#include "results/store/KvEredmFile.h"
 
 constexpr int32_t kDisplacementBytes = 24;  // six singles
 constexpr int32_t kBeamForceBytes = 48;     // both ends, six singles each
@@ -20,7 +21,9 @@ constexpr int32_t kSurfaceForceBytes = 288; // nine points, eight singles each
 constexpr int32_t kSurfaceModulusBytes = 8; // two singles
 constexpr int32_t kEquilibriumBytes = 96;   // twelve doubles
 constexpr int32_t kIncrementBytes = 57;
-constexpr int32_t kVibrationModeBytes = 50, kBucklingModeBytes = 44;
+// Mode records are those of the result file.
+using rblk::kBucklingModeBytes;
+using rblk::kVibrationModeBytes;
 constexpr int32_t kNodalMassBytes = 24;  // three doubles
 
 struct TCalcWorkStores {
