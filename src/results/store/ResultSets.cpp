@@ -333,6 +333,7 @@ void TStatikaIEredmObj::ClearEnvelopes() {
   if (TrussForceEnvelope) TrussForceEnvelope->Clear();
   if (TrussStressEnvelope) TrussStressEnvelope->Clear();
   if (SurfaceForceEnvelope) SurfaceForceEnvelope->Clear();
+  ClearSurfaceBedsAndStresses(true, false);
   for (auto& e : BarDisplacementEnvelopes)
     if (e) e->Clear();
   ClearElementValueEnvelopes();
@@ -345,6 +346,7 @@ void TStatikaIEredmObj::ClearGoverning() {
   if (GoverningSupportForces) GoverningSupportForces->Clear();
   if (GoverningTrussForces) GoverningTrussForces->Clear();
   if (GoverningTrussStresses) GoverningTrussStresses->Clear();
+  ClearSurfaceBedsAndStresses(false, true);
   for (auto& g : GoverningBarDisplacements)
     if (g && !nonlinear_) g->Clear();
   ClearElementValueGoverning();

@@ -59,5 +59,7 @@ bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
   const bool trusses = PrepareTrusses(request);
   const bool values = PrepareElementValues(request);
   const bool stresses = PrepareBeamStresses(request);
-  return PrepareSupports(request) && bars && surfaces && trusses && values && stresses;
+  const bool beds = PrepareSurfaceBeds(request);
+  const bool surfaceStresses = PrepareSurfaceStresses(request);
+  return PrepareSupports(request) && bars && surfaces && trusses && values && stresses && beds && surfaceStresses;
 }
