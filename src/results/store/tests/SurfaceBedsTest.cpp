@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -313,6 +315,37 @@ TEST_F(SurfaceBedFixture, EachChangeClearsWhatDependsOnIt) {
   ASSERT_TRUE(sets.Prepare({58, 59, 61, 62}));
   TFelAgyReaRec r;
   EXPECT_FALSE(sets.StatikaII->SurfaceBedReactions->GetReactions(1, 1, r));
+}
+
+// The fuzzer's seed with surface blocks: the frame of one beam, its plate
+// and triangle, six results of forces and bed reactions (control: one beam,
+// code 2).
+TEST(SurfaceResultSeeds, WrittenOnRequest) {
+  const char* to = std::getenv("KORVAN_RESULT_SEEDS");
+  if (!to) GTEST_SKIP() << "KORVAN_RESULT_SEEDS not set";
+  TPackedFile f;
+  f.Create();
+  constexpr int32_t results = 6, surfaces = 2, nodes = 6;
+  std::vector<int32_t> index;
+  for (int32_t r = 1; r <= results; ++r) index.insert(index.end(), {r, 1});
+  f.WriteBlock(rblk::kResultIndex, index.data(), int32_t(index.size() * 4));
+  beamfix::WriteNodeDisplacements(f, nodes, results);
+  std::vector<float> forces, beds;
+  for (int32_t r = 1; r <= results; ++r)
+    for (int32_t s = 1; s <= surfaces; ++s)
+      for (int32_t p = 1; p <= kSurfacePoints; ++p) {
+        for (int32_t k = 1; k <= kSurfaceForceValues; ++k) forces.push_back(beamfix::Value(r, s, p, k));
+        for (int32_t k = 1; k <= 3; ++k) beds.push_back(beamfix::Value(r, s, p, 10 + k));
+      }
+  f.WriteBlock(rblk::kSurfaceForces, forces.data(), int32_t(forces.size() * 4));
+  f.WriteBlock(rblk::kSmoothedSurfaceForces, forces.data(), int32_t(forces.size() * 4));
+  f.WriteBlock(rblk::kSurfaceBeds, beds.data(), int32_t(beds.size() * 4));
+  f.WriteBlock(rblk::kSmoothedSurfaceBeds, beds.data(), int32_t(beds.size() * 4));
+  std::string bytes(size_t(f.Count()), '\0');
+  f.GetRange(1, f.Count(), bytes.data());
+  std::ofstream out(std::string(to) + "/surfaces.kve", std::ios::binary);
+  out.put(char(2 << 2));
+  out << bytes;
 }
 
 }  // namespace
