@@ -15,6 +15,7 @@
 #include "results/store/ResultSets.h"
 #include "results/store/SurfaceGoverning.h"
 #include "results/store/SurfaceValues.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -120,19 +121,29 @@ void TFelFeszObj::Build() {
     thickness[size_t(s - 1)] = rec.Thickness;
     points[size_t(s - 1)] = SurfacePointCount(TDBFeluletObj::CornersOf(rec));
   }
-  TFelIgeRec f;
-  TFelFeszRec out;
-  for (int32_t r = 1; r <= R; ++r)
-    for (int32_t s = 1; s <= count_; ++s) {
-      const size_t i = size_t(s - 1);
-      if (points[i] > 0) {
-        forces_.GetForces(r, s, f);
-        SurfaceStresses(f, thickness[i], points[i], out);
-      } else {
-        std::memset(&out, 0, sizeof out);
-      }
-      store_->Append(&out);
+  // Blocks of records: read in order here, worked out on the kernels'
+  // threads (each record on its own, so the result does not depend on how
+  // many), then appended in order.
+  constexpr int64_t kBlock = 8192, kPiece = 128;
+  const int64_t total = int64_t(R) * count_;
+  std::vector<TFelIgeRec> in(size_t(std::min(total, kBlock)));
+  std::vector<TFelFeszRec> out(in.size());
+  for (int64_t first = 0; first < total; first += kBlock) {
+    const int64_t n = std::min(kBlock, total - first);
+    for (int64_t i = 0; i < n; ++i) {
+      const int64_t at = first + i;
+      const int32_t s = int32_t(at % count_) + 1;
+      if (points[size_t(s - 1)] > 0) forces_.GetForces(int32_t(at / count_) + 1, s, in[size_t(i)]);
     }
+    solver::ParallelFor((n + kPiece - 1) / kPiece, [&](int64_t piece) {
+      for (int64_t i = piece * kPiece; i < std::min(n, (piece + 1) * kPiece); ++i) {
+        const size_t s = size_t((first + i) % count_);
+        if (points[s] > 0) SurfaceStresses(in[size_t(i)], thickness[s], points[s], out[size_t(i)]);
+        else std::memset(&out[size_t(i)], 0, sizeof out[size_t(i)]);
+      }
+    });
+    for (int64_t i = 0; i < n; ++i) store_->Append(&out[size_t(i)]);
+  }
 }
 
 // --- Envelope ---
