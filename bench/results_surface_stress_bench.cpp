@@ -1,9 +1,8 @@
 // The surface results of a slab of 10^5 plate elements (quadrilaterals on
 // an elastic bed) with 50 load cases in Eurocode groups: the stresses of
-// every case in three layers, their envelope, and the envelope and
-// governing values of the bed reactions; the governing stresses, which
-// rebuild every combination of every point and layer, on a tenth of the
-// slab.
+// every case in three layers, their envelope and governing values (which
+// rebuild the combinations of every point and layer), and the envelope and
+// governing values of the bed reactions.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -80,10 +79,6 @@ TSlab& Slab() {
   static TSlab slab(100000);
   return slab;
 }
-TSlab& SmallSlab() {
-  static TSlab slab(10000);
-  return slab;
-}
 
 void BM_SurfaceStressesPerCase(benchmark::State& state) {
   TSlab& s = Slab();
@@ -111,12 +106,11 @@ void BM_GoverningSurfaceBeds(benchmark::State& state) {
 }
 BENCHMARK(BM_GoverningSurfaceBeds)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_GoverningSurfaceStressesTenthSlab(benchmark::State& state) {
-  TSlab& s = SmallSlab();
-  if (!s.set->SurfaceStresses->Built()) s.set->SurfaceStresses->Build();
+void BM_GoverningSurfaceStresses(benchmark::State& state) {
+  TSlab& s = Slab();
   for (auto _ : state) s.set->GoverningSurfaceStresses->Build();
 }
-BENCHMARK(BM_GoverningSurfaceStressesTenthSlab)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GoverningSurfaceStresses)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
