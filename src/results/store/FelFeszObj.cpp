@@ -377,31 +377,34 @@ bool TMertFelFeszObj::Build() {
   TProgressRange progress(db_, kStressPhaseGoverning, count_);
   store_->ZeroRange(1, 2 * int64_t(count_));
   combinations_->ZeroRange(1, 2 * int64_t(count_));
-  // Each case's stresses are worked out again from its forces, which a
-  // surface's cases read from one place each, where the per-result store
-  // would turn a page for every case of every surface. Blocks of surfaces
-  // are read in order here and governed on the kernels' threads, each on
-  // its own.
-  constexpr int32_t kBlock = 64;
-  std::vector<TFelIgeRec> forces(size_t(kBlock) * size_t(std::max(C, 1)));
-  std::vector<TFelFeszRec> lo(kBlock), hi(kBlock);
-  std::vector<TFelFeszKombRec> loComb(kBlock), hiComb(kBlock);
-  for (int32_t first = 1; first <= count_; first += kBlock) {
-    const int32_t n = std::min(kBlock, count_ - first + 1);
-    for (int32_t i = 0; i < n; ++i)
-      for (int32_t c = 1; c <= C; ++c) forces_.GetForces(c, first + i, forces[size_t(i) * size_t(C) + size_t(c - 1)]);
-    solver::ParallelFor(n, [&](int64_t i) {
-      GoverningStressSurface(model, rebuild, permanent, results, info[size_t(first - 1 + i)],
-                             &forces[size_t(i) * size_t(C)], lo[size_t(i)], hi[size_t(i)], loComb[size_t(i)],
-                             hiComb[size_t(i)]);
-    });
-    for (int32_t i = 0; i < n; ++i) {
-      const int32_t s = first + i;
-      store_->Put(s, &lo[size_t(i)]);
-      store_->Put(int64_t(count_) + s, &hi[size_t(i)]);
-      combinations_->Put(s, &loComb[size_t(i)]);
-      combinations_->Put(int64_t(count_) + s, &hiComb[size_t(i)]);
-      db_.ProgressStep();
+  // Each case's stresses are worked out again from its forces, as the
+  // per-result store holds them: read in blocks case after case here, and
+  // governed on the kernels' threads, each surface on its own.
+  const int32_t B = GoverningBlockSurfaces(count_, C, int32_t(sizeof(TFelIgeRec)));
+  constexpr int32_t kPiece = 64;
+  std::vector<TFelIgeRec> forces(size_t(B) * size_t(std::max(C, 1)));
+  std::vector<TFelFeszRec> lo(kPiece), hi(kPiece);
+  std::vector<TFelFeszKombRec> loComb(kPiece), hiComb(kPiece);
+  for (int32_t first = 1; first <= count_; first += B) {
+    const int32_t n = std::min(B, count_ - first + 1);
+    for (int32_t c = 1; c <= C; ++c)
+      for (int32_t i = 0; i < n; ++i) forces_.GetForces(c, first + i, forces[size_t(i) * size_t(C) + size_t(c - 1)]);
+    for (int32_t from = 0; from < n; from += kPiece) {
+      const int32_t m = std::min(kPiece, n - from);
+      solver::ParallelFor(m, [&](int64_t k) {
+        const size_t i = size_t(from + k);
+        GoverningStressSurface(model, rebuild, permanent, results, info[size_t(first - 1) + i],
+                               &forces[i * size_t(C)], lo[size_t(k)], hi[size_t(k)], loComb[size_t(k)],
+                               hiComb[size_t(k)]);
+      });
+      for (int32_t k = 0; k < m; ++k) {
+        const int32_t s = first + from + k;
+        store_->Put(s, &lo[size_t(k)]);
+        store_->Put(int64_t(count_) + s, &hi[size_t(k)]);
+        combinations_->Put(s, &loComb[size_t(k)]);
+        combinations_->Put(int64_t(count_) + s, &hiComb[size_t(k)]);
+        db_.ProgressStep();
+      }
     }
   }
   return true;
