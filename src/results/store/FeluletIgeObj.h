@@ -94,6 +94,9 @@ class TFeluletIgeObj {
   bool GetDerivedRun(int32_t result, int32_t first, int32_t n, TFelIgeDerivRec* r) const;
   bool GetRange(int32_t result, int32_t surface, TFelIgeRangeRec& r) const;
   int64_t SmoothingRuns() const { return smoothingRuns_; }
+  // The smoothing groups read by Open (null before), which the bed
+  // reactions smooth with too.
+  const TSimitObj* Smoothing() const { return smoothing_.get(); }
 
  protected:
   bool GetRecord(const TSwapFile* store, int32_t result, int32_t surface, void* r, size_t bytes) const;

@@ -336,6 +336,7 @@ void TStatikaIEredmObj::ClearEnvelopes() {
   if (RibForceEnvelope) RibForceEnvelope->Clear();
   if (RibStressEnvelope) RibStressEnvelope->Clear();
   if (SurfaceForceEnvelope) SurfaceForceEnvelope->Clear();
+  ClearSurfaceBedsAndStresses(true, false);
   for (auto& e : BarDisplacementEnvelopes)
     if (e) e->Clear();
   ClearElementValueEnvelopes();
@@ -350,6 +351,7 @@ void TStatikaIEredmObj::ClearGoverning() {
   if (GoverningTrussStresses) GoverningTrussStresses->Clear();
   if (GoverningRibForces) GoverningRibForces->Clear();
   if (GoverningRibStresses) GoverningRibStresses->Clear();
+  ClearSurfaceBedsAndStresses(false, true);
   for (auto& g : GoverningBarDisplacements)
     if (g && !nonlinear_) g->Clear();
   ClearElementValueGoverning();
