@@ -345,6 +345,8 @@ void TStatikaIEredmObj::ClearGoverning() {
   if (GoverningSupportForces) GoverningSupportForces->Clear();
   if (GoverningTrussForces) GoverningTrussForces->Clear();
   if (GoverningTrussStresses) GoverningTrussStresses->Clear();
+  for (auto& g : GoverningSurfaceForces)
+    if (g) g->Clear();
   for (auto& g : GoverningBarDisplacements)
     if (g && !nonlinear_) g->Clear();
   ClearElementValueGoverning();
