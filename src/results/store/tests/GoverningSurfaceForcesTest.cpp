@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -478,5 +480,26 @@ TEST(GoverningSurfacePermanentTest, PermanentSumsAndTheDutchMinimumRebuild) {
     EXPECT_FLOAT_EQ(hi.p[4].v[0], 1);
     service.Explain(1, 1, r, text, 1, 5);
     EXPECT_EQ(text, "[G1+G2]");
+  }
+}
+
+// The result file seeds of the surface objects (the fuzz harness's frame
+// has the two side plates): KORVAN_RESULT_SEEDS=<folder> writes them.
+TEST(SurfaceResultFileSeeds, WrittenOnRequest) {
+  const char* to = std::getenv("KORVAN_RESULT_SEEDS");
+  if (!to) GTEST_SKIP() << "KORVAN_RESULT_SEEDS not set";
+  TKorvDataBase db;
+  db.Create();
+  beamfix::AddBeams(db, 1);
+  surffix::AddSidePlates(db);
+  for (const uint8_t code : {uint8_t(0), uint8_t(2), uint8_t(4)}) {
+    TPackedFile f;
+    f.Create();
+    surffix::WriteSurfaceForces(f, db, kGovPlateCases, surffix::Force, true);
+    std::string bytes(size_t(f.Count()), '\0');
+    f.GetRange(1, f.Count(), bytes.data());
+    std::ofstream out(std::string(to) + "/plates-code" + std::to_string(code) + ".kve", std::ios::binary);
+    out.put(char(code << 2));
+    out << bytes;
   }
 }

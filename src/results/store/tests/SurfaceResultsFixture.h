@@ -33,6 +33,15 @@ inline int32_t AddPlates(TKorvDataBase& db, int32_t nx, int32_t ny, int32_t tria
   return int32_t(db.Surfaces().Count());
 }
 
+// A plate quadrilateral and a plate triangle on four new nodes beside
+// whatever the model holds (their edges name line 1, which must exist).
+inline void AddSidePlates(TKorvDataBase& db) {
+  const int32_t first = int32_t(db.Nodes().Count()) + 1;
+  for (int32_t i = 0; i < 4; ++i) db.Nodes().AddNode({double(i % 2), 10.0 + double(i / 2), 0}, 0, true, 0);
+  fixture::AddSurface(db, {first, first + 1, first + 3, first + 2}, {1, 1, 1, 1}, ekPlate, 1, 0.2f);
+  fixture::AddSurface(db, {first, first + 1, first + 3}, {1, 1, 1}, ekPlate, 1, 0.2f);
+}
+
 // A reproducible force k (1..8) of result r, surface s, point p.
 inline float Force(int32_t r, int32_t s, int32_t p, int32_t k) { return beamfix::Value(r, s, p * 16 + k, k + 7); }
 
@@ -40,8 +49,9 @@ using TForceFn = std::function<float(int32_t r, int32_t s, int32_t p, int32_t k)
 
 // The result index and the surface force block of results results, one
 // 288-byte record per (result, surface); a triangle's points 8 and 9 zero.
+// smoothedToo: the same records as the analysis's smoothed block.
 inline void WriteSurfaceForces(TPackedFile& f, const TKorvDataBase& db, int32_t results,
-                               const TForceFn& value = Force) {
+                               const TForceFn& value = Force, bool smoothedToo = false) {
   const int32_t S = int32_t(db.Surfaces().Count());
   std::vector<uint8_t> index, block;
   block.reserve(size_t(results) * size_t(S) * sizeof(TFelIgeRec));
@@ -61,6 +71,8 @@ inline void WriteSurfaceForces(TPackedFile& f, const TKorvDataBase& db, int32_t 
   for (uint16_t id : {rblk::kResultIndex, rblk::kSurfaceForces}) f.DeleteBlock(id);
   f.WriteBlock(rblk::kResultIndex, index.data(), int32_t(index.size()));
   f.WriteBlock(rblk::kSurfaceForces, block.data(), int32_t(block.size()));
+  f.DeleteBlock(rblk::kSmoothedSurfaceForces);
+  if (smoothedToo) f.WriteBlock(rblk::kSmoothedSurfaceForces, block.data(), int32_t(block.size()));
 }
 
 }  // namespace surffix
