@@ -19,6 +19,10 @@ namespace {
 // Progress phase codes of the model database (not text ids).
 constexpr int32_t kPhaseSmoothing = 11030, kPhaseDerived = 11028, kPhaseRanges = 11029, kPhaseEnvelope = 11031;
 constexpr float kMemoryShare = 28;
+// Bytes of one page of a view that does not fit its share: small pages let
+// a reader that walks a run of elements through every result keep each
+// result's part in memory at once.
+constexpr int32_t kViewPageBytes = 1 << 20;
 
 // A store viewing a block, or an empty one when the block is cut inside a
 // record.
@@ -26,7 +30,8 @@ std::unique_ptr<TSwapFile> ViewBlock(TPackedFile& file, uint16_t block, int32_t 
   auto s = std::make_unique<TSwapFile>();
   const int32_t bytes = file.GetBlockSize(block);
   if (bytes > 0 && bytes % recordBytes == 0)
-    s->CreateOnBlock(file, block, recordBytes, std::max(pageRecords, 1), 5, kMemoryShare);
+    s->CreateOnBlock(file, block, recordBytes, std::clamp(kViewPageBytes / recordBytes, 1, std::max(pageRecords, 1)), 5,
+                     kMemoryShare);
   else
     s->Create(recordBytes);
   return s;
