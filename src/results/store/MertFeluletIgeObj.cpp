@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "loads/data/DBTeherCsoportObj.h"
+#include "foundation/stores/SwapMngr.h"
 #include "model/core/KorvDataBase.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/GoverningRules.h"
@@ -227,7 +228,11 @@ static_assert(sizeof(TSurfaceNodeExtra) == sizeof(TFelIgeDerivPont));
 
 std::unique_ptr<TSwapFile> GoverningStore(int32_t recordBytes, int64_t records) {
   auto s = std::make_unique<TSwapFile>();
-  const int64_t page = std::clamp<int64_t>(kPageBytes / recordBytes, 1, std::max<int64_t>(records, 1));
+  // Pages small enough that the share holds a few: the build writes the
+  // minima and the maxima of a run in two places at once.
+  const double share = double(TMertFeluletIgeObj::kMemoryShare) / 100.0 * double(SwapMngr().Budget());
+  const int64_t bytes = std::min<int64_t>(kPageBytes, int64_t(share / 4));
+  const int64_t page = std::clamp<int64_t>(bytes / recordBytes, 1, std::max<int64_t>(records, 1));
   const int64_t pages = std::max<int64_t>((records + page - 1) / page, 1);
   s->CreateSwapped(recordBytes, int32_t(page), int32_t(std::min<int64_t>(pages, INT32_MAX)),
                    TMertFeluletIgeObj::kMemoryShare);
@@ -243,53 +248,33 @@ struct TSurfaceGoverning {
 
 // Governs the forces of one surface at its points with the variant's rules,
 // then its derived values among the rebuilt combinations of the forces.
-template <class CaseRec>
+// caseRecords[c]: the record of load case c.
 void GovernSurface(const TGoverningModel& m, const TCaseGroups& groups, uint8_t variant, const TKorvDataBase& db,
-                   int32_t points, CaseRec&& caseRec, TSurfaceGoverning& out) {
+                   int32_t points, const float* const* caseRecords, TSurfaceGoverning& out) {
+  auto caseRec = [caseRecords](int32_t c) -> const TFelIgeRec& {
+    return *reinterpret_cast<const TFelIgeRec*>(caseRecords[c]);
+  };
   out = TSurfaceGoverning{};
   TFelIgeRec& mn = out.Forces[0];
   TFelIgeRec& mx = out.Forces[1];
   TFelIgeKombRec& cmn = out.Comb[0];
   TFelIgeKombRec& cmx = out.Comb[1];
-  // The rules take six values at a time: forces 1 to 6, then 7 and 8.
-  auto reader = [&](int base) {
-    return [&, base](int32_t c, int32_t p, float (&v)[6]) {
-      const float* f = caseRec(c).p[p - 1].v;
-      for (int k = 0; k < 6; ++k) v[k] = base + k < kSurfaceForceValues ? f[base + k] : 0.0f;
-    };
-  };
   auto entry = [](TFelIgeKombRec& r, int32_t p, int32_t k, uint8_t lead, uint8_t lead2, const TCaseSet13& set) {
     const int32_t e = SurfaceEntry(p, k);
     r.Leading[e] = lead;
     r.Leading2[e] = lead2;
     r.Members[e] = set;
   };
-  std::vector<TGoverningPoint> lo;
-  std::vector<TGoverningDispPoint> dlo;
-  for (int base = 0; base < kSurfaceForceValues; base += 6) {
-    const int width = std::min(6, kSurfaceForceValues - base);
-    if (variant == 0) {
-      BuildGoverningForces(m, points, reader(base), lo);
-      for (int32_t p = 1; p <= points; ++p)
-        for (int k = 0; k < width; ++k) {
-          const TGoverningPoint& g = lo[size_t(p - 1)];
-          mn.p[p - 1].v[base + k] = g.Min[k];
-          mx.p[p - 1].v[base + k] = g.Max[k];
-          entry(cmn, p, base + k + 1, g.MinComb.Leading[k], g.MinComb.Leading2[k], g.MinComb.Members[k]);
-          entry(cmx, p, base + k + 1, g.MaxComb.Leading[k], g.MaxComb.Leading2[k], g.MaxComb.Members[k]);
-        }
-    } else {
-      BuildGoverningDisplacements(m, points, reader(base), dlo, true);
-      for (int32_t p = 1; p <= points; ++p)
-        for (int k = 0; k < width; ++k) {
-          const TGoverningDispPoint& g = dlo[size_t(p - 1)];
-          mn.p[p - 1].v[base + k] = g.Min[k];
-          mx.p[p - 1].v[base + k] = g.Max[k];
-          entry(cmn, p, base + k + 1, g.MinComb.Leading[k], 0, g.MinComb.Members[k]);
-          entry(cmx, p, base + k + 1, g.MaxComb.Leading[k], 0, g.MaxComb.Members[k]);
-        }
+  std::vector<TGoverningValues<kSurfaceForceValues>> governed;
+  BuildGoverningSurface(m, points, caseRecords, kSurfaceForceValues, variant != 0, governed);
+  for (int32_t p = 1; p <= points; ++p)
+    for (int k = 0; k < kSurfaceForceValues; ++k) {
+      const TGoverningValues<kSurfaceForceValues>& g = governed[size_t(p - 1)];
+      mn.p[p - 1].v[k] = float(g.Min[k]);
+      mx.p[p - 1].v[k] = float(g.Max[k]);
+      entry(cmn, p, k + 1, g.MinLead[k], g.MinLead2[k], g.MinSet[k]);
+      entry(cmx, p, k + 1, g.MaxLead[k], g.MaxLead2[k], g.MaxSet[k]);
     }
-  }
   // Derived values: the combination of each force rebuilt at the point,
   // each derived value chosen among the rebuilt points of its forces.
   TFactorList factors;
@@ -396,10 +381,15 @@ bool TMertFeluletIgeObj::Build() {
   const TDBFeluletObj& surfaces = db_.Surfaces();
   // The per-case records of a run of surfaces, case by case, so that a
   // paged per-case store reads each of its pages once per run.
-  const int64_t chunk = std::clamp<int64_t>(kChunkBytes / (int64_t(sizeof(TFelIgeRec)) * std::max(C, 1)), 1, count_);
+  const double share = double(kMemoryShare) / 100.0 * double(SwapMngr().Budget());
+  const int64_t chunkBytes = std::min<int64_t>(kChunkBytes, int64_t(share / 4));
+  const int64_t chunk = std::clamp<int64_t>(chunkBytes / (int64_t(sizeof(TFelIgeRec)) * std::max(C, 1)), 1, count_);
   std::vector<TFelIgeRec> cases(size_t(chunk) * size_t(C + 1));
   std::vector<TSurfaceGoverning> out(static_cast<size_t>(chunk));
   std::vector<int32_t> points(static_cast<size_t>(chunk));
+  std::vector<TFelIgeRec> forcesRun(static_cast<size_t>(chunk));
+  std::vector<TFelIgeDerivRec> derivedRun(static_cast<size_t>(chunk));
+  std::vector<TFelIgeKombRec> combRun(static_cast<size_t>(chunk));
   for (int32_t first = 1; first <= count_; first += int32_t(chunk)) {
     const int32_t n = int32_t(std::min<int64_t>(chunk, int64_t(count_) - first + 1));
     for (int32_t c = 1; c <= C; ++c) perCase_.GetForcesRun(c, first, n, &cases[size_t(c) * size_t(chunk)]);
@@ -410,24 +400,25 @@ bool TMertFeluletIgeObj::Build() {
     // Each surface on its own: the workers share the run's surfaces out and
     // the stores are written in order afterwards.
     solver::ParallelFor(n, [&](int64_t i) {
-      if (points[size_t(i)] <= 0) return;
-      GovernSurface(m, groups, variant_, db_, points[size_t(i)],
-                    [&](int32_t c) -> const TFelIgeRec& { return cases[size_t(c) * size_t(chunk) + size_t(i)]; },
-                    out[size_t(i)]);
-    });
-    for (int32_t i = 0; i < n; ++i) {
-      const int32_t s = first + i;
-      if (points[size_t(i)] > 0) {
-        const TSurfaceGoverning& g = out[size_t(i)];
-        forces_->Put(s, &g.Forces[0]);
-        forces_->Put(int64_t(count_) + s, &g.Forces[1]);
-        derived_->Put(s, &g.Derived[0]);
-        derived_->Put(int64_t(count_) + s, &g.Derived[1]);
-        combinations_->Put(s, &g.Comb[0]);
-        combinations_->Put(int64_t(count_) + s, &g.Comb[1]);
+      if (points[size_t(i)] <= 0) {
+        out[size_t(i)] = TSurfaceGoverning{};
+        return;
       }
-      db_.ProgressStep();
+      std::vector<const float*> records(size_t(C) + 1, nullptr);
+      for (int32_t c = 1; c <= C; ++c) records[size_t(c)] = cases[size_t(c) * size_t(chunk) + size_t(i)].p[0].v;
+      GovernSurface(m, groups, variant_, db_, points[size_t(i)], records.data(), out[size_t(i)]);
+    });
+    // Each half of each store as one run.
+    for (int side = 0; side < 2; ++side) {
+      const int64_t at = int64_t(side) * count_ + first;
+      for (int32_t i = 0; i < n; ++i) forcesRun[size_t(i)] = out[size_t(i)].Forces[side];
+      forces_->PutRange(at, n, forcesRun.data());
+      for (int32_t i = 0; i < n; ++i) derivedRun[size_t(i)] = out[size_t(i)].Derived[side];
+      derived_->PutRange(at, n, derivedRun.data());
+      for (int32_t i = 0; i < n; ++i) combRun[size_t(i)] = out[size_t(i)].Comb[side];
+      combinations_->PutRange(at, n, combRun.data());
     }
+    for (int32_t i = 0; i < n; ++i) db_.ProgressStep();
   }
   return true;
 }
