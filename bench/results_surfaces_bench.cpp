@@ -6,7 +6,10 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -16,6 +19,16 @@
 namespace {
 
 constexpr int32_t kSlabGrid = 317, kSlabCases = 50;
+
+// The memory the process holds now.
+double ResidentMB() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
 
 double PeakResidentMB() {
   rusage u{};
@@ -75,7 +88,10 @@ TSlab& Slab() {
 void BM_GoverningSurfaceForces(benchmark::State& state) {
   TSlab& s = Slab();
   TMertFeluletIgeObj& g = *s.set->GoverningSurfaceForces[size_t(state.range(0))];
+  g.Clear();
+  const double before = ResidentMB();
   for (auto _ : state) g.Build();
+  state.counters["held_MB"] = ResidentMB() - before;
   state.SetItemsProcessed(state.iterations() * int64_t(kSlabCases) * s.surfaces * kSurfacePoints);
   state.counters["peak_MB"] = PeakResidentMB();
   state.counters["setup_peak_MB"] = s.setupPeakMB;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/StringTable.h"
 #include "foundation/stores/SwapMngr.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/MertFeluletIgeObj.h"
@@ -565,4 +566,34 @@ TEST(GoverningSurfacePagingTest, PagedStoresHoldWhatTheStoresInMemoryHold) {
           << "record " << i + 1;
     }
   }
+}
+
+// More load cases than a member set holds: nothing is built, the model
+// says so once, and reads give zeros and false.
+TEST(GoverningSurfaceCapacityTest, MoreCasesThanAMemberSetBuildNothingAndSaySoOnce) {
+  OpenProgramTexts();
+  TKorvDataBase db;
+  BuildGoverningPlate(db, 2, 1);
+  beamfix::SetCase(db, kMemberSetCases + 1, "Last", 2);
+  TPackedFile results;
+  results.Create();
+  surffix::WriteSurfaceForces(results, db, kGovPlateCases);
+  int32_t posted = 0;
+  db.OnPostError = [&](TKorvDataBase*, int32_t code, int32_t, int32_t, const std::string&) { posted = code; };
+  TStatikaIEredmObj set(db);
+  set.Open(results);
+  EXPECT_TRUE(set.Prepare({44}));
+  EXPECT_EQ(posted, 13100);
+  TMertFeluletIgeObj& gov = *set.GoverningSurfaceForces[0];
+  EXPECT_TRUE(gov.BuildFailed());
+  EXPECT_FALSE(gov.BuildError().empty());
+  TFelIgeRec f;
+  EXPECT_FALSE(gov.GetForces(1, 1, f));
+  posted = 0;
+  EXPECT_TRUE(set.Prepare({44}));
+  EXPECT_EQ(posted, 0);
+  TSurfaceNodeRec r;
+  std::string text;
+  gov.Explain(1, 1, r, text, 1, 1);
+  EXPECT_EQ(text, "");
 }
