@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "loads/data/DBTeherCsoportObj.h"
 #include "foundation/stores/SwapMngr.h"
+#include "loads/data/DBTeherCsoportObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/GoverningRules.h"
