@@ -1,7 +1,8 @@
 // The governing surface forces of a slab of about 10^5 plate elements (a
 // 317 x 317 grid of nodes) with 50 load cases in Eurocode groups, read from
 // a result file paged on disk: the design variant and the variant without
-// partial factors, each built whole. The counters give the peak resident
+// partial factors, each built whole; and of a slab of 10^6 elements with
+// four cases. The counters give the peak resident
 // memory of the process and whether the governing stores went to disk.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -44,16 +45,16 @@ struct TSlab {
   int32_t surfaces = 0;
   double setupPeakMB = 0;
 
-  TSlab() {
+  TSlab(int32_t grid, int32_t cases) {
     db.Create();
-    surfaces = surffix::AddPlates(db, kSlabGrid, kSlabGrid);
+    surfaces = surffix::AddPlates(db, grid, grid);
     beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1.0, 0, 0, 1.0, 1.0}});
     beamfix::AddGroup(db, "Q1", {gkVariable, true, {1.5, 0, 0.7, 0.5, 0.3, 1.0}});
     beamfix::AddGroup(db, "Q2", {gkVariable, false, {1.5, 0, 0.6, 0.2, 0.0, 1.0}});
     beamfix::AddGroup(db, "A", {gkAccidental, false, {1.0, 0, 0, 0, 0, 1.0}});
     beamfix::AddGroup(db, "E", {gkSeismic, false, {1.0, 0, 0, 0, 0, 1.0}});
-    for (int32_t c = 1; c <= kSlabCases; ++c) {
-      const uint8_t g = c <= 10 ? 1 : c <= 25 ? 2 : c <= 40 ? 3 : c <= 45 ? 4 : 5;
+    for (int32_t c = 1; c <= cases; ++c) {
+      const uint8_t g = cases < 10 ? uint8_t(1 + (c - 1) % 4) : c <= 10 ? 1 : c <= 25 ? 2 : c <= 40 ? 3 : c <= 45 ? 4 : 5;
       beamfix::SetCase(db, c, "C" + std::to_string(c), g, g == 5 ? 2 : 0);
     }
     db.ModelSettings.DesignCode = 2;
@@ -63,7 +64,7 @@ struct TSlab {
     file.CreateSwapped(1 << 20, 64);
     std::vector<uint8_t> index;
     std::vector<TFelIgeRec> block(static_cast<size_t>(surfaces));
-    for (int32_t r = 1; r <= kSlabCases; ++r) {
+    for (int32_t r = 1; r <= cases; ++r) {
       const int32_t entry[2] = {r, 1};
       index.insert(index.end(), reinterpret_cast<const uint8_t*>(entry), reinterpret_cast<const uint8_t*>(entry) + 8);
       for (int32_t s = 1; s <= surfaces; ++s)
@@ -81,23 +82,35 @@ struct TSlab {
 };
 
 TSlab& Slab() {
-  static TSlab slab;
+  static TSlab slab(kSlabGrid, kSlabCases);
   return slab;
 }
 
-void BM_GoverningSurfaceForces(benchmark::State& state) {
-  TSlab& s = Slab();
+// 10^6 elements (a 1001 x 1001 grid) with four cases, one per group: the
+// governing stores page to disk and the memory held stays within the
+// stores' shares.
+TSlab& MillionSlab() {
+  static TSlab slab(1001, 4);
+  return slab;
+}
+
+void GovernSlab(benchmark::State& state, TSlab& s, int32_t cases) {
   TMertFeluletIgeObj& g = *s.set->GoverningSurfaceForces[size_t(state.range(0))];
   g.Clear();
   const double before = ResidentMB();
   for (auto _ : state) g.Build();
   state.counters["held_MB"] = ResidentMB() - before;
-  state.SetItemsProcessed(state.iterations() * int64_t(kSlabCases) * s.surfaces * kSurfacePoints);
+  state.SetItemsProcessed(state.iterations() * int64_t(cases) * s.surfaces * kSurfacePoints);
   state.counters["peak_MB"] = PeakResidentMB();
   state.counters["setup_peak_MB"] = s.setupPeakMB;
   state.counters["paged"] = g.Paged() ? 1 : 0;
   state.counters["surfaces"] = s.surfaces;
 }
+void BM_GoverningSurfaceForces(benchmark::State& state) { GovernSlab(state, Slab(), kSlabCases); }
 BENCHMARK(BM_GoverningSurfaceForces)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+
+void BM_GoverningSurfaceForcesMillion(benchmark::State& state) { GovernSlab(state, MillionSlab(), 4); }
+BENCHMARK(BM_GoverningSurfaceForcesMillion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

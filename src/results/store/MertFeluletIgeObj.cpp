@@ -372,9 +372,6 @@ bool TMertFeluletIgeObj::Build() {
     return false;
   }
   TProgressRange progress(db_, variant_ == 0 ? kPhaseDesign : kPhaseService, count_);
-  forces_->ZeroRange(1, records);
-  derived_->ZeroRange(1, records);
-  combinations_->ZeroRange(1, records);
 
   const int32_t C = m.CaseCount;
   const TCaseGroups groups(m);
@@ -408,7 +405,8 @@ bool TMertFeluletIgeObj::Build() {
       for (int32_t c = 1; c <= C; ++c) records[size_t(c)] = cases[size_t(c) * size_t(chunk) + size_t(i)].p[0].v;
       GovernSurface(m, groups, variant_, db_, points[size_t(i)], records.data(), out[size_t(i)]);
     });
-    // Each half of each store as one run.
+    // Each half of each store as one run; by the end every record of both
+    // halves is written, so nothing is zeroed ahead of them.
     for (int side = 0; side < 2; ++side) {
       const int64_t at = int64_t(side) * count_ + first;
       for (int32_t i = 0; i < n; ++i) forcesRun[size_t(i)] = out[size_t(i)].Forces[side];
