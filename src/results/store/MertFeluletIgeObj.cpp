@@ -280,7 +280,11 @@ void GovernSurface(const TGoverningModel& m, const TCaseGroups& groups, uint8_t 
   TFactorList factors;
   factors.Members.reserve(size_t(m.CaseCount) + 1);
   for (int32_t p = 1; p <= points; ++p) {
-    TSurfaceNodeRec rebuilt[2][kSurfaceForceValues];
+    // Each derived value hangs on one part of a point (membrane forces,
+    // moments or shears), so the rebuilt points of forces 1, 4, 7, of
+    // 2, 5, 8 and of 3, 6 are derived together, each part from its own
+    // force's combination.
+    float rebuiltForces[2][kSurfaceForceValues][kSurfaceForceValues];
     for (int side = 1; side <= 2; ++side) {
       const TFelIgeKombRec& comb = side == 1 ? cmn : cmx;
       for (int32_t k = 1; k <= kSurfaceForceValues; ++k) {
@@ -289,21 +293,35 @@ void GovernSurface(const TGoverningModel& m, const TCaseGroups& groups, uint8_t 
                        [&](int32_t c) { return double(caseRec(c).p[p - 1].v[k - 1]); }, factors);
         double sum[kSurfaceForceValues];
         SumForces(factors, k, [&](int32_t c) { return caseRec(c).p[p - 1].v; }, sum);
-        TSurfaceForceRec f;
-        ToForceRec(sum, f);
-        db.SurfaceDerivedForces(f, rebuilt[side - 1][k - 1]);
+        for (int j = 0; j < kSurfaceForceValues; ++j) rebuiltForces[side - 1][k - 1][j] = float(sum[j]);
       }
     }
+    TSurfaceNodeRec together[2][3];
+    for (int side = 0; side < 2; ++side)
+      for (int j = 0; j < 3; ++j) {
+        const float(&n)[kSurfaceForceValues] = rebuiltForces[side][j];
+        const float(&mm)[kSurfaceForceValues] = rebuiltForces[side][3 + j];
+        const float(&v)[kSurfaceForceValues] = rebuiltForces[side][6 + std::min(j, 1)];
+        const float point[kSurfaceForceValues] = {n[0], n[1], n[2], mm[3], mm[4], mm[5], v[6], v[7]};
+        TSurfaceForceRec f;
+        std::memcpy(&f, point, sizeof f);
+        db.SurfaceDerivedForces(f, together[side][j]);
+      }
+    // The derived value d of the rebuilt point of force k.
+    auto derivedOf = [&](int side, int32_t k, int d) {
+      const int j = k <= 3 ? k - 1 : k <= 6 ? k - 4 : k - 7;
+      return together[side][j].extra.v[d];
+    };
     for (int d = 0; d < 11; ++d) {
       const TDerivedChoice among = kDerivedAmong[d];
       int32_t kmin = among.First, kmax = among.First;
       for (int32_t k = among.First + 1; k <= among.Last; ++k) {
-        if (rebuilt[0][k - 1].extra.v[d] < rebuilt[0][kmin - 1].extra.v[d]) kmin = k;
-        if (rebuilt[1][k - 1].extra.v[d] > rebuilt[1][kmax - 1].extra.v[d]) kmax = k;
+        if (derivedOf(0, k, d) < derivedOf(0, kmin, d)) kmin = k;
+        if (derivedOf(1, k, d) > derivedOf(1, kmax, d)) kmax = k;
       }
       const TFelIgeKombRec* smin = &cmn;
       const TFelIgeKombRec* smax = &cmx;
-      float vmin = rebuilt[0][kmin - 1].extra.v[d], vmax = rebuilt[1][kmax - 1].extra.v[d];
+      float vmin = derivedOf(0, kmin, d), vmax = derivedOf(1, kmax, d);
       if (vmin > vmax) {
         std::swap(vmin, vmax);
         std::swap(smin, smax);
