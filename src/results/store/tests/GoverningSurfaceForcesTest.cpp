@@ -315,6 +315,8 @@ TEST_P(GoverningSurfaceForcesTest, DerivedValuesAreChosenAmongTheRebuiltCombinat
         }
       }
     }
+    // The data exchange some derived minima and maxima.
+    EXPECT_GT(exchanged, 0);
     RecordProperty("exchanged_v" + std::to_string(variant), exchanged);
   }
 }
