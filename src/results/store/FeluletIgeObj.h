@@ -84,15 +84,17 @@ class TFeluletIgeObj {
   int32_t ResultCount() const { return count_ > 0 && forces_ ? int32_t(forces_->Count() / count_) : 0; }
   bool Opened() const { return forces_ != nullptr; }
   bool HasDerived() const { return derived_ != nullptr; }
+  // Whether the derived values went to disk (past their memory share).
+  bool DerivedPaged() const { return derived_ && !derived_->InMemory(); }
   bool HasRanges() const { return ranges_ != nullptr; }
   // Record (result - 1) * surfaces + surface; zeros and false outside.
   bool GetForces(int32_t result, int32_t surface, TFelIgeRec& r) const;
   bool GetDerivedForces(int32_t result, int32_t surface, TFelIgeDerivRec& r) const;
-  // The records of surfaces first .. first + n - 1 of a result at once (a
-  // scan over the model); false, and nothing read, outside the store.
-  bool GetForcesRun(int32_t result, int32_t first, int32_t n, TFelIgeRec* r) const;
   bool GetDerivedRun(int32_t result, int32_t first, int32_t n, TFelIgeDerivRec* r) const;
   bool GetRange(int32_t result, int32_t surface, TFelIgeRangeRec& r) const;
+  // Records of surfaces first .. first + n - 1 of one result, read as a run
+  // (a scan over the model); zeros and false when any lies outside.
+  bool GetForcesRun(int32_t result, int32_t first, int32_t n, TFelIgeRec* r) const;
   int64_t SmoothingRuns() const { return smoothingRuns_; }
   // The smoothing groups read by Open (null before), which the bed
   // reactions smooth with too.

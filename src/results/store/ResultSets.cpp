@@ -352,6 +352,8 @@ void TStatikaIEredmObj::ClearGoverning() {
   if (GoverningRibForces) GoverningRibForces->Clear();
   if (GoverningRibStresses) GoverningRibStresses->Clear();
   ClearSurfaceBedsAndStresses(false, true);
+  for (auto& g : GoverningSurfaceForces)
+    if (g) g->Clear();
   for (auto& g : GoverningBarDisplacements)
     if (g && !nonlinear_) g->Clear();
   ClearElementValueGoverning();
