@@ -19,8 +19,10 @@ bool ForcedSharing = false;
 
 namespace {
 
-// Whether the running thread is inside a body of the pool.
-thread_local bool insideBody = false;
+// Whether the running thread is inside a body of the pool. A whole word:
+// the linker lays out a one-byte thread-local block so that a sanitizer
+// build cannot load.
+thread_local int32_t insideBody = 0;
 
 int32_t EnvironmentLimit() {
   const char* text = std::getenv("KORVAN_THREADS");
@@ -69,14 +71,14 @@ class TWorkerPool {
     }
     // Only the workers wanted are woken.
     for (int32_t w = 1; w < threads; ++w) wake_[size_t(w - 1)]->notify_one();
-    insideBody = true;
+    insideBody = 1;
     std::exception_ptr failure;
     try {
       body(0);
     } catch (...) {
       failure = std::current_exception();
     }
-    insideBody = false;
+    insideBody = 0;
     // A worker that has not begun by now finds the work done and is not
     // waited for: on a busy machine it may not run for a while.
     std::unique_lock<std::mutex> lock(mutex_);
@@ -90,7 +92,7 @@ class TWorkerPool {
 
  private:
   void Work(int32_t index) {
-    insideBody = true;
+    insideBody = 1;
     uint64_t seen = 0;
     std::condition_variable& wake = *wake_[size_t(index - 1)];
     std::unique_lock<std::mutex> lock(mutex_);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/SwapMngr.h"
 #include "results/store/GoverningRules.h"
@@ -431,7 +432,7 @@ TEST(GoverningSurfaceLabelsTest, LeadingPartsAndFactorsOfTheOtherKind) {
         if (row.factorKind == 1)
           for (const TAutoKombItem& it : gov.Members())
             if (const TGovGroup* pg = m.GroupOf(it.Case); pg && pg->Kind == gkPermanent) {
-              EXPECT_EQ(it.Factor, 1.0) << text;
+              EXPECT_EQ(Val(it.Factor), 1.0) << text;
             }
       }
     EXPECT_GT(withLead, 0) << int(row.code);
