@@ -4,6 +4,7 @@
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewData.h"
+#include "ui/views/ViewLegend.h"
 #include "ui/views/Views.h"
 
 THookRegister ViewsHookRegister() {
@@ -17,6 +18,7 @@ THookRegister ViewsHookRegister() {
       WaitingHook("ChooseScaleColoursProc", ChooseScaleColoursProc, "the colour table of the result display"),
       InstalledHook("MouseButtonPendingProc", MouseButtonPendingProc),
       InstalledHook("MakeZoomTask", MakeZoomTask),
+      InstalledHook("MakeViewLegend", MakeViewLegend),
       InstalledHook("ModelDesktopShell.GetCoordWindowState", s.GetCoordWindowState),
       InstalledHook("ModelDesktopShell.SetCoordWindowState", s.SetCoordWindowState),
       InstalledHook("ModelDesktopShell.ResetCoordWindow", s.ResetCoordWindow),

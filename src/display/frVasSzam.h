@@ -1,0 +1,25 @@
+// The reinforcement amount of a bar layout: a bar diameter and a bar spacing
+// give the amount per unit width that the scale settings take as a level.
+#pragma once
+
+#include <string>
+
+#include "ui/controls/frPara.h"
+
+class TLabelMertek;
+class TTmrEdit;
+
+constexpr int32_t kTextRebarDiameter = 4685, kTextRebarSpacing = 4686, kTextRebarCaption = 4726;
+
+class TfrmVasSzam : public TfrmPara {
+ public:
+  explicit TfrmVasSzam(TComponent* AOwner);
+
+  TLabelMertek *lmAtm, *lmTav;
+  TTmrEdit *coAtm, *coTav;
+  // The amount, in the reinforcement unit without its name, once OK closed the dialog.
+  std::string ResultText;
+
+  // A spacing or diameter of 0 or less keeps the dialog open with a message.
+  void FormCloseQuery(TObject* Sender, bool& CanClose);
+};
