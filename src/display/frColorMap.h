@@ -25,12 +25,13 @@ class TPopupMenu;
 class TTmrEdit;
 class TViewPanel;
 
-// Menu captions and the texts of the two-text legend.
-constexpr int32_t kTextMinMaxWhole = 1826, kTextMinMaxShown = 1827, kTextAbsWhole = 1828, kTextAbsShown = 1829,
-                  kTextScaleSettings = 1823, kTextLegendNone = 1462, kTextLegendSome = 1461;
 
 class TfrmColorMap : public TViewLegendForm {
  public:
+  // Menu captions (also of the settings' mode buttons) and the texts of the two-text legend.
+  static constexpr int32_t kTextMinMaxWhole = 1826, kTextMinMaxShown = 1827, kTextAbsWhole = 1828,
+                           kTextAbsShown = 1829, kTextScaleSettings = 1823, kTextLegendNone = 1462,
+                           kTextLegendSome = 1461;
   explicit TfrmColorMap(TComponent* AOwner);
   ~TfrmColorMap() override;
 

@@ -108,10 +108,10 @@ TfrmMapper::TfrmMapper(TComponent* AOwner, TfrmColorMap* legend) : TfrmDefault(A
   };
   laErtekskala = label("laErtekskala", kTextValueScale, 150, 34);
   laErtekskala->Font().Style = fsBold;
-  rbAMT = radio("rbAMT", kTextAbsWhole, 52, 0);
-  rbAMR = radio("rbAMR", kTextAbsShown, 72, 1);
-  rbMMT = radio("rbMMT", kTextMinMaxWhole, 92, 3);
-  rbMMR = radio("rbMMR", kTextMinMaxShown, 112, 4);
+  rbAMT = radio("rbAMT", TfrmColorMap::kTextAbsWhole, 52, 0);
+  rbAMR = radio("rbAMR", TfrmColorMap::kTextAbsShown, 72, 1);
+  rbMMT = radio("rbMMT", TfrmColorMap::kTextMinMaxWhole, 92, 3);
+  rbMMR = radio("rbMMR", TfrmColorMap::kTextMinMaxShown, 112, 4);
   rbEgyedi = radio("rbEgyedi", kTextCustom, 132, 2);
   rbEgyedi->OnClick = [this](TObject* s) {
     if (rbEgyedi->Checked()) rbEgyediClick(s);
@@ -138,6 +138,8 @@ TfrmMapper::TfrmMapper(TComponent* AOwner, TfrmColorMap* legend) : TfrmDefault(A
   elbSkala->SetParent(this);
   elbSkala->SetBounds(28, 4, 116, 200);
   elbSkala->SetEditType(edtFloat);
+  elbSkala->AutoAddNew = false;
+  elbSkala->CanMultiple = true;
   elbSkala->SetItemHeight(kItemHeight);
   elbSkala->OnEdit = [this](TObject* s) { elbSkalaEdit(s); };
   elbSkala->OnWrite = [this](TObject* s) { elbSkalaWrite(s); };
@@ -372,6 +374,7 @@ void TfrmMapper::elbSkalaEdit(TObject*) {
 }
 
 void TfrmMapper::elbSkalaWrite(TObject*) {
+  elbSkala->AcceptWrite = true;
   const int32_t a = elbSkala->EditTag();
   if (a < 0 || a >= count_) return;
   if (elbSkala->EditText() == elbSkala->Items()->Strings(a)) return;

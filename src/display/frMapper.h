@@ -26,14 +26,15 @@ class TTmrSpinEdit;
 class TViewPanel;
 class TfrmColorMap;
 
-constexpr int32_t kTextMapperCaption = 1822, kTextLevelCount = 1824, kTextValueScale = 1825, kTextCustom = 1830,
-                  kTextAutoInterpolate = 1831, kTextAllViews = 1832, kTextOrderError = 1833,
-                  kTextRebarButton = 1834, kTextSaveTitle = 1835, kTextSaveMessage = 1836, kTextSaveLabel = 1837,
-                  kTextReplaceSet = 1838, kTextSaveButton = 1839, kTextSetupHint = 1841, kTextRefreshAtOnce = 1014,
-                  kTextShowLegend = 255;
-
 class TfrmMapper : public TfrmDefault {
  public:
+  static constexpr int32_t kTextMapperCaption = 1822, kTextLevelCount = 1824, kTextValueScale = 1825,
+                           kTextCustom = 1830, kTextAutoInterpolate = 1831, kTextAllViews = 1832,
+                           kTextOrderError = 1833, kTextRebarButton = 1834, kTextSaveTitle = 1835,
+                           kTextSaveMessage = 1836, kTextSaveLabel = 1837, kTextReplaceSet = 1838,
+                           kTextSaveButton = 1839, kTextSetupHint = 1841, kTextRefreshAtOnce = 1014,
+                           kTextShowLegend = 255;
+
   TfrmMapper(TComponent* AOwner, TfrmColorMap* legend);
   ~TfrmMapper() override;
 

@@ -14,10 +14,10 @@ class TLabel;
 class TListBox;
 class TMertekObj;
 
-constexpr int32_t kTextMapsCaption = 4794, kTextDeleteSet = 4795, kTextDelete = 222;
 
 class TfrmMaps : public TfrmPara {
  public:
+  static constexpr int32_t kTextMapsCaption = 4794, kTextDeleteSet = 4795, kTextDelete = 222;
   explicit TfrmMaps(TComponent* AOwner);
 
   TEditListBox3D* elbSet;

@@ -9,10 +9,10 @@
 class TLabelMertek;
 class TTmrEdit;
 
-constexpr int32_t kTextRebarDiameter = 4685, kTextRebarSpacing = 4686, kTextRebarCaption = 4726;
 
 class TfrmVasSzam : public TfrmPara {
  public:
+  static constexpr int32_t kTextRebarDiameter = 4685, kTextRebarSpacing = 4686, kTextRebarCaption = 4726;
   explicit TfrmVasSzam(TComponent* AOwner);
 
   TLabelMertek *lmAtm, *lmTav;
