@@ -18,6 +18,8 @@
 #include "display/LegendScale.h"
 #include "display/frColorMap.h"
 #include "display/frMapper.h"
+#include "display/frMaps.h"
+#include "display/frVasSzam.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/ValueProcs.h"
@@ -34,10 +36,12 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/Lists.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/SajatCom.h"
+#include "ui/controls/EditListBox3D.h"
 #include "ui/controls/SajatCombo.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
@@ -87,7 +91,7 @@ class ColourLegend : public ::testing::Test {
     view->SetComponentLevels(1, LegendLevels({0, 1, 2, 3, 4}));
     view->ScaleMode = 2;
     legend->SetScale(view->Levels, view->ColourCount, false);
-    legend->Show();
+    view->SetLegendVisible(true);
     Application->ProcessMessages();
   }
   void TearDown() override {
@@ -245,23 +249,57 @@ TEST_F(ColourLegend, CancelWritesNothingAndBringsBackTheViewsLevels) {
   r.Component = 1;
   sets.AddScale(r, {30, 20, 10});
   sets.SaveColorMapsTo(folder.Path());
-  const std::string before = FileBytes(ScaleFile());
   const TLevels levels = view->Levels;
 
-  WithSettings([](TfrmMapper& d) {
+  const std::string path = folder.Path();
+  WithSettings([&path](TfrmMapper& d) {
     d.cbFrissites->SetChecked(true);
     d.SetCustomLevels(LegendLevels({-5, 0, 5}), 3);
     TTestResponder::Active()->InputTexts.push_back("mine");
     d.btnSave->Click();
     EXPECT_EQ(d.Sets().Count(), 2);
     EXPECT_EQ(d.AppliedTo(), 1);
+    // Meanwhile another copy of the program saves a set of its own.
+    TSkalaObj other;
+    other.Create();
+    other.LoadColorMapsFrom(path);
+    TColorScaleRec o{};
+    o.Name.Set("other copy");
+    other.AddScale(o, {1});
+    other.SaveColorMapsTo(path);
     return mrCancel;
   });
   // The view took the typed levels at once, and has its own back.
   EXPECT_EQ(view->ColourCount, 5);
   EXPECT_EQ(view->Levels, levels);
   EXPECT_EQ(view->GetComponentScaleMode(1), 2);
-  EXPECT_EQ(FileBytes(ScaleFile()), before) << "a Cancel never rewrites the shared file";
+  // The file is as the other copy left it: a Cancel never rewrites it.
+  TSkalaObj after;
+  after.Create();
+  ASSERT_EQ(after.LoadColorMapsFrom(folder.Path()), TSkalaObj::lrRead);
+  EXPECT_EQ(after.Count(), 2);
+  EXPECT_EQ(after.IndexOfName("other copy"), 2);
+  EXPECT_EQ(after.IndexOfName("mine"), 0);
+}
+
+TEST_F(ColourLegend, ABarLayoutOfNoSpacingOrDiameterKeepsTheDialogOpen) {
+  struct Case {
+    const char *diameter, *spacing;
+    bool closes;
+  } cases[] = {{"16", "200", true}, {"0", "200", false}, {"16", "0", false}, {"", "", false}};
+  for (const Case& c : cases) {
+    legendErrors.clear();
+    TfrmVasSzam* d = NewForm<TfrmVasSzam>(form);
+    d->coAtm->SetText(c.diameter);
+    d->coTav->SetText(c.spacing);
+    d->SetModalResult(mrOk);
+    bool canClose = true;
+    d->FormCloseQuery(d, canClose);
+    EXPECT_EQ(canClose, c.closes) << c.diameter << " " << c.spacing;
+    EXPECT_EQ(legendErrors.size(), c.closes ? 0u : 1u);
+    EXPECT_EQ(d->ResultText.empty(), !c.closes);
+    d->Free();
+  }
 }
 
 TEST_F(ColourLegend, ASetSavedWithOKIsInTheFileHighestFirst) {
@@ -318,4 +356,50 @@ TEST_F(ColourLegend, ASetThatCannotBeAScaleIsRefusedWithAMessage) {
   ASSERT_EQ(legendErrors.size(), 1u);
   EXPECT_NE(legendErrors[0].find("long"), std::string::npos) << legendErrors[0];
   EXPECT_EQ(view->ColourCount, 5);
+}
+
+TEST_F(ColourLegend, AModeButtonReachesTheViewAtOnceOnlyWithImmediateRefresh) {
+  view->ModelRanges[0] = {-2, 6};
+  for (bool immediate : {true, false}) {
+    view->SetComponentScaleMode(1, 2);
+    view->ScaleMode = 2;
+    uint8_t during = 99;
+    WithSettings([&](TfrmMapper& d) {
+      d.cbFrissites->SetChecked(immediate);
+      d.rbMMT->SetChecked(true);
+      EXPECT_EQ(d.EditedMode(), 3);
+      EXPECT_FALSE(d.cbAutoInt->Enabled()) << "interpolation belongs to custom values";
+      during = view->GetComponentScaleMode(1);
+      return mrOk;
+    });
+    EXPECT_EQ(during, immediate ? 3 : 2) << immediate;
+    EXPECT_EQ(view->GetComponentScaleMode(1), 3) << "OK applies it in any case";
+  }
+}
+
+TEST_F(ColourLegend, DeletingTheLastSetOfTheListSelectsTheNewLastOne) {
+  static bool yes = true;
+  AskYesNoProc = [](const std::string&, int32_t) { return yes; };
+  TfrmMaps* maps = NewForm<TfrmMaps>(form);
+  for (const char* name : {"a", "b", "c"}) {
+    TColorScaleRec r{};
+    r.Name.Set(name);
+    maps->Sets().AddScale(r, {2, 1});
+  }
+  maps->Selected = 3;
+  maps->FormShow(maps);
+  ASSERT_EQ(maps->elbSet->ItemIndex(), 2);
+  EXPECT_EQ(maps->lbValues->Items()->Count(), 2);
+  yes = false;
+  maps->btnTorlesClick(maps);
+  EXPECT_EQ(maps->Sets().Count(), 3) << "No keeps the set";
+  EXPECT_FALSE(maps->Changed);
+  yes = true;
+  maps->btnTorlesClick(maps);
+  EXPECT_EQ(maps->Sets().Count(), 2);
+  EXPECT_TRUE(maps->Changed);
+  EXPECT_EQ(maps->elbSet->ItemIndex(), 1);
+  EXPECT_EQ(maps->SelectedSet(), 2);
+  maps->Free();
+  AskYesNoProc = nullptr;
 }

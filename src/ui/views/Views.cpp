@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/background/GeomList.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/background/LayerListFile.h"
 #include "graphics/devices/ProjObj.h"
 #include "graphics/drawing/LatvanyRajz.h"
@@ -197,11 +198,9 @@ void TViewPanel::Create() {
   legend_[2] = legend_[3] = 4;
   PlaceInfoPanel();
   if (MakeViewLegend) Legend = MakeViewLegend(this);
-  if (Legend) {
-    Legend->OnBtnClose = [this](TObject*) { LegendClosed(); };
-    legend_[0] = Legend->Left();
-    legend_[1] = Legend->Top();
-  }
+  if (Legend) Legend->OnBtnClose = [this](TObject*) { LegendClosed(); };
+  // No place of its own yet: the legend goes to the right edge when first shown.
+  legend_[0] = legend_[1] = -1;
   // The overlay goes to the off-screen picture only: the device's own bitmap when it has one,
   // else the canvas it was made on, which is the panel's off-screen bitmap.
   GdiDevice()->SetOutputFlags(GdiDevice()->HasBitmap ? kOutputBitmap : kOutputCanvas);
@@ -247,7 +246,8 @@ void TViewPanel::SetLegendVisible(bool on) {
 
 void TViewPanel::PlaceLegend() {
   if (!Legend) return;
-  legendPlaced_ = true;
+  legendPlaced_ = legend_[0] >= 0 && legend_[1] >= 0;
+  if (!legendPlaced_) return;
   Legend->SetLeft(legend_[0]);
   Legend->SetTop(legend_[1]);
 }
@@ -303,8 +303,8 @@ void TViewPanel::GetViewState(TViewStateRec& r) const {
   r.LegendLeft = legend_[0], r.LegendTop = legend_[1], r.InfoLeft = legend_[2], r.InfoTop = legend_[3];
   // A shown info panel may have been moved by the user.
   if (InfoPanel && InfoPanel->Visible()) r.InfoLeft = InfoPanel->Left(), r.InfoTop = InfoPanel->Top();
-  // So may a legend, shown or not.
-  if (Legend) r.LegendLeft = Legend->Left(), r.LegendTop = Legend->Top();
+  // So may a legend once it has a place.
+  if (Legend && legendPlaced_) r.LegendLeft = Legend->Left(), r.LegendTop = Legend->Top();
   std::memcpy(r.Reserved1, reserved1_.data(), sizeof r.Reserved1);
   r.RenderMode = RenderMode;
   std::memcpy(r.Reserved2, reserved2_.data(), sizeof r.Reserved2);
@@ -1013,7 +1013,11 @@ void TViewPanel::RebuildColourScale() {
   if (group == 162) ColourCount = 2;
   UpdateRanges();
   const int32_t bands = DisplayKind == 2 || group == 162 || group == 163 ? ColourCount : ColourCount - 1;
-  if (bands > 0 && ChooseScaleColoursProc) ChooseScaleColoursProc(bands, Colours, PaletteVariant != 0, AnimReversed);
+  if (bands > 0) {
+    TMapColorList chosen{};
+    const int32_t n = ChooseMapColors(bands, chosen, PaletteVariant != 0 ? 1 : 0, AnimReversed ? 1 : 0);
+    for (int32_t i = 0; i < n && i < int32_t(Colours.size()); ++i) Colours[size_t(i)] = chosen[size_t(i)];
+  }
   ComputeLevels(ScaleMode, ColourCount, Levels);
   StoreComponentColourCount(c, ColourCount);
   StoreComponentLevels(c, Levels);

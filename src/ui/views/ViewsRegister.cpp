@@ -15,7 +15,6 @@ THookRegister ViewsHookRegister() {
       WaitingHook("ResultPageTypeProc", ResultPageTypeProc, "the result pages of the main window"),
       WaitingHook("RefreshResultPageProc", RefreshResultPageProc, "the result pages of the main window"),
       WaitingHook("BindResultObjectsProc", BindResultObjectsProc, "the result objects"),
-      WaitingHook("ChooseScaleColoursProc", ChooseScaleColoursProc, "the colour table of the result display"),
       InstalledHook("MouseButtonPendingProc", MouseButtonPendingProc),
       InstalledHook("MakeZoomTask", MakeZoomTask),
       InstalledHook("MakeViewLegend", MakeViewLegend),
