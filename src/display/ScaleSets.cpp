@@ -1,11 +1,15 @@
 #include "display/ScaleSets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "display/LegendScale.h"
 #include "foundation/settings/Mertek.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/TextMarks.h"
+#include "loads/data/CodeRecords.h"
+#include "model/properties/DBVasKiosztObj.h"
 
 int32_t SetFaultText(TSetFault fault) {
   switch (fault) {
@@ -96,4 +100,31 @@ std::string SetComboText(const TColorScaleRec& set, int64_t count) {
   const std::string mark(kColumnEndMarkUtf8);
   const std::string name = set.Name.Get();
   return name + "|" + name + mark + "  (" + std::to_string(count) + ")" + mark + "  " + set.ComponentName.Get() + mark;
+}
+
+namespace {
+void AddDistinctValue(std::vector<double>& values, double x, double tolerance) {
+  if (!(x >= 0) || !std::isfinite(x)) return;
+  for (double v : values)
+    if (std::fabs(v - x) <= tolerance) return;
+  values.push_back(x);
+}
+}  // namespace
+
+void CollectBarValues(const TDBVasKiosztObj& layouts, double tolerance, std::vector<double>& diameters,
+                      std::vector<double>& spacings) {
+  diameters.clear();
+  spacings.clear();
+  TVasKiosztAdatA items;
+  for (int64_t e = 1; e <= layouts.Count(); ++e)
+    for (int layer = 1; layer <= 4; ++layer) {
+      items.clear();
+      layouts.GetItems(e, layer, items);
+      for (const TVasItemRec& it : items) {
+        AddDistinctValue(diameters, Val(it.Diameter), tolerance);
+        AddDistinctValue(spacings, Val(it.Spacing), tolerance);
+      }
+    }
+  std::sort(diameters.begin(), diameters.end());
+  std::sort(spacings.begin(), spacings.end());
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "model/stores/SkalaObj.h"
 #include "ui/views/ResultDisplayState.h"
@@ -49,6 +50,13 @@ bool AcceptLevelEdit(const TLevels& values, int32_t n, int32_t a, float x, bool 
 // The reinforcement area per unit width of bars of diameter d at spacing s,
 // pi d^2 / (4 s); false for a spacing or diameter not above 0 or not finite.
 bool BarAreaPerWidth(double spacing, double diameter, double& area);
+
+// The bar diameters and spacings that the layouts of the surface elements
+// use, each once (values within the tolerance count as one), ascending;
+// negative values are left out.
+class TDBVasKiosztObj;
+void CollectBarValues(const TDBVasKiosztObj& layouts, double tolerance, std::vector<double>& diameters,
+                      std::vector<double>& spacings);
 
 // The set combo's item: the name as key, "|", then the columns name, count
 // and component short name, each ended by the column mark.

@@ -559,7 +559,7 @@ void TfrmMapper::btnSetupClick(TObject*) {
 }
 
 void TfrmMapper::btnVasSzamitasClick(TObject*) {
-  TfrmVasSzam* dialog = NewForm<TfrmVasSzam>(this);
+  TfrmVasSzam* dialog = NewForm<TfrmVasSzam>(this, View() ? View()->DataBase : nullptr);
   const TPoint corner = btnVasSzamitas->ClientToScreen(TPoint{btnVasSzamitas->Width(), 0});
   dialog->SetLeft(corner.x - dialog->Width());
   dialog->SetTop(corner.y - dialog->Height());

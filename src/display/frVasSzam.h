@@ -6,17 +6,19 @@
 
 #include "ui/controls/frPara.h"
 
+class TKorvDataBase;
 class TLabelMertek;
-class TTmrEdit;
+class TTmrCombo;
 
 
 class TfrmVasSzam : public TfrmPara {
  public:
   static constexpr int32_t kTextRebarDiameter = 4685, kTextRebarSpacing = 4686, kTextRebarCaption = 4726;
-  explicit TfrmVasSzam(TComponent* AOwner);
+  // The choices: the bars the model's layouts use and the design code's standard ones.
+  TfrmVasSzam(TComponent* AOwner, const TKorvDataBase* model);
 
   TLabelMertek *lmAtm, *lmTav;
-  TTmrEdit *coAtm, *coTav;
+  TTmrCombo *coAtm, *coTav;
   // The amount, in the reinforcement unit without its name, once OK closed the dialog.
   std::string ResultText;
 

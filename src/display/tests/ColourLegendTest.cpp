@@ -289,9 +289,9 @@ TEST_F(ColourLegend, ABarLayoutOfNoSpacingOrDiameterKeepsTheDialogOpen) {
   } cases[] = {{"16", "200", true}, {"0", "200", false}, {"16", "0", false}, {"", "", false}};
   for (const Case& c : cases) {
     legendErrors.clear();
-    TfrmVasSzam* d = NewForm<TfrmVasSzam>(form);
-    d->coAtm->SetText(c.diameter);
-    d->coTav->SetText(c.spacing);
+    TfrmVasSzam* d = NewForm<TfrmVasSzam>(form, &db);
+    SendText(d->coAtm, c.diameter);
+    SendText(d->coTav, c.spacing);
     d->SetModalResult(mrOk);
     bool canClose = true;
     d->FormCloseQuery(d, canClose);

@@ -9,6 +9,10 @@
 
 #include "display/ScaleSets.h"
 #include "foundation/settings/Mertek.h"
+#include "loads/data/CodeRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 
 namespace {
 
@@ -145,4 +149,29 @@ TEST(ScaleSets, TheComboShowsNameCountAndComponentInColumns) {
   r.Name.Set("Slab mx");
   r.ComponentName.Set("mx");
   EXPECT_EQ(SetComboText(r, 7), "Slab mx|Slab mx\xC2\xA4  (7)\xC2\xA4  mx\xC2\xA4");
+}
+
+// The bar layouts of the surface elements offer each diameter and spacing
+// once, ascending; values the tolerance cannot tell apart are one.
+TEST(ScaleSets, BarValuesOfTheLayoutsAreOfferedOnceEach) {
+  TKorvDataBase db;
+  db.Create();
+  TDBVasKiosztObj& layouts = db.Surfaces().Distribution();
+  layouts.SetCount(2);
+  auto bar = [](float d, float s) {
+    TVasItemRec r{};
+    r.Diameter = d;
+    r.Spacing = s;
+    return r;
+  };
+  layouts.SetItemsArray(1, 1, {bar(0.016f, 0.2f), bar(0.012f, 0.15f)});
+  layouts.SetItemsArray(2, 4, {bar(0.0160001f, 0.1f), bar(-1, 0.2f)});
+  std::vector<double> diameters, spacings;
+  CollectBarValues(layouts, 1e-5, diameters, spacings);
+  ASSERT_EQ(diameters.size(), 2u);
+  EXPECT_FLOAT_EQ(float(diameters[0]), 0.012f);
+  EXPECT_FLOAT_EQ(float(diameters[1]), 0.016f);
+  ASSERT_EQ(spacings.size(), 3u);
+  EXPECT_FLOAT_EQ(float(spacings[0]), 0.1f);
+  EXPECT_FLOAT_EQ(float(spacings[2]), 0.2f);
 }
