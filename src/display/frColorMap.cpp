@@ -20,6 +20,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Panels.h"
 #include "results/texts/ResultLabels.h"
+#include "results/texts/TextHelpers.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
@@ -630,6 +631,77 @@ void TfrmColorMap::DrawOnDevice(TPaintDevice* device, int32_t dpi) {
     line(x2, y2, x1, y2);
     line(x1, y2, x1, y1);
   }
+  d.Pen.Width = 1;
+  d.Pen.Changed();
+  d.SetTextAlign(alignH, alignV);
+}
+
+void TfrmColorMap::DrawInPlane(TPaintDevice* device, int32_t style, int32_t verticalAxis, int32_t horizontalAxis,
+                               double top, double left) {
+  if (!device || verticalAxis < 1 || verticalAxis > 3 || horizontalAxis < 1 || horizontalAxis > 3 ||
+      verticalAxis == horizontalAxis)
+    return;
+  TPaintDevice& d = *device;
+  LoadFromView();
+  BuildTexts();
+  // The device draws no markup: the letters' escapes are spelled out.
+  const std::string caption = ExpandLetterEscapes(caption_, true);
+  const std::string unit = lm_U->Visible() ? ExpandLetterEscapes(lm_U->Caption(), true) : std::string();
+  std::vector<std::string> texts;
+  for (const std::string& t : texts_) texts.push_back(ExpandLetterEscapes(t, true));
+  const double p = 1.2 * std::abs(d.TextHeight("1"));
+  if (!(p > 0) || !std::isfinite(p)) return;
+  const double b = p * 10 / 13, q = b / 2;
+  const bool unitShown = lm_U->Visible();
+  const double height = p * (topBox_ + (unitShown ? 4.5 : 3.5));
+  double widest = 0;
+  for (const std::string& t : texts) widest = std::max(widest, d.TextWidth(t));
+  const double width = std::max({5 * q + widest, 2 * q + d.TextWidth(caption), 2 * q + d.TextWidth(unit)});
+  const double right = left + width, low = top - height;
+  const int32_t other = 6 / (verticalAxis * horizontalAxis);
+  auto at = [&](double h, double v) {
+    TVector3 point{};
+    point[horizontalAxis - 1] = h;
+    point[verticalAxis - 1] = v;
+    point[other - 1] = 0;
+    return point;
+  };
+  d.SelectStyle(style);
+  d.Pen.Width = 4;
+  d.Pen.Changed();
+  d.Font.Color = d.Pen.Color;
+  auto line = [&](double h1, double v1, double h2, double v2) { d.Line3D(at(h1, v1), at(h2, v2)); };
+  line(left, low, right, low);
+  line(right, low, right, top);
+  line(right, top, left, top);
+  line(left, top, left, low);
+  const int32_t alignH = d.TextAlignH, alignV = d.TextAlignV;
+  d.SetTextAlign(6, 0);
+  d.TextOutPlane(at((left + right) / 2, top - q / 2), horizontalAxis, verticalAxis, caption);
+  if (!unit.empty()) d.TextOutPlane(at((left + right) / 2, top - q / 2 - p), horizontalAxis, verticalAxis, unit);
+  d.SetTextAlign(2, 0);
+  const double r = unitShown ? (scaleKind_ == 2 ? 3.2 : 2.7) : (scaleKind_ == 2 ? 2.2 : 1.7);
+  const double firstRow = top - r * p;
+  double y = firstRow;
+  for (int32_t f = 1; f <= int32_t(texts.size()); ++f) {
+    y = firstRow - (f - 1) * p;
+    line(left, y, right, y);
+    d.TextOutPlane(at(right - q, y - p / 10), horizontalAxis, verticalAxis, texts[size_t(f - 1)]);
+  }
+  if (!texts.empty()) line(left, y - p, right, y - p);
+  for (int32_t i = 0; i <= topBox_ + 1; ++i) {
+    const int32_t colour = colours_[size_t(std::clamp(topBox_ - i + 1, 0, 30))];
+    const double boxTop = firstRow - i * p + (scaleKind_ == 2 ? (b + p) / 2 : b / 2);
+    const TVector3 corners[4] = {at(left + q, boxTop - b), at(left + q + b, boxTop - b), at(left + q + b, boxTop),
+                                 at(left + q, boxTop)};
+    d.Brush.Color = LegendColour(colour);
+    d.Brush.Style = LegendBrushStyle(colour);
+    d.Brush.Changed();
+    d.PolygonPlane(4, corners, horizontalAxis, verticalAxis);
+    for (int32_t k = 0; k < 4; ++k) d.Line3D(corners[k], corners[(k + 1) % 4]);
+  }
+  d.Brush.Style = TBrushStyle::bsSolid;
+  d.Brush.Changed();
   d.Pen.Width = 1;
   d.Pen.Changed();
   d.SetTextAlign(alignH, alignV);

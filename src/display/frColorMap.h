@@ -57,6 +57,11 @@ class TfrmColorMap : public TViewLegendForm {
   const TMertekObj* GetUnit() const { return unit_; }
   void DrawOnDevice(TPaintDevice* device, int32_t dpi) override;
   std::unique_ptr<TBitmap> Picture() override;
+  // The legend in the plane of a drawing export: the vertical and horizontal
+  // positions on the model axes (1 to 3) given, the third coordinate 0; top
+  // and left in model units; texts without markup.
+  void DrawInPlane(TPaintDevice* device, int32_t style, int32_t verticalAxis, int32_t horizontalAxis, double top,
+                   double left);
 
   // --- state, readable by tests and the dialog ---
   int32_t LevelCount() const { return count_; }

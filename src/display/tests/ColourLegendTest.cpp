@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../../foundation/tests/ScratchFolder.h"
+#include "../../graphics/drawing/tests/RecordingDevice.h"
 #include "display/LegendScale.h"
 #include "display/frColorMap.h"
 #include "display/frMapper.h"
@@ -402,4 +403,33 @@ TEST_F(ColourLegend, DeletingTheLastSetOfTheListSelectsTheNewLastOne) {
   EXPECT_EQ(maps->SelectedSet(), 2);
   maps->Free();
   AskYesNoProc = nullptr;
+}
+
+// In the plane of a drawing export: the frame, one line per level and one
+// more, right-aligned texts and a filled box per band, all in the plane of
+// the two axes given.
+TEST_F(ColourLegend, TheLegendDrawnInAPlaneOfTheModel) {
+  struct TPlaneRecorder : TRecordingDevice {
+    void TextOutPlane(const TVector3& p, int32_t, int32_t, const std::string& t) override {
+      Add("Text '" + t + "' " + P3(p) + " h" + std::to_string(TextAlignH));
+    }
+  } device;
+  device.Font.SetHeight(-10);
+  view->DisplayKind = 3;
+  view->ColourCount = 5;
+  view->Levels = LegendLevels({0, 1, 2, 3, 4});
+  legend->DrawInPlane(&device, 1, 3, 1, 100, 10);  // vertical z, horizontal x
+  EXPECT_EQ(device.Count("Line3D"), 4 + 6 + 4 * 6) << "frame, level lines, box edges";
+  EXPECT_EQ(device.Count("Polygon"), 6) << "N + 1 bands";
+  EXPECT_EQ(device.Count("Text"), 6) << "the caption and the levels";
+  std::vector<std::string> texts;
+  for (const std::string& e : device.log) {
+    // The levels stand right-aligned, the caption centred.
+    if (e.rfind("Text", 0) == 0 && e.ends_with(" h2")) texts.push_back(e.substr(0, e.find('\'', 6) + 1));
+    if (e.rfind("Line3D", 0) == 0 || e.rfind("Text", 0) == 0) {
+      EXPECT_NE(e.find(",0,"), std::string::npos) << "y stays 0: " << e;
+    }
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Text '4'", "Text '3'", "Text '2'", "Text '1'", "Text '0'"}))
+      << "the highest level first";
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "foundation/background/GeomList.h"
-#include "foundation/settings/ColorSchemes.h"
 #include "foundation/background/LayerListFile.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "graphics/devices/ProjObj.h"
 #include "graphics/drawing/LatvanyRajz.h"
 #include "loads/data/DBTeherObj.h"
