@@ -107,6 +107,7 @@ TfrmMapper::TfrmMapper(TComponent* AOwner, TfrmColorMap* legend) : TfrmDefault(A
     teSzintUpdate(s);
   };
   laErtekskala = label("laErtekskala", kTextValueScale, 150, 34);
+  laErtekskala->SetParentFont(false);
   laErtekskala->Font().Style = fsBold;
   rbAMT = radio("rbAMT", TfrmColorMap::kTextAbsWhole, 52, 0);
   rbAMR = radio("rbAMR", TfrmColorMap::kTextAbsShown, 72, 1);
@@ -156,6 +157,11 @@ TfrmMapper::TfrmMapper(TComponent* AOwner, TfrmColorMap* legend) : TfrmDefault(A
   OnShow = [this](TObject* s) {
     FormShow(s);
     TfrmDefault::FormShow(s);
+    // The group's title stays bold in the dialog's font.
+    TFont bold;
+    bold.Assign(Font());
+    bold.Style = fsBold;
+    laErtekskala->Font().Assign(bold);
   };
   OnCloseQuery = [this](TObject* s, bool& can) { FormCloseQuery(s, can); };
   OnClose = [this](TObject* s, TCloseAction& a) { FormClose(s, a); };

@@ -433,3 +433,26 @@ TEST_F(ColourLegend, TheLegendDrawnInAPlaneOfTheModel) {
   EXPECT_EQ(texts, (std::vector<std::string>{"Text '4'", "Text '3'", "Text '2'", "Text '1'", "Text '0'"}))
       << "the highest level first";
 }
+
+TEST_F(ColourLegend, BoxesAndTextsFollowTheScaleKindAndTheLegendKind) {
+  struct Case {
+    uint8_t scaleKind, legendKind;
+    int32_t count, boxes, texts;
+    bool menu;
+  } cases[] = {{3, 0, 4, 5, 4, true}, {2, 0, 4, 6, 4, true}, {3, 0, 1, 2, 1, true}, {3, 1, 4, 4, 2, false},
+               {2, 2, 3, 5, 3, false}};
+  for (const Case& c : cases) {
+    legend->SetLegendKind(0);
+    legend->SetScaleKind(c.scaleKind);
+    legend->SetScale(LegendLevels({0, 1, 2, 3}), c.count, false);
+    legend->SetLegendKind(c.legendKind);
+    legend->BuildTexts();
+    EXPECT_EQ(legend->TopBox() + 2, c.boxes) << int(c.scaleKind) << int(c.legendKind) << c.count;
+    EXPECT_EQ(int32_t(legend->Texts().size()), c.texts) << int(c.scaleKind) << int(c.legendKind) << c.count;
+    EXPECT_EQ(legend->Scale->PopupMenu() != nullptr, c.menu);
+    EXPECT_EQ(legend->te_N->Enabled(), c.menu);
+  }
+  legend->SetLegendKind(1);
+  legend->BuildTexts();
+  EXPECT_EQ(legend->Texts(), (std::vector<std::string>{ProgramText(1462), ProgramText(1461)}));
+}
