@@ -11,6 +11,7 @@
 #include "display/frColorMap.h"
 #include "display/frMapper.h"
 #include "foundation/settings/ProgramFolders.h"
+#include "foundation/stores/PackedField.h"
 #include "model/stores/SkalaObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
@@ -155,6 +156,6 @@ TEST_F(LegendUse, TheEngineerStretchesTheLegendPicksAModeTypesLevelsAndKeepsThem
   TColorScaleRec r{};
   sets.GetScale(1, r);
   EXPECT_EQ(r.Name.Get(), "Slab my");
-  EXPECT_EQ(r.Component, 22);
+  EXPECT_EQ(Val(r.Component), 22);
   EXPECT_EQ(sets.GetSubCount(1), 3);
 }
