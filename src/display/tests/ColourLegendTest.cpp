@@ -319,6 +319,14 @@ TEST_F(ColourLegend, ASetSavedWithOKIsInTheFileHighestFirst) {
   TSkalaAdatA values;
   sets.GetValues(1, values);
   EXPECT_EQ(values, (TSkalaAdatA{5, 0, -5}));
+
+  // Opened again on the same levels, the dialog picks the set they match.
+  WithSettings([](TfrmMapper& d) {
+    EXPECT_EQ(d.EditedMode(), 2);
+    EXPECT_EQ(d.coSet->ItemIndex(), 0);
+    EXPECT_TRUE(d.btnSetup->Enabled());
+    return mrCancel;
+  });
 }
 
 TEST_F(ColourLegend, ADamagedFileIsReportedAndKeptBesideWhatIsWritten) {
