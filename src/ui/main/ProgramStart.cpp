@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "display/frColorMap.h"
 #include "exchange/KorvClipboard.h"
 #include "exchange/import/DXFImport.h"
 #include "files/VersionCheck.h"
@@ -41,6 +42,8 @@ void InstallProgramServices() {
   InstallCalcWindow();
   BindResultObjectsProc = BindStoreResultObjects;
   InstallErrorListDialog();
+  // Every view gets its colour legend.
+  InstallColourLegend();
   FontCharsetProc = LayerFontSupportsCharset;
   // Older model files are converted at open, and saved down on request.
   InstallVersionDriver();

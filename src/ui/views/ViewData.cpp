@@ -26,7 +26,6 @@
 TResultPageTypeProc ResultPageTypeProc = nullptr;
 TRefreshResultPageProc RefreshResultPageProc = nullptr;
 TBindResultObjectsProc BindResultObjectsProc = nullptr;
-TChooseScaleColoursProc ChooseScaleColoursProc = nullptr;
 
 namespace {
 // View states are saved with the model: changing one modifies the model.

@@ -159,14 +159,6 @@ using TBindResultObjectsProc = const TViewResultObjects* (*)(TKorvDataBase* db, 
                                                              uint8_t envelopeKind);
 extern TBindResultObjectsProc BindResultObjectsProc;
 
-// The band colours of a colour scale: count + 2 palette indexes (0 to 30)
-// into indexes, the reduced (reinforcement) variant and reversed as asked.
-// The colour table builder belongs to the result display; unset until it
-// exists: the bands keep palette index 0.
-using TChooseScaleColoursProc = void (*)(int32_t count, std::array<int32_t, 31>& indexes, bool reduced,
-                                         bool reverse);
-extern TChooseScaleColoursProc ChooseScaleColoursProc;
-
 // The symbol axes of a support: per degree of freedom a segment of two
 // points, written where the flag is 1.
 struct TSupportAxes {

@@ -8,6 +8,7 @@
 #include "ui/views/InfoList.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ScopeExit.h"
+#include "ui/views/ViewLegend.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -52,9 +53,12 @@ void TViewGenerator::RenderPanel(int32_t i, TCanvas& canvas, const TRect& rect) 
 
 void TViewGenerator::AfterPanel(int32_t i, TPaintDevice& device, int32_t dpiX, int32_t) {
   TViewPanel* v = PanelAt(i);
-  if (!v || !v->InfoPanel || !v->InfoPanel->Visible()) return;
-  v->InfoPanel->Device = v->GetGDIDevice();
-  v->InfoPanel->DrawOnDevice(&device, dpiX);
+  if (!v) return;
+  if (v->InfoPanel && v->InfoPanel->Visible()) {
+    v->InfoPanel->Device = v->GetGDIDevice();
+    v->InfoPanel->DrawOnDevice(&device, dpiX);
+  }
+  if (v->Legend && v->Legend->Visible()) v->Legend->DrawOnDevice(&device, dpiX);
 }
 
 void TViewGenerator::GetPageSize(int32_t& width, int32_t& height) {

@@ -22,6 +22,7 @@
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
+#include "ui/views/ViewLegend.h"
 
 namespace {
 
@@ -234,6 +235,8 @@ std::unique_ptr<TBitmap> TViewPanel::GetBitmap() {
   std::unique_ptr<TBitmap> b = CreateSnapshotBitmap();
   if (b && InfoPanel && InfoPanel->Visible())
     if (std::unique_ptr<TBitmap> info = InfoPanel->Picture()) b->Canvas().Draw(InfoPanel->Left(), InfoPanel->Top(), *info);
+  if (b && Legend && Legend->Visible())
+    if (std::unique_ptr<TBitmap> legend = Legend->Picture()) b->Canvas().Draw(Legend->Left(), Legend->Top(), *legend);
   return b;
 }
 
@@ -286,6 +289,7 @@ std::unique_ptr<TMetafile> TViewPanel::CreateViewMetafile() {
       InfoPanel->Device = gdi;
       InfoPanel->DrawOnDevice(&device, device.DpiX);
     }
+    if (Legend && Legend->Visible()) Legend->DrawOnDevice(&device, device.DpiX);
     device.SelectViewport(2);
     device.Pen.Color = clBlack;
     device.Pen.Style = TPenStyle::psSolid;

@@ -8,6 +8,7 @@
 
 #include "foundation/background/GeomList.h"
 #include "foundation/background/LayerListFile.h"
+#include "foundation/settings/ColorSchemes.h"
 #include "graphics/devices/ProjObj.h"
 #include "graphics/drawing/LatvanyRajz.h"
 #include "loads/data/DBTeherObj.h"
@@ -30,6 +31,7 @@
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
+#include "ui/views/ViewLegend.h"
 #include "ui/views/ViewMath.h"
 
 namespace {
@@ -195,6 +197,10 @@ void TViewPanel::Create() {
   InfoPanel->OnBtnClose = [this](TObject*) { InfoPanelClosed(); };
   legend_[2] = legend_[3] = 4;
   PlaceInfoPanel();
+  if (MakeViewLegend) Legend = MakeViewLegend(this);
+  if (Legend) Legend->OnBtnClose = [this](TObject*) { LegendClosed(); };
+  // No place of its own yet: the legend goes to the right edge when first shown.
+  legend_[0] = legend_[1] = -1;
   // The overlay goes to the off-screen picture only: the device's own bitmap when it has one,
   // else the canvas it was made on, which is the panel's off-screen bitmap.
   GdiDevice()->SetOutputFlags(GdiDevice()->HasBitmap ? kOutputBitmap : kOutputCanvas);
@@ -220,6 +226,30 @@ bool TViewPanel::InfoPanelVisible() { return InfoPanel && InfoPanel->Visible(); 
 void TViewPanel::InfoPanelClosed() {
   SetSwitch(swInfoPanel, 0);
   if (DataBase) DataBase->Changed({kViewStateChange});
+}
+
+void TViewPanel::LegendClosed() {
+  SetSwitch(swLegend, 0);
+  if (DataBase) DataBase->Changed({kViewStateChange});
+}
+
+void TViewPanel::SetLegendVisible(bool on) {
+  TViewData::SetLegendVisible(on);
+  if (!Legend || Legend->Visible() == on) return;
+  Legend->SetVisible(on);
+  if (on && !legendPlaced_) {
+    Legend->SetLeft(std::max(0, ClientWidth() - Legend->Width() - 4));
+    Legend->SetTop(4);
+  }
+  if (on) legendPlaced_ = true;
+}
+
+void TViewPanel::PlaceLegend() {
+  if (!Legend) return;
+  legendPlaced_ = legend_[0] >= 0 && legend_[1] >= 0;
+  if (!legendPlaced_) return;
+  Legend->SetLeft(legend_[0]);
+  Legend->SetTop(legend_[1]);
 }
 
 // The stored place is kept as the record had it; the window itself stays inside the view.
@@ -273,6 +303,8 @@ void TViewPanel::GetViewState(TViewStateRec& r) const {
   r.LegendLeft = legend_[0], r.LegendTop = legend_[1], r.InfoLeft = legend_[2], r.InfoTop = legend_[3];
   // A shown info panel may have been moved by the user.
   if (InfoPanel && InfoPanel->Visible()) r.InfoLeft = InfoPanel->Left(), r.InfoTop = InfoPanel->Top();
+  // So may a legend once it has a place.
+  if (Legend && legendPlaced_) r.LegendLeft = Legend->Left(), r.LegendTop = Legend->Top();
   std::memcpy(r.Reserved1, reserved1_.data(), sizeof r.Reserved1);
   r.RenderMode = RenderMode;
   std::memcpy(r.Reserved2, reserved2_.data(), sizeof r.Reserved2);
@@ -303,6 +335,7 @@ void TViewPanel::SetViewState(const TViewStateRec& record) {
   std::memcpy(ComponentCounts.data(), r.ColourCounts, sizeof r.ColourCounts);
   legend_ = {r.LegendLeft, r.LegendTop, r.InfoLeft, r.InfoTop};
   PlaceInfoPanel();
+  PlaceLegend();
   std::memcpy(reserved1_.data(), r.Reserved1, sizeof r.Reserved1);
   std::memcpy(reserved2_.data(), r.Reserved2, sizeof r.Reserved2);
   RenderMode = r.RenderMode;
@@ -980,7 +1013,11 @@ void TViewPanel::RebuildColourScale() {
   if (group == 162) ColourCount = 2;
   UpdateRanges();
   const int32_t bands = DisplayKind == 2 || group == 162 || group == 163 ? ColourCount : ColourCount - 1;
-  if (bands > 0 && ChooseScaleColoursProc) ChooseScaleColoursProc(bands, Colours, PaletteVariant != 0, AnimReversed);
+  if (bands > 0) {
+    TMapColorList chosen{};
+    const int32_t n = ChooseMapColors(bands, chosen, PaletteVariant != 0 ? 1 : 0, AnimReversed ? 1 : 0);
+    for (int32_t i = 0; i < n && i < int32_t(Colours.size()); ++i) Colours[size_t(i)] = chosen[size_t(i)];
+  }
   ComputeLevels(ScaleMode, ColourCount, Levels);
   StoreComponentColourCount(c, ColourCount);
   StoreComponentLevels(c, Levels);
@@ -1022,10 +1059,14 @@ void TViewPanel::WndProc(TMessage& msg) {
       SetLegendVisible(false);
       msg.Result = 1;
       return;
-    case WM_VIEW_LEGEND:
-      SetLegendVisible(Switches.On(swLegend) && UsesColourLegend());
+    case WM_VIEW_LEGEND: {
+      const bool shown = Switches.On(swLegend) && UsesColourLegend();
+      if (!shown) SetLegendVisible(false);
       LegendTextsDirty = true;
+      if (Legend) Legend->LoadFromView();
+      if (shown) SetLegendVisible(true);
       return;
+    }
     case WM_VIEW_INFOPANEL:
       if (InfoPanel) {
         InfoPanel->SetVisible(Switches.On(swInfoPanel));

@@ -121,6 +121,11 @@ class TViewPanel : public TViewData, public TDrawingView {
   class TfrmCommonInfo* InfoPanel = nullptr;
   // Its close button: switch 44 off, and the model hears of the changed view.
   void InfoPanelClosed();
+  // The colour legend of the view (owned by the panel; none until the result
+  // display installs its maker). Its close button turns switch 45 off.
+  class TViewLegendForm* Legend = nullptr;
+  void LegendClosed();
+  void SetLegendVisible(bool on) override;
 
   // --- view window ---
   using TTaskPanel::FitView;
@@ -259,6 +264,9 @@ class TViewPanel : public TViewData, public TDrawingView {
   std::array<uint8_t, 127> reserved2_{};
   std::array<int32_t, 4> legend_{};  // places of the colour legend and the info panel
   void PlaceInfoPanel();
+  void PlaceLegend();
+  // Until it is shown or given a kept place, the legend stands at the view's right edge.
+  bool legendPlaced_ = false;
   bool hasExtent_ = false;
 
   bool ListsDrawable() const;

@@ -4,6 +4,7 @@
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewData.h"
+#include "ui/views/ViewLegend.h"
 #include "ui/views/Views.h"
 
 THookRegister ViewsHookRegister() {
@@ -14,9 +15,9 @@ THookRegister ViewsHookRegister() {
       WaitingHook("ResultPageTypeProc", ResultPageTypeProc, "the result pages of the main window"),
       WaitingHook("RefreshResultPageProc", RefreshResultPageProc, "the result pages of the main window"),
       InstalledHook("BindResultObjectsProc", BindResultObjectsProc),
-      WaitingHook("ChooseScaleColoursProc", ChooseScaleColoursProc, "the colour table of the result display"),
       InstalledHook("MouseButtonPendingProc", MouseButtonPendingProc),
       InstalledHook("MakeZoomTask", MakeZoomTask),
+      InstalledHook("MakeViewLegend", MakeViewLegend),
       InstalledHook("ModelDesktopShell.GetCoordWindowState", s.GetCoordWindowState),
       InstalledHook("ModelDesktopShell.SetCoordWindowState", s.SetCoordWindowState),
       InstalledHook("ModelDesktopShell.ResetCoordWindow", s.ResetCoordWindow),

@@ -901,11 +901,6 @@ TEST_F(ViewPanel, InterfacesAndLineSupportsJoinTheWindowIndexAndTheDepthList) {
 }
 
 TEST_F(ViewPanel, ColourScaleIsRebuiltFromTheComponentsSettings) {
-  static int chosen = 0;
-  ChooseScaleColoursProc = [](int32_t count, std::array<int32_t, 31>& indexes, bool, bool reverse) {
-    chosen = count;
-    for (int32_t i = 0; i < count + 2; ++i) indexes[size_t(i)] = reverse ? 30 - i : i;
-  };
   view->AnalysisKind = 1;
   view->Component = 9;
   view->SetDisplayKind(2);
@@ -915,8 +910,11 @@ TEST_F(ViewPanel, ColourScaleIsRebuiltFromTheComponentsSettings) {
   view->DispatchChanges({vcPartFlags});
   view->ModelRanges[8] = {-10, 30};
   view->RebuildColourScale();
-  EXPECT_EQ(chosen, 5);  // a colour map: one band per level
-  EXPECT_EQ(view->Colours[1], 1);
+  // A colour map: one band per level, from the palette's lowest to its highest colour.
+  EXPECT_EQ(view->Colours[0], 0);
+  EXPECT_EQ(view->Colours[1], 3);
+  EXPECT_EQ(view->Colours[5], 28);
+  EXPECT_EQ(view->Colours[6], 30);
   EXPECT_FLOAT_EQ(view->Levels[1], float(-10 - 10.0001 * 1e-5));
   TLevels stored{};
   view->GetComponentLevels(9, stored);
@@ -925,12 +923,8 @@ TEST_F(ViewPanel, ColourScaleIsRebuiltFromTheComponentsSettings) {
   view->SetDisplayKind(1);
   view->AnimReversed = true;
   view->RebuildColourScale();
-  EXPECT_EQ(chosen, 4);
   EXPECT_EQ(view->Colours[0], 30);
-  ChooseScaleColoursProc = nullptr;
-  // Unset, the bands keep palette index 0.
-  view->RebuildColourScale();
-  EXPECT_EQ(view->Colours[1], 0);
+  EXPECT_EQ(view->Colours[5], 0);
 }
 
 TEST_F(ViewPanel, ResultBitsUpdateOnceInTheirPlaceAndRebuildTheScale) {

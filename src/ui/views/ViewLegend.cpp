@@ -1,0 +1,3 @@
+#include "ui/views/ViewLegend.h"
+
+TViewLegendMaker MakeViewLegend = nullptr;
