@@ -30,6 +30,13 @@ function(korvan_use_test_pch target)
   endif()
 endfunction()
 
+# Every test program fails when it ends before its run has finished.
+if(NOT KORVAN_FUZZ)
+  add_library(korvan_test_exit_guard OBJECT ${CMAKE_CURRENT_LIST_DIR}/TestExitGuard.cpp)
+  target_link_libraries(korvan_test_exit_guard PRIVATE GTest::gtest)
+  target_compile_options(korvan_test_exit_guard PRIVATE -fPIC ${KORVAN_TEST_OPT})
+endif()
+
 option(KORVAN_STD_PCH "Libraries share a precompiled header of the standard library" ON)
 # Reading the standard library's headers took over a third of a library file's
 # compile time; one precompiled copy, made by a library of its own, serves
@@ -101,7 +108,7 @@ function(korvan_folder name)
   if(test_sources AND NOT KORVAN_FUZZ)
     add_executable(${name}_tests ${test_sources})
     target_link_libraries(${name}_tests PRIVATE korvan_${name} ${KF_TEST_DEPS}
-                          GTest::gtest GTest::gtest_main GTest::gmock)
+                          GTest::gtest GTest::gtest_main GTest::gmock korvan_test_exit_guard)
     target_compile_definitions(${name}_tests PRIVATE
       KORVAN_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
       KORVAN_BIN_DIR="${KORVAN_BIN_DIR}")
