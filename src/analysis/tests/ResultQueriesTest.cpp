@@ -1,0 +1,549 @@
+// The model database's result queries on an analysed model that holds
+// every element kind the linear analysis knows: plates with a rib on an
+// elastic bed, a beam on an elastic bed, a truss, a spring, nodal and line
+// supports. Whatever the hit, case kind and component, a query answers
+// what the result store holds for it, and where the hit, point or
+// component has no record it answers zeros and no case name.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <string>
+#include <vector>
+
+#include "analysis/AnalysisRun.h"
+#include "analysis/CalcWindow.h"
+#include "analysis/WorkStores.h"
+#include "analysis/tests/SlabModels.h"
+#include "foundation/geometry/EngineeringProcs.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
+#include "loads/data/DBTeherCsoportObj.h"
+#include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "model/core/ResultQueries.h"
+#include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "results/store/ResultSets.h"
+
+namespace {
+
+// What the model holds, by index.
+struct TQueryModel {
+  TSlabGrid slab;
+  int32_t rib = 0, beam = 0, truss = 0, spring = 0, lineSupport = 0, nodalSupport = 0;
+  int32_t centre = 0;  // the slab's middle node, on the rib
+};
+
+TAzonositasRec QueryHit(uint8_t kind, int32_t index, int32_t second = 0) {
+  TAzonositasRec h = EmptyHit();
+  h.Kind = kind;
+  h.Index = index;
+  h.Hole = second;
+  return h;
+}
+
+int64_t AddQueryNode(TKorvDataBase& db, const TVector3& p) {
+  db.Nodes().AddNode(p, 0, false, 0);
+  return db.Nodes().Count();
+}
+
+void SetBar(TKorvDataBase& db, int64_t line, float bedZ) {
+  TLineAttrRec a{};
+  db.Lines().GetAttr(line, a);
+  a.Material = 1;
+  a.Section = 1;
+  const float bed[3] = {0, 0, bedZ};
+  std::memcpy(a.Beam.Bed, bed, sizeof bed);
+  db.Lines().PutAttr(line, a);
+}
+
+TSupportRec StiffSupport() {
+  TSupportRec r{};
+  for (double& k : r.Stiffness) k = 1e9;
+  return r;
+}
+
+// A 2 x 2 plate slab of 4 m held along its edges, a rib across its middle
+// on an elastic bed, a beam on an elastic bed from its side to a nodal
+// support, a truss and a spring from its centre to held ends, and a line
+// support along one edge; three load cases in a permanent and a variable
+// group under the Eurocode.
+TQueryModel BuildEveryKind(TKorvDataBase& db) {
+  TQueryModel m;
+  m.slab = BuildSquareSlab(db, 2, 4.0, 0.2f, ekPlate, false);
+  HoldSlabEdges(db, m.slab);
+  m.centre = m.slab.Node(1, 1);
+  TSzelvenyRec s{};
+  s.Name.Set("bar");
+  s.A = 0.04, s.It = 2e-4, s.Iy = 1.3e-4, s.Iz = 1.3e-4, s.Width = s.Height = 0.2;
+  s.StressPointCount = 4;
+  for (int i = 0; i < 4; ++i) s.StressPoints[i] = TStressPoint{i < 2 ? -0.1f : 0.1f, i % 2 ? -0.1f : 0.1f};
+  db.Sections().AddSection(s);
+
+  m.rib = db.Lines().FindLineAt(m.slab.Node(1, 0), m.centre);
+  db.Lines().SetKind(m.rib, lkRib);
+  SetBar(db, m.rib, 5000);
+
+  const int32_t side = m.slab.Node(2, 1);
+  const int64_t beamEnd = AddQueryNode(db, {7, 2, 0});
+  m.beam = int32_t(fixture::AddLine(db, side, int32_t(beamEnd), lkBeam, 1));
+  SetBar(db, m.beam, 1000);
+  TSupportRec held = StiffSupport();
+  held.Node = int32_t(beamEnd);
+  db.Supports().AddSupport(held);
+  m.nodalSupport = int32_t(db.Supports().Count());
+
+  const int64_t trussEnd = AddQueryNode(db, {3, 3, -3});
+  db.Nodes().PutDofMask(trussEnd, kDofAll);
+  m.truss = int32_t(fixture::AddLine(db, m.centre, int32_t(trussEnd), lkTruss, 1));
+  SetBar(db, m.truss, 0);
+
+  const int64_t springEnd = AddQueryNode(db, {2, 2, 2});
+  db.Nodes().PutDofMask(springEnd, kDofAll);
+  m.spring = int32_t(fixture::AddLine(db, m.centre, int32_t(springEnd), lkSpring));
+  TLineAttrRec sa{};
+  db.Lines().GetAttr(m.spring, sa);
+  sa.Spring.SystemKind = 1;
+  for (float& k : sa.Spring.Stiffness) k = 2000;
+  db.Lines().PutAttr(m.spring, sa);
+
+  TSupportRec edge = StiffSupport();
+  edge.Kind = skLineGlobal;
+  edge.Ref = m.slab.edges[0].first;
+  edge.Surface[0] = m.slab.edges[0].second;
+  db.Supports().AddSupport(edge);
+  m.lineSupport = int32_t(db.Supports().Count());
+
+  fixture::AddLoadCases(db, 3);
+  LoadSlabUniformly(db, m.slab, 1, -10);
+  LoadSlabUniformly(db, m.slab, 3, 4);
+  TTeherRec push = fixture::MakeLoad(2, m.centre, 1);
+  SetLoadSingle(push, 9, 3.0f);
+  SetLoadSingle(push, 17, -20.0f);
+  db.Loads().Append(&push);
+  TTeherRec lift = fixture::MakeLoad(2, int32_t(beamEnd) - 0, 1);
+  SetLoadSingle(lift, 17, 5.0f);
+  db.Loads().Append(&lift);
+
+  TTeherCsoportRec g{};
+  TDBTeherCsoportObj::SetGroupName(g, "G");
+  g.Kind = gkPermanent;
+  g.Factors[0] = 1.35;
+  g.Factors[1] = 1.0;
+  db.LoadGroups().AddGroup(g);
+  TTeherCsoportRec q = g;
+  TDBTeherCsoportObj::SetGroupName(q, "Q");
+  q.Kind = gkVariable;
+  q.Factors[0] = 1.5;
+  q.Factors[2] = 0.7;
+  q.Factors[5] = 1.0;
+  db.LoadGroups().AddGroup(q);
+  for (int32_t c = 1; c <= 3; ++c) {
+    TTeherEsetRec r{};
+    db.LoadCases().GetLoadCase(c, r);
+    r.Group = uint8_t(c == 1 ? 1 : 2);
+    db.LoadCases().PutZeroGap(c, &r);
+  }
+  db.ModelSettings.DesignCode = 2;
+  db.ModelSettings.Reserved1096 = 1;
+  return m;
+}
+
+// The solver link does not hand the bed reactions of bars over yet: this
+// window puts made-up ones (every value its own) where the solver's would
+// go, so that they take the road to the result store.
+class TBedFillingWindow : public TCalcWindow {
+ public:
+  using TCalcWindow::TCalcWindow;
+  void EndPhase() override {
+    if (Phase() == 2 && Work && Work->BeamBedForces.Count() == 0) {
+      for (int32_t r = 1; r <= 3; ++r) {
+        float beam[6], rib[9];
+        for (int k = 0; k < 6; ++k) beam[k] = float(r * 10 + k) * (k % 2 ? -1.0f : 1.0f);
+        for (int k = 0; k < 9; ++k) rib[k] = float(r * 100 - k * 7) * (r == 2 ? -1.0f : 1.0f);
+        Work->BeamBedForces.Append(beam);
+        Work->RibBedForces.Append(rib);
+      }
+    }
+    TCalcWindow::EndPhase();
+  }
+};
+
+std::string& QueryRunMessage() {
+  static std::string text;
+  return text;
+}
+
+class ResultQueriesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    OpenProgramTexts();
+    AskYesNoProc = [](const std::string&, int32_t) { return true; };
+    ShowExceptionMessageProc = [](int32_t, const std::string& message) { QueryRunMessage() = message; };
+    ShowErrorProc = [](const std::string& text) { QueryRunMessage() = text; };
+    folder_ = new ScratchFolder;
+    db_ = new TKorvDataBase;
+    db_->Create();
+    model_ = BuildEveryKind(*db_);
+    CreateCalcWindow = [](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
+      return std::make_unique<TBedFillingWindow>(d, p);
+    };
+    bool started = false;
+    TSzamParamRec params{};
+    analysed_ = db_->Save(folder_->File("kinds.kvs"), false) && RunAnalysis(*db_, 0, started, params) && started &&
+                db_->ResultSets() != nullptr;
+  }
+  static void TearDownTestSuite() {
+    delete db_;
+    delete folder_;
+    AskYesNoProc = nullptr;
+    CreateCalcWindow = nullptr;
+    ShowExceptionMessageProc = nullptr;
+    ShowErrorProc = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(analysed_) << QueryRunMessage(); }
+  TKorvDataBase& db() { return *db_; }
+  TStatikaIEredmObj& set() { return *db_->ResultSets()->StatikaI; }
+  int32_t ResultIndex(int32_t line) { return db_->Lines().GetResultIndex(line); }
+
+  static ScratchFolder* folder_;
+  static TKorvDataBase* db_;
+  static TQueryModel model_;
+  static bool analysed_;
+};
+
+// A query as a list of values and a name; a result of the store as values.
+using TQueryCall = std::function<void(const TAzonositasRec& hit, uint8_t caseKind, int32_t caseNo, int32_t component,
+                                      std::vector<float>& values, std::string& name)>;
+using TStoreRead = std::function<std::vector<float>(int32_t result)>;
+using TGoverningRead = std::function<void(int32_t extreme, int32_t component, std::vector<float>& values,
+                                          std::string& name)>;
+
+template <class T>
+std::vector<float> FloatsOf(const T& record, size_t count) {
+  std::vector<float> v(count);
+  std::memcpy(v.data(), &record, count * sizeof(float));
+  return v;
+}
+
+std::vector<float> WithLengths(const float* six) {
+  std::vector<float> v(six, six + 6);
+  double a = 0, b = 0;
+  for (int k = 0; k < 3; ++k) a += double(six[k]) * six[k], b += double(six[k + 3]) * six[k + 3];
+  v.push_back(float(std::sqrt(a)));
+  v.push_back(float(std::sqrt(b)));
+  return v;
+}
+
+// One row of the table: a hit on an element kind, the query, the store's
+// record of one result, where the component sits among the values (-1: its
+// envelope is not a plain minimum or maximum of one value) and the
+// governing object's answer (empty: the kind has none yet).
+struct TQueryRow {
+  std::string what;
+  TAzonositasRec hit;
+  std::vector<int32_t> components;
+  TQueryCall query;
+  TStoreRead store;
+  std::function<int32_t(int32_t component)> valueOf;
+  TGoverningRead governing;
+};
+
+ScratchFolder* ResultQueriesTest::folder_ = nullptr;
+TKorvDataBase* ResultQueriesTest::db_ = nullptr;
+TQueryModel ResultQueriesTest::model_;
+bool ResultQueriesTest::analysed_ = false;
+
+}  // namespace
+
+TEST_F(ResultQueriesTest, TheModelIsAnalysedWithEveryKind) {
+  EXPECT_EQ(set().ResultCount(), 3);
+  EXPECT_GT(set().TrussForces->TrussCount(), 0);
+  EXPECT_GT(set().SpringForces->ElementCount(), 0);
+  EXPECT_GT(set().RibBedReactions->ElementCount(), 0);
+}
+
+namespace {
+
+std::vector<int32_t> QueryRange(int32_t first, int32_t last) {
+  std::vector<int32_t> v;
+  for (int32_t c = first; c <= last; ++c) v.push_back(c);
+  return v;
+}
+
+}  // namespace
+
+// Every kind, every case kind, every component: one result gives the
+// store's record of it under its load case's name; an envelope gives the
+// whole record of the result whose value of the component is the extreme
+// over the three results, under that result's name; a governing case gives
+// what the governing object rebuilds.
+TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
+  TKorvDataBase& d = db();
+  TStatikaIEredmObj& s = set();
+  const TQueryModel& m = model_;
+  const int32_t beam = ResultIndex(m.beam), truss = ResultIndex(m.truss), rib = ResultIndex(m.rib),
+                spring = ResultIndex(m.spring);
+  TLineInfoRec ribInfo{};
+  d.Lines().GetLineInfo(m.rib, ribInfo);
+  const int32_t ribStart = ribInfo.StartNode;
+  const int32_t surface = m.slab.surfaces[0];
+  const TSurfaceRec& sr = d.Surfaces().Surface(surface);
+  const int32_t corner2 = sr.Corners[1], edge3 = sr.Edges[2];
+
+  auto displacement = [&](bool global) {
+    return [&d, global](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v,
+                        std::string& name) {
+      TResultValues8 r;
+      float position = -1;
+      d.GetDisplacement(h, 1, k, c, comp, global, r, position, name);
+      v = FloatsOf(r, 8);
+    };
+  };
+  auto entityStore = [&s](int e, int32_t index) {
+    return [&s, e, index](int32_t r) {
+      TElmozdulasRec x;
+      s.Displacements[size_t(e)]->GetDisplacement(r, index, x);
+      return WithLengths(x.v);
+    };
+  };
+  auto entityGoverning = [&s](int e, int32_t index) {
+    return [&s, e, index](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+      TElmozdulasRec x;
+      s.GoverningDisplacements[size_t(e)]->GetGoverning(index, comp, x, name, extreme);
+      v = WithLengths(x.v);
+    };
+  };
+  auto minusOne = [](int32_t offset) { return [offset](int32_t comp) { return comp - offset; }; };
+  auto surfacePoint = [&d, &s, surface](int32_t point) {
+    return [&d, &s, surface, point](int32_t r) {
+      TFelIgeRec f;
+      s.SurfaceForces->GetForces(r, surface, f);
+      TSurfaceForceRec p;
+      std::memcpy(&p, &f.p[point - 1], sizeof p);
+      TSurfaceNodeRec out;
+      d.SurfaceDerivedForces(p, out);
+      return FloatsOf(out, 19);
+    };
+  };
+  auto surfaceForces = [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v,
+                            std::string& name) {
+    TSurfaceNodeRec r;
+    d.GetSurfaceForces(h, 1, k, c, comp, r, false, name);
+    v = FloatsOf(r, 19);
+  };
+  auto supportQuery = [&d](bool line) {
+    return [&d, line](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v,
+                      std::string& name) {
+      TResultValues8 r;
+      if (line) d.GetLineSupportForces(h, 1, k, c, comp, r, name);
+      else d.GetNodalSupportForces(h, 1, k, c, comp, r, name);
+      v = FloatsOf(r, 8);
+    };
+  };
+  auto supportStore = [&s](int32_t support, int32_t point) {
+    return [&s, support, point](int32_t r) {
+      TTamIgeRec x;
+      s.SupportForces->GetPoint(r, support, point, x);
+      return WithLengths(x.v);
+    };
+  };
+  auto supportGoverning = [&s](int32_t support, int32_t point, int32_t first) {
+    return [&s, support, point, first](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+      TTamIgeRec x;
+      s.GoverningSupportForces->Explain(support, comp - first + 1, point, extreme, name, x);
+      v = WithLengths(x.v);
+    };
+  };
+  // Bed reactions: the point's three forces, no moments.
+  auto bedStore = [](auto* perCase, int32_t element, int32_t point) {
+    return [perCase, element, point](int32_t r) {
+      typename std::remove_reference_t<decltype(*perCase)>::TRec x;
+      perCase->GetValues(r, element, x);
+      float six[6] = {x.v[(point - 1) * 3], x.v[(point - 1) * 3 + 1], x.v[(point - 1) * 3 + 2], 0, 0, 0};
+      return WithLengths(six);
+    };
+  };
+  auto bedGoverning = [](auto* governing, int32_t line, int32_t point) {
+    return [governing, line, point](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+      typename std::remove_reference_t<decltype(*governing)>::TRec x;
+      governing->Explain(line, (point - 1) * 3 + comp - 49, extreme, name, x);
+      float six[6] = {x.v[(point - 1) * 3], x.v[(point - 1) * 3 + 1], x.v[(point - 1) * 3 + 2], 0, 0, 0};
+      v = WithLengths(six);
+    };
+  };
+
+  std::vector<TQueryRow> rows = {
+      {"node", QueryHit(qoNode, m.centre), QueryRange(1, 8), displacement(true), entityStore(deNodes, m.centre),
+       minusOne(1), entityGoverning(deNodes, m.centre)},
+      {"line", QueryHit(qoLine, m.rib), QueryRange(1, 8), displacement(false), entityStore(deLines, m.rib),
+       minusOne(1), entityGoverning(deLines, m.rib)},
+      {"surface centre", QueryHit(qoSurface, surface), QueryRange(1, 6), displacement(true),
+       entityStore(deSurfaces, surface), minusOne(1), entityGoverning(deSurfaces, surface)},
+      {"rib middle", QueryHit(qoBarPoint, m.rib, 2), QueryRange(1, 6), displacement(true),
+       entityStore(deLines, m.rib), minusOne(1), entityGoverning(deLines, m.rib)},
+      {"rib start", QueryHit(qoBarPoint3, m.rib, 1), QueryRange(1, 6), displacement(true),
+       entityStore(deNodes, ribStart), minusOne(1), entityGoverning(deNodes, ribStart)},
+      {"beam section, bar axes", QueryHit(qoBarPoint, m.beam, 2), QueryRange(1, 8), displacement(false),
+       [&s, beam](int32_t r) {
+         TRudIgeRec x;
+         s.BarDisplacements->GetForce(r, beam, x, 2);
+         return WithLengths(x.v);
+       },
+       minusOne(1),
+       [&s, &m](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+         TBarDisplacementValues x{};
+         s.GoverningBarDisplacements[1]->Explain(m.beam, 2, comp, extreme, name, x);
+         v = WithLengths(x.data());
+       }},
+      {"beam forces", QueryHit(qoBarPoint, m.beam, 1), QueryRange(9, 14),
+       [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v, std::string& name) {
+         TRudIgeRec r;
+         d.GetBeamForces(h, 1, k, c, comp, r, name);
+         v = FloatsOf(r, 7);
+       },
+       [&s, beam](int32_t r) {
+         TRudIgeRec x;
+         s.BeamForces->GetForce(r, beam, x, 1);
+         return FloatsOf(x, 7);
+       },
+       minusOne(8),
+       [&s, &m](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+         TRudIgeRec x;
+         s.GoverningBeamForces->Explain(m.beam, comp - 8, 1, extreme, name, x);
+         v = FloatsOf(x, 7);
+       }},
+      {"beam stresses", QueryHit(qoBarPoint3, m.beam, 2), QueryRange(37, 41),
+       [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v, std::string& name) {
+         TRudFeszRec r;
+         d.GetBeamStresses(h, 1, k, c, comp, r, name);
+         v = FloatsOf(r, 12);
+       },
+       [&s, beam](int32_t r) {
+         TRudFeszRec x;
+         s.BeamStresses->GetStress(r, beam, 2, x);
+         return FloatsOf(x, 12);
+       },
+       [](int32_t comp) { return comp == 40 ? 10 : comp == 41 ? 11 : -1; },
+       [&s, &m](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+         TRudFeszRec x;
+         s.GoverningBeamStresses->Explain(m.beam, comp, 2, extreme, name, x);
+         v = FloatsOf(x, 12);
+       }},
+      {"truss force", QueryHit(qoBarPoint, m.truss, 1), {9},
+       [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v, std::string& name) {
+         float f = 0;
+         d.GetTrussForce(h, 1, k, c, comp, f, name);
+         v = {f};
+       },
+       [&s, truss](int32_t r) { return std::vector<float>{s.TrussForces->GetForce(r, truss)}; },
+       [](int32_t) { return 0; },
+       [&s, &m](int32_t extreme, int32_t, std::vector<float>& v, std::string& name) {
+         float f = 0;
+         s.GoverningTrussForces->Explain(m.truss, extreme, name, f);
+         v = {f};
+       }},
+      {"truss stress", QueryHit(qoBarPoint3, m.truss, 1), QueryRange(37, 39),
+       [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v, std::string& name) {
+         float f = 0;
+         d.GetTrussStress(h, 1, k, c, comp, f, name);
+         v = {f};
+       },
+       [&s, truss](int32_t r) { return std::vector<float>{s.TrussStresses->GetStress(r, truss)}; },
+       [](int32_t) { return 0; },
+       [&s, &m](int32_t extreme, int32_t, std::vector<float>& v, std::string& name) {
+         float f = 0;
+         s.GoverningTrussStresses->Explain(m.truss, extreme, name, f);
+         v = {f};
+       }},
+      {"surface centre forces", QueryHit(qoSurface, surface), QueryRange(18, 36), surfaceForces,
+       surfacePoint(sr.CornerCount * 2 + 1), minusOne(18), nullptr},
+      {"surface corner forces", QueryHit(qoNode, corner2, surface), QueryRange(18, 25), surfaceForces,
+       surfacePoint(3), minusOne(18), nullptr},
+      {"surface edge forces", QueryHit(qoLine, edge3, surface), QueryRange(18, 25), surfaceForces,
+       surfacePoint(6), minusOne(18), nullptr},
+      {"nodal support", QueryHit(qoNodalSupport, m.nodalSupport), QueryRange(42, 49), supportQuery(false),
+       supportStore(m.nodalSupport, 1), minusOne(42), supportGoverning(m.nodalSupport, 1, 42)},
+      {"line support end", QueryHit(qoLineSupport, m.lineSupport, 3), QueryRange(50, 57), supportQuery(true),
+       supportStore(m.lineSupport, 3), minusOne(50), supportGoverning(m.lineSupport, 3, 50)},
+      {"beam bed", QueryHit(qoBarPoint3, m.beam, 2), QueryRange(50, 52), supportQuery(true),
+       bedStore(s.BeamBedReactions.get(), beam, 2), minusOne(50),
+       bedGoverning(s.GoverningBeamBeds.get(), m.beam, 2)},
+      {"rib bed", QueryHit(qoBarPoint3, m.rib, 2), QueryRange(50, 52), supportQuery(true),
+       bedStore(s.RibBedReactions.get(), rib, 2), minusOne(50), bedGoverning(s.GoverningRibBeds.get(), m.rib, 2)},
+      {"spring", QueryHit(qoBarPoint3, m.spring), QueryRange(62, 67),
+       [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v, std::string& name) {
+         TRugoIgeRec r;
+         d.GetSpringForces(h, 1, k, c, comp, r, name);
+         v = FloatsOf(r, 6);
+       },
+       [&s, spring](int32_t r) {
+         TRugoIgeRec x;
+         s.SpringForces->GetValues(r, spring, x);
+         return FloatsOf(x, 6);
+       },
+       minusOne(62),
+       [&s, &m](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+         TRugoIgeRec x;
+         s.GoverningSpringForces->Explain(m.spring, comp - 61, extreme, name, x);
+         v = FloatsOf(x, 6);
+       }},
+  };
+
+  const int32_t results = s.ResultCount();
+  for (const TQueryRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    bool anyValue = false;
+    for (int32_t r = 1; r <= results; ++r) {
+      std::vector<float> got;
+      std::string name;
+      row.query(row.hit, 0, r, row.components.front(), got, name);
+      EXPECT_EQ(got, row.store(r)) << "result " << r;
+      EXPECT_EQ(name, d.LoadCases().CaseName(r));
+      for (float v : got) anyValue = anyValue || v != 0;
+    }
+    EXPECT_TRUE(anyValue) << "the analysis left the kind without values";
+    for (const int32_t comp : row.components) {
+      SCOPED_TRACE(comp);
+      const bool hasEnvelope = comp != 7 && comp != 8 && comp != 48 && comp != 49 && comp != 56 && comp != 57;
+      for (const uint8_t kind : {1, 2, 3})
+        for (int32_t extreme = 1; extreme <= 2; ++extreme) {
+          std::vector<float> got;
+          std::string name = "stale";
+          row.query(row.hit, kind, extreme, comp, got, name);
+          if (!hasEnvelope) {
+            EXPECT_EQ(got, std::vector<float>(got.size(), 0.0f));
+            EXPECT_EQ(name, "");
+            continue;
+          }
+          int32_t named = 0;
+          for (int32_t r = 1; r <= results; ++r)
+            if (name == d.LoadCases().CaseName(r)) named = r;
+          ASSERT_NE(named, 0) << "envelope " << int(kind) << " names " << name;
+          EXPECT_EQ(got, row.store(named));
+          const int32_t at = row.valueOf(comp);
+          if (at < 0) continue;
+          for (int32_t r = 1; r <= results; ++r) {
+            const float v = row.store(r)[size_t(at)];
+            if (extreme == 1) EXPECT_LE(got[size_t(at)], v) << "result " << r;
+            else EXPECT_GE(got[size_t(at)], v) << "result " << r;
+          }
+        }
+      for (const uint8_t kind : {4, 5, 6})
+        for (int32_t extreme = 1; extreme <= 2; ++extreme) {
+          std::vector<float> got, expected;
+          std::string name = "stale", expectedName;
+          row.query(row.hit, kind, extreme, comp, got, name);
+          if (row.governing && hasEnvelope) row.governing(extreme, comp, expected, expectedName);
+          else expected.assign(got.size(), 0.0f);
+          EXPECT_EQ(got, expected) << "governing " << int(kind);
+          EXPECT_EQ(name, expectedName);
+        }
+    }
+  }
+}
