@@ -25,6 +25,7 @@
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/core/LocalFrame.h"
 #include "model/core/ResultQueries.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
@@ -546,4 +547,187 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
         }
     }
   }
+}
+
+// Hits, points, components and cases without a record: zeros and no name,
+// never the record of a neighbour.
+TEST_F(ResultQueriesTest, WhatHasNoRecordAnswersZerosAndNoName) {
+  TKorvDataBase& d = db();
+  const TQueryModel& m = model_;
+  const int32_t surface = m.slab.surfaces[0];
+  const TSurfaceRec& sr = d.Surfaces().Surface(surface);
+  int32_t farNode = 0, farLine = 0;
+  for (const int32_t s : m.slab.surfaces) {
+    const TSurfaceRec& o = d.Surfaces().Surface(s);
+    for (int k = 0; k < 4; ++k) {
+      if (d.Surfaces().IndexOfCorner(surface, o.Corners[k]) == 0) farNode = o.Corners[k];
+      if (d.Surfaces().IndexOfEdge(surface, o.Edges[k]) == 0) farLine = o.Edges[k];
+    }
+  }
+  ASSERT_NE(farNode, 0);
+  ASSERT_NE(farLine, 0);
+  const int32_t beamSections = d.GetBeamResultPointCount(m.beam, 1);
+  ASSERT_GT(beamSections, 1);
+
+  struct TAnswer {
+    std::vector<float> values;
+    std::string name;
+  };
+  auto displacement = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
+    TAnswer a;
+    TResultValues8 r;
+    float position = 0;
+    d.GetDisplacement(h, 1, kind, c, comp, true, r, position, a.name);
+    a.values = FloatsOf(r, 8);
+    a.values.push_back(position);
+    return a;
+  };
+  auto beamForces = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
+    TAnswer a;
+    TRudIgeRec r;
+    d.GetBeamForces(h, 1, kind, c, comp, r, a.name);
+    a.values = FloatsOf(r, 7);
+    return a;
+  };
+  auto surfaceForces = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
+    TAnswer a;
+    TSurfaceNodeRec r;
+    d.GetSurfaceForces(h, 1, kind, c, comp, r, false, a.name);
+    a.values = FloatsOf(r, 19);
+    return a;
+  };
+  auto lineSupport = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
+    TAnswer a;
+    TResultValues8 r;
+    d.GetLineSupportForces(h, 1, kind, c, comp, r, a.name);
+    a.values = FloatsOf(r, 8);
+    return a;
+  };
+  auto springForces = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
+    TAnswer a;
+    TRugoIgeRec r;
+    d.GetSpringForces(h, 1, kind, c, comp, r, a.name);
+    a.values = FloatsOf(r, 6);
+    return a;
+  };
+  auto nodalSupport = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
+    TAnswer a;
+    TResultValues8 r;
+    d.GetNodalSupportForces(h, 1, kind, c, comp, r, a.name);
+    a.values = FloatsOf(r, 8);
+    return a;
+  };
+  auto reinforcement = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
+    TAnswer a;
+    TReinforcementPointRec r;
+    d.GetSurfaceReinforcement(h, 1, kind, c, comp, r, a.name);
+    a.values.assign(r.Bytes, r.Bytes + sizeof r.Bytes);
+    return a;
+  };
+  auto steel = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
+    TAnswer a;
+    TSteelDesignSectionRec r;
+    int32_t value = 7;
+    d.GetSteelDesignResult(h, 1, kind, c, comp, r, value, a.name);
+    a.values.assign(r.Bytes, r.Bytes + sizeof r.Bytes);
+    a.values.push_back(float(value));
+    return a;
+  };
+
+  struct TNoRecord {
+    std::string what;
+    std::function<TAnswer()> ask;
+  };
+  const std::vector<TNoRecord> cases = {
+      {"truss as bar point 2", [&] { return displacement(QueryHit(qoBarPoint, m.truss, 1), 0, 1, 1); }},
+      {"truss as bar point 3", [&] { return displacement(QueryHit(qoBarPoint3, m.truss, 1), 4, 1, 3); }},
+      {"spring as bar point", [&] { return displacement(QueryHit(qoBarPoint, m.spring, 1), 0, 1, 1); }},
+      {"rib point 4", [&] { return displacement(QueryHit(qoBarPoint, m.rib, 4), 0, 1, 1); }},
+      {"rib point 0", [&] { return displacement(QueryHit(qoBarPoint, m.rib, 0), 1, 1, 1); }},
+      {"beam section past its last", [&] { return displacement(QueryHit(qoBarPoint, m.beam, beamSections + 1), 0, 1, 1); }},
+      {"node past the table", [&] { return displacement(QueryHit(qoNode, int32_t(d.Nodes().Count()) + 1), 0, 1, 1); }},
+      {"translation length, envelope", [&] { return displacement(QueryHit(qoNode, m.centre), 1, 1, 7); }},
+      {"rotation length, governing", [&] { return displacement(QueryHit(qoNode, m.centre), 5, 2, 8); }},
+      {"envelope group 3", [&] { return displacement(QueryHit(qoNode, m.centre), 3, 3, 1); }},
+      {"case kind 7", [&] { return displacement(QueryHit(qoNode, m.centre), 7, 1, 1); }},
+      {"beam forces past the last section", [&] { return beamForces(QueryHit(qoBarPoint, m.beam, beamSections + 1), 0, 1, 9); }},
+      {"beam forces past the last section, envelope", [&] { return beamForces(QueryHit(qoBarPoint, m.beam, beamSections + 1), 1, 1, 9); }},
+      {"beam forces of section 0, governing", [&] { return beamForces(QueryHit(qoBarPoint, m.beam, 0), 4, 1, 9); }},
+      {"beam forces, a displacement component", [&] { return beamForces(QueryHit(qoBarPoint, m.beam, 1), 2, 2, 3); }},
+      {"beam forces of a truss", [&] { return beamForces(QueryHit(qoBarPoint, m.truss, 1), 0, 1, 9); }},
+      {"beam forces asked on the line", [&] { return beamForces(QueryHit(qoLine, m.beam, 1), 0, 1, 9); }},
+      {"beam bed at point 3", [&] { return lineSupport(QueryHit(qoBarPoint3, m.beam, 3), 0, 1, 50); }},
+      {"beam bed at point 3, envelope", [&] { return lineSupport(QueryHit(qoBarPoint3, m.beam, 3), 1, 1, 50); }},
+      {"beam bed at point 3, governing", [&] { return lineSupport(QueryHit(qoBarPoint3, m.beam, 3), 4, 2, 51); }},
+      {"beam bed moment, envelope", [&] { return lineSupport(QueryHit(qoBarPoint3, m.beam, 1), 2, 2, 54); }},
+      {"bed of a truss", [&] { return lineSupport(QueryHit(qoBarPoint3, m.truss, 1), 0, 1, 50); }},
+      {"line support at point 4", [&] { return lineSupport(QueryHit(qoLineSupport, m.lineSupport, 4), 0, 1, 50); }},
+      {"line support at point 0, envelope", [&] { return lineSupport(QueryHit(qoLineSupport, m.lineSupport, 0), 1, 1, 50); }},
+      {"surface forces at a node off the surface", [&] { return surfaceForces(QueryHit(qoNode, farNode, surface), 0, 1, 18); }},
+      {"surface forces at a line off the surface", [&] { return surfaceForces(QueryHit(qoLine, farLine, surface), 1, 1, 18); }},
+      {"surface forces at a node, no surface", [&] { return surfaceForces(QueryHit(qoNode, sr.Corners[0], 0), 0, 1, 18); }},
+      {"surface forces past the table", [&] { return surfaceForces(QueryHit(qoSurface, int32_t(d.Surfaces().Count()) + 1), 0, 1, 18); }},
+      {"surface forces, a bar component", [&] { return surfaceForces(QueryHit(qoSurface, surface), 1, 1, 9); }},
+      {"spring as object kind 2", [&] { return springForces(QueryHit(qoBarPoint, m.spring), 0, 1, 62); }},
+      {"spring forces of a beam", [&] { return springForces(QueryHit(qoBarPoint3, m.beam), 0, 1, 62); }},
+      {"nodal support past the table", [&] { return nodalSupport(QueryHit(qoNodalSupport, int32_t(d.Supports().Count()) + 1), 0, 1, 42); }},
+      {"nodal support asked as a node", [&] { return nodalSupport(QueryHit(qoNode, m.nodalSupport), 0, 1, 42); }},
+      {"nodal support, vector length, envelope", [&] { return nodalSupport(QueryHit(qoNodalSupport, m.nodalSupport), 1, 1, 48); }},
+      {"reinforcement before the design stores", [&] { return reinforcement(QueryHit(qoSurface, surface), 0, 1, 81); }},
+      {"steel design before the design stores", [&] { return steel(QueryHit(qoBarPoint, m.beam, 1), 0, 1, 130); }},
+  };
+  for (const TNoRecord& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TAnswer a = c.ask();
+    EXPECT_EQ(a.values, std::vector<float>(a.values.size(), 0.0f));
+    EXPECT_EQ(a.name, "");
+  }
+}
+
+// Where a point lies along its bar, and in which axes its displacements
+// are given.
+TEST_F(ResultQueriesTest, BarPointsGiveTheirPlaceAndTurnTheirAxes) {
+  TKorvDataBase& d = db();
+  const TQueryModel& m = model_;
+  TResultValues8 global, local;
+  float position = -1;
+  std::string name;
+  d.GetDisplacement(QueryHit(qoBarPoint, m.rib, 2), 1, 0, 2, 0, true, global, position, name);
+  EXPECT_FLOAT_EQ(position, float(d.Lines().GetLength(m.rib) / 2));
+  d.GetDisplacement(QueryHit(qoBarPoint, m.rib, 3), 1, 0, 2, 0, true, global, position, name);
+  EXPECT_FLOAT_EQ(position, float(d.Lines().GetLength(m.rib)));
+
+  const int32_t sections = d.GetBeamResultPointCount(m.beam, 1);
+  EXPECT_EQ(d.GetBeamResultPointCount(m.truss, 1), 0);
+  EXPECT_EQ(d.GetBeamResultPointCount(m.beam, 3), 0);
+  TLocalFrame frame{};
+  d.Lines().GetLocalSystem(m.beam, frame);
+  for (int32_t section = 1; section <= sections; ++section) {
+    SCOPED_TRACE(section);
+    float localPosition = -1;
+    d.GetDisplacement(QueryHit(qoBarPoint, m.beam, section), 1, 0, 2, 0, true, global, position, name);
+    d.GetDisplacement(QueryHit(qoBarPoint, m.beam, section), 1, 0, 2, 0, false, local, localPosition, name);
+    TRudIgeRec stored;
+    set().BarDisplacements->GetForce(2, ResultIndex(m.beam), stored, section);
+    EXPECT_EQ(position, stored.x);
+    EXPECT_EQ(localPosition, stored.x);
+    TBarDisplacementValues six{};
+    std::memcpy(six.data(), local.v, sizeof(float) * 6);
+    const TBarDisplacementValues turned = BarToGlobal(frame, six);
+    for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(global.v[k], turned[size_t(k)]);
+    EXPECT_NEAR(global.v[6], local.v[6], 1e-6f * (1 + local.v[6]));
+    EXPECT_NEAR(global.v[7], local.v[7], 1e-6f * (1 + local.v[7]));
+  }
+  EXPECT_EQ(position, float(d.Lines().GetLength(m.beam)));
+}
+
+// A truss force query that finds no case says so.
+TEST_F(ResultQueriesTest, ATrussForceWithoutACaseIsNamedAsSuch) {
+  float value = 1;
+  std::string name;
+  db().GetTrussForce(QueryHit(qoBarPoint, model_.truss, 1), 1, 7, 1, 9, value, name);
+  EXPECT_EQ(value, 0.0f);
+  EXPECT_EQ(name, "***");
+  db().GetTrussForce(QueryHit(qoBarPoint, model_.truss, 1), 1, 1, 1, 10, value, name);
+  EXPECT_EQ(name, "");
 }
