@@ -42,8 +42,10 @@ void Fail(int line, const char* what) {
 #define Check(ok, what) ((ok) ? void(0) : Fail(__LINE__, what))
 
 // The frame of the seeds: beams in a row, three load groups, six cases.
-// Trusses along the first beams, when the control byte asks for them.
-void BuildFrame(TKorvDataBase& db, int32_t beams, uint8_t code, int32_t trusses) {
+// Trusses along the first beams, when the control byte asks for them; a
+// plate beside the rib, which then has a plate width, and internal-force
+// smoothing for the odd codes, when it asks for a plate.
+void BuildFrame(TKorvDataBase& db, int32_t beams, uint8_t code, int32_t trusses, bool plate) {
   db.Create();
   beamfix::AddBeams(db, beams);
   for (int32_t t = 0; t < trusses; ++t) fixture::AddLine(db, 1 + t % beams, 2 + t % beams, lkTruss);
@@ -79,6 +81,20 @@ void BuildFrame(TKorvDataBase& db, int32_t beams, uint8_t code, int32_t trusses)
     nodal.Node = node;
     db.Supports().AddSupport(nodal);
   }
+  if (!plate) return;
+  const int64_t rib = db.Lines().Count();
+  TLineAttrRec a;
+  db.Lines().GetAttr(rib, a);
+  SetRibPlateWidth(&a, 0.5f);
+  a.Section = sectionNumber;
+  db.Lines().PutAttr(rib, a);
+  const int32_t c = int32_t(db.Nodes().AddNode({3, 4, 0}, 0, true, 0));
+  const int32_t d = int32_t(db.Nodes().AddNode({2, 4, 0}, 0, true, 0));
+  const int32_t ra = int32_t(first + 2), rb = int32_t(first + 3);
+  const int32_t e2 = int32_t(fixture::AddLine(db, rb, c)), e3 = int32_t(fixture::AddLine(db, c, d)),
+                e4 = int32_t(fixture::AddLine(db, d, ra));
+  fixture::AddSurface(db, {ra, rb, c, d}, {int32_t(rib), e2, e3, e4}, ekPlate, 0, 0.2f);
+  db.ModelSettings.SmoothingMode = code & 1;
 }
 
 void WalkSupports(TStatikaIEredmObj& set) {
@@ -251,6 +267,52 @@ void WalkStresses(TStatikaIEredmObj& set) {
         for (int32_t side = 0; side <= 3; ++side) g->Explain(b, id, 1, side, text, r);
 }
 
+void WalkRibs(TStatikaIEredmObj& set) {
+  const TBordaIgeObj& f = *set.RibForces;
+  const int32_t R = f.RibCount();
+  Check(R == 0 || f.ResultCount() * int64_t(R) >= 0, "rib count");
+  TBordaIgeRec r;
+  TBordaFeszRec s;
+  for (int32_t res = -1; res <= std::min(f.ResultCount(), 8) + 1; ++res)
+    for (int32_t k = -1; k <= R + 1; ++k) {
+      const bool inside = res >= 1 && res <= f.ResultCount() && k >= 1 && k <= R;
+      const bool got = f.GetForce(res, k, r);
+      Check(got == inside, "a rib force read outside, or none inside");
+      Check(got || r.v[2][5] == 0, "a failed read left data");
+      const bool stress = set.RibStresses->GetStress(res, k, s);
+      Check(stress || s.PointCount == 0, "a failed stress read left data");
+      Check(s.PointCount <= 9, "stress points");
+      for (int32_t node = 0; node < 3; ++node) {
+        Check(s.MinPoint[node] <= s.PointCount && s.MaxPoint[node] <= s.PointCount, "stress points");
+        for (int32_t v = 0; v < kRibStressSlots; ++v)
+          Check(std::isfinite(s.v[node][v]) || !std::isfinite(r.v[node][0]), "a stress that is no number");
+      }
+    }
+  TBordaIgeSourceRec source;
+  TBordaFeszSourceRec stressSource;
+  for (int32_t side = -1; side <= 3; ++side)
+    for (int32_t k = -1; k <= R + 1; ++k) {
+      set.RibForceEnvelope->GetForce(side, k, r);
+      set.RibForceEnvelope->GetSource(side, k, source);
+      for (int16_t v : source.Result) Check(v >= 0 && v <= f.ResultCount(), "an envelope's source");
+      set.RibStressEnvelope->GetStress(side, k, s);
+      set.RibStressEnvelope->GetSource(side, k, stressSource);
+    }
+  std::string text;
+  TEredmBlokkV d;
+  for (int64_t line = -1; line <= 8; ++line)
+    for (int32_t side = 0; side <= 3; ++side) {
+      if (TMertBordaIgeObj* g = set.GoverningRibForces.get())
+        for (int32_t c = 0; c <= 7; ++c) {
+          g->Explain(line, c, 1 + (c + side) % 4, side, text, r);
+          g->GetCombination(line, c, 2, side, d);
+          f.Combine(d, int32_t(line), r);
+        }
+      if (TMertBordaFeszObj* g = set.GoverningRibStresses.get())
+        for (int32_t id = 36; id <= 42; ++id) g->Explain(line, id, 1 + id % 4, side, text, s);
+    }
+}
+
 void WalkDisplacements(TStatikaIEredmObj& set) {
   TElmozdulasRec r;
   std::string text;
@@ -277,14 +339,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string name = Folder() + "input.kve";
   const int32_t beams = 1 + data[0] % 4;
   const uint8_t code = uint8_t((data[0] >> 2) % 9);
-  const int32_t trusses = (data[0] >> 2) / 9;
+  const int32_t trusses = (data[0] >> 2) / 9 % 4;
+  const bool plate = (data[0] >> 2) / 9 >= 4;
   {
     std::ofstream f(name, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(data + 1), std::streamsize(size - 1));
   }
   {
     TKorvDataBase db;
-    BuildFrame(db, beams, code, trusses);
+    BuildFrame(db, beams, code, trusses, plate);
     TPackedFile file;
     file.CreateOpenRead(name, 0, 0);
     TResultSets sets(db, file);
@@ -311,6 +374,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       WalkElementValues<6>(*set->BeamBedReactions, *set->BeamBedEnvelope, set->GoverningBeamBeds.get());
       WalkElementValues<9>(*set->RibBedReactions, *set->RibBedEnvelope, set->GoverningRibBeds.get());
       WalkStresses(*set);
+      WalkRibs(*set);
       set->ClearEnvelopes();
       set->ClearGoverning();
     }

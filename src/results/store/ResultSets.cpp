@@ -208,6 +208,7 @@ void TStatikaIEredmObj::OpenObjects(TPackedFile& file, bool nonlinear) {
   OpenBarDisplacementObjects(file, nonlinear);
   OpenSurfaceObjects(file, nonlinear);
   OpenTrussObjects(file, nonlinear);
+  OpenRibObjects(file, nonlinear);
   OpenElementValueObjects(file, nonlinear);
   const int32_t counts[3] = {int32_t(db_.NodeCount()), int32_t(db_.LineCount()), int32_t(db_.SurfaceCount())};
   const uint16_t blocks[3] = {nonlinear ? kNodeDisplacementsII : kNodeDisplacements,
@@ -332,6 +333,8 @@ void TStatikaIEredmObj::ClearEnvelopes() {
   if (SupportForceEnvelope) SupportForceEnvelope->Clear();
   if (TrussForceEnvelope) TrussForceEnvelope->Clear();
   if (TrussStressEnvelope) TrussStressEnvelope->Clear();
+  if (RibForceEnvelope) RibForceEnvelope->Clear();
+  if (RibStressEnvelope) RibStressEnvelope->Clear();
   if (SurfaceForceEnvelope) SurfaceForceEnvelope->Clear();
   for (auto& e : BarDisplacementEnvelopes)
     if (e) e->Clear();
@@ -345,6 +348,8 @@ void TStatikaIEredmObj::ClearGoverning() {
   if (GoverningSupportForces) GoverningSupportForces->Clear();
   if (GoverningTrussForces) GoverningTrussForces->Clear();
   if (GoverningTrussStresses) GoverningTrussStresses->Clear();
+  if (GoverningRibForces) GoverningRibForces->Clear();
+  if (GoverningRibStresses) GoverningRibStresses->Clear();
   for (auto& g : GoverningBarDisplacements)
     if (g && !nonlinear_) g->Clear();
   ClearElementValueGoverning();

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "model/core/ChangeSet.h"
+#include "results/store/BordaFeszObj.h"
+#include "results/store/BordaIgeObj.h"
 #include "results/store/EredmBlokk.h"
 #include "results/store/ElementValueObj.h"
 #include "results/store/ElmozdulasObj.h"
@@ -173,6 +175,17 @@ class TStatikaIEredmObj {
   std::unique_ptr<TMertRudFeszObj> GoverningBeamStresses;
   // After a change of the sections: worked out anew on request.
   void ClearBeamStresses();
+  // Rib forces of the whole T-section (the plate's share added on loading)
+  // and the rib stresses worked out from them on request (governing:
+  // linear set only).
+  std::unique_ptr<TBordaIgeObj> RibForces;
+  std::unique_ptr<TBurkBordaIgeObj> RibForceEnvelope;
+  std::unique_ptr<TMertBordaIgeObj> GoverningRibForces;
+  std::unique_ptr<TBordaFeszObj> RibStresses;
+  std::unique_ptr<TBurkBordaFeszObj> RibStressEnvelope;
+  std::unique_ptr<TMertBordaFeszObj> GoverningRibStresses;
+  // After a change of the sections: worked out anew on request.
+  void ClearRibStresses();
 
   TKorvDataBase& Database() const { return db_; }
   bool Nonlinear() const { return nonlinear_; }
@@ -196,6 +209,8 @@ class TStatikaIEredmObj {
   void ClearElementValueGoverning();
   void OpenBeamStressObjects(int32_t beams, bool nonlinear);
   bool PrepareBeamStresses(const TDBChangeSet& request);
+  void OpenRibObjects(TPackedFile& file, bool nonlinear);
+  bool PrepareRibs(const TDBChangeSet& request);
   TKorvDataBase& db_;
   TPackedFile* surfaceFile_ = nullptr;
   bool nonlinear_ = false;

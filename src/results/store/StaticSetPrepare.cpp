@@ -59,5 +59,6 @@ bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
   const bool trusses = PrepareTrusses(request);
   const bool values = PrepareElementValues(request);
   const bool stresses = PrepareBeamStresses(request);
-  return PrepareSupports(request) && bars && surfaces && trusses && values && stresses;
+  const bool ribs = PrepareRibs(request);
+  return PrepareSupports(request) && bars && surfaces && trusses && values && stresses && ribs;
 }

@@ -65,4 +65,5 @@ void TStatikaIEredmObj::ClearStresses() {
   if (TrussStresses) TrussStresses->Clear();
   if (TrussStressEnvelope) TrussStressEnvelope->Clear();
   if (GoverningTrussStresses) GoverningTrussStresses->Clear();
+  ClearRibStresses();
 }
