@@ -20,6 +20,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/tests/BeamResultsFixture.h"
+#include "results/store/tests/SurfaceResultsFixture.h"
 
 namespace {
 
@@ -75,6 +76,8 @@ void BuildFrame(TKorvDataBase& db, int32_t beams, uint8_t code, int32_t trusses,
   for (int32_t i = 0; i <= 3; ++i) db.Nodes().AddNode({double(i), 3, 0}, 0, true, 0);
   const uint8_t kinds[3] = {lkSpring, lkGap, lkRib};
   for (int32_t i = 0; i < 3; ++i) fixture::AddLine(db, int32_t(first + i), int32_t(first + i + 1), kinds[i]);
+  // Two plates beside the frame, for the surface force seeds.
+  surffix::AddSidePlates(db);
   // Two nodal supports, as the portal of the seeds stands on.
   for (const int32_t node : {1, 2}) {
     TSupportRec nodal{};
@@ -313,6 +316,42 @@ void WalkRibs(TStatikaIEredmObj& set) {
     }
 }
 
+void WalkSurfaces(TStatikaIEredmObj& set) {
+  const TFeluletIgeObj& f = *set.SurfaceForces;
+  const int32_t S = f.SurfaceCount();
+  TFelIgeRec r;
+  TFelIgeDerivRec d;
+  TFelIgeKombRec c;
+  for (int32_t res = -1; res <= std::min(f.ResultCount(), 8) + 1; ++res)
+    for (int32_t s = -1; s <= S + 1; ++s) {
+      const bool got = f.GetForces(res, s, r);
+      Check(got || r.p[0].v[0] == 0, "a failed read left data");
+    }
+  std::string text;
+  TSurfaceNodeRec point;
+  TEredmBlokkV descriptor;
+  for (const auto& g : set.GoverningSurfaceForces) {
+    if (!g) continue;
+    for (int32_t side = -1; side <= 3; ++side)
+      for (int32_t s = -1; s <= S + 1; ++s) {
+        const bool inside = side >= 1 && side <= 2 && s >= 1 && s <= S;
+        const bool forces = g->GetForces(side, s, r), derived = g->GetDerivedForces(side, s, d),
+                   comb = g->GetCombinationRecord(side, s, c);
+        Check(inside || (!forces && !derived && !comb), "a governing read outside");
+        Check(forces || r.p[0].v[0] == 0, "a failed read left data");
+        Check(comb || c.Leading[0] == 0, "a failed read left data");
+        for (int32_t k = 0; k <= kSurfaceValues + 1; k += 4)
+          for (int32_t p = 0; p <= kSurfacePoints + 1; p += 3) {
+            g->Explain(s, k, point, text, side, p);
+            Check(inside || text.empty(), "a label outside");
+            g->ExplainAs(uint8_t(1 - g->Variant()), s, k, point, text, side, p);
+          }
+        g->GetCombination(s, 1, 1, side, descriptor);
+        Check(descriptor.Text == g->Descriptor().Text, "the descriptor of the rebuild");
+      }
+  }
+}
+
 void WalkDisplacements(TStatikaIEredmObj& set) {
   TElmozdulasRec r;
   std::string text;
@@ -375,6 +414,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       WalkElementValues<9>(*set->RibBedReactions, *set->RibBedEnvelope, set->GoverningRibBeds.get());
       WalkStresses(*set);
       WalkRibs(*set);
+      WalkSurfaces(*set);
       set->ClearEnvelopes();
       set->ClearGoverning();
     }

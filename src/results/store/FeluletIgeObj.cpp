@@ -152,6 +152,14 @@ bool TFeluletIgeObj::GetRecord(const TSwapFile* store, int32_t result, int32_t s
 bool TFeluletIgeObj::GetForces(int32_t result, int32_t surface, TFelIgeRec& r) const {
   return GetRecord(forces_.get(), result, surface, &r, sizeof r);
 }
+bool TFeluletIgeObj::GetForcesRun(int32_t result, int32_t first, int32_t n, TFelIgeRec* r) const {
+  if (n <= 0) return false;
+  if (forces_ && result >= 1 && first >= 1 && int64_t(first) + n - 1 <= count_ &&
+      forces_->GetRange(int64_t(result - 1) * count_ + first, n, r))
+    return true;
+  std::memset(static_cast<void*>(r), 0, size_t(n) * sizeof(TFelIgeRec));
+  return false;
+}
 bool TFeluletIgeObj::GetDerivedForces(int32_t result, int32_t surface, TFelIgeDerivRec& r) const {
   return GetRecord(derived_.get(), result, surface, &r, sizeof r);
 }

@@ -90,6 +90,9 @@ class TFeluletIgeObj {
   bool GetForces(int32_t result, int32_t surface, TFelIgeRec& r) const;
   bool GetDerivedForces(int32_t result, int32_t surface, TFelIgeDerivRec& r) const;
   bool GetRange(int32_t result, int32_t surface, TFelIgeRangeRec& r) const;
+  // Records of surfaces first .. first + n - 1 of one result, read as a run;
+  // zeros and false when any lies outside.
+  bool GetForcesRun(int32_t result, int32_t first, int32_t n, TFelIgeRec* r) const;
   int64_t SmoothingRuns() const { return smoothingRuns_; }
 
  protected:

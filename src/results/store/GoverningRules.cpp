@@ -421,7 +421,7 @@ void BuildGoverningForces(const TGoverningModel& m, int32_t points, const TPoint
 }
 
 void BuildGoverningDisplacements(const TGoverningModel& m, int32_t points, const TPointReader& read,
-                                 std::vector<TGoverningDispPoint>& out) {
+                                 std::vector<TGoverningDispPoint>& out, bool variableLeads) {
   out.assign(size_t(points > 0 ? points : 0), TGoverningDispPoint{});
   if (points <= 0) return;
   const size_t P = size_t(points);
@@ -450,7 +450,7 @@ void BuildGoverningDisplacements(const TGoverningModel& m, int32_t points, const
     }
     for (size_t t = 0; t < G; ++t) {
       const TGovGroup& T = m.Groups[t];
-      if (!Leads(T)) continue;
+      if (!Leads(T) || (variableLeads && m.Rules == TRuleSet::Other && T.Kind != gkVariable)) continue;
       double f;
       if (m.Rules == TRuleSet::HungarianDutch) f = m.Dutch ? T.Psi1 : T.Mu;
       else f = m.Setting == 1 ? 1.0 : m.Setting == 2 ? T.Psi1 : T.Psi2;

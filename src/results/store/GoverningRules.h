@@ -76,9 +76,10 @@ struct TGoverningDispPoint {
 void BuildGoverningForces(const TGoverningModel& m, int32_t points, const TPointReader& read,
                           std::vector<TGoverningPoint>& out);
 // The same with the single permanent sum and serviceability factors of the
-// displacement results.
+// displacement results. variableLeads: under the other codes only variable
+// groups lead (the forces without partial factors).
 void BuildGoverningDisplacements(const TGoverningModel& m, int32_t points, const TPointReader& read,
-                                 std::vector<TGoverningDispPoint>& out);
+                                 std::vector<TGoverningDispPoint>& out, bool variableLeads = false);
 
 // What a rebuild gives: the factors at their load cases (with side and
 // component as tags), the members in the order added, the label and the

@@ -350,6 +350,8 @@ void TStatikaIEredmObj::ClearGoverning() {
   if (GoverningTrussStresses) GoverningTrussStresses->Clear();
   if (GoverningRibForces) GoverningRibForces->Clear();
   if (GoverningRibStresses) GoverningRibStresses->Clear();
+  for (auto& g : GoverningSurfaceForces)
+    if (g) g->Clear();
   for (auto& g : GoverningBarDisplacements)
     if (g && !nonlinear_) g->Clear();
   ClearElementValueGoverning();

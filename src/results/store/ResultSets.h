@@ -23,6 +23,7 @@
 #include "results/store/ElmozdulasObj.h"
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/MertFeluletIgeObj.h"
 #include "results/store/RacsIgeObj.h"
 #include "results/store/RudElmozObj.h"
 #include "results/store/RudFeszObj.h"
@@ -143,6 +144,9 @@ class TStatikaIEredmObj {
   std::unique_ptr<TFeluletIgeObj> SurfaceForces;
   std::unique_ptr<TBurkFeluletIgeObj> SurfaceForceEnvelope;
   std::unique_ptr<TFelNLRugModObj> SurfaceBedModuli;
+  // Governing surface forces (linear set only): [0] design combinations,
+  // [1] combinations without partial factors.
+  std::array<std::unique_ptr<TMertFeluletIgeObj>, 2> GoverningSurfaceForces;
   // After a change of the smoothing mode or limits: opened anew on request.
   void ClearSurfaceForces();
   // Truss axial forces and normal stresses (governing: linear set only).

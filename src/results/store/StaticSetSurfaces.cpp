@@ -9,6 +9,10 @@ namespace {
 // Request kinds: the forces with their derived values, the envelope, the
 // spreads over each element.
 constexpr int kRequestForces = 42, kRequestEnvelope = 43, kRequestRanges = 48;
+// The governing forces with and without partial factors.
+constexpr int kRequestGoverning[2] = {44, 45};
+// A model with more load cases than a member set holds.
+constexpr int32_t kErrorTooManyCases = 13100;
 }  // namespace
 
 void TStatikaIEredmObj::OpenSurfaceObjects(TPackedFile& file, bool nonlinear) {
@@ -20,12 +24,16 @@ void TStatikaIEredmObj::OpenSurfaceObjects(TPackedFile& file, bool nonlinear) {
       nonlinear ? rblk::kSmoothedSurfaceForcesII : rblk::kSmoothedSurfaceForces,
       nonlinear ? rblk::kSmoothingII : rblk::kSmoothing);
   SurfaceForceEnvelope = std::make_unique<TBurkFeluletIgeObj>(db_, *this, *SurfaceForces, S);
+  for (uint8_t v = 0; v < 2; ++v)
+    GoverningSurfaceForces[v] = nonlinear ? nullptr : std::make_unique<TMertFeluletIgeObj>(db_, v, *this, *SurfaceForces, S);
   // The linear set keeps one record per result, which nothing reads.
   SurfaceBedModuli = std::make_unique<TFelNLRugModObj>(nonlinear ? S : 1);
   SurfaceBedModuli->Open(file);
 }
 
 void TStatikaIEredmObj::ClearSurfaceForces() {
+  for (auto& g : GoverningSurfaceForces)
+    if (g) g->Clear();
   if (SurfaceForceEnvelope) SurfaceForceEnvelope->Clear();
   if (SurfaceForces) SurfaceForces->Clear();
 }
@@ -33,13 +41,19 @@ void TStatikaIEredmObj::ClearSurfaceForces() {
 bool TStatikaIEredmObj::PrepareSurfaces(const TDBChangeSet& request) {
   if (!SurfaceForces || !surfaceFile_) return true;
   try {
-    if (request.Has(kRequestForces) || request.Has(kRequestEnvelope) || request.Has(kRequestRanges)) {
+    const bool governing = request.Has(kRequestGoverning[0]) || request.Has(kRequestGoverning[1]);
+    if (request.Has(kRequestForces) || request.Has(kRequestEnvelope) || request.Has(kRequestRanges) || governing) {
       if (!SurfaceForces->Opened()) SurfaceForces->Open(*surfaceFile_);
       if (!SurfaceForces->HasDerived()) SurfaceForces->BuildDerived();
     }
     if (request.Has(kRequestEnvelope) && SurfaceForceEnvelope && !SurfaceForceEnvelope->Opened())
       SurfaceForceEnvelope->Prepare();
     if (request.Has(kRequestRanges) && !SurfaceForces->HasRanges()) SurfaceForces->BuildRanges();
+    for (int v = 0; v < 2; ++v) {
+      TMertFeluletIgeObj* g = GoverningSurfaceForces[size_t(v)].get();
+      if (request.Has(kRequestGoverning[v]) && g && g->Empty() && !g->BuildFailed() && !g->Build())
+        db_.PostErrorMessage(kErrorTooManyCases, int32_t(db_.LoadCaseCount()), kMemberSetCases, g->BuildError());
+    }
   } catch (const std::exception&) {
     return false;
   }
