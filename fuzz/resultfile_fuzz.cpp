@@ -78,6 +78,17 @@ void BuildFrame(TKorvDataBase& db, int32_t beams, uint8_t code, int32_t trusses,
   for (int32_t i = 0; i < 3; ++i) fixture::AddLine(db, int32_t(first + i), int32_t(first + i + 1), kinds[i]);
   // Two plates beside the frame, for the surface force seeds.
   surffix::AddSidePlates(db);
+  // A plate on a bed between the beams and the spring's line, and a
+  // triangle of no thickness beside it, on nodes already there.
+  const int64_t bedPlate = fixture::AddSurface(db, {1, 2, int32_t(first + 1), int32_t(first)}, {1, 0, 0, 0}, ekPlate,
+                                               0, 0.2f);
+  const int64_t triangle =
+      fixture::AddSurface(db, {2, int32_t(first + 2), int32_t(first + 1)}, {0, 0, 0}, ekPlate, 0, 0.0f);
+  for (const int64_t s : {bedPlate, triangle}) {
+    TSurfaceRec r = db.Surfaces().Surface(s);
+    r.Foundation[2] = 1000;
+    db.Surfaces().PutSurface(s, r);
+  }
   // Two nodal supports, as the portal of the seeds stands on.
   for (const int32_t node : {1, 2}) {
     TSupportRec nodal{};
@@ -352,6 +363,54 @@ void WalkSurfaces(TStatikaIEredmObj& set) {
   }
 }
 
+// Bed reactions and stresses of the surfaces: whole results only, reads
+// outside give zeros, no stress is an infinity, and every rebuild stays
+// inside its records.
+void WalkSurfaceBedsAndStresses(TStatikaIEredmObj& set) {
+  std::string text;
+  if (const TFelAgyReaObj* beds = set.SurfaceBedReactions.get()) {
+    TFelAgyReaRec r;
+    TFelAgyReaSourceRec src;
+    for (int32_t res = -1; res <= std::min(beds->ResultCount(), 8) + 1; ++res)
+      for (int32_t s = -1; s <= beds->SurfaceCount() + 1; ++s) {
+        const bool got = beds->GetReactions(res, s, r);
+        Check(got || r.p[0].v[0] == 0, "a failed read left data");
+      }
+    for (int32_t side = 0; side <= 3; ++side)
+      for (int32_t s = 0; s <= beds->SurfaceCount() + 1; ++s) {
+        set.SurfaceBedEnvelope->GetReactions(side, s, r);
+        set.SurfaceBedEnvelope->GetSource(side, s, src);
+        TMertFelAgyReaObj* g = set.GoverningSurfaceBeds.get();
+        if (!g) continue;
+        TFelAgyReaPont point;
+        for (int32_t c = 0; c <= 4; ++c)
+          for (int32_t p = 0; p <= 10; p += 5) g->Explain(s, c, point, text, side, p);
+      }
+  }
+  if (const TFelFeszObj* st = set.SurfaceStresses.get()) {
+    TFelFeszRec r;
+    for (int32_t res = -1; res <= std::min(st->ResultCount(), 8) + 1; ++res)
+      for (int32_t s = -1; s <= st->SurfaceCount() + 1; ++s) {
+        const bool got = st->GetStresses(res, s, r);
+        Check(got || r.p[0][0].v[0] == 0, "a failed read left data");
+        for (const auto& point : r.p)
+          for (const TFelFeszLayer& layer : point)
+            for (const float v : layer.v) Check(!std::isinf(v), "an infinite stress");
+      }
+    TFelFeszSourceRec src;
+    for (int32_t side = 0; side <= 3; ++side)
+      for (int32_t s = 0; s <= st->SurfaceCount() + 1; ++s) {
+        set.SurfaceStressEnvelope->GetStresses(side, s, r);
+        set.SurfaceStressEnvelope->GetSource(side, s, src);
+        TMertFelFeszObj* g = set.GoverningSurfaceStresses.get();
+        if (!g) continue;
+        TFelFeszLayer layer;
+        for (int32_t c = 0; c <= 10; c += 2)
+          for (int32_t l = 0; l <= 4; l += 2) g->Explain(s, c, layer, text, side, l, 1 + s % 9);
+      }
+  }
+}
+
 void WalkDisplacements(TStatikaIEredmObj& set) {
   TElmozdulasRec r;
   std::string text;
@@ -415,6 +474,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       WalkStresses(*set);
       WalkRibs(*set);
       WalkSurfaces(*set);
+      WalkSurfaceBedsAndStresses(*set);
       set->ClearEnvelopes();
       set->ClearGoverning();
     }

@@ -94,6 +94,9 @@ class TFeluletIgeObj {
   // zeros and false when any lies outside.
   bool GetForcesRun(int32_t result, int32_t first, int32_t n, TFelIgeRec* r) const;
   int64_t SmoothingRuns() const { return smoothingRuns_; }
+  // The smoothing groups read by Open (null before), which the bed
+  // reactions smooth with too.
+  const TSimitObj* Smoothing() const { return smoothing_.get(); }
 
  protected:
   bool GetRecord(const TSwapFile* store, int32_t result, int32_t surface, void* r, size_t bytes) const;

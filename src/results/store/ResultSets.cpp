@@ -336,6 +336,7 @@ void TStatikaIEredmObj::ClearEnvelopes() {
   if (RibForceEnvelope) RibForceEnvelope->Clear();
   if (RibStressEnvelope) RibStressEnvelope->Clear();
   if (SurfaceForceEnvelope) SurfaceForceEnvelope->Clear();
+  ClearSurfaceBedsAndStresses(true, false);
   for (auto& e : BarDisplacementEnvelopes)
     if (e) e->Clear();
   ClearElementValueEnvelopes();
@@ -352,6 +353,7 @@ void TStatikaIEredmObj::ClearGoverning() {
   if (GoverningRibStresses) GoverningRibStresses->Clear();
   for (auto& g : GoverningSurfaceForces)
     if (g) g->Clear();
+  ClearSurfaceBedsAndStresses(false, true);
   for (auto& g : GoverningBarDisplacements)
     if (g && !nonlinear_) g->Clear();
   ClearElementValueGoverning();

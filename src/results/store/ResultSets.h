@@ -21,6 +21,8 @@
 #include "results/store/EredmBlokk.h"
 #include "results/store/ElementValueObj.h"
 #include "results/store/ElmozdulasObj.h"
+#include "results/store/FelAgyReaObj.h"
+#include "results/store/FelFeszObj.h"
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/MertFeluletIgeObj.h"
@@ -149,6 +151,16 @@ class TStatikaIEredmObj {
   std::array<std::unique_ptr<TMertFeluletIgeObj>, 2> GoverningSurfaceForces;
   // After a change of the smoothing mode or limits: opened anew on request.
   void ClearSurfaceForces();
+  // Bed reactions under the surface elements, read for the smoothing mode
+  // (governing: linear set only).
+  std::unique_ptr<TFelAgyReaObj> SurfaceBedReactions;
+  std::unique_ptr<TBurkFelAgyReaObj> SurfaceBedEnvelope;
+  std::unique_ptr<TMertFelAgyReaObj> GoverningSurfaceBeds;
+  // Stresses of the surface elements in three layers, worked out from the
+  // surface forces on request (governing: linear set only).
+  std::unique_ptr<TFelFeszObj> SurfaceStresses;
+  std::unique_ptr<TBurkFelFeszObj> SurfaceStressEnvelope;
+  std::unique_ptr<TMertFelFeszObj> GoverningSurfaceStresses;
   // Truss axial forces and normal stresses (governing: linear set only).
   std::unique_ptr<TRacsIgeObj> TrussForces;
   std::unique_ptr<TBurkRacsIgeObj> TrussForceEnvelope;
@@ -205,6 +217,11 @@ class TStatikaIEredmObj {
   bool PrepareSupports(const TDBChangeSet& request);
   void OpenSurfaceObjects(TPackedFile& file, bool nonlinear);
   bool PrepareSurfaces(const TDBChangeSet& request);
+  void OpenSurfaceBedObjects(int32_t surfaces, bool nonlinear);
+  bool PrepareSurfaceBeds(const TDBChangeSet& request);
+  void OpenSurfaceStressObjects(int32_t surfaces, bool nonlinear);
+  bool PrepareSurfaceStresses(const TDBChangeSet& request);
+  void ClearSurfaceBedsAndStresses(bool envelopes, bool governing);
   void OpenTrussObjects(TPackedFile& file, bool nonlinear);
   bool PrepareTrusses(const TDBChangeSet& request);
   void OpenElementValueObjects(TPackedFile& file, bool nonlinear);

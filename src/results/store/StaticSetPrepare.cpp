@@ -60,5 +60,8 @@ bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
   const bool values = PrepareElementValues(request);
   const bool stresses = PrepareBeamStresses(request);
   const bool ribs = PrepareRibs(request);
-  return PrepareSupports(request) && bars && surfaces && trusses && values && stresses && ribs;
+  const bool beds = PrepareSurfaceBeds(request);
+  const bool surfaceStresses = PrepareSurfaceStresses(request);
+  return PrepareSupports(request) && bars && surfaces && trusses && values && stresses && ribs && beds &&
+         surfaceStresses;
 }

@@ -29,6 +29,8 @@ void TStatikaIEredmObj::OpenSurfaceObjects(TPackedFile& file, bool nonlinear) {
   // The linear set keeps one record per result, which nothing reads.
   SurfaceBedModuli = std::make_unique<TFelNLRugModObj>(nonlinear ? S : 1);
   SurfaceBedModuli->Open(file);
+  OpenSurfaceBedObjects(S, nonlinear);
+  OpenSurfaceStressObjects(S, nonlinear);
 }
 
 void TStatikaIEredmObj::ClearSurfaceForces() {
@@ -36,6 +38,10 @@ void TStatikaIEredmObj::ClearSurfaceForces() {
     if (g) g->Clear();
   if (SurfaceForceEnvelope) SurfaceForceEnvelope->Clear();
   if (SurfaceForces) SurfaceForces->Clear();
+  // What is read or worked out from the surface results goes with them.
+  ClearSurfaceBedsAndStresses(true, true);
+  if (SurfaceBedReactions) SurfaceBedReactions->Clear();
+  if (SurfaceStresses) SurfaceStresses->Clear();
 }
 
 bool TStatikaIEredmObj::PrepareSurfaces(const TDBChangeSet& request) {

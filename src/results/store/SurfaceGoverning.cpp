@@ -1,0 +1,39 @@
+#include "results/store/SurfaceGoverning.h"
+
+#include "model/core/KorvDataBase.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "results/store/FeluletIgeObj.h"
+#include "results/store/GoverningRules.h"
+#include "results/store/ResultSets.h"
+#include "results/store/TeherKapcsObj.h"
+
+std::vector<int32_t> SurfaceEnvelopeResults(const TStatikaIEredmObj& set, int32_t available) {
+  std::vector<int32_t> r;
+  const TTeherKapcsObj* flags = set.GetEnvelopeFlags();
+  if (!flags) return r;
+  for (int32_t i = 1; i <= available && i <= flags->Count(); ++i)
+    if (flags->GetValue(i)) r.push_back(i);
+  return r;
+}
+
+std::vector<int32_t> SurfaceResultPoints(TKorvDataBase& db, int32_t count) {
+  std::vector<int32_t> points(size_t(count > 0 ? count : 0), 0);
+  const TDBFeluletObj& surfaces = db.Surfaces();
+  for (int32_t s = 1; s <= count && s <= surfaces.Count(); ++s)
+    points[size_t(s - 1)] = SurfacePointCount(TDBFeluletObj::CornersOf(surfaces.Surface(s)));
+  return points;
+}
+
+void FillSurfaceCombinations(uint8_t* leading, uint8_t* leading2, TCaseSet13* members, int32_t n,
+                             const TCaseSet13& permanent) {
+  for (int32_t i = 0; i < n; ++i) {
+    leading[i] = leading2[i] = 0;
+    members[i] = permanent;
+  }
+}
+
+void LeadingAlwaysLeads(TGoverningModel& m) {
+  if (m.Rules != TRuleSet::HungarianDutch) return;
+  for (TGovGroup& g : m.Groups)
+    if (g.Kind == gkAccidental) g.Kind = gkVariable;
+}

@@ -1,0 +1,26 @@
+// What the surface result objects (bed reactions, stresses) share in their
+// envelope and governing builds: the results to envelope, the points each
+// element uses, and the combination entries of points no rule reaches.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "loads/data/DBTeherCsoportObj.h"
+
+class TKorvDataBase;
+class TStatikaIEredmObj;
+class TGoverningModel;
+
+// The results the engineer included in envelopes, up to `available`.
+std::vector<int32_t> SurfaceEnvelopeResults(const TStatikaIEredmObj& set, int32_t available);
+// Per surface 1..count (at index s - 1) its result points: 9 for a
+// quadrilateral, 7 for a triangle, 0 beyond the surface table.
+std::vector<int32_t> SurfaceResultPoints(TKorvDataBase& db, int32_t count);
+// n entries with no leading cases and the permanent cases as members.
+void FillSurfaceCombinations(uint8_t* leading, uint8_t* leading2, TCaseSet13* members, int32_t n,
+                             const TCaseSet13& permanent);
+// Surface combinations name the leading case in the leading part also when
+// its group is accidental, under the codes with one leading group: their
+// rebuild reads accidental groups there as variable ones.
+void LeadingAlwaysLeads(TGoverningModel& m);
