@@ -29,6 +29,11 @@
 #include "model/core/ResultQueries.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "results/store/BordaFeszObj.h"
+#include "results/store/BordaIgeObj.h"
+#include "results/store/FelAgyReaObj.h"
+#include "results/store/FelFeszObj.h"
+#include "results/store/MertFeluletIgeObj.h"
 #include "results/store/ResultSets.h"
 
 namespace {
@@ -69,14 +74,14 @@ TSupportRec StiffSupport() {
   return r;
 }
 
-// A 2 x 2 plate slab of 4 m held along its edges, a rib across its middle
+// A 2 x 2 plate slab of 4 m on an elastic foundation, held along its edges, a rib across its middle
 // on an elastic bed, a beam on an elastic bed from its side to a nodal
 // support, a truss and a spring from its centre to held ends, and a line
 // support along one edge; three load cases in a permanent and a variable
 // group under the Eurocode.
 TQueryModel BuildEveryKind(TKorvDataBase& db) {
   TQueryModel m;
-  m.slab = BuildSquareSlab(db, 2, 4.0, 0.2f, ekPlate, false);
+  m.slab = BuildSquareSlab(db, 2, 4.0, 0.2f, ekPlate, false, 2000);
   HoldSlabEdges(db, m.slab);
   m.centre = m.slab.Node(1, 1);
   TSzelvenyRec s{};
@@ -379,6 +384,96 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
     };
   };
 
+  auto surfaceGoverning = [&s, surface](int32_t point) {
+    return [&s, surface, point](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+      TSurfaceNodeRec x;
+      s.GoverningSurfaceForces[0]->Explain(surface, comp - 17, x, name, extreme, point);
+      v = FloatsOf(x, 19);
+    };
+  };
+  auto surfaceStresses = [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v,
+                              std::string& name) {
+    TFelFeszLayer r;
+    d.GetSurfaceStresses(h, 1, k, c, comp, r, name);
+    v = FloatsOf(r, 9);
+  };
+  auto stressStore = [&s, surface](int32_t point, int32_t layer) {
+    return [&s, surface, point, layer](int32_t r) {
+      TFelFeszRec x;
+      s.SurfaceStresses->GetStresses(r, surface, x);
+      return FloatsOf(x.p[point - 1][layer - 1], 9);
+    };
+  };
+  auto stressGoverning = [&s, surface](int32_t point, int32_t layer) {
+    return [&s, surface, point, layer](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+      TFelFeszLayer x;
+      s.GoverningSurfaceStresses->Explain(surface, (comp - 87) % 9 + 1, x, name, extreme, layer, point);
+      v = FloatsOf(x, 9);
+    };
+  };
+  auto surfaceBeds = [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v,
+                          std::string& name) {
+    TSurfaceBedValues r;
+    d.GetSurfaceSupportForces(h, 1, k, c, comp, r, name);
+    v = FloatsOf(r, 3);
+  };
+  auto surfaceBedStore = [&s, surface](int32_t point) {
+    return [&s, surface, point](int32_t r) {
+      TFelAgyReaRec x;
+      s.SurfaceBedReactions->GetReactions(r, surface, x);
+      return FloatsOf(x.p[point - 1], 3);
+    };
+  };
+  auto surfaceBedGoverning = [&s, surface](int32_t point) {
+    return [&s, surface, point](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+      TFelAgyReaPont x;
+      s.GoverningSurfaceBeds->Explain(surface, comp - 57, x, name, extreme, point);
+      v = FloatsOf(x, 3);
+    };
+  };
+  auto ribForces = [&d](bool stresses) {
+    return [&d, stresses](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v,
+                          std::string& name) {
+      if (stresses) {
+        TBordaFeszRec r;
+        d.GetRibStresses(h, 1, k, c, comp, r, name);
+        v = FloatsOf(r, 33);
+      } else {
+        TBordaIgeRec r;
+        d.GetRibForces(h, 1, k, c, comp, r, name);
+        v = FloatsOf(r, 18);
+      }
+    };
+  };
+  auto ribForceStore = [&s](int32_t rib) {
+    return [&s, rib](int32_t r) {
+      TBordaIgeRec x;
+      s.RibForces->GetForce(r, rib, x);
+      return FloatsOf(x, 18);
+    };
+  };
+  auto ribForceGoverning = [&s](int32_t line, int32_t point) {
+    return [&s, line, point](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+      TBordaIgeRec x;
+      s.GoverningRibForces->Explain(line, comp - 8, point, extreme, name, x);
+      v = FloatsOf(x, 18);
+    };
+  };
+  auto ribStressStore = [&s](int32_t rib) {
+    return [&s, rib](int32_t r) {
+      TBordaFeszRec x;
+      s.RibStresses->GetStress(r, rib, x);
+      return FloatsOf(x, 33);
+    };
+  };
+  auto ribStressGoverning = [&s](int32_t line, int32_t point) {
+    return [&s, line, point](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
+      TBordaFeszRec x;
+      s.GoverningRibStresses->Explain(line, comp, point, extreme, name, x);
+      v = FloatsOf(x, 33);
+    };
+  };
+
   std::vector<TQueryRow> rows = {
       {"node", QueryHit(qoNode, m.centre), QueryRange(1, 8), displacement(true), entityStore(deNodes, m.centre),
        minusOne(1), entityGoverning(deNodes, m.centre)},
@@ -463,11 +558,30 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
          v = {f};
        }},
       {"surface centre forces", QueryHit(qoSurface, surface), QueryRange(18, 36), surfaceForces,
-       surfacePoint(sr.CornerCount * 2 + 1), minusOne(18), nullptr},
+       surfacePoint(sr.CornerCount * 2 + 1), minusOne(18), surfaceGoverning(sr.CornerCount * 2 + 1)},
       {"surface corner forces", QueryHit(qoNode, corner2, surface), QueryRange(18, 25), surfaceForces,
-       surfacePoint(3), minusOne(18), nullptr},
+       surfacePoint(3), minusOne(18), surfaceGoverning(3)},
       {"surface edge forces", QueryHit(qoLine, edge3, surface), QueryRange(18, 25), surfaceForces,
-       surfacePoint(6), minusOne(18), nullptr},
+       surfacePoint(6), minusOne(18), surfaceGoverning(6)},
+      {"surface stresses, top", QueryHit(qoSurface, surface), QueryRange(87, 95), surfaceStresses,
+       stressStore(sr.CornerCount * 2 + 1, 1), minusOne(87), stressGoverning(sr.CornerCount * 2 + 1, 1)},
+      {"surface stresses, middle", QueryHit(qoNode, corner2, surface), QueryRange(96, 104), surfaceStresses,
+       stressStore(3, 2), minusOne(96), stressGoverning(3, 2)},
+      {"surface stresses, bottom", QueryHit(qoLine, edge3, surface), QueryRange(105, 113), surfaceStresses,
+       stressStore(6, 3), minusOne(105), stressGoverning(6, 3)},
+      {"surface bed", QueryHit(qoSurface, surface), QueryRange(58, 60), surfaceBeds,
+       surfaceBedStore(sr.CornerCount * 2 + 1), minusOne(58), surfaceBedGoverning(sr.CornerCount * 2 + 1)},
+      {"surface bed at a corner", QueryHit(qoNode, corner2, surface), QueryRange(58, 60), surfaceBeds,
+       surfaceBedStore(3), minusOne(58), surfaceBedGoverning(3)},
+      {"rib forces at its middle", QueryHit(qoBarPoint, m.rib, 2), QueryRange(9, 14), ribForces(false),
+       ribForceStore(rib), [](int32_t comp) { return 6 + comp - 9; }, ribForceGoverning(m.rib, 2)},
+      {"rib forces on its line", QueryHit(qoLine, m.rib), QueryRange(9, 14), ribForces(false), ribForceStore(rib),
+       [](int32_t comp) { return 6 + comp - 9; }, ribForceGoverning(m.rib, 2)},
+      {"rib forces at its end", QueryHit(qoBarPoint3, m.rib, 3), QueryRange(9, 14), ribForces(false),
+       ribForceStore(rib), [](int32_t comp) { return 12 + comp - 9; }, ribForceGoverning(m.rib, 3)},
+      {"rib stresses at its start", QueryHit(qoBarPoint3, m.rib, 1), QueryRange(37, 41), ribForces(true),
+       ribStressStore(rib), [](int32_t comp) { return comp == 40 ? 9 : comp == 41 ? 10 : -1; },
+       ribStressGoverning(m.rib, 1)},
       {"nodal support", QueryHit(qoNodalSupport, m.nodalSupport), QueryRange(42, 49), supportQuery(false),
        supportStore(m.nodalSupport, 1), minusOne(42), supportGoverning(m.nodalSupport, 1, 42)},
       {"line support end", QueryHit(qoLineSupport, m.lineSupport, 3), QueryRange(50, 57), supportQuery(true),
@@ -634,6 +748,28 @@ TEST_F(ResultQueriesTest, WhatHasNoRecordAnswersZerosAndNoName) {
     return a;
   };
 
+  auto ribForces = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
+    TAnswer a;
+    TBordaIgeRec r;
+    d.GetRibForces(h, 1, kind, c, comp, r, a.name);
+    a.values = FloatsOf(r, 18);
+    return a;
+  };
+  auto surfaceStresses = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
+    TAnswer a;
+    TFelFeszLayer r;
+    d.GetSurfaceStresses(h, 1, kind, c, comp, r, a.name);
+    a.values = FloatsOf(r, 9);
+    return a;
+  };
+  auto surfaceBeds = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
+    TAnswer a;
+    TSurfaceBedValues r;
+    d.GetSurfaceSupportForces(h, 1, kind, c, comp, r, a.name);
+    a.values = FloatsOf(r, 3);
+    return a;
+  };
+
   struct TNoRecord {
     std::string what;
     std::function<TAnswer()> ask;
@@ -668,6 +804,14 @@ TEST_F(ResultQueriesTest, WhatHasNoRecordAnswersZerosAndNoName) {
       {"surface forces at a node, no surface", [&] { return surfaceForces(QueryHit(qoNode, sr.Corners[0], 0), 0, 1, 18); }},
       {"surface forces past the table", [&] { return surfaceForces(QueryHit(qoSurface, int32_t(d.Surfaces().Count()) + 1), 0, 1, 18); }},
       {"surface forces, a bar component", [&] { return surfaceForces(QueryHit(qoSurface, surface), 1, 1, 9); }},
+      {"rib point 4", [&] { return ribForces(QueryHit(qoBarPoint, m.rib, 4), 1, 1, 9); }},
+      {"rib forces of a beam", [&] { return ribForces(QueryHit(qoBarPoint, m.beam, 1), 0, 1, 9); }},
+      {"rib forces asked on a beam's line", [&] { return ribForces(QueryHit(qoLine, m.beam), 0, 1, 9); }},
+      {"rib forces, a stress component", [&] { return ribForces(QueryHit(qoBarPoint, m.rib, 1), 4, 1, 37); }},
+      {"surface stresses, a force component", [&] { return surfaceStresses(QueryHit(qoSurface, surface), 0, 1, 18); }},
+      {"surface stresses at a node off the surface", [&] { return surfaceStresses(QueryHit(qoNode, farNode, surface), 1, 2, 87); }},
+      {"surface bed at a line off the surface", [&] { return surfaceBeds(QueryHit(qoLine, farLine, surface), 0, 1, 58); }},
+      {"surface bed, a line support component", [&] { return surfaceBeds(QueryHit(qoSurface, surface), 2, 1, 50); }},
       {"spring as object kind 2", [&] { return springForces(QueryHit(qoBarPoint, m.spring), 0, 1, 62); }},
       {"spring forces of a beam", [&] { return springForces(QueryHit(qoBarPoint3, m.beam), 0, 1, 62); }},
       {"nodal support past the table", [&] { return nodalSupport(QueryHit(qoNodalSupport, int32_t(d.Supports().Count()) + 1), 0, 1, 42); }},

@@ -71,7 +71,9 @@ struct TRudIgeRec;
 struct TRudFeszRec;
 struct TFelIgeRangeRec;
 struct TFelNLRugModRec;
-struct TStressRec;
+struct TFelFeszLayer;
+struct TBordaIgeRec;
+struct TBordaFeszRec;
 struct TReinforcementPointRec;
 struct TReinforcementCheckPointRec;
 struct TCrackWidthPointRec;
@@ -323,6 +325,12 @@ class TKorvDataBase {
                      int32_t component, TRudIgeRec& record, std::string& caseName);
   void GetBeamStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
                        int32_t component, TRudFeszRec& record, std::string& caseName);
+  // A rib's record of its three points (first node, middle, second node),
+  // asked on the rib's line or at one of its points.
+  void GetRibForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                    int32_t component, TBordaIgeRec& record, std::string& caseName);
+  void GetRibStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                      int32_t component, TBordaFeszRec& record, std::string& caseName);
   // The result sections of a beam line (0 for another line or set).
   int32_t GetBeamResultPointCount(int64_t line, uint8_t resultSet);
   // variant: the second governing object (serviceability) instead of the first.
@@ -332,6 +340,11 @@ class TKorvDataBase {
                              int32_t component, TFelIgeRangeRec& record, std::string& caseName);
   void GetSurfaceSpringModulus(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
                                int32_t component, TFelNLRugModRec& record, std::string& caseName);
+  // The nine stresses of the component's layer at the point.
+  void GetSurfaceStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                          int32_t component, TFelFeszLayer& record, std::string& caseName);
+  void GetSurfaceSupportForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                               int32_t component, TSurfaceBedValues& values, std::string& caseName);
   void GetNodalSupportForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
                              int32_t component, TResultValues8& values, std::string& caseName);
   // Line supports (object kind 8) and beams and ribs on an elastic bed

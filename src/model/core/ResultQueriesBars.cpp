@@ -1,10 +1,12 @@
 // Axial forces and stresses of trusses, internal forces and stresses of
-// beam sections, and the result sections of a beam.
+// beam sections and of rib points, and the result sections of a beam.
 #include <cstring>
 
 #include "model/core/KorvDataBase.h"
 #include "model/core/ResultQueryParts.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "results/store/BordaFeszObj.h"
+#include "results/store/BordaIgeObj.h"
 #include "results/store/ResultSets.h"
 
 namespace {
@@ -30,6 +32,34 @@ int32_t StressSlot(const TRudFeszRec& envelope, int32_t component, int32_t extre
     case kTauY: return kTauYSlot;
     default: return kTauZSlot;
   }
+}
+
+// The same for the stresses of one node of a rib.
+int32_t RibStressSlot(const TBordaFeszRec& envelope, int32_t node, int32_t component, int32_t extreme) {
+  const int32_t minPoint = envelope.MinPoint[node - 1], maxPoint = envelope.MaxPoint[node - 1];
+  switch (component) {
+    case kFirstStress: return minPoint;
+    case kFirstStress + 1: return maxPoint;
+    case kFirstStress + 2: return extreme == 1 ? minPoint : maxPoint;
+    case kTauY: return kTauYSlot;
+    default: return kTauZSlot;
+  }
+}
+
+// The rib and its point of a hit on the rib's line (its middle) or at one
+// of its three points; 0 otherwise.
+int64_t RibOf(TKorvDataBase& db, const TAzonositasRec& query, int32_t& point) {
+  const uint8_t kind = query.Kind;
+  point = 0;
+  int64_t line = rq::BarLine(db, query, 1u << lkRib);
+  if (line != 0) {
+    point = query.Hole;
+  } else if (kind == qoLine) {
+    line = query.Index;
+    if (line < 1 || line > db.Lines().Count() || db.Lines().GetKind(line) != lkRib) return 0;
+    point = 2;
+  }
+  return point >= 1 && point <= kRibNodes ? line : 0;
 }
 
 }  // namespace
@@ -152,6 +182,71 @@ void TKorvDataBase::GetBeamStresses(const TAzonositasRec& query, uint8_t resultS
   } else if (IsGoverningCaseKind(caseKind)) {
     if (!set->GoverningBeamStresses || section < 1 || section > set->BeamForces->GetSectionCount(beam)) return;
     set->GoverningBeamStresses->Explain(int32_t(line), component, section, extreme, caseName, record);
+  }
+}
+
+void TKorvDataBase::GetRibForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                                 int32_t component, TBordaIgeRec& record, std::string& caseName) {
+  caseName.clear();
+  record = TBordaIgeRec{};
+  int32_t point = 0;
+  const int64_t line = RibOf(*this, query, point);
+  if (line == 0) return;
+  rq::Request(*this, caseKind, kBarForces, kBarForceEnvelope, kBarForceGoverning);
+  TStatikaIEredmObj* set = rq::StaticSet(*this, resultSet);
+  if (!set || !set->RibForces) return;
+  const int32_t rib = Lines().GetResultIndex(line);
+  if (caseKind == 0) {
+    if (set->RibForces->GetForce(caseNo, rib, record)) rq::NameResult(*set, caseNo, caseName);
+    return;
+  }
+  const int32_t slot = component - kFirstBeamForce + 1;
+  const int32_t extreme = rq::ExtremeOf(caseNo);
+  if (extreme == 0 || !rq::HasSlot(component, slot, kRibComponents)) return;
+  if (IsEnvelopeCaseKind(caseKind)) {
+    TBordaIgeSourceRec source;
+    if (!set->RibForceEnvelope || !set->RibForceEnvelope->GetSource(extreme, rib, source)) return;
+    int16_t result = 0;
+    std::memcpy(&result, &source.Result[(point - 1) * kRibComponents + slot - 1], sizeof result);
+    if (set->RibForces->GetForce(result, rib, record)) rq::NameResult(*set, result, caseName);
+  } else if (IsGoverningCaseKind(caseKind)) {
+    if (set->GoverningRibForces) set->GoverningRibForces->Explain(line, slot, point, extreme, caseName, record);
+  }
+}
+
+void TKorvDataBase::GetRibStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                                   int32_t component, TBordaFeszRec& record, std::string& caseName) {
+  caseName.clear();
+  record = TBordaFeszRec{};
+  int32_t point = 0;
+  const int64_t line = RibOf(*this, query, point);
+  if (line == 0) return;
+  rq::Request(*this, caseKind, kBarStresses, kBarStressEnvelope, kBarStressGoverning);
+  TStatikaIEredmObj* set = rq::StaticSet(*this, resultSet);
+  if (!set || !set->RibStresses) return;
+  const int32_t rib = Lines().GetResultIndex(line);
+  if (caseKind == 0) {
+    if (set->RibStresses->GetStress(caseNo, rib, record)) rq::NameResult(*set, caseNo, caseName);
+    return;
+  }
+  // Every component has rib stress envelopes: the slot follows the
+  // component as for beams.
+  const int32_t extreme = rq::ExtremeOf(caseNo);
+  if (extreme == 0) return;
+  if (IsEnvelopeCaseKind(caseKind)) {
+    TBordaFeszRec extremes;
+    TBordaFeszSourceRec source;
+    if (!set->RibStressEnvelope || !set->RibStressEnvelope->GetStress(extreme, rib, extremes) ||
+        !set->RibStressEnvelope->GetSource(extreme, rib, source))
+      return;
+    const int32_t slot = RibStressSlot(extremes, point, component, extreme);
+    if (slot < 1 || slot > kRibStressSlots) return;
+    int16_t result = 0;
+    std::memcpy(&result, &source.Result[point - 1][slot - 1], sizeof result);
+    if (set->RibStresses->GetStress(result, rib, record)) rq::NameResult(*set, result, caseName);
+  } else if (IsGoverningCaseKind(caseKind)) {
+    if (set->GoverningRibStresses)
+      set->GoverningRibStresses->Explain(line, component, point, extreme, caseName, record);
   }
 }
 
