@@ -1,7 +1,7 @@
 // The model database's result queries on an analysed model that holds
-// every element kind the linear analysis knows: plates with a rib on an
-// elastic bed, a beam on an elastic bed, a truss, a spring, nodal and line
-// supports. Whatever the hit, case kind and component, a query answers
+// every element kind the linear analysis knows: plates on an elastic
+// foundation with a rib on an elastic bed, a beam on an elastic bed, a
+// truss, a spring, a gap, nodal and line supports. Whatever the hit, case kind and component, a query answers
 // what the result store holds for it, and where the hit, point or
 // component has no record it answers zeros and no case name.
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ namespace {
 // What the model holds, by index.
 struct TQueryModel {
   TSlabGrid slab;
-  int32_t rib = 0, beam = 0, truss = 0, spring = 0, lineSupport = 0, nodalSupport = 0;
+  int32_t rib = 0, beam = 0, truss = 0, spring = 0, gap = 0, lineSupport = 0, nodalSupport = 0;
   int32_t centre = 0;  // the slab's middle node, on the rib
 };
 
@@ -74,11 +74,11 @@ TSupportRec StiffSupport() {
   return r;
 }
 
-// A 2 x 2 plate slab of 4 m on an elastic foundation, held along its edges, a rib across its middle
-// on an elastic bed, a beam on an elastic bed from its side to a nodal
-// support, a truss and a spring from its centre to held ends, and a line
-// support along one edge; three load cases in a permanent and a variable
-// group under the Eurocode.
+// A 2 x 2 plate slab of 4 m on an elastic foundation, held along its
+// edges, a rib across its middle on an elastic bed, a beam on an elastic
+// bed from its side to a nodal support, a truss, a spring and a gap from
+// its centre to held ends, and a line support along one edge; three load
+// cases in a permanent and a variable group under the Eurocode.
 TQueryModel BuildEveryKind(TKorvDataBase& db) {
   TQueryModel m;
   m.slab = BuildSquareSlab(db, 2, 4.0, 0.2f, ekPlate, false, 2000);
@@ -117,6 +117,15 @@ TQueryModel BuildEveryKind(TKorvDataBase& db) {
   sa.Spring.SystemKind = 1;
   for (float& k : sa.Spring.Stiffness) k = 2000;
   db.Lines().PutAttr(m.spring, sa);
+
+  const int64_t gapEnd = AddQueryNode(db, {1, 1, -2});
+  db.Nodes().PutDofMask(gapEnd, kDofAll);
+  m.gap = int32_t(fixture::AddLine(db, m.centre, int32_t(gapEnd), lkGap, 1));
+  TLineAttrRec ga{};
+  db.Lines().GetAttr(m.gap, ga);
+  ga.Gap.ActsIn = 1;
+  ga.Gap.ActiveStiffness = 1e5f;
+  db.Lines().PutAttr(m.gap, ga);
 
   TSupportRec edge = StiffSupport();
   edge.Kind = skLineGlobal;
@@ -294,7 +303,7 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
   TStatikaIEredmObj& s = set();
   const TQueryModel& m = model_;
   const int32_t beam = ResultIndex(m.beam), truss = ResultIndex(m.truss), rib = ResultIndex(m.rib),
-                spring = ResultIndex(m.spring);
+                spring = ResultIndex(m.spring), gap = ResultIndex(m.gap);
   TLineInfoRec ribInfo{};
   d.Lines().GetLineInfo(m.rib, ribInfo);
   const int32_t ribStart = ribInfo.StartNode;
@@ -591,6 +600,23 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
        bedGoverning(s.GoverningBeamBeds.get(), m.beam, 2)},
       {"rib bed", QueryHit(qoBarPoint3, m.rib, 2), QueryRange(50, 52), supportQuery(true),
        bedStore(s.RibBedReactions.get(), rib, 2), minusOne(50), bedGoverning(s.GoverningRibBeds.get(), m.rib, 2)},
+      {"gap", QueryHit(qoBarPoint3, m.gap), {68},
+       [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v, std::string& name) {
+         float f = 0;
+         d.GetGapForce(h, 1, k, c, comp, f, name);
+         v = {f};
+       },
+       [&s, gap](int32_t r) {
+         TKontaktIgeRec x;
+         s.ContactForces->GetValues(r, gap, x);
+         return FloatsOf(x, 1);
+       },
+       [](int32_t) { return 0; },
+       [&s, &m](int32_t extreme, int32_t, std::vector<float>& v, std::string& name) {
+         TKontaktIgeRec x;
+         s.GoverningContactForces->Explain(m.gap, 1, extreme, name, x);
+         v = FloatsOf(x, 1);
+       }},
       {"spring", QueryHit(qoBarPoint3, m.spring), QueryRange(62, 67),
        [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v, std::string& name) {
          TRugoIgeRec r;
@@ -813,6 +839,20 @@ TEST_F(ResultQueriesTest, WhatHasNoRecordAnswersZerosAndNoName) {
       {"surface bed at a line off the surface", [&] { return surfaceBeds(QueryHit(qoLine, farLine, surface), 0, 1, 58); }},
       {"surface bed, a line support component", [&] { return surfaceBeds(QueryHit(qoSurface, surface), 2, 1, 50); }},
       {"spring as object kind 2", [&] { return springForces(QueryHit(qoBarPoint, m.spring), 0, 1, 62); }},
+      {"gap as object kind 2", [&] {
+         TAnswer a;
+         float f = 1;
+         d.GetGapForce(QueryHit(qoBarPoint, m.gap), 1, 0, 1, 68, f, a.name);
+         a.values = {f};
+         return a;
+       }},
+      {"gap force, a spring component, envelope", [&] {
+         TAnswer a;
+         float f = 1;
+         d.GetGapForce(QueryHit(qoBarPoint3, m.gap), 1, 1, 1, 62, f, a.name);
+         a.values = {f};
+         return a;
+       }},
       {"spring forces of a beam", [&] { return springForces(QueryHit(qoBarPoint3, m.beam), 0, 1, 62); }},
       {"nodal support past the table", [&] { return nodalSupport(QueryHit(qoNodalSupport, int32_t(d.Supports().Count()) + 1), 0, 1, 42); }},
       {"nodal support asked as a node", [&] { return nodalSupport(QueryHit(qoNode, m.nodalSupport), 0, 1, 42); }},
