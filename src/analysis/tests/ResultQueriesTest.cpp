@@ -58,7 +58,7 @@ int64_t AddQueryNode(TKorvDataBase& db, const TVector3& p) {
   return db.Nodes().Count();
 }
 
-void SetBar(TKorvDataBase& db, int64_t line, float bedZ) {
+void SetQueryBar(TKorvDataBase& db, int64_t line, float bedZ) {
   TLineAttrRec a{};
   db.Lines().GetAttr(line, a);
   a.Material = 1;
@@ -68,7 +68,7 @@ void SetBar(TKorvDataBase& db, int64_t line, float bedZ) {
   db.Lines().PutAttr(line, a);
 }
 
-TSupportRec StiffSupport() {
+TSupportRec StiffQuerySupport() {
   TSupportRec r{};
   for (double& k : r.Stiffness) k = 1e9;
   return r;
@@ -93,13 +93,13 @@ TQueryModel BuildEveryKind(TKorvDataBase& db) {
 
   m.rib = db.Lines().FindLineAt(m.slab.Node(1, 0), m.centre);
   db.Lines().SetKind(m.rib, lkRib);
-  SetBar(db, m.rib, 5000);
+  SetQueryBar(db, m.rib, 5000);
 
   const int32_t side = m.slab.Node(2, 1);
   const int64_t beamEnd = AddQueryNode(db, {7, 2, 0});
   m.beam = int32_t(fixture::AddLine(db, side, int32_t(beamEnd), lkBeam, 1));
-  SetBar(db, m.beam, 1000);
-  TSupportRec held = StiffSupport();
+  SetQueryBar(db, m.beam, 1000);
+  TSupportRec held = StiffQuerySupport();
   held.Node = int32_t(beamEnd);
   db.Supports().AddSupport(held);
   m.nodalSupport = int32_t(db.Supports().Count());
@@ -107,7 +107,7 @@ TQueryModel BuildEveryKind(TKorvDataBase& db) {
   const int64_t trussEnd = AddQueryNode(db, {3, 3, -3});
   db.Nodes().PutDofMask(trussEnd, kDofAll);
   m.truss = int32_t(fixture::AddLine(db, m.centre, int32_t(trussEnd), lkTruss, 1));
-  SetBar(db, m.truss, 0);
+  SetQueryBar(db, m.truss, 0);
 
   const int64_t springEnd = AddQueryNode(db, {2, 2, 2});
   db.Nodes().PutDofMask(springEnd, kDofAll);
@@ -127,7 +127,7 @@ TQueryModel BuildEveryKind(TKorvDataBase& db) {
   ga.Gap.ActiveStiffness = 1e5f;
   db.Lines().PutAttr(m.gap, ga);
 
-  TSupportRec edge = StiffSupport();
+  TSupportRec edge = StiffQuerySupport();
   edge.Kind = skLineGlobal;
   edge.Ref = m.slab.edges[0].first;
   edge.Surface[0] = m.slab.edges[0].second;
@@ -240,13 +240,13 @@ using TGoverningRead = std::function<void(int32_t extreme, int32_t component, st
                                           std::string& name)>;
 
 template <class T>
-std::vector<float> FloatsOf(const T& record, size_t count) {
+std::vector<float> QueryFloats(const T& record, size_t count) {
   std::vector<float> v(count);
   std::memcpy(v.data(), &record, count * sizeof(float));
   return v;
 }
 
-std::vector<float> WithLengths(const float* six) {
+std::vector<float> QueryWithLengths(const float* six) {
   std::vector<float> v(six, six + 6);
   double a = 0, b = 0;
   for (int k = 0; k < 3; ++k) a += double(six[k]) * six[k], b += double(six[k + 3]) * six[k + 3];
@@ -317,21 +317,21 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
       TResultValues8 r;
       float position = -1;
       d.GetDisplacement(h, 1, k, c, comp, global, r, position, name);
-      v = FloatsOf(r, 8);
+      v = QueryFloats(r, 8);
     };
   };
   auto entityStore = [&s](int e, int32_t index) {
     return [&s, e, index](int32_t r) {
       TElmozdulasRec x;
       s.Displacements[size_t(e)]->GetDisplacement(r, index, x);
-      return WithLengths(x.v);
+      return QueryWithLengths(x.v);
     };
   };
   auto entityGoverning = [&s](int e, int32_t index) {
     return [&s, e, index](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
       TElmozdulasRec x;
       s.GoverningDisplacements[size_t(e)]->GetGoverning(index, comp, x, name, extreme);
-      v = WithLengths(x.v);
+      v = QueryWithLengths(x.v);
     };
   };
   auto minusOne = [](int32_t offset) { return [offset](int32_t comp) { return comp - offset; }; };
@@ -343,14 +343,14 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
       std::memcpy(&p, &f.p[point - 1], sizeof p);
       TSurfaceNodeRec out;
       d.SurfaceDerivedForces(p, out);
-      return FloatsOf(out, 19);
+      return QueryFloats(out, 19);
     };
   };
   auto surfaceForces = [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v,
                             std::string& name) {
     TSurfaceNodeRec r;
     d.GetSurfaceForces(h, 1, k, c, comp, r, false, name);
-    v = FloatsOf(r, 19);
+    v = QueryFloats(r, 19);
   };
   auto supportQuery = [&d](bool line) {
     return [&d, line](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v,
@@ -358,21 +358,21 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
       TResultValues8 r;
       if (line) d.GetLineSupportForces(h, 1, k, c, comp, r, name);
       else d.GetNodalSupportForces(h, 1, k, c, comp, r, name);
-      v = FloatsOf(r, 8);
+      v = QueryFloats(r, 8);
     };
   };
   auto supportStore = [&s](int32_t support, int32_t point) {
     return [&s, support, point](int32_t r) {
       TTamIgeRec x;
       s.SupportForces->GetPoint(r, support, point, x);
-      return WithLengths(x.v);
+      return QueryWithLengths(x.v);
     };
   };
   auto supportGoverning = [&s](int32_t support, int32_t point, int32_t first) {
     return [&s, support, point, first](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
       TTamIgeRec x;
       s.GoverningSupportForces->Explain(support, comp - first + 1, point, extreme, name, x);
-      v = WithLengths(x.v);
+      v = QueryWithLengths(x.v);
     };
   };
   // Bed reactions: the point's three forces, no moments.
@@ -381,7 +381,7 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
       typename std::remove_reference_t<decltype(*perCase)>::TRec x;
       perCase->GetValues(r, element, x);
       float six[6] = {x.v[(point - 1) * 3], x.v[(point - 1) * 3 + 1], x.v[(point - 1) * 3 + 2], 0, 0, 0};
-      return WithLengths(six);
+      return QueryWithLengths(six);
     };
   };
   auto bedGoverning = [](auto* governing, int32_t line, int32_t point) {
@@ -389,7 +389,7 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
       typename std::remove_reference_t<decltype(*governing)>::TRec x;
       governing->Explain(line, (point - 1) * 3 + comp - 49, extreme, name, x);
       float six[6] = {x.v[(point - 1) * 3], x.v[(point - 1) * 3 + 1], x.v[(point - 1) * 3 + 2], 0, 0, 0};
-      v = WithLengths(six);
+      v = QueryWithLengths(six);
     };
   };
 
@@ -397,47 +397,47 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
     return [&s, surface, point](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
       TSurfaceNodeRec x;
       s.GoverningSurfaceForces[0]->Explain(surface, comp - 17, x, name, extreme, point);
-      v = FloatsOf(x, 19);
+      v = QueryFloats(x, 19);
     };
   };
   auto surfaceStresses = [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v,
                               std::string& name) {
     TFelFeszLayer r;
     d.GetSurfaceStresses(h, 1, k, c, comp, r, name);
-    v = FloatsOf(r, 9);
+    v = QueryFloats(r, 9);
   };
   auto stressStore = [&s, surface](int32_t point, int32_t layer) {
     return [&s, surface, point, layer](int32_t r) {
       TFelFeszRec x;
       s.SurfaceStresses->GetStresses(r, surface, x);
-      return FloatsOf(x.p[point - 1][layer - 1], 9);
+      return QueryFloats(x.p[point - 1][layer - 1], 9);
     };
   };
   auto stressGoverning = [&s, surface](int32_t point, int32_t layer) {
     return [&s, surface, point, layer](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
       TFelFeszLayer x;
       s.GoverningSurfaceStresses->Explain(surface, (comp - 87) % 9 + 1, x, name, extreme, layer, point);
-      v = FloatsOf(x, 9);
+      v = QueryFloats(x, 9);
     };
   };
   auto surfaceBeds = [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v,
                           std::string& name) {
     TSurfaceBedValues r;
     d.GetSurfaceSupportForces(h, 1, k, c, comp, r, name);
-    v = FloatsOf(r, 3);
+    v = QueryFloats(r, 3);
   };
   auto surfaceBedStore = [&s, surface](int32_t point) {
     return [&s, surface, point](int32_t r) {
       TFelAgyReaRec x;
       s.SurfaceBedReactions->GetReactions(r, surface, x);
-      return FloatsOf(x.p[point - 1], 3);
+      return QueryFloats(x.p[point - 1], 3);
     };
   };
   auto surfaceBedGoverning = [&s, surface](int32_t point) {
     return [&s, surface, point](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
       TFelAgyReaPont x;
       s.GoverningSurfaceBeds->Explain(surface, comp - 57, x, name, extreme, point);
-      v = FloatsOf(x, 3);
+      v = QueryFloats(x, 3);
     };
   };
   auto ribForces = [&d](bool stresses) {
@@ -446,11 +446,11 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
       if (stresses) {
         TBordaFeszRec r;
         d.GetRibStresses(h, 1, k, c, comp, r, name);
-        v = FloatsOf(r, 33);
+        v = QueryFloats(r, 33);
       } else {
         TBordaIgeRec r;
         d.GetRibForces(h, 1, k, c, comp, r, name);
-        v = FloatsOf(r, 18);
+        v = QueryFloats(r, 18);
       }
     };
   };
@@ -458,28 +458,28 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
     return [&s, rib](int32_t r) {
       TBordaIgeRec x;
       s.RibForces->GetForce(r, rib, x);
-      return FloatsOf(x, 18);
+      return QueryFloats(x, 18);
     };
   };
   auto ribForceGoverning = [&s](int32_t line, int32_t point) {
     return [&s, line, point](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
       TBordaIgeRec x;
       s.GoverningRibForces->Explain(line, comp - 8, point, extreme, name, x);
-      v = FloatsOf(x, 18);
+      v = QueryFloats(x, 18);
     };
   };
   auto ribStressStore = [&s](int32_t rib) {
     return [&s, rib](int32_t r) {
       TBordaFeszRec x;
       s.RibStresses->GetStress(r, rib, x);
-      return FloatsOf(x, 33);
+      return QueryFloats(x, 33);
     };
   };
   auto ribStressGoverning = [&s](int32_t line, int32_t point) {
     return [&s, line, point](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
       TBordaFeszRec x;
       s.GoverningRibStresses->Explain(line, comp, point, extreme, name, x);
-      v = FloatsOf(x, 33);
+      v = QueryFloats(x, 33);
     };
   };
 
@@ -498,47 +498,47 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
        [&s, beam](int32_t r) {
          TRudIgeRec x;
          s.BarDisplacements->GetForce(r, beam, x, 2);
-         return WithLengths(x.v);
+         return QueryWithLengths(x.v);
        },
        minusOne(1),
        [&s, &m](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
          TBarDisplacementValues x{};
          s.GoverningBarDisplacements[1]->Explain(m.beam, 2, comp, extreme, name, x);
-         v = WithLengths(x.data());
+         v = QueryWithLengths(x.data());
        }},
       {"beam forces", QueryHit(qoBarPoint, m.beam, 1), QueryRange(9, 14),
        [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v, std::string& name) {
          TRudIgeRec r;
          d.GetBeamForces(h, 1, k, c, comp, r, name);
-         v = FloatsOf(r, 7);
+         v = QueryFloats(r, 7);
        },
        [&s, beam](int32_t r) {
          TRudIgeRec x;
          s.BeamForces->GetForce(r, beam, x, 1);
-         return FloatsOf(x, 7);
+         return QueryFloats(x, 7);
        },
        minusOne(8),
        [&s, &m](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
          TRudIgeRec x;
          s.GoverningBeamForces->Explain(m.beam, comp - 8, 1, extreme, name, x);
-         v = FloatsOf(x, 7);
+         v = QueryFloats(x, 7);
        }},
       {"beam stresses", QueryHit(qoBarPoint3, m.beam, 2), QueryRange(37, 41),
        [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v, std::string& name) {
          TRudFeszRec r;
          d.GetBeamStresses(h, 1, k, c, comp, r, name);
-         v = FloatsOf(r, 12);
+         v = QueryFloats(r, 12);
        },
        [&s, beam](int32_t r) {
          TRudFeszRec x;
          s.BeamStresses->GetStress(r, beam, 2, x);
-         return FloatsOf(x, 12);
+         return QueryFloats(x, 12);
        },
        [](int32_t comp) { return comp == 40 ? 10 : comp == 41 ? 11 : -1; },
        [&s, &m](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
          TRudFeszRec x;
          s.GoverningBeamStresses->Explain(m.beam, comp, 2, extreme, name, x);
-         v = FloatsOf(x, 12);
+         v = QueryFloats(x, 12);
        }},
       {"truss force", QueryHit(qoBarPoint, m.truss, 1), {9},
        [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v, std::string& name) {
@@ -609,30 +609,30 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
        [&s, gap](int32_t r) {
          TKontaktIgeRec x;
          s.ContactForces->GetValues(r, gap, x);
-         return FloatsOf(x, 1);
+         return QueryFloats(x, 1);
        },
        [](int32_t) { return 0; },
        [&s, &m](int32_t extreme, int32_t, std::vector<float>& v, std::string& name) {
          TKontaktIgeRec x;
          s.GoverningContactForces->Explain(m.gap, 1, extreme, name, x);
-         v = FloatsOf(x, 1);
+         v = QueryFloats(x, 1);
        }},
       {"spring", QueryHit(qoBarPoint3, m.spring), QueryRange(62, 67),
        [&d](const TAzonositasRec& h, uint8_t k, int32_t c, int32_t comp, std::vector<float>& v, std::string& name) {
          TRugoIgeRec r;
          d.GetSpringForces(h, 1, k, c, comp, r, name);
-         v = FloatsOf(r, 6);
+         v = QueryFloats(r, 6);
        },
        [&s, spring](int32_t r) {
          TRugoIgeRec x;
          s.SpringForces->GetValues(r, spring, x);
-         return FloatsOf(x, 6);
+         return QueryFloats(x, 6);
        },
        minusOne(62),
        [&s, &m](int32_t extreme, int32_t comp, std::vector<float>& v, std::string& name) {
          TRugoIgeRec x;
          s.GoverningSpringForces->Explain(m.spring, comp - 61, extreme, name, x);
-         v = FloatsOf(x, 6);
+         v = QueryFloats(x, 6);
        }},
   };
 
@@ -718,7 +718,7 @@ TEST_F(ResultQueriesTest, WhatHasNoRecordAnswersZerosAndNoName) {
     TResultValues8 r;
     float position = 0;
     d.GetDisplacement(h, 1, kind, c, comp, true, r, position, a.name);
-    a.values = FloatsOf(r, 8);
+    a.values = QueryFloats(r, 8);
     a.values.push_back(position);
     return a;
   };
@@ -726,35 +726,35 @@ TEST_F(ResultQueriesTest, WhatHasNoRecordAnswersZerosAndNoName) {
     TAnswer a;
     TRudIgeRec r;
     d.GetBeamForces(h, 1, kind, c, comp, r, a.name);
-    a.values = FloatsOf(r, 7);
+    a.values = QueryFloats(r, 7);
     return a;
   };
   auto surfaceForces = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
     TAnswer a;
     TSurfaceNodeRec r;
     d.GetSurfaceForces(h, 1, kind, c, comp, r, false, a.name);
-    a.values = FloatsOf(r, 19);
+    a.values = QueryFloats(r, 19);
     return a;
   };
   auto lineSupport = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
     TAnswer a;
     TResultValues8 r;
     d.GetLineSupportForces(h, 1, kind, c, comp, r, a.name);
-    a.values = FloatsOf(r, 8);
+    a.values = QueryFloats(r, 8);
     return a;
   };
   auto springForces = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
     TAnswer a;
     TRugoIgeRec r;
     d.GetSpringForces(h, 1, kind, c, comp, r, a.name);
-    a.values = FloatsOf(r, 6);
+    a.values = QueryFloats(r, 6);
     return a;
   };
   auto nodalSupport = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
     TAnswer a;
     TResultValues8 r;
     d.GetNodalSupportForces(h, 1, kind, c, comp, r, a.name);
-    a.values = FloatsOf(r, 8);
+    a.values = QueryFloats(r, 8);
     return a;
   };
   auto reinforcement = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
@@ -778,21 +778,21 @@ TEST_F(ResultQueriesTest, WhatHasNoRecordAnswersZerosAndNoName) {
     TAnswer a;
     TBordaIgeRec r;
     d.GetRibForces(h, 1, kind, c, comp, r, a.name);
-    a.values = FloatsOf(r, 18);
+    a.values = QueryFloats(r, 18);
     return a;
   };
   auto surfaceStresses = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
     TAnswer a;
     TFelFeszLayer r;
     d.GetSurfaceStresses(h, 1, kind, c, comp, r, a.name);
-    a.values = FloatsOf(r, 9);
+    a.values = QueryFloats(r, 9);
     return a;
   };
   auto surfaceBeds = [&d](TAzonositasRec h, uint8_t kind, int32_t c, int32_t comp) {
     TAnswer a;
     TSurfaceBedValues r;
     d.GetSurfaceSupportForces(h, 1, kind, c, comp, r, a.name);
-    a.values = FloatsOf(r, 3);
+    a.values = QueryFloats(r, 3);
     return a;
   };
 
