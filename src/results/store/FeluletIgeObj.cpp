@@ -1,7 +1,6 @@
 #include "results/store/FeluletIgeObj.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "results/store/KvEredmFile.h"
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"
-#include "results/store/SurfaceValues.h"
 #include "results/store/TeherKapcsObj.h"
 
 namespace {
