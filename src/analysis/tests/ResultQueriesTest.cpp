@@ -915,3 +915,41 @@ TEST_F(ResultQueriesTest, ATrussForceWithoutACaseIsNamedAsSuch) {
   db().GetTrussForce(QueryHit(qoBarPoint, model_.truss, 1), 1, 1, 1, 10, value, name);
   EXPECT_EQ(name, "");
 }
+
+namespace {
+
+// Governing displacements of the nonlinear set that count their loads
+// from the result file.
+class TCountingNonlinearGoverning : public TMertElmozdulasObj {
+ public:
+  using TMertElmozdulasObj::TMertElmozdulasObj;
+  void Refresh() override {
+    ++loads;
+    TBurkElmozdulasObj::Create(1);
+    const TElmozdulasRec r{{1, 2, 3, 4, 5, 6}};
+    Append(&r);
+  }
+  int loads = 0;
+};
+
+}  // namespace
+
+// What a nonlinear run found governing is loaded once, not at every query,
+// and again after the governing results were dropped.
+TEST_F(ResultQueriesTest, NonlinearGoverningValuesAreLoadedOnce) {
+  TStatikaIEredmObj& second = *db().ResultSets()->StatikaII;
+  ASSERT_TRUE(second.Displacements[deNodes]);
+  auto counting = std::make_unique<TCountingNonlinearGoverning>(db(), *second.Displacements[deNodes], second);
+  TCountingNonlinearGoverning* g = counting.get();
+  std::unique_ptr<TMertElmozdulasObj> kept = std::move(second.GoverningDisplacements[deNodes]);
+  second.GoverningDisplacements[deNodes] = std::move(counting);
+  TResultValues8 v;
+  float position = 0;
+  std::string name;
+  for (int k = 0; k < 3; ++k) db().GetDisplacement(QueryHit(qoNode, 1), 2, 4, 1, 3, true, v, position, name);
+  EXPECT_EQ(g->loads, 1);
+  db().Changed({ckGoverning});
+  db().GetDisplacement(QueryHit(qoNode, 1), 2, 5, 2, 3, true, v, position, name);
+  EXPECT_EQ(g->loads, 2);
+  second.GoverningDisplacements[deNodes] = std::move(kept);
+}

@@ -343,8 +343,9 @@ void TStatikaIEredmObj::ClearEnvelopes() {
 }
 
 void TStatikaIEredmObj::ClearGoverning() {
+  // The nonlinear set's are what its run stored: read again on request.
   for (auto& g : GoverningDisplacements)
-    if (g && !nonlinear_) g->Clear();
+    if (g) g->Clear();
   if (GoverningBeamForces) GoverningBeamForces->Clear();
   if (GoverningSupportForces) GoverningSupportForces->Clear();
   if (GoverningTrussForces) GoverningTrussForces->Clear();
@@ -355,7 +356,7 @@ void TStatikaIEredmObj::ClearGoverning() {
     if (g) g->Clear();
   ClearSurfaceBedsAndStresses(false, true);
   for (auto& g : GoverningBarDisplacements)
-    if (g && !nonlinear_) g->Clear();
+    if (g) g->Clear();
   ClearElementValueGoverning();
 }
 
