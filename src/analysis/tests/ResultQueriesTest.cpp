@@ -246,7 +246,9 @@ std::vector<float> QueryFloats(const T& record, size_t count) {
   return v;
 }
 
-std::vector<float> QueryWithLengths(const float* six) {
+std::vector<float> QueryWithLengths(const void* sixFloats) {
+  float six[6];
+  std::memcpy(six, sixFloats, sizeof six);
   std::vector<float> v(six, six + 6);
   double a = 0, b = 0;
   for (int k = 0; k < 3; ++k) a += double(six[k]) * six[k], b += double(six[k + 3]) * six[k + 3];
@@ -893,14 +895,16 @@ TEST_F(ResultQueriesTest, BarPointsGiveTheirPlaceAndTurnTheirAxes) {
     d.GetDisplacement(QueryHit(qoBarPoint, m.beam, section), 1, 0, 2, 0, false, local, localPosition, name);
     TRudIgeRec stored;
     set().BarDisplacements->GetForce(2, ResultIndex(m.beam), stored, section);
-    EXPECT_EQ(position, stored.x);
-    EXPECT_EQ(localPosition, stored.x);
+    const float x = stored.x;
+    EXPECT_EQ(position, x);
+    EXPECT_EQ(localPosition, x);
+    const std::vector<float> g = QueryFloats(global, 8), l = QueryFloats(local, 8);
     TBarDisplacementValues six{};
-    std::memcpy(six.data(), local.v, sizeof(float) * 6);
+    std::memcpy(six.data(), l.data(), sizeof(float) * 6);
     const TBarDisplacementValues turned = BarToGlobal(frame, six);
-    for (int k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(global.v[k], turned[size_t(k)]);
-    EXPECT_NEAR(global.v[6], local.v[6], 1e-6f * (1 + local.v[6]));
-    EXPECT_NEAR(global.v[7], local.v[7], 1e-6f * (1 + local.v[7]));
+    for (size_t k = 0; k < 6; ++k) EXPECT_FLOAT_EQ(g[k], turned[k]);
+    EXPECT_NEAR(g[6], l[6], 1e-6f * (1 + l[6]));
+    EXPECT_NEAR(g[7], l[7], 1e-6f * (1 + l[7]));
   }
   EXPECT_EQ(position, float(d.Lines().GetLength(m.beam)));
 }

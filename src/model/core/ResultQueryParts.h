@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "model/core/ChangeSet.h"
@@ -42,8 +43,11 @@ int32_t SurfacePoint(TKorvDataBase& db, const TAzonositasRec& query, int32_t& su
 // kinds in the mask (bit k: line kind k); 0 otherwise.
 int64_t BarLine(TKorvDataBase& db, const TAzonositasRec& query, uint16_t kinds);
 
-// Six components and the lengths of the first and the second three.
-inline void CompleteLengths(const float (&six)[6], TResultValues8& out) {
+// Six components (read from packed records, so taken as bytes) and the
+// lengths of the first and the second three.
+inline void CompleteLengths(const void* sixFloats, TResultValues8& out) {
+  float six[6];
+  std::memcpy(six, sixFloats, sizeof six);
   for (int k = 0; k < 6; ++k) out.v[k] = six[k];
   out.v[6] = float(std::sqrt(double(six[0]) * six[0] + double(six[1]) * six[1] + double(six[2]) * six[2]));
   out.v[7] = float(std::sqrt(double(six[3]) * six[3] + double(six[4]) * six[4] + double(six[5]) * six[5]));
