@@ -70,7 +70,7 @@ void SetQueryBar(TKorvDataBase& db, int64_t line, float bedZ) {
 
 TSupportRec StiffQuerySupport() {
   TSupportRec r{};
-  for (double& k : r.Stiffness) k = 1e9;
+  for (size_t k = 0; k < 6; ++k) r.Stiffness[k] = 1e9;
   return r;
 }
 
@@ -115,7 +115,7 @@ TQueryModel BuildEveryKind(TKorvDataBase& db) {
   TLineAttrRec sa{};
   db.Lines().GetAttr(m.spring, sa);
   sa.Spring.SystemKind = 1;
-  for (float& k : sa.Spring.Stiffness) k = 2000;
+  for (size_t k = 0; k < 6; ++k) sa.Spring.Stiffness[k] = 2000;
   db.Lines().PutAttr(m.spring, sa);
 
   const int64_t gapEnd = AddQueryNode(db, {1, 1, -2});
