@@ -957,3 +957,36 @@ TEST_F(ResultQueriesTest, NonlinearGoverningValuesAreLoadedOnce) {
   EXPECT_EQ(g->loads, 2);
   second.GoverningDisplacements[deNodes] = std::move(kept);
 }
+
+// The spread of the forces over an element and the static displacement
+// read as the store holds them, for one result only; the nonlinear bed
+// moduli only in the nonlinear set.
+TEST_F(ResultQueriesTest, SpreadStaticAndModulusQueriesKeepToTheirSets) {
+  TKorvDataBase& d = db();
+  const int32_t surface = model_.slab.surfaces[1];
+  const int32_t corner = d.Surfaces().Surface(surface).Corners[2];
+  std::string name;
+  TFelIgeRangeRec spread;
+  d.GetSurfaceForceSpread(QueryHit(qoNode, corner, surface), 1, 0, 2, 0, spread, name);
+  TFelIgeRangeRec stored;
+  ASSERT_TRUE(set().SurfaceForces->GetRange(2, surface, stored));
+  EXPECT_EQ(QueryFloats(spread, 8), QueryFloats(stored, 8));
+  EXPECT_NE(QueryFloats(stored, 8), std::vector<float>(8, 0.0f));
+  EXPECT_EQ(name, d.LoadCases().CaseName(2));
+  d.GetSurfaceForceSpread(QueryHit(qoSurface, surface), 1, 1, 1, 18, spread, name);
+  EXPECT_EQ(QueryFloats(spread, 8), std::vector<float>(8, 0.0f));
+  EXPECT_EQ(name, "");
+
+  TResultValues8 plain, statics;
+  float position = 0;
+  std::string staticName;
+  d.GetDisplacement(QueryHit(qoNode, model_.centre), 1, 0, 3, 0, true, plain, position, name);
+  d.GetDisplacementStatic(QueryHit(qoNode, model_.centre), 3, true, statics, staticName);
+  EXPECT_EQ(QueryFloats(statics, 8), QueryFloats(plain, 8));
+  EXPECT_EQ(staticName, name);
+
+  TFelNLRugModRec modulus;
+  d.GetSurfaceSpringModulus(QueryHit(qoSurface, surface), 1, 0, 1, 0, modulus, name);
+  EXPECT_EQ(QueryFloats(modulus, 2), std::vector<float>(2, 0.0f));
+  EXPECT_EQ(name, "");
+}
