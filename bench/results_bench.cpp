@@ -5,6 +5,10 @@
 // memory, the governing build of the bar forces, and the displacement
 // envelope and governing build of the nodes; the beam stresses at the
 // sections' nine stress points per case, as envelope and governing values.
+// A row of as many ribs over the same results: their forces loaded, as
+// envelope and governing values, and their stresses at nine stress points
+// per case, as envelope and governing values; and the loading of a ribbed
+// strip of 2,000 plate elements, which adds the plates' share.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +18,9 @@
 
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "results/store/BordaFeszObj.h"
+#include "results/store/BordaIgeObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/tests/BeamResultsFixture.h"
 
@@ -196,6 +203,145 @@ void BM_GoverningBeamStresses(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(kCases) * kBeams * kSections);
 }
 BENCHMARK(BM_GoverningBeamStresses)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Ribs in a row (and, for the plate share, a plate element beside each
+// rib), the groups and cases of the frame, and the rib force block of every
+// result.
+struct TRibFrame {
+  TKorvDataBase db;
+  TPackedFile file;
+  std::unique_ptr<TStatikaIEredmObj> set;
+
+  TRibFrame(int32_t ribs, bool plates) {
+    db.Create();
+    for (int32_t i = 0; i <= ribs; ++i) db.Nodes().AddNode({double(i), 0, 0}, 0, true, 0);
+    if (plates)
+      for (int32_t i = 0; i <= ribs; ++i) db.Nodes().AddNode({double(i), 1, 0}, 0, true, 0);
+    TSzelvenyRec section{};
+    section.A = 0.08;
+    section.Iy = 1e-3;
+    section.Iz = 4e-4;
+    section.Iyz = 1e-5;
+    section.StressPointCount = 9;
+    for (int i = 0; i < 9; ++i) section.StressPoints[i] = TStressPoint{0.02f * float(i - 4), 0.05f * float(4 - i)};
+    const int32_t sectionNumber = db.Sections().AddSection(section);
+    std::vector<int32_t> lines;
+    for (int32_t i = 1; i <= ribs; ++i) {
+      const int32_t l = int32_t(fixture::AddLine(db, i, i + 1, lkRib, 1));
+      TLineAttrRec a;
+      db.Lines().GetAttr(l, a);
+      a.Section = sectionNumber;
+      SetRibPlateWidth(&a, 0.8f);
+      db.Lines().PutAttr(l, a);
+      lines.push_back(l);
+    }
+    if (plates) {
+      const int32_t top = ribs + 1;
+      std::vector<int32_t> side(size_t(ribs) + 1);
+      for (int32_t i = 0; i <= ribs; ++i) side[size_t(i)] = int32_t(fixture::AddLine(db, i + 1, top + i + 1));
+      for (int32_t i = 1; i <= ribs; ++i) {
+        const int32_t upper = int32_t(fixture::AddLine(db, top + i, top + i + 1));
+        fixture::AddSurface(db, {i, i + 1, top + i + 1, top + i},
+                            {lines[size_t(i - 1)], side[size_t(i)], upper, side[size_t(i - 1)]}, ekPlate, 1, 0.2f);
+      }
+    }
+    beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1.0, 0, 0, 1.0, 1.0}});
+    beamfix::AddGroup(db, "Q1", {gkVariable, true, {1.5, 0, 0.7, 0.5, 0.3, 1.0}});
+    beamfix::AddGroup(db, "Q2", {gkVariable, false, {1.5, 0, 0.6, 0.2, 0.0, 1.0}});
+    beamfix::AddGroup(db, "A", {gkAccidental, false, {1.0, 0, 0, 0, 0, 1.0}});
+    beamfix::AddGroup(db, "E", {gkSeismic, false, {1.0, 0, 0, 0, 0, 1.0}});
+    for (int32_t c = 1; c <= kCases; ++c) {
+      const uint8_t g = c <= 10 ? 1 : c <= 25 ? 2 : c <= 40 ? 3 : c <= 45 ? 4 : 5;
+      beamfix::SetCase(db, c, "C" + std::to_string(c), g, g == 5 ? 2 : 0);
+    }
+    db.ModelSettings.DesignCode = 2;
+    file.Create();
+    std::vector<float> forces;
+    forces.reserve(size_t(kResults) * ribs * 18);
+    std::vector<int32_t> index;
+    for (int32_t r = 1; r <= kResults; ++r) {
+      for (int32_t k = 1; k <= ribs; ++k)
+        for (int32_t n = 1; n <= 3; ++n)
+          for (int32_t c = 1; c <= 6; ++c) forces.push_back(beamfix::Value(r, k, n, c));
+      index.push_back(r);
+      index.push_back(1);
+    }
+    file.WriteBlock(rblk::kRibForces, forces.data(), int32_t(forces.size() * sizeof(float)));
+    file.WriteBlock(rblk::kResultIndex, index.data(), int32_t(index.size() * sizeof(int32_t)));
+    if (plates) {
+      std::vector<float> v;
+      v.reserve(size_t(kResults) * ribs * 72);
+      for (int32_t r = 1; r <= kResults; ++r)
+        for (int32_t s = 1; s <= ribs; ++s)
+          for (int32_t k = 0; k < 72; ++k) v.push_back(beamfix::Value(r, s, k / 8, k % 8));
+      for (uint16_t block : {rblk::kSurfaceForces, rblk::kSmoothedSurfaceForces})
+        file.WriteBlock(block, v.data(), int32_t(v.size() * sizeof(float)));
+    }
+    set = std::make_unique<TStatikaIEredmObj>(db);
+    set->Open(file);
+    TTeherKapcsObj& flags = db.EnvelopeFlags(false);
+    flags.Clear();
+    for (int32_t r = 1; r <= kResults; ++r) flags.Add(true);
+  }
+};
+
+TRibFrame& RibFrame() {
+  static TRibFrame frame(kBeams, false);
+  if (!frame.set->RibForces->Loaded()) frame.set->RibForces->Load();
+  return frame;
+}
+
+void BM_RibForcesLoad(benchmark::State& state) {
+  TRibFrame& f = RibFrame();
+  for (auto _ : state) f.set->RibForces->Load();
+  state.SetItemsProcessed(state.iterations() * int64_t(kResults) * kBeams);
+}
+BENCHMARK(BM_RibForcesLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_RibForcesLoadWithPlateShare(benchmark::State& state) {
+  constexpr int32_t kStrip = 2000;
+  static TRibFrame f(kStrip, true);
+  for (auto _ : state) f.set->RibForces->Load();
+  state.SetItemsProcessed(state.iterations() * int64_t(kResults) * kStrip);
+}
+BENCHMARK(BM_RibForcesLoadWithPlateShare)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EnvelopeOfRibForces(benchmark::State& state) {
+  TRibFrame& f = RibFrame();
+  for (auto _ : state) f.set->RibForceEnvelope->Prepare();
+  state.SetItemsProcessed(state.iterations() * int64_t(kResults) * kBeams * 18);
+}
+BENCHMARK(BM_EnvelopeOfRibForces)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_GoverningRibForces(benchmark::State& state) {
+  TRibFrame& f = RibFrame();
+  for (auto _ : state) f.set->GoverningRibForces->Build();
+  state.SetItemsProcessed(state.iterations() * int64_t(kCases) * kBeams * 18);
+}
+BENCHMARK(BM_GoverningRibForces)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RibStressesPerCase(benchmark::State& state) {
+  TRibFrame& f = RibFrame();
+  for (auto _ : state) f.set->RibStresses->Build();
+  state.SetItemsProcessed(state.iterations() * int64_t(kResults) * kBeams * 3);
+}
+BENCHMARK(BM_RibStressesPerCase)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_EnvelopeOfRibStresses(benchmark::State& state) {
+  TRibFrame& f = RibFrame();
+  if (f.set->RibStresses->Empty()) f.set->RibStresses->Build();
+  for (auto _ : state) f.set->RibStressEnvelope->Prepare();
+  state.SetItemsProcessed(state.iterations() * int64_t(kResults) * kBeams * 3);
+}
+BENCHMARK(BM_EnvelopeOfRibStresses)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_GoverningRibStresses(benchmark::State& state) {
+  TRibFrame& f = RibFrame();
+  if (f.set->RibStresses->Empty()) f.set->RibStresses->Build();
+  for (auto _ : state) f.set->GoverningRibStresses->Build();
+  state.SetItemsProcessed(state.iterations() * int64_t(kCases) * kBeams * 3);
+}
+BENCHMARK(BM_GoverningRibStresses)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -121,7 +121,10 @@ void WalkSupports(TStatikaIEredmObj& set) {
         const bool got = f.GetPoint(res, s, p, r);
         Check(got || r.v[0] == 0, "a failed read left data");
       }
-  if (f.Resultants()) Check(f.Resultants()->Count() == f.SubItemTotal(), "one magnitude per record");
+  // A store whose blocks contradict each other reads as empty: so do its
+  // magnitudes.
+  if (f.Resultants())
+    Check(f.Resultants()->Count() == (f.ResultCount() > 0 ? f.SubItemTotal() : 0), "one magnitude per record");
   for (const TTamIgeObj* o : {static_cast<const TTamIgeObj*>(set.SupportForceEnvelope.get()),
                               static_cast<const TTamIgeObj*>(set.GoverningSupportForces.get())}) {
     if (!o) continue;
@@ -147,7 +150,7 @@ void WalkTrusses(TStatikaIEredmObj& set) {
       const bool inside = res >= 1 && res <= f.ResultCount() && t >= 1 && t <= N;
       Check(inside || f.GetForce(res, t) == 0, "a read outside gave a value");
       const float s = set.TrussStresses->GetStress(res, t);
-      Check(std::isfinite(s) || !std::isfinite(f.GetForce(res, t)), "a stress that is no number");
+      Check(std::isfinite(s), "a stress that is no number");
       Check(inside || s == 0, "a stress outside");
     }
   for (int32_t side = -1; side <= 3; ++side)
@@ -273,6 +276,9 @@ void WalkStresses(TStatikaIEredmObj& set) {
           const bool got = o->GetStress(res, b, s, r);
           Check(got || r.x == 0, "a failed read left data");
           Check(r.PointCount <= 9 && r.MinPoint <= r.PointCount && r.MaxPoint <= r.PointCount, "stress points");
+          if (o != set.GoverningBeamStresses.get())
+            for (int32_t slot = 1; slot <= kStressSlots; ++slot)
+              Check(std::isfinite(StressSlot(r, slot)), "a stress that is no number");
         }
   }
   if (TMertRudFeszObj* g = set.GoverningBeamStresses.get())
@@ -298,8 +304,7 @@ void WalkRibs(TStatikaIEredmObj& set) {
       Check(s.PointCount <= 9, "stress points");
       for (int32_t node = 0; node < 3; ++node) {
         Check(s.MinPoint[node] <= s.PointCount && s.MaxPoint[node] <= s.PointCount, "stress points");
-        for (int32_t v = 0; v < kRibStressSlots; ++v)
-          Check(std::isfinite(s.v[node][v]) || !std::isfinite(r.v[node][0]), "a stress that is no number");
+        for (int32_t v = 0; v < kRibStressSlots; ++v) Check(std::isfinite(s.v[node][v]), "a stress that is no number");
       }
     }
   TBordaIgeSourceRec source;
@@ -308,8 +313,13 @@ void WalkRibs(TStatikaIEredmObj& set) {
     for (int32_t k = -1; k <= R + 1; ++k) {
       set.RibForceEnvelope->GetForce(side, k, r);
       set.RibForceEnvelope->GetSource(side, k, source);
-      for (int16_t v : source.Result) Check(v >= 0 && v <= f.ResultCount(), "an envelope's source");
+      for (int32_t i = 0; i < kRibValues; ++i) {
+        const int16_t v = source.Result[i];
+        Check(v >= 0 && v <= f.ResultCount(), "an envelope's source");
+      }
       set.RibStressEnvelope->GetStress(side, k, s);
+      for (int32_t node = 0; node < 3; ++node)
+        for (int32_t v = 0; v < kRibStressSlots; ++v) Check(std::isfinite(s.v[node][v]), "an envelope that is no number");
       set.RibStressEnvelope->GetSource(side, k, stressSource);
     }
   std::string text;

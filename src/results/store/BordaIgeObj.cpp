@@ -247,8 +247,13 @@ void TBordaIgeObj::AddPlateShare() {
   const std::vector<int64_t> lines = RibLines(db_, ribs);
   const std::vector<std::vector<TPlateSide>> sides = RibAdjacency(db_, lines, excluded_);
   std::vector<float> width(size_t(ribs) + 1, 0.0f);
-  for (int32_t k = 1; k <= ribs; ++k)
+  for (int32_t k = 1; k <= ribs; ++k) {
     if (lines[size_t(k)] > 0) width[size_t(k)] = ReadPlateWidth(db_, lines[size_t(k)]);
+    // A width that is no positive number (a damaged line record) carries
+    // no plate: the rib keeps its element forces.
+    const float w = width[size_t(k)];
+    if (!(w > 0) || !std::isfinite(w)) excluded_[size_t(k)] = 1;
+  }
   {
     TProgressRange progress(db_, kPhasePlateShare, results);
     TFelIgeRec plate;
@@ -263,7 +268,8 @@ void TBordaIgeObj::AddPlateShare() {
         for (const TPlateSide& side : beside) {
           surfaces->GetForces(r, side.Surface, plate);
           for (int node = 0; node < kRibNodes; ++node) {
-            const float* f = plate.p[side.Points[node]].v;
+            float f[kSurfaceForceValues];
+            std::memcpy(f, &plate.p[side.Points[node]], sizeof f);
             const double M[3][3] = {{f[3], f[5], f[6]}, {f[5], f[4], f[7]}, {f[6], f[7], 0}};
             const auto& T = side.T;
             double r11 = 0, r13 = 0;

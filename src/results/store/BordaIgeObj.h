@@ -73,7 +73,9 @@ class TBordaIgeObj {
   // Every value: the sum of factor x value over the descriptor's results,
   // every case superposed linearly.
   void Combine(const TEredmBlokkV& d, int32_t rib, TBordaIgeRec& r) const;
-  // Whether the last load left the rib (1..) without the plate's share.
+  // Whether the last load left the rib (1..) without the plate's share: no
+  // element beside it, three or more, two that are not one plate, or a
+  // plate width that is no positive number.
   bool Excluded(int32_t rib) const;
 
  protected:

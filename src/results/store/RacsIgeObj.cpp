@@ -231,7 +231,9 @@ void TRacsFeszObj::Build() {
       const double a = area[size_t(k)];
       // A section that never passed the model checks gives no stress.
       const double v = std::isfinite(a) && a != 0 ? forces_.GetForce(r, k) / a : 0.0;
-      const float f = std::isfinite(v) ? float(v) : 0.0f;
+      // Nor does a force beyond what a single's stress can hold (a damaged
+      // block): no infinity is stored.
+      const float f = std::isfinite(float(v)) ? float(v) : 0.0f;
       Append(&f);
     }
     db_.ProgressStep();

@@ -24,6 +24,13 @@ constexpr int32_t kIndexBytes = 5;
 
 bool UsableDivisor(double d) { return d != 0 && std::isfinite(d); }
 
+// A stress that is no number, or beyond a single's range, comes only from
+// a damaged record or section: it reads as 0, never as an infinity.
+float StoredStress(double v) {
+  const float f = float(v);
+  return std::isfinite(f) ? f : 0.0f;
+}
+
 bool StressSlotValid(const TRudFeszRec& r, int32_t slot) { return slot > kStressPointSlots || slot <= r.PointCount; }
 
 std::vector<int32_t> StressIncluded(const TStatikaIEredmObj& set, int32_t available) {
@@ -97,11 +104,11 @@ TRudFeszRec BeamSectionStresses(const TSzelvenyRec& s, const TRudIgeRec& f) {
   const int32_t n = std::min<int32_t>(s.StressPointCount, kStressPointSlots);
   for (int32_t i = 0; i < n; ++i) {
     const double y = s.StressPoints[i].y, z = s.StressPoints[i].z;
-    r.Stress[i] = float(N / A + (My * Iz + Mz * Iyz) * z / D - (Mz * Iy + My * Iyz) * y / D);
+    r.Stress[i] = StoredStress(N / A + (My * Iz + Mz * Iyz) * z / D - (Mz * Iy + My * Iyz) * y / D);
   }
   const double Ay = s.Ay, Az = s.Az;
-  r.TauY = float(Vy / (UsableDivisor(Ay) ? Ay : A));
-  r.TauZ = float(Vz / (UsableDivisor(Az) ? Az : A));
+  r.TauY = StoredStress(Vy / (UsableDivisor(Ay) ? Ay : A));
+  r.TauZ = StoredStress(Vz / (UsableDivisor(Az) ? Az : A));
   r.PointCount = uint8_t(n);
   FindStressPoints(r);
   return r;
@@ -158,17 +165,20 @@ void TRudFeszObj::Build() {
   const int32_t results = forces_.ResultCount();
   TProgressRange progress(db_, kPhaseStresses, results);
   DataStore().ZeroRange(1, forces_.SubItemTotal());
+  // A beam's run of sections is read and written in one piece.
+  std::vector<TRudIgeRec> in;
+  std::vector<TRudFeszRec> out;
   for (int32_t r = 1; r <= results; ++r) {
     for (int32_t b = 1; b <= B; ++b) {
       TResultIndexRec e;
       forces_.GetIndexEntry(r, b, e);
       PutIndexEntry(IndexStore(), int64_t(r - 1) * B + b, e.First, e.Count);
-      for (int32_t p = 0; p < e.Count; ++p) {
-        TRudIgeRec f;
-        if (!forces_.GetRecord(int64_t(e.First) + p, f)) continue;
-        const TRudFeszRec out = BeamSectionStresses(sections[size_t(b - 1)], f);
-        DataStore().Put(int64_t(e.First) + p, &out);
-      }
+      if (e.Count < 1) continue;
+      in.resize(e.Count);
+      out.resize(e.Count);
+      if (!forces_.DataStore().GetRange(e.First, e.Count, in.data())) continue;
+      for (size_t p = 0; p < in.size(); ++p) out[p] = BeamSectionStresses(sections[size_t(b - 1)], in[p]);
+      DataStore().PutRange(e.First, e.Count, out.data());
     }
     db_.ProgressStep();
   }
@@ -218,35 +228,57 @@ void TBurkRudFeszObj::Prepare() {
       next += e.Count;
     }
   db_.ProgressStep();
+  // Each beam's run is read and written in one piece.
+  std::vector<TRudFeszRec> ins, outs;
+  std::vector<TRudFeszSourceRec> srcs;
   for (size_t i = 1; i < included.size(); ++i) {
     const int32_t res = included[i];
     for (int part = 0; part < 2; ++part)
       for (int32_t b = 1; b <= B; ++b) {
         TResultIndexRec e, mine;
         if (!perCase_.GetIndexEntry(res, b, e) || !GetIndexEntry(part + 1, b, mine)) continue;
-        for (int32_t p = 0; p < std::min<int32_t>(e.Count, mine.Count); ++p) {
-          TRudFeszRec in, out;
-          perCase_.GetRecord(int64_t(e.First) + p, in);
-          const int64_t at = int64_t(mine.First) + p;
-          DataStore().Get(at, &out);
-          TRudFeszSourceRec src;
-          source_.Get(at, &src);
+        const int32_t n = std::min<int32_t>(e.Count, mine.Count);
+        if (n < 1) continue;
+        ins.assign(size_t(n), TRudFeszRec{});
+        outs.assign(size_t(n), TRudFeszRec{});
+        srcs.assign(size_t(n), TRudFeszSourceRec{});
+        perCase_.DataStore().GetRange(e.First, n, ins.data());
+        DataStore().GetRange(mine.First, n, outs.data());
+        source_.GetRange(mine.First, n, srcs.data());
+        bool runChanged = false;
+        for (int32_t p = 0; p < n; ++p) {
+          const TRudFeszRec& in = ins[size_t(p)];
+          TRudFeszRec& out = outs[size_t(p)];
+          TRudFeszSourceRec& src = srcs[size_t(p)];
           bool changed = false;
-          for (int32_t slot = 1; slot <= kStressSlots; ++slot) {
-            if (!StressSlotValid(in, slot)) continue;
-            const float v = StressSlot(in, slot), have = StressSlot(out, slot);
-            // Strictly: on equal values the earlier result stays.
-            if (part == 0 ? v < have : v > have) {
-              SetStressSlot(out, slot, v);
-              src.Result[slot - 1] = int16_t(res);
-              changed = true;
-            }
+          // Strictly: on equal values the earlier result stays.
+          // Packed fields are compared and written by value.
+          const auto beyond = [part](float v, float have) { return part == 0 ? v < have : v > have; };
+          const int32_t points = std::min<int32_t>(in.PointCount, kStressPointSlots);
+          for (int32_t k = 0; k < points; ++k) {
+            const float v = in.Stress[k];
+            if (!beyond(v, out.Stress[k])) continue;
+            out.Stress[k] = v;
+            src.Result[k] = int16_t(res);
+            changed = true;
+          }
+          if (const float v = in.TauY; beyond(v, out.TauY)) {
+            out.TauY = v;
+            src.Result[9] = int16_t(res);
+            changed = true;
+          }
+          if (const float v = in.TauZ; beyond(v, out.TauZ)) {
+            out.TauZ = v;
+            src.Result[10] = int16_t(res);
+            changed = true;
           }
           if (!changed) continue;
           FindStressPoints(out);
-          DataStore().Put(at, &out);
-          source_.Put(at, &src);
+          runChanged = true;
         }
+        if (!runChanged) continue;
+        DataStore().PutRange(mine.First, n, outs.data());
+        source_.PutRange(mine.First, n, srcs.data());
       }
     db_.ProgressStep();
   }

@@ -43,7 +43,9 @@ void SetStressSlot(TRudFeszRec& r, int32_t slot, float v);
 void FindStressPoints(TRudFeszRec& r);
 // One section's stresses from its force record (N, Vy, Vz, Tx, My, Mz). A
 // section whose area or Iy·Iz − Iyz² is zero or not finite gives zeros and
-// no stress points; one with more than nine points uses the first nine.
+// no stress points; one with more than nine points uses the first nine. A
+// stress that would be no number or beyond a single's range (a damaged
+// record) is 0.
 TRudFeszRec BeamSectionStresses(const TSzelvenyRec& section, const TRudIgeRec& force);
 
 class TRudFeszObj : public TByteIndexFile {

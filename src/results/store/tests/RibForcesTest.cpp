@@ -10,10 +10,12 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -259,6 +261,30 @@ TEST(RibPlateShare, TheElementsBesideARibAddTheirMomentAndShearOverThePlateWidth
   EXPECT_NEAR(rec.v[0][4], RibStored(1, 1, 1, 5) + PlateValue(1, 1, 1, 3) * kRibWidth, 1e-4);
 }
 
+// A plate width that is no positive number carries no plate: the rib keeps
+// its element forces, whatever lies beside it.
+TEST(RibPlateShare, ARibWithoutAUsablePlateWidthKeepsItsElementForces) {
+  const float widths[] = {0, -0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
+  for (const float width : widths) {
+    SCOPED_TRACE(width);
+    TRibModel m;
+    for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{2, 0, 0}, TVector3{2, 1, 0}, TVector3{0, 1, 0}})
+      m.Node(p.x, p.y, p.z);
+    const int32_t rib = m.Rib(1, 2, width);
+    m.Plate({1, 2, 3, 4}, {rib, m.Line(2, 3), m.Line(3, 4), m.Line(4, 1)});
+    m.Write(2);
+    TStatikaIEredmObj& set = m.Open();
+    ASSERT_TRUE(set.Prepare({36}));
+    EXPECT_TRUE(set.RibForces->Excluded(1));
+    for (int32_t r = 1; r <= 2; ++r) {
+      TBordaIgeRec rec;
+      ASSERT_TRUE(set.RibForces->GetForce(r, 1, rec));
+      for (int32_t k = 0; k < kRibValues; ++k)
+        EXPECT_EQ(Val(rec.v[k / 6][k % 6]), RibStored(r, 1, k / 6 + 1, k % 6 + 1)) << r << " " << k;
+    }
+  }
+}
+
 // Loading reads the block as it is each time: the share is added once per
 // load, never into the result file.
 TEST(RibPlateShare, EveryLoadStartsFromTheStoredForces) {
@@ -326,9 +352,9 @@ TEST(RibJointAverage, TwoRibsAtAJointShareTheirEndForces) {
       for (int k = 0; k < 6; ++k) {
         const double a0 = RibStored(r, 1, na + 1, k + 1), b0 = RibStored(r, 2, 1, k + 1);
         if (!c.averaged) {
-          EXPECT_EQ(a.v[na][k], float(a0)) << r << " " << k;
-          EXPECT_EQ(b.v[0][k], float(b0)) << r << " " << k;
-          EXPECT_EQ(a.v[1][k], RibStored(r, 1, 2, k + 1)) << r << " " << k;
+          EXPECT_EQ(Val(a.v[na][k]), float(a0)) << r << " " << k;
+          EXPECT_EQ(Val(b.v[0][k]), float(b0)) << r << " " << k;
+          EXPECT_EQ(Val(a.v[1][k]), RibStored(r, 1, 2, k + 1)) << r << " " << k;
           continue;
         }
         const bool opposed = c.bothStart && (k == 2 || k == 5);
@@ -378,7 +404,7 @@ TEST(RibForcesStore, ReadsOutsideAndDamagedBlocksGiveZerosAndFalse) {
       TBordaIgeRec r;
       std::memset(&r, 0x5a, sizeof r);
       EXPECT_FALSE(set.RibForces->GetForce(o.result, o.rib, r)) << o.result << " " << o.rib;
-      for (int k = 0; k < kRibValues; ++k) EXPECT_EQ(r.v[k / 6][k % 6], 0.0f);
+      for (int k = 0; k < kRibValues; ++k) EXPECT_EQ(Val(r.v[k / 6][k % 6]), 0.0f);
       EXPECT_FALSE(set.RibForceEnvelope->GetForce(o.extreme, o.rib, r));
       TBordaIgeSourceRec s;
       EXPECT_FALSE(set.RibForceEnvelope->GetSource(o.extreme, o.rib, s));
@@ -435,14 +461,14 @@ TEST(RibForcesStore, EnvelopeAndGoverningValuesFollowEachValueOnItsOwn) {
       ASSERT_TRUE(set.RibForceEnvelope->GetForce(2, rib, maximum));
       ASSERT_TRUE(set.RibForceEnvelope->GetSource(1, rib, minSource));
       ASSERT_TRUE(set.RibForceEnvelope->GetSource(2, rib, maxSource));
-      EXPECT_EQ(minimum.v[node - 1][c - 1], lo);
-      EXPECT_EQ(maximum.v[node - 1][c - 1], hi);
-      EXPECT_EQ(minSource.Result[k], loAt) << rib << " " << k;
-      EXPECT_EQ(maxSource.Result[k], hiAt) << rib << " " << k;
+      EXPECT_EQ(Val(minimum.v[node - 1][c - 1]), lo);
+      EXPECT_EQ(Val(maximum.v[node - 1][c - 1]), hi);
+      EXPECT_EQ(Val(minSource.Result[k]), loAt) << rib << " " << k;
+      EXPECT_EQ(Val(maxSource.Result[k]), hiAt) << rib << " " << k;
     }
   TBordaIgeSourceRec tie;
   set.RibForceEnvelope->GetSource(1, 1, tie);
-  EXPECT_EQ(tie.Result[0], 1);  // the earlier of two equal minima
+  EXPECT_EQ(Val(tie.Result[0]), 1);  // the earlier of two equal minima
 
   // Governing: the permanent cases by their favourable or unfavourable
   // factor, one variable group leading at 1.5 and the other at 1.5 x 0.7
@@ -531,4 +557,86 @@ TEST(ResultFileSeeds, RibsWrittenOnRequest) {
   std::ofstream out(std::string(to) + "/ribs.kve", std::ios::binary);
   out.put(char(((4 * 9 + 2) << 2) | 0));
   out << bytes;
+}
+
+// A seismic case that leads the governing combination comes last in its
+// rebuild: the governing component keeps its sign at every node, the other
+// components take its magnitude with the sign of what came before.
+TEST(RibForcesStore, ASeismicLeadingCaseKeepsTheGoverningComponentsSignAtEveryNode) {
+  TRibModel m(2);
+  for (int i = 0; i < 2; ++i) m.Node(double(i), 0, 0);
+  m.Rib(1, 2);
+  const int64_t permanent = beamfix::AddGroup(m.db, "G", {gkPermanent, false, {1.35, 1.0, 1, 1, 1, 1}});
+  const int64_t seismic = beamfix::AddGroup(m.db, "E", {gkSeismic, false, {1.0, 0, 0, 0, 0, 1.0}});
+  m.db.ModelSettings.DesignCode = 2;
+  beamfix::SetCase(m.db, 1, "G1", uint8_t(permanent));
+  beamfix::SetCase(m.db, 2, "E1", uint8_t(seismic), 2);
+  // The permanent case 1 everywhere; the seismic case large, of either sign.
+  auto quake = [](int32_t node, int32_t c) { return float((node + c) % 2 ? -10 * c : 7 * node); };
+  m.Write(2, [&](int32_t r, int32_t, int32_t node, int32_t c) { return r == 1 ? 1.0f : quake(node, c); });
+  TStatikaIEredmObj& set = m.Open();
+  ASSERT_TRUE(set.Prepare({36, 38}));
+  TMertBordaIgeObj& g = *set.GoverningRibForces;
+  TBordaIgeCombRec comb;
+  ASSERT_TRUE(g.GetCombinationRecord(1, 1, comb));
+  const int32_t component = 2, node = 1, chosen = 1;  // Vy at the start: the seismic value -20
+  ASSERT_TRUE(comb.Leading[chosen] == 2 || comb.Leading2[chosen] == 2);
+  std::string text;
+  TBordaIgeRec record, governing;
+  g.Explain(1, component, node, 1, text, record);
+  g.GetForce(1, 1, governing);
+  EXPECT_NEAR(record.v[0][1], governing.v[0][1], 1e-4);
+  EXPECT_NEAR(record.v[0][1], 1 - 20, 1e-4);
+  for (int32_t n = 1; n <= 3; ++n)
+    for (int32_t c = 1; c <= 6; ++c) {
+      const double e = quake(n, c);
+      const double want = c == component ? 1 + e : 1 + std::fabs(e);
+      EXPECT_NEAR(record.v[n - 1][c - 1], want, 1e-4) << n << " " << c;
+    }
+}
+
+// The second-order set reads its own blocks, averages the joints of every
+// increment of every entry, and keeps no governing rib objects.
+TEST(RibForcesStore, TheSecondOrderSetAveragesEveryIncrementOfItsOwnBlocks) {
+  TRibModel m(2);
+  for (int i = 0; i < 3; ++i) m.Node(double(i), 0, 0);
+  const int32_t rib1 = m.Rib(1, 2), rib2 = m.Rib(2, 3);
+  m.db.ModelSettings.SmoothingMode = 1;
+  constexpr int32_t kIncrements = 3;
+  std::vector<float> forces;
+  for (int32_t r = 1; r <= kIncrements; ++r)
+    for (int32_t k = 1; k <= 2; ++k)
+      for (int32_t n = 1; n <= 3; ++n)
+        for (int32_t c = 1; c <= 6; ++c) forces.push_back(RibStored(r, k, n, c));
+  m.file.WriteBlock(rblk::kRibForcesII, forces.data(), int32_t(forces.size() * 4));
+  // Case 1 in two increments, case 2 in one.
+  const int32_t index[4] = {1, 2, 3, 1};
+  m.file.WriteBlock(rblk::kResultIndexII, index, int32_t(sizeof index));
+  std::vector<uint8_t> params(2 * rblk::kParamBytes, 0);
+  for (int32_t e = 0; e < 2; ++e) {
+    const int32_t id = e + 1;
+    std::memcpy(&params[size_t(e * rblk::kParamBytes + rblk::kParamCaseId)], &id, 4);
+  }
+  m.file.WriteBlock(rblk::kNonlinearParams, params.data(), int32_t(params.size()));
+  std::vector<TBordaSimitRec> joints(size_t(kIncrements * 3), TBordaSimitRec{});
+  for (int32_t r = 0; r < kIncrements; ++r) joints[size_t(r * 3 + 1)] = TBordaSimitRec{2, rib1, rib2, 3, 1};
+  m.file.WriteBlock(rblk::kRibJointsII, joints.data(), int32_t(joints.size() * sizeof(TBordaSimitRec)));
+  TStatikaIIEredmObj set(m.db);
+  set.Open(m.file);
+  ASSERT_EQ(set.ResultCount(), kIncrements);
+  EXPECT_EQ(set.GoverningRibForces, nullptr);
+  EXPECT_EQ(set.GoverningRibStresses, nullptr);
+  ASSERT_NE(set.RibForceEnvelope, nullptr);
+  ASSERT_TRUE(set.Prepare({36, 37, 38, 39, 40, 41}));
+  ASSERT_EQ(set.RibForces->ResultCount(), kIncrements);
+  for (int32_t r = 1; r <= kIncrements; ++r) {
+    TBordaIgeRec a, b;
+    ASSERT_TRUE(set.RibForces->GetForce(r, 1, a));
+    ASSERT_TRUE(set.RibForces->GetForce(r, 2, b));
+    for (int k = 0; k < 6; ++k) {
+      const float mean = float(0.5 * (double(RibStored(r, 1, 3, k + 1)) + RibStored(r, 2, 1, k + 1)));
+      EXPECT_NEAR(a.v[2][k], mean, 1e-4) << r << " " << k;
+      EXPECT_NEAR(b.v[0][k], mean, 1e-4) << r << " " << k;
+    }
+  }
 }

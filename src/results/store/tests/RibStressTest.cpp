@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -150,6 +151,25 @@ TEST(RibStressFormula, EachNodesStressPointsFollowTheBendingFormula) {
       }
     }
   }
+  // Forces no section can turn into a stress (a damaged block: not a
+  // number, the largest single) give 0 there, never an infinity.
+  {
+    const float nanForce = std::numeric_limits<float>::quiet_NaN(), huge = std::numeric_limits<float>::max();
+    TRibStressModel d({cases[0]}, 1);
+    d.Write(1, [&](int32_t, int32_t, int32_t node, int32_t c) {
+      return node == 1 ? (c == 1 ? nanForce : 1.0f) : node == 2 ? (c == 5 ? huge : 1.0f) : (c == 2 ? -huge : 1.0f);
+    });
+    TStatikaIEredmObj& damaged = d.Open();
+    ASSERT_TRUE(damaged.Prepare({39}));
+    TBordaFeszRec rec;
+    ASSERT_TRUE(damaged.RibStresses->GetStress(1, 1, rec));
+    for (int node = 0; node < 3; ++node)
+      for (int k = 0; k < kRibStressSlots; ++k) EXPECT_TRUE(std::isfinite(rec.v[node][k])) << node << " " << k;
+    EXPECT_EQ(Val(rec.v[0][0]), 0.0f);  // N / A of a force that is no number
+    EXPECT_EQ(Val(rec.v[1][1]), 0.0f);  // the largest moment over the section modulus
+    EXPECT_EQ(Val(rec.v[2][9]), 0.0f);  // the largest shear force over the shear area
+    EXPECT_NE(Val(rec.v[2][0]), 0.0f);  // a node's other stresses stand
+  }
   // Outside the store: zeros and false.
   const struct {
     int32_t result, rib;
@@ -159,7 +179,7 @@ TEST(RibStressFormula, EachNodesStressPointsFollowTheBendingFormula) {
     std::memset(&rec, 0x5a, sizeof rec);
     EXPECT_FALSE(s.GetStress(o.result, o.rib, rec));
     EXPECT_EQ(rec.PointCount, 0);
-    EXPECT_EQ(rec.v[1][3], 0.0f);
+    EXPECT_EQ(Val(rec.v[1][3]), 0.0f);
   }
   // Equal stresses everywhere: the first point is both the smallest and the
   // largest.
@@ -202,14 +222,14 @@ TEST(RibStressEnvelope, StressPointsAndSourcesAreThoseOfTheEnvelopesOwnValues) {
     for (int node = 0; node < 3; ++node) {
       for (int s = 0; s < kRibStressSlots; ++s) {
         if (s >= 5 && s < 9) {
-          EXPECT_EQ(e.v[node][s], 0.0f);
+          EXPECT_EQ(Val(e.v[node][s]), 0.0f);
           continue;
         }
         int32_t at = 1;
         for (int32_t r = 2; r <= 3; ++r)
           if (kind == 1 ? per[r].v[node][s] < per[at].v[node][s] : per[r].v[node][s] > per[at].v[node][s]) at = r;
-        EXPECT_EQ(e.v[node][s], per[at].v[node][s]) << kind << " " << node << " " << s;
-        EXPECT_EQ(src.Result[node][s], at) << kind << " " << node << " " << s;
+        EXPECT_EQ(Val(e.v[node][s]), Val(per[at].v[node][s])) << kind << " " << node << " " << s;
+        EXPECT_EQ(Val(src.Result[node][s]), at) << kind << " " << node << " " << s;
       }
       TBordaFeszRec own = e;
       FindRibStressPoints(own);
@@ -222,8 +242,8 @@ TEST(RibStressEnvelope, StressPointsAndSourcesAreThoseOfTheEnvelopesOwnValues) {
   // force of result 1: two results behind one record.
   TBordaFeszSourceRec src;
   set.RibStressEnvelope->GetSource(2, 1, src);
-  EXPECT_EQ(src.Result[0][1], 2);  // point 2 at z = 0.3
-  EXPECT_EQ(src.Result[0][3], 1);  // point 4 at z = -0.2
+  EXPECT_EQ(Val(src.Result[0][1]), 2);  // point 2 at z = 0.3
+  EXPECT_EQ(Val(src.Result[0][3]), 1);  // point 4 at z = -0.2
 }
 
 // A change of sections empties the rib stresses of every kind; the next

@@ -108,6 +108,19 @@ TEST(TrussResultsTest, ForcesReadInPlaceAndStressesDivideByEachTrusssOwnArea) {
   EXPECT_FLOAT_EQ(f.Combine(d, 1), 11 - 12 + 13);
 }
 
+// A force that no stress can hold (a damaged block) gives a stress of 0,
+// never an infinity or no number.
+TEST(TrussResultsTest, ForcesBeyondAStressGiveNoStress) {
+  TTrussModel m(1);
+  const float values[3] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::quiet_NaN(), -5};
+  WriteTrussBlock(m.results, 3, 1, [&](int32_t, int32_t t) { return values[t - 1]; });
+  m.Open();
+  ASSERT_TRUE(m.set->Prepare({39}));
+  EXPECT_EQ(m.set->TrussStresses->GetStress(1, 1), 0.0f);
+  EXPECT_EQ(m.set->TrussStresses->GetStress(1, 2), 0.0f);
+  EXPECT_EQ(m.set->TrussStresses->GetStress(1, 3), 0.0f);  // its section has no area
+}
+
 // A block that is not whole results of the model's trusses reads as empty
 // and builds empty stresses, envelopes and governing values.
 TEST(TrussResultsTest, ADamagedBlockReadsAsEmpty) {
