@@ -18,6 +18,12 @@ namespace {
 // Progress phase codes of the model database (not text ids).
 constexpr int32_t kPhaseSmoothing = 11030, kPhaseDerived = 11028, kPhaseRanges = 11029, kPhaseEnvelope = 11031;
 constexpr float kMemoryShare = 28;
+// Bytes of one page of a view that does not fit its share: small pages let
+// a reader that walks a run of elements through every result keep each
+// result's part in memory at once.
+constexpr int32_t kViewPageBytes = 1 << 20;
+// Share of the derived values, built from the forces on request.
+constexpr float kDerivedShare = 12;
 
 // A store viewing a block, or an empty one when the block is cut inside a
 // record.
@@ -25,7 +31,8 @@ std::unique_ptr<TSwapFile> ViewBlock(TPackedFile& file, uint16_t block, int32_t 
   auto s = std::make_unique<TSwapFile>();
   const int32_t bytes = file.GetBlockSize(block);
   if (bytes > 0 && bytes % recordBytes == 0)
-    s->CreateOnBlock(file, block, recordBytes, std::max(pageRecords, 1), 5, kMemoryShare);
+    s->CreateOnBlock(file, block, recordBytes, std::clamp(kViewPageBytes / recordBytes, 1, std::max(pageRecords, 1)), 5,
+                     kMemoryShare);
   else
     s->Create(recordBytes);
   return s;
@@ -79,11 +86,18 @@ void TFeluletIgeObj::Open(TPackedFile& file) {
 }
 
 void TFeluletIgeObj::BuildDerived() {
-  if (!derived_) {
-    derived_ = std::make_unique<TSwapFile>();
-    derived_->CreatePaged(int32_t(sizeof(TFelIgeDerivRec)), std::max(count_, 1));
-  }
-  derived_->Clear();
+  // One record per result and element: past its share of the memory
+  // budget the store pages to disk, as the forces it is built from do.
+  derived_.reset();
+  derived_ = std::make_unique<TSwapFile>();
+  const int32_t bytes = int32_t(sizeof(TFelIgeDerivRec));
+  const int64_t records = forces_ ? forces_->Count() : 0;
+  const int32_t page = std::clamp(kViewPageBytes / bytes, 1, std::max(count_, 1));
+  if (records > 0)
+    derived_->CreateSwapped(bytes, page, int32_t(std::min<int64_t>((records + page - 1) / page, INT32_MAX)),
+                            kDerivedShare);
+  else
+    derived_->CreatePaged(bytes, std::max(count_, 1));
   if (!forces_) return;
   TProgressRange progress(db_, kPhaseDerived, double(forces_->Count()));
   for (int64_t i = 1; i <= forces_->Count(); ++i) {

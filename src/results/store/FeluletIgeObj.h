@@ -85,6 +85,8 @@ class TFeluletIgeObj {
   int32_t ResultCount() const { return count_ > 0 && forces_ ? int32_t(forces_->Count() / count_) : 0; }
   bool Opened() const { return forces_ != nullptr; }
   bool HasDerived() const { return derived_ != nullptr; }
+  // Whether the derived values went to disk (past their memory share).
+  bool DerivedPaged() const { return derived_ && !derived_->InMemory(); }
   bool HasRanges() const { return ranges_ != nullptr; }
   // Record (result - 1) * surfaces + surface; zeros and false outside.
   bool GetForces(int32_t result, int32_t surface, TFelIgeRec& r) const;

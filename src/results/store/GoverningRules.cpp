@@ -15,20 +15,19 @@ namespace {
 constexpr int32_t kTextTooManyCases = 13100;
 
 // The extremes of one load group at one point, and the cases giving them.
+template <int N>
 struct TGroupExtreme {
-  double Min[6], Max[6];
-  int32_t MinCase[6], MaxCase[6];
+  double Min[N], Max[N];
+  int32_t MinCase[N], MaxCase[N];
 };
 
 // A candidate combination of one point: values and what they are made of.
-struct TCandidate {
-  double Min[6], Max[6];
-  uint8_t MinLead[6], MaxLead[6], MinLead2[6], MaxLead2[6];
-  TCaseSet13 MinSet[6], MaxSet[6];
-};
+template <int N>
+using TCandidate = TGoverningValues<N>;
 
-void StartCandidate(TCandidate& c, const double (&minBase)[6], const double (&maxBase)[6], const TCaseSet13& perm) {
-  for (int k = 0; k < 6; ++k) {
+template <int N>
+void StartCandidate(TCandidate<N>& c, const double (&minBase)[N], const double (&maxBase)[N], const TCaseSet13& perm) {
+  for (int k = 0; k < N; ++k) {
     c.Min[k] = minBase[k];
     c.Max[k] = maxBase[k];
     c.MinLead[k] = c.MaxLead[k] = c.MinLead2[k] = c.MaxLead2[k] = 0;
@@ -38,8 +37,9 @@ void StartCandidate(TCandidate& c, const double (&minBase)[6], const double (&ma
 
 // Adds a group's unfavourable extremes: a negative minimum to the minimum, a
 // positive maximum to the maximum; its case joins the member set.
-void AddUnfavourable(TCandidate& c, const TGroupExtreme& e, const double (&fMin)[6], const double (&fMax)[6]) {
-  for (int k = 0; k < 6; ++k) {
+template <int N>
+void AddUnfavourable(TCandidate<N>& c, const TGroupExtreme<N>& e, const double (&fMin)[N], const double (&fMax)[N]) {
+  for (int k = 0; k < N; ++k) {
     if (e.Min[k] < 0 && fMin[k] != 0) {
       c.Min[k] += fMin[k] * e.Min[k];
       AddToMemberSet(c.MinSet[k], e.MinCase[k]);
@@ -51,22 +51,25 @@ void AddUnfavourable(TCandidate& c, const TGroupExtreme& e, const double (&fMin)
   }
 }
 
-void AddUnfavourable(TCandidate& c, const TGroupExtreme& e, double f) {
-  const double all[6] = {f, f, f, f, f, f};
+template <int N>
+void AddUnfavourable(TCandidate<N>& c, const TGroupExtreme<N>& e, double f) {
+  double all[N];
+  for (double& a : all) a = f;
   AddUnfavourable(c, e, all, all);
 }
 
 // The best so far per component; strict comparisons keep the earlier.
+template <int N>
 struct TBest {
   bool Taken = false;
-  TCandidate C{};
-  void Merge(const TCandidate& c) {
+  TCandidate<N> C{};
+  void Merge(const TCandidate<N>& c) {
     if (!Taken) {
       C = c;
       Taken = true;
       return;
     }
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < N; ++k) {
       if (c.Min[k] < C.Min[k]) {
         C.Min[k] = c.Min[k];
         C.MinLead[k] = c.MinLead[k];
@@ -82,8 +85,8 @@ struct TBest {
     }
   }
   // A permanent-only combination competes per component.
-  void Permanent(const double (&minSum)[6], const double (&maxSum)[6], const TCaseSet13& perm) {
-    for (int k = 0; k < 6; ++k) {
+  void Permanent(const double (&minSum)[N], const double (&maxSum)[N], const TCaseSet13& perm) {
+    for (int k = 0; k < N; ++k) {
       if (minSum[k] < C.Min[k]) {
         C.Min[k] = minSum[k];
         C.MinLead[k] = C.MinLead2[k] = 0;
@@ -101,20 +104,20 @@ struct TBest {
 uint8_t CaseByte(int32_t c) { return c >= 1 && c <= 255 ? uint8_t(c) : 0; }
 
 // Group extremes of every point, and the permanent sums through add().
-template <class AddPermanent>
-void GroupExtremes(const TGoverningModel& m, int32_t points, const TPointReader& read,
-                   std::vector<TGroupExtreme>& ext, AddPermanent addPermanent) {
+template <int N, class Read, class AddPermanent>
+void GroupExtremes(const TGoverningModel& m, int32_t points, const Read& read, std::vector<TGroupExtreme<N>>& ext,
+                   AddPermanent addPermanent) {
   const size_t P = size_t(points);
-  ext.assign(m.Groups.size() * P, TGroupExtreme{});
-  float v[6];
+  ext.assign(m.Groups.size() * P, TGroupExtreme<N>{});
+  float v[N];
   for (size_t g = 0; g < m.Groups.size(); ++g) {
     const TGovGroup& group = m.Groups[g];
     bool first = true;
     for (int32_t c : group.Cases) {
       for (int32_t p = 1; p <= points; ++p) {
         read(c, p, v);
-        TGroupExtreme& e = ext[g * P + size_t(p - 1)];
-        for (int k = 0; k < 6; ++k) {
+        TGroupExtreme<N>& e = ext[g * P + size_t(p - 1)];
+        for (int k = 0; k < N; ++k) {
           if (first) {
             e.Min[k] = e.Max[k] = v[k];
             e.MinCase[k] = e.MaxCase[k] = c;
@@ -136,25 +139,23 @@ void GroupExtremes(const TGoverningModel& m, int32_t points, const TPointReader&
 bool Leads(const TGovGroup& g) { return !g.Cases.empty() && g.Kind != gkPermanent; }
 bool IsVariable(const TGovGroup& g) { return !g.Cases.empty() && g.Kind == gkVariable; }
 
-void SetLeading(TCandidate& c, const TGroupExtreme& e, bool second) {
-  for (int k = 0; k < 6; ++k) {
+template <int N>
+void SetLeading(TCandidate<N>& c, const TGroupExtreme<N>& e, bool second) {
+  for (int k = 0; k < N; ++k) {
     (second ? c.MinLead2 : c.MinLead)[k] = CaseByte(e.MinCase[k]);
     (second ? c.MaxLead2 : c.MaxLead)[k] = CaseByte(e.MaxCase[k]);
   }
 }
 
-void AddLeading(TCandidate& c, const TGroupExtreme& e, double f) {
-  for (int k = 0; k < 6; ++k) {
+template <int N>
+void AddLeading(TCandidate<N>& c, const TGroupExtreme<N>& e, double f) {
+  for (int k = 0; k < N; ++k) {
     c.Min[k] += f * e.Min[k];
     c.Max[k] += f * e.Max[k];
   }
 }
 
-template <class Out>
-void WriteOut(const TCandidate& c, Out& o);
-
-template <>
-void WriteOut(const TCandidate& c, TGoverningPoint& o) {
+void WriteOut(const TCandidate<6>& c, TGoverningPoint& o) {
   for (int k = 0; k < 6; ++k) {
     o.Min[k] = float(c.Min[k]);
     o.Max[k] = float(c.Max[k]);
@@ -169,8 +170,7 @@ void WriteOut(const TCandidate& c, TGoverningPoint& o) {
   }
 }
 
-template <>
-void WriteOut(const TCandidate& c, TGoverningDispPoint& o) {
+void WriteOut(const TCandidate<6>& c, TGoverningDispPoint& o) {
   for (int k = 0; k < 6; ++k) {
     o.Min[k] = float(c.Min[k]);
     o.Max[k] = float(c.Max[k]);
@@ -184,13 +184,14 @@ void WriteOut(const TCandidate& c, TGoverningDispPoint& o) {
 }
 
 // Short-term variable groups with an unfavourable extreme, per component.
-void CountShortTerm(const TGoverningModel& m, const std::vector<TGroupExtreme>& ext, size_t P, size_t p,
-                    int32_t (&nMin)[6], int32_t (&nMax)[6]) {
-  for (int k = 0; k < 6; ++k) nMin[k] = nMax[k] = 0;
+template <int N>
+void CountShortTerm(const TGoverningModel& m, const std::vector<TGroupExtreme<N>>& ext, size_t P, size_t p,
+                    int32_t (&nMin)[N], int32_t (&nMax)[N]) {
+  for (int k = 0; k < N; ++k) nMin[k] = nMax[k] = 0;
   for (size_t g = 0; g < m.Groups.size(); ++g) {
     if (!IsVariable(m.Groups[g]) || m.Groups[g].LongTerm) continue;
-    const TGroupExtreme& e = ext[g * P + p];
-    for (int k = 0; k < 6; ++k) {
+    const TGroupExtreme<N>& e = ext[g * P + p];
+    for (int k = 0; k < N; ++k) {
       if (e.Min[k] < 0) ++nMin[k];
       if (e.Max[k] > 0) ++nMax[k];
     }
@@ -199,16 +200,17 @@ void CountShortTerm(const TGoverningModel& m, const std::vector<TGroupExtreme>& 
 
 // The fundamental combination of the short- and long-term rules; factor is
 // the partial factor (forces) or 1 (displacements).
-void ShortLongTerm(const TGoverningModel& m, const std::vector<TGroupExtreme>& ext, size_t P, size_t p, bool partial,
-                   TCandidate& c) {
-  int32_t nMin[6], nMax[6];
+template <int N>
+void ShortLongTerm(const TGoverningModel& m, const std::vector<TGroupExtreme<N>>& ext, size_t P, size_t p, bool partial,
+                   TCandidate<N>& c) {
+  int32_t nMin[N], nMax[N];
   CountShortTerm(m, ext, P, p, nMin, nMax);
   for (size_t g = 0; g < m.Groups.size(); ++g) {
     const TGovGroup& u = m.Groups[g];
     if (!IsVariable(u)) continue;
     const double gamma = partial ? u.GammaF : 1.0;
-    double fMin[6], fMax[6];
-    for (int k = 0; k < 6; ++k) {
+    double fMin[N], fMax[N];
+    for (int k = 0; k < N; ++k) {
       fMin[k] = u.LongTerm ? gamma : gamma * SimultaneityFactor(nMin[k]);
       fMax[k] = u.LongTerm ? gamma : gamma * SimultaneityFactor(nMax[k]);
     }
@@ -285,18 +287,20 @@ TCaseSet13 TGoverningModel::PermanentSet() const {
   return s;
 }
 
-void BuildGoverningForces(const TGoverningModel& m, int32_t points, const TPointReader& read,
-                          std::vector<TGoverningPoint>& out) {
-  out.assign(size_t(points > 0 ? points : 0), TGoverningPoint{});
+namespace {
+
+template <int N, class Read>
+void GovernForces(const TGoverningModel& m, int32_t points, const Read& read, std::vector<TCandidate<N>>& out) {
+  out.assign(size_t(points > 0 ? points : 0), TCandidate<N>{});
   if (points <= 0) return;
   const size_t P = size_t(points);
   // Minimum and maximum permanent sums by partial factors, the
   // characteristic sum and the sum of the permanent-only Dutch combination.
-  std::vector<std::array<double, 6>> minPerm(P), maxPerm(P), charPerm(P), dutchPerm(P);
-  std::vector<TGroupExtreme> ext;
-  GroupExtremes(m, points, read, ext, [&](const TGovGroup& g, int32_t p, const float (&v)[6]) {
+  std::vector<std::array<double, N>> minPerm(P), maxPerm(P), charPerm(P), dutchPerm(P);
+  std::vector<TGroupExtreme<N>> ext;
+  GroupExtremes<N>(m, points, read, ext, [&](const TGovGroup& g, int32_t p, const float (&v)[N]) {
     const size_t i = size_t(p - 1);
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < N; ++k) {
       const double x = v[k];
       minPerm[i][size_t(k)] += (x < 0 ? g.GammaF : g.GammaA) * x;
       maxPerm[i][size_t(k)] += (x < 0 ? g.GammaA : g.GammaF) * x;
@@ -307,18 +311,18 @@ void BuildGoverningForces(const TGoverningModel& m, int32_t points, const TPoint
   const TCaseSet13 perm = m.PermanentSet();
   const size_t G = m.Groups.size();
   for (size_t p = 0; p < P; ++p) {
-    double mn[6], mx[6], ch[6], du[6];
-    for (int k = 0; k < 6; ++k) {
+    double mn[N], mx[N], ch[N], du[N];
+    for (int k = 0; k < N; ++k) {
       mn[k] = minPerm[p][size_t(k)];
       mx[k] = maxPerm[p][size_t(k)];
       ch[k] = charPerm[p][size_t(k)];
       du[k] = m.Dutch ? dutchPerm[p][size_t(k)] : mx[k];
     }
-    TBest best;
-    TCandidate c;
+    TBest<N> best;
+    TCandidate<N> c;
     if (!m.HasVariable) {
       StartCandidate(c, mn, du, perm);
-      WriteOut(c, out[p]);
+      out[p] = c;
       continue;
     }
     if (m.Rules == TRuleSet::HungarianDutch) {
@@ -346,8 +350,8 @@ void BuildGoverningForces(const TGoverningModel& m, int32_t points, const TPoint
           const TGovGroup& T = m.Groups[t];
           if (T.Cases.empty() || T.Kind != gkAccidental) continue;
           StartCandidate(c, ch, ch, perm);
-          const TGroupExtreme& e = ext[t * P + p];
-          for (int k = 0; k < 6; ++k) {
+          const TGroupExtreme<N>& e = ext[t * P + p];
+          for (int k = 0; k < N; ++k) {
             c.Min[k] += e.Min[k];
             c.Max[k] += e.Max[k];
             AddToMemberSet(c.MinSet[k], e.MinCase[k]);
@@ -365,9 +369,9 @@ void BuildGoverningForces(const TGoverningModel& m, int32_t points, const TPoint
       for (size_t t = 0; t < G; ++t) {
         const TGovGroup& T = m.Groups[t];
         if (!Leads(T)) continue;
-        const TGroupExtreme& e = ext[t * P + p];
+        const TGroupExtreme<N>& e = ext[t * P + p];
         const double f = T.Kind == gkAccidental ? 1.0 : T.GammaF;
-        TCandidate base;
+        TCandidate<N> base;
         if (T.Kind == gkSeismic) StartCandidate(base, ch, ch, perm);
         else StartCandidate(base, mn, mx, perm);
         AddLeading(base, e, f);
@@ -389,8 +393,8 @@ void BuildGoverningForces(const TGoverningModel& m, int32_t points, const TPoint
           const TGovGroup& U = m.Groups[u];
           if (IsVariable(U) && U.Companion) {
             c = base;
-            const TGroupExtreme& eu = ext[u * P + p];
-            for (int k = 0; k < 6; ++k) {
+            const TGroupExtreme<N>& eu = ext[u * P + p];
+            for (int k = 0; k < N; ++k) {
               if (eu.Min[k] < 0 && U.Psi1 != 0) {
                 c.Min[k] += U.Psi1 * eu.Min[k];
                 c.MinLead[k] = CaseByte(eu.MinCase[k]);
@@ -416,36 +420,37 @@ void BuildGoverningForces(const TGoverningModel& m, int32_t points, const TPoint
     } else if (m.Rules != TRuleSet::Romanian) {
       best.Permanent(mn, du, perm);
     }
-    WriteOut(best.C, out[p]);
+    out[p] = best.C;
   }
 }
 
-void BuildGoverningDisplacements(const TGoverningModel& m, int32_t points, const TPointReader& read,
-                                 std::vector<TGoverningDispPoint>& out, bool variableLeads) {
-  out.assign(size_t(points > 0 ? points : 0), TGoverningDispPoint{});
+template <int N, class Read>
+void GovernDisplacements(const TGoverningModel& m, int32_t points, const Read& read, bool variableLeads,
+                         std::vector<TCandidate<N>>& out) {
+  out.assign(size_t(points > 0 ? points : 0), TCandidate<N>{});
   if (points <= 0) return;
   const size_t P = size_t(points);
-  std::vector<std::array<double, 6>> sum(P);
-  std::vector<TGroupExtreme> ext;
-  GroupExtremes(m, points, read, ext, [&](const TGovGroup&, int32_t p, const float (&v)[6]) {
-    for (int k = 0; k < 6; ++k) sum[size_t(p - 1)][size_t(k)] += v[k];
+  std::vector<std::array<double, N>> sum(P);
+  std::vector<TGroupExtreme<N>> ext;
+  GroupExtremes<N>(m, points, read, ext, [&](const TGovGroup&, int32_t p, const float (&v)[N]) {
+    for (int k = 0; k < N; ++k) sum[size_t(p - 1)][size_t(k)] += v[k];
   });
   const TCaseSet13 perm = m.PermanentSet();
   const size_t G = m.Groups.size();
   for (size_t p = 0; p < P; ++p) {
-    double ch[6];
-    for (int k = 0; k < 6; ++k) ch[k] = sum[p][size_t(k)];
-    TBest best;
-    TCandidate c;
+    double ch[N];
+    for (int k = 0; k < N; ++k) ch[k] = sum[p][size_t(k)];
+    TBest<N> best;
+    TCandidate<N> c;
     if (!m.HasVariable) {
       StartCandidate(c, ch, ch, perm);
-      WriteOut(c, out[p]);
+      out[p] = c;
       continue;
     }
     if (m.Rules == TRuleSet::Romanian) {
       StartCandidate(c, ch, ch, perm);
       ShortLongTerm(m, ext, P, p, false, c);
-      WriteOut(c, out[p]);
+      out[p] = c;
       continue;
     }
     for (size_t t = 0; t < G; ++t) {
@@ -478,8 +483,48 @@ void BuildGoverningDisplacements(const TGoverningModel& m, int32_t points, const
     } else {
       best.Permanent(ch, ch, perm);
     }
-    WriteOut(best.C, out[p]);
+    out[p] = best.C;
   }
+}
+
+// The values of every point of one element from a reader of six.
+struct TReadSix {
+  const TPointReader& Read;
+  void operator()(int32_t c, int32_t p, float (&v)[6]) const { Read(c, p, v); }
+};
+
+// The surface records of the cases: each point's eight values in a row.
+struct TReadRecords {
+  const float* const* Records;
+  int32_t Stride;
+  void operator()(int32_t c, int32_t p, float (&v)[8]) const {
+    std::memcpy(v, Records[c] + size_t(p - 1) * size_t(Stride), sizeof v);
+  }
+};
+
+}  // namespace
+
+void BuildGoverningForces(const TGoverningModel& m, int32_t points, const TPointReader& read,
+                          std::vector<TGoverningPoint>& out) {
+  std::vector<TCandidate<6>> c;
+  GovernForces<6>(m, points, TReadSix{read}, c);
+  out.resize(c.size());
+  for (size_t i = 0; i < c.size(); ++i) WriteOut(c[i], out[i]);
+}
+
+void BuildGoverningDisplacements(const TGoverningModel& m, int32_t points, const TPointReader& read,
+                                 std::vector<TGoverningDispPoint>& out, bool variableLeads) {
+  std::vector<TCandidate<6>> c;
+  GovernDisplacements<6>(m, points, TReadSix{read}, variableLeads, c);
+  out.resize(c.size());
+  for (size_t i = 0; i < c.size(); ++i) WriteOut(c[i], out[i]);
+}
+
+void BuildGoverningSurface(const TGoverningModel& m, int32_t points, const float* const* caseRecords,
+                           int32_t pointStride, bool service, std::vector<TGoverningValues<8>>& out) {
+  const TReadRecords read{caseRecords, pointStride};
+  if (service) GovernDisplacements<8>(m, points, read, true, out);
+  else GovernForces<8>(m, points, read, out);
 }
 
 namespace {

@@ -71,6 +71,15 @@ struct TGoverningDispPoint {
   TGoverningDispCombRec MinComb, MaxComb;
 };
 
+// The governing minimum and maximum of N values at one point, each with
+// its leading case, second leading case and member set.
+template <int N>
+struct TGoverningValues {
+  double Min[N], Max[N];
+  uint8_t MinLead[N], MaxLead[N], MinLead2[N], MaxLead2[N];
+  TCaseSet13 MinSet[N], MaxSet[N];
+};
+
 // The governing minima and maxima of every point of one element, with the
 // partial factors, permanent sums and rule sets of the force results.
 void BuildGoverningForces(const TGoverningModel& m, int32_t points, const TPointReader& read,
@@ -80,6 +89,13 @@ void BuildGoverningForces(const TGoverningModel& m, int32_t points, const TPoint
 // groups lead (the forces without partial factors).
 void BuildGoverningDisplacements(const TGoverningModel& m, int32_t points, const TPointReader& read,
                                  std::vector<TGoverningDispPoint>& out, bool variableLeads = false);
+
+// The eight surface forces of every point: caseRecords[c] holds load case
+// c's values, point p's eight at (p - 1) x pointStride. service: the rules
+// without partial factors (as the displacements, with only variable groups
+// leading under the other codes); otherwise those of the forces.
+void BuildGoverningSurface(const TGoverningModel& m, int32_t points, const float* const* caseRecords,
+                           int32_t pointStride, bool service, std::vector<TGoverningValues<8>>& out);
 
 // What a rebuild gives: the factors at their load cases (with side and
 // component as tags), the members in the order added, the label and the

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings/StringTable.h"
+#include "foundation/stores/SwapMngr.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/MertFeluletIgeObj.h"
 #include "results/store/ResultSets.h"
@@ -68,7 +70,7 @@ std::vector<double> SurfaceAccompany(double base, const std::vector<std::pair<co
 
 // Every combination the design rules form (variant 0) for one value; the
 // permanent cases all act with the factor their sign asks.
-TSurfaceBrute DesignBrute(const TGoverningModel& m, const TCaseValue& v, bool minimum) {
+TSurfaceBrute PlateDesignBrute(const TGoverningModel& m, const TCaseValue& v, bool minimum) {
   TSurfaceBrute b;
   double perm = 0, chr = 0, dutch = 0;
   for (const TGovGroup& g : m.Groups) {
@@ -145,7 +147,7 @@ TSurfaceBrute DesignBrute(const TGoverningModel& m, const TCaseValue& v, bool mi
 // The same without partial factors (variant 1): the characteristic
 // permanent sum throughout; under the other codes only variable groups lead,
 // with the factors of the serviceability setting.
-TSurfaceBrute ServiceBrute(const TGoverningModel& m, const TCaseValue& v) {
+TSurfaceBrute PlateServiceBrute(const TGoverningModel& m, const TCaseValue& v) {
   TSurfaceBrute b;
   double chr = 0;
   for (const TGovGroup& g : m.Groups)
@@ -230,8 +232,8 @@ TEST_P(GoverningSurfaceForcesTest, ForcesEqualTheEnumeratedCombinationsAndTheReb
             continue;
           }
           auto v = [&](int32_t c) { return double(surffix::Force(c, s, p, k)); };
-          const TSurfaceBrute lo = variant == 0 ? DesignBrute(model, v, true) : ServiceBrute(model, v);
-          const TSurfaceBrute hi = variant == 0 ? DesignBrute(model, v, false) : ServiceBrute(model, v);
+          const TSurfaceBrute lo = variant == 0 ? PlateDesignBrute(model, v, true) : PlateServiceBrute(model, v);
+          const TSurfaceBrute hi = variant == 0 ? PlateDesignBrute(model, v, false) : PlateServiceBrute(model, v);
           for (int side = 1; side <= 2; ++side) {
             const float value = stored[side - 1].p[p - 1].v[k - 1];
             const double expected = side == 1 ? lo.Min : hi.Max;
@@ -313,6 +315,8 @@ TEST_P(GoverningSurfaceForcesTest, DerivedValuesAreChosenAmongTheRebuiltCombinat
         }
       }
     }
+    // The data exchange some derived minima and maxima.
+    EXPECT_GT(exchanged, 0);
     RecordProperty("exchanged_v" + std::to_string(variant), exchanged);
   }
 }
@@ -502,4 +506,98 @@ TEST(SurfaceResultFileSeeds, WrittenOnRequest) {
     out.put(char(code << 2));
     out << bytes;
   }
+}
+
+// Past their share of the memory budget the governing stores (and the
+// per-case view they read) page to disk; the records are the same as those
+// built in memory.
+TEST(GoverningSurfacePagingTest, PagedStoresHoldWhatTheStoresInMemoryHold) {
+  TKorvDataBase db;
+  db.Create();
+  surffix::AddPlates(db, 24, 20, 3);
+  beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1.0, 0, 0, 1.2, 1.0}});
+  beamfix::AddGroup(db, "Q", {gkVariable, true, {1.5, 0, 0.7, 0.5, 0.3, 1.2}});
+  beamfix::AddGroup(db, "A", {gkAccidental, false, {1.0, 0, 0, 0, 0, 1.0}});
+  for (int32_t c = 1; c <= kGovPlateCases; ++c) beamfix::SetCase(db, c, "C" + std::to_string(c), uint8_t((c + 1) / 2));
+  db.ModelSettings.DesignCode = 2;
+  db.ModelSettings.SmoothingMode = 0;
+  TPackedFile results;
+  results.Create();
+  surffix::WriteSurfaceForces(results, db, kGovPlateCases);
+  const int32_t S = int32_t(db.Surfaces().Count());
+  TStatikaIEredmObj set(db);
+  set.Open(results);
+  ASSERT_TRUE(set.Prepare({44, 45}));
+  struct TAll {
+    std::vector<TFelIgeRec> forces;
+    std::vector<TFelIgeDerivRec> derived;
+    std::vector<TFelIgeKombRec> combinations;
+  };
+  auto collect = [&](int variant) {
+    TAll all;
+    const TMertFeluletIgeObj& g = *set.GoverningSurfaceForces[size_t(variant)];
+    for (int32_t side = 1; side <= 2; ++side)
+      for (int32_t s = 1; s <= S; ++s) {
+        all.forces.emplace_back();
+        all.derived.emplace_back();
+        all.combinations.emplace_back();
+        EXPECT_TRUE(g.GetForces(side, s, all.forces.back()));
+        EXPECT_TRUE(g.GetDerivedForces(side, s, all.derived.back()));
+        EXPECT_TRUE(g.GetCombinationRecord(side, s, all.combinations.back()));
+      }
+    return all;
+  };
+  const TAll inMemory[2] = {collect(0), collect(1)};
+  EXPECT_FALSE(set.GoverningSurfaceForces[0]->Paged());
+  TSwapMngr& manager = SwapMngr();
+  const int64_t budget = manager.Budget();
+  manager.SetBudget(2 << 20);
+  set.ClearSurfaceForces();
+  const bool built = set.Prepare({44, 45});
+  manager.SetBudget(budget);
+  ASSERT_TRUE(built);
+  // The per-case derived values the build reads page too.
+  EXPECT_TRUE(set.SurfaceForces->DerivedPaged());
+  for (int variant = 0; variant < 2; ++variant) {
+    EXPECT_TRUE(set.GoverningSurfaceForces[size_t(variant)]->Paged());
+    const TAll paged = collect(variant);
+    const TAll& mem = inMemory[variant];
+    ASSERT_EQ(paged.forces.size(), mem.forces.size());
+    for (size_t i = 0; i < mem.forces.size(); ++i) {
+      EXPECT_EQ(std::memcmp(&paged.forces[i], &mem.forces[i], sizeof(TFelIgeRec)), 0) << "record " << i + 1;
+      EXPECT_EQ(std::memcmp(&paged.derived[i], &mem.derived[i], sizeof(TFelIgeDerivRec)), 0) << "record " << i + 1;
+      EXPECT_EQ(std::memcmp(&paged.combinations[i], &mem.combinations[i], sizeof(TFelIgeKombRec)), 0)
+          << "record " << i + 1;
+    }
+  }
+}
+
+// More load cases than a member set holds: nothing is built, the model
+// says so once, and reads give zeros and false.
+TEST(GoverningSurfaceCapacityTest, MoreCasesThanAMemberSetBuildNothingAndSaySoOnce) {
+  OpenProgramTexts();
+  TKorvDataBase db;
+  BuildGoverningPlate(db, 2, 1);
+  beamfix::SetCase(db, kMemberSetCases + 1, "Last", 2);
+  TPackedFile results;
+  results.Create();
+  surffix::WriteSurfaceForces(results, db, kGovPlateCases);
+  int32_t posted = 0;
+  db.OnPostError = [&](TKorvDataBase*, int32_t code, int32_t, int32_t, const std::string&) { posted = code; };
+  TStatikaIEredmObj set(db);
+  set.Open(results);
+  EXPECT_TRUE(set.Prepare({44}));
+  EXPECT_EQ(posted, 13100);
+  TMertFeluletIgeObj& gov = *set.GoverningSurfaceForces[0];
+  EXPECT_TRUE(gov.BuildFailed());
+  EXPECT_FALSE(gov.BuildError().empty());
+  TFelIgeRec f;
+  EXPECT_FALSE(gov.GetForces(1, 1, f));
+  posted = 0;
+  EXPECT_TRUE(set.Prepare({44}));
+  EXPECT_EQ(posted, 0);
+  TSurfaceNodeRec r;
+  std::string text;
+  gov.Explain(1, 1, r, text, 1, 1);
+  EXPECT_EQ(text, "");
 }
