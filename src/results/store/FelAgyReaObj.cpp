@@ -202,42 +202,49 @@ bool TMertFelAgyReaObj::Build() {
   TProgressRange progress(db_, kBedPhaseGoverning, count_);
   store_->ZeroRange(1, 2 * int64_t(count_));
   combinations_->ZeroRange(1, 2 * int64_t(count_));
-  std::vector<TFelAgyReaRec> cases(size_t(model.CaseCount) + 1);
+  const int32_t C = model.CaseCount;
+  const TCaseSet13 permanent = model.PermanentSet();
+  const int32_t B = GoverningBlockSurfaces(count_, C, int32_t(sizeof(TFelAgyReaRec)));
+  std::vector<TFelAgyReaRec> cases(size_t(B) * size_t(std::max(C, 1)));
   std::vector<TGoverningPoint> out;
-  for (int32_t s = 1; s <= count_; ++s) {
-    // Each load case's record once per surface.
-    for (int32_t c = 1; c <= model.CaseCount; ++c) perCase_.GetReactions(c, s, cases[size_t(c)]);
-    const int32_t P = points[size_t(s - 1)];
-    BuildGoverningForces(model, P,
-                         [&](int32_t loadCase, int32_t point, float (&v)[6]) {
-                           const TFelAgyReaPont& q = cases[size_t(loadCase)].p[point - 1];
-                           for (int k = 0; k < 6; ++k) v[k] = k < kBedComponents ? q.v[k] : 0.0f;
-                         },
-                         out);
-    TFelAgyReaRec lo{}, hi{};
-    TFelAgyReaKombRec loComb, hiComb;
-    const TCaseSet13 permanent = model.PermanentSet();
-    FillSurfaceCombinations(&loComb.Leading[0][0], &loComb.Leading2[0][0], &loComb.Members[0][0],
-                            kSurfacePoints * kBedComponents, permanent);
-    FillSurfaceCombinations(&hiComb.Leading[0][0], &hiComb.Leading2[0][0], &hiComb.Members[0][0],
-                            kSurfacePoints * kBedComponents, permanent);
-    for (int32_t p = 0; p < P && size_t(p) < out.size(); ++p)
-      for (int32_t c = 0; c < kBedComponents; ++c) {
-        const TGoverningPoint& g = out[size_t(p)];
-        lo.p[p].v[c] = g.Min[c];
-        hi.p[p].v[c] = g.Max[c];
-        loComb.Leading[p][c] = g.MinComb.Leading[c];
-        loComb.Leading2[p][c] = g.MinComb.Leading2[c];
-        loComb.Members[p][c] = g.MinComb.Members[c];
-        hiComb.Leading[p][c] = g.MaxComb.Leading[c];
-        hiComb.Leading2[p][c] = g.MaxComb.Leading2[c];
-        hiComb.Members[p][c] = g.MaxComb.Members[c];
-      }
-    store_->Put(s, &lo);
-    store_->Put(int64_t(count_) + s, &hi);
-    combinations_->Put(s, &loComb);
-    combinations_->Put(int64_t(count_) + s, &hiComb);
-    db_.ProgressStep();
+  for (int32_t first = 1; first <= count_; first += B) {
+    const int32_t n = std::min(B, count_ - first + 1);
+    for (int32_t c = 1; c <= C; ++c)
+      for (int32_t i = 0; i < n; ++i) perCase_.GetReactions(c, first + i, cases[size_t(i) * size_t(C) + size_t(c - 1)]);
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t s = first + i;
+      const TFelAgyReaRec* own = &cases[size_t(i) * size_t(C)];
+      const int32_t P = points[size_t(s - 1)];
+      BuildGoverningForces(model, P,
+                           [&](int32_t loadCase, int32_t point, float (&v)[6]) {
+                             const TFelAgyReaPont& q = own[loadCase - 1].p[point - 1];
+                             for (int k = 0; k < 6; ++k) v[k] = k < kBedComponents ? q.v[k] : 0.0f;
+                           },
+                           out);
+      TFelAgyReaRec lo{}, hi{};
+      TFelAgyReaKombRec loComb, hiComb;
+      FillSurfaceCombinations(&loComb.Leading[0][0], &loComb.Leading2[0][0], &loComb.Members[0][0],
+                              kSurfacePoints * kBedComponents, permanent);
+      FillSurfaceCombinations(&hiComb.Leading[0][0], &hiComb.Leading2[0][0], &hiComb.Members[0][0],
+                              kSurfacePoints * kBedComponents, permanent);
+      for (int32_t p = 0; p < P && size_t(p) < out.size(); ++p)
+        for (int32_t c = 0; c < kBedComponents; ++c) {
+          const TGoverningPoint& g = out[size_t(p)];
+          lo.p[p].v[c] = g.Min[c];
+          hi.p[p].v[c] = g.Max[c];
+          loComb.Leading[p][c] = g.MinComb.Leading[c];
+          loComb.Leading2[p][c] = g.MinComb.Leading2[c];
+          loComb.Members[p][c] = g.MinComb.Members[c];
+          hiComb.Leading[p][c] = g.MaxComb.Leading[c];
+          hiComb.Leading2[p][c] = g.MaxComb.Leading2[c];
+          hiComb.Members[p][c] = g.MaxComb.Members[c];
+        }
+      store_->Put(s, &lo);
+      store_->Put(int64_t(count_) + s, &hi);
+      combinations_->Put(s, &loComb);
+      combinations_->Put(int64_t(count_) + s, &hiComb);
+      db_.ProgressStep();
+    }
   }
   return true;
 }

@@ -15,6 +15,7 @@
 #include "results/store/ResultSets.h"
 #include "results/store/SurfaceGoverning.h"
 #include "results/store/SurfaceValues.h"
+#include "solver/WorkerPool.h"
 
 namespace {
 
@@ -110,29 +111,31 @@ void TFelFeszObj::Build() {
                        kStressMemoryShare);
   store_ = std::move(store);
   if (R <= 0) return;
-  // Per surface its thickness and points; 0 points for no stresses.
-  const TDBFeluletObj& surfaces = db_.Surfaces();
-  std::vector<float> thickness(size_t(count_), 0.0f);
-  std::vector<int32_t> points(size_t(count_), 0);
-  for (int32_t s = 1; s <= count_ && s <= surfaces.Count(); ++s) {
-    const TSurfaceRec& rec = surfaces.Surface(s);
-    if (rec.Kind == ekPlain) continue;
-    thickness[size_t(s - 1)] = rec.Thickness;
-    points[size_t(s - 1)] = SurfacePointCount(TDBFeluletObj::CornersOf(rec));
-  }
-  TFelIgeRec f;
-  TFelFeszRec out;
-  for (int32_t r = 1; r <= R; ++r)
-    for (int32_t s = 1; s <= count_; ++s) {
-      const size_t i = size_t(s - 1);
-      if (points[i] > 0) {
-        forces_.GetForces(r, s, f);
-        SurfaceStresses(f, thickness[i], points[i], out);
-      } else {
-        std::memset(&out, 0, sizeof out);
-      }
-      store_->Append(&out);
+  const std::vector<TStressSurfaceInfo> info = SurfaceInfo();
+  // Blocks of records: read in order here, worked out on the kernels'
+  // threads (each record on its own, so the result does not depend on how
+  // many), then appended in order.
+  constexpr int64_t kBlock = 8192, kPiece = 128;
+  const int64_t total = int64_t(R) * count_;
+  std::vector<TFelIgeRec> in(size_t(std::min(total, kBlock)));
+  std::vector<TFelFeszRec> out(in.size());
+  for (int64_t first = 0; first < total; first += kBlock) {
+    const int64_t n = std::min(kBlock, total - first);
+    for (int64_t i = 0; i < n; ++i) {
+      const int64_t at = first + i;
+      const int32_t s = int32_t(at % count_) + 1;
+      if (info[size_t(s - 1)].StressPoints > 0) forces_.GetForces(int32_t(at / count_) + 1, s, in[size_t(i)]);
     }
+    solver::ParallelFor((n + kPiece - 1) / kPiece, [&](int64_t piece) {
+      for (int64_t i = piece * kPiece; i < std::min(n, (piece + 1) * kPiece); ++i) {
+        const TStressSurfaceInfo& surface = info[size_t((first + i) % count_)];
+        if (surface.StressPoints > 0)
+          SurfaceStresses(in[size_t(i)], surface.Thickness, surface.StressPoints, out[size_t(i)]);
+        else std::memset(&out[size_t(i)], 0, sizeof out[size_t(i)]);
+      }
+    });
+    for (int64_t i = 0; i < n; ++i) store_->Append(&out[size_t(i)]);
+  }
 }
 
 // --- Envelope ---
@@ -263,12 +266,103 @@ bool TMertFelFeszObj::GetCombination(int32_t extreme, int32_t surface, TFelFeszK
   return false;
 }
 
+namespace {
+
+// The governing minima and maxima of one surface from its load cases'
+// forces (case c at c - 1), as the per-result store works them out.
+void GoverningStressSurface(const TGoverningModel& model, const TGoverningModel& rebuild, const TCaseSet13& permanent,
+                            int32_t results, const TStressSurfaceInfo& surface, const TFelIgeRec* forces,
+                            TFelFeszRec& lo, TFelFeszRec& hi, TFelFeszKombRec& loComb, TFelFeszKombRec& hiComb) {
+  const int32_t C = model.CaseCount;
+  std::vector<TFelFeszRec> cases(size_t(C) + 1);
+  std::memset(cases.data(), 0, cases.size() * sizeof(TFelFeszRec));
+  if (surface.StressPoints > 0)
+    for (int32_t c = 1; c <= C; ++c)
+      SurfaceStresses(forces[c - 1], surface.Thickness, surface.StressPoints, cases[size_t(c)]);
+  const int32_t P = surface.RulePoints;
+  std::vector<TGoverningPoint> out;
+  // The rules run over every (point, layer) as a point of five values.
+  BuildGoverningForces(model, P * kStressLayers,
+                       [&](int32_t loadCase, int32_t at, float (&v)[6]) {
+                         const TFelFeszLayer& q =
+                             cases[size_t(loadCase)].p[(at - 1) / kStressLayers][(at - 1) % kStressLayers];
+                         for (int k = 0; k < 6; ++k) v[k] = k < kLayerForceStresses ? q.v[k] : 0.0f;
+                       },
+                       out);
+  std::memset(&lo, 0, sizeof lo);
+  std::memset(&hi, 0, sizeof hi);
+  constexpr int32_t entries = kSurfacePoints * kStressLayers * kLayerStresses;
+  FillSurfaceCombinations(&loComb.Leading[0][0][0], &loComb.Leading2[0][0][0], &loComb.Members[0][0][0], entries,
+                          permanent);
+  FillSurfaceCombinations(&hiComb.Leading[0][0][0], &hiComb.Leading2[0][0][0], &hiComb.Members[0][0][0], entries,
+                          permanent);
+  for (int32_t p = 0; p < P; ++p)
+    for (int32_t l = 0; l < kStressLayers; ++l) {
+      const TGoverningPoint& g = out[size_t(p * kStressLayers + l)];
+      for (int32_t c = 0; c < kLayerForceStresses; ++c) {
+        lo.p[p][l].v[c] = g.Min[c];
+        hi.p[p][l].v[c] = g.Max[c];
+        loComb.Leading[p][l][c] = g.MinComb.Leading[c];
+        loComb.Leading2[p][l][c] = g.MinComb.Leading2[c];
+        loComb.Members[p][l][c] = g.MinComb.Members[c];
+        hiComb.Leading[p][l][c] = g.MaxComb.Leading[c];
+        hiComb.Leading2[p][l][c] = g.MaxComb.Leading2[c];
+        hiComb.Members[p][l][c] = g.MaxComb.Members[c];
+      }
+    }
+  // Components 6..9 from the rebuilt combinations of components 1..5.
+  for (int32_t extreme = 1; extreme <= 2; ++extreme) {
+    TFelFeszRec& rec = extreme == 1 ? lo : hi;
+    TFelFeszKombRec& comb = extreme == 1 ? loComb : hiComb;
+    for (int32_t p = 0; p < P; ++p)
+      for (int32_t l = 0; l < kStressLayers; ++l) {
+        TFelFeszLayer rebuilt[kLayerForceStresses];
+        for (int32_t c = 0; c < kLayerForceStresses; ++c)
+          ExplainStressLayer(
+              rebuild, comb, extreme, p, l, c, results,
+              [&](int32_t loadCase) -> const TFelFeszLayer& {
+                return cases[size_t(loadCase >= 1 && loadCase <= C ? loadCase : 0)].p[p][l];
+              },
+              rebuilt[c], nullptr);
+        const auto better = [&](float a, float b) { return extreme == 1 ? a < b : a > b; };
+        // sigmaE among all five, the principal values and direction among
+        // the in-plane three; the first wins on ties.
+        for (int32_t d = kLayerForceStresses; d < kLayerStresses; ++d) {
+          const int32_t candidates = d == 5 ? kLayerForceStresses : 3;
+          int32_t best = 0;
+          for (int32_t c = 1; c < candidates; ++c)
+            if (better(rebuilt[c].v[d], rebuilt[best].v[d])) best = c;
+          rec.p[p][l].v[d] = rebuilt[best].v[d];
+          comb.Leading[p][l][d] = comb.Leading[p][l][best];
+          comb.Leading2[p][l][d] = comb.Leading2[p][l][best];
+          comb.Members[p][l][d] = comb.Members[p][l][best];
+        }
+      }
+  }
+}
+
+}  // namespace
+
+std::vector<TStressSurfaceInfo> TFelFeszObj::SurfaceInfo() const {
+  std::vector<TStressSurfaceInfo> info(static_cast<size_t>(count_));
+  const TDBFeluletObj& surfaces = db_.Surfaces();
+  for (int32_t s = 1; s <= count_ && s <= surfaces.Count(); ++s) {
+    const TSurfaceRec& rec = surfaces.Surface(s);
+    TStressSurfaceInfo& i = info[size_t(s - 1)];
+    i.RulePoints = SurfacePointCount(TDBFeluletObj::CornersOf(rec));
+    if (rec.Kind == ekPlain) continue;
+    i.Thickness = rec.Thickness;
+    i.StressPoints = i.RulePoints;
+  }
+  return info;
+}
+
 bool TMertFelFeszObj::Build() {
   Clear();
   MakeMemoryStore();
   combinations_ = std::make_unique<TSwapFile>();
   combinations_->Create(int32_t(sizeof(TFelFeszKombRec)));
-  if (count_ <= 0 || perCase_.SurfaceCount() != count_) return true;
+  if (count_ <= 0 || perCase_.SurfaceCount() != count_ || forces_.SurfaceCount() != count_) return true;
   TGoverningModel model;
   if (!model.Load(db_)) {
     buildError_ = model.Error;
@@ -277,82 +371,41 @@ bool TMertFelFeszObj::Build() {
   }
   TGoverningModel rebuild = model;
   LeadingAlwaysLeads(rebuild);
-  const std::vector<int32_t> points = SurfaceResultPoints(db_, count_);
-  const int32_t results = perCase_.ResultCount();
+  const std::vector<TStressSurfaceInfo> info = SurfaceInfo();
+  const int32_t results = forces_.ResultCount(), C = model.CaseCount;
   const TCaseSet13 permanent = model.PermanentSet();
   TProgressRange progress(db_, kStressPhaseGoverning, count_);
   store_->ZeroRange(1, 2 * int64_t(count_));
   combinations_->ZeroRange(1, 2 * int64_t(count_));
-  std::vector<TFelFeszRec> cases(size_t(model.CaseCount) + 1);
-  std::vector<TGoverningPoint> out;
-  auto lo = std::make_unique<TFelFeszRec>(), hi = std::make_unique<TFelFeszRec>();
-  auto loComb = std::make_unique<TFelFeszKombRec>(), hiComb = std::make_unique<TFelFeszKombRec>();
-  constexpr int32_t entries = kSurfacePoints * kStressLayers * kLayerStresses;
-  for (int32_t s = 1; s <= count_; ++s) {
-    for (int32_t c = 1; c <= model.CaseCount; ++c) perCase_.GetStresses(c, s, cases[size_t(c)]);
-    const int32_t P = points[size_t(s - 1)];
-    // The rules run over every (point, layer) as a point of five values.
-    BuildGoverningForces(model, P * kStressLayers,
-                         [&](int32_t loadCase, int32_t at, float (&v)[6]) {
-                           const TFelFeszLayer& q =
-                               cases[size_t(loadCase)].p[(at - 1) / kStressLayers][(at - 1) % kStressLayers];
-                           for (int k = 0; k < 6; ++k) v[k] = k < kLayerForceStresses ? q.v[k] : 0.0f;
-                         },
-                         out);
-    std::memset(lo.get(), 0, sizeof *lo);
-    std::memset(hi.get(), 0, sizeof *hi);
-    FillSurfaceCombinations(&loComb->Leading[0][0][0], &loComb->Leading2[0][0][0], &loComb->Members[0][0][0],
-                            entries, permanent);
-    FillSurfaceCombinations(&hiComb->Leading[0][0][0], &hiComb->Leading2[0][0][0], &hiComb->Members[0][0][0],
-                            entries, permanent);
-    for (int32_t p = 0; p < P; ++p)
-      for (int32_t l = 0; l < kStressLayers; ++l) {
-        const TGoverningPoint& g = out[size_t(p * kStressLayers + l)];
-        for (int32_t c = 0; c < kLayerForceStresses; ++c) {
-          lo->p[p][l].v[c] = g.Min[c];
-          hi->p[p][l].v[c] = g.Max[c];
-          loComb->Leading[p][l][c] = g.MinComb.Leading[c];
-          loComb->Leading2[p][l][c] = g.MinComb.Leading2[c];
-          loComb->Members[p][l][c] = g.MinComb.Members[c];
-          hiComb->Leading[p][l][c] = g.MaxComb.Leading[c];
-          hiComb->Leading2[p][l][c] = g.MaxComb.Leading2[c];
-          hiComb->Members[p][l][c] = g.MaxComb.Members[c];
-        }
+  // Each case's stresses are worked out again from its forces, as the
+  // per-result store holds them: read in blocks case after case here, and
+  // governed on the kernels' threads, each surface on its own.
+  const int32_t B = GoverningBlockSurfaces(count_, C, int32_t(sizeof(TFelIgeRec)));
+  constexpr int32_t kPiece = 64;
+  std::vector<TFelIgeRec> forces(size_t(B) * size_t(std::max(C, 1)));
+  std::vector<TFelFeszRec> lo(kPiece), hi(kPiece);
+  std::vector<TFelFeszKombRec> loComb(kPiece), hiComb(kPiece);
+  for (int32_t first = 1; first <= count_; first += B) {
+    const int32_t n = std::min(B, count_ - first + 1);
+    for (int32_t c = 1; c <= C; ++c)
+      for (int32_t i = 0; i < n; ++i) forces_.GetForces(c, first + i, forces[size_t(i) * size_t(C) + size_t(c - 1)]);
+    for (int32_t from = 0; from < n; from += kPiece) {
+      const int32_t m = std::min(kPiece, n - from);
+      solver::ParallelFor(m, [&](int64_t k) {
+        const size_t i = size_t(from + k);
+        GoverningStressSurface(model, rebuild, permanent, results, info[size_t(first - 1) + i],
+                               &forces[i * size_t(C)], lo[size_t(k)], hi[size_t(k)], loComb[size_t(k)],
+                               hiComb[size_t(k)]);
+      });
+      for (int32_t k = 0; k < m; ++k) {
+        const int32_t s = first + from + k;
+        store_->Put(s, &lo[size_t(k)]);
+        store_->Put(int64_t(count_) + s, &hi[size_t(k)]);
+        combinations_->Put(s, &loComb[size_t(k)]);
+        combinations_->Put(int64_t(count_) + s, &hiComb[size_t(k)]);
+        db_.ProgressStep();
       }
-    // Components 6..9 from the rebuilt combinations of components 1..5.
-    for (int32_t extreme = 1; extreme <= 2; ++extreme) {
-      TFelFeszRec& rec = extreme == 1 ? *lo : *hi;
-      TFelFeszKombRec& comb = extreme == 1 ? *loComb : *hiComb;
-      for (int32_t p = 0; p < P; ++p)
-        for (int32_t l = 0; l < kStressLayers; ++l) {
-          TFelFeszLayer rebuilt[kLayerForceStresses];
-          for (int32_t c = 0; c < kLayerForceStresses; ++c)
-            ExplainStressLayer(
-                rebuild, comb, extreme, p, l, c, results,
-                [&](int32_t loadCase) -> const TFelFeszLayer& {
-                  return cases[size_t(loadCase >= 1 && loadCase <= model.CaseCount ? loadCase : 0)].p[p][l];
-                },
-                rebuilt[c], nullptr);
-          const auto better = [&](float a, float b) { return extreme == 1 ? a < b : a > b; };
-          // sigmaE among all five, the principal values and direction among
-          // the in-plane three; the first wins on ties.
-          for (int32_t d = kLayerForceStresses; d < kLayerStresses; ++d) {
-            const int32_t candidates = d == 5 ? kLayerForceStresses : 3;
-            int32_t best = 0;
-            for (int32_t c = 1; c < candidates; ++c)
-              if (better(rebuilt[c].v[d], rebuilt[best].v[d])) best = c;
-            rec.p[p][l].v[d] = rebuilt[best].v[d];
-            comb.Leading[p][l][d] = comb.Leading[p][l][best];
-            comb.Leading2[p][l][d] = comb.Leading2[p][l][best];
-            comb.Members[p][l][d] = comb.Members[p][l][best];
-          }
-        }
     }
-    store_->Put(s, lo.get());
-    store_->Put(int64_t(count_) + s, hi.get());
-    combinations_->Put(s, loComb.get());
-    combinations_->Put(int64_t(count_) + s, hiComb.get());
-    db_.ProgressStep();
   }
   return true;
 }
@@ -370,14 +423,19 @@ void TMertFelFeszObj::Explain(int32_t surface, int32_t component, TFelFeszLayer&
   if (!model.Load(db_)) return;
   LeadingAlwaysLeads(model);
   const int32_t p = pointNo - 1, l = layerNo - 1;
+  const std::vector<TStressSurfaceInfo> info = SurfaceInfo();
+  const TStressSurfaceInfo& at = info[size_t(surface - 1)];
   auto rec = std::make_unique<TFelFeszRec>();
+  TFelIgeRec f;
   TFelFeszLayer current{};
   int32_t currentCase = -1;
   ExplainStressLayer(
-      model, *comb, extreme, p, l, component - 1, perCase_.ResultCount(),
+      model, *comb, extreme, p, l, component - 1, forces_.ResultCount(),
       [&](int32_t loadCase) -> const TFelFeszLayer& {
         if (loadCase != currentCase) {
-          perCase_.GetStresses(loadCase, surface, *rec);
+          std::memset(rec.get(), 0, sizeof *rec);
+          if (at.StressPoints > 0 && forces_.GetForces(loadCase, surface, f))
+            SurfaceStresses(f, at.Thickness, at.StressPoints, *rec);
           current = rec->p[p][l];
           currentCase = loadCase;
         }

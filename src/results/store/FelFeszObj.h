@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/stores/SwapFile.h"
 #include "results/store/FamilyRecords.h"
@@ -62,6 +63,15 @@ bool SurfaceStressPoint(const TFelIgePont& forces, float t, TFelFeszLayer (&laye
 // The first `points` points of an element (7 or 9); the rest stay zero.
 bool SurfaceStresses(const TFelIgeRec& forces, float t, int32_t points, TFelFeszRec& out);
 
+// What the stresses read of a surface: its thickness, the points worked
+// out from the forces (0 for an element with no stresses) and the points
+// its governing values cover.
+struct TStressSurfaceInfo {
+  float Thickness = 0;
+  int32_t StressPoints = 0;
+  int32_t RulePoints = 0;
+};
+
 class TFelFeszObj {
  public:
   TFelFeszObj(TKorvDataBase& db, TStatikaIEredmObj& set, TFeluletIgeObj& forces, int32_t surfaceCount);
@@ -82,6 +92,7 @@ class TFelFeszObj {
 
  protected:
   void MakeMemoryStore();
+  std::vector<TStressSurfaceInfo> SurfaceInfo() const;
   TKorvDataBase& db_;
   TStatikaIEredmObj& set_;
   TFeluletIgeObj& forces_;

@@ -13,7 +13,7 @@ namespace {
 // values.
 constexpr int kRequestSurfaceForces = 42;
 constexpr int kRequestBeds = 58, kRequestBedEnvelope = 59, kRequestBedGoverning = 60;
-constexpr int kRequestStresses = 61, kRequestStressEnvelope = 62, kRequestStressGoverning = 63;
+constexpr int kRequestSurfaceStresses = 61, kRequestStressEnvelope = 62, kRequestStressGoverning = 63;
 // A model with more load cases than a member set holds.
 constexpr int32_t kSurfaceErrorTooManyCases = 13100;
 }  // namespace
@@ -72,7 +72,7 @@ bool TStatikaIEredmObj::PrepareSurfaceBeds(const TDBChangeSet& request) {
 
 bool TStatikaIEredmObj::PrepareSurfaceStresses(const TDBChangeSet& request) {
   if (!SurfaceStresses || !surfaceFile_ ||
-      !(request.Has(kRequestStresses) || request.Has(kRequestStressEnvelope) || request.Has(kRequestStressGoverning)))
+      !(request.Has(kRequestSurfaceStresses) || request.Has(kRequestStressEnvelope) || request.Has(kRequestStressGoverning)))
     return true;
   if (!PrepareSurfaces({kRequestSurfaceForces})) return false;
   try {

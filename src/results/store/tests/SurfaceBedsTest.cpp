@@ -17,6 +17,7 @@
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/SimitObj.h"
+#include "results/store/SurfaceGoverning.h"
 #include "results/store/tests/BeamResultsFixture.h"
 
 namespace {
@@ -233,6 +234,35 @@ TEST_F(SurfaceBedFixture, GoverningReactionsAreWhatTheirCombinationsGive) {
     gov.Explain(1, 1, point, text, 0, 1);
     EXPECT_TRUE(text.empty());
   }
+}
+
+// Read in blocks of one surface, the governing values and combinations of
+// bed reactions and stresses are those of one block for all.
+TEST_F(SurfaceBedFixture, GoverningValuesDoNotDependOnTheBlocksTheyAreReadIn) {
+  std::vector<uint8_t> whole[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    const int64_t kept = GoverningBufferBytes;
+    if (pass == 1) GoverningBufferBytes = 1;
+    set->ClearGoverning();
+    const bool built = set->Prepare({60, 63});
+    GoverningBufferBytes = kept;
+    ASSERT_TRUE(built);
+    for (int32_t side = 1; side <= 2; ++side)
+      for (int32_t s = 1; s <= kBedSurfaces; ++s) {
+        TFelAgyReaRec r;
+        TFelAgyReaKombRec c;
+        TFelFeszRec sr;
+        TFelFeszKombRec sc;
+        ASSERT_TRUE(set->GoverningSurfaceBeds->GetReactions(side, s, r));
+        ASSERT_TRUE(set->GoverningSurfaceBeds->GetCombination(side, s, c));
+        ASSERT_TRUE(set->GoverningSurfaceStresses->GetStresses(side, s, sr));
+        ASSERT_TRUE(set->GoverningSurfaceStresses->GetCombination(side, s, sc));
+        for (const auto& [p, n] : {std::pair<const void*, size_t>{&r, sizeof r}, {&c, sizeof c}, {&sr, sizeof sr},
+                                   {&sc, sizeof sc}})
+          whole[pass].insert(whole[pass].end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+      }
+  }
+  EXPECT_TRUE(whole[0] == whole[1]);
 }
 
 TEST_F(SurfaceBedFixture, HandSizedGoverningReactionsAndLabels) {
