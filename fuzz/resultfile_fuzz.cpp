@@ -76,6 +76,8 @@ void BuildFrame(TKorvDataBase& db, int32_t beams, uint8_t code, int32_t trusses,
   for (int32_t i = 0; i <= 3; ++i) db.Nodes().AddNode({double(i), 3, 0}, 0, true, 0);
   const uint8_t kinds[3] = {lkSpring, lkGap, lkRib};
   for (int32_t i = 0; i < 3; ++i) fixture::AddLine(db, int32_t(first + i), int32_t(first + i + 1), kinds[i]);
+  // Two plates beside the frame, for the surface force seeds.
+  surffix::AddSidePlates(db);
   // A plate on a bed between the beams and the spring's line, and a
   // triangle of no thickness beside it, on nodes already there.
   const int64_t bedPlate = fixture::AddSurface(db, {1, 2, int32_t(first + 1), int32_t(first)}, {1, 0, 0, 0}, ekPlate,
@@ -87,8 +89,6 @@ void BuildFrame(TKorvDataBase& db, int32_t beams, uint8_t code, int32_t trusses,
     r.Foundation[2] = 1000;
     db.Surfaces().PutSurface(s, r);
   }
-  // Two plates beside the frame, for the surface force seeds.
-  surffix::AddSidePlates(db);
   // Two nodal supports, as the portal of the seeds stands on.
   for (const int32_t node : {1, 2}) {
     TSupportRec nodal{};
@@ -337,10 +337,46 @@ void WalkRibs(TStatikaIEredmObj& set) {
     }
 }
 
+void WalkSurfaces(TStatikaIEredmObj& set) {
+  const TFeluletIgeObj& f = *set.SurfaceForces;
+  const int32_t S = f.SurfaceCount();
+  TFelIgeRec r;
+  TFelIgeDerivRec d;
+  TFelIgeKombRec c;
+  for (int32_t res = -1; res <= std::min(f.ResultCount(), 8) + 1; ++res)
+    for (int32_t s = -1; s <= S + 1; ++s) {
+      const bool got = f.GetForces(res, s, r);
+      Check(got || r.p[0].v[0] == 0, "a failed read left data");
+    }
+  std::string text;
+  TSurfaceNodeRec point;
+  TEredmBlokkV descriptor;
+  for (const auto& g : set.GoverningSurfaceForces) {
+    if (!g) continue;
+    for (int32_t side = -1; side <= 3; ++side)
+      for (int32_t s = -1; s <= S + 1; ++s) {
+        const bool inside = side >= 1 && side <= 2 && s >= 1 && s <= S;
+        const bool forces = g->GetForces(side, s, r), derived = g->GetDerivedForces(side, s, d),
+                   comb = g->GetCombinationRecord(side, s, c);
+        Check(inside || (!forces && !derived && !comb), "a governing read outside");
+        Check(forces || r.p[0].v[0] == 0, "a failed read left data");
+        Check(comb || c.Leading[0] == 0, "a failed read left data");
+        for (int32_t k = 0; k <= kSurfaceValues + 1; k += 4)
+          for (int32_t p = 0; p <= kSurfacePoints + 1; p += 3) {
+            g->Explain(s, k, point, text, side, p);
+            Check(inside || text.empty(), "a label outside");
+            g->ExplainAs(uint8_t(1 - g->Variant()), s, k, point, text, side, p);
+          }
+        g->GetCombination(s, 1, 1, side, descriptor);
+        Check(descriptor.Text == g->Descriptor().Text, "the descriptor of the rebuild");
+      }
+  }
+}
+
 // Bed reactions and stresses of the surfaces: whole results only, reads
 // outside give zeros, no stress is an infinity, and every rebuild stays
 // inside its records.
-void WalkSurfaces(TStatikaIEredmObj& set) {
+void WalkSurfaceBedsAndStresses(TStatikaIEredmObj& set) {
   std::string text;
   if (const TFelAgyReaObj* beds = set.SurfaceBedReactions.get()) {
     TFelAgyReaRec r;
@@ -381,42 +417,6 @@ void WalkSurfaces(TStatikaIEredmObj& set) {
         TFelFeszLayer layer;
         for (int32_t c = 0; c <= 10; c += 2)
           for (int32_t l = 0; l <= 4; l += 2) g->Explain(s, c, layer, text, side, l, 1 + s % 9);
-      }
-  }
-}
-
-void WalkGoverningSurfaceForces(TStatikaIEredmObj& set) {
-  const TFeluletIgeObj& f = *set.SurfaceForces;
-  const int32_t S = f.SurfaceCount();
-  TFelIgeRec r;
-  TFelIgeDerivRec d;
-  TFelIgeKombRec c;
-  for (int32_t res = -1; res <= std::min(f.ResultCount(), 8) + 1; ++res)
-    for (int32_t s = -1; s <= S + 1; ++s) {
-      const bool got = f.GetForces(res, s, r);
-      Check(got || r.p[0].v[0] == 0, "a failed read left data");
-    }
-  std::string text;
-  TSurfaceNodeRec point;
-  TEredmBlokkV descriptor;
-  for (const auto& g : set.GoverningSurfaceForces) {
-    if (!g) continue;
-    for (int32_t side = -1; side <= 3; ++side)
-      for (int32_t s = -1; s <= S + 1; ++s) {
-        const bool inside = side >= 1 && side <= 2 && s >= 1 && s <= S;
-        const bool forces = g->GetForces(side, s, r), derived = g->GetDerivedForces(side, s, d),
-                   comb = g->GetCombinationRecord(side, s, c);
-        Check(inside || (!forces && !derived && !comb), "a governing read outside");
-        Check(forces || r.p[0].v[0] == 0, "a failed read left data");
-        Check(comb || c.Leading[0] == 0, "a failed read left data");
-        for (int32_t k = 0; k <= kSurfaceValues + 1; k += 4)
-          for (int32_t p = 0; p <= kSurfacePoints + 1; p += 3) {
-            g->Explain(s, k, point, text, side, p);
-            Check(inside || text.empty(), "a label outside");
-            g->ExplainAs(uint8_t(1 - g->Variant()), s, k, point, text, side, p);
-          }
-        g->GetCombination(s, 1, 1, side, descriptor);
-        Check(descriptor.Text == g->Descriptor().Text, "the descriptor of the rebuild");
       }
   }
 }
@@ -484,7 +484,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       WalkStresses(*set);
       WalkRibs(*set);
       WalkSurfaces(*set);
-      WalkGoverningSurfaceForces(*set);
+      WalkSurfaceBedsAndStresses(*set);
       set->ClearEnvelopes();
       set->ClearGoverning();
     }

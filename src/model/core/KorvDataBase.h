@@ -65,6 +65,22 @@ class TLayerListFile;
 struct TLayerRec;
 struct TSurfaceForceRec;
 struct TSurfaceNodeRec;
+struct TAzonositasRec;
+struct TResultValues8;
+struct TSurfaceBedValues;
+struct TRudIgeRec;
+struct TRudFeszRec;
+struct TFelIgeRangeRec;
+struct TFelNLRugModRec;
+struct TFelFeszLayer;
+struct TBordaIgeRec;
+struct TBordaFeszRec;
+struct TReinforcementPointRec;
+struct TReinforcementCheckPointRec;
+struct TCrackWidthPointRec;
+struct TSteelDesignSectionRec;
+template <int32_t N>
+struct TElementValueRec;
 class TSwapLong;
 
 // How far the support at a node of a chain of bars reaches into the bar
@@ -287,6 +303,73 @@ class TKorvDataBase {
   // design code's design membrane forces and moments.
   void SurfaceDerivedForces(const TSurfaceForceRec& forces, TSurfaceNodeRec& out) const;
   void SurfaceDerivedForces9(const TSurfaceForceRec (&forces)[9], TSurfaceNodeRec (&out)[9]) const;
+
+  // --- Result queries per element kind (ResultQueries*.cpp) ---
+  // Result component `component` of the entity a hit names, at its point,
+  // for one result of a static set (resultSet 1 linear, else nonlinear;
+  // caseKind 0, caseNo the result number), an envelope (caseKind 1..3) or a
+  // governing combination (4..6; caseNo 1 minimum, 2 maximum), with the name
+  // of the result the values belong to. Each clears the name and zeroes its
+  // record first; an object kind, element, point or component it does not
+  // serve leaves them so. They keep no state: with nothing pending a query
+  // reads one record.
+  void GetDisplacement(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                       int32_t component, bool global, TResultValues8& values, float& position,
+                       std::string& caseName);
+  void GetDisplacementStatic(const TAzonositasRec& query, int32_t caseNo, bool global, TResultValues8& values,
+                             std::string& caseName);
+  void GetTrussForce(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                     int32_t component, float& value, std::string& caseName);
+  void GetTrussStress(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                      int32_t component, float& value, std::string& caseName);
+  void GetBeamForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                     int32_t component, TRudIgeRec& record, std::string& caseName);
+  void GetBeamStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                       int32_t component, TRudFeszRec& record, std::string& caseName);
+  // A rib's record of its three points (first node, middle, second node),
+  // asked on the rib's line or at one of its points.
+  void GetRibForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                    int32_t component, TBordaIgeRec& record, std::string& caseName);
+  void GetRibStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                      int32_t component, TBordaFeszRec& record, std::string& caseName);
+  // The result sections of a beam line (0 for another line or set).
+  int32_t GetBeamResultPointCount(int64_t line, uint8_t resultSet);
+  // variant: the second governing object (serviceability) instead of the first.
+  void GetSurfaceForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                        int32_t component, TSurfaceNodeRec& record, bool variant, std::string& caseName);
+  void GetSurfaceForceSpread(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                             int32_t component, TFelIgeRangeRec& record, std::string& caseName);
+  void GetSurfaceSpringModulus(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                               int32_t component, TFelNLRugModRec& record, std::string& caseName);
+  // The nine stresses of the component's layer at the point.
+  void GetSurfaceStresses(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                          int32_t component, TFelFeszLayer& record, std::string& caseName);
+  void GetSurfaceSupportForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                               int32_t component, TSurfaceBedValues& values, std::string& caseName);
+  void GetNodalSupportForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                             int32_t component, TResultValues8& values, std::string& caseName);
+  // Line supports (object kind 8) and beams and ribs on an elastic bed
+  // (object kind 3).
+  void GetLineSupportForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                            int32_t component, TResultValues8& values, std::string& caseName);
+  void GetSpringForces(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                       int32_t component, TElementValueRec<6>& record, std::string& caseName);
+  void GetGapForce(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                   int32_t component, float& value, std::string& caseName);
+  // Design results: answered by the design result stores (no record until
+  // they are there).
+  void GetSurfaceReinforcement(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                               int32_t component, TReinforcementPointRec& record, std::string& caseName);
+  void GetReinforcementCheck(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                             int32_t component, TReinforcementCheckPointRec& record, std::string& caseName);
+  void GetCrackWidth(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                     int32_t component, TCrackWidthPointRec& record, std::string& caseName);
+  void GetSteelDesignResult(const TAzonositasRec& query, uint8_t resultSet, uint8_t caseKind, int32_t caseNo,
+                            int32_t component, TSteelDesignSectionRec& record, int32_t& value,
+                            std::string& caseName);
+  // Mode shapes: set 3 first-order vibration, any other second-order.
+  void GetModeShape(const TAzonositasRec& query, uint8_t set, int32_t mode, TResultValues8& values);
+  void GetBucklingShape(const TAzonositasRec& query, int32_t mode, TResultValues8& values);
 
   // --- Chains of bars and the widths of their supports ---
   // The selected line alone, else the selected beams or ribs as one chain

@@ -37,6 +37,7 @@ void RequestResults(TKorvDataBase& db, const TDBChangeSet& request) {
 }
 
 bool NonlinearEnvelopeComponent(int32_t) { return false; }
+bool ReadDesignResult(TKorvDataBase&, const TDesignResultAsk&, void*, int32_t, int32_t&, std::string&) { return false; }
 void RemoveGridCase(TKorvDataBase&, int32_t) {}
 
 bool RepairBackground(TKorvDataBase&) { return false; }
@@ -90,6 +91,7 @@ THookRegister ModelHookRegister() {
       PendingCall("owners::ClearSurfaceResults", kResults),
       PendingCall("owners::ClearDesignStores", kDesign),
       PendingCall("owners::NonlinearEnvelopeComponent", "the result display"),
+      PendingCall("owners::ReadDesignResult", kDesign),
       PendingCall("owners::RemoveGridCase", kReport),
       PendingCall("owners::RepairBackground", "the repair of the background layers on opening"),
       PendingCall("owners::CheckArchObjects", "the architectural model"),

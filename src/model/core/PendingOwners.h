@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
@@ -21,6 +22,7 @@
 
 class TKorvDataBase;
 class TPackedFile;
+struct TDesignResultAsk;
 
 namespace owners {
 
@@ -39,6 +41,12 @@ void RequestResults(TKorvDataBase& db, const TDBChangeSet& request);
 // Whether the display takes component (0..7) from the envelope of a
 // nonlinear run's increments (false).
 bool NonlinearEnvelopeComponent(int32_t component);
+
+// --- The design result stores (reinforcement, check, crack widths, steel) ---
+// The record of one point of the asked store, its design value and case
+// name; false (nothing written): no record.
+bool ReadDesignResult(TKorvDataBase& db, const TDesignResultAsk& ask, void* record, int32_t bytes, int32_t& value,
+                      std::string& caseName);
 
 // --- Load tables ---
 // The report store's grids forget a deleted load case or combination (its

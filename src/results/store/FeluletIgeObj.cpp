@@ -1,17 +1,16 @@
 #include "results/store/FeluletIgeObj.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "foundation/geometry/EngineeringProcs.h"
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"
-#include "results/store/SurfaceValues.h"
 #include "results/store/TeherKapcsObj.h"
 
 namespace {
@@ -43,12 +42,14 @@ std::unique_ptr<TSwapFile> ViewBlock(TPackedFile& file, uint16_t block, int32_t 
 
 int32_t SurfacePointCount(int32_t corners) { return corners == 4 ? 9 : corners == 3 ? 7 : 0; }
 
-void DeriveSurfacePoint(const TFelIgePont& in, TFelIgeDerivPont& out) {
-  out = TFelIgeDerivPont{};
-  const float* f = in.v;
-  out.v[0] = float(std::sqrt(double(f[6]) * f[6] + double(f[7]) * f[7]));
-  PrincipalValues2D(f[0], f[1], f[2], out.v[1], out.v[2], out.v[3]);
-  PrincipalValues2D(f[3], f[4], f[5], out.v[4], out.v[5], out.v[6]);
+void DeriveSurfacePoint(const TKorvDataBase& db, const TFelIgePont& in, TFelIgeDerivPont& out) {
+  TSurfaceForceRec f;
+  static_assert(sizeof f == sizeof in);
+  std::memcpy(&f, &in, sizeof f);
+  TSurfaceNodeRec d;
+  db.SurfaceDerivedForces(f, d);
+  static_assert(sizeof d.extra == sizeof out);
+  std::memcpy(&out, &d.extra, sizeof out);
 }
 
 // --- Per result ---
@@ -107,7 +108,7 @@ void TFeluletIgeObj::BuildDerived() {
     for (int32_t p = 0; p < kSurfacePoints; ++p) {
       bool any = false;
       for (const float v : f.p[p].v) any = any || v != 0;
-      if (any) DeriveSurfacePoint(f.p[p], d.p[p]);
+      if (any) DeriveSurfacePoint(db_, f.p[p], d.p[p]);
     }
     derived_->Append(&d);
     db_.ProgressStep();

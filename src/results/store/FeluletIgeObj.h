@@ -57,9 +57,10 @@ static_assert(sizeof(TFelIgeSourceRec) == 342);
 static_assert(sizeof(TFelNLRugModRec) == 8);
 
 // The derived values of one point: resultant shear, principal membrane
-// forces and moments with their directions; the design pairs stay zero
-// where the model has no design code that gives them.
-void DeriveSurfacePoint(const TFelIgePont& in, TFelIgeDerivPont& out);
+// forces and moments with their directions, and the design membrane forces
+// and moments of the model's design code, as the model's result queries
+// derive them (so that an envelope names the result its values come from).
+void DeriveSurfacePoint(const TKorvDataBase& db, const TFelIgePont& in, TFelIgeDerivPont& out);
 // The points an element of this corner count uses (7 or 9); 0 otherwise.
 int32_t SurfacePointCount(int32_t corners);
 

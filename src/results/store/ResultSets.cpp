@@ -343,19 +343,20 @@ void TStatikaIEredmObj::ClearEnvelopes() {
 }
 
 void TStatikaIEredmObj::ClearGoverning() {
+  // The nonlinear set's are what its run stored: read again on request.
   for (auto& g : GoverningDisplacements)
-    if (g && !nonlinear_) g->Clear();
+    if (g) g->Clear();
   if (GoverningBeamForces) GoverningBeamForces->Clear();
   if (GoverningSupportForces) GoverningSupportForces->Clear();
   if (GoverningTrussForces) GoverningTrussForces->Clear();
   if (GoverningTrussStresses) GoverningTrussStresses->Clear();
   if (GoverningRibForces) GoverningRibForces->Clear();
   if (GoverningRibStresses) GoverningRibStresses->Clear();
-  ClearSurfaceBedsAndStresses(false, true);
   for (auto& g : GoverningSurfaceForces)
     if (g) g->Clear();
+  ClearSurfaceBedsAndStresses(false, true);
   for (auto& g : GoverningBarDisplacements)
-    if (g && !nonlinear_) g->Clear();
+    if (g) g->Clear();
   ClearElementValueGoverning();
 }
 

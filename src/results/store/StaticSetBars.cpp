@@ -55,7 +55,7 @@ bool TStatikaIEredmObj::PrepareBarDisplacements(const TDBChangeSet& request) {
       for (auto& g : GoverningBarDisplacements) {
         if (!g) continue;
         if (auto* second = dynamic_cast<TMertRudElmozII*>(g.get())) {
-          second->Load();
+          if (second->Empty()) second->Load();
         } else if (g->Empty() && !g->BuildFailed() && !g->BuildGoverning()) {
           db_.PostErrorMessage(kErrorTooManyCases, int32_t(db_.LoadCaseCount()), kMemberSetCases, g->BuildError());
         }

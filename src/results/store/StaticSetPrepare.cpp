@@ -35,8 +35,10 @@ bool TStatikaIEredmObj::Prepare(const TDBChangeSet& request) {
     }
     if (request.Has(governing)) {
       if (nonlinear_) {
+        // What the run stored, read once until the governing results are
+        // dropped: a query must not copy the whole store.
         for (auto& g : GoverningDisplacements)
-          if (g) g->Refresh();
+          if (g && g->Empty()) g->Refresh();
       } else {
         TProgressRange progress(db_, kProgressGoverning, 6);
         for (auto& g : GoverningDisplacements) {

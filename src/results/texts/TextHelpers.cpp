@@ -1,6 +1,5 @@
 #include "results/texts/TextHelpers.h"
 
-#include <bitset>
 #include <initializer_list>
 
 #include "foundation/geometry/LineGeom.h"
@@ -13,6 +12,7 @@
 #include "foundation/text/Utf8.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "platform/system/SysCodePage.h"
+#include "results/store/ResultIds.h"
 #include "results/texts/ListItemTexts.h"
 
 namespace {
@@ -30,22 +30,7 @@ bool InRuns(int32_t id, std::initializer_list<TRun> runs) {
   return false;
 }
 
-// Components 0 to 175 that have neither an envelope nor a governing result.
-const std::bitset<176>& WithoutEnvelope() {
-  static const std::bitset<176> set = [] {
-    std::bitset<176> s;
-    for (int32_t id = 0; id < 176; ++id)
-      if (InRuns(id, {{7, 8}, {48, 49}, {56, 57}, {61, 61}, {122, 129}, {169, 170}})) s.set(size_t(id));
-    return s;
-  }();
-  return set;
-}
-
-bool OutsideEnvelopeSet(int32_t id) {
-  if (id <= 0) return false;
-  if (id > 175) return true;
-  return !WithoutEnvelope().test(size_t(id));
-}
+bool OutsideEnvelopeSet(int32_t id) { return ResultIdHasEnvelope(id); }
 
 bool ExcludedFromKind2(int32_t id) {
   return id >= 8 && id <= 191 && InRuns(id, {{9, 14}, {37, 57}, {62, 68}, {130, 155}, {183, 184}, {189, 190}});
@@ -57,15 +42,7 @@ bool ExcludedFromKind4(int32_t id) {
 
 }  // namespace
 
-void SplitResultId(int32_t id, int32_t& level, int32_t& position) {
-  if (id >= 87 && id <= 113) {
-    level = (id - 87) / 9 + 1;
-    position = (id - 87) % 9 + 1;
-    return;
-  }
-  level = 1;
-  position = 1;
-}
+void SplitResultId(int32_t id, int32_t& level, int32_t& position) { SplitStressResultId(id, level, position); }
 
 int32_t MakeResultId(int32_t level, int32_t position) { return 9 * level + position + 77; }
 
