@@ -4,16 +4,21 @@
 // the infinite beam's peak reaction P beta / 2 appears under the load.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/tests/FrameModels.h"
+#include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/LoadRecords.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/ElementValueObj.h"
 #include "results/store/KvEredmFile.h"
@@ -169,5 +174,54 @@ TEST_F(BedReactionRoadTest, TheBedUnderABarCarriesItsLoad) {
         EXPECT_NEAR(b.perLine[2][2], kBedUniform, 0.01 * std::fabs(kBedUniform));
       }
     }
+  }
+}
+
+// A slab resting on elastic beds along its edges and nothing else: the
+// support forces of each edge (per length at its start, middle and end, a
+// straight line along it) carry the whole load of each case. The solver
+// takes such an edge as a rib's foundation that names no rib.
+TEST_F(BedReactionRoadTest, ASlabOnBeddedEdgesIsCarriedByThem) {
+  constexpr int32_t n = 4;
+  constexpr double a = 6, t = 0.2, q[] = {-10, 4};
+  const TSlabGrid g = BuildSquareSlab(db, n, a, float(t), ekPlate, false);
+  HoldUnusedFreedoms(db, g, kPlateUnused);
+  for (const auto& [line, surface] : g.edges) {
+    TSupportRec edge{};
+    edge.Kind = skLineEdge;
+    edge.Ref = line;
+    edge.Surface[0] = surface;
+    edge.Stiffness[2] = 1e5;  // per metre of edge
+    db.Supports().AddSupport(edge);
+  }
+  fixture::AddLoadCases(db, 2);
+  LoadSlabUniformly(db, g, 1, float(q[0]));
+  LoadSlabUniformly(db, g, 2, float(q[1]));
+  ASSERT_TRUE(db.Save(folder.File("slab.kvs"), false));
+  std::vector<std::array<float, 6>> reactions;
+  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
+    return std::make_unique<TReactionRecordingWindow>(d, p, reactions);
+  };
+  bool started = false;
+  TSzamParamRec params{};
+  const bool ran = RunAnalysis(db, 0, started, params);
+  CreateCalcWindow = nullptr;
+  ASSERT_TRUE(ran) << BedRoadError();
+  const size_t records = g.edges.size() * 3;
+  ASSERT_EQ(reactions.size(), 2 * records);
+  const double h = a / n;
+  for (int c = 0; c < 2; ++c) {
+    std::array<double, 6> total{};
+    for (size_t e = 0; e < g.edges.size(); ++e) {
+      const auto& start = reactions[size_t(c) * records + 3 * e];
+      const auto& middle = reactions[size_t(c) * records + 3 * e + 1];
+      const auto& end = reactions[size_t(c) * records + 3 * e + 2];
+      for (size_t k = 0; k < 6; ++k) {
+        EXPECT_NEAR(middle[k], (start[k] + end[k]) / 2, 1e-4 * std::fabs(q[c]) * a) << c << " " << e << " " << k;
+        total[k] += (start[k] + end[k]) / 2 * h;
+      }
+    }
+    for (size_t k = 0; k < 6; ++k)
+      EXPECT_NEAR(total[k], k == 2 ? q[c] * a * a : 0.0, 1e-4 * std::fabs(q[c]) * a * a) << "case " << c + 1 << " " << k;
   }
 }
