@@ -6,11 +6,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/CalcWindow.h"
 #include "analysis/tests/FrameModels.h"
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
@@ -223,5 +225,43 @@ TEST_F(BedReactionRoadTest, ASlabOnBeddedEdgesIsCarriedByThem) {
     }
     for (size_t k = 0; k < 6; ++k)
       EXPECT_NEAR(total[k], k == 2 ? q[c] * a * a : 0.0, 1e-4 * std::fabs(q[c]) * a * a) << "case " << c + 1 << " " << k;
+  }
+}
+
+// A second-order run of the point load case, the whole load in one
+// increment: the bar's bed reactions go to the second-order block and
+// still carry the load.
+TEST_F(BedReactionRoadTest, ASecondOrderRunStoresItsBedReactions) {
+  for (const uint8_t kind : {lkBeam, lkRib}) {
+    SCOPED_TRACE(kind == lkRib ? "rib" : "beam");
+    db.Create();
+    lines.clear();
+    BuildBeddedBar(kind);
+    ASSERT_TRUE(db.Save(folder.File("bed.kvs"), false));
+    TSzamParamRec params{};
+    params.Type = 1;
+    params.CaseId = 2;
+    uint8_t* b = reinterpret_cast<uint8_t*>(&params);
+    const int32_t increments = 1, iterations = 20, update = 1;
+    std::memcpy(b + 22, &increments, 4);
+    std::memcpy(b + 26, &update, 4);
+    std::memcpy(b + 30, &iterations, 4);
+    const double tolerance = 1e-6, finalFactor = 1;
+    std::memcpy(b + 34, &tolerance, 8);
+    std::memcpy(b + 14, &finalFactor, 8);
+    b[58] = 1;
+    ASSERT_TRUE(db.ReopenForWrite());
+    TCalcWindow w(db, params);
+    const bool ok = w.Execute();
+    db.ReopenCurrent();
+    ASSERT_TRUE(ok) << BedRoadError();
+    ASSERT_TRUE(db.ResultSets());
+    const TStatikaIEredmObj& set = *db.ResultSets()->StatikaII;
+    const bool rib = kind == lkRib;
+    ASSERT_EQ(rib ? set.RibBedReactions->ResultCount() : set.BeamBedReactions->ResultCount(), 1);
+    const TBarBeds beds =
+        rib ? ReadBarBeds(db, *set.RibBedReactions, lines, 1) : ReadBarBeds(db, *set.BeamBedReactions, lines, 1);
+    EXPECT_NEAR(IntegratedBed(beds, 2), kBedPoint, 0.01 * std::fabs(kBedPoint));
+    EXPECT_LE(db.ResultFile()->GetBlockSize(rib ? rblk::kRibBeds : rblk::kBeamBeds), 0);
   }
 }
