@@ -44,13 +44,13 @@ void TSzamFeldObj::StoreOrAppend(TSwapFile& store, uint16_t linearBlock, uint16_
 }
 
 void TSzamFeldObj::StoreBarBedReactions() {
-  StoreOrAppend(window_.Work->BeamBedForces, rblk::kBeamBeds, rblk::kBeamBedsII);
+  StoreRepeated(window_.Work->BeamBedForces, rblk::kBeamBeds, rblk::kBeamBedsII);
   window_.Database().ResetResultScales(50, 57);
   window_.ModelSettingsChanged = true;
 }
 
 void TSzamFeldObj::StoreRibBedReactions() {
-  StoreOrAppend(window_.Work->RibBedForces, rblk::kRibBeds, rblk::kRibBedsII);
+  StoreRepeated(window_.Work->RibBedForces, rblk::kRibBeds, rblk::kRibBedsII);
   window_.Database().ResetResultScales(50, 57);
   window_.ModelSettingsChanged = true;
 }

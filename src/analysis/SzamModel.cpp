@@ -321,6 +321,24 @@ void TSzamModel::SpringResults(const double* values) {
   window_.ShowMessage(std::string());
 }
 
+int64_t TSzamModel::SupportEntry(int32_t c, int32_t support) {
+  const TDBTamaszObj& supports = window_.Database().Supports();
+  const int32_t count = int32_t(supports.Count());
+  TByteIndexFile& store = window_.Work->SupportForces;
+  // Every support gets its entry of the case first, zero.
+  const int64_t entry = int64_t(c - 1) * count + IncrementBase(count) + support;
+  const std::array<float, 6> zero{};
+  while (store.Count() < entry) {
+    for (int64_t s = 1; s <= count; ++s) {
+      uint8_t header[5] = {};
+      const int64_t e = store.Add(header);
+      const int records = supports.Support(s).Kind == 5 || supports.Support(s).Kind == 6 ? 3 : 1;
+      for (int k = 0; k < records; ++k) store.AddSubItem(e, zero.data());
+    }
+  }
+  return entry;
+}
+
 void TSzamModel::TakeSupportForce(int32_t c, int32_t support, int32_t position, const double* values) {
   TKorvDataBase& db = window_.Database();
   const TDBTamaszObj& supports = db.Supports();
@@ -343,17 +361,7 @@ void TSzamModel::TakeSupportForce(int32_t c, int32_t support, int32_t position, 
       for (int k = 0; k < 6; ++k) v[k] -= w[k] * factor;
     }
   }
-  // Every support gets its entry of the case first, zero.
-  const int64_t entry = int64_t(c - 1) * count + IncrementBase(count) + support;
-  const std::array<float, 6> zero{};
-  while (store.Count() < entry) {
-    for (int64_t s = 1; s <= count; ++s) {
-      uint8_t header[5] = {};
-      const int64_t e = store.Add(header);
-      const int records = supports.Support(s).Kind == 5 || supports.Support(s).Kind == 6 ? 3 : 1;
-      for (int k = 0; k < records; ++k) store.AddSubItem(e, zero.data());
-    }
-  }
+  const int64_t entry = SupportEntry(c, support);
   std::array<float, 6> r{};
   if (supports.Support(support).Kind != 5) {
     DoublesToSingles(6, v, r.data());

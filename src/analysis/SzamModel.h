@@ -30,6 +30,8 @@ class TSzamModel : public solver::TModel {
   // The hand-over, in the solver's slot order.
   void NodalDisplacements(const double* values) override;
   void BeamResults(const double* values) override;
+  void WinklerBeamSupportResults(const double* values, int32_t index) override;
+  void WinklerTBeamSupportResults(const double* values, int32_t index) override;
   void TrussResults(const double* values, int32_t index) override;
   void TBeamResults(const double* values, int32_t index) override;
   void SpringResults(const double* values) override;
@@ -68,6 +70,12 @@ class TSzamModel : public solver::TModel {
   // taken off, into the support force store (a support along an edge once
   // its third spring is in).
   void TakeSupportForce(int32_t c, int32_t support, int32_t position, const double* values);
+  // The support force entry of case c, after zero entries for every
+  // support of each case up to it.
+  int64_t SupportEntry(int32_t c, int32_t support);
+  // An edge support on an elastic bed: its three linearised records of
+  // forces per unit length, every case.
+  void TakeEdgeBedForces(const double* values, int32_t support);
   // One surface element's forces into its record of each case: a membrane
   // fills nx, ny, nxy; a plate mx, my, mxy (sign reversed), vx, vy.
   void TakeSurfaceForces(const double* values, int32_t index, const std::vector<int32_t>& surfaces,

@@ -29,8 +29,10 @@ void ReadSupport(TElement& kind, int32_t supportedCount, bool refRequired) {
     r[13] = f.ReadInteger();
     // Its end forces are completed with this support's forces. The
     // supported kind may follow in the input; a number beyond its count is
-    // passed over where the forces are added.
-    f.CheckRange(r[13], 1, supportedCount > 0 ? supportedCount : INT32_MAX, "Supported element number");
+    // passed over where the forces are added. A three-node foundation may
+    // stand on an edge of its own and name no rib (0).
+    f.CheckRange(r[13], refRequired ? 1 : 0, supportedCount > 0 ? supportedCount : INT32_MAX,
+                 "Supported element number");
     for (int32_t a = 1; a <= kind.NodeCount; ++a) r[a] = kind.ReadNodeNumber(false);
     r[kind.NodeCount + 1] = kind.ReadNodeNumber(!refRequired);
     for (int j = 0; j < 6; ++j) r[14 + j] = kind.ReadReference(model.Curves->Count, "Curve number");

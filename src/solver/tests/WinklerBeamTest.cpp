@@ -120,5 +120,24 @@ TEST_F(WinklerBeamTest, RibOnAFoundationAlongGlobalAxes) {
   for (int n = 0; n < 3; ++n) EXPECT_NEAR(m->winklerRibs[0][size_t(6 * n + 2)], -q, 1e-9);
 }
 
+TEST_F(WinklerBeamTest, AFoundationOfItsOwnSupportsNoRib) {
+  // An edge on an elastic bed is a three-node foundation that names no rib
+  // (0): its nodes settle by q / k under loads consistent with q per length.
+  const double q = 6, k = 2000, L = 4;
+  InputWriter in;
+  in.Moduli = {2.1e8, k};
+  const std::array<int, 6> vertical{1, 1, 0, 1, 1, 1};
+  for (int n = 0; n < 3; ++n) in.AddNode(L * n / 2, 0, 0, vertical);
+  in.RawElement("WINKLER_TBEAM_SUPPORT", "0 1 2 3 0 0 0 2 0 0 0");
+  in.Load(1, 1, {0, 0, -q * L / 6, 0, 0, 0});
+  in.Load(2, 1, {0, 0, -q * L * 2 / 3, 0, 0, 0});
+  in.Load(3, 1, {0, 0, -q * L / 6, 0, 0, 0});
+  auto m = RunInput(dir, in);
+  ASSERT_EQ(ErrorMessage.Code, 0) << ErrorMessage.KindName;
+  for (int n = 1; n <= 3; ++n) EXPECT_NEAR(m->U(n, 3), -q / k, 1e-12);
+  ASSERT_EQ(m->winklerRibs.size(), 1u);
+  for (int n = 0; n < 3; ++n) EXPECT_NEAR(m->winklerRibs[0][size_t(6 * n + 2)], -q, 1e-9);
+}
+
 }  // namespace
 }  // namespace solver
