@@ -1,0 +1,268 @@
+#include "display/DrawFelIge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "graphics/devices/DevStd.h"
+#include "graphics/drawing/DrawingResults.h"
+#include "model/core/KorvDataBase.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "results/texts/ResultLabels.h"
+#include "results/texts/TextHelpers.h"
+
+namespace {
+
+// The change bits of the view that load each family of surface results.
+constexpr int32_t kBitDisplaced = 13;
+constexpr int32_t kBitSurfaceForces = 16;
+constexpr int32_t kBitSurfaceSupports = 21;
+constexpr int32_t kBitSurfaceStresses = 24;
+constexpr int32_t kBitPercentForces = 25;
+constexpr int32_t kBitBedModuli = 30;
+constexpr int32_t kBitReinforcement = 31;
+constexpr int32_t kBitCracks = 32;
+constexpr int32_t kBitDesignLengths = 33;
+constexpr int32_t kBitAppliedReinforcement = 34;
+constexpr int32_t kBitReinforcementChecks = 35;
+
+// The label colour of result values.
+constexpr int32_t kLabelColour = 91;
+
+// A value that no colour level reaches: a design length of 0 falls outside the scale.
+constexpr float kOutsideScale = 1e30f;
+
+bool SurfaceHasSupport(const TSurfaceRec& r) {
+  float bed[3];
+  std::memcpy(bed, r.Foundation, sizeof bed);
+  return bed[0] != 0 || bed[1] != 0 || bed[2] != 0;
+}
+
+}  // namespace
+
+int32_t TDrawFelIge::ShownComponent() const {
+  const TDrawingResults* r = View ? View->DrawResults() : nullptr;
+  return r ? r->Component() : 0;
+}
+
+int32_t TDrawFelIge::ShownGroup() const { return ResultIdGroupStart(ShownComponent()); }
+
+int32_t TDrawFelIge::DisplayKind() const { return View ? View->DrawResultDisplayKind() : 0; }
+
+int32_t TDrawFelIge::Layers() const {
+  const TDrawingResults* r = View ? View->DrawResults() : nullptr;
+  return r ? std::clamp(r->LayerCount(), 1, 31) : 1;
+}
+
+void TDrawFelIge::RequestResults(int32_t bit) {
+  if (!View) return;
+  uint64_t bits = uint64_t(1) << bit;
+  if (View->DrawDeformedMode() == 1) bits |= uint64_t(1) << kBitDisplaced;
+  Dispatch(bits);
+}
+
+bool TDrawFelIge::IsReversedComponent(int32_t c, int32_t layer) {
+  switch (c) {
+    case 81: case 82: case 114: case 116: case 156: case 157: case 163: case 164: return true;
+    case 85: case 86: case 160: case 161: case 167: case 168: return layer == 0;
+    default: return false;
+  }
+}
+
+void TDrawFelIge::PrepareDraw() {
+  DistributionFilter = NoLabelFilter = ParameterFilter = CrackDirections = PrincipalDirections = SupportFilter = 0;
+  SetupResult();
+  TStdDrawing::PrepareDraw();
+}
+
+void TDrawFelIge::SetupResult() {
+  LabelStyle = 56;
+  FillStyle = 55;
+  const int32_t c = ShownComponent();
+  PrincipalDirections = c == 29 || c == 32 ? 1 : 0;
+  if (DisplayKind() == 0) return;
+  const int32_t g = ShownGroup();
+  RequestResults(g == 122 ? kBitPercentForces : g == 169 ? kBitBedModuli : kBitSurfaceForces);
+  std::string caption;
+  ResultLabelAndUnit(c, 0, caption, 0, Unit);
+}
+
+void TDrawFelFesz::SetupResult() {
+  LabelStyle = 76;
+  FillStyle = 75;
+  const int32_t c = ShownComponent();
+  PrincipalDirections = c == 95 || c == 104 || c == 113 ? 1 : 0;
+  if (DisplayKind() == 0) return;
+  RequestResults(kBitSurfaceStresses);
+  std::string caption;
+  ResultLabelAndUnit(c, 0, caption, 0, Unit);
+}
+
+void TDrawFTamIge::SetupResult() {
+  LabelStyle = 70;
+  FillStyle = 69;
+  SupportFilter = 1;
+  if (DisplayKind() == 0) return;
+  RequestResults(kBitSurfaceSupports);
+  std::string caption;
+  ResultLabelAndUnit(ShownComponent(), 0, caption, 0, Unit);
+}
+
+void TDrawVasalas::SetupResult() {
+  LabelStyle = 80;
+  FillStyle = 81;
+  const int32_t g = ShownGroup();
+  int32_t bit = kBitReinforcement;
+  switch (g) {
+    case 156: ParameterFilter = 1, bit = kBitDesignLengths; break;
+    case 162: NoLabelFilter = 1, bit = kBitReinforcementChecks; break;
+    case 163: DistributionFilter = 1, bit = kBitAppliedReinforcement; break;
+    case 179: bit = kBitReinforcementChecks; break;
+    default: ParameterFilter = 1; break;
+  }
+  if (DisplayKind() == 0) return;
+  RequestResults(bit);
+  std::string caption;
+  ResultLabelAndUnit(ShownComponent(), 0, caption, 0, Unit);
+}
+
+void TDrawRepedes::SetupResult() {
+  LabelStyle = 83;
+  FillStyle = 84;
+  ParameterFilter = 1;
+  const int32_t c = ShownComponent();
+  CrackDirections = c == 118 || c == 119 ? 1 : 0;
+  if (DisplayKind() == 0) return;
+  RequestResults(kBitCracks);
+  std::string caption;
+  ResultLabelAndUnit(c, 0, caption, 0, Unit);
+}
+
+bool TDrawFelIge::PassesFilter(int32_t surface) const {
+  TKorvDataBase* db = View ? View->DrawModel() : nullptr;
+  const TDrawingResults* r = View ? View->DrawResults() : nullptr;
+  if (!db || !r || surface < 1 || surface > db->Surfaces().Count()) return false;
+  const TSurfaceRec s = db->Surfaces().Surface(surface);
+  if (s.CornerCount < 3) return false;
+  if (SupportFilter && !SurfaceHasSupport(s)) return false;
+  if ((ParameterFilter || NoLabelFilter) && !r->HasReinforcementParams(surface)) return false;
+  // Placed reinforcement is read through the design results, which answer for elements with a distribution.
+  if ((DistributionFilter || NoLabelFilter) && !r->HasReinforcementParams(surface)) return false;
+  if (ShownGroup() == 114 && !r->HasCrackWidth(surface, ShownComponent())) return false;
+  return true;
+}
+
+bool TDrawFelIge::MapValues(int32_t layer, std::array<float, 9>& values) const {
+  const TDrawingResults* r = View ? View->DrawResults() : nullptr;
+  if (!r || !r->SurfaceValues(CurIndex, layer, values)) return false;
+  if (ShownGroup() == 156)
+    for (float& v : values)
+      if (!(v > 0)) v = kOutsideScale;
+  return true;
+}
+
+void TDrawFelIge::DrawStructure() {
+  if (DisplayKind() == 0 || PrincipalDirections || CrackDirections) {
+    TStdDrawing::DrawStructure();
+    return;
+  }
+  if (!Aborted) StepSurfaces(true);
+  if (!Aborted) StepBarsAndLines();
+  if (!Aborted) StepSupports();
+  if (!Aborted) StepNodes();
+}
+
+void TDrawFelIge::DrawSurface(int32_t surface, bool withEdges, bool highlight) {
+  // The support forces leave out what carries no surface support.
+  if (SupportFilter && !PrincipalDirections && !CrackDirections && !PassesFilter(surface)) return;
+  TStdDrawing::DrawSurface(surface, withEdges, highlight);
+}
+
+void TDrawFelIge::DrawSurfaceFace() {
+  const int32_t kind = DisplayKind();
+  const bool map = (kind == 2 || kind == 3 || kind == 5) && !PrincipalDirections && !CrackDirections;
+  if (!map || Highlight || !PassesFilter(CurIndex)) {
+    TStdDrawing::DrawSurfaceFace();
+    return;
+  }
+  // A relief stands on the element itself, or on its hatch in the hidden-line view.
+  if (kind == 5) {
+    if (View->DrawRenderMode() == 1) TStdDrawing::DrawSurfaceFace();
+    else HatchSurface(CurIndex);
+  }
+  const int32_t c = ShownComponent();
+  const int32_t layers = Layers();
+  for (int32_t layer = 0; layer < layers && !Aborted; ++layer) {
+    std::array<float, 9> values{};
+    if (!MapValues(layer, values)) continue;
+    Device->SelectStyle(FillStyle);
+    DrawSurfaceMap(values, 0, IsReversedComponent(c, layer) ? -1 : 1);
+  }
+}
+
+void TDrawFelIge::DrawSurfaceCentre() {
+  TStdDrawing::DrawSurfaceCentre();
+  if (Highlight || NoLabelFilter || PrincipalDirections || CrackDirections || !View) return;
+  const int32_t kind = DisplayKind();
+  if (!Switch(28) || kind < 1 || kind > 3 || !(Parts & kPartLabels) || !PassesFilter(CurIndex)) return;
+  // The labels step left only the centre in the first point: the element's result points are needed again.
+  const TVector3 world1 = WorldPts[1], screen1 = ScreenPts[1];
+  const int32_t corners = CornerCount;
+  std::array<TVector3, 9> pts{};
+  int32_t count = 0;
+  View->SurfacePoints(CurIndex, false, pts, count);
+  if (count == 7 || count == 9) {
+    std::copy(pts.begin(), pts.begin() + count, WorldPts.begin() + 1);
+    if (Is3D()) {
+      ScreenPts = WorldPts;
+    } else {
+      View->SurfacePoints(CurIndex, true, pts, count);
+      std::copy(pts.begin(), pts.begin() + count, ScreenPts.begin() + 1);
+    }
+    CornerCount = count - 1;
+    DrawValueLabels();
+  }
+  WorldPts[1] = world1;
+  ScreenPts[1] = screen1;
+  CornerCount = corners;
+}
+
+void TDrawFelIge::DrawValueLabels() {
+  const TDrawingResults* r = View->DrawResults();
+  const int32_t g = ShownGroup();
+  const int32_t layers = Layers();
+  const bool design = ParameterFilter || DistributionFilter;
+  for (int32_t layer = 0; layer < layers; ++layer) {
+    std::array<float, 9> values{};
+    if (!r->SurfaceValues(CurIndex, layer, values)) continue;
+    std::array<uint8_t, 9> marks{};
+    r->SurfaceExtremes(CurIndex, layer, marks);
+    if (ParameterFilter)
+      for (float& v : values)
+        if (v < 0) v = 0;
+    int32_t placement = 0;
+    std::array<float, 9> shown = values;
+    if (g == 122 || g == 169) {
+      // The centre value alone.
+      shown[0] = values[size_t(CornerCount)];
+      placement = 1;
+    } else if (layers > 1) {
+      placement = design ? (layer == 0 ? -4 : -3) : (layer == 0 ? -2 : -1);
+    }
+    DrawSurfaceValues(LabelStyle, DrawColor(kLabelColour), layer, Unit, marks, shown, placement);
+  }
+}
+
+bool TDrawFelIge::AcceptMapBand(int32_t displayKind, int32_t colour) {
+  const int32_t g = ShownGroup();
+  if (displayKind == 5 && (g == 81 || g == 156)) return ScaleBrushStyle(colour) == TBrushStyle::bsSolid;
+  return true;
+}
+
+bool TDrawFelIge::AcceptMapValue(double& value) {
+  const int32_t g = ShownGroup();
+  if (g == 81) return value > 0;
+  if (g == 156) return value < 1e30;
+  return true;
+}
