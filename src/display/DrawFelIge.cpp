@@ -8,6 +8,7 @@
 #include "graphics/devices/DevStd.h"
 #include "graphics/drawing/DrawingResults.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/ResultLabels.h"
 #include "results/texts/TextHelpers.h"
@@ -181,9 +182,16 @@ void TDrawFelIge::DrawSurface(int32_t surface, bool withEdges, bool highlight) {
 
 void TDrawFelIge::DrawSurfaceFace() {
   const int32_t kind = DisplayKind();
-  const bool map = (kind == 2 || kind == 3 || kind == 5) && !PrincipalDirections && !CrackDirections;
+  const bool map = kind >= 1 && kind <= 5 && !PrincipalDirections && !CrackDirections;
   if (!map || Highlight || !PassesFilter(CurIndex)) {
     TStdDrawing::DrawSurfaceFace();
+    return;
+  }
+  if (kind == 1 || kind == 4 || kind == 5) {
+    if (kind != 5) TStdDrawing::DrawSurfaceFace();
+  }
+  if (kind != 2 && kind != 3 && kind != 5) {
+    if (kind == 1 || kind == 4) DrawEdgeDiagrams();
     return;
   }
   // A relief stands on the element itself, or on its hatch in the hidden-line view.
@@ -198,6 +206,115 @@ void TDrawFelIge::DrawSurfaceFace() {
     if (!MapValues(layer, values)) continue;
     Device->SelectStyle(FillStyle);
     DrawSurfaceMap(values, 0, IsReversedComponent(c, layer) ? -1 : 1);
+  }
+  if (kind == 5) DrawEdgeDiagrams();
+}
+
+bool TDrawFelIge::EdgeQualifies(int32_t line) const {
+  TKorvDataBase* db = View->DrawModel();
+  if (!db || line < 1 || line > db->Lines().Count()) return DisplayKind() == 5;
+  switch (DisplayKind()) {
+    case 1: return Switch(21) || db->Lines().HasFlag(line, kLineBreak);
+    case 4: return View->LineOnSectionView(line);
+    case 5: return true;
+    default: return false;
+  }
+}
+
+int32_t TDrawFelIge::StatusLayer(int32_t layer) const {
+  if (!ParameterFilter && !DistributionFilter) return 0;
+  const int32_t c = ShownComponent(), g = ShownGroup();
+  if (g != 81 && g != 156) return 0;
+  const int32_t p = c - g + 1;
+  if (p == 5) return layer == 0 ? 1 : 3;
+  if (p == 6) return layer == 0 ? 2 : 4;
+  return p >= 1 && p <= 4 ? p : 0;
+}
+
+void TDrawFelIge::DrawEdgeDiagrams() {
+  constexpr uint32_t kDiagramParts = kPartGeometry | kPartDetails | kPartLabels;
+  if (!(Parts & kDiagramParts) || !(Switch(32) || Parts > kPartLabels)) return;
+  TKorvDataBase* db = View->DrawModel();
+  const TDrawingResults* r = View->DrawResults();
+  const int32_t n = CornerCount / 2;
+  if (!db || !r || (n != 3 && n != 4) || CurIndex < 1 || CurIndex > db->Surfaces().Count()) return;
+  TLocalSystem m{};
+  db->Surfaces().GetLocalSystem(CurIndex, m);
+  const int32_t c = ShownComponent(), g = ShownGroup();
+  const double f = r->RaiseScale(c);
+  const bool design = ParameterFilter || DistributionFilter;
+  const TSurfaceRec s = db->Surfaces().Surface(CurIndex);
+  const uint32_t options = g == 156 ? 2u : (g == 81 || g == 114 || g == 163) ? 4u : 0u;
+  const bool lines = (DisplayKind() == 1 || DisplayKind() == 4) && (Parts & kPartGeometry);
+  const bool labels = Switch(32) && (Parts & kPartLabels) && !NoLabelFilter;
+  for (int32_t layer = 0; layer < Layers() && !Aborted; ++layer) {
+    std::array<float, 9> v{};
+    if (!r->SurfaceValues(CurIndex, layer, v)) continue;
+    std::array<uint8_t, 9> marks{};
+    r->SurfaceExtremes(CurIndex, layer, marks);
+    const double sign = design && IsReversedComponent(c, layer) ? -1 : 1;
+    const int32_t slot = StatusLayer(layer);
+    auto failed = [&](int32_t point) {
+      if (slot == 0) return false;
+      const uint8_t st = r->ReinforcementStatus(CurIndex, point, slot);
+      return st == 3 || st == 4;
+    };
+    if (slot != 0 && (Parts & kPartDetails) && failed(2 * n + 1)) DrawCrossBoxMarker(ScreenPts[size_t(2 * n + 1)]);
+    for (int32_t j = 1; j <= n; ++j) {
+      if (!EdgeQualifies(s.Edges[j - 1])) continue;
+      const int32_t idx[3] = {2 * j - 1, 2 * j, j == n ? 1 : 2 * j + 1};
+      std::array<TVector3, 3> base{}, top{};
+      std::array<float, 3> val{};
+      bool drop[3] = {false, false, false};
+      for (int k = 0; k < 3; ++k) {
+        val[size_t(k)] = v[size_t(idx[k] - 1)];
+        base[size_t(k)] = WorldPts[size_t(idx[k])];
+        const double lift = std::isfinite(val[size_t(k)]) ? sign * val[size_t(k)] * f : 0;
+        top[size_t(k)] = {base[size_t(k)].x + m[2].x * lift, base[size_t(k)].y + m[2].y * lift,
+                          base[size_t(k)].z + m[2].z * lift};
+        drop[k] = failed(idx[k]);
+        if (drop[k] && (Parts & kPartDetails)) DrawCrossBoxMarker(ScreenPts[size_t(idx[k])]);
+      }
+      auto positive = [&](int a, int b) { return g != 156 || (val[size_t(a)] > 0 && val[size_t(b)] > 0); };
+      const bool first = !drop[0] && !drop[1] && positive(0, 1);
+      const bool second = !drop[1] && !drop[2] && positive(1, 2);
+      if (lines) {
+        auto stroke = [&](const TVector3& a, float va, const TVector3& b, float vb, int32_t width) {
+          const float ord[4] = {0, va, 1, vb};
+          const TVector3 pts[2] = {a, b};
+          DrawBandedPolyline(FillStyle, width, kPartGeometry, options, ord, pts, 2);
+        };
+        if (first) {
+          stroke(base[0], val[0], top[0], val[0], 1);
+          stroke(top[0], val[0], top[1], val[1], 2);
+        }
+        if (first != second) stroke(base[1], val[1], top[1], val[1], 1);
+        if (second) {
+          stroke(top[1], val[1], top[2], val[2], 2);
+          stroke(base[2], val[2], top[2], val[2], 1);
+        }
+      }
+      if (!labels || (!first && !second)) continue;
+      std::array<float, 6> ord{};
+      std::array<TVector3, 3> at{};
+      int32_t count = 0;
+      for (int k = 0; k < 3; ++k) {
+        if ((k == 0 && !first) || (k == 2 && !second)) continue;
+        float value = val[size_t(k)];
+        if (ParameterFilter && value < 0) value = 0;
+        ord[size_t(2 * count)] = float(k) / 2;
+        ord[size_t(2 * count + 1)] = value;
+        at[size_t(count++)] = top[size_t(k)];
+      }
+      // The labels stand off the edge, which the labeller reads from the first two screen points.
+      const TVector3 keep1 = ScreenPts[1], keep2 = ScreenPts[2];
+      ScreenPts[1] = ScreenPts[size_t(idx[0])];
+      ScreenPts[2] = ScreenPts[size_t(idx[2])];
+      DrawExtremeLabels(LabelStyle, DrawColor(kLabelColour), Unit, false, 1, 0.5f, ord, at, count,
+                        first && marks[size_t(idx[0] - 1)] != 0, second && marks[size_t(idx[2] - 1)] != 0);
+      ScreenPts[1] = keep1;
+      ScreenPts[2] = keep2;
+    }
   }
 }
 

@@ -52,6 +52,11 @@ class TDrawFelIge : public TStdDrawing {
   // The element's nine values of a layer as the maps take them; false without results.
   bool MapValues(int32_t layer, std::array<float, 9>& values) const;
   void DrawValueLabels();
+  // The diagrams of the element's values raised off its edges (diagram, section and relief kinds).
+  void DrawEdgeDiagrams();
+  bool EdgeQualifies(int32_t line) const;
+  // The reinforcement layer (1 to 4) whose design status drops diagram points; 0 for none.
+  int32_t StatusLayer(int32_t layer) const;
 };
 
 class TDrawFelFesz : public TDrawFelIge {

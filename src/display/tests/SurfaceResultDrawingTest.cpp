@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -329,4 +330,67 @@ TEST(SurfaceResultDrawing, BandAndValueFiltersOfTheDesignGroups) {
     EXPECT_FALSE(TDrawFelIge::IsReversedComponent(c, 1)) << c;
   }
   for (int32_t c : {18, 83, 84, 115}) EXPECT_FALSE(TDrawFelIge::IsReversedComponent(c, 0)) << c;
+}
+
+namespace {
+// The scene seen from the front: screen x is world x and screen y world z, so raised values show.
+class TFrontResultView : public TSurfaceResultView {
+ public:
+  using TSurfaceResultView::TSurfaceResultView;
+  void ScreenAxes(int32_t& x, int32_t& y) const override { x = 1, y = 3; }
+};
+}  // namespace
+
+TEST(SurfaceResultDrawing, EdgeDiagramsRaiseTheValuesOffQualifyingEdges) {
+  struct Case {
+    const char* name;
+    bool mesh, breakLines;
+    bool expectDiagram;
+  };
+  const std::vector<Case> cases = {{"mesh shown: every edge", true, false, true},
+                                   {"mesh hidden: the break lines", false, true, true},
+                                   {"mesh hidden, no break lines: none", false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKorvDataBase db;
+    db.Create();
+    for (TCoordRec p : {TCoordRec{0, 0, 0}, {100, 0, 0}, {100, 100, 0}, {0, 100, 0}}) db.Nodes().AddNode(p, 0, true, 0);
+    for (int32_t i = 1; i <= 4; ++i) {
+      fixture::AddLine(db, i, i % 4 + 1, lkPlainEdge);
+      db.Lines().SetFlag(i, kLineBreak, c.breakLines);
+    }
+    fixture::AddSurface(db, {1, 2, 3, 4}, {1, 2, 3, 4}, ekPlate, 1, 0.2f);
+    TFrontResultView view(&db);
+    view.displayKind = 1;
+    view.switches[21] = c.mesh;
+    view.results.component = 18;
+    std::array<TVector3, 9> pts{};
+    int32_t count = 0;
+    view.SurfacePoints(1, false, pts, count);
+    std::array<float, 9> v{};
+    for (int32_t i = 0; i < count; ++i) v[size_t(i)] = float(pts[size_t(i)].x / 20);
+    view.results.values[{1, 0}] = v;
+    TSurfaceResultCapture dev;
+    TDrawFelIge d(&dev, nullptr, 0);
+    d.View = &view;
+    d.Parts = kPartFaces | kPartGeometry | kPartLabels;
+    d.DrawSurface(1, false, false);
+    TVector3 normal{};
+    db.Surfaces().GetNormal(1, normal);
+    const double up = normal.z < 0 ? -1 : 1;
+    int32_t raised = 0;
+    for (const std::string& e : dev.log) {
+      if (e.rfind("Line", 0) != 0 && e.rfind("Polyline", 0) != 0) continue;
+      // Every stroke point is on the element (z = 0) or on its raised values (z = x / 20).
+      std::istringstream in(e.substr(e.find(' ') + 1));
+      std::string pt;
+      while (in >> pt && pt.find(',') != std::string::npos) {
+        const double x = std::stod(pt.substr(0, pt.find(','))), z = std::stod(pt.substr(pt.find(',') + 1));
+        const bool onValue = std::abs(z - up * x / 20) <= 0.5, onElement = std::abs(z) <= 0.5;
+        EXPECT_TRUE(onValue || onElement) << e;
+        raised += onValue && !onElement;
+      }
+    }
+    EXPECT_EQ(raised > 0, c.expectDiagram);
+  }
 }
