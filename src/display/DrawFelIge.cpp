@@ -1,5 +1,8 @@
 #include "display/DrawFelIge.h"
 
+#include "display/ResultDrawings.h"
+#include "ui/views/Views.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -49,14 +52,14 @@ int32_t TDrawFelIge::ShownComponent() const {
 
 int32_t TDrawFelIge::ShownGroup() const { return ResultIdGroupStart(ShownComponent()); }
 
-int32_t TDrawFelIge::DisplayKind() const { return View ? View->DrawResultDisplayKind() : 0; }
+int32_t TDrawFelIge::ShownDisplayKind() const { return View ? View->DrawResultDisplayKind() : 0; }
 
 int32_t TDrawFelIge::Layers() const {
   const TDrawingResults* r = View ? View->DrawResults() : nullptr;
   return r ? std::clamp(r->LayerCount(), 1, 31) : 1;
 }
 
-void TDrawFelIge::RequestResults(int32_t bit) {
+void TDrawFelIge::RequestSurfaceResults(int32_t bit) {
   if (!View) return;
   uint64_t bits = uint64_t(1) << bit;
   if (View->DrawDeformedMode() == 1) bits |= uint64_t(1) << kBitDisplaced;
@@ -71,9 +74,19 @@ bool TDrawFelIge::IsReversedComponent(int32_t c, int32_t layer) {
   }
 }
 
+void TDrawFelIge::TakeUnit() {
+  if (Panel) {
+    TakeComponentUnit();
+    return;
+  }
+  std::string caption;
+  ResultLabelAndUnit(ShownComponent(), uint8_t(ShownDisplayKind()), caption, 0, Unit);
+}
+
 void TDrawFelIge::PrepareDraw() {
   DistributionFilter = NoLabelFilter = ParameterFilter = CrackDirections = PrincipalDirections = SupportFilter = 0;
   SetupResult();
+  // The base's set-up reads its panel; the families' own set-up above asked for the results.
   TStdDrawing::PrepareDraw();
 }
 
@@ -82,11 +95,10 @@ void TDrawFelIge::SetupResult() {
   FillStyle = 55;
   const int32_t c = ShownComponent();
   PrincipalDirections = c == 29 || c == 32 ? 1 : 0;
-  if (DisplayKind() == 0) return;
+  if (ShownDisplayKind() == 0) return;
   const int32_t g = ShownGroup();
-  RequestResults(g == 122 ? kBitPercentForces : g == 169 ? kBitBedModuli : kBitSurfaceForces);
-  std::string caption;
-  ResultLabelAndUnit(c, 0, caption, 0, Unit);
+  RequestSurfaceResults(g == 122 ? kBitPercentForces : g == 169 ? kBitBedModuli : kBitSurfaceForces);
+  TakeUnit();
 }
 
 void TDrawFelFesz::SetupResult() {
@@ -94,20 +106,18 @@ void TDrawFelFesz::SetupResult() {
   FillStyle = 75;
   const int32_t c = ShownComponent();
   PrincipalDirections = c == 95 || c == 104 || c == 113 ? 1 : 0;
-  if (DisplayKind() == 0) return;
-  RequestResults(kBitSurfaceStresses);
-  std::string caption;
-  ResultLabelAndUnit(c, 0, caption, 0, Unit);
+  if (ShownDisplayKind() == 0) return;
+  RequestSurfaceResults(kBitSurfaceStresses);
+  TakeUnit();
 }
 
 void TDrawFTamIge::SetupResult() {
   LabelStyle = 70;
   FillStyle = 69;
   SupportFilter = 1;
-  if (DisplayKind() == 0) return;
-  RequestResults(kBitSurfaceSupports);
-  std::string caption;
-  ResultLabelAndUnit(ShownComponent(), 0, caption, 0, Unit);
+  if (ShownDisplayKind() == 0) return;
+  RequestSurfaceResults(kBitSurfaceSupports);
+  TakeUnit();
 }
 
 void TDrawVasalas::SetupResult() {
@@ -122,10 +132,9 @@ void TDrawVasalas::SetupResult() {
     case 179: bit = kBitReinforcementChecks; break;
     default: ParameterFilter = 1; break;
   }
-  if (DisplayKind() == 0) return;
-  RequestResults(bit);
-  std::string caption;
-  ResultLabelAndUnit(ShownComponent(), 0, caption, 0, Unit);
+  if (ShownDisplayKind() == 0) return;
+  RequestSurfaceResults(bit);
+  TakeUnit();
 }
 
 void TDrawRepedes::SetupResult() {
@@ -134,10 +143,9 @@ void TDrawRepedes::SetupResult() {
   ParameterFilter = 1;
   const int32_t c = ShownComponent();
   CrackDirections = c == 118 || c == 119 ? 1 : 0;
-  if (DisplayKind() == 0) return;
-  RequestResults(kBitCracks);
-  std::string caption;
-  ResultLabelAndUnit(c, 0, caption, 0, Unit);
+  if (ShownDisplayKind() == 0) return;
+  RequestSurfaceResults(kBitCracks);
+  TakeUnit();
 }
 
 bool TDrawFelIge::PassesFilter(int32_t surface) const {
@@ -164,7 +172,7 @@ bool TDrawFelIge::MapValues(int32_t layer, std::array<float, 9>& values) const {
 }
 
 void TDrawFelIge::DrawStructure() {
-  if (DisplayKind() == 0 || PrincipalDirections || CrackDirections) {
+  if (ShownDisplayKind() == 0 || PrincipalDirections || CrackDirections) {
     TStdDrawing::DrawStructure();
     return;
   }
@@ -181,7 +189,7 @@ void TDrawFelIge::DrawSurface(int32_t surface, bool withEdges, bool highlight) {
 }
 
 void TDrawFelIge::DrawSurfaceFace() {
-  const int32_t kind = DisplayKind();
+  const int32_t kind = ShownDisplayKind();
   const bool map = kind >= 1 && kind <= 5 && !PrincipalDirections && !CrackDirections;
   if (!map || Highlight || !PassesFilter(CurIndex)) {
     TStdDrawing::DrawSurfaceFace();
@@ -212,8 +220,8 @@ void TDrawFelIge::DrawSurfaceFace() {
 
 bool TDrawFelIge::EdgeQualifies(int32_t line) const {
   TKorvDataBase* db = View->DrawModel();
-  if (!db || line < 1 || line > db->Lines().Count()) return DisplayKind() == 5;
-  switch (DisplayKind()) {
+  if (!db || line < 1 || line > db->Lines().Count()) return ShownDisplayKind() == 5;
+  switch (ShownDisplayKind()) {
     case 1: return Switch(21) || db->Lines().HasFlag(line, kLineBreak);
     case 4: return View->LineOnSectionView(line);
     case 5: return true;
@@ -245,7 +253,7 @@ void TDrawFelIge::DrawEdgeDiagrams() {
   const bool design = ParameterFilter || DistributionFilter;
   const TSurfaceRec s = db->Surfaces().Surface(CurIndex);
   const uint32_t options = g == 156 ? 2u : (g == 81 || g == 114 || g == 163) ? 4u : 0u;
-  const bool lines = (DisplayKind() == 1 || DisplayKind() == 4) && (Parts & kPartGeometry);
+  const bool lines = (ShownDisplayKind() == 1 || ShownDisplayKind() == 4) && (Parts & kPartGeometry);
   const bool labels = Switch(32) && (Parts & kPartLabels) && !NoLabelFilter;
   for (int32_t layer = 0; layer < Layers() && !Aborted; ++layer) {
     std::array<float, 9> v{};
@@ -321,7 +329,7 @@ void TDrawFelIge::DrawEdgeDiagrams() {
 void TDrawFelIge::DrawSurfaceCentre() {
   TStdDrawing::DrawSurfaceCentre();
   if (Highlight || NoLabelFilter || PrincipalDirections || CrackDirections || !View) return;
-  const int32_t kind = DisplayKind();
+  const int32_t kind = ShownDisplayKind();
   if (!Switch(28) || kind < 1 || kind > 3 || !(Parts & kPartLabels) || !PassesFilter(CurIndex)) return;
   // The labels step left only the centre in the first point: the element's result points are needed again.
   const TVector3 world1 = WorldPts[1], screen1 = ScreenPts[1];
@@ -382,4 +390,22 @@ bool TDrawFelIge::AcceptMapValue(double& value) {
   if (g == 81) return value > 0;
   if (g == 156) return value < 1e30;
   return true;
+}
+
+void InstallSurfaceResultDrawings() {
+  RegisterResultDrawing(6, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
+    return std::make_unique<TDrawFTamIge>(v->GetGDIDevice(), v);
+  });
+  RegisterResultDrawing(7, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
+    return std::make_unique<TDrawFelIge>(v->GetGDIDevice(), v);
+  });
+  RegisterResultDrawing(8, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
+    return std::make_unique<TDrawVasalas>(v->GetGDIDevice(), v);
+  });
+  RegisterResultDrawing(9, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
+    return std::make_unique<TDrawFelFesz>(v->GetGDIDevice(), v);
+  });
+  RegisterResultDrawing(10, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
+    return std::make_unique<TDrawRepedes>(v->GetGDIDevice(), v);
+  });
 }

@@ -1,4 +1,4 @@
-// The surface result drawing: surface internal forces, and through its
+// The surface result drawings: surface internal forces, and through its
 // subclasses surface stresses, surface support forces, reinforcement and crack
 // widths, drawn over the model as iso-lines, colour bands or reliefs with
 // value labels. Each class differs only in its set-up: styles, filters and the
@@ -8,15 +8,12 @@
 #include <array>
 #include <cstdint>
 
-#include "graphics/drawing/StdDrawing.h"
+#include "display/ResultDrawing.h"
 
-class TMertekObj;
-
-class TDrawFelIge : public TStdDrawing {
+class TDrawFelIge : public TResultDrawing {
  public:
-  using TStdDrawing::TStdDrawing;
+  using TResultDrawing::TResultDrawing;
 
-  const TMertekObj* Unit = nullptr;
   uint8_t DistributionFilter = 0;
   uint8_t NoLabelFilter = 0;
   uint8_t ParameterFilter = 0;
@@ -28,7 +25,7 @@ class TDrawFelIge : public TStdDrawing {
 
   void PrepareDraw() override;
   // Styles, markers and the results the view loads before drawing.
-  virtual void SetupResult();
+  void SetupResult() override;
 
   void DrawStructure() override;
   void DrawSurface(int32_t surface, bool withEdges, bool highlight) override;
@@ -45,10 +42,13 @@ class TDrawFelIge : public TStdDrawing {
  protected:
   int32_t ShownComponent() const;
   int32_t ShownGroup() const;
-  int32_t DisplayKind() const;
+  // Read through the drawing's view, so that the drawing also serves views that are not panels.
+  int32_t ShownDisplayKind() const;
   int32_t Layers() const;
   // Asks the view for the results of a change bit (and the displaced shape when drawn on it).
-  void RequestResults(int32_t bit);
+  void RequestSurfaceResults(int32_t bit);
+  // The shown component's unit into Unit.
+  void TakeUnit();
   // The element's nine values of a layer as the maps take them; false without results.
   bool MapValues(int32_t layer, std::array<float, 9>& values) const;
   void DrawValueLabels();
@@ -82,3 +82,6 @@ class TDrawRepedes : public TDrawFelIge {
   using TDrawFelIge::TDrawFelIge;
   void SetupResult() override;
 };
+
+// Registers drawing kinds 6 to 10.
+void InstallSurfaceResultDrawings();

@@ -98,7 +98,7 @@ struct TSurfaceResultScene {
     view->displayKind = displayKind;
     view->results.component = 18;
     for (int64_t s = 1; s <= 2; ++s) view->results.values[{s, 0}] = FieldValues(s, 0);
-    d = drawing ? std::move(drawing) : std::make_unique<TDrawFelIge>(&dev, nullptr, 0);
+    d = drawing ? std::move(drawing) : std::make_unique<TDrawFelIge>(&dev, nullptr);
     d->View = view.get();
     d->Parts = kPartFaces | kPartLabels | kPartGeometry;
   }
@@ -144,11 +144,11 @@ TEST(SurfaceResultDrawing, EachDrawingAsksTheViewForItsResults) {
     TSurfaceResultCapture dev;
     std::unique_ptr<TDrawFelIge> drawing;
     switch (c.drawing) {
-      case 0: drawing = std::make_unique<TDrawFelIge>(&dev, nullptr, 0); break;
-      case 1: drawing = std::make_unique<TDrawFelFesz>(&dev, nullptr, 0); break;
-      case 2: drawing = std::make_unique<TDrawFTamIge>(&dev, nullptr, 0); break;
-      case 3: drawing = std::make_unique<TDrawVasalas>(&dev, nullptr, 0); break;
-      default: drawing = std::make_unique<TDrawRepedes>(&dev, nullptr, 0); break;
+      case 0: drawing = std::make_unique<TDrawFelIge>(&dev, nullptr); break;
+      case 1: drawing = std::make_unique<TDrawFelFesz>(&dev, nullptr); break;
+      case 2: drawing = std::make_unique<TDrawFTamIge>(&dev, nullptr); break;
+      case 3: drawing = std::make_unique<TDrawVasalas>(&dev, nullptr); break;
+      default: drawing = std::make_unique<TDrawRepedes>(&dev, nullptr); break;
     }
     TSurfaceResultView view(nullptr);
     view.displayKind = c.kind;
@@ -276,7 +276,7 @@ TEST(SurfaceResultDrawing, FiltersLeaveElementsOut) {
   {
     TSurfaceResultScene s(3, nullptr);
     TSurfaceResultCapture dev;
-    auto drawing = std::make_unique<TDrawFTamIge>(&dev, nullptr, 0);
+    auto drawing = std::make_unique<TDrawFTamIge>(&dev, nullptr);
     drawing->View = s.view.get();
     drawing->Parts = kPartFaces | kPartLabels | kPartGeometry;
     drawing->SetupResult();
@@ -295,7 +295,7 @@ TEST(SurfaceResultDrawing, FiltersLeaveElementsOut) {
     s.view->results.component = 81;
     s.view->results.reinforcementParams = false;
     TSurfaceResultCapture dev;
-    auto drawing = std::make_unique<TDrawVasalas>(&dev, nullptr, 0);
+    auto drawing = std::make_unique<TDrawVasalas>(&dev, nullptr);
     drawing->View = s.view.get();
     drawing->Parts = kPartFaces | kPartLabels | kPartGeometry;
     drawing->SetupResult();
@@ -371,7 +371,7 @@ TEST(SurfaceResultDrawing, EdgeDiagramsRaiseTheValuesOffQualifyingEdges) {
     for (int32_t i = 0; i < count; ++i) v[size_t(i)] = float(pts[size_t(i)].x / 20);
     view.results.values[{1, 0}] = v;
     TSurfaceResultCapture dev;
-    TDrawFelIge d(&dev, nullptr, 0);
+    TDrawFelIge d(&dev, nullptr);
     d.View = &view;
     d.Parts = kPartFaces | kPartGeometry | kPartLabels;
     d.DrawSurface(1, false, false);

@@ -89,7 +89,7 @@ TEST(SurfaceResultPlate, AnAnalysedPlatesMomentsAreBandedAndItsCentreMomentLabel
   EXPECT_NEAR(largest / centre, 1, 0.03);
 
   TPlateMapDevice dev;
-  TDrawFelIge d(&dev, nullptr, 0);
+  TDrawFelIge d(&dev, nullptr);
   d.View = &view;
   d.Parts = kPartFaces | kPartLabels | kPartGeometry;
   const double h = a / n;
