@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -124,8 +123,8 @@ TEST(SurfaceResultPicturesChild, APlatesMomentsInBandsAndIsoLinesWithTheLegend) 
   ASSERT_NE(legend, nullptr);
   view->SetSwitch(swLegend, 1);
   legend->LoadFromView();
-  view->SetLegendVisible(true);
   Application->ProcessMessages();
+  view->SetLegendVisible(true);
   ASSERT_TRUE(WaitUntilShown(legend));
   ASSERT_TRUE(GrabToPng(&form, SurfacePicture("bands.png")));
   // The plate's edges (0) to its middle cross every band of the scale.
