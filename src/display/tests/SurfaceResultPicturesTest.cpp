@@ -110,7 +110,9 @@ TEST(SurfaceResultPicturesChild, APlatesMomentsInBandsAndIsoLinesWithTheLegend) 
   view->RebuildColourScale();
   view->DrawingKind = 7;
   view->Drawing = std::make_unique<TDrawFelIge>(view->GetGDIDevice(), view);
+  // Values on surfaces, each element's largest (the buffer holds no extreme flags here).
   view->SetSwitch(28, 1);
+  view->SetSwitch(72, 0);
   view->SetViewKind(1);
   form.Show();
   ASSERT_TRUE(WaitUntilShown(&form));
