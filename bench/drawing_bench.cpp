@@ -9,12 +9,15 @@
 
 #include <array>
 #include <chrono>
+#include <memory>
 #include <cmath>
 #include <span>
 #include <vector>
 #include <cstdlib>
 #include <ctime>
 
+#include "display/DrawFelIge.h"
+#include "model/stores/KvTyp01.h"
 #include "graphics/drawing/DrawingResults.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
@@ -312,6 +315,52 @@ BENCHMARK(GdiSurfaceMaps)
     ->Args({317, 2})
     ->Args({1001, 3})
     ->Args({1001, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
+
+// The surface result drawing's structure pass over an n x n grid at full-HD size on the GDI
+// device: every element read from the view's value buffer and drawn as colour bands (3) or
+// iso-lines (2) with its edge lines, a smooth field over 15 levels.
+void GdiSurfaceResultDrawing(benchmark::State& state) {
+  const int32_t n = int32_t(state.range(0));
+  TScene s(n, 1920, 1080);
+  s.view->DispatchChanges(kGeometry);
+  s.view->FitView(false, false);
+  s.view->DispatchChanges(kGeometry);
+  TViewPanel& v = *s.view;
+  v.Component = 21;
+  v.DisplayKind = uint8_t(state.range(1));
+  v.ColourCount = 15;
+  v.ScaleMode = 2;
+  for (int32_t i = 1; i <= 15; ++i) v.Levels[size_t(i)] = float(i - 1);
+  for (int32_t b = 0; b <= 15; ++b) v.Colours[size_t(b)] = b * 2;
+  const int64_t count = s.db.Surfaces().Count();
+  std::array<TVector3, 9> pts{};
+  int32_t got = 0;
+  v.SurfaceValues.Clear();
+  for (int64_t e = 1; e <= count; ++e) {
+    v.SurfacePoints(e, false, pts, got);
+    TFelRajzRec r{};
+    for (int32_t k = 0; k < got; ++k)
+      r.Values[k] = float(7 + 4 * std::sin(pts[size_t(k)].x * 12.0 / n) + 4 * std::cos(pts[size_t(k)].y * 9.0 / n));
+    v.SurfaceValues.Append(&r);
+  }
+  v.DrawingKind = 7;
+  v.Drawing = std::make_unique<TDrawFelIge>(v.GetGDIDevice(), &v);
+  TStdDrawing& d = *v.Drawing;
+  for (auto _ : state) {
+    d.BeginPaint();
+    d.Parts = kPartFaces | kPartGeometry;
+    d.DrawStructure();
+    d.EndPaint();
+  }
+  state.counters["surfaces"] = double(count);
+}
+BENCHMARK(GdiSurfaceResultDrawing)
+    ->ArgNames({"n", "kind"})
+    ->Args({317, 3})
+    ->Args({317, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);

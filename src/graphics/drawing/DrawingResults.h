@@ -42,6 +42,13 @@ class TDrawingResults {
   virtual bool SurfaceValues(int64_t /*surface*/, int32_t /*layer*/, std::array<float, 9>& /*values*/) const {
     return false;
   }
+  // How many result layers are shown at once (an envelope shows its minimum and maximum).
+  virtual int32_t LayerCount() const { return 1; }
+  // Which of the nine result points of a surface element hold an extreme of a layer.
+  virtual bool SurfaceExtremes(int64_t /*surface*/, int32_t /*layer*/, std::array<uint8_t, 9>& flags) const {
+    flags = {};
+    return false;
+  }
   // Design results of surface elements: the design status of a reinforcement slot (1 to 4) at
   // a result point (1 to 9), 0 without a record; whether the element has reinforcement
   // parameters; whether crack widths were computed for it and a component.

@@ -46,6 +46,19 @@ bool TViewDrawingResults::SurfaceValues(int64_t surface, int32_t layer, std::arr
   return true;
 }
 
+int32_t TViewDrawingResults::LayerCount() const { return std::clamp(view_.LayerCount, 1, 31); }
+
+bool TViewDrawingResults::SurfaceExtremes(int64_t surface, int32_t layer, std::array<uint8_t, 9>& flags) const {
+  flags = {};
+  if (!view_.DataBase || layer < 0) return false;
+  const int64_t count = view_.DataBase->Surfaces().Count();
+  if (surface < 1 || surface > count) return false;
+  uint8_t f[9];
+  if (!ReadSurfaceExtremes(view_.SurfaceExtremes, int64_t(layer) * count + surface, f)) return false;
+  std::copy(std::begin(f), std::end(f), flags.begin());
+  return true;
+}
+
 uint8_t TViewDrawingResults::ReinforcementStatus(int64_t surface, int32_t point, int32_t slot) const {
   if (point < 1 || point > 9 || slot < 1 || slot > 4) return 0;
   TSurfaceRebarRec r{};

@@ -18,6 +18,8 @@ class TViewDrawingResults : public TDrawingResults {
   uint8_t DrawingKind() const override;
   double RaiseScale(int32_t component) const override;
   bool SurfaceValues(int64_t surface, int32_t layer, std::array<float, 9>& values) const override;
+  int32_t LayerCount() const override;
+  bool SurfaceExtremes(int64_t surface, int32_t layer, std::array<uint8_t, 9>& flags) const override;
   uint8_t ReinforcementStatus(int64_t surface, int32_t point, int32_t slot) const override;
   bool HasReinforcementParams(int64_t surface) const override;
   bool HasCrackWidth(int64_t surface, int32_t component) const override;
