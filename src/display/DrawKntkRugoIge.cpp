@@ -13,8 +13,14 @@
 
 using drawpts::Add;
 
-void TDrawRugoIge::PrepareDraw() { PrepareResult(ViewBits({13, 22})); }
-void TDrawKontaktIge::PrepareDraw() { PrepareResult(ViewBits({13, 23})); }
+void TDrawRugoIge::SetupResult() {
+  RequestResults({13, 22});
+  TakeComponentUnit();
+}
+void TDrawKontaktIge::SetupResult() {
+  RequestResults({13, 23});
+  TakeComponentUnit();
+}
 void TDrawRugoIge::DrawSpring() { DrawElement(lkSpring); }
 void TDrawKontaktIge::DrawGap() { DrawElement(lkGap); }
 
@@ -82,7 +88,7 @@ int32_t TDrawKntkRugoIge::GetDiagramPoints(int32_t entry, TLineDiagram& d) {
   const TDrawingResults* r = Results();
   TKorvDataBase* db = View ? View->DrawModel() : nullptr;
   if (n == 0 || !r || !db) return 0;
-  const int32_t c = r->Component();
+  const int32_t c = Component();
   // The frame is the undeformed element's, wherever the view shows the element.
   TVector3 a{}, b{};
   db->Nodes().GetCoord(CurLine.StartNode, a);

@@ -22,13 +22,13 @@ class TDrawKntkRugoIge : public TLineDiagramDrawing {
 class TDrawRugoIge : public TDrawKntkRugoIge {
  public:
   using TDrawKntkRugoIge::TDrawKntkRugoIge;
-  void PrepareDraw() override;
+  void SetupResult() override;
   void DrawSpring() override;
 };
 
 class TDrawKontaktIge : public TDrawKntkRugoIge {
  public:
   using TDrawKntkRugoIge::TDrawKntkRugoIge;
-  void PrepareDraw() override;
+  void SetupResult() override;
   void DrawGap() override;
 };

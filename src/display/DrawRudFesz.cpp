@@ -12,7 +12,10 @@
 
 using drawpts::Add;
 
-void TDrawRudFesz::PrepareDraw() { PrepareResult(ViewBits({13, 17})); }
+void TDrawRudFesz::SetupResult() {
+  RequestResults({13, 17});
+  TakeComponentUnit();
+}
 
 void TDrawRudFesz::DrawTruss() { DrawElement(lkTruss); }
 void TDrawRudFesz::DrawBeam() { DrawElement(lkBeam); }
@@ -39,7 +42,7 @@ int32_t TDrawRudFesz::GetDiagramPoints(int32_t entry, TLineDiagram& d) {
   const int32_t n = ReadRun(entry, kBarDiagramPoints, d);
   const TDrawingResults* r = Results();
   if (n == 0 || !r || !View) return 0;
-  const int32_t c = r->Component();
+  const int32_t c = Component();
   const TVector3 a = WorldPts[1], b = WorldPts[2];
   TLocalSystem f{};
   if (c != 40 && c != 41 && ViewKind() <= 2) {
@@ -61,9 +64,9 @@ int32_t TDrawRudFesz::GetDiagramPoints(int32_t entry, TLineDiagram& d) {
   }
   double ySign = c == 40 ? 1 : 0, zSign = c == 40 ? 0 : 1;
   if ((c == 40 || c == 41) && AxisPointsBackwards(f[0], 1e-4)) ySign = -ySign, zSign = -zSign;
-  const bool displaced = View->DrawDeformedMode() == 1;
+  const bool displaced = OnDisplaced();
   std::vector<TVector3> bent;
-  if (displaced) View->DeformedLine(CurIndex, entry < r->LayerCount() ? entry : 0, true, bent);
+  if (displaced) View->DeformedLine(CurIndex, entry < EntryCount() ? entry : 0, true, bent);
   d.Points.reserve(size_t(n));
   for (int32_t k = 0; k < n; ++k) {
     const double x = displaced ? 0 : double(d.Ordinates[size_t(2 * k)]);
@@ -93,6 +96,6 @@ void TDrawRudFesz::DrawDiagram() {
 }
 
 void TDrawRudFesz::DrawColoredLine(int32_t style) {
-  const bool oneBand = !(View && View->DrawDeformedMode() == 1 && CurLine.Kind != lkTruss);
+  const bool oneBand = !(OnDisplaced() && CurLine.Kind != lkTruss);
   DrawBandedElement(style, oneBand, 66, kBarDiagramPoints);
 }

@@ -10,7 +10,7 @@ class TDrawRudFesz : public TLineDiagramDrawing {
  public:
   using TLineDiagramDrawing::TLineDiagramDrawing;
 
-  void PrepareDraw() override;
+  void SetupResult() override;
   void DrawTruss() override;
   void DrawBeam() override;
   void DrawRib() override;

@@ -14,17 +14,14 @@ using drawpts::Add;
 
 void TDrawRudIge::SetupResult() {
   SteelDesign = 0;
-  Request_ = ViewBits({13, 15});
+  RequestResults({13, 15});
+  TakeComponentUnit();
 }
 
 void TDrawAcelMeretezo::SetupResult() {
   SteelDesign = 1;
-  Request_ = ViewBits({13, 36});
-}
-
-void TDrawRudIge::PrepareDraw() {
-  SetupResult();
-  PrepareResult(Request_);
+  RequestResults({13, 36});
+  TakeComponentUnit();
 }
 
 void TDrawRudIge::DrawTruss() { DrawElement(lkTruss); }
@@ -60,7 +57,7 @@ int32_t TDrawRudIge::GetDiagramPoints(int32_t entry, TLineDiagram& d) {
   const int32_t n = ReadRun(entry, kBarDiagramPoints, d);
   const TDrawingResults* r = Results();
   if (n == 0 || !r || !View) return 0;
-  const int32_t c = r->Component();
+  const int32_t c = Component();
   const TVector3 a = WorldPts[1], b = WorldPts[2];
   TLocalSystem f{};
   if (ViewKind() <= 2 && (c == 9 || c == 12 || SteelDesign)) {
@@ -84,7 +81,7 @@ int32_t TDrawRudIge::GetDiagramPoints(int32_t entry, TLineDiagram& d) {
   if (c == 10) ySign = 1, zSign = 0;
   if (c == 14) ySign = -1, zSign = 0;
   if ((c == 10 || c == 11) && AxisPointsBackwards(f[0], 0.045)) ySign = -ySign, zSign = -zSign;
-  const bool displaced = View->DrawDeformedMode() == 1;
+  const bool displaced = OnDisplaced();
   std::vector<TVector3> bent;
   if (displaced) View->DeformedLine(CurIndex, entry, true, bent);
   d.Points.reserve(size_t(n));
@@ -99,15 +96,13 @@ int32_t TDrawRudIge::GetDiagramPoints(int32_t entry, TLineDiagram& d) {
 
 bool TDrawRudIge::FirstSteelGroup(int32_t c) const {
   std::array<int32_t, 3> g{};
-  const TDrawingResults* r = Results();
-  if (!r || !r->SteelCheckGroups(g)) return false;
+  if (!SteelCheckGroups(g)) return false;
   return c >= 130 && c <= 129 + g[0];
 }
 
 bool TDrawRudIge::ThirdSteelGroup(int32_t c) const {
   std::array<int32_t, 3> g{};
-  const TDrawingResults* r = Results();
-  if (!r || !r->SteelCheckGroups(g)) return false;
+  if (!SteelCheckGroups(g)) return false;
   const int32_t from = 130 + g[0] + g[1];
   return c >= from && c < from + g[2];
 }
@@ -142,6 +137,6 @@ void TDrawRudIge::DrawDiagram() {
 
 void TDrawRudIge::DrawColoredLine(int32_t style) {
   // On the displaced shape a bent beam or rib crosses bands even where its values do not.
-  const bool oneBand = !(View && View->DrawDeformedMode() == 1 && CurLine.Kind != lkTruss);
+  const bool oneBand = !(OnDisplaced() && CurLine.Kind != lkTruss);
   DrawBandedElement(style, oneBand, 54, kBarDiagramPoints);
 }

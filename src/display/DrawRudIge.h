@@ -14,8 +14,7 @@ class TDrawRudIge : public TLineDiagramDrawing {
   // 1 in the steel utilisation drawing.
   uint8_t SteelDesign = 0;
 
-  void PrepareDraw() override;
-  virtual void SetupResult();
+  void SetupResult() override;
   void DrawTruss() override;
   void DrawBeam() override;
   void DrawRib() override;
@@ -26,9 +25,6 @@ class TDrawRudIge : public TLineDiagramDrawing {
   void DrawDiagram();
   // The current element coloured by value (display kinds 2, 3 and 5).
   void DrawColoredLine(int32_t style);
-
- protected:
-  uint64_t Request_ = 0;
 
  private:
   void DrawElement(int32_t kind);

@@ -3,41 +3,29 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "graphics/devices/DevStd.h"
 #include "graphics/drawing/DrawingResults.h"
-#include "results/texts/ResultLabels.h"
+#include "ui/views/Views.h"
 
 const TDrawingResults* TLineDiagramDrawing::Results() const { return View ? View->DrawResults() : nullptr; }
 
-int32_t TLineDiagramDrawing::Component() const {
-  const TDrawingResults* r = Results();
-  return r ? r->Component() : 0;
-}
+int32_t TLineDiagramDrawing::Component() const { return Panel ? Panel->Component : 0; }
 
-int32_t TLineDiagramDrawing::EntryCount() const {
-  const TDrawingResults* r = Results();
-  return r ? std::max(r->LayerCount(), 1) : 1;
-}
-
-void TLineDiagramDrawing::PrepareResult(uint64_t request) {
-  if (DisplayKind() != 0) {
-    Dispatch(request);
-    std::string caption;
-    ResultLabelAndUnit(Component(), uint8_t(DisplayKind()), caption, 0, Unit);
-  }
-  TStdDrawing::PrepareDraw();
+bool TLineDiagramDrawing::SteelCheckGroups(std::array<int32_t, 3>& counts) const {
+  counts = {};
+  return Panel && Panel->DesignResults && Panel->DesignResults->SteelCheckGroups(counts);
 }
 
 int32_t TLineDiagramDrawing::ReadRun(int32_t layer, size_t limit, TLineDiagram& d) const {
   d.Points.clear();
-  const TDrawingResults* r = Results();
-  if (!r) {
-    d.Ordinates.clear();
-    d.FirstLabel = d.LastLabel = false;
-    return 0;
-  }
-  return r->LineRun(CurIndex, layer, limit, d.Ordinates, d.FirstLabel, d.LastLabel);
+  TLineRun run;
+  LineRun(layer, CurIndex, run, limit);
+  d.Ordinates = std::move(run.Ordinates);
+  d.FirstLabel = run.StartLabel;
+  d.LastLabel = run.EndLabel;
+  return int32_t(d.Ordinates.size() / 2);
 }
 
 void TLineDiagramDrawing::StrokeDiagram(const std::vector<TVector3>& points) {

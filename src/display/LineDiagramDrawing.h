@@ -5,14 +5,14 @@
 // points to its second node.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "display/ResultDrawing.h"
 #include "foundation/geometry/VectorGeom.h"
-#include "graphics/drawing/StdDrawing.h"
 
 class TDrawingResults;
-class TMertekObj;
 
 // The most points a bar diagram takes of a run, and a spring or gap diagram.
 constexpr size_t kBarDiagramPoints = 159;
@@ -27,24 +27,17 @@ struct TLineDiagram {
   int32_t Count() const { return int32_t(Points.size()); }
 };
 
-class TLineDiagramDrawing : public TStdDrawing {
+class TLineDiagramDrawing : public TResultDrawing {
  public:
-  using TStdDrawing::TStdDrawing;
+  using TResultDrawing::TResultDrawing;
 
-  const TMertekObj* Unit = nullptr;
-
-  // The view's result display; null while it shows none.
+  // The view's colour scale and scale factors; null while it shows no result.
   const TDrawingResults* Results() const;
-  int32_t DisplayKind() const { return View ? View->DrawResultDisplayKind() : 0; }
   int32_t Component() const;
-  // Result layers to draw (at least 1).
-  int32_t EntryCount() const;
-  bool LabelsAllowed() const { return (Parts & kPartLabels) != 0; }
+  // The counts of the design code's three groups of steel checks; false without a steel design.
+  bool SteelCheckGroups(std::array<int32_t, 3>& counts) const;
 
  protected:
-  // Asks the view for the given results when a display kind is shown, takes the component's unit,
-  // then the model drawing's set-up.
-  void PrepareResult(uint64_t request);
   // The first line from the first node, the diagram's polyline, the last line to the second node.
   void StrokeDiagram(const std::vector<TVector3>& points);
   // The current element in the band colours of its first layer's values (on its displaced shape

@@ -6,6 +6,7 @@
 // non-finite value on the device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -16,7 +17,6 @@
 #include "display/DrawRudFesz.h"
 #include "display/DrawRudIge.h"
 #include "display/LineResultDrawings.h"
-#include "graphics/drawing/tests/FakeResults.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
 #include "analysis/tests/FrameModels.h"
 #include "platform/vcl/Application.h"
@@ -88,8 +88,7 @@ class TDiagramViewHolder {
   }
   // Draws the lines of the model with the drawing of a display mode on the device.
   std::unique_ptr<TStdDrawing> Draw(uint8_t mode, TRecordingDevice& dev) {
-    std::unique_ptr<TStdDrawing> d = MakeLineResultDrawing(mode, &dev, nullptr);
-    d->View = view;
+    std::unique_ptr<TStdDrawing> d = MakeLineResultDrawing(mode, &dev, view);
     d->Projector = view->DrawProjector();
     d->PrepareDraw();
     d->BeginPaint();
@@ -100,6 +99,13 @@ class TDiagramViewHolder {
   TForm* form = nullptr;
   TViewPanel* view = nullptr;
 };
+
+// The run of a line in the first layer of a view's line buffer.
+std::vector<TLineValuePoint> DiagramRunOf(const TViewPanel& v, int64_t line) {
+  std::vector<TLineValuePoint> p;
+  ReadLinePoints(v.LineValues, line, p);
+  return p;
+}
 
 struct TDiagramLoggedText {
   std::string text;
@@ -142,11 +148,9 @@ TEST_F(LineDiagramsOfAnalysedModels, ASimplySupportedBeamIsLabelledQLSquaredOver
     int32_t id = 0;
     for (const int32_t c : {13, 14}) {
       h.Show(c, 1);
-      std::vector<float> run;
-      bool a = false, b = false;
-      const int32_t n = h.view->DrawResults()->LineRun(1, 0, kBarDiagramPoints, run, a, b);
-      ASSERT_GE(n, 3);
-      if (std::abs(run[size_t(2 * (n / 2) + 1)]) > 1) id = c;
+      const auto run = DiagramRunOf(*h.view, 1);
+      ASSERT_GE(run.size(), 3u);
+      if (std::abs(run[run.size() / 2].Value) > 1) id = c;
     }
     ASSERT_NE(id, 0);
     h.Show(id, 1);
@@ -179,14 +183,12 @@ TEST_F(LineDiagramsOfAnalysedModels, APortalFramesMomentDiagram) {
   ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
   TDiagramViewHolder h(m.db);
   h.Show(13, 1);
-  std::vector<float> run;
-  bool a = false, b = false;
-  int32_t id = 13;
-  if (h.view->DrawResults()->LineRun(1, 0, kBarDiagramPoints, run, a, b) >= 2 && std::abs(run[1]) < 1e-3) id = 14;
+  const auto run = DiagramRunOf(*h.view, 1);
+  ASSERT_GE(run.size(), 2u);
+  const int32_t id = std::abs(run[0].Value) < 1e-3 ? 14 : 13;
   h.Show(id, 1);
   TRecordingDevice dev(400, 300);
-  TDrawRudIge d(&dev, nullptr, 0);
-  d.View = h.view;
+  TDrawRudIge d(&dev, h.view);
   d.Projector = h.view->DrawProjector();
   d.PrepareDraw();
   d.BeginPaint();
@@ -221,15 +223,13 @@ TEST_F(LineDiagramsOfAnalysedModels, ShearDiagramsStayOnOneSideWhicheverWayTheBa
     int32_t id = 0;
     for (const int32_t c : {10, 11}) {
       h.Show(c, 1);
-      std::vector<float> run;
-      bool a = false, b = false;
-      if (h.view->DrawResults()->LineRun(1, 0, kBarDiagramPoints, run, a, b) >= 2 && std::abs(run[1]) > 1) id = c;
+      const auto run = DiagramRunOf(*h.view, 1);
+      if (run.size() >= 2 && std::abs(run[0].Value) > 1) id = c;
     }
     ASSERT_NE(id, 0) << reversed;
     h.Show(id, 1);
     TRecordingDevice dev(400, 300);
-    TDrawRudIge d(&dev, nullptr, 0);
-    d.View = h.view;
+    TDrawRudIge d(&dev, h.view);
     d.Projector = h.view->DrawProjector();
     d.PrepareDraw();
     d.BeginPaint();
@@ -263,8 +263,7 @@ TEST_F(LineDiagramsOfAnalysedModels, TrussesAndSprings) {
     SCOPED_TRACE(c.component);
     h.Show(c.component, 1);
     TRecordingDevice dev(400, 300);
-    std::unique_ptr<TStdDrawing> d = MakeLineResultDrawing(c.mode, &dev, nullptr);
-    d->View = h.view;
+    std::unique_ptr<TStdDrawing> d = MakeLineResultDrawing(c.mode, &dev, h.view);
     d->Projector = h.view->DrawProjector();
     d->PrepareDraw();
     d->BeginPaint();
@@ -281,10 +280,9 @@ TEST_F(LineDiagramsOfAnalysedModels, TrussesAndSprings) {
   TRecordingDevice dev(400, 300);
   dev.penInLog = true;
   auto d = h.Draw(13, dev);
-  std::vector<float> run;
-  bool a = false, b = false;
-  ASSERT_GE(h.view->DrawResults()->LineRun(4, 0, kSpringDiagramPoints, run, a, b), 1);
-  const std::string thick = " pen" + std::to_string(ScaleColor(h.view->DrawResults()->ColourOf(run[1]))) + "/3";
+  const auto run = DiagramRunOf(*h.view, 4);
+  ASSERT_GE(run.size(), 1u);
+  const std::string thick = " pen" + std::to_string(ScaleColor(h.view->DrawResults()->ColourOf(run[0].Value))) + "/3";
   int32_t thickFigures = 0;
   for (const std::string& e : dev.log) thickFigures += e.size() > thick.size() && e.ends_with(thick);
   EXPECT_GT(thickFigures, 0);
@@ -292,47 +290,69 @@ TEST_F(LineDiagramsOfAnalysedModels, TrussesAndSprings) {
 
 namespace {
 
-// A result display with runs given by the test, in two layers, and the steel check groups of a
-// design code (or none).
-class TLineRunResults : public TFakeResults {
+// A steel design that answers only the design code's groups of checks.
+class TSteelGroupsOnly : public TViewDesignResults {
  public:
-  std::vector<std::vector<float>> runs;  // per layer, (position, value) pairs of line 1
-  bool hasCode = true;
   std::array<int32_t, 3> groups{6, 9, 0};
-  int32_t LayerCount() const override { return int32_t(runs.size()); }
-  int32_t LineRun(int64_t line, int32_t layer, size_t limit, std::vector<float>& o, bool& first,
-                  bool& last) const override {
-    o.clear();
-    first = last = true;
-    if (line != 1 || layer < 0 || layer >= int32_t(runs.size())) return 0;
-    const size_t n = std::min(runs[size_t(layer)].size() / 2, limit);
-    o.assign(runs[size_t(layer)].begin(), runs[size_t(layer)].begin() + std::ptrdiff_t(2 * n));
-    return int32_t(n);
-  }
-  bool SteelCheckGroups(std::array<int32_t, 3>& g) const override {
-    g = hasCode ? groups : std::array<int32_t, 3>{};
-    return hasCode;
+  bool SteelCheckGroups(std::array<int32_t, 3>& counts) const override {
+    counts = groups;
+    return true;
   }
 };
-class TLineRunView : public TFakeView {
- public:
-  using TFakeView::TFakeView;
-  TLineRunResults results;
-  const TDrawingResults* DrawResults() const override { return &results; }
+
+// A lone view of one line 1-2 along x whose runs (one per layer) the test gives.
+class LineRunView : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db.Create();
+    db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+    db.Nodes().AddNode({4, 0, 0}, 0, false, 0);
+    fixture::AddLine(db, 1, 2, lkBeam, 1);
+    form = new TForm(nullptr);
+    view = new TViewPanel(form, nullptr, 0, 0, 0, 1, 1, &db);
+    view->SetParent(form);
+    view->Create();
+    view->SetBounds(0, 0, 300, 200);
+    view->SetViewKind(0);
+    Application->ProcessMessages();
+  }
+  void TearDown() override {
+    form->Free();
+    Application->ProcessMessages();
+  }
+  void Show(int32_t component, const std::vector<std::vector<float>>& runs) {
+    view->ClearResultBuffers();
+    for (const std::vector<float>& run : runs) {
+      const int64_t first = view->LineValues.SubItemTotal() + 1;
+      TLineValueEntry e{int32_t(first), uint8_t(run.size() / 2), 1, 1};
+      view->LineValues.IndexStore().Append(&e);
+      for (size_t k = 0; k < run.size() / 2; ++k) {
+        const TLineValuePoint p{run[2 * k], run[2 * k + 1]};
+        view->LineValues.DataStore().Put(first + int64_t(k), &p);
+      }
+    }
+    view->Component = component;
+    view->LayerCount = int32_t(runs.size());
+    view->DisplayKind = 1;
+    view->SetSwitch(32, 1);
+  }
+  void DrawLine1(TStdDrawing& d) {
+    d.Projector = view->DrawProjector();
+    d.BeginPaint();
+    d.DrawLine(1, false);
+    d.EndPaint();
+  }
+  TKorvDataBase db;
+  TForm* form = nullptr;
+  TViewPanel* view = nullptr;
 };
 
 }  // namespace
 
-// The steel utilisation of a member over two layers: the second diagram is dotted unless its
-// check is of the code's third group, and the first group's checks (and 155) label the first
-// layer only, the others the second only; without a steel design nothing is dotted or labelled
-// as a group.
-TEST(SteelUtilisationDrawing, LayersFollowTheDesignCodesGroups) {
-  TKorvDataBase db;
-  db.Create();
-  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
-  db.Nodes().AddNode({4, 0, 0}, 0, false, 0);
-  fixture::AddLine(db, 1, 2, lkBeam, 1);
+// The steel utilisation of a member over two layers, read through the design results: the
+// second diagram is dotted unless its check is of the code's third group, and the first group's
+// checks (and 155) label the first layer only, the others the second only.
+TEST_F(LineRunView, SteelUtilisationLayersFollowTheDesignCodesGroups) {
   struct TCase {
     int32_t component;
     std::array<int32_t, 3> groups;
@@ -345,25 +365,18 @@ TEST(SteelUtilisationDrawing, LayersFollowTheDesignCodesGroups) {
       {137, {6, 9, 0}, true, 1},   // second group
       {140, {5, 0, 7}, false, 1},  // third group: both solid
   };
+  TSteelGroupsOnly code;
+  view->DesignResults = &code;
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.component);
-    TLineRunView view(&db);
-    view.switches[32] = true;
-    view.displayKind = 1;
-    view.results.component = c.component;
-    view.results.groups = c.groups;
-    view.results.runs = {{0, 0.25f, 2, 0.5f, 4, 0.25f}, {0, 0.75f, 2, 0.875f, 4, 0.75f}};
-    TRecordingDevice dev;
+    code.groups = c.groups;
+    Show(c.component, {{0, 0.25f, 2, 0.5f, 4, 0.25f}, {0, 0.75f, 2, 0.875f, 4, 0.75f}});
+    TRecordingDevice dev(300, 200);
     dev.styleInLog = true;
-    TDrawAcelMeretezo d(&dev, nullptr, 0);
-    d.View = &view;
-    d.PrepareDraw();
+    TDrawAcelMeretezo d(&dev, view);
+    d.SetupResult();
     EXPECT_EQ(d.SteelDesign, 1);
-    ASSERT_FALSE(view.dispatched.empty());
-    EXPECT_EQ(view.dispatched[0], ViewBits({13, 36}));
-    d.BeginPaint();
-    d.DrawLine(1, false);
-    d.EndPaint();
+    DrawLine1(d);
     EXPECT_EQ(dev.Count("Polyline"), 2);
     int32_t dotted = 0;
     for (const std::string& e : dev.log) dotted += e.rfind("Polyline", 0) == 0 && e.find(" style") != std::string::npos;
@@ -378,63 +391,42 @@ TEST(SteelUtilisationDrawing, LayersFollowTheDesignCodesGroups) {
     EXPECT_TRUE(peakShown);
     EXPECT_FALSE(otherShown);
   }
+  view->DesignResults = nullptr;
 }
 
 // Runs longer than a diagram takes are cut at its limit (159 points for bars, 79 for springs and
-// gaps), and non-finite values of a mechanism never reach the device as coordinates.
-TEST(LineDiagramBounds, DiagramsTakeNoMorePointsThanTheirLimitAndNoNonFiniteOnes) {
-  TKorvDataBase db;
-  db.Create();
-  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
-  db.Nodes().AddNode({4, 0, 0}, 0, false, 0);
-  fixture::AddLine(db, 1, 2, lkBeam, 1);
+// gaps), and a run holding a non-finite value (a mechanism) draws nothing.
+TEST_F(LineRunView, DiagramsTakeNoMorePointsThanTheirLimitAndNoNonFiniteOnes) {
   std::vector<float> longRun;
   for (int k = 0; k < 255; ++k) longRun.insert(longRun.end(), {float(4.0 * k / 254), float(k % 7)});
   struct TCase {
-    uint8_t mode;
+    uint8_t kind;
+    uint8_t lineKind;
     int32_t component;
     size_t limit;
   };
-  for (const TCase c : {TCase{2, 13, 159}, TCase{3, 41, 159}, TCase{14, 68, 79}}) {
-    SCOPED_TRACE(int(c.mode));
-    TLineRunView view(&db);
-    view.displayKind = 1;
-    view.results.component = c.component;
-    view.results.runs = {longRun};
-    TRecordingDevice dev;
-    std::unique_ptr<TStdDrawing> d = MakeLineResultDrawing(c.mode, &dev, nullptr);
-    d->View = &view;
-    d->PrepareDraw();
-    d->BeginPaint();
-    if (c.mode == 14) {
-      d->CurIndex = 1;
-      db.Lines().GetLineInfo(1, d->CurLine);
-      d->CurLine.Kind = lkGap;
-      d->WorldPts[1] = {0, 0, 0};
-      d->WorldPts[2] = {4, 0, 0};
-      static_cast<TDrawKontaktIge&>(*d).DrawGap();
-    } else {
-      d->DrawLine(1, false);
-    }
-    d->EndPaint();
-    ASSERT_EQ(dev.Count("Polyline"), 1);
+  for (const TCase c : {TCase{2, lkBeam, 13, 159}, TCase{3, lkBeam, 41, 159}, TCase{14, lkGap, 68, 79}}) {
+    SCOPED_TRACE(int(c.kind));
+    db.Lines().SetKind(1, c.lineKind);
+    Show(c.component, {longRun});
+    TRecordingDevice dev(300, 200);
+    std::unique_ptr<TStdDrawing> d = MakeLineResultDrawing(c.kind, &dev, view);
+    DrawLine1(*d);
+    // The longest polyline is the diagram (a gap's own symbol has a few points).
+    size_t longest = 0;
     for (const std::string& e : dev.log)
       if (e.rfind("Polyline", 0) == 0) {
         size_t points = 0;
         for (char ch : e) points += ch == ',';
-        EXPECT_EQ(points, c.limit + 2) << "the first node, the diagram, the second node";
+        longest = std::max(longest, points);
       }
+    EXPECT_EQ(longest, c.limit + 2) << "the first node, the diagram, the second node";
   }
-  // A NaN in the middle of a beam's run: the diagram leaves it out.
-  TLineRunView view(&db);
-  view.displayKind = 1;
-  view.results.component = 13;
-  view.results.runs = {{0, 1, 2, std::nanf(""), 4, 1}};
-  TRecordingDevice dev;
-  TDrawRudIge d(&dev, nullptr, 0);
-  d.View = &view;
-  d.BeginPaint();
-  d.DrawLine(1, false);
-  d.EndPaint();
+  db.Lines().SetKind(1, lkBeam);
+  Show(13, {{0, 1, 2, std::nanf(""), 4, 1}});
+  TRecordingDevice dev(300, 200);
+  TDrawRudIge d(&dev, view);
+  DrawLine1(d);
+  EXPECT_EQ(dev.Count("Polyline"), 0);
   for (const std::string& e : dev.log) EXPECT_EQ(e.find("nan"), std::string::npos) << e;
 }

@@ -6,9 +6,7 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/types/GraphicsTypes.h"
 
@@ -50,23 +48,6 @@ class TDrawingResults {
   virtual uint8_t ReinforcementStatus(int64_t /*surface*/, int32_t /*point*/, int32_t /*slot*/) const { return 0; }
   virtual bool HasReinforcementParams(int64_t /*surface*/) const { return false; }
   virtual bool HasCrackWidth(int64_t /*surface*/, int32_t /*component*/) const { return false; }
-
-  // How many result layers the value buffers hold (two for both extremes of an envelope).
-  virtual int32_t LayerCount() const { return 1; }
-  // The run of a line in a result layer (0-based): at most `limit` points as (position from the
-  // line's first node, value) pairs, with its two end-label flags; the point count, 0 without a run.
-  virtual int32_t LineRun(int64_t /*line*/, int32_t /*layer*/, size_t /*limit*/, std::vector<float>& ordinates,
-                          bool& startLabel, bool& endLabel) const {
-    ordinates.clear();
-    startLabel = endLabel = false;
-    return 0;
-  }
-  // The counts of the design code's three groups of steel checks (ids 130 on); false while no
-  // steel design answers.
-  virtual bool SteelCheckGroups(std::array<int32_t, 3>& counts) const {
-    counts = {};
-    return false;
-  }
 };
 
 // The reinforcement slot of a component for the surface maps: 81 to 84 give 1 to 4 and 85

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "model/core/KorvDataBase.h"
-#include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "ui/views/ResultBufferRecords.h"
 #include "ui/views/ViewData.h"
@@ -61,32 +60,4 @@ bool TViewDrawingResults::HasReinforcementParams(int64_t surface) const {
 bool TViewDrawingResults::HasCrackWidth(int64_t surface, int32_t) const {
   TCrackWidthRec r{};
   return DesignOf(view_).Cracks(surface, r);
-}
-
-int32_t TViewDrawingResults::LayerCount() const { return std::max(view_.LayerCount, 1); }
-
-int32_t TViewDrawingResults::LineRun(int64_t line, int32_t layer, size_t limit, std::vector<float>& ordinates,
-                                     bool& startLabel, bool& endLabel) const {
-  ordinates.clear();
-  startLabel = endLabel = false;
-  if (!view_.DataBase || layer < 0) return 0;
-  const int64_t count = view_.DataBase->Lines().Count();
-  if (line < 1 || line > count) return 0;
-  const int64_t entry = int64_t(layer) * count + line;
-  TLineValueEntry e{};
-  if (!ReadLineEntry(view_.LineValues, entry, e)) return 0;
-  std::vector<TLineValuePoint> points;
-  const size_t n = ReadLinePoints(view_.LineValues, entry, points, limit);
-  ordinates.reserve(2 * n);
-  for (size_t k = 0; k < n; ++k) {
-    ordinates.push_back(points[k].Position);
-    ordinates.push_back(points[k].Value);
-  }
-  startLabel = e.StartLabel != 0;
-  endLabel = e.EndLabel != 0;
-  return int32_t(n);
-}
-
-bool TViewDrawingResults::SteelCheckGroups(std::array<int32_t, 3>& counts) const {
-  return DesignOf(view_).SteelCheckGroups(counts);
 }

@@ -21,10 +21,6 @@ class TViewDrawingResults : public TDrawingResults {
   uint8_t ReinforcementStatus(int64_t surface, int32_t point, int32_t slot) const override;
   bool HasReinforcementParams(int64_t surface) const override;
   bool HasCrackWidth(int64_t surface, int32_t component) const override;
-  int32_t LayerCount() const override;
-  int32_t LineRun(int64_t line, int32_t layer, size_t limit, std::vector<float>& ordinates, bool& startLabel,
-                  bool& endLabel) const override;
-  bool SteelCheckGroups(std::array<int32_t, 3>& counts) const override;
 
  private:
   const TViewData& view_;
