@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/DrawKntkRugoIge.h"
@@ -75,8 +76,8 @@ class TDiagramViewHolder {
     form->Free();
     Application->ProcessMessages();
   }
-  void Show(int32_t id, uint8_t displayKind) {
-    view->SetResultCase(1, 1, true, 0, 1);
+  void Show(int32_t id, uint8_t displayKind, int32_t result = 1) {
+    view->SetResultCase(1, result, true, 0, 1);
     view->Component = id;
     view->UpdateLayerCount();
     view->ClearRanges();
@@ -288,6 +289,47 @@ TEST_F(LineDiagramsOfAnalysedModels, TrussesAndSprings) {
   EXPECT_GT(thickFigures, 0);
 }
 
+// The frame's vertical spring in a front view: its axial force (62) is drawn in the plane of the
+// screen, its shear along local y (63) along the spring's local y axis, each point standing off
+// the spring by its value.
+TEST_F(LineDiagramsOfAnalysedModels, SpringDiagramFrames) {
+  analysed::TAnalysedModel m;
+  analysed::BuildFrame(m.db);
+  ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+  TDiagramViewHolder h(m.db);
+  TLocalFrame local{};
+  m.db.Lines().GetLocalSystem(4, local);
+  for (const int32_t c : {62, 63}) {
+    SCOPED_TRACE(c);
+    h.Show(c, 1, 2);
+    TRecordingDevice dev(400, 300);
+    TDrawRugoIge d(&dev, h.view);
+    d.Projector = h.view->DrawProjector();
+    d.PrepareDraw();
+    d.BeginPaint();
+    d.DrawLine(4, false);
+    TLineDiagram diagram;
+    ASSERT_GE(d.GetDiagramPoints(0, diagram), 2);
+    d.EndPaint();
+    EXPECT_GE(dev.Count("Polyline"), 1) << "the diagram";
+    for (int32_t k = 0; k < diagram.Count(); ++k) {
+      const double x = diagram.Ordinates[size_t(2 * k)], v = diagram.Ordinates[size_t(2 * k + 1)];
+      const TVector3 p = diagram.Points[size_t(k)];
+      // What is left after the run along the spring is the ordinate.
+      const TVector3 o{p.x - d.WorldPts[1].x - x * local[0].x, p.y - d.WorldPts[1].y - x * local[0].y,
+                       p.z - d.WorldPts[1].z - x * local[0].z};
+      EXPECT_NEAR(std::sqrt(o.x * o.x + o.y * o.y + o.z * o.z), std::abs(v), 1e-6 * (1 + std::abs(v)));
+      if (c == 62) {
+        EXPECT_NEAR(p.y, 0, 1e-9) << "in the plane of the screen";
+      }
+      if (c == 63) {
+        const double along = o.x * local[1].x + o.y * local[1].y + o.z * local[1].z;
+        EXPECT_NEAR(std::abs(along), std::abs(v), 1e-6 * (1 + std::abs(v))) << "along local y";
+      }
+    }
+  }
+}
+
 namespace {
 
 // A steel design that answers only the design code's groups of checks.
@@ -429,4 +471,18 @@ TEST_F(LineRunView, DiagramsTakeNoMorePointsThanTheirLimitAndNoNonFiniteOnes) {
   DrawLine1(d);
   EXPECT_EQ(dev.Count("Polyline"), 0);
   for (const std::string& e : dev.log) EXPECT_EQ(e.find("nan"), std::string::npos) << e;
+}
+
+// The stress of both envelope extremes draws its two diagrams (minimum and maximum) even in a
+// view that shows one layer; any other stress one diagram per shown layer.
+TEST_F(LineRunView, BothExtremesOfAStressAlwaysDrawTwoDiagrams) {
+  for (const auto& [component, diagrams] : {std::pair{39, 2}, std::pair{37, 1}}) {
+    SCOPED_TRACE(component);
+    Show(component, {{0, -2, 2, -3, 4, -2}, {0, 2, 2, 3, 4, 2}});
+    view->LayerCount = 1;
+    TRecordingDevice dev(300, 200);
+    TDrawRudFesz d(&dev, view);
+    DrawLine1(d);
+    EXPECT_EQ(dev.Count("Polyline"), diagrams);
+  }
 }
