@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/vcl/Form.h"
 #include "results/store/ElmozdulasObj.h"
 #include "results/store/ResultSets.h"
+#include "graphics/devices/ProjObj.h"
 #include "ui/views/ResultDrawingMaker.h"
 #include "ui/views/StoreResultObjects.h"
 #include "ui/views/Views.h"
@@ -261,6 +263,46 @@ TEST_F(DisplacementDrawing, DisplacementsThatAreNoNumbersDrawNothing) {
   }
   // The view's own device too.
   ASSERT_NO_THROW(view->Repaint());
+}
+
+}  // namespace
+
+namespace {
+
+// A plate slab's deflection in colour bands and iso-lines: every element is
+// drawn by its values (bands fill it, lines cross it), and no point drawn is
+// other than a number.
+TEST_F(DisplacementDrawing, ASlabsDeflectionIsDrawnInBandsAndIsoLines) {
+  analysed::TAnalysedModel m;
+  analysed::BuildSlab(m.db, 3, ekPlate);
+  ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+  OpenView(m.db);
+  Show(3, 1);
+  view->SetViewKind(uint8_t(kTopView));
+  view->UpdateGeometry(true);
+  struct TKindCase {
+    uint8_t kind;
+    const char* figure;
+    int least;
+  };
+  for (const TKindCase c : {TKindCase{3, "Polygon", 9}, TKindCase{2, "Line", 9}}) {
+    SCOPED_TRACE(int(c.kind));
+    view->SetDisplayKind(c.kind);
+    view->ChooseDrawingKind();
+    TDisplacementCapture warm;
+    Paint(warm);
+    TDisplacementCapture dev;
+    dev.penInLog = true;
+    Paint(dev);
+    // Bands and iso-lines take the colours of the scale: several of them,
+    // where the plain model draws its faces and edges in one colour each.
+    std::set<std::string> colours;
+    for (const std::string& e : dev.log)
+      if (e.rfind(c.figure, 0) == 0) colours.insert(e.substr(e.find(c.kind == 3 ? " brush" : " pen")));
+    EXPECT_GE(dev.Count(c.figure), c.least);
+    EXPECT_GE(colours.size(), 3u);
+    EXPECT_FALSE(dev.AnyNonFinite());
+  }
 }
 
 }  // namespace
