@@ -306,3 +306,42 @@ TEST_F(DisplacementDrawing, ASlabsDeflectionIsDrawnInBandsAndIsoLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// Values along the beams (switch 32, node values off) in extremes only
+// (switch 72): the largest deflection, at the joint of two beams, is
+// written once.
+TEST_F(DisplacementDrawing, BeamLabelsWriteTheJointsExtremeOnce) {
+  analysed::TAnalysedModel m;
+  analysed::BuildFrame(m.db);
+  // A soft steel, so that the deflections read in metres.
+  TMaterialRec soft{};
+  m.db.Materials().GetMaterial(1, soft);
+  soft.Ex = 2.1e5;
+  m.db.Materials().PutMaterial(1, soft);
+  ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+  OpenView(m.db);
+  Show(3, 1);
+  view->SetSwitch(31, 0);
+  view->SetSwitch(32, 1);
+  view->SetSwitch(72, 1);
+  TDisplacementCapture dev;
+  TDrawElmozd d(&dev, view);
+  d.Paint(kAllParts);
+  float lowest = 0;
+  for (int32_t n = 1; n <= m.db.Nodes().Count(); ++n) {
+    float v = 0;
+    if (d.NodeValue(0, n, v)) lowest = std::min(lowest, v);
+  }
+  ASSERT_LT(lowest, 0);
+  std::string all;
+  int written = 0;
+  for (const std::string& t : dev.texts) {
+    all += t + " ";
+    written += std::fabs(std::stod(t) - lowest) < 1e-4 * std::fabs(lowest);  // written to six decimals
+  }
+  EXPECT_EQ(written, 1) << lowest << " among " << all;
+}
+
+}  // namespace
