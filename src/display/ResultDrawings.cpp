@@ -4,6 +4,7 @@
 
 #include "display/DrawElmozd.h"
 #include "display/DrawFelIge.h"
+#include "display/LineResultDrawings.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "ui/views/ResultDrawingMaker.h"
 #include "ui/views/Views.h"
@@ -35,6 +36,7 @@ void UpdateViewResults(TViewPanel* view, int32_t) {
 void InstallResultDrawings() {
   InstallDisplacementDrawings();
   InstallSurfaceResultDrawings();
+  InstallLineResultDrawings();
   MakeResultDrawing = CreateResultDrawing;
   ResultUpdateProc = UpdateViewResults;
 }

@@ -149,6 +149,11 @@ class TViewDesignResults {
   // Whether the design code shows the second value of a steel design id's
   // pair when one layer is shown.
   virtual bool ShowsSecondValue(int32_t id) const;
+  // The counts of the design code's three groups of steel checks; false without a steel design.
+  virtual bool SteelCheckGroups(std::array<int32_t, 3>& counts) const {
+    counts = {};
+    return false;
+  }
 };
 // The design results read when a view has none of its own.
 const TViewDesignResults& NoDesignResults();

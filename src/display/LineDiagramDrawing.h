@@ -1,0 +1,48 @@
+// What the result drawings of line elements share (bar forces, bar stresses,
+// spring and gap forces): the set-up that asks the view for its results and
+// keeps the component's unit, the run of the current line in a result layer,
+// and the stroke of a diagram from the element's first node through its
+// points to its second node.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "display/ResultDrawing.h"
+#include "foundation/geometry/VectorGeom.h"
+
+class TDrawingResults;
+
+// The most points a bar diagram takes of a run, and a spring or gap diagram.
+constexpr size_t kBarDiagramPoints = 159;
+constexpr size_t kSpringDiagramPoints = 79;
+
+// One layer's diagram of the current line: world points, the run's (position, value) pairs and
+// its two end-label flags.
+struct TLineDiagram {
+  std::vector<TVector3> Points;
+  std::vector<float> Ordinates;
+  bool FirstLabel = false, LastLabel = false;
+  int32_t Count() const { return int32_t(Points.size()); }
+};
+
+class TLineDiagramDrawing : public TResultDrawing {
+ public:
+  using TResultDrawing::TResultDrawing;
+
+  // The view's colour scale and scale factors; null while it shows no result.
+  const TDrawingResults* Results() const;
+  int32_t Component() const;
+  // The counts of the design code's three groups of steel checks; false without a steel design.
+  bool SteelCheckGroups(std::array<int32_t, 3>& counts) const;
+
+ protected:
+  // The first line from the first node, the diagram's polyline, the last line to the second node.
+  void StrokeDiagram(const std::vector<TVector3>& points);
+  // The current element in the band colours of its first layer's values (on its displaced shape
+  // when the view shows one), 2 pixels wide; then its value labels when asked.
+  void DrawBandedElement(int32_t style, bool oneBand, int32_t labelStyle, size_t limit);
+  // The element's run of a layer, at most `limit` points.
+  int32_t ReadRun(int32_t layer, size_t limit, TLineDiagram& d) const;
+};
