@@ -270,6 +270,11 @@ void TStdDrawing::DrawDeformedLine(int32_t colour, int32_t style, bool withOrdin
   // As many points as the line's result has stations, whatever their number.
   std::vector<TVector3> shape;
   View->DeformedLine(CurIndex, option, Is3D(), shape);
+  // A mechanism's displacements are no numbers: such a shape has no place on the device.
+  if (std::any_of(shape.begin(), shape.end(), [](const TVector3& p) {
+        return !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z);
+      }))
+    shape.clear();
   int32_t xa = 1, ya = 3;
   View->ScreenAxes(xa, ya);
   if (!shape.empty()) {

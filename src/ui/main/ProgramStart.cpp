@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "display/ResultDrawings.h"
 #include "display/frColorMap.h"
 #include "exchange/KorvClipboard.h"
 #include "exchange/import/DXFImport.h"
@@ -42,8 +43,9 @@ void InstallProgramServices() {
   InstallCalcWindow();
   BindResultObjectsProc = BindStoreResultObjects;
   InstallErrorListDialog();
-  // Every view gets its colour legend.
+  // Every view gets its colour legend, and draws its results.
   InstallColourLegend();
+  InstallResultDrawings();
   FontCharsetProc = LayerFontSupportsCharset;
   // Older model files are converted at open, and saved down on request.
   InstallVersionDriver();

@@ -28,6 +28,7 @@
 #include "platform/vcl/Form.h"
 #include "ui/views/InfoList.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ResultDrawingMaker.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/TaskDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -268,7 +269,8 @@ void TViewPanel::SetDrawingKind(uint8_t kind) {
   if (RenderMode == 3) DrawingKind = 18;
   // The solid and rendered modes draw the structure as bodies.
   if (RenderMode == 2 || RenderMode == 3) Drawing = std::make_unique<TLatvanyRajz>(GdiDevice(), this);
-  else Drawing = std::make_unique<TStdDrawing>(GdiDevice(), this, 0);
+  else if (DrawingKind >= 1 && DrawingKind <= 16 && MakeResultDrawing) Drawing = MakeResultDrawing(DrawingKind, this);
+  if (!Drawing) Drawing = std::make_unique<TStdDrawing>(GdiDevice(), this, 0);
   Invalidate({vcRepaint});
 }
 

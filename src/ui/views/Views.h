@@ -35,8 +35,9 @@ constexpr double kLayerArcDivisor = 16;
 // Panels narrower or lower than this are not drawn.
 constexpr int32_t kMinDrawnPanelSize = 20;
 
-// The rebuild of the result drawing buffers of a result bit (13 to 36) of a
-// view for its shown case. Unset until the result drawings exist: no buffers.
+// The rebuild of the result ranges and drawing buffers of a result bit (13
+// to 36) of a view for its shown case. Unset until the result display
+// installs it: no buffers.
 class TViewPanel;
 struct TLayerRec;
 struct TTeherRec;
@@ -86,8 +87,8 @@ class TViewPanel : public TViewData, public TDrawingView {
   void BeginNavigation() override;
   void EndNavigation() override;
 
-  // The drawing-class factory; result kinds are drawn by the model drawing
-  // until their drawings exist, and keep their kind.
+  // The drawing-class factory: result kinds 1 to 16 by the result display's
+  // drawings, a kind without one by the model drawing (it keeps its kind).
   void SetDrawingKind(uint8_t kind) override;
   bool IsAnimating() override { return Drawing ? Drawing->Animating != 0 : Animating; }
   void SetAnimating(bool on) override;

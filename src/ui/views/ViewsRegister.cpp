@@ -2,6 +2,7 @@
 
 #include "ui/views/KorvTaskPanel.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ResultDrawingMaker.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewData.h"
 #include "ui/views/ViewLegend.h"
@@ -10,7 +11,7 @@
 THookRegister ViewsHookRegister() {
   const TModelDesktopShell& s = ModelDesktopShell;
   return {
-      WaitingHook("ResultUpdateProc", ResultUpdateProc, "the result drawings"),
+      InstalledHook("ResultUpdateProc", ResultUpdateProc),
       InstalledHook("CoordWindowVisibleProc", CoordWindowVisibleProc),
       WaitingHook("ResultPageTypeProc", ResultPageTypeProc, "the result pages of the main window"),
       WaitingHook("RefreshResultPageProc", RefreshResultPageProc, "the result pages of the main window"),
@@ -18,6 +19,7 @@ THookRegister ViewsHookRegister() {
       InstalledHook("MouseButtonPendingProc", MouseButtonPendingProc),
       InstalledHook("MakeZoomTask", MakeZoomTask),
       InstalledHook("MakeViewLegend", MakeViewLegend),
+      InstalledHook("MakeResultDrawing", MakeResultDrawing),
       InstalledHook("ModelDesktopShell.GetCoordWindowState", s.GetCoordWindowState),
       InstalledHook("ModelDesktopShell.SetCoordWindowState", s.SetCoordWindowState),
       InstalledHook("ModelDesktopShell.ResetCoordWindow", s.ResetCoordWindow),

@@ -1,0 +1,3 @@
+#include "ui/views/ResultDrawingMaker.h"
+
+TResultDrawingMaker MakeResultDrawing = nullptr;
