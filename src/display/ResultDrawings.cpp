@@ -3,6 +3,7 @@
 #include <array>
 
 #include "display/DrawElmozd.h"
+#include "display/SupportForceDrawing.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "ui/views/ResultDrawingMaker.h"
 #include "ui/views/Views.h"
@@ -33,6 +34,7 @@ void UpdateViewResults(TViewPanel* view, int32_t) {
 
 void InstallResultDrawings() {
   InstallDisplacementDrawings();
+  InstallSupportForceDrawings();
   MakeResultDrawing = CreateResultDrawing;
   ResultUpdateProc = UpdateViewResults;
 }

@@ -2,6 +2,8 @@
 // or its symbol in the colour of the value's band.
 #include "display/SupportForceDrawing.h"
 
+#include "display/ResultDrawings.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,16 +13,14 @@
 
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/Mertek.h"
-#include "foundation/settings/QuantityObjects.h"
 #include "graphics/devices/DevStd.h"
 #include "graphics/drawing/DrawPoints.h"
 #include "graphics/drawing/DrawingResults.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBTamaszObj.h"
-#include "results/texts/ResultLabels.h"
 #include "ui/views/ResultReadRecords.h"
-#include "ui/views/ViewData.h"
+#include "ui/views/Views.h"
 
 using drawpts::Add;
 using drawpts::Scaled;
@@ -44,33 +44,18 @@ double SupportLabelNumber(const std::string& text) {
 
 }  // namespace
 
-const TMertekObj* SupportForceUnit(int32_t c) {
-  if (c < 42 || c > 57) return nullptr;
-  const int32_t p = c < 50 ? c - 41 : c - 49;
-  const bool force = p <= 3 || p == 7;
-  const int32_t q = c < 50 ? (force ? ResultForceQty : ResultMomentQty)
-                           : (force ? ResultLineForceQty : ResultLineMomentQty);
-  return GetQuantityObject(q);
-}
-
-TViewData* TDrawCsTamIge::Data() const { return dynamic_cast<TViewData*>(View); }
-
-void TDrawCsTamIge::PrepareDraw() {
-  ShownComponent = 0;
-  Unit = nullptr;
-  if (View && View->DrawResultDisplayKind() != 0) {
-    Dispatch(View->DrawDeformedMode() == 1 ? ViewBits({13, 19}) : ViewBits({19}));
-    if (const TDrawingResults* r = View->DrawResults()) ShownComponent = r->Component();
-    Unit = SupportForceUnit(ShownComponent);
-  }
-  TStdDrawing::PrepareDraw();
+void TDrawCsTamIge::SetupResult() {
+  if (OnDisplaced()) RequestResults({13, 19});
+  else RequestResults({19});
+  TakeComponentUnit();
+  ShownComponent = Panel ? Panel->Component : 0;
 }
 
 void TDrawCsTamIge::DrawSupport(int32_t support, bool highlight) {
-  TViewData* data = Data();
-  const int32_t kind = View ? View->DrawResultDisplayKind() : 0;
+  TViewPanel* data = Panel;
+  const int32_t kind = DisplayKind();
   const int32_t c = ShownComponent;
-  if (!data || !View->DrawModel() || kind == 0 || c < 42 || c > 49) {
+  if (!data || !View || !View->DrawModel() || kind == 0 || c < 42 || c > 49) {
     TStdDrawing::DrawSupport(support, highlight);
     return;
   }
@@ -92,8 +77,8 @@ void TDrawCsTamIge::DrawSupport(int32_t support, bool highlight) {
     return;
   }
   if (kind == 2 || kind == 3 || kind == 5) {
-    // The first entry's value of the node (entry 0 holds records 1 to the node count).
-    const double v = node <= data->NodeValues.Count() ? double(data->NodeValues.GetValue(node)) : 0.0;
+    float v = 0;
+    NodeValue(0, node, v);
     DrawBandedSymbol(support, highlight, v);
     return;
   }
@@ -107,10 +92,10 @@ void TDrawCsTamIge::DrawSupport(int32_t support, bool highlight) {
   Device->SelectStyle(69);
   const TVector3 nodeWorld = View->NodePosition(node);
   const TVector3 nodeShown = Is3D() ? nodeWorld : View->NodeScreen(node);
-  const int32_t entries = std::max(data->LayerCount, 1);
+  const int32_t entries = EntryCount();
   std::vector<TSupportForceValues> forces;
   for (int32_t i = 0; i < entries; ++i) {
-    data->ResultObjects->SupportForces(support, data->ResultNumber + i, forces);
+    data->ResultObjects->SupportForces(support, FirstEntry() + i, forces);
     if (forces.empty()) continue;
     const TSupportForceValues f = forces[0];
     const double v = c < 48 ? f.v[c - 42] : f.Resultant[c - 48];
@@ -252,7 +237,7 @@ TDrawCsTamIge::TArrowFigure TDrawCsTamIge::DrawForceArrow(const TVector3& start,
 void TDrawCsTamIge::DrawEntryLabel(int32_t entry, int32_t entries, double value, TArrowFigure figure,
                                    const TVector3& node, const TVector3& nodeWorld) {
   if (Is3D() || !View) return;
-  const std::string text = Unit ? Unit->FormatValue(value, Switch(56)) : std::to_string(value);
+  const std::string text = ValueText(value);
   if (SupportLabelNumber(text) == 0) return;
   int32_t xa = 1, ya = 2;
   View->ScreenAxes(xa, ya);
@@ -320,7 +305,7 @@ void TDrawCsTamIge::DrawBandedSymbol(int32_t support, bool highlight, double val
   if (!(Parts & kPartLabels) || !Switch(31) || Is3D() || !std::isfinite(value) ||
       !(std::fabs(value) > kSupportLabelFloor))
     return;
-  const std::string text = Unit ? Unit->FormatValue(value, Switch(56)) : std::to_string(value);
+  const std::string text = ValueText(value);
   if (SupportLabelNumber(text) == 0) return;
   const int32_t node = db.Supports().Support(support).Node;
   int32_t xa = 1, ya = 2;
@@ -331,4 +316,10 @@ void TDrawCsTamIge::DrawBandedSymbol(int32_t support, bool highlight, double val
   Device->SetTextAlign(0, 0);
   TextAtPoint(text, View->NodePosition(node), 1, 0, Device->OffsetWorldX(3, p[xa - 1]),
               Device->OffsetWorldY(-1, p[ya - 1]));
+}
+
+void InstallSupportForceDrawings() {
+  RegisterResultDrawing(4, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
+    return std::make_unique<TDrawCsTamIge>(v->GetGDIDevice(), v);
+  });
 }

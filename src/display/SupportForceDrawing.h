@@ -9,19 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "graphics/drawing/StdDrawing.h"
+#include "display/ResultDrawing.h"
 
-class TMertekObj;
-class TViewData;
-
-// The unit object of a support force component (42 to 57); none for others.
-const TMertekObj* SupportForceUnit(int32_t component);
-
-class TDrawCsTamIge : public TStdDrawing {
+class TDrawCsTamIge : public TResultDrawing {
  public:
-  using TStdDrawing::TStdDrawing;
+  using TResultDrawing::TResultDrawing;
 
-  void PrepareDraw() override;
   void DrawSupport(int32_t support, bool highlight) override;
 
   // What the last DrawForceArrow drew, for the label beside it.
@@ -34,8 +27,7 @@ class TDrawCsTamIge : public TStdDrawing {
   TVector3 FarEnd{};
 
  protected:
-  TViewData* Data() const;
-  const TMertekObj* Unit = nullptr;
+  void SetupResult() override;
   int32_t ShownComponent = 0;
 
  private:
@@ -43,3 +35,6 @@ class TDrawCsTamIge : public TStdDrawing {
                       const TVector3& nodeWorld);
   void DrawBandedSymbol(int32_t support, bool highlight, double value);
 };
+
+// Registers drawing kind 4.
+void InstallSupportForceDrawings();

@@ -117,7 +117,7 @@ class SupportForceDrawing : public ::testing::Test {
       view->ClearResultBuffers();
       view->BuildResultBuffers();
     }
-    drawing = std::make_unique<TDrawCsTamIge>(&dev, nullptr, 0);
+    drawing = std::make_unique<TDrawCsTamIge>(&dev, view);
     drawing->View = view;
     drawing->PrepareDraw();
     dev.Reset();
@@ -130,9 +130,8 @@ class SupportForceDrawing : public ::testing::Test {
     return component < 48 ? f[0].v[component - 42] : f[0].Resultant[component - 48];
   }
   TColor BandPen(double v) const { return ScaleColor(view->DrawResults()->ColourOf(v)); }
-  std::string Label(int32_t component, double v) const {
-    return SupportForceUnit(component)->FormatValue(v, false);
-  }
+  // The label of a value in the unit the drawing took for the shown component.
+  std::string Label(double v) const { return drawing->Unit->FormatValue(v, false); }
   analysed::TAnalysedModel model;
   TForm* form = nullptr;
   TViewPanel* view = nullptr;
@@ -185,7 +184,7 @@ TEST_F(SupportForceDrawing, NodalReactionsAreArrowsCrossesAndArcsOfTheStoredValu
         EXPECT_EQ(dev.arcs, 1);
       }
       ASSERT_EQ(dev.texts.size(), 1u);
-      EXPECT_EQ(dev.texts[0].text, Label(c.component, v));
+      EXPECT_EQ(dev.texts[0].text, Label(v));
     }
   EXPECT_EQ(drawn, 8);
 }
@@ -205,7 +204,7 @@ TEST_F(SupportForceDrawing, TheResultantPointsAlongTheSumOfTheReactions) {
   EXPECT_NEAR(pen[0].y2, node.z + fz / n, 1e-4);
   EXPECT_GT((pen[0].x2 - pen[0].x1) * fx + (pen[0].y2 - pen[0].y1) * fz, 0);
   ASSERT_EQ(dev.texts.size(), 1u);
-  EXPECT_EQ(dev.texts[0].text, Label(48, r));
+  EXPECT_EQ(dev.texts[0].text, Label(r));
 }
 
 // A support that carries nothing (a case without loads), and a resultant record whose
@@ -231,7 +230,7 @@ TEST_F(SupportForceDrawing, AZeroResultantDrawsNoArrow) {
     view->SetComponent(c);
     view->SetDisplayKind(1);
     view->ResultObjects = &given;
-    drawing = std::make_unique<TDrawCsTamIge>(&dev, nullptr, 0);
+    drawing = std::make_unique<TDrawCsTamIge>(&dev, view);
     drawing->View = view;
     drawing->PrepareDraw();
     view->ResultObjects = &given;
@@ -256,7 +255,7 @@ TEST_F(SupportForceDrawing, AnEnvelopeStacksItsTwoLabelsBesideTheNode) {
   view->SetDisplayKind(1);
   view->LayerCount = 2;
   view->ResultNumber = 1;
-  drawing = std::make_unique<TDrawCsTamIge>(&dev, nullptr, 0);
+  drawing = std::make_unique<TDrawCsTamIge>(&dev, view);
   drawing->View = view;
   drawing->PrepareDraw();
   view->ResultObjects = &given;
@@ -266,8 +265,8 @@ TEST_F(SupportForceDrawing, AnEnvelopeStacksItsTwoLabelsBesideTheNode) {
   drawing->DrawSupport(1, false);
   view->ResultObjects = nullptr;
   ASSERT_EQ(dev.texts.size(), 2u);
-  EXPECT_EQ(dev.texts[0].text, Label(44, -4));
-  EXPECT_EQ(dev.texts[1].text, Label(44, 7));
+  EXPECT_EQ(dev.texts[0].text, Label(-4));
+  EXPECT_EQ(dev.texts[1].text, Label(7));
   EXPECT_NE(dev.texts[0].y, dev.texts[1].y);
   EXPECT_EQ(dev.texts[0].x, dev.texts[1].x);
   for (const auto& t : dev.texts) EXPECT_EQ(std::pair(t.h, t.v), std::pair(0, 8));
@@ -295,7 +294,7 @@ TEST_F(SupportForceDrawing, BandKindsColourTheSymbolAndRestoreTheColours) {
     ASSERT_FALSE(dev.strokes.empty());
     EXPECT_EQ(dev.InColour(expected).size(), dev.strokes.size());
     ASSERT_EQ(dev.texts.size(), 1u);
-    EXPECT_EQ(dev.texts[0].text, Label(44, v));
+    EXPECT_EQ(dev.texts[0].text, Label(v));
   }
 }
 
@@ -306,7 +305,7 @@ TEST_F(SupportForceDrawing, ArrowFiguresByTheirDirectionOnTheScreen) {
   view->SetResultCase(1, 1, true, 0, 1);
   view->SetComponent(48);
   view->SetDisplayKind(1);
-  TDrawCsTamIge d(&dev, nullptr, 0);
+  TDrawCsTamIge d(&dev, view);
   d.View = view;
   d.PrepareDraw();
   const double px = dev.PixelsToWorldX(1);
