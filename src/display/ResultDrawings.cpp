@@ -3,6 +3,7 @@
 #include <array>
 
 #include "display/DrawElmozd.h"
+#include "display/DrawHatasabra.h"
 #include "display/SupportForceDrawing.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "ui/views/ResultDrawingMaker.h"
@@ -35,6 +36,7 @@ void UpdateViewResults(TViewPanel* view, int32_t) {
 void InstallResultDrawings() {
   InstallDisplacementDrawings();
   InstallSupportForceDrawings();
+  InstallInfluenceDrawing();
   MakeResultDrawing = CreateResultDrawing;
   ResultUpdateProc = UpdateViewResults;
 }
