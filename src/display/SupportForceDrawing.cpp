@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "graphics/drawing/DrawingResults.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/core/LocalFrame.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "ui/views/ResultReadRecords.h"
 #include "ui/views/Views.h"
@@ -318,8 +321,278 @@ void TDrawCsTamIge::DrawBandedSymbol(int32_t support, bool highlight, double val
               Device->OffsetWorldY(-1, p[ya - 1]));
 }
 
+// --- line supports and beds ---
+
+namespace {
+
+constexpr size_t kBedRunLimit = 79;
+constexpr int32_t kLineSupportStyle = 69, kLineSupportLabelStyle = 70, kLineSupportLabelColour = 93;
+
+// Of an edge support of kind 5 (global directions): the global axis (0 x, 1 y, 2 z) that a
+// component's offset runs along, by the edge's main axis (0 to 2; -1 none above the tolerance).
+int32_t GlobalOffsetAxis(int32_t component, int32_t mainAxis) {
+  static constexpr int32_t kTable[6][3] = {
+      {2, 0, 0}, {1, 2, 1}, {2, 2, 0}, {2, 2, 1}, {2, 2, 0}, {1, 0, 0},
+  };
+  static constexpr int32_t kNone[6] = {0, 1, 2, 2, 2, 0};
+  const int32_t k = component - 50;
+  if (k < 0 || k > 5) return 2;
+  return mainAxis < 0 ? kNone[k] : kTable[k][mainAxis];
+}
+
+bool LineSupportFinite(const TVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+}  // namespace
+
+void TDrawVTamIge::SetupResult() {
+  if (OnDisplaced()) RequestResults({13, 20});
+  else RequestResults({20});
+  TakeComponentUnit();
+  ShownComponent = Panel ? Panel->Component : 0;
+}
+
+bool TDrawVTamIge::GetEdgePoints(int32_t support, int32_t entry, std::array<TVector3, 5>& points,
+                                 std::array<float, 6>& ordinates, std::array<bool, 2>& ends) const {
+  if (!Panel || !Panel->DataBase) return false;
+  TKorvDataBase& db = *Panel->DataBase;
+  if (support < 1 || support > db.Supports().Count()) return false;
+  const TSupportRec r = db.Supports().Support(support);
+  const int32_t line = r.Ref;
+  if ((r.Kind != 5 && r.Kind != 6) || line < 1 || line > db.Lines().Count()) return false;
+  TLineRun run;
+  if (!LineRun(entry, line, run, 3) || run.Count() != 3) return false;
+  int32_t first = 0, second = 0;
+  db.Supports().GetEdgeEnds(support, first, second);
+  TLineInfoRec info{};
+  db.Lines().GetLineInfo(line, info);
+  // The run follows the line; the diagram follows the support's edge.
+  const bool reversed = info.StartNode == second && info.EndNode == first;
+  if (reversed) {
+    for (int32_t k = 0; k < 3; ++k) ordinates[size_t(2 * k)] = run.Ordinates[size_t(2 * k)];
+    for (int32_t k = 0; k < 3; ++k) ordinates[size_t(2 * k + 1)] = run.Ordinates[size_t(2 * (2 - k) + 1)];
+    ends = {run.EndLabel, run.StartLabel};
+  } else {
+    for (size_t k = 0; k < 6; ++k) ordinates[k] = run.Ordinates[k];
+    ends = {run.StartLabel, run.EndLabel};
+  }
+  const int32_t a = reversed ? info.EndNode : info.StartNode, b = reversed ? info.StartNode : info.EndNode;
+  const TVector3 pa = View->NodePosition(a), pb = View->NodePosition(b);
+  const TVector3 mid = drawpts::Lerp(pa, pb, 0.5);
+  const int32_t c = ShownComponent;
+  const TDrawingResults* results = View->DrawResults();
+  const double f = results ? results->RaiseScale(c) : 1.0;
+  TMatrix3 m{};
+  db.Supports().GetEdgeSystem(support, m);
+  const TLocalFrame local = FrameOfMatrix(m);
+  const TVector3 base[3] = {pa, mid, pb};
+  std::vector<TSupportForceValues> forces;
+  if (c == 56 && Panel->ResultObjects) Panel->ResultObjects->SupportForces(support, FirstEntry() + entry, forces);
+  // The edge's main axis: the last global axis along which the edge runs beyond the tolerance.
+  int32_t mainAxis = -1;
+  if (r.Kind == 5 && c >= 50 && c <= 55) {
+    const TVector3 d = Sub(pb, pa);
+    for (int32_t k = 0; k < 3; ++k)
+      if (std::fabs(d[size_t(k)]) > db.ModelTolerance()) mainAxis = k;
+  }
+  points[0] = pa;
+  points[4] = pb;
+  for (int32_t k = 0; k < 3; ++k) {
+    const double v = ordinates[size_t(2 * k + 1)];
+    TVector3 offset{};
+    if (c == 56) {
+      if (forces.size() == 3) {
+        const TSupportForceValues& rec = forces[size_t(reversed ? 2 - k : k)];
+        for (int32_t j = 0; j < 3; ++j) offset = Add(offset, Scaled(local[size_t(j)], double(rec.v[j]) * f));
+      }
+    } else if (r.Kind == 6 || c == 57) {
+      const bool alongZ = c == 52 || c == 54;
+      offset = Scaled(local[alongZ ? 2 : 1], v * f);
+    } else {
+      offset[size_t(GlobalOffsetAxis(c, mainAxis))] = v * f;
+    }
+    points[size_t(k + 1)] = Add(base[k], offset);
+    if (!LineSupportFinite(points[size_t(k + 1)])) return false;
+  }
+  return true;
+}
+
+void TDrawVTamIge::DrawSupport(int32_t support, bool highlight) {
+  const int32_t c = ShownComponent;
+  if (!Panel || !View || !View->DrawModel() || DisplayKind() == rdNone || c < 50 || c > 57 || support < 1 ||
+      support > View->DrawModel()->Supports().Count()) {
+    TStdDrawing::DrawSupport(support, highlight);
+    return;
+  }
+  const uint8_t kind = View->DrawModel()->Supports().Support(support).Kind;
+  if (kind != 5 && kind != 6) {
+    TStdDrawing::DrawSupport(support, highlight);
+    return;
+  }
+  DrawEdgeSupport(support, highlight);
+}
+
+void TDrawVTamIge::DrawEdgeSupport(int32_t support, bool highlight) {
+  TKorvDataBase& db = *View->DrawModel();
+  const TSupportRec r = db.Supports().Support(support);
+  const uint8_t kind = DisplayKind();
+  const bool onSection = Panel->LineFlags.HasFlag(r.Ref, kViewOnSection);
+  auto labels = [&](const std::array<float, 6>& ordinates, const TVector3* points, bool endFlag) {
+    if (!Switch(32) || !LabelsAllowed()) return;
+    DrawDiagramLabels(kLineSupportLabelStyle, DrawColor(kLineSupportLabelColour), Unit, endFlag, 1, 0.5f,
+                      ordinates, std::span<const TVector3>(points, 3), 3);
+  };
+  if (kind == rdDiagram || kind == rdSections) {
+    TStdDrawing::DrawSupport(support, highlight);
+    if (highlight || (kind == rdSections && !onSection)) return;
+    Device->SelectStyle(kLineSupportStyle);
+    for (int32_t i = 0; i < EntryCount(); ++i) {
+      std::array<TVector3, 5> p{};
+      std::array<float, 6> o{};
+      std::array<bool, 2> ends{};
+      if (!GetEdgePoints(support, i, p, o, ends)) continue;
+      const float start[4] = {0, o[1], 0, o[1]}, end[4] = {0, o[5], 0, o[5]};
+      const TVector3 startPts[2] = {p[0], p[1]}, endPts[2] = {p[3], p[4]};
+      DrawBandedPolyline(kLineSupportStyle, 1, kPartGeometry, 1, start, startPts, 2);
+      DrawBandedPolyline(kLineSupportStyle, 2, kPartGeometry, 0, o, std::span<const TVector3>(p.data() + 1, 3), 3);
+      DrawBandedPolyline(kLineSupportStyle, 1, kPartGeometry, 1, end, endPts, 2);
+      labels(o, p.data() + 1, ends[0] || ends[1]);
+    }
+    return;
+  }
+  if (IsIsoDisplayKind(kind) && !db.Supports().HasFlag(support, kSupportSelected)) {
+    std::array<TVector3, 5> p{};
+    std::array<float, 6> o{};
+    std::array<bool, 2> ends{};
+    if (!GetEdgePoints(support, 0, p, o, ends)) return;
+    // The line itself, in the colours of its values.
+    int32_t first = 0, second = 0;
+    db.Supports().GetEdgeEnds(support, first, second);
+    TVector3 line[3] = {p[0], drawpts::Lerp(p[0], p[4], 0.5), p[4]};
+    if (OnDisplaced()) {
+      std::vector<TVector3> shape;
+      View->DeformedLine(r.Ref, 0, true, shape);
+      if (shape.size() >= 2) {
+        TLineInfoRec info{};
+        db.Lines().GetLineInfo(r.Ref, info);
+        const bool reversed = info.StartNode == second;
+        line[0] = reversed ? shape.back() : shape.front();
+        line[2] = reversed ? shape.front() : shape.back();
+        line[1] = shape[shape.size() / 2];
+      }
+    }
+    DrawBandedPolyline(kLineSupportStyle, 2, kPartGeometry, 0, o, line, 3);
+    labels(o, line, ends[0] || ends[1]);
+    return;
+  }
+  TStdDrawing::DrawSupport(support, highlight);
+}
+
+bool TDrawVTamIge::GetDiagramPoints(int32_t entry, std::vector<TVector3>& points, TLineRun& run) const {
+  points.clear();
+  if (!Panel || !Panel->DataBase) return false;
+  if (!LineRun(entry, CurIndex, run, kBedRunLimit)) return false;
+  TKorvDataBase& db = *Panel->DataBase;
+  const int32_t c = ShownComponent;
+  const TDrawingResults* results = View->DrawResults();
+  const double f = results ? results->RaiseScale(c) : 1.0;
+  TVector3 a{}, b{};
+  db.Nodes().GetCoord(CurLine.StartNode, a);
+  db.Nodes().GetCoord(CurLine.EndNode, b);
+  TLocalFrame frame{};
+  db.Lines().GetLocalSystem(CurIndex, frame);
+  TVector3 across = c == 51 ? frame[1] : frame[2];
+  if (c == 50) {
+    // An axial bed reaction stands across the bar in the plane of the screen.
+    TVector3 axis = Sub(b, a), depth{};
+    int32_t xa = 1, ya = 3;
+    View->ScreenAxes(xa, ya);
+    depth[size_t(6 - xa - ya - 1)] = 1;
+    VecCross(depth, axis, across);
+    if (!VecNormalize(across)) across = frame[2];
+  }
+  const double length = VecLength(Sub(b, a));
+  std::vector<TVector3> shape;
+  if (OnDisplaced()) View->DeformedLine(CurIndex, entry, true, shape);
+  points.resize(size_t(run.Count()));
+  for (int32_t k = 0; k < run.Count(); ++k) {
+    const double x = run.Ordinates[size_t(2 * k)], v = run.Ordinates[size_t(2 * k + 1)];
+    const double t = length > 0 ? std::clamp(x / length, 0.0, 1.0) : 0.0;
+    TVector3 on = drawpts::Lerp(a, b, t);
+    if (shape.size() >= 2) {
+      const double at = t * double(shape.size() - 1);
+      const size_t i = std::min(size_t(at), shape.size() - 2);
+      on = drawpts::Lerp(shape[i], shape[i + 1], at - double(i));
+    }
+    points[size_t(k)] = c == 57 ? on : Add(on, Scaled(across, v * f));
+    if (!LineSupportFinite(points[size_t(k)])) return false;
+  }
+  return true;
+}
+
+void TDrawVTamIge::DrawBed() {
+  const int32_t c = ShownComponent;
+  const uint8_t kind = DisplayKind();
+  if (!Panel || kind == rdNone || c < 50 || c > 57 || (c >= 53 && c <= 56)) return;
+  if (Highlight && !(IsIsoDisplayKind(kind) && !LineSelected())) return;
+  if (!drawpts::Bedded(CurLine.Attr.Raw)) return;
+  const TVector3 pa = View->NodePosition(CurLine.StartNode), pb = View->NodePosition(CurLine.EndNode);
+  if (kind == rdDiagram || (kind == rdSections && Panel->LineFlags.HasFlag(CurIndex, kViewOnSection))) {
+    Device->SelectStyle(kLineSupportStyle);
+    for (int32_t i = 0; i < EntryCount(); ++i) {
+      std::vector<TVector3> p;
+      TLineRun run;
+      if (!GetDiagramPoints(i, p, run) || p.empty()) continue;
+      const float first[4] = {0, run.Ordinates[1], 0, run.Ordinates[1]};
+      const float last[4] = {0, run.Ordinates.back(), 0, run.Ordinates.back()};
+      const TVector3 firstPts[2] = {pa, p.front()}, lastPts[2] = {p.back(), pb};
+      DrawBandedPolyline(kLineSupportStyle, 1, kPartGeometry, 1, first, firstPts, 2);
+      DrawBandedPolyline(kLineSupportStyle, 2, kPartGeometry, 0, run.Ordinates, p, run.Count());
+      DrawBandedPolyline(kLineSupportStyle, 1, kPartGeometry, 1, last, lastPts, 2);
+      if (Switch(32) && LabelsAllowed())
+        DrawDiagramLabels(kLineSupportLabelStyle, DrawColor(kLineSupportLabelColour), Unit,
+                          run.StartLabel || run.EndLabel, 1, 0.5f, run.Ordinates, p, run.Count());
+    }
+    return;
+  }
+  if (IsIsoDisplayKind(kind) && !LineSelected()) {
+    TLineRun run;
+    if (!LineRun(0, CurIndex, run, kBedRunLimit)) return;
+    const double length = VecLength(Sub(pb, pa));
+    std::vector<TVector3> p(size_t(run.Count()));
+    for (int32_t k = 0; k < run.Count(); ++k) {
+      const double t = length > 0 ? std::clamp(double(run.Ordinates[size_t(2 * k)]) / length, 0.0, 1.0) : 0.0;
+      if (OnDisplaced()) Panel->GetDeformedPointAt(true, CurIndex, p[size_t(k)], t, 0);
+      else p[size_t(k)] = drawpts::Lerp(pa, pb, t);
+    }
+    DrawBandedPolyline(kLineSupportStyle, 2, kPartGeometry, 1, run.Ordinates, p, run.Count());
+    if (Switch(32) && LabelsAllowed())
+      DrawDiagramLabels(kLineSupportLabelStyle, DrawColor(kLineSupportLabelColour), Unit,
+                        run.StartLabel || run.EndLabel, 1, 0.5f, run.Ordinates, p, run.Count());
+  }
+}
+
+void TDrawVTamIge::DrawBeam() {
+  TStdDrawing::DrawBeam();
+  DrawBed();
+}
+
+void TDrawVTamIge::DrawRib() {
+  TStdDrawing::DrawRib();
+  DrawBed();
+}
+
+void TDrawVTamIge::DrawSurfaceFace() {
+  // Beside a diagram only the hatch of supported elements is drawn, by its own step.
+  const uint8_t kind = DisplayKind();
+  if (kind == rdDiagram || kind == rdSections) return;
+  TStdDrawing::DrawSurfaceFace();
+}
+
 void InstallSupportForceDrawings() {
   RegisterResultDrawing(4, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
     return std::make_unique<TDrawCsTamIge>(v->GetGDIDevice(), v);
+  });
+  RegisterResultDrawing(5, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
+    return std::make_unique<TDrawVTamIge>(v->GetGDIDevice(), v);
   });
 }

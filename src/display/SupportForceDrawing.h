@@ -36,5 +36,34 @@ class TDrawCsTamIge : public TResultDrawing {
   void DrawBandedSymbol(int32_t support, bool highlight, double value);
 };
 
-// Registers drawing kind 4.
+class TDrawVTamIge : public TResultDrawing {
+ public:
+  using TResultDrawing::TResultDrawing;
+
+  void DrawSupport(int32_t support, bool highlight) override;
+  void DrawBeam() override;
+  void DrawRib() override;
+  void DrawSurfaceFace() override;
+
+  // The five points of an edge support's diagram in entry i (world points):
+  // the edge's first node, its first node, midpoint and second node each
+  // moved by the offset of its value, the edge's second node; with the three
+  // (position, value) ordinates and the end-label flags, all in the edge's
+  // direction. False without a run of three finite values.
+  bool GetEdgePoints(int32_t support, int32_t entry, std::array<TVector3, 5>& points,
+                     std::array<float, 6>& ordinates, std::array<bool, 2>& ends) const;
+  // The bed reaction diagram of the current beam or rib in entry i: world
+  // points beside the line and their ordinates, at most 79.
+  bool GetDiagramPoints(int32_t entry, std::vector<TVector3>& points, TLineRun& run) const;
+
+ protected:
+  void SetupResult() override;
+  int32_t ShownComponent = 0;
+
+ private:
+  void DrawEdgeSupport(int32_t support, bool highlight);
+  void DrawBed();
+};
+
+// Registers drawing kinds 4 and 5.
 void InstallSupportForceDrawings();
