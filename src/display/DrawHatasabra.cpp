@@ -47,7 +47,11 @@ void TDrawHatasabra::DrawStructure() {
     }
   } back{viewScale, modelScale, viewScale, modelScale ? *modelScale : 0.0f};
   viewScale = Panel->GetScaleFactor(c);
-  if (modelScale && c <= kResultIdCount) *modelScale = Panel->DataBase->ModelSettings.ResultScales[c - 1];
+  // A scale not worked out yet (0) draws at the multiplier alone, as the value diagrams do.
+  if (modelScale && c <= kResultIdCount) {
+    const float own = Panel->DataBase->ModelSettings.ResultScales[c - 1];
+    *modelScale = std::isfinite(own) && own > 0 ? own : 1.0f;
+  }
 
   const uint8_t kind = DisplayKind();
   if (!IsIsoDisplayKind(kind) || SurfaceCount() == 0) {

@@ -106,6 +106,7 @@ void TDrawCsTamIge::DrawSupport(int32_t support, bool highlight) {
     const int32_t colour = results->ColourOf(v);
     Device->Pen.Color = ScaleColor(colour);
     Device->Pen.Style = ScalePenStyle(colour);
+    Device->Pen.Width = 1;
     Device->Pen.Changed();
     const bool moment = c == 45 || c == 46 || c == 47 || c == 49;
     TArrowFigure figure = afNone;
@@ -153,15 +154,17 @@ TDrawCsTamIge::TArrowFigure TDrawCsTamIge::DrawForceArrow(const TVector3& start,
     const double length = magnitude * PixelsWorld3D(1) * scale;
     if (!VecNormalize(direction) || !std::isfinite(length)) return afNone;
     const double pixels = length / std::max(PixelsWorld3D(1), 1e-300);
-    const TVector3 far = Add(start, Scaled(direction, length));
+    // As on the screen, the arrow ends at the end point, so that it stands clear of the bar
+    // that the support holds and where its label is.
+    const TVector3 far = Sub(end, Scaled(direction, length));
     FarEnd = far;
     TVector3 plane{};
     if (!moment || pixels >= 12) {
       if (moment ? pixels < 12 : pixels < 3) return afNone;
       if (!symbols) return afStraight;
-      Device->Line3D(start, far);
-      ArrowPlaneDirection(start, far, 0, plane);
-      DrawArrowHead3D(start, far, -1, -1, 16, true, moment, plane);
+      Device->Line3D(far, end);
+      ArrowPlaneDirection(far, end, 0, plane);
+      DrawArrowHead3D(far, end, -1, -1, 16, true, moment, plane);
       return afStraight;
     }
     if (!symbols) return afArcAbove;
