@@ -65,9 +65,9 @@ TEST(SupportForcePicturesChild, ReactionsAndInfluenceLine) {
   form.SetBounds(20, 20, 980, 420);
   auto* reactions = new TViewPanel(&form, nullptr, 0, 0, 0, 1, 1, &model.db);
   auto* influence = new TViewPanel(&form, nullptr, 0, 0, 0, 1, 1, &model.db);
-  // Reactions along z of case 1; the z values of case 2 as an influence line.
+  // Reactions along z of case 1; the x values of case 2 (node 2 pushed along x) as an influence line.
   for (auto [view, left, result, component] :
-       {std::tuple{reactions, 0, 1, 44}, std::tuple{influence, 490, 2, 17}}) {
+       {std::tuple{reactions, 0, 1, 44}, std::tuple{influence, 490, 2, 15}}) {
     view->SetParent(&form);
     view->Create();
     view->SetBounds(left, 0, 480, 380);
@@ -82,7 +82,7 @@ TEST(SupportForcePicturesChild, ReactionsAndInfluenceLine) {
     view->SetDisplayKind(1);
   }
   reactions->StoreScaleFactor(44, 6);  // support forces: 6 pixels per kN
-  influence->StoreScaleFactor(17, 8);  // the shape eight times its size
+  influence->StoreScaleFactor(15, 8);  // the shape eight times its size
   form.Show();
   ASSERT_TRUE(WaitUntilShown(&form));
   for (TViewPanel* view : {reactions, influence}) {
