@@ -21,10 +21,19 @@ constexpr int32_t kDeformationComponent = 7;
 
 bool InfluenceFinite(const TVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
+// The view's value buffers and ranges of the shown component: the request above rebuilds them
+// only while the group's bit is pending, and a changed component empties them without it.
+void BuildInfluenceBuffers(TViewPanel* panel) {
+  if (!panel) return;
+  panel->UpdateRanges();
+  panel->BuildResultBuffers();
+}
+
 }  // namespace
 
 void TDrawHatasabra::SetupResult() {
   RequestResults({18});
+  BuildInfluenceBuffers(Panel);
   TakeComponentUnit();
 }
 

@@ -45,11 +45,20 @@ double SupportLabelNumber(const std::string& text) {
   return end != begin && std::isfinite(v) ? v : 0;
 }
 
+// The view's value buffers and ranges of the shown component: the request above rebuilds them
+// only while the group's bit is pending, and a changed component empties them without it.
+void BuildSupportBuffers(TViewPanel* panel) {
+  if (!panel) return;
+  panel->UpdateRanges();
+  panel->BuildResultBuffers();
+}
+
 }  // namespace
 
 void TDrawCsTamIge::SetupResult() {
   if (OnDisplaced()) RequestResults({13, 19});
   else RequestResults({19});
+  BuildSupportBuffers(Panel);
   TakeComponentUnit();
   ShownComponent = Panel ? Panel->Component : 0;
 }
@@ -350,6 +359,7 @@ bool LineSupportFinite(const TVector3& p) { return std::isfinite(p.x) && std::is
 void TDrawVTamIge::SetupResult() {
   if (OnDisplaced()) RequestResults({13, 20});
   else RequestResults({20});
+  BuildSupportBuffers(Panel);
   TakeComponentUnit();
   ShownComponent = Panel ? Panel->Component : 0;
 }

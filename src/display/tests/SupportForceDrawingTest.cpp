@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/ResultDrawings.h"
 #include "display/SupportForceDrawing.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/Mertek.h"
@@ -340,6 +341,32 @@ TEST_F(SupportForceDrawing, ArrowFiguresByTheirDirectionOnTheScreen) {
       EXPECT_NEAR(s.x2, c.end.x, 1e-12);
       EXPECT_NEAR(s.y2, c.end.z, 1e-12);
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing's request after another component was chosen finds the view's value buffers
+// built for the new component, not left empty by the change.
+TEST_F(SupportForceDrawing, ARequestAfterAChangedComponentFindsItsBuffersBuilt) {
+  ResultUpdateProc = UpdateViewResults;
+  struct TUnset {
+    ~TUnset() { ResultUpdateProc = nullptr; }
+  } unset;
+  const int32_t node = model.db.Supports().Support(3).Node;
+  view->SetResultCase(1, 1, true, 0, 1);
+  for (const int32_t c : {44, 46, 44}) {
+    SCOPED_TRACE(c);
+    view->SetComponent(c);
+    view->SetDisplayKind(3);
+    drawing = std::make_unique<TDrawCsTamIge>(&dev, view);
+    drawing->View = view;
+    drawing->PrepareDraw();
+    float v = 0;
+    ASSERT_TRUE(drawing->NodeValue(0, node, v));
+    EXPECT_NEAR(v, Stored(3, 1, c), 1e-6 * std::fabs(Stored(3, 1, c)) + 1e-9);
   }
 }
 
