@@ -111,8 +111,7 @@ bool TDrawElmozd::DrawIsoLine(int32_t style) {
     if (finite) DrawBandedPolyline(style, 2, kPartGeometry, 1, run.Ordinates, points, run.Count());
     const bool beamOrRib = CurLine.Kind == 1 || CurLine.Kind == 2;
     if (finite && beamOrRib && Switch(32) && !Highlight)
-      DrawDiagramLabels(kResultLabelStyle, DrawColor(kResultLabelColour), Unit, false, Switch(31) ? 0 : 1, 0.5f,
-                        run.Ordinates, points, run.Count());
+      WriteRunLabels(run, points);
   }
   return true;
 }
@@ -140,8 +139,15 @@ void TDrawElmozd::DrawLineLabels(int32_t entry) {
     else p = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
     if (!FinitePoint(p)) return;
   }
-  DrawDiagramLabels(kResultLabelStyle, DrawColor(kResultLabelColour), Unit, run.EndLabel, Switch(31) ? 0 : 1, 0.5f,
-                    run.Ordinates, points, run.Count());
+  WriteRunLabels(run, points);
+}
+
+void TDrawElmozd::WriteRunLabels(const TLineRun& run, const std::vector<TVector3>& points) {
+  // With the node values shown the nodes carry the ends; otherwise the ends
+  // the buffer flags, so that with extremes only a joint is written once.
+  const bool nodeValues = Switch(31);
+  DrawExtremeLabels(kResultLabelStyle, DrawColor(kResultLabelColour), Unit, false, nodeValues ? 0 : 1, 0.5f,
+                    run.Ordinates, points, run.Count(), !nodeValues && run.StartLabel, !nodeValues && run.EndLabel);
 }
 
 void TDrawElmozd::DrawTruss() {

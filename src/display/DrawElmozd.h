@@ -36,6 +36,8 @@ class TDrawElmozd : public TResultDrawing {
   // The deformed shape of each entry, with ordinates to the line when asked.
   void DrawDeformedShapes(bool withOrdinates);
   bool LineHasSectionFlag() const;
+  // The values of a line's run at its points.
+  void WriteRunLabels(const TLineRun& run, const std::vector<TVector3>& points);
 };
 
 class TDrawRezges : public TDrawElmozd {

@@ -979,7 +979,10 @@ TResultBitRule ResultBitRule(int32_t bit, uint8_t analysis, uint8_t envelope) {
 }  // namespace
 
 void TViewPanel::UpdateResults(int32_t bit) {
-  if (!Invalid.Has(bit)) return;
+  // A result bit is a drawing's request for its results, not a state of the
+  // view: the update runs whenever asked (the stores and buffers skip what
+  // they hold already). Only a pending displacement change moves the shape.
+  const bool pending = Invalid.Has(bit);
   const TResultBitRule rule = ResultBitRule(bit, AnalysisKind, EnvelopeKind);
   if (rule.instead >= 0) {
     DispatchChanges({rule.instead});
@@ -989,7 +992,7 @@ void TViewPanel::UpdateResults(int32_t bit) {
     DataBase->ProcessChanges(kinds);
   }
   // New displacements move a deformed shape.
-  if (bit == vcResults && DeformedMode == 1) Invalidate({vcRepaint, vcPositions});
+  if (bit == vcResults && DeformedMode == 1 && pending) Invalidate({vcRepaint, vcPositions});
   if (rule.buffers) {
     // The value buffers of the result drawings come with those drawings.
     if (ResultUpdateProc) ResultUpdateProc(this, bit);

@@ -1,0 +1,101 @@
+// An engineer analyses a frame with the analysis action of the real main
+// window and sets a view to its displacements: the view draws them with the
+// displacement drawing, its deformed shape and values on the view's picture.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "analysis/CalcWindow.h"
+#include "display/DrawElmozd.h"
+#include "display/ResultDrawings.h"
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/main/frErrorList.h"
+#include "ui/main/frSzamitas.h"
+#include "ui/main/tests/OpenCalcForm.h"
+#include "ui/main/tests/ShownMainWindow.h"
+#include "ui/views/ResultDrawingMaker.h"
+#include "ui/views/StoreResultObjects.h"
+#include "ui/views/Views.h"
+#include "ui/views/tests/AnalysedModels.h"
+
+namespace {
+
+class DisplacementUse : public ShownMainWindow {
+ protected:
+  void SetUp() override {
+    ShownMainWindow::SetUp();
+    InstallCalcWindow();
+    InstallErrorListDialog();
+    InstallResultDrawings();
+    BindResultObjectsProc = BindStoreResultObjects;
+    clickOK_.SetInterval(20);
+    clickOK_.OnTimer = [](TObject*) {
+      if (TfrmSzamitas* f = OpenCalcForm(); f && f->btnOK->Visible()) f->btnOK->Click();
+    };
+    clickOK_.SetEnabled(true);
+  }
+  void TearDown() override {
+    clickOK_.SetEnabled(false);
+    ShownMainWindow::TearDown();
+    CreateCalcWindow = nullptr;
+    CreateErrorListView = nullptr;
+    AskYesNoProc = nullptr;
+    MakeResultDrawing = nullptr;
+    ResultUpdateProc = nullptr;
+    BindResultObjectsProc = nullptr;
+  }
+  std::string SettingsFileName() const override { return "User_displacements.ini"; }
+  TTimer clickOK_{nullptr};
+};
+
+}  // namespace
+
+TEST_F(DisplacementUse, AnAnalysedFramesViewDrawsItsDeformedShape) {
+  analysed::BuildFrame(Db());
+  // A soft steel, so that the frame's displacements read in metres.
+  TMaterialRec soft{};
+  Db().Materials().GetMaterial(1, soft);
+  soft.Ex = 2.1e5;
+  Db().Materials().PutMaterial(1, soft);
+  TTestResponder r;
+  r.FileNames = {folder_.File("Frame.kvs")};
+  window_->Action("acMentesNevvel")->Execute();
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  Application->ProcessMessages();
+  window_->UpdateAllActions();
+  TAction* analyse = window_->Action("acStatikaI");
+  ASSERT_TRUE(analyse->Enabled());
+  analyse->Execute();
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  ASSERT_NE(Db().ResultSets(), nullptr);
+  // The model's automatic scale of displacements.
+  for (int32_t id = 1; id <= 8; ++id) Db().ModelSettings.ResultScales[id - 1] = 20;
+
+  TViewPanel* view = window_->Desktop->View(1);
+  ASSERT_NE(view, nullptr);
+  view->SetResultCase(1, 1, true, 0, 1);
+  view->SetComponent(3);
+  view->SetDisplayKind(1);
+  view->SetSwitch(31, 1);
+  view->ChooseDrawingKind();
+  ASSERT_EQ(view->DrawingKind, 1);
+  ASSERT_NE(dynamic_cast<TDrawElmozd*>(view->Drawing.get()), nullptr);
+  view->FitView(true, false);
+  view->Repaint();
+  Application->ProcessMessages();
+  // The drawing asked for the displacements: the view holds node 2's.
+  ASSERT_GE(view->NodeValues.Count(), Db().Nodes().Count());
+  EXPECT_LT(view->NodeValues.GetValue(2), 0.0f);
+  std::unique_ptr<TBitmap> picture = view->GetBitmap();
+  picture->SaveToPng("/tmp/disp1_use.png");
+  ASSERT_NE(picture, nullptr);
+  // The picture holds plain colours.
+  const TColor deformed = DrawColor(kDeformedColour) & 0xFFFFFF;
+  int shown = 0;
+  for (int y = 0; y < picture->Height(); ++y)
+    for (int x = 0; x < picture->Width(); ++x) shown += (picture->Canvas().Pixel(x, y) & 0xFFFFFF) == deformed;
+  EXPECT_GT(shown, 20);
+}
