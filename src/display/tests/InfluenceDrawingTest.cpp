@@ -18,6 +18,8 @@
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
 #include "results/texts/ResultLabels.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
 #include "ui/views/StoreResultObjects.h"
 #include "ui/views/TaskCursor.h"
 #include "ui/views/Views.h"
@@ -50,7 +52,9 @@ class TInfluenceDevice : public TRecordingDevice {
 class InfluenceDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!GetQuantityObject(ResultForceQty)) CreateQuantityObjects();
+    // The units of the labels; made here and freed after, as other tests expect none.
+    ownUnits = !GetQuantityObject(ResultForceQty);
+    if (ownUnits) CreateQuantityObjects();
     BindResultObjectsProc = BindStoreResultObjects;
     analysed::BuildFrame(model.db);
     // A soft material, so that the values read as more than zero in their unit.
@@ -72,6 +76,7 @@ class InfluenceDrawing : public ::testing::Test {
     form->Free();
     Application->ProcessMessages();
     BindResultObjectsProc = nullptr;
+    if (ownUnits) FreeQuantityObjects();
   }
   // Case 2 pushes node 2 along x and node 6 down: its translations stand for influence values.
   void Show(int32_t component, uint8_t displayKind) {
@@ -93,6 +98,7 @@ class InfluenceDrawing : public ::testing::Test {
     BindStoreResultObjects(&model.db, 1, 0)->Translation(0, node, 2, t);
     return t;
   }
+  bool ownUnits = false;
   analysed::TAnalysedModel model;
   TForm* form = nullptr;
   TViewPanel* view = nullptr;

@@ -17,6 +17,8 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "results/texts/ResultLabels.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
 #include "ui/views/StoreResultObjects.h"
 #include "ui/views/TaskCursor.h"
 #include "ui/views/Views.h"
@@ -39,7 +41,9 @@ class TGivenBeamBeds : public TViewResultObjects {
 class LineSupportDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!GetQuantityObject(ResultForceQty)) CreateQuantityObjects();
+    // The units of the labels; made here and freed after, as other tests expect none.
+    ownUnits = !GetQuantityObject(ResultForceQty);
+    if (ownUnits) CreateQuantityObjects();
     BindResultObjectsProc = BindStoreResultObjects;
   }
   void Open(void (*build)(TKorvDataBase&), int32_t component, uint8_t displayKind) {
@@ -68,8 +72,10 @@ class LineSupportDrawing : public ::testing::Test {
     if (form) form->Free();
     Application->ProcessMessages();
     BindResultObjectsProc = nullptr;
+    if (ownUnits) FreeQuantityObjects();
   }
   double Scale(int32_t component) const { return view->DrawResults()->RaiseScale(component); }
+  bool ownUnits = false;
   analysed::TAnalysedModel model;
   TForm* form = nullptr;
   TViewPanel* view = nullptr;

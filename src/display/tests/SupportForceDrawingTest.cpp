@@ -18,6 +18,8 @@
 #include "graphics/drawing/tests/RecordingDevice.h"
 #include "model/properties/DBTamaszObj.h"
 #include "results/texts/ResultLabels.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
 #include "ui/views/StoreResultObjects.h"
 #include "ui/views/TaskCursor.h"
 #include "ui/views/Views.h"
@@ -86,7 +88,9 @@ class TGivenSupportForces : public TViewResultObjects {
 class SupportForceDrawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!GetQuantityObject(ResultForceQty)) CreateQuantityObjects();
+    // The units of the labels; made here and freed after, as other tests expect none.
+    ownUnits = !GetQuantityObject(ResultForceQty);
+    if (ownUnits) CreateQuantityObjects();
     BindResultObjectsProc = BindStoreResultObjects;
     analysed::BuildFrame(model.db);
     fixture::AddLoadCases(model.db, 3);  // case 3 loads nothing
@@ -107,6 +111,7 @@ class SupportForceDrawing : public ::testing::Test {
     form->Free();
     Application->ProcessMessages();
     BindResultObjectsProc = nullptr;
+    if (ownUnits) FreeQuantityObjects();
   }
   // Shows a component of a result (linear static) in a display kind and draws one support.
   void Draw(int32_t component, int32_t result, uint8_t displayKind, int32_t support, uint8_t envelope = 0) {
@@ -133,6 +138,7 @@ class SupportForceDrawing : public ::testing::Test {
   TColor BandPen(double v) const { return ScaleColor(view->DrawResults()->ColourOf(v)); }
   // The label of a value in the unit the drawing took for the shown component.
   std::string Label(double v) const { return drawing->Unit->FormatValue(v, false); }
+  bool ownUnits = false;
   analysed::TAnalysedModel model;
   TForm* form = nullptr;
   TViewPanel* view = nullptr;
