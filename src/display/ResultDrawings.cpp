@@ -5,6 +5,8 @@
 #include "display/DrawElmozd.h"
 #include "display/DrawFelIge.h"
 #include "display/LineResultDrawings.h"
+#include "display/DrawHatasabra.h"
+#include "display/SupportForceDrawing.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "ui/views/ResultDrawingMaker.h"
 #include "ui/views/Views.h"
@@ -37,6 +39,8 @@ void InstallResultDrawings() {
   InstallDisplacementDrawings();
   InstallSurfaceResultDrawings();
   InstallLineResultDrawings();
+  InstallSupportForceDrawings();
+  InstallInfluenceDrawing();
   MakeResultDrawing = CreateResultDrawing;
   ResultUpdateProc = UpdateViewResults;
 }
