@@ -76,7 +76,8 @@ TEST(SurfaceResultPlate, AnAnalysedPlatesMomentsAreBandedAndItsCentreMomentLabel
   TResultFakeView view(&db);
   view.displayKind = 3;
   view.switches[28] = true;
-  view.results = TFakeResults(-5.4, 0.6, 10);  // levels -5.4, -4.8, ..., 0 (the plate sags)
+  // Levels -54, -48, ..., 0: the plate sags, its centre moment 0.0479 q a^2 = -47.9 inside the scale.
+  view.results = TFakeResults(-54, 6, 10);
   view.results.component = 21;
   double largest = 0, lowest = 0;
   for (int32_t s = 1; s <= count; ++s) {
@@ -113,6 +114,8 @@ TEST(SurfaceResultPlate, AnAnalysedPlatesMomentsAreBandedAndItsCentreMomentLabel
   d.DrawSurface(c, false, false);
   bool extremeColour = false;
   const int32_t band = view.results.LevelIndex(lowest);
+  // A band of the scale, not the one below its lowest level.
+  EXPECT_GE(band, 1);
   for (const auto& f : dev.fills) extremeColour |= f.colour == ScaleColor(view.results.BandColour(band));
   EXPECT_TRUE(extremeColour);
 }
