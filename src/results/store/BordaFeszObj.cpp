@@ -8,12 +8,12 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "results/store/EnvelopedResults.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"
 #include "results/store/RibGoverning.h"
 #include "results/store/RudFeszObj.h"
-#include "results/store/TeherKapcsObj.h"
 #include "sections/SzelvenyRec.h"
 
 namespace {
@@ -60,15 +60,6 @@ TBordaFeszRec RibStresses(const TSzelvenyRec& section, const TBordaIgeRec& force
     out.PointCount = s.PointCount;
   }
   return out;
-}
-
-std::vector<int32_t> RibStressIncluded(const TStatikaIEredmObj& set, int32_t available) {
-  std::vector<int32_t> r;
-  const TTeherKapcsObj* flags = set.GetEnvelopeFlags();
-  if (!flags) return r;
-  for (int32_t i = 1; i <= available && i <= flags->Count(); ++i)
-    if (flags->GetValue(i)) r.push_back(i);
-  return r;
 }
 
 }  // namespace
@@ -162,7 +153,7 @@ void TBurkBordaFeszObj::Prepare() {
   Clear();
   const int32_t R = ribCount_;
   if (R < 1 || perCase_.RibCount() != R || perCase_.Empty()) return;
-  const std::vector<int32_t> included = RibStressIncluded(set_, perCase_.ResultCount());
+  const std::vector<int32_t> included = EnvelopedResults(set_, perCase_.ResultCount());
   if (included.empty()) return;
   TProgressRange progress(db_, kPhaseEnvelope, double(included.size()));
   std::vector<TBordaFeszRec> value(2 * size_t(R));

@@ -12,12 +12,12 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/BordaSimitObj.h"
+#include "results/store/EnvelopedResults.h"
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"
 #include "results/store/RibGoverning.h"
-#include "results/store/TeherKapcsObj.h"
 
 namespace {
 
@@ -147,15 +147,6 @@ bool ReadRecord(const TSwapFile* store, int32_t ribs, int32_t result, int32_t ri
     return false;
   }
   return true;
-}
-
-std::vector<int32_t> RibIncludedResults(const TStatikaIEredmObj& set, int32_t available) {
-  std::vector<int32_t> r;
-  const TTeherKapcsObj* flags = set.GetEnvelopeFlags();
-  if (!flags) return r;
-  for (int32_t i = 1; i <= available && i <= flags->Count(); ++i)
-    if (flags->GetValue(i)) r.push_back(i);
-  return r;
 }
 
 }  // namespace
@@ -377,7 +368,7 @@ void TBurkBordaIgeObj::Prepare() {
   MakeInMemory();
   const int32_t R = ribCount_;
   if (R < 1 || perCase_.RibCount() != R) return;
-  const std::vector<int32_t> included = RibIncludedResults(owner_, perCase_.ResultCount());
+  const std::vector<int32_t> included = EnvelopedResults(owner_, perCase_.ResultCount());
   if (included.empty()) return;
   TProgressRange progress(db_, kPhaseEnvelope, double(included.size()));
   std::vector<TBordaIgeRec> value(2 * size_t(R));
