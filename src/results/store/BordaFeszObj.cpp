@@ -141,11 +141,7 @@ void TBurkBordaFeszObj::Clear() {
 }
 
 bool TBurkBordaFeszObj::GetSource(int32_t extremeKind, int32_t rib, TBordaFeszSourceRec& s) const {
-  s = TBordaFeszSourceRec{};
-  if ((extremeKind != 1 && extremeKind != 2) || rib < 1 || rib > ribCount_) return false;
-  if (source_.Get(int64_t(extremeKind - 1) * ribCount_ + rib, &s)) return true;
-  s = TBordaFeszSourceRec{};
-  return false;
+  return GetRibExtremeRecord(source_, ribCount_, extremeKind, rib, s);
 }
 
 void TBurkBordaFeszObj::Prepare() {
@@ -213,11 +209,7 @@ void TMertBordaFeszObj::Clear() {
 }
 
 bool TMertBordaFeszObj::GetCombinationRecord(int32_t extremeKind, int32_t rib, TBordaFeszCombRec& c) const {
-  c = TBordaFeszCombRec{};
-  if ((extremeKind != 1 && extremeKind != 2) || rib < 1 || rib > ribCount_) return false;
-  if (combinations_.Get(int64_t(extremeKind - 1) * ribCount_ + rib, &c)) return true;
-  c = TBordaFeszCombRec{};
-  return false;
+  return GetRibExtremeRecord(combinations_, ribCount_, extremeKind, rib, c);
 }
 
 bool TMertBordaFeszObj::Build() {
@@ -257,12 +249,7 @@ bool TMertBordaFeszObj::Build() {
         lo.v[node][s] = g.Min;
         hi.v[node][s] = g.Max;
       }
-      loComb.Leading[i] = g.MinLead;
-      loComb.Leading2[i] = g.MinLead2;
-      loComb.Members[i] = g.MinSet;
-      hiComb.Leading[i] = g.MaxLead;
-      hiComb.Leading2[i] = g.MaxLead2;
-      hiComb.Members[i] = g.MaxSet;
+      SetGoverningCombination(loComb, hiComb, i, g);
     }
     FindRibStressPoints(lo);
     FindRibStressPoints(hi);

@@ -354,11 +354,7 @@ void TBurkBordaIgeObj::Clear() {
 }
 
 bool TBurkBordaIgeObj::GetSource(int32_t extremeKind, int32_t rib, TBordaIgeSourceRec& s) const {
-  s = TBordaIgeSourceRec{};
-  if ((extremeKind != 1 && extremeKind != 2) || rib < 1 || rib > ribCount_) return false;
-  if (source_.Get(int64_t(extremeKind - 1) * ribCount_ + rib, &s)) return true;
-  s = TBordaIgeSourceRec{};
-  return false;
+  return GetRibExtremeRecord(source_, ribCount_, extremeKind, rib, s);
 }
 
 void TBurkBordaIgeObj::Prepare() {
@@ -425,11 +421,7 @@ void TMertBordaIgeObj::Clear() {
 }
 
 bool TMertBordaIgeObj::GetCombinationRecord(int32_t extremeKind, int32_t rib, TBordaIgeCombRec& c) const {
-  c = TBordaIgeCombRec{};
-  if ((extremeKind != 1 && extremeKind != 2) || rib < 1 || rib > ribCount_) return false;
-  if (combinations_.Get(int64_t(extremeKind - 1) * ribCount_ + rib, &c)) return true;
-  c = TBordaIgeCombRec{};
-  return false;
+  return GetRibExtremeRecord(combinations_, ribCount_, extremeKind, rib, c);
 }
 
 bool TMertBordaIgeObj::Build() {
@@ -465,12 +457,7 @@ bool TMertBordaIgeObj::Build() {
       const TGoverningValue& g = values[size_t(i)];
       lo.v[i / kRibComponents][i % kRibComponents] = g.Min;
       hi.v[i / kRibComponents][i % kRibComponents] = g.Max;
-      loComb.Leading[i] = g.MinLead;
-      loComb.Leading2[i] = g.MinLead2;
-      loComb.Members[i] = g.MinSet;
-      hiComb.Leading[i] = g.MaxLead;
-      hiComb.Leading2[i] = g.MaxLead2;
-      hiComb.Members[i] = g.MaxSet;
+      SetGoverningCombination(loComb, hiComb, i, g);
     }
     store_->Put(k, &lo);
     store_->Put(int64_t(R) + k, &hi);
