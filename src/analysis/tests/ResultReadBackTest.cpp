@@ -12,26 +12,21 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/tests/FrameModels.h"
+#include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
-#include "platform/system/SysFiles.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
+#include "platform/system/SysFiles.h"
 #include "results/store/ResultSets.h"
 
 namespace {
 
-class ResultReadBackTest : public ::testing::Test {
+class ResultReadBackTest : public ModelRunTest {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    db.Create();
-  }
-  void TearDown() override { AskYesNoProc = nullptr; }
   bool RunLinear() {
     bool started = false;
     TSzamParamRec params{};
@@ -48,7 +43,6 @@ class ResultReadBackTest : public ::testing::Test {
     out.put(char(control));
     out << bytes;
   }
-  TKorvDataBase db;
   ScratchFolder folder;
 };
 

@@ -14,27 +14,22 @@
 #include "analysis/SzamElokObj.h"
 #include "analysis/WorkStores.h"
 #include "analysis/tests/FrameModels.h"
+#include "analysis/tests/ModelRunTest.h"
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
-#include "model/properties/DBTamaszObj.h"
 #include "model/properties/DBSzelvenyObj.h"
-#include "sections/SzelvenyRec.h"
+#include "model/properties/DBTamaszObj.h"
 #include "results/store/KvEredmFile.h"
+#include "sections/SzelvenyRec.h"
 #include "solver/IOFile.h"
 #include "solver/tests/SolverTestSupport.h"
 
 namespace {
 
-class SurfaceRoadTest : public ::testing::Test {
+class SurfaceRoadTest : public ModelRunTest {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    db.Create();
-  }
-  void TearDown() override { AskYesNoProc = nullptr; }
 
   // Prepares the saved model and lets the solver run the input; the
   // window keeps the node order.
@@ -55,7 +50,6 @@ class SurfaceRoadTest : public ::testing::Test {
                              int k) {
     return model.displacements[size_t(((w.Calc.Position[size_t(node)] - 1) * model.CaseCount + c) * 6 + k)];
   }
-  TKorvDataBase db;
   ScratchFolder folder;
 };
 
