@@ -11,6 +11,7 @@
 #include <string>
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/tests/CaseGroups.h"
 #include "analysis/tests/FrameModels.h"
 #include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/ShellHooks.h"
@@ -51,27 +52,7 @@ class ResultReadBackTest : public ModelRunTest {
 TEST_F(ResultReadBackTest, ACantileverRunReadsBackThroughTheResultSets) {
   BuildCantilever(db, kDofAll);
   // Case 1 permanent, case 2 variable.
-  TTeherCsoportRec g{};
-  TDBTeherCsoportObj::SetGroupName(g, "G");
-  g.Kind = gkPermanent;
-  g.Factors[0] = 1.35;
-  g.Factors[1] = 1.0;
-  db.LoadGroups().AddGroup(g);
-  TTeherCsoportRec q = g;
-  TDBTeherCsoportObj::SetGroupName(q, "Q");
-  q.Kind = gkVariable;
-  q.Factors[0] = 1.5;
-  q.Factors[2] = 0.7;
-  q.Factors[5] = 1.0;
-  db.LoadGroups().AddGroup(q);
-  for (int32_t c = 1; c <= 2; ++c) {
-    TTeherEsetRec r{};
-    db.LoadCases().GetLoadCase(c, r);
-    r.Group = uint8_t(c);
-    db.LoadCases().PutZeroGap(c, &r);
-  }
-  db.ModelSettings.DesignCode = 2;
-  db.ModelSettings.Reserved1096 = 1;
+  SetPermanentAndVariableCases(db, 2);
   ASSERT_TRUE(db.Save(folder.File("frame.kvs"), false));
   ASSERT_TRUE(RunLinear());
   ASSERT_NE(db.ResultSets(), nullptr);
