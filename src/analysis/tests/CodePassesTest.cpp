@@ -14,6 +14,7 @@
 
 #include "analysis/CalcWindow.h"
 #include "analysis/tests/FrameModels.h"
+#include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/SwapFile.h"
@@ -82,26 +83,10 @@ class TPassingCode : public TDBSzabvanyObj {
   int32_t passes_;
 };
 
-class CodePassesTest : public ::testing::Test {
+// The run's question about supports is answered yes: the cantilever is held
+// by its node's freedoms, without supports.
+class CodePassesTest : public ModelRunMessagesTest {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    // The cantilever is held by its node's freedoms, without supports.
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    ShowExceptionMessageProc = [](int32_t, const std::string& message) { failure() = message; };
-    ShowErrorProc = [](const std::string& text) { failure() = text; };
-    failure().clear();
-    db.Create();
-  }
-  void TearDown() override {
-    AskYesNoProc = nullptr;
-    ShowExceptionMessageProc = nullptr;
-    ShowErrorProc = nullptr;
-  }
-  static std::string& failure() {
-    static std::string text;
-    return text;
-  }
   // A nonlinear run of envelope -5 with the reinforcement asked for, the
   // whole load in one increment.
   TSzamParamRec EnvelopeParams(bool reinforcement) {
@@ -128,7 +113,6 @@ class CodePassesTest : public ::testing::Test {
     return ref;
   }
 
-  TKorvDataBase db;
   ScratchFolder folder;
 };
 
@@ -148,7 +132,7 @@ TEST_F(CodePassesTest, TwoPassesRunTheRoadTwiceWithTheLoadsOfEach) {
   ASSERT_TRUE(w.MultiPass);
   const bool ok = w.Execute();
   db.ReopenCurrent();
-  ASSERT_TRUE(ok) << failure();
+  ASSERT_TRUE(ok) << RunMessage();
   EXPECT_EQ(code.log, "begin pass1 pass2 end");
   EXPECT_EQ(w.PassCount, 2);
   EXPECT_NE(w.Caption().find("(2/2)"), std::string::npos) << w.Caption();
@@ -187,7 +171,7 @@ TEST_F(CodePassesTest, ACodeThatKeepsNoPassStoresItsExtraResultOnly) {
   TCalcWindow w(db, EnvelopeParams(true));
   const bool ok = w.Execute();
   db.ReopenCurrent();
-  ASSERT_TRUE(ok) << failure();
+  ASSERT_TRUE(ok) << RunMessage();
   const TPackedFile& results = *db.ResultFile();
   const int32_t nodes = int32_t(db.Nodes().Count());
   ASSERT_EQ(results.GetBlockSize(rblk::kNodeDisplacementsII), nodes * 24);
@@ -232,7 +216,7 @@ TEST_F(CodePassesTest, OnePassUnlessTheCodeRunsTheEnvelope) {
     TCalcWindow w(db, params);
     const bool ok = w.Execute();
     db.ReopenCurrent();
-    EXPECT_TRUE(ok) << c.what << ": " << failure();
+    EXPECT_TRUE(ok) << c.what << ": " << RunMessage();
     EXPECT_EQ(code.log, c.log) << c.what;
     EXPECT_EQ(w.PassCount, c.passCount) << c.what;
     EXPECT_EQ(w.Caption().find('/'), std::string::npos) << c.what;

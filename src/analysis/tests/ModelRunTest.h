@@ -23,3 +23,23 @@ class ModelRunTest : public ::testing::Test {
 
   TKorvDataBase db;
 };
+
+// The same, keeping the last error or exception message the run showed.
+class ModelRunMessagesTest : public ModelRunTest {
+ protected:
+  void SetUp() override {
+    ShowExceptionMessageProc = [](int32_t, const std::string& message) { RunMessage() = message; };
+    ShowErrorProc = [](const std::string& text) { RunMessage() = text; };
+    RunMessage().clear();
+    ModelRunTest::SetUp();
+  }
+  void TearDown() override {
+    ModelRunTest::TearDown();
+    ShowExceptionMessageProc = nullptr;
+    ShowErrorProc = nullptr;
+  }
+  static std::string& RunMessage() {
+    static std::string text;
+    return text;
+  }
+};
