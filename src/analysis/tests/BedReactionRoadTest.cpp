@@ -184,14 +184,7 @@ TEST_F(BedReactionRoadTest, ASlabOnBeddedEdgesIsCarriedByThem) {
   LoadSlabUniformly(db, g, 2, float(q[1]));
   ASSERT_TRUE(db.Save(folder.File("slab.kvs"), false));
   std::vector<std::array<float, 6>> reactions;
-  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
-    return std::make_unique<TReactionRecordingWindow>(d, p, reactions);
-  };
-  bool started = false;
-  TSzamParamRec params{};
-  const bool ran = RunAnalysis(db, 0, started, params);
-  CreateCalcWindow = nullptr;
-  ASSERT_TRUE(ran) << RunMessage();
+  ASSERT_TRUE(RunRecordingReactions(db, reactions)) << RunMessage();
   const size_t records = g.edges.size() * 3;
   ASSERT_EQ(reactions.size(), 2 * records);
   const double h = a / n;

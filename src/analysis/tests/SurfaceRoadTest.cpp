@@ -280,14 +280,7 @@ TEST_F(SurfaceRoadTest, TheEdgeReactionsOfASlabCarryItsLoad) {
     LoadSlabUniformly(db, g, 2, float(q[1]));
     ASSERT_TRUE(db.Save(folder.File("slab.kvs"), false));
     std::vector<std::array<float, 6>> reactions;
-    CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
-      return std::make_unique<TReactionRecordingWindow>(d, p, reactions);
-    };
-    bool started = false;
-    TSzamParamRec params{};
-    const bool ran = RunAnalysis(db, 0, started, params);
-    CreateCalcWindow = nullptr;
-    ASSERT_TRUE(ran);
+    ASSERT_TRUE(RunRecordingReactions(db, reactions));
     const size_t springs = g.edges.size() * 3;
     ASSERT_EQ(reactions.size(), 2 * springs);
     const double h = a / n, share[3] = {h / 6, 4 * h / 6, h / 6};
