@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,22 @@
 #include "model/tests/ModelFixture.h"
 #include "results/store/FamilyRecords.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/ResultSets.h"
 
 namespace beamfix {
+
+// A model, the result file written for it and the static set read from it.
+struct TResultModel {
+  // The set bound to the file as written so far.
+  TStatikaIEredmObj& Open() {
+    set = std::make_unique<TStatikaIEredmObj>(db);
+    set->Open(file);
+    return *set;
+  }
+  TKorvDataBase db;
+  TPackedFile file;
+  std::unique_ptr<TStatikaIEredmObj> set;
+};
 
 // beams beam elements in a row: line i from node i to node i + 1.
 inline void AddBeams(TKorvDataBase& db, int32_t beams) {

@@ -55,7 +55,7 @@ float RibStressForce(int32_t r, int32_t rib, int32_t node, int32_t c) { return b
 // Ribs in a row along x on their own sections, with the force block of
 // `results` results (no plates beside them: the stored forces are the
 // T-section's).
-struct TRibStressModel {
+struct TRibStressModel : beamfix::TResultModel {
   TRibStressModel(const std::vector<TRibSectionSpec>& sections, int32_t cases) {
     db.Create();
     fixture::AddLoadCases(db, cases);
@@ -85,14 +85,6 @@ struct TRibStressModel {
     file.WriteBlock(rblk::kRibForces, forces.data(), int32_t(forces.size() * 4));
     file.WriteBlock(rblk::kResultIndex, index.data(), int32_t(index.size() * 4));
   }
-  TStatikaIEredmObj& Open() {
-    set = std::make_unique<TStatikaIEredmObj>(db);
-    set->Open(file);
-    return *set;
-  }
-  TKorvDataBase db;
-  TPackedFile file;
-  std::unique_ptr<TStatikaIEredmObj> set;
   int32_t ribs = 0;
 };
 
