@@ -71,6 +71,21 @@ inline void SetCase(TKorvDataBase& db, int32_t c, const std::string& name, uint8
   db.LoadCases().PutZeroGap(c, &r);
 }
 
+// The groups of the result benchmarks: G permanent, Q1 (leading) and Q2
+// variable, A accidental, E seismic; cases 1..10 in G, ..25 in Q1, ..40 in
+// Q2, ..45 in A and the rest seismic cases of E.
+inline void AddFiveGroupCases(TKorvDataBase& db, int32_t cases) {
+  AddGroup(db, "G", {gkPermanent, false, {1.35, 1.0, 0, 0, 1.0, 1.0}});
+  AddGroup(db, "Q1", {gkVariable, true, {1.5, 0, 0.7, 0.5, 0.3, 1.0}});
+  AddGroup(db, "Q2", {gkVariable, false, {1.5, 0, 0.6, 0.2, 0.0, 1.0}});
+  AddGroup(db, "A", {gkAccidental, false, {1.0, 0, 0, 0, 0, 1.0}});
+  AddGroup(db, "E", {gkSeismic, false, {1.0, 0, 0, 0, 0, 1.0}});
+  for (int32_t c = 1; c <= cases; ++c) {
+    const uint8_t g = c <= 10 ? 1 : c <= 25 ? 2 : c <= 40 ? 3 : c <= 45 ? 4 : 5;
+    SetCase(db, c, "C" + std::to_string(c), g, g == 5 ? 2 : 0);
+  }
+}
+
 // A reproducible value of component k (1..6) of result r, beam b, section s.
 inline float Value(int32_t r, int32_t b, int32_t s, int32_t k) {
   uint32_t h = uint32_t(r) * 2654435761u ^ uint32_t(b) * 40503u ^ uint32_t(s) * 9973u ^ uint32_t(k) * 131071u;
