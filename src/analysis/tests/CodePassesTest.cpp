@@ -90,19 +90,8 @@ class CodePassesTest : public ModelRunMessagesTest {
   // A nonlinear run of envelope -5 with the reinforcement asked for, the
   // whole load in one increment.
   TSzamParamRec EnvelopeParams(bool reinforcement) {
-    TSzamParamRec params{};
-    params.Type = 1;
-    params.CaseId = -5;
-    uint8_t* b = reinterpret_cast<uint8_t*>(&params);
-    const int32_t increments = 1, iterations = 20, update = 1;
-    std::memcpy(b + 22, &increments, 4);
-    std::memcpy(b + 26, &update, 4);
-    std::memcpy(b + 30, &iterations, 4);
-    const double tolerance = 1e-6, finalFactor = 1;
-    std::memcpy(b + 34, &tolerance, 8);
-    std::memcpy(b + 14, &finalFactor, 8);
-    b[58] = 1;
-    b[63] = reinforcement ? 1 : 0;
+    TSzamParamRec params = OneIncrementNonlinearParams(-5);
+    reinterpret_cast<uint8_t*>(&params)[63] = reinforcement ? 1 : 0;
     return params;
   }
   TPassingCode& Attach(int32_t passes) {
