@@ -171,14 +171,7 @@ TEST_F(BedReactionRoadTest, ASlabOnBeddedEdgesIsCarriedByThem) {
   constexpr double a = 6, t = 0.2, q[] = {-10, 4};
   const TSlabGrid g = BuildSquareSlab(db, n, a, float(t), ekPlate, false);
   HoldUnusedFreedoms(db, g, kPlateUnused);
-  for (const auto& [line, surface] : g.edges) {
-    TSupportRec edge{};
-    edge.Kind = skLineEdge;
-    edge.Ref = line;
-    edge.Surface[0] = surface;
-    edge.Stiffness[2] = 1e5;  // per metre of edge
-    db.Supports().AddSupport(edge);
-  }
+  SupportSlabEdges(db, g, skLineEdge, 1e5);  // per metre of edge
   fixture::AddLoadCases(db, 2);
   LoadSlabUniformly(db, g, 1, float(q[0]));
   LoadSlabUniformly(db, g, 2, float(q[1]));

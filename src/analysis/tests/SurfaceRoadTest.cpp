@@ -267,14 +267,7 @@ TEST_F(SurfaceRoadTest, TheEdgeReactionsOfASlabCarryItsLoad) {
     db.Create();
     const TSlabGrid g = BuildSquareSlab(db, n, a, float(t), ekPlate, triangles);
     HoldUnusedFreedoms(db, g, kPlateUnused);
-    for (const auto& [line, surface] : g.edges) {
-      TSupportRec edge{};
-      edge.Kind = skLineGlobal;
-      edge.Ref = line;
-      edge.Surface[0] = surface;
-      edge.Stiffness[2] = 1e10;  // per metre
-      db.Supports().AddSupport(edge);
-    }
+    SupportSlabEdges(db, g, skLineGlobal, 1e10);  // per metre
     fixture::AddLoadCases(db, 2);
     LoadSlabUniformly(db, g, 1, float(q[0]));
     LoadSlabUniformly(db, g, 2, float(q[1]));
