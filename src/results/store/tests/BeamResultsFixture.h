@@ -21,8 +21,30 @@
 #include "results/store/FamilyRecords.h"
 #include "results/store/KvEredmFile.h"
 #include "results/store/ResultSets.h"
+#include "sections/SzelvenyRec.h"
 
 namespace beamfix {
+
+// The values of a section under test with the number of its stress points.
+struct TSectionSpec {
+  const char* what;
+  double A, Ay, Az, Iy, Iz, Iyz;
+  int points;
+};
+
+// The section of c with its stress points at yz (c.points of them used).
+inline TSzelvenyRec SectionWithStressPoints(const TSectionSpec& c, const float (&yz)[9][2]) {
+  TSzelvenyRec s{};
+  s.A = c.A;
+  s.Ay = c.Ay;
+  s.Az = c.Az;
+  s.Iy = c.Iy;
+  s.Iz = c.Iz;
+  s.Iyz = c.Iyz;
+  s.StressPointCount = uint8_t(c.points);
+  for (int i = 0; i < 9; ++i) s.StressPoints[i] = TStressPoint{yz[i][0], yz[i][1]};
+  return s;
+}
 
 // A model, the result file written for it and the static set read from it.
 struct TResultModel {

@@ -28,25 +28,13 @@
 
 namespace {
 
-struct TRibSectionSpec {
-  const char* what;
-  double A, Ay, Az, Iy, Iz, Iyz;
-  int points;
-};
+using TRibSectionSpec = beamfix::TSectionSpec;
 
 TSzelvenyRec RibSection(const TRibSectionSpec& c) {
-  TSzelvenyRec s{};
-  s.Name.Set("rib");
-  s.A = c.A;
-  s.Ay = c.Ay;
-  s.Az = c.Az;
-  s.Iy = c.Iy;
-  s.Iz = c.Iz;
-  s.Iyz = c.Iyz;
-  s.StressPointCount = uint8_t(c.points);
   const float yz[9][2] = {{0, 0}, {0.1f, 0.3f}, {-0.1f, 0.3f}, {0.1f, -0.2f}, {-0.1f, -0.2f},
                           {0, 0.3f}, {0, -0.2f}, {0.4f, 0.05f}, {-0.4f, 0.05f}};
-  for (int i = 0; i < 9; ++i) s.StressPoints[i] = TStressPoint{yz[i][0], yz[i][1]};
+  TSzelvenyRec s = beamfix::SectionWithStressPoints(c, yz);
+  s.Name.Set("rib");
   return s;
 }
 
