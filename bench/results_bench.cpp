@@ -37,15 +37,7 @@ struct TFrame {
   TFrame() {
     db.Create();
     beamfix::AddBeams(db, kBeams);
-    beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1.0, 0, 0, 1.0, 1.0}});
-    beamfix::AddGroup(db, "Q1", {gkVariable, true, {1.5, 0, 0.7, 0.5, 0.3, 1.0}});
-    beamfix::AddGroup(db, "Q2", {gkVariable, false, {1.5, 0, 0.6, 0.2, 0.0, 1.0}});
-    beamfix::AddGroup(db, "A", {gkAccidental, false, {1.0, 0, 0, 0, 0, 1.0}});
-    beamfix::AddGroup(db, "E", {gkSeismic, false, {1.0, 0, 0, 0, 0, 1.0}});
-    for (int32_t c = 1; c <= kCases; ++c) {
-      const uint8_t g = c <= 10 ? 1 : c <= 25 ? 2 : c <= 40 ? 3 : c <= 45 ? 4 : 5;
-      beamfix::SetCase(db, c, "C" + std::to_string(c), g, g == 5 ? 2 : 0);
-    }
+    beamfix::AddFiveGroupCases(db, kCases);
     db.ModelSettings.DesignCode = 2;
     db.ModelSettings.Reserved1096 = 1;
     TSzelvenyRec section{};
@@ -245,15 +237,7 @@ struct TRibFrame {
                             {lines[size_t(i - 1)], side[size_t(i)], upper, side[size_t(i - 1)]}, ekPlate, 1, 0.2f);
       }
     }
-    beamfix::AddGroup(db, "G", {gkPermanent, false, {1.35, 1.0, 0, 0, 1.0, 1.0}});
-    beamfix::AddGroup(db, "Q1", {gkVariable, true, {1.5, 0, 0.7, 0.5, 0.3, 1.0}});
-    beamfix::AddGroup(db, "Q2", {gkVariable, false, {1.5, 0, 0.6, 0.2, 0.0, 1.0}});
-    beamfix::AddGroup(db, "A", {gkAccidental, false, {1.0, 0, 0, 0, 0, 1.0}});
-    beamfix::AddGroup(db, "E", {gkSeismic, false, {1.0, 0, 0, 0, 0, 1.0}});
-    for (int32_t c = 1; c <= kCases; ++c) {
-      const uint8_t g = c <= 10 ? 1 : c <= 25 ? 2 : c <= 40 ? 3 : c <= 45 ? 4 : 5;
-      beamfix::SetCase(db, c, "C" + std::to_string(c), g, g == 5 ? 2 : 0);
-    }
+    beamfix::AddFiveGroupCases(db, kCases);
     db.ModelSettings.DesignCode = 2;
     file.Create();
     std::vector<float> forces;

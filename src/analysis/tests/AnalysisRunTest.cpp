@@ -13,13 +13,14 @@
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
 #include "analysis/tests/FrameModels.h"
+#include "analysis/tests/ModelRunTest.h"
+#include "files/ModelCommands.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/TextProcs.h"
-#include "files/ModelCommands.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/ModelRecords.h"
 #include "model/stores/DBErrorList.h"
@@ -96,25 +97,11 @@ class RoadWindow : public TCalcWindow {
   int32_t stopAtPhase = 0, failAt = 0;
 };
 
-class AnalysisRoadTest : public ::testing::Test {
+class AnalysisRoadTest : public ModelRunMessagesTest {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    ShowExceptionMessageProc = [](int32_t, const std::string& message) { lastException() = message; };
-    ShowErrorProc = [](const std::string& text) { lastException() = text; };
-    lastException().clear();
-    db.Create();
-  }
   void TearDown() override {
-    AskYesNoProc = nullptr;
-    ShowExceptionMessageProc = nullptr;
-    ShowErrorProc = nullptr;
+    ModelRunMessagesTest::TearDown();
     CreateCalcWindow = nullptr;
-  }
-  static std::string& lastException() {
-    static std::string text;
-    return text;
   }
   void Save() { ASSERT_TRUE(db.Save(folder.File("frame.kvs"), false)); }
   bool Run() {
@@ -126,7 +113,6 @@ class AnalysisRoadTest : public ::testing::Test {
     return ok;
   }
 
-  TKorvDataBase db;
   ScratchFolder folder;
 };
 
@@ -136,7 +122,7 @@ TEST_F(AnalysisRoadTest, ACantileverIsAnalysedAndItsStoredResultsAreTheSolvers) 
   // Where the program stood before (the solver goes to the model's folder).
   ASSERT_TRUE(sys::SetCurrentFolder(sys::TempFolder()));
   const std::string before = sys::CurrentFolder();
-  ASSERT_TRUE(Run()) << lastException();
+  ASSERT_TRUE(Run()) << RunMessage();
   EXPECT_EQ(sys::CurrentFolder(), before);
   // The solver's work files are gone again.
   EXPECT_FALSE(sys::FileExists(folder.File("frame.in")));
@@ -181,7 +167,7 @@ TEST_F(AnalysisRoadTest, APortalSwaysAsTheoryHasIt) {
   SetLoadSingle(push, 9, float(kH));
   db.Loads().Append(&push);
   Save();
-  ASSERT_TRUE(Run()) << lastException();
+  ASSERT_TRUE(Run()) << RunMessage();
   const double sway = kH * kHeight * kHeight * kHeight / (24 * kRoadE * kIc);
   for (const int32_t top : {2, 3})
     EXPECT_NEAR(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, top)[0], sway, sway * 0.002) << top;
@@ -236,7 +222,7 @@ TEST_F(AnalysisRoadTest, ASpaceFrameWithAHingeAndASpringIsStoredAsSolved) {
   SetLoadSingle(along, 9, 5.0f);
   db.Loads().Append(&along);
   Save();
-  ASSERT_TRUE(Run()) << lastException();
+  ASSERT_TRUE(Run()) << RunMessage();
   // The hinged bar hangs on the spring: its end goes down.
   EXPECT_LT(RoadRecord(*db.ResultFile(), rblk::kNodeDisplacements, 3)[2], 0);
   // The force along the first bar lengthens it by F L / E A (the spring
@@ -326,7 +312,7 @@ TEST_F(AnalysisRoadTest, AnEdgeSupportBalancesTheLoadAlongItsEdge) {
   CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
     return std::make_unique<TReactionRecordingWindow>(d, p, reactions);
   };
-  ASSERT_TRUE(Run()) << lastException();
+  ASSERT_TRUE(Run()) << RunMessage();
   ASSERT_EQ(reactions.size(), 2u * 3u);
   const double share[3] = {kEdge / 6, 4 * kEdge / 6, kEdge / 6}, x[3] = {0, kEdge / 2, kEdge};
   for (int32_t c = 1; c <= 2; ++c) {
@@ -389,7 +375,7 @@ TEST_F(AnalysisRoadTest, TheResultantLeavesOutWhatTheSupportsTakeDirectly) {
   SetLoadSingle(settle, 17, -1e-6f);  // down by a micrometre
   db.Loads().Append(&settle);
   Save();
-  ASSERT_TRUE(Run()) << lastException();
+  ASSERT_TRUE(Run()) << RunMessage();
   double eq[12] = {};
   ASSERT_TRUE(db.ResultFile()->ReadBlockPart(rblk::kEquilibrium, 1, 96, eq));
   // The tip force and its moment about the origin, at x = L.
@@ -486,7 +472,7 @@ TEST_F(AnalysisRoadTest, AStopOrAFailureLeavesTheOldResultsOrNone) {
     EXPECT_EQ(db.ResultFile()->GetBlockSize(rblk::kEquilibrium), runs * 2 * 96) << c.what;
     EXPECT_FALSE(sys::FileExists(folder.File("frame.in"))) << c.what;
     if (c.failAt > 0) {
-      EXPECT_EQ(lastException(), "disk full");
+      EXPECT_EQ(RunMessage(), "disk full");
     }
     db.Clear();
   }
@@ -528,9 +514,9 @@ TEST_F(AnalysisRoadTest, SolverErrorsShowTheirMessages) {
     solver::ErrorMessage.KindName = c.kind;
     solver::ErrorMessage.Element = c.element;
     solver::ErrorMessage.Node = c.node;
-    lastException().clear();
+    RunMessage().clear();
     EXPECT_TRUE(w.ReportSolverError()) << c.code;
-    EXPECT_EQ(lastException(), ProgramText(1186) + "|" + c.message) << c.code;
+    EXPECT_EQ(RunMessage(), ProgramText(1186) + "|" + c.message) << c.code;
   }
   solver::ErrorMessage.Clear();
   EXPECT_FALSE(w.ReportSolverError());
@@ -645,7 +631,7 @@ TEST_F(AnalysisRoadTest, ASimplySupportedBeamVibratesAtItsFirstFrequency) {
   TCalcWindow w(db, RoadEigenParams(2, 3));
   const bool ok = w.Execute();
   db.ReopenCurrent();
-  ASSERT_TRUE(ok) << lastException();
+  ASSERT_TRUE(ok) << RunMessage();
   const TPackedFile& results = *db.ResultFile();
   ASSERT_EQ(results.GetBlockRecordCount(rblk::kVibrationIEntries, rblk::kVibrationEntryBytes), 1);
   int16_t entry[3] = {};
@@ -695,7 +681,7 @@ TEST_F(AnalysisRoadTest, ACantileverColumnBucklesAtItsEulerLoad) {
   TCalcWindow w(db, params);
   const bool ok = w.Execute();
   db.ReopenCurrent();
-  ASSERT_TRUE(ok) << lastException();
+  ASSERT_TRUE(ok) << RunMessage();
   const TPackedFile& results = *db.ResultFile();
   ASSERT_EQ(results.GetBlockRecordCount(rblk::kBucklingModes, rblk::kBucklingModeBytes), 2);
   double factor = 0;
@@ -732,7 +718,7 @@ TEST_F(AnalysisRoadTest, ANonlinearRunAppendsItsIncrementsAfterTheResultsBefore)
     TCalcWindow w(db, params);
     const bool ok = w.Execute();
     db.ReopenCurrent();
-    ASSERT_TRUE(ok) << lastException();
+    ASSERT_TRUE(ok) << RunMessage();
   }
   const TPackedFile& results = *db.ResultFile();
   // The second run of the same case replaced the first.

@@ -19,6 +19,7 @@
 #include "analysis/SzamModel.h"
 #include "analysis/WorkStores.h"
 #include "analysis/tests/FrameModels.h"
+#include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/PackedField.h"
@@ -313,31 +314,17 @@ std::array<float, 6> BeamSupportForce(const TPackedFile& file, int32_t supports,
   return rec;
 }
 
-class BeamResultRoadTest : public ::testing::Test {
+class BeamResultRoadTest : public ModelRunMessagesTest {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    ShowExceptionMessageProc = [](int32_t, const std::string& message) { BeamRoadError() = message; };
-    ShowErrorProc = [](const std::string& text) { BeamRoadError() = text; };
-    BeamRoadError().clear();
-    db.Create();
-  }
   void TearDown() override {
-    AskYesNoProc = nullptr;
-    ShowExceptionMessageProc = nullptr;
-    ShowErrorProc = nullptr;
+    ModelRunMessagesTest::TearDown();
     CreateCalcWindow = nullptr;
-  }
-  static std::string& BeamRoadError() {
-    static std::string text;
-    return text;
   }
   void Run() {
     ASSERT_TRUE(db.Save(folder.File("beams.kvs"), false));
     bool started = false;
     TSzamParamRec params{};
-    ASSERT_TRUE(RunAnalysis(db, 0, started, params)) << BeamRoadError();
+    ASSERT_TRUE(RunAnalysis(db, 0, started, params)) << RunMessage();
   }
   const TPackedFile& Results() { return *db.ResultFile(); }
   // A displacement of the model node in result r, in the axes of line.
@@ -395,7 +382,6 @@ class BeamResultRoadTest : public ::testing::Test {
     }
   }
 
-  TKorvDataBase db;
   ScratchFolder folder;
 };
 

@@ -14,6 +14,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/tests/FrameModels.h"
+#include "analysis/tests/ModelRunTest.h"
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -33,25 +34,8 @@ constexpr double kBedE = 2.1e8, kBedI = 8e-6, kBedModulus = 1e4, kBedLength = 20
 constexpr double kBedUniform = -3, kBedPoint = -10;
 constexpr int32_t kBedElements = 40;
 
-class BedReactionRoadTest : public ::testing::Test {
+class BedReactionRoadTest : public ModelRunMessagesTest {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    ShowExceptionMessageProc = [](int32_t, const std::string& message) { BedRoadError() = message; };
-    ShowErrorProc = [](const std::string& text) { BedRoadError() = text; };
-    BedRoadError().clear();
-    db.Create();
-  }
-  void TearDown() override {
-    AskYesNoProc = nullptr;
-    ShowExceptionMessageProc = nullptr;
-    ShowErrorProc = nullptr;
-  }
-  static std::string& BedRoadError() {
-    static std::string text;
-    return text;
-  }
 
   // A bar of kBedElements lines of one kind along x on a bed across it (local
   // y and z), every other line stored from its second node, and a last
@@ -104,7 +88,6 @@ class BedReactionRoadTest : public ::testing::Test {
     return RunAnalysis(db, 0, started, params) && db.ResultSets();
   }
 
-  TKorvDataBase db;
   ScratchFolder folder;
   std::vector<int64_t> lines;
 };
@@ -148,7 +131,7 @@ TEST_F(BedReactionRoadTest, TheBedUnderABarCarriesItsLoad) {
     db.Create();
     lines.clear();
     BuildBeddedBar(kind);
-    ASSERT_TRUE(RunLinear()) << BedRoadError();
+    ASSERT_TRUE(RunLinear()) << RunMessage();
     const TStatikaIEredmObj& set = *db.ResultSets()->StatikaI;
     const bool rib = kind == lkRib;
     const int32_t results = rib ? set.RibBedReactions->ResultCount() : set.BeamBedReactions->ResultCount();
@@ -188,27 +171,13 @@ TEST_F(BedReactionRoadTest, ASlabOnBeddedEdgesIsCarriedByThem) {
   constexpr double a = 6, t = 0.2, q[] = {-10, 4};
   const TSlabGrid g = BuildSquareSlab(db, n, a, float(t), ekPlate, false);
   HoldUnusedFreedoms(db, g, kPlateUnused);
-  for (const auto& [line, surface] : g.edges) {
-    TSupportRec edge{};
-    edge.Kind = skLineEdge;
-    edge.Ref = line;
-    edge.Surface[0] = surface;
-    edge.Stiffness[2] = 1e5;  // per metre of edge
-    db.Supports().AddSupport(edge);
-  }
+  SupportSlabEdges(db, g, skLineEdge, 1e5);  // per metre of edge
   fixture::AddLoadCases(db, 2);
   LoadSlabUniformly(db, g, 1, float(q[0]));
   LoadSlabUniformly(db, g, 2, float(q[1]));
   ASSERT_TRUE(db.Save(folder.File("slab.kvs"), false));
   std::vector<std::array<float, 6>> reactions;
-  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
-    return std::make_unique<TReactionRecordingWindow>(d, p, reactions);
-  };
-  bool started = false;
-  TSzamParamRec params{};
-  const bool ran = RunAnalysis(db, 0, started, params);
-  CreateCalcWindow = nullptr;
-  ASSERT_TRUE(ran) << BedRoadError();
+  ASSERT_TRUE(RunRecordingReactions(db, reactions)) << RunMessage();
   const size_t records = g.edges.size() * 3;
   ASSERT_EQ(reactions.size(), 2 * records);
   const double h = a / n;
@@ -238,23 +207,12 @@ TEST_F(BedReactionRoadTest, ASecondOrderRunStoresItsBedReactions) {
     lines.clear();
     BuildBeddedBar(kind);
     ASSERT_TRUE(db.Save(folder.File("bed.kvs"), false));
-    TSzamParamRec params{};
-    params.Type = 1;
-    params.CaseId = 2;
-    uint8_t* b = reinterpret_cast<uint8_t*>(&params);
-    const int32_t increments = 1, iterations = 20, update = 1;
-    std::memcpy(b + 22, &increments, 4);
-    std::memcpy(b + 26, &update, 4);
-    std::memcpy(b + 30, &iterations, 4);
-    const double tolerance = 1e-6, finalFactor = 1;
-    std::memcpy(b + 34, &tolerance, 8);
-    std::memcpy(b + 14, &finalFactor, 8);
-    b[58] = 1;
+    TSzamParamRec params = OneIncrementNonlinearParams(2);
     ASSERT_TRUE(db.ReopenForWrite());
     TCalcWindow w(db, params);
     const bool ok = w.Execute();
     db.ReopenCurrent();
-    ASSERT_TRUE(ok) << BedRoadError();
+    ASSERT_TRUE(ok) << RunMessage();
     ASSERT_TRUE(db.ResultSets());
     const TStatikaIEredmObj& set = *db.ResultSets()->StatikaII;
     const bool rib = kind == lkRib;

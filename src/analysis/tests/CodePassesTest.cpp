@@ -14,6 +14,7 @@
 
 #include "analysis/CalcWindow.h"
 #include "analysis/tests/FrameModels.h"
+#include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/SwapFile.h"
@@ -82,42 +83,15 @@ class TPassingCode : public TDBSzabvanyObj {
   int32_t passes_;
 };
 
-class CodePassesTest : public ::testing::Test {
+// The run's question about supports is answered yes: the cantilever is held
+// by its node's freedoms, without supports.
+class CodePassesTest : public ModelRunMessagesTest {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    // The cantilever is held by its node's freedoms, without supports.
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    ShowExceptionMessageProc = [](int32_t, const std::string& message) { failure() = message; };
-    ShowErrorProc = [](const std::string& text) { failure() = text; };
-    failure().clear();
-    db.Create();
-  }
-  void TearDown() override {
-    AskYesNoProc = nullptr;
-    ShowExceptionMessageProc = nullptr;
-    ShowErrorProc = nullptr;
-  }
-  static std::string& failure() {
-    static std::string text;
-    return text;
-  }
   // A nonlinear run of envelope -5 with the reinforcement asked for, the
   // whole load in one increment.
   TSzamParamRec EnvelopeParams(bool reinforcement) {
-    TSzamParamRec params{};
-    params.Type = 1;
-    params.CaseId = -5;
-    uint8_t* b = reinterpret_cast<uint8_t*>(&params);
-    const int32_t increments = 1, iterations = 20, update = 1;
-    std::memcpy(b + 22, &increments, 4);
-    std::memcpy(b + 26, &update, 4);
-    std::memcpy(b + 30, &iterations, 4);
-    const double tolerance = 1e-6, finalFactor = 1;
-    std::memcpy(b + 34, &tolerance, 8);
-    std::memcpy(b + 14, &finalFactor, 8);
-    b[58] = 1;
-    b[63] = reinforcement ? 1 : 0;
+    TSzamParamRec params = OneIncrementNonlinearParams(-5);
+    reinterpret_cast<uint8_t*>(&params)[63] = reinforcement ? 1 : 0;
     return params;
   }
   TPassingCode& Attach(int32_t passes) {
@@ -128,7 +102,6 @@ class CodePassesTest : public ::testing::Test {
     return ref;
   }
 
-  TKorvDataBase db;
   ScratchFolder folder;
 };
 
@@ -148,7 +121,7 @@ TEST_F(CodePassesTest, TwoPassesRunTheRoadTwiceWithTheLoadsOfEach) {
   ASSERT_TRUE(w.MultiPass);
   const bool ok = w.Execute();
   db.ReopenCurrent();
-  ASSERT_TRUE(ok) << failure();
+  ASSERT_TRUE(ok) << RunMessage();
   EXPECT_EQ(code.log, "begin pass1 pass2 end");
   EXPECT_EQ(w.PassCount, 2);
   EXPECT_NE(w.Caption().find("(2/2)"), std::string::npos) << w.Caption();
@@ -187,7 +160,7 @@ TEST_F(CodePassesTest, ACodeThatKeepsNoPassStoresItsExtraResultOnly) {
   TCalcWindow w(db, EnvelopeParams(true));
   const bool ok = w.Execute();
   db.ReopenCurrent();
-  ASSERT_TRUE(ok) << failure();
+  ASSERT_TRUE(ok) << RunMessage();
   const TPackedFile& results = *db.ResultFile();
   const int32_t nodes = int32_t(db.Nodes().Count());
   ASSERT_EQ(results.GetBlockSize(rblk::kNodeDisplacementsII), nodes * 24);
@@ -232,7 +205,7 @@ TEST_F(CodePassesTest, OnePassUnlessTheCodeRunsTheEnvelope) {
     TCalcWindow w(db, params);
     const bool ok = w.Execute();
     db.ReopenCurrent();
-    EXPECT_TRUE(ok) << c.what << ": " << failure();
+    EXPECT_TRUE(ok) << c.what << ": " << RunMessage();
     EXPECT_EQ(code.log, c.log) << c.what;
     EXPECT_EQ(w.PassCount, c.passCount) << c.what;
     EXPECT_EQ(w.Caption().find('/'), std::string::npos) << c.what;

@@ -3,9 +3,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/WorkStores.h"
 #include "loads/data/LoadRecords.h"
@@ -152,3 +154,16 @@ class TReactionRecordingWindow : public TCalcWindow {
  private:
   std::vector<std::array<float, 6>>& reactions_;
 };
+
+// A linear run of the saved model keeping the support reactions of every
+// case in `reactions`; false when the run failed.
+inline bool RunRecordingReactions(TKorvDataBase& db, std::vector<std::array<float, 6>>& reactions) {
+  CreateCalcWindow = [&reactions](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
+    return std::make_unique<TReactionRecordingWindow>(d, p, reactions);
+  };
+  bool started = false;
+  TSzamParamRec params{};
+  const bool ran = RunAnalysis(db, 0, started, params);
+  CreateCalcWindow = nullptr;
+  return ran;
+}

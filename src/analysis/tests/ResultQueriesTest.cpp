@@ -17,6 +17,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/WorkStores.h"
+#include "analysis/tests/CaseGroups.h"
 #include "analysis/tests/SlabModels.h"
 #include "foundation/geometry/EngineeringProcs.h"
 #include "foundation/settings/ShellHooks.h"
@@ -145,27 +146,7 @@ TQueryModel BuildEveryKind(TKorvDataBase& db) {
   SetLoadSingle(lift, 17, 5.0f);
   db.Loads().Append(&lift);
 
-  TTeherCsoportRec g{};
-  TDBTeherCsoportObj::SetGroupName(g, "G");
-  g.Kind = gkPermanent;
-  g.Factors[0] = 1.35;
-  g.Factors[1] = 1.0;
-  db.LoadGroups().AddGroup(g);
-  TTeherCsoportRec q = g;
-  TDBTeherCsoportObj::SetGroupName(q, "Q");
-  q.Kind = gkVariable;
-  q.Factors[0] = 1.5;
-  q.Factors[2] = 0.7;
-  q.Factors[5] = 1.0;
-  db.LoadGroups().AddGroup(q);
-  for (int32_t c = 1; c <= 3; ++c) {
-    TTeherEsetRec r{};
-    db.LoadCases().GetLoadCase(c, r);
-    r.Group = uint8_t(c == 1 ? 1 : 2);
-    db.LoadCases().PutZeroGap(c, &r);
-  }
-  db.ModelSettings.DesignCode = 2;
-  db.ModelSettings.Reserved1096 = 1;
+  SetPermanentAndVariableCases(db, 3);
   return m;
 }
 

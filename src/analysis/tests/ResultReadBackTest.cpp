@@ -11,27 +11,23 @@
 #include <string>
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/tests/CaseGroups.h"
 #include "analysis/tests/FrameModels.h"
+#include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBTeherCsoportObj.h"
 #include "loads/data/DBTeherEsetObj.h"
-#include "platform/system/SysFiles.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
+#include "platform/system/SysFiles.h"
 #include "results/store/ResultSets.h"
 
 namespace {
 
-class ResultReadBackTest : public ::testing::Test {
+class ResultReadBackTest : public ModelRunTest {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    db.Create();
-  }
-  void TearDown() override { AskYesNoProc = nullptr; }
   bool RunLinear() {
     bool started = false;
     TSzamParamRec params{};
@@ -48,7 +44,6 @@ class ResultReadBackTest : public ::testing::Test {
     out.put(char(control));
     out << bytes;
   }
-  TKorvDataBase db;
   ScratchFolder folder;
 };
 
@@ -57,27 +52,7 @@ class ResultReadBackTest : public ::testing::Test {
 TEST_F(ResultReadBackTest, ACantileverRunReadsBackThroughTheResultSets) {
   BuildCantilever(db, kDofAll);
   // Case 1 permanent, case 2 variable.
-  TTeherCsoportRec g{};
-  TDBTeherCsoportObj::SetGroupName(g, "G");
-  g.Kind = gkPermanent;
-  g.Factors[0] = 1.35;
-  g.Factors[1] = 1.0;
-  db.LoadGroups().AddGroup(g);
-  TTeherCsoportRec q = g;
-  TDBTeherCsoportObj::SetGroupName(q, "Q");
-  q.Kind = gkVariable;
-  q.Factors[0] = 1.5;
-  q.Factors[2] = 0.7;
-  q.Factors[5] = 1.0;
-  db.LoadGroups().AddGroup(q);
-  for (int32_t c = 1; c <= 2; ++c) {
-    TTeherEsetRec r{};
-    db.LoadCases().GetLoadCase(c, r);
-    r.Group = uint8_t(c);
-    db.LoadCases().PutZeroGap(c, &r);
-  }
-  db.ModelSettings.DesignCode = 2;
-  db.ModelSettings.Reserved1096 = 1;
+  SetPermanentAndVariableCases(db, 2);
   ASSERT_TRUE(db.Save(folder.File("frame.kvs"), false));
   ASSERT_TRUE(RunLinear());
   ASSERT_NE(db.ResultSets(), nullptr);

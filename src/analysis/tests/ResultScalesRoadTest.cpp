@@ -12,6 +12,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/tests/FrameModels.h"
+#include "analysis/tests/ModelRunTest.h"
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -51,21 +52,14 @@ void SetCaseType(TKorvDataBase& db, int32_t loadCase, uint8_t type) {
   db.LoadCases().Put(loadCase, &r);
 }
 
-class ResultScalesRoadTest : public ::testing::Test {
+class ResultScalesRoadTest : public ModelRunTest {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    db.Create();
-  }
-  void TearDown() override { AskYesNoProc = nullptr; }
   void SaveAndRun() {
     ASSERT_TRUE(db.Save(folder.File("scaled.kvs"), false));
     bool started = false;
     TSzamParamRec params{};
     ASSERT_TRUE(RunAnalysis(db, 0, started, params));
   }
-  TKorvDataBase db;
   ScratchFolder folder;
 };
 

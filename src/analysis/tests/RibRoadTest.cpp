@@ -12,6 +12,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
+#include "analysis/tests/ModelRunTest.h"
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
@@ -31,25 +32,8 @@ constexpr int32_t kTBeamElements = 8;
 constexpr double kTBeamSpan = 8, kTBeamWidth = 1, kTBeamThickness = 0.2, kTBeamE = 3e7, kTBeamRibI = 1e-3;
 constexpr double kTBeamPlateLoad = -10;  // per area
 
-class RibRoadTest : public ::testing::Test {
+class RibRoadTest : public ModelRunMessagesTest {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    ShowExceptionMessageProc = [](int32_t, const std::string& message) { RibRoadError() = message; };
-    ShowErrorProc = [](const std::string& text) { RibRoadError() = text; };
-    RibRoadError().clear();
-    db.Create();
-  }
-  void TearDown() override {
-    AskYesNoProc = nullptr;
-    ShowExceptionMessageProc = nullptr;
-    ShowErrorProc = nullptr;
-  }
-  static std::string& RibRoadError() {
-    static std::string text;
-    return text;
-  }
   // Nodes (i, j) at x = i, y = j (j = 0 along the ribs, 1 the free edge);
   // ribs along y = 0, plate elements between; held at both ends in z, and
   // everywhere in the freedoms a plate in X-Y leaves unused.
@@ -119,7 +103,6 @@ class RibRoadTest : public ::testing::Test {
       db.Loads().Append(&q);
     }
   }
-  TKorvDataBase db;
   ScratchFolder folder;
   std::vector<int32_t> ribs;
   double ribLoad = 0;
@@ -132,7 +115,7 @@ TEST_F(RibRoadTest, TheRibMomentAndThePlatesShareMakeTheWholeBeamMoment) {
   ASSERT_TRUE(db.Save(folder.File("tbeam.kvs"), false));
   bool started = false;
   TSzamParamRec params{};
-  ASSERT_TRUE(RunAnalysis(db, 0, started, params)) << RibRoadError();
+  ASSERT_TRUE(RunAnalysis(db, 0, started, params)) << RunMessage();
   ASSERT_NE(db.ResultSets(), nullptr);
   const int32_t n = kTBeamElements;
   ASSERT_EQ(db.ResultFile()->GetBlockSize(rblk::kRibForces), n * 72);

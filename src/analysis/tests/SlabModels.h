@@ -14,6 +14,7 @@
 #include "loads/data/LoadRecords.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAnyagObj.h"
+#include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/tests/ModelFixture.h"
 
@@ -109,6 +110,19 @@ inline void HoldSlabEdges(TKorvDataBase& db, const TSlabGrid& g) {
     for (int32_t i = 0; i <= g.n; ++i)
       if (i == 0 || j == 0 || i == g.n || j == g.n) db.Nodes().PutDofMask(g.Node(i, j), kPlateUnused | 0x04);
   for (const int32_t l : g.boundaryLines) db.Lines().PutFpAttrByte(l, kPlateUnused | 0x04);
+}
+
+// A line support of kind along every edge of the slab, stiff in z by
+// stiffness per metre of edge.
+inline void SupportSlabEdges(TKorvDataBase& db, const TSlabGrid& g, uint8_t kind, double stiffness) {
+  for (const auto& [line, surface] : g.edges) {
+    TSupportRec edge{};
+    edge.Kind = kind;
+    edge.Ref = line;
+    edge.Surface[0] = surface;
+    edge.Stiffness[2] = stiffness;
+    db.Supports().AddSupport(edge);
+  }
 }
 
 // A uniform load q along global z on every element, in load case c.

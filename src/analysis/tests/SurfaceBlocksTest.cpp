@@ -15,16 +15,17 @@
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
 #include "analysis/tests/InputTokens.h"
+#include "analysis/tests/ModelRunTest.h"
 #include "analysis/tests/PlateModel.h"
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/tests/ScratchFolder.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
 #include "model/properties/DBSzelvenyObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "sections/SzelvenyRec.h"
-#include "foundation/tests/ScratchFolder.h"
 #include "solver/IOFile.h"
 #include "solver/tests/SolverTestSupport.h"
 
@@ -60,15 +61,8 @@ bool SurfaceInputHas(const std::string& input, const std::string& keyword) {
 
 double SurfaceReal(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
 
-class SurfaceBlocksTest : public ::testing::Test {
+class SurfaceBlocksTest : public ModelRunTest {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    db.Create();
-  }
-  void TearDown() override { AskYesNoProc = nullptr; }
-
   // The preparation of a linear static run; the .in text. A model without
   // loads gets a force at node 1, which no surface block carries.
   std::string Prepare() {
@@ -92,7 +86,6 @@ class SurfaceBlocksTest : public ::testing::Test {
     db.Loads().Append(&r);
   }
 
-  TKorvDataBase db;
   TSzamParamRec params{};
   std::unique_ptr<TCalcWindow> window;
   std::unique_ptr<TSzamElokObj> prep;

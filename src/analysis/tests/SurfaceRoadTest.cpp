@@ -14,27 +14,22 @@
 #include "analysis/SzamElokObj.h"
 #include "analysis/WorkStores.h"
 #include "analysis/tests/FrameModels.h"
+#include "analysis/tests/ModelRunTest.h"
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
-#include "model/properties/DBTamaszObj.h"
 #include "model/properties/DBSzelvenyObj.h"
-#include "sections/SzelvenyRec.h"
+#include "model/properties/DBTamaszObj.h"
 #include "results/store/KvEredmFile.h"
+#include "sections/SzelvenyRec.h"
 #include "solver/IOFile.h"
 #include "solver/tests/SolverTestSupport.h"
 
 namespace {
 
-class SurfaceRoadTest : public ::testing::Test {
+class SurfaceRoadTest : public ModelRunTest {
  protected:
-  void SetUp() override {
-    OpenProgramTexts();
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    db.Create();
-  }
-  void TearDown() override { AskYesNoProc = nullptr; }
 
   // Prepares the saved model and lets the solver run the input; the
   // window keeps the node order.
@@ -55,7 +50,6 @@ class SurfaceRoadTest : public ::testing::Test {
                              int k) {
     return model.displacements[size_t(((w.Calc.Position[size_t(node)] - 1) * model.CaseCount + c) * 6 + k)];
   }
-  TKorvDataBase db;
   ScratchFolder folder;
 };
 
@@ -273,27 +267,13 @@ TEST_F(SurfaceRoadTest, TheEdgeReactionsOfASlabCarryItsLoad) {
     db.Create();
     const TSlabGrid g = BuildSquareSlab(db, n, a, float(t), ekPlate, triangles);
     HoldUnusedFreedoms(db, g, kPlateUnused);
-    for (const auto& [line, surface] : g.edges) {
-      TSupportRec edge{};
-      edge.Kind = skLineGlobal;
-      edge.Ref = line;
-      edge.Surface[0] = surface;
-      edge.Stiffness[2] = 1e10;  // per metre
-      db.Supports().AddSupport(edge);
-    }
+    SupportSlabEdges(db, g, skLineGlobal, 1e10);  // per metre
     fixture::AddLoadCases(db, 2);
     LoadSlabUniformly(db, g, 1, float(q[0]));
     LoadSlabUniformly(db, g, 2, float(q[1]));
     ASSERT_TRUE(db.Save(folder.File("slab.kvs"), false));
     std::vector<std::array<float, 6>> reactions;
-    CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
-      return std::make_unique<TReactionRecordingWindow>(d, p, reactions);
-    };
-    bool started = false;
-    TSzamParamRec params{};
-    const bool ran = RunAnalysis(db, 0, started, params);
-    CreateCalcWindow = nullptr;
-    ASSERT_TRUE(ran);
+    ASSERT_TRUE(RunRecordingReactions(db, reactions));
     const size_t springs = g.edges.size() * 3;
     ASSERT_EQ(reactions.size(), 2 * springs);
     const double h = a / n, share[3] = {h / 6, 4 * h / 6, h / 6};

@@ -13,6 +13,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
+#include "analysis/tests/ModelRunTest.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/tests/ScratchFolder.h"
@@ -33,15 +34,10 @@ constexpr double kTrussArea = 0.002;
 // rollers along x, apex node 3 (2, 0, 2); every node held out of the plane.
 // Lines: 1 the chord 1-2, 2 the leg 1-3, 3 the leg 3-2. Case 1 a force of
 // -10 in z at the apex, case 2 a force of 6 in x there.
-class TrussRoadTest : public ::testing::Test {
+class TrussRoadTest : public ModelRunMessagesTest {
  protected:
   void SetUp() override {
-    OpenProgramTexts();
-    AskYesNoProc = [](const std::string&, int32_t) { return true; };
-    ShowExceptionMessageProc = [](int32_t, const std::string& message) { TrussRoadError() = message; };
-    ShowErrorProc = [](const std::string& text) { TrussRoadError() = text; };
-    TrussRoadError().clear();
-    db.Create();
+    ModelRunMessagesTest::SetUp();
     for (const TVector3& p : {TVector3{0, 0, 0}, TVector3{4, 0, 0}, TVector3{2, 0, 2}})
       db.Nodes().AddNode(p, 0, false, 0);
     db.Nodes().PutDofMask(1, kDofTranslations);
@@ -75,15 +71,6 @@ class TrussRoadTest : public ::testing::Test {
     SetLoadSingle(side, 9, 6.0f);
     db.Loads().Append(&side);
   }
-  void TearDown() override {
-    AskYesNoProc = nullptr;
-    ShowExceptionMessageProc = nullptr;
-    ShowErrorProc = nullptr;
-  }
-  static std::string& TrussRoadError() {
-    static std::string text;
-    return text;
-  }
   // The result file behind a control byte: one beam, design code 2 and
   // three trusses in the fuzzer's frame.
   void KeepTrussSeed() {
@@ -95,7 +82,6 @@ class TrussRoadTest : public ::testing::Test {
     out.put(char(((3 * 9 + 2) << 2) | 0));
     out << bytes;
   }
-  TKorvDataBase db;
   ScratchFolder folder;
 };
 
@@ -105,7 +91,7 @@ TEST_F(TrussRoadTest, MemberForcesEqualTheMethodOfJointsAndStressesAreNOverA) {
   ASSERT_TRUE(db.Save(folder.File("truss.kvs"), false));
   bool started = false;
   TSzamParamRec params{};
-  ASSERT_TRUE(RunAnalysis(db, 0, started, params)) << TrussRoadError();
+  ASSERT_TRUE(RunAnalysis(db, 0, started, params)) << RunMessage();
   const double r2 = std::sqrt(2.0);
   // Per case and truss: tension positive.
   const double expected[2][3] = {{5, -10 / r2, -10 / r2}, {3, 3 * r2, -3 * r2}};

@@ -8,12 +8,12 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "results/store/EnvelopedResults.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"
 #include "results/store/RibGoverning.h"
 #include "results/store/RudFeszObj.h"
-#include "results/store/TeherKapcsObj.h"
 #include "sections/SzelvenyRec.h"
 
 namespace {
@@ -60,15 +60,6 @@ TBordaFeszRec RibStresses(const TSzelvenyRec& section, const TBordaIgeRec& force
     out.PointCount = s.PointCount;
   }
   return out;
-}
-
-std::vector<int32_t> RibStressIncluded(const TStatikaIEredmObj& set, int32_t available) {
-  std::vector<int32_t> r;
-  const TTeherKapcsObj* flags = set.GetEnvelopeFlags();
-  if (!flags) return r;
-  for (int32_t i = 1; i <= available && i <= flags->Count(); ++i)
-    if (flags->GetValue(i)) r.push_back(i);
-  return r;
 }
 
 }  // namespace
@@ -150,11 +141,7 @@ void TBurkBordaFeszObj::Clear() {
 }
 
 bool TBurkBordaFeszObj::GetSource(int32_t extremeKind, int32_t rib, TBordaFeszSourceRec& s) const {
-  s = TBordaFeszSourceRec{};
-  if ((extremeKind != 1 && extremeKind != 2) || rib < 1 || rib > ribCount_) return false;
-  if (source_.Get(int64_t(extremeKind - 1) * ribCount_ + rib, &s)) return true;
-  s = TBordaFeszSourceRec{};
-  return false;
+  return GetRibExtremeRecord(source_, ribCount_, extremeKind, rib, s);
 }
 
 void TBurkBordaFeszObj::Prepare() {
@@ -162,7 +149,7 @@ void TBurkBordaFeszObj::Prepare() {
   Clear();
   const int32_t R = ribCount_;
   if (R < 1 || perCase_.RibCount() != R || perCase_.Empty()) return;
-  const std::vector<int32_t> included = RibStressIncluded(set_, perCase_.ResultCount());
+  const std::vector<int32_t> included = EnvelopedResults(set_, perCase_.ResultCount());
   if (included.empty()) return;
   TProgressRange progress(db_, kPhaseEnvelope, double(included.size()));
   std::vector<TBordaFeszRec> value(2 * size_t(R));
@@ -222,11 +209,7 @@ void TMertBordaFeszObj::Clear() {
 }
 
 bool TMertBordaFeszObj::GetCombinationRecord(int32_t extremeKind, int32_t rib, TBordaFeszCombRec& c) const {
-  c = TBordaFeszCombRec{};
-  if ((extremeKind != 1 && extremeKind != 2) || rib < 1 || rib > ribCount_) return false;
-  if (combinations_.Get(int64_t(extremeKind - 1) * ribCount_ + rib, &c)) return true;
-  c = TBordaFeszCombRec{};
-  return false;
+  return GetRibExtremeRecord(combinations_, ribCount_, extremeKind, rib, c);
 }
 
 bool TMertBordaFeszObj::Build() {
@@ -266,12 +249,7 @@ bool TMertBordaFeszObj::Build() {
         lo.v[node][s] = g.Min;
         hi.v[node][s] = g.Max;
       }
-      loComb.Leading[i] = g.MinLead;
-      loComb.Leading2[i] = g.MinLead2;
-      loComb.Members[i] = g.MinSet;
-      hiComb.Leading[i] = g.MaxLead;
-      hiComb.Leading2[i] = g.MaxLead2;
-      hiComb.Members[i] = g.MaxSet;
+      SetGoverningCombination(loComb, hiComb, i, g);
     }
     FindRibStressPoints(lo);
     FindRibStressPoints(hi);

@@ -12,12 +12,12 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/BordaSimitObj.h"
+#include "results/store/EnvelopedResults.h"
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"
 #include "results/store/RibGoverning.h"
-#include "results/store/TeherKapcsObj.h"
 
 namespace {
 
@@ -147,15 +147,6 @@ bool ReadRecord(const TSwapFile* store, int32_t ribs, int32_t result, int32_t ri
     return false;
   }
   return true;
-}
-
-std::vector<int32_t> RibIncludedResults(const TStatikaIEredmObj& set, int32_t available) {
-  std::vector<int32_t> r;
-  const TTeherKapcsObj* flags = set.GetEnvelopeFlags();
-  if (!flags) return r;
-  for (int32_t i = 1; i <= available && i <= flags->Count(); ++i)
-    if (flags->GetValue(i)) r.push_back(i);
-  return r;
 }
 
 }  // namespace
@@ -363,11 +354,7 @@ void TBurkBordaIgeObj::Clear() {
 }
 
 bool TBurkBordaIgeObj::GetSource(int32_t extremeKind, int32_t rib, TBordaIgeSourceRec& s) const {
-  s = TBordaIgeSourceRec{};
-  if ((extremeKind != 1 && extremeKind != 2) || rib < 1 || rib > ribCount_) return false;
-  if (source_.Get(int64_t(extremeKind - 1) * ribCount_ + rib, &s)) return true;
-  s = TBordaIgeSourceRec{};
-  return false;
+  return GetRibExtremeRecord(source_, ribCount_, extremeKind, rib, s);
 }
 
 void TBurkBordaIgeObj::Prepare() {
@@ -377,7 +364,7 @@ void TBurkBordaIgeObj::Prepare() {
   MakeInMemory();
   const int32_t R = ribCount_;
   if (R < 1 || perCase_.RibCount() != R) return;
-  const std::vector<int32_t> included = RibIncludedResults(owner_, perCase_.ResultCount());
+  const std::vector<int32_t> included = EnvelopedResults(owner_, perCase_.ResultCount());
   if (included.empty()) return;
   TProgressRange progress(db_, kPhaseEnvelope, double(included.size()));
   std::vector<TBordaIgeRec> value(2 * size_t(R));
@@ -434,11 +421,7 @@ void TMertBordaIgeObj::Clear() {
 }
 
 bool TMertBordaIgeObj::GetCombinationRecord(int32_t extremeKind, int32_t rib, TBordaIgeCombRec& c) const {
-  c = TBordaIgeCombRec{};
-  if ((extremeKind != 1 && extremeKind != 2) || rib < 1 || rib > ribCount_) return false;
-  if (combinations_.Get(int64_t(extremeKind - 1) * ribCount_ + rib, &c)) return true;
-  c = TBordaIgeCombRec{};
-  return false;
+  return GetRibExtremeRecord(combinations_, ribCount_, extremeKind, rib, c);
 }
 
 bool TMertBordaIgeObj::Build() {
@@ -474,12 +457,7 @@ bool TMertBordaIgeObj::Build() {
       const TGoverningValue& g = values[size_t(i)];
       lo.v[i / kRibComponents][i % kRibComponents] = g.Min;
       hi.v[i / kRibComponents][i % kRibComponents] = g.Max;
-      loComb.Leading[i] = g.MinLead;
-      loComb.Leading2[i] = g.MinLead2;
-      loComb.Members[i] = g.MinSet;
-      hiComb.Leading[i] = g.MaxLead;
-      hiComb.Leading2[i] = g.MaxLead2;
-      hiComb.Members[i] = g.MaxSet;
+      SetGoverningCombination(loComb, hiComb, i, g);
     }
     store_->Put(k, &lo);
     store_->Put(int64_t(R) + k, &hi);

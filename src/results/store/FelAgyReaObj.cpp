@@ -7,12 +7,12 @@
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
 #include "model/surfaces/DBFeluletObj.h"
+#include "results/store/EnvelopedResults.h"
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"
 #include "results/store/SurfaceGoverning.h"
-#include "results/store/TeherKapcsObj.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ void TBurkFelAgyReaObj::Prepare() {
   source_ = std::make_unique<TSwapFile>();
   source_->Create(int32_t(sizeof(TFelAgyReaSourceRec)));
   if (count_ <= 0 || perCase_.SurfaceCount() != count_) return;
-  const std::vector<int32_t> included = SurfaceEnvelopeResults(set_, perCase_.ResultCount());
+  const std::vector<int32_t> included = EnvelopedResults(set_, perCase_.ResultCount());
   if (included.empty()) return;
   const std::vector<int32_t> points = SurfaceResultPoints(db_, count_);
   TProgressRange progress(db_, kBedPhaseEnvelope, double(included.size()));

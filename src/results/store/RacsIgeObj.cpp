@@ -11,10 +11,10 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBSzelvenyObj.h"
+#include "results/store/EnvelopedResults.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ProgressRange.h"
 #include "results/store/ResultSets.h"
-#include "results/store/TeherKapcsObj.h"
 
 namespace {
 
@@ -25,22 +25,13 @@ constexpr int32_t kPhaseTrussForceGoverning = 11024, kPhaseTrussStressGoverning 
 
 using TTrussValue = std::function<float(int32_t result, int32_t truss)>;
 
-std::vector<int32_t> TrussIncludedResults(const TStatikaIEredmObj& set, int32_t available) {
-  std::vector<int32_t> r;
-  const TTeherKapcsObj* flags = set.GetEnvelopeFlags();
-  if (!flags) return r;
-  for (int32_t i = 1; i <= available && i <= flags->Count(); ++i)
-    if (flags->GetValue(i)) r.push_back(i);
-  return r;
-}
-
 // Minima at 1..N, maxima at N + 1..2N; a tie keeps the earlier result.
 // writeSource stores the result number in the source store's own width.
 void BuildTrussEnvelope(TKorvDataBase& db, const TStatikaIEredmObj& set, int32_t N, int32_t available,
                         int32_t phase, const TTrussValue& value, TSwapFile& store, TSwapFile& source,
                         const std::function<void(int64_t at, int32_t result)>& writeSource) {
   if (N < 1) return;
-  const std::vector<int32_t> included = TrussIncludedResults(set, available);
+  const std::vector<int32_t> included = EnvelopedResults(set, available);
   if (included.empty()) return;
   TProgressRange progress(db, phase, double(included.size()));
   const float zero = 0;

@@ -7,16 +7,6 @@
 #include "results/store/FeluletIgeObj.h"
 #include "results/store/GoverningRules.h"
 #include "results/store/ResultSets.h"
-#include "results/store/TeherKapcsObj.h"
-
-std::vector<int32_t> SurfaceEnvelopeResults(const TStatikaIEredmObj& set, int32_t available) {
-  std::vector<int32_t> r;
-  const TTeherKapcsObj* flags = set.GetEnvelopeFlags();
-  if (!flags) return r;
-  for (int32_t i = 1; i <= available && i <= flags->Count(); ++i)
-    if (flags->GetValue(i)) r.push_back(i);
-  return r;
-}
 
 std::vector<int32_t> SurfaceResultPoints(TKorvDataBase& db, int32_t count) {
   std::vector<int32_t> points(size_t(count > 0 ? count : 0), 0);

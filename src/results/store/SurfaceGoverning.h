@@ -1,6 +1,6 @@
 // What the surface result objects (bed reactions, stresses) share in their
-// envelope and governing builds: the results to envelope, the points each
-// element uses, and the combination entries of points no rule reaches.
+// envelope and governing builds: the points each element uses, and the
+// combination entries of points no rule reaches.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +9,8 @@
 #include "loads/data/DBTeherCsoportObj.h"
 
 class TKorvDataBase;
-class TStatikaIEredmObj;
 class TGoverningModel;
 
-// The results the engineer included in envelopes, up to `available`.
-std::vector<int32_t> SurfaceEnvelopeResults(const TStatikaIEredmObj& set, int32_t available);
 // Per surface 1..count (at index s - 1) its result points: 9 for a
 // quadrilateral, 7 for a triangle, 0 beyond the surface table.
 std::vector<int32_t> SurfaceResultPoints(TKorvDataBase& db, int32_t count);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,44 @@
 #include "model/tests/ModelFixture.h"
 #include "results/store/FamilyRecords.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/ResultSets.h"
+#include "sections/SzelvenyRec.h"
 
 namespace beamfix {
+
+// The values of a section under test with the number of its stress points.
+struct TSectionSpec {
+  const char* what;
+  double A, Ay, Az, Iy, Iz, Iyz;
+  int points;
+};
+
+// The section of c with its stress points at yz (c.points of them used).
+inline TSzelvenyRec SectionWithStressPoints(const TSectionSpec& c, const float (&yz)[9][2]) {
+  TSzelvenyRec s{};
+  s.A = c.A;
+  s.Ay = c.Ay;
+  s.Az = c.Az;
+  s.Iy = c.Iy;
+  s.Iz = c.Iz;
+  s.Iyz = c.Iyz;
+  s.StressPointCount = uint8_t(c.points);
+  for (int i = 0; i < 9; ++i) s.StressPoints[i] = TStressPoint{yz[i][0], yz[i][1]};
+  return s;
+}
+
+// A model, the result file written for it and the static set read from it.
+struct TResultModel {
+  // The set bound to the file as written so far.
+  TStatikaIEredmObj& Open() {
+    set = std::make_unique<TStatikaIEredmObj>(db);
+    set->Open(file);
+    return *set;
+  }
+  TKorvDataBase db;
+  TPackedFile file;
+  std::unique_ptr<TStatikaIEredmObj> set;
+};
 
 // beams beam elements in a row: line i from node i to node i + 1.
 inline void AddBeams(TKorvDataBase& db, int32_t beams) {
@@ -54,6 +91,21 @@ inline void SetCase(TKorvDataBase& db, int32_t c, const std::string& name, uint8
   r.Group = group;
   r.Type = type;
   db.LoadCases().PutZeroGap(c, &r);
+}
+
+// The groups of the result benchmarks: G permanent, Q1 (leading) and Q2
+// variable, A accidental, E seismic; cases 1..10 in G, ..25 in Q1, ..40 in
+// Q2, ..45 in A and the rest seismic cases of E.
+inline void AddFiveGroupCases(TKorvDataBase& db, int32_t cases) {
+  AddGroup(db, "G", {gkPermanent, false, {1.35, 1.0, 0, 0, 1.0, 1.0}});
+  AddGroup(db, "Q1", {gkVariable, true, {1.5, 0, 0.7, 0.5, 0.3, 1.0}});
+  AddGroup(db, "Q2", {gkVariable, false, {1.5, 0, 0.6, 0.2, 0.0, 1.0}});
+  AddGroup(db, "A", {gkAccidental, false, {1.0, 0, 0, 0, 0, 1.0}});
+  AddGroup(db, "E", {gkSeismic, false, {1.0, 0, 0, 0, 0, 1.0}});
+  for (int32_t c = 1; c <= cases; ++c) {
+    const uint8_t g = c <= 10 ? 1 : c <= 25 ? 2 : c <= 40 ? 3 : c <= 45 ? 4 : 5;
+    SetCase(db, c, "C" + std::to_string(c), g, g == 5 ? 2 : 0);
+  }
 }
 
 // A reproducible value of component k (1..6) of result r, beam b, section s.

@@ -20,25 +20,12 @@
 
 namespace {
 
-struct TStressSectionSpec {
-  const char* what;
-  double A, Ay, Az, Iy, Iz, Iyz;
-  int points;
-};
+using TStressSectionSpec = beamfix::TSectionSpec;
 
 TSzelvenyRec StressSection(const TStressSectionSpec& c) {
-  TSzelvenyRec s{};
-  s.A = c.A;
-  s.Ay = c.Ay;
-  s.Az = c.Az;
-  s.Iy = c.Iy;
-  s.Iz = c.Iz;
-  s.Iyz = c.Iyz;
-  s.StressPointCount = uint8_t(c.points);
   const float yz[9][2] = {{0, 0}, {0.05f, 0.1f}, {-0.05f, 0.1f}, {0.05f, -0.1f}, {-0.05f, -0.1f},
                           {0, 0.1f}, {0, -0.1f}, {0.05f, 0}, {-0.05f, 0}};
-  for (int i = 0; i < 9; ++i) s.StressPoints[i] = TStressPoint{yz[i][0], yz[i][1]};
-  return s;
+  return beamfix::SectionWithStressPoints(c, yz);
 }
 
 // The normal stress at (y, z), worked out the long way: principal bending

@@ -46,7 +46,7 @@ float PlateValue(int32_t r, int32_t s, int32_t p, int32_t k) {
 
 // A small model in which each case places its ribs and plates; the blocks
 // of `results` results as the run writes them.
-struct TRibModel {
+struct TRibModel : beamfix::TResultModel {
   explicit TRibModel(int32_t cases = 2) {
     db.Create();
     fixture::AddLoadCases(db, cases);
@@ -98,14 +98,6 @@ struct TRibModel {
       for (const auto& [node, j] : at) all[size_t(r * nodes + node - 1)] = j;
     file.WriteBlock(rblk::kRibJoints, all.data(), int32_t(all.size() * sizeof(TBordaSimitRec)));
   }
-  TStatikaIEredmObj& Open() {
-    set = std::make_unique<TStatikaIEredmObj>(db);
-    set->Open(file);
-    return *set;
-  }
-  TKorvDataBase db;
-  TPackedFile file;
-  std::unique_ptr<TStatikaIEredmObj> set;
 };
 
 // What the plate adds at one rib node, worked from the axes as a 3 x 3

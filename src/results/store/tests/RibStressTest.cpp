@@ -28,25 +28,13 @@
 
 namespace {
 
-struct TRibSectionSpec {
-  const char* what;
-  double A, Ay, Az, Iy, Iz, Iyz;
-  int points;
-};
+using TRibSectionSpec = beamfix::TSectionSpec;
 
 TSzelvenyRec RibSection(const TRibSectionSpec& c) {
-  TSzelvenyRec s{};
-  s.Name.Set("rib");
-  s.A = c.A;
-  s.Ay = c.Ay;
-  s.Az = c.Az;
-  s.Iy = c.Iy;
-  s.Iz = c.Iz;
-  s.Iyz = c.Iyz;
-  s.StressPointCount = uint8_t(c.points);
   const float yz[9][2] = {{0, 0}, {0.1f, 0.3f}, {-0.1f, 0.3f}, {0.1f, -0.2f}, {-0.1f, -0.2f},
                           {0, 0.3f}, {0, -0.2f}, {0.4f, 0.05f}, {-0.4f, 0.05f}};
-  for (int i = 0; i < 9; ++i) s.StressPoints[i] = TStressPoint{yz[i][0], yz[i][1]};
+  TSzelvenyRec s = beamfix::SectionWithStressPoints(c, yz);
+  s.Name.Set("rib");
   return s;
 }
 
@@ -55,7 +43,7 @@ float RibStressForce(int32_t r, int32_t rib, int32_t node, int32_t c) { return b
 // Ribs in a row along x on their own sections, with the force block of
 // `results` results (no plates beside them: the stored forces are the
 // T-section's).
-struct TRibStressModel {
+struct TRibStressModel : beamfix::TResultModel {
   TRibStressModel(const std::vector<TRibSectionSpec>& sections, int32_t cases) {
     db.Create();
     fixture::AddLoadCases(db, cases);
@@ -85,14 +73,6 @@ struct TRibStressModel {
     file.WriteBlock(rblk::kRibForces, forces.data(), int32_t(forces.size() * 4));
     file.WriteBlock(rblk::kResultIndex, index.data(), int32_t(index.size() * 4));
   }
-  TStatikaIEredmObj& Open() {
-    set = std::make_unique<TStatikaIEredmObj>(db);
-    set->Open(file);
-    return *set;
-  }
-  TKorvDataBase db;
-  TPackedFile file;
-  std::unique_ptr<TStatikaIEredmObj> set;
   int32_t ribs = 0;
 };
 
