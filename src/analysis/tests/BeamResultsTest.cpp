@@ -267,6 +267,49 @@ TEST(BeamSectionDisplacementsTest, ACantileverBendsAsTheBeamTheoryHasIt) {
   EXPECT_EQ(D.front(), (std::array<double, 6>{}));
 }
 
+// A bedded direction's bending line ends on both nodes whatever the
+// straight moment line integrates to, turns with the nodes where both ends
+// hold the rotation, and stays smooth: its slope is the stored rotation
+// (phiz for uy, -phiy for uz).
+TEST(BeamSectionDisplacementsTest, ABeddedDirectionMeetsBothNodes) {
+  const double L = 2;
+  std::vector<double> at;
+  for (int i = 0; i <= 40; ++i) at.push_back(L * i / 40);
+  struct Case {
+    const char* name;
+    size_t u, phi;
+    double slopeSign;
+    bool startTurns, endTurns;
+  };
+  const Case cases[] = {
+      {"y held", 1, 5, 1, false, false},   {"z held", 2, 4, -1, false, false},
+      {"y start pinned", 1, 5, 1, true, false}, {"z end pinned", 2, 4, -1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto work = BeamListOf(at, {0, 3, -4, 0, 5, -6}, {0, 1, 2, 0, -7, 8});
+    TBeamDeformation d;
+    d.s = BeamCompliances(1, 0, {0, 0, 0, 0, 1e3, 1e3});
+    d.FixedStart.fill(true);
+    d.FixedEnd.fill(true);
+    d.FixedStart[c.phi] = !c.startTurns;
+    d.FixedEnd[c.phi] = !c.endTurns;
+    d.dA = {0, 0.01, -0.02, 0, 0.003, -0.004};
+    d.dB = {0, -0.03, 0.015, 0, -0.002, 0.005};
+    (c.u == 1 ? d.BedY : d.BedZ) = true;
+    const auto D = BeamSectionDisplacements(work, d);
+    EXPECT_NEAR(D.front()[c.u], d.dA[c.u], 1e-12);
+    EXPECT_NEAR(D.back()[c.u], d.dB[c.u], 1e-12);
+    if (!c.startTurns && !c.endTurns) {
+      EXPECT_NEAR(D.front()[c.phi], d.dA[c.phi], 1e-12);
+      EXPECT_NEAR(D.back()[c.phi], d.dB[c.phi], 1e-12);
+    }
+    const double dx = at[1] - at[0];
+    for (size_t m = 1; m + 1 < D.size(); ++m)
+      EXPECT_NEAR((D[m + 1][c.u] - D[m - 1][c.u]) / (2 * dx), c.slopeSign * D[m][c.phi], 1e-4) << m;
+  }
+}
+
 TEST(BeamSectionDisplacementsTest, AnInfluenceLineDislocationShiftsTheRestOfTheBar) {
   std::vector<double> at = {0, 1, 2, 3};
   auto work = BeamListOf(at, {}, {});
