@@ -259,6 +259,7 @@ void TSzamFeldObj::StoreBeamResults() {
       d.dA = ToBarAxes(frame, gA);
       d.dB = ToBarAxes(frame, gB);
       d.Nonlinear = nonlinear;
+      d.BedY = bed.ky != 0, d.BedZ = bed.kz != 0;
       const std::vector<std::array<double, 6>> D = BeamSectionDisplacements(list, d);
       for (size_t s = 0; s < D.size(); ++s) {
         TSectionRec rec{};

@@ -123,5 +123,33 @@ std::vector<std::array<double, 6>> BeamSectionDisplacements(const std::vector<TB
       for (size_t m = 0; m < last; ++m) D[m][1] += (L - x(m)) * c;
     }
   }
+  // The mismatch at the ends, spread by the cubic shape functions of the
+  // bar's own bending (or by a straight line where an end turns freely); it
+  // vanishes where the integration already meets the nodes. The slope of
+  // uy is phiz, that of uz is -phiy.
+  auto meetNodes = [&](size_t u, size_t phi, double sign) {
+    if (!(L > 0)) return;
+    const double e0 = d.FixedStart[u] ? d.dA[u] - D[0][u] : 0;
+    const double eL = d.FixedEnd[u] ? d.dB[u] - D[last][u] : 0;
+    const bool turns = d.FixedStart[phi] && d.FixedEnd[phi];
+    const double s0 = turns ? sign * (d.dA[phi] - D[0][phi]) : 0;
+    const double sL = turns ? sign * (d.dB[phi] - D[last][phi]) : 0;
+    for (size_t m = 0; m < n; ++m) {
+      const double t = x(m) * perL;
+      double w = 0, slope = 0;
+      if (turns) {
+        w = e0 * (1 - 3 * t * t + 2 * t * t * t) + s0 * L * (t - 2 * t * t + t * t * t) +
+            eL * (3 * t * t - 2 * t * t * t) + sL * L * (t * t * t - t * t);
+        slope = (e0 - eL) * 6 * (t * t - t) * perL + s0 * (1 - 4 * t + 3 * t * t) + sL * (3 * t * t - 2 * t);
+      } else {
+        w = e0 + (eL - e0) * t;
+        slope = (eL - e0) * perL;
+      }
+      D[m][u] += w;
+      D[m][phi] += sign * slope;
+    }
+  };
+  if (d.BedY) meetNodes(1, 5, 1);
+  if (d.BedZ) meetNodes(2, 4, -1);
   return D;
 }

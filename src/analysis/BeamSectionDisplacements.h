@@ -25,6 +25,10 @@ struct TBeamDeformation {
   std::array<double, 6> dA{}, dB{};
   // Second-order runs bring the bending lines onto both nodes as well.
   bool Nonlinear = false;
+  // Bedded bending directions (local y, z): their straight moment lines
+  // miss the bed's curve, so the integrated line is bent onto the end
+  // nodes, in rotation too where both ends hold it.
+  bool BedY = false, BedZ = false;
 };
 
 // Loads of a bar that strain it without internal force: the last

@@ -268,6 +268,49 @@ TEST(BeamSectionDisplacementsTest, ACantileverBendsAsTheBeamTheoryHasIt) {
   EXPECT_EQ(D.front(), (std::array<double, 6>{}));
 }
 
+// A bedded direction's bending line ends on both nodes whatever the
+// straight moment line integrates to, turns with the nodes where both ends
+// hold the rotation, and stays smooth: its slope is the stored rotation
+// (phiz for uy, -phiy for uz).
+TEST(BeamSectionDisplacementsTest, ABeddedDirectionMeetsBothNodes) {
+  const double L = 2;
+  std::vector<double> at;
+  for (int i = 0; i <= 40; ++i) at.push_back(L * i / 40);
+  struct Case {
+    const char* name;
+    size_t u, phi;
+    double slopeSign;
+    bool startTurns, endTurns;
+  };
+  const Case cases[] = {
+      {"y held", 1, 5, 1, false, false},   {"z held", 2, 4, -1, false, false},
+      {"y start pinned", 1, 5, 1, true, false}, {"z end pinned", 2, 4, -1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto work = BeamListOf(at, {0, 3, -4, 0, 5, -6}, {0, 1, 2, 0, -7, 8});
+    TBeamDeformation d;
+    d.s = BeamCompliances(1, 0, {0, 0, 0, 0, 1e3, 1e3});
+    d.FixedStart.fill(true);
+    d.FixedEnd.fill(true);
+    d.FixedStart[c.phi] = !c.startTurns;
+    d.FixedEnd[c.phi] = !c.endTurns;
+    d.dA = {0, 0.01, -0.02, 0, 0.003, -0.004};
+    d.dB = {0, -0.03, 0.015, 0, -0.002, 0.005};
+    (c.u == 1 ? d.BedY : d.BedZ) = true;
+    const auto D = BeamSectionDisplacements(work, d);
+    EXPECT_NEAR(D.front()[c.u], d.dA[c.u], 1e-12);
+    EXPECT_NEAR(D.back()[c.u], d.dB[c.u], 1e-12);
+    if (!c.startTurns && !c.endTurns) {
+      EXPECT_NEAR(D.front()[c.phi], d.dA[c.phi], 1e-12);
+      EXPECT_NEAR(D.back()[c.phi], d.dB[c.phi], 1e-12);
+    }
+    const double dx = at[1] - at[0];
+    for (size_t m = 1; m + 1 < D.size(); ++m)
+      EXPECT_NEAR((D[m + 1][c.u] - D[m - 1][c.u]) / (2 * dx), c.slopeSign * D[m][c.phi], 1e-4) << m;
+  }
+}
+
 TEST(BeamSectionDisplacementsTest, AnInfluenceLineDislocationShiftsTheRestOfTheBar) {
   std::vector<double> at = {0, 1, 2, 3};
   auto work = BeamListOf(at, {}, {});
@@ -579,6 +622,68 @@ TEST_F(BeamResultRoadTest, AStiffGirderPortalsBaseMomentsAreHhOver4) {
   }
   ExpectReactionsBalance(1);
   ExpectSectionsOnTheirNodes(1);
+}
+
+// A bar along x on a bed of modulus k across it, of beams of length h (every
+// other one stored from its second node), loaded at its free first end by P
+// in global z and long enough to count as semi-infinite. A single long
+// element is far from the bed's curve, but its sections still have to run
+// from node to node; a fine mesh also follows the closed form
+// w = 2 P beta / k e^(-beta x) cos(beta x).
+TEST_F(BeamResultRoadTest, ABeddedBarsSectionsRunFromNodeToNodeAlongTheBedsCurve) {
+  constexpr double E = 2.1e8, I = 8e-6, k = 1e4, P = -10, length = 8;
+  const double beta = std::pow(k / (4 * E * I), 0.25);
+  struct Case {
+    const char* name;
+    int32_t elements;
+    bool closedForm;
+  };
+  for (const Case& c : {Case{"one element", 1, false}, Case{"eight elements", 8, true}}) {
+    SCOPED_TRACE(c.name);
+    db.Create();
+    TMaterialRec m{};
+    m.Name.Set("S235");
+    m.Ex = E;
+    m.Poisson = 0.3;
+    db.Materials().AddMaterial(m);
+    TSzelvenyRec s{};
+    s.Name.Set("bar");
+    s.A = 0.01, s.It = 2e-5, s.Iy = I, s.Iz = I, s.Width = s.Height = 0.1;
+    db.Sections().AddSection(s);
+    const double h = length / c.elements;
+    for (int32_t i = 0; i <= c.elements; ++i) db.Nodes().AddNode({h * i, 0, 0}, 0, false, 0);
+    db.Nodes().PutDofMask(1, 0x09);
+    fixture::AddLoadCases(db, 1);
+    for (int32_t i = 1; i <= c.elements; ++i) {
+      const bool turned = i % 2 == 0;
+      const int64_t l = fixture::AddLine(db, turned ? i + 1 : i, turned ? i : i + 1, lkBeam, 1);
+      TLineAttrRec a{};
+      db.Lines().GetAttr(l, a);
+      a.Section = 1;
+      a.Beam.Bed[1] = a.Beam.Bed[2] = float(k);
+      db.Lines().PutAttr(l, a);
+    }
+    TTeherRec tip = fixture::MakeLoad(1, 1, 1);
+    SetLoadSingle(tip, 17, float(P));
+    db.Loads().Append(&tip);
+    Run();
+    ExpectSectionsOnTheirNodes(1);
+    if (!c.closedForm) continue;
+    const double w0 = 2 * P * beta / k;
+    for (int32_t b = 1; b <= c.elements; ++b) {
+      TLocalFrame frame;
+      db.Lines().GetLocalSystem(b, frame);
+      const double start = db.Nodes().Coord(db.Lines().Line(b).N1).x;
+      const double dir = db.Nodes().Coord(db.Lines().Line(b).N2).x > start ? 1 : -1;
+      const int32_t n = BeamSectionCount(Results(), c.elements, 1, b);
+      for (int32_t sec = 1; sec <= n; ++sec) {
+        const auto rec = BeamSectionRecord(Results(), rblk::kBeamDisplacements, c.elements, 1, b, sec);
+        const double x = start + dir * rec[0];
+        const double w = w0 * std::exp(-beta * x) * std::cos(beta * x);
+        EXPECT_NEAR(rec[3], frame[2].z * w, 0.03 * std::fabs(w0)) << b << " " << sec << " x " << x;
+      }
+    }
+  }
 }
 
 // The sections a run gives a beam: the tenth points, both sides of a point
