@@ -64,8 +64,15 @@ class BedReactionRoadTest : public ModelRunMessagesTest {
       db.Lines().GetAttr(l, a);
       a.Section = 1;
       if (i <= kBedElements) {
-        float* bed = kind == lkRib ? a.Rib.Bed : a.Beam.Bed;
-        bed[1] = bed[2] = float(kBedModulus);
+        // The bed values are packed: written by value, never through a pointer.
+        const float modulus = float(kBedModulus);
+        if (kind == lkRib) {
+          a.Rib.Bed[1] = modulus;
+          a.Rib.Bed[2] = modulus;
+        } else {
+          a.Beam.Bed[1] = modulus;
+          a.Beam.Bed[2] = modulus;
+        }
       }
       db.Lines().PutAttr(l, a);
       lines.push_back(l);
