@@ -61,6 +61,8 @@ void BuildSupportedBeam(TKorvDataBase& db, double L, float q, bool reversed) {
 class TDiagramViewHolder {
  public:
   explicit TDiagramViewHolder(TKorvDataBase& db) {
+    // Scales the model holds already (kept by the view): ordinates read in value units.
+    for (int32_t i = 0; i < kResultIdCount; ++i) db.ModelSettings.ResultScales[i] = 1;
     form = new TForm(nullptr);
     view = new TViewPanel(form, nullptr, 0, 0, 0, 1, 1, &db);
     view->SetParent(form);

@@ -96,6 +96,8 @@ class SupportForceDrawing : public ::testing::Test {
     fixture::AddLoadCases(model.db, 3);  // case 3 loads nothing
     ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
     RequestViewResults(model.db, 1, 0, 42);
+    // Scales the model holds already (kept by the view): lengths read in value units.
+    for (int32_t i = 0; i < kResultIdCount; ++i) model.db.ModelSettings.ResultScales[i] = 1;
     form = new TForm(nullptr);
     view = new TViewPanel(form, nullptr, 0, 0, 0, 1, 1, &model.db);
     view->SetParent(form);

@@ -463,6 +463,12 @@ class TKorvDataBase {
   void AutoScaleSurfaceSpringModulus(double modelSize);
   void AutoScaleModeShapes(double modelSize);
   void AutoScaleReinforcementCheck(double modelSize);
+  // The first id of the result kind that holds the id (its scale tells
+  // whether the kind is scaled yet); 0 for an id that no member scales.
+  static int32_t AutoScaleFirstId(int32_t id);
+  // Runs the member of the id's result kind; false (nothing done) for an id
+  // that no member scales.
+  bool AutoScaleResultKind(int32_t id, double modelSize);
 
   // --- Model file sections ---
   void WriteSections(TPackedFile& model, TPackedFile* result, uint16_t mask, bool setChangedTime);

@@ -45,21 +45,18 @@ TEST(ModelExtents, TheBoxHoldsEveryNodeAndIsZeroWithoutNodes) {
   }
 }
 
-// Every member on a model without results, model size 10: the members that
-// start from the largest single take the upper limit of their largest
-// value, the design members their own answers; none is left at 0, none is
-// infinite, and each reports the model modified.
-TEST(AutomaticScales, AModelWithoutResultsGetsTheListedScales) {
-  TKorvDataBase db;
-  db.Create();
-  using TMember = void (TKorvDataBase::*)(double);
-  struct TCase {
-    const char* name;
-    TMember member;
-    int32_t first, last;
-    float scale;
-  };
-  const TCase cases[] = {
+// The members and the ids each sets, with the scale it gives every id on a
+// model without results and model size 10.
+using TAutoScaleMember = void (TKorvDataBase::*)(double);
+struct TAutoScaleRow {
+  const char* name;
+  TAutoScaleMember member;
+  int32_t first, last;
+  float scale;
+};
+
+const std::vector<TAutoScaleRow>& AutoScaleRows() {
+  static const std::vector<TAutoScaleRow> rows = {
       {"displacements", &TKorvDataBase::AutoScaleDisplacements, 1, 8, 6e-21f},
       {"bar forces", &TKorvDataBase::AutoScaleBarForces, 9, 14, 8e-11f},
       {"translations", &TKorvDataBase::AutoScaleTranslations, 15, 17, 8e-9f},
@@ -81,19 +78,61 @@ TEST(AutomaticScales, AModelWithoutResultsGetsTheListedScales) {
       {"mode shapes", &TKorvDataBase::AutoScaleModeShapes, 171, 178, 6e-21f},
       {"reinforcement check", &TKorvDataBase::AutoScaleReinforcementCheck, 179, 190, 1},
   };
-  for (const TCase& c : cases) {
+  return rows;
+}
+
+void MarkScale(TKorvDataBase& db, int32_t id, float marker) {
+  std::memcpy(reinterpret_cast<uint8_t*>(&db.ModelSettings) + offsetof(TModelSettingsRec, ResultScales) +
+                  size_t(id - 1) * 4,
+              &marker, 4);
+}
+
+// Every member on a model without results, model size 10: the members that
+// start from the largest single take the upper limit of their largest
+// value, the design members their own answers; none is left at 0, none is
+// infinite, and each reports the model modified.
+TEST(AutomaticScales, AModelWithoutResultsGetsTheListedScales) {
+  TKorvDataBase db;
+  db.Create();
+  for (const TAutoScaleRow& c : AutoScaleRows()) {
     SCOPED_TRACE(c.name);
     db.ResetResultScales();
-    for (int32_t id = c.first; id <= c.last; ++id) {
-      float marker = -1;
-      std::memcpy(reinterpret_cast<uint8_t*>(&db.ModelSettings) + offsetof(TModelSettingsRec, ResultScales) +
-                      size_t(id - 1) * 4,
-                  &marker, 4);
-    }
+    for (int32_t id = c.first; id <= c.last; ++id) MarkScale(db, id, -1);
     db.ClearChanges({ckModified});
     (db.*c.member)(10);
     for (int32_t id = c.first; id <= c.last; ++id) EXPECT_FLOAT_EQ(ScaleOf(db, id), c.scale) << "id " << id;
     EXPECT_TRUE(db.PendingChanges.Has(ckModified));
+  }
+}
+
+// Any id of a kind runs that kind's member, which sets every id of the kind
+// and no other; ids that no member scales run nothing.
+TEST(AutomaticScales, EveryIdReachesTheMemberOfItsKind) {
+  TKorvDataBase db;
+  db.Create();
+  std::vector<bool> scaled(kResultIdCount + 1, false);
+  for (const TAutoScaleRow& c : AutoScaleRows())
+    for (int32_t id = c.first; id <= c.last; ++id) {
+      SCOPED_TRACE(std::string(c.name) + ", id " + std::to_string(id));
+      scaled[size_t(id)] = true;
+      for (int32_t k = 1; k <= kResultIdCount; ++k) MarkScale(db, k, -1);
+      EXPECT_EQ(TKorvDataBase::AutoScaleFirstId(id), c.first);
+      ASSERT_TRUE(db.AutoScaleResultKind(id, 10));
+      for (int32_t k = 1; k <= kResultIdCount; ++k)
+        EXPECT_FLOAT_EQ(ScaleOf(db, k), k >= c.first && k <= c.last ? c.scale : -1.0f) << "id " << k;
+    }
+  std::vector<int32_t> without = {0, -1, kResultIdCount + 1};
+  for (int32_t id = 1; id <= kResultIdCount; ++id)
+    if (!scaled[size_t(id)]) without.push_back(id);
+  EXPECT_EQ(without.size(), 3u + 1 + 4 + 10 + 1 + 10);  // 61, 77-80, 120-129, 162, 191-200
+  for (const int32_t id : without) {
+    SCOPED_TRACE(id);
+    for (int32_t k = 1; k <= kResultIdCount; ++k) MarkScale(db, k, -1);
+    db.ClearChanges({ckModified});
+    EXPECT_EQ(TKorvDataBase::AutoScaleFirstId(id), 0);
+    EXPECT_FALSE(db.AutoScaleResultKind(id, 10));
+    for (int32_t k = 1; k <= kResultIdCount; ++k) EXPECT_FLOAT_EQ(ScaleOf(db, k), -1.0f) << "id " << k;
+    EXPECT_FALSE(db.PendingChanges.Has(ckModified));
   }
 }
 

@@ -319,6 +319,13 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   void SetComponent(int32_t component);
   // The scale of the displacements in the deformed shape of the analysis kind.
   float DeformationScale() const;
+  // Has the model work out the automatic scale of the result kind of the id
+  // when the kind's first id has none yet (0), from the diagonal of the
+  // model extents; an id that no kind scales, or a kept scale, is left.
+  void EnsureResultScale(int32_t id);
+  // The scales the view draws with: the shown component's kind and, on a
+  // deformed shape, the kind of the deformation of the analysis kind.
+  void EnsureShownResultScales();
   // |value| in percent of the reference of result id 17 + index that the
   // model's percentage setting chooses; 0 without a reference.
   float PercentOfRange(int32_t index, float value);

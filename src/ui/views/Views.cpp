@@ -991,6 +991,7 @@ void TViewPanel::UpdateResults(int32_t bit) {
     for (int k : rule.kinds) kinds.Include(k);
     DataBase->ProcessChanges(kinds);
   }
+  EnsureShownResultScales();
   // New displacements move a deformed shape.
   if (bit == vcResults && DeformedMode == 1 && pending) Invalidate({vcRepaint, vcPositions});
   if (rule.buffers) {

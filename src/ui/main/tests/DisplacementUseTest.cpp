@@ -8,6 +8,7 @@
 #include "analysis/CalcWindow.h"
 #include "display/DrawElmozd.h"
 #include "display/ResultDrawings.h"
+#include "foundation/stores/PackedField.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Actions.h"
@@ -71,8 +72,8 @@ TEST_F(DisplacementUse, AnAnalysedFramesViewDrawsItsDeformedShape) {
   analyse->Execute();
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
   ASSERT_NE(Db().ResultSets(), nullptr);
-  // The model's automatic scale of displacements.
-  for (int32_t id = 1; id <= 8; ++id) Db().ModelSettings.ResultScales[id - 1] = 20;
+  // No drawing scale of displacements yet: the view has it worked out.
+  for (int32_t id = 1; id <= 8; ++id) ASSERT_EQ(Val(Db().ModelSettings.ResultScales[id - 1]), 0.0f) << id;
 
   TViewPanel* view = window_->Desktop->View(1);
   ASSERT_NE(view, nullptr);
@@ -89,6 +90,11 @@ TEST_F(DisplacementUse, AnAnalysedFramesViewDrawsItsDeformedShape) {
   // The drawing asked for the displacements: the view holds node 2's.
   ASSERT_GE(view->NodeValues.Count(), Db().Nodes().Count());
   EXPECT_LT(view->NodeValues.GetValue(2), 0.0f);
+  // ... and their drawing scale, which takes node 2 off the model.
+  const float scale = Val(Db().ModelSettings.ResultScales[7 - 1]);
+  EXPECT_GT(scale, 0.0f);
+  EXPECT_FLOAT_EQ(view->DeformationScale(), scale);
+  EXPECT_LT(double(view->NodeValues.GetValue(2)) * scale, -1e-3) << "the deformed shape lies on the model";
   std::unique_ptr<TBitmap> picture = view->GetBitmap();
   picture->SaveToPng("/tmp/disp1_use.png");
   ASSERT_NE(picture, nullptr);
