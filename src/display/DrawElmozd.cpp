@@ -217,28 +217,12 @@ void TDrawElmozd::DrawEdgeLine() {
 }
 
 void TDrawElmozd::DrawSurfaceFace() {
-  std::array<float, 9> values{};
-  if (IsIsoDisplayKind(DisplayKind()) && CornerCount > 0 && SurfaceRun(0, CurIndex, values)) {
-    if (std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); })) {
-      DrawSurfaceMap(values, 0, DisplayKind() == rdRelief ? 1 : 0);
-      return;
-    }
-  }
-  TStdDrawing::DrawSurfaceFace();
+  if (!DrawSurfaceIsoMap()) TStdDrawing::DrawSurfaceFace();
 }
 
 void TDrawElmozd::DrawSurfaceCentre() {
   TStdDrawing::DrawSurfaceCentre();
-  const uint8_t kind = DisplayKind();
-  if (Highlight || !Switch(28) || !LabelsAllowed() || kind == rdNone || kind == rdSections) return;
-  for (int32_t i = 0; i < EntryCount(); ++i) {
-    std::array<float, 9> values{};
-    std::array<uint8_t, 9> marks{};
-    if (!SurfaceRun(i, CurIndex, values)) continue;
-    SurfaceMarks(i, CurIndex, marks);
-    DrawSurfaceValues(kResultLabelStyle, DrawColor(i == 0 ? kResultLabelColour : kSecondLabelColour), i, Unit,
-                      marks, values, 0);
-  }
+  DrawSurfaceEntryLabels(kResultLabelStyle);
 }
 
 void InstallDisplacementDrawings() {

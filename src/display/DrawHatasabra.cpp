@@ -206,31 +206,16 @@ void TDrawHatasabra::DrawPlainLine() {
 }
 
 void TDrawHatasabra::DrawSurfaceFace() {
-  const uint8_t kind = DisplayKind();
-  std::array<float, 9> values{};
-  if (IsIsoDisplayKind(kind) && CornerCount > 0 && SurfaceRun(0, CurIndex, values)) {
-    if (std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); })) {
-      DrawSurfaceMap(values, 0, kind == rdRelief ? 1 : 0);
-      return;
-    }
-  }
+  if (DrawSurfaceIsoMap()) return;
   // Over a shape or a section the faces would hide it: only the hatch step draws them.
+  const uint8_t kind = DisplayKind();
   if (kind == rdDiagram || kind == rdSections) return;
   TStdDrawing::DrawSurfaceFace();
 }
 
 void TDrawHatasabra::DrawSurfaceCentre() {
   TStdDrawing::DrawSurfaceCentre();
-  const uint8_t kind = DisplayKind();
-  if (Highlight || !Switch(28) || !LabelsAllowed() || kind == rdNone || kind == rdSections) return;
-  for (int32_t i = 0; i < EntryCount(); ++i) {
-    std::array<float, 9> values{};
-    std::array<uint8_t, 9> marks{};
-    if (!SurfaceRun(i, CurIndex, values)) continue;
-    SurfaceMarks(i, CurIndex, marks);
-    DrawSurfaceValues(kInfluenceLabelStyle, DrawColor(i == 0 ? kResultLabelColour : kSecondLabelColour), i, Unit,
-                      marks, values, 0);
-  }
+  DrawSurfaceEntryLabels(kInfluenceLabelStyle);
 }
 
 void InstallInfluenceDrawing() {

@@ -1,5 +1,6 @@
 #include "display/ResultDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/settings/Mertek.h"
@@ -128,4 +129,25 @@ std::string TResultDrawing::ValueText(double value) const {
   char plain[32];
   std::snprintf(plain, sizeof plain, "%g", value);
   return plain;
+}
+
+bool TResultDrawing::DrawSurfaceIsoMap() {
+  const uint8_t kind = DisplayKind();
+  std::array<float, 9> values{};
+  if (!IsIsoDisplayKind(kind) || CornerCount <= 0 || !SurfaceRun(0, CurIndex, values)) return false;
+  if (!std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); })) return false;
+  DrawSurfaceMap(values, 0, kind == rdRelief ? 1 : 0);
+  return true;
+}
+
+void TResultDrawing::DrawSurfaceEntryLabels(int32_t style) {
+  const uint8_t kind = DisplayKind();
+  if (Highlight || !Switch(28) || !LabelsAllowed() || kind == rdNone || kind == rdSections) return;
+  for (int32_t i = 0; i < EntryCount(); ++i) {
+    std::array<float, 9> values{};
+    std::array<uint8_t, 9> marks{};
+    if (!SurfaceRun(i, CurIndex, values)) continue;
+    SurfaceMarks(i, CurIndex, marks);
+    DrawSurfaceValues(style, DrawColor(i == 0 ? kResultLabelColour : kSecondLabelColour), i, Unit, marks, values, 0);
+  }
 }

@@ -5,6 +5,7 @@
 // leave out what is not a finite number.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -86,4 +87,10 @@ class TResultDrawing : public TStdDrawing {
   void RequestResults(std::initializer_list<int> bits) { Dispatch(ViewBits(bits)); }
   // The caption's unit of the shown component into Unit.
   void TakeComponentUnit();
+  // In an iso display kind, the current surface coloured by its first entry's
+  // values; false (nothing drawn) when a value is missing or not finite.
+  bool DrawSurfaceIsoMap();
+  // The value labels of every entry at the current surface's points, in the
+  // paint style given, when labels are shown.
+  void DrawSurfaceEntryLabels(int32_t style);
 };
