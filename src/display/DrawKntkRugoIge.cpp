@@ -125,15 +125,6 @@ int32_t TDrawKntkRugoIge::GetDiagramPoints(int32_t entry, TLineDiagram& d) {
 void TDrawKntkRugoIge::DrawDiagram(int32_t style, int32_t labelStyle) {
   Device->SelectStyle(style);
   TLineDiagram d;
-  for (int32_t i = 0; i < EntryCount(); ++i) {
-    if (GetDiagramPoints(i, d) == 0) continue;
-    Device->Pen.Color = DrawColor(88);
-    Device->Pen.Width = 1;
-    Device->Pen.Style = TPenStyle::psSolid;
-    Device->Pen.Changed();
-    if (Parts & kPartGeometry) StrokeDiagram(d.Points);
-    if (Switch(32) && LabelsAllowed() && !Is3D())
-      DrawExtremeLabels(labelStyle, DrawColor(89), Unit, false, 2, 0.5f, d.Ordinates, d.Points, d.Count(),
-                        d.FirstLabel, d.LastLabel);
-  }
+  for (int32_t i = 0; i < EntryCount(); ++i)
+    if (GetDiagramPoints(i, d) > 0) DrawLayerDiagram(d, labelStyle);
 }

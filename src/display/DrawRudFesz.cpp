@@ -24,11 +24,7 @@ void TDrawRudFesz::DrawRib() { DrawElement(lkRib); }
 void TDrawRudFesz::DrawElement(int32_t kind) {
   const int32_t shown = DisplayKind();
   const bool banded = shown == 2 || shown == 3 || shown == 5;
-  if (!banded || Highlight || LineSelected()) {
-    if (kind == lkTruss) TStdDrawing::DrawTruss();
-    else if (kind == lkBeam) TStdDrawing::DrawBeam();
-    else TStdDrawing::DrawRib();
-  }
+  if (!banded || Highlight || LineSelected()) DrawModelElement(kind);
   if (Highlight) return;
   if (!(Parts & (kPartGeometry | kPartLabels))) return;
   if (!(Parts & kPartGeometry) && !Switch(32)) return;
@@ -82,17 +78,8 @@ void TDrawRudFesz::DrawDiagram() {
   // The stress of both envelope extremes always has its two diagrams.
   const int32_t entries = Component() == 39 ? 2 : EntryCount();
   TLineDiagram d;
-  for (int32_t i = 0; i < entries; ++i) {
-    if (GetDiagramPoints(i, d) == 0) continue;
-    Device->Pen.Color = DrawColor(88);
-    Device->Pen.Width = 1;
-    Device->Pen.Style = TPenStyle::psSolid;
-    Device->Pen.Changed();
-    if (Parts & kPartGeometry) StrokeDiagram(d.Points);
-    if (Switch(32) && LabelsAllowed() && !Is3D())
-      DrawExtremeLabels(66, DrawColor(89), Unit, false, 2, 0.5f, d.Ordinates, d.Points, d.Count(), d.FirstLabel,
-                        d.LastLabel);
-  }
+  for (int32_t i = 0; i < entries; ++i)
+    if (GetDiagramPoints(i, d) > 0) DrawLayerDiagram(d, 66);
 }
 
 void TDrawRudFesz::DrawColoredLine(int32_t style) {

@@ -31,12 +31,7 @@ void TDrawRudIge::DrawRib() { DrawElement(lkRib); }
 void TDrawRudIge::DrawElement(int32_t kind) {
   const int32_t shown = DisplayKind();
   const bool banded = shown == 2 || shown == 3 || shown == 5;
-  auto modelElement = [&]() {
-    if (kind == lkTruss) TStdDrawing::DrawTruss();
-    else if (kind == lkBeam) TStdDrawing::DrawBeam();
-    else TStdDrawing::DrawRib();
-  };
-  if (!banded || Highlight || LineSelected()) modelElement();
+  if (!banded || Highlight || LineSelected()) DrawModelElement(kind);
   if (Highlight) return;
   if (!(Parts & (kPartGeometry | kPartLabels))) return;
   if (!(Parts & kPartGeometry) && !Switch(32)) return;
@@ -46,7 +41,7 @@ void TDrawRudIge::DrawElement(int32_t kind) {
   } else if (banded) {
     TLineDiagram d;
     if (ReadRun(0, kBarDiagramPoints, d) < 2) {
-      if (!LineSelected()) modelElement();
+      if (!LineSelected()) DrawModelElement(kind);
       return;
     }
     DrawColoredLine(kind == lkTruss ? 7 : kind == lkBeam ? 14 : 16);

@@ -7,6 +7,7 @@
 
 #include "graphics/devices/DevStd.h"
 #include "graphics/drawing/DrawingResults.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "ui/views/Views.h"
 
 const TDrawingResults* TLineDiagramDrawing::Results() const { return View ? View->DrawResults() : nullptr; }
@@ -72,4 +73,21 @@ void TLineDiagramDrawing::DrawBandedElement(int32_t style, bool oneBand, int32_t
   Device->Pen.Width = 1;
   Device->Pen.Style = TPenStyle::psSolid;
   Device->Pen.Changed();
+}
+
+void TLineDiagramDrawing::DrawModelElement(int32_t kind) {
+  if (kind == lkTruss) TStdDrawing::DrawTruss();
+  else if (kind == lkBeam) TStdDrawing::DrawBeam();
+  else TStdDrawing::DrawRib();
+}
+
+void TLineDiagramDrawing::DrawLayerDiagram(const TLineDiagram& d, int32_t labelStyle) {
+  Device->Pen.Color = DrawColor(88);
+  Device->Pen.Width = 1;
+  Device->Pen.Style = TPenStyle::psSolid;
+  Device->Pen.Changed();
+  if (Parts & kPartGeometry) StrokeDiagram(d.Points);
+  if (Switch(32) && LabelsAllowed() && !Is3D())
+    DrawExtremeLabels(labelStyle, DrawColor(89), Unit, false, 2, 0.5f, d.Ordinates, d.Points, d.Count(), d.FirstLabel,
+                      d.LastLabel);
 }

@@ -40,6 +40,11 @@ class TLineDiagramDrawing : public TResultDrawing {
  protected:
   // The first line from the first node, the diagram's polyline, the last line to the second node.
   void StrokeDiagram(const std::vector<TVector3>& points);
+  // The model drawing's own truss, beam or rib (a line kind).
+  void DrawModelElement(int32_t kind);
+  // One layer's diagram in a solid pen, with its extreme labels in the label
+  // style when labels are shown on a plane view.
+  void DrawLayerDiagram(const TLineDiagram& d, int32_t labelStyle);
   // The current element in the band colours of its first layer's values (on its displaced shape
   // when the view shows one), 2 pixels wide; then its value labels when asked.
   void DrawBandedElement(int32_t style, bool oneBand, int32_t labelStyle, size_t limit);
