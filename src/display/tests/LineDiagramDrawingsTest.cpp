@@ -99,6 +99,17 @@ class TDiagramViewHolder {
     d->EndPaint();
     return d;
   }
+  // Draws one line with a diagram drawing and reads its first layer's diagram; the count of its points.
+  template <class TDiagramDrawing>
+  int32_t DrawLineDiagram(TDiagramDrawing& d, int32_t line, TLineDiagram& diagram) {
+    d.Projector = view->DrawProjector();
+    d.PrepareDraw();
+    d.BeginPaint();
+    d.DrawLine(line, false);
+    const int32_t count = d.GetDiagramPoints(0, diagram);
+    d.EndPaint();
+    return count;
+  }
   TForm* form = nullptr;
   TViewPanel* view = nullptr;
 };
@@ -233,13 +244,8 @@ TEST_F(LineDiagramsOfAnalysedModels, ShearDiagramsStayOnOneSideWhicheverWayTheBa
     h.Show(id, 1);
     TRecordingDevice dev(400, 300);
     TDrawRudIge d(&dev, h.view);
-    d.Projector = h.view->DrawProjector();
-    d.PrepareDraw();
-    d.BeginPaint();
-    d.DrawLine(1, false);
     TLineDiagram diagram;
-    ASSERT_GE(d.GetDiagramPoints(0, diagram), 2);
-    d.EndPaint();
+    ASSERT_GE(h.DrawLineDiagram(d, 1, diagram), 2);
     const TVector3& left = diagram.Points.front().x < diagram.Points.back().x ? diagram.Points.front()
                                                                               : diagram.Points.back();
     EXPECT_NEAR(std::abs(left.z), 20, 0.2) << reversed << ": the end shear is qL/2";
@@ -306,13 +312,8 @@ TEST_F(LineDiagramsOfAnalysedModels, SpringDiagramFrames) {
     h.Show(c, 1, 2);
     TRecordingDevice dev(400, 300);
     TDrawRugoIge d(&dev, h.view);
-    d.Projector = h.view->DrawProjector();
-    d.PrepareDraw();
-    d.BeginPaint();
-    d.DrawLine(4, false);
     TLineDiagram diagram;
-    ASSERT_GE(d.GetDiagramPoints(0, diagram), 2);
-    d.EndPaint();
+    ASSERT_GE(h.DrawLineDiagram(d, 4, diagram), 2);
     EXPECT_GE(dev.Count("Polyline"), 1) << "the diagram";
     for (int32_t k = 0; k < diagram.Count(); ++k) {
       const double x = diagram.Ordinates[size_t(2 * k)], v = diagram.Ordinates[size_t(2 * k + 1)];
