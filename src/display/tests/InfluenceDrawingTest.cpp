@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "display/DrawHatasabra.h"
+#include "display/tests/AnalysedViewFixture.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
@@ -49,13 +50,10 @@ class TInfluenceDevice : public TRecordingDevice {
   }
 };
 
-class InfluenceDrawing : public ::testing::Test {
+class InfluenceDrawing : public TAnalysedViewTest {
  protected:
   void SetUp() override {
-    // The units of the labels; made here and freed after, as other tests expect none.
-    ownUnits = !GetQuantityObject(ResultForceQty);
-    if (ownUnits) CreateQuantityObjects();
-    BindResultObjectsProc = BindStoreResultObjects;
+    TAnalysedViewTest::SetUp();
     analysed::BuildFrame(model.db);
     // A soft material, so that the values read as more than zero in their unit.
     TMaterialRec m{};
@@ -63,20 +61,12 @@ class InfluenceDrawing : public ::testing::Test {
     m.Ex = 2.1e3;
     model.db.Materials().PutMaterial(1, m);
     ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
-    form = new TForm(nullptr);
-    view = new TViewPanel(form, nullptr, 0, 0, 0, 1, 1, &model.db);
-    view->SetParent(form);
-    view->Create();
-    view->SetBounds(0, 0, 400, 300);
-    view->SetViewKind(kViewXZ);
+    OpenFrontView();
     view->SetSwitch(13, 0);
   }
   void TearDown() override {
     drawing.reset();
-    form->Free();
-    Application->ProcessMessages();
-    BindResultObjectsProc = nullptr;
-    if (ownUnits) FreeQuantityObjects();
+    TAnalysedViewTest::TearDown();
   }
   // Case 2 pushes node 2 along x and node 6 down: its translations stand for influence values.
   void Show(int32_t component, uint8_t displayKind) {
@@ -98,10 +88,6 @@ class InfluenceDrawing : public ::testing::Test {
     BindStoreResultObjects(&model.db, 1, 0)->Translation(0, node, 2, t);
     return t;
   }
-  bool ownUnits = false;
-  analysed::TAnalysedModel model;
-  TForm* form = nullptr;
-  TViewPanel* view = nullptr;
   TInfluenceDevice dev;
   std::unique_ptr<TDrawHatasabra> drawing;
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/SupportForceDrawing.h"
+#include "display/tests/AnalysedViewFixture.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
 #include "model/core/LocalFrame.h"
@@ -38,23 +39,12 @@ class TGivenBeamBeds : public TViewResultObjects {
   }
 };
 
-class LineSupportDrawing : public ::testing::Test {
+class LineSupportDrawing : public TAnalysedViewTest {
  protected:
-  void SetUp() override {
-    // The units of the labels; made here and freed after, as other tests expect none.
-    ownUnits = !GetQuantityObject(ResultForceQty);
-    if (ownUnits) CreateQuantityObjects();
-    BindResultObjectsProc = BindStoreResultObjects;
-  }
   void Open(void (*build)(TKorvDataBase&), int32_t component, uint8_t displayKind) {
     build(model.db);
     ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
-    form = new TForm(nullptr);
-    view = new TViewPanel(form, nullptr, 0, 0, 0, 1, 1, &model.db);
-    view->SetParent(form);
-    view->Create();
-    view->SetBounds(0, 0, 400, 300);
-    view->SetViewKind(kViewXZ);
+    OpenFrontView();
     view->SetSwitch(32, 1);
     view->SetResultCase(1, 1, true, 0, 1);
     view->SetComponent(component);
@@ -69,16 +59,9 @@ class LineSupportDrawing : public ::testing::Test {
   }
   void TearDown() override {
     drawing.reset();
-    if (form) form->Free();
-    Application->ProcessMessages();
-    BindResultObjectsProc = nullptr;
-    if (ownUnits) FreeQuantityObjects();
+    TAnalysedViewTest::TearDown();
   }
   double Scale(int32_t component) const { return view->DrawResults()->RaiseScale(component); }
-  bool ownUnits = false;
-  analysed::TAnalysedModel model;
-  TForm* form = nullptr;
-  TViewPanel* view = nullptr;
   TRecordingDevice dev{400, 300};
   std::unique_ptr<TDrawVTamIge> drawing;
 };

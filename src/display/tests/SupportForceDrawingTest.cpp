@@ -11,6 +11,7 @@
 
 #include "display/ResultDrawings.h"
 #include "display/SupportForceDrawing.h"
+#include "display/tests/AnalysedViewFixture.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -85,35 +86,21 @@ class TGivenSupportForces : public TViewResultObjects {
   }
 };
 
-class SupportForceDrawing : public ::testing::Test {
+class SupportForceDrawing : public TAnalysedViewTest {
  protected:
   void SetUp() override {
-    // The units of the labels; made here and freed after, as other tests expect none.
-    ownUnits = !GetQuantityObject(ResultForceQty);
-    if (ownUnits) CreateQuantityObjects();
-    BindResultObjectsProc = BindStoreResultObjects;
+    TAnalysedViewTest::SetUp();
     analysed::BuildFrame(model.db);
     fixture::AddLoadCases(model.db, 3);  // case 3 loads nothing
     ASSERT_TRUE(model.Run()) << analysed::TAnalysedModel::Error();
     RequestViewResults(model.db, 1, 0, 42);
     // Scales the model holds already (kept by the view): lengths read in value units.
     for (int32_t i = 0; i < kResultIdCount; ++i) model.db.ModelSettings.ResultScales[i] = 1;
-    form = new TForm(nullptr);
-    view = new TViewPanel(form, nullptr, 0, 0, 0, 1, 1, &model.db);
-    view->SetParent(form);
-    view->Create();
-    view->SetBounds(0, 0, 400, 300);
-    view->SetViewKind(kViewXZ);
+    OpenFrontView();
     // The support symbols themselves are the model drawing's: left out, only the results show.
     view->SetSwitch(13, 0);
     view->SetSwitch(31, 1);
     view->SetSwitch(56, 0);
-  }
-  void TearDown() override {
-    form->Free();
-    Application->ProcessMessages();
-    BindResultObjectsProc = nullptr;
-    if (ownUnits) FreeQuantityObjects();
   }
   // Shows a component of a result (linear static) in a display kind and draws one support.
   void Draw(int32_t component, int32_t result, uint8_t displayKind, int32_t support, uint8_t envelope = 0) {
@@ -140,10 +127,6 @@ class SupportForceDrawing : public ::testing::Test {
   TColor BandPen(double v) const { return ScaleColor(view->DrawResults()->ColourOf(v)); }
   // The label of a value in the unit the drawing took for the shown component.
   std::string Label(double v) const { return drawing->Unit->FormatValue(v, false); }
-  bool ownUnits = false;
-  analysed::TAnalysedModel model;
-  TForm* form = nullptr;
-  TViewPanel* view = nullptr;
   TForceDevice dev;
   std::unique_ptr<TDrawCsTamIge> drawing;
 };
