@@ -226,13 +226,7 @@ void TDrawElmozd::DrawSurfaceCentre() {
 }
 
 void InstallDisplacementDrawings() {
-  RegisterResultDrawing(1, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
-    return std::make_unique<TDrawElmozd>(v->GetGDIDevice(), v);
-  });
-  RegisterResultDrawing(15, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
-    return std::make_unique<TDrawRezges>(v->GetGDIDevice(), v);
-  });
-  RegisterResultDrawing(16, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
-    return std::make_unique<TDrawKihajlas>(v->GetGDIDevice(), v);
-  });
+  RegisterResultDrawingOf<TDrawElmozd>(1);
+  RegisterResultDrawingOf<TDrawRezges>(15);
+  RegisterResultDrawingOf<TDrawKihajlas>(16);
 }

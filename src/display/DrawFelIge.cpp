@@ -393,19 +393,9 @@ bool TDrawFelIge::AcceptMapValue(double& value) {
 }
 
 void InstallSurfaceResultDrawings() {
-  RegisterResultDrawing(6, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
-    return std::make_unique<TDrawFTamIge>(v->GetGDIDevice(), v);
-  });
-  RegisterResultDrawing(7, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
-    return std::make_unique<TDrawFelIge>(v->GetGDIDevice(), v);
-  });
-  RegisterResultDrawing(8, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
-    return std::make_unique<TDrawVasalas>(v->GetGDIDevice(), v);
-  });
-  RegisterResultDrawing(9, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
-    return std::make_unique<TDrawFelFesz>(v->GetGDIDevice(), v);
-  });
-  RegisterResultDrawing(10, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
-    return std::make_unique<TDrawRepedes>(v->GetGDIDevice(), v);
-  });
+  RegisterResultDrawingOf<TDrawFTamIge>(6);
+  RegisterResultDrawingOf<TDrawFelIge>(7);
+  RegisterResultDrawingOf<TDrawVasalas>(8);
+  RegisterResultDrawingOf<TDrawFelFesz>(9);
+  RegisterResultDrawingOf<TDrawRepedes>(10);
 }

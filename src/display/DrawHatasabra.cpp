@@ -219,7 +219,5 @@ void TDrawHatasabra::DrawSurfaceCentre() {
 }
 
 void InstallInfluenceDrawing() {
-  RegisterResultDrawing(12, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
-    return std::make_unique<TDrawHatasabra>(v->GetGDIDevice(), v);
-  });
+  RegisterResultDrawingOf<TDrawHatasabra>(12);
 }

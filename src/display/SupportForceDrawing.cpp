@@ -602,10 +602,6 @@ void TDrawVTamIge::DrawSurfaceFace() {
 }
 
 void InstallSupportForceDrawings() {
-  RegisterResultDrawing(4, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
-    return std::make_unique<TDrawCsTamIge>(v->GetGDIDevice(), v);
-  });
-  RegisterResultDrawing(5, [](TViewPanel* v) -> std::unique_ptr<TStdDrawing> {
-    return std::make_unique<TDrawVTamIge>(v->GetGDIDevice(), v);
-  });
+  RegisterResultDrawingOf<TDrawCsTamIge>(4);
+  RegisterResultDrawingOf<TDrawVTamIge>(5);
 }
