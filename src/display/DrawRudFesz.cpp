@@ -22,12 +22,9 @@ void TDrawRudFesz::DrawBeam() { DrawElement(lkBeam); }
 void TDrawRudFesz::DrawRib() { DrawElement(lkRib); }
 
 void TDrawRudFesz::DrawElement(int32_t kind) {
+  if (!DrawElementUnderResult(kind)) return;
   const int32_t shown = DisplayKind();
   const bool banded = shown == 2 || shown == 3 || shown == 5;
-  if (!banded || Highlight || LineSelected()) DrawModelElement(kind);
-  if (Highlight) return;
-  if (!(Parts & (kPartGeometry | kPartLabels))) return;
-  if (!(Parts & kPartGeometry) && !Switch(32)) return;
   const int32_t c = Component();
   if (kind == lkTruss && (c < 37 || c > 39)) return;
   if (shown == 1 || shown == 4) DrawDiagram();

@@ -29,12 +29,9 @@ void TDrawRudIge::DrawBeam() { DrawElement(lkBeam); }
 void TDrawRudIge::DrawRib() { DrawElement(lkRib); }
 
 void TDrawRudIge::DrawElement(int32_t kind) {
+  if (!DrawElementUnderResult(kind)) return;
   const int32_t shown = DisplayKind();
   const bool banded = shown == 2 || shown == 3 || shown == 5;
-  if (!banded || Highlight || LineSelected()) DrawModelElement(kind);
-  if (Highlight) return;
-  if (!(Parts & (kPartGeometry | kPartLabels))) return;
-  if (!(Parts & kPartGeometry) && !Switch(32)) return;
   if (kind == lkTruss && Component() != 9 && !SteelDesign) return;
   if (shown == 1 || (shown == 4 && kind == lkRib)) {
     DrawDiagram();

@@ -81,6 +81,13 @@ void TLineDiagramDrawing::DrawModelElement(int32_t kind) {
   else TStdDrawing::DrawRib();
 }
 
+bool TLineDiagramDrawing::DrawElementUnderResult(int32_t kind) {
+  if (!IsIsoDisplayKind(DisplayKind()) || Highlight || LineSelected()) DrawModelElement(kind);
+  if (Highlight) return false;
+  if (!(Parts & (kPartGeometry | kPartLabels))) return false;
+  return (Parts & kPartGeometry) || Switch(32);
+}
+
 void TLineDiagramDrawing::DrawLayerDiagram(const TLineDiagram& d, int32_t labelStyle) {
   Device->Pen.Color = DrawColor(88);
   Device->Pen.Width = 1;

@@ -42,6 +42,10 @@ class TLineDiagramDrawing : public TResultDrawing {
   void StrokeDiagram(const std::vector<TVector3>& points);
   // The model drawing's own truss, beam or rib (a line kind).
   void DrawModelElement(int32_t kind);
+  // The model's own element unless colour bands stand for it (outside the highlight pass and a
+  // selection); true when its result is drawn too: not in the highlight pass, and only with the
+  // geometry or, by switch 32, with the labels.
+  bool DrawElementUnderResult(int32_t kind);
   // One layer's diagram in a solid pen, with its extreme labels in the label
   // style when labels are shown on a plane view.
   void DrawLayerDiagram(const TLineDiagram& d, int32_t labelStyle);
