@@ -30,11 +30,7 @@ void TDrawElmozd::DrawStructure() {
     TStdDrawing::DrawStructure();
     return;
   }
-  // Surfaces first, so that the lines coloured by value stand on their bands.
-  if (!Aborted) StepSurfaces(true);
-  if (!Aborted) StepBarsAndLines();
-  if (!Aborted) StepSupports();
-  if (!Aborted) StepNodes();
+  StepSurfacesFirst();
 }
 
 void TDrawElmozd::DrawNode(int32_t node, bool highlight) {

@@ -176,10 +176,7 @@ void TDrawFelIge::DrawStructure() {
     TStdDrawing::DrawStructure();
     return;
   }
-  if (!Aborted) StepSurfaces(true);
-  if (!Aborted) StepBarsAndLines();
-  if (!Aborted) StepSupports();
-  if (!Aborted) StepNodes();
+  StepSurfacesFirst();
 }
 
 void TDrawFelIge::DrawSurface(int32_t surface, bool withEdges, bool highlight) {

@@ -67,10 +67,7 @@ void TDrawHatasabra::DrawStructure() {
     TStdDrawing::DrawStructure();
     return;
   }
-  if (!Aborted) StepSurfaces(true);
-  if (!Aborted) StepBarsAndLines();
-  if (!Aborted) StepSupports();
-  if (!Aborted) StepNodes();
+  StepSurfacesFirst();
 }
 
 void TDrawHatasabra::DrawNode(int32_t node, bool highlight) {

@@ -131,6 +131,13 @@ std::string TResultDrawing::ValueText(double value) const {
   return plain;
 }
 
+void TResultDrawing::StepSurfacesFirst() {
+  if (!Aborted) StepSurfaces(true);
+  if (!Aborted) StepBarsAndLines();
+  if (!Aborted) StepSupports();
+  if (!Aborted) StepNodes();
+}
+
 bool TResultDrawing::DrawSurfaceIsoMap() {
   const uint8_t kind = DisplayKind();
   std::array<float, 9> values{};

@@ -87,6 +87,8 @@ class TResultDrawing : public TStdDrawing {
   void RequestResults(std::initializer_list<int> bits) { Dispatch(ViewBits(bits)); }
   // The caption's unit of the shown component into Unit.
   void TakeComponentUnit();
+  // The structure with the surfaces first, so that lines coloured by value stand on their bands.
+  void StepSurfacesFirst();
   // In an iso display kind, the current surface coloured by its first entry's
   // values; false (nothing drawn) when a value is missing or not finite.
   bool DrawSurfaceIsoMap();
