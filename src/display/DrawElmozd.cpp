@@ -15,8 +15,6 @@ namespace {
 // The model flag of a line whose deformed shape and labels show without the mesh.
 constexpr uint16_t kLineMeshShownFlag = 0x40;
 
-bool FinitePoint(const TVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 }  // namespace
 
 void TDrawElmozd::SetupResult() {
@@ -52,7 +50,7 @@ void TDrawElmozd::DrawNode(int32_t node, bool highlight) {
       Panel->DataBase->Nodes().GetCoord(node, model);
       at = {model.x + d.x * f, model.y + d.y * f, model.z + d.z * f};
     }
-    if (!FinitePoint(at)) continue;
+    if (!IsFiniteVector(at)) continue;
     TVector3 screen = at;
     if (!Is3D()) View->ProjectDrawPoint(at, screen);
     if (deformed && Switch(12)) {
@@ -102,7 +100,7 @@ bool TDrawElmozd::DrawIsoLine(int32_t style) {
       TVector3& p = points[size_t(k)];
       if (OnDisplaced()) Panel->GetDeformedPointAt(true, CurIndex, p, t, 0);
       else p = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-      finite = finite && FinitePoint(p);
+      finite = finite && IsFiniteVector(p);
     }
     if (finite) DrawBandedPolyline(style, 2, kPartGeometry, 1, run.Ordinates, points, run.Count());
     const bool beamOrRib = CurLine.Kind == 1 || CurLine.Kind == 2;
@@ -133,7 +131,7 @@ void TDrawElmozd::DrawLineLabels(int32_t entry) {
     TVector3& p = points[size_t(k)];
     if (displaced) Panel->GetDeformedPointAt(true, CurIndex, p, t, entry);
     else p = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-    if (!FinitePoint(p)) return;
+    if (!IsFiniteVector(p)) return;
   }
   WriteRunLabels(run, points);
 }

@@ -19,8 +19,6 @@ constexpr size_t kInfluenceRunLimit = 79;
 // The deformation scale of displacements comes from component 7.
 constexpr int32_t kDeformationComponent = 7;
 
-bool InfluenceFinite(const TVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 // The view's value buffers and ranges of the shown component: the request above rebuilds them
 // only while the group's bit is pending, and a changed component empties them without it.
 void BuildInfluenceBuffers(TViewPanel* panel) {
@@ -85,7 +83,7 @@ void TDrawHatasabra::DrawNode(int32_t node, bool highlight) {
     Panel->DataBase->Nodes().GetCoord(node, at);
     TVector3 d{};
     if (NodeTranslation(i, node, d)) at[size_t(axis)] += d[size_t(axis)] * f;
-    if (!InfluenceFinite(at)) continue;
+    if (!IsFiniteVector(at)) continue;
     TVector3 screen = at;
     if (!Is3D()) View->ProjectDrawPoint(at, screen);
     DrawPointValue(screen, at, 6, i == 0 ? 8 : 0, kResultLabelColour, kInfluenceLabelStyle, ValueText(v));
@@ -106,7 +104,7 @@ bool TDrawHatasabra::RunPoints(const TLineRun& run, bool displaced, int32_t entr
     TVector3& p = points[size_t(k)];
     if (displaced) Panel->GetDeformedPointAt(true, CurIndex, p, t, entry);
     else p = {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
-    if (!InfluenceFinite(p)) return false;
+    if (!IsFiniteVector(p)) return false;
   }
   return true;
 }

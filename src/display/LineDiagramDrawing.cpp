@@ -36,7 +36,7 @@ void TLineDiagramDrawing::StrokeDiagram(const std::vector<TVector3>& points) {
   all.push_back(WorldPts[1]);
   // A point of a non-finite value (a mechanism) is left out rather than sent to the device.
   for (const TVector3& p : points)
-    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) all.push_back(p);
+    if (IsFiniteVector(p)) all.push_back(p);
   all.push_back(WorldPts[2]);
   if (Is3D()) {
     Device->Polyline3D(int32_t(all.size()), all.data());

@@ -352,8 +352,6 @@ int32_t GlobalOffsetAxis(int32_t component, int32_t mainAxis) {
   return mainAxis < 0 ? kNone[k] : kTable[k][mainAxis];
 }
 
-bool LineSupportFinite(const TVector3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
-
 }  // namespace
 
 void TDrawVTamIge::SetupResult() {
@@ -424,7 +422,7 @@ bool TDrawVTamIge::GetEdgePoints(int32_t support, int32_t entry, std::array<TVec
       offset[size_t(GlobalOffsetAxis(c, mainAxis))] = v * f;
     }
     points[size_t(k + 1)] = Add(base[k], offset);
-    if (!LineSupportFinite(points[size_t(k + 1)])) return false;
+    if (!IsFiniteVector(points[size_t(k + 1)])) return false;
   }
   return true;
 }
@@ -537,7 +535,7 @@ bool TDrawVTamIge::GetDiagramPoints(int32_t entry, std::vector<TVector3>& points
       on = drawpts::Lerp(shape[i], shape[i + 1], at - double(i));
     }
     points[size_t(k)] = c == 57 ? on : Add(on, Scaled(across, v * f));
-    if (!LineSupportFinite(points[size_t(k)])) return false;
+    if (!IsFiniteVector(points[size_t(k)])) return false;
   }
   return true;
 }

@@ -136,6 +136,8 @@ int32_t ThirdCoordIndex(int32_t a, int32_t b) {
   return 1;
 }
 
+bool IsFiniteVector(const TVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 int32_t DominantComponent(const TVector3& v) {
   int32_t k = 1;
   double m = std::fabs(v.x);

@@ -91,6 +91,8 @@ void IndexOfMinMaxSingle(int32_t n, const float* values, int32_t& smallest, int3
 int32_t WrapIndex(int32_t a, int32_t b);
 int32_t ThirdCoordIndex(int32_t a, int32_t b);
 int32_t DominantComponent(const TVector3& v);
+// Whether every component is a finite number (a mechanism's results are not).
+bool IsFiniteVector(const TVector3& v);
 int32_t FirstNonZeroComponent(const TVector3& v, double limit);
 int32_t CountLargeComponents(const TVector3& v, double limit);
 double DegToRad(double x);
