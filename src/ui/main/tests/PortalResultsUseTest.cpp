@@ -33,6 +33,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/frSzamitas.h"
 #include "ui/main/tests/OpenCalcForm.h"
+#include "ui/main/tests/UsePortal.h"
 #include "ui/views/ModelViewDesktop.h"
 
 namespace {
@@ -44,24 +45,7 @@ constexpr double kPortalGirderLoad = 6, kPortalPush = 10, kPortalDead = 1.35, kP
 std::string SavedCombinedPortal(const ScratchFolder& folder) {
   TKorvDataBase db;
   db.Create();
-  const TVector3 at[] = {{0, 0, 0}, {0, 0, 3}, {4, 0, 3}, {4, 0, 0}};
-  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
-  TMaterialRec m{};
-  m.Name.Set("S235");
-  m.Ex = 2.1e8;
-  m.Poisson = 0.3;
-  db.Materials().AddMaterial(m);
-  TSzelvenyRec s{};
-  s.Name.Set("bar");
-  s.A = 0.01, s.It = 2e-5, s.Iy = s.Iz = 8e-6, s.Width = s.Height = 0.1;
-  db.Sections().AddSection(s);
-  for (int k = 1; k <= 3; ++k) {
-    const int64_t l = fixture::AddLine(db, k, k + 1, lkBeam, 1);
-    TLineAttrRec a{};
-    db.Lines().GetAttr(l, a);
-    a.Section = 1;
-    db.Lines().PutAttr(l, a);
-  }
+  AddUsePortalFrame(db);
   for (const int32_t foot : {1, 4}) {
     TSupportRec r{};
     r.Node = foot;
