@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/main/ResultPageViews.h"
+
 class TKorvDataBase;
 struct TResultSets;
 class TStructCombo;
@@ -30,6 +32,7 @@ enum TResultPageKind : uint8_t {
   rpSteel = 4,
 };
 constexpr int32_t kResultPageKindCount = 5;
+constexpr uint16_t kEnterKey = 13;
 
 #pragma pack(push, 1)
 // The record behind a selectable entry of a case combo.
@@ -99,32 +102,9 @@ bool EnvelopeChoiceAllowed(TKorvDataBase& db, const TResultCaseItem& item);
 // The message that refuses an envelope.
 std::string EnvelopeRefusedText();
 
-// Display kind 4 (along section lines and planes) needs a section line or
-// plane in the model and one switched on in the view: otherwise the kind
-// the view keeps (its present one, 1 when that is 4) and the refusing text.
-// Other kinds pass unchanged with an empty text.
-uint8_t CheckSectionDisplayKind(TKorvDataBase& db, const TViewData& view, uint8_t requested, std::string& message);
-
 // A scale typed into a page's scale edit: a finite positive number in the
 // range of a single; false for anything else, and the old scale stays.
 bool AcceptResultScale(double value, float& scale);
-
-// Where every view goes after an analysis run (the parameter record's
-// first byte gives the type that ran: 0 linear static, 1 nonlinear static,
-// 2 / 3 vibration first / second order, 4 buckling).
-struct TResultMove {
-  bool Move = false;             // the result set of the run has cases
-  uint8_t AnalysisKind = 0;
-  int32_t Entry = 1;
-  uint8_t Special = 0;
-  int32_t Step = 1;
-  bool KeepSpecial = false;      // linear: each view keeps its own special kind
-  bool KeepEntry = false;        // linear: each view keeps its case, the first when out of range
-  bool DesignCombination = false;  // nonlinear design combination: component 3, display kind 3
-};
-TResultMove ResultMoveAfterRun(const TResultSets* sets, uint8_t runType);
-// Moves one view (forced) as the run asks.
-void MoveViewAfterRun(TViewData& view, const TResultMove& move, const TResultSets* sets);
 
 // The controls and the scratch lists of the result pages.
 class TResultPageControls {
@@ -170,6 +150,10 @@ class TResultPageControls {
   void ComponentComboChange(TStructCombo& combo);
   void DisplayComboChange(TTmrCombo& combo);
   void ScaleEditUpdate(TTmrSpinEdit& edit);
+  // Enter in a scale edit only gives the focus back to the view.
+  void ScaleEditKeyDown(uint16_t& key);
+  // Hooks the handlers above to the controls in Pages.
+  void BindEvents();
 
   const TPage& Page() const { return Pages[ResultPageKind < kResultPageKindCount ? ResultPageKind : 0]; }
 
