@@ -352,9 +352,10 @@ std::vector<uint8_t> OfferedDisplayKinds(int32_t component, uint8_t special) {
 }
 
 uint8_t FallbackDisplayKind(uint8_t present, int32_t component, uint8_t special) {
+  // No such kind (a damaged stored view): nothing is drawn.
+  if (present > 5) return 0;
   if (IsDisplayKindAllowed(component, special, present)) return present;
   static const std::vector<uint8_t> kTried[6] = {{}, {2, 3}, {3, 1}, {2, 1}, {1, 2, 3}, {2, 1}};
-  if (present >= 6) return 0;
   for (uint8_t k : kTried[present])
     if (IsDisplayKindAllowed(component, special, k)) return k;
   return 0;
