@@ -381,6 +381,15 @@ TEST_F(ResultPageControlsTest, VibrationAndBucklingPagesListModesUnderTheirCases
   ASSERT_TRUE(lists.Buckling.Get(2, r));
   EXPECT_EQ(int(r.AnalysisKind), 5);
   EXPECT_EQ(int32_t(r.Step), 2);
+
+  // A vibration of the masses alone has no load case: it is named as such;
+  // a buckling case needs one.
+  TRpcResults none = RpcFullResults();
+  none.vibration = {{0, {2.0}}};
+  none.buckling = {{0, {2.0}}, {1, {3.0}}};
+  Write(none);
+  EXPECT_EQ(Items(rpVibration)[1], "_" + ProgramText(3233) + "#0");
+  EXPECT_EQ(Items(rpBuckling)[0], RpcCase(1) + "#0");
 }
 
 TEST(ResultCaseFinding, EntriesAreFoundByTheirKindEntryStepOrSpecialKind) {
