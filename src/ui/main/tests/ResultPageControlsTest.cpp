@@ -540,8 +540,14 @@ class ResultPageSyncTest : public ResultPageControlsTest {
 };
 
 TEST_F(ResultPageSyncTest, TheControlsFollowTheActiveViewAndAnIdlePassChangesNothing) {
+  // The other view shows a component the page does not offer, in a display
+  // kind that does not exist.
+  views[1]->Component = 199;
+  views[1]->DisplayKind = 9;
   controls.RefillCaseCombo(true);
   controls.FillComponentCombo(true);
+  EXPECT_EQ(views[1]->Component, controls.Pages[rpStatic].Components->FirstLeafObject());
+  EXPECT_EQ(int(views[1]->DisplayKind), 0);
   EXPECT_EQ(Cases().ObjectIndex(), Record(1, 0, 2));
   TResultPageControls::TPage& page = controls.Pages[rpStatic];
   EXPECT_GT(page.Components->Items()->Count(), 0);
@@ -660,6 +666,17 @@ TEST_F(ResultPageSyncTest, AScaleThatIsNotAPositiveNumberLeavesTheOldOne) {
   edit.SetText("2.5");
   controls.ScaleEditUpdate(edit);
   EXPECT_EQ(view.GetScaleFactor(view.Component), 2.5f);
+
+  // Enter only gives the focus back to the view.
+  int focused = 0;
+  controls.FocusActiveView = [&focused] { ++focused; };
+  uint16_t key = kEnterKey;
+  controls.ScaleEditKeyDown(key);
+  EXPECT_EQ(key, 0);
+  key = 'A';
+  controls.ScaleEditKeyDown(key);
+  EXPECT_EQ(key, 'A');
+  EXPECT_EQ(focused, 1);
 }
 
 TEST_F(ResultPageSyncTest, AfterARunEveryViewGoesToTheNewResults) {
