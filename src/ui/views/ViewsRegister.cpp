@@ -21,7 +21,7 @@ THookRegister ViewsHookRegister() {
       InstalledHook("MakeZoomTask", MakeZoomTask),
       InstalledHook("MakeViewLegend", MakeViewLegend),
       InstalledHook("MakeResultDrawing", MakeResultDrawing),
-      WaitingHook("MakeResultValueWindow", MakeResultValueWindow, "the result value window"),
+      InstalledHook("MakeResultValueWindow", MakeResultValueWindow),
       WaitingHook("ReadSteelResultProc", ReadSteelResultProc, "the steel design"),
       InstalledHook("ModelDesktopShell.GetCoordWindowState", s.GetCoordWindowState),
       InstalledHook("ModelDesktopShell.SetCoordWindowState", s.SetCoordWindowState),
