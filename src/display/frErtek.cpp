@@ -1,6 +1,7 @@
 #include "display/frErtek.h"
 
 #include <cctype>
+#include <initializer_list>
 
 #include "display/ErtekBarRows.h"
 #include "display/ErtekPointRows.h"
@@ -203,8 +204,8 @@ void TfrmErtek::ApplyPage(const TErtekPage& page) {
   edEsetEdit11->SetText(page.CaseName1);
   edEsetEdit21->SetText(page.CaseName1);
   edEsetEdit22->SetText(page.CaseName2);
-  lbEset1->SetVisible(page.CaseShown);
-  edEsetEdit11->SetVisible(page.CaseShown);
+  for (TControl* c : std::initializer_list<TControl*>{lbEset1, edEsetEdit11, lbEset2, edEsetEdit21, edEsetEdit22})
+    c->SetVisible(page.CaseShown);
   btParam->SetVisible(page.ParamButton);
   switch (page.PageKind) {
     case epTwoColumns:
@@ -216,12 +217,32 @@ void TfrmErtek::ApplyPage(const TErtekPage& page) {
     default: FillList(tlErtekek11, page.Rows1, page.AutoSizeList); break;
   }
   FreeTitles();
-  if (!page.Title1.empty()) {
+  for (TLabel* l : {lb1ColCaption1, lb2ColCaption1, lb2ColCaption2}) l->SetVisible(false);
+  if (page.ColumnCaptions) {
+    PlaceColumnCaptions(page);
+  } else if (!page.Title1.empty()) {
     Notebook->SetTop(kTitleHeight);
     title1_ = MakeTitle(page.Title1Left, page.Title1Width, page.Title1);
     if (page.PageKind == epTwoColumns) title2_ = MakeTitle(170, 100, page.Title2);
   }
   ArrangePage(page.PageKind);
+}
+
+void TfrmErtek::PlaceColumnCaptions(const TErtekPage& page) {
+  // Each caption's right edge meets its column's.
+  auto caption = [](TLabel* l, TControl* column, const std::string& text) {
+    l->SetAlignment(TAlignment::taLeftJustify);
+    l->Font().Color = clNavy;
+    l->Font().Style = fsBold;
+    l->SetCaption(text);
+    l->SetLeft(column->Left() + column->Width() - l->Width());
+    l->SetVisible(true);
+  };
+  if (!page.Title1.empty()) caption(lb1ColCaption1, tlErtekek11, page.Title1);
+  if (!page.Title2.empty() && page.PageKind == epTwoColumns) {
+    caption(lb2ColCaption1, tlErtekek21, page.Title1);
+    caption(lb2ColCaption2, tlErtekek22, page.Title2);
+  }
 }
 
 void TfrmErtek::ShowPage(const TErtekPage& page, int32_t anchorX, int32_t anchorY) {

@@ -93,6 +93,7 @@ class TfrmErtek : public TfrmDefault, public TResultValueWindow {
 
  private:
   TLabel* MakeTitle(int32_t left, int32_t width, const std::string& text);
+  void PlaceColumnCaptions(const TErtekPage& page);
   void FreeTitles();
 
   TAzonositasRec hit_{};
