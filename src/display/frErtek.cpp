@@ -1,5 +1,6 @@
 #include "display/frErtek.h"
 
+#include <algorithm>
 #include <cctype>
 #include <initializer_list>
 
@@ -32,10 +33,13 @@ void FillList(TTabList* list, const std::vector<std::string>& rows, bool autoSiz
   list->Items()->Clear();
   for (const std::string& row : rows) list->Items()->Add(row);
   list->Items()->EndUpdate();
-  if (autoSize)
+  if (autoSize) {
     list->AutoSize();
-  else
+  } else {
     list->MeasureColumns();
+    // Every row shows: the window grows to the list, never the list scrolls.
+    list->SetHeight(std::max<int32_t>(1, list->Items()->Count()) * list->ItemHeight());
+  }
 }
 
 }  // namespace
@@ -88,9 +92,17 @@ TfrmErtek::TfrmErtek(TComponent* AOwner) : TfrmDefault(AOwner) {
     return l;
   };
 
+  // The case labels end just before their fields, whatever the length of
+  // their text.
+  auto caseLabel = [&](TWinControl* parent, const char* name, int32_t fieldLeft) {
+    TLabel* l = label(parent, name, 0, 12);
+    l->SetAutoSize(false);
+    l->SetAlignment(TAlignment::taRightJustify);
+    l->SetBounds(2, 12, fieldLeft - 6, 15);
+    return l;
+  };
   // Two columns.
-  lbEset2 = label(page(0), "lbEset2", 26, 12);
-  lbEset2->SetAlignment(TAlignment::taRightJustify);
+  lbEset2 = caseLabel(page(0), "lbEset2", 56);
   edEsetEdit21 = edit(page(0), "edEsetEdit21", 56, 105);
   edEsetEdit22 = edit(page(0), "edEsetEdit22", 168, 105);
   tlErtekek21 = list(page(0), "tlErtekek21", 8, 40, 153);
@@ -102,8 +114,7 @@ TfrmErtek::TfrmErtek(TComponent* AOwner) : TfrmDefault(AOwner) {
   // An influence line value.
   tlErtekek3 = list(page(1), "tlErtekek3", 8, 8, 153);
   // One column.
-  lbEset1 = label(page(2), "lbEset1", 18, 12);
-  lbEset1->SetAlignment(TAlignment::taRightJustify);
+  lbEset1 = caseLabel(page(2), "lbEset1", 50);
   edEsetEdit11 = edit(page(2), "edEsetEdit11", 50, 99);
   tlErtekek11 = list(page(2), "tlErtekek11", 8, 40, 153);
   lb1ColCaption1 = label(page(2), "lb1ColCaption1", 160, 8);
@@ -186,6 +197,7 @@ TLabel* TfrmErtek::MakeTitle(int32_t left, int32_t width, const std::string& tex
   l->SetAutoSize(false);
   l->Font().Color = clNavy;
   l->Font().Style = fsBold;
+  l->Font().Changed();
   l->SetAlignment(TAlignment::taCenter);
   l->SetBounds(left, 5, width, 15);
   l->SetCaption(text);

@@ -29,6 +29,8 @@ struct TErtekShown {
   int32_t OkLeft = 0, OkTop = 0, NotebookTop = 0;
   std::string Page, Caption, Case1, Case2;
   int32_t Rows = 0, Rows2 = 0;
+  // The measured label and value parts and the height of the page's list.
+  int32_t WidestLeft = 0, WidestRight = 0, ListHeight = 0;
   bool Title1 = false, Title2 = false, ParamVisible = false, CaseVisible = false, Edit11ReadOnly = false;
   std::string Title1Text, Title2Text;
   int32_t Title1Left = 0, Title1Width = 0;
@@ -79,6 +81,9 @@ class ErtekWindowTest : public ::testing::Test {
                        : s.Page == "Hatasabra" ? f.tlErtekek3
                                                : f.tlErtekek11;
       s.Rows = list->Items()->Count();
+      s.WidestLeft = list->WidestLeft();
+      s.WidestRight = list->WidestRight();
+      s.ListHeight = list->Height();
       s.Rows2 = f.tlErtekek22->Items()->Count();
       s.Title1 = f.TitleLabel1() != nullptr;
       s.Title2 = f.TitleLabel2() != nullptr;
@@ -139,6 +144,9 @@ TEST_F(ErtekWindowTest, OneColumnWithATitleHasTheDesignSize) {
   EXPECT_EQ(s.OkTop, 193);
   EXPECT_EQ(s.NotebookTop, 17);
   EXPECT_EQ(s.Rows, 8);
+  EXPECT_GT(s.WidestLeft, 20) << "the labels are measured";
+  EXPECT_GT(s.WidestRight, 5) << "the values are measured";
+  EXPECT_EQ(s.ListHeight, 8 * 16) << "every row shows";
   EXPECT_EQ(s.Case1, "LC1");
   EXPECT_TRUE(s.Edit11ReadOnly);
   EXPECT_FALSE(s.ParamVisible);
