@@ -6,6 +6,7 @@
 
 #include "foundation/geometry/AzonositasRec.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/TextMarks.h"
 #include "ui/views/ResultValueWindow.h"
 
@@ -126,8 +127,8 @@ void PlaceErtekNear(int32_t x, int32_t y, int32_t width, int32_t height, int32_t
 int32_t ParamSurfaceOfHit(const TAzonositasRec& hit) {
   switch (hit.Kind) {
     case 0:
-    case 1: return std::max<int32_t>(0, hit.SubIndex);
-    case 4: return std::max<int32_t>(0, hit.Index);
+    case 1: return std::max<int32_t>(0, Val(hit.SubIndex));
+    case 4: return std::max<int32_t>(0, Val(hit.Index));
     default: return 0;
   }
 }
