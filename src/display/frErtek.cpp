@@ -4,6 +4,7 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "display/DisplayRegister.h"
 #include "display/ErtekBarRows.h"
 #include "display/ErtekPointRows.h"
 #include "foundation/settings/ShellHooks.h"
@@ -182,11 +183,13 @@ void TfrmErtek::FormKeyDown(TObject* Sender, WORD& Key, TShiftState Shift) {
 }
 
 void TfrmErtek::btParamClick(TObject*) {
-  // The reinforcement parameters of the element open here once that window
-  // exists; the button remembers where it was pressed for it.
+  const int32_t surface = ParamSurfaceOfHit(hit_);
+  if (surface == 0) return;
   const TPoint p = btParam->ClientToScreen(TPoint{0, 0});
   paramX_ = p.x;
   paramY_ = p.y;
+  if (ShowReinforcementInfoProc)
+    ShowReinforcementInfoProc(this, surface, paramX_, paramY_, paramWidth_, paramHeight_);
 }
 
 void TfrmErtek::SetHit(const TAzonositasRec& hit) { hit_ = hit; }

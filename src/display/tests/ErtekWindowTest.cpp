@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "display/DisplayRegister.h"
 #include "display/frErtek.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -263,4 +264,51 @@ TEST_F(ErtekWindowTest, TheHitIsKeptWhole) {
   EXPECT_EQ(int32_t(kept.SubIndex), 9);
   EXPECT_EQ(int32_t(kept.Hole), 3);
   EXPECT_FALSE(w->GetStopped());
+}
+
+namespace {
+struct TParamCall {
+  int32_t Surface = 0, X = 0, Y = 0, Width = 0, Height = 0;
+  int32_t Calls = 0;
+};
+TParamCall ErtekParamCall;
+}  // namespace
+
+// The parameters button opens the reinforcement parameters of the surface
+// element of the hit (the element, or the one a node or line point lies
+// on) beside the window, with the window's size; for line elements,
+// supports and points on no element it opens nothing.
+TEST_F(ErtekWindowTest, TheParametersButtonOpensTheSurfaceOfTheHit) {
+  struct TCase {
+    uint8_t kind;
+    int32_t index, sub, surface;
+  } cases[] = {{0, 5, 12, 12}, {1, 5, 13, 13}, {4, 21, 3, 21}, {0, 5, 0, 0}, {2, 5, 12, 0},
+               {3, 5, 12, 0},  {7, 5, 12, 0},  {8, 5, 12, 0},  {5, 5, 12, 0}, {4, -2, 0, 0}};
+  ShowReinforcementInfoProc = [](TComponent*, int32_t surface, int32_t x, int32_t y, int32_t w, int32_t h) {
+    ErtekParamCall = {surface, x, y, w, h, ErtekParamCall.Calls + 1};
+  };
+  for (const TCase& c : cases) {
+    TAzonositasRec hit = EmptyHit();
+    hit.Kind = c.kind;
+    hit.Index = c.index;
+    hit.SubIndex = c.sub;
+    EXPECT_EQ(ParamSurfaceOfHit(hit), c.surface) << int(c.kind);
+
+    std::unique_ptr<TResultValueWindow> w = MakeResultValueWindow();
+    auto& f = dynamic_cast<TfrmErtek&>(*w);
+    w->SetHit(hit);
+    f.ArrangePage(epParamColumn);
+    ErtekParamCall = {};
+    f.btParam->Click();
+    EXPECT_EQ(ErtekParamCall.Calls, c.surface ? 1 : 0) << int(c.kind);
+    if (c.surface) {
+      EXPECT_EQ(ErtekParamCall.Surface, c.surface);
+      EXPECT_EQ(ErtekParamCall.Width, f.Width());
+      EXPECT_EQ(ErtekParamCall.Height, f.Height());
+      const TPoint p = f.btParam->ClientToScreen(TPoint{0, 0});
+      EXPECT_EQ(ErtekParamCall.X, p.x);
+      EXPECT_EQ(ErtekParamCall.Y, p.y);
+    }
+  }
+  ShowReinforcementInfoProc = nullptr;
 }

@@ -22,7 +22,6 @@ THookRegister ViewsHookRegister() {
       InstalledHook("MakeViewLegend", MakeViewLegend),
       InstalledHook("MakeResultDrawing", MakeResultDrawing),
       InstalledHook("MakeResultValueWindow", MakeResultValueWindow),
-      WaitingHook("ReadSteelResultProc", ReadSteelResultProc, "the steel design"),
       InstalledHook("ModelDesktopShell.GetCoordWindowState", s.GetCoordWindowState),
       InstalledHook("ModelDesktopShell.SetCoordWindowState", s.SetCoordWindowState),
       InstalledHook("ModelDesktopShell.ResetCoordWindow", s.ResetCoordWindow),
