@@ -38,9 +38,15 @@ struct TSurfaceWindowShown {
   std::string Caption11Text, Caption21Text, Caption22Text;
   int32_t Caption11Right = 0, Caption21Right = 0, Caption22Right = 0;
   int32_t List11Right = 0, List21Right = 0, List22Right = 0;
+  // No row of the shown lists writes its value over its label.
+  bool RowsFit = false;
 };
 
 int32_t RightEdge(const TControl* c) { return c->Left() + c->Width(); }
+
+bool RowsFitList(const TTabList* l) {
+  return l->WidestLine() < l->Width() && 2 + l->WidestLeft() + l->WidestRight() < l->Width();
+}
 
 class ErtekSurfaceWindowTest : public ::testing::Test {
  protected:
@@ -97,6 +103,8 @@ class ErtekSurfaceWindowTest : public ::testing::Test {
       s.List11Right = RightEdge(f.tlErtekek11);
       s.List21Right = RightEdge(f.tlErtekek21);
       s.List22Right = RightEdge(f.tlErtekek22);
+      s.RowsFit = s.Page == "KetOszlopos" ? RowsFitList(f.tlErtekek21) && RowsFitList(f.tlErtekek22)
+                                          : RowsFitList(f.tlErtekek11);
       return int(mrOk);
     };
     fill(*w);
@@ -139,7 +147,11 @@ TEST_F(ErtekSurfaceWindowTest, SurfaceForcesArrangeTheirBlock) {
   EXPECT_TRUE(s.TitleLabels);
   EXPECT_TRUE(s.Case2);
   EXPECT_FALSE(s.Param);
-  EXPECT_EQ(s.ClientWidth, 280);
+  // The design width, or wider where the labels at this font need it; OK
+  // stays in the middle.
+  EXPECT_GE(s.ClientWidth, 280);
+  EXPECT_EQ(s.OkLeft - 104, (s.ClientWidth - 280) / 2);
+  EXPECT_TRUE(s.RowsFit);
   EXPECT_EQ(s.ClientHeight, 17 + 9 * 16 + 40 + 8 + 25 + 8);
 
   r = Request(1, 19);
@@ -166,17 +178,18 @@ TEST_F(ErtekSurfaceWindowTest, ReinforcementPagesAndTheParametersButton) {
     std::function<void(TResultValueWindow&, const TErtekRequest&)> fill;
     bool param, caseShown;
     int32_t width, okLeft, rows;
+    bool okFromRight;  // the page of the parameters button, shown or not
   } cases[] = {
       {"required reinforcement", [](TResultValueWindow& w, const TErtekRequest& r) { w.ShowSurfaceReinforcement(r); },
-       true, true, 177, 94, 4},
+       true, true, 177, 94, 4, true},
       {"plate design lengths", [](TResultValueWindow& w, const TErtekRequest& r) { w.ShowPlateDesignLengths(r); },
-       true, true, 177, 94, 4},
+       true, true, 177, 94, 4, true},
       {"applied reinforcement", [](TResultValueWindow& w, const TErtekRequest& r) { w.ShowAppliedReinforcement(r); },
-       false, false, 177, 94, 4},
+       false, false, 177, 94, 4, true},
       {"bed moduli", [](TResultValueWindow& w, const TErtekRequest& r) { w.ShowBedModulus(r); }, false, true, 177, 94,
-       2},
+       2, true},
       {"crack widths", [](TResultValueWindow& w, const TErtekRequest& r) { w.ShowCrackWidth(r); }, false, true, 177,
-       55, 3},
+       55, 3, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,8 +199,15 @@ TEST_F(ErtekSurfaceWindowTest, ReinforcementPagesAndTheParametersButton) {
     r.Number = 116;
     const TSurfaceWindowShown s = Run([&](TResultValueWindow& w) { c.fill(w, r); });
     EXPECT_EQ(s.Page, "EgyOszlopos");
-    EXPECT_EQ(s.ClientWidth, c.width);
-    EXPECT_EQ(s.OkLeft, c.okLeft);
+    EXPECT_GE(s.ClientWidth, c.width);
+    // Beside the parameters button OK keeps its distance from the right
+    // edge, else it stays in the middle.
+    if (c.okFromRight) {
+      EXPECT_EQ(s.ClientWidth - s.OkLeft, c.width - c.okLeft);
+    } else {
+      EXPECT_EQ(s.OkLeft - c.okLeft, (s.ClientWidth - c.width) / 2);
+    }
+    EXPECT_TRUE(s.RowsFit);
     EXPECT_EQ(s.Rows, c.rows);
     EXPECT_EQ(s.Param, c.param);
     EXPECT_EQ(s.Case1, c.caseShown);
@@ -229,6 +249,7 @@ TEST_F(ErtekSurfaceWindowTest, ReinforcementCheckTitlesStandOverTheColumns) {
   EXPECT_EQ(s.Caption22Text, "Max");
   EXPECT_EQ(s.Caption21Right, s.List21Right);
   EXPECT_EQ(s.Caption22Right, s.List22Right);
+  EXPECT_TRUE(s.RowsFit) << "the long check labels widen the window";
   EXPECT_EQ(s.ClientHeight, 4 * 16 + 40 + 8 + 25 + 8);
 
   // A min / max step: one column with the first title.
