@@ -1,6 +1,7 @@
 #include "display/ErtekReinforcementRows.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "loads/data/DesignCodeTable.h"
 #include "results/texts/ResultLabels.h"
@@ -32,8 +33,9 @@ std::string ShownOrHidden(const TErtekRequest& r, int32_t row, std::string text)
 
 }  // namespace
 
-std::string DecorateReinforcementValue(const std::string& text, int32_t k, const std::vector<uint8_t>& status) {
-  const uint8_t s = k >= 1 && size_t(k) <= status.size() ? status[size_t(k - 1)] : 0;
+std::string DecorateReinforcementValue(const std::string& text, int32_t k, const std::vector<uint8_t>& record) {
+  const size_t at = size_t(kRebarStatusByte - 1 + k - 1);
+  const uint8_t s = k >= 1 && k <= kRebarComponents && at < record.size() ? record[at] : 0;
   if (s == 3 || s == 4) return "???";
   if (s == 1 || s == 2) return "(-) " + text;
   return text;
@@ -86,13 +88,30 @@ TErtekPage AppliedReinforcementRows(const TErtekRequest& r, uint8_t designCode) 
 
 int32_t CrackFaceOfId(int32_t id) { return id % 2 == 0 ? 1 : 2; }
 
+int32_t CrackRowOfId(int32_t id) { return id >= 114 && id <= 119 ? (id - 114) / 2 + 1 : 0; }
+
+std::vector<float> CrackFaceValues(const std::vector<uint8_t>& record, int32_t face) {
+  // The second face starts off the four-byte grid: read it byte by byte.
+  const size_t first = size_t(face - 1) * kCrackFaceBytes;
+  std::vector<float> values;
+  for (size_t at = first; at + sizeof(float) <= first + kCrackFaceBytes && at + sizeof(float) <= record.size();
+       at += sizeof(float)) {
+    float v = 0;
+    std::memcpy(&v, record.data() + at, sizeof v);
+    values.push_back(v);
+  }
+  return values;
+}
+
 int32_t GoverningCrackDirection(const std::vector<float>& face) {
   return ErtekEntry(face, 13) >= ErtekEntry(face, 14) ? 1 : 2;
 }
 
 TErtekPage CrackWidthRows(const TErtekRequest& r) {
   TErtekPage page = OneColumnPage(r, epCrackColumn);
-  const std::vector<float>& face = r.Values1;
+  const std::vector<float> face = CrackFaceValues(r.Bytes1, CrackFaceOfId(r.Number));
+  // The id fixes the row; a request with another id keeps its own row.
+  const int32_t shown = CrackRowOfId(r.Number) ? CrackRowOfId(r.Number) : r.DisplayedRow;
   std::string texts[3] = {"--", "--", "--"};
   if (ErtekEntry(face, 1) > 0 && ErtekEntry(face, 2) > 0) {
     const int32_t d = GoverningCrackDirection(face);
@@ -104,8 +123,8 @@ TErtekPage CrackWidthRows(const TErtekRequest& r) {
   for (int32_t row = 1; row <= 3; ++row) {
     std::string label;
     GetCrackLabel(firstId + 2 * (row - 1), true, false, label);
-    const std::string text = ShownOrHidden(r, row, texts[row - 1]);
-    page.Rows1.push_back(label + kCrackSeparator + text + (row == r.DisplayedRow ? kErtekHighlight : std::string()));
+    const std::string text = !r.ShowAll && row != shown ? std::string(kErtekHidden) : texts[row - 1];
+    page.Rows1.push_back(label + kCrackSeparator + text + (row == shown ? kErtekHighlight : std::string()));
   }
   return page;
 }
@@ -157,9 +176,10 @@ TErtekPage ReinforcementCheckRows(const TErtekRequest& r, bool second) {
   // out of sight.
   if (sets == TCheckSets::None || (sets == TCheckSets::Both) != two) return page;
   const int32_t base = second ? 6 : 0;
+  const int32_t shown = second && r.DisplayedRow >= 1 && r.DisplayedRow <= 6 ? r.DisplayedRow + 6 : r.DisplayedRow;
   for (int32_t k : {1, 3, 2, 4}) {
     const int32_t n = base + k;
-    const bool marked = ReinforcementCheckHighlights(n, r.DisplayedRow);
+    const bool marked = ReinforcementCheckHighlights(n, shown);
     const float first = sets == TCheckSets::Maximum ? ReinforcementCheckMaximum(r.Values1, n)
                                                     : ReinforcementCheckMinimum(r.Values1, n);
     std::string label;

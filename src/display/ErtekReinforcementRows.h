@@ -3,11 +3,14 @@
 // design lengths and the applied reinforcement of the layers, crack widths of
 // one face, and the minimum and maximum of the reinforcement check.
 //
-// Values come as the singles of the design store's point record, 1-based;
-// an entry the record lacks counts as 0:
-// - reinforcement: singles 1 to 19, then the four plate design lengths as
-//   entries 20 to 23; the four status bytes in Bytes1;
-// - crack widths: the singles of one face, Number the component id;
+// The records come as the design stores keep one result point, in the
+// request as its singles (Values1: single k from byte 4 (k - 1)) and its
+// bytes (Bytes1); a value the record lacks counts as 0:
+// - reinforcement (112 bytes): required amounts in singles 1 to 4, the
+//   design status of each in bytes 77 to 80, the plate design lengths in
+//   singles 21 to 24;
+// - crack widths (206 bytes): two faces of 103 bytes, read from Bytes1; the
+//   id (Number) chooses the face;
 // - reinforcement check: its 17 singles (the first is not read).
 #pragma once
 
@@ -20,12 +23,16 @@
 struct TErtekRequest;
 
 constexpr int32_t kRebarComponents = 4;
-// Where the four plate design lengths stand among the reinforcement values.
-constexpr int32_t kPlateLengthEntry = 20;
+// Where the design status bytes and the plate design lengths stand in a
+// reinforcement point record.
+constexpr int32_t kRebarStatusByte = 77;
+constexpr int32_t kPlateLengthEntry = 21;
+constexpr int32_t kCrackFaceBytes = 103;
 
-// The formatted value of component k (1-4) marked by its design status: 3
-// and 4 (not designed) give "???", 1 and 2 put "(-) " before the value.
-std::string DecorateReinforcementValue(const std::string& text, int32_t k, const std::vector<uint8_t>& status);
+// The formatted value of component k (1-4) marked by its design status in
+// the record's bytes: 3 and 4 (not designed) give "???", 1 and 2 put "(-) "
+// before the value.
+std::string DecorateReinforcementValue(const std::string& text, int32_t k, const std::vector<uint8_t>& record);
 
 // A negative or invalid amount or length shows as zero.
 float ShownAmount(float v);
@@ -39,12 +46,17 @@ TErtekPage SurfaceReinforcementRows(const TErtekRequest& r);
 TErtekPage PlateDesignLengthRows(const TErtekRequest& r, uint8_t designCode);
 TErtekPage AppliedReinforcementRows(const TErtekRequest& r, uint8_t designCode);
 
-// Ids 114, 116, 118 belong to face 1, ids 115, 117, 119 to face 2.
+// Ids 114, 116, 118 belong to face 1, ids 115, 117, 119 to face 2; their
+// rows are 1 for 114 and 115, 2 for 116 and 117, 3 for 118 and 119.
 int32_t CrackFaceOfId(int32_t id);
+int32_t CrackRowOfId(int32_t id);
+// The singles of one face of a crack point record.
+std::vector<float> CrackFaceValues(const std::vector<uint8_t>& record, int32_t face);
 // The direction (1 or 2) of the larger first crack width of a face.
 int32_t GoverningCrackDirection(const std::vector<float>& face);
-// Width, second width and angle of the governing direction; "--" in all three
-// rows when the face has no crack values.
+// Width, second width and angle of the governing direction of the id's face;
+// "--" in all three rows when the face has no crack values. The row of the
+// id is the one highlighted.
 TErtekPage CrackWidthRows(const TErtekRequest& r);
 
 // Which value sets of the reinforcement check a window shows.
@@ -55,6 +67,8 @@ float ReinforcementCheckMinimum(const std::vector<float>& values, int32_t n);
 float ReinforcementCheckMaximum(const std::vector<float>& values, int32_t n);
 // Whether the row of label n is marked for the displayed row (id - 178).
 bool ReinforcementCheckHighlights(int32_t n, int32_t shown);
+// The displayed row of the second check: id - 178 (7 to 12); a row counted
+// from the second check's own first id (1 to 6) means the same component.
 // Labels 1, 3, 2, 4 (second: 7, 9, 8, 10) of the sets that the min / max kind
 // and the envelope kind choose; no case fields; titles over the columns.
 TErtekPage ReinforcementCheckRows(const TErtekRequest& r, bool second);

@@ -2,25 +2,47 @@
 // required reinforcement, the layer design code's lengths and applied
 // reinforcement, the crack widths of a face, and which sets of the
 // reinforcement check stand in which column with which rows highlighted.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "display/ErtekReinforcementRows.h"
 #include "display/tests/ErtekSurfaceFixture.h"
 #include "loads/data/DesignCodeTable.h"
+#include "model/core/ResultQueries.h"
 #include "results/texts/ResultLabels.h"
 
 namespace {
 
 const float kRebarNaN = std::numeric_limits<float>::quiet_NaN();
 
-// A reinforcement point record: amounts 1 to 4, fifteen values not read,
-// the lengths of the plate design.
-std::vector<float> RebarValues(std::initializer_list<float> amounts, std::initializer_list<float> lengths) {
-  std::vector<float> v(amounts);
-  v.resize(kPlateLengthEntry - 1, 99.0f);
-  v.insert(v.end(), lengths);
-  return v;
+// A reinforcement point record as the store keeps it (amounts in singles 1
+// to 4, fifteen values not read, the design status in bytes 77 to 80, the
+// plate design lengths in singles 21 to 24), put into the request as its
+// singles and its bytes.
+void PutRebarRecord(TErtekRequest& r, std::initializer_list<float> amounts, std::initializer_list<uint8_t> status,
+                    std::initializer_list<float> lengths) {
+  TReinforcementPointRec p{};
+  std::vector<float> singles(sizeof p / 4, 99.0f);
+  std::copy(amounts.begin(), amounts.end(), singles.begin());
+  std::copy(lengths.begin(), lengths.end(), singles.begin() + 20);
+  std::memcpy(p.Bytes, singles.data(), sizeof p);
+  std::memset(p.Bytes + 76, 0, 4);
+  std::copy(status.begin(), status.end(), p.Bytes + 76);
+  r.Bytes1.assign(p.Bytes, p.Bytes + sizeof p);
+  r.Values1.resize(sizeof p / 4);
+  std::memcpy(r.Values1.data(), p.Bytes, sizeof p);
+}
+
+// A crack point record with the face's singles on the given face and other
+// values on the other face.
+std::vector<uint8_t> CrackRecord(int32_t face, const std::vector<float>& values) {
+  TCrackWidthPointRec p{};
+  std::vector<float> other(25, 7.0f);
+  std::memcpy(p.Bytes + (face == 1 ? 103 : 0), other.data(), 100);
+  std::memcpy(p.Bytes + (face == 1 ? 0 : 103), values.data(), std::min<size_t>(values.size() * 4, 103));
+  return std::vector<uint8_t>(p.Bytes, p.Bytes + sizeof p);
 }
 
 std::string RebarLabel(int32_t k) {
@@ -39,20 +61,21 @@ TEST_F(ReinforcementValuePages, DesignStatusMarksTheValue) {
     std::string text;
   } cases[] = {{0, "1.5"}, {1, "(-) 1.5"}, {2, "(-) 1.5"}, {3, "???"}, {4, "???"}, {5, "1.5"}, {255, "1.5"}};
   for (const Case& c : cases) {
-    std::vector<uint8_t> status = {0, 0, c.status, 0};
-    EXPECT_EQ(DecorateReinforcementValue("1.5", 3, status), c.text) << int(c.status);
-    EXPECT_EQ(DecorateReinforcementValue("1.5", 1, status), "1.5") << "another component's status";
+    TErtekRequest r;
+    PutRebarRecord(r, {}, {0, 0, c.status, 0}, {});
+    EXPECT_EQ(DecorateReinforcementValue("1.5", 3, r.Bytes1), c.text) << int(c.status);
+    EXPECT_EQ(DecorateReinforcementValue("1.5", 1, r.Bytes1), "1.5") << "another component's status";
   }
-  // Missing status bytes mark nothing.
-  EXPECT_EQ(DecorateReinforcementValue("1.5", 4, {}), "1.5");
+  // A record too short for its status bytes marks nothing.
+  EXPECT_EQ(DecorateReinforcementValue("1.5", 4, std::vector<uint8_t>(78, 3)), "1.5");
+  EXPECT_EQ(DecorateReinforcementValue("1.5", 1, std::vector<uint8_t>(78, 3)), "???");
 }
 
 TEST_F(ReinforcementValuePages, RequiredReinforcementRows) {
   TErtekRequest r;
   r.Caption = "Element 4";
   r.CaseName1 = "LC1";
-  r.Values1 = RebarValues({-2e-4f, 3e-4f, kRebarNaN, 5e-4f}, {});
-  r.Bytes1 = {0, 2, 0, 3};
+  PutRebarRecord(r, {-2e-4f, 3e-4f, kRebarNaN, 5e-4f}, {0, 2, 0, 3}, {});
   r.DisplayedRow = 2;
   r.Title1 = "Minimum";
   r.Title2 = "Maximum";
@@ -91,7 +114,7 @@ TEST_F(ReinforcementValuePages, LayerDesignValuesOnlyUnderTheirDesignCode) {
   TErtekRequest r;
   r.CaseName1 = "LC1";
   r.Title1 = "Maximum";
-  r.Values1 = RebarValues({1, 2, 3, 4}, {0.5f, -1.0f, kRebarNaN, 2.25f});
+  PutRebarRecord(r, {1, 2, 3, 4}, {}, {0.5f, -1.0f, kRebarNaN, 2.25f});
   r.DisplayedRow = 3;
   for (uint8_t code : {uint8_t(0), uint8_t(2), uint8_t(dcDutch), uint8_t(6)}) {
     SCOPED_TRACE("design code " + std::to_string(code));
@@ -157,8 +180,9 @@ TEST_F(ReinforcementValuePages, CrackWidthsOfTheGoverningDirection) {
     SCOPED_TRACE("id " + std::to_string(c.id));
     TErtekRequest r;
     r.Number = c.id;
-    r.Values1 = c.face;
-    r.DisplayedRow = (c.id - 114) / 2 + 1;
+    r.Bytes1 = CrackRecord(CrackFaceOfId(c.id), c.face);
+    // The id fixes the row, whatever row the request names.
+    r.DisplayedRow = 3;
     r.CaseName1 = "LC1";
     TErtekPage page;
     page = CrackWidthRows(r);
@@ -183,7 +207,7 @@ TEST_F(ReinforcementValuePages, CrackWidthsOfTheGoverningDirection) {
                                               : Shown(AngleQty, c.face[size_t(10 + d - 1)]);
       EXPECT_EQ(value, " " + expected) << row;
     }
-    EXPECT_EQ(MarkedRows(page.Rows1), std::vector<int32_t>{r.DisplayedRow});
+    EXPECT_EQ(MarkedRows(page.Rows1), std::vector<int32_t>{(c.id - 114) / 2 + 1});
   }
   // Faces of the same point: the labels differ.
   TErtekRequest a, b;
@@ -193,9 +217,9 @@ TEST_F(ReinforcementValuePages, CrackWidthsOfTheGoverningDirection) {
   pb = CrackWidthRows(b);
   EXPECT_NE(LeftOf(pa.Rows1[0]), LeftOf(pb.Rows1[0]));
   // Not all shown: the other rows show "*".
-  a.Values1 = face(1, 1, 2e-4f, 1e-4f);
+  a.Number = 116;
+  a.Bytes1 = CrackRecord(1, face(1, 1, 2e-4f, 1e-4f));
   a.ShowAll = false;
-  a.DisplayedRow = 2;
   pa = CrackWidthRows(a);
   EXPECT_EQ(RightOf(pa.Rows1[0]), " *");
   EXPECT_EQ(RightOf(pa.Rows1[2]), " *");
@@ -252,6 +276,9 @@ TEST_F(ReinforcementValuePages, CheckRowsInEachColumn) {
       // Labels 7, 9, 8, 10: minima 10, 14, 12, 16 and maxima 11, 15, 13, 17.
       {true, 11, 1, 1, 0, {1000, 1400, 1200, 1600}, {}, {1, 2}},
       {true, 12, 2, 0, 6, {1000, 1400, 1200, 1600}, {1100, 1500, 1300, 1700}, {3, 4}},
+      // The second check's row counted from its own first id: 5 is id 189.
+      {true, 5, 1, 1, 0, {1000, 1400, 1200, 1600}, {}, {1, 2}},
+      {true, 2, 1, 1, 0, {1000, 1400, 1200, 1600}, {}, {3}},
       // A single case outside a min / max search shows nothing.
       {false, 1, 1, 0, 0, {}, {}, {}},
   };
@@ -304,7 +331,7 @@ TEST_F(ReinforcementValuePages, InvalidAndShortRecordsStillBuildTheirRows) {
       TErtekRequest r;
       r.Values1 = values;
       r.Values2 = values;
-      r.Bytes1 = {7, 3};
+      r.Bytes1 = std::vector<uint8_t>(values.size(), 3);
       r.DisplayedRow = shown;
       r.Number = 117;
       r.Columns = 2;

@@ -5,6 +5,7 @@
 // (pictures kept beside the build).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -90,8 +91,13 @@ TEST(ErtekSurfacePicturesChild, ShellForcesReinforcementAndCheck) {
   rebar.AnchorY = 200;
   rebar.DisplayedRow = 2;
   rebar.CaseName1 = "LC1 Dead";
+  // The point record's singles and bytes: amounts 1 to 4, status bytes 77 to 80.
   rebar.Values1 = {0.335f, 0.524f, -0.1f, 0.201f};
-  rebar.Bytes1 = {0, 2, 0, 3};
+  rebar.Values1.resize(28, 0);
+  rebar.Bytes1.resize(112, 0);
+  std::memcpy(rebar.Bytes1.data(), rebar.Values1.data(), 16);
+  rebar.Bytes1[77] = 2;
+  rebar.Bytes1[79] = 3;
   EXPECT_GT(GrabSurfaceValueWindow("reinforcement", &TResultValueWindow::ShowSurfaceReinforcement, rebar), 20);
 
   TErtekRequest check;
