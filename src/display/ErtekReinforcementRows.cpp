@@ -17,18 +17,14 @@ TErtekPage OneColumnPage(const TErtekRequest& r, int32_t pageKind) {
   page.PageKind = pageKind;
   page.Caption = r.Caption;
   page.CaseName1 = r.CaseName1;
-  page.CaseName2.clear();
-  page.Rows1.clear();
-  page.Rows2.clear();
   page.Title1 = r.Title1;
-  page.Title2.clear();
   page.Title1Left = 10;
   page.Title1Width = 140;
   return page;
 }
 
-std::string ShownOrHidden(const TErtekRequest& r, int32_t row, std::string text) {
-  return !r.ShowAll && row != r.DisplayedRow ? std::string(kErtekHidden) : text;
+std::string ShownOrHidden(const TErtekRequest& r, int32_t row, int32_t shown, std::string text) {
+  return !r.ShowAll && row != shown ? std::string(kErtekHidden) : text;
 }
 
 }  // namespace
@@ -49,7 +45,7 @@ TErtekPage SurfaceReinforcementRows(const TErtekRequest& r) {
   page.Title1 = r.Title2;
   for (int32_t k = 1; k <= kRebarComponents; ++k) {
     std::string text = ErtekValueText(RebarAmountQty, ShownAmount(ErtekEntry(r.Values1, k)));
-    text = ShownOrHidden(r, k, DecorateReinforcementValue(text, k, r.Bytes1));
+    text = ShownOrHidden(r, k, r.DisplayedRow, DecorateReinforcementValue(text, k, r.Bytes1));
     std::string label;
     GetReinforcementLabel(k, true, false, label);
     page.Rows1.push_back(ErtekRow(label, text, k == r.DisplayedRow));
@@ -123,7 +119,7 @@ TErtekPage CrackWidthRows(const TErtekRequest& r) {
   for (int32_t row = 1; row <= 3; ++row) {
     std::string label;
     GetCrackLabel(firstId + 2 * (row - 1), true, false, label);
-    const std::string text = !r.ShowAll && row != shown ? std::string(kErtekHidden) : texts[row - 1];
+    const std::string text = ShownOrHidden(r, row, shown, texts[row - 1]);
     page.Rows1.push_back(label + kCrackSeparator + text + (row == shown ? kErtekHighlight : std::string()));
   }
   return page;
@@ -164,10 +160,6 @@ TErtekPage ReinforcementCheckRows(const TErtekRequest& r, bool second) {
   page.PageKind = two ? epTwoColumns : epOneColumn;
   page.Caption = r.Caption;
   page.CaseShown = false;
-  page.CaseName1.clear();
-  page.CaseName2.clear();
-  page.Rows1.clear();
-  page.Rows2.clear();
   page.ColumnCaptions = true;
   page.Title1 = r.Title1;
   page.Title2 = two ? r.Title2 : std::string();
