@@ -43,12 +43,12 @@ TErtekRowParts SplitErtekRow(std::string row) {
   return p;
 }
 
-std::string QtyText(int32_t q, double x) { return GetQuantityObject(q)->FormatValue(x, false); }
+std::string ErtekQtyText(int32_t q, double x) { return GetQuantityObject(q)->FormatValue(x, false); }
 
 // Entry n of the test records: column 1 holds ErtekTestValue(n), column 2
 // its negative.
 float ErtekTestValue(int32_t n) { return 1.2345f * float(n); }
-double V(int32_t n) { return double(ErtekTestValue(n)); }
+double ErtekV(int32_t n) { return double(ErtekTestValue(n)); }
 
 class ErtekRowsTest : public ::testing::Test {
  protected:
@@ -65,7 +65,7 @@ class ErtekRowsTest : public ::testing::Test {
     CloseTextTables();
     ProgramDir.clear();
   }
-  // A request with values V(n) (n = 1, 2, ...) in column 1 and their
+  // A request with values ErtekV(n) (n = 1, 2, ...) in column 1 and their
   // negatives in column 2.
   static TErtekRequest Request(int32_t columns, int32_t count, int32_t displayed, bool showAll = true) {
     TErtekRequest r;
@@ -137,20 +137,20 @@ TEST_F(ErtekRowsTest, PointAndSupportFillsListEveryComponentWithItsLabelAndUnit)
         ASSERT_NE(label.find('['), std::string::npos) << "labels carry their unit";
         const TErtekRowParts p1 = SplitErtekRow(page.Rows1[size_t(n - 1)]);
         EXPECT_EQ(p1.Left, label + " =") << n;
-        EXPECT_EQ(p1.Right, QtyText(q, V(n))) << n;
+        EXPECT_EQ(p1.Right, ErtekQtyText(q, ErtekV(n))) << n;
         EXPECT_EQ(p1.Bold, n == displayed) << n;
         if (columns == 2) {
           const TErtekRowParts p2 = SplitErtekRow(page.Rows2[size_t(n - 1)]);
           EXPECT_EQ(p2.Left, "") << "labels stand once, in the first column";
-          EXPECT_EQ(p2.Right, QtyText(q, -V(n))) << n;
+          EXPECT_EQ(p2.Right, ErtekQtyText(q, -ErtekV(n))) << n;
           EXPECT_EQ(p2.Bold, n == displayed) << n;
         }
       }
     }
   }
   // The quantities differ, so rows in the wrong one would show.
-  EXPECT_NE(QtyText(DisplacementQty, V(4)), QtyText(RotationQty, V(4)));
-  EXPECT_NE(QtyText(ResultForceQty, V(4)), QtyText(ResultMomentQty, V(4)));
+  EXPECT_NE(ErtekQtyText(DisplacementQty, ErtekV(4)), ErtekQtyText(RotationQty, ErtekV(4)));
+  EXPECT_NE(ErtekQtyText(ResultForceQty, ErtekV(4)), ErtekQtyText(ResultMomentQty, ErtekV(4)));
 }
 
 // Not every value shown: only the displayed row keeps its value, in both
@@ -171,8 +171,8 @@ TEST_F(ErtekRowsTest, RowsNotShownBecomeStarsInBothColumnsExceptTheGap) {
   for (int32_t displayed : {1, 0}) {
     page = GapRows(Request(2, 1, displayed, false));
     ASSERT_EQ(page.Rows1.size(), 1u);
-    EXPECT_EQ(SplitErtekRow(page.Rows1[0]).Right, QtyText(ResultForceQty, V(1)));
-    EXPECT_EQ(SplitErtekRow(page.Rows2[0]).Right, QtyText(ResultForceQty, -V(1)));
+    EXPECT_EQ(SplitErtekRow(page.Rows1[0]).Right, ErtekQtyText(ResultForceQty, ErtekV(1)));
+    EXPECT_EQ(SplitErtekRow(page.Rows2[0]).Right, ErtekQtyText(ResultForceQty, -ErtekV(1)));
     EXPECT_EQ(SplitErtekRow(page.Rows1[0]).Bold, displayed == 1);
     std::string label;
     GetGapLabel(true, false, label);
@@ -207,7 +207,7 @@ TEST_F(ErtekRowsTest, ShapesListEightRowsWithoutUnitOnTheListPage) {
       EXPECT_EQ(p.Left.find('['), std::string::npos);
       EXPECT_EQ(p.Bold, n == 5);
       const int32_t q = (n >= 4 && n <= 6) || n == 8 ? 47 : 46;
-      EXPECT_EQ(p.Right, QtyText(q, V(n)));
+      EXPECT_EQ(p.Right, ErtekQtyText(q, ErtekV(n)));
     }
   }
 }
@@ -232,7 +232,7 @@ TEST_F(ErtekRowsTest, AnInfluenceValueTakesTheUnitOfItsKind) {
     const TErtekRowParts p = SplitErtekRow(page.Rows1[0]);
     EXPECT_EQ(p.Left, label + " =");
     EXPECT_TRUE(p.Bold);
-    EXPECT_EQ(p.Right, QtyText(kind <= 3 ? InfluenceRatioQty : InfluenceLengthQty, 0.25));
+    EXPECT_EQ(p.Right, ErtekQtyText(kind <= 3 ? InfluenceRatioQty : InfluenceLengthQty, 0.25));
   }
 }
 
@@ -252,10 +252,10 @@ TEST_F(ErtekRowsTest, BeamsListSixForcesAndATrussItsAxialForceAlone) {
         const int32_t q = n <= 3 ? ResultForceQty : ResultMomentQty;
         const TErtekRowParts p = SplitErtekRow(page.Rows1[size_t(n - 1)]);
         EXPECT_EQ(p.Left, label + " =");
-        EXPECT_EQ(p.Right, QtyText(q, V(n + 1)));
+        EXPECT_EQ(p.Right, ErtekQtyText(q, ErtekV(n + 1)));
         EXPECT_EQ(p.Bold, n == 5);
         if (columns == 2) {
-          EXPECT_EQ(SplitErtekRow(page.Rows2[size_t(n - 1)]).Right, QtyText(q, -V(n + 1)));
+          EXPECT_EQ(SplitErtekRow(page.Rows2[size_t(n - 1)]).Right, ErtekQtyText(q, -ErtekV(n + 1)));
         }
       }
     }
@@ -267,7 +267,7 @@ TEST_F(ErtekRowsTest, BeamsListSixForcesAndATrussItsAxialForceAlone) {
     const TErtekPage page = BarForceRows(r);
     ASSERT_EQ(page.Rows1.size(), 1u);
     const TErtekRowParts p = SplitErtekRow(page.Rows1[0]);
-    EXPECT_EQ(p.Right, QtyText(ResultForceQty, V(2)));
+    EXPECT_EQ(p.Right, ErtekQtyText(ResultForceQty, ErtekV(2)));
     EXPECT_EQ(p.Bold, displayed == 1);
   }
 }
@@ -290,8 +290,8 @@ TEST_F(ErtekRowsTest, BarStressesFollowTheIndexBytes) {
     GetBarStressLabel(ids[i], true, false, label);
     const TErtekRowParts p1 = SplitErtekRow(page.Rows1[i]), p2 = SplitErtekRow(page.Rows2[i]);
     EXPECT_EQ(p1.Left, label + " =");
-    EXPECT_EQ(p1.Right, QtyText(StressQty, V(entries1[i])));
-    EXPECT_EQ(p2.Right, QtyText(StressQty, -V(entries2[i])));
+    EXPECT_EQ(p1.Right, ErtekQtyText(StressQty, ErtekV(entries1[i])));
+    EXPECT_EQ(p2.Right, ErtekQtyText(StressQty, -ErtekV(entries2[i])));
     EXPECT_EQ(p1.Bold, i == 2);
     EXPECT_EQ(p2.Bold, i == 2);
   }
@@ -305,17 +305,17 @@ TEST_F(ErtekRowsTest, BarStressesFollowTheIndexBytes) {
   truss.Values1[1] = 0.5f;
   truss.Bytes1 = {1, 1, 1};
   page = BarStressRows(truss);
-  EXPECT_EQ(SplitErtekRow(page.Rows1[0]).Right, QtyText(StressQty, 0.5));
-  EXPECT_EQ(SplitErtekRow(page.Rows1[1]).Right, QtyText(StressQty, 0.5));
-  EXPECT_EQ(SplitErtekRow(page.Rows1[2]).Right, QtyText(StressQty, 0));
-  EXPECT_EQ(SplitErtekRow(page.Rows1[3]).Right, QtyText(StressQty, 0));
+  EXPECT_EQ(SplitErtekRow(page.Rows1[0]).Right, ErtekQtyText(StressQty, 0.5));
+  EXPECT_EQ(SplitErtekRow(page.Rows1[1]).Right, ErtekQtyText(StressQty, 0.5));
+  EXPECT_EQ(SplitErtekRow(page.Rows1[2]).Right, ErtekQtyText(StressQty, 0));
+  EXPECT_EQ(SplitErtekRow(page.Rows1[3]).Right, ErtekQtyText(StressQty, 0));
 
   TErtekRequest damaged = Request(1, 3, 1);
   damaged.Bytes1 = {250, 2};
   page = BarStressRows(damaged);
-  EXPECT_EQ(SplitErtekRow(page.Rows1[0]).Right, QtyText(StressQty, 0)) << "an index beyond the record";
-  EXPECT_EQ(SplitErtekRow(page.Rows1[1]).Right, QtyText(StressQty, V(3)));
-  EXPECT_EQ(SplitErtekRow(page.Rows1[2]).Right, QtyText(StressQty, 0)) << "an entry the record lacks";
+  EXPECT_EQ(SplitErtekRow(page.Rows1[0]).Right, ErtekQtyText(StressQty, 0)) << "an index beyond the record";
+  EXPECT_EQ(SplitErtekRow(page.Rows1[1]).Right, ErtekQtyText(StressQty, ErtekV(3)));
+  EXPECT_EQ(SplitErtekRow(page.Rows1[2]).Right, ErtekQtyText(StressQty, 0)) << "an entry the record lacks";
 }
 
 // Records that are short, empty, or hold values that are no numbers give
@@ -396,8 +396,8 @@ TEST_F(ErtekRowsTest, SteelGroupsFollowTheDesignCode) {
   EXPECT_EQ(page.Title1Left, -10);
   EXPECT_EQ(SteelLefts(page), (std::vector<std::string>{"C1 =", "C2 =", "C3 =", "C4 =", "C5 ="}));
   EXPECT_TRUE(SplitErtekRow(page.Rows1[1]).Bold);
-  EXPECT_EQ(SplitErtekRow(page.Rows1[2]).Right, QtyText(ResultForceQty, V(3)));
-  EXPECT_EQ(SplitErtekRow(page.Rows1[3]).Right, QtyText(ResultMomentQty, V(4)));
+  EXPECT_EQ(SplitErtekRow(page.Rows1[2]).Right, ErtekQtyText(ResultForceQty, ErtekV(3)));
+  EXPECT_EQ(SplitErtekRow(page.Rows1[3]).Right, ErtekQtyText(ResultMomentQty, ErtekV(4)));
 
   r = Request(1, 4, 7, false);
   r.Code = &dutch;
@@ -405,7 +405,7 @@ TEST_F(ErtekRowsTest, SteelGroupsFollowTheDesignCode) {
   EXPECT_EQ(SteelLefts(page), (std::vector<std::string>{"C6 [u] =", "C7 [u] =", "C8 [u] =", "C9 [u] ="}));
   EXPECT_EQ(SplitErtekRow(page.Rows1[0]).Right, "*");
   EXPECT_TRUE(SplitErtekRow(page.Rows1[1]).Bold);
-  EXPECT_EQ(SplitErtekRow(page.Rows1[1]).Right, QtyText(ResultForceQty, V(2)));
+  EXPECT_EQ(SplitErtekRow(page.Rows1[1]).Right, ErtekQtyText(ResultForceQty, ErtekV(2)));
 
   // Components 10 and 11 are ids 139 and 140: no rows; value k stays that of
   // component 9 + k.
@@ -414,8 +414,8 @@ TEST_F(ErtekRowsTest, SteelGroupsFollowTheDesignCode) {
   page = SteelCheckThirdRows(r);
   EXPECT_EQ(SteelLefts(page), (std::vector<std::string>{"C12 [u] =", "C13 [u] ="}));
   EXPECT_TRUE(SplitErtekRow(page.Rows1[0]).Bold);
-  EXPECT_EQ(SplitErtekRow(page.Rows1[0]).Right, QtyText(ResultMomentQty, V(3)));
-  EXPECT_EQ(SplitErtekRow(page.Rows1[1]).Right, QtyText(ResultForceQty, V(4)));
+  EXPECT_EQ(SplitErtekRow(page.Rows1[0]).Right, ErtekQtyText(ResultMomentQty, ErtekV(3)));
+  EXPECT_EQ(SplitErtekRow(page.Rows1[1]).Right, ErtekQtyText(ResultForceQty, ErtekV(4)));
 
   // Without a code object nothing is listed.
   r.Code = nullptr;
@@ -447,7 +447,7 @@ TEST_F(ErtekRowsTest, SteelGroupsOfTheNationalCodes) {
       code->ComponentName(m, true, label, true);
       const TErtekRowParts p = SplitErtekRow(third.Rows1[size_t(k - 1)]);
       EXPECT_EQ(p.Left, label + " =");
-      EXPECT_EQ(p.Right, code->ComponentUnit(m)->FormatValue(V(k), false));
+      EXPECT_EQ(p.Right, code->ComponentUnit(m)->FormatValue(ErtekV(k), false));
       if (const TMertekObj* unit = code->ComponentUnit(m); unit && !unit->GetUnitName().empty()) {
         EXPECT_NE(label.find("[" + unit->GetUnitName() + "]"), std::string::npos) << label;
       }
@@ -465,7 +465,7 @@ TEST_F(ErtekRowsTest, TheUtilisationIsOneBoldRow) {
   GetSteelUtilisationLongLabel(true, false, label);
   const TErtekRowParts p = SplitErtekRow(page.Rows1[0]);
   EXPECT_EQ(p.Left, label + " =");
-  EXPECT_EQ(p.Right, QtyText(UtilisationQty, 0.87));
+  EXPECT_EQ(p.Right, ErtekQtyText(UtilisationQty, 0.87));
   EXPECT_TRUE(p.Bold);
 }
 

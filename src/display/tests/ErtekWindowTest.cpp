@@ -3,6 +3,7 @@
 // asks the caller to stop), with its titles freed on closing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +32,7 @@ struct TErtekShown {
   std::string Page, Caption, Case1, Case2;
   int32_t Rows = 0, Rows2 = 0;
   // The measured label and value parts and the height of the page's list.
-  int32_t WidestLeft = 0, WidestRight = 0, ListHeight = 0;
+  int32_t WidestLeft = 0, WidestRight = 0, ListHeight = 0, ListLeft = 0, ListWidth = 0;
   bool Title1 = false, Title2 = false, ParamVisible = false, CaseVisible = false, Edit11ReadOnly = false;
   std::string Title1Text, Title2Text;
   int32_t Title1Left = 0, Title1Width = 0;
@@ -85,6 +86,8 @@ class ErtekWindowTest : public ::testing::Test {
       s.WidestLeft = list->WidestLeft();
       s.WidestRight = list->WidestRight();
       s.ListHeight = list->Height();
+      s.ListLeft = list->Left();
+      s.ListWidth = list->Width();
       s.Rows2 = f.tlErtekek22->Items()->Count();
       s.Title1 = f.TitleLabel1() != nullptr;
       s.Title2 = f.TitleLabel2() != nullptr;
@@ -236,6 +239,8 @@ TEST_F(ErtekWindowTest, ListPagesSizeThemselves) {
   EXPECT_EQ(s.Page, "Rezges");
   EXPECT_EQ(s.Rows, 7);
   EXPECT_EQ(s.Case1, "LC1");
+  EXPECT_EQ(s.ListHeight, 7 * 16) << "the steel list sizes itself to its rows";
+  EXPECT_EQ(s.ClientWidth, std::max(119, s.ListWidth + 2 * s.ListLeft)) << "the window follows the widest row";
 }
 
 // Near the right and bottom edges of the screen the window opens left of
