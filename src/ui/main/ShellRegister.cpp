@@ -1,6 +1,7 @@
 #include "ui/main/ShellRegister.h"
 
 #include "analysis/AnalysisRegister.h"
+#include "display/DisplayRegister.h"
 #include "edit/elements/ElementsRegister.h"
 #include "exchange/ExchangeRegister.h"
 #include "files/FilesRegister.h"
@@ -50,6 +51,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"controls", ControlsHookRegister()},
       {"model views", ViewsHookRegister()},
       {"model-view tasks", TasksHookRegister()},
+      {"result display", DisplayHookRegister()},
       {"element tools", ElementsHookRegister()},
       {"import and export", ExchangeHookRegister()},
       {"program shell", ShellHookRegister()},

@@ -3,6 +3,7 @@
 #include "ui/views/KorvTaskPanel.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/ResultDrawingMaker.h"
+#include "ui/views/ResultValueWindow.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewData.h"
 #include "ui/views/ViewLegend.h"
@@ -20,6 +21,7 @@ THookRegister ViewsHookRegister() {
       InstalledHook("MakeZoomTask", MakeZoomTask),
       InstalledHook("MakeViewLegend", MakeViewLegend),
       InstalledHook("MakeResultDrawing", MakeResultDrawing),
+      InstalledHook("MakeResultValueWindow", MakeResultValueWindow),
       InstalledHook("ModelDesktopShell.GetCoordWindowState", s.GetCoordWindowState),
       InstalledHook("ModelDesktopShell.SetCoordWindowState", s.SetCoordWindowState),
       InstalledHook("ModelDesktopShell.ResetCoordWindow", s.ResetCoordWindow),

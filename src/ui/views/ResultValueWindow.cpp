@@ -1,0 +1,3 @@
+#include "ui/views/ResultValueWindow.h"
+
+TResultValueWindowMaker MakeResultValueWindow = nullptr;
