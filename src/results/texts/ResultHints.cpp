@@ -886,7 +886,9 @@ TDBChangeSet OutdatingKinds(TKorvDataBase& db, const TTextViewState& view, int32
     case 4: return {20, 21, 22, 24};
     case 5: return {20, 21, 22};
     case 6: case 7: return {20, 21, 22, 23};
-    default: return {};
+    // Pages that show no results (a text dimension refreshing there) take
+    // no stale result either.
+    default: return kResultsStale;
   }
 }
 
