@@ -117,7 +117,7 @@ void SurfaceReinforcementSummary(const TAzonositasRec& hit, std::string& result)
   TKorvDataBase* db = TextModel();
   if (!db) return;
   TSurfaceRec r;
-  ReadSurface(*db, hit.Index, r);
+  if (!ReadSurface(*db, hit.Index, r)) return;
   result = Fmt(ProgramText(1631), int32_t(r.ElementNumber));
   for (int32_t layer = 4; layer >= 1; --layer) {
     std::string joined;
