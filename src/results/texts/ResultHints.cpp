@@ -970,7 +970,7 @@ void ResultHintText(const TAzonositasRec& hit, int32_t, std::string& text) {
     case 69: BucklingShapeHint(h, text); break;
     case 81: SurfaceReinforcementHint(h, text); break;
     case 87: SurfaceStressHint(h, text); break;
-    case 114: CrackHint(h, true, text); break;
+    case 114: CrackHint(h, true, -1, text); break;
     case 122: SurfacePercentHint(h, text); break;
     case 130: case 155: SteelDesignHint(h, text); break;
     case 156: SurfaceReinforcement2Hint(h, text); break;

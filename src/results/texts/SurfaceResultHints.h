@@ -3,6 +3,7 @@
 // of every shown element at the object under the cursor.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/geometry/AzonositasRec.h"
@@ -11,7 +12,8 @@ void SurfaceForceHint(const TAzonositasRec& hit, std::string& text);            
 void SurfaceSupportHint(const TAzonositasRec& hit, std::string& text);           // 58
 void SurfaceReinforcementHint(const TAzonositasRec& hit, std::string& text);     // 81
 void SurfaceStressHint(const TAzonositasRec& hit, std::string& text);            // 87
-void CrackHint(const TAzonositasRec& hit, bool withHeader, std::string& text);   // 114
+// component -1: the view's.
+void CrackHint(const TAzonositasRec& hit, bool withHeader, int32_t component, std::string& text);  // 114
 void SurfacePercentHint(const TAzonositasRec& hit, std::string& text);           // 122
 void SurfaceReinforcement2Hint(const TAzonositasRec& hit, std::string& text);    // 156
 void ReinforcementCheckStateHint(const TAzonositasRec& hit, std::string& text);  // 162

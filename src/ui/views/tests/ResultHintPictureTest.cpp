@@ -54,7 +54,7 @@ class TOneViewTexts : public TTextContext {
   }
   void BarSectionPositions(int64_t line, std::vector<double>& p) const override { v->BarSectionPositions(line, p); }
   bool IsLineShown(int64_t line) const override { return v->IsLineShown(line); }
-  void UpdateResultData(int32_t bit) override { v->UpdateChanges(TViewChangeSet{bit}); }
+  void UpdateResultData(int32_t bit) override { v->DispatchChanges(TViewChangeSet{bit}); }
   TViewPanel* v;
 };
 
