@@ -18,6 +18,7 @@
 #include "model/properties/DBTamaszObj.h"
 #include "results/store/BordaIgeObj.h"
 #include "results/store/ResultSets.h"
+#include "results/store/RudFeszObj.h"
 #include "results/store/RudIgeObj.h"
 #include "results/texts/DesignHintSource.h"
 #include "results/texts/HitHelpers.h"
@@ -199,6 +200,33 @@ TEST_F(ResultHintsTest, ThreeBarsAtANode) {
   context.State.Component = 9;
   context.HiddenLines = {1, 3};
   EXPECT_EQ(Hint(node), beam2);
+}
+
+// Stresses: a truss's normal stress under the fixed stress label, a beam's
+// shear stress at its sections under the component's label.
+TEST_F(ResultHintsTest, BarStresses) {
+  analysed::TAnalysedModel m;
+  analysed::BuildFrame(m.db);
+  ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+  TKorvDataBase& db = m.db;
+  Bind(db, 37);
+  float sigma = 0;
+  std::string name;
+  db.GetTrussStress(Hit(3, 3), 1, 0, 1, 37, sigma, name);
+  ASSERT_FALSE(name.empty());
+  EXPECT_EQ(Hint(Hit(3, 3, {3, 0, 1})), LineType(3) + ", " + DocumentText(50) + ": " + V(35, sigma));
+  context.State.Component = 40;
+  EXPECT_EQ(Hint(Hit(3, 3, {3, 0, 1})), "") << "a truss has no shear stress";
+  const std::vector<double> p = context.Sections[2];
+  for (int32_t s : {1, int32_t(p.size()) - 1}) {
+    TAzonositasRec q = Hit(3, 2);
+    q.Hole = s;
+    TRudFeszRec r{};
+    db.GetBeamStresses(q, 1, 0, 1, 40, r, name);
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(Hint(Hit(3, 2, {3 + p[size_t(s)] , 0, 0})), LineType(2) + ", " + Label(40) + ": " + V(35, Val(r.TauY)))
+        << s;
+  }
 }
 
 // With the envelope of both extremes each differing value gets its line
