@@ -275,6 +275,11 @@ TEST_F(ResultHintsTest, EnvelopesShowEachDifferentExtremeOnceWithItsCase) {
 TEST_F(ResultHintsTest, ARibInterpolatesWithinTheHalfOfTheHit) {
   analysed::TAnalysedModel m;
   analysed::BuildSupportedRib(m.db);
+  // A soft support, so that the rib's points move apart visibly.
+  TSupportRec soft{};
+  m.db.Supports().GetSupport(1, soft);
+  for (double& k : soft.Stiffness) k = 50;
+  m.db.Supports().PutSupport(1, soft);
   ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
   TKorvDataBase& db = m.db;
   Bind(db, 3);
@@ -292,18 +297,23 @@ TEST_F(ResultHintsTest, ARibInterpolatesWithinTheHalfOfTheHit) {
   const float a = point(1), b = point(2), c = point(3);
   ASSERT_NE(b, c);
   const std::string head = LineType(1) + ", " + Label(3) + ": ";
+  ASSERT_NE(V(28, float(0.5 * a + 0.5 * b)), V(28, float(0.5 * a + 0.5 * c)));
+  ASSERT_NE(V(28, float(0.5 * a + 0.5 * b)), V(28, float(0.5 * b + 0.5 * c)));
   EXPECT_EQ(Hint(Hit(3, 1, {1, 0, 0})), head + V(28, float(0.5 * a + 0.5 * b)));
   EXPECT_EQ(Hint(Hit(3, 1, {3, 0, 0})), head + V(28, float(0.5 * b + 0.5 * c)));
 
-  context.State.Component = 14;
+  context.State.Component = 11;
   TBordaIgeRec forces{};
   std::string name;
   TAzonositasRec q = Hit(3, 1);
   q.Hole = 1;
-  db.GetRibForces(q, 1, 0, 1, 14, forces, name);
+  db.GetRibForces(q, 1, 0, 1, 11, forces, name);
   ASSERT_FALSE(name.empty());
-  EXPECT_EQ(Hint(Hit(3, 1, {0.5, 0, 0})),
-            LineType(1) + ", " + Label(14) + ": " + V(31, float(0.75 * forces.v[0][5] + 0.25 * forces.v[1][5])));
+  const float m1 = forces.v[0][2], m2 = forces.v[1][2], m3 = forces.v[2][2];
+  const std::string firstHalf = V(30, float(0.5 * m1 + 0.5 * m2)), secondHalf = V(30, float(0.5 * m2 + 0.5 * m3));
+  ASSERT_NE(firstHalf, secondHalf);
+  EXPECT_EQ(Hint(Hit(3, 1, {1, 0, 0})), LineType(1) + ", " + Label(11) + ": " + firstHalf);
+  EXPECT_EQ(Hint(Hit(3, 1, {3, 0, 0})), LineType(1) + ", " + Label(11) + ": " + secondHalf);
 
   // Its line support: one text per support at the node, then the bed.
   context.State.Component = 52;
