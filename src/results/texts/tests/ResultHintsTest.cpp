@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/tests/AnalysedModels.h"
 #include "foundation/stores/PackedField.h"
 #include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -20,14 +21,13 @@
 #include "results/store/ResultSets.h"
 #include "results/store/RudFeszObj.h"
 #include "results/store/RudIgeObj.h"
+#include "results/store/tests/ResultFileFixture.h"
 #include "results/texts/DesignHintSource.h"
 #include "results/texts/HitHelpers.h"
 #include "results/texts/ResultHints.h"
 #include "results/texts/ResultLabels.h"
 #include "results/texts/TypeTexts.h"
 #include "results/texts/tests/TextsModelFixture.h"
-#include "ui/views/tests/AnalysedModels.h"
-#include "ui/views/tests/ResultFileFixture.h"
 
 using texts::Fmt;
 
