@@ -18,6 +18,7 @@
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "results/store/BordaIgeObj.h"
+#include "results/store/ElementValueObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/RudFeszObj.h"
 #include "results/store/RudIgeObj.h"
@@ -227,6 +228,47 @@ TEST_F(ResultHintsTest, BarStresses) {
     EXPECT_EQ(Hint(Hit(3, 2, {3 + p[size_t(s)] , 0, 0})), LineType(2) + ", " + Label(40) + ": " + V(35, Val(r.TauY)))
         << s;
   }
+}
+
+// A spring names its element number; at a node only the spring speaks for
+// spring forces. A beam on an elastic bed names its bed number, its
+// reactions interpolated between its two ends.
+TEST_F(ResultHintsTest, SpringsAndBeddedBeams) {
+  analysed::TAnalysedModel m;
+  analysed::BuildFrame(m.db);
+  ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+  TKorvDataBase& db = m.db;
+  Bind(db, 64, 0, 2);
+  TElementValueRec<6> spring{};
+  std::string name;
+  db.GetSpringForces(Hit(3, 4), 1, 0, 2, 64, spring, name);
+  ASSERT_FALSE(name.empty());
+  const std::string springText =
+      Fmt(ProgramText(1676), db.Lines().GetResultIndex(4)) + ", " + Label(64) + ": " + V(30, spring.v[2]);
+  EXPECT_EQ(Hint(Hit(3, 4, {6, 0, -0.5})), springText);
+  EXPECT_EQ(Hint(Hit(0, 3, {6, 0, 0})), springText);
+  EXPECT_EQ(Hint(Hit(3, 1, {1, 0, 0})), "") << "a beam has no spring force";
+
+  context.State.Component = 52;
+  const int32_t bed = db.Lines().GetBedNumber(5);
+  ASSERT_GT(bed, 0);
+  EXPECT_EQ(db.Lines().GetBedNumber(1), 0);
+  float ends[2] = {};
+  for (int32_t k : {1, 2}) {
+    TAzonositasRec q = Hit(3, 5);
+    q.Hole = k;
+    TResultValues8 r;
+    db.GetLineSupportForces(q, 1, 0, 2, 52, r, name);
+    ASSERT_FALSE(name.empty());
+    ends[k - 1] = r.v[2];
+  }
+  ASSERT_NE(V(32, ends[0]), V(32, ends[1]));
+  const std::string head = Fmt(ProgramText(4078), bed) + "  [" + ProgramText(4099) + "], " + Label(52) + ": ";
+  EXPECT_EQ(Hint(Hit(3, 5, {7.5, 0, 0})), head + V(32, float(0.5 * ends[0] + 0.5 * ends[1])));
+  EXPECT_EQ(Hint(Hit(3, 5, {9, 0, 0})), head + V(32, ends[1]));
+  // At its end node 6 the bedded beam is the only one with a bed.
+  EXPECT_EQ(Hint(Hit(0, 6, {9, 0, 0})), head + V(32, ends[1]));
+  EXPECT_EQ(Hint(Hit(3, 1, {1, 0, 0})), "") << "a beam without a bed";
 }
 
 // With the envelope of both extremes each differing value gets its line
