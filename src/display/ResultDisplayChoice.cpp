@@ -70,6 +70,8 @@ void ReadDisplayChoice(const TViewData& view, const TKorvDataBase& db, TDisplayC
   choice.AnalysisKind = view.AnalysisKind == kNonlinearStatic ? kNonlinearStatic : kLinearStatic;
   choice.CaseKind = view.EnvelopeKind <= kCriticalBoth ? view.EnvelopeKind : kCaseSingle;
   choice.FirstResult = view.ResultNumber;
+  choice.ViewAnalysisKind = view.AnalysisKind;
+  choice.ViewCaseId = view.CaseId;
   choice.EurocodeGroup = IsEurocodeGroup(db);
   choice.CombinationKind = ModelCombinationKind(db);
   choice.SmoothingKind = db.ModelSettings.SmoothingMode;
@@ -121,6 +123,20 @@ std::string CaseCaption(const TKorvDataBase& db, uint8_t analysisKind, uint8_t c
     text = ProgramText((linear ? kTextLinearCriticalMin : kTextNonlinearCriticalMin) + caseKind - kCriticalMin);
   }
   return ProgramText(linear ? kTextLinearPrefix : kTextNonlinearPrefix) + " " + text;
+}
+
+int32_t StaticCaseIdOf(const TKorvDataBase& db, uint8_t analysisKind, int32_t result) {
+  const TResultSets* s = db.ResultSets();
+  if (!s) return 0;
+  if (analysisKind == kNonlinearStatic) return s->StatikaII ? s->StatikaII->GetResultCase(result) : 0;
+  return s->StatikaI ? s->StatikaI->GetEntryCase(result) : 0;
+}
+
+bool CaseDiffersFromView(const TDisplayChoice& choice, const TViewData& view, const TKorvDataBase& db,
+                         const TSwapBool& linearFlags, const TSwapBool& nonlinearFlags) {
+  return choice.AnalysisKind != view.AnalysisKind || !linearFlags.SameAs(db.EnvelopeFlags(false)) ||
+         !nonlinearFlags.SameAs(db.EnvelopeFlags(true)) || choice.CaseKind != view.EnvelopeKind ||
+         choice.FirstResult != view.ResultNumber;
 }
 
 std::string CheckDisplayChoice(const TDisplayChoice& choice, const std::string& componentCaption,

@@ -67,6 +67,9 @@ struct TDisplayChoice {
   float CustomRange = 0;
   bool CaseChanged = false;
   std::vector<TSectionRow> Sections;  // sorted by name
+  // What the view shows as it is (any analysis kind): for the component tree.
+  uint8_t ViewAnalysisKind = 0;
+  int32_t ViewCaseId = 0;
 };
 
 // The copy of the active view's settings and of the model's result settings.
@@ -86,6 +89,14 @@ void StoreScaleMultiplier(std::array<float, 200>& multipliers, int32_t component
 // The caption of the case: the analysis kind's prefix and the case, the
 // envelope or the critical combinations.
 std::string CaseCaption(const TKorvDataBase& db, uint8_t analysisKind, uint8_t caseKind, int32_t firstResult);
+
+// The case id of a result (linear: a case entry) of the static set of the
+// analysis kind; 0 without one.
+int32_t StaticCaseIdOf(const TKorvDataBase& db, uint8_t analysisKind, int32_t result);
+// The case chosen differs from the view's: its analysis kind, case kind or
+// result, or the inclusion flags from the result sets'.
+bool CaseDiffersFromView(const TDisplayChoice& choice, const TViewData& view, const TKorvDataBase& db,
+                         const TSwapBool& linearFlags, const TSwapBool& nonlinearFlags);
 
 // The check at OK: an empty text when the choice can be shown, else the
 // message ("Hiba|" and the text) that keeps the dialog open.
