@@ -1,0 +1,14 @@
+// The display actions of the result pages: each ends the tools and opens
+// the display parameters dialog of its page over the model's views.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TModellViewDesktop;
+
+bool IsResultDisplayAction(const std::string& name);
+// The page of the action (0 static ... 4 steel); -1 for another action.
+int32_t ResultDisplayActionPage(const std::string& name);
+// Runs the dialog modally; false for another action.
+bool ExecuteResultDisplayAction(const std::string& name, TModellViewDesktop* desktop);
