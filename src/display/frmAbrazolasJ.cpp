@@ -347,3 +347,10 @@ void TfrmAbrazolasJ::FormClose(TObject* Sender, TCloseAction& Action) {
   if (ModalResult() != mrOk) return;
   ApplyDisplayChoice(db_, views_, Choice, Changes, LinearFlags, NonlinearFlags, chkAllWindow->Checked(), pageKind_);
 }
+
+void TfrmAbrazolasJ::ChooseComponent(int32_t id) {
+  scKomp->SetObjectIndex(id);
+  scKompCloseUp(scKomp);
+}
+
+int32_t TfrmAbrazolasJ::ChosenComponent() const { return scKomp->ObjectIndex(); }

@@ -87,6 +87,9 @@ class TfrmAbrazolasJ : public TfrmPara {
   void clMetszetekClick(TObject* Sender);
   void clMetszetekClickCheck(TObject* Sender);
   bool SectionMarksChanged() const;
+  // The component tree's choice, as a user makes it (the close-up runs).
+  void ChooseComponent(int32_t id);
+  int32_t ChosenComponent() const;
 
  private:
   void ReadSectionChecks();
