@@ -7,6 +7,7 @@
 #include "display/frmSimPar.h"
 #include "display/frmViszony.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "display/BoldCaption.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
 #include "model/core/KorvDataBase.h"
@@ -32,11 +33,6 @@ T* Make(TfrmAbrazolasJ* form, TWinControl* parent, const char* name, int x, int 
   c->SetParent(parent);
   c->SetBounds(x, y, w, h);
   return c;
-}
-
-void Bold(TControl* c) {
-  c->Font().Style = fsBold;
-  c->Font().Changed();
 }
 
 TObject* AsObject(int32_t v) { return reinterpret_cast<TObject*>(intptr_t(v)); }
@@ -79,9 +75,9 @@ TfrmAbrazolasJ::TfrmAbrazolasJ(TComponent* AOwner, TKorvDataBase& db, std::vecto
   clMetszetek = Make<TCheckListBox>(this, gbMetszetek, "clMetszetek", 8, 32, 250, 122);
   cbSikKontur = Make<TCheckBox>(this, gbMetszetek, "cbSikKontur", 8, 158, 250, 18);
   gbIgSim = Make<TGroupBox>(this, this, "gbIgSim", 286, 190, 266, 54);
-  cbIgSim = Make<TComboBox>(this, gbIgSim, "cbIgSim", 8, 22, 160, 22);
+  cbIgSim = Make<TComboBox>(this, gbIgSim, "cbIgSim", 8, 22, 166, 22);
   cbIgSim->SetStyle(TComboBoxStyle::csDropDownList);
-  btIgParam = Make<TButton>(this, gbIgSim, "btIgParam", 174, 21, 84, 24);
+  btIgParam = Make<TButton>(this, gbIgSim, "btIgParam", 178, 21, 80, 24);
   gbIntValt = Make<TGroupBox>(this, this, "gbIntValt", 286, 248, 266, 52);
   btIntParam = Make<TButton>(this, gbIntValt, "btIntParam", 8, 20, 120, 24);
   chkAllWindow = Make<TCheckBox>(this, this, "chkAllWindow", 286, 310, 260, 20);
@@ -148,8 +144,8 @@ void TfrmAbrazolasJ::FormShow(TObject* Sender) {
            {laLeptek, kTextScale, false},        {chkCspFelir, kTextNodeValues, false},
            {chkVonalFelir, kTextLineValues, false}, {chkFelFelir, kTextSurfaceValues, false},
            {chkSzelsoErt, kTextExtremesOnly, false}, {cbSikKontur, kTextPlaneContours, false}}) {
-    c.Control->SetCaption(StripMenuCaption(ProgramText(c.Text)));
-    if (c.Bold) Bold(c.Control);
+    c.Control->SetCaption(c.Text == kTextSmoothing ? StripMenuCaption(ProgramText(c.Text)) : ProgramText(c.Text));
+    if (c.Bold) BoldCaption(c.Control);
   }
   gbIntValt->SetVisible(pageKind_ == kStaticPage);
   gbIgSim->SetVisible(pageKind_ != kSteelPage);

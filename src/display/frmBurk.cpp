@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "analysis/ErrorTranslator.h"
+#include "display/BoldCaption.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"
@@ -25,11 +26,6 @@ T* Make(TfrmBurk* form, TWinControl* parent, const char* name, int x, int y, int
   c->SetParent(parent);
   c->SetBounds(x, y, w, h);
   return c;
-}
-
-void Bold(TControl* c) {
-  c->Font().Style = fsBold;
-  c->Font().Changed();
 }
 
 // Checking a button runs its click handler, also when it was checked already.
@@ -73,9 +69,9 @@ TfrmBurk::TfrmBurk(TComponent* AOwner, TKorvDataBase& db) : TfrmPara(AOwner), db
   pnErtek = Make<TPanel>(this, this, "pnErtek", 8, 292, 364, 46);
   pnErtek->SetBevelOuter(TBevelCut::bvNone);
   laErtek = Make<TLabel>(this, pnErtek, "laErtek", 4, 2, 200, 18);
-  rbMin = Make<TRadioButton>(this, pnErtek, "rbMin", 4, 22, 110, 20);
-  rbMax = Make<TRadioButton>(this, pnErtek, "rbMax", 118, 22, 110, 20);
-  rbMinMax = Make<TRadioButton>(this, pnErtek, "rbMinMax", 232, 22, 130, 20);
+  rbMin = Make<TRadioButton>(this, pnErtek, "rbMin", 4, 22, 96, 20);
+  rbMax = Make<TRadioButton>(this, pnErtek, "rbMax", 102, 22, 96, 20);
+  rbMinMax = Make<TRadioButton>(this, pnErtek, "rbMinMax", 200, 22, 162, 20);
   gbEC = Make<TGroupBox>(this, this, "gbEC", 8, 342, 364, 90);
   laECKombi = Make<TLabel>(this, gbEC, "laECKombi", 10, 14, 150, 18);
   rbRitka = Make<TRadioButton>(this, gbEC, "rbRitka", 10, 32, 160, 18);
@@ -114,19 +110,19 @@ void TfrmBurk::FormCreate(TObject* Sender) {
   btnCancel->SetBounds(kWidth - 90, ClientHeight() - 33, 82, 25);
   SetCaption(ProgramText(kTextCaption));
   rgVizsMod->SetCaption(ProgramText(kTextAnalysis));
-  Bold(rgVizsMod);
+  BoldCaption(rgVizsMod);
   rbLinear->SetCaption(ProgramText(kTextLinear));
   rbNemLinear->SetCaption(ProgramText(kTextNonlinear));
   rbBurkolo->SetCaption(ProgramText(kTextEnvelope));
   rbMertek->SetCaption(ProgramText(kTextCritical));
   rbEset->SetCaption(ProgramText(kTextCase));
   laErtek->SetCaption(ProgramText(kTextValues));
-  Bold(laErtek);
+  BoldCaption(laErtek);
   rbMin->SetCaption(ProgramText(kTextMin));
   rbMax->SetCaption(ProgramText(kTextMax));
   rbMinMax->SetCaption(ProgramText(kTextMinMax));
   laECKombi->SetCaption(ProgramText(kTextCombination));
-  Bold(laECKombi);
+  BoldCaption(laECKombi);
   rbRitka->SetCaption(ProgramText(kTextRare));
   rbGyakori->SetCaption(ProgramText(kTextFrequent));
   rbKvazi->SetCaption(ProgramText(kTextQuasi));

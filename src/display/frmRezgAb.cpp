@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "display/ResultCaseChoice.h"
+#include "display/BoldCaption.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"
@@ -24,11 +25,6 @@ T* Make(TfrmRezgAb* form, TWinControl* parent, const char* name, int x, int y, i
   c->SetParent(parent);
   c->SetBounds(x, y, w, h);
   return c;
-}
-
-void Bold(TControl* c) {
-  c->Font().Style = fsBold;
-  c->Font().Changed();
 }
 
 TObject* AsObject(int32_t v) { return reinterpret_cast<TObject*>(intptr_t(v)); }
@@ -96,7 +92,7 @@ void TfrmRezgAb::FormCreate(TObject* Sender) {
            {chkFelFelir, kTextSurfaceValues, false}, {chkAllWindow, kTextAllWindows, false},
            {gbAbrMod, kTextDisplay, true},       {chkSzelsoErt, kTextExtremesOnly, false}}) {
     c.Control->SetCaption(ProgramText(c.Text));
-    if (c.Bold) Bold(c.Control);
+    if (c.Bold) BoldCaption(c.Control);
   }
   if (!views_.empty()) ReadDisplayChoice(*views_.front(), db_, Choice);
   for (size_t r = 0; r < kModeDisplayKinds.size(); ++r)
