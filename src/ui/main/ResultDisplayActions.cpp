@@ -6,6 +6,7 @@
 #include "display/frmAbrazolasJ.h"
 #include "display/frmRezgAb.h"
 #include "platform/vcl/Application.h"
+#include "ui/main/ResultPageControls.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
@@ -13,7 +14,36 @@
 
 namespace {
 constexpr std::array<const char*, 5> kActions{"acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz"};
+TResultPageControls* pageControls = nullptr;
 }  // namespace
+
+void InstallResultPageHooks(TResultPageControls* controls) {
+  pageControls = controls;
+  if (!controls) {
+    ResultPageHooks.RefillCaseCombo = nullptr;
+    ResultPageHooks.FillComponentCombo = nullptr;
+    ResultPageHooks.FillDisplayCombo = nullptr;
+    ResultPageHooks.SyncResultControls = nullptr;
+    ResultPageHooks.FillCaseCombo = nullptr;
+    ResultPageHooks.CaseRecord = nullptr;
+    return;
+  }
+  ResultPageHooks.RefillCaseCombo = [](bool sync) { pageControls->RefillCaseCombo(sync); };
+  ResultPageHooks.FillComponentCombo = [](bool sync) { pageControls->FillComponentCombo(sync); };
+  ResultPageHooks.FillDisplayCombo = [](bool sync) { pageControls->FillDisplayCombo(sync); };
+  ResultPageHooks.SyncResultControls = [] { pageControls->SyncResultControls(); };
+  ResultPageHooks.FillCaseCombo = [](int32_t page, TStructCombo& combo) { pageControls->FillCaseCombo(page, combo); };
+  ResultPageHooks.CaseRecord = [](int32_t page, int32_t item, uint8_t& kind, uint8_t& caseKind, int32_t& entry,
+                                  int32_t& mode) {
+    TResultCaseItem r;
+    if (!pageControls->ScratchCaseLists.OfPage(page).Get(item, r)) return false;
+    kind = r.AnalysisKind;
+    caseKind = r.SpecialKind;
+    entry = r.CaseEntry;
+    mode = r.Step;
+    return true;
+  };
+}
 
 int32_t ResultDisplayActionPage(const std::string& name) {
   for (size_t k = 0; k < kActions.size(); ++k)
