@@ -31,6 +31,12 @@ constexpr size_t kIncrementLoadFactor = 8;
 
 std::string Error(const std::string& text) { return ProgramText(kTextErrorTitle) + "|" + text; }
 
+// Linear surface results that changed angles smooth anew in the file.
+bool HasSurfaceResultsToSmooth(const TKorvDataBase& db) {
+  const TPackedFile* f = db.ResultFile();
+  return f && (f->GetBlockSize(rblk::kSurfaceForces) > 0 || f->GetBlockSize(rblk::kSurfaceBeds) > 0);
+}
+
 bool HasNonlinearResults(const TKorvDataBase& db) {
   const TResultSets* s = db.ResultSets();
   return s && s->StatikaII && s->StatikaII->ResultCount() > 0;
@@ -236,7 +242,7 @@ bool ApplySmoothingChoice(TKorvDataBase& db, const std::vector<TViewData*>& view
                     "\r\n" + ProgramText(kTextGoOn),
                 0))
     return false;
-  if (anglesChanged && (nonlinear || (db.ResultFile() && HasSurfaceResults(*db.ResultFile())))) {
+  if (anglesChanged && (nonlinear || HasSurfaceResultsToSmooth(db))) {
     // The results that the new angles make stale are dropped or smoothed
     // anew in the result file: when it cannot be written (the user was
     // told), the old settings stay with the results that belong to them.

@@ -216,3 +216,34 @@ TEST_F(StaticResultsTest, AnglesAreKeptWhenTheResultFileCannotBeWritten) {
   EXPECT_EQ(float(db.ModelSettings.AngleLimit2), 30);
   EXPECT_EQ(Nonlinear().ResultCount(), 0);
 }
+
+// Without nonlinear results the linear surface forces are smoothed anew in
+// the file: locked, the settings stay without a question.
+TEST_F(StaticResultsTest, AnglesAreKeptWhenLinearSurfaceResultsCannotBeSmoothedAnew) {
+  ScratchFolder folder;
+  AddCases(1);
+  WriteResults(1, {});
+  const uint8_t bytes[64] = {};
+  db.ResultFile()->WriteBlock(rblk::kSurfaceForces, bytes, int32_t(sizeof bytes));
+  db.ClearChanges(TDBChangeSet::Range(0, TDBChangeSet::kKinds - 1));
+  const std::string name = folder.File("model.kvs");
+  ASSERT_TRUE(db.Save(name, true));
+  ASSERT_GT(db.ResultFile()->GetBlockSize(rblk::kSurfaceForces), 0);
+  db.ModelSettings.AngleLimit1 = db.ModelSettings.AngleLimit2 = 15;
+  std::string kve = name;
+  kve.replace(kve.size() - 3, 3, "kve");
+  sys::SharedFile other;
+  ASSERT_TRUE(other.Open(kve, sys::FileAccess::Read, sys::FileShare::DenyWrite));
+  static int questions;
+  static std::vector<std::string> shown;
+  questions = 0;
+  shown.clear();
+  ShowErrorProc = [](const std::string& text) { shown.push_back(text); };
+  AskYesNoProc = [](const std::string&, int32_t) { return ++questions > 0; };
+  EXPECT_FALSE(ApplySmoothingChoice(db, {}, 1, 20, 15, kStaticPage));
+  ShowErrorProc = nullptr;
+  AskYesNoProc = nullptr;
+  EXPECT_EQ(questions, 0);
+  EXPECT_EQ(float(db.ModelSettings.AngleLimit1), 15);
+  EXPECT_EQ(shown, std::vector<std::string>{ProgramText(433)});
+}
