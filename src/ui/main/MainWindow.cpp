@@ -37,6 +37,7 @@
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
 #include "ui/main/ElementActions.h"
+#include "ui/main/ResultDisplayActions.h"
 #include "ui/main/GeometryActions.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/tasks/tskKorv.h"
@@ -96,6 +97,7 @@ const std::set<std::string>& BuiltActions() {
       "acRMTeher",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz",
+      "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
   };
   return names;
 }
@@ -969,6 +971,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (IsElementAction(name)) {
     if (c.Can(kLevelTool) && c.NotBusy) ExecuteElementAction(name);
+    UpdateAllActions();
+    return;
+  }
+  if (IsResultDisplayAction(name)) {
+    if (c.NotBusy) ExecuteResultDisplayAction(name, Desktop);
     UpdateAllActions();
     return;
   }

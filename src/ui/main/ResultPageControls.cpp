@@ -29,7 +29,7 @@ enum TPageText : int32_t {
   kTextNonlinearResults = 1516,
   kTextDesignCombinations = 1555,
   kTextEnvelopeTitle = 1504,
-  kTextEnvelopeNothingIncluded = 13110,
+  kTextEnvelopeNothingIncluded = 1505,
   kTextEnvelopeHowToInclude = 1506,
 };
 // The envelope (1-3) and governing (4-6) entries of a static list.
