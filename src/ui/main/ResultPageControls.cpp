@@ -58,8 +58,10 @@ double ReadDouble(const uint8_t* p) {
 }
 
 // A case id the model can name: a load case or combination, a generic
-// special entry or a critical combination of the design code.
-bool KnownCaseId(TKorvDataBase& db, int32_t id) {
+// special entry or a critical combination of the design code; with none,
+// also 0 (a vibration of the masses alone).
+bool KnownCaseId(TKorvDataBase& db, int32_t id, bool none = false) {
+  if (id == 0) return none;
   if (id >= 1) return int64_t(id) <= db.LoadCases().Count() + db.CombinationCount();
   return IsGenericSpecialCase(id) || db.DesignCode().IsCriticalCombinationId(id);
 }
@@ -90,7 +92,7 @@ class TCaseItemBuilder {
     std::string name;
     for (int32_t e = 1; e <= set->EntryCount(); ++e) {
       const int32_t id = set->GetEntryCase(e);
-      if (!KnownCaseId(db_, id)) continue;
+      if (!KnownCaseId(db_, id, true)) continue;
       const size_t start = Size();
       GetLoadCaseLongName(id, 1, name);
       Header("_" + name);
@@ -352,9 +354,10 @@ std::vector<uint8_t> OfferedDisplayKinds(int32_t component, uint8_t special) {
 }
 
 uint8_t FallbackDisplayKind(uint8_t present, int32_t component, uint8_t special) {
+  // No such kind (a damaged stored view): nothing is drawn.
+  if (present > 5) return 0;
   if (IsDisplayKindAllowed(component, special, present)) return present;
   static const std::vector<uint8_t> kTried[6] = {{}, {2, 3}, {3, 1}, {2, 1}, {1, 2, 3}, {2, 1}};
-  if (present >= 6) return 0;
   for (uint8_t k : kTried[present])
     if (IsDisplayKindAllowed(component, special, k)) return k;
   return 0;
