@@ -592,6 +592,8 @@ void TfrmKorv::ApplyTexts() {
       a->SetCaption(caption);
       a->SetHint(CaptionHint(caption, ShortPart(caption)));
     }
+  for (const std::string& name : ResultPageActionNames())
+    if (TAction* a = Action(name); a && ResultPageCaption(name) != 0) a->SetCaption(text(ResultPageCaption(name)));
   for (const TTextRow& row : MainWindowTextRows()) {
     // The pop-up actions take theirs from the main actions first, below.
     if (PopupAction(row.Control)) continue;

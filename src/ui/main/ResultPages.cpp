@@ -33,7 +33,7 @@ constexpr TResultPageNames kPageNames[kResultPageKindCount] = {
 
 // Widths of the case, component and display combos and of the scale edit,
 // and the gap between controls.
-constexpr int kCaseWidth = 230, kComponentWidth = 200, kDisplayWidth = 130, kScaleWidth = 80, kGap = 6;
+constexpr int kCaseWidth = 190, kComponentWidth = 150, kDisplayWidth = 110, kScaleWidth = 70, kGap = 6;
 
 }  // namespace
 
@@ -47,6 +47,20 @@ const std::vector<const char*>& ResultPageActions(int32_t kind) {
   };
   static const std::vector<const char*> none;
   return kind >= 0 && kind < kResultPageKindCount ? pages[kind] : none;
+}
+
+int32_t ResultPageCaption(const std::string& action) {
+  static const std::pair<const char*, int32_t> captions[] = {
+      {"acStatikaI", 13130},   {"acStatikaII", 13131},  {"acRezgesI", 13132},    {"acStabilitas", 13133},
+      {"acStatAbraz", 13134},  {"acRezgAbraz", 13134},  {"acStabAbraz", 13134},  {"acVasAbraz", 13134},
+      {"acAcelAbraz", 13134},  {"acStatMinMax", 13135}, {"acRezgMinMax", 13135}, {"acStabMinMax", 13135},
+      {"acVasMinMax", 13135},  {"acStatAnim", 13136},   {"acRezgAnim", 13136},   {"acStabAnim", 13136},
+      {"acVasAnim", 13136},    {"acFuggvAbr", 13137},   {"acVasParam", 13138},   {"acVBO", 13139},
+      {"acVaskiosztas", 13140}, {"acGerenda", 13141},   {"acAcelParam", 13142},
+  };
+  for (const auto& [name, text] : captions)
+    if (action == name) return text;
+  return 0;
 }
 
 std::vector<std::string> ResultPageActionNames() {
@@ -81,6 +95,7 @@ void TResultPagePanels::Build(TComponent* owner, int32_t kind, TTabSheet* tab,
   p.Tools = new TToolBar(owner);
   p.Tools->SetName(n.Tools);
   p.Tools->SetParent(p.Panel);
+  p.Tools->SetAlign(TAlign::alNone);
   p.Tools->SetShowCaptions(true);
   for (const char* name : ResultPageActions(kind)) {
     TAction* a = action ? action(name) : nullptr;
@@ -107,7 +122,7 @@ void TResultPagePanels::Build(TComponent* owner, int32_t kind, TTabSheet* tab,
   p.ScaleEdit->SetParent(p.Panel);
   p.ScaleEdit->SetEditType(edtFloat);
   p.ScaleEdit->SetIncFloat(0.1);
-  p.ScaleEdit->SetValueFmt("%.3g");
+  p.ScaleEdit->SetValueFmt("0.####");
 
   for (TControl* c : std::initializer_list<TControl*>{p.CaseCombo, p.ComponentCombo, p.DisplayCombo, p.ScaleEdit}) {
     AssignDialogFont(c->Font());

@@ -40,6 +40,8 @@ struct TResultPagePanel {
 
 // The tool buttons' actions of a result page kind, in their order.
 const std::vector<const char*>& ResultPageActions(int32_t kind);
+// The text of the caption of a result page's tool button; 0 for none.
+int32_t ResultPageCaption(const std::string& action);
 // Every action the result pages show or the window binds for them.
 std::vector<std::string> ResultPageActionNames();
 

@@ -41,3 +41,7 @@ void ChooseResultComboObject(TControl* combo, int32_t object) {
     if (list->OnChange) list->OnChange(list);
   }
 }
+
+void DropResultCombo(TControl* combo) {
+  if (auto* tree = dynamic_cast<TStructCombo*>(combo)) tree->DropDown();
+}

@@ -19,3 +19,5 @@ int32_t ResultComboObject(const TControl* combo);
 std::vector<int32_t> ResultComboObjects(const TControl* combo);
 // Chooses the item of the object and runs the change event.
 void ChooseResultComboObject(TControl* combo, int32_t object);
+// Opens a tree combo's list (closes it when open).
+void DropResultCombo(TControl* combo);

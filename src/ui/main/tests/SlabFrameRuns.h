@@ -14,6 +14,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/tests/SlabModels.h"
+#include "foundation/settings/UnitPresets.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "loads/data/DBSzamParamList.h"
 #include "loads/data/DBTeherKombObj.h"
@@ -28,6 +29,8 @@ constexpr int32_t kSlabFrameIncrements = 2, kSlabFrameModes = 3, kSlabFrameBuckl
 inline std::string SaveSlabFrame(const ScratchFolder& folder, const std::string& name) {
   TKorvDataBase db;
   db.Create();
+  // The program's default units, as a new model takes them.
+  LoadDefaultUnits(db.UnitSettings, std::string(KORVAN_BIN_DIR) + "/");
   const TSlabGrid g = BuildSquareSlab(db, 2, kSlabFrameSide, 0.2f, ekPlate, false);
   HoldUnusedFreedoms(db, g, kPlateUnused);
   TMaterialRec steel{};
