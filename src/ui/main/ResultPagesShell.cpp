@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
 #include "platform/vcl/Pages.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ResultPages.h"
@@ -132,7 +133,8 @@ bool TfrmKorv::HandleResultPageMessage(TMessage& msg) {
   // has moved it on meanwhile.
   auto* combo = reinterpret_cast<TControl*>(msg.WParam);
   if (ResultPages->KindOf(combo) < 0) return true;
-  if (auto* w = dynamic_cast<TWinControl*>(combo); w && w->Focused())
+  // The window's own focus: it need not be the active window meanwhile.
+  if (TForm* f = GetParentForm(combo); f && f->ActiveControl() == combo)
     if (TViewPanel* v = Desktop->ActiveView()) v->FocusPanel();
   msg.Result = 1;
   return true;

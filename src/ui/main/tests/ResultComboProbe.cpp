@@ -45,3 +45,12 @@ void ChooseResultComboObject(TControl* combo, int32_t object) {
 void DropResultCombo(TControl* combo) {
   if (auto* tree = dynamic_cast<TStructCombo*>(combo)) tree->DropDown();
 }
+
+void ClearResultCombo(TControl* combo) {
+  if (auto* tree = dynamic_cast<TStructCombo*>(combo)) {
+    TStringList none;
+    tree->SetItems(none);
+  } else if (auto* list = dynamic_cast<TComboBox*>(combo)) {
+    list->Items()->Clear();
+  }
+}

@@ -21,3 +21,5 @@ std::vector<int32_t> ResultComboObjects(const TControl* combo);
 void ChooseResultComboObject(TControl* combo, int32_t object);
 // Opens a tree combo's list (closes it when open).
 void DropResultCombo(TControl* combo);
+// Empties a combo's list.
+void ClearResultCombo(TControl* combo);
