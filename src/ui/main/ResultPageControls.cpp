@@ -138,7 +138,10 @@ class TCaseItemBuilder {
       Header(ProgramText(kTextLinearResults));
       std::string name;
       for (int32_t e = 1; e <= linear->EntryCount(); ++e) {
+        // Entries are the case ids in order: past the model's cases and
+        // combinations none is known, and the object numbers stay the entries.
         const int32_t id = linear->GetEntryCase(e);
+        if (!KnownCaseId(db_, id)) break;
         GetLoadCaseLongName(id, 0, name);
         Entry("_" + name, {1, 0, id, e, 1});
       }

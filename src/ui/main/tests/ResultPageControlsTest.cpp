@@ -334,18 +334,22 @@ TEST_F(ResultPageControlsTest, ANonlinearSetWithNothingToListLeavesNoEmptyHeader
 
 TEST_F(ResultPageControlsTest, DamagedResultsAreListedWithoutTheirBadParts) {
   TRpcResults r;
+  r.linearCases = 5;  // two more than the model has cases
   r.nonlinear = {{3, {0.5, kNaN, 1.0}}, {2, {std::numeric_limits<double>::infinity()}}, {1, {1.0}}, {500, {1.0}}};
   // Modes: a NaN frequency, an entry of a case id out of range, an entry that
   // claims more modes than are stored.
   r.vibration = {{1, {kNaN, 2.0}}, {-9, {3.0}}, {2, {5.0}, 30000}};
   r.buckling = {{2, {kNaN}}, {1, {4.0}, 1000}};
   Write(r);
+  IncludeInEnvelopes(false, false);
   IncludeInEnvelopes(true, false);
   const std::vector<std::string> statics = Items(rpStatic);
-  EXPECT_EQ(statics, (std::vector<std::string>{ProgramText(1516) + "#0", "_" + RpcCase(1) + RpcFactor(1.0) + "#1", "_" + RpcCase(3) + "#0",
-                                               "__" + RpcCase(3) + RpcFactor(0.5) + "#2", "__" + RpcCase(3) + RpcFactor(1.0) + "#3"}));
+  EXPECT_EQ(statics, (std::vector<std::string>{ProgramText(1515) + "#0", "_" + RpcCase(1) + "#1",
+                                               "_" + RpcCase(2) + "#2", "_" + RpcCase(3) + "#3",
+                                               ProgramText(1516) + "#0", "_" + RpcCase(1) + RpcFactor(1.0) + "#4", "_" + RpcCase(3) + "#0",
+                                               "__" + RpcCase(3) + RpcFactor(0.5) + "#5", "__" + RpcCase(3) + RpcFactor(1.0) + "#6"}));
   TResultCaseItem item;
-  ASSERT_TRUE(lists.Static.Get(3, item));
+  ASSERT_TRUE(lists.Static.Get(6, item));
   EXPECT_EQ(int32_t(item.Step), 3);
 
   const std::vector<std::string> vibration = Items(rpVibration);
