@@ -746,7 +746,7 @@ void TfrmKorv::WndProc(TMessage& msg) {
     msg.Result = 1;
     return;
   }
-  if (HandleShellMessage(msg) || HandleResultPageMessage(msg)) return;
+  if (HandleShellMessage(msg)) return;
   TfrmDefault::WndProc(msg);
 }
 

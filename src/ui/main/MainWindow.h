@@ -273,7 +273,6 @@ class TfrmKorv : public TfrmDefault {
   bool formHelpHooked_ = true;
   void BindResultPages();
   void UnbindResultPages();
-  bool HandleResultPageMessage(TMessage& msg);
   // Above 0 while the controls' own handlers or a run move the views.
   int32_t resultPageQuiet_ = 0;
 

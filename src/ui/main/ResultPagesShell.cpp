@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/vcl/Application.h"
-#include "platform/vcl/Form.h"
 #include "platform/vcl/Pages.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/ResultPages.h"
@@ -80,7 +79,8 @@ void TfrmKorv::BindResultPages() {
     Desktop->BeginViewUpdate();
     TScopeExit resumed{[this] { Desktop->EndViewUpdate(); }};
     Application->ProcessMessages();
-    PostMessage(Handle(), WM_KV_FOCUSVIEW, WPARAM(reinterpret_cast<uintptr_t>(combo)), 0);
+    if (auto* w = dynamic_cast<TWinControl*>(combo))
+      PostMessage(Handle(), WM_KV_FOCUSVIEW, WPARAM(reinterpret_cast<uintptr_t>(w->Handle())), 0);
   };
 
   ResultPageTypeProc = &ShownResultPageKind;
@@ -125,17 +125,4 @@ void TfrmKorv::RefillResultPage() {
   ResultControls->RefillCaseCombo(false);
   ResultControls->FillComponentCombo(false);
   ResultControls->FillDisplayCombo(true);
-}
-
-bool TfrmKorv::HandleResultPageMessage(TMessage& msg) {
-  if (msg.Msg != WM_KV_FOCUSVIEW) return false;
-  // The list has closed: the keyboard goes back to the view unless the user
-  // has moved it on meanwhile.
-  auto* combo = reinterpret_cast<TControl*>(msg.WParam);
-  if (ResultPages->KindOf(combo) < 0) return true;
-  // The window's own focus: it need not be the active window meanwhile.
-  if (TForm* f = GetParentForm(combo); f && f->ActiveControl() == combo)
-    if (TViewPanel* v = Desktop->ActiveView()) v->FocusPanel();
-  msg.Result = 1;
-  return true;
 }

@@ -1,11 +1,12 @@
 // The result pages inside the main window: their controls follow a view
-// changed from elsewhere and a change of units, and the page actions left
-// to later tools stay
+// changed from elsewhere and a change of units, a closed list hands the
+// keyboard back to the view, and the page actions left to later tools stay
 // disabled while the run actions follow the run rule.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "platform/vcl/Form.h"
 #include "platform/vcl/Pages.h"
 #include "ui/main/ResultPages.h"
 #include "ui/main/tests/ResultComboProbe.h"
@@ -44,6 +45,22 @@ TEST_F(ResultPagesWindow, NewUnitsRefillTheListsOfTheResultPageShown) {
   window_->Desktop->UnitsChanged();
   EXPECT_EQ(ResultComboItems(modes), before);
   EXPECT_EQ(ResultComboObject(modes), shown);
+}
+
+TEST_F(ResultPagesWindow, AClosedListGivesTheKeyboardBackToTheViewUnlessItMovedOn) {
+  Run("acStatikaI");
+  auto* combo = dynamic_cast<TWinControl*>(Control("cmbStatKomp"));
+  auto* other = dynamic_cast<TWinControl*>(Control("cmbStatEset"));
+  ASSERT_NE(combo, nullptr);
+  for (const bool movedOn : {true, false}) {
+    SCOPED_TRACE(movedOn ? "moved on" : "still on the combo");
+    window_->SetActiveControl(combo);
+    window_->ResultPages->Events.CloseUp(combo);
+    // Meanwhile the user may have gone on to another control.
+    if (movedOn) window_->SetActiveControl(other);
+    Application->ProcessMessages();
+    EXPECT_EQ(window_->ActiveControl(), movedOn ? other : window_->Desktop->ActiveView());
+  }
 }
 
 TEST_F(ResultPagesWindow, RunActionsFollowTheRunRuleAndLaterToolsStayDisabled) {
