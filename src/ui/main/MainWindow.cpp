@@ -838,6 +838,7 @@ TActionConditions TfrmKorv::Conditions() const {
   c.UndoRange = canUndo;
   c.RedoRange = canRedo;
   c.UndoEnabled = Desktop->UndoEnabled();
+  c.RunParameters = bool(AnalysisParamsDialog);
   // The load tools follow the type of the case the active view shows.
   const TViewPanel* view = Desktop->ActiveView();
   const int32_t shownCase = view && view->CaseId > 0 ? view->CaseId : 1;

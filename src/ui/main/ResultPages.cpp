@@ -78,6 +78,18 @@ TResultPagePanels::TResultPagePanels(TComponent* owner, const std::array<TTabShe
   for (int32_t k = 0; k < kResultPageKindCount; ++k) Build(owner, k, tabs[size_t(k)], action);
 }
 
+TResultPagePanels::~TResultPagePanels() {
+  for (TResultPagePanel& p : Pages) {
+    for (TStructCombo* c : {p.CaseCombo, p.ComponentCombo})
+      if (c) c->OnChange = c->OnCloseUp = nullptr;
+    if (p.DisplayCombo) p.DisplayCombo->OnChange = p.DisplayCombo->OnCloseUp = nullptr;
+    if (p.ScaleEdit) {
+      p.ScaleEdit->OnUpdate = nullptr;
+      p.ScaleEdit->OnKeyDown = nullptr;
+    }
+  }
+}
+
 void TResultPagePanels::Build(TComponent* owner, int32_t kind, TTabSheet* tab,
                               const std::function<TAction*(const std::string&)>& action) {
   const TResultPageNames& n = kPageNames[kind];

@@ -79,6 +79,11 @@ class TResultPagePanels {
   // button shows the action action(name) gives (none: no button).
   TResultPagePanels(TComponent* owner, const std::array<TTabSheet*, kResultPageKindCount>& tabs,
                     const std::function<TAction*(const std::string&)>& action);
+  // The controls outlive the panels (their owner frees them): their events
+  // let go of the panels first.
+  ~TResultPagePanels();
+  TResultPagePanels(const TResultPagePanels&) = delete;
+  TResultPagePanels& operator=(const TResultPagePanels&) = delete;
 
   std::array<TResultPagePanel, kResultPageKindCount> Pages{};
   TResultPageEvents Events;

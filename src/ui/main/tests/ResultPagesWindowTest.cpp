@@ -67,6 +67,14 @@ TEST_F(ResultPagesWindow, RunActionsFollowTheRunRuleAndLaterToolsStayDisabled) {
   window_->UpdateAllActions();
   for (const char* run : {"acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas"})
     EXPECT_TRUE(window_->Action(run)->Enabled()) << run;
+  // Until the runs' parameters can be asked for, those runs stay disabled.
+  const TAnalysisParamsDialog dialog = AnalysisParamsDialog;
+  AnalysisParamsDialog = nullptr;
+  window_->UpdateAllActions();
+  for (const char* run : {"acStatikaII", "acRezgesI", "acStabilitas"})
+    EXPECT_FALSE(window_->Action(run)->Enabled()) << run;
+  EXPECT_TRUE(window_->Action("acStatikaI")->Enabled());
+  AnalysisParamsDialog = dialog;
   // The second-order vibration has no command of its own: nothing runs.
   window_->Action("acRezgesII")->Execute();
   EXPECT_EQ(window_->ActivePageIndex(), 0);
