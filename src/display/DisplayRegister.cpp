@@ -5,15 +5,14 @@
 TReinforcementInfoShower ShowReinforcementInfoProc = nullptr;
 
 THookRegister DisplayHookRegister() {
-  constexpr const char* kPages = "the result page panels of the main window";
   return {
       WaitingHook("ShowReinforcementInfoProc", ShowReinforcementInfoProc, "the reinforcement parameters window"),
-      WaitingHook("ResultPageHooks.RefillCaseCombo", ResultPageHooks.RefillCaseCombo, kPages),
-      WaitingHook("ResultPageHooks.FillComponentCombo", ResultPageHooks.FillComponentCombo, kPages),
-      WaitingHook("ResultPageHooks.FillDisplayCombo", ResultPageHooks.FillDisplayCombo, kPages),
-      WaitingHook("ResultPageHooks.SyncResultControls", ResultPageHooks.SyncResultControls, kPages),
-      WaitingHook("ResultPageHooks.FillCaseCombo", ResultPageHooks.FillCaseCombo, kPages),
-      WaitingHook("ResultPageHooks.CaseRecord", ResultPageHooks.CaseRecord, kPages),
+      InstalledHook("ResultPageHooks.RefillCaseCombo", ResultPageHooks.RefillCaseCombo),
+      InstalledHook("ResultPageHooks.FillComponentCombo", ResultPageHooks.FillComponentCombo),
+      InstalledHook("ResultPageHooks.FillDisplayCombo", ResultPageHooks.FillDisplayCombo),
+      InstalledHook("ResultPageHooks.SyncResultControls", ResultPageHooks.SyncResultControls),
+      InstalledHook("ResultPageHooks.FillCaseCombo", ResultPageHooks.FillCaseCombo),
+      InstalledHook("ResultPageHooks.CaseRecord", ResultPageHooks.CaseRecord),
       WaitingHook("ResultPageHooks.RestartPageTask", ResultPageHooks.RestartPageTask, "the result page idle tasks"),
   };
 }

@@ -767,8 +767,11 @@ TEST_F(AnalysisRoadTest, ARunWithParametersStartsOnlyWithWhatItsDialogGives) {
     const bool ok = RunAnalysis(db, r.kind, started, params);
     EXPECT_EQ(started, r.starts);
     // (The cantilever has no buckling: that run starts and reports it.)
-    if (!r.starts) EXPECT_FALSE(ok);
-    if (r.starts) EXPECT_EQ(params.Type, r.given);
+    if (!r.starts) {
+      EXPECT_FALSE(ok);
+    } else {
+      EXPECT_EQ(params.Type, r.given);
+    }
   }
   AnalysisParamsDialog = nullptr;
 }
