@@ -234,6 +234,9 @@ class TDBVonalObj : public TVonalObj {
   // Selected lines with a bed number, as the numbers stand.
   int64_t SelectedBedCountAsIs() const;
   int64_t FindLineByBedNumber(int32_t bed);
+  // The number of a beam or rib among the lines on an elastic bed (after
+  // the nodal supports); 0 for a line without a bed or out of the table.
+  int32_t GetBedNumber(int64_t line);
   // The line of a line kind (0 to 4) whose element number is number, 0 when none.
   int64_t FindByElementNumber(uint8_t kind, int32_t number);
   // The lines' own nodes are the midside nodes of the element edges and

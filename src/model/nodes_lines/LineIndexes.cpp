@@ -120,6 +120,12 @@ int64_t TDBVonalObj::FindLineByBedNumber(int32_t bed) {
   return 0;
 }
 
+int32_t TDBVonalObj::GetBedNumber(int64_t line) {
+  owner_->ProcessChanges({ckSupports});
+  if (line < 1 || line > std::min(Count(), bedNumbers_.Count())) return 0;
+  return bedNumbers_.GetValue(line);
+}
+
 int64_t TDBVonalObj::FindByElementNumber(uint8_t kind, int32_t number) {
   owner_->ProcessChanges({ckLineElements, ckLineFlags});
   if (number < 1 || kind > lkGap) return 0;

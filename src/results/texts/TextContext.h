@@ -22,6 +22,8 @@ struct TTextViewState {
   uint8_t EnvelopeKind = 0;  // 0 one case, 1-3 envelopes, 4-6 governing combinations
   int32_t CaseId = 1;        // also the load case shown on the loads page
   int32_t ResultNumber = 1;  // within the view's result set
+  int32_t Component = 1;     // the result id shown
+  uint8_t DisplayKind = 0;   // how the view draws it
 };
 
 class TTextContext {
@@ -35,6 +37,12 @@ class TTextContext {
   virtual void BarSectionPositions(int64_t line, std::vector<double>& positions) const = 0;
   // The rule (0, 1 or 2) that made the governing combinations.
   virtual uint8_t GoverningRule() const { return 0; }
+  // Whether the view shows a line or surface element (the parts display).
+  virtual bool IsLineShown(int64_t /*line*/) const { return true; }
+  virtual bool IsSurfaceShown(int64_t /*surface*/) const { return true; }
+  // Brings the view's derived data of one update bit up to date before a
+  // hint reads them.
+  virtual void UpdateResultData(int32_t /*bit*/) {}
 };
 
 // The context the texts read; nullptr when none is installed.

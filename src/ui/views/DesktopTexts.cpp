@@ -2,6 +2,7 @@
 
 #include "model/core/KorvDataBase.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ViewChangeSet.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -25,6 +26,8 @@ TTextViewState TDesktopTextContext::ViewState() const {
     s.EnvelopeKind = v->EnvelopeKind;
     s.CaseId = v->CaseId;
     s.ResultNumber = v->ResultNumber;
+    s.Component = v->Component;
+    s.DisplayKind = v->DisplayKind;
   }
   return s;
 }
@@ -32,6 +35,21 @@ TTextViewState TDesktopTextContext::ViewState() const {
 void TDesktopTextContext::BarSectionPositions(int64_t line, std::vector<double>& positions) const {
   positions.clear();
   if (const TViewPanel* v = ActiveViewOfDesktop()) v->BarSectionPositions(line, positions);
+}
+
+bool TDesktopTextContext::IsLineShown(int64_t line) const {
+  const TViewPanel* v = ActiveViewOfDesktop();
+  return !v || v->IsLineShown(line);
+}
+
+bool TDesktopTextContext::IsSurfaceShown(int64_t surface) const {
+  const TViewPanel* v = ActiveViewOfDesktop();
+  return !v || v->IsSurfaceShown(surface);
+}
+
+void TDesktopTextContext::UpdateResultData(int32_t bit) {
+  const TModellViewDesktop* d = TModellViewDesktop::Current();
+  if (TViewPanel* v = d ? d->ActiveView() : nullptr) v->UpdateChanges(TViewChangeSet{bit});
 }
 
 void InstallDesktopTextContext() {

@@ -10,6 +10,9 @@ class TDesktopTextContext : public TTextContext {
   TKorvDataBase* Model() const override;
   TTextViewState ViewState() const override;
   void BarSectionPositions(int64_t line, std::vector<double>& positions) const override;
+  bool IsLineShown(int64_t line) const override;
+  bool IsSurfaceShown(int64_t surface) const override;
+  void UpdateResultData(int32_t bit) override;
 };
 
 // Installs the one desktop context as the texts' context.
