@@ -447,6 +447,33 @@ void SurfacePercentHint(const TAzonositasRec& hit, std::string& text) {
          HintValueLines(values, env.view.EnvelopeKind, Label(env.view.Component), kPercentQty);
 }
 
+std::string ReinforcementValueLines(const FelEredm& values, int32_t component, bool second) {
+  // The labels of the double ids: those of the two components they stand for.
+  auto label = [component](size_t i) {
+    int32_t c = component;
+    if (component == 85) c = i == 0 ? 81 : 83;
+    else if (component == 86) c = i == 0 ? 82 : 84;
+    else if (component == 160) c = i == 0 ? 156 : 158;
+    else if (component == 161) c = i == 0 ? 157 : 159;
+    return Label(c);
+  };
+  // The second set leaves its negative values out.
+  std::vector<float> kept;
+  for (float v : values.Values)
+    if (!second || v >= 0) kept.push_back(v);
+  const std::string separator = kept.size() >= 2 ? "|" : "";
+  std::string lines;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    const float v = kept[i];
+    lines += separator + label(i);
+    if (second) lines += ": " + HintValueText(kSpacingQty, v);
+    else if (v >= 0) lines += ": " + HintValueText(kRebarQty, v);
+    else if (v >= -9) lines += ": (-)" + HintValueText(kRebarQty, -v);
+    else lines += ": ???";
+  }
+  return lines;
+}
+
 namespace {
 
 // The reinforcement hints (81 and 156): header, the case of the first value,
@@ -459,39 +486,12 @@ void ReinforcementText(const TAzonositasRec& hit, int32_t mode, std::string& tex
   FelEredm values;
   SurfacePointValues(hit, mode, component, values);
   const bool second = mode == smReinforcement2;
-  // The labels of the double ids: those of the two components they stand for.
-  auto label = [&](size_t i) {
-    int32_t c = component;
-    if (component == 85) c = i == 0 ? 81 : 83;
-    else if (component == 86) c = i == 0 ? 82 : 84;
-    else if (component == 160) c = i == 0 ? 156 : 158;
-    else if (component == 161) c = i == 0 ? 157 : 159;
-    return Label(c);
-  };
-  std::string lines;
-  size_t shown = 0;
-  FelEredm kept;
-  for (size_t i = 0; i < values.Count(); ++i) {
-    // The second set leaves its negative values out.
-    if (second && values.Values[i] < 0) continue;
-    kept.Names.push_back(values.Names[i]);
-    kept.Values.push_back(values.Values[i]);
-  }
-  const std::string separator = kept.Count() >= 2 ? "|" : "";
-  for (size_t i = 0; i < kept.Count(); ++i, ++shown) {
-    const float v = kept.Values[i];
-    if (second) {
-      lines += separator + label(i) + ": " + HintValueText(kSpacingQty, v);
-    } else if (v >= 0) {
-      lines += separator + label(i) + ": " + HintValueText(kRebarQty, v);
-    } else if (v >= -9) {
-      lines += separator + label(i) + ": (-)" + HintValueText(kRebarQty, -v);
-    } else {
-      lines += separator + label(i) + ": ???";
-    }
-  }
-  if (kept.Count() == 0) return;
-  text = DesignHeader(hit, *env.db) + kept.Names.front() + ", " + lines;
+  const std::string lines = ReinforcementValueLines(values, component, second);
+  if (lines.empty()) return;
+  // The case of the first shown value; the lines carry none.
+  size_t first = 0;
+  while (second && first < values.Count() && values.Values[first] < 0) ++first;
+  text = DesignHeader(hit, *env.db) + values.Names[first] + ", " + lines;
   std::string placed;
   PlacedReinforcementText(hit, component - (second ? 155 : 80), placed);
   if (!placed.empty()) text += "|" + placed;
@@ -524,6 +524,51 @@ void SurfaceReinforcement2Hint(const TAzonositasRec& hit, std::string& text) {
   ReinforcementText(hit, smReinforcement2, text);
 }
 
+void CrackPairLines(const FelEredm& values, int32_t component, uint8_t caseKind, const std::string& widthFlags,
+                    std::string& text, std::string& flags) {
+  const bool directions = component == 118 || component == 119;
+  const int32_t quantity = directions ? kAngleQty : kCrackQty;
+  const std::string separator = values.Count() >= 3 ? "|" : "";
+  const std::string label = Label(component);
+  for (size_t i = 0; i + 1 < values.Count(); i += 2) {
+    const size_t pair = i / 2;
+    const float a = values.Values[i], b = values.Values[i + 1];
+    const std::string A = HintValueText(quantity, a), B = HintValueText(quantity, b);
+    bool showA = false, showB = false;
+    if (directions) {
+      const char f = pair < widthFlags.size() ? widthFlags[pair] : '4';
+      showA = f == '1' || f == '3';
+      showB = f == '2' || f == '3';
+    } else {
+      showA = a > 0 && A != "0";
+      showB = b > 0 && B != "0";
+      if (A == "0" && B == "0") showA = true;
+    }
+    auto side = [&](size_t k, const std::string& value) {
+      std::string s;
+      if (caseKind != 0) s += values.Names[k] + ", ";
+      return s + label + ": " + value;
+    };
+    std::string line;
+    if (!showA && !showB) {
+      text += "---";
+      flags += '4';
+      continue;
+    }
+    if (showA && showB) {
+      line = separator + side(i, A) + " / " + side(i + 1, B);
+      flags += '3';
+    } else if (showA) {
+      line = separator + side(i, A);
+      flags += '1';
+    } else {
+      line = separator + side(i + 1, B);
+      flags += '2';
+    }
+    if (text.find(line) == std::string::npos) text += line;
+  }
+}
+
 void CrackHint(const TAzonositasRec& hit, bool withHeader, std::string& text, int32_t component) {
   text.clear();
   TSurfaceEnv env;
@@ -546,47 +591,8 @@ void CrackHint(const TAzonositasRec& hit, bool withHeader, std::string& text, in
     }
     text += widths + "|";
   }
-  const int32_t quantity = directions ? kAngleQty : kCrackQty;
-  const std::string separator = values.Count() >= 3 ? "|" : "";
-  const std::string label = Label(component);
   std::string flags;
-  for (size_t i = 0; i + 1 < values.Count(); i += 2) {
-    const size_t pair = i / 2;
-    const float a = values.Values[i], b = values.Values[i + 1];
-    const std::string A = HintValueText(quantity, a), B = HintValueText(quantity, b);
-    bool showA = false, showB = false;
-    if (directions) {
-      const char f = pair < widthFlags.size() ? widthFlags[pair] : '4';
-      showA = f == '1' || f == '3';
-      showB = f == '2' || f == '3';
-    } else {
-      showA = a > 0 && A != "0";
-      showB = b > 0 && B != "0";
-      if (A == "0" && B == "0") showA = true;
-    }
-    auto side = [&](size_t k, const std::string& value) {
-      std::string s;
-      if (env.view.EnvelopeKind != 0) s += values.Names[k] + ", ";
-      return s + label + ": " + value;
-    };
-    std::string line;
-    if (!showA && !showB) {
-      text += "---";
-      flags += '4';
-      continue;
-    }
-    if (showA && showB) {
-      line = separator + side(i, A) + " / " + side(i + 1, B);
-      flags += '3';
-    } else if (showA) {
-      line = separator + side(i, A);
-      flags += '1';
-    } else {
-      line = separator + side(i + 1, B);
-      flags += '2';
-    }
-    if (text.find(line) == std::string::npos) text += line;
-  }
+  CrackPairLines(values, component, env.view.EnvelopeKind, widthFlags, text, flags);
   if (!withHeader) {
     text += std::string(kHintFlagsMarkUtf8) + flags;
     return;

@@ -41,3 +41,13 @@ float Reinforcement2Value(const TReinforcementPointRec& record, int32_t position
 // The crack width pair of a component (114..119); -100000 both without
 // crack data of the element.
 void CrackValues(const TCrackWidthPointRec& record, int64_t surface, int32_t component, float& a, float& b);
+
+// The lines of the required reinforcement values (81..86 or, second, the
+// second set 156..161): labels of the double ids, marked and undesignable
+// values; empty without values.
+std::string ReinforcementValueLines(const FelEredm& values, int32_t component, bool second);
+// Appends the crack lines of the value pairs (widths, or for 118 and 119 the
+// directions whose widths widthFlags shows) to text, each unless text holds
+// it already, and a flag per pair: 1 first, 2 second, 3 both, 4 neither.
+void CrackPairLines(const FelEredm& values, int32_t component, uint8_t caseKind, const std::string& widthFlags,
+                    std::string& text, std::string& flags);
