@@ -22,6 +22,8 @@
 #include "results/store/SimitObj.h"
 #include "results/store/tests/SurfaceResultsFixture.h"
 #include "results/texts/DesignHintSource.h"
+#include "results/texts/IdentifiedTexts.h"
+#include "results/texts/ReinforcementTexts.h"
 #include "results/texts/ResultHints.h"
 #include "results/texts/ResultLabels.h"
 #include "results/texts/SurfaceResultHints.h"
@@ -367,4 +369,37 @@ TEST_F(SurfaceHints, TheBedModulusOfANonlinearResult) {
             type + ": |" + Label(169) + " = " + V(17, 3000) + "|" + Label(170) + " = " + V(17, 6000));
   view.State.AnalysisKind = 1;
   EXPECT_EQ(Hint(HitOf(4, 3), BedModulusHint), "") << "linear results have none";
+}
+
+// On the result and design pages the identified object's text is its result
+// text; results outdated by a pending change are never read.
+TEST_F(SurfaceHints, TheResultPagesIdentifyByTheResultTextAndNeverReadStaleResults) {
+  // The analysis has run since the model was built.
+  db.PendingChanges = TDBChangeSet{};
+  const TAzonositasRec node = HitOf(0, 5);
+  const std::string values = Hint(node, SurfaceForceHint);
+  ASSERT_FALSE(values.empty());
+  std::string text;
+  for (int32_t page : {3, 4, 5, 6, 7}) {
+    db.ModelSettings.ActivePage = uint8_t(page);
+    IdentifiedObjectTextOnPage(page, node, text);
+    // The vibration and buckling pages show the static results only when
+    // the view does; the view here shows linear static results.
+    EXPECT_EQ(text, values) << page;
+  }
+  db.ModelSettings.ActivePage = 1;
+  IdentifiedObjectTextOnPage(1, node, text);
+  EXPECT_NE(text, values) << "the elements page describes the node";
+  // A pending change of the model outdates the results: nothing on the
+  // static page, the element's own reinforcement on the design page.
+  db.PendingChanges.Include(20);
+  db.ModelSettings.ActivePage = 3;
+  IdentifiedObjectTextOnPage(3, node, text);
+  EXPECT_EQ(text, "");
+  db.ModelSettings.ActivePage = 6;
+  std::string summary;
+  SurfaceReinforcementSummary(HitOf(4, 2), summary);
+  IdentifiedObjectTextOnPage(6, HitOf(4, 2), text);
+  EXPECT_EQ(text, summary);
+  EXPECT_FALSE(text.empty());
 }
