@@ -2,7 +2,8 @@
 // over 10 cases and 10^4 masses, one node's and one beam's loads per hover
 // (the per-entity index built once per change, and its build alone); and the
 // short names of case ids for 10^6 table cells, beside {fmt} formatting the
-// same names from a prepared list.
+// same names from a prepared list; and the result hint of a point on a beam
+// of 20 result sections, for one case and for an envelope of ten.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -17,8 +18,11 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "model/tests/ModelFixture.h"
+#include "results/store/ResultSets.h"
+#include "results/store/tests/BeamResultsFixture.h"
 #include "results/texts/CaseNames.h"
 #include "results/texts/LoadTexts.h"
+#include "results/texts/ResultHints.h"
 #include "results/texts/TextContext.h"
 
 namespace {
@@ -128,6 +132,64 @@ void CaseNamesOfCellsByFmt(benchmark::State& state) {
   }
 }
 BENCHMARK(CaseNamesOfCellsByFmt)->Unit(benchmark::kMillisecond);
+
+
+// A beam of 20 result sections over 10 results, envelopes built.
+class THintBenchContext : public TTextContext {
+ public:
+  TKorvDataBase* Model() const override { return db.get(); }
+  TTextViewState ViewState() const override { return state; }
+  void BarSectionPositions(int64_t, std::vector<double>& p) const override { p = positions; }
+  std::unique_ptr<TKorvDataBase> db;
+  TTextViewState state;
+  std::vector<double> positions;
+};
+
+constexpr int32_t kHintSections = 20, kHintResults = 10;
+
+THintBenchContext& HintContext() {
+  static THintBenchContext* context = [] {
+    Context();
+    auto* c = new THintBenchContext;
+    c->db = std::make_unique<TKorvDataBase>();
+    TKorvDataBase& db = *c->db;
+    db.Create();
+    beamfix::AddBeams(db, 1);
+    for (int32_t r = 1; r <= kHintResults; ++r) beamfix::SetCase(db, r, "C" + std::to_string(r), 0);
+    beamfix::WriteBeamForces(*db.ResultFile(), 1, kHintResults, {kHintSections});
+    db.CreateResultSets();
+    TStatikaIEredmObj& set = *db.ResultSets()->StatikaI;
+    for (int32_t r = 1; r <= kHintResults; ++r) set.GetEnvelopeFlags()->SetValue(r, true);
+    db.PendingChanges -= kResultsStale;
+    db.ModelSettings.ActivePage = 3;
+    c->positions.assign(1, 0.0);
+    for (int32_t k = 0; k < kHintSections; ++k) c->positions.push_back(double(k) / (kHintSections - 1));
+    c->state.AnalysisKind = 1;
+    c->state.Component = 14;
+    return c;
+  }();
+  return *context;
+}
+
+void BeamHint(benchmark::State& state) {
+  THintBenchContext& c = HintContext();
+  SetTextContext(&c);
+  c.state.EnvelopeKind = uint8_t(state.range(0));
+  TAzonositasRec hit = EmptyHit();
+  hit.Kind = 3;
+  hit.Index = 1;
+  std::string text;
+  int32_t k = 0;
+  for (auto _ : state) {
+    hit.Point = TVector3{(k % 97) / 97.0, 0, 0};
+    ResultHintText(hit, 0, text);
+    benchmark::DoNotOptimize(text);
+    ++k;
+  }
+  if (text.empty()) state.SkipWithError("no hint");
+  SetTextContext(&Context());
+}
+BENCHMARK(BeamHint)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,9 +1,9 @@
 #include "results/texts/ReinforcementTexts.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "foundation/geometry/VectorGeom.h"
+#include "foundation/stores/PackedField.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBVasKiosztObj.h"
@@ -26,14 +26,6 @@ TVasKiosztAdatA LayerItems(TKorvDataBase& db, int64_t surface, int32_t layer) {
   return items;
 }
 
-// A value of an item field, read by value from the packed item.
-template <class T>
-T Field(const T& field) {
-  T v;
-  std::memcpy(&v, &field, sizeof v);
-  return v;
-}
-
 }  // namespace
 
 void RebarKindText(int32_t kind, std::string& result) {
@@ -46,8 +38,8 @@ void RebarKindTag(int32_t kind, std::string& result) {
 
 void RebarItemText(const TVasItemRec& item, std::string& result) {
   TKorvDataBase* db = TextModel();
-  const std::string diameter = Qv(52, Field(item.Diameter)), spacing = Qv(53, Field(item.Spacing)),
-                    distance = Qv(4, Field(item.Distance));
+  const std::string diameter = Qv(52, Val(item.Diameter)), spacing = Qv(53, Val(item.Spacing)),
+                    distance = Qv(4, Val(item.Distance));
   if (db && db->GetDesignCode() == kDutchCode) {
     result = diameter + " / " + spacing + " (" + distance + ")";
     return;
@@ -58,7 +50,7 @@ void RebarItemText(const TVasItemRec& item, std::string& result) {
 }
 
 float RebarItemArea(const TVasItemRec& item) {
-  const double d = Field(item.Diameter), s = Field(item.Spacing);
+  const double d = Val(item.Diameter), s = Val(item.Spacing);
   if (!(s > GeomTolerance)) return 0;
   const float a = float(M_PI * d * d / (4 * s));
   return std::isfinite(a) ? a : 0.0f;
@@ -117,7 +109,7 @@ void SurfaceReinforcementSummary(const TAzonositasRec& hit, std::string& result)
   TKorvDataBase* db = TextModel();
   if (!db) return;
   TSurfaceRec r;
-  ReadSurface(*db, hit.Index, r);
+  if (!ReadSurface(*db, hit.Index, r)) return;
   result = Fmt(ProgramText(1631), int32_t(r.ElementNumber));
   for (int32_t layer = 4; layer >= 1; --layer) {
     std::string joined;

@@ -886,7 +886,9 @@ TDBChangeSet OutdatingKinds(TKorvDataBase& db, const TTextViewState& view, int32
     case 4: return {20, 21, 22, 24};
     case 5: return {20, 21, 22};
     case 6: case 7: return {20, 21, 22, 23};
-    default: return {};
+    // Pages that show no results (a text dimension refreshing there) take
+    // no stale result either.
+    default: return kResultsStale;
   }
 }
 
@@ -968,7 +970,7 @@ void ResultHintText(const TAzonositasRec& hit, int32_t, std::string& text) {
     case 69: BucklingShapeHint(h, text); break;
     case 81: SurfaceReinforcementHint(h, text); break;
     case 87: SurfaceStressHint(h, text); break;
-    case 114: CrackHint(h, true, text); break;
+    case 114: CrackHint(h, true, -1, text); break;
     case 122: SurfacePercentHint(h, text); break;
     case 130: case 155: SteelDesignHint(h, text); break;
     case 156: SurfaceReinforcement2Hint(h, text); break;

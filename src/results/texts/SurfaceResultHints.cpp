@@ -569,7 +569,7 @@ void CrackPairLines(const FelEredm& values, int32_t component, uint8_t caseKind,
   }
 }
 
-void CrackHint(const TAzonositasRec& hit, bool withHeader, std::string& text, int32_t component) {
+void CrackHint(const TAzonositasRec& hit, bool withHeader, int32_t component, std::string& text) {
   text.clear();
   TSurfaceEnv env;
   if (!GetSurfaceEnv(env) || !(IsNodeHit(hit) || hit.Kind == kHitSurface)) return;
@@ -583,7 +583,7 @@ void CrackHint(const TAzonositasRec& hit, bool withHeader, std::string& text, in
   std::string widthFlags;
   if (directions) {
     std::string widths;
-    CrackHint(hit, false, widths, component == 118 ? 114 : 115);
+    CrackHint(hit, false, component == 118 ? 114 : 115, widths);
     const size_t mark = widths.rfind(kHintFlagsMarkUtf8);
     if (mark != std::string::npos) {
       widthFlags = widths.substr(mark + kHintFlagsMarkUtf8.size());

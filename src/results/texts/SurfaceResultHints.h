@@ -17,7 +17,7 @@ void SurfaceReinforcementHint(const TAzonositasRec& hit, std::string& text);    
 void SurfaceStressHint(const TAzonositasRec& hit, std::string& text);            // 87
 // component -1: the view's. Without header the text ends with the flags
 // of the widths it shows after kHintFlagsMarkUtf8, for the direction hint.
-void CrackHint(const TAzonositasRec& hit, bool withHeader, std::string& text, int32_t component = -1);  // 114
+void CrackHint(const TAzonositasRec& hit, bool withHeader, int32_t component, std::string& text);  // 114
 void SurfacePercentHint(const TAzonositasRec& hit, std::string& text);           // 122
 void SurfaceReinforcement2Hint(const TAzonositasRec& hit, std::string& text);    // 156
 void ReinforcementCheckStateHint(const TAzonositasRec& hit, std::string& text);  // 162

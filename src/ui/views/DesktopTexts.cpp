@@ -48,8 +48,10 @@ bool TDesktopTextContext::IsSurfaceShown(int64_t surface) const {
 }
 
 void TDesktopTextContext::UpdateResultData(int32_t bit) {
+  // The dispatcher only brings the data up to date: a hover neither marks
+  // them changed nor repaints the view.
   const TModellViewDesktop* d = TModellViewDesktop::Current();
-  if (TViewPanel* v = d ? d->ActiveView() : nullptr) v->UpdateChanges(TViewChangeSet{bit});
+  if (TViewPanel* v = d ? d->ActiveView() : nullptr) v->DispatchChanges(TViewChangeSet{bit});
 }
 
 float TDesktopTextContext::PercentOfReference(int32_t component, float value) {

@@ -199,7 +199,7 @@ TEST_F(SurfaceHints, MissingOrDamagedResultsGiveNoTextOrQuestionMarks) {
     // The check states belong to the element, whatever the component.
     if (c.component == 21) EXPECT_EQ(Hint(c.hit, ReinforcementCheckStateHint), "") << c.what;
     std::string crack;
-    CrackHint(c.hit, true, crack);
+    CrackHint(c.hit, true, -1, crack);
     EXPECT_EQ(crack, "") << c.what;
   }
   // No model, no text.
@@ -321,7 +321,7 @@ TEST_F(SurfaceHints, CrackLinesShowWhatTheWidthsShowAndTheDirectionsFollowThem) 
   // The flags mark never reaches a shown text: no crack results, no text.
   view.State.Component = 118;
   std::string shown;
-  CrackHint(HitOf(4, 1), true, shown);
+  CrackHint(HitOf(4, 1), true, -1, shown);
   EXPECT_EQ(shown.find(kHintFlagsMarkUtf8), std::string::npos);
 }
 

@@ -32,6 +32,7 @@
 #include "ui/views/ViewGenerator.h"
 #include "ui/views/ViewLayouts.h"
 #include "ui/views/Views.h"
+#include "results/texts/TextContext.h"
 
 namespace {
 
@@ -730,4 +731,36 @@ TEST_F(ModelDesktop, InfoPanelsAreRefreshedEachForItsOwnView) {
   for (int32_t i = 1; i <= 3; ++i) lines.push_back(desktop->View(i)->InfoPanel->LineCount());
   EXPECT_EQ(lines[1], lines[0] + 1);
   EXPECT_EQ(lines[2], lines[0]);
+}
+
+// The entity and result texts read the result state of the active view of
+// the desktop, and bring only its data up to date.
+TEST_F(ModelDesktop, TheTextsReadTheActiveViewsResultState) {
+  fixture::BuildGrid(Db(), 2, 2);
+  fixture::AddLoadCases(Db(), 3);
+  fixture::WriteResultSets(Db(), 1 << 1);
+  desktop->SplitVertical(1, 0.5);
+  desktop->SelectResultPageAllViews(0);
+  desktop->SelectCaseAllViews(2);
+  for (int32_t i = 1; i <= 2; ++i) {
+    desktop->View(i)->Component = 8 + i;
+    desktop->View(i)->DisplayKind = uint8_t(i);
+  }
+  TTextContext* texts = TextContext();
+  ASSERT_NE(texts, nullptr);
+  EXPECT_EQ(texts->Model(), &Db());
+  for (int32_t active : {1, 2}) {
+    desktop->Activate(active);
+    ASSERT_EQ(desktop->ActiveView(), desktop->View(active));
+    const TTextViewState s = texts->ViewState();
+    EXPECT_EQ(s.AnalysisKind, 1);
+    EXPECT_EQ(s.CaseId, 2);
+    EXPECT_EQ(s.Component, 8 + active);
+    EXPECT_EQ(s.DisplayKind, active);
+    EXPECT_TRUE(texts->IsLineShown(1));
+    EXPECT_TRUE(texts->IsSurfaceShown(1));
+    const TViewChangeSet before = desktop->View(active)->Invalid;
+    texts->UpdateResultData(15);
+    EXPECT_FALSE(desktop->View(active)->Invalid.Has(vcRepaint) && !before.Has(vcRepaint));
+  }
 }
