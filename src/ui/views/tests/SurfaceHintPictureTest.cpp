@@ -90,7 +90,7 @@ class TSlabPictureScope {
   TUnitSystem units_;
 };
 
-int DarkPixels(const TGrab& g) {
+int SlabDarkPixels(const TGrab& g) {
   int dark = 0;
   for (int y = 0; y < g.Height; ++y)
     for (int x = 0; x < g.Width; ++x) {
@@ -100,7 +100,7 @@ int DarkPixels(const TGrab& g) {
   return dark;
 }
 
-void SettleScreen() {
+void SlabSettleScreen() {
   for (int i = 0; i < 20; ++i) {
     Application->ProcessMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -180,11 +180,11 @@ TEST(SurfaceHintPictureChild, MomentsOfThePlatesAtANode) {
   THintWindow* window = Application->ShownHintWindow();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitUntilShown(window));
-  SettleScreen();
+  SlabSettleScreen();
   ASSERT_TRUE(GrabScreenToPng(SlabPicture("surface-hint-node-moments")));
   // One line per plate value: a hint taller than one line of text.
   const TGrab g = Grab(window);
-  EXPECT_GT(DarkPixels(g), 60);
+  EXPECT_GT(SlabDarkPixels(g), 60);
   EXPECT_GT(g.Height, 3 * 12);
   Application->CancelHint();
 }
@@ -264,8 +264,8 @@ TEST(SurfaceHintPictureChild, TheInfoPanelOfAVibrationView) {
   // The mode met its tolerance: its error is not red.
   for (int32_t i = 0; i < l.LineCount(); ++i)
     if (l.GetLine(i)->Cells[0].Text == DocumentText(913)) EXPECT_NE(l.GetLine(i)->Cells[1].Colour, clRed);
-  SettleScreen();
+  SlabSettleScreen();
   ASSERT_TRUE(GrabScreenToPng(SlabPicture("info-panel-vibration")));
-  EXPECT_GT(DarkPixels(Grab(info)), 200);
+  EXPECT_GT(SlabDarkPixels(Grab(info)), 200);
   ModelDesktopShell.WorkPage = page;
 }
