@@ -197,7 +197,9 @@ TEST_F(SurfaceHints, MissingOrDamagedResultsGiveNoTextOrQuestionMarks) {
       EXPECT_EQ(Hint(c.hit, build), "") << c.what;
     }
     // The check states belong to the element, whatever the component.
-    if (c.component == 21) EXPECT_EQ(Hint(c.hit, ReinforcementCheckStateHint), "") << c.what;
+    if (c.component == 21) {
+      EXPECT_EQ(Hint(c.hit, ReinforcementCheckStateHint), "") << c.what;
+    }
     std::string crack;
     CrackHint(c.hit, true, -1, crack);
     EXPECT_EQ(crack, "") << c.what;

@@ -14,15 +14,18 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/text/TextProcs.h"
 #include "foundation/tests/ScratchFolder.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Form.h"
 #include "platform/vcl/Pages.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/ResultLabels.h"
 #include "results/texts/TypeTexts.h"
+#include "ui/main/ErrorListBox.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/frErrorList.h"
 #include "ui/main/frSzamitas.h"
@@ -181,13 +184,24 @@ TEST_F(ResultTextsUse, ASlabsNodeShowsThePlatesMomentsAlsoAfterReopening) {
     db.ModelSettings.SmoothingMode = 0;
     const TSlabGrid g = BuildSquareSlab(db, 4, 4, 0.2f, ekPlate, false);
     HoldUnusedFreedoms(db, g, kPlateUnused);
-    HoldSlabEdges(db, g);
+    for (const auto& [line, surface] : g.edges) {
+      TSupportRec edge{};
+      edge.Kind = skLineGlobal;
+      edge.Ref = line;
+      edge.Surface[0] = surface;
+      edge.Stiffness[2] = 1e10;
+      db.Supports().AddSupport(edge);
+    }
     fixture::AddLoadCases(db, 1);
     LoadSlabUniformly(db, g, 1, -10);
     middle = g.Node(1, 1);
     ASSERT_TRUE(db.Save(file, false));
   }
   Open(file);
+  clickOK_.OnTimer = [](TObject*) {
+    for (int i = 0; i < Screen->FormCount(); ++i)
+      if (auto* f = dynamic_cast<TfrmSzamitas*>(Screen->Forms(i)); f && f->btnOK->Visible()) f->btnOK->Click();
+  };
   RunLinear();
   Show(21);
   const std::string before = HintOf(0, middle, Db().Nodes().Coord(middle));

@@ -252,7 +252,9 @@ TEST(SurfaceHintPictureChild, TheInfoPanelOfAVibrationView) {
   for (int32_t i = 0; i < l.LineCount(); ++i) {
     const TInfoLine& line = *l.GetLine(i);
     captions.push_back(line.Cells[0].Text);
-    if (line.Cells.size() == 2) EXPECT_GT(line.Cells[1].Text.size(), 2u) << line.Cells[0].Text;
+    if (line.Cells.size() == 2) {
+      EXPECT_GT(line.Cells[1].Text.size(), 2u) << line.Cells[0].Text;
+    }
   }
   for (int32_t id : {11, 915, 916, 914, 913, 918})
     EXPECT_NE(std::find(captions.begin(), captions.end(), DocumentText(id)), captions.end()) << DocumentText(id);
@@ -263,7 +265,9 @@ TEST(SurfaceHintPictureChild, TheInfoPanelOfAVibrationView) {
   EXPECT_EQ(modeLine->Cells[1].Text, ": 2");
   // The mode met its tolerance: its error is not red.
   for (int32_t i = 0; i < l.LineCount(); ++i)
-    if (l.GetLine(i)->Cells[0].Text == DocumentText(913)) EXPECT_NE(l.GetLine(i)->Cells[1].Colour, clRed);
+    if (l.GetLine(i)->Cells[0].Text == DocumentText(913)) {
+      EXPECT_NE(l.GetLine(i)->Cells[1].Colour, clRed);
+    }
   SlabSettleScreen();
   ASSERT_TRUE(GrabScreenToPng(SlabPicture("info-panel-vibration")));
   EXPECT_GT(SlabDarkPixels(Grab(info)), 200);
