@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "model/properties/DBVasKiosztObj.h"
 #include "results/texts/DesignHintSource.h"
 #include "results/texts/HintObj.h"
@@ -162,10 +163,10 @@ TEST_F(ReinforcementHintsTest, LinesOfPartsSkipEmptyOnes) {
   hit.Index = 5;
   h.Build(hit, text);
   EXPECT_EQ(text, "");
-  EXPECT_EQ(h.Hit.Index, 0);
+  EXPECT_EQ(Val(h.Hit.Index), 0);
   hit.Kind = 4;
   h.Build(hit, text);
-  EXPECT_EQ(h.Hit.Index, 5);
+  EXPECT_EQ(Val(h.Hit.Index), 5);
 }
 
 TVasItemRec RebarItem(float diameter, float spacing, uint8_t kind = 0, float distance = 0.03f) {

@@ -11,23 +11,24 @@
 #include <string>
 #include <vector>
 
+#include "analysis/tests/AnalysedModels.h"
 #include "foundation/stores/PackedField.h"
 #include "model/core/ResultQueries.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "results/store/BordaIgeObj.h"
+#include "results/store/ElementValueObj.h"
 #include "results/store/ResultSets.h"
 #include "results/store/RudFeszObj.h"
 #include "results/store/RudIgeObj.h"
+#include "results/store/tests/ResultFileFixture.h"
 #include "results/texts/DesignHintSource.h"
 #include "results/texts/HitHelpers.h"
 #include "results/texts/ResultHints.h"
 #include "results/texts/ResultLabels.h"
 #include "results/texts/TypeTexts.h"
 #include "results/texts/tests/TextsModelFixture.h"
-#include "ui/views/tests/AnalysedModels.h"
-#include "ui/views/tests/ResultFileFixture.h"
 
 using texts::Fmt;
 
@@ -229,6 +230,47 @@ TEST_F(ResultHintsTest, BarStresses) {
   }
 }
 
+// A spring names its element number; at a node only the spring speaks for
+// spring forces. A beam on an elastic bed names its bed number, its
+// reactions interpolated between its two ends.
+TEST_F(ResultHintsTest, SpringsAndBeddedBeams) {
+  analysed::TAnalysedModel m;
+  analysed::BuildFrame(m.db);
+  ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
+  TKorvDataBase& db = m.db;
+  Bind(db, 64, 0, 2);
+  TElementValueRec<6> spring{};
+  std::string name;
+  db.GetSpringForces(Hit(3, 4), 1, 0, 2, 64, spring, name);
+  ASSERT_FALSE(name.empty());
+  const std::string springText =
+      Fmt(ProgramText(1676), db.Lines().GetResultIndex(4)) + ", " + Label(64) + ": " + V(30, spring.v[2]);
+  EXPECT_EQ(Hint(Hit(3, 4, {6, 0, -0.5})), springText);
+  EXPECT_EQ(Hint(Hit(0, 3, {6, 0, 0})), springText);
+  EXPECT_EQ(Hint(Hit(3, 1, {1, 0, 0})), "") << "a beam has no spring force";
+
+  context.State.Component = 52;
+  const int32_t bed = db.Lines().GetBedNumber(5);
+  ASSERT_GT(bed, 0);
+  EXPECT_EQ(db.Lines().GetBedNumber(1), 0);
+  float ends[2] = {};
+  for (int32_t k : {1, 2}) {
+    TAzonositasRec q = Hit(3, 5);
+    q.Hole = k;
+    TResultValues8 r;
+    db.GetLineSupportForces(q, 1, 0, 2, 52, r, name);
+    ASSERT_FALSE(name.empty());
+    ends[k - 1] = r.v[2];
+  }
+  ASSERT_NE(V(32, ends[0]), V(32, ends[1]));
+  const std::string head = Fmt(ProgramText(4078), bed) + "  [" + ProgramText(4099) + "], " + Label(52) + ": ";
+  EXPECT_EQ(Hint(Hit(3, 5, {7.5, 0, 0})), head + V(32, float(0.5 * ends[0] + 0.5 * ends[1])));
+  EXPECT_EQ(Hint(Hit(3, 5, {9, 0, 0})), head + V(32, ends[1]));
+  // At its end node 6 the bedded beam is the only one with a bed.
+  EXPECT_EQ(Hint(Hit(0, 6, {9, 0, 0})), head + V(32, ends[1]));
+  EXPECT_EQ(Hint(Hit(3, 1, {1, 0, 0})), "") << "a beam without a bed";
+}
+
 // With the envelope of both extremes each differing value gets its line
 // with its case name; with one case the minimum and maximum are the same
 // value, shown once with the minimum's name; a nodal support shows a line
@@ -275,6 +317,11 @@ TEST_F(ResultHintsTest, EnvelopesShowEachDifferentExtremeOnceWithItsCase) {
 TEST_F(ResultHintsTest, ARibInterpolatesWithinTheHalfOfTheHit) {
   analysed::TAnalysedModel m;
   analysed::BuildSupportedRib(m.db);
+  // A soft support, so that the rib's points move apart visibly.
+  TSupportRec soft{};
+  m.db.Supports().GetSupport(1, soft);
+  for (double& k : soft.Stiffness) k = 50;
+  m.db.Supports().PutSupport(1, soft);
   ASSERT_TRUE(m.Run()) << analysed::TAnalysedModel::Error();
   TKorvDataBase& db = m.db;
   Bind(db, 3);
@@ -292,18 +339,23 @@ TEST_F(ResultHintsTest, ARibInterpolatesWithinTheHalfOfTheHit) {
   const float a = point(1), b = point(2), c = point(3);
   ASSERT_NE(b, c);
   const std::string head = LineType(1) + ", " + Label(3) + ": ";
+  ASSERT_NE(V(28, float(0.5 * a + 0.5 * b)), V(28, float(0.5 * a + 0.5 * c)));
+  ASSERT_NE(V(28, float(0.5 * a + 0.5 * b)), V(28, float(0.5 * b + 0.5 * c)));
   EXPECT_EQ(Hint(Hit(3, 1, {1, 0, 0})), head + V(28, float(0.5 * a + 0.5 * b)));
   EXPECT_EQ(Hint(Hit(3, 1, {3, 0, 0})), head + V(28, float(0.5 * b + 0.5 * c)));
 
-  context.State.Component = 14;
+  context.State.Component = 11;
   TBordaIgeRec forces{};
   std::string name;
   TAzonositasRec q = Hit(3, 1);
   q.Hole = 1;
-  db.GetRibForces(q, 1, 0, 1, 14, forces, name);
+  db.GetRibForces(q, 1, 0, 1, 11, forces, name);
   ASSERT_FALSE(name.empty());
-  EXPECT_EQ(Hint(Hit(3, 1, {0.5, 0, 0})),
-            LineType(1) + ", " + Label(14) + ": " + V(31, float(0.75 * forces.v[0][5] + 0.25 * forces.v[1][5])));
+  const float m1 = forces.v[0][2], m2 = forces.v[1][2], m3 = forces.v[2][2];
+  const std::string firstHalf = V(30, float(0.5 * m1 + 0.5 * m2)), secondHalf = V(30, float(0.5 * m2 + 0.5 * m3));
+  ASSERT_NE(firstHalf, secondHalf);
+  EXPECT_EQ(Hint(Hit(3, 1, {1, 0, 0})), LineType(1) + ", " + Label(11) + ": " + firstHalf);
+  EXPECT_EQ(Hint(Hit(3, 1, {3, 0, 0})), LineType(1) + ", " + Label(11) + ": " + secondHalf);
 
   // Its line support: one text per support at the node, then the bed.
   context.State.Component = 52;
