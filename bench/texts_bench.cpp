@@ -218,7 +218,10 @@ THintBenchContext& PlateHintContext() {
       fixture::AddSurface(db, {5, ring[k], ring[(k + 1) % 8]}, {spokes[k], rims[k], spokes[(k + 1) % 8]}, ekPlate, 1,
                           0.2f);
     fixture::AddLoadCases(db, kPlateResults);
-    surffix::WriteSurfaceForces(*db.ResultFile(), db, kPlateResults);
+    // Each plate its own values, so that the node shows all eight.
+    surffix::WriteSurfaceForces(*db.ResultFile(), db, kPlateResults, [](int32_t r, int32_t s, int32_t p, int32_t k) {
+      return float(100 * s + r % 50) + 0.25f * float(10 * p + k);
+    });
     TSimitObj groups(db, rblk::kSmoothing);
     groups.Build(kPlateResults, nullptr, false, 10, 10, false);
     groups.SaveGroups(*db.ResultFile());
