@@ -2,12 +2,15 @@
 // over 10 cases and 10^4 masses, one node's and one beam's loads per hover
 // (the per-entity index built once per change, and its build alone); and the
 // short names of case ids for 10^6 table cells, beside {fmt} formatting the
-// same names from a prepared list; and the result hint of a point on a beam
-// of 20 result sections, for one case and for an envelope of ten.
+// same names from a prepared list; the result hint of a point on a beam of
+// 20 result sections, for one case and for an envelope of ten; and the
+// surface moment hint of a node where 8 plates meet, for one case and for
+// an envelope of 200.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -19,7 +22,9 @@
 #include "foundation/settings/StringTable.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/ResultSets.h"
+#include "results/store/SimitObj.h"
 #include "results/store/tests/BeamResultsFixture.h"
+#include "results/store/tests/SurfaceResultsFixture.h"
 #include "results/texts/CaseNames.h"
 #include "results/texts/LoadTexts.h"
 #include "results/texts/ResultHints.h"
@@ -190,6 +195,68 @@ void BeamHint(benchmark::State& state) {
   SetTextContext(&Context());
 }
 BENCHMARK(BeamHint)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+constexpr int32_t kPlateResults = 200;
+
+// Eight plate triangles around node 5 of a 3 x 3 grid, with forces and
+// smoothing groups of 200 results, all in the envelope.
+THintBenchContext& PlateHintContext() {
+  static THintBenchContext* context = [] {
+    Context();
+    auto* c = new THintBenchContext;
+    c->db = std::make_unique<TKorvDataBase>();
+    TKorvDataBase& db = *c->db;
+    db.Create();
+    db.ModelSettings.SmoothingMode = 0;
+    for (int32_t j = 0; j < 3; ++j)
+      for (int32_t i = 0; i < 3; ++i) db.Nodes().AddNode({double(i), double(j), 0}, 0, false, 0);
+    const int32_t ring[8] = {1, 2, 3, 6, 9, 8, 7, 4};
+    int32_t spokes[8], rims[8];
+    for (int32_t k = 0; k < 8; ++k) spokes[k] = int32_t(fixture::AddLine(db, 5, ring[k], lkPlainEdge));
+    for (int32_t k = 0; k < 8; ++k) rims[k] = int32_t(fixture::AddLine(db, ring[k], ring[(k + 1) % 8], lkPlainEdge));
+    for (int32_t k = 0; k < 8; ++k)
+      fixture::AddSurface(db, {5, ring[k], ring[(k + 1) % 8]}, {spokes[k], rims[k], spokes[(k + 1) % 8]}, ekPlate, 1,
+                          0.2f);
+    fixture::AddLoadCases(db, kPlateResults);
+    // Each plate its own values, so that the node shows all eight.
+    surffix::WriteSurfaceForces(*db.ResultFile(), db, kPlateResults, [](int32_t r, int32_t s, int32_t p, int32_t k) {
+      return float(100 * s + r % 50) + 0.25f * float(10 * p + k);
+    });
+    TSimitObj groups(db, rblk::kSmoothing);
+    groups.Build(kPlateResults, nullptr, false, 10, 10, false);
+    groups.SaveGroups(*db.ResultFile());
+    db.CreateResultSets();
+    TStatikaIEredmObj& set = *db.ResultSets()->StatikaI;
+    for (int32_t r = 1; r <= kPlateResults; ++r) set.GetEnvelopeFlags()->SetValue(r, true);
+    db.PendingChanges -= kResultsStale;
+    db.ModelSettings.ActivePage = 3;
+    c->state.AnalysisKind = 1;
+    c->state.Component = 21;
+    return c;
+  }();
+  return *context;
+}
+
+void PlateNodeHint(benchmark::State& state) {
+  THintBenchContext& c = PlateHintContext();
+  SetTextContext(&c);
+  c.state.EnvelopeKind = uint8_t(state.range(0));
+  TAzonositasRec hit = EmptyHit();
+  hit.Kind = 0;
+  hit.Index = 5;
+  std::string text;
+  int32_t k = 0;
+  for (auto _ : state) {
+    c.state.ResultNumber = k % kPlateResults + 1;
+    ResultHintText(hit, 0, text);
+    benchmark::DoNotOptimize(text);
+    ++k;
+  }
+  // Every element's own corner value, with its case in the envelope.
+  if (std::count(text.begin(), text.end(), '|') < 8) state.SkipWithError("not every plate at the node");
+  SetTextContext(&Context());
+}
+BENCHMARK(PlateNodeHint)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -29,3 +29,8 @@ constexpr std::string_view kPrintMinusUtf8 = "\xE2\x80\x93";
 // measured value is shown in its place.
 constexpr char32_t kDimensionValueMark = 0x2021;
 constexpr std::string_view kDimensionValueMarkUtf8 = "\xE2\x80\xA1";
+// "†" (0x86 of the program's old code page) between a crack width hint and
+// the flags that tell which of its widths it shows, for the direction hint
+// built after it; never left in a shown text.
+constexpr char32_t kHintFlagsMark = 0x2020;
+constexpr std::string_view kHintFlagsMarkUtf8 = "\xE2\x80\xA0";

@@ -12,6 +12,19 @@
 namespace owners {
 
 TSplitLoadPolygonProc SplitLoadPolygonProc = nullptr;
+TResultLabelTextProc ResultLabelTextProc = nullptr;
+
+std::string ResultLabelText(const TAzonositasRec& hit, int32_t options) {
+  if (!ResultLabelTextProc) return std::string();
+  const std::string hint = ResultLabelTextProc(hit, options);
+  std::string text;
+  text.reserve(hint.size() + 8);
+  for (char c : hint) {
+    if (c == '|') text += "\r\n";
+    else text += c;
+  }
+  return text;
+}
 
 void CreateResultSets(TKorvDataBase&) {}
 void FreeResultSets(TKorvDataBase&) {}
@@ -85,6 +98,7 @@ THookRegister ModelHookRegister() {
       InstalledHook("CheckModelFileVersionProc", CheckModelFileVersionProc),
       InstalledHook("DowngradeModelFileProc", DowngradeModelFileProc),
       WaitingHook("owners::SplitLoadPolygonProc", owners::SplitLoadPolygonProc, "the load editing services"),
+      InstalledHook("owners::ResultLabelTextProc", owners::ResultLabelTextProc),
       PendingCall("owners::CreateResultSets", kDesign),
       PendingCall("owners::FreeResultSets", kDesign),
       PendingCall("owners::ClearStressResults", kResults),

@@ -20,6 +20,8 @@
 #include "model/core/ChangeSet.h"
 #include "model/nodes_lines/LineRecords.h"
 
+struct TAzonositasRec;
+
 class TKorvDataBase;
 class TPackedFile;
 struct TDesignResultAsk;
@@ -98,6 +100,15 @@ using TSplitLoadPolygonProc = void (*)(TKorvDataBase& db, const std::vector<TVec
 extern TSplitLoadPolygonProc SplitLoadPolygonProc;
 void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
                       const std::vector<int32_t>& surfaces, const uint8_t* loadRecord);
+
+// --- Result labels ---
+// The result text of the object a label is anchored to, as the view's
+// cursor hint shows it (lines separated by "|"); the result texts fill the
+// hook in at start-up; unset: a label shows no result.
+using TResultLabelTextProc = std::string (*)(const TAzonositasRec& hit, int32_t options);
+extern TResultLabelTextProc ResultLabelTextProc;
+// The text with its lines separated by CR LF.
+std::string ResultLabelText(const TAzonositasRec& hit, int32_t options);
 
 // --- Renumbering of the tables still to come that refer to nodes, lines,
 // surfaces and domains (dimension lines, the report's tables), and deletion

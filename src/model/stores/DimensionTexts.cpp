@@ -9,7 +9,9 @@
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/text/TextMarks.h"
+#include "foundation/geometry/AzonositasRec.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/PendingOwners.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/stores/DBDimensionObj.h"
@@ -19,6 +21,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int32_t kRadian = 2;  // the angle quantity's unit of radians
 constexpr std::string_view kPlusMinus = "\xC2\xB1";
+// The option set of a label's result text.
+constexpr int32_t kResultLabelOptions = 31;
 
 bool IsLabelKind(uint8_t kind) { return kind == dkAnnotation || kind == dkResultLabel; }
 
@@ -99,8 +103,20 @@ void TDBDimensionObj::GetValueText(int64_t i, std::string& text) const {
       v = sign + LevelQuantity().FormatValue(z, unit, false, false);
       break;
     }
+    case dkAnnotation:
+    case dkResultLabel:
+      // A label with a component shows the result text at its anchor; the
+      // value marker belonged to the label's own text, which it replaces.
+      if (r.Decimals > 0) {
+        TAzonositasRec hit = EmptyHit();
+        hit.Kind = DimAnchorKind(r);
+        hit.Index = r.Ref1;
+        hit.Point = TVector3{r.Point1.X, r.Point1.Y, r.Point1.Z};
+        text = owners::ResultLabelText(hit, kResultLabelOptions);
+        return;
+      }
+      break;
     default:
-      // A result label's text comes with the result display.
       break;
   }
   if (at != std::string::npos) text = text.substr(0, at) + v + text.substr(at + kDimensionValueMarkUtf8.size());

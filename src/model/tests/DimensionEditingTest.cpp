@@ -13,6 +13,8 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/tests/ScratchFolder.h"
+#include "foundation/geometry/AzonositasRec.h"
+#include "model/core/PendingOwners.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -68,6 +70,42 @@ TEST_F(DimensionEditingTest, TheValueStandsWhereTheMarkerStands) {
     dims().GetValueText(i, shown);
     EXPECT_EQ(shown, c.shown) << c.text;
   }
+}
+
+// A label with a result component shows the result text at its anchor, one
+// line per hint line; the marker of its own text is not cut into it.
+TEST_F(DimensionEditingTest, AResultLabelShowsTheResultTextAtItsAnchor) {
+  static TAzonositasRec asked;
+  static int32_t options = 0;
+  const owners::TResultLabelTextProc kept = owners::ResultLabelTextProc;
+  owners::ResultLabelTextProc = [](const TAzonositasRec& hit, int32_t o) {
+    asked = hit;
+    options = o;
+    return std::string("Node 3, |C1, e_z: 1.5|C2, e_z: -2");
+  };
+  TDimensionRec r = fixture::MakeDimension(db, dkResultLabel, 3, 0, daSurface);
+  r.Decimals = 1;
+  SetDimPoint(r, 1, TVector3{1, 2, 3});
+  const int64_t label = dims().AddDimension(r, "Arial,Normal,8,0,00000000,Default,ANSI\r\nlong body " + kMark);
+  std::string shown;
+  dims().GetValueText(label, shown);
+  EXPECT_EQ(shown, "Node 3, \r\nC1, e_z: 1.5\r\nC2, e_z: -2");
+  EXPECT_EQ(asked.Kind, daSurface);
+  EXPECT_EQ(Val(asked.Index), 3);
+  EXPECT_EQ(Val(asked.Point.y), 2);
+  EXPECT_EQ(options, 31);
+  // Without a component the label shows its own text; without the result
+  // texts, nothing.
+  r.Decimals = 0;
+  dims().PutDimension(label, r);
+  dims().GetValueText(label, shown);
+  EXPECT_EQ(shown, "long body ");
+  r.Decimals = 1;
+  dims().PutDimension(label, r);
+  owners::ResultLabelTextProc = nullptr;
+  dims().GetValueText(label, shown);
+  EXPECT_EQ(shown, "");
+  owners::ResultLabelTextProc = kept;
 }
 
 TEST_F(DimensionEditingTest, AngleGeometryForEveryAngleChoice) {

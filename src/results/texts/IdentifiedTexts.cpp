@@ -7,6 +7,7 @@
 #include "results/texts/LineTexts.h"
 #include "results/texts/ListItemTexts.h"
 #include "results/texts/LoadTexts.h"
+#include "results/texts/ResultHints.h"
 #include "results/texts/SurfaceTexts.h"
 #include "results/texts/SupportTexts.h"
 #include "results/texts/TextContext.h"
@@ -87,6 +88,11 @@ void IdentifiedObjectTextOnPage(int32_t page, const TAzonositasRec& hit, std::st
   if (hit.Kind == idkReference && page >= 0 && page <= 2) ReferenceDescription(index, result);
   else if (page == 1) ElementsPage(hit, index, result);
   else if (page == 2) LoadsPage(*db, hit, index, result);
+  else if (page >= 3 && page <= 7) IdentifiedResultText(kIdentifiedResultOptions, hit, result);
+}
+
+void IdentifiedResultText(int32_t component, const TAzonositasRec& hit, std::string& result) {
+  ResultHintText(hit, component, result);
 }
 
 void IdentifiedObjectText(const TAzonositasRec& hit, std::string& result) {

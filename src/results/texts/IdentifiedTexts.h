@@ -1,8 +1,10 @@
 // The hint of the single object under the cursor on the elements and loads
-// pages: its description, or the loads of the shown case on it. The page is
-// the model's active work page.
+// pages: its description, or the loads of the shown case on it; on the
+// result and design pages the values of the active view's results there.
+// The page is the model's active work page.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct TAzonositasRec;
@@ -16,5 +18,10 @@ enum TIdentifiedKind : uint8_t {
 
 // Empty on the other pages, for kinds without a text and without a model.
 void IdentifiedObjectText(const TAzonositasRec& hit, std::string& result);
-// The same for a given page (1 elements, 2 loads; a reference on pages 0-2).
+// The same for a given page (1 elements, 2 loads, 3-7 results and designs;
+// a reference on pages 0-2).
 void IdentifiedObjectTextOnPage(int32_t page, const TAzonositasRec& hit, std::string& result);
+// The result text of the hit; the component argument names the option set
+// of the caller and does not change the text.
+constexpr int32_t kIdentifiedResultOptions = 31;
+void IdentifiedResultText(int32_t component, const TAzonositasRec& hit, std::string& result);

@@ -43,6 +43,9 @@ class TTextContext {
   // Brings the view's derived data of one update bit up to date before a
   // hint reads them.
   virtual void UpdateResultData(int32_t /*bit*/) {}
+  // |value| x 100 over the view's reference value of surface force
+  // component 1 to 8; 0 without a reference.
+  virtual float PercentOfReference(int32_t /*component*/, float /*value*/) { return 0; }
 };
 
 // The context the texts read; nullptr when none is installed.

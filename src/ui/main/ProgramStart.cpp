@@ -14,11 +14,13 @@
 #include "foundation/text/Debug.h"
 #include "mesher/TopoLists.h"
 #include "model/core/KorvDataBase.h"
+#include "model/core/PendingOwners.h"
 #include "platform/system/Strings.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Messages.h"
 #include "results/store/ResultCaptions.h"
 #include "results/texts/CaseNames.h"
+#include "results/texts/ResultHints.h"
 #include "ui/controls/FormHooks.h"
 #include "ui/main/BoxHooks.h"
 #include "ui/main/DesktopHooks.h"
@@ -55,6 +57,12 @@ void InstallProgramServices() {
   // Background drawings are read again from their files.
   InstallDXFReader();
   InitializeKorvClipboard();
+  // Result labels of the model show the result text at their anchor.
+  owners::ResultLabelTextProc = [](const TAzonositasRec& hit, int32_t options) {
+    std::string text;
+    ResultHintText(hit, options, text);
+    return text;
+  };
   // The result store names results as the case texts do.
   ResultCaptionHooks.CaseName = [](int32_t caseId, std::string& text) { GetLoadCaseName(caseId, 0, text); };
   ResultCaptionHooks.CaseNameWithFactor = [](int32_t caseId, float factor, std::string& text) {

@@ -54,6 +54,12 @@ void TDesktopTextContext::UpdateResultData(int32_t bit) {
   if (TViewPanel* v = d ? d->ActiveView() : nullptr) v->DispatchChanges(TViewChangeSet{bit});
 }
 
+float TDesktopTextContext::PercentOfReference(int32_t component, float value) {
+  const TModellViewDesktop* d = TModellViewDesktop::Current();
+  TViewPanel* v = d ? d->ActiveView() : nullptr;
+  return v ? v->PercentOfRange(component, value) : 0.0f;
+}
+
 void InstallDesktopTextContext() {
   static TDesktopTextContext context;
   SetTextContext(&context);

@@ -13,6 +13,7 @@ class TDesktopTextContext : public TTextContext {
   bool IsLineShown(int64_t line) const override;
   bool IsSurfaceShown(int64_t surface) const override;
   void UpdateResultData(int32_t bit) override;
+  float PercentOfReference(int32_t component, float value) override;
 };
 
 // Installs the one desktop context as the texts' context.

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "foundation/settings/ColorSchemes.h"
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/text/CheckedFormat.h"
+#include "foundation/text/FloatText.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/ValueProcs.h"
 #include "graphics/devices/DevStd.h"
@@ -14,6 +19,10 @@
 #include "model/stores/DBReszletObj.h"
 #include "foundation/text/TextProcs.h"
 #include "platform/vcl/Panels.h"
+#include "results/store/ResultSets.h"
+#include "results/texts/CaseNames.h"
+#include "results/texts/ResultLabels.h"
+#include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
 
 int32_t InfoAlignmentCode(char letter) {
@@ -397,12 +406,94 @@ enum : int32_t {
   kTextComponent = 901,
   kTextParts = 903,
   kTextPerspective = 905,
+  kTextEnergyError = 906,
+  kTextForceError = 907,
+  kTextDisplacementError = 908,
+  kTextConditionError = 909,
   kTextPartCount = 910,
+  kTextModeError = 913,
+  kTextCircularFrequency = 914,
+  kTextFrequency = 915,
+  kTextPeriod = 916,
+  kTextEigenvalue = 917,
+  kTextIterations = 918,
+  kTextBucklingFactor = 927,
   kTextEnvelopeFirst = 919,  // 919 to 924 by envelope kind 1 to 6
   kTextLoadCase = 925,
   kTextDesignCode = 1085,
 };
+
+// Quantities of the mode values.
+constexpr int32_t kPeriodQty = 37, kFrequencyQty = 38, kCircularFrequencyQty = 39;
+constexpr double kTwoPi = 6.283185307179586477;
+
+template <class T>
+T ReadAt(const uint8_t* bytes, size_t size, size_t at) {
+  T v{};
+  if (at + sizeof v <= size) std::memcpy(&v, bytes + at, sizeof v);
+  return v;
+}
+
+// Error measures and ratios: three significant digits, the shortest exponent.
+std::string Scientific(double x) { return FloatToStrF(x, TFloatFormat::ffExponent, 3, 0); }
+
+std::string QuantityText(int32_t q, double x) {
+  if (!std::isfinite(x)) return "-";
+  const TMertekObj* unit = GetQuantityObject(q);
+  return unit ? unit->FormatValue(x, true) : Scientific(x);
+}
+
+// The set of a mode result, or none.
+const TRezgesIEredmObj* ModeSetOf(const TResultSets* sets, int32_t kind) {
+  if (!sets) return nullptr;
+  if (kind == 3) return sets->RezgesI.get();
+  if (kind == 4) return sets->RezgesII.get();
+  if (kind == 5) return sets->Stabilitas.get();
+  return nullptr;
+}
+
+bool SetHoldsResults(const TResultSets* sets, int32_t kind) {
+  if (!sets) return false;
+  switch (kind) {
+    case 1: return sets->StatikaI && sets->StatikaI->ResultCount() > 0;
+    case 2: return sets->StatikaII && sets->StatikaII->ResultCount() > 0;
+    case 3: case 4: {
+      const TRezgesIEredmObj* set = ModeSetOf(sets, kind);
+      return set && set->ModeTotal() > 0;
+    }
+    default: return false;
+  }
+}
+
+bool ResultPageShown() { return ModelDesktopShell.WorkPage && ModelDesktopShell.WorkPage() >= 3; }
+
 }  // namespace
+
+// The case of a single result: by the result set of the analysis; the
+// envelopes by their kind.
+std::string TfrmCommonInfo::CaseText() const {
+  std::string text;
+  if (View->EnvelopeKind >= 1 && View->EnvelopeKind <= 6) return DocumentText(kTextEnvelopeFirst + View->EnvelopeKind - 1);
+  const TResultSets* sets = View->DataBase ? View->DataBase->ResultSets() : nullptr;
+  const int32_t result = View->ResultNumber;
+  switch (View->AnalysisKind) {
+    case 0: case 1: GetLoadCaseName(View->CaseId, 0, text); break;
+    case 2:
+      if (sets && sets->StatikaII) {
+        TStepRec increment{};
+        sets->StatikaII->GetIncrement(result, increment);
+        const double factor = ReadAt<double>(increment.data(), increment.size(), 8);
+        GetLoadCaseNameWithFactor(sets->StatikaII->GetResultCase(result), text, float(factor));
+      }
+      break;
+    case 3: case 4: case 5:
+      if (const TRezgesIEredmObj* set = ModeSetOf(sets, View->AnalysisKind))
+        GetLoadCaseName(set->GetResultCase(result), View->AnalysisKind == 5 ? 2 : 1, text);
+      break;
+    default: break;
+  }
+  return text;
+}
 
 void TfrmCommonInfo::Refresh() {
   if (!View) {
@@ -413,30 +504,49 @@ void TfrmCommonInfo::Refresh() {
   UseListCanvas();
   List->BorderColour = clBtnShadow;
   TKorvDataBase* db = View->DataBase;
+  const TResultSets* sets = db ? db->ResultSets() : nullptr;
+  // The first value line after a section starts draws the section's top border.
+  bool inSection = false;
+  auto startSection = [&inSection] { inSection = false; };
   // A value line: the caption in black, the value after ": " in the line's colour.
   auto valueLine = [this](int32_t caption, const std::string& value, TColor colour, uint8_t borders) {
     TInfoLine& l = List->AddLine();
     TInfoList::AddCell(l, DocumentText(caption), 'L', borders, clBlack);
     TInfoList::AddCell(l, ": " + value, 'L', borders, colour);
   };
+  auto sectionLine = [&](int32_t caption, const std::string& value, TColor colour) {
+    valueLine(caption, value, colour, inSection ? 0 : kInfoBorderTop);
+    inSection = true;
+  };
   valueLine(kTextDesignCode, db ? GetCodeAbbrev(db->GetDesignCode()) : std::string(), kNavy, 0);
   const int32_t kind = View->AnalysisKind;
   if (kind >= 1 && kind <= 5)
     TInfoList::AddCell(List->AddLine(), DocumentText(kTextAnalysisFirst + kind - 1), 'C', kInfoBorderTop, kNavy);
-  if (db && db->LoadCases().Count() > 0) {
-    std::string caseText;
-    if (View->EnvelopeKind >= 1 && View->EnvelopeKind <= 6)
-      caseText = DocumentText(kTextEnvelopeFirst + View->EnvelopeKind - 1);
-    else if (kind <= 1)
-      caseText = db->LoadCases().CaseName(View->CaseId);
-    // The cases of the nonlinear, vibration and buckling results come with their result sets.
-    valueLine(kTextLoadCase, caseText, kNavy, kInfoBorderTop);
+  if (db && db->LoadCases().Count() > 0) valueLine(kTextLoadCase, CaseText(), kNavy, kInfoBorderTop);
+  const TRezgesIEredmObj* modes = ModeSetOf(sets, kind);
+  if (modes) {
+    int32_t loadCase = 0, mode = 0;
+    modes->FindResult(View->ResultNumber, loadCase, mode);
+    valueLine(kTextMode, std::to_string(mode), kNavy, kInfoBorderTop);
+  }
+  const bool resultPage = ResultPageShown();
+  if (kind != 0 && resultPage && sets) {
+    startSection();
+    AddResultRows(sectionLine);
+  }
+  startSection();
+  if (View->Component > 0 && resultPage && SetHoldsResults(sets, kind)) {
+    const int32_t c = View->Component;
+    const int32_t influence = kind == 1 && c >= 15 && c <= 17 && db ? db->LoadCases().GetInfluenceComponent(View->CaseId) : 1;
+    std::string name;
+    GetResultLabel(c, true, influence, name);
+    sectionLine(kTextComponent, name, kNavy);
   }
   if (View->GetViewKind() == kViewPersp) {
     // The record begins with its name: a length byte and at most 12 characters.
     const TPerspectiveRec& r = View->PerspectiveSettings;
     const std::string name(reinterpret_cast<const char*>(r.Head) + 1, std::min<size_t>(r.Head[0], sizeof r.Head - 1));
-    if (!name.empty()) valueLine(kTextPerspective, name, kNavy, 0);
+    if (!name.empty()) sectionLine(kTextPerspective, name, kNavy);
   }
   if (View->Switches.On(swPartsDisplay)) {
     int32_t shown = 0, last = 0;
@@ -445,7 +555,74 @@ void TfrmCommonInfo::Refresh() {
     std::string parts;
     if (shown >= 2) parts = FormatTextArgs(DocumentText(kTextPartCount), {std::to_string(shown)});
     else if (shown == 1 && db) parts = db->Parts().GetPartName(last);
-    valueLine(kTextParts, parts, kNavy, 0);
+    sectionLine(kTextParts, parts, kNavy);
   }
   Layout();
+}
+
+// The convergence of the shown result: the error measures of a static run,
+// the frequency, period and error of a vibration mode, the factor and error
+// of a buckling mode.
+void TfrmCommonInfo::AddResultRows(const std::function<void(int32_t, const std::string&, TColor)>& line) const {
+  const TResultSets* sets = View->DataBase->ResultSets();
+  const int32_t result = View->ResultNumber;
+  switch (View->AnalysisKind) {
+    case 1: {
+      if (!sets->StatikaI) return;
+      const TStepRec& r = sets->StatikaI->StepRecord();
+      line(kTextEnergyError, Scientific(ReadAt<double>(r.data(), r.size(), 32)), kNavy);
+      line(kTextForceError, Scientific(ReadAt<double>(r.data(), r.size(), 16)), kNavy);
+      line(kTextConditionError, Scientific(ReadAt<double>(r.data(), r.size(), 40)), kNavy);
+      return;
+    }
+    case 2: {
+      if (!sets->StatikaII) return;
+      TStepRec r{};
+      TCaseParamsRec p{};
+      sets->StatikaII->GetIncrement(result, r);
+      sets->StatikaII->GetCaseParams(View->RequestedCase, p);
+      // Each measure against its limit; a measure the run did not check is grey.
+      auto measure = [&](int32_t caption, size_t at, size_t limitAt, size_t checkAt) {
+        const double v = ReadAt<double>(r.data(), r.size(), at);
+        const double limit = ReadAt<double>(p.data(), p.size(), limitAt);
+        const TColor colour = p[checkAt] == 0 ? clBtnShadow : v > limit ? clRed : kNavy;
+        line(caption, Scientific(v), colour);
+      };
+      measure(kTextDisplacementError, 24, 34, 58);
+      measure(kTextForceError, 16, 42, 59);
+      measure(kTextEnergyError, 32, 50, 60);
+      line(kTextConditionError, Scientific(ReadAt<double>(r.data(), r.size(), 40)), kNavy);
+      return;
+    }
+    case 3: case 4: {
+      const TRezgesIEredmObj* set = ModeSetOf(sets, View->AnalysisKind);
+      if (!set) return;
+      std::vector<uint8_t> r;
+      set->GetMode(result, r);
+      const double f = ReadAt<double>(r.data(), r.size(), 0);
+      const double omega = kTwoPi * f;
+      const double error = ReadAt<double>(r.data(), r.size(), 24);
+      const double tolerance = ReadAt<double>(r.data(), r.size(), 32);
+      line(kTextFrequency, QuantityText(kFrequencyQty, f), kNavy);
+      // A mode without frequency has no period.
+      line(kTextPeriod, f != 0 ? QuantityText(kPeriodQty, 1 / f) : std::string("-"), kNavy);
+      line(kTextCircularFrequency, QuantityText(kCircularFrequencyQty, omega), kNavy);
+      line(kTextEigenvalue, FloatToStrF(omega * omega, TFloatFormat::ffFixed, 6, 2), kNavy);
+      const bool converged = error <= tolerance && std::fabs(f) > 1e-16;
+      line(kTextModeError, Scientific(error), converged ? kNavy : clRed);
+      line(kTextIterations, std::to_string(ReadAt<int16_t>(r.data(), r.size(), 48)), kNavy);
+      return;
+    }
+    case 5: {
+      if (!sets->Stabilitas) return;
+      std::vector<uint8_t> r;
+      sets->Stabilitas->GetMode(result, r);
+      const double error = ReadAt<double>(r.data(), r.size(), 24);
+      line(kTextBucklingFactor, Format("%.3f", ReadAt<double>(r.data(), r.size(), 0)), kNavy);
+      line(kTextModeError, Scientific(error), error <= ReadAt<double>(r.data(), r.size(), 32) ? kNavy : clRed);
+      line(kTextIterations, std::to_string(ReadAt<int32_t>(r.data(), r.size(), 40)), kNavy);
+      return;
+    }
+    default: return;
+  }
 }

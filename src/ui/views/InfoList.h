@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,4 +145,8 @@ class TfrmCommonInfo : public TfrmInfoListForm {
   using TfrmInfoListForm::TfrmInfoListForm;
   TViewPanel* View = nullptr;
   void Refresh();
+
+ private:
+  std::string CaseText() const;
+  void AddResultRows(const std::function<void(int32_t caption, const std::string& value, TColor colour)>& line) const;
 };

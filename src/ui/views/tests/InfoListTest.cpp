@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +18,15 @@
 #include "platform/gdi/Metafile.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "model/tests/ModelFixture.h"
+#include "results/store/KvEredmFile.h"
+#include "results/texts/CaseNames.h"
+#include "results/texts/TextContext.h"
 #include "ui/views/InfoList.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/tests/ResultFileFixture.h"
 #include "ui/views/ScopeExit.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
@@ -78,12 +88,29 @@ TEST(InfoList, CellPlacesRoundHalvesToEvenAndFollowTheLineHeight) {
 
 namespace {
 
+// The texts name cases of the panel's model; the active view is the first
+// view given, whatever view the panel belongs to.
+class TInfoPanelTexts : public TTextContext {
+ public:
+  TKorvDataBase* Db = nullptr;
+  const TViewPanel* Active = nullptr;
+  TKorvDataBase* Model() const override { return Db; }
+  TTextViewState ViewState() const override {
+    TTextViewState s;
+    if (Active) s.AnalysisKind = Active->AnalysisKind, s.ResultNumber = Active->ResultNumber;
+    return s;
+  }
+  void BarSectionPositions(int64_t, std::vector<double>& positions) const override { positions.clear(); }
+};
+
 class InfoPanel : public ::testing::Test {
  protected:
   void SetUp() override {
     ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
     OpenTextTables();
     db.Create();
+    texts.Db = &db;
+    SetTextContext(&texts);
     form = new TForm(nullptr);
     form->SetBounds(30, 30, 500, 400);
     view = new TViewPanel(form, nullptr, 0, 0, 0, 1, 1, &db);
@@ -94,6 +121,7 @@ class InfoPanel : public ::testing::Test {
     Application->ProcessMessages();
   }
   void TearDown() override {
+    SetTextContext(nullptr);
     form->Free();
     Application->ProcessMessages();
     CloseTextTables();
@@ -105,9 +133,98 @@ class InfoPanel : public ::testing::Test {
     for (int32_t i = 0; i < l.LineCount(); ++i) c.push_back(l.GetLine(i)->Cells[0].Text);
     return c;
   }
+  TInfoPanelTexts texts;
   TKorvDataBase db;
   TForm* form = nullptr;
   TViewPanel* view = nullptr;
+};
+
+template <typename T>
+void PutInfoValue(std::vector<uint8_t>& b, size_t at, T v) {
+  std::memcpy(&b[at], &v, sizeof v);
+}
+
+// A model with results of every analysis kind (the sets of the result file
+// fixture) whose convergence records carry known values, shown on a result
+// page.
+class InfoPanelResults : public InfoPanel {
+ protected:
+  void SetUp() override {
+    InfoPanel::SetUp();
+    ownUnits = !GetQuantityObject(38);
+    if (ownUnits) CreateQuantityObjects();
+    fixture::BuildGrid(db, 3, 2);
+    fixture::AddLoadCases(db, 3);
+    fixture::WriteResultSets(db, 0b111110);
+    using namespace rblk;
+    TPackedFile& f = *db.ResultFile();
+    std::vector<uint8_t> step(kStepBytes, 0);
+    PutInfoValue(step, 16, 2.5e-7);
+    PutInfoValue(step, 32, 1.25e-5);
+    PutInfoValue(step, 40, 3e-12);
+    f.WriteBlock(kSteps, step.data(), int32_t(step.size()));
+    // Increments: result 2 (case 3, step 2) at load factor 0.5.
+    std::vector<uint8_t> increments(5 * kStepBytes, 0);
+    const size_t inc = kStepBytes;
+    PutInfoValue(increments, inc + 8, 0.5);
+    PutInfoValue(increments, inc + 16, 2e-3);  // force, over its limit
+    PutInfoValue(increments, inc + 24, 1e-6);  // displacement, under its limit
+    PutInfoValue(increments, inc + 32, 5e-2);  // energy, over its limit but not checked
+    PutInfoValue(increments, inc + 40, 1e-9);
+    f.WriteBlock(kStepsII, increments.data(), int32_t(increments.size()));
+    std::vector<uint8_t> params(3 * kParamBytes, 0);
+    f.ReadBlockPart(kNonlinearParams, 1, int32_t(params.size()), params.data());
+    PutInfoValue(params, 34, 1e-4);
+    PutInfoValue(params, 42, 1e-3);
+    PutInfoValue(params, 50, 1e-3);
+    params[58] = 1, params[59] = 1, params[60] = 0;
+    f.WriteBlock(kNonlinearParams, params.data(), int32_t(params.size()));
+    // Vibration, first order: modes 1 to 3 of case 2, then 1 and 2 of case 1.
+    std::vector<uint8_t> modes(5 * kVibrationModeBytes, 0);
+    const double frequencies[5] = {2.5, 4, 0, 1, 2};
+    for (size_t m = 0; m < 5; ++m) {
+      PutInfoValue(modes, m * kVibrationModeBytes, frequencies[m]);
+      PutInfoValue(modes, m * kVibrationModeBytes + 24, m == 1 ? 1e-3 : 1e-7);  // mode 2 did not converge
+      PutInfoValue(modes, m * kVibrationModeBytes + 32, 1e-5);
+      PutInfoValue<int16_t>(modes, m * kVibrationModeBytes + 48, int16_t(10 + m));
+    }
+    f.WriteBlock(kVibrationIModes, modes.data(), int32_t(modes.size()));
+    std::vector<uint8_t> buckling(2 * kBucklingModeBytes, 0);
+    PutInfoValue(buckling, kBucklingModeBytes, 3.14159);
+    PutInfoValue(buckling, kBucklingModeBytes + 24, 2e-6);
+    PutInfoValue(buckling, kBucklingModeBytes + 32, 1e-6);
+    PutInfoValue<int32_t>(buckling, kBucklingModeBytes + 40, 40);
+    f.WriteBlock(kBucklingModes, buckling.data(), int32_t(buckling.size()));
+    db.CreateResultSets();
+    workPage = ModelDesktopShell.WorkPage;
+    ModelDesktopShell.WorkPage = [this] { return page; };
+  }
+  void TearDown() override {
+    ModelDesktopShell.WorkPage = workPage;
+    InfoPanel::TearDown();
+    if (ownUnits) FreeQuantityObjects();
+  }
+  // The panel's line of a caption: its value without ": ", colour and borders.
+  struct TRow {
+    std::string Value;
+    TColor Colour = clBlack;
+    uint8_t Borders = 0;
+  };
+  TRow Row(const TViewPanel& v, int32_t caption) const {
+    const TInfoList& l = *v.InfoPanel->List;
+    for (int32_t i = 0; i < l.LineCount(); ++i) {
+      const TInfoLine& line = *l.GetLine(i);
+      if (line.Cells.size() == 2 && line.Cells[0].Text == DocumentText(caption))
+        return {line.Cells[1].Text.substr(2), line.Cells[1].Colour, line.Cells[1].Borders};
+    }
+    ADD_FAILURE() << "no line " << DocumentText(caption);
+    return {};
+  }
+  std::string Unit(int32_t q, double x) const { return GetQuantityObject(q)->FormatValue(x, true); }
+
+  int32_t page = 3;
+  std::function<int32_t()> workPage;
+  bool ownUnits = false;
 };
 
 }  // namespace
@@ -229,4 +346,111 @@ TEST_F(InfoPanel, EveryCellShowsItsWholeText) {
       r.Top += info->PaintBox1->Top(), r.Bottom += info->PaintBox1->Top();
       EXPECT_EQ(dark(*shown, r), dark(alone, Rect(0, 0, alone.Width(), alone.Height()))) << "cut: " << cell.Text;
     }
+}
+
+// What the panel tells of each analysis: the title, the case, the mode of a
+// mode result, the convergence of the result and the component, in order.
+TEST_F(InfoPanelResults, EachAnalysisTellsItsCaseModeConvergenceAndComponent) {
+  struct TCase {
+    uint8_t kind;
+    int32_t entry, step;
+    std::vector<std::string> captions;
+  };
+  const std::string code = "Design code", cases = "Load case", mode = "Mode", component = "Component";
+  const std::vector<TCase> table = {
+      {1, 1, 1, {code, "Linear static analysis", cases, "Energy error", "Force error", "Condition error", component}},
+      {2, 1, 2, {code, "Nonlinear static analysis", cases, "Displacement error", "Force error", "Energy error",
+                 "Condition error", component}},
+      {3, 1, 1, {code, "Vibration analysis, first order", cases, mode, "Frequency", "Period", "Circular frequency",
+                 "Eigenvalue", "Error", "Iterations", component}},
+      {4, 1, 1, {code, "Vibration analysis, second order", cases, mode, "Frequency", "Period", "Circular frequency",
+                 "Eigenvalue", "Error", "Iterations", component}},
+      // A buckling view names no component.
+      {5, 1, 2, {code, "Buckling analysis", cases, mode, "Critical load factor", "Error", "Iterations"}},
+  };
+  for (const TCase& c : table) {
+    SCOPED_TRACE(int(c.kind));
+    page = 3;
+    view->SetResultCase(c.kind, c.entry, true, 0, c.step);
+    view->InfoPanel->Refresh();
+    std::vector<std::string> captions = Captions();
+    captions.erase(captions.begin() + 1);  // the title is a cell of its own
+    std::vector<std::string> expected = c.captions;
+    const std::string title = expected[1];
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(captions, expected);
+    EXPECT_EQ(view->InfoPanel->List->GetLine(1)->Cells[0].Text, title);
+    // Off the result pages: no convergence and no component.
+    page = 2;
+    view->InfoPanel->Refresh();
+    const size_t kept = c.kind >= 3 ? 4 : 3;
+    EXPECT_EQ(Captions().size(), kept);
+  }
+}
+
+TEST_F(InfoPanelResults, AVibrationModeShowsFrequencyPeriodAndWhetherItConverged) {
+  // Mode 1 of case 2: 2.5 Hz, converged; the section starts with a border.
+  view->SetResultCase(3, 1, true, 0, 1);
+  view->InfoPanel->Refresh();
+  EXPECT_EQ(Row(*view, 925).Value, db.LoadCases().CaseName(2));
+  EXPECT_EQ(Row(*view, 11).Value, "1");
+  EXPECT_EQ(Row(*view, 915).Value, Unit(38, 2.5));
+  EXPECT_EQ(Row(*view, 915).Borders, kInfoBorderTop);
+  EXPECT_EQ(Row(*view, 916).Value, Unit(37, 0.4));
+  EXPECT_EQ(Row(*view, 916).Borders, 0);
+  EXPECT_EQ(Row(*view, 914).Value, Unit(39, 2 * 3.141592653589793 * 2.5));
+  EXPECT_EQ(Row(*view, 917).Value, "246.74");
+  EXPECT_EQ(Row(*view, 913).Value, "1.00E-7");
+  EXPECT_EQ(Row(*view, 913).Colour, TColor(0x800000));
+  EXPECT_EQ(Row(*view, 918).Value, "10");
+  EXPECT_EQ(Row(*view, 901).Borders, kInfoBorderTop);
+  // Mode 2 missed its tolerance; mode 3 has no frequency, so no period, and
+  // counts as not converged.
+  view->SetResultCase(3, 1, true, 0, 2);
+  view->InfoPanel->Refresh();
+  EXPECT_EQ(Row(*view, 913).Colour, clRed);
+  view->SetResultCase(3, 1, true, 0, 3);
+  view->InfoPanel->Refresh();
+  EXPECT_EQ(Row(*view, 11).Value, "3");
+  EXPECT_EQ(Row(*view, 916).Value, "-");
+  EXPECT_EQ(Row(*view, 913).Colour, clRed);
+}
+
+TEST_F(InfoPanelResults, NonlinearErrorsAreRedOverTheirLimitAndGreyWhenNotChecked) {
+  view->SetResultCase(2, 1, true, 0, 2);
+  view->InfoPanel->Refresh();
+  std::string name;
+  GetLoadCaseNameWithFactor(3, name, 0.5f);
+  EXPECT_EQ(Row(*view, 925).Value, name);
+  EXPECT_NE(name.find("(0.500)"), std::string::npos);
+  EXPECT_EQ(Row(*view, 908).Value, "1.00E-6");
+  EXPECT_EQ(Row(*view, 908).Colour, TColor(0x800000));
+  EXPECT_EQ(Row(*view, 907).Value, "2.00E-3");
+  EXPECT_EQ(Row(*view, 907).Colour, clRed);
+  EXPECT_EQ(Row(*view, 906).Colour, clBtnShadow) << "not checked: grey whatever its value";
+  EXPECT_EQ(Row(*view, 909).Colour, TColor(0x800000));
+  // The linear run's record; a buckling mode's factor with three decimals.
+  view->SetResultCase(1, 1, true, 0, 1);
+  view->InfoPanel->Refresh();
+  EXPECT_EQ(Row(*view, 906).Value, "1.25E-5");
+  EXPECT_EQ(Row(*view, 907).Value, "2.50E-7");
+  view->SetResultCase(5, 1, true, 0, 2);
+  view->InfoPanel->Refresh();
+  EXPECT_EQ(Row(*view, 927).Value, "3.142");
+  EXPECT_EQ(Row(*view, 913).Colour, clRed);
+  EXPECT_EQ(Row(*view, 918).Value, "40");
+}
+
+TEST_F(InfoPanelResults, TwoViewsShowTheirOwnModes) {
+  TViewPanel* other = new TViewPanel(form, nullptr, 0, 0, 0, 1, 1, &db);
+  other->SetParent(form);
+  other->Create();
+  view->SetResultCase(3, 1, true, 0, 1);
+  other->SetResultCase(3, 1, true, 0, 3);
+  texts.Active = view;
+  other->InfoPanel->Refresh();
+  view->InfoPanel->Refresh();
+  EXPECT_EQ(Row(*view, 11).Value, "1");
+  EXPECT_EQ(Row(*other, 11).Value, "3");
+  EXPECT_EQ(Row(*other, 915).Value, Unit(38, 0));
 }
