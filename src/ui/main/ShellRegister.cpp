@@ -1,6 +1,7 @@
 #include "ui/main/ShellRegister.h"
 
 #include "analysis/AnalysisRegister.h"
+#include "display/DisplayRegister.h"
 #include "edit/elements/ElementsRegister.h"
 #include "exchange/ExchangeRegister.h"
 #include "files/FilesRegister.h"
@@ -51,6 +52,7 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"model views", ViewsHookRegister()},
       {"model-view tasks", TasksHookRegister()},
       {"element tools", ElementsHookRegister()},
+      {"result display", DisplayHookRegister()},
       {"import and export", ExchangeHookRegister()},
       {"program shell", ShellHookRegister()},
   };
