@@ -74,11 +74,11 @@ class TStatEredDefaultTaszk : public TResultPageTaszk {
   // The bar result diagram of a beam or rib; the line is selected for the
   // duration when it was not selected.
   void OpenBarResultDiagram(int32_t line);
+  void StartPage() override;
 
  protected:
   TStatEredDefaultTaszk(int32_t level, int32_t pageKind) : TResultPageTaszk(level, pageKind) {}
   void PickResult(const TAzonositasRec& hit) override;
-  void StartPage() override;
   // The smoothing-group walk at a node or line midpoint hit: one value
   // window per group of surface elements smoothed together there, of the
   // smoothed families (1 membrane, 2 moments, 3 shear); beds: only
