@@ -2,10 +2,13 @@
 
 #include "display/ResultPageHooks.h"
 
+TReinforcementInfoShower ShowReinforcementInfoProc = nullptr;
+
 THookRegister DisplayHookRegister() {
   const TResultPageHooks& h = ResultPageHooks();
   constexpr const char* kControls = "the result page controls of the main window";
   return {
+      WaitingHook("ShowReinforcementInfoProc", ShowReinforcementInfoProc, "the reinforcement parameters window"),
       InstalledHook("ResultPageHooks.ShowPage", h.ShowPage),
       InstalledHook("ResultPageHooks.PageEnabled", h.PageEnabled),
       WaitingHook("ResultPageHooks.SetResultPageKind", h.SetResultPageKind, kControls),

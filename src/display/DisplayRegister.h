@@ -1,6 +1,19 @@
-// The register of the result display's forward calls.
+// The result display's calls into subsystems above it, filled in when those
+// are built.
 #pragma once
 
+#include <cstdint>
+
 #include "foundation/text/HookRegister.h"
+
+class TComponent;
+
+// Shows the reinforcement parameters of a surface element modally beside the
+// value window: at the screen point (x, y), in a window of the given outer
+// size. Unset until the reinforcement parameters window exists: the value
+// window's parameters button then opens nothing.
+using TReinforcementInfoShower = void (*)(TComponent* owner, int32_t surface, int32_t x, int32_t y, int32_t width,
+                                          int32_t height);
+extern TReinforcementInfoShower ShowReinforcementInfoProc;
 
 THookRegister DisplayHookRegister();

@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "foundation/geometry/AzonositasRec.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/TextMarks.h"
 #include "ui/views/ResultValueWindow.h"
 
@@ -120,4 +122,13 @@ void PlaceErtekNear(int32_t x, int32_t y, int32_t width, int32_t height, int32_t
   int64_t xx = x, yy = y;
   left = xx + width + 5 < screenWidth ? x + 5 : x - width - 5;
   top = yy + height + 5 < screenHeight ? y + 5 : y - height - 5;
+}
+
+int32_t ParamSurfaceOfHit(const TAzonositasRec& hit) {
+  switch (hit.Kind) {
+    case 0:
+    case 1: return std::max<int32_t>(0, Val(hit.SubIndex));
+    case 4: return std::max<int32_t>(0, Val(hit.Index));
+    default: return 0;
+  }
 }

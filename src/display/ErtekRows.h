@@ -9,6 +9,7 @@
 #include <vector>
 
 class TMertekObj;
+struct TAzonositasRec;
 struct TErtekRequest;
 
 // The pages of the window, as ArrangePage numbers them.
@@ -119,3 +120,9 @@ TErtekArrangement ArrangeErtekPage(int32_t pageKind, int32_t rowCount, const TEr
 // right and below it, or left or above it when the screen ends there.
 void PlaceErtekNear(int32_t x, int32_t y, int32_t width, int32_t height, int32_t screenWidth, int32_t screenHeight,
                     int32_t& left, int32_t& top);
+
+// The surface element whose reinforcement parameters the parameters button
+// opens for a picked object: the element itself for a surface element, the
+// element a node or line point lies on; 0 (nothing to open) for line
+// elements, supports, other kinds and points on no element.
+int32_t ParamSurfaceOfHit(const TAzonositasRec& hit);

@@ -21,6 +21,7 @@
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/controls/SajatCom.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 

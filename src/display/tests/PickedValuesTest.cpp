@@ -139,8 +139,8 @@ TEST_F(PickedValues, APickCallsTheFillOfTheComponentsFamily) {
   };
   const TCase cases[] = {
       {3, PickedHit(0, 2), "ShowDisplacement", "Node 2", 3, 0, 8},
-      {11, PickedHit(2, 1, 1), "ShowBarForces", "Beam 1", 3, 1, 6},
-      {9, PickedHit(2, 3), "ShowBarForces", "Truss 1", 1, 0, 1},
+      {11, PickedHit(2, 1, 1), "ShowBarForces", "Beam 1", 3, 1, 7},
+      {9, PickedHit(2, 3), "ShowBarForces", "Truss 1", 1, 0, 2},
       {64, PickedHit(3, 4), "ShowSpringForces", "Spring 1", 3, 0, 6},
       {44, PickedHit(7, 2), "ShowNodalSupportForces", "Nodal support 2", 3, 0, 8},
       // Queried, but there is no window for the last surface support component.

@@ -4,6 +4,7 @@
 
 #include "display/ResultDrawings.h"
 #include "display/frColorMap.h"
+#include "display/frErtek.h"
 #include "exchange/KorvClipboard.h"
 #include "exchange/import/DXFImport.h"
 #include "files/VersionCheck.h"
@@ -46,6 +47,8 @@ void InstallProgramServices() {
   // Every view gets its colour legend, and draws its results.
   InstallColourLegend();
   InstallResultDrawings();
+  // A pick on a result shows its values.
+  InstallResultValueWindow();
   FontCharsetProc = LayerFontSupportsCharset;
   // Older model files are converted at open, and saved down on request.
   InstallVersionDriver();

@@ -190,18 +190,21 @@ TValueFill TViewPanel::ReadPickedValues(const TAzonositasRec& hit, bool local, i
       r.DisplayedRow = c - 8;
       r.Kind = lineKind;
       twoSets([&](int32_t n, std::vector<float>& v, std::vector<uint8_t>&, std::string& cn) {
+        // Every bar gives the entries of a beam's record: the position
+        // along the bar first, then the forces.
         if (lineKind == lkTruss) {
           float f = 0;
           db.GetTrussForce(hit, set, envelope, n, c, f, cn);
-          v = {f};
+          v = {0.0f, f};
         } else if (lineKind == lkBeam) {
           TRudIgeRec f{};
           db.GetBeamForces(hit, set, envelope, n, c, f, cn);
-          FloatsOf(f, v, sizeof(float));
+          FloatsOf(f, v);
         } else if (lineKind == lkRib) {
           TBordaIgeRec f{};
           db.GetRibForces(hit, set, envelope, n, c, f, cn);
-          v.assign(f.v[ribPoint], f.v[ribPoint] + kRibComponents);
+          v.assign(1, 0.0f);
+          v.insert(v.end(), f.v[ribPoint], f.v[ribPoint] + kRibComponents);
         }
       });
       break;
@@ -230,10 +233,11 @@ TValueFill TViewPanel::ReadPickedValues(const TAzonositasRec& hit, bool local, i
       const bool two = pair || both;
       auto stress = [&](int32_t id, int32_t n, std::vector<float>& v, std::vector<uint8_t>& b, std::string& cn) {
         if (lineKind == lkTruss) {
+          // One stress point: the largest and smallest stress are the same entry.
           float s = 0;
           db.GetTrussStress(hit, set, envelope, n, id, s, cn);
-          v = {s};
-          b.clear();
+          v = {0.0f, s};
+          b = {1, 1, 1};
         } else if (lineKind == lkBeam) {
           TRudFeszRec s{};
           db.GetBeamStresses(hit, set, envelope, n, id, s, cn);
@@ -380,11 +384,13 @@ TValueFill TViewPanel::ReadPickedValues(const TAzonositasRec& hit, bool local, i
       const TDBSzabvanyObj& code = db.DesignCode();
       r.Code = &code;
       r.DisplayedRow = c - 129;
-      std::array<uint8_t, 229> record{};
-      if (!ReadSteelResult(hit.Index, CaseId, record.data())) record.fill(0);
+      TSteelDesignSectionRec section{};
+      int32_t lineValue = 0;
+      db.GetSteelDesignResult(hit, set, envelope, result, c, section, lineValue, r.CaseName1);
+      const uint8_t* record = section.Bytes;
       const int32_t column = DesignResults && DesignResults->ShowsSecondValue(c) ? 1 : 0;
       if (fill == TValueFill::SteelUtilisation) {
-        r.Values1 = {SteelPairValue(record.data(), 154, column)};
+        r.Values1 = {float(lineValue)};
         break;
       }
       // The values of the component's group, in component order.
@@ -393,7 +399,7 @@ TValueFill TViewPanel::ReadPickedValues(const TAzonositasRec& hit, bool local, i
       else if (code.IsGroup3Component(c)) member = &TDBSzabvanyObj::IsGroup3Component, fill = TValueFill::SteelThird;
       r.Values1.clear();
       for (int32_t id = 130; id <= 154; ++id)
-        if ((code.*member)(id)) r.Values1.push_back(SteelPairValue(record.data(), id, column));
+        if ((code.*member)(id)) r.Values1.push_back(SteelPairValue(record, id, column));
       break;
     }
   }

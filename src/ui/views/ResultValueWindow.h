@@ -108,10 +108,3 @@ class TResultValueWindow {
 // installs it; the views then show no window.
 using TResultValueWindowMaker = std::unique_ptr<TResultValueWindow> (*)();
 extern TResultValueWindowMaker MakeResultValueWindow;
-
-// The 229-byte steel design result of a line element for a case: false when
-// there is none. Unset until the steel design is built, so every line then
-// has no steel results.
-using TSteelResultReader = bool (*)(int32_t line, int32_t caseId, uint8_t record[229]);
-extern TSteelResultReader ReadSteelResultProc;
-bool ReadSteelResult(int32_t line, int32_t caseId, uint8_t record[229]);
