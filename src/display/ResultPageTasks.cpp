@@ -109,8 +109,13 @@ std::vector<int32_t> SmoothingFamilies(int32_t c) {
   return {1, 2};
 }
 
+// The change kind that brings the static surface forces in, and with them
+// their smoothing groups.
+constexpr int kSurfaceForceResults = 42;
+
 // The smoothing groups of the shown static result set.
 TSimitObj* StaticSmoothing(TKorvDataBase& db, uint8_t analysisKind) {
+  db.ProcessChanges({kSurfaceForceResults});
   TResultSets* sets = db.ResultSets();
   if (!sets) return nullptr;
   TStatikaIEredmObj* set = analysisKind == 2 ? static_cast<TStatikaIEredmObj*>(sets->StatikaII.get())

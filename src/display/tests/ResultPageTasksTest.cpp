@@ -263,6 +263,43 @@ TEST_F(ResultPageTasks, ASteelPageSelectsDesignGroupsWhole) {
   EXPECT_EQ(AltColorsActive, alt);
   EXPECT_FALSE(steel.LinePicked(3, true, true));
   EXPECT_FALSE(flags.HasFlag(3, kFlagsSelected));
+
+  // A steel check on a bar of the group opens the group's utilisation
+  // diagram once the bar has design results.
+  std::vector<int32_t> utilisation;
+  ResultPageHooks().ShowUtilisationDiagram = [&](int32_t g) { utilisation.push_back(g); };
+  MakeTask(std::make_unique<TAcelDefaultTaszk>());
+  Click(131, TaskHit(3, 1));
+  EXPECT_TRUE(utilisation.empty());
+  ResultPageHooks().HasSteelDesignResults = [](int32_t line) { return line != 2; };
+  for (const int32_t line : {1, 2, 3}) Click(131, TaskHit(3, line));
+  Click(131, TaskHit(0, 2));
+  EXPECT_EQ(utilisation, std::vector<int32_t>{int32_t(group)});
+}
+
+// On the reinforced concrete page a crack width at a node is shown on the
+// first element of the group that has one, else on the group's last.
+TEST_F(ResultPageTasks, ACrackWidthAtANodeIsShownOnAnElementThatHasOne) {
+  Analyse(BuildFold);
+  Db().ModelSettings.SmoothingMode = 2;
+  MakeTask(std::make_unique<TVasDefaultTaszk>());
+  int32_t cracked = 0;
+  ResultPageHooks().HasCrackWidth = [&](int32_t surface, int32_t component) {
+    EXPECT_EQ(component, 115);
+    return surface == cracked;
+  };
+  Click(115, TaskHit(0, 1));
+  ASSERT_EQ(shown.size(), 1u);
+  ASSERT_EQ(shown[0].size(), 3u);
+  const int32_t last = shown[0].back().Index, first = shown[0][1].Index;
+  EXPECT_EQ(shown[0][0].Point, last);
+  cracked = first;
+  Click(115, TaskHit(0, 1));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0][0].Point, first);
+  // Other components fall back to the static page's clicks.
+  Click(3, TaskHit(0, 1));
+  EXPECT_EQ(shown, (std::vector<TShownList>{{{0, 1, 0}}}));
 }
 
 // A page with results turns every view over to its case and enables its
