@@ -36,7 +36,7 @@
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
-#include "ui/main/ResultPagesBinding.h"
+#include "ui/main/ResultPageTasksBinding.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/GeometryActions.h"
 #include "ui/main/KoordBinding.h"
@@ -226,7 +226,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   BindTaskHooks(this);
   BindGeometryPage();
   BindElementsPage(this);
-  BindResultPages(this);
+  BindResultPageTasks(this);
   SelectionToolButtonProc = [this](bool down) { SetTrigDown(IconPanel ? IconPanel->Button("btnKijelolIco") : nullptr, down); };
   UpdateRecentFilesMenu();
   UpdateCaption();
@@ -240,7 +240,7 @@ TfrmKorv::~TfrmKorv() {
   UnbindTaskHooks();
   UnbindGeometryPage();
   UnbindElementsPage();
-  UnbindResultPages();
+  UnbindResultPageTasks();
   if (ProgramSettings && btnVonalak) ProgramSettings->SetLineTool(btnVonalak->ImageIndex());
   SelectionToolButtonProc = nullptr;
   Application->OnHint = nullptr;

@@ -1,4 +1,4 @@
-#include "ui/main/ResultPagesBinding.h"
+#include "ui/main/ResultPageTasksBinding.h"
 
 #include "display/ResultPageHooks.h"
 #include "display/ResultPageTasks.h"
@@ -8,11 +8,11 @@
 
 namespace {
 
-bool resultPagesBound = false;
+bool resultPageTasksBound = false;
 
 }  // namespace
 
-void BindResultPages(TfrmKorv* main) {
+void BindResultPageTasks(TfrmKorv* main) {
   TResultPageHooks& h = ResultPageHooks();
   h.ShowPage = [main](int32_t pageKind) {
     const int32_t page = WorkPageOfResultPage(pageKind);
@@ -28,14 +28,14 @@ void BindResultPages(TfrmKorv* main) {
     if (f) continue;
     f = [kind] { return CreateResultPageTask(kind); };
   }
-  resultPagesBound = true;
+  resultPageTasksBound = true;
 }
 
-void UnbindResultPages() {
+void UnbindResultPageTasks() {
   TResultPageHooks& h = ResultPageHooks();
   h.ShowPage = nullptr;
   h.PageEnabled = nullptr;
-  if (!resultPagesBound) return;
+  if (!resultPageTasksBound) return;
   for (int32_t kind = rpStatic; kind <= rpSteel; ++kind) PageTaskFactory(WorkPageOfResultPage(kind)) = nullptr;
-  resultPagesBound = false;
+  resultPageTasksBound = false;
 }

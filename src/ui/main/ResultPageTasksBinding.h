@@ -4,5 +4,5 @@
 
 class TfrmKorv;
 
-void BindResultPages(TfrmKorv* main);
-void UnbindResultPages();
+void BindResultPageTasks(TfrmKorv* main);
+void UnbindResultPageTasks();
