@@ -355,7 +355,7 @@ TValueFill TViewPanel::ReadPickedValues(const TAzonositasRec& hit, bool local, i
       FloatsOf(p, r.Values1);
       BytesOf(p, r.Bytes1);
       r.Number = c;
-      r.DisplayedRow = c <= 115 ? c - 113 : c <= 117 ? c - 115 : c - 117;
+      r.DisplayedRow = (c - 114) / 2 + 1;  // 114 and 115 row 1, 116 and 117 row 2, 118 and 119 row 3
       break;
     }
     case TValueFill::ReinforcementCheck:
