@@ -35,7 +35,7 @@ struct TErtekPage {
   // name 1, edEsetEdit22 case name 2.
   std::string CaseName1;
   std::string CaseName2;
-  // False: the case label and field of the one-column page are hidden.
+  // False: the case labels and fields of the pages are hidden.
   bool CaseShown = true;
   // The rows of the page's list; with two columns the first column (labels
   // and values) and the second (values only).
@@ -51,6 +51,10 @@ struct TErtekPage {
   int32_t Title1Left = 10;
   int32_t Title1Width = 140;
   bool ParamButton = false;
+  // The titles stand in the pages' own caption labels, right-aligned over
+  // their columns, and the notebook stays where it is: Title1 over the one
+  // column, or with a Title2 both over the two columns.
+  bool ColumnCaptions = false;
 };
 
 // "label =|value" with the highlight on the displayed row.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 
 #include "display/DisplayRegister.h"
 #include "display/ErtekBarRows.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr const char* kPageNames[] = {"KetOszlopos", "Hatasabra", "EgyOszlopos", "Rezges"};
 // The notebook moves down this far when a title stands above the columns.
 constexpr int32_t kTitleHeight = 17;
+// The room a list keeps between the label and the value of a row.
+constexpr int32_t kColumnGap = 4;
 
 bool SameName(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -218,8 +221,8 @@ void TfrmErtek::ApplyPage(const TErtekPage& page) {
   edEsetEdit11->SetText(page.CaseName1);
   edEsetEdit21->SetText(page.CaseName1);
   edEsetEdit22->SetText(page.CaseName2);
-  lbEset1->SetVisible(page.CaseShown);
-  edEsetEdit11->SetVisible(page.CaseShown);
+  for (TControl* c : std::initializer_list<TControl*>{lbEset1, edEsetEdit11, lbEset2, edEsetEdit21, edEsetEdit22})
+    c->SetVisible(page.CaseShown);
   btParam->SetVisible(page.ParamButton);
   switch (page.PageKind) {
     case epTwoColumns:
@@ -231,12 +234,70 @@ void TfrmErtek::ApplyPage(const TErtekPage& page) {
     default: FillList(tlErtekek11, page.Rows1, page.AutoSizeList); break;
   }
   FreeTitles();
-  if (!page.Title1.empty()) {
+  for (TLabel* l : {lb1ColCaption1, lb2ColCaption1, lb2ColCaption2}) l->SetVisible(false);
+  if (!page.ColumnCaptions && !page.Title1.empty()) {
     Notebook->SetTop(kTitleHeight);
     title1_ = MakeTitle(page.Title1Left, page.Title1Width, page.Title1);
     if (page.PageKind == epTwoColumns) title2_ = MakeTitle(170, 100, page.Title2);
   }
   ArrangePage(page.PageKind);
+  WidenToRows(page.PageKind);
+  if (page.ColumnCaptions) PlaceColumnCaptions(page);
+}
+
+void TfrmErtek::WidenToRows(int32_t pageKind) {
+  // The design widths hold the labels at the design font; a wider font or a
+  // longer unit name would write a row's value over its label, so a list
+  // too narrow for its rows widens, and the window with it.
+  auto excess = [](TTabList* list) {
+    const int32_t need = std::max(list->WidestLine() + 4, 2 + list->WidestLeft() + kColumnGap + list->WidestRight());
+    return std::max(0, need - list->Width());
+  };
+  int32_t first = 0, second = 0;
+  switch (pageKind) {
+    case epOneColumn: case epParamColumn: case epCrackColumn: first = excess(tlErtekek11); break;
+    case epTwoColumns:
+      first = excess(tlErtekek21);
+      second = excess(tlErtekek22);
+      break;
+    default: return;  // the other lists size themselves or hold one short row
+  }
+  if (first == 0 && second == 0) return;
+  if (pageKind == epTwoColumns) {
+    tlErtekek21->SetWidth(tlErtekek21->Width() + first);
+    tlErtekek22->SetBounds(tlErtekek22->Left() + first, tlErtekek22->Top(), tlErtekek22->Width() + second,
+                           tlErtekek22->Height());
+    edEsetEdit22->SetLeft(edEsetEdit22->Left() + first);
+    if (title2_) title2_->SetLeft(title2_->Left() + first);
+  } else {
+    tlErtekek11->SetWidth(tlErtekek11->Width() + first);
+    if (title1_) title1_->SetWidth(title1_->Width() + first);
+  }
+  const int32_t extra = first + second;
+  Notebook->SetWidth(Notebook->Width() + extra);
+  SetClientWidth(ClientWidth() + extra);
+  // OK keeps its place from the right edge beside the parameters button,
+  // else its place in the middle.
+  btnOK->SetLeft(btnOK->Left() + (pageKind == epParamColumn ? extra : extra / 2));
+  if (pageKind == epParamColumn) paramWidth_ = Width();
+}
+
+void TfrmErtek::PlaceColumnCaptions(const TErtekPage& page) {
+  // Each caption's right edge meets its column's.
+  auto caption = [](TLabel* l, TControl* column, const std::string& text) {
+    l->SetAlignment(TAlignment::taLeftJustify);
+    l->Font().Color = clNavy;
+    l->Font().Style = fsBold;
+    l->Font().Changed();
+    l->SetCaption(text);
+    l->SetLeft(column->Left() + column->Width() - l->Width());
+    l->SetVisible(true);
+  };
+  if (!page.Title1.empty()) caption(lb1ColCaption1, tlErtekek11, page.Title1);
+  if (!page.Title2.empty() && page.PageKind == epTwoColumns) {
+    caption(lb2ColCaption1, tlErtekek21, page.Title1);
+    caption(lb2ColCaption2, tlErtekek22, page.Title2);
+  }
 }
 
 void TfrmErtek::ShowPage(const TErtekPage& page, int32_t anchorX, int32_t anchorY) {

@@ -93,6 +93,8 @@ class TfrmErtek : public TfrmDefault, public TResultValueWindow {
 
  private:
   TLabel* MakeTitle(int32_t left, int32_t width, const std::string& text);
+  void PlaceColumnCaptions(const TErtekPage& page);
+  void WidenToRows(int32_t pageKind);
   void FreeTitles();
 
   TAzonositasRec hit_{};

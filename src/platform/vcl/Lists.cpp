@@ -91,6 +91,9 @@ TListBox::TListBox(TComponent* AOwner) : TWinControl(AOwner), items_(std::make_u
   auto* w = new TBridged<QListWidget>;
   w->control = this;
   w->setSelectionMode(QAbstractItemView::SingleSelection);
+  // A list box scrolls sideways only when asked to (it has no scroll width
+  // here): a row wider than the list is cut at its edge.
+  w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   // A list box hears every move of the mouse over it, with or without a
   // button down (lists that mark the rows under the mouse need the moves).
   w->viewport()->setMouseTracking(true);

@@ -13,6 +13,8 @@ using namespace texts;
 
 namespace {
 
+constexpr int32_t kTextBedReactionLabel = 13171;
+
 bool In(int32_t p, std::initializer_list<int32_t> set) {
   for (int32_t v : set)
     if (p == v) return true;
@@ -55,7 +57,9 @@ int32_t GroupText(int32_t group, int32_t p, int32_t id, bool doc) {
     case 37: return doc ? 8 + id : 540 + id;
     case 42: case 62: return doc ? 116 + p : 647 + p;
     case 50: return doc ? 124 + p : 655 + p;
-    case 58: return p == 4 ? (doc ? 134 : 665) : (doc ? 124 + p : 655 + p);
+    // Program text 665 names the reinforcement of the y bottom layer; the
+    // bed reaction has a text of its own.
+    case 58: return p == 4 ? (doc ? 134 : kTextBedReactionLabel) : (doc ? 124 + p : 655 + p);
     case 68: return doc ? 39 : 571;
     case 81: return doc ? 136 + p : 663 + p;
     case 87: return doc ? id : 531 + id;

@@ -54,7 +54,8 @@ struct TErtekRequest {
   int32_t EnvelopeKind = 0;
   int32_t MinMaxKind = 0;
   // Steel checks: the model's design code object, whose groups, labels and
-  // units the rows follow. None: no rows.
+  // units the rows follow. None: no rows. Bed moduli, plate design lengths
+  // and applied reinforcement list rows only when it is the Dutch code.
   const TDBSzabvanyObj* Code = nullptr;
 };
 
@@ -92,10 +93,20 @@ class TResultValueWindow {
   virtual void ShowSurfaceForceRatios(const TErtekRequest& r) = 0;  // ids 122-129, row = id - 121
   virtual void ShowBedModulus(const TErtekRequest& r) = 0;          // ids 169-170, row = id - 168
   // Reinforcement and crack values.
-  virtual void ShowSurfaceReinforcement(const TErtekRequest& r) = 0;      // ids 81-86
-  virtual void ShowPlateDesignLengths(const TErtekRequest& r) = 0;        // ids 156-159
-  virtual void ShowAppliedReinforcement(const TErtekRequest& r) = 0;      // ids 163-168
+  // The design results come as the store's point record: Values1 its
+  // singles (single k from byte 4 (k - 1)), Bytes1 its bytes.
+  // Required reinforcement: amounts in singles 1 to 4, their design status
+  // in bytes 77 to 80; its one title is Title2 (the second extreme's).
+  virtual void ShowSurfaceReinforcement(const TErtekRequest& r) = 0;      // ids 81-86: rows 1-4, 1, 2
+  // Plate design lengths in singles 21 to 24.
+  virtual void ShowPlateDesignLengths(const TErtekRequest& r) = 0;        // ids 156-159, row = id - 155
+  // Values1: the four layers' placed reinforcement.
+  virtual void ShowAppliedReinforcement(const TErtekRequest& r) = 0;      // ids 163-168, row = id - 162
+  // Bytes1: the point record of both faces; Number the id, which chooses
+  // the face and the row (114, 115 row 1; 116, 117 row 2; 118, 119 row 3).
   virtual void ShowCrackWidth(const TErtekRequest& r) = 0;                // ids 114-119
+  // Values1: the check record's 17 singles; Columns 2 for envelope kinds 3
+  // and 6 outside a min / max search; row = id - 178 for both.
   virtual void ShowReinforcementCheck(const TErtekRequest& r) = 0;        // ids 179-184
   virtual void ShowReinforcementCheckSecond(const TErtekRequest& r) = 0;  // ids 185-190
 

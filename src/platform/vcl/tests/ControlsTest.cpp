@@ -16,6 +16,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -73,6 +74,18 @@ TEST_F(Controls, ListBoxItemIndexIsMinusOneForNoneAndObjectsFollowSorting) {
   EXPECT_EQ(lb->ItemIndex(), -1);
   lb->Clear();
   EXPECT_EQ(w->count(), 0);
+}
+
+// A row wider than the list is cut at the edge: no scroll bar comes up over
+// the rows, so a list sized to its rows shows every one of them.
+TEST_F(Controls, ListBoxNeverScrollsSideways) {
+  auto* lb = Add<TListBox>(0, 0, 60, 3 * 16 + 4);
+  lb->SetItemHeight(16);
+  for (auto s : {"a row much wider than the list can show", "b", "c"}) lb->Items()->Add(s);
+  Application->ProcessMessages();
+  auto* w = static_cast<QListWidget*>(lb->Widget());
+  EXPECT_EQ(w->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_FALSE(w->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(Controls, MultiSelectListBoxCountsSelections) {

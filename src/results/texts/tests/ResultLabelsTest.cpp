@@ -3,6 +3,8 @@
 // and the pick filters of the function diagrams.
 #include "results/texts/ResultLabels.h"
 
+#include <set>
+
 #include "results/texts/tests/TextsModelFixture.h"
 
 namespace {
@@ -24,7 +26,7 @@ TEST_F(ResultLabelsTest, EveryGroupInBothFormsWithAndWithoutUnit) {
       {32, 0, 596, 65, AngleQty},         {35, 0, 599, 68, ResultLineMomentQty}, {36, 0, 600, 69, ResultLineMomentQty},
       {37, 0, 577, 45, StressQty},        {41, 0, 581, 49, StressQty},       {42, 0, 648, 117, ResultForceQty},
       {49, 0, 655, 124, ResultMomentQty}, {50, 0, 656, 125, ResultLineForceQty}, {57, 0, 663, 132, ResultLineMomentQty},
-      {58, 0, 656, 125, ResultAreaForceQty}, {61, 0, 665, 134, ResultAreaForceQty}, {62, 0, 648, 117, ResultForceQty},
+      {58, 0, 656, 125, ResultAreaForceQty}, {61, 0, 13171, 134, ResultAreaForceQty}, {62, 0, 648, 117, ResultForceQty},
       {67, 0, 653, 122, ResultMomentQty}, {68, 0, 571, 39, ResultForceQty},  {69, 0, 557, 24, 0},
       {80, 0, 568, 35, 0},                {81, 0, 664, 137, RebarAmountQty}, {87, 0, 618, 87, StressQty},
       {95, 0, 626, 95, AngleQty},         {104, 0, 635, 104, AngleQty},      {113, 0, 644, 113, AngleQty},
@@ -49,6 +51,20 @@ TEST_F(ResultLabelsTest, EveryGroupInBothFormsWithAndWithoutUnit) {
 }
 
 // Group 15's document form leaves out a unit without a name.
+// Every reinforcement layer and the bed reaction of a surface support read a
+// label of their own, in the program's and in the document's form.
+TEST_F(ResultLabelsTest, ReinforcementLayersAndTheBedReactionAreTold) {
+  for (auto label : {&GetResultLabel, &GetResultLabelDoc}) {
+    std::set<std::string> seen;
+    for (int32_t id : {61, 81, 82, 83, 84, 85, 86}) {
+      std::string s;
+      label(id, false, 0, s);
+      EXPECT_FALSE(s.empty()) << id;
+      EXPECT_TRUE(seen.insert(s).second) << id << " reads the label of another component: " << s;
+    }
+  }
+}
+
 TEST_F(ResultLabelsTest, InfluenceUnitWithoutNameIsLeftOut) {
   GetQuantityObject(InfluenceRatioQty)->DisplayUnit = 99;
   ASSERT_EQ(GetQuantityObject(InfluenceRatioQty)->GetUnitName(), "");
