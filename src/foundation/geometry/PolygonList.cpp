@@ -6,6 +6,8 @@
 
 #include "foundation/geometry/RegionIndex.h"
 
+using polygon_tree::TTreeNode;
+
 // Line list operations that take a polygon list.
 
 void TLineList::AddFromPolygonList(const TPolygonList& Polygons, bool ForceAdd,

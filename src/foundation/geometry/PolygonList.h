@@ -69,7 +69,7 @@ class TPolygonList : public TObject {
                            bool WithEnds) const;
   int32_t FindContainingPolygon(const TPoint2d& P1, const TPoint2d& P2,
                                 bool& BothOnBoundary) const;
-  std::unique_ptr<TTreeNode> BuildTree() const;
+  std::unique_ptr<polygon_tree::TTreeNode> BuildTree() const;
   std::unique_ptr<TIntegerList> FindRedundant(bool Delete);
 
   // Boolean combination.

@@ -10,8 +10,9 @@
 #include "platform/system/Object.h"
 #include "foundation/geometry/PointerList.h"
 
-// In a namespace of its own: the tree views' nodes carry the same name, and
-// two classes of one name in one program share a vtable and a destructor.
+// In a namespace of its own, and not brought out of it: the tree views' nodes
+// carry the same name, two classes of one name in one program share a vtable
+// and a destructor, and a unit that sees both must be able to name each.
 namespace polygon_tree {
 
 class TTreeNode : public TObject {
@@ -37,5 +38,3 @@ class TTreeNode : public TObject {
 };
 
 }  // namespace polygon_tree
-
-using polygon_tree::TTreeNode;

@@ -166,13 +166,13 @@ TEST(PointerList, OwnsUntilDeletedAndRefusesOverwrite) {
 
 TEST(TreeNode, ChildrenAreOwnedAndIndexed) {
   Heard heard;
-  auto* root = new TTreeNode(nullptr, "PolygonList", -1, 2.5, heard.handler());
+  auto* root = new polygon_tree::TTreeNode(nullptr, "PolygonList", -1, 2.5, heard.handler());
   EXPECT_EQ(root->Text, "PolygonList");
   EXPECT_EQ(root->Tag, -1);
   EXPECT_EQ(root->Value, 2.5);
   EXPECT_EQ(root->AddChild("Polygon", 0, 1.0), 0);
   EXPECT_EQ(root->AddChild("Polygon", 1, -1.0), 1);
-  TTreeNode* child = root->GetChild(1);
+  polygon_tree::TTreeNode* child = root->GetChild(1);
   EXPECT_EQ(child->Parent, root);
   EXPECT_EQ(child->Tag, 1);
   child->AddChild("Polygon", 2, 0.5);

@@ -119,7 +119,7 @@ TEST(PolygonList, ContainmentTreeAndRedundantPolygons) {
   EXPECT_EQ(tree->Text, "PolygonList");
   EXPECT_DOUBLE_EQ(tree->Value, 4 + 100 - 36 + 1);
   ASSERT_EQ(tree->ChildCount(), 2);
-  TTreeNode* outer = tree->GetChild(0);
+  polygon_tree::TTreeNode* outer = tree->GetChild(0);
   EXPECT_EQ(outer->Tag, 1);
   ASSERT_EQ(outer->ChildCount(), 1);
   EXPECT_EQ(outer->GetChild(0)->Tag, 2);
