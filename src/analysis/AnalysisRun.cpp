@@ -15,6 +15,7 @@
 
 TCalcWindowFactory CreateCalcWindow;
 TCalcWindow* CurrentCalcWindow = nullptr;
+TAnalysisParamsDialog AnalysisParamsDialog;
 
 namespace {
 
@@ -64,9 +65,8 @@ bool RunAnalysis(TKorvDataBase& db, uint8_t kind, bool& started, TSzamParamRec& 
   if (answer != kAnswerGoOn) return false;
   std::memset(&params, 0, sizeof params);
   params.Type = kind;
-  // Only the linear static run takes no parameters; the dialogs of the
-  // others come with their runs.
-  if (kind != 0) return false;
+  // Only the linear static run takes no parameters.
+  if (kind != 0 && !(AnalysisParamsDialog && AnalysisParamsDialog(db, params))) return false;
   if (!db.ReopenForWrite()) return false;
   started = true;
   std::unique_ptr<TCalcWindow> window;

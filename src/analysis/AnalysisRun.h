@@ -18,6 +18,12 @@ using TCalcWindowFactory = std::function<std::unique_ptr<TCalcWindow>(TKorvDataB
 extern TCalcWindowFactory CreateCalcWindow;
 // The running calculation window; null between runs.
 extern TCalcWindow* CurrentCalcWindow;
+// The parameter dialog of a nonlinear static, vibration or buckling run:
+// fills params (the vibration dialog may turn byte 0 into 3, second order);
+// false when the user cancelled. Unset until those dialogs exist: only the
+// linear static run, which takes no parameters, starts.
+using TAnalysisParamsDialog = std::function<bool(TKorvDataBase& db, TSzamParamRec& params)>;
+extern TAnalysisParamsDialog AnalysisParamsDialog;
 
 // kind: 0 linear static, 1 nonlinear static, 2 vibration, 4 buckling.
 // started: the model's files were opened for the run (the caller shows the

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <exception>
 
 #include "display/ResultPageHooks.h"
 #include "display/SmoothingWalk.h"
@@ -131,11 +132,11 @@ TResultPageHooks& ResultPageHooks() {
 }
 
 int32_t WorkPageOfResultPage(int32_t pageKind) {
-  return pageKind >= rpStatic && pageKind <= rpSteel ? kFirstResultWorkPage + pageKind : -1;
+  return pageKind >= ptStatic && pageKind <= ptSteel ? kFirstResultWorkPage + pageKind : -1;
 }
 
 int32_t ResultPageOfWorkPage(int32_t page) {
-  return page >= kFirstResultWorkPage && page <= kFirstResultWorkPage + rpSteel ? page - kFirstResultWorkPage : -1;
+  return page >= kFirstResultWorkPage && page <= kFirstResultWorkPage + ptSteel ? page - kFirstResultWorkPage : -1;
 }
 
 // ---- the common part ----
@@ -216,7 +217,7 @@ void TResultPageTaszk::StartPage() {
     if (h.RefillCaseCombo) h.RefillCaseCombo(PageKind);
     refill(false);
     BeforeEnterViews();
-    if (d) d->SelectResultPageAllViews(PageKind);
+    EnterViews();
     refill(true);
   } else {
     ResultsShown = false;
@@ -241,6 +242,24 @@ void TResultPageTaszk::EditObject(const TAzonositasRec& hit) {
   }
   if (!ResultsShown || !Database() || !ActiveView()) return;
   PickResult(hit);
+}
+
+void TResultPageTaszk::EnterViews() {
+  // Every view enters the page, also when one of them fails to: the first
+  // error goes on once all had their turn.
+  TModellViewDesktop* d = Desktop();
+  if (!d) return;
+  std::exception_ptr failed;
+  for (int32_t i = 1; i <= d->ViewCount(); ++i) {
+    TViewPanel* v = d->View(i);
+    if (!v) continue;
+    try {
+      v->SelectResultPage(PageKind);
+    } catch (...) {
+      if (!failed) failed = std::current_exception();
+    }
+  }
+  if (failed) std::rethrow_exception(failed);
 }
 
 bool TResultPageTaszk::Show(TViewPanel& view, std::vector<TAzonositasRec> hits) {
@@ -465,7 +484,7 @@ void TRezgEredDefaultTaszk::PickResult(const TAzonositasRec& hit) {
 bool TStabEredDefaultTaszk::PageResultsExist() {
   TKorvDataBase* db = Database();
   const auto& enabled = ResultPageHooks().PageEnabled;
-  return db && ResultCaseCount(db, 5) > 0 && (!enabled || enabled(rpBuckling));
+  return db && ResultCaseCount(db, 5) > 0 && (!enabled || enabled(ptBuckling));
 }
 
 void TStabEredDefaultTaszk::RequestRedraw() {
@@ -496,8 +515,8 @@ void TVasDefaultTaszk::BeforeEnterViews() {
     if (!v) continue;
     // The page record starts with the analysis kind and holds the case kind at byte 3, as the code reads it.
     std::array<uint8_t, sizeof(TPageRecord)> bytes{};
-    std::memcpy(bytes.data(), &v->PageRecords[size_t(rpConcrete)], bytes.size());
-    if (code.AdjustCaseKind(3, bytes.data())) std::memcpy(&v->PageRecords[size_t(rpConcrete)], bytes.data(), bytes.size());
+    std::memcpy(bytes.data(), &v->PageRecords[size_t(ptConcrete)], bytes.size());
+    if (code.AdjustCaseKind(3, bytes.data())) std::memcpy(&v->PageRecords[size_t(ptConcrete)], bytes.data(), bytes.size());
   }
 }
 
@@ -552,7 +571,7 @@ bool TAcelDefaultTaszk::PageResultsExist() {
   db->Lines().GetKindCounts(counts);
   BarCount = counts[lkTruss] + counts[lkBeam] + counts[lkRib];
   const auto& enabled = ResultPageHooks().PageEnabled;
-  return TResultPageTaszk::PageResultsExist() && BarCount > 0 && (!enabled || enabled(rpSteel));
+  return TResultPageTaszk::PageResultsExist() && BarCount > 0 && (!enabled || enabled(ptSteel));
 }
 
 void TAcelDefaultTaszk::RequestRedraw() {
@@ -604,11 +623,11 @@ bool TAcelDefaultTaszk::LinePicked(int32_t line, bool newState, bool redraw) {
 
 std::unique_ptr<TDefaultTaszk> CreateResultPageTask(int32_t pageKind) {
   switch (pageKind) {
-    case rpStatic: return std::make_unique<TStatEredDefaultTaszk>(kLevelPage);
-    case rpVibration: return std::make_unique<TRezgEredDefaultTaszk>(kLevelPage);
-    case rpBuckling: return std::make_unique<TStabEredDefaultTaszk>(kLevelPage);
-    case rpConcrete: return std::make_unique<TVasDefaultTaszk>(kLevelPage);
-    case rpSteel: return std::make_unique<TAcelDefaultTaszk>(kLevelPage);
+    case ptStatic: return std::make_unique<TStatEredDefaultTaszk>(kLevelPage);
+    case ptVibration: return std::make_unique<TRezgEredDefaultTaszk>(kLevelPage);
+    case ptBuckling: return std::make_unique<TStabEredDefaultTaszk>(kLevelPage);
+    case ptConcrete: return std::make_unique<TVasDefaultTaszk>(kLevelPage);
+    case ptSteel: return std::make_unique<TAcelDefaultTaszk>(kLevelPage);
     default: return nullptr;
   }
 }

@@ -17,7 +17,7 @@
 class TViewPanel;
 
 // Page kinds of the result pages.
-enum TResultPageKind : int32_t { rpStatic = 0, rpVibration = 1, rpBuckling = 2, rpConcrete = 3, rpSteel = 4 };
+enum TResultPageTaskKind : int32_t { ptStatic = 0, ptVibration = 1, ptBuckling = 2, ptConcrete = 3, ptSteel = 4 };
 
 // The work page (3 to 7) of a result page kind, and back (-1 for a page
 // that shows no results).
@@ -63,6 +63,8 @@ class TResultPageTaszk : public TDefaultTaszk {
   virtual void BeforeEnterViews() {}
   bool Show(TViewPanel& view, std::vector<TAzonositasRec> hits);
   bool ShowOne(TViewPanel& view, const TAzonositasRec& hit);
+  // Every view enters the page's results.
+  void EnterViews();
   // Every view prepares the results of a change bit.
   void PrepareAllViews(int32_t bit);
 };
@@ -70,7 +72,7 @@ class TResultPageTaszk : public TDefaultTaszk {
 // Static results; the design pages fall back to its clicks.
 class TStatEredDefaultTaszk : public TResultPageTaszk {
  public:
-  explicit TStatEredDefaultTaszk(int32_t level = kLevelPage) : TStatEredDefaultTaszk(level, rpStatic) {}
+  explicit TStatEredDefaultTaszk(int32_t level = kLevelPage) : TStatEredDefaultTaszk(level, ptStatic) {}
   // The bar result diagram of a beam or rib; the line is selected for the
   // duration when it was not selected.
   void OpenBarResultDiagram(int32_t line);
@@ -91,7 +93,7 @@ class TStatEredDefaultTaszk : public TResultPageTaszk {
 
 class TRezgEredDefaultTaszk : public TResultPageTaszk {
  public:
-  explicit TRezgEredDefaultTaszk(int32_t level = kLevelPage) : TResultPageTaszk(level, rpVibration) {}
+  explicit TRezgEredDefaultTaszk(int32_t level = kLevelPage) : TResultPageTaszk(level, ptVibration) {}
 
  protected:
   void PickResult(const TAzonositasRec& hit) override;
@@ -102,7 +104,7 @@ class TRezgEredDefaultTaszk : public TResultPageTaszk {
 
 class TStabEredDefaultTaszk : public TResultPageTaszk {
  public:
-  explicit TStabEredDefaultTaszk(int32_t level = kLevelPage) : TResultPageTaszk(level, rpBuckling) {}
+  explicit TStabEredDefaultTaszk(int32_t level = kLevelPage) : TResultPageTaszk(level, ptBuckling) {}
 
  protected:
   void PickResult(const TAzonositasRec& hit) override;
@@ -112,7 +114,7 @@ class TStabEredDefaultTaszk : public TResultPageTaszk {
 
 class TVasDefaultTaszk : public TStatEredDefaultTaszk {
  public:
-  explicit TVasDefaultTaszk(int32_t level = kLevelPage) : TStatEredDefaultTaszk(level, rpConcrete) {}
+  explicit TVasDefaultTaszk(int32_t level = kLevelPage) : TStatEredDefaultTaszk(level, ptConcrete) {}
   void StartPage() override;
 
  protected:
@@ -122,7 +124,7 @@ class TVasDefaultTaszk : public TStatEredDefaultTaszk {
 
 class TAcelDefaultTaszk : public TStatEredDefaultTaszk {
  public:
-  explicit TAcelDefaultTaszk(int32_t level = kLevelPage) : TStatEredDefaultTaszk(level, rpSteel) {}
+  explicit TAcelDefaultTaszk(int32_t level = kLevelPage) : TStatEredDefaultTaszk(level, ptSteel) {}
   void StartPage() override;
   // A truss, beam or rib of a steel design group selects or unselects the whole group.
   bool LinePicked(int32_t line, bool newState, bool redraw) override;

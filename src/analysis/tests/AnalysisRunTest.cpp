@@ -731,3 +731,48 @@ TEST_F(AnalysisRoadTest, ANonlinearRunAppendsItsIncrementsAfterTheResultsBefore)
   EXPECT_EQ(results.GetBlockRecordCount(rblk::kStepsII, rblk::kStepBytes), increments);
   EXPECT_EQ(results.GetBlockRecordCount(rblk::kEquilibriumII, 96), 1);
 }
+
+// The runs with parameters start only when their dialog gives them: without
+// the dialog or when it is cancelled nothing starts; what it gives is run,
+// also a vibration it turns into one of second order.
+TEST_F(AnalysisRoadTest, ARunWithParametersStartsOnlyWithWhatItsDialogGives) {
+  BuildCantilever(db, kDofAll);
+  Save();
+  struct Row {
+    uint8_t kind;
+    bool dialog, answer;
+    uint8_t given;  // the type the dialog writes
+    bool starts;
+  };
+  const Row rows[] = {
+      {1, false, false, 1, false}, {2, true, false, 2, false}, {4, true, false, 4, false},
+      {2, true, true, 3, true},    {4, true, true, 4, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::to_string(r.kind) + (r.dialog ? (r.answer ? " given" : " cancelled") : " no dialog"));
+    static TSzamParamRec given;
+    given = RoadEigenParams(r.given, r.given == 4 ? 1 : 2);
+    given.CaseId = 1;
+    if (r.dialog)
+      AnalysisParamsDialog = r.answer ? TAnalysisParamsDialog([](TKorvDataBase&, TSzamParamRec& p) {
+        EXPECT_NE(p.Type, 0);
+        p = given;
+        return true;
+      })
+                                      : TAnalysisParamsDialog([](TKorvDataBase&, TSzamParamRec&) { return false; });
+    else
+      AnalysisParamsDialog = nullptr;
+    bool started = false;
+    TSzamParamRec params{};
+    const bool ok = RunAnalysis(db, r.kind, started, params);
+    EXPECT_EQ(started, r.starts);
+    // (The cantilever has no buckling: that run starts and reports it.)
+    if (!r.starts) {
+      EXPECT_FALSE(ok);
+    }
+    if (r.starts) {
+      EXPECT_EQ(params.Type, r.given);
+    }
+  }
+  AnalysisParamsDialog = nullptr;
+}

@@ -151,6 +151,11 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acCsTomeg", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
       {"acFoldreng", [](C c, M) { return Tool(c) && c.CaseKind == kCaseSeismic && c.VibrationResults; }},
       {"acStatikaI", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
+      // The runs with parameters need the dialog that asks for them.
+      {"acStatikaII", [](C c, M m) { return Tool(c) && m.Nodes > 0 && c.RunParameters; }},
+      {"acRezgesI", [](C c, M m) { return Tool(c) && m.Nodes > 0 && c.RunParameters; }},
+      {"acRezgesII", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
+      {"acStabilitas", [](C c, M m) { return Tool(c) && m.Nodes > 0 && c.RunParameters; }},
   };
   return rules;
 }

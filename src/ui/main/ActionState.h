@@ -66,6 +66,8 @@ struct TActionConditions {
   bool UndoRange = false, RedoRange = false;  // something to undo / redo
   bool UndoEnabled = true;                    // undo enabled on the desktop
   bool VibrationResults = false;
+  // The runs that take parameters can ask for them.
+  bool RunParameters = false;
 
   bool Can(int32_t level) const { return CanStart && CanStart(level); }
   bool Task(int32_t action) const { return ActionEnabled && ActionEnabled(action); }

@@ -51,6 +51,7 @@
 #include "ui/main/ErrorListBox.h"
 #include "ui/main/MessageBoxes.h"
 #include "ui/main/RecentFiles.h"
+#include "ui/main/ResultPages.h"
 #include "ui/main/StartUp.h"
 #include "ui/main/StatusButtons.h"
 #include "ui/main/TaskHookBinding.h"
@@ -92,7 +93,7 @@ const std::set<std::string>& BuiltActions() {
       "acHelpContents", "acHelpIndex", "acHelpOnHelp", "acWeb", "acWebService", "acBeall", "acAdatbiztonsag",
       "acSzinek", "acBetutipusok", "acNyelv", "acSzerviz", "acGridKurzor", "acSzerkesztes", "acRajz",
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
-      "acStatikaI",
+      "acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acRMTeher",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
@@ -226,6 +227,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   BindTaskHooks(this);
   BindGeometryPage();
   BindElementsPage(this);
+  BindResultPages();
   BindResultPageTasks(this);
   SelectionToolButtonProc = [this](bool down) { SetTrigDown(IconPanel ? IconPanel->Button("btnKijelolIco") : nullptr, down); };
   UpdateRecentFilesMenu();
@@ -241,6 +243,7 @@ TfrmKorv::~TfrmKorv() {
   UnbindGeometryPage();
   UnbindElementsPage();
   UnbindResultPageTasks();
+  UnbindResultPages();
   if (ProgramSettings && btnVonalak) ProgramSettings->SetLineTool(btnVonalak->ImageIndex());
   SelectionToolButtonProc = nullptr;
   Application->OnHint = nullptr;
@@ -295,8 +298,8 @@ void TfrmKorv::CreateActions() {
   // the drawing settings on their first page.
   names.insert("acBeall");
   names.insert("acSzervGridKurzor");
-  // The runs of the result pages.
-  names.insert("acStatikaI");
+  // The runs and tools of the result pages.
+  for (const std::string& name : ResultPageActionNames()) names.insert(name);
   for (const std::string& name : names) {
     auto* a = new TAction(this);
     a->SetName(name);
@@ -351,11 +354,6 @@ void TfrmKorv::CreateControls() {
   PageTools[0]->SetName("ToolGeometria");
   PageTools[1]->SetName("ToolElemek");
   PageTools[2]->SetName("ToolTerhek");
-  ToolStatika = new TToolBar(this);
-  ToolStatika->SetName("ToolStatika");
-  ToolStatika->SetParent(Tabs[kPageStatics]);
-  ToolStatika->SetAlign(TAlign::alClient);
-  ToolStatika->SetShowCaptions(true);
   PageControl1->SetActivePageIndex(0);
   PageControl1->OnChange = [this](TObject* s) { PageControl1Change(s); };
 
@@ -381,6 +379,9 @@ void TfrmKorv::CreateControls() {
   ProgressBar->SetVisible(false);
 
   IconPanel = std::make_unique<TIconPanel>(this, this, [this](const std::string& name) { return Action(name); });
+  ResultPages = std::make_unique<TResultPagePanels>(
+      this, std::array<TTabSheet*, kResultPageKindCount>{Tabs[3], Tabs[4], Tabs[5], Tabs[6], Tabs[7]},
+      [this](const std::string& name) { return Action(name); });
 
   Desktop = new TModellViewDesktop(this, this);
   Desktop->SetAlign(TAlign::alClient);
@@ -563,10 +564,6 @@ void TfrmKorv::BuildPageTools() {
     }
     PageTools[p]->ArrangeButtons();
   }
-  auto* run = new TToolButton(this);
-  run->SetParent(ToolStatika);
-  run->SetAction(Action("acStatikaI"));
-  ToolStatika->ArrangeButtons();
 }
 
 void TfrmKorv::BuildLineButton(TToolBar* bar) {
@@ -598,6 +595,8 @@ void TfrmKorv::ApplyTexts() {
       a->SetCaption(caption);
       a->SetHint(CaptionHint(caption, ShortPart(caption)));
     }
+  for (const std::string& name : ResultPageActionNames())
+    if (TAction* a = Action(name); a && ResultPageCaption(name) != 0) a->SetCaption(text(ResultPageCaption(name)));
   for (const TTextRow& row : MainWindowTextRows()) {
     // The pop-up actions take theirs from the main actions first, below.
     if (PopupAction(row.Control)) continue;
@@ -630,7 +629,7 @@ void TfrmKorv::ApplyTexts() {
   SetMenu(FoMenu);
   ToolFile->ArrangeButtons();
   for (TToolBar* bar : PageTools) bar->ArrangeButtons();
-  ToolStatika->ArrangeButtons();
+  for (int32_t k = 0; k < kResultPageKindCount; ++k) ResultPages->Layout(k);
 }
 
 void TfrmKorv::HookFileCommands() {
@@ -647,8 +646,12 @@ void TfrmKorv::HookFileCommands() {
   // The coordinate window is still to come: the views are drawn anew.
   s.RefreshAfterLoad = [this] {
     Desktop->InvalidateAllViews({0});
-    // Opening ended every task: the page's idle task takes the model read.
-    if (TaskManager && TaskManager->CurrentTask && TaskManager->CurrentTask->Level < kLevelPage) StartPageTask();
+    // The result page's lists belong to the model read.
+    ResultControls->ResultPageKind = 0;
+    // Opening ended every task: the page's idle task takes the model read; a
+    // result page's task shows the model's own results, or none.
+    const bool idle = TaskManager && TaskManager->CurrentTask && TaskManager->CurrentTask->Level < kLevelPage;
+    if (TaskManager && (idle || IsResultPage())) StartPageTask();
   };
   s.StartGeometryTask = [this] { StartPageTask(); };
   s.BeginViewUpdate = [this] { Desktop->BeginViewUpdate(); };
@@ -811,6 +814,7 @@ void TfrmKorv::PageControl1Change(TObject*) {
   Desktop->Database->ModelSettings.ActivePage = page;
   // The page's own work begins on a clean stack: whatever ran on the old
   // page ends.
+  // On a result page its idle task turns the views and the controls over.
   StartPageTask();
   if (TViewPanel* v = Desktop->ActiveView()) v->Invalidate({0});
   PostMessage(Handle(), WM_KV_REFRESHPANELS, 0, 0);
@@ -838,6 +842,7 @@ TActionConditions TfrmKorv::Conditions() const {
   c.UndoRange = canUndo;
   c.RedoRange = canRedo;
   c.UndoEnabled = Desktop->UndoEnabled();
+  c.RunParameters = bool(AnalysisParamsDialog);
   // The load tools follow the type of the case the active view shows.
   const TViewPanel* view = Desktop->ActiveView();
   const int32_t shownCase = view && view->CaseId > 0 ? view->CaseId : 1;
@@ -919,35 +924,6 @@ bool TfrmKorv::BusyBracket(bool suspendAutoSave, const std::function<void()>& bo
   return true;
 }
 
-void TfrmKorv::RunAnalysisAction(uint8_t kind) {
-  if (!TaskManager || !TaskManager->CanStart(kLevelTool)) return;
-  TaskManager->EndTasksFrom(kLevelTool);
-  autoSave_->Suspend();
-  struct TResume {
-    TAutoSaveTimer& timer;
-    ~TResume() { timer.Resume(); }
-  } resume{*autoSave_};
-  bool started = false;
-  TSzamParamRec params{};
-  auto showResults = [&] {
-    if (!started) return;
-    const int32_t page = params.Type <= 1 ? kPageStatics : params.Type <= 3 ? kPageStatics + 1 : kPageStatics + 2;
-    PageControl1->SetActivePageIndex(page);
-    PageControl1Change(PageControl1);
-    Desktop->Database->ResetResultScales();
-    Desktop->UpdateAllViews({params.Type <= 1 ? 13 : params.Type <= 3 ? 26 : 28});
-    Desktop->InvalidateAllViews({0, 4});
-  };
-  try {
-    ::RunAnalysis(*Desktop->Database, kind, started, params);
-  } catch (...) {
-    showResults();
-    throw;
-  }
-  showResults();
-  if (started && params.Type <= 1) CheckStaticEquilibrium(params);
-}
-
 void TfrmKorv::CheckStaticEquilibrium(const TSzamParamRec& params) {
   const TResultSets* sets = Desktop->Database->ResultSets();
   if (!sets || params.Type > 1) return;
@@ -996,8 +972,8 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
       Desktop->InvalidateAllViews({0});
     });
     UpdateAllActions();
-  } else if (name == "acStatikaI") {
-    RunAnalysisAction(0);
+  } else if (const int32_t run = AnalysisRunKind(name); run >= 0) {
+    RunAnalysisAction(uint8_t(run));
   } else if (name == "acInfo") {
     ShowInfo();
   } else if (name == "acRMTeher") {

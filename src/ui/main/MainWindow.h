@@ -97,7 +97,6 @@ class TfrmKorv : public TfrmDefault {
   TPageControl* PageControl1 = nullptr;
   std::array<TTabSheet*, kMainPageCount> Tabs{};
   std::array<TToolBar*, 3> PageTools{};  // geometry, elements, loads
-  TToolBar* ToolStatika = nullptr;       // the static analysis page's runs
   TPanel* pnlAlso = nullptr;
   TStatusBar* sb1 = nullptr;
   TProcessBar* ProgressBar = nullptr;
@@ -108,6 +107,10 @@ class TfrmKorv : public TfrmDefault {
   // The left icon column (pnlIkon) and the quick buttons (pnlGyorsGombok).
   std::unique_ptr<TIconPanel> IconPanel;
   std::unique_ptr<TStatusButtons> StatusButtons;
+  // The result pages' panels with their tools and controls, and what fills
+  // and syncs those controls.
+  std::unique_ptr<class TResultPagePanels> ResultPages;
+  std::unique_ptr<class TResultPageControls> ResultControls;
   // Made when first shown; owned by the window.
   class TfrmPerspective* Perspective = nullptr;
   // The view palette, made with the window.
@@ -144,6 +147,15 @@ class TfrmKorv : public TfrmDefault {
   // Frame of the analysis actions: ends the tools, pauses the autosave and
   // runs the analysis; a run that started shows its page and its results.
   void RunAnalysisAction(uint8_t kind);
+  // --- the result pages (ResultPagesShell.cpp) ---
+  // A result page becomes the current one: its kind is the one in use, its
+  // controls are filled and every view takes what it keeps for the page.
+  void StartResultPage(int32_t kind);
+  // The controls of the result page shown, filled anew and in step with the
+  // active view (after a run, a change of units).
+  void RefillResultPage();
+  // A view's result state changed: the controls follow the active view.
+  void RefreshResultPage(class TViewData* view);
   // Warns when a static run left loads on restrained freedoms.
   void CheckStaticEquilibrium(const TSzamParamRec& params);
   // The undo and redo actions follow the history.
@@ -259,6 +271,10 @@ class TfrmKorv : public TfrmDefault {
   static bool FollowsActiveView(const std::string& name);
   void UpdateShellActions(const TActionConditions& c);
   bool formHelpHooked_ = true;
+  void BindResultPages();
+  void UnbindResultPages();
+  // Above 0 while the controls' own handlers or a run move the views.
+  int32_t resultPageQuiet_ = 0;
 
   std::map<std::string, TAction*> actions_;
   std::map<std::string, TMenuItem*> menuItems_;

@@ -122,8 +122,11 @@ bool TfrmKorv::HandleShellMessage(TMessage& msg) {
       return true;
     }
     case WM_KV_FOCUSVIEW: {
+      // The window's own focus: the window need not be the active one
+      // meanwhile.
       TWinControl* combo = TWinControl::FindControl(HWND(msg.WParam));
-      if (combo && combo->Focused())
+      TForm* form = combo ? GetParentForm(combo) : nullptr;
+      if (form && form->ActiveControl() == combo)
         if (TViewPanel* v = Desktop->ActiveView()) v->FocusPanel();
       return true;
     }

@@ -13,6 +13,7 @@
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/main/ErrorListBox.h"
 #include "ui/main/frErrorList.h"
 #include "ui/main/frSzamitas.h"
 #include "ui/main/tests/OpenCalcForm.h"
@@ -72,6 +73,12 @@ TEST_F(DisplacementUse, AnAnalysedFramesViewDrawsItsDeformedShape) {
   analyse->Execute();
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
   ASSERT_NE(Db().ResultSets(), nullptr);
+  // The run moved the view to the results, which worked out their scales:
+  // dropped here, the drawing below is seen to work them out itself.
+  EXPECT_GT(Val(Db().ModelSettings.ResultScales[7 - 1]), 0.0f);
+  Db().ResetResultScales();
+  for (int32_t id = 1; id <= 8; ++id) ASSERT_EQ(Val(Db().ModelSettings.ResultScales[id - 1]), 0.0f) << id;
+
   // The analysis lands on the static page, whose idle task turns the view
   // over to the linear results.
   TViewPanel* view = window_->Desktop->View(1);

@@ -1,0 +1,88 @@
+// The result pages inside the main window: their controls follow a view
+// changed from elsewhere and a change of units, a closed list hands the
+// keyboard back to the view, and the page actions left to later tools stay
+// disabled while the run actions follow the run rule.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/vcl/Form.h"
+#include "platform/vcl/Pages.h"
+#include "ui/main/ResultPages.h"
+#include "ui/main/tests/ResultComboProbe.h"
+#include "ui/main/tests/SlabFrameWindow.h"
+#include "ui/views/ModelViewDesktop.h"
+
+namespace {
+
+class ResultPagesWindow : public SlabFrameWindow {
+ protected:
+  TControl* Control(const char* name) const { return dynamic_cast<TControl*>(window_->FindComponent(name)); }
+};
+
+}  // namespace
+
+TEST_F(ResultPagesWindow, TheControlsFollowTheActiveViewChangedFromElsewhere) {
+  Run("acStatikaI");
+  ASSERT_EQ(window_->ActivePageIndex(), 3);
+  TViewPanel* v = window_->Desktop->ActiveView();
+  // As a display dialog sets it: the component combo shows it at once.
+  v->SetComponent(9);
+  EXPECT_EQ(ResultComboObject(Control("cmbStatKomp")), 9);
+  v->SetResultCase(1, 2, false, 0, 1);
+  EXPECT_EQ(ResultComboObject(Control("cmbStatEset")), window_->ResultControls->FindStaticCaseItem(1, 0, 2, 1));
+}
+
+TEST_F(ResultPagesWindow, NewUnitsRefillTheListsOfTheResultPageShown) {
+  Run("acRezgesI");
+  ASSERT_EQ(window_->ActivePageIndex(), 4);
+  TControl* modes = Control("cmbRezgEset");
+  const std::vector<std::string> before = ResultComboItems(modes);
+  const int32_t shown = ResultComboObject(modes);
+  ASSERT_GT(shown, 0);
+  ClearResultCombo(modes);
+  ASSERT_TRUE(ResultComboItems(modes).empty());
+  window_->Desktop->UnitsChanged();
+  EXPECT_EQ(ResultComboItems(modes), before);
+  EXPECT_EQ(ResultComboObject(modes), shown);
+}
+
+TEST_F(ResultPagesWindow, AClosedListGivesTheKeyboardBackToTheViewUnlessItMovedOn) {
+  Run("acStatikaI");
+  auto* combo = dynamic_cast<TWinControl*>(Control("cmbStatKomp"));
+  auto* other = dynamic_cast<TWinControl*>(Control("cmbStatEset"));
+  ASSERT_NE(combo, nullptr);
+  for (const bool movedOn : {true, false}) {
+    SCOPED_TRACE(movedOn ? "moved on" : "still on the combo");
+    window_->SetActiveControl(combo);
+    window_->ResultPages->Events.CloseUp(combo);
+    // Meanwhile the user may have gone on to another control.
+    if (movedOn) window_->SetActiveControl(other);
+    Application->ProcessMessages();
+    EXPECT_EQ(window_->ActiveControl(), movedOn ? other : window_->Desktop->ActiveView());
+  }
+}
+
+TEST_F(ResultPagesWindow, RunActionsFollowTheRunRuleAndLaterToolsStayDisabled) {
+  window_->UpdateAllActions();
+  for (const char* run : {"acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas"})
+    EXPECT_TRUE(window_->Action(run)->Enabled()) << run;
+  // Until the runs' parameters can be asked for, those runs stay disabled.
+  const TAnalysisParamsDialog dialog = AnalysisParamsDialog;
+  AnalysisParamsDialog = nullptr;
+  window_->UpdateAllActions();
+  for (const char* run : {"acStatikaII", "acRezgesI", "acStabilitas"})
+    EXPECT_FALSE(window_->Action(run)->Enabled()) << run;
+  EXPECT_TRUE(window_->Action("acStatikaI")->Enabled());
+  AnalysisParamsDialog = dialog;
+  // The second-order vibration has no command of its own: nothing runs.
+  window_->Action("acRezgesII")->Execute();
+  EXPECT_EQ(window_->ActivePageIndex(), 0);
+  EXPECT_EQ(Db().ResultSetTotal(), 0);
+  Run("acStatikaI");
+  window_->UpdateAllActions();
+  for (const char* later : {"acVasParam", "acVBO", "acVaskiosztas", "acGerenda", "acAcelParam", "acFuggvAbr"}) {
+    ASSERT_NE(window_->Action(later), nullptr) << later;
+    EXPECT_FALSE(window_->Action(later)->Enabled()) << later;
+  }
+}
