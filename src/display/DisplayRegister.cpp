@@ -1,24 +1,33 @@
 #include "display/DisplayRegister.h"
 
-#include "display/ResultPageHooks.h"
+#include "display/ResultDisplayChoice.h"
+#include "display/ResultPageTaskHooks.h"
 
 TReinforcementInfoShower ShowReinforcementInfoProc = nullptr;
 
 THookRegister DisplayHookRegister() {
-  const TResultPageHooks& h = ResultPageHooks();
+  const TResultPageTaskHooks& h = ResultPageTaskHooks();
+  const TResultPageHooks& p = ResultPageHooks;
   return {
       WaitingHook("ShowReinforcementInfoProc", ShowReinforcementInfoProc, "the reinforcement parameters window"),
-      InstalledHook("ResultPageHooks.ShowPage", h.ShowPage),
-      InstalledHook("ResultPageHooks.PageEnabled", h.PageEnabled),
-      InstalledHook("ResultPageHooks.SetResultPageKind", h.SetResultPageKind),
-      InstalledHook("ResultPageHooks.EnablePageControls", h.EnablePageControls),
-      InstalledHook("ResultPageHooks.RefillCaseCombo", h.RefillCaseCombo),
-      InstalledHook("ResultPageHooks.FillComponentAndDisplayCombos", h.FillComponentAndDisplayCombos),
-      InstalledHook("ResultPageHooks.SyncResultToolbar", h.SyncResultToolbar),
-      WaitingHook("ResultPageHooks.ShowBarResultDiagram", h.ShowBarResultDiagram, "the bar result diagram window"),
-      WaitingHook("ResultPageHooks.ShowUtilisationDiagram", h.ShowUtilisationDiagram,
+      InstalledHook("ResultPageHooks.RefillCaseCombo", p.RefillCaseCombo),
+      InstalledHook("ResultPageHooks.FillComponentCombo", p.FillComponentCombo),
+      InstalledHook("ResultPageHooks.FillDisplayCombo", p.FillDisplayCombo),
+      InstalledHook("ResultPageHooks.SyncResultControls", p.SyncResultControls),
+      InstalledHook("ResultPageHooks.FillCaseCombo", p.FillCaseCombo),
+      InstalledHook("ResultPageHooks.CaseRecord", p.CaseRecord),
+      InstalledHook("ResultPageHooks.RestartPageTask", p.RestartPageTask),
+      InstalledHook("ResultPageTaskHooks.ShowPage", h.ShowPage),
+      InstalledHook("ResultPageTaskHooks.PageEnabled", h.PageEnabled),
+      InstalledHook("ResultPageTaskHooks.SetResultPageKind", h.SetResultPageKind),
+      InstalledHook("ResultPageTaskHooks.EnablePageControls", h.EnablePageControls),
+      InstalledHook("ResultPageTaskHooks.RefillCaseCombo", h.RefillCaseCombo),
+      InstalledHook("ResultPageTaskHooks.FillComponentAndDisplayCombos", h.FillComponentAndDisplayCombos),
+      InstalledHook("ResultPageTaskHooks.SyncResultToolbar", h.SyncResultToolbar),
+      WaitingHook("ResultPageTaskHooks.ShowBarResultDiagram", h.ShowBarResultDiagram, "the bar result diagram window"),
+      WaitingHook("ResultPageTaskHooks.ShowUtilisationDiagram", h.ShowUtilisationDiagram,
                   "the utilisation diagram window"),
-      WaitingHook("ResultPageHooks.HasSteelDesignResults", h.HasSteelDesignResults, "the steel design"),
-      WaitingHook("ResultPageHooks.HasCrackWidth", h.HasCrackWidth, "the crack width design"),
+      WaitingHook("ResultPageTaskHooks.HasSteelDesignResults", h.HasSteelDesignResults, "the steel design"),
+      WaitingHook("ResultPageTaskHooks.HasCrackWidth", h.HasCrackWidth, "the crack width design"),
   };
 }

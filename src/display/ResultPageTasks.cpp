@@ -6,7 +6,7 @@
 #include <cstring>
 #include <exception>
 
-#include "display/ResultPageHooks.h"
+#include "display/ResultPageTaskHooks.h"
 #include "display/SmoothingWalk.h"
 #include "files/ModelCommands.h"
 #include "foundation/settings/ColorSchemes.h"
@@ -126,8 +126,8 @@ TSimitObj* StaticSmoothing(TKorvDataBase& db, uint8_t analysisKind) {
 
 }  // namespace
 
-TResultPageHooks& ResultPageHooks() {
-  static TResultPageHooks hooks;
+TResultPageTaskHooks& ResultPageTaskHooks() {
+  static TResultPageTaskHooks hooks;
   return hooks;
 }
 
@@ -170,11 +170,11 @@ void TResultPageTaszk::Start() {
 
 void TResultPageTaszk::Activate() {
   TDefaultTaszk::Activate();
-  if (const auto& sync = ResultPageHooks().SyncResultToolbar) sync();
+  if (const auto& sync = ResultPageTaskHooks().SyncResultToolbar) sync();
 }
 
 void TResultPageTaszk::ShowPage() {
-  if (const auto& show = ResultPageHooks().ShowPage) show(PageKind);
+  if (const auto& show = ResultPageTaskHooks().ShowPage) show(PageKind);
 }
 
 bool TResultPageTaszk::StaleChangesPending() {
@@ -200,7 +200,7 @@ void TResultPageTaszk::RequestRedraw() {
 void TResultPageTaszk::StartPage() {
   TKorvDataBase* db = Database();
   TModellViewDesktop* d = Desktop();
-  const TResultPageHooks& h = ResultPageHooks();
+  const TResultPageTaskHooks& h = ResultPageTaskHooks();
   bool mayShow = true;
   if (db && StaleChangesPending() && db->ResultSetTotal() > 0 && db->ResultFile()) {
     bool changed = false;
@@ -435,7 +435,7 @@ void TStatEredDefaultTaszk::OpenBarResultDiagram(int32_t line) {
   TScopeExit undo{[&] {
     if (!selected) SelectLine(line, false, false);
   }};
-  if (const auto& diagram = ResultPageHooks().ShowBarResultDiagram) diagram(line);
+  if (const auto& diagram = ResultPageTaskHooks().ShowBarResultDiagram) diagram(line);
 }
 
 // ---- vibration and buckling ----
@@ -483,7 +483,7 @@ void TRezgEredDefaultTaszk::PickResult(const TAzonositasRec& hit) {
 
 bool TStabEredDefaultTaszk::PageResultsExist() {
   TKorvDataBase* db = Database();
-  const auto& enabled = ResultPageHooks().PageEnabled;
+  const auto& enabled = ResultPageTaskHooks().PageEnabled;
   return db && ResultCaseCount(db, 5) > 0 && (!enabled || enabled(ptBuckling));
 }
 
@@ -541,7 +541,7 @@ void TVasDefaultTaszk::PickResult(const TAzonositasRec& hit) {
     TSimitObj* groups = StaticSmoothing(db, view->AnalysisKind == 2 ? 2 : 1);
     if (!groups) return;
     const bool cracks = bit == 32;
-    const auto& crack = ResultPageHooks().HasCrackWidth;
+    const auto& crack = ResultPageTaskHooks().HasCrackWidth;
     const int32_t place = kind == kHitNode ? hit.Index : int32_t(db.Nodes().Count()) + hit.Index;
     WalkSmoothingGroups(
         *groups, place, std::max(view->ResultNumber, 1), {1, 2}, view->EnvelopeKind != 0,
@@ -570,7 +570,7 @@ bool TAcelDefaultTaszk::PageResultsExist() {
   std::array<int32_t, 10> counts{};
   db->Lines().GetKindCounts(counts);
   BarCount = counts[lkTruss] + counts[lkBeam] + counts[lkRib];
-  const auto& enabled = ResultPageHooks().PageEnabled;
+  const auto& enabled = ResultPageTaskHooks().PageEnabled;
   return TResultPageTaszk::PageResultsExist() && BarCount > 0 && (!enabled || enabled(ptSteel));
 }
 
@@ -590,7 +590,7 @@ void TAcelDefaultTaszk::PickResult(const TAzonositasRec& hit) {
   const uint8_t lineKind = db->Lines().GetKind(line);
   if (lineKind != lkTruss && lineKind != lkBeam && lineKind != lkRib) return;
   const int32_t group = db->Lines().Attr(line).SteelParams;
-  const TResultPageHooks& h = ResultPageHooks();
+  const TResultPageTaskHooks& h = ResultPageTaskHooks();
   if (group <= 0 || !h.HasSteelDesignResults || !h.HasSteelDesignResults(line)) return;
   PrepareAllViews(36);
   if (h.ShowUtilisationDiagram) h.ShowUtilisationDiagram(group);

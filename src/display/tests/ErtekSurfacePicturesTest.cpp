@@ -13,6 +13,7 @@
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
 #include "platform/vcl/Application.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
-#include "display/ResultPageHooks.h"
+#include "display/ResultPageTaskHooks.h"
 #include "display/ResultPageTasks.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/stores/FlagsObj.h"
@@ -70,12 +70,12 @@ void BuildFold(TKorvDataBase& db) {
 class ResultPageTasks : public TToolDesktop {
  protected:
   void SetUp() override {
-    ResultPageHooks() = TResultPageHooks{};
+    ResultPageTaskHooks() = TResultPageTaskHooks{};
     TToolDesktop::SetUp();
   }
   void TearDown() override {
     task.reset();
-    ResultPageHooks() = TResultPageHooks{};
+    ResultPageTaskHooks() = TResultPageTaskHooks{};
     AskYesNoProc = nullptr;
     ShowExceptionMessageProc = nullptr;
     TToolDesktop::TearDown();
@@ -104,7 +104,7 @@ class ResultPageTasks : public TToolDesktop {
       shown.push_back(list);
       return !stop;
     };
-    ResultPageHooks().ShowBarResultDiagram = [this](int32_t line) {
+    ResultPageTaskHooks().ShowBarResultDiagram = [this](int32_t line) {
       diagrams.push_back(line);
       selectedDuringDiagram = Db().Lines().Flags().HasFlag(line, kFlagsSelected);
       if (diagramThrows) throw std::runtime_error("the diagram failed");
@@ -267,11 +267,11 @@ TEST_F(ResultPageTasks, ASteelPageSelectsDesignGroupsWhole) {
   // A steel check on a bar of the group opens the group's utilisation
   // diagram once the bar has design results.
   std::vector<int32_t> utilisation;
-  ResultPageHooks().ShowUtilisationDiagram = [&](int32_t g) { utilisation.push_back(g); };
+  ResultPageTaskHooks().ShowUtilisationDiagram = [&](int32_t g) { utilisation.push_back(g); };
   MakeTask(std::make_unique<TAcelDefaultTaszk>());
   Click(131, TaskHit(3, 1));
   EXPECT_TRUE(utilisation.empty());
-  ResultPageHooks().HasSteelDesignResults = [](int32_t line) { return line != 2; };
+  ResultPageTaskHooks().HasSteelDesignResults = [](int32_t line) { return line != 2; };
   for (const int32_t line : {1, 2, 3}) Click(131, TaskHit(3, line));
   Click(131, TaskHit(0, 2));
   EXPECT_EQ(utilisation, std::vector<int32_t>{int32_t(group)});
@@ -284,7 +284,7 @@ TEST_F(ResultPageTasks, ACrackWidthAtANodeIsShownOnAnElementThatHasOne) {
   Db().ModelSettings.SmoothingMode = 2;
   MakeTask(std::make_unique<TVasDefaultTaszk>());
   int32_t cracked = 0;
-  ResultPageHooks().HasCrackWidth = [&](int32_t surface, int32_t component) {
+  ResultPageTaskHooks().HasCrackWidth = [&](int32_t surface, int32_t component) {
     EXPECT_EQ(component, 115);
     return surface == cracked;
   };
@@ -308,7 +308,7 @@ TEST_F(ResultPageTasks, ACrackWidthAtANodeIsShownOnAnElementThatHasOne) {
 TEST_F(ResultPageTasks, APageStartsWithResultsOnlyWhenTheyExistAndAreWanted) {
   Analyse(analysed::BuildFrame);
   std::vector<std::string> calls;
-  TResultPageHooks& h = ResultPageHooks();
+  TResultPageTaskHooks& h = ResultPageTaskHooks();
   h.SetResultPageKind = [&](int32_t k) { calls.push_back("kind " + std::to_string(k)); };
   h.EnablePageControls = [&](int32_t k, bool on) { calls.push_back("controls " + std::to_string(k) + (on ? " on" : " off")); };
   int32_t asked = 0;

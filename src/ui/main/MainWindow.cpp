@@ -38,6 +38,7 @@
 #include "ui/main/ElementsPageBinding.h"
 #include "ui/main/ResultPageTasksBinding.h"
 #include "ui/main/ElementActions.h"
+#include "ui/main/ResultDisplayActions.h"
 #include "ui/main/GeometryActions.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/tasks/tskKorv.h"
@@ -98,6 +99,7 @@ const std::set<std::string>& BuiltActions() {
       "acRMTeher",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz",
+      "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
   };
   return names;
 }
@@ -948,6 +950,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (IsElementAction(name)) {
     if (c.Can(kLevelTool) && c.NotBusy) ExecuteElementAction(name);
+    UpdateAllActions();
+    return;
+  }
+  if (IsResultDisplayAction(name)) {
+    if (c.NotBusy) ExecuteResultDisplayAction(name, Desktop);
     UpdateAllActions();
     return;
   }

@@ -1,12 +1,14 @@
 #include "ui/main/ResultPageTasksBinding.h"
 
-#include "display/ResultPageHooks.h"
+#include "display/ResultDisplayChoice.h"
+#include "display/ResultPageTaskHooks.h"
 #include "display/ResultPageTasks.h"
 #include "platform/vcl/Pages.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
 #include "ui/controls/StructCombo.h"
 #include "ui/main/MainWindow.h"
+#include "ui/main/ResultDisplayActions.h"
 #include "ui/main/ResultPageControls.h"
 #include "ui/main/ResultPages.h"
 #include "ui/tasks/DefaultTaszk.h"
@@ -14,13 +16,14 @@
 namespace {
 
 bool resultPageTasksBound = false;
+TfrmKorv* boundWindow = nullptr;
 
 bool ValidKind(int32_t kind) { return kind >= ptStatic && kind <= ptSteel; }
 
 }  // namespace
 
 void BindResultPageTasks(TfrmKorv* main) {
-  TResultPageHooks& h = ResultPageHooks();
+  TResultPageTaskHooks& h = ResultPageTaskHooks();
   h.ShowPage = [main](int32_t pageKind) {
     const int32_t page = WorkPageOfResultPage(pageKind);
     if (page >= 0 && main->PageControl1 && main->PageControl1->ActivePageIndex() != page)
@@ -54,6 +57,13 @@ void BindResultPageTasks(TfrmKorv* main) {
   h.SyncResultToolbar = [main] {
     if (main->ResultControls && main->IsResultPage()) main->ResultControls->SyncResultControls();
   };
+  // The result dialogs reach the same controls, and start the page's idle
+  // task anew when they changed the results under it.
+  boundWindow = main;
+  InstallResultPageHooks(main->ResultControls.get());
+  ResultPageHooks.RestartPageTask = [](int32_t) {
+    if (boundWindow && boundWindow->IsResultPage()) boundWindow->StartPageTask();
+  };
   for (int32_t kind = ptStatic; kind <= ptSteel; ++kind) {
     TPageTaskFactory& f = PageTaskFactory(WorkPageOfResultPage(kind));
     if (f) continue;
@@ -63,7 +73,10 @@ void BindResultPageTasks(TfrmKorv* main) {
 }
 
 void UnbindResultPageTasks() {
-  ResultPageHooks() = TResultPageHooks{};
+  ResultPageTaskHooks() = TResultPageTaskHooks{};
+  InstallResultPageHooks(nullptr);
+  ResultPageHooks.RestartPageTask = nullptr;
+  boundWindow = nullptr;
   if (!resultPageTasksBound) return;
   for (int32_t kind = ptStatic; kind <= ptSteel; ++kind) PageTaskFactory(WorkPageOfResultPage(kind)) = nullptr;
   resultPageTasksBound = false;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-struct TResultPageHooks {
+struct TResultPageTaskHooks {
   // The page's tab made the main window's active page (page kind 0 static,
   // 1 vibration, 2 buckling, 3 reinforced concrete, 4 steel).
   std::function<void(int32_t pageKind)> ShowPage;
@@ -37,4 +37,4 @@ struct TResultPageHooks {
   // Whether the buckling (2) or steel (4) page's tab is enabled. Unset: true.
   std::function<bool(int32_t pageKind)> PageEnabled;
 };
-TResultPageHooks& ResultPageHooks();
+TResultPageTaskHooks& ResultPageTaskHooks();

@@ -1,0 +1,19 @@
+// The display actions of the result pages: each ends the tools and opens
+// the display parameters dialog of its page over the model's views.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class TModellViewDesktop;
+class TResultPageControls;
+
+bool IsResultDisplayAction(const std::string& name);
+// The page of the action (0 static ... 4 steel); -1 for another action.
+int32_t ResultDisplayActionPage(const std::string& name);
+// Runs the dialog modally; false for another action.
+bool ExecuteResultDisplayAction(const std::string& name, TModellViewDesktop* desktop);
+
+// The result dialogs reach the window's result page controls through these
+// from now on (their fill, sync and case records); null takes them away.
+void InstallResultPageHooks(TResultPageControls* controls);
