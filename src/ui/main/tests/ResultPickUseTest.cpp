@@ -1,10 +1,13 @@
 // An engineer analyses a slab on columns with a wall under one edge through
-// the real main window, lands on the static results page and reads values
-// by clicking: a node of the fold between slab and wall gives one value
-// window per smoothing group until Esc ends the walk, and with both
-// extremes of the envelope a column's midpoint gives two columns.
+// the real main window, lands on the static results page, sets the surface
+// moment my as colour bands in both views with the display dialog and reads
+// values by clicking: a node of the fold between slab and wall gives one
+// value window per smoothing group until Esc ends the walk; with both
+// extremes of the envelope a column's midpoint gives two columns; after a
+// vibration run the vibration page shows the second mode at a node.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,8 +15,12 @@
 #include "display/ResultDrawings.h"
 #include "display/ResultPageTasks.h"
 #include "display/frErtek.h"
+#include "display/frmAbrazolasJ.h"
 #include "loads/data/DBTeherKombObj.h"
+#include "foundation/settings/ShellHooks.h"
 #include "platform/vcl/Actions.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Lists.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/TabList.h"
 #include "ui/main/ErrorListBox.h"
@@ -21,6 +28,7 @@
 #include "ui/main/frSzamitas.h"
 #include "ui/main/tests/OpenCalcForm.h"
 #include "ui/main/tests/ShownMainWindow.h"
+#include "ui/main/tests/SlabFrameRuns.h"
 #include "ui/views/StoreResultObjects.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
@@ -94,6 +102,7 @@ class ResultPickUse : public ShownMainWindow {
     clickOK_.SetEnabled(true);
     // The value windows: what each shows, closed with Esc once asked to.
     responder_.OnShowModal = [this](TForm& f) {
+      if (dialog_) return dialog_(f);
       auto* w = dynamic_cast<TfrmErtek*>(&f);
       if (!w) return int(mrCancel);
       const bool two = w->tlErtekek22 && w->tlErtekek22->Items()->Count() > 0;
@@ -130,6 +139,8 @@ class ResultPickUse : public ShownMainWindow {
   TTimer clickOK_{nullptr};
   std::vector<TShownWindow> windows_;
   bool escape_ = false;
+  // Answers the dialog shown meanwhile instead.
+  std::function<int(TForm&)> dialog_;
 };
 
 TEST_F(ResultPickUse, AClickOnTheFoldShowsEachSmoothingGroupUntilEsc) {
@@ -154,10 +165,29 @@ TEST_F(ResultPickUse, AClickOnTheFoldShowsEachSmoothingGroupUntilEsc) {
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->AnalysisKind, 1);
 
-  // The surface moment my as colour bands in every view.
+  // A second view; the display dialog sets the surface moment my as colour
+  // bands in every view.
+  window_->Action("acAblFugg")->Execute();
+  ASSERT_EQ(window_->Desktop->ViewCount(), 2);
+  view = window_->Desktop->ActiveView();
+  dialog_ = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmAbrazolasJ*>(&f);
+    if (!d) return int(mrCancel);
+    d->ChooseComponent(22);
+    for (int32_t i = 0; i < d->tcAbrazolas->Items()->Count(); ++i)
+      if (d->tcAbrazolas->Items()->Strings(i) == ProgramText(TfrmAbrazolasJ::kDisplayTexts[3])) d->tcAbrazolas->SetItemIndex(i);
+    d->tcAbrazolasCloseUp(d->tcAbrazolas);
+    d->chkAllWindow->SetChecked(true);
+    return int(mrOk);
+  };
+  window_->UpdateAllActions();
+  TAction* display = window_->Action("acStatAbraz");
+  ASSERT_TRUE(display->Enabled());
+  display->Execute();
+  dialog_ = nullptr;
   for (int32_t i = 1; i <= window_->Desktop->ViewCount(); ++i) {
-    window_->Desktop->View(i)->SetComponent(22);
-    window_->Desktop->View(i)->SetDisplayKind(3);
+    EXPECT_EQ(window_->Desktop->View(i)->Component, 22) << i;
+    EXPECT_EQ(window_->Desktop->View(i)->DisplayKind, 3) << i;
   }
   Db().ModelSettings.SmoothingMode = 1;
   view->Repaint();
@@ -185,6 +215,29 @@ TEST_F(ResultPickUse, AClickOnTheFoldShowsEachSmoothingGroupUntilEsc) {
   ASSERT_EQ(windows_.size(), 1u);
   EXPECT_EQ(windows_[0].Columns, 2);
   for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+
+  // A vibration run lands on the vibration page; its second mode's shape
+  // shows at a node of the slab.
+  AnalysisParamsDialog = [](TKorvDataBase&, TSzamParamRec& params) {
+    params = SlabFrameRunParams(2);
+    return true;
+  };
+  window_->UpdateAllActions();
+  TAction* vibration = window_->Action("acRezgesI");
+  ASSERT_TRUE(vibration->Enabled());
+  vibration->Execute();
+  AnalysisParamsDialog = nullptr;
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
+  ASSERT_EQ(window_->ActivePageIndex(), kFirstResultPage + 1);
+  auto* modes = dynamic_cast<TRezgEredDefaultTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(modes, nullptr);
+  EXPECT_TRUE(modes->ResultsShown);
+  view = window_->Desktop->ActiveView();
+  ASSERT_TRUE(view->SetResultCase(3, 1, true, 0, 2) || view->Step == 2);
+  view->SetComponent(173);
+  Click(0, 3);
+  ASSERT_EQ(windows_.size(), 1u);
+  EXPECT_EQ(windows_[0].Caption, "Node 3");
 }
 
 }  // namespace
