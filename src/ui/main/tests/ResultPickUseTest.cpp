@@ -4,9 +4,11 @@
 // values by clicking: a node of the fold between slab and wall gives one
 // value window per smoothing group until Esc ends the walk; with both
 // extremes of the envelope a column's midpoint gives two columns; after a
-// vibration run the vibration page shows the second mode at a node.
+// vibration run the vibration page shows the second mode at a node; saved
+// and reopened, every view keeps what it showed on each page.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -238,6 +240,28 @@ TEST_F(ResultPickUse, AClickOnTheFoldShowsEachSmoothingGroupUntilEsc) {
   Click(0, 3);
   ASSERT_EQ(windows_.size(), 1u);
   EXPECT_EQ(windows_[0].Caption, "Node 3");
+
+  // Saved and reopened: every view keeps what it showed on each page.
+  std::vector<std::array<TPageRecord, 5>> records;
+  for (int32_t i = 1; i <= window_->Desktop->ViewCount(); ++i) {
+    window_->Desktop->View(i)->SavePageState();
+    records.push_back(window_->Desktop->View(i)->PageRecords);
+  }
+  window_->UpdateAllActions();
+  window_->Action("acMent")->Execute();
+  responder_.FileNames = {Db().GetFileName()};
+  window_->Action("acBetolt")->Execute();
+  Application->ProcessMessages();
+  ASSERT_EQ(window_->Desktop->ViewCount(), int32_t(records.size()));
+  for (int32_t i = 1; i <= window_->Desktop->ViewCount(); ++i)
+    for (size_t k = 0; k < 2; ++k) {
+      const TPageRecord a = records[size_t(i - 1)][k], b = window_->Desktop->View(i)->PageRecords[k];
+      EXPECT_EQ(+a.AnalysisKind, +b.AnalysisKind) << i << " " << k;
+      EXPECT_EQ(+a.EnvelopeKind, +b.EnvelopeKind) << i << " " << k;
+      EXPECT_EQ(+a.DisplayKind, +b.DisplayKind) << i << " " << k;
+      EXPECT_EQ(int32_t(a.Component), int32_t(b.Component)) << i << " " << k;
+    }
+  for (const std::string& box : ShownWindowBoxes()) ADD_FAILURE() << box;
 }
 
 }  // namespace
