@@ -21,8 +21,8 @@ struct TResultPageTaskHooks {
   std::function<void(int32_t pageKind, bool refresh)> FillComponentAndDisplayCombos;
   // The result toolbar follows the active view.
   std::function<void()> SyncResultToolbar;
-  // Whether the page may show results whose stale state was asked about:
-  // 6 go on, anything else not. Unset: 6.
+  // The save question about stale results: 6 saved, 7 not saved (both go
+  // on), anything else cancels. Unset: the model file commands ask.
   std::function<int32_t()> AskSaveChanges;
   // The result diagram window of a beam or rib, shown modally; false when
   // it does not accept the line. Unset: false.

@@ -32,7 +32,8 @@ namespace {
 // The first work page of the results (static results); the five result
 // pages follow it in page-kind order.
 constexpr int32_t kFirstResultWorkPage = 3;
-constexpr int32_t kGoOn = 6;
+// Answers of the save question: go on (saved), not saved.
+constexpr int32_t kGoOn = 6, kNotSaved = 7;
 
 // Hit kinds.
 constexpr uint8_t kHitNode = 0, kHitMidpoint = 1, kHitLine = 2, kHitLine3 = 3, kHitSurface = 4,
@@ -204,8 +205,12 @@ void TResultPageTaszk::StartPage() {
   bool mayShow = true;
   if (db && StaleChangesPending() && db->ResultSetTotal() > 0 && db->ResultFile()) {
     bool changed = false;
-    if (db->PurgeStaleResults(*db->ResultFile(), false, true, changed))
-      mayShow = (h.AskSaveChanges ? h.AskSaveChanges() : AskSaveChanges(false, 0)) == kGoOn;
+    if (db->PurgeStaleResults(*db->ResultFile(), false, true, changed)) {
+      // The question is whether to save first: saved or not, the page goes
+      // on; only a cancel (or a failed save) keeps the results hidden.
+      const int32_t answer = h.AskSaveChanges ? h.AskSaveChanges() : AskSaveChanges(false, 0);
+      mayShow = answer == kGoOn || answer == kNotSaved;
+    }
   }
   if (h.SetResultPageKind) h.SetResultPageKind(PageKind);
   auto refill = [&](bool refresh) {

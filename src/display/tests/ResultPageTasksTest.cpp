@@ -324,19 +324,20 @@ TEST_F(ResultPageTasks, APageStartsWithResultsOnlyWhenTheyExistAndAreWanted) {
   EXPECT_EQ(calls, (std::vector<std::string>{"kind 0", "controls 0 on"}));
   EXPECT_EQ(asked, 0);
 
-  // Results made stale by a change are shown only when the user goes on.
+  // Results made stale by a change are shown unless the user cancels the
+  // question whether to save first.
   Db().PendingChanges.Include(ckLinearResults);
-  for (const int32_t answer : {2, 6}) {
+  for (const int32_t answer : {2, 6, 7}) {
     h.AskSaveChanges = [&, answer] {
       ++asked;
       return answer;
     };
     TStatEredDefaultTaszk stale;
     stale.StartPage();
-    EXPECT_EQ(stale.ResultsShown, answer == 6) << answer;
-    EXPECT_EQ(view->AnalysisKind, answer == 6 ? 1 : 0) << answer;
+    EXPECT_EQ(stale.ResultsShown, answer != 2) << answer;
+    EXPECT_EQ(view->AnalysisKind, answer != 2 ? 1 : 0) << answer;
   }
-  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(asked, 3);
   Db().PendingChanges.Exclude(ckLinearResults);
 
   calls.clear();
