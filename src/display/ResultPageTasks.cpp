@@ -469,12 +469,10 @@ void TRezgEredDefaultTaszk::RequestRedraw() {
 namespace {
 
 // A mode shape at a node, a line midpoint or a surface element of a kind.
-void PickModeShape(TResultPageTaszk& task, TKorvDataBase& db, const TAzonositasRec& hit,
-                   const std::function<bool(const TAzonositasRec&)>& show) {
+void PickModeShape(TKorvDataBase& db, const TAzonositasRec& hit, const std::function<bool(const TAzonositasRec&)>& show) {
   const uint8_t kind = hit.Kind;
   if (kind == kHitNode || kind == kHitMidpoint || (kind == kHitSurface && SurfaceKindOf(db, hit.Index) != 0))
     show(hit);
-  (void)task;
 }
 
 }  // namespace
@@ -483,7 +481,7 @@ void TRezgEredDefaultTaszk::PickResult(const TAzonositasRec& hit) {
   TViewPanel* view = ActiveView();
   if (!view || !In(view->Component, 171, 178)) return;
   PrepareAllViews(27);
-  PickModeShape(*this, *Database(), hit, [&](const TAzonositasRec& h) { return ShowOne(*view, h); });
+  PickModeShape(*Database(), hit, [&](const TAzonositasRec& h) { return ShowOne(*view, h); });
 }
 
 bool TStabEredDefaultTaszk::PageResultsExist() {
@@ -503,7 +501,7 @@ void TStabEredDefaultTaszk::PickResult(const TAzonositasRec& hit) {
   TViewPanel* view = ActiveView();
   if (!view || !In(view->Component, 69, 76)) return;
   PrepareAllViews(29);
-  PickModeShape(*this, *Database(), hit, [&](const TAzonositasRec& h) { return ShowOne(*view, h); });
+  PickModeShape(*Database(), hit, [&](const TAzonositasRec& h) { return ShowOne(*view, h); });
 }
 
 // ---- reinforced concrete design ----
