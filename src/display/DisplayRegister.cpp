@@ -1,18 +1,33 @@
 #include "display/DisplayRegister.h"
 
 #include "display/ResultDisplayChoice.h"
+#include "display/ResultPageTaskHooks.h"
 
 TReinforcementInfoShower ShowReinforcementInfoProc = nullptr;
 
 THookRegister DisplayHookRegister() {
+  const TResultPageTaskHooks& h = ResultPageTaskHooks();
+  const TResultPageHooks& p = ResultPageHooks;
   return {
       WaitingHook("ShowReinforcementInfoProc", ShowReinforcementInfoProc, "the reinforcement parameters window"),
-      InstalledHook("ResultPageHooks.RefillCaseCombo", ResultPageHooks.RefillCaseCombo),
-      InstalledHook("ResultPageHooks.FillComponentCombo", ResultPageHooks.FillComponentCombo),
-      InstalledHook("ResultPageHooks.FillDisplayCombo", ResultPageHooks.FillDisplayCombo),
-      InstalledHook("ResultPageHooks.SyncResultControls", ResultPageHooks.SyncResultControls),
-      InstalledHook("ResultPageHooks.FillCaseCombo", ResultPageHooks.FillCaseCombo),
-      InstalledHook("ResultPageHooks.CaseRecord", ResultPageHooks.CaseRecord),
-      WaitingHook("ResultPageHooks.RestartPageTask", ResultPageHooks.RestartPageTask, "the result page idle tasks"),
+      InstalledHook("ResultPageHooks.RefillCaseCombo", p.RefillCaseCombo),
+      InstalledHook("ResultPageHooks.FillComponentCombo", p.FillComponentCombo),
+      InstalledHook("ResultPageHooks.FillDisplayCombo", p.FillDisplayCombo),
+      InstalledHook("ResultPageHooks.SyncResultControls", p.SyncResultControls),
+      InstalledHook("ResultPageHooks.FillCaseCombo", p.FillCaseCombo),
+      InstalledHook("ResultPageHooks.CaseRecord", p.CaseRecord),
+      InstalledHook("ResultPageHooks.RestartPageTask", p.RestartPageTask),
+      InstalledHook("ResultPageTaskHooks.ShowPage", h.ShowPage),
+      InstalledHook("ResultPageTaskHooks.PageEnabled", h.PageEnabled),
+      InstalledHook("ResultPageTaskHooks.SetResultPageKind", h.SetResultPageKind),
+      InstalledHook("ResultPageTaskHooks.EnablePageControls", h.EnablePageControls),
+      InstalledHook("ResultPageTaskHooks.RefillCaseCombo", h.RefillCaseCombo),
+      InstalledHook("ResultPageTaskHooks.FillComponentAndDisplayCombos", h.FillComponentAndDisplayCombos),
+      InstalledHook("ResultPageTaskHooks.SyncResultToolbar", h.SyncResultToolbar),
+      WaitingHook("ResultPageTaskHooks.ShowBarResultDiagram", h.ShowBarResultDiagram, "the bar result diagram window"),
+      WaitingHook("ResultPageTaskHooks.ShowUtilisationDiagram", h.ShowUtilisationDiagram,
+                  "the utilisation diagram window"),
+      WaitingHook("ResultPageTaskHooks.HasSteelDesignResults", h.HasSteelDesignResults, "the steel design"),
+      WaitingHook("ResultPageTaskHooks.HasCrackWidth", h.HasCrackWidth, "the crack width design"),
   };
 }

@@ -1,6 +1,6 @@
-// The register of the result display's forward calls: the main window's
-// result page controls, the page idle tasks and the windows of subsystems
-// above it, filled in when those are built.
+// The result display's calls into subsystems above it (the main window's
+// result page controls, the page idle tasks, the windows of the design and
+// diagram subsystems), filled in when those are built.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,8 @@
 #include "foundation/stores/FlagsObj.h"
 
+#include <algorithm>
+#include <vector>
+
 uint16_t DefaultNewRecordFlags = 0;
 
 void TFlagsObj::SetFlags(int64_t i, uint16_t mask) {
@@ -71,9 +74,24 @@ bool TFlagsObj::AnyWith(uint16_t mask) const {
   return false;
 }
 
-void TFlagsObj::CopyBit(uint16_t from, uint16_t to) {
-  for (int64_t i = 1; i <= Count(); ++i) {
-    const uint16_t v = GetValue(i);
-    SetValue(i, (v & from) ? uint16_t(v | to) : uint16_t(v & ~to));
+void TFlagsObj::CopyBit(uint16_t from, uint16_t to) { CopyBits(from, to, 0, 0); }
+
+void TFlagsObj::CopyBits(uint16_t from1, uint16_t to1, uint16_t from2, uint16_t to2) {
+  // In runs: a pick saves and restores the selection of every table, which
+  // must stay quick on models of millions of entities.
+  constexpr int64_t kRun = 16384;
+  std::vector<uint16_t> run(size_t(std::min<int64_t>(kRun, std::max<int64_t>(Count(), 0))));
+  for (int64_t first = 1; first <= Count(); first += kRun) {
+    const int64_t n = std::min(kRun, Count() - first + 1);
+    GetRange(first, n, run.data());
+    // Branch-free, so that the loop runs through the words at memory speed.
+    uint16_t* w = run.data();
+    for (int64_t k = 0; k < n; ++k) {
+      const uint32_t v = w[k];
+      const uint32_t b1 = to1 & (0u - uint32_t((v & from1) != 0));
+      const uint32_t b2 = to2 & (0u - uint32_t((v & from2) != 0));
+      w[k] = uint16_t((v & ~uint32_t(to1 | to2)) | b1 | b2);
+    }
+    PutRange(first, n, run.data());
   }
 }

@@ -35,6 +35,9 @@ class TFlagsObj : public TSwapWord {
   void MarkAll(bool on) { SetBitAll(kFlagsMarked, on); }
   void SaveSelection() { CopyBit(kFlagsSelected, kFlagsSavedSelection); }
   void RestoreSelection() { CopyBit(kFlagsSavedSelection, kFlagsSelected); }
+  // Both of the above with the marks, in one pass.
+  void SaveSelectionAndMarks() { CopyBits(kFlagsSelected, kFlagsSavedSelection, kFlagsMarked, kFlagsSavedMark); }
+  void RestoreSelectionAndMarks() { CopyBits(kFlagsSavedSelection, kFlagsSelected, kFlagsSavedMark, kFlagsMarked); }
   void SaveMarks() { CopyBit(kFlagsMarked, kFlagsSavedMark); }
   void RestoreMarks() { CopyBit(kFlagsSavedMark, kFlagsMarked); }
   // Count + 1 elements; element i is the selected state of record i, element
@@ -55,6 +58,8 @@ class TFlagsObj : public TSwapWord {
 
  private:
   void CopyBit(uint16_t from, uint16_t to);
+  // Two bits copied in one pass over the flags.
+  void CopyBits(uint16_t from1, uint16_t to1, uint16_t from2, uint16_t to2);
   int64_t CountWith(uint16_t mask) const;
   bool AnyWith(uint16_t mask) const;
 };

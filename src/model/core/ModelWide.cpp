@@ -59,17 +59,11 @@ void TKorvDataBase::SetStateBitAll(bool on) {
 }
 
 void TKorvDataBase::SaveSelection() {
-  for (TFlagsObj* f : SelectionFlags()) {
-    f->SaveSelection();
-    f->SaveMarks();
-  }
+  for (TFlagsObj* f : SelectionFlags()) f->SaveSelectionAndMarks();
 }
 
 void TKorvDataBase::RestoreSelection() {
-  for (TFlagsObj* f : SelectionFlags()) {
-    f->RestoreSelection();
-    f->RestoreMarks();
-  }
+  for (TFlagsObj* f : SelectionFlags()) f->RestoreSelectionAndMarks();
 }
 
 int32_t TKorvDataBase::VerticalDirection() const {

@@ -100,6 +100,8 @@ class TFeluletIgeObj {
   // The smoothing groups read by Open (null before), which the bed
   // reactions smooth with too.
   const TSimitObj* Smoothing() const { return smoothing_.get(); }
+  // The same to walk its groups (the walk keeps its position in the object).
+  TSimitObj* Smoothing() { return smoothing_.get(); }
 
  protected:
   bool GetRecord(const TSwapFile* store, int32_t result, int32_t surface, void* r, size_t bytes) const;

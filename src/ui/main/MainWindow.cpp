@@ -36,6 +36,7 @@
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
+#include "ui/main/ResultPageTasksBinding.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/ResultDisplayActions.h"
 #include "ui/main/GeometryActions.h"
@@ -229,6 +230,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   BindGeometryPage();
   BindElementsPage(this);
   BindResultPages();
+  BindResultPageTasks(this);
   SelectionToolButtonProc = [this](bool down) { SetTrigDown(IconPanel ? IconPanel->Button("btnKijelolIco") : nullptr, down); };
   UpdateRecentFilesMenu();
   UpdateCaption();
@@ -242,6 +244,7 @@ TfrmKorv::~TfrmKorv() {
   UnbindTaskHooks();
   UnbindGeometryPage();
   UnbindElementsPage();
+  UnbindResultPageTasks();
   UnbindResultPages();
   if (ProgramSettings && btnVonalak) ProgramSettings->SetLineTool(btnVonalak->ImageIndex());
   SelectionToolButtonProc = nullptr;
@@ -645,11 +648,12 @@ void TfrmKorv::HookFileCommands() {
   // The coordinate window is still to come: the views are drawn anew.
   s.RefreshAfterLoad = [this] {
     Desktop->InvalidateAllViews({0});
-    // Opening ended every task: the page's idle task takes the model read.
-    if (TaskManager && TaskManager->CurrentTask && TaskManager->CurrentTask->Level < kLevelPage) StartPageTask();
     // The result page's lists belong to the model read.
     ResultControls->ResultPageKind = 0;
-    if (IsResultPage()) StartResultPage(ActivePageIndex() - kFirstResultPage);
+    // Opening ended every task: the page's idle task takes the model read; a
+    // result page's task shows the model's own results, or none.
+    const bool idle = TaskManager && TaskManager->CurrentTask && TaskManager->CurrentTask->Level < kLevelPage;
+    if (TaskManager && (idle || IsResultPage())) StartPageTask();
   };
   s.StartGeometryTask = [this] { StartPageTask(); };
   s.BeginViewUpdate = [this] { Desktop->BeginViewUpdate(); };
@@ -812,8 +816,8 @@ void TfrmKorv::PageControl1Change(TObject*) {
   Desktop->Database->ModelSettings.ActivePage = page;
   // The page's own work begins on a clean stack: whatever ran on the old
   // page ends.
+  // On a result page its idle task turns the views and the controls over.
   StartPageTask();
-  if (page >= kFirstResultPage) StartResultPage(page - kFirstResultPage);
   if (TViewPanel* v = Desktop->ActiveView()) v->Invalidate({0});
   PostMessage(Handle(), WM_KV_REFRESHPANELS, 0, 0);
 }

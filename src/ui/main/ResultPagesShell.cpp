@@ -6,7 +6,6 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Pages.h"
 #include "ui/main/MainWindow.h"
-#include "ui/main/ResultDisplayActions.h"
 #include "ui/main/ResultPages.h"
 #include "ui/views/InfoList.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -93,12 +92,9 @@ void TfrmKorv::BindResultPages() {
     ResultControls->FillComponentCombo(false);
     ResultControls->FillDisplayCombo(true);
   };
-  // The result display's dialogs refill and sync the same controls.
-  InstallResultPageHooks(ResultControls.get());
 }
 
 void TfrmKorv::UnbindResultPages() {
-  InstallResultPageHooks(nullptr);
   if (ResultPageTypeProc == &ShownResultPageKind) ResultPageTypeProc = nullptr;
   if (RefreshResultPageProc == &RefreshResultPageFromView) RefreshResultPageProc = nullptr;
   if (ResultPages) ResultPages->Events = TResultPageEvents{};

@@ -51,7 +51,6 @@ std::vector<std::pair<std::string, THookRegister>> ProgramHookRegisters() {
       {"controls", ControlsHookRegister()},
       {"model views", ViewsHookRegister()},
       {"model-view tasks", TasksHookRegister()},
-      {"result display", DisplayHookRegister()},
       {"element tools", ElementsHookRegister()},
       {"import and export", ExchangeHookRegister()},
       {"program shell", ShellHookRegister()},

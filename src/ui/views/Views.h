@@ -10,10 +10,13 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "graphics/drawing/DrawingView.h"
 #include "graphics/drawing/StdDrawing.h"
 #include "ui/views/ViewData.h"
+#include "ui/views/ResultValuePick.h"
+#include "ui/views/ResultValueWindow.h"
 #include "ui/views/ViewDrawingResults.h"
 #include "ui/views/ViewStateRec.h"
 
@@ -146,6 +149,23 @@ class TViewPanel : public TViewData, public TDrawingView {
   void SelectResultPage(int32_t page);
   void ClearResultDisplay();
 
+  // --- the values at a picked object ---
+  // Shows the result values of the first hit for the shown case in the
+  // value window, every hit marked meanwhile. stepType 0 a pick, 1 and 2 a
+  // step of the minimum or maximum search; windowOption 0: only the shown
+  // component's value. False when the user stopped in the window.
+  bool ShowResultValue(const TAzonositasRec* hits, int32_t high, bool local, int32_t windowOption,
+                       int32_t stepType, int32_t component, int32_t result);
+  // The query's values, case names and rows into the request; the fill to
+  // call (None: no window).
+  TValueFill ReadPickedValues(const TAzonositasRec& hit, bool local, int32_t stepType, int32_t component,
+                              int32_t result, TErtekRequest& request);
+  // The description of a picked object and its point in view coordinates.
+  std::string PickedObjectText(const TAzonositasRec& hit, int32_t component, TVector3& point) const;
+  // The objects marked (drawn at once, the picture kept) and unmarked again.
+  void MarkPickedObjects(const TAzonositasRec* hits, int32_t high);
+  void UnmarkPickedObjects(const TAzonositasRec* hits, int32_t high);
+
   // --- parts ---
   TSwapBool SavedPartFlags;
   void SavePartFlags();
@@ -257,13 +277,17 @@ class TViewPanel : public TViewData, public TDrawingView {
   void WndProc(TMessage& msg) override;
   // Entering the panel thaws a view frozen by an aborted drawing.
   void DoEnter() override;
+  // One picked object's flag set and highlighted in the active view.
+  virtual void MarkPickedHit(const TAzonositasRec& hit);
 
  private:
   TViewDrawingResults drawingResults_{*this};
   // The bytes of the last applied record that this program does not use, written back unchanged.
   std::array<uint8_t, 18> reserved1_{};
   std::array<uint8_t, 127> reserved2_{};
-  std::array<int32_t, 4> legend_{};  // places of the colour legend and the info panel
+  std::array<int32_t, 4> legend_{};
+  // The picture before the picked objects were marked.
+  std::unique_ptr<TBitmap> pickImage_;  // places of the colour legend and the info panel
   void PlaceInfoPanel();
   void PlaceLegend();
   // Until it is shown or given a kept place, the legend stands at the view's right edge.

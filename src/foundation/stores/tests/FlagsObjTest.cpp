@@ -79,3 +79,29 @@ TEST(FlagsObjTest, SelectionArrayOnlyOfTheExactLength) {
   f.GetSelection(sel);
   EXPECT_EQ(sel, (std::vector<bool>{false, true, false, true}));
 }
+
+// Tables longer than one run of the copy: every word keeps its own bits,
+// the saved bits follow the selection and the marks word by word, and the
+// one-pass form agrees with the two single copies.
+TEST(FlagsObjTest, SelectionAndMarksAreSavedWordByWordAcrossLongTables) {
+  constexpr int64_t kWords = 40000;
+  auto word = [](int64_t i) { return uint16_t((i * 2654435761u) >> 16); };
+  TFlagsObj a, b;
+  a.Create();
+  b.Create();
+  for (int64_t i = 1; i <= kWords; ++i) a.Add(word(i)), b.Add(word(i));
+  a.SaveSelectionAndMarks();
+  b.SaveSelection();
+  b.SaveMarks();
+  for (int64_t i = 1; i <= kWords; ++i) {
+    const uint16_t w = word(i), v = a.GetValue(i);
+    ASSERT_EQ(v, b.GetValue(i)) << i;
+    ASSERT_EQ(v & ~(kFlagsSavedSelection | kFlagsSavedMark), w & ~(kFlagsSavedSelection | kFlagsSavedMark)) << i;
+    ASSERT_EQ((v & kFlagsSavedSelection) != 0, (w & kFlagsSelected) != 0) << i;
+    ASSERT_EQ((v & kFlagsSavedMark) != 0, (w & kFlagsMarked) != 0) << i;
+  }
+  a.SelectAll(true);
+  a.MarkAll(false);
+  a.RestoreSelectionAndMarks();
+  for (int64_t i = 1; i <= kWords; ++i) ASSERT_EQ(a.GetValue(i), b.GetValue(i)) << i;
+}

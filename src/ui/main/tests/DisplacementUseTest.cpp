@@ -79,8 +79,12 @@ TEST_F(DisplacementUse, AnAnalysedFramesViewDrawsItsDeformedShape) {
   Db().ResetResultScales();
   for (int32_t id = 1; id <= 8; ++id) ASSERT_EQ(Val(Db().ModelSettings.ResultScales[id - 1]), 0.0f) << id;
 
+  // The analysis lands on the static page, whose idle task turns the view
+  // over to the linear results.
   TViewPanel* view = window_->Desktop->View(1);
   ASSERT_NE(view, nullptr);
+  EXPECT_EQ(window_->ActivePageIndex(), kFirstResultPage);
+  EXPECT_EQ(view->AnalysisKind, 1);
   view->SetResultCase(1, 1, true, 0, 1);
   view->SetComponent(3);
   view->SetDisplayKind(1);

@@ -1,0 +1,83 @@
+#include "ui/main/ResultPageTasksBinding.h"
+
+#include "display/ResultDisplayChoice.h"
+#include "display/ResultPageTaskHooks.h"
+#include "display/ResultPageTasks.h"
+#include "platform/vcl/Pages.h"
+#include "ui/controls/SajatCom.h"
+#include "ui/controls/SajatCombo.h"
+#include "ui/controls/StructCombo.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/ResultDisplayActions.h"
+#include "ui/main/ResultPageControls.h"
+#include "ui/main/ResultPages.h"
+#include "ui/tasks/DefaultTaszk.h"
+
+namespace {
+
+bool resultPageTasksBound = false;
+TfrmKorv* boundWindow = nullptr;
+
+bool ValidKind(int32_t kind) { return kind >= ptStatic && kind <= ptSteel; }
+
+}  // namespace
+
+void BindResultPageTasks(TfrmKorv* main) {
+  TResultPageTaskHooks& h = ResultPageTaskHooks();
+  h.ShowPage = [main](int32_t pageKind) {
+    const int32_t page = WorkPageOfResultPage(pageKind);
+    if (page >= 0 && main->PageControl1 && main->PageControl1->ActivePageIndex() != page)
+      main->PageControl1->SetActivePageIndex(page);
+  };
+  h.PageEnabled = [main](int32_t pageKind) {
+    const int32_t page = WorkPageOfResultPage(pageKind);
+    return page >= 0 && page < kMainPageCount && main->Tabs[size_t(page)] && main->Tabs[size_t(page)]->Enabled();
+  };
+  h.SetResultPageKind = [main](int32_t kind) {
+    if (!ValidKind(kind) || !main->ResultControls) return;
+    if (main->ResultPages) main->ResultPages->ShowPage(kind);
+    main->ResultControls->ResultPageKind = uint8_t(kind);
+  };
+  h.EnablePageControls = [main](int32_t kind, bool on) {
+    if (!ValidKind(kind) || !main->ResultPages) return;
+    const TResultPagePanel& p = main->ResultPages->Page(kind);
+    for (TControl* c : {static_cast<TControl*>(p.CaseCombo), static_cast<TControl*>(p.ComponentCombo),
+                        static_cast<TControl*>(p.DisplayCombo), static_cast<TControl*>(p.ScaleEdit)})
+      if (c && c->Enabled() != on) c->SetEnabled(on);
+    if (!on && p.ScaleEdit) p.ScaleEdit->SetText("");
+  };
+  h.RefillCaseCombo = [main](int32_t) {
+    if (main->ResultControls) main->ResultControls->RefillCaseCombo(false);
+  };
+  h.FillComponentAndDisplayCombos = [main](int32_t, bool refresh) {
+    if (!main->ResultControls) return;
+    main->ResultControls->FillComponentCombo(false);
+    main->ResultControls->FillDisplayCombo(refresh);
+  };
+  h.SyncResultToolbar = [main] {
+    if (main->ResultControls && main->IsResultPage()) main->ResultControls->SyncResultControls();
+  };
+  // The result dialogs reach the same controls, and start the page's idle
+  // task anew when they changed the results under it.
+  boundWindow = main;
+  InstallResultPageHooks(main->ResultControls.get());
+  ResultPageHooks.RestartPageTask = [](int32_t) {
+    if (boundWindow && boundWindow->IsResultPage()) boundWindow->StartPageTask();
+  };
+  for (int32_t kind = ptStatic; kind <= ptSteel; ++kind) {
+    TPageTaskFactory& f = PageTaskFactory(WorkPageOfResultPage(kind));
+    if (f) continue;
+    f = [kind] { return CreateResultPageTask(kind); };
+  }
+  resultPageTasksBound = true;
+}
+
+void UnbindResultPageTasks() {
+  ResultPageTaskHooks() = TResultPageTaskHooks{};
+  InstallResultPageHooks(nullptr);
+  ResultPageHooks.RestartPageTask = nullptr;
+  boundWindow = nullptr;
+  if (!resultPageTasksBound) return;
+  for (int32_t kind = ptStatic; kind <= ptSteel; ++kind) PageTaskFactory(WorkPageOfResultPage(kind)) = nullptr;
+  resultPageTasksBound = false;
+}
