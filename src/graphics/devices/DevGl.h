@@ -89,7 +89,8 @@ class TGlPaintDevice : public TPaintDevice {
   // Polygons compiled into a display list go out together as triangles from
   // client arrays: one primitive per thousands instead of one per polygon.
   // While compiling, OpenGL state cannot be read back, so nothing can see the
-  // delay; outside a list every polygon goes out at once.
+  // delay; outside a list every polygon goes out at once. They reach the list
+  // by EndPaint at the latest, so a paint ends before the list does.
   static constexpr size_t kBatchVertices = 3 * 20000;
   bool BatchPolygon(int32_t n, const TVector3* pts);
   // The gathered triangles out, leaving colour, material and normal as the

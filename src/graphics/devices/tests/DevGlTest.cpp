@@ -1,4 +1,4 @@
-// Protects the OpenGL paint device: dots with rings, hatch masks and line stipples, filled polygons with their normals, points and markers, materials, pens in millimetres, the pen and brush caches across paints, and pens and brushes that reach the current context through a device without one of its own.
+// Protects the OpenGL paint device: dots with rings, hatch masks and line stipples, filled polygons with their normals, polygons compiled into a display list drawing what they draw one by one, points and markers, materials, pens in millimetres, the pen and brush caches across paints, and pens and brushes that reach the current context through a device without one of its own.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
