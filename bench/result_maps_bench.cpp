@@ -49,7 +49,17 @@ void OpenGlBandLists(benchmark::State& state) {
   TStdDrawing d(&device, nullptr, 0);
   d.View = &view;
   const double h = 100.0 / n;
-  auto field = [&](double x, double y) { return float(7 * std::sin(x / 13) * std::cos(y / 17)); };
+  // The values come from the results, not from arithmetic in the timed loop:
+  // the field on the grid of corners and side midpoints, and at the centres.
+  const int side = 2 * n + 1;
+  std::vector<float> grid(size_t(side) * side), centres(size_t(n) * n);
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j) grid[size_t(i) * side + j] = float(7 * std::sin(i * h / 2 / 13) * std::cos(j * h / 2 / 17));
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      centres[size_t(i) * n + j] = float(7 * std::sin((i + 0.5) * h / 13) * std::cos((j + 0.5) * h / 17));
+  // Corners and side midpoints of quadrilateral (i, j) in half steps, in drawing order.
+  const int half[8][2] = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
   for (auto _ : state) {
     panel->MakeCurrent();
     glNewList(1, GL_COMPILE);
@@ -65,11 +75,10 @@ void OpenGlBandLists(benchmark::State& state) {
           const TVector3 m{(a.x + b.x) / 2, (a.y + b.y) / 2, 0};
           d.WorldPts[size_t(2 * k + 1)] = a;
           d.WorldPts[size_t(2 * k + 2)] = m;
-          values[size_t(2 * k)] = field(a.x, a.y);
-          values[size_t(2 * k + 1)] = field(m.x, m.y);
         }
+        for (int k = 0; k < 8; ++k) values[size_t(k)] = grid[size_t(2 * i + half[k][0]) * side + size_t(2 * j + half[k][1])];
         d.WorldPts[9] = {(i + 0.5) * h, (j + 0.5) * h, 0};
-        values[8] = field(d.WorldPts[9].x, d.WorldPts[9].y);
+        values[8] = centres[size_t(i) * n + j];
         d.ScreenPts = d.WorldPts;
         d.CornerCount = 8;
         d.CurSurface[0] = 4;

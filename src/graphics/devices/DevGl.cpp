@@ -165,6 +165,8 @@ void TGlPaintDevice::ApplyPen() {
     GLPen.Width = MmToPixels(float(GetLineWidthEntry(PenWidthIndex)));
   }
   TCurrent current(GLRC);
+  // In wireframe shading the polygons waiting are drawn with the pen's width and pattern.
+  if (GLPen.Width != cachedWidth_ || uint8_t(GLPen.Style) != cachedPenStyle_) FlushBatch();
   if (GLPen.Width != cachedWidth_) {
     // As on a canvas, a pen of width 0 or less draws one pixel wide (OpenGL
     // would refuse the width and keep the one before).
@@ -187,11 +189,16 @@ void TGlPaintDevice::SyncPenColor() {
   TGLContext* rc = TargetContext();
   if (!rc) return;
   CachesHold(rc);
+  FlushBatch();
   ApplyPenColor();
 }
 
 void TGlPaintDevice::ApplyPenColor() {
   GLPen.Color = Pen.Color;
+  if (!batch_.empty()) {
+    penColorWaiting_ = true;
+    return;
+  }
   if (int64_t(Pen.Color) == cachedColor_ && ColorAlpha == cachedAlpha_) return;
   const TColor rgb = ColorToRGB(Pen.Color);
   const float c[4] = {GetRValue(rgb) / 255.0f, GetGValue(rgb) / 255.0f, GetBValue(rgb) / 255.0f, ColorAlpha};
@@ -207,6 +214,7 @@ void TGlPaintDevice::ApplyBrush() {
   if (CachesHold(rc) && uint8_t(Brush.Style) == cachedBrushStyle_) return;
   const std::string name = HatchPatternName(Brush.Style, PhysicalLineWidths, (DpiX + DpiY) / 2);
   TCurrent current(GLRC);
+  FlushBatch();
   if (const THatchMask* mask = name.empty() ? nullptr : HatchMask(name)) {
     glPolygonStipple(mask->data());
     glEnable(GL_POLYGON_STIPPLE);
@@ -221,6 +229,8 @@ void TGlPaintDevice::BeginPaint() {
   if (OnBeginPaint) OnBeginPaint(this);
   // State left in OpenGL by other drawing never counts as applied.
   ResetCaches();
+  batch_.clear();
+  penColorWaiting_ = false;
   painting_ = true;
   cacheContext_ = nullptr;
   ApplyPen();
@@ -228,6 +238,7 @@ void TGlPaintDevice::BeginPaint() {
 }
 
 void TGlPaintDevice::EndPaint() {
+  FlushBatch();
   painting_ = false;
   cacheContext_ = nullptr;
   if (GLRC) GLRC->ReleaseCurrent();
@@ -241,11 +252,13 @@ void TGlPaintDevice::Present() {
   }
   // The panel shows the framebuffer; here the commands only have to go out.
   TCurrent current(GLRC);
+  FlushBatch();
   if (GLRC) glFlush();
 }
 
 void TGlPaintDevice::SetMaterial(int32_t face, const TGLMaterial& m) {
   TCurrent current(GLRC);
+  FlushBatch();
   GLSetMaterial(face, m);
 }
 
@@ -298,8 +311,103 @@ void TGlPaintDevice::Polyline3D(int32_t n, const TVector3* pts) {
   PenPos3D = pts[n - 1];
 }
 
+bool TGlPaintDevice::BatchPolygon(int32_t n, const TVector3* pts) {
+  if (n < 3 || !painting_) return false;
+  if (batch_.empty()) {
+    if (!TargetContext()) return false;
+    GLint list = 0, mode = 0;
+    glGetIntegerv(GL_LIST_INDEX, &list);
+    if (list == 0) return false;
+    glGetIntegerv(GL_LIST_MODE, &mode);
+    if (mode != GL_COMPILE) return false;
+    batchNoPenMaterial_ = NoPenMaterial;
+  } else if (NoPenMaterial != batchNoPenMaterial_) {
+    FlushBatch();
+    return BatchPolygon(n, pts);
+  }
+  TVector3 c{};
+  for (int32_t i = 0; i < n; ++i) {
+    c.x += pts[i].x;
+    c.y += pts[i].y;
+    c.z += pts[i].z;
+  }
+  c = {c.x / n, c.y / n, c.z / n};
+  const TVector3 a{pts[0].x - c.x, pts[0].y - c.y, pts[0].z - c.z};
+  const TVector3 b{pts[1].x - c.x, pts[1].y - c.y, pts[1].z - c.z};
+  const TVector3 normal{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  const double l = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+  // Without a normal the polygon keeps the one current: it goes out alone.
+  if (!(l > 0)) return false;
+  TBatchVertex v{};
+  v.normal[0] = float(normal.x / l);
+  v.normal[1] = float(normal.y / l);
+  v.normal[2] = float(normal.z / l);
+  const TColor rgb = ColorToRGB(Brush.Color);
+  v.color[0] = GetRValue(rgb) / 255.0f;
+  v.color[1] = GetGValue(rgb) / 255.0f;
+  v.color[2] = GetBValue(rgb) / 255.0f;
+  v.color[3] = ColorAlpha;
+  // The triangles, corners and edges a polygon is cut into when drawn alone:
+  // (i + 1, i + 2, 0), only the polygon's own sides flagged as edges.
+  auto put = [&](int32_t i, bool edge) {
+    v.pos[0] = float(pts[i].x);
+    v.pos[1] = float(pts[i].y);
+    v.pos[2] = float(pts[i].z);
+    v.edge = edge ? 1 : 0;
+    batch_.push_back(v);
+  };
+  for (int32_t i = 0; i + 2 < n; ++i) {
+    put(i + 1, true);
+    put(i + 2, i + 3 == n);
+    put(0, i == 0);
+  }
+  batchColor_ = Brush.Color;
+  batchAlpha_ = ColorAlpha;
+  penColorWaiting_ = false;
+  PenPos3D = pts[n - 1];
+  if (batch_.size() >= kBatchVertices) FlushBatch();
+  return true;
+}
+
+void TGlPaintDevice::FlushBatch() {
+  if (batch_.empty()) return;
+  const TBatchVertex last = batch_.back();
+  const GLsizei stride = sizeof(TBatchVertex);
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  glEnableClientState(GL_EDGE_FLAG_ARRAY);
+  glVertexPointer(3, GL_FLOAT, stride, batch_[0].pos);
+  glNormalPointer(GL_FLOAT, stride, batch_[0].normal);
+  glColorPointer(4, GL_FLOAT, stride, batch_[0].color);
+  glEdgeFlagPointer(stride, &batch_[0].edge);
+  // Each polygon's colour is also its material, as the pen colour is.
+  if (!batchNoPenMaterial_) {
+    glPushAttrib(GL_LIGHTING_BIT);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
+    glEnable(GL_COLOR_MATERIAL);
+  }
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+  if (!batchNoPenMaterial_) glPopAttrib();
+  glPopClientAttrib();
+  batch_.clear();
+  // What drawing the polygons one by one would have left current.
+  glColor4fv(last.color);
+  if (!batchNoPenMaterial_) glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, last.color);
+  glNormal3fv(last.normal);
+  glEdgeFlag(GL_TRUE);
+  cachedColor_ = int64_t(batchColor_);
+  cachedAlpha_ = batchAlpha_;
+  if (penColorWaiting_) {
+    penColorWaiting_ = false;
+    ApplyPenColor();
+  }
+}
+
 void TGlPaintDevice::Polygon3D(int32_t n, const TVector3* pts) {
   if (n < 1) return;
+  if (BatchPolygon(n, pts)) return;
   // The fill colour reaches OpenGL through the pen's change event.
   WithPenColor(Brush.Color, [&] {
     glBegin(GL_POLYGON);
@@ -331,6 +439,7 @@ void TGlPaintDevice::Disk(int32_t segments, double x, double y, double r, double
 }
 
 void TGlPaintDevice::Dot3D(const TVector3& p, double size) {
+  FlushBatch();
   int32_t d = TruncPixels(size * 2 / PixelLengthX);
   if (d % 2 == 0) d += 1;
   // A size that comes out at zero or below is drawn as one pixel (OpenGL
@@ -363,6 +472,7 @@ void TGlPaintDevice::Dot3D(const TVector3& p, double size) {
 }
 
 void TGlPaintDevice::Point3D(const TVector3& p, int32_t size, TColor color) {
+  FlushBatch();
   GLfloat savedSize = 1;
   glGetFloatv(GL_POINT_SIZE, &savedSize);
   struct TUndo {

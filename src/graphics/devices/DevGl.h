@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "graphics/devices/DevStd.h"
 
@@ -78,6 +79,23 @@ class TGlPaintDevice : public TPaintDevice {
   double TextWidth(const std::string& text) override;
 
  private:
+  // One corner of a polygon gathered while a display list is compiled.
+  struct TBatchVertex {
+    float pos[3];
+    float normal[3];
+    float color[4];
+    uint8_t edge;
+  };
+  // Polygons compiled into a display list go out together as triangles from
+  // client arrays: one primitive per thousands instead of one per polygon.
+  // While compiling, OpenGL state cannot be read back, so nothing can see the
+  // delay; outside a list every polygon goes out at once. They reach the list
+  // by EndPaint at the latest, so a paint ends before the list does.
+  static constexpr size_t kBatchVertices = 3 * 20000;
+  bool BatchPolygon(int32_t n, const TVector3* pts);
+  // The gathered triangles out, leaving colour, material and normal as the
+  // last polygon left them; every other OpenGL command comes after this.
+  void FlushBatch();
   void ResetCaches();
   void ForgetApplied();
   // GLRC, else the context current on this thread; nullptr when none is.
@@ -102,4 +120,10 @@ class TGlPaintDevice : public TPaintDevice {
   uint8_t cachedBrushStyle_ = 255;
   bool painting_ = false;
   TGLContext* cacheContext_ = nullptr;
+  std::vector<TBatchVertex> batch_;
+  TColor batchColor_ = clBlack;
+  float batchAlpha_ = 1;
+  bool batchNoPenMaterial_ = false;
+  // A pen colour applied while polygons waited: it goes out after them.
+  bool penColorWaiting_ = false;
 };

@@ -1,4 +1,4 @@
-// Protects the OpenGL paint device: dots with rings, hatch masks and line stipples, filled polygons with their normals, points and markers, materials, pens in millimetres, the pen and brush caches across paints, and pens and brushes that reach the current context through a device without one of its own.
+// Protects the OpenGL paint device: dots with rings, hatch masks and line stipples, filled polygons with their normals, polygons compiled into a display list drawing what they draw one by one, points and markers, materials, pens in millimetres, the pen and brush caches across paints, and pens and brushes that reach the current context through a device without one of its own.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "graphics/devices/DevGl.h"
 #include "graphics/devices/GlPanel.h"
@@ -493,4 +494,87 @@ TEST_F(DevGl, TextsAreMeasuredInWorldUnits) {
   EXPECT_NEAR(dev.TextWidth("M"), 2 * one, 1e-9);
   // The bitmap's own font is left as it was.
   EXPECT_NE(dev.GLDC->Font.Height(), -20);
+}
+
+// Polygons compiled into a display list go out together; the list must draw
+// the very pixels the polygons drawn one by one do: filled and lit with their
+// colours as materials, with the pen's colour as material or without, in
+// wireframe (only the polygons' own sides) and as corner points, overlapping
+// in depth, with lines and a hatch between them and a pen change at the end.
+TEST_F(DevGl, PolygonsCompiledIntoAListDrawTheSamePixelsAsDrawnOneByOne) {
+  TGlPaintDevice view;
+  view.Create(panel->Canvas(), panel->Bitmap(), nullptr);
+  const TColor colours[] = {clRed, clLime, clBlue, clYellow, clFuchsia, clAqua, TColor(0x336699), TColor(0x80C040)};
+  auto scene = [&](bool noPenMaterial) {
+    view.BeginPaint();
+    view.NoPenMaterial = noPenMaterial;
+    for (int k = 0; k < 40; ++k) {
+      const int n = 3 + k % 4;
+      const double cx = 6 + (k * 13) % 52, cz = 6 + (k * 29) % 52, r = 5 + k % 7, depth = (k % 5) - 2.5;
+      TVector3 pts[6];
+      for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n + 0.3 * k;
+        pts[i] = {cx + r * std::cos(a), depth + 0.4 * std::sin(a + k), cz + r * std::sin(a)};
+      }
+      view.Brush.Color = colours[k % 8];
+      view.Brush.Style = k == 17 ? TBrushStyle::bsFDiagonal : TBrushStyle::bsSolid;
+      view.Brush.Changed();
+      view.Pen.Color = view.Brush.Color;
+      view.Pen.Changed();
+      view.ColorAlpha = k % 9 == 4 ? 0.5f : 1.0f;
+      view.Polygon3D(n, pts);
+      if (k % 11 == 10) view.Line3D({0, -3, double(k)}, {63, 3, double(63 - k)});
+    }
+    view.Pen.Color = clBlack;
+    view.Pen.Changed();
+    view.EndPaint();
+  };
+  struct Case {
+    const char* name;
+    GLenum mode;
+    bool lit, noPenMaterial;
+  };
+  const Case cases[] = {
+      {"filled", GL_FILL, false, false},
+      {"filled and lit", GL_FILL, true, false},
+      {"lit without pen material", GL_FILL, true, true},
+      {"wireframe", GL_LINE, false, false},
+      {"corner points", GL_POINT, false, false},
+  };
+  for (const Case& c : cases) {
+    auto grab = [&](bool compiled) {
+      Render([&] {
+        glPolygonMode(GL_FRONT_AND_BACK, c.mode);
+        if (c.lit) {
+          glEnable(GL_LIGHTING);
+          glEnable(GL_LIGHT0);
+          const GLfloat dir[4] = {0.3f, -1, 0.5f, 0};
+          glLightfv(GL_LIGHT0, GL_POSITION, dir);
+        }
+        if (compiled) {
+          glNewList(1, GL_COMPILE);
+          scene(c.noPenMaterial);
+          glEndList();
+          glCallList(1);
+          glDeleteLists(1, 1);
+        } else {
+          scene(c.noPenMaterial);
+        }
+        glDisable(GL_LIGHTING);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+      });
+      std::vector<TColor> px;
+      for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) px.push_back(Px(x, y));
+      return px;
+    };
+    const std::vector<TColor> one = grab(false), list = grab(true);
+    int differ = 0, drawn = 0;
+    for (size_t i = 0; i < one.size(); ++i) {
+      differ += one[i] != list[i];
+      drawn += one[i] != kBack;
+    }
+    EXPECT_EQ(differ, 0) << c.name;
+    EXPECT_GT(drawn, 200) << c.name;
+  }
 }
