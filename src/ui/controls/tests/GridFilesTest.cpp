@@ -1,6 +1,7 @@
 // A small table's exports match their golden files (HTML in UTF-8 with & < > " escaped, a text listing with CR LF lines, a dBASE table with unique field names) and open in LibreOffice where it is installed; the dBASE import and the snapshot reader take nothing on trust, answer with their codes and keep line breaks from shifting cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -438,10 +439,12 @@ uint64_t ExportHash(const std::string& bytes) {
   return h;
 }
 
-std::string LargeTableNumber(double v, int decimals) {
+std::string LargeTableNumber(double v, int decimals, char separator) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
-  return buf;
+  std::string s = buf;
+  std::replace(s.begin(), s.end(), '.', separator);
+  return s;
 }
 
 // A table of many rows whose exports fill the write buffer several times:
@@ -450,8 +453,8 @@ struct TLargeExportTable {
   TForm form{nullptr};
   TTmrDrawGrid* grid;
   static constexpr int32_t kRows = 200000;
-  TLargeExportTable() {
-    SetDecimalSeparator('.');
+  explicit TLargeExportTable(char separator = '.') {
+    SetDecimalSeparator(separator);
     grid = new TTmrDrawGrid(&form);
     grid->SetParent(&form);
     grid->SetColumnCount(6);
@@ -462,13 +465,13 @@ struct TLargeExportTable {
     grid->SetColumn(4, true, true, okInteger, 5, 0, 1, "Case", "", -1);
     grid->SetColumn(5, true, true, okText, 10, 0, 2, "Note", "", -1);
     grid->UpdateVisibleColumns(true);
-    grid->OnRead = [](TObject*, int32_t r, int32_t c) -> std::string {
+    grid->OnRead = [separator](TObject*, int32_t r, int32_t c) -> std::string {
       if (r < 1 || r > kRows) return {};
       switch (c) {
         case 0: return std::to_string(r);
         case 1: return r % 13 == 0 ? "\xC5\x90r-\xC5\xB0 " + std::to_string(r % 97) : "Bar " + std::to_string(r % 1000);
-        case 2: return LargeTableNumber(double(r % 977) * 0.125 - 50, 3);
-        case 3: return r % 11 == 0 ? std::string() : LargeTableNumber(double((r * 7) % 2003) * -0.01, 2);
+        case 2: return LargeTableNumber(double(r % 977) * 0.125 - 50, 3, separator);
+        case 3: return r % 11 == 0 ? std::string() : LargeTableNumber(double((r * 7) % 2003) * -0.01, 2, separator);
         case 4: return std::to_string(r % 9);
         default: return r % 5 == 0 ? kMarkup + "\\s_x" : std::string(size_t(r % 4), 'z');
       }
@@ -495,6 +498,21 @@ TEST(GridExports, LargeTableExportsKeepTheirBytes) {
     const std::string text = dir.Read("large.txt"), dbf = WithoutDate(dir.Read("large.dbf"));
     EXPECT_EQ(text.size(), 11158707u) << "limit " << limit;
     EXPECT_EQ(ExportHash(text), 15838976576587467596ull) << "limit " << limit;
+    EXPECT_EQ(dbf.size(), 8000225u) << "limit " << limit;
+    EXPECT_EQ(ExportHash(dbf), 10518004638069352224ull) << "limit " << limit;
+  }
+}
+
+// Under a decimal comma the dBASE table still holds decimal points.
+TEST(GridExports, LargeTableWithDecimalCommasKeepsItsDbaseBytes) {
+  for (size_t limit : {size_t(0), size_t(3) << 20}) {
+    TLargeExportTable t(',');
+    t.grid->ExportKeepLimit = limit;
+    ScratchFolder dir;
+    t.grid->ExportDbf(dir.File("large.dbf"));
+    SetDecimalSeparator('.');
+    const std::string dbf = WithoutDate(dir.Read("large.dbf"));
+    // The same bytes as the table written under a decimal point.
     EXPECT_EQ(dbf.size(), 8000225u) << "limit " << limit;
     EXPECT_EQ(ExportHash(dbf), 10518004638069352224ull) << "limit " << limit;
   }
