@@ -3,7 +3,8 @@
 // (the owner is asked for the visible cells only), scrolling to the end,
 // selecting everything and copying it, pasting 100 000 rows of five cells,
 // and the text and dBASE exports of all rows beside the disk's sequential
-// write speed as dd measures it in the same run.
+// write speed as dd measures it in the same run (their rates per second of
+// wall time: the exports format on worker threads).
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -174,7 +175,7 @@ void ExportText(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t(sys::FileSize(file)));
   std::remove(file.c_str());
 }
-BENCHMARK(ExportText)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ExportText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void ExportDbf(benchmark::State& state) {
   TScene& s = Scene();
@@ -184,7 +185,7 @@ void ExportDbf(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t(sys::FileSize(file)));
   std::remove(file.c_str());
 }
-BENCHMARK(ExportDbf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ExportDbf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // What the exports cannot go below: the owner asked for every cell once, as
 // each export does, and nothing done with the texts.
@@ -198,7 +199,7 @@ void OwnerReadsAlone(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * int64_t(kRows) * kColumns);
 }
-BENCHMARK(OwnerReadsAlone)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(OwnerReadsAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // The disk the exports write to: 1 GiB of zeros written by dd through the
 // page cache and flushed at the end.
