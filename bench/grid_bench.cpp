@@ -2,11 +2,15 @@
 // formats its numbers on each read: setting the row count, one full paint
 // (the owner is asked for the visible cells only), scrolling to the end,
 // selecting everything and copying it, pasting 100 000 rows of five cells,
-// and the text and dBASE exports of all rows.
+// and the text and dBASE exports of all rows beside the disk's sequential
+// write speed as dd measures it in the same run (their rates per second of
+// wall time: the exports format on worker threads).
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -168,18 +172,49 @@ void ExportText(benchmark::State& state) {
   const std::string file = s.folder + "grid_bench.txt";
   for (auto _ : state) s.grid->ExportText(file);
   state.SetItemsProcessed(state.iterations() * int64_t(kRows) * kColumns);
+  state.SetBytesProcessed(state.iterations() * int64_t(sys::FileSize(file)));
   std::remove(file.c_str());
 }
-BENCHMARK(ExportText)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ExportText)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 void ExportDbf(benchmark::State& state) {
   TScene& s = Scene();
   const std::string file = s.folder + "grid_bench.dbf";
   for (auto _ : state) s.grid->ExportDbf(file);
   state.SetItemsProcessed(state.iterations() * int64_t(kRows) * kColumns);
+  state.SetBytesProcessed(state.iterations() * int64_t(sys::FileSize(file)));
   std::remove(file.c_str());
 }
-BENCHMARK(ExportDbf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(ExportDbf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// What the exports cannot go below: the owner asked for every cell once, as
+// each export does, and nothing done with the texts.
+void OwnerReadsAlone(benchmark::State& state) {
+  TScene& s = Scene();
+  for (auto _ : state) {
+    size_t bytes = 0;
+    for (int32_t r = 1; r <= kRows; ++r)
+      for (int32_t c = 0; c < kColumns; ++c) bytes += s.grid->OnRead(s.grid, r, c).size();
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(kRows) * kColumns);
+}
+BENCHMARK(OwnerReadsAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The disk the exports write to: 1 GiB of zeros written by dd through the
+// page cache and flushed at the end.
+void DiskWriteByDd(benchmark::State& state) {
+  const std::string file = Scene().folder + "grid_bench.dd";
+  const std::string cmd = "dd if=/dev/zero of='" + file + "' bs=4M count=256 conv=fdatasync status=none";
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("dd failed");
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.SetBytesProcessed(state.iterations() * (int64_t(256) << 22));
+  std::remove(file.c_str());
+}
+BENCHMARK(DiskWriteByDd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "exchange/import/ParallelStableSort.h"
 #include "foundation/settings/LengthFactors.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/TextProcs.h"
@@ -1220,7 +1221,9 @@ void TDXFImportObj::MergeWireframe() {
     if (std::fabs(p.z - q.z) > tol) return p.z < q.z;
     return false;
   };
-  std::stable_sort(order.begin(), order.end(), less);
+  // The points lie in no useful order: the merges ask for those they compare
+  // next ahead of time.
+  ParallelStableSort(order, less, 0, [pts](int32_t a) { __builtin_prefetch(&pts[size_t(a)]); });
   if (OnProgress) OnProgress(kTextMerging);
   std::vector<int32_t> root(static_cast<size_t>(n), -1);
   std::vector<std::pair<int32_t, TVector3>> average;  // a run's first point and the run's mean
@@ -1231,6 +1234,7 @@ void TDXFImportObj::MergeWireframe() {
     TVector3 sum = R;
     size_t j = i + 1;
     for (; j < order.size(); ++j) {
+      if (j + 16 < order.size()) __builtin_prefetch(&pts[size_t(order[j + 16])]);
       const TVector3& q = pts[size_t(order[j])];
       if (std::fabs(q.x - R.x) > tol || std::fabs(q.y - R.y) > tol || std::fabs(q.z - R.z) > tol) break;
       root[size_t(order[j])] = r;
@@ -1261,6 +1265,7 @@ void TDXFImportObj::MergeWireframe() {
     }
     points_.DeleteWhere(nullptr, [&root](int64_t i, void*, void*) { return root[size_t(i - 1)] >= 0; });
   }
+  root = std::vector<int32_t>();
   if (OnProgress) OnProgress(kTextRepeatedLines);
   const int64_t m = lines_.Count();
   std::vector<TLineNodeRec> ls(static_cast<size_t>(m));
@@ -1273,13 +1278,17 @@ void TDXFImportObj::MergeWireframe() {
   }
   std::vector<int32_t> lo(static_cast<size_t>(m));
   for (int64_t k = 0; k < m; ++k) lo[size_t(k)] = int32_t(k);
-  std::sort(lo.begin(), lo.end(), [&ls](int32_t a, int32_t b) {
-    const TLineNodeRec& p = ls[size_t(a)];
-    const TLineNodeRec& q = ls[size_t(b)];
-    if (p.N1 != q.N1) return p.N1 < q.N1;
-    if (p.N2 != q.N2) return p.N2 < q.N2;
-    return a < b;
-  });
+  // A total order: every sort ends in the same sequence.
+  ParallelStableSort(
+      lo,
+      [&ls](int32_t a, int32_t b) {
+        const TLineNodeRec& p = ls[size_t(a)];
+        const TLineNodeRec& q = ls[size_t(b)];
+        if (p.N1 != q.N1) return p.N1 < q.N1;
+        if (p.N2 != q.N2) return p.N2 < q.N2;
+        return a < b;
+      },
+      0, [&ls](int32_t a) { __builtin_prefetch(&ls[size_t(a)]); });
   std::vector<uint8_t> gone(static_cast<size_t>(m), 0);
   bool drop = false;
   const TLineNodeRec* kept = nullptr;

@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <cstdio>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -346,6 +348,44 @@ TEST(DXFImport, MergeJoinsCoincidentPointsAndDropsRepeatedLines) {
   EXPECT_NEAR(p.x, (1 + 1.004 + 1.002) / 3, 1e-12);
   d->Points().GetCoord(1, p);
   EXPECT_NEAR(p.y, 0.002, 1e-12);
+}
+
+// A drawing of many lines whose ends lie in clusters wider than the tolerance
+// merges to the points and lines an earlier build made of it: the order of
+// the points within the tolerance decides which of them join.
+TEST(DXFImport, MergeOfAManyPointDrawingKeepsItsResult) {
+  std::mt19937_64 random(70);
+  std::uniform_int_distribution<int> grid(0, 60);
+  std::uniform_real_distribution<double> jitter(-0.006, 0.006);
+  std::string body;
+  char buf[64];
+  for (int k = 0; k < 40000; ++k) {
+    body += "0\nLINE\n";
+    for (int code : {10, 20, 11, 21}) {
+      std::snprintf(buf, sizeof buf, "%d\n%.6f\n", code, grid(random) * 0.5 + jitter(random));
+      body += buf;
+    }
+  }
+  Drawing d;
+  ASSERT_EQ(d.Read(Entities(body), 4, 0.005, 0.05, true), 0);
+  uint64_t h = 0xcbf29ce484222325ull;
+  auto mix = [&h](const void* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(p)[i]) * 0x100000001b3ull;
+  };
+  for (int64_t i = 1; i <= d->Points().Count(); ++i) {
+    TVector3 p;
+    d->Points().GetCoord(i, p);
+    mix(&p, sizeof p);
+  }
+  for (int64_t k = 1; k <= d->Lines().Count(); ++k) {
+    TLineNodeRec l;
+    d->Lines().GetLine(k, l);
+    const int32_t ends[2] = {l.N1, l.N2};
+    mix(ends, sizeof ends);
+  }
+  EXPECT_EQ(d->Points().Count(), 49590);
+  EXPECT_EQ(d->Lines().Count(), 40000);
+  EXPECT_EQ(h, 2187217561790945284ull);
 }
 
 TEST(DXFImport, BlocksExpandNestedRepeatedAndReferredToBeforeTheirDefinition) {

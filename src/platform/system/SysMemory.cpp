@@ -117,6 +117,17 @@ void OfferLargePages(void* block, size_t bytes) {
 #endif
 }
 
+void PopulatePages(void* block, size_t bytes) {
+#ifndef MADV_POPULATE_WRITE
+  constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+  const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE) > 0 ? ::sysconf(_SC_PAGESIZE) : 4096);
+  const uintptr_t start = uintptr_t(block), end = start + bytes;
+  const uintptr_t first = (start + page - 1) & ~(page - 1);
+  const uintptr_t last = end & ~(page - 1);
+  if (block != nullptr && end > start && last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+}
+
 void FreeLargeBlock(void* block, size_t bytes) {
   if (block != nullptr && bytes > 0) ::munmap(block, LargeBlockSpan(bytes));
 }

@@ -41,6 +41,12 @@ void FreeLargeBlock(void* block, size_t bytes);
 // advice: smaller blocks and systems without large pages are left as they are.
 void OfferLargePages(void* block, size_t bytes);
 
+// Maps in the pages of a block not yet touched, as writing to them would,
+// so that a buffer filled later takes no page faults while it is filled (run
+// it on another thread ahead of the filling). Only advice: nothing happens
+// where the system cannot do it.
+void PopulatePages(void* block, size_t bytes);
+
 // Size of the large pages that AllocateLargeBlock aligns to.
 constexpr size_t kLargePageBytes = size_t(2) << 20;
 

@@ -6,8 +6,11 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <fstream>
+#include <future>
 #include <set>
+#include <thread>
 
 #include "foundation/text/FloatText.h"
 #include "foundation/text/TextMarks.h"
@@ -24,6 +27,10 @@ namespace {
 // dBASE files keep the program's old single-byte code page.
 constexpr int kDbfCodePage = 1250;
 constexpr size_t kFlushSize = size_t(4) << 20;
+// Rows of kept texts one worker formats at a time: enough that starting it is
+// lost in the work, few enough that the file is written while the rest are
+// formatted.
+constexpr int32_t kChunkRows = 8192;
 
 bool StartsWithMarkup(const std::string& s) {
   return s.compare(0, kMarkupTextMarkUtf8.size(), kMarkupTextMarkUtf8) == 0;
@@ -67,6 +74,12 @@ class TOut {
   void Bytes(const std::string& s) {
     buf_ += s;
     if (buf_.size() >= kFlushSize) Flush();
+  }
+  // A large block written as it is, after what is buffered.
+  void Block(const std::string& s) {
+    Flush();
+    f_.write(s.data(), std::streamsize(s.size()));
+    if (!f_) throw EWriteError("Error writing file \"" + name_ + "\"");
   }
   // Lines and records written in place: Buffer, then Written after each.
   std::string& Buffer() { return buf_; }
@@ -113,10 +126,14 @@ std::string Trim(const std::string& s) {
 }
 
 bool IsAscii(std::string_view s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
+  // Without an early exit the loop is vectorised: most cells are short ASCII.
+  unsigned char any = 0;
+  for (char c : s) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
 }
+
+// Characters of a text: its bytes where it is ASCII.
+size_t ExportLength(std::string_view s) { return IsAscii(s) ? s.size() : Utf8Length(s); }
 
 // The code page conversions start a converter each: plain ASCII, most cells,
 // needs none.
@@ -133,7 +150,7 @@ bool IsNumberKind(uint8_t kind) { return kind >= okInteger && kind <= okFloatP; 
 // give, without the copies.
 void AppendPlaced(std::string& line, std::string_view text, int32_t width, uint8_t alignment) {
   width = std::max(width, 0);
-  size_t length = Utf8Length(text);
+  size_t length = ExportLength(text);
   if (length > size_t(width)) {
     text = text.substr(0, Utf8Offset(text, size_t(width)));
     length = size_t(width);
@@ -143,6 +160,33 @@ void AppendPlaced(std::string& line, std::string_view text, int32_t width, uint8
   line.append(before + 1, ' ');
   line.append(text);
   line.append(pad - before + 1, ' ');
+}
+
+// Formats rows [0, rows) of the kept texts in chunks of kChunkRows on worker
+// threads, chunk k from the kept offset starts[k], and writes the chunks in
+// their order while the next ones are formatted. format(at, count, out)
+// appends count rows read from offset at and may touch nothing else shared.
+template <class TFormat>
+void WriteChunks(int32_t rows, const std::vector<size_t>& starts, const TFormat& format, TOut& out) {
+  const int32_t chunks = int32_t((int64_t(rows) + kChunkRows - 1) / kChunkRows);
+  auto one = [&format, &starts, rows](int32_t k) {
+    std::string b;
+    format(starts[size_t(k)], std::min(kChunkRows, rows - k * kChunkRows), b);
+    return b;
+  };
+  if (chunks <= 1) {
+    if (chunks == 1) out.Block(one(0));
+    return;
+  }
+  const size_t ahead = std::clamp<size_t>(std::thread::hardware_concurrency(), 2, 8);
+  std::deque<std::future<std::string>> pending;
+  int32_t next = 0;
+  while (next < chunks || !pending.empty()) {
+    while (next < chunks && pending.size() < ahead) pending.push_back(std::async(std::launch::async, one, next++));
+    const std::string b = pending.front().get();
+    pending.pop_front();
+    out.Block(b);
+  }
 }
 
 // Clears the bulk marks of an operation in every case.
@@ -184,10 +228,10 @@ std::string TTmrDrawGrid::ConvertTex(std::string s) {
 // first on, up to a share of the free memory; the rest are read again.
 struct TTmrDrawGrid::TExportCells {
   std::string texts;  // each text followed by kKeptEnd
+  std::vector<size_t> chunkStarts;  // where every kChunkRows-th row starts
   int32_t rows = 0;
   bool full = false;
   size_t limit = 0;
-  size_t at = 0;
 
   explicit TExportCells(size_t bytes) {
     if (bytes > 0) {
@@ -199,10 +243,11 @@ struct TTmrDrawGrid::TExportCells {
     l = std::min(l, sys::ProcessMemoryHeadroom() / 4);
     limit = size_t(std::min<uint64_t>(l, SIZE_MAX / 4));
   }
-  std::string_view Next() {
-    const char* begin = texts.data() + at;
-    const char* end = static_cast<const char*>(std::memchr(begin, kKeptEnd, texts.size() - at));
-    at = size_t(end - texts.data()) + 1;
+  // The text at offset from, which moves on to the next.
+  std::string_view From(size_t& from) const {
+    const char* begin = texts.data() + from;
+    const char* end = static_cast<const char*>(std::memchr(begin, kKeptEnd, texts.size() - from));
+    from = size_t(end - texts.data()) + 1;
     return {begin, size_t(end - begin)};
   }
 };
@@ -281,11 +326,23 @@ std::vector<int32_t> TTmrDrawGrid::ExportWidths(TExportCells* keep, bool printed
     keep->texts.reserve(size_t(std::min(estimate, double(keep->limit) * 1.125)));
     sys::OfferLargePages(keep->texts.data(), keep->texts.capacity());
   }
+  // The kept texts' pages are mapped in on another thread ahead of the
+  // filling, which would otherwise wait for each of them.
+  std::thread populate;
+  struct TJoin {
+    std::thread& t;
+    ~TJoin() {
+      if (t.joinable()) t.join();
+    }
+  } join{populate};
+  if (keep && keep->texts.capacity() >= size_t(16) << 20)
+    populate = std::thread(sys::PopulatePages, static_cast<void*>(keep->texts.data()), keep->texts.capacity());
   for (int32_t r = first; r <= last; ++r) {
     const bool keeping = keep && !keep->full;
+    if (keeping && keep->rows % kChunkRows == 0) keep->chunkStarts.push_back(keep->texts.size());
     for (int32_t c = 0; c < n; ++c) {
       const std::string& kept = read(r, c);
-      widths[size_t(c)] = std::max(widths[size_t(c)], Utf8Length(text));
+      widths[size_t(c)] = std::max(widths[size_t(c)], ExportLength(text));
       if (keeping) {
         keep->texts += kept;
         keep->texts += kKeptEnd;
@@ -407,14 +464,22 @@ void TTmrDrawGrid::ExportText(const std::string& fileName) {
   std::vector<uint8_t> alignment(size_t(std::max(VisibleCount, 0)));
   for (int32_t c = 0; c < VisibleCount; ++c) alignment[size_t(c)] = ColumnAlignment(c);
   const int32_t last = mode_ == 2 ? 0 : RowCount() - 1;
+  const int32_t columns = std::max(VisibleCount, 0);
+  const auto format = [&kept, &widths, &alignment, columns, ruleLength](size_t at, int32_t rows, std::string& b) {
+    b.reserve(size_t(rows) * size_t(ruleLength + 2) + (size_t(rows) * size_t(ruleLength + 2)) / 8);
+    for (int32_t r = 0; r < rows; ++r) {
+      for (int32_t c = 0; c < columns; ++c) AppendPlaced(b, kept.From(at), widths[size_t(c)], alignment[size_t(c)]);
+      b += "\r\n";
+    }
+  };
+  WriteChunks(kept.rows, kept.chunkStarts, format, out);
   int32_t code;
   std::string text;
-  for (int32_t r = FixedRows(); r <= last; ++r) {
-    const bool fromKept = r - FixedRows() < kept.rows;
+  for (int32_t r = FixedRows() + kept.rows; r <= last; ++r) {
     std::string& b = out.Buffer();
     for (int32_t c = 0; c < VisibleCount; ++c) {
-      if (!fromKept) text = ExportCellText(r, c, code, true);
-      AppendPlaced(b, fromKept ? kept.Next() : std::string_view(text), widths[size_t(c)], alignment[size_t(c)]);
+      text = ExportCellText(r, c, code, true);
+      AppendPlaced(b, text, widths[size_t(c)], alignment[size_t(c)]);
     }
     b += "\r\n";
     out.Written();
@@ -482,28 +547,40 @@ void TTmrDrawGrid::ExportDbf(const std::string& fileName) {
   std::vector<uint8_t> kinds(static_cast<size_t>(n));
   for (int32_t c = 0; c < n; ++c) kinds[size_t(c)] = ColumnKind(c);
   const bool dotDecimal = DecimalSeparator() == '.';
+  // One field of a record; text and bytes are the caller's room for its conversions.
+  const auto appendField = [&kinds, &lengths, dotDecimal](std::string& record, int32_t c, std::string_view field,
+                                                          std::string& text, std::string& bytes) {
+    const uint8_t kind = kinds[size_t(c)];
+    if ((kind == okFloat || kind == okFloatP) && !dotDecimal) {
+      if (field.data() != text.data()) text.assign(field);
+      ToDotDecimal(text);
+      field = text;
+    }
+    if (!IsAscii(field)) field = bytes = sys::Utf8ToCodePage(std::string(field), kDbfCodePage);
+    const size_t width = size_t(lengths[size_t(c)]);
+    if (field.size() > width) field = field.substr(0, width);
+    const bool right = kind >= okHex && kind <= okFloatP;
+    if (right) record.append(width - field.size(), ' ');
+    record += field;
+    if (!right) record.append(width - field.size(), ' ');
+  };
+  const auto format = [&kept, &appendField, n, recordLength](size_t at, int32_t rows, std::string& b) {
+    b.reserve(size_t(rows) * size_t(recordLength));
+    std::string text, bytes;
+    for (int32_t r = 0; r < rows; ++r) {
+      b += ' ';
+      for (int32_t c = 0; c < n; ++c) appendField(b, c, kept.From(at), text, bytes);
+    }
+  };
+  WriteChunks(kept.rows, kept.chunkStarts, format, out);
   int32_t code;
   std::string text, bytes;
-  for (int32_t r = FixedRows(); r <= last; ++r) {
-    const bool fromKept = r - FixedRows() < kept.rows;
+  for (int32_t r = FixedRows() + kept.rows; r <= last; ++r) {
     std::string& record = out.Buffer();
     record += ' ';
     for (int32_t c = 0; c < n; ++c) {
-      const uint8_t kind = kinds[size_t(c)];
-      if (!fromKept) text = ExportCellText(r, c, code);
-      std::string_view field = fromKept ? kept.Next() : std::string_view(text);
-      if ((kind == okFloat || kind == okFloatP) && !dotDecimal) {
-        if (fromKept) text.assign(field);
-        ToDotDecimal(text);
-        field = text;
-      }
-      if (!IsAscii(field)) field = bytes = sys::Utf8ToCodePage(std::string(field), kDbfCodePage);
-      const size_t width = size_t(lengths[size_t(c)]);
-      if (field.size() > width) field = field.substr(0, width);
-      const bool right = kind >= okHex && kind <= okFloatP;
-      if (right) record.append(width - field.size(), ' ');
-      record += field;
-      if (!right) record.append(width - field.size(), ' ');
+      text = ExportCellText(r, c, code);
+      appendField(record, c, text, text, bytes);
     }
     out.Written();
   }

@@ -1,6 +1,8 @@
 // A small table's exports match their golden files (HTML in UTF-8 with & < > " escaped, a text listing with CR LF lines, a dBASE table with unique field names) and open in LibreOffice where it is installed; the dBASE import and the snapshot reader take nothing on trust, answer with their codes and keep line breaks from shifting cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -425,4 +427,93 @@ TEST(GridSnapshot, DamagedListsAreRefusedOrReadAsFarAsWhole) {
   EXPECT_EQ(text, "");
   h->ReadCell(1, 1, text);
   EXPECT_EQ(text, "b");
+}
+
+namespace {
+
+// FNV-1a of a file's bytes: the large exports are compared with the outputs
+// of an earlier build by their hashes.
+uint64_t ExportHash(const std::string& bytes) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+  return h;
+}
+
+std::string LargeTableNumber(double v, int decimals, char separator) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+  std::string s = buf;
+  std::replace(s.begin(), s.end(), '.', separator);
+  return s;
+}
+
+// A table of many rows whose exports fill the write buffer several times:
+// negative and positive numbers, accented names, markup and empty cells.
+struct TLargeExportTable {
+  TForm form{nullptr};
+  TTmrDrawGrid* grid;
+  static constexpr int32_t kRows = 200000;
+  explicit TLargeExportTable(char separator = '.') {
+    SetDecimalSeparator(separator);
+    grid = new TTmrDrawGrid(&form);
+    grid->SetParent(&form);
+    grid->SetColumnCount(6);
+    grid->SetColumn(0, true, false, okInteger, 7, 0, 1, "No.", "Row", -1);
+    grid->SetColumn(1, true, true, okText, 12, 0, 0, "Name", "", -1);
+    grid->SetColumn(2, true, true, okFloat, 8, 3, 1, "N|[kN]", "", -1);
+    grid->SetColumn(3, true, true, okFloat, 8, 2, 1, "M|[kNm]", "", -1);
+    grid->SetColumn(4, true, true, okInteger, 5, 0, 1, "Case", "", -1);
+    grid->SetColumn(5, true, true, okText, 10, 0, 2, "Note", "", -1);
+    grid->UpdateVisibleColumns(true);
+    grid->OnRead = [separator](TObject*, int32_t r, int32_t c) -> std::string {
+      if (r < 1 || r > kRows) return {};
+      switch (c) {
+        case 0: return std::to_string(r);
+        case 1: return r % 13 == 0 ? "\xC5\x90r-\xC5\xB0 " + std::to_string(r % 97) : "Bar " + std::to_string(r % 1000);
+        case 2: return LargeTableNumber(double(r % 977) * 0.125 - 50, 3, separator);
+        case 3: return r % 11 == 0 ? std::string() : LargeTableNumber(double((r * 7) % 2003) * -0.01, 2, separator);
+        case 4: return std::to_string(r % 9);
+        default: return r % 5 == 0 ? kMarkup + "\\s_x" : std::string(size_t(r % 4), 'z');
+      }
+    };
+    grid->OnTEXConv = [](TObject*, std::string& s) { s = "[" + s + "]"; };
+    grid->OnFileHeader = [](TObject*, std::string& s) { s = "Korvan - large.kvs"; };
+    grid->Title1 = "Bar forces";
+    grid->SetDataRowCount(kRows);
+  }
+};
+
+}  // namespace
+
+// The exports of a table larger than the write buffer are the bytes an
+// earlier build wrote, whether the texts are kept between the passes or read
+// again.
+TEST(GridExports, LargeTableExportsKeepTheirBytes) {
+  for (size_t limit : {size_t(0), size_t(3) << 20}) {
+    TLargeExportTable t;
+    t.grid->ExportKeepLimit = limit;
+    ScratchFolder dir;
+    t.grid->ExportText(dir.File("large.txt"));
+    t.grid->ExportDbf(dir.File("large.dbf"));
+    const std::string text = dir.Read("large.txt"), dbf = WithoutDate(dir.Read("large.dbf"));
+    EXPECT_EQ(text.size(), 11158707u) << "limit " << limit;
+    EXPECT_EQ(ExportHash(text), 15838976576587467596ull) << "limit " << limit;
+    EXPECT_EQ(dbf.size(), 8000225u) << "limit " << limit;
+    EXPECT_EQ(ExportHash(dbf), 10518004638069352224ull) << "limit " << limit;
+  }
+}
+
+// Under a decimal comma the dBASE table still holds decimal points.
+TEST(GridExports, LargeTableWithDecimalCommasKeepsItsDbaseBytes) {
+  for (size_t limit : {size_t(0), size_t(3) << 20}) {
+    TLargeExportTable t(',');
+    t.grid->ExportKeepLimit = limit;
+    ScratchFolder dir;
+    t.grid->ExportDbf(dir.File("large.dbf"));
+    SetDecimalSeparator('.');
+    const std::string dbf = WithoutDate(dir.Read("large.dbf"));
+    // The same bytes as the table written under a decimal point.
+    EXPECT_EQ(dbf.size(), 8000225u) << "limit " << limit;
+    EXPECT_EQ(ExportHash(dbf), 10518004638069352224ull) << "limit " << limit;
+  }
 }
