@@ -270,8 +270,10 @@ void BM_Triangle(benchmark::State& state) {
   }
   TStats stats;
   double seconds = 0, cpu = 0;
+  // Triangle reads the area switch as digits and a point only: an exponent
+  // would end the number early.
   char area[64];
-  std::snprintf(area, sizeof area, "%.10g", h * h * std::sqrt(3.0) / 4);
+  std::snprintf(area, sizeof area, "%.15f", h * h * std::sqrt(3.0) / 4);
   for (auto _ : state) {
     const std::string cmd = std::string("triangle -pq30a") + area + "Q " + base + ".poly >/dev/null 2>&1";
     const auto t0 = std::chrono::steady_clock::now();
@@ -289,11 +291,15 @@ void BM_Triangle(benchmark::State& state) {
     std::vector<TTopoPoint> pts(n + 1);
     for (size_t i = 0; i < n; ++i) {
       size_t id;
-      double x, y;
+      double x, y, skip;
       nodes >> id >> x >> y;
-      for (size_t k = 0; k < attr + marks; ++k) nodes >> x;
+      // Attributes and the boundary marker follow the coordinates.
+      for (size_t k = 0; k < attr + marks; ++k) nodes >> skip;
+      if (!nodes || id >= pts.size()) {
+        state.SkipWithError("triangle's node file is damaged");
+        return;
+      }
       pts[id] = {x, y};
-      pts[id].Y = y;
     }
     size_t ne, per, eattr;
     eles >> ne >> per >> eattr;
@@ -302,6 +308,10 @@ void BM_Triangle(benchmark::State& state) {
       eles >> id >> a >> b >> c;
       double skip;
       for (size_t k = 3; k < per + eattr; ++k) eles >> skip;
+      if (!eles || a >= pts.size() || b >= pts.size() || c >= pts.size()) {
+        state.SkipWithError("triangle's element file is damaged");
+        return;
+      }
       AddTriangle(stats, pts[a], pts[b], pts[c]);
     }
   }
