@@ -155,6 +155,10 @@ void TAFMesh::InitFront(bool first, bool skipReform) {
     rInitialTopo = NewStore("InitialTopo");
     rInitialTopo->Assign(rTopoData.get(), false);
     rPolygonsArea = 0;
+    std::vector<std::pair<TTopoPoint, TTopoPoint>> segments;
+    const TTopoClass& t = *rInitialTopo;
+    for (int32_t l = 0; l < t.rLines.Count(); ++l) segments.push_back({t.LineP1(l), t.LineP2(l)});
+    fSizeField.Build(segments, rUseElementSize ? AFM_LATLAG : 0);
   }
   BuildFrontList();
   if (rFrontPolys.empty()) {

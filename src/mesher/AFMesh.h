@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mesher/MeshSizeField.h"
 #include "mesher/TopoClass.h"
 
 class TMeshSearch;
@@ -109,6 +110,9 @@ class TAFMesh {
   int32_t fSmoothKind = 0;
   int32_t fSmoothSteps = 0;
   std::unique_ptr<TMeshSearch> fSearch;
+  // The size that short input edges allow near them, set with the first
+  // front.
+  TMeshSizeField fSizeField;
   static double TriangleAreaOf(const TTopoClass& t, int32_t polygon);
   double fMeshedSum = 0;
   int64_t fErrorCount = 0;

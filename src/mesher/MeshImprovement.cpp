@@ -170,7 +170,7 @@ bool Contains(const TTopoClass& s, int32_t k, int32_t p) { return s.rPolygons[k]
 bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
   if (rStopped) return false;
   store.PurgeEmptyReferences();
-  const double A0 = s * s * std::sqrt(3.0) / 4;
+  const double A0s = s * s * std::sqrt(3.0) / 4;
   TGroups out;
   BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx, out);
   TIncidence inc(store);
@@ -189,6 +189,12 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
     const size_t v = q.size();
     // Only points with three or four polygons can go.
     if (inc.polysAt.Size(j) < 3) continue;
+    // Near short input edges the triangles are meant to be small.
+    double A0 = A0s;
+    if (!fSizeField.Empty()) {
+      const double local = std::min(s, fSizeField.SizeAt(store.Pt(j)));
+      A0 = local * local * std::sqrt(3.0) / 4;
+    }
     inc.PolysOf(store, j, polys);
     if (polys.size() == 3) {
       if (v < 3) {

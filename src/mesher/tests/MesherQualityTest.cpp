@@ -59,6 +59,24 @@ TMeshDomainInput GradedSize() {
   p.push_back(p.front());
   return {{p}, {}};
 }
+// A step of 0.02 in the lower edge, meshed at 0.5: the short edge and the
+// long ones beside it at right angles.
+TMeshDomainInput Jog() {
+  return {{Divided({{0, 0}, {5, 0}, {5, 0.02}, {10, 0.02}, {10, 5}, {0, 5}}, 0.5)}, {}};
+}
+// A plate with small square and round openings well below the element size.
+TMeshDomainInput SmallOpenings() {
+  std::vector<TMeshPolygon> polygons{Box(0, 0, 8, 5, 0.5, false)};
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 5; ++j) {
+      const double x = 0.6 + i * 0.97, y = 0.6 + j * 0.95;
+      if ((i + j) % 2 == 0)
+        polygons.push_back(Box(x - 0.06, y - 0.06, x + 0.06, y + 0.06, 0.5, true));
+      else
+        polygons.push_back(Circle({x, y}, 0.08, 8, true));
+    }
+  return {polygons, {}};
+}
 TMeshDomainInput SinglePoints() { return {{Box(0, 0, 2, 2, 0.1, false)}, {{0.5, 0.5}, {1.3, 1.1}}}; }
 
 class MesherQuality : public ::testing::TestWithParam<TDomainCase> {};
@@ -83,9 +101,14 @@ INSTANTIATE_TEST_SUITE_P(
                       TDomainCase{"L-shape", LShape, 0.1, 30}, TDomainCase{"one hole", OneHole, 0.2, 30},
                       TDomainCase{"five holes", FiveHoles, 0.2, 25},
                       TDomainCase{"circle, hole near edge", CircleWithHoleNearEdge, 0.2, 25},
-                      TDomainCase{"short edge beside long", ShortEdgeBesideLong, 0.2, 10},
-                      TDomainCase{"size varying tenfold", GradedSize, 0.16, 15},
-                      TDomainCase{"single points", SinglePoints, 0.1, 25}),
+                      TDomainCase{"short edge beside long", ShortEdgeBesideLong, 0.2, 20},
+                      TDomainCase{"size varying tenfold", GradedSize, 0.16, 20},
+                      TDomainCase{"single points", SinglePoints, 0.1, 25},
+                      // Divisions of 0.5 meet the 0.02 step at a right
+                      // angle: no mesh keeping them reaches 30 degrees there;
+                      // without grading the worst angle is below 1.5.
+                      TDomainCase{"jog of 0.02 at size 0.5", Jog, 0.5, 3},
+                      TDomainCase{"40 small openings", SmallOpenings, 0.5, 20}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)
