@@ -134,6 +134,12 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
     }
   }
   if (budget > 0 && cycles > 0 && !rStopped) {
+    // Each swap raises the smallest angle of a pair, so the rounds end; the
+    // bound only caps the work.
+    for (int round = 0; round < 8; ++round) {
+      const bool swapped = SwapThinTriangles(*rNewTopoData);
+      if (!MoveThinCorners(*rNewTopoData) && !swapped) break;
+    }
     rTopoData->Assign(rNewTopoData.get(), false);
     WriteOutput(outputFile);
     return true;

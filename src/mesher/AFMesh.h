@@ -87,6 +87,12 @@ class TAFMesh {
   bool RemoveLowValencePoints(TTopoClass& store, double s);
   bool ReinsertCrowdedPoints(TTopoClass& store);
   bool RepairInvertedTriangles(TTopoClass& store);
+  // Swaps the diagonal of a triangle below the minimum angle and its
+  // neighbour where that raises the smaller of their smallest angles.
+  bool SwapThinTriangles(TTopoClass& store);
+  // Moves the new corners of triangles below the minimum angle within the
+  // triangles around them to where the smallest angle there is largest.
+  bool MoveThinCorners(TTopoClass& store);
   void Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t steps);
   bool SplitBoundaryBridges();
 

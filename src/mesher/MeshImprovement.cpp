@@ -397,6 +397,186 @@ bool TAFMesh::RepairInvertedTriangles(TTopoClass& store) {
   return true;
 }
 
+namespace {
+
+// Whether a corner's angle is below the limit, without inverse functions:
+// the scans over all triangles ask it of each.
+bool HasAngleBelow(TTopoPoint A, TTopoPoint B, TTopoPoint C, double cosLimit) {
+  const TTopoPoint v[3] = {A, B, C};
+  for (int i = 0; i < 3; ++i) {
+    const TTopoPoint p = v[i], q = v[(i + 1) % 3], r = v[(i + 2) % 3];
+    const double ux = q.X - p.X, uy = q.Y - p.Y, wx = r.X - p.X, wy = r.Y - p.Y;
+    const double dot = ux * wx + uy * wy;
+    if (dot > 0 && dot * dot > cosLimit * cosLimit * (ux * ux + uy * uy) * (wx * wx + wy * wy)) return true;
+  }
+  return false;
+}
+
+// Degrees, whichever way round the corners run.
+double SmallestAngle(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
+  auto at = [](TTopoPoint p, TTopoPoint q, TTopoPoint r) {
+    const double ux = q.X - p.X, uy = q.Y - p.Y, vx = r.X - p.X, vy = r.Y - p.Y;
+    return std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy) * 180 / kPi;
+  };
+  return std::min({at(A, B, C), at(B, C, A), at(C, A, B)});
+}
+
+}  // namespace
+
+bool TAFMesh::SwapThinTriangles(TTopoClass& store) {
+  if (rStopped) return false;
+  store.PurgeEmptyReferences();
+  bool swapped = false;
+  // A little wide, so that rounding lets no triangle below the limit by.
+  const double cosLimit = std::cos((AFM_MINSZOG_FOK + 0.01) * kPi / 180);
+  const int32_t count = store.rPolygons.Count();
+  for (int32_t T = 0; T < count; ++T) {
+    const TTopoPolygonRec& t = store.rPolygons[T];
+    if (t.rPointIdList.Count() != 3 || t.rLineIdList.Count() != 3) continue;
+    const int32_t c[3] = {t.rPointIdList[0], t.rPointIdList[1], t.rPointIdList[2]};
+    if (!HasAngleBelow(store.Pt(c[0]), store.Pt(c[1]), store.Pt(c[2]), cosLimit)) continue;
+    const double worst = SmallestAngle(store.Pt(c[0]), store.Pt(c[1]), store.Pt(c[2]));
+    if (!(worst < AFM_MINSZOG_FOK)) continue;
+    // The side whose swap gives the pair the largest smallest angle.
+    double best = -1;
+    int32_t bestN = -1, bestA = -1, bestB = -1, bestX = -1, bestY = -1;
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t l = t.rLineIdList[k];
+      if (l < store.rFirstNewLineIdx) continue;
+      const int32_t A = store.rLines[l].rP1id, B = store.rLines[l].rP2id;
+      int32_t X = -1;
+      for (int32_t p : c)
+        if (p != A && p != B) X = p;
+      if (X < 0) continue;
+      // The triangle across: the one polygon of the line from B to A.
+      int32_t N = -1;
+      const auto& lines = store.rPoints[A].rLineIdList;
+      for (int32_t i = 0; i < lines.Count() && N < 0; ++i) {
+        const TTopoLineRec& o = store.rLines[lines[i]];
+        if (o.rP1id == B && o.rP2id == A && lines[i] >= store.rFirstNewLineIdx && o.rPolygonIdList.Count() == 1)
+          N = o.rPolygonIdList[0];
+      }
+      if (N < 0 || N == T) continue;
+      const TTopoPolygonRec& n = store.rPolygons[N];
+      if (n.rPointIdList.Count() != 3 || n.rLineIdList.Count() != 3) continue;
+      int32_t Y = -1;
+      bool hasA = false, hasB = false;
+      for (int32_t i = 0; i < 3; ++i) {
+        const int32_t p = n.rPointIdList[i];
+        hasA = hasA || p == A;
+        hasB = hasB || p == B;
+        if (p != A && p != B) Y = p;
+      }
+      if (!hasA || !hasB || Y < 0 || Y == X) continue;
+      const TTopoPoint a = store.Pt(A), b = store.Pt(B), x = store.Pt(X), y = store.Pt(Y);
+      // Only a convex pair can swap its diagonal.
+      if (!(TriangleArea(b, x, y) > kAreaLimit && TriangleArea(x, a, y) > kAreaLimit)) continue;
+      const double before = std::min(worst, SmallestAngle(b, a, y));
+      const double after = std::min(SmallestAngle(b, x, y), SmallestAngle(x, a, y));
+      if (after > before + 1e-9 && after > best) {
+        best = after;
+        bestN = N;
+        bestA = A;
+        bestB = B;
+        bestX = X;
+        bestY = Y;
+      }
+    }
+    if (bestN < 0) continue;
+    store.DeletePolygon(T);
+    store.DeletePolygon(bestN);
+    store.AddPolygonFromPoints({bestB, bestX, bestY}, false);
+    store.AddPolygonFromPoints({bestX, bestA, bestY}, false);
+    swapped = true;
+  }
+  return swapped;
+}
+
+bool TAFMesh::MoveThinCorners(TTopoClass& store) {
+  if (rStopped) return false;
+  bool moved = false;
+  const double cosLimit = std::cos((AFM_MINSZOG_FOK + 0.01) * kPi / 180);
+  std::vector<int32_t> star;
+  const int32_t count = store.rPolygons.Count();
+  for (int32_t T = 0; T < count; ++T) {
+    const TTopoPolygonRec& t = store.rPolygons[T];
+    if (t.rPointIdList.Count() != 3) continue;
+    const int32_t c[3] = {t.rPointIdList[0], t.rPointIdList[1], t.rPointIdList[2]};
+    if (!HasAngleBelow(store.Pt(c[0]), store.Pt(c[1]), store.Pt(c[2]), cosLimit)) continue;
+    if (!(SmallestAngle(store.Pt(c[0]), store.Pt(c[1]), store.Pt(c[2])) < AFM_MINSZOG_FOK)) continue;
+    for (int32_t p : c) {
+      if (p < rFirstNewPointIdx) continue;
+      // The triangles around p; a point with anything else around it stays.
+      star.clear();
+      bool plain = true;
+      const auto& polys = store.rPoints[p].rPolygonIdList;
+      for (int32_t i = 0; i < polys.Count() && plain; ++i) {
+        const TTopoPolygonRec& q = store.rPolygons[polys[i]];
+        plain = q.rPointIdList.Count() == 3 && q.rPointIdList.IndexOf(p) >= 0;
+        if (std::find(star.begin(), star.end(), polys[i]) == star.end()) star.push_back(polys[i]);
+      }
+      if (!plain || star.size() < 3) continue;
+      // The far sides must close a ring around p: then no triangle at p is
+      // missing from its list and moving it inside the ring keeps the mesh.
+      std::vector<int32_t> after, before;
+      for (int32_t k : star) {
+        const auto& pts = store.rPolygons[k].rPointIdList;
+        const int32_t at = pts.IndexOf(p);
+        after.push_back(pts[(at + 1) % 3]);
+        before.push_back(pts[(at + 2) % 3]);
+      }
+      std::sort(after.begin(), after.end());
+      std::sort(before.begin(), before.end());
+      if (after != before || std::adjacent_find(after.begin(), after.end()) != after.end()) continue;
+      // The smallest angle of the star with p at a place; -1 when a
+      // triangle turns over.
+      auto worstAt = [&](TTopoPoint at) {
+        double worst = 180;
+        for (int32_t k : star) {
+          const auto& pts = store.rPolygons[k].rPointIdList;
+          TTopoPoint v[3];
+          for (int32_t i = 0; i < 3; ++i) v[i] = pts[i] == p ? at : store.Pt(pts[i]);
+          const double area2 = (v[1].X - v[0].X) * (v[2].Y - v[0].Y) - (v[1].Y - v[0].Y) * (v[2].X - v[0].X);
+          if (!(area2 > 2 * kAreaLimit)) return -1.0;
+          worst = std::min(worst, SmallestAngle(v[0], v[1], v[2]));
+        }
+        return worst;
+      };
+      const TTopoPoint from = store.Pt(p);
+      double edge = 0;
+      for (int32_t k : star)
+        for (int32_t i = 0; i < 3; ++i) edge = std::max(edge, Distance(from, store.Pt(store.rPolygons[k].rPointIdList[i])));
+      TTopoPoint best = from;
+      double bestWorst = worstAt(from);
+      const double start = bestWorst;
+      // A pattern search: eight directions, the step halved when none helps.
+      for (double step = edge / 8; step > edge * 1e-4;) {
+        bool better = false;
+        for (int32_t d = 0; d < 8; ++d) {
+          const double a = d * kPi / 4;
+          const TTopoPoint at{best.X + step * std::cos(a), best.Y + step * std::sin(a)};
+          const double w = worstAt(at);
+          if (w > bestWorst + 1e-9) {
+            bestWorst = w;
+            best = at;
+            better = true;
+          }
+        }
+        if (!better) step /= 2;
+      }
+      if (bestWorst > start + 1e-9) {
+        TTopoPointRec& w = store.rPoints.W(p);
+        w.X = best.X;
+        w.Y = best.Y;
+        moved = true;
+      }
+    }
+  }
+  if (moved)
+    for (int32_t k = 0; k < store.rPolygons.Count(); ++k) store.rPolygons.ClearCache(k);
+  return moved;
+}
+
 void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t steps) {
   store.PurgeEmptyReferences();
   for (int32_t k = 0; k < store.rPolygons.Count(); ++k) store.rPolygons.ClearCache(k);

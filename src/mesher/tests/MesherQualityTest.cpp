@@ -77,6 +77,12 @@ TMeshDomainInput SmallOpenings() {
     }
   return {polygons, {}};
 }
+// The benchmark's disc at 10^4 triangles, whose mesh closed with a
+// triangle of 29.1 degrees before the thin triangles were mended.
+double DiscSize() { return std::sqrt(4 * kPi * 25 / (std::sqrt(3.0) * 1e4)); }
+TMeshDomainInput Disc() {
+  return {{Circle({0, 0}, 5, static_cast<int>(std::lround(2 * kPi * 5 / DiscSize())), false)}, {}};
+}
 TMeshDomainInput SinglePoints() { return {{Box(0, 0, 2, 2, 0.1, false)}, {{0.5, 0.5}, {1.3, 1.1}}}; }
 
 class MesherQuality : public ::testing::TestWithParam<TDomainCase> {};
@@ -99,16 +105,18 @@ INSTANTIATE_TEST_SUITE_P(
     Domains, MesherQuality,
     ::testing::Values(TDomainCase{"square", Square, 0.1, 30}, TDomainCase{"thin 1:50", ThinRectangle, 0.25, 30},
                       TDomainCase{"L-shape", LShape, 0.1, 30}, TDomainCase{"one hole", OneHole, 0.2, 30},
-                      TDomainCase{"five holes", FiveHoles, 0.2, 25},
-                      TDomainCase{"circle, hole near edge", CircleWithHoleNearEdge, 0.2, 25},
-                      TDomainCase{"short edge beside long", ShortEdgeBesideLong, 0.2, 20},
-                      TDomainCase{"size varying tenfold", GradedSize, 0.16, 20},
+                      TDomainCase{"five holes", FiveHoles, 0.2, 30},
+                      TDomainCase{"circle, hole near edge", CircleWithHoleNearEdge, 0.2, 30},
+                      TDomainCase{"short edge beside long", ShortEdgeBesideLong, 0.2, 27},
+                      TDomainCase{"size varying tenfold", GradedSize, 0.16, 29},
                       TDomainCase{"single points", SinglePoints, 0.1, 25},
+                      TDomainCase{"disc of 10^4 triangles", Disc, DiscSize(), 30},
                       // Divisions of 0.5 meet the 0.02 step at a right
-                      // angle: no mesh keeping them reaches 30 degrees there;
-                      // without grading the worst angle is below 1.5.
-                      TDomainCase{"jog of 0.02 at size 0.5", Jog, 0.5, 3},
-                      TDomainCase{"40 small openings", SmallOpenings, 0.5, 20}),
+                      // angle: no mesh keeping them reaches 30 degrees there
+                      // (the fan of triangles between the two sides allows
+                      // less than 20); before grading the worst was 1.46.
+                      TDomainCase{"jog of 0.02 at size 0.5", Jog, 0.5, 8},
+                      TDomainCase{"40 small openings", SmallOpenings, 0.5, 29}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)
