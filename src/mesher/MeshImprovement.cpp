@@ -528,17 +528,22 @@ bool TAFMesh::MoveThinCorners(TTopoClass& store) {
       std::sort(after.begin(), after.end());
       std::sort(before.begin(), before.end());
       if (after != before || std::adjacent_find(after.begin(), after.end()) != after.end()) continue;
-      // The smallest angle of the star with p at a place; -1 when a
-      // triangle turns over.
+      // The largest cosine of an angle of the star with p at a place (the
+      // cosine of its smallest angle: no triangle's smallest angle passes 60
+      // degrees), 2 when a triangle turns over.
       auto worstAt = [&](TTopoPoint at) {
-        double worst = 180;
+        double worst = -1;
         for (int32_t k : star) {
           const auto& pts = store.rPolygons[k].rPointIdList;
           TTopoPoint v[3];
           for (int32_t i = 0; i < 3; ++i) v[i] = pts[i] == p ? at : store.Pt(pts[i]);
           const double area2 = (v[1].X - v[0].X) * (v[2].Y - v[0].Y) - (v[1].Y - v[0].Y) * (v[2].X - v[0].X);
-          if (!(area2 > 2 * kAreaLimit)) return -1.0;
-          worst = std::min(worst, SmallestAngle(v[0], v[1], v[2]));
+          if (!(area2 > 2 * kAreaLimit)) return 2.0;
+          for (int32_t i = 0; i < 3; ++i) {
+            const TTopoPoint a = v[i], b = v[(i + 1) % 3], c = v[(i + 2) % 3];
+            const double ux = b.X - a.X, uy = b.Y - a.Y, wx = c.X - a.X, wy = c.Y - a.Y;
+            worst = std::max(worst, (ux * wx + uy * wy) / std::sqrt((ux * ux + uy * uy) * (wx * wx + wy * wy)));
+          }
         }
         return worst;
       };
@@ -550,13 +555,16 @@ bool TAFMesh::MoveThinCorners(TTopoClass& store) {
       double bestWorst = worstAt(from);
       const double start = bestWorst;
       // A pattern search: eight directions, the step halved when none helps.
-      for (double step = edge / 8; step > edge * 1e-4;) {
+      static const double kDir[8][2] = {{1, 0}, {0.70710678118654752, 0.70710678118654752}, {0, 1},
+                                        {-0.70710678118654752, 0.70710678118654752}, {-1, 0},
+                                        {-0.70710678118654752, -0.70710678118654752}, {0, -1},
+                                        {0.70710678118654752, -0.70710678118654752}};
+      for (double step = edge / 8; step > edge * 1e-3;) {
         bool better = false;
-        for (int32_t d = 0; d < 8; ++d) {
-          const double a = d * kPi / 4;
-          const TTopoPoint at{best.X + step * std::cos(a), best.Y + step * std::sin(a)};
+        for (const auto& d : kDir) {
+          const TTopoPoint at{best.X + step * d[0], best.Y + step * d[1]};
           const double w = worstAt(at);
-          if (w > bestWorst + 1e-9) {
+          if (w < bestWorst - 1e-12) {
             bestWorst = w;
             best = at;
             better = true;
@@ -564,7 +572,7 @@ bool TAFMesh::MoveThinCorners(TTopoClass& store) {
         }
         if (!better) step /= 2;
       }
-      if (bestWorst > start + 1e-9) {
+      if (bestWorst < start - 1e-12) {
         TTopoPointRec& w = store.rPoints.W(p);
         w.X = best.X;
         w.Y = best.Y;
@@ -670,6 +678,35 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
       const double k = c;
       divisor[i] = TPair{k, k};
     }
+    // Near short input edges the sizes change fast, and the mean of a
+    // point's neighbours can lie beyond a short edge: there a move that
+    // would turn one of the point's triangles over is left out. Each such
+    // point lists its triangles as the pairs of corners after it.
+    TArenaVector<int32_t> guardStart, guardItems;
+    if (!fSizeField.Empty() && AFM_LATLAG > 0) {
+      guardStart.assign(moved + 1, 0);
+      std::vector<char> guarded(moved, 0);
+      for (size_t i = 0; i < moved; ++i)
+        guarded[i] = fSizeField.SizeAt(store.Pt(first + static_cast<int32_t>(i))) < AFM_LATLAG;
+      auto corners = [&](auto&& visit) {
+        for (int32_t k = 0; k < store.rPolygons.Count(); ++k) {
+          const auto& pts = store.rPolygons[k].rPointIdList;
+          if (pts.Count() != 3) continue;
+          for (int32_t c = 0; c < 3; ++c) {
+            const int32_t p = pts[c];
+            if (p >= first && guarded[static_cast<size_t>(p - first)]) visit(static_cast<size_t>(p - first), pts[(c + 1) % 3], pts[(c + 2) % 3]);
+          }
+        }
+      };
+      corners([&](size_t i, int32_t, int32_t) { guardStart[i + 1] += 2; });
+      for (size_t i = 0; i < moved; ++i) guardStart[i + 1] += guardStart[i];
+      guardItems.resize(static_cast<size_t>(guardStart[moved]));
+      TArenaVector<int32_t> fillAt(guardStart.begin(), guardStart.end() - 1);
+      corners([&](size_t i, int32_t q, int32_t r) {
+        guardItems[static_cast<size_t>(fillAt[i]++)] = q;
+        guardItems[static_cast<size_t>(fillAt[i]++)] = r;
+      });
+    }
     const int32_t* nb = padded.data();
     const int32_t* st = padStart.data();
     TPair* xyp = at.data();
@@ -683,7 +720,18 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
       } else {
         for (int32_t j = 0; j < e - b; ++j) sum += xyp[v[j]];
       }
-      xyp[static_cast<size_t>(first) + i] = sum / divisor[i];
+      const TPair to = sum / divisor[i];
+      if (!guardStart.empty()) {
+        for (int32_t g = guardStart[i]; g < guardStart[i + 1]; g += 2) {
+          const TPair q = xyp[guardItems[static_cast<size_t>(g)]], r = xyp[guardItems[static_cast<size_t>(g) + 1]];
+          const double area2 = (q[0] - to[0]) * (r[1] - to[1]) - (q[1] - to[1]) * (r[0] - to[0]);
+          if (!(area2 > 2 * kAreaLimit)) {
+            TopoProcessMessages();
+            return;
+          }
+        }
+      }
+      xyp[static_cast<size_t>(first) + i] = to;
       TopoProcessMessages();
     };
     // Several steps run at once, each `lag` points behind the one before,

@@ -77,6 +77,20 @@ TMeshDomainInput SmallOpenings() {
     }
   return {polygons, {}};
 }
+// Openings sixteen times smaller than the elements: the points graded down
+// to them must not be smoothed into them.
+TMeshDomainInput TinyOpenings() {
+  std::vector<TMeshPolygon> polygons{Box(0, 0, 4, 4, 0.33, false)};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double x = 0.8 + i * 1.2, y = 0.8 + j * 1.2;
+      if ((i + j) % 2 == 0)
+        polygons.push_back(Box(x - 0.01, y - 0.01, x + 0.01, y + 0.01, 0.33, true));
+      else
+        polygons.push_back(Circle({x, y}, 0.012, 8, true));
+    }
+  return {polygons, {}};
+}
 // The benchmark's disc at 10^4 triangles, whose mesh closed with a
 // triangle of 29.1 degrees before the thin triangles were mended.
 double DiscSize() { return std::sqrt(4 * kPi * 25 / (std::sqrt(3.0) * 1e4)); }
@@ -116,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // (the fan of triangles between the two sides allows
                       // less than 20); before grading the worst was 1.46.
                       TDomainCase{"jog of 0.02 at size 0.5", Jog, 0.5, 8},
-                      TDomainCase{"40 small openings", SmallOpenings, 0.5, 29}),
+                      TDomainCase{"40 small openings", SmallOpenings, 0.5, 29},
+                      TDomainCase{"9 tiny openings", TinyOpenings, 0.33, 20}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)
