@@ -164,7 +164,7 @@ void TAFMesh::InitFront(bool first, bool skipReform) {
     std::vector<std::pair<TTopoPoint, TTopoPoint>> segments;
     const TTopoClass& t = *rInitialTopo;
     for (int32_t l = 0; l < t.rLines.Count(); ++l) segments.push_back({t.LineP1(l), t.LineP2(l)});
-    fSizeField.Build(segments, rUseElementSize ? AFM_LATLAG : 0);
+    fSizeField.Build(segments, rUseElementSize && rGradeToShortEdges ? AFM_LATLAG : 0);
   }
   BuildFrontList();
   if (rFrontPolys.empty()) {

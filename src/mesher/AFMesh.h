@@ -61,6 +61,9 @@ class TAFMesh {
   TTopoErrorEvent rOnError;
   bool rStopped = false;
   bool rUseElementSize;
+  // Whether the triangles grade down to input edges shorter than the
+  // element size.
+  bool rGradeToShortEdges = true;
 
   // The steps of a run, open to the tests.
   void LoadInput(const std::string& inputFile);

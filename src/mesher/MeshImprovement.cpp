@@ -284,6 +284,8 @@ bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store) {
   std::vector<int32_t> polys;
   for (int32_t j = std::max(0, rFirstNewPointIdx); j < n && !rStopped; ++j) {
     if (out.Size(j) <= 8) continue;
+    // Near short input edges a point meets many small triangles by design.
+    if (!fSizeField.Empty() && fSizeField.SizeAt(store.Pt(j)) < AFM_LATLAG) continue;
     if (!inc) {
       inc = std::make_unique<TIncidence>(store);
       // The re-insertions search the whole mesh around each point.
@@ -470,7 +472,10 @@ bool TAFMesh::SwapThinTriangles(TTopoClass& store) {
       if (!hasA || !hasB || Y < 0 || Y == X) continue;
       const TTopoPoint a = store.Pt(A), b = store.Pt(B), x = store.Pt(X), y = store.Pt(Y);
       // Only a convex pair can swap its diagonal.
-      if (!(TriangleArea(b, x, y) > kAreaLimit && TriangleArea(x, a, y) > kAreaLimit)) continue;
+      auto area2 = [](TTopoPoint u, TTopoPoint v, TTopoPoint w) {
+        return (v.X - u.X) * (w.Y - u.Y) - (v.Y - u.Y) * (w.X - u.X);
+      };
+      if (!(area2(b, x, y) > 2 * kAreaLimit && area2(x, a, y) > 2 * kAreaLimit)) continue;
       const double before = std::min(worst, SmallestAngle(b, a, y));
       const double after = std::min(SmallestAngle(b, x, y), SmallestAngle(x, a, y));
       if (after > before + 1e-9 && after > best) {

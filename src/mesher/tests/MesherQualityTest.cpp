@@ -91,6 +91,13 @@ TMeshDomainInput TinyOpenings() {
     }
   return {polygons, {}};
 }
+// Small openings and single points beside them: the one domain of a sweep
+// of sizes whose graded front ran into an error (1006 at size 0.08); it is
+// meshed at the element size alone instead.
+TMeshDomainInput OpeningsAndPoints() {
+  return {{Box(0, 0, 3, 3, 0.08, false), Circle({1.5, 1.5}, 0.05, 12, true), Box(0.3, 0.3, 0.34, 0.31, 0.08, true)},
+          {{2.5, 2.5}, {1.5, 1.58}}};
+}
 // The benchmark's disc at 10^4 triangles, whose mesh closed with a
 // triangle of 29.1 degrees before the thin triangles were mended.
 double DiscSize() { return std::sqrt(4 * kPi * 25 / (std::sqrt(3.0) * 1e4)); }
@@ -131,7 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
                       // less than 20); before grading the worst was 1.46.
                       TDomainCase{"jog of 0.02 at size 0.5", Jog, 0.5, 8},
                       TDomainCase{"40 small openings", SmallOpenings, 0.5, 29},
-                      TDomainCase{"9 tiny openings", TinyOpenings, 0.33, 20}),
+                      TDomainCase{"9 tiny openings", TinyOpenings, 0.33, 20},
+                      TDomainCase{"9 tiny openings, coarser", TinyOpenings, 0.45, 20},
+                      TDomainCase{"9 tiny openings, coarsest", TinyOpenings, 0.6, 20},
+                      TDomainCase{"openings and single points", OpeningsAndPoints, 0.08, 25}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)
