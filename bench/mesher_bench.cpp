@@ -1,5 +1,6 @@
 // Triangles per second and shape quality of the mesher against Gmsh and
-// Triangle on a square with holes and a circle, from 1e3 to 1e6 triangles;
+// Triangle on a square with holes (domain 0), a circle (1) and a plate with
+// 40 small openings (2), from 1e3 to 1e6 triangles;
 // the rate per processor second beside the rate per wall-clock second.
 // Run: build/bench/mesher_bench [--benchmark_filter=...]; the 1e6 rows take
 // minutes.
@@ -75,6 +76,39 @@ TDomain Disc(double n) {
   return d;
 }
 
+// A 10 x 10 plate with 40 small openings, squares of side 0.02 and circles
+// of radius 0.012 in turn, divided as the meshing driver divides short lines:
+// below about 10^5 triangles they are much smaller than the elements.
+TDomain PlateWithOpenings(double n) {
+  double area = 100;
+  std::vector<TMeshPolygon> holes;
+  std::vector<TTopoPoint> centres;
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 5; ++j) {
+      const TTopoPoint c{0.9 + i * 1.175, 1.2 + j * 1.9};
+      centres.push_back(c);
+      if ((i + j) % 2 == 0)
+        area -= 0.02 * 0.02;
+      else
+        area -= kPi * 0.012 * 0.012;
+    }
+  const double h = SizeFor(area, n);
+  TDomain d;
+  d.polygons = {Divided({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, h, false)};
+  for (size_t k = 0; k < centres.size(); ++k) {
+    const TTopoPoint c = centres[k];
+    const int i = static_cast<int>(k) / 5, j = static_cast<int>(k) % 5;
+    if ((i + j) % 2 == 0)
+      d.polygons.push_back(
+          Divided({{c.X - 0.01, c.Y - 0.01}, {c.X + 0.01, c.Y - 0.01}, {c.X + 0.01, c.Y + 0.01}, {c.X - 0.01, c.Y + 0.01}}, h, true));
+    else
+      d.polygons.push_back(Circle(c, 0.012, h, true));
+  }
+  d.holeCentres = centres;
+  d.area = area;
+  return d;
+}
+
 struct TStats {
   size_t triangles = 0;
   double minAngle = 180, meanQuality = 0, worstQuality = 1;
@@ -109,7 +143,9 @@ void Report(benchmark::State& state, const TStats& s, double seconds, double cpu
   state.counters["worst_q"] = s.worstQuality;
 }
 
-TDomain MakeDomain(int which, double n) { return which == 0 ? SquareWithHoles(n) : Disc(n); }
+TDomain MakeDomain(int which, double n) {
+  return which == 0 ? SquareWithHoles(n) : which == 1 ? Disc(n) : PlateWithOpenings(n);
+}
 
 void BM_Korvan(benchmark::State& state) {
   const TDomain d = MakeDomain(static_cast<int>(state.range(0)), static_cast<double>(state.range(1)));
@@ -270,8 +306,10 @@ void BM_Triangle(benchmark::State& state) {
   }
   TStats stats;
   double seconds = 0, cpu = 0;
+  // Triangle reads the area switch as digits and a point only: an exponent
+  // would end the number early.
   char area[64];
-  std::snprintf(area, sizeof area, "%.10g", h * h * std::sqrt(3.0) / 4);
+  std::snprintf(area, sizeof area, "%.15f", h * h * std::sqrt(3.0) / 4);
   for (auto _ : state) {
     const std::string cmd = std::string("triangle -pq30a") + area + "Q " + base + ".poly >/dev/null 2>&1";
     const auto t0 = std::chrono::steady_clock::now();
@@ -289,11 +327,15 @@ void BM_Triangle(benchmark::State& state) {
     std::vector<TTopoPoint> pts(n + 1);
     for (size_t i = 0; i < n; ++i) {
       size_t id;
-      double x, y;
+      double x, y, skip;
       nodes >> id >> x >> y;
-      for (size_t k = 0; k < attr + marks; ++k) nodes >> x;
+      // Attributes and the boundary marker follow the coordinates.
+      for (size_t k = 0; k < attr + marks; ++k) nodes >> skip;
+      if (!nodes || id >= pts.size()) {
+        state.SkipWithError("triangle's node file is damaged");
+        return;
+      }
       pts[id] = {x, y};
-      pts[id].Y = y;
     }
     size_t ne, per, eattr;
     eles >> ne >> per >> eattr;
@@ -302,6 +344,10 @@ void BM_Triangle(benchmark::State& state) {
       eles >> id >> a >> b >> c;
       double skip;
       for (size_t k = 3; k < per + eattr; ++k) eles >> skip;
+      if (!eles || a >= pts.size() || b >= pts.size() || c >= pts.size()) {
+        state.SkipWithError("triangle's element file is damaged");
+        return;
+      }
       AddTriangle(stats, pts[a], pts[b], pts[c]);
     }
   }
@@ -309,9 +355,9 @@ void BM_Triangle(benchmark::State& state) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  for (int domain : {0, 1})
+  for (int domain : {0, 1, 2})
     for (int64_t n : {1000, 10000, 100000, 1000000}) b->Args({domain, n});
-  b->ArgNames({"disc", "n"})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  b->ArgNames({"domain", "n"})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_Korvan)->Apply(Sizes);

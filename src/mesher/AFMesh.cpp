@@ -134,6 +134,12 @@ bool TAFMesh::Run(const std::string& inputFile, const std::string& outputFile, i
     }
   }
   if (budget > 0 && cycles > 0 && !rStopped) {
+    // Each swap raises the smallest angle of a pair, so the rounds end; the
+    // bound only caps the work.
+    for (int round = 0; round < 8; ++round) {
+      const bool swapped = SwapThinTriangles(*rNewTopoData);
+      if (!MoveThinCorners(*rNewTopoData) && !swapped) break;
+    }
     rTopoData->Assign(rNewTopoData.get(), false);
     WriteOutput(outputFile);
     return true;
@@ -155,6 +161,10 @@ void TAFMesh::InitFront(bool first, bool skipReform) {
     rInitialTopo = NewStore("InitialTopo");
     rInitialTopo->Assign(rTopoData.get(), false);
     rPolygonsArea = 0;
+    std::vector<std::pair<TTopoPoint, TTopoPoint>> segments;
+    const TTopoClass& t = *rInitialTopo;
+    for (int32_t l = 0; l < t.rLines.Count(); ++l) segments.push_back({t.LineP1(l), t.LineP2(l)});
+    fSizeField.Build(segments, rUseElementSize && rGradeToShortEdges ? AFM_LATLAG : 0);
   }
   BuildFrontList();
   if (rFrontPolys.empty()) {

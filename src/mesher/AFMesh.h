@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "mesher/MeshSizeField.h"
 #include "mesher/TopoClass.h"
 
 class TMeshSearch;
@@ -60,6 +61,9 @@ class TAFMesh {
   TTopoErrorEvent rOnError;
   bool rStopped = false;
   bool rUseElementSize;
+  // Whether the triangles grade down to input edges shorter than the
+  // element size.
+  bool rGradeToShortEdges = true;
 
   // The steps of a run, open to the tests.
   void LoadInput(const std::string& inputFile);
@@ -86,6 +90,12 @@ class TAFMesh {
   bool RemoveLowValencePoints(TTopoClass& store, double s);
   bool ReinsertCrowdedPoints(TTopoClass& store);
   bool RepairInvertedTriangles(TTopoClass& store);
+  // Swaps the diagonal of a triangle below the minimum angle and its
+  // neighbour where that raises the smaller of their smallest angles.
+  bool SwapThinTriangles(TTopoClass& store);
+  // Moves the new corners of triangles below the minimum angle within the
+  // triangles around them to where the smallest angle there is largest.
+  bool MoveThinCorners(TTopoClass& store);
   void Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t steps);
   bool SplitBoundaryBridges();
 
@@ -109,6 +119,9 @@ class TAFMesh {
   int32_t fSmoothKind = 0;
   int32_t fSmoothSteps = 0;
   std::unique_ptr<TMeshSearch> fSearch;
+  // The size that short input edges allow near them, set with the first
+  // front.
+  TMeshSizeField fSizeField;
   static double TriangleAreaOf(const TTopoClass& t, int32_t polygon);
   double fMeshedSum = 0;
   int64_t fErrorCount = 0;

@@ -266,6 +266,8 @@ bool TAFMesh::AdvanceStep() {
                Distance(t.LineP1(Lnext), t.LineP2(Lnext))) /
               3;
   if (rUseElementSize && AFM_LATLAG > 0) h0 = (AFM_LATLAG + h0) / 2;
+  // Near a short input edge the triangles grade down to its length.
+  if (!fSizeField.Empty()) h0 = std::min(h0, fSizeField.SizeAt({(P1.X + P2.X) / 2, (P1.Y + P2.Y) / 2}));
   double H = h0 * 1.7320508075688772932;
 
   int32_t N1, N2;

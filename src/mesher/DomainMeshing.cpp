@@ -32,12 +32,25 @@ TMeshDomainResult MeshDomain(const TMeshExchangeFolder& folder, const TMeshDomai
     }
     sink->ShowProgress(domainNumber, code, fraction);
   };
-  TAFMesh mesher("Korvan_Mesh", 30 * TopoMath::kPi / 180, 0.5, elementSize, onError, onProgress, true);
-  running = &mesher;
   const double tolerance = static_cast<float>(std::max(1e-10, modelTolerance));
-  mesher.Run(folder.InputFile(), folder.OutputFile(), 0, 100, tolerance, false, "", "");
-  running = nullptr;
-  if (result.code == 0 && mesher.Stopped()) result.code = -1;
+  auto run = [&](bool grade) {
+    TAFMesh mesher("Korvan_Mesh", 30 * TopoMath::kPi / 180, 0.5, elementSize, onError, onProgress, true);
+    mesher.rGradeToShortEdges = grade;
+    running = &mesher;
+    mesher.Run(folder.InputFile(), folder.OutputFile(), 0, 100, tolerance, false, "", "");
+    running = nullptr;
+    if (result.code == 0 && mesher.Stopped()) result.code = -1;
+  };
+  run(true);
+  // Where the grading down to short edges leads the front into an error,
+  // the domain is meshed as before, at the element size alone.
+  if (result.code > 0) {
+    result.code = 0;
+    result.errorPoints.clear();
+    folder.DeleteFiles();
+    WriteMeshInput(folder.InputFile(), input.polygons, input.singlePoints);
+    run(false);
+  }
   if (result.code == 0 && sys::FileExists(folder.OutputFile())) {
     result.mesh = ReadMeshOutput(folder.OutputFile());
     result.meshed = true;

@@ -170,7 +170,7 @@ bool Contains(const TTopoClass& s, int32_t k, int32_t p) { return s.rPolygons[k]
 bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
   if (rStopped) return false;
   store.PurgeEmptyReferences();
-  const double A0 = s * s * std::sqrt(3.0) / 4;
+  const double A0s = s * s * std::sqrt(3.0) / 4;
   TGroups out;
   BuildOutgoing(store, fFirstNewLineIdx, rFirstNewPointIdx, out);
   TIncidence inc(store);
@@ -189,6 +189,12 @@ bool TAFMesh::RemoveLowValencePoints(TTopoClass& store, double s) {
     const size_t v = q.size();
     // Only points with three or four polygons can go.
     if (inc.polysAt.Size(j) < 3) continue;
+    // Near short input edges the triangles are meant to be small.
+    double A0 = A0s;
+    if (!fSizeField.Empty()) {
+      const double local = std::min(s, fSizeField.SizeAt(store.Pt(j)));
+      A0 = local * local * std::sqrt(3.0) / 4;
+    }
     inc.PolysOf(store, j, polys);
     if (polys.size() == 3) {
       if (v < 3) {
@@ -278,6 +284,8 @@ bool TAFMesh::ReinsertCrowdedPoints(TTopoClass& store) {
   std::vector<int32_t> polys;
   for (int32_t j = std::max(0, rFirstNewPointIdx); j < n && !rStopped; ++j) {
     if (out.Size(j) <= 8) continue;
+    // Near short input edges a point meets many small triangles by design.
+    if (!fSizeField.Empty() && fSizeField.SizeAt(store.Pt(j)) < AFM_LATLAG) continue;
     if (!inc) {
       inc = std::make_unique<TIncidence>(store);
       // The re-insertions search the whole mesh around each point.
@@ -391,6 +399,197 @@ bool TAFMesh::RepairInvertedTriangles(TTopoClass& store) {
   return true;
 }
 
+namespace {
+
+// Whether a corner's angle is below the limit, without inverse functions:
+// the scans over all triangles ask it of each.
+bool HasAngleBelow(TTopoPoint A, TTopoPoint B, TTopoPoint C, double cosLimit) {
+  const TTopoPoint v[3] = {A, B, C};
+  for (int i = 0; i < 3; ++i) {
+    const TTopoPoint p = v[i], q = v[(i + 1) % 3], r = v[(i + 2) % 3];
+    const double ux = q.X - p.X, uy = q.Y - p.Y, wx = r.X - p.X, wy = r.Y - p.Y;
+    const double dot = ux * wx + uy * wy;
+    if (dot > 0 && dot * dot > cosLimit * cosLimit * (ux * ux + uy * uy) * (wx * wx + wy * wy)) return true;
+  }
+  return false;
+}
+
+// Degrees, whichever way round the corners run.
+double SmallestAngle(TTopoPoint A, TTopoPoint B, TTopoPoint C) {
+  auto at = [](TTopoPoint p, TTopoPoint q, TTopoPoint r) {
+    const double ux = q.X - p.X, uy = q.Y - p.Y, vx = r.X - p.X, vy = r.Y - p.Y;
+    return std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy) * 180 / kPi;
+  };
+  return std::min({at(A, B, C), at(B, C, A), at(C, A, B)});
+}
+
+}  // namespace
+
+bool TAFMesh::SwapThinTriangles(TTopoClass& store) {
+  if (rStopped) return false;
+  store.PurgeEmptyReferences();
+  bool swapped = false;
+  // A little wide, so that rounding lets no triangle below the limit by.
+  const double cosLimit = std::cos((AFM_MINSZOG_FOK + 0.01) * kPi / 180);
+  const int32_t count = store.rPolygons.Count();
+  for (int32_t T = 0; T < count; ++T) {
+    const TTopoPolygonRec& t = store.rPolygons[T];
+    if (t.rPointIdList.Count() != 3 || t.rLineIdList.Count() != 3) continue;
+    const int32_t c[3] = {t.rPointIdList[0], t.rPointIdList[1], t.rPointIdList[2]};
+    if (!HasAngleBelow(store.Pt(c[0]), store.Pt(c[1]), store.Pt(c[2]), cosLimit)) continue;
+    const double worst = SmallestAngle(store.Pt(c[0]), store.Pt(c[1]), store.Pt(c[2]));
+    if (!(worst < AFM_MINSZOG_FOK)) continue;
+    // The side whose swap gives the pair the largest smallest angle.
+    double best = -1;
+    int32_t bestN = -1, bestA = -1, bestB = -1, bestX = -1, bestY = -1;
+    for (int32_t k = 0; k < 3; ++k) {
+      const int32_t l = t.rLineIdList[k];
+      if (l < store.rFirstNewLineIdx) continue;
+      const int32_t A = store.rLines[l].rP1id, B = store.rLines[l].rP2id;
+      int32_t X = -1;
+      for (int32_t p : c)
+        if (p != A && p != B) X = p;
+      if (X < 0) continue;
+      // The triangle across: the one polygon of the line from B to A.
+      int32_t N = -1;
+      const auto& lines = store.rPoints[A].rLineIdList;
+      for (int32_t i = 0; i < lines.Count() && N < 0; ++i) {
+        const TTopoLineRec& o = store.rLines[lines[i]];
+        if (o.rP1id == B && o.rP2id == A && lines[i] >= store.rFirstNewLineIdx && o.rPolygonIdList.Count() == 1)
+          N = o.rPolygonIdList[0];
+      }
+      if (N < 0 || N == T) continue;
+      const TTopoPolygonRec& n = store.rPolygons[N];
+      if (n.rPointIdList.Count() != 3 || n.rLineIdList.Count() != 3) continue;
+      int32_t Y = -1;
+      bool hasA = false, hasB = false;
+      for (int32_t i = 0; i < 3; ++i) {
+        const int32_t p = n.rPointIdList[i];
+        hasA = hasA || p == A;
+        hasB = hasB || p == B;
+        if (p != A && p != B) Y = p;
+      }
+      if (!hasA || !hasB || Y < 0 || Y == X) continue;
+      const TTopoPoint a = store.Pt(A), b = store.Pt(B), x = store.Pt(X), y = store.Pt(Y);
+      // Only a convex pair can swap its diagonal.
+      auto area2 = [](TTopoPoint u, TTopoPoint v, TTopoPoint w) {
+        return (v.X - u.X) * (w.Y - u.Y) - (v.Y - u.Y) * (w.X - u.X);
+      };
+      if (!(area2(b, x, y) > 2 * kAreaLimit && area2(x, a, y) > 2 * kAreaLimit)) continue;
+      const double before = std::min(worst, SmallestAngle(b, a, y));
+      const double after = std::min(SmallestAngle(b, x, y), SmallestAngle(x, a, y));
+      if (after > before + 1e-9 && after > best) {
+        best = after;
+        bestN = N;
+        bestA = A;
+        bestB = B;
+        bestX = X;
+        bestY = Y;
+      }
+    }
+    if (bestN < 0) continue;
+    store.DeletePolygon(T);
+    store.DeletePolygon(bestN);
+    store.AddPolygonFromPoints({bestB, bestX, bestY}, false);
+    store.AddPolygonFromPoints({bestX, bestA, bestY}, false);
+    swapped = true;
+  }
+  return swapped;
+}
+
+bool TAFMesh::MoveThinCorners(TTopoClass& store) {
+  if (rStopped) return false;
+  bool moved = false;
+  const double cosLimit = std::cos((AFM_MINSZOG_FOK + 0.01) * kPi / 180);
+  std::vector<int32_t> star;
+  const int32_t count = store.rPolygons.Count();
+  for (int32_t T = 0; T < count; ++T) {
+    const TTopoPolygonRec& t = store.rPolygons[T];
+    if (t.rPointIdList.Count() != 3) continue;
+    const int32_t c[3] = {t.rPointIdList[0], t.rPointIdList[1], t.rPointIdList[2]};
+    if (!HasAngleBelow(store.Pt(c[0]), store.Pt(c[1]), store.Pt(c[2]), cosLimit)) continue;
+    if (!(SmallestAngle(store.Pt(c[0]), store.Pt(c[1]), store.Pt(c[2])) < AFM_MINSZOG_FOK)) continue;
+    for (int32_t p : c) {
+      if (p < rFirstNewPointIdx) continue;
+      // The triangles around p; a point with anything else around it stays.
+      star.clear();
+      bool plain = true;
+      const auto& polys = store.rPoints[p].rPolygonIdList;
+      for (int32_t i = 0; i < polys.Count() && plain; ++i) {
+        const TTopoPolygonRec& q = store.rPolygons[polys[i]];
+        plain = q.rPointIdList.Count() == 3 && q.rPointIdList.IndexOf(p) >= 0;
+        if (std::find(star.begin(), star.end(), polys[i]) == star.end()) star.push_back(polys[i]);
+      }
+      if (!plain || star.size() < 3) continue;
+      // The far sides must close a ring around p: then no triangle at p is
+      // missing from its list and moving it inside the ring keeps the mesh.
+      std::vector<int32_t> after, before;
+      for (int32_t k : star) {
+        const auto& pts = store.rPolygons[k].rPointIdList;
+        const int32_t at = pts.IndexOf(p);
+        after.push_back(pts[(at + 1) % 3]);
+        before.push_back(pts[(at + 2) % 3]);
+      }
+      std::sort(after.begin(), after.end());
+      std::sort(before.begin(), before.end());
+      if (after != before || std::adjacent_find(after.begin(), after.end()) != after.end()) continue;
+      // The largest cosine of an angle of the star with p at a place (the
+      // cosine of its smallest angle: no triangle's smallest angle passes 60
+      // degrees), 2 when a triangle turns over.
+      auto worstAt = [&](TTopoPoint at) {
+        double worst = -1;
+        for (int32_t k : star) {
+          const auto& pts = store.rPolygons[k].rPointIdList;
+          TTopoPoint v[3];
+          for (int32_t i = 0; i < 3; ++i) v[i] = pts[i] == p ? at : store.Pt(pts[i]);
+          const double area2 = (v[1].X - v[0].X) * (v[2].Y - v[0].Y) - (v[1].Y - v[0].Y) * (v[2].X - v[0].X);
+          if (!(area2 > 2 * kAreaLimit)) return 2.0;
+          for (int32_t i = 0; i < 3; ++i) {
+            const TTopoPoint a = v[i], b = v[(i + 1) % 3], c = v[(i + 2) % 3];
+            const double ux = b.X - a.X, uy = b.Y - a.Y, wx = c.X - a.X, wy = c.Y - a.Y;
+            worst = std::max(worst, (ux * wx + uy * wy) / std::sqrt((ux * ux + uy * uy) * (wx * wx + wy * wy)));
+          }
+        }
+        return worst;
+      };
+      const TTopoPoint from = store.Pt(p);
+      double edge = 0;
+      for (int32_t k : star)
+        for (int32_t i = 0; i < 3; ++i) edge = std::max(edge, Distance(from, store.Pt(store.rPolygons[k].rPointIdList[i])));
+      TTopoPoint best = from;
+      double bestWorst = worstAt(from);
+      const double start = bestWorst;
+      // A pattern search: eight directions, the step halved when none helps.
+      static const double kDir[8][2] = {{1, 0}, {0.70710678118654752, 0.70710678118654752}, {0, 1},
+                                        {-0.70710678118654752, 0.70710678118654752}, {-1, 0},
+                                        {-0.70710678118654752, -0.70710678118654752}, {0, -1},
+                                        {0.70710678118654752, -0.70710678118654752}};
+      for (double step = edge / 8; step > edge * 1e-3;) {
+        bool better = false;
+        for (const auto& d : kDir) {
+          const TTopoPoint at{best.X + step * d[0], best.Y + step * d[1]};
+          const double w = worstAt(at);
+          if (w < bestWorst - 1e-12) {
+            bestWorst = w;
+            best = at;
+            better = true;
+          }
+        }
+        if (!better) step /= 2;
+      }
+      if (bestWorst < start - 1e-12) {
+        TTopoPointRec& w = store.rPoints.W(p);
+        w.X = best.X;
+        w.Y = best.Y;
+        moved = true;
+      }
+    }
+  }
+  if (moved)
+    for (int32_t k = 0; k < store.rPolygons.Count(); ++k) store.rPolygons.ClearCache(k);
+  return moved;
+}
+
 void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t steps) {
   store.PurgeEmptyReferences();
   for (int32_t k = 0; k < store.rPolygons.Count(); ++k) store.rPolygons.ClearCache(k);
@@ -484,6 +683,35 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
       const double k = c;
       divisor[i] = TPair{k, k};
     }
+    // Near short input edges the sizes change fast, and the mean of a
+    // point's neighbours can lie beyond a short edge: there a move that
+    // would turn one of the point's triangles over is left out. Each such
+    // point lists its triangles as the pairs of corners after it.
+    TArenaVector<int32_t> guardStart, guardItems;
+    if (!fSizeField.Empty() && AFM_LATLAG > 0) {
+      guardStart.assign(moved + 1, 0);
+      std::vector<char> guarded(moved, 0);
+      for (size_t i = 0; i < moved; ++i)
+        guarded[i] = fSizeField.SizeAt(store.Pt(first + static_cast<int32_t>(i))) < AFM_LATLAG;
+      auto corners = [&](auto&& visit) {
+        for (int32_t k = 0; k < store.rPolygons.Count(); ++k) {
+          const auto& pts = store.rPolygons[k].rPointIdList;
+          if (pts.Count() != 3) continue;
+          for (int32_t c = 0; c < 3; ++c) {
+            const int32_t p = pts[c];
+            if (p >= first && guarded[static_cast<size_t>(p - first)]) visit(static_cast<size_t>(p - first), pts[(c + 1) % 3], pts[(c + 2) % 3]);
+          }
+        }
+      };
+      corners([&](size_t i, int32_t, int32_t) { guardStart[i + 1] += 2; });
+      for (size_t i = 0; i < moved; ++i) guardStart[i + 1] += guardStart[i];
+      guardItems.resize(static_cast<size_t>(guardStart[moved]));
+      TArenaVector<int32_t> fillAt(guardStart.begin(), guardStart.end() - 1);
+      corners([&](size_t i, int32_t q, int32_t r) {
+        guardItems[static_cast<size_t>(fillAt[i]++)] = q;
+        guardItems[static_cast<size_t>(fillAt[i]++)] = r;
+      });
+    }
     const int32_t* nb = padded.data();
     const int32_t* st = padStart.data();
     TPair* xyp = at.data();
@@ -497,7 +725,18 @@ void TAFMesh::Smooth(int32_t kind, TTopoClass& store, bool withProgress, int32_t
       } else {
         for (int32_t j = 0; j < e - b; ++j) sum += xyp[v[j]];
       }
-      xyp[static_cast<size_t>(first) + i] = sum / divisor[i];
+      const TPair to = sum / divisor[i];
+      if (!guardStart.empty()) {
+        for (int32_t g = guardStart[i]; g < guardStart[i + 1]; g += 2) {
+          const TPair q = xyp[guardItems[static_cast<size_t>(g)]], r = xyp[guardItems[static_cast<size_t>(g) + 1]];
+          const double area2 = (q[0] - to[0]) * (r[1] - to[1]) - (q[1] - to[1]) * (r[0] - to[0]);
+          if (!(area2 > 2 * kAreaLimit)) {
+            TopoProcessMessages();
+            return;
+          }
+        }
+      }
+      xyp[static_cast<size_t>(first) + i] = to;
       TopoProcessMessages();
     };
     // Several steps run at once, each `lag` points behind the one before,

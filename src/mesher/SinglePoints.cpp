@@ -42,11 +42,14 @@ bool TAFMesh::InsertSinglePoints(TTopoClass& store, int32_t first, int32_t last,
   for (int32_t s = first; s <= last && ok; ++s) {
     if (store.rPoints[s].rLineIdList.Count() != 0) continue;
     const TTopoPoint S = store.Pt(s);
+    // Near short input edges the star is as small as the triangles there.
+    const double cs = fSizeField.Empty() ? c : std::min(c, fSizeField.SizeAt(S));
+    const double Rs = cs == c ? R : (AFM_MINDIST + 1) * cs;
     std::vector<TEntry> e;
     if (TTopoAccelerator* index = store.Accelerator()) {
-      // A point within R lies in the square of half side R, give or take
+      // A point within Rs lies in the square of half side Rs, give or take
       // the rounding of the distance.
-      const double r = R * (1 + 1e-9) + 1e-300;
+      const double r = Rs * (1 + 1e-9) + 1e-300;
       index->PointsInBox({S.X - r, S.Y - r}, {S.X + r, S.Y + r}, near);
       std::sort(near.begin(), near.end());
     } else {
@@ -56,12 +59,12 @@ bool TAFMesh::InsertSinglePoints(TTopoClass& store, int32_t first, int32_t last,
     for (int32_t p : near) {
       if (p == s) continue;
       const double d = Distance(store.Pt(p), S);
-      if (d <= R) e.push_back({p, Azimuth(store.Pt(p), S), d});
+      if (d <= Rs) e.push_back({p, Azimuth(store.Pt(p), S), d});
     }
     if (e.empty()) {
       for (int k = 0; k < 6; ++k) {
-        const TTopoPoint q = PolarPoint(S, k * kPi / 3, c);
-        e.push_back({store.AddPoint(q.X, q.Y), k * kPi / 3, c});
+        const TTopoPoint q = PolarPoint(S, k * kPi / 3, cs);
+        e.push_back({store.AddPoint(q.X, q.Y), k * kPi / 3, cs});
       }
     } else if (e.size() == 1) {
       e.push_back(e[0]);
@@ -93,7 +96,7 @@ bool TAFMesh::InsertSinglePoints(TTopoClass& store, int32_t first, int32_t last,
         if (gap <= kPi / 2) continue;
         double D = RoundEven(gap / (kPi / 3));
         if (twin) D -= 1;
-        const double r = (c + e[i].distance + next.distance) / 3;
+        const double r = (cs + e[i].distance + next.distance) / 3;
         for (int32_t k = 1; k <= static_cast<int32_t>(D); ++k) {
           double az = e[i].azimuth + k * gap / (D + 1);
           if (az >= 2 * kPi) az -= 2 * kPi;

@@ -59,6 +59,51 @@ TMeshDomainInput GradedSize() {
   p.push_back(p.front());
   return {{p}, {}};
 }
+// A step of 0.02 in the lower edge, meshed at 0.5: the short edge and the
+// long ones beside it at right angles.
+TMeshDomainInput Jog() {
+  return {{Divided({{0, 0}, {5, 0}, {5, 0.02}, {10, 0.02}, {10, 5}, {0, 5}}, 0.5)}, {}};
+}
+// A plate with small square and round openings well below the element size.
+TMeshDomainInput SmallOpenings() {
+  std::vector<TMeshPolygon> polygons{Box(0, 0, 8, 5, 0.5, false)};
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 5; ++j) {
+      const double x = 0.6 + i * 0.97, y = 0.6 + j * 0.95;
+      if ((i + j) % 2 == 0)
+        polygons.push_back(Box(x - 0.06, y - 0.06, x + 0.06, y + 0.06, 0.5, true));
+      else
+        polygons.push_back(Circle({x, y}, 0.08, 8, true));
+    }
+  return {polygons, {}};
+}
+// Openings sixteen times smaller than the elements: the points graded down
+// to them must not be smoothed into them.
+TMeshDomainInput TinyOpenings() {
+  std::vector<TMeshPolygon> polygons{Box(0, 0, 4, 4, 0.33, false)};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double x = 0.8 + i * 1.2, y = 0.8 + j * 1.2;
+      if ((i + j) % 2 == 0)
+        polygons.push_back(Box(x - 0.01, y - 0.01, x + 0.01, y + 0.01, 0.33, true));
+      else
+        polygons.push_back(Circle({x, y}, 0.012, 8, true));
+    }
+  return {polygons, {}};
+}
+// Small openings and single points beside them: the one domain of a sweep
+// of sizes whose graded front ran into an error (1006 at size 0.08); it is
+// meshed at the element size alone instead.
+TMeshDomainInput OpeningsAndPoints() {
+  return {{Box(0, 0, 3, 3, 0.08, false), Circle({1.5, 1.5}, 0.05, 12, true), Box(0.3, 0.3, 0.34, 0.31, 0.08, true)},
+          {{2.5, 2.5}, {1.5, 1.58}}};
+}
+// The benchmark's disc at 10^4 triangles, whose mesh closed with a
+// triangle of 29.1 degrees before the thin triangles were mended.
+double DiscSize() { return std::sqrt(4 * kPi * 25 / (std::sqrt(3.0) * 1e4)); }
+TMeshDomainInput Disc() {
+  return {{Circle({0, 0}, 5, static_cast<int>(std::lround(2 * kPi * 5 / DiscSize())), false)}, {}};
+}
 TMeshDomainInput SinglePoints() { return {{Box(0, 0, 2, 2, 0.1, false)}, {{0.5, 0.5}, {1.3, 1.1}}}; }
 
 class MesherQuality : public ::testing::TestWithParam<TDomainCase> {};
@@ -81,11 +126,22 @@ INSTANTIATE_TEST_SUITE_P(
     Domains, MesherQuality,
     ::testing::Values(TDomainCase{"square", Square, 0.1, 30}, TDomainCase{"thin 1:50", ThinRectangle, 0.25, 30},
                       TDomainCase{"L-shape", LShape, 0.1, 30}, TDomainCase{"one hole", OneHole, 0.2, 30},
-                      TDomainCase{"five holes", FiveHoles, 0.2, 25},
-                      TDomainCase{"circle, hole near edge", CircleWithHoleNearEdge, 0.2, 25},
-                      TDomainCase{"short edge beside long", ShortEdgeBesideLong, 0.2, 10},
-                      TDomainCase{"size varying tenfold", GradedSize, 0.16, 15},
-                      TDomainCase{"single points", SinglePoints, 0.1, 25}),
+                      TDomainCase{"five holes", FiveHoles, 0.2, 30},
+                      TDomainCase{"circle, hole near edge", CircleWithHoleNearEdge, 0.2, 30},
+                      TDomainCase{"short edge beside long", ShortEdgeBesideLong, 0.2, 27},
+                      TDomainCase{"size varying tenfold", GradedSize, 0.16, 29},
+                      TDomainCase{"single points", SinglePoints, 0.1, 25},
+                      TDomainCase{"disc of 10^4 triangles", Disc, DiscSize(), 30},
+                      // Divisions of 0.5 meet the 0.02 step at a right
+                      // angle: no mesh keeping them reaches 30 degrees there
+                      // (the fan of triangles between the two sides allows
+                      // less than 20); before grading the worst was 1.46.
+                      TDomainCase{"jog of 0.02 at size 0.5", Jog, 0.5, 8},
+                      TDomainCase{"40 small openings", SmallOpenings, 0.5, 29},
+                      TDomainCase{"9 tiny openings", TinyOpenings, 0.33, 20},
+                      TDomainCase{"9 tiny openings, coarser", TinyOpenings, 0.45, 20},
+                      TDomainCase{"9 tiny openings, coarsest", TinyOpenings, 0.6, 20},
+                      TDomainCase{"openings and single points", OpeningsAndPoints, 0.08, 25}),
     [](const auto& info) {
       std::string n = info.param.name;
       for (char& ch : n)
