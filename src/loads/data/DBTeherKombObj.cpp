@@ -138,11 +138,15 @@ void TDBTeherKombObj::RemoveCaseFromCombinations(int32_t loadCase) {
   TTeherKombRec r;
   for (int64_t i = 1; i <= Count(); ++i) {
     GetCombination(i, r);
-    if (r.Factors[loadCase - 1] != 0) MarkChanged(i);
+    const bool uses = r.Factors[loadCase - 1] != 0;
     for (int32_t c = loadCase; c < n; ++c) r.Factors[c - 1] = r.Factors[c];
     if (n >= 1) r.Factors[n - 1] = 0;
-    SetCombination(i, r);
+    // The later cases only move down a number: a combination without the
+    // case combines the same loads and keeps its results.
+    Put(i, &r);
+    if (uses) MarkChanged(i);
   }
+  if (db_ && Count() > 0) db_->Changed({ckModified, ckCombinationResults});
   RemoveEmptyCombinations();
 }
 
