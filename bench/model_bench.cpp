@@ -93,6 +93,7 @@ void BM_SaveFresh(benchmark::State& state) {
     const std::string name = scratch.path + "fresh" + std::to_string(k++);
     if (!db->Save(name, false)) state.SkipWithError("save failed");
     state.PauseTiming();
+    state.counters["MB"] = double(sys::FileSize(name + ".kvs")) / 1e6;
     db->CloseFiles();
     sys::RemoveFile(name + ".kvs");
     sys::RemoveFile(name + ".kve");
