@@ -57,7 +57,8 @@ class TDBTeherObj : public TSwapFile {
   // The deletion every table runs on the loads; the number deleted.
   int64_t DeleteMarked(void* context, const TLoadPredicate& predicate);
   // DeleteMarked for a test that reads nothing of this table but the load
-  // handed to it: one pass in place, without holding the rewrites apart.
+  // handed to it and never throws: one pass in place, without holding the
+  // rewrites apart.
   int64_t DeleteMarkedByRecord(void* context, const TLoadPredicate& predicate);
   // The loads (and polygons) of the case go, the later cases' loads move down one case.
   void RemoveCase(int32_t loadCase);
