@@ -1,13 +1,15 @@
 // The load table at the sizes of large models: N loads over 100 cases
-// (nodal loads, every tenth a distributed beam load) added one by one, a
-// case deleted with the loads of the later cases moved down, a tenth of the
-// nodes deleted with the loads renumbered, and the loads of one case turned
-// into element systems and end forces for the analysis.
+// (nodal loads, every tenth a distributed beam load) added one by one, also
+// with 100 combinations over the cases; a case deleted with the loads of the
+// later cases moved down; a tenth of the nodes deleted with the loads
+// renumbered; and the loads of one case turned into element systems and end
+// forces for the analysis.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
 #include "loads/data/DBTeherEsetObj.h"
+#include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/tests/ModelFixture.h"
 
@@ -17,7 +19,7 @@ constexpr int32_t kCases = 100;
 constexpr int32_t kNodes = 100000;
 constexpr int32_t kBeams = 1000;
 
-std::unique_ptr<TKorvDataBase> Model() {
+std::unique_ptr<TKorvDataBase> Model(int32_t combinations = 0) {
   auto db = std::make_unique<TKorvDataBase>();
   db->Create();
   for (int32_t i = 0; i < kNodes; ++i) db->Nodes().AddNode({double(i % 1000), double(i / 1000), 0}, 0, false, 0);
@@ -27,6 +29,14 @@ std::unique_ptr<TKorvDataBase> Model() {
     TDBTeherEsetObj::SetCaseName(r, "C" + std::to_string(c));
     db->LoadCases().AddCase(r);
   }
+  // Each combination takes ten consecutive cases: every case is in about
+  // a tenth of them. The map is as a save leaves it.
+  for (int32_t k = 0; k < combinations; ++k) {
+    TTeherKombRec r{};
+    for (int32_t c = 0; c < 10; ++c) r.Factors[(k + c) % kCases] = 1.0 + 0.05 * c;
+    db->Combinations().AddCombination(r, ctUser);
+  }
+  db->Combinations().ResetMap();
   return db;
 }
 
@@ -68,10 +78,26 @@ void BM_AddLoads(benchmark::State& state) {
 }
 BENCHMARK(BM_AddLoads)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The same with 100 combinations: each load marks the combinations of its case.
+void BM_AddLoadsWithCombinations(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = Model(100);
+    state.ResumeTiming();
+    AddLoads(*db, state.range(0));
+    state.PauseTiming();
+    if (db->Loads().Count() != state.range(0)) state.SkipWithError("loads lost");
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AddLoadsWithCombinations)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void BM_DeleteCase(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto db = Model();
+    auto db = Model(int32_t(state.range(1)));
     AddLoads(*db, state.range(0));
     state.ResumeTiming();
     db->LoadCases().DeleteCase(kCases / 2);
@@ -82,7 +108,13 @@ void BM_DeleteCase(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DeleteCase)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_DeleteCase)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({1000000, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // Every tenth node, the loads on them and the beams at them go; the others
 // are renumbered.

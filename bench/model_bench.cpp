@@ -93,6 +93,7 @@ void BM_SaveFresh(benchmark::State& state) {
     const std::string name = scratch.path + "fresh" + std::to_string(k++);
     if (!db->Save(name, false)) state.SkipWithError("save failed");
     state.PauseTiming();
+    state.counters["MB"] = double(sys::FileSize(name + ".kvs")) / 1e6;
     db->CloseFiles();
     sys::RemoveFile(name + ".kvs");
     sys::RemoveFile(name + ".kve");
@@ -307,7 +308,7 @@ void BM_CheckSurfaces(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_CheckSurfaces)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CheckSurfaces)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The edge and break bits, then element and edge numbers, over about n
 // lines bounding plate quadrilaterals (every line between two coplanar

@@ -125,13 +125,13 @@ void TDBTeherEsetObj::DeleteCase(int32_t a) {
   if (combinations.TypeUsesCase(a, ctGenerated)) combinations.DeleteGeneratedCombinations();
   combinations.RemoveCaseFromCombinations(a);
   // 5: the polygons of the case, then its loads; later cases move down.
+  // Its count goes first: the loads leaving it change no case, and the
+  // combinations, already renumbered, are not marked again by number a.
+  GetLoadCase(a, r);
+  r.LoadCount = 0;
+  Put(a, &r);
   TDBTeherObj& loads = db_->Loads();
-  loads.DeletePolygonLoadsOfCase(a);
-  loads.DeleteMarked(nullptr, [a](int64_t, TTeherRec& l, void*) {
-    if (l.Case == a) return true;
-    if (l.Case > a) --l.Case;
-    return false;
-  });
+  loads.RemoveCase(a);
   // 6
   if (a <= scales_.Count()) scales_.Delete(a);
   db_->Changed({ckModified, ckLinearResults});
@@ -243,7 +243,7 @@ void TDBTeherEsetObj::CopyCaseLoads(int32_t s, int32_t t, double factor) {
     GetLoadCase(t, c);
     if (c.LoadCount > 0 || loads.CaseHasLoadOfKinds(t, ~TLoadKinds(0))) {
       loads.DeletePolygonLoadsOfCase(t);
-      loads.DeleteMarked(nullptr, [t](int64_t, TTeherRec& l, void*) { return l.Case == t; });
+      loads.DeleteMarkedByRecord(nullptr, [t](int64_t, TTeherRec& l, void*) { return l.Case == t; });
       GetLoadCase(t, c);
       c.LoadCount = 0;
       Put(t, &c);

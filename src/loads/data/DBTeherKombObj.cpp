@@ -49,15 +49,22 @@ void TDBTeherKombObj::SetCombination(int64_t i, const TTeherKombRec& r) {
 }
 
 void TDBTeherKombObj::MarkChanged(int64_t i) {
+  MarkEntryChanged(i);
+  if (db_) db_->Changed({ckModified, ckCombinationResults});
+}
+
+void TDBTeherKombObj::MarkEntryChanged(int64_t i) {
   TCaseMapRec m;
-  for (int64_t k = 1; k <= map_.Count(); ++k) {
-    map_.Get(k, &m);
-    if (m.Current != int32_t(i)) continue;
+  auto mark = [&](int64_t k) {
+    if (!map_.Get(k, &m) || m.Current != int32_t(i)) return false;
     m.Changed = 1;
     map_.Put(k, &m);
-    break;
-  }
-  if (db_) db_->Changed({ckModified, ckCombinationResults});
+    return true;
+  };
+  // The entry of combination i; until a deletion moves them it is entry i.
+  if (!mark(i))
+    for (int64_t k = 1; k <= map_.Count(); ++k)
+      if (mark(k)) break;
 }
 
 void TDBTeherKombObj::DeleteCombination(int64_t i) {
@@ -126,9 +133,19 @@ bool TDBTeherKombObj::TypeUsesCase(int32_t loadCase, uint8_t type) const {
 
 void TDBTeherKombObj::MarkCombinationsWithCase(int32_t loadCase) {
   if (loadCase < 1 || loadCase > kMaxCombinationCases) return;
-  TTeherKombRec r;
-  for (int64_t i = 1; i <= Count(); ++i)
-    if (GetCombination(i, r) && r.Factors[loadCase - 1] != 0) MarkChanged(i);
+  // Only the case's factor is read: this runs for every load added.
+  const int32_t offset = int32_t((loadCase - 1) * sizeof(double));
+  double factor = 0;
+  bool any = false;
+  for (int64_t i = 1; i <= Count(); ++i) {
+    const uint8_t* record = GetRecordPtr(i);
+    if (!record) continue;
+    std::memcpy(&factor, record + offset, sizeof factor);
+    if (factor == 0) continue;
+    MarkEntryChanged(i);
+    any = true;
+  }
+  if (any && db_) db_->Changed({ckModified, ckCombinationResults});
 }
 
 void TDBTeherKombObj::RemoveCaseFromCombinations(int32_t loadCase) {
@@ -138,11 +155,15 @@ void TDBTeherKombObj::RemoveCaseFromCombinations(int32_t loadCase) {
   TTeherKombRec r;
   for (int64_t i = 1; i <= Count(); ++i) {
     GetCombination(i, r);
-    if (r.Factors[loadCase - 1] != 0) MarkChanged(i);
+    const bool uses = r.Factors[loadCase - 1] != 0;
     for (int32_t c = loadCase; c < n; ++c) r.Factors[c - 1] = r.Factors[c];
     if (n >= 1) r.Factors[n - 1] = 0;
-    SetCombination(i, r);
+    // The later cases only move down a number: a combination without the
+    // case combines the same loads and keeps its results.
+    Put(i, &r);
+    if (uses) MarkChanged(i);
   }
+  if (db_ && Count() > 0) db_->Changed({ckModified, ckCombinationResults});
   RemoveEmptyCombinations();
 }
 

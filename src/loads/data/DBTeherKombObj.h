@@ -87,6 +87,8 @@ class TDBTeherKombObj : public TSwapFile {
   void WriteToModelFile(TPackedFile& file, bool withMap);
 
  private:
+  // The map entry of combination i marked, without a notice.
+  void MarkEntryChanged(int64_t i);
   void Superpose(TPackedFile& resultFile, int32_t caseCount, const TProgressHook& progress, bool surfacesOnly) const;
   int32_t CaseCount() const;
   TKorvDataBase* db_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 
@@ -115,8 +116,9 @@ int64_t TDBTeherObj::AddLoad(const TTeherRec& r) {
     ++c.LoadCount;
     cases.SetLoadCase(s.Case, c);
   }
-  if (HasKind(kBarPositionKinds, s.Kind)) Raise({ckNonlinearResults});
-  Raise({ckLoadExtremes, ckSupportLoads, ckModified, ckLinearResults});
+  TDBChangeSet changes{ckLoadExtremes, ckSupportLoads, ckModified, ckLinearResults};
+  if (HasKind(kBarPositionKinds, s.Kind)) changes.Include(ckNonlinearResults);
+  Raise(changes);
   return i;
 }
 
@@ -139,7 +141,26 @@ void TDBTeherObj::RecordRemoved(int64_t index, void* record, void*) {
   if (index >= 1 && index < int64_t(deleted_.size())) deleted_[size_t(index)] = 1;
 }
 
-int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicate) {
+int64_t TDBTeherObj::DeleteInPlace(void* context, const TLoadPredicate& predicate) {
+  const int64_t n = Count();
+  TTeherRec r, before;
+  int64_t kept = 0;
+  for (int64_t i = 1; i <= n; ++i) {
+    Get(i, &r);
+    before = r;
+    if (predicate(i, r, context)) {
+      RecordRemoved(i, &r, context);
+      continue;
+    }
+    if (++kept != i || std::memcmp(&before, &r, sizeof r) != 0) Put(kept, &r);
+  }
+  if (kept == n) return 0;
+  if (kept == 0) TSwapFile::Clear();
+  else TruncateAt(kept + 1);
+  return n - kept;
+}
+
+int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord) {
   if (Count() == 0) return 0;
   TDBTeherEsetObj& cases = db_->LoadCases();
   const bool outer = !deleting_;
@@ -149,9 +170,13 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
   deleting_ = true;
   int64_t removed = 0;
   try {
-    removed = TSwapFile::DeleteWhere(context, [&](int64_t i, void* rec, void* ctx) {
-      return predicate(i, *static_cast<TTeherRec*>(rec), ctx);
-    });
+    if (byRecord) {
+      removed = DeleteInPlace(context, predicate);
+    } else {
+      removed = TSwapFile::DeleteWhere(context, [&](int64_t i, void* rec, void* ctx) {
+        return predicate(i, *static_cast<TTeherRec*>(rec), ctx);
+      });
+    }
   } catch (...) {
     deleting_ = !outer;
     throw;
@@ -184,11 +209,19 @@ int64_t TDBTeherObj::DeleteCounted(void* context, const TLoadPredicate& predicat
 void TDBTeherObj::StartPolygonMap() {
   polyMap_ = std::make_unique<std::vector<int32_t>>(size_t(polygons_.Count() + 1));
   for (size_t p = 0; p < polyMap_->size(); ++p) (*polyMap_)[p] = int32_t(p);
+  polyMapStale_ = false;
   polygonsMarked_ = false;
 }
 
 int32_t TDBTeherObj::MappedPolygon(int32_t p) const {
   if (!polyMap_ || p < 1 || p >= int32_t(polyMap_->size())) return 0;
+  if (polyMapStale_) {
+    // The removals are gathered first and numbered once: one pass for any number of them.
+    int32_t next = 0;
+    for (size_t q = 1; q < polyMap_->size(); ++q)
+      if ((*polyMap_)[q] != 0) (*polyMap_)[q] = ++next;
+    polyMapStale_ = false;
+  }
   return (*polyMap_)[size_t(p)];
 }
 
@@ -196,6 +229,18 @@ int64_t TDBTeherObj::DeleteMarked(void* context, const TLoadPredicate& predicate
   const bool ownMap = !polyMap_;
   if (ownMap) StartPolygonMap();
   const int64_t removed = DeleteCounted(context, predicate);
+  if (ownMap) {
+    RebuildPolygonLoads(false);
+    polyMap_.reset();
+    polygonsMarked_ = false;
+  }
+  return removed;
+}
+
+int64_t TDBTeherObj::DeleteMarkedByRecord(void* context, const TLoadPredicate& predicate) {
+  const bool ownMap = !polyMap_;
+  if (ownMap) StartPolygonMap();
+  const int64_t removed = DeleteCounted(context, predicate, true);
   if (ownMap) {
     RebuildPolygonLoads(false);
     polyMap_.reset();
@@ -226,8 +271,7 @@ void TDBTeherObj::DeleteLoads(const std::vector<int64_t>& loads) {
 void TDBTeherObj::RemovePolygonRef(int32_t p) {
   if (!polyMap_ || p < 1 || p >= int32_t(polyMap_->size()) || (*polyMap_)[size_t(p)] == 0) return;
   (*polyMap_)[size_t(p)] = 0;
-  for (size_t q = size_t(p) + 1; q < polyMap_->size(); ++q)
-    if ((*polyMap_)[q] != 0) --(*polyMap_)[q];
+  polyMapStale_ = true;
   polygonsMarked_ = true;
 }
 
@@ -295,6 +339,15 @@ void TDBTeherObj::DeletePolygonLoadsOfCase(int32_t loadCase) {
   PurgeRemovedPolygons();
   polyMap_.reset();
   polygonsMarked_ = false;
+}
+
+void TDBTeherObj::RemoveCase(int32_t loadCase) {
+  DeletePolygonLoadsOfCase(loadCase);
+  DeleteMarkedByRecord(nullptr, [loadCase](int64_t, TTeherRec& l, void*) {
+    if (l.Case == loadCase) return true;
+    if (l.Case > loadCase) --l.Case;
+    return false;
+  });
 }
 
 void TDBTeherObj::GetPolygonVertexValues(int32_t loadCase, std::vector<std::vector<float>>& values) const {

@@ -56,6 +56,12 @@ class TDBTeherObj : public TSwapFile {
   void DeleteLoads(const std::vector<int64_t>& loads);
   // The deletion every table runs on the loads; the number deleted.
   int64_t DeleteMarked(void* context, const TLoadPredicate& predicate);
+  // DeleteMarked for a test that reads nothing of this table but the load
+  // handed to it and never throws: one pass in place, without holding the
+  // rewrites apart.
+  int64_t DeleteMarkedByRecord(void* context, const TLoadPredicate& predicate);
+  // The loads (and polygons) of the case go, the later cases' loads move down one case.
+  void RemoveCase(int32_t loadCase);
 
   static bool LoadsEqual(const TTeherRec& a, const TTeherRec& b);
   static bool LoadGreater(const TTeherRec& a, const TTeherRec& b);
@@ -202,7 +208,9 @@ class TDBTeherObj : public TSwapFile {
   int64_t PurgeDegeneratePolygons();
   // The deletion under every marked deletion: counts and notices are
   // gathered per load and handed on once, the flag words follow.
-  int64_t DeleteCounted(void* context, const TLoadPredicate& predicate);
+  int64_t DeleteCounted(void* context, const TLoadPredicate& predicate, bool byRecord = false);
+  // The removal under DeleteCounted when the test reads only its load.
+  int64_t DeleteInPlace(void* context, const TLoadPredicate& predicate);
   void StartPolygonMap();
   // Steps 1-3 of a rebuild; the polygons taken out go into `removed` when given.
   void DropRemovedPolygons(TPoliListObj* removed, bool notices);
@@ -219,6 +227,8 @@ class TDBTeherObj : public TSwapFile {
   TPoliListObj polygons_;
   // Old polygon -> new (0 = removed), only within a deletion or rebuild.
   std::unique_ptr<std::vector<int32_t>> polyMap_;
+  // Removals not yet numbered into polyMap_.
+  mutable bool polyMapStale_ = false;
   bool polygonsMarked_ = false;
   // Of the running deletion: removed positions, per-case removals, notices.
   std::vector<uint8_t> deleted_;

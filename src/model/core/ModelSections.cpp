@@ -198,7 +198,9 @@ void TKorvDataBase::WriteSections(TPackedFile& file, TPackedFile* result, uint16
   kept_.WriteUnknown(file);
   ProgressBarStep();
 
-  file.Flush();
+  // An image held in memory is written whole by its caller: flushing it
+  // would only copy it to a swap file of its own first.
+  if (!(file.InMemory() && file.Mode() == sfmTemp)) file.Flush();
   if (whole && result && result->Count() > 0 && FromStream) {
     FreeResultSets();
     WriteRecord(*result, kHeaderBlock, CurrentFileHeader());

@@ -231,17 +231,20 @@ void TDBVonalObj::SaveToPacked(TPackedFile& file, bool whole) {
 
 void TDBVonalObj::SaveWhole(TPackedFile& file) {
   const int64_t n = Count();
+  // Each block takes the lines of one kind: the kinds are read once.
+  std::vector<uint8_t> kinds(static_cast<size_t>(n));
+  for (int64_t i = 1; i <= n; ++i) kinds[size_t(i - 1)] = GetKind(i);
   for (const TKindBlock& b : kAttrBlocks) {
     std::vector<TAttrEntry> entries;
     for (int64_t i = 1; i <= n; ++i)
-      if (GetKind(i) == b.kind) entries.push_back({int32_t(i), Attr(i)});
+      if (kinds[size_t(i - 1)] == b.kind) entries.push_back({int32_t(i), Attr(i)});
     WriteEntries(file, b.id, entries);
   }
   for (const TKindBlock& b : kRCBlocks) {
     std::vector<TRCEntry> entries;
     for (int64_t i = 1; i <= n; ++i) {
       const TLineRCParamRec& r = rcParams_.Records()[i - 1];
-      if (GetKind(i) == b.kind && r.ColumnSection > 0) entries.push_back({int32_t(i), r});
+      if (kinds[size_t(i - 1)] == b.kind && r.ColumnSection > 0) entries.push_back({int32_t(i), r});
     }
     WriteEntries(file, b.id, entries);
   }

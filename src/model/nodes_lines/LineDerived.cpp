@@ -1,9 +1,12 @@
 // The line data derived from the stored model: edge and break bits, element
 // and edge numbers, kind counts and elastic-bed numbers, rebuilt lazily by
 // the change notice, and the queries that walk the line indexes.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
@@ -49,6 +52,24 @@ void TDBVonalObj::UpdateEdgeFlags() {
   TChainFile& onSurfaces = GetSurfaceChain();
   TChainFile& lineSupports = GetLineSupportChain();
   TChainFile& domains = GetDomainChain();
+  // A surface is asked for its plane from each of its inner edges: each
+  // plane is found once (state 0 not yet, 1 found, 2 none).
+  std::vector<uint8_t> planeState(static_cast<size_t>(surfaces.Count() + 1), 0);
+  std::vector<std::array<double, 3>> normals(planeState.size());
+  auto plane = [&](int32_t s, double (&normal)[3]) {
+    if (s < 1 || s > surfaces.Count()) {
+      double d = 0;
+      return surfaces.GetPlane(s, normal[0], normal[1], normal[2], d);
+    }
+    std::array<double, 3>& cached = normals[size_t(s)];
+    uint8_t& state = planeState[size_t(s)];
+    if (state == 0) {
+      double d = 0;
+      state = surfaces.GetPlane(s, cached[0], cached[1], cached[2], d) ? 1 : 2;
+    }
+    std::copy(cached.begin(), cached.end(), normal);
+    return state == 1;
+  };
   for (int64_t l = 1; l <= n; ++l) {
     bool edge = lineSupports.GetChainCount(l) > 0 || domains.GetChainCount(l) > 0 || Attr(l).Member != 0 ||
                 onSurfaces.GetChainCount(l) < 2;
@@ -57,7 +78,7 @@ void TDBVonalObj::UpdateEdgeFlags() {
       onSurfaces.First(l);
       onSurfaces.NextPayload(&first);
       const TSurfaceRec& a = surfaces.Surface(first);
-      double na[3] = {}, d = 0;
+      double na[3] = {};
       bool haveA = false;
       while (!edge && onSurfaces.NextPayload(&t) != 0) {
         const TSurfaceRec& b = surfaces.Surface(t);
@@ -68,11 +89,11 @@ void TDBVonalObj::UpdateEdgeFlags() {
         if (a.Kind == 0) continue;
         if (!haveA) {
           haveA = true;
-          if (!surfaces.GetPlane(first, na[0], na[1], na[2], d)) na[0] = na[1] = na[2] = 0;
+          if (!plane(first, na)) na[0] = na[1] = na[2] = 0;
         }
         double nb[3];
         double cosine = 1;
-        const bool both = (na[0] != 0 || na[1] != 0 || na[2] != 0) && surfaces.GetPlane(t, nb[0], nb[1], nb[2], d);
+        const bool both = (na[0] != 0 || na[1] != 0 || na[2] != 0) && plane(t, nb);
         if (both) cosine = std::fabs(na[0] * nb[0] + na[1] * nb[1] + na[2] * nb[2]);
         if (!(cosine > c)) edge = true;
       }

@@ -4,6 +4,8 @@
 // recovery file never make a file that no model could have had.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -55,6 +57,23 @@ class ModelFilesTest : public ::testing::Test {
   TKorvDataBase db;
 };
 
+// The bytes of a saved file with its time stamp blanked, as one number.
+uint64_t SavedFileDigest(std::string bytes, const TKorvDataBase& db) {
+  const double stamp[2] = {db.CreatedTime, db.ChangedTime};
+  const std::string pattern(reinterpret_cast<const char*>(stamp), sizeof stamp);
+  const size_t at = bytes.find(pattern);
+  if (at == std::string::npos) return 0;
+  std::fill_n(bytes.begin() + std::ptrdiff_t(at), sizeof stamp, '\0');
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (unsigned char c : bytes) h = (h ^ c) * 0x100000001b3ull;
+  return h;
+}
+
+// The file of FillEveryTable as saved before the saving was made faster; a
+// deliberate change of the format changes them.
+constexpr size_t kEveryTableFileSize = 71431;
+constexpr uint64_t kEveryTableFileDigest = 3997998868903502438ull;
+
 }  // namespace
 
 TEST_F(ModelFilesTest, UntitledModelSavedUnderANewName) {
@@ -79,6 +98,19 @@ TEST_F(ModelFilesTest, SaveOpenSaveGivesTheSameBytes) {
   EXPECT_FALSE(b.PendingChanges.Has(ckModified));
   ASSERT_TRUE(b.Save(File("b"), false));
   EXPECT_EQ(fixture::Difference(first, ReadFile(File("b.kvs"))), "");
+}
+
+// Saving faster must not change a byte of what is saved: the digest of a
+// model with every table, saved fresh and saved over its own pair.
+TEST_F(ModelFilesTest, TheFileOfAModelWithEveryTableKeepsItsBytes) {
+  fixture::FillEveryTable(db);
+  ASSERT_TRUE(db.Save(File("a"), false));
+  const std::string fresh = ReadFile(File("a.kvs"));
+  EXPECT_EQ(fresh.size(), kEveryTableFileSize);
+  EXPECT_EQ(SavedFileDigest(fresh, db), kEveryTableFileDigest);
+  db.Changed(kModelChanged);
+  ASSERT_TRUE(db.Save(File("a"), false));
+  EXPECT_EQ(SavedFileDigest(ReadFile(File("a.kvs")), db), kEveryTableFileDigest);
 }
 
 TEST_F(ModelFilesTest, SaveAsOpenHoldsEveryTable) {

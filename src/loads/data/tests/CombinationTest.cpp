@@ -54,6 +54,35 @@ TEST_F(CombinationTest, DeletingACaseShiftsTheFactorsAndDropsCombinationsLeftEmp
   EXPECT_EQ(+db.Combinations().MapEntry(2).Current, 0);
 }
 
+TEST_F(CombinationTest, DeletingACaseMarksOnlyTheCombinationsThatUseIt) {
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  for (int32_t c = 1; c <= 4; ++c) {
+    TTeherRec load{};
+    load.Case = c;
+    load.Kind = 1;
+    load.Entity = 1;
+    SetLoadSingle(load, 17, -1);
+    db.Loads().AddLoad(load);
+  }
+  Add({1.0});            // case 1 only
+  Add({0, 1.5, 1.0});    // the deleted case with case 3
+  Add({0, 0, 1.0});      // case 3, case 2 after the deletion
+  Add({0, 0, 0, 2.0});   // case 4
+  db.Combinations().ResetMap();
+  db.LoadCases().DeleteCase(2);
+  ASSERT_EQ(db.Combinations().Count(), 4);
+  const int expected[] = {0, 1, 0, 0};
+  for (int64_t k = 1; k <= 4; ++k) {
+    EXPECT_EQ(+db.Combinations().MapEntry(k).Changed, expected[k - 1]) << k;
+    EXPECT_EQ(+db.Combinations().MapEntry(k).Current, k) << k;
+  }
+  TTeherKombRec r;
+  db.Combinations().GetCombination(3, r);
+  EXPECT_EQ(r.Factors[1], 1.0);
+  EXPECT_EQ(r.Factors[2], 0.0);
+  EXPECT_EQ(db.Loads().Count(), 3);
+}
+
 TEST_F(CombinationTest, GeneratedCombinationsThatUsedADeletedCaseGo) {
   Add({0, 0, 1.0}, ctGenerated);
   Add({1.0, 0, 0}, ctGenerated);

@@ -121,6 +121,45 @@ TEST_F(LoadTableTest, DeletingACaseMovesLaterLoadsDownAndDropsItsResults) {
   EXPECT_EQ(+db.LoadCases().MapEntry(4).Current, 3);
 }
 
+TEST_F(LoadTableTest, DeletingACaseKeepsEachLoadsSelectionAndPolygon) {
+  AddCases(db, 3);
+  // Cases 3, 2, 1, 3, 2, 1, ...: each a nodal load, a polyline piece on
+  // a polygon of its own, and every fourth load selected.
+  for (int32_t k = 0; k < 12; ++k) {
+    const int32_t c = 3 - k % 3;
+    TTeherRec r = Load(c, 1, k % 9 + 1, float(k));
+    if (k % 2 == 1) {
+      r = Load(c, 34, 1, float(k));
+      TPoliListRec head{};
+      std::memcpy(head.Load, &r, sizeof r);
+      SetLoadInt(r, 42, int32_t(db.Loads().Polygons().Add(&head)));
+    }
+    const int64_t i = db.Loads().AddLoad(r);
+    db.Loads().SetSelected(i, k % 4 == 0);
+  }
+  db.LoadCases().DeleteCase(2);
+  ASSERT_EQ(db.Loads().Count(), 8);
+  EXPECT_EQ(db.Loads().Flags().Count(), 8);
+  // Two polygons of case 2 gone; the others numbered 1..4 in order.
+  ASSERT_EQ(db.Loads().Polygons().Count(), 4);
+  TTeherRec r;
+  int32_t polygon = 0;
+  int64_t i = 0;
+  for (int32_t k = 0; k < 12; ++k) {
+    if (3 - k % 3 == 2) continue;
+    ++i;
+    db.Loads().GetLoad(i, r);
+    EXPECT_EQ(LoadSingle(r, 9), float(k)) << k;
+    EXPECT_EQ(r.Case, k % 3 == 0 ? 2 : 1) << k;
+    EXPECT_EQ(db.Loads().IsSelected(i), k % 4 == 0) << k;
+    if (k % 2 == 1) {
+      EXPECT_EQ(LoadInt(r, 42), ++polygon) << k;
+    }
+  }
+  EXPECT_EQ(CaseLoadCount(db, 1), 4);
+  EXPECT_EQ(CaseLoadCount(db, 2), 4);
+}
+
 TEST_F(LoadTableTest, DeletingTheOnlyCaseLeavesTheDefaultCase) {
   db.Loads().AddLoad(Load(1, 1, 1));
   db.LoadCases().DeleteCase(1);

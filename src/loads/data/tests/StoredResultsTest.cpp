@@ -141,12 +141,13 @@ TEST_F(StoredResultsTest, DeletingACaseRemovesExactlyItsResults) {
   EXPECT_EQ(results.GetBlockSize(kBucklingModes), 0);
   EXPECT_EQ(int32_t{db.LoadCases().MapEntry(2).Current}, 2);  // map reset
 
-  // Both combinations were stored anew with their factors moved down: their
-  // nonlinear entries are stale, and their linear results are made anew.
+  // Combination 1 used case 2: its nonlinear entry is stale. Combination 2
+  // only had its factor moved down with case 4: it combines the same loads
+  // and keeps its entry under its new id.
   bool changed = false;
   EXPECT_TRUE(db.Combinations().TrimCombinationResults(results, true, changed, false));
   EXPECT_TRUE(changed);
-  EXPECT_EQ(Nonlinear(), (std::vector<int32_t>{3}));
+  EXPECT_EQ(Nonlinear(), (std::vector<int32_t>{3, 6}));
   EXPECT_FALSE(db.LoadCases().TrimCaseResults(results, false, false));
 }
 
