@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/settings/Mertek.h"
 #include "graphics/devices/DevStd.h"
 #include "graphics/drawing/DrawingResults.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/stores/DBMetszoSikObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/ResultLabels.h"
 #include "results/texts/TextHelpers.h"
@@ -40,6 +42,9 @@ constexpr int32_t kCrackColour = 67;
 // Half-lengths of direction segments in pixels: a base plus a share scaled by the model's largest value.
 constexpr double kPrincipalBase = 6, kPrincipalSpan = 9;
 constexpr double kCrackBase = 3, kCrackSpan = 11;
+// The paint style and colour of a section plane's trace under its diagram.
+constexpr int32_t kSectionTraceStyle = 86;
+constexpr int32_t kSectionTraceColour = 111;
 // Pixels from a compressive principal direction to each line of its mark.
 constexpr double kCompressionOffset = 3;
 constexpr double kDegree = 3.14159265358979323846 / 180;
@@ -598,6 +603,90 @@ void TDrawFelIge::DrawCrackLabels() {
   ResultLabelAndUnit(114, 0, caption, 0, width);
   ResultLabelAndUnit(118, 0, caption, 0, angle);
   DrawCentreTriple({k.Width, k.Second, k.Angle}, {width, width, angle});
+}
+
+int32_t TDrawFelIge::GetSectionPoints(int32_t plane, int64_t cut, int32_t position, int32_t layer,
+                                      std::array<uint8_t, 3>& flags, std::array<float, 3>& values,
+                                      std::array<TVector3, 3>& base, std::array<TVector3, 3>& raised) const {
+  raised = {};
+  const int32_t n = SectionSegmentPoints(plane, cut, position, layer, flags, values, base);
+  const TDrawingResults* r = View ? View->DrawResults() : nullptr;
+  TKorvDataBase* db = View ? View->DrawModel() : nullptr;
+  TSectionPointRec q{};
+  if (n == 0 || !r || !db || !db->SectionPlanes().GetChainPoint(cut, q)) return 0;
+  TLocalSystem m{};
+  db->Surfaces().GetLocalSystem(q.Surface, m);
+  const int32_t c = ShownComponent();
+  const double f = r->RaiseScale(c);
+  const double sign = (ParameterFilter || DistributionFilter) && IsReversedComponent(c, layer) ? -1 : 1;
+  for (int32_t k = 0; k < n; ++k) {
+    const double lift = std::isfinite(values[size_t(k)]) ? sign * values[size_t(k)] * f : 0;
+    const TVector3& b = base[size_t(k)];
+    raised[size_t(k)] = {b.x + m[2].x * lift, b.y + m[2].y * lift, b.z + m[2].z * lift};
+  }
+  // The percentages label their first point only.
+  if (ShownGroup() == 122)
+    for (int32_t k = 1; k < n; ++k) flags[size_t(k)] = 0;
+  return n;
+}
+
+void TDrawFelIge::DrawSurfaceSectionResult(int32_t surface) {
+  if (Highlight || !View || !View->DrawModel() || !View->DrawResults()) return;
+  TKorvDataBase& db = *View->DrawModel();
+  if (surface < 1 || surface > db.Surfaces().Count() || !PassesFilter(surface)) return;
+  TDBMetszoSikObj& planes = db.SectionPlanes();
+  if (planes.Count() == 0) return;
+  // The element's cuts by the planes the view shows, with their place in their chains.
+  std::vector<TSectionSurfaceRef> cuts;
+  TChainFile& index = planes.SurfaceIndex();
+  const TChainFile::WalkState saved = index.GetWalk();
+  TSectionSurfaceRef ref{};
+  index.First(surface);
+  while (index.NextPayload(&ref) != 0)
+    if (ref.Plane >= 1 && ref.Plane <= planes.Count() && View->SectionPlaneShown(ref.Plane)) cuts.push_back(ref);
+  index.SetWalk(saved);
+  const int32_t g = ShownGroup();
+  const uint32_t options = g == 156 ? 2u : (g == 81 || g == 114) ? 4u : 0u;
+  const bool lines = (Parts & kPartGeometry) != 0;
+  const bool labels = Switch(32) && (Parts & kPartLabels) && !Is3D() && !NoLabelFilter;
+  for (const TSectionSurfaceRef& cut : cuts) {
+    for (int32_t layer = 0; layer < Layers() && !Aborted; ++layer) {
+      std::array<uint8_t, 3> flags{};
+      std::array<float, 3> values{};
+      std::array<TVector3, 3> base{}, raised{};
+      const int32_t n = GetSectionPoints(cut.Plane, cut.Point, cut.End, layer, flags, values, base, raised);
+      if (n < 2) continue;
+      std::array<float, 6> ord{};
+      for (int32_t k = 0; k < n; ++k) {
+        ord[size_t(2 * k)] = float(k) / float(n - 1);
+        ord[size_t(2 * k + 1)] = values[size_t(k)];
+      }
+      if (lines) {
+        if (!Switch(26)) {
+          Device->SelectStyle(kSectionTraceStyle);
+          SetPen(kSectionTraceColour, 1);
+          for (int32_t k = 0; k + 1 < n; ++k) WorldLine(base[size_t(k)], base[size_t(k + 1)]);
+        }
+        DrawBandedPolyline(FillStyle, 2, kPartGeometry, options, ord, raised, n);
+        for (int32_t k = 0; k < n; ++k) {
+          const bool ordinate = g == 122 ? (k == 0 || k == n - 1) : flags[size_t(k)] != 0;
+          if (!ordinate) continue;
+          const float one[4] = {0, values[size_t(k)], 1, values[size_t(k)]};
+          const TVector3 pts[2] = {raised[size_t(k)], base[size_t(k)]};
+          DrawBandedPolyline(FillStyle, 1, kPartGeometry, options, one, pts, 2);
+        }
+      }
+      if (!labels) continue;
+      // The labels stand off the cut, which the labeller reads from the first two screen points.
+      const TVector3 keep1 = ScreenPts[1], keep2 = ScreenPts[2];
+      View->ProjectDrawPoint(base[0], ScreenPts[1]);
+      View->ProjectDrawPoint(base[size_t(n - 1)], ScreenPts[2]);
+      DrawSectionExtremeLabels(LabelStyle, DrawColor(kLabelColour), Unit, false, 1, 0.5f, ord, raised, n,
+                               flags[0] != 0, flags[size_t(n - 1)] != 0);
+      ScreenPts[1] = keep1;
+      ScreenPts[2] = keep2;
+    }
+  }
 }
 
 bool TDrawFelIge::AcceptMapBand(int32_t displayKind, int32_t colour) {

@@ -31,6 +31,14 @@ class TDrawFelIge : public TResultDrawing {
   void DrawSurface(int32_t surface, bool withEdges, bool highlight) override;
   void DrawSurfaceFace() override;
   void DrawSurfaceCentre() override;
+  // The diagrams of the element's values along the shown section planes that cut it.
+  void DrawSurfaceSectionResult(int32_t surface) override;
+  // The points of a cut of a section plane through an element in a result layer: the base
+  // points on the element, the same raised off it by their values along its local z, the values
+  // and their label flags. Returns the point count 0, 2 or 3.
+  int32_t GetSectionPoints(int32_t plane, int64_t cut, int32_t position, int32_t layer, std::array<uint8_t, 3>& flags,
+                           std::array<float, 3>& values, std::array<TVector3, 3>& base,
+                           std::array<TVector3, 3>& raised) const;
   bool AcceptMapBand(int32_t displayKind, int32_t colour) override;
   bool AcceptMapValue(double& value) override;
 
