@@ -98,7 +98,7 @@ class EdgeSupportForces : public TAnalysedViewTest {
   std::vector<TSupportForceValues> forces;
 };
 
-void ExpectOffset(const TVector3& got, const TVector3& base, const TVector3& offset) {
+void ExpectEdgeOffset(const TVector3& got, const TVector3& base, const TVector3& offset) {
   const double tol = 1e-4 * (std::abs(offset.x) + std::abs(offset.y) + std::abs(offset.z)) + 1e-9;
   for (size_t c = 0; c < 3; ++c) EXPECT_NEAR(got[c] - base[c], offset[c], tol) << c;
 }
@@ -129,7 +129,7 @@ TEST_P(EdgeSupportResultant, PointsWhereTheForceDoes) {
       if (kind == 6) v = {v.x + local[j].x * x, v.y + local[j].y * x, v.z + local[j].z * x};
       else v[j] = x;
     }
-    ExpectOffset(p[k + 1], base[k], v);
+    ExpectEdgeOffset(p[k + 1], base[k], v);
   }
   // Forces off the vertical, which only the right axes turn the right way.
   EXPECT_GT(across, 1e-3);
@@ -149,7 +149,7 @@ TEST_P(EdgeSupportAxes, ComponentsStandOffAlongTheEdgeAxes) {
   const TVector3 axis = EdgeAxes()[component == 52 ? 2 : 1];
   for (size_t k = 0; k < 3; ++k) {
     const double x = double(o[2 * k + 1]) * Scale(component);
-    ExpectOffset(p[k + 1], base[k], {axis.x * x, axis.y * x, axis.z * x});
+    ExpectEdgeOffset(p[k + 1], base[k], {axis.x * x, axis.y * x, axis.z * x});
   }
 }
 INSTANTIATE_TEST_SUITE_P(Components, EdgeSupportAxes, ::testing::Values(50, 51, 52));

@@ -132,12 +132,12 @@ struct TDirectionScene {
   }
 };
 
-double StrokePixels(const TDirectionDevice& dev, const TDirectionDevice::TStroke& s) {
+double DirectionStrokePixels(const TDirectionDevice& dev, const TDirectionDevice::TStroke& s) {
   return std::hypot(s.b.x - s.a.x, s.b.y - s.a.y) / dev.PixelsToWorldX(1);
 }
 
 // |cos| of the angle between a stroke and a direction: 1 when they are parallel.
-double Alignment(const TDirectionDevice::TStroke& s, const TVector3& dir) {
+double DirectionAlignment(const TDirectionDevice::TStroke& s, const TVector3& dir) {
   const double dx = s.b.x - s.a.x, dy = s.b.y - s.a.y, l = std::hypot(dx, dy);
   return std::abs(dx * dir.x + dy * dir.y) / l;
 }
@@ -170,8 +170,8 @@ TEST(SurfaceDirections, PrincipalDirectionsAreScaledColouredAndMarkedWhenCompres
     const std::array<double, 2> half = {c.half1, c.half2};
     const std::array<double, 2> value = {c.p1, c.p2};
     for (size_t k = 0; k < 2; ++k) {
-      EXPECT_NEAR(StrokePixels(s.dev, segments[k]), 2 * half[k], 1e-6);
-      EXPECT_NEAR(Alignment(segments[k], s.InPlane(c.angle + 90.0 * double(k))), 1, 1e-9);
+      EXPECT_NEAR(DirectionStrokePixels(s.dev, segments[k]), 2 * half[k], 1e-6);
+      EXPECT_NEAR(DirectionAlignment(segments[k], s.InPlane(c.angle + 90.0 * double(k))), 1, 1e-9);
       const int32_t band = s.view->results.ColourOf(value[k]);
       EXPECT_EQ(segments[k].colour, ScaleColor(band));
       EXPECT_EQ(segments[k].width, 2);
@@ -180,9 +180,9 @@ TEST(SurfaceDirections, PrincipalDirectionsAreScaledColouredAndMarkedWhenCompres
     const auto marks = s.StrokesAt(3);
     ASSERT_EQ(int32_t(marks.size()), c.marks);
     for (const auto& m : marks) {
-      const size_t k = Alignment(m, s.InPlane(c.angle)) > 0.5 ? 0 : 1;
+      const size_t k = DirectionAlignment(m, s.InPlane(c.angle)) > 0.5 ? 0 : 1;
       EXPECT_LT(value[k], 0);
-      EXPECT_NEAR(StrokePixels(s.dev, m), 2 * half[k], 1e-6);
+      EXPECT_NEAR(DirectionStrokePixels(s.dev, m), 2 * half[k], 1e-6);
       EXPECT_EQ(m.colour, ScaleColor(s.view->results.ColourOf(value[k])));
     }
   }
@@ -197,8 +197,8 @@ TEST(SurfaceDirections, WhichValuesEachDrawingPointsWith) {
     s.Draw();
     const auto segments = s.StrokesAt(0);
     ASSERT_EQ(segments.size(), 2u);
-    EXPECT_NEAR(StrokePixels(s.dev, segments[0]), 30, 1e-6);
-    EXPECT_NEAR(Alignment(segments[0], s.InPlane(90)), 1, 1e-9);
+    EXPECT_NEAR(DirectionStrokePixels(s.dev, segments[0]), 30, 1e-6);
+    EXPECT_NEAR(DirectionAlignment(segments[0], s.InPlane(90)), 1, 1e-9);
   }
   for (auto [component, face] : {std::pair{95, 1}, std::pair{104, 2}, std::pair{113, 3}}) {
     SCOPED_TRACE(component);
@@ -289,8 +289,8 @@ TEST(SurfaceDirections, CrackDirectionsAreDottedSegmentsOfTheWiderCracks) {
       if (std::hypot((st.a.x + st.b.x) / 2 - 50, (st.a.y + st.b.y) / 2 - 50) < 1e-9) through.push_back(st);
     ASSERT_EQ(through.size(), c.halves.size());
     for (size_t k = 0; k < through.size(); ++k) {
-      EXPECT_NEAR(StrokePixels(dev, through[k]), 2 * c.halves[k], 1e-6);
-      EXPECT_NEAR(Alignment(through[k], s.InPlane(c.cracks[k].Angle)), 1, 1e-9);
+      EXPECT_NEAR(DirectionStrokePixels(dev, through[k]), 2 * c.halves[k], 1e-6);
+      EXPECT_NEAR(DirectionAlignment(through[k], s.InPlane(c.cracks[k].Angle)), 1, 1e-9);
       EXPECT_EQ(through[k].style, TPenStyle::psDot);
       EXPECT_EQ(through[k].colour, DrawColor(67));
     }
