@@ -536,6 +536,10 @@ void TDrawFelIge::DrawPrincipalDirections() {
       DrawCompressionMark(a, b, s.across);
     }
   }
+  // What draws next expects a plain pen.
+  Device->Pen.Style = TPenStyle::psSolid;
+  Device->Pen.Width = 1;
+  Device->Pen.Changed();
 }
 
 namespace {

@@ -158,7 +158,18 @@ TEST(SurfaceSectionDiagram, WhatTheSwitchesAndGroupsLeaveOut) {
     s.view.switches[32] = true;
     s.Draw();
     EXPECT_EQ(s.Ordinates().size(), 6u);
-    EXPECT_LE(s.dev.texts.size(), 3u);
+    std::vector<double> labels;
+    for (const std::string& t : s.dev.texts) labels.push_back(std::stod(t));
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<double>{1, 2, 5}));
+    // Extremes only: no cut labels its last point, so the last element's outer end goes unlabelled.
+    TSectionDiagramScene e(124);
+    e.view.switches[32] = e.view.switches[72] = true;
+    e.Draw();
+    labels.clear();
+    for (const std::string& t : e.dev.texts) labels.push_back(std::stod(t));
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(labels, (std::vector<double>{1, 5}));
   }
   // Extremes only: every flagged end of a cut is labelled.
   {
