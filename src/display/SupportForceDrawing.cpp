@@ -412,8 +412,13 @@ bool TDrawVTamIge::GetEdgePoints(int32_t support, int32_t entry, std::array<TVec
     TVector3 offset{};
     if (c == 56) {
       if (forces.size() == 3) {
+        // A support along the edge's own axes gives its forces in them; one along the global axes in those.
         const TSupportForceValues& rec = forces[size_t(reversed ? 2 - k : k)];
-        for (int32_t j = 0; j < 3; ++j) offset = Add(offset, Scaled(local[size_t(j)], double(rec.v[j]) * f));
+        for (int32_t j = 0; j < 3; ++j) {
+          TVector3 axis{};
+          axis[size_t(j)] = 1;
+          offset = Add(offset, Scaled(r.Kind == 6 ? local[size_t(j)] : axis, double(rec.v[j]) * f));
+        }
       }
     } else if (r.Kind == 6 || c == 57) {
       const bool alongZ = c == 52 || c == 54;

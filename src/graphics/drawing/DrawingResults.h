@@ -19,6 +19,12 @@ TPenStyle ScalePenStyle(int32_t paletteIndex);
 TColor ScaleColor(int32_t paletteIndex);
 TColor ScaleTextColor(int32_t paletteIndex);
 
+// One crack direction of a face at a result point: the crack width at the reinforcement, the width at
+// the concrete surface, and the direction's angle in degrees from the element's local x axis.
+struct TCrackDirection {
+  float Width = 0, Second = 0, Angle = 0;
+};
+
 class TDrawingResults {
  public:
   virtual ~TDrawingResults() = default;
@@ -55,6 +61,36 @@ class TDrawingResults {
   virtual uint8_t ReinforcementStatus(int64_t /*surface*/, int32_t /*point*/, int32_t /*slot*/) const { return 0; }
   virtual bool HasReinforcementParams(int64_t /*surface*/) const { return false; }
   virtual bool HasCrackWidth(int64_t /*surface*/, int32_t /*component*/) const { return false; }
+
+  // The smallest and largest value of a component over the whole model; false while none is known.
+  virtual bool ComponentRange(int32_t /*component*/, double& lo, double& hi) const {
+    lo = hi = 0;
+    return false;
+  }
+  // The eleven derived surface forces of a result point (0-based; the centre of an element of n corners is
+  // point 2n) in a result layer: resultant shear; first and second principal membrane force and the first's
+  // angle in degrees; the same of the moments; the design membrane force pair; the design moment pair.
+  // False without a record.
+  virtual bool SurfaceDerivedPoint(int64_t /*surface*/, int32_t /*layer*/, int32_t /*point*/,
+                                   std::array<float, 11>& values) const {
+    values = {};
+    return false;
+  }
+  // The nine stresses of a stress face (1 upper, 2 middle, 3 lower) at a result point in a result layer:
+  // sigma x, sigma y, tau xy, tau xz, tau yz, the equivalent stress, the first and second principal stress
+  // and the first's angle in degrees. False without a record.
+  virtual bool SurfaceStressPoint(int64_t /*surface*/, int32_t /*layer*/, int32_t /*point*/, int32_t /*face*/,
+                                  std::array<float, 9>& values) const {
+    values = {};
+    return false;
+  }
+  // The two crack directions of a face (0 the bottom, 1 the top) at a result point: across the first
+  // principal stress, then along it. False without a crack record of the element.
+  virtual bool CrackDirections(int64_t /*surface*/, int32_t /*point*/, int32_t /*face*/,
+                               std::array<TCrackDirection, 2>& directions) const {
+    directions = {};
+    return false;
+  }
 };
 
 // The reinforcement slot of a component for the surface maps: 81 to 84 give 1 to 4 and 85

@@ -185,7 +185,10 @@ void TStdDrawing::DrawSurface(int32_t surface, bool withEdges, bool highlight) {
     }
     DrawSurfaceSectionTraces(surface);
     const bool resultPage = DrawingHooks().IsResultPage && DrawingHooks().IsResultPage();
-    if (resultPage && View->DrawResultDisplayKind() == 4 && AnySectionPlaneShown()) DrawSurfaceSectionResult(surface);
+    // A full pass draws the section results in a step of their own after the structure; only a
+    // single element's redraw draws them with the element.
+    if (SingleItem && resultPage && View->DrawResultDisplayKind() == 4 && AnySectionPlaneShown())
+      DrawSurfaceSectionResult(surface);
   }
   DrawSurfaceLabels(surface, highlight);
 }

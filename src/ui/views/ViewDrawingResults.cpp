@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "model/core/KorvDataBase.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "ui/views/ResultBufferRecords.h"
+#include "ui/views/ResultReadRecords.h"
 #include "ui/views/ViewData.h"
 
 namespace {
@@ -73,4 +75,50 @@ bool TViewDrawingResults::HasReinforcementParams(int64_t surface) const {
 bool TViewDrawingResults::HasCrackWidth(int64_t surface, int32_t) const {
   TCrackWidthRec r{};
   return DesignOf(view_).Cracks(surface, r);
+}
+
+bool TViewDrawingResults::ComponentRange(int32_t component, double& lo, double& hi) const {
+  lo = hi = 0;
+  if (component < 1 || component > kViewResultIdCount) return false;
+  const TResultRange r = view_.ModelRanges[size_t(component - 1)];
+  lo = r.Min;
+  hi = r.Max;
+  return true;
+}
+
+bool TViewDrawingResults::SurfaceDerivedPoint(int64_t surface, int32_t layer, int32_t point,
+                                              std::array<float, 11>& values) const {
+  values = {};
+  TFelIgeDerivRec r{};
+  if (!view_.ResultObjects || layer < 0 || point < 0 || point > 8 ||
+      !view_.ResultObjects->SurfaceDerived(surface, view_.ResultNumber + layer, r))
+    return false;
+  std::memcpy(values.data(), &r.p[point], sizeof(float) * values.size());
+  return true;
+}
+
+bool TViewDrawingResults::SurfaceStressPoint(int64_t surface, int32_t layer, int32_t point, int32_t face,
+                                             std::array<float, 9>& values) const {
+  values = {};
+  TSurfaceStressRec r{};
+  if (!view_.ResultObjects || layer < 0 || point < 0 || point > 8 || face < 1 || face > 3 ||
+      !view_.ResultObjects->SurfaceStresses(surface, view_.ResultNumber + layer, r))
+    return false;
+  std::memcpy(values.data(), &r.p[point][9 * (face - 1)], sizeof(float) * values.size());
+  return true;
+}
+
+bool TViewDrawingResults::CrackDirections(int64_t surface, int32_t point, int32_t face,
+                                          std::array<TCrackDirection, 2>& directions) const {
+  directions = {};
+  TCrackWidthRec r{};
+  if (point < 0 || point > 8 || face < 0 || face > 1 || !DesignOf(view_).DesignsSurface(surface) ||
+      !DesignOf(view_).Cracks(surface, r))
+    return false;
+  // Singles 11 and 12 of a face block are the crack and the principal direction, 13 to 16 the widths
+  // at the reinforcement and at the surface, across and along the principal direction.
+  const uint8_t* f = r.Points[point][face];
+  directions[0] = {SingleAt(f, 13), SingleAt(f, 15), SingleAt(f, 11)};
+  directions[1] = {SingleAt(f, 14), SingleAt(f, 16), SingleAt(f, 12)};
+  return true;
 }

@@ -23,6 +23,12 @@ class TViewDrawingResults : public TDrawingResults {
   uint8_t ReinforcementStatus(int64_t surface, int32_t point, int32_t slot) const override;
   bool HasReinforcementParams(int64_t surface) const override;
   bool HasCrackWidth(int64_t surface, int32_t component) const override;
+  bool ComponentRange(int32_t component, double& lo, double& hi) const override;
+  bool SurfaceDerivedPoint(int64_t surface, int32_t layer, int32_t point, std::array<float, 11>& values) const override;
+  bool SurfaceStressPoint(int64_t surface, int32_t layer, int32_t point, int32_t face,
+                          std::array<float, 9>& values) const override;
+  bool CrackDirections(int64_t surface, int32_t point, int32_t face,
+                       std::array<TCrackDirection, 2>& directions) const override;
 
  private:
   const TViewData& view_;
