@@ -42,7 +42,7 @@ TfrmCspTeher::TfrmCspTeher(TComponent* AOwner, TCspTeherValues& values) : TfrmPa
 }
 
 void TfrmCspTeher::Build() {
-  SetClientWidth(560);
+  SetClientWidth(620);
   SetClientHeight(300);
   DrawBox1->SetVisible(false);
   auto radio = [this](TWinControl* parent, const char* name, int x, int y, int w) {
@@ -106,7 +106,10 @@ void TfrmCspTeher::Build() {
   coRefx->SetName("coRefx");
   coRefx->SetParent(this);
   coRefx->SetBounds(30, 202, 188, 22);
-  coRefx->SetStyle(TComboBoxStyle::csDropDownList);
+  // Owner-drawn: the short name in the edit part, the coordinates in
+  // aligned columns in the list.
+  coRefx->SetStyle(TComboBoxStyle::csOwnerDrawFixed);
+  coRefx->SetColumns("[][][]");
   coRefx->OnChange = [this](TObject*) { UpdatePicture(); };
   btnRefx = new TButton(this);
   btnRefx->SetName("btnRefx");
@@ -165,7 +168,7 @@ void TfrmCspTeher::Build() {
   FrameBox1 = new TFrameBox(this);
   FrameBox1->SetName("FrameBox1");
   FrameBox1->SetParent(this);
-  FrameBox1->SetBounds(470, 34, 82, 82);
+  FrameBox1->SetBounds(470, 34, 140, 140);
 
   btnFelvesz = new TButton(this);
   btnFelvesz->SetName("btnFelvesz");
@@ -173,8 +176,8 @@ void TfrmCspTeher::Build() {
   btnFelvesz->SetBounds(226, 263, 110, 27);
   btnFelvesz->ModalResult = mrRetry;
   btnFelvesz->OnClick = [this](TObject*) { ResultCode = kCodePick; };
-  btnOK->SetBounds(372, 263, 86, 27);
-  btnCancel->SetBounds(466, 263, 86, 27);
+  btnOK->SetBounds(432, 263, 86, 27);
+  btnCancel->SetBounds(526, 263, 86, 27);
   btnOK->OnClick = [this](TObject*) { ResultCode = kCodeOk; };
   btnCancel->OnClick = [this](TObject*) { ResultCode = kCodeCancel; };
 }
@@ -216,6 +219,7 @@ void TfrmCspTeher::FillReferences() {
     coRefx->Items()->Add(values_.ReferenceTexts[i]);
     coRefx->SetItemFlag(int32_t(i), i < values_.ReferenceFlags.size() ? values_.ReferenceFlags[i] : 0);
   }
+  coRefx->AdjustDropDownWidth();
   coRefx->SetItemIndex(-1);
 }
 
