@@ -116,7 +116,10 @@ TEST_F(NodeMassEditTest, ModifyWithTheSameMassWritesAllThreeOfEveryNode) {
   v.Values = {7, 0, 0};
   v.Ticked = {true, false, false};
   EXPECT_EQ(masses.CheckModify(v), "");
+  db.PendingChanges = {};
   const TCspTomegApplied done = masses.ApplyMasses(v);
+  // Masses changed in place make the vibration results stale too.
+  EXPECT_TRUE(db.PendingChanges.Has(ckVibrationResults));
   EXPECT_EQ(Mass(1), (std::array<float, 3>{7, 7, 7}));
   EXPECT_EQ(Mass(2), (std::array<float, 3>{7, 7, 7}));
   EXPECT_EQ(done.StepText, "2x (= " + Kg(7) + ")");
