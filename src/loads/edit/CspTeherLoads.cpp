@@ -179,7 +179,9 @@ TTeherRec TCspTeherLoads::NewValues(const TCspTeherValues& v, uint32_t& mask) co
     mask = 0;
     for (size_t k = 0; k < 6; ++k)
       if (v.Ticked[k]) mask |= 1u << k;
-    if (v.ReferenceTicked) mask |= kNodeWriteReference;
+    // A ticked reference box with no reference chosen changes no reference:
+    // writing 0 would turn the loads global under their old values.
+    if (v.ReferenceTicked && reference > 0) mask |= kNodeWriteReference;
   }
   return n;
 }

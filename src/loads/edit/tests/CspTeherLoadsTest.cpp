@@ -235,4 +235,12 @@ TEST_F(NodeLoadEditTest, ModifyChangesTheTickedComponentsOfTheLoadsOfItsDirectio
   // The same again changes nothing.
   TCspTeherLoads again(db, 1);
   EXPECT_FALSE(again.ApplyLoads(v).Changed);
+  // The reference box ticked with no reference chosen keeps the reference.
+  v.ReferenceTicked = true;
+  v.ReferenceItem = -1;
+  v.Values[0] = 4;
+  TCspTeherLoads third(db, 1);
+  EXPECT_TRUE(third.ApplyLoads(v).Changed);
+  EXPECT_EQ(LoadInt(Load(2), kNodeLoadRef), r);
+  EXPECT_EQ(NodeLoadComponent(Load(2), 0), 4.0f);
 }
