@@ -4,7 +4,9 @@
 // case, the value lists, the survey of the selection, a modify that writes
 // every beam's load, the loads of a bar with 10^3 loads as a pick walks
 // them, and the undo snapshot of the load tables (their group mask) with
-// its size in bytes.
+// its size in bytes. The node load and node mass tools' steps on 10^5
+// selected nodes of the same case (about 4.5 nodal loads per node, a mass
+// on every other node): value lists, survey, and an OK that writes them.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -13,8 +15,11 @@
 #include "foundation/stores/DataBaseUndo.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedFile.h"
+#include "loads/edit/CspTeherLoads.h"
+#include "loads/edit/CspTomegMasses.h"
 #include "loads/edit/RMTeherLoads.h"
 #include "loads/edit/TeherTaszk.h"
+#include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -60,6 +65,16 @@ TKorvDataBase& Model() {
       SetLoadSingle(r, 17, -10);
       m->Loads().AddLoad(r);
     }
+    for (int32_t node = 1; node <= 2 * kBeams; node += 2) {
+      TTomegRec mass{};
+      mass.Node = node;
+      mass.Mass[2] = float(node % 11);
+      m->Masses().AddMass(mass);
+    }
+    TReferenceRec point{};
+    point.Kind = 0;
+    point.P1 = TVector3P(-5, -5, 0);
+    m->References().AddReference(point);
     return m;
   }();
   return *db;
@@ -154,6 +169,100 @@ void BM_UndoSnapshotOfLoadTables(benchmark::State& state) {
   state.counters["bytes_per_load"] = bytes / double(kLoads);
 }
 BENCHMARK(BM_UndoSnapshotOfLoadTables)->Unit(benchmark::kMillisecond);
+
+// The first 10^5 nodes selected.
+TKorvDataBase& NodeModel() {
+  TKorvDataBase& db = Model();
+  db.Nodes().Flags().SelectAll(false);
+  for (int32_t node = 1; node <= kBeams; ++node) db.Nodes().Flags().SetFlags(node, kFlagsSelected);
+  return db;
+}
+
+void BM_NodeLoadValueLists(benchmark::State& state) {
+  TKorvDataBase& db = NodeModel();
+  TCspTeherLoads tool(db, 1);
+  for (auto _ : state) {
+    TCspTeherValues v;
+    tool.CollectValueLists(v);
+    benchmark::DoNotOptimize(v.Lists[2].size());
+  }
+  state.SetItemsProcessed(state.iterations() * kLoads);
+}
+BENCHMARK(BM_NodeLoadValueLists)->Unit(benchmark::kMillisecond);
+
+// The chain, the usable references (a point checked against every selected
+// node) and the survey, as the tool starts.
+void BM_NodeLoadSurvey(benchmark::State& state) {
+  TKorvDataBase& db = NodeModel();
+  for (auto _ : state) {
+    TCspTeherLoads tool(db, 1);
+    TCspTeherValues v;
+    tool.FillReferences(v);
+    tool.SurveySelection();
+    tool.ConfigureValues(v);
+    benchmark::DoNotOptimize(tool.Survey().LoadedNodes);
+  }
+  state.SetItemsProcessed(state.iterations() * kBeams);
+}
+BENCHMARK(BM_NodeLoadSurvey)->Unit(benchmark::kMillisecond);
+
+// Define on every selected node: each one's global load is overwritten.
+void BM_NodeLoadApplyDefine(benchmark::State& state) {
+  TKorvDataBase& db = NodeModel();
+  float value = 1;
+  int64_t written = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    TCspTeherLoads tool(db, 1);
+    TCspTeherValues v;
+    v.Mode = 0;
+    v.Overwrite = true;
+    value += 1;
+    v.Values = {0, 0, -value, 0, 0, 0};
+    state.ResumeTiming();
+    written += tool.ApplyLoads(v).WrittenCount;
+  }
+  state.SetItemsProcessed(written);
+}
+BENCHMARK(BM_NodeLoadApplyDefine)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_NodeMassValueListsAndSurvey(benchmark::State& state) {
+  TKorvDataBase& db = NodeModel();
+  for (auto _ : state) {
+    TCspTomegMasses tool(db);
+    TCspTomegValues v;
+    tool.CollectValueLists(v);
+    tool.SurveySelection();
+    tool.ConfigureValues(v);
+    benchmark::DoNotOptimize(tool.Survey().NodesWithMass);
+  }
+  state.SetItemsProcessed(state.iterations() * kBeams);
+}
+BENCHMARK(BM_NodeMassValueListsAndSurvey)->Unit(benchmark::kMillisecond);
+
+// Define on every selected node: half of them have a mass that changes,
+// the other half get one.
+void BM_NodeMassApplyDefine(benchmark::State& state) {
+  TKorvDataBase& db = NodeModel();
+  float value = 1;
+  int64_t written = 0;
+  const int64_t masses = db.Masses().Count();
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (db.Masses().Count() > masses) db.Masses().DeleteRange(masses + 1, db.Masses().Count() - masses);
+    TCspTomegMasses tool(db);
+    TCspTomegValues v;
+    tool.CollectValueLists(v);
+    v.Mode = 0;
+    v.Overwrite = true;
+    value += 1;
+    v.Values = {value, value, value};
+    state.ResumeTiming();
+    written += tool.ApplyMasses(v).WrittenCount;
+  }
+  state.SetItemsProcessed(written);
+}
+BENCHMARK(BM_NodeMassApplyDefine)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -32,6 +32,8 @@
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
 #include "edit/geometry/frmVonal.h"
+#include "loads/edit/CspTeherTaszk.h"
+#include "loads/edit/CspTomegTaszk.h"
 #include "loads/edit/RMTeherTaszk.h"
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
@@ -97,6 +99,7 @@ const std::set<std::string>& BuiltActions() {
       "acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acRMTeher",
+      "acCsTeher", "acCsTomeg",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
@@ -985,6 +988,12 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     ShowInfo();
   } else if (name == "acRMTeher") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TRMTeherTaszk>(kLevelTool));
+    UpdateAllActions();
+  } else if (name == "acCsTeher") {
+    if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TCspTeherTaszk>(kLevelTool));
+    UpdateAllActions();
+  } else if (name == "acCsTomeg") {
+    if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TCspTomegTaszk>(kLevelTool));
     UpdateAllActions();
   } else if (name == "acJelol") {
     if (c.Can(kLevelTool) && c.NotBusy) StartSelectionTool(ActivePageIndex());

@@ -1,0 +1,48 @@
+// The node load tool: forces and moments on the selected nodes in the
+// current load case, in the global system or along a reference. All its
+// work runs in Start through its modal dialog; each OK is one undo step
+// named with the values, and the tool ends with nothing selected.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "loads/edit/CspTeherLoads.h"
+#include "loads/edit/TeherTaszk.h"
+
+class TfrmCspTeher;
+
+class TCspTeherTaszk : public TTeherTaszk {
+ public:
+  explicit TCspTeherTaszk(int32_t level);
+  ~TCspTeherTaszk() override;
+
+  void Start() override;
+
+  // --- the steps of the dialog loop ---
+  int32_t ShowLoadDialog(bool again) override;
+  void ReadDialog() override;
+  std::string CheckModify() override;
+  std::string UndoStepName() override;
+  void ApplyLoads() override;
+  // Code 2 picks a node load; code 3 picks the reference until a usable one
+  // is picked or the pick is cancelled.
+  bool RunLoadPick(int32_t code) override;
+  bool CopyFromPicked() override;
+
+  // A node is selected, through the modal selection when none was; false
+  // when none is, or the tool ended meanwhile.
+  bool EnsureNodeSelection();
+
+  TfrmCspTeher* Dialog() const { return dialog_; }
+  TCspTeherLoads* Loads() const { return loads_.get(); }
+  TCspTeherValues Values;
+  bool NoSelection = false;
+
+ private:
+  bool PickReference();
+
+  std::unique_ptr<TCspTeherLoads> loads_;
+  TfrmCspTeher* dialog_ = nullptr;
+};

@@ -1,0 +1,280 @@
+#include "loads/edit/frmTomeg.h"
+
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/PackedField.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Panels.h"
+#include "results/texts/TextHelpers.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCom.h"
+#include "ui/controls/SajatCombo.h"
+
+namespace {
+
+constexpr int32_t kHelpContext = 224, kDialogNumber = 58;
+constexpr int32_t kMassQuantity = 11;
+constexpr int32_t kTextCaption = 4136, kTextSame = 4140, kTextSameBox = 4141, kTextDefine = 227, kTextModify = 228,
+                  kTextPick = 226, kTextOverwrite = 2113, kTextAdd = 2114, kTextOK = 220, kTextCancel = 221;
+constexpr int32_t kDirectionTexts[3] = {4137, 4138, 4139};
+
+std::string MassCaption(int32_t id) { return ExpandLetterEscapes(ProgramText(id), true); }
+
+}  // namespace
+
+TfrmTomeg::TfrmTomeg(TComponent* AOwner, TCspTomegValues& values) : TfrmPara(AOwner), values_(values) {
+  SetName("frmTomeg");
+  Build();
+  OnCreate = [this](TObject* s) {
+    TfrmPara::FormCreate(s);
+    FormCreate();
+  };
+  OnShow = [this](TObject* s) {
+    TfrmPara::FormShow(s);
+    FormShow();
+  };
+}
+
+void TfrmTomeg::Build() {
+  SetClientWidth(330);
+  SetClientHeight(236);
+  DrawBox1->SetVisible(false);
+  auto radio = [this](TWinControl* parent, const char* name, int x, int y, int w) {
+    auto* r = new TRadioButton(this);
+    r->SetName(name);
+    r->SetParent(parent);
+    r->SetBounds(x, y, w, 20);
+    return r;
+  };
+  rbDef = radio(this, "rbDef", 10, 8, 100);
+  rbMod = radio(this, "rbMod", 115, 8, 100);
+  rbDef->OnClick = [this](TObject*) {
+    if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
+  };
+  rbMod->OnClick = [this](TObject*) {
+    if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
+  };
+
+  PanelMertek1 = new TPanel(this);
+  PanelMertek1->SetName("PanelMertek1");
+  PanelMertek1->SetParent(this);
+  PanelMertek1->SetBounds(8, 34, 236, 74);
+  static const char* const kLabelNames[3] = {"lm_mx", "lm_my", "lm_mz"};
+  static const char* const kComboNames[3] = {"co_mx", "co_my", "co_mz"};
+  static const char* const kBoxNames[3] = {"cb_mx", "cb_my", "cb_mz"};
+  for (int k = 0; k < 3; ++k) {
+    const int y = 2 + 23 * k;
+    auto* box = new TCheckBox(this);
+    box->SetName(kBoxNames[k]);
+    box->SetParent(PanelMertek1);
+    box->SetBounds(6, y + 2, 18, 18);
+    box->Tag = k + 1;
+    cb_m[size_t(k)] = box;
+    auto* combo = new TTmrCombo(this);
+    combo->SetName(kComboNames[k]);
+    combo->SetParent(PanelMertek1);
+    combo->Tag = k + 1;
+    combo->SetEditType(edtFloatP);
+    combo->MinValue = 0;
+    combo->MaxValue = 1e20;
+    co_m[size_t(k)] = combo;
+    auto* lm = new TLabelMertek(this);
+    lm->SetName(kLabelNames[k]);
+    lm->SetParent(PanelMertek1);
+    lm->Tag = k + 1;
+    lm->MoveSisterRunTime = false;
+    lm->SetDefFloatFormat(TFloatFormat::ffGeneral);
+    lm->SetDefPrecision(4);
+    lm->SetDefDigits(2);
+    lm->SetBounds(28, y + 3, 90, 17);
+    lm->SetSister(combo);
+    lm->SetMinValue(0);
+    combo->SetBounds(124, y, 106, 21);
+    combo->SetText("0");
+    lm->SetFlagBox(box);
+    lm->OnComboChange = [this](TObject*) { UpdateOKButton(); };
+    lm->OnFlagClick = [this](TObject*) { UpdatePickButton(); };
+    combo->OnExit = [this](TObject*) { UpdateOKButton(); };
+    combo->OnEnterKey = [this](TObject*) { UpdateOKButton(); };
+    lm_m[size_t(k)] = lm;
+  }
+
+  gbAdd = new TGroupBox(this);
+  gbAdd->SetName("gbAdd");
+  gbAdd->SetParent(this);
+  gbAdd->SetBounds(8, 114, 236, 66);
+  rbOverwrite = radio(gbAdd, "rbOverwrite", 10, 14, 200);
+  rbAdd = radio(gbAdd, "rbAdd", 10, 38, 200);
+  rbAdd->Tag = 1;
+  SetOverwrite(true);
+
+  cbUa = new TCheckBox(this);
+  cbUa->SetName("cbUa");
+  cbUa->SetParent(this);
+  cbUa->SetBounds(8, 186, 300, 20);
+  cbUa->OnClick = [this](TObject*) {
+    UpdateSameMassLayout();
+    UpdatePickButton();
+  };
+
+  btnFelvesz = new TButton(this);
+  btnFelvesz->SetName("btnFelvesz");
+  btnFelvesz->SetParent(this);
+  btnFelvesz->SetBounds(250, 36, 72, 27);
+  btnFelvesz->ModalResult = mrRetry;
+  btnFelvesz->OnClick = [this](TObject*) { ResultCode = kCodePick; };
+  btnOK->SetBounds(142, 204, 86, 27);
+  btnCancel->SetBounds(236, 204, 86, 27);
+  btnOK->OnClick = [this](TObject*) { ResultCode = kCodeOk; };
+  btnCancel->OnClick = [this](TObject*) { ResultCode = kCodeCancel; };
+}
+
+void TfrmTomeg::FormCreate() {
+  HelpContext = kHelpContext;
+  SetFormNumber(kDialogNumber);
+  for (int k = 0; k < 3; ++k) {
+    TLabelMertek* lm = lm_m[size_t(k)];
+    lm->SetMertek(GetQuantityObject(kMassQuantity));
+    lm->SetCaption(MassCaption(kDirectionTexts[k]));
+    lm->ClearValues();
+    for (const float x : values_.Lists[size_t(k)]) lm->AddValue(x);
+    lm->UpdateComboItems();
+  }
+  SetCaption(values_.Caption.empty() ? ProgramText(kTextCaption) : values_.Caption);
+  rbDef->SetCaption(ProgramText(kTextDefine));
+  rbMod->SetCaption(ProgramText(kTextModify));
+  btnFelvesz->SetCaption(ProgramText(kTextPick));
+  rbOverwrite->SetCaption(ProgramText(kTextOverwrite));
+  rbAdd->SetCaption(ProgramText(kTextAdd));
+  btnOK->SetCaption(ProgramText(kTextOK));
+  btnCancel->SetCaption(ProgramText(kTextCancel));
+  cbUa->SetCaption(ProgramText(kTextSameBox));
+}
+
+void TfrmTomeg::FormShow() {
+  rbMod->SetEnabled(values_.ModifyEnabled);
+  if (!ShownOnce) {
+    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
+    if (mode_ == 0) {
+      SetupDefine();
+      rbDef->SetChecked(true);
+    } else {
+      SetupModify();
+      rbMod->SetChecked(true);
+    }
+  }
+  if (mode_ == 0) UpdateOKButton();
+  settled_ = true;
+}
+
+void TfrmTomeg::SetOverwrite(bool on) { (on ? rbOverwrite : rbAdd)->SetChecked(true); }
+
+bool TfrmTomeg::IsOverwrite() const { return rbOverwrite->Checked(); }
+
+void TfrmTomeg::SelectValue(int32_t k, float value, bool known) {
+  TLabelMertek* lm = lm_m[size_t(k)];
+  if (!known) {
+    lm->SetItemIndex(-1);
+    return;
+  }
+  const int32_t i = lm->IndexOfValue(value);
+  if (i >= 0) lm->SetItemIndex(i);
+  else lm->SetValueExt(value);
+}
+
+void TfrmTomeg::SetupDefine() {
+  mode_ = 0;
+  SetOverwrite(true);
+  for (int k = 0; k < 3; ++k) {
+    TCheckBox* b = cb_m[size_t(k)];
+    b->SetChecked(b->Enabled());
+    b->Hide();
+    lm_m[size_t(k)]->UpdateComboEnabled();
+    SelectValue(k, 0, true);
+  }
+  if (!settled_) cbUa->SetChecked(values_.DefineSameMass);
+  UpdateSameMassLayout();
+  UpdatePickButton();
+  if (btnOK->Enabled()) SetActiveControl(btnOK);
+}
+
+void TfrmTomeg::SetupModify() {
+  mode_ = 1;
+  SetOverwrite(true);
+  for (int k = 0; k < 3; ++k) {
+    SelectValue(k, values_.ModifyValues[size_t(k)], values_.ModifyValueKnown[size_t(k)]);
+    TCheckBox* b = cb_m[size_t(k)];
+    b->SetChecked(values_.TickAll && b->Enabled());
+    b->Show();
+    lm_m[size_t(k)]->UpdateComboEnabled();
+  }
+  if (!settled_) cbUa->SetChecked(values_.ModifySameMass);
+  UpdateSameMassLayout();
+  for (int k = 0; k < 3; ++k)
+    SelectValue(k, values_.ModifyValues[size_t(k)], values_.ModifyValueKnown[size_t(k)]);
+  UpdatePickButton();
+  if (btnOK->Enabled()) SetActiveControl(btnOK);
+}
+
+void TfrmTomeg::UpdateSameMassLayout() {
+  if (cbUa->Checked()) {
+    lm_m[1]->HideAll();
+    lm_m[2]->HideAll();
+    lm_m[0]->SetCaption(MassCaption(kTextSame));
+    cb_m[0]->SetChecked(cb_m[0]->Enabled());
+    cb_m[0]->Hide();
+  } else {
+    lm_m[0]->SetCaption(MassCaption(kDirectionTexts[0]));
+    if (mode_ == 1) {
+      for (TLabelMertek* lm : lm_m) lm->ShowAll();
+    } else {
+      for (int k = 1; k < 3; ++k) {
+        lm_m[size_t(k)]->Show();
+        co_m[size_t(k)]->Show();
+      }
+    }
+  }
+  for (TLabelMertek* lm : lm_m) lm->UpdateComboEnabled();
+}
+
+void TfrmTomeg::UpdatePickButton() {
+  bool any = false;
+  for (TCheckBox* b : cb_m) any = any || b->Checked();
+  btnFelvesz->SetEnabled(any);
+  UpdateOKButton();
+}
+
+void TfrmTomeg::UpdateOKButton() {
+  bool enabled = true;
+  for (int k = 0; k < 3; ++k) {
+    const bool empty = !lm_m[size_t(k)]->HasSisterText();
+    if (mode_ == 0 && empty && co_m[size_t(k)]->Visible()) enabled = false;
+    if (mode_ == 1 && empty && cb_m[size_t(k)]->Visible() && cb_m[size_t(k)]->Checked()) enabled = false;
+  }
+  double sum = 0;
+  bool allTicked = true;
+  const int n = cbUa->Checked() ? 1 : 3;
+  for (int k = 0; k < n; ++k) {
+    sum += lm_m[size_t(k)]->GetValueExt();
+    allTicked = allTicked && cb_m[size_t(k)]->Checked();
+  }
+  if (mode_ == 0) enabled = enabled && sum != 0;
+  else if (allTicked && sum == 0) enabled = false;
+  btnOK->SetEnabled(enabled);
+}
+
+void TfrmTomeg::CopyPicked(const TTomegRec& mass) {
+  for (int k = 0; k < 3; ++k)
+    if (mode_ == 0 || cb_m[size_t(k)]->Checked()) SelectValue(k, Val(mass.Mass[k]), true);
+  UpdateOKButton();
+}
+
+void TfrmTomeg::ReadValues() {
+  values_.Mode = mode_;
+  values_.Overwrite = IsOverwrite();
+  values_.SameMass = cbUa->Checked();
+  for (size_t k = 0; k < 3; ++k) {
+    values_.Values[k] = float(lm_m[k]->GetValueExt());
+    values_.Ticked[k] = cb_m[k]->Checked() && lm_m[k]->HasSisterText();
+  }
+}
