@@ -9,6 +9,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
