@@ -36,6 +36,7 @@
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
+#include "ui/main/BarLoadActions.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/ResultDisplayActions.h"
 #include "ui/main/GeometryActions.h"
@@ -95,7 +96,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
       "acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
-      "acRMTeher",
+      "acRMTeher", "acRKTeher",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
@@ -946,6 +947,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (IsElementAction(name)) {
     if (c.Can(kLevelTool) && c.NotBusy) ExecuteElementAction(name);
+    UpdateAllActions();
+    return;
+  }
+  if (IsBarLoadAction(name)) {
+    if (c.Can(kLevelTool) && c.NotBusy) ExecuteBarLoadAction(name);
     UpdateAllActions();
     return;
   }
