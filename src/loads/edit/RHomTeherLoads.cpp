@@ -7,6 +7,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/ChainFile.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
@@ -57,7 +58,7 @@ bool TRHomTeherLoads::IsSelectedBar(int64_t line) const {
 int64_t TRHomTeherLoads::CountSelectedBars() const { return db_.Lines().CountSelectedOfKinds(kBarKinds); }
 
 void TRHomTeherLoads::CollectValueLists(TRHomTeherValues& v) const {
-  v.List.assign(1, db_.ModelSettings.ReferenceTemperature);
+  v.List.assign(1, Val(db_.ModelSettings.ReferenceTemperature));
   TDBTeherObj& loads = db_.Loads();
   TTeherRec r;
   for (int64_t i = 1; i <= loads.Count(); ++i) {
@@ -100,7 +101,7 @@ void TRHomTeherLoads::ConfigureValues(TRHomTeherValues& v) const {
   v.TickAll = s.Loads == 1;
   v.ModifyEnabled = s.Loads > 0;
   v.Mode = v.ModifyEnabled && !s.SomeBarWithoutLoad ? 1 : 0;
-  v.DefineValue = db_.ModelSettings.ReferenceTemperature;
+  v.DefineValue = Val(db_.ModelSettings.ReferenceTemperature);
   v.ModifyValueKnown[0] = s.Value[0].HasValue();
   v.ModifyValues[0] = s.Value[0].Value;
   if (v.TrussMode) {
@@ -127,7 +128,8 @@ void TRHomTeherLoads::SetSingleBarCaption(TRHomTeherValues& v) const {
     const uint8_t kind = lines.GetKind(line);
     if (!IsBarKind(kind)) return;
     const int32_t text = kind == lkTruss ? kTextCaptionTruss : kind == lkBeam ? kTextCaptionBeam : kTextCaptionRib;
-    v.Caption = ProgramText(kTextCaptionOne) + " " + Format(ProgramText(text), lines.Attr(line).ElementNumber);
+    const int32_t number = lines.Attr(line).ElementNumber;
+    v.Caption = ProgramText(kTextCaptionOne) + " " + Format(ProgramText(text), number);
     return;
   }
 }

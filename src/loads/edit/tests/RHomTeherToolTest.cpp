@@ -17,6 +17,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "loads/edit/LoadToolValues.h"
 #include "loads/edit/RHomTeherTaszk.h"
 #include "loads/edit/frmRudHomTeh.h"
@@ -120,18 +121,18 @@ TEST_F(ThermalLoadToolTest, ATrussAmongTheBarsGivesEveryBarTheUniformTemperature
   });
   ASSERT_EQ(Db().Loads().Count(), 2);
   const TTeherRec t = Record(1), b = Record(2);
-  EXPECT_EQ(t.Entity, truss);
+  EXPECT_EQ(Val(t.Entity), truss);
   EXPECT_EQ(t.Kind, kTrussThermalKind);
   EXPECT_EQ(At(1, kThermalTf), 30.0f);
   EXPECT_EQ(At(1, kThermalTa), 0.0f);
-  EXPECT_EQ(b.Entity, beam);
+  EXPECT_EQ(Val(b.Entity), beam);
   EXPECT_EQ(b.Kind, kBeamThermalKind);
   EXPECT_EQ(At(2, kThermalTf), 30.0f);
   EXPECT_EQ(At(2, kThermalTa), 30.0f);
   EXPECT_EQ(LoadByte(b, kThermalPlane), ' ');
   EXPECT_EQ(UndoName().rfind(ProgramText(43) + " 2x (", 0), 0u) << UndoName();
   EXPECT_EQ(Db().Lines().SelectedCount(), 0);
-  EXPECT_EQ(Db().ModelSettings.ReferenceTemperature, 0.0f);
+  EXPECT_EQ(Val(Db().ModelSettings.ReferenceTemperature), 0.0f);
   desktop->UndoStep();
   EXPECT_EQ(Db().Loads().Count(), 0);
 }
@@ -179,11 +180,11 @@ TEST_F(ThermalLoadToolTest, DefineOverwritesABarsThermalLoadAndModifyChangesOnly
     return DefineOk(0, 20, -20)(d);
   });
   ASSERT_EQ(Db().Loads().Count(), 2);
-  EXPECT_EQ(Record(1).Entity, a);
+  EXPECT_EQ(Val(Record(1).Entity), a);
   EXPECT_EQ(At(1, kThermalTf), 20.0f);
   EXPECT_EQ(At(1, kThermalTa), -20.0f);
   EXPECT_EQ(LoadByte(Record(1), kThermalPlane), 'Z');
-  EXPECT_EQ(Record(2).Entity, b);
+  EXPECT_EQ(Val(Record(2).Entity), b);
   // Modify with only Tref ticked.
   for (const int64_t line : {a, b}) Db().Lines().SetFlag(line, kFlagsSelected, true);
   Run([](TfrmRudHomTeh& d) {
@@ -200,7 +201,7 @@ TEST_F(ThermalLoadToolTest, DefineOverwritesABarsThermalLoadAndModifyChangesOnly
     EXPECT_EQ(At(load, kThermalTf), 20.0f);
     EXPECT_EQ(At(load, kThermalTa), -20.0f);
   }
-  EXPECT_EQ(Db().ModelSettings.ReferenceTemperature, 3.0f);
+  EXPECT_EQ(Val(Db().ModelSettings.ReferenceTemperature), 3.0f);
   EXPECT_EQ(UndoName().rfind(ProgramText(44) + " 2x (", 0), 0u) << UndoName();
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "loads/edit/RKTeherTaszk.h"
 #include "loads/edit/frmRudKoncTeh.h"
 #include "model/tests/ModelFixture.h"
@@ -118,7 +119,7 @@ TEST_F(PointLoadToolTest, ALengthLoadsOnlyTheBeamsLongEnough) {
   const int64_t longer = Beam(5);
   Run(DefineOk(-2, 0, 4));
   ASSERT_EQ(Db().Loads().Count(), 1);
-  EXPECT_EQ(Record(1).Entity, longer);
+  EXPECT_EQ(Val(Record(1).Entity), longer);
   EXPECT_EQ(Position(1), 4.0f);
   EXPECT_EQ(UndoName().find("x ("), std::string::npos) << "counted once: " << UndoName();
   // The dialog warned before it closed that a beam is too short.
@@ -204,7 +205,7 @@ TEST_F(PointLoadToolTest, AModifyThatMovesALoadOffItsBeamDeletesItWithinTheStep)
     return mrOk;
   });
   ASSERT_EQ(Db().Loads().Count(), 1);
-  EXPECT_EQ(Record(1).Entity, longBeam);
+  EXPECT_EQ(Val(Record(1).Entity), longBeam);
   EXPECT_EQ(Position(1), 2.0f);
   desktop->UndoStep();
   EXPECT_EQ(fixture::Bytes(Db().Loads()), before) << "the deleted load is back";
