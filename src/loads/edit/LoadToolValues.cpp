@@ -77,3 +77,11 @@ std::string LoadComponentCaption(int32_t k, bool global) {
   if (k < 1 || k > 6) return {};
   return ExpandLetterEscapes(ProgramText(global ? kGlobal[k - 1] : kLocal[k - 1]), true);
 }
+
+void FinishValueListWithin(TLoadValueList& list, double tolerance) {
+  std::sort(list.begin(), list.end());
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (kept == 0 || double(list[i]) - double(list[kept - 1]) > tolerance) list[kept++] = list[i];
+  list.resize(kept);
+}

@@ -61,3 +61,8 @@ int64_t CountSelectedPlatesAndShells(const TDBFeluletObj& surfaces);
 
 // The caption of component k (1..6) of a concentrated load.
 std::string LoadComponentCaption(int32_t k, bool global);
+
+// The values of a field over the loads, sorted ascending and thinned so that
+// no two lie within the tolerance: a value is kept only when it lies farther
+// than the tolerance from the last one kept.
+void FinishValueListWithin(TLoadValueList& list, double tolerance);

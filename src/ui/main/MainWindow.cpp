@@ -38,6 +38,7 @@
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
+#include "ui/main/BarLoadActions.h"
 #include "ui/main/ResultPageTasksBinding.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/ResultDisplayActions.h"
@@ -98,7 +99,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
       "acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
-      "acRMTeher",
+      "acRMTeher", "acRKTeher", "acRudHom",
       "acCsTeher", "acCsTomeg",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz",
@@ -953,6 +954,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (IsElementAction(name)) {
     if (c.Can(kLevelTool) && c.NotBusy) ExecuteElementAction(name);
+    UpdateAllActions();
+    return;
+  }
+  if (IsBarLoadAction(name)) {
+    if (c.Can(kLevelTool) && c.NotBusy) ExecuteBarLoadAction(name);
     UpdateAllActions();
     return;
   }

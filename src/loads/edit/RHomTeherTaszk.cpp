@@ -1,0 +1,96 @@
+#include "loads/edit/RHomTeherTaszk.h"
+
+#include "foundation/geometry/AzonositasRec.h"
+#include "foundation/settings/ShellHooks.h"
+#include "loads/edit/frmRudHomTeh.h"
+#include "model/core/KorvDataBase.h"
+#include "platform/vcl/Form.h"
+#include "ui/tasks/TaskHooks.h"
+
+namespace {
+
+constexpr int32_t kTextDefineStep = 43, kTextModifyStep = 44;
+constexpr int32_t kTextSelectBars = 2025, kTextPickBar = 2027;
+constexpr int32_t kTextTrussOnlyTitle = 2039, kTextTrussOnly = 2040;
+// Selectable kinds 3, 4 and 5 (trusses, beams, ribs); identification kind 3 (line elements).
+constexpr int32_t kObjKindTruss = 3, kObjKindBeam = 4, kObjKindRib = 5, kAzonKindLineElement = 3;
+
+}  // namespace
+
+TRHomTeherTaszk::TRHomTeherTaszk(int32_t level) : TTeherTaszk(level) {}
+
+TRHomTeherTaszk::~TRHomTeherTaszk() {
+  if (dialog_) dialog_->Free();
+}
+
+bool TRHomTeherTaszk::EnsureBarSelection() {
+  if (loads_->CountSelectedBars() > 0) return true;
+  SelectObjectsModal(kTextSelectBars, TObjKindSet::Of({kObjKindTruss, kObjKindBeam, kObjKindRib}));
+  return IsLive() && loads_->CountSelectedBars() > 0;
+}
+
+void TRHomTeherTaszk::Start() {
+  TTeherTaszk::Start();
+  TKorvDataBase* db = Database();
+  if (!db || db->LineCount() == 0) {
+    Free();
+    return;
+  }
+  loads_ = std::make_unique<TRHomTeherLoads>(*db, CurrentLoadCase());
+  if (EnsureBarSelection()) {
+    loads_->CollectValueLists(Values);
+    loads_->SurveySelection();
+    loads_->ConfigureValues(Values);
+    loads_->SetSingleBarCaption(Values);
+    // The tool owns the dialog: a main window closed during a pick must not
+    // take it along while the loop still holds it.
+    dialog_ = NewForm<TfrmRudHomTeh>(nullptr, Values);
+    RunDialogLoop();
+    if (dialog_) {
+      dialog_->Free();
+      dialog_ = nullptr;
+    }
+  }
+  if (IsLive()) Free();
+}
+
+int32_t TRHomTeherTaszk::ShowLoadDialog(bool again) {
+  if (!dialog_) return kResultCancel;
+  dialog_->ShownOnce = again;
+  return ShowLoadDialogModal(*dialog_, dialog_->ResultCode);
+}
+
+void TRHomTeherTaszk::ReadDialog() {
+  if (dialog_) dialog_->ReadValues();
+}
+
+std::string TRHomTeherTaszk::CheckModify() { return loads_->CheckModify(Values); }
+
+std::string TRHomTeherTaszk::UndoStepName() {
+  return ProgramText(Values.Mode == 0 ? kTextDefineStep : kTextModifyStep);
+}
+
+void TRHomTeherTaszk::ApplyLoads() {
+  const TRHomTeherApplied done = loads_->ApplyLoads(Values);
+  NoteChange(done.Changed);
+  WrittenCount = done.WrittenCount;
+  StepText = done.StepText;
+}
+
+bool TRHomTeherTaszk::RunLoadPick(int32_t) {
+  TAzonKindSet kinds = TAzonKindSet::None();
+  kinds.Bits[kAzonKindLineElement >> 3] |= uint8_t(1u << (kAzonKindLineElement & 7));
+  PickObjectModal(kinds, ProgramText(kTextPickBar));
+  return IsLive();
+}
+
+bool TRHomTeherTaszk::CopyFromPicked() {
+  TRHomTeherPicked p;
+  if (!dialog_ || !loads_->PickedValues(PickedIndex, p)) return false;
+  if (Values.TrussMode && p.Kind != kTrussThermalKind) {
+    ShowError(ProgramText(kTextTrussOnlyTitle) + "|" + ProgramText(kTextTrussOnly));
+    return false;
+  }
+  dialog_->CopyPicked(p);
+  return true;
+}

@@ -1,0 +1,303 @@
+#include "loads/edit/frmRudHomTeh.h"
+
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Panels.h"
+#include "results/texts/TextHelpers.h"
+#include "ui/controls/FrameBox.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCom.h"
+#include "ui/controls/SajatCombo.h"
+
+namespace {
+
+constexpr int32_t kHelpContext = 219, kDialogNumber = 48, kTemperatureQuantity = 12;
+constexpr int32_t kTextCaption = 3081, kTextTref = 3082, kTextTf = 3083, kTextTa = 3084, kTextT = 3085,
+                  kTextPlane = 3086, kTextXZ = 3087, kTextXY = 3088, kTextDefine = 227, kTextModify = 228,
+                  kTextPick = 226, kTextOK = 220, kTextCancel = 221;
+// Pictures of the frame box: the X-Y plane, the X-Z plane, a truss.
+constexpr int kPictureXY = 0, kPictureXZ = 1, kPictureTruss = 2;
+
+std::string FieldCaption(int32_t id) { return ExpandLetterEscapes(ProgramText(id), true); }
+
+}  // namespace
+
+TfrmRudHomTeh::TfrmRudHomTeh(TComponent* AOwner, TRHomTeherValues& values) : TfrmPara(AOwner), values_(values) {
+  SetName("frmRudHomTeh");
+  Build();
+  OnCreate = [this](TObject* s) {
+    TfrmPara::FormCreate(s);
+    FormCreate();
+  };
+  OnShow = [this](TObject* s) {
+    TfrmPara::FormShow(s);
+    FormShow();
+  };
+}
+
+void TfrmRudHomTeh::Build() {
+  SetClientWidth(430);
+  SetClientHeight(232);
+  DrawBox1->SetVisible(false);
+  auto radio = [this](TWinControl* parent, const char* name, int x, int y, int w) {
+    auto* r = new TRadioButton(this);
+    r->SetName(name);
+    r->SetParent(parent);
+    r->SetBounds(x, y, w, 20);
+    return r;
+  };
+  auto box = [this](TWinControl* parent, const char* name, int x, int y) {
+    auto* c = new TCheckBox(this);
+    c->SetName(name);
+    c->SetParent(parent);
+    c->SetBounds(x, y, 18, 18);
+    return c;
+  };
+  rbDef = radio(this, "rbDef", 10, 8, 100);
+  rbMod = radio(this, "rbMod", 115, 8, 100);
+  rbDef->OnClick = [this](TObject*) {
+    if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
+  };
+  rbMod->OnClick = [this](TObject*) {
+    if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
+  };
+
+  auto* panel = new TPanel(this);
+  panel->SetName("PanelMertek1");
+  panel->SetParent(this);
+  panel->SetBounds(8, 34, 236, 78);
+  auto field = [&](const char* lmName, const char* coName, const char* cbName, int k, TTmrCombo*& combo,
+                   TCheckBox*& check) {
+    const int y = 4 + 24 * k;
+    check = box(panel, cbName, 6, y + 2);
+    check->Tag = k + 1;
+    combo = new TTmrCombo(this);
+    combo->SetName(coName);
+    combo->SetParent(panel);
+    combo->Tag = k + 1;
+    combo->SetEditType(edtFloat);
+    combo->MinValue = -1e20;
+    combo->MaxValue = 1e20;
+    auto* lm = new TLabelMertek(this);
+    lm->SetName(lmName);
+    lm->SetParent(panel);
+    lm->Tag = k + 1;
+    lm->MoveSisterRunTime = false;
+    lm->SetDefFloatFormat(TFloatFormat::ffGeneral);
+    lm->SetDefPrecision(4);
+    lm->SetDefDigits(2);
+    lm->SetBounds(28, y + 3, 90, 17);
+    lm->SetSister(combo);
+    combo->SetBounds(124, y, 106, 21);
+    lm->SetFlagBox(check);
+    lm->OnComboChange = [this](TObject*) { UpdateOKButton(); };
+    lm->OnFlagClick = [this](TObject*) { UpdatePickButton(); };
+    combo->OnExit = [this](TObject*) { UpdateOKButton(); };
+    return lm;
+  };
+  lm_Tref = field("lm_Tref", "coTref", "cbTref", 0, coTref, cbTref);
+  lm_Tf = field("lm_Tf", "coTf", "cbTf", 1, coTf, cbTf);
+  lm_Ta = field("lm_Ta", "coTa", "cbTa", 2, coTa, cbTa);
+
+  gbTipus = new TGroupBox(this);
+  gbTipus->SetName("gbTipus");
+  gbTipus->SetParent(this);
+  gbTipus->SetBounds(8, 118, 236, 70);
+  laTipus = new TLabel(this);
+  laTipus->SetName("laTipus");
+  laTipus->SetParent(gbTipus);
+  laTipus->SetBounds(10, 10, 180, 17);
+  cbTipus = box(gbTipus, "cbTipus", 210, 9);
+  rb1 = radio(gbTipus, "rb1", 10, 30, 110);
+  rb2 = radio(gbTipus, "rb2", 120, 30, 110);
+  for (TRadioButton* r : {rb1, rb2}) r->OnClick = [this](TObject*) { UpdatePicture(); };
+  cbTipus->OnClick = [this](TObject*) {
+    UpdateLayout();
+    UpdatePickButton();
+  };
+
+  FrameBox1 = new TFrameBox(this);
+  FrameBox1->SetName("FrameBox1");
+  FrameBox1->SetParent(this);
+  FrameBox1->SetBounds(256, 34, 166, 154);
+
+  btnFelvesz = new TButton(this);
+  btnFelvesz->SetName("btnFelvesz");
+  btnFelvesz->SetParent(this);
+  btnFelvesz->SetBounds(8, 198, 100, 27);
+  btnFelvesz->ModalResult = mrRetry;
+  btnFelvesz->OnClick = [this](TObject*) { ResultCode = kPick; };
+  btnOK->SetBounds(242, 198, 86, 27);
+  btnCancel->SetBounds(336, 198, 86, 27);
+  btnOK->OnClick = [this](TObject*) { ResultCode = kOk; };
+  btnCancel->OnClick = [this](TObject*) { ResultCode = kCancel; };
+}
+
+void TfrmRudHomTeh::FormCreate() {
+  HelpContext = kHelpContext;
+  SetFormNumber(kDialogNumber);
+  FrameBox1->LoadBitmaps({"HM_RUD_XY", "HM_RUD_XZ", "HM_RACS"});
+  FrameBox1->SetImageIndex(kPictureXY);
+  for (TLabelMertek* lm : Fields()) lm->SetMertek(GetQuantityObject(kTemperatureQuantity));
+  SetCaption(values_.Caption.empty() ? ProgramText(kTextCaption) : values_.Caption);
+  lm_Tref->SetCaption(FieldCaption(kTextTref));
+  lm_Tf->SetCaption(FieldCaption(kTextTf));
+  lm_Ta->SetCaption(FieldCaption(kTextTa));
+  laTipus->SetCaption(ProgramText(kTextPlane));
+  rb1->SetCaption(ProgramText(kTextXZ));
+  rb2->SetCaption(ProgramText(kTextXY));
+  rbDef->SetCaption(ProgramText(kTextDefine));
+  rbMod->SetCaption(ProgramText(kTextModify));
+  btnFelvesz->SetCaption(ProgramText(kTextPick));
+  btnOK->SetCaption(ProgramText(kTextOK));
+  btnCancel->SetCaption(ProgramText(kTextCancel));
+  for (TLabelMertek* lm : Fields()) {
+    lm->ClearValues();
+    for (const float x : values_.List) lm->AddValue(x);
+    lm->UpdateComboItems();
+  }
+}
+
+void TfrmRudHomTeh::FormShow() {
+  rbMod->SetEnabled(values_.ModifyEnabled);
+  if (!ShownOnce) {
+    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
+    if (mode_ == 0) {
+      SetupDefine();
+      rbDef->SetChecked(true);
+    } else {
+      SetupModify();
+      rbMod->SetChecked(true);
+    }
+  }
+  if (mode_ == 0) UpdateOKButton();
+  laTipus->Font().Style |= 1;
+  laTipus->Font().Changed();
+}
+
+void TfrmRudHomTeh::SetPlane(int32_t p) {
+  rb1->SetChecked(p == 0);
+  rb2->SetChecked(p == 1);
+  UpdatePicture();
+}
+
+int32_t TfrmRudHomTeh::GetPlane() const {
+  if (rb2->Checked()) return 1;
+  if (rb1->Checked()) return 0;
+  return -1;
+}
+
+void TfrmRudHomTeh::SelectValue(TLabelMertek* lm, float value, bool known) {
+  if (!known) {
+    lm->SetItemIndex(-1);
+    lm->ClearSisterText();
+    return;
+  }
+  const int32_t i = lm->IndexOfValue(value);
+  if (i >= 0) lm->SetItemIndex(i);
+  else lm->SetValueExt(value);
+}
+
+void TfrmRudHomTeh::SetupDefine() {
+  mode_ = 0;
+  SetPlane(values_.DefinePlane);
+  for (TCheckBox* b : {cbTref, cbTf, cbTa, cbTipus}) {
+    if (b->Enabled()) b->SetChecked(true);
+    b->Hide();
+  }
+  for (size_t k = 0; k < 3; ++k) Fields()[k]->SetEnabledAll(Boxes()[k]->Checked());
+  UpdateLayout();
+  for (TLabelMertek* lm : Fields()) SelectValue(lm, values_.DefineValue, true);
+  UpdatePickButton();
+  if (btnOK->Enabled() && Visible()) btnOK->SetFocus();
+}
+
+void TfrmRudHomTeh::SetupModify() {
+  mode_ = 1;
+  SetPlane(values_.ModifyPlane);
+  for (size_t k = 0; k < 3; ++k) SelectValue(Fields()[k], values_.ModifyValues[k], values_.ModifyValueKnown[k]);
+  for (TCheckBox* b : {cbTref, cbTf, cbTa, cbTipus}) {
+    b->SetChecked(values_.TickAll && b->Enabled());
+    b->Show();
+  }
+  for (size_t k = 0; k < 3; ++k) Fields()[k]->SetEnabledAll(Boxes()[k]->Checked());
+  UpdateLayout();
+  UpdatePickButton();
+  if (btnOK->Enabled() && Visible()) btnOK->SetFocus();
+}
+
+void TfrmRudHomTeh::UpdateLayout() {
+  if (values_.TrussMode) {
+    lm_Tf->Hide();
+    coTf->Hide();
+    cbTf->Hide();
+    lm_Ta->SetCaption(FieldCaption(kTextT));
+  } else {
+    lm_Tf->Show();
+    coTf->Show();
+    cbTf->SetVisible(mode_ == 1);
+    lm_Ta->SetCaption(FieldCaption(kTextTa));
+  }
+  const bool plane = !values_.TrussMode && (mode_ == 0 || cbTipus->Checked());
+  for (TControl* c : {static_cast<TControl*>(gbTipus), static_cast<TControl*>(laTipus),
+                      static_cast<TControl*>(rb1), static_cast<TControl*>(rb2)})
+    c->SetEnabled(plane);
+  cbTipus->SetVisible(mode_ == 1 && !values_.TrussMode);
+  UpdatePicture();
+}
+
+void TfrmRudHomTeh::UpdatePickButton() {
+  btnFelvesz->SetEnabled(cbTref->Checked() || cbTf->Checked() || cbTa->Checked() || cbTipus->Checked());
+  UpdateOKButton();
+}
+
+void TfrmRudHomTeh::UpdateOKButton() {
+  const bool tfShown = !values_.TrussMode;
+  const double tref = lm_Tref->GetValueExt(), tf = lm_Tf->GetValueExt(), ta = lm_Ta->GetValueExt();
+  bool ok = true;
+  if (mode_ == 0) {
+    ok = lm_Tref->HasSisterText() && lm_Ta->HasSisterText() && (!tfShown || lm_Tf->HasSisterText());
+    if (tfShown && ta == tf) ok = ok && ta != tref;
+    if (!tfShown) ok = ok && ta != tref;
+  } else {
+    if (cbTref->Checked() && !lm_Tref->HasSisterText()) ok = false;
+    if (cbTa->Checked() && !lm_Ta->HasSisterText()) ok = false;
+    if (tfShown && cbTf->Checked() && !lm_Tf->HasSisterText()) ok = false;
+    if (tfShown && cbTref->Checked() && cbTf->Checked() && cbTa->Checked() && ta == tf) ok = ok && ta != tref;
+    if (!tfShown && cbTa->Checked() && cbTref->Checked()) ok = ok && ta != tref;
+  }
+  btnOK->SetEnabled(ok);
+}
+
+void TfrmRudHomTeh::UpdatePicture() {
+  if (!rb1->Enabled() || values_.TrussMode) FrameBox1->SetImageIndex(kPictureTruss);
+  else if (rb1->Checked()) FrameBox1->SetImageIndex(kPictureXZ);
+  else if (rb2->Checked()) FrameBox1->SetImageIndex(kPictureXY);
+}
+
+void TfrmRudHomTeh::CopyPicked(const TRHomTeherPicked& p) {
+  const bool define = mode_ == 0;
+  if (define || cbTref->Checked()) SelectValue(lm_Tref, p.Values[0], true);
+  if (values_.TrussMode) {
+    if (define || cbTa->Checked()) SelectValue(lm_Ta, p.Values[1], true);
+  } else {
+    if (define || cbTf->Checked()) SelectValue(lm_Tf, p.Values[1], true);
+    if (define || cbTa->Checked()) SelectValue(lm_Ta, p.Values[2], true);
+    if (define || cbTipus->Checked()) SetPlane(p.Plane);
+  }
+  UpdateOKButton();
+}
+
+void TfrmRudHomTeh::ReadValues() {
+  values_.Mode = mode_;
+  values_.Plane = GetPlane();
+  const std::array<TLabelMertek*, 3> fields = Fields();
+  for (size_t k = 0; k < 3; ++k) {
+    if (fields[k]->HasSisterText()) values_.Values[k] = float(fields[k]->GetValueExt());
+    values_.Ticked[k] = Boxes()[k]->Checked() && (k != 1 || !values_.TrussMode);
+  }
+  if (values_.TrussMode) values_.Values[1] = values_.Values[2];
+  values_.PlaneTicked = cbTipus->Checked() && !values_.TrussMode;
+}

@@ -1,0 +1,135 @@
+// An engineer loads two beams on the loads page of the real main window: a
+// point load at mid-span of both through the bar point load button, then a
+// temperature gradient on the first beam through the bar thermal load
+// button. Undo and redo walk the steps, and the model saved and reopened
+// holds the same loads.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/stores/FlagsObj.h"
+#include "loads/edit/frmRudHomTeh.h"
+#include "loads/edit/frmRudKoncTeh.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Pages.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/tests/ShownMainWindow.h"
+
+namespace {
+
+constexpr int32_t kPointThermalLoadsPage = 2;
+
+class BarPointThermalUseCase : public ShownMainWindow {
+ protected:
+  void SetUp() override {
+    ownUnits = GetQuantityObject(18) == nullptr;
+    if (ownUnits) CreateQuantityObjects();
+    ShownMainWindow::SetUp();
+    window_->PageControl1->SetActivePageIndex(kPointThermalLoadsPage);
+    window_->PageControl1Change(window_->PageControl1);
+    TKorvDataBase& db = Db();
+    // Two steel beams of one section.
+    TMaterialRec steel{};
+    steel.Name.Set("S235");
+    steel.Density = 7850;
+    const int32_t material = int32_t(db.Materials().AddMaterial(steel));
+    TSzelvenyRec section{};
+    section.Name.Set("HEA 200");
+    section.A = 0.00538;
+    const int32_t sectionIndex = int32_t(db.Sections().Count() + 1);
+    db.Sections().PutSection(sectionIndex, section);
+    for (int i = 0; i < 2; ++i) {
+      const int32_t a = int32_t(db.Nodes().AddNode(TVector3{0, 3.0 * i, 0}, 0, false, 0));
+      const int32_t b = int32_t(db.Nodes().AddNode(TVector3{4.0 + i, 3.0 * i, 0}, 0, false, 0));
+      const int64_t line = fixture::AddLine(db, a, b, lkBeam, material);
+      TLineAttrRec attr = db.Lines().Attr(line);
+      attr.Section = sectionIndex;
+      db.Lines().PutAttr(line, attr);
+    }
+    db.Changed({ckModified});
+  }
+  void TearDown() override {
+    ShownMainWindow::TearDown();
+    if (ownUnits) FreeQuantityObjects();
+  }
+  std::string SettingsFileName() const override { return "User_barpoint.ini"; }
+  void Select(std::initializer_list<int64_t> lines) {
+    Db().Lines().SelectAll(false);
+    for (int64_t l : lines) Db().Lines().SetFlag(l, kFlagsSelected, true);
+  }
+  void Run(const char* name) {
+    Application->ProcessMessages();
+    window_->UpdateAllActions();
+    TAction* a = window_->Action(name);
+    ASSERT_TRUE(a->Enabled()) << name;
+    a->Execute();
+  }
+  bool ownUnits = false;
+};
+
+}  // namespace
+
+TEST_F(BarPointThermalUseCase, PointLoadsAndAGradientUndoRedoSaveAndReopen) {
+  Select({1, 2});
+  {
+    TTestResponder r;
+    r.OnShowModal = [](TForm& f) {
+      auto& d = static_cast<TfrmRudKoncTeh&>(f);
+      EXPECT_EQ(d.Mode(), 0);
+      EXPECT_TRUE(d.rbArany->Checked());
+      d.lm_F[2]->SetValueExt(-20);
+      d.UpdateOKButton();
+      d.btnOK->Click();
+      return mrOk;
+    };
+    Run("acRKTeher");
+  }
+  ASSERT_EQ(Db().Loads().Count(), 2);
+  EXPECT_EQ(Db().Lines().SelectedCount(), 0);
+  Select({1});
+  {
+    TTestResponder r;
+    r.OnShowModal = [](TForm& f) {
+      auto& d = static_cast<TfrmRudHomTeh&>(f);
+      EXPECT_EQ(d.Mode(), 0);
+      d.lm_Tf->SetValueExt(30);
+      d.lm_Ta->SetValueExt(-10);
+      d.UpdateOKButton();
+      d.btnOK->Click();
+      return mrOk;
+    };
+    Run("acRudHom");
+  }
+  ASSERT_EQ(Db().Loads().Count(), 3);
+  TTeherRec thermal{};
+  Db().Loads().GetLoad(3, thermal);
+  EXPECT_EQ(thermal.Kind, 5);
+  EXPECT_EQ(LoadSingle(thermal, 13), 30.0f);
+  EXPECT_EQ(LoadSingle(thermal, 17), -10.0f);
+  const std::string loaded = fixture::Bytes(Db().Loads());
+
+  Run("acUndo");
+  EXPECT_EQ(Db().Loads().Count(), 2);
+  Run("acUndo");
+  EXPECT_EQ(Db().Loads().Count(), 0);
+  Run("acRedo");
+  Run("acRedo");
+  EXPECT_EQ(fixture::Bytes(Db().Loads()), loaded);
+
+  TTestResponder r;
+  const std::string file = folder_.File("PointThermal.kvs");
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_EQ(Db().Lines().Count(), 2);
+  EXPECT_EQ(fixture::Bytes(Db().Loads()), loaded)
+      << "the same loads after the reopen " << (ShownWindowBoxes().empty() ? "" : ShownWindowBoxes()[0]);
+}
