@@ -33,11 +33,7 @@ class DisplacementUse : public ShownMainWindow {
     InstallErrorListDialog();
     InstallResultDrawings();
     BindResultObjectsProc = BindStoreResultObjects;
-    clickOK_.SetInterval(20);
-    clickOK_.OnTimer = [](TObject*) {
-      if (TfrmSzamitas* f = OpenCalcForm(); f && f->btnOK->Visible()) f->btnOK->Click();
-    };
-    clickOK_.SetEnabled(true);
+    ClickCalcOkWhenShown(clickOK_);
   }
   void TearDown() override {
     clickOK_.SetEnabled(false);

@@ -97,11 +97,7 @@ class ResultPickUse : public ShownMainWindow {
     InstallResultDrawings();
     InstallResultValueWindow();
     BindResultObjectsProc = BindStoreResultObjects;
-    clickOK_.SetInterval(20);
-    clickOK_.OnTimer = [](TObject*) {
-      if (TfrmSzamitas* f = OpenCalcForm(); f && f->btnOK->Visible()) f->btnOK->Click();
-    };
-    clickOK_.SetEnabled(true);
+    ClickCalcOkWhenShown(clickOK_);
     // The value windows: what each shows, closed with Esc once asked to.
     responder_.OnShowModal = [this](TForm& f) {
       if (dialog_) return dialog_(f);
