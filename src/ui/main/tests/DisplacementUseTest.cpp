@@ -16,6 +16,7 @@
 #include "ui/main/ErrorListBox.h"
 #include "ui/main/frErrorList.h"
 #include "ui/main/frSzamitas.h"
+#include "ui/main/tests/AnalysedWindowUse.h"
 #include "ui/main/tests/OpenCalcForm.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/views/ResultDrawingMaker.h"
@@ -25,28 +26,9 @@
 
 namespace {
 
-class DisplacementUse : public ShownMainWindow {
+class DisplacementUse : public AnalysedWindowUse {
  protected:
-  void SetUp() override {
-    ShownMainWindow::SetUp();
-    InstallCalcWindow();
-    InstallErrorListDialog();
-    InstallResultDrawings();
-    BindResultObjectsProc = BindStoreResultObjects;
-    ClickCalcOkWhenShown(clickOK_);
-  }
-  void TearDown() override {
-    clickOK_.SetEnabled(false);
-    ShownMainWindow::TearDown();
-    CreateCalcWindow = nullptr;
-    CreateErrorListView = nullptr;
-    AskYesNoProc = nullptr;
-    MakeResultDrawing = nullptr;
-    ResultUpdateProc = nullptr;
-    BindResultObjectsProc = nullptr;
-  }
   std::string SettingsFileName() const override { return "User_displacements.ini"; }
-  TTimer clickOK_{nullptr};
 };
 
 }  // namespace
