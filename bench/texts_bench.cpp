@@ -152,6 +152,35 @@ class THintBenchContext : public TTextContext {
 
 constexpr int32_t kHintSections = 20, kHintResults = 10;
 
+// Opens the written results with every one of them in the envelope, on the
+// static results page.
+void OpenAllInEnvelope(TKorvDataBase& db, int32_t results) {
+  db.CreateResultSets();
+  TStatikaIEredmObj& set = *db.ResultSets()->StatikaI;
+  for (int32_t r = 1; r <= results; ++r) set.GetEnvelopeFlags()->SetValue(r, true);
+  db.PendingChanges -= kResultsStale;
+  db.ModelSettings.ActivePage = 3;
+}
+
+// Times the hint of the hit under the envelope kind of the benchmark's
+// argument; vary(hit, state, k) moves the hit or the view before the k-th.
+// Returns the last hint.
+template <class Vary>
+std::string TimeHint(benchmark::State& state, THintBenchContext& c, TAzonositasRec hit, Vary vary) {
+  SetTextContext(&c);
+  c.state.EnvelopeKind = uint8_t(state.range(0));
+  std::string text;
+  int32_t k = 0;
+  for (auto _ : state) {
+    vary(hit, c.state, k);
+    ResultHintText(hit, 0, text);
+    benchmark::DoNotOptimize(text);
+    ++k;
+  }
+  SetTextContext(&Context());
+  return text;
+}
+
 THintBenchContext& HintContext() {
   static THintBenchContext* context = [] {
     Context();
@@ -162,11 +191,7 @@ THintBenchContext& HintContext() {
     beamfix::AddBeams(db, 1);
     for (int32_t r = 1; r <= kHintResults; ++r) beamfix::SetCase(db, r, "C" + std::to_string(r), 0);
     beamfix::WriteBeamForces(*db.ResultFile(), 1, kHintResults, {kHintSections});
-    db.CreateResultSets();
-    TStatikaIEredmObj& set = *db.ResultSets()->StatikaI;
-    for (int32_t r = 1; r <= kHintResults; ++r) set.GetEnvelopeFlags()->SetValue(r, true);
-    db.PendingChanges -= kResultsStale;
-    db.ModelSettings.ActivePage = 3;
+    OpenAllInEnvelope(db, kHintResults);
     c->positions.assign(1, 0.0);
     for (int32_t k = 0; k < kHintSections; ++k) c->positions.push_back(double(k) / (kHintSections - 1));
     c->state.AnalysisKind = 1;
@@ -177,22 +202,14 @@ THintBenchContext& HintContext() {
 }
 
 void BeamHint(benchmark::State& state) {
-  THintBenchContext& c = HintContext();
-  SetTextContext(&c);
-  c.state.EnvelopeKind = uint8_t(state.range(0));
   TAzonositasRec hit = EmptyHit();
   hit.Kind = 3;
   hit.Index = 1;
-  std::string text;
-  int32_t k = 0;
-  for (auto _ : state) {
-    hit.Point = TVector3{(k % 97) / 97.0, 0, 0};
-    ResultHintText(hit, 0, text);
-    benchmark::DoNotOptimize(text);
-    ++k;
-  }
+  const auto alongTheBeam = [](TAzonositasRec& h, TTextViewState&, int32_t k) {
+    h.Point = TVector3{(k % 97) / 97.0, 0, 0};
+  };
+  const std::string text = TimeHint(state, HintContext(), hit, alongTheBeam);
   if (text.empty()) state.SkipWithError("no hint");
-  SetTextContext(&Context());
 }
 BENCHMARK(BeamHint)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 
@@ -225,11 +242,7 @@ THintBenchContext& PlateHintContext() {
     TSimitObj groups(db, rblk::kSmoothing);
     groups.Build(kPlateResults, nullptr, false, 10, 10, false);
     groups.SaveGroups(*db.ResultFile());
-    db.CreateResultSets();
-    TStatikaIEredmObj& set = *db.ResultSets()->StatikaI;
-    for (int32_t r = 1; r <= kPlateResults; ++r) set.GetEnvelopeFlags()->SetValue(r, true);
-    db.PendingChanges -= kResultsStale;
-    db.ModelSettings.ActivePage = 3;
+    OpenAllInEnvelope(db, kPlateResults);
     c->state.AnalysisKind = 1;
     c->state.Component = 21;
     return c;
@@ -238,23 +251,15 @@ THintBenchContext& PlateHintContext() {
 }
 
 void PlateNodeHint(benchmark::State& state) {
-  THintBenchContext& c = PlateHintContext();
-  SetTextContext(&c);
-  c.state.EnvelopeKind = uint8_t(state.range(0));
   TAzonositasRec hit = EmptyHit();
   hit.Kind = 0;
   hit.Index = 5;
-  std::string text;
-  int32_t k = 0;
-  for (auto _ : state) {
-    c.state.ResultNumber = k % kPlateResults + 1;
-    ResultHintText(hit, 0, text);
-    benchmark::DoNotOptimize(text);
-    ++k;
-  }
+  const auto nextResult = [](TAzonositasRec&, TTextViewState& view, int32_t k) {
+    view.ResultNumber = k % kPlateResults + 1;
+  };
+  const std::string text = TimeHint(state, PlateHintContext(), hit, nextResult);
   // Every element's own corner value, with its case in the envelope.
   if (std::count(text.begin(), text.end(), '|') < 8) state.SkipWithError("not every plate at the node");
-  SetTextContext(&Context());
 }
 BENCHMARK(PlateNodeHint)->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 

@@ -73,6 +73,7 @@ TfrmAbrazolasJ::TfrmAbrazolasJ(TComponent* AOwner, TKorvDataBase& db, std::vecto
   gbMetszetek = Make<TGroupBox>(this, this, "gbMetszetek", 286, 4, 266, 182);
   lbMetszet = Make<TLabel>(this, gbMetszetek, "lbMetszet", 8, 14, 200, 18);
   clMetszetek = Make<TCheckListBox>(this, gbMetszetek, "clMetszetek", 8, 32, 250, 122);
+  sectionList_ = std::make_unique<TSectionCheckList>(clMetszetek);
   cbSikKontur = Make<TCheckBox>(this, gbMetszetek, "cbSikKontur", 8, 158, 250, 18);
   gbIgSim = Make<TGroupBox>(this, this, "gbIgSim", 286, 190, 266, 54);
   cbIgSim = Make<TComboBox>(this, gbIgSim, "cbIgSim", 8, 22, 166, 22);
@@ -95,8 +96,6 @@ TfrmAbrazolasJ::TfrmAbrazolasJ(TComponent* AOwner, TKorvDataBase& db, std::vecto
   cbIgSim->OnChange = [this](TObject* s) { cbIgSimChange(s); };
   rbEredeti->OnClick = [this](TObject* s) { rbEredetiClick(s); };
   rbElmozdult->OnClick = [this](TObject* s) { rbEredetiClick(s); };
-  clMetszetek->OnClick = [this](TObject* s) { clMetszetekClick(s); };
-  clMetszetek->OnClickCheck = [this](TObject* s) { clMetszetekClickCheck(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
@@ -161,13 +160,7 @@ void TfrmAbrazolasJ::FormShow(TObject* Sender) {
   FillComponents();
   scKomp->SetObjectIndex(Choice.Component);
   scKompCloseUp(scKomp);
-  clMetszetek->Items()->Clear();
-  savedChecks_.clear();
-  for (size_t k = 0; k < Choice.Sections.size(); ++k) {
-    clMetszetek->Items()->AddObject(Choice.Sections[k].Name, AsObject(Choice.Sections[k].Value));
-    clMetszetek->SetChecked(int(k), Choice.Sections[k].Checked);
-    savedChecks_.push_back(Choice.Sections[k].Checked);
-  }
+  sectionList_->Fill(Choice.Sections);
   tcAbrazolasCloseUp(tcAbrazolas);
 }
 
@@ -190,20 +183,7 @@ std::string TfrmAbrazolasJ::ComponentCaption() const {
 void TfrmAbrazolasJ::tcAbrazolasCloseUp(TObject*) {
   const int row = tcAbrazolas->ItemIndex();
   const bool sections = row >= 0 && ObjectValue(tcAbrazolas->Items()->Objects(row)) == kDisplaySections;
-  if (sections) {
-    clMetszetek->SetEnabled(true);
-    clMetszetek->Font().Color = clWindowText;
-    clMetszetek->Font().Changed();
-    if (clMetszetek->Items()->Count() == 0 && Visible()) {
-      ShowError(ProgramText(kTextErrorTitle) + "|" + ProgramText(kTextNoSections));
-      tcAbrazolas->SetItemIndex(0);
-    }
-  } else {
-    clMetszetek->SetEnabled(false);
-    clMetszetek->Font().Color = clSilver;
-    clMetszetek->Font().Changed();
-    clMetszetek->SetItemIndex(-1);
-  }
+  if (!sectionList_->ShowFor(sections, Visible())) tcAbrazolas->SetItemIndex(0);
   const int now = tcAbrazolas->ItemIndex();
   if (now >= 0) Choice.DisplayKind = uint8_t(ObjectValue(tcAbrazolas->Items()->Objects(now)));
 }
@@ -303,25 +283,12 @@ void TfrmAbrazolasJ::cbIgSimChange(TObject*) {
 
 void TfrmAbrazolasJ::rbEredetiClick(TObject*) { Choice.ShowOnDisplaced = rbEredeti->Checked() ? 0 : 1; }
 
-void TfrmAbrazolasJ::clMetszetekClickCheck(TObject*) { checkClickGuard_ = true; }
-
-void TfrmAbrazolasJ::clMetszetekClick(TObject*) {
-  const int i = clMetszetek->ItemIndex();
-  if (!checkClickGuard_ && i >= 0) clMetszetek->SetChecked(i, !clMetszetek->Checked(i));
-  checkClickGuard_ = false;
-}
-
 void TfrmAbrazolasJ::ReadSectionChecks() {
-  for (size_t k = 0; k < Choice.Sections.size() && int(k) < clMetszetek->Items()->Count(); ++k)
-    Choice.Sections[k].Checked = clMetszetek->Checked(int(k));
+  sectionList_->Read(Choice.Sections);
   for (size_t k = 0; k < kDialogSwitches.size(); ++k) Choice.Switches[k] = SwitchBox(k)->Checked() ? 1 : 0;
 }
 
-bool TfrmAbrazolasJ::SectionMarksChanged() const {
-  for (size_t k = 0; k < savedChecks_.size() && int(k) < clMetszetek->Items()->Count(); ++k)
-    if (clMetszetek->Checked(int(k)) != savedChecks_[k]) return true;
-  return false;
-}
+bool TfrmAbrazolasJ::SectionMarksChanged() const { return sectionList_->Changed(); }
 
 void TfrmAbrazolasJ::FormCloseQuery(TObject* Sender, bool& CanClose) {
   TfrmPara::FormCloseQuery(Sender, CanClose);

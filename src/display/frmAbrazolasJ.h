@@ -7,9 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "display/ResultDisplayChoice.h"
+#include "display/SectionCheckList.h"
 #include "foundation/stores/SwapFile.h"
 #include "ui/controls/frPara.h"
 
@@ -84,8 +86,6 @@ class TfrmAbrazolasJ : public TfrmPara {
   void btIntParamClick(TObject* Sender);
   void cbIgSimChange(TObject* Sender);
   void rbEredetiClick(TObject* Sender);
-  void clMetszetekClick(TObject* Sender);
-  void clMetszetekClickCheck(TObject* Sender);
   bool SectionMarksChanged() const;
   // The component tree's choice, as a user makes it (the close-up runs).
   void ChooseComponent(int32_t id);
@@ -99,7 +99,6 @@ class TfrmAbrazolasJ : public TfrmPara {
   TKorvDataBase& db_;
   std::vector<TViewData*> views_;
   int32_t pageKind_;
-  std::vector<bool> savedChecks_;
-  bool checkClickGuard_ = false;
+  std::unique_ptr<TSectionCheckList> sectionList_;
   bool settingScale_ = false;
 };

@@ -57,6 +57,7 @@ TfrmRezgAb::TfrmRezgAb(TComponent* AOwner, bool buckling, TKorvDataBase& db, std
   chkSzelsoErt = Make<TCheckBox>(this, gbErtFel, "chkSzelsoErt", 8, 72, 250, 18);
   gbMetszetek = Make<TGroupBox>(this, this, "gbMetszetek", 286, 4, 266, 182);
   clMetszetek = Make<TCheckListBox>(this, gbMetszetek, "clMetszetek", 8, 20, 250, 152);
+  sectionList_ = std::make_unique<TSectionCheckList>(clMetszetek);
   chkAllWindow = Make<TCheckBox>(this, this, "chkAllWindow", 8, 270, 260, 20);
   SetClientHeight(332);
   btnOK->SetBounds(kWidth - 178, 299, 82, 25);
@@ -65,8 +66,6 @@ TfrmRezgAb::TfrmRezgAb(TComponent* AOwner, bool buckling, TKorvDataBase& db, std
   tcAbrMod->OnCloseUp = [this](TObject* s) { tcAbrModCloseUp(s); };
   tcAbrMod->OnChange = [this](TObject* s) { tcAbrModCloseUp(s); };
   seLeptek->OnChange = [this](TObject* s) { seLeptekChange(s); };
-  clMetszetek->OnClick = [this](TObject* s) { clMetszetekClick(s); };
-  clMetszetek->OnClickCheck = [this](TObject* s) { clMetszetekClickCheck(s); };
   OnCreate = [this](TObject* s) { FormCreate(s); };
   OnShow = [this](TObject* s) { FormShow(s); };
   OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
@@ -110,13 +109,7 @@ void TfrmRezgAb::FormShow(TObject* Sender) {
   FillResultComponents(db_, PageKind(), *scKomp, Choice.ViewAnalysisKind, Choice.ViewCaseId, Choice.CaseKind);
   scKomp->SetObjectIndex(Choice.Component);
   scKompCloseUp(scKomp);
-  clMetszetek->Items()->Clear();
-  savedChecks_.clear();
-  for (size_t k = 0; k < Choice.Sections.size(); ++k) {
-    clMetszetek->Items()->AddObject(Choice.Sections[k].Name, AsObject(Choice.Sections[k].Value));
-    clMetszetek->SetChecked(int(k), Choice.Sections[k].Checked);
-    savedChecks_.push_back(Choice.Sections[k].Checked);
-  }
+  sectionList_->Fill(Choice.Sections);
   tcAbrMod->SetItemIndex(ModeDisplayRow(Choice.DisplayKind));
   tcAbrModCloseUp(tcAbrMod);
 }
@@ -134,20 +127,7 @@ void TfrmRezgAb::IndexAllitas() {
 
 void TfrmRezgAb::tcAbrModCloseUp(TObject*) {
   const int row = tcAbrMod->ItemIndex();
-  if (row == 1) {
-    clMetszetek->SetEnabled(true);
-    clMetszetek->Font().Color = clWindowText;
-    clMetszetek->Font().Changed();
-    if (clMetszetek->Items()->Count() == 0 && Visible()) {
-      ShowError(ProgramText(kTextErrorTitle) + "|" + ProgramText(kTextNoSections));
-      tcAbrMod->SetItemIndex(0);
-    }
-  } else {
-    clMetszetek->SetEnabled(false);
-    clMetszetek->Font().Color = clSilver;
-    clMetszetek->Font().Changed();
-    clMetszetek->SetItemIndex(-1);
-  }
+  if (!sectionList_->ShowFor(row == 1, Visible())) tcAbrMod->SetItemIndex(0);
   // A kind the combo does not offer stays until a row is chosen.
   const int now = tcAbrMod->ItemIndex();
   if (now >= 0 && now < int(kModeDisplayKinds.size())) Choice.DisplayKind = kModeDisplayKinds[size_t(now)];
@@ -167,22 +147,11 @@ void TfrmRezgAb::seLeptekChange(TObject*) {
   if (!settingScale_) StoreModeScale(Choice.ScaleMultipliers, Buckling, float(seLeptek->ValueExt()));
 }
 
-void TfrmRezgAb::clMetszetekClickCheck(TObject*) { CheckClickGuard = true; }
-
-void TfrmRezgAb::clMetszetekClick(TObject*) {
-  const int i = clMetszetek->ItemIndex();
-  if (!CheckClickGuard && i >= 0) clMetszetek->SetChecked(i, !clMetszetek->Checked(i));
-  CheckClickGuard = false;
-}
-
 void TfrmRezgAb::FormCloseQuery(TObject* Sender, bool& CanClose) {
   TfrmPara::FormCloseQuery(Sender, CanClose);
   if (!CanClose || ModalResult() != mrOk) return;
-  bool sectionsChanged = false;
-  for (size_t k = 0; k < Choice.Sections.size() && int(k) < clMetszetek->Items()->Count(); ++k) {
-    Choice.Sections[k].Checked = clMetszetek->Checked(int(k));
-    sectionsChanged = sectionsChanged || Choice.Sections[k].Checked != savedChecks_[k];
-  }
+  sectionList_->Read(Choice.Sections);
+  const bool sectionsChanged = sectionList_->Changed();
   const std::array<TCheckBox*, 4> boxes{chkCspFelir, chkVonalFelir, chkFelFelir, chkSzelsoErt};
   for (size_t k = 0; k < boxes.size(); ++k) Choice.Switches[k] = boxes[k]->Checked() ? 1 : 0;
   Choice.ShowOnDisplaced = rbElmozdult->Checked() ? 1 : 0;

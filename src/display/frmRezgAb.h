@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "display/ModeShapeChoice.h"
+#include "display/SectionCheckList.h"
 #include "ui/controls/frPara.h"
 
 class TCheckBox;
@@ -40,7 +42,6 @@ class TfrmRezgAb : public TfrmPara {
   TDisplayChoice Choice;
   int32_t CaseIndexAtShow = -1;
   bool SettingsChanged = false;
-  bool CheckClickGuard = false;
 
   TGroupBox* gbEset;
   TStructCombo* scEset;
@@ -63,8 +64,6 @@ class TfrmRezgAb : public TfrmPara {
   void scKompCloseUp(TObject* Sender);
   void tcAbrModCloseUp(TObject* Sender);
   void seLeptekChange(TObject* Sender);
-  void clMetszetekClick(TObject* Sender);
-  void clMetszetekClickCheck(TObject* Sender);
   void IndexAllitas();
   void FormCloseQuery(TObject* Sender, bool& CanClose);
   void FormClose(TObject* Sender, TCloseAction& Action);
@@ -73,6 +72,6 @@ class TfrmRezgAb : public TfrmPara {
   int32_t PageKind() const { return Buckling ? 2 : 1; }
   TKorvDataBase& db_;
   std::vector<TViewData*> views_;
-  std::vector<bool> savedChecks_;
+  std::unique_ptr<TSectionCheckList> sectionList_;
   bool settingScale_ = false;
 };

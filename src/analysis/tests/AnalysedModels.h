@@ -135,10 +135,13 @@ inline void BuildSlab(TKorvDataBase& db, int32_t n, uint8_t kind) {
   }
 }
 
+// The edge of the rib model below: its length along x from node 1.
+inline constexpr double kRibEdge = 4;
+
 // A rib 1-2 along the edge of a plain surface, on a line support along that
-// edge; a force down at the rib's far end (case 1).
-inline void BuildSupportedRib(TKorvDataBase& db) {
-  const TVector3 at[] = {{0, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}};
+// edge (springs of 1e7 per metre), without loads.
+inline void BuildRibOnSupportedEdge(TKorvDataBase& db) {
+  const TVector3 at[] = {{0, 0, 0}, {kRibEdge, 0, 0}, {kRibEdge, 2, 0}, {0, 2, 0}};
   for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
   TMaterialRec m{};
   m.Name.Set("C30");
@@ -163,6 +166,11 @@ inline void BuildSupportedRib(TKorvDataBase& db) {
   edge.Surface[0] = 1;
   for (double& k : edge.Stiffness) k = 1e7;
   db.Supports().AddSupport(edge);
+}
+
+// The rib model with a force down at the rib's far end (case 1).
+inline void BuildSupportedRib(TKorvDataBase& db) {
+  BuildRibOnSupportedEdge(db);
   fixture::AddLoadCases(db, 1);
   AddNodalForce(db, 1, 2, 0, -10);
 }

@@ -12,6 +12,7 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
+#include "analysis/tests/AnalysedModels.h"
 #include "analysis/tests/FrameModels.h"
 #include "analysis/tests/ModelRunTest.h"
 #include "files/ModelCommands.h"
@@ -271,32 +272,8 @@ TEST_F(AnalysisRoadTest, ASpaceFrameWithAHingeAndASpringIsStoredAsSolved) {
 // length, over the sixth, four sixths and sixth of the edge they stand
 // for, carry each load case whole, in force and in moment.
 TEST_F(AnalysisRoadTest, AnEdgeSupportBalancesTheLoadAlongItsEdge) {
-  constexpr double kEdge = 4;
-  const TVector3 at[] = {{0, 0, 0}, {kEdge, 0, 0}, {kEdge, 2, 0}, {0, 2, 0}};
-  for (const TVector3& p : at) db.Nodes().AddNode(p, 0, false, 0);
-  TMaterialRec m{};
-  m.Name.Set("C30");
-  m.Ex = 3.3e7;
-  m.Poisson = 0.2;
-  db.Materials().AddMaterial(m);
-  TSzelvenyRec section{};
-  section.Name.Set("rib");
-  section.A = 0.08, section.It = 1e-3, section.Iy = 1e-3, section.Iz = 4e-4, section.Width = 0.2, section.Height = 0.4;
-  db.Sections().AddSection(section);
-  const int32_t rib = int32_t(fixture::AddLine(db, 1, 2, lkRib, 1));
-  TLineAttrRec attr{};
-  db.Lines().GetAttr(rib, attr);
-  attr.Section = 1;
-  db.Lines().PutAttr(rib, attr);
-  const int32_t e2 = int32_t(fixture::AddLine(db, 2, 3)), e3 = int32_t(fixture::AddLine(db, 3, 4)),
-                e4 = int32_t(fixture::AddLine(db, 4, 1));
-  fixture::AddSurface(db, {1, 2, 3, 4}, {rib, e2, e3, e4});
-  TSupportRec edge{};
-  edge.Kind = skLineGlobal;
-  edge.Ref = rib;
-  edge.Surface[0] = 1;
-  for (double& k : edge.Stiffness) k = 1e7;  // per metre
-  db.Supports().AddSupport(edge);
+  constexpr double kEdge = analysed::kRibEdge;
+  analysed::BuildRibOnSupportedEdge(db);
   // Case 1: down at the rib's far end; case 2: sideways and along it there.
   fixture::AddLoadCases(db, 2);
   const TVector3 force[] = {{0, 0, -10}, {3, 5, 0}};

@@ -6,48 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "display/frErtek.h"
-#include "foundation/settings/ColorSchemes.h"
-#include "foundation/settings/IniFile.h"
-#include "foundation/settings/ProgramFolders.h"
-#include "foundation/settings/ProgramStartup.h"
-#include "foundation/settings/QuantityObjects.h"
-#include "foundation/settings/StringTable.h"
-#include "platform/vcl/Application.h"
+#include "display/tests/ValueWindowPictures.h"
 #include "platform/vcl/TestResponder.h"
-
-namespace {
-std::string SurfaceValuePicture(const std::string& name) {
-  return std::string(KORVAN_BIN_DIR) + "/../value-window-" + name + ".png";
-}
-
-int32_t SurfaceValuePixelsOf(const TGrab& g, TColor colour) {
-  int32_t n = 0;
-  for (int y = 0; y < g.Height; ++y)
-    for (int x = 0; x < g.Width; ++x) n += g.Pixel(x, y) == (colour & 0xFFFFFF);
-  return n;
-}
-
-// Shows the window of one fill, grabs it and answers the navy pixels.
-int32_t GrabSurfaceValueWindow(const std::string& name, void (TResultValueWindow::*fill)(const TErtekRequest&),
-                               const TErtekRequest& r) {
-  TTestResponder responder;
-  int32_t navy = -1;
-  responder.OnShowModal = [&](TForm& f) {
-    EXPECT_TRUE(WaitUntilShown(&f));
-    Application->ProcessMessages();
-    EXPECT_TRUE(GrabToPng(&f, SurfaceValuePicture(name)));
-    navy = SurfaceValuePixelsOf(Grab(&f), clNavy);
-    return int(mrOk);
-  };
-  std::unique_ptr<TResultValueWindow> w = MakeResultValueWindow();
-  (w.get()->*fill)(r);
-  return navy;
-}
-}  // namespace
 
 TEST(ErtekSurfacePictures, OnAnXDisplay) {
   if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
@@ -59,13 +22,7 @@ TEST(ErtekSurfacePictures, OnAnXDisplay) {
 
 TEST(ErtekSurfacePicturesChild, ShellForcesReinforcementAndCheck) {
   if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-  ApplyColorScheme(0, 0);
-  const TFontSettings fonts = ProgramFonts;
-  ProgramFonts = TKorvIniFile::DefaultFonts();
-  ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-  OpenTextTables();
-  CreateQuantityObjects();
-  InstallResultValueWindow();
+  valuepic::TValueWindowPictureScope scope;
 
   // A shell showing mx (component 4): block A of both extremes.
   TErtekRequest shell;
@@ -83,7 +40,7 @@ TEST(ErtekSurfacePicturesChild, ShellForcesReinforcementAndCheck) {
   shell.Values2 = {22.5f, 9.75f, 2.25f, 11.375f, 6.25f, 1.125f, -3.5f, 9.25f, 9.875f};
   shell.Values1.resize(19, 0);
   shell.Values2.resize(19, 0);
-  EXPECT_GT(GrabSurfaceValueWindow("shell-forces", &TResultValueWindow::ShowSurfaceForces, shell), 100)
+  EXPECT_GT(valuepic::GrabValueWindow("shell-forces", &TResultValueWindow::ShowSurfaceForces, shell), 100)
       << "the titles and the shown row are drawn bold in navy";
 
   TErtekRequest rebar;
@@ -99,7 +56,7 @@ TEST(ErtekSurfacePicturesChild, ShellForcesReinforcementAndCheck) {
   std::memcpy(rebar.Bytes1.data(), rebar.Values1.data(), 16);
   rebar.Bytes1[77] = 2;
   rebar.Bytes1[79] = 3;
-  EXPECT_GT(GrabSurfaceValueWindow("reinforcement", &TResultValueWindow::ShowSurfaceReinforcement, rebar), 20);
+  EXPECT_GT(valuepic::GrabValueWindow("reinforcement", &TResultValueWindow::ShowSurfaceReinforcement, rebar), 20);
 
   TErtekRequest check;
   check.Caption = "Surface element 231";
@@ -112,10 +69,5 @@ TEST(ErtekSurfacePicturesChild, ShellForcesReinforcementAndCheck) {
   check.Title2 = "Maximum";
   check.Values1 = {0, -12.5f, 8.25f, -4.5f, 3.75f, -10.125f, 6.5f, -2.25f, 1.5f};
   check.Values1.resize(17, 0);
-  EXPECT_GT(GrabSurfaceValueWindow("reinforcement-check", &TResultValueWindow::ShowReinforcementCheck, check), 100);
-
-  MakeResultValueWindow = nullptr;
-  FreeQuantityObjects();
-  CloseTextTables();
-  ProgramFonts = fonts;
+  EXPECT_GT(valuepic::GrabValueWindow("reinforcement-check", &TResultValueWindow::ShowReinforcementCheck, check), 100);
 }

@@ -79,12 +79,7 @@ class AnalysisUseTest : public ::testing::Test {
     Application->ProcessMessages();
     InstallCalcWindow();
     InstallErrorListDialog();
-    // Once a run waits for OK, a click on it.
-    clickOK_.SetInterval(20);
-    clickOK_.OnTimer = [](TObject*) {
-      if (TfrmSzamitas* f = OpenCalcForm(); f && f->btnOK->Visible()) f->btnOK->Click();
-    };
-    clickOK_.SetEnabled(true);
+    ClickCalcOkWhenShown(clickOK_);
   }
   void TearDown() override {
     clickOK_.SetEnabled(false);

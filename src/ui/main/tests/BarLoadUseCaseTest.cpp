@@ -28,63 +28,22 @@
 #include "ui/controls/SpdTrig.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/ShownMainWindow.h"
+#include "ui/main/tests/TwoBeamLoadUse.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/views/TaskObj.h"
 
 namespace {
 
-constexpr int32_t kLoadsPage = 2;
 constexpr WORD kBarUseTab = 9;
 
-class BarLoadUseCase : public ShownMainWindow {
+class BarLoadUseCase : public TwoBeamLoadUse {
  protected:
-  void SetUp() override {
-    // The units as the program's start-up makes them.
-    ownUnits = GetQuantityObject(20) == nullptr;
-    if (ownUnits) CreateQuantityObjects();
-    ShownMainWindow::SetUp();
-    window_->PageControl1->SetActivePageIndex(kLoadsPage);
-    window_->PageControl1Change(window_->PageControl1);
-    TKorvDataBase& db = Db();
-    // Two steel beams of one section.
-    TMaterialRec steel{};
-    steel.Name.Set("S235");
-    steel.Density = 7850;
-    const int32_t material = int32_t(db.Materials().AddMaterial(steel));
-    TSzelvenyRec section{};
-    section.Name.Set("IPE 200");
-    section.A = 0.00285;
-    const int32_t sectionIndex = int32_t(db.Sections().Count() + 1);
-    db.Sections().PutSection(sectionIndex, section);
-    for (int i = 0; i < 2; ++i) {
-      const int32_t a = int32_t(db.Nodes().AddNode(TVector3{0, 3.0 * i, 0}, 0, false, 0));
-      const int32_t b = int32_t(db.Nodes().AddNode(TVector3{4.0 + i, 3.0 * i, 0}, 0, false, 0));
-      const int64_t line = fixture::AddLine(db, a, b, lkBeam, material);
-      TLineAttrRec attr = db.Lines().Attr(line);
-      attr.Section = sectionIndex;
-      db.Lines().PutAttr(line, attr);
-    }
-    db.Changed({ckModified});
-  }
+  BarLoadUseCase() : TwoBeamLoadUse("IPE 200", 0.00285) {}
   void TearDown() override {
     TElemTaszk::PickPump() = nullptr;
-    ShownMainWindow::TearDown();
-    if (ownUnits) FreeQuantityObjects();
+    TwoBeamLoadUse::TearDown();
   }
-  bool ownUnits = false;
   std::string SettingsFileName() const override { return "User_barload.ini"; }
-  void Select(std::initializer_list<int64_t> lines) {
-    Db().Lines().SelectAll(false);
-    for (int64_t l : lines) Db().Lines().SetFlag(l, kFlagsSelected, true);
-  }
-  // An action as the menu runs it: enabled by the idle pass first.
-  void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
-  }
   // A value typed into an intensity field and left, as the user does.
   static void TypeIntensity(TfrmRudMegTeh& d, int k, const std::string& text) {
     TTmrCombo* c = d.co_P[size_t(k)];

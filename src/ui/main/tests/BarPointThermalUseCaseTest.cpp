@@ -21,57 +21,14 @@
 #include "ui/controls/LabelMertek.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/ShownMainWindow.h"
+#include "ui/main/tests/TwoBeamLoadUse.h"
 
 namespace {
 
-constexpr int32_t kPointThermalLoadsPage = 2;
-
-class BarPointThermalUseCase : public ShownMainWindow {
+class BarPointThermalUseCase : public TwoBeamLoadUse {
  protected:
-  void SetUp() override {
-    ownUnits = GetQuantityObject(18) == nullptr;
-    if (ownUnits) CreateQuantityObjects();
-    ShownMainWindow::SetUp();
-    window_->PageControl1->SetActivePageIndex(kPointThermalLoadsPage);
-    window_->PageControl1Change(window_->PageControl1);
-    TKorvDataBase& db = Db();
-    // Two steel beams of one section.
-    TMaterialRec steel{};
-    steel.Name.Set("S235");
-    steel.Density = 7850;
-    const int32_t material = int32_t(db.Materials().AddMaterial(steel));
-    TSzelvenyRec section{};
-    section.Name.Set("HEA 200");
-    section.A = 0.00538;
-    const int32_t sectionIndex = int32_t(db.Sections().Count() + 1);
-    db.Sections().PutSection(sectionIndex, section);
-    for (int i = 0; i < 2; ++i) {
-      const int32_t a = int32_t(db.Nodes().AddNode(TVector3{0, 3.0 * i, 0}, 0, false, 0));
-      const int32_t b = int32_t(db.Nodes().AddNode(TVector3{4.0 + i, 3.0 * i, 0}, 0, false, 0));
-      const int64_t line = fixture::AddLine(db, a, b, lkBeam, material);
-      TLineAttrRec attr = db.Lines().Attr(line);
-      attr.Section = sectionIndex;
-      db.Lines().PutAttr(line, attr);
-    }
-    db.Changed({ckModified});
-  }
-  void TearDown() override {
-    ShownMainWindow::TearDown();
-    if (ownUnits) FreeQuantityObjects();
-  }
+  BarPointThermalUseCase() : TwoBeamLoadUse("HEA 200", 0.00538) {}
   std::string SettingsFileName() const override { return "User_barpoint.ini"; }
-  void Select(std::initializer_list<int64_t> lines) {
-    Db().Lines().SelectAll(false);
-    for (int64_t l : lines) Db().Lines().SetFlag(l, kFlagsSelected, true);
-  }
-  void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
-  }
-  bool ownUnits = false;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ui/main/ErrorListBox.h"
 #include "ui/main/frErrorList.h"
 #include "ui/main/frSzamitas.h"
+#include "ui/main/tests/AnalysedWindowUse.h"
 #include "ui/main/tests/OpenCalcForm.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/views/ResultDrawingMaker.h"
@@ -25,32 +26,9 @@
 
 namespace {
 
-class DisplacementUse : public ShownMainWindow {
+class DisplacementUse : public AnalysedWindowUse {
  protected:
-  void SetUp() override {
-    ShownMainWindow::SetUp();
-    InstallCalcWindow();
-    InstallErrorListDialog();
-    InstallResultDrawings();
-    BindResultObjectsProc = BindStoreResultObjects;
-    clickOK_.SetInterval(20);
-    clickOK_.OnTimer = [](TObject*) {
-      if (TfrmSzamitas* f = OpenCalcForm(); f && f->btnOK->Visible()) f->btnOK->Click();
-    };
-    clickOK_.SetEnabled(true);
-  }
-  void TearDown() override {
-    clickOK_.SetEnabled(false);
-    ShownMainWindow::TearDown();
-    CreateCalcWindow = nullptr;
-    CreateErrorListView = nullptr;
-    AskYesNoProc = nullptr;
-    MakeResultDrawing = nullptr;
-    ResultUpdateProc = nullptr;
-    BindResultObjectsProc = nullptr;
-  }
   std::string SettingsFileName() const override { return "User_displacements.ini"; }
-  TTimer clickOK_{nullptr};
 };
 
 }  // namespace

@@ -100,11 +100,7 @@ class PortalResultsUseTest : public ::testing::Test {
     window_->Show();
     Application->ProcessMessages();
     InstallCalcWindow();
-    clickOK_.SetInterval(20);
-    clickOK_.OnTimer = [](TObject*) {
-      if (TfrmSzamitas* f = OpenCalcForm(); f && f->btnOK->Visible()) f->btnOK->Click();
-    };
-    clickOK_.SetEnabled(true);
+    ClickCalcOkWhenShown(clickOK_);
     AskYesNoProc = [](const std::string&, int32_t) { return true; };
   }
   void TearDown() override {

@@ -28,6 +28,7 @@
 #include "ui/main/ErrorListBox.h"
 #include "ui/main/frErrorList.h"
 #include "ui/main/frSzamitas.h"
+#include "ui/main/tests/AnalysedWindowUse.h"
 #include "ui/main/tests/OpenCalcForm.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/main/tests/SlabFrameRuns.h"
@@ -88,20 +89,11 @@ struct TShownWindow {
   int32_t Columns = 0;
 };
 
-class ResultPickUse : public ShownMainWindow {
+class ResultPickUse : public AnalysedWindowUse {
  protected:
   void SetUp() override {
-    ShownMainWindow::SetUp();
-    InstallCalcWindow();
-    InstallErrorListDialog();
-    InstallResultDrawings();
+    AnalysedWindowUse::SetUp();
     InstallResultValueWindow();
-    BindResultObjectsProc = BindStoreResultObjects;
-    clickOK_.SetInterval(20);
-    clickOK_.OnTimer = [](TObject*) {
-      if (TfrmSzamitas* f = OpenCalcForm(); f && f->btnOK->Visible()) f->btnOK->Click();
-    };
-    clickOK_.SetEnabled(true);
     // The value windows: what each shows, closed with Esc once asked to.
     responder_.OnShowModal = [this](TForm& f) {
       if (dialog_) return dialog_(f);
@@ -117,13 +109,8 @@ class ResultPickUse : public ShownMainWindow {
     };
   }
   void TearDown() override {
-    clickOK_.SetEnabled(false);
-    ShownMainWindow::TearDown();
-    CreateCalcWindow = nullptr;
-    CreateErrorListView = nullptr;
-    AskYesNoProc = nullptr;
+    AnalysedWindowUse::TearDown();
     MakeResultValueWindow = nullptr;
-    BindResultObjectsProc = nullptr;
   }
   std::string SettingsFileName() const override { return "User_resultpick.ini"; }
   // A click on one object, as the page's idle task gets it.
@@ -138,7 +125,6 @@ class ResultPickUse : public ShownMainWindow {
   }
 
   TTestResponder responder_;
-  TTimer clickOK_{nullptr};
   std::vector<TShownWindow> windows_;
   bool escape_ = false;
   // Answers the dialog shown meanwhile instead.

@@ -52,11 +52,7 @@ class ResultTextsUse : public ::testing::Test {
     InstallCalcWindow();
     InstallErrorListDialog();
     BindResultObjectsProc = BindStoreResultObjects;
-    clickOK_.SetInterval(20);
-    clickOK_.OnTimer = [](TObject*) {
-      if (TfrmSzamitas* f = OpenCalcForm(); f && f->btnOK->Visible()) f->btnOK->Click();
-    };
-    clickOK_.SetEnabled(true);
+    ClickCalcOkWhenShown(clickOK_);
     AskYesNoProc = [](const std::string&, int32_t) { return true; };
   }
   void TearDown() override {
@@ -198,10 +194,6 @@ TEST_F(ResultTextsUse, ASlabsNodeShowsThePlatesMomentsAlsoAfterReopening) {
     ASSERT_TRUE(db.Save(file, false));
   }
   Open(file);
-  clickOK_.OnTimer = [](TObject*) {
-    for (int i = 0; i < Screen->FormCount(); ++i)
-      if (auto* f = dynamic_cast<TfrmSzamitas*>(Screen->Forms(i)); f && f->btnOK->Visible()) f->btnOK->Click();
-  };
   RunLinear();
   Show(21);
   const std::string before = HintOf(0, middle, Db().Nodes().Coord(middle));

@@ -49,11 +49,7 @@ class RibbedSlabRoofUse : public ShownMainWindow {
   void SetUp() override {
     ShownMainWindow::SetUp();
     InstallCalcWindow();
-    clickOK_.SetInterval(20);
-    clickOK_.OnTimer = [](TObject*) {
-      if (TfrmSzamitas* f = OpenCalcForm(); f && f->btnOK->Visible()) f->btnOK->Click();
-    };
-    clickOK_.SetEnabled(true);
+    ClickCalcOkWhenShown(clickOK_);
     AskYesNoProc = [](const std::string&, int32_t) { return true; };
   }
   void TearDown() override {

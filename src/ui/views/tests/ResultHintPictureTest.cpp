@@ -3,9 +3,7 @@
 // cursor, in the program's hint window (picture kept beside the build).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
@@ -20,43 +18,16 @@
 #include "results/texts/ResultLabels.h"
 #include "results/texts/TypeTexts.h"
 #include "graphics/devices/DevStd.h"
-#include "platform/vcl/HintWindow.h"
-#include "ui/controls/KvHint.h"
 #include "ui/views/StoreResultObjects.h"
-#include "ui/views/ViewChangeSet.h"
 #include "ui/views/Views.h"
 #include "ui/views/tests/AnalysedModels.h"
+#include "ui/views/tests/ViewHintPictures.h"
 
 namespace {
 
 std::string HintPicture(const std::string& name) {
   return std::string(KORVAN_BIN_DIR) + "/../result-hint-" + name + ".png";
 }
-
-const TViewChangeSet kHintGeometry = {vcFlagSizes, vcPartFlags, vcSectionFlags, vcSupportLoads, vcPositions,
-                                      vcLayerPolys, vcWindowIndex, vcDepthList, vcDepthSort};
-
-// What the texts read of the one view on the form, as the desktop gives
-// them of its active view.
-class TOneViewTexts : public TTextContext {
- public:
-  explicit TOneViewTexts(TViewPanel* view) : v(view) {}
-  TKorvDataBase* Model() const override { return v->DataBase; }
-  TTextViewState ViewState() const override {
-    TTextViewState s;
-    s.AnalysisKind = v->AnalysisKind;
-    s.EnvelopeKind = v->EnvelopeKind;
-    s.CaseId = v->CaseId;
-    s.ResultNumber = v->ResultNumber;
-    s.Component = v->Component;
-    s.DisplayKind = v->DisplayKind;
-    return s;
-  }
-  void BarSectionPositions(int64_t line, std::vector<double>& p) const override { v->BarSectionPositions(line, p); }
-  bool IsLineShown(int64_t line) const override { return v->IsLineShown(line); }
-  void UpdateResultData(int32_t bit) override { v->DispatchChanges(TViewChangeSet{bit}); }
-  TViewPanel* v;
-};
 
 }  // namespace
 
@@ -94,13 +65,13 @@ TEST(ResultHintPictureChild, BendingMomentOfABeam) {
     ASSERT_TRUE(WaitUntilShown(&form));
     ASSERT_TRUE(view->SetResultCase(1, 2, true, 0, 1));
     view->Component = 13;
-    view->DispatchChanges(kHintGeometry);
+    view->DispatchChanges(viewhint::kGeometry);
     view->FitView(false, false);
-    view->DispatchChanges(kHintGeometry);
+    view->DispatchChanges(viewhint::kGeometry);
     view->Repaint();
     Application->ProcessMessages();
 
-    TOneViewTexts texts(view);
+    viewhint::TOneViewTexts texts(view);
     SetTextContext(&texts);
     const TVector3 at{4.2, 0, 0};  // on beam 2, between its result sections
     TAzonositasRec hit = EmptyHit();
@@ -119,35 +90,13 @@ TEST(ResultHintPictureChild, BendingMomentOfABeam) {
     double x = 0, y = 0;
     view->ProjectPoint2D(at, x, y);
     const TPoint p = view->GetGDIDevice()->WorldToDevice(x, y);
-    static std::string shown;
-    shown = text;
-    view->SetHint("x");
-    view->SetShowHint(true);
-    Application->OnShowHint = [](std::string& hint, bool&, THintInfo& info) {
-      info.HintWindowClass = THintWindowClassOf<TKvHint>();
-      info.HintMaxWidth = 400;
-      info.HideTimeout = 60000;
-      hint = shown;
-    };
-    SendHintRequest(view, p.x, p.y);
-    Application->OnShowHint = nullptr;
-    THintWindow* hint = Application->ShownHintWindow();
+    THintWindow* hint = viewhint::ShowHintOver(view, p, text);
     ASSERT_NE(hint, nullptr);
     ASSERT_TRUE(WaitUntilShown(hint));
-    for (int i = 0; i < 20; ++i) {
-      Application->ProcessMessages();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    viewhint::SettleScreen();
     ASSERT_TRUE(GrabScreenToPng(HintPicture("beam-moment")));
     // The hint's one line shows as dark text on its light face.
-    const TGrab g = Grab(hint);
-    int dark = 0;
-    for (int yy = 0; yy < g.Height; ++yy)
-      for (int xx = 0; xx < g.Width; ++xx) {
-        const TColor c = g.Pixel(xx, yy);
-        dark += (c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF) < 200;
-      }
-    EXPECT_GT(dark, 30);
+    EXPECT_GT(viewhint::DarkPixels(Grab(hint)), 30);
     Application->CancelHint();
     SetTextContext(nullptr);
   }

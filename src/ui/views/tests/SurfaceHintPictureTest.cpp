@@ -4,10 +4,8 @@
 // mode with its frequency, period and error (pictures kept beside the build).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "analysis/CalcWindow.h"
 #include "foundation/settings/IniFile.h"
@@ -21,47 +19,21 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
-#include "platform/vcl/HintWindow.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/store/ResultSets.h"
 #include "results/texts/ResultHints.h"
 #include "results/texts/ResultLabels.h"
-#include "ui/controls/KvHint.h"
 #include "ui/views/InfoList.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/StoreResultObjects.h"
-#include "ui/views/ViewChangeSet.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 #include "ui/views/tests/AnalysedModels.h"
+#include "ui/views/tests/ViewHintPictures.h"
 
 namespace {
 
 std::string SlabPicture(const std::string& name) { return std::string(KORVAN_BIN_DIR) + "/../" + name + ".png"; }
-
-const TViewChangeSet kSlabGeometry = {vcFlagSizes, vcPartFlags, vcSectionFlags, vcSupportLoads, vcPositions,
-                                      vcLayerPolys, vcWindowIndex, vcDepthList, vcDepthSort};
-
-// The texts read the one view on the form as the desktop's active view.
-class TSlabViewTexts : public TTextContext {
- public:
-  explicit TSlabViewTexts(TViewPanel* view) : v(view) {}
-  TKorvDataBase* Model() const override { return v->DataBase; }
-  TTextViewState ViewState() const override {
-    TTextViewState s;
-    s.AnalysisKind = v->AnalysisKind;
-    s.EnvelopeKind = v->EnvelopeKind;
-    s.CaseId = v->CaseId;
-    s.ResultNumber = v->ResultNumber;
-    s.Component = v->Component;
-    s.DisplayKind = v->DisplayKind;
-    return s;
-  }
-  void BarSectionPositions(int64_t line, std::vector<double>& p) const override { v->BarSectionPositions(line, p); }
-  bool IsSurfaceShown(int64_t surface) const override { return v->IsSurfaceShown(surface); }
-  void UpdateResultData(int32_t bit) override { v->DispatchChanges(TViewChangeSet{bit}); }
-  TViewPanel* v;
-};
 
 // The program's settings a picture needs, and back.
 class TSlabPictureScope {
@@ -89,23 +61,6 @@ class TSlabPictureScope {
   TFontSettings fonts_;
   TUnitSystem units_;
 };
-
-int SlabDarkPixels(const TGrab& g) {
-  int dark = 0;
-  for (int y = 0; y < g.Height; ++y)
-    for (int x = 0; x < g.Width; ++x) {
-      const TColor c = g.Pixel(x, y);
-      dark += (c & 0xFF) + (c >> 8 & 0xFF) + (c >> 16 & 0xFF) < 200;
-    }
-  return dark;
-}
-
-void SlabSettleScreen() {
-  for (int i = 0; i < 20; ++i) {
-    Application->ProcessMessages();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
 
 }  // namespace
 
@@ -135,15 +90,15 @@ TEST(SurfaceHintPictureChild, MomentsOfThePlatesAtANode) {
   view->Create();
   view->SetBounds(0, 0, 620, 420);
   view->SetViewKind(1);
-  TSlabViewTexts texts(view);
+  viewhint::TOneViewTexts texts(view);
   SetTextContext(&texts);
   form.Show();
   ASSERT_TRUE(WaitUntilShown(&form));
   ASSERT_TRUE(view->SetResultCase(1, 1, true, 0, 1));
   view->Component = 21;
-  view->DispatchChanges(kSlabGeometry);
+  view->DispatchChanges(viewhint::kGeometry);
   view->FitView(false, false);
-  view->DispatchChanges(kSlabGeometry);
+  view->DispatchChanges(viewhint::kGeometry);
   view->InfoPanel->Refresh();
   view->Repaint();
   Application->ProcessMessages();
@@ -165,26 +120,14 @@ TEST(SurfaceHintPictureChild, MomentsOfThePlatesAtANode) {
   double x = 0, y = 0;
   view->ProjectPoint2D(db.Nodes().Coord(7), x, y);
   const TPoint p = view->GetGDIDevice()->WorldToDevice(x, y);
-  static std::string shown;
-  shown = text;
-  view->SetHint("x");
-  view->SetShowHint(true);
-  Application->OnShowHint = [](std::string& hint, bool&, THintInfo& info) {
-    info.HintWindowClass = THintWindowClassOf<TKvHint>();
-    info.HintMaxWidth = 400;
-    info.HideTimeout = 60000;
-    hint = shown;
-  };
-  SendHintRequest(view, p.x, p.y);
-  Application->OnShowHint = nullptr;
-  THintWindow* window = Application->ShownHintWindow();
+  THintWindow* window = viewhint::ShowHintOver(view, p, text);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(WaitUntilShown(window));
-  SlabSettleScreen();
+  viewhint::SettleScreen();
   ASSERT_TRUE(GrabScreenToPng(SlabPicture("surface-hint-node-moments")));
   // One line per plate value: a hint taller than one line of text.
   const TGrab g = Grab(window);
-  EXPECT_GT(SlabDarkPixels(g), 60);
+  EXPECT_GT(viewhint::DarkPixels(g), 60);
   EXPECT_GT(g.Height, 3 * 12);
   Application->CancelHint();
 }
@@ -231,15 +174,15 @@ TEST(SurfaceHintPictureChild, TheInfoPanelOfAVibrationView) {
   view->Create();
   view->SetBounds(0, 0, 620, 420);
   view->SetViewKind(3);
-  TSlabViewTexts texts(view);
+  viewhint::TOneViewTexts texts(view);
   SetTextContext(&texts);
   form.Show();
   ASSERT_TRUE(WaitUntilShown(&form));
   ASSERT_TRUE(view->SetResultCase(3, 1, true, 0, 2));
   view->Component = 173;
-  view->DispatchChanges(kSlabGeometry);
+  view->DispatchChanges(viewhint::kGeometry);
   view->FitView(false, false);
-  view->DispatchChanges(kSlabGeometry);
+  view->DispatchChanges(viewhint::kGeometry);
   view->SetSwitch(swInfoPanel, 1);
   view->Repaint();
   Application->ProcessMessages();
@@ -268,8 +211,8 @@ TEST(SurfaceHintPictureChild, TheInfoPanelOfAVibrationView) {
     if (l.GetLine(i)->Cells[0].Text == DocumentText(913)) {
       EXPECT_NE(l.GetLine(i)->Cells[1].Colour, clRed);
     }
-  SlabSettleScreen();
+  viewhint::SettleScreen();
   ASSERT_TRUE(GrabScreenToPng(SlabPicture("info-panel-vibration")));
-  EXPECT_GT(SlabDarkPixels(Grab(info)), 200);
+  EXPECT_GT(viewhint::DarkPixels(Grab(info)), 200);
   ModelDesktopShell.WorkPage = page;
 }
