@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -17,6 +16,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/edit/frmRudKoncTeh.h"
+#include "loads/edit/tests/DialogPicturesFixture.h"
 #include "results/texts/TextHelpers.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Buttons.h"
@@ -191,29 +191,9 @@ TEST_F(PointLoadDialogTest, ModifyOnBeamsWithTwoLoadsEachHidesThePosition) {
 
 namespace {
 
-std::string PointDialogPicture(const std::string& name) {
-  return std::string(KORVAN_BIN_DIR) + "/../bar-point-load-dialog-" + name + ".png";
-}
-
-class PointLoadDialogPicturesChild : public PointLoadDialogTest {
+class PointLoadDialogPicturesChild : public TLoadDialogPicturesChild<PointLoadDialogTest> {
  protected:
-  void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    fonts = ProgramFonts;
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    PointLoadDialogTest::SetUp();
-  }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    PointLoadDialogTest::TearDown();
-    ProgramFonts = fonts;
-  }
-  void Save(const std::string& name) {
-    ASSERT_TRUE(WaitUntilShown(dialog));
-    EXPECT_TRUE(GrabToPng(dialog, PointDialogPicture(name))) << name;
-    EXPECT_GE(Grab(dialog).ShownPixels(), 50) << name;
-  }
-  TFontSettings fonts;
+  void Save(const std::string& name) { SaveDialogPicture(dialog, "bar-point-load-dialog-" + name); }
 };
 
 }  // namespace

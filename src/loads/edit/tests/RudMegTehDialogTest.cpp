@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -16,6 +15,7 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/edit/frmRudMegTeh.h"
+#include "loads/edit/tests/DialogPicturesFixture.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/TestResponder.h"
@@ -232,29 +232,9 @@ TEST_F(BarLoadDialogTest, APickedLoadFillsTheDialog) {
 
 namespace {
 
-std::string BarDialogPicture(const std::string& name) {
-  return std::string(KORVAN_BIN_DIR) + "/../bar-load-dialog-" + name + ".png";
-}
-
-class BarLoadDialogPicturesChild : public BarLoadDialogTest {
+class BarLoadDialogPicturesChild : public TLoadDialogPicturesChild<BarLoadDialogTest> {
  protected:
-  void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    fonts = ProgramFonts;
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    BarLoadDialogTest::SetUp();
-  }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    BarLoadDialogTest::TearDown();
-    ProgramFonts = fonts;
-  }
-  void Save(const std::string& name) {
-    ASSERT_TRUE(WaitUntilShown(dialog));
-    EXPECT_TRUE(GrabToPng(dialog, BarDialogPicture(name))) << name;
-    EXPECT_GE(Grab(dialog).ShownPixels(), 50) << name;
-  }
-  TFontSettings fonts;
+  void Save(const std::string& name) { SaveDialogPicture(dialog, "bar-load-dialog-" + name); }
 };
 
 }  // namespace
