@@ -4,6 +4,7 @@
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "loads/edit/LoadDialogControls.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "results/texts/TextHelpers.h"
@@ -45,30 +46,10 @@ void TfrmCspTeher::Build() {
   SetClientWidth(620);
   SetClientHeight(300);
   DrawBox1->SetVisible(false);
-  auto radio = [this](TWinControl* parent, const char* name, int x, int y, int w) {
-    auto* r = new TRadioButton(this);
-    r->SetName(name);
-    r->SetParent(parent);
-    r->SetBounds(x, y, w, 20);
-    return r;
-  };
-  auto box = [this](TWinControl* parent, const char* name, int x, int y) {
-    auto* c = new TCheckBox(this);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(x, y, 18, 18);
-    return c;
-  };
-  auto group = [this](const char* name, int x, int y, int w, int h) {
-    auto* g = new TGroupBox(this);
-    g->SetName(name);
-    g->SetParent(this);
-    g->SetBounds(x, y, w, h);
-    return g;
-  };
+  const TLoadDialogControls make(this);
 
-  rbDef = radio(this, "rbDef", 10, 8, 100);
-  rbMod = radio(this, "rbMod", 115, 8, 100);
+  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
+  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
   rbDef->OnClick = [this](TObject*) {
     if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
   };
@@ -76,13 +57,13 @@ void TfrmCspTeher::Build() {
     if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
   };
 
-  gbTipus = group("gbTipus", 8, 34, 210, 88);
+  gbTipus = make.Group("gbTipus", 8, 34, 210, 88);
   laTipus = new TLabel(this);
   laTipus->SetName("laTipus");
   laTipus->SetParent(gbTipus);
   laTipus->SetBounds(10, 12, 180, 17);
-  rb1 = radio(gbTipus, "rb1", 10, 34, 190);
-  rb2 = radio(gbTipus, "rb2", 10, 58, 190);
+  rb1 = make.Radio(gbTipus, "rb1", 10, 34, 190);
+  rb2 = make.Radio(gbTipus, "rb2", 10, 58, 190);
   for (TRadioButton* r : {rb1, rb2})
     r->OnClick = [this](TObject*) {
       UpdateDirectionLayout();
@@ -90,14 +71,14 @@ void TfrmCspTeher::Build() {
       UpdatePicture();
     };
 
-  gbAdd = group("gbAdd", 8, 128, 210, 66);
-  rbOverwrite = radio(gbAdd, "rbOverwrite", 10, 14, 190);
+  gbAdd = make.Group("gbAdd", 8, 128, 210, 66);
+  rbOverwrite = make.Radio(gbAdd, "rbOverwrite", 10, 14, 190);
   rbOverwrite->Tag = 0;
-  rbAdd = radio(gbAdd, "rbAdd", 10, 38, 190);
+  rbAdd = make.Radio(gbAdd, "rbAdd", 10, 38, 190);
   rbAdd->Tag = 1;
   SetOverwrite(true);
 
-  cbRefx = box(this, "cbRefx", 8, 205);
+  cbRefx = make.Box(this, "cbRefx", 8, 205);
   cbRefx->OnClick = [this](TObject*) {
     UpdatePickButton();
     UpdateDirectionLayout();
@@ -132,7 +113,7 @@ void TfrmCspTeher::Build() {
   for (int k = 0; k < 6; ++k) {
     TPanel* parent = k < 3 ? PanelMertek1 : PanelMertek2;
     const int y = 2 + 23 * (k % 3);
-    cb_F[size_t(k)] = box(parent, kBoxNames[k], 6, y + 2);
+    cb_F[size_t(k)] = make.Box(parent, kBoxNames[k], 6, y + 2);
     cb_F[size_t(k)]->Tag = k + 1;
     auto* combo = new TTmrCombo(this);
     combo->SetName(kComboNames[k]);

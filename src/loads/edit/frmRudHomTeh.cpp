@@ -3,6 +3,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "loads/edit/LoadDialogControls.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "results/texts/TextHelpers.h"
@@ -41,22 +42,9 @@ void TfrmRudHomTeh::Build() {
   SetClientWidth(430);
   SetClientHeight(232);
   DrawBox1->SetVisible(false);
-  auto radio = [this](TWinControl* parent, const char* name, int x, int y, int w) {
-    auto* r = new TRadioButton(this);
-    r->SetName(name);
-    r->SetParent(parent);
-    r->SetBounds(x, y, w, 20);
-    return r;
-  };
-  auto box = [this](TWinControl* parent, const char* name, int x, int y) {
-    auto* c = new TCheckBox(this);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(x, y, 18, 18);
-    return c;
-  };
-  rbDef = radio(this, "rbDef", 10, 8, 100);
-  rbMod = radio(this, "rbMod", 115, 8, 100);
+  const TLoadDialogControls make(this);
+  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
+  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
   rbDef->OnClick = [this](TObject*) {
     if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
   };
@@ -71,7 +59,7 @@ void TfrmRudHomTeh::Build() {
   auto field = [&](const char* lmName, const char* coName, const char* cbName, int k, TTmrCombo*& combo,
                    TCheckBox*& check) {
     const int y = 4 + 24 * k;
-    check = box(panel, cbName, 6, y + 2);
+    check = make.Box(panel, cbName, 6, y + 2);
     check->Tag = k + 1;
     combo = new TTmrCombo(this);
     combo->SetName(coName);
@@ -109,9 +97,9 @@ void TfrmRudHomTeh::Build() {
   laTipus->SetName("laTipus");
   laTipus->SetParent(gbTipus);
   laTipus->SetBounds(10, 10, 180, 17);
-  cbTipus = box(gbTipus, "cbTipus", 210, 9);
-  rb1 = radio(gbTipus, "rb1", 10, 30, 110);
-  rb2 = radio(gbTipus, "rb2", 120, 30, 110);
+  cbTipus = make.Box(gbTipus, "cbTipus", 210, 9);
+  rb1 = make.Radio(gbTipus, "rb1", 10, 30, 110);
+  rb2 = make.Radio(gbTipus, "rb2", 120, 30, 110);
   for (TRadioButton* r : {rb1, rb2}) r->OnClick = [this](TObject*) { UpdatePicture(); };
   cbTipus->OnClick = [this](TObject*) {
     UpdateLayout();

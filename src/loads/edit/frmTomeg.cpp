@@ -3,6 +3,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/edit/LoadDialogControls.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "results/texts/TextHelpers.h"
@@ -39,15 +40,9 @@ void TfrmTomeg::Build() {
   SetClientWidth(330);
   SetClientHeight(236);
   DrawBox1->SetVisible(false);
-  auto radio = [this](TWinControl* parent, const char* name, int x, int y, int w) {
-    auto* r = new TRadioButton(this);
-    r->SetName(name);
-    r->SetParent(parent);
-    r->SetBounds(x, y, w, 20);
-    return r;
-  };
-  rbDef = radio(this, "rbDef", 10, 8, 100);
-  rbMod = radio(this, "rbMod", 115, 8, 100);
+  const TLoadDialogControls make(this);
+  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
+  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
   rbDef->OnClick = [this](TObject*) {
     if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
   };
@@ -103,8 +98,8 @@ void TfrmTomeg::Build() {
   gbAdd->SetName("gbAdd");
   gbAdd->SetParent(this);
   gbAdd->SetBounds(8, 114, 236, 66);
-  rbOverwrite = radio(gbAdd, "rbOverwrite", 10, 14, 200);
-  rbAdd = radio(gbAdd, "rbAdd", 10, 38, 200);
+  rbOverwrite = make.Radio(gbAdd, "rbOverwrite", 10, 14, 200);
+  rbAdd = make.Radio(gbAdd, "rbAdd", 10, 38, 200);
   rbAdd->Tag = 1;
   SetOverwrite(true);
 

@@ -1,0 +1,25 @@
+// The load dialogs lay out their controls by hand: each control is owned by
+// the dialog, named, and placed in its parent, radio buttons, labels and
+// check boxes at the heights all the load dialogs use.
+#pragma once
+
+class TCheckBox;
+class TGroupBox;
+class TLabel;
+class TRadioButton;
+class TWinControl;
+
+class TLoadDialogControls {
+ public:
+  explicit TLoadDialogControls(TWinControl* dialog) : dialog_(dialog) {}
+
+  TRadioButton* Radio(TWinControl* parent, const char* name, int x, int y, int w) const;
+  TLabel* Label(TWinControl* parent, const char* name, int x, int y, int w) const;
+  // A check box without a caption of its own.
+  TCheckBox* Box(TWinControl* parent, const char* name, int x, int y) const;
+  // A group placed on the dialog itself.
+  TGroupBox* Group(const char* name, int x, int y, int w, int h) const;
+
+ private:
+  TWinControl* dialog_;
+};
