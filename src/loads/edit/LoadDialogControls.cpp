@@ -16,6 +16,20 @@ T* Placed(TWinControl* owner, TWinControl* parent, const char* name, int x, int 
 
 }  // namespace
 
+void SetOverwriteChoice(TRadioButton* rbOverwrite, TRadioButton* rbAdd, bool on, bool& overwrite) {
+  overwrite = on;
+  rbOverwrite->OnClick = nullptr;
+  rbAdd->OnClick = nullptr;
+  (on ? rbOverwrite : rbAdd)->SetChecked(true);
+  auto handler = [&overwrite](TObject* sender) {
+    auto* r = static_cast<TRadioButton*>(sender);
+    if (r->Tag == 0) overwrite = r->Checked();
+    else if (r->Tag == 1) overwrite = !r->Checked();
+  };
+  rbOverwrite->OnClick = handler;
+  rbAdd->OnClick = handler;
+}
+
 TRadioButton* TLoadDialogControls::Radio(TWinControl* parent, const char* name, int x, int y, int w) const {
   return Placed<TRadioButton>(dialog_, parent, name, x, y, w, 20);
 }

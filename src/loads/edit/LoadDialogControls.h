@@ -9,6 +9,11 @@ class TLabel;
 class TRadioButton;
 class TWinControl;
 
+// Checks the overwrite (Tag 0) or the add (Tag 1) button of a dialog's
+// pair without a click handler seeing it, then keeps overwrite following
+// the user's clicks.
+void SetOverwriteChoice(TRadioButton* rbOverwrite, TRadioButton* rbAdd, bool on, bool& overwrite);
+
 class TLoadDialogControls {
  public:
   explicit TLoadDialogControls(TWinControl* dialog) : dialog_(dialog) {}

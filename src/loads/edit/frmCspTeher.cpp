@@ -223,17 +223,7 @@ void TfrmCspTeher::FormShow() {
 }
 
 void TfrmCspTeher::SetOverwrite(bool on) {
-  overwrite_ = on;
-  rbOverwrite->OnClick = nullptr;
-  rbAdd->OnClick = nullptr;
-  (on ? rbOverwrite : rbAdd)->SetChecked(true);
-  auto handler = [this](TObject* sender) {
-    auto* r = static_cast<TRadioButton*>(sender);
-    if (r->Tag == 0) overwrite_ = r->Checked();
-    else if (r->Tag == 1) overwrite_ = !r->Checked();
-  };
-  rbOverwrite->OnClick = handler;
-  rbAdd->OnClick = handler;
+  SetOverwriteChoice(rbOverwrite, rbAdd, on, overwrite_);
 }
 
 void TfrmCspTeher::SetDirection(int32_t d) {

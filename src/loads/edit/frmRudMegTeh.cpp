@@ -317,16 +317,7 @@ void TfrmRudMegTeh::FormShow() {
 }
 
 void TfrmRudMegTeh::SetOverwrite(bool on) {
-  overwrite_ = on;
-  rbOverwrite->OnClick = nullptr;
-  rbAdd->OnClick = nullptr;
-  (on ? rbOverwrite : rbAdd)->SetChecked(true);
-  auto handler = [this](TObject* sender) {
-    auto* r = static_cast<TRadioButton*>(sender);
-    overwrite_ = r->Tag == 0 ? r->Checked() : !r->Checked();
-  };
-  rbOverwrite->OnClick = handler;
-  rbAdd->OnClick = handler;
+  SetOverwriteChoice(rbOverwrite, rbAdd, on, overwrite_);
 }
 
 void TfrmRudMegTeh::SetDirection(int32_t d) {
