@@ -59,10 +59,7 @@ std::string TCspTeherTaszk::CheckModify() { return loads_->CheckModify(Values); 
 std::string TCspTeherTaszk::UndoStepName() { return ProgramText(Values.Mode == 0 ? kTextDefineStep : kTextModifyStep); }
 
 void TCspTeherTaszk::ApplyLoads() {
-  const TCspTeherApplied done = loads_->ApplyLoads(Values);
-  NoteChange(done.Changed);
-  WrittenCount = done.WrittenCount;
-  StepText = done.StepText;
+  TakeApplied(loads_->ApplyLoads(Values));
 }
 
 bool TCspTeherTaszk::RunLoadPick(int32_t code) {

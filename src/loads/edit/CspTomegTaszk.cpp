@@ -53,9 +53,7 @@ std::string TCspTomegTaszk::UndoStepName() { return ProgramText(Values.Mode == 0
 
 void TCspTomegTaszk::ApplyLoads() {
   const TCspTomegApplied done = masses_->ApplyMasses(Values);
-  NoteChange(done.Changed);
-  WrittenCount = done.WrittenCount;
-  StepText = done.StepText;
+  TakeApplied(done);
   // The masses just written are shown.
   if (done.Changed)
     if (TModellViewDesktop* d = Desktop())

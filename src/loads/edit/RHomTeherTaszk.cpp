@@ -51,10 +51,7 @@ std::string TRHomTeherTaszk::UndoStepName() {
 }
 
 void TRHomTeherTaszk::ApplyLoads() {
-  const TRHomTeherApplied done = loads_->ApplyLoads(Values);
-  NoteChange(done.Changed);
-  WrittenCount = done.WrittenCount;
-  StepText = done.StepText;
+  TakeApplied(loads_->ApplyLoads(Values));
 }
 
 bool TRHomTeherTaszk::RunLoadPick(int32_t) {

@@ -58,10 +58,7 @@ std::string TRKTeherTaszk::CheckModify() { return loads_->CheckModify(Values); }
 std::string TRKTeherTaszk::UndoStepName() { return ProgramText(Values.Mode == 0 ? kTextDefineStep : kTextModifyStep); }
 
 void TRKTeherTaszk::ApplyLoads() {
-  const TRKTeherApplied done = loads_->ApplyLoads(Values);
-  NoteChange(done.Changed);
-  WrittenCount = done.WrittenCount;
-  StepText = done.StepText;
+  TakeApplied(loads_->ApplyLoads(Values));
 }
 
 bool TRKTeherTaszk::RunLoadPick(int32_t) {

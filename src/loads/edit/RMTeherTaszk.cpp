@@ -58,10 +58,7 @@ std::string TRMTeherTaszk::CheckModify() { return loads_->CheckModify(Values); }
 std::string TRMTeherTaszk::UndoStepName() { return ProgramText(Values.Mode == 0 ? kTextDefineStep : kTextModifyStep); }
 
 void TRMTeherTaszk::ApplyLoads() {
-  const TRMTeherApplied done = loads_->ApplyLoads(Values);
-  NoteChange(done.Changed);
-  WrittenCount = done.WrittenCount;
-  StepText = done.StepText;
+  TakeApplied(loads_->ApplyLoads(Values));
 }
 
 bool TRMTeherTaszk::RunLoadPick(int32_t) {
