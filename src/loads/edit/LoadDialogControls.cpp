@@ -2,6 +2,8 @@
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCombo.h"
 
 namespace {
 
@@ -44,4 +46,36 @@ TCheckBox* TLoadDialogControls::Box(TWinControl* parent, const char* name, int x
 
 TGroupBox* TLoadDialogControls::Group(const char* name, int x, int y, int w, int h) const {
   return Placed<TGroupBox>(dialog_, dialog_, name, x, y, w, h);
+}
+
+TLoadValueRow TLoadDialogControls::ValueRow(TWinControl* panel, const char* fieldName, const char* comboName,
+                                            const char* boxName, int tag, int y, const char* startText,
+                                            bool positive) const {
+  TLoadValueRow row{};
+  row.Box = Box(panel, boxName, 6, y + 2);
+  row.Box->Tag = tag;
+  auto* combo = new TTmrCombo(dialog_);
+  combo->SetName(comboName);
+  combo->SetParent(panel);
+  combo->Tag = tag;
+  combo->SetEditType(positive ? edtFloatP : edtFloat);
+  combo->MinValue = positive ? 0 : -1e20;
+  combo->MaxValue = 1e20;
+  row.Combo = combo;
+  auto* lm = new TLabelMertek(dialog_);
+  lm->SetName(fieldName);
+  lm->SetParent(panel);
+  lm->Tag = tag;
+  lm->MoveSisterRunTime = false;
+  lm->SetDefFloatFormat(TFloatFormat::ffGeneral);
+  lm->SetDefPrecision(4);
+  lm->SetDefDigits(2);
+  lm->SetBounds(28, y + 3, 90, 17);
+  lm->SetSister(combo);
+  if (positive) lm->SetMinValue(0);
+  combo->SetBounds(124, y, 106, 21);
+  if (startText) combo->SetText(startText);
+  lm->SetFlagBox(row.Box);
+  row.Field = lm;
+  return row;
 }

@@ -59,27 +59,10 @@ void TfrmRudHomTeh::Build() {
   auto field = [&](const char* lmName, const char* coName, const char* cbName, int k, TTmrCombo*& combo,
                    TCheckBox*& check) {
     const int y = 4 + 24 * k;
-    check = make.Box(panel, cbName, 6, y + 2);
-    check->Tag = k + 1;
-    combo = new TTmrCombo(this);
-    combo->SetName(coName);
-    combo->SetParent(panel);
-    combo->Tag = k + 1;
-    combo->SetEditType(edtFloat);
-    combo->MinValue = -1e20;
-    combo->MaxValue = 1e20;
-    auto* lm = new TLabelMertek(this);
-    lm->SetName(lmName);
-    lm->SetParent(panel);
-    lm->Tag = k + 1;
-    lm->MoveSisterRunTime = false;
-    lm->SetDefFloatFormat(TFloatFormat::ffGeneral);
-    lm->SetDefPrecision(4);
-    lm->SetDefDigits(2);
-    lm->SetBounds(28, y + 3, 90, 17);
-    lm->SetSister(combo);
-    combo->SetBounds(124, y, 106, 21);
-    lm->SetFlagBox(check);
+    const TLoadValueRow row = make.ValueRow(panel, lmName, coName, cbName, k + 1, y, nullptr);
+    check = row.Box;
+    combo = row.Combo;
+    TLabelMertek* lm = row.Field;
     lm->OnComboChange = [this](TObject*) { UpdateOKButton(); };
     lm->OnFlagClick = [this](TObject*) { UpdatePickButton(); };
     combo->OnExit = [this](TObject*) { UpdateOKButton(); };

@@ -114,29 +114,11 @@ void TfrmRudMegTeh::Build() {
   for (int k = 0; k < 6; ++k) {
     TPanel* parent = k < 3 ? PanelMertek1 : PanelMertek2;
     const int y = 2 + 23 * (k % 3);
-    cb_P[size_t(k)] = make.Box(parent, kBoxNames[k], 6, y + 2);
-    cb_P[size_t(k)]->Tag = k + 1;
-    auto* combo = new TTmrCombo(this);
-    combo->SetName(kComboNames[k]);
-    combo->SetParent(parent);
-    combo->Tag = k + 1;
-    combo->SetEditType(edtFloat);
-    combo->MinValue = -1e20;
-    combo->MaxValue = 1e20;
-    co_P[size_t(k)] = combo;
-    auto* lm = new TLabelMertek(this);
-    lm->SetName(kLabelNames[k]);
-    lm->SetParent(parent);
-    lm->Tag = k + 1;
-    lm->MoveSisterRunTime = false;
-    lm->SetDefFloatFormat(TFloatFormat::ffGeneral);
-    lm->SetDefPrecision(4);
-    lm->SetDefDigits(2);
-    lm->SetBounds(28, y + 3, 90, 17);
-    lm->SetSister(combo);
-    combo->SetBounds(124, y, 106, 21);
-    combo->SetText("0");
-    lm->SetFlagBox(cb_P[size_t(k)]);
+    const TLoadValueRow row = make.ValueRow(parent, kLabelNames[k], kComboNames[k], kBoxNames[k], k + 1, y, "0");
+    cb_P[size_t(k)] = row.Box;
+    co_P[size_t(k)] = row.Combo;
+    TTmrCombo* combo = row.Combo;
+    TLabelMertek* lm = row.Field;
     lm->OnComboChange = [this](TObject*) {
       UpdateOKButton();
       Repaint();
