@@ -11,6 +11,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/edit/LoadChainOfKinds.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBReferenciaObj.h"
@@ -34,18 +35,12 @@ TCspTeherLoads::TCspTeherLoads(TKorvDataBase& db, int32_t loadCase)
 TCspTeherLoads::~TCspTeherLoads() = default;
 
 TChainFile& TCspTeherLoads::LoadChain() {
-  if (!chain_) {
-    uint8_t kinds[5] = {};
-    kinds[0] = uint8_t(1u << kNodeLoadKind);
-    chain_ = db_.Nodes().BuildLoadChain(case_, kinds);
-  }
+  if (!chain_) chain_ = LoadChainOfKinds(db_.Nodes(), case_, {kNodeLoadKind});
   return *chain_;
 }
 
 std::vector<int32_t> TCspTeherLoads::LoadsOfNode(int64_t node) {
-  TChainFile& chain = LoadChain();
-  if (node < 1 || node > chain.Count()) return {};
-  return chain.ChainValues(node);
+  return LoadChain().ChainValues(node);
 }
 
 int64_t TCspTeherLoads::SelectedNodeCount() const { return db_.Nodes().SelectedCount(); }

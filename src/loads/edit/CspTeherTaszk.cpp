@@ -6,7 +6,6 @@
 #include "loads/edit/frmCspTeher.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
-#include "platform/vcl/Form.h"
 #include "ui/tasks/TaskHooks.h"
 
 namespace {
@@ -25,11 +24,9 @@ TAzonKindSet OneKind(int32_t kind) {
 
 }  // namespace
 
-TCspTeherTaszk::TCspTeherTaszk(int32_t level) : TTeherTaszk(level) {}
+TCspTeherTaszk::TCspTeherTaszk(int32_t level) : TLoadDialogTaszk(level) {}
 
-TCspTeherTaszk::~TCspTeherTaszk() {
-  if (dialog_) dialog_->Free();
-}
+TCspTeherTaszk::~TCspTeherTaszk() = default;
 
 bool TCspTeherTaszk::EnsureNodeSelection() {
   TKorvDataBase* db = Database();
@@ -52,26 +49,9 @@ void TCspTeherTaszk::Start() {
     loads_->SurveySelection();
     loads_->ConfigureValues(Values);
     loads_->SetSingleNodeCaption(Values);
-    // The tool owns the dialog: a main window closed during a pick must
-    // not take it along while the loop still holds it.
-    dialog_ = NewForm<TfrmCspTeher>(nullptr, Values);
-    RunDialogLoop();
-    if (dialog_) {
-      dialog_->Free();
-      dialog_ = nullptr;
-    }
+    RunOwnedDialog();
   }
   if (IsLive()) Free();
-}
-
-int32_t TCspTeherTaszk::ShowLoadDialog(bool again) {
-  if (!dialog_) return kResultCancel;
-  dialog_->ShownOnce = again;
-  return ShowLoadDialogModal(*dialog_, dialog_->ResultCode);
-}
-
-void TCspTeherTaszk::ReadDialog() {
-  if (dialog_) dialog_->ReadValues();
 }
 
 std::string TCspTeherTaszk::CheckModify() { return loads_->CheckModify(Values); }
@@ -79,10 +59,7 @@ std::string TCspTeherTaszk::CheckModify() { return loads_->CheckModify(Values); 
 std::string TCspTeherTaszk::UndoStepName() { return ProgramText(Values.Mode == 0 ? kTextDefineStep : kTextModifyStep); }
 
 void TCspTeherTaszk::ApplyLoads() {
-  const TCspTeherApplied done = loads_->ApplyLoads(Values);
-  NoteChange(done.Changed);
-  WrittenCount = done.WrittenCount;
-  StepText = done.StepText;
+  TakeApplied(loads_->ApplyLoads(Values));
 }
 
 bool TCspTeherTaszk::RunLoadPick(int32_t code) {

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "loads/edit/CspTeherLoads.h"
-#include "loads/edit/TeherTaszk.h"
+#include "loads/edit/LoadDialogTaszk.h"
 
 class TfrmCspTeher;
 
-class TCspTeherTaszk : public TTeherTaszk {
+class TCspTeherTaszk : public TLoadDialogTaszk<TfrmCspTeher, TCspTeherValues> {
  public:
   explicit TCspTeherTaszk(int32_t level);
   ~TCspTeherTaszk() override;
@@ -21,8 +21,6 @@ class TCspTeherTaszk : public TTeherTaszk {
   void Start() override;
 
   // --- the steps of the dialog loop ---
-  int32_t ShowLoadDialog(bool again) override;
-  void ReadDialog() override;
   std::string CheckModify() override;
   std::string UndoStepName() override;
   void ApplyLoads() override;
@@ -35,14 +33,11 @@ class TCspTeherTaszk : public TTeherTaszk {
   // when none is, or the tool ended meanwhile.
   bool EnsureNodeSelection();
 
-  TfrmCspTeher* Dialog() const { return dialog_; }
   TCspTeherLoads* Loads() const { return loads_.get(); }
-  TCspTeherValues Values;
   bool NoSelection = false;
 
  private:
   bool PickReference();
 
   std::unique_ptr<TCspTeherLoads> loads_;
-  TfrmCspTeher* dialog_ = nullptr;
 };

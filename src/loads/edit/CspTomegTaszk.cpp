@@ -5,7 +5,6 @@
 #include "loads/edit/frmTomeg.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
-#include "platform/vcl/Form.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
@@ -19,11 +18,9 @@ constexpr int32_t kSwitchMasses = 15;
 
 }  // namespace
 
-TCspTomegTaszk::TCspTomegTaszk(int32_t level) : TTeherTaszk(level) {}
+TCspTomegTaszk::TCspTomegTaszk(int32_t level) : TLoadDialogTaszk(level) {}
 
-TCspTomegTaszk::~TCspTomegTaszk() {
-  if (dialog_) dialog_->Free();
-}
+TCspTomegTaszk::~TCspTomegTaszk() = default;
 
 bool TCspTomegTaszk::EnsureNodeSelection() {
   TKorvDataBase* db = Database();
@@ -45,24 +42,9 @@ void TCspTomegTaszk::Start() {
     masses_->SurveySelection();
     masses_->ConfigureValues(Values);
     masses_->SetSingleNodeCaption(Values);
-    dialog_ = NewForm<TfrmTomeg>(nullptr, Values);
-    RunDialogLoop();
-    if (dialog_) {
-      dialog_->Free();
-      dialog_ = nullptr;
-    }
+    RunOwnedDialog();
   }
   if (IsLive()) Free();
-}
-
-int32_t TCspTomegTaszk::ShowLoadDialog(bool again) {
-  if (!dialog_) return kResultCancel;
-  dialog_->ShownOnce = again;
-  return ShowLoadDialogModal(*dialog_, dialog_->ResultCode);
-}
-
-void TCspTomegTaszk::ReadDialog() {
-  if (dialog_) dialog_->ReadValues();
 }
 
 std::string TCspTomegTaszk::CheckModify() { return masses_->CheckModify(Values); }
@@ -71,9 +53,7 @@ std::string TCspTomegTaszk::UndoStepName() { return ProgramText(Values.Mode == 0
 
 void TCspTomegTaszk::ApplyLoads() {
   const TCspTomegApplied done = masses_->ApplyMasses(Values);
-  NoteChange(done.Changed);
-  WrittenCount = done.WrittenCount;
-  StepText = done.StepText;
+  TakeApplied(done);
   // The masses just written are shown.
   if (done.Changed)
     if (TModellViewDesktop* d = Desktop())

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "loads/edit/CspTomegMasses.h"
-#include "loads/edit/TeherTaszk.h"
+#include "loads/edit/LoadDialogTaszk.h"
 
 class TfrmTomeg;
 
-class TCspTomegTaszk : public TTeherTaszk {
+class TCspTomegTaszk : public TLoadDialogTaszk<TfrmTomeg, TCspTomegValues> {
  public:
   explicit TCspTomegTaszk(int32_t level);
   ~TCspTomegTaszk() override;
@@ -21,8 +21,6 @@ class TCspTomegTaszk : public TTeherTaszk {
   void Start() override;
 
   // --- the steps of the dialog loop ---
-  int32_t ShowLoadDialog(bool again) override;
-  void ReadDialog() override;
   std::string CheckModify() override;
   std::string UndoStepName() override;
   void ApplyLoads() override;
@@ -32,12 +30,9 @@ class TCspTomegTaszk : public TTeherTaszk {
 
   bool EnsureNodeSelection();
 
-  TfrmTomeg* Dialog() const { return dialog_; }
   TCspTomegMasses* Masses() const { return masses_.get(); }
-  TCspTomegValues Values;
   bool NoSelection = false;
 
  private:
   std::unique_ptr<TCspTomegMasses> masses_;
-  TfrmTomeg* dialog_ = nullptr;
 };

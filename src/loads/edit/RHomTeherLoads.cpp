@@ -10,6 +10,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/edit/LoadChainOfKinds.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "results/texts/TextHelpers.h"
@@ -35,19 +36,12 @@ TRHomTeherLoads::TRHomTeherLoads(TKorvDataBase& db, int32_t loadCase) : db_(db),
 TRHomTeherLoads::~TRHomTeherLoads() = default;
 
 TChainFile& TRHomTeherLoads::LoadChain() {
-  if (!chain_) {
-    uint8_t kinds[5] = {};
-    for (const int k : {kTrussThermalKind, kBeamThermalKind, kRibThermalKind})
-      kinds[k >> 3] |= uint8_t(1u << (k & 7));
-    chain_ = db_.Lines().BuildLoadChain(case_, kinds);
-  }
+  if (!chain_) chain_ = LoadChainOfKinds(db_.Lines(), case_, {kTrussThermalKind, kBeamThermalKind, kRibThermalKind});
   return *chain_;
 }
 
 std::vector<int32_t> TRHomTeherLoads::LoadsOfBar(int64_t line) {
-  TChainFile& chain = LoadChain();
-  if (line < 1 || line > chain.Count()) return {};
-  return chain.ChainValues(line);
+  return LoadChain().ChainValues(line);
 }
 
 bool TRHomTeherLoads::IsSelectedBar(int64_t line) const {

@@ -4,7 +4,6 @@
 #include "foundation/settings/ShellHooks.h"
 #include "loads/edit/frmRudHomTeh.h"
 #include "model/core/KorvDataBase.h"
-#include "platform/vcl/Form.h"
 #include "ui/tasks/TaskHooks.h"
 
 namespace {
@@ -17,11 +16,9 @@ constexpr int32_t kObjKindTruss = 3, kObjKindBeam = 4, kObjKindRib = 5, kAzonKin
 
 }  // namespace
 
-TRHomTeherTaszk::TRHomTeherTaszk(int32_t level) : TTeherTaszk(level) {}
+TRHomTeherTaszk::TRHomTeherTaszk(int32_t level) : TLoadDialogTaszk(level) {}
 
-TRHomTeherTaszk::~TRHomTeherTaszk() {
-  if (dialog_) dialog_->Free();
-}
+TRHomTeherTaszk::~TRHomTeherTaszk() = default;
 
 bool TRHomTeherTaszk::EnsureBarSelection() {
   if (loads_->CountSelectedBars() > 0) return true;
@@ -42,26 +39,9 @@ void TRHomTeherTaszk::Start() {
     loads_->SurveySelection();
     loads_->ConfigureValues(Values);
     loads_->SetSingleBarCaption(Values);
-    // The tool owns the dialog: a main window closed during a pick must not
-    // take it along while the loop still holds it.
-    dialog_ = NewForm<TfrmRudHomTeh>(nullptr, Values);
-    RunDialogLoop();
-    if (dialog_) {
-      dialog_->Free();
-      dialog_ = nullptr;
-    }
+    RunOwnedDialog();
   }
   if (IsLive()) Free();
-}
-
-int32_t TRHomTeherTaszk::ShowLoadDialog(bool again) {
-  if (!dialog_) return kResultCancel;
-  dialog_->ShownOnce = again;
-  return ShowLoadDialogModal(*dialog_, dialog_->ResultCode);
-}
-
-void TRHomTeherTaszk::ReadDialog() {
-  if (dialog_) dialog_->ReadValues();
 }
 
 std::string TRHomTeherTaszk::CheckModify() { return loads_->CheckModify(Values); }
@@ -71,10 +51,7 @@ std::string TRHomTeherTaszk::UndoStepName() {
 }
 
 void TRHomTeherTaszk::ApplyLoads() {
-  const TRHomTeherApplied done = loads_->ApplyLoads(Values);
-  NoteChange(done.Changed);
-  WrittenCount = done.WrittenCount;
-  StepText = done.StepText;
+  TakeApplied(loads_->ApplyLoads(Values));
 }
 
 bool TRHomTeherTaszk::RunLoadPick(int32_t) {

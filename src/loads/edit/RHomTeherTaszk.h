@@ -10,19 +10,17 @@
 #include <string>
 
 #include "loads/edit/RHomTeherLoads.h"
-#include "loads/edit/TeherTaszk.h"
+#include "loads/edit/LoadDialogTaszk.h"
 
 class TfrmRudHomTeh;
 
-class TRHomTeherTaszk : public TTeherTaszk {
+class TRHomTeherTaszk : public TLoadDialogTaszk<TfrmRudHomTeh, TRHomTeherValues> {
  public:
   explicit TRHomTeherTaszk(int32_t level);
   ~TRHomTeherTaszk() override;
 
   void Start() override;
 
-  int32_t ShowLoadDialog(bool again) override;
-  void ReadDialog() override;
   std::string CheckModify() override;
   std::string UndoStepName() override;
   void ApplyLoads() override;
@@ -33,11 +31,8 @@ class TRHomTeherTaszk : public TTeherTaszk {
   // was; false when none is, or the tool ended meanwhile.
   bool EnsureBarSelection();
 
-  TfrmRudHomTeh* Dialog() const { return dialog_; }
   TRHomTeherLoads* Loads() const { return loads_.get(); }
-  TRHomTeherValues Values;
 
  private:
   std::unique_ptr<TRHomTeherLoads> loads_;
-  TfrmRudHomTeh* dialog_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/ValueProcs.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/edit/LoadChainOfKinds.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 
@@ -38,18 +39,12 @@ TRKTeherLoads::TRKTeherLoads(TKorvDataBase& db, int32_t loadCase, int64_t givenL
 TRKTeherLoads::~TRKTeherLoads() = default;
 
 TChainFile& TRKTeherLoads::LoadChain() {
-  if (!chain_) {
-    uint8_t kinds[5] = {};
-    kinds[kPointLoadKind >> 3] |= uint8_t(1u << (kPointLoadKind & 7));
-    chain_ = db_.Lines().BuildLoadChain(case_, kinds);
-  }
+  if (!chain_) chain_ = LoadChainOfKinds(db_.Lines(), case_, {kPointLoadKind});
   return *chain_;
 }
 
 std::vector<int32_t> TRKTeherLoads::LoadsOfBar(int64_t line) {
-  TChainFile& chain = LoadChain();
-  if (line < 1 || line > chain.Count()) return {};
-  return chain.ChainValues(line);
+  return LoadChain().ChainValues(line);
 }
 
 bool TRKTeherLoads::IsSelectedBeam(int64_t line) const {

@@ -5,7 +5,6 @@
 #include "loads/edit/TehFelveszTaszk.h"
 #include "loads/edit/frmRudKoncTeh.h"
 #include "model/core/KorvDataBase.h"
-#include "platform/vcl/Form.h"
 #include "ui/tasks/TaskHooks.h"
 
 namespace {
@@ -17,11 +16,9 @@ constexpr int32_t kObjKindBeam = 4, kAzonKindLineElement = 3;
 
 }  // namespace
 
-TRKTeherTaszk::TRKTeherTaszk(int32_t level, int32_t load) : TTeherTaszk(level), GivenLoad(load) {}
+TRKTeherTaszk::TRKTeherTaszk(int32_t level, int32_t load) : TLoadDialogTaszk(level), GivenLoad(load) {}
 
-TRKTeherTaszk::~TRKTeherTaszk() {
-  if (dialog_) dialog_->Free();
-}
+TRKTeherTaszk::~TRKTeherTaszk() = default;
 
 bool TRKTeherTaszk::EnsureBarSelection() {
   TKorvDataBase* db = Database();
@@ -45,36 +42,15 @@ void TRKTeherTaszk::Start() {
   if (GivenLoad > 0) {
     loads_->CollectValueLists(Values);
     loads_->SetSingleBarCaption(Values);
-    if (loads_->ConfigureGivenLoad(Values)) RunDialog();
+    if (loads_->ConfigureGivenLoad(Values)) RunOwnedDialog();
   } else if (EnsureBarSelection()) {
     loads_->CollectValueLists(Values);
     loads_->SurveySelection();
     loads_->ConfigureValues(Values);
     loads_->SetSingleBarCaption(Values);
-    RunDialog();
+    RunOwnedDialog();
   }
   if (IsLive()) Free();
-}
-
-void TRKTeherTaszk::RunDialog() {
-  // The tool owns the dialog: a main window closed during a pick must not
-  // take it along while the loop still holds it.
-  dialog_ = NewForm<TfrmRudKoncTeh>(nullptr, Values);
-  RunDialogLoop();
-  if (dialog_) {
-    dialog_->Free();
-    dialog_ = nullptr;
-  }
-}
-
-int32_t TRKTeherTaszk::ShowLoadDialog(bool again) {
-  if (!dialog_) return kResultCancel;
-  dialog_->ShownOnce = again;
-  return ShowLoadDialogModal(*dialog_, dialog_->ResultCode);
-}
-
-void TRKTeherTaszk::ReadDialog() {
-  if (dialog_) dialog_->ReadValues();
 }
 
 std::string TRKTeherTaszk::CheckModify() { return loads_->CheckModify(Values); }
@@ -82,10 +58,7 @@ std::string TRKTeherTaszk::CheckModify() { return loads_->CheckModify(Values); }
 std::string TRKTeherTaszk::UndoStepName() { return ProgramText(Values.Mode == 0 ? kTextDefineStep : kTextModifyStep); }
 
 void TRKTeherTaszk::ApplyLoads() {
-  const TRKTeherApplied done = loads_->ApplyLoads(Values);
-  NoteChange(done.Changed);
-  WrittenCount = done.WrittenCount;
-  StepText = done.StepText;
+  TakeApplied(loads_->ApplyLoads(Values));
 }
 
 bool TRKTeherTaszk::RunLoadPick(int32_t) {

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "loads/edit/RKTeherLoads.h"
-#include "loads/edit/TeherTaszk.h"
+#include "loads/edit/LoadDialogTaszk.h"
 
 class TfrmRudKoncTeh;
 
-class TRKTeherTaszk : public TTeherTaszk {
+class TRKTeherTaszk : public TLoadDialogTaszk<TfrmRudKoncTeh, TRKTeherValues> {
  public:
   // load: the one load to edit (a double-click on it), 0 for the selection.
   TRKTeherTaszk(int32_t level, int32_t load = 0);
@@ -22,8 +22,6 @@ class TRKTeherTaszk : public TTeherTaszk {
 
   void Start() override;
 
-  int32_t ShowLoadDialog(bool again) override;
-  void ReadDialog() override;
   std::string CheckModify() override;
   std::string UndoStepName() override;
   void ApplyLoads() override;
@@ -34,15 +32,10 @@ class TRKTeherTaszk : public TTeherTaszk {
   // when none is, or the tool ended meanwhile.
   bool EnsureBarSelection();
 
-  TfrmRudKoncTeh* Dialog() const { return dialog_; }
   TRKTeherLoads* Loads() const { return loads_.get(); }
-  TRKTeherValues Values;
   int32_t GivenLoad;
   bool NoSelection = false;
 
  private:
-  void RunDialog();
-
   std::unique_ptr<TRKTeherLoads> loads_;
-  TfrmRudKoncTeh* dialog_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/ValueProcs.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/edit/LoadChainOfKinds.h"
 #include "loads/edit/LoadToolValues.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -63,18 +64,12 @@ TRMTeherLoads::TRMTeherLoads(TKorvDataBase& db, int32_t loadCase, int64_t givenL
 TRMTeherLoads::~TRMTeherLoads() = default;
 
 TChainFile& TRMTeherLoads::LoadChain() {
-  if (!chain_) {
-    uint8_t kinds[5] = {};
-    for (const int k : {kBeamLoadKind, kRibLoadKind}) kinds[k >> 3] |= uint8_t(1u << (k & 7));
-    chain_ = db_.Lines().BuildLoadChain(case_, kinds);
-  }
+  if (!chain_) chain_ = LoadChainOfKinds(db_.Lines(), case_, {kBeamLoadKind, kRibLoadKind});
   return *chain_;
 }
 
 std::vector<int32_t> TRMTeherLoads::LoadsOfBar(int64_t line) {
-  TChainFile& chain = LoadChain();
-  if (line < 1 || line > chain.Count()) return {};
-  return chain.ChainValues(line);
+  return LoadChain().ChainValues(line);
 }
 
 bool TRMTeherLoads::IsBar(int64_t line) const {

@@ -5,7 +5,6 @@
 #include "loads/edit/TehFelveszTaszk.h"
 #include "loads/edit/frmRudMegTeh.h"
 #include "model/core/KorvDataBase.h"
-#include "platform/vcl/Form.h"
 #include "ui/tasks/TaskHooks.h"
 
 namespace {
@@ -17,11 +16,9 @@ constexpr int32_t kObjKindBeam = 4, kObjKindRib = 5, kAzonKindLineElement = 3;
 
 }  // namespace
 
-TRMTeherTaszk::TRMTeherTaszk(int32_t level, int32_t load) : TTeherTaszk(level), GivenLoad(load) {}
+TRMTeherTaszk::TRMTeherTaszk(int32_t level, int32_t load) : TLoadDialogTaszk(level), GivenLoad(load) {}
 
-TRMTeherTaszk::~TRMTeherTaszk() {
-  if (dialog_) dialog_->Free();
-}
+TRMTeherTaszk::~TRMTeherTaszk() = default;
 
 bool TRMTeherTaszk::EnsureBarSelection() {
   TKorvDataBase* db = Database();
@@ -45,36 +42,15 @@ void TRMTeherTaszk::Start() {
   if (GivenLoad > 0) {
     loads_->CollectValueLists(Values);
     loads_->SetSingleBarCaption(Values);
-    if (loads_->ConfigureGivenLoad(Values)) RunDialog();
+    if (loads_->ConfigureGivenLoad(Values)) RunOwnedDialog();
   } else if (EnsureBarSelection()) {
     loads_->CollectValueLists(Values);
     loads_->SurveySelection();
     loads_->ConfigureValues(Values);
     loads_->SetSingleBarCaption(Values);
-    RunDialog();
+    RunOwnedDialog();
   }
   if (IsLive()) Free();
-}
-
-void TRMTeherTaszk::RunDialog() {
-  // The tool owns the dialog: a main window closed during a pick must not
-  // take it along while the loop still holds it.
-  dialog_ = NewForm<TfrmRudMegTeh>(nullptr, Values);
-  RunDialogLoop();
-  if (dialog_) {
-    dialog_->Free();
-    dialog_ = nullptr;
-  }
-}
-
-int32_t TRMTeherTaszk::ShowLoadDialog(bool again) {
-  if (!dialog_) return kResultCancel;
-  dialog_->ShownOnce = again;
-  return ShowLoadDialogModal(*dialog_, dialog_->ResultCode);
-}
-
-void TRMTeherTaszk::ReadDialog() {
-  if (dialog_) dialog_->ReadValues();
 }
 
 std::string TRMTeherTaszk::CheckModify() { return loads_->CheckModify(Values); }
@@ -82,10 +58,7 @@ std::string TRMTeherTaszk::CheckModify() { return loads_->CheckModify(Values); }
 std::string TRMTeherTaszk::UndoStepName() { return ProgramText(Values.Mode == 0 ? kTextDefineStep : kTextModifyStep); }
 
 void TRMTeherTaszk::ApplyLoads() {
-  const TRMTeherApplied done = loads_->ApplyLoads(Values);
-  NoteChange(done.Changed);
-  WrittenCount = done.WrittenCount;
-  StepText = done.StepText;
+  TakeApplied(loads_->ApplyLoads(Values));
 }
 
 bool TRMTeherTaszk::RunLoadPick(int32_t) {

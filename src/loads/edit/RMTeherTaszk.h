@@ -9,11 +9,11 @@
 #include <string>
 
 #include "loads/edit/RMTeherLoads.h"
-#include "loads/edit/TeherTaszk.h"
+#include "loads/edit/LoadDialogTaszk.h"
 
 class TfrmRudMegTeh;
 
-class TRMTeherTaszk : public TTeherTaszk {
+class TRMTeherTaszk : public TLoadDialogTaszk<TfrmRudMegTeh, TRMTeherValues> {
  public:
   // load: the one load to edit (a double-click on it), 0 for the selection.
   TRMTeherTaszk(int32_t level, int32_t load = 0);
@@ -22,8 +22,6 @@ class TRMTeherTaszk : public TTeherTaszk {
   void Start() override;
 
   // --- the steps of the dialog loop ---
-  int32_t ShowLoadDialog(bool again) override;
-  void ReadDialog() override;
   std::string CheckModify() override;
   std::string UndoStepName() override;
   void ApplyLoads() override;
@@ -34,15 +32,10 @@ class TRMTeherTaszk : public TTeherTaszk {
   // false when none is, or the tool ended meanwhile.
   bool EnsureBarSelection();
 
-  TfrmRudMegTeh* Dialog() const { return dialog_; }
   TRMTeherLoads* Loads() const { return loads_.get(); }
-  TRMTeherValues Values;
   int32_t GivenLoad;
   bool NoSelection = false;
 
  private:
-  void RunDialog();
-
   std::unique_ptr<TRMTeherLoads> loads_;
-  TfrmRudMegTeh* dialog_ = nullptr;
 };

@@ -78,6 +78,14 @@ class TTeherTaszk : public TElemTaszk {
   bool ApplyAsUndoStep(const std::string& name);
   // StepText as "N x (items)" for several records, else "(items)".
   void FinishStepText();
+  // Takes what a write of the tool's loads did: whether the model changed,
+  // how many records were written, and the items of the step's name.
+  template <class TApplied>
+  void TakeApplied(const TApplied& done) {
+    NoteChange(done.Changed);
+    WrittenCount = done.WrittenCount;
+    StepText = done.StepText;
+  }
 };
 
 // Shows a load dialog modally. Its buttons leave their result code in

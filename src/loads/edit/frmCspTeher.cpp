@@ -4,6 +4,7 @@
 
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "loads/edit/LoadDialogControls.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "results/texts/TextHelpers.h"
@@ -45,30 +46,10 @@ void TfrmCspTeher::Build() {
   SetClientWidth(620);
   SetClientHeight(300);
   DrawBox1->SetVisible(false);
-  auto radio = [this](TWinControl* parent, const char* name, int x, int y, int w) {
-    auto* r = new TRadioButton(this);
-    r->SetName(name);
-    r->SetParent(parent);
-    r->SetBounds(x, y, w, 20);
-    return r;
-  };
-  auto box = [this](TWinControl* parent, const char* name, int x, int y) {
-    auto* c = new TCheckBox(this);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(x, y, 18, 18);
-    return c;
-  };
-  auto group = [this](const char* name, int x, int y, int w, int h) {
-    auto* g = new TGroupBox(this);
-    g->SetName(name);
-    g->SetParent(this);
-    g->SetBounds(x, y, w, h);
-    return g;
-  };
+  const TLoadDialogControls make(this);
 
-  rbDef = radio(this, "rbDef", 10, 8, 100);
-  rbMod = radio(this, "rbMod", 115, 8, 100);
+  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
+  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
   rbDef->OnClick = [this](TObject*) {
     if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
   };
@@ -76,13 +57,13 @@ void TfrmCspTeher::Build() {
     if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
   };
 
-  gbTipus = group("gbTipus", 8, 34, 210, 88);
+  gbTipus = make.Group("gbTipus", 8, 34, 210, 88);
   laTipus = new TLabel(this);
   laTipus->SetName("laTipus");
   laTipus->SetParent(gbTipus);
   laTipus->SetBounds(10, 12, 180, 17);
-  rb1 = radio(gbTipus, "rb1", 10, 34, 190);
-  rb2 = radio(gbTipus, "rb2", 10, 58, 190);
+  rb1 = make.Radio(gbTipus, "rb1", 10, 34, 190);
+  rb2 = make.Radio(gbTipus, "rb2", 10, 58, 190);
   for (TRadioButton* r : {rb1, rb2})
     r->OnClick = [this](TObject*) {
       UpdateDirectionLayout();
@@ -90,14 +71,14 @@ void TfrmCspTeher::Build() {
       UpdatePicture();
     };
 
-  gbAdd = group("gbAdd", 8, 128, 210, 66);
-  rbOverwrite = radio(gbAdd, "rbOverwrite", 10, 14, 190);
+  gbAdd = make.Group("gbAdd", 8, 128, 210, 66);
+  rbOverwrite = make.Radio(gbAdd, "rbOverwrite", 10, 14, 190);
   rbOverwrite->Tag = 0;
-  rbAdd = radio(gbAdd, "rbAdd", 10, 38, 190);
+  rbAdd = make.Radio(gbAdd, "rbAdd", 10, 38, 190);
   rbAdd->Tag = 1;
   SetOverwrite(true);
 
-  cbRefx = box(this, "cbRefx", 8, 205);
+  cbRefx = make.Box(this, "cbRefx", 8, 205);
   cbRefx->OnClick = [this](TObject*) {
     UpdatePickButton();
     UpdateDirectionLayout();
@@ -132,29 +113,11 @@ void TfrmCspTeher::Build() {
   for (int k = 0; k < 6; ++k) {
     TPanel* parent = k < 3 ? PanelMertek1 : PanelMertek2;
     const int y = 2 + 23 * (k % 3);
-    cb_F[size_t(k)] = box(parent, kBoxNames[k], 6, y + 2);
-    cb_F[size_t(k)]->Tag = k + 1;
-    auto* combo = new TTmrCombo(this);
-    combo->SetName(kComboNames[k]);
-    combo->SetParent(parent);
-    combo->Tag = k + 1;
-    combo->SetEditType(edtFloat);
-    combo->MinValue = -1e20;
-    combo->MaxValue = 1e20;
-    co_F[size_t(k)] = combo;
-    auto* lm = new TLabelMertek(this);
-    lm->SetName(kLabelNames[k]);
-    lm->SetParent(parent);
-    lm->Tag = k + 1;
-    lm->MoveSisterRunTime = false;
-    lm->SetDefFloatFormat(TFloatFormat::ffGeneral);
-    lm->SetDefPrecision(4);
-    lm->SetDefDigits(2);
-    lm->SetBounds(28, y + 3, 90, 17);
-    lm->SetSister(combo);
-    combo->SetBounds(124, y, 106, 21);
-    combo->SetText("0");
-    lm->SetFlagBox(cb_F[size_t(k)]);
+    const TLoadValueRow row = make.ValueRow(parent, kLabelNames[k], kComboNames[k], kBoxNames[k], k + 1, y, "0");
+    cb_F[size_t(k)] = row.Box;
+    co_F[size_t(k)] = row.Combo;
+    TTmrCombo* combo = row.Combo;
+    TLabelMertek* lm = row.Field;
     lm->OnComboChange = [this, combo](TObject*) {
       if (mode_ == 0) btnOK->SetEnabled(!combo->Text().empty());
       UpdateOKButton();
@@ -242,17 +205,7 @@ void TfrmCspTeher::FormShow() {
 }
 
 void TfrmCspTeher::SetOverwrite(bool on) {
-  overwrite_ = on;
-  rbOverwrite->OnClick = nullptr;
-  rbAdd->OnClick = nullptr;
-  (on ? rbOverwrite : rbAdd)->SetChecked(true);
-  auto handler = [this](TObject* sender) {
-    auto* r = static_cast<TRadioButton*>(sender);
-    if (r->Tag == 0) overwrite_ = r->Checked();
-    else if (r->Tag == 1) overwrite_ = !r->Checked();
-  };
-  rbOverwrite->OnClick = handler;
-  rbAdd->OnClick = handler;
+  SetOverwriteChoice(rbOverwrite, rbAdd, on, overwrite_);
 }
 
 void TfrmCspTeher::SetDirection(int32_t d) {

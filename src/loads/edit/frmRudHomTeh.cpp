@@ -3,6 +3,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "loads/edit/LoadDialogControls.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "results/texts/TextHelpers.h"
@@ -41,22 +42,9 @@ void TfrmRudHomTeh::Build() {
   SetClientWidth(430);
   SetClientHeight(232);
   DrawBox1->SetVisible(false);
-  auto radio = [this](TWinControl* parent, const char* name, int x, int y, int w) {
-    auto* r = new TRadioButton(this);
-    r->SetName(name);
-    r->SetParent(parent);
-    r->SetBounds(x, y, w, 20);
-    return r;
-  };
-  auto box = [this](TWinControl* parent, const char* name, int x, int y) {
-    auto* c = new TCheckBox(this);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(x, y, 18, 18);
-    return c;
-  };
-  rbDef = radio(this, "rbDef", 10, 8, 100);
-  rbMod = radio(this, "rbMod", 115, 8, 100);
+  const TLoadDialogControls make(this);
+  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
+  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
   rbDef->OnClick = [this](TObject*) {
     if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
   };
@@ -71,27 +59,10 @@ void TfrmRudHomTeh::Build() {
   auto field = [&](const char* lmName, const char* coName, const char* cbName, int k, TTmrCombo*& combo,
                    TCheckBox*& check) {
     const int y = 4 + 24 * k;
-    check = box(panel, cbName, 6, y + 2);
-    check->Tag = k + 1;
-    combo = new TTmrCombo(this);
-    combo->SetName(coName);
-    combo->SetParent(panel);
-    combo->Tag = k + 1;
-    combo->SetEditType(edtFloat);
-    combo->MinValue = -1e20;
-    combo->MaxValue = 1e20;
-    auto* lm = new TLabelMertek(this);
-    lm->SetName(lmName);
-    lm->SetParent(panel);
-    lm->Tag = k + 1;
-    lm->MoveSisterRunTime = false;
-    lm->SetDefFloatFormat(TFloatFormat::ffGeneral);
-    lm->SetDefPrecision(4);
-    lm->SetDefDigits(2);
-    lm->SetBounds(28, y + 3, 90, 17);
-    lm->SetSister(combo);
-    combo->SetBounds(124, y, 106, 21);
-    lm->SetFlagBox(check);
+    const TLoadValueRow row = make.ValueRow(panel, lmName, coName, cbName, k + 1, y, nullptr);
+    check = row.Box;
+    combo = row.Combo;
+    TLabelMertek* lm = row.Field;
     lm->OnComboChange = [this](TObject*) { UpdateOKButton(); };
     lm->OnFlagClick = [this](TObject*) { UpdatePickButton(); };
     combo->OnExit = [this](TObject*) { UpdateOKButton(); };
@@ -109,9 +80,9 @@ void TfrmRudHomTeh::Build() {
   laTipus->SetName("laTipus");
   laTipus->SetParent(gbTipus);
   laTipus->SetBounds(10, 10, 180, 17);
-  cbTipus = box(gbTipus, "cbTipus", 210, 9);
-  rb1 = radio(gbTipus, "rb1", 10, 30, 110);
-  rb2 = radio(gbTipus, "rb2", 120, 30, 110);
+  cbTipus = make.Box(gbTipus, "cbTipus", 210, 9);
+  rb1 = make.Radio(gbTipus, "rb1", 10, 30, 110);
+  rb2 = make.Radio(gbTipus, "rb2", 120, 30, 110);
   for (TRadioButton* r : {rb1, rb2}) r->OnClick = [this](TObject*) { UpdatePicture(); };
   cbTipus->OnClick = [this](TObject*) {
     UpdateLayout();

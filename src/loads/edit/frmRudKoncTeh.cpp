@@ -8,6 +8,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/ValueProcs.h"
+#include "loads/edit/LoadDialogControls.h"
 #include "results/texts/TextHelpers.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
@@ -62,37 +63,10 @@ void TfrmRudKoncTeh::Build() {
   SetClientWidth(628);
   SetClientHeight(300);
   DrawBox1->SetVisible(false);
-  auto radio = [this](TWinControl* parent, const char* name, int x, int y, int w) {
-    auto* r = new TRadioButton(this);
-    r->SetName(name);
-    r->SetParent(parent);
-    r->SetBounds(x, y, w, 20);
-    return r;
-  };
-  auto label = [this](TWinControl* parent, const char* name, int x, int y, int w) {
-    auto* l = new TLabel(this);
-    l->SetName(name);
-    l->SetParent(parent);
-    l->SetBounds(x, y, w, 17);
-    return l;
-  };
-  auto box = [this](TWinControl* parent, const char* name, int x, int y) {
-    auto* c = new TCheckBox(this);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(x, y, 18, 18);
-    return c;
-  };
-  auto group = [this](const char* name, int x, int y, int w, int h) {
-    auto* g = new TGroupBox(this);
-    g->SetName(name);
-    g->SetParent(this);
-    g->SetBounds(x, y, w, h);
-    return g;
-  };
+  const TLoadDialogControls make(this);
 
-  rbDef = radio(this, "rbDef", 10, 8, 100);
-  rbMod = radio(this, "rbMod", 115, 8, 100);
+  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
+  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
   rbDef->OnClick = [this](TObject*) {
     if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
   };
@@ -100,11 +74,11 @@ void TfrmRudKoncTeh::Build() {
     if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
   };
 
-  gbTipus = group("gbTipus", 8, 34, 200, 88);
-  laTipus = label(gbTipus, "laTipus", 10, 12, 150);
-  cbTipus = box(gbTipus, "cbTipus", 174, 11);
-  rb1 = radio(gbTipus, "rb1", 10, 36, 180);
-  rb2 = radio(gbTipus, "rb2", 10, 60, 180);
+  gbTipus = make.Group("gbTipus", 8, 34, 200, 88);
+  laTipus = make.Label(gbTipus, "laTipus", 10, 12, 150);
+  cbTipus = make.Box(gbTipus, "cbTipus", 174, 11);
+  rb1 = make.Radio(gbTipus, "rb1", 10, 36, 180);
+  rb2 = make.Radio(gbTipus, "rb2", 10, 60, 180);
   for (TRadioButton* r : {rb1, rb2})
     r->OnClick = [this](TObject*) {
       UpdateComponentCaptions();
@@ -113,10 +87,10 @@ void TfrmRudKoncTeh::Build() {
     };
   cbTipus->OnClick = [this](TObject*) { cbTipusClick(); };
 
-  gbAdd = group("gbAdd", 8, 128, 200, 66);
-  rbOverwrite = radio(gbAdd, "rbOverwrite", 10, 14, 180);
+  gbAdd = make.Group("gbAdd", 8, 128, 200, 66);
+  rbOverwrite = make.Radio(gbAdd, "rbOverwrite", 10, 14, 180);
   rbOverwrite->Tag = 0;
-  rbAdd = radio(gbAdd, "rbAdd", 10, 38, 180);
+  rbAdd = make.Radio(gbAdd, "rbAdd", 10, 38, 180);
   rbAdd->Tag = 1;
 
   PanelMertek1 = new TPanel(this);
@@ -133,45 +107,27 @@ void TfrmRudKoncTeh::Build() {
   for (int k = 0; k < 6; ++k) {
     TPanel* parent = k < 3 ? PanelMertek1 : PanelMertek2;
     const int y = 4 + 23 * (k % 3);
-    cb_F[size_t(k)] = box(parent, kBoxNames[k], 6, y + 2);
-    cb_F[size_t(k)]->Tag = k + 1;
-    auto* combo = new TTmrCombo(this);
-    combo->SetName(kComboNames[k]);
-    combo->SetParent(parent);
-    combo->Tag = k + 1;
-    combo->SetEditType(edtFloat);
-    combo->MinValue = -1e20;
-    combo->MaxValue = 1e20;
-    co_F[size_t(k)] = combo;
-    auto* lm = new TLabelMertek(this);
-    lm->SetName(kLabelNames[k]);
-    lm->SetParent(parent);
-    lm->Tag = k + 1;
-    lm->MoveSisterRunTime = false;
-    lm->SetDefFloatFormat(TFloatFormat::ffGeneral);
-    lm->SetDefPrecision(4);
-    lm->SetDefDigits(2);
-    lm->SetBounds(28, y + 3, 90, 17);
-    lm->SetSister(combo);
-    combo->SetBounds(124, y, 106, 21);
-    combo->SetText("0");
-    lm->SetFlagBox(cb_F[size_t(k)]);
+    const TLoadValueRow row = make.ValueRow(parent, kLabelNames[k], kComboNames[k], kBoxNames[k], k + 1, y, "0");
+    cb_F[size_t(k)] = row.Box;
+    co_F[size_t(k)] = row.Combo;
+    TTmrCombo* combo = row.Combo;
+    TLabelMertek* lm = row.Field;
     lm->OnComboChange = [this](TObject*) { UpdateOKButton(); };
     lm->OnFlagClick = [this](TObject*) { UpdatePickButton(); };
     combo->OnExit = [this](TObject*) { UpdateOKButton(); };
     lm_F[size_t(k)] = lm;
   }
 
-  GroupBox2 = group("GroupBox2", 460, 8, 160, 134);
-  laPoz = label(GroupBox2, "laPoz", 8, 10, 110);
-  cbPoz = box(GroupBox2, "cbPoz", 134, 9);
+  GroupBox2 = make.Group("GroupBox2", 460, 8, 160, 134);
+  laPoz = make.Label(GroupBox2, "laPoz", 8, 10, 110);
+  cbPoz = make.Box(GroupBox2, "cbPoz", 134, 9);
   cbPoz->OnClick = [this](TObject*) {
     lm_ArH->SetEnabledAll(cbPoz->Checked());
     UpdatePickButton();
   };
-  rbHossz = radio(GroupBox2, "rbHossz", 8, 30, 70);
+  rbHossz = make.Radio(GroupBox2, "rbHossz", 8, 30, 70);
   rbHossz->Tag = 0;
-  rbArany = radio(GroupBox2, "rbArany", 80, 30, 70);
+  rbArany = make.Radio(GroupBox2, "rbArany", 80, 30, 70);
   rbArany->Tag = 1;
   rbHossz->OnClick = [this](TObject*) {
     if (rbHossz->Checked() && !IsLengthMode()) SetPosition(0, lm_ArH->GetValueExt() * values_.LongestLength);
@@ -198,10 +154,10 @@ void TfrmRudKoncTeh::Build() {
   tsp_N->OnChange = te_ArH->OnChange;
   te_ArH->OnOverflow = [this](TObject* s) { Overflow(s); };
   tsp_N->OnOverflow = te_ArH->OnOverflow;
-  ladMin = label(GroupBox2, "ladMin", 8, 84, 64);
-  laMin = label(GroupBox2, "laMin", 74, 84, 80);
-  ladMax = label(GroupBox2, "ladMax", 8, 106, 64);
-  laMax = label(GroupBox2, "laMax", 74, 106, 80);
+  ladMin = make.Label(GroupBox2, "ladMin", 8, 84, 64);
+  laMin = make.Label(GroupBox2, "laMin", 74, 84, 80);
+  ladMax = make.Label(GroupBox2, "ladMax", 8, 106, 64);
+  laMax = make.Label(GroupBox2, "laMax", 74, 106, 80);
 
   Panel1 = new TPanel(this);
   Panel1->SetName("Panel1");
@@ -281,16 +237,7 @@ void TfrmRudKoncTeh::FormShow() {
 }
 
 void TfrmRudKoncTeh::SetOverwrite(bool on) {
-  overwrite_ = on;
-  rbOverwrite->OnClick = nullptr;
-  rbAdd->OnClick = nullptr;
-  (on ? rbOverwrite : rbAdd)->SetChecked(true);
-  auto handler = [this](TObject* sender) {
-    auto* r = static_cast<TRadioButton*>(sender);
-    overwrite_ = r->Tag == 0 ? r->Checked() : !r->Checked();
-  };
-  rbOverwrite->OnClick = handler;
-  rbAdd->OnClick = handler;
+  SetOverwriteChoice(rbOverwrite, rbAdd, on, overwrite_);
 }
 
 void TfrmRudKoncTeh::SetDirection(int32_t d) {

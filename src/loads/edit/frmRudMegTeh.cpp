@@ -8,6 +8,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
+#include "loads/edit/LoadDialogControls.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "ui/controls/DrawBox.h"
@@ -58,37 +59,10 @@ void TfrmRudMegTeh::Build() {
   SetClientWidth(662);
   SetClientHeight(392);
   DrawBox1->SetVisible(false);
-  auto radio = [this](TWinControl* parent, const char* name, int x, int y, int w) {
-    auto* r = new TRadioButton(this);
-    r->SetName(name);
-    r->SetParent(parent);
-    r->SetBounds(x, y, w, 20);
-    return r;
-  };
-  auto label = [this](TWinControl* parent, const char* name, int x, int y, int w) {
-    auto* l = new TLabel(this);
-    l->SetName(name);
-    l->SetParent(parent);
-    l->SetBounds(x, y, w, 17);
-    return l;
-  };
-  auto box = [this](TWinControl* parent, const char* name, int x, int y) {
-    auto* c = new TCheckBox(this);
-    c->SetName(name);
-    c->SetParent(parent);
-    c->SetBounds(x, y, 18, 18);
-    return c;
-  };
-  auto group = [this](const char* name, int x, int y, int w, int h) {
-    auto* g = new TGroupBox(this);
-    g->SetName(name);
-    g->SetParent(this);
-    g->SetBounds(x, y, w, h);
-    return g;
-  };
+  const TLoadDialogControls make(this);
 
-  rbDef = radio(this, "rbDef", 10, 8, 100);
-  rbMod = radio(this, "rbMod", 115, 8, 100);
+  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
+  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
   rbDef->OnClick = [this](TObject*) {
     if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
   };
@@ -96,12 +70,12 @@ void TfrmRudMegTeh::Build() {
     if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
   };
 
-  gbTipus = group("gbTipus", 8, 34, 210, 112);
-  laTipus = label(gbTipus, "laTipus", 10, 12, 160);
-  cbTipus = box(gbTipus, "cbTipus", 184, 11);
-  rb1 = radio(gbTipus, "rb1", 10, 34, 195);
-  rb2 = radio(gbTipus, "rb2", 10, 58, 195);
-  rb3 = radio(gbTipus, "rb3", 10, 82, 195);
+  gbTipus = make.Group("gbTipus", 8, 34, 210, 112);
+  laTipus = make.Label(gbTipus, "laTipus", 10, 12, 160);
+  cbTipus = make.Box(gbTipus, "cbTipus", 184, 11);
+  rb1 = make.Radio(gbTipus, "rb1", 10, 34, 195);
+  rb2 = make.Radio(gbTipus, "rb2", 10, 58, 195);
+  rb3 = make.Radio(gbTipus, "rb3", 10, 82, 195);
   for (TRadioButton* r : {rb1, rb2, rb3})
     r->OnClick = [this](TObject*) {
       UpdateLayout();
@@ -113,10 +87,10 @@ void TfrmRudMegTeh::Build() {
     UpdatePickButton();
   };
 
-  gbAdd = group("gbAdd", 8, 152, 210, 66);
-  rbOverwrite = radio(gbAdd, "rbOverwrite", 10, 14, 190);
+  gbAdd = make.Group("gbAdd", 8, 152, 210, 66);
+  rbOverwrite = make.Radio(gbAdd, "rbOverwrite", 10, 14, 190);
   rbOverwrite->Tag = 0;
-  rbAdd = radio(gbAdd, "rbAdd", 10, 38, 190);
+  rbAdd = make.Radio(gbAdd, "rbAdd", 10, 38, 190);
   rbAdd->Tag = 1;
 
   Panel2 = new TPanel(this);
@@ -124,8 +98,8 @@ void TfrmRudMegTeh::Build() {
   Panel2->SetParent(this);
   Panel2->SetBounds(226, 34, 236, 184);
   Panel2->Tag = 2;
-  laKp = label(Panel2, "laKp", 30, 4, 190);
-  laVp = label(Panel2, "laVp", 30, 94, 190);
+  laKp = make.Label(Panel2, "laKp", 30, 4, 190);
+  laVp = make.Label(Panel2, "laVp", 30, 94, 190);
   PanelMertek1 = new TPanel(this);
   PanelMertek1->SetParent(Panel2);
   PanelMertek1->SetName("PanelMertek1");
@@ -140,29 +114,11 @@ void TfrmRudMegTeh::Build() {
   for (int k = 0; k < 6; ++k) {
     TPanel* parent = k < 3 ? PanelMertek1 : PanelMertek2;
     const int y = 2 + 23 * (k % 3);
-    cb_P[size_t(k)] = box(parent, kBoxNames[k], 6, y + 2);
-    cb_P[size_t(k)]->Tag = k + 1;
-    auto* combo = new TTmrCombo(this);
-    combo->SetName(kComboNames[k]);
-    combo->SetParent(parent);
-    combo->Tag = k + 1;
-    combo->SetEditType(edtFloat);
-    combo->MinValue = -1e20;
-    combo->MaxValue = 1e20;
-    co_P[size_t(k)] = combo;
-    auto* lm = new TLabelMertek(this);
-    lm->SetName(kLabelNames[k]);
-    lm->SetParent(parent);
-    lm->Tag = k + 1;
-    lm->MoveSisterRunTime = false;
-    lm->SetDefFloatFormat(TFloatFormat::ffGeneral);
-    lm->SetDefPrecision(4);
-    lm->SetDefDigits(2);
-    lm->SetBounds(28, y + 3, 90, 17);
-    lm->SetSister(combo);
-    combo->SetBounds(124, y, 106, 21);
-    combo->SetText("0");
-    lm->SetFlagBox(cb_P[size_t(k)]);
+    const TLoadValueRow row = make.ValueRow(parent, kLabelNames[k], kComboNames[k], kBoxNames[k], k + 1, y, "0");
+    cb_P[size_t(k)] = row.Box;
+    co_P[size_t(k)] = row.Combo;
+    TTmrCombo* combo = row.Combo;
+    TLabelMertek* lm = row.Field;
     lm->OnComboChange = [this](TObject*) {
       UpdateOKButton();
       Repaint();
@@ -177,8 +133,8 @@ void TfrmRudMegTeh::Build() {
     lm_P[size_t(k)] = lm;
   }
 
-  GroupBox2 = group("GroupBox2", 470, 8, 184, 56);
-  laJell = label(GroupBox2, "laJell", 8, 10, 140);
+  GroupBox2 = make.Group("GroupBox2", 470, 8, 184, 56);
+  laJell = make.Label(GroupBox2, "laJell", 8, 10, 140);
   Panel3 = new TPanel(this);
   Panel3->SetName("Panel3");
   Panel3->SetParent(GroupBox2);
@@ -200,12 +156,12 @@ void TfrmRudMegTeh::Build() {
   btn3szog = shapeButton("btn3szog", 57);
   btnKozben = shapeButton("btnKozben", 114);
 
-  GroupBox3 = group("GroupBox3", 470, 70, 184, 148);
-  laPoz = label(GroupBox3, "laPoz", 8, 10, 120);
-  cbPoz = box(GroupBox3, "cbPoz", 138, 9);
-  rbHossz = radio(GroupBox3, "rbHossz", 8, 30, 72);
+  GroupBox3 = make.Group("GroupBox3", 470, 70, 184, 148);
+  laPoz = make.Label(GroupBox3, "laPoz", 8, 10, 120);
+  cbPoz = make.Box(GroupBox3, "cbPoz", 138, 9);
+  rbHossz = make.Radio(GroupBox3, "rbHossz", 8, 30, 72);
   rbHossz->Tag = 0;
-  rbArany = radio(GroupBox3, "rbArany", 82, 30, 72);
+  rbArany = make.Radio(GroupBox3, "rbArany", 82, 30, 72);
   rbArany->Tag = 1;
   rbHossz->OnClick = [this](TObject*) {
     if (rbHossz->Checked()) rbHosszClick();
@@ -250,10 +206,10 @@ void TfrmRudMegTeh::Build() {
   };
   lm_ArH1 = positionLabel("lm_ArH1", 54, te_d1, tspN1, 0);
   lm_ArH2 = positionLabel("lm_ArH2", 78, te_d2, tspN2, 1);
-  ladMin = label(GroupBox3, "ladMin", 8, 104, 64);
-  laMin = label(GroupBox3, "laMin", 72, 104, 84);
-  ladMax = label(GroupBox3, "ladMax", 8, 124, 64);
-  laMax = label(GroupBox3, "laMax", 72, 124, 84);
+  ladMin = make.Label(GroupBox3, "ladMin", 8, 104, 64);
+  laMin = make.Label(GroupBox3, "laMin", 72, 104, 84);
+  ladMax = make.Label(GroupBox3, "ladMax", 8, 124, 64);
+  laMax = make.Label(GroupBox3, "laMax", 72, 124, 84);
 
   Panel1 = new TPanel(this);
   Panel1->SetName("Panel1");
@@ -343,16 +299,7 @@ void TfrmRudMegTeh::FormShow() {
 }
 
 void TfrmRudMegTeh::SetOverwrite(bool on) {
-  overwrite_ = on;
-  rbOverwrite->OnClick = nullptr;
-  rbAdd->OnClick = nullptr;
-  (on ? rbOverwrite : rbAdd)->SetChecked(true);
-  auto handler = [this](TObject* sender) {
-    auto* r = static_cast<TRadioButton*>(sender);
-    overwrite_ = r->Tag == 0 ? r->Checked() : !r->Checked();
-  };
-  rbOverwrite->OnClick = handler;
-  rbAdd->OnClick = handler;
+  SetOverwriteChoice(rbOverwrite, rbAdd, on, overwrite_);
 }
 
 void TfrmRudMegTeh::SetDirection(int32_t d) {

@@ -3,6 +3,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/edit/LoadDialogControls.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "results/texts/TextHelpers.h"
@@ -39,15 +40,9 @@ void TfrmTomeg::Build() {
   SetClientWidth(330);
   SetClientHeight(236);
   DrawBox1->SetVisible(false);
-  auto radio = [this](TWinControl* parent, const char* name, int x, int y, int w) {
-    auto* r = new TRadioButton(this);
-    r->SetName(name);
-    r->SetParent(parent);
-    r->SetBounds(x, y, w, 20);
-    return r;
-  };
-  rbDef = radio(this, "rbDef", 10, 8, 100);
-  rbMod = radio(this, "rbMod", 115, 8, 100);
+  const TLoadDialogControls make(this);
+  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
+  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
   rbDef->OnClick = [this](TObject*) {
     if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
   };
@@ -64,34 +59,12 @@ void TfrmTomeg::Build() {
   static const char* const kBoxNames[3] = {"cb_mx", "cb_my", "cb_mz"};
   for (int k = 0; k < 3; ++k) {
     const int y = 2 + 23 * k;
-    auto* box = new TCheckBox(this);
-    box->SetName(kBoxNames[k]);
-    box->SetParent(PanelMertek1);
-    box->SetBounds(6, y + 2, 18, 18);
-    box->Tag = k + 1;
-    cb_m[size_t(k)] = box;
-    auto* combo = new TTmrCombo(this);
-    combo->SetName(kComboNames[k]);
-    combo->SetParent(PanelMertek1);
-    combo->Tag = k + 1;
-    combo->SetEditType(edtFloatP);
-    combo->MinValue = 0;
-    combo->MaxValue = 1e20;
-    co_m[size_t(k)] = combo;
-    auto* lm = new TLabelMertek(this);
-    lm->SetName(kLabelNames[k]);
-    lm->SetParent(PanelMertek1);
-    lm->Tag = k + 1;
-    lm->MoveSisterRunTime = false;
-    lm->SetDefFloatFormat(TFloatFormat::ffGeneral);
-    lm->SetDefPrecision(4);
-    lm->SetDefDigits(2);
-    lm->SetBounds(28, y + 3, 90, 17);
-    lm->SetSister(combo);
-    lm->SetMinValue(0);
-    combo->SetBounds(124, y, 106, 21);
-    combo->SetText("0");
-    lm->SetFlagBox(box);
+    const TLoadValueRow row =
+        make.ValueRow(PanelMertek1, kLabelNames[k], kComboNames[k], kBoxNames[k], k + 1, y, "0", true);
+    cb_m[size_t(k)] = row.Box;
+    co_m[size_t(k)] = row.Combo;
+    TTmrCombo* combo = row.Combo;
+    TLabelMertek* lm = row.Field;
     lm->OnComboChange = [this](TObject*) { UpdateOKButton(); };
     lm->OnFlagClick = [this](TObject*) { UpdatePickButton(); };
     combo->OnExit = [this](TObject*) { UpdateOKButton(); };
@@ -103,8 +76,8 @@ void TfrmTomeg::Build() {
   gbAdd->SetName("gbAdd");
   gbAdd->SetParent(this);
   gbAdd->SetBounds(8, 114, 236, 66);
-  rbOverwrite = radio(gbAdd, "rbOverwrite", 10, 14, 200);
-  rbAdd = radio(gbAdd, "rbAdd", 10, 38, 200);
+  rbOverwrite = make.Radio(gbAdd, "rbOverwrite", 10, 14, 200);
+  rbAdd = make.Radio(gbAdd, "rbAdd", 10, 38, 200);
   rbAdd->Tag = 1;
   SetOverwrite(true);
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -17,6 +16,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/edit/frmCspTeher.h"
 #include "loads/edit/frmTomeg.h"
+#include "loads/edit/tests/DialogPicturesFixture.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Buttons.h"
@@ -183,29 +183,9 @@ TEST_F(NodeDialogsTest, TheMassDialogHidesYAndZForTheSameMass) {
 
 namespace {
 
-std::string NodeDialogPicture(const std::string& name) {
-  return std::string(KORVAN_BIN_DIR) + "/../" + name + ".png";
-}
-
-class NodeDialogPicturesChild : public NodeDialogsTest {
+class NodeDialogPicturesChild : public TLoadDialogPicturesChild<NodeDialogsTest> {
  protected:
-  void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    fonts = ProgramFonts;
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    NodeDialogsTest::SetUp();
-  }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    NodeDialogsTest::TearDown();
-    ProgramFonts = fonts;
-  }
-  void Save(TControl* dialog, const std::string& name) {
-    ASSERT_TRUE(WaitUntilShown(dialog));
-    EXPECT_TRUE(GrabToPng(dialog, NodeDialogPicture(name))) << name;
-    EXPECT_GE(Grab(dialog).ShownPixels(), 50) << name;
-  }
-  TFontSettings fonts;
+  void Save(TControl* dialog, const std::string& name) { SaveDialogPicture(dialog, name); }
 };
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -17,6 +16,8 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/edit/frmRudKoncTeh.h"
+#include "loads/edit/tests/BarLoadDialogFixture.h"
+#include "loads/edit/tests/DialogPicturesFixture.h"
 #include "results/texts/TextHelpers.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Buttons.h"
@@ -28,39 +29,9 @@
 
 namespace {
 
-std::vector<std::string> g_pointDialogWarnings;
-void CapturePointDialogWarning(const std::string& text, int32_t) { g_pointDialogWarnings.push_back(text); }
-
-class PointLoadDialogTest : public ::testing::Test {
+class PointLoadDialogTest : public TBarLoadDialogFixture<TfrmRudKoncTeh, TRKTeherLoads, TRKTeherValues> {
  protected:
-  void SetUp() override {
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    CreateQuantityObjects();
-    db.Create();
-    saved = ShowWarningProc;
-    ShowWarningProc = CapturePointDialogWarning;
-    g_pointDialogWarnings.clear();
-  }
-  void TearDown() override {
-    if (dialog) dialog->Free();
-    ShowWarningProc = saved;
-    FreeQuantityObjects();
-    CloseTextTables();
-    ProgramDir.clear();
-  }
-  int64_t Beam(double length) {
-    const double y = double(db.Lines().Count());
-    const int32_t a = int32_t(db.Nodes().AddNode(TVector3{0, y, 0}, 0, false, 0));
-    const int32_t b = int32_t(db.Nodes().AddNode(TVector3{length, y, 0}, 0, false, 0));
-    const int64_t line = fixture::AddLine(db, a, b, lkBeam);
-    TLineAttrRec attr = db.Lines().Attr(line);
-    attr.Direction = 1;
-    attr.ElementNumber = int32_t(line);
-    db.Lines().PutAttr(line, attr);
-    db.Lines().SetFlag(line, kFlagsSelected, true);
-    return line;
-  }
+  int64_t Beam(double length) { return AddSelectedBar(length, lkBeam); }
   void Load(int64_t line, uint8_t letter, float fz, float position = -0.5f) {
     TTeherRec r{};
     r.Case = 1;
@@ -71,21 +42,6 @@ class PointLoadDialogTest : public ::testing::Test {
     SetLoadByte(r, kPointLoadLetter, letter);
     db.Loads().AddLoad(r);
   }
-  TfrmRudKoncTeh* Open() {
-    loads = std::make_unique<TRKTeherLoads>(db, 1);
-    loads->CollectValueLists(values);
-    loads->SurveySelection();
-    loads->ConfigureValues(values);
-    loads->SetSingleBarCaption(values);
-    dialog = NewForm<TfrmRudKoncTeh>(nullptr, values);
-    dialog->Show();
-    return dialog;
-  }
-  TKorvDataBase db;
-  TRKTeherValues values;
-  std::unique_ptr<TRKTeherLoads> loads;
-  TfrmRudKoncTeh* dialog = nullptr;
-  TMessageBoxProc saved = nullptr;
 };
 
 }  // namespace
@@ -124,14 +80,14 @@ TEST_F(PointLoadDialogTest, PositionsBeyondTheBarWarnAndFallBack) {
   TfrmRudKoncTeh* d = Open();
   d->lm_ArH->SetValueExt(1.2);
   d->Overflow(d->tsp_N);
-  ASSERT_EQ(g_pointDialogWarnings.size(), 1u);
-  EXPECT_EQ(g_pointDialogWarnings[0], ProgramText(470) + "|" + ProgramText(3057));
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0], ProgramText(470) + "|" + ProgramText(3057));
   EXPECT_DOUBLE_EQ(d->lm_ArH->GetValueExt(), 0.5);
   d->rbHossz->SetChecked(true);
   d->lm_ArH->SetValueExt(7);
   d->Overflow(d->te_ArH);
-  ASSERT_EQ(g_pointDialogWarnings.size(), 2u);
-  EXPECT_EQ(g_pointDialogWarnings[1], ProgramText(470) + "|" + ProgramText(1333));
+  ASSERT_EQ(Warnings().size(), 2u);
+  EXPECT_EQ(Warnings()[1], ProgramText(470) + "|" + ProgramText(1333));
   EXPECT_DOUBLE_EQ(d->lm_ArH->GetValueExt(), 3.0);
 }
 
@@ -145,9 +101,9 @@ TEST_F(PointLoadDialogTest, AnOkAtALengthSomeBeamIsTooShortForWarnsAndCloses) {
   d->UpdateOKButton();
   d->ResultCode = TfrmRudKoncTeh::kOk;
   d->Close();
-  ASSERT_EQ(g_pointDialogWarnings.size(), 1u);
-  EXPECT_EQ(g_pointDialogWarnings[0].rfind(ProgramText(472) + "|", 0), 0u);
-  EXPECT_NE(g_pointDialogWarnings[0].find(ProgramText(3059)), std::string::npos);
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0].rfind(ProgramText(472) + "|", 0), 0u);
+  EXPECT_NE(Warnings()[0].find(ProgramText(3059)), std::string::npos);
   EXPECT_FALSE(d->Visible());
 }
 
@@ -191,29 +147,9 @@ TEST_F(PointLoadDialogTest, ModifyOnBeamsWithTwoLoadsEachHidesThePosition) {
 
 namespace {
 
-std::string PointDialogPicture(const std::string& name) {
-  return std::string(KORVAN_BIN_DIR) + "/../bar-point-load-dialog-" + name + ".png";
-}
-
-class PointLoadDialogPicturesChild : public PointLoadDialogTest {
+class PointLoadDialogPicturesChild : public TLoadDialogPicturesChild<PointLoadDialogTest> {
  protected:
-  void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    fonts = ProgramFonts;
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    PointLoadDialogTest::SetUp();
-  }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    PointLoadDialogTest::TearDown();
-    ProgramFonts = fonts;
-  }
-  void Save(const std::string& name) {
-    ASSERT_TRUE(WaitUntilShown(dialog));
-    EXPECT_TRUE(GrabToPng(dialog, PointDialogPicture(name))) << name;
-    EXPECT_GE(Grab(dialog).ShownPixels(), 50) << name;
-  }
-  TFontSettings fonts;
+  void Save(const std::string& name) { SaveDialogPicture(dialog, "bar-point-load-dialog-" + name); }
 };
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -16,6 +15,8 @@
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
 #include "loads/edit/frmRudMegTeh.h"
+#include "loads/edit/tests/BarLoadDialogFixture.h"
+#include "loads/edit/tests/DialogPicturesFixture.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/TestResponder.h"
@@ -26,39 +27,9 @@
 
 namespace {
 
-std::vector<std::string> g_barDialogWarnings;
-void CaptureBarDialogWarning(const std::string& text, int32_t) { g_barDialogWarnings.push_back(text); }
-
-class BarLoadDialogTest : public ::testing::Test {
+class BarLoadDialogTest : public TBarLoadDialogFixture<TfrmRudMegTeh, TRMTeherLoads, TRMTeherValues> {
  protected:
-  void SetUp() override {
-    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
-    OpenTextTables();
-    CreateQuantityObjects();
-    db.Create();
-    saved = ShowWarningProc;
-    ShowWarningProc = CaptureBarDialogWarning;
-    g_barDialogWarnings.clear();
-  }
-  void TearDown() override {
-    if (dialog) dialog->Free();
-    ShowWarningProc = saved;
-    FreeQuantityObjects();
-    CloseTextTables();
-    ProgramDir.clear();
-  }
-  int64_t Bar(double length, uint8_t kind = lkBeam) {
-    const double y = double(db.Lines().Count());
-    const int32_t a = int32_t(db.Nodes().AddNode(TVector3{0, y, 0}, 0, false, 0));
-    const int32_t b = int32_t(db.Nodes().AddNode(TVector3{length, y, 0}, 0, false, 0));
-    const int64_t line = fixture::AddLine(db, a, b, kind);
-    TLineAttrRec attr = db.Lines().Attr(line);
-    attr.Direction = 1;
-    attr.ElementNumber = int32_t(line);
-    db.Lines().PutAttr(line, attr);
-    db.Lines().SetFlag(line, kFlagsSelected, true);
-    return line;
-  }
+  int64_t Bar(double length, uint8_t kind = lkBeam) { return AddSelectedBar(length, kind); }
   void Load(int64_t line, uint8_t letter, float pz) {
     TTeherRec r{};
     r.Case = 1;
@@ -71,26 +42,10 @@ class BarLoadDialogTest : public ::testing::Test {
     SetLoadByte(r, kBarLoadShapeFlag, 1);
     db.Loads().AddLoad(r);
   }
-  // The dialog as the tool opens it, shown.
-  TfrmRudMegTeh* Open() {
-    tool = std::make_unique<TRMTeherLoads>(db, 1);
-    tool->CollectValueLists(values);
-    tool->SurveySelection();
-    tool->ConfigureValues(values);
-    tool->SetSingleBarCaption(values);
-    dialog = NewForm<TfrmRudMegTeh>(nullptr, values);
-    dialog->Show();
-    return dialog;
-  }
   static void Type(TTmrCombo* combo, const std::string& text) {
     combo->SetText(text);
     combo->Modified = true;
   }
-  TKorvDataBase db;
-  TRMTeherValues values;
-  std::unique_ptr<TRMTeherLoads> tool;
-  TfrmRudMegTeh* dialog = nullptr;
-  TMessageBoxProc saved = nullptr;
 };
 
 }  // namespace
@@ -178,12 +133,12 @@ TEST_F(BarLoadDialogTest, PositionsBeyondTheirLimitsWarnAndGoBack) {
   d->SetPositions(1, 0.5, 0.75);
   d->lm_ArH2->SetValueExt(0.25);
   d->Underflow(d->tspN2);
-  ASSERT_EQ(g_barDialogWarnings.size(), 1u);
-  EXPECT_EQ(g_barDialogWarnings[0], ProgramText(470) + "|" + ProgramText(3080));
+  ASSERT_EQ(Warnings().size(), 1u);
+  EXPECT_EQ(Warnings()[0], ProgramText(470) + "|" + ProgramText(3080));
   EXPECT_DOUBLE_EQ(d->lm_ArH2->GetValueExt(), 0.5);
   d->lm_ArH2->SetValueExt(1.5);
   d->Overflow(d->tspN2);
-  EXPECT_EQ(g_barDialogWarnings.back(), ProgramText(470) + "|" + ProgramText(3078));
+  EXPECT_EQ(Warnings().back(), ProgramText(470) + "|" + ProgramText(3078));
   EXPECT_DOUBLE_EQ(d->lm_ArH2->GetValueExt(), 1);
 }
 
@@ -232,29 +187,9 @@ TEST_F(BarLoadDialogTest, APickedLoadFillsTheDialog) {
 
 namespace {
 
-std::string BarDialogPicture(const std::string& name) {
-  return std::string(KORVAN_BIN_DIR) + "/../bar-load-dialog-" + name + ".png";
-}
-
-class BarLoadDialogPicturesChild : public BarLoadDialogTest {
+class BarLoadDialogPicturesChild : public TLoadDialogPicturesChild<BarLoadDialogTest> {
  protected:
-  void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    fonts = ProgramFonts;
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    BarLoadDialogTest::SetUp();
-  }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    BarLoadDialogTest::TearDown();
-    ProgramFonts = fonts;
-  }
-  void Save(const std::string& name) {
-    ASSERT_TRUE(WaitUntilShown(dialog));
-    EXPECT_TRUE(GrabToPng(dialog, BarDialogPicture(name))) << name;
-    EXPECT_GE(Grab(dialog).ShownPixels(), 50) << name;
-  }
-  TFontSettings fonts;
+  void Save(const std::string& name) { SaveDialogPicture(dialog, "bar-load-dialog-" + name); }
 };
 
 }  // namespace

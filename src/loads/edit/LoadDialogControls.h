@@ -1,0 +1,46 @@
+// The load dialogs lay out their controls by hand: each control is owned by
+// the dialog, named, and placed in its parent, radio buttons, labels and
+// check boxes at the heights all the load dialogs use.
+#pragma once
+
+class TCheckBox;
+class TGroupBox;
+class TLabel;
+class TLabelMertek;
+class TRadioButton;
+class TTmrCombo;
+class TWinControl;
+
+// Checks the overwrite (Tag 0) or the add (Tag 1) button of a dialog's
+// pair without a click handler seeing it, then keeps overwrite following
+// the user's clicks.
+void SetOverwriteChoice(TRadioButton* rbOverwrite, TRadioButton* rbAdd, bool on, bool& overwrite);
+
+// One value row of a measure panel: its tick box, its value combo and the
+// labelled measure tied to both.
+struct TLoadValueRow {
+  TCheckBox* Box;
+  TTmrCombo* Combo;
+  TLabelMertek* Field;
+};
+
+class TLoadDialogControls {
+ public:
+  explicit TLoadDialogControls(TWinControl* dialog) : dialog_(dialog) {}
+
+  TRadioButton* Radio(TWinControl* parent, const char* name, int x, int y, int w) const;
+  TLabel* Label(TWinControl* parent, const char* name, int x, int y, int w) const;
+  // A check box without a caption of its own.
+  TCheckBox* Box(TWinControl* parent, const char* name, int x, int y) const;
+  // A group placed on the dialog itself.
+  TGroupBox* Group(const char* name, int x, int y, int w, int h) const;
+  // A value row at height y of a measure panel, every control tagged tag;
+  // positive: the value is never below 0 (masses), else of any sign.
+  // startText: the combo's first text, none when null. The caller gives
+  // the row its events.
+  TLoadValueRow ValueRow(TWinControl* panel, const char* fieldName, const char* comboName, const char* boxName,
+                         int tag, int y, const char* startText, bool positive = false) const;
+
+ private:
+  TWinControl* dialog_;
+};
