@@ -196,6 +196,8 @@ TEST(GridLibreOffice, ReadsTheHtmlAndDbaseFiles) {
   t.grid->ExportHtml(dir.File("page.html"));
   t.grid->ExportDbf(dir.File("rows.dbf"));
   const std::string fromHtml = ToCsv(dir, "page.html", "HTML (StarCalc)");
+  // An installation without its spreadsheet part converts nothing.
+  if (fromHtml.empty()) GTEST_SKIP() << "LibreOffice has no spreadsheet import (libreoffice-calc)";
   EXPECT_NE(fromHtml.find("No. ,Name ,Nx [kN],Colour ,Fixed ,Note \n"), std::string::npos) << fromHtml;
   EXPECT_NE(fromHtml.find("\n1,Beam & <column>,-1.25,,1,\"\"\"quoted\"\"\"\n"), std::string::npos) << fromHtml;
   EXPECT_NE(fromHtml.find("\n2,\xC5\x90r-\xC5\xB0,12.5,,0,sx2\n"), std::string::npos) << fromHtml;
