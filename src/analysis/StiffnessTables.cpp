@@ -178,9 +178,11 @@ void TSzamElokObj::BuildStiffnessTables() {
     TSzamAnyagRec r{};
     materials.Get(m, &r.Material);
     r.ModelIndex = int32_t(m);
+    // Read by value: the material record is packed.
     const double E = r.Material.Ex;
-    const double E2 = r.Material.Ey < kNoStiffness ? E : r.Material.Ey;
-    const double G = r.Material.G < kNoStiffness ? 0.5 * E / (1 + r.Material.Poisson) : r.Material.G;
+    const double Ey = r.Material.Ey, Gm = r.Material.G, poisson = r.Material.Poisson;
+    const double E2 = Ey < kNoStiffness ? E : Ey;
+    const double G = Gm < kNoStiffness ? 0.5 * E / (1 + poisson) : Gm;
     r.E1Curve = f.FindOrAddLinear(0, E);
     r.E2Curve = f.FindOrAddLinear(0, E2);
     r.GCurve = f.FindOrAddLinear(0, G);

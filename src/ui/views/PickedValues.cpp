@@ -170,7 +170,7 @@ TValueFill TViewPanel::ReadPickedValues(const TAzonositasRec& hit, bool local, i
     return surface >= 1 && surface <= db.Surfaces().Count() ? db.Surfaces().Surface(surface).Kind : 0;
   };
   // The rib's point of the hit (first end, middle, second end).
-  const int32_t ribPoint = std::clamp(hit.Hole, 1, kRibNodes) - 1;
+  const int32_t ribPoint = std::clamp(int32_t(hit.Hole), 1, kRibNodes) - 1;
 
   if (family.NeedsRebarParams && !(surface >= 1 && surface <= db.Surfaces().Count() &&
                                    db.Surfaces().HasDesignParams(surface)))
