@@ -43,21 +43,23 @@ void TDrawHatasabra::DrawStructure() {
   // The deformed shapes follow the influence component's scale for this pass.
   const int32_t c = std::clamp(Panel->Component, 1, kComponentCount);
   float& viewScale = Panel->ComponentScale[size_t(kDeformationComponent - 1)];
-  float* modelScale = Panel->DataBase ? &Panel->DataBase->ModelSettings.ResultScales[kDeformationComponent - 1] : nullptr;
+  // The model's scale table is packed: its entry is read and written by value.
+  auto* settings = Panel->DataBase ? &Panel->DataBase->ModelSettings : nullptr;
+  constexpr size_t kModelEntry = size_t(kDeformationComponent - 1);
   struct TScaleBack {
     float& view;
-    float* model;
+    decltype(settings) model;
     float savedView, savedModel;
     ~TScaleBack() {
       view = savedView;
-      if (model) *model = savedModel;
+      if (model) model->ResultScales[kModelEntry] = savedModel;
     }
-  } back{viewScale, modelScale, viewScale, modelScale ? *modelScale : 0.0f};
+  } back{viewScale, settings, viewScale, settings ? float(settings->ResultScales[kModelEntry]) : 0.0f};
   viewScale = Panel->GetScaleFactor(c);
   // A scale not worked out yet (0) draws at the multiplier alone, as the value diagrams do.
-  if (modelScale && c <= kResultIdCount) {
-    const float own = Panel->DataBase->ModelSettings.ResultScales[c - 1];
-    *modelScale = std::isfinite(own) && own > 0 ? own : 1.0f;
+  if (settings && c <= kResultIdCount) {
+    const float own = settings->ResultScales[size_t(c - 1)];
+    settings->ResultScales[kModelEntry] = std::isfinite(own) && own > 0 ? own : 1.0f;
   }
 
   const uint8_t kind = DisplayKind();

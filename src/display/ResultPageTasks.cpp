@@ -11,6 +11,7 @@
 #include "files/ModelCommands.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "loads/data/DBSzabvanyObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "model/core/KorvDataBase.h"
@@ -85,8 +86,10 @@ bool LineHasBed(TKorvDataBase& db, int32_t line) {
   const uint8_t kind = db.Lines().GetKind(line);
   if (kind != lkBeam && kind != lkRib) return false;
   const TLineAttrRec a = db.Lines().Attr(line);
-  const float* bed = kind == lkBeam ? a.Beam.Bed : a.Rib.Bed;
-  return bed[0] != 0 || bed[1] != 0 || bed[2] != 0;
+  // Read by value: the attribute record is packed.
+  for (int k = 0; k < 3; ++k)
+    if ((kind == lkBeam ? Val(a.Beam.Bed[k]) : Val(a.Rib.Bed[k])) != 0) return true;
+  return false;
 }
 
 bool SurfaceHasBed(TKorvDataBase& db, int32_t surface) {

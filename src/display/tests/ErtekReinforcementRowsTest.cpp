@@ -41,7 +41,8 @@ std::vector<uint8_t> CrackRecord(int32_t face, const std::vector<float>& values)
   TCrackWidthPointRec p{};
   std::vector<float> other(25, 7.0f);
   std::memcpy(p.Bytes + (face == 1 ? 103 : 0), other.data(), 100);
-  std::memcpy(p.Bytes + (face == 1 ? 0 : 103), values.data(), std::min<size_t>(values.size() * 4, 103));
+  if (!values.empty())
+    std::memcpy(p.Bytes + (face == 1 ? 0 : 103), values.data(), std::min<size_t>(values.size() * 4, 103));
   return std::vector<uint8_t>(p.Bytes, p.Bytes + sizeof p);
 }
 

@@ -15,6 +15,7 @@
 #include "display/tests/AnalysedViewFixture.h"
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/stores/PackedField.h"
 #include "graphics/drawing/tests/RecordingDevice.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/properties/DBAnyagObj.h"
@@ -159,7 +160,7 @@ TEST_F(InfluenceDrawing, ShapesFollowTheInfluenceScaleAndLeaveTheDisplacementSca
     const float own = view->GetScaleFactor(7);
     drawing->Paint(kAllParts);
     EXPECT_EQ(view->GetScaleFactor(7), own);
-    EXPECT_EQ(model.db.ModelSettings.ResultScales[6], 3.0f);
+    EXPECT_EQ(Val(model.db.ModelSettings.ResultScales[6]), 3.0f);
     return dev.InColour(DrawColor(kDeformedColour));
   };
   const auto base = shapes();

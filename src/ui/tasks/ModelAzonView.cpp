@@ -283,7 +283,7 @@ bool TModelAzonView::DomainContour(int64_t i, int64_t& domain, int32_t& hole, st
   db_->Domains().GetOutlinePoints(edges, &view_->NodePos, world);
   db_->Domains().GetOutlinePoints(edges, &view_->NodeScr, view);
   edgeLines.clear();
-  for (const TRegioPoliData& e : edges) edgeLines.push_back(e.Line);
+  for (const TRegioPoliData& e : edges) edgeLines.push_back(int32_t{e.Line});
   return !edges.empty();
 }
 

@@ -17,6 +17,7 @@
 #include "edit/elements/frmFelulet.h"
 #include "edit/elements/frmMesh.h"
 #include "edit/elements/frmRud.h"
+#include "foundation/stores/PackedField.h"
 #include "model/properties/MaterialRecords.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
@@ -180,9 +181,9 @@ TEST_F(ElementsUseCase, AFrameAndASlabGetTheirElementsAreMeshedUndoneSavedAndReo
   ASSERT_EQ(Db().Domains().Count(), 1);
   TDomainRec slab;
   Db().Domains().GetDomain(1, slab);
-  EXPECT_EQ(slab.Props.Kind, 3);
-  EXPECT_EQ(slab.Props.Material, 1);
-  EXPECT_FLOAT_EQ(slab.Props.Thickness, 0.25f);
+  EXPECT_EQ(Val(slab.Props.Kind), 3);
+  EXPECT_EQ(Val(slab.Props.Material), 1);
+  EXPECT_FLOAT_EQ(Val(slab.Props.Thickness), 0.25f);
 
   SelectOnly(opening);
   Run("acLyuk");
@@ -200,8 +201,8 @@ TEST_F(ElementsUseCase, AFrameAndASlabGetTheirElementsAreMeshedUndoneSavedAndReo
   Run("acHaloGeneralas");
   ASSERT_GT(Db().Surfaces().Count(), 300) << (ShownWindowBoxes().empty() ? "" : ShownWindowBoxes().back());
   for (int64_t s = 1; s <= Db().Surfaces().Count(); ++s) {
-    ASSERT_EQ(Db().Surfaces().Surface(s).Kind, 3);
-    ASSERT_FLOAT_EQ(Db().Surfaces().Surface(s).Thickness, 0.25f);
+    ASSERT_EQ(Val(Db().Surfaces().Surface(s).Kind), 3);
+    ASSERT_FLOAT_EQ(Val(Db().Surfaces().Surface(s).Thickness), 0.25f);
   }
   const std::string meshed = ElementUseTables(Db());
 

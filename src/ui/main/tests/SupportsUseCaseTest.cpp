@@ -213,8 +213,8 @@ TEST_F(SupportsUseCase, AFrameAndASlabAreSupportedCopiedUndoneSavedAndReopened) 
   supportAnswers.push_back([](TfrmSupport&) { return uint8_t(scOk); });
   Run("acFTamasz");
   db.Domains().GetDomain(1, slab);
-  EXPECT_EQ(slab.Props.Bed[2], 1e4f);
-  EXPECT_EQ(slab.Props.Bed[0], 0.f);
+  EXPECT_EQ(Val(slab.Props.Bed[2]), 1e4f);
+  EXPECT_EQ(Val(slab.Props.Bed[0]), 0.f);
 
   // The second base takes the first one's values by pointing at it.
   std::deque<std::function<void(TFelveszTaszk&)>> script = {[](TFelveszTaszk& p) {
