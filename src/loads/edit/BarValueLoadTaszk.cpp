@@ -78,4 +78,8 @@ template class TBarValueLoadTaszk<TfrmRudFeszTeh>;
 
 TRHosszvaltTeherTaszk::TRHosszvaltTeherTaszk(int32_t level) : TBarValueLoadTaszk(level, kLengthChangeLoads) {}
 
+TRHosszvaltTeherTaszk::~TRHosszvaltTeherTaszk() = default;
+
 TRFeszTeherTaszk::TRFeszTeherTaszk(int32_t level) : TBarValueLoadTaszk(level, kTensionLoads) {}
+
+TRFeszTeherTaszk::~TRFeszTeherTaszk() = default;

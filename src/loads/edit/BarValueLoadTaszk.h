@@ -38,15 +38,19 @@ class TBarValueLoadTaszk : public TLoadDialogTaszk<TDialog, TBarValueLoadValues>
 
 class TfrmRudHosszvTeh;
 class TfrmRudFeszTeh;
+extern template class TBarValueLoadTaszk<TfrmRudHosszvTeh>;
+extern template class TBarValueLoadTaszk<TfrmRudFeszTeh>;
 
 // The bar length-change tool: an imposed length change ΔL (kinds 12, 7).
 class TRHosszvaltTeherTaszk : public TBarValueLoadTaszk<TfrmRudHosszvTeh> {
  public:
   explicit TRHosszvaltTeherTaszk(int32_t level);
+  ~TRHosszvaltTeherTaszk() override;
 };
 
 // The bar tension tool: a tensioning force F (kinds 11, 6).
 class TRFeszTeherTaszk : public TBarValueLoadTaszk<TfrmRudFeszTeh> {
  public:
   explicit TRFeszTeherTaszk(int32_t level);
+  ~TRFeszTeherTaszk() override;
 };
