@@ -52,8 +52,10 @@ TLoadValueRow TLoadDialogControls::ValueRow(TWinControl* panel, const char* fiel
                                             const char* boxName, int tag, int y, const char* startText,
                                             bool positive) const {
   TLoadValueRow row{};
-  row.Box = Box(panel, boxName, 6, y + 2);
-  row.Box->Tag = tag;
+  if (boxName) {
+    row.Box = Box(panel, boxName, 6, y + 2);
+    row.Box->Tag = tag;
+  }
   auto* combo = new TTmrCombo(dialog_);
   combo->SetName(comboName);
   combo->SetParent(panel);
@@ -75,7 +77,7 @@ TLoadValueRow TLoadDialogControls::ValueRow(TWinControl* panel, const char* fiel
   if (positive) lm->SetMinValue(0);
   combo->SetBounds(124, y, 106, 21);
   if (startText) combo->SetText(startText);
-  lm->SetFlagBox(row.Box);
+  if (row.Box) lm->SetFlagBox(row.Box);
   row.Field = lm;
   return row;
 }

@@ -36,8 +36,8 @@ class TLoadDialogControls {
   TGroupBox* Group(const char* name, int x, int y, int w, int h) const;
   // A value row at height y of a measure panel, every control tagged tag;
   // positive: the value is never below 0 (masses), else of any sign.
-  // startText: the combo's first text, none when null. The caller gives
-  // the row its events.
+  // startText: the combo's first text, none when null; boxName null: a row
+  // without a tick box. The caller gives the row its events.
   TLoadValueRow ValueRow(TWinControl* panel, const char* fieldName, const char* comboName, const char* boxName,
                          int tag, int y, const char* startText, bool positive = false) const;
 

@@ -1,5 +1,5 @@
-// The loads page's commands of the main window for point and thermal loads
-// on bars that this build carries out.
+// The loads page's commands of the main window for point, thermal,
+// length-change and tension loads on bars that this build carries out.
 #pragma once
 
 #include <string>
