@@ -260,6 +260,26 @@ TEST_F(InfluenceLineToolTest, ATitleBarCloseIsACancelAndTheEmptyValueKeepsOkOff)
   EXPECT_FLOAT_EQ(LoadSingle(Record(1), 33), 5.0f);  // the start of a backwards bar
 }
 
+TEST_F(InfluenceLineToolTest, APositionBeyondTheBarIsWarnedAndSetToItsEnd) {
+  Bar(lkBeam, 5);
+  Run([&](TfrmHatasabra& d) {
+    d.lm_ArH1->SetValueExt(7);
+    d.Overflow(d.te_d1);
+    EXPECT_DOUBLE_EQ(d.lm_ArH1->GetValueExt(), 5.0);
+    d.rbArany->SetChecked(true);
+    EXPECT_DOUBLE_EQ(d.lm_ArH1->GetValueExt(), 1.0);
+    d.lm_ArH1->SetValueExt(1.2);
+    d.Overflow(d.tspN1);
+    EXPECT_DOUBLE_EQ(d.lm_ArH1->GetValueExt(), 1.0);
+    d.btnCancel->Click();
+    return mrCancel;
+  });
+  ASSERT_EQ(Boxes().size(), 2u);
+  EXPECT_EQ(Boxes()[0], ProgramText(470) + "|" + ProgramText(3867));
+  EXPECT_EQ(Boxes()[1], ProgramText(470) + "|" + ProgramText(3078));
+  EXPECT_EQ(Db().Loads().Count(), 0);
+}
+
 // The dialog as a picture for a person to look at.
 
 namespace {
