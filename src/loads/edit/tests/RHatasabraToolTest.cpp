@@ -97,7 +97,9 @@ class InfluenceLineToolTest : public TToolDesktop {
 
 TEST_F(InfluenceLineToolTest, ATrussGetsAUnitDisplacementAlongItsAxisWithoutAPosition) {
   const int32_t truss = Bar(lkTruss, 4);
-  Run([](TfrmHatasabra& d) {
+  const int32_t element = Db().Lines().Attr(truss).ElementNumber;
+  Run([&](TfrmHatasabra& d) {
+    EXPECT_EQ(d.Caption(), Format(ProgramText(3864), ProgramText(3875), element));
     EXPECT_EQ(d.Component(), 1);
     EXPECT_DOUBLE_EQ(d.lm[0]->GetValueExt(), 1.0);
     for (size_t k = 1; k < 6; ++k) EXPECT_FALSE(d.rb[k]->Enabled());

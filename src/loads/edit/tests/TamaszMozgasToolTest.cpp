@@ -20,6 +20,7 @@
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/edit/TamaszMozgasTaszk.h"
 #include "loads/edit/frmTamaszMozgas.h"
@@ -233,7 +234,8 @@ TEST_F(SupportDisplacementToolTest, NothingWrittenLeavesNoStepATitleBarCloseIsAC
   Displacement(a, {0, 0, -0.01f, 0, 0, 0});
   const TSixValues before{0, 0, -0.01f, 0, 0, 0};
   // Modify with nothing ticked writes the stored record again.
-  Run([](TfrmTamaszMozgas& d) {
+  Run([&](TfrmTamaszMozgas& d) {
+    EXPECT_EQ(d.Caption(), Format(ProgramText(2102), Db().Supports().ClassNumber(a)));
     EXPECT_EQ(d.Mode(), 1);
     EXPECT_TRUE(d.cb_e[2]->Checked());  // one displacement: all ticked
     for (TCheckBox* box : d.cb_e) {
