@@ -39,6 +39,7 @@
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
 #include "ui/main/BarLoadActions.h"
+#include "ui/main/DisplacementLoadActions.h"
 #include "ui/main/ResultPageTasksBinding.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/ResultDisplayActions.h"
@@ -101,6 +102,7 @@ const std::set<std::string>& BuiltActions() {
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
       "acCsTeher", "acCsTomeg",
+      "acTamMozg", "acHatasAbra",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
@@ -959,6 +961,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (IsBarLoadAction(name)) {
     if (c.Can(kLevelTool) && c.NotBusy) ExecuteBarLoadAction(name);
+    UpdateAllActions();
+    return;
+  }
+  if (IsDisplacementLoadAction(name)) {
+    if (c.Can(kLevelTool) && c.NotBusy) ExecuteDisplacementLoadAction(name);
     UpdateAllActions();
     return;
   }
