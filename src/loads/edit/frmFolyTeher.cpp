@@ -49,12 +49,12 @@ TfrmFolyTeher::TfrmFolyTeher(TComponent* AOwner, TFolyTeherValues& values) : Tfr
 }
 
 void TfrmFolyTeher::Build() {
-  SetClientWidth(430);
+  SetClientWidth(480);
   SetClientHeight(236);
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
 
-  gbTipus = make.Group("gbTipus", 8, 6, 236, 48);
+  gbTipus = make.Group("gbTipus", 8, 6, 296, 48);
   laTipus = make.Label(gbTipus, "laTipus", 10, 6, 200);
   rb1 = make.Radio(gbTipus, "rb1", 10, 24, 60);
   rb2 = make.Radio(gbTipus, "rb2", 80, 24, 60);
@@ -68,18 +68,18 @@ void TfrmFolyTeher::Build() {
   auto* panel = new TPanel(this);
   panel->SetName("PanelMertek1");
   panel->SetParent(this);
-  panel->SetBounds(8, 60, 236, 104);
+  panel->SetBounds(8, 60, 296, 104);
   auto field = [&](const char* lmName, const char* teName, int y, TTmrEdit*& edit) {
     edit = new TTmrEdit(this);
     edit->SetName(teName);
     edit->SetParent(panel);
     edit->SetEditType(edtFloat);
-    edit->SetBounds(124, y, 106, 21);
+    edit->SetBounds(190, y, 100, 21);
     auto* lm = new TLabelMertek(this);
     lm->SetName(lmName);
     lm->SetParent(panel);
     lm->MoveSisterRunTime = false;
-    lm->SetBounds(6, y + 3, 112, 17);
+    lm->SetBounds(6, y + 3, 180, 17);
     lm->SetSister(edit);
     lm->SetLimits(-kValueLimit, kValueLimit, 0);
     edit->OnChange = [this](TObject*) { UpdateOKButton(); };
@@ -91,7 +91,7 @@ void TfrmFolyTeher::Build() {
   lm_z2 = field("lm_z2", "te_z2", 52, te_z2);
   lm_pz2 = field("lm_pz2", "te_pz2", 76, te_pz2);
 
-  gbAdd = make.Group("gbAdd", 8, 168, 236, 30);
+  gbAdd = make.Group("gbAdd", 8, 168, 296, 30);
   rbOverwrite = make.Radio(gbAdd, "rbOverwrite", 10, 8, 100);
   rbAdd = make.Radio(gbAdd, "rbAdd", 120, 8, 100);
   rbOverwrite->SetChecked(true);
@@ -99,10 +99,10 @@ void TfrmFolyTeher::Build() {
   FrameBox1 = new TFrameBox(this);
   FrameBox1->SetName("FrameBox1");
   FrameBox1->SetParent(this);
-  FrameBox1->SetBounds(256, 10, 166, 188);
+  FrameBox1->SetBounds(314, 10, 158, 188);
 
-  btnOK->SetBounds(242, 204, 86, 27);
-  btnCancel->SetBounds(336, 204, 86, 27);
+  btnOK->SetBounds(292, 204, 86, 27);
+  btnCancel->SetBounds(386, 204, 86, 27);
   btnOK->OnClick = [this](TObject*) { ResultCode = kOk; };
   btnCancel->OnClick = [this](TObject*) { ResultCode = kCancel; };
 }

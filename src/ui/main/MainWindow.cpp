@@ -39,6 +39,7 @@
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
 #include "ui/main/BarLoadActions.h"
+#include "ui/main/ThermalFluidWeightActions.h"
 #include "ui/main/ResultPageTasksBinding.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/ResultDisplayActions.h"
@@ -100,6 +101,7 @@ const std::set<std::string>& BuiltActions() {
       "acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acRMTeher", "acRKTeher", "acRudHom",
+      "acFelHom", "acFolyTeher", "acOnsuly",
       "acCsTeher", "acCsTomeg",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz",
@@ -959,6 +961,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (IsBarLoadAction(name)) {
     if (c.Can(kLevelTool) && c.NotBusy) ExecuteBarLoadAction(name);
+    UpdateAllActions();
+    return;
+  }
+  if (IsThermalFluidWeightAction(name)) {
+    if (c.Can(kLevelTool) && c.NotBusy) ExecuteThermalFluidWeightAction(name);
     UpdateAllActions();
     return;
   }
