@@ -12,6 +12,7 @@
 #include <string>
 
 #include "foundation/settings/ProgramStartup.h"
+#include "edit/elements/ElemTaszk.h"
 #include "loads/edit/FHomTeherTaszk.h"
 #include "loads/edit/frmFelHomTeh.h"
 #include "loads/edit/tests/DialogPicturesFixture.h"
@@ -231,6 +232,43 @@ TEST_F(SurfaceThermalToolTest, AnOkThatWritesNothingLeavesNoStepAndATitleBarClos
   EXPECT_EQ(UndoName(), first);
   desktop->UndoStep();
   EXPECT_EQ(Db().Loads().Count(), 0);
+}
+
+// A pick of an element that cannot carry the load is repeated; a domain's
+// load is copied into every field in define mode.
+TEST_F(SurfaceThermalToolTest, APickTakesTheFirstLoadOfALoadableElementOrDomain) {
+  const int64_t plain = Square(ekPlain, 5, 0, 0, false);
+  const int64_t meshed = Square(ekShell, 3, 0, 0, false);
+  const int64_t d = DomainOver(ekShell, {meshed}, false);
+  Load(d, kDomainThermalKind, 2, 40, -30);
+  const int64_t target = Square(ekShell, 0);
+  int picks = 0;
+  TElemTaszk::PickPump() = [&] {
+    auto* pick = dynamic_cast<TFelveszTaszk*>(TaskManager->CurrentTask);
+    if (!pick) return false;
+    auto* tool = static_cast<TTeherTaszk*>(pick->Owner);
+    const bool first = ++picks == 1;
+    tool->PickedIndex = int32_t(first ? plain : d);
+    tool->PickedKind = first ? 4 : 5;
+    pick->Running = false;
+    return true;
+  };
+  int showings = 0;
+  Run([&](TfrmFelHomTeh& dlg) {
+    if (++showings == 1) {
+      EXPECT_TRUE(dlg.btnFelvesz->Enabled());
+      dlg.btnFelvesz->Click();
+      return mrRetry;
+    }
+    EXPECT_DOUBLE_EQ(dlg.lm_Tf->GetValueExt(), 40);
+    dlg.btnOK->Click();
+    return mrOk;
+  });
+  TElemTaszk::PickPump() = nullptr;
+  EXPECT_EQ(picks, 2);
+  ASSERT_EQ(Db().Loads().Count(), 2);
+  EXPECT_EQ(Val(Record(2).Entity), target);
+  EXPECT_EQ(Temperatures(2), (std::array<float, 3>{2, 40, -30}));
 }
 
 // The dialog as a picture for a person to look at.
