@@ -146,6 +146,24 @@ TEST_F(SurfaceThermalToolTest, DefineOverwritesTheFirstLoadAndModifyChangesOnlyT
                             Temperature(-3) + ")");
 }
 
+// A reference field left empty (the loads differ) and not written keeps the
+// model's default: an empty field is no temperature of 0.
+TEST_F(SurfaceThermalToolTest, AnEmptyUnwrittenReferenceKeepsTheDefault) {
+  Db().ModelSettings.ReferenceTemperature = 20.0f;
+  Load(Square(ekShell, 0), kSurfaceThermalKind, 1, 2, 3);
+  Load(Square(ekShell, 2), kSurfaceThermalKind, 4, 5, 6);
+  Run([](TfrmFelHomTeh& d) {
+    EXPECT_EQ(d.coTref->Text(), "");
+    d.cbTa->SetChecked(true);
+    d.lm_Ta->SetValueExt(9);
+    d.UpdateOKButton();
+    d.btnOK->Click();
+    return mrOk;
+  });
+  EXPECT_EQ(At(2, kSurfThermalTa), 9.0f);
+  EXPECT_EQ(Val(Db().ModelSettings.ReferenceTemperature), 20.0f);
+}
+
 TEST_F(SurfaceThermalToolTest, ADomainIsLoadedWithItsElementsAndNamedInTheCaption) {
   const int64_t e1 = Square(ekPlate, 0, 0, 0, false), e2 = Square(ekPlate, 1, 0, 0, false);
   const int64_t d = DomainOver(ekPlate, {e1, e2});

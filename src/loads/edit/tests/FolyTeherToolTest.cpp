@@ -135,6 +135,21 @@ TEST_F(FluidLoadToolTest, LoadsLeftWithoutIntensityGoAndComeBackWithTheUndo) {
   }
 }
 
+// Loads that already hold the pressure change nothing, yet the zero loads
+// that go are a change of their own: the step stays, and undo brings them back.
+TEST_F(FluidLoadToolTest, ARemovalAloneIsAStepOfItsOwn) {
+  fixture::AddLoadCases(Db(), 2);
+  const int64_t a = Wall(ekShell, 0, 5);
+  SurfaceLoad(1, a, 'L', 50);
+  SurfaceLoad(2, a, 'L', 0);
+  const std::string before = fixture::Bytes(Db().Loads());
+  Run(Ok(10, 0, 0, 100));
+  EXPECT_EQ(Db().Loads().Count(), 1);
+  ASSERT_EQ(UndoDepth(), 1);
+  desktop->UndoStep();
+  EXPECT_EQ(fixture::Bytes(Db().Loads()), before);
+}
+
 TEST_F(FluidLoadToolTest, OkStaysOffForEqualLevelsZeroPressuresAndValuesThatDoNotRead) {
   Wall(ekPlate, 0, 5);
   struct Case {
