@@ -40,6 +40,7 @@
 #include "ui/main/ElementsPageBinding.h"
 #include "ui/main/BarLoadActions.h"
 #include "ui/main/DisplacementLoadActions.h"
+#include "ui/main/ThermalFluidWeightActions.h"
 #include "ui/main/ResultPageTasksBinding.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/ResultDisplayActions.h"
@@ -101,6 +102,7 @@ const std::set<std::string>& BuiltActions() {
       "acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
+      "acFelHom", "acFolyTeher", "acOnsuly",
       "acCsTeher", "acCsTomeg",
       "acTamMozg", "acHatasAbra",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
@@ -966,6 +968,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   }
   if (IsDisplacementLoadAction(name)) {
     if (c.Can(kLevelTool) && c.NotBusy) ExecuteDisplacementLoadAction(name);
+    UpdateAllActions();
+    return;
+  }
+  if (IsThermalFluidWeightAction(name)) {
+    if (c.Can(kLevelTool) && c.NotBusy) ExecuteThermalFluidWeightAction(name);
     UpdateAllActions();
     return;
   }
