@@ -34,6 +34,8 @@
 #include "edit/geometry/frmVonal.h"
 #include "loads/edit/CspTeherTaszk.h"
 #include "loads/edit/CspTomegTaszk.h"
+#include "loads/edit/FETeherTaszk.h"
+#include "loads/edit/FMTeherTaszk.h"
 #include "loads/edit/RMTeherTaszk.h"
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
@@ -99,7 +101,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
       "acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
-      "acRMTeher", "acRKTeher", "acRudHom",
+      "acRMTeher", "acRKTeher", "acRudHom", "acFMTeher", "acFelElm",
       "acCsTeher", "acCsTomeg",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz",
@@ -994,6 +996,12 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     ShowInfo();
   } else if (name == "acRMTeher") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TRMTeherTaszk>(kLevelTool));
+    UpdateAllActions();
+  } else if (name == "acFMTeher") {
+    if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TFMTeherTaszk>(kLevelTool));
+    UpdateAllActions();
+  } else if (name == "acFelElm") {
+    if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TFETeherTaszk>(kLevelTool));
     UpdateAllActions();
   } else if (name == "acCsTeher") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TCspTeherTaszk>(kLevelTool));
