@@ -56,6 +56,17 @@ inline void MakeStrip(TKorvDataBase& db, TSurfaceStrip& strip, const std::vector
   }
 }
 
+// Edge e of an edge load record loaded by (x, y, z) at both ends.
+inline void SetEdgeLoad(TTeherRec& r, int e, std::array<float, 3> v, uint8_t letter = 'G', uint8_t projection = 0) {
+  SetLoadByte(r, EdgeFlagOffset(e), 1);
+  SetLoadByte(r, EdgeLetterOffset(e), letter);
+  SetLoadByte(r, EdgeProjectionOffset(e), projection);
+  for (int c = 0; c < 3; ++c) {
+    SetLoadSingle(r, EdgeStartOffset(c, e), v[size_t(c)]);
+    SetLoadSingle(r, EdgeEndOffset(c, e), v[size_t(c)]);
+  }
+}
+
 class SurfaceLoadFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,13 +101,7 @@ class SurfaceLoadFixture : public ::testing::Test {
     return db.Loads().AddLoad(r);
   }
   static void SetEdge(TTeherRec& r, int e, std::array<float, 3> v, uint8_t letter = 'G', uint8_t projection = 0) {
-    SetLoadByte(r, EdgeFlagOffset(e), 1);
-    SetLoadByte(r, EdgeLetterOffset(e), letter);
-    SetLoadByte(r, EdgeProjectionOffset(e), projection);
-    for (int c = 0; c < 3; ++c) {
-      SetLoadSingle(r, EdgeStartOffset(c, e), v[size_t(c)]);
-      SetLoadSingle(r, EdgeEndOffset(c, e), v[size_t(c)]);
-    }
+    SetEdgeLoad(r, e, v, letter, projection);
   }
   TTeherRec Load(int64_t i) {
     TTeherRec r{};
