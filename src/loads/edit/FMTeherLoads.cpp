@@ -316,6 +316,10 @@ TFMTeherApplied TFMTeherLoads::ApplyLoads(const TSurfaceLoadDialogValues& v) {
     if (!domains.HasFlag(d, kFlagsSelected)) continue;
     if (define || HasLoads(*domainChain_, d)) write(*domainChain_, d, kDomainLoadKind);
   }
+  // Appending raises no notice for the marks of element loads that repeat
+  // their domain's: without it a domain's new load and the same load on its
+  // elements would both count until the model is next read.
+  if (out.Changed) db_.Changed({ckLoadData});
   out.StepText = StepText(n, define, v.Overwrite, markers, out);
   return out;
 }
