@@ -1,14 +1,18 @@
 // The surface distributed and edge load tools in a model view: an OK is one
 // undo step named with the values and leaves nothing selected, a title-bar
 // close is a Cancel, a refused OK shows the dialog again with the user's
-// values, and the edge load taken from a neighbour's record (which then
-// goes) comes back with one undo.
+// values, the edge load taken from a neighbour's record (which then goes)
+// comes back with one undo, and the picks copy an existing load into the
+// dialog (an edge loaded on both sides is refused and picked again).
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "foundation/stores/PackedField.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
@@ -20,6 +24,7 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/LabelMertek.h"
+#include "ui/tasks/Azonosit.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/tasks/tests/ToolDesktop.h"
 #include "ui/views/DesktopUndo.h"
@@ -35,6 +40,7 @@ class SurfaceLoadToolsTest : public TToolDesktop {
     TToolDesktop::SetUp();
   }
   void TearDown() override {
+    TElemTaszk::PickPump() = nullptr;
     TToolDesktop::TearDown();
     FreeQuantityObjects();
   }
@@ -54,11 +60,30 @@ class SurfaceLoadToolsTest : public TToolDesktop {
     d.btnOK->Click();
     return mrOk;
   }
+  // Each modal pick is answered by the next click of the script on the
+  // object given (identification kind, index).
+  void ScriptPicks(std::deque<std::pair<uint8_t, int32_t>> clicks) {
+    script_ = std::move(clicks);
+    TElemTaszk::PickPump() = [this] {
+      auto* pick = dynamic_cast<TFelveszTaszk*>(TaskManager->CurrentTask);
+      if (!pick || script_.empty()) return false;
+      TAzonositasRec hit;
+      hit.Clear();
+      hit.Kind = hit.FoundKind = script_.front().first;
+      hit.Index = script_.front().second;
+      script_.pop_front();
+      pick->Identifier()->Clear();
+      pick->Identifier()->Append(&hit);
+      pick->Execute();
+      return true;
+    };
+  }
   int64_t SelectedCount() {
     return Db().Surfaces().SelectedCount() + Db().Lines().SelectedCount() + Db().Domains().SelectedCount();
   }
 
   TSurfaceStrip strip;
+  std::deque<std::pair<uint8_t, int32_t>> script_;
 };
 
 }  // namespace
@@ -149,7 +174,7 @@ TEST_F(SurfaceLoadToolsTest, UndoBringsBackTheRecordTheEdgeToolMovedAndDeleted) 
   }
   std::vector<TTeherRec> after = fixture::AllLoads(Db());
   ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(after[0].Entity, strip.Quads[1]);
+  EXPECT_EQ(Val(after[0].Entity), strip.Quads[1]);
   EXPECT_EQ(LoadSingle(after[0], EdgeStartOffset(2, 4)), -6.0f);
   EXPECT_EQ(UndoName().rfind(ProgramText(52), 0), 0u) << UndoName();
   desktop->UndoStep();
@@ -160,5 +185,66 @@ TEST_F(SurfaceLoadToolsTest, UndoBringsBackTheRecordTheEdgeToolMovedAndDeleted) 
   desktop->RedoStep();
   after = fixture::AllLoads(Db());
   ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(after[0].Entity, strip.Quads[1]);
+  EXPECT_EQ(Val(after[0].Entity), strip.Quads[1]);
+}
+
+TEST_F(SurfaceLoadToolsTest, PicksCopyAnExistingLoadIntoTheDialog) {
+  TSurfaceStrip more;
+  MakeStrip(Db(), more, {ekShell, ekShell}, {}, {false, true, false});
+  // The first strip's rib is loaded on both sides, the second's on one.
+  for (const auto& [quad, edge] : {std::pair{strip.Quads[0], 2}, std::pair{strip.Quads[1], 4}}) {
+    TTeherRec r = fixture::MakeLoad(1, quad, kEdgeLoadKind);
+    SetEdgeLoad(r, edge, {0, 0, -1});
+    Db().Loads().AddLoad(r);
+  }
+  TTeherRec one = fixture::MakeLoad(1, more.Quads[1], kEdgeLoadKind);
+  SetEdgeLoad(one, 4, {0, 0, -8}, 'L');
+  Db().Loads().AddLoad(one);
+  Db().Lines().SetFlag(strip.Bottoms[0], kFlagsSelected, true);
+  ScriptPicks({{3, strip.Verticals[1]}, {3, more.Verticals[1]}});
+  int showings = 0;
+  {
+    TTestResponder responder;
+    responder.OnShowModal = [&](TForm& f) {
+      auto& d = static_cast<TfrmFelMegTeh&>(f);
+      if (++showings == 1) {
+        d.btnFelvesz->Click();
+        return mrRetry;
+      }
+      EXPECT_FLOAT_EQ(float(d.lm_qz->GetValueExt()), -8.0f);
+      EXPECT_EQ(d.GetLoadDirection(), 2);
+      d.btnCancel->Click();
+      return mrCancel;
+    };
+    Run<TFETeherTaszk>();
+  }
+  EXPECT_EQ(showings, 2);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], ProgramText(2039) + "|" + ProgramText(2080));
+
+  // A surface pick takes the first load of the element clicked.
+  TTeherRec area = fixture::MakeLoad(1, more.Quads[0], kSurfaceLoadKind);
+  for (int k = 0; k < 4; ++k) SetSurfaceLoadCorner(area, 0, k, 4);
+  SetLoadByte(area, kSurfaceLoadLetter, 'G');
+  SetLoadByte(area, kSurfaceLoadProjection, 1);
+  Db().Loads().AddLoad(area);
+  Db().Surfaces().SetFlag(strip.Quads[0], kFlagsSelected, true);
+  ScriptPicks({{4, more.Quads[0]}});
+  showings = 0;
+  {
+    TTestResponder responder;
+    responder.OnShowModal = [&](TForm& f) {
+      auto& d = static_cast<TfrmFelMegTeh&>(f);
+      if (++showings == 1) {
+        d.btnFelvesz->Click();
+        return mrRetry;
+      }
+      EXPECT_FLOAT_EQ(float(d.lm_qx->GetValueExt()), 4.0f);
+      EXPECT_EQ(d.GetLoadDirection(), 1);
+      d.btnCancel->Click();
+      return mrCancel;
+    };
+    Run<TFMTeherTaszk>();
+  }
+  EXPECT_EQ(showings, 2);
 }

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/edit/tests/SurfaceLoadFixture.h"
@@ -248,7 +249,7 @@ TEST_F(SurfaceLoadsTest, TheCarrierOfALineBetweenTwoElements) {
   Define({0, 0, -7}, 2);
   fe->ApplyLoads(v);
   ASSERT_EQ(db.Loads().Count(), 1);
-  EXPECT_EQ(Load(1).Entity, b);
+  EXPECT_EQ(Val(Load(1).Entity), b);
   EXPECT_EQ(EdgeValues(1, 4)[2], -7.0f);
 
   // Neither selected, both shown with agreeing axes: the first, whose
@@ -319,11 +320,11 @@ TEST_F(SurfaceLoadsTest, ANeighboursEdgeLoadMovesIntoTheCarriersRecord) {
     const std::vector<TTeherRec> all = fixture::AllLoads(db);
     ASSERT_EQ(all.size(), row.neighbourKeepsAnotherEdge ? 2u : 1u);
     const TTeherRec& carried = all.back();
-    EXPECT_EQ(carried.Entity, b);
+    EXPECT_EQ(Val(carried.Entity), b);
     EXPECT_EQ(LoadSingle(carried, EdgeStartOffset(2, 4)), row.z);
     EXPECT_EQ(LoadSingle(carried, EdgeEndOffset(0, 4)), row.direction == 0 ? 1.0f : 0.0f);
     if (row.neighbourKeepsAnotherEdge) {
-      EXPECT_EQ(all[0].Entity, a);
+      EXPECT_EQ(Val(all[0].Entity), a);
       EXPECT_EQ(LoadByte(all[0], EdgeFlagOffset(2)), 0);
       EXPECT_EQ(LoadSingle(all[0], EdgeStartOffset(2, 2)), 0.0f);
       EXPECT_EQ(LoadSingle(all[0], EdgeStartOffset(2, 1)), -9.0f);

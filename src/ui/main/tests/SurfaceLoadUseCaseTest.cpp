@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "edit/elements/frmFelulet.h"
 #include "edit/elements/frmMesh.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -127,7 +128,7 @@ TEST_F(SurfaceLoadUseCase, ASlabWithAnOpeningAndARibAreLoadedUndoneSavedAndReope
   Run("acHaloGeneralas");
   const int64_t elements = Db().Surfaces().Count();
   ASSERT_GT(elements, 40) << (ShownWindowBoxes().empty() ? "" : ShownWindowBoxes().back());
-  ASSERT_EQ(Db().Surfaces().Surface(1).Kind, ekShell);
+  ASSERT_EQ(Val(Db().Surfaces().Surface(1).Kind), ekShell);
 
   // Two shells beside it, the line between them a rib.
   TSurfaceStrip strip;
@@ -180,8 +181,8 @@ TEST_F(SurfaceLoadUseCase, ASlabWithAnOpeningAndARibAreLoadedUndoneSavedAndReope
   ASSERT_EQ(Db().Loads().Count(), elements + 2);
   TTeherRec edge;
   Db().Loads().GetLoad(elements + 2, edge);
-  EXPECT_EQ(edge.Kind, kEdgeLoadKind);
-  EXPECT_EQ(edge.Entity, strip.Quads[1]);
+  EXPECT_EQ(Val(edge.Kind), kEdgeLoadKind);
+  EXPECT_EQ(Val(edge.Entity), strip.Quads[1]);
   EXPECT_EQ(LoadByte(edge, EdgeFlagOffset(4)), 1) << "the rib is the selected shell's fourth edge";
   EXPECT_FLOAT_EQ(LoadSingle(edge, EdgeStartOffset(2, 4)), float(GetQuantityObject(20)->DisplayToBase(-12)));
   const std::string allLoaded = Loads();
