@@ -241,7 +241,9 @@ void TFETeherLoads::SetCaption(TSurfaceLoadDialogValues& v) const {
   v.Caption.clear();
   for (const TCaptionRow& row : kCaptions) {
     if (row.Classes != survey_.Classes) continue;
-    v.Caption = survey_.CommonCarrier > 0 ? Format(Text(row.Single), survey_.CommonCarrier) : Text(row.Several);
+    v.Caption = survey_.CommonCarrier > 0
+                    ? Format(Text(row.Single), SurfaceElementNumber(db_.Surfaces(), survey_.CommonCarrier))
+                    : Text(row.Several);
   }
 }
 

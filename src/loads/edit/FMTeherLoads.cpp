@@ -200,7 +200,8 @@ void TFMTeherLoads::SetCaption(TSurfaceLoadDialogValues& v) const {
     if (!single || subject == 0) {
       v.Caption = Text(row.Several);
     } else {
-      v.Caption = Format(Text(type == 1 ? row.Surface : row.Domain), int32_t(subject));
+      const int32_t number = type == 1 ? SurfaceElementNumber(surfaces, subject) : int32_t(subject);
+      v.Caption = Format(Text(type == 1 ? row.Surface : row.Domain), number);
     }
   }
 }

@@ -15,6 +15,7 @@ constexpr int32_t kTextSelectSurfaces = 2053, kTextPickSurfaceLoad = 2069;
 // Selectable kinds 13 and 18 (surface elements, domains); identification
 // kinds 4 (surface element), 5 and 6 (domain).
 constexpr int32_t kObjKindSurface = 13, kObjKindDomain = 18;
+constexpr int kAzonKindSurface = 4, kAzonKindDomain = 5, kAzonKindDomainHole = 6;
 constexpr size_t kStepNameLength = 255;
 
 }  // namespace
@@ -66,7 +67,9 @@ std::string TFMTeherTaszk::UndoStepName() {
 void TFMTeherTaszk::ApplyLoads() { TakeApplied(loads_->ApplyLoads(Values)); }
 
 bool TFMTeherTaszk::RunLoadPick(int32_t) {
-  auto pick = std::make_unique<TFMTehFelveszTaszk>(kLevelPick, TAzonKindSet::Of({4, 5, 6}), this);
+  TAzonKindSet kinds = TAzonKindSet::None();
+  for (const int k : {kAzonKindSurface, kAzonKindDomain, kAzonKindDomainHole}) kinds.Bits[k >> 3] |= uint8_t(1u << (k & 7));
+  auto pick = std::make_unique<TFMTehFelveszTaszk>(kLevelPick, kinds, this);
   pick->Prompt = ProgramText(kTextPickSurfaceLoad);
   pick->SurfaceChain = &loads_->SurfaceChain();
   pick->DomainChain = &loads_->DomainChain();

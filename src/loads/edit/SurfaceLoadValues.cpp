@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/settings/ShellHooks.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "results/texts/TextHelpers.h"
 
 namespace {
@@ -70,4 +71,9 @@ std::string SurfaceComponentCaption(int32_t c, bool global) {
   static constexpr int32_t kLocalTexts[3] = {3071, 3072, 3073};
   if (c < 0 || c > 2) return {};
   return ExpandLetterEscapes(ProgramText(global ? kGlobalTexts[c] : kLocalTexts[c]), true);
+}
+
+int32_t SurfaceElementNumber(const TDBFeluletObj& surfaces, int64_t s) {
+  const int32_t number = s >= 1 && s <= surfaces.Count() ? surfaces.GetElementNumber(s) : 0;
+  return number > 0 ? number : int32_t(s);
 }

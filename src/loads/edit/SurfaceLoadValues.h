@@ -77,5 +77,10 @@ struct TSurfaceLoadPicked {
 // The index of the value in a sorted value list, -1 when it is not there.
 int32_t IndexInList(const std::vector<float>& list, float value);
 
+class TDBFeluletObj;
+// The number a surface element is known by (its element number; its index
+// while it has none).
+int32_t SurfaceElementNumber(const TDBFeluletObj& surfaces, int64_t s);
+
 // The caption of component c (0..2) in a step text, global or local.
 std::string SurfaceComponentCaption(int32_t c, bool global);

@@ -135,15 +135,17 @@ TEST_F(SurfaceLoadsTest, TheClassesOfTheSelectionDecideTheComponentsAndTheCaptio
     EXPECT_EQ(v.Caption, row.caption);
     EXPECT_FALSE(v.ModifyEnabled);
   }
-  // A single plate is named by its index in the caption.
+  // A single plate is named by its element number in the caption: the
+  // plain surface before it has none.
   db.Clear();
   db.Create();
   strip = {};
-  MakeStrip(db, strip, std::vector<uint8_t>(57, ekShell));
-  TSurfaceRec r = db.Surfaces().Surface(57);
-  r.Kind = ekPlate;
-  db.Surfaces().PutSurface(57, r);
-  SelectSurface(57);
+  std::vector<uint8_t> kinds(58, ekShell);
+  kinds[0] = ekPlain;
+  kinds[57] = ekPlate;
+  MakeStrip(db, strip, kinds);
+  db.ProcessChanges({ckSurfaceElements});
+  SelectSurface(58);
   Surface();
   EXPECT_EQ(v.Caption, Format(ProgramText(2059), 57));
 }
