@@ -1,5 +1,6 @@
 korvan_bench(load_tools_bench
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/load_tools_bench.cpp ${CMAKE_CURRENT_SOURCE_DIR}/load_tools_bar_bench.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/load_tools_barvalue_bench.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/load_tools_surface_edge_bench.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/load_tools_surface_bench.cpp
   DEPS korvan_loads_edit korvan_model korvan_loads_data)

@@ -34,6 +34,8 @@
 #include "edit/geometry/frmVonal.h"
 #include "loads/edit/CspTeherTaszk.h"
 #include "loads/edit/CspTomegTaszk.h"
+#include "loads/edit/FETeherTaszk.h"
+#include "loads/edit/FMTeherTaszk.h"
 #include "loads/edit/RMTeherTaszk.h"
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
@@ -103,6 +105,7 @@ const std::set<std::string>& BuiltActions() {
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
       "acFelHom", "acFolyTeher", "acOnsuly",
+      "acFMTeher", "acFelElm",
       "acCsTeher", "acCsTomeg",
       "acTamMozg", "acHatasAbra",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
@@ -1008,6 +1011,12 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     ShowInfo();
   } else if (name == "acRMTeher") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TRMTeherTaszk>(kLevelTool));
+    UpdateAllActions();
+  } else if (name == "acFMTeher") {
+    if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TFMTeherTaszk>(kLevelTool));
+    UpdateAllActions();
+  } else if (name == "acFelElm") {
+    if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TFETeherTaszk>(kLevelTool));
     UpdateAllActions();
   } else if (name == "acCsTeher") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TCspTeherTaszk>(kLevelTool));

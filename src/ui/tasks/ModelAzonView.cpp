@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "foundation/gui/UiProcs.h"
+#include "foundation/stores/PackedField.h"
 #include "graphics/devices/DevStd.h"
 #include "graphics/devices/ProjObj.h"
 #include "graphics/drawing/DrawingView.h"
@@ -283,7 +284,7 @@ bool TModelAzonView::DomainContour(int64_t i, int64_t& domain, int32_t& hole, st
   db_->Domains().GetOutlinePoints(edges, &view_->NodePos, world);
   db_->Domains().GetOutlinePoints(edges, &view_->NodeScr, view);
   edgeLines.clear();
-  for (const TRegioPoliData& e : edges) edgeLines.push_back(int32_t{e.Line});
+  for (const TRegioPoliData& e : edges) edgeLines.push_back(Val(e.Line));
   return !edges.empty();
 }
 
