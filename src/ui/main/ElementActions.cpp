@@ -7,6 +7,7 @@
 #include "edit/elements/FeluletTaszk.h"
 #include "edit/elements/HaloGeneralasTaszk.h"
 #include "edit/elements/RudTaszk.h"
+#include "edit/elements/RugoTaszk.h"
 #include "edit/elements/SzabFokTaszk.h"
 #include "edit/elements/VTamaszTaszk.h"
 #include "ui/tasks/TaskHooks.h"
@@ -15,7 +16,7 @@
 bool IsElementAction(const std::string& name) {
   static const std::set<std::string> names = {"acRud",           "acFelulet",  "acTartomany", "acLyuk",
                                               "acHaloGeneralas", "acCsTamasz", "acVTamasz",   "acFTamasz",
-                                              "acSzabFok"};
+                                              "acSzabFok", "acRugo"};
   return names.count(name) != 0;
 }
 
@@ -31,6 +32,7 @@ bool ExecuteElementAction(const std::string& name) {
   else if (name == "acVTamasz") tool = std::make_unique<TVTamaszTaszk>(kLevelTool);
   else if (name == "acFTamasz") tool = std::make_unique<TFTamaszTaszk>(kLevelTool);
   else if (name == "acSzabFok") tool = std::make_unique<TSzabFokTaszk>(kLevelTool);
+  else if (name == "acRugo") tool = std::make_unique<TRugoTaszk>(kLevelTool);
   else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
   TaskManager->StartTask(std::move(tool));
   return true;
@@ -44,6 +46,7 @@ std::unique_ptr<TTaskObj> CreateBuiltElementTool(TElementTool tool) {
     case TElementTool::NodalSupport: return std::make_unique<TCspTamaszTaszk>(kLevelTool);
     case TElementTool::LineSupport: return std::make_unique<TVTamaszTaszk>(kLevelTool);
     case TElementTool::DegreesOfFreedom: return std::make_unique<TSzabFokTaszk>(kLevelTool);
+    case TElementTool::Spring: return std::make_unique<TRugoTaszk>(kLevelTool);
     default: return nullptr;
   }
 }
