@@ -33,6 +33,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/TextContext.h"
 #include "results/texts/TextHelpers.h"
+#include "ui/controls/FrameBox.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
 
@@ -390,4 +391,118 @@ TEST_F(SpringTool, ASpringBetweenTwoNodesTakesItsNodesAndTheUncheckedLimitIsZero
   EXPECT_EQ(ref2, nz);
   EXPECT_EQ(limit, 0.0f);
   EXPECT_EQ(Boxes().size(), 1u) << "the refused node was told";
+}
+
+TEST_F(SpringTool, DirectionModesOfferOnlyQualifyingReferencesAndFallBackToGlobal) {
+  Line(0);  // from (0,0,0) up to (0,0,3)
+  auto reference = [this](uint8_t kind, TVector3 p) {
+    TReferenceRec r{};
+    r.Kind = kind;
+    if (kind == rkPoint) r.P1 = p;
+    else r.P2 = p;
+    return int32_t(Db().References().AddReference(r));
+  };
+  // Along the spring: it fixes no local z, and as the only reference it
+  // gives x but then no z that is not parallel to it.
+  const int32_t along = reference(rkVector, {0, 0, 1});
+  int32_t step = 0;
+  TTestResponder r;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmRugo*>(&f);
+    if (!d) return int(mrCancel);
+    d->SetDirMode(1);
+    EXPECT_EQ(d->GetDirMode(), 0) << "no z reference qualifies: global";
+    d->SetDirMode(2);
+    EXPECT_EQ(d->GetDirMode(), 0) << "one reference cannot give both axes";
+    EXPECT_EQ(Boxes().size(), 2u);
+    // A point beside the first node: z by geometry, and x against a vector z.
+    const int32_t beside = reference(rkPoint, {4, 0, 0});
+    d->HasReferences = true;
+    d->SetDirMode(1);
+    EXPECT_EQ(d->GetDirMode(), 1);
+    EXPECT_EQ(d->RefZNumbers, (std::vector<int32_t>{beside}));
+    EXPECT_EQ(d->FrameBox1->ImageIndex(), 1) << "by geometry, a point reference";
+    d->SetDirMode(2);
+    EXPECT_EQ(d->GetDirMode(), 2);
+    EXPECT_EQ(d->ChosenRefX(), along);
+    EXPECT_EQ(d->ChosenRefZ(), beside);
+    EXPECT_EQ(d->FrameBox1->ImageIndex(), 3 + 2 * 1 + 0) << "x a vector, z a point";
+    // A point reference at the second node is too close once that node starts the spring.
+    const int32_t atEnd = reference(rkPoint, {0, 0, 3});
+    d->SetDirMode(2);
+    EXPECT_GE(d->IndexOfRefX(atEnd), 0);
+    d->coLokx->SetItemIndex(1);
+    d->coLokx->OnChange(d->coLokx);
+    EXPECT_LT(d->IndexOfRefX(atEnd), 0) << "changing the start re-checks the lists";
+    EXPECT_EQ(d->coLokx->Items()->Count(), 2);
+    step = 1;
+    d->CloseAction = rcaCancel;
+    return int(mrOk);
+  };
+  Start(std::make_unique<TRugoTaszk>());
+  EXPECT_EQ(step, 1);
+}
+
+TEST_F(SpringTool, ALimitIsOfferedOnlyForAStiffnessAboveZero) {
+  Line(0);
+  TTestResponder r;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmRugo*>(&f);
+    if (!d) return int(mrCancel);
+    EXPECT_FALSE(d->LimitBox[3]->Enabled());
+    Type(d->Stiffness[3], 50);
+    d->UpdateOk();
+    EXPECT_TRUE(d->LimitBox[3]->Enabled());
+    d->LimitBox[3]->SetChecked(true);
+    Type(d->Limit[3], 7);
+    d->UpdateOk();
+    EXPECT_TRUE(d->btnOK->Enabled());
+    EXPECT_FLOAT_EQ(d->Values().Record.Spring.Limits[3], 7);
+    // The stiffness back to 0: the limit goes off and empties.
+    Type(d->Stiffness[3], 0);
+    d->UpdateOk();
+    EXPECT_FALSE(d->LimitBox[3]->Checked());
+    EXPECT_FALSE(d->Limit[3]->HasSisterText());
+    EXPECT_FALSE(d->btnOK->Enabled()) << "no stiffness left";
+    d->CloseAction = rcaCancel;
+    return int(mrOk);
+  };
+  Start(std::make_unique<TRugoTaszk>());
+}
+
+TEST_F(SpringTool, APickUpInModifyModeTakesTheTickedStiffnessesOnly) {
+  auto spring = [this](double x, float k) {
+    const int32_t l = Line(x, lkSpring);
+    TLineAttrRec a = Db().Lines().Attr(l);
+    a.Direction = 1;
+    a.Spring.SystemKind = 1;
+    for (size_t c = 0; c < 6; ++c) a.Spring.Stiffness[c] = k;
+    Db().Lines().PutAttr(l, a);
+    return l;
+  };
+  const int32_t target = spring(0, 10);
+  const int32_t source = spring(4, 90);
+  Db().Lines().SetFlag(source, kFlagsSelected, false);
+  int shows = 0;
+  TTestResponder r;
+  r.OnShowModal = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmRugo*>(&f);
+    if (!d) return int(mrCancel);
+    if (++shows == 1) {
+      EXPECT_EQ(d->Mode, 1);
+      EXPECT_TRUE(d->StiffnessBox[0]->Checked()) << "one spring: the boxes start ticked";
+      d->StiffnessBox[1]->SetChecked(false);
+      d->CloseAction = rcaPickUp;
+      return int(mrOk);
+    }
+    EXPECT_DOUBLE_EQ(d->Stiffness[0]->ValueExt(), 90);
+    d->CloseAction = rcaOk;
+    return int(mrOk);
+  };
+  script = {ElemClick({ElemHit(3, source)})};
+  Start(std::make_unique<TRugoTaszk>());
+  const TLineAttrRec a = Db().Lines().Attr(target);
+  const float x = a.Spring.Stiffness[0], y = a.Spring.Stiffness[1];
+  EXPECT_EQ(x, 90.0f);
+  EXPECT_EQ(y, 10.0f) << "unticked: the spring's own";
 }
