@@ -176,6 +176,12 @@ void TfrmRugo::FormCreate() {
   coRefz = combo(this, "coRefz", 34, kRowsTop, 330);
   btnRefz = button("btnRefz", 372, kRowsTop - 1, 120, ProgramText(kTextRefZ));
   refZRow_ = {cbRefz, coRefz, btnRefz};
+  // Owner-drawn: the short name in the edit part, the coordinates in
+  // aligned columns in the list.
+  for (TTmrCombo* c : {coRefx, coRefz}) {
+    c->SetStyle(TComboBoxStyle::csOwnerDrawFixed);
+    c->SetColumns("[][][]");
+  }
   cbRefx->OnClick = [this](TObject*) {
     SetDirMode(GetDirMode());
     UpdatePickUp();
@@ -444,10 +450,11 @@ void TfrmRugo::PlaceRows(int32_t mode) {
     for (TCheckBox* b : {cbRefx, cbRefz, cbEx, cbEz, cbFoll}) b->SetVisible(false);
   pnlMerev->SetTop(top);
   const int group = top + kStiffnessHeight;
+  // OK and Cancel keep to the bottom edge: placed once the height is set.
+  SetClientHeight(group + 42);
   btnFelvesz->SetTop(group + 8);
   btnOK->SetBounds(412, group + 8, 82, 25);
   btnCancel->SetBounds(506, group + 8, 82, 25);
-  SetClientHeight(group + 42);
 }
 
 void TfrmRugo::SetDirMode(int32_t m) {
@@ -576,6 +583,7 @@ void TfrmRugo::FillReferences(TTmrCombo* combo, std::vector<int32_t>& numbers, b
     combo->SetItemFlag(i, (rec.Kind & 0x7F) == rkVector ? 1 : 0);
     numbers.push_back(ref);
   }
+  combo->AdjustDropDownWidth();
 }
 
 void TfrmRugo::FillRefX() { FillReferences(coRefx, RefXNumbers, true, false); }

@@ -11,6 +11,7 @@
 #include "platform/vcl/Panels.h"
 #include "ui/controls/DrawBox.h"
 #include "ui/controls/LabelMertek.h"
+#include "ui/controls/LabelTEX.h"
 #include "ui/controls/SajatCom.h"
 
 namespace {
@@ -67,9 +68,9 @@ void TfrmSzabFok::FormCreate() {
       UpdatePrescribedFields();
     };
     ChangeBoxes[size_t(k)] = box;
-    auto* label = new TLabel(this);
+    auto* label = new TLabelTEX(this);
     label->SetParent(this);
-    label->SetBounds(30, y + 3, 60, 16);
+    label->SetBounds(30, y + 3, 60, 18);
     label->SetCaption(ProgramText(kTextFirstDof + k));
     auto* button = new TSpeedButton(this);
     button->SetName(kButtonNames[k]);
@@ -211,10 +212,11 @@ void TfrmSzabFok::ShowPrescribedPanel(bool open) {
   btnFel->SetVisible(open);
   pnlElo->SetVisible(open);
   const int height = open ? kOpenHeight : kClosedHeight;
+  // OK and Cancel keep to the bottom edge: placed once the height is set.
+  SetClientHeight(height);
   btnFelvesz->SetTop(height - 34);
   btnOK->SetBounds(404, height - 34, 82, 25);
   btnCancel->SetBounds(498, height - 34, 82, 25);
-  SetClientHeight(height);
   if (open && !ValuesChanged) {
     for (size_t k = 0; k < size_t(kDofCount); ++k)
       if (MixedValue[k]) Fields[k]->ClearSisterText();
@@ -314,9 +316,10 @@ void TfrmSzabFok::DrawPicture() {
     const TColor color = code == '2' ? clGray : clBlue;
     const int a = int(k % 3);
     if (k < 3) {
-      // A free translation: an arrow along the axis beside it.
+      // A free translation: an arrow beside the axis, clear of its line.
       const int dx = ends[a][0] - ox, dy = ends[a][1] - oy;
-      box->DrawArrow(ox + dx / 3, oy + dy / 3, ox + dx * 3 / 4, oy + dy * 3 / 4, color);
+      const int sx = a == 0 ? 0 : a == 1 ? 4 : -7, sy = a == 0 ? 7 : a == 1 ? 5 : 0;
+      box->DrawArrow(ox + dx / 3 + sx, oy + dy / 3 + sy, ox + dx * 3 / 4 + sx, oy + dy * 3 / 4 + sy, color);
     } else {
       // A free rotation: a turning arrow at the axis's end.
       const int x = ends[a][0] - (a == 0 ? 10 : 0), y = ends[a][1] + (a == 2 ? 14 : 0);

@@ -233,10 +233,12 @@ TEST_F(DofDialog, ThePrescribedPanelOpensOnlyForValuesAndFieldsOfFreeDegreesShow
   d->SetPrescribed({0.002f, 0, 0, 0, 0, 0});
   d->SetMixedValue(2, true);
   ShowOnce([&] {
+    EXPECT_DOUBLE_EQ(d->Fields[0]->ValueExt(), 0.002f);
     EXPECT_TRUE(d->PanelOpen);
     EXPECT_FALSE(d->Fields[1]->HasSisterText()) << "the entities differ: the field is empty";
     EXPECT_TRUE(d->Fields[0]->Enabled());
-    d->Fields[0]->SetValueExt(0.004);
+    d->Fields[0]->SetValueExt(-0.004);
+    EXPECT_DOUBLE_EQ(d->Fields[0]->ValueExt(), -0.004) << "a settlement goes down";
     // Freeing ex takes its value to 0 and its field out of use.
     d->ToggleButton(1);
     EXPECT_FALSE(d->Fields[0]->Enabled());

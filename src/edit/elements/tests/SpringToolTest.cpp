@@ -426,6 +426,7 @@ TEST_F(SpringTool, DirectionModesOfferOnlyQualifyingReferencesAndFallBackToGloba
     EXPECT_EQ(d->GetDirMode(), 2);
     EXPECT_EQ(d->ChosenRefX(), along);
     EXPECT_EQ(d->ChosenRefZ(), beside);
+    EXPECT_FALSE(d->coRefz->Text().empty()) << "the chosen reference shows";
     EXPECT_EQ(d->FrameBox1->ImageIndex(), 3 + 2 * 1 + 0) << "x a vector, z a point";
     // A point reference at the second node is too close once that node starts the spring.
     const int32_t atEnd = reference(rkPoint, {0, 0, 3});
