@@ -142,6 +142,23 @@ TEST_F(SpringModel, DefineWritesEverySpringButSurfaceEdgesAndRigidBodyMembers) {
   EXPECT_FALSE(db.Lines().HasFlag(e1, kFlagsSelected));
 }
 
+TEST_F(SpringModel, ALineThatWasABeamBecomesASpringWithoutTheBeamsBytes) {
+  const int32_t l = Line(0, lkBeam);
+  TLineAttrRec a = db.Lines().Attr(l);
+  a.Beam.Ends[0][4] = {2, 5000.0, 20.0};  // overlaps the spring's references and nodes
+  a.Beam.Ends[1][0] = {1, 0.0, 0.0};
+  db.Lines().PutAttr(l, a);
+  ApplySpringValues(db, DefineSprings({1, 1, 1, 0, 0, 0}));
+  const TLineAttrRec s = db.Lines().Attr(l);
+  const int32_t x = s.Spring.XReference, ref1 = s.Spring.Ref1, ref2 = s.Spring.Ref2;
+  const uint8_t follow = s.Spring.FollowsGeometry;
+  EXPECT_EQ(db.Lines().GetKind(l), lkSpring);
+  EXPECT_EQ(x, 0);
+  EXPECT_EQ(ref1, 0);
+  EXPECT_EQ(ref2, 0);
+  EXPECT_EQ(follow, 0);
+}
+
 TEST_F(SpringModel, ModifyChangesOnlyWhatIsGivenAndNamesItInTheStep) {
   const int32_t s1 = Spring(0, {100, 100, 100, 1, 1, 1}), s2 = Spring(2, {200, 200, 200, 2, 2, 2});
   const int32_t plain = Line(4);
