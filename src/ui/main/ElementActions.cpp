@@ -7,13 +7,16 @@
 #include "edit/elements/FeluletTaszk.h"
 #include "edit/elements/HaloGeneralasTaszk.h"
 #include "edit/elements/RudTaszk.h"
+#include "edit/elements/RugoTaszk.h"
+#include "edit/elements/SzabFokTaszk.h"
 #include "edit/elements/VTamaszTaszk.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/TaskObj.h"
 
 bool IsElementAction(const std::string& name) {
   static const std::set<std::string> names = {"acRud",           "acFelulet",  "acTartomany", "acLyuk",
-                                              "acHaloGeneralas", "acCsTamasz", "acVTamasz",   "acFTamasz"};
+                                              "acHaloGeneralas", "acCsTamasz", "acVTamasz",   "acFTamasz",
+                                              "acSzabFok", "acRugo"};
   return names.count(name) != 0;
 }
 
@@ -28,6 +31,8 @@ bool ExecuteElementAction(const std::string& name) {
   else if (name == "acCsTamasz") tool = std::make_unique<TCspTamaszTaszk>(kLevelTool);
   else if (name == "acVTamasz") tool = std::make_unique<TVTamaszTaszk>(kLevelTool);
   else if (name == "acFTamasz") tool = std::make_unique<TFTamaszTaszk>(kLevelTool);
+  else if (name == "acSzabFok") tool = std::make_unique<TSzabFokTaszk>(kLevelTool);
+  else if (name == "acRugo") tool = std::make_unique<TRugoTaszk>(kLevelTool);
   else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
   TaskManager->StartTask(std::move(tool));
   return true;
@@ -40,6 +45,8 @@ std::unique_ptr<TTaskObj> CreateBuiltElementTool(TElementTool tool) {
     case TElementTool::Domain: return std::make_unique<TTartomanyTaszk>(kLevelTool);
     case TElementTool::NodalSupport: return std::make_unique<TCspTamaszTaszk>(kLevelTool);
     case TElementTool::LineSupport: return std::make_unique<TVTamaszTaszk>(kLevelTool);
+    case TElementTool::DegreesOfFreedom: return std::make_unique<TSzabFokTaszk>(kLevelTool);
+    case TElementTool::Spring: return std::make_unique<TRugoTaszk>(kLevelTool);
     default: return nullptr;
   }
 }

@@ -109,7 +109,7 @@ const std::set<std::string>& BuiltActions() {
       "acCsTeher", "acCsTomeg",
       "acTamMozg", "acHatasAbra",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
-      "acCsTamasz", "acVTamasz", "acFTamasz",
+      "acCsTamasz", "acVTamasz", "acFTamasz", "acSzabFok", "acRugo",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
   };
   return names;
