@@ -100,7 +100,7 @@ const std::set<std::string>& BuiltActions() {
       "acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acRMTeher", "acRKTeher", "acRudHom",
-      "acCsTeher", "acCsTomeg",
+      "acCsTeher", "acCsTomeg", "acFoldreng",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
@@ -997,6 +997,9 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     UpdateAllActions();
   } else if (name == "acCsTeher") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TCspTeherTaszk>(kLevelTool));
+    UpdateAllActions();
+  } else if (name == "acFoldreng") {
+    if (c.Can(kLevelTool) && c.NotBusy && c.CaseKind == kCaseSeismic && c.VibrationResults) RunSeismicProcedure();
     UpdateAllActions();
   } else if (name == "acCsTomeg") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TCspTomegTaszk>(kLevelTool));
