@@ -856,6 +856,8 @@ TActionConditions TfrmKorv::Conditions() const {
   if (Desktop->Database && shownCase <= Desktop->Database->LoadCaseCount() &&
       Desktop->Database->LoadCases().GetLoadCase(shownCase, loadCase))
     c.CaseKind = loadCase.Type == 1 ? kCaseInfluenceLine : loadCase.Type >= 2 ? kCaseSeismic : kCaseOrdinary;
+  const TPackedFile* results = Desktop->Database ? Desktop->Database->ResultFile() : nullptr;
+  c.VibrationResults = results && HasVibrationResults(*results);
   return c;
 }
 

@@ -61,6 +61,7 @@ TfrmBeta::TfrmBeta(TComponent* AOwner, int32_t modeCount, const std::array<float
   Grid->SetParent(this);
   Grid->SetBounds(10, 30, 300, 260);
   Grid->SetTablaTipus(ttModosithato);
+  Grid->FixedColColor = clBtnFace;
   Grid->SetColumnCount(3);
   TMertekObj* time = GetQuantityObject(kTimeQuantity);
   const std::string unit = time ? " [" + time->GetUnitName() + "]" : std::string();
@@ -147,7 +148,7 @@ void TfrmFoldrenges::FormCreate() {
     auto* g = new TGroupBox(this);
     g->SetName(name);
     g->SetParent(this);
-    g->SetBounds(10, 70, kPanelWidth, kPanelHeight);
+    g->SetBounds(10, 70, kPanelWidth, kPanelHeight + 28);
     return g;
   };
   auto value = [](TWinControl* parent, const char* name, const char* edit, const std::string& caption, int y,
@@ -192,12 +193,12 @@ void TfrmFoldrenges::FormCreate() {
   auto* lc = new TTmrCombo(gbSTAS);
   lc->SetName("coLc");
   lc->SetParent(gbSTAS);
-  lc->SetBounds(262, 124, 106, 22);
+  lc->SetBounds(150, 146, 120, 22);
   coLc = lc;
   lmLc = new TLabelMertek(gbSTAS);
   lmLc->SetName("lmLc");
   lmLc->SetParent(gbSTAS);
-  lmLc->SetBounds(262, 104, 106, 16);
+  lmLc->SetBounds(12, 148, 134, 16);
   lmLc->SetCaption(ProgramText(4735));
   lmLc->SetSister(lc);
   lmLc->SetMertek(GetQuantityObject(kLengthQuantity));
@@ -268,6 +269,7 @@ void TfrmFoldrenges::FillCaseList() {
     for (const TVibrationEntry& e : ReadVibrationEntries(*file, FirstOrder())) {
       std::string name;
       GetLoadCaseLongName(e.Case, 0, name);
+      if (name.empty()) name = db_.LoadCases().CaseName(e.Case);
       coEset->Items()->AddObject(name, Tagged(++position));
     }
   }
