@@ -93,6 +93,8 @@ bool TSzamElokObj::WriteSolverInput() {
   if (stop()) return false;
   BuildStiffnessTables();
   if (stop()) return false;
+  BuildMomentCurvature();
+  if (stop()) return false;
   if (type <= 1) BuildBeamSections();
   WriteHeader();
   if (stop()) return false;
