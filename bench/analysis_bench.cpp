@@ -36,11 +36,13 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
+#include "analysis/SzamFeld.h"
 #include "analysis/tests/FrameModels.h"
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/IndexedFile.h"
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
@@ -532,17 +534,21 @@ static void BM_GenerateModalSeismicCases(benchmark::State& state) {
     for (size_t k = 0; k < shape.size(); ++k) shape[k] = float(std::sin(0.001 * double(k) * (i + 1)));
     file.AppendBytes(rblk::kVibrationIShapes, shape.data(), int32_t(shape.size() * 4));
   }
-  double seconds = 0;
+  // The first generation, then one that replaces the cases it made.
+  double first = 0, again = 0;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    const bool made = db.LoadCases().GenerateModalSeismicCases();
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    if (!made) state.SkipWithError("no modal cases");
+    for (double* seconds : {&first, &again}) {
+      const auto start = Clock::now();
+      const bool made = db.LoadCases().GenerateModalSeismicCases();
+      *seconds += std::chrono::duration<double>(Clock::now() - start).count();
+      if (!made) state.SkipWithError("no modal cases");
+    }
   }
   state.counters["nodes"] = n;
   state.counters["modes"] = m;
   state.counters["loads"] = double(db.Loads().Count());
-  state.counters["generate_ms"] = 1e3 * seconds / double(state.iterations());
+  state.counters["generate_ms"] = 1e3 * first / double(state.iterations());
+  state.counters["regenerate_ms"] = 1e3 * again / double(state.iterations());
 }
 
 // The combination of m modes into a seismic case and its twin over e
@@ -575,6 +581,86 @@ static void BM_SeismicCombination(benchmark::State& state) {
   state.counters["combine_ms"] = 1e3 * seconds / double(state.iterations());
 }
 
+// The combination of m modes over e supports (one record of six singles
+// each, kind 0) or e beams (two sections each, forces and displacements,
+// kind 1), through the result processing of a linear run.
+static void BM_SeismicCombinationIndexed(benchmark::State& state) {
+  const int64_t e = state.range(0);
+  const int32_t m = int32_t(state.range(1));
+  const bool beams = state.range(2) == 1;
+  TKorvDataBase db;
+  db.Create();
+  db.SetDesignCode(uint8_t(seismic::kCodeHungarian));
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  db.Nodes().AddNode({0, 0, 3}, 0, false, 0);
+  fixture::AddLine(db, 1, 2, lkBeam, 1);
+  uint8_t block[seismic::kBlockBytes] = {};
+  block[seismic::kResultSet] = 1;
+  seismic::SetInt(block, seismic::kVibrationCase, 1);
+  seismic::SetInt(block, seismic::kModeCount, m);
+  TTeherEsetRec first{};
+  db.LoadCases().GetLoadCase(1, first);
+  first.Type = ctSeismic;
+  std::memcpy(first.TypeData, block, sizeof block);
+  db.LoadCases().Put(1, &first);
+  for (int32_t k = 2; k <= m + 2; ++k) {
+    TTeherEsetRec c = first;
+    c.Type = k == 2 ? ctSeismic : ctModalSeismic;
+    db.LoadCases().AddCase(c);
+  }
+  uint8_t entry[22] = {};
+  const int16_t key = 1, modes = int16_t(m);
+  std::memcpy(entry, &key, 2);
+  std::memcpy(entry + 4, &modes, 2);
+  db.ResultFile()->WriteBlock(rblk::kVibrationIEntries, entry, 22);
+  std::vector<uint8_t> records(size_t(m) * 50, 0);
+  for (int32_t i = 0; i < m; ++i) {
+    const double f = 1.0 + 0.05 * i;
+    std::memcpy(&records[size_t(i) * 50], &f, 8);
+  }
+  db.ResultFile()->WriteBlock(rblk::kVibrationIModes, records.data(), int32_t(records.size()));
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  w.ModeTotal = m;
+  w.FirstModalCase = 3;
+  TByteIndexFile store;
+  store.CreateSimple(5, beams ? 28 : 24);
+  TSwapFile displacements;
+  displacements.CreatePaged(28, 1 << 14);
+  const int32_t results = m + 2, per = beams ? 2 : 1;
+  std::array<float, 7> rec{};
+  for (int32_t r = 1; r <= results; ++r)
+    for (int64_t k = 1; k <= e; ++k) {
+      uint8_t header[5] = {};
+      const int64_t at = store.Add(header);
+      for (int32_t j = 0; j < per; ++j) {
+        for (size_t c = 0; c < rec.size(); ++c) rec[c] = float((r * 31 + k * 7 + int64_t(c)) % 101) - 50;
+        if (beams) rec[0] = 3.0f * float(j);
+        store.AddSubItem(at, beams ? rec.data() : rec.data() + 1);
+        if (beams) displacements.Append(rec.data());
+      }
+    }
+  if (beams) {
+    w.SetBeamCount(int32_t(e));
+    w.BeamLines.assign(size_t(e) + 1, 1);
+  }
+  TSzamFeldObj processing(w);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (beams) processing.CombineSeismicCases(store, displacements);
+    else processing.CombineSeismicCases(store, e, 6);
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["elements"] = double(e);
+  state.counters["combine_ms"] = 1e3 * seconds / double(state.iterations());
+}
+
+BENCHMARK(BM_SeismicCombinationIndexed)
+    ->Args({100000, 50, 0})
+    ->Args({100000, 50, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_GenerateModalSeismicCases)->Args({100000, 50})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_SeismicCombination)
     ->Args({100000, 50, 6})

@@ -78,25 +78,37 @@ void TSzamFeldObj::CombineSeismicCases(TIndexedFile& store, int64_t elements, in
   if (cases.empty() || elements <= 0) return;
   const TSeismicRule rule = SeismicRuleOfCode(window_.Database().GetDesignCode());
   const int64_t results = store.Count() / elements;
-  std::vector<float> combined(static_cast<size_t>(floats)), negated(static_cast<size_t>(floats));
   for (const TSeismicCaseModes& s : cases) {
     const int32_t m = int32_t(s.Frequencies.size());
     if (m <= 0 || s.Result + 1 > results || s.FirstMode + m - 1 > results) continue;
-    std::vector<std::vector<float>> rows(static_cast<size_t>(m), std::vector<float>(static_cast<size_t>(floats)));
+    std::vector<std::vector<float>> rows(static_cast<size_t>(m));
     std::vector<const float*> modes(static_cast<size_t>(m));
+    std::vector<float> combined, negated;
     for (int64_t e = 1; e <= elements; ++e) {
-      // The records of the element's entry of the first mode case.
+      // The records of the element's entry of the first mode case; a mode
+      // case with fewer gives zeros for the rest.
       const int64_t records = store.GetSubCount((int64_t(s.FirstMode) - 1) * elements + e);
-      for (int64_t j = 1; j <= records; ++j) {
-        for (int32_t p = 0; p < m; ++p) {
-          std::fill(rows[size_t(p)].begin(), rows[size_t(p)].end(), 0.0f);
-          store.GetSubItem((int64_t(s.FirstMode) + p - 1) * elements + e, j, rows[size_t(p)].data());
-          modes[size_t(p)] = rows[size_t(p)].data();
-        }
-        CombineSeismicRow(rule, modes, s.Frequencies.data(), floats, combined.data(), negated.data());
-        const int64_t own = (int64_t(s.Result) - 1) * elements + e, twin = int64_t(s.Result) * elements + e;
-        if (j <= store.GetSubCount(own)) store.PutSubItem(own, j, combined.data());
-        if (j <= store.GetSubCount(twin)) store.PutSubItem(twin, j, negated.data());
+      if (records <= 0) continue;
+      const size_t width = size_t(records * floats);
+      for (int32_t p = 0; p < m; ++p) {
+        std::vector<float>& row = rows[size_t(p)];
+        const int64_t entry = (int64_t(s.FirstMode) + p - 1) * elements + e;
+        row.assign(size_t(std::max(store.GetSubCount(entry), records) * floats), 0.0f);
+        store.GetSubItems(entry, row.data());
+        modes[size_t(p)] = row.data();
+      }
+      combined.assign(width, 0.0f);
+      negated.assign(width, 0.0f);
+      for (int64_t j = 0; j < records; ++j) {
+        for (int32_t p = 0; p < m; ++p) modes[size_t(p)] = rows[size_t(p)].data() + j * floats;
+        CombineSeismicRow(rule, modes, s.Frequencies.data(), floats, &combined[size_t(j * floats)],
+                          &negated[size_t(j * floats)]);
+      }
+      for (const auto& [result, values] : {std::pair{s.Result, &combined}, std::pair{s.Result + 1, &negated}}) {
+        const int64_t entry = (int64_t(result) - 1) * elements + e;
+        const int64_t own = store.GetSubCount(entry);
+        for (int64_t j = 1; j <= std::min(own, records); ++j)
+          store.PutSubItem(entry, j, values->data() + (j - 1) * floats);
       }
     }
     ProcessMessages();
@@ -110,61 +122,76 @@ void TSzamFeldObj::CombineSeismicCases(TIndexedFile& sections, TSwapFile& displa
   const TSeismicRule rule = SeismicRuleOfCode(window_.Database().GetDesignCode());
   const TDBVonalObj& lines = window_.Database().Lines();
   const int64_t results = sections.Count() / beams;
+  using TSection = std::array<float, kSectionFloats>;
   for (const TSeismicCaseModes& s : cases) {
     const int32_t m = int32_t(s.Frequencies.size());
     if (m <= 0 || s.Result + 1 > results || s.FirstMode + m - 1 > results) continue;
-    std::vector<std::array<float, kSectionFloats>> forces(static_cast<size_t>(m)), moved(static_cast<size_t>(m));
+    std::vector<std::vector<TSection>> forces(static_cast<size_t>(m)), moved(static_cast<size_t>(m));
     std::vector<const float*> forceRows(static_cast<size_t>(m)), movedRows(static_cast<size_t>(m));
     for (int32_t b = 1; b <= beams; ++b) {
       TLocalFrame frame;
       lines.GetLocalSystem(window_.BeamLines[size_t(b)], frame);
       auto entry = [&](int32_t result) { return (int64_t(result) - 1) * beams + b; };
-      int64_t first0 = 0, count = 0;
-      sections.GetEntry(entry(s.FirstMode), first0, count);
-      for (int64_t j = 1; j <= count; ++j) {
+      int64_t first = 0, count = 0;
+      sections.GetEntry(entry(s.FirstMode), first, count);
+      if (count <= 0) continue;
+      for (int32_t p = 0; p < m; ++p) {
+        int64_t at = 0, n = 0;
+        sections.GetEntry(entry(s.FirstMode + p), at, n);
+        std::vector<TSection>& f = forces[size_t(p)];
+        std::vector<TSection>& d = moved[size_t(p)];
+        f.assign(size_t(std::max(n, count)), TSection{});
+        d.assign(size_t(std::max(n, count)), TSection{});
+        if (n > 0) {
+          sections.GetSubItems(entry(s.FirstMode + p), f.data());
+          displacements.GetRange(at, n, d.data());
+        }
+        // The bar's displacements combine in the global axes.
+        for (int64_t j = 0; j < count; ++j)
+          for (int half = 0; half < 2; ++half) {
+            float* t = &d[size_t(j)][size_t(1 + 3 * half)];
+            const double l[3] = {t[0], t[1], t[2]};
+            for (int k = 0; k < 3; ++k) t[k] = float(frame[0][k] * l[0] + frame[1][k] * l[1] + frame[2][k] * l[2]);
+          }
+      }
+      // The combined records and their twins, in the bar's axes.
+      std::vector<TSection> force(static_cast<size_t>(count)), forceTwin(static_cast<size_t>(count)), disp(static_cast<size_t>(count)),
+          dispTwin(static_cast<size_t>(count));
+      for (int64_t j = 0; j < count; ++j) {
         for (int32_t p = 0; p < m; ++p) {
-          int64_t first = 0, n = 0;
-          sections.GetEntry(entry(s.FirstMode + p), first, n);
-          forces[size_t(p)].fill(0.0f);
-          moved[size_t(p)].fill(0.0f);
-          if (j <= n) {
-            sections.GetSubItem(entry(s.FirstMode + p), j, forces[size_t(p)].data());
-            displacements.Get(first + j - 1, moved[size_t(p)].data());
-          }
-          // The bar's displacements combine in the global axes.
-          std::array<float, kSectionFloats>& d = moved[size_t(p)];
-          for (int half = 0; half < 2; ++half) {
-            const double l[3] = {d[size_t(1 + 3 * half)], d[size_t(2 + 3 * half)], d[size_t(3 + 3 * half)]};
-            for (int k = 0; k < 3; ++k)
-              d[size_t(1 + 3 * half + k)] = float(frame[0][k] * l[0] + frame[1][k] * l[1] + frame[2][k] * l[2]);
-          }
-          forceRows[size_t(p)] = forces[size_t(p)].data() + 1;
-          movedRows[size_t(p)] = moved[size_t(p)].data() + 1;
+          forceRows[size_t(p)] = forces[size_t(p)][size_t(j)].data() + 1;
+          movedRows[size_t(p)] = moved[size_t(p)][size_t(j)].data() + 1;
         }
-        std::array<float, kSectionFloats> force{}, forceTwin{}, disp{}, dispTwin{};
-        CombineSeismicRow(rule, forceRows, s.Frequencies.data(), 6, force.data() + 1, forceTwin.data() + 1);
-        CombineSeismicRow(rule, movedRows, s.Frequencies.data(), 6, disp.data() + 1, dispTwin.data() + 1);
-        // Back into the bar's axes; the records keep the section position.
-        for (auto* d : {&disp, &dispTwin})
+        CombineSeismicRow(rule, forceRows, s.Frequencies.data(), 6, force[size_t(j)].data() + 1,
+                          forceTwin[size_t(j)].data() + 1);
+        CombineSeismicRow(rule, movedRows, s.Frequencies.data(), 6, disp[size_t(j)].data() + 1,
+                          dispTwin[size_t(j)].data() + 1);
+        for (TSection* d : {&disp[size_t(j)], &dispTwin[size_t(j)]})
           for (int half = 0; half < 2; ++half) {
-            const double g[3] = {(*d)[size_t(1 + 3 * half)], (*d)[size_t(2 + 3 * half)], (*d)[size_t(3 + 3 * half)]};
-            for (int k = 0; k < 3; ++k)
-              (*d)[size_t(1 + 3 * half + k)] = float(frame[k].x * g[0] + frame[k].y * g[1] + frame[k].z * g[2]);
+            float* t = &(*d)[size_t(1 + 3 * half)];
+            const double g[3] = {t[0], t[1], t[2]};
+            for (int k = 0; k < 3; ++k) t[k] = float(frame[k].x * g[0] + frame[k].y * g[1] + frame[k].z * g[2]);
           }
-        for (const int32_t result : {s.Result, s.Result + 1}) {
-          const bool twin = result != s.Result;
-          int64_t first = 0, n = 0;
-          sections.GetEntry(entry(result), first, n);
-          if (j > n) continue;
-          std::array<float, kSectionFloats> f = twin ? forceTwin : force, d = twin ? dispTwin : disp;
-          std::array<float, kSectionFloats> old{};
-          sections.GetSubItem(entry(result), j, old.data());
-          f[0] = old[0];
-          displacements.Get(first + j - 1, old.data());
-          d[0] = old[0];
-          sections.PutSubItem(entry(result), j, f.data());
-          displacements.Put(first + j - 1, d.data());
+      }
+      for (const int32_t result : {s.Result, s.Result + 1}) {
+        const bool twin = result != s.Result;
+        int64_t at = 0, n = 0;
+        sections.GetEntry(entry(result), at, n);
+        if (n <= 0) continue;
+        // The records keep their section positions.
+        std::vector<TSection> stored(static_cast<size_t>(n)), storedMoved(static_cast<size_t>(n));
+        sections.GetSubItems(entry(result), stored.data());
+        displacements.GetRange(at, n, storedMoved.data());
+        const int64_t k = std::min(n, count);
+        for (int64_t j = 0; j < k; ++j) {
+          const float x = stored[size_t(j)][0], y = storedMoved[size_t(j)][0];
+          stored[size_t(j)] = twin ? forceTwin[size_t(j)] : force[size_t(j)];
+          storedMoved[size_t(j)] = twin ? dispTwin[size_t(j)] : disp[size_t(j)];
+          stored[size_t(j)][0] = x;
+          storedMoved[size_t(j)][0] = y;
         }
+        sections.SetSubItems(entry(result), n, stored.data());
+        displacements.PutRange(at, n, storedMoved.data());
       }
     }
     ProcessMessages();

@@ -14,6 +14,7 @@
 #include "analysis/SzamElokObj.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/KorvError.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBSzabvanyObj.h"
@@ -141,15 +142,15 @@ TEST_F(MomentCurvatureTest, ElementsOfATypeShareFunctionsAndEqualMaterialsShareO
   EXPECT_DOUBLE_EQ(p.Second, 21.0);
   // Two materials of the model, then one for plates 1 and 2, one for plate 3.
   ASSERT_EQ(prep->Materials.Count(), 4);
-  EXPECT_EQ(Surface(1).Material, 3);
-  EXPECT_EQ(Surface(2).Material, 3);
-  EXPECT_EQ(Surface(3).Material, 4);
-  for (int32_t e = 1; e <= 3; ++e) EXPECT_EQ(Surface(e).MKappa, 1);
+  EXPECT_EQ(Val(Surface(1).Material), 3);
+  EXPECT_EQ(Val(Surface(2).Material), 3);
+  EXPECT_EQ(Val(Surface(3).Material), 4);
+  for (int32_t e = 1; e <= 3; ++e) EXPECT_EQ(Val(Surface(e).MKappa), 1);
   TSzamAnyagRec m{};
   prep->Materials.Get(3, &m);
-  EXPECT_EQ(m.ModelIndex, 1);
-  EXPECT_EQ(m.E1Curve, stiffness + 1);
-  EXPECT_EQ(m.E2Curve, stiffness + 2);
+  EXPECT_EQ(Val(m.ModelIndex), 1);
+  EXPECT_EQ(Val(m.E1Curve), stiffness + 1);
+  EXPECT_EQ(Val(m.E2Curve), stiffness + 2);
 }
 
 TEST_F(MomentCurvatureTest, AnotherAxialValueMakesAFunctionOfItsOwn) {
@@ -157,7 +158,7 @@ TEST_F(MomentCurvatureTest, AnotherAxialValueMakesAFunctionOfItsOwn) {
   Prepare(true);
   EXPECT_EQ(prep->MKappaCurves.Count(), 6);
   EXPECT_EQ(prep->Materials.Count(), 5);
-  EXPECT_NE(Surface(1).Material, Surface(2).Material);
+  EXPECT_NE(Val(Surface(1).Material), Val(Surface(2).Material));
 }
 
 TEST_F(MomentCurvatureTest, WithoutTheReinforcementNothingIsMade) {
@@ -165,7 +166,7 @@ TEST_F(MomentCurvatureTest, WithoutTheReinforcementNothingIsMade) {
   EXPECT_EQ(prep->MKappaCurves.Count(), 0);
   EXPECT_EQ(prep->Materials.Count(), 2);
   EXPECT_EQ(code->prepared, 0);
-  for (int32_t e = 1; e <= 3; ++e) EXPECT_EQ(Surface(e).MKappa, 0);
+  for (int32_t e = 1; e <= 3; ++e) EXPECT_EQ(Val(Surface(e).MKappa), 0);
 }
 
 TEST_F(MomentCurvatureTest, ATypeWithoutAFunctionEndsTheRunNamingItsElement) {

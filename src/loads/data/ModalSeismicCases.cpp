@@ -81,7 +81,17 @@ bool TDBTeherEsetObj::GetSeismicModePeriods(float (&periods)[100]) const {
 }
 
 void TDBTeherEsetObj::DeleteModalCases() {
+  // The modal cases' loads (one per node and mode) go in one pass first:
+  // each case's own deletion then walks only the other loads.
   TTeherEsetRec r;
+  std::vector<uint8_t> modal(size_t(Count() + 1), 0);
+  bool any = false;
+  for (int64_t i = 1; i <= Count(); ++i)
+    if (GetLoadCase(i, r) && r.Type == ctModalSeismic) modal[size_t(i)] = 1, any = true;
+  if (any && db_)
+    db_->Loads().DeleteMarkedByRecord(nullptr, [&modal](int64_t, TTeherRec& l, void*) {
+      return l.Case >= 1 && size_t(l.Case) < modal.size() && modal[size_t(l.Case)] != 0;
+    });
   for (int64_t i = Count(); i >= 1; --i)
     if (GetLoadCase(i, r) && r.Type == ctModalSeismic) DeleteCase(int32_t(i));
   modal_.Clear();
@@ -111,10 +121,11 @@ bool TDBTeherEsetObj::GenerateModalSeismicCases() {
   const uint8_t* block = seismicCase.TypeData;
   const std::string caseName = CaseName(s);
   // 3. The two horizontal axes and the vertical one by the gravity.
-  const double* gravity = db_->Gravity.Direction;
+  // Read by value: the gravity record is packed.
+  const double gx = db_->Gravity.Direction[0], gy = db_->Gravity.Direction[1];
   int axisA = 0, axisB = 1, vertical = 2;
-  if (gravity[0] != 0) axisA = 1, axisB = 2, vertical = 0;
-  else if (gravity[1] != 0) axisA = 2, axisB = 0, vertical = 1;
+  if (gx != 0) axisA = 1, axisB = 2, vertical = 0;
+  else if (gy != 0) axisA = 2, axisB = 0, vertical = 1;
   // 4. The vibration set.
   const TPackedFile* file = db_->ResultFile();
   const bool firstOrder = block[seismic::kResultSet] == 1;

@@ -11,6 +11,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/TextProcs.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherObj.h"
@@ -182,7 +183,7 @@ TEST_F(ModalSeismicCasesTest, EachModeMakesACaseWithALoadOnEveryNodeAndAMassReco
     db.LoadCases().GetLoadCase(3 + m, r);
     EXPECT_EQ(db.LoadCases().CaseName(3 + m), "EQ0" + std::to_string(m));
     EXPECT_EQ(r.Type, ctModalSeismic);
-    EXPECT_EQ(r.LoadCount, 3);
+    EXPECT_EQ(Val(r.LoadCount), 3);
     EXPECT_EQ(std::memcmp(r.TypeData, block, sizeof block), 0);
   }
   EXPECT_EQ(db.Loads().Count(), 9);

@@ -83,4 +83,35 @@ TEST(SeismicCombinationTest, RecordsOfTheSeismicCaseAndItsTwinAreReplaced) {
   EXPECT_EQ(before[0], after[0]);
 }
 
+// Many elements of wide records, in runs: every value is the rule's value of
+// its own modes, for both rules.
+TEST(SeismicCombinationTest, RunsOfElementsGiveEachValueItsOwnModesRule) {
+  const int64_t elements = 1000;
+  const int32_t floats = 72, modes = 5;
+  const std::vector<double> f = {1.0, 1.05, 1.5, 1.55, 3.0};
+  auto value = [](int64_t r, int64_t e, int32_t c) { return float(((r * 37 + e * 11 + c * 5) % 41) - 20) / 7.0f; };
+  for (const TSeismicRule rule : {TSeismicRule::Mean, TSeismicRule::Closeness}) {
+    TSwapFile store;
+    store.CreatePaged(floats * 4, 512);
+    std::vector<float> rec(static_cast<size_t>(floats));
+    for (int64_t r = 1; r <= 2 + modes; ++r)
+      for (int64_t e = 1; e <= elements; ++e) {
+        for (int32_t c = 0; c < floats; ++c) rec[size_t(c)] = value(r, e, c);
+        store.Append(rec.data());
+      }
+    CombineSeismicRecords(store, elements, floats, rule, {{1, 3, f}});
+    for (int64_t e = 1; e <= elements; e += 37) {
+      store.Get(e, rec.data());
+      std::vector<float> twin(static_cast<size_t>(floats));
+      store.Get(elements + e, twin.data());
+      for (int32_t c = 0; c < floats; ++c) {
+        std::vector<double> v;
+        for (int32_t p = 0; p < modes; ++p) v.push_back(value(3 + p, e, c));
+        EXPECT_EQ(rec[size_t(c)], float(CombineModeValues(rule, v.data(), f.data(), modes))) << e << " " << c;
+        EXPECT_EQ(twin[size_t(c)], -rec[size_t(c)]);
+      }
+    }
+  }
+}
+
 }  // namespace
