@@ -207,6 +207,21 @@ TEST_F(ModalSeismicCasesTest, EachModeMakesACaseWithALoadOnEveryNodeAndAMassReco
   EXPECT_NEAR(ratio.Values[1], 400.0 * 400 / (600 * 1200), 1e-6);
   db.LoadCases().GetModalRecord(6, ratio);
   EXPECT_EQ(ratio.Values[2], 0.0f);  // the vertical axis has none
+  // The start of a run deletes none of them: every record stays with its case.
+  db.LoadCases().DeleteUnassignedModalCases();
+  EXPECT_EQ(db.LoadCases().ModalCaseCount(), 3);
+  db.LoadCases().GetModalRecord(4, ratio);
+  EXPECT_NEAR(ratio.Values[0], 600.0 * 600 / (300 * 1400), 1e-6);
+  // Once their seismic data are cleared, the cases and the records go.
+  for (int64_t c = 4; c <= 6; ++c) {
+    TTeherEsetRec r;
+    db.LoadCases().GetLoadCase(c, r);
+    seismic::SetInt(r.TypeData, seismic::kVibrationCase, -1);
+    db.LoadCases().Put(c, &r);
+  }
+  db.LoadCases().DeleteUnassignedModalCases();
+  EXPECT_EQ(db.LoadCases().ModalCaseCount(), 0);
+  EXPECT_EQ(db.Loads().Count(), 0);
 }
 
 TEST_F(ModalSeismicCasesTest, ARefusalSaysSoAndLeavesNoModalCase) {
