@@ -12,12 +12,16 @@
 // the input and the rate it is written at. The smoothing of a slab's surface
 // forces: building the groups, then smoothing every result. The
 // superposition of user combinations on a slab's result file held on disk:
-// its time and the peak memory of the process while it runs.
+// its time and the peak memory of the process while it runs. The modal cases
+// of a seismic case made from the vibration results of many nodes and modes,
+// and the response-spectrum combination of many modes' results of each
+// result kind's record size.
 #include <benchmark/benchmark.h>
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/cuthill_mckee_ordering.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,13 +36,18 @@
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
 #include "analysis/SzamElokObj.h"
+#include "analysis/SzamFeld.h"
 #include "analysis/tests/FrameModels.h"
 #include "analysis/tests/SlabModels.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/stores/IndexedFile.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/SeismicBlock.h"
 #include "model/core/KorvDataBase.h"
 #include "model/stores/DBErrorList.h"
 #include "model/tests/ModelFixture.h"
@@ -46,6 +55,7 @@
 #include "solver/Model.h"
 #include "platform/system/SysFiles.h"
 #include "results/store/KvEredmFile.h"
+#include "results/store/SeismicCombination.h"
 #include "results/store/SimitObj.h"
 #include "sections/SzelvenyRec.h"
 
@@ -482,6 +492,186 @@ static void BM_CombinationSuperposition(benchmark::State& state) {
   state.counters["result_file_MB"] = fileMB;
 }
 
+// n nodes on a plane grid with masses, m modes of made-up shapes and
+// frequencies in the result file, a seismic pair under the Hungarian code.
+static void BM_GenerateModalSeismicCases(benchmark::State& state) {
+  const int32_t n = int32_t(state.range(0)), m = int32_t(state.range(1));
+  TKorvDataBase db;
+  db.Create();
+  db.SetDesignCode(uint8_t(seismic::kCodeHungarian));
+  const int32_t side = int32_t(std::ceil(std::sqrt(double(n))));
+  for (int32_t k = 0; k < n; ++k) db.Nodes().AddNode({double(k % side), double(k / side), 0}, 0, false, 0);
+  uint8_t block[seismic::kBlockBytes] = {};
+  seismic::SetFloat(block, seismic::kOne, 1);
+  block[seismic::kResultSet] = 1;
+  seismic::SetInt(block, seismic::kVibrationCase, 1);
+  seismic::SetInt(block, seismic::kModeCount, m);
+  for (int k = 0; k < 4; ++k) seismic::SetFloat(block, seismic::kCoefficients + 4 * k, 1.0f);
+  for (int32_t i = 1; i <= m; ++i) seismic::SetBeta(block, i, 2.0f);
+  for (const char* name : {"EQ+", "EQ-"}) {
+    TTeherEsetRec c{};
+    TDBTeherEsetObj::SetCaseName(c, name);
+    c.Type = ctSeismic;
+    std::memcpy(c.TypeData, block, sizeof block);
+    db.LoadCases().AddCase(c);
+  }
+  TPackedFile& file = *db.ResultFile();
+  uint8_t entry[22] = {};
+  const int16_t key = 1, modes = int16_t(m);
+  std::memcpy(entry, &key, 2);
+  std::memcpy(entry + 4, &modes, 2);
+  file.WriteBlock(rblk::kVibrationIEntries, entry, 22);
+  std::vector<uint8_t> records(size_t(m) * 50, 0);
+  for (int32_t i = 0; i < m; ++i) {
+    const double f = 0.5 + 0.25 * i;
+    std::memcpy(&records[size_t(i) * 50], &f, 8);
+  }
+  file.WriteBlock(rblk::kVibrationIModes, records.data(), int32_t(records.size()));
+  std::vector<double> masses(size_t(n) * 3, 1000.0);
+  file.WriteBlock(rblk::kVibrationIMasses, masses.data(), int32_t(masses.size() * 8));
+  std::vector<float> shape(size_t(n) * 6);
+  for (int32_t i = 0; i < m; ++i) {
+    for (size_t k = 0; k < shape.size(); ++k) shape[k] = float(std::sin(0.001 * double(k) * (i + 1)));
+    file.AppendBytes(rblk::kVibrationIShapes, shape.data(), int32_t(shape.size() * 4));
+  }
+  // The first generation, then one that replaces the cases it made.
+  double first = 0, again = 0;
+  for (auto _ : state) {
+    for (double* seconds : {&first, &again}) {
+      const auto start = Clock::now();
+      const bool made = db.LoadCases().GenerateModalSeismicCases();
+      *seconds += std::chrono::duration<double>(Clock::now() - start).count();
+      if (!made) state.SkipWithError("no modal cases");
+    }
+  }
+  state.counters["nodes"] = n;
+  state.counters["modes"] = m;
+  state.counters["loads"] = double(db.Loads().Count());
+  state.counters["generate_ms"] = 1e3 * first / double(state.iterations());
+  state.counters["regenerate_ms"] = 1e3 * again / double(state.iterations());
+}
+
+// The combination of m modes into a seismic case and its twin over e
+// elements of one result kind's records (floats singles each): the
+// displacements 6, a truss 1, a rib 18, a surface 72, bar beds 6, rib beds
+// 9, surface beds 27 (support, spring and gap forces as 6, 6 and 1).
+static void BM_SeismicCombination(benchmark::State& state) {
+  const int64_t e = state.range(0);
+  const int32_t m = int32_t(state.range(1)), floats = int32_t(state.range(2));
+  TSwapFile store;
+  store.CreatePaged(floats * 4, 1 << 14);
+  std::vector<float> record(static_cast<size_t>(floats));
+  for (int64_t r = 1; r <= m + 2; ++r)
+    for (int64_t k = 1; k <= e; ++k) {
+      for (int32_t c = 0; c < floats; ++c) record[size_t(c)] = float((r * 31 + k * 7 + c) % 101) - 50;
+      store.Append(record.data());
+    }
+  TSeismicCaseModes s;
+  s.Result = 1;
+  s.FirstMode = 3;
+  for (int32_t i = 0; i < m; ++i) s.Frequencies.push_back(1.0 + 0.05 * i);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    CombineSeismicRecords(store, e, floats, TSeismicRule::Closeness, {s});
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["elements"] = double(e);
+  state.counters["values"] = double(e) * floats * m;
+  state.counters["combine_ms"] = 1e3 * seconds / double(state.iterations());
+}
+
+// The combination of m modes over e supports (one record of six singles
+// each, kind 0) or e beams (two sections each, forces and displacements,
+// kind 1), through the result processing of a linear run.
+static void BM_SeismicCombinationIndexed(benchmark::State& state) {
+  const int64_t e = state.range(0);
+  const int32_t m = int32_t(state.range(1));
+  const bool beams = state.range(2) == 1;
+  TKorvDataBase db;
+  db.Create();
+  db.SetDesignCode(uint8_t(seismic::kCodeHungarian));
+  db.Nodes().AddNode({0, 0, 0}, 0, false, 0);
+  db.Nodes().AddNode({0, 0, 3}, 0, false, 0);
+  fixture::AddLine(db, 1, 2, lkBeam, 1);
+  uint8_t block[seismic::kBlockBytes] = {};
+  block[seismic::kResultSet] = 1;
+  seismic::SetInt(block, seismic::kVibrationCase, 1);
+  seismic::SetInt(block, seismic::kModeCount, m);
+  TTeherEsetRec first{};
+  db.LoadCases().GetLoadCase(1, first);
+  first.Type = ctSeismic;
+  std::memcpy(first.TypeData, block, sizeof block);
+  db.LoadCases().Put(1, &first);
+  for (int32_t k = 2; k <= m + 2; ++k) {
+    TTeherEsetRec c = first;
+    c.Type = k == 2 ? ctSeismic : ctModalSeismic;
+    db.LoadCases().AddCase(c);
+  }
+  uint8_t entry[22] = {};
+  const int16_t key = 1, modes = int16_t(m);
+  std::memcpy(entry, &key, 2);
+  std::memcpy(entry + 4, &modes, 2);
+  db.ResultFile()->WriteBlock(rblk::kVibrationIEntries, entry, 22);
+  std::vector<uint8_t> records(size_t(m) * 50, 0);
+  for (int32_t i = 0; i < m; ++i) {
+    const double f = 1.0 + 0.05 * i;
+    std::memcpy(&records[size_t(i) * 50], &f, 8);
+  }
+  db.ResultFile()->WriteBlock(rblk::kVibrationIModes, records.data(), int32_t(records.size()));
+  TSzamParamRec params{};
+  TCalcWindow w(db, params);
+  w.ModeTotal = m;
+  w.FirstModalCase = 3;
+  TByteIndexFile store;
+  store.CreateSimple(5, beams ? 28 : 24);
+  TSwapFile displacements;
+  displacements.CreatePaged(28, 1 << 14);
+  const int32_t results = m + 2, per = beams ? 2 : 1;
+  std::array<float, 7> rec{};
+  for (int32_t r = 1; r <= results; ++r)
+    for (int64_t k = 1; k <= e; ++k) {
+      uint8_t header[5] = {};
+      const int64_t at = store.Add(header);
+      for (int32_t j = 0; j < per; ++j) {
+        for (size_t c = 0; c < rec.size(); ++c) rec[c] = float((r * 31 + k * 7 + int64_t(c)) % 101) - 50;
+        if (beams) rec[0] = 3.0f * float(j);
+        store.AddSubItem(at, beams ? rec.data() : rec.data() + 1);
+        if (beams) displacements.Append(rec.data());
+      }
+    }
+  if (beams) {
+    w.SetBeamCount(int32_t(e));
+    w.BeamLines.assign(size_t(e) + 1, 1);
+  }
+  TSzamFeldObj processing(w);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (beams) processing.CombineSeismicCases(store, displacements);
+    else processing.CombineSeismicCases(store, e, 6);
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  state.counters["elements"] = double(e);
+  state.counters["combine_ms"] = 1e3 * seconds / double(state.iterations());
+}
+
+BENCHMARK(BM_SeismicCombinationIndexed)
+    ->Args({100000, 50, 0})
+    ->Args({100000, 50, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_GenerateModalSeismicCases)->Args({100000, 50})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SeismicCombination)
+    ->Args({100000, 50, 6})
+    ->Args({100000, 50, 1})
+    ->Args({100000, 50, 7})
+    ->Args({100000, 50, 18})
+    ->Args({100000, 50, 9})
+    ->Args({100000, 50, 27})
+    ->Args({100000, 50, 72})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_SurfaceSmoothing)->Args({100, 10})->Args({316, 10})->Unit(benchmark::kMillisecond)->Iterations(1);
 // 20 combinations of 4 cases on slabs of 10^5 and 10^6 equations.
 BENCHMARK(BM_CombinationSuperposition)

@@ -21,8 +21,6 @@ namespace {
 
 constexpr int32_t kAnswerGoOn = 6, kAnswerRefused = 7;
 constexpr int32_t kTextRunTitle = 1180, kTextNeedsSavedModel = 1174;
-// Load cases of a seismic case's modes carry this type.
-constexpr uint8_t kModalCaseType = 3;
 
 // The display scales the run renewed go to the model file: the file is
 // never written in place, so a whole new image takes its place.
@@ -43,16 +41,7 @@ void CommitModelSettings(TKorvDataBase& db) {
 
 }  // namespace
 
-void DeleteUnassignedModalCases(TKorvDataBase& db) {
-  TDBTeherEsetObj& cases = db.LoadCases();
-  for (int64_t i = cases.Count(); i >= 1; --i) {
-    TTeherEsetRec r{};
-    if (!cases.GetLoadCase(i, r) || r.Type != kModalCaseType) continue;
-    int32_t link = 0;
-    std::memcpy(&link, r.TypeData + 5, sizeof link);  // the record's byte 27
-    if (link == -1) cases.DeleteCase(int32_t(i));
-  }
-}
+void DeleteUnassignedModalCases(TKorvDataBase& db) { db.LoadCases().DeleteUnassignedModalCases(); }
 
 bool RunAnalysis(TKorvDataBase& db, uint8_t kind, bool& started, TSzamParamRec& params) {
   started = false;

@@ -284,6 +284,7 @@ void TSzamFeldObj::StoreBeamResults() {
   reinterpret_cast<uint8_t*>(&w.RunParams())[kParamShapeCheck] = shapeFailed ? 1 : 0;
 
   if (!nonlinear) {
+    CombineSeismicCases(sections, displacements);
     sections.SaveToPacked(file, rblk::kBeamIndex, rblk::kBeamForces);
     displacements.SaveToPacked(file, rblk::kBeamDisplacements);
   } else {

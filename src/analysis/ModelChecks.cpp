@@ -173,13 +173,6 @@ bool TSzamElokObj::CheckModel() {
       }
     }
     if (window_.ModeTotal > 0 && window_.FirstModalCase == 0) Raise(ProgramText(452));
-    // Until seismic results can be combined they are not stored uncombined.
-    for (int64_t c = 1; c <= cases.Count(); ++c) {
-      TTeherEsetRec r{};
-      cases.GetLoadCase(c, r);
-      if (r.Type == kCaseSeismic || r.Type == kCaseModalSeismic)
-        Raise(FormatTextArgs(ProgramText(12607), {cases.CaseName(c)}));
-    }
     // 9.
     if (cases.Count() > kMaxLinearCases) Raise(FormatTextArgs(ProgramText(454), {std::to_string(kMaxLinearCases)}));
   }

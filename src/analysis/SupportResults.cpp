@@ -13,6 +13,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/stores/PackedFile.h"
 #include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "results/store/KvEredmFile.h"
@@ -44,12 +45,14 @@ void TSzamFeldObj::StoreOrAppend(TSwapFile& store, uint16_t linearBlock, uint16_
 }
 
 void TSzamFeldObj::StoreBarBedReactions() {
+  CombineSeismicCases(window_.Work->BeamBedForces, window_.BeamCount(), 6);
   StoreRepeated(window_.Work->BeamBedForces, rblk::kBeamBeds, rblk::kBeamBedsII);
   window_.Database().ResetResultScales(50, 57);
   window_.ModelSettingsChanged = true;
 }
 
 void TSzamFeldObj::StoreRibBedReactions() {
+  CombineSeismicCases(window_.Work->RibBedForces, window_.RibCount(), 9);
   StoreRepeated(window_.Work->RibBedForces, rblk::kRibBeds, rblk::kRibBedsII);
   window_.Database().ResetResultScales(50, 57);
   window_.ModelSettingsChanged = true;
@@ -87,6 +90,7 @@ void TSzamFeldObj::StoreSurfaceBedReactions() {
     }
     ProcessMessages();
   }
+  CombineSeismicCases(store, count, 27);
   StoreOrAppend(store, rblk::kSurfaceBeds, rblk::kSurfaceBedsII);
   w.Database().ResetResultScales(58, 61);
   w.ModelSettingsChanged = true;
@@ -112,6 +116,7 @@ void TSzamFeldObj::StoreSupportForces() {
     const int records = supports.Support(s).Kind == 5 || supports.Support(s).Kind == 6 ? 3 : 1;
     for (int k = 0; k < records; ++k) store.AddSubItem(e, zero.data());
   }
+  CombineSeismicCases(store, count, 6);
   TPackedFile& file = *db.ResultFile();
   if (w.AnalysisType() == 1) {
     AppendIndexed(store, rblk::kSupportIndexII, rblk::kSupportForcesII, kSupportForceBytes);
@@ -125,6 +130,9 @@ void TSzamFeldObj::StoreSupportForces() {
 
 void TSzamFeldObj::StoreSpringForces() {
   TStepText text(window_, kTextSprings);
+  std::array<int32_t, 10> kinds{};
+  window_.Database().Lines().GetKindCounts(kinds);
+  CombineSeismicCases(window_.Work->SpringForces, kinds[lkSpring], 6);
   StoreOrAppend(window_.Work->SpringForces, rblk::kSpringForces, rblk::kSpringForcesII);
   window_.Database().ResetResultScales(62, 67);
   window_.ModelSettingsChanged = true;
@@ -132,6 +140,9 @@ void TSzamFeldObj::StoreSpringForces() {
 
 void TSzamFeldObj::StoreGapForces() {
   TStepText text(window_, kTextGaps);
+  std::array<int32_t, 10> kinds{};
+  window_.Database().Lines().GetKindCounts(kinds);
+  CombineSeismicCases(window_.Work->GapForces, kinds[lkGap], 1);
   StoreOrAppend(window_.Work->GapForces, rblk::kContactForces, rblk::kContactForcesII);
   window_.Database().ResetResultScales(68, 68);
   window_.ModelSettingsChanged = true;

@@ -91,6 +91,7 @@ void TSzamFeldObj::StoreSurfaceForces() {
     file.AppendSwapFile(rblk::kSurfaceBedModuli, w.Work->SurfaceModuli);
     db.ResetResultScales(169, 170);
   } else {
+    CombineSeismicCases(store, count, 72);
     store.SaveToPacked(file, rblk::kSurfaceForces);
   }
   db.ResetResultScales(18, 36);

@@ -63,9 +63,6 @@ bool TSzamElokObj::Run() {
   CollectEntities();
   if (w.IsStopped()) return false;
   if (!CheckModel() || w.IsStopped()) return false;
-  // The modes of seismic cases are combined by a step still to come: their
-  // results are never stored uncombined.
-  if (w.AnalysisType() == 0 && w.ModeTotal > 0) throw EKorvError(ProgramText(12619));
   if (!BuildCalcModel() || w.IsStopped()) return false;
   w.SetOverallPosition(kPhaseNumber);
   if (!Renumber() || w.IsStopped()) return false;
@@ -95,6 +92,8 @@ bool TSzamElokObj::WriteSolverInput() {
   AssignReferenceNodes();
   if (stop()) return false;
   BuildStiffnessTables();
+  if (stop()) return false;
+  BuildMomentCurvature();
   if (stop()) return false;
   if (type <= 1) BuildBeamSections();
   WriteHeader();

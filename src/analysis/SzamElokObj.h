@@ -13,9 +13,21 @@
 #include "foundation/geometry/VectorGeom.h"
 #include "foundation/stores/SwapFile.h"
 #include "model/nodes_lines/LineRecords.h"
+#include "model/properties/DBVasKiosztObj.h"
+#include "model/properties/DBVasParObj.h"
 
 class TCalcWindow;
+class TKorvDataBase;
 struct TTeherKombRec;
+
+// The surface elements with equal reinforcement parameters and equal
+// placed layers (kept in the order 3, 1, 4, 2), in element order.
+struct TReinforcementType {
+  TReinforcementParamRec Params{};
+  std::array<TVasKiosztAdatA, 4> Layers;
+  std::vector<int32_t> Elements;
+};
+std::vector<TReinforcementType> BuildReinforcementTypes(TKorvDataBase& db);
 
 // Lines of each load block of the solver input: the writers never count,
 // so each counter follows the rule its writer writes by.
@@ -64,6 +76,11 @@ class TSzamElokObj {
   // The stiffness functions of every spring-like connection and the
   // solver materials.
   void BuildStiffnessTables();
+  // Nonlinear runs with the placed reinforcement: the moment-curvature
+  // functions of the surfaces' reinforcement types and the solver materials
+  // of their elements. A type without a function ends the run naming the
+  // element.
+  void BuildMomentCurvature();
   // The first lines of the solver input: the header of both files, then
   // GRAVITY, CURVE, MATERIAL and XSECT of one.
   void WriteHeader();

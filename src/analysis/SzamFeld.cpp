@@ -150,6 +150,9 @@ void TSzamFeldObj::StoreDisplacements() {
   } clear{w};
   SurfaceCentreDisplacements(false);
   if (w.AnalysisType() == 0) {
+    const int64_t cases = w.Database().LoadCases().Count();
+    for (TSwapFile* store : {&work.NodeDisplacements, &work.LineMiddleDisplacements, &work.SurfaceCentreDisplacements})
+      if (cases > 0) CombineSeismicCases(*store, store->Count() / cases, 6);
     work.NodeDisplacements.SaveToPacked(file, rblk::kNodeDisplacements);
     if (work.MiddleCount > 0) work.LineMiddleDisplacements.SaveToPacked(file, rblk::kLineDisplacements);
     if (work.CentreCount > 0) work.SurfaceCentreDisplacements.SaveToPacked(file, rblk::kSurfaceDisplacements);

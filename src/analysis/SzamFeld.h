@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "results/store/SeismicCombination.h"
 
 class TCalcWindow;
 class TIndexedFile;
@@ -59,8 +62,22 @@ class TSzamFeldObj {
   // The message callback of the combination builder.
   void ShowMessage(int32_t textId, bool show);
 
+  // The first mode record of vibration entry key in block 217 or 218.
+  int32_t ModeStart(uint16_t block, int32_t key) const;
+  // The seismic cases of a linear run with modes: their results, first mode
+  // cases and frequencies; empty for every other run.
+  std::vector<TSeismicCaseModes> SeismicCases() const;
+  // The response-spectrum combination of each step's work store before it
+  // is stored: a store of `floats` singles per element and result, an
+  // indexed store whose entries hold records of `floats` singles, and the
+  // beams' section forces with their section displacements.
+  void CombineSeismicCases(TSwapFile& store, int64_t elements, int32_t floats);
+  void CombineSeismicCases(TIndexedFile& store, int64_t elements, int32_t floats);
+  void CombineSeismicCases(TIndexedFile& sections, TSwapFile& displacements);
+
  private:
   void StoreSteps();
+  bool CombinesSeismicCases() const;
   // A second-order bending line that no longer meets its nodes becomes the
   // chord between them, in every result.
   void StraightenBeamShapes(const TByteIndexFile& sections, TSwapFile& displacements);

@@ -42,6 +42,7 @@ void TSzamFeldObj::StoreRepeated(TSwapFile& store, uint16_t linearBlock, uint16_
 void TSzamFeldObj::StoreTrussForces() {
   TCalcWindow& w = window_;
   TTrussRibStepText text(w, kTextTrusses);
+  CombineSeismicCases(w.Work->TrussForces, w.TrussCount(), 1);
   StoreRepeated(w.Work->TrussForces, rblk::kTrussForces, rblk::kTrussForcesII);
   w.Database().ResetResultScales(9, 14);
   w.ModelSettingsChanged = true;
@@ -51,6 +52,7 @@ void TSzamFeldObj::StoreRibForces() {
   TCalcWindow& w = window_;
   TTrussRibStepText text(w, kTextRibs);
   TSwapFile& forces = w.Work->RibForces;
+  CombineSeismicCases(forces, w.RibCount(), 18);
   StoreRepeated(forces, rblk::kRibForces, rblk::kRibForcesII);
   const int32_t ribs = w.RibCount();
   const int32_t results = ribs > 0 ? int32_t(forces.Count() / ribs) : 0;

@@ -203,19 +203,24 @@ TEST_F(ModelChecksTest, AStraightModelSkipsThePlaneCheck) {
   EXPECT_TRUE(asked.empty());
 }
 
-TEST_F(ModelChecksTest, SeismicCasesAreRefusedUntilTheyCanBeCombined) {
-  fixture::AddLoadCases(db, 2);
+TEST_F(ModelChecksTest, ASeismicCaseNeedsItsVibrationResultsAndItsModalCases) {
+  fixture::AddLoadCases(db, 3);
   TTeherEsetRec r{};
   db.LoadCases().GetLoadCase(2, r);
   r.Type = 2;
-  int32_t set = 0;
+  int32_t set = 0, modes = 2;
   std::memcpy(reinterpret_cast<uint8_t*>(&r) + 27, &set, 4);
+  std::memcpy(reinterpret_cast<uint8_t*>(&r) + 31, &modes, 4);
   db.LoadCases().Put(2, &r);
   EXPECT_EQ(Check(), ProgramText(452));
   set = 1;
   std::memcpy(reinterpret_cast<uint8_t*>(&r) + 27, &set, 4);
   db.LoadCases().Put(2, &r);
-  EXPECT_EQ(Check(), FormatTextArgs(ProgramText(12607), {db.LoadCases().CaseName(2)}));
+  // Modes to combine but no modal case made from them.
+  EXPECT_EQ(Check(), ProgramText(452));
+  r.Type = 3;
+  db.LoadCases().Put(3, &r);
+  EXPECT_EQ(Check(), "passes");
   // Other analyses do not store linear results.
   EXPECT_EQ(Check(4, 1), "passes");
 }

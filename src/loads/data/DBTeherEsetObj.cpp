@@ -12,6 +12,7 @@
 #include "loads/data/DBZelKomb.h"
 #include "model/core/PendingOwners.h"
 #include "loads/data/MertKombListObj.h"
+#include "loads/data/SeismicBlock.h"
 #include "loads/data/StoredResultSets.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/system/SysLocale.h"
@@ -411,9 +412,10 @@ bool TDBTeherEsetObj::TrimCaseResults(TPackedFile& resultFile, bool resetMap, bo
 }
 
 bool TDBTeherEsetObj::ClearStaleSeismicReferences(TPackedFile& resultFile, bool testOnly) {
-  // Byte 26 of a seismic case's data: 1 first-order vibration, else second
-  // order; int32 at 27: the vibration entry's key, -1 none.
-  constexpr size_t kOrderByte = 26, kEntryKey = 27;
+  // Record byte 26 (block byte 4): 1 first-order vibration, else second
+  // order; int32 at record byte 27 (block byte 5): the vibration entry's
+  // key, -1 none.
+  constexpr size_t kOrderByte = seismic::kResultSet, kEntryKey = seismic::kVibrationCase;
   bool cleared = false;
   TTeherEsetRec r;
   for (int64_t i = 1; i <= Count(); ++i) {

@@ -76,6 +76,27 @@ class TDBTeherEsetObj : public TSwapFile {
   // reference, and the linear results built on it go.
   bool ClearStaleSeismicReferences(TPackedFile& resultFile, bool testOnly);
 
+  // --- Seismic cases ---
+  // One modal case per mode of the first seismic case's vibration results,
+  // with its equivalent nodal forces, and a record of the mode's effective
+  // mass ratios. The modal cases made before are deleted first; false (said
+  // in a message) when the new ones cannot be made, and they stay deleted.
+  // True, making nothing, without a seismic case.
+  bool GenerateModalSeismicCases();
+  // Every modal case goes, with the modal records.
+  void DeleteModalCases();
+  // The modal cases whose seismic data were cleared (vibration entry -1).
+  void DeleteUnassignedModalCases();
+  // base without a final "+" or "-", cut to 13 characters, and the number
+  // in two digits at least.
+  static std::string ModalCaseName(const std::string& base, int32_t number);
+  // The response factor of period T by the model's design code.
+  double SpectrumFactor(double tc, double t) const;
+  static double SpectrumFactorOfCode(int32_t code, double tc, double t);
+  // The periods of the first seismic case's modes (zeroes beyond them);
+  // false without a seismic case or when its vibration results are gone.
+  bool GetSeismicModePeriods(float (&periods)[100]) const;
+
   // --- Model file (440, 462 and, when asked, 330) ---
   void ReadFromModelFile(TPackedFile& file, bool withMap);
   void WriteToModelFile(TPackedFile& file, bool withMap);

@@ -122,6 +122,28 @@ int64_t TDBTeherObj::AddLoad(const TTeherRec& r) {
   return i;
 }
 
+void TDBTeherObj::AddLoads(const std::vector<TTeherRec>& loads) {
+  if (loads.empty()) return;
+  TDBTeherEsetObj& cases = db_->LoadCases();
+  std::vector<int32_t> added(size_t(cases.Count() + 1), 0);
+  TDBChangeSet changes{ckLoadExtremes, ckSupportLoads, ckModified, ckLinearResults};
+  for (const TTeherRec& r : loads) {
+    TTeherRec s = r;
+    SnapLoadPositions(s);
+    Append(&s);
+    flags_.AddZero();
+    if (s.Case >= 1 && s.Case <= cases.Count()) ++added[size_t(s.Case)];
+    if (HasKind(kBarPositionKinds, s.Kind)) changes.Include(ckNonlinearResults);
+  }
+  TTeherEsetRec c;
+  for (size_t k = 1; k < added.size(); ++k) {
+    if (added[k] == 0 || !cases.GetLoadCase(int64_t(k), c)) continue;
+    c.LoadCount += added[k];
+    cases.SetLoadCase(int64_t(k), c);
+  }
+  Raise(changes);
+}
+
 bool TDBTeherObj::LoadsEqual(const TTeherRec& a, const TTeherRec& b) { return ::LoadsEqual(a, b); }
 bool TDBTeherObj::LoadGreater(const TTeherRec& a, const TTeherRec& b) { return ::LoadGreater(a, b); }
 void TDBTeherObj::ScaleLoad(const TTeherRec& source, TTeherRec& target, double factor) {

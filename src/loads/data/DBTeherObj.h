@@ -52,6 +52,8 @@ class TDBTeherObj : public TSwapFile {
   bool SetLoad(int64_t i, const TTeherRec& r);
   // Appends; the new load's number.
   int64_t AddLoad(const TTeherRec& r);
+  // AddLoad for many loads at once: each case's count and the notice once.
+  void AddLoads(const std::vector<TTeherRec>& loads);
   // Loads by number (1-based).
   void DeleteLoads(const std::vector<int64_t>& loads);
   // The deletion every table runs on the loads; the number deleted.

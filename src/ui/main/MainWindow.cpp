@@ -108,6 +108,7 @@ const std::set<std::string>& BuiltActions() {
       "acFMTeher", "acFelElm",
       "acCsTeher", "acCsTomeg",
       "acTamMozg", "acHatasAbra",
+      "acFoldreng",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz", "acSzabFok", "acRugo",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
@@ -863,6 +864,8 @@ TActionConditions TfrmKorv::Conditions() const {
   if (Desktop->Database && shownCase <= Desktop->Database->LoadCaseCount() &&
       Desktop->Database->LoadCases().GetLoadCase(shownCase, loadCase))
     c.CaseKind = loadCase.Type == 1 ? kCaseInfluenceLine : loadCase.Type >= 2 ? kCaseSeismic : kCaseOrdinary;
+  const TPackedFile* results = Desktop->Database ? Desktop->Database->ResultFile() : nullptr;
+  c.VibrationResults = results && HasVibrationResults(*results);
   return c;
 }
 
@@ -1020,6 +1023,9 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     UpdateAllActions();
   } else if (name == "acCsTeher") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TCspTeherTaszk>(kLevelTool));
+    UpdateAllActions();
+  } else if (name == "acFoldreng") {
+    if (c.Can(kLevelTool) && c.NotBusy && c.CaseKind == kCaseSeismic && c.VibrationResults) RunSeismicProcedure();
     UpdateAllActions();
   } else if (name == "acCsTomeg") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TCspTomegTaszk>(kLevelTool));

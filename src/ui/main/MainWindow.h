@@ -147,6 +147,9 @@ class TfrmKorv : public TfrmDefault {
   // Frame of the analysis actions: ends the tools, pauses the autosave and
   // runs the analysis; a run that started shows its page and its results.
   void RunAnalysisAction(uint8_t kind);
+  // The seismic parameters of the active view's seismic case, then its
+  // modal cases made anew from the vibration results, as one undo step.
+  void RunSeismicProcedure();
   // --- the result pages (ResultPagesShell.cpp) ---
   // A result page becomes the current one: its kind is the one in use, its
   // controls are filled and every view takes what it keeps for the page.

@@ -7,6 +7,7 @@
 
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
+#include "loads/data/SeismicBlock.h"
 #include "model/tests/ModelFixture.h"
 #include "results/store/KvEredmFile.h"
 
@@ -194,17 +195,19 @@ TEST_F(StoredResultsTest, SeismicCasesWhoseVibrationResultsAreGoneLoseTheirRefer
     c.Type = ctSeismic;
     c.LoadCount = 1;
     c.TypeData[0] = 9;
-    c.TypeData[26] = 1;
-    std::memcpy(&c.TypeData[27], &row.key, 4);
+    // The block as the seismic dialog fills it: the key at record byte 27,
+    // the coefficients behind it.
+    c.TypeData[seismic::kResultSet] = 1;
+    seismic::SetInt(c.TypeData, seismic::kVibrationCase, row.key);
+    seismic::SetFloat(c.TypeData, seismic::kCoefficients + 12, 0.6f);
+    seismic::SetFloat(c.TypeData, seismic::kVe, 400.0f);
     db.LoadCases().Put(4, &c);
     EXPECT_EQ(db.LoadCases().ClearStaleSeismicReferences(results, true), row.cleared) << row.key;
     EXPECT_TRUE(HasLinearStaticResults(results));
     EXPECT_EQ(db.LoadCases().ClearStaleSeismicReferences(results, false), row.cleared) << row.key;
     EXPECT_EQ(HasLinearStaticResults(results), !row.cleared) << row.key;
     db.LoadCases().GetLoadCase(4, c);
-    int32_t key;
-    std::memcpy(&key, &c.TypeData[27], 4);
-    EXPECT_EQ(key, row.cleared ? -1 : row.key);
+    EXPECT_EQ(seismic::Int(c.TypeData, seismic::kVibrationCase), row.cleared ? -1 : row.key);
     EXPECT_EQ(c.TypeData[0], row.cleared ? 0 : 9);
     EXPECT_EQ(c.Type, ctSeismic);
   }
