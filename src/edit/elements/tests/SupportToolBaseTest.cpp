@@ -21,6 +21,7 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/TestResponder.h"
 #include "results/texts/TextHelpers.h"
+#include "ui/controls/LabelMertek.h"
 
 using fixture::AddDomain;
 using fixture::AddLine;
