@@ -323,7 +323,8 @@ void TfrmKontakt::EnterSet(const TGapDialogSet& s, bool modify) {
     else TickAndHideBox(b);
   }
   // Each control follows its box, whether or not the box changed.
-  KindBoxClicked();
+  rbHuz->SetEnabled(cbTipus->Checked());
+  rbNyom->SetEnabled(cbTipus->Checked());
   coLokx->SetEnabled(cbLokx->Checked());
   lm_AM->SetEnabledAll(cbAM->Checked() && cbAM->Enabled());
   lm_IM->SetEnabledAll(cbIM->Checked() && cbIM->Enabled());

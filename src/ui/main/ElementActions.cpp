@@ -6,6 +6,7 @@
 #include "edit/elements/FTamaszTaszk.h"
 #include "edit/elements/FeluletTaszk.h"
 #include "edit/elements/HaloGeneralasTaszk.h"
+#include "edit/elements/KontaktTaszk.h"
 #include "edit/elements/RudTaszk.h"
 #include "edit/elements/VTamaszTaszk.h"
 #include "ui/tasks/TaskHooks.h"
@@ -13,7 +14,8 @@
 
 bool IsElementAction(const std::string& name) {
   static const std::set<std::string> names = {"acRud",           "acFelulet",  "acTartomany", "acLyuk",
-                                              "acHaloGeneralas", "acCsTamasz", "acVTamasz",   "acFTamasz"};
+                                              "acHaloGeneralas", "acCsTamasz", "acVTamasz",   "acFTamasz",
+                                              "acKontakt"};
   return names.count(name) != 0;
 }
 
@@ -28,6 +30,7 @@ bool ExecuteElementAction(const std::string& name) {
   else if (name == "acCsTamasz") tool = std::make_unique<TCspTamaszTaszk>(kLevelTool);
   else if (name == "acVTamasz") tool = std::make_unique<TVTamaszTaszk>(kLevelTool);
   else if (name == "acFTamasz") tool = std::make_unique<TFTamaszTaszk>(kLevelTool);
+  else if (name == "acKontakt") tool = std::make_unique<TKontaktTaszk>(kLevelTool);
   else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
   TaskManager->StartTask(std::move(tool));
   return true;
@@ -40,6 +43,7 @@ std::unique_ptr<TTaskObj> CreateBuiltElementTool(TElementTool tool) {
     case TElementTool::Domain: return std::make_unique<TTartomanyTaszk>(kLevelTool);
     case TElementTool::NodalSupport: return std::make_unique<TCspTamaszTaszk>(kLevelTool);
     case TElementTool::LineSupport: return std::make_unique<TVTamaszTaszk>(kLevelTool);
+    case TElementTool::Gap: return std::make_unique<TKontaktTaszk>(kLevelTool);
     default: return nullptr;
   }
 }

@@ -102,7 +102,7 @@ const std::set<std::string>& BuiltActions() {
       "acRMTeher", "acRKTeher", "acRudHom",
       "acCsTeher", "acCsTomeg",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
-      "acCsTamasz", "acVTamasz", "acFTamasz",
+      "acCsTamasz", "acVTamasz", "acFTamasz", "acKontakt",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
   };
   return names;
