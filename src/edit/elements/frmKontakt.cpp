@@ -105,6 +105,8 @@ void TfrmKontakt::FormCreate() {
     l->SetParent(this);
     l->SetBounds(x, y, labelWidth, 16);
     l->SetCaption(ProgramText(text));
+    // The combos stand in one column, whatever their labels' widths.
+    l->MoveSisterRunTime = false;
     l->SetSister(combo);
     l->SetMertek(GetQuantityObject(quantity));
     l->SetDefPrecision(4);
@@ -184,6 +186,7 @@ void TfrmKontakt::FormCreate() {
   lm_Hezag->SetName("lm_Hezag");
   lm_Hezag->SetParent(this);
   lm_Hezag->SetBounds(30, 156, 150, 16);
+  lm_Hezag->MoveSisterRunTime = false;
   lm_Hezag->SetSister(te_Hezag);
   lm_Hezag->SetMertek(GetQuantityObject(kGapQuantity));
   lm_Hezag->SetDefPrecision(4);

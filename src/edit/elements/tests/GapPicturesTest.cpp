@@ -10,9 +10,12 @@
 #include "edit/elements/ElemTaszk.h"
 #include "edit/elements/frmKontakt.h"
 #include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/StringTable.h"
+#include "foundation/settings/UnitPresets.h"
+#include "foundation/settings/UnitSystem.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/TestResponder.h"
@@ -22,15 +25,22 @@ namespace {
 
 struct GapPicturesChild : ::testing::Test {
   TFontSettings fonts = ProgramFonts;
+  TUnitSystem units = CurrentUnits;
+  std::string programDir = ProgramDir;
   void SetUp() override {
     if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
     ProgramFonts = TKorvIniFile::DefaultFonts();
+    ProgramDir = std::string(KORVAN_BIN_DIR) + "/";
     OpenTextTables();
     CreateQuantityObjects();
+    // The units the program shows after start-up.
+    LoadDefaultUnits(CurrentUnits);
     ApplyUnitSystem();
   }
   void TearDown() override {
     FreeQuantityObjects();
+    CurrentUnits = units;
+    ProgramDir = programDir;
     CloseTextTables();
     ProgramFonts = fonts;
   }
