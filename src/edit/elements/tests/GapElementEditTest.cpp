@@ -14,6 +14,7 @@
 #include "edit/elements/ValueLists.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/settings/StringTable.h"
 #include "foundation/stores/FlagsObj.h"
 #include "results/texts/TextContext.h"
@@ -161,13 +162,13 @@ TEST_F(GapModel, DefineModeWritesEveryValueToLinesThatMayBeGapsAndSkipsEdgesAndR
     ASSERT_EQ(db.Lines().GetKind(l), lkGap) << l;
     const TLineAttrRec made = db.Lines().Attr(l);
     const TGapPart g = made.Gap;
-    EXPECT_EQ(made.Direction, 1);
-    EXPECT_EQ(g.ActsIn, 0);
-    EXPECT_EQ(g.ActiveStiffness, 1e8f);
-    EXPECT_EQ(g.InactiveStiffness, 1.0f);
-    EXPECT_EQ(g.Opening, 0.0f);
-    EXPECT_EQ(g.OpeningFromGeometry, 0);
-    EXPECT_EQ(g.Adaptive, 0);
+    EXPECT_EQ(Val(made.Direction), 1);
+    EXPECT_EQ(Val(g.ActsIn), 0);
+    EXPECT_EQ(Val(g.ActiveStiffness), 1e8f);
+    EXPECT_EQ(Val(g.InactiveStiffness), 1.0f);
+    EXPECT_EQ(Val(g.Opening), 0.0f);
+    EXPECT_EQ(Val(g.OpeningFromGeometry), 0);
+    EXPECT_EQ(Val(g.Adaptive), 0);
     for (size_t k = 27; k < sizeof(made.Raw); ++k) EXPECT_EQ(made.Raw[k], 0) << "byte " << 25 + k << " of line " << l;
   }
   EXPECT_EQ(db.Lines().GetKind(rigid), lkPlain);
@@ -189,15 +190,15 @@ TEST_F(GapModel, ModifyModeWritesOnlyTheGivenGroupsAndOnlyToGaps) {
   const TGapApplyResult r = ApplyGapValues(db, v);
   EXPECT_EQ(r.Count, 2);
   EXPECT_EQ(db.Lines().GetKind(plain), lkPlain);
-  for (const int32_t l : {first, second}) EXPECT_EQ(GapOf(l).ActiveStiffness, 7e7f) << l;
+  for (const int32_t l : {first, second}) EXPECT_EQ(Val(GapOf(l).ActiveStiffness), 7e7f) << l;
   // The kind, direction, initial gaps and adaptation stay each gap's own.
-  EXPECT_EQ(GapOf(first).ActsIn, 1);
-  EXPECT_EQ(db.Lines().Attr(second).Direction, 1);
-  EXPECT_EQ(GapOf(first).Opening, 0.02f);
-  EXPECT_EQ(GapOf(second).Opening, 0.05f);
-  EXPECT_EQ(GapOf(first).Adaptive, 1);
-  EXPECT_EQ(GapOf(first).AdaptationRatio, 10.0f);
-  EXPECT_EQ(GapOf(second).InactiveStiffness, 1.0f);
+  EXPECT_EQ(Val(GapOf(first).ActsIn), 1);
+  EXPECT_EQ(Val(db.Lines().Attr(second).Direction), 1);
+  EXPECT_EQ(Val(GapOf(first).Opening), 0.02f);
+  EXPECT_EQ(Val(GapOf(second).Opening), 0.05f);
+  EXPECT_EQ(Val(GapOf(first).Adaptive), 1);
+  EXPECT_EQ(Val(GapOf(first).AdaptationRatio), 10.0f);
+  EXPECT_EQ(Val(GapOf(second).InactiveStiffness), 1.0f);
   // Nothing new to write: nothing changes.
   EXPECT_FALSE(ApplyGapValues(db, v).Changed);
   // The initial gap taken from the geometry: stored as 0 with the flag.
@@ -205,8 +206,8 @@ TEST_F(GapModel, ModifyModeWritesOnlyTheGivenGroupsAndOnlyToGaps) {
   v.Rec.Gap.OpeningFromGeometry = 1;
   v.Rec.Gap.Opening = 0;
   EXPECT_TRUE(ApplyGapValues(db, v).Changed);
-  EXPECT_EQ(GapOf(second).OpeningFromGeometry, 1);
-  EXPECT_EQ(GapOf(second).Opening, 0.0f);
+  EXPECT_EQ(Val(GapOf(second).OpeningFromGeometry), 1);
+  EXPECT_EQ(Val(GapOf(second).Opening), 0.0f);
 }
 
 TEST_F(GapModel, AFaultInTheMiddleOfAnApplyLeavesTheModelAsItWas) {

@@ -15,6 +15,7 @@
 #include "edit/elements/frmKontakt.h"
 #include "edit/elements/tests/ElemToolFixture.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "platform/vcl/Buttons.h"
@@ -110,13 +111,13 @@ TEST_F(GapToolTest, PlainLinesGetTheDefaultGapInOneStepAndRigidBodyLinesStayAsTh
   for (const int32_t l : {a, b}) {
     ASSERT_EQ(Db().Lines().GetKind(l), lkGap) << l;
     const TGapPart g = GapOf(l);
-    EXPECT_EQ(g.ActsIn, 0);
-    EXPECT_EQ(g.ActiveStiffness, 1e8f);
-    EXPECT_EQ(g.InactiveStiffness, 1.0f);
-    EXPECT_EQ(g.Opening, 0.0f);
-    EXPECT_EQ(g.OpeningFromGeometry, 0);
-    EXPECT_EQ(g.Adaptive, 0);
-    EXPECT_EQ(Db().Lines().Attr(l).Direction, 1);
+    EXPECT_EQ(Val(g.ActsIn), 0);
+    EXPECT_EQ(Val(g.ActiveStiffness), 1e8f);
+    EXPECT_EQ(Val(g.InactiveStiffness), 1.0f);
+    EXPECT_EQ(Val(g.Opening), 0.0f);
+    EXPECT_EQ(Val(g.OpeningFromGeometry), 0);
+    EXPECT_EQ(Val(g.Adaptive), 0);
+    EXPECT_EQ(Val(Db().Lines().Attr(l).Direction), 1);
   }
   EXPECT_EQ(Db().Lines().GetKind(rigid), lkPlain);
   EXPECT_EQ(UndoDepth(), depth + 1);
@@ -156,8 +157,8 @@ TEST_F(GapToolTest, ModifyModeWritesTheInitialGapOnlyWithItsBoxTicked) {
     return uint8_t(gcaOk);
   });
   Run();
-  EXPECT_EQ(GapOf(first).Opening, 0.02f);
-  EXPECT_EQ(GapOf(second).Opening, 0.05f);
+  EXPECT_EQ(Val(GapOf(first).Opening), 0.02f);
+  EXPECT_EQ(Val(GapOf(second).Opening), 0.05f);
   EXPECT_EQ(UndoDepth(), depth);
   // Ticked: both gaps take it.
   for (const int32_t l : {first, second}) Db().Lines().SetFlag(l, kFlagsSelected, true);
@@ -168,9 +169,9 @@ TEST_F(GapToolTest, ModifyModeWritesTheInitialGapOnlyWithItsBoxTicked) {
     return uint8_t(gcaOk);
   });
   Run();
-  EXPECT_EQ(GapOf(first).Opening, 0.03f);
-  EXPECT_EQ(GapOf(second).Opening, 0.03f);
-  EXPECT_EQ(GapOf(first).ActiveStiffness, 2e8f);
+  EXPECT_EQ(Val(GapOf(first).Opening), 0.03f);
+  EXPECT_EQ(Val(GapOf(second).Opening), 0.03f);
+  EXPECT_EQ(Val(GapOf(first).ActiveStiffness), 2e8f);
   EXPECT_EQ(UndoDepth(), depth + 1);
 }
 
@@ -203,9 +204,9 @@ TEST_F(GapToolTest, APickEndedWithEscReturnsToTheDialogAsItWasAndAPickedGapGives
   EXPECT_TRUE(script.empty());
   EXPECT_FALSE(undoDuringPick) << "undo is off while the pick waits";
   ASSERT_EQ(Db().Lines().GetKind(plain), lkGap);
-  EXPECT_EQ(GapOf(plain).ActiveStiffness, 3e8f);
-  EXPECT_EQ(GapOf(plain).ActsIn, 1);
-  EXPECT_EQ(GapOf(plain).Opening, 0.01f);
+  EXPECT_EQ(Val(GapOf(plain).ActiveStiffness), 3e8f);
+  EXPECT_EQ(Val(GapOf(plain).ActsIn), 1);
+  EXPECT_EQ(Val(GapOf(plain).Opening), 0.01f);
   EXPECT_EQ(UndoDepth(), depth + 1) << "one step, opened at OK";
 }
 
@@ -244,10 +245,10 @@ TEST_F(GapToolTest, ModifyModeKeepsTheAdaptationWhileItsBoxIsGreyed) {
     return uint8_t(gcaOk);
   });
   Run();
-  EXPECT_EQ(GapOf(adapting).ActiveStiffness, 4e8f);
-  EXPECT_EQ(GapOf(adapting).Adaptive, 1);
-  EXPECT_EQ(GapOf(adapting).AdaptationRatio, 10.0f);
-  EXPECT_EQ(GapOf(plain).Adaptive, 0);
+  EXPECT_EQ(Val(GapOf(adapting).ActiveStiffness), 4e8f);
+  EXPECT_EQ(Val(GapOf(adapting).Adaptive), 1);
+  EXPECT_EQ(Val(GapOf(adapting).AdaptationRatio), 10.0f);
+  EXPECT_EQ(Val(GapOf(plain).Adaptive), 0);
 }
 
 TEST_F(GapToolTest, AFaultDuringTheApplyLeavesTheModelAndTheUndoListAsTheyWere) {
@@ -265,4 +266,22 @@ TEST_F(GapToolTest, AFaultDuringTheApplyLeavesTheModelAndTheUndoListAsTheyWere) 
   for (int64_t l = 1; l <= 4; ++l) EXPECT_EQ(Db().Lines().GetKind(l), lkPlain) << l;
   EXPECT_EQ(std::memcmp(&before, &Db().Lines().Attr(1), sizeof before), 0);
   EXPECT_EQ(UndoDepth(), depth);
+}
+
+TEST_F(GapToolTest, AKindChosenAndThenUntickedLeavesEachGapsKind) {
+  const int32_t first = Gap(0, 2e8f), second = Gap(2, 2e8f);
+  answers.push_back([](TfrmKontakt& d) {
+    EXPECT_FALSE(d.rbHuz->Enabled()) << "the kind follows its change box";
+    Tick(d.cbTipus);
+    d.rbHuz->SetChecked(true);
+    Tick(d.cbTipus, false);
+    Tick(d.cbAM);
+    Type(d.lm_AM, 4e8);
+    return uint8_t(gcaOk);
+  });
+  Run();
+  for (const int32_t l : {first, second}) {
+    EXPECT_EQ(Val(GapOf(l).ActsIn), 1) << l;
+    EXPECT_EQ(Val(GapOf(l).ActiveStiffness), 4e8f) << l;
+  }
 }

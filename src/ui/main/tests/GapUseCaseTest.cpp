@@ -14,6 +14,7 @@
 #include "edit/elements/ElemTaszk.h"
 #include "edit/elements/frmKontakt.h"
 #include "foundation/settings/QuantityObjects.h"
+#include "foundation/stores/PackedField.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
@@ -95,8 +96,8 @@ TEST_F(GapUseCase, ACompressionOnlyGapUnderAColumnIsPlacedUndoneSavedAndReopened
   EXPECT_TRUE(answers.empty());
   ASSERT_EQ(db.Lines().GetKind(under), lkGap);
   const TGapPart made = db.Lines().Attr(under).Gap;
-  EXPECT_EQ(made.ActsIn, 1);
-  EXPECT_EQ(made.ActiveStiffness, 1e8f);
+  EXPECT_EQ(Val(made.ActsIn), 1);
+  EXPECT_EQ(Val(made.ActiveStiffness), 1e8f);
   EXPECT_EQ(db.Lines().GetKind(column), lkBeam) << "the column stays a beam";
   const std::string placed = Gaps();
 
@@ -142,9 +143,9 @@ TEST_F(GapUseCase, ACompressionOnlyGapUnderAColumnIsPlacedUndoneSavedAndReopened
   window_->Action("acBetolt")->Execute();
   ASSERT_EQ(Db().Lines().GetKind(under), lkGap);
   const TLineAttrRec reopened = Db().Lines().Attr(under);
-  EXPECT_EQ(reopened.Direction, kept.Direction);
+  EXPECT_EQ(Val(reopened.Direction), kept.Direction);
   EXPECT_EQ(std::memcmp(reopened.Raw, kept.Raw, sizeof kept.Raw), 0) << "the gap's record intact";
-  EXPECT_EQ(reopened.Gap.ActsIn, 1);
+  EXPECT_EQ(Val(reopened.Gap.ActsIn), 1);
 }
 
 TEST_F(GapUseCase, AClickOnAGapOnTheElementsPageOpensTheGapToolInModifyMode) {
