@@ -197,18 +197,25 @@ void TKontaktTaszk::Start() {
     if (IsLive()) Free();
     return;
   }
-  TKorvDataBase* db = Model();
-  Survey = SurveyGapSelection(*db);
-  TfrmKontakt* dialog = NewForm<TfrmKontakt>(nullptr);
-  CurrentDialog() = dialog;
-  TScopeExit freeDialog{[dialog] {
-    CurrentDialog() = nullptr;
-    dialog->Free();
-  }};
-  SetCaption(*dialog);
-  FillValueLists(*dialog);
-  Prefill(*dialog);
-  if (RunDialog(*dialog)) Free();
+  bool live = true;
+  try {
+    Survey = SurveyGapSelection(*Model());
+    TfrmKontakt* dialog = NewForm<TfrmKontakt>(nullptr);
+    CurrentDialog() = dialog;
+    TScopeExit freeDialog{[dialog] {
+      CurrentDialog() = nullptr;
+      dialog->Free();
+    }};
+    SetCaption(*dialog);
+    FillValueLists(*dialog);
+    Prefill(*dialog);
+    live = RunDialog(*dialog);
+  } catch (...) {
+    // The task goes with its dialog, whatever left the loop.
+    if (IsLive()) Free();
+    throw;
+  }
+  if (live) Free();
 }
 
 bool TKontaktTaszk::RunDialog(TfrmKontakt& dialog) {
