@@ -32,3 +32,16 @@ std::vector<double> DistinctInOrder(const std::vector<double>& values, double to
   for (const auto& [k, v] : kept) out.push_back(v);
   return out;
 }
+
+std::vector<double> DistinctRelative(std::vector<double> values, double seed, double tolerance) {
+  auto near = [tolerance](double a, double b) { return std::fabs(a - b) <= tolerance * std::max(std::fabs(a), std::fabs(b)); };
+  // The seed is listed first, so a value near it is that value.
+  std::erase_if(values, [&](double v) { return !(v >= 0) || !std::isfinite(v) || near(v, seed); });
+  std::sort(values.begin(), values.end());
+  std::vector<double> out;
+  out.reserve(values.size() + 1);
+  for (const double v : values)
+    if (out.empty() || !near(v, out.back())) out.push_back(v);
+  out.insert(std::lower_bound(out.begin(), out.end(), seed), seed);
+  return out;
+}

@@ -6,6 +6,7 @@
 #include "edit/elements/FTamaszTaszk.h"
 #include "edit/elements/FeluletTaszk.h"
 #include "edit/elements/HaloGeneralasTaszk.h"
+#include "edit/elements/KontaktTaszk.h"
 #include "edit/elements/RudTaszk.h"
 #include "edit/elements/RugoTaszk.h"
 #include "edit/elements/SzabFokTaszk.h"
@@ -16,7 +17,8 @@
 bool IsElementAction(const std::string& name) {
   static const std::set<std::string> names = {"acRud",           "acFelulet",  "acTartomany", "acLyuk",
                                               "acHaloGeneralas", "acCsTamasz", "acVTamasz",   "acFTamasz",
-                                              "acSzabFok", "acRugo"};
+                                              "acSzabFok", "acRugo",
+                                              "acKontakt"};
   return names.count(name) != 0;
 }
 
@@ -33,6 +35,7 @@ bool ExecuteElementAction(const std::string& name) {
   else if (name == "acFTamasz") tool = std::make_unique<TFTamaszTaszk>(kLevelTool);
   else if (name == "acSzabFok") tool = std::make_unique<TSzabFokTaszk>(kLevelTool);
   else if (name == "acRugo") tool = std::make_unique<TRugoTaszk>(kLevelTool);
+  else if (name == "acKontakt") tool = std::make_unique<TKontaktTaszk>(kLevelTool);
   else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
   TaskManager->StartTask(std::move(tool));
   return true;
@@ -47,6 +50,7 @@ std::unique_ptr<TTaskObj> CreateBuiltElementTool(TElementTool tool) {
     case TElementTool::LineSupport: return std::make_unique<TVTamaszTaszk>(kLevelTool);
     case TElementTool::DegreesOfFreedom: return std::make_unique<TSzabFokTaszk>(kLevelTool);
     case TElementTool::Spring: return std::make_unique<TRugoTaszk>(kLevelTool);
+    case TElementTool::Gap: return std::make_unique<TKontaktTaszk>(kLevelTool);
     default: return nullptr;
   }
 }

@@ -1,6 +1,6 @@
 // The elements page's commands of the main window that this build carries
-// out (the bar, surface element, domain, opening and meshing tools), and the
-// tools a double-click on an element starts in modify mode.
+// out (the bar, surface element, domain, opening, support, gap and meshing
+// tools), and the tools a double-click on an element starts in modify mode.
 #pragma once
 
 #include <cstdint>

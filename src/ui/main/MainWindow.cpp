@@ -110,7 +110,7 @@ const std::set<std::string>& BuiltActions() {
       "acTamMozg", "acHatasAbra",
       "acFoldreng",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
-      "acCsTamasz", "acVTamasz", "acFTamasz", "acSzabFok", "acRugo",
+      "acCsTamasz", "acVTamasz", "acFTamasz", "acSzabFok", "acRugo", "acKontakt",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
   };
   return names;
