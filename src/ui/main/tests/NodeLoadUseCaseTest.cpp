@@ -25,6 +25,7 @@
 #include "ui/controls/SajatCombo.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/ShownMainWindow.h"
+#include "ui/main/tests/TypedValue.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
 
@@ -68,12 +69,6 @@ class NodeLoadUseCase : public ShownMainWindow {
     TAction* a = window_->Action(name);
     ASSERT_TRUE(a->Enabled()) << name;
     a->Execute();
-  }
-  // A value typed into a field and left, as the user does.
-  static void Type(TTmrCombo* c, const std::string& text) {
-    c->SetText(text);
-    c->Modified = true;
-    if (c->OnExit) c->OnExit(c);
   }
   std::string Masses() { return fixture::Bytes(Db().Masses()); }
 };
@@ -133,7 +128,7 @@ TEST_F(NodeLoadUseCase, ForcesAlongTheGlobalAxisAndAReferenceMassesUndoRedoSaveA
         d.rbAdd->SetChecked(true);
       }
       EXPECT_TRUE(d.cbUa->Checked());
-      Type(d.co_m[0], step);
+      TypeInto(d.co_m[0], step);
       d.btnOK->Click();
       return mrOk;
     };
