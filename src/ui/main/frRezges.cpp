@@ -118,8 +118,10 @@ void TfrmRezges::FormCreate(TObject*) {
       {lbSajatvektorKonv, kTextEigenvectorLimit}, {btnOK, kTextOK},
       {btnCancel, kTextCancel}};
   for (const auto& [control, text] : captions) control->SetCaption(ProgramText(text));
-  laVezerles->Font().Style = fsBold;
-  laKonverg->Font().Style = fsBold;
+  for (TLabel* heading : {laVezerles, laKonverg}) {
+    heading->Font().Style = fsBold;
+    heading->Font().Changed();
+  }
 
   massesPresent_ = db_.Masses().Count() > 0;
   cases_ = VibrationRunCases(db_);

@@ -85,8 +85,10 @@ void TfrmStabilitas::FormCreate(TObject*) {
       {lbSajatvektorKonv, kTextEigenvectorLimit}, {btnOK, kTextOK},
       {btnCancel, kTextCancel}};
   for (const auto& [control, text] : captions) control->SetCaption(ProgramText(text));
-  laVezerles->Font().Style = fsBold;
-  laKonverg->Font().Style = fsBold;
+  for (TLabel* heading : {laVezerles, laKonverg}) {
+    heading->Font().Style = fsBold;
+    heading->Font().Changed();
+  }
   cases_ = BucklingRunCases(db_);
   for (const int32_t id : cases_) cbEset->Items()->AddObject(RunCaseName(id), CaseObject(id));
   ShowValues(TBucklingValues{});

@@ -185,8 +185,10 @@ void TfrmStatikaII::FormCreate(TObject*) {
 
 void TfrmStatikaII::FormShow(TObject* Sender) {
   TfrmDefault::FormShow(Sender);
-  laVezerles->Font().Style = fsBold;
-  laKonverg->Font().Style = fsBold;
+  for (TLabel* heading : {laVezerles, laKonverg}) {
+    heading->Font().Style = fsBold;
+    heading->Font().Changed();
+  }
 }
 
 int32_t TfrmStatikaII::SelectedCase() const {
