@@ -108,6 +108,24 @@ TEST_F(RunParamDialogs, TheNonlinearDialogRefusesABadUpdateIntervalOnOkOnlyAndCa
   }
 }
 
+TEST_F(RunParamDialogs, ADisplacementControlOnANodeTheModelLacksStaysOpenOnOk) {
+  int32_t showing = 0;
+  answer_ = [&](TForm& f) {
+    auto* d = dynamic_cast<TfrmStatikaII*>(&f);
+    EXPECT_NE(d, nullptr);
+    if (!d) return int(mrCancel);
+    d->rbVezElmozd->SetChecked(true);
+    d->edCsp->SetValueInt(++showing == 1 ? kDialogTip + 1 : 3);
+    return int(mrOk);
+  };
+  TSzamParamRec params{};
+  params.Type = atNonlinearStatic;
+  ASSERT_TRUE(EditNonlinearStaticParams(Db(), params));
+  EXPECT_EQ(showing, 2);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{ProgramText(470) + "|" + ProgramText(1263)});
+  EXPECT_EQ(ParamField<int32_t>(params, 6), 3);
+}
+
 TEST_F(RunParamDialogs, APickedNodeComesBackIntoTheDialogAndAStoredNodeBeyondTheModelShowsTheLast) {
   // A set of case 1 stored with a node the model no longer has.
   TNonlinearValues v;
@@ -198,7 +216,7 @@ TEST_F(RunParamDialogs, TheVibrationDialogKeepsItsLimitsJumpsItsListAndRecallsPe
   params.Type = atVibration1;
   ASSERT_TRUE(RunVibrationDialog(Db(), params));
   EXPECT_EQ(params.Type, atVibration1);
-  EXPECT_EQ(params.CaseId, 0);
+  EXPECT_EQ(int32_t(params.CaseId), 0);
   EXPECT_EQ(ParamField<int32_t>(params, 9), 6);
   EXPECT_EQ(ParamField<uint8_t>(params, 37), 1);
   EXPECT_GT(Db().AnalysisParams().FindParams(atVibration1, 0), 0);
@@ -226,7 +244,7 @@ TEST_F(RunParamDialogs, TheBucklingDialogRecallsItsCaseAndALaterRunReplacesTheSe
     TSzamParamRec params{};
     params.Type = atBuckling;
     ASSERT_TRUE(RunBucklingDialog(Db(), params));
-    EXPECT_EQ(params.CaseId, 2);
+    EXPECT_EQ(int32_t(params.CaseId), 2);
     EXPECT_EQ(ParamField<int32_t>(params, 9), modes);
   }
   int32_t sets = 0;
