@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string DialogPicture(const std::string& name) {
+std::string RunDialogPicture(const std::string& name) {
   return std::string(KORVAN_BIN_DIR) + "/../run-dialog-" + name + ".png";
 }
 
@@ -43,7 +43,7 @@ struct RunParamDialogsPicturesChild : RunDialogsWindow {
   int Picture(TForm& f, const std::string& name) {
     EXPECT_TRUE(WaitUntilShown(&f)) << name;
     for (int i = 0; i < 10; ++i) Application->ProcessMessages();
-    EXPECT_TRUE(GrabToPng(&f, DialogPicture(name))) << name;
+    EXPECT_TRUE(GrabToPng(&f, RunDialogPicture(name))) << name;
     EXPECT_GE(Grab(&f).ShownPixels(), 500) << name << ": the dialog shows nothing";
     ++pictures_;
     return int(mrCancel);
