@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/RunParamRecords.h"
+#include "analysis/tests/SlabModels.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
@@ -212,6 +213,34 @@ TEST(RunCasesEmpty, AModelWithoutStandardCasesOffersNothingToBuckleOrAnalyseNonl
   EXPECT_TRUE(BucklingRunCases(db).empty());
   EXPECT_EQ(VibrationRunCases(db), std::vector<int32_t>{0});
   EXPECT_EQ(NonlinearDialogRefusal(db, NonlinearRunCases(db, false).empty()), kTextNoNonlinearCase);
+}
+
+TEST(RunCasesSpecial, TheGoverningEntryComesWithPlacedBarsUnderACodeThatDesignsIt) {
+  const struct {
+    const char* name;
+    uint8_t code;
+    bool bars;
+    std::vector<int32_t> cases;
+  } rows[] = {
+      // Code 4 designs the governing nonlinear cases and places plate bars
+      // in the analysis.
+      {"bars under code 4", 4, true, {1, kNonlinearGoverningEntry}},
+      {"no bars", 4, false, {1}},
+      {"a code that places no bars in the analysis", 5, true, {1}},
+  };
+  for (const auto& r : rows) {
+    TKorvDataBase db;
+    db.Create();
+    db.SetDesignCode(r.code);
+    BuildSquareSlab(db, 1, 4, 0.2f, ekPlate, false);
+    if (r.bars) {
+      const TVasItemRec bar{0, 0.012f, 0.15f, 0, 0.03f};
+      db.Surfaces().Distribution().SetItems(1, 1, &bar, 1);
+    }
+    const bool offered = NonlinearReinforcementOffered(db);
+    EXPECT_EQ(offered, r.cases.size() > 1) << r.name;
+    EXPECT_EQ(NonlinearRunCases(db, offered), r.cases) << r.name;
+  }
 }
 
 // ---- the vibration dialog's rules ----
