@@ -35,6 +35,7 @@
 
 #include "analysis/AnalysisRun.h"
 #include "analysis/CalcWindow.h"
+#include "analysis/RunParamRecords.h"
 #include "analysis/SzamElokObj.h"
 #include "analysis/SzamFeld.h"
 #include "analysis/tests/FrameModels.h"
@@ -92,6 +93,10 @@ class TimedCalcWindow : public TCalcWindow {
       std::error_code ec;
       std::filesystem::copy_file(WorkBase + ".in", keepInput, std::filesystem::copy_options::overwrite_existing, ec);
       if (inputBytes) *inputBytes = double(sys::FileSize(keepInput));
+      // The eigenvalue problem of a second-order or buckling run.
+      if (sys::FileExists(WorkBase + ".in2") && sys::FileSize(WorkBase + ".in2") > 0)
+        std::filesystem::copy_file(WorkBase + ".in2", keepInput + "2", std::filesystem::copy_options::overwrite_existing,
+                                   ec);
     }
     if (phase == 2 && equations) *equations = EquationCount();
     TCalcWindow::SetPhase(phase);
@@ -154,6 +159,30 @@ double BareSolveSeconds(const std::string& base) {
   // Made, run and freed, as the run's solve phase does.
   const auto start = Clock::now();
   {
+    BareSolverModel m;
+    m.Create(base);
+    m.Run();
+  }
+  const double s = std::chrono::duration<double>(Clock::now() - start).count();
+  std::filesystem::current_path(saved);
+  return solver::ErrorMessage.Code == 0 ? s : -1;
+}
+
+// The solver alone on the input of an eigenvalue run: for a buckling run
+// the static run on the first input, then the eigenvalue problem on the
+// second, as the run's solve phase does.
+double BareEigenSolveSeconds(const std::string& base) {
+  const bool second = sys::FileExists(base + ".in2") && sys::FileSize(base + ".in2") > 0;
+  const auto saved = std::filesystem::current_path();
+  const auto start = Clock::now();
+  {
+    BareSolverModel m;
+    m.Create(base);
+    m.Run();
+  }
+  if (second && solver::ErrorMessage.Code == 0) {
+    std::filesystem::copy_file(base + ".in", base + ".in1", std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(base + ".in2", base + ".in", std::filesystem::copy_options::overwrite_existing);
     BareSolverModel m;
     m.Create(base);
     m.Run();
@@ -252,6 +281,104 @@ void BM_LinearStaticRun(benchmark::State& state) {
   for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
   if (runs > 0) BoostAnchor(state, db);
   state.counters["equations"] = equations;
+  CreateCalcWindow = nullptr;
+  AskYesNoProc = nullptr;
+  ShowExceptionMessageProc = nullptr;
+  ShowErrorProc = nullptr;
+  std::filesystem::remove_all(folder);
+}
+
+// A vibration or buckling run from the main window's road: the record its
+// dialog gives, the preparation, the solver, the stored modes; beside it the
+// solver alone on the same input (its own eigenvalue run, the subspace
+// iteration eigen_bench times against ARPACK). Vibration: a square slab of
+// n x n plates held along one edge, its own masses (eigen_bench's plate-like
+// grid); buckling: a building frame of n x n bays and n storeys under a load
+// down at every top node. road_overhead_pct is what the road adds to the
+// solver's own run, outside_solve_pct what its phases other than the
+// solver's take.
+void BM_EigenRun(benchmark::State& state) {
+  const uint8_t kind = uint8_t(state.range(0));
+  const int n = int(state.range(1));
+  const int32_t modes = int32_t(state.range(2));
+  ProgramDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path().string() + "/bin/";
+  OpenProgramTexts();
+  AskYesNoProc = [](const std::string&, int32_t) { return true; };
+  ShowExceptionMessageProc = [](int32_t, const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
+  ShowErrorProc = [](const std::string& m) { std::fprintf(stderr, "run failed: %s\n", m.c_str()); };
+  const std::string marker = sys::CreateUniqueTempFile(sys::TempFolder(), "ebn");
+  const std::string folder = marker + ".d/";
+  std::filesystem::create_directories(folder);
+  sys::RemoveFile(marker);
+  TKorvDataBase db;
+  db.Create();
+  static TSzamParamRec given;
+  given = TSzamParamRec{};
+  if (kind == atBuckling) {
+    BuildBuildingFrame(db, n, n);
+    const int side = n + 1;
+    for (int k = 0; k < side * side; ++k) {
+      TTeherRec down = fixture::MakeLoad(1, n * side * side + k + 1, 1);
+      SetLoadSingle(down, 17, -1000.0f);
+      db.Loads().Append(&down);
+    }
+    TBucklingValues v;
+    v.Modes = modes;
+    v.Iterations = 100;
+    v.EigenvalueLimit = 1e-6;
+    FillBucklingRecord(v, 1, given);
+  } else {
+    const TSlabGrid g = BuildSquareSlab(db, n, 0.1 * n, 0.2f, ekPlate, false);
+    HoldUnusedFreedoms(db, g, kPlateUnused);
+    for (int32_t i = 0; i <= n; ++i) db.Nodes().PutDofMask(g.Node(i, 0), kDofAll);
+    TVibrationChoice c;
+    c.FirstEntry = true;
+    c.Modes = modes;
+    FillVibrationRecord(c, 0, given);
+  }
+  if (!db.Save(folder + "model.kvs", false)) {
+    state.SkipWithError("the model cannot be saved");
+    return;
+  }
+  AnalysisParamsDialog = [](TKorvDataBase& d, TSzamParamRec& p) {
+    p = given;
+    d.AnalysisParams().StoreParams(p);
+    return true;
+  };
+  std::map<std::string, double> seconds;
+  int32_t equations = 0;
+  CreateCalcWindow = [&](TKorvDataBase& d, const TSzamParamRec& p) -> std::unique_ptr<TCalcWindow> {
+    auto w = std::make_unique<TimedCalcWindow>(d, p, seconds);
+    w->keepInput = folder + "bare.in";
+    w->equations = &equations;
+    return w;
+  };
+  double road = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    bool started = false;
+    TSzamParamRec params{};
+    const auto start = Clock::now();
+    if (!RunAnalysis(db, kind == atBuckling ? atBuckling : atVibration1, started, params)) {
+      state.SkipWithError("the run failed");
+      break;
+    }
+    road += std::chrono::duration<double>(Clock::now() - start).count();
+    ++runs;
+  }
+  if (runs > 0) {
+    const double bare = BareEigenSolveSeconds(folder + "bare");
+    road /= runs;
+    state.counters["road_ms"] = 1000 * road;
+    state.counters["bare_solve_ms"] = 1000 * bare;
+    if (bare > 0) state.counters["road_overhead_pct"] = 100 * (road - bare) / bare;
+    // What the road does besides solving, less sensitive to a busy machine.
+    if (bare > 0) state.counters["outside_solve_pct"] = 100 * (road - seconds["solve"] / runs) / bare;
+  }
+  for (const auto& [phase, s] : seconds) state.counters[phase + "_ms"] = 1000 * s / std::max(runs, 1);
+  state.counters["equations"] = equations;
+  state.counters["modes"] = modes;
+  AnalysisParamsDialog = nullptr;
   CreateCalcWindow = nullptr;
   AskYesNoProc = nullptr;
   ShowExceptionMessageProc = nullptr;
@@ -701,5 +828,15 @@ BENCHMARK(BM_LinearStaticRun)
     ->Iterations(1);
 // 26 x 26 x 26: 1.1 * 10^5 equations; 60 x 60 x 45: 10^6.
 BENCHMARK(BM_Renumber)->Args({26, 26})->Args({60, 45})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Vibration of 10 and 50 modes of a slab of 91 x 91 plates and buckling of
+// 10 modes of a frame of 26 x 26 bays by 26 storeys: about 10^5 equations.
+BENCHMARK(BM_EigenRun)
+    ->Args({2, 91, 10})
+    ->Args({2, 91, 50})
+    ->Args({4, 8, 10})
+    ->Args({4, 26, 10})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -5,6 +5,6 @@
 THookRegister AnalysisHookRegister() {
   return {
       InstalledHook("CreateCalcWindow", CreateCalcWindow),
-      WaitingHook("AnalysisParamsDialog", AnalysisParamsDialog, "the parameter dialogs of the nonlinear, vibration and buckling runs"),
+      InstalledHook("AnalysisParamsDialog", AnalysisParamsDialog),
   };
 }

@@ -127,8 +127,9 @@ bool TDBSzabvanyObj::CheckComponentLimits(const uint8_t* result, std::vector<uin
 bool TDBSzabvanyObj::AllowsNonlinearCase(int32_t kind) const {
   const TCodeFlags f = GetFlags();
   if (kind == 0) return f.Has(8);
-  // The nonlinear kinds of a result case: the nonlinear static runs.
-  if (kind == 1 || kind == 2) return f.Has(9);
+  // The envelope kinds of the nonlinear cases (1 to 3, the -3 entry of a
+  // nonlinear run); the governing kinds (4 to 6, the -6 entry) take bit 10.
+  if (kind >= 1 && kind <= 3) return f.Has(9);
   return f.Has(10);
 }
 

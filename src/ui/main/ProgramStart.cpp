@@ -27,6 +27,7 @@
 #include "ui/main/ExceptionMessages.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/MessageBoxes.h"
+#include "ui/main/RunDialogParts.h"
 #include "ui/main/frErrorList.h"
 #include "ui/main/frSzamitas.h"
 #include "ui/main/frMeshAbort.h"
@@ -44,6 +45,8 @@ void InstallProgramServices() {
   InstallMessageBoxes();
   InstallMeshWindow();
   InstallCalcWindow();
+  // The nonlinear, vibration and buckling runs ask for their parameters.
+  InstallAnalysisParamsDialogs();
   BindResultObjectsProc = BindStoreResultObjects;
   InstallErrorListDialog();
   // Every view gets its colour legend, and draws its results.

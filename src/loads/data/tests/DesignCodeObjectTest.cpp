@@ -172,6 +172,31 @@ TEST(DesignCodeObjectTest, CaseKindsFollowTheFlags) {
   EXPECT_FALSE(hu->DesignsSurfaceKind(2));
 }
 
+// The nonlinear run's special entries: the envelope (kind 3) is offered and
+// allowed by bit 9, the governing combinations (kind 6) by bit 10.
+TEST(DesignCodeObjectTest, NonlinearCaseKindsFollowTheBitsThatOfferThem) {
+  struct TFlagCode : TDBSzabvanyObj {
+    TFlagCode(TCodeModel* owner, int32_t bit) : TDBSzabvanyObj(owner, 5), bit_(bit) {}
+    TCodeFlags GetFlags() const override {
+      TCodeFlags f{};
+      f.Bytes[size_t(bit_ / 8)] = uint8_t(1 << (bit_ % 8));
+      return f;
+    }
+    int32_t bit_;
+  };
+  TFakeCodeModel model;
+  const struct {
+    int32_t bit;
+    bool plain, envelope, governing;
+  } rows[] = {{8, true, false, false}, {9, false, true, false}, {10, false, false, true}};
+  for (const auto& r : rows) {
+    const TFlagCode code(&model, r.bit);
+    EXPECT_EQ(code.AllowsNonlinearCase(0), r.plain) << r.bit;
+    for (const int32_t kind : {1, 2, 3}) EXPECT_EQ(code.AllowsNonlinearCase(kind), r.envelope) << r.bit;
+    for (const int32_t kind : {4, 5, 6}) EXPECT_EQ(code.AllowsNonlinearCase(kind), r.governing) << r.bit;
+  }
+}
+
 TEST(DesignCodeObjectTest, ComponentLimitsCountAnUnorderedPairAsNotMet) {
   TFakeCodeModel model;
   auto ec = CreateDesignCode(&model, 2);

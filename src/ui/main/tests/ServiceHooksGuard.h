@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "analysis/AnalysisRun.h"
 #include "foundation/background/GeomList.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/Debug.h"
@@ -42,6 +43,7 @@ class TServiceHooksGuard {
     BeginViewUpdateProc = beginViews_;
     EndViewUpdateProc = endViews_;
     MouseButtonPendingProc = mouseButton_;
+    AnalysisParamsDialog = paramsDialog_;
     SetClipboard(std::make_unique<TClipboard>());
     if (Application) Application->OnException = onException_;
   }
@@ -66,5 +68,6 @@ class TServiceHooksGuard {
   TViewUpdateProc beginViews_ = BeginViewUpdateProc;
   TViewUpdateProc endViews_ = EndViewUpdateProc;
   TMouseButtonPendingProc mouseButton_ = MouseButtonPendingProc;
+  TAnalysisParamsDialog paramsDialog_ = AnalysisParamsDialog;
   decltype(Application->OnException) onException_ = Application ? Application->OnException : nullptr;
 };

@@ -1,0 +1,245 @@
+#include "ui/main/frRezges.h"
+
+#include <algorithm>
+#include <string>
+
+#include "foundation/settings/ShellHooks.h"
+#include "loads/data/DBTomegObj.h"
+#include "model/core/KorvDataBase.h"
+#include "ui/controls/DialogLook.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/RunDialogParts.h"
+#include "ui/main/SettingsDialogFrame.h"
+#include "ui/views/ScopeExit.h"
+
+namespace {
+
+enum TRezgesText : int32_t {
+  kTextControl = 1245,
+  kTextCase = 1246,
+  kTextIterations = 1252,
+  kTextConvergence = 1255,
+  kTextCaption = 4305,
+  kTextModes = 4306,
+  kTextEigenvalueLimit = 4307,
+  kTextEigenvectorLimit = 4308,
+  kTextFirstOrder = 4309,
+  kTextSecondOrder = 4310,
+  kTextLoadsToMasses = 4311,
+  kTextConcentratedMasses = 4312,
+  kTextMassesToLoads1 = 4313,
+  kTextMassesOnly = 4314,
+  kTextElementMasses = 4315,
+  kTextMassesToLoads2 = 4316,
+  kTextNoCase = 3910,
+  kTextOK = 220,
+  kTextCancel = 221,
+};
+
+}  // namespace
+
+TfrmRezges::TfrmRezges(TComponent* AOwner, TKorvDataBase& db, int32_t viewCase)
+    : TfrmDefault(AOwner), db_(db), viewCase_(viewCase) {
+  SetName("frmRezges");
+  SetBorderStyle(TFormBorderStyle::bsDialog);
+  SetClientWidth(430);
+  SetClientHeight(424);
+  const int field = 300, fieldWidth = 120;
+  laVezerles = MakeControl<TLabel>(this, this, "laVezerles", 8, 8, 300, 16);
+  lbEset = MakeControl<TLabel>(this, this, "lbEset", 16, 34, 100, 16);
+  cbEset = MakeControl<TComboBox>(this, this, "cbEset", 120, 30, 300, 22);
+  cbEset->SetStyle(TComboBoxStyle::csDropDownList);
+  laFrekvDb = MakeControl<TLabel>(this, this, "laFrekvDb", 16, 64, 260, 16);
+  edFrekvDb = MakeControl<TTmrSpinEdit>(this, this, "edFrekvDb", field, 60, fieldWidth, 22);
+  pnlRend = MakeControl<TPanel>(this, this, "pnlRend", 8, 90, 414, 50);
+  pnlRend->SetBevelOuter(TBevelCut::bvNone);
+  rbElsorendu = MakeControl<TRadioButton>(this, pnlRend, "rbElsorendu", 8, 4, 300, 18);
+  rbMasodrendu = MakeControl<TRadioButton>(this, pnlRend, "rbMasodrendu", 8, 26, 300, 18);
+  pnlTomeg = MakeControl<TPanel>(this, this, "pnlTomeg", 8, 142, 414, 138);
+  pnlTomeg->SetBevelOuter(TBevelCut::bvNone);
+  rbTeherTomeg = MakeControl<TRadioButton>(this, pnlTomeg, "rbTeherTomeg", 8, 2, 390, 18);
+  cbKoncTom1 = MakeControl<TCheckBox>(this, pnlTomeg, "cbKoncTom1", 28, 24, 380, 18);
+  cbTomegTeherKonv1 = MakeControl<TCheckBox>(this, pnlTomeg, "cbTomegTeherKonv1", 28, 46, 380, 18);
+  rbCsakTomeg = MakeControl<TRadioButton>(this, pnlTomeg, "rbCsakTomeg", 8, 70, 390, 18);
+  cbElemTomegek = MakeControl<TCheckBox>(this, pnlTomeg, "cbElemTomegek", 28, 92, 380, 18);
+  cbTomegTeherKonv2 = MakeControl<TCheckBox>(this, pnlTomeg, "cbTomegTeherKonv2", 28, 114, 380, 18);
+  laKonverg = MakeControl<TLabel>(this, this, "laKonverg", 8, 286, 300, 16);
+  lbIteraciok = MakeControl<TLabel>(this, this, "lbIteraciok", 16, 310, 270, 16);
+  edIter = MakeControl<TTmrEdit>(this, this, "edIter", field, 306, fieldWidth, 22);
+  lbSajatertekKonv = MakeControl<TLabel>(this, this, "lbSajatertekKonv", 16, 336, 270, 16);
+  edSajatertekKonv = MakeControl<TTmrEdit>(this, this, "edSajatertekKonv", field, 332, fieldWidth, 22);
+  lbSajatvektorKonv = MakeControl<TLabel>(this, this, "lbSajatvektorKonv", 16, 362, 270, 16);
+  edSajatvektorKonv = MakeControl<TTmrEdit>(this, this, "edSajatvektorKonv", field, 358, fieldWidth, 22);
+  btnOK = MakeControl<TButton>(this, this, "btnOK", 262, 392, 75, 25);
+  btnOK->Default = true;
+  btnOK->ModalResult = mrOk;
+  btnCancel = MakeControl<TButton>(this, this, "btnCancel", 345, 392, 75, 25);
+  btnCancel->Cancel = true;
+  btnCancel->ModalResult = mrCancel;
+
+  edFrekvDb->SetEditType(edtInteger);
+  edFrekvDb->SetMinValue(kMinModes);
+  edFrekvDb->SetMaxValue(kMaxModes);
+  edIter->SetEditType(edtInteger);
+  edIter->MinValue = kMinEigenIterations, edIter->MaxValue = kMaxEigenIterations;
+  for (TTmrEdit* e : {edSajatertekKonv, edSajatvektorKonv}) {
+    e->SetEditType(edtFloat);
+    e->MinValue = kMinEigenLimit;
+  }
+  edSajatertekKonv->MaxValue = kMaxEigenvalueLimit;
+  edSajatvektorKonv->MaxValue = kMaxEigenvectorLimit;
+  ClampOnLimits(edFrekvDb);
+  for (TTmrEdit* e : {edIter, edSajatertekKonv, edSajatvektorKonv}) ClampOnLimits(e);
+
+  cbEset->OnChange = [this](TObject* s) { cbEsetChange(s); };
+  rbElsorendu->OnClick = [this](TObject* s) { rbElsorenduClick(s); };
+  rbCsakTomeg->OnClick = [this](TObject* s) { rbCsakTomegClick(s); };
+  for (TControl* c : std::initializer_list<TControl*>{rbMasodrendu, rbTeherTomeg, cbKoncTom1, cbTomegTeherKonv1,
+                                                      cbElemTomegek, cbTomegTeherKonv2})
+    c->OnClick = [this](TObject* s) { rbTeherTomegClick(s); };
+  OnCreate = [this](TObject* s) { FormCreate(s); };
+  OnShow = [this](TObject* s) { FormShow(s); };
+}
+
+void TfrmRezges::FormCreate(TObject*) {
+  HelpContext = kRezgesHelpContext;
+  SetFormNumber(kRezgesFormNumber);
+  AssignDialogFont(Font());
+  Font().Changed();
+  SetCaption(ProgramText(kTextCaption));
+  const std::pair<TControl*, int32_t> captions[] = {
+      {laVezerles, kTextControl},         {lbEset, kTextCase},
+      {laFrekvDb, kTextModes},            {rbElsorendu, kTextFirstOrder},
+      {rbMasodrendu, kTextSecondOrder},   {rbTeherTomeg, kTextLoadsToMasses},
+      {cbKoncTom1, kTextConcentratedMasses}, {cbTomegTeherKonv1, kTextMassesToLoads1},
+      {rbCsakTomeg, kTextMassesOnly},     {cbElemTomegek, kTextElementMasses},
+      {cbTomegTeherKonv2, kTextMassesToLoads2}, {laKonverg, kTextConvergence},
+      {lbIteraciok, kTextIterations},     {lbSajatertekKonv, kTextEigenvalueLimit},
+      {lbSajatvektorKonv, kTextEigenvectorLimit}, {btnOK, kTextOK},
+      {btnCancel, kTextCancel}};
+  for (const auto& [control, text] : captions) control->SetCaption(ProgramText(text));
+  for (TLabel* heading : {laVezerles, laKonverg}) {
+    heading->Font().Style = fsBold;
+    heading->Font().Changed();
+  }
+
+  massesPresent_ = db_.Masses().Count() > 0;
+  cases_ = VibrationRunCases(db_);
+  for (const int32_t id : cases_)
+    cbEset->Items()->AddObject(id == 0 ? ProgramText(kTextNoCase) : RunCaseName(id), CaseObject(id));
+
+  TVibrationChoice c;
+  suppress_ = true;
+  ShowChoice(c);
+  suppress_ = false;
+  const int32_t first = InitialEigenCase(cases_, viewCase_);
+  for (int i = 0; i < cbEset->Items()->Count(); ++i)
+    if (ObjectCase(cbEset->Items()->Objects(i)) == first) cbEset->SetItemIndex(i);
+  cbEsetChange(cbEset);
+  RunRules();
+}
+
+void TfrmRezges::FormShow(TObject* Sender) { TfrmDefault::FormShow(Sender); }
+
+int32_t TfrmRezges::SelectedCase() const {
+  const int i = cbEset->ItemIndex();
+  return i < 0 ? 0 : ObjectCase(cbEset->Items()->Objects(i));
+}
+
+TVibrationChoice TfrmRezges::Choice() const {
+  TVibrationChoice c;
+  c.FirstEntry = cbEset->ItemIndex() <= 0;
+  c.MoreThanOneItem = cbEset->Items()->Count() > 1;
+  c.MassesPresent = massesPresent_;
+  c.SecondOrder = rbMasodrendu->Checked();
+  c.LoadsToMasses = rbTeherTomeg->Checked();
+  c.LoadsToMassesEnabled = rbTeherTomeg->Enabled();
+  c.ConcentratedMasses = cbKoncTom1->Checked();
+  c.ConcentratedMassesEnabled = cbKoncTom1->Enabled();
+  c.MassesToLoads1 = cbTomegTeherKonv1->Checked();
+  c.MassesToLoads1Enabled = cbTomegTeherKonv1->Enabled();
+  c.ElementMasses = cbElemTomegek->Checked();
+  c.ElementMassesEnabled = cbElemTomegek->Enabled();
+  c.MassesToLoads2 = cbTomegTeherKonv2->Checked();
+  c.MassesToLoads2Enabled = cbTomegTeherKonv2->Enabled();
+  c.Modes = std::clamp(edFrekvDb->ValueInt(), kMinModes, kMaxModes);
+  c.Iterations = std::clamp(edIter->ValueInt(), kMinEigenIterations, kMaxEigenIterations);
+  c.EigenvalueLimit = std::clamp(edSajatertekKonv->ValueExt(), kMinEigenLimit, kMaxEigenvalueLimit);
+  c.EigenvectorLimit = std::clamp(edSajatvektorKonv->ValueExt(), kMinEigenLimit, kMaxEigenvectorLimit);
+  return c;
+}
+
+void TfrmRezges::ShowChoice(const TVibrationChoice& c) {
+  (c.SecondOrder ? rbMasodrendu : rbElsorendu)->SetChecked(true);
+  (c.LoadsToMasses ? rbTeherTomeg : rbCsakTomeg)->SetChecked(true);
+  rbTeherTomeg->SetEnabled(c.LoadsToMassesEnabled);
+  const std::pair<TCheckBox*, std::pair<bool, bool>> boxes[] = {
+      {cbKoncTom1, {c.ConcentratedMasses, c.ConcentratedMassesEnabled}},
+      {cbTomegTeherKonv1, {c.MassesToLoads1, c.MassesToLoads1Enabled}},
+      {cbElemTomegek, {c.ElementMasses, c.ElementMassesEnabled}},
+      {cbTomegTeherKonv2, {c.MassesToLoads2, c.MassesToLoads2Enabled}}};
+  for (const auto& [box, state] : boxes) {
+    box->SetChecked(state.first);
+    box->SetEnabled(state.second);
+  }
+  edFrekvDb->SetValueInt(c.Modes);
+  edIter->SetValueInt(c.Iterations);
+  edSajatertekKonv->SetValueExt(c.EigenvalueLimit);
+  edSajatvektorKonv->SetValueExt(c.EigenvectorLimit);
+}
+
+void TfrmRezges::RunRules() {
+  if (suppress_) return;
+  suppress_ = true;
+  TVibrationChoice c = Choice();
+  ApplyVibrationRules(c);
+  ShowChoice(c);
+  suppress_ = false;
+}
+
+void TfrmRezges::cbEsetChange(TObject*) {
+  const TDBSzamParamList& sets = db_.AnalysisParams();
+  const uint8_t order = rbElsorendu->Checked() ? atVibration1 : atVibration2;
+  TSzamParamRec stored{};
+  const int64_t i = sets.FindParams(order, SelectedCase());
+  const bool found = i > 0 && sets.GetParams(i, stored);
+  suppress_ = true;
+  TVibrationChoice c = Choice();
+  VibrationCaseChanged(found ? &stored : nullptr, c);
+  ShowChoice(c);
+  suppress_ = false;
+}
+
+void TfrmRezges::rbElsorenduClick(TObject*) {
+  if (suppress_) return;
+  suppress_ = true;
+  TVibrationChoice c = Choice();
+  VibrationFirstOrderChosen(c);
+  ShowChoice(c);
+  suppress_ = false;
+}
+
+void TfrmRezges::rbCsakTomegClick(TObject*) {
+  if (suppress_) return;
+  suppress_ = true;
+  TVibrationChoice c = Choice();
+  if (VibrationMassesOnlyChosen(c)) cbEset->SetItemIndex(0);
+  ShowChoice(c);
+  suppress_ = false;
+}
+
+void TfrmRezges::rbTeherTomegClick(TObject*) { RunRules(); }
+
+// ---- the runner ----------------------------------------------------------------------------
+
+bool RunVibrationDialog(TKorvDataBase& db, TSzamParamRec& params) {
+  uint8_t viewCaseKind = 0;
+  int32_t viewCase = 0;
+  ActiveViewCase(viewCaseKind, viewCase);
+  TfrmRezges* dialog = NewForm<TfrmRezges>(frmKorv, db, viewCase);
+  TScopeExit freed{[dialog] { dialog->Free(); }};
+  if (dialog->ShowModal() != mrOk) return false;
+  FillVibrationRecord(dialog->Choice(), dialog->SelectedCase(), params);
+  db.AnalysisParams().StoreParams(params);
+  return true;
+}
