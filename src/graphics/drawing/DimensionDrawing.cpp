@@ -98,14 +98,11 @@ double TStdDrawing::PaperWorld(double metres) const {
   return Is3D() ? w * SymbolScale() : w;
 }
 
-int64_t TStdDrawing::DimensionPickEntry() {
+int64_t TStdDrawing::DimensionPickEntry(bool annotation) {
   if (!PickDimensions || !View) return 0;
   TAzonPoliListObj* list = View->PickPolygons(TDrawingView::plDimensions);
   if (!list) return 0;
-  TDimensionRec r{};
-  const bool label = View->DrawModel() && View->DrawModel()->Dimensions().GetDimension(CurIndex, r) &&
-                     (r.Kind == dkAnnotation || r.Kind == dkResultLabel);
-  return list->AddPolyline(CurIndex, 0, label ? kPickAnnotation : kPickDimension);
+  return list->AddPolyline(CurIndex, 0, annotation ? kPickAnnotation : kPickDimension);
 }
 
 void TStdDrawing::AddDimensionPickPoint(int64_t entry, const TVector3& p) {
@@ -118,14 +115,15 @@ void TStdDrawing::AddDimensionPickPoint(int64_t entry, const TVector3& p) {
 namespace {
 
 // Reads the record and its text and sets the drawing attributes; false when nothing is to be drawn.
-bool BeginDimension(TStdDrawing& d, int32_t index, TDimensionRec& r, std::string& text) {
+bool BeginDimension(TStdDrawing& d, int32_t index, TDimensionRec& r, std::string& text, bool threeD) {
   if (!(d.Parts & (kPartSymbols | kPartLabels)) || !d.View || !d.View->DrawModel()) return false;
   TKorvDataBase& db = *d.View->DrawModel();
   TDBDimensionObj& dims = db.Dimensions();
   if (index < 1 || index > dims.Count() || !d.View->DimensionShown(index)) return false;
   if (!dims.GetDimension(index, r)) return false;
   d.CurIndex = index;
-  {
+  // The OpenGL device writes no texts: there only elevation marks and annotations measure theirs.
+  if (!threeD || r.Kind == dkElevationLevel || r.Kind == dkAnnotation || r.Kind == dkResultLabel) {
     // The text builder reads which view it builds for; the field is cleared on every way out.
     const auto& hook = DrawingHooks().CurrentView;
     struct TReset {
@@ -165,7 +163,7 @@ bool BeginDimension(TStdDrawing& d, int32_t index, TDimensionRec& r, std::string
 void TStdDrawing::DrawDimension(int32_t index, bool highlight) {
   TDimensionRec r{};
   std::string text;
-  if (!BeginDimension(*this, index, r, text)) return;
+  if (!BeginDimension(*this, index, r, text, false)) return;
   TDBDimensionObj& dims = View->DrawModel()->Dimensions();
   const int32_t depth = DepthAxis(*this);
   const int32_t vertical = View->DrawModel()->VerticalDirectionIndex();
@@ -205,7 +203,7 @@ void TStdDrawing::DrawDimension(int32_t index, bool highlight) {
 void TStdDrawing::DrawDimension3D(int32_t index, bool highlight) {
   TDimensionRec r{};
   std::string text;
-  if (!BeginDimension(*this, index, r, text)) return;
+  if (!BeginDimension(*this, index, r, text, true)) return;
   TDBDimensionObj& dims = View->DrawModel()->Dimensions();
   switch (r.Kind) {
     case dkOrthogonal:
@@ -523,23 +521,25 @@ void Linear3D(TStdDrawing& d, const TDimensionRec& r, const TVector3& e1, const 
     return p;
   };
   if (d.Parts & kPartSymbols) {
+    TVector3 b[2], c[2], dd[2], g[2];
     for (int side = 0; side < 2; ++side) {
       const TVector3& e = side == 0 ? e1 : e2;
       const TVector3& a = side == 0 ? a1 : a2;
       const TVector3& other = side == 0 ? a2 : a1;
-      const TVector3 b = toward(a, e, -overshoot), c = toward(a, e, overshoot), dd = toward(a, other, -extension);
-      TVector3 g = c;
+      b[side] = toward(a, e, -overshoot), c[side] = toward(a, e, overshoot), dd[side] = toward(a, other, -extension);
+      g[side] = c[side];
       if (r.Gap >= 0) {
-        g = toward(e, a, gap);
-        if (Length3(Sub(a, e)) < Length3(Sub(g, e))) g = c;
+        g[side] = toward(e, a, gap);
+        if (Length3(Sub(a, e)) < Length3(Sub(g[side], e))) g[side] = c[side];
       }
-      DimPen(d, true);
-      dev.Line3D(g, c);
-      DimPen(d, false);
-      dev.Line3D(c, b);
-      dev.Line3D(a, dd);
     }
+    DimPen(d, true);
+    for (int side = 0; side < 2; ++side) dev.Line3D(g[side], c[side]);
     DimPen(d, false);
+    for (int side = 0; side < 2; ++side) {
+      dev.Line3D(c[side], b[side]);
+      dev.Line3D(side == 0 ? a1 : a2, dd[side]);
+    }
     dev.Brush.Color = d.DimColor;
     dev.Line3D(a1, a2);
     // The terminators' width runs toward the screen's left.

@@ -435,7 +435,7 @@ void AnnotationCommon(TStdDrawing& d, const TDimensionRec& r, const std::string&
     }
   }
   // Annotations are picked in the view plane.
-  const int64_t entry = d.DimensionPickEntry();
+  const int64_t entry = d.DimensionPickEntry(true);
   for (const TPoint2D& p : {TPoint2D{left, top}, TPoint2D{right, top}, TPoint2D{right, bottom}, TPoint2D{left, bottom}})
     d.AddDimensionPickPoint(entry, {p.x, p.y, 0});
 }

@@ -296,7 +296,7 @@ class TStdDrawing : public TKorvDrawObj {
   void DrawAnnotation3D(const TDimensionRec& r, const std::string& text, const TFontDef& font);
   void DrawLevelMarkText(bool halfShift, int32_t mode, const std::string& text, double a, double b);
   // A new entry of the current dimension in the view's dimension pick polygons; 0 when not recording.
-  int64_t DimensionPickEntry();
+  int64_t DimensionPickEntry(bool annotation = false);
   void AddDimensionPickPoint(int64_t entry, const TVector3& p);
   // A paper length (metres) as a world length of the device (times the symbol scale on three-dimensional ones).
   double PaperWorld(double metres) const;
