@@ -205,6 +205,8 @@ void TStdDrawing::DrawDimension3D(int32_t index, bool highlight) {
   std::string text;
   if (!BeginDimension(*this, index, r, text, true)) return;
   TDBDimensionObj& dims = View->DrawModel()->Dimensions();
+  const int32_t depth = DepthAxis(*this);
+  const int32_t vertical = View->DrawModel()->VerticalDirectionIndex();
   switch (r.Kind) {
     case dkOrthogonal:
       DrawOrthoDimension3D(r, text);
@@ -219,10 +221,10 @@ void TStdDrawing::DrawDimension3D(int32_t index, bool highlight) {
       break;
     }
     case dkPlanLevel:
-      DrawPlanLevelMark3D(r, text);
+      if (depth == 0 || depth == vertical) DrawPlanLevelMark3D(r, text);
       break;
     case dkElevationLevel:
-      DrawElevationMark3D(r, text);
+      if (depth == 0 || depth != vertical) DrawElevationMark3D(r, text);
       break;
     case dkAnnotation:
     case dkResultLabel: {
@@ -479,15 +481,20 @@ bool OrthoWorld(TStdDrawing& d, const TDimensionRec& r, TVector3& p1, TVector3& 
   if (!LinearEnds(d, r, p1, p2)) return false;
   const double tol = d.View->DrawModel()->ModelTolerance();
   if (!(std::fabs(p2[c - 1] - p1[c - 1]) >= tol)) return false;
-  const int32_t third = 6 - c - k;
-  const double off = SafeOffset(r.Offset);
+  // As in an axis view looking along the plane axis: the line lies at the first point's level along
+  // that axis, offset across the measured axis from the middle of the points.
+  const int32_t across = 6 - c - k;
+  double off = SafeOffset(r.Offset);
+  TVector3 u = Sub(p2, p1);
+  u[k - 1] = 0;
+  if (Normalise3(u) && Cross3(u, AxisVector(k))[across - 1] < 0) off = -off;
   a1 = p1;
-  a1[k - 1] = std::max(p1[k - 1], p2[k - 1]) + off;
+  a1[across - 1] = (p1[across - 1] + p2[across - 1]) / 2 + off;
   a2 = a1;
   a2[c - 1] = p2[c - 1];
   q = p2;
-  q[third - 1] = p1[third - 1];
-  broken = std::fabs(p2[third - 1] - p1[third - 1]) > tol;
+  q[k - 1] = p1[k - 1];
+  broken = std::fabs(p2[k - 1] - p1[k - 1]) > tol;
   return true;
 }
 
@@ -564,13 +571,16 @@ void TStdDrawing::DrawAlignedDimension3D(const TDimensionRec& r, const std::stri
   TVector3 p1, p2;
   if (!LinearEnds(*this, r, p1, p2)) return;
   if (!(Length3(Sub(p2, p1)) >= View->DrawModel()->ModelTolerance())) return;
+  // Axis views drawn through OpenGL skip what the plane devices skip there: planes seen edge-on.
   TVector3 u, v;
-  if (!AlignedFrame(r, p1, p2, 0, u, v)) return;
+  if (!AlignedFrame(r, p1, p2, DepthAxis(*this), u, v)) return;
   const TVector3 o = Scaled(v, SafeOffset(r.Offset));
   Linear3D(*this, r, p1, Add(p1, o), p2, Add(p2, o), u, v);
 }
 
 void TStdDrawing::DrawOrthoDimension3D(const TDimensionRec& r, const std::string&) {
+  const int32_t depth = DepthAxis(*this);
+  if (depth != 0 && r.Plane != depth) return;
   TVector3 p1, p2, a1, a2, q;
   bool broken = false;
   if (!OrthoWorld(*this, r, p1, p2, a1, a2, q, broken)) return;
@@ -677,6 +687,8 @@ void TStdDrawing::DrawAngleDimension(const TDimensionRec& r, const std::string& 
 
 void TStdDrawing::DrawAngleDimension3D(const TDimensionRec& r, const std::string&, const TDimensionAngleGeometry& g) {
   if (!AngleNodesShown(*this, r) || !(Parts & kPartSymbols)) return;
+  const int32_t depth = DepthAxis(*this);
+  if (depth != 0 && std::fabs(g.N[depth - 1]) < kEdgeOnSine) return;
   const std::vector<TVector3> arc = AngleArc(g);
   if (arc.size() < 2) return;
   const double gap = PaperWorld(Paper(r.Gap));

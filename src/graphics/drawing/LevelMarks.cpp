@@ -412,7 +412,8 @@ void AnnotationCommon(TStdDrawing& d, const TDimensionRec& r, const std::string&
         d.TextAtPoint(lines[i], anchor, 0, 0, x, y);
       }
     }
-    if (d.Parts & kPartSymbols) {
+    // The box and the leader go with the text: the OpenGL views write annotations in their labels pass.
+    if (d.Parts & (kPartSymbols | kPartLabels)) {
       DimPen(d, false);
       if (r.Mark == 21) {
         const TPoint2D box[5] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};

@@ -432,7 +432,8 @@ TEST(DimensionDrawing, PickOutlinesOnTheOpenGlDevice) {
   };
   const std::vector<Case> cases = {
       {"aligned: its two ends", Linear(dkAligned, {0, 0, 0}, {100, 0, 0}, 2, 20), 2, 39},
-      {"orthogonal: its two ends", Linear(dkOrthogonal, {0, 0, 0}, {100, 30, 0}, 2, 20), 2, 39},
+      {"orthogonal: its two ends", Linear(dkOrthogonal, {0, 0, 0}, {100, 30, 0}, 3, 20), 2, 39},
+      {"aligned seen edge-on in an axis view: nothing", Linear(dkAligned, {0, 0, 0}, {100, 0, 0}, 3, 20), 0, 0},
       {"angle of 90 degrees: 18 segments", angle, 19, 39},
       {"plan mark: four arms", Label(dkPlanLevel, {50, 50, 0}, 10), 8, 39},
       {"elevation mark: triangle and leader", Label(dkElevationLevel, {50, 50, 0}, 16), 4, 39},
@@ -444,9 +445,15 @@ TEST(DimensionDrawing, PickOutlinesOnTheOpenGlDevice) {
     TAzonPoliListObj picks;
     picks.Create();
     s.view.dimensionPicks = &picks;
+    // A general view (no axis view has the screen axes (2, 1)) shows every kind; the edge-on case keeps the plan.
+    if (c.vertices != 0) s.view.axisX = 2, s.view.axisY = 1;
     s.dev.Dimension = 1;
     s.d.PickDimensions = 1;
     s.Draw(1);
+    if (c.vertices == 0) {
+      EXPECT_EQ(picks.Count(), 0) << c.name;
+      continue;
+    }
     ASSERT_EQ(picks.Count(), 1) << c.name;
     TAzonPoliRec e{};
     picks.GetEntry(1, e);
