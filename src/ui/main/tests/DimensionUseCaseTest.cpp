@@ -7,6 +7,7 @@
 #include <string>
 
 #include "foundation/background/GeomList.h"
+#include "graphics/drawing/tests/RecordingDevice.h"
 #include "model/stores/DBDimensionObj.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
@@ -144,6 +145,14 @@ TEST_F(DimensionUseCase, EveryKindShowsInEachViewHidesWithItsLayerAndReopensTheS
   EXPECT_GT(planShown, 150);
   EXPECT_GT(elevationShown, 60);
   EXPECT_GT(perspectiveShown, 60);
+  // The view's labels pass writes the texts: values, the level marks' and the annotation's.
+  {
+    TViewPanel* v = window_->Desktop->View(1);
+    v->SetViewKind(kViewXY);
+    TRecordingDevice texts(800, 600);
+    v->Drawing->DrawOn(&texts, v, kPartLabels);
+    EXPECT_TRUE(texts.Count("Text 'Slab edge'") == 1 && texts.Count("Text '") >= 4) << texts.log.size();
+  }
   // Hiding their layer hides them all.
   ShowLayer(layer, false);
   EXPECT_EQ(Shown(kViewXY), 0);
