@@ -4,7 +4,8 @@
 // entities with their symbols and supports on the GDI device, and the
 // display lists of the solid view (its picture written on request), 10^5 mixed loads with their values,
 // the colour bands and iso-lines of 10^5 and 10^6 surface elements, and the moment
-// diagrams of 10^5 bars with their labels.
+// diagrams of 10^5 bars with their labels, and 10^4 dimension lines with 10^3 annotations on the GDI
+// device and in the display lists.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -424,5 +425,60 @@ BENCHMARK(GdiMomentDiagrams)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2);
+
+// 10^4 aligned dimension lines with their texts and 10^3 annotations in a plan view of a small model.
+void AddDimensionScene(TKorvDataBase& db) {
+  for (int32_t i = 0; i < 10000; ++i) {
+    TDimensionRec r{};
+    r.Kind = dkAligned;
+    r.Plane = 2;
+    r.Mark = uint8_t(i % 9);
+    const double y = 0.001 * i;
+    SetDimPoint(r, 1, {0, y, 0});
+    SetDimPoint(r, 2, {1 + 0.0001 * (i % 100), y, 0});
+    r.Offset = -0.05f;
+    r.Gap = r.EndX = r.EndY = r.TextGap = 0.001f;
+    r.TickSize = 0.002f;
+    r.MainPenWidth = r.ExtPenWidth = -2;
+    r.MainPenStyle = r.ExtPenStyle = -2;
+    db.Dimensions().AddDimension(r, "L = \xE2\x80\xA1");
+  }
+  for (int32_t i = 0; i < 1000; ++i) {
+    TDimensionRec r{};
+    r.Kind = dkAnnotation;
+    r.Mark = 21;
+    r.Ref2 = daLine1;
+    SetDimPoint(r, 1, {0.5, 0.01 * i, 0});
+    r.LabelDX = 5;
+    r.LabelDY = 3;
+    r.Gap = 0.001f;
+    db.Dimensions().AddDimension(r, "\r\nNote " + std::to_string(i) + "\r\nsecond line");
+  }
+}
+
+void GdiDimensions(benchmark::State& state) {
+  TScene s(2, 1920, 1080);
+  AddDimensionScene(s.db);
+  s.view->SetSwitch(73, 1);
+  s.view->DispatchChanges(kGeometry);
+  s.view->FitView(false, false);
+  s.view->DispatchChanges(kGeometry);
+  for (auto _ : state) s.view->Drawing->Paint(kPartSymbols | kPartLabels);
+  state.counters["dimensions"] = double(s.db.Dimensions().Count());
+}
+BENCHMARK(GdiDimensions)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void DimensionLists(benchmark::State& state) {
+  TScene s(2, 1920, 1080);
+  AddDimensionScene(s.db);
+  s.view->SetSwitch(73, 1);
+  s.view->DispatchChanges(kGeometry);
+  for (auto _ : state) {
+    s.view->MarkInvalid(kGLAll);
+    s.view->PaintGL();
+  }
+  state.counters["dimensions"] = double(s.db.Dimensions().Count());
+}
+BENCHMARK(DimensionLists)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -12,5 +12,6 @@ THookRegister DrawingHookRegister() {
       InstalledHook("DrawingHooks.DebugOutput", h.DebugOutput),
       InstalledHook("DrawingHooks.RelativeOrigin", h.RelativeOrigin),
       InstalledHook("DrawingHooks.WorkPage", h.WorkPage),
+      InstalledHook("DrawingHooks.CurrentView", h.CurrentView),
   };
 }

@@ -143,5 +143,8 @@ struct TDrawingHooks {
   // The coordinate window's relative origin (model coordinates); false while it has none.
   std::function<bool(TVector3&)> RelativeOrigin;
   std::function<int32_t()> WorkPage;  // the main window's work page; 0 while unknown
+  // The desktop's current-view field while a dimension's text is built: the view's
+  // position on the desktop, or 0 again (null view) afterwards.
+  std::function<void(const TDrawingView*)> CurrentView;
 };
 TDrawingHooks& DrawingHooks();

@@ -25,6 +25,9 @@ class TSwapLong;
 class TStringList;
 struct TPoint2D;
 struct TSectionPointRec;
+struct TDimensionRec;
+struct TDimensionAngleGeometry;
+struct TFontDef;
 
 // Entry n (0 to 112) of the drawing colour table.
 TColor DrawColor(int32_t n);
@@ -148,8 +151,9 @@ class TStdDrawing : public TKorvDrawObj {
   bool SectionCutEnds(const TSectionPointRec& cut, TVector3& a, TVector3& b) const;
   virtual void DrawReference(int32_t reference, bool highlight);
   virtual void DrawMass(int32_t mass);
-  virtual void DrawDimension(int32_t, bool) {}
-  virtual void DrawDimension3D(int32_t, bool) {}
+  // A dimension line, level mark or annotation of the model's dimension table.
+  virtual void DrawDimension(int32_t dimension, bool highlight);
+  virtual void DrawDimension3D(int32_t dimension, bool highlight);
   // One load of the load table in pass 1 or 2, by its kind's drawer.
   virtual void DrawLoad(int32_t pass, int32_t load, bool noNormalMomentLabels, int32_t penWidth);
   virtual void DrawBackgroundLayers(int32_t style);
@@ -269,6 +273,33 @@ class TStdDrawing : public TKorvDrawObj {
                      double fraction);
   void DrawBarFoundation();
   void DrawDeformedLine(int32_t colour, int32_t style, bool withOrdinates, int32_t option);
+
+  // --- dimension lines, level marks and annotations (of the record read last) ---
+  bool DimHighlight = false;
+  void DrawOrthoDimension(const TDimensionRec& r, const std::string& text);
+  void DrawOrthoDimensionGeneral(const TDimensionRec& r, const std::string& text);
+  void DrawAlignedDimension(const TDimensionRec& r, const std::string& text);
+  void DrawAlignedDimension3D(const TDimensionRec& r, const std::string& text);
+  void DrawOrthoDimension3D(const TDimensionRec& r, const std::string& text);
+  void DrawAngleDimension(const TDimensionRec& r, const std::string& text, const TDimensionAngleGeometry& g);
+  void DrawAngleDimension3D(const TDimensionRec& r, const std::string& text, const TDimensionAngleGeometry& g);
+  void DrawDimensionEnds(const TDimensionRec& r, const TPoint2D& a1, const TPoint2D& ext, const TPoint2D& a2);
+  void DrawTerminator(int32_t kind, const TPoint2D& point, int32_t side, double size, const TPoint2D& u,
+                      const TPoint2D& v);
+  void DrawTerminator3D(int32_t kind, const TVector3& point, int32_t side, double size, const TVector3& w,
+                        const TVector3& d);
+  void DrawPlanLevelMark(const TDimensionRec& r, const std::string& text);
+  void DrawPlanLevelMark3D(const TDimensionRec& r, const std::string& text);
+  void DrawElevationMark(const TDimensionRec& r, const std::string& text);
+  void DrawElevationMark3D(const TDimensionRec& r, const std::string& text);
+  void DrawAnnotation(const TDimensionRec& r, const std::string& text, const TFontDef& font);
+  void DrawAnnotation3D(const TDimensionRec& r, const std::string& text, const TFontDef& font);
+  void DrawLevelMarkText(bool halfShift, int32_t mode, const std::string& text, double a, double b);
+  // A new entry of the current dimension in the view's dimension pick polygons; 0 when not recording.
+  int64_t DimensionPickEntry(bool annotation = false);
+  void AddDimensionPickPoint(int64_t entry, const TVector3& p);
+  // A paper length (metres) as a world length of the device (times the symbol scale on three-dimensional ones).
+  double PaperWorld(double metres) const;
 
   // --- the paint bracket and the frame's shared operations ---
   void BeginPaint();

@@ -135,6 +135,11 @@ void TModellViewDesktop::CreateContents() {
     return AbortByInput(held);
   };
   hooks.DebugOutput = [](const std::string& text) { DebugWrite(text); };
+  hooks.CurrentView = [this](const TDrawingView* view) {
+    CurrentView = 0;
+    for (int32_t i = 1; view && i <= ViewCount(); ++i)
+      if (static_cast<const TDrawingView*>(View(i)) == view) CurrentView = i;
+  };
 }
 
 bool TModellViewDesktop::AbortByInput(const THeldInput& held) const {

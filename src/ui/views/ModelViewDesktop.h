@@ -114,6 +114,8 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void CreateSplitPanel(TTaskPanel* source, float left, float top, float width, float height) override;
 
   // --- views ---
+  // The 1-based position of the view whose dimension texts are being built; 0 otherwise.
+  int32_t CurrentView = 0;
   TViewPanel* ActiveView() const;
   // 1-based; nullptr for a bad index.
   TViewPanel* View(int32_t index) const;

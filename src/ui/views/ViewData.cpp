@@ -15,6 +15,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "platform/vcl/Application.h"
 #include "results/store/ResultSets.h"
@@ -265,6 +266,29 @@ TAzonPoliListObj& TViewData::PolysScr(TAzonPoliListObj& world, TAzonPoliListObj&
     }
   }
   scr.UpdateBounds(0);
+  return scr;
+}
+
+TAzonPoliListObj& TViewData::GetDimensionPolysScr() {
+  const bool fresh = DimensionPolysScr.Count() != DimensionPolys.Count();
+  TAzonPoliListObj& scr = PolysScr(DimensionPolys, DimensionPolysScr);
+  if (!fresh) return scr;
+  bool changed = false;
+  std::vector<TVector3> points;
+  for (int64_t i = 1; i <= DimensionPolys.Count(); ++i) {
+    TAzonPoliRec e{};
+    if (!DimensionPolys.GetEntry(i, e) || e.Kind != 40) continue;
+    const int64_t n = DimensionPolys.GetPolygon(i, points);
+    for (int64_t j = 1; j <= n; ++j) {
+      const TVector3& p = points[size_t(j - 1)];
+      TVector3 q{};
+      q[HorzDir - 1] = p.x;
+      q[VertDir - 1] = p.y;
+      scr.PutSubItem(i, j, &q);
+    }
+    changed = true;
+  }
+  if (changed) scr.UpdateBounds(0);
   return scr;
 }
 
@@ -703,6 +727,55 @@ bool TViewData::IsInterfaceShown(int64_t element) const {
     case ikLines: return IsLineShown(r.Side1) && IsLineShown(r.Side2);
     default: return IsSurfaceShown(r.Side1) && IsSurfaceShown(r.Side2);
   }
+}
+
+namespace {
+
+// A layer flag of the view; a record on no layer (0) passes, one past the flags does not.
+bool LayerFlag(const TSwapBool& flags, int32_t layer) {
+  if (layer == 0) return true;
+  return layer > 0 && layer <= flags.Count() && flags.GetValue(layer);
+}
+
+}  // namespace
+
+bool TViewData::IsDimensionShown(int64_t dimension) const {
+  if (!DataBase || !Switches.On(swOwnLayersShown)) return false;
+  TDimensionRec r{};
+  if (!DataBase->Dimensions().GetDimension(dimension, r) || !LayerFlag(LayerVisible, r.Layer)) return false;
+  const int64_t nodes = DataBase->Nodes().Count();
+  auto nodeShown = [&](int32_t ref) { return ref <= 0 || (ref <= nodes && IsNodeShown(ref)); };
+  switch (r.Kind) {
+    case dkOrthogonal:
+    case dkAligned:
+      return nodeShown(r.Ref1) && nodeShown(r.Ref2);
+    case dkAngle:
+      return nodeShown(r.Ref1) && nodeShown(r.Ref2) && nodeShown(r.Ref3) && nodeShown(r.Ref4);
+    case dkPlanLevel:
+    case dkElevationLevel:
+    case dkAnnotation:
+    case dkResultLabel: {
+      const int32_t ref = r.Ref1;
+      if (ref <= 0) return true;
+      switch (DimAnchorKind(r)) {
+        case daNode: return nodeShown(ref);
+        case daLine1: case daLine2: case daLine3:
+          return ref <= DataBase->Lines().Count() && IsLineShown(ref);
+        case daSurface: return ref <= DataBase->Surfaces().Count() && IsSurfaceShown(ref);
+        case daDomain: return ref <= DataBase->Domains().Count() && IsDomainShown(ref);
+        default: return true;
+      }
+    }
+    default:
+      return true;
+  }
+}
+
+bool TViewData::IsDimensionIdent(int64_t dimension) const {
+  if (!Switches.On(swOwnLayersIdent) || !Switches.On(swOwnLayersShown)) return false;
+  TDimensionRec r{};
+  if (!DataBase || !DataBase->Dimensions().GetDimension(dimension, r) || !LayerFlag(LayerIdent, r.Layer)) return false;
+  return IsDimensionShown(dimension);
 }
 
 bool TViewData::LineOnSectionView(int64_t line) {

@@ -296,10 +296,12 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // Brings the section-line flags up to date when they are pending.
   bool LineOnSectionView(int64_t line);
   bool IsInterfaceShown(int64_t element) const;
-  // The model keeps no dimension lines and no architectural model yet: none
-  // is shown or identified.
-  bool IsDimensionShown(int64_t) const { return false; }
-  bool IsDimensionIdent(int64_t) const { return false; }
+  // A dimension line is shown with switch 73 when its layer is visible (a record on no
+  // layer always) and what it is bound to is shown; identified with switch 74 as well
+  // when its layer is identifiable. The architectural model is not read yet: none of
+  // its objects is shown or identified.
+  bool IsDimensionShown(int64_t dimension) const;
+  bool IsDimensionIdent(int64_t dimension) const;
   bool ArchObjectShown(int64_t) const { return false; }
   bool ArchObjectIdent(int64_t) const { return false; }
 
@@ -376,7 +378,9 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   // The view-coordinate copy of a drawing's polygons, projected again
   // whenever its entry count no longer matches the model-coordinate list.
   TAzonPoliListObj& GetDomainPolysScr() { return PolysScr(DomainPolys, DomainPolysScr); }
-  TAzonPoliListObj& GetDimensionPolysScr() { return PolysScr(DimensionPolys, DimensionPolysScr); }
+  // Annotations are recorded in the view plane (x, y): their copy takes those as the
+  // screen axes' components and is not projected.
+  TAzonPoliListObj& GetDimensionPolysScr();
   TAzonPoliListObj& GetLoadPickPolysScr() { return PolysScr(LoadPickPolys, LoadPickPolysScr); }
 
   // --- view geometry: model coordinates of the shown positions (world) or

@@ -232,6 +232,10 @@ class TViewPanel : public TViewData, public TDrawingView {
   // Domains and loads record their pick outlines into the view's lists.
   void ClearPickList(TPickList list) override {
     if (list == plLoads) LoadPickPolys.Clear();
+    if (list == plDimensions) {
+      DimensionPolys.Clear();
+      DimensionPolysScr.Clear();
+    }
     if (list != plDomains) return;
     DomainPolys.Clear();
     DomainPolysScr.Clear();
@@ -239,8 +243,11 @@ class TViewPanel : public TViewData, public TDrawingView {
   void UpdatePickBounds(TPickList list) override {
     if (list == plDomains) DomainPolys.UpdateBounds(0);
     if (list == plLoads) LoadPickPolys.UpdateBounds(0);
+    if (list == plDimensions) DimensionPolys.UpdateBounds(0);
   }
-  TAzonPoliListObj* PickPolygons(TPickList l) override { return l == plLoads ? &LoadPickPolys : nullptr; }
+  TAzonPoliListObj* PickPolygons(TPickList l) override {
+    return l == plLoads ? &LoadPickPolys : l == plDimensions ? &DimensionPolys : nullptr;
+  }
   bool ArchObjectsShown() const override { return false; }
   const TTakartListaObj* HiddenLineList() const override { return &HiddenList; }
   bool NodeSymbolAllowed(int64_t node) const override { return TViewData::NodeSymbolAllowed(node); }

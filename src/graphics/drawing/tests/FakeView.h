@@ -39,7 +39,8 @@ class TFakeView : public TDrawingView {
   int32_t DrawResultDisplayKind() const override { return displayKind; }
   uint8_t DrawDeformedMode() const override { return deformedMode; }
   int32_t DrawShownCase() const override { return shownCase; }
-  void ScreenAxes(int32_t& x, int32_t& y) const override { x = 1; y = 2; }
+  int32_t axisX = 1, axisY = 2;  // the screen axes; world points show by those components
+  void ScreenAxes(int32_t& x, int32_t& y) const override { x = axisX; y = axisY; }
   void ProjectDrawPoint(const TVector3& w, TVector3& v) const override { v = w; }
   bool ParallelProjection() const override { return true; }
   bool PointVisible(const TVector3& w, double) override {
@@ -47,7 +48,10 @@ class TFakeView : public TDrawingView {
       if (h == w) return false;
     return true;
   }
-  bool NodeShown(int64_t) const override { return true; }
+  std::vector<int64_t> hiddenNodes;
+  bool NodeShown(int64_t n) const override {
+    return std::find(hiddenNodes.begin(), hiddenNodes.end(), n) == hiddenNodes.end();
+  }
   bool LineShown(int64_t) const override { return true; }
   std::vector<int64_t> hiddenSurfaces;
   bool SurfaceShown(int64_t i) const override {
@@ -75,7 +79,10 @@ class TFakeView : public TDrawingView {
   void UpdatePickBounds(TPickList l) override { picks.push_back("bounds " + std::to_string(int(l))); }
   bool ArchObjectsShown() const override { return false; }
   TAzonPoliListObj* loadPicks = nullptr;  // the test's list of load outlines
-  TAzonPoliListObj* PickPolygons(TPickList l) override { return l == plLoads ? loadPicks : nullptr; }
+  TAzonPoliListObj* dimensionPicks = nullptr;  // the test's list of dimension outlines
+  TAzonPoliListObj* PickPolygons(TPickList l) override {
+    return l == plLoads ? loadPicks : l == plDimensions ? dimensionPicks : nullptr;
+  }
   std::vector<int64_t> noSymbol;  // nodes and lines whose symbols the view refuses
   bool NodeSymbolAllowed(int64_t n) const override { return std::find(noSymbol.begin(), noSymbol.end(), n) == noSymbol.end(); }
   bool LineSymbolAllowed(int64_t l) const override { return NodeSymbolAllowed(l); }

@@ -69,10 +69,11 @@ class TRecordingDevice : public TPaintDevice {
     for (int32_t i = 0; i < n; ++i) s += " " + P(pts[i][xc - 1], pts[i][yc - 1]);
     Add(s + Pen_());
   }
+  bool brushInLog = false;  // add the brush colour to filled polygons
   void Polygon(int32_t n, const TPoint2D* pts) override {
     std::string s = "Polygon";
     for (int32_t i = 0; i < n; ++i) s += " " + P(pts[i].x, pts[i].y);
-    Add(s + Pen_());
+    Add(s + Pen_() + (brushInLog ? " brush" + std::to_string(Brush.Color) : ""));
   }
   void Polygon3D(int32_t n, const TVector3* pts) override {
     std::string s = "Polygon3D";

@@ -542,3 +542,52 @@ TEST_F(ViewData, AxisViewsProjectNothing) {
 }
 
 }  // namespace
+
+TEST_F(ViewData, DimensionsShownAndIdentifiedByLayerSwitchesAndBinding) {
+  TGeomList& bg = db.Background();
+  const int32_t layer = bg.AddLayer(0, "dims", 0, 0, 0, 0);
+  for (int64_t i = 1; i <= bg.Layers().Count(); ++i) {
+    view->LayerVisible.Add(false);
+    view->LayerIdent.Add(false);
+  }
+  for (int n = 0; n < 4; ++n) db.Nodes().AddNode(TCoordRec{double(n), 0, 0}, 0, false, 0);
+  auto add = [&](uint8_t kind, int32_t onLayer, int32_t ref1, int32_t ref2) {
+    TDimensionRec r{};
+    r.Kind = kind;
+    r.Layer = onLayer;
+    r.Ref1 = ref1;
+    r.Ref2 = ref2;
+    return db.Dimensions().AddDimension(r, "x");
+  };
+  const int64_t onLayer = add(dkAligned, layer, 1, 2), noLayer = add(dkAligned, 0, 0, 0),
+                pastLayers = add(dkAligned, 99, 0, 0), boundToNode3 = add(dkAngle, 0, 1, 3),
+                markOnNode3 = add(dkPlanLevel, 0, 3, daNode), markOnLine9 = add(dkPlanLevel, 0, 9, daLine1),
+                pastNodes = add(dkAligned, 0, 1, 77);
+  view->SetSwitch(swOwnLayersShown, 0);
+  EXPECT_FALSE(view->IsDimensionShown(noLayer));
+  view->SetSwitch(swOwnLayersShown, 1);
+  EXPECT_FALSE(view->IsDimensionShown(onLayer));  // its layer hidden
+  EXPECT_TRUE(view->IsDimensionShown(noLayer));
+  EXPECT_FALSE(view->IsDimensionShown(pastLayers));
+  EXPECT_FALSE(view->IsDimensionShown(pastNodes));
+  EXPECT_FALSE(view->IsDimensionShown(markOnLine9));  // no such line
+  EXPECT_FALSE(view->IsDimensionShown(99));
+  view->LayerVisible.SetValue(layer, true);
+  EXPECT_TRUE(view->IsDimensionShown(onLayer));
+  // With the parts display, what is bound to a node outside the parts is hidden.
+  view->Switches.Set(swPartsDisplay, 1);
+  for (int n : {1, 2, 4}) view->SetNodeInPart(n, true);
+  EXPECT_TRUE(view->IsDimensionShown(onLayer));
+  EXPECT_FALSE(view->IsDimensionShown(boundToNode3));
+  EXPECT_FALSE(view->IsDimensionShown(markOnNode3));
+  view->Switches.Set(swPartsDisplay, 0);
+  // Identified only with switch 74 and an identifiable layer.
+  EXPECT_FALSE(view->IsDimensionIdent(onLayer));
+  view->SetSwitch(swOwnLayersIdent, 1);
+  EXPECT_FALSE(view->IsDimensionIdent(onLayer));
+  view->LayerIdent.SetValue(layer, true);
+  EXPECT_TRUE(view->IsDimensionIdent(onLayer));
+  EXPECT_TRUE(view->IsDimensionIdent(noLayer));
+  view->SetSwitch(swOwnLayersShown, 0);
+  EXPECT_FALSE(view->IsDimensionIdent(onLayer));
+}
