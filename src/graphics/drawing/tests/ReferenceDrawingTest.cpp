@@ -1,6 +1,7 @@
 // Protects the orientation aids: reference symbols and labels by kind, the letters of the axis symbol per view kind, and the origin marker that a second drawing removes.
 #include <gtest/gtest.h>
 
+#include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ProgramFolders.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/StringTable.h"
@@ -128,10 +129,17 @@ TEST_F(AxisSymbol, LettersAndOriginByViewKind) {
 
 TEST(ReferenceDrawing, OriginMarkerDrawnTwiceLeavesThePictureAsItWas) {
   // The cursor pen modes of the colour schemes: not-exclusive-or and exclusive-or.
+  // The marker's colour is the scheme's; give it one that shows under both modes,
+  // whatever scheme an earlier test left.
   struct TBack {
     TPenMode mode;
-    ~TBack() { RubberBandPenMode = mode; }
-  } back{RubberBandPenMode};
+    TDrawColorTable colours;
+    ~TBack() {
+      RubberBandPenMode = mode;
+      DrawColors = colours;
+    }
+  } back{RubberBandPenMode, DrawColors};
+  DrawColors.colors[66] = clRed;
   for (TPenMode mode : {TPenMode::pmNotXor, TPenMode::pmXor}) {
     RubberBandPenMode = mode;
     TBitmap b(60, 60);
