@@ -4,7 +4,7 @@
 // modify mode, an OK without a temperature change refused, one undo step per
 // OK and none for an OK that writes nothing, a title-bar close a Cancel, and
 // the value lists thinned within the tolerance; under an X display the
-// dialog is written out as a picture.
+// dialog is written out as pictures, over a beam and over a truss.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -21,6 +21,7 @@
 #include "loads/edit/LoadToolValues.h"
 #include "loads/edit/RHomTeherTaszk.h"
 #include "loads/edit/frmRudHomTeh.h"
+#include "loads/edit/tests/DialogPicturesFixture.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Form.h"
@@ -259,24 +260,27 @@ TEST_F(ThermalLoadToolTest, TheValueListsHoldCloseValuesOnce) {
   });
 }
 
-// The dialog as a picture for a person to look at.
+// The dialog as pictures for a person to look at.
 
 namespace {
 
-class ThermalDialogPicturesChild : public ThermalLoadToolTest {
+class ThermalDialogPicturesChild : public TLoadDialogPicturesChild<ThermalLoadToolTest> {
  protected:
-  void SetUp() override {
-    if (!OnVirtualDisplay()) GTEST_SKIP() << "only on the virtual display";
-    fonts = ProgramFonts;
-    ProgramFonts = TKorvIniFile::DefaultFonts();
-    ThermalLoadToolTest::SetUp();
+  // The dialog in define mode as the tool opens it over the selected bars,
+  // with a temperature typed in each field it shows.
+  void Save(const std::string& name) {
+    Run([&](TfrmRudHomTeh& d) {
+      EXPECT_EQ(d.Mode(), 0);
+      d.lm_Tref->SetValueExt(10);
+      if (d.lm_Tf->Visible()) d.lm_Tf->SetValueExt(25);
+      d.lm_Ta->SetValueExt(-5);
+      d.UpdateOKButton();
+      d.Show();
+      SaveDialogPicture(&d, name);
+      d.btnCancel->Click();
+      return mrCancel;
+    });
   }
-  void TearDown() override {
-    if (!OnVirtualDisplay()) return;
-    ThermalLoadToolTest::TearDown();
-    ProgramFonts = fonts;
-  }
-  TFontSettings fonts;
 };
 
 }  // namespace
@@ -291,14 +295,10 @@ TEST(ThermalDialogPictures, OnAnXDisplay) {
 
 TEST_F(ThermalDialogPicturesChild, Define) {
   Bar(lkBeam);
-  Run([](TfrmRudHomTeh& d) {
-    d.lm_Tf->SetValueExt(25);
-    d.lm_Ta->SetValueExt(-5);
-    d.UpdateOKButton();
-    d.Show();
-    EXPECT_TRUE(WaitUntilShown(&d));
-    EXPECT_TRUE(GrabToPng(&d, std::string(KORVAN_BIN_DIR) + "/../bar-thermal-load-dialog-define.png"));
-    d.btnCancel->Click();
-    return mrCancel;
-  });
+  Save("bar-thermal-load-dialog-define");
+}
+
+TEST_F(ThermalDialogPicturesChild, DefineOnATruss) {
+  Bar(lkTruss);
+  Save("bar-thermal-load-dialog-truss");
 }
