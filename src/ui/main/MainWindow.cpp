@@ -40,6 +40,7 @@
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
+#include "ui/main/LoadsPageBinding.h"
 #include "ui/main/BarLoadActions.h"
 #include "ui/main/DisplacementLoadActions.h"
 #include "ui/main/ThermalFluidWeightActions.h"
@@ -240,6 +241,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   BindTaskHooks(this);
   BindGeometryPage();
   BindElementsPage(this);
+  BindLoadsPage(this);
   BindResultPages();
   BindResultPageTasks(this);
   SelectionToolButtonProc = [this](bool down) { SetTrigDown(IconPanel ? IconPanel->Button("btnKijelolIco") : nullptr, down); };
@@ -255,6 +257,7 @@ TfrmKorv::~TfrmKorv() {
   UnbindTaskHooks();
   UnbindGeometryPage();
   UnbindElementsPage();
+  UnbindLoadsPage();
   UnbindResultPageTasks();
   UnbindResultPages();
   if (ProgramSettings && btnVonalak) ProgramSettings->SetLineTool(btnVonalak->ImageIndex());
