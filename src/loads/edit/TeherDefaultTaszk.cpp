@@ -11,6 +11,7 @@
 #include "loads/edit/BarValueLoadTaszk.h"
 #include "loads/edit/CspTeherTaszk.h"
 #include "loads/edit/CspTomegTaszk.h"
+#include "loads/edit/FelKoncTaszk.h"
 #include "loads/edit/FETeherTaszk.h"
 #include "loads/edit/FHomTeherTaszk.h"
 #include "loads/edit/FMTeherTaszk.h"
@@ -413,8 +414,8 @@ void TTeherDefaultTaszk::StartLoadTool(TLoadTool tool, int32_t givenLoad) {
     case TLoadTool::SurfaceThermal: t = std::make_unique<TFHomTeherTaszk>(kLevelTool); break;
     case TLoadTool::SurfaceEdge: t = std::make_unique<TFETeherTaszk>(kLevelTool); break;
     case TLoadTool::SupportDisplacement: t = std::make_unique<TTamaszMozgasTaszk>(kLevelTool); break;
-    // The domain tools start as the main window's actions.
-    case TLoadTool::ConcentratedSurface: ExecuteMainAction("acKoncRegio"); return;
+    case TLoadTool::ConcentratedSurface: t = std::make_unique<TFelKoncTaszk>(kLevelTool); break;
+    // The line load tool on domains starts as the main window's action.
     case TLoadTool::DomainLine: ExecuteMainAction("acVonRegio"); return;
     case TLoadTool::None: return;
   }

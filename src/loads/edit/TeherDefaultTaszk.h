@@ -6,7 +6,8 @@
 // a bar, the surface tool by the loads present for a surface element or a
 // domain, the edge load tool for a rib or edge carrying one, the support
 // displacement tool for a support, and the tool of a picked load's kind.
-// In seismic load cases only a node opens something: its mass tool.
+// In seismic load cases only a node opens something: its mass tool. The
+// line load tool on domains starts as the main window's action.
 #pragma once
 
 #include <cstdint>

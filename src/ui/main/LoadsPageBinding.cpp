@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "loads/edit/TeherDefaultTaszk.h"
+#include "platform/vcl/Actions.h"
 #include "ui/main/MainWindow.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/TaskObj.h"
@@ -15,9 +16,8 @@ bool loadsPageBound = false;
 
 void BindLoadsPage(TfrmKorv* main) {
   TaskHooks().ExecuteAction = [main](const std::string& action) {
-    if (!main->IsBuiltAction(action)) return false;
-    main->ExecuteAction(action);
-    return true;
+    TAction* a = main->IsBuiltAction(action) ? main->Action(action) : nullptr;
+    return a && a->Execute();
   };
   TPageTaskFactory& f = PageTaskFactory(TTeherDefaultTaszk::kLoadsPage);
   if (f) return;

@@ -3,7 +3,8 @@
 // decides and is handed to the tool, a selected bar gives no position; a
 // node with a mass and no load opens the mass tool; a rib carrying a
 // surface edge load opens the edge load tool; in seismic cases only nodes
-// open something; the domain tools start as main window actions.
+// open something; the concentrated load tool on domains edits a picked
+// load, the line load tool on domains starts as a main window action.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,7 +13,9 @@
 #include "foundation/stores/FlagsObj.h"
 #include "loads/data/DBTeherEsetObj.h"
 #include "loads/data/DBTomegObj.h"
+#include "loads/edit/FelKoncTaszk.h"
 #include "loads/edit/TeherDefaultTaszk.h"
+#include "loads/edit/frmFelKonc.h"
 #include "loads/edit/tests/LoadToolFixture.h"
 #include "loads/edit/tests/SurfaceLoadFixture.h"
 #include "model/properties/DBTamaszObj.h"
@@ -222,7 +225,7 @@ TEST_F(TeherDefaultTaszkTest, ASeismicCaseOpensOnlyTheMassToolOfANode) {
   EXPECT_EQ(Click(Hit(7, 1)).Tool, TLoadTool::None);
 }
 
-TEST_F(TeherDefaultTaszkTest, ThePageShowsLoadsAndStartsTheDomainToolsAsActions) {
+TEST_F(TeherDefaultTaszkTest, ThePageShowsLoadsAndStartsTheDomainTools) {
   TViewPanel* v = desktop->ActiveView();
   v->SetSwitch(14, 0);
   std::vector<std::string> actions;
@@ -236,10 +239,16 @@ TEST_F(TeherDefaultTaszkTest, ThePageShowsLoadsAndStartsTheDomainToolsAsActions)
     ASSERT_TRUE(TaskManager->StartTask(std::move(task)));
     EXPECT_EQ(v->GetSwitch(14), 1) << "load symbols on";
     EXPECT_TRUE(page->DraggableKinds.Has(26));
-    page->EditObject(Hit(26, AddLoad(1, 1, 31)));
     page->EditObject(Hit(26, AddLoad(1, 1, 34)));
+    const int32_t point = AddLoad(1, strip.Quads[0], 33);
+    Db().SelectAll(false);
+    page->EditObject(Hit(26, point));
+    auto* tool = dynamic_cast<TFelKoncTaszk*>(TaskManager->CurrentTask);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->ModifyMode()) << "it edits the picked load";
+    tool->Form()->btnCancelClick();
   }
-  EXPECT_EQ(actions, (std::vector<std::string>{"acKoncRegio", "acVonRegio"}));
+  EXPECT_EQ(actions, (std::vector<std::string>{"acVonRegio"}));
   PageTaskFactory(2) = [] { return std::make_unique<TTeherDefaultTaszk>(); };
   const std::unique_ptr<TDefaultTaszk> task = CreatePageTask(2);
   PageTaskFactory(2) = nullptr;
