@@ -1,8 +1,13 @@
 #include "loads/edit/FelKoncTaszk.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/edit/RegioKoncSymbols.h"
 #include "loads/edit/frmFelKonc.h"
+#include "platform/gdi/Canvas.h"
 #include "model/core/KorvDataBase.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/stores/DBErrorList.h"
@@ -23,6 +28,56 @@ constexpr uint16_t kPlaceUndoMask = 8, kChangeUndoMask = 16;
 constexpr uint8_t kNodeLoad = 1;
 
 }  // namespace
+
+// --- the cursor ---
+
+TRegKoncCursor::TRegKoncCursor(TFelKoncTaszk* tool, TCursorViewInfo* viewInfo)
+    : TTaskCursor(tool, viewInfo), tool_(tool) {}
+
+void TRegKoncCursor::Draw() {
+  TTaskCursor::Draw();
+  if (!PaintEnabled || !HasView() || !tool_ || !tool_->Form()) return;
+  TCanvas* c = GetCanvas();
+  TKorvDataBase* db = tool_->Database();
+  TModellAzonositoObj* id = tool_->Identifier();
+  TCursorViewRec rec;
+  if (!c || !db || !id || !id->HasHits() || !FillView(rec)) return;
+  TAzonositasRec hit;
+  id->GetHit(1, hit);
+  TConcTargetSearch search(*db, {}, {});
+  TConcTarget target;
+  const TConcTargetResult found = tool_->FindTarget(hit, target, search);
+  TTeherRec r = tool_->Form()->GetLoad();
+  if (found == ctFound) {
+    r = BuildConcentratedLoad(r, tool_->CurrentLoadCase(), target);
+  } else {
+    r.Entity = -1;  // drawn in global axes
+    SetLoadPoint(r, kConcPosition, hit.Point);
+  }
+  const int32_t h = rec.HorzAxis - 1, d = rec.DepthAxis - 1;
+  if (h < 0 || h > 2 || d < 0 || d > 2) return;
+  TSymbolView view;
+  view.DepthIndex = d;
+  view.Project = [this, d](const TVector3& world, TVector3& screen) {
+    int32_t px = 0, py = 0;
+    if (!PointToPixel(world, px, py)) return false;
+    screen = {double(px), double(py), world[d]};
+    return true;
+  };
+  TVector3 unit = ZeroVector;
+  unit[h] = 1;
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (PointToPixel(ZeroVector, x0, y0) && PointToPixel(unit, x1, y1)) view.PixelsPerUnit = std::abs(x1 - x0);
+  const TVector3 at = LoadPoint(r, kConcPosition);
+  const bool accepted = found == ctFound;
+  const auto shapes = ConcentratedLoadSymbol(r, at, ConcentratedLoadAxisPoints(*db, r), view, accepted);
+  c->Pen.Mode = GetDrawMode();
+  c->Pen.Style = accepted ? TPenStyle::psSolid : TPenStyle::psDot;
+  PaintSymbolShapes(*c, shapes, uint32_t(ViewDrawColor(accepted ? kForceColor : kRefusedColor)),
+                    uint32_t(ViewDrawColor(accepted ? kMomentColor : kRefusedColor)));
+  c->Pen.Mode = TPenMode::pmCopy;
+  c->Pen.Style = TPenStyle::psSolid;
+}
 
 TFelKoncTaszk::TFelKoncTaszk(int32_t level) : TTeherTaszk(level) {
   ExecuteTypedPoints = true;
@@ -58,8 +113,6 @@ void TFelKoncTaszk::Start() {
   form_->SetParent(d);
   form_->Survey = survey;
   form_->Mode = modify_ ? TfrmFelKonc::kModify : TfrmFelKonc::kDefine;
-  // Centred at the top of the views.
-  form_->SetBounds(std::max(0, (d->Width() - form_->Width()) / 2), 3, form_->Width(), form_->Height());
   form_->OnOK = [this] { Free(); };
   form_->OnCancel = [this] { Free(); };
   form_->OnApply = [this] { return ApplyToSelection(); };
@@ -67,6 +120,7 @@ void TFelKoncTaszk::Start() {
   form_->OnPickReference = [this] { PickReference(); };
   form_->Show();
   if (TViewPanel* v = d->ActiveView()) v->PlacingFlag = modify_ ? 0 : 1;
+  if (!modify_) SetCursor(std::make_unique<TRegKoncCursor>(this, ViewInfo()));
   d->InvalidateAllViews({0});
 }
 

@@ -13,8 +13,25 @@
 
 #include "loads/edit/FelKoncLoads.h"
 #include "loads/edit/TeherTaszk.h"
+#include "ui/views/TaskCursor.h"
 
 class TfrmFelKonc;
+class TFelKoncTaszk;
+
+// The tool's cursor: the load a click would place, drawn at the point
+// under the cursor in the placing colours, or dotted where no region takes
+// it.
+class TRegKoncCursor : public TTaskCursor {
+ public:
+  // Drawing colour table entries: force, moment, refused.
+  static constexpr int32_t kForceColor = 38, kMomentColor = 39, kRefusedColor = 73;
+
+  TRegKoncCursor(TFelKoncTaszk* tool, TCursorViewInfo* viewInfo);
+  void Draw() override;
+
+ private:
+  TFelKoncTaszk* tool_;
+};
 
 class TFelKoncTaszk : public TTeherTaszk {
  public:

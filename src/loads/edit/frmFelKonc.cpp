@@ -130,6 +130,8 @@ void TfrmFelKonc::FormCreate() {
 }
 
 void TfrmFelKonc::FormShow() {
+  // Centred at the top of the views, whatever placement was kept.
+  if (TWinControl* p = Parent()) SetBounds((p->Width() - Width()) / 2, 3, Width(), Height());
   if (!firstShow_) return;
   firstShow_ = false;
   for (int k = 0; k < 6; ++k) {

@@ -36,6 +36,7 @@ class ConcentratedLoadAxesTest : public ::testing::Test {
   void SetUp() override {
     db.Create();
     fixture::BuildGrid(db, 2, 2, false);
+    db.Surfaces().SurfaceRef(1).Kind = ekPlate;  // a plain element has no axes
     TLocalSystem m;
     db.Surfaces().GetLocalSystem(1, m);
     localZ = float(m[2].z);  // the horizontal element's local z is +Z or -Z

@@ -9,12 +9,14 @@
 // a Cancel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "loads/data/DBTeherObj.h"
 #include "loads/edit/FelKoncTaszk.h"
 #include "loads/edit/frmFelKonc.h"
+#include "loads/edit/tests/DialogPicturesFixture.h"
 #include "loads/edit/tests/PlateShellDesktop.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "platform/vcl/Buttons.h"
@@ -263,4 +265,50 @@ TEST_F(FelKoncToolTest, TheDirectionChoosesTheFieldsAndCaptions) {
   EXPECT_FLOAT_EQ(ConcValue(f->GetLoad(), 0), 7);
   f->btnCancelClick();
   EXPECT_FALSE(ToolRuns());
+}
+
+// Pictures for a person to look at, written to /tmp/dom2-pics.
+
+namespace {
+
+class FelKoncPicturesChild : public TLoadDialogPicturesChild<FelKoncToolTest> {
+ protected:
+  void Save(TControl* window, const std::string& name) {
+    ASSERT_TRUE(WaitUntilShown(window));
+    std::filesystem::create_directories("/tmp/dom2-pics");
+    EXPECT_TRUE(GrabToPng(window, "/tmp/dom2-pics/" + name + ".png")) << name;
+    EXPECT_GE(Grab(window).ShownPixels(), 50) << name;
+  }
+};
+
+}  // namespace
+
+TEST(FelKoncPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("FelKoncPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(FelKoncPicturesChild, DefineAndModify) {
+  TReferenceRec ref{};
+  ref.Kind = rkVector;
+  ref.P2 = TVector3{0, 0, -1};
+  Db().References().AddReference(ref);
+  TFelKoncTaszk* tool = StartTool();
+  tool->Form()->lm_F[2]->SetValueExt(-10000);
+  tool->Form()->lm_F[3]->SetValueExt(2500);
+  Save(tool->Form(), "concentrated-load-form-define");
+  tool->Form()->coIrany->SetItemIndex(2);
+  tool->Form()->coIranyChange();
+  Save(tool->Form(), "concentrated-load-form-reference");
+  Save(form, "concentrated-load-form-on-desktop");
+  tool->Form()->btnCancelClick();
+  for (const int64_t i : {PointLoad(33, int32_t(freePlate), -10), PointLoad(33, int32_t(freePlate), -10),
+                          PointLoad(31, domain, -20)})
+    Db().Loads().SetSelected(i, true);
+  tool = StartTool();
+  Save(tool->Form(), "concentrated-load-form-modify");
+  tool->Form()->btnCancelClick();
 }
