@@ -16,7 +16,7 @@
 namespace {
 
 // Components 1..6 (Fx..Mz) at offsets 9..29.
-TTeherRec Load(uint8_t kind, int32_t entity, uint8_t mode, std::array<float, 6> v, int32_t reference = 0) {
+TTeherRec PointLoadRec(uint8_t kind, int32_t entity, uint8_t mode, std::array<float, 6> v, int32_t reference = 0) {
   TTeherRec r = fixture::MakeLoad(1, entity, kind);
   for (int c = 0; c < 6; ++c) SetLoadSingle(r, 9 + 4 * c, v[size_t(c)]);
   SetLoadPoint(r, 33, {0.5, 0.5, 0});
@@ -61,21 +61,21 @@ TEST_F(ConcentratedLoadAxesTest, RepeatedComponentsInTheSameSenseAreDropped) {
     bool dropped;
     std::array<float, 6> kept;
   } rows[] = {
-      {"same global Fz", Load(33, 1, 0, {0, 0, -10, 0, 0, 0}), Load(33, 1, 0, {0, 0, -10, 0, 0, 0}), true, {}},
-      {"opposite global Fz", Load(33, 1, 0, {0, 0, -10, 0, 0, 0}), Load(33, 1, 0, {0, 0, 10, 0, 0, 0}), false,
+      {"same global Fz", PointLoadRec(33, 1, 0, {0, 0, -10, 0, 0, 0}), PointLoadRec(33, 1, 0, {0, 0, -10, 0, 0, 0}), true, {}},
+      {"opposite global Fz", PointLoadRec(33, 1, 0, {0, 0, -10, 0, 0, 0}), PointLoadRec(33, 1, 0, {0, 0, 10, 0, 0, 0}), false,
        {0, 0, 10, 0, 0, 0}},
-      {"other components kept", Load(33, 1, 0, {0, 0, -10, 0, 0, 0}), Load(33, 1, 0, {3, 0, -5, 0, 0, 0}), true,
+      {"other components kept", PointLoadRec(33, 1, 0, {0, 0, -10, 0, 0, 0}), PointLoadRec(33, 1, 0, {3, 0, -5, 0, 0, 0}), true,
        {3, 0, 0, 0, 0, 0}},
-      {"a force never matches a moment", Load(33, 1, 0, {0, 0, -10, 0, 0, 0}), Load(33, 1, 0, {0, 0, 0, 0, 0, -4}),
+      {"a force never matches a moment", PointLoadRec(33, 1, 0, {0, 0, -10, 0, 0, 0}), PointLoadRec(33, 1, 0, {0, 0, 0, 0, 0, -4}),
        false, {0, 0, 0, 0, 0, -4}},
-      {"global against local on a horizontal element", Load(33, 1, 0, {0, 0, -10, 0, 0, 0}),
-       Load(33, 1, 1, {0, 0, -10 * z, 0, 0, 0}), true, {}},
-      {"local against global, opposite sense", Load(33, 1, 1, {0, 0, -10 * z, 0, 0, 0}),
-       Load(33, 1, 0, {0, 0, 10, 0, 0, 0}), false, {0, 0, 10, 0, 0, 0}},
-      {"global against a downward reference", Load(33, 1, 0, {0, 0, -10, 0, 0, 0}),
-       Load(33, 1, 2, {7, 0, 0, 0, 0, 0}, downward), true, {}},
-      {"a reference against global moments", Load(33, 1, 2, {0, 0, 0, 2, 0, 0}, downward),
-       Load(33, 1, 0, {0, 0, 0, 0, 0, -1}), true, {}},
+      {"global against local on a horizontal element", PointLoadRec(33, 1, 0, {0, 0, -10, 0, 0, 0}),
+       PointLoadRec(33, 1, 1, {0, 0, -10 * z, 0, 0, 0}), true, {}},
+      {"local against global, opposite sense", PointLoadRec(33, 1, 1, {0, 0, -10 * z, 0, 0, 0}),
+       PointLoadRec(33, 1, 0, {0, 0, 10, 0, 0, 0}), false, {0, 0, 10, 0, 0, 0}},
+      {"global against a downward reference", PointLoadRec(33, 1, 0, {0, 0, -10, 0, 0, 0}),
+       PointLoadRec(33, 1, 2, {7, 0, 0, 0, 0, 0}, downward), true, {}},
+      {"a reference against global moments", PointLoadRec(33, 1, 2, {0, 0, 0, 2, 0, 0}, downward),
+       PointLoadRec(33, 1, 0, {0, 0, 0, 0, 0, -1}), true, {}},
   };
   for (const auto& r : rows) {
     TTeherRec out{};
@@ -85,10 +85,10 @@ TEST_F(ConcentratedLoadAxesTest, RepeatedComponentsInTheSameSenseAreDropped) {
 }
 
 TEST_F(ConcentratedLoadAxesTest, TheAxesFollowTheDirectionMode) {
-  const TLocalSystem global = ConcentratedLoadAxes(db, Load(31, -1, 1, {}));
+  const TLocalSystem global = ConcentratedLoadAxes(db, PointLoadRec(31, -1, 1, {}));
   EXPECT_EQ(global[0], (TVector3{1, 0, 0})) << "no target: global axes";
   EXPECT_EQ(global[2], (TVector3{0, 0, 1}));
-  const TLocalSystem ref = ConcentratedLoadAxes(db, Load(33, 1, 2, {}, downward));
+  const TLocalSystem ref = ConcentratedLoadAxes(db, PointLoadRec(33, 1, 2, {}, downward));
   EXPECT_EQ(ref[0], (TVector3{0, 0, -2}));
   EXPECT_EQ(ref[1], (TVector3{0, 0, 0})) << "only the first axis is used";
   EXPECT_EQ(ref[2], (TVector3{0, 0, 0}));

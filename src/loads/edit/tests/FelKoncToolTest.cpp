@@ -27,7 +27,7 @@
 
 namespace {
 
-TAzonositasRec Hit(uint8_t kind, int32_t index, TVector3 point) {
+TAzonositasRec ClickHit(uint8_t kind, int32_t index, TVector3 point) {
   TAzonositasRec h = EmptyHit();
   h.Kind = kind;
   h.FoundKind = kind;
@@ -102,10 +102,10 @@ TEST_F(FelKoncToolTest, AClickPlacesTheLoadOnTheRegionThatCarriesIt) {
     uint8_t kind;
     int32_t entity;
   } rows[] = {
-      {Hit(4, int32_t(slab), {0.25, 0.5, 0}), true, 31, domain},  // an element of the domain's mesh
-      {Hit(4, int32_t(freePlate), {3.5, 0.5, 0}), true, 33, int32_t(freePlate)},
-      {Hit(4, int32_t(freePlain), {6.5, 0.5, 0}), false, 0, 0},  // a plain element takes no load
-      {Hit(0, 1, {0, 0, 0}), true, 31, domain},                   // a node on the domain's outline
+      {ClickHit(4, int32_t(slab), {0.25, 0.5, 0}), true, 31, domain},  // an element of the domain's mesh
+      {ClickHit(4, int32_t(freePlate), {3.5, 0.5, 0}), true, 33, int32_t(freePlate)},
+      {ClickHit(4, int32_t(freePlain), {6.5, 0.5, 0}), false, 0, 0},  // a plain element takes no load
+      {ClickHit(0, 1, {0, 0, 0}), true, 31, domain},                   // a node on the domain's outline
   };
   int32_t depth = UndoDepth();
   for (const auto& r : rows) {
@@ -134,7 +134,7 @@ TEST_F(FelKoncToolTest, AClickPlacesTheLoadOnTheRegionThatCarriesIt) {
 TEST_F(FelKoncToolTest, ARepeatedLoadIsReplacedAfterOneQuestion) {
   TFelKoncTaszk* tool = StartTool();
   tool->Form()->lm_F[2]->SetValueExt(-10);
-  const TAzonositasRec at = Hit(4, int32_t(freePlate), {3.5, 0.5, 0});
+  const TAzonositasRec at = ClickHit(4, int32_t(freePlate), {3.5, 0.5, 0});
   ASSERT_TRUE(tool->PlaceAt(at));
   const int64_t count = Db().Loads().Count();
   const int32_t depth = UndoDepth();
@@ -161,7 +161,7 @@ TEST_F(FelKoncToolTest, ARepeatedLoadIsReplacedAfterOneQuestion) {
 TEST_F(FelKoncToolTest, TheLoadsComparedAreTheCasesLoadsAtTheClick) {
   TFelKoncTaszk* tool = StartTool();
   tool->Form()->lm_F[2]->SetValueExt(-10);
-  const TAzonositasRec at = Hit(4, int32_t(freePlate), {3.5, 0.5, 0});
+  const TAzonositasRec at = ClickHit(4, int32_t(freePlate), {3.5, 0.5, 0});
   ASSERT_TRUE(tool->PlaceAt(at));
   // Another case: its own load without a question, the first case's untouched.
   desktop->ActiveView()->CaseId = secondCase;

@@ -39,7 +39,7 @@ class TRecordingTeherDefaultTaszk : public TTeherDefaultTaszk {
   TOpened* opened_;
 };
 
-TAzonositasRec Hit(uint8_t kind, int32_t index, TVector3 point = {0, 0, 0}) {
+TAzonositasRec PageHit(uint8_t kind, int32_t index, TVector3 point = {0, 0, 0}) {
   TAzonositasRec h = EmptyHit();
   h.Kind = kind;
   h.FoundKind = kind;
@@ -119,7 +119,7 @@ TEST_F(TeherDefaultTaszkTest, ABarOpensTheToolOfTheLoadNearestTheClick) {
   for (const auto& r : rows) {
     Db().SelectAll(false);
     const TVector3 at{r.x, Db().Nodes().Coord(Db().Lines().Line(r.line).N1).y + 0.05, 0};
-    const TOpened o = Click(Hit(2, r.line, at));
+    const TOpened o = Click(PageHit(2, r.line, at));
     EXPECT_EQ(o.Tool, r.tool) << "line " << r.line << " at " << r.x;
     EXPECT_EQ(o.Load, r.load) << "line " << r.line << " at " << r.x;
     EXPECT_TRUE(LineSelected(r.line));
@@ -129,7 +129,7 @@ TEST_F(TeherDefaultTaszkTest, ABarOpensTheToolOfTheLoadNearestTheClick) {
   Db().SelectAll(false);
   SelectLine(Beam1);
   SelectLine(Beam2);
-  const TOpened o = Click(Hit(2, Beam1, {0.4, 0, 0}));
+  const TOpened o = Click(PageHit(2, Beam1, {0.4, 0, 0}));
   EXPECT_EQ(o.Tool, TLoadTool::BarConcentrated);
   EXPECT_EQ(o.Load, 0);
   EXPECT_TRUE(LineSelected(Beam2)) << "the selection is kept";
@@ -156,15 +156,15 @@ TEST_F(TeherDefaultTaszkTest, APickedLoadOpensTheToolOfItsKind) {
   };
   for (const auto& r : rows) {
     Db().SelectAll(false);
-    const TOpened o = Click(Hit(26, r.load));
+    const TOpened o = Click(PageHit(26, r.load));
     EXPECT_EQ(o.Tool, r.tool) << "load " << r.load;
     EXPECT_EQ(o.Load, r.given) << "load " << r.load;
   }
   Db().SelectAll(false);
-  Click(Hit(26, point));
+  Click(PageHit(26, point));
   EXPECT_TRUE(LineSelected(Beam2)) << "a picked bar load selects its bar";
   Db().SelectAll(false);
-  Click(Hit(26, domainPoint));
+  Click(PageHit(26, domainPoint));
   EXPECT_TRUE(Db().Loads().IsSelected(domainPoint)) << "the domain tools edit the selected load";
 }
 
@@ -208,21 +208,21 @@ TEST_F(TeherDefaultTaszkTest, NodesSurfacesRibsAndSupportsOpenTheirTools) {
   };
   for (const auto& r : rows) {
     Db().SelectAll(false);
-    EXPECT_EQ(Click(Hit(r.kind, r.index)).Tool, r.tool) << "kind " << int(r.kind) << " index " << r.index;
+    EXPECT_EQ(Click(PageHit(r.kind, r.index)).Tool, r.tool) << "kind " << int(r.kind) << " index " << r.index;
   }
   EXPECT_EQ(idle->FindEdgeLoadSurface(rib), strip.Quads[0]);
   // Another work page opens nothing.
   Db().ModelSettings.ActivePage = 1;
-  EXPECT_EQ(Click(Hit(0, 2)).Tool, TLoadTool::None);
+  EXPECT_EQ(Click(PageHit(0, 2)).Tool, TLoadTool::None);
 }
 
 TEST_F(TeherDefaultTaszkTest, ASeismicCaseOpensOnlyTheMassToolOfANode) {
   AddLoad(seismicCase, Beam1, 3);
   AddLoad(seismicCase, 2, 1);
   desktop->ActiveView()->CaseId = seismicCase;
-  EXPECT_EQ(Click(Hit(0, 2)).Tool, TLoadTool::NodeMass);
-  EXPECT_EQ(Click(Hit(2, Beam1, {1, 0, 0})).Tool, TLoadTool::None);
-  EXPECT_EQ(Click(Hit(7, 1)).Tool, TLoadTool::None);
+  EXPECT_EQ(Click(PageHit(0, 2)).Tool, TLoadTool::NodeMass);
+  EXPECT_EQ(Click(PageHit(2, Beam1, {1, 0, 0})).Tool, TLoadTool::None);
+  EXPECT_EQ(Click(PageHit(7, 1)).Tool, TLoadTool::None);
 }
 
 TEST_F(TeherDefaultTaszkTest, ThePageShowsLoadsAndStartsTheDomainTools) {
@@ -239,10 +239,10 @@ TEST_F(TeherDefaultTaszkTest, ThePageShowsLoadsAndStartsTheDomainTools) {
     ASSERT_TRUE(TaskManager->StartTask(std::move(task)));
     EXPECT_EQ(v->GetSwitch(14), 1) << "load symbols on";
     EXPECT_TRUE(page->DraggableKinds.Has(26));
-    page->EditObject(Hit(26, AddLoad(1, 1, 34)));
+    page->EditObject(PageHit(26, AddLoad(1, 1, 34)));
     const int32_t point = AddLoad(1, strip.Quads[0], 33);
     Db().SelectAll(false);
-    page->EditObject(Hit(26, point));
+    page->EditObject(PageHit(26, point));
     auto* tool = dynamic_cast<TFelKoncTaszk*>(TaskManager->CurrentTask);
     ASSERT_NE(tool, nullptr);
     EXPECT_TRUE(tool->ModifyMode()) << "it edits the picked load";
