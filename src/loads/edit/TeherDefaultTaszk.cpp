@@ -22,6 +22,8 @@
 #include "loads/edit/RMTeherTaszk.h"
 #include "loads/edit/RKTeherLoads.h"
 #include "loads/edit/TamaszMozgasTaszk.h"
+#include "foundation/stores/ChainFile.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
@@ -160,33 +162,38 @@ void TTeherDefaultTaszk::MakeSelection(uint8_t kind, int32_t index) {
 
 // --- nodes ---
 
-bool TTeherDefaultTaszk::NodeHasMass(int32_t node) const {
-  const TKorvDataBase* db = Database();
-  if (!db) return false;
-  const TDBTomegObj& masses = db->Masses();
+bool NodeHasMass(const TKorvDataBase& db, int32_t node) {
+  const TDBTomegObj& masses = db.Masses();
   TTomegRec m{};
   for (int64_t i = 1; i <= masses.Count(); ++i)
     if (masses.GetMass(i, m) && m.Node == node) return true;
   return false;
 }
 
-bool TTeherDefaultTaszk::NodeHasLoad(int32_t node) const {
-  const TKorvDataBase* db = Database();
-  if (!db) return false;
-  const int32_t c = CurrentLoadCase();
-  const TDBTeherObj& loads = db->Loads();
+bool NodeHasLoad(const TKorvDataBase& db, int32_t c, int32_t node) {
+  const TDBTeherObj& loads = db.Loads();
   TTeherRec r{};
   for (int64_t i = 1; i <= loads.Count(); ++i) {
     if (!loads.GetLoad(i, r) || r.Case != c) continue;
     if (r.Kind == kNodeLoad && r.Entity == node) return true;
-    if (r.Kind == kSupportDisplacement && r.Entity >= 1 && r.Entity <= db->Supports().Count()) {
+    if (r.Kind == kSupportDisplacement && r.Entity >= 1 && r.Entity <= db.Supports().Count()) {
       // A support displacement moves the node its support stands on.
       TSupportRec s{};
-      db->Supports().GetSupport(r.Entity, s);
+      db.Supports().GetSupport(r.Entity, s);
       if (s.Node == node) return true;
     }
   }
   return false;
+}
+
+bool TTeherDefaultTaszk::NodeHasMass(int32_t node) const {
+  const TKorvDataBase* db = Database();
+  return db && ::NodeHasMass(*db, node);
+}
+
+bool TTeherDefaultTaszk::NodeHasLoad(int32_t node) const {
+  const TKorvDataBase* db = Database();
+  return db && ::NodeHasLoad(*db, CurrentLoadCase(), node);
 }
 
 void TTeherDefaultTaszk::EditNodeLoad(int32_t node) {
@@ -201,19 +208,17 @@ void TTeherDefaultTaszk::EditNodeMass(int32_t node) {
 
 // --- bars ---
 
-int32_t TTeherDefaultTaszk::FindBarLoadKind(int32_t line, double x, int32_t& load) const {
+int32_t FindBarLoadKind(const TKorvDataBase& db, int32_t c, int32_t line, double x, int32_t& load) {
   load = 0;
-  const TKorvDataBase* db = Database();
-  if (!db || line < 1 || line > db->Lines().Count()) return 0;
-  const double length = db->Loads().BarLength(line);
+  if (line < 1 || line > db.Lines().Count()) return 0;
+  const double length = db.Loads().BarLength(line);
   TLineInfoRec info{};
-  db->Lines().GetLineInfo(line, info);
+  db.Lines().GetLineInfo(line, info);
   if (x >= 0 && info.StartEnd == 2) x = length - x;
   double best = 2 * length;
   int32_t chosen = 0;
   uint64_t present = 0;
-  const int32_t c = CurrentLoadCase();
-  const TDBTeherObj& loads = db->Loads();
+  const TDBTeherObj& loads = db.Loads();
   TTeherRec r{};
   for (int64_t i = 1; i <= loads.Count(); ++i) {
     if (!loads.GetLoad(i, r) || r.Case != c || r.Entity != line) continue;
@@ -244,6 +249,12 @@ int32_t TTeherDefaultTaszk::FindBarLoadKind(int32_t line, double x, int32_t& loa
   for (const int32_t kind : {20, 23, 3, 24, 4, 22, 5, 10, 6, 11, 12, 7, 8})
     if (present >> kind & 1) return kind;
   return 0;
+}
+
+int32_t TTeherDefaultTaszk::FindBarLoadKind(int32_t line, double x, int32_t& load) const {
+  load = 0;
+  const TKorvDataBase* db = Database();
+  return db ? ::FindBarLoadKind(*db, CurrentLoadCase(), line, x, load) : 0;
 }
 
 void TTeherDefaultTaszk::EditBarLoad(const TAzonositasRec& hit) {
@@ -287,23 +298,22 @@ void TTeherDefaultTaszk::EditBarLoad(const TAzonositasRec& hit) {
 
 // --- surfaces, domains and their edges ---
 
-int32_t TTeherDefaultTaszk::FindEdgeLoadSurface(int32_t line) const {
-  const TKorvDataBase* db = Database();
-  if (!db || line < 1) return 0;
-  // The surface elements with the line as an edge, with the flag byte of
-  // that edge; then one pass over the loads of the case.
-  const TDBFeluletObj& surfaces = db->Surfaces();
+int32_t FindEdgeLoadSurface(const TKorvDataBase& db, int32_t c, int32_t line) {
+  if (line < 1) return 0;
+  // The surface elements on the line (its surface chain) with the number
+  // of the edge it makes; then one pass over the loads of the case.
+  const TDBFeluletObj& surfaces = db.Surfaces();
   std::set<std::pair<int32_t, int32_t>> edges;  // surface, edge 1..4
-  TSurfaceRec s{};
-  for (int64_t i = 1; i <= surfaces.Count(); ++i) {
-    surfaces.GetSurface(i, s);
+  if (line > db.Lines().Count()) return 0;
+  for (const int32_t i : db.Lines().GetSurfaceChain().ChainValues(line)) {
+    if (i < 1 || i > surfaces.Count()) continue;
+    const TSurfaceRec& s = surfaces.Surface(i);
     const int n = s.CornerCount == 3 ? 3 : 4;
     for (int j = 1; j <= n; ++j)
-      if (s.Edges[j - 1] == line) edges.insert({int32_t(i), j});
+      if (Val(s.Edges[j - 1]) == line) edges.insert({i, j});
   }
   if (edges.empty()) return 0;
-  const int32_t c = CurrentLoadCase();
-  const TDBTeherObj& loads = db->Loads();
+  const TDBTeherObj& loads = db.Loads();
   int32_t found = 0;
   TTeherRec r{};
   for (int64_t i = 1; i <= loads.Count(); ++i) {
@@ -317,6 +327,11 @@ int32_t TTeherDefaultTaszk::FindEdgeLoadSurface(int32_t line) const {
       }
   }
   return found;
+}
+
+int32_t TTeherDefaultTaszk::FindEdgeLoadSurface(int32_t line) const {
+  const TKorvDataBase* db = Database();
+  return db ? ::FindEdgeLoadSurface(*db, CurrentLoadCase(), line) : 0;
 }
 
 void TTeherDefaultTaszk::EditRibOrEdge(const TAzonositasRec& hit, bool ribFallsBackToBar) {

@@ -14,6 +14,21 @@
 
 #include "ui/tasks/DefaultTaszk.h"
 
+class TKorvDataBase;
+
+// What the page asks of the loads of one case.
+// The load kind whose tool a bar opens: of the load nearest the position x
+// from the element's start (x < 0: no position), else by the kinds
+// present; load gets the nearest load (0 when chosen by presence).
+int32_t FindBarLoadKind(const TKorvDataBase& db, int32_t loadCase, int32_t line, double x, int32_t& load);
+// The surface element carrying a surface edge load on an edge made by the
+// line (the first by number); 0 when none.
+int32_t FindEdgeLoadSurface(const TKorvDataBase& db, int32_t loadCase, int32_t line);
+bool NodeHasMass(const TKorvDataBase& db, int32_t node);
+// A node load on the node, or a support displacement of a support that
+// stands on it.
+bool NodeHasLoad(const TKorvDataBase& db, int32_t loadCase, int32_t node);
+
 // The tools the page opens.
 enum class TLoadTool : uint8_t {
   None, NodeLoad, NodeMass, BarConcentrated, BarDistributed, BarThermal, BarPrestress, BarLengthChange,
@@ -31,16 +46,10 @@ class TTeherDefaultTaszk : public TDefaultTaszk {
   void Start() override;
   void EditObject(const TAzonositasRec& hit) override;
 
-  // The load kind whose tool a bar opens: of the load nearest the position
-  // x from the element's start (x < 0: no position), else by the kinds
-  // present; load gets the nearest load (0 when chosen by presence).
+  // The queries above in the current load case of the model.
   int32_t FindBarLoadKind(int32_t line, double x, int32_t& load) const;
-  // The surface element carrying a surface edge load of the current case
-  // on an edge made by the line; 0 when none.
   int32_t FindEdgeLoadSurface(int32_t line) const;
   bool NodeHasMass(int32_t node) const;
-  // A node load on the node, or a support displacement of a support that
-  // stands on it, in the current case.
   bool NodeHasLoad(int32_t node) const;
   int32_t CurrentLoadCase() const;
 
