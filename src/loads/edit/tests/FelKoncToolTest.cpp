@@ -3,7 +3,8 @@
 // element, as one undo step each; a load repeating one at the same point is
 // replaced after one question (No changes nothing); the loads compared are
 // the case's loads at the click, never stale numbers; a region that refuses
-// the load adds nothing and says why. With loads selected the floating
+// the load adds nothing and says why, and so do regions whose local axes
+// differ where a local load would sit. With loads selected the floating
 // window shows what they share and OK writes the ticked fields into all as
 // one undo step, or nothing when any refuses; the window's close button is
 // a Cancel.
@@ -18,6 +19,7 @@
 #include "loads/edit/frmFelKonc.h"
 #include "loads/edit/tests/DialogPicturesFixture.h"
 #include "loads/edit/tests/PlateShellDesktop.h"
+#include "model/domains/DBRegioObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
@@ -180,6 +182,33 @@ TEST_F(FelKoncToolTest, TheLoadsComparedAreTheCasesLoadsAtTheClick) {
   EXPECT_TRUE(tool->PlaceAt(at));
   EXPECT_TRUE(Questions().empty());
   EXPECT_EQ(Db().Loads().Count(), 2);
+}
+
+TEST_F(FelKoncToolTest, LocalAxesThatDifferAtASharedEdgeAreRefused) {
+  // A second slab beside the first, its local x along global Y.
+  const int64_t beside = Square(ekPlate, 1, 0, 0, false);
+  const int32_t second = int32_t(DomainOver(ekPlate, {beside}, false));
+  TReferenceRec ref{};
+  ref.Kind = rkVector;
+  ref.P2 = TVector3{0, 1, 0};
+  TDomainRec d{};
+  Db().Domains().GetDomain(second, d);
+  d.Props.XReference = int32_t(Db().References().AddReference(ref));
+  Db().Domains().PutDomain(second, d);
+  TFelKoncTaszk* tool = StartTool();
+  tool->Form()->lm_F[2]->SetValueExt(-10);
+  TAzonositasRec edge = ClickHit(255, 0, {1, 0.5, 0});  // a point on the shared edge
+  tool->Form()->coIrany->SetItemIndex(1);
+  Boxes().clear();
+  EXPECT_FALSE(tool->PlaceAt(edge));
+  EXPECT_EQ(Db().Loads().Count(), 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes().front().find(ProgramText(5469)), std::string::npos);
+  // In global axes the later domain carries it.
+  tool->Form()->coIrany->SetItemIndex(0);
+  ASSERT_TRUE(tool->PlaceAt(edge));
+  EXPECT_EQ(Val(Record(1).Entity), second);
+  EXPECT_EQ(Record(1).Kind, 31);
 }
 
 TEST_F(FelKoncToolTest, SelectedLoadsAreChangedTogetherOrNotAtAll) {
