@@ -89,6 +89,7 @@ TFelKoncTaszk::~TFelKoncTaszk() {
     form_->OnOK = form_->OnCancel = nullptr;
     form_->OnApply = nullptr;
     form_->OnPickLoad = form_->OnPickReference = nullptr;
+    form_->OnGone = nullptr;
     form_->Hide();
     form_->Release();
     form_ = nullptr;
@@ -118,6 +119,7 @@ void TFelKoncTaszk::Start() {
   form_->OnApply = [this] { return ApplyToSelection(); };
   form_->OnPickLoad = [this] { PickLoad(); };
   form_->OnPickReference = [this] { PickReference(); };
+  form_->OnGone = [this] { form_ = nullptr; };
   form_->Show();
   if (TViewPanel* v = d->ActiveView()) v->PlacingFlag = modify_ ? 0 : 1;
   if (!modify_) SetCursor(std::make_unique<TRegKoncCursor>(this, ViewInfo()));

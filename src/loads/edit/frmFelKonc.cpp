@@ -43,6 +43,10 @@ TfrmFelKonc::TfrmFelKonc(TComponent* AOwner, const TKorvDataBase& db) : TFloatin
   OnBtnClose = [this](TObject*) { btnCancelClick(); };
 }
 
+TfrmFelKonc::~TfrmFelKonc() {
+  if (OnGone) OnGone();
+}
+
 void TfrmFelKonc::Build() {
   const TLoadDialogControls make(this);
   const int x0 = Header->Width() + 6;

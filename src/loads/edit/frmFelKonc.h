@@ -31,6 +31,7 @@ class TfrmFelKonc : public TFloatingForm {
 
   // The references offered come from db.
   TfrmFelKonc(TComponent* AOwner, const TKorvDataBase& db);
+  ~TfrmFelKonc() override;
 
   TLabel* lIrany;
   TComboBox* coIrany;
@@ -52,6 +53,8 @@ class TfrmFelKonc : public TFloatingForm {
   std::function<bool()> OnApply;
   // The two pick buttons; the tool picks and hands the result back.
   std::function<void()> OnPickLoad, OnPickReference;
+  // The window goes (with the views that own it, say): the tool forgets it.
+  std::function<void()> OnGone;
 
   // The values, direction and reference as a load record (kind and entity unset).
   TTeherRec GetLoad() const;

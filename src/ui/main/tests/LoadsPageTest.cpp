@@ -1,7 +1,8 @@
 // The loads page of the real main window: its idle task opens the
 // concentrated load tool on domains for a picked load of that kind, whose
 // form then shows the load; the tool's action sits on the page's tool bar,
-// enabled with a domain, and places a load on the domain a click finds.
+// enabled with a domain, and places a load on the domain a click finds;
+// the window closes while the tool is open.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -83,4 +84,7 @@ TEST_F(LoadsPageTest, APickedDomainLoadOpensItsToolAndTheActionPlacesLoads) {
   EXPECT_EQ(Val(added.Entity), domain);
   Tool()->Form()->btnOKClick();
   EXPECT_EQ(Tool(), nullptr);
+  // The window closes with the tool still open.
+  ASSERT_TRUE(action->Execute());
+  EXPECT_NE(Tool(), nullptr);
 }
