@@ -14,7 +14,7 @@
 
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/LoadRecords.h"
-#include "loads/data/SameDirectionComponents.h"
+#include "loads/data/ConcentratedLoadAxes.h"
 #include "model/core/CoincidentPoints.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/MergeWork.h"
@@ -90,7 +90,7 @@ void TKorvDataBase::MergeLoads(TMergeWork& work) {
       if (opener[k] == 0) continue;
       loads.GetLoad(inCase[size_t(opener[k] - 1)], reference);
       loads.GetLoad(inCase[k], r);
-      if (!RemoveSameDirectionComponents(*this, reference, r, reduced)) continue;
+      if (!CompareConcentratedLoads(*this, reference, r, reduced)) continue;
       if (loads.IsValidSurfaceLoad(reduced)) {
         loads.SetLoad(inCase[k], reduced);
         work.changed = true;

@@ -35,11 +35,13 @@
 #include "loads/edit/CspTeherTaszk.h"
 #include "loads/edit/CspTomegTaszk.h"
 #include "loads/edit/FETeherTaszk.h"
+#include "loads/edit/FelKoncTaszk.h"
 #include "loads/edit/FMTeherTaszk.h"
 #include "loads/edit/RMTeherTaszk.h"
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
 #include "ui/main/ElementsPageBinding.h"
+#include "ui/main/LoadsPageBinding.h"
 #include "ui/main/BarLoadActions.h"
 #include "ui/main/DisplacementLoadActions.h"
 #include "ui/main/ThermalFluidWeightActions.h"
@@ -105,7 +107,7 @@ const std::set<std::string>& BuiltActions() {
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
       "acFelHom", "acFolyTeher", "acOnsuly",
-      "acFMTeher", "acFelElm",
+      "acFMTeher", "acFelElm", "acKoncRegio",
       "acCsTeher", "acCsTomeg",
       "acTamMozg", "acHatasAbra",
       "acFoldreng",
@@ -154,8 +156,8 @@ const std::array<std::vector<const char*>, 3> kPageToolActions = {{
     {"acAnyag", "acSzelveny", "acRud", "acFelulet", "acCsTamasz", "acVTamasz", "acFTamasz", "acTest", "acRugo",
      "acKontakt", "acSzabFok", "acTartomany", "acLyuk", "acHaloGeneralas"},
     {"acTehereset", "acTeherKomb", "acCsTeher", "acRKTeher", "acRMTeher", "acRudHom", "acHosszValt", "acFeszit",
-     "acHatasAbra", "acFelHom", "acFMTeher", "acFelElm", "acFolyTeher", "acOnsuly", "acTamMozg", "acCsTomeg",
-     "acFoldreng"},
+     "acHatasAbra", "acFelHom", "acFMTeher", "acFelElm", "acKoncRegio", "acFolyTeher", "acOnsuly", "acTamMozg",
+     "acCsTomeg", "acFoldreng"},
 }};
 // The first result page, of the static analyses.
 constexpr int32_t kPageStatics = 3;
@@ -241,6 +243,7 @@ TfrmKorv::TfrmKorv(TComponent* AOwner) : TfrmDefault(AOwner) {
   BindTaskHooks(this);
   BindGeometryPage();
   BindElementsPage(this);
+  BindLoadsPage(this);
   BindResultPages();
   BindResultPageTasks(this);
   SelectionToolButtonProc = [this](bool down) { SetTrigDown(IconPanel ? IconPanel->Button("btnKijelolIco") : nullptr, down); };
@@ -256,6 +259,7 @@ TfrmKorv::~TfrmKorv() {
   UnbindTaskHooks();
   UnbindGeometryPage();
   UnbindElementsPage();
+  UnbindLoadsPage();
   UnbindResultPageTasks();
   UnbindResultPages();
   if (ProgramSettings && btnVonalak) ProgramSettings->SetLineTool(btnVonalak->ImageIndex());
@@ -1017,6 +1021,9 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     UpdateAllActions();
   } else if (name == "acFMTeher") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TFMTeherTaszk>(kLevelTool));
+    UpdateAllActions();
+  } else if (name == "acKoncRegio") {
+    if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TFelKoncTaszk>(kLevelTool));
     UpdateAllActions();
   } else if (name == "acFelElm") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TFETeherTaszk>(kLevelTool));

@@ -26,6 +26,7 @@ std::vector<std::string> SetTaskHooks() {
   note(bool(h.ShowDeleteDialog), "ShowDeleteDialog");
   note(bool(h.ResetElementFilter), "ResetElementFilter");
   note(bool(h.SelectObjectsModal), "SelectObjectsModal");
+  note(bool(h.ExecuteAction), "ExecuteAction");
   return names;
 }
 
@@ -84,4 +85,9 @@ void DetachCoordWindow(bool detach) {
 bool SelectObjectsModal(int32_t prompt, const TObjKindSet& kinds) {
   auto& h = TaskHooks().SelectObjectsModal;
   return h ? h(prompt, kinds) : false;
+}
+
+bool ExecuteMainAction(const std::string& action) {
+  const TTaskHooks& h = TaskHooks();
+  return h.ExecuteAction && h.ExecuteAction(action);
 }

@@ -64,6 +64,9 @@ struct TTaskHooks {
   std::function<void(const TObjKindSet& allowed)> ResetElementFilter;
   // The modal selection with its prompt text and allowed kinds; true for OK.
   std::function<bool(int32_t prompt, const TObjKindSet& kinds)> SelectObjectsModal;
+  // A main window action carried out by its name, for the tools a page task
+  // opens that live in modules above it; true when the action ran.
+  std::function<bool(const std::string& action)> ExecuteAction;
 };
 
 TTaskHooks& TaskHooks();
@@ -78,6 +81,7 @@ std::unique_ptr<TTaskObj> CreateDimensionModifyTask(int32_t level, int32_t dimen
 std::unique_ptr<TTaskObj> CreateElementTool(TElementTool tool);
 void EditRuler(int32_t ruler);
 void ShowModelTable(int32_t tableId);
+bool ExecuteMainAction(const std::string& action);
 void RefreshPropertyFilter();
 bool ShowDeleteDialog(int32_t variant, TDeleteChoices& choices);
 void ResetElementFilter(const TObjKindSet& allowed);

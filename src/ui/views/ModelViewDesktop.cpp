@@ -308,6 +308,11 @@ TViewPanel* TModellViewDesktop::ActiveView() const { return dynamic_cast<TViewPa
 
 TViewPanel* TModellViewDesktop::View(int32_t index) const { return dynamic_cast<TViewPanel*>(GetPanel(index)); }
 
+void TModellViewDesktop::SetPlacingFlag(uint8_t value) {
+  for (int32_t i = 1; i <= ViewCount(); ++i)
+    if (TViewPanel* v = View(i)) v->PlacingFlag = value;
+}
+
 bool TModellViewDesktop::GetActiveSwitch(int32_t n) const {
   const TViewPanel* v = ActiveView();
   return v && v->GetSwitch(n) != 0;

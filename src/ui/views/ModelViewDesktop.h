@@ -132,6 +132,8 @@ class TModellViewDesktop : public TKorvTaskDesktop {
 
   // --- broadcasts, panel 1 first ---
   void InvalidateAllViews(const TViewChangeSet& set);
+  // The placing flag of every view.
+  void SetPlacingFlag(uint8_t value);
   void ValidateAllViews(const TViewChangeSet& set);
   void NotifyAllViews(const TViewChangeSet& set);
   // Invalidate, then dispatch.

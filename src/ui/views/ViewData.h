@@ -205,6 +205,8 @@ class TViewData : public TKorvTaskPanel, public TResultDisplayState {
   TTakartListaObj HiddenList;
   TViewSwitches Switches;
   TViewChangeSet Invalid = kNewViewInvalid;
+  // 1 while a domain load tool places loads in the view.
+  uint8_t PlacingFlag = 0;
   TSwapBool PartsShown, SectLinesShown, SectPlanesShown, LayerVisible, LayerIdent;
   TSwapFile ArchVisible, ArchIdent;
   TCspRajzPufObj NodeValues;

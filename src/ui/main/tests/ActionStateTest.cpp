@@ -42,7 +42,7 @@ const std::vector<std::string> kModelTools = {
     "acGrafCsp", "acHorOsztas", "acEltol",    "acGeomEll",  "acfelkereso", "acAnyag",    "acSzelveny",
     "acRud",     "acFelulet",   "acCsTamasz", "acFTamasz",  "acTartomany", "acLyuk",     "acCspSurit",
     "acTehereset", "acTeherKomb", "acCsTeher", "acRKTeher", "acHosszValt", "acHatasAbra", "acFMTeher",
-    "acFelElm",  "acFolyTeher", "acOnsuly",   "acTamMozg",  "acCsTomeg",   "acFoldreng", "acBeall", "acMertek"};
+    "acFelElm",  "acKoncRegio", "acFolyTeher", "acOnsuly",   "acTamMozg",  "acCsTomeg",   "acFoldreng", "acBeall", "acMertek"};
 
 TEST(ActionStateTest, TheModelIsCountedOncePerChange) {
   TKorvDataBase db;
@@ -100,11 +100,11 @@ TEST(ActionStateTest, ModelToolsFollowTheContents) {
                   "acHosszValt", "acOnsuly", "acCsTomeg"}));
   EXPECT_EQ(Enabled(kModelTools, c, plainSurfaces),
             with({"acHorOsztas", "acEltol", "acGeomEll", "acfelkereso", "acRud", "acFelulet", "acCsTamasz",
-                  "acTartomany", "acCsTeher", "acCsTomeg"}));
+                  "acTartomany", "acCsTeher", "acKoncRegio", "acCsTomeg"}));
   EXPECT_EQ(Enabled(kModelTools, c, slab),
             with({"acHorOsztas", "acEltol", "acGeomEll", "acfelkereso", "acRud", "acFelulet", "acCsTamasz",
                   "acFTamasz", "acTartomany", "acLyuk", "acCspSurit", "acCsTeher", "acFMTeher", "acFelElm",
-                  "acOnsuly", "acTamMozg", "acCsTomeg"}));
+                  "acKoncRegio", "acOnsuly", "acTamMozg", "acCsTomeg"}));
 
   // The active view's load case type picks the load tools.
   TModelContents frame = twoLines;

@@ -1,10 +1,9 @@
-#include "loads/data/SameDirectionComponents.h"
+#include "loads/data/ConcentratedLoadAxes.h"
 
 #include <array>
 #include <cmath>
 
 #include "model/core/KorvDataBase.h"
-#include "model/core/LocalFrame.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/properties/DBReferenciaObj.h"
 #include "model/surfaces/DBFeluletObj.h"
@@ -16,8 +15,11 @@ constexpr int kForceOffset = 9, kMomentOffset = 21;
 
 TLocalSystem GlobalAxes() { return {TVector3{1, 0, 0}, TVector3{0, 1, 0}, TVector3{0, 0, 1}}; }
 
-// The directions of a load's three force (and moment) components.
-TLocalSystem AxesOf(const TKorvDataBase& db, const TTeherRec& r) {
+int SignOf(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
+
+}  // namespace
+
+TLocalSystem ConcentratedLoadAxes(const TKorvDataBase& db, const TTeherRec& r) {
   const uint8_t mode = LoadByte(r, 61);
   if (mode == 1) {
     if (r.Kind == 33 && r.Entity >= 1 && r.Entity <= db.Surfaces().Count()) {
@@ -33,8 +35,7 @@ TLocalSystem AxesOf(const TKorvDataBase& db, const TTeherRec& r) {
   } else if (mode == 2) {
     // The first component acts along the reference's direction; the
     // others carry nothing in this system.
-    TLocalSystem m = GlobalAxes();
-    m[0] = ZeroVector;
+    TLocalSystem m = {ZeroVector, ZeroVector, ZeroVector};
     TReferenceRec ref;
     if (db.References().GetReference(LoadInt(r, 57), ref)) {
       if ((ref.Kind & 0x7F) == 0) VecFromTo(LoadPoint(r, 33), TVector3(ref.P1), m[0]);
@@ -45,14 +46,10 @@ TLocalSystem AxesOf(const TKorvDataBase& db, const TTeherRec& r) {
   return GlobalAxes();
 }
 
-int SignOf(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
-
-}  // namespace
-
-bool RemoveSameDirectionComponents(const TKorvDataBase& db, const TTeherRec& earlier, const TTeherRec& later,
+bool CompareConcentratedLoads(const TKorvDataBase& db, const TTeherRec& earlier, const TTeherRec& later,
                                    TTeherRec& out) {
   out = later;
-  const TLocalSystem a = AxesOf(db, earlier), b = AxesOf(db, later);
+  const TLocalSystem a = ConcentratedLoadAxes(db, earlier), b = ConcentratedLoadAxes(db, later);
   bool removed = false;
   for (const int offset : {kForceOffset, kMomentOffset})
     for (int j = 0; j < 3; ++j) {
