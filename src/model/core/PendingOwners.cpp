@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DomainLineSplit.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/stores/DBDimensionObj.h"
@@ -11,7 +12,6 @@
 
 namespace owners {
 
-TSplitLoadPolygonProc SplitLoadPolygonProc = nullptr;
 TResultLabelTextProc ResultLabelTextProc = nullptr;
 
 std::string ResultLabelText(const TAzonositasRec& hit, int32_t options) {
@@ -72,7 +72,9 @@ void ReportRenumber(TKorvDataBase&, TReportTableKind, const TSwapLong&) {}
 
 void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
                       const std::vector<int32_t>& surfaces, const uint8_t* loadRecord) {
-  if (SplitLoadPolygonProc) SplitLoadPolygonProc(db, points, domains, surfaces, loadRecord);
+  TTeherRec templ;
+  std::memcpy(&templ, loadRecord, sizeof(templ));
+  SplitDomainLineLoad(db, points, domains, surfaces, templ, nullptr, true, true);
 }
 
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}
@@ -97,7 +99,6 @@ THookRegister ModelHookRegister() {
   return {
       InstalledHook("CheckModelFileVersionProc", CheckModelFileVersionProc),
       InstalledHook("DowngradeModelFileProc", DowngradeModelFileProc),
-      WaitingHook("owners::SplitLoadPolygonProc", owners::SplitLoadPolygonProc, "the load editing services"),
       InstalledHook("owners::ResultLabelTextProc", owners::ResultLabelTextProc),
       PendingCall("owners::CreateResultSets", kDesign),
       PendingCall("owners::FreeResultSets", kDesign),
