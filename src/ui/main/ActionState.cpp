@@ -138,6 +138,7 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acFMTeher",
        [](C c, M m) { return Tool(c) && (m.Domains > 0 || m.LoadableSurfaces() > 0) && c.CaseKind == kCaseOrdinary; }},
       {"acFelElm", [](C c, M m) { return Tool(c) && m.LoadableSurfaces() > 0 && c.CaseKind == kCaseOrdinary; }},
+      {"acVonRegio", [](C c, M m) { return Tool(c) && (m.Domains > 0 || m.Surfaces > 0); }},
       {"acFolyTeher",
        [](C c, M m) {
          return Tool(c) && m.SurfaceKinds[3] + m.SurfaceKinds[4] > 0 && c.CaseKind == kCaseOrdinary;

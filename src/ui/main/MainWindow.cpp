@@ -36,6 +36,7 @@
 #include "loads/edit/CspTomegTaszk.h"
 #include "loads/edit/FETeherTaszk.h"
 #include "loads/edit/FMTeherTaszk.h"
+#include "loads/edit/FelVonTaszk.h"
 #include "loads/edit/RMTeherTaszk.h"
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
@@ -105,7 +106,7 @@ const std::set<std::string>& BuiltActions() {
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
       "acFelHom", "acFolyTeher", "acOnsuly",
-      "acFMTeher", "acFelElm",
+      "acFMTeher", "acFelElm", "acVonRegio",
       "acCsTeher", "acCsTomeg",
       "acTamMozg", "acHatasAbra",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
@@ -153,7 +154,7 @@ const std::array<std::vector<const char*>, 3> kPageToolActions = {{
     {"acAnyag", "acSzelveny", "acRud", "acFelulet", "acCsTamasz", "acVTamasz", "acFTamasz", "acTest", "acRugo",
      "acKontakt", "acSzabFok", "acTartomany", "acLyuk", "acHaloGeneralas"},
     {"acTehereset", "acTeherKomb", "acCsTeher", "acRKTeher", "acRMTeher", "acRudHom", "acHosszValt", "acFeszit",
-     "acHatasAbra", "acFelHom", "acFMTeher", "acFelElm", "acFolyTeher", "acOnsuly", "acTamMozg", "acCsTomeg",
+     "acHatasAbra", "acFelHom", "acFMTeher", "acFelElm", "acVonRegio", "acFolyTeher", "acOnsuly", "acTamMozg", "acCsTomeg",
      "acFoldreng"},
 }};
 // The first result page, of the static analyses.
@@ -1017,6 +1018,9 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     UpdateAllActions();
   } else if (name == "acFelElm") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TFETeherTaszk>(kLevelTool));
+    UpdateAllActions();
+  } else if (name == "acVonRegio") {
+    if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TFelVonTaszk>(kLevelTool));
     UpdateAllActions();
   } else if (name == "acCsTeher") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TCspTeherTaszk>(kLevelTool));
