@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "foundation/geometry/PolygonGeom.h"
 #include "foundation/settings/ShellHooks.h"
@@ -203,9 +204,15 @@ void SetValues(TTeherRec& r, const TTeherRec& templ, double t0, double t1) {
 
 }  // namespace
 
+struct TLineSplitRegionCache::TImpl {
+  std::unordered_map<int64_t, TRegion> Regions;  // by kind << 32 | index
+};
+TLineSplitRegionCache::TLineSplitRegionCache() : impl_(std::make_unique<TImpl>()) {}
+TLineSplitRegionCache::~TLineSplitRegionCache() = default;
+
 bool SplitDomainLineLoad(TKorvDataBase& db, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
                          const std::vector<int32_t>& surfaces, const TTeherRec& templ, TDBErrorList* errors,
-                         bool commit, bool regenerate, TLineSplitResult* result) {
+                         bool commit, bool regenerate, TLineSplitResult* result, TLineSplitRegionCache* cache) {
   if (result) *result = TLineSplitResult{};
   auto refuse = [&](int32_t text) {
     if (errors) errors->AddText(kLineSplitError, ProgramText(text));
@@ -220,20 +227,30 @@ bool SplitDomainLineLoad(TKorvDataBase& db, const std::vector<TVector3>& points,
   TPoliListObj& polygons = loads.Polygons();
   const int32_t polygon = int32_t(polygons.Count() + 1);
 
-  std::vector<TRegion> regions;
+  // The candidates in list order; built regions come from the cache when one is given.
+  TLineSplitRegionCache::TImpl* shared = cache ? &cache->Impl() : nullptr;
+  std::vector<TRegion> own;
+  std::vector<TRegion*> regions;
+  own.reserve(shared ? 0 : domains.size() + surfaces.size());
   regions.reserve(domains.size() + surfaces.size());
+  auto candidate = [&](uint8_t kind, int32_t index) {
+    if (shared) {
+      TRegion& g = shared->Regions[(int64_t(kind) << 32) | uint32_t(index)];
+      g.Kind = kind;
+      g.Index = index;
+      regions.push_back(&g);
+      return;
+    }
+    own.emplace_back();
+    own.back().Kind = kind;
+    own.back().Index = index;
+  };
   for (int32_t d : domains)
-    if (d >= 1 && d <= db.Domains().Count()) {
-      regions.emplace_back();
-      regions.back().Kind = kDomainLinePiece;
-      regions.back().Index = d;
-    }
+    if (d >= 1 && d <= db.Domains().Count()) candidate(kDomainLinePiece, d);
   for (int32_t s : surfaces)
-    if (s >= 1 && s <= db.Surfaces().Count()) {
-      regions.emplace_back();
-      regions.back().Kind = kSurfaceLinePiece;
-      regions.back().Index = s;
-    }
+    if (s >= 1 && s <= db.Surfaces().Count()) candidate(kSurfaceLinePiece, s);
+  if (!shared)
+    for (TRegion& g : own) regions.push_back(&g);
 
   const size_t n = points.size();
   std::vector<double> before(n, 0.0);  // arc length up to vertex k
@@ -254,7 +271,8 @@ bool SplitDomainLineLoad(TKorvDataBase& db, const std::vector<TVector3>& points,
     const int32_t segment = int32_t(k + 1);
     accepted.clear();
     rejected.clear();
-    for (TRegion& g : regions) {
+    for (TRegion* region : regions) {
+      TRegion& g = *region;
       // Once a piece of the segment was rejected, later regions change nothing.
       if (!rejected.empty()) break;
       if (!g.Built) BuildRegion(db, g);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
@@ -54,6 +55,20 @@ struct TLineSplitResult {
   int32_t Polygon = 0;
 };
 
+// The regions a split builds (outlines in their plane axes), kept for the
+// splits that follow while the geometry stays as it is: a re-split of many
+// stored polylines builds each region once.
+class TLineSplitRegionCache {
+ public:
+  TLineSplitRegionCache();
+  ~TLineSplitRegionCache();
+  struct TImpl;
+  TImpl& Impl() { return *impl_; }
+
+ private:
+  std::unique_ptr<TImpl> impl_;
+};
+
 // Splits the polyline (its vertices in order) over the candidate domains and
 // surface elements, tried in list order. The template holds the load case,
 // the start and end values of the four components for the polyline's first
@@ -67,4 +82,5 @@ struct TLineSplitResult {
 // Answers whether the polyline can be (or was) stored.
 bool SplitDomainLineLoad(TKorvDataBase& db, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
                          const std::vector<int32_t>& surfaces, const TTeherRec& templ, TDBErrorList* errors,
-                         bool commit, bool regenerate, TLineSplitResult* result = nullptr);
+                         bool commit, bool regenerate, TLineSplitResult* result = nullptr,
+                         TLineSplitRegionCache* cache = nullptr);

@@ -70,11 +70,28 @@ void ReportSectionDeleted(TKorvDataBase&, int32_t) {}
 void ReportPartDeleted(TKorvDataBase&, int32_t) {}
 void ReportRenumber(TKorvDataBase&, TReportTableKind, const TSwapLong&) {}
 
+namespace {
+// The region outlines of the open batch; none outside one.
+TLineSplitRegionCache* batchRegions = nullptr;
+}  // namespace
+
+TLoadPolygonBatch::TLoadPolygonBatch() {
+  if (batchRegions) return;
+  batchRegions = new TLineSplitRegionCache();
+  own_ = true;
+}
+
+TLoadPolygonBatch::~TLoadPolygonBatch() {
+  if (!own_) return;
+  delete batchRegions;
+  batchRegions = nullptr;
+}
+
 void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
                       const std::vector<int32_t>& surfaces, const uint8_t* loadRecord) {
   TTeherRec templ;
   std::memcpy(&templ, loadRecord, sizeof(templ));
-  SplitDomainLineLoad(db, points, domains, surfaces, templ, nullptr, true, true);
+  SplitDomainLineLoad(db, points, domains, surfaces, templ, nullptr, true, true, nullptr, batchRegions);
 }
 
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}

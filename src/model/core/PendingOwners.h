@@ -96,6 +96,18 @@ void ReportRenumber(TKorvDataBase& db, TReportTableKind kind, const TSwapLong& m
 // table when at least one piece is covered; otherwise the polygon goes.
 void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
                       const std::vector<int32_t>& surfaces, const uint8_t* loadRecord);
+// While one lives, the polygon loads laid again share the outlines of the
+// regions they are laid on; open it only where the geometry stays as it is.
+class TLoadPolygonBatch {
+ public:
+  TLoadPolygonBatch();
+  ~TLoadPolygonBatch();
+  TLoadPolygonBatch(const TLoadPolygonBatch&) = delete;
+  TLoadPolygonBatch& operator=(const TLoadPolygonBatch&) = delete;
+
+ private:
+  bool own_ = false;
+};
 
 // --- Result labels ---
 // The result text of the object a label is anchored to, as the view's
