@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/geometry/LineGeom.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/PendingOwners.h"
 #include "model/stores/KvTyp01.h"
 #include "model/tests/ModelFixture.h"
@@ -353,9 +354,9 @@ TEST(PolygonLoadsTest, APolygonIsLaidAgainOverTheFreeSurfaceElementsOfItsPlane) 
   EXPECT_EQ(db.Loads().Polygons().Count(), 1);
   std::vector<int32_t> entities;
   for (const TTeherRec& r : fixture::AllLoads(db)) {
-    EXPECT_EQ(r.Kind, 34);
+    EXPECT_EQ(Val(r.Kind), 34);
     EXPECT_EQ(LoadInt(r, 42), 1);
-    entities.push_back(r.Entity);
+    entities.push_back(Val(r.Entity));
   }
   EXPECT_EQ(entities, (std::vector<int32_t>{1, 2, 2, 4}));
 }

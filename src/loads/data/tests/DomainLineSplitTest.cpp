@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DomainLineSplit.h"
 #include "model/stores/DBErrorList.h"
@@ -75,16 +76,16 @@ struct TPieceSpec {
 void ExpectPieces(const std::vector<TTeherRec>& pieces, const std::vector<TPieceSpec>& want, const char* what) {
   std::string got;
   for (const TTeherRec& r : pieces)
-    got += std::to_string(r.Kind) + "/" + std::to_string(r.Entity) + " (" + std::to_string(LoadPoint(r, kStart).x) +
+    got += std::to_string(Val(r.Kind)) + "/" + std::to_string(Val(r.Entity)) + " (" + std::to_string(LoadPoint(r, kStart).x) +
            "," + std::to_string(LoadPoint(r, kStart).y) + ")-(" + std::to_string(LoadPoint(r, kEnd).x) + "," +
            std::to_string(LoadPoint(r, kEnd).y) + ") ";
   ASSERT_EQ(pieces.size(), want.size()) << what << ": " << got;
   for (size_t i = 0; i < want.size(); ++i) {
     const TTeherRec& r = pieces[i];
     const TVector3 a = LoadPoint(r, kStart), b = LoadPoint(r, kEnd);
-    EXPECT_EQ(r.Kind, want[i].kind) << what << " piece " << i;
+    EXPECT_EQ(Val(r.Kind), want[i].kind) << what << " piece " << i;
     if (r.Kind != kUncoveredLinePiece) {
-      EXPECT_EQ(r.Entity, want[i].entity) << what << " piece " << i;
+      EXPECT_EQ(Val(r.Entity), want[i].entity) << what << " piece " << i;
     }
     EXPECT_NEAR(a.x, want[i].ax, 1e-9) << what << " piece " << i;
     EXPECT_NEAR(a.y, want[i].ay, 1e-9) << what << " piece " << i;
@@ -165,7 +166,7 @@ TEST_F(DomainLineSplitTest, ACommitTrimsTheUncoveredEndsAndNamesTheNeighboursOfA
   ASSERT_TRUE(Split({{0.5, 2, 0}, {3.5, 2, 0}}, true, false, out));
   ASSERT_EQ(out.Pieces.size(), 3u);
   const TTeherRec& gap = out.Pieces[1];
-  EXPECT_EQ(gap.Kind, kUncoveredLinePiece);
+  EXPECT_EQ(Val(gap.Kind), kUncoveredLinePiece);
   EXPECT_EQ(LoadByte(gap, kPrevKind), 32);
   EXPECT_EQ(LoadInt(gap, kPrevEntity), 1);
   EXPECT_EQ(LoadByte(gap, kNextKind), 32);
@@ -247,7 +248,7 @@ TEST_F(DomainLineSplitTest, APolylineComesBackOnWhatRemainsWhenADomainGoes) {
     EXPECT_EQ(LoadInt(r, kPolygon), 1);
     if (r.Kind == kDomainLinePiece) {
       ++covered;
-      EXPECT_EQ(r.Entity, 1);
+      EXPECT_EQ(Val(r.Entity), 1);
     }
   }
   EXPECT_EQ(covered, 1);

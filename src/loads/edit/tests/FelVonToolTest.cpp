@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DomainLineSplit.h"
 #include "loads/edit/FelVonTaszk.h"
@@ -69,9 +70,9 @@ TEST_F(FelVonToolTest, TwoClicksStoreOneSegmentAsOneUndoStepSplitOverBothSlabs) 
   EXPECT_FALSE(tool->Form()->Locked());
   const std::vector<TTeherRec> stored = Loads();
   ASSERT_EQ(stored.size(), 2u);
-  EXPECT_EQ(stored[0].Kind, kDomainLinePiece);
-  EXPECT_EQ(stored[0].Entity, slab1);
-  EXPECT_EQ(stored[1].Entity, slab2);
+  EXPECT_EQ(Val(stored[0].Kind), kDomainLinePiece);
+  EXPECT_EQ(Val(stored[0].Entity), slab1);
+  EXPECT_EQ(Val(stored[1].Entity), slab2);
   EXPECT_FLOAT_EQ(LoadSingle(stored[0], 25), -2);
   EXPECT_FLOAT_EQ(LoadSingle(stored[1], 29), -4);
   EXPECT_EQ(Db().Loads().Polygons().Count(), 1);
@@ -80,7 +81,7 @@ TEST_F(FelVonToolTest, TwoClicksStoreOneSegmentAsOneUndoStepSplitOverBothSlabs) 
   tool->ClickAt({2.8, 0.5, 0});
   EXPECT_EQ(UndoDepth(), before + 2);
   ASSERT_EQ(Loads().size(), 3u);
-  EXPECT_EQ(Loads()[2].Kind, kSurfaceLinePiece);
+  EXPECT_EQ(Val(Loads()[2].Kind), kSurfaceLinePiece);
   desktop->UndoStep();
   EXPECT_EQ(Loads().size(), 2u);
   desktop->UndoStep();
