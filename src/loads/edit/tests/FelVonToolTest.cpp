@@ -206,3 +206,20 @@ TEST_F(FelVonToolTest, ModifyWritesTheTickedEndValueIntoThePiecesAndThePolygon) 
   form->btnOKClick();
   EXPECT_FALSE(Running(tool));
 }
+
+TEST_F(FelVonToolTest, TheFirstValueTypedForAComponentFillsBothEndsLaterOnesOnlyTheirOwn) {
+  TFelVonTaszk* tool = StartTool();
+  TfrmFelVon* form = tool->Form();
+  form->Fields[2]->SetValueExt(5);
+  form->ValueEdited(2);
+  EXPECT_DOUBLE_EQ(form->Fields[6]->GetValueExt(), 5);
+  form->Fields[6]->SetValueExt(7);
+  form->ValueEdited(6);
+  EXPECT_DOUBLE_EQ(form->Fields[2]->GetValueExt(), 5);
+  EXPECT_DOUBLE_EQ(form->Fields[6]->GetValueExt(), 7);
+  // The direction item chooses the captions: local ones for item 2.
+  const std::string global = form->Fields[0]->Caption();
+  form->coIrany->SetItemIndex(2);
+  form->UpdateCaptions();
+  EXPECT_NE(form->Fields[0]->Caption(), global);
+}
