@@ -56,10 +56,10 @@ TFelVonTaszk::TFelVonTaszk(int32_t level) : TTeherTaszk(level) {
 }
 
 TFelVonTaszk::~TFelVonTaszk() {
+  // The window's buttons may be running the call that ends the tool: their
+  // handlers stay and find the tool gone.
+  *alive_ = false;
   if (form_) {
-    form_->OnOK = nullptr;
-    form_->OnCancel = nullptr;
-    form_->OnApply = nullptr;
     form_->Hide();
     if (modify_)
       if (TKorvDataBase* db = Database()) db->SelectAll(false);
@@ -78,9 +78,13 @@ void TFelVonTaszk::Start() {
   }
   loads_ = std::make_unique<TFelVonLoads>(*db);
   form_ = new TfrmFelVon(Application ? Application->MainForm() : nullptr);
-  form_->OnOK = [this] { EndTool(); };
-  form_->OnCancel = [this] { EndTool(); };
-  form_->OnApply = [this] { return ApplyModify(); };
+  form_->OnOK = [this, alive = alive_] {
+    if (*alive) EndTool();
+  };
+  form_->OnCancel = [this, alive = alive_] {
+    if (*alive) EndTool();
+  };
+  form_->OnApply = [this, alive = alive_] { return *alive && ApplyModify(); };
   const TFelVonSurvey survey = loads_->ScanSelection();
   modify_ = survey.Polygons > 0;
   if (modify_) {

@@ -69,4 +69,5 @@ class TFelVonTaszk : public TTeherTaszk {
   std::unique_ptr<TFelVonLoads> loads_;
   TfrmFelVon* form_ = nullptr;  // owned by the main form's component list until closed
   bool modify_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -127,12 +127,12 @@ TEST_F(FelVonToolTest, EscTakesBackVerticesOneByOneThenEndsTheTool) {
   for (const TVector3& p : std::vector<TVector3>{{0.2, 0.2, 0}, {0.8, 0.2, 0}, {0.8, 0.8, 0}}) tool->ClickAt(p);
   ASSERT_EQ(tool->Loads()->Vertices().size(), 3u);
   for (size_t left : {2u, 1u, 0u}) {
-    tool->Cancel();
+    TaskManager->CancelCurrent();
     EXPECT_EQ(tool->Loads()->Vertices().size(), left);
     EXPECT_TRUE(Running(tool));
   }
   EXPECT_FALSE(tool->Form()->Locked());
-  tool->Cancel();
+  TaskManager->CancelCurrent();
   EXPECT_FALSE(Running(tool));
   EXPECT_TRUE(Loads().empty());
 }
@@ -176,7 +176,7 @@ TEST_F(FelVonToolTest, ModifyWritesTheTickedEndValueIntoThePiecesAndThePolygon) 
     SetPz(tool, 5, 5);
     tool->ClickAt({0.5, 0.5, 0});
     tool->ClickAt({1.5, 0.5, 0});
-    tool->Cancel();
+    TaskManager->CancelCurrent();
   }
   ASSERT_EQ(Loads().size(), 2u);
   Db().Loads().SetSelected(1, true);

@@ -139,7 +139,7 @@ TEST_F(DomainLineLoadUseCase, APolylineAcrossTwoSlabsFollowsADeletionUndoSaveAnd
   EXPECT_EQ(Count(kDomainLinePiece, 1), 2) << "the first slab on both sides of the opening";
   EXPECT_EQ(Count(kDomainLinePiece, 2), 2) << "the second slab, both segments";
   EXPECT_EQ(Count(kUncoveredLinePiece), 1) << "the opening";
-  tool->Cancel();
+  TaskManager->CancelCurrent();
   ASSERT_NE(TaskManager->CurrentTask, tool);
   const std::string loaded = Loads();
 
