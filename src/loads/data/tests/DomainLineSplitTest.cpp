@@ -67,13 +67,13 @@ class DomainLineSplitTest : public ::testing::Test {
 };
 
 // What a piece is: its kind, entity and ends in plan.
-struct TPieceSpec {
+struct TWantedPiece {
   uint8_t kind;
   int32_t entity;
   double ax, ay, bx, by;
 };
 
-void ExpectPieces(const std::vector<TTeherRec>& pieces, const std::vector<TPieceSpec>& want, const char* what) {
+void ExpectPieces(const std::vector<TTeherRec>& pieces, const std::vector<TWantedPiece>& want, const char* what) {
   std::string got;
   for (const TTeherRec& r : pieces)
     got += std::to_string(Val(r.Kind)) + "/" + std::to_string(Val(r.Entity)) + " (" + std::to_string(LoadPoint(r, kStart).x) +
@@ -101,7 +101,7 @@ TEST_F(DomainLineSplitTest, ADryRunSplitsOverDomainsOpeningsAndFreeElements) {
     const char* what;
     std::vector<TVector3> points;
     bool verdict;
-    std::vector<TPieceSpec> pieces;
+    std::vector<TWantedPiece> pieces;
   } const cases[] = {
       {"across two adjacent slabs", {{1, 0.5, 0}, {7, 0.5, 0}}, true, {{32, 1, 1, 0.5, 4, 0.5}, {32, 2, 4, 0.5, 7, 0.5}}},
       {"through the opening",
