@@ -4,4 +4,5 @@ korvan_bench(load_tools_bench
           ${CMAKE_CURRENT_SOURCE_DIR}/load_tools_surface_edge_bench.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/load_tools_surface_bench.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/load_tools_page_bench.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/load_tools_domain_line_bench.cpp
   DEPS korvan_loads_edit korvan_model korvan_loads_data)

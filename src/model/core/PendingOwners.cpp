@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/stores/PackedFile.h"
+#include "loads/data/DomainLineSplit.h"
 #include "model/core/KorvDataBase.h"
 #include "model/core/ModelFileCheck.h"
 #include "model/stores/DBDimensionObj.h"
@@ -11,7 +12,6 @@
 
 namespace owners {
 
-TSplitLoadPolygonProc SplitLoadPolygonProc = nullptr;
 TResultLabelTextProc ResultLabelTextProc = nullptr;
 
 std::string ResultLabelText(const TAzonositasRec& hit, int32_t options) {
@@ -70,9 +70,28 @@ void ReportSectionDeleted(TKorvDataBase&, int32_t) {}
 void ReportPartDeleted(TKorvDataBase&, int32_t) {}
 void ReportRenumber(TKorvDataBase&, TReportTableKind, const TSwapLong&) {}
 
+namespace {
+// The region outlines of the open batch; none outside one.
+TLineSplitRegionCache* batchRegions = nullptr;
+}  // namespace
+
+TLoadPolygonBatch::TLoadPolygonBatch() {
+  if (batchRegions) return;
+  batchRegions = new TLineSplitRegionCache();
+  own_ = true;
+}
+
+TLoadPolygonBatch::~TLoadPolygonBatch() {
+  if (!own_) return;
+  delete batchRegions;
+  batchRegions = nullptr;
+}
+
 void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
                       const std::vector<int32_t>& surfaces, const uint8_t* loadRecord) {
-  if (SplitLoadPolygonProc) SplitLoadPolygonProc(db, points, domains, surfaces, loadRecord);
+  TTeherRec templ;
+  std::memcpy(&templ, loadRecord, sizeof(templ));
+  SplitDomainLineLoad(db, points, domains, surfaces, templ, nullptr, true, true, nullptr, batchRegions);
 }
 
 void NodeTablesRenumbered(TKorvDataBase&, const TSwapLong&) {}
@@ -97,7 +116,6 @@ THookRegister ModelHookRegister() {
   return {
       InstalledHook("CheckModelFileVersionProc", CheckModelFileVersionProc),
       InstalledHook("DowngradeModelFileProc", DowngradeModelFileProc),
-      WaitingHook("owners::SplitLoadPolygonProc", owners::SplitLoadPolygonProc, "the load editing services"),
       InstalledHook("owners::ResultLabelTextProc", owners::ResultLabelTextProc),
       PendingCall("owners::CreateResultSets", kDesign),
       PendingCall("owners::FreeResultSets", kDesign),

@@ -91,15 +91,23 @@ enum TReportTableKind : int32_t {
 void ReportRenumber(TKorvDataBase& db, TReportTableKind kind, const TSwapLong& map);
 
 // --- Polygon loads ---
-// Splits a polygon load over the domains and surfaces; the pieces go to the
-// load table. The load editing services fill the hook in; unset: the polygon
-// adds no loads.
-using TSplitLoadPolygonProc = void (*)(TKorvDataBase& db, const std::vector<TVector3>& points,
-                                       const std::vector<int32_t>& domains, const std::vector<int32_t>& surfaces,
-                                       const uint8_t* loadRecord);
-extern TSplitLoadPolygonProc SplitLoadPolygonProc;
+// Lays a stored polygon load again over the domains and free surface
+// elements of its plane: a new polygon entry and its pieces go to the load
+// table when at least one piece is covered; otherwise the polygon goes.
 void SplitLoadPolygon(TKorvDataBase& db, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
                       const std::vector<int32_t>& surfaces, const uint8_t* loadRecord);
+// While one lives, the polygon loads laid again share the outlines of the
+// regions they are laid on; open it only where the geometry stays as it is.
+class TLoadPolygonBatch {
+ public:
+  TLoadPolygonBatch();
+  ~TLoadPolygonBatch();
+  TLoadPolygonBatch(const TLoadPolygonBatch&) = delete;
+  TLoadPolygonBatch& operator=(const TLoadPolygonBatch&) = delete;
+
+ private:
+  bool own_ = false;
+};
 
 // --- Result labels ---
 // The result text of the object a label is anchored to, as the view's

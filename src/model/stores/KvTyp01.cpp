@@ -23,6 +23,8 @@ bool TPoliListObj::DistributeLoads(TKorvDataBase& database) {
   std::vector<TVector3> points;
   std::vector<int32_t> domains, surfaces;
   TPoliListRec entry;
+  // The geometry stays as it is meanwhile: each region is built once for all polygons.
+  const owners::TLoadPolygonBatch batch;
   for (int64_t i = 1; i <= Count(); ++i) {
     points.clear();
     domains.clear();

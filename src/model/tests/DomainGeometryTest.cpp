@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "foundation/geometry/LineGeom.h"
+#include "foundation/stores/PackedField.h"
 #include "model/core/PendingOwners.h"
 #include "model/stores/KvTyp01.h"
 #include "model/tests/ModelFixture.h"
@@ -330,38 +331,32 @@ TEST_F(DomainGeometryTest, PlaneListFindsTheFirstMatchingPlaneOrMinusOne) {
   EXPECT_TRUE(loads.DistributeLoads(db));
 }
 
-namespace {
-// What the load polygon splitter was handed, call by call.
-struct TSplitCall {
-  size_t Points;
-  std::vector<int32_t> Domains, Surfaces;
-};
-std::vector<TSplitCall> splits;
-void RecordSplit(TKorvDataBase&, const std::vector<TVector3>& points, const std::vector<int32_t>& domains,
-                 const std::vector<int32_t>& surfaces, const uint8_t*) {
-  splits.push_back({points.size(), domains, surfaces});
-}
-}  // namespace
-
-TEST(PolygonLoadsTest, APolygonIsSplitOverTheFreeSurfaceElementsOfItsPlane) {
+TEST(PolygonLoadsTest, APolygonIsLaidAgainOverTheFreeSurfaceElementsOfItsPlane) {
   TKorvDataBase db;
   db.Create();
   fixture::BuildGrid(db, 3, 3, false);  // four quadrilaterals in z = 0, no domain
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) db.Surfaces().SurfaceRef(i).Kind = ekPlate;
   TPoliListObj polygons;
   polygons.Create();
   const TVector3 corners[3] = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}};
   for (const TVector3& normal : {ZUnitVector, XUnitVector}) {  // the second plane holds nothing
     TPoliListRec entry{};
+    TTeherRec load = fixture::MakeLoad(1, 0, 32);
+    SetLoadSingle(load, 25, -3);
+    SetLoadSingle(load, 29, -3);
+    std::memcpy(entry.Load, &load, sizeof(load));
     entry.Normal = normal;
     polygons.AddSubItems(polygons.Add(&entry), 3, corners);
   }
-  splits.clear();
-  owners::SplitLoadPolygonProc = RecordSplit;
   EXPECT_TRUE(polygons.DistributeLoads(db));
-  owners::SplitLoadPolygonProc = nullptr;
-  ASSERT_EQ(splits.size(), 2u);
-  EXPECT_EQ(splits[0].Points, 3u);
-  EXPECT_TRUE(splits[0].Domains.empty());
-  EXPECT_EQ(splits[0].Surfaces, (std::vector<int32_t>{1, 2, 3, 4}));
-  EXPECT_TRUE(splits[1].Surfaces.empty());
+  // The first polygon comes back along the edges of the elements it runs on;
+  // the second, which nothing carries, goes.
+  EXPECT_EQ(db.Loads().Polygons().Count(), 1);
+  std::vector<int32_t> entities;
+  for (const TTeherRec& r : fixture::AllLoads(db)) {
+    EXPECT_EQ(Val(r.Kind), 34);
+    EXPECT_EQ(LoadInt(r, 42), 1);
+    entities.push_back(Val(r.Entity));
+  }
+  EXPECT_EQ(entities, (std::vector<int32_t>{1, 2, 2, 4}));
 }

@@ -139,6 +139,7 @@ const std::unordered_map<std::string, TRule>& Rules() {
        [](C c, M m) { return Tool(c) && (m.Domains > 0 || m.LoadableSurfaces() > 0) && c.CaseKind == kCaseOrdinary; }},
       {"acFelElm", [](C c, M m) { return Tool(c) && m.LoadableSurfaces() > 0 && c.CaseKind == kCaseOrdinary; }},
       {"acKoncRegio", [](C c, M m) { return Tool(c) && (m.Domains > 0 || m.Surfaces > 0); }},
+      {"acVonRegio", [](C c, M m) { return Tool(c) && (m.Domains > 0 || m.Surfaces > 0); }},
       {"acFolyTeher",
        [](C c, M m) {
          return Tool(c) && m.SurfaceKinds[3] + m.SurfaceKinds[4] > 0 && c.CaseKind == kCaseOrdinary;

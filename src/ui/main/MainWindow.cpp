@@ -37,6 +37,7 @@
 #include "loads/edit/FETeherTaszk.h"
 #include "loads/edit/FelKoncTaszk.h"
 #include "loads/edit/FMTeherTaszk.h"
+#include "loads/edit/FelVonTaszk.h"
 #include "loads/edit/RMTeherTaszk.h"
 #include "ui/main/AlapBeallTaszk.h"
 #include "ui/main/DesktopHooks.h"
@@ -107,7 +108,7 @@ const std::set<std::string>& BuiltActions() {
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
       "acFelHom", "acFolyTeher", "acOnsuly",
-      "acFMTeher", "acFelElm", "acKoncRegio",
+      "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio",
       "acCsTeher", "acCsTomeg",
       "acTamMozg", "acHatasAbra",
       "acFoldreng",
@@ -156,7 +157,7 @@ const std::array<std::vector<const char*>, 3> kPageToolActions = {{
     {"acAnyag", "acSzelveny", "acRud", "acFelulet", "acCsTamasz", "acVTamasz", "acFTamasz", "acTest", "acRugo",
      "acKontakt", "acSzabFok", "acTartomany", "acLyuk", "acHaloGeneralas"},
     {"acTehereset", "acTeherKomb", "acCsTeher", "acRKTeher", "acRMTeher", "acRudHom", "acHosszValt", "acFeszit",
-     "acHatasAbra", "acFelHom", "acFMTeher", "acFelElm", "acKoncRegio", "acFolyTeher", "acOnsuly", "acTamMozg",
+     "acHatasAbra", "acFelHom", "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio", "acFolyTeher", "acOnsuly", "acTamMozg",
      "acCsTomeg", "acFoldreng"},
 }};
 // The first result page, of the static analyses.
@@ -1027,6 +1028,9 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     UpdateAllActions();
   } else if (name == "acFelElm") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TFETeherTaszk>(kLevelTool));
+    UpdateAllActions();
+  } else if (name == "acVonRegio") {
+    if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TFelVonTaszk>(kLevelTool));
     UpdateAllActions();
   } else if (name == "acCsTeher") {
     if (c.Can(kLevelTool) && c.NotBusy && TaskManager) TaskManager->StartTask(std::make_unique<TCspTeherTaszk>(kLevelTool));

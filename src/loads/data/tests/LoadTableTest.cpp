@@ -559,20 +559,21 @@ TEST(LoadFileTest, BadPolylinePiecesAreDroppedOnReadingWithTheirNumber) {
     TVector3 start;
     float value;
     int32_t dropped;
+    int32_t relaid;  // the dropped piece's polygon is sound: it is laid again over the domain under it
   } rows[] = {
-      {"a sound piece", {a, b}, 34, 1, 1, a, 5, 0},
-      {"a polyline that crosses itself", {a, {0.8, 0.8, 0}, b, {0.2, 0.8, 0}}, 34, 1, 1, a, 5, 0},
-      {"coincident vertices", {a, a}, 34, 1, 1, a, 5, 0},
-      {"a sound domain piece", {a, b}, 32, 1, 1, a, 5, 0},
-      {"no polygon", {a, b}, 34, 1, 0, a, 5, 1},
-      {"a polygon beyond the list", {a, b}, 34, 1, 2, a, 5, 1},
-      {"an element that does not exist", {a, b}, 34, 99, 1, a, 5, 1},
-      {"a domain that does not exist", {a, b}, 32, 7, 1, a, 5, 1},
-      {"a polygon of one vertex", {a}, 34, 1, 1, a, 5, 1},
-      {"a polygon of no vertex", {}, 35, 0, 1, a, 5, 1},
-      {"a vertex that is not a number", {a, {nan, 0, 0}}, 34, 1, 1, a, 5, 1},
-      {"a start point that is not a number", {a, b}, 34, 1, 1, {nan, 0.2, 0}, 5, 1},
-      {"an intensity that is not a number", {a, b}, 32, 1, 1, a, float(nan), 1},
+      {"a sound piece", {a, b}, 34, 1, 1, a, 5, 0, 0},
+      {"a polyline that crosses itself", {a, {0.8, 0.8, 0}, b, {0.2, 0.8, 0}}, 34, 1, 1, a, 5, 0, 0},
+      {"coincident vertices", {a, a}, 34, 1, 1, a, 5, 0, 0},
+      {"a sound domain piece", {a, b}, 32, 1, 1, a, 5, 0, 0},
+      {"no polygon", {a, b}, 34, 1, 0, a, 5, 1, 0},
+      {"a polygon beyond the list", {a, b}, 34, 1, 2, a, 5, 1, 0},
+      {"an element that does not exist", {a, b}, 34, 99, 1, a, 5, 1, 1},
+      {"a domain that does not exist", {a, b}, 32, 7, 1, a, 5, 1, 1},
+      {"a polygon of one vertex", {a}, 34, 1, 1, a, 5, 1, 0},
+      {"a polygon of no vertex", {}, 35, 0, 1, a, 5, 1, 0},
+      {"a vertex that is not a number", {a, {nan, 0, 0}}, 34, 1, 1, a, 5, 1, 0},
+      {"a start point that is not a number", {a, b}, 34, 1, 1, {nan, 0.2, 0}, 5, 1, 1},
+      {"an intensity that is not a number", {a, b}, 32, 1, 1, a, float(nan), 1, 0},
   };
   for (const auto& row : rows) {
     TKorvDataBase writer;
@@ -599,8 +600,13 @@ TEST(LoadFileTest, BadPolylinePiecesAreDroppedOnReadingWithTheirNumber) {
     db.Create();
     bool fixed = false;
     db.ReadSections(file, nullptr, kWholeModelMask, fixed, true);
-    EXPECT_EQ(db.Loads().Count(), 2 - row.dropped) << row.what;
-    EXPECT_EQ(CaseLoadCount(db, 1), 2 - row.dropped) << row.what;
+    EXPECT_EQ(db.Loads().Count(), 2 - row.dropped + row.relaid) << row.what;
+    EXPECT_EQ(CaseLoadCount(db, 1), 2 - row.dropped + row.relaid) << row.what;
+    if (row.relaid) {
+      bool onDomain = false;
+      for (const TTeherRec& r : fixture::AllLoads(db)) onDomain = onDomain || (r.Kind == 32 && r.Entity == 1);
+      EXPECT_TRUE(onDomain) << row.what;
+    }
     int32_t reported = 0;
     for (int32_t i = 1; i <= db.Errors().Count(); ++i) {
       TErrorRec e;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "foundation/settings/ProgramStartup.h"
+#include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/edit/FolyTeherTaszk.h"
 #include "loads/edit/frmFolyTeher.h"

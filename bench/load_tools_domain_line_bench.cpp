@@ -1,0 +1,122 @@
+// Line loads on domains at the size of a large floor: 10^3 coplanar slabs
+// side by side (40 x 25), each with an opening, plate elements; a
+// 100-segment polyline zig-zagging over them split as the tool's dry run
+// and as its commit; and the re-split of stored polylines after a geometry
+// change (every polyline of the store laid again over its plane), for 10^3
+// and 10^4 polylines of three segments.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DomainLineSplit.h"
+#include "model/stores/KvTyp01.h"
+#include "model/tests/ModelFixture.h"
+
+namespace {
+
+constexpr int32_t kColumns = 40, kRows = 25;
+
+TRegioPoliDataA Chain(TKorvDataBase& db, const std::vector<TVector3>& points) {
+  std::vector<int32_t> nodes;
+  for (const TVector3& p : points) nodes.push_back(int32_t(db.Nodes().AddNode(p, 0, false, 0)));
+  TRegioPoliDataA edges;
+  for (size_t k = 0; k < nodes.size(); ++k)
+    edges.push_back({int32_t(fixture::AddLine(db, nodes[k], nodes[(k + 1) % nodes.size()])), 1});
+  return edges;
+}
+
+TKorvDataBase& Floor() {
+  static std::unique_ptr<TKorvDataBase> db = [] {
+    auto m = std::make_unique<TKorvDataBase>();
+    m->Create();
+    for (int32_t j = 0; j < kRows; ++j)
+      for (int32_t i = 0; i < kColumns; ++i) {
+        const double x = i, y = j;
+        const int64_t d = fixture::AddDomain(*m, Chain(*m, {{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}}),
+                                             ekPlate);
+        fixture::AddHole(*m, d, Chain(*m, {{x + 0.4, y + 0.4, 0}, {x + 0.4, y + 0.6, 0}, {x + 0.6, y + 0.6, 0},
+                                            {x + 0.6, y + 0.4, 0}}));
+      }
+    m->Domains().InvalidateCaches(0);
+    return m;
+  }();
+  return *db;
+}
+
+TTeherRec Template() {
+  TTeherRec r{};
+  r.Case = 1;
+  SetLoadSingle(r, 25, -2);
+  SetLoadSingle(r, 29, -4);
+  return r;
+}
+
+// 100 segments from the left edge to the right and back, rising row by row.
+std::vector<TVector3> ZigZag() {
+  std::vector<TVector3> p;
+  for (int32_t k = 0; k <= 100; ++k) p.push_back({k % 2 == 0 ? 0.05 : kColumns - 0.05, 0.1 + 0.24 * k, 0});
+  return p;
+}
+
+std::vector<int32_t> AllDomains(TKorvDataBase& db) {
+  std::vector<int32_t> d;
+  for (int64_t i = 1; i <= db.Domains().Count(); ++i) d.push_back(int32_t(i));
+  return d;
+}
+
+void BM_SplitPolylineDryRun(benchmark::State& state) {
+  TKorvDataBase& db = Floor();
+  const std::vector<TVector3> points = ZigZag();
+  const std::vector<int32_t> domains = AllDomains(db);
+  TLineSplitResult out;
+  for (auto _ : state) {
+    const bool ok = SplitDomainLineLoad(db, points, domains, {}, Template(), nullptr, false, false, &out);
+    benchmark::DoNotOptimize(ok);
+  }
+  state.counters["pieces"] = double(out.Pieces.size());
+}
+BENCHMARK(BM_SplitPolylineDryRun)->Unit(benchmark::kMillisecond);
+
+void BM_SplitPolylineCommit(benchmark::State& state) {
+  TKorvDataBase& db = Floor();
+  const std::vector<TVector3> points = ZigZag();
+  const std::vector<int32_t> domains = AllDomains(db);
+  for (auto _ : state) {
+    SplitDomainLineLoad(db, points, domains, {}, Template(), nullptr, true, false);
+    state.PauseTiming();
+    db.Loads().DeletePolygonLoads(1);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SplitPolylineCommit)->Unit(benchmark::kMillisecond);
+
+// Every stored polyline laid again over the domains of its plane, as after
+// a geometry change.
+void BM_ResplitStoredPolylines(benchmark::State& state) {
+  TKorvDataBase& db = Floor();
+  const int64_t count = state.range(0);
+  TPoliListObj stored;
+  stored.Create();
+  const TTeherRec t = Template();
+  for (int64_t k = 0; k < count; ++k) {
+    const double x = double(k % kColumns) + 0.1, y = double((k / kColumns) % kRows) + 0.1;
+    const TVector3 p[4] = {{x, y, 0}, {x + 0.8, y, 0}, {x + 0.8, y + 0.8, 0}, {x + 1.5, y + 0.8, 0}};
+    TPoliListRec e{};
+    std::memcpy(e.Load, &t, sizeof(t));
+    e.Normal = ZUnitVector;
+    stored.AddSubItems(stored.Add(&e), 4, p);
+  }
+  for (auto _ : state) {
+    stored.DistributeLoads(db);
+    state.PauseTiming();
+    db.Loads().Clear();
+    db.Loads().Polygons().Clear();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ResplitStoredPolylines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
