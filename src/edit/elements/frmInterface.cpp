@@ -133,9 +133,11 @@ void Tfrm_Interface::Arrange() {
     }
     const int shift = pnlMerev->Top() - gbTipus->Top();
     if (shift > 0) {
+      // The buttons keep to the bottom edge: placed once the height is set.
+      const int buttons = btnFelvesz->Top() - shift;
       pnlMerev->SetTop(gbTipus->Top());
-      for (TControl* c : std::initializer_list<TControl*>{btnFelvesz, btnOK, btnCancel}) c->SetTop(c->Top() - shift);
       SetClientHeight(ClientHeight() - shift);
+      for (TControl* c : std::initializer_list<TControl*>{btnFelvesz, btnOK, btnCancel}) c->SetTop(buttons);
     }
   }
   cbFelulDef->SetTop(btnFelvesz->Top() + 3);

@@ -153,7 +153,7 @@ const std::array<std::vector<const char*>, 3> kPageToolActions = {{
     {"acGrafCsp", "acHorOsztas", "acVerOsztas", "acVonFelArany", "acMetszes", "acEltol", "acForgat", "acTukroz",
      "acSkalaz", "acGeomEll", "acfelkereso", "acGeoMeroleg", "acGeoParh"},
     {"acAnyag", "acSzelveny", "acRud", "acFelulet", "acCsTamasz", "acVTamasz", "acFTamasz", "acTest", "acRugo",
-     "acKontakt", "acSzabFok", "acTartomany", "acLyuk", "acHaloGeneralas"},
+     "acKontakt", "acInterfaceP", "acInterfaceL", "acSzabFok", "acTartomany", "acLyuk", "acHaloGeneralas"},
     {"acTehereset", "acTeherKomb", "acCsTeher", "acRKTeher", "acRMTeher", "acRudHom", "acHosszValt", "acFeszit",
      "acHatasAbra", "acFelHom", "acFMTeher", "acFelElm", "acFolyTeher", "acOnsuly", "acTamMozg", "acCsTomeg",
      "acFoldreng"},

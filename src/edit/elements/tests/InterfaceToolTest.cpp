@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -380,4 +381,22 @@ TEST_F(InterfaceToolTest, FourLinesGiveOneLineToLineElementWithLineAByItsSelecte
     for (int64_t n = 1; n <= Db().Nodes().Count(); ++n) Db().Nodes().SetFlag(n, kFlagsSelected, false);
     for (int64_t l = 1; l <= Db().Lines().Count(); ++l) Db().Lines().SetFlag(l, kFlagsSelected, false);
   }
+}
+
+TEST_F(InterfaceToolTest, AFaultInTheMiddleOfTheApplyPutsTheModelBackAndRecordsNoStep) {
+  std::vector<int32_t> lines;
+  for (int k = 0; k < 4; ++k) lines.push_back(Line(Node(2.0 * k, 0), Node(2.0 * k, 1, true)));
+  const int32_t depth = UndoDepth();
+  answers.push_back(OkWith(1000));
+  int notices = 0;
+  Db().OnChangeNotify = [&](TDBChangeSet&) {
+    if (++notices == 3) throw std::runtime_error("disk full");
+  };
+  RunNN();
+  Db().OnChangeNotify = nullptr;
+  ASSERT_FALSE(Boxes().empty());
+  EXPECT_NE(Boxes().back().find("disk full"), std::string::npos);
+  EXPECT_EQ(Db().Interfaces().Count(), 0);
+  for (const int32_t l : lines) EXPECT_EQ(Db().Lines().GetKind(l), lkPlain) << l;
+  EXPECT_EQ(UndoDepth(), depth);
 }
