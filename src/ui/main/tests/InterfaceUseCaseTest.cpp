@@ -60,8 +60,11 @@ class InterfaceUseCase : public ShownMainWindow {
     d.UpdateOk();
     return uint8_t(rcaOk);
   }
+  // The interface table and the kind of every line.
   std::string Interfaces() {
-    return fixture::Bytes(Db().Interfaces()) + "|" + fixture::Bytes(Db().Lines().Flags());
+    std::string kinds;
+    for (int64_t l = 1; l <= Db().Lines().Count(); ++l) kinds += char('0' + Db().Lines().GetKind(l));
+    return fixture::Bytes(Db().Interfaces()) + "|" + kinds;
   }
 
   bool ownUnits = false;
@@ -74,9 +77,9 @@ class InterfaceUseCase : public ShownMainWindow {
 TEST_F(InterfaceUseCase, ASlabJointAndABearingBecomeInterfacesThatSurviveUndoSaveAndReopen) {
   TKorvDataBase& db = Db();
   auto node = [&db](double x, double y, double z) { return int32_t(db.Nodes().AddNode({x, y, z}, 0, false, 0)); };
-  // The joint: the edge ribs of two strips 5 cm apart, closed by plain lines.
+  // The joint: the edge lines of two strips 5 cm apart, closed by plain lines.
   const int32_t a1 = node(0, 0, 0), a2 = node(6, 0, 0), b1 = node(0, 0.05, 0), b2 = node(6, 0.05, 0);
-  const int32_t ribA = int32_t(fixture::AddLine(db, a1, a2, lkRib)), ribB = int32_t(fixture::AddLine(db, b1, b2, lkRib));
+  const int32_t ribA = int32_t(fixture::AddLine(db, a1, a2)), ribB = int32_t(fixture::AddLine(db, b1, b2));
   const int32_t end1 = int32_t(fixture::AddLine(db, a1, b1)), end2 = int32_t(fixture::AddLine(db, a2, b2));
   // The bearing: a short line from the beam end down to the pier top.
   const int32_t beamEnd = node(10, 0, 3), pier = node(10, 0, 2.9);
