@@ -46,21 +46,25 @@ TInterfaceTemplate LineTemplate() {
 
 void BM_InterfaceLineSearch(benchmark::State& state) {
   auto db = QuadModel(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(SurveyInterfaceSelection(*db, ikLines).Selected);
+  int32_t found = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(found = SurveyInterfaceSelection(*db, ikLines).Selected);
+  state.counters["quadrilaterals"] = found;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_InterfaceLineSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_InterfaceLineApply(benchmark::State& state) {
+  int32_t written = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto db = QuadModel(state.range(0));
     state.ResumeTiming();
-    benchmark::DoNotOptimize(ApplyLineInterfaces(*db, LineTemplate()).Count);
+    benchmark::DoNotOptimize(written = ApplyLineInterfaces(*db, LineTemplate()).Count);
     state.PauseTiming();
     db.reset();
     state.ResumeTiming();
   }
+  state.counters["elements"] = written;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_InterfaceLineApply)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
