@@ -361,7 +361,9 @@ TEST_F(InterfaceToolTest, FourLinesGiveOneLineToLineElementWithLineAByItsSelecte
     RunLL();
     answers.clear();
     EXPECT_EQ(int(Questions().size()), c.questions);
-    if (c.questions > 0) EXPECT_NE(Questions()[0].find(ProgramText(1817)), std::string::npos);
+    if (c.questions > 0) {
+      EXPECT_NE(Questions()[0].find(ProgramText(1817)), std::string::npos);
+    }
     ASSERT_EQ(Db().Interfaces().Count(), before + c.elements);
     if (c.elements == 1) {
       const TInterfaceRec r = Element(before + 1);
@@ -374,7 +376,9 @@ TEST_F(InterfaceToolTest, FourLinesGiveOneLineToLineElementWithLineAByItsSelecte
       EXPECT_EQ(Val(r.AxisRule), iarLine);
       EXPECT_FLOAT_EQ(Val(r.Stiffness[0]), 2e6f);
       for (const int32_t rung : {q.r1, q.r2}) EXPECT_EQ(Db().Lines().GetKind(rung), lkInterface1);
-      if (other) EXPECT_EQ(Db().Lines().GetKind(other), lkPlain);
+      if (other) {
+        EXPECT_EQ(Db().Lines().GetKind(other), lkPlain);
+      }
     } else {
       EXPECT_EQ(Db().Lines().GetKind(q.r1), lkPlain);
     }
