@@ -17,15 +17,17 @@ class TRugoTaszk : public TEDefTaszk {
   explicit TRugoTaszk(int32_t level = kLevelTool);
   void Start() override;
 
+ protected:
+  // False when the tool ended while a pick ran.
+  bool RunPick(TfrmRugo& dialog, uint8_t action);
+  bool TakePickedElement(TfrmRugo& dialog);
+
  private:
   void SetCaption(TfrmRugo& dialog, const TSpringSurvey& s);
   void FillValueLists(TfrmRugo& dialog);
   void Prefill(TfrmRugo& dialog, const TSpringSurvey& s);
-  // False when the tool ended while a pick ran.
-  bool RunPick(TfrmRugo& dialog, uint8_t action);
   // The picked spring's properties into the dialog: false when it is
   // refused and must be picked again.
   bool TakeFromPicked(TfrmRugo& dialog);
-  bool TakePickedElement(TfrmRugo& dialog);
   void ApplyAndCommit(const TSpringValues& v);
 };

@@ -110,6 +110,8 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acTest", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
       {"acRugo", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
       {"acKontakt", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
+      {"acInterfaceP", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
+      {"acInterfaceL", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
       {"acSzabFok", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
       {"acElemMeroleg", Perpendicular},
       {"acElemParh", Perpendicular},

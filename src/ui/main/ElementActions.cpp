@@ -6,6 +6,7 @@
 #include "edit/elements/FTamaszTaszk.h"
 #include "edit/elements/FeluletTaszk.h"
 #include "edit/elements/HaloGeneralasTaszk.h"
+#include "edit/elements/InterfaceTaszk.h"
 #include "edit/elements/KontaktTaszk.h"
 #include "edit/elements/RudTaszk.h"
 #include "edit/elements/RugoTaszk.h"
@@ -18,7 +19,7 @@ bool IsElementAction(const std::string& name) {
   static const std::set<std::string> names = {"acRud",           "acFelulet",  "acTartomany", "acLyuk",
                                               "acHaloGeneralas", "acCsTamasz", "acVTamasz",   "acFTamasz",
                                               "acSzabFok", "acRugo",
-                                              "acKontakt"};
+                                              "acKontakt", "acInterfaceP", "acInterfaceL"};
   return names.count(name) != 0;
 }
 
@@ -36,6 +37,8 @@ bool ExecuteElementAction(const std::string& name) {
   else if (name == "acSzabFok") tool = std::make_unique<TSzabFokTaszk>(kLevelTool);
   else if (name == "acRugo") tool = std::make_unique<TRugoTaszk>(kLevelTool);
   else if (name == "acKontakt") tool = std::make_unique<TKontaktTaszk>(kLevelTool);
+  else if (name == "acInterfaceP") tool = std::make_unique<TInterfaceTaszk_NN>(kLevelTool);
+  else if (name == "acInterfaceL") tool = std::make_unique<TInterfaceTaszk_LL>(kLevelTool);
   else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
   TaskManager->StartTask(std::move(tool));
   return true;
@@ -51,6 +54,10 @@ std::unique_ptr<TTaskObj> CreateBuiltElementTool(TElementTool tool) {
     case TElementTool::DegreesOfFreedom: return std::make_unique<TSzabFokTaszk>(kLevelTool);
     case TElementTool::Spring: return std::make_unique<TRugoTaszk>(kLevelTool);
     case TElementTool::Gap: return std::make_unique<TKontaktTaszk>(kLevelTool);
+    // A double-clicked interface line of kind 8 belongs to a node-to-node element.
+    case TElementTool::Interface:
+    case TElementTool::InterfaceNN: return std::make_unique<TInterfaceTaszk_NN>(kLevelTool);
+    case TElementTool::InterfaceLL: return std::make_unique<TInterfaceTaszk_LL>(kLevelTool);
     default: return nullptr;
   }
 }

@@ -114,6 +114,7 @@ const std::set<std::string>& BuiltActions() {
       "acFoldreng",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz", "acSzabFok", "acRugo", "acKontakt",
+      "acInterfaceP", "acInterfaceL",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
   };
   return names;
@@ -155,7 +156,7 @@ const std::array<std::vector<const char*>, 3> kPageToolActions = {{
     {"acGrafCsp", "acHorOsztas", "acVerOsztas", "acVonFelArany", "acMetszes", "acEltol", "acForgat", "acTukroz",
      "acSkalaz", "acGeomEll", "acfelkereso", "acGeoMeroleg", "acGeoParh"},
     {"acAnyag", "acSzelveny", "acRud", "acFelulet", "acCsTamasz", "acVTamasz", "acFTamasz", "acTest", "acRugo",
-     "acKontakt", "acSzabFok", "acTartomany", "acLyuk", "acHaloGeneralas"},
+     "acKontakt", "acInterfaceP", "acInterfaceL", "acSzabFok", "acTartomany", "acLyuk", "acHaloGeneralas"},
     {"acTehereset", "acTeherKomb", "acCsTeher", "acRKTeher", "acRMTeher", "acRudHom", "acHosszValt", "acFeszit",
      "acHatasAbra", "acFelHom", "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio", "acFolyTeher", "acOnsuly", "acTamMozg",
      "acCsTomeg", "acFoldreng"},
