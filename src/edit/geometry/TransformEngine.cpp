@@ -1,0 +1,648 @@
+#include "edit/geometry/TransformEngine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <tuple>
+
+#include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/LoadRecords.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBDimensionObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+#include "model/domains/DBRegioObj.h"
+
+namespace {
+
+constexpr uint16_t kSavedSelectionFlag = 0x4000;
+
+TVector3 Sub(const TVector3& a, const TVector3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+TVector3 Add(const TVector3& a, const TVector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+double Dot(const TVector3& a, const TVector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double Len(const TVector3& a) { return std::sqrt(Dot(a, a)); }
+double Dist(const TVector3& a, const TVector3& b) { return Len(Sub(a, b)); }
+
+// a normalised; false (a kept) when it has no length.
+bool Normalise(TVector3& a) {
+  const double l = Len(a);
+  if (!(l > 1e-12) || !std::isfinite(l)) return false;
+  a = {a.x / l, a.y / l, a.z / l};
+  return true;
+}
+
+bool IsElementLine(uint8_t kind) { return kind == lkTruss || kind == lkBeam || kind == lkRib || kind == lkGap; }
+
+// Line loads whose reference sits at offset 38 and that allow one per case.
+int OnePerCaseGroup(uint8_t kind) {
+  switch (kind) {
+    case 3: case 23: return 3;
+    case 4: case 24: return 4;
+    default: return 0;
+  }
+}
+
+// The copy of an edge support is on no surface element of the source; its
+// domains stay, with a set entry in front.
+void DetachFromSurfaces(TSupportRec& r) {
+  r.Surface[0] = r.Surface[1] = 0;
+  if (r.Domain[0] == 0 && r.Domain[1] != 0) {
+    r.Domain[0] = Val(r.Domain[1]);
+    r.Domain[1] = 0;
+  }
+}
+
+}  // namespace
+
+// --- References ---
+
+void TReferenceMapper::TransformRecord(const TReferenceRec& in, TReferenceRec& out) const {
+  out = in;
+  const uint8_t kind = in.Kind & 0x7F;
+  if (kind == rkPoint) {
+    out.P1 = t_(TVector3(in.P1));
+  } else if (kind == rkVector || kind == rkAxis) {
+    const TVector3 p = in.P1, d = in.P2;
+    const TVector3 q = t_(p);
+    TVector3 nd = Sub(t_(Add(p, d)), q);
+    out.P1 = q;
+    if (Normalise(nd)) out.P2 = nd;
+  } else if (kind == rkPlane) {
+    const TVector3 a = t_(TVector3(in.P1)), b = t_(TVector3(in.P2)), c = t_(TVector3(in.P3));
+    if (ArePointsCollinear(a, b, c)) return;
+    out.P1 = a;
+    out.P2 = b;
+    out.P3 = c;
+  }
+}
+
+int32_t TReferenceMapper::CopyReference(int32_t r) {
+  if (r <= 0 || r > db_.References().Count()) return r;
+  if (const auto it = map_.find(r); it != map_.end()) return it->second;
+  if (t_.Tool == TTransformTool::Scale) return r;
+  TReferenceRec src, dst;
+  db_.References().GetReference(r, src);
+  TransformRecord(src, dst);
+  int64_t found = db_.References().FindReference(dst);
+  if (found == 0) found = db_.References().AddReference(dst);
+  map_[r] = int32_t(found);
+  return int32_t(found);
+}
+
+int32_t TReferenceMapper::MakeOrientationReference(const TVector3& direction, bool transformed) {
+  if (t_.Tool == TTransformTool::Scale) return 0;
+  TVector3 d = direction;
+  if (!Normalise(d)) return 0;
+  const TVector3 origin{0, 0, 0};
+  const TVector3 o = t_(origin);
+  TVector3 t = Sub(t_(d), o);
+  if (!Normalise(t)) t = d;
+  if (Dot(t, d) >= kDirectionTolerance) return 0;
+  TReferenceRec r{};
+  r.Kind = rkVector;
+  r.P1 = transformed ? o : origin;
+  r.P2 = transformed ? t : d;
+  int64_t found = db_.References().FindReference(r);
+  if (found == 0) found = db_.References().AddReference(r);
+  return int32_t(found);
+}
+
+// --- Nodes and lines of one copy ---
+
+TCopyMaps CopyGeometry(TKorvDataBase& db, const TPointTransform& t, const std::vector<int32_t>& nodes,
+                       const std::vector<int32_t>& lines) {
+  TDBCspObj& n = db.Nodes();
+  TDBVonalObj& l = db.Lines();
+  TCopyMaps m;
+  m.NodeCount = int32_t(n.Count());
+  m.LineCount = int32_t(l.Count());
+  m.Node.assign(size_t(m.NodeCount) + 1, 0);
+  m.Line.assign(size_t(m.LineCount) + 1, 0);
+  m.Reversed.assign(size_t(m.LineCount) + 1, 0);
+  const double tol = db.ModelTolerance();
+  auto copyNode = [&](int32_t s) {
+    if (s < 1 || s > m.NodeCount) return 0;
+    if (m.Node[size_t(s)] != 0) return m.Node[size_t(s)];
+    TCoordRec p;
+    n.GetCoord(s, p);
+    const TCoordRec q = t(p);
+    int64_t c = n.FindCoord(q, 1, -1, tol);  // through the node index
+    if (c == 0) c = n.AddNode(q, 0, false, 0);
+    m.Node[size_t(s)] = int32_t(c);
+    return int32_t(c);
+  };
+  for (int32_t s : nodes) copyNode(s);
+  for (int32_t s : lines) {
+    if (s < 1 || s > m.LineCount || m.Line[size_t(s)] != 0) continue;
+    const TLineNodeRec ends = l.Line(s);
+    int32_t a = copyNode(ends.N1), b = copyNode(ends.N2);
+    if (a == 0 || b == 0 || a == b) continue;
+    const bool reversed = a > b;
+    if (reversed) std::swap(a, b);
+    int64_t c = l.FindLineAt(a, b);
+    if (c == 0) {
+      TLineAttrRec attr;
+      TDBVonalObj::InitAttr(attr);
+      TLineFpAttrRec fp;
+      TDBVonalObj::InitFpAttr(fp);
+      c = l.AddLine(TLineNodeRec{a, b}, lkPlain, false, fp, attr);
+    } else {
+      // An existing line runs the way its own nodes say.
+      const TLineNodeRec e = l.Line(c);
+      const bool sameWay = e.N1 == (reversed ? b : a);
+      m.Reversed[size_t(s)] = !sameWay;
+      m.Line[size_t(s)] = int32_t(c);
+      continue;
+    }
+    m.Line[size_t(s)] = int32_t(c);
+    m.Reversed[size_t(s)] = reversed;
+  }
+  return m;
+}
+
+// --- Data of one copy ---
+
+void TCopyAttached::Run(const TCopyMaps& maps, const std::vector<int32_t>& nodes, const std::vector<int32_t>& lines,
+                        const TCopyOptions& options) {
+  supportMap_.clear();
+  if (options.Attached) {
+    NodeAttributes(maps, nodes);
+    LineData(maps, lines);
+    Supports(maps);
+  }
+  if (options.Loads) Loads(maps);
+  if (options.Dimensions) Dimensions(maps);
+  db_.Changed({ckModified});
+}
+
+void TCopyAttached::NodeAttributes(const TCopyMaps& m, const std::vector<int32_t>& nodes) {
+  TDBCspObj& n = db_.Nodes();
+  for (int32_t s : nodes) {
+    const int32_t c = m.NodeOf(s);
+    if (c == 0 || c == s) continue;
+    TNodeAttrRec a;
+    n.GetAttr(s, a);
+    // Only the degrees of freedom travel; the copy joins no rigid body.
+    TNodeAttrRec b{};
+    b.DofMask = a.DofMask;
+    n.SetAttr(c, b);
+    n.SetFlag(c, kSavedSelectionFlag, n.HasFlag(s, kSavedSelectionFlag));
+  }
+}
+
+void TCopyAttached::LineData(const TCopyMaps& m, const std::vector<int32_t>& lines) {
+  TDBVonalObj& l = db_.Lines();
+  std::vector<std::pair<int32_t, TLineDataRec>> deferred;
+  for (int32_t s : lines) {
+    const int32_t c = m.LineOf(s);
+    if (c == 0 || c == s) continue;
+    const uint8_t kind = l.GetKind(s);
+    if (!l.IsKindCompatible(c, kind)) continue;
+    TLineDataRec d;
+    l.GetLineData(s, d);
+    if (m.IsReversed(s)) {
+      if (kind == lkBeam) {
+        const TLineAttrRec a = d.Attr;
+        TLineAttrRec r;
+        TDBVonalObj::ReverseAttr(a, r);
+        d.Attr = r;
+      } else if (kind == lkTruss || kind == lkRib || kind == lkSpring || kind == lkGap) {
+        d.Attr.Direction = uint8_t(d.Attr.Direction ^ 3);
+      }
+    }
+    const uint8_t code = kind == lkSpring ? uint8_t(d.Attr.Spring.SystemKind) : 0;
+    if (IsElementLine(kind) || (kind == lkSpring && (code == 0 || code == 2))) {
+      if (kind == lkRib) {
+        // The copy is not on the source's surface elements.
+        d.Attr.Rib.Surface[0] = 0;
+        d.Attr.Rib.Surface[1] = 0;
+      }
+      const int32_t z = d.Attr.ZReference;
+      if (z > 0) {
+        d.Attr.ZReference = refs_.CopyReference(z);
+      } else {
+        TVector3 dir;
+        if (l.GetDefaultZDirection(s, dir)) d.Attr.ZReference = refs_.MakeOrientationReference(dir, true);
+      }
+      const int32_t x = d.Attr.Spring.XReference;
+      if (kind == lkSpring && code == 2 && x > 0) d.Attr.Spring.XReference = refs_.CopyReference(x);
+    } else if (kind == lkSpring && code == 3) {
+      const int32_t target = d.Attr.Spring.Ref1, tc = m.LineOf(target);
+      if (tc != 0 && l.IsKindCompatible(tc, l.GetKind(target))) d.Attr.Spring.Ref1 = tc;
+    } else if (kind == lkSpring && code == 5) {
+      const int32_t a = m.NodeOf(d.Attr.Spring.Ref1), b = m.NodeOf(d.Attr.Spring.Ref2);
+      if (a != 0 && b != 0) {
+        d.Attr.Spring.Ref1 = a;
+        d.Attr.Spring.Ref2 = b;
+      }
+    }
+    // Element lines join no rigid body; the copy keeps its own.
+    TLineFpAttrRec own;
+    l.GetFpAttr(c, own);
+    d.FpAttr.RigidBody = kind <= lkGap ? 0 : Val(own.RigidBody);
+    d.Attr.Member = 0;
+    deferred.emplace_back(c, d);
+  }
+  for (const auto& [c, d] : deferred) l.SetLineData(c, d);
+  if (!deferred.empty()) db_.ChangedAndProcess({ckLineElements, ckLineFlags, ckModified});
+}
+
+void TCopyAttached::Supports(const TCopyMaps& m) {
+  TDBTamaszObj& sup = db_.Supports();
+  TDBVonalObj& l = db_.Lines();
+  const int64_t count = sup.Count();
+  std::vector<std::pair<int64_t, TSupportRec>> overwrite;
+  std::vector<std::pair<int64_t, TSupportRec>> added;  // source, record
+  for (int64_t i = 1; i <= count; ++i) {
+    TSupportRec r;
+    sup.GetSupport(i, r);
+    const uint8_t kind = r.Kind;
+    const int32_t node = m.NodeOf(r.Node), line = m.LineOf(r.Ref);
+    int64_t existing = 0;
+    switch (kind) {
+      case skGlobal:
+        if (node == 0) continue;
+        r.Node = node;
+        existing = sup.FindNodeSupport(node);
+        if (existing && sup.Support(existing).Kind != skGlobal) existing = 0;
+        break;
+      case skByLine:
+        if (node == 0 || r.Ref < 1 || r.Ref > l.Count() || l.GetKind(r.Ref) != lkBeam) continue;
+        r.Node = node;
+        if (line != 0) r.Ref = line;
+        for (int64_t k = 1; k <= count && !existing; ++k)
+          if (sup.Support(k).Kind == skByLine && sup.Support(k).Node == node) existing = k;
+        break;
+      case skEdgeNodal:
+        if (node == 0 || line == 0) continue;
+        if (l.GetKind(line) != lkRib && l.GetKind(line) != lkElementEdge) continue;
+        r.Node = node;
+        r.Ref = line;
+        DetachFromSurfaces(r);
+        for (int64_t k = 1; k <= count && !existing; ++k)
+          if (sup.Support(k).Kind == skEdgeNodal && sup.Support(k).Node == node && sup.Support(k).Ref == line)
+            existing = k;
+        break;
+      case skByReference:
+        if (node == 0) continue;
+        r.Node = node;
+        r.Ref = refs_.CopyReference(r.Ref);
+        existing = sup.FindReferenceSupport(node, r.Ref);
+        break;
+      case skLineGlobal:
+      case skLineEdge:
+        if (line == 0) continue;
+        if (l.GetKind(line) != lkRib && l.GetKind(line) != lkElementEdge) continue;
+        r.Ref = line;
+        DetachFromSurfaces(r);
+        for (int64_t k = 1; k <= count && !existing; ++k) {
+          const uint8_t kk = sup.Support(k).Kind;
+          if ((kk == skLineGlobal || kk == skLineEdge) && sup.Support(k).Ref == line) existing = k;
+        }
+        break;
+      default:
+        continue;
+    }
+    if (existing == i) continue;  // the copy is the source itself
+    if (existing) {
+      overwrite.emplace_back(existing, r);
+      if (kind == skEdgeNodal || kind == skLineGlobal || kind == skLineEdge) supportMap_[int32_t(i)] = int32_t(existing);
+    } else {
+      added.emplace_back(i, r);
+    }
+  }
+  for (const auto& [i, r] : added) {
+    const int64_t k = sup.AddSupport(r);
+    if (r.Kind == skEdgeNodal || r.Kind == skLineGlobal || r.Kind == skLineEdge) supportMap_[int32_t(i)] = int32_t(k);
+  }
+  for (const auto& [k, r] : overwrite) sup.PutSupport(k, r);
+}
+
+void TCopyAttached::Loads(const TCopyMaps& m) {
+  TDBTeherObj& loads = db_.Loads();
+  TDBVonalObj& l = db_.Lines();
+  const int64_t count = loads.Count();
+  // (line, case, group) of the line loads allowed once per case.
+  std::set<std::tuple<int32_t, int32_t, int>> once;
+  TTeherRec r;
+  for (int64_t i = 1; i <= count; ++i) {
+    if (!loads.GetLoad(i, r)) continue;
+    if (const int g = OnePerCaseGroup(r.Kind)) once.emplace(r.Entity, r.Case, g);
+  }
+  std::vector<TTeherRec> out;
+  for (int64_t i = 1; i <= count; ++i) {
+    if (!loads.GetLoad(i, r)) continue;
+    const uint8_t kind = r.Kind;
+    if (kind == 1) {
+      const int32_t c = m.NodeOf(r.Entity);
+      if (c == 0 || c == r.Entity) continue;
+      r.Entity = c;
+      if (const int32_t ref = LoadInt(r, 33); ref > 0) SetLoadInt(r, 33, refs_.CopyReference(ref));
+    } else if ((kind >= 3 && kind <= 9) || (kind >= 21 && kind <= 24) || (kind >= 10 && kind <= 13)) {
+      const int32_t source = r.Entity, c = m.LineOf(source);
+      if (c == 0 || c == source) continue;
+      const uint8_t want = kind >= 21 ? lkRib : kind >= 10 ? lkTruss : lkBeam;
+      if (l.GetKind(c) != want) continue;
+      if (const int g = OnePerCaseGroup(kind)) {
+        if (!once.emplace(c, r.Case, g).second) continue;
+      }
+      r.Entity = c;
+      if (kind == 3 || kind == 23) {
+        if (const int32_t ref = LoadInt(r, 38); ref > 0) SetLoadInt(r, 38, refs_.CopyReference(ref));
+      }
+      if (kind < 10 || kind >= 21) {
+        if (m.IsReversed(source)) {
+          TTeherRec mirrored;
+          l.ReverseLoadRecord(r, mirrored);
+          r = mirrored;
+        }
+      }
+    } else if (kind == 30) {
+      const auto it = supportMap_.find(r.Entity);
+      if (it == supportMap_.end() || it->second == r.Entity) continue;
+      r.Entity = it->second;
+    } else {
+      continue;
+    }
+    out.push_back(r);
+  }
+  for (const TTeherRec& x : out) loads.AddLoad(x);
+}
+
+void TCopyAttached::Dimensions(const TCopyMaps& m) {
+  TDBDimensionObj& dims = db_.Dimensions();
+  const int64_t count = dims.Count();
+  for (int64_t i = 1; i <= count; ++i) {
+    if (!dims.IsSelected(i)) continue;
+    TDimensionRec r;
+    if (!dims.GetDimension(i, r)) continue;
+    r.Selected = 0;
+    const uint8_t kind = r.Kind;
+    if (kind == dkOrthogonal || kind == dkAligned || kind == dkAngle) {
+      for (int j = 1; j <= (kind == dkAngle ? 4 : 2); ++j) {
+        if (const int32_t node = DimRef(r, j); node > 0) SetDimRef(r, j, m.NodeOf(node));
+        SetDimPoint(r, j, t_(DimPoint(r, j)));
+      }
+      if (kind != dkAngle && t_.Tool == TTransformTool::Mirror) r.Offset = -Val(r.Offset);
+    } else if (kind >= dkPlanLevel && kind <= dkResultLabel) {
+      const uint8_t anchor = DimAnchorKind(r);
+      const int32_t e = r.Ref1;
+      if (anchor == daNode) r.Ref1 = m.NodeOf(e);
+      else if (anchor >= daLine1 && anchor <= daLine3) r.Ref1 = m.LineOf(e);
+      else r.Ref1 = 0;  // surface elements and domains are not copied here
+      SetDimPoint(r, 1, t_(DimPoint(r, 1)));
+    } else {
+      continue;
+    }
+    dims.AddDimension(r, dims.GetText(i));
+  }
+}
+
+// --- Moving ---
+
+bool TMoveAttached::LineMoves(int32_t line) const {
+  const TLineNodeRec e = db_.Lines().Line(line);
+  return Moves(e.N1) || Moves(e.N2);
+}
+
+bool TMoveAttached::LineMovesWholly(int32_t line) const {
+  const TLineNodeRec e = db_.Lines().Line(line);
+  return Moves(e.N1) && Moves(e.N2);
+}
+
+void TMoveAttached::PinOrientations(const std::vector<int32_t>& nodes) {
+  TDBCspObj& n = db_.Nodes();
+  TDBVonalObj& l = db_.Lines();
+  const double tol = db_.ModelTolerance();
+  moving_.assign(size_t(n.Count()) + 1, 0);
+  for (int32_t s : nodes) {
+    if (s < 1 || s > n.Count()) continue;
+    TCoordRec p;
+    n.GetCoord(s, p);
+    moving_[size_t(s)] = Dist(t_(p), p) > tol;
+  }
+  for (int64_t i = 1; i <= l.Count(); ++i) {
+    const uint8_t kind = l.GetKind(i);
+    const bool spring2 = kind == lkSpring && l.Attr(i).Spring.SystemKind == 2;
+    if (!(IsElementLine(kind) || spring2) || !LineMoves(int32_t(i))) continue;
+    if (l.Attr(i).ZReference != 0) continue;
+    TVector3 dir;
+    if (!l.GetDefaultZDirection(i, dir)) continue;
+    if (const int32_t r = refs_.MakeOrientationReference(dir, false)) {
+      TLineAttrRec a;
+      l.GetAttr(i, a);
+      a.ZReference = r;
+      l.PutAttr(i, a);
+    }
+  }
+}
+
+void TMoveAttached::MoveNodes(const std::vector<int32_t>& nodes) {
+  TDBCspObj& n = db_.Nodes();
+  for (int32_t s : nodes) {
+    if (s < 1 || s > n.Count() || backup_.count(s)) continue;
+    TCoordRec p;
+    n.GetCoord(s, p);
+    backup_[s] = p;
+    n.SetCoord(s, t_(p));
+  }
+  db_.Changed({ckModified});
+}
+
+int32_t TMoveAttached::MoveReference(int32_t r) {
+  TDBReferenciaObj& refs = db_.References();
+  if (r <= 0 || r > refs.Count()) return r;
+  auto& map = refs_.Map();
+  if (const auto it = map.find(r); it != map.end()) return it->second;
+  if (t_.Tool == TTransformTool::Scale) return r;
+  TReferenceRec src, dst;
+  refs.GetReference(r, src);
+  refs_.TransformRecord(src, dst);
+  int64_t result = refs.FindReference(dst);
+  if (result != 0) {
+    movedOnly_[size_t(result)] = 0;
+  } else if (movedOnly_[size_t(r)]) {
+    refs.PutReference(r, dst);
+    result = r;
+  } else {
+    result = refs.AddReference(dst);
+    movedOnly_.push_back(0);
+  }
+  map[r] = int32_t(result);
+  return int32_t(result);
+}
+
+void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
+  TDBCspObj& n = db_.Nodes();
+  TDBVonalObj& l = db_.Lines();
+  TDBTamaszObj& sup = db_.Supports();
+  TDBTeherObj& loads = db_.Loads();
+  TDBReferenciaObj& refs = db_.References();
+  const double tol = db_.ModelTolerance();
+  moving_.assign(size_t(n.Count()) + 1, 0);
+  for (int32_t s : nodes) {
+    const auto it = backup_.find(s);
+    if (it == backup_.end()) continue;
+    TCoordRec p;
+    n.GetCoord(s, p);
+    moving_[size_t(s)] = Dist(p, it->second) > tol;
+  }
+  refs_.Map().clear();
+  movedOnly_.assign(size_t(refs.Count()) + 1, 1);
+  auto stays = [&](int32_t r) {
+    if (r >= 1 && size_t(r) < movedOnly_.size()) movedOnly_[size_t(r)] = 0;
+  };
+  // Whatever stays in place keeps its reference as it is. Surface elements
+  // and domains are not rewritten by a move here, so theirs always stay.
+  for (int64_t i = 1; i <= l.Count(); ++i) {
+    const uint8_t kind = l.GetKind(i);
+    const bool spring2 = kind == lkSpring && l.Attr(i).Spring.SystemKind == 2;
+    const bool moves = LineMoves(int32_t(i));
+    if ((IsElementLine(kind) || spring2) && !moves) stays(l.Attr(i).ZReference);
+    if (spring2 && !moves) stays(l.Attr(i).Spring.XReference);
+    if (kind == lkSpring && !spring2) stays(l.Attr(i).Spring.XReference), stays(l.Attr(i).ZReference);
+  }
+  for (int64_t i = 1; i <= db_.Surfaces().Count(); ++i) {
+    const TSurfaceRec& e = db_.Surfaces().Surface(i);
+    if (e.Kind == ekPlain) continue;
+    stays(e.ZReference);
+    stays(e.XReference);
+  }
+  for (int64_t k = 1; k <= db_.Domains().Count(); ++k) {
+    TDomainRec d;
+    db_.Domains().GetDomain(k, d);
+    stays(d.Props.ZReference);
+    stays(d.Props.XReference);
+  }
+  for (int64_t i = 1; i <= sup.Count(); ++i)
+    if (sup.Support(i).Kind == skByReference && !Moves(sup.Support(i).Node)) stays(sup.Support(i).Ref);
+  TTeherRec r;
+  for (int64_t i = 1; i <= loads.Count(); ++i) {
+    if (!loads.GetLoad(i, r)) continue;
+    if (r.Kind == 1 && !Moves(r.Entity)) stays(LoadInt(r, 33));
+    if ((r.Kind == 31 || r.Kind == 33) && LoadByte(r, 61) == 2) stays(LoadInt(r, 57));
+    if ((r.Kind == 3 || r.Kind == 23) && r.Entity >= 1 && r.Entity <= l.Count() && !LineMoves(r.Entity))
+      stays(LoadInt(r, 38));
+  }
+
+  // Everything that moves takes its moved reference.
+  for (int64_t i = 1; i <= l.Count(); ++i) {
+    const uint8_t kind = l.GetKind(i);
+    const bool spring2 = kind == lkSpring && l.Attr(i).Spring.SystemKind == 2;
+    if (!(IsElementLine(kind) || spring2) || !LineMoves(int32_t(i))) continue;
+    TLineAttrRec a;
+    l.GetAttr(i, a);
+    const int32_t z = a.ZReference, x = a.Spring.XReference;
+    bool changed = false;
+    if (z > 0) a.ZReference = MoveReference(z), changed = true;
+    if (spring2 && x > 0) a.Spring.XReference = MoveReference(x), changed = true;
+    if (changed) l.PutAttr(i, a);
+  }
+  for (int64_t i = 1; i <= sup.Count(); ++i) {
+    TSupportRec s;
+    sup.GetSupport(i, s);
+    if (s.Kind != skByReference || !Moves(s.Node) || s.Ref <= 0) continue;
+    s.Ref = MoveReference(s.Ref);
+    sup.PutSupport(i, s);
+  }
+  for (int64_t i = 1; i <= loads.Count(); ++i) {
+    if (!loads.GetLoad(i, r)) continue;
+    int o = 0;
+    if (r.Kind == 1 && Moves(r.Entity)) o = 33;
+    if ((r.Kind == 3 || r.Kind == 23) && r.Entity >= 1 && r.Entity <= l.Count() && LineMoves(r.Entity)) o = 38;
+    if (o == 0 || LoadInt(r, o) <= 0) continue;
+    SetLoadInt(r, o, MoveReference(LoadInt(r, o)));
+    loads.PutLoad(i, r);
+  }
+
+  // Dimension points of records whose ends all move.
+  TDBDimensionObj& dims = db_.Dimensions();
+  for (int64_t i = 1; i <= dims.Count(); ++i) {
+    TDimensionRec d;
+    if (!dims.GetDimension(i, d)) continue;
+    const bool selected = dims.IsSelected(i);
+    auto endMoves = [&](int j) {
+      const int32_t node = DimRef(d, j);
+      return node > 0 ? Moves(node) : selected;
+    };
+    const uint8_t kind = d.Kind;
+    int ends = 0;
+    if (kind == dkOrthogonal || kind == dkAligned) ends = 2;
+    else if (kind == dkAngle) ends = 4;
+    bool move = false;
+    if (ends > 0) {
+      move = true;
+      for (int j = 1; j <= ends; ++j) move = move && endMoves(j);
+    } else if (kind >= dkPlanLevel && kind <= dkResultLabel) {
+      const uint8_t anchor = DimAnchorKind(d);
+      const int32_t e = d.Ref1;
+      if (e <= 0) move = selected;
+      else if (anchor == daNode) move = Moves(e);
+      else if (anchor >= daLine1 && anchor <= daLine3) move = e <= l.Count() && LineMovesWholly(e);
+      ends = 1;
+    }
+    if (!move) continue;
+    for (int j = 1; j <= ends; ++j) {
+      const TVector3 p = DimPoint(d, j);
+      SetDimPoint(d, j, t_(p));
+    }
+    dims.PutDimension(i, d);
+  }
+
+  // References that only moved objects used and that were replaced go.
+  refs.SelectAll(false);
+  bool any = false;
+  for (const auto& [from, to] : refs_.Map()) {
+    if (to != from && size_t(from) < movedOnly_.size() && movedOnly_[size_t(from)]) {
+      refs.SetFlag(from, kFlagsSelected, true);
+      any = true;
+    }
+  }
+  if (any) refs.DeleteReferences(0);
+  db_.Changed({ckModified});
+}
+
+// --- Polygon loads ---
+
+std::vector<std::vector<TVector3>> ChainPolygonPieces(const std::vector<std::pair<TVector3, TVector3>>& pieces,
+                                                      double tolerance) {
+  std::vector<std::vector<TVector3>> chains;
+  for (const auto& [a, b] : pieces) {
+    bool placed = false;
+    for (auto& c : chains) {
+      if (Dist(c.back(), a) <= tolerance) {
+        c.push_back(b);
+        placed = true;
+      } else if (Dist(c.front(), b) <= tolerance) {
+        c.insert(c.begin(), a);
+        placed = true;
+      }
+      if (placed) break;
+    }
+    if (!placed) chains.push_back({a, b});
+    // Join chains whose ends meet; each join removes a chain, so this ends.
+    for (bool joined = true; joined;) {
+      joined = false;
+      for (size_t i = 0; i < chains.size() && !joined; ++i)
+        for (size_t j = 0; j < chains.size() && !joined; ++j) {
+          if (i == j) continue;
+          if (Dist(chains[i].back(), chains[j].front()) <= std::max(tolerance, 1e-10)) {
+            chains[i].insert(chains[i].end(), chains[j].begin() + 1, chains[j].end());
+            chains.erase(chains.begin() + std::ptrdiff_t(j));
+            joined = true;
+          }
+        }
+    }
+  }
+  std::vector<std::vector<TVector3>> closed;
+  for (auto& c : chains) {
+    if (c.size() >= 4 && Dist(c.front(), c.back()) <= tolerance) {
+      c.pop_back();
+      closed.push_back(std::move(c));
+    }
+  }
+  return closed;
+}
