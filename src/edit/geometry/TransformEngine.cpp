@@ -168,7 +168,9 @@ TCopyMaps CopyGeometry(TKorvDataBase& db, const TPointTransform& t, const std::v
 void TCopyAttached::Run(const TCopyMaps& maps, const std::vector<int32_t>& nodes, const std::vector<int32_t>& lines,
                         const TCopyOptions& options) {
   supportMap_.clear();
+  surfaceMap_.clear();
   if (options.Attached) {
+    SurfaceElements(maps);
     NodeAttributes(maps, nodes);
     LineData(maps, lines);
     Supports(maps);
@@ -176,6 +178,59 @@ void TCopyAttached::Run(const TCopyMaps& maps, const std::vector<int32_t>& nodes
   if (options.Loads) Loads(maps);
   if (options.Dimensions) Dimensions(maps);
   db_.Changed({ckModified});
+}
+
+void TCopyAttached::SurfaceElements(const TCopyMaps& m) {
+  TDBFeluletObj& surfaces = db_.Surfaces();
+  const int64_t count = surfaces.Count();
+  struct TDeferred {
+    int64_t Existing, Source;
+    TSurfaceRec Rec;
+  };
+  std::vector<TDeferred> deferred;
+  bool added = false;
+  for (int64_t s = 1; s <= count; ++s) {
+    TSurfaceRec r = surfaces.Surface(s);
+    const int corners = r.CornerCount == 3 ? 3 : 4;
+    bool complete = true, fresh = false, same = true;
+    for (int k = 0; k < corners && complete; ++k) {
+      const int32_t c = m.NodeOf(r.Corners[k]), e = m.LineOf(r.Edges[k]);
+      complete = c != 0 && e != 0;
+      fresh = fresh || c > m.NodeCount || e > m.LineCount;
+      same = same && c == r.Corners[k];
+      r.Corners[k] = c;
+      r.Edges[k] = e;
+    }
+    if (!complete || same) continue;
+    if (r.Kind != ekPlain) {
+      if (r.ZReference > 0) r.ZReference = refs_.CopyReference(r.ZReference);
+      if (r.XReference > 0) r.XReference = refs_.CopyReference(r.XReference);
+    }
+    r.Domain = 0;  // domains are not copied here
+    int64_t existing = 0;
+    if (!fresh)
+      existing = corners == 3 ? surfaces.FindByCorners(r.Corners[0], r.Corners[1], 0, r.Corners[2])
+                              : surfaces.FindByCorners(r.Corners[0], r.Corners[1], r.Corners[2], r.Corners[3]);
+    if (existing == 0) {
+      const int64_t c = surfaces.AddSurface(r);
+      surfaces.CopyProperties(s, c);
+      surfaceMap_[int32_t(s)] = int32_t(c);
+      added = true;
+    } else if (surfaces.Surface(existing).Kind == ekPlain || r.Kind != ekPlain) {
+      deferred.push_back({existing, s, r});
+      surfaceMap_[int32_t(s)] = int32_t(existing);
+    }
+  }
+  for (const TDeferred& d : deferred) {
+    TSurfaceRec r = d.Rec;
+    r.ElementNumber = surfaces.Surface(d.Existing).ElementNumber;
+    surfaces.PutSurface(d.Existing, r);
+    surfaces.CopyProperties(d.Source, d.Existing);
+  }
+  if (!deferred.empty())
+    db_.Changed({ckSurfacesAtNodes, ckSurfacesOnLines, ckDomainSurfaces, ckModified, ckAllResults, ckLinearResults,
+                 ckCombinationResults, ckCriticalList, ckVibrationResults, ckNonlinearResults, ckMaterialResults});
+  if (added || !deferred.empty()) db_.ChangedAndProcess({ckSurfaceElements, ckSupports});
 }
 
 void TCopyAttached::NodeAttributes(const TCopyMaps& m, const std::vector<int32_t>& nodes) {
@@ -216,9 +271,15 @@ void TCopyAttached::LineData(const TCopyMaps& m, const std::vector<int32_t>& lin
     const uint8_t code = kind == lkSpring ? uint8_t(d.Attr.Spring.SystemKind) : 0;
     if (IsElementLine(kind) || (kind == lkSpring && (code == 0 || code == 2))) {
       if (kind == lkRib) {
-        // The copy is not on the source's surface elements.
-        d.Attr.Rib.Surface[0] = 0;
-        d.Attr.Rib.Surface[1] = 0;
+        // On the copies of the source's surface elements, set entries first.
+        int32_t on[2];
+        for (int k = 0; k < 2; ++k) {
+          const auto it = surfaceMap_.find(Val(d.Attr.Rib.Surface[k]));
+          on[k] = it == surfaceMap_.end() ? 0 : it->second;
+        }
+        if (on[0] == 0) std::swap(on[0], on[1]);
+        d.Attr.Rib.Surface[0] = on[0];
+        d.Attr.Rib.Surface[1] = on[1];
       }
       const int32_t z = d.Attr.ZReference;
       if (z > 0) {
@@ -250,73 +311,87 @@ void TCopyAttached::LineData(const TCopyMaps& m, const std::vector<int32_t>& lin
   if (!deferred.empty()) db_.ChangedAndProcess({ckLineElements, ckLineFlags, ckModified});
 }
 
+namespace {
+
+// Which existing support a copied one lands on: nodal kinds by kind and
+// node (kinds 2 and 3 also by line or reference), line supports by line.
+uint64_t SupportKey(const TSupportRec& r) {
+  const uint8_t kind = r.Kind;
+  const bool onLine = kind == skLineGlobal || kind == skLineEdge;
+  const uint64_t group = onLine ? skLineGlobal : kind;
+  const uint64_t node = onLine ? 0u : uint32_t(Val(r.Node));
+  const uint64_t ref = kind == skEdgeNodal || kind == skByReference || onLine ? uint32_t(Val(r.Ref)) : 0u;
+  return (group << 56) ^ (node << 28) ^ ref;
+}
+
+bool IsMappedSupport(uint8_t kind) { return kind == skEdgeNodal || kind == skLineGlobal || kind == skLineEdge; }
+
+}  // namespace
+
 void TCopyAttached::Supports(const TCopyMaps& m) {
   TDBTamaszObj& sup = db_.Supports();
   TDBVonalObj& l = db_.Lines();
   const int64_t count = sup.Count();
+  std::unordered_map<uint64_t, int64_t> existing;  // key -> first support
+  for (int64_t i = count; i >= 1; --i) {
+    const uint8_t kind = sup.Support(i).Kind;
+    if (kind <= skByReference || kind == skLineGlobal || kind == skLineEdge) existing[SupportKey(sup.Support(i))] = i;
+  }
+  auto carriesEdge = [&](int32_t line) { return l.GetKind(line) == lkRib || l.GetKind(line) == lkElementEdge; };
   std::vector<std::pair<int64_t, TSupportRec>> overwrite;
   std::vector<std::pair<int64_t, TSupportRec>> added;  // source, record
+  std::unordered_map<uint64_t, size_t> addedAt;
   for (int64_t i = 1; i <= count; ++i) {
     TSupportRec r;
     sup.GetSupport(i, r);
     const uint8_t kind = r.Kind;
     const int32_t node = m.NodeOf(r.Node), line = m.LineOf(r.Ref);
-    int64_t existing = 0;
     switch (kind) {
       case skGlobal:
         if (node == 0) continue;
         r.Node = node;
-        existing = sup.FindNodeSupport(node);
-        if (existing && sup.Support(existing).Kind != skGlobal) existing = 0;
         break;
       case skByLine:
         if (node == 0 || r.Ref < 1 || r.Ref > l.Count() || l.GetKind(r.Ref) != lkBeam) continue;
         r.Node = node;
         if (line != 0) r.Ref = line;
-        for (int64_t k = 1; k <= count && !existing; ++k)
-          if (sup.Support(k).Kind == skByLine && sup.Support(k).Node == node) existing = k;
         break;
       case skEdgeNodal:
-        if (node == 0 || line == 0) continue;
-        if (l.GetKind(line) != lkRib && l.GetKind(line) != lkElementEdge) continue;
+        if (node == 0 || line == 0 || !carriesEdge(line)) continue;
         r.Node = node;
         r.Ref = line;
         DetachFromSurfaces(r);
-        for (int64_t k = 1; k <= count && !existing; ++k)
-          if (sup.Support(k).Kind == skEdgeNodal && sup.Support(k).Node == node && sup.Support(k).Ref == line)
-            existing = k;
         break;
       case skByReference:
         if (node == 0) continue;
         r.Node = node;
         r.Ref = refs_.CopyReference(r.Ref);
-        existing = sup.FindReferenceSupport(node, r.Ref);
         break;
       case skLineGlobal:
       case skLineEdge:
-        if (line == 0) continue;
-        if (l.GetKind(line) != lkRib && l.GetKind(line) != lkElementEdge) continue;
+        if (line == 0 || !carriesEdge(line)) continue;
         r.Ref = line;
         DetachFromSurfaces(r);
-        for (int64_t k = 1; k <= count && !existing; ++k) {
-          const uint8_t kk = sup.Support(k).Kind;
-          if ((kk == skLineGlobal || kk == skLineEdge) && sup.Support(k).Ref == line) existing = k;
-        }
         break;
       default:
         continue;
     }
-    if (existing == i) continue;  // the copy is the source itself
-    if (existing) {
-      overwrite.emplace_back(existing, r);
-      if (kind == skEdgeNodal || kind == skLineGlobal || kind == skLineEdge) supportMap_[int32_t(i)] = int32_t(existing);
+    const uint64_t key = SupportKey(r);
+    const auto found = existing.find(key);
+    if (found != existing.end()) {
+      if (found->second == i) continue;  // the copy is the source itself
+      overwrite.emplace_back(found->second, r);
+      if (IsMappedSupport(kind)) supportMap_[int32_t(i)] = int32_t(found->second);
+    } else if (const auto twice = addedAt.find(key); twice != addedAt.end()) {
+      added[twice->second] = {i, r};  // two sources on one place: the later one wins
     } else {
+      addedAt[key] = added.size();
       added.emplace_back(i, r);
     }
   }
   for (const auto& [i, r] : added) {
     const int64_t k = sup.AddSupport(r);
-    if (r.Kind == skEdgeNodal || r.Kind == skLineGlobal || r.Kind == skLineEdge) supportMap_[int32_t(i)] = int32_t(k);
+    if (IsMappedSupport(r.Kind)) supportMap_[int32_t(i)] = int32_t(k);
   }
   for (const auto& [k, r] : overwrite) sup.PutSupport(k, r);
 }
@@ -330,7 +405,7 @@ void TCopyAttached::Loads(const TCopyMaps& m) {
   TTeherRec r;
   for (int64_t i = 1; i <= count; ++i) {
     if (!loads.GetLoad(i, r)) continue;
-    if (const int g = OnePerCaseGroup(r.Kind)) once.emplace(r.Entity, r.Case, g);
+    if (const int g = OnePerCaseGroup(r.Kind)) once.emplace(Val(r.Entity), Val(r.Case), g);
   }
   std::vector<TTeherRec> out;
   for (int64_t i = 1; i <= count; ++i) {
@@ -347,7 +422,7 @@ void TCopyAttached::Loads(const TCopyMaps& m) {
       const uint8_t want = kind >= 21 ? lkRib : kind >= 10 ? lkTruss : lkBeam;
       if (l.GetKind(c) != want) continue;
       if (const int g = OnePerCaseGroup(kind)) {
-        if (!once.emplace(c, r.Case, g).second) continue;
+        if (!once.emplace(c, Val(r.Case), g).second) continue;
       }
       r.Entity = c;
       if (kind == 3 || kind == 23) {
@@ -360,8 +435,13 @@ void TCopyAttached::Loads(const TCopyMaps& m) {
           r = mirrored;
         }
       }
+    } else if (kind >= 15 && kind <= 19) {
+      const auto it = surfaceMap_.find(Val(r.Entity));
+      if (it == surfaceMap_.end() || it->second == r.Entity) continue;
+      if (db_.Surfaces().Surface(it->second).Kind == ekPlain) continue;
+      r.Entity = it->second;
     } else if (kind == 30) {
-      const auto it = supportMap_.find(r.Entity);
+      const auto it = supportMap_.find(Val(r.Entity));
       if (it == supportMap_.end() || it->second == r.Entity) continue;
       r.Entity = it->second;
     } else {
@@ -392,7 +472,8 @@ void TCopyAttached::Dimensions(const TCopyMaps& m) {
       const int32_t e = r.Ref1;
       if (anchor == daNode) r.Ref1 = m.NodeOf(e);
       else if (anchor >= daLine1 && anchor <= daLine3) r.Ref1 = m.LineOf(e);
-      else r.Ref1 = 0;  // surface elements and domains are not copied here
+      else if (anchor == daSurface) r.Ref1 = surfaceMap_.count(e) ? surfaceMap_[e] : 0;
+      else r.Ref1 = 0;  // domains are not copied here
       SetDimPoint(r, 1, t_(DimPoint(r, 1)));
     } else {
       continue;
@@ -609,32 +690,41 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
 
 std::vector<std::vector<TVector3>> ChainPolygonPieces(const std::vector<std::pair<TVector3, TVector3>>& pieces,
                                                       double tolerance) {
+  const double joinTolerance = std::max(tolerance, 1e-10);
   std::vector<std::vector<TVector3>> chains;
   for (const auto& [a, b] : pieces) {
-    bool placed = false;
-    for (auto& c : chains) {
+    size_t k = chains.size();
+    for (size_t i = 0; i < chains.size() && k == chains.size(); ++i) {
+      std::vector<TVector3>& c = chains[i];
       if (Dist(c.back(), a) <= tolerance) {
         c.push_back(b);
-        placed = true;
+        k = i;
       } else if (Dist(c.front(), b) <= tolerance) {
         c.insert(c.begin(), a);
-        placed = true;
+        k = i;
       }
-      if (placed) break;
     }
-    if (!placed) chains.push_back({a, b});
-    // Join chains whose ends meet; each join removes a chain, so this ends.
+    if (k == chains.size()) {
+      chains.push_back({a, b});
+      continue;
+    }
+    // Only the chain that grew can meet another; each join removes a chain.
     for (bool joined = true; joined;) {
       joined = false;
-      for (size_t i = 0; i < chains.size() && !joined; ++i)
-        for (size_t j = 0; j < chains.size() && !joined; ++j) {
-          if (i == j) continue;
-          if (Dist(chains[i].back(), chains[j].front()) <= std::max(tolerance, 1e-10)) {
-            chains[i].insert(chains[i].end(), chains[j].begin() + 1, chains[j].end());
-            chains.erase(chains.begin() + std::ptrdiff_t(j));
-            joined = true;
-          }
+      for (size_t j = 0; j < chains.size() && !joined; ++j) {
+        if (j == k) continue;
+        if (Dist(chains[k].back(), chains[j].front()) <= joinTolerance) {
+          chains[k].insert(chains[k].end(), chains[j].begin() + 1, chains[j].end());
+        } else if (Dist(chains[j].back(), chains[k].front()) <= joinTolerance) {
+          chains[j].insert(chains[j].end(), chains[k].begin() + 1, chains[k].end());
+          std::swap(chains[j], chains[k]);
+        } else {
+          continue;
         }
+        chains.erase(chains.begin() + std::ptrdiff_t(j));
+        if (j < k) --k;
+        joined = true;
+      }
     }
   }
   std::vector<std::vector<TVector3>> closed;

@@ -68,7 +68,7 @@ TCopyMaps CopyGeometry(TKorvDataBase& db, const TPointTransform& t, const std::v
                        const std::vector<int32_t>& lines);
 
 struct TCopyOptions {
-  bool Attached = true;    // node attributes, line data, supports
+  bool Attached = true;    // surface elements, node attributes, line data, supports
   bool Loads = true;       // loads on copied nodes and lines
   bool Dimensions = true;  // the selected dimension lines
 };
@@ -82,6 +82,7 @@ class TCopyAttached {
   TReferenceMapper& References() { return refs_; }
 
  private:
+  void SurfaceElements(const TCopyMaps& m);
   void NodeAttributes(const TCopyMaps& m, const std::vector<int32_t>& nodes);
   void LineData(const TCopyMaps& m, const std::vector<int32_t>& lines);
   void Supports(const TCopyMaps& m);
@@ -92,6 +93,7 @@ class TCopyAttached {
   const TPointTransform& t_;
   TReferenceMapper refs_;
   std::unordered_map<int32_t, int32_t> supportMap_;
+  std::unordered_map<int32_t, int32_t> surfaceMap_;
 };
 
 // Moves the gathered nodes in place with what stores its own geometry.

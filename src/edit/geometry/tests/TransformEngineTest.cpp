@@ -244,6 +244,44 @@ TEST_F(TransformEngineTest, ReferencesFollowTheCopy) {
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
+TEST_F(TransformEngineTest, SurfaceElementsAreCopiedOnceWithTheirLoads) {
+  const int32_t e1 = LineBetween(db, 0, 0, 2, 0, lkPlainEdge), e2 = LineBetween(db, 2, 0, 2, 2, lkPlainEdge),
+                e3 = LineBetween(db, 2, 2, 0, 2, lkPlainEdge), e4 = LineBetween(db, 0, 2, 0, 0, lkPlainEdge);
+  const int64_t plate = fixture::AddSurface(db, {NodeAt(db, 0, 0), NodeAt(db, 2, 0), NodeAt(db, 2, 2), NodeAt(db, 0, 2)},
+                                            {e1, e2, e3, e4}, ekPlate, 0, 0.2f);
+  db.Loads().AddLoad(fixture::MakeLoad(1, int32_t(plate), 15));
+  const auto t = Translation(5, 0);
+  const std::vector<int32_t> nodes = AllNodes();
+  {
+    SCOPED_TRACE("an edge line left out: no copy, although every corner has one");
+    const std::vector<int32_t> three{e1, e2, e3};
+    TCopyMaps m = CopyGeometry(db, t, nodes, three);
+    TCopyAttached(db, t).Run(m, nodes, three, TCopyOptions{});
+    EXPECT_EQ(db.Surfaces().Count(), 1);
+  }
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass == 1 ? "whole" : "again onto the copy");
+    const std::vector<int32_t> lines{e1, e2, e3, e4};
+    TCopyMaps m = CopyGeometry(db, t, nodes, lines);
+    TCopyAttached(db, t).Run(m, nodes, lines, TCopyOptions{});
+    ASSERT_EQ(db.Surfaces().Count(), 2);
+    EXPECT_EQ(Val(db.Surfaces().Surface(2).Kind), ekPlate);
+    EXPECT_EQ(LoadsOn(2, 15).size(), size_t(pass));  // the merge of coincident loads takes the second
+  }
+  {
+    SCOPED_TRACE("onto a plain surface element: it takes the element");
+    TSurfaceRec r = db.Surfaces().Surface(2);
+    r.Kind = ekPlain;
+    db.Surfaces().PutSurface(2, r);
+    const std::vector<int32_t> lines{e1, e2, e3, e4};
+    TCopyMaps m = CopyGeometry(db, t, nodes, lines);
+    TCopyAttached(db, t).Run(m, nodes, lines, TCopyOptions{});
+    ASSERT_EQ(db.Surfaces().Count(), 2);
+    EXPECT_EQ(Val(db.Surfaces().Surface(2).Kind), ekPlate);
+  }
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
 TEST_F(TransformEngineTest, ADimensionLosingItsNodeGetsAFreeEnd) {
   LineBetween(db, 0, 0, 10, 0);
   const int32_t kept = NodeAt(db, 20, 0);
@@ -380,6 +418,7 @@ TEST_F(TransformEngineTest, PolygonPiecesChainIntoClosedContoursOnAnyInput) {
   const std::vector<TCase> cases = {
       {"square in order", {{a, b}, {b, c}, {c, d}, {d, a}}, {4}},
       {"square shuffled", {{c, d}, {a, b}, {d, a}, {b, c}}, {4}},
+      {"two chains joined by a piece", {{a, b}, {c, d}, {b, c}, {d, a}}, {4}},
       {"square and triangle", {{a, b}, {e, f}, {b, c}, {f, g}, {c, d}, {g, e}, {d, a}}, {4, 3}},
       {"never closes", {{a, b}, {b, c}, {c, d}}, {}},
       {"a piece back and forth", {{a, b}, {b, a}}, {}},
