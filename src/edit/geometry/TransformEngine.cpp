@@ -203,8 +203,11 @@ void TCopyAttached::SurfaceElements(const TCopyMaps& m) {
     }
     if (!complete || same) continue;
     if (r.Kind != ekPlain) {
+      TVector3 normal, x;
       if (r.ZReference > 0) r.ZReference = refs_.CopyReference(r.ZReference);
+      else if (surfaces.GetDefaultNormal(s, normal)) r.ZReference = refs_.MakeOrientationReference(normal, true);
       if (r.XReference > 0) r.XReference = refs_.CopyReference(r.XReference);
+      else if (surfaces.GetDefaultLocalX(s, x)) r.XReference = refs_.MakeOrientationReference(x, true);
     }
     r.Domain = 0;  // domains are not copied here
     int64_t existing = 0;
@@ -519,6 +522,33 @@ void TMoveAttached::PinOrientations(const std::vector<int32_t>& nodes) {
       l.PutAttr(i, a);
     }
   }
+  TDBFeluletObj& surfaces = db_.Surfaces();
+  for (int64_t i = 1; i <= surfaces.Count(); ++i) {
+    const TSurfaceRec& e = surfaces.Surface(i);
+    if (e.Kind == ekPlain || (e.ZReference != 0 && e.XReference != 0) || !SurfaceMoves(i)) continue;
+    TSurfaceRec r = e;
+    TVector3 normal, x;
+    if (r.ZReference == 0 && surfaces.GetDefaultNormal(i, normal))
+      r.ZReference = refs_.MakeOrientationReference(normal, false);
+    if (r.XReference == 0 && surfaces.GetDefaultLocalX(i, x)) r.XReference = refs_.MakeOrientationReference(x, false);
+    if (r.ZReference != e.ZReference || r.XReference != e.XReference) surfaces.PutSurface(i, r);
+  }
+}
+
+bool TMoveAttached::SurfaceMoves(int64_t s) const {
+  const TSurfaceRec& r = db_.Surfaces().Surface(s);
+  const int corners = r.CornerCount == 3 ? 3 : 4;
+  for (int k = 0; k < corners; ++k)
+    if (Moves(r.Corners[k])) return true;
+  return false;
+}
+
+bool TMoveAttached::SurfaceMovesWholly(int64_t s) const {
+  const TSurfaceRec& r = db_.Surfaces().Surface(s);
+  const int corners = r.CornerCount == 3 ? 3 : 4;
+  for (int k = 0; k < corners; ++k)
+    if (!Moves(r.Corners[k])) return false;
+  return true;
 }
 
 void TMoveAttached::MoveNodes(const std::vector<int32_t>& nodes) {
@@ -576,8 +606,8 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
   auto stays = [&](int32_t r) {
     if (r >= 1 && size_t(r) < movedOnly_.size()) movedOnly_[size_t(r)] = 0;
   };
-  // Whatever stays in place keeps its reference as it is. Surface elements
-  // and domains are not rewritten by a move here, so theirs always stay.
+  // Whatever stays in place keeps its reference as it is. Domains are not
+  // rewritten by a move here, so theirs always stay.
   for (int64_t i = 1; i <= l.Count(); ++i) {
     const uint8_t kind = l.GetKind(i);
     const bool spring2 = kind == lkSpring && l.Attr(i).Spring.SystemKind == 2;
@@ -588,7 +618,7 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
   }
   for (int64_t i = 1; i <= db_.Surfaces().Count(); ++i) {
     const TSurfaceRec& e = db_.Surfaces().Surface(i);
-    if (e.Kind == ekPlain) continue;
+    if (e.Kind == ekPlain || SurfaceMoves(i)) continue;
     stays(e.ZReference);
     stays(e.XReference);
   }
@@ -621,6 +651,14 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
     if (z > 0) a.ZReference = MoveReference(z), changed = true;
     if (spring2 && x > 0) a.Spring.XReference = MoveReference(x), changed = true;
     if (changed) l.PutAttr(i, a);
+  }
+  for (int64_t i = 1; i <= db_.Surfaces().Count(); ++i) {
+    const TSurfaceRec& e = db_.Surfaces().Surface(i);
+    if (e.Kind == ekPlain || !SurfaceMoves(i) || (e.ZReference <= 0 && e.XReference <= 0)) continue;
+    TSurfaceRec r = e;
+    if (r.ZReference > 0) r.ZReference = MoveReference(r.ZReference);
+    if (r.XReference > 0) r.XReference = MoveReference(r.XReference);
+    db_.Surfaces().PutSurface(i, r);
   }
   for (int64_t i = 1; i <= sup.Count(); ++i) {
     TSupportRec s;
@@ -663,6 +701,7 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
       if (e <= 0) move = selected;
       else if (anchor == daNode) move = Moves(e);
       else if (anchor >= daLine1 && anchor <= daLine3) move = e <= l.Count() && LineMovesWholly(e);
+      else if (anchor == daSurface) move = e <= db_.Surfaces().Count() && SurfaceMovesWholly(e);
       ends = 1;
     }
     if (!move) continue;

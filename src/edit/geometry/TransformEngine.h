@@ -100,8 +100,8 @@ class TCopyAttached {
 class TMoveAttached {
  public:
   TMoveAttached(TKorvDataBase& db, const TPointTransform& t) : db_(db), t_(t), refs_(db, t) {}
-  // Before the nodes move: line elements that take their orientation from
-  // their geometry and would turn get a reference holding it.
+  // Before the nodes move: line and surface elements that take their
+  // orientation from their geometry and would turn get a reference holding it.
   void PinOrientations(const std::vector<int32_t>& nodes);
   // Writes the mapped coordinates; the coordinates before are kept.
   void MoveNodes(const std::vector<int32_t>& nodes);
@@ -113,6 +113,8 @@ class TMoveAttached {
   bool Moves(int32_t node) const { return node >= 1 && size_t(node) < moving_.size() && moving_[size_t(node)]; }
   bool LineMoves(int32_t line) const;
   bool LineMovesWholly(int32_t line) const;
+  bool SurfaceMoves(int64_t s) const;
+  bool SurfaceMovesWholly(int64_t s) const;
   int32_t MoveReference(int32_t r);
 
   TKorvDataBase& db_;

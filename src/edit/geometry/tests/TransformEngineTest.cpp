@@ -302,13 +302,19 @@ TEST_F(TransformEngineTest, ADimensionLosingItsNodeGetsAFreeEnd) {
   EXPECT_EQ(Val(c.Selected), 0);
 }
 
-TEST_F(TransformEngineTest, UndoRestoresEveryTableAfterACopy) {
+TEST_F(TransformEngineTest, UndoRestoresEveryTableAfterACopyOrAMove) {
   Frame();
   db.UndoManager().Clear();
   geomtest::SettleDerivedData(db);
   const std::string before = fixture::TablesImage(db);
   geomtest::RecordUndoStep(db);
   CopyAll(QuarterTurn());
+  ASSERT_NE(fixture::TablesImage(db), before);
+  ASSERT_TRUE(db.UndoManager().UndoStep());
+  EXPECT_EQ(fixture::Difference(before, fixture::TablesImage(db)), "");
+  // A move that pins the beam and moves its reference.
+  geomtest::RecordUndoStep(db);
+  MoveAll({TTransformTool::Rotate, [](const TVector3& p) { return TVector3{p.x, -p.z, p.y}; }});
   ASSERT_NE(fixture::TablesImage(db), before);
   ASSERT_TRUE(db.UndoManager().UndoStep());
   EXPECT_EQ(fixture::Difference(before, fixture::TablesImage(db)), "");
@@ -334,6 +340,20 @@ TEST_F(TransformEngineTest, ARotatedBeamIsPinnedAndTurnsWithTheMove) {
   MoveAll(Translation(1, 2, 3), {int32_t(db.Lines().Line(other).N1), int32_t(db.Lines().Line(other).N2)});
   EXPECT_EQ(ZRef(other), 0);
   EXPECT_EQ(db.References().Count(), refs);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+TEST_F(TransformEngineTest, ATiltedPlateKeepsItsLocalAxesTurnedWithIt) {
+  const int32_t e1 = LineBetween(db, 0, 1, 2, 1, lkPlainEdge), e2 = LineBetween(db, 2, 1, 2, 3, lkPlainEdge),
+                e3 = LineBetween(db, 2, 3, 0, 3, lkPlainEdge), e4 = LineBetween(db, 0, 3, 0, 1, lkPlainEdge);
+  const int64_t plate = fixture::AddSurface(db, {NodeAt(db, 0, 1), NodeAt(db, 2, 1), NodeAt(db, 2, 3), NodeAt(db, 0, 3)},
+                                            {e1, e2, e3, e4}, ekPlate, 0, 0.2f);
+  // A quarter turn about the X axis stands the plate up.
+  MoveAll({TTransformTool::Rotate, [](const TVector3& p) { return TVector3{p.x, -p.z, p.y}; }});
+  const TSurfaceRec r = db.Surfaces().Surface(plate);
+  ASSERT_GT(r.ZReference, 0);
+  const TVector3 z = RefRec(r.ZReference).P2;
+  EXPECT_NEAR(z.y, -1, 1e-12);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
