@@ -204,7 +204,7 @@ TEST_F(TransformEngineTest, OneKindThreeLoadPerCaseOnTheCopy) {
   TCopyAttached(db, t).Run(m, nodes, lines, TCopyOptions{});
   const auto kind3 = LoadsOn(target, 3);
   ASSERT_EQ(kind3.size(), 1u);
-  EXPECT_EQ(kind3[0].Case, 2);
+  EXPECT_EQ(Val(kind3[0].Case), 2);
 }
 
 TEST_F(TransformEngineTest, ReferencesFollowTheCopy) {
@@ -351,8 +351,8 @@ TEST_F(TransformEngineTest, ATiltedPlateKeepsItsLocalAxesTurnedWithIt) {
   // A quarter turn about the X axis stands the plate up.
   MoveAll({TTransformTool::Rotate, [](const TVector3& p) { return TVector3{p.x, -p.z, p.y}; }});
   const TSurfaceRec r = db.Surfaces().Surface(plate);
-  ASSERT_GT(r.ZReference, 0);
-  const TVector3 z = RefRec(r.ZReference).P2;
+  ASSERT_GT(Val(r.ZReference), 0);
+  const TVector3 z = RefRec(Val(r.ZReference)).P2;
   EXPECT_NEAR(z.y, -1, 1e-12);
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
