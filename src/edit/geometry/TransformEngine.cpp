@@ -1,6 +1,9 @@
 #include "edit/geometry/TransformEngine.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <unordered_set>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -10,6 +13,8 @@
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBTamaszObj.h"
 #include "model/stores/DBDimensionObj.h"
@@ -46,9 +51,13 @@ int OnePerCaseGroup(uint8_t kind) {
 }
 
 // The copy of an edge support is on no surface element of the source; its
-// domains stay, with a set entry in front.
-void DetachFromSurfaces(TSupportRec& r) {
+// domains become their copies where they have one, with a set entry in front.
+void DetachFromSurfaces(TSupportRec& r, const std::unordered_map<int32_t, int32_t>& domainMap) {
   r.Surface[0] = r.Surface[1] = 0;
+  for (int k = 0; k < 2; ++k) {
+    const auto it = domainMap.find(Val(r.Domain[k]));
+    if (it != domainMap.end()) r.Domain[k] = it->second;
+  }
   if (r.Domain[0] == 0 && r.Domain[1] != 0) {
     r.Domain[0] = Val(r.Domain[1]);
     r.Domain[1] = 0;
@@ -169,15 +178,104 @@ void TCopyAttached::Run(const TCopyMaps& maps, const std::vector<int32_t>& nodes
                         const TCopyOptions& options) {
   supportMap_.clear();
   surfaceMap_.clear();
+  domainMap_.clear();
   if (options.Attached) {
+    Domains(maps);
     SurfaceElements(maps);
     NodeAttributes(maps, nodes);
     LineData(maps, lines);
     Supports(maps);
+    Members(maps);
+    Interfaces(maps);
   }
   if (options.Loads) Loads(maps);
   if (options.Dimensions) Dimensions(maps);
   db_.Changed({ckModified});
+}
+
+void TCopyAttached::Domains(const TCopyMaps& m) {
+  TDBRegioObj& domains = db_.Domains();
+  const int64_t count = domains.Count();
+  struct TScratch {
+    int32_t Source;
+    TRegioPoliDataA Outline;
+    TDomainProps Props;
+    TVector3 Normal;
+    std::vector<TRegioPoliDataA> Holes;
+  };
+  std::vector<TScratch> scratch;
+  std::vector<std::pair<int64_t, TRegioPoliDataA>> hostedHoles;
+  // The contour's edges on the copies, false when a line has none or the
+  // copy is the contour itself.
+  auto mapContour = [&](TRegioPoliDataA& edges) {
+    bool moved = false;
+    for (TRegioPoliData& e : edges) {
+      const int32_t source = e.Line, c = m.LineOf(source);
+      if (c == 0) return false;
+      moved = moved || c != source;
+      e.Line = c;
+      if (m.IsReversed(source)) e.Direction = uint8_t(3 - e.Direction);
+    }
+    return moved && !edges.empty();
+  };
+  for (int64_t d = 1; d <= count; ++d) {
+    TRegioPoliDataA edges;
+    domains.GetOutline(d, 0, edges);
+    const bool outer = mapContour(edges);
+    if (outer) {
+      TDomainRec rec;
+      domains.GetDomain(d, rec);
+      TScratch sc{int32_t(d), edges, rec.Props, TVector3{rec.Normal[0], rec.Normal[1], rec.Normal[2]}, {}};
+      TVector3 normal, x;
+      if (sc.Props.ZReference > 0) {
+        sc.Props.ZReference = refs_.CopyReference(sc.Props.ZReference);
+      } else {
+        domains.GetDefaultNormal(d, normal);
+        sc.Props.ZReference = refs_.MakeOrientationReference(normal, true);
+      }
+      if (sc.Props.XReference > 0) {
+        sc.Props.XReference = refs_.CopyReference(sc.Props.XReference);
+      } else {
+        domains.GetDefaultXDir(d, x);
+        sc.Props.XReference = refs_.MakeOrientationReference(x, true);
+      }
+      scratch.push_back(std::move(sc));
+    }
+    for (int64_t h = 1; h <= domains.HoleCount(d); ++h) {
+      TRegioPoliDataA hole;
+      domains.GetOutline(d, h, hole);
+      if (!mapContour(hole)) continue;
+      if (outer) {
+        scratch.back().Holes.push_back(std::move(hole));
+      } else {
+        int64_t host = 0, same = 0;
+        if (domains.ClassifyHole(hole, host, 0, 0, same) == 0 && host > 0) hostedHoles.emplace_back(host, hole);
+      }
+    }
+  }
+  auto addHoleOnce = [&](int64_t d, const TRegioPoliDataA& hole) {
+    int64_t contour = 0;
+    if (domains.FindContour(hole, contour, d, d) == d) return;
+    domains.AddHole(d, hole);
+  };
+  bool changed = false;
+  for (const TScratch& sc : scratch) {
+    int64_t contour = -1;
+    int64_t result = domains.FindContour(sc.Outline, contour);
+    if (result > 0 && contour == 0) {
+      domains.SetProperties(result, sc.Props);
+    } else {
+      result = domains.AddDomain(sc.Outline, sc.Props, sc.Normal);
+    }
+    for (const TRegioPoliDataA& hole : sc.Holes) addHoleOnce(result, hole);
+    domainMap_[sc.Source] = int32_t(result);
+    changed = true;
+  }
+  for (const auto& [host, hole] : hostedHoles) addHoleOnce(host, hole), changed = true;
+  if (changed)
+    db_.Changed({ckSurfacesAtNodes, ckSurfacesOnLines, ckDomainSurfaces, ckTriangulations, ckModified, ckAllResults,
+                 ckLinearResults, ckCombinationResults, ckCriticalList, ckVibrationResults, ckNonlinearResults,
+                 ckMaterialResults});
 }
 
 void TCopyAttached::SurfaceElements(const TCopyMaps& m) {
@@ -209,7 +307,10 @@ void TCopyAttached::SurfaceElements(const TCopyMaps& m) {
       if (r.XReference > 0) r.XReference = refs_.CopyReference(r.XReference);
       else if (surfaces.GetDefaultLocalX(s, x)) r.XReference = refs_.MakeOrientationReference(x, true);
     }
-    r.Domain = 0;  // domains are not copied here
+    {
+      const auto it = domainMap_.find(Val(r.Domain));
+      r.Domain = it == domainMap_.end() ? 0 : it->second;
+    }
     int64_t existing = 0;
     if (!fresh)
       existing = corners == 3 ? surfaces.FindByCorners(r.Corners[0], r.Corners[1], 0, r.Corners[2])
@@ -283,6 +384,15 @@ void TCopyAttached::LineData(const TCopyMaps& m, const std::vector<int32_t>& lin
         if (on[0] == 0) std::swap(on[0], on[1]);
         d.Attr.Rib.Surface[0] = on[0];
         d.Attr.Rib.Surface[1] = on[1];
+        int32_t in[2];
+        for (int k = 0; k < 2; ++k) {
+          const int32_t source = d.Attr.Rib.Domain[k];
+          const auto it = domainMap_.find(source);
+          in[k] = it == domainMap_.end() ? source : it->second;
+        }
+        if (in[0] == 0) std::swap(in[0], in[1]);
+        d.Attr.Rib.Domain[0] = in[0];
+        d.Attr.Rib.Domain[1] = in[1];
       }
       const int32_t z = d.Attr.ZReference;
       if (z > 0) {
@@ -307,7 +417,7 @@ void TCopyAttached::LineData(const TCopyMaps& m, const std::vector<int32_t>& lin
     TLineFpAttrRec own;
     l.GetFpAttr(c, own);
     d.FpAttr.RigidBody = kind <= lkGap ? 0 : Val(own.RigidBody);
-    d.Attr.Member = 0;
+    d.Attr.Member = db_.Lines().GetMember(c);  // members are bound by their own step
     deferred.emplace_back(c, d);
   }
   for (const auto& [c, d] : deferred) l.SetLineData(c, d);
@@ -363,7 +473,7 @@ void TCopyAttached::Supports(const TCopyMaps& m) {
         if (node == 0 || line == 0 || !carriesEdge(line)) continue;
         r.Node = node;
         r.Ref = line;
-        DetachFromSurfaces(r);
+        DetachFromSurfaces(r, domainMap_);
         break;
       case skByReference:
         if (node == 0) continue;
@@ -374,7 +484,7 @@ void TCopyAttached::Supports(const TCopyMaps& m) {
       case skLineEdge:
         if (line == 0 || !carriesEdge(line)) continue;
         r.Ref = line;
-        DetachFromSurfaces(r);
+        DetachFromSurfaces(r, domainMap_);
         break;
       default:
         continue;
@@ -397,6 +507,96 @@ void TCopyAttached::Supports(const TCopyMaps& m) {
     if (IsMappedSupport(r.Kind)) supportMap_[int32_t(i)] = int32_t(k);
   }
   for (const auto& [k, r] : overwrite) sup.PutSupport(k, r);
+}
+
+void TCopyAttached::Members(const TCopyMaps& m) {
+  TDBSzerkVonalElemObj& members = db_.Members();
+  const int64_t count = members.Count();
+  std::vector<int32_t> lines;
+  for (int64_t k = 1; k <= count; ++k) {
+    members.GetLines(int32_t(k), lines);
+    if (lines.empty()) continue;
+    bool complete = true;
+    for (int32_t& l : lines) {
+      const int32_t c = m.LineOf(l);
+      complete = complete && c != 0 && c != l;
+      l = c;
+    }
+    if (!complete) continue;
+    // A copy onto a member of exactly these lines keeps that member.
+    const int32_t held = db_.Lines().GetMember(lines[0]);
+    bool same = held > 0;
+    for (int32_t l : lines) same = same && db_.Lines().GetMember(l) == held;
+    if (same) {
+      std::vector<int32_t> heldLines;
+      members.GetLines(held, heldLines);
+      if (heldLines.size() == lines.size()) continue;
+    }
+    members.Add(lines.data(), int32_t(lines.size()) - 1);
+  }
+}
+
+void TCopyAttached::Interfaces(const TCopyMaps& m) {
+  TDBInterfaceObj& table = db_.Interfaces();
+  TDBVonalObj& l = db_.Lines();
+  const int64_t count = table.Count();
+  // What the interfaces existing now hold: kind 0 by its line, kind 1 by
+  // its four lines, and every line that any of them uses.
+  std::unordered_map<int32_t, int64_t> byLine;
+  std::map<std::array<int32_t, 4>, int64_t> byFour;
+  std::unordered_set<int32_t> used;
+  for (int64_t i = 1; i <= count; ++i) {
+    const TInterfaceRec r = table.Interface(i);
+    if (r.Kind == ikNodes) {
+      byLine.emplace(Val(r.Lines[0]), i);
+      used.insert(Val(r.Lines[0]));
+    } else if (r.Kind == ikLines) {
+      byFour.emplace(std::array<int32_t, 4>{r.Side1, r.Side2, r.Lines[0], r.Lines[1]}, i);
+      for (int32_t x : {Val(r.Side1), Val(r.Side2), Val(r.Lines[0]), Val(r.Lines[1])}) used.insert(x);
+    }
+  }
+  auto kindIn = [&](int32_t line, std::initializer_list<uint8_t> kinds) {
+    const uint8_t k = l.GetKind(line);
+    for (uint8_t x : kinds)
+      if (k == x) return true;
+    return false;
+  };
+  std::vector<std::pair<int64_t, TInterfaceRec>> overwrite;
+  std::vector<TInterfaceRec> added;
+  for (int64_t i = 1; i <= count; ++i) {
+    TInterfaceRec r = table.Interface(i);
+    int64_t existing = 0;
+    if (r.Kind == ikNodes) {
+      const int32_t line = m.LineOf(r.Lines[0]);
+      if (line == 0 || line == r.Lines[0] || !kindIn(line, {lkPlain, lkInterface0})) continue;
+      r.Side1 = m.NodeOf(r.Side1);
+      r.Side2 = m.NodeOf(r.Side2);
+      r.Lines[0] = line;
+      if (const auto it = byLine.find(line); it != byLine.end()) existing = it->second;
+    } else if (r.Kind == ikLines) {
+      const int32_t a = m.LineOf(r.Side1), b = m.LineOf(r.Side2), c = m.LineOf(r.Lines[0]), d = m.LineOf(r.Lines[1]);
+      if (a == 0 || b == 0 || c == 0 || d == 0 || a == r.Side1) continue;
+      if (!kindIn(a, {lkRib, lkElementEdge, lkPlainEdge, lkPlain}) ||
+          !kindIn(b, {lkRib, lkElementEdge, lkPlainEdge, lkPlain}) || !kindIn(c, {lkPlain, lkInterface1}) ||
+          !kindIn(d, {lkPlain, lkInterface1}))
+        continue;
+      r.Side1 = a;
+      r.Side2 = b;
+      r.Lines[0] = c;
+      r.Lines[1] = d;
+      if (const auto it = byFour.find({a, b, c, d}); it != byFour.end()) existing = it->second;
+      else if (used.count(c) || used.count(d)) continue;  // a rung already carries an interface
+    } else {
+      continue;
+    }
+    const uint8_t rule = r.AxisRule;
+    if ((rule == iarGeometry || rule == iarReferences) && r.ZReference > 0) r.ZReference = refs_.CopyReference(r.ZReference);
+    if (rule == iarReferences && r.XReference > 0) r.XReference = refs_.CopyReference(r.XReference);
+    if (existing) overwrite.emplace_back(existing, r);
+    else added.push_back(r);
+  }
+  for (const TInterfaceRec& r : added) table.AddInterface(r);
+  for (const auto& [i, r] : overwrite) table.PutInterface(i, r);
 }
 
 void TCopyAttached::Loads(const TCopyMaps& m) {
@@ -443,6 +643,13 @@ void TCopyAttached::Loads(const TCopyMaps& m) {
       if (it == surfaceMap_.end() || it->second == r.Entity) continue;
       if (db_.Surfaces().Surface(it->second).Kind == ekPlain) continue;
       r.Entity = it->second;
+    } else if (kind >= 25 && kind <= 29) {
+      const auto it = domainMap_.find(Val(r.Entity));
+      if (it == domainMap_.end() || it->second == r.Entity) continue;
+      TDomainRec target;
+      db_.Domains().GetDomain(it->second, target);
+      if (target.Props.Kind == ekPlain) continue;  // carries no element
+      r.Entity = it->second;
     } else if (kind == 30) {
       const auto it = supportMap_.find(Val(r.Entity));
       if (it == supportMap_.end() || it->second == r.Entity) continue;
@@ -476,7 +683,8 @@ void TCopyAttached::Dimensions(const TCopyMaps& m) {
       if (anchor == daNode) r.Ref1 = m.NodeOf(e);
       else if (anchor >= daLine1 && anchor <= daLine3) r.Ref1 = m.LineOf(e);
       else if (anchor == daSurface) r.Ref1 = surfaceMap_.count(e) ? surfaceMap_[e] : 0;
-      else r.Ref1 = 0;  // domains are not copied here
+      else if (anchor == daDomain) r.Ref1 = domainMap_.count(e) ? domainMap_[e] : 0;
+      else r.Ref1 = 0;
       SetDimPoint(r, 1, t_(DimPoint(r, 1)));
     } else {
       continue;

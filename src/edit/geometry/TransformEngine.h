@@ -68,7 +68,8 @@ TCopyMaps CopyGeometry(TKorvDataBase& db, const TPointTransform& t, const std::v
                        const std::vector<int32_t>& lines);
 
 struct TCopyOptions {
-  bool Attached = true;    // surface elements, node attributes, line data, supports
+  bool Attached = true;    // domains, surface elements, node attributes, line data, supports, members,
+                           // interface elements
   bool Loads = true;       // loads on copied nodes and lines
   bool Dimensions = true;  // the selected dimension lines
 };
@@ -82,10 +83,13 @@ class TCopyAttached {
   TReferenceMapper& References() { return refs_; }
 
  private:
+  void Domains(const TCopyMaps& m);
   void SurfaceElements(const TCopyMaps& m);
   void NodeAttributes(const TCopyMaps& m, const std::vector<int32_t>& nodes);
   void LineData(const TCopyMaps& m, const std::vector<int32_t>& lines);
   void Supports(const TCopyMaps& m);
+  void Members(const TCopyMaps& m);
+  void Interfaces(const TCopyMaps& m);
   void Loads(const TCopyMaps& m);
   void Dimensions(const TCopyMaps& m);
 
@@ -94,6 +98,7 @@ class TCopyAttached {
   TReferenceMapper refs_;
   std::unordered_map<int32_t, int32_t> supportMap_;
   std::unordered_map<int32_t, int32_t> surfaceMap_;
+  std::unordered_map<int32_t, int32_t> domainMap_;
 };
 
 // Moves the gathered nodes in place with what stores its own geometry.

@@ -7,6 +7,7 @@
 #include "edit/geometry/TransformEngine.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/stores/PackedField.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 
 using geomtest::LineBetween;
 using geomtest::NodeAt;
@@ -79,10 +80,11 @@ class TransformEngineTest : public ::testing::Test {
       if (r.Entity == entity && r.Kind == kind) out.push_back(r);
     return out;
   }
-  // A frame: a beam with a nodal support at each end, a load on the beam
+  // A frame: a beam (a structural member) with a nodal support at each end, a load on the beam
   // and on a node, and a rib with a line support and its displacement.
   void Frame() {
     const int32_t beam = LineBetween(db, 0, 0, 10, 0, lkBeam);
+    db.Members().Add(&beam, 0);
     LineBetween(db, 0, 0, 0, 3, lkRib);
     for (int32_t node : {NodeAt(db, 0, 0), NodeAt(db, 10, 0)}) {
       TSupportRec s{};
@@ -133,6 +135,8 @@ TEST_F(TransformEngineTest, CopyingTwiceOntoOnePlaceReusesAndOverwrites) {
   const int32_t copyBeam = db.Lines().FindLineAt(NodeAt(db, 0, 5), NodeAt(db, 10, 5));
   ASSERT_GT(copyBeam, 0);
   EXPECT_EQ(db.Lines().GetKind(copyBeam), lkBeam);
+  EXPECT_EQ(db.Members().Count(), 2);
+  EXPECT_EQ(db.Lines().GetMember(copyBeam), 2);
   // The line support's displacement load follows its support.
   const int64_t copySupport = db.Supports().FindLineSupport(db.Lines().FindLineAt(NodeAt(db, 0, 5), NodeAt(db, 0, 8)));
   ASSERT_GT(copySupport, 0);
@@ -152,6 +156,7 @@ TEST_F(TransformEngineTest, CopyingTwiceOntoOnePlaceReusesAndOverwrites) {
   EXPECT_EQ(db.Nodes().Count(), nodes);
   EXPECT_EQ(db.Lines().Count(), lines);
   EXPECT_EQ(db.Supports().Count(), supports);
+  EXPECT_EQ(db.Members().Count(), 2);
   const int64_t onCopy = db.Supports().FindNodeSupport(NodeAt(db, 0, 5));
   ASSERT_GT(onCopy, 0);
   EXPECT_EQ(Val(db.Supports().Support(onCopy).Stiffness[0]), 123);
@@ -278,6 +283,64 @@ TEST_F(TransformEngineTest, SurfaceElementsAreCopiedOnceWithTheirLoads) {
     TCopyAttached(db, t).Run(m, nodes, lines, TCopyOptions{});
     ASSERT_EQ(db.Surfaces().Count(), 2);
     EXPECT_EQ(Val(db.Surfaces().Surface(2).Kind), ekPlate);
+  }
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+TEST_F(TransformEngineTest, ADomainLandingOnAnEqualOutlineIsReusedAndGetsItsHoleOnce) {
+  // A square of side 4 with a square hole, and the same outline 10 to the
+  // right as a domain of no element and no hole.
+  auto square = [&](double x0, double y0, double side) {
+    TRegioPoliDataA edges;
+    const double xs[5] = {x0, x0 + side, x0 + side, x0, x0}, ys[5] = {y0, y0, y0 + side, y0 + side, y0};
+    for (int k = 0; k < 4; ++k) {
+      const int32_t line = LineBetween(db, xs[k], ys[k], xs[k + 1], ys[k + 1]);
+      const bool along = db.Lines().Line(line).N1 == NodeAt(db, xs[k], ys[k]);
+      edges.push_back({line, uint8_t(along ? 1 : 2)});
+    }
+    return edges;
+  };
+  const TRegioPoliDataA outline = square(0, 0, 4), hole = square(1, 1, 2);
+  const int64_t source = fixture::AddDomain(db, outline, ekPlate);
+  fixture::AddHole(db, source, hole);
+  const std::vector<int32_t> nodes = AllNodes(), lines = AllLines();
+  const int64_t target = fixture::AddDomain(db, square(10, 0, 4), ekPlain);
+  const auto t = Translation(10, 0);
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    TCopyMaps m = CopyGeometry(db, t, nodes, lines);
+    TCopyAttached(db, t).Run(m, nodes, lines, TCopyOptions{});
+    ASSERT_EQ(db.Domains().Count(), 2);
+    TDomainRec r;
+    db.Domains().GetDomain(target, r);
+    EXPECT_EQ(Val(r.Props.Kind), ekPlate);
+    EXPECT_EQ(db.Domains().HoleCount(target), 1);
+  }
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+TEST_F(TransformEngineTest, AnInterfaceIsCopiedOnceOntoOnePlace) {
+  const int32_t line = LineBetween(db, 0, 0, 1, 0, lkInterface0);
+  TInterfaceRec r{};
+  r.Kind = ikNodes;
+  const int32_t side1 = db.Lines().Line(line).N1, side2 = db.Lines().Line(line).N2;
+  r.Side1 = side1;
+  r.Side2 = side2;
+  r.Lines[0] = line;
+  r.Stiffness[0] = 5;
+  db.Interfaces().AddInterface(r);
+  const auto t = Translation(0, 5);
+  const std::vector<int32_t> nodes{1, 2}, lines{line};
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    TCopyMaps m = CopyGeometry(db, t, nodes, lines);
+    TCopyAttached(db, t).Run(m, nodes, lines, TCopyOptions{});
+    ASSERT_EQ(db.Interfaces().Count(), 2);
+    const TInterfaceRec c = db.Interfaces().Interface(2);
+    EXPECT_EQ(Val(c.Lines[0]), m.LineOf(line));
+    EXPECT_EQ(Val(c.Side1), m.NodeOf(side1));
+    EXPECT_EQ(Val(c.Side2), m.NodeOf(side2));
+    EXPECT_EQ(db.Lines().GetKind(m.LineOf(line)), lkInterface0);
   }
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
