@@ -741,6 +741,26 @@ void TMoveAttached::PinOrientations(const std::vector<int32_t>& nodes) {
     if (r.XReference == 0 && surfaces.GetDefaultLocalX(i, x)) r.XReference = refs_.MakeOrientationReference(x, false);
     if (r.ZReference != e.ZReference || r.XReference != e.XReference) surfaces.PutSurface(i, r);
   }
+  TDBRegioObj& domains = db_.Domains();
+  for (int64_t d = 1; d <= domains.Count(); ++d) {
+    TDomainRec r;
+    domains.GetDomain(d, r);
+    if ((r.Props.ZReference != 0 && r.Props.XReference != 0) || !DomainTouched(d)) continue;
+    TDomainProps props = r.Props;
+    TVector3 normal, x;
+    if (props.ZReference == 0) {
+      domains.GetDefaultNormal(d, normal);
+      props.ZReference = refs_.MakeOrientationReference(normal, false);
+    }
+    if (props.XReference == 0) {
+      domains.GetDefaultXDir(d, x);
+      props.XReference = refs_.MakeOrientationReference(x, false);
+    }
+    if (domains.SetProperties(d, props))
+      db_.Changed({ckSurfacesAtNodes, ckSurfacesOnLines, ckDomainSurfaces, ckTriangulations, ckModified,
+                   ckAllResults, ckLinearResults, ckCombinationResults, ckCriticalList, ckVibrationResults,
+                   ckNonlinearResults, ckMaterialResults});
+  }
 }
 
 bool TMoveAttached::SurfaceMoves(int64_t s) const {
@@ -757,6 +777,28 @@ bool TMoveAttached::SurfaceMovesWholly(int64_t s) const {
   for (int k = 0; k < corners; ++k)
     if (!Moves(r.Corners[k])) return false;
   return true;
+}
+
+bool TMoveAttached::DomainMovesWholly(int64_t d) const {
+  const TDBRegioObj& domains = db_.Domains();
+  TRegioPoliDataA edges;
+  for (int64_t c = 0; c <= domains.HoleCount(d); ++c) {
+    domains.GetOutline(d, c, edges);
+    for (const TRegioPoliData& e : edges)
+      if (e.Line < 1 || e.Line > db_.Lines().Count() || !LineMovesWholly(e.Line)) return false;
+  }
+  return true;
+}
+
+bool TMoveAttached::DomainTouched(int64_t d) const {
+  const TDBRegioObj& domains = db_.Domains();
+  TRegioPoliDataA edges;
+  for (int64_t c = 0; c <= domains.HoleCount(d); ++c) {
+    domains.GetOutline(d, c, edges);
+    for (const TRegioPoliData& e : edges)
+      if (e.Line >= 1 && e.Line <= db_.Lines().Count() && LineMoves(e.Line)) return true;
+  }
+  return false;
 }
 
 void TMoveAttached::MoveNodes(const std::vector<int32_t>& nodes) {
@@ -814,8 +856,7 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
   auto stays = [&](int32_t r) {
     if (r >= 1 && size_t(r) < movedOnly_.size()) movedOnly_[size_t(r)] = 0;
   };
-  // Whatever stays in place keeps its reference as it is. Domains are not
-  // rewritten by a move here, so theirs always stay.
+  // Whatever stays in place keeps its reference as it is.
   for (int64_t i = 1; i <= l.Count(); ++i) {
     const uint8_t kind = l.GetKind(i);
     const bool spring2 = kind == lkSpring && l.Attr(i).Spring.SystemKind == 2;
@@ -830,7 +871,12 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
     stays(e.ZReference);
     stays(e.XReference);
   }
+  std::vector<int64_t> touched;
   for (int64_t k = 1; k <= db_.Domains().Count(); ++k) {
+    if (DomainTouched(k)) {
+      touched.push_back(k);
+      continue;
+    }
     TDomainRec d;
     db_.Domains().GetDomain(k, d);
     stays(d.Props.ZReference);
@@ -867,6 +913,18 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
     if (r.ZReference > 0) r.ZReference = MoveReference(r.ZReference);
     if (r.XReference > 0) r.XReference = MoveReference(r.XReference);
     db_.Surfaces().PutSurface(i, r);
+  }
+  for (int64_t d : touched) {
+    TDomainRec r;
+    db_.Domains().GetDomain(d, r);
+    TDomainProps props = r.Props;
+    if (props.ZReference > 0) props.ZReference = MoveReference(props.ZReference);
+    if (props.XReference > 0) props.XReference = MoveReference(props.XReference);
+    db_.Domains().SetProperties(d, props);
+    db_.Domains().UpdateNormal(d);
+    db_.Changed({ckSurfacesAtNodes, ckSurfacesOnLines, ckDomainSurfaces, ckTriangulations, ckModified, ckAllResults,
+                 ckLinearResults, ckCombinationResults, ckCriticalList, ckVibrationResults, ckNonlinearResults,
+                 ckMaterialResults});
   }
   for (int64_t i = 1; i <= sup.Count(); ++i) {
     TSupportRec s;
@@ -910,6 +968,7 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
       else if (anchor == daNode) move = Moves(e);
       else if (anchor >= daLine1 && anchor <= daLine3) move = e <= l.Count() && LineMovesWholly(e);
       else if (anchor == daSurface) move = e <= db_.Surfaces().Count() && SurfaceMovesWholly(e);
+      else if (anchor == daDomain) move = e <= db_.Domains().Count() && DomainMovesWholly(e);
       ends = 1;
     }
     if (!move) continue;

@@ -105,8 +105,9 @@ class TCopyAttached {
 class TMoveAttached {
  public:
   TMoveAttached(TKorvDataBase& db, const TPointTransform& t) : db_(db), t_(t), refs_(db, t) {}
-  // Before the nodes move: line and surface elements that take their
-  // orientation from their geometry and would turn get a reference holding it.
+  // Before the nodes move: line and surface elements and domains that take
+  // their orientation from their geometry and would turn get a reference
+  // holding it.
   void PinOrientations(const std::vector<int32_t>& nodes);
   // Writes the mapped coordinates; the coordinates before are kept.
   void MoveNodes(const std::vector<int32_t>& nodes);
@@ -120,6 +121,9 @@ class TMoveAttached {
   bool LineMovesWholly(int32_t line) const;
   bool SurfaceMoves(int64_t s) const;
   bool SurfaceMovesWholly(int64_t s) const;
+  // Some edge line of the domain has a moving end.
+  bool DomainTouched(int64_t d) const;
+  bool DomainMovesWholly(int64_t d) const;
   int32_t MoveReference(int32_t r);
 
   TKorvDataBase& db_;

@@ -420,6 +420,23 @@ TEST_F(TransformEngineTest, ATiltedPlateKeepsItsLocalAxesTurnedWithIt) {
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
+TEST_F(TransformEngineTest, ATiltedDomainKeepsItsLocalAxesTurnedWithIt) {
+  TRegioPoliDataA outline;
+  const double xs[5] = {0, 4, 4, 0, 0}, ys[5] = {1, 1, 5, 5, 1};
+  for (int k = 0; k < 4; ++k) {
+    const int32_t line = LineBetween(db, xs[k], ys[k], xs[k + 1], ys[k + 1]);
+    outline.push_back({line, uint8_t(db.Lines().Line(line).N1 == NodeAt(db, xs[k], ys[k]) ? 1 : 2)});
+  }
+  const int64_t domain = fixture::AddDomain(db, outline, ekPlate);
+  MoveAll({TTransformTool::Rotate, [](const TVector3& p) { return TVector3{p.x, -p.z, p.y}; }});
+  TDomainRec r;
+  db.Domains().GetDomain(domain, r);
+  ASSERT_GT(Val(r.Props.ZReference), 0);
+  EXPECT_NEAR(TVector3(RefRec(Val(r.Props.ZReference)).P2).y, -1, 1e-12);
+  EXPECT_NEAR(std::fabs(Val(r.Normal[1])), 1, 1e-9);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
 TEST_F(TransformEngineTest, MovedReferencesAreSplitRewrittenOrMerged) {
   const int32_t moved = LineBetween(db, 0, 0, 10, 0, lkBeam);
   const int32_t still = LineBetween(db, 0, 20, 10, 20, lkBeam);
