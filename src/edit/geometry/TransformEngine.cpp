@@ -893,6 +893,64 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
       stays(LoadInt(r, 38));
   }
 
+  // Point loads in a domain or on a surface element that stay unselected
+  // keep their place on an edge that moves: the same fraction of its length
+  // from its start. Selected ones move with the selection.
+  auto nodeBefore = [&](int32_t node) {
+    const auto it = backup_.find(node);
+    if (it != backup_.end()) return it->second;
+    TCoordRec p;
+    n.GetCoord(node, p);
+    return TVector3(p);
+  };
+  std::vector<int32_t> edgeLines;
+  for (int64_t i = 1; i <= loads.Count(); ++i) {
+    if (!loads.GetLoad(i, r) || (r.Kind != 31 && r.Kind != 33)) continue;
+    const TVector3 position = LoadPoint(r, 33);
+    TVector3 moved = position;
+    if (loads.IsSelected(i)) {
+      moved = t_(position);
+    } else {
+      edgeLines.clear();
+      const int32_t entity = r.Entity;
+      if (r.Kind == 31 && entity >= 1 && entity <= db_.Domains().Count()) {
+        TRegioPoliDataA edges;
+        for (int64_t c = 0; c <= db_.Domains().HoleCount(entity); ++c) {
+          db_.Domains().GetOutline(entity, c, edges);
+          for (const TRegioPoliData& e : edges) edgeLines.push_back(e.Line);
+        }
+      } else if (r.Kind == 33 && entity >= 1 && entity <= db_.Surfaces().Count()) {
+        const TSurfaceRec& e = db_.Surfaces().Surface(entity);
+        for (int k = 0; k < (e.CornerCount == 3 ? 3 : 4); ++k) edgeLines.push_back(e.Edges[k]);
+      }
+      for (int32_t line : edgeLines) {
+        if (line < 1 || line > l.Count()) continue;
+        const TLineNodeRec ends = l.Line(line);
+        const TVector3 a = nodeBefore(ends.N1), b = nodeBefore(ends.N2);
+        TVector3 ab = Sub(b, a);
+        const double length = Len(ab);
+        if (!(length > 0)) continue;
+        ab = {ab.x / length, ab.y / length, ab.z / length};
+        const TVector3 ap = Sub(position, a);
+        const double along = Dot(ap, ab);
+        const TVector3 off{ap.x - along * ab.x, ap.y - along * ab.y, ap.z - along * ab.z};
+        if (!(Len(off) < tol)) continue;
+        if (!Moves(ends.N1) && !Moves(ends.N2)) continue;
+        double f = Dist(position, a) / length;
+        if (!std::isfinite(f)) f = 1;
+        TCoordRec p1, p2;
+        n.GetCoord(ends.N1, p1);
+        n.GetCoord(ends.N2, p2);
+        moved = Add(TVector3(p1), TVector3{(p2.x - p1.x) * f, (p2.y - p1.y) * f, (p2.z - p1.z) * f});
+        break;
+      }
+    }
+    if (Dist(moved, position) == 0) continue;
+    SetLoadPoint(r, 33, moved);
+    if (LoadByte(r, 61) == 2 && LoadInt(r, 57) > 0) SetLoadInt(r, 57, MoveReference(LoadInt(r, 57)));
+    loads.PutLoad(i, r);
+  }
+
   // Everything that moves takes its moved reference.
   for (int64_t i = 1; i <= l.Count(); ++i) {
     const uint8_t kind = l.GetKind(i);

@@ -437,6 +437,28 @@ TEST_F(TransformEngineTest, ATiltedDomainKeepsItsLocalAxesTurnedWithIt) {
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
+TEST_F(TransformEngineTest, APointLoadOnAMovedEdgeKeepsItsFraction) {
+  TRegioPoliDataA outline;
+  const double xs[5] = {0, 4, 4, 0, 0}, ys[5] = {0, 0, 4, 4, 0};
+  for (int k = 0; k < 4; ++k) {
+    const int32_t line = LineBetween(db, xs[k], ys[k], xs[k + 1], ys[k + 1]);
+    outline.push_back({line, uint8_t(db.Lines().Line(line).N1 == NodeAt(db, xs[k], ys[k]) ? 1 : 2)});
+  }
+  const int64_t domain = fixture::AddDomain(db, outline, ekPlate);
+  TTeherRec onEdge = fixture::MakeLoad(1, int32_t(domain), 31), inside = onEdge;
+  SetLoadPoint(onEdge, 33, {1, 0, 0});
+  SetLoadPoint(inside, 33, {2, 2, 0});
+  db.Loads().AddLoad(onEdge);
+  db.Loads().AddLoad(inside);
+  MoveAll(Translation(0, -2), {NodeAt(db, 4, 0)});
+  TTeherRec r;
+  db.Loads().GetLoad(1, r);
+  EXPECT_NEAR(LoadPoint(r, 33).x, 1, 1e-12);
+  EXPECT_NEAR(LoadPoint(r, 33).y, -0.5, 1e-12);
+  db.Loads().GetLoad(2, r);
+  EXPECT_NEAR(LoadPoint(r, 33).y, 2, 1e-12);
+}
+
 TEST_F(TransformEngineTest, MovedReferencesAreSplitRewrittenOrMerged) {
   const int32_t moved = LineBetween(db, 0, 0, 10, 0, lkBeam);
   const int32_t still = LineBetween(db, 0, 20, 10, 20, lkBeam);
