@@ -917,11 +917,11 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
         TRegioPoliDataA edges;
         for (int64_t c = 0; c <= db_.Domains().HoleCount(entity); ++c) {
           db_.Domains().GetOutline(entity, c, edges);
-          for (const TRegioPoliData& e : edges) edgeLines.push_back(e.Line);
+          for (const TRegioPoliData& e : edges) edgeLines.push_back(Val(e.Line));
         }
       } else if (r.Kind == 33 && entity >= 1 && entity <= db_.Surfaces().Count()) {
         const TSurfaceRec& e = db_.Surfaces().Surface(entity);
-        for (int k = 0; k < (e.CornerCount == 3 ? 3 : 4); ++k) edgeLines.push_back(e.Edges[k]);
+        for (int k = 0; k < (e.CornerCount == 3 ? 3 : 4); ++k) edgeLines.push_back(Val(e.Edges[k]));
       }
       for (int32_t line : edgeLines) {
         if (line < 1 || line > l.Count()) continue;
