@@ -4,7 +4,10 @@
 // index warm and rebuilt, and beside the model where it crosses nothing; 10^4 short
 // lines crossing each other and a mesh of 10^5 lines at once, beside GEOS
 // noding of the same segments; the surface finder over a selected mesh of
-// 10^5 lines; the lines under a typed point.
+// 10^5 lines; the lines under a typed point; ten copies of a selection of
+// 10^4 lines with its elements, supports and loads into a model of 10^5
+// lines, and a move of 10^5 nodes, each with the closing integration and
+// merge.
 #include <benchmark/benchmark.h>
 
 #include <geos_c.h>
@@ -16,6 +19,7 @@
 
 #include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/SurfaceFinder.h"
+#include "edit/geometry/TransformEngine.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -257,3 +261,96 @@ BENCHMARK(BM_LinesAtTypedPoint_EveryLine)->Arg(10000)->Arg(100000)->Arg(1000000)
 }  // namespace
 
 BENCHMARK_MAIN();
+
+// The closing step of a transformation: the new or moved lines integrated,
+// then the merge of coincident nodes, lines, surfaces, supports and loads.
+void FinishTransformation(TKorvDataBase& db, const std::vector<int32_t>& lines) {
+  TLineIntegration engine(db);
+  TLineIntegrationOptions options;
+  options.SplitSurfaces = true;
+  engine.IntegrateLines(lines, options);
+  db.MergeCoincident(0x0AF, true, kBenchTolerance);
+}
+
+// Ten copies of a corner of a plate mesh of 10^5 lines (a block of 10^4
+// lines with its plate elements, a support and a load on every node of its
+// first row and a load on every element). range(1) 0: the copies stand as
+// storeys above the plate; 1: each lands half on the plate beside its
+// source, where nodes, lines, elements and supports are reused.
+void BM_CopyTenTimes(benchmark::State& state) {
+  const int32_t side = PlateSide(state.range(0));
+  const int32_t block = PlateSide(10000);
+  const bool overlapping = state.range(1) != 0;
+  int64_t made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = PlateMesh(side, true);
+    auto node = [side](int32_t i, int32_t j) { return j * (side + 1) + i + 1; };
+    std::vector<int32_t> nodes, lines;
+    for (int32_t j = 0; j <= block; ++j)
+      for (int32_t i = 0; i <= block; ++i) nodes.push_back(node(i, j));
+    for (int64_t l = 1; l <= db->Lines().Count(); ++l) {
+      TVector3 a, b;
+      db->Lines().GetEndPoints(l, a, b);
+      if (std::max(a.x, b.x) <= block && std::max(a.y, b.y) <= block) lines.push_back(int32_t(l));
+    }
+    for (int32_t i = 0; i <= block; ++i) {
+      TSupportRec s{};
+      s.Kind = skGlobal;
+      s.Node = node(i, 0);
+      s.Stiffness[0] = 1e10;
+      db->Supports().AddSupport(s);
+      db->Loads().AddLoad(fixture::MakeLoad(1, node(i, 0), 1));
+    }
+    for (int64_t e = 1; e <= db->Surfaces().Count(); ++e) {
+      const TSurfaceRec& r = db->Surfaces().Surface(e);
+      TVector3 p;
+      db->Nodes().GetCoord(r.Corners[2], p);
+      if (p.x <= block && p.y <= block) db->Loads().AddLoad(fixture::MakeLoad(1, int32_t(e), 15));
+    }
+    const int64_t before = db->Lines().Count();
+    state.ResumeTiming();
+    std::vector<int32_t> made_lines;
+    for (int32_t k = 1; k <= 10; ++k) {
+      const double shift = overlapping ? 0.5 * block * k : 0;
+      const TPointTransform t{TTransformTool::Translate, [&](const TVector3& p) {
+                                return TVector3{p.x + shift, p.y, p.z + (overlapping ? 0 : 3.0 * k)};
+                              }};
+      TCopyMaps m = CopyGeometry(*db, t, nodes, lines);
+      TCopyAttached(*db, t).Run(m, nodes, lines, TCopyOptions{});
+      for (int32_t l : lines)
+        if (m.LineOf(l) > before) made_lines.push_back(m.LineOf(l));
+    }
+    FinishTransformation(*db, made_lines);
+    state.PauseTiming();
+    made = db->Lines().Count() - before;
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.counters["new lines"] = double(made);
+}
+BENCHMARK(BM_CopyTenTimes)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A quarter turn of every node of a plate mesh of 10^5 nodes with plate
+// elements, with the closing integration and merge.
+void BM_MoveNodes(benchmark::State& state) {
+  const int32_t side = int32_t(std::sqrt(double(state.range(0)))) - 1;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = PlateMesh(side, true);
+    std::vector<int32_t> nodes(size_t(db->Nodes().Count())), lines(size_t(db->Lines().Count()));
+    for (size_t i = 0; i < nodes.size(); ++i) nodes[i] = int32_t(i + 1);
+    for (size_t i = 0; i < lines.size(); ++i) lines[i] = int32_t(i + 1);
+    state.ResumeTiming();
+    const TPointTransform t{TTransformTool::Rotate, [](const TVector3& p) { return TVector3{-p.y, p.x, p.z}; }};
+    TMoveAttached move(*db, t);
+    move.PinOrientations(nodes);
+    move.MoveNodes(nodes);
+    move.UpdateAfterMove(nodes);
+    FinishTransformation(*db, lines);
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MoveNodes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
