@@ -431,7 +431,7 @@ namespace {
 uint64_t SupportKey(const TSupportRec& r) {
   const uint8_t kind = r.Kind;
   const bool onLine = kind == skLineGlobal || kind == skLineEdge;
-  const uint64_t group = onLine ? skLineGlobal : kind;
+  const uint64_t group = onLine ? uint64_t(skLineGlobal) : uint64_t(kind);
   const uint64_t node = onLine ? 0u : uint32_t(Val(r.Node));
   const uint64_t ref = kind == skEdgeNodal || kind == skByReference || onLine ? uint32_t(Val(r.Ref)) : 0u;
   return (group << 56) ^ (node << 28) ^ ref;

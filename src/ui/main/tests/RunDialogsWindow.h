@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/AnalysisRun.h"
+#include "analysis/CalcWindow.h"
 #include "foundation/settings/UnitPresets.h"
 #include "loads/data/DBTeherKombObj.h"
 #include "loads/data/DBTeherObj.h"
