@@ -9,6 +9,7 @@
 #include "edit/elements/KontaktTaszk.h"
 #include "edit/elements/RudTaszk.h"
 #include "edit/elements/RugoTaszk.h"
+#include "edit/elements/SuritTaszk.h"
 #include "edit/elements/SzabFokTaszk.h"
 #include "edit/elements/VTamaszTaszk.h"
 #include "ui/tasks/TaskHooks.h"
@@ -18,7 +19,7 @@ bool IsElementAction(const std::string& name) {
   static const std::set<std::string> names = {"acRud",           "acFelulet",  "acTartomany", "acLyuk",
                                               "acHaloGeneralas", "acCsTamasz", "acVTamasz",   "acFTamasz",
                                               "acSzabFok", "acRugo",
-                                              "acKontakt"};
+                                              "acKontakt", "acTest", "acCspSurit", "acElSurit", "acTartSurit"};
   return names.count(name) != 0;
 }
 
@@ -36,6 +37,10 @@ bool ExecuteElementAction(const std::string& name) {
   else if (name == "acSzabFok") tool = std::make_unique<TSzabFokTaszk>(kLevelTool);
   else if (name == "acRugo") tool = std::make_unique<TRugoTaszk>(kLevelTool);
   else if (name == "acKontakt") tool = std::make_unique<TKontaktTaszk>(kLevelTool);
+  else if (name == "acTest") tool = std::make_unique<TMerevTestTaszk>(kLevelTool);
+  else if (name == "acCspSurit") tool = std::make_unique<TCspSuritTaszk>(kLevelTool);
+  else if (name == "acElSurit") tool = std::make_unique<TElSuritTaszk>(kLevelTool);
+  else if (name == "acTartSurit") tool = std::make_unique<TTartSuritTaszk>(kLevelTool);
   else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
   TaskManager->StartTask(std::move(tool));
   return true;

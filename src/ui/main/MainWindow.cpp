@@ -111,6 +111,7 @@ const std::set<std::string>& BuiltActions() {
       "acFoldreng",
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz", "acSzabFok", "acRugo", "acKontakt",
+      "acTest", "acCspSurit", "acElSurit", "acTartSurit",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
   };
   return names;

@@ -86,7 +86,7 @@ TEST(MeshRefinement, RefinementsLeaveAWholeMesh) {
        [](TKorvDataBase& db, const fixture::TGrid&) {
          db.Surfaces().Flags().SetFlagState(5, kFlagsSelected, true);
          return HalveSelectedSurfaces(db);
-       }, 8 - 4 + 4 * 3 + 4, 4, 4 + 4, 12},
+       }, 4 + 4 * 3 + 4, 4, 4 + 4, 12},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.name);
