@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int32_t kButtonWidth = 96, kButtonHeight = 25;
+constexpr int32_t kButtonWidth = 100, kButtonHeight = 25;
 
 struct TRefinementPaletteRow {
   const char* Button;
@@ -17,12 +17,13 @@ struct TRefinementPaletteRow {
   const char* MainAction;
   int32_t Image;
   int32_t Hint;
+  int32_t Caption;  // the tool bars show captions, not pictures
 };
 constexpr TRefinementPaletteRow kRows[] = {
-    {"btnSur1", "acSur1", "acCspSurit", TfrmSuritesMod::kNodesImage, 1408},
-    {"btnSur2", "acSur2", "acElSurit", TfrmSuritesMod::kLinesImage, 1409},
-    {"btnSur3", "acSur3", "acTartSurit", TfrmSuritesMod::kHalvingImage, 1166},
-    {"btnSur4", "acSur4", "acAltSurit", TfrmSuritesMod::kLargestSideImage, 1165},
+    {"btnSur1", "acSur1", "acCspSurit", TfrmSuritesMod::kNodesImage, 1408, 13672},
+    {"btnSur2", "acSur2", "acElSurit", TfrmSuritesMod::kLinesImage, 1409, 13673},
+    {"btnSur3", "acSur3", "acTartSurit", TfrmSuritesMod::kHalvingImage, 1166, 13674},
+    {"btnSur4", "acSur4", "acAltSurit", TfrmSuritesMod::kLargestSideImage, 1165, 13675},
 };
 
 }  // namespace
@@ -62,7 +63,7 @@ TfrmSuritesMod::TfrmSuritesMod(TComponent* AOwner, TToolButton* button, TRunActi
     b->SetGroupIndex(1);
     b->Tag = image;
     b->SetAction(a);
-    b->SetCaption(ProgramText(row.Hint));
+    b->SetCaption(ProgramText(row.Caption));
     left += kButtonWidth;
     *buttons[i] = b;
   }
