@@ -226,14 +226,16 @@ TEST(MeshRefinement, AnInterfaceOnASplitLineBecomesTwoPairedAcross) {
     ASSERT_EQ(in.Count(), 2);
     for (int64_t i = 1; i <= 2; ++i) {
       const TInterfaceRec c = in.Interface(i);
-      ASSERT_GE(c.Side1, 1);
-      ASSERT_LE(c.Side1, db.Lines().Count());
-      ASSERT_GE(c.Side2, 1);
-      ASSERT_LE(c.Side2, db.Lines().Count());
-      EXPECT_EQ(c.Stiffness[0], 1000.f);
+      const int32_t side1 = c.Side1, side2 = c.Side2;
+      const float stiffness = c.Stiffness[0];
+      ASSERT_GE(side1, 1);
+      ASSERT_LE(side1, db.Lines().Count());
+      ASSERT_GE(side2, 1);
+      ASSERT_LE(side2, db.Lines().Count());
+      EXPECT_EQ(stiffness, 1000.f);
       // Paired across: both halves span the same heights.
       TVector3 p, q, u, v;
-      const TLineNodeRec sa = db.Lines().Line(c.Side1), sb = db.Lines().Line(c.Side2);
+      const TLineNodeRec sa = db.Lines().Line(side1), sb = db.Lines().Line(side2);
       n.GetCoord(sa.N1, p);
       n.GetCoord(sa.N2, q);
       n.GetCoord(sb.N1, u);
