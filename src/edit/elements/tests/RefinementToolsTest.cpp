@@ -10,6 +10,9 @@
 
 #include "edit/elements/SuritTaszk.h"
 #include "edit/elements/frmSurit.h"
+#include "edit/elements/frmSuritesMod.h"
+#include "platform/vcl/Bars.h"
+#include "platform/vcl/Buttons.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -204,4 +207,27 @@ TEST_F(RefinementToolsTest, TheRatioDialogKeepsItsRangeAndTheStoredValueIsRanged
   EXPECT_EQ(Boxes()[0], ProgramText(470) + "|" + ProgramText(2602));
   g->Free();
   Application->ProcessMessages();
+}
+
+TEST_F(RefinementToolsTest, ThePaletteTakesTheModeFromTheButtonsPicture) {
+  for (const int32_t image : {TfrmSuritesMod::kHalvingImage, TfrmSuritesMod::kLinesImage, 3}) {
+    SCOPED_TRACE(image);
+    TForm* host = new TForm(nullptr);
+    auto* button = new TToolButton(host);
+    button->SetImageIndex(image);
+    std::string ran;
+    auto* palette = new TfrmSuritesMod(host, button, [&ran](const std::string& a) { ran = a; });
+    TSpeedButton* down = nullptr;
+    for (TSpeedButton* b : palette->Buttons())
+      if (b->Down()) down = b;
+    if (image == 3) {
+      EXPECT_EQ(down, nullptr) << "another picture chooses nothing";
+    } else {
+      ASSERT_NE(down, nullptr);
+      EXPECT_EQ(down->Tag, image);
+      button->Click();
+      EXPECT_EQ(ran, TfrmSuritesMod::ActionName(image));
+    }
+    host->Free();
+  }
 }
