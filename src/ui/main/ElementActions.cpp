@@ -10,6 +10,7 @@
 #include "edit/elements/KontaktTaszk.h"
 #include "edit/elements/RudTaszk.h"
 #include "edit/elements/RugoTaszk.h"
+#include "edit/elements/SuritTaszk.h"
 #include "edit/elements/SzabFokTaszk.h"
 #include "edit/elements/VTamaszTaszk.h"
 #include "ui/tasks/TaskHooks.h"
@@ -19,7 +20,8 @@ bool IsElementAction(const std::string& name) {
   static const std::set<std::string> names = {"acRud",           "acFelulet",  "acTartomany", "acLyuk",
                                               "acHaloGeneralas", "acCsTamasz", "acVTamasz",   "acFTamasz",
                                               "acSzabFok", "acRugo",
-                                              "acKontakt", "acInterfaceP", "acInterfaceL"};
+                                              "acKontakt", "acInterfaceP", "acInterfaceL",
+                                              "acTest", "acCspSurit", "acElSurit", "acTartSurit"};
   return names.count(name) != 0;
 }
 
@@ -39,6 +41,10 @@ bool ExecuteElementAction(const std::string& name) {
   else if (name == "acKontakt") tool = std::make_unique<TKontaktTaszk>(kLevelTool);
   else if (name == "acInterfaceP") tool = std::make_unique<TInterfaceTaszk_NN>(kLevelTool);
   else if (name == "acInterfaceL") tool = std::make_unique<TInterfaceTaszk_LL>(kLevelTool);
+  else if (name == "acTest") tool = std::make_unique<TMerevTestTaszk>(kLevelTool);
+  else if (name == "acCspSurit") tool = std::make_unique<TCspSuritTaszk>(kLevelTool);
+  else if (name == "acElSurit") tool = std::make_unique<TElSuritTaszk>(kLevelTool);
+  else if (name == "acTartSurit") tool = std::make_unique<TTartSuritTaszk>(kLevelTool);
   else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
   TaskManager->StartTask(std::move(tool));
   return true;

@@ -18,6 +18,7 @@
 #include "model/AutoSaveTimer.h"
 #include "results/store/ResultSets.h"
 #include "model/core/KorvDataBase.h"
+#include "model/surfaces/DBFeluletObj.h"
 #include "model/core/UnitDefaults.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
@@ -31,6 +32,7 @@
 #include "platform/system/SysFiles.h"
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
+#include "edit/elements/frmSuritesMod.h"
 #include "edit/geometry/frmVonal.h"
 #include "loads/edit/CspTeherTaszk.h"
 #include "loads/edit/CspTomegTaszk.h"
@@ -115,6 +117,7 @@ const std::set<std::string>& BuiltActions() {
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz", "acSzabFok", "acRugo", "acKontakt",
       "acInterfaceP", "acInterfaceL",
+      "acTest", "acCspSurit", "acElSurit", "acTartSurit",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
   };
   return names;
@@ -581,6 +584,7 @@ void TfrmKorv::BuildPageTools() {
       b->SetParent(PageTools[p]);
       b->SetAction(Action(name));
       if (std::string(name) == "acGrafCsp") BuildLineButton(PageTools[p]);
+      if (std::string(name) == "acHaloGeneralas") BuildRefinementButton(PageTools[p]);
     }
     PageTools[p]->ArrangeButtons();
   }
@@ -595,6 +599,29 @@ void TfrmKorv::BuildLineButton(TToolBar* bar) {
   // The palette gives the button its tool, caption and hint.
   FrmVonal = new TFrmVonal(this, btnVonalak);
   FrmVonal->SetParent(this);
+}
+
+void TfrmKorv::BuildRefinementButton(TToolBar* bar) {
+  btnSur = new TToolTrigButton(this);
+  btnSur->SetName("btnSur");
+  btnSur->SetParent(bar);
+  btnSur->SetImageIndex(TfrmSuritesMod::kNodesImage);
+  btnSur->OnRoll = [this](TObject*) { ShowRefinementPalette(); };
+  FrmSuritesMod = new TfrmSuritesMod(this, btnSur, [](const std::string& action) { ExecuteElementAction(action); });
+  FrmSuritesMod->SetParent(this);
+}
+
+void TfrmKorv::ShowRefinementPalette() {
+  if (!FrmSuritesMod || !btnSur || !btnSur->Enabled()) return;
+  const bool surfaces = Desktop && Desktop->Database && Desktop->Database->Surfaces().Count() > 0;
+  FrmSuritesMod->UpdateActions(TaskManager && TaskManager->CanStart(kLevelTool) && !Desktop->Busy, surfaces);
+  TPoint p = ScreenToClient(btnSur->ClientToScreen(TPoint{2, btnSur->Height()}));
+  if (p.x + FrmSuritesMod->Width() > ClientWidth())
+    p.x = ScreenToClient(btnSur->ClientToScreen(TPoint{btnSur->Width() + 4, 0})).x - FrmSuritesMod->Width();
+  FrmSuritesMod->SetBounds(p.x, p.y, FrmSuritesMod->Width(), FrmSuritesMod->Height());
+  FrmSuritesMod->SetRollButton(btnSur);
+  FrmSuritesMod->Show();
+  FrmSuritesMod->SetFocus();
 }
 
 void TfrmKorv::ShowLinePalette() {

@@ -119,6 +119,9 @@ class TfrmKorv : public TfrmDefault {
   class TFrmNagyit* FrmNagyit = nullptr;
   // The line palette, made with the window.
   class TFrmVonal* FrmVonal = nullptr;
+  // The refinement palette and its button on the elements bar, made with the window.
+  class TfrmSuritesMod* FrmSuritesMod = nullptr;
+  class TToolTrigButton* btnSur = nullptr;
 
   // --- fields ---
   int32_t RecentFilesIndex = 0;
@@ -222,6 +225,10 @@ class TfrmKorv : public TfrmDefault {
   // The line palette under the line button, its pressed button the tool chosen last.
   void ShowLinePalette();
   void BuildLineButton(TToolBar* bar);
+  // The refinement palette under the refinement button, right-aligned when
+  // it would pass the window's edge.
+  void ShowRefinementPalette();
+  void BuildRefinementButton(TToolBar* bar);
   // Down: the button becomes a toggle of its own (all up allowed) and is
   // pressed; up: released, and neither any more.
   void SetTrigDown(TSpeedButton* button, bool down);

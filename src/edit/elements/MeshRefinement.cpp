@@ -1,0 +1,379 @@
+#include "edit/elements/MeshRefinement.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "foundation/stores/FlagsObj.h"
+#include "model/core/KorvDataBase.h"
+#include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/nodes_lines/DBVonalObj.h"
+#include "model/surfaces/DBFeluletObj.h"
+
+namespace {
+
+constexpr int32_t kTextNeighbourCorners = 1155, kTextNoCorner = 1156, kTextJoinedEnds = 1159,
+                  kTextNoSurfaceLine = 1160;
+
+bool Refinable(uint8_t kind) { return kind == lkRib || kind == lkElementEdge || kind == lkPlainEdge; }
+
+enum class TVariant { Nodes, Lines, Halving };
+
+// One entry per line that existed when the run started.
+struct TSplitEntry {
+  bool Split = false;
+  int32_t Node = 0;            // the new node
+  int32_t Pieces[2] = {0, 0};  // from the first node to the new one, from it to the second
+};
+
+class TRefinementRun {
+ public:
+  TRefinementRun(TKorvDataBase& db, TVariant variant, double t)
+      : db_(db), nodes_(db.Nodes()), lines_(db.Lines()), variant_(variant), t_(t) {
+    lineCount_ = lines_.Count();
+    surfaceCount_ = db.Surfaces().Count();
+    split_.assign(size_t(lineCount_) + 1, TSplitEntry{});
+    // The lines at each node as they stand now: lines added by the run are
+    // never visited.
+    atNode_.assign(size_t(nodes_.Count()) + 1, {});
+    for (int64_t l = 1; l <= lineCount_; ++l) {
+      const TLineNodeRec r = lines_.Line(l);
+      atNode_[size_t(r.N1)].push_back(int32_t(l));
+      if (r.N2 != r.N1) atNode_[size_t(r.N2)].push_back(int32_t(l));
+    }
+  }
+
+  // Line l split at fraction f of the way from its first node; the new node
+  // takes the kind byte and rigid body of from (a line's own when 0).
+  void SplitLine(int32_t l, double f, int32_t fromNode = 0) {
+    TSplitEntry& e = split_[size_t(l)];
+    if (e.Split) return;
+    const TLineNodeRec r = lines_.Line(l);
+    TVector3 p, q;
+    nodes_.GetCoord(r.N1, p);
+    nodes_.GetCoord(r.N2, q);
+    uint8_t dof = 0;
+    int32_t body = 0;
+    if (fromNode > 0) {
+      const TNodeAttrRec a = nodes_.Attrs().Records()[fromNode - 1];
+      dof = a.DofMask;
+      body = a.RigidBody;
+    } else {
+      TLineFpAttrRec fp;
+      lines_.GetFpAttr(l, fp);
+      dof = fp.DofMask;
+      body = fp.RigidBody;
+    }
+    const TVector3 at{p.x + f * (q.x - p.x), p.y + f * (q.y - p.y), p.z + f * (q.z - p.z)};
+    const int32_t node = int32_t(nodes_.AddNode(at, dof, true, body));
+    nodes_.Flags().SetFlagState(node, kFlagsSelected, true);
+    const int64_t first = lines_.SplitAtNode(l, node, false);
+    if (first == 0) return;
+    e.Split = true;
+    e.Node = node;
+    e.Pieces[0] = int32_t(first);
+    e.Pieces[1] = int32_t(first + 1);
+    ++result_.SplitLines;
+  }
+  // Line l split at t measured from its end node n.
+  void SplitFrom(int32_t l, int32_t n) {
+    const TLineNodeRec r = lines_.Line(l);
+    SplitLine(l, n == r.N1 ? t_ : 1 - t_);
+  }
+  bool IsSplit(int32_t l) const { return l >= 1 && l <= lineCount_ && split_[size_t(l)].Split; }
+  bool NodeSelected(int32_t n) const { return nodes_.Flags().HasFlag(n, kFlagsSelected); }
+  bool LineSelected(int32_t l) const { return lines_.HasFlag(l, kFlagsSelected); }
+
+  // The lines at every marked node split at t from it.
+  void SplitLinesAtNodes(const std::vector<int32_t>& marked) {
+    for (const int32_t n : marked)
+      for (const int32_t l : atNode_[size_t(n)]) {
+        if (IsSplit(l) || !Refinable(lines_.GetKind(l))) continue;
+        if (variant_ == TVariant::Lines && LineSelected(l)) continue;
+        SplitFrom(l, n);
+      }
+  }
+
+  // Line-to-line interfaces whose line was split: the other line is split
+  // across from the new node, and the interface becomes two joined by a new
+  // end line between the two new nodes.
+  void SplitInterfacePartners() {
+    TDBInterfaceObj& interfaces = db_.Interfaces();
+    const int64_t count = interfaces.Count();
+    for (int64_t i = 1; i <= count; ++i) {
+      const TInterfaceRec r = interfaces.Interface(i);
+      if (r.Kind != ikLines) continue;
+      const int32_t a = r.Side1, b = r.Side2;
+      if (a < 1 || b < 1 || a > lineCount_ || b > lineCount_ || a == b) continue;
+      if (!IsSplit(a) && !IsSplit(b)) continue;
+      const bool bothSplit = IsSplit(a) && IsSplit(b);
+      const int32_t u = IsSplit(b) ? b : a, m = u == b ? a : b;
+      const TLineNodeRec ra = lines_.Line(a), rb = lines_.Line(b), ru = lines_.Line(u), rm = lines_.Line(m);
+      auto joins = [&](int32_t line, int32_t p, int32_t q) {
+        if (line < 1 || line > lines_.Count()) return false;
+        const TLineNodeRec e = lines_.Line(line);
+        return (e.N1 == p && e.N2 == q) || (e.N1 == q && e.N2 == p);
+      };
+      // True when the interface pairs the first nodes of its lines.
+      const bool same = joins(r.Lines[0], ra.N1, rb.N1) || joins(r.Lines[1], ra.N1, rb.N1);
+      const uint8_t kind = lines_.GetKind(m);
+      if (kind != lkRib && kind != lkPlain && !Refinable(kind)) continue;
+      if (!bothSplit) {
+        // Across from U's new node: at the same fraction from the end of M
+        // that faces U's first node.
+        TVector3 p, q, x;
+        nodes_.GetCoord(ru.N1, p);
+        nodes_.GetCoord(ru.N2, q);
+        nodes_.GetCoord(split_[size_t(u)].Node, x);
+        const double length = Distance(p, q);
+        const double f = length > 0 ? Distance(p, x) / length : 0.5;
+        SplitLine(m, same ? f : 1 - f, same ? rm.N1 : rm.N2);
+        if (!IsSplit(m)) continue;
+        if (variant_ != TVariant::Halving && kind != lkRib && kind != lkPlain) Mirror(ru, rm, same, ra, rb);
+      }
+      const TSplitEntry& ea = split_[size_t(a)];
+      const TSplitEntry& eb = split_[size_t(b)];
+      const int32_t rung =
+          int32_t(lines_.AddLine({std::min(ea.Node, eb.Node), std::max(ea.Node, eb.Node)}, lkInterface1, false,
+                                 DefaultFp(), DefaultAttr()));
+      // The pieces go in their lines' order; the pairing across follows the
+      // way the two lines run.
+      interfaces.SplitAtSection(i, a, rung, ea.Pieces[0], ea.Pieces[1], eb.Pieces[0], eb.Pieces[1]);
+      ++result_.Interfaces;
+    }
+  }
+
+  // The elements on M's side refined as those on U's: the lines at M's end
+  // across from U's selected end split at t from it, unless both ends on
+  // one side are selected already.
+  void Mirror(const TLineNodeRec& ru, const TLineNodeRec& rm, bool same, const TLineNodeRec& ra,
+              const TLineNodeRec& rb) {
+    const bool skip = same ? (NodeSelected(ra.N1) && NodeSelected(rb.N2)) || (NodeSelected(ra.N2) && NodeSelected(rb.N1))
+                           : (NodeSelected(ra.N1) && NodeSelected(rb.N1)) || (NodeSelected(ra.N2) && NodeSelected(rb.N2));
+    if (skip) return;
+    int32_t x = 0;
+    if (NodeSelected(ru.N1)) x = same ? rm.N1 : rm.N2;
+    else if (NodeSelected(ru.N2)) x = same ? rm.N2 : rm.N1;
+    if (x == 0 || x >= int32_t(atNode_.size())) return;
+    for (const int32_t l : atNode_[size_t(x)]) {
+      if (IsSplit(l) || !Refinable(lines_.GetKind(l))) continue;
+      if (variant_ == TVariant::Lines && LineSelected(l)) continue;
+      SplitFrom(l, x);
+    }
+  }
+
+  // Every element with a split edge rebuilt from the pieces; the replaced
+  // elements and lines removed.
+  void Rebuild() {
+    TDBFeluletObj& surfaces = db_.Surfaces();
+    std::vector<bool> replaced(size_t(surfaceCount_) + 1, false);
+    for (int64_t s = 1; s <= surfaceCount_; ++s) {
+      const TSurfaceRec r = surfaces.Surface(s);
+      const int n = TDBFeluletObj::CornersOf(r);
+      int32_t edge[4] = {}, position[4] = {};
+      int32_t piece[4][2] = {};
+      int d = 0;
+      for (int k = 0; k < n; ++k) {
+        const int32_t l = r.Edges[k];
+        if (!IsSplit(l)) continue;
+        edge[d] = l;
+        position[d] = k;
+        piece[d][0] = split_[size_t(l)].Pieces[0];
+        piece[d][1] = split_[size_t(l)].Pieces[1];
+        ++d;
+      }
+      if (d == 0) continue;
+      const int32_t(&a0)[2] = piece[0];
+      if (d == 1) {
+        // An element left on a removed line would break the mesh: it is
+        // cut at the new node in every variant.
+        surfaces.RefineOneEdge(s, edge[0], false, a0[0], a0[1]);
+      } else if (d == 2) {
+        const int32_t(&a1)[2] = piece[1];
+        if (n == 4 && std::abs(position[0] - position[1]) == 2)
+          surfaces.RefineTwoEdges(s, edge[0], false, a1, a0, edge[1]);
+        else
+          surfaces.RefineCorner(s, edge[0], false, a1, a0, edge[1]);
+      } else if (d == 3) {
+        const int32_t(&a1)[2] = piece[1];
+        const int32_t(&a2)[2] = piece[2];
+        surfaces.RefineThreeEdges(s, edge[0], false, a2, a1, a0, edge[2], edge[1]);
+      } else {
+        const int32_t(&a1)[2] = piece[1];
+        const int32_t(&a2)[2] = piece[2];
+        const int32_t(&a3)[2] = piece[3];
+        surfaces.RefineFourEdges(s, edge[0], false, a3, a2, a1, a0, edge[3], edge[2], edge[1]);
+      }
+      replaced[size_t(s)] = true;
+      ++result_.Replaced;
+    }
+    // The line selection is empty so that no line goes with the elements.
+    lines_.SelectAll(false);
+    surfaces.SelectAll(false);
+    for (int64_t s = 1; s <= surfaceCount_; ++s)
+      if (replaced[size_t(s)]) surfaces.Flags().SetFlagState(s, kFlagsSelected, true);
+    if (result_.Replaced > 0) surfaces.DeleteSurfaces(0, false, false, true);
+    surfaces.SelectAll(false);
+    bool any = false;
+    for (int64_t l = 1; l <= lineCount_; ++l)
+      if (split_[size_t(l)].Split) {
+        lines_.SetFlag(l, kFlagsSelected, true);
+        any = true;
+      }
+    if (any) lines_.DeleteLines(0);
+    lines_.SelectAll(false);
+  }
+
+  int64_t NodeCount() const { return int64_t(atNode_.size()) - 1; }
+  TRefinementResult Result() const { return result_; }
+  int64_t LineCount() const { return lineCount_; }
+  int64_t SurfaceCount() const { return surfaceCount_; }
+
+ private:
+  static double Distance(const TVector3& p, const TVector3& q) {
+    return std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+  }
+  static TLineFpAttrRec DefaultFp() {
+    TLineFpAttrRec r{};
+    TDBVonalObj::InitFpAttr(r);
+    return r;
+  }
+  static TLineAttrRec DefaultAttr() {
+    TLineAttrRec r{};
+    TDBVonalObj::InitAttr(r);
+    return r;
+  }
+
+  TKorvDataBase& db_;
+  TDBCspObj& nodes_;
+  TDBVonalObj& lines_;
+  TVariant variant_;
+  double t_;
+  int64_t lineCount_ = 0, surfaceCount_ = 0;
+  std::vector<TSplitEntry> split_;
+  std::vector<std::vector<int32_t>> atNode_;
+  TRefinementResult result_;
+};
+
+}  // namespace
+
+double ReadRefinementRatio(double stored) {
+  return std::isfinite(stored) && stored >= kMinRefinementRatio && stored <= kMaxRefinementRatio
+             ? stored
+             : kDefaultRefinementRatio;
+}
+
+double ReadRefinementSize(double stored) {
+  // The largest size a model of the element bound allows is no limit of
+  // the dialog: only a value below its least one, or no number, is outside.
+  return std::isfinite(stored) && stored >= kMinRefinementSize ? stored : kDefaultRefinementSize;
+}
+
+int32_t CheckNodeRefinement(TKorvDataBase& db) {
+  TDBCspObj& nodes = db.Nodes();
+  TDBFeluletObj& surfaces = db.Surfaces();
+  auto selected = [&](int32_t n) { return n >= 1 && n <= nodes.Count() && nodes.Flags().HasFlag(n, kFlagsSelected); };
+  bool anyCorner = false;
+  for (int64_t s = 1; s <= surfaces.Count(); ++s) {
+    const TSurfaceRec r = surfaces.Surface(s);
+    const int n = TDBFeluletObj::CornersOf(r);
+    for (int k = 0; k < n; ++k) {
+      if (!selected(r.Corners[k])) continue;
+      anyCorner = true;
+      if (selected(r.Corners[(k + n - 1) % n])) return kTextNeighbourCorners;
+    }
+  }
+  return anyCorner ? 0 : kTextNoCorner;
+}
+
+void SelectInterfacePartners(TKorvDataBase& db) {
+  TDBVonalObj& lines = db.Lines();
+  TDBInterfaceObj& interfaces = db.Interfaces();
+  auto valid = [&](int32_t l) { return l >= 1 && l <= lines.Count(); };
+  for (int64_t i = 1; i <= interfaces.Count(); ++i) {
+    const TInterfaceRec r = interfaces.Interface(i);
+    if (r.Kind != ikLines || !valid(r.Side1) || !valid(r.Side2)) continue;
+    if (lines.HasFlag(r.Side1, kFlagsSelected) || lines.HasFlag(r.Side2, kFlagsSelected)) {
+      lines.SetFlag(r.Side1, kFlagsSelected, true);
+      lines.SetFlag(r.Side2, kFlagsSelected, true);
+    }
+  }
+}
+
+int32_t CheckLineRefinement(TKorvDataBase& db) {
+  TDBCspObj& nodes = db.Nodes();
+  TDBVonalObj& lines = db.Lines();
+  TFlagsObj& nodeFlags = nodes.Flags();
+  nodes.SelectAll(false);
+  for (int64_t l = 1; l <= lines.Count(); ++l)
+    if (lines.HasFlag(l, kFlagsSelected)) {
+      const TLineNodeRec r = lines.Line(l);
+      nodeFlags.SetFlagState(r.N1, kFlagsSelected, true);
+      nodeFlags.SetFlagState(r.N2, kFlagsSelected, true);
+    }
+  int32_t result = kTextNoSurfaceLine;
+  for (int64_t l = 1; l <= lines.Count(); ++l) {
+    const uint8_t kind = lines.GetKind(l);
+    if (lines.HasFlag(l, kFlagsSelected)) {
+      if (Refinable(kind) && result == kTextNoSurfaceLine) result = 0;
+      continue;
+    }
+    const TLineNodeRec r = lines.Line(l);
+    if (kind != lkInterface1 && nodeFlags.HasFlag(r.N1, kFlagsSelected) && nodeFlags.HasFlag(r.N2, kFlagsSelected)) {
+      result = kTextJoinedEnds;
+      break;
+    }
+  }
+  nodes.SelectAll(false);
+  return result;
+}
+
+TRefinementResult RefineAroundNodes(TKorvDataBase& db, double t) {
+  TRefinementRun run(db, TVariant::Nodes, t);
+  std::vector<int32_t> marked;
+  for (int64_t n = 1; n <= run.NodeCount(); ++n)
+    if (run.NodeSelected(int32_t(n))) marked.push_back(int32_t(n));
+  run.SplitLinesAtNodes(marked);
+  run.SplitInterfacePartners();
+  run.Rebuild();
+  db.Nodes().SelectAll(false);
+  return run.Result();
+}
+
+TRefinementResult RefineAlongLines(TKorvDataBase& db, double t) {
+  TDBVonalObj& lines = db.Lines();
+  TDBCspObj& nodes = db.Nodes();
+  nodes.SelectAll(false);
+  for (int64_t l = 1; l <= lines.Count(); ++l)
+    if (lines.HasFlag(l, kFlagsSelected)) {
+      const TLineNodeRec r = lines.Line(l);
+      nodes.Flags().SetFlagState(r.N1, kFlagsSelected, true);
+      nodes.Flags().SetFlagState(r.N2, kFlagsSelected, true);
+    }
+  TRefinementRun run(db, TVariant::Lines, t);
+  std::vector<int32_t> marked;
+  for (int64_t n = 1; n <= run.NodeCount(); ++n)
+    if (run.NodeSelected(int32_t(n))) marked.push_back(int32_t(n));
+  run.SplitLinesAtNodes(marked);
+  run.SplitInterfacePartners();
+  nodes.SelectAll(false);
+  run.Rebuild();
+  return run.Result();
+}
+
+TRefinementResult HalveSelectedSurfaces(TKorvDataBase& db) {
+  TDBFeluletObj& surfaces = db.Surfaces();
+  db.Nodes().SelectAll(false);
+  TRefinementRun run(db, TVariant::Halving, 0.5);
+  for (int64_t s = 1; s <= run.SurfaceCount(); ++s) {
+    if (!surfaces.Flags().HasFlag(s, kFlagsSelected)) continue;
+    const TSurfaceRec r = surfaces.Surface(s);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) run.SplitLine(r.Edges[k], 0.5);
+  }
+  run.SplitInterfacePartners();
+  run.Rebuild();
+  db.Nodes().SelectAll(false);
+  return run.Result();
+}
