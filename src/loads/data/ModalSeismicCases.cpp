@@ -221,6 +221,8 @@ bool TDBTeherEsetObj::GenerateModalSeismicCases() {
   }
   // 7, 9.4, 9.5, 10
   modal_.Clear();
+  // One load per node and mode: the table takes them all without growing again.
+  db_->Loads().ReserveLoads(db_->Loads().Count() + int64_t(n) * nodes);
   std::vector<TTeherRec> loads(static_cast<size_t>(nodes));
   for (int32_t i = 0; i < n; ++i) {
     TTeherEsetRec c{};
