@@ -353,6 +353,11 @@ void TSwapFile::GrowPage(int64_t d) {
   SetCurrent(1);
 }
 
+void TSwapFile::Reserve(int64_t records) {
+  if (!made_ || !inMemory_ || readOnly_ || records <= pageRecs_) return;
+  GrowPage(records - pageRecs_);
+}
+
 void TSwapFile::Trim() {
   if (!inMemory_ || !made_) return;
   // Only once three quarters of the page are spare: a store that shrinks by

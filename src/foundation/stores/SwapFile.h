@@ -113,6 +113,10 @@ class TSwapFile {
   }
   // Put, zero-filling the records between the old count and i.
   void PutZeroGap(int64_t i, const void* buffer);
+  // Room for records records in one step, so that appending up to that many
+  // moves the in-memory page no more; the count and the records stay. A store
+  // paged on a file has room anyway.
+  void Reserve(int64_t records);
   bool GetPart(int64_t i, int32_t offset, void* buffer, int32_t n) const;
   void PutPart(int64_t i, int32_t offset, const void* buffer, int32_t n);
   void PutCell(int64_t row, int64_t column, const void* buffer) {

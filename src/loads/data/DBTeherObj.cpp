@@ -123,17 +123,29 @@ int64_t TDBTeherObj::AddLoad(const TTeherRec& r) {
 }
 
 void TDBTeherObj::AddLoads(const std::vector<TTeherRec>& loads) {
-  if (loads.empty()) return;
+  AddLoadsMade(int64_t(loads.size()), [&loads](int64_t k, TTeherRec& l) { l = loads[size_t(k)]; });
+}
+
+void TDBTeherObj::AddLoadsMade(int64_t count, const std::function<void(int64_t k, TTeherRec& load)>& make) {
+  if (count <= 0 || ReadOnly()) return;
   TDBTeherEsetObj& cases = db_->LoadCases();
   std::vector<int32_t> added(size_t(cases.Count() + 1), 0);
   TDBChangeSet changes{ckLoadExtremes, ckSupportLoads, ckModified, ckLinearResults};
-  for (const TTeherRec& r : loads) {
-    TTeherRec s = r;
+  for (int64_t k = 0; k < count; ++k) {
+    // The record is written where it stays: the packed record has no
+    // alignment, and its fields are only assigned.
+    const int64_t i = Count() + 1;
+    auto& s = *reinterpret_cast<TTeherRec*>(Locate(i));
+    std::memset(&s, 0, sizeof s);
+    make(k, s);
     SnapLoadPositions(s);
-    Append(&s);
+    MarkDirty();
+    SetCount(i);
     flags_.AddZero();
-    if (s.Case >= 1 && s.Case <= cases.Count()) ++added[size_t(s.Case)];
-    if (HasKind(kBarPositionKinds, s.Kind)) changes.Include(ckNonlinearResults);
+    const int32_t c = s.Case;
+    const uint8_t kind = s.Kind;
+    if (c >= 1 && c <= cases.Count()) ++added[size_t(c)];
+    if (HasKind(kBarPositionKinds, kind)) changes.Include(ckNonlinearResults);
   }
   TTeherEsetRec c;
   for (size_t k = 1; k < added.size(); ++k) {

@@ -54,6 +54,15 @@ class TDBTeherObj : public TSwapFile {
   int64_t AddLoad(const TTeherRec& r);
   // AddLoad for many loads at once: each case's count and the notice once.
   void AddLoads(const std::vector<TTeherRec>& loads);
+  // AddLoads for count loads made in place: make(k, load) fills the k-th
+  // (from 0) over a zeroed record in the table itself, and must not use the
+  // table meanwhile.
+  void AddLoadsMade(int64_t count, const std::function<void(int64_t k, TTeherRec& load)>& make);
+  // Room for count loads in all, so that adding up to that many copies none.
+  void ReserveLoads(int64_t count) {
+    Reserve(count);
+    flags_.Reserve(count);
+  }
   // Loads by number (1-based).
   void DeleteLoads(const std::vector<int64_t>& loads);
   // The deletion every table runs on the loads; the number deleted.

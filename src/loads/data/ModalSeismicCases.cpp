@@ -221,7 +221,8 @@ bool TDBTeherEsetObj::GenerateModalSeismicCases() {
   }
   // 7, 9.4, 9.5, 10
   modal_.Clear();
-  std::vector<TTeherRec> loads(static_cast<size_t>(nodes));
+  // One load per node and mode: the table takes them all without growing again.
+  db_->Loads().ReserveLoads(db_->Loads().Count() + int64_t(n) * nodes);
   for (int32_t i = 0; i < n; ++i) {
     TTeherEsetRec c{};
     SetCaseName(c, ModalCaseName(caseName, i + 1));
@@ -230,18 +231,15 @@ bool TDBTeherEsetObj::GenerateModalSeismicCases() {
     const int32_t caseIndex = int32_t(AddCase(c));
     ReadModeShape(*file, set, set.FirstMode + i, nodes, shape);
     const double k = factors[size_t(i)];
-    for (int32_t node = 1; node <= nodes; ++node) {
-      TTeherRec& l = loads[size_t(node - 1)];
-      l = TTeherRec{};
+    db_->Loads().AddLoadsMade(nodes, [&](int64_t at, TTeherRec& l) {
       l.Case = caseIndex;
-      l.Entity = node;
+      l.Entity = int32_t(at + 1);
       l.Kind = kNodalLoad;
-      const double* m = &masses[size_t(node - 1) * 3];
-      const float* u = &shape[size_t(node - 1) * 6];
+      const double* m = &masses[size_t(at) * 3];
+      const float* u = &shape[size_t(at) * 6];
       SetLoadSingle(l, 9 + 4 * axisA, float(k * u[axisA] * m[axisA]));
       SetLoadSingle(l, 9 + 4 * axisB, float(k * u[axisB] * m[axisB]));
-    }
-    db_->Loads().AddLoads(loads);
+    });
   }
   for (const TModalCaseRec& r : ratios) modal_.Append(&r);
   return true;

@@ -62,6 +62,39 @@ TEST_F(SwapFileTest, SizingFollowsTheRecordSize) {
   }
 }
 
+TEST_F(SwapFileTest, ReservedRoomTakesItsRecordsWithoutMovingThePage) {
+  TSwapFile s;
+  s.Create(117);
+  std::vector<uint8_t> rec(117);
+  for (int k = 1; k <= 40; ++k) {
+    std::fill(rec.begin(), rec.end(), uint8_t(k));
+    s.Append(rec.data());
+  }
+  s.Reserve(5000);
+  EXPECT_EQ(s.Count(), 40);
+  EXPECT_GE(s.PageRecords(), 5000);
+  const uint8_t* page = s.PageMemory();
+  for (int k = 41; k <= 5000; ++k) {
+    std::fill(rec.begin(), rec.end(), uint8_t(k));
+    s.Append(rec.data());
+  }
+  EXPECT_EQ(s.PageMemory(), page) << "the reserved room moved";
+  EXPECT_EQ(s.Count(), 5000);
+  for (int k : {1, 40, 41, 5000}) {
+    ASSERT_TRUE(s.Get(k, rec.data()));
+    EXPECT_EQ(rec.front(), uint8_t(k));
+    EXPECT_EQ(rec.back(), uint8_t(k));
+  }
+  // Less than the room there is, and a store paged on a file: nothing changes.
+  s.Reserve(10);
+  EXPECT_EQ(s.PageMemory(), page);
+  TSwapFile paged;
+  paged.CreateTemp(Path("r.swp"), 8, 16, 4, 0);
+  paged.Reserve(100000);
+  EXPECT_FALSE(paged.InMemory());
+  EXPECT_EQ(paged.PageRecords(), 16);
+}
+
 TEST_F(SwapFileTest, MemoryPercentChoosesMemoryOrPages) {
   TSwapMngr& m = SwapMngr();
   const int64_t budget = m.Budget();

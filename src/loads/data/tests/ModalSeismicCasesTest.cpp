@@ -188,6 +188,19 @@ TEST_F(ModalSeismicCasesTest, EachModeMakesACaseWithALoadOnEveryNodeAndAMassReco
   }
   EXPECT_EQ(db.Loads().Count(), 9);
   EXPECT_EQ(db.LoadCases().ModalCaseCount(), 3);
+  // The loads mode by mode, node by node: zeroed nodal records with only
+  // their case, node and forces, no flag set.
+  for (int64_t i = 1; i <= 9; ++i) {
+    TTeherRec r;
+    ASSERT_TRUE(db.Loads().GetLoad(i, r));
+    TTeherRec expected{};
+    expected.Case = int32_t(4 + (i - 1) / 3);
+    expected.Entity = int32_t((i - 1) % 3 + 1);
+    expected.Kind = 1;
+    for (int a = 0; a < 3; ++a) SetLoadSingle(expected, 9 + 4 * a, LoadSingle(r, 9 + 4 * a));
+    EXPECT_EQ(std::memcmp(&r, &expected, sizeof r), 0) << i;
+    EXPECT_FALSE(db.Loads().HasFlag(i, 0xFFFF)) << i;
+  }
   // Mode 1 along x: G = sum(m u) / sum(m u^2) = 600 / 1400; force = K u m.
   const double k = 1 * 2 * 1 * 0.25 * 1.5 * (600.0 / 1400) * db.Gravity.Acceleration * 0.001;
   for (int32_t n = 1; n <= 3; ++n) {

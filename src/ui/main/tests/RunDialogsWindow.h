@@ -21,8 +21,13 @@
 #include "platform/vcl/TestResponder.h"
 #include "platform/vcl/Timer.h"
 #include "sections/SzelvenyRec.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "results/store/ElmozdulasObj.h"
+#include "results/store/ResultSets.h"
 #include "ui/main/RunDialogParts.h"
 #include "ui/main/frMentes.h"
+#include "ui/main/frRezges.h"
+#include "ui/main/frStatikaII.h"
 #include "ui/main/frSzamitas.h"
 #include "ui/main/tests/OpenCalcForm.h"
 #include "ui/main/tests/ShownMainWindow.h"
@@ -138,6 +143,56 @@ class RunDialogsWindow : public ShownMainWindow {
       TaskManager->Click(window_->Desktop->ActiveView());
     };
     pickTimer_.SetEnabled(true);
+  }
+  // The vibration dialog: first order, the masses only, modes modes, OK.
+  static std::function<int(TForm&)> AnswerFirstOrderVibration(int32_t modes) {
+    return [modes](TForm& f) {
+      auto* d = dynamic_cast<TfrmRezges*>(&f);
+      EXPECT_NE(d, nullptr);
+      if (!d) return int(mrCancel);
+      d->rbElsorendu->SetChecked(true);
+      d->rbCsakTomeg->SetChecked(true);
+      d->edFrekvDb->SetValueInt(modes);
+      return int(mrOk);
+    };
+  }
+  // The nonlinear dialog: case 1, geometrically nonlinear, its tip picked in
+  // the view on the first showing and turned about y by theta in ten
+  // increments on the second, every increment kept; showing counts them.
+  std::function<int(TForm&)> AnswerTipRotation(double theta, int32_t& showing) {
+    return [this, theta, &showing](TForm& f) {
+      auto* d = dynamic_cast<TfrmStatikaII*>(&f);
+      EXPECT_NE(d, nullptr);
+      if (!d) return int(mrCancel);
+      if (++showing == 1) {
+        d->cbEset->SetItemIndex(0);
+        d->cbEsetChange(d->cbEset);
+        d->rbVezElmozd->SetChecked(true);
+        d->cbIrany->SetItemIndex(4);
+        d->cbIranyChange(d->cbIrany);
+        PickWhenAsked(kDialogTip);
+        d->btnCsomopont->Click();
+        return int(mrNone);
+      }
+      EXPECT_EQ(d->edCsp->ValueInt(), kDialogTip);
+      const TMertekObj* rotation = GetQuantityObject(29);
+      d->edErtek->SetValueExt(rotation ? rotation->BaseToDisplay(theta) : theta);
+      d->edNovekmeny->SetValueInt(10);
+      d->edIterPerNov->SetValueInt(40);
+      d->edAktIter->SetValueInt(1);
+      d->cbUtolso->SetChecked(false);
+      EXPECT_TRUE(d->cbGeomNemlin->Checked()) << "bars without nonlinear elements run geometrically nonlinear";
+      return int(mrOk);
+    };
+  }
+  // The tip's displacement in the last increment of the one nonlinear entry.
+  std::array<float, 6> TipOfLastIncrement() const {
+    const TStatikaIIEredmObj& set = *Db().ResultSets()->StatikaII;
+    EXPECT_EQ(set.EntryCount(), 1);
+    const int32_t last = set.GetResultNumber(1, set.GetResultCount(1));
+    TElmozdulasRec u{};
+    EXPECT_TRUE(set.Displacements[deNodes]->GetDisplacement(last, kDialogTip, u));
+    return std::array<float, 6>{u.v[0], u.v[1], u.v[2], u.v[3], u.v[4], u.v[5]};
   }
   int64_t StoredSets() const { return Db().AnalysisParams().Count(); }
   std::vector<std::string> Boxes() const { return ShownWindowBoxes(); }

@@ -275,15 +275,7 @@ TEST_F(RunParamDialogs, WithoutACaseTheBucklingAndNonlinearRunsOpenNoDialog) {
 
 TEST_F(RunParamDialogs, AnEngineerRunsVibrationAndANonlinearRunOnAPickedNodeSavesAndReopens) {
   // Vibration, first order, six modes.
-  answer_ = [](TForm& f) {
-    auto* d = dynamic_cast<TfrmRezges*>(&f);
-    EXPECT_NE(d, nullptr);
-    if (!d) return int(mrCancel);
-    d->rbElsorendu->SetChecked(true);
-    d->rbCsakTomeg->SetChecked(true);
-    d->edFrekvDb->SetValueInt(6);
-    return int(mrOk);
-  };
+  answer_ = AnswerFirstOrderVibration(6);
   window_->UpdateAllActions();
   window_->Action("acRezgesI")->Execute();
   ASSERT_NE(Db().ResultSets(), nullptr);
@@ -293,45 +285,14 @@ TEST_F(RunParamDialogs, AnEngineerRunsVibrationAndANonlinearRunOnAPickedNodeSave
   // Nonlinear: the tip picked in the view, turned by a quarter circle.
   const double theta = std::numbers::pi / 2;
   int32_t showing = 0;
-  answer_ = [&](TForm& f) {
-    auto* d = dynamic_cast<TfrmStatikaII*>(&f);
-    EXPECT_NE(d, nullptr);
-    if (!d) return int(mrCancel);
-    if (++showing == 1) {
-      d->cbEset->SetItemIndex(0);
-      d->cbEsetChange(d->cbEset);
-      d->rbVezElmozd->SetChecked(true);
-      d->cbIrany->SetItemIndex(4);
-      d->cbIranyChange(d->cbIrany);
-      PickWhenAsked(kDialogTip);
-      d->btnCsomopont->Click();
-      return int(mrNone);
-    }
-    EXPECT_EQ(d->edCsp->ValueInt(), kDialogTip);
-    const TMertekObj* rotation = GetQuantityObject(29);
-    d->edErtek->SetValueExt(rotation ? rotation->BaseToDisplay(theta) : theta);
-    d->edNovekmeny->SetValueInt(10);
-    d->edIterPerNov->SetValueInt(40);
-    d->edAktIter->SetValueInt(1);
-    d->cbUtolso->SetChecked(false);
-    EXPECT_TRUE(d->cbGeomNemlin->Checked()) << "bars without nonlinear elements run geometrically nonlinear";
-    return int(mrOk);
-  };
+  answer_ = AnswerTipRotation(theta, showing);
   window_->UpdateAllActions();
   window_->Action("acStatikaII")->Execute();
   EXPECT_EQ(showing, 2);
   EXPECT_EQ(Boxes(), std::vector<std::string>{});
 
-  const auto tipOfLastIncrement = [this]() {
-    const TStatikaIIEredmObj& set = *Db().ResultSets()->StatikaII;
-    EXPECT_EQ(set.EntryCount(), 1);
-    const int32_t last = set.GetResultNumber(1, set.GetResultCount(1));
-    TElmozdulasRec u{};
-    EXPECT_TRUE(set.Displacements[deNodes]->GetDisplacement(last, kDialogTip, u));
-    return std::array<float, 6>{u.v[0], u.v[1], u.v[2], u.v[3], u.v[4], u.v[5]};
-  };
   const double R = kDialogBeamLength / theta;
-  std::array<float, 6> tip = tipOfLastIncrement();
+  std::array<float, 6> tip = TipOfLastIncrement();
   EXPECT_NEAR(kDialogBeamLength + tip[0], R, 5e-3 * R);
   EXPECT_NEAR(std::fabs(tip[2]), R, 5e-3 * R);
 
@@ -342,7 +303,7 @@ TEST_F(RunParamDialogs, AnEngineerRunsVibrationAndANonlinearRunOnAPickedNodeSave
   Open(file);
   ASSERT_NE(Db().ResultSets(), nullptr);
   EXPECT_EQ(Db().ResultSets()->RezgesI->GetModeCount(1), 6);
-  tip = tipOfLastIncrement();
+  tip = TipOfLastIncrement();
   EXPECT_NEAR(std::fabs(tip[2]), R, 5e-3 * R);
   EXPECT_GT(Db().AnalysisParams().FindParams(atNonlinearStatic, 1), 0);
   EXPECT_GT(Db().AnalysisParams().FindParams(atVibration1, 0), 0);

@@ -18,6 +18,7 @@
 #include "results/store/KvEredmFile.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/main/frFoldre.h"
+#include "ui/main/tests/SeismicCaseUse.h"
 #include "ui/main/tests/SlabFrameWindow.h"
 
 namespace {
@@ -36,22 +37,12 @@ class SeismicUse : public SlabFrameWindow {
       return true;
     };
   }
-  void ShowPage(int32_t page) {
-    window_->PageControl1->SetActivePageIndex(page);
-    window_->PageControl1Change(window_->PageControl1);
-    Application->ProcessMessages();
-  }
   // The dialog answered with OK (after prepare has set it).
   void Seismic(const std::function<void(TfrmFoldrenges&)>& prepare) {
-    responder_.OnShowModal = [prepare](TForm& f) {
-      if (auto* d = dynamic_cast<TfrmFoldrenges*>(&f)) {
-        prepare(*d);
-        return int(mrOk);
-      }
-      return dynamic_cast<TfrmMentes*>(&f) ? 6 : int(mrCancel);
-    };
+    const auto saveYes = [](TForm& f) { return dynamic_cast<TfrmMentes*>(&f) ? 6 : int(mrCancel); };
+    responder_.OnShowModal = AnswerSeismicDialog(prepare, saveYes);
     Run("acFoldreng");
-    responder_.OnShowModal = [](TForm& f) { return dynamic_cast<TfrmMentes*>(&f) ? 6 : int(mrCancel); };
+    responder_.OnShowModal = saveYes;
   }
   int32_t ModalCases() const { return Db().LoadCases().ModalCaseCount(); }
 };
@@ -60,20 +51,12 @@ class SeismicUse : public SlabFrameWindow {
 
 TEST_F(SeismicUse, ModalCasesAreMadeAnalysedSavedAndReopened) {
   // The Romanian code; the pair EQ+ / EQ- after the three cases.
-  Db().SetDesignCode(seismic::kCodeRomanian);
-  for (const char* name : {"EQ+", "EQ-"}) {
-    TTeherEsetRec c{};
-    TDBTeherEsetObj::SetCaseName(c, name);
-    c.Type = ctSeismic;
-    Db().LoadCases().AddCase(c);
-  }
+  ASSERT_EQ(AddSeismicUsePair(Db()), 4);
   Run("acRezgesI");
   ASSERT_EQ(Db().ResultFile()->GetBlockRecordCount(rblk::kVibrationIModes, rblk::kVibrationModeBytes), kSeismicUseModes);
 
   // The load page with the seismic case in the view.
-  ShowPage(2);
-  View(1)->CaseId = 4;
-  window_->UpdateAllActions();
+  ShowLoadCaseInView(*window_, 4);
   Seismic([](TfrmFoldrenges&) {});
   ASSERT_EQ(ModalCases(), kSeismicUseModes);
   EXPECT_EQ(Db().LoadCases().CaseName(6), "EQ01");
@@ -111,11 +94,7 @@ TEST_F(SeismicUse, ModalCasesAreMadeAnalysedSavedAndReopened) {
   // The cases' results, then the user combination's.
   const int32_t stored = cases + 1;
   ASSERT_EQ(Db().ResultFile()->GetBlockSize(rblk::kNodeDisplacements), stored * nodes * 24);
-  auto displacement = [&](int32_t c, int32_t node, int k) {
-    float v[6] = {};
-    Db().ResultFile()->ReadBlockPart(rblk::kNodeDisplacements, ((c - 1) * nodes + node - 1) * 24 + 1, 24, v);
-    return v[k];
-  };
+  auto displacement = [&](int32_t c, int32_t node, int k) { return StoredNodeDisplacement(Db(), c, node, k); };
   bool moved = false;
   for (int32_t node = 1; node <= nodes; ++node)
     for (int k = 0; k < 6; ++k) {
