@@ -19,7 +19,6 @@
 class TChainFile;
 class TKorvDataBase;
 
-constexpr uint8_t kSurfaceLoadKind = 16, kDomainLoadKind = 26;
 // Field offsets of a surface distributed load record.
 constexpr int kSurfaceLoadValues = 9;       // x, y, z, each at corners 1-4
 constexpr int kSurfaceLoadLetter = 57;      // 'G' global, 'L' local, 'X' none chosen

@@ -12,13 +12,13 @@
 
 #include "foundation/geometry/LineGeom.h"
 #include "loads/data/LoadRecords.h"
+#include "loads/edit/SurfaceLoadValues.h"
 
 class TChainFile;
 class TDBTeherObj;
 class TDBFeluletObj;
 class TKorvDataBase;
 
-constexpr uint8_t kSurfaceLoadKind = 16;
 // Field offsets of a surface distributed load: x, y and z at corners 1 to 4,
 // the system letter and the projection byte.
 constexpr int kSurfLoadX = 9, kSurfLoadY = 25, kSurfLoadZ = 41, kSurfLoadSystem = 57, kSurfLoadProjection = 58;

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+// Load kinds of a surface element's and a domain's distributed load.
+constexpr uint8_t kSurfaceLoadKind = 16, kDomainLoadKind = 26;
+
 // Element classes; a set of classes is their bitwise union.
 constexpr uint8_t kClassMembrane = 1, kClassPlate = 2, kClassShell = 4;
 // The class of a surface element or domain kind (0 for a plain surface).
