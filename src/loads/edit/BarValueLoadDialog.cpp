@@ -87,9 +87,7 @@ void TBarValueLoadDialog::FormCreate() {
   btnFelvesz->SetCaption(ProgramText(kTextPick));
   btnOK->SetCaption(ProgramText(kTextOK));
   btnCancel->SetCaption(ProgramText(kTextCancel));
-  Field->ClearValues();
-  for (const float x : values_.List) Field->AddValue(x);
-  Field->UpdateComboItems();
+  FillValueList(Field, values_.List);
 }
 
 void TBarValueLoadDialog::FormShow() {

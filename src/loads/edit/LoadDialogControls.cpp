@@ -18,6 +18,12 @@ T* Placed(TWinControl* owner, TWinControl* parent, const char* name, int x, int 
 
 }  // namespace
 
+void FillValueList(TLabelMertek* field, const std::vector<float>& values) {
+  field->ClearValues();
+  for (const float x : values) field->AddValue(x);
+  field->UpdateComboItems();
+}
+
 void SetOverwriteChoice(TRadioButton* rbOverwrite, TRadioButton* rbAdd, bool on, bool& overwrite) {
   overwrite = on;
   rbOverwrite->OnClick = nullptr;

@@ -3,6 +3,8 @@
 // check boxes at the heights all the load dialogs use.
 #pragma once
 
+#include <vector>
+
 class TCheckBox;
 class TGroupBox;
 class TLabel;
@@ -15,6 +17,10 @@ class TWinControl;
 // pair without a click handler seeing it, then keeps overwrite following
 // the user's clicks.
 void SetOverwriteChoice(TRadioButton* rbOverwrite, TRadioButton* rbAdd, bool on, bool& overwrite);
+
+// A field's value combo offers the values given, in their order, and no
+// others.
+void FillValueList(TLabelMertek* field, const std::vector<float>& values);
 
 // One value row of a measure panel: its tick box, its value combo and the
 // labelled measure tied to both.

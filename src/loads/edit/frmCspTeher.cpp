@@ -167,12 +167,7 @@ void TfrmCspTeher::FormCreate() {
   rbAdd->SetCaption(ProgramText(kTextAdd));
   btnOK->SetCaption(ProgramText(kTextOK));
   btnCancel->SetCaption(ProgramText(kTextCancel));
-  for (int k = 0; k < 6; ++k) {
-    TLabelMertek* lm = lm_F[size_t(k)];
-    lm->ClearValues();
-    for (const float x : values_.Lists[size_t(k)]) lm->AddValue(x);
-    lm->UpdateComboItems();
-  }
+  for (int k = 0; k < 6; ++k) FillValueList(lm_F[size_t(k)], values_.Lists[size_t(k)]);
   FillReferences();
 }
 

@@ -138,12 +138,7 @@ void TfrmFelKonc::FormShow() {
   if (TWinControl* p = Parent()) SetBounds((p->Width() - Width()) / 2, 3, Width(), Height());
   if (!firstShow_) return;
   firstShow_ = false;
-  for (int k = 0; k < 6; ++k) {
-    TLabelMertek* lm = lm_F[size_t(k)];
-    lm->ClearValues();
-    for (const float x : k < 3 ? Survey.Forces : Survey.Moments) lm->AddValue(x);
-    lm->UpdateComboItems();
-  }
+  for (int k = 0; k < 6; ++k) FillValueList(lm_F[size_t(k)], k < 3 ? Survey.Forces : Survey.Moments);
   if (Mode == kModify) {
     InitModify();
     btnOK->SetCaption(ProgramText(kTextModifyOK));

@@ -150,11 +150,7 @@ void TfrmFelMegTeh::FormCreate() {
   btnCancel->SetCaption(ProgramText(kTextCancel));
   for (size_t k = 0; k < 6; ++k) captions_[k] = ExpandLetterEscapes(ProgramText(kCaptionTexts[k]), true);
   const std::array<TLabelMertek*, 3> fields = Fields();
-  for (size_t k = 0; k < 3; ++k) {
-    fields[k]->ClearValues();
-    for (const float x : values_.Lists[k]) fields[k]->AddValue(x);
-    fields[k]->UpdateComboItems();
-  }
+  for (size_t k = 0; k < 3; ++k) FillValueList(fields[k], values_.Lists[k]);
 }
 
 void TfrmFelMegTeh::FormShow() {

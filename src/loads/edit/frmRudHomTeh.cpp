@@ -124,11 +124,7 @@ void TfrmRudHomTeh::FormCreate() {
   btnFelvesz->SetCaption(ProgramText(kTextPick));
   btnOK->SetCaption(ProgramText(kTextOK));
   btnCancel->SetCaption(ProgramText(kTextCancel));
-  for (TLabelMertek* lm : Fields()) {
-    lm->ClearValues();
-    for (const float x : values_.List) lm->AddValue(x);
-    lm->UpdateComboItems();
-  }
+  for (TLabelMertek* lm : Fields()) FillValueList(lm, values_.List);
 }
 
 void TfrmRudHomTeh::FormShow() {

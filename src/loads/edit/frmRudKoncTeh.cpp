@@ -203,12 +203,7 @@ void TfrmRudKoncTeh::FormCreate() {
   ladMin->SetCaption(ProgramText(kTextShortest));
   ladMax->SetCaption(ProgramText(kTextLongest));
   for (size_t i = 0; i < captions_.size(); ++i) captions_[i] = ExpandLetterEscapes(ProgramText(kCaptionTexts[i]), true);
-  for (int k = 0; k < 6; ++k) {
-    TLabelMertek* lm = lm_F[size_t(k)];
-    lm->ClearValues();
-    for (const float x : values_.Lists[size_t(k)]) lm->AddValue(x);
-    lm->UpdateComboItems();
-  }
+  for (int k = 0; k < 6; ++k) FillValueList(lm_F[size_t(k)], values_.Lists[size_t(k)]);
   if (values_.CaptionText > 0) {
     const std::string text = ProgramText(values_.CaptionText);
     SetCaption(values_.CaptionText == kTextCaptionBeams ? text : Format(text, values_.CaptionNumber));

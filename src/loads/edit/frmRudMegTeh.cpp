@@ -264,12 +264,7 @@ void TfrmRudMegTeh::FormCreate() {
 }
 
 void TfrmRudMegTeh::TakeLists() {
-  for (int k = 0; k < 6; ++k) {
-    TLabelMertek* lm = lm_P[size_t(k)];
-    lm->ClearValues();
-    for (const float x : values_.Lists[size_t(k % 3)]) lm->AddValue(x);
-    lm->UpdateComboItems();
-  }
+  for (int k = 0; k < 6; ++k) FillValueList(lm_P[size_t(k)], values_.Lists[size_t(k % 3)]);
   if (values_.CaptionText > 0) {
     const std::string text = ProgramText(values_.CaptionText);
     SetCaption(values_.CaptionText == 2012 ? text : Format(text, values_.CaptionNumber));

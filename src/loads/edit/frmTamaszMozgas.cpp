@@ -102,9 +102,7 @@ void TfrmTamaszMozgas::FormCreate() {
     TLabelMertek* lm = lm_e[size_t(k)];
     lm->SetMertek(GetQuantityObject(k < 3 ? kDisplacementQuantity : kRotationQuantity));
     lm->SetCaption(ExpandLetterEscapes(TTamaszMozgasLoads::ComponentCaption(k + 1), true));
-    lm->ClearValues();
-    for (const float x : values_.Lists[size_t(k)]) lm->AddValue(x);
-    lm->UpdateComboItems();
+    FillValueList(lm, values_.Lists[size_t(k)]);
   }
   SetCaption(values_.Caption.empty() ? ProgramText(kTextCaption) : values_.Caption);
   rbDef->SetCaption(ProgramText(kTextDefine));

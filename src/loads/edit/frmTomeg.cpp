@@ -109,9 +109,7 @@ void TfrmTomeg::FormCreate() {
     TLabelMertek* lm = lm_m[size_t(k)];
     lm->SetMertek(GetQuantityObject(kMassQuantity));
     lm->SetCaption(MassCaption(kDirectionTexts[k]));
-    lm->ClearValues();
-    for (const float x : values_.Lists[size_t(k)]) lm->AddValue(x);
-    lm->UpdateComboItems();
+    FillValueList(lm, values_.Lists[size_t(k)]);
   }
   SetCaption(values_.Caption.empty() ? ProgramText(kTextCaption) : values_.Caption);
   rbDef->SetCaption(ProgramText(kTextDefine));
