@@ -11,12 +11,6 @@
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
 
-namespace {
-
-constexpr int32_t kTextDefine = 227, kTextModify = 228, kTextPick = 226, kTextOK = 220, kTextCancel = 221;
-
-}  // namespace
-
 TBarValueLoadDialog::TBarValueLoadDialog(TComponent* AOwner, TBarValueLoadValues& values,
                                          const TBarValueDialogLook& look)
     : TfrmPara(AOwner), values_(values), look_(look) {
@@ -82,11 +76,8 @@ void TBarValueLoadDialog::FormCreate() {
   Field->SetMertek(GetQuantityObject(look_.Quantity));
   SetCaption(look_.BarTextInCaption && !values_.BarText.empty() ? values_.BarText : ProgramText(look_.Caption));
   Field->SetCaption(ProgramText(look_.FieldCaption));
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
+  SetOkCancelCaptions(btnOK, btnCancel);
   FillValueList(Field, values_.List);
 }
 

@@ -1,11 +1,14 @@
 #include "loads/edit/LoadDialogControls.h"
 
+#include "foundation/settings/ShellHooks.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
 
 namespace {
+
+constexpr int32_t kTextDefine = 227, kTextModify = 228, kTextPick = 226, kTextOK = 220, kTextCancel = 221;
 
 template <class T>
 T* Placed(TWinControl* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {
@@ -17,6 +20,17 @@ T* Placed(TWinControl* owner, TWinControl* parent, const char* name, int x, int 
 }
 
 }  // namespace
+
+void SetDefineModifyCaptions(TRadioButton* rbDef, TRadioButton* rbMod, TButton* btnPick) {
+  rbDef->SetCaption(ProgramText(kTextDefine));
+  rbMod->SetCaption(ProgramText(kTextModify));
+  btnPick->SetCaption(ProgramText(kTextPick));
+}
+
+void SetOkCancelCaptions(TButton* btnOK, TButton* btnCancel) {
+  btnOK->SetCaption(ProgramText(kTextOK));
+  btnCancel->SetCaption(ProgramText(kTextCancel));
+}
 
 void FillValueList(TLabelMertek* field, const std::vector<float>& values) {
   field->ClearValues();

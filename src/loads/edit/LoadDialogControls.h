@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class TButton;
 class TCheckBox;
 class TGroupBox;
 class TLabel;
@@ -17,6 +18,12 @@ class TWinControl;
 // pair without a click handler seeing it, then keeps overwrite following
 // the user's clicks.
 void SetOverwriteChoice(TRadioButton* rbOverwrite, TRadioButton* rbAdd, bool on, bool& overwrite);
+
+// The captions every define/modify load dialog shares: its Define and
+// Modify buttons and its pick button.
+void SetDefineModifyCaptions(TRadioButton* rbDef, TRadioButton* rbMod, TButton* btnPick);
+// The plain OK and Cancel captions.
+void SetOkCancelCaptions(TButton* btnOK, TButton* btnCancel);
 
 // A field's value combo offers the values given, in their order, and no
 // others.

@@ -17,9 +17,8 @@ namespace {
 
 constexpr int32_t kHelpContext = 210, kDialogNumber = 41;
 constexpr int32_t kForceQuantity = 18, kMomentQuantity = 19;
-constexpr int32_t kTextCaption = 2112, kTextDefine = 227, kTextModify = 228, kTextReferences = 229, kTextPick = 226,
-                  kTextType = 230, kTextGlobal = 233, kTextAlongReference = 235, kTextOverwrite = 2113,
-                  kTextAdd = 2114, kTextOK = 220, kTextCancel = 221;
+constexpr int32_t kTextCaption = 2112, kTextReferences = 229, kTextType = 230, kTextGlobal = 233,
+                  kTextAlongReference = 235, kTextOverwrite = 2113, kTextAdd = 2114;
 // Fy, Fz, My, Mz keep one caption; Fx and Mx change with the direction.
 constexpr int32_t kRowTexts[6] = {2115, 2119, 2123, 2116, 2120, 2124};
 constexpr int32_t kDirectionTexts[4] = {2115, 2116, 2117, 2118};
@@ -156,17 +155,14 @@ void TfrmCspTeher::FormCreate() {
   }
   for (size_t i = 0; i < 4; ++i) captions_[i] = ExpandLetterEscapes(ProgramText(kDirectionTexts[i]), true);
   SetCaption(values_.Caption.empty() ? ProgramText(kTextCaption) : values_.Caption);
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
   btnRefx->SetCaption(ProgramText(kTextReferences));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
   laTipus->SetCaption(ProgramText(kTextType));
   rb1->SetCaption(ProgramText(kTextGlobal));
   rb2->SetCaption(ProgramText(kTextAlongReference));
   rbOverwrite->SetCaption(ProgramText(kTextOverwrite));
   rbAdd->SetCaption(ProgramText(kTextAdd));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetOkCancelCaptions(btnOK, btnCancel);
   for (int k = 0; k < 6; ++k) FillValueList(lm_F[size_t(k)], values_.Lists[size_t(k)]);
   FillReferences();
 }

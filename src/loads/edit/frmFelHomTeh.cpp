@@ -18,8 +18,7 @@
 namespace {
 
 constexpr int32_t kHelpContext = 220, kDialogNumber = 44, kTemperatureQuantity = 12;
-constexpr int32_t kTextCaption = 3095, kTextTref = 3096, kTextTf = 3097, kTextTa = 3098, kTextT = 3099,
-                  kTextDefine = 227, kTextModify = 228, kTextPick = 226, kTextOK = 220, kTextCancel = 221;
+constexpr int32_t kTextCaption = 3095, kTextTref = 3096, kTextTf = 3097, kTextTa = 3098, kTextT = 3099;
 constexpr int32_t kTextWarningTitle = 472, kTextMixed1 = 3100, kTextMixed2 = 3101, kTextMixed3 = 3102;
 
 std::string FieldCaption(int32_t id) { return ExpandLetterEscapes(ProgramText(id), true); }
@@ -116,11 +115,8 @@ void TfrmFelHomTeh::FormCreate() {
   lm_Tref->SetCaption(FieldCaption(kTextTref));
   lm_Tf->SetCaption(FieldCaption(kTextTf));
   lm_Ta->SetCaption(FieldCaption(kTextTa));
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
+  SetOkCancelCaptions(btnOK, btnCancel);
   for (TLabelMertek* lm : Fields()) FillValueList(lm, values_.List);
 }
 

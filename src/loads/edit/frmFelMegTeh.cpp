@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int32_t kTextDefine = 227, kTextModify = 228, kTextPick = 226, kTextDirection = 231, kTextProjected = 3067,
-                  kTextLocal = 234, kTextOverwrite = 2113, kTextAdd = 2114, kTextOK = 220, kTextCancel = 221;
+constexpr int32_t kTextDirection = 231, kTextProjected = 3067, kTextLocal = 234, kTextOverwrite = 2113,
+                  kTextAdd = 2114;
 constexpr int32_t kCaptionTexts[6] = {3068, 3069, 3070, 3071, 3072, 3073};
 constexpr int kPictureGlobal = 0, kPictureLocal = 1;
 
@@ -137,17 +137,14 @@ void TfrmFelMegTeh::FormCreate() {
   FrameBox1->SetImageIndex(kPictureGlobal);
   for (TLabelMertek* lm : Fields()) lm->SetMertek(GetQuantityObject(constants_.Quantity));
   SetCaption(values_.Caption.empty() ? ProgramText(constants_.CaptionText) : values_.Caption);
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
   laTipus->SetCaption(ProgramText(kTextDirection));
   rb1->SetCaption(ProgramText(constants_.AlongText));
   rb2->SetCaption(ProgramText(kTextProjected));
   rb3->SetCaption(ProgramText(kTextLocal));
   rbOverwrite->SetCaption(ProgramText(kTextOverwrite));
   rbAdd->SetCaption(ProgramText(kTextAdd));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetOkCancelCaptions(btnOK, btnCancel);
   for (size_t k = 0; k < 6; ++k) captions_[k] = ExpandLetterEscapes(ProgramText(kCaptionTexts[k]), true);
   const std::array<TLabelMertek*, 3> fields = Fields();
   for (size_t k = 0; k < 3; ++k) FillValueList(fields[k], values_.Lists[k]);

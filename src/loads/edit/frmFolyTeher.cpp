@@ -18,8 +18,7 @@
 namespace {
 
 constexpr int32_t kHelpContext = 215, kDialogNumber = 46, kLengthQuantity = 1, kSurfaceLoadQuantity = 17;
-constexpr int32_t kTextCaption = 3857, kTextAxis = 3858, kTextAxisX = 236, kTextOverwrite = 2113, kTextAdd = 2114,
-                  kTextOK = 220, kTextCancel = 221;
+constexpr int32_t kTextCaption = 3857, kTextAxis = 3858, kTextAxisX = 236, kTextOverwrite = 2113, kTextAdd = 2114;
 constexpr int32_t kTextLevel1 = 3859, kTextLevel2 = 3860, kTextPressure1 = 3861, kTextPressure2 = 3862;
 // Values beyond these are refused: a single holds the pressures.
 constexpr double kValueLimit = 1e20;
@@ -119,8 +118,7 @@ void TfrmFolyTeher::FormCreate() {
   for (TRadioButton* r : {rb1, rb2, rb3}) r->SetCaption(AxisName(r->Tag));
   rbOverwrite->SetCaption(ProgramText(kTextOverwrite));
   rbAdd->SetCaption(ProgramText(kTextAdd));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetOkCancelCaptions(btnOK, btnCancel);
   lm_pz1->SetValueExt(0);
   lm_pz2->SetValueExt(0);
 }

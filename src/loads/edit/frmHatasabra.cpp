@@ -20,8 +20,7 @@ constexpr int32_t kPositionQuantity = 5;
 constexpr int32_t kTextCaption = 3863, kTextCaptionTruss = 3864, kTextCaptionBeam = 3865, kTextPosition = 3052,
                   kTextByLength = 3053, kTextByRatio = 3054, kTextNote = 3881, kTextLength = 3882,
                   kTextRatioCaption = 1335, kTextLengthCaption = 1336, kTextOverflowTitle = 470,
-                  kTextBeyondTruss = 3866, kTextBeyondBeam = 3867, kTextRatioBeyond = 3078, kTextOK = 220,
-                  kTextCancel = 221;
+                  kTextBeyondTruss = 3866, kTextBeyondBeam = 3867, kTextRatioBeyond = 3078;
 constexpr int32_t kFieldTexts = 3868, kComponentTexts = 3875;
 
 TMertekObj& RatioQuantity() {
@@ -143,8 +142,7 @@ void TfrmHatasabra::FormCreate() {
   rbArany->SetCaption(ProgramText(kTextByRatio));
   for (int k = 0; k < 6; ++k) lm[size_t(k)]->SetCaption(ExpandLetterEscapes(ProgramText(kFieldTexts + k), true));
   laKmt->SetCaption(ProgramText(kTextNote));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetOkCancelCaptions(btnOK, btnCancel);
   ClearValues();
 }
 

@@ -16,8 +16,7 @@ namespace {
 
 constexpr int32_t kHelpContext = 219, kDialogNumber = 48, kTemperatureQuantity = 12;
 constexpr int32_t kTextCaption = 3081, kTextTref = 3082, kTextTf = 3083, kTextTa = 3084, kTextT = 3085,
-                  kTextPlane = 3086, kTextXZ = 3087, kTextXY = 3088, kTextDefine = 227, kTextModify = 228,
-                  kTextPick = 226, kTextOK = 220, kTextCancel = 221;
+                  kTextPlane = 3086, kTextXZ = 3087, kTextXY = 3088;
 // Pictures of the frame box: the X-Y plane, the X-Z plane, a truss.
 constexpr int kPictureXY = 0, kPictureXZ = 1, kPictureTruss = 2;
 
@@ -119,11 +118,8 @@ void TfrmRudHomTeh::FormCreate() {
   laTipus->SetCaption(ProgramText(kTextPlane));
   rb1->SetCaption(ProgramText(kTextXZ));
   rb2->SetCaption(ProgramText(kTextXY));
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
+  SetOkCancelCaptions(btnOK, btnCancel);
   for (TLabelMertek* lm : Fields()) FillValueList(lm, values_.List);
 }
 

@@ -21,11 +21,10 @@ namespace {
 
 constexpr int32_t kHelpContext = 211, kDialogNumber = 42;
 constexpr int32_t kPositionQuantity = 5, kForceQuantity = 18, kMomentQuantity = 19;
-constexpr int32_t kTextCaption = 3049, kTextDefine = 227, kTextModify = 228, kTextPick = 226,
-                  kTextSystem = 231, kTextGlobal = 233, kTextLocal = 234, kTextOverwrite = 2113, kTextAdd = 2114,
-                  kTextOK = 220, kTextCancel = 221, kTextPosition = 3052, kTextByLength = 3053,
-                  kTextByRatio = 3054, kTextShortest = 3061, kTextLongest = 3062, kTextRatioCaption = 1335,
-                  kTextLengthCaption = 1336, kTextOverflowTitle = 470, kTextRatioBeyond = 3057,
+constexpr int32_t kTextCaption = 3049, kTextSystem = 231, kTextGlobal = 233, kTextLocal = 234, kTextOverwrite = 2113,
+                  kTextAdd = 2114, kTextPosition = 3052, kTextByLength = 3053, kTextByRatio = 3054,
+                  kTextShortest = 3061, kTextLongest = 3062, kTextRatioCaption = 1335, kTextLengthCaption = 1336,
+                  kTextOverflowTitle = 470, kTextRatioBeyond = 3057,
                   kTextLengthBeyond = 1333, kTextWarningTitle = 472, kTextTooLong = 3058,
                   kTextSkipped = 3059, kTextDeleted = 3060, kTextCaptionBeams = 2009;
 // Captions of Fx, Fy, Fz, Mx, My, Mz: global, then local.
@@ -187,16 +186,13 @@ void TfrmRudKoncTeh::FormCreate() {
   DrawBox2->ClearCanvas();
   for (int k = 0; k < 6; ++k) lm_F[size_t(k)]->SetMertek(GetQuantityObject(k < 3 ? kForceQuantity : kMomentQuantity));
   SetCaption(ProgramText(kTextCaption));
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
   laTipus->SetCaption(ProgramText(kTextSystem));
   rb1->SetCaption(ProgramText(kTextGlobal));
   rb2->SetCaption(ProgramText(kTextLocal));
   rbOverwrite->SetCaption(ProgramText(kTextOverwrite));
   rbAdd->SetCaption(ProgramText(kTextAdd));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetOkCancelCaptions(btnOK, btnCancel);
   laPoz->SetCaption(ProgramText(kTextPosition));
   rbHossz->SetCaption(ProgramText(kTextByLength));
   rbArany->SetCaption(ProgramText(kTextByRatio));

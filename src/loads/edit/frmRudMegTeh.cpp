@@ -21,8 +21,7 @@ namespace {
 
 constexpr int32_t kHelpContext = 212, kDialogNumber = 42;
 constexpr int32_t kPositionQuantity = 5, kLineForceQuantity = 20;
-constexpr int32_t kTextCaption = 3063, kTextDefine = 227, kTextModify = 228, kTextPick = 226,
-                  kTextDirection = 231, kTextAlong = 3066, kTextProjected = 3067, kTextLocal = 234,
+constexpr int32_t kTextCaption = 3063, kTextDirection = 231, kTextAlong = 3066, kTextProjected = 3067, kTextLocal = 234,
                   kTextOverwrite = 2113, kTextAdd = 2114, kTextShape = 230, kTextPosition = 3052,
                   kTextByLength = 3053, kTextByRatio = 3054, kTextStart = 2177, kTextEnd = 2178,
                   kTextShortest = 3061, kTextLongest = 3062, kTextPeak = 3074, kTextRatioCaption = 1335,
@@ -239,9 +238,7 @@ void TfrmRudMegTeh::FormCreate() {
   DrawBox2->ClearCanvas();
   for (TLabelMertek* lm : lm_P) lm->SetMertek(GetQuantityObject(kLineForceQuantity));
   SetCaption(ProgramText(kTextCaption));
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
   laTipus->SetCaption(ProgramText(kTextDirection));
   rb1->SetCaption(ProgramText(kTextAlong));
   rb2->SetCaption(ProgramText(kTextProjected));

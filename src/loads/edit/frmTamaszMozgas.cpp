@@ -16,8 +16,7 @@ namespace {
 
 constexpr int32_t kHelpContext = 221, kDialogNumber = 57;
 constexpr int32_t kDisplacementQuantity = 28, kRotationQuantity = 29;
-constexpr int32_t kTextCaption = 4456, kTextDefine = 227, kTextModify = 228, kTextPick = 226, kTextOK = 220,
-                  kTextCancel = 221;
+constexpr int32_t kTextCaption = 4456;
 
 }  // namespace
 
@@ -105,11 +104,8 @@ void TfrmTamaszMozgas::FormCreate() {
     FillValueList(lm, values_.Lists[size_t(k)]);
   }
   SetCaption(values_.Caption.empty() ? ProgramText(kTextCaption) : values_.Caption);
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
+  SetOkCancelCaptions(btnOK, btnCancel);
 }
 
 void TfrmTamaszMozgas::FormShow() {

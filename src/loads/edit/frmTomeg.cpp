@@ -15,8 +15,7 @@ namespace {
 
 constexpr int32_t kHelpContext = 224, kDialogNumber = 58;
 constexpr int32_t kMassQuantity = 11;
-constexpr int32_t kTextCaption = 4136, kTextSame = 4140, kTextSameBox = 4141, kTextDefine = 227, kTextModify = 228,
-                  kTextPick = 226, kTextOverwrite = 2113, kTextAdd = 2114, kTextOK = 220, kTextCancel = 221;
+constexpr int32_t kTextCaption = 4136, kTextSame = 4140, kTextSameBox = 4141, kTextOverwrite = 2113, kTextAdd = 2114;
 constexpr int32_t kDirectionTexts[3] = {4137, 4138, 4139};
 
 std::string MassCaption(int32_t id) { return ExpandLetterEscapes(ProgramText(id), true); }
@@ -112,13 +111,10 @@ void TfrmTomeg::FormCreate() {
     FillValueList(lm, values_.Lists[size_t(k)]);
   }
   SetCaption(values_.Caption.empty() ? ProgramText(kTextCaption) : values_.Caption);
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
   rbOverwrite->SetCaption(ProgramText(kTextOverwrite));
   rbAdd->SetCaption(ProgramText(kTextAdd));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetOkCancelCaptions(btnOK, btnCancel);
   cbUa->SetCaption(ProgramText(kTextSameBox));
 }
 
