@@ -82,17 +82,7 @@ void TBarValueLoadDialog::FormCreate() {
 }
 
 void TBarValueLoadDialog::FormShow() {
-  rbMod->SetEnabled(values_.ModifyEnabled);
-  if (!ShownOnce) {
-    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
-    if (mode_ == 0) {
-      SetupDefine();
-      rbDef->SetChecked(true);
-    } else {
-      SetupModify();
-      rbMod->SetChecked(true);
-    }
-  }
+  ShowDefineOrModify(*this, values_.Mode == 1, values_.ModifyEnabled);
   if (mode_ == 0 || look_.UpdateOKOnEveryShow) UpdateOKButton();
 }
 

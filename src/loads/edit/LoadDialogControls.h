@@ -25,6 +25,24 @@ void SetDefineModifyCaptions(TRadioButton* rbDef, TRadioButton* rbMod, TButton* 
 // The plain OK and Cancel captions.
 void SetOkCancelCaptions(TButton* btnOK, TButton* btnCancel);
 
+// Showing a define/modify dialog: its Modify button is enabled where the
+// record allows modifying; the first showing sets the dialog up in modify
+// where that was asked for and is allowed, else in define, and checks the
+// button of that mode. The dialog's SetupDefine and SetupModify settle its
+// mode themselves.
+template <class TDialog>
+void ShowDefineOrModify(TDialog& dialog, bool modifyAsked, bool modifyEnabled) {
+  dialog.rbMod->SetEnabled(modifyEnabled);
+  if (dialog.ShownOnce) return;
+  if (modifyAsked && modifyEnabled) {
+    dialog.SetupModify();
+    dialog.rbMod->SetChecked(true);
+  } else {
+    dialog.SetupDefine();
+    dialog.rbDef->SetChecked(true);
+  }
+}
+
 // A field's value combo offers the values given, in their order, and no
 // others.
 void FillValueList(TLabelMertek* field, const std::vector<float>& values);

@@ -124,17 +124,7 @@ void TfrmRudHomTeh::FormCreate() {
 }
 
 void TfrmRudHomTeh::FormShow() {
-  rbMod->SetEnabled(values_.ModifyEnabled);
-  if (!ShownOnce) {
-    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
-    if (mode_ == 0) {
-      SetupDefine();
-      rbDef->SetChecked(true);
-    } else {
-      SetupModify();
-      rbMod->SetChecked(true);
-    }
-  }
+  ShowDefineOrModify(*this, values_.Mode == 1, values_.ModifyEnabled);
   if (mode_ == 0) UpdateOKButton();
   laTipus->Font().Style |= 1;
   laTipus->Font().Changed();

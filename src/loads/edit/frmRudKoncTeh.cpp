@@ -208,17 +208,7 @@ void TfrmRudKoncTeh::FormCreate() {
 
 void TfrmRudKoncTeh::FormShow() {
   for (TLabelMertek* lm : lm_F) lm->MoveSisterRunTime = false;
-  rbMod->SetEnabled(values_.ModifyEnabled);
-  if (!ShownOnce) {
-    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
-    if (mode_ == 0) {
-      SetupDefine();
-      rbDef->SetChecked(true);
-    } else {
-      SetupModify();
-      rbMod->SetChecked(true);
-    }
-  }
+  ShowDefineOrModify(*this, values_.Mode == 1, values_.ModifyEnabled);
   if (mode_ == 0) UpdateOKButton();
   for (TLabel* l : {laTipus, laPoz}) {
     l->Font().Style |= 1;

@@ -271,17 +271,7 @@ void TfrmRudMegTeh::TakeLists() {
 void TfrmRudMegTeh::FormShow() {
   // The labels keep their combos where they are from now on.
   for (TLabelMertek* lm : lm_P) lm->MoveSisterRunTime = false;
-  rbMod->SetEnabled(values_.ModifyEnabled);
-  if (!ShownOnce) {
-    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
-    if (mode_ == 0) {
-      SetupDefine();
-      rbDef->SetChecked(true);
-    } else {
-      SetupModify();
-      rbMod->SetChecked(true);
-    }
-  }
+  ShowDefineOrModify(*this, values_.Mode == 1, values_.ModifyEnabled);
   if (mode_ == 0) UpdateOKButton();
   for (TLabel* l : {laTipus, laJell, laPoz}) {
     l->Font().Style |= 1;

@@ -119,17 +119,7 @@ void TfrmTomeg::FormCreate() {
 }
 
 void TfrmTomeg::FormShow() {
-  rbMod->SetEnabled(values_.ModifyEnabled);
-  if (!ShownOnce) {
-    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
-    if (mode_ == 0) {
-      SetupDefine();
-      rbDef->SetChecked(true);
-    } else {
-      SetupModify();
-      rbMod->SetChecked(true);
-    }
-  }
+  ShowDefineOrModify(*this, values_.Mode == 1, values_.ModifyEnabled);
   if (mode_ == 0) UpdateOKButton();
   settled_ = true;
 }
