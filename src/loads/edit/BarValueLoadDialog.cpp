@@ -86,27 +86,16 @@ void TBarValueLoadDialog::FormShow() {
   if (mode_ == 0 || look_.UpdateOKOnEveryShow) UpdateOKButton();
 }
 
-void TBarValueLoadDialog::SelectValue(float value, bool known) {
-  if (!known) {
-    Field->SetItemIndex(-1);
-    Field->ClearSisterText();
-    return;
-  }
-  const int32_t i = Field->IndexOfValue(value);
-  if (i >= 0) Field->SetItemIndex(i);
-  else Field->SetValueExt(value);
-}
-
 void TBarValueLoadDialog::SetupDefine() {
   mode_ = 0;
-  SelectValue(0, true);
+  SelectFieldValue(Field, 0, true);
   UpdateOKButton();
   if (btnOK->Enabled() && Visible()) btnOK->SetFocus();
 }
 
 void TBarValueLoadDialog::SetupModify() {
   mode_ = 1;
-  SelectValue(values_.ModifyValue, values_.ModifyValueKnown);
+  SelectFieldValue(Field, values_.ModifyValue, values_.ModifyValueKnown);
   UpdateOKButton();
   if (btnOK->Enabled() && Visible()) btnOK->SetFocus();
 }
@@ -116,7 +105,7 @@ void TBarValueLoadDialog::UpdateOKButton() {
 }
 
 void TBarValueLoadDialog::CopyPicked(float value) {
-  SelectValue(value, true);
+  SelectFieldValue(Field, value, true);
   UpdateOKButton();
 }
 

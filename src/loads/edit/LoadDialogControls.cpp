@@ -38,6 +38,17 @@ void FillValueList(TLabelMertek* field, const std::vector<float>& values) {
   field->UpdateComboItems();
 }
 
+void SelectFieldValue(TLabelMertek* field, float value, bool known) {
+  if (!known) {
+    field->SetItemIndex(-1);
+    field->ClearSisterText();
+    return;
+  }
+  const int32_t i = field->IndexOfValue(value);
+  if (i >= 0) field->SetItemIndex(i);
+  else field->SetValueExt(value);
+}
+
 void SetOverwriteChoice(TRadioButton* rbOverwrite, TRadioButton* rbAdd, bool on, bool& overwrite) {
   overwrite = on;
   rbOverwrite->OnClick = nullptr;

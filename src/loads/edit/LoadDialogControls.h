@@ -47,6 +47,11 @@ void ShowDefineOrModify(TDialog& dialog, bool modifyAsked, bool modifyEnabled) {
 // others.
 void FillValueList(TLabelMertek* field, const std::vector<float>& values);
 
+// Shows a value in a field: its entry in the value list where it has one,
+// else the value itself; a value not known (the selection differs) leaves
+// the field blank.
+void SelectFieldValue(TLabelMertek* field, float value, bool known);
+
 // One value row of a measure panel: its tick box, its value combo and the
 // labelled measure tied to both.
 struct TLoadValueRow {

@@ -202,14 +202,7 @@ bool TfrmCspTeher::OffersChoice() const {
 }
 
 void TfrmCspTeher::SelectValue(int32_t k, float value, bool known) {
-  TLabelMertek* lm = lm_F[size_t(k)];
-  if (!known) {
-    lm->SetItemIndex(-1);
-    return;
-  }
-  const int32_t i = lm->IndexOfValue(value);
-  if (i >= 0) lm->SetItemIndex(i);
-  else lm->SetValueExt(value);
+  SelectFieldValue(lm_F[size_t(k)], value, known);
 }
 
 void TfrmCspTeher::SetupDefine() {

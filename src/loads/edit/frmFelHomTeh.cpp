@@ -139,17 +139,6 @@ void TfrmFelHomTeh::FormClose() {
   ShowWarning(ProgramText(kTextWarningTitle) + "|" + Format(text, Temperature(g), Temperature(m)), 1);
 }
 
-void TfrmFelHomTeh::SelectValue(TLabelMertek* lm, float value, bool known) {
-  if (!known) {
-    lm->SetItemIndex(-1);
-    lm->ClearSisterText();
-    return;
-  }
-  const int32_t i = lm->IndexOfValue(value);
-  if (i >= 0) lm->SetItemIndex(i);
-  else lm->SetValueExt(value);
-}
-
 void TfrmFelHomTeh::EnableReference() {
   // With plates only the reference stays where it is: the faces move about it.
   const bool on = !PlatesOnly(values_.KindSet);
@@ -166,7 +155,7 @@ void TfrmFelHomTeh::SetupDefine() {
   }
   for (size_t k = 0; k < 3; ++k) Fields()[k]->SetEnabledAll(Boxes()[k]->Checked());
   UpdateLayout();
-  for (TLabelMertek* lm : Fields()) SelectValue(lm, values_.DefineValue, true);
+  for (TLabelMertek* lm : Fields()) SelectFieldValue(lm, values_.DefineValue, true);
   EnableReference();
   UpdatePickButton();
   if (btnOK->Enabled() && Visible()) btnOK->SetFocus();
@@ -175,7 +164,7 @@ void TfrmFelHomTeh::SetupDefine() {
 void TfrmFelHomTeh::SetupModify() {
   mode_ = 1;
   cbTref->SetEnabled(!PlatesOnly(values_.KindSet));
-  for (size_t k = 0; k < 3; ++k) SelectValue(Fields()[k], values_.ModifyValues[k], values_.ModifyValueKnown[k]);
+  for (size_t k = 0; k < 3; ++k) SelectFieldValue(Fields()[k], values_.ModifyValues[k], values_.ModifyValueKnown[k]);
   for (TCheckBox* b : Boxes()) {
     b->SetChecked(values_.TickAll && b->Enabled());
     b->Show();
@@ -247,7 +236,7 @@ void TfrmFelHomTeh::lm_TaComboUpdate() {
 void TfrmFelHomTeh::CopyPicked(const std::array<float, 3>& values) {
   const bool define = mode_ == 0;
   for (size_t k = 0; k < 3; ++k)
-    if (define || Boxes()[k]->Checked()) SelectValue(Fields()[k], values[k], true);
+    if (define || Boxes()[k]->Checked()) SelectFieldValue(Fields()[k], values[k], true);
   UpdateOKButton();
 }
 

@@ -142,17 +142,6 @@ int32_t TfrmRudHomTeh::GetPlane() const {
   return -1;
 }
 
-void TfrmRudHomTeh::SelectValue(TLabelMertek* lm, float value, bool known) {
-  if (!known) {
-    lm->SetItemIndex(-1);
-    lm->ClearSisterText();
-    return;
-  }
-  const int32_t i = lm->IndexOfValue(value);
-  if (i >= 0) lm->SetItemIndex(i);
-  else lm->SetValueExt(value);
-}
-
 void TfrmRudHomTeh::SetupDefine() {
   mode_ = 0;
   SetPlane(values_.DefinePlane);
@@ -162,7 +151,7 @@ void TfrmRudHomTeh::SetupDefine() {
   }
   for (size_t k = 0; k < 3; ++k) Fields()[k]->SetEnabledAll(Boxes()[k]->Checked());
   UpdateLayout();
-  for (TLabelMertek* lm : Fields()) SelectValue(lm, values_.DefineValue, true);
+  for (TLabelMertek* lm : Fields()) SelectFieldValue(lm, values_.DefineValue, true);
   UpdatePickButton();
   if (btnOK->Enabled() && Visible()) btnOK->SetFocus();
 }
@@ -170,7 +159,7 @@ void TfrmRudHomTeh::SetupDefine() {
 void TfrmRudHomTeh::SetupModify() {
   mode_ = 1;
   SetPlane(values_.ModifyPlane);
-  for (size_t k = 0; k < 3; ++k) SelectValue(Fields()[k], values_.ModifyValues[k], values_.ModifyValueKnown[k]);
+  for (size_t k = 0; k < 3; ++k) SelectFieldValue(Fields()[k], values_.ModifyValues[k], values_.ModifyValueKnown[k]);
   for (TCheckBox* b : {cbTref, cbTf, cbTa, cbTipus}) {
     b->SetChecked(values_.TickAll && b->Enabled());
     b->Show();
@@ -232,12 +221,12 @@ void TfrmRudHomTeh::UpdatePicture() {
 
 void TfrmRudHomTeh::CopyPicked(const TRHomTeherPicked& p) {
   const bool define = mode_ == 0;
-  if (define || cbTref->Checked()) SelectValue(lm_Tref, p.Values[0], true);
+  if (define || cbTref->Checked()) SelectFieldValue(lm_Tref, p.Values[0], true);
   if (values_.TrussMode) {
-    if (define || cbTa->Checked()) SelectValue(lm_Ta, p.Values[1], true);
+    if (define || cbTa->Checked()) SelectFieldValue(lm_Ta, p.Values[1], true);
   } else {
-    if (define || cbTf->Checked()) SelectValue(lm_Tf, p.Values[1], true);
-    if (define || cbTa->Checked()) SelectValue(lm_Ta, p.Values[2], true);
+    if (define || cbTf->Checked()) SelectFieldValue(lm_Tf, p.Values[1], true);
+    if (define || cbTa->Checked()) SelectFieldValue(lm_Ta, p.Values[2], true);
     if (define || cbTipus->Checked()) SetPlane(p.Plane);
   }
   UpdateOKButton();

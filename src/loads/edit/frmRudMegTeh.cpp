@@ -510,14 +510,7 @@ void TfrmRudMegTeh::ShowComponentRow(int32_t k) {
 }
 
 void TfrmRudMegTeh::SelectValue(int32_t k, float value, bool known) {
-  TLabelMertek* lm = lm_P[size_t(k)];
-  if (!known) {
-    lm->SetItemIndex(-1);
-    return;
-  }
-  const int32_t i = lm->IndexOfValue(value);
-  if (i >= 0) lm->SetItemIndex(i);
-  else lm->SetValueExt(value);
+  SelectFieldValue(lm_P[size_t(k)], value, known);
 }
 
 void TfrmRudMegTeh::SetupDefine() {

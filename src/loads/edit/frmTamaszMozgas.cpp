@@ -114,14 +114,7 @@ void TfrmTamaszMozgas::FormShow() {
 }
 
 void TfrmTamaszMozgas::SelectValue(int32_t k, float value, bool known) {
-  TLabelMertek* lm = lm_e[size_t(k)];
-  if (!known) {
-    lm->SetItemIndex(-1);
-    return;
-  }
-  const int32_t i = lm->IndexOfValue(value);
-  if (i >= 0) lm->SetItemIndex(i);
-  else lm->SetValueExt(value);
+  SelectFieldValue(lm_e[size_t(k)], value, known);
 }
 
 void TfrmTamaszMozgas::SetupDefine() {

@@ -129,14 +129,7 @@ void TfrmTomeg::SetOverwrite(bool on) { (on ? rbOverwrite : rbAdd)->SetChecked(t
 bool TfrmTomeg::IsOverwrite() const { return rbOverwrite->Checked(); }
 
 void TfrmTomeg::SelectValue(int32_t k, float value, bool known) {
-  TLabelMertek* lm = lm_m[size_t(k)];
-  if (!known) {
-    lm->SetItemIndex(-1);
-    return;
-  }
-  const int32_t i = lm->IndexOfValue(value);
-  if (i >= 0) lm->SetItemIndex(i);
-  else lm->SetValueExt(value);
+  SelectFieldValue(lm_m[size_t(k)], value, known);
 }
 
 void TfrmTomeg::SetupDefine() {
