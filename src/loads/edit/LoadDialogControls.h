@@ -10,6 +10,7 @@ class TCheckBox;
 class TGroupBox;
 class TLabel;
 class TLabelMertek;
+class TObject;
 class TRadioButton;
 class TTmrCombo;
 class TWinControl;
@@ -80,3 +81,18 @@ class TLoadDialogControls {
  private:
   TWinControl* dialog_;
 };
+
+// The Define and Modify buttons at the top of a define/modify dialog made
+// by make; a click on the button of the mode not in use sets the dialog up
+// for that mode. mode() tells the mode in use: 0 define, 1 modify.
+template <class TDialog, class TMode>
+void MakeDefineModifyButtons(const TLoadDialogControls& make, TDialog& dialog, TMode mode) {
+  dialog.rbDef = make.Radio(&dialog, "rbDef", 10, 8, 100);
+  dialog.rbMod = make.Radio(&dialog, "rbMod", 115, 8, 100);
+  dialog.rbDef->OnClick = [&dialog, mode](TObject*) {
+    if (dialog.Visible() && dialog.rbDef->Checked() && mode() != 0) dialog.SetupDefine();
+  };
+  dialog.rbMod->OnClick = [&dialog, mode](TObject*) {
+    if (dialog.Visible() && dialog.rbMod->Checked() && mode() != 1) dialog.SetupModify();
+  };
+}

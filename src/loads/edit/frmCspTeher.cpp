@@ -47,14 +47,7 @@ void TfrmCspTeher::Build() {
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
 
-  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
-  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
-  rbDef->OnClick = [this](TObject*) {
-    if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
-  };
-  rbMod->OnClick = [this](TObject*) {
-    if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
-  };
+  MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
   gbTipus = make.Group("gbTipus", 8, 34, 210, 88);
   laTipus = new TLabel(this);

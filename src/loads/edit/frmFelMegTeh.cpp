@@ -49,14 +49,7 @@ void TfrmFelMegTeh::Build() {
   SetClientHeight(300);
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
-  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
-  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
-  rbDef->OnClick = [this](TObject*) {
-    if (Visible() && rbDef->Checked() && modify_) SetupDefine();
-  };
-  rbMod->OnClick = [this](TObject*) {
-    if (Visible() && rbMod->Checked() && !modify_) SetupModify();
-  };
+  MakeDefineModifyButtons(make, *this, [this] { return modify_ ? 1 : 0; });
 
   GroupBox1 = make.Group("GroupBox1", 8, 32, 476, 222);
   auto group = [this](const char* name, int x, int y, int w, int h) {
