@@ -33,10 +33,7 @@ void TBarValueLoadDialog::Build() {
   const TLoadDialogControls make(this);
   MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
-  auto* panel = new TPanel(this);
-  panel->SetName("PanelMertek1");
-  panel->SetParent(this);
-  panel->SetBounds(8, 40, 236, 30);
+  auto* panel = make.Panel(this, "PanelMertek1", 8, 40, 236, 30);
   const TLoadValueRow row = make.ValueRow(panel, look_.FieldName, look_.ComboName, nullptr, 1, 4, nullptr);
   Field = row.Field;
   Combo = row.Combo;

@@ -75,6 +75,10 @@ TCheckBox* TLoadDialogControls::Box(TWinControl* parent, const char* name, int x
   return Placed<TCheckBox>(dialog_, parent, name, x, y, 18, 18);
 }
 
+TPanel* TLoadDialogControls::Panel(TWinControl* parent, const char* name, int x, int y, int w, int h) const {
+  return Placed<TPanel>(dialog_, parent, name, x, y, w, h);
+}
+
 TGroupBox* TLoadDialogControls::Group(const char* name, int x, int y, int w, int h) const {
   return Placed<TGroupBox>(dialog_, dialog_, name, x, y, w, h);
 }

@@ -10,6 +10,7 @@ class TCheckBox;
 class TGroupBox;
 class TLabel;
 class TLabelMertek;
+class TPanel;
 class TObject;
 class TRadioButton;
 class TTmrCombo;
@@ -69,6 +70,8 @@ class TLoadDialogControls {
   TLabel* Label(TWinControl* parent, const char* name, int x, int y, int w) const;
   // A check box without a caption of its own.
   TCheckBox* Box(TWinControl* parent, const char* name, int x, int y) const;
+  // A panel placed in parent.
+  TPanel* Panel(TWinControl* parent, const char* name, int x, int y, int w, int h) const;
   // A group placed on the dialog itself.
   TGroupBox* Group(const char* name, int x, int y, int w, int h) const;
   // A value row at height y of a measure panel, every control tagged tag;

@@ -91,14 +91,8 @@ void TfrmCspTeher::Build() {
   btnRefx->ModalResult = mrRetry;
   btnRefx->OnClick = [this](TObject*) { ResultCode = kCodeReference; };
 
-  PanelMertek1 = new TPanel(this);
-  PanelMertek1->SetName("PanelMertek1");
-  PanelMertek1->SetParent(this);
-  PanelMertek1->SetBounds(226, 34, 236, 74);
-  PanelMertek2 = new TPanel(this);
-  PanelMertek2->SetName("PanelMertek2");
-  PanelMertek2->SetParent(this);
-  PanelMertek2->SetBounds(226, 120, 236, 74);
+  PanelMertek1 = make.Panel(this, "PanelMertek1", 226, 34, 236, 74);
+  PanelMertek2 = make.Panel(this, "PanelMertek2", 226, 120, 236, 74);
   static const char* const kLabelNames[6] = {"lm_Fx", "lm_Fy", "lm_Fz", "lm_Mx", "lm_My", "lm_Mz"};
   static const char* const kComboNames[6] = {"co_Fx", "co_Fy", "co_Fz", "co_Mx", "co_My", "co_Mz"};
   static const char* const kBoxNames[6] = {"cb_Fx", "cb_Fy", "cb_Fz", "cb_Mx", "cb_My", "cb_Mz"};

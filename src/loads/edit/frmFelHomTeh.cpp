@@ -55,10 +55,7 @@ void TfrmFelHomTeh::Build() {
   MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
   auto panel = [&](const char* name, int y, int h) {
-    auto* p = new TPanel(this);
-    p->SetName(name);
-    p->SetParent(this);
-    p->SetBounds(8, y, 236, h);
+    auto* p = make.Panel(this, name, 8, y, 236, h);
     return p;
   };
   PanelMertek1 = panel("PanelMertek1", 34, 30);

@@ -81,14 +81,8 @@ void TfrmFelMegTeh::Build() {
   rbAdd = make.Radio(gbAdd, "rbAdd", 10, 38, 200);
   rbAdd->Tag = 1;
 
-  Panel2 = new TPanel(this);
-  Panel2->SetName("Panel2");
-  Panel2->SetParent(GroupBox1);
-  Panel2->SetBounds(234, 14, 236, 76);
-  PanelMertek1 = new TPanel(this);
-  PanelMertek1->SetName("PanelMertek1");
-  PanelMertek1->SetParent(Panel2);
-  PanelMertek1->SetBounds(0, 0, 236, 76);
+  Panel2 = make.Panel(GroupBox1, "Panel2", 234, 14, 236, 76);
+  PanelMertek1 = make.Panel(Panel2, "PanelMertek1", 0, 0, 236, 76);
   static const char* const kFields[3] = {"lm_qx", "lm_qy", "lm_qz"};
   static const char* const kCombos[3] = {"co_qx", "co_qy", "co_qz"};
   static const char* const kBoxes[3] = {"cb_qx", "cb_qy", "cb_qz"};

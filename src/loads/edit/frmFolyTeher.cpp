@@ -64,10 +64,7 @@ void TfrmFolyTeher::Build() {
     r->OnClick = [this](TObject*) { RadioClick(); };
   }
 
-  auto* panel = new TPanel(this);
-  panel->SetName("PanelMertek1");
-  panel->SetParent(this);
-  panel->SetBounds(8, 60, 296, 104);
+  auto* panel = make.Panel(this, "PanelMertek1", 8, 60, 296, 104);
   auto field = [&](const char* lmName, const char* teName, int y, TTmrEdit*& edit) {
     edit = new TTmrEdit(this);
     edit->SetName(teName);

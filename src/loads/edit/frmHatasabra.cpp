@@ -50,10 +50,7 @@ void TfrmHatasabra::Build() {
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
 
-  PanelKomp = new TPanel(this);
-  PanelKomp->SetName("PanelKomp");
-  PanelKomp->SetParent(this);
-  PanelKomp->SetBounds(8, 8, 236, 146);
+  PanelKomp = make.Panel(this, "PanelKomp", 8, 8, 236, 146);
   static const char* const kRadioNames[6] = {"rbeX", "rbeY", "rbeZ", "rbfX", "rbfY", "rbfZ"};
   static const char* const kFieldNames[6] = {"lm_eX", "lm_eY", "lm_eZ", "lm_fX", "lm_fY", "lm_fZ"};
   static const char* const kEditNames[6] = {"te_eX", "te_eY", "te_eZ", "te_fX", "te_fY", "te_fZ"};

@@ -44,10 +44,7 @@ void TfrmRudHomTeh::Build() {
   const TLoadDialogControls make(this);
   MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
-  auto* panel = new TPanel(this);
-  panel->SetName("PanelMertek1");
-  panel->SetParent(this);
-  panel->SetBounds(8, 34, 236, 78);
+  auto* panel = make.Panel(this, "PanelMertek1", 8, 34, 236, 78);
   auto field = [&](const char* lmName, const char* coName, const char* cbName, int k, TTmrCombo*& combo,
                    TCheckBox*& check) {
     const int y = 4 + 24 * k;

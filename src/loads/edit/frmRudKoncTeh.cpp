@@ -85,14 +85,8 @@ void TfrmRudKoncTeh::Build() {
   rbAdd = make.Radio(gbAdd, "rbAdd", 10, 38, 180);
   rbAdd->Tag = 1;
 
-  PanelMertek1 = new TPanel(this);
-  PanelMertek1->SetName("PanelMertek1");
-  PanelMertek1->SetParent(this);
-  PanelMertek1->SetBounds(216, 34, 236, 76);
-  PanelMertek2 = new TPanel(this);
-  PanelMertek2->SetName("PanelMertek2");
-  PanelMertek2->SetParent(this);
-  PanelMertek2->SetBounds(216, 118, 236, 76);
+  PanelMertek1 = make.Panel(this, "PanelMertek1", 216, 34, 236, 76);
+  PanelMertek2 = make.Panel(this, "PanelMertek2", 216, 118, 236, 76);
   static const char* const kLabelNames[6] = {"lm_Fx", "lm_Fy", "lm_Fz", "lm_Mx", "lm_My", "lm_Mz"};
   static const char* const kComboNames[6] = {"co_Fx", "co_Fy", "co_Fz", "co_Mx", "co_My", "co_Mz"};
   static const char* const kBoxNames[6] = {"cb_Fx", "cb_Fy", "cb_Fz", "cb_Mx", "cb_My", "cb_Mz"};
@@ -151,10 +145,7 @@ void TfrmRudKoncTeh::Build() {
   ladMax = make.Label(GroupBox2, "ladMax", 8, 106, 64);
   laMax = make.Label(GroupBox2, "laMax", 74, 106, 80);
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName("Panel1");
-  Panel1->SetParent(this);
-  Panel1->SetBounds(460, 148, 160, 150 - 4);
+  Panel1 = make.Panel(this, "Panel1", 460, 148, 160, 150 - 4);
   DrawBox2 = new TDrawBox(this);
   DrawBox2->SetName("DrawBox2");
   DrawBox2->SetParent(Panel1);

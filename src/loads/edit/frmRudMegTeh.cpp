@@ -85,21 +85,12 @@ void TfrmRudMegTeh::Build() {
   rbAdd = make.Radio(gbAdd, "rbAdd", 10, 38, 190);
   rbAdd->Tag = 1;
 
-  Panel2 = new TPanel(this);
-  Panel2->SetName("Panel2");
-  Panel2->SetParent(this);
-  Panel2->SetBounds(226, 34, 236, 184);
+  Panel2 = make.Panel(this, "Panel2", 226, 34, 236, 184);
   Panel2->Tag = 2;
   laKp = make.Label(Panel2, "laKp", 30, 4, 190);
   laVp = make.Label(Panel2, "laVp", 30, 94, 190);
-  PanelMertek1 = new TPanel(this);
-  PanelMertek1->SetParent(Panel2);
-  PanelMertek1->SetName("PanelMertek1");
-  PanelMertek1->SetBounds(0, 20, 236, 72);
-  PanelMertek2 = new TPanel(this);
-  PanelMertek2->SetParent(Panel2);
-  PanelMertek2->SetName("PanelMertek2");
-  PanelMertek2->SetBounds(0, 110, 236, 72);
+  PanelMertek1 = make.Panel(Panel2, "PanelMertek1", 0, 20, 236, 72);
+  PanelMertek2 = make.Panel(Panel2, "PanelMertek2", 0, 110, 236, 72);
   static const char* const kLabelNames[6] = {"lm_Px1", "lm_Py1", "lm_Pz1", "lm_Px2", "lm_Py2", "lm_Pz2"};
   static const char* const kComboNames[6] = {"co_Px1", "co_Py1", "co_Pz1", "co_Px2", "co_Py2", "co_Pz2"};
   static const char* const kBoxNames[6] = {"cb_Px1", "cb_Py1", "cb_Pz1", "cb_Px2", "cb_Py2", "cb_Pz2"};
@@ -127,10 +118,7 @@ void TfrmRudMegTeh::Build() {
 
   GroupBox2 = make.Group("GroupBox2", 470, 8, 184, 56);
   laJell = make.Label(GroupBox2, "laJell", 8, 10, 140);
-  Panel3 = new TPanel(this);
-  Panel3->SetName("Panel3");
-  Panel3->SetParent(GroupBox2);
-  Panel3->SetBounds(6, 28, 172, 24);
+  Panel3 = make.Panel(GroupBox2, "Panel3", 6, 28, 172, 24);
   auto shapeButton = [this](const char* name, int x) {
     auto* b = new TSpeedTrig(this);
     b->SetName(name);
@@ -203,10 +191,7 @@ void TfrmRudMegTeh::Build() {
   ladMax = make.Label(GroupBox3, "ladMax", 8, 124, 64);
   laMax = make.Label(GroupBox3, "laMax", 72, 124, 84);
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName("Panel1");
-  Panel1->SetParent(this);
-  Panel1->SetBounds(8, 226, 150, 156);
+  Panel1 = make.Panel(this, "Panel1", 8, 226, 150, 156);
   DrawBox2 = new TDrawBox(this);
   DrawBox2->SetName("DrawBox2");
   DrawBox2->SetParent(Panel1);

@@ -41,14 +41,8 @@ void TfrmTamaszMozgas::Build() {
   const TLoadDialogControls make(this);
   MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
-  PanelMertek1 = new TPanel(this);
-  PanelMertek1->SetName("PanelMertek1");
-  PanelMertek1->SetParent(this);
-  PanelMertek1->SetBounds(8, 34, 236, 76);
-  PanelMertek2 = new TPanel(this);
-  PanelMertek2->SetName("PanelMertek2");
-  PanelMertek2->SetParent(this);
-  PanelMertek2->SetBounds(8, 116, 236, 76);
+  PanelMertek1 = make.Panel(this, "PanelMertek1", 8, 34, 236, 76);
+  PanelMertek2 = make.Panel(this, "PanelMertek2", 8, 116, 236, 76);
   static const char* const kLabelNames[6] = {"lm_ex", "lm_ey", "lm_ez", "lm_Thx", "lm_Thy", "lm_Thz"};
   static const char* const kComboNames[6] = {"co_ex", "co_ey", "co_ez", "co_Thx", "co_Thy", "co_Thz"};
   static const char* const kBoxNames[6] = {"cb_ex", "cb_ey", "cb_ez", "cb_Thx", "cb_Thy", "cb_Thz"};

@@ -42,10 +42,7 @@ void TfrmTomeg::Build() {
   const TLoadDialogControls make(this);
   MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
-  PanelMertek1 = new TPanel(this);
-  PanelMertek1->SetName("PanelMertek1");
-  PanelMertek1->SetParent(this);
-  PanelMertek1->SetBounds(8, 34, 236, 74);
+  PanelMertek1 = make.Panel(this, "PanelMertek1", 8, 34, 236, 74);
   static const char* const kLabelNames[3] = {"lm_mx", "lm_my", "lm_mz"};
   static const char* const kComboNames[3] = {"co_mx", "co_my", "co_mz"};
   static const char* const kBoxNames[3] = {"cb_mx", "cb_my", "cb_mz"};
