@@ -11,12 +11,6 @@
 #include "ui/controls/SajatCom.h"
 #include "ui/controls/SajatCombo.h"
 
-namespace {
-
-constexpr int32_t kTextDefine = 227, kTextModify = 228, kTextPick = 226, kTextOK = 220, kTextCancel = 221;
-
-}  // namespace
-
 TBarValueLoadDialog::TBarValueLoadDialog(TComponent* AOwner, TBarValueLoadValues& values,
                                          const TBarValueDialogLook& look)
     : TfrmPara(AOwner), values_(values), look_(look) {
@@ -37,19 +31,9 @@ void TBarValueLoadDialog::Build() {
   SetClientHeight(134);
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
-  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
-  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
-  rbDef->OnClick = [this](TObject*) {
-    if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
-  };
-  rbMod->OnClick = [this](TObject*) {
-    if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
-  };
+  MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
-  auto* panel = new TPanel(this);
-  panel->SetName("PanelMertek1");
-  panel->SetParent(this);
-  panel->SetBounds(8, 40, 236, 30);
+  auto* panel = make.Panel(this, "PanelMertek1", 8, 40, 236, 30);
   const TLoadValueRow row = make.ValueRow(panel, look_.FieldName, look_.ComboName, nullptr, 1, 4, nullptr);
   Field = row.Field;
   Combo = row.Combo;
@@ -82,52 +66,26 @@ void TBarValueLoadDialog::FormCreate() {
   Field->SetMertek(GetQuantityObject(look_.Quantity));
   SetCaption(look_.BarTextInCaption && !values_.BarText.empty() ? values_.BarText : ProgramText(look_.Caption));
   Field->SetCaption(ProgramText(look_.FieldCaption));
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
-  Field->ClearValues();
-  for (const float x : values_.List) Field->AddValue(x);
-  Field->UpdateComboItems();
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
+  SetOkCancelCaptions(btnOK, btnCancel);
+  FillValueList(Field, values_.List);
 }
 
 void TBarValueLoadDialog::FormShow() {
-  rbMod->SetEnabled(values_.ModifyEnabled);
-  if (!ShownOnce) {
-    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
-    if (mode_ == 0) {
-      SetupDefine();
-      rbDef->SetChecked(true);
-    } else {
-      SetupModify();
-      rbMod->SetChecked(true);
-    }
-  }
+  ShowDefineOrModify(*this, values_.Mode == 1, values_.ModifyEnabled);
   if (mode_ == 0 || look_.UpdateOKOnEveryShow) UpdateOKButton();
-}
-
-void TBarValueLoadDialog::SelectValue(float value, bool known) {
-  if (!known) {
-    Field->SetItemIndex(-1);
-    Field->ClearSisterText();
-    return;
-  }
-  const int32_t i = Field->IndexOfValue(value);
-  if (i >= 0) Field->SetItemIndex(i);
-  else Field->SetValueExt(value);
 }
 
 void TBarValueLoadDialog::SetupDefine() {
   mode_ = 0;
-  SelectValue(0, true);
+  SelectFieldValue(Field, 0, true);
   UpdateOKButton();
   if (btnOK->Enabled() && Visible()) btnOK->SetFocus();
 }
 
 void TBarValueLoadDialog::SetupModify() {
   mode_ = 1;
-  SelectValue(values_.ModifyValue, values_.ModifyValueKnown);
+  SelectFieldValue(Field, values_.ModifyValue, values_.ModifyValueKnown);
   UpdateOKButton();
   if (btnOK->Enabled() && Visible()) btnOK->SetFocus();
 }
@@ -137,7 +95,7 @@ void TBarValueLoadDialog::UpdateOKButton() {
 }
 
 void TBarValueLoadDialog::CopyPicked(float value) {
-  SelectValue(value, true);
+  SelectFieldValue(Field, value, true);
   UpdateOKButton();
 }
 

@@ -62,7 +62,6 @@ class TBarValueLoadDialog : public TfrmPara {
   void Build();
   void FormCreate();
   void FormShow();
-  void SelectValue(float value, bool known);
 
   const TBarValueDialogLook& look_;
   int32_t mode_ = 0;

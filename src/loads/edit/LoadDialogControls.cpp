@@ -1,11 +1,14 @@
 #include "loads/edit/LoadDialogControls.h"
 
+#include "foundation/settings/ShellHooks.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCombo.h"
 
 namespace {
+
+constexpr int32_t kTextDefine = 227, kTextModify = 228, kTextPick = 226, kTextOK = 220, kTextCancel = 221;
 
 template <class T>
 T* Placed(TWinControl* owner, TWinControl* parent, const char* name, int x, int y, int w, int h) {
@@ -17,6 +20,34 @@ T* Placed(TWinControl* owner, TWinControl* parent, const char* name, int x, int 
 }
 
 }  // namespace
+
+void SetDefineModifyCaptions(TRadioButton* rbDef, TRadioButton* rbMod, TButton* btnPick) {
+  rbDef->SetCaption(ProgramText(kTextDefine));
+  rbMod->SetCaption(ProgramText(kTextModify));
+  btnPick->SetCaption(ProgramText(kTextPick));
+}
+
+void SetOkCancelCaptions(TButton* btnOK, TButton* btnCancel) {
+  btnOK->SetCaption(ProgramText(kTextOK));
+  btnCancel->SetCaption(ProgramText(kTextCancel));
+}
+
+void FillValueList(TLabelMertek* field, const std::vector<float>& values) {
+  field->ClearValues();
+  for (const float x : values) field->AddValue(x);
+  field->UpdateComboItems();
+}
+
+void SelectFieldValue(TLabelMertek* field, float value, bool known) {
+  if (!known) {
+    field->SetItemIndex(-1);
+    field->ClearSisterText();
+    return;
+  }
+  const int32_t i = field->IndexOfValue(value);
+  if (i >= 0) field->SetItemIndex(i);
+  else field->SetValueExt(value);
+}
 
 void SetOverwriteChoice(TRadioButton* rbOverwrite, TRadioButton* rbAdd, bool on, bool& overwrite) {
   overwrite = on;
@@ -42,6 +73,10 @@ TLabel* TLoadDialogControls::Label(TWinControl* parent, const char* name, int x,
 
 TCheckBox* TLoadDialogControls::Box(TWinControl* parent, const char* name, int x, int y) const {
   return Placed<TCheckBox>(dialog_, parent, name, x, y, 18, 18);
+}
+
+TPanel* TLoadDialogControls::Panel(TWinControl* parent, const char* name, int x, int y, int w, int h) const {
+  return Placed<TPanel>(dialog_, parent, name, x, y, w, h);
 }
 
 TGroupBox* TLoadDialogControls::Group(const char* name, int x, int y, int w, int h) const {

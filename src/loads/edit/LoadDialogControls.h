@@ -3,10 +3,15 @@
 // check boxes at the heights all the load dialogs use.
 #pragma once
 
+#include <vector>
+
+class TButton;
 class TCheckBox;
 class TGroupBox;
 class TLabel;
 class TLabelMertek;
+class TPanel;
+class TObject;
 class TRadioButton;
 class TTmrCombo;
 class TWinControl;
@@ -15,6 +20,39 @@ class TWinControl;
 // pair without a click handler seeing it, then keeps overwrite following
 // the user's clicks.
 void SetOverwriteChoice(TRadioButton* rbOverwrite, TRadioButton* rbAdd, bool on, bool& overwrite);
+
+// The captions every define/modify load dialog shares: its Define and
+// Modify buttons and its pick button.
+void SetDefineModifyCaptions(TRadioButton* rbDef, TRadioButton* rbMod, TButton* btnPick);
+// The plain OK and Cancel captions.
+void SetOkCancelCaptions(TButton* btnOK, TButton* btnCancel);
+
+// Showing a define/modify dialog: its Modify button is enabled where the
+// record allows modifying; the first showing sets the dialog up in modify
+// where that was asked for and is allowed, else in define, and checks the
+// button of that mode. The dialog's SetupDefine and SetupModify settle its
+// mode themselves.
+template <class TDialog>
+void ShowDefineOrModify(TDialog& dialog, bool modifyAsked, bool modifyEnabled) {
+  dialog.rbMod->SetEnabled(modifyEnabled);
+  if (dialog.ShownOnce) return;
+  if (modifyAsked && modifyEnabled) {
+    dialog.SetupModify();
+    dialog.rbMod->SetChecked(true);
+  } else {
+    dialog.SetupDefine();
+    dialog.rbDef->SetChecked(true);
+  }
+}
+
+// A field's value combo offers the values given, in their order, and no
+// others.
+void FillValueList(TLabelMertek* field, const std::vector<float>& values);
+
+// Shows a value in a field: its entry in the value list where it has one,
+// else the value itself; a value not known (the selection differs) leaves
+// the field blank.
+void SelectFieldValue(TLabelMertek* field, float value, bool known);
 
 // One value row of a measure panel: its tick box, its value combo and the
 // labelled measure tied to both.
@@ -32,6 +70,8 @@ class TLoadDialogControls {
   TLabel* Label(TWinControl* parent, const char* name, int x, int y, int w) const;
   // A check box without a caption of its own.
   TCheckBox* Box(TWinControl* parent, const char* name, int x, int y) const;
+  // A panel placed in parent.
+  TPanel* Panel(TWinControl* parent, const char* name, int x, int y, int w, int h) const;
   // A group placed on the dialog itself.
   TGroupBox* Group(const char* name, int x, int y, int w, int h) const;
   // A value row at height y of a measure panel, every control tagged tag;
@@ -44,3 +84,18 @@ class TLoadDialogControls {
  private:
   TWinControl* dialog_;
 };
+
+// The Define and Modify buttons at the top of a define/modify dialog made
+// by make; a click on the button of the mode not in use sets the dialog up
+// for that mode. mode() tells the mode in use: 0 define, 1 modify.
+template <class TDialog, class TMode>
+void MakeDefineModifyButtons(const TLoadDialogControls& make, TDialog& dialog, TMode mode) {
+  dialog.rbDef = make.Radio(&dialog, "rbDef", 10, 8, 100);
+  dialog.rbMod = make.Radio(&dialog, "rbMod", 115, 8, 100);
+  dialog.rbDef->OnClick = [&dialog, mode](TObject*) {
+    if (dialog.Visible() && dialog.rbDef->Checked() && mode() != 0) dialog.SetupDefine();
+  };
+  dialog.rbMod->OnClick = [&dialog, mode](TObject*) {
+    if (dialog.Visible() && dialog.rbMod->Checked() && mode() != 1) dialog.SetupModify();
+  };
+}

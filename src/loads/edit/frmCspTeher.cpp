@@ -17,9 +17,8 @@ namespace {
 
 constexpr int32_t kHelpContext = 210, kDialogNumber = 41;
 constexpr int32_t kForceQuantity = 18, kMomentQuantity = 19;
-constexpr int32_t kTextCaption = 2112, kTextDefine = 227, kTextModify = 228, kTextReferences = 229, kTextPick = 226,
-                  kTextType = 230, kTextGlobal = 233, kTextAlongReference = 235, kTextOverwrite = 2113,
-                  kTextAdd = 2114, kTextOK = 220, kTextCancel = 221;
+constexpr int32_t kTextCaption = 2112, kTextReferences = 229, kTextType = 230, kTextGlobal = 233,
+                  kTextAlongReference = 235, kTextOverwrite = 2113, kTextAdd = 2114;
 // Fy, Fz, My, Mz keep one caption; Fx and Mx change with the direction.
 constexpr int32_t kRowTexts[6] = {2115, 2119, 2123, 2116, 2120, 2124};
 constexpr int32_t kDirectionTexts[4] = {2115, 2116, 2117, 2118};
@@ -48,14 +47,7 @@ void TfrmCspTeher::Build() {
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
 
-  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
-  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
-  rbDef->OnClick = [this](TObject*) {
-    if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
-  };
-  rbMod->OnClick = [this](TObject*) {
-    if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
-  };
+  MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
   gbTipus = make.Group("gbTipus", 8, 34, 210, 88);
   laTipus = new TLabel(this);
@@ -99,14 +91,8 @@ void TfrmCspTeher::Build() {
   btnRefx->ModalResult = mrRetry;
   btnRefx->OnClick = [this](TObject*) { ResultCode = kCodeReference; };
 
-  PanelMertek1 = new TPanel(this);
-  PanelMertek1->SetName("PanelMertek1");
-  PanelMertek1->SetParent(this);
-  PanelMertek1->SetBounds(226, 34, 236, 74);
-  PanelMertek2 = new TPanel(this);
-  PanelMertek2->SetName("PanelMertek2");
-  PanelMertek2->SetParent(this);
-  PanelMertek2->SetBounds(226, 120, 236, 74);
+  PanelMertek1 = make.Panel(this, "PanelMertek1", 226, 34, 236, 74);
+  PanelMertek2 = make.Panel(this, "PanelMertek2", 226, 120, 236, 74);
   static const char* const kLabelNames[6] = {"lm_Fx", "lm_Fy", "lm_Fz", "lm_Mx", "lm_My", "lm_Mz"};
   static const char* const kComboNames[6] = {"co_Fx", "co_Fy", "co_Fz", "co_Mx", "co_My", "co_Mz"};
   static const char* const kBoxNames[6] = {"cb_Fx", "cb_Fy", "cb_Fz", "cb_Mx", "cb_My", "cb_Mz"};
@@ -156,23 +142,15 @@ void TfrmCspTeher::FormCreate() {
   }
   for (size_t i = 0; i < 4; ++i) captions_[i] = ExpandLetterEscapes(ProgramText(kDirectionTexts[i]), true);
   SetCaption(values_.Caption.empty() ? ProgramText(kTextCaption) : values_.Caption);
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
   btnRefx->SetCaption(ProgramText(kTextReferences));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
   laTipus->SetCaption(ProgramText(kTextType));
   rb1->SetCaption(ProgramText(kTextGlobal));
   rb2->SetCaption(ProgramText(kTextAlongReference));
   rbOverwrite->SetCaption(ProgramText(kTextOverwrite));
   rbAdd->SetCaption(ProgramText(kTextAdd));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
-  for (int k = 0; k < 6; ++k) {
-    TLabelMertek* lm = lm_F[size_t(k)];
-    lm->ClearValues();
-    for (const float x : values_.Lists[size_t(k)]) lm->AddValue(x);
-    lm->UpdateComboItems();
-  }
+  SetOkCancelCaptions(btnOK, btnCancel);
+  for (int k = 0; k < 6; ++k) FillValueList(lm_F[size_t(k)], values_.Lists[size_t(k)]);
   FillReferences();
 }
 
@@ -187,17 +165,7 @@ void TfrmCspTeher::FillReferences() {
 }
 
 void TfrmCspTeher::FormShow() {
-  rbMod->SetEnabled(values_.ModifyEnabled);
-  if (!ShownOnce) {
-    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
-    if (mode_ == 0) {
-      SetupDefine();
-      rbDef->SetChecked(true);
-    } else {
-      SetupModify();
-      rbMod->SetChecked(true);
-    }
-  }
+  ShowDefineOrModify(*this, values_.Mode == 1, values_.ModifyEnabled);
   if (mode_ == 0) UpdateOKButton();
   laTipus->Font().Style |= 1;
   laTipus->Font().Changed();
@@ -221,14 +189,7 @@ bool TfrmCspTeher::OffersChoice() const {
 }
 
 void TfrmCspTeher::SelectValue(int32_t k, float value, bool known) {
-  TLabelMertek* lm = lm_F[size_t(k)];
-  if (!known) {
-    lm->SetItemIndex(-1);
-    return;
-  }
-  const int32_t i = lm->IndexOfValue(value);
-  if (i >= 0) lm->SetItemIndex(i);
-  else lm->SetValueExt(value);
+  SelectFieldValue(lm_F[size_t(k)], value, known);
 }
 
 void TfrmCspTeher::SetupDefine() {

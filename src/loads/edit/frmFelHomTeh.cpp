@@ -18,8 +18,7 @@
 namespace {
 
 constexpr int32_t kHelpContext = 220, kDialogNumber = 44, kTemperatureQuantity = 12;
-constexpr int32_t kTextCaption = 3095, kTextTref = 3096, kTextTf = 3097, kTextTa = 3098, kTextT = 3099,
-                  kTextDefine = 227, kTextModify = 228, kTextPick = 226, kTextOK = 220, kTextCancel = 221;
+constexpr int32_t kTextCaption = 3095, kTextTref = 3096, kTextTf = 3097, kTextTa = 3098, kTextT = 3099;
 constexpr int32_t kTextWarningTitle = 472, kTextMixed1 = 3100, kTextMixed2 = 3101, kTextMixed3 = 3102;
 
 std::string FieldCaption(int32_t id) { return ExpandLetterEscapes(ProgramText(id), true); }
@@ -53,20 +52,10 @@ void TfrmFelHomTeh::Build() {
   SetClientHeight(196);
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
-  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
-  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
-  rbDef->OnClick = [this](TObject*) {
-    if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
-  };
-  rbMod->OnClick = [this](TObject*) {
-    if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
-  };
+  MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
   auto panel = [&](const char* name, int y, int h) {
-    auto* p = new TPanel(this);
-    p->SetName(name);
-    p->SetParent(this);
-    p->SetBounds(8, y, 236, h);
+    auto* p = make.Panel(this, name, 8, y, 236, h);
     return p;
   };
   PanelMertek1 = panel("PanelMertek1", 34, 30);
@@ -116,30 +105,13 @@ void TfrmFelHomTeh::FormCreate() {
   lm_Tref->SetCaption(FieldCaption(kTextTref));
   lm_Tf->SetCaption(FieldCaption(kTextTf));
   lm_Ta->SetCaption(FieldCaption(kTextTa));
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
-  for (TLabelMertek* lm : Fields()) {
-    lm->ClearValues();
-    for (const float x : values_.List) lm->AddValue(x);
-    lm->UpdateComboItems();
-  }
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
+  SetOkCancelCaptions(btnOK, btnCancel);
+  for (TLabelMertek* lm : Fields()) FillValueList(lm, values_.List);
 }
 
 void TfrmFelHomTeh::FormShow() {
-  rbMod->SetEnabled(values_.ModifyEnabled);
-  if (!ShownOnce) {
-    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
-    if (mode_ == 0) {
-      SetupDefine();
-      rbDef->SetChecked(true);
-    } else {
-      SetupModify();
-      rbMod->SetChecked(true);
-    }
-  }
+  ShowDefineOrModify(*this, values_.Mode == 1, values_.ModifyEnabled);
   if (mode_ == 0) UpdateOKButton();
 }
 
@@ -155,17 +127,6 @@ void TfrmFelHomTeh::FormClose() {
   const std::string text =
       ProgramText(kTextMixed1) + " " + ProgramText(kTextMixed2) + " " + ProgramText(kTextMixed3);
   ShowWarning(ProgramText(kTextWarningTitle) + "|" + Format(text, Temperature(g), Temperature(m)), 1);
-}
-
-void TfrmFelHomTeh::SelectValue(TLabelMertek* lm, float value, bool known) {
-  if (!known) {
-    lm->SetItemIndex(-1);
-    lm->ClearSisterText();
-    return;
-  }
-  const int32_t i = lm->IndexOfValue(value);
-  if (i >= 0) lm->SetItemIndex(i);
-  else lm->SetValueExt(value);
 }
 
 void TfrmFelHomTeh::EnableReference() {
@@ -184,7 +145,7 @@ void TfrmFelHomTeh::SetupDefine() {
   }
   for (size_t k = 0; k < 3; ++k) Fields()[k]->SetEnabledAll(Boxes()[k]->Checked());
   UpdateLayout();
-  for (TLabelMertek* lm : Fields()) SelectValue(lm, values_.DefineValue, true);
+  for (TLabelMertek* lm : Fields()) SelectFieldValue(lm, values_.DefineValue, true);
   EnableReference();
   UpdatePickButton();
   if (btnOK->Enabled() && Visible()) btnOK->SetFocus();
@@ -193,7 +154,7 @@ void TfrmFelHomTeh::SetupDefine() {
 void TfrmFelHomTeh::SetupModify() {
   mode_ = 1;
   cbTref->SetEnabled(!PlatesOnly(values_.KindSet));
-  for (size_t k = 0; k < 3; ++k) SelectValue(Fields()[k], values_.ModifyValues[k], values_.ModifyValueKnown[k]);
+  for (size_t k = 0; k < 3; ++k) SelectFieldValue(Fields()[k], values_.ModifyValues[k], values_.ModifyValueKnown[k]);
   for (TCheckBox* b : Boxes()) {
     b->SetChecked(values_.TickAll && b->Enabled());
     b->Show();
@@ -265,7 +226,7 @@ void TfrmFelHomTeh::lm_TaComboUpdate() {
 void TfrmFelHomTeh::CopyPicked(const std::array<float, 3>& values) {
   const bool define = mode_ == 0;
   for (size_t k = 0; k < 3; ++k)
-    if (define || Boxes()[k]->Checked()) SelectValue(Fields()[k], values[k], true);
+    if (define || Boxes()[k]->Checked()) SelectFieldValue(Fields()[k], values[k], true);
   UpdateOKButton();
 }
 

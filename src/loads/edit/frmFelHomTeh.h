@@ -60,7 +60,6 @@ class TfrmFelHomTeh : public TfrmPara {
   void FormCreate();
   void FormShow();
   void FormClose();
-  void SelectValue(TLabelMertek* lm, float value, bool known);
   void EnableReference();
   std::array<TLabelMertek*, 3> Fields() const { return {lm_Tref, lm_Tf, lm_Ta}; }
   std::array<TCheckBox*, 3> Boxes() const { return {cbTref, cbTf, cbTa}; }

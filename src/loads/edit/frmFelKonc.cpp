@@ -75,14 +75,8 @@ void TfrmFelKonc::Build() {
     if (OnPickReference) OnPickReference();
   };
 
-  PanelMertek1 = new TPanel(this);
-  PanelMertek1->SetName("PanelMertek1");
-  PanelMertek1->SetParent(this);
-  PanelMertek1->SetBounds(x0 + 180, 4, 236, 74);
-  PanelMertek2 = new TPanel(this);
-  PanelMertek2->SetName("PanelMertek2");
-  PanelMertek2->SetParent(this);
-  PanelMertek2->SetBounds(x0 + 422, 4, 236, 74);
+  PanelMertek1 = make.Panel(this, "PanelMertek1", x0 + 180, 4, 236, 74);
+  PanelMertek2 = make.Panel(this, "PanelMertek2", x0 + 422, 4, 236, 74);
   static const char* const kLabelNames[6] = {"lm_Fx", "lm_Fy", "lm_Fz", "lm_Mx", "lm_My", "lm_Mz"};
   static const char* const kComboNames[6] = {"co_Fx", "co_Fy", "co_Fz", "co_Mx", "co_My", "co_Mz"};
   static const char* const kBoxNames[6] = {"cb_Fx", "cb_Fy", "cb_Fz", "cb_Mx", "cb_My", "cb_Mz"};
@@ -138,12 +132,7 @@ void TfrmFelKonc::FormShow() {
   if (TWinControl* p = Parent()) SetBounds((p->Width() - Width()) / 2, 3, Width(), Height());
   if (!firstShow_) return;
   firstShow_ = false;
-  for (int k = 0; k < 6; ++k) {
-    TLabelMertek* lm = lm_F[size_t(k)];
-    lm->ClearValues();
-    for (const float x : k < 3 ? Survey.Forces : Survey.Moments) lm->AddValue(x);
-    lm->UpdateComboItems();
-  }
+  for (int k = 0; k < 6; ++k) FillValueList(lm_F[size_t(k)], k < 3 ? Survey.Forces : Survey.Moments);
   if (Mode == kModify) {
     InitModify();
     btnOK->SetCaption(ProgramText(kTextModifyOK));

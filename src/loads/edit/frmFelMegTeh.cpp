@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int32_t kTextDefine = 227, kTextModify = 228, kTextPick = 226, kTextDirection = 231, kTextProjected = 3067,
-                  kTextLocal = 234, kTextOverwrite = 2113, kTextAdd = 2114, kTextOK = 220, kTextCancel = 221;
+constexpr int32_t kTextDirection = 231, kTextProjected = 3067, kTextLocal = 234, kTextOverwrite = 2113,
+                  kTextAdd = 2114;
 constexpr int32_t kCaptionTexts[6] = {3068, 3069, 3070, 3071, 3072, 3073};
 constexpr int kPictureGlobal = 0, kPictureLocal = 1;
 
@@ -49,14 +49,7 @@ void TfrmFelMegTeh::Build() {
   SetClientHeight(300);
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
-  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
-  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
-  rbDef->OnClick = [this](TObject*) {
-    if (Visible() && rbDef->Checked() && modify_) SetupDefine();
-  };
-  rbMod->OnClick = [this](TObject*) {
-    if (Visible() && rbMod->Checked() && !modify_) SetupModify();
-  };
+  MakeDefineModifyButtons(make, *this, [this] { return modify_ ? 1 : 0; });
 
   GroupBox1 = make.Group("GroupBox1", 8, 32, 476, 222);
   auto group = [this](const char* name, int x, int y, int w, int h) {
@@ -88,14 +81,8 @@ void TfrmFelMegTeh::Build() {
   rbAdd = make.Radio(gbAdd, "rbAdd", 10, 38, 200);
   rbAdd->Tag = 1;
 
-  Panel2 = new TPanel(this);
-  Panel2->SetName("Panel2");
-  Panel2->SetParent(GroupBox1);
-  Panel2->SetBounds(234, 14, 236, 76);
-  PanelMertek1 = new TPanel(this);
-  PanelMertek1->SetName("PanelMertek1");
-  PanelMertek1->SetParent(Panel2);
-  PanelMertek1->SetBounds(0, 0, 236, 76);
+  Panel2 = make.Panel(GroupBox1, "Panel2", 234, 14, 236, 76);
+  PanelMertek1 = make.Panel(Panel2, "PanelMertek1", 0, 0, 236, 76);
   static const char* const kFields[3] = {"lm_qx", "lm_qy", "lm_qz"};
   static const char* const kCombos[3] = {"co_qx", "co_qy", "co_qz"};
   static const char* const kBoxes[3] = {"cb_qx", "cb_qy", "cb_qz"};
@@ -137,24 +124,17 @@ void TfrmFelMegTeh::FormCreate() {
   FrameBox1->SetImageIndex(kPictureGlobal);
   for (TLabelMertek* lm : Fields()) lm->SetMertek(GetQuantityObject(constants_.Quantity));
   SetCaption(values_.Caption.empty() ? ProgramText(constants_.CaptionText) : values_.Caption);
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
   laTipus->SetCaption(ProgramText(kTextDirection));
   rb1->SetCaption(ProgramText(constants_.AlongText));
   rb2->SetCaption(ProgramText(kTextProjected));
   rb3->SetCaption(ProgramText(kTextLocal));
   rbOverwrite->SetCaption(ProgramText(kTextOverwrite));
   rbAdd->SetCaption(ProgramText(kTextAdd));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetOkCancelCaptions(btnOK, btnCancel);
   for (size_t k = 0; k < 6; ++k) captions_[k] = ExpandLetterEscapes(ProgramText(kCaptionTexts[k]), true);
   const std::array<TLabelMertek*, 3> fields = Fields();
-  for (size_t k = 0; k < 3; ++k) {
-    fields[k]->ClearValues();
-    for (const float x : values_.Lists[k]) fields[k]->AddValue(x);
-    fields[k]->UpdateComboItems();
-  }
+  for (size_t k = 0; k < 3; ++k) FillValueList(fields[k], values_.Lists[k]);
 }
 
 void TfrmFelMegTeh::FormShow() {

@@ -40,10 +40,7 @@ void TfrmFelVon::Build() {
   SetClientHeight(212);
   const TLoadDialogControls make(this);
   auto panel = [&](const char* name, int x) {
-    auto* p = new TPanel(this);
-    p->SetName(name);
-    p->SetParent(this);
-    p->SetBounds(x, 26, 226, 102);
+    auto* p = make.Panel(this, name, x, 26, 226, 102);
     return p;
   };
   TPanel* panels[2] = {panel("PanelMertek1", 6), panel("PanelMertek2", 238)};

@@ -18,8 +18,7 @@
 namespace {
 
 constexpr int32_t kHelpContext = 215, kDialogNumber = 46, kLengthQuantity = 1, kSurfaceLoadQuantity = 17;
-constexpr int32_t kTextCaption = 3857, kTextAxis = 3858, kTextAxisX = 236, kTextOverwrite = 2113, kTextAdd = 2114,
-                  kTextOK = 220, kTextCancel = 221;
+constexpr int32_t kTextCaption = 3857, kTextAxis = 3858, kTextAxisX = 236, kTextOverwrite = 2113, kTextAdd = 2114;
 constexpr int32_t kTextLevel1 = 3859, kTextLevel2 = 3860, kTextPressure1 = 3861, kTextPressure2 = 3862;
 // Values beyond these are refused: a single holds the pressures.
 constexpr double kValueLimit = 1e20;
@@ -65,10 +64,7 @@ void TfrmFolyTeher::Build() {
     r->OnClick = [this](TObject*) { RadioClick(); };
   }
 
-  auto* panel = new TPanel(this);
-  panel->SetName("PanelMertek1");
-  panel->SetParent(this);
-  panel->SetBounds(8, 60, 296, 104);
+  auto* panel = make.Panel(this, "PanelMertek1", 8, 60, 296, 104);
   auto field = [&](const char* lmName, const char* teName, int y, TTmrEdit*& edit) {
     edit = new TTmrEdit(this);
     edit->SetName(teName);
@@ -119,8 +115,7 @@ void TfrmFolyTeher::FormCreate() {
   for (TRadioButton* r : {rb1, rb2, rb3}) r->SetCaption(AxisName(r->Tag));
   rbOverwrite->SetCaption(ProgramText(kTextOverwrite));
   rbAdd->SetCaption(ProgramText(kTextAdd));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetOkCancelCaptions(btnOK, btnCancel);
   lm_pz1->SetValueExt(0);
   lm_pz2->SetValueExt(0);
 }

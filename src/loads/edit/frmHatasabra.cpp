@@ -20,8 +20,7 @@ constexpr int32_t kPositionQuantity = 5;
 constexpr int32_t kTextCaption = 3863, kTextCaptionTruss = 3864, kTextCaptionBeam = 3865, kTextPosition = 3052,
                   kTextByLength = 3053, kTextByRatio = 3054, kTextNote = 3881, kTextLength = 3882,
                   kTextRatioCaption = 1335, kTextLengthCaption = 1336, kTextOverflowTitle = 470,
-                  kTextBeyondTruss = 3866, kTextBeyondBeam = 3867, kTextRatioBeyond = 3078, kTextOK = 220,
-                  kTextCancel = 221;
+                  kTextBeyondTruss = 3866, kTextBeyondBeam = 3867, kTextRatioBeyond = 3078;
 constexpr int32_t kFieldTexts = 3868, kComponentTexts = 3875;
 
 TMertekObj& RatioQuantity() {
@@ -51,10 +50,7 @@ void TfrmHatasabra::Build() {
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
 
-  PanelKomp = new TPanel(this);
-  PanelKomp->SetName("PanelKomp");
-  PanelKomp->SetParent(this);
-  PanelKomp->SetBounds(8, 8, 236, 146);
+  PanelKomp = make.Panel(this, "PanelKomp", 8, 8, 236, 146);
   static const char* const kRadioNames[6] = {"rbeX", "rbeY", "rbeZ", "rbfX", "rbfY", "rbfZ"};
   static const char* const kFieldNames[6] = {"lm_eX", "lm_eY", "lm_eZ", "lm_fX", "lm_fY", "lm_fZ"};
   static const char* const kEditNames[6] = {"te_eX", "te_eY", "te_eZ", "te_fX", "te_fY", "te_fZ"};
@@ -143,8 +139,7 @@ void TfrmHatasabra::FormCreate() {
   rbArany->SetCaption(ProgramText(kTextByRatio));
   for (int k = 0; k < 6; ++k) lm[size_t(k)]->SetCaption(ExpandLetterEscapes(ProgramText(kFieldTexts + k), true));
   laKmt->SetCaption(ProgramText(kTextNote));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetOkCancelCaptions(btnOK, btnCancel);
   ClearValues();
 }
 

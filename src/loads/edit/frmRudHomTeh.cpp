@@ -16,8 +16,7 @@ namespace {
 
 constexpr int32_t kHelpContext = 219, kDialogNumber = 48, kTemperatureQuantity = 12;
 constexpr int32_t kTextCaption = 3081, kTextTref = 3082, kTextTf = 3083, kTextTa = 3084, kTextT = 3085,
-                  kTextPlane = 3086, kTextXZ = 3087, kTextXY = 3088, kTextDefine = 227, kTextModify = 228,
-                  kTextPick = 226, kTextOK = 220, kTextCancel = 221;
+                  kTextPlane = 3086, kTextXZ = 3087, kTextXY = 3088;
 // Pictures of the frame box: the X-Y plane, the X-Z plane, a truss.
 constexpr int kPictureXY = 0, kPictureXZ = 1, kPictureTruss = 2;
 
@@ -43,19 +42,9 @@ void TfrmRudHomTeh::Build() {
   SetClientHeight(232);
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
-  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
-  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
-  rbDef->OnClick = [this](TObject*) {
-    if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
-  };
-  rbMod->OnClick = [this](TObject*) {
-    if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
-  };
+  MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
-  auto* panel = new TPanel(this);
-  panel->SetName("PanelMertek1");
-  panel->SetParent(this);
-  panel->SetBounds(8, 34, 236, 78);
+  auto* panel = make.Panel(this, "PanelMertek1", 8, 34, 236, 78);
   auto field = [&](const char* lmName, const char* coName, const char* cbName, int k, TTmrCombo*& combo,
                    TCheckBox*& check) {
     const int y = 4 + 24 * k;
@@ -119,30 +108,13 @@ void TfrmRudHomTeh::FormCreate() {
   laTipus->SetCaption(ProgramText(kTextPlane));
   rb1->SetCaption(ProgramText(kTextXZ));
   rb2->SetCaption(ProgramText(kTextXY));
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
-  for (TLabelMertek* lm : Fields()) {
-    lm->ClearValues();
-    for (const float x : values_.List) lm->AddValue(x);
-    lm->UpdateComboItems();
-  }
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
+  SetOkCancelCaptions(btnOK, btnCancel);
+  for (TLabelMertek* lm : Fields()) FillValueList(lm, values_.List);
 }
 
 void TfrmRudHomTeh::FormShow() {
-  rbMod->SetEnabled(values_.ModifyEnabled);
-  if (!ShownOnce) {
-    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
-    if (mode_ == 0) {
-      SetupDefine();
-      rbDef->SetChecked(true);
-    } else {
-      SetupModify();
-      rbMod->SetChecked(true);
-    }
-  }
+  ShowDefineOrModify(*this, values_.Mode == 1, values_.ModifyEnabled);
   if (mode_ == 0) UpdateOKButton();
   laTipus->Font().Style |= 1;
   laTipus->Font().Changed();
@@ -160,17 +132,6 @@ int32_t TfrmRudHomTeh::GetPlane() const {
   return -1;
 }
 
-void TfrmRudHomTeh::SelectValue(TLabelMertek* lm, float value, bool known) {
-  if (!known) {
-    lm->SetItemIndex(-1);
-    lm->ClearSisterText();
-    return;
-  }
-  const int32_t i = lm->IndexOfValue(value);
-  if (i >= 0) lm->SetItemIndex(i);
-  else lm->SetValueExt(value);
-}
-
 void TfrmRudHomTeh::SetupDefine() {
   mode_ = 0;
   SetPlane(values_.DefinePlane);
@@ -180,7 +141,7 @@ void TfrmRudHomTeh::SetupDefine() {
   }
   for (size_t k = 0; k < 3; ++k) Fields()[k]->SetEnabledAll(Boxes()[k]->Checked());
   UpdateLayout();
-  for (TLabelMertek* lm : Fields()) SelectValue(lm, values_.DefineValue, true);
+  for (TLabelMertek* lm : Fields()) SelectFieldValue(lm, values_.DefineValue, true);
   UpdatePickButton();
   if (btnOK->Enabled() && Visible()) btnOK->SetFocus();
 }
@@ -188,7 +149,7 @@ void TfrmRudHomTeh::SetupDefine() {
 void TfrmRudHomTeh::SetupModify() {
   mode_ = 1;
   SetPlane(values_.ModifyPlane);
-  for (size_t k = 0; k < 3; ++k) SelectValue(Fields()[k], values_.ModifyValues[k], values_.ModifyValueKnown[k]);
+  for (size_t k = 0; k < 3; ++k) SelectFieldValue(Fields()[k], values_.ModifyValues[k], values_.ModifyValueKnown[k]);
   for (TCheckBox* b : {cbTref, cbTf, cbTa, cbTipus}) {
     b->SetChecked(values_.TickAll && b->Enabled());
     b->Show();
@@ -250,12 +211,12 @@ void TfrmRudHomTeh::UpdatePicture() {
 
 void TfrmRudHomTeh::CopyPicked(const TRHomTeherPicked& p) {
   const bool define = mode_ == 0;
-  if (define || cbTref->Checked()) SelectValue(lm_Tref, p.Values[0], true);
+  if (define || cbTref->Checked()) SelectFieldValue(lm_Tref, p.Values[0], true);
   if (values_.TrussMode) {
-    if (define || cbTa->Checked()) SelectValue(lm_Ta, p.Values[1], true);
+    if (define || cbTa->Checked()) SelectFieldValue(lm_Ta, p.Values[1], true);
   } else {
-    if (define || cbTf->Checked()) SelectValue(lm_Tf, p.Values[1], true);
-    if (define || cbTa->Checked()) SelectValue(lm_Ta, p.Values[2], true);
+    if (define || cbTf->Checked()) SelectFieldValue(lm_Tf, p.Values[1], true);
+    if (define || cbTa->Checked()) SelectFieldValue(lm_Ta, p.Values[2], true);
     if (define || cbTipus->Checked()) SetPlane(p.Plane);
   }
   UpdateOKButton();

@@ -59,7 +59,6 @@ class TfrmRudHomTeh : public TfrmPara {
   void Build();
   void FormCreate();
   void FormShow();
-  void SelectValue(TLabelMertek* lm, float value, bool known);
   std::array<TLabelMertek*, 3> Fields() const { return {lm_Tref, lm_Tf, lm_Ta}; }
   std::array<TCheckBox*, 3> Boxes() const { return {cbTref, cbTf, cbTa}; }
 

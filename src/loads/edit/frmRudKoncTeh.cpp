@@ -21,11 +21,10 @@ namespace {
 
 constexpr int32_t kHelpContext = 211, kDialogNumber = 42;
 constexpr int32_t kPositionQuantity = 5, kForceQuantity = 18, kMomentQuantity = 19;
-constexpr int32_t kTextCaption = 3049, kTextDefine = 227, kTextModify = 228, kTextPick = 226,
-                  kTextSystem = 231, kTextGlobal = 233, kTextLocal = 234, kTextOverwrite = 2113, kTextAdd = 2114,
-                  kTextOK = 220, kTextCancel = 221, kTextPosition = 3052, kTextByLength = 3053,
-                  kTextByRatio = 3054, kTextShortest = 3061, kTextLongest = 3062, kTextRatioCaption = 1335,
-                  kTextLengthCaption = 1336, kTextOverflowTitle = 470, kTextRatioBeyond = 3057,
+constexpr int32_t kTextCaption = 3049, kTextSystem = 231, kTextGlobal = 233, kTextLocal = 234, kTextOverwrite = 2113,
+                  kTextAdd = 2114, kTextPosition = 3052, kTextByLength = 3053, kTextByRatio = 3054,
+                  kTextShortest = 3061, kTextLongest = 3062, kTextRatioCaption = 1335, kTextLengthCaption = 1336,
+                  kTextOverflowTitle = 470, kTextRatioBeyond = 3057,
                   kTextLengthBeyond = 1333, kTextWarningTitle = 472, kTextTooLong = 3058,
                   kTextSkipped = 3059, kTextDeleted = 3060, kTextCaptionBeams = 2009;
 // Captions of Fx, Fy, Fz, Mx, My, Mz: global, then local.
@@ -65,14 +64,7 @@ void TfrmRudKoncTeh::Build() {
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
 
-  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
-  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
-  rbDef->OnClick = [this](TObject*) {
-    if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
-  };
-  rbMod->OnClick = [this](TObject*) {
-    if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
-  };
+  MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
   gbTipus = make.Group("gbTipus", 8, 34, 200, 88);
   laTipus = make.Label(gbTipus, "laTipus", 10, 12, 150);
@@ -93,14 +85,8 @@ void TfrmRudKoncTeh::Build() {
   rbAdd = make.Radio(gbAdd, "rbAdd", 10, 38, 180);
   rbAdd->Tag = 1;
 
-  PanelMertek1 = new TPanel(this);
-  PanelMertek1->SetName("PanelMertek1");
-  PanelMertek1->SetParent(this);
-  PanelMertek1->SetBounds(216, 34, 236, 76);
-  PanelMertek2 = new TPanel(this);
-  PanelMertek2->SetName("PanelMertek2");
-  PanelMertek2->SetParent(this);
-  PanelMertek2->SetBounds(216, 118, 236, 76);
+  PanelMertek1 = make.Panel(this, "PanelMertek1", 216, 34, 236, 76);
+  PanelMertek2 = make.Panel(this, "PanelMertek2", 216, 118, 236, 76);
   static const char* const kLabelNames[6] = {"lm_Fx", "lm_Fy", "lm_Fz", "lm_Mx", "lm_My", "lm_Mz"};
   static const char* const kComboNames[6] = {"co_Fx", "co_Fy", "co_Fz", "co_Mx", "co_My", "co_Mz"};
   static const char* const kBoxNames[6] = {"cb_Fx", "cb_Fy", "cb_Fz", "cb_Mx", "cb_My", "cb_Mz"};
@@ -159,10 +145,7 @@ void TfrmRudKoncTeh::Build() {
   ladMax = make.Label(GroupBox2, "ladMax", 8, 106, 64);
   laMax = make.Label(GroupBox2, "laMax", 74, 106, 80);
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName("Panel1");
-  Panel1->SetParent(this);
-  Panel1->SetBounds(460, 148, 160, 150 - 4);
+  Panel1 = make.Panel(this, "Panel1", 460, 148, 160, 150 - 4);
   DrawBox2 = new TDrawBox(this);
   DrawBox2->SetName("DrawBox2");
   DrawBox2->SetParent(Panel1);
@@ -187,28 +170,20 @@ void TfrmRudKoncTeh::FormCreate() {
   DrawBox2->ClearCanvas();
   for (int k = 0; k < 6; ++k) lm_F[size_t(k)]->SetMertek(GetQuantityObject(k < 3 ? kForceQuantity : kMomentQuantity));
   SetCaption(ProgramText(kTextCaption));
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
   laTipus->SetCaption(ProgramText(kTextSystem));
   rb1->SetCaption(ProgramText(kTextGlobal));
   rb2->SetCaption(ProgramText(kTextLocal));
   rbOverwrite->SetCaption(ProgramText(kTextOverwrite));
   rbAdd->SetCaption(ProgramText(kTextAdd));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetOkCancelCaptions(btnOK, btnCancel);
   laPoz->SetCaption(ProgramText(kTextPosition));
   rbHossz->SetCaption(ProgramText(kTextByLength));
   rbArany->SetCaption(ProgramText(kTextByRatio));
   ladMin->SetCaption(ProgramText(kTextShortest));
   ladMax->SetCaption(ProgramText(kTextLongest));
   for (size_t i = 0; i < captions_.size(); ++i) captions_[i] = ExpandLetterEscapes(ProgramText(kCaptionTexts[i]), true);
-  for (int k = 0; k < 6; ++k) {
-    TLabelMertek* lm = lm_F[size_t(k)];
-    lm->ClearValues();
-    for (const float x : values_.Lists[size_t(k)]) lm->AddValue(x);
-    lm->UpdateComboItems();
-  }
+  for (int k = 0; k < 6; ++k) FillValueList(lm_F[size_t(k)], values_.Lists[size_t(k)]);
   if (values_.CaptionText > 0) {
     const std::string text = ProgramText(values_.CaptionText);
     SetCaption(values_.CaptionText == kTextCaptionBeams ? text : Format(text, values_.CaptionNumber));
@@ -217,17 +192,7 @@ void TfrmRudKoncTeh::FormCreate() {
 
 void TfrmRudKoncTeh::FormShow() {
   for (TLabelMertek* lm : lm_F) lm->MoveSisterRunTime = false;
-  rbMod->SetEnabled(values_.ModifyEnabled);
-  if (!ShownOnce) {
-    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
-    if (mode_ == 0) {
-      SetupDefine();
-      rbDef->SetChecked(true);
-    } else {
-      SetupModify();
-      rbMod->SetChecked(true);
-    }
-  }
+  ShowDefineOrModify(*this, values_.Mode == 1, values_.ModifyEnabled);
   if (mode_ == 0) UpdateOKButton();
   for (TLabel* l : {laTipus, laPoz}) {
     l->Font().Style |= 1;
@@ -360,15 +325,7 @@ void TfrmRudKoncTeh::UpdateOKButton() {
 }
 
 void TfrmRudKoncTeh::SelectValue(int32_t k, float value, bool known) {
-  TLabelMertek* lm = lm_F[size_t(k)];
-  if (!known) {
-    lm->SetItemIndex(-1);
-    lm->ClearSisterText();
-    return;
-  }
-  const int32_t i = lm->IndexOfValue(value);
-  if (i >= 0) lm->SetItemIndex(i);
-  else lm->SetValueExt(value);
+  SelectFieldValue(lm_F[size_t(k)], value, known);
 }
 
 void TfrmRudKoncTeh::SetupDefine() {

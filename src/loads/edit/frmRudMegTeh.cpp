@@ -21,8 +21,7 @@ namespace {
 
 constexpr int32_t kHelpContext = 212, kDialogNumber = 42;
 constexpr int32_t kPositionQuantity = 5, kLineForceQuantity = 20;
-constexpr int32_t kTextCaption = 3063, kTextDefine = 227, kTextModify = 228, kTextPick = 226,
-                  kTextDirection = 231, kTextAlong = 3066, kTextProjected = 3067, kTextLocal = 234,
+constexpr int32_t kTextCaption = 3063, kTextDirection = 231, kTextAlong = 3066, kTextProjected = 3067, kTextLocal = 234,
                   kTextOverwrite = 2113, kTextAdd = 2114, kTextShape = 230, kTextPosition = 3052,
                   kTextByLength = 3053, kTextByRatio = 3054, kTextStart = 2177, kTextEnd = 2178,
                   kTextShortest = 3061, kTextLongest = 3062, kTextPeak = 3074, kTextRatioCaption = 1335,
@@ -61,14 +60,7 @@ void TfrmRudMegTeh::Build() {
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
 
-  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
-  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
-  rbDef->OnClick = [this](TObject*) {
-    if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
-  };
-  rbMod->OnClick = [this](TObject*) {
-    if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
-  };
+  MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
   gbTipus = make.Group("gbTipus", 8, 34, 210, 112);
   laTipus = make.Label(gbTipus, "laTipus", 10, 12, 160);
@@ -93,21 +85,12 @@ void TfrmRudMegTeh::Build() {
   rbAdd = make.Radio(gbAdd, "rbAdd", 10, 38, 190);
   rbAdd->Tag = 1;
 
-  Panel2 = new TPanel(this);
-  Panel2->SetName("Panel2");
-  Panel2->SetParent(this);
-  Panel2->SetBounds(226, 34, 236, 184);
+  Panel2 = make.Panel(this, "Panel2", 226, 34, 236, 184);
   Panel2->Tag = 2;
   laKp = make.Label(Panel2, "laKp", 30, 4, 190);
   laVp = make.Label(Panel2, "laVp", 30, 94, 190);
-  PanelMertek1 = new TPanel(this);
-  PanelMertek1->SetParent(Panel2);
-  PanelMertek1->SetName("PanelMertek1");
-  PanelMertek1->SetBounds(0, 20, 236, 72);
-  PanelMertek2 = new TPanel(this);
-  PanelMertek2->SetParent(Panel2);
-  PanelMertek2->SetName("PanelMertek2");
-  PanelMertek2->SetBounds(0, 110, 236, 72);
+  PanelMertek1 = make.Panel(Panel2, "PanelMertek1", 0, 20, 236, 72);
+  PanelMertek2 = make.Panel(Panel2, "PanelMertek2", 0, 110, 236, 72);
   static const char* const kLabelNames[6] = {"lm_Px1", "lm_Py1", "lm_Pz1", "lm_Px2", "lm_Py2", "lm_Pz2"};
   static const char* const kComboNames[6] = {"co_Px1", "co_Py1", "co_Pz1", "co_Px2", "co_Py2", "co_Pz2"};
   static const char* const kBoxNames[6] = {"cb_Px1", "cb_Py1", "cb_Pz1", "cb_Px2", "cb_Py2", "cb_Pz2"};
@@ -135,10 +118,7 @@ void TfrmRudMegTeh::Build() {
 
   GroupBox2 = make.Group("GroupBox2", 470, 8, 184, 56);
   laJell = make.Label(GroupBox2, "laJell", 8, 10, 140);
-  Panel3 = new TPanel(this);
-  Panel3->SetName("Panel3");
-  Panel3->SetParent(GroupBox2);
-  Panel3->SetBounds(6, 28, 172, 24);
+  Panel3 = make.Panel(GroupBox2, "Panel3", 6, 28, 172, 24);
   auto shapeButton = [this](const char* name, int x) {
     auto* b = new TSpeedTrig(this);
     b->SetName(name);
@@ -211,10 +191,7 @@ void TfrmRudMegTeh::Build() {
   ladMax = make.Label(GroupBox3, "ladMax", 8, 124, 64);
   laMax = make.Label(GroupBox3, "laMax", 72, 124, 84);
 
-  Panel1 = new TPanel(this);
-  Panel1->SetName("Panel1");
-  Panel1->SetParent(this);
-  Panel1->SetBounds(8, 226, 150, 156);
+  Panel1 = make.Panel(this, "Panel1", 8, 226, 150, 156);
   DrawBox2 = new TDrawBox(this);
   DrawBox2->SetName("DrawBox2");
   DrawBox2->SetParent(Panel1);
@@ -239,9 +216,7 @@ void TfrmRudMegTeh::FormCreate() {
   DrawBox2->ClearCanvas();
   for (TLabelMertek* lm : lm_P) lm->SetMertek(GetQuantityObject(kLineForceQuantity));
   SetCaption(ProgramText(kTextCaption));
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
   laTipus->SetCaption(ProgramText(kTextDirection));
   rb1->SetCaption(ProgramText(kTextAlong));
   rb2->SetCaption(ProgramText(kTextProjected));
@@ -264,12 +239,7 @@ void TfrmRudMegTeh::FormCreate() {
 }
 
 void TfrmRudMegTeh::TakeLists() {
-  for (int k = 0; k < 6; ++k) {
-    TLabelMertek* lm = lm_P[size_t(k)];
-    lm->ClearValues();
-    for (const float x : values_.Lists[size_t(k % 3)]) lm->AddValue(x);
-    lm->UpdateComboItems();
-  }
+  for (int k = 0; k < 6; ++k) FillValueList(lm_P[size_t(k)], values_.Lists[size_t(k % 3)]);
   if (values_.CaptionText > 0) {
     const std::string text = ProgramText(values_.CaptionText);
     SetCaption(values_.CaptionText == 2012 ? text : Format(text, values_.CaptionNumber));
@@ -279,17 +249,7 @@ void TfrmRudMegTeh::TakeLists() {
 void TfrmRudMegTeh::FormShow() {
   // The labels keep their combos where they are from now on.
   for (TLabelMertek* lm : lm_P) lm->MoveSisterRunTime = false;
-  rbMod->SetEnabled(values_.ModifyEnabled);
-  if (!ShownOnce) {
-    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
-    if (mode_ == 0) {
-      SetupDefine();
-      rbDef->SetChecked(true);
-    } else {
-      SetupModify();
-      rbMod->SetChecked(true);
-    }
-  }
+  ShowDefineOrModify(*this, values_.Mode == 1, values_.ModifyEnabled);
   if (mode_ == 0) UpdateOKButton();
   for (TLabel* l : {laTipus, laJell, laPoz}) {
     l->Font().Style |= 1;
@@ -528,14 +488,7 @@ void TfrmRudMegTeh::ShowComponentRow(int32_t k) {
 }
 
 void TfrmRudMegTeh::SelectValue(int32_t k, float value, bool known) {
-  TLabelMertek* lm = lm_P[size_t(k)];
-  if (!known) {
-    lm->SetItemIndex(-1);
-    return;
-  }
-  const int32_t i = lm->IndexOfValue(value);
-  if (i >= 0) lm->SetItemIndex(i);
-  else lm->SetValueExt(value);
+  SelectFieldValue(lm_P[size_t(k)], value, known);
 }
 
 void TfrmRudMegTeh::SetupDefine() {

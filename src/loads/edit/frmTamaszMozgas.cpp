@@ -16,8 +16,7 @@ namespace {
 
 constexpr int32_t kHelpContext = 221, kDialogNumber = 57;
 constexpr int32_t kDisplacementQuantity = 28, kRotationQuantity = 29;
-constexpr int32_t kTextCaption = 4456, kTextDefine = 227, kTextModify = 228, kTextPick = 226, kTextOK = 220,
-                  kTextCancel = 221;
+constexpr int32_t kTextCaption = 4456;
 
 }  // namespace
 
@@ -40,23 +39,10 @@ void TfrmTamaszMozgas::Build() {
   SetClientHeight(232);
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
-  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
-  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
-  rbDef->OnClick = [this](TObject*) {
-    if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
-  };
-  rbMod->OnClick = [this](TObject*) {
-    if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
-  };
+  MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
-  PanelMertek1 = new TPanel(this);
-  PanelMertek1->SetName("PanelMertek1");
-  PanelMertek1->SetParent(this);
-  PanelMertek1->SetBounds(8, 34, 236, 76);
-  PanelMertek2 = new TPanel(this);
-  PanelMertek2->SetName("PanelMertek2");
-  PanelMertek2->SetParent(this);
-  PanelMertek2->SetBounds(8, 116, 236, 76);
+  PanelMertek1 = make.Panel(this, "PanelMertek1", 8, 34, 236, 76);
+  PanelMertek2 = make.Panel(this, "PanelMertek2", 8, 116, 236, 76);
   static const char* const kLabelNames[6] = {"lm_ex", "lm_ey", "lm_ez", "lm_Thx", "lm_Thy", "lm_Thz"};
   static const char* const kComboNames[6] = {"co_ex", "co_ey", "co_ez", "co_Thx", "co_Thy", "co_Thz"};
   static const char* const kBoxNames[6] = {"cb_ex", "cb_ey", "cb_ez", "cb_Thx", "cb_Thy", "cb_Thz"};
@@ -102,42 +88,20 @@ void TfrmTamaszMozgas::FormCreate() {
     TLabelMertek* lm = lm_e[size_t(k)];
     lm->SetMertek(GetQuantityObject(k < 3 ? kDisplacementQuantity : kRotationQuantity));
     lm->SetCaption(ExpandLetterEscapes(TTamaszMozgasLoads::ComponentCaption(k + 1), true));
-    lm->ClearValues();
-    for (const float x : values_.Lists[size_t(k)]) lm->AddValue(x);
-    lm->UpdateComboItems();
+    FillValueList(lm, values_.Lists[size_t(k)]);
   }
   SetCaption(values_.Caption.empty() ? ProgramText(kTextCaption) : values_.Caption);
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
+  SetOkCancelCaptions(btnOK, btnCancel);
 }
 
 void TfrmTamaszMozgas::FormShow() {
-  rbMod->SetEnabled(values_.ModifyEnabled);
-  if (!ShownOnce) {
-    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
-    if (mode_ == 0) {
-      SetupDefine();
-      rbDef->SetChecked(true);
-    } else {
-      SetupModify();
-      rbMod->SetChecked(true);
-    }
-  }
+  ShowDefineOrModify(*this, values_.Mode == 1, values_.ModifyEnabled);
   if (mode_ == 0) UpdateOKButton();
 }
 
 void TfrmTamaszMozgas::SelectValue(int32_t k, float value, bool known) {
-  TLabelMertek* lm = lm_e[size_t(k)];
-  if (!known) {
-    lm->SetItemIndex(-1);
-    return;
-  }
-  const int32_t i = lm->IndexOfValue(value);
-  if (i >= 0) lm->SetItemIndex(i);
-  else lm->SetValueExt(value);
+  SelectFieldValue(lm_e[size_t(k)], value, known);
 }
 
 void TfrmTamaszMozgas::SetupDefine() {

@@ -15,8 +15,7 @@ namespace {
 
 constexpr int32_t kHelpContext = 224, kDialogNumber = 58;
 constexpr int32_t kMassQuantity = 11;
-constexpr int32_t kTextCaption = 4136, kTextSame = 4140, kTextSameBox = 4141, kTextDefine = 227, kTextModify = 228,
-                  kTextPick = 226, kTextOverwrite = 2113, kTextAdd = 2114, kTextOK = 220, kTextCancel = 221;
+constexpr int32_t kTextCaption = 4136, kTextSame = 4140, kTextSameBox = 4141, kTextOverwrite = 2113, kTextAdd = 2114;
 constexpr int32_t kDirectionTexts[3] = {4137, 4138, 4139};
 
 std::string MassCaption(int32_t id) { return ExpandLetterEscapes(ProgramText(id), true); }
@@ -41,19 +40,9 @@ void TfrmTomeg::Build() {
   SetClientHeight(236);
   DrawBox1->SetVisible(false);
   const TLoadDialogControls make(this);
-  rbDef = make.Radio(this, "rbDef", 10, 8, 100);
-  rbMod = make.Radio(this, "rbMod", 115, 8, 100);
-  rbDef->OnClick = [this](TObject*) {
-    if (Visible() && rbDef->Checked() && mode_ != 0) SetupDefine();
-  };
-  rbMod->OnClick = [this](TObject*) {
-    if (Visible() && rbMod->Checked() && mode_ != 1) SetupModify();
-  };
+  MakeDefineModifyButtons(make, *this, [this] { return mode_; });
 
-  PanelMertek1 = new TPanel(this);
-  PanelMertek1->SetName("PanelMertek1");
-  PanelMertek1->SetParent(this);
-  PanelMertek1->SetBounds(8, 34, 236, 74);
+  PanelMertek1 = make.Panel(this, "PanelMertek1", 8, 34, 236, 74);
   static const char* const kLabelNames[3] = {"lm_mx", "lm_my", "lm_mz"};
   static const char* const kComboNames[3] = {"co_mx", "co_my", "co_mz"};
   static const char* const kBoxNames[3] = {"cb_mx", "cb_my", "cb_mz"};
@@ -109,33 +98,18 @@ void TfrmTomeg::FormCreate() {
     TLabelMertek* lm = lm_m[size_t(k)];
     lm->SetMertek(GetQuantityObject(kMassQuantity));
     lm->SetCaption(MassCaption(kDirectionTexts[k]));
-    lm->ClearValues();
-    for (const float x : values_.Lists[size_t(k)]) lm->AddValue(x);
-    lm->UpdateComboItems();
+    FillValueList(lm, values_.Lists[size_t(k)]);
   }
   SetCaption(values_.Caption.empty() ? ProgramText(kTextCaption) : values_.Caption);
-  rbDef->SetCaption(ProgramText(kTextDefine));
-  rbMod->SetCaption(ProgramText(kTextModify));
-  btnFelvesz->SetCaption(ProgramText(kTextPick));
+  SetDefineModifyCaptions(rbDef, rbMod, btnFelvesz);
   rbOverwrite->SetCaption(ProgramText(kTextOverwrite));
   rbAdd->SetCaption(ProgramText(kTextAdd));
-  btnOK->SetCaption(ProgramText(kTextOK));
-  btnCancel->SetCaption(ProgramText(kTextCancel));
+  SetOkCancelCaptions(btnOK, btnCancel);
   cbUa->SetCaption(ProgramText(kTextSameBox));
 }
 
 void TfrmTomeg::FormShow() {
-  rbMod->SetEnabled(values_.ModifyEnabled);
-  if (!ShownOnce) {
-    mode_ = values_.Mode == 1 && values_.ModifyEnabled ? 1 : 0;
-    if (mode_ == 0) {
-      SetupDefine();
-      rbDef->SetChecked(true);
-    } else {
-      SetupModify();
-      rbMod->SetChecked(true);
-    }
-  }
+  ShowDefineOrModify(*this, values_.Mode == 1, values_.ModifyEnabled);
   if (mode_ == 0) UpdateOKButton();
   settled_ = true;
 }
@@ -145,14 +119,7 @@ void TfrmTomeg::SetOverwrite(bool on) { (on ? rbOverwrite : rbAdd)->SetChecked(t
 bool TfrmTomeg::IsOverwrite() const { return rbOverwrite->Checked(); }
 
 void TfrmTomeg::SelectValue(int32_t k, float value, bool known) {
-  TLabelMertek* lm = lm_m[size_t(k)];
-  if (!known) {
-    lm->SetItemIndex(-1);
-    return;
-  }
-  const int32_t i = lm->IndexOfValue(value);
-  if (i >= 0) lm->SetItemIndex(i);
-  else lm->SetValueExt(value);
+  SelectFieldValue(lm_m[size_t(k)], value, known);
 }
 
 void TfrmTomeg::SetupDefine() {
