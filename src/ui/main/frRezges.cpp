@@ -1,12 +1,11 @@
 #include "ui/main/frRezges.h"
 
-#include <algorithm>
+#include <utility>
 #include <string>
 
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTomegObj.h"
 #include "model/core/KorvDataBase.h"
-#include "ui/controls/DialogLook.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/RunDialogParts.h"
 #include "ui/main/SettingsDialogFrame.h"
@@ -15,10 +14,6 @@
 namespace {
 
 enum TRezgesText : int32_t {
-  kTextControl = 1245,
-  kTextCase = 1246,
-  kTextIterations = 1252,
-  kTextConvergence = 1255,
   kTextCaption = 4305,
   kTextModes = 4306,
   kTextEigenvalueLimit = 4307,
@@ -32,25 +27,18 @@ enum TRezgesText : int32_t {
   kTextElementMasses = 4315,
   kTextMassesToLoads2 = 4316,
   kTextNoCase = 3910,
-  kTextOK = 220,
-  kTextCancel = 221,
 };
+
+// The list's name of a case; the first entry, without a case, is the masses only.
+std::string VibrationCaseName(int32_t caseId) {
+  return caseId == 0 ? ProgramText(kTextNoCase) : RunCaseName(caseId);
+}
 
 }  // namespace
 
 TfrmRezges::TfrmRezges(TComponent* AOwner, TKorvDataBase& db, int32_t viewCase)
-    : TfrmDefault(AOwner), db_(db), viewCase_(viewCase) {
-  SetName("frmRezges");
-  SetBorderStyle(TFormBorderStyle::bsDialog);
-  SetClientWidth(430);
-  SetClientHeight(424);
-  const int field = 300, fieldWidth = 120;
-  laVezerles = MakeControl<TLabel>(this, this, "laVezerles", 8, 8, 300, 16);
-  lbEset = MakeControl<TLabel>(this, this, "lbEset", 16, 34, 100, 16);
-  cbEset = MakeControl<TComboBox>(this, this, "cbEset", 120, 30, 300, 22);
-  cbEset->SetStyle(TComboBoxStyle::csDropDownList);
-  laFrekvDb = MakeControl<TLabel>(this, this, "laFrekvDb", 16, 64, 260, 16);
-  edFrekvDb = MakeControl<TTmrSpinEdit>(this, this, "edFrekvDb", field, 60, fieldWidth, 22);
+    : TfrmEigenRun(AOwner, db, viewCase, "frmRezges", 424) {
+  MakeCaseControls();
   pnlRend = MakeControl<TPanel>(this, this, "pnlRend", 8, 90, 414, 50);
   pnlRend->SetBevelOuter(TBevelCut::bvNone);
   rbElsorendu = MakeControl<TRadioButton>(this, pnlRend, "rbElsorendu", 8, 4, 300, 18);
@@ -63,33 +51,7 @@ TfrmRezges::TfrmRezges(TComponent* AOwner, TKorvDataBase& db, int32_t viewCase)
   rbCsakTomeg = MakeControl<TRadioButton>(this, pnlTomeg, "rbCsakTomeg", 8, 70, 390, 18);
   cbElemTomegek = MakeControl<TCheckBox>(this, pnlTomeg, "cbElemTomegek", 28, 92, 380, 18);
   cbTomegTeherKonv2 = MakeControl<TCheckBox>(this, pnlTomeg, "cbTomegTeherKonv2", 28, 114, 380, 18);
-  laKonverg = MakeControl<TLabel>(this, this, "laKonverg", 8, 286, 300, 16);
-  lbIteraciok = MakeControl<TLabel>(this, this, "lbIteraciok", 16, 310, 270, 16);
-  edIter = MakeControl<TTmrEdit>(this, this, "edIter", field, 306, fieldWidth, 22);
-  lbSajatertekKonv = MakeControl<TLabel>(this, this, "lbSajatertekKonv", 16, 336, 270, 16);
-  edSajatertekKonv = MakeControl<TTmrEdit>(this, this, "edSajatertekKonv", field, 332, fieldWidth, 22);
-  lbSajatvektorKonv = MakeControl<TLabel>(this, this, "lbSajatvektorKonv", 16, 362, 270, 16);
-  edSajatvektorKonv = MakeControl<TTmrEdit>(this, this, "edSajatvektorKonv", field, 358, fieldWidth, 22);
-  btnOK = MakeControl<TButton>(this, this, "btnOK", 262, 392, 75, 25);
-  btnOK->Default = true;
-  btnOK->ModalResult = mrOk;
-  btnCancel = MakeControl<TButton>(this, this, "btnCancel", 345, 392, 75, 25);
-  btnCancel->Cancel = true;
-  btnCancel->ModalResult = mrCancel;
-
-  edFrekvDb->SetEditType(edtInteger);
-  edFrekvDb->SetMinValue(kMinModes);
-  edFrekvDb->SetMaxValue(kMaxModes);
-  edIter->SetEditType(edtInteger);
-  edIter->MinValue = kMinEigenIterations, edIter->MaxValue = kMaxEigenIterations;
-  for (TTmrEdit* e : {edSajatertekKonv, edSajatvektorKonv}) {
-    e->SetEditType(edtFloat);
-    e->MinValue = kMinEigenLimit;
-  }
-  edSajatertekKonv->MaxValue = kMaxEigenvalueLimit;
-  edSajatvektorKonv->MaxValue = kMaxEigenvectorLimit;
-  ClampOnLimits(edFrekvDb);
-  for (TTmrEdit* e : {edIter, edSajatertekKonv, edSajatvektorKonv}) ClampOnLimits(e);
+  MakeLimitControls(286, 392);
 
   cbEset->OnChange = [this](TObject* s) { cbEsetChange(s); };
   rbElsorendu->OnClick = [this](TObject* s) { rbElsorenduClick(s); };
@@ -102,49 +64,28 @@ TfrmRezges::TfrmRezges(TComponent* AOwner, TKorvDataBase& db, int32_t viewCase)
 }
 
 void TfrmRezges::FormCreate(TObject*) {
-  HelpContext = kRezgesHelpContext;
-  SetFormNumber(kRezgesFormNumber);
-  AssignDialogFont(Font());
-  Font().Changed();
-  SetCaption(ProgramText(kTextCaption));
+  ShowSharedTexts(kRezgesHelpContext, kRezgesFormNumber, kTextCaption, kTextModes, kTextEigenvalueLimit,
+                  kTextEigenvectorLimit);
   const std::pair<TControl*, int32_t> captions[] = {
-      {laVezerles, kTextControl},         {lbEset, kTextCase},
-      {laFrekvDb, kTextModes},            {rbElsorendu, kTextFirstOrder},
-      {rbMasodrendu, kTextSecondOrder},   {rbTeherTomeg, kTextLoadsToMasses},
-      {cbKoncTom1, kTextConcentratedMasses}, {cbTomegTeherKonv1, kTextMassesToLoads1},
-      {rbCsakTomeg, kTextMassesOnly},     {cbElemTomegek, kTextElementMasses},
-      {cbTomegTeherKonv2, kTextMassesToLoads2}, {laKonverg, kTextConvergence},
-      {lbIteraciok, kTextIterations},     {lbSajatertekKonv, kTextEigenvalueLimit},
-      {lbSajatvektorKonv, kTextEigenvectorLimit}, {btnOK, kTextOK},
-      {btnCancel, kTextCancel}};
+      {rbElsorendu, kTextFirstOrder},       {rbMasodrendu, kTextSecondOrder},
+      {rbTeherTomeg, kTextLoadsToMasses},   {cbKoncTom1, kTextConcentratedMasses},
+      {cbTomegTeherKonv1, kTextMassesToLoads1}, {rbCsakTomeg, kTextMassesOnly},
+      {cbElemTomegek, kTextElementMasses},  {cbTomegTeherKonv2, kTextMassesToLoads2}};
   for (const auto& [control, text] : captions) control->SetCaption(ProgramText(text));
-  for (TLabel* heading : {laVezerles, laKonverg}) {
-    heading->Font().Style = fsBold;
-    heading->Font().Changed();
-  }
 
   massesPresent_ = db_.Masses().Count() > 0;
-  cases_ = VibrationRunCases(db_);
-  for (const int32_t id : cases_)
-    cbEset->Items()->AddObject(id == 0 ? ProgramText(kTextNoCase) : RunCaseName(id), CaseObject(id));
+  ListCases(VibrationRunCases(db_), VibrationCaseName);
 
   TVibrationChoice c;
   suppress_ = true;
   ShowChoice(c);
   suppress_ = false;
-  const int32_t first = InitialEigenCase(cases_, viewCase_);
-  for (int i = 0; i < cbEset->Items()->Count(); ++i)
-    if (ObjectCase(cbEset->Items()->Objects(i)) == first) cbEset->SetItemIndex(i);
+  SelectInitialCase();
   cbEsetChange(cbEset);
   RunRules();
 }
 
 void TfrmRezges::FormShow(TObject* Sender) { TfrmDefault::FormShow(Sender); }
-
-int32_t TfrmRezges::SelectedCase() const {
-  const int i = cbEset->ItemIndex();
-  return i < 0 ? 0 : ObjectCase(cbEset->Items()->Objects(i));
-}
 
 TVibrationChoice TfrmRezges::Choice() const {
   TVibrationChoice c;
@@ -162,10 +103,11 @@ TVibrationChoice TfrmRezges::Choice() const {
   c.ElementMassesEnabled = cbElemTomegek->Enabled();
   c.MassesToLoads2 = cbTomegTeherKonv2->Checked();
   c.MassesToLoads2Enabled = cbTomegTeherKonv2->Enabled();
-  c.Modes = std::clamp(edFrekvDb->ValueInt(), kMinModes, kMaxModes);
-  c.Iterations = std::clamp(edIter->ValueInt(), kMinEigenIterations, kMaxEigenIterations);
-  c.EigenvalueLimit = std::clamp(edSajatertekKonv->ValueExt(), kMinEigenLimit, kMaxEigenvalueLimit);
-  c.EigenvectorLimit = std::clamp(edSajatvektorKonv->ValueExt(), kMinEigenLimit, kMaxEigenvectorLimit);
+  const TBucklingValues v = EigenValues();
+  c.Modes = v.Modes;
+  c.Iterations = v.Iterations;
+  c.EigenvalueLimit = v.EigenvalueLimit;
+  c.EigenvectorLimit = v.EigenvectorLimit;
   return c;
 }
 
@@ -182,10 +124,7 @@ void TfrmRezges::ShowChoice(const TVibrationChoice& c) {
     box->SetChecked(state.first);
     box->SetEnabled(state.second);
   }
-  edFrekvDb->SetValueInt(c.Modes);
-  edIter->SetValueInt(c.Iterations);
-  edSajatertekKonv->SetValueExt(c.EigenvalueLimit);
-  edSajatvektorKonv->SetValueExt(c.EigenvectorLimit);
+  ShowEigenValues(TBucklingValues{c.Modes, c.Iterations, c.EigenvalueLimit, c.EigenvectorLimit});
 }
 
 void TfrmRezges::RunRules() {

@@ -10,28 +10,21 @@
 
 #include "analysis/RunParamRecords.h"
 #include "platform/vcl/Buttons.h"
-#include "platform/vcl/Lists.h"
 #include "platform/vcl/Panels.h"
-#include "ui/controls/SajatCom.h"
-#include "ui/controls/frDefaul.h"
+#include "ui/main/EigenRunDialog.h"
 
 class TKorvDataBase;
 
 constexpr int32_t kRezgesFormNumber = 28, kRezgesHelpContext = 229;
 
-class TfrmRezges : public TfrmDefault {
+class TfrmRezges : public TfrmEigenRun {
  public:
   TfrmRezges(TComponent* AOwner, TKorvDataBase& db, int32_t viewCase);
 
-  TLabel *laVezerles, *lbEset, *laFrekvDb, *laKonverg, *lbIteraciok, *lbSajatertekKonv, *lbSajatvektorKonv;
-  TComboBox* cbEset;
-  TTmrSpinEdit* edFrekvDb;
   // The order and the mass options are two groups of radio buttons.
   TPanel *pnlRend, *pnlTomeg;
   TRadioButton *rbElsorendu, *rbMasodrendu, *rbTeherTomeg, *rbCsakTomeg;
   TCheckBox *cbKoncTom1, *cbTomegTeherKonv1, *cbElemTomegek, *cbTomegTeherKonv2;
-  TTmrEdit *edIter, *edSajatertekKonv, *edSajatvektorKonv;
-  TButton *btnOK, *btnCancel;
 
   void FormCreate(TObject* Sender);
   void FormShow(TObject* Sender);
@@ -41,8 +34,6 @@ class TfrmRezges : public TfrmDefault {
   // Also the handler of the order's second button and of every mass box.
   void rbTeherTomegClick(TObject* Sender);
 
-  const std::vector<int32_t>& Cases() const { return cases_; }
-  int32_t SelectedCase() const;
   // What the controls hold, and the controls set to a choice (without
   // running the rules).
   TVibrationChoice Choice() const;
@@ -50,9 +41,6 @@ class TfrmRezges : public TfrmDefault {
 
  private:
   void RunRules();
-  TKorvDataBase& db_;
-  int32_t viewCase_;
-  std::vector<int32_t> cases_;
   bool suppress_ = false;
   bool massesPresent_ = false;
 };

@@ -73,7 +73,7 @@ TEST_F(BarLoadUseCase, TrapezoidsPickWithTabAddUndoRedoSaveAndReopen) {
   } restore{lineLoad, shownUnit};
 
   // Two beams, a trapezoid by ratio of -10 kN/m in global Z.
-  Select({1, 2});
+  SelectLines({1, 2});
   {
     TTestResponder r;
     r.OnShowModal = [](TForm& f) {
@@ -100,7 +100,7 @@ TEST_F(BarLoadUseCase, TrapezoidsPickWithTabAddUndoRedoSaveAndReopen) {
   EXPECT_EQ(Db().Lines().SelectedCount(), 0) << "the tool leaves nothing selected";
 
   // The second beam gets a uniform load besides.
-  Select({2});
+  SelectLines({2});
   {
     TTestResponder r;
     r.OnShowModal = [](TForm& f) {
@@ -151,7 +151,7 @@ TEST_F(BarLoadUseCase, TrapezoidsPickWithTabAddUndoRedoSaveAndReopen) {
     step(*pick);
     return true;
   };
-  Select({1});
+  SelectLines({1});
   {
     TTestResponder r;
     int showings = 0;

@@ -34,7 +34,7 @@ class BarPointThermalUseCase : public TwoBeamLoadUse {
 }  // namespace
 
 TEST_F(BarPointThermalUseCase, PointLoadsAndAGradientUndoRedoSaveAndReopen) {
-  Select({1, 2});
+  SelectLines({1, 2});
   {
     TTestResponder r;
     r.OnShowModal = [](TForm& f) {
@@ -50,7 +50,7 @@ TEST_F(BarPointThermalUseCase, PointLoadsAndAGradientUndoRedoSaveAndReopen) {
   }
   ASSERT_EQ(Db().Loads().Count(), 2);
   EXPECT_EQ(Db().Lines().SelectedCount(), 0);
-  Select({1});
+  SelectLines({1});
   {
     TTestResponder r;
     r.OnShowModal = [](TForm& f) {

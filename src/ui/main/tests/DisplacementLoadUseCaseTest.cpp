@@ -36,17 +36,14 @@
 
 namespace {
 
-class DisplacementLoadUseCase : public ShownMainWindow {
+class DisplacementLoadUseCase : public ProgramUnitsWindow {
  protected:
   static constexpr int32_t kLoadsPage = 2, kMillimetre = 1;
 
   std::string SettingsFileName() const override { return "User_displacementuse.ini"; }
   void SetUp() override {
-    ownUnits_ = GetQuantityObject(20) == nullptr;
-    if (ownUnits_) CreateQuantityObjects();
-    ShownMainWindow::SetUp();
-    window_->PageControl1->SetActivePageIndex(kLoadsPage);
-    window_->PageControl1Change(window_->PageControl1);
+    ProgramUnitsWindow::SetUp();
+    ShowPage(kLoadsPage);
     TKorvDataBase& db = Db();
     TMaterialRec steel{};
     steel.Name.Set("S235");
@@ -81,16 +78,7 @@ class DisplacementLoadUseCase : public ShownMainWindow {
     db.Changed({ckModified});
   }
   void TearDown() override {
-    ShownMainWindow::TearDown();
-    if (ownUnits_) FreeQuantityObjects();
-  }
-  // An action as the menu runs it: enabled by the idle pass first.
-  void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
+    ProgramUnitsWindow::TearDown();
   }
   void ShowCase(int32_t loadCase) {
     window_->Desktop->ActiveView()->SetResultCase(0, loadCase, true, 0, 1);
@@ -98,7 +86,6 @@ class DisplacementLoadUseCase : public ShownMainWindow {
   }
 
   int32_t influenceCase_ = 0;
-  bool ownUnits_ = false;
 };
 
 }  // namespace

@@ -49,14 +49,11 @@ TAzonositasRec UseHit(uint8_t kind, int32_t index) {
   return h;
 }
 
-class DofSpringUseCase : public ShownMainWindow {
+class DofSpringUseCase : public ProgramUnitsWindow {
  protected:
   void SetUp() override {
-    ownUnits = GetQuantityObject(20) == nullptr;
-    if (ownUnits) CreateQuantityObjects();
-    ShownMainWindow::SetUp();
-    window_->PageControl1->SetActivePageIndex(1);
-    window_->PageControl1Change(window_->PageControl1);
+    ProgramUnitsWindow::SetUp();
+    ShowPage(1);
     TElemTaszk::PickPump() = [this] {
       if (picks.empty()) return false;
       auto* pick = dynamic_cast<TFelveszTaszk*>(TaskManager->CurrentTask);
@@ -70,16 +67,12 @@ class DofSpringUseCase : public ShownMainWindow {
   }
   void TearDown() override {
     TElemTaszk::PickPump() = nullptr;
-    ShownMainWindow::TearDown();
-    if (ownUnits) FreeQuantityObjects();
+    ProgramUnitsWindow::TearDown();
   }
   std::string SettingsFileName() const override { return "User_dofspring.ini"; }
+  // An action as the menu runs it, and what it set off handled.
   void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
+    ShownMainWindow::Run(name);
     Application->ProcessMessages();
   }
   static std::function<void(TFelveszTaszk&)> Click(uint8_t kind, int32_t index) {
@@ -91,7 +84,6 @@ class DofSpringUseCase : public ShownMainWindow {
     };
   }
   std::deque<std::function<void(TFelveszTaszk&)>> picks;
-  bool ownUnits = false;
 };
 
 }  // namespace

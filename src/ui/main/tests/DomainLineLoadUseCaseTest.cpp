@@ -29,12 +29,10 @@ namespace {
 
 constexpr int32_t kElementsPage = 1, kLoadsPage = 2;
 
-class DomainLineLoadUseCase : public ShownMainWindow {
+class DomainLineLoadUseCase : public ProgramUnitsWindow {
  protected:
   void SetUp() override {
-    ownUnits_ = GetQuantityObject(20) == nullptr;
-    if (ownUnits_) CreateQuantityObjects();
-    ShownMainWindow::SetUp();
+    ProgramUnitsWindow::SetUp();
     TMaterialRec m{};
     m.Kind = mkConcrete;
     m.Name.Set("C25/30");
@@ -42,14 +40,9 @@ class DomainLineLoadUseCase : public ShownMainWindow {
     Db().Materials().AddMaterial(m);
   }
   void TearDown() override {
-    ShownMainWindow::TearDown();
-    if (ownUnits_) FreeQuantityObjects();
+    ProgramUnitsWindow::TearDown();
   }
   std::string SettingsFileName() const override { return "User_domainlineload.ini"; }
-  void Page(int32_t i) {
-    window_->PageControl1->SetActivePageIndex(i);
-    window_->PageControl1Change(window_->PageControl1);
-  }
   std::vector<int32_t> Loop(const std::vector<std::array<double, 2>>& corners) {
     std::vector<int32_t> n, lines;
     for (const auto& c : corners) {
@@ -65,17 +58,6 @@ class DomainLineLoadUseCase : public ShownMainWindow {
     }
     return lines;
   }
-  void SelectOnly(const std::vector<int32_t>& lines) {
-    Db().SelectAll(false);
-    for (const int32_t l : lines) Db().Lines().SetFlag(l, kFlagsSelected, true);
-  }
-  void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
-  }
   std::string Loads() {
     TPoliListObj& p = Db().Loads().Polygons();
     return fixture::Bytes(Db().Loads()) + "|" + fixture::Bytes(p.IndexStore()) + "|" + fixture::Bytes(p.DataStore());
@@ -87,7 +69,6 @@ class DomainLineLoadUseCase : public ShownMainWindow {
     return n;
   }
 
-  bool ownUnits_ = false;
   TTestResponder r_;
 };
 
@@ -95,7 +76,7 @@ class DomainLineLoadUseCase : public ShownMainWindow {
 
 TEST_F(DomainLineLoadUseCase, APolylineAcrossTwoSlabsFollowsADeletionUndoSaveAndReopen) {
   // Two shell slabs side by side, the first with an opening.
-  Page(kElementsPage);
+  ShowPage(kElementsPage);
   const std::vector<int32_t> left = Loop({{0, 0}, {6, 0}, {6, 4}, {0, 4}});
   const std::vector<int32_t> right = Loop({{6, 0}, {12, 0}, {12, 4}, {6, 4}});
   const std::vector<int32_t> opening = Loop({{2, 1}, {4, 1}, {4, 3}, {2, 3}});
@@ -124,7 +105,7 @@ TEST_F(DomainLineLoadUseCase, APolylineAcrossTwoSlabsFollowsADeletionUndoSaveAnd
 
   // The line load button: a polyline through the opening and on over the second slab, ended by a click on its
   // last vertex.
-  Page(kLoadsPage);
+  ShowPage(kLoadsPage);
   const std::string unloaded = Loads();
   Run("acVonRegio");
   auto* tool = dynamic_cast<TFelVonTaszk*>(TaskManager->CurrentTask);
@@ -144,7 +125,7 @@ TEST_F(DomainLineLoadUseCase, APolylineAcrossTwoSlabsFollowsADeletionUndoSaveAnd
   const std::string loaded = Loads();
 
   // The second slab goes: the polyline comes back on the first slab only, trimmed at the opening's far side.
-  Page(kElementsPage);
+  ShowPage(kElementsPage);
   Db().SelectAll(false);
   Db().Domains().SetFlag(2, kFlagsSelected, true);
   r_.OnShowModal = [](TForm&) { return int(mrOk); };

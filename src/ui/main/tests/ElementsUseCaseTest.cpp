@@ -85,8 +85,7 @@ class ElementsUseCase : public ShownMainWindow {
     // bar dialog's library buttons; these stand in for the library windows.
     CreateMaterialLibraryView = [] { return std::make_unique<TUseCaseSteelLibrary>(); };
     CreateSectionLibraryView = [](int32_t) { return std::make_unique<TUseCaseSectionLibrary>(); };
-    window_->PageControl1->SetActivePageIndex(1);
-    window_->PageControl1Change(window_->PageControl1);
+    ShowPage(1);
   }
   void TearDown() override {
     CreateMaterialLibraryView = nullptr;
@@ -105,17 +104,6 @@ class ElementsUseCase : public ShownMainWindow {
     TRegioPoliDataA edges;
     for (const int32_t l : lines) edges.push_back({l, 1});
     return edges;
-  }
-  void SelectOnly(const std::vector<int32_t>& lines) {
-    Db().SelectAll(false);
-    for (const int32_t l : lines) Db().Lines().SetFlag(l, kFlagsSelected, true);
-  }
-  void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
   }
 };
 

@@ -30,14 +30,11 @@
 
 namespace {
 
-class GapUseCase : public ShownMainWindow {
+class GapUseCase : public ProgramUnitsWindow {
  protected:
   void SetUp() override {
-    ownUnits = GetQuantityObject(20) == nullptr;
-    if (ownUnits) CreateQuantityObjects();
-    ShownMainWindow::SetUp();
-    window_->PageControl1->SetActivePageIndex(1);
-    window_->PageControl1Change(window_->PageControl1);
+    ProgramUnitsWindow::SetUp();
+    ShowPage(1);
     responder.OnShowModal = [this](TForm& f) {
       auto* d = dynamic_cast<TfrmKontakt*>(&f);
       if (!d || answers.empty()) return int(mrCancel);
@@ -49,21 +46,16 @@ class GapUseCase : public ShownMainWindow {
   }
   void TearDown() override {
     TElemTaszk::PickPump() = nullptr;
-    ShownMainWindow::TearDown();
-    if (ownUnits) FreeQuantityObjects();
+    ProgramUnitsWindow::TearDown();
   }
   std::string SettingsFileName() const override { return "User_gaps.ini"; }
+  // An action as the menu runs it, and what it set off handled.
   void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
+    ShownMainWindow::Run(name);
     Application->ProcessMessages();
   }
   std::string Gaps() { return fixture::Bytes(Db().Lines().Attrs()) + "|" + fixture::Bytes(Db().Lines().Flags()); }
 
-  bool ownUnits = false;
   TTestResponder responder;
   std::deque<std::function<uint8_t(TfrmKontakt&)>> answers;
 };
@@ -156,8 +148,7 @@ TEST_F(GapUseCase, AClickOnAGapOnTheElementsPageOpensTheGapToolInModifyMode) {
   db.Changed({ckLineElements, ckModified});
   // Coming to the page shows the gap, which makes it pickable.
   for (const int page : {0, 1}) {
-    window_->PageControl1->SetActivePageIndex(page);
-    window_->PageControl1Change(window_->PageControl1);
+    ShowPage(page);
   }
   for (int k = 0; k < 3; ++k) Application->ProcessMessages();
   ASSERT_TRUE(db.Lines().Flags().HasFlag(gap, kFlagsCandidate));

@@ -89,14 +89,6 @@ class GeometryUseCase : public ShownMainWindow {
     char32_t ch = 27;
     TaskManager->KeyPress(window_->Desktop->ActiveView(), ch, TShiftState());
   }
-  // An action as the menu runs it: enabled by the idle pass first.
-  void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
-  }
 };
 
 }  // namespace

@@ -24,14 +24,11 @@
 
 namespace {
 
-class InterfaceUseCase : public ShownMainWindow {
+class InterfaceUseCase : public ProgramUnitsWindow {
  protected:
   void SetUp() override {
-    ownUnits = GetQuantityObject(20) == nullptr;
-    if (ownUnits) CreateQuantityObjects();
-    ShownMainWindow::SetUp();
-    window_->PageControl1->SetActivePageIndex(1);
-    window_->PageControl1Change(window_->PageControl1);
+    ProgramUnitsWindow::SetUp();
+    ShowPage(1);
     responder.OnShowModal = [this](TForm& f) {
       auto* d = dynamic_cast<Tfrm_Interface*>(&f);
       if (!d || answers.empty()) return int(mrCancel);
@@ -42,16 +39,12 @@ class InterfaceUseCase : public ShownMainWindow {
     };
   }
   void TearDown() override {
-    ShownMainWindow::TearDown();
-    if (ownUnits) FreeQuantityObjects();
+    ProgramUnitsWindow::TearDown();
   }
   std::string SettingsFileName() const override { return "User_interfaces.ini"; }
+  // An action as the menu runs it, and what it set off handled.
   void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
+    ShownMainWindow::Run(name);
     Application->ProcessMessages();
   }
   static uint8_t OkWith(Tfrm_Interface& d, double k) {
@@ -67,7 +60,6 @@ class InterfaceUseCase : public ShownMainWindow {
     return fixture::Bytes(Db().Interfaces()) + "|" + kinds;
   }
 
-  bool ownUnits = false;
   TTestResponder responder;
   std::deque<std::function<uint8_t(Tfrm_Interface&)>> answers;
 };

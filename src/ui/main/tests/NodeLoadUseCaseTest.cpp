@@ -33,14 +33,11 @@ namespace {
 
 constexpr int32_t kNodeUseLoadsPage = 2;
 
-class NodeLoadUseCase : public ShownMainWindow {
+class NodeLoadUseCase : public ProgramUnitsWindow {
  protected:
   void SetUp() override {
-    ownUnits = GetQuantityObject(18) == nullptr;
-    if (ownUnits) CreateQuantityObjects();
-    ShownMainWindow::SetUp();
-    window_->PageControl1->SetActivePageIndex(kNodeUseLoadsPage);
-    window_->PageControl1Change(window_->PageControl1);
+    ProgramUnitsWindow::SetUp();
+    ShowPage(kNodeUseLoadsPage);
     TKorvDataBase& db = Db();
     // Two columns and a beam: nodes 1 and 4 at the feet, 2 and 3 on top.
     const TVector3 points[4] = {{0, 0, 0}, {0, 0, 3}, {5, 0, 3}, {5, 0, 0}};
@@ -55,20 +52,11 @@ class NodeLoadUseCase : public ShownMainWindow {
     db.Changed({ckModified});
   }
   void TearDown() override {
-    ShownMainWindow::TearDown();
-    if (ownUnits) FreeQuantityObjects();
+    ProgramUnitsWindow::TearDown();
   }
-  bool ownUnits = false;
   std::string SettingsFileName() const override { return "User_nodeloaduse.ini"; }
   void Select(std::initializer_list<int64_t> nodes) {
     for (int64_t n : nodes) Db().Nodes().Flags().SetFlags(n, kFlagsSelected);
-  }
-  void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
   }
   std::string Masses() { return fixture::Bytes(Db().Masses()); }
 };

@@ -40,12 +40,10 @@ std::string SupportUseTables(TKorvDataBase& db) {
          fixture::Bytes(db.Lines().Attrs());
 }
 
-class SupportsUseCase : public ShownMainWindow {
+class SupportsUseCase : public ProgramUnitsWindow {
  protected:
   void SetUp() override {
-    ownUnits = GetQuantityObject(20) == nullptr;
-    if (ownUnits) CreateQuantityObjects();
-    ShownMainWindow::SetUp();
+    ProgramUnitsWindow::SetUp();
     TMaterialRec m{};
     m.Kind = mkConcrete;
     m.Name.Set("C25/30");
@@ -66,8 +64,7 @@ class SupportsUseCase : public ShownMainWindow {
     section.Width = 0.2;
     section.Height = 0.19;
     Db().Sections().AddSection(section);
-    window_->PageControl1->SetActivePageIndex(1);
-    window_->PageControl1Change(window_->PageControl1);
+    ShowPage(1);
     responder.OnShowModal = [this](TForm& f) {
       if (auto* d = dynamic_cast<TfrmSupport*>(&f)) {
         if (supportAnswers.empty()) return int(mrCancel);
@@ -82,16 +79,12 @@ class SupportsUseCase : public ShownMainWindow {
   }
   void TearDown() override {
     TElemTaszk::PickPump() = nullptr;
-    ShownMainWindow::TearDown();
-    if (ownUnits) FreeQuantityObjects();
+    ProgramUnitsWindow::TearDown();
   }
   std::string SettingsFileName() const override { return "User_supports.ini"; }
+  // An action as the menu runs it, and what it set off handled.
   void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
+    ShownMainWindow::Run(name);
     Application->ProcessMessages();
   }
   static void Choose(TTmrCombo* combo, const char* name) { combo->SetItemIndex(combo->Items()->IndexOf(name)); }
@@ -102,7 +95,6 @@ class SupportsUseCase : public ShownMainWindow {
     return k;
   }
 
-  bool ownUnits = false;
   TTestResponder responder;
   std::deque<std::function<uint8_t(TfrmSupport&)>> supportAnswers;
   std::function<int(TfrmSuppSzam&)> calculatorAnswer;

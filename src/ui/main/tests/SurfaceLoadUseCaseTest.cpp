@@ -59,26 +59,11 @@ class SurfaceLoadUseCase : public ShownMainWindow {
     if (ownUnits_) FreeQuantityObjects();
   }
   std::string SettingsFileName() const override { return "User_surfaceload.ini"; }
-  void Page(int32_t i) {
-    window_->PageControl1->SetActivePageIndex(i);
-    window_->PageControl1Change(window_->PageControl1);
-  }
   std::vector<int32_t> Loop(const std::vector<std::array<double, 2>>& corners) {
     std::vector<int32_t> n, lines;
     for (const auto& c : corners) n.push_back(int32_t(Db().Nodes().AddNode({c[0], c[1], 0}, 0, false, 0)));
     for (size_t k = 0; k < n.size(); ++k) lines.push_back(int32_t(fixture::AddLine(Db(), n[k], n[(k + 1) % n.size()])));
     return lines;
-  }
-  void SelectOnly(const std::vector<int32_t>& lines) {
-    Db().SelectAll(false);
-    for (const int32_t l : lines) Db().Lines().SetFlag(l, kFlagsSelected, true);
-  }
-  void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
   }
   // The loads with their derived marks brought up to date, as a save finds them.
   std::string Loads() {
@@ -100,7 +85,7 @@ class SurfaceLoadUseCase : public ShownMainWindow {
 
 TEST_F(SurfaceLoadUseCase, ASlabWithAnOpeningAndARibAreLoadedUndoneSavedAndReopened) {
   // The slab: a shell domain with an opening, meshed.
-  Page(kElementsPage);
+  ShowPage(kElementsPage);
   const std::vector<int32_t> outline = Loop({{0, 0}, {10, 0}, {10, 6}, {0, 6}});
   const std::vector<int32_t> opening = Loop({{4, 2}, {6, 2}, {6, 4}, {4, 4}});
   r_.OnShowModal = [](TForm& f) {
@@ -134,7 +119,7 @@ TEST_F(SurfaceLoadUseCase, ASlabWithAnOpeningAndARibAreLoadedUndoneSavedAndReope
   TSurfaceStrip strip;
   MakeStrip(Db(), strip, {ekShell, ekShell}, {}, {false, true, false});
   Db().Changed({ckSurfaceElements, ckModified});
-  Page(kLoadsPage);
+  ShowPage(kLoadsPage);
   const std::string unloaded = Loads();
 
   // -5 kN/m² on the projection, on the domain selected.

@@ -25,7 +25,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/ShownMainWindow.h"
 
-class TiedFrameUse : public ShownMainWindow {
+class TiedFrameUse : public ProgramUnitsWindow {
  protected:
   static constexpr int32_t kLoadsPage = 2;
   // Nodes: the feet 1 and 4, the eaves 2 and 3, the ridge 5.
@@ -37,11 +37,8 @@ class TiedFrameUse : public ShownMainWindow {
   static constexpr int64_t kRightSupport = 2;
 
   void SetUp() override {
-    ownUnits_ = GetQuantityObject(20) == nullptr;
-    if (ownUnits_) CreateQuantityObjects();
-    ShownMainWindow::SetUp();
-    window_->PageControl1->SetActivePageIndex(kLoadsPage);
-    window_->PageControl1Change(window_->PageControl1);
+    ProgramUnitsWindow::SetUp();
+    ShowPage(kLoadsPage);
     TKorvDataBase& db = Db();
     const TVector3 points[5] = {{0, 0, 0}, {0, 0, 3}, {6, 0, 3}, {6, 0, 0}, {3, 0, 4}};
     for (const TVector3& p : points) db.Nodes().AddNode(p, 0, false, 0);
@@ -70,23 +67,6 @@ class TiedFrameUse : public ShownMainWindow {
     }
     db.Changed({ckModified});
   }
-  void TearDown() override {
-    ShownMainWindow::TearDown();
-    if (ownUnits_) FreeQuantityObjects();
-  }
-  // Only the given line selected.
-  void SelectLines(std::initializer_list<int64_t> lines) {
-    Db().Lines().SelectAll(false);
-    for (int64_t l : lines) Db().Lines().SetFlag(l, kFlagsSelected, true);
-  }
-  // An action as the menu runs it: enabled by the idle pass first.
-  void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
-  }
   TTeherRec Load(int64_t i) {
     TTeherRec r{};
     Db().Loads().GetLoad(i, r);
@@ -94,5 +74,4 @@ class TiedFrameUse : public ShownMainWindow {
   }
 
  private:
-  bool ownUnits_ = false;
 };

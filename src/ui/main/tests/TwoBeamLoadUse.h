@@ -22,7 +22,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/tests/ShownMainWindow.h"
 
-class TwoBeamLoadUse : public ShownMainWindow {
+class TwoBeamLoadUse : public ProgramUnitsWindow {
  protected:
   static constexpr int32_t kLoadsPage = 2;
 
@@ -30,12 +30,8 @@ class TwoBeamLoadUse : public ShownMainWindow {
   TwoBeamLoadUse(const char* section, double area) : section_(section), area_(area) {}
 
   void SetUp() override {
-    // The units as the program's start-up makes them.
-    ownUnits_ = GetQuantityObject(20) == nullptr;
-    if (ownUnits_) CreateQuantityObjects();
-    ShownMainWindow::SetUp();
-    window_->PageControl1->SetActivePageIndex(kLoadsPage);
-    window_->PageControl1Change(window_->PageControl1);
+    ProgramUnitsWindow::SetUp();
+    ShowPage(kLoadsPage);
     TKorvDataBase& db = Db();
     TMaterialRec steel{};
     steel.Name.Set("S235");
@@ -56,25 +52,8 @@ class TwoBeamLoadUse : public ShownMainWindow {
     }
     db.Changed({ckModified});
   }
-  void TearDown() override {
-    ShownMainWindow::TearDown();
-    if (ownUnits_) FreeQuantityObjects();
-  }
-  void Select(std::initializer_list<int64_t> lines) {
-    Db().Lines().SelectAll(false);
-    for (int64_t l : lines) Db().Lines().SetFlag(l, kFlagsSelected, true);
-  }
-  // An action as the menu runs it: enabled by the idle pass first.
-  void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
-  }
 
  private:
   const char* section_;
   double area_;
-  bool ownUnits_ = false;
 };

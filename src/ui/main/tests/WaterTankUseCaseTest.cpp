@@ -31,16 +31,13 @@
 
 namespace {
 
-class WaterTankUseCase : public ShownMainWindow {
+class WaterTankUseCase : public ProgramUnitsWindow {
  protected:
   static constexpr int32_t kLoadsPage = 2;
 
   void SetUp() override {
-    ownUnits_ = GetQuantityObject(20) == nullptr;
-    if (ownUnits_) CreateQuantityObjects();
-    ShownMainWindow::SetUp();
-    window_->PageControl1->SetActivePageIndex(kLoadsPage);
-    window_->PageControl1Change(window_->PageControl1);
+    ProgramUnitsWindow::SetUp();
+    ShowPage(kLoadsPage);
     // The wall: 2 x 2 shells, 4 m wide and 4 m high in the x-z plane, a
     // beam along its top.
     TKorvDataBase& db = Db();
@@ -73,18 +70,10 @@ class WaterTankUseCase : public ShownMainWindow {
     db.Changed({ckModified});
   }
   void TearDown() override {
-    ShownMainWindow::TearDown();
-    if (ownUnits_) FreeQuantityObjects();
+    ProgramUnitsWindow::TearDown();
   }
   void SelectShells() {
     for (const int64_t s : shells_) Db().Surfaces().SetFlag(s, kFlagsSelected, true);
-  }
-  void Run(const char* name) {
-    Application->ProcessMessages();
-    window_->UpdateAllActions();
-    TAction* a = window_->Action(name);
-    ASSERT_TRUE(a->Enabled()) << name;
-    a->Execute();
   }
   // A key of the main window, as the user presses it.
   void Press(WORD key, TShiftState shift) {
@@ -100,7 +89,6 @@ class WaterTankUseCase : public ShownMainWindow {
 
   std::vector<int64_t> shells_;
   int64_t beam_ = 0;
-  bool ownUnits_ = false;
 };
 
 }  // namespace
