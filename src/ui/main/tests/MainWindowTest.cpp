@@ -396,6 +396,7 @@ TEST_F(ExceptionExitChild, EndsThroughTheExceptionHandler) {
     Application->HandleException(nullptr, std::runtime_error("out of range"));
   }
   ASSERT_TRUE(Application->Terminated());
+  EXPECT_FALSE(bool(Application->OnException)) << "no second question on the way out";
   ASSERT_TRUE(fs::exists(recovery->Session.ErrorSaveFileName()));
   window_->Free();
   window_ = nullptr;

@@ -396,7 +396,8 @@ TEST_F(MessageBoxesTest, TheDataSideAsksThroughTheBoxes) {
   ShowExceptionMessageProc = nullptr;
 }
 
-// Exit ends the program: the last test that touches the application's state.
+// Ignore goes on. Exit ends the event loop for good, so it is tried in a copy
+// of the program of its own (ExceptionExitChild, with the main window).
 TEST_F(MessageBoxesTest, UnhandledExceptionsOfferExitOrContinue) {
   EXPECT_EQ(AppExceptionText(ESwapFileError(sweWrite)),
             "Storage error|A record store file could not be written completely: the disk may be full.");
@@ -420,14 +421,6 @@ TEST_F(MessageBoxesTest, UnhandledExceptionsOfferExitOrContinue) {
   EXPECT_FALSE(Application->Terminated());
   EXPECT_EQ(saved, 0);
   EXPECT_TRUE(bool(Application->OnException));
-
-  r.OnShowModal = [](TForm& f) {
-    Button(f, "btnKilep")->Click();
-    return mrNone;
-  };
-  AppException(nullptr, std::runtime_error("x"));
-  EXPECT_TRUE(Application->Terminated());
-  EXPECT_EQ(saved, 1);
-  EXPECT_FALSE(bool(Application->OnException));
+  Application->OnException = nullptr;
   WriteErrorSaveProc = nullptr;
 }
