@@ -9,7 +9,9 @@
 #include "edit/geometry/GrafCspTaszk.h"
 #include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/LineIntersection.h"
+#include "edit/geometry/OsztoTaszk.h"
 #include "edit/geometry/SurfaceFinder.h"
+#include "edit/geometry/VonalOsztoTaszk.h"
 #include "edit/geometry/frmGeoEllen.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/settings/QuantityObjects.h"
@@ -72,7 +74,8 @@ bool AskGeometryCheck(double& tolerance, bool& selectUnconnected) {
 }  // namespace
 
 bool IsGeometryAction(const std::string& name) {
-  static const std::set<std::string> names = {"acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso"};
+  static const std::set<std::string> names = {"acGrafCsp",   "acMetszes",   "acGeomEll",    "acfelkereso",
+                                              "acHorOsztas", "acVerOsztas", "acVonFelArany"};
   return names.count(name) != 0;
 }
 
@@ -82,6 +85,15 @@ bool ExecuteGeometryAction(const std::string& name, TModellViewDesktop* desktop)
   TKorvDataBase& db = *desktop->Database;
   if (name == "acGrafCsp") {
     TaskManager->StartTask(std::make_unique<TGrafCspTaszk>(kLevelTool));
+    return true;
+  }
+  if (name == "acHorOsztas" || name == "acVerOsztas") {
+    TaskManager->StartTask(std::make_unique<TOsztoTaszk>(kLevelTool, name == "acHorOsztas" ? 0 : 1));
+    return true;
+  }
+  if (name == "acVonFelArany") {
+    // The tool does its whole work while it starts and frees itself.
+    TaskManager->StartTask(std::make_unique<TVonalOsztoTaszk>(kLevelTool));
     return true;
   }
   // The one-shot tools end what ran above the page's idle task first.
