@@ -7,7 +7,8 @@
 // 10^5 lines; the lines under a typed point; ten copies of a selection of
 // 10^4 lines with its elements, supports and loads into a model of 10^5
 // lines, and a move of 10^5 nodes, each with the closing integration and
-// merge.
+// merge; 10^4 selected lines divided into 10 parts each, and a horizontal cut
+// across a mesh of 10^5 lines with the index built by the cut.
 #include <benchmark/benchmark.h>
 
 #include <geos_c.h>
@@ -17,6 +18,8 @@
 #include <random>
 #include <vector>
 
+#include "edit/geometry/LevelCut.h"
+#include "edit/geometry/LineDivision.h"
 #include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/SurfaceFinder.h"
 #include "edit/geometry/TransformEngine.h"
@@ -354,3 +357,49 @@ void BM_MoveNodes(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MoveNodes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every line of a mesh of about 10^4 lines selected and divided into 10
+// equal parts (the pieces take over what the lines carried).
+void BM_DivideSelectedLines(benchmark::State& state) {
+  const int32_t side = int32_t(std::sqrt(double(state.range(0)) / 2));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = PlateMesh(side);
+    db->Lines().SelectAll(true);
+    state.ResumeTiming();
+    TLineDivisionParams p;
+    p.Mode = TLineDivisionMode::Count;
+    p.Parts = 10;
+    const TLineDivisionResult r = DivideSelectedLines(*db, p);
+    state.counters["divided"] = double(r.Divided);
+    state.counters["lines"] = double(db->Lines().Count());
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_DivideSelectedLines)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A horizontal cut across a plate mesh of about 10^5 plain lines, between
+// two rows of nodes: every upright line of the mesh is split.
+void BM_HorizontalCut(benchmark::State& state) {
+  const int32_t side = int32_t(std::sqrt(double(state.range(0)) / 2));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = PlateMesh(side);
+    TLineIntegration engine(*db);
+    TLevelCut cut;
+    cut.Direction = 0;
+    cut.HorzAxis = 1;
+    cut.VertAxis = 2;
+    cut.Point = {0, side / 2 + 0.5, 0};
+    state.ResumeTiming();
+    const int32_t made = CutModelAtLevel(*db, engine, cut);
+    state.counters["new lines"] = double(made);
+    state.counters["lines"] = double(db->Lines().Count());
+    state.PauseTiming();
+    db.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HorizontalCut)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -275,4 +275,12 @@ TEST_F(DivisionToolsTest, AHorizontalCutThroughAFrameIsOneUndoStep) {
   desktop->RedoStep();
   EXPECT_EQ(Db().Lines().Count(), 6);
   EXPECT_EQ(TaskManager->CurrentTask, tool) << "the tool stays for the next cut";
+
+  // In a perspective view a click cuts nothing.
+  const std::string cutOnce = Tables(Db());
+  desktop->ActiveView()->SetViewKind(kViewPersp);
+  tool->Identifier()->Clear();
+  tool->AuxCursor()->SetMark(ViewPoint(2, 2));
+  tool->DivideAtCursor();
+  EXPECT_EQ(Tables(Db()), cutOnce);
 }
