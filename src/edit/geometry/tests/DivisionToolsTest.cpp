@@ -26,6 +26,8 @@
 #include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/KenyszerObj.h"
+#include "ui/tasks/KoordObj.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/tasks/tests/ToolDesktop.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -283,4 +285,29 @@ TEST_F(DivisionToolsTest, AHorizontalCutThroughAFrameIsOneUndoStep) {
   tool->AuxCursor()->SetMark(ViewPoint(2, 2));
   tool->DivideAtCursor();
   EXPECT_EQ(Tables(Db()), cutOnce);
+}
+
+// A lock typed in the coordinate window holds only when it fixes the view's
+// depth: any other keeps the cut off the view's plane and is released.
+TEST_F(DivisionToolsTest, OnlyTheLockOfTheViewsDepthHolds) {
+  TKoordObj window;
+  auto* tool = new TOsztoTaszk(kLevelTool, 1);
+  ASSERT_TRUE(TaskManager->StartTask(std::unique_ptr<TOsztoTaszk>(tool)));
+  int32_t h = 1, v = 3, depth = 2;
+  ViewKindAxes(uint8_t(desktop->ActiveView()->GetViewKind()), h, v, depth);
+  for (uint8_t kind = TKenyszerObj::kFixX; kind <= TKenyszerObj::kFixZ; ++kind) {
+    SCOPED_TRACE(int(kind));
+    Boxes().clear();
+    TKenyszerObj& k = window.Constraint;
+    if (kind == TKenyszerObj::kFixX) k.SetFixX(0, 1);
+    else if (kind == TKenyszerObj::kFixY) k.SetFixY(0, 1);
+    else k.SetFixZ(0, 1);
+    // The window tells the task of the new lock (code 3) as it is set.
+    const bool depthLock = kind + 1 == depth;
+    EXPECT_EQ(bool(k.Defined), depthLock);
+    EXPECT_EQ(Boxes(), depthLock ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"Hiba|" + ProgramText(TOsztoTaszk::kTextDepthLockOnly)});
+    k.Release();
+  }
+  TaskManager->EndTasksFrom(kLevelTool);
 }

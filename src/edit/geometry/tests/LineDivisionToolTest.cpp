@@ -5,6 +5,7 @@
 // stretch between its outermost crossings.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -211,4 +212,19 @@ TEST_F(LineDivisionToolTest, ACutLeavesOnlyTheStretchBetweenItsOutermostCrossing
     }
     EXPECT_EQ(fixture::Inconsistency(db), "");
   }
+}
+
+// The automatic intersection switched on for the cut comes back also when
+// the cut ends by an exception.
+TEST_F(LineDivisionToolTest, ACutGivesBackTheAutomaticIntersectionWhateverHappens) {
+  LineBetween(db, 0, 0, 0, 6);
+  db.ModelSettings.AutoIntersect = 0;
+  TLineIntegration engine(db);
+  engine.LineShown = [](int64_t) -> bool { throw std::runtime_error("view gone"); };
+  TLevelCut cut;
+  cut.HorzAxis = 1;
+  cut.VertAxis = 2;
+  cut.Point = {0, 3, 0};
+  EXPECT_THROW(CutModelAtLevel(db, engine, cut), std::runtime_error);
+  EXPECT_EQ(db.ModelSettings.AutoIntersect, 0);
 }
