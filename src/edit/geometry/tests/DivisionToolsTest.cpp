@@ -250,6 +250,14 @@ TEST_F(DivisionToolsTest, AHorizontalCutThroughAFrameIsOneUndoStep) {
   };
   click(2, 9);
   EXPECT_EQ(Tables(Db()), before) << "the level crosses nothing";
+  // The cursor repaints as a band three pixels high across the view.
+  TOsztoCursor* cursor = tool->LevelCursor();
+  ASSERT_NE(cursor, nullptr);
+  TRect band;
+  cursor->GetBoundsRect(band);
+  EXPECT_EQ(band.Bottom - band.Top, 3);
+  EXPECT_GT(band.Right - band.Left, 100);
+  cursor->Draw();
   click(2, 3);
   EXPECT_EQ(Db().Lines().Count(), 6);
   EXPECT_EQ(Db().ModelSettings.AutoIntersect, 0) << "switched back";

@@ -228,3 +228,24 @@ TEST_F(LineDivisionToolTest, ACutGivesBackTheAutomaticIntersectionWhateverHappen
   EXPECT_THROW(CutModelAtLevel(db, engine, cut), std::runtime_error);
   EXPECT_EQ(db.ModelSettings.AutoIntersect, 0);
 }
+
+// A vertical cut that meets a single line splits it and leaves nothing of
+// the cut itself.
+TEST_F(LineDivisionToolTest, AVerticalCutThroughOneLineOnlySplitsIt) {
+  LineBetween(db, 0, 0, 0, 6);
+  LineBetween(db, 5, 0, 5, 6);
+  LineBetween(db, 0, 6, 5, 6);
+  const int64_t nodes = db.Nodes().Count();
+  TLineIntegration engine(db);
+  TLevelCut cut;
+  cut.Direction = 1;
+  cut.HorzAxis = 1;
+  cut.VertAxis = 2;
+  cut.Point = {2, 1, 0};
+  double lo = 0, hi = 0;
+  EXPECT_TRUE(LevelCrossesLine(db, LevelAxis(cut), 2, 0.001, {}, lo, hi));
+  CutModelAtLevel(db, engine, cut);
+  EXPECT_EQ(LinePicture(db), (std::vector<std::string>{"(0,0)-(0,6)", "(0,6)-(2,6)", "(2,6)-(5,6)", "(5,0)-(5,6)"}));
+  EXPECT_EQ(db.Nodes().Count(), nodes + 1);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
