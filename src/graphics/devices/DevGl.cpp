@@ -380,10 +380,14 @@ void TGlPaintDevice::PutBatchVertex(uint32_t mode, const TBatchVertex& v) {
   batch_.push_back(v);
 }
 
-bool TGlPaintDevice::BatchLines(int32_t n, const TVector3* pts) {
-  if (n < 2 || batch_.empty() || !painting_ || NoPenMaterial != batchNoPenMaterial_) return false;
+bool TGlPaintDevice::CanJoinBatch() {
+  if (batch_.empty() || !painting_ || NoPenMaterial != batchNoPenMaterial_) return false;
   TGLContext* rc = TargetContext();
-  if (!rc || !CachesHold(rc)) return false;
+  return rc && CachesHold(rc);
+}
+
+bool TGlPaintDevice::BatchLines(int32_t n, const TVector3* pts) {
+  if (n < 2 || !CanJoinBatch()) return false;
   if (n > 2 && cachedPenStyle_ != uint8_t(TPenStyle::psSolid)) return false;
   if (batch_.size() + 2 * size_t(n) > kBatchVertices) return false;
   GLPen.Color = Pen.Color;
@@ -410,6 +414,54 @@ bool TGlPaintDevice::BatchLines(int32_t n, const TVector3* pts) {
   return true;
 }
 
+bool TGlPaintDevice::BatchDot(const TVector3& p, int32_t size) {
+  if (!CanJoinBatch() || batch_.size() + 2 > kBatchVertices) return false;
+  TBatchVertex v = batch_.back();
+  v.pos[0] = float(p.x);
+  v.pos[1] = float(p.y);
+  v.pos[2] = float(p.z);
+  v.edge = 1;
+  auto put = [&](TColor c) {
+    const TColor rgb = ColorToRGB(c);
+    v.color[0] = GetRValue(rgb) / 255.0f;
+    v.color[1] = GetGValue(rgb) / 255.0f;
+    v.color[2] = GetBValue(rgb) / 255.0f;
+    v.color[3] = ColorAlpha;
+    batch_.push_back(v);
+  };
+  const bool ring = Pen.Color != Brush.Color;
+  runs_.push_back({GL_POINTS, uint32_t(batch_.size()), ring ? 2u : 1u, size, true});
+  if (ring) put(Pen.Color);
+  put(Brush.Color);
+  GLPen.Color = Pen.Color;
+  batchColor_ = Brush.Color;
+  batchAlpha_ = ColorAlpha;
+  penColorWaiting_ = false;
+  return true;
+}
+
+void TGlPaintDevice::DrawDot(int32_t d, bool ring, const std::function<void(int32_t)>& point) {
+  // A size that comes out at zero or below is drawn as one pixel (OpenGL
+  // refuses it and would keep the size before).
+  glEnable(GL_POINT_SMOOTH);
+  if (ring) {
+    glPointSize(GLfloat(std::max(1, d)));
+    point(0);  // the ring, one pixel wide around the centre
+    d -= 2;
+    // The centre lies at the ring's depth: it must pass where the ring is.
+    glPushAttrib(GL_DEPTH_BUFFER_BIT);
+    glDepthFunc(GL_LEQUAL);
+    glPointSize(GLfloat(std::max(1, d)));
+    point(1);
+    glPopAttrib();
+  } else {
+    glPointSize(GLfloat(std::max(1, d)));
+    point(0);
+  }
+  glPointSize(1.0f);
+  glDisable(GL_POINT_SMOOTH);
+}
+
 void TGlPaintDevice::FlushBatch() {
   if (batch_.empty()) return;
   const TBatchVertex last = batch_.back();
@@ -429,7 +481,10 @@ void TGlPaintDevice::FlushBatch() {
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
   }
-  for (const TBatchRun& run : runs_) glDrawArrays(GLenum(run.mode), GLint(run.first), GLsizei(run.count));
+  for (const TBatchRun& run : runs_) {
+    if (run.dot) DrawDot(run.dotSize, run.count == 2, [&](int32_t i) { glDrawArrays(GL_POINTS, GLint(run.first + i), 1); });
+    else glDrawArrays(GLenum(run.mode), GLint(run.first), GLsizei(run.count));
+  }
   if (!batchNoPenMaterial_) glPopAttrib();
   glPopClientAttrib();
   batch_.clear();
@@ -481,36 +536,21 @@ void TGlPaintDevice::Disk(int32_t segments, double x, double y, double r, double
 }
 
 void TGlPaintDevice::Dot3D(const TVector3& p, double size) {
-  FlushBatch();
   int32_t d = TruncPixels(size * 2 / PixelLengthX);
   if (d % 2 == 0) d += 1;
-  // A size that comes out at zero or below is drawn as one pixel (OpenGL
-  // refuses it and would keep the size before).
-  auto point = [&](int32_t s) {
-    glPointSize(GLfloat(std::max(1, s)));
-    glBegin(GL_POINTS);
-    glVertex3d(p.x, p.y, p.z);
-    glEnd();
-  };
-  glEnable(GL_POINT_SMOOTH);
-  struct TUndo {
-    ~TUndo() {
-      glPointSize(1.0f);
-      glDisable(GL_POINT_SMOOTH);
-    }
-  } undo;
-  if (Pen.Color != Brush.Color) {
-    SyncPenColor();
-    point(d);  // the ring, one pixel wide around the centre
-    d -= 2;
-    // The centre lies at the ring's depth: it must pass where the ring is.
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
-    glDepthFunc(GL_LEQUAL);
-    WithPenColor(Brush.Color, [&] { point(d); });
-    glPopAttrib();
-    return;
-  }
-  WithPenColor(Brush.Color, [&] { point(d); });
+  if (BatchDot(p, d)) return;
+  FlushBatch();
+  const bool ring = Pen.Color != Brush.Color;
+  if (ring) SyncPenColor();
+  DrawDot(d, ring, [&](int32_t centre) {
+    auto vertex = [&] {
+      glBegin(GL_POINTS);
+      glVertex3d(p.x, p.y, p.z);
+      glEnd();
+    };
+    if (centre || !ring) WithPenColor(Brush.Color, vertex);
+    else vertex();
+  });
 }
 
 void TGlPaintDevice::Point3D(const TVector3& p, int32_t size, TColor color) {

@@ -86,10 +86,13 @@ class TGlPaintDevice : public TPaintDevice {
     float color[4];
     uint8_t edge;
   };
-  // A run of batched corners drawn as one primitive kind (triangles or lines).
+  // A run of batched corners drawn as one primitive kind (triangles or lines),
+  // or one dot: its point and, with a ring, the centre within it.
   struct TBatchRun {
     uint32_t mode;
     uint32_t first, count;
+    int32_t dotSize = 0;
+    bool dot = false;
   };
   // Polygons compiled into a display list go out together as triangles from
   // client arrays: one primitive per thousands instead of one per polygon.
@@ -103,6 +106,11 @@ class TGlPaintDevice : public TPaintDevice {
   // outlined polygon does not end the batch. A patterned pen keeps polylines
   // of more than one segment out: the pattern runs on along a strip.
   bool BatchLines(int32_t n, const TVector3* pts);
+  // A dot after waiting polygons joins them too, drawn as Dot3D draws it.
+  bool BatchDot(const TVector3& p, int32_t size);
+  // Whether lines and dots can join the waiting polygons now.
+  bool CanJoinBatch();
+  void DrawDot(int32_t size, bool ring, const std::function<void(int32_t)>& point);
   void PutBatchVertex(uint32_t mode, const TBatchVertex& v);
   // The gathered triangles out, leaving colour, material and normal as the
   // last polygon left them; every other OpenGL command comes after this.

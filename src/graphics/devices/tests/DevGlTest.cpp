@@ -581,8 +581,8 @@ TEST_F(DevGl, PolygonsCompiledIntoAListDrawTheSamePixelsAsDrawnOneByOne) {
   }
 }
 
-// Outlined polygons, as terminators and marks draw them, keep their lines in the list's batch: the
-// outlines, lines between them (3D and plane) and a wide pen draw the very pixels they draw one by
+// Outlined polygons, as terminators and marks draw them, keep their lines and dots in the list's batch:
+// the outlines, lines between them (3D and plane), dots with and without a ring and a wide pen draw the very pixels they draw one by
 // one, lit or not, with or without the pen's colour as material, in depth over and under each other.
 // A patterned pen draws its lines after a waiting polygon as it does before one.
 TEST_F(DevGl, OutlinedPolygonsAndLinesCompiledIntoAListDrawAsDrawnOneByOne) {
@@ -605,6 +605,10 @@ TEST_F(DevGl, OutlinedPolygonsAndLinesCompiledIntoAListDrawAsDrawnOneByOne) {
       view.Polyline3D(4, tri);
       view.Line3D({cx - r, depth + 1, cz}, {cx + r, depth - 1, cz - r});
       if (k % 6 == 5) view.Line(cx, cz + 2, cx + 2 * r, cz - 3);
+      if (k % 5 == 2) {
+        view.Brush.Color = k % 2 ? view.Pen.Color : fills[(k + 1) % 4];
+        view.Dot3D({cx + 1, depth - 0.5, cz + 1}, 1.5 + k % 3);
+      }
     }
     view.EndPaint();
   };
@@ -618,6 +622,7 @@ TEST_F(DevGl, OutlinedPolygonsAndLinesCompiledIntoAListDrawAsDrawnOneByOne) {
       {"filled and lit", GL_FILL, true, false},
       {"lit without pen material", GL_FILL, true, true},
       {"wireframe", GL_LINE, false, false},
+      {"corner points", GL_POINT, false, false},
   };
   for (const Case& c : cases) {
     auto grab = [&](bool compiled) { return Pixels([&] { scene(c.noPenMaterial); }, c.mode, c.lit, compiled); };
