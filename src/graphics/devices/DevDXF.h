@@ -17,6 +17,9 @@
 
 // Output length units: 1 mm, 2 cm, 3 dm, 4 m, 5 in, 6 ft, 7 yd.
 double DXFUnitFactor(int32_t unit);
+// The DXF colour number of a colour value: the standard colours their own
+// numbers, every other colour 7.
+int64_t DXFStandardColorNumber(int64_t color);
 // The number forms of the files: the general form (at most 15 significant
 // digits), the release 2000 coordinate form ("0.0" for zero) and the release
 // 2000 real form (five decimals, "0.0" for zero).

@@ -230,6 +230,7 @@ void TGlPaintDevice::BeginPaint() {
   // State left in OpenGL by other drawing never counts as applied.
   ResetCaches();
   batch_.clear();
+  runs_.clear();
   penColorWaiting_ = false;
   painting_ = true;
   cacheContext_ = nullptr;
@@ -304,6 +305,10 @@ void TGlPaintDevice::Marker3D(const TVector3& p, double radius) {
 
 void TGlPaintDevice::Polyline3D(int32_t n, const TVector3* pts) {
   if (n < 1) return;
+  if (BatchLines(n, pts)) {
+    PenPos3D = pts[n - 1];
+    return;
+  }
   SyncPenColor();
   glBegin(GL_LINE_STRIP);
   for (int32_t i = 0; i < n; ++i) glVertex3d(pts[i].x, pts[i].y, pts[i].z);
@@ -354,7 +359,7 @@ bool TGlPaintDevice::BatchPolygon(int32_t n, const TVector3* pts) {
     v.pos[1] = float(pts[i].y);
     v.pos[2] = float(pts[i].z);
     v.edge = edge ? 1 : 0;
-    batch_.push_back(v);
+    PutBatchVertex(GL_TRIANGLES, v);
   };
   for (int32_t i = 0; i + 2 < n; ++i) {
     put(i + 1, true);
@@ -367,6 +372,94 @@ bool TGlPaintDevice::BatchPolygon(int32_t n, const TVector3* pts) {
   PenPos3D = pts[n - 1];
   if (batch_.size() >= kBatchVertices) FlushBatch();
   return true;
+}
+
+void TGlPaintDevice::PutBatchVertex(uint32_t mode, const TBatchVertex& v) {
+  if (runs_.empty() || runs_.back().mode != mode) runs_.push_back({mode, uint32_t(batch_.size()), 0});
+  ++runs_.back().count;
+  batch_.push_back(v);
+}
+
+bool TGlPaintDevice::CanJoinBatch() {
+  if (batch_.empty() || !painting_ || NoPenMaterial != batchNoPenMaterial_) return false;
+  TGLContext* rc = TargetContext();
+  return rc && CachesHold(rc);
+}
+
+bool TGlPaintDevice::BatchLines(int32_t n, const TVector3* pts) {
+  if (n < 2 || !CanJoinBatch()) return false;
+  if (n > 2 && cachedPenStyle_ != uint8_t(TPenStyle::psSolid)) return false;
+  if (batch_.size() + 2 * size_t(n) > kBatchVertices) return false;
+  GLPen.Color = Pen.Color;
+  TBatchVertex v = batch_.back();
+  const TColor rgb = ColorToRGB(Pen.Color);
+  v.color[0] = GetRValue(rgb) / 255.0f;
+  v.color[1] = GetGValue(rgb) / 255.0f;
+  v.color[2] = GetBValue(rgb) / 255.0f;
+  v.color[3] = ColorAlpha;
+  v.edge = 1;
+  auto put = [&](const TVector3& p) {
+    v.pos[0] = float(p.x);
+    v.pos[1] = float(p.y);
+    v.pos[2] = float(p.z);
+    PutBatchVertex(GL_LINES, v);
+  };
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    put(pts[i]);
+    put(pts[i + 1]);
+  }
+  batchColor_ = Pen.Color;
+  batchAlpha_ = ColorAlpha;
+  penColorWaiting_ = false;
+  return true;
+}
+
+bool TGlPaintDevice::BatchDot(const TVector3& p, int32_t size) {
+  if (!CanJoinBatch() || batch_.size() + 2 > kBatchVertices) return false;
+  TBatchVertex v = batch_.back();
+  v.pos[0] = float(p.x);
+  v.pos[1] = float(p.y);
+  v.pos[2] = float(p.z);
+  v.edge = 1;
+  auto put = [&](TColor c) {
+    const TColor rgb = ColorToRGB(c);
+    v.color[0] = GetRValue(rgb) / 255.0f;
+    v.color[1] = GetGValue(rgb) / 255.0f;
+    v.color[2] = GetBValue(rgb) / 255.0f;
+    v.color[3] = ColorAlpha;
+    batch_.push_back(v);
+  };
+  const bool ring = Pen.Color != Brush.Color;
+  runs_.push_back({GL_POINTS, uint32_t(batch_.size()), ring ? 2u : 1u, size, true});
+  if (ring) put(Pen.Color);
+  put(Brush.Color);
+  GLPen.Color = Pen.Color;
+  batchColor_ = Brush.Color;
+  batchAlpha_ = ColorAlpha;
+  penColorWaiting_ = false;
+  return true;
+}
+
+void TGlPaintDevice::DrawDot(int32_t d, bool ring, const std::function<void(int32_t)>& point) {
+  // A size that comes out at zero or below is drawn as one pixel (OpenGL
+  // refuses it and would keep the size before).
+  glEnable(GL_POINT_SMOOTH);
+  if (ring) {
+    glPointSize(GLfloat(std::max(1, d)));
+    point(0);  // the ring, one pixel wide around the centre
+    d -= 2;
+    // The centre lies at the ring's depth: it must pass where the ring is.
+    glPushAttrib(GL_DEPTH_BUFFER_BIT);
+    glDepthFunc(GL_LEQUAL);
+    glPointSize(GLfloat(std::max(1, d)));
+    point(1);
+    glPopAttrib();
+  } else {
+    glPointSize(GLfloat(std::max(1, d)));
+    point(0);
+  }
+  glPointSize(1.0f);
+  glDisable(GL_POINT_SMOOTH);
 }
 
 void TGlPaintDevice::FlushBatch() {
@@ -388,10 +481,14 @@ void TGlPaintDevice::FlushBatch() {
     glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
     glEnable(GL_COLOR_MATERIAL);
   }
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+  for (const TBatchRun& run : runs_) {
+    if (run.dot) DrawDot(run.dotSize, run.count == 2, [&](int32_t i) { glDrawArrays(GL_POINTS, GLint(run.first + i), 1); });
+    else glDrawArrays(GLenum(run.mode), GLint(run.first), GLsizei(run.count));
+  }
   if (!batchNoPenMaterial_) glPopAttrib();
   glPopClientAttrib();
   batch_.clear();
+  runs_.clear();
   // What drawing the polygons one by one would have left current.
   glColor4fv(last.color);
   if (!batchNoPenMaterial_) glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, last.color);
@@ -439,36 +536,21 @@ void TGlPaintDevice::Disk(int32_t segments, double x, double y, double r, double
 }
 
 void TGlPaintDevice::Dot3D(const TVector3& p, double size) {
-  FlushBatch();
   int32_t d = TruncPixels(size * 2 / PixelLengthX);
   if (d % 2 == 0) d += 1;
-  // A size that comes out at zero or below is drawn as one pixel (OpenGL
-  // refuses it and would keep the size before).
-  auto point = [&](int32_t s) {
-    glPointSize(GLfloat(std::max(1, s)));
-    glBegin(GL_POINTS);
-    glVertex3d(p.x, p.y, p.z);
-    glEnd();
-  };
-  glEnable(GL_POINT_SMOOTH);
-  struct TUndo {
-    ~TUndo() {
-      glPointSize(1.0f);
-      glDisable(GL_POINT_SMOOTH);
-    }
-  } undo;
-  if (Pen.Color != Brush.Color) {
-    SyncPenColor();
-    point(d);  // the ring, one pixel wide around the centre
-    d -= 2;
-    // The centre lies at the ring's depth: it must pass where the ring is.
-    glPushAttrib(GL_DEPTH_BUFFER_BIT);
-    glDepthFunc(GL_LEQUAL);
-    WithPenColor(Brush.Color, [&] { point(d); });
-    glPopAttrib();
-    return;
-  }
-  WithPenColor(Brush.Color, [&] { point(d); });
+  if (BatchDot(p, d)) return;
+  FlushBatch();
+  const bool ring = Pen.Color != Brush.Color;
+  if (ring) SyncPenColor();
+  DrawDot(d, ring, [&](int32_t centre) {
+    auto vertex = [&] {
+      glBegin(GL_POINTS);
+      glVertex3d(p.x, p.y, p.z);
+      glEnd();
+    };
+    if (centre || !ring) WithPenColor(Brush.Color, vertex);
+    else vertex();
+  });
 }
 
 void TGlPaintDevice::Point3D(const TVector3& p, int32_t size, TColor color) {
@@ -493,6 +575,12 @@ void TGlPaintDevice::Point3D(const TVector3& p, int32_t size, TColor color) {
 }
 
 void TGlPaintDevice::Line(double x1, double y1, double x2, double y2) {
+  const TVector3 ends[2] = {{x1, y1, 0}, {x2, y2, 0}};
+  if (BatchLines(2, ends)) {
+    PenPosX = x2;
+    PenPosY = y2;
+    return;
+  }
   SyncPenColor();
   glBegin(GL_LINE_STRIP);
   glVertex2d(x1, y1);
@@ -503,6 +591,11 @@ void TGlPaintDevice::Line(double x1, double y1, double x2, double y2) {
 }
 
 void TGlPaintDevice::Line3D(const TVector3& a, const TVector3& b) {
+  const TVector3 ends[2] = {a, b};
+  if (BatchLines(2, ends)) {
+    PenPos3D = b;
+    return;
+  }
   SyncPenColor();
   glBegin(GL_LINE_STRIP);
   glVertex3d(a.x, a.y, a.z);

@@ -86,6 +86,14 @@ class TGlPaintDevice : public TPaintDevice {
     float color[4];
     uint8_t edge;
   };
+  // A run of batched corners drawn as one primitive kind (triangles or lines),
+  // or one dot: its point and, with a ring, the centre within it.
+  struct TBatchRun {
+    uint32_t mode;
+    uint32_t first, count;
+    int32_t dotSize = 0;
+    bool dot = false;
+  };
   // Polygons compiled into a display list go out together as triangles from
   // client arrays: one primitive per thousands instead of one per polygon.
   // While compiling, OpenGL state cannot be read back, so nothing can see the
@@ -93,6 +101,17 @@ class TGlPaintDevice : public TPaintDevice {
   // by EndPaint at the latest, so a paint ends before the list does.
   static constexpr size_t kBatchVertices = 3 * 20000;
   bool BatchPolygon(int32_t n, const TVector3* pts);
+  // Lines drawn while polygons wait join them in order as line segments, in
+  // the pen's colour with the normal the last polygon left current, so that an
+  // outlined polygon does not end the batch. A patterned pen keeps polylines
+  // of more than one segment out: the pattern runs on along a strip.
+  bool BatchLines(int32_t n, const TVector3* pts);
+  // A dot after waiting polygons joins them too, drawn as Dot3D draws it.
+  bool BatchDot(const TVector3& p, int32_t size);
+  // Whether lines and dots can join the waiting polygons now.
+  bool CanJoinBatch();
+  void DrawDot(int32_t size, bool ring, const std::function<void(int32_t)>& point);
+  void PutBatchVertex(uint32_t mode, const TBatchVertex& v);
   // The gathered triangles out, leaving colour, material and normal as the
   // last polygon left them; every other OpenGL command comes after this.
   void FlushBatch();
@@ -121,6 +140,7 @@ class TGlPaintDevice : public TPaintDevice {
   bool painting_ = false;
   TGLContext* cacheContext_ = nullptr;
   std::vector<TBatchVertex> batch_;
+  std::vector<TBatchRun> runs_;
   TColor batchColor_ = clBlack;
   float batchAlpha_ = 1;
   bool batchNoPenMaterial_ = false;

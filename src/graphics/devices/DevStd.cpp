@@ -1,5 +1,7 @@
 #include "graphics/devices/DevStd.h"
 
+#include "graphics/devices/DevDXF.h"
+
 #include "foundation/geometry/ArcGeom.h"
 
 #include <algorithm>
@@ -95,16 +97,7 @@ void TPaintDevice::PutStyle(int32_t n, const TPaintStyleRec& rec) {
 
 int64_t TPaintDevice::StyleColorNumber(int64_t color) const {
   if (CurrentStyle <= 88) return color;
-  static const std::pair<uint32_t, int32_t> table[] = {
-      {0x000000FF, 1},   {0x0000FFFF, 2},   {0x00008000, 3},   {0x02FFE800, 4},   {0x00FF0000, 5},
-      {0x02AA00DA, 6},   {0xFFFFFFFD, 7},   {0x00808080, 8},   {0x00C0C0C0, 9},   {0x00808000, 122},
-      {0x02AA2400, 150}, {0x02FFDAB6, 171}, {0x02E8E8FF, 220}, {0x0200B6FF, 30},  {0x02002448, 32},
-      {0x02006DB6, 40},  {0x025591DA, 42},  {0x0200DAFF, 50},  {0x0200DA24, 60},  {0x0255B600, 62},
-      {0x0200B600, 110}, {0x02009100, 112}, {0x02AAFF00, 120}, {0x02FF9191, 152}, {0x02550000, 182},
-      {0x02552491, 222}};
-  for (const auto& [value, number] : table)
-    if (int64_t(value) == color || int64_t(int32_t(value)) == color) return number;
-  return 7;
+  return DXFStandardColorNumber(color);
 }
 
 // ---- viewports ----------------------------------------------------------------

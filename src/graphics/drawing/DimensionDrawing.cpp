@@ -11,6 +11,7 @@
 
 #include "foundation/background/GeomList.h"
 #include "foundation/geometry/AzonPoliList.h"
+#include "graphics/devices/DevDXF.h"
 #include "graphics/devices/DevStd.h"
 #include "graphics/drawing/DimensionShared.h"
 #include "graphics/drawing/DrawPoints.h"
@@ -141,6 +142,10 @@ bool BeginDimension(TStdDrawing& d, int32_t index, TDimensionRec& r, std::string
     d.DimColor = DrawColor(3);
   } else {
     d.DimColor = TColor(layers.ResolveColor(layer, r.Color));
+    // A DXF file takes colour numbers, and under the layers of the drawn kinds the device writes a
+    // colour as it is given: the record's colour value goes out as its standard number.
+    if (d.Device->MediumKind == 1 && d.Device->CurrentStyle <= 88)
+      d.DimColor = TColor(DXFStandardColorNumber(int64_t(d.DimColor)));
   }
   auto style = [&](int32_t s) {
     const int32_t t = layers.ResolveLineType(layer, s);

@@ -198,6 +198,21 @@ struct TMadeFont {
     return *texts_.insert(s, std::move(t));
   }
 
+  // The widths before, of and after one character's glyph; measuring them shapes a text each time.
+  TABC CharWidths(char32_t c) const {
+    auto it = charWidths_.constFind(c);
+    if (it != charWidths_.constEnd()) return *it;
+    if (charWidths_.size() >= 4096) charWidths_.clear();
+    const QString s = QString::fromUcs4(&c, 1);
+    const int adv = metrics.horizontalAdvance(s);
+    const QRect br = metrics.boundingRect(s);
+    TABC abc;
+    abc.abcA = br.isEmpty() ? 0 : br.left();
+    abc.abcB = uint32_t(br.isEmpty() ? std::max(adv, 0) : br.width());
+    abc.abcC = adv - abc.abcA - int32_t(abc.abcB);
+    return *charWidths_.insert(c, abc);
+  }
+
  private:
   // Text the line layout places as one plain run of characters: no tabs,
   // breaks or other controls, which it would treat otherwise than text output.
@@ -210,6 +225,7 @@ struct TMadeFont {
     return !s.isEmpty();
   }
   mutable QHash<QString, TLaidText> texts_;
+  mutable QHash<char32_t, TABC> charWidths_;
   mutable std::unique_ptr<QRawFont> hardRaw_;
 };
 
@@ -1126,15 +1142,9 @@ TSize TCanvas::TextExtent(const std::string& text) const {
 }
 
 bool TCanvas::GetCharABCWidths(uint32_t ch, TABC& abc) const {
-  const QFontMetrics& m = CachedFont(Font, 1).metrics;
   char32_t c = ch;
   if (IsSymbolFont(Font) && ch < 0x10000) c = SymbolChar(char16_t(ch));
-  QString s = QString::fromUcs4(&c, 1);
-  int adv = m.horizontalAdvance(s);
-  QRect br = m.boundingRect(s);
-  abc.abcA = br.isEmpty() ? 0 : br.left();
-  abc.abcB = uint32_t(br.isEmpty() ? std::max(adv, 0) : br.width());
-  abc.abcC = adv - abc.abcA - int32_t(abc.abcB);
+  abc = CachedFont(Font, 1).CharWidths(c);
   return true;
 }
 

@@ -1,4 +1,4 @@
-// Protects the OpenGL paint device: dots with rings, hatch masks and line stipples, filled polygons with their normals, polygons compiled into a display list drawing what they draw one by one, points and markers, materials, pens in millimetres, the pen and brush caches across paints, and pens and brushes that reach the current context through a device without one of its own.
+// Protects the OpenGL paint device: dots with rings, hatch masks and line stipples, filled polygons with their normals, polygons and the lines drawn among them compiled into a display list drawing what they draw one by one, points and markers, materials, pens in millimetres, the pen and brush caches across paints, and pens and brushes that reach the current context through a device without one of its own.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -48,6 +48,33 @@ struct DevGl : ::testing::Test {
     panel->PaintGL();
   }
   TColor Px(int x, int y) { return panel->Bitmap()->Pixel(x, y); }
+  // Every pixel of a scene drawn in a polygon mode, lit or not, compiled into a display list or drawn at once.
+  std::vector<TColor> Pixels(const std::function<void()>& scene, GLenum mode, bool lit, bool compiled) {
+    Render([&] {
+      glPolygonMode(GL_FRONT_AND_BACK, mode);
+      if (lit) {
+        glEnable(GL_LIGHTING);
+        glEnable(GL_LIGHT0);
+        const GLfloat dir[4] = {0.3f, -1, 0.5f, 0};
+        glLightfv(GL_LIGHT0, GL_POSITION, dir);
+      }
+      if (compiled) {
+        glNewList(1, GL_COMPILE);
+        scene();
+        glEndList();
+        glCallList(1);
+        glDeleteLists(1, 1);
+      } else {
+        scene();
+      }
+      glDisable(GL_LIGHTING);
+      glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    });
+    std::vector<TColor> px;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) px.push_back(Px(x, y));
+    return px;
+  }
   // The bounding box of the pixels of one colour; empty when there are none.
   TRect Box(TColor c, int* count = nullptr) {
     TRect r{64, 64, -1, -1};
@@ -542,32 +569,7 @@ TEST_F(DevGl, PolygonsCompiledIntoAListDrawTheSamePixelsAsDrawnOneByOne) {
       {"corner points", GL_POINT, false, false},
   };
   for (const Case& c : cases) {
-    auto grab = [&](bool compiled) {
-      Render([&] {
-        glPolygonMode(GL_FRONT_AND_BACK, c.mode);
-        if (c.lit) {
-          glEnable(GL_LIGHTING);
-          glEnable(GL_LIGHT0);
-          const GLfloat dir[4] = {0.3f, -1, 0.5f, 0};
-          glLightfv(GL_LIGHT0, GL_POSITION, dir);
-        }
-        if (compiled) {
-          glNewList(1, GL_COMPILE);
-          scene(c.noPenMaterial);
-          glEndList();
-          glCallList(1);
-          glDeleteLists(1, 1);
-        } else {
-          scene(c.noPenMaterial);
-        }
-        glDisable(GL_LIGHTING);
-        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-      });
-      std::vector<TColor> px;
-      for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) px.push_back(Px(x, y));
-      return px;
-    };
+    auto grab = [&](bool compiled) { return Pixels([&] { scene(c.noPenMaterial); }, c.mode, c.lit, compiled); };
     const std::vector<TColor> one = grab(false), list = grab(true);
     int differ = 0, drawn = 0;
     for (size_t i = 0; i < one.size(); ++i) {
@@ -577,4 +579,85 @@ TEST_F(DevGl, PolygonsCompiledIntoAListDrawTheSamePixelsAsDrawnOneByOne) {
     EXPECT_EQ(differ, 0) << c.name;
     EXPECT_GT(drawn, 200) << c.name;
   }
+}
+
+// Outlined polygons, as terminators and marks draw them, keep their lines and dots in the list's batch:
+// the outlines, lines between them (3D and plane), dots with and without a ring and a wide pen draw the very pixels they draw one by
+// one, lit or not, with or without the pen's colour as material, in depth over and under each other.
+// A patterned pen draws its lines after a waiting polygon as it does before one.
+TEST_F(DevGl, OutlinedPolygonsAndLinesCompiledIntoAListDrawAsDrawnOneByOne) {
+  TGlPaintDevice view;
+  view.Create(panel->Canvas(), panel->Bitmap(), nullptr);
+  const TColor fills[] = {clWhite, clLime, clYellow, TColor(0x80C040)};
+  const TColor pens[] = {clBlue, clRed, TColor(0x336699)};
+  auto scene = [&](bool noPenMaterial) {
+    view.NoPenMaterial = noPenMaterial;
+    view.BeginPaint();
+    for (int k = 0; k < 36; ++k) {
+      const double cx = 6 + (k * 17) % 52, cz = 6 + (k * 23) % 52, r = 4 + k % 6, depth = (k % 5) - 2.5;
+      const TVector3 tri[4] = {{cx, depth, cz}, {cx + r, depth + 0.3, cz + r / 2}, {cx - r / 2, depth - 0.2, cz + r},
+                               {cx, depth, cz}};
+      view.Pen.Color = pens[k % 3];
+      view.Pen.Width = k % 10 == 3 ? 3 : 1;
+      view.Pen.Changed();
+      view.Brush.Color = fills[k % 4];
+      if (k % 4 != 1) view.Polygon3D(3, tri);
+      view.Polyline3D(4, tri);
+      view.Line3D({cx - r, depth + 1, cz}, {cx + r, depth - 1, cz - r});
+      if (k % 6 == 5) view.Line(cx, cz + 2, cx + 2 * r, cz - 3);
+      if (k % 5 == 2) {
+        view.Brush.Color = k % 2 ? view.Pen.Color : fills[(k + 1) % 4];
+        view.Dot3D({cx + 1, depth - 0.5, cz + 1}, 1.5 + k % 3);
+      }
+    }
+    view.EndPaint();
+  };
+  struct Case {
+    const char* name;
+    GLenum mode;
+    bool lit, noPenMaterial;
+  };
+  const Case cases[] = {
+      {"filled", GL_FILL, false, false},
+      {"filled and lit", GL_FILL, true, false},
+      {"lit without pen material", GL_FILL, true, true},
+      {"wireframe", GL_LINE, false, false},
+      {"corner points", GL_POINT, false, false},
+  };
+  for (const Case& c : cases) {
+    auto grab = [&](bool compiled) { return Pixels([&] { scene(c.noPenMaterial); }, c.mode, c.lit, compiled); };
+    const std::vector<TColor> one = grab(false), list = grab(true);
+    int differ = 0, drawn = 0;
+    for (size_t i = 0; i < one.size(); ++i) {
+      differ += one[i] != list[i];
+      drawn += one[i] != kBack;
+    }
+    EXPECT_EQ(differ, 0) << c.name;
+    EXPECT_GT(drawn, 300) << c.name;
+  }
+  auto dashed = [&](bool polygonFirst) {
+    const TVector3 zigzag[6] = {{4, 0, 40}, {20, 0, 60}, {36, 0, 40}, {52, 0, 60}, {60, 0, 44}, {10, 0, 44}};
+    const TVector3 square[4] = {{4, 0, 4}, {16, 0, 4}, {16, 0, 16}, {4, 0, 16}};
+    return Pixels(
+        [&] {
+          view.BeginPaint();
+          view.Brush.Color = clLime;
+          view.Pen.Color = clBlue;
+          view.Pen.Style = TPenStyle::psDash;
+          view.Pen.Changed();
+          if (polygonFirst) view.Polygon3D(4, square);
+          view.Polyline3D(6, zigzag);
+          view.Line3D({4, 0, 28}, {60, 0, 30});
+          if (!polygonFirst) view.Polygon3D(4, square);
+          view.Pen.Style = TPenStyle::psSolid;
+          view.Pen.Changed();
+          view.EndPaint();
+        },
+        GL_FILL, false, true);
+  };
+  const std::vector<TColor> after = dashed(true), before = dashed(false);
+  int blue = 0;
+  for (TColor c : after) blue += c == clBlue;
+  EXPECT_GT(blue, 60);
+  EXPECT_TRUE(after == before);
 }

@@ -10,13 +10,12 @@
 #include "foundation/settings/StringTable.h"
 #include "graphics/devices/DevWPnl.h"
 #include "graphics/drawing/StdDrawing.h"
+#include "graphics/drawing/tests/DimensionScene.h"
 #include "graphics/drawing/tests/FakeView.h"
 #include "model/tests/ModelFixture.h"
 #include "platform/gdi/Bitmap.h"
 
 namespace {
-
-constexpr TColor kBlue = 0xFF0000, kGreen = 0x008000, kRed = 0x0000FF;
 
 // An oblique view: X to the right, Z up, Y going back up and to the right; no axis view, so
 // every kind shows. The screen axes are named (2, 1), which no axis view has.
@@ -27,26 +26,6 @@ class TObliqueDimView : public TFakeView {
     v = {w.z + 0.3 * w.y, w.x + 0.45 * w.y, w.y};
   }
 };
-
-TDimensionRec Rec(uint8_t kind, TVector3 p1, TVector3 p2, TColor colour) {
-  TDimensionRec r{};
-  r.Kind = kind;
-  r.Color = int32_t(colour);
-  r.Plane = 2;
-  r.Coord = 1;
-  r.Mark = 2;
-  SetDimPoint(r, 1, p1);
-  SetDimPoint(r, 2, p2);
-  r.Offset = -1;
-  r.Gap = 0.001f;
-  r.EndX = r.EndY = 0.001f;
-  r.TickSize = 0.003f;
-  r.TextGap = 0.001f;
-  r.MainPenWidth = r.ExtPenWidth = -2;
-  r.MainPenStyle = r.ExtPenStyle = -2;
-  if (kind >= dkPlanLevel) r.Ref2 = daLine1;  // anchored to no node: the stored point
-  return r;
-}
 
 class DimensionPicture : public ::testing::Test {
  protected:
@@ -59,52 +38,7 @@ class DimensionPicture : public ::testing::Test {
     ProgramDir.clear();
   }
 
-  // The nine terminators in rows in the X-Y plane, an orthogonal and an angle dimension, plan and
-  // elevation marks of every symbol and an annotation; one aligned dimension selected.
-  static void Fill(TKorvDataBase& db) {
-    TDBDimensionObj& dims = db.Dimensions();
-    for (uint8_t k = 0; k <= 8; ++k) {
-      TDimensionRec r = Rec(dkAligned, {0, 2.0 * k, 0}, {8, 2.0 * k, 0}, kBlue);
-      r.Mark = k;
-      r.LabelOrientation = 1;
-      dims.AddDimension(r, "\xE2\x80\xA1");  // the measured value
-    }
-    TDimensionRec selected = Rec(dkAligned, {0, -3, 0}, {8, -4, 0}, kBlue);
-    selected.Selected = 1;
-    dims.AddDimension(selected, "selected");
-    TDimensionRec ortho = Rec(dkOrthogonal, {11, 0, 0}, {17, 3, 0}, kGreen);
-    ortho.Plane = 3;
-    ortho.Mark = 3;
-    dims.AddDimension(ortho, "dX = \xE2\x80\xA1");
-    TDimensionRec angle = Rec(dkAngle, {11, 6, 0}, {17, 6, 0}, kGreen);
-    SetDimPoint(angle, 3, {11, 6, 0});
-    SetDimPoint(angle, 4, {14, 10, 0});
-    angle.Plane = 0;
-    angle.Offset = 3;
-    angle.Mark = 5;
-    dims.AddDimension(angle, "\xE2\x80\xA1");
-    for (uint8_t s = 9; s <= 13; ++s) {
-      TDimensionRec m = Rec(dkPlanLevel, {22, 2.0 * (s - 9), 0}, {}, kRed);
-      m.Mark = s;
-      m.Coord = 1;
-      m.TickSize = 0.006f;
-      dims.AddDimension(m, "+0.00");
-    }
-    for (uint8_t s = 14; s <= 18; ++s) {
-      TDimensionRec m = Rec(dkElevationLevel, {26 + 2.0 * (s - 14), 0, 3.0 * (s - 14)}, {}, kRed);
-      m.Mark = s;
-      m.LabelDX = 5;
-      m.TickSize = 0.003f;
-      dims.AddDimension(m, "+3.00");
-    }
-    TDimensionRec note = Rec(dkAnnotation, {17, 14, 0}, {}, kGreen);
-    note.Mark = 21;
-    note.Coord = 0;
-    note.LabelDX = 12;
-    note.LabelDY = 8;
-    note.Gap = 0.001f;
-    dims.AddDimension(note, "\r\nCorner column\r\nsee detail 4");
-  }
+  static void Fill(TKorvDataBase& db) { FillDimensionScene(db); }
 
   static void Draw(TKorvDataBase& db, TFakeView& view, TBitmap& b, double x1, double y1, double x2, double y2,
                    const std::string& file) {
@@ -149,13 +83,13 @@ TEST_F(DimensionPicture, PlanViewShowsTerminatorsMarksAndAnnotation) {
   dev.Create(&b.Canvas(), 900, 560, false);
   dev.SetWindowEx(1, -2, -6, 34, 22);
   // Dimension lines one unit off their points, the plan marks at theirs, the annotation's leader near its anchor.
-  EXPECT_TRUE(Near(b, dev.WorldToDevice(4, 1), kBlue));
-  EXPECT_TRUE(Near(b, dev.WorldToDevice(4, 17), kBlue));
-  EXPECT_TRUE(Near(b, dev.WorldToDevice(22, 4), kRed));
-  EXPECT_TRUE(Near(b, dev.WorldToDevice(17, 14), kGreen, 6));
+  EXPECT_TRUE(Near(b, dev.WorldToDevice(4, 1), kSceneBlue));
+  EXPECT_TRUE(Near(b, dev.WorldToDevice(4, 17), kSceneBlue));
+  EXPECT_TRUE(Near(b, dev.WorldToDevice(22, 4), kSceneRed));
+  EXPECT_TRUE(Near(b, dev.WorldToDevice(17, 14), kSceneGreen, 6));
   // The selected one in colour 3; the elevation marks are not drawn in plan.
   EXPECT_GT(Count(b, DrawColor(3)), 100);
-  EXPECT_FALSE(Near(b, dev.WorldToDevice(30, 0), kRed, 4));
+  EXPECT_FALSE(Near(b, dev.WorldToDevice(30, 0), kSceneRed, 4));
   DrawColors = colours;
 }
 
@@ -175,14 +109,14 @@ TEST_F(DimensionPicture, ElevationAndObliqueViews) {
   // Each elevation mark's triangle stands on its level, 5 mm right of its anchor.
   for (int s = 0; s < 5; ++s) {
     const TPoint at = dev.WorldToDevice(26 + 2.0 * s, 3.0 * s);
-    EXPECT_TRUE(Near(b, {at.x + dev.MmToPixels(5), at.y - 3}, kRed, 5)) << 14 + s;
+    EXPECT_TRUE(Near(b, {at.x + dev.MmToPixels(5), at.y - 3}, kSceneRed, 5)) << 14 + s;
   }
   TObliqueDimView oblique(&db);
   oblique.axisX = 2, oblique.axisY = 1;
   TBitmap o(900, 700);
   Draw(db, oblique, o, -2, -6, 44, 30, "drawing-dimensions-oblique.png");
-  EXPECT_GT(Count(o, kRed), 200);  // plan and elevation marks both
-  EXPECT_GT(Count(o, kBlue), 200);
-  EXPECT_GT(Count(o, kGreen), 100);
+  EXPECT_GT(Count(o, kSceneRed), 200);  // plan and elevation marks both
+  EXPECT_GT(Count(o, kSceneBlue), 200);
+  EXPECT_GT(Count(o, kSceneGreen), 100);
   DrawColors = colours;
 }

@@ -354,6 +354,11 @@ TEST(Canvas, TextIsMeasuredWithARealFont) {
   // A positive height is the cell height.
   c.Font.SetHeight(30);
   EXPECT_NEAR(c.TextHeight("x"), 30, 1);
+  // The widths kept for a character belong to the font they were measured in.
+  for (int twice = 0; twice < 2; ++twice) {
+    ASSERT_TRUE(c.GetCharABCWidths('W', abc));
+    EXPECT_EQ(abc.abcA + int32_t(abc.abcB) + abc.abcC, c.TextWidth("W"));
+  }
 }
 
 TEST(Canvas, TextSitsAtItsReferencePointAtAnyAngle) {
