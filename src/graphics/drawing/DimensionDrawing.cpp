@@ -147,6 +147,8 @@ bool BeginDimension(TStdDrawing& d, int32_t index, TDimensionRec& r, std::string
     if (d.Device->MediumKind == 1 && d.Device->CurrentStyle <= 88)
       d.DimColor = TColor(DXFStandardColorNumber(int64_t(d.DimColor)));
   }
+  // A device drawing in one colour (black and white output) draws the dimensions in it too.
+  if (d.Device->DrawMode == 2) d.DimColor = d.Device->Color;
   auto style = [&](int32_t s) {
     const int32_t t = layers.ResolveLineType(layer, s);
     return uint8_t(t >= 0 && t <= int32_t(TPenStyle::psInsideFrame) ? t : 0);

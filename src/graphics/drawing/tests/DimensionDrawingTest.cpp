@@ -177,6 +177,14 @@ TEST(DimensionDrawing, AlignedLinesGapAndSelection) {
                                       std::string::npos) << e;
   EXPECT_EQ(s.d.DimWeight, s.d.ExtWeight);
   EXPECT_NEAR(s.d.DimWeight, s.dev.PixelsToMm(SelLineWidth), 1e-12);
+  // A device in its single-colour mode draws plain and selected ones alike in its colour.
+  s.dev.DrawMode = 2;
+  s.dev.Color = TColor(0x123456);
+  for (int32_t n : {1, 4}) {
+    log = s.Draw(n, kPartSymbols);
+    ASSERT_FALSE(log.empty());
+    for (const auto& e : log) EXPECT_NE(e.find(" pen" + std::to_string(TColor(0x123456)) + "/"), std::string::npos) << e;
+  }
 }
 
 TEST(DimensionDrawing, TextDistanceZeroStillOffTheLine) {
