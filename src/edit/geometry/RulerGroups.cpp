@@ -5,14 +5,15 @@
 #include <numbers>
 
 #include "foundation/settings/Mertek.h"
+#include "foundation/text/FloatText.h"
 
 namespace {
 
 constexpr double kSameCoordinate = 1e-8;
 constexpr double kDegrees = 180.0 / std::numbers::pi;
 
-std::string Length(const TMertekObj* unit, double x) {
-  return unit ? unit->FormatValue(x, true) : std::to_string(x);
+std::string Value(const TMertekObj* unit, double x) {
+  return unit ? unit->FormatValue(x, true) : FormatFloat("0.###", x);
 }
 
 }  // namespace
@@ -60,7 +61,7 @@ TVector3 RulerDirection(double alpha, double beta) {
 }
 
 std::string RulerNodeText(const TRulerRec& r, const TMertekObj* length, const TMertekObj* angle) {
-  const auto L = [length](double x) { return Length(length, x); };
+  const auto L = [length](double x) { return Value(length, x); };
   switch (RulerGroup(r)) {
     case kRulerGroupX: return "(Y = " + L(r.A[1]) + "; Z = " + L(r.A[2]) + ")";
     case kRulerGroupY: return "(X = " + L(r.A[0]) + "; Z = " + L(r.A[2]) + ")";
@@ -69,7 +70,7 @@ std::string RulerNodeText(const TRulerRec& r, const TMertekObj* length, const TM
   }
   double alpha = 0, beta = 0;
   RulerAngles(r, alpha, beta);
-  const auto A = [angle](double x) { return angle ? angle->FormatValue(x, true) : std::to_string(x); };
+  const auto A = [angle](double x) { return Value(angle, x); };
   return "(" + L(r.A[0]) + "; " + L(r.A[1]) + "; " + L(r.A[2]) + ") (a = " + A(alpha) + ", b = " + A(beta) + ")";
 }
 

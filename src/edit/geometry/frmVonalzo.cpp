@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kButtonWidth = 84, kButtonHeight = 25;
+constexpr int32_t kButtonWidth = 100, kButtonHeight = 25;
 
 struct TRulerPaletteRow {
   const char* Button;

@@ -45,13 +45,13 @@ TfrmVonalzoBeallito::TfrmVonalzoBeallito(TComponent* AOwner, TModellViewDesktop*
     : TfrmPara(AOwner), Desktop(desktop), Preset(preset) {
   SetName("frmVonalzoBeallito");
   DrawBox1->SetVisible(false);
-  SetClientWidth(520);
+  SetClientWidth(600);
   SetClientHeight(330);
 
   tvVonalzok = new TTreeView(this);
   tvVonalzok->SetName("tvVonalzok");
   tvVonalzok->SetParent(this);
-  tvVonalzok->SetBounds(8, 8, 300, 314);
+  tvVonalzok->SetBounds(8, 8, 380, 314);
   tvVonalzok->ReadOnly = true;
   tvVonalzok->HideSelection = false;
   tvVonalzok->OnChange = [this](TObject*, TTreeNode*) { tvVonalzokChange(); };
@@ -77,7 +77,7 @@ TfrmVonalzoBeallito::TfrmVonalzoBeallito(TComponent* AOwner, TModellViewDesktop*
   Notebook1 = new TNotebook(this);
   Notebook1->SetName("Notebook1");
   Notebook1->SetParent(this);
-  Notebook1->SetBounds(316, 8, 196, 150);
+  Notebook1->SetBounds(396, 8, 196, 150);
   Notebook1->Pages()->Clear();
   Notebook1->Pages()->Add("pgEmpty");
   Notebook1->Pages()->Add("pgXYZ");
@@ -114,7 +114,7 @@ TfrmVonalzoBeallito::TfrmVonalzoBeallito(TComponent* AOwner, TModellViewDesktop*
     auto* b = new TButton(this);
     b->SetName(buttonNames[i]);
     b->SetParent(this);
-    b->SetBounds(316 + (i % 2) * 100, 168 + (i / 2) * 32, 94, 25);
+    b->SetBounds(396 + (i % 2) * 100, 168 + (i / 2) * 32, 94, 25);
     *buttons[i] = b;
   }
   btnAdd->OnClick = [this](TObject*) { btnAddClick(); };
