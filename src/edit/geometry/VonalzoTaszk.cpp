@@ -244,9 +244,9 @@ void TVonalzoTaszk::Activate() {
 void TVonalzoTaszk::Cancel() {
   for (TTaskCursor* c : {Cursor(), AuxCursor()})
     if (c) c->HideIfShown();
-  // A pending first point goes with the tool.
+  // A pending first point goes with the tool, which ends at once.
   ClickCount = 0;
-  Free();
+  TGeomTaszk::Cancel();
 }
 
 void TVonalzoTaszk::Execute() {
@@ -470,7 +470,7 @@ void TVonalzoDragTaszk::Cancel() {
     if (c) c->HideIfShown();
   DrawRulerInViews(Desktop(), Ruler, true);
   if (TModellViewDesktop* d = Desktop()) d->ValidateAllViews({0});
-  Free();
+  TGeomTaszk::Cancel();
 }
 
 void TVonalzoDragTaszk::GetStatusText(std::string& text) { text = ProgramText(kTextStatus); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "edit/geometry/GeomDefaultTaszk.h"
 #include "edit/geometry/GrafPoligonTaszk.h"
 #include "edit/geometry/VonalzoTaszk.h"
 #include "edit/geometry/frmVonalzo.h"
@@ -117,6 +118,31 @@ TEST_F(RulerUseCase, AHorizontalAndASlopeRulerALineToTheirCrossingUndoRedoSaveAn
   EXPECT_NEAR(end.x, 2, 1e-9) << "snapped to the crossing";
   EXPECT_NEAR(end.z, 2, 1e-9);
   const std::string drawn = RulerTables(Db());
+
+  // The idle task: a press on the horizontal ruler and a move start its
+  // drag, which Esc ends with nothing changed.
+  auto* idle = dynamic_cast<TGeomDefaultTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(idle, nullptr);
+  const auto pressOnRuler = [&] {
+    TVector3 at;
+    v->ProjectPoint({6, 0, 2}, at);
+    TModellAzonositoObj& id = *idle->Identifier();
+    id.UseExplicitPoint = 1;
+    id.ExplicitPoint = at;
+    id.ExplicitTolerance = 0.05;
+    id.Identify();
+    id.UseExplicitPoint = 0;
+    ASSERT_EQ(id.Count(), 1);
+    TaskManager->MouseDown(v, TMouseButton::mbLeft, TShiftState(), 10, 10);
+  };
+  pressOnRuler();
+  TaskManager->MouseMove(v, TShiftState(), 30, 30);
+  auto* drag = dynamic_cast<TVonalzoDragTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(drag, nullptr) << "the ruler drag started";
+  EXPECT_EQ(drag->Ruler, 1);
+  drag->Cancel();
+  EXPECT_EQ(TaskManager->CurrentTask, idle);
+  EXPECT_EQ(RulerTables(Db()), drawn);
 
   Run("acUndo");
   EXPECT_EQ(RulerTables(Db()), slope);
