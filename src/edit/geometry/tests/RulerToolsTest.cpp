@@ -445,3 +445,38 @@ TEST_F(RulerToolsTest, ThePaletteStartsEachKindAndKeepsTheAxisKindsToAxisViews) 
   EXPECT_FALSE(palette->acSlHV->Enabled());
   EXPECT_TRUE(palette->acSl->Enabled());
 }
+
+// A typed coordinate of one axis asks for the ruler along the other; a view
+// change ends the tool, except the ruler through two points in a general view.
+TEST_F(RulerToolsTest, TypedAxesSwapTheAxisKindAndAViewChangeEndsTheToolUnlessItCanServe) {
+  struct TTyped {
+    uint8_t kind;
+    int32_t field;  // 1 X, 2 Y, 3 Z
+    uint8_t after;
+  };
+  for (const TTyped& c : {TTyped{0, 1, 1}, TTyped{0, 3, 0}, TTyped{1, 3, 0}, TTyped{1, 1, 1}, TTyped{2, 1, 2}}) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << " " << c.field);
+    TVonalzoTaszk* tool = Tool(c.kind);
+    TVector3 p{};
+    bool handled = false, accepted = true;
+    tool->QueryCoordInput(c.field, p, handled, accepted);
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(tool->Kind, c.after);
+    EXPECT_EQ(tool->StepName, ProgramText(TVonalzoTaszk::kStepTexts[c.after]));
+    TaskManager->EndTasksFrom(kLevelTool);
+  }
+  struct TViewChange {
+    uint8_t kind;
+    bool generalView;
+    bool stays;
+  };
+  for (const TViewChange& c : {TViewChange{0, false, false}, TViewChange{3, false, false}, TViewChange{3, true, true},
+                               TViewChange{4, true, false}}) {
+    SCOPED_TRACE(testing::Message() << int(c.kind) << " " << c.generalView);
+    desktop->ActiveView()->SetViewKind(c.generalView ? kViewPersp : kViewXY);
+    TVonalzoTaszk* tool = Tool(c.kind);
+    TaskManager->Notify(2, nullptr, 1, 0);
+    EXPECT_EQ(Running(tool), c.stays);
+    TaskManager->EndTasksFrom(kLevelTool);
+  }
+}
