@@ -79,6 +79,8 @@ uint8_t TfrmVonalzo::ActiveViewKind() const {
 
 void TfrmVonalzo::FormShow() {
   static const char* const kPlanes[4] = {"XZ", "XY", "YZ", "  "};
+  // The view gets the keyboard back when the palette hides.
+  if (TViewPanel* v = Desktop ? Desktop->ActiveView() : nullptr) PrevFocus = v->Handle();
   const uint8_t kind = ActiveViewKind();
   const std::string plane = kPlanes[kind <= 3 ? kind : 3];
   const std::string first(1, plane[0]), second(1, plane[1]);
