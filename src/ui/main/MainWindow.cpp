@@ -34,6 +34,8 @@
 #include "ui/controls/KvComp00.h"
 #include "edit/elements/frmSuritesMod.h"
 #include "edit/geometry/frmVonal.h"
+#include "edit/geometry/frmVonalzo.h"
+#include "edit/geometry/frmVonalzoBeallito.h"
 #include "loads/edit/CspTeherTaszk.h"
 #include "loads/edit/CspTomegTaszk.h"
 #include "loads/edit/FETeherTaszk.h"
@@ -120,6 +122,7 @@ const std::set<std::string>& BuiltActions() {
       "acInterfaceP", "acInterfaceL",
       "acTest", "acCspSurit", "acElSurit", "acTartSurit",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
+      "acVonalzo", "acVonalzoBeall",
   };
   return names;
 }
@@ -417,6 +420,8 @@ void TfrmKorv::CreateControls() {
   FrmNezet->SetParent(this);
   FrmNagyit = new TFrmNagyit(this, [this](const std::string& name) { return Action(name); });
   FrmNagyit->SetParent(this);
+  FrmVonalzo = new TfrmVonalzo(this, Desktop, nullptr);
+  FrmVonalzo->SetParent(this);
   Kijelolo = new TfrmKijelolo(this);
   Kijelolo->SetParent(this);
   Kijelolo->State().OnSelectAll = [] {
@@ -991,6 +996,12 @@ void TfrmKorv::CheckStaticEquilibrium(const TSzamParamRec& params) {
 void TfrmKorv::ExecuteAction(const std::string& name) {
   if (!IsBuiltAction(name) || ExecuteShellAction(name)) return;
   const TActionConditions c = Conditions();
+  if (name == "acVonalzo" || name == "acVonalzoBeall") {
+    if (name == "acVonalzo" && c.Can(kLevelTool) && c.NotBusy) ShowRulerPalette();
+    if (name == "acVonalzoBeall" && c.NotBusy) EditRulers(this, Desktop, 0);
+    UpdateAllActions();
+    return;
+  }
   if (IsGeometryAction(name)) {
     if (c.Can(kLevelTool) && c.NotBusy) ExecuteGeometryAction(name, Desktop);
     UpdateAllActions();

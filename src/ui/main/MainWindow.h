@@ -115,6 +115,7 @@ class TfrmKorv : public TfrmDefault {
   class TfrmPerspective* Perspective = nullptr;
   // The view palette, made with the window.
   class TFrmNezet* FrmNezet = nullptr;
+  class TfrmVonalzo* FrmVonalzo = nullptr;
   // The zoom palette, made with the window.
   class TFrmNagyit* FrmNagyit = nullptr;
   // The line palette, made with the window.
@@ -219,6 +220,7 @@ class TfrmKorv : public TfrmDefault {
   void ShowViewPalette();
   // The zoom palette beside its roll button, focused.
   void ShowZoomPalette();
+  void ShowRulerPalette();
   // A palette with its left edge at the roll button's right edge and its
   // top 3 pixels above the button's top, shown and focused.
   void ShowPalette(class TFloatingTool* palette, const char* rollButton);

@@ -23,6 +23,7 @@
 #include "ui/main/MainMenus.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/frmNagyit.h"
+#include "edit/geometry/frmVonalzo.h"
 #include "ui/main/frmNezet.h"
 #include "ui/main/frmPersp.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -277,6 +278,13 @@ void TfrmKorv::ShowViewPalette() {
 }
 
 void TfrmKorv::ShowZoomPalette() { ShowPalette(FrmNagyit, "btnnagyitico"); }
+
+void TfrmKorv::ShowRulerPalette() {
+  if (!FrmVonalzo) return;
+  // The ruler button stays down while the tool the palette starts runs.
+  FrmVonalzo->RulerButton = IconPanel ? IconPanel->Button("btnVonalzo") : nullptr;
+  ShowPalette(FrmVonalzo, "btnVonalzo");
+}
 
 bool TfrmKorv::FollowsActiveView(const std::string& name) {
   if (name == "acNezetXZ" || name == "acNezetXY" || name == "acNezetYZ" || name == "acPersp" || name == "AcNezetekPnl" ||

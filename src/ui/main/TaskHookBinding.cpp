@@ -1,6 +1,8 @@
 #include "ui/main/TaskHookBinding.h"
 
+#include "edit/geometry/VonalzoTaszk.h"
 #include "edit/geometry/frmTorles.h"
+#include "edit/geometry/frmVonalzoBeallito.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/frmPersp.h"
@@ -20,6 +22,13 @@ void BindTaskHooks(TForm* owner) {
     return true;
   };
   h.CreateElementTool = CreateBuiltElementTool;
+  // The rulers: the drag of the idle task and the settings of a clicked ruler.
+  h.CreateRulerDragTask = [](int32_t level, int32_t ruler, const TVector3& point) -> std::unique_ptr<TTaskObj> {
+    return std::make_unique<TVonalzoDragTaszk>(level, ruler, point);
+  };
+  h.EditRuler = [owner](int32_t ruler) {
+    if (auto* main = dynamic_cast<TfrmKorv*>(owner)) EditRulers(owner, main->Desktop, ruler);
+  };
   InstallModalSelection();
   InstallZoomTask();
   // A rotation by the view button shows its angles in an open perspective window.
@@ -34,5 +43,7 @@ void UnbindTaskHooks() {
   h.ShowDeleteDialog = nullptr;
   h.SelectObjectsModal = nullptr;
   h.CreateElementTool = nullptr;
+  h.CreateRulerDragTask = nullptr;
+  h.EditRuler = nullptr;
   RefreshPerspectiveWindowProc = nullptr;
 }

@@ -9,11 +9,11 @@ THookRegister TasksHookRegister() {
   return {
       InstalledHook("TaskHooks.ShowDeleteDialog", h.ShowDeleteDialog),
       WaitingHook("TaskHooks.CreateDragTask", h.CreateDragTask, "the drag tools"),
-      WaitingHook("TaskHooks.CreateRulerDragTask", h.CreateRulerDragTask, "the ruler drag tool"),
+      InstalledHook("TaskHooks.CreateRulerDragTask", h.CreateRulerDragTask),
       WaitingHook("TaskHooks.CreateDimensionDragTask", h.CreateDimensionDragTask, "the dimension drag tools"),
       WaitingHook("TaskHooks.CreateDimensionModifyTask", h.CreateDimensionModifyTask, "the dimension modify tool"),
       InstalledHook("TaskHooks.CreateElementTool", h.CreateElementTool),
-      WaitingHook("TaskHooks.EditRuler", h.EditRuler, "the ruler settings dialog"),
+      InstalledHook("TaskHooks.EditRuler", h.EditRuler),
       WaitingHook("TaskHooks.ShowTable", h.ShowTable, "the table browser"),
       WaitingHook("TaskHooks.RefreshPropertyFilter", h.RefreshPropertyFilter, "the property filter window"),
       WaitingHook("TaskHooks.ResetElementFilter", h.ResetElementFilter, "the model's element filter"),
