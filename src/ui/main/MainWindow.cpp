@@ -33,6 +33,8 @@
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
 #include "edit/elements/frmSuritesMod.h"
+#include "edit/geometry/GeoMerolegesTaszk.h"
+#include "edit/geometry/frmIv.h"
 #include "edit/geometry/frmVonal.h"
 #include "loads/edit/CspTeherTaszk.h"
 #include "loads/edit/CspTomegTaszk.h"
@@ -108,6 +110,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
       "acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
+      "acGeoMeroleg", "acGeoParh",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
       "acFelHom", "acFolyTeher", "acOnsuly",
       "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio",
@@ -583,7 +586,10 @@ void TfrmKorv::BuildPageTools() {
       auto* b = new TToolButton(this);
       b->SetParent(PageTools[p]);
       b->SetAction(Action(name));
-      if (std::string(name) == "acGrafCsp") BuildLineButton(PageTools[p]);
+      if (std::string(name) == "acGrafCsp") {
+        BuildLineButton(PageTools[p]);
+        BuildArcButton(PageTools[p]);
+      }
       if (std::string(name) == "acHaloGeneralas") BuildRefinementButton(PageTools[p]);
     }
     PageTools[p]->ArrangeButtons();
@@ -599,6 +605,29 @@ void TfrmKorv::BuildLineButton(TToolBar* bar) {
   // The palette gives the button its tool, caption and hint.
   FrmVonal = new TFrmVonal(this, btnVonalak);
   FrmVonal->SetParent(this);
+}
+
+void TfrmKorv::BuildArcButton(TToolBar* bar) {
+  btnIv = new TToolTrigButton(this);
+  btnIv->SetName("btnIv");
+  btnIv->SetParent(bar);
+  btnIv->SetImageIndex(TfrmIv::kCentreImage);
+  btnIv->OnRoll = [this](TObject*) { ShowArcPalette(); };
+  // The palette gives the button its tool, caption and hint.
+  FrmIv = new TfrmIv(this, btnIv);
+  FrmIv->SetParent(this);
+}
+
+void TfrmKorv::ShowArcPalette() {
+  if (!FrmIv || !btnIv || !btnIv->Enabled()) return;
+  FrmIv->UpdateActions(TaskManager && TaskManager->CanStart(kLevelTool) && !Desktop->Busy);
+  // Under the top panel, at the arc button's left edge plus 2 pixels.
+  const int32_t left = ScreenToClient(btnIv->ClientToScreen(TPoint{2, 0})).x;
+  const int32_t top = pnlfelso ? pnlfelso->Top() + pnlfelso->Height() : 0;
+  FrmIv->SetBounds(left, top, FrmIv->Width(), FrmIv->Height());
+  FrmIv->SetRollButton(btnIv);
+  FrmIv->Show();
+  FrmIv->SetFocus();
 }
 
 void TfrmKorv::BuildRefinementButton(TToolBar* bar) {
@@ -925,6 +954,10 @@ void TfrmKorv::UpdateAllActions() {
     const bool lines = c.NotBusy && c.Can(kLevelTool);
     if (btnVonalak->Enabled() != lines) btnVonalak->SetEnabled(lines);
   }
+  if (btnIv) {
+    const bool arcs = c.NotBusy && c.Can(kLevelTool);
+    if (btnIv->Enabled() != arcs) btnIv->SetEnabled(arcs);
+  }
   const TDBSzabvanyObj& code = Desktop->GetDesignCodeObject();
   const TDesignPages design = DesignPagesFor(code.GetFlags(), code.CodeId());
   Tabs[6]->SetEnabled(design.Rc);
@@ -990,6 +1023,12 @@ void TfrmKorv::CheckStaticEquilibrium(const TSzamParamRec& params) {
 void TfrmKorv::ExecuteAction(const std::string& name) {
   if (!IsBuiltAction(name) || ExecuteShellAction(name)) return;
   const TActionConditions c = Conditions();
+  if (name == "acGeoMeroleg" || name == "acGeoParh") {
+    // Runs above the tool that waits for its next point.
+    if (c.NotBusy) StartGeoMeroleges(name == "acGeoParh");
+    UpdateAllActions();
+    return;
+  }
   if (IsGeometryAction(name)) {
     if (c.Can(kLevelTool) && c.NotBusy) ExecuteGeometryAction(name, Desktop);
     UpdateAllActions();
