@@ -352,6 +352,7 @@ void TKorivTask::OpenResolutionWindow() {
   TModellViewDesktop* d = Desktop();
   if (!d || ResolutionWindow) return;
   ResolutionWindow = NewForm<TfrmKorIvFeloszt>(d);
+  ResolutionWindow->SetParent(d);
   ResolutionWindow->Task = this;
   ResolutionWindow->OnFinish = [this] { FinishRequested = true; };
   ResolutionWindow->OnGone = [this] { ResolutionWindow = nullptr; };
@@ -505,6 +506,11 @@ void TKorivTask::Cancel() {
 void TKorivTask::MouseMove(TTaskPanel* panel, TShiftState shift, int32_t x, int32_t y) {
   TKorvTaszk::MouseMove(panel, shift, x, y);
   if (FinishRequested) Cancel();
+}
+
+void TKorivTask::CursorMoved(TTaskCursor* cursor, const TVector3& point) {
+  TGeomTaszk::CursorMoved(cursor, point);
+  if (TKorivCursor* c = ArcCursor()) c->UpdateArc();
 }
 
 void TKorivTask::UndoStepClosed() {

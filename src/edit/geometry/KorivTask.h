@@ -122,6 +122,8 @@ class TKorivTask : public TGeomTaszk {
   void DblClick(TTaskPanel* panel) override;
   void Cancel() override;
   void MouseMove(TTaskPanel* panel, TShiftState shift, int32_t x, int32_t y) override;
+  // The sweep follows every move, drawn or not.
+  void CursorMoved(TTaskCursor* cursor, const TVector3& point) override;
   void UndoStepClosed() override;
   void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
   void GetStatusText(std::string& text) override;

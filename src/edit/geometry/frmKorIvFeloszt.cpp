@@ -78,8 +78,11 @@ void TfrmKorIvFeloszt::btnCancelClick() {
 }
 
 void TfrmKorIvFeloszt::PlaceUnderArcButton() {
-  TForm* main = Application ? Application->MainForm() : nullptr;
+  // The window holding the view desktop owns the arc button.
+  TWinControl* main = Parent();
+  while (main && main->Parent()) main = main->Parent();
   auto* button = main ? dynamic_cast<TControl*>(main->FindComponent("btnIv")) : nullptr;
+  if (main && Parent() != main) SetParent(main);
   TWinControl* parent = Parent();
   if (!button || !button->Parent()) return;
   TPoint p = button->Parent()->ClientToScreen(TPoint{button->Left(), button->Top() + button->Height() + 10});

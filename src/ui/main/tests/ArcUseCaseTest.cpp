@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -176,4 +177,77 @@ TEST_F(ArcUseCase, ASkewRectangleACircleAndAPerpendicularUndoRedoSaveAndReopen) 
   r.FileNames = {file};
   window_->Action("acBetolt")->Execute();
   EXPECT_EQ(ArcUseTables(Db()), stages.back()) << "the same tables after the reopen";
+}
+
+TEST(ArcPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("ArcPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the arc preview did not show on the X display";
+}
+
+namespace {
+struct ArcPicturesChild : SettingsPicturesChild {};
+}  // namespace
+
+// The arc tool between its start and its end: the preview of three quarters
+// of a circle following the pointer, and the resolution window under the
+// arc button.
+TEST_F(ArcPicturesChild, AnArcPreviewWithItsResolutionWindow) {
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->SetBounds(0, 0, 1000, 700);
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+  TViewPanel* v = window->Desktop->ActiveView();
+  v->SetViewKind(kViewXY);
+  TKorvDataBase& db = *window->Desktop->Database;
+  // A frame to draw the arc in.
+  std::vector<int32_t> corners;
+  for (const TCoordRec& p : std::vector<TCoordRec>{{-6, -4, 0}, {6, -4, 0}, {6, 4, 0}, {-6, 4, 0}})
+    corners.push_back(int32_t(db.Nodes().AddNode(p, 0, false, 0)));
+  for (size_t i = 0; i < corners.size(); ++i) fixture::AddLine(db, corners[i], corners[(i + 1) % corners.size()]);
+  db.Changed({ckModified});
+  v->ZoomAll();
+  Application->ProcessMessages();
+  window->UpdateAllActions();
+  window->btnIv->Click();
+  auto* arc = dynamic_cast<TKorivTask*>(TaskManager->CurrentTask);
+  ASSERT_NE(arc, nullptr);
+  ASSERT_NE(arc->ResolutionWindow, nullptr);
+  Application->ProcessMessages();
+  // The pointer's moves as the view's cursor takes them, and the two clicks.
+  auto moveTo = [&](double x, double y) {
+    int32_t px = 0, py = 0;
+    ASSERT_TRUE(arc->AuxCursor()->PointToPixel({x, y, 0}, px, py));
+    arc->Cursor()->MoveToPixel(px, py, true, TShiftState());
+    Application->ProcessMessages();
+  };
+  moveTo(0, 0);
+  arc->Execute();
+  moveTo(3, 0);
+  arc->Execute();
+  ASSERT_EQ(arc->Step, 3);
+  for (int a = 10; a <= 250; a += 10) moveTo(3 * std::cos(a * kArcPi / 180), 3 * std::sin(a * kArcPi / 180));
+  EXPECT_GT(arc->ArcCursor()->Arc.DrawSweep, kArcPi) << "beyond a half turn";
+  // The pointer rests over the focused view: the tool's cursor shows there.
+  TTaskCursor* cursor = arc->AuxCursor();
+  int32_t x = 0, y = 0;
+  ASSERT_TRUE(cursor->PointToPixel(cursor->MarkPoint, x, y));
+  v->FocusPanel();
+  Application->ProcessMessages();
+  SetCursorPos(v->ClientToScreen(Point(x, y)));
+  cursor->ShowIfHidden();
+  cursor->SetPos({x, y});
+  Application->ProcessMessages();
+  EXPECT_TRUE(cursor->Shown);
+  EXPECT_GT(arc->ArcCursor()->Arc.DrawSweep, kArcPi) << "still, as drawn";
+  EXPECT_TRUE(arc->ResolutionWindow->Visible());
+  std::filesystem::create_directories("/tmp/g77c-pics");
+  EXPECT_TRUE(GrabToPng(window, "/tmp/g77c-pics/arc-preview.png"));
+  EXPECT_TRUE(GrabToPng(window, std::string(KORVAN_BIN_DIR) + "/../use-arc-preview.png"));
+  EXPECT_GE(Grab(v).ShownPixels(), 50);
+  TaskManager->EndTasksFrom(kLevelTool);
+  window->Free();
+  Application->ProcessMessages();
 }
