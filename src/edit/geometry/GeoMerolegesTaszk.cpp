@@ -41,6 +41,9 @@ void TMerolegesCursor::Draw() {
 
 TGeoMerolegesTaszk::TGeoMerolegesTaszk(int32_t level, bool parallel) : TKorvTaszk(level), Parallel(parallel ? 1 : 0) {
   SetAuxCursor(std::make_unique<TMerolegesCursor>(this, ViewInfo(), EditTolerance()));
+  // Kept from here too: a task that never starts gives back what it found.
+  TModellViewDesktop* d = Desktop();
+  SavedUndoEnabled = d && d->UndoEnabled() ? 1 : 0;
   // A guide the tool below holds gives way to the new one.
   ReleaseGuideConstraint();
 }
@@ -145,7 +148,10 @@ bool TGeoMerolegesTaszk::ActionEnabled(int32_t action, TForm* form, intptr_t a, 
 }
 
 bool CanStartGeoMeroleges() {
-  return TaskManager && TaskManager->CanStart(kLevelGeometry) && TaskManager->ActionEnabled(1, nullptr, 0, 0);
+  // A page's idle task lets every command run but waits for no point.
+  const TTaskObj* current = TaskManager ? TaskManager->CurrentTask : nullptr;
+  return current && current->Level >= kLevelTool && TaskManager->CanStart(kLevelGeometry) &&
+         TaskManager->ActionEnabled(1, nullptr, 0, 0);
 }
 
 bool StartGeoMeroleges(bool parallel) {

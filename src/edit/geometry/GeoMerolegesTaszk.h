@@ -70,8 +70,8 @@ class TGeoMerolegesTaszk : public TKorvTaszk {
   bool IdentifiedPoint(TVector3& p) const;
 };
 
-// Whether a construction may start over the current task: a task of level
-// 14 may start and the current one answers action 1.
+// Whether a construction may start over the current task: a tool (not a
+// page's idle task) that answers action 1, with room for a task of level 14.
 bool CanStartGeoMeroleges();
 // Starts the construction (level 14) over the current tool; false when it may not.
 bool StartGeoMeroleges(bool parallel);

@@ -328,6 +328,8 @@ TKorivTask::TKorivTask(int32_t level, bool threePoint) : TGeomTaszk(level) {
 TKorivTask::~TKorivTask() {
   if (ResolutionWindow) {
     ResolutionWindow->Task = nullptr;
+    ResolutionWindow->OnFinish = nullptr;
+    ResolutionWindow->OnGone = nullptr;
     ResolutionWindow->Hide();
     ResolutionWindow->Release();
     ResolutionWindow = nullptr;

@@ -34,6 +34,7 @@
 #include "ui/controls/KvComp00.h"
 #include "edit/elements/frmSuritesMod.h"
 #include "edit/geometry/GeoMerolegesTaszk.h"
+#include "edit/geometry/frmGeo.h"
 #include "edit/geometry/frmIv.h"
 #include "edit/geometry/frmVonal.h"
 #include "loads/edit/CspTeherTaszk.h"
@@ -110,7 +111,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
       "acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
-      "acGeoMeroleg", "acGeoParh",
+      "acGeoMeroleg", "acGeoParh", "acGeo",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
       "acFelHom", "acFolyTeher", "acOnsuly",
       "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio",
@@ -419,6 +420,8 @@ void TfrmKorv::CreateControls() {
   FrmNezet->SetParent(this);
   FrmNagyit = new TFrmNagyit(this, [this](const std::string& name) { return Action(name); });
   FrmNagyit->SetParent(this);
+  FrmGeo = new TfrmGeo(this, [this](const std::string& name) { return Action(name); });
+  FrmGeo->SetParent(this);
   Kijelolo = new TfrmKijelolo(this);
   Kijelolo->SetParent(this);
   Kijelolo->State().OnSelectAll = [] {
@@ -430,7 +433,7 @@ void TfrmKorv::CreateControls() {
   JelTip = new TfrmJelTip(this, Kijelolo);
   JelTip->SetParent(this);
   // The zoom and view buttons of the icon column roll their palettes out.
-  for (const char* name : {"btnnagyitico", "btnNezetIco"})
+  for (const char* name : {"btnnagyitico", "btnNezetIco", "btnGeo"})
     if (auto* roll = dynamic_cast<TSpeedTrig*>(IconPanel->Button(name))) {
       roll->SetTrigMeret(8);
       roll->OnRoll = [roll](TObject*) {
@@ -1023,6 +1026,14 @@ void TfrmKorv::CheckStaticEquilibrium(const TSzamParamRec& params) {
 void TfrmKorv::ExecuteAction(const std::string& name) {
   if (!IsBuiltAction(name) || ExecuteShellAction(name)) return;
   const TActionConditions c = Conditions();
+  if (name == "acGeo") {
+    if (FrmGeo && c.NotBusy) {
+      FrmGeo->UpdateActions();
+      FrmGeo->TakeHints();
+      ShowPalette(FrmGeo, "btnGeo");
+    }
+    return;
+  }
   if (name == "acGeoMeroleg" || name == "acGeoParh") {
     // Runs above the tool that waits for its next point.
     if (c.NotBusy) StartGeoMeroleges(name == "acGeoParh");

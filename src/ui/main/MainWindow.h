@@ -122,6 +122,8 @@ class TfrmKorv : public TfrmDefault {
   // The geometry page's arc button: the arc tool chosen last, and the arc palette rolled out.
   class TToolTrigButton* btnIv = nullptr;
   class TfrmIv* FrmIv = nullptr;
+  // The geometry palette of the icon column (perpendicular and parallel construction).
+  class TfrmGeo* FrmGeo = nullptr;
   // The refinement palette and its button on the elements bar, made with the window.
   class TfrmSuritesMod* FrmSuritesMod = nullptr;
   class TToolTrigButton* btnSur = nullptr;

@@ -268,6 +268,7 @@ TEST_F(ArcToolsTest, TheResolutionIsBoundedWhetherTypedOrStored) {
 
 TEST_F(ArcToolsTest, TheConstructionHandsItsDirectionToTheToolBelow) {
   const bool undoBefore = desktop->UndoEnabled();
+  EXPECT_FALSE(CanStartGeoMeroleges()) << "no tool runs";
   // Neither the node tool nor the page answers for a construction.
   Start(std::make_unique<TGrafCspTaszk>());
   EXPECT_FALSE(CanStartGeoMeroleges());

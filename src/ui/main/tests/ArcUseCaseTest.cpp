@@ -18,6 +18,7 @@
 #include "edit/geometry/GrafFerdeTeglaTaszk.h"
 #include "edit/geometry/GrafPoligonTaszk.h"
 #include "edit/geometry/KorivTask.h"
+#include "edit/geometry/frmGeo.h"
 #include "edit/geometry/frmIv.h"
 #include "edit/geometry/frmKorIvFeloszt.h"
 #include "edit/geometry/frmVonal.h"
@@ -177,6 +178,31 @@ TEST_F(ArcUseCase, ASkewRectangleACircleAndAPerpendicularUndoRedoSaveAndReopen) 
   r.FileNames = {file};
   window_->Action("acBetolt")->Execute();
   EXPECT_EQ(ArcUseTables(Db()), stages.back()) << "the same tables after the reopen";
+}
+
+// The geometry palette of the icon column starts the construction only over
+// a tool that takes a direction, and carries the main window's hints.
+TEST_F(ArcUseCase, TheGeometryPaletteStartsTheConstructionOverTheLineTool) {
+  ASSERT_NE(window_->FrmGeo, nullptr);
+  window_->FrmGeo->UpdateActions();
+  EXPECT_FALSE(window_->FrmGeo->acMeroleges->Enabled()) << "the page's idle task takes no direction";
+  window_->btnVonalak->OnRoll(window_->btnVonalak);
+  window_->FrmVonal->acVonal->Execute();
+  auto* line = dynamic_cast<TGrafPoligonTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(line, nullptr);
+  ClickWorld(1, 1);
+  Run("acGeo");
+  TfrmGeo* palette = window_->FrmGeo;
+  EXPECT_TRUE(palette->Visible());
+  EXPECT_TRUE(palette->acParhuzamos->Enabled());
+  EXPECT_EQ(palette->acParhuzamos->Hint(), window_->Action("acGeoParh")->Hint());
+  palette->acParhuzamos->Execute();
+  EXPECT_FALSE(palette->Visible());
+  auto* construction = dynamic_cast<TGeoMerolegesTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(construction, nullptr);
+  EXPECT_TRUE(construction->Parallel);
+  Esc();
+  EXPECT_EQ(TaskManager->CurrentTask, line);
 }
 
 TEST(ArcPictures, OnAnXDisplay) {
