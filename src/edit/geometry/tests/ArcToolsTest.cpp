@@ -210,6 +210,43 @@ TEST_F(ArcToolsTest, ThreePointsGiveTheirCircleAndTheArcRunsByTheSecond) {
   for (double t : SegmentTurns({0, 0, 0})) EXPECT_NEAR(t, 45, 1e-6);
 }
 
+// A centre picked on a surface element puts the arc in that element's plane,
+// whatever the view shows.
+TEST_F(ArcToolsTest, ACentreOnASurfaceElementPutsTheArcInItsPlane) {
+  ini->SetArcDivision(12);
+  TKorivTask* tool = Start(std::make_unique<TKorivTask>());
+  TAzonositasRec h;
+  h.Clear();
+  h.Kind = 4;
+  h.Form = kHitPlanar;
+  h.Index = 1;
+  h.Normal = TVector3{0, 1, 0};
+  tool->Identifier()->Clear();
+  tool->Identifier()->Append(&h);
+  tool->AuxCursor()->SetMark({0, 0, 0});
+  tool->Execute();
+  ASSERT_TRUE(tool->PlaneFromSurface);
+  auto at = [&](double deg) {
+    const double t = deg * kPi / 180;
+    tool->Identifier()->Clear();
+    tool->AuxCursor()->SetMark({std::cos(t), 0, std::sin(t)});
+  };
+  at(0);
+  tool->Execute();
+  for (int a = 10; a <= 170; a += 10) {
+    at(a);
+    tool->ArcCursor()->UpdateArc();
+  }
+  at(180);
+  tool->Execute();
+  ASSERT_EQ(Db().Lines().Count(), 12);
+  for (int64_t n = 1; n <= Db().Nodes().Count(); ++n) {
+    const TVector3 p = Db().Nodes().Coord(n);
+    EXPECT_NEAR(p.y, 0, 1e-12) << "node " << n;
+    EXPECT_NEAR(std::hypot(p.x, p.z), 1, 1e-9) << "node " << n;
+  }
+}
+
 // Esc at the end or the start goes back to the centre; at the centre it ends the tool.
 TEST_F(ArcToolsTest, EscStepsBackAndTheResolutionWindowLivesWithTheTool) {
   TKorivTask* tool = Start(std::make_unique<TKorivTask>());
