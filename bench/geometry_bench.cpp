@@ -8,7 +8,8 @@
 // 10^4 lines with its elements, supports and loads into a model of 10^5
 // lines, and a move of 10^5 nodes, each with the closing integration and
 // merge; 10^4 selected lines divided into 10 parts each, and a horizontal cut
-// across a mesh of 10^5 lines with the index built by the cut.
+// across a mesh of 10^5 lines with the index built by the cut; the arc
+// preview's work per mouse move at the largest resolution.
 #include <benchmark/benchmark.h>
 
 #include <geos_c.h>
@@ -18,11 +19,13 @@
 #include <random>
 #include <vector>
 
+#include "edit/geometry/KorivTask.h"
 #include "edit/geometry/LevelCut.h"
 #include "edit/geometry/LineDivision.h"
 #include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/SurfaceFinder.h"
 #include "edit/geometry/TransformEngine.h"
+#include "foundation/geometry/ArcGeom.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -403,3 +406,25 @@ void BM_HorizontalCut(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HorizontalCut)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One mouse move of the arc cursor round its circle: the sweep brought up
+// to date and the preview's resolution + 1 points computed, at the largest
+// resolution the tool accepts.
+static void BM_ArcPreviewMove(benchmark::State& state) {
+  const int32_t resolution = int32_t(state.range(0));
+  const TVector3 centre{0, 0, 0}, start{5, 0, 0}, normal{0, 0, 1};
+  TArcSweep arc;
+  bool startTaken = true;
+  TVector3A points;
+  int32_t move = 0;
+  for (auto _ : state) {
+    // Two degrees a move, round and round.
+    const double a = std::fmod(2.0 * ++move, 360.0) * 3.14159265358979323846 / 180;
+    TArcSweepInput in;
+    in.ValidPoint = true;
+    in.Raw = a;
+    if (arc.Update(in, startTaken)) ArcPoints(centre, start, normal, arc.DrawSweep, resolution, points);
+    benchmark::DoNotOptimize(points.data());
+  }
+}
+BENCHMARK(BM_ArcPreviewMove)->Arg(24)->Arg(kArcDivisionMax)->Unit(benchmark::kMicrosecond);

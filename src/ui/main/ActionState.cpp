@@ -101,6 +101,7 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acfelkereso", [](C c, M m) { return Tool(c) && m.Lines > 2; }},
       {"acGeoMeroleg", Perpendicular},
       {"acGeoParh", Perpendicular},
+      {"acGeo", Perpendicular},
       // Elements page
       {"acAnyag", [](C c, M) { return Tool(c); }},
       {"acSzelveny", [](C c, M) { return Tool(c); }},

@@ -33,6 +33,9 @@
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
 #include "edit/elements/frmSuritesMod.h"
+#include "edit/geometry/GeoMerolegesTaszk.h"
+#include "edit/geometry/frmGeo.h"
+#include "edit/geometry/frmIv.h"
 #include "edit/geometry/frmVonal.h"
 #include "edit/geometry/frmVonalzo.h"
 #include "edit/geometry/frmVonalzoBeallito.h"
@@ -111,6 +114,7 @@ const std::set<std::string>& BuiltActions() {
       "acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acHorOsztas", "acVerOsztas", "acVonFelArany",
+      "acGeoMeroleg", "acGeoParh", "acGeo",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
       "acFelHom", "acFolyTeher", "acOnsuly",
       "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio",
@@ -422,6 +426,8 @@ void TfrmKorv::CreateControls() {
   FrmNagyit->SetParent(this);
   FrmVonalzo = new TfrmVonalzo(this, Desktop, nullptr);
   FrmVonalzo->SetParent(this);
+  FrmGeo = new TfrmGeo(this, [this](const std::string& name) { return Action(name); });
+  FrmGeo->SetParent(this);
   Kijelolo = new TfrmKijelolo(this);
   Kijelolo->SetParent(this);
   Kijelolo->State().OnSelectAll = [] {
@@ -433,7 +439,7 @@ void TfrmKorv::CreateControls() {
   JelTip = new TfrmJelTip(this, Kijelolo);
   JelTip->SetParent(this);
   // The zoom and view buttons of the icon column roll their palettes out.
-  for (const char* name : {"btnnagyitico", "btnNezetIco"})
+  for (const char* name : {"btnnagyitico", "btnNezetIco", "btnGeo"})
     if (auto* roll = dynamic_cast<TSpeedTrig*>(IconPanel->Button(name))) {
       roll->SetTrigMeret(8);
       roll->OnRoll = [roll](TObject*) {
@@ -589,7 +595,10 @@ void TfrmKorv::BuildPageTools() {
       auto* b = new TToolButton(this);
       b->SetParent(PageTools[p]);
       b->SetAction(Action(name));
-      if (std::string(name) == "acGrafCsp") BuildLineButton(PageTools[p]);
+      if (std::string(name) == "acGrafCsp") {
+        BuildLineButton(PageTools[p]);
+        BuildArcButton(PageTools[p]);
+      }
       if (std::string(name) == "acHaloGeneralas") BuildRefinementButton(PageTools[p]);
     }
     PageTools[p]->ArrangeButtons();
@@ -605,6 +614,29 @@ void TfrmKorv::BuildLineButton(TToolBar* bar) {
   // The palette gives the button its tool, caption and hint.
   FrmVonal = new TFrmVonal(this, btnVonalak);
   FrmVonal->SetParent(this);
+}
+
+void TfrmKorv::BuildArcButton(TToolBar* bar) {
+  btnIv = new TToolTrigButton(this);
+  btnIv->SetName("btnIv");
+  btnIv->SetParent(bar);
+  btnIv->SetImageIndex(TfrmIv::kCentreImage);
+  btnIv->OnRoll = [this](TObject*) { ShowArcPalette(); };
+  // The palette gives the button its tool, caption and hint.
+  FrmIv = new TfrmIv(this, btnIv);
+  FrmIv->SetParent(this);
+}
+
+void TfrmKorv::ShowArcPalette() {
+  if (!FrmIv || !btnIv || !btnIv->Enabled()) return;
+  FrmIv->UpdateActions(TaskManager && TaskManager->CanStart(kLevelTool) && !Desktop->Busy);
+  // Under the top panel, at the arc button's left edge plus 2 pixels.
+  const int32_t left = ScreenToClient(btnIv->ClientToScreen(TPoint{2, 0})).x;
+  const int32_t top = pnlfelso ? pnlfelso->Top() + pnlfelso->Height() : 0;
+  FrmIv->SetBounds(left, top, FrmIv->Width(), FrmIv->Height());
+  FrmIv->SetRollButton(btnIv);
+  FrmIv->Show();
+  FrmIv->SetFocus();
 }
 
 void TfrmKorv::BuildRefinementButton(TToolBar* bar) {
@@ -931,6 +963,10 @@ void TfrmKorv::UpdateAllActions() {
     const bool lines = c.NotBusy && c.Can(kLevelTool);
     if (btnVonalak->Enabled() != lines) btnVonalak->SetEnabled(lines);
   }
+  if (btnIv) {
+    const bool arcs = c.NotBusy && c.Can(kLevelTool);
+    if (btnIv->Enabled() != arcs) btnIv->SetEnabled(arcs);
+  }
   const TDBSzabvanyObj& code = Desktop->GetDesignCodeObject();
   const TDesignPages design = DesignPagesFor(code.GetFlags(), code.CodeId());
   Tabs[6]->SetEnabled(design.Rc);
@@ -999,6 +1035,20 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   if (name == "acVonalzo" || name == "acVonalzoBeall") {
     if (name == "acVonalzo" && c.Can(kLevelTool) && c.NotBusy) ShowRulerPalette();
     if (name == "acVonalzoBeall" && c.NotBusy) EditRulers(this, Desktop, 0);
+    UpdateAllActions();
+    return;
+  }
+  if (name == "acGeo") {
+    if (FrmGeo && c.NotBusy) {
+      FrmGeo->UpdateActions();
+      FrmGeo->TakeHints();
+      ShowPalette(FrmGeo, "btnGeo");
+    }
+    return;
+  }
+  if (name == "acGeoMeroleg" || name == "acGeoParh") {
+    // Runs above the tool that waits for its next point.
+    if (c.NotBusy) StartGeoMeroleges(name == "acGeoParh");
     UpdateAllActions();
     return;
   }

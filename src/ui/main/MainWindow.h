@@ -120,6 +120,11 @@ class TfrmKorv : public TfrmDefault {
   class TFrmNagyit* FrmNagyit = nullptr;
   // The line palette, made with the window.
   class TFrmVonal* FrmVonal = nullptr;
+  // The geometry page's arc button: the arc tool chosen last, and the arc palette rolled out.
+  class TToolTrigButton* btnIv = nullptr;
+  class TfrmIv* FrmIv = nullptr;
+  // The geometry palette of the icon column (perpendicular and parallel construction).
+  class TfrmGeo* FrmGeo = nullptr;
   // The refinement palette and its button on the elements bar, made with the window.
   class TfrmSuritesMod* FrmSuritesMod = nullptr;
   class TToolTrigButton* btnSur = nullptr;
@@ -227,6 +232,8 @@ class TfrmKorv : public TfrmDefault {
   // The line palette under the line button, its pressed button the tool chosen last.
   void ShowLinePalette();
   void BuildLineButton(TToolBar* bar);
+  void BuildArcButton(TToolBar* bar);
+  void ShowArcPalette();
   // The refinement palette under the refinement button, right-aligned when
   // it would pass the window's edge.
   void ShowRefinementPalette();
