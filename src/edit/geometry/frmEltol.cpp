@@ -27,7 +27,7 @@ TfrmEltol::TfrmEltol(TComponent* AOwner, double editTolerance, int32_t gatherRes
   SetName("frmEltol");
   DrawBox1->SetVisible(false);
   SetClientWidth(400);
-  SetClientHeight(300);
+  SetClientHeight(310);
 
   laEltolas = new TLabel(this);
   laEltolas->SetName("laEltolas");
@@ -67,7 +67,7 @@ TfrmEltol::TfrmEltol(TComponent* AOwner, double editTolerance, int32_t gatherRes
   tesp_N = new TTmrSpinEdit(this);
   tesp_N->SetName("tesp_N");
   tesp_N->SetParent(this);
-  tesp_N->SetBounds(120, 180, 80, 22);
+  tesp_N->SetBounds(150, 200, 80, 22);
   tesp_N->SetEditType(edtInteger);
   tesp_N->Tag = 0;
   tesp_N->OnOverflow = [this](TObject* s) { Overflow(s); };
@@ -76,14 +76,14 @@ TfrmEltol::TfrmEltol(TComponent* AOwner, double editTolerance, int32_t gatherRes
   lm_N = new TLabelMertek(this);
   lm_N->SetName("lm_N");
   lm_N->SetParent(this);
-  lm_N->SetBounds(10, 183, 105, 16);
+  lm_N->SetBounds(10, 203, 135, 16);
   lm_N->SetSister(tesp_N);
   lm_N->SetEditType(edtInteger);
 
   te_d = new TTmrEdit(this);
   te_d->SetName("te_d");
   te_d->SetParent(this);
-  te_d->SetBounds(120, 210, 80, 22);
+  te_d->SetBounds(150, 230, 80, 22);
   te_d->SetEditType(edtFloatP);
   te_d->Tag = 1;
   te_d->OnOverflow = [this](TObject* s) { Overflow(s); };
@@ -92,12 +92,12 @@ TfrmEltol::TfrmEltol(TComponent* AOwner, double editTolerance, int32_t gatherRes
   lm_d = new TLabelMertek(this);
   lm_d->SetName("lm_d");
   lm_d->SetParent(this);
-  lm_d->SetBounds(10, 213, 105, 16);
+  lm_d->SetBounds(10, 233, 135, 16);
   lm_d->SetSister(te_d);
   lm_d->SetEditType(edtFloatP);
 
-  btnOK->SetBounds(ClientWidth() - 2 * 90 - 6, 262, 82, 25);
-  btnCancel->SetBounds(ClientWidth() - 90 - 6, 262, 82, 25);
+  btnOK->SetBounds(ClientWidth() - 2 * 90 - 6, 274, 82, 25);
+  btnCancel->SetBounds(ClientWidth() - 90 - 6, 274, 82, 25);
   OnCreate = [this](TObject* s) {
     TfrmPara::FormCreate(s);
     FormCreate();

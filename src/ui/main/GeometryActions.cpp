@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "edit/geometry/EltolTaszk.h"
 #include "edit/geometry/GeomDefaultTaszk.h"
 #include "edit/geometry/GeometryCheck.h"
 #include "edit/geometry/GrafCspTaszk.h"
@@ -72,7 +73,7 @@ bool AskGeometryCheck(double& tolerance, bool& selectUnconnected) {
 }  // namespace
 
 bool IsGeometryAction(const std::string& name) {
-  static const std::set<std::string> names = {"acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso"};
+  static const std::set<std::string> names = {"acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso", "acEltol"};
   return names.count(name) != 0;
 }
 
@@ -82,6 +83,10 @@ bool ExecuteGeometryAction(const std::string& name, TModellViewDesktop* desktop)
   TKorvDataBase& db = *desktop->Database;
   if (name == "acGrafCsp") {
     TaskManager->StartTask(std::make_unique<TGrafCspTaszk>(kLevelTool));
+    return true;
+  }
+  if (name == "acEltol") {
+    TaskManager->StartTask(std::make_unique<TEltolTaszk>(kLevelTool));
     return true;
   }
   // The one-shot tools end what ran above the page's idle task first.

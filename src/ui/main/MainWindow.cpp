@@ -108,6 +108,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
       "acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
+      "acEltol",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
       "acFelHom", "acFolyTeher", "acOnsuly",
       "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio",

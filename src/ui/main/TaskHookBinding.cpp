@@ -1,5 +1,6 @@
 #include "ui/main/TaskHookBinding.h"
 
+#include "edit/geometry/EltolTaszk.h"
 #include "edit/geometry/frmTorles.h"
 #include "ui/main/ElementActions.h"
 #include "ui/main/MainWindow.h"
@@ -20,6 +21,10 @@ void BindTaskHooks(TForm* owner) {
     return true;
   };
   h.CreateElementTool = CreateBuiltElementTool;
+  // The drag command moves the selection (rulers and dimensions have their own).
+  h.CreateDragTask = [](int32_t level, const TVector3& point) -> std::unique_ptr<TTaskObj> {
+    return std::make_unique<TDragTaszk>(level, point);
+  };
   InstallModalSelection();
   InstallZoomTask();
   // A rotation by the view button shows its angles in an open perspective window.
@@ -34,5 +39,6 @@ void UnbindTaskHooks() {
   h.ShowDeleteDialog = nullptr;
   h.SelectObjectsModal = nullptr;
   h.CreateElementTool = nullptr;
+  h.CreateDragTask = nullptr;
   RefreshPerspectiveWindowProc = nullptr;
 }
