@@ -109,7 +109,7 @@ void TEltolTaszk::TakeChoice(const TTransformChoice& choice) {
 }
 
 void TEltolTaszk::Start() {
-  SelectionPrompt = ProgramText(kTextPrompt);
+  SelectionPromptText = kTextPrompt;
   TGrafTrafTaszk::Start();
   if (Ended() || GatherResult == 0) return;
   TTransformChoice choice;

@@ -576,7 +576,7 @@ void TGrafTrafTaszk::Start() {
   GatherResult = CollectSelection();
   if (GatherResult == 0 && !NoPrompt) {
     TKorvDataBase* db = Database();
-    const bool ok = SelectObjectsModal(SelectionKinds(), 0, SelectionPrompt, false, false, false);
+    const bool ok = SelectObjectsModal(SelectionPromptText, SelectionKinds());
     if (ok && db && !Ended()) {
       const int64_t sum = db->Nodes().Flags().SelectedCount() + db->Lines().Flags().SelectedCount() +
                           db->Surfaces().Flags().SelectedCount() + db->Domains().Flags().SelectedCount() +

@@ -41,7 +41,7 @@ class TGrafTrafTaszk : public TGeomTaszk {
   // --- fields ---
   bool CoordRelative = false;
   std::string UndoName;
-  std::string SelectionPrompt;
+  int32_t SelectionPromptText = 0;  // text of the modal selection's prompt
   bool Applied = false;
   std::vector<int32_t> LocalOfNode;      // model node -> local number, 0 none
   std::vector<int32_t> NodeOfLocal;      // local node (1-based) -> model node

@@ -286,11 +286,16 @@ TEST_F(TranslateToolTest, CancelBeforeTheFirstPointEndsAndClearsAfterItKeepsTheT
   EXPECT_EQ(Db().Nodes().Flags().SelectedCount(), 0);
   EXPECT_EQ(Counts(), (TCounts{2, 1, 2, 1}));
   // Nothing selected and the modal selection cancelled: the tool ends at once.
-  TaskHooks().SelectObjectsModal = [](int32_t, const TObjKindSet&) { return false; };
+  int32_t prompt = 0;
+  TaskHooks().SelectObjectsModal = [&](int32_t text, const TObjKindSet&) {
+    prompt = text;
+    return false;
+  };
   bool asked = false;
   TranslateDialogProc = [&](TTransformChoice&, int32_t, double) { return asked = true; };
-  EXPECT_TRUE(TaskManager->StartTask(std::make_unique<TEltolTaszk>()) || true);
+  TaskManager->StartTask(std::make_unique<TEltolTaszk>());
   EXPECT_FALSE(ToolRuns());
+  EXPECT_EQ(prompt, TEltolTaszk::kTextPrompt) << "the modal selection asked first";
   EXPECT_FALSE(asked);
 }
 
