@@ -178,6 +178,9 @@ void TEltolTaszk::GetStatusText(std::string& text) {
 
 void TEltolTaszk::Apply() {
   BeginApplyStep();
+  const int32_t text =
+      Mode == emMove ? kTextProgressMove : Mode == emMultiple ? kTextProgressMultiple : kTextProgressCopies;
+  TTransformProgress progress(Database(), text, std::max(1, N));
   Vector = Minus(CurrentPoint, BasePoint);
   VectorLength = Length(Vector);
   const TTranslateSteps s = TranslateSteps(Mode, Vector, N, StepDistance, 0);
@@ -192,6 +195,7 @@ void TEltolTaszk::Apply() {
     for (int32_t i = 1; i <= N; ++i) {
       CurrentVector = Scaled(StepVector, i);
       MakeCopy();
+      progress.Step();
     }
     TrimCreatedLines();
   } else if (Mode == emMultiple) {
@@ -264,6 +268,7 @@ void TDragTaszk::GetStatusText(std::string& text) { text = ProgramText(TEltolTas
 
 void TDragTaszk::Apply() {
   BeginApplyStep();
+  TTransformProgress progress(Database(), TEltolTaszk::kTextProgressMove);
   ReserveCreatedLists(true);
   MoveSelection();
   EndApplyStep();

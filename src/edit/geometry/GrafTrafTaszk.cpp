@@ -47,6 +47,18 @@ void Widen(TVector3& lo, TVector3& hi, bool& empty, const TVector3& p) {
 
 }  // namespace
 
+TTransformProgress::TTransformProgress(TKorvDataBase* db, int32_t text, double maximum) : db_(db) {
+  if (db_) db_->ProgressBegin(text, maximum);
+}
+
+TTransformProgress::~TTransformProgress() {
+  if (db_) db_->ProgressEnd();
+}
+
+void TTransformProgress::Step() {
+  if (db_) db_->ProgressStep();
+}
+
 TViewChangeSet GeometryRedrawParts() { return {0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38}; }
 
 TObjKindSet TGrafTrafTaszk::SelectionKinds() { return TObjKindSet::Of({0, 2, 13, 18, 22, 30, 31, 40}); }
@@ -531,6 +543,7 @@ void TGrafTrafTaszk::MergeBackground() {
 void TGrafTrafTaszk::FinishGeometry() {
   TKorvDataBase* db = Database();
   if (!db) return;
+  TTransformProgress progress(db, 0);
   if (Moved)
     db->MergeCoincident(0x0FF, true, db->ModelTolerance());
   else if (CopyLoads)

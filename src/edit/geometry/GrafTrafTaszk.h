@@ -18,12 +18,27 @@
 #include "ui/views/ViewChangeSet.h"
 
 class TGrafTrafTaszk;
+class TKorvDataBase;
 
 // The largest number of copies one apply makes: the dialogs' limit, which
 // counts derived from a length or an angle are held to as well.
 constexpr int32_t kMaxTransformCopies = 5000;
 // "The number of copies is limited to %d" (with the limit).
 constexpr int32_t kTextTooManyCopies = 989;
+
+// The model's progress bar for one apply or the closing work, ended on
+// every way out.
+class TTransformProgress {
+ public:
+  TTransformProgress(TKorvDataBase* db, int32_t text, double maximum = 1);
+  ~TTransformProgress();
+  TTransformProgress(const TTransformProgress&) = delete;
+  TTransformProgress& operator=(const TTransformProgress&) = delete;
+  void Step();
+
+ private:
+  TKorvDataBase* db_;
+};
 
 // The view parts redrawn after the engine adds or changes geometry.
 TViewChangeSet GeometryRedrawParts();

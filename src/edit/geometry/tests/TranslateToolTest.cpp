@@ -34,6 +34,7 @@
 #include "ui/tasks/tests/ToolDesktop.h"
 #include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/Views.h"
 
 using geomtest::NodeAt;
 
@@ -400,4 +401,45 @@ TEST_F(TranslateToolTest, TheDialogFollowsTheModeAndTheCopyBoxesAndRemembersOnCa
   EXPECT_EQ(ini->GetTranslationMethod(), int32_t(emDistance));
   EXPECT_DOUBLE_EQ(ProgramReals[kRealTranslationDelta], 0.25);
   Application->ProcessMessages();
+}
+
+// Before the first point the cursor covers the node cursor's square; after
+// it the rubber line's and the copies' area; the copies' area takes the
+// selection's own place in only when nodes are joined to their copies.
+TEST_F(TranslateToolTest, TheCursorCoversTheCopiesAndTheSourceOnlyWhenJoined) {
+  for (const int32_t connect : {0, 2}) {
+    SCOPED_TRACE(connect);
+    Beam();
+    NodeAt(Db(), 0, 12);  // the view reaches above the copies
+    desktop->ActiveView()->SetViewKind(kViewXY);
+    desktop->ActiveView()->ZoomAll();
+    Application->ProcessMessages();
+    Db().SelectAll(false);
+    for (int64_t n : {1, 2}) Db().Nodes().Flags().SetFlags(n, kFlagsSelected);
+    Db().Lines().Flags().SetFlags(1, kFlagsSelected);
+    TEltolTaszk* tool = StartTranslate(Choice(emIncrement, 3, 1, connect));
+    auto* cursor = dynamic_cast<TEltolCursor*>(tool->AuxCursor());
+    ASSERT_NE(cursor, nullptr);
+    int32_t sx = 0, sy = 0, cx = 0, cy = 0;
+    ASSERT_TRUE(cursor->PointToPixel({2, 0, 0}, sx, sy));
+    ASSERT_TRUE(cursor->PointToPixel({2, 9, 0}, cx, cy));
+    cursor->SetPos(TPoint{sx, sy});
+    TRect r;
+    cursor->GetBoundsRect(r);
+    EXPECT_LE(r.Width(), 5) << "the node cursor's square";
+    ClickAt(tool, {0, 0, 0});
+    cursor->SetMark({0, 3, 0});
+    cursor->GetBoundsRect(r);  // brings the preview up to the mouse
+    TRect whole = r;
+    cursor->CopiesBounds(r);
+    EXPECT_TRUE(whole.Top <= r.Top && r.Bottom <= whole.Bottom);
+    EXPECT_EQ(tool->CopyCount, 3);
+    EXPECT_NEAR(tool->StepVector.y, 3, 1e-12);
+    const bool coversCopies = r.Top <= cy && cy < r.Bottom;
+    const bool coversSource = r.Top <= sy && sy < r.Bottom;
+    EXPECT_TRUE(coversCopies);
+    EXPECT_EQ(coversSource, connect != 0);
+    tool->Cancel();
+    tool->Cancel();
+  }
 }
