@@ -443,3 +443,23 @@ TEST_F(TranslateToolTest, TheCursorCoversTheCopiesAndTheSourceOnlyWhenJoined) {
     tool->Cancel();
   }
 }
+
+// Nodes selected without their line: the copies hold nodes only, and with
+// "all" joined each node runs a chain of plain lines through its copies.
+TEST_F(TranslateToolTest, SelectedNodesAloneAreChainedToTheirCopiesByPlainLines) {
+  Beam();
+  Db().SelectAll(false);
+  for (int64_t n : {1, 2}) Db().Nodes().Flags().SetFlags(n, kFlagsSelected);
+  TEltolTaszk* tool = StartTranslate(Choice(emIncrement, 2, 1, 2));
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {0, 3, 0});
+  EXPECT_EQ(Db().Nodes().Count(), 6);
+  ASSERT_EQ(Db().Lines().Count(), 5) << "the beam and two links per node";
+  for (int64_t l = 2; l <= 5; ++l) {
+    SCOPED_TRACE(l);
+    EXPECT_EQ(Db().Lines().GetKind(l), lkPlain);
+    const TLineNodeRec e = Db().Lines().Line(l);
+    EXPECT_LT(e.N1, e.N2) << "stored with the smaller node first";
+    EXPECT_DOUBLE_EQ(Db().Nodes().Coord(e.N1).x, Db().Nodes().Coord(e.N2).x) << "a link runs straight up";
+  }
+}
