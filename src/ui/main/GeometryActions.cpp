@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 
+#include "edit/geometry/EltolTaszk.h"
 #include "edit/geometry/GeomDefaultTaszk.h"
 #include "edit/geometry/GeometryCheck.h"
 #include "edit/geometry/GrafCspTaszk.h"
@@ -74,8 +75,8 @@ bool AskGeometryCheck(double& tolerance, bool& selectUnconnected) {
 }  // namespace
 
 bool IsGeometryAction(const std::string& name) {
-  static const std::set<std::string> names = {"acGrafCsp",   "acMetszes",   "acGeomEll",    "acfelkereso",
-                                              "acHorOsztas", "acVerOsztas", "acVonFelArany"};
+  static const std::set<std::string> names = {"acGrafCsp",   "acMetszes",   "acGeomEll",     "acfelkereso",
+                                              "acHorOsztas", "acVerOsztas", "acVonFelArany", "acEltol"};
   return names.count(name) != 0;
 }
 
@@ -94,6 +95,10 @@ bool ExecuteGeometryAction(const std::string& name, TModellViewDesktop* desktop)
   if (name == "acVonFelArany") {
     // The tool does its whole work while it starts and frees itself.
     TaskManager->StartTask(std::make_unique<TVonalOsztoTaszk>(kLevelTool));
+    return true;
+  }
+  if (name == "acEltol") {
+    TaskManager->StartTask(std::make_unique<TEltolTaszk>(kLevelTool));
     return true;
   }
   // The one-shot tools end what ran above the page's idle task first.

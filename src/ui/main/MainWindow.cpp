@@ -115,6 +115,7 @@ const std::set<std::string>& BuiltActions() {
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acHorOsztas", "acVerOsztas", "acVonFelArany",
       "acGeoMeroleg", "acGeoParh", "acGeo",
+      "acEltol",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
       "acFelHom", "acFolyTeher", "acOnsuly",
       "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio",

@@ -1,5 +1,6 @@
 #include "ui/main/TaskHookBinding.h"
 
+#include "edit/geometry/EltolTaszk.h"
 #include "edit/geometry/VonalzoTaszk.h"
 #include "edit/geometry/frmTorles.h"
 #include "edit/geometry/frmVonalzoBeallito.h"
@@ -29,6 +30,10 @@ void BindTaskHooks(TForm* owner) {
   h.EditRuler = [owner](int32_t ruler) {
     if (auto* main = dynamic_cast<TfrmKorv*>(owner)) EditRulers(owner, main->Desktop, ruler);
   };
+  // The drag command moves the selection (rulers and dimensions have their own).
+  h.CreateDragTask = [](int32_t level, const TVector3& point) -> std::unique_ptr<TTaskObj> {
+    return std::make_unique<TDragTaszk>(level, point);
+  };
   InstallModalSelection();
   InstallZoomTask();
   // A rotation by the view button shows its angles in an open perspective window.
@@ -45,5 +50,6 @@ void UnbindTaskHooks() {
   h.CreateElementTool = nullptr;
   h.CreateRulerDragTask = nullptr;
   h.EditRuler = nullptr;
+  h.CreateDragTask = nullptr;
   RefreshPerspectiveWindowProc = nullptr;
 }

@@ -8,7 +8,7 @@ THookRegister TasksHookRegister() {
   const TTaskHooks& h = TaskHooks();
   return {
       InstalledHook("TaskHooks.ShowDeleteDialog", h.ShowDeleteDialog),
-      WaitingHook("TaskHooks.CreateDragTask", h.CreateDragTask, "the drag tools"),
+      InstalledHook("TaskHooks.CreateDragTask", h.CreateDragTask),
       InstalledHook("TaskHooks.CreateRulerDragTask", h.CreateRulerDragTask),
       WaitingHook("TaskHooks.CreateDimensionDragTask", h.CreateDimensionDragTask, "the dimension drag tools"),
       WaitingHook("TaskHooks.CreateDimensionModifyTask", h.CreateDimensionModifyTask, "the dimension modify tool"),

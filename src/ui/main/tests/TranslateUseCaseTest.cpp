@@ -1,0 +1,238 @@
+// An engineer stacks storeys in the real main window: a two-bay frame with
+// its supports and nodal loads is selected and translated up by the
+// translate action in mode 0 with three copies, every node joined to its
+// copies; a node is then dragged. Undo and redo walk both steps, and the
+// model saved and reopened holds the same tables. On the X display the
+// translate dialog and the live preview of three connected copies are kept
+// as pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "edit/geometry/EltolTaszk.h"
+#include "edit/geometry/frmEltol.h"
+#include "edit/geometry/tests/GeometryTestModel.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ShellHooks.h"
+#include "foundation/stores/FlagsObj.h"
+#include "foundation/text/FloatText.h"
+#include "loads/data/DBTeherObj.h"
+#include "model/tests/ModelFixture.h"
+#include "platform/vcl/Actions.h"
+#include "platform/vcl/Application.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Messages.h"
+#include "platform/vcl/Panels.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/controls/SajatCom.h"
+#include "ui/main/KoordBinding.h"
+#include "ui/main/MainWindow.h"
+#include "ui/main/tests/PicturesChild.h"
+#include "ui/main/tests/ShownMainWindow.h"
+#include "ui/tasks/TaskHooks.h"
+#include "ui/tasks/frKoord.h"
+#include "ui/views/ModelViewDesktop.h"
+#include "ui/views/TaskObj.h"
+#include "ui/views/Views.h"
+
+namespace {
+
+void TypeStoreyPoint(double x, double y) {
+  TfrmKoord* k = ProgramCoordWindow();
+  ASSERT_NE(k, nullptr);
+  k->Koord().SetXYZAbsolute(true);
+  for (auto [field, value] : {std::pair{k->edX, x}, std::pair{k->edY, y}, std::pair{k->edZ, 0.0}}) {
+    field->SetFocus();
+    field->SelectAll();
+    SendText(field, FormatFloat("0.###", value));
+  }
+  SendKey(k->edZ, VK_RETURN);
+}
+
+// Two bays of 5 on columns of 3: supports at the feet, a load on each head.
+void TwoBayFrame(TKorvDataBase& db) {
+  db.ModelSettings.EditTolerance = 0.001;
+  db.ModelSettings.AutoIntersect = 1;
+  fixture::AddLoadCases(db, 1);
+  for (double x : {0.0, 5.0, 10.0}) {
+    const int32_t foot = geomtest::NodeAt(db, x, 0), head = geomtest::NodeAt(db, x, 3);
+    fixture::AddLine(db, foot, head, lkBeam);
+    TSupportRec s{};
+    s.Kind = skGlobal;
+    s.Node = foot;
+    for (int k = 0; k < 6; ++k) s.Stiffness[k] = 1e10;
+    db.Supports().AddSupport(s);
+    db.Loads().AddLoad(fixture::MakeLoad(1, head, 1));
+  }
+  geomtest::LineBetween(db, 0, 3, 5, 3, lkBeam);
+  geomtest::LineBetween(db, 5, 3, 10, 3, lkBeam);
+  db.Changed({ckModified});
+}
+
+// The model's tables (geometry, element data, supports, references,
+// members, dimensions; the loads and their cases) with the selection, marks
+// and state bits as undo leaves them. The view stores and the window
+// placement kept in the model settings are the views' own.
+std::string StoreyTables(TKorvDataBase& db) {
+  db.SelectAll(false);
+  for (TFlagsObj* f : db.SelectionFlags())
+    f->SetBitAll(kFlagsSelected | kFlagsSavedSelection | kFlagsMarked | kFlagsSavedMark, false);
+  db.SetStateBitAll(true);
+  geomtest::SettleDerivedData(db);
+  const std::string all = fixture::TablesImage(db);
+  size_t end = 0;
+  for (int k = 0; k < 52 && end != std::string::npos; ++k) end = all.find('|', end + (k > 0 ? 1 : 0));
+  return all.substr(0, end) + fixture::Bytes(db.Loads()) + "|" + fixture::Bytes(db.LoadCases());
+}
+
+// The translate dialog answered: by increment, N copies, every node joined.
+TModalResult AnswerThreeConnected(TForm& form) {
+  auto* d = dynamic_cast<TfrmEltol*>(&form);
+  if (!d) return mrCancel;
+  static_cast<TRadioButton*>(d->rgModszer->Buttons(emIncrement))->SetChecked(true);
+  static_cast<TRadioButton*>(d->rgOssze->Buttons(2))->SetChecked(true);
+  d->tesp_N->SetText("3");
+  return mrOk;
+}
+
+class TranslateUseCase : public ShownMainWindow {
+ protected:
+  void SetUp() override {
+    ShownMainWindow::SetUp();
+    window_->Desktop->ActiveView()->SetViewKind(kViewXY);
+  }
+  std::string SettingsFileName() const override { return "User_storeys.ini"; }
+};
+
+}  // namespace
+
+TEST_F(TranslateUseCase, StoreysByTranslationADraggedNodeUndoRedoSaveAndReopen) {
+  TwoBayFrame(Db());
+  window_->Desktop->GeometryChanged();
+  const std::string frame = StoreyTables(Db());
+
+  Db().SelectAll(true);
+  TTestResponder r;
+  r.OnShowModal = AnswerThreeConnected;
+  Run("acEltol");
+  ASSERT_NE(dynamic_cast<TEltolTaszk*>(TaskManager->CurrentTask), nullptr);
+  TypeStoreyPoint(0, 0);
+  TypeStoreyPoint(0, 3);
+  EXPECT_EQ(dynamic_cast<TEltolTaszk*>(TaskManager->CurrentTask), nullptr) << "the tool ended after its apply";
+  EXPECT_EQ(Db().NodeCount(), 15) << (ShownWindowBoxes().empty() ? "" : ShownWindowBoxes()[0]);
+  EXPECT_EQ(Db().LineCount(), 20) << "five lines on each of four levels; the joining lines are the columns";
+  EXPECT_EQ(geomtest::RepeatedLines(Db()), 0);
+  // The feet's supports come with each copy (the copy boxes were left
+  // ticked); a support a copy placed on a gathered head is copied again by
+  // the next copy, so the top heads carry one too.
+  EXPECT_GE(Db().Supports().Count(), 12);
+  EXPECT_EQ(Db().Loads().Count(), 12);
+  std::set<double> ys;
+  for (int64_t i = 1; i <= Db().NodeCount(); ++i) ys.insert(Db().Nodes().Coord(i).y);
+  EXPECT_EQ(ys, (std::set<double>{0, 3, 6, 9, 12}));
+  const std::string storeys = StoreyTables(Db());
+
+  // The top corner dragged a metre out.
+  const int64_t corner = Db().Nodes().FindCoord(TCoordRec{10, 12, 0}, 1, -1, 1e-9);
+  ASSERT_GT(corner, 0);
+  Db().Nodes().Flags().SetFlags(corner, kFlagsSelected);
+  ASSERT_TRUE(TaskManager->StartTask(CreateDragTask(kLevelDrag, {10, 12, 0})));
+  ASSERT_NE(dynamic_cast<TDragTaszk*>(TaskManager->CurrentTask), nullptr) << "the drag command's tool";
+  TypeStoreyPoint(10, 12);  // the press that started the drag
+  TypeStoreyPoint(11, 12);
+  EXPECT_DOUBLE_EQ(Db().Nodes().Coord(corner).x, 11);
+  EXPECT_EQ(Db().NodeCount(), 15);
+  const std::string dragged = StoreyTables(Db());
+
+  Run("acUndo");
+  EXPECT_EQ(fixture::Difference(storeys, StoreyTables(Db())), "");
+  Run("acUndo");
+  EXPECT_EQ(fixture::Difference(frame, StoreyTables(Db())), "");
+  Run("acRedo");
+  EXPECT_EQ(fixture::Difference(storeys, StoreyTables(Db())), "");
+  Run("acRedo");
+  EXPECT_EQ(fixture::Difference(dragged, StoreyTables(Db())), "");
+
+  const std::string file = folder_.File("Storeys.kvs");
+  r.OnShowModal = nullptr;
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_EQ(fixture::Difference(dragged, StoreyTables(Db())), "") << "the same tables after the reopen";
+}
+
+TEST(TranslatePictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("TranslatePicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the translate pictures did not show on the X display";
+}
+
+namespace {
+struct TranslatePicturesChild : SettingsPicturesChild {};
+}  // namespace
+
+// The translate dialog as it opens, and the live preview of three copies of
+// the frame joined node by node with the mouse three metres above.
+TEST_F(TranslatePicturesChild, TheDialogAndThePreviewOfThreeConnectedCopies) {
+  const std::string folder = "/tmp/t76a-pics";
+  std::filesystem::create_directories(folder);
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->SetBounds(0, 0, 1000, 700);
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+  TViewPanel* v = window->Desktop->ActiveView();
+  v->SetViewKind(kViewXY);
+  TKorvDataBase& db = *window->Desktop->Database;
+  TwoBayFrame(db);
+  db.Nodes().AddNode({0, 15, 0}, 0, false, 0);  // room above for the copies
+  window->Desktop->GeometryChanged();
+  v->ZoomAll();
+  Application->ProcessMessages();
+  db.SelectAll(true);
+
+  TTestResponder r;
+  bool dialogShot = false;
+  r.OnShowModal = [&](TForm& form) {
+    form.Show();
+    Application->ProcessMessages();
+    dialogShot = GrabToPng(&form, folder + "/translate-dialog.png");
+    form.Hide();
+    return AnswerThreeConnected(form);
+  };
+  window->UpdateAllActions();
+  window->Action("acEltol")->Execute();
+  EXPECT_TRUE(dialogShot);
+  auto* tool = dynamic_cast<TEltolTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(tool, nullptr);
+  TypeStoreyPoint(0, 0);
+  ASSERT_EQ(tool->ClickCount, 1);
+  // The mouse three metres up: the cursor previews the copies.
+  auto* cursor = dynamic_cast<TEltolCursor*>(tool->AuxCursor());
+  ASSERT_NE(cursor, nullptr);
+  cursor->SetMark({0, 3, 0});
+  int32_t px = 0, py = 0;
+  ASSERT_TRUE(cursor->PointToPixel({0, 3, 0}, px, py));
+  cursor->SetPos(TPoint{px, py});
+  cursor->ShowIfHidden();
+  Application->ProcessMessages();
+  TRect bounds;
+  cursor->GetBoundsRect(bounds);
+  EXPECT_EQ(tool->CopyCount, 3);
+  EXPECT_GT(bounds.Width(), 20) << "the copies cover more than the cursor";
+  cursor->HideIfShown();
+  cursor->ShowIfHidden();
+  Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(window, folder + "/translate-preview.png"));
+  TaskManager->EndTasksFrom(kLevelTool);
+  window->Free();
+  Application->ProcessMessages();
+}
