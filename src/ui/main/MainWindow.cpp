@@ -33,6 +33,7 @@
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
 #include "edit/elements/frmSuritesMod.h"
+#include "edit/geometry/frmHalo.h"
 #include "edit/geometry/frmVonal.h"
 #include "loads/edit/CspTeherTaszk.h"
 #include "loads/edit/CspTomegTaszk.h"
@@ -108,6 +109,7 @@ const std::set<std::string>& BuiltActions() {
       "acSzervGridKurzor", "acPerspbe", "acNezetXZ", "acNezetXY", "acNezetYZ", "acPersp", "AcNezetekPnl", "AcNagyitPnl",
       "acStatikaI", "acStatikaII", "acRezgesI", "acRezgesII", "acStabilitas",
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
+      "acHaloPnl",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
       "acFelHom", "acFolyTeher", "acOnsuly",
       "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio",
@@ -268,6 +270,7 @@ TfrmKorv::~TfrmKorv() {
   UnbindResultPageTasks();
   UnbindResultPages();
   if (ProgramSettings && btnVonalak) ProgramSettings->SetLineTool(btnVonalak->ImageIndex());
+  if (ProgramSettings && btnPolFelo) ProgramSettings->SetDivisionMethod(btnPolFelo->ImageIndex());
   SelectionToolButtonProc = nullptr;
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
@@ -321,6 +324,8 @@ void TfrmKorv::CreateActions() {
   // the drawing settings on their first page.
   names.insert("acBeall");
   names.insert("acSzervGridKurzor");
+  // The subdivision palette's: it follows the pattern chosen last.
+  names.insert("acHaloPnl");
   // The runs and tools of the result pages.
   for (const std::string& name : ResultPageActionNames()) names.insert(name);
   for (const std::string& name : names) {
@@ -584,6 +589,7 @@ void TfrmKorv::BuildPageTools() {
       b->SetParent(PageTools[p]);
       b->SetAction(Action(name));
       if (std::string(name) == "acGrafCsp") BuildLineButton(PageTools[p]);
+      if (std::string(name) == "acGrafCsp") BuildSubdivisionButton(PageTools[p]);
       if (std::string(name) == "acHaloGeneralas") BuildRefinementButton(PageTools[p]);
     }
     PageTools[p]->ArrangeButtons();
@@ -622,6 +628,30 @@ void TfrmKorv::ShowRefinementPalette() {
   FrmSuritesMod->SetRollButton(btnSur);
   FrmSuritesMod->Show();
   FrmSuritesMod->SetFocus();
+}
+
+void TfrmKorv::BuildSubdivisionButton(TToolBar* bar) {
+  btnPolFelo = new TToolTrigButton(this);
+  btnPolFelo->SetName("btnPolFelo");
+  btnPolFelo->SetParent(bar);
+  btnPolFelo->SetImageIndex(ProgramSettings ? ProgramSettings->GetDivisionMethod() : TFrmHalo::kQuadImage);
+  btnPolFelo->OnRoll = [this](TObject*) { ShowSubdivisionPalette(); };
+  // The palette gives the button (and acHaloPnl) its pattern, caption and hint.
+  FrmHalo = new TFrmHalo(this, btnPolFelo);
+  FrmHalo->PanelAction = Action("acHaloPnl");
+  FrmHalo->SetParent(this);
+  if (FrmHalo->PanelAction) FrmHalo->PanelAction->SetImageIndex(btnPolFelo->ImageIndex());
+}
+
+void TfrmKorv::ShowSubdivisionPalette() {
+  if (!FrmHalo || !btnPolFelo || !btnPolFelo->Enabled()) return;
+  FrmHalo->UpdateActions(TaskManager && TaskManager->CanStart(kLevelTool) && !Desktop->Busy);
+  // Under the button: its left + 2, at the foot of the top panel.
+  const TPoint p = ScreenToClient(btnPolFelo->ClientToScreen(TPoint{2, btnPolFelo->Height()}));
+  FrmHalo->SetBounds(p.x, p.y, FrmHalo->Width(), FrmHalo->Height());
+  FrmHalo->SetRollButton(btnPolFelo);
+  FrmHalo->Show();
+  FrmHalo->SetFocus();
 }
 
 void TfrmKorv::ShowLinePalette() {
@@ -924,6 +954,10 @@ void TfrmKorv::UpdateAllActions() {
   if (btnVonalak) {
     const bool lines = c.NotBusy && c.Can(kLevelTool);
     if (btnVonalak->Enabled() != lines) btnVonalak->SetEnabled(lines);
+  }
+  if (btnPolFelo) {
+    const bool tools = c.NotBusy && c.Can(kLevelTool);
+    if (btnPolFelo->Enabled() != tools) btnPolFelo->SetEnabled(tools);
   }
   const TDBSzabvanyObj& code = Desktop->GetDesignCodeObject();
   const TDesignPages design = DesignPagesFor(code.GetFlags(), code.CodeId());
