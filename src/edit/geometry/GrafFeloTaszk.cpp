@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "edit/geometry/GeometryUndo.h"
+#include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/SurfaceFinder.h"
 #include "edit/geometry/frmpN.h"
 #include "foundation/settings/IniFile.h"
@@ -346,6 +347,9 @@ void TGrafFeloTaszk::MakeRegionWith(const std::vector<int32_t>& corners, const s
       }
     }
     SurfacesMade = surfaces;
+    // The spatial index of the integration was sized for the lines before
+    // the grid: a grid of many short lines wants cells of its own size.
+    Integration().Invalidate();
     const bool autoRedraw = db->ModelSettings.AutoRedraw != 0;
     if ((!autoRedraw || !autoIntersect || !RegionOverlapsModel) && surfaces == 0) {
       RefreshAfterEdit();
@@ -593,6 +597,33 @@ bool TGraf3Cursor::CornerPixels(TPoint* pts, int32_t count) {
   for (int32_t k = 0; k < count; ++k)
     if (!PointToPixel(given[k], pts[k].x, pts[k].y)) return false;
   return true;
+}
+
+void TGraf3Cursor::GetBoundsRect(TRect& r) {
+  const int32_t given = owner_ ? std::min(owner_->PointCount, owner_->CornerCount) : 0;
+  if (given == 0) {
+    TGrafCspCursor::GetBoundsRect(r);
+    return;
+  }
+  r = TRect{};
+  TRect client;
+  if (!Shown || !HasView() || !GetClientRect(client)) return;
+  TPoint corners[4];
+  const int32_t known = CornerPixels(corners, given) ? given : 0;
+  int32_t l = X - 1, t = Y - 1, rt = X + 2, b = Y + 2;
+  for (int32_t k = 0; k < known; ++k) {
+    l = std::min(l, corners[k].x - 1);
+    t = std::min(t, corners[k].y - 1);
+    rt = std::max(rt, corners[k].x + 2);
+    b = std::max(b, corners[k].y + 2);
+  }
+  if (known < given) {
+    r = client;
+    return;
+  }
+  r = TRect{std::max(l - 2, client.Left), std::max(t - 2, client.Top), std::min(rt + 2, client.Right),
+            std::min(b + 2, client.Bottom)};
+  if (r.Right <= r.Left || r.Bottom <= r.Top) r = TRect{};
 }
 
 void TGraf3Cursor::Draw() {

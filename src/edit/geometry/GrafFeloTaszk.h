@@ -23,6 +23,9 @@ class TGraf3Cursor : public TGrafCspCursor {
  public:
   TGraf3Cursor(TGrafFeloTaszk* task, TCursorViewInfo* viewInfo);
   void Draw() override;
+  // Around the cursor and the corners given, inflated by 2 and clipped to
+  // the view; the node cursor's without a corner.
+  void GetBoundsRect(TRect& r) override;
 
  protected:
   // The corners given so far as pixels; false when one is not in the view.

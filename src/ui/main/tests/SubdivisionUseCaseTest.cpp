@@ -168,7 +168,8 @@ struct SubdivisionPicturesChild : SettingsPicturesChild {};
 }  // namespace
 
 // Three corners of a quadrilateral given, the cursor at the fourth: the
-// grid a click would make, drawn by the tool's cursor.
+// grid a click would make, drawn by the tool's cursor; and the count
+// dialog that started the tool.
 TEST_F(SubdivisionPicturesChild, AQuadrilateralPreview) {
   TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
   window->SetBounds(0, 0, 1000, 700);
@@ -177,7 +178,14 @@ TEST_F(SubdivisionPicturesChild, AQuadrilateralPreview) {
   TViewPanel* v = window->Desktop->ActiveView();
   v->SetViewKind(kViewXY);
   TTestResponder r;
-  r.OnShowModal = [](TForm& f) { return AnswerCounts(f, 4, 3); };
+  std::filesystem::create_directories("/tmp/g77b-pics");
+  r.OnShowModal = [](TForm& f) {
+    EXPECT_TRUE(WaitUntilShown(&f));
+    const int answer = AnswerCounts(f, 4, 3);
+    Application->ProcessMessages();
+    EXPECT_TRUE(GrabToPng(&f, "/tmp/g77b-pics/count-dialog.png"));
+    return answer;
+  };
   window->UpdateAllActions();
   ASSERT_TRUE(StartSubdivisionTool(spQuadTriangles));
   auto* tool = dynamic_cast<TGraf4Taszk*>(TaskManager->CurrentTask);
@@ -193,7 +201,6 @@ TEST_F(SubdivisionPicturesChild, AQuadrilateralPreview) {
     Application->ProcessMessages();
   }
   EXPECT_EQ(tool->CheckState, srOk);
-  std::filesystem::create_directories("/tmp/g77b-pics");
   EXPECT_TRUE(GrabToPng(window, "/tmp/g77b-pics/quadrilateral-preview.png"));
   EXPECT_GE(Grab(v).ShownPixels(), 50);
   TaskManager->EndTasksFrom(kLevelTool);
