@@ -400,3 +400,34 @@ TEST_F(SubdivisionTest, ThePaletteHandsItsPatternToTheMainWindowsButton) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->Pattern, spTriTriangles) << "the button repeats the pattern";
 }
+
+TEST_F(SubdivisionTest, TheStatusLineAsksForTheNextCornerOrSaysWhyAPointIsRefused) {
+  TGrafFeloTaszk* tri = StartTool(spTriTriangles, 2, 2, false);
+  std::string text;
+  const int32_t triTexts[] = {1082, 1080, 1081};
+  for (int32_t k = 0; k < 3; ++k) {
+    tri->GetStatusText(text);
+    EXPECT_EQ(text, ProgramText(triTexts[k])) << k;
+    if (k < 2) ClickAt(tri, kTriangle[size_t(k)]);
+  }
+  tri->CheckState = srCollinear;
+  tri->GetStatusText(text);
+  EXPECT_EQ(text, "!" + ProgramText(1078));
+  TaskManager->EndTasksFrom(kLevelTool);
+  TGrafFeloTaszk* quad = StartTool(spQuadQuads, 2, 2, false);
+  for (int32_t k = 0; k < 4; ++k) {
+    quad->GetStatusText(text);
+    EXPECT_EQ(text, ProgramText(1102 + k)) << k;
+    if (k < 3) ClickAt(quad, kSquare[size_t(k)]);
+  }
+  // A fourth point inside the triangle of the three: no convex quadrilateral.
+  quad->AuxCursor()->SetMark({4, 2, 0});
+  EXPECT_EQ(quad->CheckShape().Result, srNotConvex);
+  quad->CheckState = srNotConvex;
+  quad->GetStatusText(text);
+  EXPECT_EQ(text, "!" + ProgramText(1101));
+  const int64_t nodes = Db().Nodes().Count();
+  ClickAt(quad, {4, 2, 0});
+  EXPECT_EQ(Db().Nodes().Count(), nodes) << "the click is ignored";
+  EXPECT_EQ(quad->PointCount, 3);
+}
