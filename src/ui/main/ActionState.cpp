@@ -87,6 +87,7 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acSzerviz", IconPanel},
       // Geometry page
       {"acGrafCsp", [](C c, M) { return Tool(c); }},
+      {"acHaloPnl", [](C c, M) { return Tool(c); }},
       {"acHorOsztas", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
       {"acVerOsztas", [](C c, M m) { return Tool(c) && m.Lines > 0; }},
       {"acVonFelArany", [](C c, M m) { return Tool(c) && m.Lines > 0; }},

@@ -35,6 +35,7 @@
 #include "edit/elements/frmSuritesMod.h"
 #include "edit/geometry/GeoMerolegesTaszk.h"
 #include "edit/geometry/frmGeo.h"
+#include "edit/geometry/frmHalo.h"
 #include "edit/geometry/frmIv.h"
 #include "edit/geometry/frmVonal.h"
 #include "edit/geometry/frmVonalzo.h"
@@ -115,7 +116,7 @@ const std::set<std::string>& BuiltActions() {
       "acGrafCsp", "acMetszes", "acGeomEll", "acfelkereso",
       "acHorOsztas", "acVerOsztas", "acVonFelArany",
       "acGeoMeroleg", "acGeoParh", "acGeo",
-      "acEltol",
+      "acEltol", "acHaloPnl",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
       "acFelHom", "acFolyTeher", "acOnsuly",
       "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio",
@@ -277,6 +278,7 @@ TfrmKorv::~TfrmKorv() {
   UnbindResultPageTasks();
   UnbindResultPages();
   if (ProgramSettings && btnVonalak) ProgramSettings->SetLineTool(btnVonalak->ImageIndex());
+  if (ProgramSettings && btnPolFelo) ProgramSettings->SetDivisionMethod(btnPolFelo->ImageIndex());
   SelectionToolButtonProc = nullptr;
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
@@ -330,6 +332,8 @@ void TfrmKorv::CreateActions() {
   // the drawing settings on their first page.
   names.insert("acBeall");
   names.insert("acSzervGridKurzor");
+  // The subdivision palette's: it follows the pattern chosen last.
+  names.insert("acHaloPnl");
   // The runs and tools of the result pages.
   for (const std::string& name : ResultPageActionNames()) names.insert(name);
   for (const std::string& name : names) {
@@ -599,6 +603,7 @@ void TfrmKorv::BuildPageTools() {
       if (std::string(name) == "acGrafCsp") {
         BuildLineButton(PageTools[p]);
         BuildArcButton(PageTools[p]);
+        BuildSubdivisionButton(PageTools[p]);
       }
       if (std::string(name) == "acHaloGeneralas") BuildRefinementButton(PageTools[p]);
     }
@@ -661,6 +666,30 @@ void TfrmKorv::ShowRefinementPalette() {
   FrmSuritesMod->SetRollButton(btnSur);
   FrmSuritesMod->Show();
   FrmSuritesMod->SetFocus();
+}
+
+void TfrmKorv::BuildSubdivisionButton(TToolBar* bar) {
+  btnPolFelo = new TToolTrigButton(this);
+  btnPolFelo->SetName("btnPolFelo");
+  btnPolFelo->SetParent(bar);
+  btnPolFelo->SetImageIndex(ProgramSettings ? ProgramSettings->GetDivisionMethod() : TFrmHalo::kQuadImage);
+  btnPolFelo->OnRoll = [this](TObject*) { ShowSubdivisionPalette(); };
+  // The palette gives the button (and acHaloPnl) its pattern, caption and hint.
+  FrmHalo = new TFrmHalo(this, btnPolFelo);
+  FrmHalo->PanelAction = Action("acHaloPnl");
+  FrmHalo->SetParent(this);
+  if (FrmHalo->PanelAction) FrmHalo->PanelAction->SetImageIndex(btnPolFelo->ImageIndex());
+}
+
+void TfrmKorv::ShowSubdivisionPalette() {
+  if (!FrmHalo || !btnPolFelo || !btnPolFelo->Enabled()) return;
+  FrmHalo->UpdateActions(TaskManager && TaskManager->CanStart(kLevelTool) && !Desktop->Busy);
+  // Under the button: its left + 2, at the foot of the top panel.
+  const TPoint p = ScreenToClient(btnPolFelo->ClientToScreen(TPoint{2, btnPolFelo->Height()}));
+  FrmHalo->SetBounds(p.x, p.y, FrmHalo->Width(), FrmHalo->Height());
+  FrmHalo->SetRollButton(btnPolFelo);
+  FrmHalo->Show();
+  FrmHalo->SetFocus();
 }
 
 void TfrmKorv::ShowLinePalette() {
@@ -967,6 +996,10 @@ void TfrmKorv::UpdateAllActions() {
   if (btnIv) {
     const bool arcs = c.NotBusy && c.Can(kLevelTool);
     if (btnIv->Enabled() != arcs) btnIv->SetEnabled(arcs);
+  }
+  if (btnPolFelo) {
+    const bool tools = c.NotBusy && c.Can(kLevelTool);
+    if (btnPolFelo->Enabled() != tools) btnPolFelo->SetEnabled(tools);
   }
   const TDBSzabvanyObj& code = Desktop->GetDesignCodeObject();
   const TDesignPages design = DesignPagesFor(code.GetFlags(), code.CodeId());
