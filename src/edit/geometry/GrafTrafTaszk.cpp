@@ -445,7 +445,10 @@ void TGrafTrafTaszk::MakeCopy() {
   }
   if (CopyAttached || CopyLoads || CopyDimensions) {
     const TPointTransform t = CurrentTransform();
-    TCopyAttached(*db, t).Run(maps, GatheredNodes(), GatheredLines(), TCopyOptions{CopyAttached, CopyLoads, CopyDimensions});
+    TCopyOptions options{CopyAttached, CopyLoads, CopyDimensions};
+    options.SupportSources = SupportSources;
+    options.LoadSources = LoadSources;
+    TCopyAttached(*db, t).Run(maps, GatheredNodes(), GatheredLines(), options);
   }
 }
 
@@ -556,6 +559,10 @@ void TGrafTrafTaszk::FinishGeometry() {
 // --- undo frame ---
 
 void TGrafTrafTaszk::BeginApplyStep() {
+  if (TKorvDataBase* db = Database()) {
+    SupportSources = db->Supports().Count();
+    LoadSources = db->Loads().Count();
+  }
   TModellViewDesktop* d = Desktop();
   if (!d) return;
   if (d->IsModified()) SaveUndoStep(UndoName, UseBackground ? 0x18BE : kGeometryUndoMask);

@@ -74,6 +74,9 @@ class TGrafTrafTaszk : public TGeomTaszk {
   int32_t GatherResult = 0;
   int32_t NodeCountBefore = 0, LineCountBefore = 0, SurfaceCountBefore = 0;
   bool CopyAttached = true, CopyLoads = true, CopyDimensions = true;
+  // The supports and loads there were when the apply began: only they are
+  // copied, never what an earlier copy of the same apply made.
+  int64_t SupportSources = 0, LoadSources = 0;
   bool Moved = false;
   bool NoPrompt = false;
   uint8_t ToolKind = kToolTranslate;

@@ -184,11 +184,11 @@ void TCopyAttached::Run(const TCopyMaps& maps, const std::vector<int32_t>& nodes
     SurfaceElements(maps);
     NodeAttributes(maps, nodes);
     LineData(maps, lines);
-    Supports(maps);
+    Supports(maps, options.SupportSources);
     Members(maps);
     Interfaces(maps);
   }
-  if (options.Loads) Loads(maps);
+  if (options.Loads) Loads(maps, options.LoadSources);
   if (options.Dimensions) Dimensions(maps);
   db_.Changed({ckModified});
 }
@@ -441,7 +441,7 @@ bool IsMappedSupport(uint8_t kind) { return kind == skEdgeNodal || kind == skLin
 
 }  // namespace
 
-void TCopyAttached::Supports(const TCopyMaps& m) {
+void TCopyAttached::Supports(const TCopyMaps& m, int64_t sources) {
   TDBTamaszObj& sup = db_.Supports();
   TDBVonalObj& l = db_.Lines();
   const int64_t count = sup.Count();
@@ -454,7 +454,8 @@ void TCopyAttached::Supports(const TCopyMaps& m) {
   std::vector<std::pair<int64_t, TSupportRec>> overwrite;
   std::vector<std::pair<int64_t, TSupportRec>> added;  // source, record
   std::unordered_map<uint64_t, size_t> addedAt;
-  for (int64_t i = 1; i <= count; ++i) {
+  const int64_t last = sources > 0 ? std::min(count, sources) : count;
+  for (int64_t i = 1; i <= last; ++i) {
     TSupportRec r;
     sup.GetSupport(i, r);
     const uint8_t kind = r.Kind;
@@ -599,7 +600,7 @@ void TCopyAttached::Interfaces(const TCopyMaps& m) {
   for (const auto& [i, r] : overwrite) table.PutInterface(i, r);
 }
 
-void TCopyAttached::Loads(const TCopyMaps& m) {
+void TCopyAttached::Loads(const TCopyMaps& m, int64_t sources) {
   TDBTeherObj& loads = db_.Loads();
   TDBVonalObj& l = db_.Lines();
   const int64_t count = loads.Count();
@@ -611,7 +612,8 @@ void TCopyAttached::Loads(const TCopyMaps& m) {
     if (const int g = OnePerCaseGroup(r.Kind)) once.emplace(Val(r.Entity), Val(r.Case), g);
   }
   std::vector<TTeherRec> out;
-  for (int64_t i = 1; i <= count; ++i) {
+  const int64_t last = sources > 0 ? std::min(count, sources) : count;
+  for (int64_t i = 1; i <= last; ++i) {
     if (!loads.GetLoad(i, r)) continue;
     const uint8_t kind = r.Kind;
     if (kind == 1) {

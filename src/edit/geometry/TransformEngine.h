@@ -72,6 +72,11 @@ struct TCopyOptions {
                            // interface elements
   bool Loads = true;       // loads on copied nodes and lines
   bool Dimensions = true;  // the selected dimension lines
+  // Supports and loads from these numbers on were made by earlier copies of
+  // the same apply: they are never copied again (a support a copy put on a
+  // gathered node would otherwise climb up a stack of copies); 0 takes all.
+  int64_t SupportSources = 0;
+  int64_t LoadSources = 0;
 };
 
 // Brings onto one copy what hangs on the copied nodes and lines.
@@ -87,10 +92,10 @@ class TCopyAttached {
   void SurfaceElements(const TCopyMaps& m);
   void NodeAttributes(const TCopyMaps& m, const std::vector<int32_t>& nodes);
   void LineData(const TCopyMaps& m, const std::vector<int32_t>& lines);
-  void Supports(const TCopyMaps& m);
+  void Supports(const TCopyMaps& m, int64_t sources);
   void Members(const TCopyMaps& m);
   void Interfaces(const TCopyMaps& m);
-  void Loads(const TCopyMaps& m);
+  void Loads(const TCopyMaps& m, int64_t sources);
   void Dimensions(const TCopyMaps& m);
 
   TKorvDataBase& db_;

@@ -29,6 +29,7 @@
 #include "platform/vcl/TreeView.h"
 #include "ui/controls/LabelMertek.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/ModelAzonView.h"
 #include "ui/tasks/ModellViewInfo.h"
 #include "ui/tasks/tests/ToolDesktop.h"

@@ -21,6 +21,7 @@
 #include "foundation/settings/ProgramStartup.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
+#include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
 #include "platform/vcl/Application.h"
@@ -257,6 +258,38 @@ TEST_F(TranslateToolTest, CopyingTwiceOntoOnePlaceDuplicatesNothing) {
   ClickAt(tool, {0, 3, 0});
   EXPECT_EQ(Counts(), once);
   EXPECT_EQ(geomtest::RepeatedLines(Db()), 0);
+}
+
+// A column stacked on itself: each copy's foot lands on the head below, which
+// is one of the copied nodes. The foot's support and load reach every copy's
+// foot once; nothing a copy put there is copied again (the top head stays
+// free, the heads below carry one load each).
+TEST_F(TranslateToolTest, AStackOfCopiesCarriesTheFootsSupportAndLoadOncePerCopy) {
+  Db().Clear();
+  Db().ModelSettings.EditTolerance = 0.001;
+  const int32_t foot = NodeAt(Db(), 0, 0), head = NodeAt(Db(), 0, 3);
+  fixture::AddLine(Db(), foot, head, lkBeam);
+  TSupportRec s{};
+  s.Kind = skGlobal;
+  s.Node = foot;
+  s.Stiffness[0] = 1e10;
+  Db().Supports().AddSupport(s);
+  fixture::AddLoadCases(Db(), 1);
+  Db().Loads().AddLoad(fixture::MakeLoad(1, foot, 1));
+  geomtest::SettleDerivedData(Db());
+  Db().SelectAll(true);
+  TEltolTaszk* tool = StartTranslate(Choice(emIncrement, 3));
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {0, 3, 0});
+  EXPECT_EQ(Counts(), (TCounts{5, 4, 4, 4}));
+  std::multiset<double> supported, loaded;
+  for (int64_t i = 1; i <= Db().Supports().Count(); ++i)
+    supported.insert(Db().Nodes().Coord(Val(Db().Supports().Support(i).Node)).y);
+  TTeherRec r;
+  for (int64_t i = 1; i <= Db().Loads().Count(); ++i)
+    if (Db().Loads().GetLoad(i, r)) loaded.insert(Db().Nodes().Coord(Val(r.Entity)).y);
+  EXPECT_EQ(supported, (std::multiset<double>{0, 3, 6, 9}));
+  EXPECT_EQ(loaded, (std::multiset<double>{0, 3, 6, 9}));
 }
 
 TEST_F(TranslateToolTest, ThePreviewOfModeTwoCountsWithTheToleranceAndApplyWithout) {

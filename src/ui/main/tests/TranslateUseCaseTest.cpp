@@ -129,9 +129,8 @@ TEST_F(TranslateUseCase, StoreysByTranslationADraggedNodeUndoRedoSaveAndReopen) 
   EXPECT_EQ(Db().LineCount(), 20) << "five lines on each of four levels; the joining lines are the columns";
   EXPECT_EQ(geomtest::RepeatedLines(Db()), 0);
   // The feet's supports come with each copy (the copy boxes were left
-  // ticked); a support a copy placed on a gathered head is copied again by
-  // the next copy, so the top heads carry one too.
-  EXPECT_GE(Db().Supports().Count(), 12);
+  // ticked); the top heads stay free.
+  EXPECT_EQ(Db().Supports().Count(), 12);
   EXPECT_EQ(Db().Loads().Count(), 12);
   std::set<double> ys;
   for (int64_t i = 1; i <= Db().NodeCount(); ++i) ys.insert(Db().Nodes().Coord(i).y);
