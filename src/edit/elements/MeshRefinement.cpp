@@ -169,6 +169,12 @@ class TRefinementRun {
   void Rebuild() {
     TDBFeluletObj& surfaces = db_.Surfaces();
     std::vector<bool> replaced(size_t(surfaceCount_) + 1, false);
+    // What names the elements is indexed once for the whole run.
+    surfaces.BeginNamingIndex();
+    struct TDropIndex {
+      TDBFeluletObj& Surfaces;
+      ~TDropIndex() { Surfaces.EndNamingIndex(); }
+    } dropIndex{surfaces};
     for (int64_t s = 1; s <= surfaceCount_; ++s) {
       const TSurfaceRec r = surfaces.Surface(s);
       const int n = TDBFeluletObj::CornersOf(r);
@@ -209,6 +215,7 @@ class TRefinementRun {
       replaced[size_t(s)] = true;
       ++result_.Replaced;
     }
+    surfaces.EndNamingIndex();
     // The line selection is empty so that no line goes with the elements.
     lines_.SelectAll(false);
     surfaces.SelectAll(false);

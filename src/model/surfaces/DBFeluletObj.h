@@ -319,6 +319,14 @@ class TDBFeluletObj : public TSwapFile {
   void RefineTriangleToQuads(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&thirdPieces)[2],
                              const int32_t (&secondPieces)[2], const int32_t (&firstPieces)[2], int32_t thirdEdge,
                              int32_t secondEdge);
+  // While a run of many element operations goes on (a mesh refinement), the
+  // ribs, edge supports and surface loads that name each surface are looked
+  // up in an index built once instead of scanned for every element; the
+  // operations give the same results either way. End frees the index.
+  void BeginNamingIndex();
+  void EndNamingIndex() { naming_.reset(); }
+  bool HasNamingIndex() const { return naming_ != nullptr; }
+
   // What the last subdivision made.
   const std::vector<int32_t>& NewSurfaces() const { return newSurfaces_; }
   const std::vector<int32_t>& NewLines() const { return newLines_; }
@@ -386,4 +394,10 @@ class TDBFeluletObj : public TSwapFile {
   // before it is believed.
   mutable std::unordered_map<int32_t, int32_t> elementIndex_;
   mutable int64_t elementIndexCount_ = -1;  // -1: to be built
+  // Surface -> the ribs, edge supports and loads that may name it: every
+  // one that does is listed (a listed one may no longer name it).
+  struct TNamingIndex {
+    std::unordered_map<int32_t, std::vector<int32_t>> Ribs, Supports, Loads;
+  };
+  std::unique_ptr<TNamingIndex> naming_;
 };
