@@ -24,6 +24,27 @@ bool Refinable(uint8_t kind) { return kind == lkRib || kind == lkElementEdge || 
 
 enum class TVariant { Nodes, Lines, Halving };
 
+// The selected elements (the replaced ones) and then the lines selectLines
+// selects removed, each in one call; when both go, the derived data are
+// brought up to date once, after the lines, instead of after each.
+void RemoveReplaced(TKorvDataBase& db, bool anyElement, bool anyLine, const std::function<void()>& selectLines) {
+  TDBFeluletObj& surfaces = db.Surfaces();
+  TDBVonalObj& lines = db.Lines();
+  if (anyElement) surfaces.DeleteSurfaces(0, false, anyLine, true);
+  surfaces.SelectAll(false);
+  if (anyLine) {
+    selectLines();
+    lines.DeleteLines(0);
+    if (anyElement) {
+      db.ProcessChanges({ckLineFlags, ckSurfaceElements, ckSupports});
+      db.Nodes().ClearUnusedSurfaceFlags();
+      lines.ClearUnusedEdgeFlags();
+      db.Interfaces().Validate();
+    }
+  }
+  lines.SelectAll(false);
+}
+
 // One entry per line that existed when the run started.
 struct TSplitEntry {
   bool Split = false;
@@ -224,16 +245,12 @@ class TRefinementRun {
     surfaces.SelectAll(false);
     for (int64_t s = 1; s <= surfaceCount_; ++s)
       if (replaced[size_t(s)]) surfaces.Flags().SetFlagState(s, kFlagsSelected, true);
-    if (result_.Replaced > 0) surfaces.DeleteSurfaces(0, false, false, true);
-    surfaces.SelectAll(false);
     bool any = false;
-    for (int64_t l = 1; l <= lineCount_; ++l)
-      if (split_[size_t(l)].Split) {
-        lines_.SetFlag(l, kFlagsSelected, true);
-        any = true;
-      }
-    if (any) lines_.DeleteLines(0);
-    lines_.SelectAll(false);
+    for (int64_t l = 1; l <= lineCount_; ++l) any |= split_[size_t(l)].Split;
+    RemoveReplaced(db_, result_.Replaced > 0, any, [&] {
+      for (int64_t l = 1; l <= lineCount_; ++l)
+        if (split_[size_t(l)].Split) lines_.SetFlag(l, kFlagsSelected, true);
+    });
   }
 
   int64_t NodeCount() const { return int64_t(atNode_.size()) - 1; }
@@ -574,16 +591,12 @@ class TUniformRun {
     lines.SelectAll(false);
     surfaces.SelectAll(false);
     for (const int64_t s : replaced) surfaces.Flags().SetFlagState(s, kFlagsSelected, true);
-    if (!replaced.empty()) surfaces.DeleteSurfaces(0, false, false, true);
-    surfaces.SelectAll(false);
     bool any = false;
-    for (int32_t l = 1; l <= lineCount_; ++l)
-      if (divisions_[size_t(l)].Divided) {
-        lines.SetFlag(l, kFlagsSelected, true);
-        any = true;
-      }
-    if (any) lines.DeleteLines(0);
-    lines.SelectAll(false);
+    for (int32_t l = 1; l <= lineCount_; ++l) any |= divisions_[size_t(l)].Divided;
+    RemoveReplaced(db_, !replaced.empty(), any, [&] {
+      for (int32_t l = 1; l <= lineCount_; ++l)
+        if (divisions_[size_t(l)].Divided) lines.SetFlag(l, kFlagsSelected, true);
+    });
   }
 
   TKorvDataBase& db_;
