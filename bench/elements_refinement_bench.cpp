@@ -1,6 +1,7 @@
 // The local mesh refinements on large meshes: around 1e3 nodes of a mesh of
-// 1e6 quadrilaterals, halving 1e5 selected quadrilaterals beside Gmsh's
-// uniform refinement of the same mesh (where libgmsh is linked), and the
+// 1e6 quadrilaterals, halving 1e5 selected quadrilaterals and refining them
+// to half their side beside Gmsh's uniform refinement of the same mesh
+// (where libgmsh is linked), and the
 // rigid bodies rebuilt from 1e5 selected plain lines.
 #include <benchmark/benchmark.h>
 
@@ -66,6 +67,25 @@ void BM_HalveQuadrilaterals(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(n) * n);
 }
 BENCHMARK(BM_HalveQuadrilaterals)->Arg(316)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same quadrilaterals refined to half their side: every element on a
+// 2 x 2 grid, as the halving and Gmsh make it.
+void BM_RefineToLargestSide(benchmark::State& state) {
+  const int32_t n = int32_t(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = QuadMesh(n);
+    db->Surfaces().SelectAll(true);
+    state.ResumeTiming();
+    RefineToLargestSide(*db, 0.5);
+    state.PauseTiming();
+    if (db->Surfaces().Count() != 4 * int64_t(n) * n) state.SkipWithError("not every element divided");
+    db.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(n) * n);
+}
+BENCHMARK(BM_RefineToLargestSide)->Arg(316)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #ifdef KORVAN_BENCH_GMSH
 // The same n x n quadrilaterals as a discrete surface, refined by Gmsh

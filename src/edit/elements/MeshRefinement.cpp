@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "foundation/stores/FlagsObj.h"
@@ -20,6 +23,27 @@ constexpr int32_t kTextNeighbourCorners = 1155, kTextNoCorner = 1156, kTextJoine
 bool Refinable(uint8_t kind) { return kind == lkRib || kind == lkElementEdge || kind == lkPlainEdge; }
 
 enum class TVariant { Nodes, Lines, Halving };
+
+// The selected elements (the replaced ones) and then the lines selectLines
+// selects removed, each in one call; when both go, the derived data are
+// brought up to date once, after the lines, instead of after each.
+void RemoveReplaced(TKorvDataBase& db, bool anyElement, bool anyLine, const std::function<void()>& selectLines) {
+  TDBFeluletObj& surfaces = db.Surfaces();
+  TDBVonalObj& lines = db.Lines();
+  if (anyElement) surfaces.DeleteSurfaces(0, false, anyLine, true);
+  surfaces.SelectAll(false);
+  if (anyLine) {
+    selectLines();
+    lines.DeleteLines(0);
+    if (anyElement) {
+      db.ProcessChanges({ckLineFlags, ckSurfaceElements, ckSupports});
+      db.Nodes().ClearUnusedSurfaceFlags();
+      lines.ClearUnusedEdgeFlags();
+      db.Interfaces().Validate();
+    }
+  }
+  lines.SelectAll(false);
+}
 
 // One entry per line that existed when the run started.
 struct TSplitEntry {
@@ -169,6 +193,12 @@ class TRefinementRun {
   void Rebuild() {
     TDBFeluletObj& surfaces = db_.Surfaces();
     std::vector<bool> replaced(size_t(surfaceCount_) + 1, false);
+    // What names the elements is indexed once for the whole run.
+    surfaces.BeginNamingIndex();
+    struct TDropIndex {
+      TDBFeluletObj& Surfaces;
+      ~TDropIndex() { Surfaces.EndNamingIndex(); }
+    } dropIndex{surfaces};
     for (int64_t s = 1; s <= surfaceCount_; ++s) {
       const TSurfaceRec r = surfaces.Surface(s);
       const int n = TDBFeluletObj::CornersOf(r);
@@ -209,21 +239,18 @@ class TRefinementRun {
       replaced[size_t(s)] = true;
       ++result_.Replaced;
     }
+    surfaces.EndNamingIndex();
     // The line selection is empty so that no line goes with the elements.
     lines_.SelectAll(false);
     surfaces.SelectAll(false);
     for (int64_t s = 1; s <= surfaceCount_; ++s)
       if (replaced[size_t(s)]) surfaces.Flags().SetFlagState(s, kFlagsSelected, true);
-    if (result_.Replaced > 0) surfaces.DeleteSurfaces(0, false, false, true);
-    surfaces.SelectAll(false);
     bool any = false;
-    for (int64_t l = 1; l <= lineCount_; ++l)
-      if (split_[size_t(l)].Split) {
-        lines_.SetFlag(l, kFlagsSelected, true);
-        any = true;
-      }
-    if (any) lines_.DeleteLines(0);
-    lines_.SelectAll(false);
+    for (int64_t l = 1; l <= lineCount_; ++l) any |= split_[size_t(l)].Split;
+    RemoveReplaced(db_, result_.Replaced > 0, any, [&] {
+      for (int64_t l = 1; l <= lineCount_; ++l)
+        if (split_[size_t(l)].Split) lines_.SetFlag(l, kFlagsSelected, true);
+    });
   }
 
   int64_t NodeCount() const { return int64_t(atNode_.size()) - 1; }
@@ -255,6 +282,329 @@ class TRefinementRun {
   std::vector<TSplitEntry> split_;
   std::vector<std::vector<int32_t>> atNode_;
   TRefinementResult result_;
+};
+
+// One entry per line that existed when a pass of the uniform refinement
+// started.
+struct TDivision {
+  bool Divided = false;   // the division is fixed (and, when dividing, made)
+  int32_t Parts = 1;      // 1: not divided
+  int32_t FirstNode = 0;  // the division nodes are numbered on from here along the line
+  int32_t FirstLine = 0;  // and the parts from here
+};
+
+// The most parts a line is given: far past the element bound already.
+constexpr double kMaxParts = 1 << 30;
+
+class TUniformRun {
+ public:
+  TUniformRun(TKorvDataBase& db, double h) : db_(db), h_(h) {}
+
+  void RunPass(bool first) {
+    Prepare();
+    if (first) {
+      ComputeDivisions(false, false);
+      reference_ = divisions_;
+      CheckBound();
+      divisions_.assign(divisions_.size(), TDivision{});
+      marked_.assign(marked_.size(), false);
+      ComputeDivisions(true, true);
+    } else {
+      ComputeDivisions(false, true);
+    }
+    DivideInterfaces();
+    Rebuild();
+  }
+  TRefinementResult Result;
+
+ private:
+  void Prepare() {
+    TDBFeluletObj& surfaces = db_.Surfaces();
+    TDBVonalObj& lines = db_.Lines();
+    lineCount_ = lines.Count();
+    surfaceCount_ = surfaces.Count();
+    divisions_.assign(size_t(lineCount_) + 1, TDivision{});
+    marked_.assign(size_t(lineCount_) + 1, false);
+    // The elements on each line and the line-to-line interfaces at it, as
+    // the pass starts.
+    onLine_.assign(size_t(lineCount_) + 1, {});
+    for (int64_t s = 1; s <= surfaceCount_; ++s) {
+      const TSurfaceRec r = surfaces.Surface(s);
+      for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k)
+        if (Valid(r.Edges[k])) onLine_[size_t(r.Edges[k])].push_back(int32_t(s));
+    }
+    interfacesAt_.assign(size_t(lineCount_) + 1, {});
+    TDBInterfaceObj& interfaces = db_.Interfaces();
+    for (int64_t i = 1; i <= interfaces.Count(); ++i) {
+      const TInterfaceRec r = interfaces.Interface(i);
+      if (r.Kind != ikLines || !Valid(r.Side1) || !Valid(r.Side2) || r.Side1 == r.Side2) continue;
+      interfacesAt_[size_t(r.Side1)].push_back(int32_t(i));
+      interfacesAt_[size_t(r.Side2)].push_back(int32_t(i));
+    }
+  }
+  bool Valid(int32_t l) const { return l >= 1 && l <= lineCount_; }
+  int32_t& Parts(int32_t l) { return divisions_[size_t(l)].Parts; }
+
+  void ComputeDivisions(bool triangleMode, bool divide) {
+    TDBFeluletObj& surfaces = db_.Surfaces();
+    TDBVonalObj& lines = db_.Lines();
+    TDBCspObj& nodes = db_.Nodes();
+    for (int64_t s = 1; s <= surfaceCount_; ++s) {
+      const TSurfaceRec r = surfaces.Surface(s);
+      const int n = TDBFeluletObj::CornersOf(r);
+      if (triangleMode) {
+        if (n != 3) continue;
+        bool refined = false;
+        for (int k = 0; k < 3; ++k) refined |= Valid(r.Edges[k]) && reference_[size_t(r.Edges[k])].Parts > 1;
+        if (!refined) continue;
+        for (int k = 0; k < 3; ++k)
+          if (Valid(r.Edges[k])) Parts(r.Edges[k]) = 2;
+        continue;
+      }
+      if (!surfaces.Flags().HasFlag(s, kFlagsSelected)) continue;
+      for (int k = 0; k < n; ++k) {
+        const int32_t l = r.Edges[k];
+        if (!Valid(l) || Parts(l) != 1) continue;
+        TVector3 p, q;
+        const TLineNodeRec e = lines.Line(l);
+        nodes.GetCoord(e.N1, p);
+        nodes.GetCoord(e.N2, q);
+        const double length = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y) + (q.z - p.z) * (q.z - p.z));
+        const double parts = std::trunc(length / h_ + 0.9999);
+        Parts(l) = int32_t(std::clamp(std::isfinite(parts) ? parts : kMaxParts, 1.0, kMaxParts));
+      }
+    }
+    // The lines by decreasing parts; each one not divided yet with more
+    // than one part starts a group of the lines that must follow it.
+    std::vector<int32_t> order;
+    for (int32_t l = 1; l <= lineCount_; ++l)
+      if (Parts(l) > 1) order.push_back(l);
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) { return Parts(a) > Parts(b); });
+    std::vector<bool> inGroup(size_t(lineCount_) + 1, false);
+    std::vector<int32_t> group;
+    TDBInterfaceObj& interfaces = db_.Interfaces();
+    std::function<void(int32_t)> add = [&](int32_t l) {
+      if (!Valid(l) || inGroup[size_t(l)]) return;
+      inGroup[size_t(l)] = true;
+      group.push_back(l);
+      if (lines.GetKind(l) == lkInterface1) return;
+      for (const int32_t i : interfacesAt_[size_t(l)]) {
+        const TInterfaceRec r = interfaces.Interface(i);
+        const int32_t other = r.Side1 == l ? r.Side2 : r.Side1;
+        if (!Valid(other)) continue;
+        if (!divisions_[size_t(other)].Divided) Parts(other) = Parts(l);
+        add(other);
+      }
+    };
+    auto raise = [&](int32_t l, int32_t parts) {
+      if (divisions_[size_t(l)].Divided || Parts(l) >= parts) return false;
+      Parts(l) = parts;
+      return true;
+    };
+    for (const int32_t start : order) {
+      if (divisions_[size_t(start)].Divided || Parts(start) <= 1) continue;
+      group.clear();
+      add(start);
+      for (size_t g = 0; g < group.size(); ++g) {
+        const int32_t l = group[g];
+        marked_[size_t(l)] = true;
+        for (const int32_t s : onLine_[size_t(l)]) {
+          const TSurfaceRec r = surfaces.Surface(s);
+          const int n = TDBFeluletObj::CornersOf(r);
+          int at = -1;
+          for (int k = 0; k < n; ++k)
+            if (r.Edges[k] == l) at = k;
+          if (at < 0) continue;
+          if (n == 4) {
+            const int32_t o = r.Edges[(at + 2) % 4];
+            if (!Valid(o)) continue;
+            const int32_t most = std::max(Parts(o), Parts(l));
+            if (raise(o, most)) {
+              marked_[size_t(o)] = true;
+              add(o);
+            }
+            raise(l, most);
+          } else if (n == 3) {
+            const int32_t e1 = r.Edges[(at + 1) % 3], e2 = r.Edges[(at + 2) % 3];
+            if (!Valid(e1) || !Valid(e2)) continue;
+            if (!marked_[size_t(e1)] && !marked_[size_t(e2)]) {
+              add(e1);
+              add(e2);
+              continue;
+            }
+            const int32_t rr = marked_[size_t(e1)] ? e1 : e2, f = rr == e1 ? e2 : e1;
+            if (Parts(l) > 1 || Parts(rr) > 2) raise(l, Parts(rr));
+            if (!marked_[size_t(f)] && (Parts(f) > 1 || Parts(rr) > 2)) {
+              raise(f, Parts(rr));
+              marked_[size_t(f)] = true;
+              add(f);
+            }
+          }
+        }
+      }
+      for (const int32_t l : group) {
+        TDivision& d = divisions_[size_t(l)];
+        if (d.Parts <= 1 || d.Divided) continue;
+        d.Divided = true;
+        d.FirstNode = int32_t(nodes.Count() + 1);
+        d.FirstLine = int32_t(lines.Count() + 1);
+        if (divide) {
+          const int64_t first = lines.DivideEqual(l, d.Parts, false);
+          if (first != d.FirstLine) throw std::runtime_error("a line could not be divided");
+          ++Result.SplitLines;
+        }
+      }
+    }
+  }
+
+  // The bound on what the divisions of the reference would leave.
+  void CheckBound() {
+    TDBFeluletObj& surfaces = db_.Surfaces();
+    double total = double(surfaceCount_);
+    for (int64_t s = 1; s <= surfaceCount_; ++s) {
+      const TSurfaceRec r = surfaces.Surface(s);
+      const int n = TDBFeluletObj::CornersOf(r);
+      double p[4] = {1, 1, 1, 1};
+      for (int k = 0; k < n; ++k)
+        if (Valid(r.Edges[k])) p[k] = reference_[size_t(r.Edges[k])].Parts;
+      const double cells = n == 4 ? std::max(p[0], p[2]) * std::max(p[1], p[3])
+                                  : std::pow(std::max({p[0], p[1], p[2]}), 2);
+      total += cells - 1;
+    }
+    if (total > kMaxRefinedElements) throw TRefinementTooLarge(total);
+  }
+
+  // Every line-to-line interface on divided lines becomes one per part.
+  void DivideInterfaces() {
+    TDBInterfaceObj& interfaces = db_.Interfaces();
+    TDBVonalObj& lines = db_.Lines();
+    const int64_t count = interfaces.Count();
+    auto joins = [&](int32_t line, int32_t p, int32_t q) {
+      if (line < 1 || line > lines.Count()) return false;
+      const TLineNodeRec e = lines.Line(line);
+      return (e.N1 == p && e.N2 == q) || (e.N1 == q && e.N2 == p);
+    };
+    auto touches = [&](int32_t line, int32_t p) {
+      if (line < 1 || line > lines.Count()) return false;
+      const TLineNodeRec e = lines.Line(line);
+      return e.N1 == p || e.N2 == p;
+    };
+    TLineFpAttrRec fp{};
+    TDBVonalObj::InitFpAttr(fp);
+    TLineAttrRec attr{};
+    TDBVonalObj::InitAttr(attr);
+    for (int64_t i = 1; i <= count; ++i) {
+      const TInterfaceRec r = interfaces.Interface(i);
+      if (r.Kind != ikLines) continue;
+      const int32_t a = r.Side1, b = r.Side2;
+      if (!Valid(a) || !Valid(b) || a == b) continue;
+      const TDivision &da = divisions_[size_t(a)], &db = divisions_[size_t(b)];
+      if (!da.Divided && !db.Divided) continue;
+      if (!da.Divided || !db.Divided || da.Parts != db.Parts) continue;
+      const int32_t k = da.Parts;
+      const TLineNodeRec ra = lines.Line(a), rb = lines.Line(b);
+      const bool same = joins(r.Lines[0], ra.N1, rb.N1) || joins(r.Lines[1], ra.N1, rb.N1);
+      const int32_t startRung = touches(r.Lines[0], ra.N1) ? r.Lines[0] : r.Lines[1];
+      const int32_t endRung = startRung == r.Lines[0] ? r.Lines[1] : r.Lines[0];
+      int32_t previous = startRung;
+      for (int32_t o = 1; o <= k; ++o) {
+        int32_t next = endRung;
+        if (o < k) {
+          const int32_t na = da.FirstNode + o - 1, nb = same ? db.FirstNode + o - 1 : db.FirstNode + k - 1 - o;
+          next = int32_t(lines.AddLine({std::min(na, nb), std::max(na, nb)}, lkInterface1, false, fp, attr));
+        }
+        TInterfaceRec copy = r;
+        copy.Side1 = da.FirstLine + o - 1;
+        copy.Side2 = same ? db.FirstLine + o - 1 : db.FirstLine + k - o;
+        copy.Lines[0] = previous;
+        copy.Lines[1] = next;
+        interfaces.AddInterface(copy);
+        previous = next;
+      }
+      ++Result.Interfaces;
+    }
+  }
+
+  void Rebuild() {
+    TDBFeluletObj& surfaces = db_.Surfaces();
+    TDBVonalObj& lines = db_.Lines();
+    surfaces.SelectAll(false);
+    std::vector<int64_t> replaced;
+    {
+      surfaces.BeginNamingIndex();
+      struct TDropIndex {
+        TDBFeluletObj& Surfaces;
+        ~TDropIndex() { Surfaces.EndNamingIndex(); }
+      } dropIndex{surfaces};
+      for (int64_t s = 1; s <= surfaceCount_; ++s) {
+        const TSurfaceRec r = surfaces.Surface(s);
+        const int n = TDBFeluletObj::CornersOf(r);
+        int32_t parts[4] = {1, 1, 1, 1}, pieces[4] = {}, nodes[4] = {};
+        int d = 0;
+        bool lowerFirst = true;
+        for (int k = 0; k < n; ++k) {
+          const int32_t l = r.Edges[k];
+          if (!Valid(l) || !divisions_[size_t(l)].Divided) continue;
+          const TDivision& v = divisions_[size_t(l)];
+          parts[k] = v.Parts;
+          pieces[k] = v.FirstLine;
+          nodes[k] = v.FirstNode;
+          const TLineNodeRec e = lines.Line(l);
+          lowerFirst &= e.N1 < e.N2;
+          ++d;
+        }
+        if (d == 0) continue;
+        if (n == 4) {
+          if (lowerFirst && parts[0] == parts[2] && parts[1] == parts[3]) {
+            const int32_t firstPieces[4] = {pieces[3], pieces[2], pieces[1], pieces[0]};
+            const int32_t firstNodes[4] = {nodes[3], nodes[2], nodes[1], nodes[0]};
+            surfaces.RefineGrid(s, parts[0], false, firstPieces, firstNodes, parts[1]);
+          } else {
+            surfaces.RefineFanAtCentre(s, false, parts, pieces, nodes);
+          }
+        } else if (n == 3) {
+          int divided[3] = {}, m = 0;
+          for (int k = 0; k < 3; ++k)
+            if (parts[k] > 1) divided[m++] = k;
+          const int32_t k0 = parts[divided[0]];
+          const bool equal = std::all_of(divided, divided + m, [&](int k) { return parts[k] == k0; });
+          if (lowerFirst && m == 1 && k0 == 2) {
+            surfaces.RefineOneEdge(s, r.Edges[divided[0]], false, pieces[divided[0]], pieces[divided[0]] + 1);
+          } else if (lowerFirst && m == 2 && equal) {
+            const int a = divided[0], b = divided[1];
+            surfaces.RefineStrips(s, k0, false, pieces[b], nodes[b], pieces[a], nodes[a], r.Edges[b], r.Edges[a]);
+          } else if (lowerFirst && m == 3 && equal) {
+            const int32_t firstPieces[3] = {pieces[0], pieces[1], pieces[2]};
+            const int32_t firstNodes[3] = {nodes[0], nodes[1], nodes[2]};
+            surfaces.RefineTriangleGrid(s, k0, false, firstPieces, firstNodes);
+          } else {
+            surfaces.RefineFanAtCentre(s, false, parts, pieces, nodes);
+          }
+        } else {
+          continue;
+        }
+        replaced.push_back(s);
+        ++Result.Replaced;
+      }
+    }
+    // The replaced elements and the divided lines go, each in one call.
+    lines.SelectAll(false);
+    surfaces.SelectAll(false);
+    for (const int64_t s : replaced) surfaces.Flags().SetFlagState(s, kFlagsSelected, true);
+    bool any = false;
+    for (int32_t l = 1; l <= lineCount_; ++l) any |= divisions_[size_t(l)].Divided;
+    RemoveReplaced(db_, !replaced.empty(), any, [&] {
+      for (int32_t l = 1; l <= lineCount_; ++l)
+        if (divisions_[size_t(l)].Divided) lines.SetFlag(l, kFlagsSelected, true);
+    });
+  }
+
+  TKorvDataBase& db_;
+  double h_;
+  int64_t lineCount_ = 0, surfaceCount_ = 0;
+  std::vector<TDivision> divisions_, reference_;
+  std::vector<bool> marked_;
+  std::vector<std::vector<int32_t>> onLine_, interfacesAt_;
 };
 
 }  // namespace
@@ -376,4 +726,26 @@ TRefinementResult HalveSelectedSurfaces(TKorvDataBase& db) {
   run.Rebuild();
   db.Nodes().SelectAll(false);
   return run.Result();
+}
+
+TRefinementTooLarge::TRefinementTooLarge(double elements)
+    : std::runtime_error("too many elements"), Elements(elements) {}
+
+TRefinementResult RefineToLargestSide(TKorvDataBase& db, double h) {
+  if (!(h >= kMinRefinementSize) || !std::isfinite(h)) h = kDefaultRefinementSize;
+  TDBFeluletObj& surfaces = db.Surfaces();
+  surfaces.SaveSelection();
+  TRefinementResult total;
+  for (const bool first : {true, false}) {
+    // The second pass works on what the first left of the selection.
+    if (!first) surfaces.Flags().RestoreSelection();
+    TUniformRun run(db, h);
+    run.RunPass(first);
+    total.SplitLines += run.Result.SplitLines;
+    total.Replaced += run.Result.Replaced;
+    total.Interfaces += run.Result.Interfaces;
+  }
+  surfaces.SelectAll(false);
+  db.Nodes().SelectAll(false);
+  return total;
 }

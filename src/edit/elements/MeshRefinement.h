@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 
 class TKorvDataBase;
 
@@ -47,3 +48,19 @@ TRefinementResult RefineAroundNodes(TKorvDataBase& db, double t);
 TRefinementResult RefineAlongLines(TKorvDataBase& db, double t);
 // Every edge of the selected elements split at its middle.
 TRefinementResult HalveSelectedSurfaces(TKorvDataBase& db);
+
+// The uniform refinement would leave more surface elements than the bound:
+// nothing was changed. Elements: how many it would leave.
+class TRefinementTooLarge : public std::runtime_error {
+ public:
+  explicit TRefinementTooLarge(double elements);
+  double Elements;
+};
+
+// The selected elements refined so that no side is longer than h: every
+// edge of a selected element divided into int(L/h + 0.9999) equal parts,
+// spread to the opposite edges of quadrilaterals, round triangles and
+// across line-to-line interfaces; triangles that would be refined are
+// first cut in four. Throws TRefinementTooLarge before any change when
+// the mesh would pass kMaxRefinedElements.
+TRefinementResult RefineToLargestSide(TKorvDataBase& db, double h);

@@ -1,5 +1,7 @@
 #include "edit/elements/SuritTaszk.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <functional>
@@ -8,6 +10,8 @@
 #include "edit/elements/MeshRefinement.h"
 #include "edit/elements/RigidBodyEdit.h"
 #include "edit/elements/frmSurit.h"
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/text/FloatText.h"
@@ -26,7 +30,10 @@
 namespace {
 
 constexpr int32_t kTextRefusalTitle = 1154, kTextRigidStep = 35, kTextSelectLinks = 1779;
-constexpr int32_t kTextRatioCaptionNodes = 1153, kTextRatioCaptionLines = 1158;
+constexpr int32_t kTextRatioCaptionNodes = 1153, kTextRatioCaptionLines = 1158, kTextLargestSideCaption = 1165,
+                  kTextTooManyElements = 13671;
+// The third global length quantity: the lengths of the model.
+constexpr int32_t kLengthQuantity = 2;
 constexpr int32_t kObjKindNode = 0, kObjKindLine = 2, kObjKindSurface = 13, kObjKindNodalSupport = 24,
                   kObjKindLineSupport = 25;
 const TViewChangeSet kElementViewParts{0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38};
@@ -41,6 +48,17 @@ std::string RatioText(double ratio) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, "(%.3f)", ratio);
   return buffer;
+}
+
+// The refusal of a refinement past the bound, with the count it would
+// have made in groups of three digits.
+std::string TooManyElementsText(double elements) {
+  const double shown = std::min(elements, 1e18);
+  std::string digits = std::to_string(static_cast<long long>(std::llround(shown)));
+  for (int at = int(digits.size()) - 3; at > 0; at -= 3) digits.insert(size_t(at), " ");
+  std::string text = ProgramText(kTextTooManyElements);
+  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, digits);
+  return text;
 }
 
 bool AskRatio(int32_t caption, double& value) {
@@ -89,6 +107,9 @@ void TSuritTaszk::Start() {
       const std::string shown = ValueText(value);
       if (!shown.empty()) StepName += " " + shown;
       step.Commit(ProgramText(StepText()), shown);
+    } catch (const TRefinementTooLarge& e) {
+      StepName.clear();
+      ShowError(TooManyElementsText(e.Elements));
     } catch (const std::exception& e) {
       // The model is back as it was before the run.
       StepName.clear();
@@ -128,6 +149,24 @@ bool TTartSuritTaszk::HasSelection(TKorvDataBase& db) const { return db.Surfaces
 bool TTartSuritTaszk::HasObjects(TKorvDataBase& db) const { return db.Surfaces().Count() > 0; }
 TObjKindSet TTartSuritTaszk::ModalKinds() const { return TObjKindSet::Of({kObjKindSurface}); }
 void TTartSuritTaszk::Refine(TKorvDataBase& db, double) { HalveSelectedSurfaces(db); }
+
+// To a largest side.
+bool TEgySuritTaszk::HasSelection(TKorvDataBase& db) const { return db.Surfaces().Flags().SelectedCount() > 0; }
+bool TEgySuritTaszk::HasObjects(TKorvDataBase& db) const { return db.Surfaces().Count() > 0; }
+TObjKindSet TEgySuritTaszk::ModalKinds() const { return TObjKindSet::Of({kObjKindSurface}); }
+bool TEgySuritTaszk::Ask(double& value) {
+  TfrmSurit2* dialog = NewForm<TfrmSurit2>(nullptr);
+  dialog->SetCaption(ProgramText(kTextLargestSideCaption));
+  const bool ok = dialog->ShowModal() == mrOk;
+  value = dialog->Size();
+  dialog->Free();
+  return ok;
+}
+std::string TEgySuritTaszk::ValueText(double value) const {
+  const TMertekObj* length = GetQuantityObject(kLengthQuantity);
+  return "(" + (length ? length->FormatValue(value, true) : FloatToStrF(value, TFloatFormat::ffGeneral, 15, 0)) + ")";
+}
+void TEgySuritTaszk::Refine(TKorvDataBase& db, double value) { RefineToLargestSide(db, value); }
 
 // Rigid bodies.
 TMerevTestTaszk::TMerevTestTaszk(int32_t level) : TElemTaszk(level) { ClearSelectionOnStart = false; }

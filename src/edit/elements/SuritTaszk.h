@@ -82,6 +82,22 @@ class TTartSuritTaszk : public TSuritTaszk {
   void Refine(TKorvDataBase& db, double value) override;
 };
 
+// Uniform refinement of the selected surface elements to a largest side.
+class TEgySuritTaszk : public TSuritTaszk {
+ public:
+  using TSuritTaszk::TSuritTaszk;
+
+ protected:
+  bool HasSelection(TKorvDataBase& db) const override;
+  bool HasObjects(TKorvDataBase& db) const override;
+  TObjKindSet ModalKinds() const override;
+  int32_t ModalPrompt() const override { return 1164; }
+  bool Ask(double& value) override;
+  int32_t StepText() const override { return 1165; }
+  std::string ValueText(double value) const override;
+  void Refine(TKorvDataBase& db, double value) override;
+};
+
 class TMerevTestTaszk : public TElemTaszk {
  public:
   explicit TMerevTestTaszk(int32_t level = kLevelTool);

@@ -96,7 +96,7 @@ void TfrmSuritesMod::UpdateActions(bool canStart, bool hasSurfaces) {
   acSur1->SetEnabled(on);
   acSur2->SetEnabled(on);
   acSur3->SetEnabled(on);
-  acSur4->SetEnabled(false);
+  acSur4->SetEnabled(on);
 }
 
 void TfrmSuritesMod::GombClick(TSpeedButton* button) {

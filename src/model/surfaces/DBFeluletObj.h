@@ -312,6 +312,18 @@ class TDBFeluletObj : public TSwapFile {
   // with the lower node number (pieces and nodes of edges 4, 3, 2, 1).
   void RefineGrid(int64_t s, int32_t n, bool deleteOld, const int32_t (&firstPieces)[4],
                   const int32_t (&firstNodes)[4], int32_t r);
+  // A triangle whose three edges are each divided into k pieces (each
+  // edge's pieces and nodes consecutive from its corner with the lower node
+  // number; edges in the element's order) into k x k triangles on a grid
+  // of lines parallel to its edges.
+  void RefineTriangleGrid(int64_t s, int32_t k, bool deleteOld, const int32_t (&firstPieces)[3],
+                          const int32_t (&firstNodes)[3]);
+  // Any element whose edges are divided into the given numbers of pieces
+  // (1: whole; each edge's pieces and nodes consecutive from its line's
+  // first node) into triangles round a new node at its centre, one on each
+  // piece of its outline.
+  void RefineFanAtCentre(int64_t s, bool deleteOld, const int32_t (&parts)[4], const int32_t (&firstPieces)[4],
+                         const int32_t (&firstNodes)[4]);
   // What the last grid or strips made.
   const std::vector<int32_t>& RefinedSurfaces() const { return refinedSurfaces_; }
   const std::vector<int32_t>& RefinedLines() const { return refinedLines_; }
@@ -319,6 +331,14 @@ class TDBFeluletObj : public TSwapFile {
   void RefineTriangleToQuads(int64_t s, int32_t firstEdge, bool deleteOld, const int32_t (&thirdPieces)[2],
                              const int32_t (&secondPieces)[2], const int32_t (&firstPieces)[2], int32_t thirdEdge,
                              int32_t secondEdge);
+  // While a run of many element operations goes on (a mesh refinement), the
+  // ribs, edge supports and surface loads that name each surface are looked
+  // up in an index built once instead of scanned for every element; the
+  // operations give the same results either way. End frees the index.
+  void BeginNamingIndex();
+  void EndNamingIndex() { naming_.reset(); }
+  bool HasNamingIndex() const { return naming_ != nullptr; }
+
   // What the last subdivision made.
   const std::vector<int32_t>& NewSurfaces() const { return newSurfaces_; }
   const std::vector<int32_t>& NewLines() const { return newLines_; }
@@ -361,6 +381,13 @@ class TDBFeluletObj : public TSwapFile {
   // what named it; fallback: the piece taking what lies on none of its edges.
   void MakePieces(int64_t s, const std::vector<TPiece>& pieces, const std::vector<TCut>& cuts, int fallback,
                   bool deleteOld);
+  // The side between two nodes of a refinement grid: the line there, or a
+  // new element edge (selected, listed among the refined lines).
+  int32_t GridSide(int32_t a, int32_t b, uint8_t mask);
+  // The end of the grid refinements: parts holding s take the inner nodes
+  // from firstInner on and the refined lines, and the pieces replace s.
+  void FinishRefinement(int64_t s, const std::vector<TPiece>& pieces, std::vector<TCut>& cuts, int32_t firstInner,
+                        int fallback, bool deleteOld);
   // Loads on the surfaces follow the map; kind 33 only with points.
   void RenumberLoads(const TSwapLong& map, bool points);
 
@@ -386,4 +413,10 @@ class TDBFeluletObj : public TSwapFile {
   // before it is believed.
   mutable std::unordered_map<int32_t, int32_t> elementIndex_;
   mutable int64_t elementIndexCount_ = -1;  // -1: to be built
+  // Surface -> the ribs, edge supports and loads that may name it: every
+  // one that does is listed (a listed one may no longer name it).
+  struct TNamingIndex {
+    std::unordered_map<int32_t, std::vector<int32_t>> Ribs, Supports, Loads;
+  };
+  std::unique_ptr<TNamingIndex> naming_;
 };

@@ -379,3 +379,156 @@ void TDBFeluletObj::RefineGrid(int64_t s, int32_t n, bool deleteOld, const int32
   newLines_ = savedLines;
   db.Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports} | kModelChanged);
 }
+
+namespace {
+
+// Node t (1 .. parts - 1) of an edge from corner a to corner b, its nodes
+// numbered on from first starting at corner start.
+int32_t EdgeNode(int32_t a, int32_t b, int32_t first, int32_t parts, int32_t t, int32_t start) {
+  if (t <= 0) return a;
+  if (t >= parts) return b;
+  return a == start ? first + t - 1 : first + (parts - t) - 1;
+}
+
+}  // namespace
+
+int32_t TDBFeluletObj::GridSide(int32_t a, int32_t b, uint8_t mask) {
+  const int32_t found = LineBetween(a, b);
+  if (found > 0) return found;
+  TDBVonalObj& lines = database_->Lines();
+  TLineAttrRec attr;
+  TDBVonalObj::InitAttr(attr);
+  TLineFpAttrRec fp;
+  TDBVonalObj::InitFpAttr(fp);
+  fp.DofMask = mask;
+  const int32_t l = int32_t(lines.AddLine({std::min(a, b), std::max(a, b)}, lkPlain, false, fp, attr));
+  lines.Flags().SetFlags(l, kFlagsSelected);
+  lines.Flags().ClearFlags(l, kLineElementEdge | kLinePlainEdge);
+  lines.SetKind(l, lkElementEdge);
+  refinedLines_.push_back(l);
+  return l;
+}
+
+void TDBFeluletObj::FinishRefinement(int64_t s, const std::vector<TPiece>& pieces, std::vector<TCut>& cuts,
+                                     int32_t firstInner, int fallback, bool deleteOld) {
+  TKorvDataBase& db = *database_;
+  const int32_t innerCount = int32_t(nodes_->Count() + 1 - firstInner);
+  TDBReszletObj& partTable = db.Parts();
+  for (int64_t p = 1; p <= partTable.Count(); ++p) {
+    TReszletAdatA members;
+    partTable.GetMembers(p, members);
+    if (std::none_of(members.begin(), members.end(),
+                     [s](const TReszletAdat& m) { return m.Kind == pmSurface && m.Index == s; }))
+      continue;
+    if (innerCount > 0) partTable.AddMemberRange(p, innerCount, firstInner, pmNode);
+    if (!refinedLines_.empty()) partTable.AddMembers(p, int32_t(refinedLines_.size()), refinedLines_.data(), pmLine);
+  }
+  const std::vector<int32_t> savedLines = newLines_, savedSurfaces = newSurfaces_;
+  newLines_.clear();
+  MakePieces(s, pieces, cuts, fallback, deleteOld);
+  refinedSurfaces_ = newSurfaces_;
+  newSurfaces_ = savedSurfaces;
+  newLines_ = savedLines;
+  db.Changed(TDBChangeSet{ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports} | kModelChanged);
+}
+
+void TDBFeluletObj::RefineTriangleGrid(int64_t s, int32_t k, bool deleteOld, const int32_t (&firstPieces)[3],
+                                       const int32_t (&firstNodes)[3]) {
+  const TSurfaceRec old = Surface(s);
+  if (CornersOf(old) != 3 || k < 2) return;
+  const int32_t P[3] = {old.Corners[0], old.Corners[1], old.Corners[2]};
+  TDBCspObj& nodes = *nodes_;
+  const uint8_t mask = CommonDofMask(s);
+  TVector3 p[3];
+  for (int c = 0; c < 3; ++c) nodes.GetCoord(P[c], p[c]);
+  // Grid point (i, j), i + j <= k: P0 + i/k (P1 - P0) + j/k (P2 - P0).
+  const int32_t firstInner = int32_t(nodes.Count() + 1);
+  std::vector<int32_t> inner;
+  for (int j = 1; j < k; ++j)
+    for (int i = 1; i + j < k; ++i) {
+      const double a = double(i) / k, b = double(j) / k;
+      const TVector3 at{p[0].x + a * (p[1].x - p[0].x) + b * (p[2].x - p[0].x),
+                        p[0].y + a * (p[1].y - p[0].y) + b * (p[2].y - p[0].y),
+                        p[0].z + a * (p[1].z - p[0].z) + b * (p[2].z - p[0].z)};
+      const int64_t n = nodes.AddNode(at, mask, true, 0);
+      nodes.Flags().SetFlags(n, kFlagsSelected);
+    }
+  auto node = [&](int i, int j) -> int32_t {
+    if (j == 0) return EdgeNode(P[0], P[1], firstNodes[0], k, i, std::min(P[0], P[1]));
+    if (i + j == k) return EdgeNode(P[1], P[2], firstNodes[1], k, j, std::min(P[1], P[2]));
+    if (i == 0) return EdgeNode(P[2], P[0], firstNodes[2], k, k - j, std::min(P[2], P[0]));
+    // Inner points row by row: row j holds i = 1 .. k - 1 - j.
+    int32_t before = 0;
+    for (int r = 1; r < j; ++r) before += k - 1 - r;
+    return firstInner + before + (i - 1);
+  };
+  refinedLines_.clear();
+  // The old edge a side of a small triangle lies on, or -1.
+  auto from = [&](int i1, int j1, int i2, int j2) {
+    if (j1 == 0 && j2 == 0) return 0;
+    if (i1 + j1 == k && i2 + j2 == k) return 1;
+    if (i1 == 0 && i2 == 0) return 2;
+    return -1;
+  };
+  std::vector<TPiece> cells;
+  auto add = [&](int i1, int j1, int i2, int j2, int i3, int j3) {
+    const int32_t a = node(i1, j1), b = node(i2, j2), c = node(i3, j3);
+    cells.push_back({3, {a, b, c, 0}, {GridSide(a, b, mask), GridSide(b, c, mask), GridSide(c, a, mask), 0},
+                     {from(i1, j1, i2, j2), from(i2, j2, i3, j3), from(i3, j3, i1, j1), -1}});
+  };
+  for (int j = 0; j < k; ++j)
+    for (int i = 0; i + j < k; ++i) {
+      add(i, j, i + 1, j, i, j + 1);
+      if (i + j + 1 < k) add(i + 1, j, i + 1, j + 1, i, j + 1);
+    }
+  std::vector<TCut> cuts;
+  for (int e = 0; e < 3; ++e) {
+    TCut cut{{}, 0, old.Edges[e], e};
+    for (int t = 0; t < k; ++t) cut.Piece.push_back(firstPieces[e] + t);
+    cuts.push_back(cut);
+  }
+  FinishRefinement(s, cells, cuts, firstInner, 0, deleteOld);
+}
+
+void TDBFeluletObj::RefineFanAtCentre(int64_t s, bool deleteOld, const int32_t (&parts)[4],
+                                      const int32_t (&firstPieces)[4], const int32_t (&firstNodes)[4]) {
+  const TSurfaceRec old = Surface(s);
+  const int n = CornersOf(old);
+  if (n < 3) return;
+  TDBCspObj& nodes = *nodes_;
+  const uint8_t mask = CommonDofMask(s);
+  // The outline's nodes in turn, with the old edge each step lies on.
+  std::vector<int32_t> ring;
+  std::vector<int> edgeOf;
+  for (int e = 0; e < n; ++e) {
+    const int32_t a = old.Corners[e], b = old.Corners[(e + 1) % n];
+    const int32_t m = std::max(1, parts[e]);
+    const int32_t start = m > 1 ? database_->Lines().Line(old.Edges[e]).N1 : a;
+    for (int t = 0; t < m; ++t) {
+      ring.push_back(EdgeNode(a, b, firstNodes[e], m, t, start));
+      edgeOf.push_back(e);
+    }
+  }
+  TVector3 centre;
+  GetCentre(s, centre);
+  const int32_t firstInner = int32_t(nodes.Count() + 1);
+  const int32_t x = int32_t(nodes.AddNode(centre, mask, true, 0));
+  nodes.Flags().SetFlags(x, kFlagsSelected);
+  refinedLines_.clear();
+  std::vector<int32_t> spoke(ring.size());
+  for (size_t m = 0; m < ring.size(); ++m) spoke[m] = GridSide(x, ring[m], mask);
+  std::vector<TPiece> cells;
+  for (size_t m = 0; m < ring.size(); ++m) {
+    const size_t next = (m + 1) % ring.size();
+    const int32_t side = LineBetween(ring[m], ring[next]);
+    cells.push_back({3, {ring[m], ring[next], x, 0}, {side, spoke[next], spoke[m], 0}, {edgeOf[m], -1, -1, -1}});
+  }
+  std::vector<TCut> cuts;
+  for (int e = 0; e < n; ++e) {
+    if (parts[e] < 2) continue;
+    TCut cut{{}, 0, old.Edges[e], e};
+    for (int t = 0; t < parts[e]; ++t) cut.Piece.push_back(firstPieces[e] + t);
+    cuts.push_back(cut);
+  }
+  FinishRefinement(s, cells, cuts, firstInner, 0, deleteOld);
+}

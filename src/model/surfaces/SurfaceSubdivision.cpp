@@ -6,8 +6,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
+#include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -182,13 +185,38 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
     return nullptr;
   };
 
+  // What names s is visited in index order: every line, support and load,
+  // or, while the naming index is up, only those it lists for s. A record
+  // written on the way that names s and is still to come is visited too,
+  // as the full scan would.
+  TNamingIndex* index = naming_.get();
+  auto listed = [&](std::unordered_map<int32_t, std::vector<int32_t>>& map, int64_t bound) {
+    std::set<int32_t> pending;
+    if (const auto hit = map.find(int32_t(s)); hit != map.end())
+      for (const int32_t k : hit->second)
+        if (k >= 1 && k <= bound) pending.insert(k);
+    return pending;
+  };
+  auto note = [](std::unordered_map<int32_t, std::vector<int32_t>>& map, int32_t k, const int32_t* named, int count) {
+    for (int j = 0; j < count; ++j)
+      if (named[j] != 0 && (j == 0 || named[j] != named[0])) map[named[j]].push_back(k);
+  };
+
   // Ribs.
   TDBVonalObj& lines = db.Lines();
-  for (int64_t l = 1; l <= lines.Count(); ++l) {
-    if (!IsRib(lines, l)) continue;
+  std::set<int32_t> pendingRibs;
+  int64_t currentRib = 0;
+  auto noteRib = [&](int32_t l, const TLineAttrRec& a) {
+    if (!index) return;
+    const int32_t named[2] = {a.Rib.Surface[0], a.Rib.Surface[1]};
+    note(index->Ribs, l, named, 2);
+    if (l > currentRib && (named[0] == s || named[1] == s)) pendingRibs.insert(l);
+  };
+  auto rib = [&](int64_t l) {
+    if (!IsRib(lines, l)) return;
     TLineAttrRec a = lines.Attr(l);
     const int slot = a.Rib.Surface[0] == s ? 0 : a.Rib.Surface[1] == s ? 1 : -1;
-    if (slot < 0) continue;
+    if (slot < 0) return;
     if (const TCut* c = cutOf(int32_t(l))) {
       TLineFpAttrRec fp;
       lines.GetFpAttr(l, fp);
@@ -198,34 +226,53 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
         lines.SetKind(piece, lkRib);
         lines.PutAttr(piece, pa);
         lines.PutFpAttr(piece, fp);
+        noteRib(piece, pa);
       }
-      continue;
+      return;
     }
     const int32_t t = holder(int32_t(l));
     a.Rib.Surface[slot] = t != 0 ? t : fallbackSurface;
-    if (a.Rib.Surface[slot] == 0) continue;
+    if (a.Rib.Surface[slot] == 0) return;
     lines.PutAttr(l, a);
+    noteRib(int32_t(l), a);
     db.Changed(TDBChangeSet{ckLineElements, ckLineFlags} | kModelChanged);
+  };
+  if (index) {
+    pendingRibs = listed(index->Ribs, lines.Count());
+    for (auto it = pendingRibs.begin(); it != pendingRibs.end(); it = pendingRibs.upper_bound(int32_t(currentRib))) {
+      currentRib = *it;
+      rib(currentRib);
+    }
+  } else {
+    for (int64_t l = 1; l <= lines.Count(); ++l) rib(l);
   }
 
   // Edge supports.
   TDBTamaszObj& supports = db.Supports();
   TChainFile* work = supports.WorkChain();
   const int64_t visited = supports.Count();
-  for (int64_t i = 1; i <= visited; ++i) {
-    // Every split passes over every support: looked at in place, copied
-    // only when it stands on this surface.
+  std::set<int32_t> pendingSupports;
+  int64_t currentSupport = 0;
+  auto putSupport = [&](int64_t i, const TSupportRec& r) {
+    supports.PutSupport(i, r);
+    if (!index) return;
+    const int32_t named[2] = {r.Surface[0], r.Surface[1]};
+    note(index->Supports, int32_t(i), named, 2);
+    if (i > currentSupport && i <= visited && (named[0] == s || named[1] == s)) pendingSupports.insert(int32_t(i));
+  };
+  auto support = [&](int64_t i) {
+    // Looked at in place, copied only when it stands on this surface.
     const TSupportRec& stored = supports.Support(i);
-    if (!IsSupportOnEdge(stored.Kind)) continue;
+    if (!IsSupportOnEdge(stored.Kind)) return;
     const int field = stored.Surface[0] == s ? 0 : stored.Surface[1] == s ? 1 : -1;
-    if (field < 0) continue;
+    if (field < 0) return;
     TSupportRec r = stored;
     const TCut* c = cutOf(r.Ref);
     if (!c) {
       const int32_t t = holder(r.Ref);
       r.Surface[field] = t != 0 ? t : fallbackSurface;
-      if (r.Surface[field] != 0) supports.PutSupport(i, r);
-      continue;
+      if (r.Surface[field] != 0) putSupport(i, r);
+      return;
     }
     if (work && i <= work->Count() && work->GetChainCount(i) > 0) {
       // The other side of this edge was cut already: its copies are relinked.
@@ -238,9 +285,9 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
         if (cr.Surface[0] == s) cr.Surface[0] = t;
         else if (cr.Surface[1] == s) cr.Surface[1] = t;
         else continue;
-        supports.PutSupport(copy, cr);
+        putSupport(copy, cr);
       }
-      continue;
+      return;
     }
     if (r.Kind == skEdgeNodal) {
       for (const int32_t piece : c->Piece) {
@@ -248,10 +295,10 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
         if (ends.N1 != r.Node && ends.N2 != r.Node) continue;
         r.Ref = piece;
         r.Surface[field] = holder(piece);
-        supports.PutSupport(i, r);
+        putSupport(i, r);
         break;
       }
-      continue;
+      return;
     }
     const bool saved = supports.HasFlag(i, kSavedSelection);
     for (const int32_t piece : c->Piece) {
@@ -261,7 +308,22 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
       const int32_t k = int32_t(supports.AddSupport(copy));
       supports.Flags().SetFlagState(k, kSavedSelection, saved);
       if (work && i <= work->Count()) work->Append(i, &k);
+      if (index) {
+        const int32_t named[2] = {copy.Surface[0], copy.Surface[1]};
+        note(index->Supports, k, named, 2);
+      }
     }
+  };
+  // Every split passes over every support unless the index is up.
+  if (index) {
+    pendingSupports = listed(index->Supports, visited);
+    for (auto it = pendingSupports.begin(); it != pendingSupports.end();
+         it = pendingSupports.upper_bound(int32_t(currentSupport))) {
+      currentSupport = *it;
+      support(currentSupport);
+    }
+  } else {
+    for (int64_t i = 1; i <= visited; ++i) support(i);
   }
 
   // Loads: those that exist now; the copies appended are not visited.
@@ -269,14 +331,18 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
     TDBTeherObj& loads = db.Loads();
     const int64_t count = loads.Count();
     TTeherRec rec, copy;
-    for (int64_t i = 1; i <= count; ++i) {
-      if (!LoadOn(loads, i, s)) continue;
+    auto add = [&](const TTeherRec& r) {
+      const int64_t k = loads.AddLoad(r);
+      if (index) index->Loads[Val(r.Entity)].push_back(int32_t(k));
+    };
+    auto load = [&](int64_t i) {
+      if (!LoadOn(loads, i, s)) return;
       loads.GetLoad(i, rec);
       if (CopiedLoadKind(rec.Kind)) {
         for (const int32_t t : made) {
           copy = rec;
           copy.Entity = t;
-          loads.AddLoad(copy);
+          add(copy);
         }
       } else if (rec.Kind == kEdgeLoadKind) {
         for (size_t p = 0; p < pieces.size(); ++p) {
@@ -290,9 +356,14 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
             MoveEdgeData(rec, k, copy, j);
             any = true;
           }
-          if (any) loads.AddLoad(copy);
+          if (any) add(copy);
         }
       }
+    };
+    if (index) {
+      for (const int32_t i : listed(index->Loads, count)) load(i);
+    } else {
+      for (int64_t i = 1; i <= count; ++i) load(i);
     }
   }
 
@@ -301,6 +372,35 @@ void TDBFeluletObj::MakePieces(int64_t s, const std::vector<TPiece>& pieces, con
   // already; handing the same loads on to the neighbours as well would
   // count them twice.
   if (deleteOld) DeleteSurfaces(s, false, false, true);
+}
+
+void TDBFeluletObj::BeginNamingIndex() {
+  TKorvDataBase& db = *database_;
+  naming_ = std::make_unique<TNamingIndex>();
+  TDBVonalObj& lines = db.Lines();
+  for (int64_t l = 1; l <= lines.Count(); ++l) {
+    if (!IsRib(lines, l)) continue;
+    const TLineAttrRec a = lines.Attr(l);
+    for (int j = 0; j < 2; ++j)
+      if (const int32_t t = a.Rib.Surface[j]; t != 0 && (j == 0 || t != a.Rib.Surface[0]))
+        naming_->Ribs[t].push_back(int32_t(l));
+  }
+  TDBTamaszObj& supports = db.Supports();
+  for (int64_t i = 1; i <= supports.Count(); ++i) {
+    const TSupportRec& r = supports.Support(i);
+    if (!IsSupportOnEdge(r.Kind)) continue;
+    for (int j = 0; j < 2; ++j)
+      if (const int32_t t = r.Surface[j]; t != 0 && (j == 0 || t != r.Surface[0]))
+        naming_->Supports[t].push_back(int32_t(i));
+  }
+  TDBTeherObj& loads = db.Loads();
+  for (int64_t i = 1; i <= loads.Count(); ++i) {
+    const uint8_t* stored = loads.GetRecordPtr(i);
+    if (!stored) continue;
+    TTeherRec r;
+    std::memcpy(&r, stored, sizeof r);
+    if (CopiedLoadKind(r.Kind) || r.Kind == kEdgeLoadKind) naming_->Loads[Val(r.Entity)].push_back(int32_t(i));
+  }
 }
 
 void TDBFeluletObj::SplitQuadAlongDiagonal(int64_t s, int32_t diagonal, bool deleteOld) {

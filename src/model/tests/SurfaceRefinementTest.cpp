@@ -1,6 +1,7 @@
 // The refinement templates choose their pattern by the rules of angle and
 // distance ratio, and place their inner node where the rule puts it.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -206,4 +207,115 @@ TEST(SurfaceRefinement, GridsAndStripsFillTheSurfaceWithTheirCells) {
     EXPECT_EQ(s.RefinedLines().size(), 2u);
     EXPECT_EQ(fixture::Inconsistency(r.db, false), "");
   }
+}
+
+namespace {
+
+// A 4 x 4 mesh whose inner lines are ribs between their two elements, with
+// edge supports along the bottom and left, surface and edge loads on some
+// elements; then a set of lines split at their middle and every element
+// with a split edge rebuilt by the template its split edges call for, as
+// a refinement run does. indexed: with the naming index up.
+std::string RefinedImage(bool indexed) {
+  TKorvDataBase db;
+  db.Create();
+  const fixture::TGrid g = fixture::BuildGrid(db, 5, 5, false);
+  TDBVonalObj& lines = db.Lines();
+  TDBFeluletObj& surfaces = db.Surfaces();
+  const int64_t surfaceCount = surfaces.Count();
+  std::vector<std::vector<int32_t>> on(size_t(lines.Count()) + 1);
+  for (int64_t s = 1; s <= surfaceCount; ++s)
+    for (int k = 0; k < 4; ++k) on[size_t(surfaces.Surface(s).Edges[k])].push_back(int32_t(s));
+  for (int64_t l = 1; l <= lines.Count(); ++l) {
+    const std::vector<int32_t>& at = on[size_t(l)];
+    if (at.size() == 2 && l % 2 == 0) {
+      lines.SetKind(l, lkRib);
+      TLineAttrRec a = lines.Attr(l);
+      a.Rib.Surface[0] = at[0];
+      a.Rib.Surface[1] = at[1];
+      lines.PutAttr(l, a);
+    } else if (at.size() == 1) {
+      const TLineNodeRec ends = lines.Line(l);
+      TSupportRec r{};
+      r.Kind = l % 3 == 0 ? skEdgeNodal : skLineEdge;
+      r.Ref = int32_t(l);
+      r.Node = ends.N1;
+      r.Surface[0] = at[0];
+      db.Supports().AddSupport(r);
+    }
+  }
+  for (int64_t s = 1; s <= surfaceCount; s += 3) db.Loads().AddLoad(fixture::MakeLoad(1, int32_t(s), 15));
+  for (int64_t s = 2; s <= surfaceCount; s += 4) {
+    TTeherRec edge = fixture::MakeLoad(1, int32_t(s), 17);
+    uint8_t* bytes = reinterpret_cast<uint8_t*>(&edge);
+    bytes[109] = bytes[111] = 1;
+    bytes[9] = 7;
+    db.Loads().AddLoad(edge);
+  }
+  db.ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports});
+
+  // Split: the lines at the inner node (2, 2) and every line of element 1,
+  // and the two lines of element 16 along its top and right.
+  const int64_t lineCount = lines.Count();
+  std::vector<std::array<int32_t, 2>> pieces(size_t(lineCount) + 1, {0, 0});
+  auto split = [&](int32_t l) {
+    if (l < 1 || pieces[size_t(l)][0] != 0) return;
+    const TLineNodeRec ends = lines.Line(l);
+    TVector3 p, q;
+    db.Nodes().GetCoord(ends.N1, p);
+    db.Nodes().GetCoord(ends.N2, q);
+    const int32_t node = int32_t(db.Nodes().AddNode({(p.x + q.x) / 2, (p.y + q.y) / 2, 0}, 0, true, 0));
+    const int32_t first = int32_t(lines.SplitAtNode(l, node, false));
+    pieces[size_t(l)] = {first, first + 1};
+  };
+  for (const auto& [i, j] : {std::pair{1, 2}, {3, 2}, {2, 1}, {2, 3}}) split(lines.FindLineAt(g.Node(2, 2), g.Node(i, j)));
+  for (int k = 0; k < 4; ++k) split(surfaces.Surface(1).Edges[k]);
+  split(surfaces.Surface(16).Edges[1]);
+  split(surfaces.Surface(16).Edges[2]);
+  split(surfaces.Surface(6).Edges[0]);
+  split(surfaces.Surface(6).Edges[2]);
+
+  if (indexed) surfaces.BeginNamingIndex();
+  surfaces.SelectAll(false);
+  std::vector<int64_t> replaced;
+  for (int64_t s = 1; s <= surfaceCount; ++s) {
+    const TSurfaceRec r = surfaces.Surface(s);
+    int32_t edge[4] = {}, position[4] = {}, piece[4][2] = {};
+    int d = 0;
+    for (int k = 0; k < 4; ++k) {
+      const int32_t l = r.Edges[k];
+      if (l > lineCount || pieces[size_t(l)][0] == 0) continue;
+      edge[d] = l;
+      position[d] = k;
+      piece[d][0] = pieces[size_t(l)][0];
+      piece[d][1] = pieces[size_t(l)][1];
+      ++d;
+    }
+    if (d == 0) continue;
+    if (d == 1) surfaces.RefineOneEdge(s, edge[0], false, piece[0][0], piece[0][1]);
+    else if (d == 2 && std::abs(position[0] - position[1]) == 2)
+      surfaces.RefineTwoEdges(s, edge[0], false, piece[1], piece[0], edge[1]);
+    else if (d == 2) surfaces.RefineCorner(s, edge[0], false, piece[1], piece[0], edge[1]);
+    else if (d == 3) surfaces.RefineThreeEdges(s, edge[0], false, piece[2], piece[1], piece[0], edge[2], edge[1]);
+    else surfaces.RefineFourEdges(s, edge[0], false, piece[3], piece[2], piece[1], piece[0], edge[3], edge[2], edge[1]);
+    replaced.push_back(s);
+  }
+  surfaces.EndNamingIndex();
+  lines.SelectAll(false);
+  surfaces.SelectAll(false);
+  for (const int64_t s : replaced) surfaces.Flags().SetFlagState(s, kFlagsSelected, true);
+  surfaces.DeleteSurfaces(0, false, false, true);
+  for (int64_t l = 1; l <= lineCount; ++l) lines.SetFlag(l, kFlagsSelected, pieces[size_t(l)][0] != 0);
+  lines.DeleteLines(0);
+  EXPECT_EQ(fixture::Inconsistency(db, false), "");
+  return fixture::TablesImage(db);
+}
+
+}  // namespace
+
+// The naming index changes how the ribs, edge supports and loads of an
+// element are found, never what becomes of them.
+TEST(SurfaceRefinement, TheNamingIndexLeavesEveryTableAsTheFullScanDoes) {
+  const std::string scanned = RefinedImage(false), indexed = RefinedImage(true);
+  EXPECT_EQ(fixture::Difference(scanned, indexed), "");
 }

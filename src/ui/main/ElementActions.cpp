@@ -21,7 +21,8 @@ bool IsElementAction(const std::string& name) {
                                               "acHaloGeneralas", "acCsTamasz", "acVTamasz",   "acFTamasz",
                                               "acSzabFok", "acRugo",
                                               "acKontakt", "acInterfaceP", "acInterfaceL",
-                                              "acTest", "acCspSurit", "acElSurit", "acTartSurit"};
+                                              "acTest", "acCspSurit", "acElSurit", "acTartSurit",
+                                              "acAltSurit"};
   return names.count(name) != 0;
 }
 
@@ -45,6 +46,7 @@ bool ExecuteElementAction(const std::string& name) {
   else if (name == "acCspSurit") tool = std::make_unique<TCspSuritTaszk>(kLevelTool);
   else if (name == "acElSurit") tool = std::make_unique<TElSuritTaszk>(kLevelTool);
   else if (name == "acTartSurit") tool = std::make_unique<TTartSuritTaszk>(kLevelTool);
+  else if (name == "acAltSurit") tool = std::make_unique<TEgySuritTaszk>(kLevelTool);
   else tool = std::make_unique<THaloGeneralasTaszk>(kLevelTool);
   TaskManager->StartTask(std::move(tool));
   return true;

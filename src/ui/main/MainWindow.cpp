@@ -126,7 +126,7 @@ const std::set<std::string>& BuiltActions() {
       "acRud", "acFelulet", "acTartomany", "acLyuk", "acHaloGeneralas",
       "acCsTamasz", "acVTamasz", "acFTamasz", "acSzabFok", "acRugo", "acKontakt",
       "acInterfaceP", "acInterfaceL",
-      "acTest", "acCspSurit", "acElSurit", "acTartSurit",
+      "acTest", "acCspSurit", "acElSurit", "acTartSurit", "acAltSurit",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
       "acVonalzo", "acVonalzoBeall",
   };
@@ -161,7 +161,7 @@ constexpr TOwnCaption kOwnCaptions[] = {
     {"acRudHom", 12377},       {"acFelHom", 12378},      {"acFMTeher", 12379},      {"acFelElm", 12380},
     {"acFolyTeher", 12381},    {"acOnsuly", 12382},      {"acTamMozg", 12383},      {"acCsTomeg", 12384},
     {"acFoldreng", 12385},     {"acHosszValt", 12386},   {"acFeszit", 12387},       {"acHatasAbra", 12388},
-    {"acTablak", 3145},
+    {"acTablak", 3145},        {"acAltSurit", 13881},
 };
 
 // The tools of the three model pages, in the order of their tool bars.

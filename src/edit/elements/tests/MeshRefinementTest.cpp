@@ -291,3 +291,165 @@ TEST(RigidBodies, LinksMakeJoinAndRenumberBodiesAndElementsAreRefused) {
   SelectLine(db, g.Node(0, 1), g.Node(0, 0));
   EXPECT_EQ(CheckRigidSelection(db), 1777);
 }
+
+namespace {
+
+// A w x h quadrilateral, or the triangle on its first three corners, with
+// its own nodes and lines; the element's number.
+int64_t AddPanel(TKorvDataBase& db, double x, double w, double h, bool triangle = false) {
+  TDBCspObj& n = db.Nodes();
+  const int32_t c[4] = {int32_t(n.AddNode({x, 0, 0}, 0, false, 0)), int32_t(n.AddNode({x + w, 0, 0}, 0, false, 0)),
+                        int32_t(n.AddNode({x + w, h, 0}, 0, false, 0)), int32_t(n.AddNode({x, h, 0}, 0, false, 0))};
+  const int k = triangle ? 3 : 4;
+  std::vector<int32_t> corners(c, c + k), edges;
+  for (int e = 0; e < k; ++e)
+    edges.push_back(int32_t(fixture::AddLine(db, std::min(c[e], c[(e + 1) % k]), std::max(c[e], c[(e + 1) % k]),
+                                             lkPlainEdge)));
+  return fixture::AddSurface(db, corners, edges);
+}
+
+// The longest side of every element.
+double LongestSide(TKorvDataBase& db) {
+  double longest = 0;
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) {
+    const TSurfaceRec r = db.Surfaces().Surface(i);
+    for (int k = 0; k < TDBFeluletObj::CornersOf(r); ++k) {
+      TVector3 p, q;
+      const TLineNodeRec l = db.Lines().Line(r.Edges[k]);
+      db.Nodes().GetCoord(l.N1, p);
+      db.Nodes().GetCoord(l.N2, q);
+      longest = std::max(longest, std::hypot(q.x - p.x, q.y - p.y));
+    }
+  }
+  return longest;
+}
+
+}  // namespace
+
+TEST(MeshRefinement, UniformRefinementDividesEverySideToTheLargestLength) {
+  struct TCase {
+    const char* name;
+    std::function<void(TKorvDataBase&)> build;  // selects what is refined
+    double h, area;
+    int64_t surfaces;  // -1: not counted
+    int quads, triangles;
+    double longest;  // -1: not checked
+  };
+  auto selectAll = [](TKorvDataBase& db) { db.Surfaces().SelectAll(true); };
+  const TCase cases[] = {
+      {"sides of 1.0 and 0.8 at 0.4: three parts and two", [&](TKorvDataBase& db) {
+         AddPanel(db, 0, 1, 0.8);
+         selectAll(db);
+       }, 0.4, 0.8, 6, 6, 0, 0.4},
+      {"a 2 x 2 mesh at 0.4: nine cells each, the shared lines divided once", [&](TKorvDataBase& db) {
+         fixture::BuildGrid(db, 3, 3, false);
+         selectAll(db);
+       }, 0.4, 4, 36, 36, 0, 0.4},
+      {"the middle of a 3 x 3 mesh: the strips through it follow, the corners stay", [&](TKorvDataBase& db) {
+         fixture::BuildGrid(db, 4, 4, false);
+         db.Surfaces().Flags().SetFlagState(5, kFlagsSelected, true);
+       }, 0.5, 9, 4 + 4 * 2 + 4, 16, 0, -1},
+      {"two triangles: cut in four first, then by the length", [&](TKorvDataBase& db) {
+         TDBCspObj& n = db.Nodes();
+         const int32_t a = int32_t(n.AddNode({0, 0, 0}, 0, false, 0)), b = int32_t(n.AddNode({1, 0, 0}, 0, false, 0)),
+                       c = int32_t(n.AddNode({1, 1, 0}, 0, false, 0)), d = int32_t(n.AddNode({0, 1, 0}, 0, false, 0));
+         const int32_t ab = int32_t(fixture::AddLine(db, a, b, lkPlainEdge)),
+                       bc = int32_t(fixture::AddLine(db, b, c, lkPlainEdge)),
+                       cd = int32_t(fixture::AddLine(db, c, d, lkPlainEdge)),
+                       da = int32_t(fixture::AddLine(db, a, d, lkPlainEdge)),
+                       ac = int32_t(fixture::AddLine(db, a, c, lkPlainEdge));
+         fixture::AddSurface(db, {a, b, c}, {ab, bc, ac});
+         fixture::AddSurface(db, {a, c, d}, {ac, cd, da});
+         selectAll(db);
+       }, 0.5, 1, -1, 0, -1, 0.5},
+      {"a triangle with sides of 3: nine triangles of side 1 after its four", [&](TKorvDataBase& db) {
+         AddPanel(db, 0, 3, 3, true);
+         selectAll(db);
+       }, 1.5, 4.5, -1, 0, -1, 1.5},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TKorvDataBase db;
+    db.Create();
+    c.build(db);
+    db.ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports});
+    RefineToLargestSide(db, c.h);
+    if (c.surfaces >= 0) {
+      EXPECT_EQ(db.Surfaces().Count(), c.surfaces);
+    }
+    if (c.quads >= 0) {
+      EXPECT_EQ(CountOfCorners(db, 4), c.quads);
+    }
+    if (c.triangles >= 0) {
+      EXPECT_EQ(CountOfCorners(db, 3), c.triangles);
+    }
+    if (c.longest > 0) {
+      EXPECT_LE(LongestSide(db), c.longest * std::sqrt(2) + 1e-9);
+    }
+    EXPECT_EQ(MeshFault(db, c.area), "");
+    EXPECT_EQ(db.Surfaces().Flags().SelectedCount(), 0);
+    EXPECT_EQ(db.Nodes().Flags().SelectedCount(), 0);
+  }
+}
+
+// Two slabs joined along x = 2 by a line-to-line interface: dividing the
+// first slab's joint line divides the second's alike, and the interface
+// becomes one per part, paired across.
+TEST(MeshRefinement, UniformRefinementDividesInterfacesPartByPart) {
+  TKorvDataBase db;
+  db.Create();
+  const int64_t a = AddPanel(db, 0, 2, 2), b = AddPanel(db, 2, 2, 2);
+  const int32_t la = db.Surfaces().Surface(a).Edges[1], lb = db.Surfaces().Surface(b).Edges[3];
+  const TLineNodeRec ea = db.Lines().Line(la), eb = db.Lines().Line(lb);
+  TInterfaceRec rec{};
+  rec.Kind = ikLines;
+  rec.Side1 = la;
+  rec.Side2 = lb;
+  rec.Stiffness[0] = 500;
+  rec.Lines[0] = int32_t(fixture::AddLine(db, ea.N1, eb.N1, lkInterface1));
+  rec.Lines[1] = int32_t(fixture::AddLine(db, ea.N2, eb.N2, lkInterface1));
+  db.Interfaces().AddInterface(rec);
+  db.ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports});
+  db.Surfaces().Flags().SetFlagState(a, kFlagsSelected, true);
+  const TRefinementResult r = RefineToLargestSide(db, 0.7);
+  EXPECT_EQ(r.Interfaces, 1);
+  EXPECT_EQ(MeshFault(db, 8), "");
+  TDBInterfaceObj& in = db.Interfaces();
+  ASSERT_EQ(in.Count(), 3);
+  double covered = 0;
+  for (int64_t i = 1; i <= in.Count(); ++i) {
+    const TInterfaceRec c = in.Interface(i);
+    TVector3 p, q, u, v;
+    const TLineNodeRec sa = db.Lines().Line(c.Side1), sb = db.Lines().Line(c.Side2);
+    db.Nodes().GetCoord(sa.N1, p);
+    db.Nodes().GetCoord(sa.N2, q);
+    db.Nodes().GetCoord(sb.N1, u);
+    db.Nodes().GetCoord(sb.N2, v);
+    EXPECT_NEAR(p.y + q.y, u.y + v.y, 1e-9);
+    EXPECT_NEAR(std::abs(p.y - q.y), 2.0 / 3, 1e-9);
+    covered += std::abs(p.y - q.y);
+    // Its end lines join the ends of its two lines.
+    for (const int32_t rung : {c.Lines[0], c.Lines[1]}) {
+      EXPECT_EQ(db.Lines().GetKind(rung), lkInterface1);
+    }
+  }
+  EXPECT_NEAR(covered, 2, 1e-9);
+}
+
+TEST(MeshRefinement, UniformRefinementPastTheBoundChangesNothing) {
+  TKorvDataBase db;
+  db.Create();
+  AddPanel(db, 0, 10, 10);
+  db.ProcessChanges({ckLineElements, ckLineFlags, ckSurfaceElements, ckSupports});
+  db.Surfaces().SelectAll(true);
+  // The run keeps the selection in the saved bits first.
+  db.Surfaces().SaveSelection();
+  const std::string before = fixture::TablesImage(db);
+  try {
+    RefineToLargestSide(db, 1e-6);
+    ADD_FAILURE() << "no refusal";
+  } catch (const TRefinementTooLarge& e) {
+    EXPECT_GT(e.Elements, 1e7);
+  }
+  EXPECT_EQ(fixture::Difference(fixture::TablesImage(db), before), "");
+}

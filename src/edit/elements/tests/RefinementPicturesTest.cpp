@@ -108,3 +108,29 @@ TEST_F(RefinementPicturesChild, AQuadrilateralMeshRefinedAroundANode) {
   form->Free();
   FreeTaskManager();
 }
+
+TEST_F(RefinementPicturesChild, AMeshRefinedToALargestSide) {
+  CreateTaskManager();
+  TForm* form = new TForm(nullptr);
+  form->SetBounds(30, 30, 604, 504);
+  auto* desktop = new TModellViewDesktop(form, form);
+  desktop->Create();
+  form->Show();
+  TKorvDataBase& db = *desktop->Database;
+  fixture::BuildGrid(db, 6, 6, false);
+  // The middle element and the one right of it: the strips through them follow.
+  db.Surfaces().Flags().SetFlagState(13, kFlagsSelected, true);
+  db.Surfaces().Flags().SetFlagState(14, kFlagsSelected, true);
+  RefineToLargestSide(db, 0.3);
+  db.SelectAll(false);
+  if (TViewPanel* v = desktop->ActiveView()) {
+    ChangeViewKind(v, 1);  // the plan
+    v->SetSwitch(21, 1);
+  }
+  desktop->FitAllViews();
+  desktop->InvalidateAllViews({0, 4, 5, 7, 8, 9, 10, 11, 12, 37, 38});
+  for (int k = 0; k < 5; ++k) Application->ProcessMessages();
+  Save(form, "mesh-largest-side");
+  form->Free();
+  FreeTaskManager();
+}

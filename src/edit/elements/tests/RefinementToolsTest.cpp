@@ -231,3 +231,43 @@ TEST_F(RefinementToolsTest, ThePaletteTakesTheModeFromTheButtonsPicture) {
     host->Free();
   }
 }
+
+TEST_F(RefinementToolsTest, TheLargestSideNamesTheStepAndTheBoundRefusesBeforeAnyChange) {
+  TTestResponder r;
+  double answer = 0.4;
+  r.OnShowModal = [this, &answer](TForm& f) {
+    auto* dialog = dynamic_cast<TfrmSurit2*>(&f);
+    if (!dialog) return int(mrCancel);
+    shownCaption = dialog->Caption();
+    dialog->lmHossz->SetValueExt(answer);
+    return int(mrOk);
+  };
+  Db().Surfaces().Flags().SetFlagState(5, kFlagsSelected, true);
+  TaskManager->StartTask(std::make_unique<TEgySuritTaszk>(kLevelTool));
+  EXPECT_EQ(shownCaption, ProgramText(1165));
+  const std::string name = UndoName();
+  EXPECT_EQ(name.rfind(ProgramText(1165) + " (", 0), 0u) << name;
+  EXPECT_NE(name.find("0.4"), std::string::npos) << name;
+  EXPECT_EQ(ProgramReals[9], 0.4);
+  // The middle element in nine, its four neighbours in three each.
+  EXPECT_EQ(Db().Surfaces().Count(), 9 + 4 * 3 + 4);
+  EXPECT_EQ(fixture::Inconsistency(Db(), false), "");
+  EXPECT_TRUE(Boxes().empty());
+  desktop->UndoStep();
+  EXPECT_EQ(Db().Surfaces().Count(), 9);
+  EXPECT_EQ(Db().Nodes().Count(), 16);
+
+  // A side of 1 at 1e-6 asks for 10^6 parts a side.
+  const std::string before = UndoName();
+  answer = 1e-6;
+  Db().Surfaces().SelectAll(true);
+  const int64_t lines = Db().Lines().Count();
+  TaskManager->StartTask(std::make_unique<TEgySuritTaszk>(kLevelTool));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], "Too many elements|The refinement would make 9 000 000 000 000 surface elements; at most "
+                        "10 000 000 are allowed.");
+  EXPECT_EQ(UndoName(), before);
+  EXPECT_EQ(Db().Surfaces().Count(), 9);
+  EXPECT_EQ(Db().Lines().Count(), lines);
+  EXPECT_EQ(fixture::Inconsistency(Db(), false), "");
+}

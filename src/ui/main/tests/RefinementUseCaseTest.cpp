@@ -88,7 +88,7 @@ TEST_F(RefinementUseCase, ASlabMeshIsRefinedLinkedUndoneSavedAndReopened) {
   db.Surfaces().Flags().SetFlagState(5, kFlagsSelected, true);
   window_->ShowRefinementPalette();
   ASSERT_TRUE(window_->FrmSuritesMod->acSur3->Enabled());
-  EXPECT_FALSE(window_->FrmSuritesMod->acSur4->Enabled());
+  EXPECT_TRUE(window_->FrmSuritesMod->acSur4->Enabled());
   window_->FrmSuritesMod->acSur3->Execute();
   Application->ProcessMessages();
   EXPECT_EQ(window_->btnSur->ImageIndex(), TfrmSuritesMod::kHalvingImage);
@@ -125,4 +125,44 @@ TEST_F(RefinementUseCase, ASlabMeshIsRefinedLinkedUndoneSavedAndReopened) {
   window_->Action("acBetolt")->Execute();
   EXPECT_TRUE(Tables() == done);
   EXPECT_EQ(Db().Surfaces().Count(), halved);
+}
+
+// The slab beside a wall refined to sides of at most 0.4 from the palette's
+// fourth mode: one step, undone and redone, saved and reopened.
+TEST_F(RefinementUseCase, ASlabIsRefinedToALargestSideFromThePalette) {
+  TKorvDataBase& db = Db();
+  fixture::BuildGrid(db, 4, 4, false);
+  db.Changed({ckModified});
+  responder.OnShowModal = [](TForm& f) {
+    auto* d = dynamic_cast<TfrmSurit2*>(&f);
+    if (!d) return int(mrCancel);
+    d->lmHossz->SetValueExt(0.4);
+    return int(mrOk);
+  };
+  db.SelectAll(false);
+  db.Surfaces().Flags().SetFlagState(5, kFlagsSelected, true);
+  window_->ShowRefinementPalette();
+  Application->ProcessMessages();
+  window_->UpdateAllActions();
+  ASSERT_TRUE(window_->FrmSuritesMod->acSur4->Enabled());
+  window_->FrmSuritesMod->acSur4->Execute();
+  Application->ProcessMessages();
+  EXPECT_EQ(window_->btnSur->ImageIndex(), TfrmSuritesMod::kLargestSideImage);
+  // The middle element in nine, its four neighbours in three each.
+  EXPECT_EQ(db.Surfaces().Count(), 9 + 4 * 3 + 4);
+  EXPECT_EQ(fixture::Inconsistency(db, false), "");
+  const std::string done = Tables();
+
+  Run("acUndo");
+  EXPECT_EQ(db.Surfaces().Count(), 9);
+  Run("acRedo");
+  EXPECT_TRUE(Tables() == done);
+
+  const std::string file = folder_.File("Refined.kvs");
+  responder.OnShowModal = nullptr;
+  responder.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  responder.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_TRUE(Tables() == done);
 }
