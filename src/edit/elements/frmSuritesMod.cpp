@@ -20,10 +20,10 @@ struct TRefinementPaletteRow {
   int32_t Caption;  // the tool bars show captions, not pictures
 };
 constexpr TRefinementPaletteRow kRows[] = {
-    {"btnSur1", "acSur1", "acCspSurit", TfrmSuritesMod::kNodesImage, 1408, 13672},
-    {"btnSur2", "acSur2", "acElSurit", TfrmSuritesMod::kLinesImage, 1409, 13673},
-    {"btnSur3", "acSur3", "acTartSurit", TfrmSuritesMod::kHalvingImage, 1166, 13674},
-    {"btnSur4", "acSur4", "acAltSurit", TfrmSuritesMod::kLargestSideImage, 1165, 13675},
+    {"btnSur1", "acSur1", "acAltSurit", TfrmSuritesMod::kLargestSideImage, 1165, 13675},
+    {"btnSur2", "acSur2", "acTartSurit", TfrmSuritesMod::kHalvingImage, 1166, 13674},
+    {"btnSur3", "acSur3", "acCspSurit", TfrmSuritesMod::kNodesImage, 1408, 13672},
+    {"btnSur4", "acSur4", "acElSurit", TfrmSuritesMod::kLinesImage, 1409, 13673},
 };
 
 }  // namespace

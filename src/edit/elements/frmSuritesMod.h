@@ -19,7 +19,7 @@ class TToolButton;
 class TfrmSuritesMod : public TFloatingTool {
  public:
   // The picture each button gives the main window's refinement button.
-  static constexpr int32_t kNodesImage = 13, kLinesImage = 15, kHalvingImage = 16, kLargestSideImage = 17;
+  static constexpr int32_t kLargestSideImage = 13, kHalvingImage = 15, kNodesImage = 16, kLinesImage = 17;
   static constexpr int32_t kHelpContext = 204;
   // Runs a main window action by its name.
   using TRunAction = std::function<void(const std::string& action)>;

@@ -87,9 +87,9 @@ TEST_F(RefinementUseCase, ASlabMeshIsRefinedLinkedUndoneSavedAndReopened) {
   db.Surfaces().Flags().SetFlagState(1, kFlagsSelected, true);
   db.Surfaces().Flags().SetFlagState(5, kFlagsSelected, true);
   window_->ShowRefinementPalette();
-  ASSERT_TRUE(window_->FrmSuritesMod->acSur3->Enabled());
-  EXPECT_TRUE(window_->FrmSuritesMod->acSur4->Enabled());
-  window_->FrmSuritesMod->acSur3->Execute();
+  ASSERT_TRUE(window_->FrmSuritesMod->acSur2->Enabled());
+  EXPECT_TRUE(window_->FrmSuritesMod->acSur1->Enabled());
+  window_->FrmSuritesMod->acSur2->Execute();
   Application->ProcessMessages();
   EXPECT_EQ(window_->btnSur->ImageIndex(), TfrmSuritesMod::kHalvingImage);
   EXPECT_FALSE(window_->FrmSuritesMod->Visible());
@@ -144,8 +144,8 @@ TEST_F(RefinementUseCase, ASlabIsRefinedToALargestSideFromThePalette) {
   window_->ShowRefinementPalette();
   Application->ProcessMessages();
   window_->UpdateAllActions();
-  ASSERT_TRUE(window_->FrmSuritesMod->acSur4->Enabled());
-  window_->FrmSuritesMod->acSur4->Execute();
+  ASSERT_TRUE(window_->FrmSuritesMod->acSur1->Enabled());
+  window_->FrmSuritesMod->acSur1->Execute();
   Application->ProcessMessages();
   EXPECT_EQ(window_->btnSur->ImageIndex(), TfrmSuritesMod::kLargestSideImage);
   // The middle element in nine, its four neighbours in three each.
