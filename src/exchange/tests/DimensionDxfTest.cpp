@@ -140,7 +140,9 @@ TEST_F(DimensionDxf, PlanViewWrittenAndReadBack) {
       EXPECT_EQ(t.colour, 1);
       ++levels;
     }
-    if (t.text == "dX = 6.00") EXPECT_EQ(t.colour, 3);
+    if (t.text == "dX = 6.00") {
+      EXPECT_EQ(t.colour, 3);
+    }
     if (t.text == "Corner column") corner = &t;
     if (t.text == "see detail 4") detail = &t;
   }

@@ -248,10 +248,10 @@ TEST(SubdivisionShapes, TheChecksOfTheCursorPoint) {
     const TShapeCheck r = c.quad ? CheckQuadShape(c.given.data(), int32_t(c.given.size()), c.s, tol, c.pattern)
                                  : CheckTriangleShape(c.given.data(), int32_t(c.given.size()), c.s, tol);
     EXPECT_EQ(r.Result, c.result);
-    if (c.angle) EXPECT_EQ(r.Angle, c.angle);
-    if (c.limit) EXPECT_EQ(r.Limit, c.limit);
-    if (c.corner) EXPECT_EQ(r.Corner, c.corner);
-    if (c.result == srOk || c.order) EXPECT_EQ(r.Order, c.order);
+    if (c.angle) { EXPECT_EQ(r.Angle, c.angle); }
+    if (c.limit) { EXPECT_EQ(r.Limit, c.limit); }
+    if (c.corner) { EXPECT_EQ(r.Corner, c.corner); }
+    if (c.result == srOk || c.order) { EXPECT_EQ(r.Order, c.order); }
   }
   EXPECT_EQ(WholeDegrees(15 * std::numbers::pi / 180 - 1e-13), 15) << "just short of a whole number";
   EXPECT_EQ(WholeDegrees(14.7 * std::numbers::pi / 180), 14);
