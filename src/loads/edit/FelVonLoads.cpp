@@ -193,6 +193,15 @@ bool TFelVonLoads::Commit(const TFelVonValues& v, int32_t loadCase) {
   return SplitDomainLineLoad(db_, vertices_, domains_, surfaces_, Template(v, loadCase), nullptr, true, false);
 }
 
+bool TFelVonLoads::PickedTemplate(int64_t load, TTeherRec& polygonTemplate) const {
+  TTeherRec r{};
+  if (!db_.Loads().GetLoad(load, r) || !HasKind(kPolygonKinds, r.Kind)) return false;
+  const int32_t p = LoadInt(r, kPolygon);
+  if (p < 1 || p > db_.Loads().Polygons().Count()) return false;
+  polygonTemplate = PolygonTemplate(db_, p);
+  return true;
+}
+
 TFelVonSurvey TFelVonLoads::ScanSelection() const {
   TFelVonSurvey s;
   TDBTeherObj& loads = db_.Loads();

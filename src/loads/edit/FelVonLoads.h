@@ -85,6 +85,10 @@ class TFelVonLoads {
   // Splits and stores the polyline (two vertices at least); true when loads were written.
   bool Commit(const TFelVonValues& v, int32_t loadCase);
 
+  // The template of the polygon of a picked load of kind 32, 34 or 35;
+  // false for any other load.
+  bool PickedTemplate(int64_t load, TTeherRec& polygonTemplate) const;
+
   // --- modify mode ---
   TFelVonSurvey ScanSelection() const;
   // Writes the ticked values (and direction) into the selected pieces and
