@@ -13,6 +13,7 @@
 #include "model/stores/DBErrorList.h"
 #include "platform/vcl/Form.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
@@ -123,6 +124,8 @@ void TFelKoncTaszk::Activate() {
   TAzonKindSet kinds = TAzonKindSet::Of({0, 1, 2, 3, 4, 39, 40});
   for (int k = 7; k <= 30; ++k) kinds.Include(k);
   SetPickKinds(kinds);
+  // Points may be held on the coordinate window's guides.
+  if (ProgramConstraint) ProgramConstraint->Enabled = 1;
 }
 
 void TFelKoncTaszk::Suspend(TTaskObj*) {}

@@ -21,6 +21,8 @@
 #include "loads/edit/tests/PlateShellDesktop.h"
 #include "platform/vcl/Buttons.h"
 #include "ui/controls/LabelMertek.h"
+#include "ui/tasks/KenyszerObj.h"
+#include "ui/tasks/KoordObj.h"
 
 namespace {
 
@@ -327,4 +329,22 @@ TEST_F(FelVonToolTest, ThePickButtonTakesAPolygonsValuesAndTheWindowKeepsItsPlac
   EXPECT_EQ(tool->Form()->Top(), 50);
   TaskManager->CancelCurrent();
   ProgramSettings->SetFormRect(TfrmFelVon::kFormNumber, TRect{});
+}
+
+TEST_F(FelVonToolTest, TypedPointsPlaceVerticesAndTheLastVertexBecomesTheOrigin) {
+  TKoordObj window;
+  TFelVonTaszk* tool = StartTool();
+  ASSERT_NE(ProgramConstraint, nullptr);
+  EXPECT_EQ(ProgramConstraint->Enabled, 1) << "vertices may be held on the window's guides";
+  SetPz(tool, -2, -2);
+  window.SetCurrentPoint({0.2, 0.5, 0});
+  tool->CoordinatesEntered(nullptr);
+  ASSERT_EQ(tool->Loads()->Vertices().size(), 1u);
+  EXPECT_EQ(window.GetOrigin(), (TVector3{0.2, 0.5, 0})) << "the next point may be typed relative to it";
+  window.SetCurrentPoint({1.8, 0.5, 0});
+  tool->CoordinatesEntered(nullptr);
+  EXPECT_EQ(Loads().size(), 2u) << "the typed segment is stored over both slabs";
+  TaskManager->CancelCurrent();
+  EXPECT_FALSE(Running(tool));
+  EXPECT_EQ(ProgramConstraint->Enabled, 0);
 }
