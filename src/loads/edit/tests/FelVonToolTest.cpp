@@ -348,3 +348,24 @@ TEST_F(FelVonToolTest, TypedPointsPlaceVerticesAndTheLastVertexBecomesTheOrigin)
   EXPECT_FALSE(Running(tool));
   EXPECT_EQ(ProgramConstraint->Enabled, 0);
 }
+
+TEST_F(FelVonToolTest, TheRubberSegmentFollowsAnElementMovedWhileTheToolRuns) {
+  TFelVonTaszk* tool = StartTool();
+  SetPz(tool, -1, -1);
+  tool->ClickAt({1.5, 0.5, 0});
+  ASSERT_EQ(tool->Loads()->Vertices().size(), 1u);
+  EXPECT_TRUE(tool->CursorValid({2.5, 0.5, 0}));
+  EXPECT_FALSE(tool->CursorValid({2.5, 5.5, 0}));
+  // The free plate moved 5 up (undo or another window may change the model meanwhile).
+  const TSurfaceRec moved = Db().Surfaces().Surface(free);
+  for (int c = 0; c < moved.CornerCount; ++c) {
+    const int32_t node = moved.Corners[c];
+    TVector3 p;
+    Db().Nodes().GetCoord(node, p);
+    p.y += 5;
+    Db().Nodes().SetCoord(node, p);
+  }
+  Db().Changed({ckModified});
+  EXPECT_TRUE(tool->CursorValid({2.5, 5.5, 0})) << "the element is found at its new place";
+  EXPECT_FALSE(tool->CursorValid({2.5, 0.5, 0}));
+}
