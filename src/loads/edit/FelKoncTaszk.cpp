@@ -78,6 +78,10 @@ TFelKoncTaszk::TFelKoncTaszk(int32_t level) : TTeherTaszk(level) {
 }
 
 TFelKoncTaszk::~TFelKoncTaszk() {
+  if (auto* c = dynamic_cast<TRegKoncCursor*>(Cursor())) {
+    c->HideIfShown();
+    c->Detach();
+  }
   if (form_) {
     form_->OnOK = form_->OnCancel = nullptr;
     form_->OnApply = nullptr;

@@ -62,6 +62,10 @@ TFelVonTaszk::~TFelVonTaszk() {
   // The window's buttons may be running the call that ends the tool: their
   // handlers stay and find the tool gone.
   *alive_ = false;
+  if (auto* c = dynamic_cast<TRegVonCursor*>(AuxCursor())) {
+    c->HideIfShown();
+    c->Detach();
+  }
   if (ProgramConstraint) ProgramConstraint->Enabled = 0;
   if (form_) {
     form_->OnGone = nullptr;

@@ -26,6 +26,8 @@ class TRegVonCursor : public TGrafCspCursor {
  public:
   TRegVonCursor(TFelVonTaszk* task, TCursorViewInfo* viewInfo);
   void Draw() override;
+  // The tool goes: the bases still hide the cursor, which then draws as the node cursor.
+  void Detach() { owner_ = nullptr; }
 
  private:
   TFelVonTaszk* owner_;
