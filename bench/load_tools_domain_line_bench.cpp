@@ -3,15 +3,18 @@
 // 100-segment polyline zig-zagging over them split as the tool's dry run
 // and as its commit; and the re-split of stored polylines after a geometry
 // change (every polyline of the store laid again over its plane), for 10^3
-// and 10^4 polylines of three segments.
+// and 10^4 polylines of three segments; the line tool's cursor among 10^5
+// free plate elements.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DomainLineSplit.h"
+#include "loads/edit/FelVonLoads.h"
 #include "model/stores/KvTyp01.h"
 #include "model/tests/ModelFixture.h"
 
@@ -120,3 +123,48 @@ void BM_ResplitStoredPolylines(benchmark::State& state) {
 BENCHMARK(BM_ResplitStoredPolylines)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
+
+// The line tool's cursor among 10^5 free plate elements (400 x 250 unit
+// squares, no domain): with the first vertex placed, each mouse move asks
+// whether the rubber segment to the cursor would be accepted (the regions
+// under the cursor, then the segment's dry run over every candidate). The
+// argument is the segment's length in elements.
+TKorvDataBase& FreeElements() {
+  static std::unique_ptr<TKorvDataBase> db = [] {
+    auto m = std::make_unique<TKorvDataBase>();
+    m->Create();
+    constexpr int32_t nx = 400, ny = 250;
+    std::vector<int32_t> nodes;
+    nodes.reserve(size_t(nx + 1) * size_t(ny + 1));
+    for (int32_t j = 0; j <= ny; ++j)
+      for (int32_t i = 0; i <= nx; ++i) nodes.push_back(int32_t(m->Nodes().AddNode({double(i), double(j), 0}, 0, false, 0)));
+    auto at = [&](int32_t i, int32_t j) { return nodes[size_t(j) * size_t(nx + 1) + size_t(i)]; };
+    for (int32_t j = 0; j < ny; ++j)
+      for (int32_t i = 0; i < nx; ++i)
+        fixture::AddSurface(*m, {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)}, {0, 0, 0, 0}, ekPlate);
+    return m;
+  }();
+  return *db;
+}
+
+void BM_LineCursorAmongFreeElements(benchmark::State& state) {
+  TKorvDataBase& db = FreeElements();
+  TFelVonLoads tool(db);
+  TFelVonValues v;
+  v.Start[2] = v.End[2] = -2;
+  std::string error;
+  const TVector3 first{100.5, 100.5, 0};
+  if (tool.AddVertex(first, v, 1, error) != TFelVonLoads::kAccepted) {
+    state.SkipWithError("the first vertex was refused");
+    return;
+  }
+  const TVector3 cursor{first.x + double(state.range(0)), first.y + 0.3, 0};
+  bool valid = false;
+  for (auto _ : state) {
+    valid = tool.CursorValid(cursor, v, 1);
+    benchmark::DoNotOptimize(valid);
+  }
+  state.counters["accepted"] = valid ? 1 : 0;
+  state.counters["candidates"] = double(tool.CandidateSurfaces().size());
+}
+BENCHMARK(BM_LineCursorAmongFreeElements)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,7 @@
 
 #include "foundation/settings/ShellHooks.h"
 #include "loads/data/DBTeherObj.h"
-#include "loads/edit/RegioKoncSymbols.h"
+#include "loads/edit/RajzInfo.h"
 #include "loads/edit/frmFelKonc.h"
 #include "platform/gdi/Canvas.h"
 #include "model/core/KorvDataBase.h"
@@ -13,6 +13,7 @@
 #include "model/stores/DBErrorList.h"
 #include "platform/vcl/Form.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/KenyszerObj.h"
 #include "ui/tasks/KoordObj.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
@@ -54,27 +55,19 @@ void TRegKoncCursor::Draw() {
     r.Entity = -1;  // drawn in global axes
     SetLoadPoint(r, kConcPosition, hit.Point);
   }
-  const int32_t h = rec.HorzAxis - 1, d = rec.DepthAxis - 1;
-  if (h < 0 || h > 2 || d < 0 || d > 2) return;
-  TSymbolView view;
-  view.DepthIndex = d;
-  view.Project = [this, d](const TVector3& world, TVector3& screen) {
-    int32_t px = 0, py = 0;
-    if (!PointToPixel(world, px, py)) return false;
-    screen = {double(px), double(py), world[d]};
-    return true;
-  };
-  TVector3 unit = ZeroVector;
-  unit[h] = 1;
-  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  if (PointToPixel(ZeroVector, x0, y0) && PointToPixel(unit, x1, y1)) view.PixelsPerUnit = std::abs(x1 - x0);
-  const TVector3 at = LoadPoint(r, kConcPosition);
+  TRegioKoncRajzInfo context;
+  context.Database = db;
+  context.FillFromCursor(*this, rec);
+  if (!context.Symbols.Project) return;
   const bool accepted = found == ctFound;
-  const auto shapes = ConcentratedLoadSymbol(r, at, ConcentratedLoadAxisPoints(*db, r), view, accepted);
+  if (accepted) {
+    context.Create();
+  } else {
+    context.SetColors(ViewDrawColor(kRefusedColor), ViewDrawColor(kRefusedColor));
+    context.ForcePen.Style = TPenStyle::psDot;
+  }
   c->Pen.Mode = GetDrawMode();
-  c->Pen.Style = accepted ? TPenStyle::psSolid : TPenStyle::psDot;
-  PaintSymbolShapes(*c, shapes, uint32_t(ViewDrawColor(accepted ? kForceColor : kRefusedColor)),
-                    uint32_t(ViewDrawColor(accepted ? kMomentColor : kRefusedColor)));
+  DrawConcentratedLoad(r, context);
   c->Pen.Mode = TPenMode::pmCopy;
   c->Pen.Style = TPenStyle::psSolid;
 }
@@ -85,6 +78,10 @@ TFelKoncTaszk::TFelKoncTaszk(int32_t level) : TTeherTaszk(level) {
 }
 
 TFelKoncTaszk::~TFelKoncTaszk() {
+  if (auto* c = dynamic_cast<TRegKoncCursor*>(Cursor())) {
+    c->HideIfShown();
+    c->Detach();
+  }
   if (form_) {
     form_->OnOK = form_->OnCancel = nullptr;
     form_->OnApply = nullptr;
@@ -131,6 +128,8 @@ void TFelKoncTaszk::Activate() {
   TAzonKindSet kinds = TAzonKindSet::Of({0, 1, 2, 3, 4, 39, 40});
   for (int k = 7; k <= 30; ++k) kinds.Include(k);
   SetPickKinds(kinds);
+  // Points may be held on the coordinate window's guides.
+  if (ProgramConstraint) ProgramConstraint->Enabled = 1;
 }
 
 void TFelKoncTaszk::Suspend(TTaskObj*) {}
@@ -203,9 +202,9 @@ bool TFelKoncTaszk::PlaceAt(const TAzonositasRec& hit) {
     return false;
   }
   SaveUndoStep(ProgramText(kTextUndo), kPlaceUndoMask);
-  db->Loads().AddLoad(added);
+  const int64_t load = db->Loads().AddLoad(added);
   d->SetCursorPoint(target.Point);
-  d->InvalidateAllViews({0});
+  d->DrawLoad(int32_t(load), false, 0);
   return true;
 }
 

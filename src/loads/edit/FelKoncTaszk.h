@@ -28,6 +28,8 @@ class TRegKoncCursor : public TTaskCursor {
 
   TRegKoncCursor(TFelKoncTaszk* tool, TCursorViewInfo* viewInfo);
   void Draw() override;
+  // The tool goes: the bases still hide the cursor, which then draws nothing of the load.
+  void Detach() { tool_ = nullptr; }
 
  private:
   TFelKoncTaszk* tool_;

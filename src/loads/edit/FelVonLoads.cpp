@@ -42,6 +42,8 @@ void Merge(int32_t& state, float& common, float value) {
 
 }  // namespace
 
+TFelVonLoads::~TFelVonLoads() = default;
+
 TFelVonLoads::TFelVonLoads(TKorvDataBase& db) : db_(db), tol_(db.ModelTolerance()) {
   TDBFeluletObj& surfaces = db_.Surfaces();
   for (int64_t s = 1; s <= surfaces.Count(); ++s) {
@@ -80,13 +82,43 @@ TTeherRec TFelVonLoads::BuildRecord(const TFelVonValues& v, int32_t loadCase, bo
   return r;
 }
 
-void TFelVonLoads::RegionsAt(const TVector3& p, std::vector<int32_t>& domains, std::vector<int32_t>& surfaces) const {
+bool TFelVonLoads::SurfaceNear(int32_t s, const TVector3& a, const TVector3& b) {
+  if (!boxesTaken_ || boxesSerial_ != db_.ChangeSerial()) {
+    const TDBFeluletObj& surfaces = db_.Surfaces();
+    boxes_.assign(size_t(surfaces.Count() + 1), TBox{});
+    for (int32_t e : eligible_) {
+      if (e < 1 || e > surfaces.Count()) continue;
+      TBox& box = boxes_[size_t(e)];
+      const int n = TDBFeluletObj::CornersOf(surfaces.Surface(e));
+      for (int c = 1; c <= n; ++c) {
+        TVector3 q;
+        surfaces.GetCornerPoint(e, c, q);
+        for (int k = 0; k < 3; ++k) {
+          box.Min[k] = c == 1 ? q[k] : std::min(box.Min[k], q[k]);
+          box.Max[k] = c == 1 ? q[k] : std::max(box.Max[k], q[k]);
+        }
+      }
+    }
+    boxesSerial_ = db_.ChangeSerial();
+    boxesTaken_ = true;
+  }
+  // An element that was not eligible at the start has no box: it is tried as it is.
+  if (s < 1 || size_t(s) >= boxes_.size()) return true;
+  const TBox& box = boxes_[size_t(s)];
+  const double margin = 2 * tol_ + GeomCoarseTolerance;
+  for (int k = 0; k < 3; ++k)
+    if (std::max(a[k], b[k]) < box.Min[k] - margin || std::min(a[k], b[k]) > box.Max[k] + margin) return false;
+  return true;
+}
+
+void TFelVonLoads::RegionsAt(const TVector3& p, std::vector<int32_t>& domains, std::vector<int32_t>& surfaces) {
   domains.clear();
   surfaces.clear();
   std::vector<int32_t> edges;
   for (int32_t d : domains_)
     if (db_.Domains().ContainsPoint(p, d, true, nullptr)) domains.push_back(d);
   for (int32_t s : surfaces_) {
+    if (!SurfaceNear(s, p, p)) continue;
     edges.clear();
     if (db_.Surfaces().ContainsPoint(s, p) || db_.Surfaces().FindEdgesAtPoint(p, s, edges)) surfaces.push_back(s);
   }
@@ -142,8 +174,17 @@ int32_t TFelVonLoads::CheckVertex(const TVector3& p, const TFelVonValues& v, int
 bool TFelVonLoads::TrySegment(const TVector3& from, const TVector3& to, const TFelVonValues& v, int32_t loadCase,
                               std::string* error) {
   TDBErrorList errors(&db_);
-  const bool ok = SplitDomainLineLoad(db_, {from, to}, domains_, surfaces_, Template(v, loadCase), &errors, false,
-                                      false);
+  // The regions built for one dry run serve the next mouse moves until the model changes.
+  if (!regions_ || regionsSerial_ != db_.ChangeSerial()) {
+    regions_ = std::make_unique<TLineSplitRegionCache>();
+    regionsSerial_ = db_.ChangeSerial();
+  }
+  // Only elements near the segment can take a piece of it; the order of the candidates is kept.
+  std::vector<int32_t> near;
+  for (int32_t s : surfaces_)
+    if (SurfaceNear(s, from, to)) near.push_back(s);
+  const bool ok = SplitDomainLineLoad(db_, {from, to}, domains_, near, Template(v, loadCase), &errors, false, false,
+                                      nullptr, regions_.get());
   if (!ok && error) {
     TErrorRec first;
     errors.GetError(1, first);
@@ -191,6 +232,15 @@ void TFelVonLoads::RemoveLastVertex() {
 bool TFelVonLoads::Commit(const TFelVonValues& v, int32_t loadCase) {
   if (vertices_.size() < 2) return false;
   return SplitDomainLineLoad(db_, vertices_, domains_, surfaces_, Template(v, loadCase), nullptr, true, false);
+}
+
+bool TFelVonLoads::PickedTemplate(int64_t load, TTeherRec& polygonTemplate) const {
+  TTeherRec r{};
+  if (!db_.Loads().GetLoad(load, r) || !HasKind(kPolygonKinds, r.Kind)) return false;
+  const int32_t p = LoadInt(r, kPolygon);
+  if (p < 1 || p > db_.Loads().Polygons().Count()) return false;
+  polygonTemplate = PolygonTemplate(db_, p);
+  return true;
 }
 
 TFelVonSurvey TFelVonLoads::ScanSelection() const {

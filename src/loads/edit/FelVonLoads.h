@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 class TDBErrorList;
 class TKorvDataBase;
+class TLineSplitRegionCache;
 
 // The values of the line-load form: start and end values of px, py, pz and
 // m; the direction item (0 global along the length, 1 global projected, 2
@@ -51,6 +53,7 @@ class TFelVonLoads {
   static constexpr int32_t kTextRefusedTitle = 1427;
 
   explicit TFelVonLoads(TKorvDataBase& db);
+  ~TFelVonLoads();
 
   // Back to an empty polyline; the candidates become the shown domains and
   // the eligible surface elements again.
@@ -85,6 +88,10 @@ class TFelVonLoads {
   // Splits and stores the polyline (two vertices at least); true when loads were written.
   bool Commit(const TFelVonValues& v, int32_t loadCase);
 
+  // The template of the polygon of a picked load of kind 32, 34 or 35;
+  // false for any other load.
+  bool PickedTemplate(int64_t load, TTeherRec& polygonTemplate) const;
+
   // --- modify mode ---
   TFelVonSurvey ScanSelection() const;
   // Writes the ticked values (and direction) into the selected pieces and
@@ -94,10 +101,24 @@ class TFelVonLoads {
 
  private:
   // The candidate regions that hold p, and their planes.
-  void RegionsAt(const TVector3& p, std::vector<int32_t>& domains, std::vector<int32_t>& surfaces) const;
+  void RegionsAt(const TVector3& p, std::vector<int32_t>& domains, std::vector<int32_t>& surfaces);
+  // Whether the box of surface element s meets the box of a and b (widened
+  // by the tolerance): among many free elements only these can take a piece.
+  bool SurfaceNear(int32_t s, const TVector3& a, const TVector3& b);
 
   TKorvDataBase& db_;
   double tol_;
   std::vector<TVector3> vertices_;
   std::vector<int32_t> domains_, surfaces_, eligible_;
+  // Regions of the dry runs, with the model's change serial they were built at.
+  std::unique_ptr<TLineSplitRegionCache> regions_;
+  uint64_t regionsSerial_ = 0;
+  // Boxes of the eligible surface elements by element number, with the
+  // model's change serial they were taken at.
+  struct TBox {
+    TVector3 Min, Max;
+  };
+  std::vector<TBox> boxes_;
+  uint64_t boxesSerial_ = 0;
+  bool boxesTaken_ = false;
 };

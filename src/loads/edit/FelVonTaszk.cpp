@@ -10,6 +10,8 @@
 #include "model/stores/DBErrorList.h"
 #include "platform/gdi/Canvas.h"
 #include "platform/vcl/Application.h"
+#include "ui/tasks/KenyszerObj.h"
+#include "ui/tasks/KoordObj.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
 
@@ -52,6 +54,7 @@ void TRegVonCursor::Draw() {
 
 TFelVonTaszk::TFelVonTaszk(int32_t level) : TTeherTaszk(level) {
   ClearSelectionOnStart = false;
+  ExecuteTypedPoints = true;
   Options |= 2;
 }
 
@@ -59,25 +62,38 @@ TFelVonTaszk::~TFelVonTaszk() {
   // The window's buttons may be running the call that ends the tool: their
   // handlers stay and find the tool gone.
   *alive_ = false;
+  if (auto* c = dynamic_cast<TRegVonCursor*>(AuxCursor())) {
+    c->HideIfShown();
+    c->Detach();
+  }
+  if (ProgramConstraint) ProgramConstraint->Enabled = 0;
   if (form_) {
+    form_->OnGone = nullptr;
     form_->Hide();
     if (modify_)
       if (TKorvDataBase* db = Database()) db->SelectAll(false);
     form_->Release();
     form_ = nullptr;
   }
-  if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews(kLoadViews);
+  if (TModellViewDesktop* d = Desktop(); d && d == TModellViewDesktop::Current()) {
+    d->SetPlacingFlag(0);
+    d->InvalidateAllViews(kLoadViews);
+  }
 }
 
 void TFelVonTaszk::Start() {
   TTeherTaszk::Start();
   TKorvDataBase* db = Database();
-  if (!db) {
+  TModellViewDesktop* d = Desktop();
+  if (!db || !d) {
     Free();
     return;
   }
   loads_ = std::make_unique<TFelVonLoads>(*db);
   form_ = new TfrmFelVon(Application ? Application->MainForm() : nullptr);
+  // Over the views, where it was left last time or centred at their top.
+  form_->SetParent(d);
+  form_->SetFormNumber(TfrmFelVon::kFormNumber);
   form_->OnOK = [this, alive = alive_] {
     if (*alive) EndTool();
   };
@@ -85,6 +101,12 @@ void TFelVonTaszk::Start() {
     if (*alive) EndTool();
   };
   form_->OnApply = [this, alive = alive_] { return *alive && ApplyModify(); };
+  form_->OnPickLoad = [this, alive = alive_] {
+    if (*alive) PickLoad();
+  };
+  form_->OnGone = [this, alive = alive_] {
+    if (*alive) form_ = nullptr;
+  };
   const TFelVonSurvey survey = loads_->ScanSelection();
   modify_ = survey.Polygons > 0;
   if (modify_) {
@@ -94,11 +116,14 @@ void TFelVonTaszk::Start() {
     SetAuxCursor(std::make_unique<TRegVonCursor>(this, ViewInfo()));
   }
   form_->Show();
+  if (TViewPanel* v = d->ActiveView()) v->PlacingFlag = modify_ ? 0 : 1;
 }
 
 void TFelVonTaszk::Activate() {
   TTeherTaszk::Activate();
   SetPickKinds(ElementPickKinds());
+  // Vertices may be held on the coordinate window's guides.
+  if (ProgramConstraint) ProgramConstraint->Enabled = 1;
 }
 
 void TFelVonTaszk::EndTool() {
@@ -106,6 +131,10 @@ void TFelVonTaszk::EndTool() {
 }
 
 bool TFelVonTaszk::CursorPoint(TVector3& p) const {
+  if (ExecutingTypedPoint && CoordWindow) {
+    p = CoordWindow->CurrentPoint;
+    return true;
+  }
   for (TTaskCursor* c : {AuxCursor(), Cursor()})
     if (c && c->HasMark) {
       p = c->MarkPoint;
@@ -165,6 +194,8 @@ void TFelVonTaszk::AddVertex(const TVector3& p) {
   }
   if (answer != TFelVonLoads::kAccepted) return;
   if (first) form_->LockInputs();
+  // Typed coordinates of the next vertex may be given relative to this one.
+  FixSnapPoint(p, false);
   RepaintCursor();
 }
 
@@ -218,9 +249,7 @@ bool TFelVonTaszk::ApplyModify() {
     }
     if (errors.Count() > 0) {
       d->DiscardUndoStep();
-      TErrorRec first;
-      errors.GetError(1, first);
-      ShowError(ProgramText(TFelVonLoads::kTextRefusedTitle) + "|" + first.Text);
+      ShowRefusals(errors);
       return false;
     }
     if (wrote) {
@@ -231,6 +260,35 @@ bool TFelVonTaszk::ApplyModify() {
     }
   }
   return true;
+}
+
+void TFelVonTaszk::ShowRefusals(TDBErrorList& errors) {
+  const std::string title = ProgramText(TFelVonLoads::kTextRefusedTitle);
+  if (errors.Count() > 1 && ModelDesktopShell.ShowErrorList) {
+    ModelDesktopShell.ShowErrorList(ProgramText(kTextErrorsCaption), errors, 0, 1, title);
+    return;
+  }
+  if (errors.Count() == 0) return;
+  TErrorRec first;
+  errors.GetError(1, first);
+  ShowError(title + "|" + first.Text);
+}
+
+void TFelVonTaszk::PickLoad() {
+  TKorvDataBase* db = Database();
+  if (!form_ || !loads_ || !db) return;
+  form_->Hide();
+  TTeherRec picked{};
+  bool found = false;
+  while (!found) {
+    // A pick ended by the window closing leaves the tool, maybe without its window.
+    if (!PickObjectModal(TAzonKindSet::Of({26}), ProgramText(kTextPickLoad)) || !form_) return;
+    if (PickCancelled || PickedIndex <= 0) break;
+    found = loads_->PickedTemplate(PickedIndex, picked);
+  }
+  form_->Show();
+  if (found) form_->TakeTemplate(picked);
+  RepaintCursor();
 }
 
 bool TFelVonTaszk::CursorValid(const TVector3& p) {

@@ -16,6 +16,7 @@
 #include "loads/edit/FelVonLoads.h"
 #include "loads/edit/TeherTaszk.h"
 
+class TDBErrorList;
 class TFelVonTaszk;
 class TfrmFelVon;
 
@@ -25,6 +26,8 @@ class TRegVonCursor : public TGrafCspCursor {
  public:
   TRegVonCursor(TFelVonTaszk* task, TCursorViewInfo* viewInfo);
   void Draw() override;
+  // The tool goes: the bases still hide the cursor, which then draws as the node cursor.
+  void Detach() { owner_ = nullptr; }
 
  private:
   TFelVonTaszk* owner_;
@@ -33,7 +36,7 @@ class TRegVonCursor : public TGrafCspCursor {
 class TFelVonTaszk : public TTeherTaszk {
  public:
   static constexpr int32_t kTextFirstVertex = 5496, kTextNextSegment = 5497, kTextNextVertex = 5498;
-  static constexpr int32_t kTextUndoStep = 5472, kTextErrorsCaption = 5455;
+  static constexpr int32_t kTextUndoStep = 5472, kTextErrorsCaption = 5455, kTextPickLoad = 5464;
 
   explicit TFelVonTaszk(int32_t level);
   ~TFelVonTaszk() override;
@@ -58,9 +61,14 @@ class TFelVonTaszk : public TTeherTaszk {
   bool ApplyModify();
   // Whether the rubber segment to p would be accepted.
   bool CursorValid(const TVector3& p);
+  // The window's pick button: loads are picked until one of a polygon (its
+  // values go into the window) or nothing.
+  void PickLoad();
 
  private:
   bool CursorPoint(TVector3& p) const;
+  // One refusal in an error box, several in the error list.
+  void ShowRefusals(TDBErrorList& errors);
   void AddVertex(const TVector3& p);
   void Reset();
   void EndTool();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "loads/data/ConcentratedLoadAxes.h"
+#include "loads/data/DomainLineSplit.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/properties/DBReferenciaObj.h"
@@ -16,6 +17,10 @@ constexpr int kValues = 9, kPosition = 33, kReference = 57, kDirection = 61;
 // Screen sizes in pixels.
 constexpr double kArrowPixels = 71, kEndOnPixels = 2, kMarkHalf = 6, kMarkShift = 10, kArcRadius = 12,
                  kShortestArrow = 3;
+// Line pieces: one mark per 40 pixels of the piece; heads of 8 pixels.
+constexpr double kPieceStep = 40, kPieceHead = 8;
+// A component within 5 degrees of the piece acts along it.
+constexpr double kAlongCosine = 0.9961946980917455;
 
 int Sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
@@ -179,13 +184,107 @@ std::vector<TSymbolShape> ConcentratedLoadSymbol(const TTeherRec& r, const TVect
   return out;
 }
 
+std::vector<TSymbolShape> LineLoadPieceSymbol(const TKorvDataBase& db, const TTeherRec& r, const TSymbolView& view,
+                                              const std::function<double(double value)>& ordinatePixels, bool fill) {
+  std::vector<TSymbolShape> out;
+  const TVector3 a = LoadPoint(r, line_piece::kStart), b = LoadPoint(r, line_piece::kEnd);
+  TVector3 pa, pb;
+  if (!view.Project || !view.Project(a, pa) || !view.Project(b, pb)) return out;
+  const TVector2 sa{pa.x, pa.y}, sb{pb.x, pb.y};
+  out.push_back(Segment(sa, sb, false));
+  const TVector3 ab = Minus(b, a);
+  const double length = VecLength(ab);
+  if (!(length > 0)) return out;
+  const double screen = std::hypot(sb.x - sa.x, sb.y - sa.y);
+  const TVector2 along = screen > 0 ? TVector2{(sb.x - sa.x) / screen, (sb.y - sa.y) / screen} : TVector2{0, 0};
+  const int count = std::max(1, int(screen / kPieceStep));
+  const double step = screen / count;
+  // The value between the two ends at the middle of step i.
+  auto middle = [&](double start, double end, int i) { return start + (end - start) * ((i + 0.5) / count); };
+  // Local components run along the frame with x along the piece and the
+  // region's normal in its x-z plane.
+  std::array<TVector3, 3> axes = {TVector3{1, 0, 0}, TVector3{0, 1, 0}, TVector3{0, 0, 1}};
+  if (LoadByte(r, line_piece::kDirection) == 1) {
+    TVector3 n = ZeroVector;
+    if (r.Kind == kDomainLinePiece && r.Entity >= 1 && r.Entity <= db.Domains().Count())
+      db.Domains().GetNormal(r.Entity, n);
+    else if (r.Kind == kSurfaceLinePiece && r.Entity >= 1 && r.Entity <= db.Surfaces().Count())
+      db.Surfaces().GetNormal(r.Entity, n);
+    if (VecLength(n) > 0) {
+      TMatrix3 m;
+      FrameFromPoints(a, b, Plus(a, n), m);
+      for (size_t k = 0; k < 3; ++k) axes[k] = {m[3 * k], m[3 * k + 1], m[3 * k + 2]};
+    }
+  }
+  const double perPixel = view.PixelsPerUnit > 0 ? 1 / view.PixelsPerUnit : 0;
+  for (size_t c = 0; c < 3; ++c) {
+    const double v1 = LoadSingle(r, line_piece::kValues + 8 * int(c)), v2 = LoadSingle(r, line_piece::kValues + 8 * int(c) + 4);
+    if (v1 == 0 && v2 == 0) continue;
+    const double cosine = VecDot(axes[c], ab) / length;
+    if (std::fabs(cosine) > kAlongCosine) {
+      if (!(screen > 0)) continue;
+      for (int i = 0; i < count; ++i) {
+        const int sense = Sign(middle(v1, v2, i)) * Sign(cosine);
+        if (sense == 0) continue;
+        const TVector2 dir{along.x * sense, along.y * sense};
+        out.push_back(Head(Along(sa, along, step / 8 + i * step), dir, kPieceHead, kPieceHead / 1.5, false, fill));
+      }
+      continue;
+    }
+    // The ordinate diagram: against the sign of each end's value.
+    auto ordinate = [&](const TVector3& at, double value) {
+      const double world = value == 0 || !ordinatePixels ? 0 : ordinatePixels(value) * perPixel;
+      TVector3 q, offset;
+      VecScale(axes[c], offset, -SignTol(value) * world);
+      if (!view.Project(Plus(at, offset), q)) q = at == a ? pa : pb;
+      return TVector2{q.x, q.y};
+    };
+    TSymbolShape outline;
+    outline.Kind = TSymbolShape::Polygon;
+    outline.Width = 1;
+    outline.Points = {sa, sb, ordinate(b, v2), ordinate(a, v1)};
+    out.push_back(outline);
+  }
+  const double m1 = LoadSingle(r, line_piece::kValues + 24), m2 = LoadSingle(r, line_piece::kValues + 28);
+  if ((m1 != 0 || m2 != 0) && screen > 0) {
+    for (int i = 0; i < count; ++i) {
+      const int sense = Sign(middle(m1, m2, i));
+      if (sense == 0) continue;
+      const TVector2 dir{along.x * sense, along.y * sense};
+      const TVector2 tip = Along(sa, along, 0.475 * step + i * step);
+      for (const TVector2& t : {tip, Along(tip, dir, -kPieceHead)}) {
+        TSymbolShape h = Head(t, dir, kPieceHead, 2 * kPieceHead / 3, true, fill);
+        h.Width = 1;
+        out.push_back(h);
+      }
+    }
+  }
+  return out;
+}
+
+std::vector<TSymbolShape> EmptyLinePieceSymbol(const TTeherRec& r, const TSymbolView& view) {
+  std::vector<TSymbolShape> out;
+  TVector3 pa, pb;
+  if (!view.Project || !view.Project(LoadPoint(r, line_piece::kStart), pa) ||
+      !view.Project(LoadPoint(r, line_piece::kEnd), pb))
+    return out;
+  TSymbolShape s = Segment({pa.x, pa.y}, {pb.x, pb.y}, false);
+  s.Dotted = true;
+  out.push_back(s);
+  return out;
+}
+
 void PaintSymbolShapes(TCanvas& canvas, const std::vector<TSymbolShape>& shapes, uint32_t forcePen,
                        uint32_t momentPen) {
   auto pt = [](const TVector2& v) { return TPoint{int32_t(std::lround(v.x)), int32_t(std::lround(v.y))}; };
   const TBrushStyle brush = canvas.Brush.Style;
+  const TPenStyle style = canvas.Pen.Style;
+  const int32_t width = canvas.Pen.Width;
   for (const TSymbolShape& s : shapes) {
     const TColor color = TColor(s.Moment ? momentPen : forcePen);
     canvas.Pen.Color = color;
+    canvas.Pen.Style = s.Dotted ? TPenStyle::psDot : style;
+    canvas.Pen.Width = s.Width > 0 ? s.Width : width;
     switch (s.Kind) {
       case TSymbolShape::Line:
         canvas.MoveTo(pt(s.Points[0]).x, pt(s.Points[0]).y);
@@ -216,4 +315,6 @@ void PaintSymbolShapes(TCanvas& canvas, const std::vector<TSymbolShape>& shapes,
     }
   }
   canvas.Brush.Style = brush;
+  canvas.Pen.Style = style;
+  canvas.Pen.Width = width;
 }

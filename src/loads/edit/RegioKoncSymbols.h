@@ -23,6 +23,8 @@ struct TSymbolShape {
   TKind Kind = Line;
   bool Moment = false;  // drawn in the moment pen and brush
   bool Filled = false;
+  bool Dotted = false;  // in the dotted style whatever the pen's
+  int32_t Width = 0;    // pen width; 0 keeps the pen's
   std::vector<TVector2> Points;  // line: its two ends; polygon: its corners
   // Arc: centre, radius and the angles (degrees, counter-clockwise on the
   // screen, whose y grows downwards) between which it runs.
@@ -57,6 +59,16 @@ void MapConcentratedLoadAxes(const TKorvDataBase& db, const TTeherRec& r,
 std::vector<TSymbolShape> ConcentratedLoadSymbol(const TTeherRec& r, const TVector3& position,
                                                  const std::array<TVector3, 3>& axisPoints, const TSymbolView& view,
                                                  bool fill);
+
+// The shapes of one line-load piece (kind 32 or 34): its base line A-B;
+// per component px, py, pz the outline of its ordinates (ordinatePixels of
+// a value, the screen length of its ordinate, drawn against its sign), or,
+// for a component that acts along the piece, arrowheads along it every 40
+// pixels; the line moment as double heads along it.
+std::vector<TSymbolShape> LineLoadPieceSymbol(const TKorvDataBase& db, const TTeherRec& r, const TSymbolView& view,
+                                              const std::function<double(double value)>& ordinatePixels, bool fill);
+// A piece of a polyline over no region (kind 35): its line, dotted.
+std::vector<TSymbolShape> EmptyLinePieceSymbol(const TTeherRec& r, const TSymbolView& view);
 
 // Paints the shapes: forces in forcePen, moments in momentPen; filled
 // shapes take a brush of the pen's colour.

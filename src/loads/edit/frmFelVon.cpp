@@ -33,7 +33,18 @@ TfrmFelVon::TfrmFelVon(TComponent* AOwner) : TFloatingForm(AOwner) {
   Build();
 }
 
-TfrmFelVon::~TfrmFelVon() = default;
+TfrmFelVon::~TfrmFelVon() {
+  if (OnGone) OnGone();
+}
+
+void TfrmFelVon::CenterOnScreen() {
+  TWinControl* p = Parent();
+  if (!p) {
+    TFloatingForm::CenterOnScreen();
+    return;
+  }
+  SetBounds((p->ClientWidth() - Width()) / 2, 3, Width(), Height());
+}
 
 void TfrmFelVon::Build() {
   SetClientWidth(470);
@@ -93,8 +104,10 @@ void TfrmFelVon::Build() {
   btnCancel = button("btnCancel", 362, kTextCancel);
   btnOK->OnClick = [this](TObject*) { btnOKClick(); };
   btnCancel->OnClick = [this](TObject*) { btnCancelClick(); };
+  btnFelvesz->OnClick = [this](TObject*) {
+    if (OnPickLoad) OnPickLoad();
+  };
   OnBtnClose = [this](TObject*) { btnCancelClick(); };
-  SetFormNumber(kFormNumber);
 }
 
 bool TfrmFelVon::Polyline() const { return btnPoli && btnPoli->Down(); }

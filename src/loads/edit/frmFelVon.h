@@ -39,6 +39,10 @@ class TfrmFelVon : public TFloatingForm {
   std::function<void()> OnOK, OnCancel;
   // Modify mode's write; false keeps the window open.
   std::function<bool()> OnApply;
+  // The pick button: the tool picks a load and hands its polygon back (TakeTemplate).
+  std::function<void()> OnPickLoad;
+  // The window goes (with the views that hold it, say): the tool forgets it.
+  std::function<void()> OnGone;
 
   int32_t Mode() const { return mode_; }
   bool Polyline() const;
@@ -59,6 +63,9 @@ class TfrmFelVon : public TFloatingForm {
 
   void btnOKClick();
   void btnCancelClick();
+
+  // With no placement kept: centred at the top of the views.
+  void CenterOnScreen() override;
 
  private:
   void Build();

@@ -4,6 +4,9 @@
 // picture when a highlight goes off, and the display lists that hold the
 // entity marked for the next repaint.
 #include "ui/views/ModelViewDesktop.h"
+
+#include "loads/data/DBTeherObj.h"
+#include "model/core/KorvDataBase.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -94,6 +97,27 @@ void TModellViewDesktop::HighlightLoad(int32_t load, bool highlight, bool pick, 
             [&](TViewPanel& v, TPaintDevice* d, bool labels, const uint32_t* p) {
               v.Drawing->RedrawLoad(load, d, highlight && !labels, withPaint, 1, pick, p);
             });
+}
+
+void TModellViewDesktop::DrawLoad(int32_t load, bool erase, int32_t view) {
+  TTeherRec r{};
+  if (!Database || !Database->Loads().GetLoad(load, r)) return;
+  for (int32_t i = 1; i <= ViewCount(); ++i) {
+    if (view != 0 && i != view) continue;
+    TViewPanel* v = View(i);
+    // Only the views that show the load's case.
+    if (!v || !v->Drawing || (v->CaseId > 0 ? v->CaseId : 1) != r.Case) continue;
+    if (erase) {
+      v->Invalidate({vcRepaint, vcWindowIndex, vcSupportLoads});
+      continue;
+    }
+    // The picture is composed of display lists: the loads' lists are built
+    // again with the record, the rest of the picture is kept, and the view
+    // shows it at once.
+    v->Invalidate({vcRepaint, vcWindowIndex, vcSupportLoads});
+    v->MarkInvalid(kListsLoads);
+    v->Repaint();
+  }
 }
 
 void TModellViewDesktop::HighlightDimension(int32_t dimension, bool highlight, bool withPaint, bool pick,

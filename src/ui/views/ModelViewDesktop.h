@@ -205,6 +205,11 @@ class TModellViewDesktop : public TKorvTaskDesktop {
   void HighlightSupport(int32_t support, bool highlight, bool withPaint, int32_t view);
   void HighlightDomain(int32_t domain, int32_t contour, bool selectedOnly, bool withPaint, int32_t view);
   void HighlightLoad(int32_t load, bool highlight, bool pick, bool withPaint, int32_t view);
+  // One load record drawn at once in view `view` (0: every view) where the
+  // view shows its case: the loads are drawn again into the picture, the
+  // rest of it kept, and the screen refreshed. Erasing marks the loads for
+  // the next repaint.
+  void DrawLoad(int32_t load, bool erase, int32_t view);
   void HighlightDimension(int32_t dimension, bool highlight, bool withPaint, bool pick, int32_t view);
   void HighlightArchObject(int32_t object, bool highlight, bool withPaint, int32_t view);
   void HighlightReference(int32_t reference, bool highlight, bool withPaint);

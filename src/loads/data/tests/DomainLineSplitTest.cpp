@@ -1,9 +1,11 @@
 // A line load drawn across domains and free surface elements is split into one piece per region that carries
 // it, keeps the stretches nothing carries as uncovered pieces, is trimmed to its covered stretch when stored,
-// refuses bad input without writing anything, and comes back on what remains when the geometry changes.
+// refuses bad input without writing anything, and comes back on what remains when the geometry changes, also
+// skipping stored polygons that are damaged.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DomainLineSplit.h"
 #include "model/stores/DBErrorList.h"
+#include "model/stores/KvTyp01.h"
 #include "model/tests/ModelFixture.h"
 
 namespace {
@@ -256,4 +259,51 @@ TEST_F(DomainLineSplitTest, APolylineComesBackOnWhatRemainsWhenADomainGoes) {
   db.Domains().DeleteDomains(slab1);
   EXPECT_EQ(db.Loads().Polygons().Count(), 0);
   EXPECT_EQ(db.Loads().Count(), 0);
+}
+
+TEST_F(DomainLineSplitTest, DamagedStoredPolygonsAreSkippedWhenTheLoadsAreLaidAgain) {
+  // A stored polyline and polygon entries a damaged file might hold: a vertex that is no number, one point
+  // repeated, a zero normal, a single vertex.
+  TLineSplitResult out;
+  ASSERT_TRUE(Split({{1, 0.5, 0}, {9, 0.5, 0}}, true, false, out));
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    std::vector<TVector3> points;
+    TVector3 normal;
+  } damaged[] = {
+      {{{1, 2, 0}, {nan, 2, 0}, {7, 2, 0}}, ZUnitVector},
+      {{{5, 2, 0}, {5, 2, 0}, {5, 2, 0}}, ZUnitVector},
+      {{{1, 3.5, 0}, {7, 3.5, 0}}, ZeroVector},
+      {{{5, 3, 0}}, ZUnitVector},
+  };
+  TPoliListObj& polygons = db.Loads().Polygons();
+  for (const auto& d : damaged) {
+    TPoliListRec entry{};
+    std::memcpy(entry.Load, &templ, sizeof(templ));
+    entry.Normal = d.normal;
+    const int64_t p = polygons.Add(&entry);
+    polygons.AddSubItems(p, int32_t(d.points.size()), d.points.data());
+    // A piece of it on the second slab, so that the slab's going lays it again.
+    TTeherRec piece = out.Pieces[1];
+    ASSERT_EQ(Val(piece.Entity), int32_t(slab2));
+    SetLoadInt(piece, kPolygon, int32_t(p));
+    db.Loads().AddLoad(piece);
+  }
+  // The second slab goes: each polygon with a piece on it is laid again. The whole one comes back on what
+  // remains, the one whose normal was lost comes back with the first slab's; the others have no length and go.
+  db.Domains().DeleteDomains(slab2);
+  std::string kept;
+  for (int64_t i = 1; i <= polygons.Count(); ++i) {
+    TPoliListRec head{};
+    polygons.GetItem(i, &head);
+    std::vector<TVector3> points(size_t(polygons.GetSubCount(i)));
+    if (!points.empty()) polygons.GetSubItems(i, points.data());
+    kept += std::to_string(points.size()) + " vertices, normal z " + std::to_string(TVector3(head.Normal).z) + "; ";
+  }
+  EXPECT_EQ(kept, "2 vertices, normal z 1.000000; 2 vertices, normal z 1.000000; ");
+  for (const TTeherRec& r : fixture::AllLoads(db)) {
+    EXPECT_TRUE(LoadInt(r, kPolygon) == 1 || LoadInt(r, kPolygon) == 2);
+    for (const TVector3& p : {LoadPoint(r, kStart), LoadPoint(r, kEnd)})
+      EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  }
 }

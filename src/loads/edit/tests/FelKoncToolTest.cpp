@@ -25,6 +25,8 @@
 #include "platform/vcl/Lists.h"
 #include "results/texts/TextHelpers.h"
 #include "ui/controls/LabelMertek.h"
+#include "ui/tasks/KenyszerObj.h"
+#include "ui/tasks/KoordObj.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -131,6 +133,22 @@ TEST_F(FelKoncToolTest, AClickPlacesTheLoadOnTheRegionThatCarriesIt) {
   }
   tool->Form()->btnOK->Click();
   EXPECT_FALSE(ToolRuns()) << "OK ends the tool";
+}
+
+TEST_F(FelKoncToolTest, ATypedPointPlacesTheLoadOnTheRegionHoldingIt) {
+  TKoordObj window;
+  TFelKoncTaszk* tool = StartTool();
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(ProgramConstraint->Enabled, 1) << "points may be held on the window's guides";
+  tool->Form()->lm_F[2]->SetValueExt(-10);
+  window.SetCurrentPoint({3.5, 0.5, 0});
+  tool->CoordinatesEntered(nullptr);
+  ASSERT_EQ(Db().Loads().Count(), 1);
+  const TTeherRec added = Record(1);
+  EXPECT_EQ(added.Kind, 33);
+  EXPECT_EQ(Val(added.Entity), int32_t(freePlate));
+  EXPECT_EQ(LoadPoint(added, kConcPosition), (TVector3{3.5, 0.5, 0}));
+  tool->Form()->btnOK->Click();
 }
 
 TEST_F(FelKoncToolTest, ARepeatedLoadIsReplacedAfterOneQuestion) {

@@ -1,6 +1,7 @@
 // On a real X display, the line-load tool over two slabs, the first with an opening: the stored polyline's pieces
 // are drawn over both slabs, the tool's window shows, and the rubber segment from the last vertex is drawn in the
-// accepted style over a slab and in the refused style into a membrane element. The PNGs are for a person to look at.
+// accepted style over a slab and in the refused style into a membrane element; a new concentrated load drawn by the
+// desktop shows at once in the view's picture. The PNGs are for a person to look at.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -120,6 +121,21 @@ TEST(FelVonPictureChild, SlabsWithASplitPolylineAndTheRubberSegment) {
     }
     tool->Free();
     Application->ProcessMessages();
+
+    // A new concentrated load drawn by the desktop straight into the views' pictures.
+    v->Repaint();
+    Application->ProcessMessages();
+    const TGrab before = Grab(v);
+    TTeherRec conc = fixture::MakeLoad(1, int32_t(left), 31);
+    SetLoadSingle(conc, 9, 40000);
+    SetLoadPoint(conc, 33, {1, 1, 0});
+    desktop->DrawLoad(int32_t(db.Loads().AddLoad(conc)), false, 0);
+    const TGrab after = Grab(v);
+    ASSERT_EQ(after.Pixels.size(), before.Pixels.size());
+    int changed = 0;
+    for (size_t i = 0; i < after.Pixels.size(); ++i) changed += after.Pixels[i] != before.Pixels[i];
+    EXPECT_GT(changed, 20) << "the load shows at once";
+    EXPECT_TRUE(GrabToPng(&form, LinePicture("drawn-concentrated-load")));
   }
   FreeTaskManager();
   FreeQuantityObjects();

@@ -1,7 +1,8 @@
 // The line-load tool on domains stores each drawn segment or polyline as one undo step split over the slabs it
 // crosses, refuses a vertex whose load a region would refuse, takes vertices back with Esc and ends on an Esc with
 // none left, keeps only regions coplanar with its vertices as candidates, and in modify mode writes the ticked
-// values into the selected pieces and their polygon.
+// values into the selected pieces and their polygon, or nothing, naming one refusal in a box and several in the
+// error list. Its window's pick takes a polygon's values, and the window keeps the place it was left at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "edit/elements/ElemTaszk.h"
+#include "foundation/settings/IniFile.h"
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DomainLineSplit.h"
@@ -18,6 +21,8 @@
 #include "loads/edit/tests/PlateShellDesktop.h"
 #include "platform/vcl/Buttons.h"
 #include "ui/controls/LabelMertek.h"
+#include "ui/tasks/KenyszerObj.h"
+#include "ui/tasks/KoordObj.h"
 
 namespace {
 
@@ -222,4 +227,145 @@ TEST_F(FelVonToolTest, TheFirstValueTypedForAComponentFillsBothEndsLaterOnesOnly
   form->coIrany->SetItemIndex(2);
   form->UpdateCaptions();
   EXPECT_NE(form->Fields[0]->Caption(), global);
+}
+
+TEST_F(FelVonToolTest, AChangeRefusedByOneRegionIsBoxedBySeveralListed) {
+  // A plate segment with pz and a membrane segment with px, stored apart.
+  {
+    TFelVonTaszk* tool = StartTool();
+    SetPz(tool, -1, -1);
+    tool->ClickAt({0.2, 0.5, 0});
+    tool->ClickAt({0.8, 0.5, 0});
+    SetPz(tool, 0, 0);
+    tool->Form()->Fields[0]->SetValueExt(2);
+    tool->Form()->Fields[4]->SetValueExt(2);
+    tool->ClickAt({3.2, 0.5, 0});
+    tool->ClickAt({3.8, 0.5, 0});
+    TaskManager->CancelCurrent();
+  }
+  ASSERT_EQ(Loads().size(), 2u);
+  std::vector<std::string> listed;
+  auto savedList = ModelDesktopShell.ShowErrorList;
+  ModelDesktopShell.ShowErrorList = [&](const std::string& caption, TDBErrorList& errors, int32_t, int32_t,
+                                        const std::string& title) {
+    listed.push_back(caption + "|" + title + "|" + std::to_string(errors.Count()));
+  };
+  const struct {
+    const char* what;
+    std::vector<int64_t> selected;
+    size_t boxes, lists;
+  } cases[] = {
+      {"pz on the membrane alone: one box", {2}, 1, 0},
+      {"pz everywhere and px on the plate too: one list", {1, 2}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    Boxes().clear();
+    listed.clear();
+    Db().Loads().SelectAll(false);
+    for (int64_t i : c.selected) Db().Loads().SetSelected(i, true);
+    TFelVonTaszk* tool = StartTool();
+    ASSERT_TRUE(tool->ModifyMode()) << c.what;
+    TfrmFelVon* form = tool->Form();
+    for (int32_t k : {0, 2, 4, 6}) {
+      form->Ticks[size_t(k)]->SetChecked(true);
+      form->Fields[size_t(k)]->SetValueExt(k % 4 == 0 ? 2 : -1);
+    }
+    const std::vector<TTeherRec> before = Loads();
+    EXPECT_FALSE(tool->ApplyModify()) << c.what;
+    EXPECT_EQ(Boxes().size(), c.boxes) << c.what;
+    EXPECT_EQ(listed.size(), c.lists) << c.what;
+    for (const std::string& b : Boxes()) EXPECT_EQ(b, ProgramText(1427) + "|" + ProgramText(5457)) << c.what;
+    for (const std::string& l : listed) EXPECT_EQ(l, ProgramText(5455) + "|" + ProgramText(1427) + "|2");
+    const std::vector<TTeherRec> after = Loads();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i)
+      EXPECT_EQ(std::memcmp(&after[i], &before[i], sizeof(TTeherRec)), 0) << c.what << ": nothing written";
+    TaskManager->CancelCurrent();
+  }
+  ModelDesktopShell.ShowErrorList = savedList;
+}
+
+TEST_F(FelVonToolTest, ThePickButtonTakesAPolygonsValuesAndTheWindowKeepsItsPlace) {
+  {
+    TFelVonTaszk* tool = StartTool();
+    SetPz(tool, 5, 7);
+    tool->ClickAt({0.2, 0.5, 0});
+    tool->ClickAt({1.8, 0.5, 0});
+    TaskManager->CancelCurrent();
+  }
+  ASSERT_EQ(Loads().size(), 2u);
+  TTeherRec conc = fixture::MakeLoad(1, int32_t(slab1), 31);
+  SetLoadSingle(conc, 17, -1);
+  const int64_t other = Db().Loads().AddLoad(conc);
+  // No placement kept: centred at the top of the views.
+  ProgramSettings->SetFormRect(TfrmFelVon::kFormNumber, TRect{});
+  TFelVonTaszk* tool = StartTool();
+  TfrmFelVon* form = tool->Form();
+  EXPECT_EQ(form->Left(), (desktop->ClientWidth() - form->Width()) / 2);
+  EXPECT_EQ(form->Top(), 3);
+  // A concentrated load is no polygon's: the pick repeats and takes the second piece.
+  std::vector<int64_t> picks{other, 2};
+  TElemTaszk::PickPump() = [&] {
+    auto* pick = dynamic_cast<TFelveszTaszk*>(TaskManager->CurrentTask);
+    if (!pick || picks.empty()) return false;
+    pick->Owner->PickedIndex = int32_t(picks.front());
+    picks.erase(picks.begin());
+    pick->Running = false;
+    return true;
+  };
+  form->btnFelvesz->Click();
+  TElemTaszk::PickPump() = nullptr;
+  EXPECT_TRUE(picks.empty());
+  EXPECT_TRUE(Running(tool));
+  EXPECT_TRUE(form->Visible());
+  EXPECT_DOUBLE_EQ(form->Fields[2]->GetValueExt(), 5) << "the polygon's values, not the piece's";
+  EXPECT_DOUBLE_EQ(form->Fields[6]->GetValueExt(), 7);
+  // Moved, the window comes back there with the next start.
+  form->SetBounds(40, 50, form->Width(), form->Height());
+  TaskManager->CancelCurrent();
+  ASSERT_FALSE(Running(tool));
+  tool = StartTool();
+  EXPECT_EQ(tool->Form()->Left(), 40);
+  EXPECT_EQ(tool->Form()->Top(), 50);
+  TaskManager->CancelCurrent();
+  ProgramSettings->SetFormRect(TfrmFelVon::kFormNumber, TRect{});
+}
+
+TEST_F(FelVonToolTest, TypedPointsPlaceVerticesAndTheLastVertexBecomesTheOrigin) {
+  TKoordObj window;
+  TFelVonTaszk* tool = StartTool();
+  ASSERT_NE(ProgramConstraint, nullptr);
+  EXPECT_EQ(ProgramConstraint->Enabled, 1) << "vertices may be held on the window's guides";
+  SetPz(tool, -2, -2);
+  window.SetCurrentPoint({0.2, 0.5, 0});
+  tool->CoordinatesEntered(nullptr);
+  ASSERT_EQ(tool->Loads()->Vertices().size(), 1u);
+  EXPECT_EQ(window.GetOrigin(), (TVector3{0.2, 0.5, 0})) << "the next point may be typed relative to it";
+  window.SetCurrentPoint({1.8, 0.5, 0});
+  tool->CoordinatesEntered(nullptr);
+  EXPECT_EQ(Loads().size(), 2u) << "the typed segment is stored over both slabs";
+  TaskManager->CancelCurrent();
+  EXPECT_FALSE(Running(tool));
+  EXPECT_EQ(ProgramConstraint->Enabled, 0);
+}
+
+TEST_F(FelVonToolTest, TheRubberSegmentFollowsAnElementMovedWhileTheToolRuns) {
+  TFelVonTaszk* tool = StartTool();
+  SetPz(tool, -1, -1);
+  tool->ClickAt({1.5, 0.5, 0});
+  ASSERT_EQ(tool->Loads()->Vertices().size(), 1u);
+  EXPECT_TRUE(tool->CursorValid({2.5, 0.5, 0}));
+  EXPECT_FALSE(tool->CursorValid({2.5, 5.5, 0}));
+  // The free plate moved 5 up (undo or another window may change the model meanwhile).
+  const TSurfaceRec moved = Db().Surfaces().Surface(free);
+  for (int c = 0; c < moved.CornerCount; ++c) {
+    const int32_t node = moved.Corners[c];
+    TVector3 p;
+    Db().Nodes().GetCoord(node, p);
+    p.y += 5;
+    Db().Nodes().SetCoord(node, p);
+  }
+  Db().Changed({ckModified});
+  EXPECT_TRUE(tool->CursorValid({2.5, 5.5, 0})) << "the element is found at its new place";
+  EXPECT_FALSE(tool->CursorValid({2.5, 0.5, 0}));
 }
