@@ -265,13 +265,15 @@ inline std::string Inconsistency(TKorvDataBase& db, bool closedContours = true) 
             within(r.Domain[1], d.Count()) && (r.Surface[0] != 0 || r.Domain[0] != 0);
     if (!ok) return "support " + std::to_string(i);
   }
-  // Parts and section lines: members name live records of their kind.
+  // Parts and section lines: members name live records of their kind
+  // (members of a kind the program does not know are kept as they came).
   TReszletAdatA members;
   for (int64_t p = 1; p <= db.Parts().Count(); ++p) {
     db.Parts().GetMembers(p, members);
     for (const TReszletAdat& m : members) {
+      if (m.Kind < pmNode || m.Kind > pmDomain) continue;
       const int64_t count = m.Kind == pmNode ? n.Count() : m.Kind == pmLine ? l.Count()
-                            : m.Kind == pmSurface ? s.Count() : m.Kind == pmDomain ? d.Count() : -1;
+                            : m.Kind == pmSurface ? s.Count() : d.Count();
       if (m.Index < 1 || m.Index > count) return "part " + std::to_string(p);
     }
   }
