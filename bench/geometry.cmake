@@ -1,5 +1,5 @@
 # Line integration, intersection and the surface finder at the sizes of
-# large models, beside GEOS noding of the same segments (linked only here).
+# large models, beside GEOS noding of the same segments (GEOS is linked by benchmarks only).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(GEOS REQUIRED IMPORTED_TARGET geos)
 korvan_bench(geometry_bench

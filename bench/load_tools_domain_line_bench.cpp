@@ -4,8 +4,10 @@
 // and as its commit; and the re-split of stored polylines after a geometry
 // change (every polyline of the store laid again over its plane), for 10^3
 // and 10^4 polylines of three segments; the line tool's cursor among 10^5
-// free plate elements.
+// free plate elements. Beside it GEOS cuts the same polyline by the same
+// slabs with their openings (candidates from its STR tree).
 #include <benchmark/benchmark.h>
+#include <geos_c.h>
 
 #include <cstring>
 #include <memory>
@@ -95,6 +97,57 @@ void BM_SplitPolylineCommit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SplitPolylineCommit)->Unit(benchmark::kMillisecond);
+
+// The same cut by GEOS: the slabs as polygons with their openings in an STR
+// tree, built once; each pass intersects the polyline with every slab whose
+// box it meets and counts the pieces.
+void BM_SplitPolylineGeos(benchmark::State& state) {
+  GEOSContextHandle_t g = GEOS_init_r();
+  auto ring = [g](double x0, double y0, double x1, double y1) {
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(g, 5, 2);
+    const double xs[5] = {x0, x1, x1, x0, x0}, ys[5] = {y0, y0, y1, y1, y0};
+    for (unsigned k = 0; k < 5; ++k) GEOSCoordSeq_setXY_r(g, seq, k, xs[k], ys[k]);
+    return GEOSGeom_createLinearRing_r(g, seq);
+  };
+  std::vector<GEOSGeometry*> slabs;
+  GEOSSTRtree* tree = GEOSSTRtree_create_r(g, 10);
+  for (int32_t j = 0; j < kRows; ++j)
+    for (int32_t i = 0; i < kColumns; ++i) {
+      GEOSGeometry* hole = ring(i + 0.4, j + 0.4, i + 0.6, j + 0.6);
+      slabs.push_back(GEOSGeom_createPolygon_r(g, ring(i, j, i + 1, j + 1), &hole, 1));
+      GEOSSTRtree_insert_r(g, tree, slabs.back(), slabs.back());
+    }
+  const std::vector<TVector3> points = ZigZag();
+  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(g, unsigned(points.size()), 2);
+  for (unsigned k = 0; k < points.size(); ++k) GEOSCoordSeq_setXY_r(g, seq, k, points[k][0], points[k][1]);
+  GEOSGeometry* line = GEOSGeom_createLineString_r(g, seq);
+  struct TQuery {
+    GEOSContextHandle_t g;
+    const GEOSGeometry* line;
+    int64_t pieces;
+  } q{g, line, 0};
+  for (auto _ : state) {
+    q.pieces = 0;
+    GEOSSTRtree_query_r(
+        g, tree, line,
+        [](void* item, void* data) {
+          auto* qq = static_cast<TQuery*>(data);
+          GEOSGeometry* cut = GEOSIntersection_r(qq->g, static_cast<GEOSGeometry*>(item), qq->line);
+          if (cut) {
+            qq->pieces += GEOSGetNumGeometries_r(qq->g, cut);
+            GEOSGeom_destroy_r(qq->g, cut);
+          }
+        },
+        &q);
+    benchmark::DoNotOptimize(q.pieces);
+  }
+  state.counters["pieces"] = double(q.pieces);
+  GEOSGeom_destroy_r(g, line);
+  GEOSSTRtree_destroy_r(g, tree);
+  for (GEOSGeometry* s : slabs) GEOSGeom_destroy_r(g, s);
+  GEOS_finish_r(g);
+}
+BENCHMARK(BM_SplitPolylineGeos)->Unit(benchmark::kMillisecond);
 
 // Every stored polyline laid again over the domains of its plane, as after
 // a geometry change.
