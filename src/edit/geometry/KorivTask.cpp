@@ -14,6 +14,7 @@
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/TextProcs.h"
+#include "graphics/devices/ProjObj.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
@@ -52,6 +53,14 @@ double AngleInFrame(const TMatrix3& m, const TVector3& origin, const TVector3& p
   double y = m[3] * d.x + m[4] * d.y + m[5] * d.z;
   if (std::fabs(y) < 1e-5) y = 0;
   double a = std::atan2(y, x);
+  if (a < 0) a += kTwoPi;
+  return a >= kTwoPi ? 0 : a;
+}
+
+// The angle of pixel p about pixel o on the screen, the vertical axis
+// pointing up, in [0, 2 pi).
+double ScreenAngle(double ox, double oy, double px, double py) {
+  double a = std::atan2(oy - py, px - ox);
   if (a < 0) a += kTwoPi;
   return a >= kTwoPi ? 0 : a;
 }
@@ -165,13 +174,36 @@ TVector3 TKorivCursor::AxisViewNormal(uint8_t viewKind) {
   return Cross(eh, ev);
 }
 
+TVector3 TKorivCursor::ViewerSide(const TViewPanel* v, const TVector3& at) {
+  if (!v || v->IsOrthoView()) return AxisViewNormal(v ? v->GetViewKind() : kViewXY);
+  const TProjector* pr = v->Projector();
+  if (!pr) return {0, 0, 1};
+  // In eye coordinates the viewer looks along +y from (0, -Distance, 0);
+  // a parallel projection looks from infinitely far that way.
+  TVector3 e{};
+  pr->WorldToEye(at, e);
+  const TVector3 toEye = pr->Projection == proOrtho ? TVector3{0, -1, 0} : TVector3{-e.x, -pr->Distance - e.y, -e.z};
+  TVector3 w{};
+  MatVecMul(pr->InverseRotation, toEye, w);
+  return w;
+}
+
+void TKorivCursor::TurnTowardsViewer(const TViewPanel* v, const TVector3& at, TVector3& n) {
+  if (Dot(n, ViewerSide(v, at)) < 0) n = {-n.x, -n.y, -n.z};
+}
+
 bool TKorivCursor::Changed(const TVector3& p, bool valid) {
   const int32_t step = Owner ? Owner->Step : 0;
-  if (!dirty_ && valid == lastValid_ && step == lastStep_ && SamePoint(p, lastPoint_)) return false;
+  // Without a model point only the pixel tells a move.
+  if (!dirty_ && valid == lastValid_ && step == lastStep_ && SamePoint(p, lastPoint_) &&
+      (valid || (X == lastX_ && Y == lastY_)))
+    return false;
   dirty_ = false;
   lastPoint_ = p;
   lastValid_ = valid;
   lastStep_ = step;
+  lastX_ = X;
+  lastY_ = Y;
   return true;
 }
 
@@ -183,22 +215,24 @@ void TKorivCursor::UpdateArc() {
   const bool valid = t->ArcCursorPoint(p);
   if (!Changed(p, valid)) return;
   if (t->Step != 2 && t->Step != 3) return;
-  if (!valid) return;
   const TViewPanel* v = t->ActiveView();
   const bool axis = !v || v->IsOrthoView();
+  // Without a model point the end is followed on the screen only (a general
+  // view with nothing snapped); the start always needs one.
+  if (!valid && (axis || t->Step != 3 || !v->Projector())) return;
   const uint8_t kind = v ? v->GetViewKind() : kViewXY;
   const double tol = db->ModelTolerance();
   const TVector3 c = t->Centre, s = t->Step == 2 ? p : t->StartPoint;
-  const bool collinear = t->Step == 2 || ArePointsCollinear(c, s, p);
+  const bool collinear = valid && (t->Step == 2 || ArePointsCollinear(c, s, p));
   TVector3 n = Normal;
   if (t->PlaneFromSurface) {
     n = t->SurfaceNormal;
   } else if (axis && t->Step == 2) {
     n = AxisViewNormal(kind);
-  } else if (t->SnapEnd && !collinear) {
+  } else if (valid && t->SnapEnd && !collinear) {
+    // Of the plane's two sides, the one that faces the viewer.
     n = Cross(Sub(s, c), Sub(p, c));
-    const TVector3 towards = axis ? AxisViewNormal(kind) : Normal;
-    if (Dot(n, towards) < 0) n = {-n.x, -n.y, -n.z};
+    TurnTowardsViewer(v, c, n);
   }
   if (VecNormalize(n)) Normal = n;
   TArcSweepInput in;
@@ -209,14 +243,32 @@ void TKorivCursor::UpdateArc() {
   in.ThreePoint = t->Mode == 2;
   in.SnapAllowed = t->Step == 2 || axis || (t->Identifier() && t->Identifier()->HasHits());
   in.HasPoints = t->Step == 2 ? PointDistance(p, c) > tol : valid;
-  if (!collinear) {
+  if (valid) {
+    // Measured on the line through the start too: in a general view with
+    // nothing snapped the collinear cursor does not snap.
     TMatrix3 m{};
     FrameFromPoints(c, s, Add(c, Normal), m);
     double raw = AngleInFrame(m, c, p) - AngleInFrame(m, c, s);
     if (raw < 0) raw += kTwoPi;
     in.Raw = raw;
+  } else {
+    // The same angles on the screen about the centre's pixel; counter-
+    // clockwise there is the positive way round a normal facing the viewer.
+    const TProjector* pr = v->Projector();
+    int32_t cx = 0, cy = 0, sx = 0, sy = 0;
+    double depth = 0;
+    pr->ProjectToPixel(c, cx, depth, cy);
+    pr->ProjectToPixel(s, sx, depth, sy);
+    double raw = ScreenAngle(cx, cy, X, Y) - ScreenAngle(cx, cy, sx, sy);
+    if (raw < 0) raw += kTwoPi;
+    if (Dot(Normal, ViewerSide(v, c)) < 0 && raw > 0) raw = kTwoPi - raw;
+    in.Raw = raw;
   }
-  if (Arc.Update(in, t->StartTaken)) ArcPoints(c, s, Normal, Arc.DrawSweep, t->Resolution(), Points);
+  const bool recompute = Arc.Update(in, t->StartTaken);
+  // The preview follows an unsnapped cursor too, drawn as unsure: the arc's
+  // plane and radius are known, only its end is taken from the screen.
+  if (recompute || (!valid && std::fabs(Arc.DrawSweep) > 0.01))
+    ArcPoints(c, s, Normal, Arc.DrawSweep, t->Resolution(), Points);
 }
 
 void TKorivCursor::DrawPolyline(const TVector3A& pts, int32_t width, bool valid) {
@@ -272,8 +324,7 @@ void TKoriv3PCursor::UpdateArc() {
   const TViewPanel* v = t->ActiveView();
   // Through b instead when the cursor lies on the line through a and the centre.
   TVector3 n = ArePointsCollinear(a, m, p) ? Cross(Sub(a, m), Sub(b, m)) : Cross(Sub(a, m), Sub(p, m));
-  const TVector3 towards = !v || v->IsOrthoView() ? AxisViewNormal(v ? v->GetViewKind() : kViewXY) : Normal;
-  if (Dot(n, towards) < 0) n = {-n.x, -n.y, -n.z};
+  TurnTowardsViewer(v, m, n);
   if (!VecNormalize(n)) return;
   ArcPoints(m, a, n, kTwoPi, PreviewCircleSegments(PointDistance(a, m)), Circle);
 }
@@ -459,10 +510,7 @@ void TKoriv3PTask::TakePoint() {
   TVector3 m{};
   if (!CircleCentre(a, b, p, m)) return;
   TVector3 n = Cross(Sub(b, a), Sub(p, a));
-  const TViewPanel* v = ActiveView();
-  const TVector3 towards =
-      !v || v->IsOrthoView() ? TKorivCursor::AxisViewNormal(v ? v->GetViewKind() : kViewXY) : cursor->Normal;
-  if (Dot(n, towards) < 0) n = {-n.x, -n.y, -n.z};
+  TKorivCursor::TurnTowardsViewer(ActiveView(), m, n);
   if (!VecNormalize(n)) return;
   TMatrix3 frame{};
   FrameFromPoints(m, a, Add(m, n), frame);

@@ -14,6 +14,7 @@
 #include "foundation/geometry/VectorGeom.h"
 
 class TKorivTask;
+class TViewPanel;
 class TfrmKorIvFeloszt;
 
 // The arc resolution: the number of segments of an arc, from 2 up to a
@@ -70,6 +71,12 @@ class TKorivCursor : public TGrafCspCursor {
   // The arc plane's normal in an axis view, turned so that the view shows
   // the positive way round counter-clockwise.
   static TVector3 AxisViewNormal(uint8_t viewKind);
+  // A direction from `at` towards the viewer of the view: its depth axis in
+  // an axis view, the way to the eye (compared in eye coordinates) in a
+  // general one.
+  static TVector3 ViewerSide(const TViewPanel* v, const TVector3& at);
+  // Of n and -n, the one on the viewer's side.
+  static void TurnTowardsViewer(const TViewPanel* v, const TVector3& at, TVector3& n);
 
  protected:
   bool Changed(const TVector3& p, bool valid);
@@ -79,6 +86,7 @@ class TKorivCursor : public TGrafCspCursor {
   TVector3 lastPoint_{};
   bool lastValid_ = false;
   int32_t lastStep_ = 0;
+  int32_t lastX_ = 0, lastY_ = 0;
   bool dirty_ = true;
 };
 

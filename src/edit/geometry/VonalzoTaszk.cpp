@@ -9,7 +9,6 @@
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/gdi/Canvas.h"
-#include "platform/vcl/Buttons.h"
 #include "platform/vcl/Lists.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/KenyszerObj.h"
@@ -200,9 +199,7 @@ TVonalzoTaszk::TVonalzoTaszk(int32_t level, uint8_t kind) : TGeomTaszk(level), K
   SetAuxCursor(std::make_unique<TVonalzoCursor>(this, ViewInfo()));
 }
 
-TVonalzoTaszk::~TVonalzoTaszk() {
-  if (auto* b = dynamic_cast<TSpeedButton*>(ToolButton)) b->SetDown(false);
-}
+TVonalzoTaszk::~TVonalzoTaszk() = default;
 
 void TVonalzoTaszk::ViewAxes(int32_t& h, int32_t& v, int32_t& depth) const {
   const TViewPanel* view = ActiveView();
@@ -227,13 +224,8 @@ TVector3 TVonalzoTaszk::Square(const TVector3& d) const {
 }
 
 void TVonalzoTaszk::Start() {
+  // The ruler button is pressed by the task base while the tool runs.
   TGeomTaszk::Start();
-  // The main window's ruler button stays down while the tool runs.
-  if (auto* b = dynamic_cast<TSpeedButton*>(ToolButton)) {
-    b->AllowAllUp = true;
-    if (b->GroupIndex() == 0) b->SetGroupIndex(-4);
-    b->SetDown(true);
-  }
 }
 
 void TVonalzoTaszk::Activate() {

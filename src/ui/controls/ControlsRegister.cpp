@@ -7,6 +7,7 @@ THookRegister ControlsHookRegister() {
       InstalledHook("EnterMenuLoopProc", EnterMenuLoopProc),
       InstalledHook("ExitMenuLoopProc", ExitMenuLoopProc),
       InstalledHook("MainWindowProc", MainWindowProc),
+      InstalledHook("PaletteRefocusProc", PaletteRefocusProc),
       WaitingHook("DialogAnchorProc", DialogAnchorProc, "the geometry page's tool buttons (btnPolFelo)"),
   };
 }

@@ -1,6 +1,7 @@
 #include "ui/controls/FloatPnl.h"
 
 #include "foundation/gui/UiProcs.h"
+#include "ui/controls/FormHooks.h"
 #include "platform/vcl/Application.h"
 
 namespace {
@@ -89,6 +90,10 @@ void TFloatingTool::CheckMouse() {
 void TFloatingTool::WndProc(TMessage& msg) {
   switch (msg.Msg) {
     case WM_LBUTTONDOWN:
+      // A click on a palette that does not hide by itself gives the focus
+      // back to the active view as the palette hides.
+      if (!AutoHide)
+        if (TWinControl* view = PaletteRefocus()) SetNextFocus(view);
       if (!HideOnClick) break;
       HidePalette();
       return;

@@ -2,7 +2,8 @@
 // mode ...): no title bar; it closes itself when the user clicks elsewhere,
 // presses a system key or, in auto-hide mode, moves the mouse away from it
 // and from the button that rolled it out. While shown it is registered as
-// the shown palette, to which the main window sends the mouse clicks.
+// the shown palette, to which the main window sends the mouse clicks. A
+// click that hides it gives the focus back to the active view.
 #pragma once
 
 #include <cstdint>

@@ -18,3 +18,7 @@ TForm* MainWindow() { return MainWindowProc ? MainWindowProc() : nullptr; }
 TDialogAnchorProc DialogAnchorProc = nullptr;
 
 bool DialogAnchor(TPoint& clientPoint) { return DialogAnchorProc && DialogAnchorProc(clientPoint); }
+
+TPaletteRefocusProc PaletteRefocusProc = nullptr;
+
+TWinControl* PaletteRefocus() { return PaletteRefocusProc ? PaletteRefocusProc() : nullptr; }

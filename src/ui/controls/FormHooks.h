@@ -6,6 +6,7 @@
 #include "platform/types/GraphicsTypes.h"
 
 class TForm;
+class TWinControl;
 
 // The task manager's menu-loop events for the current task (a menu of a
 // form opened or closed); unset: nothing.
@@ -26,3 +27,9 @@ TForm* MainWindow();
 using TDialogAnchorProc = bool (*)(TPoint& clientPoint);
 extern TDialogAnchorProc DialogAnchorProc;
 bool DialogAnchor(TPoint& clientPoint);
+
+// The active view, when it is not the control that holds the focus: a
+// palette clicked hands it the focus back as it hides. Unset: none.
+using TPaletteRefocusProc = TWinControl* (*)();
+extern TPaletteRefocusProc PaletteRefocusProc;
+TWinControl* PaletteRefocus();

@@ -23,7 +23,9 @@
 #include "ui/main/ErrorListBox.h"
 #include "ui/main/MessageBoxes.h"
 #include "ui/tasks/TaskHooks.h"
+#include "ui/tasks/tskKorv.h"
 #include "ui/views/ModelViewDesktop.h"
+#include "ui/views/ScopeExit.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
@@ -80,7 +82,7 @@ bool IsGeometryAction(const std::string& name) {
   return names.count(name) != 0;
 }
 
-bool ExecuteGeometryAction(const std::string& name, TModellViewDesktop* desktop) {
+bool ExecuteGeometryAction(const std::string& name, TModellViewDesktop* desktop, TControl* button) {
   if (!IsGeometryAction(name)) return false;
   if (!desktop || !TaskManager || !TaskManager->CanStart(kLevelTool)) return true;
   TKorvDataBase& db = *desktop->Database;
@@ -89,12 +91,16 @@ bool ExecuteGeometryAction(const std::string& name, TModellViewDesktop* desktop)
     return true;
   }
   if (name == "acHorOsztas" || name == "acVerOsztas") {
-    TaskManager->StartTask(std::make_unique<TOsztoTaszk>(kLevelTool, name == "acHorOsztas" ? 0 : 1));
+    auto task = std::make_unique<TOsztoTaszk>(kLevelTool, name == "acHorOsztas" ? 0 : 1);
+    task->ToolButton = button;
+    TaskManager->StartTask(std::move(task));
     return true;
   }
   if (name == "acVonFelArany") {
     // The tool does its whole work while it starts and frees itself.
-    TaskManager->StartTask(std::make_unique<TVonalOsztoTaszk>(kLevelTool));
+    auto task = std::make_unique<TVonalOsztoTaszk>(kLevelTool);
+    task->ToolButton = button;
+    TaskManager->StartTask(std::move(task));
     return true;
   }
   if (name == "acEltol") {
@@ -104,6 +110,9 @@ bool ExecuteGeometryAction(const std::string& name, TModellViewDesktop* desktop)
   // The one-shot tools end what ran above the page's idle task first.
   TaskManager->EndTasksFrom(kLevelTool);
   if (name == "acMetszes") {
+    // No task: the button is down for the run itself.
+    ShowToolButtonDown(button, true);
+    TScopeExit up{[button] { ShowToolButtonDown(button, false); }};
     TLineIntegration engine(db);
     engine.LineShown = [desktop](int64_t line) {
       const TViewPanel* v = desktop->ActiveView();

@@ -5,12 +5,14 @@
 
 #include <string>
 
+class TControl;
 class TModellViewDesktop;
 
 // The geometry actions this build carries out.
 bool IsGeometryAction(const std::string& name);
-// Runs one of them on the desktop's model; false for any other name.
-bool ExecuteGeometryAction(const std::string& name, TModellViewDesktop* desktop);
+// Runs one of them on the desktop's model; false for any other name. The
+// tool's button, when given, shows pressed while the tool runs.
+bool ExecuteGeometryAction(const std::string& name, TModellViewDesktop* desktop, TControl* button = nullptr);
 // The geometry page starts its idle task unless a factory is set already;
 // the unbinding takes back only what the binding set.
 void BindGeometryPage();

@@ -1,6 +1,7 @@
 #include "ui/main/MainWindow.h"
 
 #include <cstring>
+#include <map>
 #include <set>
 
 #include "files/ModelCommands.h"
@@ -174,6 +175,14 @@ const std::array<std::vector<const char*>, 3> kPageToolActions = {{
      "acHatasAbra", "acFelHom", "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio", "acFolyTeher", "acOnsuly", "acTamMozg",
      "acCsTomeg", "acFoldreng"},
 }};
+// The geometry page's buttons that show their tools running, by action.
+const std::map<std::string, std::string>& ToolButtonNames() {
+  static const std::map<std::string, std::string> names = {{"acVonFelArany", "btnVonraCspt"},
+                                                           {"acMetszes", "btnMetszp"},
+                                                           {"acHorOsztas", "btnHorFelo"},
+                                                           {"acVerOsztas", "btnVerFelo"}};
+  return names;
+}
 // The first result page, of the static analyses.
 constexpr int32_t kPageStatics = 3;
 constexpr const char* kPageTabs[kMainPageCount] = {"tabGeometria", "tabElemek",   "tabTerhek",  "tabStatika",
@@ -598,6 +607,8 @@ void TfrmKorv::BuildPageTools() {
   for (size_t p = 0; p < PageTools.size(); ++p) {
     for (const char* name : kPageToolActions[p]) {
       auto* b = new TToolButton(this);
+      if (const auto named = ToolButtonNames().find(name); named != ToolButtonNames().end())
+        b->SetName(named->second);
       b->SetParent(PageTools[p]);
       b->SetAction(Action(name));
       if (std::string(name) == "acGrafCsp") {
@@ -1087,7 +1098,11 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
     return;
   }
   if (IsGeometryAction(name)) {
-    if (c.Can(kLevelTool) && c.NotBusy) ExecuteGeometryAction(name, Desktop);
+    if (c.Can(kLevelTool) && c.NotBusy) {
+      const auto named = ToolButtonNames().find(name);
+      ExecuteGeometryAction(name, Desktop,
+                            named == ToolButtonNames().end() ? nullptr : dynamic_cast<TControl*>(FindComponent(named->second)));
+    }
     UpdateAllActions();
     return;
   }

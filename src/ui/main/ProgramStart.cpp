@@ -85,6 +85,11 @@ void InstallProgramServices() {
     return db ? db->GetFileName() : std::string();
   };
   MainWindowProc = []() -> TForm* { return frmKorv; };
+  PaletteRefocusProc = []() -> TWinControl* {
+    TModellViewDesktop* d = MainDesktop();
+    TWinControl* view = d ? d->ActivePanel() : nullptr;
+    return view && view != Screen->ActiveControl() ? view : nullptr;
+  };
   // The views pause while a box is open.
   BeginViewUpdateProc = [] {
     if (TModellViewDesktop* d = MainDesktop()) d->BeginViewUpdate();

@@ -15,6 +15,8 @@
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "platform/vcl/Bars.h"
+#include "platform/vcl/Buttons.h"
 #include "results/texts/IdentifiedTexts.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/HitPointer.h"
@@ -104,6 +106,7 @@ TKorvTaszk::~TKorvTaszk() {
   if (Active) Deactivate();
   // A pause of this task never outlives it.
   if (autoSavePaused_) ResumeAutoSave();
+  ShowToolButtonDown(ToolButton, false);
   ToolButton = nullptr;
   if (Manager && Manager->UndoOwner == this) Manager->UndoOwner = nullptr;
   if (Cursor()) Cursor()->HideIfShown();
@@ -300,7 +303,20 @@ void TKorvTaszk::KeyPress(TTaskPanel* panel, char32_t& ch, TShiftState shift) {
   }
 }
 
+void ShowToolButtonDown(TControl* button, bool down) {
+  if (auto* b = dynamic_cast<TSpeedButton*>(button)) {
+    // A speed button stays down only in a group, and comes up only when the
+    // group allows every button up.
+    b->AllowAllUp = true;
+    if (b->GroupIndex() == 0) b->SetGroupIndex(-4);
+    b->SetDown(down);
+  } else if (auto* t = dynamic_cast<TToolButton*>(button)) {
+    t->SetDown(down);
+  }
+}
+
 void TKorvTaszk::Start() {
+  ShowToolButtonDown(ToolButton, true);
   TTaskObj::Start();
   if (ClearSelectionOnStart)
     if (TModellViewDesktop* desktop = Desktop()) desktop->ClearSelection(true);

@@ -89,6 +89,8 @@ class TKorvTaszk : public TTaskObj {
 
   // --- fields ---
   bool ShowIdentifiedText = false;
+  // The main window's button of the tool (not owned): shown pressed from
+  // the start until the tool is freed.
   TControl* ToolButton = nullptr;
   bool ExecutingTypedPoint = false;
   bool ExecuteTypedPoints = false;
@@ -203,3 +205,7 @@ class TKorvTaszk : public TTaskObj {
   std::string pointerName_;
   bool autoSavePaused_ = false;
 };
+
+// Shows a tool button (speed button or tool bar button) pressed or released,
+// for as long as its tool runs; nothing for another control or none.
+void ShowToolButtonDown(TControl* button, bool down);

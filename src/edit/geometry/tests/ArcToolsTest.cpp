@@ -18,6 +18,7 @@
 #include "edit/geometry/frmKorIvFeloszt.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/geometry/ArcGeom.h"
+#include "graphics/devices/ProjObj.h"
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/tasks/Azonosit.h"
@@ -299,6 +300,93 @@ TEST_F(ArcToolsTest, TheResolutionIsBoundedWhetherTypedOrStored) {
   }
   MoveTo(tool, -1, 0.2);
   EXPECT_EQ(tool->ArcCursor()->Points.size(), size_t(kArcDivisionMax) + 1);
+}
+
+// In a general view the arc's plane shows its viewer's side: the normal is
+// turned towards the eye whatever side it had before, so the way round the
+// arc goes is the way the mouse went on the screen. A cursor that snapped to
+// nothing is followed on the screen about the centre's pixel.
+TEST_F(ArcToolsTest, InAGeneralViewTheArcFacesTheViewerAndFollowsAnUnsnappedCursor) {
+  ini->SetArcDivision(12);
+  struct TCase {
+    const char* what;
+    float alfa, beta, gamma;
+    bool snapped;  // the cursor holds a model point on the way round
+  };
+  const std::vector<TCase> cases = {
+      {"seen from one side, snapped", 30, 20, 30, true},
+      {"seen from the other side, snapped", -30, -20, -30, true},
+      {"seen from one side, on the screen only", 30, 20, 30, false},
+      {"seen from the other side, on the screen only", -30, -20, -30, false},
+  };
+  double sideSeen[2] = {0, 0};
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const TCase& c = cases[k];
+    SCOPED_TRACE(c.what);
+    TaskManager->EndTasksFrom(kLevelPage);
+    Db().Clear();
+    desktop->Undo().History().Clear();
+    TViewPanel* view = desktop->ActiveView();
+    view->SetViewKind(kViewPersp);
+    TPerspectiveRec rec = view->PerspectiveSettings;
+    rec.Angles[0] = c.alfa;
+    rec.Angles[1] = c.beta;
+    rec.Angles[2] = c.gamma;
+    rec.Mode = proPersp;
+    rec.Distance = 20;
+    view->SetPerspective(rec);
+    // A window that shows the unit circle some hundred pixels across.
+    view->Projector()->SetWindow(-0.03, -0.02, 0.03, 0.02);
+    const TProjector* pr = view->Projector();
+    TVector3 eye{};
+    pr->CameraToWorld({0, 0, 0}, eye);
+    ASSERT_GT(std::fabs(eye.z), 1) << "the eye off the arc's plane";
+    sideSeen[k % 2] = eye.z;
+
+    TKorivTask* tool = Start(std::make_unique<TKorivTask>());
+    ClickAt(tool, 0, 0);
+    ClickAt(tool, 1, 0);
+    ASSERT_EQ(tool->Step, 3);
+    TKorivCursor* cursor = tool->ArcCursor();
+    // The side kept from before faces away from the eye.
+    cursor->Normal = {0, 0, eye.z > 0 ? -1.0 : 1.0};
+    // From the start by way of (0, 1) round to (-1, 0).
+    for (int a = 10; a <= 180; a += 10) {
+      const double t = a * kPi / 180;
+      const TVector3 p{std::cos(t), std::sin(t), 0};
+      tool->Identifier()->Clear();
+      if (c.snapped) {
+        tool->AuxCursor()->SetMark(p);
+      } else {
+        tool->AuxCursor()->SetHasMark(false);
+        int32_t px = 0, py = 0;
+        double depth = 0;
+        pr->ProjectToPixel(p, px, depth, py);
+        cursor->X = px;
+        cursor->Y = py;
+      }
+      cursor->UpdateArc();
+      if (a == 90) {
+        ASSERT_EQ(cursor->Points.size(), 13u) << "the preview follows the cursor";
+        EXPECT_GT(PointDistance(cursor->Points.back(), {1, 0, 0}), 0.5);
+      }
+    }
+    // Half a turn the positive way about +z: from below, the way back
+    // round the normal that faces the eye; unsnapped, about the normal kept.
+    EXPECT_NEAR(cursor->Arc.DrawSweep * cursor->Normal.z, kPi, c.snapped ? 1e-6 : 0.05);
+    EXPECT_NEAR(PointDistance(cursor->Points.back(), {-1, 0, 0}), 0, c.snapped ? 1e-9 : 0.05);
+    if (c.snapped) {
+      EXPECT_NEAR(cursor->Normal.z, eye.z > 0 ? 1 : -1, 1e-12) << "the normal faces the eye";
+    }
+    ClickAt(tool, -1, 0);
+    EXPECT_EQ(Db().Lines().Count(), 12);
+    for (double t : SegmentTurns({0, 0, 0})) EXPECT_NEAR(t, 15, 1e-6);
+    for (int64_t n = 1; n <= Db().Nodes().Count(); ++n)
+      EXPECT_GE(Db().Nodes().Coord(n).y, -1e-9) << "the half by way of (0, 1), node " << n;
+  }
+  EXPECT_LT(sideSeen[0] * sideSeen[1], 0) << "both sides of the plane were seen";
+  TaskManager->EndTasksFrom(kLevelPage);
+  desktop->ActiveView()->SetViewKind(kViewXY);
 }
 
 // ---- the perpendicular and parallel construction ----

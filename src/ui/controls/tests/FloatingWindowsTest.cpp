@@ -5,8 +5,10 @@
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Form.h"
+#include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/FloatPnl.h"
+#include "ui/controls/FormHooks.h"
 #include "ui/controls/Floatfrm.h"
 
 namespace {
@@ -25,6 +27,19 @@ struct FloatingFixture : ::testing::Test {
     f->Show();
   }
 };
+
+// A view that counts the times it is given the focus.
+struct TCountingView : TPanel {
+  using TPanel::TPanel;
+  int Focusings = 0;
+  bool CanFocus() const override { return true; }
+  void SetFocus() override {
+    ++Focusings;
+    TPanel::SetFocus();
+  }
+};
+
+TCountingView* ShownView = nullptr;
 
 }  // namespace
 
@@ -200,4 +215,47 @@ TEST(FloatingTool, AnAutoHidePaletteFollowsTheMouseAndItsRollButton) {
   }
   EXPECT_EQ(ActiveAutoHideTool, nullptr);
   p->Free();
+}
+
+// A click on a palette hands the focus back to the active view as the
+// palette hides, whichever palette it is; an auto-hide palette gives it back
+// where it was instead, and a palette that stays keeps the view for later.
+TEST(FloatingTool, AClickGivesTheFocusBackToTheActiveView) {
+  TForm main(nullptr);
+  main.SetBounds(0, 0, 500, 300);
+  main.Show();
+  auto* view = new TCountingView(&main);
+  view->SetParent(&main);
+  view->SetBounds(10, 60, 200, 200);
+  ShownView = view;
+  const TPaletteRefocusProc kept = PaletteRefocusProc;
+  PaletteRefocusProc = []() -> TWinControl* { return ShownView; };
+  struct Case {
+    const char* what;
+    bool autoHide, hideOnClick;
+    bool hidden;
+    int focusings;
+    bool viewNext;  // the view waits as the control to focus next
+  } cases[] = {
+      {"a palette that hides on a click", false, true, true, 1, false},
+      {"a palette that stays", false, false, false, 0, true},
+      {"an auto-hide palette", true, true, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TFloatingTool* p = NewForm<TFloatingTool>(&main);
+    p->SetBounds(100, 100, 193, 56);
+    p->AutoHide = c.autoHide;
+    p->HideOnClick = c.hideOnClick;
+    p->Show();
+    view->Focusings = 0;
+    p->Perform(WM_LBUTTONDOWN, 0, 0);
+    Application->ProcessMessages();
+    EXPECT_EQ(p->Visible(), !c.hidden);
+    EXPECT_EQ(view->Focusings, c.focusings);
+    EXPECT_EQ(p->NextFocus() == view, c.viewNext);
+    p->Free();
+  }
+  PaletteRefocusProc = kept;
+  ShownView = nullptr;
 }

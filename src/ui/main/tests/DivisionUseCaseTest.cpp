@@ -21,6 +21,7 @@
 #include "model/tests/ModelFixture.h"
 #include "platform/vcl/Actions.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/Bars.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
 #include "ui/controls/LabelMertek.h"
@@ -28,6 +29,7 @@
 #include "ui/main/tests/PicturesChild.h"
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/Azonosit.h"
+#include "ui/tasks/TaskHooks.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
@@ -206,4 +208,66 @@ TEST_F(DivisionPicturesChild, TheLineDivisionDialogWithItsPreview) {
   EXPECT_EQ(grabbed.size(), 3u);
   window->Free();
   Application->ProcessMessages();
+}
+
+// The geometry page's buttons of the division, line division and
+// intersection tools stand on its tool bar and stay down exactly while their
+// tools run, as the ruler's button does.
+TEST_F(DivisionUseCase, TheToolButtonsStayDownWhileTheirToolsRun) {
+  DivisionUseLine(Db(), 0, 0, 8, 0);
+  DivisionUseLine(Db(), 4, -2, 4, 2);
+  Db().Changed({ckModified});
+  struct TButton {
+    const char* action;
+    const char* button;
+  };
+  const std::vector<TButton> buttons = {
+      {"acVonFelArany", "btnVonraCspt"}, {"acMetszes", "btnMetszp"}, {"acHorOsztas", "btnHorFelo"}, {"acVerOsztas", "btnVerFelo"}};
+  auto button = [this](const char* name) { return dynamic_cast<TToolButton*>(window_->FindComponent(name)); };
+  for (const TButton& b : buttons) {
+    SCOPED_TRACE(b.button);
+    TToolButton* tb = button(b.button);
+    ASSERT_NE(tb, nullptr);
+    // On the geometry page's bar, beside the line palette's roll button.
+    auto* lines = dynamic_cast<TControl*>(window_->FindComponent("btnVonalak"));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(tb->Parent(), lines->Parent());
+    EXPECT_EQ(tb->Action(), window_->Action(b.action));
+    EXPECT_FALSE(tb->Down());
+  }
+  // The two cuts: down from the start until the tool ends.
+  for (const char* action : {"acHorOsztas", "acVerOsztas"}) {
+    SCOPED_TRACE(action);
+    Run(action);
+    ASSERT_NE(dynamic_cast<TOsztoTaszk*>(TaskManager->CurrentTask), nullptr);
+    EXPECT_TRUE(button(action == std::string("acHorOsztas") ? "btnHorFelo" : "btnVerFelo")->Down());
+    TaskManager->EndTasksFrom(kLevelTool);
+    Application->ProcessMessages();
+    EXPECT_FALSE(button("btnHorFelo")->Down());
+    EXPECT_FALSE(button("btnVerFelo")->Down());
+  }
+  // The line division runs inside its start: down while its dialog is open.
+  TTestResponder r;
+  bool downInDialog = false;
+  r.OnShowModal = [&](TForm&) {
+    downInDialog = button("btnVonraCspt")->Down();
+    return int(mrCancel);
+  };
+  SelectLines({1});
+  Run("acVonFelArany");
+  EXPECT_TRUE(downInDialog);
+  EXPECT_FALSE(button("btnVonraCspt")->Down());
+  // The intersection is no task: down while it asks for the lines.
+  Db().SelectAll(false);
+  auto& ask = TaskHooks().SelectObjectsModal;
+  const auto kept = ask;
+  bool downWhileAsking = false;
+  ask = [&](int32_t, const TObjKindSet&) {
+    downWhileAsking = button("btnMetszp")->Down();
+    return false;
+  };
+  Run("acMetszes");
+  ask = kept;
+  EXPECT_TRUE(downWhileAsking);
+  EXPECT_FALSE(button("btnMetszp")->Down());
 }

@@ -28,6 +28,13 @@
 #include "platform/vcl/TestResponder.h"
 #include "ui/main/MainWindow.h"
 #include "ui/main/frKvMeN.h"
+#include "edit/elements/frmSuritesMod.h"
+#include "edit/geometry/frmGeo.h"
+#include "edit/geometry/frmHalo.h"
+#include "edit/geometry/frmIv.h"
+#include "edit/geometry/frmVonal.h"
+#include "edit/geometry/frmVonalzo.h"
+#include "ui/controls/FormHooks.h"
 #include "ui/main/tests/ServiceHooksGuard.h"
 #include "ui/views/ModelViewDesktop.h"
 
@@ -179,4 +186,31 @@ TEST_F(ProgramServicesTest, TheClipboardFormatsAreRegisteredAndTheProgramsClipbo
   // Running the start-up's installation again changes nothing.
   InstallProgramServices();
   EXPECT_EQ(sys::RegisterClipboardFormat("KORVAN_XSECT_60"), SectionClipFormat);
+}
+
+// Each geometry and element palette of the window, clicked, hides and hands
+// the focus back to the active view.
+TEST_F(ProgramServicesTest, AClickedPaletteGivesTheFocusBackToTheActiveView) {
+  TWinControl* view = window_->Desktop->ActivePanel();
+  ASSERT_NE(view, nullptr);
+  const std::vector<std::pair<const char*, TFloatingTool*>> palettes = {
+      {"line", window_->FrmVonal},
+      {"arc", window_->FrmIv},
+      {"subdivision", window_->FrmHalo},
+      {"geometry", window_->FrmGeo},
+      {"ruler", window_->FrmVonalzo},
+      {"refinement", window_->FrmSuritesMod},
+  };
+  for (const auto& [what, palette] : palettes) {
+    SCOPED_TRACE(what);
+    ASSERT_NE(palette, nullptr);
+    palette->Show();
+    palette->SetFocus();
+    Application->ProcessMessages();
+    ASSERT_EQ(PaletteRefocus(), view) << "the view lacks the focus while the palette has it";
+    palette->Perform(WM_LBUTTONDOWN, 0, 0);
+    Application->ProcessMessages();
+    EXPECT_FALSE(palette->Visible());
+    EXPECT_EQ(Screen->ActiveControl(), view);
+  }
 }
