@@ -692,8 +692,11 @@ void TfrmKorv::BuildReferenceButton(TToolBar* bar) {
 void TfrmKorv::ShowReferencePalette() {
   if (!FrmRefer || !btnRef || !btnRef->Enabled()) return;
   FrmRefer->UpdateActions(TaskManager && TaskManager->CanStart(kLevelTool) && !Desktop->Busy);
-  // Under the top panel, at the reference button's left edge plus 2 pixels.
-  const int32_t left = ScreenToClient(btnRef->ClientToScreen(TPoint{2, 0})).x;
+  // Under the top panel, at the reference button's left edge plus 2 pixels;
+  // ending at the button's right edge where it would pass the window's.
+  int32_t left = ScreenToClient(btnRef->ClientToScreen(TPoint{2, 0})).x;
+  if (left + FrmRefer->Width() > ClientWidth())
+    left = ScreenToClient(btnRef->ClientToScreen(TPoint{btnRef->Width() + 4, 0})).x - FrmRefer->Width();
   const int32_t top = pnlfelso ? pnlfelso->Top() + pnlfelso->Height() : 0;
   FrmRefer->SetBounds(left, top, FrmRefer->Width(), FrmRefer->Height());
   FrmRefer->SetRollButton(btnRef);
