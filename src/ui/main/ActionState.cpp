@@ -119,6 +119,7 @@ const std::unordered_map<std::string, TRule>& Rules() {
       {"acSzabFok", [](C c, M m) { return Tool(c) && m.Nodes > 0; }},
       {"acElemMeroleg", Perpendicular},
       {"acElemParh", Perpendicular},
+      {"acRefPnl", [](C c, M) { return Tool(c); }},
       {"acTartomany", [](C c, M m) { return Tool(c) && m.Lines > 2; }},
       {"acLyuk", [](C c, M m) { return Tool(c) && m.Domains > 0; }},
       {"acHaloGeneralas", [](C c, M m) { return Tool(c) && m.Domains > 0; }},

@@ -33,6 +33,9 @@
 #include "platform/system/SysFiles.h"
 #include "ui/controls/DialogLook.h"
 #include "ui/controls/KvComp00.h"
+#include "edit/elements/ElemMerolegesTaszk.h"
+#include "edit/elements/RefTaszk.h"
+#include "edit/elements/frmRefer.h"
 #include "edit/elements/frmSuritesMod.h"
 #include "edit/geometry/GeoMerolegesTaszk.h"
 #include "edit/geometry/frmGeo.h"
@@ -128,6 +131,7 @@ const std::set<std::string>& BuiltActions() {
       "acCsTamasz", "acVTamasz", "acFTamasz", "acSzabFok", "acRugo", "acKontakt",
       "acInterfaceP", "acInterfaceL",
       "acTest", "acCspSurit", "acElSurit", "acTartSurit", "acAltSurit",
+      "acElemMeroleg", "acElemParh", "acRefPnl",
       "acStatAbraz", "acRezgAbraz", "acStabAbraz", "acVasAbraz", "acAcelAbraz",
       "acVonalzo", "acVonalzoBeall",
   };
@@ -163,6 +167,7 @@ constexpr TOwnCaption kOwnCaptions[] = {
     {"acFolyTeher", 12381},    {"acOnsuly", 12382},      {"acTamMozg", 12383},      {"acCsTomeg", 12384},
     {"acFoldreng", 12385},     {"acHosszValt", 12386},   {"acFeszit", 12387},       {"acHatasAbra", 12388},
     {"acTablak", 3145},        {"acAltSurit", 13881},
+    {"acElemMeroleg", 12356},  {"acElemParh", 12357},
 };
 
 // The tools of the three model pages, in the order of their tool bars.
@@ -170,7 +175,8 @@ const std::array<std::vector<const char*>, 3> kPageToolActions = {{
     {"acGrafCsp", "acHorOsztas", "acVerOsztas", "acVonFelArany", "acMetszes", "acEltol", "acForgat", "acTukroz",
      "acSkalaz", "acGeomEll", "acfelkereso", "acGeoMeroleg", "acGeoParh"},
     {"acAnyag", "acSzelveny", "acRud", "acFelulet", "acCsTamasz", "acVTamasz", "acFTamasz", "acTest", "acRugo",
-     "acKontakt", "acInterfaceP", "acInterfaceL", "acSzabFok", "acTartomany", "acLyuk", "acHaloGeneralas"},
+     "acKontakt", "acInterfaceP", "acInterfaceL", "acSzabFok", "acTartomany", "acLyuk", "acHaloGeneralas",
+     "acElemMeroleg", "acElemParh"},
     {"acTehereset", "acTeherKomb", "acCsTeher", "acRKTeher", "acRMTeher", "acRudHom", "acHosszValt", "acFeszit",
      "acHatasAbra", "acFelHom", "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio", "acFolyTeher", "acOnsuly", "acTamMozg",
      "acCsTomeg", "acFoldreng"},
@@ -288,6 +294,7 @@ TfrmKorv::~TfrmKorv() {
   UnbindResultPages();
   if (ProgramSettings && btnVonalak) ProgramSettings->SetLineTool(btnVonalak->ImageIndex());
   if (ProgramSettings && btnPolFelo) ProgramSettings->SetDivisionMethod(btnPolFelo->ImageIndex());
+  if (ProgramSettings && btnRef) ProgramSettings->SetReferenceTool(btnRef->ImageIndex());
   SelectionToolButtonProc = nullptr;
   Application->OnHint = nullptr;
   Application->OnActivate = nullptr;
@@ -343,6 +350,8 @@ void TfrmKorv::CreateActions() {
   names.insert("acSzervGridKurzor");
   // The subdivision palette's: it follows the pattern chosen last.
   names.insert("acHaloPnl");
+  // The reference palette's roll-out.
+  names.insert("acRefPnl");
   // The runs and tools of the result pages.
   for (const std::string& name : ResultPageActionNames()) names.insert(name);
   for (const std::string& name : names) {
@@ -617,6 +626,7 @@ void TfrmKorv::BuildPageTools() {
         BuildSubdivisionButton(PageTools[p]);
       }
       if (std::string(name) == "acHaloGeneralas") BuildRefinementButton(PageTools[p]);
+      if (std::string(name) == "acInterfaceL") BuildReferenceButton(PageTools[p]);
     }
     PageTools[p]->ArrangeButtons();
   }
@@ -677,6 +687,32 @@ void TfrmKorv::ShowRefinementPalette() {
   FrmSuritesMod->SetRollButton(btnSur);
   FrmSuritesMod->Show();
   FrmSuritesMod->SetFocus();
+}
+
+void TfrmKorv::BuildReferenceButton(TToolBar* bar) {
+  btnRef = new TToolTrigButton(this);
+  btnRef->SetName("btnRef");
+  btnRef->SetParent(bar);
+  btnRef->SetImageIndex(ProgramSettings ? ProgramSettings->GetReferenceTool() : kRefPointImage);
+  btnRef->OnRoll = [this](TObject*) { ShowReferencePalette(); };
+  // The palette gives the button its tool, caption and hint.
+  FrmRefer = new TfrmRefer(this, btnRef);
+  FrmRefer->SetParent(this);
+}
+
+void TfrmKorv::ShowReferencePalette() {
+  if (!FrmRefer || !btnRef || !btnRef->Enabled()) return;
+  FrmRefer->UpdateActions(TaskManager && TaskManager->CanStart(kLevelTool) && !Desktop->Busy);
+  // Under the top panel, at the reference button's left edge plus 2 pixels;
+  // ending at the button's right edge where it would pass the window's.
+  int32_t left = ScreenToClient(btnRef->ClientToScreen(TPoint{2, 0})).x;
+  if (left + FrmRefer->Width() > ClientWidth())
+    left = ScreenToClient(btnRef->ClientToScreen(TPoint{btnRef->Width() + 4, 0})).x - FrmRefer->Width();
+  const int32_t top = pnlfelso ? pnlfelso->Top() + pnlfelso->Height() : 0;
+  FrmRefer->SetBounds(left, top, FrmRefer->Width(), FrmRefer->Height());
+  FrmRefer->SetRollButton(btnRef);
+  FrmRefer->Show();
+  FrmRefer->SetFocus();
 }
 
 void TfrmKorv::BuildSubdivisionButton(TToolBar* bar) {
@@ -1094,6 +1130,12 @@ void TfrmKorv::ExecuteAction(const std::string& name) {
   if (name == "acGeoMeroleg" || name == "acGeoParh") {
     // Runs above the tool that waits for its next point.
     if (c.NotBusy) StartGeoMeroleges(name == "acGeoParh");
+    UpdateAllActions();
+    return;
+  }
+  if (name == "acElemMeroleg" || name == "acElemParh") {
+    // Runs above the element tool that waits for its next point.
+    if (c.NotBusy) StartElemMeroleges(name == "acElemParh");
     UpdateAllActions();
     return;
   }

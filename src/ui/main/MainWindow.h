@@ -128,6 +128,9 @@ class TfrmKorv : public TfrmDefault {
   // The refinement palette and its button on the elements bar, made with the window.
   class TfrmSuritesMod* FrmSuritesMod = nullptr;
   class TToolTrigButton* btnSur = nullptr;
+  // The reference palette and its button on the elements bar, made with the window.
+  class TfrmRefer* FrmRefer = nullptr;
+  class TToolTrigButton* btnRef = nullptr;
   // The subdivision palette and its button on the geometry bar, made with the window.
   class TFrmHalo* FrmHalo = nullptr;
   class TToolTrigButton* btnPolFelo = nullptr;
@@ -241,6 +244,8 @@ class TfrmKorv : public TfrmDefault {
   // it would pass the window's edge.
   void ShowRefinementPalette();
   void BuildRefinementButton(TToolBar* bar);
+  void ShowReferencePalette();
+  void BuildReferenceButton(TToolBar* bar);
   void BuildSubdivisionButton(TToolBar* bar);
   void ShowSubdivisionPalette();
   // Down: the button becomes a toggle of its own (all up allowed) and is
