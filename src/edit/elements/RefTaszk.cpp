@@ -433,13 +433,17 @@ void TRefSikTaszk::AddPlane(const TVector3& cursorPoint) {
   AddReference(r, ProgramText(kTextDescription));
 }
 
-bool StartReferenceTool(int32_t image) {
+bool StartReferenceTool(int32_t image, TControl* button) {
   if (!TaskManager || !TaskManager->CanStart(kLevelTool)) return false;
+  std::unique_ptr<TRefTaszk> task;
   switch (image) {
-    case kRefPointImage: return TaskManager->StartTask(std::make_unique<TRefPontTaszk>(kLevelTool));
-    case kRefVectorImage: return TaskManager->StartTask(std::make_unique<TRefVektorTaszk>(kLevelTool));
-    case kRefAxisImage: return TaskManager->StartTask(std::make_unique<TRefTengelyTaszk>(kLevelTool));
-    case kRefPlaneImage: return TaskManager->StartTask(std::make_unique<TRefSikTaszk>(kLevelTool));
+    case kRefPointImage: task = std::make_unique<TRefPontTaszk>(kLevelTool); break;
+    case kRefVectorImage: task = std::make_unique<TRefVektorTaszk>(kLevelTool); break;
+    case kRefAxisImage: task = std::make_unique<TRefTengelyTaszk>(kLevelTool); break;
+    case kRefPlaneImage: task = std::make_unique<TRefSikTaszk>(kLevelTool); break;
     default: return false;
   }
+  // The button that started the tool stays down while it runs.
+  task->ToolButton = button;
+  return TaskManager->StartTask(std::move(task));
 }

@@ -188,4 +188,4 @@ class TRefSikTaszk : public TRefKetPontTaszk {
 constexpr int32_t kRefPointImage = 8, kRefVectorImage = 9, kRefPlaneImage = 10, kRefAxisImage = 11;
 // Starts the reference tool of a picture (level 2); false for another
 // picture or when no tool may start.
-bool StartReferenceTool(int32_t image);
+bool StartReferenceTool(int32_t image, TControl* button = nullptr);

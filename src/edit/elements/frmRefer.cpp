@@ -42,7 +42,7 @@ TfrmRefer::TfrmRefer(TComponent* AOwner, TToolButton* refButton) : TFloatingTool
     const int32_t image = row.Image;
     a->OnExecute = [this, image](TObject*) {
       GombClick(ButtonOfImage(image));
-      StartReferenceTool(image);
+      StartReferenceTool(image, RefButton);
     };
     *actions[i] = a;
     auto* b = new TSpeedButton(this);
@@ -98,7 +98,7 @@ void TfrmRefer::GombClick(TSpeedButton* button) {
 void TfrmRefer::HandOver(TSpeedButton* button) {
   if (!button || !RefButton) return;
   const int32_t image = int32_t(button->Tag);
-  RefButton->OnClick = [image](TObject*) { StartReferenceTool(image); };
+  RefButton->OnClick = [this, image](TObject*) { StartReferenceTool(image, RefButton); };
   RefButton->SetImageIndex(image);
   RefButton->SetCaption(button->Caption());
   if (TAction* a = ActionOf(button)) RefButton->SetHint(a->Hint());

@@ -159,8 +159,11 @@ TEST_F(ReferenceToolsTest, ARunIsOneStepWithGroupingAndAStepPerReferenceWithout)
     }
     TaskManager->EndTasksFrom(kLevelTool);
     Release();
-    if (group) EXPECT_EQ(UndoName(), ProgramText(18) + " (3x)");
-    if (!group) EXPECT_EQ(UndoName().find("(3x)"), std::string::npos);
+    if (group) {
+      EXPECT_EQ(UndoName(), ProgramText(18) + " (3x)");
+    } else {
+      EXPECT_EQ(UndoName().find("(3x)"), std::string::npos);
+    }
     EXPECT_EQ(UndoAll(), group ? 1 : 3);
     EXPECT_EQ(Db().References().Count(), 0);
     for (int k = 0; k < (group ? 1 : 3); ++k) desktop->RedoStep();

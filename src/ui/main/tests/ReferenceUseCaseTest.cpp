@@ -108,10 +108,13 @@ TEST_F(ReferenceUseCase, ReferencesPlacedByThePaletteAreUsedUndoneSavedAndReopen
   TaskManager->EndTasksFrom(kLevelTool);
   button->OnClick(button);
   EXPECT_NE(dynamic_cast<TRefVektorTaszk*>(TaskManager->CurrentTask), nullptr);
+  EXPECT_TRUE(button->Down()) << "down while its tool runs";
   window_->FrmRefer->acRefPont->Execute();
   ClickAt({{3, 3, 0}});
   ASSERT_EQ(db.References().Count(), 3);
+  EXPECT_TRUE(button->Down());
   TaskManager->EndTasksFrom(kLevelTool);
+  EXPECT_FALSE(button->Down()) << "up when it ends";
 
   // The beam takes the vector up as its local z reference.
   TTestResponder r;
