@@ -2,6 +2,7 @@
 
 #include "edit/geometry/EltolTaszk.h"
 #include "edit/geometry/KottaDragTaszk.h"
+#include "edit/geometry/KottaModTaszk.h"
 #include "edit/geometry/VonalzoTaszk.h"
 #include "edit/geometry/frmTorles.h"
 #include "edit/geometry/frmVonalzoBeallito.h"
@@ -37,6 +38,10 @@ void BindTaskHooks(TForm* owner) {
     auto* main = dynamic_cast<TfrmKorv*>(owner);
     return MakeDimensionDragTask(main && main->Desktop ? main->Desktop->Database.get() : nullptr, kLevelDrag, dimension);
   };
+  // A double click on a dimension record edits the selected ones of its family.
+  h.CreateDimensionModifyTask = [](int32_t level, int32_t dimension) -> std::unique_ptr<TTaskObj> {
+    return std::make_unique<TKottaModTaszk>(level, dimension);
+  };
   // The drag command moves the selection (rulers and dimensions have their own).
   h.CreateDragTask = [](int32_t level, const TVector3& point) -> std::unique_ptr<TTaskObj> {
     return std::make_unique<TDragTaszk>(level, point);
@@ -57,6 +62,7 @@ void UnbindTaskHooks() {
   h.CreateElementTool = nullptr;
   h.CreateRulerDragTask = nullptr;
   h.CreateDimensionDragTask = nullptr;
+  h.CreateDimensionModifyTask = nullptr;
   h.EditRuler = nullptr;
   h.CreateDragTask = nullptr;
   RefreshPerspectiveWindowProc = nullptr;
