@@ -31,11 +31,13 @@ bool Unit(TVector3& a) {
 TVector3 Axis(int32_t k) { return {k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0, k == 3 ? 1.0 : 0.0}; }
 bool Finite(const TVector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-// A float offset moved by d; a result that no longer fits stays as it was.
-bool MovedFloat(float& f, double d) {
+// A float offset moved by d into out; false (out untouched) when the
+// result no longer fits. Record fields are passed by value: the record is
+// packed.
+bool MovedFloat(float f, double d, float& out) {
   const double v = double(f) + d;
   if (!std::isfinite(v) || std::fabs(v) > 1e30) return false;
-  f = float(v);
+  out = float(v);
   return true;
 }
 
@@ -90,7 +92,10 @@ bool MoveDimensionRecord(TDimensionRec& r, const TVector3& move, const TDimensio
       u[plane - 1] = 0;
       double side = 1;
       if (Unit(u) && Cross(u, Axis(plane))[other - 1] < 0) side = -1;
-      return MovedFloat(r.Offset, side * move[other - 1]);
+      float offset = 0;
+      if (!MovedFloat(r.Offset, side * move[other - 1], offset)) return false;
+      r.Offset = offset;
+      return true;
     }
     case dkAligned: {
       const int32_t plane = r.Plane;
@@ -101,7 +106,10 @@ bool MoveDimensionRecord(TDimensionRec& r, const TVector3& move, const TDimensio
       if (!Unit(n)) return false;
       TVector3 v = Cross(u, n);
       if (!Unit(v)) return false;
-      return MovedFloat(r.Offset, Dot(move, v));
+      float offset = 0;
+      if (!MovedFloat(r.Offset, Dot(move, v), offset)) return false;
+      r.Offset = offset;
+      return true;
     }
     case dkAngle: {
       // The arc's middle follows the cursor: its distance from the vertex
@@ -123,13 +131,18 @@ bool MoveDimensionRecord(TDimensionRec& r, const TVector3& move, const TDimensio
     }
     case dkElevationLevel:
       if (frame.MmPerWorldX <= 0) return false;
-      return MovedFloat(r.LabelDX, Dot(move, frame.Horizontal) * frame.MmPerWorldX);
+    {
+      float dx = 0;
+      if (!MovedFloat(r.LabelDX, Dot(move, frame.Horizontal) * frame.MmPerWorldX, dx)) return false;
+      r.LabelDX = dx;
+      return true;
+    }
     case dkAnnotation:
     case dkResultLabel: {
       if (frame.MmPerWorldX <= 0 || frame.MmPerWorldY <= 0) return false;
-      float dx = r.LabelDX, dy = r.LabelDY;
-      if (!MovedFloat(dx, Dot(move, frame.Horizontal) * frame.MmPerWorldX)) return false;
-      if (!MovedFloat(dy, Dot(move, frame.Vertical) * frame.MmPerWorldY)) return false;
+      float dx = 0, dy = 0;
+      if (!MovedFloat(r.LabelDX, Dot(move, frame.Horizontal) * frame.MmPerWorldX, dx)) return false;
+      if (!MovedFloat(r.LabelDY, Dot(move, frame.Vertical) * frame.MmPerWorldY, dy)) return false;
       r.LabelDX = dx;
       r.LabelDY = dy;
       return true;

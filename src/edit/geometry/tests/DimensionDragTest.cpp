@@ -143,7 +143,7 @@ TEST_F(DimensionDragTest, ADragMovesWhatThePressTakesToTheEndOfTheTableAsOneStep
       const TStored& was = before[size_t(m - 1)];
       const TStored& now = after[k++];
       EXPECT_EQ(now.Text, was.Text);
-      EXPECT_FLOAT_EQ(now.Rec.Offset, was.Rec.Offset - 0.5f);
+      EXPECT_FLOAT_EQ(float(now.Rec.Offset), float(was.Rec.Offset) - 0.5f);
       EXPECT_EQ(int(now.Rec.Group), c.group);
       EXPECT_EQ(int(now.Rec.Selected), 0);
       EXPECT_EQ(DimPoint(now.Rec, 1).x, DimPoint(was.Rec, 1).x);
@@ -240,14 +240,14 @@ TEST_F(DimensionDragTest, AMoveChangesTheOffsetOfLinesAndThePaperPositionOfMarks
     TDimensionRec r = c.rec;
     EXPECT_EQ(MoveDimensionRecord(r, c.move, frame, nullptr), c.moves);
     if (c.rec.Kind <= dkAligned) {
-      EXPECT_NEAR(r.Offset, c.offset, 1e-6);
+      EXPECT_NEAR(float(r.Offset), c.offset, 1e-6);
     } else {
-      EXPECT_NEAR(r.LabelDX, c.dx, 1e-6);
-      EXPECT_NEAR(r.LabelDY, c.dy, 1e-6);
+      EXPECT_NEAR(float(r.LabelDX), c.dx, 1e-6);
+      EXPECT_NEAR(float(r.LabelDY), c.dy, 1e-6);
     }
   }
   // A move that is not a number changes nothing.
   TDimensionRec r = Ortho(0, 3, -1, 0);
   EXPECT_FALSE(MoveDimensionRecord(r, {0, 0, std::nan("")}, frame, nullptr));
-  EXPECT_EQ(r.Offset, -1.0f);
+  EXPECT_EQ(float(r.Offset), -1.0f);
 }

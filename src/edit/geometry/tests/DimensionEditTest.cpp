@@ -86,8 +86,8 @@ TEST_F(DimensionEditTest, AMixOfOrthogonalAndAlignedOpensTheOrthogonalPageAndEac
   dims.SetSelected(2, true);
   TDimensionRec before1 = Rec(1), before2 = Rec(2);
   Edit(1, [](TDimensionEditValues& v) {
-    EXPECT_EQ(v.Rec.Color, kDimIntMixed);
-    EXPECT_EQ(v.Rec.Kind, kDimByteMixed);
+    EXPECT_EQ(int32_t(v.Rec.Color), kDimIntMixed);
+    EXPECT_EQ(uint8_t(v.Rec.Kind), kDimByteMixed);
     v.Rec.Gap = 4.5f;
     return true;
   });
@@ -98,8 +98,8 @@ TEST_F(DimensionEditTest, AMixOfOrthogonalAndAlignedOpensTheOrthogonalPageAndEac
   EXPECT_EQ(int(after2.Kind), dkAligned);
   EXPECT_EQ(int(after1.Color), 3) << "a mixed colour stays unwritten";
   EXPECT_EQ(int(after2.Color), 4);
-  EXPECT_FLOAT_EQ(after1.Gap, 4.5f);
-  EXPECT_FLOAT_EQ(after2.Gap, 4.5f);
+  EXPECT_FLOAT_EQ(float(after1.Gap), 4.5f);
+  EXPECT_FLOAT_EQ(float(after2.Gap), 4.5f);
   // Nothing else of the records changed.
   after1.Gap = before1.Gap;
   after2.Gap = before2.Gap;

@@ -110,7 +110,7 @@ TEST_F(DimensionDragUseCase, AChainIsDraggedAndADimensionEditedUndoneRedoneSaved
   ASSERT_EQ(Db().Dimensions().Count(), 3);
   TDimensionRec moved{};
   Db().Dimensions().GetDimension(2, moved);
-  EXPECT_FLOAT_EQ(moved.Offset, -1.5f);
+  EXPECT_FLOAT_EQ(float(moved.Offset), -1.5f);
   EXPECT_EQ(int(moved.Group), 4);
   const std::string dragged = DraggedRecords(Db().Dimensions());
 
