@@ -6,6 +6,7 @@
 #include <set>
 
 #include "foundation/settings/ShellHooks.h"
+#include "platform/gdi/Canvas.h"
 #include "graphics/devices/DevWPnl.h"
 #include "model/core/KorvDataBase.h"
 #include "ui/views/ModelViewDesktop.h"
@@ -172,6 +173,83 @@ int64_t StoreDimensionDrag(TDBDimensionObj& dims, const TDimensionDragSet& set,
   return first;
 }
 
+bool DimensionLineEnds(const TDimensionRec& r, TVector3& a, TVector3& b) {
+  const TVector3 p1 = DimPoint(r, 1), p2 = DimPoint(r, 2);
+  if (!Finite(p1) || !Finite(p2)) return false;
+  const double offset = std::isfinite(r.Offset) ? double(r.Offset) : 0.0;
+  if (r.Kind == dkOrthogonal) {
+    const int32_t plane = r.Plane, coord = r.Coord;
+    if (plane < 1 || plane > 3 || coord < 1 || coord > 3 || plane == coord) return false;
+    const int32_t other = 6 - plane - coord;
+    TVector3 u = Sub(p2, p1);
+    u[plane - 1] = 0;
+    double side = 1;
+    if (Unit(u) && Cross(u, Axis(plane))[other - 1] < 0) side = -1;
+    const double at = (p1[other - 1] + p2[other - 1]) / 2 + side * offset;
+    a = p1;
+    b = p2;
+    a[other - 1] = b[other - 1] = at;
+    return true;
+  }
+  if (r.Kind == dkAligned) {
+    const int32_t plane = r.Plane;
+    if (plane < 1 || plane > 3) return false;
+    TVector3 u = Sub(p2, p1);
+    if (!Unit(u)) return false;
+    TVector3 n = Cross(u, Axis(plane));
+    if (!Unit(n)) return false;
+    TVector3 v = Cross(u, n);
+    if (!Unit(v)) return false;
+    const TVector3 o{v.x * offset, v.y * offset, v.z * offset};
+    a = Add(p1, o);
+    b = Add(p2, o);
+    return true;
+  }
+  return false;
+}
+
+// --- the preview ---
+
+TKottaDragCursor::TKottaDragCursor(TKottaDragTaszk* task, TCursorViewInfo* viewInfo)
+    : TGrafCspCursor(task, viewInfo), owner_(task) {
+  Buffered = false;
+}
+
+void TKottaDragCursor::Draw() {
+  TTaskCursor::Draw();
+  if (!PaintEnabled || !HasView() || !owner_) return;
+  TCanvas* c = GetCanvas();
+  if (!c) return;
+  TVector3 p{};
+  const bool valid = owner_->PointOfCursor(p);
+  SetRubberPen(*c, valid);
+  auto segment = [&](const TVector3& from, const TVector3& to) {
+    int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (!PointToPixel(from, x1, y1) || !PointToPixel(to, x2, y2)) return;
+    c->MoveTo(x1, y1);
+    c->LineTo(x2, y2);
+  };
+  bool drawn = false;
+  if (valid) {
+    for (const TDimensionRec& r : owner_->MovedRecords(p)) {
+      TVector3 a{}, b{};
+      if (!DimensionLineEnds(r, a, b)) continue;
+      segment(DimPoint(r, 1), a);
+      segment(a, b);
+      segment(b, DimPoint(r, 2));
+      drawn = true;
+    }
+  }
+  if (!drawn && owner_->HasPickPoint) {
+    int32_t px = 0, py = 0;
+    if (PointToPixel(owner_->PickPoint, px, py)) {
+      c->MoveTo(px, py);
+      c->LineTo(X, Y);
+    }
+  }
+  ResetRubberPen(*c);
+}
+
 // --- the task ---
 
 int32_t TKottaDragTaszk::StepText(uint8_t kind) {
@@ -187,10 +265,14 @@ int32_t TKottaDragTaszk::StepText(uint8_t kind) {
   }
 }
 
-TKottaDragTaszk::TKottaDragTaszk(int32_t level, int32_t index) : TGeomTaszk(level), DragIndex(index) {}
+TKottaDragTaszk::TKottaDragTaszk(int32_t level, int32_t index) : TGeomTaszk(level), DragIndex(index) {
+  SetAuxCursor(std::make_unique<TKottaDragCursor>(this, ViewInfo()));
+}
 
 TKottaDragTaszk::TKottaDragTaszk(int32_t level, int32_t index, const TVector3& pickPoint)
-    : TGeomTaszk(level), DragIndex(index), PickPoint(pickPoint), HasPickPoint(true) {}
+    : TGeomTaszk(level), DragIndex(index), PickPoint(pickPoint), HasPickPoint(true) {
+  SetAuxCursor(std::make_unique<TKottaDragCursor>(this, ViewInfo()));
+}
 
 TDimensionDragFrame TKottaDragTaszk::Frame() const {
   TDimensionDragFrame f;

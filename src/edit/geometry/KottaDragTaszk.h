@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "edit/geometry/GeomTaszk.h"
+#include "edit/geometry/GrafCspTaszk.h"
 #include "model/stores/DBDimensionObj.h"
 
 class TPaintDevice;
@@ -70,6 +71,25 @@ bool MoveDimensionRecord(TDimensionRec& r, const TVector3& move, const TDimensio
 int64_t StoreDimensionDrag(TDBDimensionObj& dims, const TDimensionDragSet& set,
                            const std::vector<TDimensionRec>& moved);
 
+// The world ends of a linear record's dimension line (its points carried
+// across by the offset, as the plane drawing places them); false for other
+// kinds or a record that gives no line.
+bool DimensionLineEnds(const TDimensionRec& r, TVector3& a, TVector3& b);
+
+class TKottaDragTaszk;
+
+// The preview of a drag: each linear record's dimension line with its
+// extension lines where the cursor puts it; for other kinds a rubber line
+// from the pressed point.
+class TKottaDragCursor : public TGrafCspCursor {
+ public:
+  TKottaDragCursor(TKottaDragTaszk* task, TCursorViewInfo* viewInfo);
+  void Draw() override;
+
+ private:
+  TKottaDragTaszk* owner_;
+};
+
 // The drag of the records under one press: TKottaOrthoDragTaszk (kinds 0
 // and 1), TSzogKottaDragTaszk (2), TSzintKottaDragTaszk (5, 6) and
 // TTextKottaDragTaszk (7, 8) differ only in what a move changes and in
@@ -103,6 +123,7 @@ class TKottaDragTaszk : public TGeomTaszk {
   // nothing moved (the records stay as they were).
   bool Drop(const TVector3& cursor);
   TDimensionDragFrame Frame() const;
+  bool PointOfCursor(TVector3& p) const { return CursorPoint(p); }
 
  private:
   void Finish();

@@ -126,6 +126,7 @@ TEST_F(DimensionDragTest, ADragMovesWhatThePressTakesToTheEndOfTheTableAsOneStep
     const std::vector<TStored> before = Records(Db());
     TKottaDragTaszk* drag = Drag(c.pressed, {1.5, 0, -1});
     EXPECT_TRUE(Running(drag));
+    drag->AuxCursor()->SetMark({1.5, 0, -1.2});  // the preview follows
     EXPECT_EQ(Records(Db()).size(), before.size()) << "nothing leaves the table while dragging";
     ClickAt(drag, {1.5, 0, -1.5});
     EXPECT_FALSE(Running(drag));
@@ -246,6 +247,15 @@ TEST_F(DimensionDragTest, AMoveChangesTheOffsetOfLinesAndThePaperPositionOfMarks
       EXPECT_NEAR(float(r.LabelDY), c.dy, 1e-6);
     }
   }
+  // The preview's line of the moved orthogonal one lies where the drawing puts it.
+  TDimensionRec shifted = Ortho(0, 3, -1, 0);
+  ASSERT_TRUE(MoveDimensionRecord(shifted, {7, 0, -0.5}, frame, nullptr));
+  TVector3 a{}, b{};
+  ASSERT_TRUE(DimensionLineEnds(shifted, a, b));
+  EXPECT_NEAR(a.x, 0, 1e-9);
+  EXPECT_NEAR(a.z, -1.5, 1e-6);
+  EXPECT_NEAR(b.x, 3, 1e-9);
+  EXPECT_NEAR(b.z, -1.5, 1e-6);
   // A move that is not a number changes nothing.
   TDimensionRec r = Ortho(0, 3, -1, 0);
   EXPECT_FALSE(MoveDimensionRecord(r, {0, 0, std::nan("")}, frame, nullptr));
