@@ -9,6 +9,7 @@
 #include "platform/gdi/Canvas.h"
 #include "graphics/devices/DevWPnl.h"
 #include "model/core/KorvDataBase.h"
+#include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/Views.h"
 
@@ -153,9 +154,22 @@ bool MoveDimensionRecord(TDimensionRec& r, const TVector3& move, const TDimensio
   }
 }
 
+bool DragSetStillHolds(const TDBDimensionObj& dims, const TDimensionDragSet& set) {
+  for (const TDimensionDragItem& item : set.Items) {
+    TDimensionRec r{};
+    if (!dims.GetDimension(item.Index, r)) return false;
+    TDimensionRec was = item.Rec;
+    r.Selected = was.Selected = 0;
+    if (std::memcmp(&r, &was, sizeof r) != 0 || dims.GetText(item.Index) != item.Text) return false;
+  }
+  return true;
+}
+
 int64_t StoreDimensionDrag(TDBDimensionObj& dims, const TDimensionDragSet& set,
                            const std::vector<TDimensionRec>& moved) {
   if (moved.size() != set.Items.size() || set.Items.empty()) return 0;
+  // Something changed the table under the drag (an undo): nothing is stored.
+  if (!DragSetStillHolds(dims, set)) return 0;
   // The originals go from the back, so the indexes still name them.
   std::vector<int64_t> indexes;
   for (const TDimensionDragItem& item : set.Items) indexes.push_back(item.Index);
@@ -332,7 +346,7 @@ bool TKottaDragTaszk::Drop(const TVector3& cursor) {
   bool changed = false;
   for (size_t k = 0; k < moved.size(); ++k)
     changed = changed || std::memcmp(&moved[k], &Set.Items[k].Rec, sizeof(TDimensionRec)) != 0;
-  if (!changed) return false;
+  if (!changed || !DragSetStillHolds(db->Dimensions(), Set)) return false;
   // The step holds the table as it was, records and all, before anything leaves it.
   SaveUndoStep(ProgramText(StepText(Set.Kind)), kDimensionUndoMask);
   const int64_t first = StoreDimensionDrag(db->Dimensions(), Set, moved);
@@ -366,6 +380,14 @@ void TKottaDragTaszk::MouseUp(TTaskPanel* panel, TMouseButton button, TShiftStat
 void TKottaDragTaszk::Cancel() {
   // The records never left the table: ending the drag is all Esc does.
   Finish();
+}
+
+void TKottaDragTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {
+  if (code == kNotifyBeforeUndo) {
+    Finish();
+    return;
+  }
+  TGeomTaszk::Notify(code, sender, a, b);
 }
 
 void TKottaDragTaszk::Finish() {

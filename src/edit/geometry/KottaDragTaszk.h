@@ -64,10 +64,15 @@ bool PrepareDimensionDrag(TDBDimensionObj& dims, int64_t pressed, TDimensionDrag
 bool MoveDimensionRecord(TDimensionRec& r, const TVector3& move, const TDimensionDragFrame& frame,
                          const TDimensionAngleGeometry* angle);
 
+// Whether the table still holds the set's records at their indexes, as they
+// were taken (the selection aside).
+bool DragSetStillHolds(const TDBDimensionObj& dims, const TDimensionDragSet& set);
+
 // The moved copies replace the dragged records: the originals are deleted
 // and the copies appended in order, Selected 0, with their own texts and
 // the group the set keeps (DragGroup for a whole chain, else 0 for linear
-// kinds; other kinds keep theirs). Returns the index of the first appended.
+// kinds; other kinds keep theirs). Returns the index of the first appended;
+// 0, with the table untouched, when it no longer holds the set's records.
 int64_t StoreDimensionDrag(TDBDimensionObj& dims, const TDimensionDragSet& set,
                            const std::vector<TDimensionRec>& moved);
 
@@ -115,6 +120,8 @@ class TKottaDragTaszk : public TGeomTaszk {
   void Execute() override;
   void MouseUp(TTaskPanel* panel, TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
   void Cancel() override;
+  // An undo or redo ends the drag before it moves the table.
+  void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
   void GetStatusText(std::string& text) override;
 
   // The dragged records at the cursor's offset from the pick point.

@@ -19,6 +19,7 @@
 #include "foundation/stores/FileProcs.h"
 #include "model/core/KorvDataBase.h"
 #include "ui/tasks/tests/ToolDesktop.h"
+#include "ui/views/DesktopUndo.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -202,6 +203,24 @@ TEST_F(DimensionDragTest, AnAutosaveDuringADragHoldsEveryRecord) {
   }
   drag->Cancel();
   std::remove(recovery.c_str());
+}
+
+// A table changed under the drag (an undo meanwhile) is not written over:
+// the drop stores nothing rather than deleting records by stale indexes.
+TEST_F(DimensionDragTest, ADropAfterTheTableChangedUnderTheDragStoresNothing) {
+  Fill();
+  TDimensionDragSet set;
+  ASSERT_TRUE(PrepareDimensionDrag(Db().Dimensions(), 1, set));
+  std::vector<TDimensionRec> moved;
+  for (const TDimensionDragItem& item : set.Items) moved.push_back(item.Rec);
+  Db().Dimensions().Delete(1);
+  const std::vector<TStored> before = Records(Db());
+  EXPECT_EQ(StoreDimensionDrag(Db().Dimensions(), set, moved), 0);
+  EXPECT_TRUE(Records(Db()) == before);
+  // An undo during a drag ends it first.
+  TKottaDragTaszk* drag = Drag(1, {1.5, 0, -1});
+  TaskManager->Notify(kNotifyBeforeUndo, nullptr, 0, 0);
+  EXPECT_FALSE(Running(drag));
 }
 
 // What a move changes, kind by kind, in a front view (X across, Z up) at
