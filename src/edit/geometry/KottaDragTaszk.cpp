@@ -268,8 +268,8 @@ void TKottaDragCursor::Draw() {
 
 int32_t TKottaDragTaszk::StepText(uint8_t kind) {
   switch (kind) {
-    case dkOrthogonal: return 105;
-    case dkAligned: return 14101;
+    case dkOrthogonal:
+    case dkAligned: return 105;
     case dkAngle: return 108;
     case dkPlanLevel: return 109;
     case dkElevationLevel: return 111;
@@ -371,10 +371,6 @@ void TKottaDragTaszk::Execute() {
   TVector3 p{};
   if (CursorPoint(p)) Drop(p);
   Finish();
-}
-
-void TKottaDragTaszk::MouseUp(TTaskPanel* panel, TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
-  TGeomTaszk::MouseUp(panel, button, shift, x, y);
 }
 
 void TKottaDragTaszk::Cancel() {

@@ -118,7 +118,6 @@ class TKottaDragTaszk : public TGeomTaszk {
 
   void Start() override;
   void Execute() override;
-  void MouseUp(TTaskPanel* panel, TMouseButton button, TShiftState shift, int32_t x, int32_t y) override;
   void Cancel() override;
   // An undo or redo ends the drag before it moves the table.
   void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
