@@ -3,6 +3,7 @@
 #include "analysis/AnalysisRegister.h"
 #include "display/DisplayRegister.h"
 #include "edit/elements/ElementsRegister.h"
+#include "edit/geometry/KottaModTaszk.h"
 #include "exchange/ExchangeRegister.h"
 #include "files/FilesRegister.h"
 #include "foundation/gui/FoundationRegister.h"
@@ -35,6 +36,7 @@ THookRegister ShellHookRegister() {
       WaitingHook("CreateNewSectionsView", CreateNewSectionsView, "the section editor"),
       WaitingHook("StartupShell.ImportArchModel", StartupShell.ImportArchModel, kArch),
       WaitingHook("StartupShell.ShowArchModel", StartupShell.ShowArchModel, kArch),
+      WaitingHook("DimensionEditDialog", DimensionEditDialog(), "the dimension parameters dialog"),
       WaitingHook("StartupShell.RefreshResultViews", StartupShell.RefreshResultViews, "the result display"),
   };
 }

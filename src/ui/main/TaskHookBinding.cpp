@@ -1,6 +1,8 @@
 #include "ui/main/TaskHookBinding.h"
 
 #include "edit/geometry/EltolTaszk.h"
+#include "edit/geometry/KottaDragTaszk.h"
+#include "edit/geometry/KottaModTaszk.h"
 #include "edit/geometry/VonalzoTaszk.h"
 #include "edit/geometry/frmTorles.h"
 #include "edit/geometry/frmVonalzoBeallito.h"
@@ -8,6 +10,7 @@
 #include "ui/main/MainWindow.h"
 #include "ui/main/frmPersp.h"
 #include "ui/tasks/JelolTaszk.h"
+#include "ui/views/ModelViewDesktop.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/tasks/ZoomTask.h"
 #include "ui/views/ScopeExit.h"
@@ -30,6 +33,15 @@ void BindTaskHooks(TForm* owner) {
   h.EditRuler = [owner](int32_t ruler) {
     if (auto* main = dynamic_cast<TfrmKorv*>(owner)) EditRulers(owner, main->Desktop, ruler);
   };
+  // A press on a dimension record drags it (and for linear ones its chain or the selection).
+  h.CreateDimensionDragTask = [owner](int32_t dimension) -> std::unique_ptr<TTaskObj> {
+    auto* main = dynamic_cast<TfrmKorv*>(owner);
+    return MakeDimensionDragTask(main && main->Desktop ? main->Desktop->Database.get() : nullptr, kLevelDrag, dimension);
+  };
+  // A double click on a dimension record edits the selected ones of its family.
+  h.CreateDimensionModifyTask = [](int32_t level, int32_t dimension) -> std::unique_ptr<TTaskObj> {
+    return std::make_unique<TKottaModTaszk>(level, dimension);
+  };
   // The drag command moves the selection (rulers and dimensions have their own).
   h.CreateDragTask = [](int32_t level, const TVector3& point) -> std::unique_ptr<TTaskObj> {
     return std::make_unique<TDragTaszk>(level, point);
@@ -49,6 +61,8 @@ void UnbindTaskHooks() {
   h.SelectObjectsModal = nullptr;
   h.CreateElementTool = nullptr;
   h.CreateRulerDragTask = nullptr;
+  h.CreateDimensionDragTask = nullptr;
+  h.CreateDimensionModifyTask = nullptr;
   h.EditRuler = nullptr;
   h.CreateDragTask = nullptr;
   RefreshPerspectiveWindowProc = nullptr;
