@@ -112,6 +112,8 @@ class TGrafTrafTaszk : public TGeomTaszk {
   void CollectAttachedLines();
   void ReduceLoadPolygons();
   void ComputeSelectionBox();
+  // The model length of a load symbol's reach in the active view, 0 without one.
+  double LoadSymbolReach() const;
 
   // --- bookkeeping of what the copies made ---
   // Room for what CopyCount copies (or a move) may add, capped at the
