@@ -582,7 +582,15 @@ void TGrafTrafTaszk::MakeCopy() {
     TCopyOptions options{CopyAttached, CopyLoads, CopyDimensions};
     options.SupportSources = SupportSources;
     options.LoadSources = LoadSources;
-    TCopyAttached(*db, t).Run(maps, GatheredNodes(), GatheredLines(), options);
+    TCopyAttached copy(*db, t);
+    copy.Run(maps, GatheredNodes(), GatheredLines(), options);
+    LastCopyLoads = {};
+    if (CopyLoads && !GatheredLoads.empty()) {
+      TCopyAttached::TMadeLoads made = copy.GatheredLoads(GatheredLoads);
+      LastCopyLoads.Records = std::move(made.Records);
+      LastCopyLoads.Indices = std::move(made.Indices);
+      if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews(GeometryRedrawParts());
+    }
   }
 }
 
@@ -668,6 +676,12 @@ void TGrafTrafTaszk::SelectCopies() {
     TVector3 q;
     TransformPoint(PreviewCorners[size_t(k)], q);
     PreviewCorners[size_t(k)] = q;
+  }
+  // The next click copies the loads the last copy made.
+  if (CopyLoads && !GatheredLoads.empty()) {
+    GatheredLoads.swap(LastCopyLoads.Records);
+    GatheredLoadIndices.swap(LastCopyLoads.Indices);
+    LastCopyLoads = {};
   }
   if (UseBackground) BackgroundCopyTotal += BackgroundCopyStep;
 }

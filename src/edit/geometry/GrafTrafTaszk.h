@@ -65,6 +65,12 @@ class TGrafTrafTaszk : public TGeomTaszk {
   std::vector<int32_t> CopyLineOfLocal;  // local line -> line of the last copy
   std::vector<TTeherRec> GatheredLoads;
   std::vector<int32_t> GatheredLoadIndices;
+  // The loads the last copy made of GatheredLoads: the buffer of the next
+  // copy in the modes that copy the last copy.
+  struct {
+    std::vector<TTeherRec> Records;
+    std::vector<int32_t> Indices;
+  } LastCopyLoads;
   int64_t LoadCountAtStart = 0;
   std::vector<int32_t> PreviousNode;  // per node to connect: where its next connecting line starts
   std::vector<int32_t> CreatedNodes, CreatedLines, TouchedLines;

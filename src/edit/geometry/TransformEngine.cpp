@@ -5,11 +5,14 @@
 #include <map>
 #include <unordered_set>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <tuple>
 
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/DomainLineSplit.h"
+#include "model/stores/KvTyp01.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -693,6 +696,76 @@ void TCopyAttached::Dimensions(const TCopyMaps& m) {
     }
     dims.AddDimension(r, dims.GetText(i));
   }
+}
+
+TCopyAttached::TMadeLoads TCopyAttached::GatheredLoads(const std::vector<TTeherRec>& buffer) {
+  using namespace line_piece;
+  TMadeLoads made;
+  TDBTeherObj& loads = db_.Loads();
+  const TVector3 origin = t_(TVector3{0, 0, 0});
+  TPoliListObj placed;
+  placed.Create();
+  for (size_t i = 0; i < buffer.size();) {
+    TTeherRec r = buffer[i];
+    const uint8_t kind = r.Kind;
+    if (kind != 32 && kind != 34 && kind != 35) {
+      if (kind == 31 || kind == 33) {
+        SetLoadPoint(r, 33, t_(LoadPoint(r, 33)));
+        if (LoadByte(r, 61) == 2 && LoadInt(r, 57) > 0) SetLoadInt(r, 57, refs_.CopyReference(LoadInt(r, 57)));
+      }
+      made.Indices.push_back(int32_t(loads.AddLoad(r)));
+      made.Records.push_back(r);
+      ++i;
+      continue;
+    }
+    // One group: the consecutive pieces of one polygon.
+    const int32_t polygon = LoadInt(r, kPolygon);
+    std::vector<std::pair<TVector3, TVector3>> pieces;
+    const TTeherRec* covered = nullptr;
+    size_t j = i;
+    for (; j < buffer.size(); ++j) {
+      const TTeherRec& x = buffer[j];
+      if ((x.Kind != 32 && x.Kind != 34 && x.Kind != 35) || LoadInt(x, kPolygon) != polygon) break;
+      pieces.emplace_back(LoadPoint(x, kStart), LoadPoint(x, kEnd));
+      if (!covered && x.Kind != 35) covered = &x;
+    }
+    i = j;
+    TPoliListRec head{};
+    TVector3 normal{0, 0, 1};
+    const bool stored = polygon >= 1 && polygon <= loads.Polygons().Count();
+    if (stored) {
+      loads.Polygons().GetItem(polygon, &head);
+      normal = TVector3(Val(head.Normal));
+    } else {
+      std::memcpy(head.Load, &r, sizeof(r));
+    }
+    TVector3 planeNormal = Sub(t_(normal), origin);
+    if (covered && covered->Kind == 32 && covered->Entity >= 1 && covered->Entity <= db_.Domains().Count()) {
+      TDomainRec d;
+      db_.Domains().GetDomain(covered->Entity, d);
+      planeNormal = Sub(t_(TVector3{d.Normal[0], d.Normal[1], d.Normal[2]}), origin);
+    } else if (covered && covered->Kind == 34 && covered->Entity >= 1 && covered->Entity <= db_.Surfaces().Count()) {
+      TVector3 n;
+      if (db_.Surfaces().GetNormal(covered->Entity, n) && Normalise(n)) planeNormal = Sub(origin, t_(n));
+    }
+    head.Normal = planeNormal;
+    for (std::vector<TVector3>& contour : ChainPolygonPieces(pieces, db_.ModelTolerance())) {
+      for (TVector3& v : contour) v = t_(v);
+      contour.push_back(contour.front());  // the polygon closes on its first vertex
+      head.First = 0;
+      head.Count = 0;
+      const int64_t e = placed.Add(&head);
+      placed.AddSubItems(e, int64_t(contour.size()), contour.data());
+    }
+  }
+  if (placed.Count() > 0) {
+    const int64_t before = loads.Count();
+    placed.DistributeLoads(db_);
+    TTeherRec x;
+    for (int64_t k = before + 1; k <= loads.Count(); ++k)
+      if (loads.GetLoad(k, x)) made.Records.push_back(x), made.Indices.push_back(int32_t(k));
+  }
+  return made;
 }
 
 // --- Moving ---

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
+#include "loads/data/LoadRecords.h"
 #include "model/properties/DBReferenciaObj.h"
 
 class TKorvDataBase;
@@ -86,6 +87,17 @@ class TCopyAttached {
   void Run(const TCopyMaps& maps, const std::vector<int32_t>& nodes, const std::vector<int32_t>& lines,
            const TCopyOptions& options);
   TReferenceMapper& References() { return refs_; }
+  // The loads gathered with the selection onto this copy: point loads in a
+  // domain or on a surface element at their mapped position, other single
+  // loads as they are, and polygon loads chained into closed contours,
+  // mapped and laid over what lies under them (a group that never closes
+  // is not placed). Returns what this copy made, as the buffer of the next
+  // copy of a copy: the records and their load numbers.
+  struct TMadeLoads {
+    std::vector<TTeherRec> Records;
+    std::vector<int32_t> Indices;
+  };
+  TMadeLoads GatheredLoads(const std::vector<TTeherRec>& buffer);
 
  private:
   void Domains(const TCopyMaps& m);

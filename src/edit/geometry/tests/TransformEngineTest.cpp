@@ -7,7 +7,11 @@
 #include "edit/geometry/TransformEngine.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DomainLineSplit.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/stores/KvTyp01.h"
+#include "model/surfaces/DBFeluletObj.h"
 
 using geomtest::LineBetween;
 using geomtest::NodeAt;
@@ -381,6 +385,63 @@ TEST_F(TransformEngineTest, UndoRestoresEveryTableAfterACopyOrAMove) {
   ASSERT_NE(fixture::TablesImage(db), before);
   ASSERT_TRUE(db.UndoManager().UndoStep());
   EXPECT_EQ(fixture::Difference(before, fixture::TablesImage(db)), "");
+}
+
+// The loads gathered with the selection follow each copy: a point load on an
+// element at its mapped place, a closed polygon load laid over the copied
+// elements as often as over the source, a polygon that never closes not at
+// all; what a copy made is what the next copy of a copy starts from.
+TEST_F(TransformEngineTest, GatheredLoadsFollowTheCopy) {
+  fixture::BuildGrid(db, 3, 3, false);  // four plates between x, y = 0 and 2
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) db.Surfaces().SurfaceRef(i).Kind = ekPlate;
+  auto lay = [&](std::vector<TVector3> corners) {
+    TPoliListRec entry{};
+    TTeherRec load = fixture::MakeLoad(1, 0, 34);
+    SetLoadSingle(load, 25, -3);
+    SetLoadSingle(load, 29, -3);
+    std::memcpy(entry.Load, &load, sizeof(load));
+    entry.Normal = TVector3{0, 0, 1};
+    TPoliListObj polygons;
+    polygons.Create();
+    polygons.AddSubItems(polygons.Add(&entry), int64_t(corners.size()), corners.data());
+    polygons.DistributeLoads(db);
+  };
+  lay({{0.5, 0.5, 0}, {1.5, 0.5, 0}, {1.5, 1.5, 0}, {0.5, 1.5, 0}, {0.5, 0.5, 0}});
+  const int64_t closedPieces = db.Loads().Count();
+  ASSERT_GT(closedPieces, 4) << "the square crosses all four plates";
+  lay({{0.2, 0.2, 0}, {1.8, 0.2, 0}});
+  ASSERT_GT(db.Loads().Count(), closedPieces);
+  TTeherRec point = fixture::MakeLoad(1, 1, 33);
+  SetLoadPoint(point, 33, {0.5, 0.5, 0});
+  db.Loads().AddLoad(point);
+  std::vector<TTeherRec> buffer = fixture::AllLoads(db);
+  const int64_t before = db.Loads().Count();
+  const auto t = Translation(10, 0);
+  const auto nodes = AllNodes(), lines = AllLines();
+  TCopyMaps m = CopyGeometry(db, t, nodes, lines);
+  TCopyAttached copy(db, t);
+  TCopyOptions options;
+  options.Loads = false;
+  copy.Run(m, nodes, lines, options);
+  const TCopyAttached::TMadeLoads made = copy.GatheredLoads(buffer);
+  ASSERT_EQ(made.Records.size(), made.Indices.size());
+  EXPECT_EQ(int64_t(made.Records.size()), closedPieces + 1) << "the point load and the closed polygon's pieces";
+  EXPECT_EQ(db.Loads().Count(), before + int64_t(made.Records.size()));
+  for (size_t k = 0; k < made.Records.size(); ++k) {
+    SCOPED_TRACE(k);
+    TTeherRec r;
+    ASSERT_TRUE(db.Loads().GetLoad(made.Indices[k], r));
+    EXPECT_EQ(std::memcmp(&r, &made.Records[k], sizeof(r)), 0);
+    if (r.Kind == 33) {
+      EXPECT_DOUBLE_EQ(LoadPoint(r, 33).x, 10.5);
+      continue;
+    }
+    EXPECT_GE(LoadPoint(r, line_piece::kStart).x, 10) << "laid on the copy";
+    if (r.Kind == 34) EXPECT_GT(r.Entity, 4) << "on a copied plate";
+  }
+  // Nothing gathered, nothing made.
+  EXPECT_TRUE(copy.GatheredLoads({}).Records.empty());
+  EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
 // --- Moving ---
