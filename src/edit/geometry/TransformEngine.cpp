@@ -19,7 +19,9 @@
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBMerevTestObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "foundation/stores/FlagsObj.h"
 #include "model/stores/DBDimensionObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/domains/DBRegioObj.h"
@@ -180,6 +182,7 @@ TCopyMaps CopyGeometry(TKorvDataBase& db, const TPointTransform& t, const std::v
 void TCopyAttached::Run(const TCopyMaps& maps, const std::vector<int32_t>& nodes, const std::vector<int32_t>& lines,
                         const TCopyOptions& options) {
   supportMap_.clear();
+  rebuildRigidBodies_ = false;
   surfaceMap_.clear();
   domainMap_.clear();
   if (options.Attached) {
@@ -188,8 +191,10 @@ void TCopyAttached::Run(const TCopyMaps& maps, const std::vector<int32_t>& nodes
     NodeAttributes(maps, nodes);
     LineData(maps, lines);
     Supports(maps, options.SupportSources);
+    EdgeAndCornerFlags(maps);
     Members(maps);
     Interfaces(maps);
+    if (rebuildRigidBodies_) RigidBodies();
   }
   if (options.Loads) Loads(maps, options.LoadSources);
   if (options.Dimensions) Dimensions(maps);
@@ -340,6 +345,44 @@ void TCopyAttached::SurfaceElements(const TCopyMaps& m) {
   if (added || !deferred.empty()) db_.ChangedAndProcess({ckSurfaceElements, ckSupports});
 }
 
+void TCopyAttached::EdgeAndCornerFlags(const TCopyMaps& m) {
+  // The copied elements' edges and corners are marked as the source's are.
+  TDBFeluletObj& surfaces = db_.Surfaces();
+  TDBVonalObj& l = db_.Lines();
+  TDBCspObj& n = db_.Nodes();
+  for (const auto& [source, copy] : surfaceMap_) {
+    (void)copy;
+    if (source < 1 || source > surfaces.Count()) continue;
+    const TSurfaceRec r = surfaces.Surface(source);
+    const int corners = r.CornerCount == 3 ? 3 : 4;
+    for (int k = 0; k < corners; ++k) {
+      const int32_t edge = r.Edges[k], edgeCopy = m.LineOf(edge);
+      if (edgeCopy != 0 && edgeCopy != edge)
+        l.Flags2().SetFlags(edgeCopy, l.Flags2().GetFlags(edge, kLine2SurfaceEdge | kLine2MeshLine));
+      const int32_t corner = r.Corners[k], cornerCopy = m.NodeOf(corner);
+      if (cornerCopy != 0 && cornerCopy != corner && n.HasFlag(corner, kNodeSurfaceCorner))
+        n.SetFlag(cornerCopy, kNodeSurfaceCorner, true);
+    }
+  }
+}
+
+void TCopyAttached::RigidBodies() {
+  // The bodies are built again from every line that names one; the user's
+  // line selection is kept around the rebuild.
+  TDBVonalObj& l = db_.Lines();
+  TFlagsObj& flags = l.Flags();
+  std::vector<uint8_t> selected(size_t(l.Count()) + 1, 0);
+  for (int64_t i = 1; i <= l.Count(); ++i) {
+    selected[size_t(i)] = flags.HasFlag(i, kFlagsSelected);
+    TLineFpAttrRec a;
+    l.GetFpAttr(i, a);
+    flags.SetFlagState(i, kFlagsSelected, Val(a.RigidBody) > 0);
+  }
+  db_.RigidBodies().RebuildFromSelection();
+  for (int64_t i = 1; i <= l.Count(); ++i) flags.SetFlagState(i, kFlagsSelected, selected[size_t(i)] != 0);
+  rebuildRigidBodies_ = false;
+}
+
 void TCopyAttached::NodeAttributes(const TCopyMaps& m, const std::vector<int32_t>& nodes) {
   TDBCspObj& n = db_.Nodes();
   for (int32_t s : nodes) {
@@ -416,10 +459,21 @@ void TCopyAttached::LineData(const TCopyMaps& m, const std::vector<int32_t>& lin
         d.Attr.Spring.Ref2 = b;
       }
     }
-    // Element lines join no rigid body; the copy keeps its own.
+    // A rigid-body line: the copy's own body, else the source's; element
+    // lines join none. End nodes of no body join the line's.
     TLineFpAttrRec own;
     l.GetFpAttr(c, own);
-    d.FpAttr.RigidBody = kind <= lkGap ? 0 : Val(own.RigidBody);
+    const int32_t body = Val(own.RigidBody) != 0 ? Val(own.RigidBody) : Val(d.FpAttr.RigidBody);
+    if (body > 0) rebuildRigidBodies_ = true;
+    d.FpAttr.RigidBody = kind <= lkGap ? 0 : body;
+    if (kind > lkGap && body > 0 && body <= db_.RigidBodies().Count()) {
+      const TLineNodeRec e = l.Line(c);
+      for (int32_t node : {e.N1, e.N2})
+        if (node >= 1 && node <= db_.Nodes().Count() && db_.Nodes().GetRigidBody(node) == 0) {
+          db_.Nodes().SetRigidBody(node, body);
+          db_.RigidBodies().MembersChanged(body, 1);
+        }
+    }
     d.Attr.Member = db_.Lines().GetMember(c);  // members are bound by their own step
     deferred.emplace_back(c, d);
   }

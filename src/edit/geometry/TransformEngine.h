@@ -107,6 +107,8 @@ class TCopyAttached {
   void Supports(const TCopyMaps& m, int64_t sources);
   void Members(const TCopyMaps& m);
   void Interfaces(const TCopyMaps& m);
+  void EdgeAndCornerFlags(const TCopyMaps& m);
+  void RigidBodies();
   void Loads(const TCopyMaps& m, int64_t sources);
   void Dimensions(const TCopyMaps& m);
 
@@ -116,6 +118,7 @@ class TCopyAttached {
   std::unordered_map<int32_t, int32_t> supportMap_;
   std::unordered_map<int32_t, int32_t> surfaceMap_;
   std::unordered_map<int32_t, int32_t> domainMap_;
+  bool rebuildRigidBodies_ = false;  // the line step met a rigid-body line
 };
 
 // Moves the gathered nodes in place with what stores its own geometry.

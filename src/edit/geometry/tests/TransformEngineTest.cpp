@@ -10,6 +10,8 @@
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DomainLineSplit.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/properties/DBMerevTestObj.h"
+#include "foundation/stores/FlagsObj.h"
 #include "model/stores/KvTyp01.h"
 #include "model/surfaces/DBFeluletObj.h"
 
@@ -442,6 +444,46 @@ TEST_F(TransformEngineTest, GatheredLoadsFollowTheCopy) {
   // Nothing gathered, nothing made.
   EXPECT_TRUE(copy.GatheredLoads({}).Records.empty());
   EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+// A copy of a rigid body is rigid: its lines carry a body, its nodes join
+// it, and the bodies are built again; the line selection stays as it was.
+// The copied elements' edges and corners are marked as the source's are.
+TEST_F(TransformEngineTest, RigidBodiesAndElementEdgesFollowTheCopy) {
+  const int32_t a = LineBetween(db, 0, 0, 1, 0), b = LineBetween(db, 1, 0, 1, 1);
+  for (int32_t l : {a, b}) db.Lines().SetFlag(l, kFlagsSelected, true);
+  db.RigidBodies().AddSelectedLines();
+  ASSERT_EQ(db.RigidBodies().Count(), 1);
+  db.Lines().SetFlag(b, kFlagsSelected, false);
+  const auto t = Translation(10, 0);
+  TCopyMaps m = CopyAll(t);
+  const int32_t ca = m.LineOf(a), cb = m.LineOf(b);
+  ASSERT_GT(ca, b);
+  EXPECT_EQ(db.RigidBodies().Count(), 2);
+  for (int32_t l : {ca, cb}) {
+    TLineFpAttrRec f;
+    db.Lines().GetFpAttr(l, f);
+    EXPECT_GT(Val(f.RigidBody), 0) << "line " << l;
+    EXPECT_GT(db.Nodes().GetRigidBody(db.Lines().Line(l).N1), 0);
+  }
+  EXPECT_TRUE(db.Lines().Flags().HasFlag(a, kFlagsSelected));
+  EXPECT_FALSE(db.Lines().Flags().HasFlag(b, kFlagsSelected));
+  EXPECT_FALSE(db.Lines().Flags().HasFlag(ca, kFlagsSelected));
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+
+  db.Clear();
+  db.ModelSettings.EditTolerance = 0.001;
+  fixture::BuildGrid(db, 2, 2, false);
+  db.Surfaces().SurfaceRef(1).Kind = ekPlate;
+  for (int64_t l = 1; l <= db.Lines().Count(); ++l) db.Lines().Flags2().SetFlags(l, kLine2SurfaceEdge);
+  for (int64_t n = 1; n <= db.Nodes().Count(); ++n) db.Nodes().SetFlag(n, kNodeSurfaceCorner, true);
+  const int64_t lines = db.Lines().Count(), nodes = db.Nodes().Count();
+  CopyAll(t);
+  ASSERT_EQ(db.Surfaces().Count(), 2);
+  for (int64_t l = lines + 1; l <= db.Lines().Count(); ++l)
+    EXPECT_TRUE(db.Lines().Flags2().HasFlag(l, kLine2SurfaceEdge)) << "line " << l;
+  for (int64_t n = nodes + 1; n <= db.Nodes().Count(); ++n)
+    EXPECT_TRUE(db.Nodes().HasFlag(n, kNodeSurfaceCorner)) << "node " << n;
 }
 
 // --- Moving ---
