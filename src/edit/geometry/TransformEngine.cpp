@@ -177,6 +177,36 @@ TCopyMaps CopyGeometry(TKorvDataBase& db, const TPointTransform& t, const std::v
   return m;
 }
 
+bool ReorderElementLoad(const TTeherRec& in, const TSurfaceRec& was, const TSurfaceRec& now, TTeherRec& out) {
+  out = in;
+  const int n = was.CornerCount == 3 ? 3 : 4;
+  if ((now.CornerCount == 3 ? 3 : 4) != n) return false;
+  bool changed = false;
+  for (int k = 0; k < n; ++k) {
+    if (in.Kind == 16) {
+      // Component c of corner k at 9 + 16c + 4k.
+      int j = 0;
+      while (j < n && Val(was.Corners[j]) != Val(now.Corners[k])) ++j;
+      if (j == n) return false;
+      for (int c = 0; c < 3; ++c) SetLoadSingle(out, 9 + 16 * c + 4 * k, LoadSingle(in, 9 + 16 * c + 4 * j));
+      changed = changed || j != k;
+    } else {
+      // Component c of edge e (from 0), end m at 9 + 32c + 8e + 4m; three
+      // bytes per edge at 105, 109 and 113.
+      int j = 0;
+      while (j < n && Val(was.Edges[j]) != Val(now.Edges[k])) ++j;
+      if (j == n) return false;
+      const bool turned = Val(was.Corners[j]) != Val(now.Corners[k]);
+      for (int c = 0; c < 3; ++c)
+        for (int m = 0; m < 2; ++m)
+          SetLoadSingle(out, 9 + 32 * c + 8 * k + 4 * m, LoadSingle(in, 9 + 32 * c + 8 * j + 4 * (turned ? 1 - m : m)));
+      for (int b : {105, 109, 113}) SetLoadByte(out, b + k, LoadByte(in, b + j));
+      changed = changed || j != k || turned;
+    }
+  }
+  return changed;
+}
+
 // --- Data of one copy ---
 
 void TCopyAttached::Run(const TCopyMaps& maps, const std::vector<int32_t>& nodes, const std::vector<int32_t>& lines,
@@ -333,6 +363,21 @@ void TCopyAttached::SurfaceElements(const TCopyMaps& m) {
       surfaceMap_[int32_t(s)] = int32_t(existing);
     }
   }
+  // Per-corner and per-edge values of the loads on an overwritten element
+  // follow its corners and edges into the copy's order.
+  if (!deferred.empty()) {
+    std::unordered_map<int32_t, const TDeferred*> byExisting;
+    for (const TDeferred& d : deferred) byExisting[int32_t(d.Existing)] = &d;
+    TDBTeherObj& loads = db_.Loads();
+    TTeherRec x;
+    for (int64_t i = 1; i <= loads.Count(); ++i) {
+      if (!loads.GetLoad(i, x) || (x.Kind != 16 && x.Kind != 17)) continue;
+      const auto it = byExisting.find(Val(x.Entity));
+      if (it == byExisting.end()) continue;
+      TTeherRec y;
+      if (ReorderElementLoad(x, surfaces.Surface(it->first), it->second->Rec, y)) loads.PutLoad(i, y);
+    }
+  }
   for (const TDeferred& d : deferred) {
     TSurfaceRec r = d.Rec;
     r.ElementNumber = surfaces.Surface(d.Existing).ElementNumber;
@@ -452,6 +497,10 @@ void TCopyAttached::LineData(const TCopyMaps& m, const std::vector<int32_t>& lin
     } else if (kind == lkSpring && code == 3) {
       const int32_t target = d.Attr.Spring.Ref1, tc = m.LineOf(target);
       if (tc != 0 && l.IsKindCompatible(tc, l.GetKind(target))) d.Attr.Spring.Ref1 = tc;
+    } else if (kind == lkSpring && code == 4) {
+      // Onto the copy of its element where the surface step gave one.
+      const auto it = surfaceMap_.find(Val(d.Attr.Spring.Ref1));
+      if (it != surfaceMap_.end()) d.Attr.Spring.Ref1 = it->second;
     } else if (kind == lkSpring && code == 5) {
       const int32_t a = m.NodeOf(d.Attr.Spring.Ref1), b = m.NodeOf(d.Attr.Spring.Ref2);
       if (a != 0 && b != 0) {

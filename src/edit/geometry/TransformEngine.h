@@ -15,6 +15,7 @@
 #include "foundation/geometry/VectorGeom.h"
 #include "loads/data/LoadRecords.h"
 #include "model/properties/DBReferenciaObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 
 class TKorvDataBase;
 
@@ -153,6 +154,13 @@ class TMoveAttached {
   std::vector<uint8_t> movedOnly_;
   std::unordered_map<int32_t, TVector3> backup_;
 };
+
+// A per-corner (kind 16) or per-edge (kind 17) load of an element whose
+// record `was` becomes `now` (the same corners and edges, in another order
+// or turned): the values follow their corners and edges, an edge that runs
+// the other way has its two ends swapped. False when nothing moved or the
+// two do not hold the same corners and edges.
+bool ReorderElementLoad(const TTeherRec& in, const TSurfaceRec& was, const TSurfaceRec& now, TTeherRec& out);
 
 // Closes the pieces (start, end) of one polygon load into contours: a piece
 // starting where the chain ends goes behind it, one ending where it starts

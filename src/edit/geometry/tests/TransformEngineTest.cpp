@@ -486,6 +486,50 @@ TEST_F(TransformEngineTest, RigidBodiesAndElementEdgesFollowTheCopy) {
     EXPECT_TRUE(db.Nodes().HasFlag(n, kNodeSurfaceCorner)) << "node " << n;
 }
 
+// An element overwritten by a copy whose corners come in another order or
+// the other way round: its per-corner and per-edge loads follow their
+// corners and edges, an edge now run backwards has its ends swapped.
+TEST(ElementLoadOrder, ValuesFollowTheirCornersAndEdges) {
+  TSurfaceRec was{};
+  was.CornerCount = 4;
+  const int32_t corners[4] = {1, 2, 3, 4}, edges[4] = {10, 11, 12, 13};
+  for (int k = 0; k < 4; ++k) was.Corners[k] = corners[k], was.Edges[k] = edges[k];
+  TTeherRec corner = fixture::MakeLoad(1, 1, 16), edge = fixture::MakeLoad(1, 1, 17);
+  for (int k = 0; k < 4; ++k) {
+    SetLoadSingle(corner, 9 + 16 * 2 + 4 * k, float(k + 1));  // pz at corner k: k + 1
+    for (int m = 0; m < 2; ++m) SetLoadSingle(edge, 9 + 32 * 2 + 8 * k + 4 * m, float(10 * (k + 1) + m));
+    SetLoadByte(edge, 105 + k, uint8_t(k + 1));
+  }
+  struct TCase {
+    const char* what;
+    int32_t corners[4], edges[4];
+    float pz[4];            // the corner values after
+    float edgeStart[4], edgeEnd[4];
+  } cases[] = {
+      {"turned on by one", {2, 3, 4, 1}, {11, 12, 13, 10}, {2, 3, 4, 1}, {20, 30, 40, 10}, {21, 31, 41, 11}},
+      {"run the other way", {1, 4, 3, 2}, {13, 12, 11, 10}, {1, 4, 3, 2}, {41, 31, 21, 11}, {40, 30, 20, 10}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSurfaceRec now = was;
+    for (int k = 0; k < 4; ++k) now.Corners[k] = c.corners[k], now.Edges[k] = c.edges[k];
+    TTeherRec out;
+    ASSERT_TRUE(ReorderElementLoad(corner, was, now, out));
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(LoadSingle(out, 9 + 32 + 4 * k), c.pz[k]) << k;
+    ASSERT_TRUE(ReorderElementLoad(edge, was, now, out));
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(LoadSingle(out, 9 + 64 + 8 * k), c.edgeStart[k]) << k;
+      EXPECT_EQ(LoadSingle(out, 9 + 64 + 8 * k + 4), c.edgeEnd[k]) << k;
+      EXPECT_EQ(LoadByte(out, 105 + k), uint8_t(c.edgeStart[k] / 10)) << "the edge's own bytes go with it";
+    }
+  }
+  TTeherRec out;
+  EXPECT_FALSE(ReorderElementLoad(corner, was, was, out)) << "the same order changes nothing";
+  TSurfaceRec other = was;
+  other.Corners[0] = 99;
+  EXPECT_FALSE(ReorderElementLoad(corner, was, other, out)) << "another element";
+}
+
 // --- Moving ---
 
 TEST_F(TransformEngineTest, ARotatedBeamIsPinnedAndTurnsWithTheMove) {
