@@ -1129,6 +1129,34 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
     loads.PutLoad(i, r);
   }
 
+  // Selected polygon loads move with the selection: their pieces' two
+  // points, and once each the vertices and plane of their polygons.
+  {
+    using namespace line_piece;
+    TPoliListObj& polygons = loads.Polygons();
+    std::vector<uint8_t> polygonMoved(size_t(polygons.Count()) + 1, 0);
+    const TVector3 origin = t_(TVector3{0, 0, 0});
+    std::vector<TVector3> vertices;
+    for (int64_t i = 1; i <= loads.Count(); ++i) {
+      if (!loads.IsSelected(i) || !loads.GetLoad(i, r) || (r.Kind != 32 && r.Kind != 34 && r.Kind != 35)) continue;
+      SetLoadPoint(r, kStart, t_(LoadPoint(r, kStart)));
+      SetLoadPoint(r, kEnd, t_(LoadPoint(r, kEnd)));
+      loads.PutLoad(i, r);
+      const int32_t p = LoadInt(r, kPolygon);
+      if (p < 1 || p > polygons.Count() || polygonMoved[size_t(p)]) continue;
+      polygonMoved[size_t(p)] = 1;
+      vertices.resize(size_t(polygons.GetSubCount(p)));
+      if (!vertices.empty()) polygons.GetSubItems(p, vertices.data());
+      for (TVector3& v : vertices) v = t_(v);
+      if (!vertices.empty()) polygons.SetSubItems(p, int64_t(vertices.size()), vertices.data());
+      // The plane turns with it, or the polygon would be laid again in the old one.
+      TPoliListRec head;
+      polygons.GetItem(p, &head);
+      head.Normal = Sub(t_(TVector3(Val(head.Normal))), origin);
+      polygons.PutItem(p, &head);
+    }
+  }
+
   // Everything that moves takes its moved reference.
   for (int64_t i = 1; i <= l.Count(); ++i) {
     const uint8_t kind = l.GetKind(i);

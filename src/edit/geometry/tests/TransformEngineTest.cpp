@@ -584,6 +584,46 @@ TEST_F(TransformEngineTest, ATiltedDomainKeepsItsLocalAxesTurnedWithIt) {
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
+// Selected polygon loads move with the selection: their pieces' points,
+// and once each their polygon's vertices and plane; unselected ones stay.
+TEST_F(TransformEngineTest, SelectedPolygonLoadsMoveWithTheirPolygon) {
+  fixture::BuildGrid(db, 3, 3, false);
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) db.Surfaces().SurfaceRef(i).Kind = ekPlate;
+  TPoliListRec entry{};
+  TTeherRec load = fixture::MakeLoad(1, 0, 34);
+  SetLoadSingle(load, 25, -3);
+  std::memcpy(entry.Load, &load, sizeof(load));
+  entry.Normal = TVector3{0, 0, 1};
+  const std::vector<TVector3> corners{{0.5, 0.5, 0}, {1.5, 0.5, 0}, {1.5, 1.5, 0}, {0.5, 0.5, 0}};
+  TPoliListObj polygons;
+  polygons.Create();
+  polygons.AddSubItems(polygons.Add(&entry), int64_t(corners.size()), corners.data());
+  polygons.DistributeLoads(db);
+  ASSERT_EQ(db.Loads().Polygons().Count(), 1);
+  const std::vector<TTeherRec> before = fixture::AllLoads(db);
+  ASSERT_GT(before.size(), 2u);
+  for (int64_t i = 1; i < db.Loads().Count(); ++i) db.Loads().SetSelected(i, true);  // all but the last piece
+  const TPointTransform tilt{TTransformTool::Rotate, [](const TVector3& p) { return TVector3{p.x, -p.z, p.y}; }};
+  MoveAll(tilt);
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(i);
+    TTeherRec r;
+    ASSERT_TRUE(db.Loads().GetLoad(int64_t(i + 1), r));
+    const TVector3 was = LoadPoint(before[i], line_piece::kEnd), now = LoadPoint(r, line_piece::kEnd);
+    const TVector3 want = i + 1 < before.size() ? tilt(was) : was;
+    EXPECT_NEAR(now.y, want.y, 1e-12);
+    EXPECT_NEAR(now.z, want.z, 1e-12);
+  }
+  std::vector<TVector3> vertices(size_t(db.Loads().Polygons().GetSubCount(1)));
+  db.Loads().Polygons().GetSubItems(1, vertices.data());
+  ASSERT_EQ(vertices.size(), corners.size());
+  for (size_t k = 0; k < vertices.size(); ++k) EXPECT_NEAR(vertices[k].z, corners[k].y, 1e-12) << k;
+  TPoliListRec head;
+  db.Loads().Polygons().GetItem(1, &head);
+  const TVector3 normal = Val(head.Normal);
+  EXPECT_NEAR(normal.y, -1, 1e-12) << "the plane turned with it";
+}
+
 TEST_F(TransformEngineTest, APointLoadOnAMovedEdgeKeepsItsFraction) {
   TRegioPoliDataA outline;
   const double xs[5] = {0, 4, 4, 0, 0}, ys[5] = {0, 0, 4, 4, 0};
