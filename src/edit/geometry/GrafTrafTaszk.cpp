@@ -19,6 +19,7 @@
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/JelolTaszk.h"
@@ -26,6 +27,7 @@
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskCursor.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -584,6 +586,8 @@ void TGrafTrafTaszk::MakeCopy() {
     options.LoadSources = LoadSources;
     TCopyAttached copy(*db, t);
     copy.Run(maps, GatheredNodes(), GatheredLines(), options);
+    AddToShownParts(pmDomain, copy.NewDomains());
+    AddToShownParts(pmSurface, copy.NewSurfaces());
     LastCopyLoads = {};
     if (CopyLoads && !GatheredLoads.empty()) {
       TCopyAttached::TMadeLoads made = copy.GatheredLoads(GatheredLoads);
@@ -592,6 +596,14 @@ void TGrafTrafTaszk::MakeCopy() {
       if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews(GeometryRedrawParts());
     }
   }
+}
+
+void TGrafTrafTaszk::AddToShownParts(uint8_t kind, const std::vector<int32_t>& objects) {
+  TKorvDataBase* db = Database();
+  TViewPanel* v = ActiveView();
+  if (!db || !v || objects.empty() || !db->ModelSettings.AutoParts || !v->Switches.On(swPartsDisplay)) return;
+  v->AddListToShownParts(int32_t(objects.size()), kind, objects.data());
+  if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews({7});
 }
 
 void TGrafTrafTaszk::CopyAttachedData() {

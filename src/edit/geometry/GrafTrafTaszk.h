@@ -147,6 +147,9 @@ class TGrafTrafTaszk : public TGeomTaszk {
   int32_t AddCopyLine(int32_t a, int32_t b);
   void ConnectCopies();
   void CopyAttachedData();
+  // New domains or surface elements of a copy join the parts the active
+  // view shows, when the model puts new objects there.
+  void AddToShownParts(uint8_t kind, const std::vector<int32_t>& objects);
   // Records the tool's undo step (one per apply, through the undo mark).
   void BeginApplyStep();
   void EndApplyStep();

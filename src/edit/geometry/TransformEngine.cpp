@@ -9,6 +9,7 @@
 #include <set>
 #include <tuple>
 
+#include "foundation/geometry/LineGeom.h"
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
 #include "loads/data/DomainLineSplit.h"
@@ -215,9 +216,13 @@ void TCopyAttached::Run(const TCopyMaps& maps, const std::vector<int32_t>& nodes
   rebuildRigidBodies_ = false;
   surfaceMap_.clear();
   domainMap_.clear();
+  newDomains_.clear();
+  newSurfaces_.clear();
   if (options.Attached) {
+    db_.Loads().BeginPolygonEdit();
     Domains(maps);
     SurfaceElements(maps);
+    db_.Loads().EndPolygonEdit();
     NodeAttributes(maps, nodes);
     LineData(maps, lines);
     Supports(maps, options.SupportSources);
@@ -295,6 +300,7 @@ void TCopyAttached::Domains(const TCopyMaps& m) {
     int64_t contour = 0;
     if (domains.FindContour(hole, contour, d, d) == d) return;
     domains.AddHole(d, hole);
+    MarkPolygonsOver(d);
   };
   bool changed = false;
   for (const TScratch& sc : scratch) {
@@ -304,6 +310,8 @@ void TCopyAttached::Domains(const TCopyMaps& m) {
       domains.SetProperties(result, sc.Props);
     } else {
       result = domains.AddDomain(sc.Outline, sc.Props, sc.Normal);
+      newDomains_.push_back(int32_t(result));
+      MarkPolygonsOver(result);
     }
     for (const TRegioPoliDataA& hole : sc.Holes) addHoleOnce(result, hole);
     domainMap_[sc.Source] = int32_t(result);
@@ -314,6 +322,46 @@ void TCopyAttached::Domains(const TCopyMaps& m) {
     db_.Changed({ckSurfacesAtNodes, ckSurfacesOnLines, ckDomainSurfaces, ckTriangulations, ckModified, ckAllResults,
                  ckLinearResults, ckCombinationResults, ckCriticalList, ckVibrationResults, ckNonlinearResults,
                  ckMaterialResults});
+}
+
+void TCopyAttached::MarkPolygonsOver(int64_t domain) {
+  // A polygon in the domain's plane whose box meets the domain's is laid
+  // again; laying one the domain does not reach gives the same pieces.
+  TDBRegioObj& domains = db_.Domains();
+  TPoliListObj& polygons = db_.Loads().Polygons();
+  if (domain < 1 || domain > domains.Count() || polygons.Count() == 0) return;
+  TDomainRec rec;
+  domains.GetDomain(domain, rec);
+  TVector3 normal{rec.Normal[0], rec.Normal[1], rec.Normal[2]};
+  if (!Normalise(normal)) return;
+  TBox3 box;
+  domains.GetBox(domain, box);
+  const double tol = db_.ModelTolerance();
+  TRegioPoliDataA outline;
+  domains.GetOutline(domain, 0, outline);
+  TVector3 onPlane = box.min;
+  if (!outline.empty()) {
+    TVector3 a, b;
+    db_.Lines().GetEndPoints(Val(outline.front().Line), a, b);
+    onPlane = a;
+  }
+  std::vector<TVector3> vertices;
+  TPoliListRec head;
+  for (int64_t p = 1; p <= polygons.Count(); ++p) {
+    vertices.resize(size_t(polygons.GetSubCount(p)));
+    if (vertices.empty()) continue;
+    polygons.GetSubItems(p, vertices.data());
+    polygons.GetItem(p, &head);
+    TVector3 n = Val(head.Normal);
+    if (!Normalise(n) || std::fabs(std::fabs(Dot(n, normal)) - 1) > 1e-6) continue;
+    if (std::fabs(Dot(normal, Sub(vertices.front(), onPlane))) > tol) continue;
+    TVector3 lo = vertices.front(), hi = vertices.front();
+    for (const TVector3& v : vertices)
+      for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
+    bool meets = true;
+    for (int k = 0; k < 3 && meets; ++k) meets = lo[k] <= box.max[k] + tol && hi[k] >= box.min[k] - tol;
+    if (meets) db_.Loads().RemovePolygonRef(int32_t(p));
+  }
 }
 
 void TCopyAttached::SurfaceElements(const TCopyMaps& m) {
@@ -355,6 +403,7 @@ void TCopyAttached::SurfaceElements(const TCopyMaps& m) {
                               : surfaces.FindByCorners(r.Corners[0], r.Corners[1], r.Corners[2], r.Corners[3]);
     if (existing == 0) {
       const int64_t c = surfaces.AddSurface(r);
+      newSurfaces_.push_back(int32_t(c));
       surfaces.CopyProperties(s, c);
       surfaceMap_[int32_t(s)] = int32_t(c);
       added = true;

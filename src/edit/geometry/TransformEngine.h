@@ -99,9 +99,15 @@ class TCopyAttached {
     std::vector<int32_t> Indices;
   };
   TMadeLoads GatheredLoads(const std::vector<TTeherRec>& buffer);
+  // The domains and surface elements the last Run added (not those reused),
+  // for the parts the active view shows.
+  const std::vector<int32_t>& NewDomains() const { return newDomains_; }
+  const std::vector<int32_t>& NewSurfaces() const { return newSurfaces_; }
 
  private:
   void Domains(const TCopyMaps& m);
+  // Polygon loads that a new domain or hole may cover are laid again.
+  void MarkPolygonsOver(int64_t domain);
   void SurfaceElements(const TCopyMaps& m);
   void NodeAttributes(const TCopyMaps& m, const std::vector<int32_t>& nodes);
   void LineData(const TCopyMaps& m, const std::vector<int32_t>& lines);
@@ -120,6 +126,7 @@ class TCopyAttached {
   std::unordered_map<int32_t, int32_t> surfaceMap_;
   std::unordered_map<int32_t, int32_t> domainMap_;
   bool rebuildRigidBodies_ = false;  // the line step met a rigid-body line
+  std::vector<int32_t> newDomains_, newSurfaces_;
 };
 
 // Moves the gathered nodes in place with what stores its own geometry.

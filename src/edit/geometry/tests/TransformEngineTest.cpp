@@ -325,6 +325,43 @@ TEST_F(TransformEngineTest, ADomainLandingOnAnEqualOutlineIsReusedAndGetsItsHole
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
+// A polygon load reaching over the place where a copied domain lands is
+// laid again, so that the new domain takes its share.
+TEST_F(TransformEngineTest, ANewDomainUnderAPolygonLoadTakesItsShare) {
+  TRegioPoliDataA edges;
+  const double xs[5] = {0, 2, 2, 0, 0}, ys[5] = {0, 0, 2, 2, 0};
+  for (int k = 0; k < 4; ++k) {
+    const int32_t line = LineBetween(db, xs[k], ys[k], xs[k + 1], ys[k + 1]);
+    edges.push_back({line, uint8_t(db.Lines().Line(line).N1 == NodeAt(db, xs[k], ys[k]) ? 1 : 2)});
+  }
+  fixture::AddDomain(db, edges, ekPlate);
+  geomtest::SettleDerivedData(db);
+  TPoliListRec entry{};
+  TTeherRec load = fixture::MakeLoad(1, 0, 32);
+  SetLoadSingle(load, 25, -3);
+  SetLoadSingle(load, 29, -3);
+  std::memcpy(entry.Load, &load, sizeof(load));
+  entry.Normal = TVector3{0, 0, 1};
+  const std::vector<TVector3> corners{{1, 0.5, 0}, {5, 0.5, 0}, {5, 1.5, 0}, {1, 1.5, 0}, {1, 0.5, 0}};
+  TPoliListObj polygons;
+  polygons.Create();
+  polygons.AddSubItems(polygons.Add(&entry), int64_t(corners.size()), corners.data());
+  polygons.DistributeLoads(db);
+  auto onDomain = [&](int32_t d) {
+    int n = 0;
+    for (const TTeherRec& r : fixture::AllLoads(db)) n += r.Kind == 32 && r.Entity == d;
+    return n;
+  };
+  ASSERT_GT(onDomain(1), 0);
+  ASSERT_EQ(onDomain(2), 0);
+  CopyAll(Translation(3, 0));
+  ASSERT_EQ(db.Domains().Count(), 2);
+  EXPECT_GT(onDomain(2), 0) << "the copy lies under the polygon";
+  EXPECT_GT(onDomain(1), 0);
+  EXPECT_EQ(db.Loads().Polygons().Count(), 1);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
 TEST_F(TransformEngineTest, AnInterfaceIsCopiedOnceOntoOnePlace) {
   const int32_t line = LineBetween(db, 0, 0, 1, 0, lkInterface0);
   TInterfaceRec r{};
