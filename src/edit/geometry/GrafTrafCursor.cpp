@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "edit/geometry/GrafTrafTaszk.h"
+#include "foundation/background/GeomClass.h"
+#include "foundation/background/GeomList.h"
 #include "foundation/settings/ColorSchemes.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "graphics/drawing/MappedLoad.h"
@@ -154,6 +156,19 @@ void TGrafTrafCursor::DrawMovePreview(TCanvas& c) {
   }
   DrawLoads(c, 1);
   if (t.UseBackground) DrawBackgroundCopies(c, 1, 1);
+}
+
+void TGrafTrafCursor::LoadBackgroundOutline() {
+  backgroundOutline_->Clear();
+  TKorvDataBase* db = tool_ ? tool_->Database() : nullptr;
+  if (!db) return;
+  TGeomList& background = db->Background();
+  // An arc shows as sixteen chords: enough for a preview that follows the mouse.
+  constexpr int32_t kArcChords = 16;
+  for (TGeomClass* kind : {static_cast<TGeomClass*>(&background.Points()), static_cast<TGeomClass*>(&background.Lines()),
+                           static_cast<TGeomClass*>(&background.Arcs()), static_cast<TGeomClass*>(&background.Regions())})
+    for (int64_t i = 1; i <= kind->Count(); ++i)
+      if (kind->HasFlag(i, kFlagsMarked)) kind->AppendPolyline(*backgroundOutline_, i, 0, kArcChords, 0);
 }
 
 void TGrafTrafCursor::DrawBackgroundCopies(TCanvas& c, int32_t first, int32_t last) {

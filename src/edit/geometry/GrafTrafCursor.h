@@ -38,6 +38,9 @@ class TGrafTrafCursor : public TGrafCspCursor {
   // The background option: its outline for copies first..last, each
   // polygon mapped, a single vertex as a small square.
   virtual void DrawBackgroundCopies(TCanvas& c, int32_t first, int32_t last);
+  // The background option: the outline of the background drawing's marked
+  // objects (arcs in chords), in place of what was there.
+  void LoadBackgroundOutline();
   // The outline drawn for the background option; empty otherwise.
   TAzonPoliListObj& BackgroundOutline() { return *backgroundOutline_; }
 

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "edit/geometry/GeometryUndo.h"
+#include "edit/geometry/GrafTrafCursor.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedField.h"
 #include "graphics/devices/ProjObj.h"
@@ -764,7 +765,13 @@ void TGrafTrafTaszk::Start() {
       if (sum > 0) GatherResult = CollectSelection();
     }
   }
-  if (GatherResult == 0 && !Ended()) Free();
+  if (GatherResult == 0 && !Ended()) {
+    Free();
+    return;
+  }
+  // The background option hands the outline of the marked drawing to the cursor.
+  if (UseBackground)
+    if (auto* c = dynamic_cast<TGrafTrafCursor*>(AuxCursor())) c->LoadBackgroundOutline();
 }
 
 void TGrafTrafTaszk::Activate() {

@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "edit/geometry/EltolTaszk.h"
+#include "edit/geometry/GrafTrafCursor.h"
+#include "foundation/background/GeomClass.h"
+#include "foundation/background/GeomList.h"
 #include "edit/geometry/TransformSettings.h"
 #include "edit/geometry/frmEltol.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
@@ -556,4 +559,32 @@ TEST_F(TranslateToolTest, ASelectedDomainOrInterfaceBringsWhatBelongsToIt) {
     tool->Cancel();
   }
   EXPECT_EQ(fixture::Inconsistency(Db()), "");
+}
+
+// The background option (never offered, reached by setting it): the cursor
+// outlines the marked objects of the background drawing and nothing else.
+TEST_F(TranslateToolTest, TheBackgroundOutlineHoldsTheMarkedDrawingOnly) {
+  Beam();
+  TGeomLineRec marked{}, other{};
+  marked.P1 = TVector3{0, 5, 0};
+  marked.P2 = TVector3{3, 5, 0};
+  other.P1 = TVector3{0, 9, 0};
+  other.P2 = TVector3{3, 9, 0};
+  Db().Background().Lines().AppendRecord(&marked);
+  Db().Background().Lines().AppendRecord(&other);
+  Db().Background().Lines().SetFlag(1, kFlagsMarked, true);
+  TEltolTaszk* tool = StartTranslate(Choice(emIncrement, 1));
+  ASSERT_TRUE(ToolRuns());
+  auto* cursor = dynamic_cast<TGrafTrafCursor*>(tool->AuxCursor());
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor->BackgroundOutline().Count(), 0) << "the option is off";
+  tool->UseBackground = true;
+  cursor->LoadBackgroundOutline();
+  ASSERT_EQ(cursor->BackgroundOutline().Count(), 1);
+  std::vector<TVector3> points;
+  ASSERT_EQ(cursor->BackgroundOutline().GetPolygon(1, points), 2);
+  EXPECT_DOUBLE_EQ(points[0].y, 5);
+  EXPECT_DOUBLE_EQ(points[1].x, 3);
+  tool->UseBackground = false;
+  tool->Cancel();
 }
