@@ -4,6 +4,10 @@
 #include <cmath>
 
 #include "edit/geometry/GrafTrafTaszk.h"
+#include "foundation/background/GeomClass.h"
+#include "foundation/background/GeomList.h"
+#include "foundation/settings/ColorSchemes.h"
+#include "foundation/settings/ProgramStartup.h"
 #include "graphics/drawing/MappedLoad.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
@@ -19,8 +23,19 @@ constexpr size_t kPreviewSegmentBudget = 200000;
 }  // namespace
 
 TGrafTrafCursor::TGrafTrafCursor(TGrafTrafTaszk* tool, TCursorViewInfo* viewInfo)
-    : TGrafCspCursor(tool, viewInfo), tool_(tool) {
+    : TGrafCspCursor(tool, viewInfo), tool_(tool), backgroundOutline_(std::make_unique<TAzonPoliListObj>()) {
   Buffered = true;
+  backgroundOutline_->Create();
+  // The marks' texts in the program's drawing font, in the mark colour.
+  if (TCanvas* c = GetCanvas()) {
+    const TFontSetting& f = ProgramFonts[feScreen];
+    c->Font.Charset = f.charset;
+    c->Font.Name = f.name;
+    c->Font.Pitch = f.pitch <= 2 ? TFontPitch(f.pitch) : TFontPitch::fpDefault;
+    c->Font.Style = f.style & 0x0F;
+    c->Font.SetHeight(f.height);
+    c->Font.Color = ViewDrawColor(kMarkEntry);
+  }
 }
 
 bool TGrafTrafCursor::ModelPoint(TVector3& p) const {
@@ -140,6 +155,50 @@ void TGrafTrafCursor::DrawMovePreview(TCanvas& c) {
     }
   }
   DrawLoads(c, 1);
+  if (t.UseBackground) DrawBackgroundCopies(c, 1, 1);
+}
+
+void TGrafTrafCursor::LoadBackgroundOutline() {
+  backgroundOutline_->Clear();
+  TKorvDataBase* db = tool_ ? tool_->Database() : nullptr;
+  if (!db) return;
+  TGeomList& background = db->Background();
+  // An arc shows as sixteen chords: enough for a preview that follows the mouse.
+  constexpr int32_t kArcChords = 16;
+  for (TGeomClass* kind : {static_cast<TGeomClass*>(&background.Points()), static_cast<TGeomClass*>(&background.Lines()),
+                           static_cast<TGeomClass*>(&background.Arcs()), static_cast<TGeomClass*>(&background.Regions())})
+    for (int64_t i = 1; i <= kind->Count(); ++i)
+      if (kind->HasFlag(i, kFlagsMarked)) kind->AppendPolyline(*backgroundOutline_, i, 0, kArcChords, 0);
+}
+
+void TGrafTrafCursor::DrawBackgroundCopies(TCanvas& c, int32_t first, int32_t last) {
+  if (!tool_ || !tool_->UseBackground || backgroundOutline_->Count() == 0) return;
+  const TColor keep = c.Pen.Color;
+  c.Pen.Color = ViewDrawColor(kBackgroundLayerColorEntry);
+  std::vector<TVector3> points;
+  std::vector<TPoint> pixels;
+  for (int32_t n = first; n <= last; ++n)
+    for (int64_t i = 1; i <= backgroundOutline_->Count(); ++i) {
+      backgroundOutline_->GetPolygon(i, points);
+      pixels.clear();
+      for (const TVector3& p : points) {
+        TVector3 q;
+        tool_->TransformPointN(p, n, q);
+        int32_t x, y;
+        if (PointToPixel(q, x, y)) pixels.push_back({x, y});
+      }
+      if (points.size() == 1 && pixels.size() == 1) {
+        const TPoint& p = pixels.front();
+        c.MoveTo(p.x - 1, p.y - 1);
+        c.LineTo(p.x + 1, p.y - 1);
+        c.LineTo(p.x + 1, p.y + 1);
+        c.LineTo(p.x - 1, p.y + 1);
+        c.LineTo(p.x - 1, p.y - 1);
+      } else if (pixels.size() >= 2) {
+        c.Polyline(pixels.data(), int32_t(pixels.size()));
+      }
+    }
+  c.Pen.Color = keep;
 }
 
 void TGrafTrafCursor::Unite(TRect& r, const TRect& s) {

@@ -6,7 +6,10 @@
 // preview is what the copy or move will be.
 #pragma once
 
+#include <memory>
+
 #include "edit/geometry/GrafCspTaszk.h"
+#include "foundation/geometry/AzonPoliList.h"
 #include "platform/types/GraphicsTypes.h"
 
 class TGrafTrafTaszk;
@@ -32,6 +35,14 @@ class TGrafTrafCursor : public TGrafCspCursor {
   virtual void DrawRubberLine(TCanvas& c);
   // The moved selection (copy 1).
   virtual void DrawMovePreview(TCanvas& c);
+  // The background option: its outline for copies first..last, each
+  // polygon mapped, a single vertex as a small square.
+  virtual void DrawBackgroundCopies(TCanvas& c, int32_t first, int32_t last);
+  // The background option: the outline of the background drawing's marked
+  // objects (arcs in chords), in place of what was there.
+  void LoadBackgroundOutline();
+  // The outline drawn for the background option; empty otherwise.
+  TAzonPoliListObj& BackgroundOutline() { return *backgroundOutline_; }
 
   // Screen rectangles the subclasses' bounds unite.
   void PreviewBounds(TRect& r);
@@ -49,6 +60,7 @@ class TGrafTrafCursor : public TGrafCspCursor {
 
  private:
   TGrafTrafTaszk* tool_;
+  std::unique_ptr<TAzonPoliListObj> backgroundOutline_;
 };
 
 // Whether the copies' full preview stays within what one mouse move may

@@ -3,17 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
+#include <tuple>
 
 #include "edit/geometry/GeometryUndo.h"
+#include "edit/geometry/GrafTrafCursor.h"
 #include "foundation/stores/FlagsObj.h"
 #include "foundation/stores/PackedField.h"
+#include "graphics/devices/ProjObj.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/DomainLineSplit.h"
 #include "model/core/KorvDataBase.h"
 #include "model/domains/DBRegioObj.h"
 #include "model/nodes_lines/DBCspObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
 #include "model/properties/DBAcelParamObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "model/stores/DBReszletObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/JelolTaszk.h"
@@ -21,6 +28,7 @@
 #include "ui/tasks/TaskHooks.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskCursor.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -139,17 +147,73 @@ void TGrafTrafTaszk::ExtendSelection() {
       selectLine(Val(sup.Support(s).Ref));
     }
   }
-  // Domains bring their contours, holes and, when meshed, their elements.
+  // Domains bring the domains that lie in them, their contours, holes and,
+  // when meshed, their elements.
   TDBRegioObj& dom = db->Domains();
   TDBFeluletObj& surf = db->Surfaces();
   if (dom.Flags().AnySelected()) {
+    std::vector<int64_t> chosen;
     for (int64_t d = 1; d <= dom.Count(); ++d)
-      if (dom.Flags().HasFlag(d, kFlagsSelected)) dom.SelectContourLines(d, 0, true, true);
+      if (dom.Flags().HasFlag(d, kFlagsSelected)) chosen.push_back(d);
+    std::vector<int32_t> related;
+    for (int64_t d : chosen) {
+      dom.GetRelatedDomains(d, 0x07, related);
+      for (int32_t r : related)
+        if (r >= 1 && r <= dom.Count()) dom.Flags().SetFlags(r, kFlagsSelected);
+    }
+    chosen.clear();
+    for (int64_t d = 1; d <= dom.Count(); ++d)
+      if (dom.Flags().HasFlag(d, kFlagsSelected)) chosen.push_back(d);
+    for (int64_t d : chosen) dom.SelectContourLines(d, 0, true, true);
     for (int64_t s = 1; s <= surf.Count(); ++s) {
       const int32_t d = Val(surf.Surface(s).Domain);
       if (d >= 1 && d <= dom.Count() && dom.Flags().HasFlag(d, kFlagsSelected)) surf.Flags().SetFlags(s, kFlagsSelected);
     }
+    // Lines inside a selected domain, and nodes on no line inside one
+    // (not in its holes).
+    const double tol = db->ModelTolerance();
+    std::vector<uint8_t> onLine(size_t(nodes.Count()) + 1, 0);
+    for (int64_t l = 1; l <= lines.Count(); ++l) {
+      const TLineNodeRec e = lines.Line(l);
+      if (e.N1 >= 1 && e.N1 <= nodes.Count()) onLine[size_t(e.N1)] = 1;
+      if (e.N2 >= 1 && e.N2 <= nodes.Count()) onLine[size_t(e.N2)] = 1;
+    }
+    auto inBox = [tol](const TBox3& b, const TVector3& p) {
+      return p.x >= b.min.x - tol && p.x <= b.max.x + tol && p.y >= b.min.y - tol && p.y <= b.max.y + tol &&
+             p.z >= b.min.z - tol && p.z <= b.max.z + tol;
+    };
+    std::vector<int64_t> inside;
+    for (int64_t d : chosen) {
+      TBox3 box;
+      dom.GetBox(d, box);
+      inside.clear();
+      for (int64_t l = 1; l <= lines.Count(); ++l) {
+        if (lf.HasFlag(l, kFlagsSelected)) continue;
+        TVector3 a, b;
+        lines.GetEndPoints(l, a, b);
+        if (inBox(box, a) && inBox(box, b) && dom.ContainsLine(l, d, {})) inside.push_back(l);
+      }
+      for (int64_t l : inside) selectLine(l);
+      TDBRegioObj::TPointTest test;
+      bool prepared = false;
+      for (int64_t n = 1; n <= nodes.Count(); ++n) {
+        if (onLine[size_t(n)] || nf.HasFlag(n, kFlagsSelected)) continue;
+        const TVector3 p = nodes.Coord(n);
+        if (!inBox(box, p)) continue;
+        if (!prepared) dom.PreparePointTest(d, true, test), prepared = true;
+        if (dom.ContainsPoint(p, test)) nf.SetFlags(n, kFlagsSelected);
+      }
+    }
   }
+  // Selected holes bring their edges, also in a domain not selected.
+  if (dom.SelectedHoleCount() > 0)
+    for (int64_t d = 1; d <= dom.Count(); ++d)
+      for (int64_t h = 1; h <= dom.HoleCount(d); ++h) {
+        if (!dom.HoleHasFlag(d, h, kFlagsSelected)) continue;
+        TRegioPoliDataA edges;
+        dom.GetOutline(d, h, edges);
+        for (const TRegioPoliData& e : edges) selectLine(Val(e.Line));
+      }
   // Surface elements bring their edges; an element of no domain whose
   // edges are all selected joins.
   for (int64_t s = 1; s <= surf.Count(); ++s) {
@@ -165,6 +229,30 @@ void TGrafTrafTaszk::ExtendSelection() {
       all = r.Edges[k] >= 1 && r.Edges[k] <= lines.Count() && lf.HasFlag(r.Edges[k], kFlagsSelected);
     if (all) surf.Flags().SetFlags(s, kFlagsSelected);
   }
+  // Interface elements bring their lines: the joining line, the two
+  // element lines and two rungs, or the edges of both surface elements and
+  // the rungs at the first one's corners.
+  TDBInterfaceObj& inter = db->Interfaces();
+  if (inter.SelectedCount() > 0)
+    for (int64_t i = 1; i <= inter.Count(); ++i) {
+      if (!inter.HasFlag(i, kFlagsSelected)) continue;
+      const TInterfaceRec r = inter.Interface(i);
+      if (r.Kind == ikNodes) {
+        selectLine(Val(r.Lines[0]));
+      } else if (r.Kind == ikLines) {
+        for (int32_t l : {Val(r.Side1), Val(r.Side2), Val(r.Lines[0]), Val(r.Lines[1])}) selectLine(l);
+      } else if (r.Kind == ikSurfaces) {
+        int corners = 0;
+        for (int32_t s : {Val(r.Side1), Val(r.Side2)}) {
+          if (s < 1 || s > surf.Count()) continue;
+          const TSurfaceRec e = surf.Surface(s);
+          const int n = e.CornerCount == 3 ? 3 : 4;
+          if (corners == 0) corners = n;
+          for (int k = 0; k < n; ++k) selectLine(e.Edges[k]);
+        }
+        for (int k = 0; k < std::min(corners, 4); ++k) selectLine(Val(r.Lines[k]));
+      }
+    }
   // The contour lines just selected bring their end nodes.
   for (int64_t l = 1; l <= lines.Count(); ++l)
     if (lf.HasFlag(l, kFlagsSelected)) selectLine(l);
@@ -194,6 +282,27 @@ int32_t TGrafTrafTaszk::CollectSelection() {
     loads.Flags().SetFlags(i, kFlagsSelected);
     GatheredLoads.push_back(r);
     GatheredLoadIndices.push_back(int32_t(i));
+  }
+  // An uncovered piece of a polygon load goes with the pieces it runs
+  // between: each neighbour it names is none or a gathered piece.
+  if (loads.Polygons().Count() > 0) {
+    std::set<std::tuple<int32_t, int32_t, int32_t>> gathered;  // (polygon, kind, entity)
+    for (const TTeherRec& g : GatheredLoads)
+      if (g.Kind == 32 || g.Kind == 34) gathered.emplace(LoadInt(g, line_piece::kPolygon), g.Kind, Val(g.Entity));
+    for (int64_t i = 1; i <= LoadCountAtStart; ++i) {
+      TTeherRec r;
+      if (loads.Flags().HasFlag(i, kFlagsSelected) || !loads.GetLoad(i, r) || r.Kind != 35) continue;
+      const int32_t polygon = LoadInt(r, line_piece::kPolygon);
+      auto known = [&](int kindOffset, int entityOffset) {
+        const int32_t entity = LoadInt(r, entityOffset);
+        return entity == 0 || gathered.count({polygon, LoadByte(r, kindOffset), entity}) > 0;
+      };
+      if (!known(line_piece::kPrevKind, line_piece::kPrevEntity) || !known(line_piece::kNextKind, line_piece::kNextEntity))
+        continue;
+      loads.Flags().SetFlags(i, kFlagsSelected);
+      GatheredLoads.push_back(r);
+      GatheredLoadIndices.push_back(int32_t(i));
+    }
   }
   if (nodes.Flags().SelectedCount() == 0 && lines.Flags().SelectedCount() == 0 && GatheredLoads.empty()) return 0;
   db->SaveSelection();
@@ -308,8 +417,36 @@ void TGrafTrafTaszk::ComputeSelectionBox() {
   TVector3 lo{}, hi{};
   bool empty = true;
   for (size_t i = 1; i < LocalCoords.size(); ++i) Widen(lo, hi, empty, LocalCoords[i]);
+  // Loads with a position are drawn as symbols reaching 71 pixels out.
+  const double reach = LoadSymbolReach();
+  for (const TTeherRec& r : GatheredLoads) {
+    if (r.Kind < 31 || r.Kind > 35) continue;
+    std::vector<TVector3> at;
+    if (r.Kind == 31 || r.Kind == 33) {
+      at.push_back(LoadPoint(r, 33));
+    } else {
+      at.push_back(LoadPoint(r, line_piece::kStart));
+      at.push_back(LoadPoint(r, line_piece::kEnd));
+    }
+    for (const TVector3& p : at) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
+      Widen(lo, hi, empty, TVector3{p.x - reach, p.y - reach, p.z - reach});
+      Widen(lo, hi, empty, TVector3{p.x + reach, p.y + reach, p.z + reach});
+    }
+  }
   for (int k = 0; k < 8; ++k)
     PreviewCorners[size_t(k)] = TVector3{(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z};
+}
+
+double TGrafTrafTaszk::LoadSymbolReach() const {
+  const TViewPanel* v = ActiveView();
+  const TProjector* p = v ? v->Projector() : nullptr;
+  if (!p) return 0;
+  TVector3 a, b;
+  p->PixelToWindow(0, 0, a);
+  p->PixelToWindow(71, 0, b);
+  const double length = std::fabs(b.x - a.x) * p->GetSymbolScale();
+  return std::isfinite(length) ? length : 0;
 }
 
 // --- copies ---
@@ -448,8 +585,26 @@ void TGrafTrafTaszk::MakeCopy() {
     TCopyOptions options{CopyAttached, CopyLoads, CopyDimensions};
     options.SupportSources = SupportSources;
     options.LoadSources = LoadSources;
-    TCopyAttached(*db, t).Run(maps, GatheredNodes(), GatheredLines(), options);
+    TCopyAttached copy(*db, t);
+    copy.Run(maps, GatheredNodes(), GatheredLines(), options);
+    AddToShownParts(pmDomain, copy.NewDomains());
+    AddToShownParts(pmSurface, copy.NewSurfaces());
+    LastCopyLoads = {};
+    if (CopyLoads && !GatheredLoads.empty()) {
+      TCopyAttached::TMadeLoads made = copy.GatheredLoads(GatheredLoads);
+      LastCopyLoads.Records = std::move(made.Records);
+      LastCopyLoads.Indices = std::move(made.Indices);
+      if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews(GeometryRedrawParts());
+    }
   }
+}
+
+void TGrafTrafTaszk::AddToShownParts(uint8_t kind, const std::vector<int32_t>& objects) {
+  TKorvDataBase* db = Database();
+  TViewPanel* v = ActiveView();
+  if (!db || !v || objects.empty() || !db->ModelSettings.AutoParts || !v->Switches.On(swPartsDisplay)) return;
+  v->AddListToShownParts(int32_t(objects.size()), kind, objects.data());
+  if (TModellViewDesktop* d = Desktop()) d->InvalidateAllViews({7});
 }
 
 void TGrafTrafTaszk::CopyAttachedData() {
@@ -535,6 +690,12 @@ void TGrafTrafTaszk::SelectCopies() {
     TransformPoint(PreviewCorners[size_t(k)], q);
     PreviewCorners[size_t(k)] = q;
   }
+  // The next click copies the loads the last copy made.
+  if (CopyLoads && !GatheredLoads.empty()) {
+    GatheredLoads.swap(LastCopyLoads.Records);
+    GatheredLoadIndices.swap(LastCopyLoads.Indices);
+    LastCopyLoads = {};
+  }
   if (UseBackground) BackgroundCopyTotal += BackgroundCopyStep;
 }
 
@@ -604,7 +765,13 @@ void TGrafTrafTaszk::Start() {
       if (sum > 0) GatherResult = CollectSelection();
     }
   }
-  if (GatherResult == 0 && !Ended()) Free();
+  if (GatherResult == 0 && !Ended()) {
+    Free();
+    return;
+  }
+  // The background option hands the outline of the marked drawing to the cursor.
+  if (UseBackground)
+    if (auto* c = dynamic_cast<TGrafTrafCursor*>(AuxCursor())) c->LoadBackgroundOutline();
 }
 
 void TGrafTrafTaszk::Activate() {

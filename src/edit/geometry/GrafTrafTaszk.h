@@ -65,6 +65,12 @@ class TGrafTrafTaszk : public TGeomTaszk {
   std::vector<int32_t> CopyLineOfLocal;  // local line -> line of the last copy
   std::vector<TTeherRec> GatheredLoads;
   std::vector<int32_t> GatheredLoadIndices;
+  // The loads the last copy made of GatheredLoads: the buffer of the next
+  // copy in the modes that copy the last copy.
+  struct {
+    std::vector<TTeherRec> Records;
+    std::vector<int32_t> Indices;
+  } LastCopyLoads;
   int64_t LoadCountAtStart = 0;
   std::vector<int32_t> PreviousNode;  // per node to connect: where its next connecting line starts
   std::vector<int32_t> CreatedNodes, CreatedLines, TouchedLines;
@@ -112,6 +118,8 @@ class TGrafTrafTaszk : public TGeomTaszk {
   void CollectAttachedLines();
   void ReduceLoadPolygons();
   void ComputeSelectionBox();
+  // The model length of a load symbol's reach in the active view, 0 without one.
+  double LoadSymbolReach() const;
 
   // --- bookkeeping of what the copies made ---
   // Room for what CopyCount copies (or a move) may add, capped at the
@@ -139,6 +147,9 @@ class TGrafTrafTaszk : public TGeomTaszk {
   int32_t AddCopyLine(int32_t a, int32_t b);
   void ConnectCopies();
   void CopyAttachedData();
+  // New domains or surface elements of a copy join the parts the active
+  // view shows, when the model puts new objects there.
+  void AddToShownParts(uint8_t kind, const std::vector<int32_t>& objects);
   // Records the tool's undo step (one per apply, through the undo mark).
   void BeginApplyStep();
   void EndApplyStep();

@@ -5,18 +5,24 @@
 #include <map>
 #include <unordered_set>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <tuple>
 
+#include "foundation/geometry/LineGeom.h"
 #include "foundation/stores/PackedField.h"
 #include "loads/data/DBTeherObj.h"
+#include "loads/data/DomainLineSplit.h"
+#include "model/stores/KvTyp01.h"
 #include "loads/data/LoadRecords.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
 #include "model/nodes_lines/DBSzerkVonalElemObj.h"
 #include "model/nodes_lines/DBVonalObj.h"
+#include "model/properties/DBMerevTestObj.h"
 #include "model/properties/DBTamaszObj.h"
+#include "foundation/stores/FlagsObj.h"
 #include "model/stores/DBDimensionObj.h"
 #include "model/surfaces/DBFeluletObj.h"
 #include "model/domains/DBRegioObj.h"
@@ -172,21 +178,58 @@ TCopyMaps CopyGeometry(TKorvDataBase& db, const TPointTransform& t, const std::v
   return m;
 }
 
+bool ReorderElementLoad(const TTeherRec& in, const TSurfaceRec& was, const TSurfaceRec& now, TTeherRec& out) {
+  out = in;
+  const int n = was.CornerCount == 3 ? 3 : 4;
+  if ((now.CornerCount == 3 ? 3 : 4) != n) return false;
+  bool changed = false;
+  for (int k = 0; k < n; ++k) {
+    if (in.Kind == 16) {
+      // Component c of corner k at 9 + 16c + 4k.
+      int j = 0;
+      while (j < n && Val(was.Corners[j]) != Val(now.Corners[k])) ++j;
+      if (j == n) return false;
+      for (int c = 0; c < 3; ++c) SetLoadSingle(out, 9 + 16 * c + 4 * k, LoadSingle(in, 9 + 16 * c + 4 * j));
+      changed = changed || j != k;
+    } else {
+      // Component c of edge e (from 0), end m at 9 + 32c + 8e + 4m; three
+      // bytes per edge at 105, 109 and 113.
+      int j = 0;
+      while (j < n && Val(was.Edges[j]) != Val(now.Edges[k])) ++j;
+      if (j == n) return false;
+      const bool turned = Val(was.Corners[j]) != Val(now.Corners[k]);
+      for (int c = 0; c < 3; ++c)
+        for (int m = 0; m < 2; ++m)
+          SetLoadSingle(out, 9 + 32 * c + 8 * k + 4 * m, LoadSingle(in, 9 + 32 * c + 8 * j + 4 * (turned ? 1 - m : m)));
+      for (int b : {105, 109, 113}) SetLoadByte(out, b + k, LoadByte(in, b + j));
+      changed = changed || j != k || turned;
+    }
+  }
+  return changed;
+}
+
 // --- Data of one copy ---
 
 void TCopyAttached::Run(const TCopyMaps& maps, const std::vector<int32_t>& nodes, const std::vector<int32_t>& lines,
                         const TCopyOptions& options) {
   supportMap_.clear();
+  rebuildRigidBodies_ = false;
   surfaceMap_.clear();
   domainMap_.clear();
+  newDomains_.clear();
+  newSurfaces_.clear();
   if (options.Attached) {
+    db_.Loads().BeginPolygonEdit();
     Domains(maps);
     SurfaceElements(maps);
+    db_.Loads().EndPolygonEdit();
     NodeAttributes(maps, nodes);
     LineData(maps, lines);
     Supports(maps, options.SupportSources);
+    EdgeAndCornerFlags(maps);
     Members(maps);
     Interfaces(maps);
+    if (rebuildRigidBodies_) RigidBodies();
   }
   if (options.Loads) Loads(maps, options.LoadSources);
   if (options.Dimensions) Dimensions(maps);
@@ -257,6 +300,7 @@ void TCopyAttached::Domains(const TCopyMaps& m) {
     int64_t contour = 0;
     if (domains.FindContour(hole, contour, d, d) == d) return;
     domains.AddHole(d, hole);
+    MarkPolygonsOver(d);
   };
   bool changed = false;
   for (const TScratch& sc : scratch) {
@@ -266,6 +310,8 @@ void TCopyAttached::Domains(const TCopyMaps& m) {
       domains.SetProperties(result, sc.Props);
     } else {
       result = domains.AddDomain(sc.Outline, sc.Props, sc.Normal);
+      newDomains_.push_back(int32_t(result));
+      MarkPolygonsOver(result);
     }
     for (const TRegioPoliDataA& hole : sc.Holes) addHoleOnce(result, hole);
     domainMap_[sc.Source] = int32_t(result);
@@ -276,6 +322,46 @@ void TCopyAttached::Domains(const TCopyMaps& m) {
     db_.Changed({ckSurfacesAtNodes, ckSurfacesOnLines, ckDomainSurfaces, ckTriangulations, ckModified, ckAllResults,
                  ckLinearResults, ckCombinationResults, ckCriticalList, ckVibrationResults, ckNonlinearResults,
                  ckMaterialResults});
+}
+
+void TCopyAttached::MarkPolygonsOver(int64_t domain) {
+  // A polygon in the domain's plane whose box meets the domain's is laid
+  // again; laying one the domain does not reach gives the same pieces.
+  TDBRegioObj& domains = db_.Domains();
+  TPoliListObj& polygons = db_.Loads().Polygons();
+  if (domain < 1 || domain > domains.Count() || polygons.Count() == 0) return;
+  TDomainRec rec;
+  domains.GetDomain(domain, rec);
+  TVector3 normal{rec.Normal[0], rec.Normal[1], rec.Normal[2]};
+  if (!Normalise(normal)) return;
+  TBox3 box;
+  domains.GetBox(domain, box);
+  const double tol = db_.ModelTolerance();
+  TRegioPoliDataA outline;
+  domains.GetOutline(domain, 0, outline);
+  TVector3 onPlane = box.min;
+  if (!outline.empty()) {
+    TVector3 a, b;
+    db_.Lines().GetEndPoints(Val(outline.front().Line), a, b);
+    onPlane = a;
+  }
+  std::vector<TVector3> vertices;
+  TPoliListRec head;
+  for (int64_t p = 1; p <= polygons.Count(); ++p) {
+    vertices.resize(size_t(polygons.GetSubCount(p)));
+    if (vertices.empty()) continue;
+    polygons.GetSubItems(p, vertices.data());
+    polygons.GetItem(p, &head);
+    TVector3 n = Val(head.Normal);
+    if (!Normalise(n) || std::fabs(std::fabs(Dot(n, normal)) - 1) > 1e-6) continue;
+    if (std::fabs(Dot(normal, Sub(vertices.front(), onPlane))) > tol) continue;
+    TVector3 lo = vertices.front(), hi = vertices.front();
+    for (const TVector3& v : vertices)
+      for (int k = 0; k < 3; ++k) lo[k] = std::min(lo[k], v[k]), hi[k] = std::max(hi[k], v[k]);
+    bool meets = true;
+    for (int k = 0; k < 3 && meets; ++k) meets = lo[k] <= box.max[k] + tol && hi[k] >= box.min[k] - tol;
+    if (meets) db_.Loads().RemovePolygonRef(int32_t(p));
+  }
 }
 
 void TCopyAttached::SurfaceElements(const TCopyMaps& m) {
@@ -317,12 +403,28 @@ void TCopyAttached::SurfaceElements(const TCopyMaps& m) {
                               : surfaces.FindByCorners(r.Corners[0], r.Corners[1], r.Corners[2], r.Corners[3]);
     if (existing == 0) {
       const int64_t c = surfaces.AddSurface(r);
+      newSurfaces_.push_back(int32_t(c));
       surfaces.CopyProperties(s, c);
       surfaceMap_[int32_t(s)] = int32_t(c);
       added = true;
     } else if (surfaces.Surface(existing).Kind == ekPlain || r.Kind != ekPlain) {
       deferred.push_back({existing, s, r});
       surfaceMap_[int32_t(s)] = int32_t(existing);
+    }
+  }
+  // Per-corner and per-edge values of the loads on an overwritten element
+  // follow its corners and edges into the copy's order.
+  if (!deferred.empty()) {
+    std::unordered_map<int32_t, const TDeferred*> byExisting;
+    for (const TDeferred& d : deferred) byExisting[int32_t(d.Existing)] = &d;
+    TDBTeherObj& loads = db_.Loads();
+    TTeherRec x;
+    for (int64_t i = 1; i <= loads.Count(); ++i) {
+      if (!loads.GetLoad(i, x) || (x.Kind != 16 && x.Kind != 17)) continue;
+      const auto it = byExisting.find(Val(x.Entity));
+      if (it == byExisting.end()) continue;
+      TTeherRec y;
+      if (ReorderElementLoad(x, surfaces.Surface(it->first), it->second->Rec, y)) loads.PutLoad(i, y);
     }
   }
   for (const TDeferred& d : deferred) {
@@ -335,6 +437,44 @@ void TCopyAttached::SurfaceElements(const TCopyMaps& m) {
     db_.Changed({ckSurfacesAtNodes, ckSurfacesOnLines, ckDomainSurfaces, ckModified, ckAllResults, ckLinearResults,
                  ckCombinationResults, ckCriticalList, ckVibrationResults, ckNonlinearResults, ckMaterialResults});
   if (added || !deferred.empty()) db_.ChangedAndProcess({ckSurfaceElements, ckSupports});
+}
+
+void TCopyAttached::EdgeAndCornerFlags(const TCopyMaps& m) {
+  // The copied elements' edges and corners are marked as the source's are.
+  TDBFeluletObj& surfaces = db_.Surfaces();
+  TDBVonalObj& l = db_.Lines();
+  TDBCspObj& n = db_.Nodes();
+  for (const auto& [source, copy] : surfaceMap_) {
+    (void)copy;
+    if (source < 1 || source > surfaces.Count()) continue;
+    const TSurfaceRec r = surfaces.Surface(source);
+    const int corners = r.CornerCount == 3 ? 3 : 4;
+    for (int k = 0; k < corners; ++k) {
+      const int32_t edge = r.Edges[k], edgeCopy = m.LineOf(edge);
+      if (edgeCopy != 0 && edgeCopy != edge)
+        l.Flags2().SetFlags(edgeCopy, l.Flags2().GetFlags(edge, kLine2SurfaceEdge | kLine2MeshLine));
+      const int32_t corner = r.Corners[k], cornerCopy = m.NodeOf(corner);
+      if (cornerCopy != 0 && cornerCopy != corner && n.HasFlag(corner, kNodeSurfaceCorner))
+        n.SetFlag(cornerCopy, kNodeSurfaceCorner, true);
+    }
+  }
+}
+
+void TCopyAttached::RigidBodies() {
+  // The bodies are built again from every line that names one; the user's
+  // line selection is kept around the rebuild.
+  TDBVonalObj& l = db_.Lines();
+  TFlagsObj& flags = l.Flags();
+  std::vector<uint8_t> selected(size_t(l.Count()) + 1, 0);
+  for (int64_t i = 1; i <= l.Count(); ++i) {
+    selected[size_t(i)] = flags.HasFlag(i, kFlagsSelected);
+    TLineFpAttrRec a;
+    l.GetFpAttr(i, a);
+    flags.SetFlagState(i, kFlagsSelected, Val(a.RigidBody) > 0);
+  }
+  db_.RigidBodies().RebuildFromSelection();
+  for (int64_t i = 1; i <= l.Count(); ++i) flags.SetFlagState(i, kFlagsSelected, selected[size_t(i)] != 0);
+  rebuildRigidBodies_ = false;
 }
 
 void TCopyAttached::NodeAttributes(const TCopyMaps& m, const std::vector<int32_t>& nodes) {
@@ -406,6 +546,10 @@ void TCopyAttached::LineData(const TCopyMaps& m, const std::vector<int32_t>& lin
     } else if (kind == lkSpring && code == 3) {
       const int32_t target = d.Attr.Spring.Ref1, tc = m.LineOf(target);
       if (tc != 0 && l.IsKindCompatible(tc, l.GetKind(target))) d.Attr.Spring.Ref1 = tc;
+    } else if (kind == lkSpring && code == 4) {
+      // Onto the copy of its element where the surface step gave one.
+      const auto it = surfaceMap_.find(Val(d.Attr.Spring.Ref1));
+      if (it != surfaceMap_.end()) d.Attr.Spring.Ref1 = it->second;
     } else if (kind == lkSpring && code == 5) {
       const int32_t a = m.NodeOf(d.Attr.Spring.Ref1), b = m.NodeOf(d.Attr.Spring.Ref2);
       if (a != 0 && b != 0) {
@@ -413,10 +557,21 @@ void TCopyAttached::LineData(const TCopyMaps& m, const std::vector<int32_t>& lin
         d.Attr.Spring.Ref2 = b;
       }
     }
-    // Element lines join no rigid body; the copy keeps its own.
+    // A rigid-body line: the copy's own body, else the source's; element
+    // lines join none. End nodes of no body join the line's.
     TLineFpAttrRec own;
     l.GetFpAttr(c, own);
-    d.FpAttr.RigidBody = kind <= lkGap ? 0 : Val(own.RigidBody);
+    const int32_t body = Val(own.RigidBody) != 0 ? Val(own.RigidBody) : Val(d.FpAttr.RigidBody);
+    if (body > 0) rebuildRigidBodies_ = true;
+    d.FpAttr.RigidBody = kind <= lkGap ? 0 : body;
+    if (kind > lkGap && body > 0 && body <= db_.RigidBodies().Count()) {
+      const TLineNodeRec e = l.Line(c);
+      for (int32_t node : {e.N1, e.N2})
+        if (node >= 1 && node <= db_.Nodes().Count() && db_.Nodes().GetRigidBody(node) == 0) {
+          db_.Nodes().SetRigidBody(node, body);
+          db_.RigidBodies().MembersChanged(body, 1);
+        }
+    }
     d.Attr.Member = db_.Lines().GetMember(c);  // members are bound by their own step
     deferred.emplace_back(c, d);
   }
@@ -695,6 +850,76 @@ void TCopyAttached::Dimensions(const TCopyMaps& m) {
   }
 }
 
+TCopyAttached::TMadeLoads TCopyAttached::GatheredLoads(const std::vector<TTeherRec>& buffer) {
+  using namespace line_piece;
+  TMadeLoads made;
+  TDBTeherObj& loads = db_.Loads();
+  const TVector3 origin = t_(TVector3{0, 0, 0});
+  TPoliListObj placed;
+  placed.Create();
+  for (size_t i = 0; i < buffer.size();) {
+    TTeherRec r = buffer[i];
+    const uint8_t kind = r.Kind;
+    if (kind != 32 && kind != 34 && kind != 35) {
+      if (kind == 31 || kind == 33) {
+        SetLoadPoint(r, 33, t_(LoadPoint(r, 33)));
+        if (LoadByte(r, 61) == 2 && LoadInt(r, 57) > 0) SetLoadInt(r, 57, refs_.CopyReference(LoadInt(r, 57)));
+      }
+      made.Indices.push_back(int32_t(loads.AddLoad(r)));
+      made.Records.push_back(r);
+      ++i;
+      continue;
+    }
+    // One group: the consecutive pieces of one polygon.
+    const int32_t polygon = LoadInt(r, kPolygon);
+    std::vector<std::pair<TVector3, TVector3>> pieces;
+    const TTeherRec* covered = nullptr;
+    size_t j = i;
+    for (; j < buffer.size(); ++j) {
+      const TTeherRec& x = buffer[j];
+      if ((x.Kind != 32 && x.Kind != 34 && x.Kind != 35) || LoadInt(x, kPolygon) != polygon) break;
+      pieces.emplace_back(LoadPoint(x, kStart), LoadPoint(x, kEnd));
+      if (!covered && x.Kind != 35) covered = &x;
+    }
+    i = j;
+    TPoliListRec head{};
+    TVector3 normal{0, 0, 1};
+    const bool stored = polygon >= 1 && polygon <= loads.Polygons().Count();
+    if (stored) {
+      loads.Polygons().GetItem(polygon, &head);
+      normal = TVector3(Val(head.Normal));
+    } else {
+      std::memcpy(head.Load, &r, sizeof(r));
+    }
+    TVector3 planeNormal = Sub(t_(normal), origin);
+    if (covered && covered->Kind == 32 && covered->Entity >= 1 && covered->Entity <= db_.Domains().Count()) {
+      TDomainRec d;
+      db_.Domains().GetDomain(covered->Entity, d);
+      planeNormal = Sub(t_(TVector3{d.Normal[0], d.Normal[1], d.Normal[2]}), origin);
+    } else if (covered && covered->Kind == 34 && covered->Entity >= 1 && covered->Entity <= db_.Surfaces().Count()) {
+      TVector3 n;
+      if (db_.Surfaces().GetNormal(covered->Entity, n) && Normalise(n)) planeNormal = Sub(origin, t_(n));
+    }
+    head.Normal = planeNormal;
+    for (std::vector<TVector3>& contour : ChainPolygonPieces(pieces, db_.ModelTolerance())) {
+      for (TVector3& v : contour) v = t_(v);
+      contour.push_back(contour.front());  // the polygon closes on its first vertex
+      head.First = 0;
+      head.Count = 0;
+      const int64_t e = placed.Add(&head);
+      placed.AddSubItems(e, int64_t(contour.size()), contour.data());
+    }
+  }
+  if (placed.Count() > 0) {
+    const int64_t before = loads.Count();
+    placed.DistributeLoads(db_);
+    TTeherRec x;
+    for (int64_t k = before + 1; k <= loads.Count(); ++k)
+      if (loads.GetLoad(k, x)) made.Records.push_back(x), made.Indices.push_back(int32_t(k));
+  }
+  return made;
+}
+
 // --- Moving ---
 
 bool TMoveAttached::LineMoves(int32_t line) const {
@@ -951,6 +1176,34 @@ void TMoveAttached::UpdateAfterMove(const std::vector<int32_t>& nodes) {
     SetLoadPoint(r, 33, moved);
     if (LoadByte(r, 61) == 2 && LoadInt(r, 57) > 0) SetLoadInt(r, 57, MoveReference(LoadInt(r, 57)));
     loads.PutLoad(i, r);
+  }
+
+  // Selected polygon loads move with the selection: their pieces' two
+  // points, and once each the vertices and plane of their polygons.
+  {
+    using namespace line_piece;
+    TPoliListObj& polygons = loads.Polygons();
+    std::vector<uint8_t> polygonMoved(size_t(polygons.Count()) + 1, 0);
+    const TVector3 origin = t_(TVector3{0, 0, 0});
+    std::vector<TVector3> vertices;
+    for (int64_t i = 1; i <= loads.Count(); ++i) {
+      if (!loads.IsSelected(i) || !loads.GetLoad(i, r) || (r.Kind != 32 && r.Kind != 34 && r.Kind != 35)) continue;
+      SetLoadPoint(r, kStart, t_(LoadPoint(r, kStart)));
+      SetLoadPoint(r, kEnd, t_(LoadPoint(r, kEnd)));
+      loads.PutLoad(i, r);
+      const int32_t p = LoadInt(r, kPolygon);
+      if (p < 1 || p > polygons.Count() || polygonMoved[size_t(p)]) continue;
+      polygonMoved[size_t(p)] = 1;
+      vertices.resize(size_t(polygons.GetSubCount(p)));
+      if (!vertices.empty()) polygons.GetSubItems(p, vertices.data());
+      for (TVector3& v : vertices) v = t_(v);
+      if (!vertices.empty()) polygons.SetSubItems(p, int64_t(vertices.size()), vertices.data());
+      // The plane turns with it, or the polygon would be laid again in the old one.
+      TPoliListRec head;
+      polygons.GetItem(p, &head);
+      head.Normal = Sub(t_(TVector3(Val(head.Normal))), origin);
+      polygons.PutItem(p, &head);
+    }
   }
 
   // Everything that moves takes its moved reference.

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "foundation/geometry/VectorGeom.h"
+#include "loads/data/LoadRecords.h"
 #include "model/properties/DBReferenciaObj.h"
+#include "model/surfaces/DBFeluletObj.h"
 
 class TKorvDataBase;
 
@@ -86,15 +88,34 @@ class TCopyAttached {
   void Run(const TCopyMaps& maps, const std::vector<int32_t>& nodes, const std::vector<int32_t>& lines,
            const TCopyOptions& options);
   TReferenceMapper& References() { return refs_; }
+  // The loads gathered with the selection onto this copy: point loads in a
+  // domain or on a surface element at their mapped position, other single
+  // loads as they are, and polygon loads chained into closed contours,
+  // mapped and laid over what lies under them (a group that never closes
+  // is not placed). Returns what this copy made, as the buffer of the next
+  // copy of a copy: the records and their load numbers.
+  struct TMadeLoads {
+    std::vector<TTeherRec> Records;
+    std::vector<int32_t> Indices;
+  };
+  TMadeLoads GatheredLoads(const std::vector<TTeherRec>& buffer);
+  // The domains and surface elements the last Run added (not those reused),
+  // for the parts the active view shows.
+  const std::vector<int32_t>& NewDomains() const { return newDomains_; }
+  const std::vector<int32_t>& NewSurfaces() const { return newSurfaces_; }
 
  private:
   void Domains(const TCopyMaps& m);
+  // Polygon loads that a new domain or hole may cover are laid again.
+  void MarkPolygonsOver(int64_t domain);
   void SurfaceElements(const TCopyMaps& m);
   void NodeAttributes(const TCopyMaps& m, const std::vector<int32_t>& nodes);
   void LineData(const TCopyMaps& m, const std::vector<int32_t>& lines);
   void Supports(const TCopyMaps& m, int64_t sources);
   void Members(const TCopyMaps& m);
   void Interfaces(const TCopyMaps& m);
+  void EdgeAndCornerFlags(const TCopyMaps& m);
+  void RigidBodies();
   void Loads(const TCopyMaps& m, int64_t sources);
   void Dimensions(const TCopyMaps& m);
 
@@ -104,6 +125,8 @@ class TCopyAttached {
   std::unordered_map<int32_t, int32_t> supportMap_;
   std::unordered_map<int32_t, int32_t> surfaceMap_;
   std::unordered_map<int32_t, int32_t> domainMap_;
+  bool rebuildRigidBodies_ = false;  // the line step met a rigid-body line
+  std::vector<int32_t> newDomains_, newSurfaces_;
 };
 
 // Moves the gathered nodes in place with what stores its own geometry.
@@ -138,6 +161,13 @@ class TMoveAttached {
   std::vector<uint8_t> movedOnly_;
   std::unordered_map<int32_t, TVector3> backup_;
 };
+
+// A per-corner (kind 16) or per-edge (kind 17) load of an element whose
+// record `was` becomes `now` (the same corners and edges, in another order
+// or turned): the values follow their corners and edges, an edge that runs
+// the other way has its two ends swapped. False when nothing moved or the
+// two do not hold the same corners and edges.
+bool ReorderElementLoad(const TTeherRec& in, const TSurfaceRec& was, const TSurfaceRec& now, TTeherRec& out);
 
 // Closes the pieces (start, end) of one polygon load into contours: a piece
 // starting where the chain ends goes behind it, one ending where it starts

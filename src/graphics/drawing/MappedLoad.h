@@ -23,11 +23,14 @@ constexpr int kLoadPointOffset = 33, kLoadPieceStartOffset = 50, kLoadPieceEndOf
 // Whether the kind is drawn (31 to 35).
 constexpr bool HasLoadPosition(int kind) { return kind >= 31 && kind <= 35; }
 
-// The point load's symbol through the mapping: the mapped point and the
-// tail of its arrow, the arrow pointing down the screen onto the point.
+// The point load's symbol through the mapping: the mapped point and, for a
+// force given in global axes, the mapped unit direction of the force; the
+// arrow points along it onto the point (down the screen without one).
 struct TPointLoadSymbol {
   TVector3 Point{};
+  TVector3 Direction{};
   bool Valid = false;
+  bool HasDirection = false;
 };
 TPointLoadSymbol BuildPointLoadSymbol(const TTeherRec& r, const TPointMapping& map);
 

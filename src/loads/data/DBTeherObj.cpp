@@ -344,6 +344,12 @@ void TDBTeherObj::RebuildPolygonLoads(bool) {
   if (removed.Count() > 0) removed.DistributeLoads(*db_);
 }
 
+void TDBTeherObj::EndPolygonEdit() {
+  RebuildPolygonLoads(true);
+  polyMap_.reset();
+  polygonsMarked_ = false;
+}
+
 void TDBTeherObj::PurgeRemovedPolygons() {
   if (!polyMap_ || !polygonsMarked_) return;
   DropRemovedPolygons(nullptr, true);

@@ -107,6 +107,13 @@ class TDBTeherObj : public TSwapFile {
   // Inside a marked deletion: polygon p's pieces go at its end and the
   // polygon is laid again over what remains; a second call does nothing.
   void RemovePolygonRef(int32_t p);
+  // A marked deletion held open around other work: RemovePolygonRef marks
+  // within it, and the end lays the marked polygons again over what then
+  // lies under them.
+  void BeginPolygonEdit() {
+    if (!polyMap_) StartPolygonMap();
+  }
+  void EndPolygonEdit();
   void RebuildPolygonLoads(bool newMarks);
   void PurgeRemovedPolygons();
   // Polygon p, or (p = 0) the polygons of the selected pieces, for good.

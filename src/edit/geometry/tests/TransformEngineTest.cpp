@@ -7,7 +7,13 @@
 #include "edit/geometry/TransformEngine.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/stores/PackedField.h"
+#include "loads/data/DBTeherObj.h"
+#include "loads/data/DomainLineSplit.h"
 #include "model/nodes_lines/DBInterfaceObj.h"
+#include "model/properties/DBMerevTestObj.h"
+#include "foundation/stores/FlagsObj.h"
+#include "model/stores/KvTyp01.h"
+#include "model/surfaces/DBFeluletObj.h"
 
 using geomtest::LineBetween;
 using geomtest::NodeAt;
@@ -319,6 +325,43 @@ TEST_F(TransformEngineTest, ADomainLandingOnAnEqualOutlineIsReusedAndGetsItsHole
   EXPECT_EQ(fixture::Inconsistency(db), "");
 }
 
+// A polygon load reaching over the place where a copied domain lands is
+// laid again, so that the new domain takes its share.
+TEST_F(TransformEngineTest, ANewDomainUnderAPolygonLoadTakesItsShare) {
+  TRegioPoliDataA edges;
+  const double xs[5] = {0, 2, 2, 0, 0}, ys[5] = {0, 0, 2, 2, 0};
+  for (int k = 0; k < 4; ++k) {
+    const int32_t line = LineBetween(db, xs[k], ys[k], xs[k + 1], ys[k + 1]);
+    edges.push_back({line, uint8_t(db.Lines().Line(line).N1 == NodeAt(db, xs[k], ys[k]) ? 1 : 2)});
+  }
+  fixture::AddDomain(db, edges, ekPlate);
+  geomtest::SettleDerivedData(db);
+  TPoliListRec entry{};
+  TTeherRec load = fixture::MakeLoad(1, 0, 32);
+  SetLoadSingle(load, 25, -3);
+  SetLoadSingle(load, 29, -3);
+  std::memcpy(entry.Load, &load, sizeof(load));
+  entry.Normal = TVector3{0, 0, 1};
+  const std::vector<TVector3> corners{{1, 0.5, 0}, {5, 0.5, 0}, {5, 1.5, 0}, {1, 1.5, 0}, {1, 0.5, 0}};
+  TPoliListObj polygons;
+  polygons.Create();
+  polygons.AddSubItems(polygons.Add(&entry), int64_t(corners.size()), corners.data());
+  polygons.DistributeLoads(db);
+  auto onDomain = [&](int32_t d) {
+    int n = 0;
+    for (const TTeherRec& r : fixture::AllLoads(db)) n += r.Kind == 32 && r.Entity == d;
+    return n;
+  };
+  ASSERT_GT(onDomain(1), 0);
+  ASSERT_EQ(onDomain(2), 0);
+  CopyAll(Translation(3, 0));
+  ASSERT_EQ(db.Domains().Count(), 2);
+  EXPECT_GT(onDomain(2), 0) << "the copy lies under the polygon";
+  EXPECT_GT(onDomain(1), 0);
+  EXPECT_EQ(db.Loads().Polygons().Count(), 1);
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
 TEST_F(TransformEngineTest, AnInterfaceIsCopiedOnceOntoOnePlace) {
   const int32_t line = LineBetween(db, 0, 0, 1, 0, lkInterface0);
   TInterfaceRec r{};
@@ -383,6 +426,147 @@ TEST_F(TransformEngineTest, UndoRestoresEveryTableAfterACopyOrAMove) {
   EXPECT_EQ(fixture::Difference(before, fixture::TablesImage(db)), "");
 }
 
+// The loads gathered with the selection follow each copy: a point load on an
+// element at its mapped place, a closed polygon load laid over the copied
+// elements as often as over the source, a polygon that never closes not at
+// all; what a copy made is what the next copy of a copy starts from.
+TEST_F(TransformEngineTest, GatheredLoadsFollowTheCopy) {
+  fixture::BuildGrid(db, 3, 3, false);  // four plates between x, y = 0 and 2
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) db.Surfaces().SurfaceRef(i).Kind = ekPlate;
+  auto lay = [&](std::vector<TVector3> corners) {
+    TPoliListRec entry{};
+    TTeherRec load = fixture::MakeLoad(1, 0, 34);
+    SetLoadSingle(load, 25, -3);
+    SetLoadSingle(load, 29, -3);
+    std::memcpy(entry.Load, &load, sizeof(load));
+    entry.Normal = TVector3{0, 0, 1};
+    TPoliListObj polygons;
+    polygons.Create();
+    polygons.AddSubItems(polygons.Add(&entry), int64_t(corners.size()), corners.data());
+    polygons.DistributeLoads(db);
+  };
+  lay({{0.5, 0.5, 0}, {1.5, 0.5, 0}, {1.5, 1.5, 0}, {0.5, 1.5, 0}, {0.5, 0.5, 0}});
+  const int64_t closedPieces = db.Loads().Count();
+  ASSERT_GT(closedPieces, 4) << "the square crosses all four plates";
+  lay({{0.2, 0.2, 0}, {1.8, 0.2, 0}});
+  ASSERT_GT(db.Loads().Count(), closedPieces);
+  TTeherRec point = fixture::MakeLoad(1, 1, 33);
+  SetLoadPoint(point, 33, {0.5, 0.5, 0});
+  db.Loads().AddLoad(point);
+  std::vector<TTeherRec> buffer = fixture::AllLoads(db);
+  const int64_t before = db.Loads().Count();
+  const auto t = Translation(10, 0);
+  const auto nodes = AllNodes(), lines = AllLines();
+  TCopyMaps m = CopyGeometry(db, t, nodes, lines);
+  TCopyAttached copy(db, t);
+  TCopyOptions options;
+  options.Loads = false;
+  copy.Run(m, nodes, lines, options);
+  const TCopyAttached::TMadeLoads made = copy.GatheredLoads(buffer);
+  ASSERT_EQ(made.Records.size(), made.Indices.size());
+  EXPECT_EQ(int64_t(made.Records.size()), closedPieces + 1) << "the point load and the closed polygon's pieces";
+  EXPECT_EQ(db.Loads().Count(), before + int64_t(made.Records.size()));
+  for (size_t k = 0; k < made.Records.size(); ++k) {
+    SCOPED_TRACE(k);
+    TTeherRec r;
+    ASSERT_TRUE(db.Loads().GetLoad(made.Indices[k], r));
+    EXPECT_EQ(std::memcmp(&r, &made.Records[k], sizeof(r)), 0);
+    if (r.Kind == 33) {
+      EXPECT_DOUBLE_EQ(LoadPoint(r, 33).x, 10.5);
+      continue;
+    }
+    EXPECT_GE(LoadPoint(r, line_piece::kStart).x, 10) << "laid on the copy";
+    if (r.Kind == 34) EXPECT_GT(r.Entity, 4) << "on a copied plate";
+  }
+  // Nothing gathered, nothing made.
+  EXPECT_TRUE(copy.GatheredLoads({}).Records.empty());
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+// A copy of a rigid body is rigid: its lines carry a body, its nodes join
+// it, and the bodies are built again; the line selection stays as it was.
+// The copied elements' edges and corners are marked as the source's are.
+TEST_F(TransformEngineTest, RigidBodiesAndElementEdgesFollowTheCopy) {
+  const int32_t a = LineBetween(db, 0, 0, 1, 0), b = LineBetween(db, 1, 0, 1, 1);
+  for (int32_t l : {a, b}) db.Lines().SetFlag(l, kFlagsSelected, true);
+  db.RigidBodies().AddSelectedLines();
+  ASSERT_EQ(db.RigidBodies().Count(), 1);
+  db.Lines().SetFlag(b, kFlagsSelected, false);
+  const auto t = Translation(10, 0);
+  TCopyMaps m = CopyAll(t);
+  const int32_t ca = m.LineOf(a), cb = m.LineOf(b);
+  ASSERT_GT(ca, b);
+  EXPECT_EQ(db.RigidBodies().Count(), 2);
+  for (int32_t l : {ca, cb}) {
+    TLineFpAttrRec f;
+    db.Lines().GetFpAttr(l, f);
+    EXPECT_GT(Val(f.RigidBody), 0) << "line " << l;
+    EXPECT_GT(db.Nodes().GetRigidBody(db.Lines().Line(l).N1), 0);
+  }
+  EXPECT_TRUE(db.Lines().Flags().HasFlag(a, kFlagsSelected));
+  EXPECT_FALSE(db.Lines().Flags().HasFlag(b, kFlagsSelected));
+  EXPECT_FALSE(db.Lines().Flags().HasFlag(ca, kFlagsSelected));
+  EXPECT_EQ(fixture::Inconsistency(db), "");
+
+  db.Clear();
+  db.ModelSettings.EditTolerance = 0.001;
+  fixture::BuildGrid(db, 2, 2, false);
+  db.Surfaces().SurfaceRef(1).Kind = ekPlate;
+  for (int64_t l = 1; l <= db.Lines().Count(); ++l) db.Lines().Flags2().SetFlags(l, kLine2SurfaceEdge);
+  for (int64_t n = 1; n <= db.Nodes().Count(); ++n) db.Nodes().SetFlag(n, kNodeSurfaceCorner, true);
+  const int64_t lines = db.Lines().Count(), nodes = db.Nodes().Count();
+  CopyAll(t);
+  ASSERT_EQ(db.Surfaces().Count(), 2);
+  for (int64_t l = lines + 1; l <= db.Lines().Count(); ++l)
+    EXPECT_TRUE(db.Lines().Flags2().HasFlag(l, kLine2SurfaceEdge)) << "line " << l;
+  for (int64_t n = nodes + 1; n <= db.Nodes().Count(); ++n)
+    EXPECT_TRUE(db.Nodes().HasFlag(n, kNodeSurfaceCorner)) << "node " << n;
+}
+
+// An element overwritten by a copy whose corners come in another order or
+// the other way round: its per-corner and per-edge loads follow their
+// corners and edges, an edge now run backwards has its ends swapped.
+TEST(ElementLoadOrder, ValuesFollowTheirCornersAndEdges) {
+  TSurfaceRec was{};
+  was.CornerCount = 4;
+  const int32_t corners[4] = {1, 2, 3, 4}, edges[4] = {10, 11, 12, 13};
+  for (int k = 0; k < 4; ++k) was.Corners[k] = corners[k], was.Edges[k] = edges[k];
+  TTeherRec corner = fixture::MakeLoad(1, 1, 16), edge = fixture::MakeLoad(1, 1, 17);
+  for (int k = 0; k < 4; ++k) {
+    SetLoadSingle(corner, 9 + 16 * 2 + 4 * k, float(k + 1));  // pz at corner k: k + 1
+    for (int m = 0; m < 2; ++m) SetLoadSingle(edge, 9 + 32 * 2 + 8 * k + 4 * m, float(10 * (k + 1) + m));
+    SetLoadByte(edge, 105 + k, uint8_t(k + 1));
+  }
+  struct TCase {
+    const char* what;
+    int32_t corners[4], edges[4];
+    float pz[4];            // the corner values after
+    float edgeStart[4], edgeEnd[4];
+  } cases[] = {
+      {"turned on by one", {2, 3, 4, 1}, {11, 12, 13, 10}, {2, 3, 4, 1}, {20, 30, 40, 10}, {21, 31, 41, 11}},
+      {"run the other way", {1, 4, 3, 2}, {13, 12, 11, 10}, {1, 4, 3, 2}, {41, 31, 21, 11}, {40, 30, 20, 10}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TSurfaceRec now = was;
+    for (int k = 0; k < 4; ++k) now.Corners[k] = c.corners[k], now.Edges[k] = c.edges[k];
+    TTeherRec out;
+    ASSERT_TRUE(ReorderElementLoad(corner, was, now, out));
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(LoadSingle(out, 9 + 32 + 4 * k), c.pz[k]) << k;
+    ASSERT_TRUE(ReorderElementLoad(edge, was, now, out));
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(LoadSingle(out, 9 + 64 + 8 * k), c.edgeStart[k]) << k;
+      EXPECT_EQ(LoadSingle(out, 9 + 64 + 8 * k + 4), c.edgeEnd[k]) << k;
+      EXPECT_EQ(LoadByte(out, 105 + k), uint8_t(c.edgeStart[k] / 10)) << "the edge's own bytes go with it";
+    }
+  }
+  TTeherRec out;
+  EXPECT_FALSE(ReorderElementLoad(corner, was, was, out)) << "the same order changes nothing";
+  TSurfaceRec other = was;
+  other.Corners[0] = 99;
+  EXPECT_FALSE(ReorderElementLoad(corner, was, other, out)) << "another element";
+}
+
 // --- Moving ---
 
 TEST_F(TransformEngineTest, ARotatedBeamIsPinnedAndTurnsWithTheMove) {
@@ -435,6 +619,46 @@ TEST_F(TransformEngineTest, ATiltedDomainKeepsItsLocalAxesTurnedWithIt) {
   EXPECT_NEAR(TVector3(RefRec(Val(r.Props.ZReference)).P2).y, -1, 1e-12);
   EXPECT_NEAR(std::fabs(Val(r.Normal[1])), 1, 1e-9);
   EXPECT_EQ(fixture::Inconsistency(db), "");
+}
+
+// Selected polygon loads move with the selection: their pieces' points,
+// and once each their polygon's vertices and plane; unselected ones stay.
+TEST_F(TransformEngineTest, SelectedPolygonLoadsMoveWithTheirPolygon) {
+  fixture::BuildGrid(db, 3, 3, false);
+  for (int64_t i = 1; i <= db.Surfaces().Count(); ++i) db.Surfaces().SurfaceRef(i).Kind = ekPlate;
+  TPoliListRec entry{};
+  TTeherRec load = fixture::MakeLoad(1, 0, 34);
+  SetLoadSingle(load, 25, -3);
+  std::memcpy(entry.Load, &load, sizeof(load));
+  entry.Normal = TVector3{0, 0, 1};
+  const std::vector<TVector3> corners{{0.5, 0.5, 0}, {1.5, 0.5, 0}, {1.5, 1.5, 0}, {0.5, 0.5, 0}};
+  TPoliListObj polygons;
+  polygons.Create();
+  polygons.AddSubItems(polygons.Add(&entry), int64_t(corners.size()), corners.data());
+  polygons.DistributeLoads(db);
+  ASSERT_EQ(db.Loads().Polygons().Count(), 1);
+  const std::vector<TTeherRec> before = fixture::AllLoads(db);
+  ASSERT_GT(before.size(), 2u);
+  for (int64_t i = 1; i < db.Loads().Count(); ++i) db.Loads().SetSelected(i, true);  // all but the last piece
+  const TPointTransform tilt{TTransformTool::Rotate, [](const TVector3& p) { return TVector3{p.x, -p.z, p.y}; }};
+  MoveAll(tilt);
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(i);
+    TTeherRec r;
+    ASSERT_TRUE(db.Loads().GetLoad(int64_t(i + 1), r));
+    const TVector3 was = LoadPoint(before[i], line_piece::kEnd), now = LoadPoint(r, line_piece::kEnd);
+    const TVector3 want = i + 1 < before.size() ? tilt(was) : was;
+    EXPECT_NEAR(now.y, want.y, 1e-12);
+    EXPECT_NEAR(now.z, want.z, 1e-12);
+  }
+  std::vector<TVector3> vertices(size_t(db.Loads().Polygons().GetSubCount(1)));
+  db.Loads().Polygons().GetSubItems(1, vertices.data());
+  ASSERT_EQ(vertices.size(), corners.size());
+  for (size_t k = 0; k < vertices.size(); ++k) EXPECT_NEAR(vertices[k].z, corners[k].y, 1e-12) << k;
+  TPoliListRec head;
+  db.Loads().Polygons().GetItem(1, &head);
+  const TVector3 normal = Val(head.Normal);
+  EXPECT_NEAR(normal.y, -1, 1e-12) << "the plane turned with it";
 }
 
 TEST_F(TransformEngineTest, APointLoadOnAMovedEdgeKeepsItsFraction) {

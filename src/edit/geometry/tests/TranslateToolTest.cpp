@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "edit/geometry/EltolTaszk.h"
+#include "edit/geometry/GrafTrafCursor.h"
+#include "foundation/background/GeomClass.h"
+#include "foundation/background/GeomList.h"
 #include "edit/geometry/TransformSettings.h"
 #include "edit/geometry/frmEltol.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
@@ -24,6 +27,7 @@
 #include "foundation/stores/PackedField.h"
 #include "foundation/text/CheckedFormat.h"
 #include "loads/data/DBTeherObj.h"
+#include "model/nodes_lines/DBInterfaceObj.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Panels.h"
@@ -495,4 +499,92 @@ TEST_F(TranslateToolTest, SelectedNodesAloneAreChainedToTheirCopiesByPlainLines)
     EXPECT_LT(e.N1, e.N2) << "stored with the smaller node first";
     EXPECT_DOUBLE_EQ(Db().Nodes().Coord(e.N1).x, Db().Nodes().Coord(e.N2).x) << "a link runs straight up";
   }
+}
+
+// A selected domain brings the domain inside it, the lines inside it and
+// the nodes on no line inside it (not those in its hole); a selected
+// interface element brings its lines. Nothing outside comes along.
+TEST_F(TranslateToolTest, ASelectedDomainOrInterfaceBringsWhatBelongsToIt) {
+  Db().Clear();
+  Db().ModelSettings.EditTolerance = 0.001;
+  auto square = [&](double x0, double y0, double side) {
+    TRegioPoliDataA edges;
+    const double xs[5] = {x0, x0 + side, x0 + side, x0, x0}, ys[5] = {y0, y0, y0 + side, y0 + side, y0};
+    for (int k = 0; k < 4; ++k) {
+      const int32_t line = geomtest::LineBetween(Db(), xs[k], ys[k], xs[k + 1], ys[k + 1]);
+      const bool along = Db().Lines().Line(line).N1 == NodeAt(Db(), xs[k], ys[k]);
+      edges.push_back({line, uint8_t(along ? 1 : 2)});
+    }
+    return edges;
+  };
+  const int64_t outer = fixture::AddDomain(Db(), square(0, 0, 10));
+  fixture::AddHole(Db(), outer, square(6, 6, 2));
+  fixture::AddDomain(Db(), square(1, 1, 2));
+  const int32_t inside = geomtest::LineBetween(Db(), 4, 1, 5, 1);
+  const int32_t outside = geomtest::LineBetween(Db(), 20, 0, 21, 0);
+  const int32_t freeInside = NodeAt(Db(), 4, 4), freeInHole = NodeAt(Db(), 7, 7), freeOutside = NodeAt(Db(), 20, 20);
+  // A line-to-line interface far away: its two lines and two rungs.
+  const int32_t s1 = geomtest::LineBetween(Db(), 30, 0, 31, 0), s2 = geomtest::LineBetween(Db(), 30, 1, 31, 1);
+  const int32_t r1 = geomtest::LineBetween(Db(), 30, 0, 30, 1), r2 = geomtest::LineBetween(Db(), 31, 0, 31, 1);
+  TInterfaceRec ir{};
+  ir.Kind = ikLines;
+  ir.Side1 = s1;
+  ir.Side2 = s2;
+  ir.Lines[0] = r1;
+  ir.Lines[1] = r2;
+  const int64_t interface = Db().Interfaces().AddInterface(ir);
+  geomtest::SettleDerivedData(Db());
+  desktop->Undo().History().Clear();
+  desktop->MarkModelChanged();
+  struct TCase {
+    const char* what;
+    bool domain, interface;
+    std::vector<int32_t> linesIn, linesOut, nodesIn, nodesOut;
+  } cases[] = {
+      {"the domain", true, false, {inside, 5, 9, 12}, {outside, s1, r1}, {freeInside}, {freeInHole, freeOutside}},
+      {"the interface", false, true, {s1, s2, r1, r2}, {inside, outside}, {}, {freeInside}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Db().SelectAll(false);
+    if (c.domain) Db().Domains().Flags().SetFlags(outer, kFlagsSelected);
+    if (c.interface) Db().Interfaces().SetFlag(interface, kFlagsSelected, true);
+    TEltolTaszk* tool = StartTranslate(Choice(emIncrement, 1));
+    ASSERT_TRUE(ToolRuns());
+    if (c.domain) EXPECT_TRUE(Db().Domains().Flags().HasFlag(2, kFlagsSelected)) << "the domain inside the outline";
+    for (int32_t l : c.linesIn) EXPECT_TRUE(Db().Lines().Flags().HasFlag(l, kFlagsSelected)) << "line " << l;
+    for (int32_t l : c.linesOut) EXPECT_FALSE(Db().Lines().Flags().HasFlag(l, kFlagsSelected)) << "line " << l;
+    for (int32_t n : c.nodesIn) EXPECT_TRUE(Db().Nodes().Flags().HasFlag(n, kFlagsSelected)) << "node " << n;
+    for (int32_t n : c.nodesOut) EXPECT_FALSE(Db().Nodes().Flags().HasFlag(n, kFlagsSelected)) << "node " << n;
+    tool->Cancel();
+  }
+  EXPECT_EQ(fixture::Inconsistency(Db()), "");
+}
+
+// The background option (never offered, reached by setting it): the cursor
+// outlines the marked objects of the background drawing and nothing else.
+TEST_F(TranslateToolTest, TheBackgroundOutlineHoldsTheMarkedDrawingOnly) {
+  Beam();
+  TGeomLineRec marked{}, other{};
+  marked.P1 = TVector3{0, 5, 0};
+  marked.P2 = TVector3{3, 5, 0};
+  other.P1 = TVector3{0, 9, 0};
+  other.P2 = TVector3{3, 9, 0};
+  Db().Background().Lines().AppendRecord(&marked);
+  Db().Background().Lines().AppendRecord(&other);
+  Db().Background().Lines().SetFlag(1, kFlagsMarked, true);
+  TEltolTaszk* tool = StartTranslate(Choice(emIncrement, 1));
+  ASSERT_TRUE(ToolRuns());
+  auto* cursor = dynamic_cast<TGrafTrafCursor*>(tool->AuxCursor());
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor->BackgroundOutline().Count(), 0) << "the option is off";
+  tool->UseBackground = true;
+  cursor->LoadBackgroundOutline();
+  ASSERT_EQ(cursor->BackgroundOutline().Count(), 1);
+  std::vector<TVector3> points;
+  ASSERT_EQ(cursor->BackgroundOutline().GetPolygon(1, points), 2);
+  EXPECT_DOUBLE_EQ(points[0].y, 5);
+  EXPECT_DOUBLE_EQ(points[1].x, 3);
+  tool->UseBackground = false;
+  tool->Cancel();
 }
