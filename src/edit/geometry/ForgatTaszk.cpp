@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "edit/geometry/frmTrafDialogs.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/FloatText.h"
@@ -26,7 +27,7 @@ std::string DegreesText(double radians) { return FormatFloat("0.###", radians * 
 
 }  // namespace
 
-TRotateDialogProc RotateDialogProc;
+TRotateDialogProc RotateDialogProc = RunRotateDialog;
 
 void InPlaneAxes(int32_t axis, int32_t& a1, int32_t& a2) {
   a1 = axis == 0 ? 1 : 0;
@@ -100,7 +101,7 @@ TForgatTaszk::TForgatTaszk(int32_t level) : TGrafTrafTaszk(level) {
 
 TForgatTaszk::~TForgatTaszk() = default;
 
-void TForgatTaszk::TakeChoice(const TRotateChoice& choice) {
+void TForgatTaszk::TakeChoice(const TTrafChoice& choice) {
   Mode = uint8_t(std::clamp(choice.Mode, 0, 4));
   N = std::clamp(choice.N, 0, kMaxTransformCopies);
   Alpha = std::isfinite(choice.Alpha) && choice.Alpha > 0 ? choice.Alpha : 0;
@@ -138,13 +139,14 @@ void TForgatTaszk::Start() {
   SelectionPromptText = kTextPrompt;
   TGrafTrafTaszk::Start();
   if (Ended() || GatherResult == 0) return;
-  TRotateChoice choice;
+  TTrafChoice choice;
   Deactivate();
   if (!RotateDialogProc || !RotateDialogProc(choice, GatherResult, UseBackground)) {
     Free();
     return;
   }
   TakeChoice(choice);
+  if (UseBackground) UseBackground = choice.Background;
   // A given angle of 0 makes nothing: the tool ends at once.
   if (Mode == fmAngle && !(Alpha > 0)) {
     if (TModellViewDesktop* d = Desktop()) d->ClearSelection(true);

@@ -16,11 +16,13 @@
 
 enum TForgatMode : uint8_t { fmIncrement = 0, fmDivision = 1, fmAngle = 2, fmMultiple = 3, fmMove = 4 };
 
-// What the rotate dialog chose: the common choice, the step angle alpha of
-// the given-angle mode (radians) and the height h per copy along the axis.
-struct TRotateChoice : TTransformChoice {
+// What the rotate, mirror and scale dialogs chose: the common choice, the
+// step angle alpha of the given-angle mode (radians), the height h per copy
+// along the axis (rotate), and the background option where it was offered.
+struct TTrafChoice : TTransformChoice {
   double Alpha = 0;
   double H = 0;
+  bool Background = false;
 };
 
 // A sweep closer than this (radians) to the reference direction is a full turn.
@@ -86,7 +88,7 @@ class TForgatTaszk : public TGrafTrafTaszk {
   void MoveSelection() override;
   void TransformPoint(const TVector3& p, TVector3& result) override;
   void TransformPointN(const TVector3& p, int32_t n, TVector3& result) override;
-  void TakeChoice(const TRotateChoice& choice);
+  void TakeChoice(const TTrafChoice& choice);
   // The sweep to the mouse at point, the step angle and the copy count.
   void UpdateAngle(const TVector3& point);
   // An angle typed in the angle window (radians), as its Enter gives it.
@@ -108,5 +110,5 @@ void DrawMappedCopy(TGrafTrafCursor& cursor, TCanvas& c, int32_t n);
 void DrawMappedConnections(TGrafTrafCursor& cursor, TCanvas& c, int32_t copies);
 
 // The rotate dialog shown modally; false for Cancel. The real dialog unless replaced.
-using TRotateDialogProc = std::function<bool(TRotateChoice& choice, int32_t gatherResult, bool background)>;
+using TRotateDialogProc = std::function<bool(TTrafChoice& choice, int32_t gatherResult, bool background)>;
 extern TRotateDialogProc RotateDialogProc;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "edit/geometry/ForgatTaszk.h"
+#include "edit/geometry/frmTrafDialogs.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/gdi/Canvas.h"
@@ -21,7 +22,7 @@ int64_t Percent(double f) { return std::isfinite(f) ? int64_t(std::nearbyint(f *
 
 }  // namespace
 
-TScaleDialogProc ScaleDialogProc;
+TScaleDialogProc ScaleDialogProc = RunScaleDialog;
 
 std::array<double, 3> ScaleFactors(const TVector3& c, const TVector3& q, const TVector3& m, double tolerance) {
   std::array<double, 3> f{1, 1, 1};
@@ -84,13 +85,14 @@ void TSkalazTaszk::Start() {
   SelectionPromptText = kTextPrompt;
   TGrafTrafTaszk::Start();
   if (Ended() || GatherResult == 0) return;
-  TTransformChoice choice;
+  TTrafChoice choice;
   Deactivate();
   if (!ScaleDialogProc || !ScaleDialogProc(choice, GatherResult, UseBackground)) {
     Free();
     return;
   }
   TakeChoice(choice);
+  if (UseBackground) UseBackground = choice.Background;
 }
 
 void TSkalazTaszk::SetReductions() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "edit/geometry/EltolTaszk.h"
+#include "edit/geometry/ForgatTaszk.h"
 #include "edit/geometry/GrafTrafCursor.h"
 #include "edit/geometry/GrafTrafTaszk.h"
 
@@ -59,5 +60,5 @@ class TSkalazCursor : public TGrafTrafCursor {
 };
 
 // The scale dialog shown modally; false for Cancel. The real dialog unless replaced.
-using TScaleDialogProc = std::function<bool(TTransformChoice& choice, int32_t gatherResult, bool background)>;
+using TScaleDialogProc = std::function<bool(TTrafChoice& choice, int32_t gatherResult, bool background)>;
 extern TScaleDialogProc ScaleDialogProc;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "edit/geometry/ForgatTaszk.h"
+#include "edit/geometry/frmTrafDialogs.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/gdi/Canvas.h"
@@ -19,7 +20,7 @@ double At(const TVector3& v, int32_t i) { return i == 0 ? v.x : i == 1 ? v.y : v
 
 }  // namespace
 
-TMirrorDialogProc MirrorDialogProc;
+TMirrorDialogProc MirrorDialogProc = RunMirrorDialog;
 
 TVector3 MirrorPoint(const TVector3& p, const TVector3& b, const TVector3& q, int32_t a1, int32_t a2,
                      double tolerance) {
@@ -76,13 +77,14 @@ void TTukrozTaszk::Start() {
   SelectionPromptText = kTextPrompt;
   TGrafTrafTaszk::Start();
   if (Ended() || GatherResult == 0) return;
-  TTransformChoice choice;
+  TTrafChoice choice;
   Deactivate();
   if (!MirrorDialogProc || !MirrorDialogProc(choice, GatherResult, UseBackground)) {
     Free();
     return;
   }
   TakeChoice(choice);
+  if (UseBackground) UseBackground = choice.Background;
 }
 
 void TTukrozTaszk::FollowView(uint8_t viewKind) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "edit/geometry/EltolTaszk.h"
+#include "edit/geometry/ForgatTaszk.h"
 #include "edit/geometry/GrafTrafCursor.h"
 #include "edit/geometry/GrafTrafTaszk.h"
 
@@ -52,5 +53,5 @@ class TTukrozCursor : public TGrafTrafCursor {
 };
 
 // The mirror dialog shown modally; false for Cancel. The real dialog unless replaced.
-using TMirrorDialogProc = std::function<bool(TTransformChoice& choice, int32_t gatherResult, bool background)>;
+using TMirrorDialogProc = std::function<bool(TTrafChoice& choice, int32_t gatherResult, bool background)>;
 extern TMirrorDialogProc MirrorDialogProc;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <set>
@@ -16,7 +17,17 @@
 
 #include "edit/geometry/ForgatTaszk.h"
 #include "edit/geometry/SkalazTaszk.h"
+#include "edit/geometry/TransformSettings.h"
+#include "edit/geometry/TrafToolSettings.h"
 #include "edit/geometry/TukrozTaszk.h"
+#include "edit/geometry/frmTrafDialogs.h"
+#include "foundation/settings/IniFile.h"
+#include "foundation/settings/ProgramStartup.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Panels.h"
+#include "platform/vcl/TestResponder.h"
+#include "ui/controls/LabelMertek.h"
+#include "ui/controls/SajatCom.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/stores/FlagsObj.h"
@@ -139,8 +150,8 @@ class TrafToolTest : public TToolDesktop {
   TScaleDialogProc savedScale;
 };
 
-TRotateChoice RotChoice(int32_t mode, int32_t n, double alphaDeg = 30, double h = 0, int32_t connect = 0) {
-  TRotateChoice c;
+TTrafChoice RotChoice(int32_t mode, int32_t n, double alphaDeg = 30, double h = 0, int32_t connect = 0) {
+  TTrafChoice c;
   c.Mode = mode;
   c.N = n;
   c.Alpha = alphaDeg * kDegree;
@@ -149,8 +160,8 @@ TRotateChoice RotChoice(int32_t mode, int32_t n, double alphaDeg = 30, double h 
   return c;
 }
 
-TTransformChoice TrafChoice(int32_t mode, int32_t n = 1, int32_t connect = 0) {
-  TTransformChoice c;
+TTrafChoice TrafChoice(int32_t mode, int32_t n = 1, int32_t connect = 0) {
+  TTrafChoice c;
   c.Mode = mode;
   c.N = n;
   c.Connect = connect;
@@ -231,7 +242,7 @@ TEST(TransformMaps, RotationMirrorAndScaleOfAPoint) {
 TEST_F(TrafToolTest, EachRotateModeMakesItsCopiesAndUndoRestoresEveryTable) {
   struct TCase {
     const char* what;
-    TRotateChoice choice;
+    TTrafChoice choice;
     std::vector<TVector3> clicks;  // after the centre at the origin: reference, target, ...
     TCounts after;
     std::set<TNodeXYZ> nodes;
@@ -335,7 +346,7 @@ TEST_F(TrafToolTest, AGivenAngleOfZeroEndsAtOnceAndATypedAngleApplies) {
 TEST_F(TrafToolTest, MirrorModesAndUndo) {
   struct TCase {
     const char* what;
-    TTransformChoice choice;
+    TTrafChoice choice;
     std::vector<TVector3> clicks;
     TCounts after;
     std::set<TNodeXYZ> nodes;
@@ -372,7 +383,7 @@ TEST_F(TrafToolTest, MirrorModesAndUndo) {
 TEST_F(TrafToolTest, EachScaleModeGivesItsFactorsPerCopyAndUndoRestoresEveryTable) {
   struct TCase {
     const char* what;
-    TTransformChoice choice;
+    TTrafChoice choice;
     std::vector<TVector3> clicks;  // after the centre at the origin and the reference (4, 4, 0)
     std::set<double> xs;           // of the nodes afterwards
     int64_t nodes;
@@ -421,4 +432,151 @@ TEST_F(TrafToolTest, TypedScaleFactorsNameTheUndoStep) {
   EXPECT_NE(name.find("2 x (50%; 50%; 100%)"), std::string::npos) << name;
   std::set<TNodeXYZ> expected{{4, 1, 0}, {4, 3, 0}, {2, 0.5, 0}, {2, 1.5, 0}, {0, 0, 0}};
   EXPECT_EQ(Nodes(), expected) << "the second copy (factor 0) collapses onto the centre";
+}
+
+namespace {
+
+// A click on item i of a radio group.
+void ChooseItem(TRadioGroup* g, int i) { static_cast<TRadioButton*>(g->Buttons(i))->SetChecked(true); }
+
+class TrafDialogTest : public TrafToolTest {
+ protected:
+  void SetUp() override {
+    UseSettingsFile("User_rotate.ini");
+    savedAlpha = ProgramReals[kRealRotationAlpha];
+    savedHeight = ProgramReals[kRealRotationHeight];
+    savedCopies = TransformRunCopies;
+    TrafToolTest::SetUp();
+  }
+  void TearDown() override {
+    TrafToolTest::TearDown();
+    ProgramReals[kRealRotationAlpha] = savedAlpha;
+    ProgramReals[kRealRotationHeight] = savedHeight;
+    TransformRunCopies = savedCopies;
+  }
+  double savedAlpha = 0, savedHeight = 0;
+  int32_t savedCopies = 0;
+};
+
+}  // namespace
+
+TEST_F(TrafDialogTest, SettingsOutsideTheFieldsReadAsTheDefaults) {
+  struct TCase {
+    int32_t method, runN;
+    double alpha, h;
+    int32_t mode, n;
+    double alphaDeg, hRead;
+  } cases[] = {
+      {2, 7, 45, 1.5, 2, 7, 45, 1.5},
+      {9, 0, 0, 1e9, 0, 1, 30, 0},
+      {-1, 99999, -30, std::nan(""), 0, 1, 30, 0},
+      {4, 5000, 400, -2, 4, 5000, 30, -2},
+      {1, 3, std::nan(""), std::numeric_limits<double>::infinity(), 1, 3, 30, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.method);
+    ini->SetRotationMethod(c.method);
+    TransformRunCopies = c.runN;
+    ProgramReals[kRealRotationAlpha] = c.alpha;
+    ProgramReals[kRealRotationHeight] = c.h;
+    const TTrafChoice r = ReadRotateChoice(ini.get());
+    EXPECT_EQ(r.Mode, c.mode);
+    EXPECT_EQ(r.N, c.n);
+    EXPECT_NEAR(r.Alpha / kDegree, c.alphaDeg, 1e-12);
+    EXPECT_DOUBLE_EQ(r.H, c.hRead);
+  }
+  ini->SetMirrorMethod(3);
+  EXPECT_EQ(ReadMirrorChoice(ini.get()).Mode, 0);
+  ini->SetScalingMethod(4);
+  EXPECT_EQ(ReadScaleChoice(ini.get()).Mode, 0);
+  ini->SetScalingMethod(3);
+  EXPECT_EQ(ReadScaleChoice(ini.get()).Mode, 3);
+}
+
+TEST_F(TrafDialogTest, TheDialogsFollowTheModeAndRememberOnCancel) {
+  ini->SetRotationMethod(0);
+  TfrmForgat* f = NewForm<TfrmForgat>(nullptr, 1, false);
+  EXPECT_EQ(f->Caption(), ProgramText(12));
+  EXPECT_EQ(f->rgModszer->Items()->Count(), 5);
+  EXPECT_FALSE(f->cbHatter->Visible()) << "the background is not offered";
+  EXPECT_TRUE(f->tesp_N->Enabled());
+  EXPECT_FALSE(f->te_alfa->Enabled());
+  EXPECT_TRUE(f->te_h->Enabled());
+  ChooseItem(f->rgModszer, fmAngle);
+  EXPECT_TRUE(f->te_alfa->Enabled());
+  EXPECT_FALSE(f->tesp_N->Enabled());
+  ChooseItem(f->rgModszer, fmMultiple);
+  EXPECT_FALSE(f->te_h->Enabled());
+  f->cbElemek->SetChecked(false);
+  EXPECT_FALSE(f->cbTerhek->Checked()) << "loads go only with their elements";
+  ChooseItem(f->rgModszer, fmMove);
+  for (TCheckBox* b : {f->cbElemek, f->cbTerhek, f->cbKottak}) {
+    EXPECT_TRUE(b->Checked());
+    EXPECT_FALSE(b->Enabled());
+  }
+  EXPECT_FALSE(f->rgOssze->Enabled());
+  // Out of range: the limits with their messages; a small N stays as typed.
+  Boxes().clear();
+  f->Overflow(f->tesp_N);
+  EXPECT_EQ(f->Choice().N, kMaxTransformCopies);
+  f->Overflow(f->te_alfa);
+  EXPECT_NEAR(f->Choice().Alpha / kDegree, 360, 1e-9);
+  f->Underflow(f->te_alfa);
+  ASSERT_EQ(Boxes().size(), 3u);
+  EXPECT_EQ(Boxes()[0], Format(ProgramText(kTextTooManyCopies), kMaxTransformCopies));
+  EXPECT_EQ(Boxes()[1], ProgramText(998));
+  EXPECT_EQ(Boxes()[2], ProgramText(470) + "|" + ProgramText(999));
+  f->lm_alfa->SetValueExt(0);
+  EXPECT_EQ(f->Choice().Alpha, 0) << "an angle of 0 makes no copy";
+  f->Free();
+
+  // The background box shows only while the tool works with the background.
+  f = NewForm<TfrmForgat>(nullptr, 2, true);
+  EXPECT_TRUE(f->cbHatter->Visible());
+  EXPECT_EQ(f->rgOssze->ItemIndex(), 1) << "marked nodes preset the doubly selected";
+  f->Free();
+
+  // Mirror: no N; scale: the loads box on its own.
+  auto* m = NewForm<TfrmTukroz>(nullptr, 1, false);
+  EXPECT_EQ(m->rgModszer->Items()->Count(), 3);
+  EXPECT_FALSE(m->tesp_N->Visible());
+  ChooseItem(m->rgModszer, 2);
+  EXPECT_FALSE(m->cbElemek->Enabled());
+  m->Free();
+  auto* s = NewForm<TfrmSkalaz>(nullptr, 1, false);
+  EXPECT_EQ(s->rgModszer->Items()->Count(), 4);
+  s->cbTerhek->SetChecked(true);
+  s->cbElemek->SetChecked(false);
+  EXPECT_TRUE(s->cbTerhek->Checked());
+  EXPECT_TRUE(s->cbTerhek->Enabled());
+  ChooseItem(s->rgModszer, smMultiple);
+  EXPECT_FALSE(s->tesp_N->Enabled());
+  s->Free();
+
+  // Cancel still stores the choices.
+  TTestResponder r;
+  r.OnShowModal = [](TForm& form) {
+    auto& d = dynamic_cast<TfrmForgat&>(form);
+    ChooseItem(d.rgModszer, fmAngle);
+    d.lm_alfa->SetValueExt(45);
+    d.lm_h->SetValueExt(0.5);
+    d.lm_N->SetValueExt(6);
+    return mrCancel;
+  };
+  TTrafChoice c;
+  EXPECT_FALSE(RunRotateDialog(c, 1, false));
+  EXPECT_EQ(ini->GetRotationMethod(), int32_t(fmAngle));
+  EXPECT_DOUBLE_EQ(ProgramReals[kRealRotationAlpha], 45);
+  EXPECT_DOUBLE_EQ(ProgramReals[kRealRotationHeight], 0.5);
+  EXPECT_EQ(TransformRunCopies, 6);
+  r.OnShowModal = [](TForm& form) {
+    auto& d = dynamic_cast<TfrmSkalaz&>(form);
+    ChooseItem(d.rgModszer, smDivision);
+    d.lm_N->SetValueExt(4);
+    return mrOk;
+  };
+  EXPECT_TRUE(RunScaleDialog(c, 1, false));
+  EXPECT_EQ(c.Mode, int32_t(smDivision));
+  EXPECT_EQ(ini->GetScalingCopies(), 4);
+  Application->ProcessMessages();
 }
