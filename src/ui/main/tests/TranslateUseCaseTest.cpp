@@ -16,6 +16,10 @@
 #include <vector>
 
 #include "edit/geometry/EltolTaszk.h"
+#include "edit/geometry/ForgatTaszk.h"
+#include "edit/geometry/SkalazTaszk.h"
+#include "edit/geometry/TukrozTaszk.h"
+#include "edit/geometry/frmTrafDialogs.h"
 #include "edit/geometry/frmEltol.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/settings/IniFile.h"
@@ -30,6 +34,7 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/main/MainWindow.h"
@@ -37,6 +42,7 @@
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/tasks/frKoord.h"
+#include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
@@ -165,6 +171,110 @@ TEST_F(TranslateUseCase, StoreysByTranslationADraggedNodeUndoRedoSaveAndReopen) 
   r.FileNames = {file};
   window_->Action("acBetolt")->Execute();
   EXPECT_EQ(fixture::Difference(dragged, StoreyTables(Db())), "") << "the same tables after the reopen";
+}
+
+// A tread rotated into a helical stair: four copies by increment of a
+// sweep of 45 degrees, each 0.75 higher, every node joined
+// to its copies; then a two-bay frame mirrored about a vertical line and
+// the whole resized to twice its size. Each apply is one undo step; the
+// reopened file holds the same tables.
+TEST_F(TranslateUseCase, AHelicalStairAMirroredAndScaledFrameUndoRedoSaveAndReopen) {
+  Db().ModelSettings.EditTolerance = 0.001;
+  Db().ModelSettings.AutoIntersect = 1;
+  fixture::AddLine(Db(), geomtest::NodeAt(Db(), 1, 0), geomtest::NodeAt(Db(), 3, 0), lkBeam);
+  Db().Changed({ckModified});
+  window_->Desktop->GeometryChanged();
+  const std::string tread = StoreyTables(Db());
+
+  Db().SelectAll(true);
+  TTestResponder r;
+  r.OnShowModal = [](TForm& form) {
+    auto* d = dynamic_cast<TfrmForgat*>(&form);
+    if (!d) return mrCancel;
+    static_cast<TRadioButton*>(d->rgModszer->Buttons(fmIncrement))->SetChecked(true);
+    static_cast<TRadioButton*>(d->rgOssze->Buttons(2))->SetChecked(true);
+    d->tesp_N->SetText("4");
+    d->lm_h->SetValueExt(0.75);
+    return mrOk;
+  };
+  Run("acForgat");
+  auto* rotate = dynamic_cast<TForgatTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(rotate, nullptr);
+  TypeStoreyPoint(0, 0);
+  TypeStoreyPoint(1, 0);
+  ASSERT_EQ(rotate->ClickCount, 2);
+  TypeStoreyPoint(1, 1);
+  EXPECT_EQ(dynamic_cast<TForgatTaszk*>(TaskManager->CurrentTask), nullptr) << "the tool ended after its apply";
+  EXPECT_EQ(Db().NodeCount(), 10);
+  EXPECT_EQ(Db().LineCount(), 5 + 8) << "five treads, two rails of four links";
+  std::set<double> zs;
+  for (int64_t i = 1; i <= Db().NodeCount(); ++i) zs.insert(std::round(Db().Nodes().Coord(i).z * 1e9) / 1e9);
+  EXPECT_EQ(zs, (std::set<double>{0, 0.75, 1.5, 2.25, 3}));
+  const int64_t top = Db().Nodes().FindCoord(TCoordRec{-3, 0, 3}, 1, -1, 1e-6);
+  EXPECT_GT(top, 0) << "the last tread half a turn round, three up";
+  const std::string stair = StoreyTables(Db());
+  Run("acUndo");
+  EXPECT_EQ(fixture::Difference(tread, StoreyTables(Db())), "");
+  Run("acRedo");
+  EXPECT_EQ(fixture::Difference(stair, StoreyTables(Db())), "");
+
+  // The frame beside it, mirrored about x = 12 and then resized twice.
+  Db().Clear();
+  TwoBayFrame(Db());
+  window_->Desktop->GeometryChanged();
+  window_->Desktop->Undo().History().Clear();
+  const std::string frame = StoreyTables(Db());
+  Db().SelectAll(true);
+  r.OnShowModal = [](TForm& form) {
+    auto* d = dynamic_cast<TfrmTukroz*>(&form);
+    if (!d) return mrCancel;
+    static_cast<TRadioButton*>(d->rgModszer->Buttons(tmCopy))->SetChecked(true);
+    static_cast<TRadioButton*>(d->rgOssze->Buttons(0))->SetChecked(true);
+    return mrOk;
+  };
+  Run("acTukroz");
+  ASSERT_NE(dynamic_cast<TTukrozTaszk*>(TaskManager->CurrentTask), nullptr);
+  TypeStoreyPoint(12, 0);
+  TypeStoreyPoint(12, 5);
+  EXPECT_EQ(Db().NodeCount(), 12);
+  EXPECT_EQ(Db().LineCount(), 10);
+  EXPECT_EQ(Db().Supports().Count(), 6);
+  EXPECT_EQ(Db().Loads().Count(), 6);
+  EXPECT_GT(Db().Nodes().FindCoord(TCoordRec{24, 3, 0}, 1, -1, 1e-9), 0);
+  const std::string mirrored = StoreyTables(Db());
+
+  Db().SelectAll(true);
+  r.OnShowModal = [](TForm& form) {
+    auto* d = dynamic_cast<TfrmSkalaz*>(&form);
+    if (!d) return mrCancel;
+    static_cast<TRadioButton*>(d->rgModszer->Buttons(smResize))->SetChecked(true);
+    return mrOk;
+  };
+  Run("acSkalaz");
+  ASSERT_NE(dynamic_cast<TSkalazTaszk*>(TaskManager->CurrentTask), nullptr);
+  TypeStoreyPoint(0, 0);
+  TypeStoreyPoint(10, 3);
+  TypeStoreyPoint(20, 6);
+  EXPECT_EQ(Db().NodeCount(), 12);
+  EXPECT_GT(Db().Nodes().FindCoord(TCoordRec{48, 6, 0}, 1, -1, 1e-9), 0) << "twice the size";
+  EXPECT_EQ(geomtest::RepeatedLines(Db()), 0);
+  const std::string scaled = StoreyTables(Db());
+
+  Run("acUndo");
+  EXPECT_EQ(fixture::Difference(mirrored, StoreyTables(Db())), "");
+  Run("acUndo");
+  EXPECT_EQ(fixture::Difference(frame, StoreyTables(Db())), "");
+  Run("acRedo");
+  Run("acRedo");
+  EXPECT_EQ(fixture::Difference(scaled, StoreyTables(Db())), "");
+
+  const std::string file = folder_.File("Mirrored.kvs");
+  r.OnShowModal = nullptr;
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_EQ(fixture::Difference(scaled, StoreyTables(Db())), "") << "the same tables after the reopen";
 }
 
 TEST(TranslatePictures, OnAnXDisplay) {
