@@ -5,6 +5,8 @@
 #include <numbers>
 
 #include "edit/geometry/frmTrafDialogs.h"
+#include "edit/geometry/frmTrafFloat.h"
+#include "ui/controls/SajatCom.h"
 #include "foundation/settings/ShellHooks.h"
 #include "foundation/text/CheckedFormat.h"
 #include "foundation/text/FloatText.h"
@@ -99,7 +101,26 @@ TForgatTaszk::TForgatTaszk(int32_t level) : TGrafTrafTaszk(level) {
   SetAuxCursor(std::move(cursor));
 }
 
-TForgatTaszk::~TForgatTaszk() = default;
+TForgatTaszk::~TForgatTaszk() {
+  if (AngleWindow) {
+    AngleWindow->OnGone = nullptr;
+    AngleWindow->Free();
+  }
+}
+
+namespace {
+
+void ShowFloating(TfrmTrafFloat* w, bool show) {
+  if (!w) return;
+  if (show) {
+    w->Show();
+    w->PlaceBesideCoordinates();
+  } else if (w->Visible()) {
+    w->Hide();
+  }
+}
+
+}  // namespace
 
 void TForgatTaszk::TakeChoice(const TTrafChoice& choice) {
   Mode = uint8_t(std::clamp(choice.Mode, 0, 4));
@@ -151,6 +172,13 @@ void TForgatTaszk::Start() {
   if (Mode == fmAngle && !(Alpha > 0)) {
     if (TModellViewDesktop* d = Desktop()) d->ClearSelection(true);
     Free();
+    return;
+  }
+  if (TModellViewDesktop* d = Desktop(); d && !AngleWindow && !Ended()) {
+    AngleWindow = NewForm<TfrmForgSzog>(d);
+    AngleWindow->SetParent(d);
+    AngleWindow->OnGone = [this] { AngleWindow = nullptr; };
+    AngleWindow->Hide();
   }
 }
 
@@ -170,6 +198,7 @@ void TForgatTaszk::UpdateAngle(const TVector3& point) {
   }
   StepAngle = effective;
   StepShift = shift;
+  if (AngleWindow) AngleWindow->SetAngle(Sweep.Raw);
 }
 
 void TForgatTaszk::TypeAngle(double radians) {
@@ -193,6 +222,7 @@ void TForgatTaszk::Execute() {
     ClickCount = 1;
     NotifyHint();
     Centre = p;
+    ShowFloating(AngleWindow, false);
     if (cursor) cursor->BasePoint = p;
     if (const TViewPanel* v = ActiveView()) ViewKind = uint8_t(v->GetViewKind());
     Axis = DepthAxisOfView(ViewKind);
@@ -214,9 +244,12 @@ void TForgatTaszk::Execute() {
     AngleTyped = false;
     if (cursor) cursor->GridSnap = false;
     NotifyHint();
+    if (AngleWindow) AngleWindow->SetAngle(0);
+    ShowFloating(AngleWindow, true);
     return;
   }
   if (cursor) cursor->HideIfShown();
+  ShowFloating(AngleWindow, false);
   CurrentPoint = p;
   Apply();
   Applied = true;
@@ -245,11 +278,30 @@ void TForgatTaszk::Cancel() {
     return;
   }
   if (auto* cursor = dynamic_cast<TGrafTrafCursor*>(AuxCursor())) cursor->GridSnap = true;
+  ShowFloating(AngleWindow, false);
   TGrafTrafTaszk::Cancel();
 }
 
 void TForgatTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {
+  if (code == kNotifyValueTyped && AngleWindow && sender == AngleWindow) {
+    TypeAngle(AngleWindow->Angle());
+    if (!Ended()) InvalidateGeometry();
+    return;
+  }
   TGrafTrafTaszk::Notify(code, sender, a, b);
+}
+
+void TForgatTaszk::KeyPress(TTaskPanel* panel, char32_t& ch, TShiftState shift) {
+  if (AngleWindow) {
+    if (shift & (ssAlt | ssCtrl)) return;
+    if ((ch == 'A' || ch == 'a') && AngleWindow->Visible()) {
+      AngleWindow->teAlfa->SetFocus();
+      AngleWindow->teAlfa->SelectAll();
+      ch = 0;
+      return;
+    }
+  }
+  TGrafTrafTaszk::KeyPress(panel, ch, shift);
 }
 
 void TForgatTaszk::GetStatusText(std::string& text) {

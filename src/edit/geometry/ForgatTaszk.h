@@ -59,6 +59,8 @@ struct TAngleSteps {
 };
 TAngleSteps AngleSteps(double sweep, double alpha);
 
+class TfrmForgSzog;
+
 class TForgatTaszk : public TGrafTrafTaszk {
  public:
   static constexpr int32_t kTextUndo = 12, kTextPrompt = 1120, kTextCentre = 1121, kTextReference = 1122,
@@ -78,11 +80,14 @@ class TForgatTaszk : public TGrafTrafTaszk {
   double ReferenceRadius = 0;
   bool AngleTyped = false;
   TRotationSweep Sweep;
+  // The floating angle window, shown while the target is asked.
+  TfrmForgSzog* AngleWindow = nullptr;
 
   void Start() override;
   void Execute() override;
   void Cancel() override;
   void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
+  void KeyPress(TTaskPanel* panel, char32_t& ch, TShiftState shift) override;
   void GetStatusText(std::string& text) override;
   void Apply() override;
   void MoveSelection() override;

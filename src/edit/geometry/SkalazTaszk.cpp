@@ -5,6 +5,7 @@
 
 #include "edit/geometry/ForgatTaszk.h"
 #include "edit/geometry/frmTrafDialogs.h"
+#include "edit/geometry/frmTrafFloat.h"
 #include "foundation/settings/ShellHooks.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/gdi/Canvas.h"
@@ -51,6 +52,23 @@ TSkalazTaszk::TSkalazTaszk(int32_t level) : TGrafTrafTaszk(level) {
   SetAuxCursor(std::move(cursor));
 }
 
+TSkalazTaszk::~TSkalazTaszk() {
+  if (FactorWindow) {
+    FactorWindow->OnGone = nullptr;
+    FactorWindow->Free();
+  }
+}
+
+void TSkalazTaszk::ShowFactorWindow(bool show) {
+  if (!FactorWindow) return;
+  if (show) {
+    FactorWindow->Show();
+    FactorWindow->PlaceBesideCoordinates();
+  } else if (FactorWindow->Visible()) {
+    FactorWindow->Hide();
+  }
+}
+
 void TSkalazTaszk::TakeChoice(const TTransformChoice& choice) {
   Mode = uint8_t(std::clamp(choice.Mode, 0, 3));
   N = std::clamp(choice.N, 0, kMaxTransformCopies);
@@ -93,6 +111,12 @@ void TSkalazTaszk::Start() {
   }
   TakeChoice(choice);
   if (UseBackground) UseBackground = choice.Background;
+  if (TModellViewDesktop* d = Desktop(); d && !FactorWindow && !Ended()) {
+    FactorWindow = NewForm<TfrmSkSzorzo>(d);
+    FactorWindow->SetParent(d);
+    FactorWindow->OnGone = [this] { FactorWindow = nullptr; };
+    FactorWindow->Hide();
+  }
 }
 
 void TSkalazTaszk::SetReductions() {
@@ -106,6 +130,7 @@ void TSkalazTaszk::UpdateFactors(const TVector3& point) {
   const double tol = Database() ? Database()->ModelTolerance() : 0.001;
   Factors = ScaleFactors(Centre, Reference, point, tol);
   SetReductions();
+  if (FactorWindow) FactorWindow->SetFactors(Factors);
 }
 
 void TSkalazTaszk::TypeFactors(const std::array<double, 3>& percent) {
@@ -129,6 +154,7 @@ void TSkalazTaszk::Execute() {
     ClickCount = 1;
     NotifyHint();
     Centre = p;
+    ShowFactorWindow(false);
     if (cursor) cursor->BasePoint = p;
     TakeRelativeInput(p);
     if (cursor) cursor->ShowIfHidden();
@@ -143,9 +169,12 @@ void TSkalazTaszk::Execute() {
     ClickCount = 2;
     FactorsTyped = false;
     NotifyHint();
+    if (FactorWindow) FactorWindow->SetFactors({1, 1, 1});
+    ShowFactorWindow(true);
     return;
   }
   if (cursor) cursor->HideIfShown();
+  ShowFactorWindow(false);
   CurrentPoint = p;
   Apply();
   Applied = true;
@@ -171,7 +200,28 @@ void TSkalazTaszk::Cancel() {
     Free();
     return;
   }
+  ShowFactorWindow(false);
   TGrafTrafTaszk::Cancel();
+}
+
+void TSkalazTaszk::Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) {
+  if (code == kNotifyValueTyped && FactorWindow && sender == FactorWindow) {
+    TypeFactors(FactorWindow->Percent());
+    if (!Ended()) InvalidateGeometry();
+    return;
+  }
+  TGrafTrafTaszk::Notify(code, sender, a, b);
+}
+
+void TSkalazTaszk::KeyPress(TTaskPanel* panel, char32_t& ch, TShiftState shift) {
+  if (FactorWindow) {
+    if (shift & (ssAlt | ssCtrl)) return;
+    if (FactorWindow->FocusAxis(ch)) {
+      ch = 0;
+      return;
+    }
+  }
+  TGrafTrafTaszk::KeyPress(panel, ch, shift);
 }
 
 void TSkalazTaszk::GetStatusText(std::string& text) {

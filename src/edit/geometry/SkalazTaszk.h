@@ -22,22 +22,29 @@ std::array<double, 3> ScaleFactors(const TVector3& c, const TVector3& q, const T
 // The undo step suffix: "(50%; 50%; 100%)" with the count by mode.
 std::string ScaleUndoSuffix(int32_t mode, const std::array<double, 3>& factors, int32_t n);
 
+class TfrmSkSzorzo;
+
 class TSkalazTaszk : public TGrafTrafTaszk {
  public:
   static constexpr int32_t kTextUndo = 14, kTextPrompt = 1129, kTextProgressResize = 1130, kTextCentre = 1131,
                            kTextReference = 1132, kTextTarget = 1133;
 
   explicit TSkalazTaszk(int32_t level = kLevelTool);
+  ~TSkalazTaszk() override;
 
   uint8_t Mode = smIncrement;
   int32_t N = 1;
   std::array<double, 3> Factors{1, 1, 1}, CurrentFactors{1, 1, 1}, Reductions{0, 0, 0};
   TVector3 Centre{}, Reference{}, CurrentPoint{};
   bool FactorsTyped = false;
+  // The floating factor window, shown while the target is asked.
+  TfrmSkSzorzo* FactorWindow = nullptr;
 
   void Start() override;
   void Execute() override;
   void Cancel() override;
+  void Notify(int32_t code, TObject* sender, intptr_t a, intptr_t b) override;
+  void KeyPress(TTaskPanel* panel, char32_t& ch, TShiftState shift) override;
   void GetStatusText(std::string& text) override;
   void Apply() override;
   void MoveSelection() override;
@@ -49,6 +56,9 @@ class TSkalazTaszk : public TGrafTrafTaszk {
   // Factors typed in percent, as the factor window's Enter gives them.
   void TypeFactors(const std::array<double, 3>& percent);
   void SetReductions();
+
+ private:
+  void ShowFactorWindow(bool show);
 };
 
 class TSkalazCursor : public TGrafTrafCursor {

@@ -6,6 +6,7 @@
 // every table.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "edit/geometry/TrafToolSettings.h"
 #include "edit/geometry/TukrozTaszk.h"
 #include "edit/geometry/frmTrafDialogs.h"
+#include "edit/geometry/frmTrafFloat.h"
+#include "platform/vcl/Messages.h"
 #include "foundation/settings/IniFile.h"
 #include "foundation/settings/ProgramStartup.h"
 #include "platform/vcl/Buttons.h"
@@ -208,6 +211,14 @@ TEST(RotationSweep, TheAngleASweepStandsFor) {
   EXPECT_TRUE(wild.Capped);
 }
 
+TEST(TransformMaps, TheValueWindowsLieBelowOrAboveTheCoordinateWindow) {
+  // Coordinate window in the upper half: directly below; in the lower: above.
+  const TRect below = PlaceBesideCoordWindow(TRect{20, 10, 220, 110}, 600, 30);
+  EXPECT_EQ(std::make_tuple(below.Left, below.Top, below.Right, below.Bottom), std::make_tuple(20, 110, 220, 140));
+  const TRect above = PlaceBesideCoordWindow(TRect{20, 450, 220, 550}, 600, 30);
+  EXPECT_EQ(std::make_tuple(above.Left, above.Top, above.Right, above.Bottom), std::make_tuple(20, 420, 220, 450));
+}
+
 TEST(TransformMaps, RotationMirrorAndScaleOfAPoint) {
   // About Z by 90 degrees with a rise of 1; about Y (a view holding X and Z).
   TVector3 r = RotatePoint({2, 0, 5}, {1, 0, 0}, 2, 90 * kDegree, 1);
@@ -338,7 +349,10 @@ TEST_F(TrafToolTest, AGivenAngleOfZeroEndsAtOnceAndATypedAngleApplies) {
   EXPECT_EQ(tool->Axis, 1);
   tool->Identifier()->Clear();
   tool->AuxCursor()->SetMark({-1, 0, -1});
-  tool->TypeAngle(90 * kDegree);
+  ASSERT_NE(tool->AngleWindow, nullptr);
+  ASSERT_TRUE(tool->AngleWindow->Visible()) << "the angle window shows while the target is asked";
+  tool->AngleWindow->teAlfa->SetText("90");
+  SendKey(tool->AngleWindow->teAlfa, VK_RETURN);
   EXPECT_FALSE(ToolRuns());
   EXPECT_EQ(Nodes(), (std::set<TNodeXYZ>{{1, 0, 0}, {2, 0, 0}, {0, 0, 1}, {0, 0, 2}}));
 }
@@ -424,8 +438,16 @@ TEST_F(TrafToolTest, TypedScaleFactorsNameTheUndoStep) {
   ClickAt(tool, {0, 0, 0});
   ClickAt(tool, {0.0004, 0, 0});
   EXPECT_EQ(tool->ClickCount, 1) << "a reference on the centre is ignored";
+  EXPECT_FALSE(tool->FactorWindow->Visible());
   ClickAt(tool, {4, 4, 0});
-  tool->TypeFactors({50, 50, 100});
+  // The factor window shows from the reference on, opening at 100 %; the
+  // factors typed there and confirmed by Enter apply.
+  TfrmSkSzorzo* w = tool->FactorWindow;
+  ASSERT_TRUE(w->Visible());
+  EXPECT_EQ(w->Percent(), (std::array<double, 3>{100, 100, 100}));
+  w->teX->SetText("50");
+  w->teY->SetText("50");
+  SendKey(w->teY, VK_RETURN);
   EXPECT_FALSE(ToolRuns());
   const std::string name = UndoName();
   EXPECT_EQ(name.rfind(ProgramText(TSkalazTaszk::kTextUndo), 0), 0u) << name;
