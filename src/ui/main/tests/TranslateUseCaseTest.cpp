@@ -20,6 +20,7 @@
 #include "edit/geometry/SkalazTaszk.h"
 #include "edit/geometry/TukrozTaszk.h"
 #include "edit/geometry/frmTrafDialogs.h"
+#include "edit/geometry/frmTrafFloat.h"
 #include "edit/geometry/frmEltol.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/settings/IniFile.h"
@@ -341,6 +342,109 @@ TEST_F(TranslatePicturesChild, TheDialogAndThePreviewOfThreeConnectedCopies) {
   cursor->ShowIfHidden();
   Application->ProcessMessages();
   EXPECT_TRUE(GrabToPng(window, folder + "/translate-preview.png"));
+  TaskManager->EndTasksFrom(kLevelTool);
+  window->Free();
+  Application->ProcessMessages();
+}
+
+TEST(RotateMirrorPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("RotateMirrorPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the rotate and mirror pictures did not show on the X display";
+}
+
+namespace {
+struct RotateMirrorPicturesChild : SettingsPicturesChild {};
+}  // namespace
+
+// The rotation angle window beside the coordinate window while the target
+// is asked, and the mirror plane of the mirror tool in a perspective view.
+TEST_F(RotateMirrorPicturesChild, TheAngleWindowAndTheMirrorPlaneInPerspective) {
+  const std::string folder = "/tmp/t76b-pics";
+  std::filesystem::create_directories(folder);
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->SetBounds(0, 0, 1000, 700);
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+  TViewPanel* v = window->Desktop->ActiveView();
+  v->SetViewKind(kViewXY);
+  TKorvDataBase& db = *window->Desktop->Database;
+  TwoBayFrame(db);
+  window->Desktop->GeometryChanged();
+  v->ZoomAll();
+  Application->ProcessMessages();
+  db.SelectAll(true);
+
+  TTestResponder r;
+  r.OnShowModal = [](TForm& form) {
+    auto* d = dynamic_cast<TfrmForgat*>(&form);
+    if (!d) return mrCancel;
+    static_cast<TRadioButton*>(d->rgModszer->Buttons(fmIncrement))->SetChecked(true);
+    d->tesp_N->SetText("2");
+    return mrOk;
+  };
+  window->UpdateAllActions();
+  window->Action("acForgat")->Execute();
+  auto* rotate = dynamic_cast<TForgatTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(rotate, nullptr);
+  TypeStoreyPoint(0, 0);
+  TypeStoreyPoint(5, 0);
+  ASSERT_EQ(rotate->ClickCount, 2);
+  ASSERT_NE(rotate->AngleWindow, nullptr);
+  EXPECT_TRUE(rotate->AngleWindow->Visible());
+  TfrmKoord* k = ProgramCoordWindow();
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(rotate->AngleWindow->Left(), k->Left()) << "its left edge the coordinate window's";
+  const bool below = rotate->AngleWindow->Top() == k->Top() + k->Height();
+  const bool above = rotate->AngleWindow->Top() + rotate->AngleWindow->Height() == k->Top();
+  EXPECT_TRUE(below || above);
+  auto* cursor = dynamic_cast<TForgatCursor*>(rotate->AuxCursor());
+  ASSERT_NE(cursor, nullptr);
+  // The mouse at 45 degrees: two copies preview a quarter turn.
+  int32_t px = 0, py = 0;
+  ASSERT_TRUE(cursor->PointToPixel({2.5, 2.5, 0}, px, py));
+  cursor->SetPos(TPoint{px, py});
+  Application->ProcessMessages();
+  cursor->SetMark({2.5, 2.5, 0});
+  cursor->ShowIfHidden();
+  TRect bounds;
+  cursor->GetBoundsRect(bounds);
+  EXPECT_NEAR(rotate->StepAngle, std::atan(1.0), 1e-9);
+  cursor->HideIfShown();
+  cursor->ShowIfHidden();
+  Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(window, folder + "/rotate-angle-window.png"));
+  TaskManager->EndTasksFrom(kLevelTool);
+  Application->ProcessMessages();
+
+  // The mirror plane through a slanting line from (12, 0) in a perspective view.
+  v->SetViewKind(kViewPersp);
+  v->ZoomAll();
+  Application->ProcessMessages();
+  db.SelectAll(true);
+  r.OnShowModal = [](TForm& form) {
+    auto* d = dynamic_cast<TfrmTukroz*>(&form);
+    if (!d) return mrCancel;
+    static_cast<TRadioButton*>(d->rgModszer->Buttons(tmCopy))->SetChecked(true);
+    return mrOk;
+  };
+  window->UpdateAllActions();
+  window->Action("acTukroz")->Execute();
+  auto* mirror = dynamic_cast<TTukrozTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(mirror, nullptr);
+  TypeStoreyPoint(12, 0);
+  ASSERT_EQ(mirror->ClickCount, 1);
+  auto* mc = dynamic_cast<TTukrozCursor*>(mirror->AuxCursor());
+  ASSERT_NE(mc, nullptr);
+  ASSERT_TRUE(mc->PointToPixel({15, 3, 0}, px, py));
+  mc->SetPos(TPoint{px, py});
+  Application->ProcessMessages();
+  mc->SetMark({15, 3, 0});
+  mc->HideIfShown();
+  mc->ShowIfHidden();
+  EXPECT_TRUE(GrabToPng(window, folder + "/mirror-plane-perspective.png"));
   TaskManager->EndTasksFrom(kLevelTool);
   window->Free();
   Application->ProcessMessages();
