@@ -394,6 +394,24 @@ TEST_F(TrafToolTest, MirrorModesAndUndo) {
   }
 }
 
+// Another view between the two clicks turns the depth axis with it; a
+// perspective view keeps it.
+TEST_F(TrafToolTest, TheMirrorFollowsTheActiveViewBetweenItsClicks) {
+  Beam({1, 2, 3}, {4, 2, 3});
+  auto* tool = StartTool<TTukrozTaszk>(MirrorDialogProc, TrafChoice(tmCopy));
+  ClickAt(tool, {0, 0, 0});
+  EXPECT_EQ(tool->Depth, 2);
+  desktop->ActiveView()->SetViewKind(kViewXZ);
+  tool->Notify(2, nullptr, 0, 0);
+  EXPECT_EQ(tool->Depth, 1);
+  desktop->ActiveView()->SetViewKind(kViewPersp);
+  tool->Notify(2, nullptr, 0, 0);
+  EXPECT_EQ(tool->Depth, 1);
+  // About the X axis in the plane holding X and Z: z mirrors, y stays.
+  ClickAt(tool, {5, 0, 0});
+  EXPECT_EQ(Nodes(), (std::set<TNodeXYZ>{{1, 2, 3}, {4, 2, 3}, {1, 2, -3}, {4, 2, -3}}));
+}
+
 TEST_F(TrafToolTest, EachScaleModeGivesItsFactorsPerCopyAndUndoRestoresEveryTable) {
   struct TCase {
     const char* what;
