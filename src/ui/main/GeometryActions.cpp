@@ -5,13 +5,16 @@
 #include <set>
 
 #include "edit/geometry/EltolTaszk.h"
+#include "edit/geometry/ForgatTaszk.h"
 #include "edit/geometry/GeomDefaultTaszk.h"
 #include "edit/geometry/GeometryCheck.h"
 #include "edit/geometry/GrafCspTaszk.h"
 #include "edit/geometry/LineIntegration.h"
 #include "edit/geometry/LineIntersection.h"
 #include "edit/geometry/OsztoTaszk.h"
+#include "edit/geometry/SkalazTaszk.h"
 #include "edit/geometry/SurfaceFinder.h"
+#include "edit/geometry/TukrozTaszk.h"
 #include "edit/geometry/VonalOsztoTaszk.h"
 #include "edit/geometry/frmGeoEllen.h"
 #include "foundation/settings/ShellHooks.h"
@@ -78,7 +81,8 @@ bool AskGeometryCheck(double& tolerance, bool& selectUnconnected) {
 
 bool IsGeometryAction(const std::string& name) {
   static const std::set<std::string> names = {"acGrafCsp",   "acMetszes",   "acGeomEll",     "acfelkereso",
-                                              "acHorOsztas", "acVerOsztas", "acVonFelArany", "acEltol"};
+                                              "acHorOsztas", "acVerOsztas", "acVonFelArany", "acEltol",
+                                              "acForgat",    "acTukroz",    "acSkalaz"};
   return names.count(name) != 0;
 }
 
@@ -105,6 +109,18 @@ bool ExecuteGeometryAction(const std::string& name, TModellViewDesktop* desktop,
   }
   if (name == "acEltol") {
     TaskManager->StartTask(std::make_unique<TEltolTaszk>(kLevelTool));
+    return true;
+  }
+  if (name == "acForgat") {
+    TaskManager->StartTask(std::make_unique<TForgatTaszk>(kLevelTool));
+    return true;
+  }
+  if (name == "acTukroz") {
+    TaskManager->StartTask(std::make_unique<TTukrozTaszk>(kLevelTool));
+    return true;
+  }
+  if (name == "acSkalaz") {
+    TaskManager->StartTask(std::make_unique<TSkalazTaszk>(kLevelTool));
     return true;
   }
   // The one-shot tools end what ran above the page's idle task first.

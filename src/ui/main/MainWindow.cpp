@@ -121,6 +121,7 @@ const std::set<std::string>& BuiltActions() {
       "acHorOsztas", "acVerOsztas", "acVonFelArany",
       "acGeoMeroleg", "acGeoParh", "acGeo",
       "acEltol", "acHaloPnl",
+      "acForgat", "acTukroz", "acSkalaz",
       "acRMTeher", "acRKTeher", "acRudHom", "acHosszValt", "acFeszit",
       "acFelHom", "acFolyTeher", "acOnsuly",
       "acFMTeher", "acFelElm", "acKoncRegio", "acVonRegio",

@@ -649,9 +649,12 @@ void TTaskCursor::SetPos(TPoint p) {
 bool TTaskCursor::PointToPixel(const TVector3& p, int32_t& px, int32_t& py) const {
   TCursorViewRec rec;
   if (!FillView(rec)) return false;
+  // A perspective view draws the projected point.
+  TVector3 q = p;
+  if (rec.ViewKind == kViewPersp && rec.PointTransform) rec.PointTransform(p, q);
   TViewportScope vp(rec.Device);
-  px = rec.Device->MapX(p[rec.HorzAxis - 1]);
-  py = rec.Device->MapY(p[rec.VertAxis - 1]);
+  px = rec.Device->MapX(q[rec.HorzAxis - 1]);
+  py = rec.Device->MapY(q[rec.VertAxis - 1]);
   return true;
 }
 

@@ -16,6 +16,11 @@
 #include <vector>
 
 #include "edit/geometry/EltolTaszk.h"
+#include "edit/geometry/ForgatTaszk.h"
+#include "edit/geometry/SkalazTaszk.h"
+#include "edit/geometry/TukrozTaszk.h"
+#include "edit/geometry/frmTrafDialogs.h"
+#include "edit/geometry/frmTrafFloat.h"
 #include "edit/geometry/frmEltol.h"
 #include "edit/geometry/tests/GeometryTestModel.h"
 #include "foundation/settings/IniFile.h"
@@ -30,6 +35,7 @@
 #include "platform/vcl/Messages.h"
 #include "platform/vcl/Panels.h"
 #include "platform/vcl/TestResponder.h"
+#include "ui/controls/LabelMertek.h"
 #include "ui/controls/SajatCom.h"
 #include "ui/main/KoordBinding.h"
 #include "ui/main/MainWindow.h"
@@ -37,6 +43,7 @@
 #include "ui/main/tests/ShownMainWindow.h"
 #include "ui/tasks/TaskHooks.h"
 #include "ui/tasks/frKoord.h"
+#include "ui/views/DesktopUndo.h"
 #include "ui/views/ModelViewDesktop.h"
 #include "ui/views/TaskObj.h"
 #include "ui/views/Views.h"
@@ -167,6 +174,110 @@ TEST_F(TranslateUseCase, StoreysByTranslationADraggedNodeUndoRedoSaveAndReopen) 
   EXPECT_EQ(fixture::Difference(dragged, StoreyTables(Db())), "") << "the same tables after the reopen";
 }
 
+// A tread rotated into a helical stair: four copies by increment of a
+// sweep of 45 degrees, each 0.75 higher, every node joined
+// to its copies; then a two-bay frame mirrored about a vertical line and
+// the whole resized to twice its size. Each apply is one undo step; the
+// reopened file holds the same tables.
+TEST_F(TranslateUseCase, AHelicalStairAMirroredAndScaledFrameUndoRedoSaveAndReopen) {
+  Db().ModelSettings.EditTolerance = 0.001;
+  Db().ModelSettings.AutoIntersect = 1;
+  fixture::AddLine(Db(), geomtest::NodeAt(Db(), 1, 0), geomtest::NodeAt(Db(), 3, 0), lkBeam);
+  Db().Changed({ckModified});
+  window_->Desktop->GeometryChanged();
+  const std::string tread = StoreyTables(Db());
+
+  Db().SelectAll(true);
+  TTestResponder r;
+  r.OnShowModal = [](TForm& form) {
+    auto* d = dynamic_cast<TfrmForgat*>(&form);
+    if (!d) return mrCancel;
+    static_cast<TRadioButton*>(d->rgModszer->Buttons(fmIncrement))->SetChecked(true);
+    static_cast<TRadioButton*>(d->rgOssze->Buttons(2))->SetChecked(true);
+    d->tesp_N->SetText("4");
+    d->lm_h->SetValueExt(0.75);
+    return mrOk;
+  };
+  Run("acForgat");
+  auto* rotate = dynamic_cast<TForgatTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(rotate, nullptr);
+  TypeStoreyPoint(0, 0);
+  TypeStoreyPoint(1, 0);
+  ASSERT_EQ(rotate->ClickCount, 2);
+  TypeStoreyPoint(1, 1);
+  EXPECT_EQ(dynamic_cast<TForgatTaszk*>(TaskManager->CurrentTask), nullptr) << "the tool ended after its apply";
+  EXPECT_EQ(Db().NodeCount(), 10);
+  EXPECT_EQ(Db().LineCount(), 5 + 8) << "five treads, two rails of four links";
+  std::set<double> zs;
+  for (int64_t i = 1; i <= Db().NodeCount(); ++i) zs.insert(std::round(Db().Nodes().Coord(i).z * 1e9) / 1e9);
+  EXPECT_EQ(zs, (std::set<double>{0, 0.75, 1.5, 2.25, 3}));
+  const int64_t top = Db().Nodes().FindCoord(TCoordRec{-3, 0, 3}, 1, -1, 1e-6);
+  EXPECT_GT(top, 0) << "the last tread half a turn round, three up";
+  const std::string stair = StoreyTables(Db());
+  Run("acUndo");
+  EXPECT_EQ(fixture::Difference(tread, StoreyTables(Db())), "");
+  Run("acRedo");
+  EXPECT_EQ(fixture::Difference(stair, StoreyTables(Db())), "");
+
+  // The frame beside it, mirrored about x = 12 and then resized twice.
+  Db().Clear();
+  TwoBayFrame(Db());
+  window_->Desktop->GeometryChanged();
+  window_->Desktop->Undo().History().Clear();
+  const std::string frame = StoreyTables(Db());
+  Db().SelectAll(true);
+  r.OnShowModal = [](TForm& form) {
+    auto* d = dynamic_cast<TfrmTukroz*>(&form);
+    if (!d) return mrCancel;
+    static_cast<TRadioButton*>(d->rgModszer->Buttons(tmCopy))->SetChecked(true);
+    static_cast<TRadioButton*>(d->rgOssze->Buttons(0))->SetChecked(true);
+    return mrOk;
+  };
+  Run("acTukroz");
+  ASSERT_NE(dynamic_cast<TTukrozTaszk*>(TaskManager->CurrentTask), nullptr);
+  TypeStoreyPoint(12, 0);
+  TypeStoreyPoint(12, 5);
+  EXPECT_EQ(Db().NodeCount(), 12);
+  EXPECT_EQ(Db().LineCount(), 10);
+  EXPECT_EQ(Db().Supports().Count(), 6);
+  EXPECT_EQ(Db().Loads().Count(), 6);
+  EXPECT_GT(Db().Nodes().FindCoord(TCoordRec{24, 3, 0}, 1, -1, 1e-9), 0);
+  const std::string mirrored = StoreyTables(Db());
+
+  Db().SelectAll(true);
+  r.OnShowModal = [](TForm& form) {
+    auto* d = dynamic_cast<TfrmSkalaz*>(&form);
+    if (!d) return mrCancel;
+    static_cast<TRadioButton*>(d->rgModszer->Buttons(smResize))->SetChecked(true);
+    return mrOk;
+  };
+  Run("acSkalaz");
+  ASSERT_NE(dynamic_cast<TSkalazTaszk*>(TaskManager->CurrentTask), nullptr);
+  TypeStoreyPoint(0, 0);
+  TypeStoreyPoint(10, 3);
+  TypeStoreyPoint(20, 6);
+  EXPECT_EQ(Db().NodeCount(), 12);
+  EXPECT_GT(Db().Nodes().FindCoord(TCoordRec{48, 6, 0}, 1, -1, 1e-9), 0) << "twice the size";
+  EXPECT_EQ(geomtest::RepeatedLines(Db()), 0);
+  const std::string scaled = StoreyTables(Db());
+
+  Run("acUndo");
+  EXPECT_EQ(fixture::Difference(mirrored, StoreyTables(Db())), "");
+  Run("acUndo");
+  EXPECT_EQ(fixture::Difference(frame, StoreyTables(Db())), "");
+  Run("acRedo");
+  Run("acRedo");
+  EXPECT_EQ(fixture::Difference(scaled, StoreyTables(Db())), "");
+
+  const std::string file = folder_.File("Mirrored.kvs");
+  r.OnShowModal = nullptr;
+  r.FileNames = {file};
+  window_->Action("acMentesNevvel")->Execute();
+  r.FileNames = {file};
+  window_->Action("acBetolt")->Execute();
+  EXPECT_EQ(fixture::Difference(scaled, StoreyTables(Db())), "") << "the same tables after the reopen";
+}
+
 TEST(TranslatePictures, OnAnXDisplay) {
   if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
   std::string why;
@@ -231,6 +342,109 @@ TEST_F(TranslatePicturesChild, TheDialogAndThePreviewOfThreeConnectedCopies) {
   cursor->ShowIfHidden();
   Application->ProcessMessages();
   EXPECT_TRUE(GrabToPng(window, folder + "/translate-preview.png"));
+  TaskManager->EndTasksFrom(kLevelTool);
+  window->Free();
+  Application->ProcessMessages();
+}
+
+TEST(RotateMirrorPictures, OnAnXDisplay) {
+  if (OnVirtualDisplay()) GTEST_SKIP() << "running as the child";
+  std::string why;
+  const int code = RunOnVirtualDisplay("RotateMirrorPicturesChild.*", why);
+  if (code < 0) GTEST_SKIP() << why;
+  EXPECT_EQ(code, 0) << "the rotate and mirror pictures did not show on the X display";
+}
+
+namespace {
+struct RotateMirrorPicturesChild : SettingsPicturesChild {};
+}  // namespace
+
+// The rotation angle window beside the coordinate window while the target
+// is asked, and the mirror plane of the mirror tool in a perspective view.
+TEST_F(RotateMirrorPicturesChild, TheAngleWindowAndTheMirrorPlaneInPerspective) {
+  const std::string folder = "/tmp/t76b-pics";
+  std::filesystem::create_directories(folder);
+  TfrmKorv* window = NewForm<TfrmKorv>(nullptr);
+  window->SetBounds(0, 0, 1000, 700);
+  window->Show();
+  ASSERT_TRUE(WaitUntilShown(window));
+  TViewPanel* v = window->Desktop->ActiveView();
+  v->SetViewKind(kViewXY);
+  TKorvDataBase& db = *window->Desktop->Database;
+  TwoBayFrame(db);
+  window->Desktop->GeometryChanged();
+  v->ZoomAll();
+  Application->ProcessMessages();
+  db.SelectAll(true);
+
+  TTestResponder r;
+  r.OnShowModal = [](TForm& form) {
+    auto* d = dynamic_cast<TfrmForgat*>(&form);
+    if (!d) return mrCancel;
+    static_cast<TRadioButton*>(d->rgModszer->Buttons(fmIncrement))->SetChecked(true);
+    d->tesp_N->SetText("2");
+    return mrOk;
+  };
+  window->UpdateAllActions();
+  window->Action("acForgat")->Execute();
+  auto* rotate = dynamic_cast<TForgatTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(rotate, nullptr);
+  TypeStoreyPoint(0, 0);
+  TypeStoreyPoint(5, 0);
+  ASSERT_EQ(rotate->ClickCount, 2);
+  ASSERT_NE(rotate->AngleWindow, nullptr);
+  EXPECT_TRUE(rotate->AngleWindow->Visible());
+  TfrmKoord* k = ProgramCoordWindow();
+  ASSERT_NE(k, nullptr);
+  EXPECT_EQ(rotate->AngleWindow->Left(), k->Left()) << "its left edge the coordinate window's";
+  const bool below = rotate->AngleWindow->Top() == k->Top() + k->Height();
+  const bool above = rotate->AngleWindow->Top() + rotate->AngleWindow->Height() == k->Top();
+  EXPECT_TRUE(below || above);
+  auto* cursor = dynamic_cast<TForgatCursor*>(rotate->AuxCursor());
+  ASSERT_NE(cursor, nullptr);
+  // The mouse at 45 degrees: two copies preview a quarter turn.
+  int32_t px = 0, py = 0;
+  ASSERT_TRUE(cursor->PointToPixel({2.5, 2.5, 0}, px, py));
+  cursor->SetPos(TPoint{px, py});
+  Application->ProcessMessages();
+  cursor->SetMark({2.5, 2.5, 0});
+  cursor->ShowIfHidden();
+  TRect bounds;
+  cursor->GetBoundsRect(bounds);
+  EXPECT_NEAR(rotate->StepAngle, std::atan(1.0), 1e-9);
+  cursor->HideIfShown();
+  cursor->ShowIfHidden();
+  Application->ProcessMessages();
+  EXPECT_TRUE(GrabToPng(window, folder + "/rotate-angle-window.png"));
+  TaskManager->EndTasksFrom(kLevelTool);
+  Application->ProcessMessages();
+
+  // The mirror plane through a slanting line from (12, 0) in a perspective view.
+  v->SetViewKind(kViewPersp);
+  v->ZoomAll();
+  Application->ProcessMessages();
+  db.SelectAll(true);
+  r.OnShowModal = [](TForm& form) {
+    auto* d = dynamic_cast<TfrmTukroz*>(&form);
+    if (!d) return mrCancel;
+    static_cast<TRadioButton*>(d->rgModszer->Buttons(tmCopy))->SetChecked(true);
+    return mrOk;
+  };
+  window->UpdateAllActions();
+  window->Action("acTukroz")->Execute();
+  auto* mirror = dynamic_cast<TTukrozTaszk*>(TaskManager->CurrentTask);
+  ASSERT_NE(mirror, nullptr);
+  TypeStoreyPoint(12, 0);
+  ASSERT_EQ(mirror->ClickCount, 1);
+  auto* mc = dynamic_cast<TTukrozCursor*>(mirror->AuxCursor());
+  ASSERT_NE(mc, nullptr);
+  ASSERT_TRUE(mc->PointToPixel({15, 3, 0}, px, py));
+  mc->SetPos(TPoint{px, py});
+  Application->ProcessMessages();
+  mc->SetMark({15, 3, 0});
+  mc->HideIfShown();
+  mc->ShowIfHidden();
+  EXPECT_TRUE(GrabToPng(window, folder + "/mirror-plane-perspective.png"));
   TaskManager->EndTasksFrom(kLevelTool);
   window->Free();
   Application->ProcessMessages();
