@@ -654,7 +654,9 @@ TEST_F(ResultQueriesTest, EveryQueryAnswersWhatTheStoreHolds) {
           if (at < 0) continue;
           for (int32_t r = 1; r <= results; ++r) {
             const float v = row.store(r)[size_t(at)];
-            if (extreme == 1) EXPECT_LE(got[size_t(at)], v) << "result " << r;
+            if (extreme == 1) {
+              EXPECT_LE(got[size_t(at)], v) << "result " << r;
+            }
             else EXPECT_GE(got[size_t(at)], v) << "result " << r;
           }
         }

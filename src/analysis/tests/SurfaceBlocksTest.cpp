@@ -336,7 +336,9 @@ TEST_F(SurfaceBlocksTest, EachBlockIsSortedWithTheToggleItsTurnGives) {
     for (size_t k = 1; k < spans.size(); ++k) {
       const auto [plo, phi] = spans[k - 1];
       const auto [qlo, qhi] = spans[k];
-      if (c.toggle == 2) EXPECT_TRUE(phi > qhi || (phi == qhi && plo >= qlo)) << c.keyword << " " << k;
+      if (c.toggle == 2) {
+        EXPECT_TRUE(phi > qhi || (phi == qhi && plo >= qlo)) << c.keyword << " " << k;
+      }
       else EXPECT_TRUE(plo < qlo || (plo == qlo && phi <= qhi)) << c.keyword << " " << k;
     }
   }

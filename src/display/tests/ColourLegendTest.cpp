@@ -158,7 +158,9 @@ TEST_F(ColourLegend, TheCountEditKeepsCountsWithinRangeAndSpreadsTheLevels) {
     EXPECT_EQ(legend->LevelCount(), c.count) << c.typed;
     EXPECT_EQ(view->ColourCount, c.count) << c.typed;
     EXPECT_EQ(int32_t(legend->Texts().size()), c.count) << c.typed;
-    if (c.count > 1) EXPECT_EQ(view->Levels[size_t(c.count)], 4.0f) << "the highest stays on top";
+    if (c.count > 1) {
+      EXPECT_EQ(view->Levels[size_t(c.count)], 4.0f) << "the highest stays on top";
+    }
     else EXPECT_EQ(view->Levels[1], 0.0f) << "one level is 0";
   }
 }

@@ -152,7 +152,9 @@ TEST_F(DimensionDragTest, ADragMovesWhatThePressTakesToTheEndOfTheTableAsOneStep
     }
     const std::string step = ProgramText(105);
     EXPECT_EQ(UndoName().substr(0, step.size()), step);
-    if (c.moved.size() > 1) EXPECT_EQ(UndoName(), step + " 2x");
+    if (c.moved.size() > 1) {
+      EXPECT_EQ(UndoName(), step + " 2x");
+    }
     desktop->UndoStep();
     EXPECT_TRUE(Records(Db()) == before) << "undo gives back every record as it was";
     desktop->RedoStep();

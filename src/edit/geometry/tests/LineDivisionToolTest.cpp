@@ -203,7 +203,9 @@ TEST_F(LineDivisionToolTest, ACutLeavesOnlyTheStretchBetweenItsOutermostCrossing
       const std::string y = "," + std::to_string(int(c.level)) + ")";
       if (l.find(y) != std::string::npos && l.find(y, l.find(y) + 1) != std::string::npos) atLevel.push_back(l);
     }
-    if (c.level == 6) EXPECT_EQ(atLevel, std::vector<std::string>{"(0,6)-(5,6)"}) << "the beam stays whole";
+    if (c.level == 6) {
+      EXPECT_EQ(atLevel, std::vector<std::string>{"(0,6)-(5,6)"}) << "the beam stays whole";
+    }
     else EXPECT_EQ(atLevel, c.extra);
     // No node of the cut is left outside the frame.
     for (int64_t i = nodes + 1; i <= db.Nodes().Count(); ++i) {

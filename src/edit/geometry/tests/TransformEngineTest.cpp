@@ -476,7 +476,9 @@ TEST_F(TransformEngineTest, GatheredLoadsFollowTheCopy) {
       continue;
     }
     EXPECT_GE(LoadPoint(r, line_piece::kStart).x, 10) << "laid on the copy";
-    if (r.Kind == 34) EXPECT_GT(r.Entity, 4) << "on a copied plate";
+    if (r.Kind == 34) {
+      EXPECT_GT(r.Entity, 4) << "on a copied plate";
+    }
   }
   // Nothing gathered, nothing made.
   EXPECT_TRUE(copy.GatheredLoads({}).Records.empty());

@@ -551,7 +551,9 @@ TEST_F(TranslateToolTest, ASelectedDomainOrInterfaceBringsWhatBelongsToIt) {
     if (c.interface) Db().Interfaces().SetFlag(interface, kFlagsSelected, true);
     TEltolTaszk* tool = StartTranslate(Choice(emIncrement, 1));
     ASSERT_TRUE(ToolRuns());
-    if (c.domain) EXPECT_TRUE(Db().Domains().Flags().HasFlag(2, kFlagsSelected)) << "the domain inside the outline";
+    if (c.domain) {
+      EXPECT_TRUE(Db().Domains().Flags().HasFlag(2, kFlagsSelected)) << "the domain inside the outline";
+    }
     for (int32_t l : c.linesIn) EXPECT_TRUE(Db().Lines().Flags().HasFlag(l, kFlagsSelected)) << "line " << l;
     for (int32_t l : c.linesOut) EXPECT_FALSE(Db().Lines().Flags().HasFlag(l, kFlagsSelected)) << "line " << l;
     for (int32_t n : c.nodesIn) EXPECT_TRUE(Db().Nodes().Flags().HasFlag(n, kFlagsSelected)) << "node " << n;

@@ -109,7 +109,9 @@ TEST_F(ColorSchemesTest, ViewBackgroundAndContrastFollowTheScheme) {
     const TDrawColorTable& t = SchemeTable(1, scheme).drawColors;
     const TColor background = t[kViewBackgroundColorEntry] & 0xFFFFFF;
     const bool light = scheme <= 2;
-    if (light) EXPECT_GE(Lum(background), 230) << scheme;
+    if (light) {
+      EXPECT_GE(Lum(background), 230) << scheme;
+    }
     else EXPECT_LE(Lum(background), 30) << scheme;
     EXPECT_GE(std::abs(Lum(SchemeContrastColor()) - Lum(background)), 200) << scheme;
     for (int32_t n : shown) EXPECT_GE(Distance(t[n] & 0xFFFFFF, background), 150) << scheme << ": " << n;

@@ -64,7 +64,9 @@ class BarValueToolTest : public LoadToolFixture {
   void RunTool(const TBarValueTool& t, std::function<int(TBarValueLoadDialog&)> answer) {
     TTestResponder responder;
     responder.OnShowModal = [answer](TForm& f) { return answer(static_cast<TBarValueLoadDialog&>(f)); };
-    if (t.Tension) ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TRFeszTeherTaszk>(kLevelTool)));
+    if (t.Tension) {
+      ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TRFeszTeherTaszk>(kLevelTool)));
+    }
     else ASSERT_TRUE(TaskManager->StartTask(std::make_unique<TRHosszvaltTeherTaszk>(kLevelTool)));
   }
   int64_t AddValueLoad(int32_t line, uint8_t kind, float value, int32_t loadCase = 1) {
