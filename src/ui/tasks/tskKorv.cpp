@@ -106,7 +106,10 @@ TKorvTaszk::~TKorvTaszk() {
   if (Active) Deactivate();
   // A pause of this task never outlives it.
   if (autoSavePaused_) ResumeAutoSave();
-  ShowToolButtonDown(ToolButton, false);
+  // A tool that took over on the same button (it started before this one
+  // went) keeps the button down.
+  const auto* next = Manager ? dynamic_cast<const TKorvTaszk*>(Manager->CurrentTask) : nullptr;
+  if (!(next && next != this && next->ToolButton == ToolButton)) ShowToolButtonDown(ToolButton, false);
   ToolButton = nullptr;
   if (Manager && Manager->UndoOwner == this) Manager->UndoOwner = nullptr;
   if (Cursor()) Cursor()->HideIfShown();
