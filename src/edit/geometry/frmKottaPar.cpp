@@ -1,0 +1,287 @@
+#include "edit/geometry/frmKottaPar.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "foundation/settings/Mertek.h"
+#include "foundation/settings/QuantityObjects.h"
+#include "foundation/settings/ShellHooks.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Edits.h"
+#include "platform/vcl/Lists.h"
+#include "platform/vcl/Panels.h"
+
+namespace {
+
+// A size field: empty for the mixed marker, else the value in millimetres.
+void ShowSize(TEdit* e, float v) {
+  if (v == kDimSingleMixed || v == kDimSingleUnset) {
+    e->SetText("");
+    return;
+  }
+  char b[32];
+  std::snprintf(b, sizeof b, "%g", double(v) * 1000);
+  e->SetText(b);
+}
+
+// The size of a field in metres; keep when the field is empty.
+float ReadSize(const TEdit* e, float keep) {
+  const std::string t = e->Text();
+  if (t.empty()) return keep;
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (end == t.c_str() || !std::isfinite(v)) return keep;
+  return float(v / 1000);
+}
+
+bool SizeHoldsValue(const TEdit* e) {
+  const float v = ReadSize(e, 0);
+  return v != 0;
+}
+
+}  // namespace
+
+TfrmKottaPar::TfrmKottaPar(TComponent* AOwner) : TfrmPara(AOwner) {
+  SetName("frmKottaPar");
+  DrawBox1->SetVisible(false);
+  SetCaption(ProgramText(kTextCaption));
+  SetClientWidth(470);
+  SetClientHeight(330);
+  static const char* const kMarkNames[kMarkCount] = {"tbTick", "tbTickStrong", "tbArrow", "tbTriangle",
+                                                     "tbTriangleStr", "tbTriangleFilled", "tbCircleStr",
+                                                     "tbCircleFilled", "tbPlus"};
+  static const char* const kMarkCaptions[kMarkCount] = {"/", "//", "->", "|>", "|>|", "#>", "o", "*", "+"};
+  for (int i = 0; i < kMarkCount; ++i) {
+    auto* b = new TSpeedButton(this);
+    b->SetName(kMarkNames[i]);
+    b->SetParent(this);
+    b->SetBounds(8 + i * 28, 8, 26, 26);
+    b->SetGroupIndex(1);
+    b->AllowAllUp = true;
+    b->SetCaption(kMarkCaptions[i]);
+    tbMarks[i] = b;
+  }
+  const auto radio = [this](const char* name, const std::string& caption, int32_t x, int32_t y) {
+    auto* r = new TRadioButton(this);
+    r->SetName(name);
+    r->SetParent(this);
+    r->SetCaption(caption);
+    r->SetBounds(x, y, 110, 20);
+    return r;
+  };
+  const auto check = [this](const char* name, const std::string& caption, int32_t x, int32_t y, int32_t w) {
+    auto* c = new TCheckBox(this);
+    c->SetName(name);
+    c->SetParent(this);
+    c->SetCaption(caption);
+    c->SetBounds(x, y, w, 20);
+    return c;
+  };
+  const auto edit = [this](const char* name, const std::string& caption, int32_t x, int32_t y) {
+    auto* l = new TLabel(this);
+    l->SetParent(this);
+    l->SetCaption(caption);
+    l->SetBounds(x, y + 3, 40, 16);
+    auto* e = new TEdit(this);
+    e->SetName(name);
+    e->SetParent(this);
+    e->SetBounds(x + 42, y, 60, 22);
+    return e;
+  };
+  rbInside = radio("rbInside", "Inside", 8, 42);
+  rbOutside = radio("rbOutside", "Outside", 8, 64);
+  rbAuto = radio("rbAuto", "Auto", 130, 42);
+  rbHoriz = radio("rbHoriz", "Horizontal", 130, 64);
+  rbVertik = radio("rbVertik", "Vertical", 250, 42);
+  rbAligned = radio("rbAligned", "Aligned", 250, 64);
+  // Two groups of exclusive radio buttons on one form: each keeps its own.
+  for (TRadioButton* r : {rbInside, rbOutside})
+    r->OnClick = [this, r](TObject*) {
+      for (TRadioButton* o : {rbInside, rbOutside})
+        if (o != r && r->Checked()) o->SetChecked(false);
+    };
+  cbSeged = check("cbSeged", ProgramText(kTextExtension), 8, 92, 200);
+  lmd = edit("lmd", "d", 8, 116);
+  lmx = edit("lmx", "x", 130, 116);
+  lmy = edit("lmy", "y", 250, 116);
+  lmh = edit("lmh", "h", 8, 142);
+  lmz = edit("lmz", "z", 130, 142);
+  cbByLayer = check("cbByLayer", ProgramText(kTextByLayer), 250, 142, 200);
+  cbValue = check("cbValue", ProgramText(kTextValue), 8, 176, 140);
+  cbUnit = check("cbUnit", ProgramText(kTextUnit), 150, 176, 140);
+  rbSmall = radio("rbSmall", ProgramText(kTextSmall), 8, 200);
+  rbCapitals = radio("rbCapitals", ProgramText(kTextCapitals), 130, 200);
+  rbUser = radio("rbUser", ProgramText(kTextUser), 250, 200);
+  coPrefix = new TComboBox(this);
+  coPrefix->SetName("coPrefix");
+  coPrefix->SetParent(this);
+  coPrefix->SetBounds(8, 226, 100, 22);
+  for (const char* s : {"dX=", "dY=", "dZ=", "dL=", "DX=", "DY=", "DZ=", "DL=", "X=", "Y=", "Z=", "L="})
+    coPrefix->Items()->Add(s);
+  coPostfix = new TComboBox(this);
+  coPostfix->SetName("coPostfix");
+  coPostfix->SetParent(this);
+  coPostfix->SetBounds(120, 226, 100, 22);
+  for (const char* s : {"*", "**", "***", "****"}) coPostfix->Items()->Add(s);
+  laText = new TLabel(this);
+  laText->SetName("laText");
+  laText->SetParent(this);
+  laText->SetBounds(240, 229, 220, 16);
+  cbAll = check("cbAll", ProgramText(kTextAll), 8, 262, 220);
+  cbDef = check("cbDef", ProgramText(kTextDefault), 8, 284, 220);
+  btnDef = new TButton(this);
+  btnDef->SetName("btnDef");
+  btnDef->SetParent(this);
+  btnDef->SetCaption(ProgramText(kTextRestore));
+  btnDef->SetBounds(240, 262, 120, 25);
+  btnDef->OnClick = [this](TObject*) { RestoreDefaults(); };
+  btnOK->SetCaption(ProgramText(kTextOK));
+  btnCancel->SetCaption(ProgramText(kTextCancel));
+  btnOK->SetBounds(ClientWidth() - 2 * 90 - 6, ClientHeight() - 33, 82, 25);
+  btnCancel->SetBounds(ClientWidth() - 90 - 6, ClientHeight() - 33, 82, 25);
+  const auto preview = [this](TObject*) { UpdatePreview(); };
+  for (TRadioButton* r : {rbSmall, rbCapitals, rbUser}) r->OnClick = preview;
+  cbValue->OnClick = preview;
+  cbUnit->OnClick = preview;
+  coPrefix->OnChange = preview;
+  coPostfix->OnChange = preview;
+  OnCreate = [this](TObject* s) { TfrmPara::FormCreate(s); };
+  OnShow = [this](TObject* s) {
+    TfrmPara::FormShow(s);
+    LoadControls();
+  };
+  OnCloseQuery = [this](TObject*, bool& canClose) {
+    if (ModalResult() != mrOk || !FloatingWindowShown) return;
+    if (TEdit* e = Invalid()) {
+      canClose = false;
+      e->SetFocus();
+    }
+  };
+}
+
+void TfrmKottaPar::SetPrefixStyle(int32_t style) {
+  prefixStyle_ = style;
+  if (rbUser) {
+    rbSmall->SetChecked(style == 1);
+    rbCapitals->SetChecked(style == 2);
+    rbUser->SetChecked(style != 1 && style != 2);
+  }
+}
+
+int32_t TfrmKottaPar::GetPrefixStyle() const {
+  if (rbSmall->Checked()) return 1;
+  if (rbCapitals->Checked()) return 2;
+  return 0;
+}
+
+void TfrmKottaPar::LoadControls() {
+  const TDimensionRec& r = Record;
+  for (int i = 0; i < kMarkCount; ++i) tbMarks[i]->SetDown(r.Mark == i);
+  rbInside->SetChecked(r.LabelPos == 0);
+  rbOutside->SetChecked(r.LabelPos == 1);
+  rbAuto->SetChecked(r.LabelOrientation == 0);
+  rbHoriz->SetChecked(r.LabelOrientation == 1);
+  rbVertik->SetChecked(r.LabelOrientation == 2);
+  rbAligned->SetChecked(r.LabelOrientation == 3);
+  if (r.Gap == kDimSingleMixed) {
+    cbSeged->SetAllowGrayed(true);
+    cbSeged->SetState(TCheckBoxState::cbGrayed);
+    lmd->SetText("");
+  } else {
+    cbSeged->SetChecked(r.Gap >= 0);
+    ShowSize(lmd, r.Gap < 0 ? 0.0f : r.Gap);
+  }
+  ShowSize(lmx, r.EndX);
+  ShowSize(lmy, r.EndY);
+  ShowSize(lmh, r.TickSize);
+  ShowSize(lmz, r.TextGap);
+  cbByLayer->SetChecked(r.Color == -1);
+  cbValue->SetChecked(ValueShown);
+  cbUnit->SetChecked(r.ShowUnit == 1);
+  coPrefix->SetText(PrefixText);
+  coPostfix->SetText(PostfixText);
+  // The automatic prefixes are for the linear kinds only.
+  const bool linear = r.Kind == dkOrthogonal || r.Kind == dkAligned;
+  rbSmall->SetEnabled(linear);
+  rbCapitals->SetEnabled(linear);
+  SetPrefixStyle(prefixStyle_);
+  UpdatePreview();
+}
+
+void TfrmKottaPar::UpdatePreview() {
+  coPrefix->SetEnabled(rbUser->Checked());
+  cbUnit->SetEnabled(cbValue->Checked());
+  std::string text;
+  if (rbUser->Checked())
+    text = coPrefix->Text();
+  else
+    text = rbSmall->Checked() ? "dX =" : "DX =";
+  if (cbValue->Checked()) {
+    const bool unit = cbUnit->Checked() && cbUnit->Enabled();
+    if (Record.Kind == dkAngle)
+      text += DimensionAngleQuantity().FormatValue(sample_, unit);
+    else
+      text += DimensionLengthQuantity().FormatValue(sample_, unit);
+  }
+  text += coPostfix->Text();
+  laText->SetCaption(text);
+}
+
+TEdit* TfrmKottaPar::Invalid() const { return SizeHoldsValue(lmh) ? nullptr : lmh; }
+
+void TfrmKottaPar::StoreControls() {
+  TDimensionRec& r = Record;
+  if (!cbByLayer->Checked() && r.Color == -1) r.Color = TDBDimensionObj::kDefaultColor;
+  if (cbByLayer->Checked()) r.Color = -1;
+  for (int i = 0; i < kMarkCount; ++i)
+    if (tbMarks[i]->Down()) r.Mark = uint8_t(i);
+  if (rbInside->Checked()) r.LabelPos = 0;
+  if (rbOutside->Checked()) r.LabelPos = 1;
+  TRadioButton* orient[4] = {rbAuto, rbHoriz, rbVertik, rbAligned};
+  for (int i = 0; i < 4; ++i)
+    if (orient[i]->Checked()) r.LabelOrientation = uint8_t(i);
+  switch (cbSeged->State()) {
+    case TCheckBoxState::cbUnchecked: r.Gap = -1; break;
+    case TCheckBoxState::cbChecked: r.Gap = ReadSize(lmd, r.Gap < 0 ? 0.0f : r.Gap); break;
+    default: break;  // grayed: the records keep their own
+  }
+  r.EndX = ReadSize(lmx, r.EndX);
+  r.EndY = ReadSize(lmy, r.EndY);
+  r.TickSize = ReadSize(lmh, r.TickSize);
+  r.TextGap = ReadSize(lmz, r.TextGap);
+  r.ShowUnit = cbUnit->Checked() && cbUnit->Enabled() ? 1 : 0;
+  ValueShown = cbValue->Checked();
+  PrefixText = coPrefix->Text();
+  PostfixText = coPostfix->Text();
+  prefixStyle_ = GetPrefixStyle();
+  if (Table) {
+    if (cbAll->Checked()) {
+      Table->ApplyStyleToFamily(r);
+      std::string text = GetPrefixStyle() == 0 ? PrefixText : std::string();
+      if (ValueShown) text += char(0x87);
+      text += PostfixText;
+      Table->ApplyTextToFamily(r.Kind, GetPrefixStyle(), text);
+    }
+    if (cbDef->Checked()) Table->SaveStyle(StyleIndex, r);
+  }
+}
+
+void TfrmKottaPar::RestoreDefaults() {
+  if (!Table) return;
+  const int32_t layer = Record.Layer;
+  Table->GetDefaultStyle(StyleIndex, Record);
+  Record.Layer = layer;
+  PrefixText.clear();
+  PostfixText.clear();
+  prefixStyle_ = 0;
+  ValueShown = true;
+  LoadControls();
+}
+
+bool TfrmKottaPar::Run() {
+  ShowModal();
+  if (ModalResult() != mrOk) return false;
+  StoreControls();
+  return true;
+}

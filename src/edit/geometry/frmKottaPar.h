@@ -1,0 +1,71 @@
+// The parameters of dimension lines: end symbol, text position and
+// orientation, extension lines and sizes, colour by layer, and the text
+// pieces (prefix, value, unit, postfix) with a preview. Made for one use:
+// the caller fills it, shows it modally and reads it back after OK.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/stores/DBDimensionObj.h"
+#include "ui/controls/frPara.h"
+
+class TCheckBox;
+class TComboBox;
+class TEdit;
+class TLabel;
+class TRadioButton;
+class TSpeedButton;
+
+class TfrmKottaPar : public TfrmPara {
+ public:
+  static constexpr int32_t kTextCaption = 5339, kTextOK = 220, kTextCancel = 221, kTextAll = 5351,
+                           kTextDefault = 5414, kTextRestore = 5415, kTextValue = 5365, kTextUnit = 5366,
+                           kTextSmall = 5389, kTextCapitals = 5390, kTextUser = 5368, kTextPrefix = 5363,
+                           kTextPostfix = 5364, kTextExtension = 5340, kTextByLayer = 14073;
+  static constexpr int32_t kMarkCount = 9;
+
+  explicit TfrmKottaPar(TComponent* AOwner);
+
+  // --- what the caller sets and reads back ---
+  int32_t Page = 0;
+  int32_t StyleIndex = 0;
+  TDimensionRec Record{};
+  std::string PrefixText, PostfixText;
+  bool ValueShown = true;
+  bool FloatingWindowShown = true;
+  TDBDimensionObj* Table = nullptr;
+
+  // --- controls of the linear page and the text options ---
+  TSpeedButton* tbMarks[kMarkCount] = {};
+  TRadioButton *rbInside = nullptr, *rbOutside = nullptr;
+  TRadioButton *rbAuto = nullptr, *rbHoriz = nullptr, *rbVertik = nullptr, *rbAligned = nullptr;
+  TCheckBox* cbSeged = nullptr;
+  TEdit *lmd = nullptr, *lmx = nullptr, *lmy = nullptr, *lmh = nullptr, *lmz = nullptr;
+  TCheckBox* cbByLayer = nullptr;
+  TCheckBox *cbValue = nullptr, *cbUnit = nullptr;
+  TRadioButton *rbSmall = nullptr, *rbCapitals = nullptr, *rbUser = nullptr;
+  TComboBox *coPrefix = nullptr, *coPostfix = nullptr;
+  TLabel* laText = nullptr;
+  TCheckBox *cbAll = nullptr, *cbDef = nullptr;
+  TButton* btnDef = nullptr;
+
+  void SetSampleValue(double v) { sample_ = v; }
+  double SampleValue() const { return sample_; }
+  void SetPrefixStyle(int32_t style);
+  int32_t GetPrefixStyle() const;
+  // Every control from the record.
+  void LoadControls();
+  void UpdatePreview();
+  // The first size that must not be empty or zero, or nullptr when all hold.
+  TEdit* Invalid() const;
+  // The controls into the record (OK).
+  void StoreControls();
+  void RestoreDefaults();
+  // Shows the dialog modally; true on OK (the fields then hold the result).
+  bool Run();
+
+ private:
+  double sample_ = 0;
+  int32_t prefixStyle_ = 0;
+};
