@@ -42,15 +42,14 @@ bool HasNaNPoint(const TDimensionRec& r) {
   return false;
 }
 
-double AxisViewOffset(const TVector3& p1, const TVector3& p2, const TVector3& o, int32_t offsetAxis,
-                      int32_t normalAxis, bool towardPositive) {
-  const int a = std::clamp(offsetAxis, 1, 3) - 1;
-  const double delta = o[a] - (p1[a] + p2[a]) / 2;
-  TVector3 t = AxisVector(offsetAxis);
-  if (!towardPositive) t = {-t.x, -t.y, -t.z};
-  const TVector3 side = Cross(Sub(p2, p1), t);
-  const double off = std::fabs(delta);
-  return side[std::clamp(normalAxis, 1, 3) - 1] > 0 ? -off : off;
+double OrthogonalOffset(const TVector3& p1, const TVector3& p2, const TVector3& o, int32_t coord, int32_t plane) {
+  if (coord < 1 || coord > 3 || plane < 1 || plane > 3 || coord == plane) return 0;
+  const int across = 6 - coord - plane;
+  TVector3 u = Sub(p2, p1);
+  u[plane - 1] = 0;
+  const double side = Cross(u, AxisVector(plane))[across - 1];
+  const double delta = o[across - 1] - (p1[across - 1] + p2[across - 1]) / 2;
+  return side < 0 ? -delta : delta;
 }
 
 bool AlignedPlaneNormal(const TVector3& p1, const TVector3& p2, int32_t k, TVector3& n) {

@@ -29,13 +29,11 @@ TVector3 AxisVector(int32_t axis);
 // Any coordinate of a point of the record that is not a number.
 bool HasNaNPoint(const TDimensionRec& r);
 
-// Signed offset of an orthogonal dimension in an axis view: the distance
-// of the offset point o from the midpoint of p1 and p2 along offsetAxis;
-// towardPositive tells that the line lies on the positive side of the
-// axis (the cursor above the points, or right of them). The sign follows
-// the side of the dimension line relative to p2 - p1 and normalAxis.
-double AxisViewOffset(const TVector3& p1, const TVector3& p2, const TVector3& o, int32_t offsetAxis,
-                      int32_t normalAxis, bool towardPositive);
+// Signed offset of an orthogonal dimension measuring along coord whose
+// plane has the normal axis plane: the dimension line lies at the offset
+// point o across both axes. Its sign follows the side of the line as the
+// drawing of stored records reads it: positive along (p2 - p1) x e_plane.
+double OrthogonalOffset(const TVector3& p1, const TVector3& p2, const TVector3& o, int32_t coord, int32_t plane);
 
 // Plane normal of an aligned dimension of p1 - p2 fixed by axis k; false
 // when the segment runs along k or is too short.

@@ -371,19 +371,7 @@ double TKottaOrthoTaszk::ComputeOffset(const TVector3& p1, const TVector3& p2, c
   const TfrmKotta* w = Window();
   if (w && w->Working.Kind == dkAligned) return AlignedOffset(p1, p2, PlaneNormal, o);
   const TVector3 m = Scale(Add(p1, p2), 0.5);
-  if (AxisView()) {
-    int32_t h = 1, v = 2, depth = 3;
-    ViewAxes(h, v, depth);
-    int32_t mx = 0, my = 0, xc = 0, yc = 0;
-    bool positive = false;
-    if (AuxCursor() && AuxCursor()->PointToPixel(m, mx, my) && AuxCursor()->PointToPixel(o, xc, yc))
-      positive = OffsetCoord == v ? yc > my : xc <= mx;
-    return AxisViewOffset(p1, p2, o, OffsetCoord, NormalCoord, positive);
-  }
-  if (ComponentCount < 3 && OffsetCoord >= 1) {
-    const double delta = o[OffsetCoord - 1] - m[OffsetCoord - 1];
-    return AxisViewOffset(p1, p2, o, OffsetCoord, NormalCoord, !(delta > 0));
-  }
+  if (NormalCoord >= 1 && MeasuredCoord >= 1) return OrthogonalOffset(p1, p2, o, MeasuredCoord, NormalCoord);
   TVector3 q = Sub(o, m);
   if (MeasuredCoord >= 1) q[MeasuredCoord - 1] = 0;
   const double off = std::sqrt(Dot(q, q));

@@ -10,6 +10,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextMarks.h"
 #include "model/core/KorvDataBase.h"
 #include "model/nodes_lines/DBCspObj.h"
 #include "platform/vcl/Buttons.h"
@@ -345,7 +346,7 @@ void TfrmKotta::GetPrefix(std::string& text) const {
 
 void TfrmKotta::GetLabelText(std::string& text) const {
   GetPrefix(text);
-  if (ValueShown) text += kDimValueMarker;
+  if (ValueShown) text += kDimensionValueMarkUtf8;
   text += PostfixText;
 }
 
@@ -455,7 +456,15 @@ void TfrmKotta::TextChanged() {
   Texts.assign(1, PrefixText);
 }
 
+void TfrmKotta::PlaceOverDesktop() {
+  TWinControl* parent = Parent();
+  if (!Desktop || !parent) return;
+  const TPoint at = parent->ScreenToClient(Desktop->ClientToScreen(TPoint{0, 0}));
+  SetBounds(at.x + std::max(0, (Desktop->Width() - Width()) / 2), at.y + 3, Width(), Height());
+}
+
 void TfrmKotta::FormShow() {
+  PlaceOverDesktop();
   if (Desktop && Desktop->Database) Tolerance = Desktop->Database->ModelTolerance();
   UpdatePlaneButtons({0, 0, 0});
 }

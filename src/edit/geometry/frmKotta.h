@@ -24,8 +24,6 @@ class TViewPanel;
 // Notification codes the window sends to the running tool.
 constexpr int32_t kNotifyDimensionPlane = 11;
 constexpr int32_t kNotifyDimensionKindSwitch = 12;
-// The value marker of a dimension text: the measured value goes there.
-constexpr char kDimValueMarker = char(0x87);
 
 class TfrmKotta : public TFloatingForm {
  public:
@@ -105,6 +103,8 @@ class TfrmKotta : public TFloatingForm {
   void SaveTextSettings();
   void RestoreTextSettings();
 
+  // Centred horizontally over the view desktop, just below its top edge.
+  void PlaceOverDesktop();
   void FormShow();
   void FormHide();
   // The text field was typed into: its text labels the next placement.

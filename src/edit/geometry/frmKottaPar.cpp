@@ -7,6 +7,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextMarks.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Edits.h"
 #include "platform/vcl/Lists.h"
@@ -47,7 +48,7 @@ TfrmKottaPar::TfrmKottaPar(TComponent* AOwner) : TfrmPara(AOwner) {
   DrawBox1->SetVisible(false);
   SetCaption(ProgramText(kTextCaption));
   SetClientWidth(470);
-  SetClientHeight(330);
+  SetClientHeight(340);
   static const char* const kMarkNames[kMarkCount] = {"tbTick", "tbTickStrong", "tbArrow", "tbTriangle",
                                                      "tbTriangleStr", "tbTriangleFilled", "tbCircleStr",
                                                      "tbCircleFilled", "tbPlus"};
@@ -62,12 +63,21 @@ TfrmKottaPar::TfrmKottaPar(TComponent* AOwner) : TfrmPara(AOwner) {
     b->SetCaption(kMarkCaptions[i]);
     tbMarks[i] = b;
   }
-  const auto radio = [this](const char* name, const std::string& caption, int32_t x, int32_t y) {
+  // Each group of exclusive choices in a frame of its own.
+  const auto group = [this](const char* name, int32_t x, int32_t y, int32_t w, int32_t h) {
+    auto* g = new TGroupBox(this);
+    g->SetName(name);
+    g->SetParent(this);
+    g->SetBounds(x, y, w, h);
+    return g;
+  };
+  const auto radio = [this](TWinControl* parent, const char* name, const std::string& caption, int32_t x,
+                            int32_t y) {
     auto* r = new TRadioButton(this);
     r->SetName(name);
-    r->SetParent(this);
+    r->SetParent(parent);
     r->SetCaption(caption);
-    r->SetBounds(x, y, 110, 20);
+    r->SetBounds(x, y, 150, 20);
     return r;
   };
   const auto check = [this](const char* name, const std::string& caption, int32_t x, int32_t y, int32_t w) {
@@ -89,52 +99,49 @@ TfrmKottaPar::TfrmKottaPar(TComponent* AOwner) : TfrmPara(AOwner) {
     e->SetBounds(x + 42, y, 60, 22);
     return e;
   };
-  rbInside = radio("rbInside", "Inside", 8, 42);
-  rbOutside = radio("rbOutside", "Outside", 8, 64);
-  rbAuto = radio("rbAuto", "Auto", 130, 42);
-  rbHoriz = radio("rbHoriz", "Horizontal", 130, 64);
-  rbVertik = radio("rbVertik", "Vertical", 250, 42);
-  rbAligned = radio("rbAligned", "Aligned", 250, 64);
-  // Two groups of exclusive radio buttons on one form: each keeps its own.
-  for (TRadioButton* r : {rbInside, rbOutside})
-    r->OnClick = [this, r](TObject*) {
-      for (TRadioButton* o : {rbInside, rbOutside})
-        if (o != r && r->Checked()) o->SetChecked(false);
-    };
-  cbSeged = check("cbSeged", ProgramText(kTextExtension), 8, 92, 200);
-  lmd = edit("lmd", "d", 8, 116);
-  lmx = edit("lmx", "x", 130, 116);
-  lmy = edit("lmy", "y", 250, 116);
-  lmh = edit("lmh", "h", 8, 142);
-  lmz = edit("lmz", "z", 130, 142);
-  cbByLayer = check("cbByLayer", ProgramText(kTextByLayer), 250, 142, 200);
-  cbValue = check("cbValue", ProgramText(kTextValue), 8, 176, 140);
-  cbUnit = check("cbUnit", ProgramText(kTextUnit), 150, 176, 140);
-  rbSmall = radio("rbSmall", ProgramText(kTextSmall), 8, 200);
-  rbCapitals = radio("rbCapitals", ProgramText(kTextCapitals), 130, 200);
-  rbUser = radio("rbUser", ProgramText(kTextUser), 250, 200);
+  TGroupBox* place = group("gbPlace", 8, 38, 150, 50);
+  rbInside = radio(place, "rbInside", ProgramText(kTextInside), 6, 4);
+  rbOutside = radio(place, "rbOutside", ProgramText(kTextOutside), 6, 26);
+  TGroupBox* orient = group("gbOrientation", 164, 38, 298, 50);
+  rbAuto = radio(orient, "rbAuto", ProgramText(kTextAuto), 6, 4);
+  rbHoriz = radio(orient, "rbHoriz", ProgramText(kTextHorizontal), 6, 26);
+  rbVertik = radio(orient, "rbVertik", ProgramText(kTextVertical), 150, 4);
+  rbAligned = radio(orient, "rbAligned", ProgramText(kTextParallel), 150, 26);
+  cbSeged = check("cbSeged", ProgramText(kTextExtension), 8, 94, 200);
+  lmd = edit("lmd", "d", 8, 118);
+  lmx = edit("lmx", "x", 164, 118);
+  lmy = edit("lmy", "y", 320, 118);
+  lmh = edit("lmh", "h", 8, 144);
+  lmz = edit("lmz", "z", 164, 144);
+  cbByLayer = check("cbByLayer", ProgramText(kTextByLayer), 320, 146, 140);
+  cbValue = check("cbValue", ProgramText(kTextValue), 8, 174, 140);
+  cbUnit = check("cbUnit", ProgramText(kTextUnit), 164, 174, 140);
+  TGroupBox* prefix = group("gbPrefix", 8, 196, 454, 28);
+  rbSmall = radio(prefix, "rbSmall", ProgramText(kTextSmall), 4, 4);
+  rbCapitals = radio(prefix, "rbCapitals", ProgramText(kTextCapitals), 156, 4);
+  rbUser = radio(prefix, "rbUser", ProgramText(kTextUser), 308, 4);
   coPrefix = new TComboBox(this);
   coPrefix->SetName("coPrefix");
   coPrefix->SetParent(this);
-  coPrefix->SetBounds(8, 226, 100, 22);
+  coPrefix->SetBounds(8, 230, 100, 22);
   for (const char* s : {"dX=", "dY=", "dZ=", "dL=", "DX=", "DY=", "DZ=", "DL=", "X=", "Y=", "Z=", "L="})
     coPrefix->Items()->Add(s);
   coPostfix = new TComboBox(this);
   coPostfix->SetName("coPostfix");
   coPostfix->SetParent(this);
-  coPostfix->SetBounds(120, 226, 100, 22);
+  coPostfix->SetBounds(120, 230, 100, 22);
   for (const char* s : {"*", "**", "***", "****"}) coPostfix->Items()->Add(s);
   laText = new TLabel(this);
   laText->SetName("laText");
   laText->SetParent(this);
-  laText->SetBounds(240, 229, 220, 16);
-  cbAll = check("cbAll", ProgramText(kTextAll), 8, 262, 220);
-  cbDef = check("cbDef", ProgramText(kTextDefault), 8, 284, 220);
+  laText->SetBounds(240, 233, 220, 16);
+  cbAll = check("cbAll", ProgramText(kTextAll), 8, 266, 220);
+  cbDef = check("cbDef", ProgramText(kTextDefault), 8, 288, 220);
   btnDef = new TButton(this);
   btnDef->SetName("btnDef");
   btnDef->SetParent(this);
   btnDef->SetCaption(ProgramText(kTextRestore));
-  btnDef->SetBounds(240, 262, 120, 25);
+  btnDef->SetBounds(240, 266, 120, 25);
   btnDef->OnClick = [this](TObject*) { RestoreDefaults(); };
   btnOK->SetCaption(ProgramText(kTextOK));
   btnCancel->SetCaption(ProgramText(kTextCancel));
@@ -259,7 +266,7 @@ void TfrmKottaPar::StoreControls() {
     if (cbAll->Checked()) {
       Table->ApplyStyleToFamily(r);
       std::string text = GetPrefixStyle() == 0 ? PrefixText : std::string();
-      if (ValueShown) text += char(0x87);
+      if (ValueShown) text += kDimensionValueMarkUtf8;
       text += PostfixText;
       Table->ApplyTextToFamily(r.Kind, GetPrefixStyle(), text);
     }

@@ -22,7 +22,9 @@ class TfrmKottaPar : public TfrmPara {
   static constexpr int32_t kTextCaption = 5339, kTextOK = 220, kTextCancel = 221, kTextAll = 5351,
                            kTextDefault = 5414, kTextRestore = 5415, kTextValue = 5365, kTextUnit = 5366,
                            kTextSmall = 5389, kTextCapitals = 5390, kTextUser = 5368, kTextPrefix = 5363,
-                           kTextPostfix = 5364, kTextExtension = 5340, kTextByLayer = 14073;
+                           kTextPostfix = 5364, kTextExtension = 5340, kTextByLayer = 14073,
+                           kTextInside = 14074, kTextOutside = 14075, kTextAuto = 14076, kTextHorizontal = 14077,
+                           kTextVertical = 14078, kTextParallel = 14079;
   static constexpr int32_t kMarkCount = 9;
 
   explicit TfrmKottaPar(TComponent* AOwner);

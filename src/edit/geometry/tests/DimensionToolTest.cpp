@@ -20,6 +20,7 @@
 #include "foundation/settings/Mertek.h"
 #include "foundation/settings/QuantityObjects.h"
 #include "foundation/settings/ShellHooks.h"
+#include "foundation/text/TextMarks.h"
 #include "model/core/KorvDataBase.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Buttons.h"
@@ -104,6 +105,44 @@ TEST_F(DimensionToolTest, TheOrthogonalAxisFollowsTheCursor) {
     EXPECT_EQ(made[0].Ref2, 0);  // a free point
     EXPECT_EQ(UndoName().rfind(ProgramText(104) + " (" + (c.coord == 1 ? "X" : "Z") + ")", 0), 0u) << UndoName();
     EXPECT_EQ(tool->State, 0);
+    TaskManager->EndTasksFrom(kLevelTool);
+  }
+}
+
+// The dimension line lies where it was placed, on either side of the
+// points and in either direction, as the drawing of stored records puts it:
+// across the measured axis at the middle of the points plus the offset
+// along (p2 - p1) x e_plane.
+TEST_F(DimensionToolTest, TheDimensionLineLiesWhereItWasPlaced) {
+  struct TCase {
+    TVector3 p1, p2, cursor;
+    int32_t across;
+    double level;
+  };
+  const TCase cases[] = {
+      {{0, 0, 0}, {4, 0, 0}, {2, 0, -1}, 3, -1}, {{0, 0, 0}, {4, 0, 0}, {2, 0, 2}, 3, 2},
+      {{4, 0, 0}, {0, 0, 0}, {2, 0, -1}, 3, -1}, {{0, 0, 0}, {0, 0, 3}, {-1, 0, 1}, 1, -1},
+      {{0, 0, 3}, {0, 0, 0}, {2, 0, 1}, 1, 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.cursor.x * 10 + c.cursor.z);
+    Db().Dimensions().ClearTable();
+    TKottaOrthoTaszk* tool = Tool(0);
+    ASSERT_NE(tool, nullptr);
+    ClickAt(tool, c.p1);
+    ClickAt(tool, c.p2);
+    ClickAt(tool, c.cursor);
+    const std::vector<TDimensionRec> made = Records(Db());
+    ASSERT_EQ(made.size(), 1u);
+    const TDimensionRec& r = made[0];
+    const TVector3 p1 = DimPoint(r, 1), p2 = DimPoint(r, 2);
+    TVector3 u{p2.x - p1.x, p2.y - p1.y, p2.z - p1.z};
+    u[r.Plane - 1] = 0;
+    const TVector3 e = AxisVector(r.Plane);
+    const TVector3 side{u.y * e.z - u.z * e.y, u.z * e.x - u.x * e.z, u.x * e.y - u.y * e.x};
+    const double sign = side[c.across - 1] < 0 ? -1 : 1;
+    EXPECT_EQ(6 - r.Coord - r.Plane, c.across);
+    EXPECT_NEAR((p1[c.across - 1] + p2[c.across - 1]) / 2 + sign * r.Offset, c.level, 1e-6);
     TaskManager->EndTasksFrom(kLevelTool);
   }
 }
@@ -219,7 +258,7 @@ TEST_F(DimensionToolTest, TheWindowsLabelText) {
   window->MeasuredAxis = 3;
   std::string text;
   window->GetLabelText(text);
-  EXPECT_EQ(text, std::string("dZ =") + kDimValueMarker);
+  EXPECT_EQ(text, std::string("dZ =") + std::string(kDimensionValueMarkUtf8));
   window->teDimText->SetText("Hello");
   window->TextChanged();
   window->GetLabelText(text);
@@ -229,7 +268,7 @@ TEST_F(DimensionToolTest, TheWindowsLabelText) {
   ClickAt(tool, {0.5, 0, -1});
   EXPECT_EQ(Db().Dimensions().GetText(1), "Hello");
   window->GetLabelText(text);
-  EXPECT_EQ(text, std::string("dX =") + kDimValueMarker);
+  EXPECT_EQ(text, std::string("dX =") + std::string(kDimensionValueMarkUtf8));
 }
 
 // The dialog: the extension-line box off stores a negative gap and shows 0
