@@ -28,6 +28,7 @@
 #include "platform/vcl/TestResponder.h"
 #include "ui/tasks/Azonosit.h"
 #include "ui/tasks/tests/ToolDesktop.h"
+#include "ui/views/ViewSwitches.h"
 #include "ui/views/Views.h"
 
 namespace {
@@ -192,6 +193,17 @@ TEST_F(DimensionToolTest, ASmartChainSplitsAtTheNodesOnTheSegment) {
   EXPECT_EQ(made[0].Ref2, 2);
   EXPECT_EQ(made[2].Ref2, 4);
   EXPECT_NE(UndoName().find("3x"), std::string::npos) << UndoName();
+
+  // Only the nodes the view shows: with a part shown that holds the ends
+  // and the node at 2.5, the chain has two pieces.
+  TViewPanel* v = desktop->ActiveView();
+  v->SetSwitch(swPartsDisplay, 1);
+  for (int32_t n : {1, 3, 4}) v->SetNodeInPart(n, true);
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {4, 0, 0});
+  ASSERT_EQ(window->Chain.size(), 2u);
+  EXPECT_EQ(window->Chain[0].Ref2, 3);
+  v->SetSwitch(swPartsDisplay, 0);
   window->tbSmart->SetDown(false);
 }
 
@@ -205,6 +217,18 @@ TEST_F(DimensionToolTest, ShortAndBrokenRecordsAreNotStored) {
   ClickAt(tool, {8, 0, 9});
   EXPECT_EQ(Db().Dimensions().Count(), 0);
   EXPECT_EQ(tool->State, 0);
+  EXPECT_EQ(UndoName().rfind(ProgramText(TKottaOrthoTaszk::kTextAlignedStep), 0), 0u) << "the step all the same";
+
+  // A cursor without a model point does nothing in any state.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const TVector3 none{nan, nan, nan};
+  for (int32_t state = 0; state <= 2; ++state) {
+    SCOPED_TRACE(state);
+    ClickAt(tool, none);
+    EXPECT_EQ(tool->State, state);
+    ClickAt(tool, {double(state), 0, 5});
+  }
+  EXPECT_EQ(Db().Dimensions().Count(), 1);
 
   TDimensionRec r{};
   r.Kind = dkAligned;
@@ -269,6 +293,47 @@ TEST_F(DimensionToolTest, TheWindowsLabelText) {
   EXPECT_EQ(Db().Dimensions().GetText(1), "Hello");
   window->GetLabelText(text);
   EXPECT_EQ(text, std::string("dX =") + std::string(kDimensionValueMarkUtf8));
+}
+
+// Through the window: Cancel after checking "all" changes nothing; OK
+// with the extension lines off stores the style and the working record.
+TEST_F(DimensionToolTest, TheParametersFromTheWindow) {
+  TKottaOrthoTaszk* tool = Tool(0);
+  ASSERT_NE(tool, nullptr);
+  ClickAt(tool, {0, 0, 0});
+  ClickAt(tool, {1, 0, 0});
+  ClickAt(tool, {0.5, 0, -1});
+  ASSERT_EQ(Db().Dimensions().Count(), 1);
+  const TDimensionRec style = Db().Dimensions().Styles[0];
+  TDimensionRec before{};
+  Db().Dimensions().GetDimension(1, before);
+  struct TCase {
+    int answer;
+    bool changed;
+  };
+  for (const TCase c : {TCase{mrCancel, false}, TCase{mrOk, true}}) {
+    SCOPED_TRACE(c.answer);
+    TTestResponder responder;
+    responder.OnShowModal = [&](TForm& form) {
+      auto& f = dynamic_cast<TfrmKottaPar&>(form);
+      f.cbAll->SetChecked(true);
+      f.cbSeged->SetChecked(false);
+      f.lmh->SetText("3");
+      return c.answer;
+    };
+    EXPECT_EQ(window->EditParameters(0), c.changed);
+    TDimensionRec after{};
+    Db().Dimensions().GetDimension(1, after);
+    EXPECT_EQ(after.Gap < 0, c.changed);
+    EXPECT_EQ(Db().Dimensions().Styles[0].Gap < 0, c.changed);
+    EXPECT_EQ(window->Working.Gap < 0, c.changed);
+    if (!c.changed) {
+      EXPECT_EQ(after.Gap, before.Gap);
+      EXPECT_EQ(Db().Dimensions().Styles[0].TickSize, style.TickSize);
+    } else {
+      EXPECT_FLOAT_EQ(window->Working.TickSize, 0.003f);
+    }
+  }
 }
 
 // The dialog: the extension-line box off stores a negative gap and shows 0
