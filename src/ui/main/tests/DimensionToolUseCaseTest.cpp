@@ -33,7 +33,7 @@
 namespace {
 
 // Every record as kind, points, offset, group and text, one line each.
-std::string DimensionTables(TKorvDataBase& db) {
+std::string DimensionToolTables(TKorvDataBase& db) {
   std::string out;
   TDBDimensionObj& t = db.Dimensions();
   for (int64_t i = 1; i <= t.Count(); ++i) {
@@ -48,7 +48,7 @@ std::string DimensionTables(TKorvDataBase& db) {
   return out;
 }
 
-void BuildPortal(TKorvDataBase& db) {
+void BuildDimensionPortal(TKorvDataBase& db) {
   std::vector<int32_t> n;
   for (const TCoordRec& p : std::vector<TCoordRec>{{0, 0, 0}, {4, 0, 0}, {8, 0, 0}, {0, 0, 3}, {4, 0, 3}, {8, 0, 3}})
     n.push_back(int32_t(db.Nodes().AddNode(p, 0, false, 0)));
@@ -57,7 +57,7 @@ void BuildPortal(TKorvDataBase& db) {
   db.Changed({ckModified});
 }
 
-void ClickWorld(double x, double y, double z) {
+void DimensionClick(double x, double y, double z) {
   auto* t = dynamic_cast<TKorvTaszk*>(TaskManager->CurrentTask);
   ASSERT_NE(t, nullptr);
   t->Identifier()->Clear();
@@ -71,7 +71,7 @@ class DimensionToolUseCase : public ShownMainWindow {
   void SetUp() override {
     ShownMainWindow::SetUp();
     window_->Desktop->ActiveView()->SetViewKind(kViewXZ);
-    BuildPortal(Db());
+    BuildDimensionPortal(Db());
     window_->Desktop->MarkModelChanged();
     window_->Desktop->ActiveView()->ZoomAll();
   }
@@ -87,15 +87,15 @@ TEST_F(DimensionToolUseCase, AChainAndAnAlignedDimensionUndoRedoSaveAndReopen) {
   ASSERT_NE(dynamic_cast<TKottaOrthoTaszk*>(TaskManager->CurrentTask), nullptr);
   EXPECT_TRUE(FrmKotta->Visible());
   EXPECT_TRUE(FrmKotta->tbOrtho->Down());
-  std::vector<std::string> stages{DimensionTables(Db())};
+  std::vector<std::string> stages{DimensionToolTables(Db())};
 
   // The smart chain between the supports: split at the middle column's foot.
   FrmKotta->tbSmart->SetDown(true);
-  ClickWorld(0, 0, 0);
-  ClickWorld(8, 0, 0);
-  ClickWorld(3, 0, -1);
+  DimensionClick(0, 0, 0);
+  DimensionClick(8, 0, 0);
+  DimensionClick(3, 0, -1);
   ASSERT_EQ(Db().Dimensions().Count(), 2);
-  stages.push_back(DimensionTables(Db()));
+  stages.push_back(DimensionToolTables(Db()));
   FrmKotta->tbSmart->SetDown(false);
 
   // The aligned kind keeps the running tool; the brace is measured whole.
@@ -103,23 +103,23 @@ TEST_F(DimensionToolUseCase, AChainAndAnAlignedDimensionUndoRedoSaveAndReopen) {
   FrmKotta->tbAligned->Click();
   Application->ProcessMessages();
   EXPECT_EQ(TaskManager->CurrentTask, tool);
-  ClickWorld(0, 0, 0);
-  ClickWorld(4, 0, 3);
-  ClickWorld(3, 0, 1);
+  DimensionClick(0, 0, 0);
+  DimensionClick(4, 0, 3);
+  DimensionClick(3, 0, 1);
   ASSERT_EQ(Db().Dimensions().Count(), 3);
   TDimensionRec r{};
   Db().Dimensions().GetDimension(3, r);
   EXPECT_EQ(r.Kind, dkAligned);
   EXPECT_NEAR(MeasuredValue(r), 5, 1e-9);
-  stages.push_back(DimensionTables(Db()));
+  stages.push_back(DimensionToolTables(Db()));
 
   for (size_t i = stages.size() - 1; i > 0; --i) {
     Run("acUndo");
-    EXPECT_EQ(DimensionTables(Db()), stages[i - 1]) << "undo of step " << i;
+    EXPECT_EQ(DimensionToolTables(Db()), stages[i - 1]) << "undo of step " << i;
   }
   for (size_t i = 1; i < stages.size(); ++i) {
     Run("acRedo");
-    EXPECT_EQ(DimensionTables(Db()), stages[i]) << "redo of step " << i;
+    EXPECT_EQ(DimensionToolTables(Db()), stages[i]) << "redo of step " << i;
   }
   TaskManager->EndTasksFrom(kLevelTool);
   Application->ProcessMessages();
@@ -131,7 +131,7 @@ TEST_F(DimensionToolUseCase, AChainAndAnAlignedDimensionUndoRedoSaveAndReopen) {
   window_->Action("acMentesNevvel")->Execute();
   responder.FileNames = {file};
   window_->Action("acBetolt")->Execute();
-  EXPECT_EQ(DimensionTables(Db()), stages.back()) << "the same records after the reopen";
+  EXPECT_EQ(DimensionToolTables(Db()), stages.back()) << "the same records after the reopen";
 }
 
 TEST(DimensionToolPictures, OnAnXDisplay) {
@@ -155,7 +155,7 @@ TEST_F(DimensionToolPicturesChild, TheFloatingWindowAndTheParametersDialog) {
   ASSERT_TRUE(WaitUntilShown(window));
   TViewPanel* v = window->Desktop->ActiveView();
   v->SetViewKind(kViewXZ);
-  BuildPortal(*window->Desktop->Database);
+  BuildDimensionPortal(*window->Desktop->Database);
   window->Desktop->MarkModelChanged();
   v->ZoomAll();
   Application->ProcessMessages();
@@ -164,12 +164,12 @@ TEST_F(DimensionToolPicturesChild, TheFloatingWindowAndTheParametersDialog) {
   ASSERT_NE(dynamic_cast<TKottaOrthoTaszk*>(TaskManager->CurrentTask), nullptr);
   ASSERT_TRUE(WaitUntilShown(FrmKotta));
   FrmKotta->tbSmart->SetDown(true);
-  ClickWorld(0, 0, 0);
-  ClickWorld(8, 0, 0);
-  ClickWorld(3, 0, -0.6);
+  DimensionClick(0, 0, 0);
+  DimensionClick(8, 0, 0);
+  DimensionClick(3, 0, -0.6);
   FrmKotta->tbSmart->SetDown(false);
-  ClickWorld(8, 0, 0);
-  ClickWorld(8, 0, 3);
+  DimensionClick(8, 0, 0);
+  DimensionClick(8, 0, 3);
   // The pointer right of the column: the preview of its height follows it.
   auto* tool = dynamic_cast<TKottaOrthoTaszk*>(TaskManager->CurrentTask);
   ASSERT_NE(tool, nullptr);
